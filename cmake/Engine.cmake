@@ -1,0 +1,46 @@
+# Shared build settings and helpers for the engine's folders, tests and benchmarks.
+
+find_package(Threads REQUIRED)
+
+add_library(q_settings INTERFACE)
+target_include_directories(q_settings INTERFACE ${PROJECT_SOURCE_DIR}/src)
+target_compile_features(q_settings INTERFACE cxx_std_20)
+# Many results are exact in single precision: never fuse multiply-adds.
+# The engine's data layouts rely on type punning of plain records.
+target_compile_options(q_settings INTERFACE
+  -Wall -Wextra -ffp-contract=off -fno-strict-aliasing)
+target_link_libraries(q_settings INTERFACE Threads::Threads ${CMAKE_DL_LIBS})
+if(Q_SANITIZE)
+  target_compile_options(q_settings INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(q_settings INTERFACE -fsanitize=address,undefined)
+endif()
+
+# utf8-cpp is header only (libutfcpp-dev).
+find_path(UTF8CPP_INCLUDE_DIR utf8.h PATH_SUFFIXES utf8cpp REQUIRED)
+target_include_directories(q_settings SYSTEM INTERFACE ${UTF8CPP_INCLUDE_DIR})
+
+set(Q_ENGINE_FOLDERS "" CACHE INTERNAL "")
+
+# q_engine_folders(name...): one OBJECT library q_<name> per src/<name>/ holding sources.
+function(q_engine_folders)
+  set(folders "")
+  foreach(name IN LISTS ARGN)
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+      ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp)
+    if(srcs)
+      add_library(q_${name} OBJECT ${srcs})
+      target_link_libraries(q_${name} PUBLIC q_settings)
+      list(APPEND folders ${name})
+    endif()
+  endforeach()
+  set(Q_ENGINE_FOLDERS "${folders}" CACHE INTERNAL "")
+endfunction()
+
+# q_link_engine(target): links every engine folder's objects and settings into target.
+function(q_link_engine target)
+  target_link_libraries(${target} PRIVATE q_settings)
+  foreach(name IN LISTS Q_ENGINE_FOLDERS)
+    target_link_libraries(${target} PRIVATE q_${name})
+  endforeach()
+endfunction()

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs every build, run and test dependency. Idempotent and non-interactive.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  g++ cmake ninja-build pkg-config ccache git
+  # tests and benchmarks
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # benchmark peers (bench/ only)
+  libtbb-dev libglm-dev rapidjson-dev libcereal-dev
+  # windows, events, pads, audio out; OpenGL through Mesa and libepoxy
+  libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
+  # headless display for window tests
+  xvfb xauth
+  # physics, navigation
+  libbullet-dev librecast-dev
+  # video and sound decoding
+  libogg-dev libvorbis-dev libtheora-dev
+  # HID pads
+  libhidapi-dev
+  # text, compression, images
+  libutfcpp-dev zlib1g-dev libzip-dev libpng-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update
+  $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
