@@ -1,0 +1,52 @@
+#include "maths/MatrixText.h"
+
+#include "kernel/String.h"
+
+namespace
+{
+template <class C>
+void AppendMatrix(const qCMatrix4& m, qCTString<C>& out)
+{
+    out.AppendChar('[');
+    for (u32 r = 0; r < 4; ++r)
+    {
+        if (r != 0)
+            out.AppendChar('|');
+        m.GetRow(r).ToText(out); // the fourth float of a row is not written
+    }
+    out.AppendChar(']');
+}
+
+template <class C>
+void AppendQuaternion(const qCQuaternion& q, qCTString<C>& out)
+{
+    qCVec3 angles;
+    q.GetEuler(angles);
+    angles.ToText(out);
+}
+} // namespace
+
+void qCMatrix4::ToText(qCTString<qChar>& out) const { AppendMatrix(*this, out); }
+void qCMatrix4::ToText(qCTString<qCharW>& out) const { AppendMatrix(*this, out); }
+void qCQuaternion::ToText(qCTString<qChar>& out) const { AppendQuaternion(*this, out); }
+void qCQuaternion::ToText(qCTString<qCharW>& out) const { AppendQuaternion(*this, out); }
+
+void FormatArgMatrix4(const void* value, qCTString<qChar>& out, const qSFormatSpec&)
+{
+    static_cast<const qCMatrix4*>(value)->ToText(out);
+}
+
+void FormatArgMatrix4W(const void* value, qCTString<qCharW>& out, const qSFormatSpecW&)
+{
+    static_cast<const qCMatrix4*>(value)->ToText(out);
+}
+
+void FormatArgQuaternion(const void* value, qCTString<qChar>& out, const qSFormatSpec&)
+{
+    static_cast<const qCQuaternion*>(value)->ToText(out);
+}
+
+void FormatArgQuaternionW(const void* value, qCTString<qCharW>& out, const qSFormatSpecW&)
+{
+    static_cast<const qCQuaternion*>(value)->ToText(out);
+}

@@ -1,0 +1,475 @@
+#include "maths/Rect.h"
+
+#include "kernel/Format.h"
+#include "maths/IntVectorText.h"
+#include "maths/Scalar.h"
+#include "serialisation/Serializer.h"
+
+#include <cstddef>
+#include <type_traits>
+
+namespace
+{
+// 32-bit two's complement arithmetic, as the rectangles' integer code has always wrapped.
+i32 WrapAdd(i32 a, i32 b)
+{
+    return static_cast<i32>(static_cast<u32>(a) + static_cast<u32>(b));
+}
+i32 WrapSub(i32 a, i32 b)
+{
+    return static_cast<i32>(static_cast<u32>(a) - static_cast<u32>(b));
+}
+i32 Twice(i32 a)
+{
+    return static_cast<i32>(static_cast<u32>(a) * 2u);
+}
+
+template <class T>
+T Min(T a, T b)
+{
+    return b < a ? b : a;
+}
+template <class T>
+T Max(T a, T b)
+{
+    return b > a ? b : a;
+}
+
+// The rectangle operations once for every component type: x, y, width, height in T.
+template <class T>
+struct RectValues
+{
+    T x, y, w, h;
+    bool IsEmpty() const { return w == T(0) && h == T(0); }
+};
+
+template <class T>
+T Plus(T a, T b)
+{
+    if constexpr (sizeof(T) == 4 && !std::is_same_v<T, f32>)
+        return static_cast<T>(static_cast<u32>(a) + static_cast<u32>(b));
+    else
+        return a + b;
+}
+template <class T>
+T Minus(T a, T b)
+{
+    if constexpr (sizeof(T) == 4 && !std::is_same_v<T, f32>)
+        return static_cast<T>(static_cast<u32>(a) - static_cast<u32>(b));
+    else
+        return a - b;
+}
+
+template <class T>
+RectValues<T> Union(const RectValues<T>& a, const RectValues<T>& b)
+{
+    if (a.IsEmpty())
+        return b;
+    if (b.IsEmpty())
+        return a;
+    RectValues<T> r;
+    r.x = Min(a.x, b.x);
+    r.y = Min(a.y, b.y);
+    r.w = Minus(Max(Plus(a.x, a.w), Plus(b.x, b.w)), r.x);
+    r.h = Minus(Max(Plus(a.y, a.h), Plus(b.y, b.h)), r.y);
+    return r;
+}
+
+template <class T>
+bool Intersect(RectValues<T>& out, const RectValues<T>& a, const RectValues<T>& b)
+{
+    if (a.IsEmpty() || b.IsEmpty())
+        return false;
+    const T left = Max(a.x, b.x);
+    const T right = Min(Plus(a.x, a.w), Plus(b.x, b.w));
+    const T top = Max(a.y, b.y);
+    const T bottom = Min(Plus(a.y, a.h), Plus(b.y, b.h));
+    if (left > right || top > bottom)
+    {
+        out = {T(0), T(0), T(0), T(0)};
+        return false;
+    }
+    out = {left, top, Minus(right, left), Minus(bottom, top)};
+    return true;
+}
+
+RectValues<f32> Values(const qCFloatRect& r)
+{
+    return {r.m_v2TopLeft.m_fX, r.m_v2TopLeft.m_fY, r.m_v2Size.m_fX, r.m_v2Size.m_fY};
+}
+RectValues<i32> Values(const qCIntRect& r)
+{
+    return {r.m_i2TopLeft.m_iX, r.m_i2TopLeft.m_iY, r.m_i2Size.m_iX, r.m_i2Size.m_iY};
+}
+RectValues<u32> Values(const qCUIntRect& r)
+{
+    return {r.m_u2TopLeft.m_uX, r.m_u2TopLeft.m_uY, r.m_u2Size.m_uX, r.m_u2Size.m_uY};
+}
+void Store(qCFloatRect& out, const RectValues<f32>& v)
+{
+    out = qCFloatRect(v.x, v.y, v.w, v.h);
+}
+void Store(qCIntRect& out, const RectValues<i32>& v)
+{
+    out = qCIntRect(v.x, v.y, v.w, v.h);
+}
+void Store(qCUIntRect& out, const RectValues<u32>& v)
+{
+    out = qCUIntRect(v.x, v.y, v.w, v.h);
+}
+
+// Integer lerp: each component as a signed 32-bit value in float, truncated back toward zero.
+i32 LerpInt(i32 a, i32 b, f32 t)
+{
+    return TruncToI32(static_cast<f32>(a) * (1.0f - t) + static_cast<f32>(b) * t);
+}
+
+const qSGfxEnumEntry s_aGfxExpand[] = {
+    {0, "None"}, {1, "Min"}, {2, "Max"}, {3, "Max Multilines"}, {4, "Both"}};
+const qSGfxEnumEntry s_aGfxAlignH[] = {{0, "Left"}, {1, "Center"}, {2, "Right"}};
+const qSGfxEnumEntry s_aGfxAlignV[] = {{0, "Top"}, {1, "Center"}, {2, "Bottom"}};
+const f32 s_afGfxAlignFactor[] = {0.0f, 0.5f, 1.0f};
+const qSGfxEnumEntry s_oNoEntry = {0xFFFFFFFFu, ""};
+
+template <size_t N>
+const qSGfxEnumEntry& Entry(const qSGfxEnumEntry (&table)[N], u32 value)
+{
+    return value < N ? table[value] : s_oNoEntry;
+}
+} // namespace
+
+// --- qCFloatRect -----------------------------------------------------------------------------------
+
+void qCFloatRect::Inflate(f32 dx, f32 dy)
+{
+    m_v2TopLeft.m_fX -= dx;
+    m_v2TopLeft.m_fY -= dy;
+    m_v2Size.m_fX += 2.0f * dx;
+    m_v2Size.m_fY += 2.0f * dy;
+}
+
+void qCFloatRect::Union(qCFloatRect& out, const qCFloatRect& a, const qCFloatRect& b)
+{
+    Store(out, ::Union(Values(a), Values(b)));
+}
+
+bool qCFloatRect::Intersect(qCFloatRect& out, const qCFloatRect& a, const qCFloatRect& b)
+{
+    RectValues<f32> r = Values(out);
+    const bool hit = ::Intersect(r, Values(a), Values(b));
+    Store(out, r);
+    return hit;
+}
+
+void qCFloatRect::Lerp(qCFloatRect& out, const qCFloatRect& a, const qCFloatRect& b, f32 t)
+{
+    const f32 u = 1.0f - t;
+    out = qCFloatRect(a.m_v2TopLeft.m_fX * u + b.m_v2TopLeft.m_fX * t, a.m_v2TopLeft.m_fY * u + b.m_v2TopLeft.m_fY * t,
+                      a.m_v2Size.m_fX * u + b.m_v2Size.m_fX * t, a.m_v2Size.m_fY * u + b.m_v2Size.m_fY * t);
+}
+
+// --- qCIntRect -------------------------------------------------------------------------------------
+
+i32 qCIntRect::GetRight() const
+{
+    return WrapAdd(m_i2TopLeft.m_iX, m_i2Size.m_iX);
+}
+
+void qCIntRect::Inflate(i32 dx, i32 dy)
+{
+    m_i2TopLeft.m_iX = WrapSub(m_i2TopLeft.m_iX, dx);
+    m_i2TopLeft.m_iY = WrapSub(m_i2TopLeft.m_iY, dy);
+    m_i2Size.m_iX = WrapAdd(m_i2Size.m_iX, Twice(dx));
+    m_i2Size.m_iY = WrapAdd(m_i2Size.m_iY, Twice(dy));
+}
+
+void qCIntRect::Union(qCIntRect& out, const qCIntRect& a, const qCIntRect& b)
+{
+    Store(out, ::Union(Values(a), Values(b)));
+}
+
+bool qCIntRect::Intersect(qCIntRect& out, const qCIntRect& a, const qCIntRect& b)
+{
+    RectValues<i32> r = Values(out);
+    const bool hit = ::Intersect(r, Values(a), Values(b));
+    Store(out, r);
+    return hit;
+}
+
+void qCIntRect::Lerp(qCIntRect& out, const qCIntRect& a, const qCIntRect& b, f32 t)
+{
+    out = qCIntRect(LerpInt(a.m_i2TopLeft.m_iX, b.m_i2TopLeft.m_iX, t), LerpInt(a.m_i2TopLeft.m_iY, b.m_i2TopLeft.m_iY, t),
+                    LerpInt(a.m_i2Size.m_iX, b.m_i2Size.m_iX, t), LerpInt(a.m_i2Size.m_iY, b.m_i2Size.m_iY, t));
+}
+
+void qCIntRect::FromFloatRect(const qCFloatRect& r)
+{
+    *this = qCIntRect(TruncToI32(r.m_v2TopLeft.m_fX), TruncToI32(r.m_v2TopLeft.m_fY), TruncToI32(r.m_v2Size.m_fX),
+                      TruncToI32(r.m_v2Size.m_fY));
+}
+
+void qCIntRect::Add(const qCIntRect& o)
+{
+    const i32 x = Min(m_i2TopLeft.m_iX, o.m_i2TopLeft.m_iX);
+    const i32 y = Min(m_i2TopLeft.m_iY, o.m_i2TopLeft.m_iY);
+    const i32 right = Max(WrapAdd(m_i2TopLeft.m_iX, m_i2Size.m_iX), WrapAdd(o.m_i2TopLeft.m_iX, o.m_i2Size.m_iX));
+    const i32 bottom = Max(WrapAdd(m_i2TopLeft.m_iY, m_i2Size.m_iY), WrapAdd(o.m_i2TopLeft.m_iY, o.m_i2Size.m_iY));
+    *this = qCIntRect(x, y, WrapSub(right, x), WrapSub(bottom, y));
+}
+
+void qCIntRect::AddPoint(const qCInt2& p)
+{
+    const i32 right = Max(WrapAdd(m_i2TopLeft.m_iX, m_i2Size.m_iX), p.m_iX);
+    const i32 bottom = Max(WrapAdd(m_i2TopLeft.m_iY, m_i2Size.m_iY), p.m_iY);
+    const i32 x = Min(m_i2TopLeft.m_iX, p.m_iX);
+    const i32 y = Min(m_i2TopLeft.m_iY, p.m_iY);
+    *this = qCIntRect(x, y, WrapSub(right, x), WrapSub(bottom, y));
+}
+
+void qCIntRect::Inset10()
+{
+    m_i2TopLeft.m_iX = WrapAdd(m_i2TopLeft.m_iX, 10);
+    m_i2TopLeft.m_iY = WrapAdd(m_i2TopLeft.m_iY, 10);
+    m_i2Size.m_iX = WrapSub(m_i2Size.m_iX, 20);
+    m_i2Size.m_iY = WrapSub(m_i2Size.m_iY, 20);
+}
+
+// --- qCUIntRect ------------------------------------------------------------------------------------
+
+void qCUIntRect::Inflate(i32 dx, i32 dy)
+{
+    const u32 ux = static_cast<u32>(dx);
+    const u32 uy = static_cast<u32>(dy);
+    m_u2TopLeft.m_uX -= ux;
+    m_u2TopLeft.m_uY -= uy;
+    m_u2Size.m_uX += 2u * ux;
+    m_u2Size.m_uY += 2u * uy;
+}
+
+void qCUIntRect::Union(qCUIntRect& out, const qCUIntRect& a, const qCUIntRect& b)
+{
+    Store(out, ::Union(Values(a), Values(b)));
+}
+
+bool qCUIntRect::Intersect(qCUIntRect& out, const qCUIntRect& a, const qCUIntRect& b)
+{
+    RectValues<u32> r = Values(out);
+    const bool hit = ::Intersect(r, Values(a), Values(b));
+    Store(out, r);
+    return hit;
+}
+
+void qCUIntRect::Lerp(qCUIntRect& out, const qCUIntRect& a, const qCUIntRect& b, f32 t)
+{
+    const auto lerp = [t](u32 x, u32 y) {
+        return static_cast<u32>(LerpInt(static_cast<i32>(x), static_cast<i32>(y), t));
+    };
+    out = qCUIntRect(lerp(a.m_u2TopLeft.m_uX, b.m_u2TopLeft.m_uX), lerp(a.m_u2TopLeft.m_uY, b.m_u2TopLeft.m_uY),
+                     lerp(a.m_u2Size.m_uX, b.m_u2Size.m_uX), lerp(a.m_u2Size.m_uY, b.m_u2Size.m_uY));
+}
+
+void qCUIntRect::FromFloatRect(const qCFloatRect& r)
+{
+    *this = qCUIntRect(static_cast<u32>(TruncToI32(r.m_v2TopLeft.m_fX)), static_cast<u32>(TruncToI32(r.m_v2TopLeft.m_fY)),
+                       static_cast<u32>(TruncToI32(r.m_v2Size.m_fX)), static_cast<u32>(TruncToI32(r.m_v2Size.m_fY)));
+}
+
+// --- qCBox2 ----------------------------------------------------------------------------------------
+
+void qCBox2::SetCenter(const qCVec2& c)
+{
+    const qCVec2 d = c - GetCenter();
+    m_v2Min += d;
+    m_v2Max += d;
+}
+
+void qCBox2::SetCenterX(f32 x)
+{
+    const f32 d = x - GetCenterX();
+    m_v2Min.m_fX += d;
+    m_v2Max.m_fX += d;
+}
+
+void qCBox2::SetCenterY(f32 y)
+{
+    const f32 d = y - GetCenterY();
+    m_v2Min.m_fY += d;
+    m_v2Max.m_fY += d;
+}
+
+void qCBox2::SetExtent(const qCVec2& e)
+{
+    const qCVec2 d = (e - GetExtent()) * 0.5f;
+    m_v2Min -= d;
+    m_v2Max += d;
+}
+
+void qCBox2::SetExtentX(f32 x)
+{
+    const f32 d = (x - GetExtentX()) * 0.5f;
+    m_v2Min.m_fX -= d;
+    m_v2Max.m_fX += d;
+}
+
+void qCBox2::SetExtentY(f32 y)
+{
+    const f32 d = (y - GetExtentY()) * 0.5f;
+    m_v2Min.m_fY -= d;
+    m_v2Max.m_fY += d;
+}
+
+void qCBox2::SetFromCenter(const qCVec2& c, f32 halfSize)
+{
+    m_v2Min = {c.m_fX - halfSize, c.m_fY - halfSize};
+    m_v2Max = {c.m_fX + halfSize, c.m_fY + halfSize};
+}
+
+void qCBox2::AddCircle(const qCVec2& p, f32 r)
+{
+    const qCVec2 lo{p.m_fX - r, p.m_fY - r};
+    const qCVec2 hi{p.m_fX + r, p.m_fY + r};
+    if (IsZero())
+    {
+        m_v2Min = lo;
+        m_v2Max = hi;
+        return;
+    }
+    m_v2Min.Min(lo);
+    m_v2Max.Max(hi);
+}
+
+u32 qCBox2::GetCornerRegion(const qCVec2& p) const
+{
+    if (p.m_fX <= m_v2Min.m_fX)
+    {
+        if (p.m_fY <= m_v2Min.m_fY)
+            return 3;
+        if (p.m_fY > m_v2Max.m_fY)
+            return 2;
+        return 4;
+    }
+    if (p.m_fX > m_v2Max.m_fX)
+    {
+        if (p.m_fY <= m_v2Min.m_fY)
+            return 1;
+        if (p.m_fY > m_v2Max.m_fY)
+            return 0;
+    }
+    return 4;
+}
+
+bool qCBox2::IsInsideCorner(u32 corner, const qCVec2& p) const
+{
+    switch (corner)
+    {
+    case 0: return p.m_fX > m_v2Min.m_fX && p.m_fY > m_v2Min.m_fY;
+    case 1: return p.m_fX > m_v2Min.m_fX && p.m_fY <= m_v2Max.m_fY;
+    case 2: return p.m_fX <= m_v2Max.m_fX && p.m_fY > m_v2Min.m_fY;
+    default: return p.m_fX <= m_v2Max.m_fX && p.m_fY <= m_v2Max.m_fY;
+    }
+}
+
+// --- placement enumerations ------------------------------------------------------------------------
+
+const qSGfxEnumEntry& GetGfxExpandEntry(u32 value)
+{
+    return Entry(s_aGfxExpand, value);
+}
+
+const qSGfxEnumEntry& GetGfxAlignEntryH(u32 value)
+{
+    return Entry(s_aGfxAlignH, value);
+}
+
+const qSGfxEnumEntry& GetGfxAlignEntryV(u32 value)
+{
+    return Entry(s_aGfxAlignV, value);
+}
+
+f32 GetGfxAlignFactor(u32 value)
+{
+    return value < 3 ? s_afGfxAlignFactor[value] : 0.0f;
+}
+
+// --- text and serialisation ----------------------------------------------------------------------
+
+namespace
+{
+template <class C>
+void AppendIntRectText(qCTString<C>& out, i32 x, i32 y, i32 w, i32 h)
+{
+    const qCInt2 topLeft(x, y), size(w, h);
+    if constexpr (sizeof(C) == 1)
+        FormatText(out, "[{0}|{1}]", topLeft, size);
+    else
+        FormatTextW(out, u"[{0}|{1}]", topLeft, size);
+}
+
+bool SerializeRectInts(qISerializer& s, const char* typeComment, i32& x, i32& y, i32& w, i32& h)
+{
+    s.Comment(typeComment);
+    return s.SerializeInt(x, nullptr) && s.SerializeInt(y, nullptr) && s.SerializeInt(w, nullptr) &&
+           s.SerializeInt(h, nullptr);
+}
+} // namespace
+
+bool qCFloatRect::Serialize(qISerializer& s)
+{
+    s.Comment("typeof(qCFloatRect)");
+    return s.SerializeFloat(m_v2TopLeft.m_fX, nullptr) && s.SerializeFloat(m_v2TopLeft.m_fY, nullptr) &&
+           s.SerializeFloat(m_v2Size.m_fX, nullptr) && s.SerializeFloat(m_v2Size.m_fY, nullptr);
+}
+
+void qCIntRect::ToText(qCTString<qChar>& out) const
+{
+    AppendIntRectText(out, m_i2TopLeft.m_iX, m_i2TopLeft.m_iY, m_i2Size.m_iX, m_i2Size.m_iY);
+}
+
+void qCIntRect::ToText(qCTString<qCharW>& out) const
+{
+    AppendIntRectText(out, m_i2TopLeft.m_iX, m_i2TopLeft.m_iY, m_i2Size.m_iX, m_i2Size.m_iY);
+}
+
+bool qCIntRect::Serialize(qISerializer& s)
+{
+    return SerializeRectInts(s, "typeof(qCIntRect)", m_i2TopLeft.m_iX, m_i2TopLeft.m_iY, m_i2Size.m_iX, m_i2Size.m_iY);
+}
+
+void qCUIntRect::ToText(qCTString<qChar>& out) const
+{
+    AppendIntRectText(out, static_cast<i32>(m_u2TopLeft.m_uX), static_cast<i32>(m_u2TopLeft.m_uY),
+                      static_cast<i32>(m_u2Size.m_uX), static_cast<i32>(m_u2Size.m_uY));
+}
+
+void qCUIntRect::ToText(qCTString<qCharW>& out) const
+{
+    AppendIntRectText(out, static_cast<i32>(m_u2TopLeft.m_uX), static_cast<i32>(m_u2TopLeft.m_uY),
+                      static_cast<i32>(m_u2Size.m_uX), static_cast<i32>(m_u2Size.m_uY));
+}
+
+bool qCUIntRect::Serialize(qISerializer& s)
+{
+    // Stored as signed values, like qCIntRect.
+    i32 v[4] = {static_cast<i32>(m_u2TopLeft.m_uX), static_cast<i32>(m_u2TopLeft.m_uY),
+                static_cast<i32>(m_u2Size.m_uX), static_cast<i32>(m_u2Size.m_uY)};
+    u32* const fields[4] = {&m_u2TopLeft.m_uX, &m_u2TopLeft.m_uY, &m_u2Size.m_uX, &m_u2Size.m_uY};
+    s.Comment("typeof(qCUIntRect)");
+    for (u32 i = 0; i < 4; ++i)
+    {
+        if (!s.SerializeInt(v[i], nullptr))
+            return false;
+        *fields[i] = static_cast<u32>(v[i]);
+    }
+    return true;
+}
+
+bool SerializeGfxExpand(qISerializer& s, u32& value)
+{
+    i32 v = static_cast<i32>(value);
+    if (!s.SerializeInt(v, nullptr))
+        return false;
+    if (static_cast<u32>(v) > qEGfxExpand_Both)
+        return false;
+    value = static_cast<u32>(v);
+    return true;
+}

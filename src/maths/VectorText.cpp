@@ -1,0 +1,69 @@
+#include "maths/VectorText.h"
+
+#include "kernel/String.h"
+#include "maths/Vector3f.h"
+
+namespace
+{
+// "[a|b|...]" with each float in the default "%g" form; wide text formats narrow and widens.
+template <class C>
+void AppendFloats(qCTString<C>& out, const f32* values, u32 count)
+{
+    out.AppendChar('[');
+    for (u32 i = 0; i < count; ++i)
+    {
+        if (i != 0)
+            out.AppendChar('|');
+        if constexpr (sizeof(C) == 1)
+            out.AppendFormat("%g", static_cast<double>(values[i]));
+        else
+            out.AppendFormat(u"%g", static_cast<double>(values[i]));
+    }
+    out.AppendChar(']');
+}
+
+template <class C>
+void AppendVec2(const qCVec2& v, qCTString<C>& out)
+{
+    const f32 values[2] = {v.m_fX, v.m_fY};
+    AppendFloats(out, values, 2);
+}
+
+template <class C>
+void AppendVec3(const qCVec3& v, qCTString<C>& out)
+{
+    const f32 values[3] = {v.m_fX, v.m_fY, v.m_fZ};
+    AppendFloats(out, values, 3);
+}
+
+template <class C>
+void AppendVec4(const qCVec4& v, qCTString<C>& out)
+{
+    const f32 values[4] = {v.m_fX, v.m_fY, v.m_fZ, v.m_fW};
+    AppendFloats(out, values, 4);
+}
+} // namespace
+
+void qCVec2::ToText(qCTString<qChar>& out) const { AppendVec2(*this, out); }
+void qCVec2::ToText(qCTString<qCharW>& out) const { AppendVec2(*this, out); }
+void qCVec3::ToText(qCTString<qChar>& out) const { AppendVec3(*this, out); }
+void qCVec3::ToText(qCTString<qCharW>& out) const { AppendVec3(*this, out); }
+void qCVec4::ToText(qCTString<qChar>& out) const { AppendVec4(*this, out); }
+void qCVec4::ToText(qCTString<qCharW>& out) const { AppendVec4(*this, out); }
+
+void qCVec3f::ToText(qCTString<qChar>& out) const
+{
+    qCTString<qChar> text;
+    AppendVec3(ToVec3(), text);
+    out.Append(text);
+}
+
+void FormatArgVec3(const void* value, qCTString<qChar>& out, const qSFormatSpec&)
+{
+    static_cast<const qCVec3*>(value)->ToText(out);
+}
+
+void FormatArgVec3W(const void* value, qCTString<qCharW>& out, const qSFormatSpecW&)
+{
+    static_cast<const qCVec3*>(value)->ToText(out);
+}

@@ -1,0 +1,68 @@
+#include "maths/Coordinates.h"
+#include "maths/Scalar.h"
+#include "maths/Vector.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+TEST(Coordinates, SphericalWrapsAndClamps)
+{
+    const qCSpherical a(7.0f, 2.0f, 1.0f);
+    EXPECT_EQ(a.m_fLongitude, 7.0f - kTwoPi);
+    EXPECT_EQ(a.m_fLatitude, kHalfPi);
+    EXPECT_EQ(qCSpherical(-kPi, 0.0f, 1.0f).m_fLongitude, -kPi);
+    EXPECT_EQ(qCSpherical(kPi, 0.0f, 1.0f).m_fLongitude, -kPi);
+    EXPECT_EQ(qCSpherical(0.0f, -5.0f, 2.0f).m_fLatitude, -kHalfPi);
+    EXPECT_EQ(qCSpherical(0.0f, 0.0f, -2.0f).m_fRadius, -2.0f);
+}
+
+TEST(Coordinates, Axes)
+{
+    struct Case
+    {
+        f32 longitude, latitude;
+        qCVec3 expected;
+    };
+    const Case cases[] = {
+        {0.0f, 0.0f, {0, 0, 2}},
+        {kHalfPi, 0.0f, {2, 0, 0}},
+        {0.0f, kHalfPi, {0, 2, 0}},
+        {kPi, 0.0f, {0, 0, -2}},
+    };
+    for (const Case& c : cases)
+    {
+        qCVec3 p, d;
+        const qCSpherical s(c.longitude, c.latitude, 2.0f);
+        s.ToCartesian(p);
+        s.GetDirection(d);
+        EXPECT_NEAR(p.m_fX, c.expected.m_fX, 1e-6f);
+        EXPECT_NEAR(p.m_fY, c.expected.m_fY, 1e-6f);
+        EXPECT_NEAR(p.m_fZ, c.expected.m_fZ, 1e-6f);
+        EXPECT_NEAR(d.m_fX * 2.0f, c.expected.m_fX, 1e-6f);
+        EXPECT_NEAR(d.m_fZ * 2.0f, c.expected.m_fZ, 1e-6f);
+    }
+    // Measured from +Y: second field 0 points up, pi/2 (negated) lies in the XZ plane.
+    qCVec3 polar;
+    qCSpherical(0.0f, 0.0f, 1.0f).GetPolarDirection(polar);
+    EXPECT_EQ(polar, qCVec3(0, 1, 0));
+    qCSpherical(kHalfPi, -kHalfPi, 1.0f).GetPolarDirection(polar);
+    EXPECT_NEAR(polar.m_fX, 1.0f, 1e-6f);
+    EXPECT_NEAR(polar.m_fY, 0.0f, 1e-6f);
+
+    qCVec3 c;
+    qCCylindrical(kHalfPi, 3.0f, 2.0f).ToCartesian(c);
+    EXPECT_NEAR(c.m_fX, 2.0f, 1e-6f);
+    EXPECT_EQ(c.m_fY, 3.0f);
+    EXPECT_NEAR(c.m_fZ, 0.0f, 1e-6f);
+}
+
+TEST(Coordinates, SphericalLerp)
+{
+    qCSpherical out;
+    qCSpherical::Lerp(out, qCSpherical(3.0f, -1.0f, 1.0f), qCSpherical(-3.0f, 1.0f, 3.0f), 0.5f);
+    EXPECT_NEAR(std::fabs(out.m_fLongitude), kPi, 1e-5f); // the short way, through pi
+    EXPECT_TRUE(out.m_fLongitude >= -kPi && out.m_fLongitude < kPi);
+    EXPECT_EQ(out.m_fLatitude, 0.0f);
+    EXPECT_EQ(out.m_fRadius, 2.0f);
+}

@@ -1,0 +1,109 @@
+#include "maths/Ease.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+f32 E(qSEase::EType kind, f32 t)
+{
+    return Ease(kind, t);
+}
+} // namespace
+
+TEST(Ease, EndPoints)
+{
+    for (u32 k = 0; k < qSEase::Count; ++k)
+    {
+        const auto kind = static_cast<qSEase::EType>(k);
+        EXPECT_NEAR(E(kind, 0.0f), 0.0f, 1e-6f) << qSEase::GetNameText(k);
+        if (kind == qSEase::OutExpo)
+            EXPECT_EQ(E(kind, 1.0f), 0.99609375f);
+        else if (kind == qSEase::InOutExpo)
+            EXPECT_EQ(E(kind, 1.0f), 0.998046875f);
+        else
+            EXPECT_NEAR(E(kind, 1.0f), 1.0f, 2e-6f) << qSEase::GetNameText(k);
+    }
+}
+
+TEST(Ease, TheEnginesOwnFormulas)
+{
+    struct Case
+    {
+        qSEase::EType kind;
+        f32 t, expected;
+    };
+    // Several kinds differ from the commonly published curves (sine, expo, circ): these values
+    // tell them apart.
+    const Case cases[] = {
+        {qSEase::InSine, 0.5f, 0.70710677f},     {qSEase::OutSine, 0.5f, 0.29289323f},
+        {qSEase::InQuad, 0.5f, 0.25f},           {qSEase::OutQuad, 0.5f, 0.75f},
+        {qSEase::InOutQuad, 0.25f, 0.125f},      {qSEase::InCubic, 0.5f, 0.125f},
+        {qSEase::OutCubic, 0.5f, 0.875f},        {qSEase::InOutCubic, 0.75f, 0.9375f},
+        {qSEase::InQuart, 0.5f, 0.0625f},        {qSEase::OutQuart, 0.5f, 0.9375f},
+        {qSEase::InOutQuart, 0.25f, 0.03125f},   {qSEase::InQuint, 0.5f, 0.03125f},
+        {qSEase::OutQuint, 0.5f, 0.96875f},      {qSEase::InOutQuint, 0.75f, 0.984375f},
+        {qSEase::InExpo, 0.5f, 15.0f / 255.0f},  {qSEase::OutExpo, 0.5f, 0.9375f},
+        {qSEase::InOutExpo, 0.25f, 15.0f / 510.0f}, {qSEase::InCirc, 0.75f, 0.5f},
+        {qSEase::OutCirc, 0.25f, 0.5f},          {qSEase::InOutCirc, 0.375f, 0.25f},
+        {qSEase::InBack, 0.5f, 0.25f * (2.70158f * 0.5f - 1.70158f)},
+        {qSEase::InOutBack, 0.25f, 2.0f * 0.0625f * (7.0f * 0.25f - 2.5f)},
+        {qSEase::InElastic, 1.0f / 9.0f, std::sin(4.5f * 3.1415927f / 9.0f) * std::pow(1.0f / 9.0f, 4.0f)},
+        {qSEase::InBounce, 0.5f, std::fabs(std::sin(1.75f * 3.1415927f)) * 0.125f},
+        {qSEase::OutBounce, 0.5f, 1.0f - std::fabs(std::cos(1.75f * 3.1415927f)) * 0.125f},
+        {qSEase::Linear, 0.3f, 0.3f},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(E(c.kind, c.t), c.expected, 2e-7f) << qSEase::GetNameText(c.kind) << " at " << c.t;
+}
+
+TEST(Ease, InOutKindsMeetAtTheMiddle)
+{
+    for (qSEase::EType kind : {qSEase::InOutSine, qSEase::InOutQuad, qSEase::InOutCubic, qSEase::InOutQuart,
+                               qSEase::InOutQuint, qSEase::InOutExpo, qSEase::InOutCirc, qSEase::InOutBack,
+                               qSEase::InOutElastic, qSEase::InOutBounce})
+    {
+        EXPECT_NEAR(E(kind, 0.5f), 0.5f, 1e-6f) << qSEase::GetNameText(kind);
+        EXPECT_NEAR(E(kind, 0.49999f), E(kind, 0.5f), 5e-3f) << qSEase::GetNameText(kind);
+    }
+    // The elastic kind switches branches at 0.45 and 0.55.
+    EXPECT_NEAR(E(qSEase::InOutElastic, 0.45f), 0.75f * std::sin(1.8f * 3.1415927f) + 0.5f, 1e-6f);
+}
+
+TEST(Ease, ClampedAndOutOfRange)
+{
+    EXPECT_LT(E(qSEase::InBack, 0.42f), -0.09f);
+    EXPECT_EQ(EaseClamped(qSEase::InBack, 0.42f), 0.0f);
+    EXPECT_GT(E(qSEase::OutBack, 0.6f), 1.0f);
+    EXPECT_EQ(EaseClamped(qSEase::OutBack, 0.6f), 1.0f);
+    EXPECT_EQ(EaseClamped(qSEase::InQuad, 0.5f), 0.25f);
+    // Kinds outside the enumeration ease linearly.
+    EXPECT_EQ(E(static_cast<qSEase::EType>(31), 0.3f), 0.3f);
+    EXPECT_EQ(E(static_cast<qSEase::EType>(0xFFFFFFFFu), 0.7f), 0.7f);
+}
+
+TEST(Ease, Names)
+{
+    EXPECT_STREQ(qSEase::GetNameText(0), "InSine");
+    EXPECT_STREQ(qSEase::GetNameText(10), "OutQuart");
+    EXPECT_STREQ(qSEase::GetNameText(26), "InOutElastic");
+    EXPECT_STREQ(qSEase::GetNameText(30), "Linear");
+    EXPECT_STREQ(qSEase::GetNameText(31), "");
+}
+
+TEST(Ease, Curves)
+{
+    qCFloatEaseCurve curve;
+    for (f32 t : {0.0f, 0.3f, 1.0f})
+        EXPECT_EQ(curve.Evaluate(t), 0.0f);
+    curve.m_fStart = 2.0f;
+    curve.m_fEnd = 4.0f;
+    EXPECT_EQ(curve.Evaluate(0.5f), 3.0f);
+
+    qCVec2EaseCurve curve2;
+    curve2.m_oX = qCFloatEaseCurve(qSEase::InQuad, 0.0f, 8.0f);
+    curve2.m_oY = qCFloatEaseCurve(qSEase::Linear, 1.0f, -1.0f);
+    EXPECT_EQ(curve2.Evaluate(0.5f), qCVec2(2.0f, 0.0f));
+}

@@ -1,0 +1,68 @@
+#include "kernel/String.h"
+#include "maths/Vector3f.h"
+#include "maths/VectorText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+std::u16string Wide(const qCTString<qCharW>& s)
+{
+    return std::u16string(s.CStr(), s.GetLength());
+}
+} // namespace
+
+TEST(VectorTextTest, ComponentsInGFormSeparatedByBars)
+{
+    struct Case
+    {
+        qCVec3 v;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{1.0f, 2.5f, -3.0f}, "[1|2.5|-3]"},
+        {{0.0f, -0.0f, 1e6f}, "[0|-0|1e+06]"},
+        {{0.1f, 123456.7f, 1e-5f}, "[0.1|123457|1e-05]"},
+    };
+    for (const Case& c : cases)
+    {
+        qCTString<qChar> s;
+        c.v.ToText(s);
+        EXPECT_STREQ(s.CStr(), c.text);
+    }
+
+    qCTString<qChar> s("v=");
+    qCVec2(0.5f, 0.0f).ToText(s); // appends
+    EXPECT_STREQ(s.CStr(), "v=[0.5|0]");
+    s.Clear();
+    qCVec4(1, 2, 3, 0.25f).ToText(s);
+    EXPECT_STREQ(s.CStr(), "[1|2|3|0.25]");
+    s.Clear();
+    qCVec3f(1, 2, 3, 99).ToText(s); // lane 3 is no component
+    EXPECT_STREQ(s.CStr(), "[1|2|3]");
+}
+
+TEST(VectorTextTest, WideFormsMatchTheNarrowOnes)
+{
+    qCTString<qCharW> w;
+    qCVec3(1.0f, 2.5f, -3.0f).ToText(w);
+    EXPECT_EQ(Wide(w), u"[1|2.5|-3]");
+    w.Clear();
+    qCVec2(0.5f, 0.0f).ToText(w);
+    EXPECT_EQ(Wide(w), u"[0.5|0]");
+    w.Clear();
+    qCVec4(-1, 0, 0, 7).ToText(w);
+    EXPECT_EQ(Wide(w), u"[-1|0|0|7]");
+}
+
+TEST(VectorTextTest, Vec3IsABraceFormatterArgument)
+{
+    qCTString<qChar> s;
+    FormatText(s, "at {0} from {1:x}", qCVec3(1.0f, 2.5f, -3.0f), qCVec3(0, 0, 0));
+    EXPECT_STREQ(s.CStr(), "at [1|2.5|-3] from [0|0|0]");
+    qCTString<qCharW> w;
+    FormatTextW(w, u"{0}!", qCVec3(4, 5, 6));
+    EXPECT_EQ(Wide(w), u"[4|5|6]!");
+}
