@@ -178,6 +178,14 @@ public:
 
     T* Append(const T& element)
     {
+        if (m_uCount < m_uCapacity)
+        {
+            // No reallocation, so an element of this vector stays valid while it is copied.
+            T* at = m_pData + m_uCount;
+            ::new (static_cast<void*>(at)) T(element);
+            ++m_uCount;
+            return at;
+        }
         if (IsInStorage(&element))
         {
             T copy(element);
@@ -188,6 +196,13 @@ public:
 
     T* Append(T&& element)
     {
+        if (m_uCount < m_uCapacity)
+        {
+            T* at = m_pData + m_uCount;
+            ::new (static_cast<void*>(at)) T(std::move(element));
+            ++m_uCount;
+            return at;
+        }
         if (IsInStorage(&element))
         {
             T moved(std::move(element));

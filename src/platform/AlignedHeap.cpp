@@ -13,6 +13,9 @@ struct BlockHeader
 };
 
 constexpr u64 kHeaderSize = sizeof(BlockHeader);
+// What malloc guarantees on x86-64 glibc.
+constexpr u64 kMallocAlignment = 16;
+static_assert(kHeaderSize == kMallocAlignment, "the header keeps malloc blocks aligned");
 
 BlockHeader* HeaderOf(const void* block)
 {
@@ -24,19 +27,28 @@ void* qAlignedAlloc(u64 size, u64 alignment)
 {
     if (alignment == 0 || (alignment & (alignment - 1)) != 0)
         return nullptr;
-    if (alignment < alignof(BlockHeader))
-        alignment = alignof(BlockHeader);
+    if (alignment <= kMallocAlignment)
+    {
+        // malloc's own alignment suffices: the header keeps the block at a fixed offset, so
+        // realloc can later move or grow it in place.
+        if (size > ~u64(0) - kHeaderSize)
+            return nullptr;
+        void* raw = std::malloc(kHeaderSize + size);
+        if (!raw)
+            return nullptr;
+        u8* block = static_cast<u8*>(raw) + kHeaderSize;
+        *HeaderOf(block) = {size, kHeaderSize};
+        return block;
+    }
     // The header must fit before the aligned block: reserve a whole alignment unit for it.
-    const u64 lead = alignment >= kHeaderSize ? alignment : ((kHeaderSize + alignment - 1) & ~(alignment - 1));
+    const u64 lead = alignment;
     if (size > ~u64(0) - lead)
         return nullptr;
     void* raw = nullptr;
-    if (posix_memalign(&raw, alignment < sizeof(void*) ? sizeof(void*) : alignment, lead + size) != 0)
+    if (posix_memalign(&raw, alignment, lead + size) != 0)
         return nullptr;
     u8* block = static_cast<u8*>(raw) + lead;
-    BlockHeader* header = HeaderOf(block);
-    header->size = size;
-    header->offset = lead;
+    *HeaderOf(block) = {size, lead};
     return block;
 }
 
@@ -49,10 +61,22 @@ void* qAlignedRealloc(void* block, u64 size, u64 alignment)
         qAlignedFree(block);
         return nullptr;
     }
+    BlockHeader* header = HeaderOf(block);
+    if (alignment != 0 && (alignment & (alignment - 1)) == 0 && alignment <= kMallocAlignment &&
+        header->offset == kHeaderSize && size <= ~u64(0) - kHeaderSize)
+    {
+        // Any glibc block may be realloc'ed; the header moves with it.
+        void* raw = std::realloc(reinterpret_cast<u8*>(block) - kHeaderSize, kHeaderSize + size);
+        if (!raw)
+            return nullptr;
+        u8* moved = static_cast<u8*>(raw) + kHeaderSize;
+        HeaderOf(moved)->size = size;
+        return moved;
+    }
     void* fresh = qAlignedAlloc(size, alignment);
     if (!fresh)
         return nullptr;
-    const u64 old = HeaderOf(block)->size;
+    const u64 old = header->size;
     std::memcpy(fresh, block, old < size ? old : size);
     qAlignedFree(block);
     return fresh;
