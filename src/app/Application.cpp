@@ -1,8 +1,241 @@
 #include "app/Application.h"
 
+#include "app/CommandLine.h"
+#include "app/StartHook.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaRegistry.h"
+
 int RunEngineEntry(u32 argc, char** argv)
 {
-    (void)argc;
-    (void)argv;
+    RaiseProcessPriority();
+    if (qIWinEntryPoint* registered = qIWinEntryPoint::GetInstance())
+        return static_cast<int>(registered->Run(argc, argv));
+    // Registered for the length of the run, withdrawn by its destructor.
+    qCDefaultWinEntryPoint entryPoint;
+    entryPoint.Run(argc, argv);
     return 0;
 }
+
+i64 qIWinEntryPoint::Run(u32 argc, char** argv)
+{
+    qIApplication* application = qIApplication::GetInstance();
+    if (!application)
+        return 0;
+    application->GetArgs().Set(argc, argv);
+    application->Init();
+    // A stop asked for from outside ends the loop as closing the main window does.
+    while (!qIApplication::IsDoneRequested() && !application->IsDone())
+        application->Frame();
+    application->Shutdown();
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+qIApplication::qIApplication()
+{
+    SetApplicationName(qCTStringRef<>());
+}
+
+void qIApplication::SetTitle(const qCTStringRef<>& title)
+{
+    SetApplicationName(title);
+}
+
+void qIApplication::Init()
+{
+    if (m_bInitialised)
+        qDebugTrap();
+    ParseCommandLine();
+    m_bInitialised = true;
+}
+
+u32 qIApplication::Shutdown()
+{
+    if (!m_bInitialised)
+        qDebugTrap();
+    const u32 count = RunInitHooks(false);
+    m_bInitialised = false;
+    RestoreStopSignalHandlers();
+    return count;
+}
+
+void qIApplication::Frame()
+{
+    if (!m_bInitialised)
+        qDebugTrap();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+qCResourceApplication::qCResourceApplication(const qCTStringRef<>& resourceFolder)
+    : m_sResourceFolder(resourceFolder)
+{
+}
+
+u32 qCResourceApplication::Shutdown()
+{
+    // The application settings sections are deleted here before the stop hooks, once they exist.
+    return qIApplication::Shutdown();
+}
+
+namespace
+{
+constinit qCTString<> gResourceRootPath;
+} // namespace
+
+const qCTString<>& GetResourceRootPath()
+{
+    return gResourceRootPath;
+}
+
+void SetResourceRootPath(const qCTStringRef<>& path)
+{
+    gResourceRootPath.Assign(path);
+}
+
+qCTString<> BuildEngineSettingsPath(const qCTStringRef<>& resourceRoot)
+{
+    qCTString<> path(resourceRoot);
+    path.Append("EngineSettings.ini"_qs);
+    path.ReplaceAll("\\\\"_qs, "\\"_qs);
+    path.ReplaceAll("//"_qs, "/"_qs);
+    while (path.EndsWith('\\') || path.EndsWith('/'))
+        path.TruncateBy(1);
+    return path;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+qCEngineApplication::qCEngineApplication(const qCTStringRef<>& resourceFolder, qIEngine* engine, u32 gameTypeId,
+                                         u32 rootStateTypeId)
+    : qCResourceApplication(resourceFolder), m_pEngine(engine), m_uGameTypeId(gameTypeId),
+      m_uRootGameStateTypeId(rootStateTypeId)
+{
+}
+
+qCEngineApplication::qCEngineApplication(qIEngine* engine, qIGame* game)
+    : qCResourceApplication("TiklinsResources\\"_qs), m_pEngine(engine), m_uGameTypeId(kSuppliedGame), m_pGame(game)
+{
+}
+
+void qCEngineApplication::Init()
+{
+    qCResourceApplication::Init();
+    // With a game, its title, play, start-up and root state follow here; they need the game
+    // framework and the application settings, which this build does not have yet.
+}
+
+u32 qCEngineApplication::Shutdown()
+{
+    // The engine is stopped (fully) before the settings sections and the stop hooks.
+    return qCResourceApplication::Shutdown();
+}
+
+void qCEngineApplication::Frame()
+{
+    if (!m_bInitialised)
+        qDebugTrap();
+    // One engine frame per application frame; without an engine IsDone ends the run first.
+}
+
+bool qCEngineApplication::IsDone()
+{
+    return IsDoneRequested() || !m_pEngine;
+}
+
+qIMetaClass* qCEngineApplication::FindGameMetaClass(u32 gameTypeId)
+{
+    if (gameTypeId != 0)
+        return FindMetaClassById(gameTypeId);
+    constexpr u32 kExcludedFlags = MetaClass_Abstract | 0x80;
+    constexpr u32 kExcludedTypeId = 788;
+    // Without the game framework there is no game interface and no game to make.
+    const qIMetaClass* base = FindMetaClassById(kGameInterfaceTypeId, false);
+    if (!base)
+        return nullptr;
+    for (qIMetaClass* derived = base->GetFirstDerivedClass(); derived; derived = derived->GetNextSiblingClass())
+    {
+        if ((derived->GetFlags() & kExcludedFlags) == 0 && derived->GetTypeId() != kExcludedTypeId)
+            return derived;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace
+{
+qCEngineApplication* GetLevel2Application()
+{
+    qIApplication* application = qIApplication::GetInstance();
+    if (!application || !application->HasLevel(2))
+        return nullptr;
+    return dynamic_cast<qCEngineApplication*>(application);
+}
+} // namespace
+
+void EngineSettingsPathHook(bool start)
+{
+    if (start && GetLevel2Application())
+        SetEngineSettingsPath(BuildEngineSettingsPath(GetResourceRootPath()));
+}
+
+void CreateGameHook(bool start)
+{
+    qCEngineApplication* application = GetLevel2Application();
+    if (!application)
+        return;
+    // Whether the application came without a game is decided once for the whole run.
+    static const bool s_bCameWithoutGame = application->m_pGame == nullptr;
+    if (!s_bCameWithoutGame || application->m_uGameTypeId == qCEngineApplication::kSuppliedGame)
+        return;
+    if (start)
+    {
+        if (application->m_pGame)
+            return;
+        qIMetaClass* meta = qCEngineApplication::FindGameMetaClass(application->m_uGameTypeId);
+        if (!meta)
+            return;
+        void* object = meta->Allocate();
+        if (!object)
+            return;
+        if (!meta->Construct(object))
+        {
+            meta->Free(object);
+            return;
+        }
+        application->m_pGame = static_cast<qIGame*>(object);
+        application->m_pGameMetaClass = meta;
+        return;
+    }
+    if (application->m_pGame && application->m_pGameMetaClass)
+    {
+        application->m_pGameMetaClass->Destruct(application->m_pGame);
+        application->m_pGameMetaClass->Free(application->m_pGame);
+    }
+    application->m_pGame = nullptr;
+    application->m_pGameMetaClass = nullptr;
+}
+
+void StartEngineHook(bool start)
+{
+    qCEngineApplication* application = GetLevel2Application();
+    if (!application || !application->m_pEngine)
+        return;
+    if (start)
+        return; // the engine's start sequence runs here once the engine object exists
+    application->m_pRootGameState = nullptr;
+    application->ClearResourceFolder();
+}
+
+namespace
+{
+qSInitHook gEngineSettingsPathHook(&EngineSettingsPathHook, 9500);
+qSInitHook gCreateGameHook(&CreateGameHook, 1800);
+qSInitHook gStartEngineHook(&StartEngineHook, 600);
+
+// The program's application: resources in "TiklinsResources\", the game found by reflection, the
+// root game state of the game's own class. The engine is plugged in with the render back end.
+qCEngineApplication gApplication("TiklinsResources\\"_qs, nullptr, 0, qCEngineApplication::kRootGameStateTypeId);
+} // namespace

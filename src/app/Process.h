@@ -1,8 +1,10 @@
-// Process-wide facts of the application shell: the main thread, the command-line argument list
-// and the headless flag ("-cmdline": no message boxes, no cursor clipping).
+// Process-wide facts of the application shell: the main thread, the command-line argument list,
+// the headless flag ("-cmdline": no message boxes, no cursor clipping), the application name, the
+// engine settings path, the process priority and the stop request that SIGINT and SIGTERM raise.
 #pragma once
 
 #include "kernel/Singleton.h"
+#include "kernel/String.h"
 #include "kernel/Types.h"
 
 #include <thread>
@@ -38,3 +40,30 @@ bool HasCommandLineSwitch(const qSApplicationArgs* args, const char* name);
 
 bool IsHeadless();
 void SetHeadless(bool headless);
+
+// Stops the program at once: a programming error that must not go unnoticed.
+[[noreturn]] void qDebugTrap();
+
+// The application name: "Lumeth application" by default and for an empty name. A shared literal
+// is kept without a copy; any other name is copied, cut to 64 bytes at a character boundary.
+void SetApplicationName(const qCTStringRef<>& name);
+const qCTStringRef<>& GetApplicationName();
+inline constexpr u32 kMaxApplicationNameLength = 64;
+
+// The path of "EngineSettings.ini" once start-up has built it; empty before.
+void SetEngineSettingsPath(const qCTStringRef<>& path);
+const qCTString<>& GetEngineSettingsPath();
+bool HasNoSettingsPath();
+
+// Raises the scheduling priority of the calling process a little; without the privilege to do
+// so the priority is left as it is. True when the priority is now at least that high.
+bool RaiseProcessPriority();
+
+// The stop request: set by SIGINT and SIGTERM once the handlers are installed (the program then
+// ends as when its main window closes), or by RequestProcessStop.
+void RequestProcessStop();
+bool IsProcessStopRequested();
+// Clears the request and installs the handlers (the previous ones are kept for the restore).
+void InstallStopSignalHandlers();
+// Puts the previous handlers back; nothing when none are installed.
+void RestoreStopSignalHandlers();

@@ -2,6 +2,7 @@
 
 #include "app/StartHook.h"
 #include "kernel/MemoryManager.h"
+#include "kernel/SystemServices.h"
 
 #include <pthread.h>
 #include <sched.h>
@@ -650,7 +651,7 @@ void* GetMainWindowHandle()
 u32 SetWorkerMark(bool on)
 {
     t_bWorkerMark = on;
-    return 0;
+    return NotifyWorkerMarkListeners(on);
 }
 
 bool IsWorkerMarked()

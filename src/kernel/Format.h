@@ -199,3 +199,6 @@ extern template void FormatArgU64<qCharW>(const void*, qCTString<qCharW>&, const
 extern template void FormatArgI64<qCharW>(const void*, qCTString<qCharW>&, const qSFormatSpecW&);
 extern template void AppendByteSize<qChar>(u64, qCTString<qChar>&);
 extern template void AppendByteSize<qCharW>(u64, qCTString<qCharW>&);
+
+// The writers of the other value types, so that every call site can format them.
+#include "kernel/ValueWriters.h"

@@ -1,6 +1,7 @@
 #include "maths/Matrix.h"
 
 #include "maths/Quaternion.h"
+#include "maths/VectorOps.h"
 
 #include <cmath>
 #include <new>
@@ -80,12 +81,6 @@ inline qSRows LoadRows(const qCMatrix4& m)
 {
     const f32* p = m.GetData();
     return {_mm_loadu_ps(p), _mm_loadu_ps(p + 4), _mm_loadu_ps(p + 8), _mm_loadu_ps(p + 12)};
-}
-
-inline qSRows LoadRowsAligned(const qCMatrix4& m)
-{
-    const f32* p = m.GetData();
-    return {_mm_load_ps(p), _mm_load_ps(p + 4), _mm_load_ps(p + 8), _mm_load_ps(p + 12)};
 }
 
 // b a with both held in registers.
@@ -220,29 +215,12 @@ void qCMatrix4::OrthonormalizeAroundY(const qCVec3& hint)
 
 void qCMatrix4::SetAxesFromX(const qCVec3& x)
 {
-    const qCVec3 z = NormalizedUnchecked(x.Cross(qCVec3::UnitY));
-    SetAxes(x, z.Cross(x), z);
+    qCVec3 y, z;
+    ComputeAxesAroundY(x, y, z);
+    SetAxes(x, y, z);
 }
 
 // --- Products -------------------------------------------------------------------------------------
-
-void qCMatrix4::SetProduct(const qCMatrix4& a, const qCMatrix4& b)
-{
-#if Q_MATRIX_SSE
-    StoreRows(*this, Product(LoadRows(a), LoadRows(b)));
-#else
-    SetProductScalar(a, b);
-#endif
-}
-
-void qCMatrix4::SetProductAligned(const qCMatrix4& a, const qCMatrix4& b)
-{
-#if Q_MATRIX_SSE
-    StoreRows(*this, Product(LoadRowsAligned(a), LoadRowsAligned(b)));
-#else
-    SetProductScalar(a, b);
-#endif
-}
 
 void qCMatrix4::SetProductScalar(const qCMatrix4& a, const qCMatrix4& b)
 {

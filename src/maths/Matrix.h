@@ -26,9 +26,16 @@ public:
 
     static const qCMatrix4 Identity;
 
-    constexpr qCMatrix4() : m_af{{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}} {}
+    constexpr qCMatrix4()
+        : m_af{{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}}
+    {
+    }
+    // Rows (x, 0), (y, 0), (z, 0), (t, 1).
     constexpr qCMatrix4(const qCVec3& x, const qCVec3& y, const qCVec3& z, const qCVec3& t)
-        : m_af{{x.m_fX, x.m_fY, x.m_fZ, 0.0f}, {y.m_fX, y.m_fY, y.m_fZ, 0.0f}, {z.m_fX, z.m_fY, z.m_fZ, 0.0f}, {t.m_fX, t.m_fY, t.m_fZ, 1.0f}}
+        : m_af{{x.m_fX, x.m_fY, x.m_fZ, 0.0f},
+               {y.m_fX, y.m_fY, y.m_fZ, 0.0f},
+               {z.m_fX, z.m_fY, z.m_fZ, 0.0f},
+               {t.m_fX, t.m_fY, t.m_fZ, 1.0f}}
     {
     }
 
@@ -112,9 +119,9 @@ public:
     // --- Products (b applied first, then a) -------------------------------------------------------
 
     // this = b a. Both operands are read completely before the result is written, so the output
-    // may be either operand.
+    // may be either operand. Inline: about a hundred call sites, many in loops.
     void SetProduct(const qCMatrix4& a, const qCMatrix4& b);
-    void SetProductAligned(const qCMatrix4& a, const qCMatrix4& b);
+    void SetProductAligned(const qCMatrix4& a, const qCMatrix4& b) { SetProduct(a, b); }
     // The same product element by element, bit for bit equal to SetProduct.
     void SetProductScalar(const qCMatrix4& a, const qCMatrix4& b);
     // this = c b a: c applied first, a last.
@@ -217,3 +224,41 @@ public:
 };
 
 inline constexpr qCMatrix4 qCMatrix4::Identity{};
+
+namespace qMatrixDetail
+{
+// Four float lanes through the compiler's vector extension (no intrinsics header needed); the
+// loads and stores tolerate any alignment.
+typedef f32 qV4 __attribute__((vector_size(16), aligned(4)));
+
+inline qV4 Load(const f32* p)
+{
+    qV4 v;
+    __builtin_memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+inline void Store(f32* p, qV4 v) { __builtin_memcpy(p, &v, sizeof(v)); }
+
+// Sum over k of b[k] times row k of a, added left to right like the element-by-element form.
+inline qV4 ProductRow(qV4 b, qV4 a0, qV4 a1, qV4 a2, qV4 a3)
+{
+    return b[0] * a0 + b[1] * a1 + b[2] * a2 + b[3] * a3;
+}
+} // namespace qMatrixDetail
+
+inline void qCMatrix4::SetProduct(const qCMatrix4& a, const qCMatrix4& b)
+{
+    using namespace qMatrixDetail;
+    const f32* pa = a.GetData();
+    const f32* pb = b.GetData();
+    const qV4 a0 = Load(pa), a1 = Load(pa + 4), a2 = Load(pa + 8), a3 = Load(pa + 12);
+    const qV4 b0 = Load(pb), b1 = Load(pb + 4), b2 = Load(pb + 8), b3 = Load(pb + 12);
+    f32* out = GetData();
+    Store(out, ProductRow(b0, a0, a1, a2, a3));
+    Store(out + 4, ProductRow(b1, a0, a1, a2, a3));
+    Store(out + 8, ProductRow(b2, a0, a1, a2, a3));
+    Store(out + 12, ProductRow(b3, a0, a1, a2, a3));
+}
+
+static_assert(sizeof(qCMatrix4) == 64, "sixteen floats, no padding");

@@ -13,5 +13,6 @@ void qC2dTransform::SetProduct(const qC2dTransform& a, const qC2dTransform& b)
     const qC2dTransform y = b;
     *this = qC2dTransform(y.m_f00 * x.m_f00 + y.m_f01 * x.m_f10, y.m_f00 * x.m_f01 + y.m_f01 * x.m_f11,
                           y.m_f10 * x.m_f00 + y.m_f11 * x.m_f10, y.m_f10 * x.m_f01 + y.m_f11 * x.m_f11,
-                          y.m_fTx * x.m_f00 + y.m_fTy * x.m_f10 + x.m_fTx, y.m_fTx * x.m_f01 + y.m_fTy * x.m_f11 + x.m_fTy);
+                          y.m_fTx * x.m_f00 + y.m_fTy * x.m_f10 + x.m_fTx,
+                          y.m_fTx * x.m_f01 + y.m_fTy * x.m_f11 + x.m_fTy);
 }

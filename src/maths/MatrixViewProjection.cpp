@@ -12,7 +12,8 @@ void qSViewProjection::ProjectExtent(qCVec2& out, const qCVec3& v) const
 void qSViewProjection::ProjectExtentNdc(qCVec2& out, const qCVec3& v) const
 {
     const f32(&m)[4][4] = m_mViewProjection.m_af;
-    out.Set(v.m_fX * m[0][0] + v.m_fY * m[1][0] + v.m_fZ * m[2][0], v.m_fX * m[0][1] + v.m_fY * m[1][1] + v.m_fZ * m[2][1]);
+    out.Set(v.m_fX * m[0][0] + v.m_fY * m[1][0] + v.m_fZ * m[2][0],
+            v.m_fX * m[0][1] + v.m_fY * m[1][1] + v.m_fZ * m[2][1]);
 }
 
 qCVec3 qSViewProjection::ProjectToScreen(const qCVec3& p) const

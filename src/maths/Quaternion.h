@@ -117,3 +117,5 @@ public:
     // caller passes as a unit vector.
     void SetRotationBetween(const qCVec3& a, const qCVec3& b, const qCVec3& fallbackAxis);
 };
+
+static_assert(sizeof(qCQuaternion) == 16, "four floats, no padding");

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
+#include <string>
 #include <thread>
 
 TEST(ProcessTest, MainThreadIsTheOneThatRanStaticInitialisation)
@@ -22,7 +24,9 @@ TEST(ProcessTest, MainThreadIsTheOneThatRanStaticInitialisation)
 
 TEST(ProcessTest, ArgumentListPublishesItselfAndKeepsTwelveArguments)
 {
-    EXPECT_FALSE(qSApplicationArgs::HasInstance());
+    // The program's application publishes its own list: set it aside for the test.
+    qSApplicationArgs* const programList = qSApplicationArgs::GetInstance();
+    qSApplicationArgs::ResetInstance();
     {
         qSApplicationArgs args;
         EXPECT_EQ(qSApplicationArgs::GetInstance(), &args);
@@ -43,6 +47,8 @@ TEST(ProcessTest, ArgumentListPublishesItselfAndKeepsTwelveArguments)
         EXPECT_STREQ(args.GetArgument(2), ""); // slots beyond the count are emptied again
     }
     EXPECT_FALSE(qSApplicationArgs::HasInstance());
+    if (programList)
+        programList->SetInstance();
 }
 
 TEST(ProcessTest, CommandLineSwitchMatching)
@@ -75,4 +81,60 @@ TEST(ProcessTest, CommandLineSwitchMatching)
     SetHeadless(!headless);
     EXPECT_EQ(IsHeadless(), !headless);
     SetHeadless(headless);
+}
+
+TEST(ProcessTest, ApplicationNameDefaultsSharesLiteralsAndCutsCopies)
+{
+    SetApplicationName(qCTStringRef<>());
+    EXPECT_EQ(GetApplicationName(), "Lumeth application"_qs);
+
+    const qCTStringRef<> literal = "A literal title"_qs;
+    SetApplicationName(literal);
+    EXPECT_EQ(GetApplicationName().GetData(), literal.GetData()); // used in place
+
+    struct Case
+    {
+        std::string name;
+        std::string kept;
+    };
+    const std::string exact(64, 'x');
+    // "\xC3\xA9" (two bytes) straddling the 64-byte limit must not be split.
+    const std::string straddling = std::string(63, 'y') + "\xC3\xA9z";
+    const Case cases[] = {
+        {"Short", "Short"},
+        {exact, exact},
+        {exact + "tail", exact},
+        {straddling, std::string(63, 'y')},
+        {std::string(62, 'w') + "\xC3\xA9z", std::string(62, 'w') + "\xC3\xA9"},
+    };
+    for (const Case& c : cases)
+    {
+        qCTString<> owned(c.name.c_str());
+        SetApplicationName(owned);
+        owned.Assign("changed afterwards"_qs);
+        const qCTStringRef<>& name = GetApplicationName();
+        EXPECT_EQ(std::string(name.GetData(), name.GetLength()), c.kept) << c.name;
+        EXPECT_EQ(name.GetData()[name.GetLength()], '\0');
+    }
+    SetApplicationName(qCTStringRef<>());
+}
+
+TEST(ProcessTest, StopSignalsOnlyRaiseTheRequestWhileInstalled)
+{
+    struct sigaction before;
+    sigaction(SIGTERM, nullptr, &before);
+    for (const int signal : {SIGINT, SIGTERM})
+    {
+        InstallStopSignalHandlers();
+        EXPECT_FALSE(IsProcessStopRequested());
+        std::raise(signal); // the handler runs before raise returns
+        EXPECT_TRUE(IsProcessStopRequested()) << signal;
+        InstallStopSignalHandlers(); // a new start procedure clears the request
+        EXPECT_FALSE(IsProcessStopRequested());
+        RestoreStopSignalHandlers();
+    }
+    struct sigaction after;
+    sigaction(SIGTERM, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);
+    RestoreStopSignalHandlers(); // nothing installed: nothing happens
 }

@@ -1,6 +1,8 @@
 #include "maths/Matrix.h"
 
+#include "kernel/String.h"
 #include "kernel/Vector.h"
+#include "maths/MatrixText.h"
 #include "maths/Quaternion.h"
 #include "maths/Scalar.h"
 
@@ -8,6 +10,7 @@
 
 #include <bit>
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -631,4 +634,41 @@ TEST(MatrixTest, OrientationsInAFrame)
     scaled.QuaternionToWorld(world, q);
     scaled.QuaternionToLocalScaled(local, world);
     EXPECT_NEAR(std::fabs(local.Dot(q)), 1.0f, 1e-5f);
+}
+
+TEST(MatrixTest, TextForms)
+{
+    qCTString<qChar> s;
+    qCMatrix4().ToText(s);
+    EXPECT_STREQ(s.CStr(), "[[1|0|0]|[0|1|0]|[0|0|1]|[0|0|0]]");
+
+    // The fourth float of a row never shows.
+    qCMatrix4 m = Translation({5.0f, 6.0f, 7.0f});
+    m.m_af[0][3] = 42.0f;
+    m.m_af[1][0] = 2.5f;
+    s.Clear();
+    FormatText(s, "m={0};", m);
+    EXPECT_STREQ(s.CStr(), "m=[[1|0|0]|[2.5|1|0]|[0|0|1]|[5|6|7]];");
+
+    // A quaternion writes its Euler angles in radians.
+    qCQuaternion q;
+    q.SetFromEuler({0.5f, 0.0f, 0.0f});
+    qCVec3 angles;
+    q.GetEuler(angles);
+    qCTString<qChar> expected;
+    angles.ToText(expected);
+    s.Clear();
+    FormatText(s, "{0}", q);
+    EXPECT_STREQ(s.CStr(), expected.CStr());
+    // The identity's pitch is asin(-2 (0 - 0)) = -0.
+    s.Clear();
+    qCQuaternion().ToText(s);
+    EXPECT_STREQ(s.CStr(), "[0|-0|0]");
+
+    qCTString<qCharW> w;
+    FormatTextW(w, u"{0}", m);
+    EXPECT_EQ(std::u16string(w.CStr(), w.GetLength()), u"[[1|0|0]|[2.5|1|0]|[0|0|1]|[5|6|7]]");
+    w.Clear();
+    qCQuaternion().ToText(w);
+    EXPECT_EQ(std::u16string(w.CStr(), w.GetLength()), u"[0|-0|0]");
 }

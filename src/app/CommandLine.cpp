@@ -1,0 +1,230 @@
+#include "app/CommandLine.h"
+
+#include "app/Process.h"
+#include "app/StartHook.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <pthread.h>
+#include <sched.h>
+
+namespace
+{
+u32 gRunMode = qRunModeDemo;
+u32 gPerformanceProfile = kDefaultPerformanceProfile;
+
+constexpr const char* kPerformanceProfileNames[kPerformanceProfileCount] = {
+    "PC_Low",       "PC_Medium",    "PC_High",         "PC_VeryHigh",   "PS4_Classic", "PS4_Pro",   "XOne_Classic",
+    "XOne_Scorpio", "Switch_Handheld", "Switch_Docked", "PS5_Classic", "XSeries_S", "XSeries_X",
+};
+
+u32 ArgumentCount(const qSApplicationArgs* args)
+{
+    if (!args)
+        return 0;
+    return args->m_uCount < qSApplicationArgs::kMaxArgs ? args->m_uCount : qSApplicationArgs::kMaxArgs;
+}
+
+bool BeginsWith(const char* text, const char* prefix, size_t length)
+{
+    return text && std::strncmp(text, prefix, length) == 0;
+}
+
+void SetCurrentThreadAffinity(u32 mask)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (u32 cpu = 0; cpu < 32; ++cpu)
+    {
+        if (mask & (1u << cpu))
+            CPU_SET(cpu, &set);
+    }
+    // Best effort: a mask naming no usable processor is refused and changes nothing.
+    pthread_setaffinity_np(pthread_self(), sizeof(set), &set);
+}
+} // namespace
+
+u32 GetRunMode()
+{
+    return gRunMode;
+}
+
+void SetRunMode(u32 mode)
+{
+    gRunMode = mode;
+}
+
+const char* FindArgumentValue(const qSApplicationArgs* args, const char* prefix)
+{
+    if (!prefix)
+        return nullptr;
+    const size_t length = std::strlen(prefix);
+    for (u32 i = 0; i < ArgumentCount(args); ++i)
+    {
+        if (BeginsWith(args->m_apArgs[i], prefix, length))
+            return args->m_apArgs[i] + length;
+    }
+    return nullptr;
+}
+
+const char* GetArgument(const qSApplicationArgs* args, u32 index)
+{
+    return args ? args->GetArgument(index) : "";
+}
+
+bool GetCommandLineBool(const qSApplicationArgs* args, const char* name, bool defaultValue)
+{
+    if (!name)
+        return defaultValue;
+    const size_t length = std::strlen(name);
+    for (u32 i = 0; i < ArgumentCount(args); ++i)
+    {
+        const char* arg = args->m_apArgs[i];
+        if (!BeginsWith(arg, name, length))
+            continue;
+        if (arg[length] == '\0')
+            return true;
+        if (arg[length] == '=')
+            return arg[length + 1] != 'N' && arg[length + 1] != 'n';
+    }
+    return defaultValue;
+}
+
+void CollectCommandLineValues(const qSApplicationArgs* args, const char* name, qCTVector<const char*>& out)
+{
+    if (!name)
+        return;
+    const size_t length = std::strlen(name);
+    for (u32 i = 0; i < ArgumentCount(args); ++i)
+    {
+        if (BeginsWith(args->m_apArgs[i], name, length))
+            out.Append(args->m_apArgs[i] + length);
+    }
+}
+
+u32 ParseAffinityMask(const char* text)
+{
+    if (!text)
+        return 1;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (end == text || errno == ERANGE || value < 1 || value > 0xFFFFFFFFull)
+        return 1;
+    return static_cast<u32>(value);
+}
+
+bool GetMainThreadAffinityMask(const qSApplicationArgs* args, u32& mask)
+{
+    bool given = false;
+    if (const char* value = FindArgumentValue(args, "-tam="))
+    {
+        mask = ParseAffinityMask(value);
+        given = true;
+    }
+    if (FindArgumentValue(args, "-pt="))
+    {
+        mask = 1;
+        given = true;
+    }
+    return given;
+}
+
+void ReadProcessSwitches(const qSApplicationArgs* args)
+{
+    if (HasCommandLineSwitch(args, "-dev"))
+        gRunMode = qRunModeDeveloper;
+    else if (HasCommandLineSwitch(args, "-demo"))
+        gRunMode = qRunModeDemo;
+
+    SetHeadless(HasCommandLineSwitch(args, "-cmdline"));
+
+    u32 mask = 0;
+    if (GetMainThreadAffinityMask(args, mask))
+        SetCurrentThreadAffinity(mask);
+    // High-DPI awareness is the window layer's business here: nothing to ask the system for.
+}
+
+void ParseCommandLine()
+{
+    ReadProcessSwitches(qSApplicationArgs::GetInstance());
+    InstallStopSignalHandlers();
+    SortInitHooks();
+    RunInitHooks(true);
+    // "-assertfail" and "-warnfail" are accepted and change nothing.
+}
+
+u32 RunWithCommandLine(const qSCommandLineCallback& callback)
+{
+    ParseCommandLine();
+    u32 result = 0;
+    if (callback.m_pCallback)
+        result = callback.m_pCallback(callback.m_pUser);
+    RunInitHooks(false);
+    RestoreStopSignalHandlers();
+    return result;
+}
+
+u32 RunInitHooksPass(bool start)
+{
+    return RunInitHooks(start);
+}
+
+u32 StopInitHooks()
+{
+    return RunInitHooks(false);
+}
+
+bool RunInitHook(qSInitHook* hook, bool start)
+{
+    if (!hook || !hook->m_pCallback)
+        return false;
+    if (hook->m_bStarted != start)
+    {
+        hook->m_pCallback(start);
+        hook->m_bStarted = start;
+    }
+    return true;
+}
+
+u32 GetPerformanceProfile()
+{
+    return gPerformanceProfile;
+}
+
+void StorePerformanceProfile(u32 profile)
+{
+    gPerformanceProfile = profile;
+}
+
+i32 FindPerformanceProfile(const char* name)
+{
+    if (!name)
+        return -1;
+    for (u32 i = 0; i < kPerformanceProfileCount; ++i)
+    {
+        if (std::strcmp(name, kPerformanceProfileNames[i]) == 0)
+            return static_cast<i32>(i);
+    }
+    return -1;
+}
+
+u32 ReadPerformanceProfileSwitch(const qSApplicationArgs* args)
+{
+    const i32 found = FindPerformanceProfile(FindArgumentValue(args, "-perfprof="));
+    return found >= 0 ? static_cast<u32>(found) : kDefaultPerformanceProfile;
+}
+
+void PerformanceProfileHook(bool start)
+{
+    // The stop pass would free the profile listeners; none are kept here.
+    if (start)
+        StorePerformanceProfile(ReadPerformanceProfileSwitch(qSApplicationArgs::GetInstance()));
+}
+
+namespace
+{
+qSInitHook gPerformanceProfileHook(&PerformanceProfileHook, 39999);
+} // namespace

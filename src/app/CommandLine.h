@@ -1,0 +1,76 @@
+// The command line: queries over the application's argument list and the start procedure that
+// reads the shell's own switches, then runs the start pass of the start and stop hooks.
+#pragma once
+
+#include "kernel/Types.h"
+#include "kernel/Vector.h"
+
+struct qSApplicationArgs;
+struct qSInitHook;
+
+// Run modes: developer ("-dev") or demo ("-demo", the initial mode).
+enum : u32
+{
+    qRunModeDeveloper = 0,
+    qRunModeDemo = 1,
+};
+
+u32 GetRunMode();
+void SetRunMode(u32 mode);
+
+// The text after prefix in the first argument that begins with it (case-sensitive); null when
+// none does or the list is null.
+const char* FindArgumentValue(const qSApplicationArgs* args, const char* prefix);
+// The argument at index; "" beyond the stored arguments or for a null list.
+const char* GetArgument(const qSApplicationArgs* args, u32 index);
+
+// The first argument that begins with name decides: the bare name gives true, name followed by
+// "=" gives false when the value starts with 'N' or 'n' and true otherwise; an argument that
+// continues name with any other character is passed over. No deciding argument: defaultValue.
+bool GetCommandLineBool(const qSApplicationArgs* args, const char* name, bool defaultValue);
+
+// Appends, for every argument that begins with name, a pointer to the text after name inside it.
+void CollectCommandLineValues(const qSApplicationArgs* args, const char* name, qCTVector<const char*>& out);
+
+// The main thread's processor mask asked for by "-tam=" (first one only: a decimal value from 1 to
+// 4294967295, anything else gives 1) and "-pt=" (mask 1, winning over "-tam="). False when neither
+// is given: the affinity is then left alone.
+bool GetMainThreadAffinityMask(const qSApplicationArgs* args, u32& mask);
+// The "-tam=" value rule alone.
+u32 ParseAffinityMask(const char* text);
+
+// Steps before the hooks: run mode, headless flag, main-thread affinity.
+void ReadProcessSwitches(const qSApplicationArgs* args);
+
+// The start procedure, run once by the application's Init: reads the switches of the current
+// argument list, installs the stop-signal handlers, sorts the start and stop hooks and runs their
+// start pass.
+void ParseCommandLine();
+
+// A run without frames: the start procedure, then the callback (when set) with its user data,
+// then the stop pass. Returns the callback's result, 0 without one.
+struct qSCommandLineCallback
+{
+    u32 (*m_pCallback)(void* user) = nullptr;
+    void* m_pUser = nullptr;
+};
+u32 RunWithCommandLine(const qSCommandLineCallback& callback);
+
+// Conveniences over the start and stop hooks.
+u32 RunInitHooksPass(bool start);
+u32 StopInitHooks();
+// Calls the hook's callback with start when its started flag differs and records the flag.
+// False (nothing called) for a hook without a callback.
+bool RunInitHook(qSInitHook* hook, bool start);
+
+// Performance profiles, chosen by name with "-perfprof=" before every other start hook.
+inline constexpr u32 kPerformanceProfileCount = 13;
+inline constexpr u32 kDefaultPerformanceProfile = 1; // "PC_Medium"
+u32 GetPerformanceProfile();
+// Stores the index as it is, telling no one (the start hook runs before any listener exists).
+void StorePerformanceProfile(u32 profile);
+// The profile index of a name compared in full and with case; -1 for no profile.
+i32 FindPerformanceProfile(const char* name);
+// The profile the first "-perfprof=" argument names; the default profile otherwise.
+u32 ReadPerformanceProfileSwitch(const qSApplicationArgs* args);
+void PerformanceProfileHook(bool start);

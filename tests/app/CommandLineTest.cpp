@@ -1,0 +1,225 @@
+#include "app/CommandLine.h"
+
+#include "app/Process.h"
+#include "app/StartHook.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// An argument list of its own (the program's application keeps the published one).
+struct qSArgs
+{
+    qSApplicationArgs* m_pProgramList = qSApplicationArgs::GetInstance();
+    qSApplicationArgs m_oArgs;
+
+    explicit qSArgs(std::vector<const char*> arguments)
+    {
+        arguments.insert(arguments.begin(), "game");
+        m_oArgs.Set(u32(arguments.size()), arguments.data());
+    }
+    ~qSArgs()
+    {
+        if (m_pProgramList)
+            m_pProgramList->SetInstance();
+    }
+    const qSApplicationArgs* Get() const { return &m_oArgs; }
+};
+} // namespace
+
+TEST(CommandLine, RunModeAndHeadlessFromSwitches)
+{
+    struct Case
+    {
+        std::vector<const char*> arguments;
+        u32 previousMode;
+        u32 expectedMode;
+        bool headless;
+    };
+    const Case cases[] = {
+        {{"-dev"}, qRunModeDemo, qRunModeDeveloper, false},
+        {{"-dev=0"}, qRunModeDemo, qRunModeDeveloper, false}, // the value is not read
+        {{"-devx"}, qRunModeDemo, qRunModeDemo, false},
+        {{"-demo", "-dev"}, qRunModeDemo, qRunModeDeveloper, false},
+        {{"-demo"}, qRunModeDeveloper, qRunModeDemo, false},
+        {{}, qRunModeDeveloper, qRunModeDeveloper, false}, // neither: unchanged
+        {{"-cmdline"}, qRunModeDemo, qRunModeDemo, true},
+        {{"-cmdline=1", "-cmdlinex"}, qRunModeDemo, qRunModeDemo, true},
+        {{"-cmdlinex"}, qRunModeDemo, qRunModeDemo, false},
+    };
+    for (const Case& c : cases)
+    {
+        qSArgs args(c.arguments);
+        SetRunMode(c.previousMode);
+        SetHeadless(!c.headless);
+        ReadProcessSwitches(args.Get());
+        EXPECT_EQ(GetRunMode(), c.expectedMode) << (c.arguments.empty() ? "" : c.arguments[0]);
+        EXPECT_EQ(IsHeadless(), c.headless) << (c.arguments.empty() ? "" : c.arguments[0]);
+    }
+    SetRunMode(qRunModeDemo);
+    SetHeadless(false);
+}
+
+TEST(CommandLine, BoolSwitches)
+{
+    struct Case
+    {
+        std::vector<const char*> arguments;
+        bool defaultValue;
+        bool expected;
+    };
+    const Case cases[] = {
+        {{"-flag"}, false, true},
+        {{"-flag=No"}, true, false},
+        {{"-flag=no"}, true, false},
+        {{"-flag=0"}, false, true}, // only N or n says no
+        {{"-flag="}, false, true},
+        {{"-flagx", "-flag=n"}, true, false}, // a longer name is passed over
+        {{"-flagx"}, true, true},
+        {{}, false, false},
+        {{"-flag=yes", "-flag=no"}, false, true}, // the first deciding argument wins
+    };
+    for (const Case& c : cases)
+    {
+        qSArgs args(c.arguments);
+        EXPECT_EQ(GetCommandLineBool(args.Get(), "-flag", c.defaultValue), c.expected)
+            << (c.arguments.empty() ? "" : c.arguments[0]);
+    }
+    EXPECT_TRUE(GetCommandLineBool(nullptr, "-flag", true));
+}
+
+TEST(CommandLine, AffinityMask)
+{
+    struct Case
+    {
+        std::vector<const char*> arguments;
+        bool given;
+        u32 mask;
+    };
+    const Case cases[] = {
+        {{"-tam=6"}, true, 6},
+        {{"-tam=4294967295"}, true, 0xFFFFFFFFu},
+        {{"-tam=0"}, true, 1},
+        {{"-tam=abc"}, true, 1},
+        {{"-tam="}, true, 1},
+        {{"-tam=4294967296"}, true, 1},
+        {{"-tam=99999999999999999999999"}, true, 1},
+        {{"-tam=12abc"}, true, 12}, // the digits read count
+        {{"-tam=3", "-tam=5"}, true, 3},
+        {{"-tam=6", "-pt=4"}, true, 1},
+        {{"-pt="}, true, 1},
+        {{"-pt"}, false, 0},
+        {{"-tamx=6"}, false, 0},
+        {{}, false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        qSArgs args(c.arguments);
+        u32 mask = 0;
+        EXPECT_EQ(GetMainThreadAffinityMask(args.Get(), mask), c.given) << (c.arguments.empty() ? "" : c.arguments[0]);
+        EXPECT_EQ(mask, c.mask) << (c.arguments.empty() ? "" : c.arguments[0]);
+    }
+}
+
+TEST(CommandLine, PerformanceProfileSwitch)
+{
+    struct Case
+    {
+        std::vector<const char*> arguments;
+        u32 profile;
+    };
+    const Case cases[] = {
+        {{"-perfprof=PC_Low"}, 0},
+        {{"-perfprof=XSeries_X"}, 12},
+        {{"-perfprof=Switch_Docked"}, 9},
+        {{"-perfprof=pc_high"}, 1}, // case matters
+        {{"-perfprof=PC_High", "-perfprof=PC_Low"}, 2},
+        {{"-perfprof=Nothing", "-perfprof=PC_Low"}, 1}, // only the first one counts
+        {{"-perfprof=PC_Hig"}, 1},
+        {{"-perfprof="}, 1},
+        {{}, 1},
+    };
+    for (const Case& c : cases)
+    {
+        qSArgs args(c.arguments);
+        StorePerformanceProfile(7);
+        args.m_oArgs.SetInstance(); // the hook reads the published list
+        PerformanceProfileHook(true);
+        EXPECT_EQ(GetPerformanceProfile(), c.profile) << (c.arguments.empty() ? "" : c.arguments[0]);
+    }
+    StorePerformanceProfile(kDefaultPerformanceProfile);
+}
+
+TEST(CommandLine, ValuesAndArguments)
+{
+    qSArgs args({"-loc=fr", "-x", "-locale", "-loc=de"});
+    qCTVector<const char*> values;
+    CollectCommandLineValues(args.Get(), "-loc", values);
+    ASSERT_EQ(values.GetCount(), 3u);
+    EXPECT_STREQ(values[0], "=fr");
+    EXPECT_STREQ(values[1], "ale");
+    EXPECT_EQ(values[2], args.m_oArgs.m_apArgs[4] + 4); // points into the argument, no copy
+
+    EXPECT_STREQ(FindArgumentValue(args.Get(), "-loc="), "fr");
+    EXPECT_STREQ(FindArgumentValue(args.Get(), "gam"), "e"); // the program's path is scanned too
+    EXPECT_EQ(FindArgumentValue(args.Get(), "-ord="), nullptr);
+    EXPECT_EQ(FindArgumentValue(nullptr, "-x"), nullptr);
+    EXPECT_STREQ(GetArgument(args.Get(), 2), "-x");
+    EXPECT_STREQ(GetArgument(args.Get(), 5), "");
+    EXPECT_STREQ(GetArgument(args.Get(), 1000), "");
+    EXPECT_STREQ(GetArgument(nullptr, 0), "");
+}
+
+namespace
+{
+std::vector<std::string> gHookLog;
+void LoggingHook(bool start)
+{
+    gHookLog.push_back(start ? "start" : "stop");
+}
+u32 CountingCallback(void* user)
+{
+    gHookLog.push_back("callback");
+    return *static_cast<u32*>(user);
+}
+} // namespace
+
+TEST(CommandLine, RunWithCommandLineWrapsTheCallbackInBothPasses)
+{
+    qSArgs args({"-cmdline"});
+    args.m_oArgs.SetInstance();
+    gHookLog.clear();
+    {
+        qSInitHook hook(&LoggingHook, 123);
+        u32 value = 42;
+        EXPECT_EQ(RunWithCommandLine({&CountingCallback, &value}), 42u);
+        EXPECT_EQ(gHookLog, (std::vector<std::string>{"start", "callback", "stop"}));
+        EXPECT_TRUE(IsHeadless());
+        EXPECT_FALSE(hook.m_bStarted);
+
+        gHookLog.clear();
+        EXPECT_EQ(RunWithCommandLine({nullptr, &value}), 0u); // user data alone calls nothing
+        EXPECT_EQ(gHookLog, (std::vector<std::string>{"start", "stop"}));
+    }
+    SetHeadless(false);
+}
+
+TEST(CommandLine, RunInitHookCallsOnlyOnChange)
+{
+    gHookLog.clear();
+    qSInitHook hook;
+    qSInitHook placeholder;
+    hook.m_pCallback = &LoggingHook;
+    EXPECT_TRUE(RunInitHook(&hook, true));
+    EXPECT_TRUE(RunInitHook(&hook, true)); // already started: not called again
+    EXPECT_TRUE(hook.m_bStarted);
+    EXPECT_TRUE(RunInitHook(&hook, false));
+    EXPECT_FALSE(hook.m_bStarted);
+    EXPECT_EQ(gHookLog, (std::vector<std::string>{"start", "stop"}));
+    EXPECT_FALSE(RunInitHook(&placeholder, true));
+    EXPECT_FALSE(RunInitHook(nullptr, true));
+    EXPECT_FALSE(placeholder.m_bStarted);
+}
