@@ -1,5 +1,7 @@
 #include "maths/MatrixViewProjection.h"
 
+#include "maths/Box.h"
+#include "maths/OBox.h"
 #include "maths/Rect.h"
 
 void qSViewProjection::ProjectExtent(qCVec2& out, const qCVec3& v) const
@@ -71,4 +73,34 @@ bool IsPointInScreenRect(const qSViewProjection& projection, const qCVec3& p, co
 {
     const qCVec3 s = projection.ProjectToScreen(p);
     return rect.Contains({s.m_fX, s.m_fY});
+}
+
+namespace
+{
+bool AreCornersInScreenRect(const qSViewProjection& projection, const qCVec3 (&corners)[8], const qCFloatRect& rect,
+                            bool all)
+{
+    for (const qCVec3& c : corners)
+    {
+        if (IsPointInScreenRect(projection, c, rect) != all)
+            return !all;
+    }
+    return all;
+}
+} // namespace
+
+bool IsBoxInScreenRect(const qSViewProjection& projection, const qCBox3& box, const qCFloatRect& rect, bool all)
+{
+    qCVec3 corners[8];
+    box.GetCorners(corners);
+    return AreCornersInScreenRect(projection, corners, rect, all);
+}
+
+bool IsOrientedBoxInScreenRect(const qSViewProjection& projection, const qCOBox3& box, const qCFloatRect& rect,
+                               bool all)
+{
+    qCVec3 corners[8];
+    box.m_b3Box.GetCorners(corners);
+    box.m_m4Transform.TransformPoints(corners, corners, 8);
+    return AreCornersInScreenRect(projection, corners, rect, all);
 }

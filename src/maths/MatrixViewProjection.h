@@ -7,7 +7,9 @@
 #include "maths/Matrix.h"
 #include "maths/Vector.h"
 
+class qCBox3;
 class qCFloatRect;
+class qCOBox3;
 
 struct qSViewProjection
 {
@@ -45,3 +47,9 @@ void NdcToPixels(qCVec2& out, const qCVec2& ndc, const qCVec2& size);
 void PixelsToNdc(qCVec2& out, const qCVec2& pixel, const qCVec2& reciprocalSize);
 // The point projected to pixels lies strictly inside the rectangle.
 bool IsPointInScreenRect(const qSViewProjection& projection, const qCVec3& p, const qCFloatRect& rect);
+// The eight corners of the box (x slowest, then y, then z) projected and tested as above: all of
+// them inside (all) or at least one.
+bool IsBoxInScreenRect(const qSViewProjection& projection, const qCBox3& box, const qCFloatRect& rect, bool all);
+// The same with the corners of the local box taken through the oriented box's transform.
+bool IsOrientedBoxInScreenRect(const qSViewProjection& projection, const qCOBox3& box, const qCFloatRect& rect,
+                               bool all);

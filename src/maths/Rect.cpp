@@ -1,7 +1,9 @@
 #include "maths/Rect.h"
 
 #include "kernel/Format.h"
+#include "maths/Box.h"
 #include "maths/IntVectorText.h"
+#include "maths/Matrix2d.h"
 #include "maths/Scalar.h"
 #include "serialisation/Serializer.h"
 
@@ -367,6 +369,142 @@ bool qCBox2::IsInsideCorner(u32 corner, const qCVec2& p) const
     case 2: return p.m_fX <= m_v2Max.m_fX && p.m_fY > m_v2Min.m_fY;
     default: return p.m_fX <= m_v2Max.m_fX && p.m_fY <= m_v2Max.m_fY;
     }
+}
+
+// --- 2D box clipping, transformed bounds and triangle overlap --------------------------------------
+
+namespace
+{
+constexpr f32 Smaller(f32 a, f32 b) { return a < b ? a : b; }
+constexpr f32 Larger(f32 a, f32 b) { return a < b ? b : a; }
+
+// Inside when u > 0, v > 0 and u + v <= 1, with p - a = u (c - a) + v (b - a). A degenerate
+// triangle contains nothing (its coordinates would divide by zero).
+bool IsInsideTriangleUV(const qCVec2& p, const qCVec2& a, const qCVec2& b, const qCVec2& c)
+{
+    const qCVec2 e0 = c - a, e1 = b - a, w = p - a;
+    const f32 d = e0.m_fX * e1.m_fY - e0.m_fY * e1.m_fX;
+    if (d == 0.0f)
+        return false;
+    const f32 u = (w.m_fX * e1.m_fY - w.m_fY * e1.m_fX) / d;
+    const f32 v = (e0.m_fX * w.m_fY - e0.m_fY * w.m_fX) / d;
+    return u > 0.0f && v > 0.0f && u + v <= 1.0f;
+}
+} // namespace
+
+u8 qCBox2::GetOutcode(const qCVec2& p) const
+{
+    u8 code = 0;
+    if (p.m_fX < m_v2Min.m_fX)
+        code = 1;
+    else if (p.m_fX > m_v2Max.m_fX)
+        code = 2;
+    if (p.m_fY < m_v2Min.m_fY)
+        code |= 8;
+    else if (p.m_fY > m_v2Max.m_fY)
+        code |= 4;
+    return code;
+}
+
+bool qCBox2::ClipSegment(qCVec2& a, qCVec2& b) const
+{
+    const u8 c1 = GetOutcode(a), c2 = GetOutcode(b);
+    if ((c1 | c2) == 0)
+        return true;
+    if ((c1 & c2) != 0)
+        return false;
+
+    // x pass; a slope is only taken where the ends lie on both sides of a bound, so b.x != a.x.
+    if ((c1 & 1) != 0 || (c2 & 1) != 0)
+    {
+        const f32 f = (b.m_fY - a.m_fY) * (m_v2Min.m_fX - a.m_fX) / (b.m_fX - a.m_fX) + a.m_fY;
+        if ((c1 & 1) != 0)
+            a.Set(m_v2Min.m_fX, f);
+        else
+            b.Set(m_v2Min.m_fX, f);
+    }
+    if ((c1 & 2) != 0)
+    {
+        a.m_fY = (b.m_fY - a.m_fY) * (m_v2Max.m_fX - a.m_fX) / (b.m_fX - a.m_fX) + a.m_fY;
+        a.m_fX = m_v2Max.m_fX;
+    }
+    else if ((c2 & 2) != 0)
+    {
+        b.m_fY = (b.m_fY - a.m_fY) * (m_v2Max.m_fX - a.m_fX) / (b.m_fX - a.m_fX) + a.m_fY;
+        b.m_fX = m_v2Max.m_fX;
+    }
+
+    const u8 c3 = GetOutcode(a), c4 = GetOutcode(b);
+    if ((c3 | c4) == 0)
+        return true;
+    if ((c3 & c4) != 0)
+        return false;
+
+    // y pass
+    if ((c3 & 8) != 0 || (c4 & 8) != 0)
+    {
+        const f32 g = (m_v2Min.m_fY - a.m_fY) * (b.m_fX - a.m_fX) / (b.m_fY - a.m_fY) + a.m_fX;
+        if ((c3 & 8) != 0)
+            a.Set(g, m_v2Min.m_fY);
+        else
+            b.Set(g, m_v2Min.m_fY);
+    }
+    if ((c3 & 4) != 0)
+    {
+        a.m_fX = (m_v2Max.m_fY - a.m_fY) * (b.m_fX - a.m_fX) / (b.m_fY - a.m_fY) + a.m_fX;
+        a.m_fY = m_v2Max.m_fY;
+    }
+    else if ((c4 & 4) != 0)
+    {
+        b.m_fX = (m_v2Max.m_fY - a.m_fY) * (b.m_fX - a.m_fX) / (b.m_fY - a.m_fY) + a.m_fX;
+        b.m_fY = m_v2Max.m_fY;
+    }
+    return GetOutcode(a) == 0 || GetOutcode(b) == 0;
+}
+
+void qCBox2::SetTransformed(const qC2dTransform& m, const qCVec2& min, const qCVec2& max)
+{
+    const qCVec2 lo = min, hi = max;
+    const f32 ax0 = m.m_f00 * lo.m_fX, ax1 = m.m_f00 * hi.m_fX; // x into x
+    const f32 ay0 = m.m_f10 * lo.m_fY, ay1 = m.m_f10 * hi.m_fY; // y into x
+    const f32 bx0 = m.m_f01 * lo.m_fX, bx1 = m.m_f01 * hi.m_fX; // x into y
+    const f32 by0 = m.m_f11 * lo.m_fY, by1 = m.m_f11 * hi.m_fY; // y into y
+    m_v2Min.Set(m.m_fTx + Smaller(ax0, ax1) + Smaller(ay0, ay1), m.m_fTy + Smaller(bx0, bx1) + Smaller(by0, by1));
+    m_v2Max.Set(m.m_fTx + Larger(ax0, ax1) + Larger(ay0, ay1), m.m_fTy + Larger(bx0, bx1) + Larger(by0, by1));
+}
+
+bool qCBox2::IntersectsTriangle(const qCVec2& a, const qCVec2& b, const qCVec2& c) const
+{
+    const qCVec2 corners[4] = {
+        m_v2Min, {m_v2Min.m_fX, m_v2Max.m_fY}, {m_v2Max.m_fX, m_v2Min.m_fY}, m_v2Max};
+    for (const qCVec2& p : corners)
+    {
+        if (IsInsideTriangleUV(p, a, b, c))
+            return true;
+    }
+    const qCVec2 edges[3][2] = {{a, b}, {b, c}, {c, a}};
+    for (const auto& e : edges)
+    {
+        qCVec2 from = e[0], to = e[1];
+        if (ClipSegment(from, to))
+            return true;
+    }
+    return Contains(a) || Contains(b) || Contains(c);
+}
+
+void qCBox2::ExtendByCircle(const qCVec3& p, f32 r)
+{
+    AddCircle({p.m_fX, p.m_fZ}, r);
+}
+
+bool qCBox2::EqualsXZ(const qCBox3& b) const
+{
+    return *this == b.GetXZ();
+}
+
+void qCBox2::SetXZ(const qCBox3& b)
+{
+    *this = b.GetXZ();
 }
 
 // --- placement enumerations ------------------------------------------------------------------------

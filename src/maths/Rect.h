@@ -6,6 +6,8 @@
 #include "maths/IntVector.h"
 #include "maths/Vector.h"
 
+class qC2dTransform;
+class qCBox3;
 class qISerializer;
 
 // -------------------------------------------------------------------------------------------------
@@ -179,6 +181,20 @@ public:
     // 4 anything else.
     u32 GetCornerRegion(const qCVec2& p) const;
     bool IsInsideCorner(u32 corner, const qCVec2& p) const;
+
+    // Clipping outcode: 1 left of min.x, else 2 right of max.x; plus 8 below min.y, else 4 above max.y.
+    u8 GetOutcode(const qCVec2& p) const;
+    // Clips the segment a-b to the box in place, one pass per axis; true when part of it remains.
+    bool ClipSegment(qCVec2& a, qCVec2& b) const;
+    // Bounds of the box (min, max) under the 2D transform; the corners may be this box's own.
+    void SetTransformed(const qC2dTransform& m, const qCVec2& min, const qCVec2& max);
+    // A box corner inside the triangle, an edge crossing the box or a vertex inside the box.
+    bool IntersectsTriangle(const qCVec2& a, const qCVec2& b, const qCVec2& c) const;
+    // AddCircle about the point's (x, z).
+    void ExtendByCircle(const qCVec3& p, f32 r);
+    // Exact comparison with, and copy of, a 3D box's x and z bounds.
+    bool EqualsXZ(const qCBox3& b) const;
+    void SetXZ(const qCBox3& b);
 };
 
 // -------------------------------------------------------------------------------------------------
