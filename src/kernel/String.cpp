@@ -8,21 +8,40 @@
 
 namespace
 {
+// String buffers come straight from the aligned heap (as every container's storage does).
 template <class T>
 T* AllocChars(u32 count)
 {
     const u64 bytes = u64(count) * sizeof(T);
-    void* block = qCBasicVectorAllocator::Alloc(bytes, alignof(T));
+    void* block = qAlignedAlloc(bytes, alignof(T));
     if (!block)
         qFatalOutOfMemory(bytes, alignof(T));
     return static_cast<T*>(block);
 }
 
+// Below this many bytes a grown buffer is a fresh block plus a copy: the C library's realloc
+// skips its per-thread cache of small blocks, which makes it several times dearer than a
+// malloc/free pair for the short texts most strings hold. Large buffers keep realloc, which
+// may grow them in place.
+constexpr u64 kCopyOnGrowBytes = 4096;
+
+// Grows a buffer of oldCount characters to count (never fewer), keeping its contents.
 template <class T>
 T* ReallocChars(T* data, u32 oldCount, u32 count)
 {
     const u64 bytes = u64(count) * sizeof(T);
-    void* block = qCBasicVectorAllocator::Realloc(data, u64(oldCount) * sizeof(T), bytes, alignof(T));
+    void* block;
+    if (bytes < kCopyOnGrowBytes)
+    {
+        block = qAlignedAlloc(bytes, alignof(T));
+        if (block)
+        {
+            std::memcpy(block, data, u64(oldCount) * sizeof(T));
+            qAlignedFree(data);
+        }
+    }
+    else
+        block = qAlignedRealloc(data, bytes, alignof(T));
     if (!block)
         qFatalOutOfMemory(bytes, alignof(T));
     return static_cast<T*>(block);
@@ -88,10 +107,41 @@ qCTString<T>::qCTString(const qCTString& other) : Ref(), m_uCapacity(0)
 }
 
 template <class T>
-void qCTString<T>::Release()
+void qCTString<T>::AssignSlow(const Ref& source)
 {
-    if (Owns())
-        qCBasicVectorAllocator::Free(Writable());
+    const u32 view = m_uLength & kView;
+    const u32 length = source.GetLength();
+    if (source.IsShared())
+    {
+        Release();
+        Become(source.m_pData, view | kShared | length);
+        m_uCapacity = 0;
+    }
+    else if (length == 0)
+    {
+        Release();
+        Become(s_aEmpty, view | kShared);
+        m_uCapacity = 0;
+    }
+    else if (!Owns())
+    {
+        // The growth rule's first buffer, filled straight from the source.
+        const u32 capacity = length > kMinCapacity ? length : kMinCapacity;
+        T* data = AllocChars<T>(capacity + 1);
+        CopyChars(data, source.m_pData, length);
+        data[length] = 0;
+        Become(data, view | length);
+        m_uCapacity = capacity;
+    }
+    else
+    {
+        if (length > m_uCapacity)
+            _Grow(length);
+        T* data = Writable();
+        std::memmove(data, source.m_pData, u64(length) * sizeof(T));
+        data[length] = 0;
+        m_uLength = (m_uLength & kView) | length;
+    }
 }
 
 template <class T>
@@ -191,6 +241,55 @@ T* qCTString<T>::Unshare()
 
 // ---------------------------------------------------------------------------------------------
 // Appending and concatenation
+
+template <class T>
+void qCTString<T>::AppendSlow(const Ref& source)
+{
+    u32 n = source.GetLength();
+    const u32 length = this->GetLength();
+    if (n > kMaxLength - length)
+        n = kMaxLength - length;
+    if (n == 0)
+        return;
+    const u32 total = length + n;
+    const bool owned = Owns();
+    u32 capacity;
+    if (owned)
+    {
+        capacity = m_uCapacity * 2 > total ? m_uCapacity * 2 : total;
+        if (capacity > kMaxLength)
+            capacity = kMaxLength;
+        if (u64(capacity + 1) * sizeof(T) >= kCopyOnGrowBytes)
+        {
+            AppendGrow(source.m_pData, n);
+            return;
+        }
+    }
+    else
+        capacity = total > kMinCapacity ? total : kMinCapacity;
+    // A small buffer grows into a fresh block: the old text and the appended one are copied
+    // once each, and the old block (which the source may lie in) is freed only afterwards.
+    T* data = AllocChars<T>(capacity + 1);
+    CopyChars(data, m_pData, length);
+    CopyChars(data + length, source.m_pData, n);
+    data[total] = 0;
+    Release();
+    Become(data, (m_uLength & kView) | total);
+    m_uCapacity = capacity;
+}
+
+template <class T>
+void qCTString<T>::AppendCharSlow(T c)
+{
+    const u32 length = this->GetLength();
+    if (length >= kMaxLength)
+        return;
+    _Grow(length + 1);
+    T* data = Writable();
+    data[length] = c;
+    data[length + 1] = 0;
+    SetLengthBits(length + 1);
+}
 
 template <class T>
 void qCTString<T>::AppendGrow(const T* text, u32 n)

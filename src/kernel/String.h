@@ -12,6 +12,7 @@
 
 #include "kernel/Relocatable.h"
 #include "kernel/Types.h"
+#include "platform/AlignedHeap.h"
 
 #include <concepts>
 #include <cstdarg>
@@ -327,29 +328,17 @@ public:
     // Storage
     void Assign(const Ref& source)
     {
-        const u32 view = m_uLength & kView;
+        // Common case: owned text that fits the buffer (a capacity is only ever set when owned).
         const u32 length = source.GetLength();
-        if (source.IsShared())
+        if (!source.IsShared() && length - 1 < m_uCapacity)
         {
-            Release();
-            Become(source.m_pData, view | kShared | length);
-            m_uCapacity = 0;
-        }
-        else if (length == 0)
-        {
-            Release();
-            Become(s_aEmpty, view | kShared);
-            m_uCapacity = 0;
-        }
-        else
-        {
-            if (length > m_uCapacity)
-                _Grow(length);
             T* data = Writable();
             std::memmove(data, source.m_pData, length * sizeof(T));
             data[length] = 0;
             m_uLength = (m_uLength & kView) | length;
+            return;
         }
+        AssignSlow(source);
     }
     void Clear()
     {
@@ -370,35 +359,37 @@ public:
     T* Unshare();
     void Swap(qCTString& other)
     {
-        const Ref t = other;
-        other.Become(m_pData, m_uLength);
-        Become(t.m_pData, t.m_uLength);
-        const u32 c = other.m_uCapacity;
-        other.m_uCapacity = m_uCapacity;
-        m_uCapacity = c;
+        const T* const data = m_pData;
+        const u32 word = m_uLength;
+        const u32 capacity = m_uCapacity;
+        m_pData = other.m_pData;
+        m_uLength = other.m_uLength;
+        m_uCapacity = other.m_uCapacity;
+        other.m_pData = data;
+        other.m_uLength = word;
+        other.m_uCapacity = capacity;
     }
 
     // Appending
     void Append(const Ref& source)
     {
+        // Common case: a non-empty owned text with room (both lengths are 30 bits: no overflow).
+        // Appending to an empty text is an Assign, so that a literal stays shared.
         const u32 n = source.GetLength();
-        if (n == 0)
-            return;
         const u32 length = this->GetLength();
-        if (length == 0)
+        if (length != 0 && length + n <= m_uCapacity)
         {
-            Assign(source);
-            return;
+            T* data = Writable();
+            std::memcpy(data + length, source.m_pData, n * sizeof(T));
+            data[length + n] = 0;
+            m_uLength += n;
         }
-        if (length + n > m_uCapacity)
-        {
-            AppendGrow(source.m_pData, n);
+        else if (n == 0)
             return;
-        }
-        T* data = Writable();
-        std::memcpy(data + length, source.m_pData, n * sizeof(T));
-        data[length + n] = 0;
-        m_uLength = (m_uLength & kFlags) | (length + n);
+        else if (length == 0)
+            AssignSlow(source);
+        else
+            AppendSlow(source);
     }
     qCTString& AppendCStr(const T* text)
     {
@@ -408,16 +399,15 @@ public:
     void AppendChar(T c)
     {
         const u32 length = this->GetLength();
-        if (length >= m_uCapacity)
+        if (length < m_uCapacity)
         {
-            if (length >= kMaxLength)
-                return;
-            _Grow(length + 1);
+            T* data = Writable();
+            data[length] = c;
+            data[length + 1] = 0;
+            ++m_uLength;
+            return;
         }
-        T* data = Writable();
-        data[length] = c;
-        data[length + 1] = 0;
-        m_uLength = (m_uLength & kFlags) | (length + 1);
+        AppendCharSlow(c);
     }
     // One narrow character as one code unit.
     void AppendChar(char c)
@@ -518,7 +508,15 @@ private:
 
     T* Writable() { return const_cast<T*>(m_pData); }
     bool Owns() const { return m_uCapacity != 0 && !(m_uLength & kShared); }
-    void Release();
+    void Release()
+    {
+        if (Owns())
+            qAlignedFree(Writable());
+    }
+    void AssignSlow(const Ref& source);
+    // Appends a non-empty source to a non-empty text that must grow or stop sharing.
+    void AppendSlow(const Ref& source);
+    void AppendCharSlow(T c);
     void AppendGrow(const T* text, u32 n);
     bool Overlaps(const Ref& ref) const;
     void SetLengthBits(u32 length) { m_uLength = (m_uLength & kFlags) | length; }

@@ -36,9 +36,10 @@ void* qAlignedAlloc(u64 size, u64 alignment)
         void* raw = std::malloc(kHeaderSize + size);
         if (!raw)
             return nullptr;
-        u8* block = static_cast<u8*>(raw) + kHeaderSize;
-        *HeaderOf(block) = {size, kHeaderSize};
-        return block;
+        BlockHeader* header = static_cast<BlockHeader*>(raw);
+        header->size = size;
+        header->offset = kHeaderSize;
+        return header + 1;
     }
     // The header must fit before the aligned block: reserve a whole alignment unit for it.
     const u64 lead = alignment;
@@ -48,7 +49,9 @@ void* qAlignedAlloc(u64 size, u64 alignment)
     if (posix_memalign(&raw, alignment, lead + size) != 0)
         return nullptr;
     u8* block = static_cast<u8*>(raw) + lead;
-    *HeaderOf(block) = {size, lead};
+    BlockHeader* header = HeaderOf(block);
+    header->size = size;
+    header->offset = lead;
     return block;
 }
 

@@ -232,6 +232,71 @@ TEST(String, AppendingItselfSurvivesReallocation)
     EXPECT_EQ(Text(s), "0123456789abcdef0123456789abcdefcdef");
 }
 
+TEST(String, AppendToAnOwnedEmptyBufferIsAnAssign)
+{
+    // The buffer is owned and has room, yet a literal appended to no text is shared.
+    Str s = Owned("abc");
+    s.Printf("%s", "");
+    ASSERT_EQ(s.GetCapacity(), 15u);
+    s.Append("lit"_qs);
+    EXPECT_EQ(s.GetData(), "lit"_qs.GetData());
+    EXPECT_EQ(s.GetCapacity(), 0u);
+
+    Str t = Owned("abc");
+    t.Printf("%s", "");
+    const char* buffer = t.GetData();
+    t.Append(Ref("xyz"));
+    EXPECT_EQ(t.GetData(), buffer); // a view is copied into the buffer it has
+    EXPECT_EQ(Text(t), "xyz");
+}
+
+TEST(String, AssignFromAPartOfItself)
+{
+    Str s = Owned("abcdefgh");
+    const char* buffer = s.GetData();
+    s.Assign(s.Mid(2));
+    EXPECT_EQ(Text(s), "cdefgh");
+    EXPECT_EQ(s.GetData(), buffer);
+    EXPECT_EQ(s.GetCapacity(), 15u);
+    s.Assign(Ref(s.GetData() + 1, 2));
+    EXPECT_EQ(Text(s), "de");
+    EXPECT_EQ(s.GetData()[2], '\0');
+}
+
+TEST(String, LongGrowthKeepsTextAndDoubling)
+{
+    // Small buffers and large ones grow by different heap calls; the rule and the text must
+    // not notice. Each step appends itself (the source lies in the buffer being replaced).
+    Str s = Owned("0123456789");
+    WStr w;
+    w.AssignNarrow(s);
+    std::string expected = "0123456789";
+    u32 capacity = 15;
+    for (int step = 0; step < 12; ++step)
+    {
+        s.Append(s);
+        w.Append(w);
+        expected += expected;
+        const u32 length = u32(expected.size());
+        capacity = length > capacity ? (2 * capacity > length ? 2 * capacity : length) : capacity;
+        ASSERT_EQ(s.GetCapacity(), capacity) << "step " << step;
+        ASSERT_EQ(w.GetCapacity(), capacity) << "step " << step;
+        ASSERT_EQ(Text(s), expected);
+        ASSERT_EQ(s.GetData()[length], '\0');
+        ASSERT_EQ(w.GetLength(), length);
+        ASSERT_EQ(w.GetData()[length - 1], u'9');
+        ASSERT_EQ(w.GetData()[length], u'\0');
+    }
+    for (int i = 0; i < 25000; ++i)
+        s.AppendChar(char('a' + i % 26));
+    EXPECT_EQ(s.GetLength(), 40960u + 25000u);
+    EXPECT_EQ(s.GetCapacity(), 2 * capacity);
+    EXPECT_EQ(s.GetData()[40959], '9');
+    EXPECT_EQ(s.GetData()[40960], 'a');
+    EXPECT_EQ(s.GetData()[40960 + 24999], char('a' + 24999 % 26));
+    EXPECT_EQ(s.GetData()[40960 + 25000], '\0');
+}
+
 TEST(String, AppendSubClampsToTheSource)
 {
     Str s;
