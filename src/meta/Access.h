@@ -1,0 +1,215 @@
+// Access interfaces of the reflection: small reflected interfaces derived from qIAccess, each one
+// way of handling a value (format it as text, list its values for a tool, confirm its deletion,
+// save and restore it, offer a popup menu, delete, duplicate, draw in 3D, snap, be told that a
+// member changed). A meta class offers one by an adapter (meta/MetaAdapter.h) found by the
+// interface's meta class and an aspect. The interfaces are abstract: their meta classes refuse to
+// make instances.
+#pragma once
+
+#include "meta/MetaAdapter.h"
+#include "meta/RootClasses.h"
+
+class qCSubject;
+class qCVariant;
+
+// ---------------------------------------------------------------------------------------------
+// String format
+
+class qIStringFormatAccess : public qIAccess
+{
+    Q_META_CLASS(qIStringFormatAccess, 0x0000DB1Du)
+
+public:
+    // Appends the subject's value as text under the format specification.
+    virtual void Format(const qCSubject& subject, qCTString<qChar>& out, const qCTStringRef<qChar>& spec) = 0;
+};
+
+// The string format of a native value: float, u32, i32, bool, void* or const char*.
+template <class T>
+class qCTStringFormatAccess : public qIStringFormatAccess
+{
+public:
+    void Format(const qCSubject& subject, qCTString<qChar>& out, const qCTStringRef<qChar>& spec) override;
+};
+
+// Attaches the string-format adapter of T to the native meta class of T (null aspect, id 0, no name).
+template <class T>
+qIMetaAdapter* AttachStringFormatAdapter(qCMetaClass* meta);
+// The adapters of float, u32, i32, bool, void* and const char* (the start hook of priority 6000).
+void AttachStringFormatAdapters();
+
+// ---------------------------------------------------------------------------------------------
+// Values UI
+
+class qIValuesUiAccess : public qIAccess
+{
+    Q_META_CLASS(qIValuesUiAccess, 0x0000DB1Cu)
+
+public:
+    // Fills the tool's value list for the subject; the arguments' meaning is the tools'.
+    virtual bool CollectValues(const qCSubject& subject, void* values, u32 flags) = 0;
+};
+
+using qFnValuesUi = bool (*)(const qCSubject& subject, void* values, u32 flags);
+
+class qCFuncValuesUiAccess : public qIValuesUiAccess
+{
+    Q_META_CLASS(qCFuncValuesUiAccess, 0x0000DB1Fu)
+
+public:
+    explicit qCFuncValuesUiAccess(qFnValuesUi function = nullptr) : m_pfnFunction(function) {}
+
+    // Forwards to the function; false without one.
+    bool CollectValues(const qCSubject& subject, void* values, u32 flags) override
+    {
+        return m_pfnFunction ? m_pfnFunction(subject, values, flags) : false;
+    }
+    void SetFunction(qFnValuesUi function) { m_pfnFunction = function; }
+    qFnValuesUi GetFunction() const { return m_pfnFunction; }
+
+private:
+    qFnValuesUi m_pfnFunction;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Popup menu, confirm destroy, save and restore
+
+class qIPopupMenuAccess : public qIAccess
+{
+    Q_META_CLASS(qIPopupMenuAccess, 0x015F91EEu)
+
+public:
+    // Whether the subject offers menu entries (none here).
+    virtual bool HasEntries(const qCSubject&) const { return false; }
+    // Told that an entry was chosen (nothing here).
+    virtual void OnEntryChosen(const qCSubject&, u32) {}
+};
+
+class qIConfirmDestroyAccess : public qIAccess
+{
+    Q_META_CLASS(qIConfirmDestroyAccess, 0x0000DF67u)
+
+public:
+    // True when the subject's value may be destroyed.
+    virtual bool ConfirmDestroy(const qCSubject& subject) = 0;
+};
+
+class qISaveRestoreAccess : public qIAccess
+{
+    Q_META_CLASS(qISaveRestoreAccess, 0x0FBB6831u)
+
+public:
+    // Saves (save true) or restores the subject's value in the given state record.
+    virtual bool SaveRestore(const qCSubject& subject, void* state, bool save) = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Delete, duplicate, draw, snap, member notification
+
+class qIDeleteAccess : public qIAccess
+{
+    Q_META_CLASS(qIDeleteAccess, 0x002F4FAFu)
+
+public:
+    virtual bool CanDelete(const qCSubject&) const { return true; }
+    virtual bool Delete(const qCSubject& subject) = 0;
+};
+
+class qIDuplicateAccess : public qIAccess
+{
+    Q_META_CLASS(qIDuplicateAccess, 0x002F48B4u)
+
+public:
+    virtual bool CanDuplicate(const qCSubject&) const { return true; }
+    virtual bool Duplicate(const qCSubject& subject) = 0;
+};
+
+class qIDraw3dAccess : public qIAccess
+{
+    Q_META_CLASS(qIDraw3dAccess, 0x002054EDu)
+
+public:
+    // Draws the subject; the drawing context is the editor's.
+    virtual void Draw3d(const qCSubject& subject, void* context) = 0;
+};
+
+using qFnDraw3d = void (*)(const qCSubject& subject, void* context);
+
+class qCFuncDraw3dAccess : public qIDraw3dAccess
+{
+    Q_META_CLASS(qCFuncDraw3dAccess, 0x002054EEu)
+
+public:
+    explicit qCFuncDraw3dAccess(qFnDraw3d function = nullptr) : m_pfnFunction(function) {}
+
+    // Calls the function; nothing without one.
+    void Draw3d(const qCSubject& subject, void* context) override
+    {
+        if (m_pfnFunction)
+            m_pfnFunction(subject, context);
+    }
+    void SetFunction(qFnDraw3d function) { m_pfnFunction = function; }
+
+private:
+    qFnDraw3d m_pfnFunction;
+};
+
+class qISnap3dAccess : public qIAccess
+{
+    Q_META_CLASS(qISnap3dAccess, 0x0080859Cu)
+};
+
+// Interfaces of the editor tools, registered with the others.
+class qITrackEditionAccess : public qIAccess
+{
+    Q_META_CLASS(qITrackEditionAccess, 0x06BC0A2Eu)
+};
+
+class qI3dPaintAccess : public qIAccess
+{
+    Q_META_CLASS(qI3dPaintAccess, 0x10723296u)
+};
+
+// Told that a member of a watched value changed: subject is the level at which the access listens,
+// changed the subject whose value changed; the kind is the caller's.
+class qIMemberNotificationAccess : public qIAccess
+{
+    Q_META_CLASS(qIMemberNotificationAccess, 0x0D02D3D6u)
+
+public:
+    virtual u32 Notify(const qCSubject& subject, const qCSubject& changed, u32 kind) = 0;
+};
+
+using qFnMemberNotification = u32 (*)(const qCSubject& subject, const qCSubject& changed, u32 kind);
+
+class qCFuncMemberNotificationAccess : public qIMemberNotificationAccess
+{
+public:
+    explicit qCFuncMemberNotificationAccess(qFnMemberNotification function = nullptr) : m_pfnFunction(function) {}
+
+    // The function's answer; 0 without a function.
+    u32 Notify(const qCSubject& subject, const qCSubject& changed, u32 kind) override
+    {
+        return m_pfnFunction ? m_pfnFunction(subject, changed, kind) : 0;
+    }
+    void SetFunction(qFnMemberNotification function) { m_pfnFunction = function; }
+
+private:
+    qFnMemberNotification m_pfnFunction;
+};
+
+// Adapters whose access part is the interface itself; their subclasses provide the action.
+class qIDeleteAdapterImpl : public qITMetaAdapterImpl<qIDeleteAccess, qIDeleteAccess>
+{
+};
+class qIDuplicateAdapterImpl : public qITMetaAdapterImpl<qIDuplicateAccess, qIDuplicateAccess>
+{
+};
+
+// Gives a member its own member-notification adapter calling function; it takes the default aspect
+// of the member's value type. Returns the access (null when it could not be attached).
+qCFuncMemberNotificationAccess* AttachMemberNotification(qIMetaMember* member, qFnMemberNotification function);
+// The member-notification access of the item's own adapter under that aspect, else null.
+qIMemberNotificationAccess* FindItemNotificationAccess(const qIMetaItem* item, const qIMetaAspect* aspect);
+// The subject's confirm-destroy access (its field first, then its value's type and bases).
+qIConfirmDestroyAccess* GetConfirmDestroyAccess(const qCSubject& subject);

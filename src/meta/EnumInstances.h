@@ -1,0 +1,8 @@
+// Enumerations that the reflection module registers itself (InstancesEnums.cpp) because their
+// types live below it; include this header wherever such an enumeration is a reflected type.
+#pragma once
+
+#include "kernel/LogLevel.h"
+#include "meta/EnumMetaClass.h"
+
+Q_META_ENUM(qSLogLevel::EType, 2000u)

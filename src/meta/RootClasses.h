@@ -1,0 +1,22 @@
+// Root classes of the reflection and serialisation modules that other classes derive from:
+// qIAccess, the root of the access interfaces that meta adapters carry, and qIMapStorage, the
+// interface of reflected key-to-value storages. qISerializable (serialisation/Serializable.h) is
+// registered beside them.
+#pragma once
+
+#include "meta/ClassRegistration.h"
+#include "serialisation/Serializable.h"
+
+// The root of the access interfaces: GetMetaClass, GetTypeId, then the destructor.
+class qIAccess
+{
+    Q_META_CLASS(qIAccess, 0x001C5253u)
+
+public:
+    virtual ~qIAccess() = default;
+};
+
+class qIMapStorage : public qISerializable
+{
+    Q_META_CLASS(qIMapStorage, 0x01F23762u)
+};

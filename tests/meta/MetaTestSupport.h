@@ -1,0 +1,106 @@
+// Shared helpers of the reflection tests: the start-up of the meta classes, a message recorder and
+// plain member stand-ins.
+#pragma once
+
+#include "app/StartHook.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaRegistry.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+// Runs the reflection's start hooks (priorities 7000 down to 3700: create, adapters, fill, labels,
+// names), once per test program, as the application's start-up does. Call it from every
+// reflection suite's SetUpTestSuite, before anything asks for a meta class.
+inline void EnsureMetaStarted()
+{
+    static const bool s_bStarted = [] {
+        std::vector<qSInitHook*> hooks;
+        if (qSInitHookList* list = GetInitHookList())
+            for (qSInitHook* hook = list->m_pFirst; hook != InitHookEnd(); hook = hook->m_pNext)
+                if (hook->m_pCallback && hook->m_uPriority >= 3700 && hook->m_uPriority <= 7000)
+                    hooks.push_back(hook);
+        std::stable_sort(hooks.begin(), hooks.end(),
+                         [](const qSInitHook* a, const qSInitHook* b) { return a->m_uPriority > b->m_uPriority; });
+        for (qSInitHook* hook : hooks)
+            hook->m_pCallback(true);
+        return true;
+    }();
+    (void)s_bStarted;
+}
+
+// Collects the reflection's messages while alive.
+class CMetaMessages
+{
+public:
+    CMetaMessages() { m_pfnPrevious = SetMetaMessageHandler(&Record); }
+    ~CMetaMessages()
+    {
+        SetMetaMessageHandler(m_pfnPrevious);
+        Texts().clear();
+    }
+    const std::vector<std::string>& Get() const { return Texts(); }
+    bool Contains(const char* part) const
+    {
+        for (const std::string& text : Texts())
+            if (text.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+
+private:
+    static std::vector<std::string>& Texts()
+    {
+        static std::vector<std::string> s_Texts;
+        return s_Texts;
+    }
+    static void Record(const char* text) { Texts().push_back(text); }
+
+    qFnMetaMessage m_pfnPrevious = nullptr;
+};
+
+// A member of a given kind, optionally stored at an offset, counting its live instances.
+class CTestMember : public qIMetaMember
+{
+public:
+    explicit CTestMember(u32 kind, u64 offset = kNoByteOffset)
+        : qIMetaMember(true, kind == MetaKind_Property), m_uKind(kind), m_uOffset(offset)
+    {
+        ++Alive();
+    }
+    ~CTestMember() override { --Alive(); }
+    u32 GetKind() const override { return m_uKind; }
+    u64 GetByteOffset() const override { return m_uOffset; }
+
+    static int& Alive()
+    {
+        static int s_Alive = 0;
+        return s_Alive;
+    }
+
+private:
+    u32 m_uKind;
+    u64 m_uOffset;
+};
+
+inline CTestMember* MakeMember(u32 kind, const char* name, u32 id = 0)
+{
+    auto* member = new CTestMember(kind);
+    member->SetName(qCTStringRef<qChar>(name));
+    member->SetId(id);
+    return member;
+}
+
+inline std::string ToStdString(const qCTStringRef<qChar>& text)
+{
+    return std::string(text.GetData(), text.GetLength());
+}
+
+// The same; a template, so that a test's own Str(const qCTStringRef<qChar>&) is preferred.
+template <class T>
+std::string Str(const qCTStringRef<T>& text)
+{
+    static_assert(sizeof(T) == 1, "narrow text");
+    return std::string(text.GetData(), text.GetLength());
+}
