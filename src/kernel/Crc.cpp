@@ -15,6 +15,16 @@ constexpr u32 kCrc32Poly = 0x04C11DB7u;
 constexpr u32 kCrc32PolyReflected = 0xEDB88320u;
 constexpr u64 kCrc64PolyReflected = 0x95AC9329AC4BC9B5ull;
 
+// Entry i of a reflected (LSB-first) byte table of poly, for the 32- and 64-bit CRCs.
+template <class T>
+constexpr T ReflectedByteEntry(u32 i, T poly)
+{
+    T c = i;
+    for (int b = 0; b < 8; ++b)
+        c = (c & 1) ? (c >> 1) ^ poly : c >> 1;
+    return c;
+}
+
 // Eight tables for slicing-by-8: slice 0 is the standard byte table, slice k advances a byte
 // that lies k positions further from the end of the block.
 struct SCrc32Slices
@@ -33,12 +43,7 @@ constexpr SCrc32Slices MakeReflectedSlices()
 {
     SCrc32Slices s{};
     for (u32 i = 0; i < 256; ++i)
-    {
-        u32 c = i;
-        for (int b = 0; b < 8; ++b)
-            c = (c & 1) ? (c >> 1) ^ kCrc32PolyReflected : c >> 1;
-        s.t[0][i] = c;
-    }
+        s.t[0][i] = ReflectedByteEntry(i, kCrc32PolyReflected);
     FillSlices(s);
     return s;
 }
@@ -177,12 +182,7 @@ constexpr SCrc64Table MakeCrc64Table()
 {
     SCrc64Table tab{};
     for (u32 i = 0; i < 256; ++i)
-    {
-        u64 c = i;
-        for (int b = 0; b < 8; ++b)
-            c = (c & 1) ? (c >> 1) ^ kCrc64PolyReflected : c >> 1;
-        tab.t[i] = c;
-    }
+        tab.t[i] = ReflectedByteEntry(i, kCrc64PolyReflected);
     return tab;
 }
 

@@ -1,5 +1,6 @@
 #include "kernel/DateTime.h"
 
+#include "kernel/FormatSupport.h"
 #include "kernel/ValueWriters.h"
 #include "platform/Clock.h"
 
@@ -188,9 +189,7 @@ void qSDateTime::AppendDateTime(qCTString<C>& out, const qSDateTimeFormat& forma
 template <class C>
 void FormatArgDateTime(const void* value, qCTString<C>& out, const qSTFormatSpec<C>& spec)
 {
-    static constexpr qCTStringRef<C> s_Empty = qCTStringRef<C>::Literal(qCTStringRef<C>::s_aEmpty, 0);
-    const qCTStringRef<C>& name = spec.m_pText ? *spec.m_pText : s_Empty;
-    static_cast<const qSDateTime*>(value)->AppendDateTime(out, GetDateTimeFormat(name));
+    static_cast<const qSDateTime*>(value)->AppendDateTime(out, GetDateTimeFormat(qFormatDetail::SpecText(spec)));
 }
 
 template <class C>

@@ -1,15 +1,15 @@
 #include "kernel/Format.h"
 
-#include <cstdarg>
+#include "kernel/AsciiCase.h"
+#include "kernel/FormatSupport.h"
 
 namespace
 {
-template <class C>
-const qCTStringRef<C>& EmptySpecText()
-{
-    static constexpr qCTStringRef<C> s_Text = qCTStringRef<C>::Literal(qCTStringRef<C>::s_aEmpty, 0);
-    return s_Text;
-}
+using qFormatDetail::AppendPrintf;
+using qFormatDetail::EmptySpecText;
+using qFormatDetail::IsPrintfSpec;
+using qFormatDetail::SpecHas;
+using qFormatDetail::SpecText;
 
 template <class C>
 const C* ParseSpec(const C* text, C (&buffer)[6], u32& length)
@@ -96,41 +96,6 @@ void Expand(qCTString<C>& out, const C* format, const void* const* args, const W
         if (hooked)
             hook->m_pCallback(hook->m_pContext, false);
     }
-}
-
-template <class C>
-const qCTStringRef<C>& SpecText(const qSTFormatSpec<C>& spec)
-{
-    return spec.m_pText ? *spec.m_pText : EmptySpecText<C>();
-}
-
-template <class C>
-bool SpecHas(const qCTStringRef<C>& text, char letter)
-{
-    for (C c : text)
-        if (c == C(letter))
-            return true;
-    return false;
-}
-
-// printf-style append with a narrow format on either output width.
-template <class C>
-void AppendPrintf(qCTString<C>& out, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    if constexpr (sizeof(C) == 1)
-        out.AppendFormatV(format, args);
-    else
-    {
-        C wide[32];
-        u32 i = 0;
-        for (; format[i] && i + 1 < 32; ++i)
-            wide[i] = C(u8(format[i]));
-        wide[i] = 0;
-        out.AppendFormatV(wide, args);
-    }
-    va_end(args);
 }
 
 // Checks a data-supplied printf spec for one integer conversion and rewrites its length modifier
@@ -234,7 +199,7 @@ void WriteInteger(const void* value, qCTString<C>& out, const qSTFormatSpec<C>& 
     // Values below 32 bits travel widened to int, keeping their sign; 64-bit ones as long long.
     using Wide = std::conditional_t<sizeof(T) == 8, std::conditional_t<std::is_signed_v<T>, long long, unsigned long long>,
                                     std::conditional_t<std::is_signed_v<T>, int, unsigned>>;
-    if (!text.IsEmpty() && text[0] == C('%'))
+    if (IsPrintfSpec(text))
     {
         char fmt[16];
         if (FitIntegerConversion(text, sizeof(T) == 8, fmt))
@@ -256,20 +221,11 @@ void WriteInteger(const void* value, qCTString<C>& out, const qSTFormatSpec<C>& 
     AppendPrintf(out, defaultFormat, Wide(v));
 }
 
-constexpr qChar UpperAscii(qChar c)
-{
-    return (c >= 'a' && c <= 'z') ? qChar(c - ('a' - 'A')) : c;
-}
-constexpr qChar LowerAscii(qChar c)
-{
-    return (c >= 'A' && c <= 'Z') ? qChar(c + ('a' - 'A')) : c;
-}
-
 // text is null for a null C string.
 void WriteText(const qCTStringRef<qChar>* text, qCTString<qChar>& out, const qSFormatSpec& spec)
 {
     const qCTStringRef<qChar>& st = SpecText(spec);
-    if (!st.IsEmpty() && st[0] == '%')
+    if (IsPrintfSpec(st))
     {
         char fmt[16];
         if (FitStringConversion(st, fmt))
@@ -293,10 +249,10 @@ void WriteText(const qCTStringRef<qChar>* text, qCTString<qChar>& out, const qSF
         out.Append(lower ? "null"_qs : "NULL"_qs);
     else if (upper)
         for (qChar c : *text)
-            out.AppendChar(UpperAscii(c));
+            out.AppendChar(ToUpperAscii(c));
     else if (lower)
         for (qChar c : *text)
-            out.AppendChar(LowerAscii(c));
+            out.AppendChar(ToLowerAscii(c));
     else
         out.Append(*text);
     if (quote)

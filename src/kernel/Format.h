@@ -125,33 +125,22 @@ struct qSFormatArgWriterOf<T, C, std::enable_if_t<qFormatDetail::IsFormatInteger
 {
     static constexpr qTFormatArgWriter<C> Writer = qFormatDetail::IntegerWriter<T, C>();
 };
-template <>
-struct qSFormatArgWriterOf<qCTString<qChar>, qChar>
-{
-    static constexpr FormatArgWriter Writer = &FormatArgString;
-};
-template <>
-struct qSFormatArgWriterOf<qCTStringRef<qChar>, qChar>
-{
-    static constexpr FormatArgWriter Writer = &FormatArgStringRef;
-};
-template <>
-struct qSFormatArgWriterOf<const qChar*, qChar>
-{
-    static constexpr FormatArgWriter Writer = &FormatArgCStr;
-};
-template <>
-struct qSFormatArgWriterOf<qChar*, qChar>
-{
-    static constexpr FormatArgWriter Writer = &FormatArgCStr;
-};
 
 // A character array (a string literal) is passed by its own address: its writer reads the text there.
+// The string writers are selected for both output widths in ValueWriters.h.
 void FormatArgCharArray(const void* value, qCTString<qChar>& out, const qSFormatSpec& spec);
-template <std::size_t N>
-struct qSFormatArgWriterOf<qChar[N], qChar>
+
+// The writer of a type that appends its own text with ToText(out), whatever the spec; such a type
+// selects it by deriving its qSFormatArgWriterOf<T, C> from qSFormatArgToTextWriter<T, C>.
+template <class T, class C>
+void FormatArgToText(const void* value, qCTString<C>& out, const qSTFormatSpec<C>&)
 {
-    static constexpr FormatArgWriter Writer = &FormatArgCharArray;
+    static_cast<const T*>(value)->ToText(out);
+}
+template <class T, class C>
+struct qSFormatArgToTextWriter
+{
+    static constexpr qTFormatArgWriter<C> Writer = &FormatArgToText<T, C>;
 };
 
 // The variadic front end: builds the argument and writer arrays on the stack.

@@ -1,14 +1,7 @@
 #include "kernel/HashId.h"
 
+#include "kernel/AsciiCase.h"
 #include "kernel/Crc.h"
-
-namespace
-{
-constexpr u8 LowerAscii(u8 c)
-{
-    return (c >= 'A' && c <= 'Z') ? u8(c + ('a' - 'A')) : c;
-}
-} // namespace
 
 u32 FoldHashId(u32 seed, u32 value)
 {
@@ -34,7 +27,7 @@ u32 MakeHashId(const qCTStringRef<qChar>& name, u32 flags)
     const u32* table = GetCrc32Table();
     u32 c = 0xFFFFFFFFu;
     for (u32 i = 0; i < n; ++i)
-        c = table[(c ^ LowerAscii(p[i])) & 0xFF] ^ (c >> 8);
+        c = table[(c ^ ToLowerAscii(p[i])) & 0xFF] ^ (c >> 8);
     return FoldHashId(0, ~c);
 }
 

@@ -30,6 +30,15 @@ RegistryHolder* Holder()
 }
 
 const qIInfoFeed::Registry kNoFeeds;
+
+// A number's text as an empty placeholder writes it.
+template <class T>
+qCTString<qChar> NumberText(T value)
+{
+    qCTString<qChar> text;
+    AppendNumber(text, value);
+    return text;
+}
 } // namespace
 
 void qIInfoFeedParam::AddBool(const qCTStringRef<qChar>& key, bool b)
@@ -39,23 +48,17 @@ void qIInfoFeedParam::AddBool(const qCTStringRef<qChar>& key, bool b)
 
 void qIInfoFeedParam::AddFloat(const qCTStringRef<qChar>& key, float f)
 {
-    qCTString<qChar> text;
-    FormatArgFloat<qChar>(&f, text, GetDefaultFormatSpec());
-    AddValue(key, text);
+    AddValue(key, NumberText(f));
 }
 
 void qIInfoFeedParam::AddInt(const qCTStringRef<qChar>& key, i32 value)
 {
-    qCTString<qChar> text;
-    FormatArgI32<qChar>(&value, text, GetDefaultFormatSpec());
-    AddValue(key, text);
+    AddValue(key, NumberText(value));
 }
 
 void qIInfoFeedParam::AddUInt(const qCTStringRef<qChar>& key, u32 value)
 {
-    qCTString<qChar> text;
-    FormatArgU32<qChar>(&value, text, GetDefaultFormatSpec());
-    AddValue(key, text);
+    AddValue(key, NumberText(value));
 }
 
 void qIInfoFeedParam::AddErrorCode(const qCTStringRef<qChar>& key, u32 code, const qSErrorCodeText* table, u32 count)

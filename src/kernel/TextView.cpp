@@ -1,5 +1,6 @@
 #include "kernel/TextView.h"
 
+#include "kernel/AsciiCase.h"
 #include "kernel/Vector.h"
 
 #include <cerrno>
@@ -10,18 +11,6 @@
 
 namespace
 {
-template <class T>
-T ToLowerAscii(T c)
-{
-    return (c >= T('A') && c <= T('Z')) ? T(c + ('a' - 'A')) : c;
-}
-
-template <class T>
-T ToUpperAscii(T c)
-{
-    return (c >= T('a') && c <= T('z')) ? T(c - ('a' - 'A')) : c;
-}
-
 template <class T>
 using Unit = std::make_unsigned_t<T>;
 

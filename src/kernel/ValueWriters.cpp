@@ -1,69 +1,21 @@
 #include "kernel/ValueWriters.h"
 
+#include "kernel/AsciiCase.h"
+#include "kernel/FormatSupport.h"
 #include "kernel/Unicode.h"
 
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 namespace
 {
-template <class C>
-const qCTStringRef<C>& SpecText(const qSTFormatSpec<C>& spec)
-{
-    static constexpr qCTStringRef<C> s_Empty = qCTStringRef<C>::Literal(qCTStringRef<C>::s_aEmpty, 0);
-    return spec.m_pText ? *spec.m_pText : s_Empty;
-}
-
-template <class C>
-bool SpecHas(const qCTStringRef<C>& text, char letter)
-{
-    for (C c : text)
-        if (c == C(letter))
-            return true;
-    return false;
-}
-
-template <class C>
-bool IsPrintfSpec(const qCTStringRef<C>& text)
-{
-    return !text.IsEmpty() && text[0] == C('%');
-}
-
-template <class C>
-const qSTFormatSpec<C>& DefaultSpec()
-{
-    if constexpr (sizeof(C) == 1)
-        return GetDefaultFormatSpec();
-    else
-        return GetDefaultFormatSpecW();
-}
-
-// ASCII text on either width.
-template <class C>
-void AppendAscii(qCTString<C>& out, const char* text)
-{
-    for (; *text; ++text)
-        out.AppendChar(C(u8(*text)));
-}
-
-// printf with a checked narrow format on either width (the result is ASCII).
-template <class C>
-void AppendPrintf(qCTString<C>& out, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    if constexpr (sizeof(C) == 1)
-        out.AppendFormatV(format, args);
-    else
-    {
-        qCTString<qChar> text;
-        text.AppendFormatV(format, args);
-        out.AppendNarrow(text);
-    }
-    va_end(args);
-}
+using qFormatDetail::AppendAscii;
+using qFormatDetail::AppendPrintf;
+using qFormatDetail::DefaultSpec;
+using qFormatDetail::IsPrintfSpec;
+using qFormatDetail::SpecHas;
+using qFormatDetail::SpecText;
 
 // One printf conversion taken from a spec: "%", flags, width, precision, length letters and the
 // conversion letter, which must end the spec. The head keeps all but the length letters, so that
@@ -162,15 +114,6 @@ void AppendPadded(qCTString<C>& out, const qCTStringRef<C>& text, const qSConver
             out.AppendChar(C(' '));
 }
 
-constexpr u32 UpperAscii(u32 c)
-{
-    return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c;
-}
-constexpr u32 LowerAscii(u32 c)
-{
-    return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
-}
-
 // One character into the other width: a narrow one as a signed byte, a wide one as its low 8 bits.
 template <class COut, class CIn>
 COut CharAcross(CIn c)
@@ -263,7 +206,7 @@ void WriteText(const CIn* data, u32 length, qCTString<COut>& out, const qSTForma
         for (u32 i = 0; i < length; ++i)
         {
             const u32 c = sizeof(CIn) == 1 ? u8(data[i]) : u16(data[i]);
-            out.AppendChar(CharAcross<COut>(CIn(upper ? UpperAscii(c) : LowerAscii(c))));
+            out.AppendChar(CharAcross<COut>(CIn(upper ? ToUpperAscii(c) : ToLowerAscii(c))));
         }
     else
         AppendAcross(out, data, length);

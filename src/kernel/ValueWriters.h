@@ -170,30 +170,31 @@ struct qSFormatArgWriterOf<T*, C, std::enable_if_t<!qFormatDetail::IsTextPointee
     static constexpr qTFormatArgWriter<C> Writer = &FormatArgPointer<C>;
 };
 
-template <>
-struct qSFormatArgWriterOf<qCTString<qChar>, qCharW>
+// Narrow strings into either width: the overload for the output width (Format.h or above).
+template <class C>
+struct qSFormatArgWriterOf<qCTString<qChar>, C>
 {
-    static constexpr FormatArgWriterW Writer = &FormatArgString;
+    static constexpr qTFormatArgWriter<C> Writer = &FormatArgString;
 };
-template <>
-struct qSFormatArgWriterOf<qCTStringRef<qChar>, qCharW>
+template <class C>
+struct qSFormatArgWriterOf<qCTStringRef<qChar>, C>
 {
-    static constexpr FormatArgWriterW Writer = &FormatArgStringRef;
+    static constexpr qTFormatArgWriter<C> Writer = &FormatArgStringRef;
 };
-template <>
-struct qSFormatArgWriterOf<const qChar*, qCharW>
+template <class C>
+struct qSFormatArgWriterOf<const qChar*, C>
 {
-    static constexpr FormatArgWriterW Writer = &FormatArgCStr;
+    static constexpr qTFormatArgWriter<C> Writer = &FormatArgCStr;
 };
-template <>
-struct qSFormatArgWriterOf<qChar*, qCharW>
+template <class C>
+struct qSFormatArgWriterOf<qChar*, C>
 {
-    static constexpr FormatArgWriterW Writer = &FormatArgCStr;
+    static constexpr qTFormatArgWriter<C> Writer = &FormatArgCStr;
 };
-template <std::size_t N>
-struct qSFormatArgWriterOf<qChar[N], qCharW>
+template <std::size_t N, class C>
+struct qSFormatArgWriterOf<qChar[N], C>
 {
-    static constexpr FormatArgWriterW Writer = &FormatArgCharArray;
+    static constexpr qTFormatArgWriter<C> Writer = &FormatArgCharArray;
 };
 template <class C>
 struct qSFormatArgWriterOf<qCTString<qCharW>, C>

@@ -15,16 +15,6 @@ f32 ClampSym(f32 v, f32 limit)
         return limit;
     return v;
 }
-
-// One correction of 2 pi, into [-pi, pi).
-f32 WrapOnce(f32 d)
-{
-    if (d >= kPi)
-        return d - kTwoPi;
-    if (d < -kPi)
-        return d + kTwoPi;
-    return d;
-}
 } // namespace
 
 f32 qCApproachFloat::Update(f32 dt)
@@ -64,7 +54,7 @@ f32 qCAccelApproachAngle::Update(f32 target, f32 current, f32 dt)
 {
     if (current == target)
         return current;
-    const f32 d = WrapOnce(target - current);
+    const f32 d = WrapAngleOnce(target - current);
     f32 a = m_fAcceleration * dt;
     if ((a >= 0.0f) != (d >= 0.0f))
         a = -a;
@@ -76,7 +66,7 @@ f32 qCAccelApproachAngle::Update(f32 target, f32 current, f32 dt)
         return target;
     }
     m_fSpeed = v;
-    return WrapOnce(current + step);
+    return WrapAngleOnce(current + step);
 }
 
 qCVec3 MoveTowardsAtSpeed(const f32& maxSpeed, const qCVec3& target, const qCVec3& current, f32 dt)
@@ -110,7 +100,7 @@ f32 RotateTowards(const f32& maxSpeed, f32 target, f32 current, f32 dt)
 {
     if (current == target)
         return current;
-    const f32 d = WrapOnce(target - current);
+    const f32 d = WrapAngleOnce(target - current);
     f32 step = maxSpeed * dt;
     if (step < -kPi)
         step = -kPi;

@@ -1,7 +1,6 @@
 #include "maths/IntVector.h"
 
 #include "kernel/Format.h"
-#include "maths/IntVectorText.h"
 #include "serialisation/Serializer.h"
 
 #include "maths/Scalar.h"
@@ -95,28 +94,3 @@ bool qCInt3::Serialize(qISerializer& s)
 {
     return s.SerializeInt(m_iX, nullptr) && s.SerializeInt(m_iY, nullptr) && s.SerializeInt(m_iZ, nullptr);
 }
-
-template <class C>
-void FormatArgInt2(const void* value, qCTString<C>& out, const qSTFormatSpec<C>&)
-{
-    static_cast<const qCInt2*>(value)->ToText(out);
-}
-
-template <class C>
-void FormatArgUInt2(const void* value, qCTString<C>& out, const qSTFormatSpec<C>&)
-{
-    static_cast<const qCUInt2*>(value)->ToText(out);
-}
-
-template <class C>
-void FormatArgInt3(const void* value, qCTString<C>& out, const qSTFormatSpec<C>&)
-{
-    static_cast<const qCInt3*>(value)->ToText(out);
-}
-
-template void FormatArgInt2<qChar>(const void*, qCTString<qChar>&, const qSFormatSpec&);
-template void FormatArgInt2<qCharW>(const void*, qCTString<qCharW>&, const qSFormatSpecW&);
-template void FormatArgUInt2<qChar>(const void*, qCTString<qChar>&, const qSFormatSpec&);
-template void FormatArgUInt2<qCharW>(const void*, qCTString<qCharW>&, const qSFormatSpecW&);
-template void FormatArgInt3<qChar>(const void*, qCTString<qChar>&, const qSFormatSpec&);
-template void FormatArgInt3<qCharW>(const void*, qCTString<qCharW>&, const qSFormatSpecW&);

@@ -310,6 +310,30 @@ void ClearAffineRest(f32 (&m)[4][4])
     m[3][0] = m[3][1] = m[3][2] = 0.0f;
     m[3][3] = 1.0f;
 }
+
+// The upper 3x3 of out: the cofactors of m's over its determinant, transposed (the inverse) or
+// as they are (the inverse transpose); m's own 3x3 when the determinant is too small. The affine
+// rest of out is cleared either way.
+void SetCofactorsOverDeterminant(f32 (&out)[4][4], const f32 (&m)[4][4], bool transpose)
+{
+    const f32 d = Determinant3x3(m);
+    if (std::fabs(d) > kDeterminantLimit)
+    {
+        f32 cof[3][3];
+        Cofactors3x3(m, cof);
+        const f32 r = 1.0f / d;
+        for (u32 i = 0; i < 3; ++i)
+            for (u32 j = 0; j < 3; ++j)
+                out[i][j] = (transpose ? cof[j][i] : cof[i][j]) * r;
+    }
+    else
+    {
+        for (u32 i = 0; i < 3; ++i)
+            for (u32 j = 0; j < 3; ++j)
+                out[i][j] = m[i][j];
+    }
+    ClearAffineRest(out);
+}
 } // namespace
 
 f32 qCMatrix4::GetDeterminant() const
@@ -360,43 +384,12 @@ bool qCMatrix4::IsInvertible() const
 
 void qCMatrix4::SetInverse3x3(const qCMatrix4& source)
 {
-    const f32 d = Determinant3x3(source.m_af);
-    if (std::fabs(d) > kDeterminantLimit)
-    {
-        f32 cof[3][3];
-        Cofactors3x3(source.m_af, cof);
-        const f32 r = 1.0f / d;
-        // The inverse is the transposed cofactor matrix over the determinant.
-        for (u32 i = 0; i < 3; ++i)
-            for (u32 j = 0; j < 3; ++j)
-                m_af[i][j] = cof[j][i] * r;
-    }
-    else
-    {
-        *this = source;
-    }
-    ClearAffineRest(m_af);
+    SetCofactorsOverDeterminant(m_af, source.m_af, true);
 }
 
 void qCMatrix4::SetNormalMatrix(const qCMatrix4& source)
 {
-    const f32 d = Determinant3x3(source.m_af);
-    if (std::fabs(d) > kDeterminantLimit)
-    {
-        f32 cof[3][3];
-        Cofactors3x3(source.m_af, cof);
-        const f32 r = 1.0f / d;
-        for (u32 i = 0; i < 3; ++i)
-            for (u32 j = 0; j < 3; ++j)
-                m_af[i][j] = cof[i][j] * r;
-    }
-    else
-    {
-        for (u32 i = 0; i < 3; ++i)
-            for (u32 j = 0; j < 3; ++j)
-                m_af[i][j] = source.m_af[i][j];
-    }
-    ClearAffineRest(m_af);
+    SetCofactorsOverDeterminant(m_af, source.m_af, false);
 }
 
 // --- Projections and rotations --------------------------------------------------------------------
@@ -725,32 +718,34 @@ void qCMatrix4::TransformDirectionProjective(const qCVec3* in, qCVec3* out, u32 
 
 // --- Orientations in the frame --------------------------------------------------------------------
 
-qCQuaternion& qCMatrix4::QuaternionToLocal(qCQuaternion& out, const qCQuaternion& q) const
+namespace
+{
+// q rebuilt as a look rotation from its Y (up) and Z (forward) axes carried through one of the
+// frame's two-vector rotations.
+using TwoVectorRotation = void (qCMatrix4::*)(qCVec3*, const qCVec3*) const;
+
+qCQuaternion& CarryLookRotation(const qCMatrix4& m, TwoVectorRotation rotate, qCQuaternion& out, const qCQuaternion& q)
 {
     qCVec3 rows[3];
     q.GetAxes(rows[0], rows[1], rows[2]);
-    qCVec3 local[2];
-    RotateToLocal(local, rows + 1);
-    out.SetLookRotation(local[1], local[0]);
+    qCVec3 carried[2];
+    (m.*rotate)(carried, rows + 1);
+    out.SetLookRotation(carried[1], carried[0]);
     return out;
+}
+} // namespace
+
+qCQuaternion& qCMatrix4::QuaternionToLocal(qCQuaternion& out, const qCQuaternion& q) const
+{
+    return CarryLookRotation(*this, &qCMatrix4::RotateToLocal, out, q);
 }
 
 qCQuaternion& qCMatrix4::QuaternionToLocalScaled(qCQuaternion& out, const qCQuaternion& q) const
 {
-    qCVec3 rows[3];
-    q.GetAxes(rows[0], rows[1], rows[2]);
-    qCVec3 local[2];
-    RotateToLocalScaled(local, rows + 1);
-    out.SetLookRotation(local[1], local[0]);
-    return out;
+    return CarryLookRotation(*this, &qCMatrix4::RotateToLocalScaled, out, q);
 }
 
 qCQuaternion& qCMatrix4::QuaternionToWorld(qCQuaternion& out, const qCQuaternion& q) const
 {
-    qCVec3 rows[3];
-    q.GetAxes(rows[0], rows[1], rows[2]);
-    qCVec3 world[2];
-    RotateToWorld(world, rows + 1);
-    out.SetLookRotation(world[1], world[0]);
-    return out;
+    return CarryLookRotation(*this, &qCMatrix4::RotateToWorld, out, q);
 }

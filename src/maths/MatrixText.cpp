@@ -30,23 +30,3 @@ void qCMatrix4::ToText(qCTString<qChar>& out) const { AppendMatrix(*this, out); 
 void qCMatrix4::ToText(qCTString<qCharW>& out) const { AppendMatrix(*this, out); }
 void qCQuaternion::ToText(qCTString<qChar>& out) const { AppendQuaternion(*this, out); }
 void qCQuaternion::ToText(qCTString<qCharW>& out) const { AppendQuaternion(*this, out); }
-
-void FormatArgMatrix4(const void* value, qCTString<qChar>& out, const qSFormatSpec&)
-{
-    static_cast<const qCMatrix4*>(value)->ToText(out);
-}
-
-void FormatArgMatrix4W(const void* value, qCTString<qCharW>& out, const qSFormatSpecW&)
-{
-    static_cast<const qCMatrix4*>(value)->ToText(out);
-}
-
-void FormatArgQuaternion(const void* value, qCTString<qChar>& out, const qSFormatSpec&)
-{
-    static_cast<const qCQuaternion*>(value)->ToText(out);
-}
-
-void FormatArgQuaternionW(const void* value, qCTString<qCharW>& out, const qSFormatSpecW&)
-{
-    static_cast<const qCQuaternion*>(value)->ToText(out);
-}

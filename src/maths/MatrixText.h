@@ -6,28 +6,11 @@
 #include "maths/Matrix.h"
 #include "maths/Quaternion.h"
 
-void FormatArgMatrix4(const void* value, qCTString<qChar>& out, const qSFormatSpec& spec);
-void FormatArgMatrix4W(const void* value, qCTString<qCharW>& out, const qSFormatSpecW& spec);
-void FormatArgQuaternion(const void* value, qCTString<qChar>& out, const qSFormatSpec& spec);
-void FormatArgQuaternionW(const void* value, qCTString<qCharW>& out, const qSFormatSpecW& spec);
-
-template <>
-struct qSFormatArgWriterOf<qCMatrix4, qChar>
+template <class C>
+struct qSFormatArgWriterOf<qCMatrix4, C> : qSFormatArgToTextWriter<qCMatrix4, C>
 {
-    static constexpr FormatArgWriter Writer = &FormatArgMatrix4;
 };
-template <>
-struct qSFormatArgWriterOf<qCMatrix4, qCharW>
+template <class C>
+struct qSFormatArgWriterOf<qCQuaternion, C> : qSFormatArgToTextWriter<qCQuaternion, C>
 {
-    static constexpr FormatArgWriterW Writer = &FormatArgMatrix4W;
-};
-template <>
-struct qSFormatArgWriterOf<qCQuaternion, qChar>
-{
-    static constexpr FormatArgWriter Writer = &FormatArgQuaternion;
-};
-template <>
-struct qSFormatArgWriterOf<qCQuaternion, qCharW>
-{
-    static constexpr FormatArgWriterW Writer = &FormatArgQuaternionW;
 };

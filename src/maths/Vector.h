@@ -268,17 +268,7 @@ public:
     }
 
     // Divides by the length when the squared length exceeds 3e-6; otherwise leaves the vector.
-    bool Normalize()
-    {
-        const f32 s = GetSquaredNorm();
-        if (!(s > kVec3NormalizeLimit))
-            return false;
-        const f32 r = 1.0f / std::sqrt(s);
-        m_fX *= r;
-        m_fY *= r;
-        m_fZ *= r;
-        return true;
-    }
+    bool Normalize() { return NormalizeGetLength() != 0.0f; }
     // As Normalize; returns the former length, or 0 when the vector was left unchanged.
     f32 NormalizeGetLength()
     {

@@ -57,13 +57,3 @@ void qCVec3f::ToText(qCTString<qChar>& out) const
     AppendVec3(ToVec3(), text);
     out.Append(text);
 }
-
-void FormatArgVec3(const void* value, qCTString<qChar>& out, const qSFormatSpec&)
-{
-    static_cast<const qCVec3*>(value)->ToText(out);
-}
-
-void FormatArgVec3W(const void* value, qCTString<qCharW>& out, const qSFormatSpecW&)
-{
-    static_cast<const qCVec3*>(value)->ToText(out);
-}

@@ -5,16 +5,7 @@
 #include "kernel/Format.h"
 #include "maths/Vector.h"
 
-void FormatArgVec3(const void* value, qCTString<qChar>& out, const qSFormatSpec& spec);
-void FormatArgVec3W(const void* value, qCTString<qCharW>& out, const qSFormatSpecW& spec);
-
-template <>
-struct qSFormatArgWriterOf<qCVec3, qChar>
+template <class C>
+struct qSFormatArgWriterOf<qCVec3, C> : qSFormatArgToTextWriter<qCVec3, C>
 {
-    static constexpr FormatArgWriter Writer = &FormatArgVec3;
-};
-template <>
-struct qSFormatArgWriterOf<qCVec3, qCharW>
-{
-    static constexpr FormatArgWriterW Writer = &FormatArgVec3W;
 };

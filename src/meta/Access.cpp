@@ -1,8 +1,12 @@
 #include "meta/Access.h"
 
+#include "app/CommandLine.h"
 #include "app/StartHook.h"
 #include "kernel/ValueWriters.h"
 #include "meta/Subject.h"
+
+#include <algorithm>
+#include <cstring>
 
 Q_META_CLASS_REGISTER(qIStringFormatAccess, qIAccess, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qIValuesUiAccess, qIAccess, MetaClassOption_Abstract, nullptr)
@@ -134,4 +138,106 @@ qIMemberNotificationAccess* FindItemNotificationAccess(const qIMetaItem* item, c
 qIConfirmDestroyAccess* GetConfirmDestroyAccess(const qCSubject& subject)
 {
     return subject.GetAccessOf<qIConfirmDestroyAccess>(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Display entries
+
+qSMetaDisplayEntry& qCMetaDisplayEntries::Append()
+{
+    return *m_vEntries.AppendDefault();
+}
+
+qSMetaDisplayEntry& qCMetaDisplayEntries::Append(const qCTStringRef<qChar>& text, const qCColor& color,
+                                                 const qCTStringRef<qChar>& label, i32 style)
+{
+    qSMetaDisplayEntry& entry = Append();
+    entry.m_sText.Assign(text);
+    entry.m_sLabel.Assign(label);
+    entry.m_cColor = color;
+    entry.m_iStyle = style;
+    return entry;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Class menus
+
+namespace
+{
+bool NameLess(const qIMetaClass* a, const qIMetaClass* b)
+{
+    const qCTString<qChar>& x = a->GetName();
+    const qCTString<qChar>& y = b->GetName();
+    const u32 common = x.GetLength() < y.GetLength() ? x.GetLength() : y.GetLength();
+    const int order = common ? std::memcmp(x.GetData(), y.GetData(), common) : 0;
+    return order != 0 ? order < 0 : x.GetLength() < y.GetLength();
+}
+
+const qCTString<qChar>& CategoryNameOf(const qIMetaClass* meta)
+{
+    return GetCategory(meta).GetName();
+}
+} // namespace
+
+u32 BuildClassMenuEntries(qIClassMenu& menu, const qIMetaClass* base, const qCTStringRef<qChar>& prefix, i32 first,
+                          i32 second, void* const words[2])
+{
+    if (!base)
+        return 0;
+    qCTVector<const qIMetaClass*> classes;
+    classes.Append(base);
+    for (const qIMetaClass* meta : MetaRegistry().m_vClasses)
+        if (meta != base && !meta->IsAbstract() && meta->IsKindOf(base))
+            classes.Append(meta);
+
+    // Groups in the order of their first classes.
+    qCTVector<const qCTString<qChar>*> groups;
+    for (const qIMetaClass* meta : classes)
+    {
+        const qCTString<qChar>& category = CategoryNameOf(meta);
+        bool known = false;
+        for (const qCTString<qChar>* group : groups)
+            known = known || *group == category;
+        if (!known)
+            groups.Append(&category);
+    }
+
+    const bool demo = GetRunMode() == qRunModeDemo;
+    u32 added = 0;
+    for (const qCTString<qChar>* group : groups)
+    {
+        qCTVector<const qIMetaClass*> members;
+        for (const qIMetaClass* meta : classes)
+            if (CategoryNameOf(meta) == *group)
+                members.Append(meta);
+        std::stable_sort(members.begin(), members.end(), &NameLess);
+        for (const qIMetaClass* meta : members)
+        {
+            qSClassMenuEntry entry;
+            entry.m_sText.Assign(prefix);
+            entry.m_sText.Append(*group);
+            entry.m_sText.AppendChar('|');
+            entry.m_sText.Append(meta->GetDisplayName());
+            if (!demo)
+            {
+                entry.m_sText.Append(" ("_qs);
+                entry.m_sText.Append(meta->GetName());
+                entry.m_sText.AppendChar(')');
+            }
+            entry.m_iFirst = first;
+            entry.m_iSecond = second;
+            if (const auto* icon = dynamic_cast<const qCIconMetaItemUserDataBase*>(meta->FindIconUserData()))
+                entry.m_sIconPath.Assign(icon->GetIconPath());
+            entry.m_uTypeId = meta->GetTypeId();
+            entry.m_pClass = meta;
+            if (words)
+            {
+                entry.m_apWords[0] = words[0];
+                entry.m_apWords[1] = words[1];
+            }
+            menu.AddEntry(entry);
+            ++added;
+        }
+    }
+    return added;
 }

@@ -6,6 +6,7 @@
 // make instances.
 #pragma once
 
+#include "maths/Color.h"
 #include "meta/MetaAdapter.h"
 #include "meta/RootClasses.h"
 
@@ -213,3 +214,68 @@ qCFuncMemberNotificationAccess* AttachMemberNotification(qIMetaMember* member, q
 qIMemberNotificationAccess* FindItemNotificationAccess(const qIMetaItem* item, const qIMetaAspect* aspect);
 // The subject's confirm-destroy access (its field first, then its value's type and bases).
 qIConfirmDestroyAccess* GetConfirmDestroyAccess(const qCSubject& subject);
+
+// ---------------------------------------------------------------------------------------------
+// Display entries (text, label, colour, style) that value lists of the tools show
+
+struct qSMetaDisplayEntry
+{
+    qCTString<qChar> m_sText;
+    qCTString<qChar> m_sLabel;
+    qCColor m_cColor; // opaque white unless given
+    i32 m_iStyle = 2;
+};
+
+template <>
+struct qSIsRelocatable<qSMetaDisplayEntry> : std::true_type
+{
+};
+
+class qCMetaDisplayEntries
+{
+public:
+    // An entry with no text, the default colour and style.
+    qSMetaDisplayEntry& Append();
+    qSMetaDisplayEntry& Append(const qCTStringRef<qChar>& text, const qCColor& color, const qCTStringRef<qChar>& label,
+                               i32 style);
+
+    const qCTVector<qSMetaDisplayEntry>& GetEntries() const { return m_vEntries; }
+    void Clear() { m_vEntries.Clear(); }
+
+private:
+    qCTVector<qSMetaDisplayEntry> m_vEntries;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Class menus of the tools
+
+// One menu entry per class: "prefix + category|label (name)".
+struct qSClassMenuEntry
+{
+    static constexpr u32 kKindClass = 10;
+
+    qCTString<qChar> m_sText;
+    qCTString<qChar> m_sSecondText; // left empty
+    i32 m_iFirst = 0;
+    i32 m_iSecond = 0;
+    qCTString<qChar> m_sIconPath;
+    u32 m_uTypeId = 0;
+    u32 m_uKind = kKindClass;
+    const qIMetaClass* m_pClass = nullptr;
+    void* m_apWords[2] = {};
+};
+
+// The receiving end: a tool menu.
+class qIClassMenu
+{
+public:
+    virtual ~qIClassMenu() = default;
+    virtual void AddEntry(const qSClassMenuEntry& entry) = 0;
+};
+
+// Adds to the menu the base class, then every registered class derived from it that is not an
+// interface: grouped by editor category (groups in the order of their first class), sorted by
+// name within a group. The text is prefix + category + "|" + the class label (or name), followed
+// by " (" + name + ")" except in demo mode. Returns the number of entries added.
+u32 BuildClassMenuEntries(qIClassMenu& menu, const qIMetaClass* base, const qCTStringRef<qChar>& prefix, i32 first,
+                          i32 second, void* const words[2]);

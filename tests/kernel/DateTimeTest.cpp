@@ -1,5 +1,6 @@
 #include "kernel/DateTime.h"
 
+#include "FormatTestSupport.h"
 #include "app/Scheduler.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +13,6 @@
 
 namespace
 {
-std::string Narrow(const qCTString<qChar>& s)
-{
-    return std::string(s.CStr(), s.GetLength());
-}
-
 // 2024-05-06 14:30:15, a Monday.
 qSDateTime Sample()
 {

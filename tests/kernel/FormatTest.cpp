@@ -1,32 +1,10 @@
 #include "kernel/Format.h"
 
+#include "FormatTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-namespace
-{
-std::string Narrow(const qCTString<qChar>& s)
-{
-    return std::string(s.CStr(), s.GetLength());
-}
-
-std::u16string Wide(const qCTString<qCharW>& s)
-{
-    return std::u16string(s.CStr(), s.GetLength());
-}
-
-// Runs one writer under a spec text, as the formatter would.
-template <class T>
-std::string Write(FormatArgWriter writer, const T& value, const char* specText)
-{
-    const qCTStringRef<qChar> text(specText);
-    const qSFormatSpec spec{0, &text};
-    qCTString<qChar> out;
-    writer(&value, out, spec);
-    return Narrow(out);
-}
-} // namespace
 
 // Arguments: 0 = 7u, 1 = 8u, 2 = "abc".
 TEST(FormatTest, PlaceholderGrammar)

@@ -1,16 +1,13 @@
 #include "kernel/UniqueId.h"
 
+#include "FormatTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace
 {
-std::string Narrow(const qCTString<qChar>& s)
-{
-    return std::string(s.CStr(), s.GetLength());
-}
-
 // Data1 00112233, Data2 4455, Data3 6677, Data4 88 99 aa bb cc dd ee ff.
 qCUniqueId Sample()
 {

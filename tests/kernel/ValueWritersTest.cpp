@@ -1,5 +1,7 @@
 #include "kernel/ValueWriters.h"
 
+#include "FormatTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,37 +9,6 @@
 
 namespace
 {
-std::string Narrow(const qCTString<qChar>& s)
-{
-    return std::string(s.CStr(), s.GetLength());
-}
-
-std::u16string Wide(const qCTString<qCharW>& s)
-{
-    return std::u16string(s.CStr(), s.GetLength());
-}
-
-// Runs one writer under a spec text, as the formatter would, into either width.
-template <class T>
-std::string Write(FormatArgWriter writer, const T& value, const char* specText)
-{
-    const qCTStringRef<qChar> text(specText);
-    const qSFormatSpec spec{0, &text};
-    qCTString<qChar> out;
-    writer(&value, out, spec);
-    return Narrow(out);
-}
-
-template <class T>
-std::u16string WriteW(FormatArgWriterW writer, const T& value, const char16_t* specText)
-{
-    const qCTStringRef<qCharW> text(specText);
-    const qSFormatSpecW spec{0, &text};
-    qCTString<qCharW> out;
-    writer(&value, out, spec);
-    return Wide(out);
-}
-
 struct SpecCase
 {
     const char* spec;

@@ -6,6 +6,8 @@
 #include "maths/Quaternion.h"
 #include "maths/Scalar.h"
 
+#include "MathsTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -14,13 +16,6 @@
 
 namespace
 {
-void ExpectNear(const qCVec3& expected, const qCVec3& actual, f32 tolerance = 1e-5f)
-{
-    EXPECT_NEAR(expected.m_fX, actual.m_fX, tolerance);
-    EXPECT_NEAR(expected.m_fY, actual.m_fY, tolerance);
-    EXPECT_NEAR(expected.m_fZ, actual.m_fZ, tolerance);
-}
-
 void ExpectNear(const qCMatrix4& expected, const qCMatrix4& actual, f32 tolerance = 1e-5f)
 {
     for (u32 r = 0; r < 4; ++r)
@@ -273,6 +268,16 @@ TEST(MatrixTest, NormalMatrixIsTheInverseTranspose)
     rotation.SetRotationEuler({0.3f, 0.2f, -0.9f});
     n.SetNormalMatrix(rotation);
     ExpectNear(rotation, n, 1e-6f);
+
+    // Singular: the matrix's own 3x3, the fourth row and column reset.
+    qCMatrix4 singular = kGeneral;
+    singular.SetRow(2, {0.0f, 0.0f, 0.0f});
+    n.SetNormalMatrix(singular);
+    expected = singular;
+    expected.m_af[0][3] = expected.m_af[1][3] = expected.m_af[2][3] = 0.0f;
+    expected.SetTranslation({});
+    expected.m_af[3][3] = 1.0f;
+    EXPECT_EQ(n, expected);
 }
 
 TEST(MatrixTest, EulerRotationMatchesTheQuaternion)

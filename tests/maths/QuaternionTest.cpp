@@ -2,6 +2,8 @@
 
 #include "maths/Scalar.h"
 
+#include "MathsTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -14,13 +16,6 @@ qCQuaternion AxisAngle(f32 angle, const qCVec3& axis)
 {
     const f32 s = std::sin(angle * 0.5f);
     return {axis.m_fX * s, axis.m_fY * s, axis.m_fZ * s, std::cos(angle * 0.5f)};
-}
-
-void ExpectNear(const qCVec3& expected, const qCVec3& actual, f32 tolerance = 1e-5f)
-{
-    EXPECT_NEAR(expected.m_fX, actual.m_fX, tolerance);
-    EXPECT_NEAR(expected.m_fY, actual.m_fY, tolerance);
-    EXPECT_NEAR(expected.m_fZ, actual.m_fZ, tolerance);
 }
 
 void ExpectNear(const qCQuaternion& expected, const qCQuaternion& actual, f32 tolerance = 1e-5f)

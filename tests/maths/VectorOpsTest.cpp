@@ -4,6 +4,8 @@
 #include "maths/Scalar.h"
 #include "maths/VectorOps.h"
 
+#include "MathsTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,25 +14,6 @@
 #include <limits>
 #include <random>
 #include <thread>
-
-namespace
-{
-constexpr f32 kNaN = std::numeric_limits<f32>::quiet_NaN();
-
-void ExpectVec3Eq(const qCVec3& expected, const qCVec3& actual)
-{
-    EXPECT_EQ(expected.m_fX, actual.m_fX);
-    EXPECT_EQ(expected.m_fY, actual.m_fY);
-    EXPECT_EQ(expected.m_fZ, actual.m_fZ);
-}
-
-void ExpectVec3Near(const qCVec3& expected, const qCVec3& actual, f32 tolerance)
-{
-    EXPECT_NEAR(expected.m_fX, actual.m_fX, tolerance);
-    EXPECT_NEAR(expected.m_fY, actual.m_fY, tolerance);
-    EXPECT_NEAR(expected.m_fZ, actual.m_fZ, tolerance);
-}
-} // namespace
 
 TEST(VectorOpsTest, SegmentParameterAndClosestPoint)
 {
@@ -352,7 +335,7 @@ TEST(VectorOpsTest, RandomDirectionsFromTheSeed)
         EXPECT_LE(s.m_fLatitude, 3.1415927f);
         qCVec3 d;
         s.ToCartesian(d);
-        ExpectVec3Near(qCVec3(d.m_fX, d.m_fY, d.m_fZ) * (1.0f / d.GetNorm()), d, 1e-5f);
+        ExpectNear(qCVec3(d.m_fX, d.m_fY, d.m_fZ) * (1.0f / d.GetNorm()), d, 1e-5f);
         (d.m_fY < 0.0f ? below : above) = true;
     }
     EXPECT_TRUE(below && above);

@@ -2,23 +2,13 @@
 #include "maths/Scalar.h"
 #include "maths/Vector.h"
 
+#include "MathsTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <type_traits>
-
-namespace
-{
-constexpr f32 kNaN = std::numeric_limits<f32>::quiet_NaN();
-
-void ExpectVec3Eq(const qCVec3& expected, const qCVec3& actual)
-{
-    EXPECT_EQ(expected.m_fX, actual.m_fX);
-    EXPECT_EQ(expected.m_fY, actual.m_fY);
-    EXPECT_EQ(expected.m_fZ, actual.m_fZ);
-}
-} // namespace
 
 TEST(Vec3Test, ValueTypesArePlainAndDefaultToZero)
 {

@@ -1,5 +1,6 @@
 #include "MetaTestSupport.h"
 
+#include "app/CommandLine.h"
 #include "meta/Access.h"
 #include "meta/Aspect.h"
 #include "meta/MetaField.h"
@@ -9,6 +10,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -47,8 +49,34 @@ class qCTestWidget : public qCTestGadget
     Q_META_CLASS(qCTestWidget, 0x7E574032u)
 };
 
+// Classes of the "Controls" category, and an interface that menus leave out.
+class qCTestKnob : public qCTestGadget
+{
+    Q_META_CLASS(qCTestKnob, 0x7E574033u)
+
+public:
+    static void _RegisterMembers(qIMetaClass* meta)
+    {
+        AddCategory(meta, qCMetaClassCategory("Controls"_qs, qCTStringRef<qChar>()));
+        meta->SetLabel("Knob"_qs);
+    }
+};
+
+class qCTestButton : public qCTestKnob
+{
+    Q_META_CLASS(qCTestButton, 0x7E574034u)
+};
+
+class qITestDial : public qCTestGadget
+{
+    Q_META_CLASS(qITestDial, 0x7E574035u)
+};
+
 Q_META_CLASS_REGISTER(qCTestGadget, qISerializable, MetaClassOption_None, &qCTestGadget::_RegisterMembers)
 Q_META_CLASS_REGISTER(qCTestWidget, qCTestGadget, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCTestKnob, qCTestGadget, MetaClassOption_None, &qCTestKnob::_RegisterMembers)
+Q_META_CLASS_REGISTER(qCTestButton, qCTestKnob, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qITestDial, qCTestGadget, MetaClassOption_Abstract, nullptr)
 
 namespace
 {
@@ -284,5 +312,39 @@ TEST_F(MetaAdapterTest, FunctionAccessesForwardOrAnswerNothing)
     EXPECT_TRUE(deleter.CanDelete(qCSubject()));
     EXPECT_EQ(deleter.GetTypeId(), 0x002F4FAFu);
     EXPECT_EQ(deleter.GetMetaClass(), GetAccessMetaClassOf<qIDeleteAccess>());
+}
+class CRecordingMenu : public qIClassMenu
+{
+public:
+    void AddEntry(const qSClassMenuEntry& entry) override
+    {
+        m_vTexts.push_back(Str(entry.m_sText));
+        EXPECT_EQ(entry.m_uTypeId, entry.m_pClass->GetTypeId());
+        EXPECT_EQ(entry.m_uKind, 10u);
+        EXPECT_EQ(entry.m_iFirst, 4);
+        EXPECT_EQ(entry.m_apWords[1], this);
+    }
+    std::vector<std::string> m_vTexts;
+};
+
+TEST_F(MetaAdapterTest, ClassMenusGroupByCategoryAndSortByName)
+{
+    const u32 mode = GetRunMode();
+    SetRunMode(qRunModeDeveloper);
+    CRecordingMenu menu;
+    void* words[2] = {nullptr, &menu};
+    EXPECT_EQ(BuildClassMenuEntries(menu, qCTestGadget::GetStaticMetaClass(), "New|"_qs, 4, 5, words), 4u);
+    const std::vector<std::string> expected = {
+        "New|Default|qCTestGadget (qCTestGadget)", "New|Default|qCTestWidget (qCTestWidget)",
+        "New|Controls|qCTestButton (qCTestButton)", "New|Controls|Knob (qCTestKnob)"};
+    EXPECT_EQ(menu.m_vTexts, expected);
+
+    // An interface with no subclass: one entry, for itself; demo mode leaves the names out.
+    SetRunMode(qRunModeDemo);
+    CRecordingMenu single;
+    words[1] = &single;
+    EXPECT_EQ(BuildClassMenuEntries(single, qITestDial::GetStaticMetaClass(), qCTStringRef<qChar>(), 4, 0, words), 1u);
+    EXPECT_EQ(single.m_vTexts, std::vector<std::string>{"Default|qITestDial"});
+    SetRunMode(mode);
 }
 } // namespace

@@ -158,12 +158,10 @@ TEST_F(MetaMethodTest, ResultsAreOwnedCopiesAndReferencesKeepTheAddress)
     qCVariant result;
     ASSERT_TRUE(Method(kGetSpeedId)->Invoke(&m_oRacer, {}, &result));
     ASSERT_TRUE(result.IsOwned());
-    const void* first = result.GetValue();
     EXPECT_EQ(*result.GetValueAs<f32>(), 4.0f);
     m_oRacer.m_fSpeed = 5.0f;
     ASSERT_TRUE(Method(kGetSpeedId)->Invoke(&m_oRacer, {}, &result));
     EXPECT_EQ(*result.GetValueAs<f32>(), 5.0f); // the first copy was released (ASan checks the leak)
-    (void)first;
 
     // A returned reference: the variant holds the referred address, not a copy.
     ASSERT_TRUE(Method(kGetColorId)->Invoke(&m_oRacer, {}, &result));
