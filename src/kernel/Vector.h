@@ -178,7 +178,7 @@ public:
 
     T* Append(const T& element)
     {
-        if (m_uCount < m_uCapacity)
+        if (m_uCount < m_uCapacity) [[likely]]
         {
             // No reallocation, so an element of this vector stays valid while it is copied.
             T* at = m_pData + m_uCount;
@@ -196,7 +196,7 @@ public:
 
     T* Append(T&& element)
     {
-        if (m_uCount < m_uCapacity)
+        if (m_uCount < m_uCapacity) [[likely]]
         {
             T* at = m_pData + m_uCount;
             ::new (static_cast<void*>(at)) T(std::move(element));
