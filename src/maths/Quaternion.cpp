@@ -1,6 +1,7 @@
 #include "maths/Quaternion.h"
 
 #include "maths/Scalar.h"
+#include "serialisation/Serializer.h"
 
 #include <cmath>
 
@@ -257,4 +258,15 @@ void qCQuaternion::SetRotationBetween(const qCVec3& a, const qCVec3& b, const qC
     const qCVec3 n = c / std::sqrt(k);
     const f32 s = std::sin(h);
     Set(n.m_fX * s, n.m_fY * s, n.m_fZ * s, std::cos(h));
+}
+
+bool qCQuaternion::Serialize(qISerializer& s)
+{
+    return s.SerializeFloat(m_fX, nullptr) && s.SerializeFloat(m_fY, nullptr) && s.SerializeFloat(m_fZ, nullptr) &&
+           s.SerializeFloat(m_fW, nullptr);
+}
+
+bool Serialize(qISerializer& s, qCQuaternion& q)
+{
+    return q.Serialize(s);
 }

@@ -33,6 +33,8 @@ public:
     // Appends the Euler angles (GetEuler) in the vector form "[x|y|z]" (MatrixText.cpp).
     void ToText(qCTString<qChar>& out) const;
     void ToText(qCTString<qCharW>& out) const;
+    // x, y, z, w, unlabelled floats; false at the first failure.
+    bool Serialize(qISerializer& s);
 
     // Exact comparison of the four floats (q and -q are the same rotation but compare unequal).
     constexpr bool operator==(const qCQuaternion& o) const
@@ -117,5 +119,8 @@ public:
     // caller passes as a unit vector.
     void SetRotationBetween(const qCVec3& a, const qCVec3& b, const qCVec3& fallbackAxis);
 };
+
+// Forwards to qCQuaternion::Serialize.
+bool Serialize(qISerializer& s, qCQuaternion& q);
 
 static_assert(sizeof(qCQuaternion) == 16, "four floats, no padding");

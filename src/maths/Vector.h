@@ -11,6 +11,7 @@
 
 template <class T>
 class qCTString;
+class qISerializer;
 
 // Thresholds shared by the normalising operations.
 inline constexpr f32 kVec3NormalizeLimit = 3e-6f;   // squared length (length for GetNormalized)
@@ -113,6 +114,8 @@ public:
     // Appends "[x|y]", each component with "%g" (VectorText.cpp).
     void ToText(qCTString<qChar>& out) const;
     void ToText(qCTString<qCharW>& out) const;
+    // x then y, unlabelled floats; false at the first failure (components read so far are kept).
+    bool Serialize(qISerializer& s);
 };
 
 constexpr qCVec2 operator*(f32 s, const qCVec2& v) { return v * s; }
@@ -331,6 +334,8 @@ public:
     // Appends "[x|y|z]", each component with "%g" (VectorText.cpp).
     void ToText(qCTString<qChar>& out) const;
     void ToText(qCTString<qCharW>& out) const;
+    // x, y, z, unlabelled floats; false at the first failure (components read so far are kept).
+    bool Serialize(qISerializer& s);
 
     // Tolerance predicates and the shared temporary (VectorOps.cpp).
     static bool IsAlongY(const qCVec3& v);
@@ -441,10 +446,18 @@ public:
     // Appends "[x|y|z|w]", each component with "%g" (VectorText.cpp).
     void ToText(qCTString<qChar>& out) const;
     void ToText(qCTString<qCharW>& out) const;
+    // x, y, z, w, unlabelled floats; false at the first failure.
+    bool Serialize(qISerializer& s);
 
 private:
     static constexpr f32 FlipSign(f32 f) { return std::bit_cast<f32>(std::bit_cast<u32>(f) ^ 0x80000000u); }
 };
+
+// The free forms forward to the members (VectorSerialize.cpp).
+bool SerializeVec2(qISerializer& s, qCVec2& v);
+bool Serialize(qISerializer& s, qCVec2& v);
+bool Serialize(qISerializer& s, qCVec3& v);
+bool Serialize(qISerializer& s, qCVec4& v);
 
 // -------------------------------------------------------------------------------------------------
 // Double-precision 3-vector for geometry code that needs it; not reflected.

@@ -72,6 +72,8 @@ public:
     }
     // Appends "[x|y|z]" of lanes 0-2 (VectorText.cpp); narrow text only.
     void ToText(qCTString<qChar>& out) const;
+    // Lanes 0-2 as floats labelled "m_fX", "m_fY", "m_fZ"; false at the first failure.
+    bool Serialize(qISerializer& s);
 
     // Lane arithmetic.
     static void Add(qCVec3f& out, const qCVec3f& a, const qCVec3f& b) { out.m_v = _mm_add_ps(a.m_v, b.m_v); }

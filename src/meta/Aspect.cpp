@@ -21,8 +21,10 @@ void AppendSubject(qCTVector<qCSubject>& subjects, const qCVariant& value, qIMet
 u32 CollectAspectSubjects(const qIMetaAspect& aspect, const qCVariant& value, qCTVector<qCSubject>& subjects, u32 flags)
 {
     const u32 count = aspect.GetSubjectCount(value, subjects, flags);
+    // value may be a subject's value in this very list, which moves as the list grows.
+    const qCVariant source(value);
     for (u32 i = 0; i < count; ++i)
-        AppendSubject(subjects, value, const_cast<qIMetaAspect*>(&aspect), i);
+        AppendSubject(subjects, source, const_cast<qIMetaAspect*>(&aspect), i);
     return count;
 }
 

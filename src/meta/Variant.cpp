@@ -33,17 +33,16 @@ void qCVariant::Attach(void* value, const qIMetaType* type, bool owned)
 
 bool qCVariant::SetOwnedCopy(const qIMetaType* type, const void* value)
 {
-    Release();
-    if (!type || !value)
-        return false;
-    void* storage = type->Allocate();
-    if (!storage)
-        return false;
-    if (!type->CopyConstruct(storage, value))
+    // Copy before releasing: value may be the value this variant holds (v.SetCopy(v)).
+    void* storage = type && value ? type->Allocate() : nullptr;
+    if (storage && !type->CopyConstruct(storage, value))
     {
         type->Free(storage);
-        return false;
+        storage = nullptr;
     }
+    Release();
+    if (!storage)
+        return false;
     m_pType = type;
     m_pValue = storage;
     m_bOwned = true;

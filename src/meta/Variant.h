@@ -75,9 +75,12 @@ public:
         const qIMetaType* type = GetMetaType<T>();
         if (type && dynamic)
             type = type->GetDynamicType(&value);
-        Release();
+        // SetOwnedCopy releases only after copying: value may be the one held here.
         if (!type)
+        {
+            Release();
             return false;
+        }
         return SetOwnedCopy(type, &value);
     }
 

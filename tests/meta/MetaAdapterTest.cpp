@@ -265,6 +265,11 @@ TEST_F(MetaAdapterTest, AspectsExpandAValueIntoSubjects)
         EXPECT_TRUE(subjects[i].GetValue().IsOwned());
         EXPECT_NE(subjects[i].GetValueObject(), owned.GetValue());
     }
+    // The value may be that of a subject of the same list, which moves as the list grows.
+    aspect.SetSubjectCountCallback([](const qCVariant&, qCTVector<qCSubject>&, u32) { return 40u; });
+    EXPECT_EQ(CollectAspectSubjects(aspect, subjects[0].GetValue(), subjects, 0), 40u);
+    ASSERT_EQ(subjects.GetCount(), 44u);
+    EXPECT_EQ(*static_cast<const f32*>(subjects[43].GetValueObject()), 3.0f);
 
     // Records without aspect take the value type's default aspect.
     aspect.SetSubjectRecordsCallback([](const qCVariant& value, qCTVector<qSSubjectRecord>& records, u32) {

@@ -54,6 +54,7 @@ constexpr SExpectedClass kOtherClasses[] = {
     {0x010CCA8Au, "qCTString<qCharA>", 0},
     {0x010CCA8Bu, "qCTString<qCharW>", 0},
     {17, "qCTypedPtr", 0},
+    {2000u, "qSLogLevel::EType", 0x000006DAu},
 };
 
 // Abstract interfaces are never instantiated; the member-notification access is a kind class.
@@ -134,6 +135,28 @@ TEST_F(RegistryCompletenessTest, InterfacesAreAbstract)
     const qIMetaClass* notification = FindMetaClassById(0x0D02D3D6u);
     EXPECT_EQ(dynamic_cast<const qCMetaClass*>(notification), nullptr);
     EXPECT_FALSE(qIAccess::s_pMetaClass->IsAbstract());
+}
+
+// Instances of the collection templates are found by key, named after their element once the
+// names hook has run, and hang under the Collection base (a vector under its buffer).
+TEST_F(RegistryCompletenessTest, CollectionInstancesAreFoundByKey)
+{
+    qSMetaTypeKey bufferKey;
+    bufferKey.Push(0x010CCA87u, false);
+    bufferKey.Push(15u, false);
+    qSMetaTypeKey vectorKey;
+    vectorKey.Push(0x010CCA8Cu, false);
+    vectorKey.Push(0x00002108u, false);
+    vectorKey.Push(15u, false);
+    const qIMetaClass* buffer = FindMetaClassByKey(bufferKey);
+    const qIMetaClass* vector = FindMetaClassByKey(vectorKey);
+    ASSERT_NE(buffer, nullptr);
+    ASSERT_NE(vector, nullptr);
+    EXPECT_EQ(ToStdString(buffer->GetName()), "qCTBuffer<qFloat>");
+    EXPECT_EQ(ToStdString(vector->GetName()), "qCTVector<qFloat>");
+    ASSERT_NE(buffer->GetBaseClass(), nullptr);
+    EXPECT_EQ(buffer->GetBaseClass()->GetTypeId(), 0x010CCA86u);
+    EXPECT_EQ(vector->GetBaseClass(), buffer);
 }
 
 // Template instances share their template's id; their keys tell them apart.

@@ -80,6 +80,12 @@ TEST_F(VariantTest, OwnedValuesAreCopiedAndDestroyedThroughTheirType)
         copy = borrowed;
         EXPECT_EQ(copy.GetValue(), &source);
         EXPECT_EQ(qCTestCounted::s_iAlive, alive + 2); // source and owned
+        // A variant may take a copy of its own value: the copy is made before the old one goes.
+        ASSERT_TRUE(owned.SetCopy(owned));
+        EXPECT_EQ(owned.GetValueAs<qCTestCounted>()->m_iValue, 7);
+        ASSERT_TRUE(owned.Assign(*owned.GetValueAs<qCTestCounted>()));
+        EXPECT_EQ(owned.GetValueAs<qCTestCounted>()->m_iValue, 7);
+        EXPECT_EQ(qCTestCounted::s_iAlive, alive + 2);
         owned.Release();
         EXPECT_TRUE(owned.IsEmpty());
         EXPECT_EQ(qCTestCounted::s_iAlive, alive + 1);

@@ -1,0 +1,120 @@
+// Stored forms of the float vectors and the quaternion.
+#include "maths/Quaternion.h"
+#include "maths/Vector.h"
+#include "maths/Vector3f.h"
+#include "serialisation/Serializer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// Records float operations with their labels and reads them back; operation m_iFailAt fails.
+class CFloatTape : public qISerializer
+{
+public:
+    std::vector<float> m_afValues;
+    std::vector<std::string> m_aLabels;
+    size_t m_uRead = 0;
+    bool m_bSaving = true;
+    int m_iFailAt = -1;
+    int m_iOps = 0;
+
+    void Rewind()
+    {
+        m_bSaving = false;
+        m_uRead = 0;
+        m_iOps = 0;
+    }
+
+    bool IsSaving() const override { return m_bSaving; }
+    bool SerializeRoot(qISerializable*, const char*) override { return false; }
+    bool SerializeFloat(float& v, const char* label) override
+    {
+        if (m_iOps++ == m_iFailAt)
+            return false;
+        if (m_bSaving)
+        {
+            m_afValues.push_back(v);
+            m_aLabels.emplace_back(label ? label : "");
+            return true;
+        }
+        if (m_uRead >= m_afValues.size())
+            return false;
+        v = m_afValues[m_uRead++];
+        return true;
+    }
+    bool SerializeUInt(u32&, const char*) override { return false; }
+    bool SerializeInt(i32&, const char*) override { return false; }
+    bool SerializeData(void*, u32, const char*) override { return false; }
+    bool SerializeWideChars(qCharW*, u32, const char*) override { return false; }
+    bool SerializeChars(qChar*, u32, const char*) override { return false; }
+    bool SerializeWideString(qCTString<qCharW>&, const char*) override { return false; }
+    bool SerializeString(qCTString<qChar>&, const char*) override { return false; }
+    bool SerializeUChar(u8&, const char*) override { return false; }
+    bool SerializeBool(bool&, const char*) override { return false; }
+    bool SerializeUInt64(u64&, const char*) override { return false; }
+    bool SerializeInt64(i64&, const char*) override { return false; }
+    bool SerializeObject(qISerializable&, const char*) override { return false; }
+    bool SerializeReference(qISerializable**, const char*) override { return false; }
+    qSClassVersion GetVersion() const override { return {1, 15}; }
+};
+} // namespace
+
+TEST(VectorSerialize, ComponentsInMemoryOrderUnlabelled)
+{
+    CFloatTape tape;
+    qCVec2 v2(1.0f, 2.0f);
+    qCVec3 v3(3.0f, 4.0f, 5.0f);
+    qCVec4 v4(6.0f, 7.0f, 8.0f, 9.0f);
+    qCQuaternion q(0.5f, -0.5f, 0.25f, 0.75f);
+    ASSERT_TRUE(SerializeVec2(tape, v2) && Serialize(tape, v3) && Serialize(tape, v4) && Serialize(tape, q));
+    EXPECT_EQ(tape.m_afValues, (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9, 0.5f, -0.5f, 0.25f, 0.75f}));
+    EXPECT_EQ(tape.m_aLabels, std::vector<std::string>(13, ""));
+
+    tape.Rewind();
+    qCVec2 r2;
+    qCVec3 r3;
+    qCVec4 r4;
+    qCQuaternion rq;
+    ASSERT_TRUE(r2.Serialize(tape) && r3.Serialize(tape) && r4.Serialize(tape) && rq.Serialize(tape));
+    EXPECT_EQ(r2, v2);
+    EXPECT_EQ(r3, v3);
+    EXPECT_EQ(r4, v4);
+    EXPECT_TRUE(rq.m_fX == q.m_fX && rq.m_fY == q.m_fY && rq.m_fZ == q.m_fZ && rq.m_fW == q.m_fW);
+}
+
+TEST(VectorSerialize, StopsAtTheFirstFailedComponent)
+{
+    CFloatTape tape;
+    qCVec3 written(1.0f, 2.0f, 3.0f);
+    ASSERT_TRUE(written.Serialize(tape));
+    tape.Rewind();
+    tape.m_iFailAt = 1; // y fails: x is read, z is not touched
+    qCVec3 read(7.0f, 8.0f, 9.0f);
+    EXPECT_FALSE(read.Serialize(tape));
+    EXPECT_EQ(read, qCVec3(1.0f, 8.0f, 9.0f));
+
+    CFloatTape saver;
+    saver.m_iFailAt = 1;
+    qCQuaternion q;
+    EXPECT_FALSE(q.Serialize(saver));
+    EXPECT_EQ(saver.m_afValues, std::vector<float>{0.0f}); // only x was written
+}
+
+TEST(VectorSerialize, Vec3fLanesAreLabelledAndLane3Stays)
+{
+    CFloatTape tape;
+    qCVec3f v(1.0f, 2.0f, 3.0f, 4.0f);
+    ASSERT_TRUE(v.Serialize(tape));
+    EXPECT_EQ(tape.m_afValues, (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(tape.m_aLabels, (std::vector<std::string>{"m_fX", "m_fY", "m_fZ"}));
+
+    tape.Rewind();
+    qCVec3f read(0.0f, 0.0f, 0.0f, 7.0f);
+    ASSERT_TRUE(read.Serialize(tape));
+    EXPECT_EQ(read.ToVec3(), qCVec3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(read.GetLane(3), 7.0f);
+}
