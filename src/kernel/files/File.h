@@ -1,0 +1,147 @@
+// The engine's file-system layer: engine paths (UTF-8, backslash or slash separators) are
+// normalised here and turned into POSIX paths only at the system boundary. A path that is not
+// found is looked up again component by component without case, since the data were made on a
+// case-insensitive file system. Every operation reports failure through its result; nothing is
+// shown or logged.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "kernel/String.h"
+#include "kernel/Types.h"
+#include "kernel/Vector.h"
+
+using qCFilePath = qCTStringRef<qChar>;
+
+struct qSFileOpenMode
+{
+    enum ECreation : u32
+    {
+        New = 0,
+        Existing = 1,
+        Any = 2,
+    };
+    enum EAccess : u32
+    {
+        Read = 0,
+        Write = 1,
+        Both = 2,
+    };
+    enum EPosition : u32
+    {
+        Begin = 0,
+        End = 1,
+    };
+
+    ECreation m_eCreation = Existing;
+    EAccess m_eAccess = Read;
+    EPosition m_ePosition = Begin;
+    bool m_bBinary = false;
+
+    qSFileOpenMode() = default;
+    qSFileOpenMode(ECreation creation, EAccess access, bool binary)
+        : m_eCreation(creation), m_eAccess(access), m_ePosition(Begin), m_bBinary(binary)
+    {
+    }
+    qSFileOpenMode(ECreation creation, EAccess access, EPosition position, bool binary)
+        : m_eCreation(creation), m_eAccess(access), m_ePosition(position), m_bBinary(binary)
+    {
+    }
+
+    // The C runtime mode text ("rt", "wb+", ...); empty for a combination that cannot be opened.
+    const char* GetModeText() const;
+    const char16_t* GetModeTextW() const;
+    // "[Existing|Read|Begin]"; the binary flag is not shown.
+    void AppendTo(qCTString<qChar>& out) const;
+    void AppendTo(qCTString<qCharW>& out) const;
+
+    static const char* GetCreationName(u32 creation);
+    static const char* GetAccessName(u32 access);
+    static const char* GetPositionName(u32 position);
+};
+
+// One listed entry.
+struct qSFileListEntry
+{
+    qCTString<qChar> m_Name;
+    qCTString<qChar> m_Path;
+};
+template <>
+struct qSIsRelocatable<qSFileListEntry> : std::true_type
+{
+};
+using qCFileList = qCTVector<qSFileListEntry>;
+
+// Path preparation.
+qCTString<qChar> CollapseDotSegments(const qCFilePath& path, qChar separator);
+void NormalisePath(qCTString<qChar>& path, bool both);
+// The POSIX form of an engine path: normalised, backslashes made slashes (a leading one is the
+// root), each missing component matched without case against what is on disk.
+std::string ToPosixPath(const qCFilePath& path);
+// The same without normalisation, for the operations that take plain paths.
+std::string ToPosixPathPlain(const qCFilePath& path);
+// An engine path from a POSIX one (slashes become backslashes).
+qCTString<qChar> FromPosixPath(const char* path);
+
+// Tests and attributes.
+bool FileExists(const qCFilePath& path);
+bool FolderExists(const qCFilePath& path);
+bool IsReadOnly(const qCFilePath& path);
+bool ClearReadOnly(const qCFilePath& path);
+bool FolderHasEntries(const qCFilePath& folder, bool folders);
+bool FolderHasFiles(const qCFilePath& folder);
+bool FolderHasFolders(const qCFilePath& folder);
+bool FolderHasAnything(const qCFilePath& folder);
+bool GetFileModificationTime(const qCFilePath& path, i64& outSeconds);
+bool GetFileSize(const qCFilePath& path, u64& outSize);
+bool SetFileModificationTime(const qCFilePath& path, i64 seconds);
+bool TouchFile(const qCFilePath& path);
+// The latest modification or change time over the paths (plain paths); 0 when none can be read.
+i64 GetLatestFileTime(const qCTVector<qCTString<qChar>>& paths);
+
+// Folders.
+bool CreateFolder(const qCFilePath& path, bool recursive);
+bool CreateFolderSingle(const qCFilePath& path, bool skipCheck);
+bool CreateFolderWithParents(const qCFilePath& path, bool skipCheck);
+bool RemoveFolder(const qCFilePath& path);
+bool DeleteFolderContents(const qCFilePath& folder);
+bool DeleteFolderTree(const qCFilePath& folder);
+bool CopyFolder(const qCFilePath& from, const qCFilePath& to);
+// Appends the entries of folder matching pattern ("*.*" is "*"; case ignored) whose kind is
+// folders; "." and ".." are skipped. Paths are folder + name (+ a backslash for folders).
+void ListFolder(const qCFilePath& folder, qCFileList& out, const qCFilePath& pattern, bool folders,
+                bool withPath);
+void ListSubFolders(const qCFilePath& folder, qCFileList& out);
+// Files of folder first, then those of each subfolder, depth first.
+void ListFolderRecursive(const qCFilePath& folder, qCFileList& out, const qCFilePath& pattern, bool withPath);
+
+// Files.
+bool OpenFile(FILE*& outFile, const qCFilePath& path, const qSFileOpenMode& mode);
+bool DeleteFile(const qCFilePath& path, bool waitGone);
+// Keeps the source's modification time and mode.
+bool CopyFile(const qCFilePath& from, const qCFilePath& to, bool overwrite);
+// Never replaces an existing target; moves files across file systems by copy and delete.
+bool MoveFile(const qCFilePath& from, const qCFilePath& to);
+bool MoveFileNarrow(const qCFilePath& from, const qCFilePath& to);
+bool ReadTextFile(const qCFilePath& path, qCTString<qChar>& outText);
+bool ReadBinaryFile(const qCFilePath& path, qCTVector<u8>& outData);
+bool WriteBinaryFile(const qCFilePath& path, const void* data, u64 size);
+bool WriteTextFile(const qCFilePath& path, const qCTStringRef<qChar>& text);
+bool WriteWideTextFile(const qCFilePath& path, const qCTStringRef<qCharW>& text);
+bool ReplaceMarkedBlockInFile(const qCFilePath& path, const qCTStringRef<qChar>& startMarker,
+                              const qCTStringRef<qChar>& endMarker, const qCTStringRef<qChar>& content,
+                              const qCTStringRef<qChar>& insertBefore, bool clearReadOnly);
+
+// Open streams.
+bool ReadFileLine(FILE* file, qChar* buffer, u64 size, bool* outAtEnd);
+bool ReadFileBytes(FILE* file, void* data, u64 n, u64* outCount);
+bool ReadFileExact(FILE* file, void* data, u64 n, bool* outAtEnd);
+bool WriteFileBytes(FILE* file, const void* data, u64 n);
+bool RewindFile(FILE* file);
+bool SeekFile(FILE* file, u64 position);
+bool TellFile(FILE* file, u64& outPosition);
+bool IsFileAtEnd(FILE* file);
+bool GetOpenFileSize(FILE* file, u64& outSize);
+// Flushes and closes; false when buffered data could not be written.
+bool CloseFile(FILE* file);

@@ -1,0 +1,188 @@
+// Engine path -> POSIX path, with the case-insensitive fallback for paths that are not found.
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <cctype>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "kernel/files/File.h"
+
+namespace
+{
+bool Exists(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string Lower(const std::string& text)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// Real spelling of a component, by folder and lower-cased name. Entries are checked before use,
+// so a stale one only costs a new scan.
+std::mutex g_CaseMutex;
+std::unordered_map<std::string, std::string> g_CaseCache;
+
+bool FindNoCase(const std::string& folder, const std::string& name, std::string& outReal)
+{
+    const std::string key = folder + '\0' + Lower(name);
+    const std::string prefix = folder.empty() ? std::string() : folder;
+    {
+        std::lock_guard<std::mutex> lock(g_CaseMutex);
+        auto it = g_CaseCache.find(key);
+        if (it != g_CaseCache.end())
+        {
+            if (Exists(prefix + it->second))
+            {
+                outReal = it->second;
+                return true;
+            }
+            g_CaseCache.erase(it);
+        }
+    }
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return false;
+    bool found = false;
+    while (const dirent* entry = ::readdir(dir))
+    {
+        if (::strcasecmp(entry->d_name, name.c_str()) == 0)
+        {
+            outReal = entry->d_name;
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    if (found)
+    {
+        std::lock_guard<std::mutex> lock(g_CaseMutex);
+        g_CaseCache[key] = outReal;
+    }
+    return found;
+}
+
+std::string ResolveCase(std::string path)
+{
+    if (path.empty() || Exists(path))
+        return path;
+    // Walk the components; the first one that cannot be matched ends the walk and the rest is
+    // kept as given (a file about to be created keeps its own spelling).
+    std::string resolved;
+    size_t start = 0;
+    if (path[0] == '/')
+    {
+        resolved = "/";
+        start = 1;
+    }
+    while (start <= path.size())
+    {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string name = path.substr(start, end - start);
+        const bool last = end >= path.size();
+        if (!name.empty())
+        {
+            std::string real;
+            if (name != "." && name != ".." && !Exists(resolved + name) && FindNoCase(resolved, name, real))
+                resolved += real;
+            else if (!Exists(resolved + name))
+            {
+                resolved += path.substr(start);
+                return resolved;
+            }
+            else
+                resolved += name;
+        }
+        if (last)
+            break;
+        resolved += '/';
+        start = end + 1;
+    }
+    return resolved;
+}
+} // namespace
+
+qCTString<qChar> CollapseDotSegments(const qCFilePath& path, qChar separator)
+{
+    std::vector<qCFilePath> segments;
+    const u32 length = path.GetLength();
+    u32 start = 0;
+    u32 index = 0;
+    for (;;)
+    {
+        u32 end = start;
+        while (end < length && path[end] != separator)
+            ++end;
+        const qCFilePath segment(path.GetData() + start, end - start);
+        const bool dot = segment == "."_qs;
+        const bool dotDot = segment == ".."_qs;
+        if (index == 0 || (!dot && !dotDot))
+            segments.push_back(segment);
+        else if (dotDot)
+        {
+            const bool keep = segments.empty() || segments.back() == "."_qs || segments.back() == ".."_qs;
+            // A leading empty segment is the root: ".." of the root is the root itself.
+            const bool root = segments.size() == 1 && segments.back().IsEmpty();
+            if (keep)
+                segments.push_back(segment);
+            else if (!root)
+                segments.pop_back();
+        }
+        ++index;
+        if (end >= length)
+            break;
+        start = end + 1;
+    }
+    qCTString<qChar> out;
+    for (size_t i = 0; i < segments.size(); ++i)
+    {
+        if (i)
+            out.AppendChar(separator);
+        out.Append(segments[i]);
+    }
+    return out;
+}
+
+void NormalisePath(qCTString<qChar>& path, bool both)
+{
+    path.ReplaceAll("\\\\"_qs, "\\"_qs);
+    if (both)
+        path.ReplaceAll("//"_qs, "/"_qs);
+    path = CollapseDotSegments(path, '\\');
+    if (both)
+        path = CollapseDotSegments(path, '/');
+}
+
+std::string ToPosixPathPlain(const qCFilePath& path)
+{
+    std::string out(path.GetData(), path.GetLength());
+    for (char& c : out)
+        if (c == '\\')
+            c = '/';
+    return ResolveCase(std::move(out));
+}
+
+std::string ToPosixPath(const qCFilePath& path)
+{
+    qCTString<qChar> normal(path);
+    NormalisePath(normal, true);
+    return ToPosixPathPlain(normal);
+}
+
+qCTString<qChar> FromPosixPath(const char* path)
+{
+    qCTString<qChar> out(path ? path : "");
+    out.ReplaceChar('/', '\\');
+    return out;
+}
