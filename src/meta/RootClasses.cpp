@@ -12,6 +12,14 @@ Q_META_CLASS_REGISTER(qISerializable, qCNullClass, MetaClassOption_None, &Regist
 Q_META_CLASS_REGISTER(qIAccess, qCNullClass, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qIMapStorage, qISerializable, MetaClassOption_None, nullptr)
 
+bool qIMapStorage::UpgradeClassInfo(qSClassInfoUpgrade& record)
+{
+    record.m_sFileName.Assign("qIMapStorage"_qs);
+    if (record.m_pSkipCount)
+        ++*record.m_pSkipCount;
+    return true;
+}
+
 // Interfaces that the reflection module queues although no code of its own implements them yet:
 // their meta classes exist (level data and tools find them by name and id), abstract and without
 // layout, until the code that defines each interface registers it through its own class.

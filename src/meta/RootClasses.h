@@ -19,4 +19,8 @@ public:
 class qIMapStorage : public qISerializable
 {
     Q_META_CLASS(qIMapStorage, 0x01F23762u)
+
+public:
+    // Whatever an old file recorded here is taken as this class, and the loader skips one class.
+    bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
 };

@@ -1,5 +1,6 @@
 // The roots of reflected and stored objects: qIBase (meta class and type id) and qISerializable
-// (objects that the object formats read and write through a qISerializer).
+// (objects that the object formats read and write through a qISerializer), the interface base
+// qIApiObject, and the rules by which a class accepts the class records of old files.
 #pragma once
 
 #include "kernel/String.h"
@@ -24,6 +25,21 @@ public:
     static void operator delete(void* block);
 };
 
+// A class record of a file that does not match the class expected at that point of an object's
+// class chain, handed to UpgradeClassInfo to be settled.
+struct qSClassInfoUpgrade
+{
+    qISerializer* m_pSerializer = nullptr;
+    qCTString<qChar> m_sFileName;      // as recorded in the file; writable
+    qCTString<qChar> m_sExpectedName;  // the class expected at this point of the chain
+    u32 m_uFileId = 0;                 // writable
+    u32 m_uExpectedId = 0;
+    u32 m_uFileMajor = 0;              // writable
+    u32 m_uFileMinor = 0;              // writable
+    // Classes of the object's chain the loader passes over before matching the next file record.
+    u32* m_pSkipCount = nullptr;
+};
+
 class qISerializable : public qIBase
 {
     Q_META_CLASS(qISerializable, 0x001DA16Cu)
@@ -31,9 +47,35 @@ class qISerializable : public qIBase
 public:
     // Reads or writes the object's own members in a fixed order; false at the first failure.
     virtual bool Serialize(qISerializer&) { return true; }
+    // Settles a class record of an old file; true when it changed the record. The base accepts
+    // "qIObject" 1.0 as "qIApiObject".
+    virtual bool UpgradeClassInfo(qSClassInfoUpgrade& record);
     // Runs once a whole file has been read, when NeedsPostLoad says so.
     virtual void PostLoad(qISerializerPostLoad&) {}
     virtual bool NeedsPostLoad() const { return false; }
     // The meta class's label, or its name when the label is empty.
     virtual void GetClassLabel(qCTString<qChar>& out) const;
 };
+
+// The base of objects handed to outside code; the pointer is for derived classes.
+class qIApiObject : public qISerializable
+{
+    Q_META_CLASS(qIApiObject, 0x0001EFAAu)
+
+public:
+    void* m_pApiData = nullptr;
+};
+
+// Helpers for UpgradeClassInfo overrides. Names compare byte for byte, whole strings.
+
+// When the file class is from and the expected class is to: the file class becomes to (name and
+// registered type id).
+bool RenameLoadedClass(qSClassInfoUpgrade& record, const qCTString<qChar>& from, const qCTString<qChar>& to);
+// As RenameLoadedClass, and the file version becomes 1.0, from keeps answering version queries,
+// and (unless keepSkipCount) the loader skips one more class of the chain.
+bool ReplaceLoadedClass(qSClassInfoUpgrade& record, const qCTString<qChar>& from, const qCTString<qChar>& to,
+                        bool keepSkipCount);
+// When the file class is name: name keeps answering version queries.
+bool KeepLoadedClass(qSClassInfoUpgrade& record, const qCTString<qChar>& name);
+// When the file id is fromId and the expected id is toId: the file id becomes toId.
+bool RetypeLoadedClass(qSClassInfoUpgrade& record, u32 fromId, u32 toId);

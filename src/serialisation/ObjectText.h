@@ -1,0 +1,117 @@
+// The object text format (".ot"): an object graph as lines of 8-bit text. qCTextSaver writes a
+// header, the class table, the table of shared objects, their bodies and the root's body;
+// qCTextLoader reads them back positionally: each value is the text after the first "=" of the
+// next content line, names and type prefixes are for people only.
+#pragma once
+
+#include "kernel/String.h"
+#include "kernel/Types.h"
+#include "serialisation/FileStream.h"
+#include "serialisation/Serializer.h"
+
+class qCTextSaver : public qISerializer
+{
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 15;
+
+    qCTextSaver();
+    ~qCTextSaver() override;
+
+    // Opens path for writing and writes the header; on failure nothing stays open.
+    bool Open(const char* path);
+    // Writes the header to a stream the caller keeps.
+    bool Open(qIWriteTextStream& stream);
+    // Closes the own file when one is open; false when its data could not be written.
+    bool Close();
+
+    bool IsSaving() const override { return true; }
+    // Class table, object table, the table objects' bodies, then the root's body.
+    bool SerializeRoot(qISerializable* root, const char* rootName) override;
+    void Comment(const char* text) override;
+    bool SerializeData(void* data, u32 size, const char* label) override;
+    bool SerializeWideChars(qCharW*, u32, const char*) override { return true; }
+    bool SerializeChars(qChar* chars, u32 length, const char* label) override;
+    bool SerializeWideString(qCTString<qCharW>& value, const char* label) override;
+    // Fails for a text holding a zero byte (the line would end there).
+    bool SerializeString(qCTString<qChar>& value, const char* label) override;
+    bool SerializeUChar(u8& value, const char* label) override;
+    bool SerializeBool(bool& value, const char* label) override;
+    // Fails for infinities and NaN, which could not be read back.
+    bool SerializeFloat(float& value, const char* label) override;
+    bool SerializeUInt64(u64& value, const char* label) override;
+    bool SerializeInt64(i64& value, const char* label) override;
+    bool SerializeUInt(u32& value, const char* label) override;
+    bool SerializeInt(i32& value, const char* label) override;
+    bool SerializeObject(qISerializable& object, const char* label) override;
+    bool SerializeReference(qISerializable** object, const char* label) override;
+    qSClassVersion GetVersion() const override { return {kVersionMajor, kVersionMinor}; }
+
+private:
+    bool WriteHeader();
+    [[gnu::format(printf, 2, 3)]] bool Line(const char* format, ...);
+    bool WriteText(const char* prefix, const char* label, const char* text, u32 length);
+
+    qCFileTextStream m_oFile;
+    qIWriteTextStream* m_pStream = nullptr;
+    qCTString<qChar> m_sLine;
+};
+
+class qCTextLoader : public qISerializer
+{
+public:
+    // A line holds at most kLineSize - 1 characters.
+    static constexpr u32 kLineSize = 65000;
+
+    qCTextLoader();
+    ~qCTextLoader() override;
+
+    // Opens path for reading and reads the header; on failure nothing stays open.
+    bool Open(const char* path);
+    // Reads the header from a stream the caller keeps.
+    bool Open(qIReadTextStream& stream);
+    // Closes the own file when one is open; false when its data could not be written.
+    bool Close();
+
+    void GetStreamName(qCTString<qChar>& out) override;
+    bool IsSaving() const override { return false; }
+    // Reads the file into root, which exists already.
+    bool SerializeRoot(qISerializable* root, const char* rootName) override;
+    bool SerializeData(void* data, u32 size, const char* label) override;
+    bool SerializeWideChars(qCharW*, u32, const char*) override { return true; }
+    // length is the buffer's capacity: a longer stored text fails. No terminator is added.
+    bool SerializeChars(qChar* chars, u32 length, const char* label) override;
+    bool SerializeWideString(qCTString<qCharW>& value, const char* label) override;
+    bool SerializeString(qCTString<qChar>& value, const char* label) override;
+    bool SerializeUChar(u8& value, const char* label) override;
+    bool SerializeBool(bool& value, const char* label) override;
+    bool SerializeFloat(float& value, const char* label) override;
+    bool SerializeUInt64(u64& value, const char* label) override;
+    bool SerializeInt64(i64& value, const char* label) override;
+    bool SerializeUInt(u32& value, const char* label) override;
+    bool SerializeInt(i32& value, const char* label) override;
+    bool SerializeObject(qISerializable& object, const char* label) override;
+    bool SerializeReference(qISerializable** object, const char* label) override;
+    qSClassVersion GetVersion() const override { return m_oVersion; }
+
+private:
+    bool ReadHeader();
+    // The next content line (tabs skipped; empty, "//", "{" and "}" lines passed over), or null at
+    // the end of the stream or on a line that cannot be read.
+    const char* NextContentLine();
+    // The text after the first "=" of the next content line; null when there is none.
+    const char* NextValue();
+    bool ReadClassTable();
+    bool ReadObjectTable();
+    bool ReadOldData(u8* data, u32 size);
+    void DestroyTableObjects(u32 count);
+    // After a failed load: destroys the table objects no pointer was given.
+    void DestroyUnclaimedTableObjects();
+
+    qCFileTextStream m_oFile;
+    // Per table object: 1 once a reference to it was handed to the graph being read.
+    qCTVector<u8> m_vClaimed;
+    qIReadTextStream* m_pStream = nullptr;
+    qSClassVersion m_oVersion{0, 0};
+    qCTVector<char> m_vLine;
+};

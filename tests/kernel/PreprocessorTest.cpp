@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "kernel/files/File.h"
+#include "kernel/files/Preprocessor.h"
+
+namespace
+{
+std::string Str(const qCTStringRef<qChar>& s)
+{
+    return std::string(s.GetData(), s.GetLength());
+}
+
+class PreprocessorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/qPreprocessorTestXXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        m_Posix = pattern;
+        m_Root = FromPosixPath(pattern);
+        m_Root.AppendChar('\\');
+        m_Folders.Append(m_Root);
+    }
+    void TearDown() override
+    {
+        std::error_code error;
+        std::filesystem::remove_all(m_Posix, error);
+    }
+
+    void Write(const std::string& relative, const std::string& text)
+    {
+        const std::filesystem::path path = std::filesystem::path(m_Posix) / relative;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+    // Runs with directives on; the output and the result are kept for checks.
+    bool Run(const char* name, const char* const* options = nullptr, bool directives = true)
+    {
+        m_Output.Clear();
+        return m_Pre.Preprocess(options, m_Folders, directives, qCTStringRef<qChar>(name), m_Output);
+    }
+
+    std::string m_Posix;
+    qCTString<qChar> m_Root;
+    qCTVector<qCTString<qChar>> m_Folders;
+    qCTextPreprocessor m_Pre;
+    qCTString<qChar> m_Output;
+};
+
+TEST_F(PreprocessorTest, ConditionsAndTheirErrors)
+{
+    struct Case
+    {
+        const char* expression;
+        bool expected;
+        const char* errors;
+    };
+    const Case cases[] = {
+        {"A >= 3", true, ""},
+        {"A < 4", true, ""},
+        {"A <= 2", false, ""},
+        {"A > 2 ", true, ""},
+        {"1 + 2 == 3", true, ""},
+        {"A + 1 + ++ 1 == 5", true, ""},
+        {"X == Y", false, ""},
+        {"X != Y", true, ""},
+        {"X == X", true, ""},
+        {"A == 3", true, ""},
+        {"1", true, ""},
+        {"  7 ", true, ""},
+        {"0", false, ""},
+        {"UNDEFINED", false, ""},
+        {"0 || A == 3", true, ""},
+        {"1 && 0", false, ""},
+        {"A == 3 && 1", true, ""},
+        {"A", false, "Error : Use #ifdef instead of #if for defines at A\n"},
+        {"E", false, "Error : #if does not references a value at E\n"},
+        {"", false, "Error : #if does not references a value at \n"},
+        {"defined(A)", false, "Error : #if does not handle defined() function at defined(A)\n"},
+        {"A )", false, "Error : #if does not handle parenthesis at A )\n"},
+        {"A == -1 ", false, "Error : Value cannot contain * / - ( ) at -1\n"},
+        {"2 * 3 == 6", false, "Error : Value cannot contain * / - ( ) at 2 *\n"},
+        // Each piece of an || is evaluated on its own, and its error names the piece.
+        {"0 || A", false, "Error : Use #ifdef instead of #if for defines at  A\n"},
+    };
+    for (const Case& c : cases)
+    {
+        qCTextPreprocessor pre;
+        pre.AddDefine("A 3"_qs);
+        pre.AddDefine("E"_qs);
+        EXPECT_EQ(pre.EvaluateCondition(qCTStringRef<qChar>(c.expression)), c.expected) << c.expression;
+        EXPECT_EQ(Str(pre.GetErrors()), c.errors) << c.expression;
+    }
+}
+
+TEST_F(PreprocessorTest, DefineParsing)
+{
+    qCTextPreprocessor pre;
+    pre.AddDefine("  NAME   some value \t"_qs);
+    pre.AddDefine("TAB\tBED 5"_qs);
+    pre.AddDefine("NAME 2"_qs);
+    pre.AddDefine("BARE"_qs);
+    EXPECT_EQ(pre.GetDefines().GetCount(), 3u);
+    EXPECT_EQ(Str(pre.ResolveValue("NAME"_qs)), "2");
+    EXPECT_EQ(Str(pre.ResolveValue(" TAB\tBED "_qs)), "5");
+    EXPECT_TRUE(pre.IsDefined("BARE"_qs));
+    EXPECT_EQ(Str(pre.ResolveValue("BARE"_qs)), "");
+
+    // Trailing spaces go before trailing tabs, so a space left of a tab stays.
+    pre.AddDefine("V x \t"_qs);
+    EXPECT_EQ(Str(*pre.GetDefines().Find("V")), "x ");
+    EXPECT_TRUE(pre.GetErrors().IsEmpty());
+}
+
+TEST_F(PreprocessorTest, LinesCommentsDefinesAndConditions)
+{
+    Write("main.fx", "// header comment\n"
+                     "   float4 a; // trailing\r\n"
+                     "\n"
+                     "#  pragma once\n"
+                     "#define A 3\n"
+                     "#define\tF(x) x*2\n"
+                     "#define G(y) y\n"
+                     "#ifdef A // the blank before the comment is part of the name\n"
+                     "dropped_ifdef_comment\n"
+                     "#endif\n"
+                     "#ifdef A\n"
+                     "kept_ifdef\n"
+                     "#else\n"
+                     "dropped_else\n"
+                     "#endif\n"
+                     "#if A == 2\n"
+                     "branch_if\n"
+                     "#elif A == 3\n"
+                     "branch_elif\n"
+                     "#else\n"
+                     "branch_else\n"
+                     "#endif\n"
+                     "#if A == 1\n"
+                     "x1\n"
+                     "#elif A == 2\n"
+                     "x2\n"
+                     "#elif A == 4\n"
+                     "x4\n"
+                     "#else\n"
+                     "x_else\n"
+                     "#endif\n"
+                     "#if 0\n"
+                     "#if 1\n"
+                     "n1\n"
+                     "#else\n"
+                     "n2\n"
+                     "#endif\n"
+                     "#define HIDDEN 1\n"
+                     "#endif\n"
+                     "#undef A\n"
+                     "#ifndef A\n"
+                     "undefined_now\n"
+                     "#endif\n"
+                     "#ifdef G(y)\n"
+                     "g_recorded\n"
+                     "#endif\n"
+                     "\t/* not a comment */\n"
+                     "last line without line feed");
+    ASSERT_TRUE(Run("main.fx"));
+    EXPECT_EQ(Str(m_Output), "float4 a; \n"
+                             "#pragma once\n"
+                             "#define A 3\n"
+                             "#define\tF(x) x*2\n"
+                             "#define G(y) y\n"
+                             "kept_ifdef\n"
+                             "branch_elif\n"
+                             "x_else\n"
+                             "undefined_now\n"
+                             "g_recorded\n"
+                             "/* not a comment */\n"
+                             "last line without line feed\n");
+    EXPECT_FALSE(m_Pre.IsDefined("F(x)"_qs));
+    EXPECT_FALSE(m_Pre.IsDefined("HIDDEN"_qs));
+    EXPECT_TRUE(m_Pre.IsDefined("G(y)"_qs));
+    EXPECT_TRUE(m_Pre.GetErrors().IsEmpty());
+}
+
+TEST_F(PreprocessorTest, DirectivesOffWritesThemAsTheyAre)
+{
+    Write("a.fx", "#if 0\n  x\n#endif\n#include \"b.fx\"\n");
+    Write("b.fx", "#define B 1\n");
+    ASSERT_TRUE(Run("a.fx", nullptr, false));
+    EXPECT_EQ(Str(m_Output), "#if 0\nx\n#endif\n#define B 1\n");
+    EXPECT_TRUE(m_Pre.GetDefines().IsEmpty());
+
+    // Without expansion the include line itself is written.
+    m_Pre.SetExpandIncludes(false);
+    ASSERT_TRUE(Run("a.fx", nullptr, true));
+    EXPECT_EQ(Str(m_Output), "#include \"b.fx\"\n");
+}
+
+TEST_F(PreprocessorTest, Includes)
+{
+    Write("main.fx", "#ifdef NOPE\n"
+                     "#include \"missing.fx\"\n"
+                     "#endif\n"
+                     "before\n"
+                     "  # include \"sub/inc.fx\"  \n"
+                     "closed_here_from_the_include\n"
+                     "#endif\n"
+                     "#if INC == 7\n"
+                     "inc_define_seen\n"
+                     "#endif\n"
+                     "after\n");
+    // Defines and conditions are shared with the includer: this one is left open.
+    Write("sub/inc.fx", "included\n#define INC 7\n#ifndef INC\n");
+    // The first folder holding the name wins; folders carry their own separator.
+    Write("second/sub/inc.fx", "wrong folder\n");
+    m_Folders.Append(m_Root + "second\\"_qs);
+    ASSERT_TRUE(Run("main.fx"));
+    EXPECT_EQ(Str(m_Output), "before\nincluded\n#define INC 7\ninc_define_seen\nafter\n");
+
+    // Only double quotes are taken off the end: a bracketed name keeps its ">" and is not found.
+    Write("angle.fx", "one\n#include <sub/inc.fx>\ntwo\n");
+    EXPECT_FALSE(Run("angle.fx"));
+    EXPECT_EQ(Str(m_Output), "one\n");
+    EXPECT_TRUE(m_Pre.GetErrors().IsEmpty());
+
+    // A rooted name is opened as it is, whatever the folders.
+    m_Folders.Clear();
+    const std::string rooted = "#include \"" + m_Posix + "/sub/inc.fx\"\n";
+    Write("rooted.fx", rooted);
+    EXPECT_FALSE(Run("rooted.fx"));
+    m_Output.Clear();
+    EXPECT_TRUE(m_Pre.Preprocess(nullptr, m_Folders, true, m_Root + "rooted.fx"_qs, m_Output));
+    EXPECT_EQ(Str(m_Output), "included\n#define INC 7\n");
+}
+
+TEST_F(PreprocessorTest, IncludeDepthIsBounded)
+{
+    Write("self.fx", "x\n#include \"self.fx\"\n");
+    EXPECT_FALSE(Run("self.fx"));
+
+    // The main file may include a chain of exactly the bounded depth, one more fails.
+    const u32 depth = qCTextPreprocessor::kMaxIncludeDepth;
+    for (u32 i = 0; i < depth; ++i)
+        Write("c" + std::to_string(i) + ".fx", "#include \"c" + std::to_string(i + 1) + ".fx\"\n");
+    Write("c" + std::to_string(depth) + ".fx", "end\n");
+    ASSERT_TRUE(Run("c0.fx"));
+    EXPECT_EQ(Str(m_Output), "end\n");
+    Write("c" + std::to_string(depth) + ".fx", "#include \"last.fx\"\n");
+    Write("last.fx", "end\n");
+    EXPECT_FALSE(Run("c0.fx"));
+    EXPECT_TRUE(Run("c1.fx"));
+}
+
+TEST_F(PreprocessorTest, FailuresStopOrFinish)
+{
+    struct Case
+    {
+        const char* text;
+        const char* output;
+    };
+    // Each stops the run at that line with no error text.
+    const Case stops[] = {
+        {"a\n#else\nb\n", "a\n"},
+        {"a\n#endif\nb\n", "a\n"},
+        {"a\n#elif 1\nb\n", "a\n"},
+        {"a\n\xEF\xBB\xBF#define X\nb\n", "a\n"},
+    };
+    for (const Case& c : stops)
+    {
+        Write("stop.fx", c.text);
+        EXPECT_FALSE(Run("stop.fx")) << c.text;
+        EXPECT_EQ(Str(m_Output), c.output) << c.text;
+        EXPECT_TRUE(m_Pre.GetErrors().IsEmpty()) << c.text;
+    }
+
+    // A byte-order mark before anything else stays in the text.
+    Write("bom.fx", "\xEF\xBB\xBFx\n");
+    EXPECT_TRUE(Run("bom.fx"));
+    EXPECT_EQ(Str(m_Output), "\xEF\xBB\xBFx\n");
+
+    // A line that does not fit the line buffer.
+    Write("long.fx", "a\n" + std::string(qCTextPreprocessor::kLineBufferSize, 'x') + "\nb\n");
+    EXPECT_FALSE(Run("long.fx"));
+    EXPECT_EQ(Str(m_Output), "a\n");
+
+    EXPECT_FALSE(Run("missing.fx"));
+    EXPECT_TRUE(m_Pre.GetErrors().IsEmpty());
+
+    // Condition errors, inactive regions included, let the run finish but fail it.
+    Write("errors.fx", "#define A 1\n#if 0\n#if A\n#endif\n#endif\n#if (1)\n#endif\nend\n");
+    EXPECT_FALSE(Run("errors.fx"));
+    EXPECT_EQ(Str(m_Output), "#define A 1\nend\n");
+    EXPECT_EQ(Str(m_Pre.GetErrors()), "Error : Use #ifdef instead of #if for defines at A\n"
+                                      "Error : #if does not handle defined() function at (1)\n");
+}
+
+TEST_F(PreprocessorTest, OptionsAndRuns)
+{
+    Write("opt.fx", "#if NAME == 2\nname2\n#endif\n#ifdef FLAG\nflag\n#endif\n"
+                    "#ifdef Xfoo\nx\n#endif\n#ifdef LATER\nlater\n#endif\n#define LATER\n");
+    const char* const options[] = {"-DNAME=2", "-DFLAG", "-Xfoo", "-DEMPTY=", nullptr};
+    ASSERT_TRUE(Run("opt.fx", options));
+    EXPECT_EQ(Str(m_Output), "name2\nflag\n#define LATER\n");
+    EXPECT_TRUE(m_Pre.IsDefined("EMPTY"_qs));
+
+    // A new run forgets the defines of the last one; the output is appended to.
+    qCTString<qChar> output("kept\n"_qs);
+    ASSERT_TRUE(m_Pre.Preprocess(nullptr, m_Folders, true, "opt.fx"_qs, output));
+    EXPECT_EQ(Str(output), "kept\n#define LATER\n");
+    EXPECT_FALSE(m_Pre.IsDefined("NAME"_qs));
+
+    // The folder of the file is the include folder.
+    Write("dir/top.fx", "#include \"inc.fx\"\n");
+    Write("dir/inc.fx", "from dir\n");
+    output.Clear();
+    ASSERT_TRUE(m_Pre.PreprocessInFolder(m_Root + "dir\\top.fx"_qs, output, nullptr, true));
+    EXPECT_EQ(Str(output), "from dir\n");
+}
+} // namespace
