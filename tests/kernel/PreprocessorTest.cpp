@@ -87,7 +87,7 @@ TEST_F(PreprocessorTest, ConditionsAndTheirErrors)
         {"defined(A)", false, "Error : #if does not handle defined() function at defined(A)\n"},
         {"A )", false, "Error : #if does not handle parenthesis at A )\n"},
         {"A == -1 ", false, "Error : Value cannot contain * / - ( ) at -1\n"},
-        {"2 * 3 == 6", false, "Error : Value cannot contain * / - ( ) at 2 *\n"},
+        {"2 * 3 == 6", false, "Error : Value cannot contain * / - ( ) at 2 * 3\n"},
         // Each piece of an || is evaluated on its own, and its error names the piece.
         {"0 || A", false, "Error : Use #ifdef instead of #if for defines at  A\n"},
     };

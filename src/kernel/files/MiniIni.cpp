@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cinttypes>
@@ -218,7 +219,7 @@ bool ReplaceFile(const qChar* fileName, const std::string& data)
     if (exists && !S_ISREG(st.st_mode))
         return false;
 
-    static u32 s_uCounter = 0;
+    static std::atomic<u32> s_uCounter{0};
     std::string temp;
     int fd = -1;
     for (u32 attempt = 0; attempt < 64 && fd < 0; ++attempt)
