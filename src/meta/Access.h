@@ -21,7 +21,7 @@ class qIStringFormatAccess : public qIAccess
     Q_META_CLASS(qIStringFormatAccess, 0x0000DB1Du)
 
 public:
-    // Appends the subject's value as text under the format specification.
+    // Appends the subject's value as text under the format spec.
     virtual void Format(const qCSubject& subject, qCTString<qChar>& out, const qCTStringRef<qChar>& spec) = 0;
 };
 
