@@ -4,6 +4,9 @@
 
 #include "kernel/Types.h"
 
+template <class T>
+class qCTString;
+
 class qCColor
 {
 public:
@@ -57,8 +60,47 @@ public:
         m_fA = Saturate(m_fA + o.m_fA);
     }
 
+    // Every channel to [0, 1]; values at or below 0 become 0.
+    constexpr void Clamp()
+    {
+        m_fR = Clamp01(m_fR);
+        m_fG = Clamp01(m_fG);
+        m_fB = Clamp01(m_fB);
+        m_fA = Clamp01(m_fA);
+    }
+
+    // Near when the sum of the four absolute channel differences is below the tolerance.
+    constexpr bool IsNear(const qCColor& o, f32 tolerance) const
+    {
+        return Abs(m_fR - o.m_fR) + Abs(m_fG - o.m_fG) + Abs(m_fB - o.m_fB) + Abs(m_fA - o.m_fA) < tolerance;
+    }
+
+    // Brings an over-bright colour back to a largest rgb channel of 1 and reports the factor.
+    constexpr void NormalizeMax(qCColor& out, f32& scale) const
+    {
+        f32 m = m_fR > m_fG ? m_fR : m_fG;
+        m = m > m_fB ? m : m_fB;
+        if (m > 1.0f)
+        {
+            out = {m_fR / m, m_fG / m, m_fB / m, m_fA};
+            scale = m;
+        }
+        else
+        {
+            out = *this;
+            scale = 1.0f;
+        }
+    }
+
+    // "rrggbbaa", each channel clamped to [0, 1]; defined with the colour conversions.
+    void AppendHex(qCTString<qChar>& out) const;
+    // Reads "rrggbb" or "rrggbbaa"; fewer than three fields leave the colour as it was.
+    void ParseHex(const qChar* text);
+
 private:
     static constexpr f32 Saturate(f32 v) { return v < 1.0f ? v : 1.0f; }
+    static constexpr f32 Clamp01(f32 v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
+    static constexpr f32 Abs(f32 v) { return v < 0.0f ? -v : v; }
 };
 
 inline constexpr qCColor qCColor::White{1.0f, 1.0f, 1.0f, 1.0f};

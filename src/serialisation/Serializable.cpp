@@ -2,6 +2,10 @@
 
 #include "kernel/MemoryManager.h"
 #include "meta/MetaClass.h"
+#include "serialisation/FileStream.h"
+#include "serialisation/MemoryStream.h"
+#include "serialisation/ObjectBinary.h"
+#include "serialisation/SerializableText.h"
 #include "serialisation/Serializer.h"
 
 void* qIBase::operator new(std::size_t size)
@@ -94,4 +98,102 @@ bool RetypeLoadedClass(qSClassInfoUpgrade& record, u32 fromId, u32 toId)
         return false;
     record.m_uFileId = toId;
     return true;
+}
+
+// Whole-object operations
+
+namespace
+{
+// The binary form of source in stream, header included.
+bool WriteBinaryImage(const qISerializable& source, qCMemoryBinaryStream& stream)
+{
+    // Saving reads the object only; Serialize is shared with loading and so not const.
+    return SaveObjectToBinaryStream(const_cast<qISerializable*>(&source), stream);
+}
+
+bool ReadBinaryImage(qCMemoryBinaryStream& stream, qISerializable& target)
+{
+    stream.SetReadPos(0);
+    return LoadObjectFromBinaryStream(&target, stream);
+}
+} // namespace
+
+bool qISerializable::Duplicate(qSSerializableSpan out) const
+{
+    if (out.m_uCount && !out.m_pObjects)
+        return false;
+    for (u32 i = 0; i < out.m_uCount; ++i)
+        out.m_pObjects[i] = nullptr;
+    qCMemoryBinaryStream stream;
+    const qIMetaClass* meta = GetMetaClass();
+    if (!meta || !WriteBinaryImage(*this, stream))
+        return false;
+    for (u32 i = 0; i < out.m_uCount; ++i)
+    {
+        void* instance = meta->CreateInstance();
+        qISerializable* copy = instance ? static_cast<qISerializable*>(static_cast<qIBase*>(instance)) : nullptr;
+        out.m_pObjects[i] = copy;
+        if (!copy || !ReadBinaryImage(stream, *copy))
+        {
+            for (u32 j = 0; j <= i; ++j)
+            {
+                if (out.m_pObjects[j])
+                    out.m_pObjects[j]->GetMetaClass()->DeleteInstance(out.m_pObjects[j]);
+                out.m_pObjects[j] = nullptr;
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+bool qISerializable::DuplicateOne(qISerializable*& out) const
+{
+    return Duplicate({1, &out});
+}
+
+bool qISerializable::CopySerializedState(const qISerializable& source)
+{
+    qCMemoryBinaryStream stream;
+    if (!WriteBinaryImage(source, stream))
+        return false;
+    qCBinaryLoader loader;
+    if (!loader.Open(stream) || !loader.SerializeRoot(this, "Object"))
+        return false;
+    if (NeedsPostLoad())
+        PostLoad(loader);
+    return true;
+}
+
+bool LoadObjectFromFile(qISerializable* object, const qCTString<qChar>& path, bool binary)
+{
+    if (!object)
+        return false;
+    if (binary)
+    {
+        qCFileBinaryStream file;
+        return file.OpenRead(path.CStr()) && LoadObjectFromBinaryStream(object, file);
+    }
+    qCFileTextStream file;
+    return file.OpenRead(path.CStr()) && LoadObjectFromTextStream(object, file);
+}
+
+bool SaveObjectToFile(qISerializable* object, const qCTString<qChar>& path, bool binary)
+{
+    if (!object)
+        return false;
+    // Closing flushes: a file whose last bytes could not be written is a failed save.
+    if (binary)
+    {
+        qCFileBinaryStream file;
+        if (!file.OpenWrite(path.CStr()))
+            return false;
+        const bool saved = SaveObjectToBinaryStream(object, file);
+        return file.Close() && saved;
+    }
+    qCFileTextStream file;
+    if (!file.OpenWrite(path.CStr()))
+        return false;
+    const bool saved = SaveObjectToTextStream(object, file);
+    return file.Close() && saved;
 }

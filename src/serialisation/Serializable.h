@@ -40,6 +40,15 @@ struct qSClassInfoUpgrade
     u32* m_pSkipCount = nullptr;
 };
 
+class qISerializable;
+
+// Where Duplicate puts its copies: count entries of objects.
+struct qSSerializableSpan
+{
+    u32 m_uCount = 0;
+    qISerializable** m_pObjects = nullptr;
+};
+
 class qISerializable : public qIBase
 {
     Q_META_CLASS(qISerializable, 0x001DA16Cu)
@@ -55,6 +64,14 @@ public:
     virtual bool NeedsPostLoad() const { return false; }
     // The meta class's label, or its name when the label is empty.
     virtual void GetClassLabel(qCTString<qChar>& out) const;
+
+    // Fills every entry of out with a new instance of this object's class read back from this
+    // object's binary form; the caller owns the copies. On failure no copy is left and the entries
+    // are null.
+    bool Duplicate(qSSerializableSpan out) const;
+    bool DuplicateOne(qISerializable*& out) const;
+    // Makes this object equal to source through source's binary form.
+    bool CopySerializedState(const qISerializable& source);
 };
 
 // The base of objects handed to outside code; the pointer is for derived classes.
@@ -79,3 +96,8 @@ bool ReplaceLoadedClass(qSClassInfoUpgrade& record, const qCTString<qChar>& from
 bool KeepLoadedClass(qSClassInfoUpgrade& record, const qCTString<qChar>& name);
 // When the file id is fromId and the expected id is toId: the file id becomes toId.
 bool RetypeLoadedClass(qSClassInfoUpgrade& record, u32 fromId, u32 toId);
+
+// One object graph to or from a file in the binary or the text format. Loading fills object,
+// which the caller created.
+bool LoadObjectFromFile(qISerializable* object, const qCTString<qChar>& path, bool binary);
+bool SaveObjectToFile(qISerializable* object, const qCTString<qChar>& path, bool binary);

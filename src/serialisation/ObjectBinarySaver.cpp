@@ -1,0 +1,222 @@
+#include "meta/MetaClass.h"
+#include "serialisation/MemoryStream.h"
+#include "serialisation/ObjectBinary.h"
+#include "serialisation/Serializable.h"
+
+#include <bit>
+#include <cstring>
+
+// Values go to the stream as they sit in memory: the format is little-endian.
+static_assert(std::endian::native == std::endian::little);
+
+using namespace ObjectBinary;
+
+qCBinarySaver::qCBinarySaver()
+{
+    m_bRecordVersions = false;
+}
+
+qCBinarySaver::~qCBinarySaver()
+{
+    Close();
+}
+
+bool qCBinarySaver::Open(const char* path)
+{
+    Close();
+    if (!m_oFile.OpenWrite(path))
+        return false;
+    m_pStream = &m_oFile;
+    if (WriteHeader())
+        return true;
+    m_pStream = nullptr;
+    m_oFile.Close();
+    return false;
+}
+
+bool qCBinarySaver::Open(qIWriteBinaryStream& stream)
+{
+    m_pStream = &stream;
+    if (WriteHeader())
+        return true;
+    m_pStream = nullptr;
+    return false;
+}
+
+bool qCBinarySaver::Close()
+{
+    m_pStream = nullptr;
+    return m_oFile.Close();
+}
+
+bool qCBinarySaver::Write(const void* data, u64 size)
+{
+    if (!m_pStream)
+        return false;
+    if (size == 0)
+        return true;
+    return m_pStream->Write(data, size) == i64(size);
+}
+
+bool qCBinarySaver::WriteHeader()
+{
+    if (!WriteU32(kVersionMinor))
+        return false;
+    if (!m_bCooked)
+        return WriteU32(0);
+    qCTString<qChar> name("Cooked");
+    qCTString<qChar> value("1");
+    return WriteU32(1) && SerializeString(name, "sFlagName") && SerializeString(value, "sFlagValue");
+}
+
+bool qCBinarySaver::WriteCounted(const void* data, u64 count, u32 unitSize)
+{
+    if (count > kMaxStringLength || (count && !data))
+        return false;
+    return WriteU32(u32(count)) && Write(data, count * unitSize);
+}
+
+bool qCBinarySaver::SerializeRoot(qISerializable* root, const char* rootName)
+{
+    if (!root || !m_pStream)
+        return false;
+    if (!qISerializer::SerializeRoot(root, rootName))
+        return false;
+    if (m_vClassTable.GetCount() > kMaxClassCount)
+        return false;
+    u32 count = m_vClassTable.GetCount();
+    if (!WriteU32(kOpenTag) || !SerializeUInt(count, "uClassCount"))
+        return false;
+    for (qSClassTableEntry& e : m_vClassTable)
+    {
+        u32 major = e.m_uVersionMaj;
+        u32 minor = e.m_uVersionMin;
+        if (!SerializeString(e.m_sName, "rInfo.m_sName") || !SerializeUInt(e.m_uId, "rInfo.m_uId") ||
+            !SerializeUInt(major, "rInfo.m_uVersionMaj") || !SerializeUInt(minor, "rInfo.m_uVersionMin") ||
+            !SerializeUInt(e.m_uParentId, "rInfo.m_uParentId"))
+            return false;
+    }
+    count = m_vObjects.GetCount();
+    if (!WriteU32(kCloseTag) || !WriteU32(kOpenTag) || !SerializeUInt(count, "uOjbectsCount"))
+        return false;
+    for (qISerializable* object : m_vObjects)
+    {
+        u32 index = 0;
+        if (!FindClassEntry(object->GetTypeId(), index) || !SerializeUInt(index, "uFoundIndex"))
+            return false;
+    }
+    if (!WriteU32(kCloseTag))
+        return false;
+    for (u32 i = 0; i < m_vObjects.GetCount(); ++i)
+        if (!SerializeObject(*m_vObjects[i], nullptr))
+            return false;
+    return SerializeObject(*root, rootName);
+}
+
+bool qCBinarySaver::SerializeObject(qISerializable& object, const char*)
+{
+    u32 index = 0;
+    return WriteU32(kOpenTag) && FindClassEntry(object.GetTypeId(), index) && SerializeUInt(index, "uFoundIndex") &&
+           object.Serialize(*this) && WriteU32(kCloseTag);
+}
+
+bool qCBinarySaver::SerializeReference(qISerializable** object, const char*)
+{
+    u32 id = kNullReference;
+    qISerializable* target = object ? *object : nullptr;
+    if (target && target == m_pRoot)
+        id = kRootReference;
+    else if (target)
+    {
+        for (u32 i = 0; i < m_vObjects.GetCount(); ++i)
+            if (m_vObjects[i] == target)
+            {
+                id = i;
+                break;
+            }
+    }
+    return SerializeUInt(id, "uOjbectId");
+}
+
+bool qCBinarySaver::SerializeData(void* data, u32 size, const char*)
+{
+    return WriteCounted(data, size, 1);
+}
+
+bool qCBinarySaver::SerializeWideChars(qCharW* chars, u32 count, const char*)
+{
+    u32 n = 0;
+    while (chars && n < count && chars[n])
+        ++n;
+    return WriteCounted(chars, n, sizeof(qCharW));
+}
+
+bool qCBinarySaver::SerializeChars(qChar* chars, u32 length, const char*)
+{
+    const void* end = chars && length ? std::memchr(chars, 0, length) : nullptr;
+    const u32 n = !chars ? 0 : end ? u32(static_cast<const qChar*>(end) - chars) : length;
+    return WriteCounted(chars, n, 1);
+}
+
+bool qCBinarySaver::SerializeWideString(qCTString<qCharW>& value, const char*)
+{
+    return WriteCounted(value.CStr(), value.GetLength(), sizeof(qCharW));
+}
+
+bool qCBinarySaver::SerializeString(qCTString<qChar>& value, const char*)
+{
+    return WriteCounted(value.CStr(), value.GetLength(), 1);
+}
+
+bool qCBinarySaver::SerializeUChar(u8& value, const char*)
+{
+    return Write(&value, 1);
+}
+
+bool qCBinarySaver::SerializeBool(bool& value, const char*)
+{
+    const u8 byte = value ? 1 : 0;
+    return Write(&byte, 1);
+}
+
+bool qCBinarySaver::SerializeFloat(float& value, const char*)
+{
+    return Write(&value, 4);
+}
+
+bool qCBinarySaver::SerializeUInt64(u64& value, const char*)
+{
+    return Write(&value, 8);
+}
+
+bool qCBinarySaver::SerializeInt64(i64& value, const char*)
+{
+    return Write(&value, 8);
+}
+
+bool qCBinarySaver::SerializeUInt(u32& value, const char*)
+{
+    return Write(&value, 4);
+}
+
+bool qCBinarySaver::SerializeInt(i32& value, const char*)
+{
+    return Write(&value, 4);
+}
+
+bool SaveObjectToBinaryStream(qISerializable* object, qIWriteBinaryStream& stream)
+{
+    if (!object)
+        return false;
+    qCBinarySaver saver;
+    return saver.Open(stream) && saver.SerializeRoot(object, "Object");
+}
+
+bool SaveObjectToBinaryBuffer(qISerializable* object, qCTVector<u8>& out)
+{
+    qCMemoryBinaryStream stream;
+    if (!SaveObjectToBinaryStream(object, stream))
+        return false;
+    out = std::move(stream.m_Buffer);
+    return true;
+}
