@@ -14,8 +14,9 @@ public:
 
     f32 m_fLongitude = 0.0f; // radians
     f32 m_fLatitude = 0.0f;  // radians
-    f32 m_fRadius = 0.0f;    // metres
+    f32 m_fRadius = 1.0f;    // metres
 
+    // One unit along +Z.
     constexpr qCSpherical() = default;
     // Longitude wrapped into [-pi, pi), latitude clamped to [-pi/2, pi/2], radius as given.
     qCSpherical(f32 longitude, f32 latitude, f32 radius);
@@ -26,6 +27,11 @@ public:
     }
 
     void ToCartesian(qCVec3& out) const;
+    qCVec3* ToCartesian(qCVec3* out) const
+    {
+        ToCartesian(*out);
+        return out;
+    }
     // The unit direction of longitude and latitude.
     void GetDirection(qCVec3& out) const;
     // The direction with the second field measured from +Y.
