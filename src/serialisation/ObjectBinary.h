@@ -108,13 +108,10 @@ private:
     bool ReadClassTable();
     bool ReadObjectTable();
     // Frees the table objects no pointer of the graph was given (all of them when none was).
-    void DestroyUnclaimedTableObjects();
 
     qCFileBinaryStream m_oFile;
     qIReadBinaryStream* m_pStream = nullptr;
     qSClassVersion m_oVersion{1, 16};
-    // Per table object: 1 once a reference to it was handed to the graph being read.
-    qCTVector<u8> m_vClaimed;
 };
 
 class qISerializable;

@@ -105,8 +105,7 @@ bool qCBinaryLoader::SerializeRoot(qISerializable* root, const char*)
     if (m_oVersion.m_u16Minor >= 1 && !ReadObjectTable())
         return false;
     const u32 made = m_vObjects.GetCount();
-    m_vClaimed.Clear();
-    m_vClaimed.ResizeZeroed(made);
+    _ResetTableClaims();
     bool ok = true;
     for (u32 i = 0; ok && i < made; ++i)
         ok = SerializeObject(*m_vObjects[i], nullptr);
@@ -115,7 +114,7 @@ bool qCBinaryLoader::SerializeRoot(qISerializable* root, const char*)
     {
         // A table object handed to a pointer may now belong to whoever holds it: only the
         // unclaimed ones are ours to free.
-        DestroyUnclaimedTableObjects();
+        _DestroyUnclaimedTableObjects();
         _ClearObjectTable();
         _DeleteOwnedObjects();
         return false;
@@ -190,24 +189,11 @@ bool qCBinaryLoader::ReadObjectTable()
     ok = ok && (!tagged || ExpectTag(kCloseTag));
     if (!ok)
     {
-        m_vClaimed.Clear();
-        DestroyUnclaimedTableObjects();
+        _ResetTableClaims();
+        _DestroyUnclaimedTableObjects();
         m_vObjects.Clear();
     }
     return ok;
-}
-
-void qCBinaryLoader::DestroyUnclaimedTableObjects()
-{
-    for (u32 i = 0; i < m_vObjects.GetCount(); ++i)
-    {
-        qISerializable* object = m_vObjects[i];
-        const bool claimed = i < m_vClaimed.GetCount() && m_vClaimed[i] != 0;
-        if (object && object != m_pRoot && !claimed)
-            object->GetMetaClass()->DeleteInstance(object);
-        m_vObjects[i] = nullptr;
-    }
-    m_vClaimed.Clear();
 }
 
 bool qCBinaryLoader::SerializeObject(qISerializable& object, const char*)
@@ -250,8 +236,7 @@ bool qCBinaryLoader::SerializeReference(qISerializable** object, const char*)
     else if (id < m_vObjects.GetCount())
     {
         *object = m_vObjects[id];
-        if (id < m_vClaimed.GetCount())
-            m_vClaimed[id] = 1;
+        _ClaimTableObject(id);
     }
     else
         return false;

@@ -105,12 +105,8 @@ private:
     bool ReadObjectTable();
     bool ReadOldData(u8* data, u32 size);
     void DestroyTableObjects(u32 count);
-    // After a failed load: destroys the table objects no pointer was given.
-    void DestroyUnclaimedTableObjects();
 
     qCFileTextStream m_oFile;
-    // Per table object: 1 once a reference to it was handed to the graph being read.
-    qCTVector<u8> m_vClaimed;
     qIReadTextStream* m_pStream = nullptr;
     qSClassVersion m_oVersion{0, 0};
     qCTVector<char> m_vLine;

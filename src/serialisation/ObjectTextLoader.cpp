@@ -188,8 +188,7 @@ bool qCTextLoader::SerializeRoot(qISerializable* root, const char* rootName)
     if (m_oVersion.m_u16Minor >= 1 && !ReadObjectTable())
         return false;
     const u32 made = m_vObjects.GetCount();
-    m_vClaimed.Clear();
-    m_vClaimed.ResizeZeroed(made);
+    _ResetTableClaims();
     bool ok = true;
     for (u32 i = 0; ok && i < made; ++i)
         ok = SerializeObject(*m_vObjects[i], nullptr);
@@ -198,7 +197,7 @@ bool qCTextLoader::SerializeRoot(qISerializable* root, const char* rootName)
     {
         // A table object handed to a pointer may now be owned by whoever holds it (the root's
         // owner destroys the root and what it owns): only the unclaimed ones are ours to free.
-        DestroyUnclaimedTableObjects();
+        _DestroyUnclaimedTableObjects();
         _ClearObjectTable();
         return false;
     }
@@ -298,19 +297,6 @@ void qCTextLoader::DestroyTableObjects(u32 count)
     }
 }
 
-void qCTextLoader::DestroyUnclaimedTableObjects()
-{
-    for (u32 i = 0; i < m_vObjects.GetCount(); ++i)
-    {
-        qISerializable* object = m_vObjects[i];
-        const bool claimed = i < m_vClaimed.GetCount() && m_vClaimed[i] != 0;
-        if (object && object != m_pRoot && !claimed)
-            object->GetMetaClass()->DeleteInstance(object);
-        m_vObjects[i] = nullptr;
-    }
-    m_vClaimed.Clear();
-}
-
 bool qCTextLoader::SerializeObject(qISerializable& object, const char*)
 {
     const char* value = NextValue();
@@ -368,8 +354,7 @@ bool qCTextLoader::SerializeReference(qISerializable** object, const char*)
         index >= i64(m_vObjects.GetCount()))
         return false;
     *object = m_vObjects[u32(index)];
-    if (u32(index) < m_vClaimed.GetCount())
-        m_vClaimed[u32(index)] = 1;
+    _ClaimTableObject(u32(index));
     return true;
 }
 

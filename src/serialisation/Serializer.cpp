@@ -229,6 +229,31 @@ void qISerializer::_ClearObjectTable()
     m_vPostLoad.Clear();
 }
 
+void qISerializer::_ResetTableClaims()
+{
+    m_vClaimed.Clear();
+    m_vClaimed.ResizeZeroed(m_vObjects.GetCount());
+}
+
+void qISerializer::_ClaimTableObject(u32 index)
+{
+    if (index < m_vClaimed.GetCount())
+        m_vClaimed[index] = 1;
+}
+
+void qISerializer::_DestroyUnclaimedTableObjects()
+{
+    for (u32 i = 0; i < m_vObjects.GetCount(); ++i)
+    {
+        qISerializable* object = m_vObjects[i];
+        const bool claimed = i < m_vClaimed.GetCount() && m_vClaimed[i] != 0;
+        if (object && object != m_pRoot && !claimed)
+            object->GetMetaClass()->DeleteInstance(object);
+        m_vObjects[i] = nullptr;
+    }
+    m_vClaimed.Clear();
+}
+
 // Helpers
 
 namespace SerializerDetail

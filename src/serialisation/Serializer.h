@@ -145,6 +145,13 @@ public:
     void _ClearObjectTable();
     // Deletes the objects handed to AddOwnedObject.
     void _DeleteOwnedObjects();
+    // Loaders: no table object is claimed yet.
+    void _ResetTableClaims();
+    // Loaders: a reference to table object index was handed to the graph being read.
+    void _ClaimTableObject(u32 index);
+    // After a failed load: destroys the table objects no pointer was given (one a pointer holds
+    // may be owned by its holder, which frees it) and empties the table.
+    void _DestroyUnclaimedTableObjects();
 
     qCTVector<qSClassTableEntry>& GetClassTable() { return m_vClassTable; }
     const qCTVector<qSClassTableEntry>& GetClassTable() const { return m_vClassTable; }
@@ -167,6 +174,8 @@ protected:
     qCTVector<qSClassTableEntry> m_vClassTable;
     qCTVector<SClassLookup> m_vClassLookup;
     qCTVector<qISerializable*> m_vObjects;
+    // Per table object: 1 once claimed (see _ClaimTableObject).
+    qCTVector<u8> m_vClaimed;
     qISerializable* m_pRoot = nullptr;
     qCTVector<qISerializable*> m_vPostLoad;
     qCTVector<qISerializable*> m_vOwned;
