@@ -37,6 +37,14 @@ function(q_engine_folders)
   set(Q_ENGINE_FOLDERS "${folders}" CACHE INTERNAL "")
 endfunction()
 
+# q_engine_folder_uses(name used...): the folders whose headers src/<name>/ includes. Object
+# libraries pass on their usage requirements only; every program still links all folders.
+function(q_engine_folder_uses name)
+  foreach(used IN LISTS ARGN)
+    target_link_libraries(q_${name} PUBLIC q_${used})
+  endforeach()
+endfunction()
+
 # q_link_engine(target): links every engine folder's objects and settings into target.
 function(q_link_engine target)
   target_link_libraries(${target} PRIVATE q_settings)

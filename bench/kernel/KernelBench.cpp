@@ -1,8 +1,8 @@
 // Kernel hot paths side by side with their usual peers: CRC-32 against zlib, qCTVector against
 // std::vector, qCTString against std::string.
-#include "kernel/Crc.h"
-#include "kernel/String.h"
-#include "kernel/Vector.h"
+#include "kernel/hashing/Crc.h"
+#include "kernel/text/String.h"
+#include "kernel/containers/Vector.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>

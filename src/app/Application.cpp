@@ -1,7 +1,7 @@
 #include "app/Application.h"
 
 #include "app/CommandLine.h"
-#include "app/StartHook.h"
+#include "kernel/system/StartHook.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 

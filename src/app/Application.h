@@ -3,10 +3,10 @@
 // once, Frame while IsDone is false, then Shutdown once.
 #pragma once
 
-#include "app/Process.h"
-#include "kernel/Singleton.h"
-#include "kernel/String.h"
-#include "kernel/Types.h"
+#include "kernel/system/Process.h"
+#include "kernel/containers/Singleton.h"
+#include "kernel/text/String.h"
+#include "platform/Types.h"
 
 class qIEngine;
 class qIGame;

@@ -1,7 +1,7 @@
 #include "app/CommandLine.h"
 
-#include "app/Process.h"
-#include "app/StartHook.h"
+#include "kernel/system/Process.h"
+#include "kernel/system/StartHook.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -12,7 +12,6 @@
 
 namespace
 {
-u32 gRunMode = qRunModeDemo;
 u32 gPerformanceProfile = kDefaultPerformanceProfile;
 
 constexpr const char* kPerformanceProfileNames[kPerformanceProfileCount] = {
@@ -45,16 +44,6 @@ void SetCurrentThreadAffinity(u32 mask)
     pthread_setaffinity_np(pthread_self(), sizeof(set), &set);
 }
 } // namespace
-
-u32 GetRunMode()
-{
-    return gRunMode;
-}
-
-void SetRunMode(u32 mode)
-{
-    gRunMode = mode;
-}
 
 const char* FindArgumentValue(const qSApplicationArgs* args, const char* prefix)
 {
@@ -135,9 +124,9 @@ bool GetMainThreadAffinityMask(const qSApplicationArgs* args, u32& mask)
 void ReadProcessSwitches(const qSApplicationArgs* args)
 {
     if (HasCommandLineSwitch(args, "-dev"))
-        gRunMode = qRunModeDeveloper;
+        SetRunMode(qRunModeDeveloper);
     else if (HasCommandLineSwitch(args, "-demo"))
-        gRunMode = qRunModeDemo;
+        SetRunMode(qRunModeDemo);
 
     SetHeadless(HasCommandLineSwitch(args, "-cmdline"));
 

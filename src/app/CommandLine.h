@@ -2,21 +2,12 @@
 // reads the shell's own switches, then runs the start pass of the start and stop hooks.
 #pragma once
 
-#include "kernel/Types.h"
-#include "kernel/Vector.h"
+#include "platform/Types.h"
+#include "kernel/system/Process.h"
+#include "kernel/containers/Vector.h"
 
 struct qSApplicationArgs;
 struct qSInitHook;
-
-// Run modes: developer ("-dev") or demo ("-demo", the initial mode).
-enum : u32
-{
-    qRunModeDeveloper = 0,
-    qRunModeDemo = 1,
-};
-
-u32 GetRunMode();
-void SetRunMode(u32 mode);
 
 // The text after prefix in the first argument that begins with it (case-sensitive); null when
 // none does or the list is null.

@@ -1,6 +1,6 @@
 #include "app/Scheduler.h"
 
-#include "app/StartHook.h"
+#include "kernel/system/StartHook.h"
 #include "app/TaskScheduler.h"
 #include "app/Thread.h"
 

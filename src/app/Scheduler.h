@@ -7,11 +7,11 @@
 // split into task sets over the main task scheduler's threads.
 #pragma once
 
-#include "kernel/Delegate.h"
-#include "kernel/NodeList.h"
-#include "kernel/Singleton.h"
-#include "kernel/Types.h"
-#include "kernel/Vector.h"
+#include "kernel/containers/Delegate.h"
+#include "kernel/containers/NodeList.h"
+#include "kernel/containers/Singleton.h"
+#include "platform/Types.h"
+#include "kernel/containers/Vector.h"
 
 #include <type_traits>
 

@@ -1,7 +1,7 @@
 #include "app/TaskScheduler.h"
 
-#include "app/StartHook.h"
-#include "kernel/MemoryManager.h"
+#include "kernel/system/StartHook.h"
+#include "kernel/memory/MemoryManager.h"
 
 #include <new>
 #include <thread>

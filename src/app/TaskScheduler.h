@@ -4,8 +4,8 @@
 #pragma once
 
 #include "app/Thread.h"
-#include "kernel/Types.h"
-#include "kernel/Vector.h"
+#include "platform/Types.h"
+#include "kernel/containers/Vector.h"
 
 #include <atomic>
 

@@ -1,8 +1,8 @@
 #include "app/Thread.h"
 
-#include "app/StartHook.h"
-#include "kernel/MemoryManager.h"
-#include "kernel/SystemServices.h"
+#include "kernel/system/StartHook.h"
+#include "kernel/memory/MemoryManager.h"
+#include "kernel/system/SystemServices.h"
 
 #include <pthread.h>
 #include <sched.h>

@@ -3,8 +3,8 @@
 // small process-wide thread services (processor count, sleeping, the worker mark).
 #pragma once
 
-#include "kernel/String.h"
-#include "kernel/Types.h"
+#include "kernel/text/String.h"
+#include "platform/Types.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -2,7 +2,7 @@
 // tolerances and bit manipulation. Plain inline functions without state.
 #pragma once
 
-#include "kernel/Types.h"
+#include "platform/Types.h"
 
 #include <bit>
 #include <cmath>

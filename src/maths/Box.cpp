@@ -1,11 +1,11 @@
 #include "maths/Box.h"
 
-#include "kernel/String.h"
+#include "kernel/text/String.h"
 #include "maths/Matrix.h"
 #include "maths/Random.h"
 #include "maths/Rect.h"
 #include "maths/VectorText.h"
-#include "serialisation/Serializer.h"
+#include "kernel/serialize/Serializer.h"
 
 bool qCBox3::IntersectsSphere(const qCVec3& c, f32 r) const
 {

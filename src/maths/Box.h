@@ -5,7 +5,7 @@
 // AddBox/Merge, so a box that legitimately spans only the origin is replaced rather than merged.
 #pragma once
 
-#include "kernel/Types.h"
+#include "platform/Types.h"
 #include "maths/Vector.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "maths/Cone.h"
 
 #include "maths/Box.h"
-#include "serialisation/Serializer.h"
+#include "kernel/serialize/Serializer.h"
 
 #include <cmath>
 

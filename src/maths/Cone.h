@@ -1,7 +1,7 @@
 // Conical and cylindrical volumes: spot-light cones, cone culling and upright cylinders.
 #pragma once
 
-#include "kernel/Types.h"
+#include "platform/Types.h"
 #include "maths/Vector.h"
 
 class qCBox3;

@@ -2,7 +2,7 @@
 
 #include "maths/Scalar.h"
 #include "maths/Vector.h"
-#include "serialisation/Serializer.h"
+#include "kernel/serialize/Serializer.h"
 
 #include <cmath>
 

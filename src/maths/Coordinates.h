@@ -2,7 +2,7 @@
 // pi/2 points along +Y.
 #pragma once
 
-#include "kernel/Types.h"
+#include "platform/Types.h"
 
 class qCVec3;
 class qISerializer;

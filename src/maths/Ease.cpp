@@ -1,6 +1,6 @@
 #include "maths/Ease.h"
 
-#include "kernel/String.h"
+#include "kernel/text/String.h"
 #include "maths/Scalar.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 // float and 2D ease curves built on them.
 #pragma once
 
-#include "kernel/Types.h"
+#include "platform/Types.h"
 #include "maths/Vector.h"
 
 template <class T>

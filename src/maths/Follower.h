@@ -2,7 +2,7 @@
 // with acceleration; and the camera distance of a view size.
 #pragma once
 
-#include "kernel/Types.h"
+#include "platform/Types.h"
 
 class qCVec3;
 

@@ -1,7 +1,7 @@
 #include "maths/IntVector.h"
 
-#include "kernel/Format.h"
-#include "serialisation/Serializer.h"
+#include "kernel/text/Format.h"
+#include "kernel/serialize/Serializer.h"
 
 #include "maths/Scalar.h"
 #include "maths/Vector.h"

@@ -2,7 +2,7 @@
 // records without virtual operations.
 #pragma once
 
-#include "kernel/Types.h"
+#include "platform/Types.h"
 
 class qCVec2;
 class qCVec3;

@@ -2,7 +2,7 @@
 // decimal components whatever the placeholder's spec.
 #pragma once
 
-#include "kernel/Format.h"
+#include "kernel/text/Format.h"
 #include "maths/IntVector.h"
 
 template <class C>

@@ -1,8 +1,8 @@
 #include "maths/Interval.h"
 
-#include "kernel/Format.h"
+#include "kernel/text/Format.h"
 #include "maths/Random.h"
-#include "serialisation/Serializer.h"
+#include "kernel/serialize/Serializer.h"
 
 i32 qCIntInterval::GetRandom() const
 {

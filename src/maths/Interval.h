@@ -3,8 +3,8 @@
 // process-wide generator (qRand).
 #pragma once
 
-#include "kernel/Types.h"
-#include "maths/Color.h"
+#include "platform/Types.h"
+#include "kernel/color/Color.h"
 #include "maths/Vector.h"
 
 class qISerializer;

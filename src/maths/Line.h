@@ -2,8 +2,8 @@
 // point, kept in step with the points by its overrides.
 #pragma once
 
-#include "kernel/Types.h"
-#include "kernel/Vector.h"
+#include "platform/Types.h"
+#include "kernel/containers/Vector.h"
 #include "maths/Box.h"
 #include "maths/Vector.h"
 

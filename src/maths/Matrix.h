@@ -7,7 +7,7 @@
 // relies on this operand order.
 #pragma once
 
-#include "kernel/Types.h"
+#include "platform/Types.h"
 #include "maths/Vector.h"
 
 class qCQuaternion;

@@ -2,7 +2,7 @@
 // (x m00 + y m10 + tx, x m01 + y m11 + ty). Products follow qCMatrix4's operand order.
 #pragma once
 
-#include "kernel/Types.h"
+#include "platform/Types.h"
 #include "maths/Vector.h"
 
 class qC2dTransform

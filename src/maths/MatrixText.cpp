@@ -1,6 +1,6 @@
 #include "maths/MatrixText.h"
 
-#include "kernel/String.h"
+#include "kernel/text/String.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // rows "[[x|y|z]|...|[x|y|z]]" and a qCQuaternion its Euler angles "[x|y|z]", whatever the spec.
 #pragma once
 
-#include "kernel/Format.h"
+#include "kernel/text/Format.h"
 #include "maths/Matrix.h"
 #include "maths/Quaternion.h"
 

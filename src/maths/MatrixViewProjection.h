@@ -3,7 +3,7 @@
 // down.
 #pragma once
 
-#include "kernel/Types.h"
+#include "platform/Types.h"
 #include "maths/Matrix.h"
 #include "maths/Vector.h"
 

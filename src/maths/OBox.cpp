@@ -1,7 +1,7 @@
 #include "maths/OBox.h"
 
 #include "maths/MatrixViewProjection.h"
-#include "serialisation/Serializer.h"
+#include "kernel/serialize/Serializer.h"
 
 bool qCOBox3::Contains(const qCVec3& p) const
 {

@@ -2,7 +2,7 @@
 // possibly scaled axes, row 3 the translation; points are row vectors).
 #pragma once
 
-#include "kernel/Types.h"
+#include "platform/Types.h"
 #include "maths/Box.h"
 #include "maths/Matrix.h"
 #include "maths/SmallTypes.h"

@@ -2,7 +2,7 @@
 // with dot(n, p) = w, and dot(n, p) > w is its outside ("above") side.
 #pragma once
 
-#include "kernel/Types.h"
+#include "platform/Types.h"
 #include "maths/Vector.h"
 
 // --- Builders --------------------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 #include "maths/Quaternion.h"
 
 #include "maths/Scalar.h"
-#include "serialisation/Serializer.h"
+#include "kernel/serialize/Serializer.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 // Every operation that builds a quaternion from angles or rows ends with Normalize.
 #pragma once
 
-#include "kernel/Types.h"
+#include "platform/Types.h"
 #include "maths/Vector.h"
 
 class qCQuaternion

@@ -1,8 +1,6 @@
 #include "maths/Ramp.h"
 
-#include "maths/CurveKeyMap.h"
 #include "maths/Random.h"
-#include "serialisation/Serializer.h"
 
 namespace
 {
@@ -15,7 +13,6 @@ struct SRampValue<f32>
 {
     static f32 Empty() { return 0.0f; }
     static f32 Blend(f32 a, f32 b, f32 t) { return (1.0f - t) * a + t * b; }
-    static bool Serialize(qISerializer& s, f32& v) { return s.SerializeFloat(v, nullptr); }
 };
 
 template <>
@@ -25,10 +22,6 @@ struct SRampValue<qCVec2>
     static qCVec2 Blend(const qCVec2& a, const qCVec2& b, f32 t)
     {
         return qCVec2((1.0f - t) * a.m_fX + t * b.m_fX, (1.0f - t) * a.m_fY + t * b.m_fY);
-    }
-    static bool Serialize(qISerializer& s, qCVec2& v)
-    {
-        return s.SerializeFloat(v.m_fX, nullptr) && s.SerializeFloat(v.m_fY, nullptr);
     }
 };
 
@@ -40,11 +33,6 @@ struct SRampValue<qCColor>
     {
         return qCColor((1.0f - t) * a.m_fR + t * b.m_fR, (1.0f - t) * a.m_fG + t * b.m_fG,
                        (1.0f - t) * a.m_fB + t * b.m_fB, (1.0f - t) * a.m_fA + t * b.m_fA);
-    }
-    static bool Serialize(qISerializer& s, qCColor& v)
-    {
-        return s.SerializeFloat(v.m_fR, nullptr) && s.SerializeFloat(v.m_fG, nullptr) &&
-               s.SerializeFloat(v.m_fB, nullptr) && s.SerializeFloat(v.m_fA, nullptr);
     }
 };
 
@@ -317,46 +305,6 @@ void qCTRamp<V>::_SelectEvaluator()
         else
             m_pEvaluator = covered ? &E::ManyCovered : &E::ManyClamped;
     }
-}
-
-template <class V>
-bool qCTRamp<V>::Serialize(qISerializer& s)
-{
-    const qSClassVersion version = s.GetVersion();
-    const bool current =
-        s.IsSaving() || version.m_u16Major > 1 || (version.m_u16Major == 1 && version.m_u16Minor > 11);
-    if (!current)
-    {
-        qCTMapStorage<f32, V> map;
-        if (!s.SerializeObject(map, nullptr))
-            return false;
-        m_aKeys.Clear();
-        m_aKeys.Reserve(map.GetCount());
-        for (const auto& entry : map)
-            InsertKey(m_aKeys, entry.m_Key, entry.m_Value);
-        m_fRangeMin = -FLT_MAX;
-        m_fRangeMax = FLT_MAX;
-        _SelectEvaluator();
-        return true;
-    }
-
-    u32 unused = 0;
-    if (!s.SerializeUInt(unused, nullptr) || !s.SerializeFloat(m_fRangeMin, nullptr) ||
-        !s.SerializeFloat(m_fRangeMax, nullptr))
-        return false;
-    const bool ok = SerializeVectorWith(s, m_aKeys, [](qISerializer& ser, Key& key, const char*) {
-        return ser.SerializeFloat(key.m_fPosition, nullptr) && SRampValue<V>::Serialize(ser, key.m_Value);
-    });
-    if (!ok && !s.IsSaving())
-    {
-        // Records not yet read would hold defaults: keep no partial key vector.
-        m_aKeys.Clear();
-        _SelectEvaluator();
-        return false;
-    }
-    if (ok && !s.IsSaving())
-        _SelectEvaluator();
-    return ok;
 }
 
 template class qCTRamp<f32>;

@@ -3,9 +3,9 @@
 // and layout, so evaluating is one indirect call.
 #pragma once
 
-#include "kernel/Types.h"
-#include "kernel/Vector.h"
-#include "maths/Color.h"
+#include "platform/Types.h"
+#include "kernel/containers/Vector.h"
+#include "kernel/color/Color.h"
 #include "maths/Vector.h"
 
 #include <cfloat>

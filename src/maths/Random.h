@@ -2,7 +2,7 @@
 // generator that stands in for the C runtime's rand().
 #pragma once
 
-#include "kernel/Types.h"
+#include "platform/Types.h"
 
 // One step of the seeded generator: the caller owns the 32-bit state, so every system keeps its
 // own reproducible sequence.

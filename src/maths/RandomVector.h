@@ -2,7 +2,7 @@
 // sequence. Each draw takes one generator step; vector draws take z first, then y, then x.
 #pragma once
 
-#include "kernel/Types.h"
+#include "platform/Types.h"
 #include "maths/Vector.h"
 
 // A point in the box centre +- halfExtents.

@@ -1,11 +1,11 @@
 #include "maths/Rect.h"
 
-#include "kernel/Format.h"
+#include "kernel/text/Format.h"
 #include "maths/Box.h"
 #include "maths/IntVectorText.h"
 #include "maths/Matrix2d.h"
 #include "maths/Scalar.h"
-#include "serialisation/Serializer.h"
+#include "kernel/serialize/Serializer.h"
 
 #include <cstddef>
 #include <type_traits>

@@ -2,7 +2,7 @@
 // corners); and the placement enumerations of the 2D and tool UI.
 #pragma once
 
-#include "kernel/Types.h"
+#include "platform/Types.h"
 #include "maths/IntVector.h"
 #include "maths/Vector.h"
 

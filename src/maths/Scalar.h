@@ -2,7 +2,7 @@
 // interpolation, periodic wrapping, rounding, smoothing towards a target and a few windows.
 #pragma once
 
-#include "kernel/Types.h"
+#include "platform/Types.h"
 
 // Single-precision constants; results that are exact in f32 depend on these exact values.
 inline constexpr f32 kPi = 3.1415927f;

@@ -1,7 +1,7 @@
 #include "maths/SmallTypes.h"
 
-#include "kernel/Format.h"
-#include "serialisation/Serializer.h"
+#include "kernel/text/Format.h"
+#include "kernel/serialize/Serializer.h"
 
 const char* qCExtentUnion::GetKindName(u32 kind)
 {

@@ -2,8 +2,8 @@
 // extent, the typed pointer and the triangle-mesh records.
 #pragma once
 
-#include "kernel/Types.h"
-#include "maths/Color.h"
+#include "platform/Types.h"
+#include "kernel/color/Color.h"
 #include "maths/Vector.h"
 
 class qISerializer;

@@ -1,8 +1,8 @@
 // Spheres with a cached squared radius, and the unit icosphere builder.
 #pragma once
 
-#include "kernel/Types.h"
-#include "kernel/Vector.h"
+#include "platform/Types.h"
+#include "kernel/containers/Vector.h"
 #include "maths/Vector.h"
 
 #include <map>

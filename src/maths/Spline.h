@@ -2,8 +2,8 @@
 // single cubic Bezier segment placed at an origin, with cached uniform samples.
 #pragma once
 
-#include "kernel/Types.h"
-#include "kernel/Vector.h"
+#include "platform/Types.h"
+#include "kernel/containers/Vector.h"
 #include "maths/Vector.h"
 
 // p(t) = c0 + c1 t + c2 t^2 + c3 t^3 for t in [0, 1].

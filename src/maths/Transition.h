@@ -2,7 +2,7 @@
 // of the elapsed time. Used for smooth on/off switches and for the orbit cameras of the tool views.
 #pragma once
 
-#include "kernel/Types.h"
+#include "platform/Types.h"
 #include "maths/Coordinates.h"
 #include "maths/Ease.h"
 #include "maths/Vector.h"

@@ -4,7 +4,7 @@
 // on bit-exact results.
 #pragma once
 
-#include "kernel/Types.h"
+#include "platform/Types.h"
 
 #include <bit>
 #include <cmath>

@@ -3,7 +3,7 @@
 // never touch it. Loads and stores are single aligned moves.
 #pragma once
 
-#include "kernel/Types.h"
+#include "platform/Types.h"
 #include "maths/Vector.h"
 
 #include <emmintrin.h>

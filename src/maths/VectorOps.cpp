@@ -1,6 +1,6 @@
 #include "maths/VectorOps.h"
 
-#include "kernel/Vector.h"
+#include "kernel/containers/Vector.h"
 #include "maths/BitHelpers.h"
 #include "maths/Coordinates.h"
 #include "maths/Random.h"

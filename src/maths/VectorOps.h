@@ -4,7 +4,7 @@
 // through the origin given by their unit normal alone.
 #pragma once
 
-#include "kernel/Types.h"
+#include "platform/Types.h"
 #include "maths/Vector.h"
 
 class qCSpherical;

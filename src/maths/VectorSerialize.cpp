@@ -1,6 +1,6 @@
 #include "maths/Vector.h"
 #include "maths/Vector3f.h"
-#include "serialisation/Serializer.h"
+#include "kernel/serialize/Serializer.h"
 
 bool qCVec2::Serialize(qISerializer& s)
 {

@@ -1,6 +1,6 @@
 #include "maths/VectorText.h"
 
-#include "kernel/String.h"
+#include "kernel/text/String.h"
 #include "maths/Vector3f.h"
 
 namespace

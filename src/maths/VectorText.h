@@ -2,7 +2,7 @@
 // "%g" components whatever the placeholder's spec.
 #pragma once
 
-#include "kernel/Format.h"
+#include "kernel/text/Format.h"
 #include "maths/Vector.h"
 
 template <class C>

@@ -1,8 +1,8 @@
 #include "meta/Access.h"
 
-#include "app/CommandLine.h"
-#include "app/StartHook.h"
-#include "kernel/ValueWriters.h"
+#include "kernel/system/Process.h"
+#include "kernel/system/StartHook.h"
+#include "kernel/text/ValueWriters.h"
 #include "meta/Subject.h"
 
 #include <algorithm>

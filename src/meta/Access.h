@@ -6,7 +6,7 @@
 // make instances.
 #pragma once
 
-#include "maths/Color.h"
+#include "kernel/color/Color.h"
 #include "meta/MetaAdapter.h"
 #include "meta/RootClasses.h"
 

@@ -1,8 +1,8 @@
 #include "meta/BuiltinReflection.h"
 
-#include "kernel/HashId.h"
-#include "kernel/UniqueId.h"
-#include "maths/Color.h"
+#include "kernel/hashing/HashId.h"
+#include "kernel/hashing/UniqueId.h"
+#include "kernel/color/Color.h"
 #include "maths/SmallTypes.h"
 #include "meta/MetaField.h"
 #include "meta/Units.h"

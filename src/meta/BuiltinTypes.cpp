@@ -1,6 +1,6 @@
 #include "meta/BuiltinTypes.h"
 
-#include "kernel/HashId.h"
+#include "kernel/hashing/HashId.h"
 #include "meta/MetaRegistry.h"
 
 namespace

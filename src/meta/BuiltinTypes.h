@@ -2,7 +2,7 @@
 // types: the two engine strings and the hashed name.
 #pragma once
 
-#include "kernel/String.h"
+#include "kernel/text/String.h"
 #include "meta/ClassRegistration.h"
 
 // Meta class of an engine string: 0x010CCA8A is "qCTString<qCharA>" ("ASCII string"), any other

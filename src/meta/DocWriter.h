@@ -3,7 +3,7 @@
 // classes writes through it; the HTML and wiki writers of the tools implement it.
 #pragma once
 
-#include "kernel/String.h"
+#include "kernel/text/String.h"
 
 class qCColor;
 

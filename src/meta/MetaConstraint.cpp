@@ -1,8 +1,8 @@
 #include "meta/MetaConstraint.h"
 
-#include "kernel/Format.h"
-#include "kernel/MemoryManager.h"
-#include "kernel/ValueWriters.h"
+#include "kernel/text/Format.h"
+#include "kernel/memory/MemoryManager.h"
+#include "kernel/text/ValueWriters.h"
 #include "maths/IntVector.h"
 #include "maths/IntVectorText.h"
 #include "maths/Vector.h"

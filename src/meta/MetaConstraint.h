@@ -4,8 +4,8 @@
 // A field owns its constraints (made with new, deleted by the field).
 #pragma once
 
-#include "kernel/String.h"
-#include "kernel/Types.h"
+#include "kernel/text/String.h"
+#include "platform/Types.h"
 #include "maths/IntVector.h"
 #include "maths/Vector.h"
 

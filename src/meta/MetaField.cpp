@@ -3,7 +3,7 @@
 #include "meta/CollectionMetaClass.h"
 #include "meta/MetaRegistry.h"
 #include "meta/Subject.h"
-#include "app/StartHook.h"
+#include "kernel/system/StartHook.h"
 
 #include <cstddef>
 

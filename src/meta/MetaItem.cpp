@@ -1,6 +1,6 @@
 #include "meta/MetaItem.h"
 
-#include "kernel/MemoryManager.h"
+#include "kernel/memory/MemoryManager.h"
 
 #include <cstdarg>
 #include <cstdio>

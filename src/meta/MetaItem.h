@@ -11,10 +11,10 @@
 // enumeration meta classes).
 #pragma once
 
-#include "kernel/Relocatable.h"
-#include "kernel/String.h"
-#include "kernel/Types.h"
-#include "kernel/Vector.h"
+#include "kernel/containers/Relocatable.h"
+#include "kernel/text/String.h"
+#include "platform/Types.h"
+#include "kernel/containers/Vector.h"
 
 #include <cstddef>
 

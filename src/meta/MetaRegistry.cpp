@@ -1,6 +1,6 @@
 #include "meta/MetaRegistry.h"
 
-#include "app/StartHook.h"
+#include "kernel/system/StartHook.h"
 #include "meta/MetaText.h"
 
 #include <cinttypes>
@@ -11,6 +11,10 @@ namespace
 {
 constinit qCMetaRegistry* s_pRegistry = nullptr;
 constinit u32 s_uGeneration = 0;
+// Every registration stub in registration order; a registry made after a teardown re-queues them.
+constinit qSMetaRegistrationStub* s_pFirstStub = nullptr;
+constinit qSMetaRegistrationStub* s_pLastStub = nullptr;
+constinit bool s_bTornDown = false;
 
 // Frees the registry at exit when the stop hook did not run.
 struct SRegistryExitGuard
@@ -119,6 +123,9 @@ qCMetaRegistry& MetaRegistry()
         s_pRegistry = new qCMetaRegistry;
         ++s_uGeneration;
         QueueNativeMetaClassCreation();
+        if (s_bTornDown)
+            for (qSMetaRegistrationStub* stub = s_pFirstStub; stub; stub = stub->m_pNext)
+                s_pRegistry->m_vPending.Append(stub->m_pfnCreate);
     }
     return *s_pRegistry;
 }
@@ -340,13 +347,22 @@ void DestroyMetaRegistry()
     if (!registry)
         return;
     s_pRegistry = nullptr;
+    s_bTornDown = true;
     for (qIMetaClass* meta : registry->m_vClasses)
         delete meta;
     delete registry;
+    for (qSMetaRegistrationStub* stub = s_pFirstStub; stub; stub = stub->m_pNext)
+        *stub->m_ppMeta = MetaClassPending();
 }
 
 qSMetaRegistrationStub::qSMetaRegistrationStub(qIMetaClass*& metaPointer, qFnMetaClassCreate create)
+    : m_ppMeta(&metaPointer), m_pfnCreate(create)
 {
+    if (s_pLastStub)
+        s_pLastStub->m_pNext = this;
+    else
+        s_pFirstStub = this;
+    s_pLastStub = this;
     RegisterMetaClassCreation(create);
     metaPointer = MetaClassPending();
 }

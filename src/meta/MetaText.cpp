@@ -1,6 +1,6 @@
 #include "meta/MetaText.h"
 
-#include "kernel/Format.h"
+#include "kernel/text/Format.h"
 
 #include <cstdio>
 #include <cstring>

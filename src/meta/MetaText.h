@@ -2,7 +2,7 @@
 // global id format, type keys, and the display labels derived from identifiers.
 #pragma once
 
-#include "kernel/String.h"
+#include "kernel/text/String.h"
 #include "meta/MetaType.h"
 
 // The global id format (empty at start): a text beginning with '%' is a printf integer format;

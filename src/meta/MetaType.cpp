@@ -1,6 +1,6 @@
 #include "meta/MetaType.h"
 
-#include "kernel/MemoryManager.h"
+#include "kernel/memory/MemoryManager.h"
 #include "meta/MetaClass.h"
 #include "meta/NativeMetaClasses.h"
 

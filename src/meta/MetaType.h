@@ -4,7 +4,8 @@
 // type, composite ones too; every live meta type is in one global list.
 #pragma once
 
-#include "kernel/NodeList.h"
+#include "kernel/containers/NodeList.h"
+#include "kernel/serialize/ClassVersion.h"
 #include "meta/MetaItem.h"
 
 #include <compare>
@@ -85,16 +86,6 @@ struct qSMetaLayout
 {
     u64 m_uSize = 0;
     u64 m_uAlignment = 0;
-};
-
-// A class version {major, minor}; ordered by major, then minor.
-struct qSClassVersion
-{
-    u16 m_u16Major = 0;
-    u16 m_u16Minor = 0;
-
-    friend bool operator==(const qSClassVersion&, const qSClassVersion&) = default;
-    friend auto operator<=>(const qSClassVersion&, const qSClassVersion&) = default;
 };
 
 class qIMetaType : public qIMetaItem, public qCTGlobalListNode<qIMetaType>

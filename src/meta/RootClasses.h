@@ -5,7 +5,7 @@
 #pragma once
 
 #include "meta/ClassRegistration.h"
-#include "serialisation/Serializable.h"
+#include "meta/Serializable.h"
 
 // The root of the access interfaces: GetMetaClass, GetTypeId, then the destructor.
 class qIAccess

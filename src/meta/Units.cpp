@@ -1,6 +1,6 @@
 #include "meta/Units.h"
 
-#include "app/StartHook.h"
+#include "kernel/system/StartHook.h"
 
 #include <bit>
 

@@ -10,8 +10,8 @@
 // the objects live for the whole run.
 #pragma once
 
-#include "kernel/NodeList.h"
-#include "kernel/String.h"
+#include "kernel/containers/NodeList.h"
+#include "kernel/text/String.h"
 #include "meta/ClassRegistration.h"
 
 class qCUnit;

@@ -4,8 +4,8 @@
 // the field's constrained write, converting a float between units on the way.
 #pragma once
 
-#include "kernel/String.h"
-#include "maths/Color.h"
+#include "kernel/text/String.h"
+#include "kernel/color/Color.h"
 #include "meta/BuiltinReflection.h"
 #include "meta/Subject.h"
 #include "meta/Units.h"

@@ -1,6 +1,6 @@
 #include "meta/Variant.h"
 
-#include "kernel/ValueWriters.h"
+#include "kernel/text/ValueWriters.h"
 #include "maths/SmallTypes.h"
 
 void qCVariant::Release()

@@ -3,8 +3,8 @@
 // serializers pass values of any reflected type through it.
 #pragma once
 
-#include "kernel/Relocatable.h"
-#include "kernel/String.h"
+#include "kernel/containers/Relocatable.h"
+#include "kernel/text/String.h"
 #include "meta/ClassRegistration.h"
 
 #include <type_traits>

@@ -3,7 +3,7 @@
 // pointer; alignment is any power of two.
 #pragma once
 
-#include "kernel/Types.h"
+#include "platform/Types.h"
 
 // Returns null when the heap cannot satisfy the request. A size of 0 gives a valid unique block.
 void* qAlignedAlloc(u64 size, u64 alignment);

@@ -1,7 +1,7 @@
 // Clocks of the platform layer.
 #pragma once
 
-#include "kernel/Types.h"
+#include "platform/Types.h"
 
 // The millisecond timer: a steady clock in milliseconds, cut to 32 bits (it wraps after about
 // 49.7 days, as callers expect).

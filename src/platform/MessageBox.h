@@ -3,7 +3,7 @@
 // and the caller gets the default answer.
 #pragma once
 
-#include "kernel/Types.h"
+#include "platform/Types.h"
 
 enum class qEMessageBoxIcon : u32
 {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/Types.h"
+#include "platform/Types.h"
 
 // Runs argv (argv[0] is searched in PATH when it holds no '/'; a relative path is taken from the
 // caller's folder) in workingFolder (null or empty: the caller's), capturing both outputs. Waits at

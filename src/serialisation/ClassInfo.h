@@ -4,10 +4,10 @@
 // the file's version of each class for GetClassVersion.
 #pragma once
 
-#include "kernel/String.h"
-#include "kernel/Types.h"
-#include "serialisation/Serializable.h"
-#include "serialisation/Serializer.h"
+#include "kernel/text/String.h"
+#include "platform/Types.h"
+#include "meta/Serializable.h"
+#include "kernel/serialize/Serializer.h"
 
 class qIMetaClass;
 

@@ -1,6 +1,6 @@
 #include "serialisation/DependencyParser.h"
 
-#include "serialisation/Serializable.h"
+#include "meta/Serializable.h"
 
 qCDependencyParser::qCDependencyParser(qCTVector<qSClassTableEntry>& classTable,
                                        qCTVector<qISerializable*>& objectTable, qISerializable* root, bool cooked)

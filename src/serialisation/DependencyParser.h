@@ -2,7 +2,7 @@
 // records each class met (with its bases) and each referenced object, and reads or writes nothing.
 #pragma once
 
-#include "serialisation/Serializer.h"
+#include "kernel/serialize/Serializer.h"
 
 class qCDependencyParser : public qISerializer
 {

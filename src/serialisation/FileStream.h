@@ -6,8 +6,8 @@
 // line feed. Text is bytes: no character set conversion, no byte-order mark.
 #pragma once
 
-#include "kernel/String.h"
-#include "kernel/Types.h"
+#include "kernel/text/String.h"
+#include "platform/Types.h"
 #include "serialisation/Stream.h"
 
 #include <cstdio>

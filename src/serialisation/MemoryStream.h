@@ -2,9 +2,9 @@
 // with independent read and write positions.
 #pragma once
 
-#include "kernel/String.h"
-#include "kernel/Types.h"
-#include "kernel/Vector.h"
+#include "kernel/text/String.h"
+#include "platform/Types.h"
+#include "kernel/containers/Vector.h"
 #include "serialisation/Stream.h"
 
 class qCMemoryTextStream : public qIWriteTextStream, public qIReadTextStream

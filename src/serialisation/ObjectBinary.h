@@ -3,11 +3,11 @@
 // are framed by an opening and a closing 32-bit tag.
 #pragma once
 
-#include "kernel/String.h"
-#include "kernel/Types.h"
-#include "kernel/Vector.h"
+#include "kernel/text/String.h"
+#include "platform/Types.h"
+#include "kernel/containers/Vector.h"
 #include "serialisation/FileStream.h"
-#include "serialisation/Serializer.h"
+#include "kernel/serialize/Serializer.h"
 
 namespace ObjectBinary
 {

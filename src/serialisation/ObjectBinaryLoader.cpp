@@ -3,7 +3,7 @@
 #include "serialisation/ClassInfo.h"
 #include "serialisation/MemoryStream.h"
 #include "serialisation/ObjectBinary.h"
-#include "serialisation/Serializable.h"
+#include "meta/Serializable.h"
 
 #include <cstring>
 

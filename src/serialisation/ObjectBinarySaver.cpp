@@ -1,7 +1,7 @@
 #include "meta/MetaClass.h"
 #include "serialisation/MemoryStream.h"
 #include "serialisation/ObjectBinary.h"
-#include "serialisation/Serializable.h"
+#include "meta/Serializable.h"
 
 #include <bit>
 #include <cstring>

@@ -4,10 +4,10 @@
 // next content line, names and type prefixes are for people only.
 #pragma once
 
-#include "kernel/String.h"
-#include "kernel/Types.h"
+#include "kernel/text/String.h"
+#include "platform/Types.h"
 #include "serialisation/FileStream.h"
-#include "serialisation/Serializer.h"
+#include "kernel/serialize/Serializer.h"
 
 class qCTextSaver : public qISerializer
 {

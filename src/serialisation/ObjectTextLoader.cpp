@@ -1,9 +1,9 @@
-#include "kernel/Base64.h"
+#include "kernel/hashing/Base64.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 #include "serialisation/ClassInfo.h"
 #include "serialisation/ObjectText.h"
-#include "serialisation/Serializable.h"
+#include "meta/Serializable.h"
 
 #include <cerrno>
 #include <cinttypes>

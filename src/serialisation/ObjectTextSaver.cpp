@@ -1,7 +1,7 @@
-#include "kernel/Base64.h"
+#include "kernel/hashing/Base64.h"
 #include "meta/MetaClass.h"
 #include "serialisation/ObjectText.h"
-#include "serialisation/Serializable.h"
+#include "meta/Serializable.h"
 
 #include <algorithm>
 #include <cinttypes>

@@ -1,12 +1,12 @@
-#include "serialisation/Serializable.h"
+#include "meta/Serializable.h"
 
-#include "kernel/MemoryManager.h"
+#include "kernel/memory/MemoryManager.h"
 #include "meta/MetaClass.h"
 #include "serialisation/FileStream.h"
 #include "serialisation/MemoryStream.h"
 #include "serialisation/ObjectBinary.h"
 #include "serialisation/SerializableText.h"
-#include "serialisation/Serializer.h"
+#include "kernel/serialize/Serializer.h"
 
 void* qIBase::operator new(std::size_t size)
 {

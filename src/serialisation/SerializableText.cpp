@@ -2,7 +2,7 @@
 
 #include "serialisation/MemoryStream.h"
 #include "serialisation/ObjectText.h"
-#include "serialisation/Serializable.h"
+#include "meta/Serializable.h"
 
 bool SaveObjectToTextStream(qISerializable* object, qIWriteTextStream& stream)
 {

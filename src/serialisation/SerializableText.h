@@ -2,7 +2,7 @@
 // opened, or in a text string. The object exists already; loading fills it.
 #pragma once
 
-#include "kernel/String.h"
+#include "kernel/text/String.h"
 
 class qISerializable;
 class qIReadTextStream;

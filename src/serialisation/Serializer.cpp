@@ -1,12 +1,12 @@
-#include "serialisation/Serializer.h"
+#include "kernel/serialize/Serializer.h"
 
-#include "kernel/BitVector.h"
-#include "kernel/UniqueId.h"
+#include "kernel/containers/BitVector.h"
+#include "kernel/hashing/UniqueId.h"
 #include "maths/Matrix.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 #include "serialisation/DependencyParser.h"
-#include "serialisation/Serializable.h"
+#include "meta/Serializable.h"
 
 #include <cstdio>
 #include <cstring>

@@ -3,8 +3,8 @@
 // Streams are plain objects, usually on the caller's stack; they never retry and never log.
 #pragma once
 
-#include "kernel/String.h"
-#include "kernel/Types.h"
+#include "kernel/text/String.h"
+#include "platform/Types.h"
 
 #include <cstdarg>
 

@@ -1,7 +1,7 @@
 #include "app/CommandLine.h"
 
-#include "app/Process.h"
-#include "app/StartHook.h"
+#include "kernel/system/Process.h"
+#include "kernel/system/StartHook.h"
 
 #include <gtest/gtest.h>
 

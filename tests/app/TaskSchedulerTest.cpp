@@ -1,6 +1,6 @@
 #include "app/TaskScheduler.h"
 
-#include "app/StartHook.h"
+#include "kernel/system/StartHook.h"
 
 #include <gtest/gtest.h>
 

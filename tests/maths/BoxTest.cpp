@@ -1,13 +1,13 @@
-#include "kernel/String.h"
+#include "kernel/text/String.h"
 #include "maths/Box.h"
 #include "maths/Matrix.h"
 #include "maths/Matrix2d.h"
 #include "maths/OBox.h"
 #include "maths/Random.h"
 #include "maths/Rect.h"
-#include "serialisation/Serializer.h"
+#include "kernel/serialize/Serializer.h"
 
-#include "FloatTape.h"
+#include "maths/FloatTapeTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "maths/Cone.h"
 #include "maths/Scalar.h"
 
-#include "FloatTape.h"
-#include "MathsTestSupport.h"
+#include "maths/FloatTapeTestSupport.h"
+#include "maths/MathsTestSupport.h"
 
 #include <gtest/gtest.h>
 

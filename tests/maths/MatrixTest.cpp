@@ -1,12 +1,12 @@
 #include "maths/Matrix.h"
 
-#include "kernel/String.h"
-#include "kernel/Vector.h"
+#include "kernel/text/String.h"
+#include "kernel/containers/Vector.h"
 #include "maths/MatrixText.h"
 #include "maths/Quaternion.h"
 #include "maths/Scalar.h"
 
-#include "MathsTestSupport.h"
+#include "maths/MathsTestSupport.h"
 
 #include <gtest/gtest.h>
 

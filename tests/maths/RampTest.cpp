@@ -1,8 +1,8 @@
 // Ramps: key editing, evaluator selection per key count and range, stored layouts.
-#include "maths/CurveKeyMap.h"
+#include "meta/maths/CurveKeyMap.h"
 #include "maths/Ramp.h"
 
-#include "RampTape.h"
+#include "maths/RampTapeTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // Text forms and serialisation of the integer vectors, rectangles, small types, coordinates and
 // intervals.
-#include "kernel/Format.h"
-#include "kernel/String.h"
+#include "kernel/text/Format.h"
+#include "kernel/text/String.h"
 #include "maths/Coordinates.h"
 #include "maths/Ease.h"
 #include "maths/IntVectorText.h"
 #include "maths/Interval.h"
 #include "maths/Rect.h"
 #include "maths/SmallTypes.h"
-#include "serialisation/Serializer.h"
+#include "kernel/serialize/Serializer.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "maths/SmallTypes.h"
 #include "maths/Sphere.h"
 
-#include "MathsTestSupport.h"
+#include "maths/MathsTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "kernel/Vector.h"
+#include "kernel/containers/Vector.h"
 #include "maths/BitHelpers.h"
 #include "maths/Coordinates.h"
 #include "maths/Scalar.h"
 #include "maths/VectorOps.h"
 
-#include "MathsTestSupport.h"
+#include "maths/MathsTestSupport.h"
 
 #include <gtest/gtest.h>
 

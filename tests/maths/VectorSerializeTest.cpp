@@ -2,9 +2,9 @@
 #include "maths/Quaternion.h"
 #include "maths/Vector.h"
 #include "maths/Vector3f.h"
-#include "serialisation/Serializer.h"
+#include "kernel/serialize/Serializer.h"
 
-#include "FloatTape.h"
+#include "maths/FloatTapeTestSupport.h"
 
 #include <gtest/gtest.h>
 

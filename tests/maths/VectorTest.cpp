@@ -2,7 +2,7 @@
 #include "maths/Scalar.h"
 #include "maths/Vector.h"
 
-#include "MathsTestSupport.h"
+#include "maths/MathsTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "kernel/String.h"
+#include "kernel/text/String.h"
 #include "maths/Vector3f.h"
 #include "maths/VectorText.h"
 

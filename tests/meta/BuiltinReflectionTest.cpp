@@ -1,8 +1,8 @@
-#include "MetaTestSupport.h"
+#include "meta/MetaTestSupport.h"
 
-#include "kernel/HashId.h"
-#include "kernel/UniqueId.h"
-#include "maths/Color.h"
+#include "kernel/hashing/HashId.h"
+#include "kernel/hashing/UniqueId.h"
+#include "kernel/color/Color.h"
 #include "meta/Access.h"
 #include "meta/BuiltinReflection.h"
 #include "meta/MetaField.h"

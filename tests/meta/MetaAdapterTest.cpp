@@ -1,10 +1,10 @@
-#include "MetaTestSupport.h"
+#include "meta/MetaTestSupport.h"
 
 #include "app/CommandLine.h"
 #include "meta/Access.h"
 #include "meta/Aspect.h"
 #include "meta/MetaField.h"
-#include "serialisation/Serializable.h"
+#include "meta/Serializable.h"
 
 #include <gtest/gtest.h>
 

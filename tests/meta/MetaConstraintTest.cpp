@@ -1,4 +1,4 @@
-#include "MetaTestSupport.h"
+#include "meta/MetaTestSupport.h"
 
 #include "meta/MetaConstraint.h"
 #include "meta/Variant.h"

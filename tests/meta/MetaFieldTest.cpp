@@ -1,10 +1,10 @@
-#include "MetaTestSupport.h"
+#include "meta/MetaTestSupport.h"
 
 #include "meta/BuiltinTypes.h"
 #include "meta/CollectionMetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/Subject.h"
-#include "serialisation/Serializable.h"
+#include "meta/Serializable.h"
 
 #include <gtest/gtest.h>
 

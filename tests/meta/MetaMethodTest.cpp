@@ -1,10 +1,10 @@
-#include "MetaTestSupport.h"
+#include "meta/MetaTestSupport.h"
 
-#include "maths/Color.h"
+#include "kernel/color/Color.h"
 #include "maths/SmallTypes.h"
 #include "meta/MetaField.h"
 #include "meta/MetaMethod.h"
-#include "serialisation/Serializable.h"
+#include "meta/Serializable.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // plain member stand-ins.
 #pragma once
 
-#include "app/StartHook.h"
+#include "kernel/system/StartHook.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 
@@ -11,23 +11,26 @@
 #include <vector>
 
 // Runs the reflection's start hooks (priorities 7000 down to 3700: create, adapters, fill, labels,
-// names), once per test program, as the application's start-up does. Call it from every
-// reflection suite's SetUpTestSuite, before anything asks for a meta class.
+// names) as the application's start-up does: once per test program, and again after a test that
+// ran the application's shutdown destroyed the registry. Call it from every reflection suite's
+// SetUpTestSuite, before anything asks for a meta class.
 inline void EnsureMetaStarted()
 {
-    static const bool s_bStarted = [] {
-        std::vector<qSInitHook*> hooks;
-        if (qSInitHookList* list = GetInitHookList())
-            for (qSInitHook* hook = list->m_pFirst; hook != InitHookEnd(); hook = hook->m_pNext)
-                if (hook->m_pCallback && hook->m_uPriority >= 3700 && hook->m_uPriority <= 7000)
-                    hooks.push_back(hook);
-        std::stable_sort(hooks.begin(), hooks.end(),
-                         [](const qSInitHook* a, const qSInitHook* b) { return a->m_uPriority > b->m_uPriority; });
-        for (qSInitHook* hook : hooks)
-            hook->m_pCallback(true);
-        return true;
-    }();
-    (void)s_bStarted;
+    static bool s_bStarted = false;
+    static u32 s_uGeneration = 0;
+    if (s_bStarted && IsMetaRegistryCreated() && GetMetaRegistryGeneration() == s_uGeneration)
+        return;
+    std::vector<qSInitHook*> hooks;
+    if (qSInitHookList* list = GetInitHookList())
+        for (qSInitHook* hook = list->m_pFirst; hook != InitHookEnd(); hook = hook->m_pNext)
+            if (hook->m_pCallback && hook->m_uPriority >= 3700 && hook->m_uPriority <= 7000)
+                hooks.push_back(hook);
+    std::stable_sort(hooks.begin(), hooks.end(),
+                     [](const qSInitHook* a, const qSInitHook* b) { return a->m_uPriority > b->m_uPriority; });
+    for (qSInitHook* hook : hooks)
+        hook->m_pCallback(true);
+    s_bStarted = true;
+    s_uGeneration = GetMetaRegistryGeneration();
 }
 
 // Collects the reflection's messages while alive.

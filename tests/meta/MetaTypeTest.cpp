@@ -1,4 +1,4 @@
-#include "MetaTestSupport.h"
+#include "meta/MetaTestSupport.h"
 
 #include "meta/ClassRegistration.h"
 #include "meta/NativeMetaClasses.h"

@@ -1,6 +1,6 @@
 // After the start hooks' create and fill phases, every class that the reflection core registers
 // itself is there exactly once, with its name and base.
-#include "MetaTestSupport.h"
+#include "meta/MetaTestSupport.h"
 
 #include "meta/RootClasses.h"
 

@@ -1,9 +1,9 @@
-#include "MetaTestSupport.h"
+#include "meta/MetaTestSupport.h"
 
 #include "meta/Access.h"
 #include "meta/MetaField.h"
 #include "meta/Subject.h"
-#include "serialisation/Serializable.h"
+#include "meta/Serializable.h"
 
 #include <gtest/gtest.h>
 

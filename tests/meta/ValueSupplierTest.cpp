@@ -1,8 +1,8 @@
-#include "MetaTestSupport.h"
+#include "meta/MetaTestSupport.h"
 
 #include "meta/MetaField.h"
 #include "meta/ValueSupplier.h"
-#include "serialisation/Serializable.h"
+#include "meta/Serializable.h"
 
 #include <gtest/gtest.h>
 

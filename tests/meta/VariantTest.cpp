@@ -1,9 +1,9 @@
-#include "MetaTestSupport.h"
+#include "meta/MetaTestSupport.h"
 
 #include "maths/SmallTypes.h"
 #include "meta/BuiltinReflection.h"
 #include "meta/Variant.h"
-#include "serialisation/Serializable.h"
+#include "meta/Serializable.h"
 
 #include <gtest/gtest.h>
 

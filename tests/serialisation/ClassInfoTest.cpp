@@ -1,4 +1,4 @@
-#include "ObjectTextTestClasses.h"
+#include "serialisation/ObjectTextTestSupport.h"
 #include "meta/MetaTestSupport.h"
 #include "serialisation/ClassInfo.h"
 #include "serialisation/MemoryStream.h"

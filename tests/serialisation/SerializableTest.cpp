@@ -1,7 +1,7 @@
 // The serialisable roots: registration, labels and the rules that settle class records of old
 // files.
-#include "RecordingSerializer.h"
-#include "SerializerTestClasses.h"
+#include "serialisation/RecordingSerializerTestSupport.h"
+#include "serialisation/SerializerTestSupport.h"
 #include "meta/MetaTestSupport.h"
 #include "meta/RootClasses.h"
 

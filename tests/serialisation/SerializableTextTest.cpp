@@ -1,5 +1,5 @@
 // Whole objects through text strings: a graph round trip, any root name, and refused texts.
-#include "SerializerTestClasses.h"
+#include "serialisation/SerializerTestSupport.h"
 #include "meta/MetaTestSupport.h"
 #include "serialisation/SerializableText.h"
 

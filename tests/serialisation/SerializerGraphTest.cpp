@@ -1,7 +1,7 @@
 // Whole graphs through the serializer base: the collection walk before a save, shared objects and
 // root references on load, post-load order, class versions per nesting level.
-#include "RecordingSerializer.h"
-#include "SerializerTestClasses.h"
+#include "serialisation/RecordingSerializerTestSupport.h"
+#include "serialisation/SerializerTestSupport.h"
 #include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>

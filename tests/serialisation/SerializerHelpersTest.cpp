@@ -1,9 +1,9 @@
 // The value helpers built on the serializer operations: vectors (current and old tagged form,
 // count limit), hash ids, type keys, bit vectors and the narrow integer forms.
-#include "RecordingSerializer.h"
-#include "SerializerTestClasses.h"
-#include "kernel/BitVector.h"
-#include "kernel/UniqueId.h"
+#include "serialisation/RecordingSerializerTestSupport.h"
+#include "serialisation/SerializerTestSupport.h"
+#include "kernel/containers/BitVector.h"
+#include "kernel/hashing/UniqueId.h"
 #include "maths/Matrix.h"
 #include "meta/MetaTestSupport.h"
 

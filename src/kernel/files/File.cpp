@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "kernel/Unicode.h"
+#include "kernel/text/Unicode.h"
 
 namespace
 {

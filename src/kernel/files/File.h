@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <string>
 
-#include "kernel/String.h"
-#include "kernel/Types.h"
-#include "kernel/Vector.h"
+#include "kernel/text/String.h"
+#include "platform/Types.h"
+#include "kernel/containers/Vector.h"
 
 using qCFilePath = qCTStringRef<qChar>;
 

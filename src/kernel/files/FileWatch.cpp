@@ -4,7 +4,7 @@
 
 #include <sys/stat.h>
 
-#include "kernel/AsciiCase.h"
+#include "kernel/text/AsciiCase.h"
 #include "kernel/files/File.h"
 #include "platform/Clock.h"
 #include "platform/FolderNotify.h"

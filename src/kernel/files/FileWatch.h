@@ -2,9 +2,9 @@
 // through its time stamps. Nothing here runs a thread or blocks; the owner asks once per frame.
 #pragma once
 
-#include "kernel/String.h"
-#include "kernel/Types.h"
-#include "kernel/Vector.h"
+#include "kernel/text/String.h"
+#include "platform/Types.h"
+#include "kernel/containers/Vector.h"
 
 class qCFolderTreeNotify;
 

@@ -4,9 +4,9 @@
 
 #include <type_traits>
 
-#include "kernel/String.h"
-#include "kernel/Types.h"
-#include "kernel/Vector.h"
+#include "kernel/text/String.h"
+#include "platform/Types.h"
+#include "kernel/containers/Vector.h"
 
 class qCIniFile
 {

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/AsciiCase.h"
+#include "kernel/text/AsciiCase.h"
 #include "kernel/files/File.h"
 
 namespace

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "kernel/Types.h"
+#include "platform/Types.h"
 
 // The common scanner over an open file. It finds the section named section (or, when the name
 // is null or empty, the sectionIndex-th header when sectionIndex >= 0, else the top of the file),

@@ -2,8 +2,8 @@
 // Nothing here touches the disk except the temporary-file helpers at the end.
 #pragma once
 
-#include "kernel/String.h"
-#include "kernel/Types.h"
+#include "kernel/text/String.h"
+#include "platform/Types.h"
 
 using qCPathRef = qCTStringRef<qChar>;
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "kernel/Format.h"
-#include "kernel/ValueWriters.h"
+#include "kernel/text/Format.h"
+#include "kernel/text/ValueWriters.h"
 #include "kernel/files/File.h"
 #include "kernel/files/Path.h"
 #include "serialisation/FileStream.h"

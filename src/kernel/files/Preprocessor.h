@@ -4,11 +4,11 @@
 // numbers, names of defines and sums of them, without parentheses or defined().
 #pragma once
 
-#include "kernel/Map.h"
-#include "kernel/Relocatable.h"
-#include "kernel/String.h"
-#include "kernel/Types.h"
-#include "kernel/Vector.h"
+#include "kernel/containers/Map.h"
+#include "kernel/containers/Relocatable.h"
+#include "kernel/text/String.h"
+#include "platform/Types.h"
+#include "kernel/containers/Vector.h"
 
 struct qSConditionEntry
 {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Process.h"
-#include "kernel/SystemServices.h"
-#include "kernel/UniqueId.h"
+#include "kernel/system/Process.h"
+#include "kernel/system/SystemServices.h"
+#include "kernel/hashing/UniqueId.h"
 #include "kernel/files/File.h"
 #include "kernel/files/Path.h"
 #include "platform/ProcessRunner.h"

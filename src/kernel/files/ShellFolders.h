@@ -3,9 +3,9 @@
 // and marked blocks in tool files.
 #pragma once
 
-#include "kernel/String.h"
-#include "kernel/Types.h"
-#include "kernel/Vector.h"
+#include "kernel/text/String.h"
+#include "platform/Types.h"
+#include "kernel/containers/Vector.h"
 
 class qCUniqueId;
 

@@ -1,0 +1,211 @@
+#include "meta/maths/HeightMap.h"
+
+#include "maths/Box.h"
+#include "kernel/serialize/Serializer.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr f32 kMinTileSize = 0.1f; // a tenth of the default tile size
+
+// One axis of LocateCell; true when d falls outside [0, extent) or past the last tile.
+bool LocateAxis(f32 d, f32 extent, u32 count, f32 tileSize, u32& cell, f32& frac)
+{
+    if (d < 0.0f)
+    {
+        cell = 0;
+        frac = 0.0f;
+        return true;
+    }
+    if (d >= extent)
+    {
+        cell = count - 1;
+        frac = 1.0f;
+        return true;
+    }
+    const f32 q = d / tileSize;
+    const f32 whole = std::floor(q);
+    // Extents larger than the tiles (a shrunk tile size) must not reach past the last cell.
+    if (!(whole < f32(count)))
+    {
+        cell = count - 1;
+        frac = 1.0f;
+        return true;
+    }
+    cell = u32(whole);
+    frac = q - whole;
+    return false;
+}
+
+// Heights as one raw block. A reader takes only expectedCount heights, so a corrupt count never
+// allocates.
+bool SerializeHeightBytes(qISerializer& s, qCTVector<f32>& heights, u32 expectedCount)
+{
+    s.Comment("typeof(qCTVector<t_Object>)");
+    u32 count = heights.GetCount();
+    if (!s.SerializeUInt(count, nullptr))
+        return false;
+    if (!s.IsSaving())
+    {
+        if (count != expectedCount)
+            return false;
+        heights.Resize(count);
+    }
+    return s.SerializeData(heights.GetData(), count * u32(sizeof(f32)), "Bytes");
+}
+} // namespace
+
+qCHeightMap::qCHeightMap(const qCUInt2& count)
+    : m_v2Size(f32(count.m_uX) * 1.0f, f32(count.m_uY) * 1.0f), m_u2TilesCount(count)
+{
+    m_vfHeights.Resize((count.m_uX + 1) * (count.m_uY + 1));
+}
+
+void qCHeightMap::CopyFrom(const qCHeightMap& o)
+{
+    m_v3Corner = o.m_v3Corner;
+    m_v2TileSize = o.m_v2TileSize;
+    m_u2TilesCount = o.m_u2TilesCount;
+    m_vfHeights = o.m_vfHeights;
+}
+
+void qCHeightMap::Resize(const qCUInt2& count, f32 fill)
+{
+    m_u2TilesCount = count;
+    m_u2TilesCount.Max(qCUInt2::One);
+    m_v2Size.Set(f32(count.m_uX) * m_v2TileSize.m_fX, f32(count.m_uY) * m_v2TileSize.m_fY);
+    m_vfHeights.Resize((m_u2TilesCount.m_uX + 1) * (m_u2TilesCount.m_uY + 1));
+    for (u32 i = 0; i < m_vfHeights.GetCount(); ++i)
+        m_vfHeights[i] = fill;
+}
+
+void qCHeightMap::SetTileSize(const qCVec2& size)
+{
+    m_v2TileSize.Set(size.m_fX > kMinTileSize ? size.m_fX : kMinTileSize,
+                     size.m_fY > kMinTileSize ? size.m_fY : kMinTileSize);
+}
+
+bool qCHeightMap::IsConsistent() const
+{
+    const u32 x = m_u2TilesCount.m_uX, z = m_u2TilesCount.m_uY;
+    if (x < 1 || z < 1)
+        return false;
+    const u64 vertices = u64(x + u64(1)) * (z + u64(1));
+    if (vertices > kMaxHeightsCount || vertices != m_vfHeights.GetCount())
+        return false;
+    // Extents larger than the tiles are kept: the editor saves them after shrinking the tile size,
+    // and cell lookups stay inside the tiles. Non-finite sizes are refused.
+    return std::isfinite(m_v2Size.m_fX) && std::isfinite(m_v2Size.m_fY) && std::isfinite(m_v2TileSize.m_fX) &&
+           std::isfinite(m_v2TileSize.m_fY);
+}
+
+bool qCHeightMap::Serialize(qISerializer& s)
+{
+    if (!s.SerializeFloat(m_v3Corner.m_fX, nullptr) || !s.SerializeFloat(m_v3Corner.m_fY, nullptr) ||
+        !s.SerializeFloat(m_v3Corner.m_fZ, nullptr) || !s.SerializeFloat(m_v2Size.m_fX, nullptr) ||
+        !s.SerializeFloat(m_v2Size.m_fY, nullptr) || !s.SerializeFloat(m_v2TileSize.m_fX, nullptr) ||
+        !s.SerializeFloat(m_v2TileSize.m_fY, nullptr))
+        return false;
+    if (!SerializeUInt2(s, m_u2TilesCount.m_uX, m_u2TilesCount.m_uY))
+        return false;
+    if (s.IsSaving())
+        return SerializeHeightBytes(s, m_vfHeights, 0);
+
+    // The vertex count follows from the tiles count; refuse it before allocating anything.
+    const u32 x = m_u2TilesCount.m_uX, z = m_u2TilesCount.m_uY;
+    if (x < 1 || z < 1 || u64(x + u64(1)) * (z + u64(1)) > kMaxHeightsCount)
+        return false;
+    const u32 expected = (x + 1) * (z + 1);
+    const bool ok = s.GetClassVersion(kTypeId).m_uMinor > 0 ? SerializeHeightBytes(s, m_vfHeights, expected)
+                                                            : SerializeVector(s, m_vfHeights);
+    return ok && IsConsistent();
+}
+
+bool qCHeightMap::LocateCell(const qCVec2& xz, qSHeightMapCell* out) const
+{
+    const bool outsideX = LocateAxis(xz.m_fX - m_v3Corner.m_fX, m_v2Size.m_fX, m_u2TilesCount.m_uX,
+                                     m_v2TileSize.m_fX, out->m_uCellX, out->m_fFracX);
+    const bool outsideZ = LocateAxis(xz.m_fY - m_v3Corner.m_fZ, m_v2Size.m_fY, m_u2TilesCount.m_uY,
+                                     m_v2TileSize.m_fY, out->m_uCellZ, out->m_fFracZ);
+    const u32 stride = m_u2TilesCount.m_uX + 1;
+    out->m_uI00 = stride * out->m_uCellZ + out->m_uCellX;
+    out->m_uI10 = out->m_uI00 + 1;
+    out->m_uI01 = out->m_uI00 + stride;
+    out->m_uI11 = out->m_uI01 + 1;
+    return outsideX || outsideZ;
+}
+
+f32 qCHeightMap::GetHeight(const qSHeightMapCell& c) const
+{
+    const f32 fx = c.m_fFracX, fz = c.m_fFracZ;
+    const f32 h00 = m_vfHeights[c.m_uI00], h10 = m_vfHeights[c.m_uI10];
+    const f32 h01 = m_vfHeights[c.m_uI01], h11 = m_vfHeights[c.m_uI11];
+    return ((1.0f - fx) * h00 + fx * h10) * (1.0f - fz) + ((1.0f - fx) * h01 + fx * h11) * fz + m_v3Corner.m_fY;
+}
+
+qCVec2 qCHeightMap::GetSlope(const qSHeightMapCell& c) const
+{
+    const f32 fx = c.m_fFracX, fz = c.m_fFracZ;
+    const f32 h00 = m_vfHeights[c.m_uI00], h10 = m_vfHeights[c.m_uI10];
+    const f32 h01 = m_vfHeights[c.m_uI01], h11 = m_vfHeights[c.m_uI11];
+    return {((1.0f - fz) * (h10 - h00) + fz * (h11 - h01)) / m_v2TileSize.m_fX,
+            ((1.0f - fx) * (h01 - h00) + fx * (h11 - h10)) / m_v2TileSize.m_fY};
+}
+
+qCVec3 qCHeightMap::GetNormal(const qSHeightMapCell& c) const
+{
+    const qCVec2 slope = GetSlope(c);
+    qCVec3 n(-slope.m_fX, 1.0f, -slope.m_fY);
+    n.Normalize();
+    return n;
+}
+
+void qCHeightMap::GetTangents(const qSHeightMapCell& c, qCVec3* alongX, qCVec3* alongZ) const
+{
+    const qCVec2 slope = GetSlope(c);
+    alongX->Set(1.0f, slope.m_fX, 0.0f);
+    alongX->Normalize();
+    alongZ->Set(0.0f, slope.m_fY, 1.0f);
+    alongZ->Normalize();
+}
+
+qCVec2 qCHeightMap::GetCellPosition(const qSHeightMapCell& c) const
+{
+    return {(f32(c.m_uCellX) + c.m_fFracX) * m_v2TileSize.m_fX + m_v3Corner.m_fX,
+            (f32(c.m_uCellZ) + c.m_fFracZ) * m_v2TileSize.m_fY + m_v3Corner.m_fZ};
+}
+
+qCVec3 qCHeightMap::GetVertexPosition(u32 index) const
+{
+    const u32 stride = m_u2TilesCount.m_uX + 1;
+    return {f32(index % stride) * m_v2TileSize.m_fX + m_v3Corner.m_fX, m_vfHeights[index] + m_v3Corner.m_fY,
+            f32(index / stride) * m_v2TileSize.m_fY + m_v3Corner.m_fZ};
+}
+
+qCVec3 qCHeightMap::GetGridPoint(const qCUInt2& xz) const
+{
+    return {f32(xz.m_uX) * m_v2TileSize.m_fX + m_v3Corner.m_fX, m_vfHeights[GetVertexIndex(xz)] + m_v3Corner.m_fY,
+            f32(xz.m_uY) * m_v2TileSize.m_fY + m_v3Corner.m_fZ};
+}
+
+qCVec2 qCHeightMap::GetGridPointXZ(const qCUInt2& xz) const
+{
+    return {f32(xz.m_uX) * m_v2TileSize.m_fX + m_v3Corner.m_fX, f32(xz.m_uY) * m_v2TileSize.m_fY + m_v3Corner.m_fZ};
+}
+
+void qCHeightMap::GetBounds(qCBox3* out) const
+{
+    f32 lowest = 0.0f, highest = 0.0f;
+    for (u32 i = 0; i < m_vfHeights.GetCount(); ++i)
+    {
+        const f32 h = m_vfHeights[i];
+        if (i == 0 || h < lowest)
+            lowest = h;
+        if (i == 0 || h > highest)
+            highest = h;
+    }
+    out->Set(qCVec3(m_v3Corner.m_fX, m_v3Corner.m_fY + lowest, m_v3Corner.m_fZ),
+             qCVec3(f32(m_u2TilesCount.m_uX) * m_v2TileSize.m_fX + m_v3Corner.m_fX, m_v3Corner.m_fY + highest,
+                    f32(m_u2TilesCount.m_uY) * m_v2TileSize.m_fY + m_v3Corner.m_fZ));
+}

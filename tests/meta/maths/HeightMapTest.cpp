@@ -1,0 +1,398 @@
+#include "maths/Box.h"
+#include "meta/maths/HeightMap.h"
+#include "kernel/serialize/Serializer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Records floats, u32s, comments and data blocks with their labels, and reads them back in order.
+// Operation number m_iFailAt fails.
+class CTape : public qISerializer
+{
+public:
+    struct Entry
+    {
+        char kind; // f, u, d
+        std::string label;
+        std::vector<u8> bytes;
+    };
+    std::vector<Entry> m_aEntries;
+    std::vector<std::string> m_aComments;
+    size_t m_uRead = 0;
+    bool m_bSaving = true;
+    int m_iFailAt = -1;
+    int m_iOps = 0;
+
+    void Rewind()
+    {
+        m_bSaving = false;
+        m_uRead = 0;
+        m_iOps = 0;
+    }
+    // Makes the tape answer class version queries for the height map.
+    void RecordVersion(u16 major, u16 minor)
+    {
+        qSClassTableEntry entry;
+        entry.m_uId = qCHeightMap::kTypeId;
+        entry.m_uVersionMaj = major;
+        entry.m_uVersionMin = minor;
+        GetClassTable().Append(entry);
+    }
+    std::string Kinds() const
+    {
+        std::string k;
+        for (const Entry& e : m_aEntries)
+            k += e.kind;
+        return k;
+    }
+    void PutFloat(f32 v) { Put('f', &v, 4); }
+    void PutUInt(u32 v) { Put('u', &v, 4); }
+
+    bool IsSaving() const override { return m_bSaving; }
+    bool SerializeRoot(qISerializable*, const char*) override { return false; }
+    void Comment(const char* text) override { m_aComments.emplace_back(text); }
+    bool SerializeFloat(float& v, const char* label) override { return Op('f', &v, 4, label); }
+    bool SerializeUInt(u32& v, const char* label) override { return Op('u', &v, 4, label); }
+    bool SerializeData(void* data, u32 size, const char* label) override { return Op('d', data, size, label); }
+    bool SerializeInt(i32&, const char*) override { return false; }
+    bool SerializeWideChars(qCharW*, u32, const char*) override { return false; }
+    bool SerializeChars(qChar*, u32, const char*) override { return false; }
+    bool SerializeWideString(qCTString<qCharW>&, const char*) override { return false; }
+    bool SerializeString(qCTString<qChar>&, const char*) override { return false; }
+    bool SerializeUChar(u8&, const char*) override { return false; }
+    bool SerializeBool(bool&, const char*) override { return false; }
+    bool SerializeUInt64(u64&, const char*) override { return false; }
+    bool SerializeInt64(i64&, const char*) override { return false; }
+    bool SerializeObject(qISerializable&, const char*) override { return false; }
+    bool SerializeReference(qISerializable**, const char*) override { return false; }
+    qSClassVersion GetVersion() const override { return {1, 15}; }
+
+private:
+    void Put(char kind, const void* data, u32 size)
+    {
+        const u8* p = static_cast<const u8*>(data);
+        m_aEntries.push_back({kind, "", std::vector<u8>(p, p + size)});
+    }
+    bool Op(char kind, void* data, u32 size, const char* label)
+    {
+        if (m_iOps++ == m_iFailAt)
+            return false;
+        if (m_bSaving)
+        {
+            const u8* p = static_cast<const u8*>(data);
+            m_aEntries.push_back({kind, label ? label : "", std::vector<u8>(p, p + size)});
+            return true;
+        }
+        if (m_uRead >= m_aEntries.size())
+            return false;
+        const Entry& e = m_aEntries[m_uRead++];
+        if (e.kind != kind || e.bytes.size() != size)
+            return false;
+        if (size)
+            std::memcpy(data, e.bytes.data(), size);
+        return true;
+    }
+};
+
+// A (2, 1) map with heights 0..5 along the vertex order and a corner at (10, 1, 20).
+qCHeightMap MakeRamp()
+{
+    qCHeightMap map(qCUInt2(2, 1));
+    map.m_v3Corner.Set(10, 1, 20);
+    for (u32 i = 0; i < map.GetHeightsCount(); ++i)
+        *map.GetHeightPtr(i) = f32(i);
+    return map;
+}
+
+void ExpectSameMap(const qCHeightMap& a, const qCHeightMap& b)
+{
+    EXPECT_EQ(a.m_v3Corner, b.m_v3Corner);
+    EXPECT_EQ(a.m_v2Size, b.m_v2Size);
+    EXPECT_EQ(a.m_v2TileSize, b.m_v2TileSize);
+    EXPECT_EQ(a.m_u2TilesCount, b.m_u2TilesCount);
+    ASSERT_EQ(a.GetHeightsCount(), b.GetHeightsCount());
+    for (u32 i = 0; i < a.GetHeightsCount(); ++i)
+        EXPECT_EQ(*a.GetHeightPtr(i), *b.GetHeightPtr(i)) << i;
+}
+} // namespace
+
+TEST(HeightMap, ConstructionAndVertexIndexing)
+{
+    const qCHeightMap def;
+    EXPECT_EQ(def.GetTilesCount(), qCUInt2(4, 4));
+    EXPECT_EQ(def.m_v2Size, qCVec2(4, 4));
+    EXPECT_EQ(def.GetTileSize(), qCVec2(1, 1));
+    EXPECT_EQ(def.m_v3Corner, qCVec3(0, 0, 0));
+    ASSERT_EQ(def.GetHeightsCount(), 25u);
+    for (u32 i = 0; i < 25; ++i)
+        EXPECT_EQ(*def.GetHeightPtr(i), 0.0f);
+
+    const qCHeightMap map(qCUInt2(2, 3));
+    EXPECT_EQ(map.GetHeightsCount(), 12u);
+    EXPECT_EQ(map.GetVertexIndex(qCUInt2(2, 3)), 11u);
+    EXPECT_EQ(map.GetVertexIndex(qCUInt2(1, 2)), 7u);
+    EXPECT_EQ(map.m_v2Size, qCVec2(2, 3));
+}
+
+TEST(HeightMap, VertexAndGridPositions)
+{
+    qCHeightMap map = MakeRamp();
+    map.m_v2TileSize.Set(2, 3);
+    // Vertex 4 is column 1 of row 1.
+    EXPECT_EQ(map.GetVertexPosition(4), qCVec3(12, 5, 23));
+    EXPECT_EQ(map.GetGridPoint(qCUInt2(1, 1)), qCVec3(12, 5, 23));
+    EXPECT_EQ(map.GetVertexPosition(2), qCVec3(14, 3, 20));
+    EXPECT_EQ(map.GetGridPointXZ(qCUInt2(2, 1)), qCVec2(14, 23));
+}
+
+TEST(HeightMap, ResizeClampsTheCountButSizesFromTheRequest)
+{
+    qCHeightMap map(qCUInt2(2, 2));
+    map.m_v2TileSize.Set(2, 0.5f);
+    map.Resize(qCUInt2(0, 3), 7);
+    EXPECT_EQ(map.GetTilesCount(), qCUInt2(1, 3));
+    EXPECT_EQ(map.m_v2Size, qCVec2(0, 1.5f));
+    ASSERT_EQ(map.GetHeightsCount(), 8u);
+    for (u32 i = 0; i < 8; ++i)
+        EXPECT_EQ(*map.GetHeightPtr(i), 7.0f);
+
+    // The editor's count change flattens every height, old or new.
+    qCHeightMap edited;
+    edited.m_v2TileSize.Set(2, 2);
+    *edited.GetHeightPtr(0) = 5;
+    edited._UiSetTilesCount(qCUInt2(3, 1));
+    EXPECT_EQ(edited.m_v2Size, qCVec2(6, 2));
+    ASSERT_EQ(edited.GetHeightsCount(), 8u);
+    for (u32 i = 0; i < 8; ++i)
+        EXPECT_EQ(*edited.GetHeightPtr(i), 0.0f);
+}
+
+TEST(HeightMap, TileSizeAndCopyLeaveTheExtents)
+{
+    qCHeightMap map(qCUInt2(4, 2));
+    map.SetTileSize(qCVec2(0.05f, 2));
+    EXPECT_EQ(map.GetTileSize(), qCVec2(0.1f, 2));
+    EXPECT_EQ(map.m_v2Size, qCVec2(4, 2));
+    // Bounds follow the tile size at once.
+    qCBox3 box;
+    map.GetBounds(&box);
+    EXPECT_FLOAT_EQ(box.m_v3Max.m_fX, 0.4f);
+    EXPECT_EQ(box.m_v3Max.m_fZ, 4.0f);
+
+    qCHeightMap target(qCUInt2(1, 1));
+    target.CopyFrom(MakeRamp());
+    EXPECT_EQ(target.m_v2Size, qCVec2(1, 1));
+    EXPECT_EQ(target.GetTilesCount(), qCUInt2(2, 1));
+    EXPECT_EQ(target.m_v3Corner, qCVec3(10, 1, 20));
+    ASSERT_EQ(target.GetHeightsCount(), 6u);
+    EXPECT_EQ(*target.GetHeightPtr(5), 5.0f);
+
+    qCHeightMap resized = MakeRamp();
+    resized.m_v2Size.Set(9, 9);
+    const qCHeightMap copy(resized);
+    ExpectSameMap(copy, resized);
+}
+
+TEST(HeightMap, LocateCellClampsOutsidePoints)
+{
+    const qCHeightMap map(qCUInt2(2, 1));
+    struct Case
+    {
+        qCVec2 xz;
+        u32 cellX, cellZ;
+        f32 fracX, fracZ;
+        bool outside;
+    };
+    const Case cases[] = {
+        {{-1, 0.5f}, 0, 0, 0, 0.5f, true},  {{2, 0.5f}, 1, 0, 1, 0.5f, true},
+        {{1.25f, 0.5f}, 1, 0, 0.25f, 0.5f, false}, {{0.5f, 7}, 0, 0, 0.5f, 1, true},
+        {{0, 0}, 0, 0, 0, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        qSHeightMapCell cell;
+        EXPECT_EQ(map.LocateCell(c.xz, &cell), c.outside) << c.xz.m_fX << "," << c.xz.m_fY;
+        EXPECT_EQ(cell.m_uCellX, c.cellX);
+        EXPECT_EQ(cell.m_uCellZ, c.cellZ);
+        EXPECT_EQ(cell.m_fFracX, c.fracX);
+        EXPECT_EQ(cell.m_fFracZ, c.fracZ);
+        EXPECT_EQ(cell.m_uI00, 3 * c.cellZ + c.cellX);
+        EXPECT_EQ(cell.m_uI10, cell.m_uI00 + 1);
+        EXPECT_EQ(cell.m_uI01, cell.m_uI00 + 3);
+        EXPECT_EQ(cell.m_uI11, cell.m_uI00 + 4);
+    }
+}
+
+TEST(HeightMap, LocateCellStaysInsideTheTilesWhenExtentsAreStale)
+{
+    // Shrinking the tile size keeps the old, larger extents: points past the tiles must still
+    // land in the last cell.
+    qCHeightMap map(qCUInt2(4, 4));
+    map.m_v2TileSize.Set(2, 2);
+    map.Resize(qCUInt2(4, 4), 0);
+    map.SetTileSize(qCVec2(1, 1));
+    for (f32 x : {4.0f, 6.5f, NAN})
+    {
+        qSHeightMapCell cell;
+        EXPECT_TRUE(map.LocateCell(qCVec2(x, 1.5f), &cell));
+        EXPECT_EQ(cell.m_uCellX, 3u);
+        EXPECT_EQ(cell.m_fFracX, 1.0f);
+        EXPECT_LT(cell.m_uI11, map.GetHeightsCount());
+    }
+}
+
+TEST(HeightMap, SamplingInsideACell)
+{
+    qCHeightMap map(qCUInt2(1, 1));
+    map.m_v3Corner.Set(0, 10, 0);
+    map.SetTileSize(qCVec2(2, 4));
+    map.Resize(qCUInt2(1, 1), 0);
+    // h00 = 0, h10 = 2, h01 = 4, h11 = 10.
+    *map.GetHeightPtr(1) = 2;
+    *map.GetHeightPtr(2) = 4;
+    *map.GetHeightPtr(3) = 10;
+    qSHeightMapCell cell;
+    ASSERT_FALSE(map.LocateCell(qCVec2(0.5f, 1), &cell));
+    EXPECT_EQ(cell.m_fFracX, 0.25f);
+    EXPECT_EQ(cell.m_fFracZ, 0.25f);
+    // (0.75*0 + 0.25*2)*0.75 + (0.75*4 + 0.25*10)*0.25 + 10
+    EXPECT_FLOAT_EQ(map.GetHeight(cell), 0.375f + 1.375f + 10);
+    // dh/dx = (0.75*2 + 0.25*6)/2, dh/dz = (0.75*4 + 0.25*8)/4
+    EXPECT_EQ(map.GetSlope(cell), qCVec2(1.5f, 1.25f));
+    EXPECT_EQ(map.GetCellPosition(cell), qCVec2(0.5f, 1));
+
+    qCHeightMap flat(qCUInt2(2, 2));
+    ASSERT_FALSE(flat.LocateCell(qCVec2(1.5f, 0.5f), &cell));
+    EXPECT_EQ(flat.GetNormal(cell), qCVec3(0, 1, 0));
+
+    // Rising by 1 per unit along x.
+    for (u32 i = 0; i < flat.GetHeightsCount(); ++i)
+        *flat.GetHeightPtr(i) = f32(i % 3);
+    const f32 r = 1.0f / std::sqrt(2.0f);
+    const qCVec3 n = flat.GetNormal(cell);
+    EXPECT_FLOAT_EQ(n.m_fX, -r);
+    EXPECT_FLOAT_EQ(n.m_fY, r);
+    EXPECT_EQ(n.m_fZ, 0.0f);
+    qCVec3 alongX, alongZ;
+    flat.GetTangents(cell, &alongX, &alongZ);
+    EXPECT_FLOAT_EQ(alongX.m_fX, r);
+    EXPECT_FLOAT_EQ(alongX.m_fY, r);
+    EXPECT_EQ(alongZ, qCVec3(0, 0, 1));
+}
+
+TEST(HeightMap, BoundsSpanTheHeightsAndTiles)
+{
+    qCHeightMap map = MakeRamp();
+    *map.GetHeightPtr(3) = -4;
+    qCBox3 box;
+    map.GetBounds(&box);
+    EXPECT_EQ(box.m_v3Min, qCVec3(10, -3, 20));
+    EXPECT_EQ(box.m_v3Max, qCVec3(12, 6, 21));
+}
+
+TEST(HeightMap, WritesTheCompactFormAndReadsItBack)
+{
+    qCHeightMap map = MakeRamp();
+    map.m_v2Size.Set(1.5f, 1); // extents are stored as they are, not recomputed
+    CTape tape;
+    ASSERT_TRUE(map.Serialize(tape));
+    EXPECT_EQ(tape.Kinds(), "fffffffuuud");
+    ASSERT_EQ(tape.m_aComments.size(), 1u);
+    EXPECT_EQ(tape.m_aComments[0], "typeof(qCTVector<t_Object>)");
+    EXPECT_EQ(tape.m_aEntries[10].label, "Bytes");
+    EXPECT_EQ(tape.m_aEntries[10].bytes.size(), 24u);
+    u32 storedCount = 0;
+    std::memcpy(&storedCount, tape.m_aEntries[9].bytes.data(), 4);
+    EXPECT_EQ(storedCount, 6u);
+
+    tape.Rewind();
+    tape.RecordVersion(1, 1);
+    qCHeightMap read(qCUInt2(7, 7));
+    ASSERT_TRUE(read.Serialize(tape));
+    ExpectSameMap(read, map);
+
+    // Stops at the first failure, whichever operation it is.
+    for (int failAt = 0; failAt < 11; ++failAt)
+    {
+        tape.Rewind();
+        tape.m_iFailAt = failAt;
+        qCHeightMap partial;
+        EXPECT_FALSE(partial.Serialize(tape)) << failAt;
+        EXPECT_EQ(tape.m_iOps, failAt + 1);
+    }
+}
+
+TEST(HeightMap, ReadsVersionOneZeroAsAnElementList)
+{
+    CTape tape;
+    for (f32 v : {1.0f, 2.0f, 3.0f, 1.0f, 1.0f, 1.0f, 1.0f})
+        tape.PutFloat(v);
+    tape.PutUInt(1);
+    tape.PutUInt(1);
+    tape.PutUInt(4);
+    for (f32 v : {5.0f, 6.0f, 7.0f, 8.0f})
+        tape.PutFloat(v);
+    tape.Rewind();
+    tape.RecordVersion(1, 0);
+    qCHeightMap map;
+    ASSERT_TRUE(map.Serialize(tape));
+    EXPECT_EQ(map.m_v3Corner, qCVec3(1, 2, 3));
+    EXPECT_EQ(map.GetTilesCount(), qCUInt2(1, 1));
+    ASSERT_EQ(map.GetHeightsCount(), 4u);
+    EXPECT_EQ(*map.GetHeightPtr(3), 8.0f);
+
+    // The same data under version 1.1 expects the raw block and fails.
+    tape.Rewind();
+    tape.GetClassTable().Clear();
+    tape.RecordVersion(1, 1);
+    qCHeightMap compact;
+    EXPECT_FALSE(compact.Serialize(tape));
+}
+
+TEST(HeightMap, RefusesLoadsWhoseHeightsDisagreeWithTheTiles)
+{
+    struct Case
+    {
+        const char* what;
+        f32 extentX;
+        f32 tileX;
+        u32 countX, countZ;
+        u32 storedHeights;
+    };
+    const f32 nan = NAN;
+    const Case cases[] = {
+        {"fits", 2, 1, 2, 1, 6},
+        {"too few heights", 2, 1, 2, 1, 5},
+        {"too many heights", 2, 1, 2, 1, 7},
+        {"extent past the tiles", 2.5f, 1, 2, 1, 6},
+        {"nan extent", nan, 1, 2, 1, 6},
+        {"nan tile size", 2, nan, 2, 1, 6},
+        {"no tiles", 0, 1, 0, 1, 2},
+        {"huge count", 1, 1, 0xFFFFu, 0xFFFFu, 6},
+        {"count wraps", 1, 1, 0xFFFFFFFFu, 1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        CTape tape;
+        for (f32 v : {0.0f, 0.0f, 0.0f, c.extentX, 1.0f, c.tileX, 1.0f})
+            tape.PutFloat(v);
+        tape.PutUInt(c.countX);
+        tape.PutUInt(c.countZ);
+        tape.PutUInt(c.storedHeights);
+        std::vector<f32> heights(c.storedHeights, 1.0f);
+        tape.m_aEntries.push_back({'d', "Bytes", std::vector<u8>(reinterpret_cast<const u8*>(heights.data()),
+                                                                 reinterpret_cast<const u8*>(heights.data()) +
+                                                                     heights.size() * 4)});
+        tape.Rewind();
+        tape.RecordVersion(1, 1);
+        qCHeightMap map;
+        const bool loads = std::string(c.what) == "fits" || std::string(c.what) == "extent past the tiles";
+        EXPECT_EQ(map.Serialize(tape), loads) << c.what;
+    }
+}
