@@ -1,5 +1,7 @@
 #include "app/Thread.h"
 
+#include "kernel/system/Log.h"
+
 #include "kernel/system/StartHook.h"
 #include "kernel/memory/MemoryManager.h"
 #include "kernel/system/SystemServices.h"
@@ -71,8 +73,8 @@ bool ApplyNice(u64 id, u32 priority)
     if (setpriority(PRIO_PROCESS, who, nice) == 0)
         return true;
     if ((errno == EPERM || errno == EACCES) && !gPriorityRefusalLogged.exchange(true))
-        std::fprintf(stderr, "Thread priority %" PRIu32 " needs privileges this process lacks: threads keep "
-                             "their current priority\n", priority);
+        qLogWarn("Thread priority %" PRIu32 " needs privileges this process lacks: threads keep their current "
+                 "priority", priority);
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "meta/MetaItem.h"
 
 #include "kernel/memory/MemoryManager.h"
+#include "kernel/system/Log.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -9,8 +10,7 @@ namespace
 {
 void DefaultMetaMessage(const char* text)
 {
-    std::fprintf(stderr, "[Meta] %s\n", text);
-    std::fflush(stderr);
+    qLog(qSLogLevel::Error, "[Meta] %s", text);
 }
 
 constinit qFnMetaMessage s_pfnMetaMessage = nullptr;

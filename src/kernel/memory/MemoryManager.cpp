@@ -1,5 +1,7 @@
 #include "kernel/memory/MemoryManager.h"
 
+#include "kernel/system/Log.h"
+
 #include "platform/AlignedHeap.h"
 
 #include <cinttypes>
@@ -66,7 +68,6 @@ void qCBasicVectorAllocator::Free(void* block)
 
 void qFatalOutOfMemory(u64 size, u64 alignment)
 {
-    std::fprintf(stderr, "Out of memory: %" PRIu64 " bytes at alignment %" PRIu64 "\n", size, alignment);
-    std::fflush(stderr);
+    qLog(qSLogLevel::Fatal, "Out of memory: %" PRIu64 " bytes at alignment %" PRIu64, size, alignment);
     std::abort();
 }
