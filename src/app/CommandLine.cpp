@@ -1,14 +1,12 @@
 #include "app/CommandLine.h"
 
+#include "app/Thread.h"
 #include "kernel/system/Process.h"
 #include "kernel/system/StartHook.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-
-#include <pthread.h>
-#include <sched.h>
 
 namespace
 {
@@ -29,19 +27,6 @@ u32 ArgumentCount(const qSApplicationArgs* args)
 bool BeginsWith(const char* text, const char* prefix, size_t length)
 {
     return text && std::strncmp(text, prefix, length) == 0;
-}
-
-void SetCurrentThreadAffinity(u32 mask)
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    for (u32 cpu = 0; cpu < 32; ++cpu)
-    {
-        if (mask & (1u << cpu))
-            CPU_SET(cpu, &set);
-    }
-    // Best effort: a mask naming no usable processor is refused and changes nothing.
-    pthread_setaffinity_np(pthread_self(), sizeof(set), &set);
 }
 } // namespace
 
@@ -131,6 +116,7 @@ void ReadProcessSwitches(const qSApplicationArgs* args)
     SetHeadless(HasCommandLineSwitch(args, "-cmdline"));
 
     u32 mask = 0;
+    // Best effort: a mask naming no usable processor is refused and changes nothing.
     if (GetMainThreadAffinityMask(args, mask))
         SetCurrentThreadAffinity(mask);
     // High-DPI awareness is the window layer's business here: nothing to ask the system for.

@@ -1,29 +1,23 @@
 #include "app/Thread.h"
 
-#include "kernel/system/Log.h"
-
-#include "kernel/system/StartHook.h"
 #include "kernel/memory/MemoryManager.h"
+#include "kernel/system/Log.h"
+#include "kernel/system/StartHook.h"
 #include "kernel/system/SystemServices.h"
-
-#include <pthread.h>
-#include <sched.h>
-#include <sys/resource.h>
-#include <unistd.h>
+#include "platform/Clock.h"
+#include "platform/SystemInfo.h"
+#include "platform/Threads.h"
 
 #include <chrono>
-#include <cerrno>
 #include <cinttypes>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <new>
 #include <thread>
 
 // Shared between the creator's handle and the thread itself; the last of the two frees it.
 struct qSThreadControl
 {
-    pthread_t m_oThread{};
+    qTPlatformThread m_oThread = 0;
     qSThreadParams m_oParams;
     std::atomic<u32> m_uRefs{2};
     std::mutex m_oMutex;
@@ -33,7 +27,7 @@ struct qSThreadControl
     bool m_bResumed = true;    // false while a suspended thread waits at its gate
     bool m_bAbandoned = false; // the handle was closed: a thread still at its gate ends there
     bool m_bFinished = false;
-    bool m_bReaped = false;    // joined or detached: the pthread_t may no longer be used
+    bool m_bReaped = false;    // joined or detached: m_oThread may no longer be used
 };
 
 namespace
@@ -65,29 +59,16 @@ void ReleaseControl(qSThreadControl* control)
 bool ApplyNice(u64 id, u32 priority)
 {
     const i32 nice = GetThreadPriorityNice(priority);
-    const id_t who = static_cast<id_t>(id);
-    errno = 0;
-    const int current = getpriority(PRIO_PROCESS, who);
-    if (errno == 0 && current == nice)
+    i32 current = 0;
+    if (GetPlatformThreadNice(id, current) && current == nice)
         return true;
-    if (setpriority(PRIO_PROCESS, who, nice) == 0)
+    const qEPlatformNiceResult result = SetPlatformThreadNice(id, nice);
+    if (result == qEPlatformNiceResult::Applied)
         return true;
-    if ((errno == EPERM || errno == EACCES) && !gPriorityRefusalLogged.exchange(true))
+    if (result == qEPlatformNiceResult::Refused && !gPriorityRefusalLogged.exchange(true))
         qLogWarn("Thread priority %" PRIu32 " needs privileges this process lacks: threads keep their current "
                  "priority", priority);
     return false;
-}
-
-bool ApplyAffinity(pthread_t thread, u32 mask)
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    for (u32 cpu = 0; cpu < 32; ++cpu)
-    {
-        if (mask & (1u << cpu))
-            CPU_SET(cpu, &set);
-    }
-    return pthread_setaffinity_np(thread, sizeof(set), &set) == 0;
 }
 
 // Name, affinity, worker mark around the entry function.
@@ -96,7 +77,7 @@ void RunEntry(const qSThreadParams& params)
     if (params.m_sName.GetLength() != 0)
         SetCurrentThreadName(params.m_sName);
     if (params.m_uAffinityMask != 0)
-        ApplyAffinity(pthread_self(), params.m_uAffinityMask);
+        SetCurrentThreadAffinity(params.m_uAffinityMask);
     if (params.m_bRunNotification)
         SetWorkerMark(true);
     if (params.m_pEntry)
@@ -129,11 +110,6 @@ void* ThreadEntry(void* argument)
     return nullptr;
 }
 
-u64 NowMicroseconds()
-{
-    using namespace std::chrono;
-    return static_cast<u64>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
-}
 } // namespace
 
 i32 GetThreadPriorityNice(u32 priority)
@@ -155,11 +131,11 @@ qSThreadParams MakeThreadParams(const qCTStringRef<>& name, u32 priority)
 
 u64 GetThreadStackSize(u64 requested)
 {
-    const u64 page = static_cast<u64>(sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096);
     u64 size = requested < kStackFloor ? kStackFloor : requested;
-    if (size < static_cast<u64>(PTHREAD_STACK_MIN))
-        size = static_cast<u64>(PTHREAD_STACK_MIN);
-    return AlignUp(size, page);
+    const u64 minimum = GetPlatformThreadStackMinimum();
+    if (size < minimum)
+        size = minimum;
+    return AlignUp(size, GetPlatformPageSize());
 }
 
 namespace
@@ -175,15 +151,7 @@ bool StartThreadInto(const qSThreadParams& params, qHThread* outHandle, u64* out
     control->m_oParams = params;
     control->m_bResumed = !params.m_bCreateSuspended;
 
-    pthread_attr_t attributes;
-    bool created = pthread_attr_init(&attributes) == 0;
-    if (created)
-    {
-        pthread_attr_setstacksize(&attributes, GetThreadStackSize(params.m_uStackSize));
-        created = pthread_create(&control->m_oThread, &attributes, ThreadEntry, control) == 0;
-        pthread_attr_destroy(&attributes);
-    }
-    if (!created)
+    if (!StartPlatformThread(control->m_oThread, GetThreadStackSize(params.m_uStackSize), ThreadEntry, control))
     {
         control->~qSThreadControl();
         GetMemoryManager()->FreeBlock(control);
@@ -230,7 +198,7 @@ void ReapEnded(std::unique_lock<std::mutex>& lock, qHThread thread)
     thread->m_bReaped = true;
     lock.unlock();
     if (join)
-        pthread_join(thread->m_oThread, nullptr);
+        JoinPlatformThread(thread->m_oThread);
 }
 } // namespace
 
@@ -276,7 +244,7 @@ void CloseThreadHandle(qHThread thread)
         thread->m_oCondition.notify_all();
     }
     if (detach)
-        pthread_detach(thread->m_oThread);
+        DetachPlatformThread(thread->m_oThread);
     ReleaseControl(thread);
 }
 
@@ -302,49 +270,38 @@ bool SetThreadAffinity(qHThread thread, u32 mask)
     std::lock_guard<std::mutex> lock(thread->m_oMutex);
     if (thread->m_bReaped)
         return false;
-    return ApplyAffinity(thread->m_oThread, mask);
+    return SetPlatformThreadAffinity(thread->m_oThread, mask);
 }
 
 u32 CutThreadName(const qCTStringRef<>& name, char (&out)[16])
 {
-    const char* text = name.GetData();
-    const u32 length = name.GetLength();
-    u32 kept = length < 15 ? length : 15;
-    if (kept < length)
-    {
-        // Never keep half of a UTF-8 sequence.
-        while (kept > 0 && (static_cast<unsigned char>(text[kept]) & 0xC0) == 0x80)
-            --kept;
-    }
-    if (kept)
-        std::memcpy(out, text, kept);
-    out[kept] = '\0';
-    return kept;
+    return CutPlatformThreadName(name.GetData(), name.GetLength(), out);
 }
 
 bool SetThreadNameOf(qHThread thread, const qCTStringRef<>& name)
 {
     if (!thread)
         return false;
-    char cut[16];
-    CutThreadName(name, cut);
     std::lock_guard<std::mutex> lock(thread->m_oMutex);
     if (thread->m_bReaped)
         return false;
-    return pthread_setname_np(thread->m_oThread, cut) == 0;
+    return SetPlatformThreadName(thread->m_oThread, name.GetData(), name.GetLength());
 }
 
 void SetCurrentThreadName(const qCTStringRef<>& name)
 {
-    char cut[16];
-    CutThreadName(name, cut);
-    pthread_setname_np(pthread_self(), cut);
+    SetPlatformThreadName(GetCurrentPlatformThread(), name.GetData(), name.GetLength());
+}
+
+bool SetCurrentThreadAffinity(u32 mask)
+{
+    return SetPlatformThreadAffinity(GetCurrentPlatformThread(), mask);
 }
 
 u64 GetCurrentThreadId()
 {
     if (t_uThreadId == 0)
-        t_uThreadId = static_cast<u64>(gettid());
+        t_uThreadId = GetPlatformThreadId();
     return t_uThreadId;
 }
 
@@ -588,13 +545,13 @@ bool qCCriticalSection::IsHeldByCurrentThread() const
 
 bool qCCriticalSection::TryEnterFor(i64 timeoutUs)
 {
-    const u64 start = NowMicroseconds();
+    const u64 start = GetMonotonicMicroseconds();
     for (;;)
     {
         if (TryEnter())
             return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (static_cast<i64>(NowMicroseconds() - start) >= timeoutUs)
+        SleepPlatformMilliseconds(5);
+        if (static_cast<i64>(GetMonotonicMicroseconds() - start) >= timeoutUs)
             return false;
     }
 }
@@ -604,15 +561,7 @@ bool qCCriticalSection::TryEnterFor(i64 timeoutUs)
 
 u32 GetProcessorCountNow()
 {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof(set), &set) == 0)
-    {
-        const int count = CPU_COUNT(&set);
-        if (count > 0)
-            return static_cast<u32>(count);
-    }
-    const long online = sysconf(_SC_NPROCESSORS_ONLN);
-    return online > 0 ? static_cast<u32>(online) : 1;
+    return GetPlatformProcessorCount();
 }
 
 u32 GetProcessorCount()
@@ -633,11 +582,7 @@ u32 GetSleepMilliseconds(i64 us)
 
 void SleepMicroseconds(i64 us)
 {
-    const u32 ms = GetSleepMilliseconds(us);
-    if (ms == 0)
-        std::this_thread::yield();
-    else
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    SleepPlatformMilliseconds(GetSleepMilliseconds(us));
 }
 
 void SetMainWindowHandle(void* window)

@@ -71,7 +71,10 @@ void CloseThreadHandle(qHThread thread);
 u64 GetThreadIdOf(qHThread thread);
 // Best effort: raising a priority needs privileges; a refusal is logged once and ignored.
 bool SetThreadPriorityIndex(qHThread thread, u32 priority);
+// Lets the thread run only on processors 0..31 of mask; a mask naming no usable processor is
+// refused and changes nothing.
 bool SetThreadAffinity(qHThread thread, u32 mask);
+bool SetCurrentThreadAffinity(u32 mask);
 // Names are cut to the 15 bytes the system keeps (never inside a UTF-8 sequence).
 bool SetThreadNameOf(qHThread thread, const qCTStringRef<>& name);
 void SetCurrentThreadName(const qCTStringRef<>& name);

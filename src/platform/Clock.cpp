@@ -1,12 +1,36 @@
 #include "platform/Clock.h"
 
+#include <cerrno>
 #include <ctime>
 
-u32 GetTimerMilliseconds()
+#include <sched.h>
+
+namespace
+{
+timespec ReadMonotonic()
 {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
+    return now;
+}
+} // namespace
+
+u32 GetTimerMilliseconds()
+{
+    const timespec now = ReadMonotonic();
     return u32(u64(now.tv_sec) * 1000u + u64(now.tv_nsec) / 1000000u);
+}
+
+u64 GetMonotonicNanoseconds()
+{
+    const timespec now = ReadMonotonic();
+    return u64(now.tv_sec) * 1000000000u + u64(now.tv_nsec);
+}
+
+u64 GetMonotonicMicroseconds()
+{
+    const timespec now = ReadMonotonic();
+    return u64(now.tv_sec) * 1000000u + u64(now.tv_nsec) / 1000u;
 }
 
 i64 GetWallClockMicroseconds()
@@ -14,4 +38,25 @@ i64 GetWallClockMicroseconds()
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     return i64(now.tv_sec) * 1000000 + i64(now.tv_nsec) / 1000;
+}
+
+void SleepPlatformMilliseconds(u32 ms)
+{
+    if (ms == 0)
+    {
+        sched_yield();
+        return;
+    }
+    // An absolute deadline: a sleep resumed after a signal does not start over.
+    timespec until = ReadMonotonic();
+    until.tv_sec += time_t(ms / 1000);
+    until.tv_nsec += long(ms % 1000) * 1000000L;
+    if (until.tv_nsec >= 1000000000L)
+    {
+        until.tv_nsec -= 1000000000L;
+        ++until.tv_sec;
+    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR)
+    {
+    }
 }

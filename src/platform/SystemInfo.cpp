@@ -1,9 +1,12 @@
 #include "platform/SystemInfo.h"
 
 #include <cerrno>
-#include <pwd.h>
-#include <unistd.h>
+#include <cstring>
 #include <vector>
+
+#include <pwd.h>
+#include <sched.h>
+#include <unistd.h>
 
 bool GetPlatformExecutablePath(std::string& out)
 {
@@ -44,4 +47,37 @@ bool GetPlatformUserName(std::string& out)
         out = found->pw_name;
         return true;
     }
+}
+
+u64 GetPlatformPageSize()
+{
+    const long size = sysconf(_SC_PAGESIZE);
+    return size > 0 ? u64(size) : 4096;
+}
+
+u64 GetPlatformPhysicalMemory()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    return pages > 0 && pageSize > 0 ? u64(pages) * u64(pageSize) : 0;
+}
+
+u32 GetPlatformProcessorCount()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+    {
+        const int count = CPU_COUNT(&set);
+        if (count > 0)
+            return u32(count);
+    }
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? u32(online) : 1;
+}
+
+const char* GetPlatformErrorText(i32 code, char (&buffer)[256])
+{
+    // The GNU strerror_r: the text is either in buffer or a static one.
+    const char* text = strerror_r(code, buffer, sizeof(buffer));
+    return text ? text : "";
 }

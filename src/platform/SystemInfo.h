@@ -1,5 +1,7 @@
-// Facts about the running program and its user, as the system gives them.
+// Facts about the running program, its user and the machine, as the system gives them.
 #pragma once
+
+#include "platform/Types.h"
 
 #include <string>
 
@@ -7,3 +9,13 @@
 bool GetPlatformExecutablePath(std::string& out);
 // The login name of the effective user; false when the user database has no entry for it.
 bool GetPlatformUserName(std::string& out);
+
+// The size of a memory page in bytes (4096 when the system does not say).
+u64 GetPlatformPageSize();
+// The machine's physical memory in bytes; 0 when the system does not say.
+u64 GetPlatformPhysicalMemory();
+// Logical processors the calling thread may run on (at least 1).
+u32 GetPlatformProcessorCount();
+
+// The C library's text for an errno code, in buffer or a static text; never null.
+const char* GetPlatformErrorText(i32 code, char (&buffer)[256]);

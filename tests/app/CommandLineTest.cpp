@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -122,6 +125,32 @@ TEST(CommandLine, AffinityMask)
         EXPECT_EQ(GetMainThreadAffinityMask(args.Get(), mask), c.given) << (c.arguments.empty() ? "" : c.arguments[0]);
         EXPECT_EQ(mask, c.mask) << (c.arguments.empty() ? "" : c.arguments[0]);
     }
+}
+
+TEST(CommandLine, AffinitySwitchPinsTheCallingThread)
+{
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(allowed), &allowed), 0);
+    u32 cpu = 0;
+    while (cpu < 32 && !CPU_ISSET(cpu, &allowed))
+        ++cpu;
+    if (cpu == 32)
+        GTEST_SKIP() << "no processor below 32 available";
+    const bool headless = IsHeadless();
+    const u32 mode = GetRunMode();
+    // On a thread of its own, so that the test program keeps its processors.
+    std::thread pinned([cpu] {
+        const std::string value = "-tam=" + std::to_string(1u << cpu);
+        qSArgs args({value.c_str()});
+        ReadProcessSwitches(args.Get());
+        cpu_set_t set;
+        ASSERT_EQ(sched_getaffinity(0, sizeof(set), &set), 0);
+        EXPECT_EQ(CPU_COUNT(&set), 1);
+        EXPECT_TRUE(CPU_ISSET(cpu, &set));
+    });
+    pinned.join();
+    SetHeadless(headless);
+    SetRunMode(mode);
 }
 
 TEST(CommandLine, PerformanceProfileSwitch)

@@ -1,6 +1,6 @@
 #include "kernel/memory/MemoryStats.h"
 
-#include <unistd.h>
+#include "platform/SystemInfo.h"
 
 namespace
 {
@@ -188,7 +188,5 @@ qCTStringRef<qChar> GetContainerKindName(u32 kind)
 
 u64 GetTotalPhysicalMemory()
 {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    return pages > 0 && pageSize > 0 ? u64(pages) * u64(pageSize) : 0;
+    return GetPlatformPhysicalMemory();
 }

@@ -102,13 +102,21 @@ qSDateTime FromSeconds(i64 seconds, bool local, bool* ok)
 
 qSDateTime Now(bool local)
 {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
+    const i64 us = GetWallClockMicroseconds();
+    // Floored, so that a time before 1970 still splits into a second and a positive remainder.
+    i64 seconds = us / 1000000;
+    i64 remainder = us % 1000000;
+    if (remainder < 0)
+    {
+        --seconds;
+        remainder += 1000000;
+    }
+    const time_t t = time_t(seconds);
     tm parts{};
-    if (!(local ? localtime_r(&now.tv_sec, &parts) : gmtime_r(&now.tv_sec, &parts)))
+    if (!(local ? localtime_r(&t, &parts) : gmtime_r(&t, &parts)))
         return qSDateTime{};
     qSDateTime result = qSDateTime::FromTm(parts);
-    result.m_uMillisecond = u16(now.tv_nsec / 1000000);
+    result.m_uMillisecond = u16(remainder / 1000);
     return result;
 }
 } // namespace

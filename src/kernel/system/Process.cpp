@@ -1,12 +1,11 @@
 #include "kernel/system/Process.h"
 
+#include "platform/ProcessControl.h"
+#include "platform/Threads.h"
+
 #include <atomic>
-#include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
-
-#include <sys/resource.h>
 
 namespace
 {
@@ -84,7 +83,7 @@ void SetHeadless(bool headless)
 
 void qDebugTrap()
 {
-    std::raise(SIGTRAP);
+    RaisePlatformDebugTrap();
     // Reached only when the trap is ignored or a debugger lets the program go on.
     std::abort();
 }
@@ -146,13 +145,12 @@ bool HasNoSettingsPath()
 
 bool RaiseProcessPriority()
 {
-    constexpr int kRaisedNice = -5;
-    errno = 0;
-    const int current = getpriority(PRIO_PROCESS, 0);
-    if (errno == 0 && current <= kRaisedNice)
+    constexpr i32 kRaisedNice = -5;
+    i32 current = 0;
+    if (GetPlatformThreadNice(0, current) && current <= kRaisedNice)
         return true; // already as high: never lower it
-    // Without the privilege (EPERM, EACCES) the program simply runs at its current priority.
-    return setpriority(PRIO_PROCESS, 0, kRaisedNice) == 0;
+    // Without the privilege the program simply runs at its current priority.
+    return SetPlatformThreadNice(0, kRaisedNice) == qEPlatformNiceResult::Applied;
 }
 
 namespace
@@ -160,11 +158,8 @@ namespace
 std::atomic<bool> gStopRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler needs a lock-free flag");
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM};
-struct sigaction gPreviousActions[2];
-bool gStopHandlersInstalled = false;
-
-extern "C" void OnStopSignal(int)
+// Runs inside the signal handler.
+void OnStopSignal()
 {
     gStopRequested.store(true, std::memory_order_relaxed);
 }
@@ -183,25 +178,12 @@ bool IsProcessStopRequested()
 void InstallStopSignalHandlers()
 {
     gStopRequested.store(false, std::memory_order_relaxed);
-    if (gStopHandlersInstalled)
-        return;
-    struct sigaction action;
-    std::memset(&action, 0, sizeof(action));
-    action.sa_handler = &OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (u32 i = 0; i < 2; ++i)
-        sigaction(kStopSignals[i], &action, &gPreviousActions[i]);
-    gStopHandlersInstalled = true;
+    InstallPlatformStopHandlers(&OnStopSignal);
 }
 
 void RestoreStopSignalHandlers()
 {
-    if (!gStopHandlersInstalled)
-        return;
-    for (u32 i = 0; i < 2; ++i)
-        sigaction(kStopSignals[i], &gPreviousActions[i], nullptr);
-    gStopHandlersInstalled = false;
+    RestorePlatformStopHandlers();
 }
 
 namespace
