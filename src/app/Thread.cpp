@@ -3,7 +3,7 @@
 #include "kernel/memory/MemoryManager.h"
 #include "kernel/system/Log.h"
 #include "kernel/system/StartHook.h"
-#include "kernel/system/SystemServices.h"
+#include "kernel/system/WorkerMarkListener.h"
 #include "platform/Clock.h"
 #include "platform/SystemInfo.h"
 #include "platform/Threads.h"

@@ -1,6 +1,5 @@
 // The message box of the platform layer. The window layer installs a presenter that shows real
-// boxes; until then, and whenever no box can be shown, the text goes to the log (standard error)
-// and the caller gets the default answer.
+// boxes; the platform only presents. Reporting a box that nobody can see is the caller's business.
 #pragma once
 
 #include "platform/Types.h"
@@ -16,7 +15,9 @@ enum class qEMessageBoxIcon : u32
 // Shows text under caption with an OK button and returns the answer.
 using qTMessageBoxPresenter = i32 (*)(const char* text, const char* caption, qEMessageBoxIcon icon, i32 defaultAnswer);
 
-// Installs presenter (null restores the log); returns the previous one.
+// Installs presenter (null removes it); returns the previous one.
 qTMessageBoxPresenter SetMessageBoxPresenter(qTMessageBoxPresenter presenter);
-// Null texts read as empty.
-i32 ShowPlatformMessageBox(const char* text, const char* caption, qEMessageBoxIcon icon, i32 defaultAnswer);
+// Hands the box to the presenter (null texts read as empty) and stores its answer. False, with
+// outAnswer set to defaultAnswer, when no presenter is installed.
+bool ShowPlatformMessageBox(const char* text, const char* caption, qEMessageBoxIcon icon, i32 defaultAnswer,
+                            i32& outAnswer);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "kernel/system/Process.h"
-#include "kernel/system/SystemServices.h"
+#include "kernel/system/Cursor.h"
 #include "kernel/hashing/UniqueId.h"
 #include "kernel/files/File.h"
 #include "kernel/files/Path.h"

@@ -1,6 +1,6 @@
 #include "kernel/text/ClosestAscii.h"
 
-#include "kernel/system/SystemServices.h"
+#include "kernel/system/MessageBox.h"
 #include "kernel/text/Unicode.h"
 
 namespace

@@ -3,7 +3,7 @@
 #include "kernel/system/Process.h"
 #include "kernel/system/StartHook.h"
 #include "kernel/text/AsciiCase.h"
-#include "kernel/system/SystemServices.h"
+#include "kernel/system/Progress.h"
 
 #include <cstdlib>
 #include <cstring>

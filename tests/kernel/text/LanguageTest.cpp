@@ -1,7 +1,7 @@
 #include "kernel/text/Language.h"
 
 #include "kernel/system/Process.h"
-#include "kernel/system/SystemServices.h"
+#include "kernel/system/Progress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,58 @@
+#include "kernel/system/BuildInfo.h"
+
+#include "kernel/text/ValueWriters.h"
+
+namespace
+{
+struct qSBuildInfo
+{
+    qCTString<qChar> m_sBranch = "Dev"_qs;
+    u32 m_uBuild = 0;
+    qCTString<qChar> m_sLabel;
+    u32 m_uLabelBuild = 0;
+};
+qSBuildInfo& Build()
+{
+    static qSBuildInfo s_Info;
+    return s_Info;
+}
+} // namespace
+
+void AppendBuildText(qCTString<qChar>& out)
+{
+    const qSBuildInfo& info = Build();
+    AppendBuildVersion(out);
+    out.Append(" "_qs);
+    out.Append(" Master"_qs);
+    if (!info.m_sLabel.IsEmpty())
+    {
+        out.AppendChar(' ');
+        out.Append(info.m_sLabel);
+        out.AppendChar(' ');
+        AppendNumber(out, info.m_uLabelBuild);
+    }
+}
+
+void AppendBuildVersion(qCTString<qChar>& out)
+{
+    const qSBuildInfo& info = Build();
+    out.Append(info.m_sBranch);
+    out.AppendChar('.');
+    AppendNumber(out, info.m_uBuild);
+}
+
+void SetBuildBranch(const qCTStringRef<qChar>& name)
+{
+    Build().m_sBranch = name;
+}
+
+void SetBuildNumber(u32 build)
+{
+    Build().m_uBuild = build;
+}
+
+void SetBuildLabel(const qCTStringRef<qChar>& label, u32 labelBuild)
+{
+    Build().m_sLabel = label;
+    Build().m_uLabelBuild = labelBuild;
+}

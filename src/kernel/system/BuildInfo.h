@@ -1,0 +1,13 @@
+// Build identification: the branch, build number and optional label the program shows.
+#pragma once
+
+#include "kernel/text/String.h"
+
+// "Dev.0  Master" at start: the branch (when set), ".", the build number, " ", " Master", then
+// " <label> <label build>" when a label is set.
+void AppendBuildText(qCTString<qChar>& out);
+// The branch, "." and the build number.
+void AppendBuildVersion(qCTString<qChar>& out);
+void SetBuildBranch(const qCTStringRef<qChar>& name);
+void SetBuildNumber(u32 build);
+void SetBuildLabel(const qCTStringRef<qChar>& label, u32 labelBuild);
