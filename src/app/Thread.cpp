@@ -109,7 +109,6 @@ void* ThreadEntry(void* argument)
     ReleaseControl(control);
     return nullptr;
 }
-
 } // namespace
 
 i32 GetThreadPriorityNice(u32 priority)
