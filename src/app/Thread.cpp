@@ -41,8 +41,8 @@ constexpr u64 kStackFloor = 4ull << 20;
 constexpr u64 kStackFloor = 1ull << 20;
 #endif
 
-thread_local bool t_bWorkerMark = false;
-thread_local u64 t_uThreadId = 0;
+thread_local bool tWorkerMark = false;
+thread_local u64 tThreadId = 0;
 
 std::atomic<void*> gMainWindow{nullptr};
 std::atomic<bool> gComInitialized{false};
@@ -299,9 +299,9 @@ bool SetCurrentThreadAffinity(u32 mask)
 
 u64 GetCurrentThreadId()
 {
-    if (t_uThreadId == 0)
-        t_uThreadId = GetPlatformThreadId();
-    return t_uThreadId;
+    if (tThreadId == 0)
+        tThreadId = GetPlatformThreadId();
+    return tThreadId;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -596,13 +596,13 @@ void* GetMainWindowHandle()
 
 u32 SetWorkerMark(bool on)
 {
-    t_bWorkerMark = on;
+    tWorkerMark = on;
     return NotifyWorkerMarkListeners(on);
 }
 
 bool IsWorkerMarked()
 {
-    return t_bWorkerMark;
+    return tWorkerMark;
 }
 
 void ComHook(bool start)

@@ -81,7 +81,7 @@ f32 EaseInOutBounce(f32 t)
     return 1.0f - std::fabs(std::sin(7.0f * kPi * t)) * 8.0f * Pow2(-8.0f * t);
 }
 
-const char* const s_apszNames[qSEase::Count] = {
+const char* const kEaseNames[qSEase::Count] = {
     "InSine",     "OutSine",     "InOutSine",    "InQuad",   "OutQuad",   "InOutQuad",
     "InCubic",    "OutCubic",    "InOutCubic",   "InQuart",  "OutQuart",  "InOutQuart",
     "InQuint",    "OutQuint",    "InOutQuint",   "InExpo",   "OutExpo",   "InOutExpo",
@@ -134,13 +134,13 @@ qCTStringRef<qChar> qSEase::GetName(u32 kind)
 {
     if (kind >= Count)
         return qCTStringRef<qChar>();
-    const char* name = s_apszNames[kind];
+    const char* name = kEaseNames[kind];
     return qCTStringRef<qChar>::Literal(name, static_cast<u32>(std::strlen(name)));
 }
 
 const char* qSEase::GetNameText(u32 kind)
 {
-    return kind < Count ? s_apszNames[kind] : "";
+    return kind < Count ? kEaseNames[kind] : "";
 }
 
 f32 Ease(qSEase::EType kind, f32 t)

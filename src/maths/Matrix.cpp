@@ -39,7 +39,7 @@ struct qSQuarterTurnRow
     u8 m_uSource;
     bool m_bNegate;
 };
-constexpr qSQuarterTurnRow s_aQuarterTurns[6][3] = {
+constexpr qSQuarterTurnRow kQuarterTurns[6][3] = {
     {{0, false}, {2, false}, {1, true}},  // about X
     {{2, true}, {1, false}, {0, false}},  // about Y
     {{1, false}, {0, true}, {2, false}},  // about Z
@@ -469,7 +469,7 @@ bool qCMatrix4::SetQuarterTurn(u32 k)
     const qCVec3 axes[3] = {qCVec3::UnitX, qCVec3::UnitY, qCVec3::UnitZ};
     for (u32 r = 0; r < 3; ++r)
     {
-        const qSQuarterTurnRow& t = s_aQuarterTurns[k][r];
+        const qSQuarterTurnRow& t = kQuarterTurns[k][r];
         const qCVec3& a = axes[t.m_uSource];
         // Build the negated axis from literal zeros so that no -0 appears.
         SetRow(r, t.m_bNegate ? qCVec3(a.m_fX == 0.0f ? 0.0f : -a.m_fX, a.m_fY == 0.0f ? 0.0f : -a.m_fY,
@@ -486,7 +486,7 @@ bool qCMatrix4::ApplyQuarterTurn(u32 k)
     const qCVec3 old[3] = {GetRow(0), GetRow(1), GetRow(2)};
     for (u32 r = 0; r < 3; ++r)
     {
-        const qSQuarterTurnRow& t = s_aQuarterTurns[k][r];
+        const qSQuarterTurnRow& t = kQuarterTurns[k][r];
         SetRow(r, t.m_bNegate ? -old[t.m_uSource] : old[t.m_uSource]);
     }
     return true;

@@ -51,22 +51,22 @@ namespace
 {
 // One state for the whole process, as the runtime's generator; updated atomically so that
 // worker threads drawing at the same time never lose or repeat a step.
-std::atomic<u32> s_randState{1};
+std::atomic<u32> gRandState{1};
 }
 
 u32 qRand()
 {
-    u32 state = s_randState.load(std::memory_order_relaxed);
+    u32 state = gRandState.load(std::memory_order_relaxed);
     u32 next;
     do
         next = state * kRandomMultiplier + kRandomIncrement;
-    while (!s_randState.compare_exchange_weak(state, next, std::memory_order_relaxed));
+    while (!gRandState.compare_exchange_weak(state, next, std::memory_order_relaxed));
     return (next >> 16) & 0x7FFFu;
 }
 
 void qSRand(u32 seed)
 {
-    s_randState.store(seed, std::memory_order_relaxed);
+    gRandState.store(seed, std::memory_order_relaxed);
 }
 
 f32 qRandFraction1000()

@@ -126,17 +126,17 @@ i32 LerpInt(i32 a, i32 b, f32 t)
     return TruncToI32(static_cast<f32>(a) * (1.0f - t) + static_cast<f32>(b) * t);
 }
 
-const qSGfxEnumEntry s_aGfxExpand[] = {
+const qSGfxEnumEntry kGfxExpand[] = {
     {0, "None"}, {1, "Min"}, {2, "Max"}, {3, "Max Multilines"}, {4, "Both"}};
-const qSGfxEnumEntry s_aGfxAlignH[] = {{0, "Left"}, {1, "Center"}, {2, "Right"}};
-const qSGfxEnumEntry s_aGfxAlignV[] = {{0, "Top"}, {1, "Center"}, {2, "Bottom"}};
-const f32 s_afGfxAlignFactor[] = {0.0f, 0.5f, 1.0f};
-const qSGfxEnumEntry s_oNoEntry = {0xFFFFFFFFu, ""};
+const qSGfxEnumEntry kGfxAlignH[] = {{0, "Left"}, {1, "Center"}, {2, "Right"}};
+const qSGfxEnumEntry kGfxAlignV[] = {{0, "Top"}, {1, "Center"}, {2, "Bottom"}};
+const f32 kGfxAlignFactor[] = {0.0f, 0.5f, 1.0f};
+const qSGfxEnumEntry kNoGfxEntry = {0xFFFFFFFFu, ""};
 
 template <size_t N>
 const qSGfxEnumEntry& Entry(const qSGfxEnumEntry (&table)[N], u32 value)
 {
-    return value < N ? table[value] : s_oNoEntry;
+    return value < N ? table[value] : kNoGfxEntry;
 }
 } // namespace
 
@@ -511,22 +511,22 @@ void qCBox2::SetXZ(const qCBox3& b)
 
 const qSGfxEnumEntry& GetGfxExpandEntry(u32 value)
 {
-    return Entry(s_aGfxExpand, value);
+    return Entry(kGfxExpand, value);
 }
 
 const qSGfxEnumEntry& GetGfxAlignEntryH(u32 value)
 {
-    return Entry(s_aGfxAlignH, value);
+    return Entry(kGfxAlignH, value);
 }
 
 const qSGfxEnumEntry& GetGfxAlignEntryV(u32 value)
 {
-    return Entry(s_aGfxAlignV, value);
+    return Entry(kGfxAlignV, value);
 }
 
 f32 GetGfxAlignFactor(u32 value)
 {
-    return value < 3 ? s_afGfxAlignFactor[value] : 0.0f;
+    return value < 3 ? kGfxAlignFactor[value] : 0.0f;
 }
 
 // --- text and serialisation ----------------------------------------------------------------------

@@ -11,8 +11,8 @@ namespace
 constexpr f32 kAngleLoopLimit = 1.0e6f;
 
 // Powers of ten for RoundToDecimals, as single-precision values.
-constexpr f32 s_afPow10[6] = {1.0f, 10.0f, 100.0f, 1000.0f, 10000.0f, 100000.0f};
-constexpr f32 s_afInvPow10[6] = {1.0f, 0.1f, 0.01f, 0.001f, 0.0001f, 0.00001f};
+constexpr f32 kPow10[6] = {1.0f, 10.0f, 100.0f, 1000.0f, 10000.0f, 100000.0f};
+constexpr f32 kInvPow10[6] = {1.0f, 0.1f, 0.01f, 0.001f, 0.0001f, 0.00001f};
 
 f32 CorrectOnce(f32 a)
 {
@@ -153,11 +153,11 @@ f32 RoundToDecimals(f32 x, i32 decimals)
         decimals = 5;
     // The product of the two f32 values is exact in double: 1.005f * 100 is 100.4999995, which
     // rounds down, where a rounded f32 product (100.5) would round up.
-    const f64 y = static_cast<f64>(x) * static_cast<f64>(s_afPow10[decimals]);
+    const f64 y = static_cast<f64>(x) * static_cast<f64>(kPow10[decimals]);
     f64 f = std::floor(y);
     if (y - f >= 0.5)
         f = std::ceil(y);
-    return static_cast<f32>(f) * s_afInvPow10[decimals];
+    return static_cast<f32>(f) * kInvPow10[decimals];
 }
 
 f32 SmoothTowards(f32 current, f32 target, f32 rate, f32 dt, f32 epsilon)

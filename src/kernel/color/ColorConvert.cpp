@@ -43,7 +43,7 @@ constexpr std::array<u8, 1024> kByteClamp = [] {
     }
     return t;
 }();
-const u8* const s_pByteClamp = kByteClamp.data() + 384;
+const u8* const kByteClampCentre = kByteClamp.data() + 384;
 
 qCColor s_GlobalColor(0.34f, 0.16f, 0.0f, 1.0f);
 
@@ -88,7 +88,7 @@ constexpr SchemeEntry kScheme[kSchemeColorCount] = {
 constexpr qCColor kFallbackColor(1, 0, 1, 1);
 
 // The current table starts as opaque white; the tool UI applies a set when it starts.
-qCColor s_aSchemeColors[kSchemeColorCount];
+qCColor gSchemeColors[kSchemeColorCount];
 
 // Brings x into [0, 1] by adding or subtracting 1 once.
 f32 WrapOnce(f32 x)
@@ -414,7 +414,7 @@ void qCColor::ParseHex(const qChar* text)
 void YCbCr420ToRgba8(u32* out, const u8* y, const u8* cb, const u8* cr, u32 width, u32 height,
                      u32 outStrideBytes, u32 yStride, u32 cStride)
 {
-    const u8* clamp = s_pByteClamp;
+    const u8* clamp = kByteClampCentre;
     ConvertYCbCr420(reinterpret_cast<u8*>(out), y, cb, cr, width, height, outStrideBytes, yStride, cStride,
                     [clamp](u8* dst, int luma, int cbv, int crv) {
                         const int l = 76309 * (luma - 16);
@@ -447,7 +447,7 @@ void YCbCr420ToYCbCrA8(u32* out, const u8* y, const u8* cb, const u8* cr, u32 wi
 
 const u8* GetByteClampTable()
 {
-    return s_pByteClamp;
+    return kByteClampCentre;
 }
 
 u8 FloatToUnorm8(f32 x)
@@ -508,13 +508,13 @@ const char* GetSchemeColorName(u32 index)
 
 const qCColor& GetSchemeColor(u32 index)
 {
-    return index < kSchemeColorCount ? s_aSchemeColors[index] : kFallbackColor;
+    return index < kSchemeColorCount ? gSchemeColors[index] : kFallbackColor;
 }
 
 void SetSchemeColor(u32 index, const qCColor& color)
 {
     if (index < kSchemeColorCount)
-        s_aSchemeColors[index] = color;
+        gSchemeColors[index] = color;
 }
 
 const qCColor& GetSchemeDefaultColor(u32 index)
