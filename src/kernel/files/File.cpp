@@ -1,19 +1,11 @@
 #include "kernel/files/File.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <fnmatch.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <ctime>
-#include <filesystem>
 #include <thread>
 
 #include "kernel/text/Unicode.h"
+#include "platform/Clock.h"
+#include "platform/FileSystem.h"
 
 namespace
 {
@@ -49,38 +41,40 @@ u32 ModeIndex(const qSFileOpenMode& mode)
     return 6 * mode.m_eCreation + 2 * mode.m_eAccess + mode.m_ePosition;
 }
 
-// open(2) flags per mode; -1 where the combination is refused.
-int OpenFlags(const qSFileOpenMode& mode)
+// Platform open flags per mode; 0 where the combination is refused.
+u32 OpenFlags(const qSFileOpenMode& mode)
 {
     const bool end = mode.m_ePosition == qSFileOpenMode::End;
-    int access = 0;
+    u32 access = 0;
     switch (mode.m_eAccess)
     {
-    case qSFileOpenMode::Read: access = O_RDONLY; break;
-    case qSFileOpenMode::Write: access = O_WRONLY; break;
-    case qSFileOpenMode::Both: access = O_RDWR; break;
-    default: return -1;
+    case qSFileOpenMode::Read: access = kPlatformOpenRead; break;
+    case qSFileOpenMode::Write: access = kPlatformOpenWrite; break;
+    case qSFileOpenMode::Both: access = kPlatformOpenRead | kPlatformOpenWrite; break;
+    default: return 0;
     }
-    const int append = end ? O_APPEND : 0;
+    const u32 append = end ? kPlatformOpenAppend : 0;
     switch (mode.m_eCreation)
     {
     case qSFileOpenMode::New:
         if (mode.m_eAccess == qSFileOpenMode::Read)
-            return -1;
-        return access | O_CREAT | O_EXCL | (mode.m_eAccess == qSFileOpenMode::Write ? append : 0);
+            return 0;
+        return access | kPlatformOpenCreate | kPlatformOpenExclusive |
+               (mode.m_eAccess == qSFileOpenMode::Write ? append : 0);
     case qSFileOpenMode::Existing:
         if (mode.m_eAccess == qSFileOpenMode::Read)
-            return end ? -1 : access;
+            return end ? 0 : access;
         if (mode.m_eAccess == qSFileOpenMode::Write)
-            return end ? (access | O_APPEND) : (access | O_CREAT | O_TRUNC);
+            return end ? (access | kPlatformOpenAppend) : (access | kPlatformOpenCreate | kPlatformOpenTruncate);
         // Read and write on an existing file keeps its content.
-        return end ? -1 : access;
+        return end ? 0 : access;
     case qSFileOpenMode::Any:
         if (mode.m_eAccess == qSFileOpenMode::Read)
-            return -1;
-        return end ? (access | O_CREAT | O_APPEND) : (access | O_CREAT | O_TRUNC);
+            return 0;
+        return end ? (access | kPlatformOpenCreate | kPlatformOpenAppend)
+                   : (access | kPlatformOpenCreate | kPlatformOpenTruncate);
     default:
-        return -1;
+        return 0;
     }
 }
 
@@ -98,121 +92,15 @@ void StdioMode(const qSFileOpenMode& mode, char out[4])
     out[n] = 0;
 }
 
-bool StatPath(const std::string& path, struct stat& st)
+bool GetInfo(const std::string& path, qSPlatformFileInfo& info)
 {
-    return !path.empty() && ::stat(path.c_str(), &st) == 0;
+    return !path.empty() && GetPlatformFileInfo(path.c_str(), info);
 }
 
 bool IsSymlink(const std::string& path)
 {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-bool WriteAll(int fd, const u8* data, u64 size)
-{
-    while (size)
-    {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= u64(n);
-    }
-    return true;
-}
-
-bool CopyRegularFile(const std::string& from, const std::string& to, bool overwrite)
-{
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return false;
-    struct stat st;
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode))
-    {
-        ::close(in);
-        return false;
-    }
-    // Copying a file onto itself would truncate it.
-    struct stat target;
-    if (::stat(to.c_str(), &target) == 0 && target.st_dev == st.st_dev && target.st_ino == st.st_ino)
-    {
-        ::close(in);
-        return false;
-    }
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (overwrite ? O_TRUNC : O_EXCL),
-                           st.st_mode & 07777);
-    if (out < 0)
-    {
-        ::close(in);
-        return false;
-    }
-    bool ok = true;
-    u8 buffer[65536];
-    for (;;)
-    {
-        const ssize_t n = ::read(in, buffer, sizeof(buffer));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-        {
-            ok = false;
-            break;
-        }
-        if (n == 0)
-            break;
-        if (!WriteAll(out, buffer, u64(n)))
-        {
-            ok = false;
-            break;
-        }
-    }
-    if (ok)
-    {
-        const struct timespec times[2] = {st.st_atim, st.st_mtim};
-        ok = ::fchmod(out, st.st_mode & 07777) == 0 && ::futimens(out, times) == 0;
-    }
-    ::close(in);
-    if (::close(out) != 0)
-        ok = false;
-    if (!ok)
-        ::unlink(to.c_str());
-    return ok;
-}
-
-// Never replaces the target; across file systems a file is copied and the source deleted.
-bool MovePosix(const std::string& from, const std::string& to)
-{
-    if (from.empty() || to.empty())
-        return false;
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    const int error = errno;
-    struct stat st;
-    if (::lstat(from.c_str(), &st) != 0)
-        return false;
-    if (error == EINVAL || error == ENOSYS)
-    {
-        // The file system cannot refuse a replacement itself: a hard link can.
-        if (!S_ISREG(st.st_mode) || ::link(from.c_str(), to.c_str()) != 0)
-            return false;
-        if (::unlink(from.c_str()) == 0)
-            return true;
-        ::unlink(to.c_str());
-        return false;
-    }
-    if (error != EXDEV || !S_ISREG(st.st_mode))
-        return false;
-    if (!CopyRegularFile(from, to, false))
-        return false;
-    if (::unlink(from.c_str()) == 0)
-        return true;
-    ::unlink(to.c_str());
-    return false;
+    qSPlatformFileInfo info;
+    return GetPlatformFileInfo(path.c_str(), info, false) && info.m_bLink;
 }
 
 bool IsDotName(const char* name)
@@ -225,33 +113,20 @@ bool IsDotName(const char* name)
 template <class F>
 bool VisitFolder(const std::string& folder, F&& visit)
 {
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir)
-        return false;
-    while (const dirent* entry = ::readdir(dir))
-    {
-        bool isFolder = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK)
-        {
-            struct stat st;
-            const std::string full = (folder.empty() ? std::string() : folder + "/") + entry->d_name;
-            isFolder = ::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-        }
-        if (!visit(entry->d_name, isFolder))
-            break;
-    }
-    ::closedir(dir);
-    return true;
+    return VisitPlatformFolder(
+        folder.c_str(), true,
+        [](void* context, const char* name, bool isFolder) {
+            return (*static_cast<std::remove_reference_t<F>*>(context))(name, isFolder);
+        },
+        &visit);
 }
 
-bool WriteWhole(const qCFilePath& path, const void* data, u64 size, bool binary)
+// Every whole-file writer goes through the platform's atomic replacement: the file is either the
+// old one or the whole new one.
+bool WriteWhole(const qCFilePath& path, const void* data, u64 size)
 {
-    FILE* file = nullptr;
-    if (!OpenFile(file, path, qSFileOpenMode(qSFileOpenMode::Any, qSFileOpenMode::Write, binary)))
-        return false;
-    const bool written = size == 0 || (data && std::fwrite(data, size, 1, file) == 1);
-    const bool closed = CloseFile(file);
-    return written && closed;
+    const std::string posix = ToPosixPath(path);
+    return !posix.empty() && (size == 0 || data) && ReplaceFileAtomically(posix.c_str(), data, size);
 }
 } // namespace
 
@@ -299,27 +174,26 @@ void qSFileOpenMode::AppendTo(qCTString<qCharW>& out) const
 
 bool FileExists(const qCFilePath& path)
 {
-    struct stat st;
-    return StatPath(ToPosixPath(path), st) && !S_ISDIR(st.st_mode);
+    qSPlatformFileInfo info;
+    return GetInfo(ToPosixPath(path), info) && !info.m_bFolder;
 }
 
 bool FolderExists(const qCFilePath& path)
 {
-    struct stat st;
-    return StatPath(ToPosixPath(path), st) && S_ISDIR(st.st_mode);
+    qSPlatformFileInfo info;
+    return GetInfo(ToPosixPath(path), info) && info.m_bFolder;
 }
 
 bool IsReadOnly(const qCFilePath& path)
 {
-    struct stat st;
-    return !StatPath(ToPosixPath(path), st) || (st.st_mode & S_IWUSR) == 0;
+    qSPlatformFileInfo info;
+    return !GetInfo(ToPosixPath(path), info) || !info.m_bOwnerWritable;
 }
 
 bool ClearReadOnly(const qCFilePath& path)
 {
     const std::string posix = ToPosixPath(path);
-    struct stat st;
-    return StatPath(posix, st) && ::chmod(posix.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0;
+    return !posix.empty() && SetPlatformOwnerWritable(posix.c_str());
 }
 
 bool FolderHasEntries(const qCFilePath& folder, bool folders)
@@ -347,38 +221,32 @@ bool FolderHasAnything(const qCFilePath& folder)
 
 bool GetFileModificationTime(const qCFilePath& path, i64& outSeconds)
 {
-    struct stat st;
-    if (!StatPath(ToPosixPathPlain(path), st))
+    qSPlatformFileInfo info;
+    if (!GetInfo(ToPosixPathPlain(path), info))
         return false;
-    outSeconds = i64(st.st_mtim.tv_sec);
+    outSeconds = info.m_iModificationSeconds;
     return true;
 }
 
 bool GetFileSize(const qCFilePath& path, u64& outSize)
 {
-    struct stat st;
-    if (!StatPath(ToPosixPath(path), st))
+    qSPlatformFileInfo info;
+    if (!GetInfo(ToPosixPath(path), info))
         return false;
-    outSize = u64(st.st_size);
+    outSize = info.m_uSize;
     return true;
 }
 
 bool SetFileModificationTime(const qCFilePath& path, i64 seconds)
 {
     const std::string posix = ToPosixPath(path);
-    if (posix.empty())
-        return false;
-    struct timespec times[2];
-    times[0].tv_sec = 0;
-    times[0].tv_nsec = UTIME_OMIT;
-    times[1].tv_sec = time_t(seconds);
-    times[1].tv_nsec = 0;
-    return ::utimensat(AT_FDCWD, posix.c_str(), times, 0) == 0;
+    return !posix.empty() && SetPlatformModificationTime(posix.c_str(), seconds);
 }
 
 bool TouchFile(const qCFilePath& path)
 {
-    return SetFileModificationTime(path, i64(std::time(nullptr)));
+    // Whole seconds of the wall clock (the time is never before 1970 here).
+    return SetFileModificationTime(path, GetWallClockMicroseconds() / 1000000);
 }
 
 i64 GetLatestFileTime(const qCTVector<qCTString<qChar>>& paths)
@@ -386,10 +254,10 @@ i64 GetLatestFileTime(const qCTVector<qCTString<qChar>>& paths)
     i64 latest = 0;
     for (const qCTString<qChar>& path : paths)
     {
-        struct stat st;
-        if (!StatPath(ToPosixPathPlain(path), st))
+        qSPlatformFileInfo info;
+        if (!GetInfo(ToPosixPathPlain(path), info))
             continue;
-        const i64 t = std::max<i64>(st.st_mtim.tv_sec, st.st_ctim.tv_sec);
+        const i64 t = std::max(info.m_iModificationSeconds, info.m_iChangeSeconds);
         latest = std::max(latest, t);
     }
     return latest;
@@ -409,7 +277,7 @@ bool CreateFolderSingle(const qCFilePath& path, bool skipCheck)
     if (!skipCheck && FolderExists(path))
         return true;
     const std::string posix = ToPosixPath(path);
-    return !posix.empty() && ::mkdir(posix.c_str(), 0777) == 0;
+    return !posix.empty() && CreatePlatformFolder(posix.c_str());
 }
 
 bool CreateFolderWithParents(const qCFilePath& path, bool skipCheck)
@@ -431,7 +299,7 @@ bool CreateFolderWithParents(const qCFilePath& path, bool skipCheck)
 bool RemoveFolder(const qCFilePath& path)
 {
     const std::string posix = ToPosixPath(path);
-    return !posix.empty() && ::rmdir(posix.c_str()) == 0;
+    return !posix.empty() && RemovePlatformFolder(posix.c_str());
 }
 
 bool DeleteFolderContents(const qCFilePath& folder)
@@ -470,13 +338,7 @@ bool CopyFolder(const qCFilePath& from, const qCFilePath& to)
 {
     const std::string source = ToPosixPathPlain(from);
     const std::string target = ToPosixPathPlain(to);
-    if (source.empty() || target.empty())
-        return false;
-    std::error_code error;
-    std::filesystem::copy(source, target,
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
-                          error);
-    return !error;
+    return !source.empty() && !target.empty() && CopyPlatformFolderTree(source.c_str(), target.c_str());
 }
 
 void ListFolder(const qCFilePath& folder, qCFileList& out, const qCFilePath& pattern, bool folders, bool withPath)
@@ -491,8 +353,7 @@ void ListFolder(const qCFilePath& folder, qCFileList& out, const qCFilePath& pat
         wildcard = "*";
     const std::string dir = cut < 0 ? std::string() : ToPosixPathPlain(qCFilePath(search.GetData(), u32(cut) + 1));
     VisitFolder(dir, [&](const char* name, bool isFolder) {
-        if (isFolder != folders || IsDotName(name) ||
-            ::fnmatch(wildcard.c_str(), name, FNM_CASEFOLD | FNM_NOESCAPE) != 0)
+        if (isFolder != folders || IsDotName(name) || !MatchPlatformFileName(wildcard.c_str(), name))
             return true;
         qSFileListEntry* entry = out.AppendDefault();
         entry->m_Name = name;
@@ -525,30 +386,17 @@ void ListFolderRecursive(const qCFilePath& folder, qCFileList& out, const qCFile
 
 bool OpenFile(FILE*& outFile, const qCFilePath& path, const qSFileOpenMode& mode)
 {
-    const int flags = OpenFlags(mode);
-    if (flags < 0)
+    const u32 flags = OpenFlags(mode);
+    if (flags == 0)
         return false;
     const std::string posix = ToPosixPath(path);
     if (posix.empty())
         return false;
-    const int fd = ::open(posix.c_str(), flags | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    // A folder is not a file, even where the system lets it be opened for reading.
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
-    {
-        ::close(fd);
-        return false;
-    }
     char stdioMode[4];
     StdioMode(mode, stdioMode);
-    FILE* file = ::fdopen(fd, stdioMode);
+    FILE* file = OpenPlatformFile(posix.c_str(), flags, stdioMode);
     if (!file)
-    {
-        ::close(fd);
         return false;
-    }
     outFile = file;
     return true;
 }
@@ -556,14 +404,15 @@ bool OpenFile(FILE*& outFile, const qCFilePath& path, const qSFileOpenMode& mode
 bool DeleteFile(const qCFilePath& path, bool waitGone)
 {
     const std::string posix = ToPosixPath(path);
-    if (posix.empty() || ::unlink(posix.c_str()) != 0)
+    if (posix.empty() || !DeletePlatformFile(posix.c_str()))
         return false;
     if (!waitGone)
         return true;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    const u32 start = GetTimerMilliseconds();
     while (FileExists(path))
     {
-        if (std::chrono::steady_clock::now() >= deadline)
+        // Unsigned differences stay right across the timer's wrap.
+        if (GetTimerMilliseconds() - start >= 500)
             return false;
         std::this_thread::yield();
     }
@@ -574,17 +423,17 @@ bool CopyFile(const qCFilePath& from, const qCFilePath& to, bool overwrite)
 {
     const std::string source = ToPosixPath(from);
     const std::string target = ToPosixPath(to);
-    return !source.empty() && !target.empty() && CopyRegularFile(source, target, overwrite);
+    return !source.empty() && !target.empty() && CopyPlatformFile(source.c_str(), target.c_str(), overwrite);
 }
 
 bool MoveFile(const qCFilePath& from, const qCFilePath& to)
 {
-    return MovePosix(ToPosixPath(from), ToPosixPath(to));
+    return MovePlatformFile(ToPosixPath(from).c_str(), ToPosixPath(to).c_str());
 }
 
 bool MoveFileNarrow(const qCFilePath& from, const qCFilePath& to)
 {
-    return MovePosix(ToPosixPathPlain(from), ToPosixPathPlain(to));
+    return MovePlatformFile(ToPosixPathPlain(from).c_str(), ToPosixPathPlain(to).c_str());
 }
 
 bool ReadTextFile(const qCFilePath& path, qCTString<qChar>& outText)
@@ -592,10 +441,10 @@ bool ReadTextFile(const qCFilePath& path, qCTString<qChar>& outText)
     FILE* file = nullptr;
     if (!OpenFile(file, path, qSFileOpenMode(qSFileOpenMode::Existing, qSFileOpenMode::Read, true)))
         return false;
-    bool ok = ::fseeko(file, 0, SEEK_END) == 0;
-    const off_t size = ok ? ::ftello(file) : -1;
+    u64 size = 0;
     // Engine strings hold at most 2^30 - 1 characters.
-    ok = size >= 0 && size < (off_t(1) << 30) && ::fseeko(file, 0, SEEK_SET) == 0;
+    const bool ok = SeekPlatformFileToEnd(file) && TellPlatformFile(file, size) && size < (u64(1) << 30) &&
+                    SeekPlatformFile(file, 0);
     if (ok)
     {
         outText.Clear();
@@ -603,7 +452,9 @@ bool ReadTextFile(const qCFilePath& path, qCTString<qChar>& outText)
         {
             qChar* data = outText.PrepareBuffer(u32(size));
             const size_t got = std::fread(data, 1, size_t(size), file);
-            outText.SetLength(u32(::strnlen(data, got)));
+            // The text ends at its first zero byte.
+            const void* zero = std::memchr(data, 0, got);
+            outText.SetLength(u32(zero ? static_cast<const qChar*>(zero) - data : got));
         }
     }
     CloseFile(file);
@@ -632,12 +483,12 @@ bool ReadBinaryFile(const qCFilePath& path, qCTVector<u8>& outData)
 
 bool WriteBinaryFile(const qCFilePath& path, const void* data, u64 size)
 {
-    return WriteWhole(path, data, size, true);
+    return WriteWhole(path, data, size);
 }
 
 bool WriteTextFile(const qCFilePath& path, const qCTStringRef<qChar>& text)
 {
-    return WriteWhole(path, text.GetData(), text.GetLength(), false);
+    return WriteWhole(path, text.GetData(), text.GetLength());
 }
 
 bool WriteWideTextFile(const qCFilePath& path, const qCTStringRef<qCharW>& text)
@@ -653,7 +504,7 @@ bool WriteWideTextFile(const qCFilePath& path, const qCTStringRef<qCharW>& text)
         if (!qSUnicode::AppendCodePointUtf8(utf8, c))
             return false;
     }
-    return WriteWhole(path, utf8.GetData(), utf8.GetLength(), false);
+    return WriteWhole(path, utf8.GetData(), utf8.GetLength());
 }
 
 bool ReplaceMarkedBlockInFile(const qCFilePath& path, const qCTStringRef<qChar>& startMarker,
@@ -764,23 +615,17 @@ bool WriteFileBytes(FILE* file, const void* data, u64 n)
 
 bool RewindFile(FILE* file)
 {
-    return file && ::fseeko(file, 0, SEEK_SET) == 0;
+    return SeekPlatformFile(file, 0);
 }
 
 bool SeekFile(FILE* file, u64 position)
 {
-    return file && position <= u64(INT64_MAX) && ::fseeko(file, off_t(position), SEEK_SET) == 0;
+    return SeekPlatformFile(file, position);
 }
 
 bool TellFile(FILE* file, u64& outPosition)
 {
-    if (!file)
-        return false;
-    const off_t at = ::ftello(file);
-    if (at < 0)
-        return false;
-    outPosition = u64(at);
-    return true;
+    return TellPlatformFile(file, outPosition);
 }
 
 bool IsFileAtEnd(FILE* file)
@@ -790,23 +635,7 @@ bool IsFileAtEnd(FILE* file)
 
 bool GetOpenFileSize(FILE* file, u64& outSize)
 {
-    if (!file)
-        return false;
-    struct stat st;
-    if (::fstat(::fileno(file), &st) == 0 && S_ISREG(st.st_mode))
-    {
-        outSize = u64(st.st_size);
-        return true;
-    }
-    const off_t at = ::ftello(file);
-    if (at < 0 || ::fseeko(file, 0, SEEK_END) != 0)
-        return false;
-    const off_t end = ::ftello(file);
-    const bool back = ::fseeko(file, at, SEEK_SET) == 0;
-    if (end < 0 || !back)
-        return false;
-    outSize = u64(end);
-    return true;
+    return GetPlatformOpenFileSize(file, outSize);
 }
 
 bool CloseFile(FILE* file)

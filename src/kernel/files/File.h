@@ -119,13 +119,17 @@ void ListFolderRecursive(const qCFilePath& folder, qCFileList& out, const qCFile
 // Files.
 bool OpenFile(FILE*& outFile, const qCFilePath& path, const qSFileOpenMode& mode);
 bool DeleteFile(const qCFilePath& path, bool waitGone);
-// Keeps the source's modification time and mode.
+// Keeps the source's modification time and mode. The copy is renamed into place at its end, so a
+// failed copy leaves an existing target as it was.
 bool CopyFile(const qCFilePath& from, const qCFilePath& to, bool overwrite);
 // Never replaces an existing target; moves files across file systems by copy and delete.
 bool MoveFile(const qCFilePath& from, const qCFilePath& to);
 bool MoveFileNarrow(const qCFilePath& from, const qCFilePath& to);
 bool ReadTextFile(const qCFilePath& path, qCTString<qChar>& outText);
 bool ReadBinaryFile(const qCFilePath& path, qCTVector<u8>& outData);
+// The whole-file writers replace the file atomically (ReplaceFileAtomically of the platform layer):
+// afterwards it is either the old file or the whole new one. An existing file keeps its mode; one
+// the caller may not write, or that is no regular file, is refused.
 bool WriteBinaryFile(const qCFilePath& path, const void* data, u64 size);
 bool WriteTextFile(const qCFilePath& path, const qCTStringRef<qChar>& text);
 bool WriteWideTextFile(const qCFilePath& path, const qCTStringRef<qCharW>& text);

@@ -1,12 +1,9 @@
 #include "kernel/files/FileWatch.h"
 
-#include <ctime>
-
-#include <sys/stat.h>
-
 #include "kernel/text/AsciiCase.h"
 #include "kernel/files/File.h"
 #include "platform/Clock.h"
+#include "platform/FileSystem.h"
 #include "platform/FolderNotify.h"
 
 namespace
@@ -152,9 +149,10 @@ bool qSFileChangePoll::HasChanged(i64 nowSeconds)
         return false;
     m_iLastCheck = nowSeconds;
     i64 fileTime = 0;
-    struct stat st;
-    if (!m_sPath.IsEmpty() && ::stat(ToPosixPath(m_sPath).c_str(), &st) == 0)
-        fileTime = i64(st.st_mtime > st.st_ctime ? st.st_mtime : st.st_ctime);
+    qSPlatformFileInfo info;
+    if (!m_sPath.IsEmpty() && GetPlatformFileInfo(ToPosixPath(m_sPath).c_str(), info))
+        fileTime = info.m_iModificationSeconds > info.m_iChangeSeconds ? info.m_iModificationSeconds
+                                                                       : info.m_iChangeSeconds;
     if (fileTime == m_iLastFileTime)
         return false;
     m_iLastFileTime = fileTime;
@@ -179,5 +177,6 @@ void FileChangePollReset()
 
 bool FileChangePollHasChanged()
 {
-    return GetFileChangePoll().HasChanged(i64(std::time(nullptr)));
+    // Whole seconds of the wall clock (the time is never before 1970 here).
+    return GetFileChangePoll().HasChanged(GetWallClockMicroseconds() / 1000000);
 }

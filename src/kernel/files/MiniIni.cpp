@@ -1,12 +1,5 @@
 #include "kernel/files/MiniIni.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
-#include <chrono>
 #include <cinttypes>
 #include <climits>
 #include <cstdlib>
@@ -15,6 +8,7 @@
 
 #include "kernel/text/AsciiCase.h"
 #include "kernel/files/File.h"
+#include "platform/FileSystem.h"
 
 namespace
 {
@@ -181,78 +175,11 @@ bool ReadWholeLine(FILE* file, std::string& line)
     }
 }
 
-bool WriteAllBytes(int fd, const char* data, size_t size)
-{
-    while (size)
-    {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
-// Writes a uniquely named file in the same folder, syncs it and renames it over the target, so
-// that the target is either the old file or the whole new one.
+// The file is replaced as a whole: the target is either the old file or the whole new one.
 bool ReplaceFile(const qChar* fileName, const std::string& data)
 {
-    std::string target = ToPosixPath(fileName);
-    if (target.empty())
-        return false;
-    struct stat st;
-    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-    {
-        // Replace what the link points at, not the link.
-        char* real = ::realpath(target.c_str(), nullptr);
-        if (!real)
-            return false;
-        target = real;
-        std::free(real);
-    }
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode))
-        return false;
-
-    static std::atomic<u32> s_uCounter{0};
-    std::string temp;
-    int fd = -1;
-    for (u32 attempt = 0; attempt < 64 && fd < 0; ++attempt)
-    {
-        char suffix[64];
-        const u64 ticks = u64(std::chrono::steady_clock::now().time_since_epoch().count());
-        std::snprintf(suffix, sizeof suffix, "~%x.%x.%" PRIx64, unsigned(::getpid()), ++s_uCounter, ticks);
-        temp = target + suffix;
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
-        return false;
-    bool ok = (!exists || ::fchmod(fd, st.st_mode & 07777) == 0) && WriteAllBytes(fd, data.data(), data.size()) &&
-              ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok)
-    {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // Make the rename itself durable; the file is already complete either way.
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0)
-    {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
+    const std::string target = ToPosixPath(fileName);
+    return !target.empty() && ReplaceFileAtomically(target.c_str(), data.data(), data.size());
 }
 
 bool OpenForReading(FILE*& file, const qChar* fileName)

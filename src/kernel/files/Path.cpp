@@ -1,5 +1,7 @@
 #include "kernel/files/Path.h"
 
+#include <vector>
+
 namespace
 {
 i32 LastBackslashBefore(const qCPathRef& path, u32 end)
@@ -242,4 +244,63 @@ void StripQuotes(qCTString<qChar>& path)
         path.TruncateBy(1);
         path.RemoveFirst();
     }
+}
+
+namespace
+{
+void AppendSegments(const qCTStringRef<qChar>& text, std::vector<qCTStringRef<qChar>>& out)
+{
+    const u32 length = text.GetLength();
+    u32 start = 0;
+    for (u32 i = 0; i <= length; ++i)
+    {
+        if (i < length && text[i] != '\\')
+            continue;
+        if (i > start)
+            out.emplace_back(text.GetData() + start, i - start);
+        start = i + 1;
+    }
+}
+
+bool SameRoot(const qCTStringRef<qChar>& base, const qCTStringRef<qChar>& path)
+{
+    const bool baseDrive = base.IndexOf(':') >= 0;
+    const bool pathDrive = path.IndexOf(':') >= 0;
+    if (baseDrive && pathDrive)
+        return base[0] == path[0];
+    // Paths of this system have one root: both must start there.
+    return !baseDrive && !pathDrive && path.GetLength() > 0 && base[0] == '\\' && path[0] == '\\';
+}
+} // namespace
+
+qCTString<qChar> MakeRelativePath(const qCPathRef& base, const qCPathRef& path)
+{
+    if (!EndsWithBackslash(base) || !SameRoot(base, path))
+        return qCTString<qChar>(path);
+    const u32 baseLength = base.GetLength();
+    if (path.GetLength() >= baseLength && qCTStringRef<qChar>(path.GetData(), baseLength) == base)
+    {
+        if (path.GetLength() == baseLength)
+            return qCTString<qChar>("."_qs);
+        return qCTString<qChar>(path.Mid(baseLength));
+    }
+    std::vector<qCTStringRef<qChar>> baseParts;
+    std::vector<qCTStringRef<qChar>> pathParts;
+    AppendSegments(base, baseParts);
+    AppendSegments(path, pathParts);
+    size_t common = 0;
+    while (common < baseParts.size() && common < pathParts.size() && baseParts[common] == pathParts[common])
+        ++common;
+    qCTString<qChar> result;
+    for (size_t i = common; i < baseParts.size(); ++i)
+        result.Append("..\\"_qs);
+    for (size_t i = common; i < pathParts.size(); ++i)
+    {
+        if (i > common)
+            result.AppendChar('\\');
+        result.Append(pathParts[i]);
+    }
+    if (common < pathParts.size() && EndsWithBackslash(path))
+        result.AppendChar('\\');
+    return result;
 }

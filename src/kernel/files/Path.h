@@ -19,6 +19,10 @@ qCTString<qChar> GetLastFolderName(const qCPathRef& path);
 qCTString<qChar> RemoveExtension(const qCPathRef& path);
 void RemoveExtension(qCTString<qChar>& out, const qCPathRef& path);
 qCTString<qChar> GetFileNameWithoutExtension(const qCPathRef& path);
+// path relative to the folder base (which ends with a backslash): ".." for every folder of base
+// that path leaves, "." for base itself. path is returned as it is when base is no folder or the
+// two do not share a root (a drive letter, or this system's one root).
+qCTString<qChar> MakeRelativePath(const qCPathRef& base, const qCPathRef& path);
 
 // Tests.
 bool IsAbsolutePath(const qCPathRef& text);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kernel/files/File.h"
+#include "platform/FileSizeLimitTestSupport.h"
 
 namespace
 {
@@ -358,6 +359,43 @@ TEST_F(FileTest, WholeFiles)
     Make("gone.txt", "g");
     EXPECT_TRUE(DeleteFile(P("gone.txt"), true));
     EXPECT_FALSE(FileExists(P("gone.txt")));
+}
+
+TEST_F(FileTest, WholeFileWritersReplaceTheFileAtomically)
+{
+    const auto names = [this] {
+        std::vector<std::string> out;
+        for (const auto& entry : std::filesystem::directory_iterator(m_Posix))
+            out.push_back(entry.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    Make("t.txt", "old");
+    ASSERT_EQ(::chmod(Posix("t.txt").c_str(), 0640), 0);
+    ASSERT_EQ(::link(Posix("t.txt").c_str(), Posix("t-link").c_str()), 0);
+
+    // Replaced, not rewritten in place: the other link keeps the old content; the mode stays.
+    ASSERT_TRUE(WriteTextFile(P("T.TXT"), "new"_qs));
+    EXPECT_EQ(Read("t.txt"), "new");
+    EXPECT_EQ(Read("t-link"), "old");
+    struct stat st;
+    ASSERT_EQ(::stat(Posix("t.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+    // A write the disk refuses part-way leaves the file as it was and nothing beside it.
+    const std::string big(4096, 'x');
+    {
+        ScopedFileSizeLimit limit(16);
+        ASSERT_TRUE(limit.IsSet());
+        EXPECT_FALSE(WriteTextFile(P("t.txt"), qCTStringRef<qChar>(big.c_str())));
+        EXPECT_FALSE(WriteBinaryFile(P("t.txt"), big.data(), big.size()));
+        EXPECT_FALSE(WriteWideTextFile(P("t.txt"), qCTStringRef<qCharW>(std::u16string(100, u'w').c_str())));
+        EXPECT_FALSE(ReplaceMarkedBlockInFile(P("t.txt"), "<s>"_qs, "<e>"_qs, qCTStringRef<qChar>(big.c_str()), ""_qs,
+                                              false));
+        EXPECT_FALSE(WriteTextFile(P("fresh.txt"), qCTStringRef<qChar>(big.c_str())));
+    }
+    EXPECT_EQ(Read("t.txt"), "new");
+    EXPECT_EQ(names(), std::vector<std::string>({"t-link", "t.txt"}));
 }
 
 TEST_F(FileTest, ReplaceMarkedBlock)

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "kernel/files/MiniIni.h"
+#include "platform/FileSizeLimitTestSupport.h"
 
 namespace
 {
@@ -241,5 +242,19 @@ TEST_F(MiniIniTest, WriterReplacesTheFileSafely)
     EXPECT_FALSE(MiniIniPutString("S", "k", "v", P("dir.ini").c_str()));
     EXPECT_TRUE(std::filesystem::is_directory(Posix("dir.ini")));
     EXPECT_FALSE(MiniIniPutString("S", "k", "v", ""));
+}
+TEST_F(MiniIniTest, FailedWriteLeavesTheFileAsItWas)
+{
+    Write("a.ini", "[S]\nk=v\n");
+    {
+        ScopedFileSizeLimit limit(8);
+        ASSERT_TRUE(limit.IsSet());
+        EXPECT_FALSE(MiniIniPutString("S", "k", "a value far longer than the limit", P("a.ini").c_str()));
+    }
+    EXPECT_EQ(Read("a.ini"), "[S]\nk=v\n");
+    size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(m_Folder))
+        entries += entry.path().filename() == "a.ini" ? 0 : 1;
+    EXPECT_EQ(entries, 0u) << "no temporary file is left";
 }
 } // namespace

@@ -161,6 +161,35 @@ TEST(PathTest, Editing)
     }
 }
 
+TEST(PathTest, MakeRelativePath)
+{
+    struct Case
+    {
+        const char* base;
+        const char* path;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"C:\\A\\B\\", "C:\\A\\C\\d.txt", "..\\C\\d.txt"},
+        {"C:\\A\\B\\", "C:\\A\\B\\x", "x"},
+        {"C:\\A\\B\\", "C:\\A\\B\\", "."},
+        {"C:\\A\\B\\", "D:\\x", "D:\\x"},
+        {"C:\\A\\B\\", "C:\\A\\", "..\\"},
+        {"C:\\A\\B\\", "C:\\X\\Y\\", "..\\..\\X\\Y\\"},
+        {"C:\\A\\B", "C:\\A\\C\\d.txt", "C:\\A\\C\\d.txt"}, // base is no folder
+        {"", "C:\\x", "C:\\x"},
+        // Paths of this system: one root, no drive letter.
+        {"\\home\\u\\", "\\home\\u\\saves\\slot1.ob", "saves\\slot1.ob"},
+        {"\\home\\u\\data\\", "\\home\\u\\cfg\\a.ini", "..\\cfg\\a.ini"},
+        {"\\home\\u\\", "C:\\x", "C:\\x"},
+        {"data\\", "data\\x", "data\\x"}, // relative base
+        {"\\home\\u\\", "relative\\x", "relative\\x"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Str(MakeRelativePath(qCTStringRef<qChar>(c.base), qCTStringRef<qChar>(c.path))), c.expected)
+            << c.base << " | " << c.path;
+}
+
 TEST(PathTest, TempFilesArePrivateAndUnique)
 {
     const qCTString<qChar> folder = GetTempFolder();

@@ -1,7 +1,6 @@
+#include "kernel/files/File.h"
+
 // Engine path -> POSIX path, with the case-insensitive fallback for paths that are not found.
-#include <dirent.h>
-#include <strings.h>
-#include <sys/stat.h>
 
 #include <cctype>
 #include <mutex>
@@ -9,14 +8,40 @@
 #include <unordered_map>
 #include <vector>
 
-#include "kernel/files/File.h"
+#include "kernel/text/AsciiCase.h"
+#include "platform/FileSystem.h"
 
 namespace
 {
+// Something is there, a link counting as itself.
 bool Exists(const std::string& path)
 {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
+    return PlatformPathExists(path.c_str(), false);
+}
+
+bool EqualNoCase(const char* a, const char* b)
+{
+    for (; *a && *b; ++a, ++b)
+        if (ToLowerAscii(*a) != ToLowerAscii(*b))
+            return false;
+    return *a == *b;
+}
+
+struct qSNameSearch
+{
+    const std::string* m_pName;
+    std::string* m_pReal;
+    bool m_bFound;
+};
+
+bool VisitForName(void* context, const char* name, bool)
+{
+    qSNameSearch& search = *static_cast<qSNameSearch*>(context);
+    if (!EqualNoCase(name, search.m_pName->c_str()))
+        return true;
+    *search.m_pReal = name;
+    search.m_bFound = true;
+    return false;
 }
 
 std::string Lower(const std::string& text)
@@ -49,20 +74,10 @@ bool FindNoCase(const std::string& folder, const std::string& name, std::string&
             g_CaseCache.erase(it);
         }
     }
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir)
+    qSNameSearch search{&name, &outReal, false};
+    if (!VisitPlatformFolder(folder.c_str(), false, &VisitForName, &search))
         return false;
-    bool found = false;
-    while (const dirent* entry = ::readdir(dir))
-    {
-        if (::strcasecmp(entry->d_name, name.c_str()) == 0)
-        {
-            outReal = entry->d_name;
-            found = true;
-            break;
-        }
-    }
-    ::closedir(dir);
+    const bool found = search.m_bFound;
     if (found)
     {
         std::lock_guard<std::mutex> lock(g_CaseMutex);

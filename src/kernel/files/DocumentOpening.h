@@ -1,0 +1,20 @@
+// Running a program or opening a document with the desktop's handler, and showing a file's folder
+// in the desktop's file manager. Programs are always started from an argument list, never through
+// a shell.
+#pragma once
+
+#include "kernel/text/String.h"
+#include "platform/Types.h"
+#include "kernel/containers/Vector.h"
+
+// Without run, opens file with the desktop's handler (nothing when headless). With run, runs the
+// program file with arguments (split at blanks, double quotes grouping), in workingFolder, or the
+// file's folder when that is empty, waiting at most timeLimitMicroseconds (0: no limit); true when
+// it ran and its exit code is 0.
+bool RunOrOpenDocument(const qCTStringRef<qChar>& file, const qCTStringRef<qChar>& arguments, bool run,
+                       const qCTStringRef<qChar>& workingFolder, i64 timeLimitMicroseconds, i32* outExitCode,
+                       qCTString<qChar>* outStdout, qCTString<qChar>* outStderr);
+// Opens the folder that holds path in the desktop's file manager (nothing when headless).
+bool ShowInExplorer(const qCTStringRef<qChar>& path);
+// Splits an argument text at blanks; double quotes group and are removed.
+void SplitArguments(const qCTStringRef<qChar>& text, qCTVector<qCTString<qChar>>& out);

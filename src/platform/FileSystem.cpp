@@ -1,0 +1,207 @@
+#include "platform/FileSystem.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+namespace
+{
+bool ValidPath(const char* path)
+{
+    return path && *path;
+}
+
+// The folder to open for a folder path: the caller's own one when it is empty.
+const char* FolderOrCurrent(const char* folder)
+{
+    return folder && *folder ? folder : ".";
+}
+} // namespace
+
+// ---- queries
+
+bool GetPlatformFileInfo(const char* path, qSPlatformFileInfo& out, bool followLinks)
+{
+    if (!ValidPath(path))
+        return false;
+    struct stat st;
+    if ((followLinks ? ::stat(path, &st) : ::lstat(path, &st)) != 0)
+        return false;
+    out.m_bFolder = S_ISDIR(st.st_mode);
+    out.m_bRegular = S_ISREG(st.st_mode);
+    out.m_bLink = S_ISLNK(st.st_mode);
+    out.m_bOwnerWritable = (st.st_mode & S_IWUSR) != 0;
+    out.m_uSize = u64(st.st_size);
+    out.m_iModificationSeconds = i64(st.st_mtim.tv_sec);
+    out.m_iChangeSeconds = i64(st.st_ctim.tv_sec);
+    return true;
+}
+
+bool PlatformPathExists(const char* path, bool followLinks)
+{
+    qSPlatformFileInfo info;
+    return GetPlatformFileInfo(path, info, followLinks);
+}
+
+bool SetPlatformOwnerWritable(const char* path)
+{
+    struct stat st;
+    return ValidPath(path) && ::stat(path, &st) == 0 && ::chmod(path, (st.st_mode & 07777) | S_IWUSR) == 0;
+}
+
+bool SetPlatformModificationTime(const char* path, i64 seconds)
+{
+    if (!ValidPath(path))
+        return false;
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = time_t(seconds);
+    times[1].tv_nsec = 0;
+    return ::utimensat(AT_FDCWD, path, times, 0) == 0;
+}
+
+// ---- folders
+
+bool VisitPlatformFolder(const char* folder, bool kinds, qTPlatformFolderVisitor visit, void* context)
+{
+    if (!visit)
+        return false;
+    DIR* dir = ::opendir(FolderOrCurrent(folder));
+    if (!dir)
+        return false;
+    const std::string prefix = folder && *folder ? std::string(folder) + "/" : std::string();
+    while (const dirent* entry = ::readdir(dir))
+    {
+        bool isFolder = false;
+        if (kinds)
+        {
+            isFolder = entry->d_type == DT_DIR;
+            if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK)
+            {
+                struct stat st;
+                const std::string full = prefix + entry->d_name;
+                isFolder = ::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+            }
+        }
+        if (!visit(context, entry->d_name, isFolder))
+            break;
+    }
+    ::closedir(dir);
+    return true;
+}
+
+bool CreatePlatformFolder(const char* path)
+{
+    return ValidPath(path) && ::mkdir(path, 0777) == 0;
+}
+
+bool RemovePlatformFolder(const char* path)
+{
+    return ValidPath(path) && ::rmdir(path) == 0;
+}
+
+bool CopyPlatformFolderTree(const char* from, const char* to)
+{
+    if (!ValidPath(from) || !ValidPath(to))
+        return false;
+    std::error_code error;
+    std::filesystem::copy(from, to,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                          error);
+    return !error;
+}
+
+bool MatchPlatformFileName(const char* pattern, const char* name)
+{
+    return pattern && name && ::fnmatch(pattern, name, FNM_CASEFOLD | FNM_NOESCAPE) == 0;
+}
+
+// ---- files
+
+FILE* OpenPlatformFile(const char* path, u32 flags, const char* stdioMode)
+{
+    if (!ValidPath(path) || !stdioMode)
+        return nullptr;
+    const bool read = (flags & kPlatformOpenRead) != 0;
+    const bool write = (flags & kPlatformOpenWrite) != 0;
+    if (!read && !write)
+        return nullptr;
+    int openFlags = read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY;
+    if (flags & kPlatformOpenCreate)
+        openFlags |= O_CREAT;
+    if (flags & kPlatformOpenExclusive)
+        openFlags |= O_EXCL;
+    if (flags & kPlatformOpenTruncate)
+        openFlags |= O_TRUNC;
+    if (flags & kPlatformOpenAppend)
+        openFlags |= O_APPEND;
+    const int fd = ::open(path, openFlags | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return nullptr;
+    // A folder is not a file, even where the system lets it be opened for reading.
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
+    {
+        ::close(fd);
+        return nullptr;
+    }
+    FILE* file = ::fdopen(fd, stdioMode);
+    if (!file)
+        ::close(fd);
+    return file;
+}
+
+bool DeletePlatformFile(const char* path)
+{
+    return ValidPath(path) && ::unlink(path) == 0;
+}
+
+// ---- open streams
+
+bool SeekPlatformFile(FILE* file, u64 position)
+{
+    return file && position <= u64(INT64_MAX) && ::fseeko(file, off_t(position), SEEK_SET) == 0;
+}
+
+bool SeekPlatformFileToEnd(FILE* file)
+{
+    return file && ::fseeko(file, 0, SEEK_END) == 0;
+}
+
+bool TellPlatformFile(FILE* file, u64& outPosition)
+{
+    if (!file)
+        return false;
+    const off_t at = ::ftello(file);
+    if (at < 0)
+        return false;
+    outPosition = u64(at);
+    return true;
+}
+
+bool GetPlatformOpenFileSize(FILE* file, u64& outSize)
+{
+    if (!file)
+        return false;
+    struct stat st;
+    if (::fstat(::fileno(file), &st) == 0 && S_ISREG(st.st_mode))
+    {
+        outSize = u64(st.st_size);
+        return true;
+    }
+    const off_t at = ::ftello(file);
+    if (at < 0 || ::fseeko(file, 0, SEEK_END) != 0)
+        return false;
+    const off_t end = ::ftello(file);
+    const bool back = ::fseeko(file, at, SEEK_SET) == 0;
+    if (end < 0 || !back)
+        return false;
+    outSize = u64(end);
+    return true;
+}

@@ -1,0 +1,252 @@
+#include "platform/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/FileSizeLimitTestSupport.h"
+
+namespace
+{
+class PlatformFileSystemTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/qPlatformFileSystemTestXXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        m_Folder = pattern;
+    }
+    void TearDown() override
+    {
+        std::error_code error;
+        for (const char* folder : {"", "/locked"})
+            std::filesystem::permissions(m_Folder + folder, std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, error);
+        std::filesystem::remove_all(m_Folder, error);
+    }
+    std::string Path(const char* name) const { return m_Folder + "/" + name; }
+    void Write(const char* name, const std::string& text) const { std::ofstream(Path(name), std::ios::binary) << text; }
+    std::string Read(const char* name) const
+    {
+        std::ifstream in(Path(name), std::ios::binary);
+        if (!in)
+            return "<missing>";
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // The names in a folder (the test folder when null), sorted.
+    std::vector<std::string> Names(const char* folder = nullptr) const
+    {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder ? Path(folder) : m_Folder, error))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    bool Replace(const char* name, const std::string& text) const
+    {
+        return ReplaceFileAtomically(Path(name).c_str(), text.data(), text.size());
+    }
+
+    std::string m_Folder;
+};
+
+using NameList = std::vector<std::string>;
+} // namespace
+
+TEST_F(PlatformFileSystemTest, ReplaceWritesNewFilesAndReplacesOldOnes)
+{
+    ASSERT_TRUE(Replace("a.txt", "first"));
+    EXPECT_EQ(Read("a.txt"), "first");
+    ASSERT_TRUE(ReplaceFileAtomically(Path("empty").c_str(), nullptr, 0));
+    EXPECT_EQ(Read("empty"), "");
+
+    // The old file is replaced, not rewritten: a second link still sees the old content.
+    ASSERT_EQ(::chmod(Path("a.txt").c_str(), 0640), 0);
+    ASSERT_EQ(::link(Path("a.txt").c_str(), Path("old-link").c_str()), 0);
+    const std::string big(300000, 'x');
+    ASSERT_TRUE(Replace("a.txt", big));
+    EXPECT_EQ(Read("a.txt"), big);
+    EXPECT_EQ(Read("old-link"), "first");
+    struct stat st;
+    ASSERT_EQ(::stat(Path("a.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << "the permission bits are kept";
+
+    // A link is followed: the file it names is replaced and the link stays.
+    ASSERT_EQ(::symlink("a.txt", Path("via").c_str()), 0);
+    ASSERT_TRUE(Replace("via", "through"));
+    EXPECT_EQ(Read("a.txt"), "through");
+    ASSERT_EQ(::lstat(Path("via").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+    EXPECT_EQ(Names(), NameList({"a.txt", "empty", "old-link", "via"})) << "no temporary file is left";
+}
+
+TEST_F(PlatformFileSystemTest, FailedReplaceLeavesTheTargetAndNoTemporaryFile)
+{
+    Write("keep.txt", "old content");
+
+    // A folder that does not exist, a folder in the file's place, no path at all.
+    EXPECT_FALSE(Replace("missing/keep.txt", "new"));
+    ASSERT_TRUE(std::filesystem::create_directory(Path("dir")));
+    EXPECT_FALSE(Replace("dir", "new"));
+    EXPECT_TRUE(std::filesystem::is_directory(Path("dir")));
+    EXPECT_FALSE(ReplaceFileAtomically("", "x", 1));
+    EXPECT_FALSE(ReplaceFileAtomically(nullptr, "x", 1));
+    EXPECT_FALSE(ReplaceFileAtomically(Path("keep.txt").c_str(), nullptr, 1));
+    if (std::filesystem::exists("/dev/null"))
+    {
+        EXPECT_FALSE(ReplaceFileAtomically("/dev/null", "x", 1)) << "no regular file";
+    }
+
+    // The disk refuses the data part-way (the first write is short, the next fails).
+    {
+        ScopedFileSizeLimit limit(4);
+        ASSERT_TRUE(limit.IsSet());
+        EXPECT_FALSE(Replace("keep.txt", "new content longer than the limit"));
+        EXPECT_FALSE(Replace("fresh.txt", "new content longer than the limit"));
+    }
+    EXPECT_EQ(Read("keep.txt"), "old content");
+    EXPECT_EQ(Read("fresh.txt"), "<missing>");
+    EXPECT_EQ(Names(), NameList({"dir", "keep.txt"}));
+}
+
+TEST_F(PlatformFileSystemTest, ReplaceInAFolderThatCannotBeWrittenFails)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    ASSERT_TRUE(std::filesystem::create_directory(Path("locked")));
+    Write("locked/keep.txt", "old content");
+    ASSERT_EQ(::chmod(Path("locked").c_str(), 0555), 0);
+    EXPECT_FALSE(Replace("locked/keep.txt", "new"));
+    ASSERT_EQ(::chmod(Path("locked").c_str(), 0755), 0);
+    EXPECT_EQ(Read("locked/keep.txt"), "old content");
+    EXPECT_EQ(Names("locked"), NameList({"keep.txt"}));
+
+    // A file the caller may not write is refused as opening it for writing would be.
+    ASSERT_EQ(::chmod(Path("locked/keep.txt").c_str(), 0444), 0);
+    EXPECT_FALSE(Replace("locked/keep.txt", "new"));
+    EXPECT_EQ(Read("locked/keep.txt"), "old content");
+}
+
+TEST_F(PlatformFileSystemTest, CopyAndMove)
+{
+    Write("a", "alpha");
+    ASSERT_EQ(::chmod(Path("a").c_str(), 0600), 0);
+    ASSERT_TRUE(SetPlatformModificationTime(Path("a").c_str(), 1300000000));
+    ASSERT_TRUE(CopyPlatformFile(Path("a").c_str(), Path("b").c_str(), false));
+    EXPECT_EQ(Read("b"), "alpha");
+    qSPlatformFileInfo info;
+    ASSERT_TRUE(GetPlatformFileInfo(Path("b").c_str(), info));
+    EXPECT_EQ(info.m_iModificationSeconds, 1300000000);
+    EXPECT_TRUE(info.m_bRegular);
+    EXPECT_EQ(info.m_uSize, 5u);
+
+    Write("c", "gamma");
+    EXPECT_FALSE(CopyPlatformFile(Path("a").c_str(), Path("c").c_str(), false));
+    EXPECT_EQ(Read("c"), "gamma");
+    EXPECT_FALSE(CopyPlatformFile(Path("a").c_str(), Path("a").c_str(), true)) << "never onto itself";
+    EXPECT_EQ(Read("a"), "alpha");
+
+    // A copy that fails part-way leaves the old target whole.
+    const std::string big(1000, 'b');
+    Write("big", big);
+    {
+        ScopedFileSizeLimit limit(100);
+        ASSERT_TRUE(limit.IsSet());
+        EXPECT_FALSE(CopyPlatformFile(Path("big").c_str(), Path("c").c_str(), true));
+    }
+    EXPECT_EQ(Read("c"), "gamma");
+    EXPECT_TRUE(CopyPlatformFile(Path("big").c_str(), Path("c").c_str(), true));
+    EXPECT_EQ(Read("c"), big);
+
+    EXPECT_FALSE(MovePlatformFile(Path("a").c_str(), Path("c").c_str())) << "never replaces";
+    EXPECT_EQ(Read("c"), big);
+    EXPECT_TRUE(MovePlatformFile(Path("a").c_str(), Path("moved").c_str()));
+    EXPECT_EQ(Read("moved"), "alpha");
+    EXPECT_FALSE(PlatformPathExists(Path("a").c_str(), false));
+    EXPECT_EQ(Names(), NameList({"b", "big", "c", "moved"}));
+}
+
+TEST_F(PlatformFileSystemTest, QueriesFoldersAndStreams)
+{
+    Write("File.TXT", "12345");
+    ASSERT_TRUE(CreatePlatformFolder(Path("sub").c_str()));
+    EXPECT_FALSE(CreatePlatformFolder(Path("sub").c_str()));
+    ASSERT_EQ(::symlink("nowhere", Path("dangling").c_str()), 0);
+
+    qSPlatformFileInfo info;
+    ASSERT_TRUE(GetPlatformFileInfo(Path("sub").c_str(), info));
+    EXPECT_TRUE(info.m_bFolder);
+    EXPECT_FALSE(GetPlatformFileInfo(Path("dangling").c_str(), info));
+    ASSERT_TRUE(GetPlatformFileInfo(Path("dangling").c_str(), info, false));
+    EXPECT_TRUE(info.m_bLink);
+    EXPECT_TRUE(PlatformPathExists(Path("dangling").c_str(), false));
+    EXPECT_FALSE(PlatformPathExists(Path("dangling").c_str(), true));
+
+    ASSERT_EQ(::chmod(Path("File.TXT").c_str(), 0444), 0);
+    ASSERT_TRUE(GetPlatformFileInfo(Path("File.TXT").c_str(), info));
+    EXPECT_FALSE(info.m_bOwnerWritable);
+    EXPECT_TRUE(SetPlatformOwnerWritable(Path("File.TXT").c_str()));
+    ASSERT_TRUE(GetPlatformFileInfo(Path("File.TXT").c_str(), info));
+    EXPECT_TRUE(info.m_bOwnerWritable);
+
+    // Every entry, the dot entries too; kinds only when asked for.
+    struct Seen
+    {
+        std::vector<std::string> m_Entries;
+    } seen;
+    auto record = [](void* context, const char* name, bool isFolder) {
+        static_cast<Seen*>(context)->m_Entries.push_back(std::string(name) + (isFolder ? "/" : ""));
+        return true;
+    };
+    ASSERT_TRUE(VisitPlatformFolder(m_Folder.c_str(), true, record, &seen));
+    std::sort(seen.m_Entries.begin(), seen.m_Entries.end());
+    EXPECT_EQ(seen.m_Entries, NameList({"../", "./", "File.TXT", "dangling", "sub/"}));
+    seen.m_Entries.clear();
+    ASSERT_TRUE(VisitPlatformFolder(m_Folder.c_str(), false, record, &seen));
+    std::sort(seen.m_Entries.begin(), seen.m_Entries.end());
+    EXPECT_EQ(seen.m_Entries, NameList({".", "..", "File.TXT", "dangling", "sub"}));
+    EXPECT_FALSE(VisitPlatformFolder(Path("none").c_str(), false, record, &seen));
+
+    EXPECT_TRUE(MatchPlatformFileName("*.txt", "File.TXT"));
+    EXPECT_TRUE(MatchPlatformFileName("f?le.*", "File.TXT"));
+    EXPECT_TRUE(MatchPlatformFileName("*", ".hidden"));
+    EXPECT_FALSE(MatchPlatformFileName("*.bin", "File.TXT"));
+
+    EXPECT_EQ(OpenPlatformFile(Path("sub").c_str(), kPlatformOpenRead, "r"), nullptr) << "a folder is no file";
+    FILE* file = OpenPlatformFile(Path("File.TXT").c_str(), kPlatformOpenRead, "r");
+    ASSERT_NE(file, nullptr);
+    u64 size = 0;
+    u64 at = 9;
+    EXPECT_TRUE(GetPlatformOpenFileSize(file, size));
+    EXPECT_EQ(size, 5u);
+    EXPECT_TRUE(SeekPlatformFileToEnd(file));
+    EXPECT_TRUE(TellPlatformFile(file, at));
+    EXPECT_EQ(at, 5u);
+    EXPECT_TRUE(SeekPlatformFile(file, 2));
+    EXPECT_EQ(std::fgetc(file), '3');
+    std::fclose(file);
+    const u32 exclusive = kPlatformOpenWrite | kPlatformOpenCreate | kPlatformOpenExclusive;
+    file = OpenPlatformFile(Path("new").c_str(), exclusive, "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    EXPECT_EQ(OpenPlatformFile(Path("new").c_str(), exclusive, "w"), nullptr) << "exclusive: it exists now";
+    EXPECT_EQ(OpenPlatformFile(Path("new").c_str(), 0, "r"), nullptr) << "neither read nor write";
+
+    EXPECT_TRUE(RemovePlatformFolder(Path("sub").c_str()));
+    EXPECT_TRUE(DeletePlatformFile(Path("dangling").c_str()));
+    EXPECT_FALSE(DeletePlatformFile(Path("dangling").c_str()));
+}
