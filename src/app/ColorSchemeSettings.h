@@ -12,7 +12,7 @@ class qCColorSchemeSettings : public qISerializable
 
 public:
     // Class version of the stored form; the name is stored from minor version 3 on.
-    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMajor = 0;
     static constexpr u16 kVersionMinor = 5;
 
     qCTString<qChar> m_sName;

@@ -30,13 +30,6 @@ void AppendVec2(const qCVec2& v, qCTString<C>& out)
 }
 
 template <class C>
-void AppendVec3(const qCVec3& v, qCTString<C>& out)
-{
-    const f32 values[3] = {v.m_fX, v.m_fY, v.m_fZ};
-    AppendFloats(out, values, 3);
-}
-
-template <class C>
 void AppendVec4(const qCVec4& v, qCTString<C>& out)
 {
     const f32 values[4] = {v.m_fX, v.m_fY, v.m_fZ, v.m_fW};
@@ -44,16 +37,25 @@ void AppendVec4(const qCVec4& v, qCTString<C>& out)
 }
 } // namespace
 
+template <class T>
+void qCTString<T>::AppendVec3(const qCVec3& v)
+{
+    const f32 values[3] = {v.m_fX, v.m_fY, v.m_fZ};
+    AppendFloats(*this, values, 3);
+}
+template void qCTString<qChar>::AppendVec3(const qCVec3& v);
+template void qCTString<qCharW>::AppendVec3(const qCVec3& v);
+
 void qCVec2::ToText(qCTString<qChar>& out) const { AppendVec2(*this, out); }
 void qCVec2::ToText(qCTString<qCharW>& out) const { AppendVec2(*this, out); }
-void qCVec3::ToText(qCTString<qChar>& out) const { AppendVec3(*this, out); }
-void qCVec3::ToText(qCTString<qCharW>& out) const { AppendVec3(*this, out); }
+void qCVec3::ToText(qCTString<qChar>& out) const { out.AppendVec3(*this); }
+void qCVec3::ToText(qCTString<qCharW>& out) const { out.AppendVec3(*this); }
 void qCVec4::ToText(qCTString<qChar>& out) const { AppendVec4(*this, out); }
 void qCVec4::ToText(qCTString<qCharW>& out) const { AppendVec4(*this, out); }
 
 void qCVec3f::ToText(qCTString<qChar>& out) const
 {
     qCTString<qChar> text;
-    AppendVec3(ToVec3(), text);
+    text.AppendVec3(ToVec3());
     out.Append(text);
 }

@@ -83,7 +83,7 @@ qIMetaType* qIBufferMetaClass::GetElementType() const
     if (!m_pElementType && m_pfnElementType)
     {
         qIMetaType* element = m_pfnElementType();
-        if (element != MetaClassPending())
+        if (IsMetaClassReady(element))
             m_pElementType = element;
     }
     return m_pElementType;

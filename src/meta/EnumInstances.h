@@ -1,4 +1,4 @@
-// Enumerations that the reflection module registers itself (InstancesEnums.cpp) because their
+// Enumerations that the reflection module registers itself (EnumInstances.cpp) because their
 // types live below it; include this header wherever such an enumeration is a reflected type.
 #pragma once
 

@@ -79,15 +79,23 @@ void ClearMetaClassNames();
 // empty one again.
 void DestroyMetaRegistry();
 
-// The value of a class's static meta pointer while its creation is pending.
+// The value of a class's static meta pointer while its creation is pending: every address bit set,
+// an address no object has. It is only stored in qIMetaClass* pointers and recognised by its bits:
+// converting it to any other class pointer, a base included, is undefined (a misaligned upcast).
 inline qIMetaClass* MetaClassPending()
 {
     return reinterpret_cast<qIMetaClass*>(~std::uintptr_t(0));
 }
-// A meta pointer that holds a class (neither null nor pending).
-inline bool IsMetaClassReady(const qIMetaClass* meta)
+template <class T>
+bool IsMetaClassPending(const T* meta)
 {
-    return meta && meta != MetaClassPending();
+    return reinterpret_cast<std::uintptr_t>(meta) == ~std::uintptr_t(0);
+}
+// A meta pointer of any meta type that holds a class (neither null nor pending).
+template <class T>
+bool IsMetaClassReady(const T* meta)
+{
+    return meta && !IsMetaClassPending(meta);
 }
 
 // The static registration stub: appends the creation callback and marks the pointer pending. The

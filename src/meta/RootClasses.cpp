@@ -6,11 +6,27 @@ void RegisterSerializableMembers(qIMetaClass* meta)
 {
     meta->SetLabel("Serializable"_qs);
 }
+
+void RegisterCollectionMembers(qIMetaClass* meta)
+{
+    meta->SetLabel("Collection"_qs);
+}
 } // namespace
 
 Q_META_CLASS_REGISTER(qISerializable, qCNullClass, MetaClassOption_None, &RegisterSerializableMembers)
 Q_META_CLASS_REGISTER(qIAccess, qCNullClass, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qIMapStorage, qISerializable, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qICollection, qISerializable, MetaClassOption_None, &RegisterCollectionMembers)
+
+bool qICollection::UpgradeClassInfo(qSClassInfoUpgrade& record)
+{
+    if (!(record.m_sFileName == "qISerializable"_qs) || record.m_uFileMajor != 1 || record.m_uFileMinor != 0)
+        return false;
+    record.m_sFileName.Assign("qICollection"_qs);
+    if (record.m_pSkipCount)
+        ++*record.m_pSkipCount;
+    return true;
+}
 
 bool qIMapStorage::UpgradeClassInfo(qSClassInfoUpgrade& record)
 {

@@ -1,7 +1,7 @@
 // Root classes of the reflection and serialisation modules that other classes derive from:
-// qIAccess, the root of the access interfaces that meta adapters carry, and qIMapStorage, the
-// interface of reflected key-to-value storages. qISerializable (serialisation/Serializable.h) is
-// registered beside them.
+// qIAccess, the root of the access interfaces that meta adapters carry, qIMapStorage, the
+// interface of reflected key-to-value storages, and qICollection, the stored collection base.
+// qISerializable (meta/Serializable.h) is registered beside them.
 #pragma once
 
 #include "meta/ClassRegistration.h"
@@ -14,6 +14,17 @@ class qIAccess
 
 public:
     virtual ~qIAccess() = default;
+};
+
+// The base of stored collections (label "Collection").
+class qICollection : public qISerializable
+{
+    Q_META_CLASS(qICollection, 0x0066AADCu)
+
+public:
+    // Old files recorded this class as "qISerializable" 1.0: that record is taken as this class
+    // and the loader skips one class. Any other record is left to the caller.
+    bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
 };
 
 class qIMapStorage : public qISerializable

@@ -42,7 +42,38 @@ TEST_F(ColorSchemeSettingsTest, MetaClassIsRegistered)
     EXPECT_EQ(meta, FindMetaClassById(0x13C230EAu));
     EXPECT_STREQ(meta->GetName().CStr(), "qCColorSchemeSettings");
     EXPECT_STREQ(meta->GetLabel().CStr(), "Color scheme settings");
-    EXPECT_EQ(meta->GetVersion().m_u16Minor, qCColorSchemeSettings::kVersionMinor);
+    EXPECT_EQ(meta->GetVersion().m_u16Major, 0u);
+    EXPECT_EQ(meta->GetVersion().m_u16Minor, 5u);
+}
+
+// Stored schemes record the class as version 0.5; a class registered under another major version
+// refused every one of them.
+TEST_F(ColorSchemeSettingsTest, StoredSchemesOfVersion05Load)
+{
+    const std::string stored = "//QPROJECT qCTextSaver\n"
+                               "//V1.15\n"
+                               "//FLAGS=0\n"
+                               "*Classes=2\n"
+                               "*Class0=qISerializable[1941868](1.0)\n"
+                               "*Class1=qCColorSchemeSettings[331493610](0.5)<[1941868]\n"
+                               "*Objects=0\n"
+                               "Object=C1\n"
+                               "{\n"
+                               "u|Vector.Length=1\n"
+                               "f|(null)=0.25\n"
+                               "f|(null)=0.5\n"
+                               "f|(null)=0.75\n"
+                               "f|(null)=1\n"
+                               "s|Name=Stored\n"
+                               "}\n";
+    qCColorSchemeSettings loaded;
+    ASSERT_TRUE(Load(stored, loaded));
+    EXPECT_STREQ(loaded.m_sName.CStr(), "Stored");
+    ASSERT_EQ(loaded.m_aColors.GetCount(), kSchemeColorCount);
+    EXPECT_EQ(loaded.m_aColors[0], qCColor(0.25f, 0.5f, 0.75f, 1));
+
+    // And what is saved now is recorded the same way.
+    EXPECT_NE(Save(loaded).find("*Class1=qCColorSchemeSettings[331493610](0.5)<[1941868]\n"), std::string::npos);
 }
 
 TEST_F(ColorSchemeSettingsTest, LoadFillsMissingColoursFromSecondSetAndReadsNameFromVersion3)
@@ -65,9 +96,9 @@ TEST_F(ColorSchemeSettingsTest, LoadFillsMissingColoursFromSecondSetAndReadsName
 
     // Written before the name was stored: the name line is absent and must not be read.
     std::string old = text;
-    const std::string version = "[331493610](1.5)";
+    const std::string version = "[331493610](0.5)";
     ASSERT_NE(old.find(version), std::string::npos) << old;
-    old.replace(old.find(version), version.size(), "[331493610](1.2)");
+    old.replace(old.find(version), version.size(), "[331493610](0.2)");
     old.erase(old.find("s|Name=Mine\n"), std::string("s|Name=Mine\n").size());
     qCColorSchemeSettings older;
     older.m_sName.Assign("Keep"_qs);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace
@@ -31,6 +32,13 @@ TEST(VectorTextTest, ComponentsInGFormSeparatedByBars)
         qCTString<qChar> s;
         c.v.ToText(s);
         EXPECT_STREQ(s.CStr(), c.text);
+        // The string's own append gives the same text, after what it holds, in either width.
+        qCTString<qChar> appended("v="_qs);
+        appended.AppendVec3(c.v);
+        EXPECT_EQ(std::string(appended.CStr()), std::string("v=") + c.text);
+        qCTString<qCharW> wide(u"w"_qs);
+        wide.AppendVec3(c.v);
+        EXPECT_EQ(Wide(wide), u"w" + std::u16string(c.text, c.text + std::strlen(c.text)));
     }
 
     qCTString<qChar> s("v=");

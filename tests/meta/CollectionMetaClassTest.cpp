@@ -446,6 +446,28 @@ TEST_F(CollectionMetaClassTest, NamesAreComposedOnceFromTheElement)
     s_pElement = nullptr;
 }
 
+// An element class made after its buffer is asked for until it exists. The pending marker is told
+// by its bits, whatever pointer type holds it: converting it to a base would be undefined.
+TEST_F(CollectionMetaClassTest, ElementMadeLaterIsFoundOnceReady)
+{
+    const qIMetaClass* pending = MetaClassPending();
+    const qCMetaClass* pendingDerived = reinterpret_cast<const qCMetaClass*>(pending);
+    EXPECT_TRUE(IsMetaClassPending(pending));
+    EXPECT_TRUE(IsMetaClassPending(pendingDerived));
+    EXPECT_FALSE(IsMetaClassReady(pendingDerived));
+    EXPECT_FALSE(IsMetaClassReady(static_cast<const qIMetaType*>(nullptr)));
+
+    qCMetaClass color;
+    s_pElement = nullptr;
+    qIBufferMetaClass buffer(&Element);
+    EXPECT_EQ(buffer.GetElementType(), nullptr);
+    s_pElement = &color;
+    EXPECT_TRUE(IsMetaClassReady(s_pElement));
+    EXPECT_EQ(buffer.GetElementType(), &color);
+    s_pElement = nullptr;
+    EXPECT_EQ(buffer.GetElementType(), &color); // kept once found
+}
+
 // The other collections compose their names at construction.
 TEST_F(CollectionMetaClassTest, OtherCollectionsComposeAtConstruction)
 {

@@ -36,6 +36,7 @@ constexpr SExpectedClass kOtherClasses[] = {
     {0x002F48B4u, "qIDuplicateAccess", 0x001C5253u},
     {0x002F4FAFu, "qIDeleteAccess", 0x001C5253u},
     {0x0D02D3D6u, "qIMemberNotificationAccess", 0x001C5253u},
+    {0x0066AADCu, "qICollection", 0x001DA16Cu},
     {0x0000DB1Du, "qIStringFormatAccess", 0x001C5253u},
     {0x0000235Du, "qIResourceAccess", 0x001C5253u},
     {0x001C5257u, "qITextSerializationAccess", 0},
@@ -182,10 +183,45 @@ TEST_F(RegistryCompletenessTest, RegisteredClassesCarryWhatTheirFillGave)
     EXPECT_EQ(ToStdString(serializable->GetLabel()), "Serializable");
     EXPECT_EQ(serializable->GetLayout().m_uSize, sizeof(qISerializable));
     EXPECT_FALSE(serializable->IsAbstract());
+    // The stored collection base is a class of its own, made like any serialisable.
+    const qIMetaClass* collection = qICollection::s_pMetaClass;
+    ASSERT_TRUE(IsMetaClassReady(collection));
+    EXPECT_EQ(ToStdString(collection->GetLabel()), "Collection");
+    EXPECT_EQ(collection->GetLayout().m_uSize, sizeof(qICollection));
+    EXPECT_FALSE(collection->IsAbstract());
     // Every root has its default aspect once the create phase has run.
     for (qIMetaClass* meta : MetaRegistry().m_vClasses)
         if (!meta->GetBaseClass() && meta->IsFinalized())
         {
             EXPECT_NE(meta->GetDefaultAspect(), nullptr) << meta->GetName().CStr();
         }
+}
+
+// Old files recorded the collection base as "qISerializable" 1.0.
+TEST_F(RegistryCompletenessTest, CollectionBaseTakesOldSerializableRecords)
+{
+    struct SCase
+    {
+        const char* fileName;
+        u32 major, minor;
+        bool taken;
+    };
+    const SCase cases[] = {
+        {"qISerializable", 1, 0, true},  {"qISerializable", 1, 1, false}, {"qISerializable", 2, 0, false},
+        {"qISerializabl", 1, 0, false},  {"qIObject", 1, 0, false},       {"qICollection", 1, 0, false},
+    };
+    qICollection collection;
+    for (const SCase& c : cases)
+    {
+        u32 skip = 3;
+        qSClassInfoUpgrade record;
+        record.m_sFileName.Assign(qCTStringRef<qChar>(c.fileName));
+        record.m_sExpectedName.Assign("qICollection"_qs);
+        record.m_uFileMajor = c.major;
+        record.m_uFileMinor = c.minor;
+        record.m_pSkipCount = &skip;
+        EXPECT_EQ(collection.UpgradeClassInfo(record), c.taken) << c.fileName << " " << c.major << "." << c.minor;
+        EXPECT_EQ(ToStdString(record.m_sFileName), c.taken ? "qICollection" : c.fileName);
+        EXPECT_EQ(skip, c.taken ? 4u : 3u);
+    }
 }

@@ -1,5 +1,6 @@
 #include "kernel/files/Preprocessor.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <climits>
@@ -7,11 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "kernel/system/Log.h"
 #include "kernel/text/Format.h"
 #include "kernel/text/ValueWriters.h"
 #include "kernel/files/File.h"
 #include "kernel/files/Path.h"
-#include "serialisation/FileStream.h"
 
 namespace
 {
@@ -79,6 +80,29 @@ i32 ToInt32(View text)
     return i32(value);
 }
 
+// True when a name with backslash separators climbs out of the folder it is looked up in (..\x or
+// a\..\..\x); a\..\b stays inside.
+bool LeavesFolder(View name)
+{
+    i32 depth = 0;
+    while (!name.empty())
+    {
+        const size_t at = name.find('\\');
+        const View part = name.substr(0, at);
+        if (part == "..")
+        {
+            if (--depth < 0)
+                return true;
+        }
+        else if (!part.empty() && part != ".")
+            ++depth;
+        if (at == View::npos)
+            break;
+        name.remove_prefix(at + 1);
+    }
+    return false;
+}
+
 // Calls visit on every non-empty piece between separators until it returns false; returns
 // whether every call returned true.
 template <class F>
@@ -141,16 +165,28 @@ void qCTextPreprocessor::AddOption(const char* option)
 
 bool qCTextPreprocessor::ProcessFile(const qCTStringRef<qChar>& fileName, qCTString<qChar>& output)
 {
+    const bool included = m_uDepth > 0;
+    if (!included)
+    {
+        m_uIncludeCount = 0;
+        m_uOutputStart = output.GetLength();
+    }
+
     qCTString<qChar> name(fileName);
     name.ReplaceChar('/', '\\');
 
-    // A rooted name (a leading separator, or a drive) is opened as it is; the others are looked up
-    // in the include folders, which carry their own trailing separator.
+    // The first file, named by the caller, may be rooted (a leading separator, or a drive) and is
+    // then opened as it is. Included names come from the text and are looked up only inside the
+    // include folders (which carry their own trailing separator): never rooted, never above them.
     qCTString<qChar> path;
-    if (IsAbsolutePath(name))
+    if (!included && IsAbsolutePath(name))
         path = name;
     else
     {
+        if (included && IsAbsolutePath(name))
+            return FailInclude("Include name is rooted", name);
+        if (included && LeavesFolder(ToView(name)))
+            return FailInclude("Include name leaves the include folders", name);
         bool found = false;
         for (const qCTString<qChar>& folder : m_IncludeFolders)
         {
@@ -162,33 +198,88 @@ bool qCTextPreprocessor::ProcessFile(const qCTStringRef<qChar>& fileName, qCTStr
             }
         }
         if (!found)
-            return false;
-    }
-
-    if (m_uDepth > kMaxIncludeDepth)
-        return false;
-    qCFileTextStream stream;
-    if (!stream.OpenRead(path.CStr()))
-        return false;
-
-    ++m_uDepth;
-    bool result = false;
-    qChar buffer[kLineBufferSize];
-    for (;;)
-    {
-        if (stream.IsEof())
         {
-            result = m_Errors.IsEmpty();
-            break;
+            if (included)
+                return FailInclude("Cannot find include file", name);
+            qLogError("Text preprocessor: cannot find \"%s\" in the include folders", name.CStr());
+            return false;
         }
-        const i32 length = stream.ReadLine(buffer, kLineBufferSize);
-        if (length < 0)
-            break;
-        if (length > 0 && ProcessLine(buffer, u32(length), output) == ELine::Fail)
-            break;
     }
+
+    if (included)
+    {
+        if (m_uDepth > kMaxIncludeDepth)
+            return FailInclude("Includes nested too deeply", name);
+        if (++m_uIncludeCount > kMaxIncludeCount)
+            return FailInclude("Too many includes", name);
+    }
+
+    // The whole file at once, bounded: a device or a huge file must not be read without end.
+    u64 size = 0;
+    qCTVector<u8> bytes;
+    if (!GetFileSize(path, size) || size > kMaxFileSize || !ReadBinaryFile(path, bytes) ||
+        bytes.GetCount() > kMaxFileSize)
+    {
+        const bool tooLarge = size > kMaxFileSize || bytes.GetCount() > kMaxFileSize;
+        if (included)
+            return FailInclude(tooLarge ? "Include file is too large" : "Cannot read include file", path);
+        qLogError("Text preprocessor: %s \"%s\"", tooLarge ? "file is too large:" : "cannot read", path.CStr());
+        return false;
+    }
+
+    const qCTString<qChar>* includer = m_pCurrentPath;
+    m_pCurrentPath = &path;
+    ++m_uDepth;
+    const bool result = ProcessText(reinterpret_cast<const qChar*>(bytes.GetData()), bytes.GetCount(), output);
     --m_uDepth;
+    m_pCurrentPath = includer;
     return result;
+}
+
+bool qCTextPreprocessor::ProcessText(const qChar* text, u32 size, qCTString<qChar>& output)
+{
+    // Lines end at a line feed, a carriage return right before it belonging to the ending. A line
+    // must fit the line buffer with its line feed and terminator; its text stops at its first
+    // zero byte or lone carriage return.
+    u32 at = 0;
+    while (at < size)
+    {
+        u32 end = at;
+        u32 stored = 0;
+        while (end < size && text[end] != '\n')
+        {
+            // A carriage return followed by a line feed is read as one byte.
+            if (!(text[end] == '\r' && end + 1 < size && text[end + 1] == '\n'))
+                ++stored;
+            ++end;
+        }
+        if (stored + 2 > kLineBufferSize)
+            return false;
+        const View line(text + at, end - at);
+        const u32 length = u32(std::min(line.find_first_of(View("\r\0", 2)), line.size()));
+        if (length > 0 && ProcessLine(text + at, length, output) == ELine::Fail)
+            return false;
+        if (output.GetLength() - m_uOutputStart > kMaxOutputLength)
+        {
+            AddError("Preprocessed text is too long", *m_pCurrentPath);
+            qLogError("Text preprocessor: the text made passes %" PRIu32 " bytes while reading \"%s\"",
+                      kMaxOutputLength, m_pCurrentPath->CStr());
+            return false;
+        }
+        at = end + 1;
+    }
+    return m_Errors.IsEmpty();
+}
+
+bool qCTextPreprocessor::FailInclude(const char* message, const qCTStringRef<qChar>& name)
+{
+    AddError(message, name);
+    const qCTString<qChar> text(name);
+    if (m_pCurrentPath)
+        qLogError("Text preprocessor: %s: \"%s\" (in \"%s\")", message, text.CStr(), m_pCurrentPath->CStr());
+    else
+        qLogError("Text preprocessor: %s: \"%s\"", message, text.CStr());
+    return false;
 }
 
 qCTextPreprocessor::ELine qCTextPreprocessor::ProcessLine(const qChar* text, u32 length, qCTString<qChar>& output)

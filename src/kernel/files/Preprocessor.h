@@ -2,6 +2,11 @@
 // #ifdef, #ifndef, #elif, #else and #endif keep or drop lines, #define and #undef are recorded,
 // // comments and empty lines go. No macro substitution in ordinary lines; conditions take
 // numbers, names of defines and sums of them, without parentheses or defined().
+//
+// Included names are looked up only inside the include folders: a rooted name or one climbing
+// above the folders with ".." is refused. Files, includes, nesting and the text made are bounded,
+// so that a hostile source cannot make a run read a device, hang or exhaust memory. A failed
+// include is an error (error text and log) naming the file.
 #pragma once
 
 #include "kernel/containers/Map.h"
@@ -28,7 +33,14 @@ public:
     // Include lines nested deeper than this fail the run (a file including itself would
     // otherwise never end).
     static constexpr u32 kMaxIncludeDepth = 32;
-    // Buffer of one read line, terminator included.
+    // Include lines expanded by one run, at any depth (a file including the next one twice, ten
+    // files deep, would otherwise expand a thousand times).
+    static constexpr u32 kMaxIncludeCount = 1024;
+    // Largest file read, and the most text one run may append to its output.
+    static constexpr u32 kMaxFileSize = 4u << 20;
+    static constexpr u32 kMaxOutputLength = 16u << 20;
+    // Buffer of one read line, terminator included: a line holds at most kLineBufferSize - 2
+    // bytes before its line feed.
     static constexpr u32 kLineBufferSize = 8196;
 
     qCTextPreprocessor() = default;
@@ -44,6 +56,8 @@ public:
     bool PreprocessInFolder(const qCTStringRef<qChar>& fileName, qCTString<qChar>& output, const char* const* options,
                             bool directives);
 
+    // One file into output: the first file of a run (it starts the run's bounds; its name may be
+    // rooted) or the file of an include line.
     bool ProcessFile(const qCTStringRef<qChar>& fileName, qCTString<qChar>& output);
 
     bool IsDefined(const qCTStringRef<qChar>& name) const;
@@ -65,7 +79,11 @@ private:
         Next,
         Fail,
     };
+    // The lines of one file's text; true at its end when no error was recorded.
+    bool ProcessText(const qChar* text, u32 size, qCTString<qChar>& output);
     ELine ProcessLine(const qChar* text, u32 length, qCTString<qChar>& output);
+    // Records the error and reports it with the file being read; false.
+    bool FailInclude(const char* message, const qCTStringRef<qChar>& name);
     ELine ProcessDirective(const qCTStringRef<qChar>& line, const qCTStringRef<qChar>& directive,
                            qCTString<qChar>& output);
     void AddOption(const char* option);
@@ -79,4 +97,9 @@ private:
     bool m_bExpandIncludes = true;
     // Files open at once: the first plus its nested includes.
     u32 m_uDepth = 0;
+    // Bounds of the current run.
+    u32 m_uIncludeCount = 0;
+    u32 m_uOutputStart = 0;
+    // The file being read (null between runs).
+    const qCTString<qChar>* m_pCurrentPath = nullptr;
 };

@@ -1,8 +1,10 @@
 #include "kernel/text/Regex.h"
 
+#include "kernel/system/Log.h"
 #include "platform/AlignedHeap.h"
 
 #include <cctype>
+#include <cinttypes>
 #include <cstring>
 
 // A node: a literal byte value (0-255) or one of the operation codes below. Nodes refer to each
@@ -29,6 +31,12 @@ struct qSRegExp
     i32 currentSubExp;
     const char* error; // set by the first compile error; the parser unwinds by returning kNone
     const char** errorSlot;
+    // Node visits left to the current match or search; at zero every visit fails.
+    u64 stepsLeft;
+    u64 stepBudget;
+    qERegExpError matchError;
+    bool budgetReported;
+    char* pattern; // a copy, for the report of a match that ran out of steps
 };
 
 namespace
@@ -55,6 +63,13 @@ constexpr u32 kUnbounded = 0xFFFF;
 constexpr i32 kMaxGroupDepth = 256;
 constexpr i32 kMaxMatchDepth = 2000;
 constexpr i32 kMaxNodeCapacity = 1 << 26;
+// Node visits one match or search may make. Repeats try what follows them at every repetition, so
+// chained repeats over a long text would otherwise take time growing with a power of its length;
+// ordinary patterns stay far below this.
+constexpr u64 kMatchStepsBase = u64(1) << 23;
+constexpr u64 kMatchStepsPerByte = 256;
+// Characters of the pattern quoted in the report.
+constexpr int kReportedPatternLength = 200;
 
 constexpr const char* kExpectedParen = "expected paren";
 constexpr const char* kNumberExpected = "number expected";
@@ -519,6 +534,12 @@ const char* MatchNode(qSRegExp& e, i32 index, const char* p, i32 follower, i32 d
 {
     if (++depth > kMaxMatchDepth)
         return nullptr;
+    if (e.stepsLeft == 0)
+    {
+        e.matchError = qERegExpError::TooComplex;
+        return nullptr;
+    }
+    --e.stepsLeft;
     const qSRegExpNode node = e.nodes[index];
     const bool atEnd = p >= e.textEnd;
     if (node.type < 256)
@@ -587,6 +608,34 @@ const char* MatchNode(qSRegExp& e, i32 index, const char* p, i32 follower, i32 d
     }
 }
 
+// A match or search gets a budget of node visits from the length of its text.
+void BeginMatch(qSRegExp& e, const char* begin, const char* end)
+{
+    e.textStart = begin;
+    e.textEnd = end;
+    e.stepBudget = kMatchStepsBase + kMatchStepsPerByte * u64(end - begin);
+    e.stepsLeft = e.stepBudget;
+    e.matchError = qERegExpError::None;
+}
+
+// False when the budget ran out: the match failed for that reason, reported once per expression.
+bool EndMatch(qSRegExp& e)
+{
+    if (e.matchError == qERegExpError::None)
+        return true;
+    if (!e.budgetReported)
+    {
+        e.budgetReported = true;
+        const char* pattern = e.pattern ? e.pattern : "";
+        const int length = int(std::strlen(pattern));
+        qLogError("Regular expression \"%.*s%s\": matching gave up after %" PRIu64
+                  " steps on a text of %" PRIu64 " bytes; the pattern is too costly for this engine",
+                  length > kReportedPatternLength ? kReportedPatternLength : length, pattern,
+                  length > kReportedPatternLength ? "..." : "", e.stepBudget, u64(e.textEnd - e.textStart));
+    }
+    return false;
+}
+
 // Every attempt starts with no group recorded.
 const char* MatchRoot(qSRegExp& e, const char* p)
 {
@@ -611,9 +660,15 @@ qSRegExp* RegExpCompile(const char* pattern, const char** error)
     e->errorSlot = error;
     e->cursor = pattern;
     const u64 length = std::strlen(pattern);
+    e->pattern = static_cast<char*>(qAlignedAlloc(length + 1, 1));
+    if (!e->pattern)
+        e->error = kOutOfMemory;
+    else
+        std::memcpy(e->pattern, pattern, length + 1);
     e->nodeCapacity = length == 0 ? 1 : length > u64(kMaxNodeCapacity) ? kMaxNodeCapacity : i32(length);
-    e->nodes = static_cast<qSRegExpNode*>(
-        qAlignedAlloc(u64(e->nodeCapacity) * sizeof(qSRegExpNode), alignof(qSRegExpNode)));
+    e->nodes = e->error ? nullptr
+                        : static_cast<qSRegExpNode*>(qAlignedAlloc(u64(e->nodeCapacity) * sizeof(qSRegExpNode),
+                                                                   alignof(qSRegExpNode)));
     if (!e->nodes)
         e->error = kOutOfMemory;
     else
@@ -655,6 +710,7 @@ void RegExpFree(qSRegExp* expression)
         return;
     qAlignedFree(expression->nodes);
     qAlignedFree(expression->matches);
+    qAlignedFree(expression->pattern);
     qAlignedFree(expression);
 }
 
@@ -662,9 +718,9 @@ bool RegExpMatchAt(qSRegExp* expression, const char* text)
 {
     if (!expression || !text)
         return false;
-    expression->textStart = text;
-    expression->textEnd = text + std::strlen(text);
-    return MatchRoot(*expression, text) != nullptr;
+    BeginMatch(*expression, text, text + std::strlen(text));
+    const bool matched = MatchRoot(*expression, text) != nullptr;
+    return EndMatch(*expression) && matched;
 }
 
 bool RegExpSearchRange(qSRegExp* expression, const char* begin, const char* end,
@@ -672,11 +728,11 @@ bool RegExpSearchRange(qSRegExp* expression, const char* begin, const char* end,
 {
     if (!expression || !begin || !end || begin >= end)
         return false;
-    expression->textStart = begin;
-    expression->textEnd = end;
-    for (const char* start = begin; start < end; ++start)
+    BeginMatch(*expression, begin, end);
+    for (const char* start = begin; start < end && expression->matchError == qERegExpError::None; ++start)
     {
-        if (const char* reached = MatchRoot(*expression, start))
+        const char* reached = MatchRoot(*expression, start);
+        if (reached && expression->matchError == qERegExpError::None)
         {
             if (outBegin)
                 *outBegin = start;
@@ -685,6 +741,7 @@ bool RegExpSearchRange(qSRegExp* expression, const char* begin, const char* end,
             return true;
         }
     }
+    EndMatch(*expression);
     return false;
 }
 
@@ -693,6 +750,11 @@ bool RegExpSearch(qSRegExp* expression, const char* text, const char** outBegin,
     if (!text)
         return false;
     return RegExpSearchRange(expression, text, text + std::strlen(text), outBegin, outEnd);
+}
+
+qERegExpError RegExpGetMatchError(const qSRegExp* expression)
+{
+    return expression ? expression->matchError : qERegExpError::None;
 }
 
 i32 RegExpGetSubExpCount(const qSRegExp* expression)

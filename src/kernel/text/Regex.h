@@ -12,6 +12,16 @@
 
 struct qSRegExp;
 
+// Why the last match or search of an expression failed, besides the text not matching.
+enum class qERegExpError : u8
+{
+    None,
+    // The match ran out of its budget of steps, which grows with the length of the text (chained
+    // repeats such as "a+a+a+b" over a long run of "a" would take hours). Reported once per
+    // expression through the log, naming the pattern.
+    TooComplex,
+};
+
 // Where a sub-expression matched; begin is null when the group did not take part.
 struct qSRegExpMatch
 {
@@ -35,6 +45,9 @@ bool RegExpMatchAt(qSRegExp* expression, const char* text);
 bool RegExpSearchRange(qSRegExp* expression, const char* begin, const char* end,
                        const char** outBegin, const char** outEnd);
 bool RegExpSearch(qSRegExp* expression, const char* text, const char** outBegin, const char** outEnd);
+// The reason the last RegExpMatchAt or RegExpSearch* of the expression failed; None after a match,
+// a plain mismatch, or for null.
+qERegExpError RegExpGetMatchError(const qSRegExp* expression);
 
 // Group 0 is the whole expression; groups are numbered in the order of their "(".
 i32 RegExpGetSubExpCount(const qSRegExp* expression);

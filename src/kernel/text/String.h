@@ -22,6 +22,7 @@
 template <class T, class TAllocator, int N>
 class qCTVector;
 struct qCBasicVectorAllocator;
+class qCVec3;
 
 template <class T = qChar>
 class qCTString;
@@ -436,6 +437,10 @@ public:
         requires(sizeof(T) == 1);
     u32 Printf(const char16_t* format, ...)
         requires(sizeof(T) == 2);
+
+    // Appends v as "[x|y|z]", each component as "%g". Defined with the maths vectors
+    // (maths/VectorText.cpp), which the kernel does not include.
+    void AppendVec3(const qCVec3& v);
 
     // Two letters per byte up to the first zero, low half first, 'a' + value.
     void AppendLetterHex(const Ref& source)

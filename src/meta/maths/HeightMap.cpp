@@ -1,6 +1,7 @@
 #include "meta/maths/HeightMap.h"
 
 #include "maths/Box.h"
+#include "meta/MetaClass.h"
 #include "kernel/serialize/Serializer.h"
 
 #include <cmath>
@@ -8,6 +9,13 @@
 namespace
 {
 constexpr f32 kMinTileSize = 0.1f; // a tenth of the default tile size
+
+void FillHeightMap(qIMetaClass* meta)
+{
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetVersion(qCHeightMap::kVersionMajor, qCHeightMap::kVersionMinor);
+    metaClass->SetLabel("Heightmap"_qs);
+}
 
 // One axis of LocateCell; true when d falls outside [0, extent) or past the last tile.
 bool LocateAxis(f32 d, f32 extent, u32 count, f32 tileSize, u32& cell, f32& frac)
@@ -26,8 +34,9 @@ bool LocateAxis(f32 d, f32 extent, u32 count, f32 tileSize, u32& cell, f32& frac
     }
     const f32 q = d / tileSize;
     const f32 whole = std::floor(q);
-    // Extents larger than the tiles (a shrunk tile size) must not reach past the last cell.
-    if (!(whole < f32(count)))
+    // Extents larger than the tiles (a shrunk tile size) must not reach past the last cell, nor a
+    // tile size below the floor (set on the member itself) before the first.
+    if (!(whole >= 0.0f && whole < f32(count)))
     {
         cell = count - 1;
         frac = 1.0f;
@@ -55,6 +64,8 @@ bool SerializeHeightBytes(qISerializer& s, qCTVector<f32>& heights, u32 expected
     return s.SerializeData(heights.GetData(), count * u32(sizeof(f32)), "Bytes");
 }
 } // namespace
+
+Q_META_CLASS_REGISTER(qCHeightMap, qISerializable, MetaClassOption_None, &FillHeightMap)
 
 qCHeightMap::qCHeightMap(const qCUInt2& count)
     : m_v2Size(f32(count.m_uX) * 1.0f, f32(count.m_uY) * 1.0f), m_u2TilesCount(count)
@@ -119,7 +130,11 @@ bool qCHeightMap::Serialize(qISerializer& s)
     const u32 expected = (x + 1) * (z + 1);
     const bool ok = s.GetClassVersion(kTypeId).m_uMinor > 0 ? SerializeHeightBytes(s, m_vfHeights, expected)
                                                             : SerializeVector(s, m_vfHeights);
-    return ok && IsConsistent();
+    if (!ok || !IsConsistent())
+        return false;
+    // A zero, negative or tiny stored tile size would locate points in cells outside the grid.
+    SetTileSize(m_v2TileSize);
+    return true;
 }
 
 bool qCHeightMap::LocateCell(const qCVec2& xz, qSHeightMapCell* out) const

@@ -26,10 +26,12 @@ struct qSHeightMapCell
 
 class qCHeightMap : public qISerializable
 {
+    Q_META_CLASS(qCHeightMap, 0x002442C8u)
+
 public:
-    static constexpr u32 kTypeId = 0x002442C8u;
-    static constexpr u32 kVersionMajor = 1;
-    static constexpr u32 kVersionMinor = 1;
+    // Class version of the stored form; the heights are one raw block from minor version 1 on.
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 1;
     // Loaded maps above this many vertices are refused rather than allocated.
     static constexpr u32 kMaxHeightsCount = 1u << 24;
 
@@ -44,9 +46,8 @@ public:
     qCHeightMap& operator=(const qCHeightMap& o) = default;
     ~qCHeightMap() override = default;
 
-    u32 GetTypeId() const override { return kTypeId; }
-    // Reading refuses maps whose heights do not match the tiles count or whose extents reach past
-    // the tiles.
+    // Reading refuses maps whose heights do not match the tiles count or whose sizes are not
+    // finite, and gives the stored tile size the floor of SetTileSize.
     bool Serialize(qISerializer& s) override;
 
     // Copies corner, tile size, tiles count and heights; the extents stay.

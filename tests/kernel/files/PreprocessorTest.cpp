@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "kernel/files/File.h"
 #include "kernel/files/Preprocessor.h"
+#include "kernel/system/LogTestSupport.h"
 
 namespace
 {
@@ -224,26 +226,83 @@ TEST_F(PreprocessorTest, Includes)
     ASSERT_TRUE(Run("main.fx"));
     EXPECT_EQ(Str(m_Output), "before\nincluded\n#define INC 7\ninc_define_seen\nafter\n");
 
-    // Only double quotes are taken off the end: a bracketed name keeps its ">" and is not found.
+    // Only double quotes are taken off the end: a bracketed name keeps its ">" and is not found,
+    // which is an error naming it.
     Write("angle.fx", "one\n#include <sub/inc.fx>\ntwo\n");
+    CLogCapture capture;
     EXPECT_FALSE(Run("angle.fx"));
     EXPECT_EQ(Str(m_Output), "one\n");
-    EXPECT_TRUE(m_Pre.GetErrors().IsEmpty());
+    EXPECT_EQ(Str(m_Pre.GetErrors()), "Error : Cannot find include file at sub\\inc.fx>\n");
+    EXPECT_TRUE(capture.Contains({"Cannot find include file", "sub\\inc.fx>", "angle.fx"}, qSLogLevel::Error))
+        << capture.Text();
 
-    // A rooted name is opened as it is, whatever the folders.
+    // The first file may be named with a rooted path, whatever the folders.
     m_Folders.Clear();
-    const std::string rooted = "#include \"" + m_Posix + "/sub/inc.fx\"\n";
-    Write("rooted.fx", rooted);
-    EXPECT_FALSE(Run("rooted.fx"));
+    EXPECT_FALSE(Run("main.fx"));
+    EXPECT_TRUE(m_Pre.GetErrors().IsEmpty());
     m_Output.Clear();
-    EXPECT_TRUE(m_Pre.Preprocess(nullptr, m_Folders, true, m_Root + "rooted.fx"_qs, m_Output));
+    EXPECT_TRUE(m_Pre.Preprocess(nullptr, m_Folders, true, m_Root + "sub\\inc.fx"_qs, m_Output));
     EXPECT_EQ(Str(m_Output), "included\n#define INC 7\n");
+}
+
+// Include lines come from the text: they reach only files inside the include folders, never a
+// rooted path (a device read without end, or any file of the machine) nor one above the folders.
+TEST_F(PreprocessorTest, IncludesStayInsideTheirFolders)
+{
+    Write("outside.fx", "secret\n");
+    Write("inc/sub/ok.fx", "ok\n");
+    m_Folders.Clear();
+    m_Folders.Append(m_Root + "inc\\"_qs);
+    const std::string rootedOutside = m_Posix + "/outside.fx";
+    const struct
+    {
+        std::string name;
+        const char* error; // null: included
+    } cases[] = {
+        {"/dev/urandom", "Include name is rooted"},
+        {"\\dev\\zero", "Include name is rooted"},
+        {rootedOutside, "Include name is rooted"},
+        {"C:/outside.fx", "Include name is rooted"},
+        {"../outside.fx", "Include name leaves the include folders"},
+        {"sub/../../outside.fx", "Include name leaves the include folders"},
+        {"sub\\..\\..\\inc\\sub\\ok.fx", "Include name leaves the include folders"},
+        {"./sub/../sub/ok.fx", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        Write("inc/top.fx", "top\n#include \"" + c.name + "\"\nafter\n");
+        CLogCapture capture;
+        const bool ok = Run("top.fx");
+        if (!c.error)
+        {
+            EXPECT_TRUE(ok) << c.name;
+            EXPECT_EQ(Str(m_Output), "top\nok\nafter\n") << c.name;
+            EXPECT_TRUE(capture.Lines().empty()) << capture.Text();
+            continue;
+        }
+        EXPECT_FALSE(ok) << c.name;
+        EXPECT_EQ(Str(m_Output), "top\n") << c.name;
+        qCTString<qChar> name(qCTStringRef<qChar>(c.name.c_str(), u32(c.name.size())));
+        name.ReplaceChar('/', '\\');
+        EXPECT_EQ(Str(m_Pre.GetErrors()), std::string("Error : ") + c.error + " at " + Str(name) + "\n");
+        EXPECT_EQ(capture.Lines().size(), 1u) << capture.Text();
+        EXPECT_TRUE(capture.Contains({c.error, Str(name), "top.fx"}, qSLogLevel::Error)) << capture.Text();
+    }
+
+    // Files past the size bound are refused before they are read.
+    Write("inc/big.fx", std::string(qCTextPreprocessor::kMaxFileSize + 1, 'x'));
+    Write("inc/top.fx", "#include \"big.fx\"\n");
+    CLogCapture capture;
+    EXPECT_FALSE(Run("top.fx"));
+    EXPECT_EQ(Str(m_Pre.GetErrors()), "Error : Include file is too large at " + Str(m_Root) + "inc\\big.fx\n");
+    EXPECT_TRUE(capture.Contains("big.fx", qSLogLevel::Error)) << capture.Text();
 }
 
 TEST_F(PreprocessorTest, IncludeDepthIsBounded)
 {
     Write("self.fx", "x\n#include \"self.fx\"\n");
     EXPECT_FALSE(Run("self.fx"));
+    EXPECT_EQ(Str(m_Pre.GetErrors()), "Error : Includes nested too deeply at self.fx\n");
 
     // The main file may include a chain of exactly the bounded depth, one more fails.
     const u32 depth = qCTextPreprocessor::kMaxIncludeDepth;
@@ -256,6 +315,49 @@ TEST_F(PreprocessorTest, IncludeDepthIsBounded)
     Write("last.fx", "end\n");
     EXPECT_FALSE(Run("c0.fx"));
     EXPECT_TRUE(Run("c1.fx"));
+}
+
+// Within the depth bound a text can still grow exponentially: each file including the next one
+// twice, twenty deep, is a million includes. The includes of a run and the text it makes are
+// bounded too.
+TEST_F(PreprocessorTest, IncludeCountAndOutputAreBounded)
+{
+    const int levels = 20;
+    for (int i = 0; i < levels; ++i)
+    {
+        const std::string next = "#include \"e" + std::to_string(i + 1) + ".fx\"\n";
+        Write("e" + std::to_string(i) + ".fx", next + next);
+    }
+    Write("e" + std::to_string(levels) + ".fx", "leaf\n");
+    CLogCapture capture;
+    EXPECT_FALSE(Run("e0.fx"));
+    EXPECT_GT(m_Output.GetLength(), 0u);
+    EXPECT_LT(m_Output.GetLength(), qCTextPreprocessor::kMaxIncludeCount * 5);
+    EXPECT_EQ(Str(m_Pre.GetErrors()).rfind("Error : Too many includes at e", 0), 0u) << Str(m_Pre.GetErrors());
+    EXPECT_EQ(capture.Lines().size(), 1u) << capture.Text();
+
+    // A wide file included a few hundred times passes the bound of the text made.
+    std::string line(8000, 'w');
+    line += '\n';
+    std::string wide;
+    for (int i = 0; i < 8; ++i)
+        wide += line;
+    Write("wide.fx", wide);
+    std::string top;
+    for (int i = 0; i < 300; ++i)
+        top += "#include \"wide.fx\"\n";
+    Write("top.fx", top);
+    capture.Clear();
+    EXPECT_FALSE(Run("top.fx"));
+    EXPECT_LE(m_Output.GetLength(), qCTextPreprocessor::kMaxOutputLength + line.size());
+    EXPECT_EQ(Str(m_Pre.GetErrors()), "Error : Preprocessed text is too long at " + Str(m_Root) + "wide.fx\n");
+    EXPECT_TRUE(capture.Contains("wide.fx", qSLogLevel::Error)) << capture.Text();
+
+    // The bounds are per run: the text of a run is measured from where its output started.
+    const u32 earlier = m_Output.GetLength();
+    Write("small.fx", "#include \"wide.fx\"\n");
+    EXPECT_TRUE(m_Pre.Preprocess(nullptr, m_Folders, true, "small.fx"_qs, m_Output)) << Str(m_Pre.GetErrors());
+    EXPECT_EQ(m_Output.GetLength(), earlier + wide.size());
 }
 
 TEST_F(PreprocessorTest, FailuresStopOrFinish)
@@ -289,6 +391,32 @@ TEST_F(PreprocessorTest, FailuresStopOrFinish)
     Write("long.fx", "a\n" + std::string(qCTextPreprocessor::kLineBufferSize, 'x') + "\nb\n");
     EXPECT_FALSE(Run("long.fx"));
     EXPECT_EQ(Str(m_Output), "a\n");
+
+    // Lines end at a line feed, with or without a carriage return before it; the longest line
+    // leaves room for its line feed and terminator in the buffer; a zero byte or a lone carriage
+    // return ends the line's text.
+    const std::string fits(qCTextPreprocessor::kLineBufferSize - 2, 'f');
+    using namespace std::string_literals;
+    const std::pair<std::string, std::string> lines[] = {
+        {"a\r\nb\nc"s, "a\nb\nc\n"s},
+        {"a\rhidden\nb\r"s, "a\nb\n"s},
+        {"a\0hidden\n\0x\nb"s, "a\nb\n"s},
+        {"\r\n\n\r\r\n"s, ""s},
+    };
+    for (const auto& [text, output] : lines)
+    {
+        Write("lines.fx", text);
+        EXPECT_TRUE(Run("lines.fx")) << text;
+        EXPECT_EQ(Str(m_Output), output) << text;
+    }
+    for (const char* ending : {"\n", "\r\n", ""})
+    {
+        Write("edge.fx", fits + ending);
+        EXPECT_TRUE(Run("edge.fx")) << ending;
+        EXPECT_EQ(m_Output.GetLength(), fits.size() + 1);
+        Write("edge.fx", fits + "y" + ending);
+        EXPECT_FALSE(Run("edge.fx")) << ending;
+    }
 
     EXPECT_FALSE(Run("missing.fx"));
     EXPECT_TRUE(m_Pre.GetErrors().IsEmpty());

@@ -1,7 +1,9 @@
 #include "kernel/text/Regex.h"
+#include "kernel/system/LogTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -308,4 +310,50 @@ TEST(RegexTest, HandleOwnsOneExpression)
     EXPECT_FALSE(handle.IsValid());
     EXPECT_EQ(handle.Get(), nullptr);
     ASSERT_TRUE(handle.Compile("c")); // released by the destructor
+}
+
+// Repeats try what follows them as look-ahead at every repetition: chained or nested repeats over a
+// long text take time growing with a power of its length (minutes for these). The match gives up
+// within its budget, says why, and the pattern is reported once per expression.
+TEST(RegexTest, CostlyPatternsGiveUpWithAnError)
+{
+    const std::string text(4000, 'a');
+    const struct
+    {
+        std::string pattern;
+        bool anchored; // matched at the start only
+    } cases[] = {
+        {std::string("a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+a+b"), false},
+        {std::string("a+(a+(a+(a+b)))"), true},
+    };
+    for (const auto& c : cases)
+    {
+        qSRegExp* e = RegExpCompile(c.pattern.c_str(), nullptr);
+        ASSERT_NE(e, nullptr);
+        CLogCapture capture;
+        // The second run shows the report is not repeated.
+        for (int run = 0; run < (c.anchored ? 1 : 2); ++run)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_FALSE(c.anchored ? RegExpMatchAt(e, text.c_str()) : RegExpSearch(e, text.c_str(), nullptr, nullptr));
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            EXPECT_LT(took.count(), 5.0) << c.pattern;
+            EXPECT_EQ(RegExpGetMatchError(e), qERegExpError::TooComplex) << c.pattern;
+        }
+        EXPECT_EQ(capture.Lines().size(), 1u) << capture.Text();
+        EXPECT_TRUE(capture.Contains({"\"" + c.pattern + "\"", "gave up"}, qSLogLevel::Error)) << capture.Text();
+
+        // On a short text the same expression decides, and the error is cleared.
+        EXPECT_TRUE(RegExpMatchAt(e, "aaaaaaaaaaaaaaaaaaaab"));
+        EXPECT_EQ(RegExpGetMatchError(e), qERegExpError::None);
+        EXPECT_FALSE(RegExpSearch(e, "aaaa", nullptr, nullptr));
+        EXPECT_EQ(RegExpGetMatchError(e), qERegExpError::None);
+        RegExpFree(e);
+    }
+
+    // The budget grows with the text: a plain search through a long text is not cut short.
+    CLogCapture capture;
+    const std::string haystack = std::string(300000, 'x') + "needle";
+    EXPECT_EQ(Search("ne+dle", haystack.c_str()), "300000,300006");
+    EXPECT_TRUE(capture.Lines().empty()) << capture.Text();
 }

@@ -1,6 +1,10 @@
 #include "maths/Box.h"
 #include "meta/maths/HeightMap.h"
+#include "meta/MetaTestSupport.h"
 #include "kernel/serialize/Serializer.h"
+#include "serialisation/MemoryStream.h"
+#include "serialisation/ObjectBinary.h"
+#include "serialisation/ObjectText.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +114,43 @@ qCHeightMap MakeRamp()
     return map;
 }
 
+// A stored object that holds a height map as a member.
+class qCHeightMapTestHolder : public qISerializable
+{
+    Q_META_CLASS(qCHeightMapTestHolder, 0x7E5B0001u)
+
+public:
+    bool Serialize(qISerializer& s) override
+    {
+        return qISerializable::Serialize(s) && s.SerializeInt(m_iBefore, "Before") &&
+               s.SerializeObject(m_oMap, "Map") && s.SerializeInt(m_iAfter, "After");
+    }
+
+    i32 m_iBefore = 0;
+    qCHeightMap m_oMap;
+    i32 m_iAfter = 0;
+};
+
+// Through the real savers and loaders of both formats.
+bool RoundTrip(qISerializable& saved, qISerializable& loaded, bool binary, std::string* text = nullptr)
+{
+    if (binary)
+    {
+        qCTVector<u8> bytes;
+        return SaveObjectToBinaryBuffer(&saved, bytes) && LoadObjectFromBinaryBuffer(bytes, &loaded);
+    }
+    qCMemoryTextStream out;
+    qCTextSaver saver;
+    if (!(saver.Open(out) && saver.SerializeRoot(&saved, "Object")))
+        return false;
+    if (text)
+        text->assign(out.m_sText.CStr(), out.m_sText.GetLength());
+    qCMemoryTextStream in;
+    in.m_sText = out.m_sText;
+    qCTextLoader loader;
+    return loader.Open(in) && loader.SerializeRoot(&loaded, "Object");
+}
+
 void ExpectSameMap(const qCHeightMap& a, const qCHeightMap& b)
 {
     EXPECT_EQ(a.m_v3Corner, b.m_v3Corner);
@@ -121,6 +162,62 @@ void ExpectSameMap(const qCHeightMap& a, const qCHeightMap& b)
         EXPECT_EQ(*a.GetHeightPtr(i), *b.GetHeightPtr(i)) << i;
 }
 } // namespace
+
+Q_META_CLASS_REGISTER(qCHeightMapTestHolder, qISerializable, MetaClassOption_None, nullptr)
+
+namespace
+{
+class HeightMapFiles : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { EnsureMetaStarted(); }
+};
+} // namespace
+
+TEST_F(HeightMapFiles, RegisteredWithItsIdLabelAndVersion)
+{
+    const qIMetaClass* meta = qCHeightMap::GetStaticMetaClass();
+    ASSERT_TRUE(IsMetaClassReady(meta));
+    EXPECT_EQ(meta, FindMetaClassById(0x002442C8u));
+    EXPECT_EQ(meta, FindMetaClassByName("qCHeightMap"));
+    EXPECT_EQ(Str(meta->GetLabel()), "Heightmap");
+    EXPECT_EQ(meta->GetVersion().m_u16Major, 1u);
+    EXPECT_EQ(meta->GetVersion().m_u16Minor, 1u);
+    ASSERT_NE(meta->GetBaseClass(), nullptr);
+    EXPECT_EQ(meta->GetBaseClass(), qISerializable::GetStaticMetaClass());
+    qCHeightMap map;
+    EXPECT_EQ(map.GetMetaClass(), meta);
+    EXPECT_EQ(map.GetTypeId(), 0x002442C8u);
+}
+
+TEST_F(HeightMapFiles, RoundTripsThroughBothFormatsAsRootAndAsMember)
+{
+    for (const bool binary : {false, true})
+    {
+        SCOPED_TRACE(binary ? "binary" : "text");
+        qCHeightMap map = MakeRamp();
+        map.m_v2TileSize.Set(2, 0.5f);
+        map.m_v2Size.Set(4, 0.5f);
+        qCHeightMap root(qCUInt2(1, 1));
+        std::string text;
+        ASSERT_TRUE(RoundTrip(map, root, binary, &text)) << text;
+        ExpectSameMap(root, map);
+        if (!binary)
+        {
+            EXPECT_NE(text.find("qCHeightMap[2376392](1.1)"), std::string::npos) << text;
+        }
+
+        qCHeightMapTestHolder holder;
+        holder.m_iBefore = 7;
+        holder.m_oMap = map;
+        holder.m_iAfter = 9;
+        qCHeightMapTestHolder loaded;
+        ASSERT_TRUE(RoundTrip(holder, loaded, binary, &text)) << text;
+        EXPECT_EQ(loaded.m_iBefore, 7);
+        EXPECT_EQ(loaded.m_iAfter, 9);
+        ExpectSameMap(loaded.m_oMap, map);
+    }
+}
 
 TEST(HeightMap, ConstructionAndVertexIndexing)
 {
@@ -394,5 +491,41 @@ TEST(HeightMap, RefusesLoadsWhoseHeightsDisagreeWithTheTiles)
         qCHeightMap map;
         const bool loads = std::string(c.what) == "fits" || std::string(c.what) == "extent past the tiles";
         EXPECT_EQ(map.Serialize(tape), loads) << c.what;
+    }
+}
+
+// Stored tile sizes get the floor edited ones get: a zero or negative size loaded as it stood put
+// located points in cells far outside the grid, and height reads past the heights.
+TEST(HeightMap, LoadedTileSizesGetTheFloor)
+{
+    const f32 stored[] = {0.0f, -2.0f, -0.0f, 1e-30f, 0.05f, 0.1f};
+    for (f32 tile : stored)
+    {
+        CTape tape;
+        for (f32 v : {0.0f, 0.0f, 0.0f, 2.0f, 1.0f, tile, 0.25f})
+            tape.PutFloat(v);
+        tape.PutUInt(2);
+        tape.PutUInt(1);
+        tape.PutUInt(6);
+        const std::vector<f32> heights = {0, 1, 2, 3, 4, 5};
+        const u8* bytes = reinterpret_cast<const u8*>(heights.data());
+        tape.m_aEntries.push_back({'d', "Bytes", std::vector<u8>(bytes, bytes + 24)});
+        tape.Rewind();
+        tape.RecordVersion(1, 1);
+        qCHeightMap map;
+        ASSERT_TRUE(map.Serialize(tape)) << tile;
+        EXPECT_EQ(map.GetTileSize(), qCVec2(0.1f, 0.25f)) << tile;
+        EXPECT_EQ(map.m_v2Size, qCVec2(2, 1)) << tile; // the extents stay as stored
+
+        // Points inside the extents lie in the grid's cells.
+        for (f32 x : {0.0f, 0.05f, 0.15f, 1.5f})
+        {
+            qSHeightMapCell cell;
+            map.LocateCell(qCVec2(x, 0.1f), &cell);
+            EXPECT_LT(cell.m_uCellX, 2u) << tile << " " << x;
+            EXPECT_LT(cell.m_uCellZ, 1u) << tile << " " << x;
+            EXPECT_LT(cell.m_uI11, map.GetHeightsCount()) << tile << " " << x;
+            EXPECT_TRUE(std::isfinite(map.GetHeight(cell))) << tile << " " << x;
+        }
     }
 }

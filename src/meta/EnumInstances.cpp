@@ -1,4 +1,4 @@
-// The enumerations of EnumInstances.h.
+// Instances of EnumInstances.h: the enumerations the reflection module registers itself.
 #include "meta/EnumInstances.h"
 
 #include <iterator>
