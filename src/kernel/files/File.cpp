@@ -178,6 +178,12 @@ bool FileExists(const qCFilePath& path)
     return GetInfo(ToPosixPath(path), info) && !info.m_bFolder;
 }
 
+bool IsRegularFile(const qCFilePath& path)
+{
+    qSPlatformFileInfo info;
+    return GetInfo(ToPosixPath(path), info) && info.m_bRegular;
+}
+
 bool FolderExists(const qCFilePath& path)
 {
     qSPlatformFileInfo info;

@@ -87,6 +87,8 @@ qCTString<qChar> FromPosixPath(const char* path);
 // Tests and attributes.
 bool FileExists(const qCFilePath& path);
 bool FolderExists(const qCFilePath& path);
+// A regular file (through links): not a folder, device, pipe or socket.
+bool IsRegularFile(const qCFilePath& path);
 bool IsReadOnly(const qCFilePath& path);
 bool ClearReadOnly(const qCFilePath& path);
 bool FolderHasEntries(const qCFilePath& folder, bool folders);

@@ -214,7 +214,16 @@ bool qCTextPreprocessor::ProcessFile(const qCTStringRef<qChar>& fileName, qCTStr
             return FailInclude("Too many includes", name);
     }
 
-    // The whole file at once, bounded: a device or a huge file must not be read without end.
+    // Only regular files: opening a pipe blocks, and a device never ends.
+    if (!IsRegularFile(path))
+    {
+        if (included)
+            return FailInclude("Include file is not a regular file", path);
+        qLogError("Text preprocessor: \"%s\" is not a regular file", path.CStr());
+        return false;
+    }
+
+    // The whole file at once, bounded: a huge file must not be read without end.
     u64 size = 0;
     qCTVector<u8> bytes;
     if (!GetFileSize(path, size) || size > kMaxFileSize || !ReadBinaryFile(path, bytes) ||

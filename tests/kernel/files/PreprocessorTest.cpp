@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -296,6 +297,19 @@ TEST_F(PreprocessorTest, IncludesStayInsideTheirFolders)
     EXPECT_FALSE(Run("top.fx"));
     EXPECT_EQ(Str(m_Pre.GetErrors()), "Error : Include file is too large at " + Str(m_Root) + "inc\\big.fx\n");
     EXPECT_TRUE(capture.Contains("big.fx", qSLogLevel::Error)) << capture.Text();
+}
+
+// A pipe inside an include folder would block the open for ever: only regular files are read.
+TEST_F(PreprocessorTest, IncludesReadOnlyRegularFiles)
+{
+    m_Folders.Clear();
+    m_Folders.Append(m_Root + "inc\\"_qs);
+    Write("inc/top.fx", "#include \"pipe.fx\"\n");
+    ASSERT_EQ(mkfifo((m_Posix + "/inc/pipe.fx").c_str(), 0600), 0);
+    CLogCapture capture;
+    EXPECT_FALSE(Run("top.fx"));
+    EXPECT_EQ(Str(m_Pre.GetErrors()), "Error : Include file is not a regular file at " + Str(m_Root) + "inc\\pipe.fx\n");
+    EXPECT_TRUE(capture.Contains("pipe.fx", qSLogLevel::Error)) << capture.Text();
 }
 
 TEST_F(PreprocessorTest, IncludeDepthIsBounded)
