@@ -58,7 +58,7 @@ qIMetaClass* GetOrCreate(qIMetaClass*& global, void (*create)())
 // ---------------------------------------------------------------------------------------------
 // qCUniqueId
 
-qIMetaClass* s_pUniqueIdMetaClass = nullptr;
+qIMetaClass* gUniqueIdMetaClass = nullptr;
 
 template <auto Member>
 void AddUniqueIdWord(qIMetaClass* meta, u32 id, const qCTStringRef<qChar>& name)
@@ -78,7 +78,7 @@ void FillUniqueId(qIMetaClass* meta)
 
 void CreateUniqueId()
 {
-    CreateBuiltinClass(s_pUniqueIdMetaClass,
+    CreateBuiltinClass(gUniqueIdMetaClass,
                        {BuiltinTypeId_UniqueId, "qCUniqueId"_qs, "Unique identifier"_qs, sizeof(qCUniqueId),
                         alignof(qCUniqueId), &qMetaConstruct<qCUniqueId>, &qMetaCopyConstruct<qCUniqueId>,
                         &qMetaDestroy<qCUniqueId>, &FillUniqueId});
@@ -87,7 +87,7 @@ void CreateUniqueId()
 // ---------------------------------------------------------------------------------------------
 // qCColor
 
-qIMetaClass* s_pColorMetaClass = nullptr;
+qIMetaClass* gColorMetaClass = nullptr;
 
 template <auto Member>
 void AddColorChannel(qIMetaClass* meta, u32 id, const qCTStringRef<qChar>& name)
@@ -106,7 +106,7 @@ void FillColor(qIMetaClass* meta)
 
 void CreateColor()
 {
-    CreateBuiltinClass(s_pColorMetaClass,
+    CreateBuiltinClass(gColorMetaClass,
                        {BuiltinTypeId_Color, "qCColor"_qs, "Color"_qs, sizeof(qCColor), alignof(qCColor),
                         &qMetaConstruct<qCColor>, &qMetaCopyConstruct<qCColor>, &qMetaDestroy<qCColor>, &FillColor});
 }
@@ -114,7 +114,7 @@ void CreateColor()
 // ---------------------------------------------------------------------------------------------
 // qCVariant
 
-qIMetaClass* s_pVariantMetaClass = nullptr;
+qIMetaClass* gVariantMetaClass = nullptr;
 
 // "Value" has no type of its own: it is whatever the variant holds.
 void FillVariant(qIMetaClass* meta)
@@ -142,27 +142,27 @@ bool VariantEquals(const void* a, const void* b)
 
 void CreateVariant()
 {
-    CreateBuiltinClass(s_pVariantMetaClass,
+    CreateBuiltinClass(gVariantMetaClass,
                        {BuiltinTypeId_Variant, "qCVariant"_qs, "Variant"_qs, sizeof(qCVariant), alignof(qCVariant),
                         &qMetaConstruct<qCVariant>, &qMetaCopyConstruct<qCVariant>, &qMetaDestroy<qCVariant>,
                         &FillVariant});
-    if (auto* meta = dynamic_cast<qCMetaClass*>(s_pVariantMetaClass))
+    if (auto* meta = dynamic_cast<qCMetaClass*>(gVariantMetaClass))
         meta->SetEqualsCallback(&VariantEquals);
 }
 
 // ---------------------------------------------------------------------------------------------
 // qCTypedPtr
 
-qIMetaClass* s_pTypedPtrMetaClass = nullptr;
+qIMetaClass* gTypedPtrMetaClass = nullptr;
 
 void CreateTypedPtr()
 {
-    CreateBuiltinClass(s_pTypedPtrMetaClass,
+    CreateBuiltinClass(gTypedPtrMetaClass,
                        {BuiltinTypeId_TypedPtr, "qCTypedPtr"_qs, "Typed pointer"_qs, sizeof(qCTypedPtr),
                         alignof(qCTypedPtr), &qMetaConstruct<qCTypedPtr>, &qMetaCopyConstruct<qCTypedPtr>,
                         &qMetaDestroy<qCTypedPtr>, nullptr});
-    if (IsMetaClassReady(s_pTypedPtrMetaClass))
-        s_pTypedPtrMetaClass->SetFlags(MetaItem_Trait2, true);
+    if (IsMetaClassReady(gTypedPtrMetaClass))
+        gTypedPtrMetaClass->SetFlags(MetaItem_Trait2, true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -237,33 +237,33 @@ void qCUnitConvert::_DeclareMetaClass(qIMetaClass* meta, qFnMetaClassFill fill)
 
 namespace
 {
-const qSMetaRegistrationStub s_UniqueIdStub(s_pUniqueIdMetaClass, &CreateUniqueId);
+const qSMetaRegistrationStub s_UniqueIdStub(gUniqueIdMetaClass, &CreateUniqueId);
 const qSMetaRegistrationStub s_UnitConvertStub(qCUnitConvert::s_pMetaClass, &qCUnitConvert::_CreateMetaClass);
-const qSMetaRegistrationStub s_ColorStub(s_pColorMetaClass, &CreateColor);
-const qSMetaRegistrationStub s_VariantStub(s_pVariantMetaClass, &CreateVariant);
-const qSMetaRegistrationStub s_TypedPtrStub(s_pTypedPtrMetaClass, &CreateTypedPtr);
+const qSMetaRegistrationStub s_ColorStub(gColorMetaClass, &CreateColor);
+const qSMetaRegistrationStub s_VariantStub(gVariantMetaClass, &CreateVariant);
+const qSMetaRegistrationStub s_TypedPtrStub(gTypedPtrMetaClass, &CreateTypedPtr);
 } // namespace
 
 Q_META_ENUM_REGISTER(qSEase::EType, &FillEaseType)
 
 qIMetaClass* GetUniqueIdMetaClass()
 {
-    return GetOrCreate(s_pUniqueIdMetaClass, &CreateUniqueId);
+    return GetOrCreate(gUniqueIdMetaClass, &CreateUniqueId);
 }
 
 qIMetaClass* GetColorMetaClass()
 {
-    return GetOrCreate(s_pColorMetaClass, &CreateColor);
+    return GetOrCreate(gColorMetaClass, &CreateColor);
 }
 
 qIMetaClass* GetVariantMetaClass()
 {
-    return GetOrCreate(s_pVariantMetaClass, &CreateVariant);
+    return GetOrCreate(gVariantMetaClass, &CreateVariant);
 }
 
 qIMetaClass* GetTypedPtrMetaClass()
 {
-    return GetOrCreate(s_pTypedPtrMetaClass, &CreateTypedPtr);
+    return GetOrCreate(gTypedPtrMetaClass, &CreateTypedPtr);
 }
 
 qIMetaClass* GetUnitConvertMetaClass()

@@ -17,14 +17,14 @@ bool IsUsable(const qIMetaClass* meta, u32 generation)
     return IsMetaClassReady(meta) && IsMetaRegistryCreated() && generation == GetMetaRegistryGeneration();
 }
 
-qIMetaClass* s_pHashIdMetaClass = nullptr;
-u32 s_uHashIdGeneration = 0;
+qIMetaClass* gHashIdMetaClass = nullptr;
+u32 gHashIdGeneration = 0;
 
 qSMetaRegistrationStub s_NarrowStringStub(qCTStringMetaClass<qChar>::s_pMetaClass,
                                           &qCTStringMetaClass<qChar>::_CreateMetaClass);
 qSMetaRegistrationStub s_WideStringStub(qCTStringMetaClass<qCharW>::s_pMetaClass,
                                         &qCTStringMetaClass<qCharW>::_CreateMetaClass);
-qSMetaRegistrationStub s_HashIdStub(s_pHashIdMetaClass, &CreateHashIdMetaClass);
+qSMetaRegistrationStub s_HashIdStub(gHashIdMetaClass, &CreateHashIdMetaClass);
 } // namespace
 
 qCStringMetaClass::qCStringMetaClass(u32 typeId)
@@ -85,14 +85,14 @@ void FillHashIdMetaClass(qIMetaClass* meta);
 void CreateHashIdMetaClass()
 {
     MetaRegistry();
-    s_uHashIdGeneration = GetMetaRegistryGeneration();
+    gHashIdGeneration = GetMetaRegistryGeneration();
     if (qIMetaClass* found = FindByTypeIdKey(qCHashId::kTypeId))
     {
-        s_pHashIdMetaClass = found;
+        gHashIdMetaClass = found;
         return;
     }
     auto* meta = new qCMetaClass;
-    s_pHashIdMetaClass = meta;
+    gHashIdMetaClass = meta;
     meta->SetName("qCHashId"_qs);
     meta->SetLabel("HashId"_qs);
     meta->SetTypeId(qCHashId::kTypeId);
@@ -103,9 +103,9 @@ void CreateHashIdMetaClass()
 
 qIMetaClass* GetHashIdMetaClass()
 {
-    if (!IsUsable(s_pHashIdMetaClass, s_uHashIdGeneration))
+    if (!IsUsable(gHashIdMetaClass, gHashIdGeneration))
         CreateHashIdMetaClass();
-    return s_pHashIdMetaClass;
+    return gHashIdMetaClass;
 }
 
 qIMetaClass* GetStringMetaClass(bool wide)

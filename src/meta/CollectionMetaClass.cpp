@@ -25,8 +25,8 @@ void CreateCollectionBase()
 {
     GetCollectionBaseMetaClass();
 }
-qIMetaClass* s_pCollectionBaseMeta = nullptr;
-const qSMetaRegistrationStub s_CollectionBaseStub(s_pCollectionBaseMeta, &CreateCollectionBase);
+qIMetaClass* gCollectionBaseMeta = nullptr;
+const qSMetaRegistrationStub s_CollectionBaseStub(gCollectionBaseMeta, &CreateCollectionBase);
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -54,11 +54,11 @@ qIMetaClass* GetCollectionBaseMetaClass()
 {
     if (qIMetaClass* found = FindMetaClassById(MetaTypeId_CollectionBase, false))
     {
-        s_pCollectionBaseMeta = found;
+        gCollectionBaseMeta = found;
         return found;
     }
     auto* meta = new qCMetaClass;
-    s_pCollectionBaseMeta = meta;
+    gCollectionBaseMeta = meta;
     meta->SetName("qICollectionBase"_qs);
     meta->SetLabel("Collection"_qs);
     meta->SetTypeId(MetaTypeId_CollectionBase);

@@ -13,10 +13,10 @@ void DefaultMetaMessage(const char* text)
     qLog(qSLogLevel::Error, "[Meta] %s", text);
 }
 
-constinit qFnMetaMessage s_pfnMetaMessage = nullptr;
-constinit u32 s_uNextMemberId = 0xFFFFFFFFu;
-constinit qCTString<qChar> s_sPendingGroup;
-constinit qCTString<qChar> s_sPendingSubGroup;
+constinit qFnMetaMessage gMetaMessageHandler = nullptr;
+constinit u32 gNextMemberId = 0xFFFFFFFFu;
+constinit qCTString<qChar> gPendingGroup;
+constinit qCTString<qChar> gPendingSubGroup;
 
 void* AllocItem(std::size_t size)
 {
@@ -29,8 +29,8 @@ void* AllocItem(std::size_t size)
 
 qFnMetaMessage SetMetaMessageHandler(qFnMetaMessage handler)
 {
-    const qFnMetaMessage previous = s_pfnMetaMessage;
-    s_pfnMetaMessage = handler;
+    const qFnMetaMessage previous = gMetaMessageHandler;
+    gMetaMessageHandler = handler;
     return previous;
 }
 
@@ -41,27 +41,27 @@ void MetaMessage(const char* format, ...)
     va_start(args, format);
     std::vsnprintf(text, sizeof(text), format, args);
     va_end(args);
-    (s_pfnMetaMessage ? s_pfnMetaMessage : &DefaultMetaMessage)(text);
+    (gMetaMessageHandler ? gMetaMessageHandler : &DefaultMetaMessage)(text);
 }
 
 u32 NextMemberId()
 {
-    return s_uNextMemberId--;
+    return gNextMemberId--;
 }
 
 u32 PeekNextMemberId()
 {
-    return s_uNextMemberId;
+    return gNextMemberId;
 }
 
 qCTString<qChar>& MetaMemberGroup()
 {
-    return s_sPendingGroup;
+    return gPendingGroup;
 }
 
 qCTString<qChar>& MetaMemberSubGroup()
 {
-    return s_sPendingSubGroup;
+    return gPendingSubGroup;
 }
 
 // ---------------------------------------------------------------------------------------------

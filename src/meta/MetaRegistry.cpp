@@ -9,19 +9,19 @@
 
 namespace
 {
-constinit qCMetaRegistry* s_pRegistry = nullptr;
-constinit u32 s_uGeneration = 0;
+constinit qCMetaRegistry* gRegistry = nullptr;
+constinit u32 gGeneration = 0;
 // Every registration stub in registration order; a registry made after a teardown re-queues them.
-constinit qSMetaRegistrationStub* s_pFirstStub = nullptr;
-constinit qSMetaRegistrationStub* s_pLastStub = nullptr;
-constinit bool s_bTornDown = false;
+constinit qSMetaRegistrationStub* gFirstStub = nullptr;
+constinit qSMetaRegistrationStub* gLastStub = nullptr;
+constinit bool gTornDown = false;
 
 // Frees the registry at exit when the stop hook did not run.
 struct SRegistryExitGuard
 {
     ~SRegistryExitGuard()
     {
-        if (s_pRegistry)
+        if (gRegistry)
             DestroyMetaRegistry();
     }
 };
@@ -117,27 +117,27 @@ void LabelProperty(qIMetaMember* property)
 
 qCMetaRegistry& MetaRegistry()
 {
-    if (!s_pRegistry)
+    if (!gRegistry)
     {
         static SRegistryExitGuard s_ExitGuard;
-        s_pRegistry = new qCMetaRegistry;
-        ++s_uGeneration;
+        gRegistry = new qCMetaRegistry;
+        ++gGeneration;
         QueueNativeMetaClassCreation();
-        if (s_bTornDown)
-            for (qSMetaRegistrationStub* stub = s_pFirstStub; stub; stub = stub->m_pNext)
-                s_pRegistry->m_vPending.Append(stub->m_pfnCreate);
+        if (gTornDown)
+            for (qSMetaRegistrationStub* stub = gFirstStub; stub; stub = stub->m_pNext)
+                gRegistry->m_vPending.Append(stub->m_pfnCreate);
     }
-    return *s_pRegistry;
+    return *gRegistry;
 }
 
 bool IsMetaRegistryCreated()
 {
-    return s_pRegistry != nullptr;
+    return gRegistry != nullptr;
 }
 
 u32 GetMetaRegistryGeneration()
 {
-    return s_uGeneration;
+    return gGeneration;
 }
 
 void RegisterMetaClassCreation(qFnMetaClassCreate create)
@@ -207,9 +207,9 @@ qIMetaClass* FindMetaClassByNameEx(const char* name, bool caseSensitive, bool re
 
 bool IsMetaClassRegistered(const qIMetaClass* meta)
 {
-    if (!s_pRegistry || !meta)
+    if (!gRegistry || !meta)
         return false;
-    return s_pRegistry->m_vClasses.Contains(const_cast<qIMetaClass*>(meta));
+    return gRegistry->m_vClasses.Contains(const_cast<qIMetaClass*>(meta));
 }
 
 void ForEachMetaClassOfKind(const qIMetaClass* base, qFnMetaClassVisit visit, void* userData)
@@ -302,9 +302,9 @@ void FillMetaClasses()
 
 void BuildMetaClassLabels()
 {
-    if (!s_pRegistry)
+    if (!gRegistry)
         return;
-    for (qIMetaClass* meta : s_pRegistry->m_vClasses)
+    for (qIMetaClass* meta : gRegistry->m_vClasses)
     {
         for (qIMetaMember* method : meta->GetMemberList(EMetaMemberList::Methods))
             if (!method->HasLabel())
@@ -320,49 +320,49 @@ void BuildMetaClassLabels()
 
 void VisitMetaClassTrees()
 {
-    if (!s_pRegistry)
+    if (!gRegistry)
         return;
-    for (qIMetaClass* meta : s_pRegistry->m_vClasses)
+    for (qIMetaClass* meta : gRegistry->m_vClasses)
         if (!meta->GetBaseClass())
             meta->VisitDerivedClasses();
 }
 
 void BuildMetaClassNames()
 {
-    if (s_pRegistry)
-        for (qIMetaClass* meta : s_pRegistry->m_vClasses)
+    if (gRegistry)
+        for (qIMetaClass* meta : gRegistry->m_vClasses)
             meta->BuildNames();
 }
 
 void ClearMetaClassNames()
 {
-    if (s_pRegistry)
-        for (qIMetaClass* meta : s_pRegistry->m_vClasses)
+    if (gRegistry)
+        for (qIMetaClass* meta : gRegistry->m_vClasses)
             meta->ClearNames();
 }
 
 void DestroyMetaRegistry()
 {
-    qCMetaRegistry* registry = s_pRegistry;
+    qCMetaRegistry* registry = gRegistry;
     if (!registry)
         return;
-    s_pRegistry = nullptr;
-    s_bTornDown = true;
+    gRegistry = nullptr;
+    gTornDown = true;
     for (qIMetaClass* meta : registry->m_vClasses)
         delete meta;
     delete registry;
-    for (qSMetaRegistrationStub* stub = s_pFirstStub; stub; stub = stub->m_pNext)
+    for (qSMetaRegistrationStub* stub = gFirstStub; stub; stub = stub->m_pNext)
         *stub->m_ppMeta = MetaClassPending();
 }
 
 qSMetaRegistrationStub::qSMetaRegistrationStub(qIMetaClass*& metaPointer, qFnMetaClassCreate create)
     : m_ppMeta(&metaPointer), m_pfnCreate(create)
 {
-    if (s_pLastStub)
-        s_pLastStub->m_pNext = this;
+    if (gLastStub)
+        gLastStub->m_pNext = this;
     else
-        s_pFirstStub = this;
-    s_pLastStub = this;
+        gFirstStub = this;
+    gLastStub = this;
     RegisterMetaClassCreation(create);
     metaPointer = MetaClassPending();
 }

@@ -7,7 +7,7 @@
 
 namespace
 {
-constinit qCTString<qChar> s_sIdFormat;
+constinit qCTString<qChar> gIdFormat;
 
 bool IsUpper(qChar c)
 {
@@ -97,12 +97,12 @@ void AppendNarrowTo(const qCTString<qChar>& text, qCTString<C>& out)
 
 void SetMetaIdFormat(const qCTStringRef<qChar>& format)
 {
-    s_sIdFormat.Assign(format);
+    gIdFormat.Assign(format);
 }
 
 const qCTString<qChar>& GetMetaIdFormat()
 {
-    return s_sIdFormat;
+    return gIdFormat;
 }
 
 void AppendMetaIdFormatted(u64 value, const qCTStringRef<qChar>& format, qCTString<qChar>& out)
@@ -129,7 +129,7 @@ void AppendMetaIdFormatted(u64 value, const qCTStringRef<qChar>& format, qCTStri
 
 void AppendMetaId(u64 value, qCTString<qChar>& out)
 {
-    AppendMetaIdFormatted(value, s_sIdFormat, out);
+    AppendMetaIdFormatted(value, gIdFormat, out);
 }
 
 void AppendMetaItemText(const qIMetaItem* item, const qCTStringRef<qChar>& pattern, qCTString<qChar>& out)

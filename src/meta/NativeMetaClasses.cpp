@@ -6,13 +6,13 @@ namespace
 {
 // The meta pointers of the native classes, indexed by type id.
 constexpr u32 kNativeIdCount = 24;
-constinit qIMetaClass* s_apNative[kNativeIdCount] = {};
-constinit u32 s_uNativeGeneration = 0;
+constinit qIMetaClass* gNative[kNativeIdCount] = {};
+constinit u32 gNativeGeneration = 0;
 
 // A kept pointer is valid while the registry that made it lives.
 bool IsUsable(const qIMetaClass* meta)
 {
-    return IsMetaClassReady(meta) && IsMetaRegistryCreated() && s_uNativeGeneration == GetMetaRegistryGeneration();
+    return IsMetaClassReady(meta) && IsMetaRegistryCreated() && gNativeGeneration == GetMetaRegistryGeneration();
 }
 
 // The native creation callback: found by type id alone, else created and published (no base,
@@ -22,14 +22,14 @@ void CreateNative()
 {
     constexpr u32 id = qSTNativeType<T>::kTypeId;
     MetaRegistry();
-    s_uNativeGeneration = GetMetaRegistryGeneration();
+    gNativeGeneration = GetMetaRegistryGeneration();
     if (qIMetaClass* found = FindMetaClassById(id, false))
     {
-        s_apNative[id] = found;
+        gNative[id] = found;
         return;
     }
     auto* meta = new qCTNativeMetaClass<T, id>;
-    s_apNative[id] = meta;
+    gNative[id] = meta;
     PublishMetaClass(meta, nullptr);
 }
 
@@ -67,7 +67,7 @@ qINativeMetaClass::qINativeMetaClass(u32 typeId)
 void qCNullClass::_CreateMetaClass()
 {
     CreateNative<qCNullClass>();
-    s_pMetaClass = s_apNative[kTypeId];
+    s_pMetaClass = gNative[kTypeId];
 }
 
 qIMetaClass* qCNullClass::GetStaticMetaClass()
@@ -81,7 +81,7 @@ qIMetaClass* GetNativeMetaClassById(u32 typeId)
 {
     if (typeId >= kNativeIdCount)
         return nullptr;
-    qIMetaClass* meta = s_apNative[typeId];
+    qIMetaClass* meta = gNative[typeId];
     if (IsUsable(meta))
         return meta;
     for (const SNativeEntry& entry : kNatives)
@@ -89,22 +89,22 @@ qIMetaClass* GetNativeMetaClassById(u32 typeId)
         {
             entry.m_pfnCreate();
             if (typeId == qCNullClass::kTypeId)
-                qCNullClass::s_pMetaClass = s_apNative[typeId];
-            return s_apNative[typeId];
+                qCNullClass::s_pMetaClass = gNative[typeId];
+            return gNative[typeId];
         }
     return nullptr;
 }
 
 void QueueNativeMetaClassCreation()
 {
-    s_uNativeGeneration = GetMetaRegistryGeneration();
+    gNativeGeneration = GetMetaRegistryGeneration();
     RegisterMetaClassCreation(&CreateVoid);
     RegisterMetaClassCreation(&qCNullClass::_CreateMetaClass);
     for (const SNativeEntry& entry : kNatives)
     {
         if (entry.m_uId != qCNullClass::kTypeId)
             RegisterMetaClassCreation(entry.m_pfnCreate);
-        s_apNative[entry.m_uId] = MetaClassPending();
+        gNative[entry.m_uId] = MetaClassPending();
     }
     qCNullClass::s_pMetaClass = MetaClassPending();
 }

@@ -54,24 +54,24 @@ std::string Lower(const std::string& text)
 
 // Real spelling of a component, by folder and lower-cased name. Entries are checked before use,
 // so a stale one only costs a new scan.
-std::mutex g_CaseMutex;
-std::unordered_map<std::string, std::string> g_CaseCache;
+std::mutex gCaseMutex;
+std::unordered_map<std::string, std::string> gCaseCache;
 
 bool FindNoCase(const std::string& folder, const std::string& name, std::string& outReal)
 {
     const std::string key = folder + '\0' + Lower(name);
     const std::string prefix = folder.empty() ? std::string() : folder;
     {
-        std::lock_guard<std::mutex> lock(g_CaseMutex);
-        auto it = g_CaseCache.find(key);
-        if (it != g_CaseCache.end())
+        std::lock_guard<std::mutex> lock(gCaseMutex);
+        auto it = gCaseCache.find(key);
+        if (it != gCaseCache.end())
         {
             if (Exists(prefix + it->second))
             {
                 outReal = it->second;
                 return true;
             }
-            g_CaseCache.erase(it);
+            gCaseCache.erase(it);
         }
     }
     qSNameSearch search{&name, &outReal, false};
@@ -80,8 +80,8 @@ bool FindNoCase(const std::string& folder, const std::string& name, std::string&
     const bool found = search.m_bFound;
     if (found)
     {
-        std::lock_guard<std::mutex> lock(g_CaseMutex);
-        g_CaseCache[key] = outReal;
+        std::lock_guard<std::mutex> lock(gCaseMutex);
+        gCaseCache[key] = outReal;
     }
     return found;
 }
