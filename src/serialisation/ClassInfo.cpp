@@ -38,6 +38,21 @@ bool qCClassInfoHarvesterBase::Upgrade(qSClassInfoUpgrade& record, const qCTStri
     return m_rObject.UpgradeClassInfo(record);
 }
 
+bool qCClassInfoHarvesterBase::ReportMismatch(const qCTString<qChar>& fileName, u32 fileId,
+                                              const qCTString<qChar>& name)
+{
+    m_rSerializer.ReportError("class %s [%u] of the file is not %s and no upgrade accepts it", fileName.CStr(), fileId,
+                              name.CStr());
+    return false;
+}
+
+bool qCClassInfoHarvesterBase::ReportVersion(const qCTString<qChar>& name, qSClassInfo file, u32 major, u32 minor)
+{
+    m_rSerializer.ReportError("class %s was stored in version %u.%u, which version %u.%u cannot read", name.CStr(),
+                              file.m_uMajor, file.m_uMinor, major, minor);
+    return false;
+}
+
 void qCClassInfoHarvesterBase::Record(u32 typeId, qSClassInfo version)
 {
     if (!m_rSerializer.IsVersionRecording())
@@ -59,7 +74,11 @@ bool qCClassInfoLoaderHarvester::Harvest(const qCTString<qChar>& name, u32 typeI
     u32 index = 0;
     const qSClassTableEntry* entry = m_rSerializer.FindClassEntry(m_uExpectedFileId, index);
     if (!entry)
+    {
+        m_rSerializer.ReportError("class %s: the file's class chain has no class [%u] where it is expected", name.CStr(),
+                                  m_uExpectedFileId);
         return false;
+    }
     // Copies: an upgrade may change the table.
     const qCTString<qChar> fileName = entry->m_sName;
     const u32 fileId = entry->m_uId;
@@ -72,14 +91,14 @@ bool qCClassInfoLoaderHarvester::Harvest(const qCTString<qChar>& name, u32 typeI
     {
         qSClassInfoUpgrade record;
         if (!Upgrade(record, fileName, name, fileId, typeId, version))
-            return false;
+            return ReportMismatch(fileName, fileId, name);
         const bool settled = (namesDiffer && record.m_sFileName == name) || (idsDiffer && record.m_uFileId == typeId);
         if (!settled)
             m_bStop = true;
         version = {record.m_uFileMajor, record.m_uFileMinor};
     }
     if (!IsReadableClassVersion(version, major, minor))
-        return false;
+        return ReportVersion(name, version, major, minor);
     Record(typeId, version);
     m_rSerializer._BuildClassLookup();
     m_uExpectedFileId = parentId;
@@ -115,6 +134,13 @@ u32 FindEither(const char* text, u32 length, u32 pos, char c1, char c2)
 }
 } // namespace
 
+bool qCTextLoaderHarvester::ReportChain(const qCTString<qChar>& name)
+{
+    m_rSerializer.ReportError("class %s: the class chain \"%.*s\" is not Name[id](major.minor) records", name.CStr(),
+                              int(m_uLength > 80 ? 80 : m_uLength), m_pText);
+    return false;
+}
+
 bool qCTextLoaderHarvester::Harvest(const qCTString<qChar>& name, u32 typeId, u32 major, u32 minor)
 {
     if (PassOver())
@@ -126,13 +152,16 @@ bool qCTextLoaderHarvester::Harvest(const qCTString<qChar>& name, u32 typeId, u3
         // The file recorded fewer classes than the chain has: only an upgrade can supply this one.
         qSClassInfoUpgrade record;
         Upgrade(record, qCTString<qChar>(), name, 0, typeId, {});
-        return record.m_sFileName == name;
+        if (record.m_sFileName == name)
+            return true;
+        m_rSerializer.ReportError("class %s: the file's class chain ends before it", name.CStr());
+        return false;
     }
 
     u32 pos = m_uPos;
     const u32 nameEnd = FindEither(text, length, pos, '(', '[');
     if (nameEnd >= length)
-        return false;
+        return ReportChain(name);
     const qCTString<qChar> fileName(text + pos, nameEnd - pos);
     pos = nameEnd;
     bool hasId = false;
@@ -143,20 +172,20 @@ bool qCTextLoaderHarvester::Harvest(const qCTString<qChar>& name, u32 typeId, u3
         while (pos < length && text[pos] >= '0' && text[pos] <= '9')
             ++pos;
         if (pos >= length || text[pos] != ']')
-            return false;
+            return ReportChain(name);
         fileId = ParseChainNumber(text, idBegin, pos);
         hasId = true;
         ++pos;
         if (pos >= length || text[pos] != '(')
-            return false;
+            return ReportChain(name);
     }
     ++pos; // the "("
     const u32 majorEnd = FindEither(text, length, pos, '.', '.');
     if (majorEnd >= length)
-        return false;
+        return ReportChain(name);
     const u32 minorEnd = FindEither(text, length, majorEnd + 1, ')', ')');
     if (minorEnd >= length)
-        return false;
+        return ReportChain(name);
     qSClassInfo version{ParseChainNumber(text, pos, majorEnd), ParseChainNumber(text, majorEnd + 1, minorEnd)};
 
     u32 recordId = typeId;
@@ -166,7 +195,7 @@ bool qCTextLoaderHarvester::Harvest(const qCTString<qChar>& name, u32 typeId, u3
     {
         qSClassInfoUpgrade record;
         if (!Upgrade(record, fileName, name, fileId, typeId, version))
-            return false;
+            return ReportMismatch(fileName, fileId, name);
         const bool settled = (namesDiffer && record.m_sFileName == name) || (idsDiffer && record.m_uFileId == typeId);
         if (!settled)
             m_bStop = true;
@@ -174,7 +203,7 @@ bool qCTextLoaderHarvester::Harvest(const qCTString<qChar>& name, u32 typeId, u3
         recordId = record.m_uFileId;
     }
     if (!IsReadableClassVersion(version, major, minor))
-        return false;
+        return ReportVersion(name, version, major, minor);
     Record(recordId, version);
     // Past the ")" and the separator after it.
     m_uPos = minorEnd + 2 > length ? length : minorEnd + 2;
@@ -201,14 +230,14 @@ bool qCBinaryLoaderHarvester::Harvest(const qCTString<qChar>& name, u32 typeId, 
             Record(old->GetTypeId(), version);
         qSClassInfoUpgrade record;
         if (!Upgrade(record, m_sFileName, name, fileId, typeId, version))
-            return false;
+            return ReportMismatch(m_sFileName, fileId, name);
         m_sFileName = record.m_sFileName;
         if (!(m_sFileName == name))
             m_bStop = true;
         version = {record.m_uFileMajor, record.m_uFileMinor};
     }
     if (!IsReadableClassVersion(version, major, minor))
-        return false;
+        return ReportVersion(name, version, major, minor);
     if (fileId != 0)
         Record(fileId, version);
     return true;

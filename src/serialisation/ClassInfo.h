@@ -44,6 +44,9 @@ protected:
                  u32 fileId, u32 id, qSClassInfo fileVersion);
     // The file's version under typeId in the current level's map (only while recording).
     void Record(u32 typeId, qSClassInfo version);
+    // Report why a class record is refused; false.
+    bool ReportMismatch(const qCTString<qChar>& fileName, u32 fileId, const qCTString<qChar>& name);
+    bool ReportVersion(const qCTString<qChar>& name, qSClassInfo file, u32 major, u32 minor);
 
     qISerializer& m_rSerializer;
     qISerializable& m_rObject;
@@ -84,6 +87,8 @@ public:
     bool Harvest(const qCTString<qChar>& name, u32 typeId, u32 major, u32 minor) override;
 
 private:
+    bool ReportChain(const qCTString<qChar>& name);
+
     const char* m_pText;
     u32 m_uLength;
     u32 m_uPos = 0;

@@ -3,6 +3,7 @@
 #include "kernel/files/File.h"
 #include "serialisation/MemoryStream.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -13,6 +14,8 @@ bool qCFileStreamHandle::Close()
     const bool ok = CloseFile(m_pFile);
     m_pFile = nullptr;
     m_uState = Closed;
+    m_sPath.Clear();
+    m_iReadSize = -1;
     return ok;
 }
 
@@ -26,7 +29,21 @@ bool qCFileStreamHandle::Open(const char* path, bool write, bool binary)
         return false;
     m_pFile = file;
     m_uState = write ? Writing : Reading;
+    m_sPath.Assign(qCTStringRef<qChar>(path));
+    u64 size = 0;
+    m_iReadSize = !write && GetOpenFileSize(file, size) && size <= u64(INT64_MAX) ? i64(size) : -1;
     return true;
+}
+
+i64 qCFileStreamHandle::RemainingBytes() const
+{
+    // Loaders ask before every counted read: the size is not asked of the system each time.
+    if (!m_pFile || m_uState != Reading || m_iReadSize < 0)
+        return -1;
+    const long pos = std::ftell(m_pFile);
+    if (pos < 0)
+        return -1;
+    return pos < m_iReadSize ? m_iReadSize - pos : 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -136,6 +153,16 @@ bool qCFileTextStream::ReadHex(u32* value)
 bool qCFileTextStream::IsEof()
 {
     return !m_pFile || std::feof(m_pFile) != 0;
+}
+
+qCTString<qChar> qCFileTextStream::GetName()
+{
+    return m_pFile ? m_sPath : qIReadTextStream::GetName();
+}
+
+i64 qCFileTextStream::GetRemaining()
+{
+    return RemainingBytes();
 }
 
 bool qCFileTextStream::WriteText(const char* text, u64 length)
@@ -251,6 +278,16 @@ bool qCFileBinaryStream::Read(void* destination, u64 size)
 bool qCFileBinaryStream::IsEof()
 {
     return !m_pFile || std::feof(m_pFile) != 0;
+}
+
+qCTString<qChar> qCFileBinaryStream::GetName()
+{
+    return m_pFile ? m_sPath : qIReadBinaryStream::GetName();
+}
+
+i64 qCFileBinaryStream::GetRemaining()
+{
+    return RemainingBytes();
 }
 
 void qCFileBinaryStream::Rewind()

@@ -37,12 +37,19 @@ public:
     bool IsOpenForWrite() const { return m_pFile && m_uState != Reading; }
     FILE* GetFile() const { return m_pFile; }
     u32 GetState() const { return m_uState; }
+    // The path of the open file, for messages; empty when closed.
+    const qCTString<qChar>& GetPath() const { return m_sPath; }
 
 protected:
     bool Open(const char* path, bool write, bool binary);
+    // Bytes from the file position to the end of the open file, or -1.
+    i64 RemainingBytes() const;
 
     FILE* m_pFile = nullptr;
     u32 m_uState = Closed;
+    qCTString<qChar> m_sPath;
+    // The size of a file opened for reading, taken once at opening; -1 when unknown.
+    i64 m_iReadSize = -1;
 };
 
 class qCFileTextStream : public qIWriteTextStream, public qIReadTextStream, public qCFileStreamHandle
@@ -62,6 +69,9 @@ public:
     bool ReadHex(u32* value) override;
     // Only true once a read has hit the end.
     bool IsEof() override;
+    // The path of the open file.
+    qCTString<qChar> GetName() override;
+    i64 GetRemaining() override;
 
     bool WriteLine(const qCTString<qChar>& text) override;
     // False when nothing was written, so an empty result reports false.
@@ -87,6 +97,9 @@ public:
     bool Read(void* destination, u64 size) override;
     bool IsEof() override;
     void Rewind() override;
+    // The path of the open file.
+    qCTString<qChar> GetName() override;
+    i64 GetRemaining() override;
     i64 Write(const void* source, u64 size) override;
 
     // Bytes of the open file (including those still buffered for writing), or -1.

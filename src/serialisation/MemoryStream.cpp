@@ -7,24 +7,33 @@
 
 namespace
 {
-// The text ends at its first NUL, as C text does: a reader stopped on a NUL would otherwise
-// never reach the end.
-i64 TextEnd(const qCTString<qChar>& text)
-{
-    const void* nul = std::memchr(text.CStr(), 0, text.GetLength());
-    return nul ? static_cast<const char*>(nul) - text.CStr() : i64(text.GetLength());
-}
-
 i32 ClampPos(i64 pos)
 {
     return pos > 0x7FFFFFFF ? 0x7FFFFFFF : i32(pos);
 }
 } // namespace
 
+i64 qCMemoryTextStream::TextEnd()
+{
+    // The text ends at its first NUL, as C text does: a reader stopped on a NUL would otherwise
+    // never reach the end. The end found is kept while the text keeps its storage and length and
+    // still holds a NUL there; a NUL written earlier into the same storage is found by ReadLine.
+    const char* text = m_sText.CStr();
+    const u32 length = m_sText.GetLength();
+    if (text != m_pEndText || length != m_uEndLength || m_iEnd > i64(length) || text[m_iEnd] != 0)
+    {
+        const void* nul = std::memchr(text, 0, length);
+        m_iEnd = nul ? static_cast<const char*>(nul) - text : i64(length);
+        m_pEndText = text;
+        m_uEndLength = length;
+    }
+    return m_iEnd;
+}
+
 i32 qCMemoryTextStream::ReadLine(char* buffer, u32 size)
 {
     const char* text = m_sText.CStr();
-    const i64 length = TextEnd(m_sText);
+    const i64 length = TextEnd();
     i64 pos = m_iReadPos < 0 ? 0 : m_iReadPos;
     u32 copied = 0;
     if (size > 0)
@@ -34,6 +43,11 @@ i32 qCMemoryTextStream::ReadLine(char* buffer, u32 size)
             const char c = text[pos];
             if (c == '\n' || c == '\r')
                 break;
+            if (c == 0)
+            {
+                m_iEnd = pos;
+                break;
+            }
             buffer[copied++] = c;
             ++pos;
         }
@@ -48,7 +62,7 @@ i32 qCMemoryTextStream::ReadLine(char* buffer, u32 size)
 bool qCMemoryTextStream::ReadHex(u32* value)
 {
     const char* text = m_sText.CStr();
-    const i64 length = TextEnd(m_sText);
+    const i64 length = TextEnd();
     const i64 pos = m_iReadPos < 0 ? 0 : m_iReadPos;
     // The scan skips white space and then takes at most two characters; copying just those
     // keeps it inside the text.
@@ -68,7 +82,14 @@ bool qCMemoryTextStream::ReadHex(u32* value)
 
 bool qCMemoryTextStream::IsEof()
 {
-    return m_iReadPos >= TextEnd(m_sText);
+    return m_iReadPos >= TextEnd();
+}
+
+i64 qCMemoryTextStream::GetRemaining()
+{
+    const i64 end = TextEnd();
+    const i64 pos = m_iReadPos < 0 ? 0 : m_iReadPos;
+    return pos < end ? end - pos : 0;
 }
 
 bool qCMemoryTextStream::WriteLine(const qCTString<qChar>& text)
@@ -109,6 +130,12 @@ bool qCMemoryBinaryStream::Read(void* destination, u64 size)
 bool qCMemoryBinaryStream::IsEof()
 {
     return m_uReadPos >= m_Buffer.GetCount();
+}
+
+i64 qCMemoryBinaryStream::GetRemaining()
+{
+    const u32 count = m_Buffer.GetCount();
+    return m_uReadPos < count ? i64(count - m_uReadPos) : 0;
 }
 
 void qCMemoryBinaryStream::Rewind()

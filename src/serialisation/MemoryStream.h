@@ -22,10 +22,20 @@ public:
     // Scans "%02x" at the read position, then always moves on by 2.
     bool ReadHex(u32* value) override;
     bool IsEof() override;
+    i64 GetRemaining() override;
 
     bool WriteLine(const qCTString<qChar>& text) override;
     [[gnu::format(printf, 2, 3)]] bool Printf(const char* format, ...) override;
     bool VPrintf(const char* format, va_list args) override;
+
+private:
+    // Where the text ends (its first NUL or its length). Found once per text rather than on every
+    // read, so reading a text line by line stays linear in its length.
+    i64 TextEnd();
+
+    const char* m_pEndText = nullptr;
+    u32 m_uEndLength = 0;
+    i64 m_iEnd = 0;
 };
 
 // The unread part of a memory binary stream.
@@ -47,6 +57,7 @@ public:
     // Fails at the end (also for size 0) and, without copying, when fewer than size bytes remain.
     bool Read(void* destination, u64 size) override;
     bool IsEof() override;
+    i64 GetRemaining() override;
     // Read position back to 0; the write position stays.
     void Rewind() override;
     // Writes at the write position, growing the buffer by the missing bytes only.

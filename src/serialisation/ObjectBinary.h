@@ -7,6 +7,7 @@
 #include "platform/Types.h"
 #include "kernel/containers/Vector.h"
 #include "serialisation/FileStream.h"
+#include "serialisation/ObjectLoader.h"
 #include "kernel/serialize/Serializer.h"
 
 namespace ObjectBinary
@@ -36,6 +37,8 @@ public:
     // Closes the own file when one is open; false when its data could not be written.
     bool Close();
 
+    // The path of the file the saver opened itself; else "<Unknown>".
+    void GetStreamName(qCTString<qChar>& out) override;
     bool IsSaving() const override { return true; }
     // Class table, object table, the table objects' bodies, then the root's body.
     bool SerializeRoot(qISerializable* root, const char* rootName) override;
@@ -66,7 +69,7 @@ private:
     qIWriteBinaryStream* m_pStream = nullptr;
 };
 
-class qCBinaryLoader : public qISerializer
+class qCBinaryLoader : public qCObjectLoader
 {
 public:
     qCBinaryLoader();
@@ -79,10 +82,9 @@ public:
     bool Close();
 
     void GetStreamName(qCTString<qChar>& out) override;
-    bool IsSaving() const override { return false; }
-    // Reads the file into root, which exists already.
-    bool SerializeRoot(qISerializable* root, const char* rootName) override;
+    // SerializeRoot (the whole file into a root) and SerializeObject are the frame's.
     bool SerializeData(void* data, u32 size, const char* label) override;
+    bool SerializeDataBlock(qCTVector<u8>& bytes, u32 size, const char* label) override;
     // count is the buffer's capacity including the terminator written after the characters.
     bool SerializeWideChars(qCharW* chars, u32 count, const char* label) override;
     // length is the buffer's capacity including the terminator written after the characters.
@@ -96,31 +98,57 @@ public:
     bool SerializeInt64(i64& value, const char* label) override;
     bool SerializeUInt(u32& value, const char* label) override;
     bool SerializeInt(i32& value, const char* label) override;
-    bool SerializeObject(qISerializable& object, const char* label) override;
     bool SerializeReference(qISerializable** object, const char* label) override;
     qSClassVersion GetVersion() const override { return m_oVersion; }
+    u64 GetBytesRemaining() override;
+
+protected:
+    bool HasStream() const override { return m_pStream != nullptr; }
+    bool ReadClassTable() override;
+    bool ReadObjectCount(u32& count) override;
+    bool ReadObjectClass(u32 index, SEntryClass& out) override;
+    bool EndObjectTable() override;
+    bool OpenBody() override { return ExpectTag(ObjectBinary::kOpenTag, "an object's opening tag"); }
+    bool HarvestBody(qISerializable& object) override;
+    bool CloseBody() override { return ExpectTag(ObjectBinary::kCloseTag, "an object's closing tag"); }
 
 private:
     bool ReadHeader();
-    bool Read(void* data, u64 size);
-    bool ReadU32(u32& value) { return Read(&value, 4); }
-    bool ExpectTag(u32 tag);
-    bool ReadClassTable();
-    bool ReadObjectTable();
-    // Frees the table objects no pointer of the graph was given (all of them when none was).
+    // Exactly size bytes; false (reported, naming what) when the stream holds fewer.
+    bool Read(void* data, u64 size, const char* what);
+    bool ReadU32(u32& value, const char* what) { return Read(&value, 4, what); }
+    bool ExpectTag(u32 tag, const char* what);
+    // A stored count: a u32 not above limit, whose count * unitSize bytes the stream can hold.
+    bool ReadCount(u32& count, u32 limit, u32 unitSize, const char* what);
+    // size bytes into out: sized once when the stream tells that it holds them, else grown piece
+    // by piece as they arrive.
+    bool ReadGrowing(qCTVector<u8>& out, u64 size, const char* what);
 
     qCFileBinaryStream m_oFile;
     qIReadBinaryStream* m_pStream = nullptr;
     qSClassVersion m_oVersion{1, 16};
+    // Bytes read since the stream's start, for messages.
+    u64 m_uOffset = 0;
 };
 
 class qISerializable;
 
-// Header, then the graph rooted at object under the root name "Object". False on any failed write.
+// Whole objects in the binary format. Each takes the object first, then where it goes to or comes
+// from; a null object fails. Saving writes the header, then the graph rooted at object under the
+// root name "Object". Loading fills object, which the caller created; on failure nothing is
+// post-loaded and the failure is reported. Every failure is reported once.
 bool SaveObjectToBinaryStream(qISerializable* object, qIWriteBinaryStream& stream);
-// Header, then the graph into object. On failure nothing is post-loaded.
 bool LoadObjectFromBinaryStream(qISerializable* object, qIReadBinaryStream& stream);
 // out receives the bytes only on success.
 bool SaveObjectToBinaryBuffer(qISerializable* object, qCTVector<u8>& out);
 // Reads from a copy of buffer.
-bool LoadObjectFromBinaryBuffer(const qCTVector<u8>& buffer, qISerializable* object);
+bool LoadObjectFromBinaryBuffer(qISerializable* object, const qCTVector<u8>& buffer);
+// False when the file cannot be opened, a byte cannot be written or the file cannot be closed.
+bool SaveObjectToBinaryFile(qISerializable* object, const char* path);
+bool LoadObjectFromBinaryFile(qISerializable* object, const char* path);
+
+// The buffer-first form of LoadObjectFromBinaryBuffer, for existing callers.
+inline bool LoadObjectFromBinaryBuffer(const qCTVector<u8>& buffer, qISerializable* object)
+{
+    return LoadObjectFromBinaryBuffer(object, buffer);
+}

@@ -5,9 +5,16 @@
 #include "serialisation/ObjectBinary.h"
 #include "meta/Serializable.h"
 
+#include <cinttypes>
 #include <cstring>
 
 using namespace ObjectBinary;
+
+namespace
+{
+// Pieces in which a block is read from a stream that cannot tell its size.
+constexpr u64 kReadPiece = 64 * 1024;
+} // namespace
 
 qCBinaryLoader::qCBinaryLoader() = default;
 
@@ -20,8 +27,12 @@ bool qCBinaryLoader::Open(const char* path)
 {
     Close();
     if (!m_oFile.OpenRead(path))
+    {
+        ReportOpenFailure(path);
         return false;
+    }
     m_pStream = &m_oFile;
+    m_uOffset = 0;
     if (ReadHeader())
         return true;
     m_pStream = nullptr;
@@ -32,6 +43,7 @@ bool qCBinaryLoader::Open(const char* path)
 bool qCBinaryLoader::Open(qIReadBinaryStream& stream)
 {
     m_pStream = &stream;
+    m_uOffset = 0;
     return ReadHeader();
 }
 
@@ -49,39 +61,111 @@ void qCBinaryLoader::GetStreamName(qCTString<qChar>& out)
         out.Assign("<Null Binary Stream>"_qs);
 }
 
-bool qCBinaryLoader::Read(void* data, u64 size)
+u64 qCBinaryLoader::GetBytesRemaining()
 {
-    if (!m_pStream)
-        return false;
-    // Memory streams refuse empty reads at their end; nothing to read is always a success.
-    return size == 0 || m_pStream->Read(data, size);
+    const i64 remaining = m_pStream ? m_pStream->GetRemaining() : -1;
+    return remaining < 0 ? kUnknownSize : u64(remaining);
 }
 
-bool qCBinaryLoader::ExpectTag(u32 tag)
+bool qCBinaryLoader::Read(void* data, u64 size, const char* what)
+{
+    if (!m_pStream)
+    {
+        ReportError("nothing to read from: the loader is not open");
+        return false;
+    }
+    // Memory streams refuse empty reads at their end; nothing to read is always a success.
+    if (size == 0)
+        return true;
+    if (!m_pStream->Read(data, size))
+    {
+        ReportError("byte %" PRIu64 ": the data ends inside %s (%" PRIu64 " bytes)", m_uOffset, what, size);
+        return false;
+    }
+    m_uOffset += size;
+    return true;
+}
+
+bool qCBinaryLoader::ExpectTag(u32 tag, const char* what)
 {
     u32 value = 0;
-    return ReadU32(value) && value == tag;
+    if (!ReadU32(value, what))
+        return false;
+    if (value == tag)
+        return true;
+    ReportError("byte %" PRIu64 ": expected %s 0x%08X, found 0x%08X", m_uOffset - 4, what, tag, value);
+    return false;
+}
+
+bool qCBinaryLoader::ReadCount(u32& count, u32 limit, u32 unitSize, const char* what)
+{
+    if (!ReadU32(count, what))
+        return false;
+    if (count > limit)
+    {
+        ReportError("byte %" PRIu64 ": %s of %u, more than the %u allowed", m_uOffset - 4, what, count, limit);
+        return false;
+    }
+    // The format's own check: a stored text never starts at the stream's end.
+    const u64 bytes = u64(count) * unitSize;
+    const u64 remaining = GetBytesRemaining();
+    if (bytes && (m_pStream->IsEof() || (remaining != kUnknownSize && bytes > remaining)))
+    {
+        ReportError("byte %" PRIu64 ": %s of %u needs %" PRIu64 " bytes, the data holds %" PRIu64, m_uOffset - 4,
+                    what, count, bytes, remaining == kUnknownSize ? 0 : remaining);
+        return false;
+    }
+    return true;
+}
+
+bool qCBinaryLoader::ReadGrowing(qCTVector<u8>& out, u64 size, const char* what)
+{
+    out.Clear();
+    if (size > 0xFFFFFFFFull)
+    {
+        ReportError("byte %" PRIu64 ": %s of %" PRIu64 " bytes", m_uOffset, what, size);
+        return false;
+    }
+    if (GetBytesRemaining() != kUnknownSize)
+    {
+        // Checked against the stream already: sized once.
+        out.Reserve(u32(size));
+        out.SetCountGrow(u32(size));
+        return Read(out.GetData(), size, what);
+    }
+    for (u64 done = 0; done < size;)
+    {
+        const u64 piece = size - done < kReadPiece ? size - done : kReadPiece;
+        if (!Read(out.InsertRangeAt(out.GetCount(), u32(piece)), piece, what))
+            return false;
+        done += piece;
+    }
+    return true;
 }
 
 bool qCBinaryLoader::ReadHeader()
 {
     u32 word = 0;
-    if (!ReadU32(word))
+    if (!ReadU32(word, "the format version word"))
         return false;
     if (word == kOpenTag)
     {
         // Files from before the version word start with their class table.
         m_oVersion = {1, 1};
         m_pStream->Rewind();
+        m_uOffset = 0;
     }
     else if (word > 0xFFFFu)
+    {
+        ReportError("byte 0: 0x%08X is not a format version", word);
         return false;
+    }
     else
         m_oVersion = {1, u16(word)};
     if (m_oVersion.m_u16Minor >= 3)
     {
         u32 count = 0;
-        if (!ReadU32(count))
+        if (!ReadU32(count, "the flag count"))
             return false;
         qCTString<qChar> name;
         qCTString<qChar> value;
@@ -92,43 +176,17 @@ bool qCBinaryLoader::ReadHeader()
             _SetFlag(name.CStr(), value.CStr());
         }
     }
-    return m_oVersion.m_u16Minor >= 2;
-}
-
-bool qCBinaryLoader::SerializeRoot(qISerializable* root, const char*)
-{
-    if (!root || !m_pStream)
-        return false;
-    SetRoot(root);
-    if (m_oVersion.m_u16Minor >= 10 && !ReadClassTable())
-        return false;
-    if (m_oVersion.m_u16Minor >= 1 && !ReadObjectTable())
-        return false;
-    const u32 made = m_vObjects.GetCount();
-    _ResetTableClaims();
-    bool ok = true;
-    for (u32 i = 0; ok && i < made; ++i)
-        ok = SerializeObject(*m_vObjects[i], nullptr);
-    ok = ok && SerializeObject(*root, nullptr);
-    if (!ok)
-    {
-        // A table object handed to a pointer may now belong to whoever holds it: only the
-        // unclaimed ones are ours to free.
-        _DestroyUnclaimedTableObjects();
-        _ClearObjectTable();
-        _DeleteOwnedObjects();
-        return false;
-    }
-    _RunPostLoad();
-    _ClearObjectTable();
-    _DeleteOwnedObjects();
-    return true;
+    if (m_oVersion.m_u16Minor >= 2)
+        return true;
+    ReportError("format version 1.%u is not one this program reads (1.2 and later)", u32(m_oVersion.m_u16Minor));
+    return false;
 }
 
 bool qCBinaryLoader::ReadClassTable()
 {
     u32 count = 0;
-    if (!ExpectTag(kOpenTag) || !SerializeUInt(count, "uClassCount") || count > kMaxClassCount)
+    if (!ExpectTag(kOpenTag, "the class table's opening tag") ||
+        !ReadCount(count, kMaxClassCount, 0, "a class table"))
         return false;
     m_vClassTable.Clear();
     m_vClassTable.Resize(count);
@@ -145,118 +203,127 @@ bool qCBinaryLoader::ReadClassTable()
         e.m_uVersionMaj = u16(major);
         e.m_uVersionMin = u16(minor);
     }
-    if (!ExpectTag(kCloseTag))
+    if (!ExpectTag(kCloseTag, "the class table's closing tag"))
         return false;
     _BuildClassLookup();
     return true;
 }
 
-bool qCBinaryLoader::ReadObjectTable()
+bool qCBinaryLoader::ReadObjectCount(u32& count)
 {
     const bool tagged = m_oVersion.m_u16Minor >= 10;
-    u32 count = 0;
-    if ((tagged && !ExpectTag(kOpenTag)) || !SerializeUInt(count, "uOjbectsCount"))
-        return false;
-    const qIMetaClass* serializable = qISerializable::GetStaticMetaClass();
-    bool ok = true;
-    // Entries are read before their objects are made, so a count alone never allocates: a cut
-    // or lying file ends at the stream's end.
-    for (u32 i = 0; ok && i < count; ++i)
-    {
-        const qIMetaClass* meta = nullptr;
-        if (tagged)
-        {
-            u32 index = 0;
-            if (SerializeUInt(index, "uClassFinfoIndex") && index < m_vClassTable.GetCount())
-                meta = FindMetaClassById(m_vClassTable[index].m_uId, false);
-        }
-        else
-        {
-            u32 id = 0;
-            qCTString<qChar> unused;
-            if (SerializeUInt(id, "uMetaClassId") && SerializeString(unused, "sMetaClassName"))
-                meta = FindMetaClassById(id, false);
-        }
-        // Never an interface, whose construction stops the program, nor a class that is not stored.
-        if (meta && (meta->IsAbstract() || !serializable || !meta->IsKindOf(serializable)))
-            meta = nullptr;
-        void* object = meta ? meta->CreateInstance() : nullptr;
-        if (object)
-            m_vObjects.Append(static_cast<qISerializable*>(static_cast<qIBase*>(object)));
-        else
-            ok = false;
-    }
-    ok = ok && (!tagged || ExpectTag(kCloseTag));
-    if (!ok)
-    {
-        _ResetTableClaims();
-        _DestroyUnclaimedTableObjects();
-        m_vObjects.Clear();
-    }
-    return ok;
+    return (!tagged || ExpectTag(kOpenTag, "the object table's opening tag")) &&
+           ReadU32(count, "the object count");
 }
 
-bool qCBinaryLoader::SerializeObject(qISerializable& object, const char*)
+bool qCBinaryLoader::ReadObjectClass(u32 index, SEntryClass& out)
 {
-    if (!ExpectTag(kOpenTag) || !_EnterLevel())
+    if (m_oVersion.m_u16Minor >= 10)
+    {
+        u32 classIndex = 0;
+        if (!ReadU32(classIndex, "an object's class index"))
+            return false;
+        if (classIndex >= m_vClassTable.GetCount())
+        {
+            ReportError("byte %" PRIu64 ": object %u names class %u of a class table of %u", m_uOffset - 4, index,
+                        classIndex, m_vClassTable.GetCount());
+            return false;
+        }
+        out.m_sName = m_vClassTable[classIndex].m_sName;
+        out.m_uId = m_vClassTable[classIndex].m_uId;
+    }
+    else if (!ReadU32(out.m_uId, "an object's class id") || !SerializeString(out.m_sName, "sMetaClassName"))
         return false;
-    bool ok = false;
-    const qIMetaClass* meta = object.GetMetaClass();
+    out.m_pMeta = FindMetaClassById(out.m_uId, false);
+    return true;
+}
+
+bool qCBinaryLoader::EndObjectTable()
+{
+    return m_oVersion.m_u16Minor < 10 || ExpectTag(kCloseTag, "the object table's closing tag");
+}
+
+bool qCBinaryLoader::HarvestBody(qISerializable& object)
+{
     if (m_oVersion.m_u16Minor >= 10)
     {
         u32 index = 0;
-        if (SerializeUInt(index, "uClassInfoIndex") && index < m_vClassTable.GetCount())
-        {
-            qCClassInfoLoaderHarvester harvester(*this, object, m_vClassTable[index].m_uId);
-            ok = RunClassInfoHarvester(harvester, meta);
-        }
+        return ReadU32(index, "an object's class index") && HarvestFromClassTable(object, index);
     }
-    else
-    {
-        qCBinaryLoaderHarvester harvester(*this, object);
-        ok = RunClassInfoHarvester(harvester, meta);
-    }
-    ok = ok && object.Serialize(*this);
-    _LeaveLevel();
-    ok = ok && ExpectTag(kCloseTag);
-    if (ok)
-        _QueuePostLoad(&object);
-    return ok;
+    qCBinaryLoaderHarvester harvester(*this, object);
+    return RunClassInfoHarvester(harvester, object.GetMetaClass());
 }
 
 bool qCBinaryLoader::SerializeReference(qISerializable** object, const char*)
 {
     u32 id = 0;
-    if (!object || !SerializeUInt(id, "uOjbectId"))
+    if (!object)
+    {
+        ReportError("a reference read into no pointer");
+        return false;
+    }
+    if (!ReadU32(id, "a reference"))
         return false;
     if (id == kNullReference)
         *object = nullptr;
     else if (id == kRootReference)
+    {
         *object = m_pRoot;
+        _ClaimRoot();
+    }
     else if (id < m_vObjects.GetCount())
     {
         *object = m_vObjects[id];
         _ClaimTableObject(id);
     }
     else
+    {
+        ReportError("byte %" PRIu64 ": a reference to object %u of an object table of %u", m_uOffset - 4, id,
+                    m_vObjects.GetCount());
         return false;
+    }
     return true;
 }
 
 bool qCBinaryLoader::SerializeData(void* data, u32 size, const char*)
 {
     u32 count = 0;
-    if (!ReadU32(count) || count > size || (count && (!data || m_pStream->IsEof())))
+    if (!ReadCount(count, size, 1, "a byte block"))
         return false;
-    return Read(data, count);
+    if (count && !data)
+    {
+        ReportError("byte %" PRIu64 ": a byte block of %u bytes for no buffer", m_uOffset - 4, count);
+        return false;
+    }
+    return Read(data, count, "a byte block");
+}
+
+bool qCBinaryLoader::SerializeDataBlock(qCTVector<u8>& bytes, u32 size, const char*)
+{
+    u32 count = 0;
+    bytes.Clear();
+    if (!ReadCount(count, 0xFFFFFFFFu, 1, "a byte block"))
+        return false;
+    // A block read whole must be as long as its reader expects: a short one leaves bytes unset.
+    if (count != size)
+    {
+        ReportError("byte %" PRIu64 ": a byte block of %u bytes where %u are expected", m_uOffset - 4, count, size);
+        return false;
+    }
+    return ReadGrowing(bytes, count, "a byte block");
 }
 
 bool qCBinaryLoader::SerializeChars(qChar* chars, u32 length, const char*)
 {
     u32 count = 0;
-    if (!ReadU32(count) || count > length || (count && (!chars || m_pStream->IsEof())))
+    if (!ReadCount(count, length, 1, "a character buffer"))
         return false;
-    if (!Read(chars, count))
+    if (count && !chars)
+    {
+        ReportError("byte %" PRIu64 ": a text of %u characters for no buffer", m_uOffset - 4, count);
+        return false;
+    }
+    if (!Read(chars, count, "a character buffer"))
         return false;
     // The terminator goes in only where the buffer has room for it.
     if (count < length)
@@ -267,9 +334,14 @@ bool qCBinaryLoader::SerializeChars(qChar* chars, u32 length, const char*)
 bool qCBinaryLoader::SerializeWideChars(qCharW* chars, u32 count, const char*)
 {
     u32 stored = 0;
-    if (!ReadU32(stored) || stored > count || (stored && (!chars || m_pStream->IsEof())))
+    if (!ReadCount(stored, count, sizeof(qCharW), "a wide character buffer"))
         return false;
-    if (!Read(chars, u64(stored) * sizeof(qCharW)))
+    if (stored && !chars)
+    {
+        ReportError("byte %" PRIu64 ": a text of %u characters for no buffer", m_uOffset - 4, stored);
+        return false;
+    }
+    if (!Read(chars, u64(stored) * sizeof(qCharW), "a wide character buffer"))
         return false;
     if (stored < count)
         chars[stored] = 0;
@@ -279,38 +351,57 @@ bool qCBinaryLoader::SerializeWideChars(qCharW* chars, u32 count, const char*)
 bool qCBinaryLoader::SerializeString(qCTString<qChar>& value, const char*)
 {
     u32 count = 0;
-    if (!ReadU32(count) || count > kMaxStringLength)
+    if (!ReadCount(count, kMaxStringLength, 1, "a string"))
         return false;
     if (count == 0)
     {
         value.Clear();
         return true;
     }
-    if (m_pStream->IsEof())
-        return false;
-    qChar* buffer = value.PrepareBuffer(count);
-    if (buffer && Read(buffer, count))
+    if (GetBytesRemaining() != kUnknownSize)
     {
-        value.SetLength(count);
-        return true;
+        // The stream holds the bytes (ReadCount): read in place.
+        qChar* buffer = value.PrepareBuffer(count);
+        if (buffer && Read(buffer, count, "a string"))
+        {
+            value.SetLength(count);
+            return true;
+        }
+        value.Clear();
+        return false;
     }
-    value.Clear();
-    return false;
+    qCTVector<u8> bytes;
+    if (!ReadGrowing(bytes, count, "a string"))
+    {
+        value.Clear();
+        return false;
+    }
+    value.Assign(qCTStringRef<qChar>(reinterpret_cast<const qChar*>(bytes.GetData()), count));
+    return true;
 }
 
 bool qCBinaryLoader::SerializeWideString(qCTString<qCharW>& value, const char*)
 {
     u32 count = 0;
-    if (!ReadU32(count) || count > kMaxStringLength)
-        return false;
     value.Clear();
+    if (!ReadCount(count, kMaxStringLength, sizeof(qCharW), "a wide string"))
+        return false;
     if (count == 0)
         return true;
-    if (m_pStream->IsEof())
-        return false;
-    qCharW* buffer = value.PrepareBuffer(count);
-    if (buffer && Read(buffer, u64(count) * sizeof(qCharW)))
+    qCTVector<u8> bytes;
+    if (GetBytesRemaining() != kUnknownSize)
     {
+        qCharW* buffer = value.PrepareBuffer(count);
+        if (buffer && Read(buffer, u64(count) * sizeof(qCharW), "a wide string"))
+        {
+            value.SetLength(count);
+            return true;
+        }
+    }
+    else if (ReadGrowing(bytes, u64(count) * sizeof(qCharW), "a wide string"))
+    {
+        qCharW* buffer = value.PrepareBuffer(count);
+        std::memcpy(buffer, bytes.GetData(), u64(count) * sizeof(qCharW));
         value.SetLength(count);
         return true;
     }
@@ -320,13 +411,13 @@ bool qCBinaryLoader::SerializeWideString(qCTString<qCharW>& value, const char*)
 
 bool qCBinaryLoader::SerializeUChar(u8& value, const char*)
 {
-    return Read(&value, 1);
+    return Read(&value, 1, "an unsigned char");
 }
 
 bool qCBinaryLoader::SerializeBool(bool& value, const char*)
 {
     u8 byte = 0;
-    if (!Read(&byte, 1))
+    if (!Read(&byte, 1, "a bool"))
         return false;
     value = byte != 0;
     return true;
@@ -334,40 +425,56 @@ bool qCBinaryLoader::SerializeBool(bool& value, const char*)
 
 bool qCBinaryLoader::SerializeFloat(float& value, const char*)
 {
-    return Read(&value, 4);
+    return Read(&value, 4, "a float");
 }
 
 bool qCBinaryLoader::SerializeUInt64(u64& value, const char*)
 {
-    return Read(&value, 8);
+    return Read(&value, 8, "an unsigned 64-bit integer");
 }
 
 bool qCBinaryLoader::SerializeInt64(i64& value, const char*)
 {
-    return Read(&value, 8);
+    return Read(&value, 8, "a 64-bit integer");
 }
 
 bool qCBinaryLoader::SerializeUInt(u32& value, const char*)
 {
-    return Read(&value, 4);
+    return Read(&value, 4, "an unsigned integer");
 }
 
 bool qCBinaryLoader::SerializeInt(i32& value, const char*)
 {
-    return Read(&value, 4);
+    return Read(&value, 4, "an integer");
 }
+
+// Whole objects
 
 bool LoadObjectFromBinaryStream(qISerializable* object, qIReadBinaryStream& stream)
 {
-    if (!object)
-        return false;
     qCBinaryLoader loader;
+    if (!object)
+    {
+        loader.ReportError("no object to load into");
+        return false;
+    }
     return loader.Open(stream) && loader.SerializeRoot(object, "Object");
 }
 
-bool LoadObjectFromBinaryBuffer(const qCTVector<u8>& buffer, qISerializable* object)
+bool LoadObjectFromBinaryBuffer(qISerializable* object, const qCTVector<u8>& buffer)
 {
     qCMemoryBinaryStream stream;
     stream.m_Buffer = buffer;
     return LoadObjectFromBinaryStream(object, stream);
+}
+
+bool LoadObjectFromBinaryFile(qISerializable* object, const char* path)
+{
+    qCBinaryLoader loader;
+    if (!object)
+    {
+        loader.ReportError("%s: no object to load into", path ? path : "<no path>");
+        return false;
+    }
+    return loader.Open(path) && loader.SerializeRoot(object, "Object");
 }

@@ -1,15 +1,26 @@
+#include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "serialisation/MemoryStream.h"
 #include "serialisation/ObjectBinary.h"
 #include "meta/Serializable.h"
 
 #include <bit>
+#include <cinttypes>
 #include <cstring>
 
 // Values go to the stream as they sit in memory: the format is little-endian.
 static_assert(std::endian::native == std::endian::little);
 
 using namespace ObjectBinary;
+
+namespace
+{
+const char* ClassName(const qISerializable& object)
+{
+    const qIMetaClass* meta = object.GetMetaClass();
+    return meta ? meta->GetName().CStr() : "?";
+}
+} // namespace
 
 qCBinarySaver::qCBinarySaver()
 {
@@ -25,7 +36,11 @@ bool qCBinarySaver::Open(const char* path)
 {
     Close();
     if (!m_oFile.OpenWrite(path))
+    {
+        ++m_uReports;
+        qLogError("%s: cannot be opened for writing", path ? path : "<no path>");
         return false;
+    }
     m_pStream = &m_oFile;
     if (WriteHeader())
         return true;
@@ -46,16 +61,37 @@ bool qCBinarySaver::Open(qIWriteBinaryStream& stream)
 bool qCBinarySaver::Close()
 {
     m_pStream = nullptr;
-    return m_oFile.Close();
+    if (!m_oFile.IsOpen())
+        return true;
+    const qCTString<qChar> path = m_oFile.GetPath();
+    if (m_oFile.Close())
+        return true;
+    ++m_uReports;
+    qLogError("%s: the file's last bytes could not be written", path.CStr());
+    return false;
+}
+
+void qCBinarySaver::GetStreamName(qCTString<qChar>& out)
+{
+    if (m_pStream && m_pStream == &m_oFile)
+        out = m_oFile.GetPath();
+    else
+        qISerializer::GetStreamName(out);
 }
 
 bool qCBinarySaver::Write(const void* data, u64 size)
 {
     if (!m_pStream)
+    {
+        ReportError("nothing to write to: the saver is not open");
         return false;
+    }
     if (size == 0)
         return true;
-    return m_pStream->Write(data, size) == i64(size);
+    if (m_pStream->Write(data, size) == i64(size))
+        return true;
+    ReportError("%" PRIu64 " bytes could not be written", size);
+    return false;
 }
 
 bool qCBinarySaver::WriteHeader()
@@ -72,18 +108,32 @@ bool qCBinarySaver::WriteHeader()
 bool qCBinarySaver::WriteCounted(const void* data, u64 count, u32 unitSize)
 {
     if (count > kMaxStringLength || (count && !data))
+    {
+        ReportError(count > kMaxStringLength ? "a text or block of %" PRIu64 " units, more than the format holds"
+                                             : "a text or block of %" PRIu64 " units without its data",
+                    count);
         return false;
+    }
     return WriteU32(u32(count)) && Write(data, count * unitSize);
 }
 
 bool qCBinarySaver::SerializeRoot(qISerializable* root, const char* rootName)
 {
     if (!root || !m_pStream)
+    {
+        ReportError(root ? "nothing to write to: the saver is not open" : "no object to save");
         return false;
+    }
     if (!qISerializer::SerializeRoot(root, rootName))
+    {
+        ReportError("the objects to save could not be collected");
         return false;
+    }
     if (m_vClassTable.GetCount() > kMaxClassCount)
+    {
+        ReportError("%u classes, more than the %u the format holds", m_vClassTable.GetCount(), kMaxClassCount);
         return false;
+    }
     u32 count = m_vClassTable.GetCount();
     if (!WriteU32(kOpenTag) || !SerializeUInt(count, "uClassCount"))
         return false;
@@ -102,7 +152,12 @@ bool qCBinarySaver::SerializeRoot(qISerializable* root, const char* rootName)
     for (qISerializable* object : m_vObjects)
     {
         u32 index = 0;
-        if (!FindClassEntry(object->GetTypeId(), index) || !SerializeUInt(index, "uFoundIndex"))
+        if (!FindClassEntry(object->GetTypeId(), index))
+        {
+            ReportError("class %s is missing from the class table", ClassName(*object));
+            return false;
+        }
+        if (!SerializeUInt(index, "uFoundIndex"))
             return false;
     }
     if (!WriteU32(kCloseTag))
@@ -116,8 +171,23 @@ bool qCBinarySaver::SerializeRoot(qISerializable* root, const char* rootName)
 bool qCBinarySaver::SerializeObject(qISerializable& object, const char*)
 {
     u32 index = 0;
-    return WriteU32(kOpenTag) && FindClassEntry(object.GetTypeId(), index) && SerializeUInt(index, "uFoundIndex") &&
-           object.Serialize(*this) && WriteU32(kCloseTag);
+    if (!WriteU32(kOpenTag))
+        return false;
+    if (!FindClassEntry(object.GetTypeId(), index))
+    {
+        ReportError("class %s is missing from the class table", ClassName(object));
+        return false;
+    }
+    if (!SerializeUInt(index, "uFoundIndex"))
+        return false;
+    const u32 reports = GetReportCount();
+    if (!object.Serialize(*this))
+    {
+        if (GetReportCount() == reports)
+            ReportError("an object of class %s could not be saved", ClassName(object));
+        return false;
+    }
+    return WriteU32(kCloseTag);
 }
 
 bool qCBinarySaver::SerializeReference(qISerializable** object, const char*)
@@ -206,9 +276,12 @@ bool qCBinarySaver::SerializeInt(i32& value, const char*)
 
 bool SaveObjectToBinaryStream(qISerializable* object, qIWriteBinaryStream& stream)
 {
-    if (!object)
-        return false;
     qCBinarySaver saver;
+    if (!object)
+    {
+        saver.ReportError("no object to save");
+        return false;
+    }
     return saver.Open(stream) && saver.SerializeRoot(object, "Object");
 }
 
@@ -219,4 +292,19 @@ bool SaveObjectToBinaryBuffer(qISerializable* object, qCTVector<u8>& out)
         return false;
     out = std::move(stream.m_Buffer);
     return true;
+}
+
+bool SaveObjectToBinaryFile(qISerializable* object, const char* path)
+{
+    qCBinarySaver saver;
+    if (!object)
+    {
+        saver.ReportError("%s: no object to save", path ? path : "<no path>");
+        return false;
+    }
+    if (!saver.Open(path))
+        return false;
+    // Closing flushes: a file whose last bytes could not be written is a failed save.
+    const bool saved = saver.SerializeRoot(object, "Object");
+    return saver.Close() && saved;
 }

@@ -7,6 +7,7 @@
 #include "kernel/text/String.h"
 #include "platform/Types.h"
 #include "serialisation/FileStream.h"
+#include "serialisation/ObjectLoader.h"
 #include "kernel/serialize/Serializer.h"
 
 class qCTextSaver : public qISerializer
@@ -25,6 +26,8 @@ public:
     // Closes the own file when one is open; false when its data could not be written.
     bool Close();
 
+    // The path of the file the saver opened itself; else "<Unknown>".
+    void GetStreamName(qCTString<qChar>& out) override;
     bool IsSaving() const override { return true; }
     // Class table, object table, the table objects' bodies, then the root's body.
     bool SerializeRoot(qISerializable* root, const char* rootName) override;
@@ -50,6 +53,7 @@ public:
 private:
     bool WriteHeader();
     [[gnu::format(printf, 2, 3)]] bool Line(const char* format, ...);
+    bool WriteCurrentLine();
     bool WriteText(const char* prefix, const char* label, const char* text, u32 length);
 
     qCFileTextStream m_oFile;
@@ -57,7 +61,7 @@ private:
     qCTString<qChar> m_sLine;
 };
 
-class qCTextLoader : public qISerializer
+class qCTextLoader : public qCObjectLoader
 {
 public:
     // A line holds at most kLineSize - 1 characters.
@@ -74,10 +78,9 @@ public:
     bool Close();
 
     void GetStreamName(qCTString<qChar>& out) override;
-    bool IsSaving() const override { return false; }
-    // Reads the file into root, which exists already.
-    bool SerializeRoot(qISerializable* root, const char* rootName) override;
+    // SerializeRoot (the whole file into a root) and SerializeObject are the frame's.
     bool SerializeData(void* data, u32 size, const char* label) override;
+    bool SerializeDataBlock(qCTVector<u8>& bytes, u32 size, const char* label) override;
     bool SerializeWideChars(qCharW*, u32, const char*) override { return true; }
     // length is the buffer's capacity: a longer stored text fails. No terminator is added.
     bool SerializeChars(qChar* chars, u32 length, const char* label) override;
@@ -90,24 +93,41 @@ public:
     bool SerializeInt64(i64& value, const char* label) override;
     bool SerializeUInt(u32& value, const char* label) override;
     bool SerializeInt(i32& value, const char* label) override;
-    bool SerializeObject(qISerializable& object, const char* label) override;
     bool SerializeReference(qISerializable** object, const char* label) override;
     qSClassVersion GetVersion() const override { return m_oVersion; }
+    u64 GetBytesRemaining() override;
+
+protected:
+    bool HasStream() const override { return m_pStream != nullptr; }
+    bool ReadClassTable() override;
+    bool ReadObjectCount(u32& count) override;
+    bool ReadObjectClass(u32 index, SEntryClass& out) override;
+    bool OpenBody() override;
+    bool HarvestBody(qISerializable& object) override;
 
 private:
     bool ReadHeader();
-    // The next content line (tabs skipped; empty, "//", "{" and "}" lines passed over), or null at
-    // the end of the stream or on a line that cannot be read.
-    const char* NextContentLine();
+    // The next line into buffer, counted; false (reported) when it cannot be read.
+    bool ReadRawLine(char* buffer, u32 size);
+    // The next content line (tabs skipped; empty, "//", "{" and "}" lines passed over), or null
+    // (reported, naming what was expected) at the end of the stream or on a line that cannot be
+    // read.
+    const char* NextContentLine(const char* expected);
     // The text after the first "=" of the next content line; null when there is none.
-    const char* NextValue();
-    bool ReadClassTable();
-    bool ReadObjectTable();
-    bool ReadOldData(u8* data, u32 size);
-    void DestroyTableObjects(u32 count);
+    const char* NextValue(const char* expected);
+    // Reports that the current line's value is not what was expected.
+    void ReportValue(const char* expected, const char* value);
+    // A stored byte block into data (room size) or, when block is set, into block, which must end
+    // with exactly size bytes.
+    bool ReadData(u8* data, u32 size, qCTVector<u8>* block);
+    bool ReadOldData(u8* data, u32 size, qCTVector<u8>* block);
 
     qCFileTextStream m_oFile;
     qIReadTextStream* m_pStream = nullptr;
     qSClassVersion m_oVersion{0, 0};
     qCTVector<char> m_vLine;
+    u32 m_uLine = 0;
+    // The body being opened: its class index (from format minor 10) or its class chain (before).
+    i64 m_iBodyClass = 0;
+    qCTString<qChar> m_sBodyChain;
 };

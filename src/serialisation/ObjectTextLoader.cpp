@@ -1,4 +1,5 @@
 #include "kernel/hashing/Base64.h"
+#include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 #include "serialisation/ClassInfo.h"
@@ -87,7 +88,10 @@ bool qCTextLoader::Open(const char* path)
 {
     Close();
     if (!m_oFile.OpenRead(path))
+    {
+        ReportOpenFailure(path);
         return false;
+    }
     m_pStream = &m_oFile;
     if (ReadHeader())
         return true;
@@ -116,49 +120,91 @@ void qCTextLoader::GetStreamName(qCTString<qChar>& out)
         out.Assign("<Null Text Stream>"_qs);
 }
 
+u64 qCTextLoader::GetBytesRemaining()
+{
+    const i64 remaining = m_pStream ? m_pStream->GetRemaining() : -1;
+    return remaining < 0 ? kUnknownSize : u64(remaining);
+}
+
+bool qCTextLoader::ReadRawLine(char* buffer, u32 size)
+{
+    if (!m_pStream)
+    {
+        ReportError("nothing to read from: the loader is not open");
+        return false;
+    }
+    ++m_uLine;
+    if (m_pStream->ReadLine(buffer, size) >= 0)
+        return true;
+    ReportError("line %u cannot be read: a read error, or longer than %u characters", m_uLine, size - 1);
+    return false;
+}
+
+void qCTextLoader::ReportValue(const char* expected, const char* value)
+{
+    // Enough of the value to recognise it; a line may be very long.
+    ReportError("line %u: expected %s, found \"%.48s%s\"", m_uLine, expected, value,
+                std::strlen(value) > 48 ? "..." : "");
+}
+
 bool qCTextLoader::ReadHeader()
 {
     char* line = m_vLine.GetData();
-    if (!m_pStream || m_pStream->ReadLine(line, kLineSize) < 0)
-        return false;
-    if (m_pStream->ReadLine(line, kLineSize) < 0)
+    if (!ReadRawLine(line, kLineSize) || !ReadRawLine(line, kLineSize))
         return false;
     const char* v = std::strchr(line, 'V');
     int major = 0;
     int minor = 0;
     if (!v || std::sscanf(v + 1, "%d.%d", &major, &minor) != 2)
+    {
+        ReportValue("the version line //V1.<minor>", line);
         return false;
+    }
     if (major != 1 || minor < 0 || minor > 15)
+    {
+        ReportError("line %u: format version %d.%d is not one this program reads (1.0 to 1.15)", m_uLine, major,
+                    minor);
         return false;
+    }
     if (minor >= 3)
     {
         int count = 0;
-        if (m_pStream->ReadLine(line, kLineSize) < 0 || std::sscanf(line, "//FLAGS=%d", &count) != 1)
+        if (!ReadRawLine(line, kLineSize))
             return false;
+        if (std::sscanf(line, "//FLAGS=%d", &count) != 1)
+        {
+            ReportValue("the flags line //FLAGS=<count>", line);
+            return false;
+        }
         for (int i = 0; i < count; ++i)
         {
-            if (m_pStream->ReadLine(line, kLineSize) < 0 || !StartsWith(line, "//FLAG:"))
+            if (!ReadRawLine(line, kLineSize))
                 return false;
-            char* name = line + 7;
-            char* equals = std::strchr(name, '=');
+            char* equals = StartsWith(line, "//FLAG:") ? std::strchr(line + 7, '=') : nullptr;
             if (!equals)
+            {
+                ReportValue("a flag line //FLAG:<name>=<value>", line);
                 return false;
+            }
             *equals = 0;
-            _SetFlag(name, equals + 1);
+            _SetFlag(line + 7, equals + 1);
         }
     }
     m_oVersion = {u16(major), u16(minor)};
     return true;
 }
 
-const char* qCTextLoader::NextContentLine()
+const char* qCTextLoader::NextContentLine(const char* expected)
 {
     char* line = m_vLine.GetData();
     for (;;)
     {
-        if (!m_pStream || m_pStream->IsEof())
+        if (m_pStream && m_pStream->IsEof())
+        {
+            ReportError("line %u: the text ends where %s is expected", m_uLine + 1, expected);
             return nullptr;
-        if (m_pStream->ReadLine(line, kLineSize) < 0)
+        }
+        if (!ReadRawLine(line, kLineSize))
             return nullptr;
         const char* p = line;
         while (*p == '\t')
@@ -169,69 +215,45 @@ const char* qCTextLoader::NextContentLine()
     }
 }
 
-const char* qCTextLoader::NextValue()
+const char* qCTextLoader::NextValue(const char* expected)
 {
-    const char* line = NextContentLine();
+    const char* line = NextContentLine(expected);
     if (!line)
         return nullptr;
     const char* equals = std::strchr(line, '=');
     return equals ? equals + 1 : "";
 }
 
-bool qCTextLoader::SerializeRoot(qISerializable* root, const char* rootName)
-{
-    if (!root || !m_pStream)
-        return false;
-    SetRoot(root);
-    if (m_oVersion.m_u16Minor >= 10 && !ReadClassTable())
-        return false;
-    if (m_oVersion.m_u16Minor >= 1 && !ReadObjectTable())
-        return false;
-    const u32 made = m_vObjects.GetCount();
-    _ResetTableClaims();
-    bool ok = true;
-    for (u32 i = 0; ok && i < made; ++i)
-        ok = SerializeObject(*m_vObjects[i], nullptr);
-    ok = ok && SerializeObject(*root, rootName);
-    if (!ok)
-    {
-        // A table object handed to a pointer may now be owned by whoever holds it (the root's
-        // owner destroys the root and what it owns): only the unclaimed ones are ours to free.
-        _DestroyUnclaimedTableObjects();
-        _ClearObjectTable();
-        return false;
-    }
-    _RunPostLoad();
-    _ClearObjectTable();
-    _DeleteOwnedObjects();
-    return true;
-}
-
 bool qCTextLoader::ReadClassTable()
 {
-    const char* value = NextValue();
+    const char* value = NextValue("the class count *Classes=<count>");
     i64 count = 0;
-    if (!value || !ParseInRange(value, 0, std::numeric_limits<i32>::max(), count))
+    if (!value)
         return false;
+    if (!ParseInRange(value, 0, std::numeric_limits<i32>::max(), count))
+    {
+        ReportValue("the class count *Classes=<count>", value);
+        return false;
+    }
     m_vClassTable.Clear();
     // Entries are appended as they are read: a count alone never allocates.
     for (i64 i = 0; i < count; ++i)
     {
-        value = NextValue();
-        if (!value || !*value)
+        constexpr const char* kEntry = "a class entry *Class<n>=<name>[<id>](<major>.<minor>)";
+        value = NextValue(kEntry);
+        if (!value)
             return false;
         const char* open = std::strchr(value, '[');
-        if (!open)
+        const char* paren = open ? std::strchr(open + 1, '(') : nullptr;
+        const char* dot = paren ? std::strchr(paren + 1, '.') : nullptr;
+        if (!*value || !dot)
+        {
+            ReportValue(kEntry, value);
             return false;
+        }
         qSClassTableEntry entry;
         entry.m_sName.Assign(qCTStringRef<qChar>(value, u32(open - value)));
         entry.m_uId = ParseTypeId(open + 1);
-        const char* paren = std::strchr(open + 1, '(');
-        if (!paren)
-            return false;
-        const char* dot = std::strchr(paren + 1, '.');
-        if (!dot)
-            return false;
         entry.m_uVersionMaj = ParseVersionPart(paren + 1);
         entry.m_uVersionMin = ParseVersionPart(dot + 1);
         const char* parent = std::strchr(dot + 1, '[');
@@ -242,101 +264,102 @@ bool qCTextLoader::ReadClassTable()
     return true;
 }
 
-bool qCTextLoader::ReadObjectTable()
+bool qCTextLoader::ReadObjectCount(u32& count)
 {
-    const char* value = NextValue();
-    i64 count = 0;
-    if (!value || !ParseInRange(value, 0, std::numeric_limits<i32>::max(), count))
+    const char* value = NextValue("the object count *Objects=<count>");
+    i64 parsed = 0;
+    if (!value)
         return false;
-    const qIMetaClass* serializable = qISerializable::GetStaticMetaClass();
-    for (i64 i = 0; i < count; ++i)
+    if (!ParseInRange(value, 0, std::numeric_limits<i32>::max(), parsed))
     {
-        value = NextValue();
-        const qIMetaClass* meta = nullptr;
-        if (value && m_oVersion.m_u16Minor >= 10)
-        {
-            i64 index = 0;
-            bool outOfRange = false;
-            if (*value == 0 || !ParseI64(value + 1, index, outOfRange))
-                index = 0;
-            if (index >= 0 && index < i64(m_vClassTable.GetCount()))
-                meta = FindMetaClassById(m_vClassTable[u32(index)].m_uId, false);
-        }
-        else if (value)
-        {
-            if (const char* open = std::strchr(value, '['))
-                meta = FindMetaClassById(ParseTypeId(open + 1), false);
-            else
-                meta = FindMetaClassByName(std::strcmp(value, kRenamedClassOld) == 0 ? kRenamedClassNew : value,
-                                           false);
-        }
-        // A file may only make classes that can be stored and built: never an interface, whose
-        // construction stops the program, nor an arbitrary registered class.
-        if (meta && (meta->IsAbstract() || !serializable || !meta->IsKindOf(serializable)))
-            meta = nullptr;
-        void* object = meta ? meta->CreateInstance() : nullptr;
-        if (!object)
-        {
-            DestroyTableObjects(m_vObjects.GetCount());
-            m_vObjects.Clear();
-            return false;
-        }
-        m_vObjects.Append(static_cast<qISerializable*>(static_cast<qIBase*>(object)));
+        ReportValue("the object count *Objects=<count>", value);
+        return false;
     }
+    count = u32(parsed);
     return true;
 }
 
-void qCTextLoader::DestroyTableObjects(u32 count)
+bool qCTextLoader::ReadObjectClass(u32, SEntryClass& out)
 {
-    for (u32 i = 0; i < count && i < m_vObjects.GetCount(); ++i)
-    {
-        qISerializable* object = m_vObjects[i];
-        if (object && object != m_pRoot)
-            object->GetMetaClass()->DeleteInstance(object);
-        m_vObjects[i] = nullptr;
-    }
-}
-
-bool qCTextLoader::SerializeObject(qISerializable& object, const char*)
-{
-    const char* value = NextValue();
-    if (!value || !_EnterLevel())
+    const char* value = NextValue("an object entry *SingleObject<n>=<class>");
+    if (!value)
         return false;
-    bool ok = false;
-    const qIMetaClass* meta = object.GetMetaClass();
     if (m_oVersion.m_u16Minor >= 10)
     {
         i64 index = 0;
         bool outOfRange = false;
-        if (*value == 'C')
+        if (*value == 0 || !ParseI64(value + 1, index, outOfRange))
+            index = 0;
+        if (index < 0 || index >= i64(m_vClassTable.GetCount()))
         {
-            if (!ParseI64(value + 1, index, outOfRange))
-                index = 0;
-            if (index >= 0 && index < i64(m_vClassTable.GetCount()))
-            {
-                qCClassInfoLoaderHarvester harvester(*this, object, m_vClassTable[u32(index)].m_uId);
-                ok = RunClassInfoHarvester(harvester, meta);
-            }
+            ReportError("line %u: class %" PRId64 " outside the class table of %u classes", m_uLine, index,
+                        m_vClassTable.GetCount());
+            return false;
         }
+        const qSClassTableEntry& entry = m_vClassTable[u32(index)];
+        out.m_sName = entry.m_sName;
+        out.m_uId = entry.m_uId;
+        out.m_pMeta = FindMetaClassById(entry.m_uId, false);
+        return true;
     }
-    else
+    if (const char* open = std::strchr(value, '['))
+    {
+        out.m_sName.Assign(qCTStringRef<qChar>(value, u32(open - value)));
+        out.m_uId = ParseTypeId(open + 1);
+        out.m_pMeta = FindMetaClassById(out.m_uId, false);
+        return true;
+    }
+    out.m_sName.Assign(qCTStringRef<qChar>(std::strcmp(value, kRenamedClassOld) == 0 ? kRenamedClassNew : value));
+    out.m_pMeta = FindMetaClassByName(out.m_sName.CStr(), false);
+    return true;
+}
+
+bool qCTextLoader::OpenBody()
+{
+    const char* value = NextValue("an object");
+    if (!value)
+        return false;
+    if (m_oVersion.m_u16Minor < 10)
     {
         // The harvester reads a copy: the object's own lines reuse the line buffer.
-        const qCTString<qChar> chain(value);
-        qCTextLoaderHarvester harvester(*this, object, chain.CStr(), chain.GetLength());
-        ok = RunClassInfoHarvester(harvester, meta);
+        m_sBodyChain.Assign(qCTStringRef<qChar>(value));
+        return true;
     }
-    ok = ok && object.Serialize(*this);
-    if (ok)
-        _QueuePostLoad(&object);
-    _LeaveLevel();
-    return ok;
+    if (*value != 'C')
+    {
+        ReportValue("an object's class C<index>", value);
+        return false;
+    }
+    bool outOfRange = false;
+    if (!ParseI64(value + 1, m_iBodyClass, outOfRange))
+        m_iBodyClass = 0;
+    return true;
+}
+
+bool qCTextLoader::HarvestBody(qISerializable& object)
+{
+    if (m_oVersion.m_u16Minor >= 10)
+    {
+        if (m_iBodyClass >= 0 && m_iBodyClass < i64(m_vClassTable.GetCount()))
+            return HarvestFromClassTable(object, u32(m_iBodyClass));
+        ReportError("line %u: class %" PRId64 " outside the class table of %u classes", m_uLine, m_iBodyClass,
+                    m_vClassTable.GetCount());
+        return false;
+    }
+    const qCTString<qChar> chain = std::move(m_sBodyChain);
+    qCTextLoaderHarvester harvester(*this, object, chain.CStr(), chain.GetLength());
+    return RunClassInfoHarvester(harvester, object.GetMetaClass());
 }
 
 bool qCTextLoader::SerializeReference(qISerializable** object, const char*)
 {
-    const char* value = NextValue();
-    if (!value || !object)
+    if (!object)
+    {
+        ReportError("a reference read into no pointer");
+        return false;
+    }
+    const char* value = NextValue("a reference");
+    if (!value)
         return false;
     if (std::strcmp(value, "NULL") == 0)
     {
@@ -346,13 +369,22 @@ bool qCTextLoader::SerializeReference(qISerializable** object, const char*)
     if (std::strcmp(value, "MAIN") == 0)
     {
         *object = m_pRoot;
+        _ClaimRoot();
         return true;
     }
     i64 index = 0;
     bool outOfRange = false;
-    if (*value != '&' || !ParseI64(value + 1, index, outOfRange) || outOfRange || index < 0 ||
-        index >= i64(m_vObjects.GetCount()))
+    if (*value != '&' || !ParseI64(value + 1, index, outOfRange) || outOfRange)
+    {
+        ReportValue("a reference NULL, MAIN or &<object>", value);
         return false;
+    }
+    if (index < 0 || index >= i64(m_vObjects.GetCount()))
+    {
+        ReportError("line %u: a reference to object %" PRId64 " of an object table of %u", m_uLine, index,
+                    m_vObjects.GetCount());
+        return false;
+    }
     *object = m_vObjects[u32(index)];
     _ClaimTableObject(u32(index));
     return true;
@@ -360,67 +392,93 @@ bool qCTextLoader::SerializeReference(qISerializable** object, const char*)
 
 bool qCTextLoader::SerializeUChar(u8& value, const char*)
 {
-    const char* text = NextValue();
+    const char* text = NextValue("an unsigned char");
     i64 v = 0;
-    if (!text || !ParseInRange(text, 0, 255, v))
+    if (!text)
         return false;
+    if (!ParseInRange(text, 0, 255, v))
+    {
+        ReportValue("an unsigned char (0 to 255)", text);
+        return false;
+    }
     value = u8(v);
     return true;
 }
 
 bool qCTextLoader::SerializeBool(bool& value, const char*)
 {
-    const char* text = NextValue();
+    const char* text = NextValue("a bool");
     i64 v = 0;
-    if (!text || !ParseInRange(text, 0, 1, v))
+    if (!text)
         return false;
+    if (!ParseInRange(text, 0, 1, v))
+    {
+        ReportValue("a bool (0 or 1)", text);
+        return false;
+    }
     value = v == 1;
     return true;
 }
 
 bool qCTextLoader::SerializeFloat(float& value, const char*)
 {
-    const char* text = NextValue();
+    const char* text = NextValue("a float");
     if (!text)
         return false;
     char* end = nullptr;
     const double v = std::strtod(text, &end);
     if (end == text)
+    {
+        ReportValue("a float", text);
         return false;
+    }
     value = float(v);
-    return !std::isinf(value);
+    if (!std::isinf(value))
+        return true;
+    ReportValue("a finite float", text);
+    return false;
 }
 
 bool qCTextLoader::SerializeUInt64(u64& value, const char*)
 {
-    const char* text = NextValue();
+    const char* text = NextValue("an unsigned 64-bit integer");
     if (!text)
         return false;
     char* end = nullptr;
     const unsigned long long v = std::strtoull(text, &end, 10);
     if (end == text)
+    {
+        ReportValue("an unsigned 64-bit integer", text);
         return false;
+    }
     value = u64(v);
     return true;
 }
 
 bool qCTextLoader::SerializeInt64(i64& value, const char*)
 {
-    const char* text = NextValue();
+    const char* text = NextValue("a 64-bit integer");
     i64 v = 0;
     bool outOfRange = false;
-    if (!text || !ParseI64(text, v, outOfRange) || outOfRange)
+    if (!text)
         return false;
+    if (!ParseI64(text, v, outOfRange) || outOfRange)
+    {
+        ReportValue("a 64-bit integer", text);
+        return false;
+    }
     value = v;
     return true;
 }
 
 bool qCTextLoader::SerializeUInt(u32& value, const char*)
 {
-    const char* text = NextValue();
+    const char* text = NextValue("an unsigned integer");
     i64 v = 0;
     if (!text || !ParseInRange(text, 0, 0xFFFFFFFFll, v))
     {
+        if (text)
+            ReportValue("an unsigned integer (0 to 4294967295)", text);
         value = 0;
         return false;
     }
@@ -430,11 +488,16 @@ bool qCTextLoader::SerializeUInt(u32& value, const char*)
 
 bool qCTextLoader::SerializeInt(i32& value, const char*)
 {
-    const char* text = NextValue();
+    const char* text = NextValue("an integer");
     i64 v = 0;
     bool outOfRange = false;
-    if (!text || !ParseI64(text, v, outOfRange))
+    if (!text)
         return false;
+    if (!ParseI64(text, v, outOfRange))
+    {
+        ReportValue("an integer", text);
+        return false;
+    }
     value = v > std::numeric_limits<i32>::max()   ? std::numeric_limits<i32>::max()
             : v < std::numeric_limits<i32>::min() ? std::numeric_limits<i32>::min()
                                                   : i32(v);
@@ -444,7 +507,7 @@ bool qCTextLoader::SerializeInt(i32& value, const char*)
 bool qCTextLoader::SerializeString(qCTString<qChar>& value, const char*)
 {
     // A missing line fails: a cut file must not read as empty strings.
-    const char* text = NextValue();
+    const char* text = NextValue("a string");
     if (!text)
         return false;
     if (!std::strchr(text, '\\'))
@@ -473,7 +536,10 @@ bool qCTextLoader::SerializeChars(qChar* chars, u32 length, const char* label)
     if (!SerializeString(text, label))
         return false;
     if (text.GetLength() > length || (text.GetLength() && !chars))
+    {
+        ReportError("line %u: a text of %u characters for a buffer of %u", m_uLine, text.GetLength(), chars ? length : 0);
         return false;
+    }
     if (text.GetLength())
         std::memcpy(chars, text.CStr(), text.GetLength());
     return true;
@@ -481,20 +547,38 @@ bool qCTextLoader::SerializeChars(qChar* chars, u32 length, const char* label)
 
 bool qCTextLoader::SerializeWideString(qCTString<qCharW>& value, const char*)
 {
-    const char* line = NextContentLine();
-    if (!line || !StartsWith(line, "qCStringW|"))
+    const char* line = NextContentLine("a wide string qCStringW|<name>");
+    if (!line)
         return false;
-    line = NextContentLine();
+    if (!StartsWith(line, "qCStringW|"))
+    {
+        ReportValue("a wide string qCStringW|<name>", line);
+        return false;
+    }
+    line = NextContentLine("a wide string's version ver=0");
     i64 version = 0;
-    if (!line || !StartsWith(line, "ver=") || !ParseInRange(line + 4, 0, 0, version))
+    if (!line)
         return false;
+    if (!StartsWith(line, "ver=") || !ParseInRange(line + 4, 0, 0, version))
+    {
+        ReportValue("a wide string's version ver=0", line);
+        return false;
+    }
     u32 length = 0;
     if (!SerializeUInt(length, "length"))
         return false;
     value.Clear();
-    // The stored length alone never reserves more than a line buffer's worth.
-    value.PrepareBuffer(length < kLineSize ? length : kLineSize);
-    value.SetLength(0);
+    // The stored length alone never reserves more than a line buffer's worth, nor more characters
+    // than the rest of the text has lines for.
+    u64 reserve = length < kLineSize ? length : kLineSize;
+    const u64 remaining = GetBytesRemaining();
+    if (remaining != kUnknownSize && reserve > remaining / 2)
+        reserve = remaining / 2;
+    if (reserve)
+    {
+        value.PrepareBuffer(u32(reserve));
+        value.SetLength(0);
+    }
     for (u32 i = 0; i < length; ++i)
     {
         u32 code = 0;
@@ -507,51 +591,109 @@ bool qCTextLoader::SerializeWideString(qCTString<qCharW>& value, const char*)
 
 bool qCTextLoader::SerializeData(void* data, u32 size, const char*)
 {
+    return ReadData(static_cast<u8*>(data), size, nullptr);
+}
+
+bool qCTextLoader::SerializeDataBlock(qCTVector<u8>& bytes, u32 size, const char*)
+{
+    bytes.Clear();
+    return ReadData(nullptr, size, &bytes);
+}
+
+bool qCTextLoader::ReadData(u8* data, u32 size, qCTVector<u8>* block)
+{
     if (m_oVersion.m_u16Minor < 13)
-        return ReadOldData(static_cast<u8*>(data), size);
-    const char* value = NextValue();
+        return ReadOldData(data, size, block);
+    constexpr const char* kFrame = "a byte block LEN <n> CHUNKS <n> CHUNKSIZE <n>";
+    const char* value = NextValue(kFrame);
     int len = 0;
     int chunks = 0;
     int chunkSize = 0;
-    if (!value || std::sscanf(value, "LEN %d CHUNKS %d CHUNKSIZE %d", &len, &chunks, &chunkSize) != 3)
+    if (!value)
         return false;
+    if (std::sscanf(value, "LEN %d CHUNKS %d CHUNKSIZE %d", &len, &chunks, &chunkSize) != 3)
+    {
+        ReportValue(kFrame, value);
+        return false;
+    }
+    if (chunks != 0 && (len < 0 || chunks < 0 || chunkSize <= 0))
+    {
+        ReportValue("a byte block of positive sizes", value);
+        return false;
+    }
+    // A block read whole must be as long as its reader expects: a short one leaves bytes unset.
+    const i64 stored = chunks == 0 ? 0 : len;
+    if (block && stored != i64(size))
+    {
+        ReportError("line %u: a byte block of %" PRId64 " bytes where %u are expected", m_uLine, stored, size);
+        return false;
+    }
     if (chunks == 0)
         return true;
-    if (len < 0 || chunks < 0 || chunkSize <= 0)
-        return false;
-    u8* out = static_cast<u8*>(data);
-    u64 room = out ? size : 0;
+    u8* out = data;
+    u64 room = block || data ? size : 0;
     for (int i = 0; i < chunks; ++i)
     {
         const i64 expected = i == chunks - 1 ? i64(len) - i64(chunks - 1) * chunkSize : i64(chunkSize);
-        value = NextValue();
-        if (!value || expected < 0 || u64(expected) > room)
+        value = NextValue("a byte block chunk");
+        if (!value)
             return false;
+        if (expected < 0 || u64(expected) > room)
+        {
+            ReportError("line %u: chunk %d of a byte block of %d bytes does not fit the %" PRIu64 " bytes left",
+                        m_uLine, i, len, room);
+            return false;
+        }
         const u64 textLength = std::strlen(value);
         if (Base64DecodedLength(value, textLength) != u64(expected))
+        {
+            ReportError("line %u: chunk %d does not hold the %" PRId64 " bytes expected", m_uLine, i, expected);
             return false;
+        }
+        // A growing block takes each chunk's bytes once the line is known to hold them.
+        u8* to = block ? block->InsertRangeAt(block->GetCount(), u32(expected)) : out;
         u64 written = 0;
-        if (expected && (!Base64Decode(value, textLength, out, written) || written != u64(expected)))
+        if (expected && (!Base64Decode(value, textLength, to, written) || written != u64(expected)))
+        {
+            ReportValue("Base64 text", value);
             return false;
-        out += expected;
+        }
+        if (!block)
+            out += expected;
         room -= u64(expected);
     }
     return true;
 }
 
-bool qCTextLoader::ReadOldData(u8* data, u32 size)
+bool qCTextLoader::ReadOldData(u8* data, u32 size, qCTVector<u8>* block)
 {
     // Two letters a..p per byte, low half first; from minor version 2 on a "z" follows.
-    const u64 needed = u64(size) * 2 + 202;
+    const u64 letters = u64(size) * 2;
+    const bool marker = m_oVersion.m_u16Minor >= 2;
+    const u64 needed = letters + 202;
     qCTVector<char> big;
     const char* line = nullptr;
     if (needed > kLineSize)
     {
-        big.Resize(u32(needed));
+        // The line buffer for this block is sized from what the text can still hold, never from
+        // the size alone.
+        const u64 remaining = GetBytesRemaining();
+        if ((remaining != kUnknownSize && remaining < letters) || needed > 0xFFFFFFFFull)
+        {
+            ReportError("line %u: a byte block of %u bytes, longer than the rest of the text", m_uLine + 1, size);
+            return false;
+        }
+        big.Reserve(u32(needed));
+        big.SetCountGrow(u32(needed));
         char* buffer = big.GetData();
         for (;;)
         {
-            if (!m_pStream || m_pStream->IsEof() || m_pStream->ReadLine(buffer, u32(needed)) < 0)
+            if (!m_pStream || m_pStream->IsEof())
+            {
+                ReportError("line %u: the text ends where a byte block is expected", m_uLine + 1);
+                return false;
+            }
+            if (!ReadRawLine(buffer, u32(needed)))
                 return false;
             const char* p = buffer;
             while (*p == '\t')
@@ -563,23 +705,37 @@ bool qCTextLoader::ReadOldData(u8* data, u32 size)
         }
     }
     else
-        line = NextContentLine();
+        line = NextContentLine("a byte block");
     if (!line)
         return false;
     const char* equals = std::strchr(line, '=');
     const char* value = equals ? equals + 1 : "";
-    const u64 letters = u64(size) * 2;
-    const bool marker = m_oVersion.m_u16Minor >= 2;
     if (std::strlen(value) != letters + (marker ? 1 : 0) || (marker && value[letters] != 'z'))
+    {
+        ReportError("line %u: a byte block of %zu letters where %u bytes (%" PRIu64 " letters%s) are expected", m_uLine,
+                    std::strlen(value), size, letters, marker ? " and z" : "");
         return false;
+    }
+    if (block)
+    {
+        block->Reserve(size);
+        block->SetCountGrow(size);
+        data = block->GetData();
+    }
     if (size && !data)
+    {
+        ReportError("line %u: a byte block of %u bytes for no buffer", m_uLine, size);
         return false;
+    }
     for (u32 i = 0; i < size; ++i)
     {
         const char low = value[2 * i];
         const char high = value[2 * i + 1];
         if (low < 'a' || low > 'p' || high < 'a' || high > 'p')
+        {
+            ReportValue("letters a to p", value + 2 * i);
             return false;
+        }
         data[i] = u8((high - 'a') << 4 | (low - 'a'));
     }
     return true;

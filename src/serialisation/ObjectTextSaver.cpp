@@ -1,4 +1,5 @@
 #include "kernel/hashing/Base64.h"
+#include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "serialisation/ObjectText.h"
 #include "meta/Serializable.h"
@@ -17,6 +18,12 @@ const char* LabelText(const char* label)
 {
     return label ? label : "(null)";
 }
+
+const char* ClassName(const qISerializable& object)
+{
+    const qIMetaClass* meta = object.GetMetaClass();
+    return meta ? meta->GetName().CStr() : "?";
+}
 } // namespace
 
 qCTextSaver::qCTextSaver()
@@ -33,7 +40,11 @@ bool qCTextSaver::Open(const char* path)
 {
     Close();
     if (!m_oFile.OpenWrite(path))
+    {
+        ++m_uReports;
+        qLogError("%s: cannot be opened for writing", path ? path : "<no path>");
         return false;
+    }
     m_pStream = &m_oFile;
     if (WriteHeader())
         return true;
@@ -45,13 +56,31 @@ bool qCTextSaver::Open(const char* path)
 bool qCTextSaver::Open(qIWriteTextStream& stream)
 {
     m_pStream = &stream;
-    return WriteHeader();
+    if (WriteHeader())
+        return true;
+    m_pStream = nullptr;
+    return false;
 }
 
 bool qCTextSaver::Close()
 {
     m_pStream = nullptr;
-    return m_oFile.Close();
+    if (!m_oFile.IsOpen())
+        return true;
+    const qCTString<qChar> path = m_oFile.GetPath();
+    if (m_oFile.Close())
+        return true;
+    ++m_uReports;
+    qLogError("%s: the file's last lines could not be written", path.CStr());
+    return false;
+}
+
+void qCTextSaver::GetStreamName(qCTString<qChar>& out)
+{
+    if (m_pStream && m_pStream == &m_oFile)
+        out = m_oFile.GetPath();
+    else
+        qISerializer::GetStreamName(out);
 }
 
 bool qCTextSaver::WriteHeader()
@@ -66,27 +95,46 @@ bool qCTextSaver::WriteHeader()
 bool qCTextSaver::Line(const char* format, ...)
 {
     if (!m_pStream)
+    {
+        ReportError("nothing to write to: the saver is not open");
         return false;
+    }
     m_sLine.Clear();
     va_list args;
     va_start(args, format);
     m_sLine.AppendFormatV(format, args);
     va_end(args);
-    return m_pStream->WriteLine(m_sLine);
+    return WriteCurrentLine();
+}
+
+bool qCTextSaver::WriteCurrentLine()
+{
+    if (m_pStream->WriteLine(m_sLine))
+        return true;
+    ReportError("a line could not be written");
+    return false;
 }
 
 bool qCTextSaver::SerializeRoot(qISerializable* root, const char* rootName)
 {
     if (!root || !m_pStream)
+    {
+        ReportError(root ? "nothing to write to: the saver is not open" : "no object to save");
         return false;
+    }
     if (!qISerializer::SerializeRoot(root, rootName))
+    {
+        ReportError("the objects to save could not be collected");
         return false;
+    }
 
     auto& classes = m_vClassTable;
     std::stable_sort(classes.begin(), classes.end(),
                      [](const qSClassTableEntry& a, const qSClassTableEntry& b) { return a.m_uId < b.m_uId; });
     std::stable_sort(m_vObjects.begin(), m_vObjects.end(),
                      [](const qISerializable* a, const qISerializable* b) { return a->GetTypeId() < b->GetTypeId(); });
+    // The sort moved the entries under any lookup built so far.
+    m_vClassLookup.Clear();
     // Ids of 2^31 and above are written unsigned so that they read back.
     if (!Line("*Classes=%u", classes.GetCount()))
         return false;
@@ -106,7 +154,12 @@ bool qCTextSaver::SerializeRoot(qISerializable* root, const char* rootName)
     for (u32 i = 0; i < m_vObjects.GetCount(); ++i)
     {
         u32 classIndex = 0;
-        if (!FindClassEntry(m_vObjects[i]->GetTypeId(), classIndex) || !Line("*SingleObject%u=C%u", i, classIndex))
+        if (!FindClassEntry(m_vObjects[i]->GetTypeId(), classIndex))
+        {
+            ReportError("class %s is missing from the class table", ClassName(*m_vObjects[i]));
+            return false;
+        }
+        if (!Line("*SingleObject%u=C%u", i, classIndex))
             return false;
     }
     char name[32];
@@ -162,7 +215,11 @@ bool qCTextSaver::SerializeData(void* data, u32 size, const char* label)
 bool qCTextSaver::WriteText(const char* prefix, const char* label, const char* text, u32 length)
 {
     if (std::memchr(text, 0, length))
+    {
+        // The line would end at the zero byte and read back cut.
+        ReportError("the text %s holds a zero byte, which a text line cannot", LabelText(label));
         return false;
+    }
     // Escaped only when needed, so plain texts stay as they were written by hand. A carriage
     // return is kept as "\r": the line would end at it.
     bool escape = false;
@@ -185,7 +242,12 @@ bool qCTextSaver::WriteText(const char* prefix, const char* label, const char* t
             else
                 m_sLine.AppendChar(c);
         }
-    return m_pStream && m_pStream->WriteLine(m_sLine);
+    if (!m_pStream)
+    {
+        ReportError("nothing to write to: the saver is not open");
+        return false;
+    }
+    return WriteCurrentLine();
 }
 
 bool qCTextSaver::SerializeChars(qChar* chars, u32 length, const char* label)
@@ -231,7 +293,12 @@ bool qCTextSaver::SerializeBool(bool& value, const char* label)
 bool qCTextSaver::SerializeFloat(float& value, const char* label)
 {
     if (!std::isfinite(value))
+    {
+        // "%.9g" would write "inf" or "nan", which do not read back.
+        ReportError("the float %s is %s, which the text format cannot hold", LabelText(label),
+                    std::isnan(value) ? "not a number" : "infinite");
         return false;
+    }
     return Line("f|%s=%.9g", LabelText(label), double(value));
 }
 
@@ -259,8 +326,20 @@ bool qCTextSaver::SerializeObject(qISerializable& object, const char* label)
 {
     u32 classIndex = 0;
     if (!FindClassEntry(object.GetTypeId(), classIndex))
+    {
+        ReportError("class %s is missing from the class table", ClassName(object));
         return false;
-    return Line("%s=C%u", LabelText(label), classIndex) && Line("{") && object.Serialize(*this) && Line("}");
+    }
+    if (!Line("%s=C%u", LabelText(label), classIndex) || !Line("{"))
+        return false;
+    const u32 reports = GetReportCount();
+    if (!object.Serialize(*this))
+    {
+        if (GetReportCount() == reports)
+            ReportError("an object of class %s could not be saved", ClassName(object));
+        return false;
+    }
+    return Line("}");
 }
 
 bool qCTextSaver::SerializeReference(qISerializable** object, const char* label)
@@ -273,5 +352,7 @@ bool qCTextSaver::SerializeReference(qISerializable** object, const char* label)
     for (u32 i = 0; i < m_vObjects.GetCount(); ++i)
         if (m_vObjects[i] == target)
             return Line("%s=&%u", LabelText(label), i);
+    ReportError("the reference %s names an object of class %s that is not part of the saved graph", LabelText(label),
+                ClassName(*target));
     return false;
 }

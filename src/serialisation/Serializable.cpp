@@ -2,7 +2,6 @@
 
 #include "kernel/memory/MemoryManager.h"
 #include "meta/MetaClass.h"
-#include "serialisation/FileStream.h"
 #include "serialisation/MemoryStream.h"
 #include "serialisation/ObjectBinary.h"
 #include "serialisation/SerializableText.h"
@@ -167,33 +166,10 @@ bool qISerializable::CopySerializedState(const qISerializable& source)
 
 bool LoadObjectFromFile(qISerializable* object, const qCTString<qChar>& path, bool binary)
 {
-    if (!object)
-        return false;
-    if (binary)
-    {
-        qCFileBinaryStream file;
-        return file.OpenRead(path.CStr()) && LoadObjectFromBinaryStream(object, file);
-    }
-    qCFileTextStream file;
-    return file.OpenRead(path.CStr()) && LoadObjectFromTextStream(object, file);
+    return binary ? LoadObjectFromBinaryFile(object, path.CStr()) : LoadObjectFromTextFile(object, path.CStr());
 }
 
 bool SaveObjectToFile(qISerializable* object, const qCTString<qChar>& path, bool binary)
 {
-    if (!object)
-        return false;
-    // Closing flushes: a file whose last bytes could not be written is a failed save.
-    if (binary)
-    {
-        qCFileBinaryStream file;
-        if (!file.OpenWrite(path.CStr()))
-            return false;
-        const bool saved = SaveObjectToBinaryStream(object, file);
-        return file.Close() && saved;
-    }
-    qCFileTextStream file;
-    if (!file.OpenWrite(path.CStr()))
-        return false;
-    const bool saved = SaveObjectToTextStream(object, file);
-    return file.Close() && saved;
+    return binary ? SaveObjectToBinaryFile(object, path.CStr()) : SaveObjectToTextFile(object, path.CStr());
 }

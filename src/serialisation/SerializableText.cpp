@@ -6,24 +6,24 @@
 
 bool SaveObjectToTextStream(qISerializable* object, qIWriteTextStream& stream)
 {
-    if (!object)
-        return false;
     qCTextSaver saver;
-    saver.SetVersionRecording(false);
+    if (!object)
+    {
+        saver.ReportError("no object to save");
+        return false;
+    }
     return saver.Open(stream) && saver.SerializeRoot(object, "Object");
 }
 
 bool LoadObjectFromTextStream(qISerializable* object, qIReadTextStream& stream)
 {
-    if (!object)
-        return false;
     qCTextLoader loader;
-    if (!loader.Open(stream))
+    if (!object)
+    {
+        loader.ReportError("no object to load into");
         return false;
-    if (loader.SerializeRoot(object, "Object"))
-        return true;
-    loader._ClearObjectTable();
-    return false;
+    }
+    return loader.Open(stream) && loader.SerializeRoot(object, "Object");
 }
 
 bool SaveObjectToTextString(qISerializable* object, qCTString<qChar>& out)
@@ -35,10 +35,36 @@ bool SaveObjectToTextString(qISerializable* object, qCTString<qChar>& out)
     return true;
 }
 
-bool LoadObjectFromTextString(const qCTString<qChar>& text, qISerializable* object)
+bool LoadObjectFromTextString(qISerializable* object, const qCTString<qChar>& text)
 {
     qCMemoryTextStream stream;
     stream.m_sText.Assign(text);
     stream.m_iReadPos = 0;
     return LoadObjectFromTextStream(object, stream);
+}
+
+bool SaveObjectToTextFile(qISerializable* object, const char* path)
+{
+    qCTextSaver saver;
+    if (!object)
+    {
+        saver.ReportError("%s: no object to save", path ? path : "<no path>");
+        return false;
+    }
+    if (!saver.Open(path))
+        return false;
+    // Closing flushes: a file whose last lines could not be written is a failed save.
+    const bool saved = saver.SerializeRoot(object, "Object");
+    return saver.Close() && saved;
+}
+
+bool LoadObjectFromTextFile(qISerializable* object, const char* path)
+{
+    qCTextLoader loader;
+    if (!object)
+    {
+        loader.ReportError("%s: no object to load into", path ? path : "<no path>");
+        return false;
+    }
+    return loader.Open(path) && loader.SerializeRoot(object, "Object");
 }

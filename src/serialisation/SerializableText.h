@@ -1,5 +1,8 @@
 // Whole objects to and from the object text format: one object graph on a text stream the caller
-// opened, or in a text string. The object exists already; loading fills it.
+// opened, in a text string, or in a file. Each takes the object first, then where it goes to or
+// comes from; a null object fails. Saving writes the header, then the graph rooted at object under
+// the root name "Object". Loading fills object, which the caller created; on failure nothing is
+// post-loaded. Every failure is reported once.
 #pragma once
 
 #include "kernel/text/String.h"
@@ -8,10 +11,18 @@ class qISerializable;
 class qIReadTextStream;
 class qIWriteTextStream;
 
-// Header, then the graph rooted at object under the root name "Object". False on any failed write.
 bool SaveObjectToTextStream(qISerializable* object, qIWriteTextStream& stream);
-// Header, then the graph into object. On failure nothing is post-loaded.
 bool LoadObjectFromTextStream(qISerializable* object, qIReadTextStream& stream);
-// The text is stored in out only on success.
+// out receives the text only on success.
 bool SaveObjectToTextString(qISerializable* object, qCTString<qChar>& out);
-bool LoadObjectFromTextString(const qCTString<qChar>& text, qISerializable* object);
+// Reads from a copy of text.
+bool LoadObjectFromTextString(qISerializable* object, const qCTString<qChar>& text);
+// False when the file cannot be opened, a line cannot be written or the file cannot be closed.
+bool SaveObjectToTextFile(qISerializable* object, const char* path);
+bool LoadObjectFromTextFile(qISerializable* object, const char* path);
+
+// The text-first form of LoadObjectFromTextString, for existing callers.
+inline bool LoadObjectFromTextString(const qCTString<qChar>& text, qISerializable* object)
+{
+    return LoadObjectFromTextString(object, text);
+}

@@ -2,12 +2,15 @@
 
 #include "kernel/containers/BitVector.h"
 #include "kernel/hashing/UniqueId.h"
+#include "kernel/system/Log.h"
 #include "maths/Matrix.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 #include "serialisation/DependencyParser.h"
 #include "meta/Serializable.h"
 
+#include <algorithm>
+#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
@@ -41,6 +44,51 @@ void qISerializer::RemovePostLoadObject(qISerializable* object)
 void qISerializer::GetStreamName(qCTString<qChar>& out)
 {
     out.Assign("<Unknown>"_qs);
+}
+
+void qISerializer::ReportError(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    ReportErrorV(format, args);
+    va_end(args);
+}
+
+void qISerializer::ReportErrorV(const char* format, va_list args)
+{
+    if (m_uQuiet)
+        return;
+    ++m_uReports;
+    qCTString<qChar> name;
+    GetStreamName(name);
+    qCTString<qChar> text;
+    text.AppendFormatV(format, args);
+    qLogError("%s: %s", name.IsEmpty() ? "<Unnamed Stream>" : name.CStr(), text.CStr());
+}
+
+bool qISerializer::SerializeDataBlock(qCTVector<u8>& bytes, u32 size, const char* label)
+{
+    if (IsSaving())
+    {
+        if (bytes.GetCount() < size)
+        {
+            ReportError("a byte block of %u bytes holds only %u", size, bytes.GetCount());
+            return false;
+        }
+        return SerializeData(bytes.GetData(), size, label);
+    }
+    bytes.Clear();
+    if (IsReleasing())
+        return true;
+    // Loaders without a block reader of their own size the block first: never beyond the input.
+    const u64 remaining = GetBytesRemaining();
+    if (remaining != kUnknownSize && size > remaining)
+    {
+        ReportError("a byte block of %u bytes, where %" PRIu64 " bytes remain", size, remaining);
+        return false;
+    }
+    bytes.Resize(size);
+    return SerializeData(bytes.GetData(), size, label);
 }
 
 bool qISerializer::SerializeRoot(qISerializable* root, const char* rootName)
@@ -95,6 +143,17 @@ void qISerializer::_AddClassChainTo(qCTVector<qSClassTableEntry>& table, const q
 
 const qSClassTableEntry* qISerializer::FindClassEntry(u32 typeId, u32& index) const
 {
+    if (m_vClassLookup.GetCount() == m_vClassTable.GetCount() && !m_vClassTable.IsEmpty())
+    {
+        // The lookup keeps equal ids in table order: the first match is the first entry.
+        const SClassLookup* found =
+            std::lower_bound(m_vClassLookup.begin(), m_vClassLookup.end(), typeId,
+                             [](const SClassLookup& entry, u32 id) { return entry.m_uId < id; });
+        if (found == m_vClassLookup.end() || found->m_uId != typeId)
+            return nullptr;
+        index = found->m_uIndex;
+        return &m_vClassTable[index];
+    }
     for (u32 i = 0; i < m_vClassTable.GetCount(); ++i)
         if (m_vClassTable[i].m_uId == typeId)
         {
@@ -111,20 +170,10 @@ void qISerializer::_BuildClassLookup()
     m_vClassLookup.Shrink(0);
     m_vClassLookup.Reserve(m_vClassTable.GetCount());
     for (u32 i = 0; i < m_vClassTable.GetCount(); ++i)
-    {
-        const u32 id = m_vClassTable[i].m_uId;
-        // After every entry with a smaller or equal key.
-        u32 lo = 0, hi = m_vClassLookup.GetCount();
-        while (lo < hi)
-        {
-            const u32 mid = lo + (hi - lo) / 2;
-            if (m_vClassLookup[mid].m_uId <= id)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        *m_vClassLookup.InsertAt(lo) = SClassLookup{id, i};
-    }
+        m_vClassLookup.Append(SClassLookup{m_vClassTable[i].m_uId, i});
+    // Each entry after every entry with a smaller or equal key: a stable sort by id.
+    std::stable_sort(m_vClassLookup.begin(), m_vClassLookup.end(),
+                     [](const SClassLookup& a, const SClassLookup& b) { return a.m_uId < b.m_uId; });
 }
 
 qSClassInfo qISerializer::GetClassVersion(u32 typeId)
@@ -182,17 +231,24 @@ void qISerializer::_SetFlag(const char* name, const char* value)
 
 bool qISerializer::_EnterLevel()
 {
-    if (!m_bRecordVersions)
-        return true;
-    if (m_uLevel >= kMaxLevels)
+    // Counted in every state: the nesting is recursion, whatever is recorded.
+    if (m_uDepth >= kMaxLevels)
         return false;
-    ++m_uLevel;
+    const bool record = m_bRecordVersions && m_uLevel < kMaxLevels;
+    if (record)
+        ++m_uLevel;
+    m_uRecordedLevels = (m_uRecordedLevels & ~(1u << m_uDepth)) | (record ? 1u << m_uDepth : 0u);
+    ++m_uDepth;
     return true;
 }
 
 void qISerializer::_LeaveLevel()
 {
-    if (!m_bRecordVersions || m_uLevel == 0)
+    if (m_uDepth == 0)
+        return;
+    --m_uDepth;
+    // Only a level entered while recording has a map to leave, even when recording changed since.
+    if ((m_uRecordedLevels & (1u << m_uDepth)) == 0 || m_uLevel == 0)
         return;
     m_aLevelMaps[m_uLevel - 1].RemoveAll();
     --m_uLevel;
@@ -231,27 +287,207 @@ void qISerializer::_ClearObjectTable()
 
 void qISerializer::_ResetTableClaims()
 {
-    m_vClaimed.Clear();
-    m_vClaimed.ResizeZeroed(m_vObjects.GetCount());
+    m_vClaims.Clear();
+    m_uClaimHolder = kRootHolder;
 }
 
 void qISerializer::_ClaimTableObject(u32 index)
 {
-    if (index < m_vClaimed.GetCount())
-        m_vClaimed[index] = 1;
+    if (index < m_vObjects.GetCount())
+        m_vClaims.Append({m_uClaimHolder, index});
 }
 
-void qISerializer::_DestroyUnclaimedTableObjects()
+void qISerializer::_ClaimRoot()
 {
-    for (u32 i = 0; i < m_vObjects.GetCount(); ++i)
+    // The root holding itself changes nothing; another object holding the root must let go of it
+    // before that object is destroyed.
+    if (m_uClaimHolder != kRootHolder)
+        m_vClaims.Append({m_uClaimHolder, kRootHolder});
+}
+
+void qISerializer::_ReleaseReference(qISerializable* object)
+{
+    u32 target = kRootHolder;
+    if (!object || (object != m_pRoot && !m_vObjects.IndexOf(object, target)))
+        return;
+    for (u32 i = m_vClaims.GetCount(); i-- > 0;)
+        if (m_vClaims[i].m_uHolder == m_uClaimHolder && m_vClaims[i].m_uTarget == target)
+        {
+            m_vClaims.RemoveAt(i);
+            return;
+        }
+}
+
+namespace
+{
+// Walks an object a load is about to destroy and sets every reference it holds to an object of
+// that load, or to its root, to null, so that its destructor frees none of them. Values read as
+// zero or empty: the object is discarded, only its references matter. Objects owned in place are
+// walked at their classes' current versions, the fullest layout.
+class qCReferenceReleaser final : public qISerializer
+{
+public:
+    qCReferenceReleaser(const qCTVector<qISerializable*>& made, qISerializable* root, qSClassVersion version)
+        : m_oVersion(version)
     {
-        qISerializable* object = m_vObjects[i];
-        const bool claimed = i < m_vClaimed.GetCount() && m_vClaimed[i] != 0;
-        if (object && object != m_pRoot && !claimed)
-            object->GetMetaClass()->DeleteInstance(object);
-        m_vObjects[i] = nullptr;
+        m_bReleasing = true;
+        m_pRoot = root;
+        m_uQuiet = 1; // a walk that stops early has nothing to report
+        m_vLoaded.Reserve(made.GetCount() + 1);
+        for (qISerializable* object : made)
+            if (object)
+                m_vLoaded.Append(object);
+        if (root)
+            m_vLoaded.Append(root);
+        std::sort(m_vLoaded.begin(), m_vLoaded.end());
     }
-    m_vClaimed.Clear();
+
+    void Release(qISerializable& object) { (void)SerializeObject(object, nullptr); }
+
+    bool IsSaving() const override { return false; }
+    bool SerializeData(void* data, u32 size, const char*) override
+    {
+        if (data && size)
+            std::memset(data, 0, size);
+        return true;
+    }
+    bool SerializeWideChars(qCharW* chars, u32 count, const char*) override
+    {
+        if (chars && count)
+            std::memset(chars, 0, u64(count) * sizeof(qCharW));
+        return true;
+    }
+    bool SerializeChars(qChar* chars, u32 length, const char*) override
+    {
+        if (chars && length)
+            std::memset(chars, 0, length);
+        return true;
+    }
+    bool SerializeWideString(qCTString<qCharW>& value, const char*) override
+    {
+        value.Clear();
+        return true;
+    }
+    bool SerializeString(qCTString<qChar>& value, const char*) override
+    {
+        value.Clear();
+        return true;
+    }
+    bool SerializeUChar(u8& value, const char*) override { return Zero(value); }
+    bool SerializeBool(bool& value, const char*) override { return Zero(value); }
+    bool SerializeFloat(float& value, const char*) override { return Zero(value); }
+    bool SerializeUInt64(u64& value, const char*) override { return Zero(value); }
+    bool SerializeInt64(i64& value, const char*) override { return Zero(value); }
+    bool SerializeUInt(u32& value, const char*) override { return Zero(value); }
+    bool SerializeInt(i32& value, const char*) override { return Zero(value); }
+    bool SerializeDataBlock(qCTVector<u8>& bytes, u32, const char*) override
+    {
+        bytes.Clear();
+        return true;
+    }
+    bool SerializeObject(qISerializable& object, const char*) override
+    {
+        if (!_EnterLevel())
+            return false;
+        if (qCTMap<u32, qSClassInfo>* map = _GetLevelMap())
+            for (const qIMetaClass* meta = object.GetMetaClass(); meta; meta = meta->GetBaseClass())
+            {
+                const qSClassVersion current = meta->GetClassVersion();
+                qSClassInfo* slot = map->Find(meta->GetTypeId());
+                if (!slot)
+                    slot = map->InsertKey(meta->GetTypeId());
+                *slot = {current.m_u16Major, current.m_u16Minor};
+            }
+        const bool ok = object.Serialize(*this);
+        _LeaveLevel();
+        return ok;
+    }
+    bool SerializeReference(qISerializable** object, const char*) override
+    {
+        if (object && *object && std::binary_search(m_vLoaded.begin(), m_vLoaded.end(), *object))
+            *object = nullptr;
+        return true;
+    }
+    qSClassVersion GetVersion() const override { return m_oVersion; }
+
+private:
+    template <class T>
+    static bool Zero(T& value)
+    {
+        value = T();
+        return true;
+    }
+
+    qCTVector<qISerializable*> m_vLoaded; // sorted
+    qSClassVersion m_oVersion;
+};
+} // namespace
+
+void qISerializer::_DestroyUnreachedTableObjects()
+{
+    const u32 count = m_vObjects.GetCount();
+    if (count == 0)
+    {
+        m_vClaims.Clear();
+        return;
+    }
+    // The claims grouped by holder (the root's last), then a walk from the root's.
+    qCTVector<u32> first;
+    first.Resize(count + 2);
+    auto slotOf = [count](u32 holder) { return holder == kRootHolder ? count : holder; };
+    for (const qSSerializerClaim& claim : m_vClaims)
+        if (claim.m_uHolder == kRootHolder || claim.m_uHolder < count)
+            ++first[slotOf(claim.m_uHolder) + 1];
+    for (u32 i = 1; i < count + 2; ++i)
+        first[i] += first[i - 1];
+    qCTVector<u32> targets;
+    targets.Resize(first[count + 1]);
+    {
+        qCTVector<u32> next(first);
+        for (const qSSerializerClaim& claim : m_vClaims)
+            if (claim.m_uHolder == kRootHolder || claim.m_uHolder < count)
+                targets[next[slotOf(claim.m_uHolder)]++] = claim.m_uTarget;
+    }
+    qCTVector<u8> reached;
+    reached.Resize(count);
+    qCTVector<u32> pending;
+    pending.Append(count);
+    while (!pending.IsEmpty())
+    {
+        const u32 slot = *pending.Last();
+        pending.RemoveAt(pending.GetCount() - 1);
+        for (u32 i = first[slot]; i < first[slot + 1]; ++i)
+        {
+            const u32 target = targets[i];
+            if (target < count && !reached[target])
+            {
+                reached[target] = 1;
+                pending.Append(target);
+            }
+        }
+    }
+
+    // What the root does not reach is ours: first every such object that holds references lets
+    // go of them, then all are destroyed, so that no destructor meets another's object.
+    qCTVector<u32> unreached;
+    for (u32 i = 0; i < count; ++i)
+        if (!reached[i] && m_vObjects[i] && m_vObjects[i] != m_pRoot)
+            unreached.Append(i);
+    if (!unreached.IsEmpty())
+    {
+        qCReferenceReleaser releaser(m_vObjects, m_pRoot, GetVersion());
+        for (u32 i : unreached)
+            if (first[i + 1] > first[i])
+                releaser.Release(*m_vObjects[i]);
+        for (u32 i : unreached)
+        {
+            qISerializable* object = m_vObjects[i];
+            m_vObjects[i] = nullptr;
+            object->GetMetaClass()->DeleteInstance(object);
+        }
+    }
+    m_vObjects.Clear();
+    m_vClaims.Clear();
 }
 
 // Helpers
@@ -264,29 +500,42 @@ bool VectorCount(qISerializer& s, u32& count, bool& tagged)
     if (s.IsSaving())
         return s.SerializeUInt(count, "Vector.Length");
     u32 value = 0;
-    if (!s.SerializeUInt(value, "") && !s.SerializeUInt(value, ""))
+    bool read = false;
+    {
+        // The count is tried twice; only the second failure is one.
+        qCQuietReports quiet(s);
+        read = s.SerializeUInt(value, "");
+    }
+    if (!read && !s.SerializeUInt(value, ""))
         return false;
     if (value == kOldVectorTag)
     {
         // Old files wrote the vector as an object: its class record, the base's, then the count.
+        // The records are not checked; a cut file fails at the count.
         qCTString<qChar> className;
         u32 major = 0, minor = 0;
-        s.SerializeString(className, "");
-        s.SerializeUInt(major, "");
-        s.SerializeUInt(minor, "");
-        if (!(className == qCTString<qChar>("qISerializable")))
         {
-            qCTString<qChar> baseName;
-            s.SerializeString(baseName, "");
+            qCQuietReports quiet(s);
+            s.SerializeString(className, "");
             s.SerializeUInt(major, "");
             s.SerializeUInt(minor, "");
+            if (!(className == qCTString<qChar>("qISerializable")))
+            {
+                qCTString<qChar> baseName;
+                s.SerializeString(baseName, "");
+                s.SerializeUInt(major, "");
+                s.SerializeUInt(minor, "");
+            }
         }
         if (!s.SerializeUInt(value, ""))
             return false;
         tagged = true;
     }
     if (value > kSerializeVectorMaxCount)
+    {
+        s.ReportError("a vector of %u elements, more than the %u allowed", value, kSerializeVectorMaxCount);
         return false;
+    }
     count = value;
     return true;
 }
@@ -295,6 +544,8 @@ void VectorClose(qISerializer& s, bool tagged)
 {
     if (!tagged)
         return;
+    // The closing word's value and result are not checked.
+    qCQuietReports quiet(s);
     u32 close = 0;
     (void)s.SerializeUInt(close, "");
 }
@@ -302,6 +553,25 @@ void VectorClose(qISerializer& s, bool tagged)
 void ElementLabel(char (&out)[32], u32 index)
 {
     std::snprintf(out, sizeof(out), "Vector[%d]", int(index));
+}
+
+u32 VectorReserve(qISerializer& s, u32 count)
+{
+    // Elements of unknown size: an input that cannot tell reserves nothing, the vector grows as
+    // the elements arrive.
+    const u64 remaining = s.GetBytesRemaining();
+    if (remaining == qISerializer::kUnknownSize)
+        return 0;
+    return remaining < count ? u32(remaining) : count;
+}
+
+void RefuseReference(qISerializer& s, qISerializable* object, u32 typeId)
+{
+    s._ReleaseReference(object);
+    const qIMetaClass* expected = FindMetaClassById(typeId, false);
+    const qIMetaClass* found = object ? object->GetMetaClass() : nullptr;
+    s.ReportError("a reference to an object of class %s where one of class %s is expected",
+                  found ? found->GetName().CStr() : "?", expected ? expected->GetName().CStr() : "?");
 }
 } // namespace SerializerDetail
 
@@ -397,7 +667,10 @@ bool SerializeTypeKey(qISerializer& s, qSMetaTypeKey& key)
         return false;
     // The key has room for this many levels only.
     if (count > qSMetaTypeKey::kMaxIds)
+    {
+        s.ReportError("a type key of %u levels, more than the %u a key holds", count, u32(qSMetaTypeKey::kMaxIds));
         return false;
+    }
     for (u32 i = 0; i < count; ++i)
     {
         u32 id = 0;
@@ -417,9 +690,19 @@ bool SerializeBitsVector(qISerializer& s, qCBitVector& bits)
         return false;
     if (count == 0)
         return true;
-    if (!s.IsSaving())
-        bits.Resize(count);
-    return s.SerializeData(bits.GetData(), (count + 7) / 8, "Bytes");
+    // In 64 bits: a count near 2^32 needs 2^29 bytes, not the few its 32-bit sum wraps to.
+    const u32 bytes = u32((u64(count) + 7) / 8);
+    if (s.IsSaving())
+        return s.SerializeData(bits.GetData(), bytes, "Bytes");
+    // The bits are sized only once their bytes have been read: a count alone allocates nothing.
+    qCTVector<u8> data;
+    if (!s.SerializeDataBlock(data, bytes, "Bytes"))
+        return false;
+    if (s.IsReleasing())
+        return true;
+    bits.Resize(count);
+    std::memcpy(bits.GetData(), data.GetData(), bytes);
+    return true;
 }
 
 bool SerializeUShort(qISerializer& s, u16& value, const char* label)
@@ -442,5 +725,10 @@ bool SerializeShort(qISerializer& s, i16& value, const char* label)
 
 bool SerializeIndex(qISerializer& s, i32& value, i32 count, const char* label)
 {
-    return s.SerializeInt(value, label) && value >= 0 && value < count;
+    if (!s.SerializeInt(value, label))
+        return false;
+    if (value >= 0 && value < count)
+        return true;
+    s.ReportError("index %d of %s outside 0 to %d", value, label ? label : "a list", count - 1);
+    return false;
 }

@@ -20,6 +20,9 @@ public:
     virtual bool ReadHex(u32* value) = 0;
     virtual bool IsEof() = 0;
     virtual qCTString<qChar> GetName();
+    // Bytes from the read position to the end, or -1 when the stream cannot tell. Loaders check
+    // counts read from the stream against it before they allocate for them.
+    virtual i64 GetRemaining() { return -1; }
 
     template <u32 N>
     i32 ReadLine(char (&buffer)[N])
@@ -50,6 +53,8 @@ public:
     virtual bool IsEof() = 0;
     virtual void Rewind() = 0;
     virtual qCTString<qChar> GetName();
+    // Bytes from the read position to the end, or -1 when the stream cannot tell.
+    virtual i64 GetRemaining() { return -1; }
 };
 
 class qIWriteBinaryStream

@@ -2,6 +2,7 @@
 #include "meta/MetaTestSupport.h"
 #include "serialisation/MemoryStream.h"
 #include "serialisation/ObjectBinary.h"
+#include "serialisation/ObjectBinaryTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -27,48 +28,6 @@ Q_META_CLASS_REGISTER(qCBinaryUnreadable, qISerializable, MetaClassOption_None, 
 
 namespace
 {
-constexpr u32 kSerializableId = 0x001DA16Cu;
-constexpr u32 kSharedId = 0x9E5B0103u;
-
-// Hand-built file images, little-endian.
-struct SBytes
-{
-    std::vector<u8> v;
-    SBytes& U32(u32 x)
-    {
-        for (int i = 0; i < 4; ++i)
-            v.push_back(u8(x >> (8 * i)));
-        return *this;
-    }
-    SBytes& Str(const char* s)
-    {
-        U32(u32(std::strlen(s)));
-        v.insert(v.end(), s, s + std::strlen(s));
-        return *this;
-    }
-    SBytes& Float(float f)
-    {
-        u32 x;
-        std::memcpy(&x, &f, 4);
-        return U32(x);
-    }
-    SBytes& Class(const char* name, u32 id, u32 parent) { return Str(name).U32(id).U32(1).U32(0).U32(parent); }
-    // Version 16 without flags, then a class table of qCTextShared and its base.
-    SBytes& SharedHeader(u32 extraClasses = 0)
-    {
-        U32(16).U32(0).U32(ObjectBinary::kOpenTag).U32(2 + extraClasses);
-        Class("qCTextShared", kSharedId, kSerializableId).Class("qISerializable", kSerializableId, 0xFFFFFFFFu);
-        for (u32 i = 0; i < extraClasses; ++i)
-            Class("Padding", 0x70000000u + i, 0xFFFFFFFFu);
-        return U32(ObjectBinary::kCloseTag);
-    }
-    // A qCTextShared body with class index 0.
-    SBytes& SharedBody(i32 value, u32 reference)
-    {
-        return U32(ObjectBinary::kOpenTag).U32(0).U32(u32(value)).U32(reference).U32(ObjectBinary::kCloseTag);
-    }
-};
-
 class ObjectBinaryTest : public ::testing::Test
 {
 protected:

@@ -384,32 +384,53 @@ TEST_F(ObjectTextTest, ObjectTablesRefuseClassesAFileMustNotMake)
     }
 }
 
-// A failed load frees the table objects nobody was given, and leaves the ones a pointer of the
-// graph already holds to that holder, so an owning holder never frees them a second time.
-TEST_F(ObjectTextTest, FailedLoadLeavesClaimedObjectsToTheirHolders)
+// A load, failed or not, frees the table objects the root does not reach, including one that only
+// another freed object pointed at; what the root holds is left to it.
+TEST_F(ObjectTextTest, LoadsFreeWhatTheRootDoesNotReach)
 {
-    const std::string text = "//QPROJECT qCTextSaver\n//V1.15\n//FLAGS=0\n*Classes=2\n"
-                             "*Class0=qCTextShared[2656764163](1.0)<[1941868]\n"
-                             "*Class1=qISerializable[1941868](1.0)\n*Objects=2\n"
-                             "*SingleObject0=C0\n*SingleObject1=C0\n"
-                             "SingleObject0=C0\n{\ni|Value=1\nBack=&1\n}\n"
-                             "SingleObject1=C0\n{\ni|Value=x\n}\n"
-                             "Object=C0\n{\ni|Value=1\nBack=NULL\n}\n";
-    qCTextShared root;
-    const std::set<qCTextShared*> before = qCTextShared::Instances();
-    qCMemoryTextStream stream;
-    stream.m_sText.Assign(qCTStringRef<qChar>(text.c_str(), u32(text.size())));
-    qCTextLoader loader;
-    ASSERT_TRUE(loader.Open(stream));
-    EXPECT_FALSE(loader.SerializeRoot(&root, "Object"));
-    // The first object (unclaimed) is gone; the second, which the first pointed at, is left.
-    std::set<qCTextShared*> left;
-    for (qCTextShared* o : qCTextShared::Instances())
-        if (!before.count(o))
-            left.insert(o);
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ((*left.begin())->m_iValue, 0);
-    delete *left.begin();
+    auto file = [](const char* rootBody) {
+        return std::string("//QPROJECT qCTextSaver\n//V1.15\n//FLAGS=0\n*Classes=2\n"
+                           "*Class0=qCTextShared[2656764163](1.0)<[1941868]\n"
+                           "*Class1=qISerializable[1941868](1.0)\n*Objects=3\n"
+                           "*SingleObject0=C0\n*SingleObject1=C0\n*SingleObject2=C0\n"
+                           "SingleObject0=C0\n{\ni|Value=1\nBack=&1\n}\n"
+                           "SingleObject1=C0\n{\ni|Value=2\nBack=NULL\n}\n"
+                           "SingleObject2=C0\n{\ni|Value=3\nBack=MAIN\n}\n"
+                           "Object=C0\n{\n") +
+               rootBody;
+    };
+    struct SCase
+    {
+        const char* name;
+        std::string text;
+        bool ok;
+        i32 leftToRoot; // the value of the object the root holds, 0 for none
+    } cases[] = {
+        {"a table body fails", file("").replace(file("").find("i|Value=2"), 9, "i|Value=x"), false, 0},
+        {"the root fails", file("i|Value=x\nBack=&2\n}\n"), false, 0},
+        {"the root loads", file("i|Value=9\nBack=&2\n}\n"), true, 3},
+    };
+    for (const SCase& c : cases)
+    {
+        qCTextShared root;
+        const std::set<qCTextShared*> before = qCTextShared::Instances();
+        EXPECT_EQ(Load(c.text, root), c.ok) << c.name;
+        std::set<qCTextShared*> left;
+        for (qCTextShared* o : qCTextShared::Instances())
+            if (!before.count(o))
+                left.insert(o);
+        if (c.leftToRoot == 0)
+        {
+            EXPECT_TRUE(left.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(left.size(), 1u) << c.name;
+        EXPECT_EQ(root.m_pBack, *left.begin()) << c.name;
+        EXPECT_EQ((*left.begin())->m_iValue, c.leftToRoot) << c.name;
+        // Object 2 pointed back at the root; objects 0 and 1 went with the load.
+        EXPECT_EQ((*left.begin())->m_pBack, &root) << c.name;
+        delete *left.begin();
+    }
 }
 
 TEST_F(ObjectTextTest, FileRoundTripWritesCrLf)

@@ -24,8 +24,6 @@ bool qCTextThing::Serialize(qISerializer& s)
 {
     if (!qCTextBase::Serialize(s))
         return false;
-    qISerializable* first = m_pFirst;
-    qISerializable* second = m_pSecond;
     if (!s.SerializeFloat(m_fFloat, "Float") || !s.SerializeString(m_sText, "Text") ||
         !s.SerializeWideString(m_sWide, "Wide") || !s.SerializeUChar(m_uByte, "Byte") ||
         !s.SerializeBool(m_bFlag, "Flag") || !s.SerializeUInt(m_uUnsigned, "Unsigned") ||
@@ -33,14 +31,11 @@ bool qCTextThing::Serialize(qISerializer& s)
         return false;
     if ((s.IsSaving() || s.GetClassVersion(kTypeId).m_uMinor >= 2) && !s.SerializeUInt(m_uAdded, "Added"))
         return false;
-    if (!s.SerializeData(m_aData, sizeof(m_aData), "Data") || !s.SerializeChars(m_aChars, sizeof(m_aChars), "Chars") ||
-        !s.SerializeObject(m_oPart, "Part") || !s.SerializeReference(&first, "First") ||
-        !s.SerializeReference(&second, "Second") || !s.SerializeReference(&m_pSelf, "Self") ||
-        !s.SerializeReference(&m_pNull, "Null"))
-        return false;
-    m_pFirst = static_cast<qCTextShared*>(first);
-    m_pSecond = static_cast<qCTextShared*>(second);
-    return true;
+    // References are kept as they are read: a load that fails later leaves them to this owner.
+    return s.SerializeData(m_aData, sizeof(m_aData), "Data") && s.SerializeChars(m_aChars, sizeof(m_aChars), "Chars") &&
+           s.SerializeObject(m_oPart, "Part") && SerializeTypedReference(s, m_pFirst, "First") &&
+           SerializeTypedReference(s, m_pSecond, "Second") && s.SerializeReference(&m_pSelf, "Self") &&
+           s.SerializeReference(&m_pNull, "Null");
 }
 
 bool qCTextRenamed::UpgradeClassInfo(qSClassInfoUpgrade& record)

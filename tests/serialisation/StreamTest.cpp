@@ -128,6 +128,31 @@ TEST(Streams, NamesForMessages)
     EXPECT_EQ(static_cast<qIReadBinaryStream&>(binary).GetName().GetLength(), 0u);
 }
 
+TEST(Streams, MemoryStreamsTellWhatRemains)
+{
+    qCMemoryTextStream text = MemoryText("ab\ncd\0ef", 8);
+    EXPECT_EQ(text.GetRemaining(), 5); // up to the NUL
+    char line[8];
+    text.ReadLine(line);
+    EXPECT_EQ(text.GetRemaining(), 2);
+    text.ReadLine(line);
+    EXPECT_EQ(text.GetRemaining(), 0);
+    EXPECT_TRUE(text.IsEof());
+    // A new text in the same stream is measured anew.
+    text.m_sText = qCTString<qChar>("xyz");
+    text.m_iReadPos = 1;
+    EXPECT_EQ(text.GetRemaining(), 2);
+
+    qCMemoryBinaryStream binary;
+    binary.Write("12345", 5);
+    EXPECT_EQ(binary.GetRemaining(), 5);
+    char bytes[4];
+    ASSERT_TRUE(binary.Read(bytes, 4));
+    EXPECT_EQ(binary.GetRemaining(), 1);
+    binary.SetReadPos(9);
+    EXPECT_EQ(binary.GetRemaining(), 0);
+}
+
 TEST(Streams, CopyTextStreamCopiesLines)
 {
     qCMemoryTextStream from = MemoryText("x\r\ny\n\nz");
@@ -497,6 +522,28 @@ TEST_F(FileStreamTest, BinaryReadWriteSeekAndSize)
     EXPECT_TRUE(in.ReadSome(got, 8, count));
     EXPECT_EQ(count, 0u);
     EXPECT_FALSE(in.Seek(-1));
+}
+
+TEST_F(FileStreamTest, FileStreamsNameTheirFileAndTellWhatRemains)
+{
+    const std::string path = Put("named.bin", "0123456789");
+    qCFileBinaryStream binary;
+    ASSERT_TRUE(binary.OpenRead(path.c_str()));
+    EXPECT_STREQ(binary.GetName().CStr(), path.c_str());
+    EXPECT_EQ(binary.GetRemaining(), 10);
+    char bytes[4];
+    ASSERT_TRUE(binary.Read(bytes, 4));
+    EXPECT_EQ(binary.GetRemaining(), 6);
+    binary.Close();
+    EXPECT_EQ(binary.GetName().GetLength(), 0u);
+    EXPECT_EQ(binary.GetRemaining(), -1);
+
+    qCFileTextStream text;
+    ASSERT_TRUE(text.OpenRead(path.c_str()));
+    EXPECT_STREQ(text.GetName().CStr(), path.c_str());
+    EXPECT_EQ(text.GetRemaining(), 10);
+    text.Close();
+    EXPECT_STREQ(text.GetName().CStr(), "<Unbknown Text Stream>");
 }
 
 TEST_F(FileStreamTest, ReadWholeFileIntoMemory)

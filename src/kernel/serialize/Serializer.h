@@ -4,7 +4,17 @@
 //
 // The base keeps what all serializers share: the class table (how files refer to classes), the
 // per-nesting-level class versions of files that record classes per object, the object table of
-// shared objects, the post-load and owned-object lists and the cooked flag.
+// shared objects, the post-load and owned-object lists, the cooked flag, and the reports of a
+// failed operation: each failure is reported once through the log, by the operation that knows
+// the reason, naming the stream (GetStreamName); callers up the chain only pass the false on.
+//
+// Ownership of the shared objects a load makes: a reference handed out while a loader reads the
+// body of the root or of a table object is held by that object (a reference read into an object
+// owned in place is held by the object whose body contains it). The table objects the root reaches
+// along held references belong to the loaded graph, whose classes decide who frees them. Every
+// other table object is the loader's: it takes back the references such an object holds to
+// objects of the load (sets them to null), so its destructor frees none of them, and destroys it.
+// A Serialize that reads a reference and does not keep it hands it back with _ReleaseReference.
 #pragma once
 
 #include "kernel/hashing/HashId.h"
@@ -13,6 +23,7 @@
 #include "kernel/containers/Vector.h"
 #include "kernel/serialize/ClassVersion.h"
 
+#include <cstdarg>
 #include <type_traits>
 
 class qISerializable;
@@ -59,11 +70,25 @@ struct qSIsRelocatable<qSClassTableEntry> : std::true_type
 {
 };
 
+// A reference a loader handed out: who holds it and to what (table indexes; 0xFFFFFFFF: the root).
+struct qSSerializerClaim
+{
+    u32 m_uHolder;
+    u32 m_uTarget;
+};
+
+template <>
+struct qSIsRelocatable<qSSerializerClaim> : std::true_type
+{
+};
+
 class qISerializer : public qISerializerPostLoad
 {
 public:
-    // Recorded nesting of objects read in place is limited to this many levels.
+    // Objects read in place nest at most this many levels deep, recorded or not.
     static constexpr u32 kMaxLevels = 30;
+    // GetBytesRemaining of an input that cannot tell.
+    static constexpr u64 kUnknownSize = ~0ull;
 
     qISerializer() = default;
     // Deletes the owned objects still held; objects of the other lists are not deleted.
@@ -103,8 +128,28 @@ public:
     virtual bool SerializeReference(qISerializable** object, const char* label) = 0;
     // The object format's version.
     virtual qSClassVersion GetVersion() const = 0;
+    // Loaders: at most how many bytes the rest of the input holds (a count read from the input that
+    // needs more cannot be backed by it), or kUnknownSize. Savers: kUnknownSize.
+    virtual u64 GetBytesRemaining() { return kUnknownSize; }
+    // A byte block of exactly size bytes in bytes, stored as SerializeData stores it. Loaders fill
+    // bytes as the stored data arrive, so a size taken from the input allocates only what the input
+    // holds; a stored block of another length fails. Savers write bytes' first size bytes.
+    virtual bool SerializeDataBlock(qCTVector<u8>& bytes, u32 size, const char* label);
 
     bool IsCooked() const { return m_bCooked; }
+    // True while a loader takes back the references of an object it is about to destroy: every
+    // value then reads as zero or empty and every reference to an object of the load as null.
+    // Helpers that read containers walk the existing elements instead of replacing them.
+    bool IsReleasing() const { return m_bReleasing; }
+
+    // Reports a failure of this operation through the log as an error, prefixed with the stream's
+    // name; nothing is logged while reports are held back (qCQuietReports).
+    [[gnu::format(printf, 2, 3)]] void ReportError(const char* format, ...);
+    void ReportErrorV(const char* format, va_list args);
+    // How many failures were reported so far.
+    u32 GetReportCount() const { return m_uReports; }
+    void _HoldReports() { ++m_uQuiet; }
+    void _ResumeReports() { --m_uQuiet; }
 
     // A hashed name is stored as its name alone; reading recomputes the id (case kept). A failed
     // read leaves id unchanged.
@@ -130,11 +175,14 @@ public:
     // Rebuilds the type-id lookup when its length differs from the class table's.
     void _BuildClassLookup();
 
-    // Nesting levels of objects read in place (only while recording). _EnterLevel fails past the
-    // last level; _LeaveLevel empties the level's map.
+    // Nesting of objects read in place. _EnterLevel counts every level and fails past kMaxLevels;
+    // while recording it also enters a class-version level, whose map _LeaveLevel empties.
     bool _EnterLevel();
     void _LeaveLevel();
+    // Recorded class-version levels.
     u32 GetLevel() const { return m_uLevel; }
+    // Levels entered, recorded or not.
+    u32 GetDepth() const { return m_uDepth; }
     // The current level's class-version map; null at level 0.
     qCTMap<u32, qSClassInfo>* _GetLevelMap();
 
@@ -146,13 +194,23 @@ public:
     void _ClearObjectTable();
     // Deletes the objects handed to AddOwnedObject.
     void _DeleteOwnedObjects();
-    // Loaders: no table object is claimed yet.
+    // Loaders (see the ownership note at the top): no reference is held yet.
     void _ResetTableClaims();
-    // Loaders: a reference to table object index was handed to the graph being read.
+    // Loaders: the references handed out from now on are held by table object holder, or by the
+    // root for kRootHolder.
+    static constexpr u32 kRootHolder = 0xFFFFFFFFu;
+    void _SetClaimHolder(u32 holder) { m_uClaimHolder = holder; }
+    // Loaders: a reference to table object index was handed out.
     void _ClaimTableObject(u32 index);
-    // After a failed load: destroys the table objects no pointer was given (one a pointer holds
-    // may be owned by its holder, which frees it) and empties the table.
-    void _DestroyUnclaimedTableObjects();
+    // Loaders: a reference to the root was handed out.
+    void _ClaimRoot();
+    // A reference read and not kept (refused, or read only to be dropped): the last one handed out
+    // to object by the current holder is no longer held.
+    void _ReleaseReference(qISerializable* object);
+    // At the end of a load, successful or not: destroys the table objects the root does not reach
+    // along held references, after taking back the references they hold to objects of the load,
+    // and empties the table. The objects the root reaches are left to the graph.
+    void _DestroyUnreachedTableObjects();
 
     qCTVector<qSClassTableEntry>& GetClassTable() { return m_vClassTable; }
     const qCTVector<qSClassTableEntry>& GetClassTable() const { return m_vClassTable; }
@@ -170,17 +228,37 @@ protected:
     };
 
     u32 m_uLevel = 0;
+    u32 m_uDepth = 0;
+    // Bit d: the level entered at depth d entered a class-version level too.
+    u32 m_uRecordedLevels = 0;
     qCTMap<u32, qSClassInfo> m_aLevelMaps[kMaxLevels];
     bool m_bRecordVersions = true;
     qCTVector<qSClassTableEntry> m_vClassTable;
     qCTVector<SClassLookup> m_vClassLookup;
     qCTVector<qISerializable*> m_vObjects;
-    // Per table object: 1 once claimed (see _ClaimTableObject).
-    qCTVector<u8> m_vClaimed;
+    // Every reference handed out during a load, by holder.
+    qCTVector<qSSerializerClaim> m_vClaims;
+    u32 m_uClaimHolder = kRootHolder;
     qISerializable* m_pRoot = nullptr;
     qCTVector<qISerializable*> m_vPostLoad;
     qCTVector<qISerializable*> m_vOwned;
     bool m_bCooked = false;
+    bool m_bReleasing = false;
+    u32 m_uReports = 0;
+    u32 m_uQuiet = 0;
+};
+
+// Holds back the reports of s while alive: for a read that may fail and be tried another way.
+class qCQuietReports
+{
+public:
+    explicit qCQuietReports(qISerializer& s) : m_rSerializer(s) { s._HoldReports(); }
+    ~qCQuietReports() { m_rSerializer._ResumeReports(); }
+    qCQuietReports(const qCQuietReports&) = delete;
+    qCQuietReports& operator=(const qCQuietReports&) = delete;
+
+private:
+    qISerializer& m_rSerializer;
 };
 
 // Helpers for the engine's common value types; each returns false at the first failed operation.
@@ -196,29 +274,44 @@ bool VectorCount(qISerializer& s, u32& count, bool& tagged);
 // Reads the closing word of the old tagged form.
 void VectorClose(qISerializer& s, bool tagged);
 void ElementLabel(char (&out)[32], u32 index);
+// How many elements to reserve for a stored count: no more than the input could hold.
+u32 VectorReserve(qISerializer& s, u32 count);
+// A reference to object, of another class than the one with typeId, was refused: reported, and
+// handed back so that the load frees it.
+void RefuseReference(qISerializer& s, qISerializable* object, u32 typeId);
 } // namespace SerializerDetail
 
 // Vectors: u32 "Vector.Length", then each element labelled "Vector[i]". Reading empties the vector
-// first. serializeElement(s, element, label) serialises one element.
+// first, then appends the elements as they are read: a stored count alone allocates no more than
+// the input can hold. serializeElement(s, element, label) serialises one element.
 template <class T, class F>
 bool SerializeVectorWith(qISerializer& s, qCTVector<T>& vector, F&& serializeElement)
 {
-    u32 count = vector.GetCount();
+    char label[32];
+    if (s.IsSaving() || s.IsReleasing())
+    {
+        u32 count = vector.GetCount();
+        bool tagged = false;
+        if (s.IsSaving() && !SerializerDetail::VectorCount(s, count, tagged))
+            return false;
+        for (u32 i = 0; i < vector.GetCount(); ++i)
+        {
+            SerializerDetail::ElementLabel(label, i);
+            if (!serializeElement(s, vector[i], label))
+                return false;
+        }
+        return true;
+    }
+    vector.Clear();
+    u32 count = 0;
     bool tagged = false;
-    if (!s.IsSaving())
-        vector.Clear();
     if (!SerializerDetail::VectorCount(s, count, tagged))
         return false;
-    if (!s.IsSaving())
-    {
-        vector.Reserve(count);
-        vector.Resize(count);
-    }
-    char label[32];
+    vector.Reserve(SerializerDetail::VectorReserve(s, count));
     for (u32 i = 0; i < count; ++i)
     {
         SerializerDetail::ElementLabel(label, i);
-        if (!serializeElement(s, vector[i], label))
+        if (!serializeElement(s, *vector.AppendDefault(), label))
             return false;
     }
     SerializerDetail::VectorClose(s, tagged);
@@ -245,24 +338,34 @@ bool SerializeVector(qISerializer& s, qCTVector<T>& vector)
     });
 }
 
-// Pointers to a serialisable class: each element is an object reference.
+// A pointer to an object of a serialisable class, as an object reference. Reading refuses (and
+// hands back) a reference to an object of another class rather than mistyping it.
+template <class T>
+    requires(std::is_base_of_v<qISerializable, T> && !std::is_same_v<T, qISerializable>)
+bool SerializeTypedReference(qISerializer& s, T*& pointer, const char* label)
+{
+    qISerializable* object = pointer;
+    if (!s.SerializeReference(&object, label))
+        return false;
+    if (s.IsSaving())
+        return true;
+    T* typed = object ? dynamic_cast<T*>(object) : nullptr;
+    if (object && !typed)
+    {
+        SerializerDetail::RefuseReference(s, object, T::kTypeId);
+        return false;
+    }
+    pointer = typed;
+    return true;
+}
+
+// Pointers to a serialisable class: each element is an object reference (SerializeTypedReference).
 template <class T>
     requires(std::is_base_of_v<qISerializable, T> && !std::is_same_v<T, qISerializable>)
 bool SerializeVector(qISerializer& s, qCTVector<T*>& vector)
 {
     return SerializeVectorWith(s, vector, [](qISerializer& ser, T*& element, const char* label) {
-        qISerializable* object = element;
-        if (!ser.SerializeReference(&object, label))
-            return false;
-        if (!ser.IsSaving())
-        {
-            // A reference to an object of another class is refused rather than mistyped.
-            T* typed = object ? dynamic_cast<T*>(object) : nullptr;
-            if (object && !typed)
-                return false;
-            element = typed;
-        }
-        return true;
+        return SerializeTypedReference(ser, element, label);
     });
 }
 

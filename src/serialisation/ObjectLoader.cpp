@@ -1,0 +1,139 @@
+#include "serialisation/ObjectLoader.h"
+
+#include "kernel/system/Log.h"
+#include "meta/MetaClass.h"
+#include "meta/Serializable.h"
+#include "serialisation/ClassInfo.h"
+
+#include <cinttypes>
+
+namespace
+{
+const char* ClassName(const qISerializable& object)
+{
+    const qIMetaClass* meta = object.GetMetaClass();
+    return meta ? meta->GetName().CStr() : "?";
+}
+} // namespace
+
+bool qCObjectLoader::SerializeRoot(qISerializable* root, const char* rootName)
+{
+    if (!root)
+    {
+        ReportError("no object to load into");
+        return false;
+    }
+    if (!HasStream())
+    {
+        ReportError("nothing to load from: the loader is not open");
+        return false;
+    }
+    SetRoot(root);
+    _ResetTableClaims();
+    const u32 reports = GetReportCount();
+    const u16 minor = GetVersion().m_u16Minor;
+    bool ok = (minor < 10 || ReadClassTable()) && (minor < 1 || ReadObjectTable());
+    // Each body holds the references read into it; table objects are read with no name.
+    for (u32 i = 0; ok && i < m_vObjects.GetCount(); ++i)
+    {
+        _SetClaimHolder(i);
+        ok = SerializeObject(*m_vObjects[i], nullptr);
+    }
+    _SetClaimHolder(kRootHolder);
+    ok = ok && SerializeObject(*root, rootName);
+    if (ok)
+        _RunPostLoad();
+    else if (GetReportCount() == reports)
+        ReportError("the file could not be read into an object of class %s", ClassName(*root));
+    _DestroyUnreachedTableObjects();
+    _ClearObjectTable();
+    _DeleteOwnedObjects();
+    return ok;
+}
+
+bool qCObjectLoader::ReadObjectTable()
+{
+    u32 count = 0;
+    if (!ReadObjectCount(count))
+        return false;
+    // Every entry takes input of its own; a count the rest of the input cannot hold is refused
+    // before anything is made for it.
+    const u64 remaining = GetBytesRemaining();
+    if (remaining != kUnknownSize && count > remaining)
+    {
+        ReportError("an object table of %u objects, where %" PRIu64 " bytes remain", count, remaining);
+        return false;
+    }
+    const qIMetaClass* serializable = qISerializable::GetStaticMetaClass();
+    // Objects are made as their entries are read: a count alone makes nothing.
+    for (u32 i = 0; i < count; ++i)
+    {
+        SEntryClass entry;
+        if (!ReadObjectClass(i, entry))
+            return false;
+        const qIMetaClass* meta = entry.m_pMeta;
+        // Never an interface, whose construction stops the program, nor a class that is not stored.
+        const char* refusal = nullptr;
+        if (!meta)
+            refusal = "is not a registered class";
+        else if (meta->IsAbstract())
+            refusal = "is abstract";
+        else if (!serializable || !meta->IsKindOf(serializable))
+            refusal = "is not a stored class";
+        void* object = refusal ? nullptr : meta->CreateInstance();
+        if (!object)
+        {
+            ReportError("object %u of the object table: class %s [%u] %s", i,
+                        meta ? meta->GetName().CStr() : entry.m_sName.CStr(), meta ? meta->GetTypeId() : entry.m_uId,
+                        refusal ? refusal : "cannot be made");
+            return false;
+        }
+        m_vObjects.Append(static_cast<qISerializable*>(static_cast<qIBase*>(object)));
+    }
+    return EndObjectTable();
+}
+
+bool qCObjectLoader::SerializeObject(qISerializable& object, const char*)
+{
+    if (!OpenBody())
+        return false;
+    if (!_EnterLevel())
+    {
+        ReportError("an object of class %s nested more than %u levels deep", ClassName(object), kMaxLevels);
+        return false;
+    }
+    const u32 reports = GetReportCount();
+    bool ok = HarvestBody(object);
+    if (!ok && GetReportCount() == reports)
+        ReportError("the class record of an object of class %s is not accepted", ClassName(object));
+    if (ok)
+    {
+        ok = object.Serialize(*this);
+        // The innermost object whose Serialize refused a value nobody reported names it here.
+        if (!ok && GetReportCount() == reports)
+            ReportError("an object of class %s refused its stored values", ClassName(object));
+    }
+    _LeaveLevel();
+    ok = ok && CloseBody();
+    if (ok)
+        _QueuePostLoad(&object);
+    return ok;
+}
+
+bool qCObjectLoader::HarvestFromClassTable(qISerializable& object, u32 index)
+{
+    if (index >= m_vClassTable.GetCount())
+    {
+        ReportError("an object of class %s names class %u of a class table of %u", ClassName(object), index,
+                    m_vClassTable.GetCount());
+        return false;
+    }
+    qCClassInfoLoaderHarvester harvester(*this, object, m_vClassTable[index].m_uId);
+    return RunClassInfoHarvester(harvester, object.GetMetaClass());
+}
+
+void qCObjectLoader::ReportOpenFailure(const char* path)
+{
+    ++m_uReports;
+    qLogError("%s: cannot be opened for reading", path ? path : "<no path>");
+}

@@ -1,0 +1,62 @@
+// What the object text and binary loaders share: reading a whole file into a root and reading one
+// object body. The frame does the steps both formats have (which tables a format version has, making
+// the table objects, nesting, post-load, the fate of the objects made, the reports); each loader
+// supplies the format's own reads through the hooks.
+#pragma once
+
+#include "kernel/serialize/Serializer.h"
+#include "kernel/text/String.h"
+
+class qIMetaClass;
+
+class qCObjectLoader : public qISerializer
+{
+public:
+    bool IsSaving() const override { return false; }
+
+    // Reads the file into root, which exists already: the class table (format minor version 10
+    // on), the object table (minor 1 on), each table object's body, then the root's body under
+    // rootName. After a successful root body the graph is post-loaded. Whether the load succeeded
+    // or not, the table objects the root does not reach are destroyed (see qISerializer), the
+    // object table and post-load list emptied and the owned objects deleted. Every failure is
+    // reported once.
+    bool SerializeRoot(qISerializable* root, const char* rootName) override;
+    // One body in place: the format's opening, one nesting level, the class record matched with
+    // object's class chain, the object's Serialize, the format's closing; then object is queued
+    // for post-load. A Serialize that fails without a report is reported here.
+    bool SerializeObject(qISerializable& object, const char* label) override;
+
+protected:
+    // The class an object-table entry names, as the format reads it.
+    struct SEntryClass
+    {
+        const qIMetaClass* m_pMeta = nullptr; // null: no registered class has that name or id
+        qCTString<qChar> m_sName;             // for messages, when the file gives one
+        u32 m_uId = 0;
+    };
+
+    // True when a stream is open.
+    virtual bool HasStream() const = 0;
+    // The class table; entries are appended as they are read.
+    virtual bool ReadClassTable() = 0;
+    // The object table's opening and its count.
+    virtual bool ReadObjectCount(u32& count) = 0;
+    // The class of entry index; false (reported) when the entry cannot be read.
+    virtual bool ReadObjectClass(u32 index, SEntryClass& out) = 0;
+    // The object table's closing.
+    virtual bool EndObjectTable() { return true; }
+    // What precedes a body's class record.
+    virtual bool OpenBody() = 0;
+    // The body's class record, matched with object's class chain.
+    virtual bool HarvestBody(qISerializable& object) = 0;
+    // What follows a body.
+    virtual bool CloseBody() { return true; }
+
+    // The class-table harvest of files from format minor version 10 on, from entry index.
+    bool HarvestFromClassTable(qISerializable& object, u32 index);
+    // Logs that path could not be opened, as a report of this loader.
+    void ReportOpenFailure(const char* path);
+
+private:
+    bool ReadObjectTable();
+};

@@ -1,0 +1,64 @@
+// Hand-built object binary images for tests, little-endian.
+#pragma once
+
+#include "platform/Types.h"
+#include "serialisation/MemoryStream.h"
+#include "serialisation/ObjectBinary.h"
+
+#include <cstring>
+#include <vector>
+
+inline constexpr u32 kSerializableId = 0x001DA16Cu;
+inline constexpr u32 kSharedId = 0x9E5B0103u; // qCTextShared
+
+struct SBytes
+{
+    std::vector<u8> v;
+    SBytes& U32(u32 x)
+    {
+        for (int i = 0; i < 4; ++i)
+            v.push_back(u8(x >> (8 * i)));
+        return *this;
+    }
+    SBytes& Str(const char* s)
+    {
+        U32(u32(std::strlen(s)));
+        v.insert(v.end(), s, s + std::strlen(s));
+        return *this;
+    }
+    SBytes& Float(float f)
+    {
+        u32 x;
+        std::memcpy(&x, &f, 4);
+        return U32(x);
+    }
+    SBytes& Bytes(const SBytes& more)
+    {
+        v.insert(v.end(), more.v.begin(), more.v.end());
+        return *this;
+    }
+    SBytes& Class(const char* name, u32 id, u32 parent) { return Str(name).U32(id).U32(1).U32(0).U32(parent); }
+    // Version 16 without flags, then a class table of qCTextShared and its base.
+    SBytes& SharedHeader(u32 extraClasses = 0)
+    {
+        U32(16).U32(0).U32(ObjectBinary::kOpenTag).U32(2 + extraClasses);
+        Class("qCTextShared", kSharedId, kSerializableId).Class("qISerializable", kSerializableId, 0xFFFFFFFFu);
+        for (u32 i = 0; i < extraClasses; ++i)
+            Class("Padding", 0x70000000u + i, 0xFFFFFFFFu);
+        return U32(ObjectBinary::kCloseTag);
+    }
+    // A qCTextShared body with class index 0.
+    SBytes& SharedBody(i32 value, u32 reference)
+    {
+        return U32(ObjectBinary::kOpenTag).U32(0).U32(u32(value)).U32(reference).U32(ObjectBinary::kCloseTag);
+    }
+};
+
+// A memory stream holding bytes, read from the start.
+inline void FillStream(qCMemoryBinaryStream& stream, const std::vector<u8>& bytes)
+{
+    stream.m_Buffer.Clear();
+    for (u8 b : bytes)
+        stream.m_Buffer.Append(b);
+    stream.SetReadPos(0);
+}
