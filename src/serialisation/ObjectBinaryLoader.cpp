@@ -1,8 +1,9 @@
+#include "serialisation/ObjectBinary.h"
+
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 #include "serialisation/ClassInfo.h"
 #include "serialisation/MemoryStream.h"
-#include "serialisation/ObjectBinary.h"
 #include "meta/Serializable.h"
 
 #include <cinttypes>

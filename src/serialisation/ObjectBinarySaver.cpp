@@ -1,7 +1,8 @@
+#include "serialisation/ObjectBinary.h"
+
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "serialisation/MemoryStream.h"
-#include "serialisation/ObjectBinary.h"
 #include "meta/Serializable.h"
 
 #include <bit>

@@ -1,9 +1,10 @@
+#include "serialisation/ObjectText.h"
+
 #include "kernel/hashing/Base64.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 #include "serialisation/ClassInfo.h"
-#include "serialisation/ObjectText.h"
 #include "meta/Serializable.h"
 
 #include <cerrno>

@@ -1,7 +1,8 @@
+#include "serialisation/ObjectText.h"
+
 #include "kernel/hashing/Base64.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
-#include "serialisation/ObjectText.h"
 #include "meta/Serializable.h"
 
 #include <algorithm>
