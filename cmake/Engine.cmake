@@ -15,6 +15,10 @@ if(Q_SANITIZE)
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(q_settings INTERFACE -fsanitize=address,undefined)
 endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # Q_META_CLASS declares the same virtuals in root and derived classes, so it cannot say override.
+  target_compile_options(q_settings INTERFACE -Wno-inconsistent-missing-override)
+endif()
 
 # utf8-cpp is header only (libutfcpp-dev).
 find_path(UTF8CPP_INCLUDE_DIR utf8.h PATH_SUFFIXES utf8cpp REQUIRED)

@@ -83,7 +83,9 @@ qIMetaType* qIBufferMetaClass::GetElementType() const
     if (!m_pElementType && m_pfnElementType)
     {
         qIMetaType* element = m_pfnElementType();
-        if (element != MetaClassPending())
+        // Compared as addresses: converting the pending mark to qIMetaType* is an upcast of
+        // an invalid pointer.
+        if (static_cast<const void*>(element) != static_cast<const void*>(MetaClassPending()))
             m_pElementType = element;
     }
     return m_pElementType;

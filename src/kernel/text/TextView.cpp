@@ -316,19 +316,6 @@ i32 qCTTextView<T>::FirstNonPrintable() const
 }
 
 template <class T>
-int qCTTextView<T>::ScanFormat(const char* format, ...) const
-    requires(sizeof(T) == 1)
-{
-    if (!format)
-        return 0;
-    va_list args;
-    va_start(args, format);
-    const int fields = std::vsscanf(m_pText, format, args);
-    va_end(args);
-    return fields;
-}
-
-template <class T>
 void* qCTTextView<T>::ParseHexPointer(bool* success) const
 {
     char buffer[128];
@@ -411,6 +398,22 @@ u32 qCTTextView<T>::ParseHex(bool* success) const
 
 template class qCTTextView<qChar>;
 template class qCTTextView<qCharW>;
+
+// Narrow only; after the class instantiations, which would otherwise instantiate it for wide
+// text too under clang 14 (it ignores the constraint there).
+template <class T>
+int qCTTextView<T>::ScanFormat(const char* format, ...) const
+    requires(sizeof(T) == 1)
+{
+    if (!format)
+        return 0;
+    va_list args;
+    va_start(args, format);
+    const int fields = std::vsscanf(m_pText, format, args);
+    va_end(args);
+    return fields;
+}
+template int qCTTextView<qChar>::ScanFormat(const char*, ...) const;
 
 // ---------------------------------------------------------------------------------------------
 // Zero-separated string lists
