@@ -15,6 +15,14 @@ if(Q_SANITIZE)
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(q_settings INTERFACE -fsanitize=address,undefined)
 endif()
+if(Q_FUZZ_LIBFUZZER)
+  # Coverage feedback for libFuzzer in every engine object; the targets link its driver.
+  target_compile_options(q_settings INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # Q_META_CLASS declares the same virtuals in root and derived classes, so it cannot say override.
+  target_compile_options(q_settings INTERFACE -Wno-inconsistent-missing-override)
+endif()
 
 # utf8-cpp is header only (libutfcpp-dev).
 find_path(UTF8CPP_INCLUDE_DIR utf8.h PATH_SUFFIXES utf8cpp REQUIRED)

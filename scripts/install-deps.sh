@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
   # toolchain
   g++ cmake ninja-build pkg-config ccache git
+  # fuzzing (the fuzz preset): clang 14 and its runtime libraries, libFuzzer among them
+  clang-14 libclang-rt-14-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # benchmark peers (bench/ only)

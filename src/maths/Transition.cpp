@@ -77,6 +77,13 @@ void qCTEaseTransition<T>::Finish()
     m_bActive = false;
 }
 
+template class qCTEaseTransition<bool>;
+template class qCTEaseTransition<qSOrbitCameraState>;
+
+// Members for one of the two types follow the class instantiations above, which then leave them
+// out (clang 14 would instantiate them for both types despite their constraints); each is
+// instantiated on its own at the end.
+
 // --- switch ----------------------------------------------------------------------------------------
 
 template <class T>
@@ -180,5 +187,15 @@ void qCTEaseTransition<T>::SetSizeNow(f32 size) requires std::same_as<T, qSOrbit
     m_oFrom.m_fSize = m_oTo.m_fSize = size;
 }
 
-template class qCTEaseTransition<bool>;
-template class qCTEaseTransition<qSOrbitCameraState>;
+template bool qCTEaseTransition<bool>::GetValue() const;
+template void qCTEaseTransition<bool>::Set(bool);
+template f32 qCTEaseTransition<bool>::Blend(f32, f32) const;
+template qCVec3 qCTEaseTransition<qSOrbitCameraState>::GetTargetPosition() const;
+template qCSpherical qCTEaseTransition<qSOrbitCameraState>::GetOrientation() const;
+template f32 qCTEaseTransition<qSOrbitCameraState>::GetSize() const;
+template void qCTEaseTransition<qSOrbitCameraState>::SetTarget(const qCVec3&, f32);
+template void qCTEaseTransition<qSOrbitCameraState>::SetTargetPosition(const qCVec3&);
+template void qCTEaseTransition<qSOrbitCameraState>::SetOrientation(const qCSpherical&);
+template void qCTEaseTransition<qSOrbitCameraState>::SetTargetPositionNow(const qCVec3&);
+template void qCTEaseTransition<qSOrbitCameraState>::SetOrientationNow(const qCSpherical&);
+template void qCTEaseTransition<qSOrbitCameraState>::SetSizeNow(f32);

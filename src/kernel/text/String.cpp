@@ -458,58 +458,6 @@ void qCTString<T>::Join(T separator, const qCTVector<qCTString, qCBasicVectorAll
 // printf-style formatting
 
 template <class T>
-u32 qCTString<T>::FormatNarrow(const char* format, va_list args)
-    requires(sizeof(T) == 1)
-{
-    const u32 length = this->GetLength();
-    if (!format)
-        return length;
-    // vsnprintf reports the length it needed, so one measuring attempt fixes the final capacity
-    // that the doubling retries would reach.
-    char probe[256];
-    char* first = probe;
-    u32 room = sizeof(probe);
-    if (Owns())
-    {
-        first = Writable() + length;
-        room = m_uCapacity - length + 1;
-    }
-    va_list attempt;
-    va_copy(attempt, args);
-    const int written = std::vsnprintf(first, room, format, attempt);
-    va_end(attempt);
-    if (written < 0)
-    {
-        if (Owns())
-            Writable()[length] = 0;
-        return length;
-    }
-    const u64 needed = u64(length) + u64(written);
-    const u32 capacity = FormatCapacity(Owns(), m_uCapacity, length, needed, kMaxLength);
-    if (capacity == 0)
-    {
-        SetLengthBits(u32(needed));
-        return u32(needed);
-    }
-    if (Owns())
-        Writable()[length] = 0;
-    _Grow(capacity);
-    const u32 total = needed > m_uCapacity ? m_uCapacity : u32(needed);
-    char* out = Writable() + length;
-    if (u32(written) < sizeof(probe) && first == probe)
-        CopyChars(out, probe, total - length);
-    else
-    {
-        va_copy(attempt, args);
-        std::vsnprintf(out, m_uCapacity - length + 1, format, attempt);
-        va_end(attempt);
-    }
-    Writable()[total] = 0;
-    SetLengthBits(total);
-    return total;
-}
-
-template <class T>
 u32 qCTString<T>::AppendFormatV(const T* format, va_list args)
 {
     if constexpr (sizeof(T) == 1)
@@ -540,214 +488,8 @@ u32 qCTString<T>::AppendFormatV(const T* format, va_list args)
     }
 }
 
-template <class T>
-u32 qCTString<T>::AppendFormat(const char* format, ...)
-    requires(sizeof(T) == 1)
-{
-    va_list args;
-    va_start(args, format);
-    const u32 length = AppendFormatV(format, args);
-    va_end(args);
-    return length;
-}
-
-template <class T>
-u32 qCTString<T>::AppendFormat(const char16_t* format, ...)
-    requires(sizeof(T) == 2)
-{
-    va_list args;
-    va_start(args, format);
-    const u32 length = AppendFormatV(format, args);
-    va_end(args);
-    return length;
-}
-
-template <class T>
-u32 qCTString<T>::Printf(const char* format, ...)
-    requires(sizeof(T) == 1)
-{
-    SetLengthBits(0);
-    if (Owns())
-        Writable()[0] = 0;
-    va_list args;
-    va_start(args, format);
-    const u32 length = AppendFormatV(format, args);
-    va_end(args);
-    return length;
-}
-
-template <class T>
-u32 qCTString<T>::Printf(const char16_t* format, ...)
-    requires(sizeof(T) == 2)
-{
-    SetLengthBits(0);
-    if (Owns())
-        Writable()[0] = 0;
-    va_list args;
-    va_start(args, format);
-    const u32 length = AppendFormatV(format, args);
-    va_end(args);
-    return length;
-}
-
-template <class T>
-qCTString<T> qCTString<T>::FromFormat(const char* format, ...)
-    requires(sizeof(T) == 1)
-{
-    qCTString result;
-    va_list args;
-    va_start(args, format);
-    result.AppendFormatV(format, args);
-    va_end(args);
-    return result;
-}
-
-template <class T>
-qCTString<T> qCTString<T>::FromFormat(const char16_t* format, ...)
-    requires(sizeof(T) == 2)
-{
-    qCTString result;
-    va_list args;
-    va_start(args, format);
-    result.AppendFormatV(format, args);
-    va_end(args);
-    return result;
-}
-
-template <class T>
-int qCTString<T>::ScanFormat(const char* format, ...) const
-    requires(sizeof(T) == 1)
-{
-    if (!format)
-        return 0;
-    va_list args;
-    va_start(args, format);
-    const int fields = std::vsscanf(m_pData, format, args);
-    va_end(args);
-    return fields;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Letter hex and width conversions
-
-template <class T>
-void qCTString<T>::AppendLetterHex(const Ref& source)
-    requires(sizeof(T) == 1)
-{
-    if (Overlaps(source))
-    {
-        const qCTString copy(source.m_pData, source.GetLength());
-        AppendLetterHex(copy);
-        return;
-    }
-    u32 bytes = 0;
-    while (bytes < source.GetLength() && source.m_pData[bytes] != 0)
-        ++bytes;
-    const u32 length = this->GetLength();
-    if (bytes == 0 || u64(bytes) * 2 > kMaxLength - length)
-        return;
-    const u32 total = length + bytes * 2;
-    if (total > m_uCapacity)
-        _Grow(total);
-    T* out = Writable() + length;
-    for (u32 i = 0; i < bytes; ++i)
-    {
-        const u8 b = u8(source.m_pData[i]);
-        *out++ = T('a' + (b & 0x0F));
-        *out++ = T('a' + (b >> 4));
-    }
-    *out = 0;
-    SetLengthBits(total);
-}
-
-template <class T>
-void qCTString<T>::AppendFromLetterHex(const Ref& source)
-    requires(sizeof(T) == 1)
-{
-    if (Overlaps(source))
-    {
-        const qCTString copy(source.m_pData, source.GetLength());
-        AppendFromLetterHex(copy);
-        return;
-    }
-    const u32 pairs = source.GetLength() / 2;
-    const u32 length = this->GetLength();
-    if (pairs == 0 || pairs > kMaxLength - length)
-        return;
-    if (length + pairs > m_uCapacity)
-        _Grow(length + pairs);
-    T* out = Writable() + length;
-    for (u32 i = 0; i < pairs; ++i)
-    {
-        const u8 low = u8(source.m_pData[2 * i] - 'a');
-        const u8 high = u8(source.m_pData[2 * i + 1] - 'a');
-        *out++ = T(u8(high * 16 + low));
-    }
-    *out = 0;
-    SetLengthBits(length + pairs);
-}
-
-template <class T>
-void qCTString<T>::AssignWide(const qCTStringRef<qCharW>& wide)
-    requires(sizeof(T) == 1)
-{
-    const u32 n = wide.GetLength();
-    T* data = PrepareBuffer(n);
-    if (!data)
-        return;
-    CopyWideToNarrow(data, wide.GetData(), n);
-    data[n] = 0;
-    SetLengthBits(n);
-}
-
-template <class T>
-void qCTString<T>::AppendWide(const qCTStringRef<qCharW>& wide)
-    requires(sizeof(T) == 1)
-{
-    const u32 length = this->GetLength();
-    u32 n = wide.GetLength();
-    if (n > kMaxLength - length)
-        n = kMaxLength - length;
-    if (n == 0)
-        return;
-    if (length + n > m_uCapacity)
-        _Grow(length + n);
-    T* data = Writable();
-    CopyWideToNarrow(data + length, wide.GetData(), n);
-    data[length + n] = 0;
-    SetLengthBits(length + n);
-}
-
-template <class T>
-void qCTString<T>::AssignNarrow(const qCTStringRef<qChar>& narrow)
-    requires(sizeof(T) == 2)
-{
-    const u32 n = narrow.GetLength();
-    T* data = PrepareBuffer(n);
-    if (!data)
-        return;
-    CopyNarrowToWide(data, narrow.GetData(), n);
-    data[n] = 0;
-    SetLengthBits(n);
-}
-
-template <class T>
-void qCTString<T>::AppendNarrow(const qCTStringRef<qChar>& narrow)
-    requires(sizeof(T) == 2)
-{
-    const u32 length = this->GetLength();
-    u32 n = narrow.GetLength();
-    if (n > kMaxLength - length)
-        n = kMaxLength - length;
-    if (n == 0)
-        return;
-    if (length + n > m_uCapacity)
-        _Grow(length + n);
-    T* data = Writable();
-    CopyNarrowToWide(data + length, narrow.GetData(), n);
-    data[length + n] = 0;
-    SetLengthBits(length + n);
-}
 
 void CopyNarrowToWide(qCharW* destination, const qChar* source, u32 n)
 {
@@ -937,14 +679,6 @@ bool qCTString<T>::ReplaceSuffix(const Ref& suffix, const Ref& with)
 }
 
 template <class T>
-void qCTString<T>::ToBackupName()
-    requires(sizeof(T) == 1)
-{
-    if (!ReplaceSuffix(".ob"_qs, ".BACKUP.ob"_qs))
-        Append(".BACKUP.ob"_qs);
-}
-
-template <class T>
 void qCTString<T>::ToLower()
 {
     const u32 length = this->GetLength();
@@ -1069,3 +803,291 @@ template void AppendHex32(u32, qCTString<qChar>&);
 template void AppendHex32(u32, qCTString<qCharW>&);
 template void AppendHex64(u64, qCTString<qChar>&);
 template void AppendHex64(u64, qCTString<qCharW>&);
+
+// ---------------------------------------------------------------------------------------------
+// Members for one character type. They follow the class instantiations above, which then leave
+// them out (clang 14 would otherwise instantiate them for the other type despite their
+// constraints), and are instantiated one by one at the end.
+
+template <class T>
+u32 qCTString<T>::FormatNarrow(const char* format, va_list args)
+    requires(sizeof(T) == 1)
+{
+    const u32 length = this->GetLength();
+    if (!format)
+        return length;
+    // vsnprintf reports the length it needed, so one measuring attempt fixes the final capacity
+    // that the doubling retries would reach.
+    char probe[256];
+    char* first = probe;
+    u32 room = sizeof(probe);
+    if (Owns())
+    {
+        first = Writable() + length;
+        room = m_uCapacity - length + 1;
+    }
+    va_list attempt;
+    va_copy(attempt, args);
+    const int written = std::vsnprintf(first, room, format, attempt);
+    va_end(attempt);
+    if (written < 0)
+    {
+        if (Owns())
+            Writable()[length] = 0;
+        return length;
+    }
+    const u64 needed = u64(length) + u64(written);
+    const u32 capacity = FormatCapacity(Owns(), m_uCapacity, length, needed, kMaxLength);
+    if (capacity == 0)
+    {
+        SetLengthBits(u32(needed));
+        return u32(needed);
+    }
+    if (Owns())
+        Writable()[length] = 0;
+    _Grow(capacity);
+    const u32 total = needed > m_uCapacity ? m_uCapacity : u32(needed);
+    char* out = Writable() + length;
+    if (u32(written) < sizeof(probe) && first == probe)
+        CopyChars(out, probe, total - length);
+    else
+    {
+        va_copy(attempt, args);
+        std::vsnprintf(out, m_uCapacity - length + 1, format, attempt);
+        va_end(attempt);
+    }
+    Writable()[total] = 0;
+    SetLengthBits(total);
+    return total;
+}
+
+template <class T>
+u32 qCTString<T>::AppendFormat(const char* format, ...)
+    requires(sizeof(T) == 1)
+{
+    va_list args;
+    va_start(args, format);
+    const u32 length = AppendFormatV(format, args);
+    va_end(args);
+    return length;
+}
+
+template <class T>
+u32 qCTString<T>::AppendFormat(const char16_t* format, ...)
+    requires(sizeof(T) == 2)
+{
+    va_list args;
+    va_start(args, format);
+    const u32 length = AppendFormatV(format, args);
+    va_end(args);
+    return length;
+}
+
+template <class T>
+u32 qCTString<T>::Printf(const char* format, ...)
+    requires(sizeof(T) == 1)
+{
+    SetLengthBits(0);
+    if (Owns())
+        Writable()[0] = 0;
+    va_list args;
+    va_start(args, format);
+    const u32 length = AppendFormatV(format, args);
+    va_end(args);
+    return length;
+}
+
+template <class T>
+u32 qCTString<T>::Printf(const char16_t* format, ...)
+    requires(sizeof(T) == 2)
+{
+    SetLengthBits(0);
+    if (Owns())
+        Writable()[0] = 0;
+    va_list args;
+    va_start(args, format);
+    const u32 length = AppendFormatV(format, args);
+    va_end(args);
+    return length;
+}
+
+template <class T>
+qCTString<T> qCTString<T>::FromFormat(const char* format, ...)
+    requires(sizeof(T) == 1)
+{
+    qCTString result;
+    va_list args;
+    va_start(args, format);
+    result.AppendFormatV(format, args);
+    va_end(args);
+    return result;
+}
+
+template <class T>
+qCTString<T> qCTString<T>::FromFormat(const char16_t* format, ...)
+    requires(sizeof(T) == 2)
+{
+    qCTString result;
+    va_list args;
+    va_start(args, format);
+    result.AppendFormatV(format, args);
+    va_end(args);
+    return result;
+}
+
+template <class T>
+int qCTString<T>::ScanFormat(const char* format, ...) const
+    requires(sizeof(T) == 1)
+{
+    if (!format)
+        return 0;
+    va_list args;
+    va_start(args, format);
+    const int fields = std::vsscanf(m_pData, format, args);
+    va_end(args);
+    return fields;
+}
+
+template <class T>
+void qCTString<T>::AppendLetterHex(const Ref& source)
+    requires(sizeof(T) == 1)
+{
+    if (Overlaps(source))
+    {
+        const qCTString copy(source.m_pData, source.GetLength());
+        AppendLetterHex(copy);
+        return;
+    }
+    u32 bytes = 0;
+    while (bytes < source.GetLength() && source.m_pData[bytes] != 0)
+        ++bytes;
+    const u32 length = this->GetLength();
+    if (bytes == 0 || u64(bytes) * 2 > kMaxLength - length)
+        return;
+    const u32 total = length + bytes * 2;
+    if (total > m_uCapacity)
+        _Grow(total);
+    T* out = Writable() + length;
+    for (u32 i = 0; i < bytes; ++i)
+    {
+        const u8 b = u8(source.m_pData[i]);
+        *out++ = T('a' + (b & 0x0F));
+        *out++ = T('a' + (b >> 4));
+    }
+    *out = 0;
+    SetLengthBits(total);
+}
+
+template <class T>
+void qCTString<T>::AppendFromLetterHex(const Ref& source)
+    requires(sizeof(T) == 1)
+{
+    if (Overlaps(source))
+    {
+        const qCTString copy(source.m_pData, source.GetLength());
+        AppendFromLetterHex(copy);
+        return;
+    }
+    const u32 pairs = source.GetLength() / 2;
+    const u32 length = this->GetLength();
+    if (pairs == 0 || pairs > kMaxLength - length)
+        return;
+    if (length + pairs > m_uCapacity)
+        _Grow(length + pairs);
+    T* out = Writable() + length;
+    for (u32 i = 0; i < pairs; ++i)
+    {
+        const u8 low = u8(source.m_pData[2 * i] - 'a');
+        const u8 high = u8(source.m_pData[2 * i + 1] - 'a');
+        *out++ = T(u8(high * 16 + low));
+    }
+    *out = 0;
+    SetLengthBits(length + pairs);
+}
+
+template <class T>
+void qCTString<T>::AssignWide(const qCTStringRef<qCharW>& wide)
+    requires(sizeof(T) == 1)
+{
+    const u32 n = wide.GetLength();
+    T* data = PrepareBuffer(n);
+    if (!data)
+        return;
+    CopyWideToNarrow(data, wide.GetData(), n);
+    data[n] = 0;
+    SetLengthBits(n);
+}
+
+template <class T>
+void qCTString<T>::AppendWide(const qCTStringRef<qCharW>& wide)
+    requires(sizeof(T) == 1)
+{
+    const u32 length = this->GetLength();
+    u32 n = wide.GetLength();
+    if (n > kMaxLength - length)
+        n = kMaxLength - length;
+    if (n == 0)
+        return;
+    if (length + n > m_uCapacity)
+        _Grow(length + n);
+    T* data = Writable();
+    CopyWideToNarrow(data + length, wide.GetData(), n);
+    data[length + n] = 0;
+    SetLengthBits(length + n);
+}
+
+template <class T>
+void qCTString<T>::AssignNarrow(const qCTStringRef<qChar>& narrow)
+    requires(sizeof(T) == 2)
+{
+    const u32 n = narrow.GetLength();
+    T* data = PrepareBuffer(n);
+    if (!data)
+        return;
+    CopyNarrowToWide(data, narrow.GetData(), n);
+    data[n] = 0;
+    SetLengthBits(n);
+}
+
+template <class T>
+void qCTString<T>::AppendNarrow(const qCTStringRef<qChar>& narrow)
+    requires(sizeof(T) == 2)
+{
+    const u32 length = this->GetLength();
+    u32 n = narrow.GetLength();
+    if (n > kMaxLength - length)
+        n = kMaxLength - length;
+    if (n == 0)
+        return;
+    if (length + n > m_uCapacity)
+        _Grow(length + n);
+    T* data = Writable();
+    CopyNarrowToWide(data + length, narrow.GetData(), n);
+    data[length + n] = 0;
+    SetLengthBits(length + n);
+}
+
+template <class T>
+void qCTString<T>::ToBackupName()
+    requires(sizeof(T) == 1)
+{
+    if (!ReplaceSuffix(".ob"_qs, ".BACKUP.ob"_qs))
+        Append(".BACKUP.ob"_qs);
+}
+
+template u32 qCTString<qChar>::FormatNarrow(const char*, va_list);
+template u32 qCTString<qChar>::AppendFormat(const char*, ...);
+template u32 qCTString<qCharW>::AppendFormat(const char16_t*, ...);
+template u32 qCTString<qChar>::Printf(const char*, ...);
+template u32 qCTString<qCharW>::Printf(const char16_t*, ...);
+template qCTString<qChar> qCTString<qChar>::FromFormat(const char*, ...);
+template qCTString<qCharW> qCTString<qCharW>::FromFormat(const char16_t*, ...);
+template int qCTString<qChar>::ScanFormat(const char*, ...) const;
+template void qCTString<qChar>::AppendLetterHex(const Ref&);
+template void qCTString<qChar>::AppendFromLetterHex(const Ref&);
+template void qCTString<qChar>::AssignWide(const qCTStringRef<qCharW>&);
+template void qCTString<qChar>::AppendWide(const qCTStringRef<qCharW>&);
+template void qCTString<qCharW>::AssignNarrow(const qCTStringRef<qChar>&);
+template void qCTString<qCharW>::AppendNarrow(const qCTStringRef<qChar>&);
+template void qCTString<qChar>::ToBackupName();
+

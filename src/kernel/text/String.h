@@ -410,7 +410,9 @@ public:
         }
         AppendCharSlow(c);
     }
-    // One narrow character as one code unit.
+    // One narrow character as one code unit. A template, so that the narrow string's class
+    // instantiation leaves it out (clang 14 would give it AppendChar(T)'s mangled name).
+    template <class = void>
     void AppendChar(char c)
         requires(sizeof(T) == 2)
     {

@@ -50,19 +50,25 @@ T Same(T c)
     return c;
 }
 
-// Numbers are ASCII: wide text is narrowed first (anything else ends the number).
+// Numbers are ASCII: wide text is narrowed first, up to its first other unit (which ends the
+// number), however long it is, so that it reads as the same narrow text would.
 template <class T>
-const char* NarrowForParse(const T* text, char (&buffer)[128])
+const char* NarrowForParse(const T* text, qCTString<qChar>& buffer)
 {
     if constexpr (sizeof(T) == 1)
         return text;
     else
     {
-        u32 i = 0;
-        for (; i + 1 < sizeof(buffer) && text[i] != 0; ++i)
-            buffer[i] = text[i] < 0x80 ? char(text[i]) : 0;
-        buffer[i] = 0;
-        return buffer;
+        u32 n = 0;
+        while (text[n] != 0 && text[n] < 0x80)
+            ++n;
+        qChar* out = buffer.PrepareBuffer(n);
+        if (!out)
+            return "";
+        for (u32 i = 0; i < n; ++i)
+            out[i] = char(text[i]);
+        buffer.SetLength(n);
+        return buffer.CStr();
     }
 }
 
@@ -316,22 +322,9 @@ i32 qCTTextView<T>::FirstNonPrintable() const
 }
 
 template <class T>
-int qCTTextView<T>::ScanFormat(const char* format, ...) const
-    requires(sizeof(T) == 1)
-{
-    if (!format)
-        return 0;
-    va_list args;
-    va_start(args, format);
-    const int fields = std::vsscanf(m_pText, format, args);
-    va_end(args);
-    return fields;
-}
-
-template <class T>
 void* qCTTextView<T>::ParseHexPointer(bool* success) const
 {
-    char buffer[128];
+    qCTString<qChar> buffer;
     const char* p = NarrowForParse(m_pText, buffer);
     u64 value = 0;
     u32 digits = 0;
@@ -351,7 +344,7 @@ void* qCTTextView<T>::ParseHexPointer(bool* success) const
 template <class T>
 i32 qCTTextView<T>::ParseInt(bool* success) const
 {
-    char buffer[128];
+    qCTString<qChar> buffer;
     const char* text = NarrowForParse(m_pText, buffer);
     char* end = nullptr;
     long value = std::strtol(text, &end, 10);
@@ -367,14 +360,14 @@ i32 qCTTextView<T>::ParseInt(bool* success) const
 template <class T>
 u32 qCTTextView<T>::ParseU32() const
 {
-    char buffer[128];
+    qCTString<qChar> buffer;
     return ::ParseU32(NarrowForParse(m_pText, buffer));
 }
 
 template <class T>
 f32 qCTTextView<T>::ParseFloat(bool* success) const
 {
-    char buffer[128];
+    qCTString<qChar> buffer;
     const char* text = NarrowForParse(m_pText, buffer);
     char* end = nullptr;
     const f32 value = std::strtof(text, &end);
@@ -386,7 +379,7 @@ f32 qCTTextView<T>::ParseFloat(bool* success) const
 template <class T>
 u32 qCTTextView<T>::ParseHex(bool* success) const
 {
-    char buffer[128];
+    qCTString<qChar> buffer;
     const char* p = NarrowForParse(m_pText, buffer);
     while (IsBlank(*p))
         ++p;
@@ -411,6 +404,22 @@ u32 qCTTextView<T>::ParseHex(bool* success) const
 
 template class qCTTextView<qChar>;
 template class qCTTextView<qCharW>;
+
+// Narrow only; after the class instantiations, which would otherwise instantiate it for wide
+// text too under clang 14 (it ignores the constraint there).
+template <class T>
+int qCTTextView<T>::ScanFormat(const char* format, ...) const
+    requires(sizeof(T) == 1)
+{
+    if (!format)
+        return 0;
+    va_list args;
+    va_start(args, format);
+    const int fields = std::vsscanf(m_pText, format, args);
+    va_end(args);
+    return fields;
+}
+template int qCTTextView<qChar>::ScanFormat(const char*, ...) const;
 
 // ---------------------------------------------------------------------------------------------
 // Zero-separated string lists

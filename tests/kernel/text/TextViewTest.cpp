@@ -239,6 +239,36 @@ TEST(TextView, ParseHex)
     }
 }
 
+// Wide text is read through its ASCII units however long it is: a long run of blanks or leading
+// zeros once cut wide numbers off where narrow ones went on.
+TEST(TextView, LongWideNumbersParseAsNarrow)
+{
+    const std::string blanks(200, ' ');
+    const std::string zeros(150, '0');
+    struct Case
+    {
+        std::string text;
+        i32 value; // as ParseInt reads it
+    } cases[] = {{blanks + "42", 42}, {zeros + "17", 17}, {"0x" + blanks + "ff", 0}, {zeros + "1.5e1", 1},
+                 {"7" + zeros, INT32_MAX}};
+    for (const Case& c : cases)
+    {
+        const std::u16string wide(c.text.begin(), c.text.end());
+        const View narrowView(c.text.c_str());
+        const WView wideView(wide.c_str());
+        bool narrowOk = false, wideOk = false;
+        EXPECT_EQ(wideView.ParseInt(&wideOk), c.value) << c.text;
+        EXPECT_TRUE(wideOk) << c.text;
+        EXPECT_EQ(wideView.ParseFloat(&wideOk), narrowView.ParseFloat(&narrowOk)) << c.text;
+        EXPECT_EQ(wideOk, narrowOk) << c.text;
+        EXPECT_EQ(wideView.ParseHex(&wideOk), narrowView.ParseHex(&narrowOk)) << c.text;
+        EXPECT_EQ(wideOk, narrowOk) << c.text;
+        EXPECT_EQ(wideView.ParseHexPointer(&wideOk), narrowView.ParseHexPointer(&narrowOk)) << c.text;
+        EXPECT_EQ(wideOk, narrowOk) << c.text;
+        EXPECT_EQ(wideView.ParseU32(), narrowView.ParseU32()) << c.text;
+    }
+}
+
 TEST(TextView, ParseHexPointerReadsSixtyFourBits)
 {
     struct Case

@@ -1,0 +1,133 @@
+#include "FuzzObjects.h"
+
+#include "FuzzSupport.h"
+
+#include "meta/MetaClass.h"
+#include "serialisation/MemoryStream.h"
+#include "serialisation/ObjectBinary.h"
+#include "serialisation/ObjectText.h"
+
+#include <cstring>
+#include <set>
+#include <vector>
+
+Q_META_CLASS_REGISTER(qCFuzzShared, qISerializable, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCFuzzNode, qISerializable, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCFuzzRoot, qISerializable, MetaClassOption_None, nullptr)
+
+bool qCFuzzShared::Serialize(qISerializer& s)
+{
+    return qISerializable::Serialize(s) && s.SerializeInt(m_iValue, "Value") && s.SerializeReference(&m_pBack, "Back");
+}
+
+bool qCFuzzNode::Serialize(qISerializer& s)
+{
+    return qISerializable::Serialize(s) && s.SerializeUInt(m_uValue, "Value") && SerializeVector(s, m_vChildren);
+}
+
+bool qCFuzzRoot::Serialize(qISerializer& s)
+{
+    return qISerializable::Serialize(s) && s.SerializeInt(m_iInt, "Int") && s.SerializeUInt(m_uUInt, "UInt") &&
+           s.SerializeUChar(m_uByte, "Byte") && s.SerializeBool(m_bFlag, "Flag") &&
+           s.SerializeFloat(m_fFloat, "Float") && s.SerializeInt64(m_iBig, "Big") &&
+           s.SerializeUInt64(m_uBig, "UBig") && SerializeUShort(s, m_uShort, "UShort") &&
+           SerializeShort(s, m_iShort, "Short") && SerializeIndex(s, m_iIndex, 8, "Index") &&
+           s.SerializeString(m_sText, "Text") && s.SerializeWideString(m_sWide, "Wide") &&
+           s.SerializeData(m_aData, sizeof(m_aData), "Data") &&
+           s.SerializeChars(m_aChars, sizeof(m_aChars), "Chars") &&
+           s.SerializeWideChars(m_aWideChars, sizeof(m_aWideChars) / sizeof(qCharW), "WideChars") &&
+           SerializeHashId(s, m_oHash) && SerializeUniqueId(s, m_oUnique) && SerializeBitsVector(s, m_oBits) &&
+           SerializeVector(s, m_vFloats) && SerializeVector(s, m_vInts) && SerializeVector(s, m_vUInts) &&
+           SerializeVector(s, m_vTexts) && s.SerializeObject(m_oNode, "Node") &&
+           s.SerializeObject(m_oColors, "Colors") && s.SerializeReference(&m_pFirst, "First") &&
+           s.SerializeReference(&m_pSecond, "Second") && SerializeVector(s, m_vRefs) && SerializeVector(s, m_vShared);
+}
+
+namespace
+{
+void Reach(qISerializable* object, const qISerializable* root, std::set<qISerializable*>& seen,
+           std::vector<qISerializable*>& pending)
+{
+    if (object && object != root && seen.insert(object).second)
+        pending.push_back(object);
+}
+
+void ReachFrom(qISerializable* object, const qISerializable* root, std::set<qISerializable*>& seen,
+               std::vector<qISerializable*>& pending)
+{
+    if (auto* shared = dynamic_cast<qCFuzzShared*>(object))
+        Reach(shared->m_pBack, root, seen, pending);
+    else if (auto* other = dynamic_cast<qCFuzzRoot*>(object))
+    {
+        Reach(other->m_pFirst, root, seen, pending);
+        Reach(other->m_pSecond, root, seen, pending);
+        for (qISerializable* ref : other->m_vRefs)
+            Reach(ref, root, seen, pending);
+        for (qCFuzzShared* ref : other->m_vShared)
+            Reach(ref, root, seen, pending);
+    }
+}
+} // namespace
+
+void DeleteReferencedObjects(qISerializable& root)
+{
+    std::set<qISerializable*> seen;
+    std::vector<qISerializable*> pending;
+    ReachFrom(&root, &root, seen, pending);
+    while (!pending.empty())
+    {
+        qISerializable* object = pending.back();
+        pending.pop_back();
+        ReachFrom(object, &root, seen, pending);
+    }
+    for (qISerializable* object : seen)
+        object->GetMetaClass()->DeleteInstance(object);
+}
+
+namespace
+{
+bool SaveText(qCFuzzRoot& root, qCTString<qChar>& out)
+{
+    qCMemoryTextStream stream;
+    qCTextSaver saver;
+    if (!saver.Open(stream) || !saver.SerializeRoot(&root, "Object"))
+        return false;
+    out = stream.m_sText;
+    return true;
+}
+
+bool LoadText(const qCTString<qChar>& text, qCFuzzRoot& root)
+{
+    qCMemoryTextStream stream;
+    stream.m_sText = text;
+    qCTextLoader loader;
+    return loader.Open(stream) && loader.SerializeRoot(&root, "Object");
+}
+} // namespace
+
+void CheckSavedGraphIsStable(qCFuzzRoot& root)
+{
+    qCTString<qChar> text;
+    if (SaveText(root, text))
+    {
+        qCFuzzRoot again;
+        const bool loaded = LoadText(text, again);
+        qCTString<qChar> textAgain;
+        const bool saved = loaded && SaveText(again, textAgain);
+        DeleteReferencedObjects(again);
+        Q_FUZZ_CHECK(loaded && saved);
+        Q_FUZZ_CHECK(textAgain == text);
+    }
+    qCTVector<u8> bytes;
+    if (SaveObjectToBinaryBuffer(&root, bytes))
+    {
+        qCFuzzRoot again;
+        const bool loaded = LoadObjectFromBinaryBuffer(bytes, &again);
+        qCTVector<u8> bytesAgain;
+        const bool saved = loaded && SaveObjectToBinaryBuffer(&again, bytesAgain);
+        DeleteReferencedObjects(again);
+        Q_FUZZ_CHECK(loaded && saved);
+        Q_FUZZ_CHECK(bytesAgain.GetCount() == bytes.GetCount() &&
+                     std::memcmp(bytesAgain.GetData(), bytes.GetData(), bytes.GetCount()) == 0);
+    }
+}

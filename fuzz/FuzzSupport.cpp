@@ -1,0 +1,104 @@
+#include "FuzzSupport.h"
+
+#include "kernel/files/File.h"
+#include "kernel/files/Path.h"
+#include "kernel/system/Log.h"
+#include "meta/MetaTestSupport.h"
+#include "platform/MessageBox.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+void DropLine(qSLogLevel::EType, const char*, void*) {}
+
+i32 DefaultAnswer(const char*, const char*, qEMessageBoxIcon, i32 defaultAnswer)
+{
+    return defaultAnswer;
+}
+} // namespace
+
+void FuzzStart(bool meta)
+{
+    static bool s_bStarted = false;
+    if (!s_bStarted)
+    {
+        s_bStarted = true;
+        SetLogSink(qSLogSink{&DropLine, nullptr});
+        SetMessageBoxPresenter(&DefaultAnswer);
+    }
+    if (meta)
+        EnsureMetaStarted();
+}
+
+void FuzzFail(const char* condition, const char* file, int line)
+{
+    std::fprintf(stderr, "%s:%d: check failed: %s\n", file, line, condition);
+    std::abort();
+}
+
+u32 qCFuzzInput::U32()
+{
+    u32 value = 0;
+    for (u32 i = 0; i < 4; ++i)
+        value |= u32(Byte()) << (8 * i);
+    return value;
+}
+
+u64 qCFuzzInput::U64()
+{
+    const u64 low = U32();
+    return low | (u64(U32()) << 32);
+}
+
+qCTString<qChar> qCFuzzInput::Text()
+{
+    const size_t start = m_uAt;
+    while (m_uAt < m_uSize && m_pData[m_uAt] != 0)
+        ++m_uAt;
+    qCTString<qChar> text(reinterpret_cast<const char*>(m_pData + start), u32(m_uAt - start));
+    if (m_uAt < m_uSize)
+        ++m_uAt;
+    return text;
+}
+
+qCTString<qChar> qCFuzzInput::Rest()
+{
+    const size_t start = m_uAt;
+    m_uAt = m_uSize;
+    return qCTString<qChar>(reinterpret_cast<const char*>(m_pData + start), u32(m_uSize - start));
+}
+
+qCFuzzFile::qCFuzzFile(const char* name)
+{
+    // A unique name from the engine, made into a folder of the same name plus ".d"; the file
+    // stays until then, so that no other process gets the name.
+    m_sUnique = MakeTempFileName();
+    if (m_sUnique.IsEmpty())
+    {
+        std::fprintf(stderr, "fuzz: no temporary folder\n");
+        std::abort();
+    }
+    m_sFolder = m_sUnique;
+    m_sFolder.Append(".d\\"_qs);
+    if (!CreateFolder(m_sFolder, false))
+    {
+        std::fprintf(stderr, "fuzz: cannot create %s\n", m_sFolder.CStr());
+        std::abort();
+    }
+    m_sPath = m_sFolder;
+    m_sPath.Append(qCTStringRef<qChar>(name));
+}
+
+qCFuzzFile::~qCFuzzFile()
+{
+    DeleteFolderTree(m_sFolder);
+    DeleteFile(m_sUnique, false);
+}
+
+bool qCFuzzFile::Write(const void* data, u64 size)
+{
+    return WriteBinaryFile(m_sPath, data, size);
+}

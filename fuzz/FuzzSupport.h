@@ -1,0 +1,61 @@
+// Shared helpers of the fuzz targets: a quiet engine start-up, splitting one input into parts, and
+// a private file for loaders that only read paths.
+#pragma once
+
+#include "kernel/text/String.h"
+#include "platform/Types.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// Once per process: drops the log's lines and answers message boxes with their default (broken
+// input is reported on every run, and printing it would slow fuzzing down), and starts the meta
+// classes when meta is true.
+void FuzzStart(bool meta);
+
+// A property the target checks on every input: its failure is a fault like a sanitizer's report.
+[[noreturn]] void FuzzFail(const char* condition, const char* file, int line);
+#define Q_FUZZ_CHECK(condition) ((condition) ? void(0) : FuzzFail(#condition, __FILE__, __LINE__))
+
+// Reads an input front to back: fixed-size values (zero once the input is used up) and the rest.
+class qCFuzzInput
+{
+public:
+    qCFuzzInput(const uint8_t* data, size_t size) : m_pData(data), m_uSize(size) {}
+
+    u8 Byte() { return m_uAt < m_uSize ? m_pData[m_uAt++] : 0; }
+    u32 U32();
+    u64 U64();
+    // The bytes up to the next zero byte (the zero is consumed) or to the end.
+    qCTString<qChar> Text();
+    // Everything not read yet.
+    qCTString<qChar> Rest();
+    bool IsEmpty() const { return m_uAt >= m_uSize; }
+
+private:
+    const uint8_t* m_pData;
+    size_t m_uSize;
+    size_t m_uAt = 0;
+};
+
+// A file of its own in the engine's temporary folder, removed when the object goes. Write
+// replaces its bytes; Path is an engine path.
+class qCFuzzFile
+{
+public:
+    // name is the file's name inside a private folder made for this object.
+    explicit qCFuzzFile(const char* name);
+    ~qCFuzzFile();
+    qCFuzzFile(const qCFuzzFile&) = delete;
+    qCFuzzFile& operator=(const qCFuzzFile&) = delete;
+
+    bool Write(const void* data, u64 size);
+    const qCTString<qChar>& GetPath() const { return m_sPath; }
+    // The private folder, with its trailing backslash.
+    const qCTString<qChar>& GetFolder() const { return m_sFolder; }
+
+private:
+    qCTString<qChar> m_sUnique;
+    qCTString<qChar> m_sFolder;
+    qCTString<qChar> m_sPath;
+};
