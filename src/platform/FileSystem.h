@@ -103,3 +103,5 @@ bool GetPlatformPrivateTempFolder(const char* prefix, const char* refusedChars, 
 // Creates a new empty file (mode 0600) named folder + prefix + six unique characters; false when it
 // cannot be made.
 bool CreatePlatformUniqueFile(const char* folder, const char* prefix, std::string& outPath);
+// The same with suffix after the six unique characters (".txt").
+bool CreatePlatformUniqueFile(const char* folder, const char* prefix, const char* suffix, std::string& outPath);

@@ -41,10 +41,17 @@ bool GetPlatformPrivateTempFolder(const char* prefix, const char* refusedChars, 
 
 bool CreatePlatformUniqueFile(const char* folder, const char* prefix, std::string& outPath)
 {
+    return CreatePlatformUniqueFile(folder, prefix, nullptr, outPath);
+}
+
+bool CreatePlatformUniqueFile(const char* folder, const char* prefix, const char* suffix, std::string& outPath)
+{
+    const std::string tail = suffix ? suffix : "";
     std::string name = folder ? folder : "";
     name += prefix ? prefix : "";
     name += "XXXXXX";
-    const int fd = ::mkstemp(name.data());
+    name += tail;
+    const int fd = ::mkstemps(name.data(), int(tail.size()));
     if (fd < 0)
         return false;
     ::close(fd);

@@ -3,11 +3,14 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -191,4 +194,42 @@ bool StartPlatformProcess(const std::vector<std::string>& argv, const char* work
         // Without a thread to reap it the child stays a zombie until exit; it was started all the same.
     }
     return true;
+}
+
+bool FindPlatformProgram(const char* name, std::string& outPath)
+{
+    if (!name || !*name || std::strchr(name, '/'))
+        return false;
+    std::string search;
+    if (const char* path = std::getenv("PATH"))
+        search = path;
+    else
+    {
+        const size_t size = ::confstr(_CS_PATH, nullptr, 0);
+        if (size > 0)
+        {
+            search.resize(size);
+            ::confstr(_CS_PATH, search.data(), size);
+            search.resize(size - 1);
+        }
+    }
+    size_t start = 0;
+    while (start <= search.size())
+    {
+        size_t end = search.find(':', start);
+        if (end == std::string::npos)
+            end = search.size();
+        const std::string folder = search.substr(start, end - start);
+        start = end + 1;
+        if (folder.empty() || folder[0] != '/')
+            continue;
+        const std::string candidate = folder + (folder.back() == '/' ? "" : "/") + name;
+        struct stat st;
+        if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+        {
+            outPath = candidate;
+            return true;
+        }
+    }
+    return false;
 }

@@ -18,3 +18,9 @@ bool RunPlatformProcess(const std::vector<std::string>& argv, const char* workin
 // Starts argv with the caller's standard streams and does not wait; the child is reaped in the
 // background. True when it was started.
 bool StartPlatformProcess(const std::vector<std::string>& argv, const char* workingFolder);
+
+// The absolute path of the program name as a child would be started from $PATH (the system's
+// default search path when it is not set): the first regular file there that the user may
+// execute. Empty and relative entries of $PATH are skipped, so nothing is ever taken from the
+// caller's folder. A name holding a '/' is no search: false.
+bool FindPlatformProgram(const char* name, std::string& outPath);

@@ -497,20 +497,24 @@ bool WriteTextFile(const qCFilePath& path, const qCTStringRef<qChar>& text)
     return WriteWhole(path, text.GetData(), text.GetLength());
 }
 
-bool WriteWideTextFile(const qCFilePath& path, const qCTStringRef<qCharW>& text)
+bool AppendWideAsUtf8(qCTString<qChar>& out, const qCTStringRef<qCharW>& wide)
 {
-    // Written as UTF-8; surrogate pairs are joined, a lone surrogate fails the write.
-    qCTString<qChar> utf8;
-    const u32 length = text.GetLength();
+    const u32 length = wide.GetLength();
     for (u32 i = 0; i < length; ++i)
     {
-        u32 c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (u32(text[++i]) - 0xDC00);
-        if (!qSUnicode::AppendCodePointUtf8(utf8, c))
+        u32 c = wide[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < length && wide[i + 1] >= 0xDC00 && wide[i + 1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (u32(wide[++i]) - 0xDC00);
+        if (!qSUnicode::AppendCodePointUtf8(out, c))
             return false;
     }
-    return WriteWhole(path, utf8.GetData(), utf8.GetLength());
+    return true;
+}
+
+bool WriteWideTextFile(const qCFilePath& path, const qCTStringRef<qCharW>& text)
+{
+    qCTString<qChar> utf8;
+    return AppendWideAsUtf8(utf8, text) && WriteWhole(path, utf8.GetData(), utf8.GetLength());
 }
 
 bool ReplaceMarkedBlockInFile(const qCFilePath& path, const qCTStringRef<qChar>& startMarker,

@@ -134,10 +134,15 @@ bool ReadBinaryFile(const qCFilePath& path, qCTVector<u8>& outData);
 // the caller may not write, or that is no regular file, is refused.
 bool WriteBinaryFile(const qCFilePath& path, const void* data, u64 size);
 bool WriteTextFile(const qCFilePath& path, const qCTStringRef<qChar>& text);
+// Wide text is written as UTF-8 (AppendWideAsUtf8); a lone surrogate fails the write.
 bool WriteWideTextFile(const qCFilePath& path, const qCTStringRef<qCharW>& text);
 bool ReplaceMarkedBlockInFile(const qCFilePath& path, const qCTStringRef<qChar>& startMarker,
                               const qCTStringRef<qChar>& endMarker, const qCTStringRef<qChar>& content,
                               const qCTStringRef<qChar>& insertBefore, bool clearReadOnly);
+
+// Appends wide text as UTF-8, surrogate pairs joined; false at a lone surrogate (out then holds
+// what came before it).
+bool AppendWideAsUtf8(qCTString<qChar>& out, const qCTStringRef<qCharW>& wide);
 
 // Open streams.
 bool ReadFileLine(FILE* file, qChar* buffer, u64 size, bool* outAtEnd);

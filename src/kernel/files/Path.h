@@ -53,3 +53,6 @@ void StripQuotes(qCTString<qChar>& path);
 qCTString<qChar> GetTempFolder();
 // A new empty file with a unique name in GetTempFolder(); empty when it cannot be created.
 qCTString<qChar> MakeTempFileName();
+// The same with extension (".txt") after the unique name; the name with the extension is what is
+// unique, so the file can be used as it is.
+qCTString<qChar> MakeTempFileName(const qCPathRef& extension);

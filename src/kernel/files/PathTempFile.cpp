@@ -31,3 +31,15 @@ qCTString<qChar> MakeTempFileName()
         return qCTString<qChar>();
     return FromPosixPath(name.c_str());
 }
+
+qCTString<qChar> MakeTempFileName(const qCPathRef& extension)
+{
+    const std::string folder = TempFolderPosix();
+    // The extension becomes part of a file name: no separator may lead elsewhere.
+    const std::string suffix(extension.GetData(), extension.GetLength());
+    std::string name;
+    if (folder.empty() || suffix.find_first_of(std::string("/\\\0", 3)) != std::string::npos ||
+        !CreatePlatformUniqueFile(folder.c_str(), "tmp", suffix.c_str(), name))
+        return qCTString<qChar>();
+    return FromPosixPath(name.c_str());
+}

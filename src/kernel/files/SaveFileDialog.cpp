@@ -1,21 +1,88 @@
 #include "kernel/files/SaveFileDialog.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "kernel/system/Process.h"
 #include "kernel/system/Cursor.h"
+#include "kernel/system/Log.h"
 #include "kernel/files/File.h"
 #include "kernel/files/Path.h"
+#include "platform/Environment.h"
+#include "platform/ProcessRunner.h"
 
 namespace
 {
 qTSaveFileDialogPresenter gSaveDialogPresenter = nullptr;
 
-bool HasDisplay()
+std::string ToText(const qCTStringRef<qChar>& text)
 {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
+    return std::string(text.GetData(), text.GetLength());
+}
+
+// The desktop's own dialog: zenity, started from an argument list (never through a shell), so the
+// initial name and the filters reach it as they are.
+bool PresentWithZenity(const char* title, const qCTVector<qSFileDialogFilter>& filters, qCTString<qChar>& inOutPath)
+{
+    std::string zenity;
+    if (!FindPlatformProgram("zenity", zenity))
+    {
+        qLogWarn("The save dialog \"%s\" cannot be shown: zenity was not found on PATH.", title);
+        return false;
+    }
+    std::vector<std::string> argv{zenity, "--file-selection", "--save", std::string("--title=") + title};
+    if (!inOutPath.IsEmpty())
+    {
+        std::string initial = ToText(inOutPath);
+        for (char& c : initial)
+            if (c == '\\')
+                c = '/';
+        argv.push_back("--filename=" + initial);
+    }
+    for (const qSFileDialogFilter& filter : filters)
+    {
+        // zenity's form is "Name | *.a *.b"; "*.*" means every file.
+        std::string patterns;
+        qCTVector<qCTString<qChar>> split;
+        filter.m_sPattern.Split(';', split, false);
+        for (const qCTString<qChar>& pattern : split)
+        {
+            if (pattern.IsEmpty())
+                continue;
+            patterns += patterns.empty() ? "" : " ";
+            patterns += pattern == "*.*"_qs ? std::string("*") : ToText(pattern);
+        }
+        if (!patterns.empty())
+            argv.push_back("--file-filter=" + ToText(filter.m_sDescription) + " | " + patterns);
+    }
+    i32 exitCode = -1;
+    std::string chosen;
+    std::string errors;
+    if (!RunPlatformProcess(argv, nullptr, 0, exitCode, chosen, errors))
+    {
+        qLogWarn("The save dialog \"%s\" cannot be shown: %s could not be run.", title, zenity.c_str());
+        return false;
+    }
+    // 1 is the user's cancel; anything else but 0 is zenity failing.
+    if (exitCode != 0)
+    {
+        if (exitCode != 1)
+        {
+            // Its first error line says why (no display that answers, a bad option...).
+            const std::string reason = errors.substr(0, std::min(errors.find('\n'), size_t(200)));
+            qLogWarn("The save dialog \"%s\" failed: zenity ended with code %d%s%s", title, int(exitCode),
+                     reason.empty() ? "." : ": ", reason.c_str());
+        }
+        return false;
+    }
+    // The path and one line feed; a path may hold line feeds of its own (the cleaning refuses them).
+    if (!chosen.empty() && chosen.back() == '\n')
+        chosen.pop_back();
+    if (chosen.empty() || chosen.find('\0') != std::string::npos)
+        return false;
+    inOutPath = FromPosixPath(chosen.c_str());
+    return true;
 }
 
 // Control and reserved characters make a path unusable; UTF-8 bytes of other scripts do not.
@@ -104,14 +171,15 @@ void GetFilterExtensions(const qCTVector<qSFileDialogFilter>& filters, qCTVector
 
 qCTString<qChar> SaveFileDialog(const qCTStringRef<qChar>& initialFileName)
 {
-    if (IsHeadless() || !HasDisplay() || !gSaveDialogPresenter)
+    if (IsHeadless() || !HasPlatformDisplay())
         return qCTString<qChar>();
+    const qTSaveFileDialogPresenter presenter = gSaveDialogPresenter ? gSaveDialogPresenter : &PresentWithZenity;
     qCTVector<qSFileDialogFilter> filters;
     ParseFileDialogFilter("All Files/*.*"_qs, filters);
     qCTString<qChar> path(initialFileName);
     const i32 cursorWish = IsCursorHidden();
     SetCursorHidden(0);
-    const bool confirmed = gSaveDialogPresenter("Export to file", filters, path);
+    const bool confirmed = presenter("Export to file", filters, path);
     SetCursorHidden(cursorWish);
     if (!confirmed)
         return qCTString<qChar>();

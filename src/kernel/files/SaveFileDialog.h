@@ -1,5 +1,5 @@
-// The export save dialog. The window layer installs the dialog itself; without a desktop (headless,
-// no display) or without a presenter nothing is shown.
+// The export save dialog. The window layer may install a dialog of its own; without one the
+// desktop's zenity dialog is used. Without a desktop (headless, no display) nothing is shown.
 #pragma once
 
 #include "kernel/text/String.h"
@@ -18,7 +18,7 @@ struct qSIsRelocatable<qSFileDialogFilter> : std::true_type
 };
 
 // Shows a save dialog titled title, starting with inOutPath, offering filters; true with the
-// chosen path in inOutPath when confirmed. The window layer installs it.
+// chosen path in inOutPath when confirmed. Null puts back the built-in zenity dialog.
 using qTSaveFileDialogPresenter = bool (*)(const char* title, const qCTVector<qSFileDialogFilter>& filters,
                                            qCTString<qChar>& inOutPath);
 qTSaveFileDialogPresenter SetSaveFileDialogPresenter(qTSaveFileDialogPresenter presenter);
@@ -29,5 +29,5 @@ void ParseFileDialogFilter(const qCTStringRef<qChar>& text, qCTVector<qSFileDial
 void GetFilterExtensions(const qCTVector<qSFileDialogFilter>& filters, qCTVector<qCTString<qChar>>& out);
 
 // The chosen path, or the empty text when the dialog is cancelled, cannot be shown (headless, no
-// display, no presenter) or the path is unusable.
+// display, zenity missing) or the path is unusable.
 qCTString<qChar> SaveFileDialog(const qCTStringRef<qChar>& initialFileName);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -359,6 +360,22 @@ TEST_F(FileTest, WholeFiles)
     Make("gone.txt", "g");
     EXPECT_TRUE(DeleteFile(P("gone.txt"), true));
     EXPECT_FALSE(FileExists(P("gone.txt")));
+}
+
+TEST_F(FileTest, DeleteWaitingForTheFileToGoGivesUpAfterHalfASecond)
+{
+    // A twin that differs only in case keeps the name in use after the delete: as the engine
+    // sees names, the file never disappears.
+    Make("twin.txt", "a");
+    // Made beside it directly: through the file layer the name would find twin.txt.
+    std::ofstream(Posix("TWIN.TXT")) << "b";
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(DeleteFile(P("twin.txt"), true));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(500));
+    EXPECT_LT(waited, std::chrono::seconds(3));
+    EXPECT_FALSE(std::filesystem::exists(Posix("twin.txt")));
+    EXPECT_TRUE(std::filesystem::exists(Posix("TWIN.TXT")));
 }
 
 TEST_F(FileTest, WholeFileWritersReplaceTheFileAtomically)

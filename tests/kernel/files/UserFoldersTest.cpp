@@ -48,6 +48,17 @@ TEST_F(UserFoldersTest, FollowTheBaseDirectoryRules)
     EXPECT_EQ(DesktopStr(GetAppDataFolder()), Engine(".config\\"));
 }
 
+TEST_F(UserFoldersTest, SavedGamesFallBackToTheRoamingFolder)
+{
+    // The data folder cannot be made (a file stands in its way): the roaming folder is used.
+    std::ofstream(m_Posix + "/file") << "x";
+    ScopedEnv data("XDG_DATA_HOME", (m_Posix + "/file/share").c_str());
+    ScopedEnv config("XDG_CONFIG_HOME", (m_Posix + "/config").c_str());
+    qCTString<qChar> known;
+    EXPECT_FALSE(GetKnownFolder(GetSavedGamesFolderId(), known));
+    EXPECT_EQ(DesktopStr(GetSavedGamesFolder()), Engine("config\\"));
+}
+
 void TestProvider(qCTString<qChar>& out)
 {
     out = "\\custom\\saves";
