@@ -195,6 +195,116 @@ void qSDateTime::AppendDateTime(qCTString<C>& out, const qSDateTimeFormat& forma
 }
 
 template <class C>
+void qSDateTime::AppendForFileName(qCTString<C>& out) const
+{
+    AppendDateTime(out, GetDateTimeFormat("f"_qs));
+}
+
+bool IsLeapYear(u16 year)
+{
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+u16 DaysInMonth(u16 year, u16 month)
+{
+    static constexpr u16 kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12)
+        return 0;
+    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+i32 qSDateTime::Compare(const qSDateTime& other) const
+{
+    const u16 mine[7] = {m_uYear, m_uMonth, m_uDay, m_uHour, m_uMinute, m_uSecond, m_uMillisecond};
+    const u16 theirs[7] = {other.m_uYear,   other.m_uMonth,  other.m_uDay,        other.m_uHour,
+                           other.m_uMinute, other.m_uSecond, other.m_uMillisecond};
+    for (u32 i = 0; i < 7; ++i)
+        if (mine[i] != theirs[i])
+            return mine[i] < theirs[i] ? -1 : 1;
+    return 0;
+}
+
+bool qSDateTime::IsSameDate(const qSDateTime& other) const
+{
+    return m_uYear == other.m_uYear && m_uMonth == other.m_uMonth && m_uDay == other.m_uDay;
+}
+
+bool qSDateTime::IsDayAfter(const qSDateTime& other) const
+{
+    if (m_uYear == other.m_uYear)
+    {
+        if (m_uMonth == other.m_uMonth)
+            return m_uDay == other.m_uDay + 1;
+        return m_uMonth == other.m_uMonth + 1 && m_uDay == 1 &&
+               other.m_uDay == DaysInMonth(other.m_uYear, other.m_uMonth);
+    }
+    return m_uYear == other.m_uYear + 1 && m_uMonth == 1 && m_uDay == 1 && other.m_uMonth == 12 &&
+           other.m_uDay == 31;
+}
+
+void qSDateTime::AddMinutes(i16 count)
+{
+    if (m_uMonth < 1 || m_uMonth > 12)
+        return;
+    // Floored division: a negative sum borrows whole hours and days.
+    auto carry = [](i32& value, i32 range) {
+        i32 whole = value / range;
+        value %= range;
+        if (value < 0)
+        {
+            value += range;
+            --whole;
+        }
+        return whole;
+    };
+    i32 minutes = i32(m_uMinute) + count;
+    i32 hours = i32(m_uHour) + carry(minutes, 60);
+    const i32 days = carry(hours, 24);
+    m_uMinute = u16(minutes);
+    m_uHour = u16(hours);
+    if (days != 0)
+        AddDays(i16(days));
+}
+
+void qSDateTime::AddDays(i16 count)
+{
+    if (m_uMonth < 1 || m_uMonth > 12)
+        return;
+    const i32 weekday = (i32(m_uDayOfWeek) - 1 + count) % 7;
+    m_uDayOfWeek = u16(weekday >= 0 ? weekday + 1 : weekday + 8);
+    i32 day = i32(m_uDay) + count;
+    if (count <= 0)
+    {
+        while (day <= 0)
+        {
+            if (m_uMonth == 1)
+            {
+                m_uMonth = 12;
+                --m_uYear;
+            }
+            else
+                --m_uMonth;
+            day += DaysInMonth(m_uYear, m_uMonth);
+        }
+    }
+    else
+    {
+        while (day > DaysInMonth(m_uYear, m_uMonth))
+        {
+            day -= DaysInMonth(m_uYear, m_uMonth);
+            if (m_uMonth == 12)
+            {
+                m_uMonth = 1;
+                ++m_uYear;
+            }
+            else
+                ++m_uMonth;
+        }
+    }
+    m_uDay = u16(day);
+}
+
+template <class C>
 void FormatArgDateTime(const void* value, qCTString<C>& out, const qSTFormatSpec<C>& spec)
 {
     static_cast<const qSDateTime*>(value)->AppendDateTime(out, GetDateTimeFormat(qFormatDetail::SpecText(spec)));
@@ -283,6 +393,7 @@ i64 MicrosecondsFromTimer()
 
 #define Q_DATE_TIME_INSTANTIATE(C)                                                                                    \
     template void qSDateTime::AppendDateTime<C>(qCTString<C>&, const qSDateTimeFormat&) const;                       \
+    template void qSDateTime::AppendForFileName<C>(qCTString<C>&) const;                                              \
     template void FormatArgDateTime<C>(const void*, qCTString<C>&, const qSTFormatSpec<C>&);                         \
     template void AppendNowLocal<C>(qCTString<C>&);                                                                   \
     template void AppendNowSystem<C>(qCTString<C>&);

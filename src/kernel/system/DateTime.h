@@ -26,6 +26,15 @@ struct qSDateTimeFormat
 // name, the empty one included, gives "t" (2024/05/06 14h:30m:15s).
 const qSDateTimeFormat& GetDateTimeFormat(const qCTStringRef<qChar>& name);
 const qSDateTimeFormat& GetDateTimeFormat(const qCTStringRef<qCharW>& name);
+inline const qSDateTimeFormat& FindDateTimeFormat(const qCTStringRef<qChar>& name)
+{
+    return GetDateTimeFormat(name);
+}
+
+// Divisible by 4, and either not by 100 or by 400.
+bool IsLeapYear(u16 year);
+// 28 to 31; 0 for a month outside 1 to 12.
+u16 DaysInMonth(u16 year, u16 month);
 
 // The calendar record of the system API: day of the week 0 (Sunday) to 6.
 struct qSSystemTime
@@ -74,6 +83,32 @@ struct qSDateTime
     // seconds as the format asks for, each behind its separator.
     template <class C>
     void AppendDateTime(qCTString<C>& out, const qSDateTimeFormat& format) const;
+    // In the format "f" (2024-05-06_14h-30m-15s), which a file name can hold.
+    template <class C>
+    void AppendForFileName(qCTString<C>& out) const;
+
+    // Comparisons by year, month, day, hour, minute, second and millisecond; the day of the week
+    // is not compared.
+    bool IsBefore(const qSDateTime& other) const { return Compare(other) < 0; }
+    bool IsBeforeOrEqual(const qSDateTime& other) const { return Compare(other) <= 0; }
+    bool IsAfter(const qSDateTime& other) const { return Compare(other) > 0; }
+    bool IsAfterOrEqual(const qSDateTime& other) const { return Compare(other) >= 0; }
+    bool Equals(const qSDateTime& other) const { return Compare(other) == 0; }
+    bool Differs(const qSDateTime& other) const { return Compare(other) != 0; }
+    // -1, 0 or 1 as this comes before, with or after other.
+    i32 Compare(const qSDateTime& other) const;
+
+    // Same year, month and day.
+    bool IsSameDate(const qSDateTime& other) const;
+    // This date is the calendar day that follows other's date.
+    bool IsDayAfter(const qSDateTime& other) const;
+
+    // Moves the time by count minutes (either way), carrying into hours and days; the day of the
+    // week follows. A record whose month lies outside 1 to 12 is left unchanged.
+    void AddMinutes(i16 count);
+    // Moves the date by count days (either way) across months and years, leap days included; the
+    // day of the week follows. A record whose month lies outside 1 to 12 is left unchanged.
+    void AddDays(i16 count);
 };
 static_assert(sizeof(qSDateTime) == 16);
 
@@ -96,6 +131,14 @@ void AppendNowSystem(qCTString<C>& out);
 inline constexpr u64 kFileTimeOf1970 = 116444736000000000ull;
 i64 FileTimeToSeconds(const qSFileTime& time);
 qSFileTime SecondsToFileTime(i64 seconds);
+inline i64 FileTimeToUnixSeconds(const qSFileTime& time)
+{
+    return FileTimeToSeconds(time);
+}
+inline qSFileTime UnixSecondsToFileTime(i64 seconds)
+{
+    return SecondsToFileTime(seconds);
+}
 
 // "1d, 1h, 1mn, 1s": a unit is written only when more than one whole unit remains; a negative
 // count writes its low 32 bits as seconds.
@@ -114,6 +157,7 @@ i64 MicrosecondsFromTimer();
 
 #define Q_DATE_TIME_EXTERN(C)                                                                                         \
     extern template void qSDateTime::AppendDateTime<C>(qCTString<C>&, const qSDateTimeFormat&) const;                \
+    extern template void qSDateTime::AppendForFileName<C>(qCTString<C>&) const;                                       \
     extern template void FormatArgDateTime<C>(const void*, qCTString<C>&, const qSTFormatSpec<C>&);                  \
     extern template void AppendNowLocal<C>(qCTString<C>&);                                                            \
     extern template void AppendNowSystem<C>(qCTString<C>&);

@@ -215,3 +215,167 @@ TEST(DateTimeTest, FrameTime)
     EXPECT_EQ(time.m_fTotal, 2.0f);
     EXPECT_EQ(time.SetTotal(1.0f), -1.0f);
 }
+
+namespace
+{
+qSDateTime At(u16 year, u16 month, u16 day, u16 hour = 0, u16 minute = 0, u16 weekday = 1)
+{
+    qSDateTime d;
+    d.m_uYear = year;
+    d.m_uMonth = month;
+    d.m_uDay = day;
+    d.m_uHour = hour;
+    d.m_uMinute = minute;
+    d.m_uDayOfWeek = weekday;
+    return d;
+}
+
+std::string DateText(const qSDateTime& d)
+{
+    qCTString<qChar> out;
+    d.AppendDateTime(out, GetDateTimeFormat("t"_qs));
+    FormatText(out, " w{0}", d.m_uDayOfWeek);
+    return Narrow(out);
+}
+} // namespace
+
+TEST(DateTimeTest, CalendarMonthsAndLeapYears)
+{
+    struct Case
+    {
+        u16 year;
+        bool leap;
+    };
+    for (const Case& k : {Case{2024, true}, Case{2023, false}, Case{2000, true}, Case{1900, false}, Case{2100, false},
+                          Case{1600, true}, Case{4, true}})
+    {
+        EXPECT_EQ(IsLeapYear(k.year), k.leap) << k.year;
+        EXPECT_EQ(DaysInMonth(k.year, 2), k.leap ? 29 : 28) << k.year;
+    }
+    const u16 lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    for (u16 month = 1; month <= 12; ++month)
+        EXPECT_EQ(DaysInMonth(2023, month), lengths[month - 1]) << month;
+    EXPECT_EQ(DaysInMonth(2024, 0), 0);
+    EXPECT_EQ(DaysInMonth(2024, 13), 0);
+}
+
+TEST(DateTimeTest, AddDaysAndMinutesCarryAcrossMonthsAndYears)
+{
+    struct Case
+    {
+        qSDateTime start;
+        i32 days;
+        i32 minutes;
+        const char* want;
+    };
+    const Case cases[] = {
+        {At(2024, 2, 28), 1, 0, "2024/02/29 00h:00m:00s w2"},
+        {At(2023, 2, 28), 1, 0, "2023/03/01 00h:00m:00s w2"},
+        {At(2024, 3, 1), -1, 0, "2024/02/29 00h:00m:00s w7"},
+        {At(2000, 3, 1), -1, 0, "2000/02/29 00h:00m:00s w7"},
+        {At(1900, 3, 1), -1, 0, "1900/02/28 00h:00m:00s w7"},
+        {At(2024, 12, 31), 1, 0, "2025/01/01 00h:00m:00s w2"},
+        {At(2025, 1, 1), -1, 0, "2024/12/31 00h:00m:00s w7"},
+        {At(2024, 1, 31), 366, 0, "2025/01/31 00h:00m:00s w3"},
+        {At(2024, 1, 31), -366, 0, "2023/01/30 00h:00m:00s w6"},
+        {At(2024, 5, 6, 0, 0, 3), 0, 0, "2024/05/06 00h:00m:00s w3"},
+        {At(2024, 5, 6, 0, 0, 3), 7, 0, "2024/05/13 00h:00m:00s w3"},
+        {At(2024, 5, 6, 0, 0, 3), -10, 0, "2024/04/26 00h:00m:00s w7"},
+        {At(2024, 12, 31, 23, 0), 0, 90, "2025/01/01 00h:30m:00s w2"},
+        {At(2024, 5, 6, 10, 0), 0, -60, "2024/05/06 09h:00m:00s w1"},
+        {At(2024, 3, 1, 0, 0), 0, -1440, "2024/02/29 00h:00m:00s w7"},
+        {At(2024, 3, 1, 0, 0), 0, -1, "2024/02/29 23h:59m:00s w7"},
+        {At(2024, 5, 6, 0, 30), 0, 32767, "2024/05/28 18h:37m:00s w2"},
+        {At(2024, 5, 6, 0, 30), 0, -32768, "2024/04/13 06h:22m:00s w6"},
+    };
+    for (const Case& k : cases)
+    {
+        qSDateTime d = k.start;
+        if (k.days)
+            d.AddDays(i16(k.days));
+        if (k.minutes)
+            d.AddMinutes(i16(k.minutes));
+        if (!k.days && !k.minutes)
+            d.AddDays(0);
+        EXPECT_EQ(DateText(d), k.want) << DateText(k.start) << " +" << k.days << "d +" << k.minutes << "min";
+    }
+
+    // A record without a valid month is left as it is instead of being walked through nonsense.
+    qSDateTime broken = At(2024, 13, 40, 5, 5);
+    broken.AddDays(3);
+    broken.AddMinutes(-2000);
+    EXPECT_TRUE(broken.Equals(At(2024, 13, 40, 5, 5)));
+    EXPECT_EQ(broken.m_uDayOfWeek, 1);
+}
+
+TEST(DateTimeTest, ComparisonsIgnoreTheDayOfWeek)
+{
+    const qSDateTime base = At(2024, 5, 6, 14, 30, 2);
+    qSDateTime otherWeekday = base;
+    otherWeekday.m_uDayOfWeek = 6;
+    EXPECT_TRUE(base.Equals(otherWeekday));
+    EXPECT_FALSE(base.Differs(otherWeekday));
+    EXPECT_TRUE(base.IsBeforeOrEqual(otherWeekday));
+    EXPECT_TRUE(base.IsAfterOrEqual(otherWeekday));
+    EXPECT_FALSE(base.IsBefore(otherWeekday));
+    EXPECT_FALSE(base.IsAfter(otherWeekday));
+
+    // Each field outranks every later one.
+    u16 qSDateTime::*fields[] = {&qSDateTime::m_uYear,   &qSDateTime::m_uMonth,  &qSDateTime::m_uDay,
+                                 &qSDateTime::m_uHour,   &qSDateTime::m_uMinute, &qSDateTime::m_uSecond,
+                                 &qSDateTime::m_uMillisecond};
+    for (u32 i = 0; i < 7; ++i)
+    {
+        qSDateTime later = base;
+        later.*fields[i] += 1;
+        for (u32 j = i + 1; j < 7; ++j)
+            later.*fields[j] = 0;
+        qSDateTime earlier = base;
+        for (u32 j = i + 1; j < 7; ++j)
+            earlier.*fields[j] = 999;
+        EXPECT_TRUE(earlier.IsBefore(later)) << i;
+        EXPECT_TRUE(later.IsAfter(earlier)) << i;
+        EXPECT_FALSE(later.IsBeforeOrEqual(earlier)) << i;
+        EXPECT_TRUE(later.Differs(earlier)) << i;
+    }
+
+    EXPECT_TRUE(At(2024, 5, 6, 1).IsSameDate(At(2024, 5, 6, 23)));
+    EXPECT_FALSE(At(2024, 5, 6).IsSameDate(At(2023, 5, 6)));
+}
+
+TEST(DateTimeTest, IsDayAfter)
+{
+    struct Case
+    {
+        qSDateTime day;
+        qSDateTime before;
+        bool want;
+    };
+    const Case cases[] = {
+        {At(2025, 1, 1), At(2024, 12, 31), true},  {At(2025, 3, 1), At(2025, 2, 28), true},
+        {At(2024, 3, 1), At(2024, 2, 29), true},   {At(2024, 3, 1), At(2024, 2, 28), false},
+        {At(2024, 5, 7), At(2024, 5, 6, 23), true}, {At(2024, 5, 6), At(2024, 5, 6), false},
+        {At(2024, 5, 6), At(2024, 5, 7), false},   {At(2025, 1, 1), At(2023, 12, 31), false},
+        {At(2025, 1, 2), At(2024, 12, 31), false}, {At(2024, 6, 1), At(2024, 4, 30), false},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(k.day.IsDayAfter(k.before), k.want) << DateText(k.day) << " after " << DateText(k.before);
+}
+
+TEST(DateTimeTest, FileNameTextAndFormatNames)
+{
+    qCTString<qChar> name("crash_");
+    Sample().AppendForFileName(name);
+    EXPECT_EQ(Narrow(name), "crash_2024-05-06_14h-30m-15s");
+    qCTString<qCharW> wide;
+    Sample().AppendForFileName(wide);
+    EXPECT_EQ(Wide(wide), u"2024-05-06_14h-30m-15s");
+
+    for (const char* other : {"", "t", "x", "F", "ff", "dd"})
+        EXPECT_TRUE(FindDateTimeFormat(qCTStringRef<qChar>(other)).m_sName == "t"_qs) << other;
+    EXPECT_TRUE(FindDateTimeFormat("h"_qs).m_sName == "h"_qs);
+
+    const qSFileTime fileTime = UnixSecondsToFileTime(1715005815);
+    EXPECT_EQ((u64(fileTime.m_uHigh) << 32) | fileTime.m_uLow, 1715005815ull * 10000000ull + kFileTimeOf1970);
+    EXPECT_EQ(FileTimeToUnixSeconds(fileTime), 1715005815);
+}
