@@ -75,9 +75,6 @@ void CreateInterfaceOnly(const qCTStringRef<qChar>& name, qFnMetaClassCreate cre
 Q_INTERFACE_ONLY(0x0000DF08u, "qIValuesDisplayAccess", qIAccess)
 Q_INTERFACE_ONLY(0x0000235Du, "qIResourceAccess", qIAccess)
 Q_INTERFACE_ONLY(0x002837C2u, "qIUniqueNameAccess", qIAccess)
-Q_INTERFACE_ONLY(0x001C5257u, "qITextSerializationAccess", qCNullClass)
-Q_INTERFACE_ONLY(0x001C5258u, "qIBinarySerializationAccess", qCNullClass)
-Q_INTERFACE_ONLY(0x001C5259u, "qITreeSerializationAccess", qCNullClass)
 
 #undef Q_INTERFACE_ONLY
 } // namespace

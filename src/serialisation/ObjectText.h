@@ -36,11 +36,11 @@ public:
     bool SerializeWideChars(qCharW*, u32, const char*) override { return true; }
     bool SerializeChars(qChar* chars, u32 length, const char* label) override;
     bool SerializeWideString(qCTString<qCharW>& value, const char* label) override;
-    // Fails for a text holding a zero byte (the line would end there).
+    // A text holding a zero byte is written up to it.
     bool SerializeString(qCTString<qChar>& value, const char* label) override;
     bool SerializeUChar(u8& value, const char* label) override;
     bool SerializeBool(bool& value, const char* label) override;
-    // Fails for infinities and NaN, which could not be read back.
+    // Fails for infinities, which could not be read back; NaN is written as "%.9g" writes it.
     bool SerializeFloat(float& value, const char* label) override;
     bool SerializeUInt64(u64& value, const char* label) override;
     bool SerializeInt64(i64& value, const char* label) override;

@@ -519,9 +519,10 @@ bool qCTextLoader::SerializeString(qCTString<qChar>& value, const char*)
     qCTString<qChar> decoded;
     for (const char* p = text; *p; ++p)
     {
-        if (*p == '\\' && (p[1] == '\\' || p[1] == 'n' || p[1] == 'r'))
+        // Only a doubled backslash and backslash-n are escapes: any other backslash stays as it is.
+        if (*p == '\\' && (p[1] == '\\' || p[1] == 'n'))
         {
-            decoded.AppendChar(p[1] == '\\' ? '\\' : p[1] == 'n' ? '\n' : '\r');
+            decoded.AppendChar(p[1] == 'n' ? '\n' : '\\');
             ++p;
         }
         else

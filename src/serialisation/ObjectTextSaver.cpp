@@ -215,14 +215,11 @@ bool qCTextSaver::SerializeData(void* data, u32 size, const char* label)
 
 bool qCTextSaver::WriteText(const char* prefix, const char* label, const char* text, u32 length)
 {
-    if (std::memchr(text, 0, length))
-    {
-        // The line would end at the zero byte and read back cut.
-        ReportError("the text %s holds a zero byte, which a text line cannot", LabelText(label));
-        return false;
-    }
-    // Escaped only when needed, so plain texts stay as they were written by hand. A carriage
-    // return is kept as "\r": the line would end at it.
+    // A line ends at a zero byte: the text is written up to it.
+    if (const void* zero = std::memchr(text, 0, length))
+        length = u32(static_cast<const char*>(zero) - text);
+    // Escaped only when needed, so plain texts stay as they were written by hand. The escaped form
+    // drops carriage returns; a text holding one takes it too, so that the line does not end there.
     bool escape = false;
     for (u32 i = 0; i < length && !escape; ++i)
         escape = text[i] == '\n' || text[i] == '\\' || text[i] == '\r';
@@ -238,9 +235,7 @@ bool qCTextSaver::WriteText(const char* prefix, const char* label, const char* t
                 m_sLine.Append("\\\\"_qs);
             else if (c == '\n')
                 m_sLine.Append("\\n"_qs);
-            else if (c == '\r')
-                m_sLine.Append("\\r"_qs);
-            else
+            else if (c != '\r')
                 m_sLine.AppendChar(c);
         }
     if (!m_pStream)
@@ -293,11 +288,10 @@ bool qCTextSaver::SerializeBool(bool& value, const char* label)
 
 bool qCTextSaver::SerializeFloat(float& value, const char* label)
 {
-    if (!std::isfinite(value))
+    if (std::isinf(value))
     {
-        // "%.9g" would write "inf" or "nan", which do not read back.
-        ReportError("the float %s is %s, which the text format cannot hold", LabelText(label),
-                    std::isnan(value) ? "not a number" : "infinite");
+        // "%.9g" would write "inf", which does not read back; NaN reads back as written.
+        ReportError("the float %s is infinite, which the text format cannot hold", LabelText(label));
         return false;
     }
     return Line("f|%s=%.9g", LabelText(label), double(value));

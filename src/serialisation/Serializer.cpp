@@ -1,6 +1,7 @@
 #include "kernel/serialize/Serializer.h"
 
 #include "kernel/containers/BitVector.h"
+#include "kernel/color/Color.h"
 #include "kernel/hashing/UniqueId.h"
 #include "kernel/system/Log.h"
 #include "maths/Matrix.h"
@@ -731,4 +732,22 @@ bool SerializeIndex(qISerializer& s, i32& value, i32 count, const char* label)
         return true;
     s.ReportError("index %d of %s outside 0 to %d", value, label ? label : "a list", count - 1);
     return false;
+}
+
+bool SerializeVector(qISerializer& s, qCTVector<bool>& vector)
+{
+    return SerializeVectorWith(s, vector, [](qISerializer& ser, bool& v, const char* label) {
+        return ser.SerializeBool(v, label);
+    });
+}
+
+bool Serialize(qISerializer& s, qCColor& color)
+{
+    return s.SerializeFloat(color.m_fR, nullptr) && s.SerializeFloat(color.m_fG, nullptr) &&
+           s.SerializeFloat(color.m_fB, nullptr) && s.SerializeFloat(color.m_fA, nullptr);
+}
+
+void SerializerDetail::ArrayLabel(char (&out)[32], u32 index)
+{
+    std::snprintf(out, sizeof(out), "Array[%d]", int(index));
 }

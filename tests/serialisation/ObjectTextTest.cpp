@@ -1,4 +1,5 @@
 #include "serialisation/ObjectTextTestSupport.h"
+#include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
 #include "serialisation/MemoryStream.h"
 #include "serialisation/ObjectText.h"
@@ -109,7 +110,8 @@ TEST_F(ObjectTextTest, GraphRoundTripKeepsValuesAndSharedReferences)
     // The shared class's id has its top bit set and is written unsigned.
     EXPECT_NE(text.find("[2656764163](1.0)"), std::string::npos);
     EXPECT_NE(text.find("f|Float=0.100000001\n"), std::string::npos);
-    EXPECT_NE(text.find("s|Text=a\\\\b\\nc\\rd\n"), std::string::npos);
+    // The escaped form drops carriage returns.
+    EXPECT_NE(text.find("s|Text=a\\\\b\\ncd\n"), std::string::npos);
     EXPECT_NE(text.find("qCStringW|Wide\nver=0\nu|length=3\nu|char=233\n"), std::string::npos);
     EXPECT_NE(text.find("Data(bin)=LEN 2049 CHUNKS 2 CHUNKSIZE 2048\n"), std::string::npos);
     EXPECT_NE(text.find("*Objects=1\n*SingleObject0=C"), std::string::npos);
@@ -122,7 +124,7 @@ TEST_F(ObjectTextTest, GraphRoundTripKeepsValuesAndSharedReferences)
         ASSERT_TRUE(Load(text, back));
         EXPECT_EQ(back.m_iBase, -12);
         EXPECT_EQ(back.m_fFloat, 0.1f);
-        EXPECT_TRUE(back.m_sText == thing.m_sText);
+        EXPECT_TRUE(back.m_sText == qCTString<qChar>("a\\b\ncd"));
         EXPECT_TRUE(back.m_sWide == thing.m_sWide);
         EXPECT_EQ(back.m_uByte, 255);
         EXPECT_TRUE(back.m_bFlag);
@@ -144,28 +146,58 @@ TEST_F(ObjectTextTest, GraphRoundTripKeepsValuesAndSharedReferences)
     EXPECT_EQ(qCTextShared::Alive(), alive);
 }
 
-TEST_F(ObjectTextTest, SavesThatCouldNotBeReadBackFail)
+TEST_F(ObjectTextTest, AnInfiniteFloatFailsTheSave)
 {
+    for (float value : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()})
+    {
+        CLogCapture log;
+        qCTextThing thing;
+        thing.m_fFloat = value;
+        bool ok = true;
+        Save(thing, &ok);
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(log.Contains("infinite"));
+    }
+}
+
+TEST_F(ObjectTextTest, NaNZeroBytesAndCarriageReturnsTakeTheirWrittenForms)
+{
+    // What each text is written as and what it reads back as.
     struct SCase
     {
-        const char* name;
-        float value;
-        bool zeroByte;
+        std::string text;
+        const char* line;
+        std::string back;
     } cases[] = {
-        {"infinite float", std::numeric_limits<float>::infinity(), false},
-        {"NaN", std::numeric_limits<float>::quiet_NaN(), false},
-        {"zero byte in a string", 0.0f, true},
+        {std::string("a\0b", 3), "s|Text=a\n", "a"},
+        {"Data\rock", "s|Text=Dataock\n", "Dataock"},
+        {"\r\n", "s|Text=\\n\n", "\n"},
+        {"plain", "s|Text=plain\n", "plain"},
     };
     for (const SCase& c : cases)
     {
         qCTextThing thing;
-        thing.m_fFloat = c.value;
-        if (c.zeroByte)
-            thing.m_sText.Assign(qCTStringRef<qChar>("a\0b", 3));
-        bool ok = true;
-        Save(thing, &ok);
-        EXPECT_FALSE(ok) << c.name;
+        thing.m_fFloat = std::numeric_limits<float>::quiet_NaN();
+        thing.m_sText.Assign(qCTStringRef<qChar>(c.text.c_str(), u32(c.text.size())));
+        bool ok = false;
+        const std::string text = Save(thing, &ok);
+        ASSERT_TRUE(ok) << c.line;
+        EXPECT_NE(text.find(c.line), std::string::npos) << c.line;
+        EXPECT_NE(text.find("f|Float=nan\n"), std::string::npos);
+        qCTextThing back;
+        ASSERT_TRUE(Load(text, back)) << c.line;
+        EXPECT_TRUE(std::isnan(back.m_fFloat));
+        EXPECT_EQ(std::string(back.m_sText.CStr(), back.m_sText.GetLength()), c.back);
     }
+    // A backslash before any other letter than n is kept: "Data\rock" stays as it stands.
+    SValueReader r(Lines({"s|Text=Data\\rock", "f|F=-nan"}));
+    ASSERT_TRUE(r.opened);
+    qCTString<qChar> text;
+    float f = 0;
+    EXPECT_TRUE(r.loader.SerializeString(text, "Text"));
+    EXPECT_TRUE(text == qCTString<qChar>("Data\\rock"));
+    EXPECT_TRUE(r.loader.SerializeFloat(f, "F"));
+    EXPECT_TRUE(std::isnan(f));
 }
 
 TEST_F(ObjectTextTest, ValueLinesParseAsSpecified)

@@ -28,6 +28,7 @@
 
 class qISerializable;
 class qIMetaClass;
+class qCVariant;
 struct qSMetaTypeKey;
 
 // What PostLoad talks back to.
@@ -150,6 +151,12 @@ public:
     u32 GetReportCount() const { return m_uReports; }
     void _HoldReports() { ++m_uQuiet; }
     void _ResumeReports() { --m_uQuiet; }
+
+    // A variant: u32 version 0, bool whether it holds a value, then the value's type key and the
+    // value through its type's text serialisation access, labelled "Value". Saving fails for a type
+    // without that access; loading makes the value only for a concrete registered class with one,
+    // and leaves the variant unchanged on failure or when nothing was stored.
+    bool SerializeVariant(qCVariant& variant);
 
     // A hashed name is stored as its name alone; reading recomputes the id (case kept). A failed
     // read leaves id unchanged.
@@ -389,3 +396,138 @@ bool SerializeUShort(qISerializer& s, u16& value, const char* label);
 bool SerializeShort(qISerializer& s, i16& value, const char* label);
 // An i32; true only when 0 <= value < count.
 bool SerializeIndex(qISerializer& s, i32& value, i32 count, const char* label);
+
+bool SerializeVector(qISerializer& s, qCTVector<bool>& vector);
+
+class qCColor;
+// Four unlabelled floats (r, g, b, a).
+bool Serialize(qISerializer& s, qCColor& color);
+
+// One element of a vector or an array under label: the serializer's operation for the native
+// types and strings, SerializeObject for serialisable classes, and the type's own unlabelled
+// Serialize(s, value) for the other value types (qCVec3, qCColor...).
+namespace SerializerDetail
+{
+inline bool Element(qISerializer& s, bool& v, const char* label) { return s.SerializeBool(v, label); }
+inline bool Element(qISerializer& s, float& v, const char* label) { return s.SerializeFloat(v, label); }
+inline bool Element(qISerializer& s, i32& v, const char* label) { return s.SerializeInt(v, label); }
+inline bool Element(qISerializer& s, u32& v, const char* label) { return s.SerializeUInt(v, label); }
+inline bool Element(qISerializer& s, qCTString<qChar>& v, const char* label) { return s.SerializeString(v, label); }
+template <class T>
+    requires std::is_base_of_v<qISerializable, T>
+bool Element(qISerializer& s, T& v, const char* label)
+{
+    return s.SerializeObject(v, label);
+}
+template <class T>
+    requires(!std::is_base_of_v<qISerializable, T> && requires(qISerializer& s, T& v) { Serialize(s, v); })
+bool Element(qISerializer& s, T& v, const char*)
+{
+    return Serialize(s, v);
+}
+void ArrayLabel(char (&out)[32], u32 index);
+} // namespace SerializerDetail
+
+// Vectors of value types that serialise themselves without labels (qCVec3, qCColor...).
+template <class T>
+    requires(!std::is_base_of_v<qISerializable, T> && !std::is_pointer_v<T> &&
+             requires(qISerializer& s, T& v) { Serialize(s, v); })
+bool SerializeVector(qISerializer& s, qCTVector<T>& vector)
+{
+    return SerializeVectorWith(s, vector, [](qISerializer& ser, T& element, const char*) {
+        return Serialize(ser, element);
+    });
+}
+
+// A fixed array: the comment "typeof(_qCArray)", u32 "Array.Length" = N, then each element under
+// "Array[i]". Reading takes the stored count: the first min(count, N) elements are read, further
+// stored ones read and dropped, elements beyond the count reset to their default.
+template <class T, u32 N>
+bool SerializeArray(qISerializer& s, T (&values)[N])
+{
+    char label[32];
+    s.Comment("typeof(_qCArray)");
+    u32 count = N;
+    if (!s.SerializeUInt(count, s.IsSaving() ? "Array.Length" : ""))
+        return false;
+    if (s.IsSaving() || s.IsReleasing())
+    {
+        for (u32 i = 0; i < N; ++i)
+        {
+            SerializerDetail::ArrayLabel(label, i);
+            if (!SerializerDetail::Element(s, values[i], label))
+                return false;
+        }
+        return true;
+    }
+    // Each stored element reads at least one value: a count larger than the input fails there.
+    for (u32 i = 0; i < count; ++i)
+    {
+        if (i < N)
+        {
+            if (!SerializerDetail::Element(s, values[i], ""))
+                return false;
+            continue;
+        }
+        T dropped{};
+        if (!SerializerDetail::Element(s, dropped, ""))
+            return false;
+    }
+    for (u32 i = count; i < N; ++i)
+        values[i] = T{};
+    return true;
+}
+
+// The last value of an enumeration: Count - 1 for one that ends with Count, else a specialisation.
+template <class E>
+struct qSTEnumLast;
+
+template <class E>
+constexpr u32 EnumLastValue()
+{
+    if constexpr (requires { E::Count; })
+        return u32(E::Count) - 1;
+    else
+        return u32(qSTEnumLast<E>::kValue);
+}
+
+// An enumeration as an unlabelled i32. Reading refuses a value past the last enumerator (compared
+// unsigned) and leaves the value unchanged.
+template <class E>
+    requires std::is_enum_v<E>
+bool SerializeEnum(qISerializer& s, E& value)
+{
+    i32 stored = i32(value);
+    if (!s.SerializeInt(stored, nullptr))
+        return false;
+    if (s.IsSaving())
+        return true;
+    if (u32(stored) > EnumLastValue<E>())
+    {
+        s.ReportError("the enumeration value %d, past the last one (%u)", stored, EnumLastValue<E>());
+        return false;
+    }
+    value = E(stored);
+    return true;
+}
+
+// Member entry points: a class's Serialize calls Serialize(s, member) member by member.
+template <class T>
+    requires requires(qISerializer& s, qCTVector<T>& v) { SerializeVector(s, v); }
+bool Serialize(qISerializer& s, qCTVector<T>& vector)
+{
+    return SerializeVector(s, vector);
+}
+
+template <class T, u32 N>
+bool Serialize(qISerializer& s, T (&values)[N])
+{
+    return SerializeArray(s, values);
+}
+
+template <class E>
+    requires std::is_enum_v<E>
+bool Serialize(qISerializer& s, E& value)
+{
+    return SerializeEnum(s, value);
+}
