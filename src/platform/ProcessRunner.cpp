@@ -234,6 +234,7 @@ bool FindPlatformProgram(const char* name, std::string& outPath)
         }
     }
     return false;
+}
 
 namespace
 {
