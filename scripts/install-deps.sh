@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
   # toolchain
   g++ cmake ninja-build pkg-config ccache git
+  # GCC's libbacktrace (source lines in crash reports)
+  libgcc-12-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # benchmark peers (bench/ only)
