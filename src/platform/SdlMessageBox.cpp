@@ -87,7 +87,8 @@ i32 PresentSdlQuestion(const qSMessageBoxQuestion& question)
     };
     if (!question.m_bCancel)
         buttons[1].flags = SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-    const i32 answer = Show(question.m_pText, question.m_pCaption, question.m_eIcon, buttons, question.m_bCancel ? 3 : 2);
+    const int count = question.m_bCancel ? 3 : 2;
+    const i32 answer = Show(question.m_pText, question.m_pCaption, question.m_eIcon, buttons, count);
     if (answer == -1)
         return -1;
     if (answer == -2)

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -232,6 +233,38 @@ TEST(PlatformCrash, AbortAndStackOverflowAreReported)
         EXPECT_TRUE(Contains(backtrace, "(SIGSEGV)")) << backtrace;
         EXPECT_TRUE(Contains(backtrace, "OverflowTheStack")) << backtrace;
     }
+}
+
+TEST(PlatformCrash, WorkerThreadFaultIsReportedOnItsOwnSignalStack)
+{
+    CReportsOff off;
+    CForkedDeathTests forked;
+    CCrashReportRoot root;
+    PrepareReports(root, "worker");
+    EXPECT_EXIT(
+        {
+            InstallPlatformCrashHandlers();
+            std::thread worker([] {
+                PreparePlatformCrashStack();
+                std::exit(OverflowTheStack(0));
+            });
+            worker.join();
+        },
+        EndedAbnormally, "");
+    const std::vector<std::string> reports = root.Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    const std::string backtrace = root.Read(reports[0], ExecutableName() + "_backtrace.txt");
+    EXPECT_TRUE(Contains(backtrace, "OverflowTheStack")) << backtrace;
+    // The worker faulted, not the main thread (whose id is the process id).
+    const auto field = [&](const std::string& name) {
+        const size_t at = backtrace.find(name);
+        if (at == std::string::npos)
+            return std::string();
+        const size_t start = at + name.size();
+        return backtrace.substr(start, backtrace.find('\n', start) - start);
+    };
+    EXPECT_FALSE(field("Process: ").empty()) << backtrace;
+    EXPECT_NE(field("Thread: "), field("Process: ")) << backtrace;
 }
 
 TEST(PlatformCrash, SilentHandlersEndAtOnceWithoutReport)

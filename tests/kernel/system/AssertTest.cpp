@@ -121,7 +121,8 @@ TEST_F(DefaultAssertionHandlerTest, AssertionsStopTheProgram)
         // Should a debugger let the program go on, the report passes on.
         CIgnoredDebugTrap ignored;
         CLogCapture capture;
-        EXPECT_TRUE(gDefaultAssertionHandler.HandleAssertion(report, nullptr, "Assertion failed"_qs, "No mesh"_qs, ""_qs));
+        EXPECT_TRUE(
+            gDefaultAssertionHandler.HandleAssertion(report, nullptr, "Assertion failed"_qs, "No mesh"_qs, ""_qs));
         EXPECT_TRUE(capture.Contains("Assertion failed: No mesh (ptr != nullptr)", qSLogLevel::Error))
             << capture.Text();
         EXPECT_TRUE(gPlatformCalls.m_aCalls.empty());

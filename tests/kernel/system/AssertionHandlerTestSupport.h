@@ -17,7 +17,8 @@ inline std::vector<std::string> gHandled;
 class CRecordingHandler : public qIAssertionHandler
 {
 public:
-    CRecordingHandler(const char* name, i32 priority, bool pass) : qIAssertionHandler(priority), m_pName(name), m_bPass(pass)
+    CRecordingHandler(const char* name, i32 priority, bool pass)
+        : qIAssertionHandler(priority), m_pName(name), m_bPass(pass)
     {
     }
     bool HandleAssertion(const qSAssertionReport& report, void*, const qCTStringRef<qChar>& caption,

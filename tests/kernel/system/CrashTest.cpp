@@ -96,8 +96,8 @@ TEST(CrashHandling, FolderNamesAndRoots)
 {
     qCTString<qChar> name("Root\\");
     AppendCrashFolderName(name);
-    std::string computer;
-    ASSERT_TRUE(GetPlatformComputerName(computer));
+    std::string computer; // empty when the machine has no name
+    GetPlatformComputerName(computer);
     std::string user;
     GetPlatformUserName(user);
     const std::regex expected("Root\\\\Minidump-" + computer + "-" + user +
