@@ -7,6 +7,8 @@ packages=(
   g++ cmake ninja-build pkg-config ccache git
   # fuzzing (the fuzz preset): clang 14 and its runtime libraries, libFuzzer among them
   clang-14 libclang-rt-14-dev
+  # GCC's libbacktrace (source lines in crash reports)
+  libgcc-12-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # benchmark peers (bench/ only)
