@@ -2,6 +2,7 @@
 
 #include "kernel/memory/MemoryManager.h"
 #include "kernel/system/Log.h"
+#include "platform/Crash.h"
 #include "kernel/system/StartHook.h"
 #include "kernel/system/WorkerMarkListener.h"
 #include "platform/Clock.h"
@@ -74,6 +75,8 @@ bool ApplyNice(u64 id, u32 priority)
 // Name, affinity, worker mark around the entry function.
 void RunEntry(const qSThreadParams& params)
 {
+    // A stack overflow on a worker can then still be reported.
+    PreparePlatformCrashStack();
     if (params.m_sName.GetLength() != 0)
         SetCurrentThreadName(params.m_sName);
     if (params.m_uAffinityMask != 0)

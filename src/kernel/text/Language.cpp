@@ -4,11 +4,13 @@
 #include "kernel/system/StartHook.h"
 #include "kernel/text/AsciiCase.h"
 #include "kernel/system/Progress.h"
+#include "platform/Environment.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <new>
+#include <string>
 
 namespace
 {
@@ -318,9 +320,9 @@ u32 GetSystemUiLanguage()
 {
     for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
     {
-        const char* value = std::getenv(variable);
-        if (value && *value)
-            return LanguageFromPosixLocale(value);
+        std::string value;
+        if (GetPlatformEnvironment(variable, value) && !value.empty())
+            return LanguageFromPosixLocale(value.c_str());
     }
     return qLanguageNone;
 }
