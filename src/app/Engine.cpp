@@ -250,8 +250,8 @@ void qIEngine::CreateMainWindow()
     }
     else
     {
-        // Nothing can be shown or closed: the run ends after its first frame.
-        qLogError("Engine: the main window could not be made; the program stops");
+        // The back end reported why. Nothing can be shown or closed: the run ends after its
+        // first frame.
         m_bDone = true;
     }
     for (qIEngineModule* module : m_vModules)

@@ -1,7 +1,6 @@
 #include "EngineTestSupport.h"
 
 #include "kernel/files/IniFile.h"
-#include "kernel/system/LogTestSupport.h"
 
 #include <algorithm>
 #include <string>
@@ -402,17 +401,50 @@ TEST_F(EngineFrameTest, ClosingTheMainWindowEndsTheRunUnlessRefused)
     m_Engine.DestroyWindow(main);
 }
 
-TEST_F(EngineFrameTest, AMissingMainWindowIsReportedAndEndsTheRun)
+TEST_F(EngineFrameTest, AMissingMainWindowEndsTheRun)
 {
     qCTestResourceRoot root;
     m_Engine.m_bRefuseWindows = true;
-    {
-        CLogCapture log;
-        m_Engine.Start();
-        EXPECT_TRUE(log.Contains("main window", qSLogLevel::Error)) << log.Text();
-    }
+    m_Engine.Start();
     EXPECT_TRUE(m_Engine.IsDone());
+    FrameAfter(1000);
+    EXPECT_EQ(m_Engine.m_uUpdates, 0u);
     m_Engine.Teardown();
+}
+
+TEST_F(EngineFrameTest, LoadingProgressIsDrawnAtMostEveryFiftyMilliseconds)
+{
+    GetFrameSettings().m_bShowLoadingProgress = true;
+    qCRenderWindow* main = m_Engine.CreateWindow(nullptr, 800, 600, false, ""_qs, true, 0);
+    ASSERT_NE(main, nullptr);
+    struct qSDraws
+    {
+        std::vector<i64> m_vSince;
+        i32 m_iIndex = -2;
+    } draws;
+    auto draw = [](void* user, const qIEngine::qSLoadingProgressDraw& record) {
+        qSDraws* d = static_cast<qSDraws*>(user);
+        d->m_vSince.push_back(record.m_iSincePrevious);
+        d->m_iIndex = qIEngine::GetInstance()->GetCurrentLoadingProgressCallback();
+    };
+    m_Engine.AddLoadingProgressCallback(draw, &draws);
+
+    // The first call only records the time.
+    EXPECT_EQ(CallLoadingProgress(1, qSLoadingProgress{0.1f, 1}), 0u);
+    qSTestClock::s_iNow += 40000;
+    CallLoadingProgress(1, qSLoadingProgress{0.2f, 1});
+    EXPECT_TRUE(draws.m_vSince.empty());
+    qSTestClock::s_iNow += 10000;
+    CallLoadingProgress(1, qSLoadingProgress{0.3f, 1});
+    EXPECT_EQ(draws.m_vSince, (std::vector<i64>{50000}));
+    EXPECT_EQ(draws.m_iIndex, 0);
+    EXPECT_EQ(m_Engine.GetCurrentLoadingProgressCallback(), -1);
+
+    GetFrameSettings().m_bShowLoadingProgress = false;
+    qSTestClock::s_iNow += 100000;
+    CallLoadingProgress(1, qSLoadingProgress{0.4f, 1});
+    EXPECT_EQ(draws.m_vSince.size(), 1u);
+    m_Engine.DestroyWindow(main);
 }
 
 TEST_F(EngineFrameTest, LoadingProgressAnswersAbortWhenDoneAndAborting)
