@@ -55,6 +55,8 @@ bool StartVideo(const char* className)
         return true;
     // The program handles SIGINT and SIGTERM itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The screen saver is refused only while the program keeps the display awake (Display.h).
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // The desktop's class hint is read once, when the video system starts; a name the user set
     // in the environment is kept.
     if (className && *className)
@@ -441,6 +443,11 @@ bool MakePlatformGlContextCurrent(qSPlatformWindow* window)
     }
     gCurrentWindow = window;
     return true;
+}
+
+bool IsPlatformScreenSaverAllowed()
+{
+    return SDL_WasInit(SDL_INIT_VIDEO) && SDL_IsScreenSaverEnabled();
 }
 
 bool SetPlatformSwapInterval(i32 interval)

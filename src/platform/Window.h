@@ -77,6 +77,9 @@ qSPlatformWindow* GetPlatformMouseWindow();
 void GetPlatformCursorPosition(const qSPlatformWindow* window, i32& outX, i32& outY);
 // Keeps the mouse events coming while the cursor is outside the windows.
 bool CapturePlatformMouse(bool capture);
+// While windows exist, the screen saver may run unless the display is kept awake
+// (SetPlatformDisplayAwake, which the window layer serves while its video system runs).
+bool IsPlatformScreenSaverAllowed();
 
 // ---- OpenGL
 

@@ -1,5 +1,7 @@
 #include "platform/Window.h"
 
+#include "platform/Display.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -76,6 +78,13 @@ TEST(PlatformWindow, HiddenWindowsShareOneCompatibilityContext)
     EXPECT_TRUE(HasEvent(events, qEPlatformWindowEvent::Close, window));
     EXPECT_FALSE(HasEvent(events, qEPlatformWindowEvent::Close, second));
 
+    // The screen saver is refused only while the display is kept awake.
+    EXPECT_TRUE(IsPlatformScreenSaverAllowed());
+    EXPECT_TRUE(SetPlatformDisplayAwake(true));
+    EXPECT_FALSE(IsPlatformScreenSaverAllowed());
+    EXPECT_TRUE(SetPlatformDisplayAwake(false));
+    EXPECT_TRUE(IsPlatformScreenSaverAllowed());
+
     // The context outlives the window it was made with.
     DestroyPlatformWindow(window);
     EXPECT_TRUE(MakePlatformGlContextCurrent(second));
@@ -84,6 +93,7 @@ TEST(PlatformWindow, HiddenWindowsShareOneCompatibilityContext)
     EXPECT_EQ(GetPlatformWindowCount(), 0u);
     EXPECT_FALSE(GetPlatformGlVersion(major, minor, compatibility));
     EXPECT_EQ(PumpPlatformWindowEvents([](void*, const qSPlatformWindowEvent&) {}, nullptr), 0u);
+    EXPECT_FALSE(SetPlatformDisplayAwake(true)) << "no video system: not applied";
     DestroyPlatformWindow(nullptr);
 }
 
