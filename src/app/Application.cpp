@@ -126,11 +126,9 @@ void qCEngineApplication::Init()
     qCResourceApplication::Init();
     if (!m_pGame)
         return;
-    // The title is the mastering settings' application name once those settings exist; until
-    // then, and when that name is empty, the game's own name.
+    // The title is the mastering settings section's application name (the game's own name when
+    // that is empty); without that section, as in this build, the title stays as it is.
     const qSEngineGameCalls& game = GetEngineGameCalls();
-    if (game.m_pGetName)
-        SetTitle(qCTStringRef<>(game.m_pGetName(m_pGame)));
     if (game.m_pStartPlay)
         game.m_pStartPlay(m_pGame);
     if (game.m_pStartUp)
