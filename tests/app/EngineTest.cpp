@@ -456,3 +456,58 @@ TEST_F(EngineFrameTest, LoadingProgressAnswersAbortWhenDoneAndAborting)
     m_Engine.Stop(false);
     EXPECT_EQ(CallLoadingProgress(0, qSLoadingProgress{}), 2u);
 }
+
+// ---------------------------------------------------------------------------------------------
+
+namespace
+{
+qSEngineGameCalls MakeRecordingGameCalls()
+{
+    qSEngineGameCalls calls = MakeFakeGameCalls();
+    calls.m_pReadRenderSettings = [](qIGame* game, qIGameState*) { Fake(game)->m_vCalls.push_back("ReadRenderSettings"); };
+    calls.m_pCreateUiDesktop = [](qIGame* game) { Fake(game)->m_vCalls.push_back("CreateUiDesktop"); };
+    calls.m_pStartPlay = [](qIGame* game) { Fake(game)->m_vCalls.push_back("StartPlay"); };
+    calls.m_pStartUp = [](qIGame* game) { Fake(game)->m_vCalls.push_back("StartUp"); };
+    calls.m_pRenderFirstView = [](qIGame* game, qCRenderWindow* window) {
+        Fake(game)->m_vCalls.push_back(window ? "RenderFirstView" : "RenderFirstView without a window");
+    };
+    calls.m_pUpdate = [](qIGame* game, const qSTime&) {
+        Fake(game)->m_vCalls.push_back("Update");
+        return Fake(game)->m_vCalls.size() < 12;
+    };
+    calls.m_pRender = nullptr;
+    return calls;
+}
+} // namespace
+
+TEST(EngineApplication, ASuppliedGameRunsUntilItsUpdateEndsTheRun)
+{
+    qSEngineTestGuard guard;
+    qCTestResourceRoot root;
+    qIApplication* program = qIApplication::GetInstance();
+    qSApplicationArgs* programArgs = qSApplicationArgs::GetInstance();
+    const qSEngineGameCalls calls = MakeRecordingGameCalls();
+    SetEngineGameCalls(&calls);
+    qSFakeGame game;
+    {
+        qCTestEngine engine;
+        qCEngineApplication application(&engine, reinterpret_cast<qIGame*>(&game));
+        static char name[] = "game";
+        static char headless[] = "-cmdline";
+        char* argv[] = {name, headless, nullptr};
+        EXPECT_EQ(RunEngineEntry(2, argv), 0);
+        EXPECT_TRUE(engine.IsDone());
+        EXPECT_EQ(engine.GetGame(), nullptr) << "the engine forgets the game at its stop";
+        EXPECT_EQ(engine.GetWindowCount(), 0u);
+        EXPECT_EQ(engine.m_uUpdates, 7u);
+    }
+    SetHeadless(false);
+    EXPECT_EQ(game.m_vCalls,
+              (Calls{"ReadRenderSettings", "RenderFirstView", "CreateUiDesktop", "StartPlay", "StartUp", "Update",
+                     "Update", "Update", "Update", "Update", "Update", "Update", "StopScenes", "PopAllStates",
+                     "EndPlay"}));
+    if (program)
+        program->SetInstance();
+    if (programArgs)
+        programArgs->SetInstance();
+}
