@@ -34,6 +34,7 @@ std::vector<qSPlatformWindow*> gWindows;
 SDL_GLContext gContext = nullptr;
 qSPlatformWindow* gCurrentWindow = nullptr;
 const char* gError = "";
+bool gVideoStarted = false;
 
 bool SetScreenSaverEnabled(bool enabled)
 {
@@ -51,7 +52,7 @@ bool ShowSystemCursor(bool show)
 
 bool StartVideo(const char* className)
 {
-    if (!gWindows.empty())
+    if (gVideoStarted)
         return true;
     // The program handles SIGINT and SIGTERM itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -69,21 +70,31 @@ bool StartVideo(const char* className)
         gError = SDL_GetError();
         return false;
     }
+    // The OpenGL library stays loaded with the video system, not just while a window exists.
+    if (SDL_GL_LoadLibrary(nullptr) != 0)
+    {
+        gError = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
     static const qSDisplayCalls s_Calls{&SetScreenSaverEnabled, &ShowSystemCursor};
     SetDisplayCalls(&s_Calls);
+    gVideoStarted = true;
     return true;
 }
 
-void StopVideo()
+// The video system, once started, runs until the program ends, and the OpenGL libraries stay
+// loaded with it: unloading them (for each window, or at the end) leaves behind part of what they
+// allocate. Only windows still open at the end are closed, which restores the display's mode.
+struct qSVideoEnd
 {
-    if (!gWindows.empty())
-        return;
-    SetDisplayCalls(nullptr);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    // The desktop bus connection SDL keeps for the video system goes only with a full quit.
-    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
-        SDL_Quit();
-}
+    ~qSVideoEnd()
+    {
+        for (qSPlatformWindow* window : gWindows)
+            SDL_DestroyWindow(window->m_pSdl);
+    }
+};
+qSVideoEnd gVideoEnd;
 
 qSPlatformWindow* FromSdl(SDL_Window* sdl)
 {
@@ -227,7 +238,6 @@ qSPlatformWindow* CreatePlatformWindow(const qSPlatformWindowParams& params, qEP
     if (!sdl)
     {
         gError = SDL_GetError();
-        StopVideo();
         return nullptr;
     }
     if (switchMode)
@@ -238,7 +248,6 @@ qSPlatformWindow* CreatePlatformWindow(const qSPlatformWindowParams& params, qEP
     {
         gError = SDL_GetError();
         SDL_DestroyWindow(sdl);
-        StopVideo();
         return nullptr;
     }
 
@@ -274,7 +283,6 @@ void DestroyPlatformWindow(qSPlatformWindow* window)
     // Leaving full screen puts the display's own mode back.
     SDL_DestroyWindow(window->m_pSdl);
     delete window;
-    StopVideo();
 }
 
 const char* GetPlatformWindowError()

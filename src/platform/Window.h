@@ -1,8 +1,8 @@
 // Windows of the platform layer: desktop windows (SDL2) sharing one OpenGL compatibility context,
 // full-screen display modes, and the window events of the calling thread turned into plain
 // records. All calls belong to the main thread. The video system starts with the first window and
-// stops with the last one; a display mode changed for a full-screen window is restored when that
-// window goes.
+// runs until the program ends; the OpenGL context goes with the last window. A display mode
+// changed for a full-screen window is restored when that window goes.
 #pragma once
 
 #include "platform/Types.h"
@@ -77,8 +77,8 @@ qSPlatformWindow* GetPlatformMouseWindow();
 void GetPlatformCursorPosition(const qSPlatformWindow* window, i32& outX, i32& outY);
 // Keeps the mouse events coming while the cursor is outside the windows.
 bool CapturePlatformMouse(bool capture);
-// While windows exist, the screen saver may run unless the display is kept awake
-// (SetPlatformDisplayAwake, which the window layer serves while its video system runs).
+// Once the video system runs, the screen saver may run unless the display is kept awake
+// (SetPlatformDisplayAwake, which the window layer serves from then on).
 bool IsPlatformScreenSaverAllowed();
 
 // ---- OpenGL

@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Engine.h"
+#include "app/EngineGl.h"
 #include "app/MainWindow.h"
 #include "app/Scheduler.h"
 #include "platform/Window.h"
@@ -138,6 +139,11 @@ TEST(EngineEntry, RunsTheProgramApplicationAndExitsCleanly)
     static char name[] = "qTiklinsGameDovel";
     static char headless[] = "-cmdline";
     char* argv[] = {name, headless, nullptr};
+    ASSERT_EQ(qIEngine::GetInstance(), GetProgramEngine());
+    // The engine runs once per process: a test that ran the start hooks with the program's
+    // application (RunWithCommandLine) has started and stopped it already.
+    if (GetProgramEngine()->IsDone())
+        GTEST_SKIP() << "the program's engine already ran in this process";
     {
         // After the engine has started.
         qSInitHook closer(&CloserHook, 500);

@@ -93,7 +93,6 @@ TEST(PlatformWindow, HiddenWindowsShareOneCompatibilityContext)
     EXPECT_EQ(GetPlatformWindowCount(), 0u);
     EXPECT_FALSE(GetPlatformGlVersion(major, minor, compatibility));
     EXPECT_EQ(PumpPlatformWindowEvents([](void*, const qSPlatformWindowEvent&) {}, nullptr), 0u);
-    EXPECT_FALSE(SetPlatformDisplayAwake(true)) << "no video system: not applied";
     DestroyPlatformWindow(nullptr);
 }
 
