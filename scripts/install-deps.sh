@@ -15,8 +15,8 @@ packages=(
   libtbb-dev libglm-dev rapidjson-dev libcereal-dev
   # windows, events, pads, audio out; OpenGL through Mesa and libepoxy
   libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
-  # headless display for window tests
-  xvfb xauth
+  # headless display for window tests, and the X tools they inspect windows with
+  xvfb xauth x11-utils
   # physics, navigation
   libbullet-dev librecast-dev
   # video and sound decoding

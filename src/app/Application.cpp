@@ -1,6 +1,8 @@
 #include "app/Application.h"
 
 #include "app/CommandLine.h"
+#include "app/Engine.h"
+#include "app/EngineGl.h"
 #include "kernel/system/StartHook.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
@@ -122,13 +124,31 @@ qCEngineApplication::qCEngineApplication(qIEngine* engine, qIGame* game)
 void qCEngineApplication::Init()
 {
     qCResourceApplication::Init();
-    // With a game, its title, play, start-up and root state follow here; they need the game
-    // framework and the application settings, which this build does not have yet.
+    if (!m_pGame)
+        return;
+    // The title is the mastering settings section's application name (the game's own name when
+    // that is empty); without that section, as in this build, the title stays as it is.
+    const qSEngineGameCalls& game = GetEngineGameCalls();
+    if (game.m_pStartPlay)
+        game.m_pStartPlay(m_pGame);
+    if (game.m_pStartUp)
+        game.m_pStartUp(m_pGame);
+    if (game.m_pSetRootState && m_pRootGameState)
+        game.m_pSetRootState(m_pGame, m_pRootGameState);
+}
+
+void qCEngineApplication::SetTitle(const qCTStringRef<>& title)
+{
+    qCResourceApplication::SetTitle(title);
+    if (m_pEngine)
+        m_pEngine->SetTitle(title);
 }
 
 u32 qCEngineApplication::Shutdown()
 {
     // The engine is stopped (fully) before the settings sections and the stop hooks.
+    if (m_pEngine && m_bInitialised)
+        m_pEngine->Stop(true);
     return qCResourceApplication::Shutdown();
 }
 
@@ -136,12 +156,13 @@ void qCEngineApplication::Frame()
 {
     if (!m_bInitialised)
         qDebugTrap();
-    // One engine frame per application frame; without an engine IsDone ends the run first.
+    if (m_pEngine)
+        m_pEngine->Frame();
 }
 
 bool qCEngineApplication::IsDone()
 {
-    return IsDoneRequested() || !m_pEngine;
+    return IsDoneRequested() || !m_pEngine || m_pEngine->IsDone();
 }
 
 qIMetaClass* qCEngineApplication::FindGameMetaClass(u32 gameTypeId)
@@ -218,13 +239,63 @@ void CreateGameHook(bool start)
     application->m_pGameMetaClass = nullptr;
 }
 
+namespace
+{
+// A state class the application may create: registered, neither abstract nor flagged 0x80.
+qIMetaClass* CreatableStateClass(qIMetaClass* meta)
+{
+    constexpr u32 kExcludedFlags = MetaClass_Abstract | 0x80;
+    return meta && (meta->GetFlags() & kExcludedFlags) == 0 ? meta : nullptr;
+}
+
+qIGameState* CreateRootGameState(const qCEngineApplication& application)
+{
+    qIMetaClass* meta = nullptr;
+    if (application.GetRootGameStateTypeId() != 0)
+        meta = CreatableStateClass(FindMetaClassById(application.GetRootGameStateTypeId(), false));
+    const qSEngineGameCalls& game = GetEngineGameCalls();
+    if (!meta && game.m_pGetFirstStateMetaClass)
+        meta = CreatableStateClass(game.m_pGetFirstStateMetaClass(application.GetGame()));
+    if (!meta)
+        meta = FindMetaClassById(qCEngineApplication::kGameStateInterfaceTypeId, false);
+    if (!meta)
+        return nullptr;
+    void* object = meta->Allocate();
+    if (!object)
+        return nullptr;
+    if (!meta->Construct(object))
+    {
+        meta->Free(object);
+        return nullptr;
+    }
+    return static_cast<qIGameState*>(object);
+}
+} // namespace
+
 void StartEngineHook(bool start)
 {
     qCEngineApplication* application = GetLevel2Application();
     if (!application || !application->m_pEngine)
         return;
+    qIEngine* engine = application->m_pEngine;
     if (start)
-        return; // the engine's start sequence runs here once the engine object exists
+    {
+        engine->ResetFrameClock();
+        // The game owns its root state once it has pushed it; without a game nobody would.
+        if (application->m_pGame)
+            application->m_pRootGameState = CreateRootGameState(*application);
+        engine->SetGame(application->m_pGame);
+        const qSEngineGameCalls& game = GetEngineGameCalls();
+        if (application->m_pGame && game.m_pReadRenderSettings)
+            game.m_pReadRenderSettings(application->m_pGame, application->m_pRootGameState);
+        engine->Start();
+        if (application->m_pGame && game.m_pCreateUiDesktop)
+            game.m_pCreateUiDesktop(application->m_pGame);
+        return;
+    }
+    engine->Stop(true);
+    engine->Teardown();
+    engine->SetGame(nullptr);
     application->m_pRootGameState = nullptr;
     application->ClearResourceFolder();
 }
@@ -235,7 +306,8 @@ qSInitHook gEngineSettingsPathHook(&EngineSettingsPathHook, 9500);
 qSInitHook gCreateGameHook(&CreateGameHook, 1800);
 qSInitHook gStartEngineHook(&StartEngineHook, 600);
 
-// The program's application: resources in "TiklinsResources\", the game found by reflection, the
-// root game state of the game's own class. The engine is plugged in with the render back end.
-qCEngineApplication gApplication("TiklinsResources\\"_qs, nullptr, 0, qCEngineApplication::kRootGameStateTypeId);
+// The program's application: resources in "TiklinsResources\", the program's engine, the game
+// found by reflection, the root game state of the game's own class.
+qCEngineApplication gApplication("TiklinsResources\\"_qs, GetProgramEngine(), 0,
+                                 qCEngineApplication::kRootGameStateTypeId);
 } // namespace

@@ -101,10 +101,14 @@ public:
     qCEngineApplication(qIEngine* engine, qIGame* game);
 
     bool HasLevel(u32 level) const override { return level <= 2; }
+    // With a game: the title, the start of play, the game's start-up and its root state.
     void Init() override;
+    // Also the engine's title, shown by its main window.
+    void SetTitle(const qCTStringRef<>& title) override;
     u32 Shutdown() override;
     void Frame() override;
-    // The engine's done flag, or a stop asked for from outside; true without an engine.
+    // The engine's done flag, or a stop asked for from outside (which ends the run as closing the
+    // main window does); true without an engine.
     bool IsDone() override;
 
     qIEngine* GetEngine() const { return m_pEngine; }

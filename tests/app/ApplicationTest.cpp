@@ -1,6 +1,11 @@
 #include "app/Application.h"
 
 #include "app/CommandLine.h"
+#include "app/Engine.h"
+#include "app/EngineGl.h"
+#include "app/MainWindow.h"
+#include "app/Scheduler.h"
+#include "platform/Window.h"
 #include "kernel/system/StartHook.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
@@ -90,13 +95,69 @@ u32 CountHooksWithCallback()
 }
 } // namespace
 
+namespace
+{
+// Closes the program's main window, as its user would, after a few frames.
+struct qSCloseAfterFrames
+{
+    u32 m_uFrames = 0;
+    bool m_bPosted = false;
+    bool m_bHadMainWindow = false;
+
+    void Step(const qSTime&)
+    {
+        qIEngine* engine = qIEngine::GetInstance();
+        qCRenderWindow* window = engine ? engine->GetMainWindow() : nullptr;
+        m_bHadMainWindow = m_bHadMainWindow || window;
+        if (++m_uFrames == 3 && window)
+            m_bPosted = PostPlatformWindowClose(window->GetNative().GetHandle());
+        // Should the close not arrive, the run still ends.
+        if (m_uFrames == 1000)
+            RequestProcessStop();
+    }
+};
+qSCloseAfterFrames gCloser;
+qCCallScheduleStep gCloserStep;
+
+void CloserHook(bool start)
+{
+    qCMainScheduler* scheduler = qCMainScheduler::GetInstance();
+    if (start)
+    {
+        gCloser = qSCloseAfterFrames();
+        gCloserStep.BindMember<&qSCloseAfterFrames::Step>(&gCloser);
+        scheduler->AddStep(&gCloserStep);
+    }
+    else
+        scheduler->UnlinkStep(&gCloserStep);
+}
+} // namespace
+
 TEST(EngineEntry, RunsTheProgramApplicationAndExitsCleanly)
 {
-    char name[] = "qTiklinsGameDovel";
-    char headless[] = "-cmdline";
+    // The program's argument list keeps the pointers after the run.
+    static char name[] = "qTiklinsGameDovel";
+    static char headless[] = "-cmdline";
     char* argv[] = {name, headless, nullptr};
-    EXPECT_EQ(RunEngineEntry(2, argv), 0);
+    ASSERT_EQ(qIEngine::GetInstance(), GetProgramEngine());
+    // The engine runs once per process: a test that ran the start hooks with the program's
+    // application (RunWithCommandLine) has started and stopped it already.
+    if (GetProgramEngine()->IsDone())
+        GTEST_SKIP() << "the program's engine already ran in this process";
+    {
+        // After the engine has started.
+        qSInitHook closer(&CloserHook, 500);
+        EXPECT_EQ(RunEngineEntry(2, argv), 0);
+    }
     SetHeadless(false);
+    // The run ended because its main window was closed.
+    EXPECT_TRUE(gCloser.m_bHadMainWindow);
+    EXPECT_TRUE(gCloser.m_bPosted);
+    EXPECT_LT(gCloser.m_uFrames, 10u);
+    qIEngine* engine = qIEngine::GetInstance();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_TRUE(engine->IsDone());
+    EXPECT_EQ(engine->GetWindowCount(), 0u) << "torn down";
 }
 
 TEST(EngineEntry, InitOnceFramesUntilDoneShutdownOnce)

@@ -1,0 +1,534 @@
+#include "app/Engine.h"
+
+#include "app/Application.h"
+#include "app/CommandLine.h"
+#include "app/MainWindow.h"
+#include "kernel/system/BuildInfo.h"
+#include "kernel/system/Log.h"
+#include "maths/Random.h"
+#include "platform/Clock.h"
+
+#include <cfloat>
+
+namespace
+{
+qSEngineGameCalls gGameCalls;
+qSEngineServiceCalls gServiceCalls;
+
+// The frame clock keeps the millisecond steps of the timer it was made for, on a 64-bit count
+// that never wraps.
+i64 ReadFrameClock()
+{
+    return i64(GetMonotonicMicroseconds() / 1000) * 1000;
+}
+
+void SleepFrameMilliseconds(u32 ms)
+{
+    SleepPlatformMilliseconds(ms);
+}
+} // namespace
+
+void SetEngineGameCalls(const qSEngineGameCalls* calls)
+{
+    gGameCalls = calls ? *calls : qSEngineGameCalls{};
+}
+
+const qSEngineGameCalls& GetEngineGameCalls()
+{
+    return gGameCalls;
+}
+
+void SetEngineServiceCalls(const qSEngineServiceCalls* calls)
+{
+    gServiceCalls = calls ? *calls : qSEngineServiceCalls{};
+}
+
+const qSEngineServiceCalls& GetEngineServiceCalls()
+{
+    return gServiceCalls;
+}
+
+Q_META_CLASS_REGISTER(qIEngine, qCNullClass, MetaClassOption_Abstract, nullptr)
+
+// ---------------------------------------------------------------------------------------------
+
+qIEngine::qIEngine()
+{
+    qIRenderWindowMgr::SetInstance();
+    m_oClock.m_pNowMicroseconds = &ReadFrameClock;
+    m_oClock.m_pSleepMilliseconds = &SleepFrameMilliseconds;
+    qSRand(u32(GetWallClockMicroseconds() / 1000000));
+}
+
+qIEngine::~qIEngine()
+{
+    ReleaseEngineSettingsIni();
+    if (qIRenderWindowMgr::GetInstance() == this)
+        qIRenderWindowMgr::ResetInstance();
+}
+
+i64 qIEngine::Now() const
+{
+    return m_oClock.m_pNowMicroseconds ? m_oClock.m_pNowMicroseconds() : ReadFrameClock();
+}
+
+void qIEngine::SetTitle(const qCTStringRef<>& title)
+{
+    m_sTitle.Assign(title);
+    if (qCRenderWindow* window = GetMainWindow())
+        window->SetTitle(m_sTitle);
+}
+
+bool qIEngine::IsGameRunning() const
+{
+    return m_pGame && gGameCalls.m_pIsRunning && gGameCalls.m_pIsRunning(m_pGame);
+}
+
+// ---- render windows ---------------------------------------------------------------------------
+
+qCRenderWindow* qIEngine::CreateWindow(qCUIDesktop* desktop, u32 width, u32 height, bool fullScreen,
+                                       const qCTStringRef<>& displayName, bool resizable, u32 flags)
+{
+    qSRenderWindowParams params;
+    params.m_uWidth = width;
+    params.m_uHeight = height;
+    params.m_bFullScreen = fullScreen;
+    params.m_sDisplayName.Assign(displayName);
+    params.m_bResizable = resizable;
+    params.m_uFlags = flags;
+    qCRenderWindow* window = CreateRenderWindow(desktop, params);
+    if (window)
+        m_vWindows.Append(window);
+    return window;
+}
+
+void qIEngine::DestroyWindow(qCRenderWindow* window)
+{
+    if (!window)
+        return;
+    if (m_bIteratingWindows)
+    {
+        QueueWindowRemoval(window);
+        return;
+    }
+    RemoveWindow(window);
+}
+
+void qIEngine::RemoveWindow(qCRenderWindow* window)
+{
+    if (!m_vWindows.Remove(window))
+        return;
+    m_vWindowsToDestroy.Remove(window);
+    DestroyRenderWindow(window);
+}
+
+void qIEngine::QueueWindowRemoval(qCRenderWindow* window)
+{
+    if (window && !m_vWindowsToDestroy.Contains(window))
+        m_vWindowsToDestroy.Append(window);
+}
+
+qCRenderWindow* qIEngine::FindWindow(const void* nativeHandle) const
+{
+    if (!nativeHandle)
+        return nullptr;
+    for (qCRenderWindow* window : m_vWindows)
+    {
+        if (window->GetNative().GetHandle() == nativeHandle)
+            return window;
+    }
+    return nullptr;
+}
+
+void qIEngine::DestroySecondaryWindows()
+{
+    // Last first, so that the indices of the windows still to visit stay valid.
+    for (u32 i = m_vWindows.GetCount(); i > 1; --i)
+        DestroyWindow(m_vWindows[i - 1]);
+}
+
+void qIEngine::DestroyQueuedWindows()
+{
+    while (!m_vWindowsToDestroy.IsEmpty())
+    {
+        qCRenderWindow* window = m_vWindowsToDestroy[m_vWindowsToDestroy.GetCount() - 1];
+        m_vWindowsToDestroy.RemoveAt(m_vWindowsToDestroy.GetCount() - 1);
+        RemoveWindow(window);
+    }
+}
+
+void qIEngine::SetWindowOption(bool option)
+{
+    m_bWindowOption = option;
+    OnWindowOptionChanged();
+}
+
+void qIEngine::RenderView(qCRenderWindow*)
+{
+    // The window's render pipeline and the tool UI over it draw here once they exist.
+}
+
+// ---- life cycle -----------------------------------------------------------------------------
+
+void qIEngine::CollectModules()
+{
+    if (qIEngineModule::GlobalList* list = qIEngineModule::GetModuleList())
+    {
+        for (qIEngineModule* module : *list)
+            m_vModules.Append(module);
+    }
+}
+
+void qIEngine::Start()
+{
+    if (m_bStarted)
+        return;
+    m_bStarted = true;
+    Create3dRenderModule();
+    for (qSEngineOverlayText& text : m_aOverlayTexts)
+        text.m_bVisible = true;
+
+    const qCIniFile& ini = GetEngineSettingsIni();
+    if (gServiceCalls.m_pOpenResourceSystem)
+        gServiceCalls.m_pOpenResourceSystem(ini);
+
+    CollectModules();
+
+    qSFrameSettings& frame = GetFrameSettings();
+    frame.m_bEnableCookedVariants = true;
+    ini.GetBool("Debug", "EnableCookedVariants", &frame.m_bEnableCookedVariants);
+    const qSApplicationArgs* args = qSApplicationArgs::GetInstance();
+    if (HasCommandLineSwitch(args, "-enablecookedvariants"))
+        frame.m_bEnableCookedVariants = true;
+    else if (HasCommandLineSwitch(args, "-disablecookedvariants"))
+        frame.m_bEnableCookedVariants = false;
+
+    for (qIEngineModule* module : m_vModules)
+    {
+        module->SetSettingsIni(&ini);
+        AddSettingsListener(module, &qIEngineModule::RelaySettings);
+    }
+    for (qIEngineModule* module : m_vModules)
+    {
+        if (module->IsDeferred())
+            continue;
+        module->Init();
+        module->ReadSettings();
+    }
+
+    AddSettingsListener(this, &qIEngine::ApplyFrameSettings);
+    ApplyFrameSettings(this, ini);
+
+    qCTString<> build;
+    AppendBuildText(build);
+    m_aOverlayTexts[qSEngineOverlayText::Build].SetText(build);
+    LayOutOverlayTexts();
+    ReadInternalSettings();
+    AddBackEndSettingsListener();
+    if (gServiceCalls.m_pReadCookingSwitches)
+        gServiceCalls.m_pReadCookingSwitches();
+
+    CreateMainWindow();
+    for (qIEngineModule* module : m_vModules)
+        module->Start();
+
+    if (qCRenderWindow* mainWindow = GetMainWindow(); mainWindow && m_pGame && gGameCalls.m_pRenderFirstView)
+        gGameCalls.m_pRenderFirstView(m_pGame, mainWindow);
+    RegisterScreenshotKey();
+    CallLoadingProgress(2, qSLoadingProgress{0.0f, 2});
+}
+
+void qIEngine::CreateMainWindow()
+{
+    BeforeMainWindowCreation();
+    qCRenderWindow* window = CreateWindow(m_pUiDesktop, m_uDisplayWidth, m_uDisplayHeight, m_bFullScreen,
+                                          m_sDisplayDeviceName, m_bResizable, 0);
+    if (window)
+    {
+        window->SetTitle(m_sTitle);
+        qLogInfo("Engine: main window open (%ux%u)", window->m_uClientWidth, window->m_uClientHeight);
+    }
+    else
+    {
+        // The back end reported why. Nothing can be shown or closed: the run ends after its
+        // first frame.
+        m_bDone = true;
+    }
+    for (qIEngineModule* module : m_vModules)
+    {
+        if (module->IsDeferred())
+            module->Init();
+    }
+    AfterMainWindowCreation();
+}
+
+void qIEngine::Frame()
+{
+    // 1. The target rate.
+    const i64 period = GetFramePeriod();
+
+    // 2. Pacing: sleep away all but the last millisecond of the period.
+    i64 now = Now();
+    if (period > 0 && now < m_iLastFrameTime + period)
+    {
+        const i64 remaining = m_iLastFrameTime + period - now;
+        if (remaining > 1000 && m_oClock.m_pSleepMilliseconds)
+        {
+            m_oClock.m_pSleepMilliseconds(u32((remaining - 1000 + 500) / 1000));
+            now = Now();
+        }
+    }
+
+    // 3-5. Elapsed and total time, the elapsed time clamped after stalls.
+    i64 elapsed = now - m_iLastFrameTime;
+    m_iLastFrameTime = now;
+    if (elapsed > kMaxElapsedMicroseconds)
+        elapsed = kMaxElapsedMicroseconds;
+    if (elapsed < 0)
+        elapsed = 0;
+    m_iTotalTime += elapsed;
+    m_oTime.m_fElapsed = f32(f64(elapsed) * 0.000001);
+    m_oTime.m_fTotal = f32(f64(m_iTotalTime) * 0.000001);
+
+    // 6. Frames per second, once a second.
+    if (now - m_iFpsWindowStart >= kFpsWindowMicroseconds)
+    {
+        m_fFps = f32(i64(m_uFpsFrames) * 100000000 / (now - m_iFpsWindowStart)) * 0.01f;
+        m_iFpsWindowStart = now;
+        m_uFpsFrames = 0;
+        UpdateFpsText();
+    }
+    ++m_uFpsFrames;
+
+    // 7. Every step of the main scheduler.
+    if (qCMainScheduler* scheduler = qCMainScheduler::GetInstance())
+        scheduler->Update(m_oTime);
+
+    // 8. Update and render, or stop.
+    if (m_bDone || (m_pGame && !IsGameRunning()))
+        Stop(true);
+    else if (!UpdateAndRender(m_oTime))
+        Stop(true);
+
+    // 9. Per-frame counters and one pass over the unreferenced resources.
+    if (gServiceCalls.m_pResetFrameCounters)
+        gServiceCalls.m_pResetFrameCounters();
+    if (gServiceCalls.m_pDeleteUnreferencedResources)
+        gServiceCalls.m_pDeleteUnreferencedResources();
+
+    // 10. Blink colours and the cheats text; a changed settings file is picked up here.
+    UpdateBlinkColors(m_oTime.m_fElapsed);
+    m_aOverlayTexts[qSEngineOverlayText::Cheats].SetText(m_oInternalSettings.m_bCheatsAllowed ? "Cheats ON"_qs
+                                                                                              : "Cheats OFF"_qs);
+    if (m_bStarted && !m_bDone)
+        GetEngineSettingsIni();
+}
+
+i64 qIEngine::GetFramePeriod() const
+{
+    const qSFrameSettings& frame = GetFrameSettings();
+    u32 target = 0;
+    if (m_pFocusTest && !m_pFocusTest(this) && !frame.m_bRunIfNoFocus)
+        target = frame.m_uFpsIfNoFocus;
+    else if (m_bSimulateLowFps)
+        target = m_uLowFps;
+    return target ? 1000000 / i64(target) : 0;
+}
+
+bool qIEngine::UpdateAndRender(const qSTime& time)
+{
+    // The input module reads each window's client size, cursor and mouse delta.
+    for (qCRenderWindow* window : m_vWindows)
+    {
+        window->m_iMouseDeltaX = window->m_iCursorX - window->m_iPreviousCursorX;
+        window->m_iMouseDeltaY = window->m_iCursorY - window->m_iPreviousCursorY;
+        window->m_iPreviousCursorX = window->m_iCursorX;
+        window->m_iPreviousCursorY = window->m_iCursorY;
+    }
+    UpdateUiInput();
+
+    if (!m_pGame)
+        return true;
+    if (!IsGameRunning())
+        return false;
+    if (!gGameCalls.m_pUpdate || !gGameCalls.m_pUpdate(m_pGame, time))
+        return false;
+    if (gGameCalls.m_pRender)
+        gGameCalls.m_pRender(m_pGame, time);
+    // An empty game-state stack ends the run.
+    return gGameCalls.m_pGetStateCount && gGameCalls.m_pGetStateCount(m_pGame) != 0;
+}
+
+void qIEngine::UpdateUiInput()
+{
+    m_bIteratingWindows = true;
+    // Each visible window's desktop receives the cursor and mouse buttons when the window has the
+    // focus or the cursor; then the typed characters and key codes go to the tool UI desktop.
+    m_vTypedCharacters.Clear();
+    m_vKeyCodes.Clear();
+    m_bIteratingWindows = false;
+    DestroyQueuedWindows();
+}
+
+void qIEngine::Stop(bool full)
+{
+    m_bDone = true;
+    if (full)
+    {
+        if (IsGameRunning() && gGameCalls.m_pStopScenes)
+            gGameCalls.m_pStopScenes(m_pGame);
+        DestroySecondaryWindows();
+        if (IsGameRunning())
+        {
+            if (gGameCalls.m_pPopAllStates)
+                gGameCalls.m_pPopAllStates(m_pGame);
+            if (gGameCalls.m_pEndPlay)
+                gGameCalls.m_pEndPlay(m_pGame);
+        }
+    }
+    PurgeResources();
+}
+
+void qIEngine::OnMainWindowClosed()
+{
+    m_bDone = true;
+    PurgeResources();
+}
+
+void qIEngine::PurgeResources()
+{
+    // Deleting one resource can release others: repeat until a pass deletes none.
+    if (!gServiceCalls.m_pDeleteUnreferencedResources)
+        return;
+    while (gServiceCalls.m_pDeleteUnreferencedResources() != 0)
+    {
+    }
+}
+
+void qIEngine::Teardown()
+{
+    if (!m_bStarted)
+        return;
+    UnregisterScreenshotKey();
+    m_bWatermarkKeysRegistered = false;
+    m_oInternalSettings.Reset();
+    for (qSEngineOverlayText& text : m_aOverlayTexts)
+        text.m_bVisible = false;
+
+    RemoveSettingsListener(this, &qIEngine::ApplyFrameSettings);
+    RemoveBackEndSettingsListener();
+
+    for (u32 i = m_vModules.GetCount(); i > 0; --i)
+        m_vModules[i - 1]->Stop();
+
+    DestroySecondaryWindows();
+    DestroyQueuedWindows();
+
+    if (gServiceCalls.m_pUnloadAllResources)
+        gServiceCalls.m_pUnloadAllResources();
+    AfterResourcesUnloaded();
+    if (qCRenderWindow* mainWindow = GetMainWindow())
+        RemoveWindow(mainWindow);
+    m_pUiDesktop = nullptr;
+
+    for (u32 i = m_vModules.GetCount(); i > 0; --i)
+        m_vModules[i - 1]->Exit();
+    if (gServiceCalls.m_pReleaseResourceApplication)
+        gServiceCalls.m_pReleaseResourceApplication();
+    while (!m_vModules.IsEmpty())
+    {
+        m_vModules[m_vModules.GetCount() - 1]->SetSettingsIni(nullptr);
+        m_vModules.RemoveAt(m_vModules.GetCount() - 1);
+    }
+
+    Destroy3dRenderModule();
+    ReleaseEngineSettingsIni();
+    m_vSettingsListeners.Clear();
+    m_vWindows.Clear();
+    m_vWindowsToDestroy.Clear();
+    m_vLoadingCallbacks.Clear();
+    m_bStarted = false;
+}
+
+void qIEngine::ResetFrameClock()
+{
+    m_iLastFrameTime = Now();
+    m_iTotalTime = 0;
+    m_iLastLoadingDraw = -1;
+    m_iCurrentLoadingCallback = -1;
+    SetLoadingProgressFunction(&LoadingProgressCallback);
+    CallLoadingProgress(0, qSLoadingProgress{-FLT_MAX, 0});
+}
+
+// ---- screenshot key -------------------------------------------------------------------------
+
+void qIEngine::RegisterScreenshotKey()
+{
+    // "Take screen shot" on key 82 of the input module's numbering; the input module binds it
+    // to OnScreenshotKey once it exists.
+    m_bScreenshotKeyRegistered = true;
+}
+
+void qIEngine::UnregisterScreenshotKey()
+{
+    m_bScreenshotKeyRegistered = false;
+}
+
+// ---- loading progress -----------------------------------------------------------------------
+
+void qIEngine::AddLoadingProgressCallback(qTLoadingProgressDraw callback, void* user)
+{
+    const qSLoadingProgressEntry entry{callback, user};
+    if (callback && !m_vLoadingCallbacks.Contains(entry))
+        m_vLoadingCallbacks.Append(entry);
+}
+
+void qIEngine::RemoveLoadingProgressCallback(qTLoadingProgressDraw callback, void* user)
+{
+    m_vLoadingCallbacks.Remove(qSLoadingProgressEntry{callback, user});
+}
+
+void qIEngine::DrawLoadingProgress(const qSLoadingProgress& progress)
+{
+    if (!GetFrameSettings().m_bShowLoadingProgress)
+        return;
+    const i64 now = Now();
+    if (m_iLastLoadingDraw < 0)
+    {
+        m_iLastLoadingDraw = now;
+        return;
+    }
+    const i64 since = now - m_iLastLoadingDraw;
+    if (since < kLoadingProgressIntervalMicroseconds || m_vLoadingCallbacks.IsEmpty())
+        return;
+    qCRenderWindow* mainWindow = GetMainWindow();
+    if (!mainWindow)
+        return;
+    m_iLastLoadingDraw = now;
+    mainWindow->BeginFrame();
+    qSLoadingProgressDraw draw;
+    draw.m_fValue = progress.m_fValue;
+    draw.m_uState = progress.m_uState;
+    draw.m_iNow = now;
+    draw.m_iSincePrevious = since;
+    for (u32 i = 0; i < m_vLoadingCallbacks.GetCount(); ++i)
+    {
+        m_iCurrentLoadingCallback = i32(i);
+        m_vLoadingCallbacks[i].m_pCallback(m_vLoadingCallbacks[i].m_pUser, draw);
+    }
+    m_iCurrentLoadingCallback = -1;
+    mainWindow->EndFrame();
+    PumpWindowMessages(m_oTime);
+}
+
+u32 LoadingProgressCallback(u32, const qSLoadingProgress& progress)
+{
+    qIEngine* engine = qIEngine::GetInstance();
+    if (!engine)
+        return 0;
+    if (engine->IsDone() && engine->IsLoadingAbort())
+        return 2;
+    if (engine->GetMainWindow())
+        engine->DrawLoadingProgress(progress);
+    return 0;
+}

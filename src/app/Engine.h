@@ -1,0 +1,331 @@
+// The engine singleton: it owns the engine modules, the render windows, the engine settings files,
+// the overlay texts and the frame clock, and it runs one frame per application frame (pacing,
+// clamped elapsed time, frames per second, the main scheduler, update and render). The back end
+// (qGlEngine, EngineGl.h) supplies window creation, buffer swaps and VSync.
+//
+// The game and the neighbouring services (resources, render module, tool UI) live in higher
+// layers: they are reached through the call tables below, which their owners install. A call that
+// is not installed does nothing.
+#pragma once
+
+#include "app/EngineModule.h"
+#include "app/EngineSettings.h"
+#include "app/Scheduler.h"
+#include "kernel/containers/Singleton.h"
+#include "kernel/files/IniFile.h"
+#include "meta/ClassRegistration.h"
+
+class qCRenderWindow;
+class qCUIDesktop;
+class qIGame;
+class qIGameState;
+
+// What the engine and the engine application ask of the game.
+struct qSEngineGameCalls
+{
+    bool (*m_pIsRunning)(const qIGame* game) = nullptr;
+    bool (*m_pUpdate)(qIGame* game, const qSTime& time) = nullptr;
+    void (*m_pRender)(qIGame* game, const qSTime& time) = nullptr;
+    // Game states on the stack; the run ends when it is empty.
+    u32 (*m_pGetStateCount)(const qIGame* game) = nullptr;
+    void (*m_pStopScenes)(qIGame* game) = nullptr;
+    void (*m_pPopAllStates)(qIGame* game) = nullptr;
+    void (*m_pEndPlay)(qIGame* game) = nullptr;
+    void (*m_pRenderFirstView)(qIGame* game, qCRenderWindow* mainWindow) = nullptr;
+    // The top game state may refuse the main window's close.
+    bool (*m_pAcceptsMainWindowClose)(qIGame* game) = nullptr;
+    // Start-up, driven by the engine application.
+    const char* (*m_pGetName)(const qIGame* game) = nullptr;
+    void (*m_pStartPlay)(qIGame* game) = nullptr;
+    void (*m_pStartUp)(qIGame* game) = nullptr;
+    void (*m_pSetRootState)(qIGame* game, qIGameState* state) = nullptr;
+    void (*m_pReadRenderSettings)(qIGame* game, qIGameState* rootState) = nullptr;
+    void (*m_pCreateUiDesktop)(qIGame* game) = nullptr;
+    qIMetaClass* (*m_pGetFirstStateMetaClass)(const qIGame* game) = nullptr;
+};
+
+// Copies the calls (null removes them).
+void SetEngineGameCalls(const qSEngineGameCalls* calls);
+const qSEngineGameCalls& GetEngineGameCalls();
+
+// The neighbouring services the engine's start, frame and stop call.
+struct qSEngineServiceCalls
+{
+    // Resources: open the resource system with the settings ini; one pass deleting every resource
+    // nobody references, answering how many went; unload everything; release the resource
+    // application's own resources; read the cooking switches.
+    void (*m_pOpenResourceSystem)(const qCIniFile& ini) = nullptr;
+    u32 (*m_pDeleteUnreferencedResources)() = nullptr;
+    void (*m_pUnloadAllResources)() = nullptr;
+    void (*m_pReleaseResourceApplication)() = nullptr;
+    void (*m_pReadCookingSwitches)() = nullptr;
+    // The 3D render module, a deferred engine module made at start and destroyed at teardown.
+    qIEngineModule* (*m_pCreate3dRenderModule)() = nullptr;
+    void (*m_pDestroy3dRenderModule)(qIEngineModule* module) = nullptr;
+    // Render frames around all windows, and the per-frame counters.
+    void (*m_pBeginRenderFrame)() = nullptr;
+    void (*m_pEndRenderFrame)() = nullptr;
+    void (*m_pResetFrameCounters)() = nullptr;
+    void (*m_pPublishFrameCounters)() = nullptr;
+    // The "Render" application settings values of a performance profile.
+    bool (*m_pReadRenderProfileValues)(u32 profile, u8& outByte, i32& outValue) = nullptr;
+};
+
+void SetEngineServiceCalls(const qSEngineServiceCalls* calls);
+const qSEngineServiceCalls& GetEngineServiceCalls();
+
+// Window creation as the engine asks the back end for it.
+struct qSRenderWindowParams
+{
+    u32 m_uWidth = 0;
+    u32 m_uHeight = 0;
+    bool m_bFullScreen = false;
+    qCTString<> m_sDisplayName; // empty: the primary display
+    bool m_bResizable = true;
+    u32 m_uFlags = 0;
+};
+
+class qIRenderWindowMgr : public qCTSingleton<qIRenderWindowMgr>
+{
+public:
+    virtual ~qIRenderWindowMgr() = default;
+
+    virtual qCRenderWindow* CreateWindow(qCUIDesktop* desktop, u32 width, u32 height, bool fullScreen,
+                                         const qCTStringRef<>& displayName, bool resizable, u32 flags) = 0;
+    virtual void DestroyWindow(qCRenderWindow* window) = 0;
+    virtual void QueueWindowRemoval(qCRenderWindow* window) = 0;
+    virtual u32 GetWindowCount() const = 0;
+    virtual qCRenderWindow* GetMainWindow() const = 0;
+    virtual qCRenderWindow* FindWindow(const void* nativeHandle) const = 0;
+};
+
+// The frame clock: microseconds from a steady millisecond clock, and the millisecond sleep.
+struct qSEngineClock
+{
+    i64 (*m_pNowMicroseconds)() = nullptr;
+    void (*m_pSleepMilliseconds)(u32 ms) = nullptr;
+};
+
+class qIEngine : public qCTSingleton<qIEngine>, public qIRenderWindowMgr
+{
+    Q_META_CLASS(qIEngine, 0x1DA1B4u)
+
+public:
+    using qCTSingleton<qIEngine>::GetInstance;
+    using qCTSingleton<qIEngine>::HasInstance;
+    using qCTSingleton<qIEngine>::SetInstance;
+    using qCTSingleton<qIEngine>::ResetInstance;
+
+    static constexpr i64 kMaxElapsedMicroseconds = 100000;
+    static constexpr i64 kFpsWindowMicroseconds = 1000000;
+    static constexpr i64 kLoadingProgressIntervalMicroseconds = 50000;
+    static constexpr u32 kScreenshotKey = 82;
+    // Display size until the game's render settings say otherwise.
+    static constexpr u32 kDefaultWidth = 1280;
+    static constexpr u32 kDefaultHeight = 720;
+
+    qIEngine();
+    qIEngine(const qIEngine&) = delete;
+    qIEngine& operator=(const qIEngine&) = delete;
+    ~qIEngine() override;
+
+    // ---- render windows (the first window created is the main window)
+    qCRenderWindow* CreateWindow(qCUIDesktop* desktop, u32 width, u32 height, bool fullScreen,
+                                 const qCTStringRef<>& displayName, bool resizable, u32 flags) override;
+    // Queued while the windows are being iterated; destroyed at once otherwise.
+    void DestroyWindow(qCRenderWindow* window) override;
+    void QueueWindowRemoval(qCRenderWindow* window) override;
+    u32 GetWindowCount() const override { return m_vWindows.GetCount(); }
+    qCRenderWindow* GetMainWindow() const override { return m_vWindows.IsEmpty() ? nullptr : m_vWindows[0]; }
+    qCRenderWindow* FindWindow(const void* nativeHandle) const override;
+    const qCTVector<qCRenderWindow*>& GetWindows() const { return m_vWindows; }
+    bool IsIteratingWindows() const { return m_bIteratingWindows; }
+
+    virtual void DrawLoadingProgress(const qSLoadingProgress& progress);
+    // Back end: make and destroy one render window.
+    virtual qCRenderWindow* CreateRenderWindow(qCUIDesktop* desktop, const qSRenderWindowParams& params) = 0;
+    virtual void DestroyRenderWindow(qCRenderWindow* window) = 0;
+    virtual void OnWindowOptionChanged() {}
+    // Renders the window's view (its render pipeline and the tool UI over it, once they exist).
+    virtual void RenderView(qCRenderWindow* window);
+    virtual void SetWindowOption(bool option);
+    virtual bool GetWindowOption() const { return false; }
+    virtual void Create3dRenderModule() {}
+    virtual void Destroy3dRenderModule() {}
+    // Back end: its settings listener and the focus test.
+    virtual void AddBackEndSettingsListener() {}
+    virtual void RemoveBackEndSettingsListener() {}
+    virtual void BeforeMainWindowCreation() {}
+    virtual void AfterMainWindowCreation() {}
+    virtual void AfterResourcesUnloaded() {}
+    virtual void RegisterScreenshotKey();
+    virtual void UnregisterScreenshotKey();
+    // The window input pass and the game; false ends the run.
+    virtual bool UpdateAndRender(const qSTime& time);
+
+    // ---- life cycle
+    void Start();
+    void Frame();
+    // Sets done; a full stop also ends the game's play and closes every window but the main one.
+    // Either way, unreferenced resources are purged until a pass deletes none.
+    void Stop(bool full);
+    void Teardown();
+    void ResetFrameClock();
+    // The main window's close was accepted: done, and the purge of Stop.
+    void OnMainWindowClosed();
+
+    bool IsDone() const { return m_bDone; }
+    bool IsStarted() const { return m_bStarted; }
+    void SetLoadingAbort(bool abort) { m_bLoadingAbort = abort; }
+    bool IsLoadingAbort() const { return m_bLoadingAbort; }
+
+    qIGame* GetGame() const { return m_pGame; }
+    void SetGame(qIGame* game) { m_pGame = game; }
+    // Without a game the run goes on until the main window closes or a stop is asked for.
+    bool IsGameRunning() const;
+    qCUIDesktop* GetUiDesktop() const { return m_pUiDesktop; }
+
+    const qCTVector<qIEngineModule*>& GetModules() const { return m_vModules; }
+
+    // ---- display settings (filled by the game's render settings)
+    u32 m_uDisplayWidth = kDefaultWidth;
+    u32 m_uDisplayHeight = kDefaultHeight;
+    qCTString<> m_sDisplayDeviceName;
+    bool m_bResizable = true;
+    bool m_bFullScreen = false;
+
+    // ---- title
+    const qCTString<>& GetTitle() const { return m_sTitle; }
+    // Also shown by the main window when there is one.
+    void SetTitle(const qCTStringRef<>& title);
+
+    // ---- frame clock, time and frames per second
+    void SetClock(const qSEngineClock& clock) { m_oClock = clock; }
+    i64 Now() const;
+    const qSTime& GetTime() const { return m_oTime; }
+    f32 GetFps() const { return m_fFps; }
+    i64 GetTotalMicroseconds() const { return m_iTotalTime; }
+    // The next frame's windows are not rendered.
+    void SkipNextRender() { m_bSkipNextRender = true; }
+    bool m_bSimulateLowFps = false;
+    u32 m_uLowFps = 8;
+    // Installed by the back end: true when the foreground window is one of the engine's.
+    bool (*m_pFocusTest)(const qIEngine* engine) = nullptr;
+    // The frame period in microseconds (0: not paced) for the current focus and settings.
+    i64 GetFramePeriod() const;
+
+    // ---- engine settings
+    // The settings ini of the resource root ("EngineSettings.ini"), reopened when the file changed
+    // (tested at most once a second), every settings listener then being called with it. Reading a
+    // key of a missing file finds nothing.
+    const qCIniFile& GetEngineSettingsIni();
+    void ReleaseEngineSettingsIni();
+    const qCTString<>& GetEngineSettingsIniPath() const { return m_sSettingsPath; }
+    void AddSettingsListener(void* object, qSEngineSettingsListener::Function function);
+    void RemoveSettingsListener(void* object, qSEngineSettingsListener::Function function);
+    const qCEngineSettingsListeners& GetSettingsListeners() const { return m_vSettingsListeners; }
+    // The engine's own settings listener (object: the engine).
+    static void ApplyFrameSettings(void* engine, const qCIniFile& ini);
+    // "EngineSettingsInternal.ini" of the resource root, once at start.
+    void ReadInternalSettings();
+    const EngineInternalSettings& GetInternalSettings() const { return m_oInternalSettings; }
+
+    // ---- overlay texts
+    qSEngineOverlayText& GetOverlayText(u32 index) { return m_aOverlayTexts[index]; }
+    void UpdateFpsText();
+    // The overlay texts are drawn when shown (toggled by the "Show/Hide Watermarks" keys) and
+    // enabled ("enableAll").
+    void ToggleWatermarks() { m_bWatermarksShown = !m_bWatermarksShown; }
+    bool AreWatermarksDrawn() const { return m_bWatermarksShown && m_bWatermarksEnabled; }
+    bool AreWatermarkKeysRegistered() const { return m_bWatermarkKeysRegistered; }
+
+    // ---- screenshots (the back end takes them)
+    void OnScreenshotKey() { m_bScreenshotRequested = true; }
+    bool IsScreenshotRequested() const { return m_bScreenshotRequested; }
+    void ClearScreenshotRequest() { m_bScreenshotRequested = false; }
+    bool IsScreenshotKeyRegistered() const { return m_bScreenshotKeyRegistered; }
+
+    // ---- loading progress
+    struct qSLoadingProgressDraw
+    {
+        void* m_p2dDrawer = nullptr;
+        f32 m_fValue = 0.0f;
+        u32 m_uState = 0;
+        i64 m_iNow = 0;
+        i64 m_iSincePrevious = 0;
+    };
+    using qTLoadingProgressDraw = void (*)(void* user, const qSLoadingProgressDraw& draw);
+    void AddLoadingProgressCallback(qTLoadingProgressDraw callback, void* user);
+    void RemoveLoadingProgressCallback(qTLoadingProgressDraw callback, void* user);
+    i32 GetCurrentLoadingProgressCallback() const { return m_iCurrentLoadingCallback; }
+
+    // ---- input collected from the windows since the last frame, passed to the tool UI desktop
+    qCTVector<u32> m_vTypedCharacters;
+    qCTVector<u32> m_vKeyCodes;
+
+protected:
+    void UpdateUiInput();
+    void CollectModules();
+    void CreateMainWindow();
+    // Destroys every window except the main one (queued while the windows are iterated).
+    void DestroySecondaryWindows();
+    void DestroyQueuedWindows();
+    void PurgeResources();
+    void LayOutOverlayTexts();
+    void RemoveWindow(qCRenderWindow* window);
+
+    bool m_bDone = false;
+    bool m_bLoadingAbort = false;
+    bool m_bStarted = false;
+    qCUIDesktop* m_pUiDesktop = nullptr;
+    qIGame* m_pGame = nullptr;
+    qCTVector<qIEngineModule*> m_vModules;
+    qIEngineModule* m_p3dRenderModule = nullptr;
+    bool m_bSkipNextRender = false;
+
+    f32 m_fFps = 0.0f;
+    u32 m_uFpsFrames = 0;
+    i64 m_iFpsWindowStart = 0;
+    i64 m_iLastFrameTime = 0;
+    i64 m_iTotalTime = 0;
+    qSTime m_oTime;
+    qSEngineClock m_oClock;
+
+    bool m_bIteratingWindows = false;
+    bool m_bWindowOption = false;
+    bool m_bScreenshotRequested = false;
+    bool m_bScreenshotKeyRegistered = false;
+
+    qCEngineSettingsListeners m_vSettingsListeners;
+    qCTString<> m_sTitle = "Lumeth"_qs;
+
+    qCTVector<qCRenderWindow*> m_vWindows;
+    qCTVector<qCRenderWindow*> m_vWindowsToDestroy;
+
+    struct qSLoadingProgressEntry
+    {
+        qTLoadingProgressDraw m_pCallback = nullptr;
+        void* m_pUser = nullptr;
+        friend bool operator==(const qSLoadingProgressEntry&, const qSLoadingProgressEntry&) = default;
+    };
+    qCTVector<qSLoadingProgressEntry> m_vLoadingCallbacks;
+    i32 m_iCurrentLoadingCallback = -1;
+    i64 m_iLastLoadingDraw = -1;
+
+    qSEngineOverlayText m_aOverlayTexts[qSEngineOverlayText::Count];
+    bool m_bWatermarksShown = true;
+    bool m_bWatermarksEnabled = false;
+    bool m_bWatermarkKeysRegistered = false;
+    EngineInternalSettings m_oInternalSettings;
+
+    // The settings ini and its change test.
+    qCIniFile m_oSettingsIni;
+    qCTString<> m_sSettingsPath;
+    bool m_bSettingsRead = false;
+    i64 m_iSettingsFileTime = 0;
+    i64 m_iLastSettingsCheck = 0;
+};
+
+// The loading-progress function the engine installs: 0 to go on, 2 to abort (done and loading
+// abort both set); draws the progress while a main window exists.
+u32 LoadingProgressCallback(u32 state, const qSLoadingProgress& progress);

@@ -1,0 +1,324 @@
+#include "app/MainWindow.h"
+
+#include "app/Engine.h"
+#include "kernel/system/Log.h"
+#include "kernel/system/MessageBox.h"
+#include "platform/Window.h"
+
+#include <algorithm>
+
+bool qCRenderWindowNative::Create(const qSCreateParams& params, qCRenderWindow* owner)
+{
+    Destroy();
+    m_pOwner = owner;
+    m_bFullScreen = params.m_bFullScreen;
+    const char* caption = params.m_pCaption ? params.m_pCaption : "";
+
+    qSPlatformWindowParams platformParams;
+    platformParams.m_pCaption = caption;
+    platformParams.m_pClassName = kWindowClassName;
+    platformParams.m_uWidth = params.m_uWidth;
+    platformParams.m_uHeight = params.m_uHeight;
+    platformParams.m_bFullScreen = params.m_bFullScreen;
+    platformParams.m_bSwitchDisplayMode = params.m_bSwitchDisplayMode;
+    platformParams.m_pDisplayName = params.m_pDisplayName;
+    platformParams.m_bResizable = params.m_bResizable;
+    platformParams.m_bHidden = !params.m_bShow;
+    qEPlatformWindowResult result = qEPlatformWindowResult::Failed;
+    m_pHandle = CreatePlatformWindow(platformParams, result);
+    if (!m_pHandle)
+    {
+        qLogError("Window \"%s\" (%ux%u): cannot be created: %s", caption, params.m_uWidth, params.m_uHeight,
+                  GetPlatformWindowError());
+        return false;
+    }
+    if (result == qEPlatformWindowResult::CreatedWindowed)
+    {
+        ShowMessageBox(kFullScreenModeRefused, caption, qMessageBoxInformation);
+        m_bFullScreen = false;
+    }
+    SetPlatformWindowUserData(m_pHandle, this);
+    m_bAttached = true;
+    if (m_pOwner)
+        GetPlatformWindowClientSize(m_pHandle, m_pOwner->m_uClientWidth, m_pOwner->m_uClientHeight);
+    return true;
+}
+
+void qCRenderWindowNative::Destroy()
+{
+    if (!m_pHandle)
+        return;
+    m_bAttached = false;
+    DestroyPlatformWindow(m_pHandle);
+    m_pHandle = nullptr;
+}
+
+void qCRenderWindowNative::ReadCursorPosition()
+{
+    if (!m_pOwner || !m_pHandle)
+        return;
+    i32 x = 0;
+    i32 y = 0;
+    GetPlatformCursorPosition(m_pHandle, x, y);
+    m_pOwner->ClampToClient(x, y);
+    m_pOwner->m_iCursorX = x;
+    m_pOwner->m_iCursorY = y;
+}
+
+void qCRenderWindowNative::HandleEvent(const qSPlatformWindowEvent& event)
+{
+    if (!m_bAttached || !m_pOwner)
+        return;
+    qCRenderWindow* owner = m_pOwner;
+    switch (event.m_eType)
+    {
+    case qEPlatformWindowEvent::Resized:
+        owner->m_uClientWidth = u32(std::max(event.m_iX, 0));
+        owner->m_uClientHeight = u32(std::max(event.m_iY, 0));
+        ReadCursorPosition();
+        break;
+    case qEPlatformWindowEvent::FocusGained:
+        ReadCursorPosition();
+        if (!owner->m_bActive)
+        {
+            owner->m_bActive = true;
+            owner->m_ActivationListeners.Invoke(owner);
+        }
+        break;
+    case qEPlatformWindowEvent::FocusLost:
+        if (owner->m_bActive)
+        {
+            owner->m_bActive = false;
+            owner->m_DeactivationListeners.Invoke(owner);
+        }
+        break;
+    case qEPlatformWindowEvent::Exposed:
+        if (!owner->m_bPainting)
+        {
+            owner->m_bPainting = true;
+            owner->Present();
+            owner->m_bPainting = false;
+        }
+        break;
+    case qEPlatformWindowEvent::Close:
+        // The owner may be destroyed here: nothing may follow.
+        owner->OnClose();
+        return;
+    case qEPlatformWindowEvent::MouseMove:
+    {
+        i32 x = event.m_iX;
+        i32 y = event.m_iY;
+        owner->ClampToClient(x, y);
+        owner->m_iCursorX = x;
+        owner->m_iCursorY = y;
+        break;
+    }
+    case qEPlatformWindowEvent::DoubleClick:
+        if (event.m_iValue == 0 || event.m_iValue == 1)
+            owner->m_abDoubleClick[event.m_iValue] = true;
+        break;
+    case qEPlatformWindowEvent::Wheel:
+        // A sideways scroll moves nothing vertically.
+        if (event.m_iValue != 0)
+            owner->m_iWheel = event.m_iValue >= 1 ? 1 : -1;
+        break;
+    case qEPlatformWindowEvent::Text:
+        if (event.m_iValue != 0 && owner->GetEngine())
+            owner->GetEngine()->m_vTypedCharacters.Append(u32(event.m_iValue));
+        break;
+    case qEPlatformWindowEvent::FileDropped:
+    {
+        qSDroppedFile drop;
+        drop.m_iX = owner->m_iCursorX;
+        drop.m_iY = owner->m_iCursorY - 20;
+        drop.m_pPath = event.m_pText ? event.m_pText : "";
+        owner->m_DropListeners.Invoke(owner, drop);
+        break;
+    }
+    case qEPlatformWindowEvent::DeviceChanged:
+        break;
+    }
+}
+
+void qCRenderWindowNative::SetCaption(const char* caption)
+{
+    SetPlatformWindowCaption(m_pHandle, caption);
+}
+
+void qCRenderWindowNative::SetClientSize(u32 width, u32 height)
+{
+    SetPlatformWindowClientSize(m_pHandle, width, height);
+}
+
+void qCRenderWindowNative::GetBorderSizes(i32& outLeft, i32& outTop, i32& outRight, i32& outBottom) const
+{
+    GetPlatformWindowBorders(m_pHandle, outLeft, outTop, outRight, outBottom);
+}
+
+void qCRenderWindowNative::GetPosition(i32& outX, i32& outY) const
+{
+    GetPlatformWindowPosition(m_pHandle, outX, outY);
+}
+
+void qCRenderWindowNative::Move(i32 x, i32 y)
+{
+    MovePlatformWindow(m_pHandle, x, y);
+}
+
+bool qCRenderWindowNative::SetCapture(bool capture)
+{
+    return m_pHandle && CapturePlatformMouse(capture);
+}
+
+void qCRenderWindowNative::BringToFront()
+{
+    RaisePlatformWindow(m_pHandle);
+}
+
+void qCRenderWindowNative::SetFocus()
+{
+    FocusPlatformWindow(m_pHandle);
+}
+
+bool qCRenderWindowNative::HasFocus() const
+{
+    return HasPlatformWindowFocus(m_pHandle);
+}
+
+bool qCRenderWindowNative::IsShown() const
+{
+    return IsPlatformWindowShown(m_pHandle);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+qCRenderWindow::qCRenderWindow(qIEngine* engine, qCUIDesktop* desktop) : m_pEngine(engine), m_pUiDesktop(desktop)
+{
+}
+
+void qCRenderWindow::BeginFrame()
+{
+    if (MakePlatformGlContextCurrent(m_oNative.GetHandle()))
+        ClearPlatformWindow(m_oNative.GetHandle(), 0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+void qCRenderWindow::EndFrame()
+{
+    SwapPlatformWindow(m_oNative.GetHandle());
+}
+
+void qCRenderWindow::Present()
+{
+    SwapPlatformWindow(m_oNative.GetHandle());
+}
+
+bool qCRenderWindow::OnClose()
+{
+    for (u32 i = 0; i < m_CloseListeners.GetCount(); ++i)
+    {
+        if (!qCDelegateList<bool(qCRenderWindow*)>::Delegate::Call(m_CloseListeners[i], this))
+            return false;
+    }
+    if (m_pEngine && m_pEngine->GetMainWindow() != this)
+    {
+        m_pEngine->DestroyWindow(this);
+        return true;
+    }
+    if (m_pEngine)
+    {
+        const qSEngineGameCalls& game = GetEngineGameCalls();
+        if (m_pEngine->GetGame() && game.m_pAcceptsMainWindowClose &&
+            !game.m_pAcceptsMainWindowClose(m_pEngine->GetGame()))
+            return false;
+    }
+    m_oNative.Detach();
+    if (m_pEngine)
+        m_pEngine->OnMainWindowClosed();
+    return true;
+}
+
+void qCRenderWindow::SetTitle(const qCTStringRef<>& title)
+{
+    const qCTString<> text(title);
+    m_oNative.SetCaption(text.CStr());
+}
+
+bool qCRenderWindow::IsVisible() const
+{
+    return m_oNative.IsShown();
+}
+
+bool qCRenderWindow::HasFocus() const
+{
+    return m_oNative.HasFocus();
+}
+
+bool qCRenderWindow::IsCursorInside() const
+{
+    return m_iCursorX > 0 && m_iCursorY > 0 && m_iCursorX < i32(m_uClientWidth) && m_iCursorY < i32(m_uClientHeight);
+}
+
+void qCRenderWindow::ClampToClient(i32& x, i32& y) const
+{
+    x = std::clamp(x, 0, std::max(i32(m_uClientWidth), 0));
+    y = std::clamp(y, 0, std::max(i32(m_uClientHeight), 0));
+}
+
+void qCRenderWindow::SetClientSize(u32 width, u32 height)
+{
+    m_oNative.SetClientSize(width, height);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+qCDelegateList<void(bool)>& GetDeviceChangeListeners()
+{
+    static qCDelegateList<void(bool)> s_Listeners;
+    return s_Listeners;
+}
+
+namespace
+{
+void DispatchWindowEvent(void*, const qSPlatformWindowEvent& event)
+{
+    if (event.m_eType == qEPlatformWindowEvent::DeviceChanged)
+    {
+        GetDeviceChangeListeners().Invoke(event.m_iValue != 0);
+        return;
+    }
+    if (qCRenderWindowNative* native = static_cast<qCRenderWindowNative*>(GetPlatformWindowUserData(event.m_pWindow)))
+        native->HandleEvent(event);
+}
+} // namespace
+
+void PumpWindowMessages(const qSTime&)
+{
+    PumpPlatformWindowEvents(&DispatchWindowEvent, nullptr);
+    qIEngine* engine = qIEngine::GetInstance();
+    if (!engine || !engine->GetUiDesktop())
+        return;
+    // The tool UI follows the mouse: the engine window under the cursor takes the focus.
+    qSPlatformWindow* under = GetPlatformMouseWindow();
+    if (under && GetPlatformWindowUserData(under) && !HasPlatformWindowFocus(under))
+        FocusPlatformWindow(under);
+}
+
+void RenderAllWindows()
+{
+    qIEngine* engine = qIEngine::GetInstance();
+    if (!engine)
+        return;
+    const qSEngineServiceCalls& services = GetEngineServiceCalls();
+    if (services.m_pBeginRenderFrame)
+        services.m_pBeginRenderFrame();
+    const qCTVector<qCRenderWindow*>& windows = engine->GetWindows();
+    for (u32 i = 0; i < windows.GetCount(); ++i)
+    {
+        qCRenderWindow* window = windows[i];
+        window->BeginFrame();
+        engine->RenderView(window);
+        window->EndFrame();
+    }
+    if (services.m_pEndRenderFrame)
+        services.m_pEndRenderFrame();
+}

@@ -1,0 +1,153 @@
+// Render windows and the message pump: every window of the engine (the main window and any tool
+// windows) is a qCRenderWindow whose native part (qCRenderWindowNative) is a platform window made
+// with the engine's window class, full-screen mode and style, and whose events become engine
+// state: client size, cursor, activation, typed characters, wheel, double clicks, dropped files.
+#pragma once
+
+#include "kernel/containers/Delegate.h"
+#include "kernel/containers/Vector.h"
+#include "kernel/text/String.h"
+#include "platform/Types.h"
+
+struct qSPlatformWindow;
+struct qSPlatformWindowEvent;
+class qCRenderWindow;
+class qCUIDesktop;
+class qIEngine;
+struct qSTime;
+
+// The window class every render window is made with (the desktop's class hint).
+inline constexpr const char* kWindowClassName = "LumethWndClass";
+inline constexpr const char* kFullScreenModeRefused =
+    "The Requested Fullscreen Mode Is Not Supported. Use Windowed Mode Instead.";
+
+// The native window of a render window.
+class qCRenderWindowNative
+{
+public:
+    struct qSCreateParams
+    {
+        const char* m_pCaption = "";
+        u32 m_uWidth = 0;
+        u32 m_uHeight = 0;
+        bool m_bFullScreen = false;
+        bool m_bSwitchDisplayMode = true;
+        const char* m_pDisplayName = "";
+        bool m_bResizable = true;
+        bool m_bShow = true;
+    };
+
+    qCRenderWindowNative() = default;
+    qCRenderWindowNative(const qCRenderWindowNative&) = delete;
+    qCRenderWindowNative& operator=(const qCRenderWindowNative&) = delete;
+    ~qCRenderWindowNative() { Destroy(); }
+
+    // Makes the window for owner. An unsupported full-screen mode is reported in a message box
+    // and the window is made windowed. False (no window) when the window or its OpenGL context
+    // cannot be made.
+    bool Create(const qSCreateParams& params, qCRenderWindow* owner);
+    void Destroy();
+
+    // The window procedure: one event of this window.
+    void HandleEvent(const qSPlatformWindowEvent& event);
+    // Events stop reaching the owner (the window is being closed).
+    void Detach() { m_bAttached = false; }
+
+    qSPlatformWindow* GetHandle() const { return m_pHandle; }
+    bool IsFullScreen() const { return m_bFullScreen; }
+    qCRenderWindow* GetOwner() const { return m_pOwner; }
+
+    void SetCaption(const char* caption);
+    void SetClientSize(u32 width, u32 height);
+    void GetBorderSizes(i32& outLeft, i32& outTop, i32& outRight, i32& outBottom) const;
+    void GetPosition(i32& outX, i32& outY) const;
+    void Move(i32 x, i32 y);
+    bool SetCapture(bool capture);
+    void BringToFront();
+    void SetFocus();
+    bool HasFocus() const;
+    bool IsShown() const;
+    // The cursor position read into the owner, limited to its client size.
+    void ReadCursorPosition();
+
+private:
+    qCRenderWindow* m_pOwner = nullptr;
+    bool m_bFullScreen = false;
+    bool m_bAttached = false;
+    qSPlatformWindow* m_pHandle = nullptr;
+};
+
+// A file dropped on a window: the point (cursor position, 20 pixels up) and the path.
+struct qSDroppedFile
+{
+    i32 m_iX = 0;
+    i32 m_iY = 0;
+    const char* m_pPath = "";
+};
+
+class qCRenderWindow
+{
+public:
+    qCRenderWindow(qIEngine* engine, qCUIDesktop* desktop);
+    qCRenderWindow(const qCRenderWindow&) = delete;
+    qCRenderWindow& operator=(const qCRenderWindow&) = delete;
+    virtual ~qCRenderWindow() = default;
+
+    qCRenderWindowNative& GetNative() { return m_oNative; }
+    const qCRenderWindowNative& GetNative() const { return m_oNative; }
+    qIEngine* GetEngine() const { return m_pEngine; }
+    qCUIDesktop* GetUiDesktop() const { return m_pUiDesktop; }
+
+    // The frame of one window: make the context current and clear; present.
+    virtual void BeginFrame();
+    virtual void EndFrame();
+    // Presents the last frame again (the desktop asked for a repaint).
+    virtual void Present();
+    // The desktop asks to close the window: the close listeners may refuse; another window is
+    // then destroyed through the engine; for the main window the game may refuse, otherwise the
+    // window stops taking events and the engine is done. True when the close was accepted.
+    virtual bool OnClose();
+
+    void SetTitle(const qCTStringRef<>& title);
+    bool IsVisible() const;
+    bool HasFocus() const;
+    bool IsCursorInside() const;
+    // Limits a point to the client area.
+    void ClampToClient(i32& x, i32& y) const;
+    void SetClientSize(u32 width, u32 height);
+
+    u32 m_uClientWidth = 0;
+    u32 m_uClientHeight = 0;
+    i32 m_iCursorX = 0;
+    i32 m_iCursorY = 0;
+    i32 m_iPreviousCursorX = 0;
+    i32 m_iPreviousCursorY = 0;
+    i32 m_iMouseDeltaX = 0;
+    i32 m_iMouseDeltaY = 0;
+    bool m_bActive = false;
+    bool m_bPainting = false;
+    // The input the window received since the input module last read it.
+    i32 m_iWheel = 0;
+    bool m_abDoubleClick[2] = {false, false};
+
+    qCDelegateList<void(qCRenderWindow*)> m_ActivationListeners;
+    qCDelegateList<void(qCRenderWindow*)> m_DeactivationListeners;
+    // Any listener answering false refuses the close.
+    qCDelegateList<bool(qCRenderWindow*)> m_CloseListeners;
+    // One call per dropped file, in order.
+    qCDelegateList<void(qCRenderWindow*, const qSDroppedFile&)> m_DropListeners;
+
+protected:
+    qIEngine* m_pEngine = nullptr;
+    qCUIDesktop* m_pUiDesktop = nullptr;
+    qCRenderWindowNative m_oNative;
+};
+
+// Called for each pad arriving (true) or leaving (false); the pad driver listens here.
+qCDelegateList<void(bool)>& GetDeviceChangeListeners();
+
+// Pumps the pending window events to their windows; then, while the tool UI desktop is active,
+// gives the focus to the engine window under the cursor.
+void PumpWindowMessages(const qSTime& time);
+// The render frame over every window in the engine's order: begin, render the view, present.
+void RenderAllWindows();

@@ -1,0 +1,612 @@
+#include "platform/Window.h"
+
+#include "platform/Display.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+// SDL's X11 video keeps the desktop bus (libdbus) open and never shuts it down (shutting it
+// down is left to the program, and other users of the bus may share it): the leak checker is
+// told to ignore what libdbus keeps.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+#endif
+
+struct qSPlatformWindow
+{
+    SDL_Window* m_pSdl = nullptr;
+    void* m_pUser = nullptr;
+};
+
+namespace
+{
+constexpr const char* kWindowDataName = "qPlatformWindow";
+
+std::vector<qSPlatformWindow*> gWindows;
+SDL_GLContext gContext = nullptr;
+qSPlatformWindow* gCurrentWindow = nullptr;
+const char* gError = "";
+bool gVideoStarted = false;
+
+bool SetScreenSaverEnabled(bool enabled)
+{
+    if (enabled)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
+    return true;
+}
+
+bool ShowSystemCursor(bool show)
+{
+    return SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE) >= 0;
+}
+
+bool StartVideo(const char* className)
+{
+    if (gVideoStarted)
+        return true;
+    // The program handles SIGINT and SIGTERM itself.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The screen saver is refused only while the program keeps the display awake (Display.h).
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The desktop's class hint is read once, when the video system starts; a name the user set
+    // in the environment is kept.
+    if (className && *className)
+    {
+        setenv("SDL_VIDEO_X11_WMCLASS", className, 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", className, 0);
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        gError = SDL_GetError();
+        return false;
+    }
+    // The OpenGL library stays loaded with the video system, not just while a window exists.
+    if (SDL_GL_LoadLibrary(nullptr) != 0)
+    {
+        gError = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    static const qSDisplayCalls s_Calls{&SetScreenSaverEnabled, &ShowSystemCursor};
+    SetDisplayCalls(&s_Calls);
+    gVideoStarted = true;
+    return true;
+}
+
+// The video system, once started, runs until the program ends, and the OpenGL libraries stay
+// loaded with it: unloading them (for each window, or at the end) leaves behind part of what they
+// allocate. Only windows still open at the end are closed, which restores the display's mode.
+struct qSVideoEnd
+{
+    ~qSVideoEnd()
+    {
+        for (qSPlatformWindow* window : gWindows)
+            SDL_DestroyWindow(window->m_pSdl);
+    }
+};
+qSVideoEnd gVideoEnd;
+
+qSPlatformWindow* FromSdl(SDL_Window* sdl)
+{
+    return sdl ? static_cast<qSPlatformWindow*>(SDL_GetWindowData(sdl, kWindowDataName)) : nullptr;
+}
+
+qSPlatformWindow* FromId(Uint32 id)
+{
+    return FromSdl(SDL_GetWindowFromID(id));
+}
+
+// The display whose name matches; the primary display for an empty name; -1 for none.
+int FindDisplay(const char* name)
+{
+    if (!name || !*name)
+        return 0;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i)
+    {
+        const char* displayName = SDL_GetDisplayName(i);
+        if (displayName && std::strcmp(displayName, name) == 0)
+            return i;
+    }
+    return -1;
+}
+
+void SetContextAttributes()
+{
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // Contexts made later (worker threads) share objects with the main one.
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+}
+
+// One code point from UTF-8 text; advances text. Broken sequences give U+FFFD.
+u32 NextCodePoint(const char*& text)
+{
+    const u8 lead = u8(*text++);
+    if (lead < 0x80)
+        return lead;
+    u32 extra = 0;
+    u32 cp = 0;
+    if ((lead & 0xE0) == 0xC0)
+    {
+        extra = 1;
+        cp = lead & 0x1F;
+    }
+    else if ((lead & 0xF0) == 0xE0)
+    {
+        extra = 2;
+        cp = lead & 0x0F;
+    }
+    else if ((lead & 0xF8) == 0xF0)
+    {
+        extra = 3;
+        cp = lead & 0x07;
+    }
+    else
+        return 0xFFFD;
+    for (u32 i = 0; i < extra; ++i)
+    {
+        const u8 c = u8(*text);
+        if ((c & 0xC0) != 0x80)
+            return 0xFFFD;
+        cp = (cp << 6) | (c & 0x3F);
+        ++text;
+    }
+    return cp;
+}
+
+void Emit(qTPlatformWindowEventHandler handler, void* user, qEPlatformWindowEvent type, qSPlatformWindow* window,
+          i32 x, i32 y, i32 value, const char* text, u32& count)
+{
+    qSPlatformWindowEvent event;
+    event.m_eType = type;
+    event.m_pWindow = window;
+    event.m_iX = x;
+    event.m_iY = y;
+    event.m_iValue = value;
+    event.m_pText = text;
+    handler(user, event);
+    ++count;
+}
+} // namespace
+
+qSPlatformWindow* CreatePlatformWindow(const qSPlatformWindowParams& params, qEPlatformWindowResult& outResult)
+{
+    outResult = qEPlatformWindowResult::Failed;
+    if (!StartVideo(params.m_pClassName))
+        return nullptr;
+
+    int display = FindDisplay(params.m_pDisplayName);
+    const int width = int(std::clamp<u32>(params.m_uWidth, 1, 16384));
+    const int height = int(std::clamp<u32>(params.m_uHeight, 1, 16384));
+    Uint32 flags = SDL_WINDOW_OPENGL | (params.m_bHidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    bool windowedInstead = false;
+    SDL_DisplayMode mode{};
+    bool switchMode = false;
+    // A hidden window never changes what the user's display shows.
+    if (params.m_bFullScreen && !params.m_bHidden)
+    {
+        if (params.m_bSwitchDisplayMode)
+        {
+            SDL_DisplayMode wanted{SDL_PIXELFORMAT_RGB888, width, height, 0, nullptr};
+            switchMode = display >= 0 && SDL_GetClosestDisplayMode(display, &wanted, &mode) &&
+                         mode.w == width && mode.h == height && SDL_BYTESPERPIXEL(mode.format) == 4;
+            if (switchMode)
+                flags |= SDL_WINDOW_FULLSCREEN;
+            else
+                windowedInstead = true;
+        }
+        else
+            flags |= SDL_WINDOW_BORDERLESS;
+    }
+    if (display < 0)
+        display = 0;
+    if (params.m_bResizable && !(flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS)))
+        flags |= SDL_WINDOW_RESIZABLE;
+    int x = int(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    int y = x;
+    if (flags & SDL_WINDOW_BORDERLESS)
+    {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(display, &bounds) == 0)
+        {
+            x = bounds.x;
+            y = bounds.y;
+        }
+    }
+
+    SetContextAttributes();
+    SDL_Window* sdl = SDL_CreateWindow(params.m_pCaption ? params.m_pCaption : "", x, y, width, height, flags);
+    if (!sdl)
+    {
+        gError = SDL_GetError();
+        return nullptr;
+    }
+    if (switchMode)
+        SDL_SetWindowDisplayMode(sdl, &mode);
+
+    const bool ok = gContext ? SDL_GL_MakeCurrent(sdl, gContext) == 0 : (gContext = SDL_GL_CreateContext(sdl)) != nullptr;
+    if (!ok)
+    {
+        gError = SDL_GetError();
+        SDL_DestroyWindow(sdl);
+        return nullptr;
+    }
+
+    qSPlatformWindow* window = new qSPlatformWindow;
+    window->m_pSdl = sdl;
+    SDL_SetWindowData(sdl, kWindowDataName, window);
+    gWindows.push_back(window);
+    gCurrentWindow = window;
+    outResult = windowedInstead ? qEPlatformWindowResult::CreatedWindowed : qEPlatformWindowResult::Created;
+    return window;
+}
+
+void DestroyPlatformWindow(qSPlatformWindow* window)
+{
+    const auto at = std::find(gWindows.begin(), gWindows.end(), window);
+    if (!window || at == gWindows.end())
+        return;
+    gWindows.erase(at);
+    if (gWindows.empty())
+    {
+        SDL_GL_MakeCurrent(window->m_pSdl, nullptr);
+        SDL_GL_DeleteContext(gContext);
+        gContext = nullptr;
+        gCurrentWindow = nullptr;
+    }
+    else if (gCurrentWindow == window)
+    {
+        // The context stays current on a window that still exists.
+        gCurrentWindow = gWindows.front();
+        SDL_GL_MakeCurrent(gCurrentWindow->m_pSdl, gContext);
+    }
+    SDL_SetWindowData(window->m_pSdl, kWindowDataName, nullptr);
+    // Leaving full screen puts the display's own mode back.
+    SDL_DestroyWindow(window->m_pSdl);
+    delete window;
+}
+
+const char* GetPlatformWindowError()
+{
+    return gError ? gError : "";
+}
+
+const char* GetPlatformVideoDriver()
+{
+    const char* name = SDL_GetCurrentVideoDriver();
+    return name ? name : "";
+}
+
+u32 GetPlatformWindowCount()
+{
+    return u32(gWindows.size());
+}
+
+bool GetPlatformDisplaySize(const char* displayName, u32& outWidth, u32& outHeight)
+{
+    outWidth = 0;
+    outHeight = 0;
+    const int display = SDL_WasInit(SDL_INIT_VIDEO) ? FindDisplay(displayName) : -1;
+    SDL_DisplayMode mode{};
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0)
+        return false;
+    outWidth = u32(mode.w);
+    outHeight = u32(mode.h);
+    return true;
+}
+
+void SetPlatformWindowUserData(qSPlatformWindow* window, void* user)
+{
+    if (window)
+        window->m_pUser = user;
+}
+
+void* GetPlatformWindowUserData(const qSPlatformWindow* window)
+{
+    return window ? window->m_pUser : nullptr;
+}
+
+void SetPlatformWindowCaption(qSPlatformWindow* window, const char* caption)
+{
+    if (window)
+        SDL_SetWindowTitle(window->m_pSdl, caption ? caption : "");
+}
+
+void GetPlatformWindowClientSize(const qSPlatformWindow* window, u32& outWidth, u32& outHeight)
+{
+    int w = 0;
+    int h = 0;
+    if (window)
+        SDL_GetWindowSize(window->m_pSdl, &w, &h);
+    outWidth = u32(std::max(w, 0));
+    outHeight = u32(std::max(h, 0));
+}
+
+void SetPlatformWindowClientSize(qSPlatformWindow* window, u32 width, u32 height)
+{
+    if (window)
+        SDL_SetWindowSize(window->m_pSdl, int(std::clamp<u32>(width, 1, 16384)), int(std::clamp<u32>(height, 1, 16384)));
+}
+
+void GetPlatformWindowPosition(const qSPlatformWindow* window, i32& outX, i32& outY)
+{
+    int x = 0;
+    int y = 0;
+    if (window)
+        SDL_GetWindowPosition(window->m_pSdl, &x, &y);
+    outX = x;
+    outY = y;
+}
+
+void MovePlatformWindow(qSPlatformWindow* window, i32 x, i32 y)
+{
+    if (window)
+        SDL_SetWindowPosition(window->m_pSdl, x, y);
+}
+
+void GetPlatformWindowBorders(const qSPlatformWindow* window, i32& outLeft, i32& outTop, i32& outRight,
+                              i32& outBottom)
+{
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (!window || SDL_GetWindowBordersSize(window->m_pSdl, &top, &left, &bottom, &right) != 0)
+        top = left = bottom = right = 0;
+    outLeft = left;
+    outTop = top;
+    outRight = right;
+    outBottom = bottom;
+}
+
+bool IsPlatformWindowShown(const qSPlatformWindow* window)
+{
+    return window && (SDL_GetWindowFlags(window->m_pSdl) & SDL_WINDOW_SHOWN) != 0;
+}
+
+bool IsPlatformWindowFullScreen(const qSPlatformWindow* window)
+{
+    return window && (SDL_GetWindowFlags(window->m_pSdl) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void RaisePlatformWindow(qSPlatformWindow* window)
+{
+    if (!window)
+        return;
+    if (SDL_GetWindowFlags(window->m_pSdl) & SDL_WINDOW_MINIMIZED)
+        SDL_RestoreWindow(window->m_pSdl);
+    SDL_RaiseWindow(window->m_pSdl);
+}
+
+void FocusPlatformWindow(qSPlatformWindow* window)
+{
+    if (window)
+        SDL_SetWindowInputFocus(window->m_pSdl);
+}
+
+bool HasPlatformWindowFocus(const qSPlatformWindow* window)
+{
+    return window && SDL_GetKeyboardFocus() == window->m_pSdl;
+}
+
+qSPlatformWindow* GetPlatformFocusWindow()
+{
+    return gWindows.empty() ? nullptr : FromSdl(SDL_GetKeyboardFocus());
+}
+
+qSPlatformWindow* GetPlatformMouseWindow()
+{
+    return gWindows.empty() ? nullptr : FromSdl(SDL_GetMouseFocus());
+}
+
+void GetPlatformCursorPosition(const qSPlatformWindow* window, i32& outX, i32& outY)
+{
+    int x = 0;
+    int y = 0;
+    int left = 0;
+    int top = 0;
+    if (window)
+    {
+        SDL_GetGlobalMouseState(&x, &y);
+        SDL_GetWindowPosition(window->m_pSdl, &left, &top);
+    }
+    outX = x - left;
+    outY = y - top;
+}
+
+bool CapturePlatformMouse(bool capture)
+{
+    return SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE) == 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+bool MakePlatformGlContextCurrent(qSPlatformWindow* window)
+{
+    if (!window || !gContext)
+        return false;
+    if (SDL_GL_MakeCurrent(window->m_pSdl, gContext) != 0)
+    {
+        gError = SDL_GetError();
+        return false;
+    }
+    gCurrentWindow = window;
+    return true;
+}
+
+bool IsPlatformScreenSaverAllowed()
+{
+    return SDL_WasInit(SDL_INIT_VIDEO) && SDL_IsScreenSaverEnabled();
+}
+
+bool SetPlatformSwapInterval(i32 interval)
+{
+    return gContext && SDL_GL_SetSwapInterval(interval) == 0;
+}
+
+void SwapPlatformWindow(qSPlatformWindow* window)
+{
+    if (window && gContext)
+        SDL_GL_SwapWindow(window->m_pSdl);
+}
+
+void ClearPlatformWindow(qSPlatformWindow* window, f32 r, f32 g, f32 b, f32 a)
+{
+    if (!window || !gContext || gCurrentWindow != window)
+        return;
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(window->m_pSdl, &w, &h);
+    glViewport(0, 0, w, h);
+    glClearColor(r, g, b, a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+bool GetPlatformGlVersion(i32& outMajor, i32& outMinor, bool& outCompatibility)
+{
+    outMajor = 0;
+    outMinor = 0;
+    outCompatibility = false;
+    if (!gContext)
+        return false;
+    GLint major = 0;
+    GLint minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    outMajor = major;
+    outMinor = minor;
+    // Profiles exist from 3.2 on; earlier versions are compatibility contexts.
+    GLint mask = GL_CONTEXT_COMPATIBILITY_PROFILE_BIT;
+    if (major > 3 || (major == 3 && minor >= 2))
+        glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &mask);
+    outCompatibility = (mask & GL_CONTEXT_COMPATIBILITY_PROFILE_BIT) != 0;
+    return major > 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+u32 PumpPlatformWindowEvents(qTPlatformWindowEventHandler handler, void* user)
+{
+    if (gWindows.empty() || !handler)
+        return 0;
+    u32 count = 0;
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+    {
+        switch (e.type)
+        {
+        case SDL_WINDOWEVENT:
+        {
+            qSPlatformWindow* window = FromId(e.window.windowID);
+            if (!window)
+                break;
+            switch (e.window.event)
+            {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                Emit(handler, user, qEPlatformWindowEvent::Resized, window, e.window.data1, e.window.data2, 0, nullptr,
+                     count);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                Emit(handler, user, qEPlatformWindowEvent::FocusGained, window, 0, 0, 0, nullptr, count);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                Emit(handler, user, qEPlatformWindowEvent::FocusLost, window, 0, 0, 0, nullptr, count);
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                Emit(handler, user, qEPlatformWindowEvent::Exposed, window, 0, 0, 0, nullptr, count);
+                break;
+            case SDL_WINDOWEVENT_CLOSE:
+                Emit(handler, user, qEPlatformWindowEvent::Close, window, 0, 0, 0, nullptr, count);
+                break;
+            default:
+                break;
+            }
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            if (qSPlatformWindow* window = FromId(e.motion.windowID))
+                Emit(handler, user, qEPlatformWindowEvent::MouseMove, window, e.motion.x, e.motion.y, 0, nullptr, count);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (qSPlatformWindow* window = FromId(e.button.windowID);
+                window && e.button.clicks == 2 && (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT))
+            {
+                Emit(handler, user, qEPlatformWindowEvent::DoubleClick, window, e.button.x, e.button.y,
+                     e.button.button == SDL_BUTTON_LEFT ? 0 : 1, nullptr, count);
+            }
+            break;
+        case SDL_MOUSEWHEEL:
+            if (qSPlatformWindow* window = FromId(e.wheel.windowID))
+            {
+                const i32 y = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+                Emit(handler, user, qEPlatformWindowEvent::Wheel, window, 0, 0, y, nullptr, count);
+            }
+            break;
+        case SDL_TEXTINPUT:
+            if (qSPlatformWindow* window = FromId(e.text.windowID))
+            {
+                const char* text = e.text.text;
+                const char* end = text + std::strlen(text);
+                while (text < end)
+                    Emit(handler, user, qEPlatformWindowEvent::Text, window, 0, 0, i32(NextCodePoint(text)), nullptr, count);
+            }
+            break;
+        case SDL_DROPFILE:
+        case SDL_DROPTEXT:
+        {
+            // A drop without a window goes to the focused window, else the first.
+            qSPlatformWindow* window = e.drop.windowID ? FromId(e.drop.windowID) : GetPlatformFocusWindow();
+            if (!window && !e.drop.windowID)
+                window = gWindows.front();
+            if (window && e.type == SDL_DROPFILE && e.drop.file)
+                Emit(handler, user, qEPlatformWindowEvent::FileDropped, window, 0, 0, 0, e.drop.file, count);
+            SDL_free(e.drop.file);
+            break;
+        }
+        case SDL_JOYDEVICEADDED:
+        case SDL_CONTROLLERDEVICEADDED:
+            Emit(handler, user, qEPlatformWindowEvent::DeviceChanged, nullptr, 0, 0, 1, nullptr, count);
+            break;
+        case SDL_JOYDEVICEREMOVED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+            Emit(handler, user, qEPlatformWindowEvent::DeviceChanged, nullptr, 0, 0, 0, nullptr, count);
+            break;
+        default:
+            break;
+        }
+        // A handler may have destroyed the last window.
+        if (gWindows.empty())
+            break;
+    }
+    return count;
+}
+
+bool PostPlatformWindowClose(qSPlatformWindow* window)
+{
+    if (!window)
+        return false;
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    e.window.windowID = SDL_GetWindowID(window->m_pSdl);
+    return SDL_PushEvent(&e) == 1;
+}

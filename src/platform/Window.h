@@ -1,0 +1,129 @@
+// Windows of the platform layer: desktop windows (SDL2) sharing one OpenGL compatibility context,
+// full-screen display modes, and the window events of the calling thread turned into plain
+// records. All calls belong to the main thread. The video system starts with the first window and
+// runs until the program ends; the OpenGL context goes with the last window. A display mode
+// changed for a full-screen window is restored when that window goes.
+#pragma once
+
+#include "platform/Types.h"
+
+struct qSPlatformWindow;
+
+struct qSPlatformWindowParams
+{
+    const char* m_pCaption = "";
+    // The class name desktops group the program's windows by (the X11 class hint).
+    const char* m_pClassName = "";
+    // Client area size.
+    u32 m_uWidth = 640;
+    u32 m_uHeight = 480;
+    bool m_bFullScreen = false;
+    // With full screen: switch the display to a mode of the window's size (32-bit colour); without,
+    // a borderless window of that size covers the display's corner.
+    bool m_bSwitchDisplayMode = true;
+    // The display by name; empty or null: the primary display.
+    const char* m_pDisplayName = nullptr;
+    bool m_bResizable = true;
+    bool m_bHidden = false;
+};
+
+enum class qEPlatformWindowResult : u32
+{
+    Created,
+    // The display has no such full-screen mode: the window was made windowed instead.
+    CreatedWindowed,
+    Failed,
+};
+
+// A window with the shared GL context (made with the first window and current afterwards). Null
+// on failure; GetPlatformWindowError then tells why.
+qSPlatformWindow* CreatePlatformWindow(const qSPlatformWindowParams& params, qEPlatformWindowResult& outResult);
+// Null is ignored.
+void DestroyPlatformWindow(qSPlatformWindow* window);
+// The system's text of the last failure.
+const char* GetPlatformWindowError();
+// The name of the video driver in use ("x11", "wayland", "offscreen"...); "" while none runs.
+// Some drivers (offscreen) take full-screen modes of any size.
+const char* GetPlatformVideoDriver();
+u32 GetPlatformWindowCount();
+// The size of the display's current mode (by name; empty or null: the primary display); false
+// when the video system is not running or there is no such display.
+bool GetPlatformDisplaySize(const char* displayName, u32& outWidth, u32& outHeight);
+
+// The owner's pointer, handed back with every event.
+void SetPlatformWindowUserData(qSPlatformWindow* window, void* user);
+void* GetPlatformWindowUserData(const qSPlatformWindow* window);
+
+void SetPlatformWindowCaption(qSPlatformWindow* window, const char* caption);
+void GetPlatformWindowClientSize(const qSPlatformWindow* window, u32& outWidth, u32& outHeight);
+// Resizes so that the client area gets the size.
+void SetPlatformWindowClientSize(qSPlatformWindow* window, u32 width, u32 height);
+// The client area's position on the desktop.
+void GetPlatformWindowPosition(const qSPlatformWindow* window, i32& outX, i32& outY);
+void MovePlatformWindow(qSPlatformWindow* window, i32 x, i32 y);
+// The frame around the client area (left, top, right, bottom), 0 where the desktop draws none.
+void GetPlatformWindowBorders(const qSPlatformWindow* window, i32& outLeft, i32& outTop, i32& outRight,
+                              i32& outBottom);
+bool IsPlatformWindowShown(const qSPlatformWindow* window);
+bool IsPlatformWindowFullScreen(const qSPlatformWindow* window);
+// Restores a minimised window and raises it above the others with the input focus.
+void RaisePlatformWindow(qSPlatformWindow* window);
+void FocusPlatformWindow(qSPlatformWindow* window);
+bool HasPlatformWindowFocus(const qSPlatformWindow* window);
+// The window with the keyboard focus, and the one under the mouse; null when not one of ours.
+qSPlatformWindow* GetPlatformFocusWindow();
+qSPlatformWindow* GetPlatformMouseWindow();
+// The mouse cursor relative to the client area (not limited to it).
+void GetPlatformCursorPosition(const qSPlatformWindow* window, i32& outX, i32& outY);
+// Keeps the mouse events coming while the cursor is outside the windows.
+bool CapturePlatformMouse(bool capture);
+// Once the video system runs, the screen saver may run unless the display is kept awake
+// (SetPlatformDisplayAwake, which the window layer serves from then on).
+bool IsPlatformScreenSaverAllowed();
+
+// ---- OpenGL
+
+bool MakePlatformGlContextCurrent(qSPlatformWindow* window);
+// Swap interval 1 waits for the vertical blank, 0 does not; false when the driver refuses.
+bool SetPlatformSwapInterval(i32 interval);
+// Presents the back buffer.
+void SwapPlatformWindow(qSPlatformWindow* window);
+// Clears the current context's window to a colour over its whole client area.
+void ClearPlatformWindow(qSPlatformWindow* window, f32 r, f32 g, f32 b, f32 a);
+// The shared context's version and whether it is a compatibility profile; false without a context.
+bool GetPlatformGlVersion(i32& outMajor, i32& outMinor, bool& outCompatibility);
+
+// ---- events
+
+enum class qEPlatformWindowEvent : u32
+{
+    Resized,     // m_iX, m_iY: the new client size
+    FocusGained,
+    FocusLost,
+    Exposed,     // the window must be presented again
+    Close,       // the user asked to close the window
+    MouseMove,   // m_iX, m_iY: the cursor in client coordinates
+    DoubleClick, // m_iValue: 0 left button, 1 right button
+    Wheel,       // m_iValue: the vertical wheel movement
+    Text,        // m_iValue: one typed character (a Unicode code point)
+    FileDropped, // m_pText: the file's path (valid during the call)
+    DeviceChanged, // a joystick or pad arrived or left (m_iValue 1 or 0); no window
+};
+
+struct qSPlatformWindowEvent
+{
+    qEPlatformWindowEvent m_eType = qEPlatformWindowEvent::Resized;
+    qSPlatformWindow* m_pWindow = nullptr;
+    i32 m_iX = 0;
+    i32 m_iY = 0;
+    i32 m_iValue = 0;
+    const char* m_pText = nullptr;
+};
+
+using qTPlatformWindowEventHandler = void (*)(void* user, const qSPlatformWindowEvent& event);
+
+// Hands every pending event of the program's windows to handler, in order; other events are
+// dropped. Returns the number handed over.
+u32 PumpPlatformWindowEvents(qTPlatformWindowEventHandler handler, void* user);
+// Queues a close request for the window as the desktop would send it.
+bool PostPlatformWindowClose(qSPlatformWindow* window);

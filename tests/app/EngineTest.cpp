@@ -1,0 +1,513 @@
+#include "EngineTestSupport.h"
+
+#include "kernel/files/IniFile.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Calls = std::vector<std::string>;
+Calls gCalls;
+
+class qCTestModule : public qIEngineModule
+{
+public:
+    qCTestModule(const char* name, bool deferred) : m_pName(name), m_bDeferred(deferred) {}
+
+    void ReadSettings() override { Note("Read"); }
+    void Init() override
+    {
+        Note("Init");
+        m_bWindowAtInit = qIEngine::GetInstance() && qIEngine::GetInstance()->GetMainWindow();
+    }
+    void Start() override { Note("Start"); }
+    void Stop() override { Note("Stop"); }
+    void Exit() override { Note("Exit"); }
+    const char* GetName() const override { return m_pName; }
+    bool IsDeferred() const override { return m_bDeferred; }
+
+    bool m_bWindowAtInit = false;
+
+private:
+    void Note(const char* what) { gCalls.push_back(std::string(m_pName) + "." + what); }
+
+    const char* m_pName;
+    bool m_bDeferred;
+};
+
+i32 IndexOf(const qCTVector<qIEngineModule*>& modules, const qIEngineModule* module)
+{
+    for (u32 i = 0; i < modules.GetCount(); ++i)
+    {
+        if (modules[i] == module)
+            return i32(i);
+    }
+    return -1;
+}
+} // namespace
+
+TEST(EngineModules, DrivenInListOrderDeferredAfterTheMainWindowStoppedInReverse)
+{
+    qSEngineTestGuard guard;
+    qCTestResourceRoot root;
+    qCTestModule a("A", false);
+    qCTestModule b("B", false);
+    qCTestModule render("R", true);
+    qCTestEngine engine;
+    gCalls.clear();
+
+    engine.Start();
+    // The list holds the newest module first.
+    const i32 r = IndexOf(engine.GetModules(), &render);
+    ASSERT_GE(r, 0);
+    EXPECT_EQ(IndexOf(engine.GetModules(), &b), r + 1);
+    EXPECT_EQ(IndexOf(engine.GetModules(), &a), r + 2);
+    // A deferred module is initialised once the main window exists and reads its settings only
+    // when they are reapplied.
+    EXPECT_EQ(gCalls, (Calls{"B.Init", "B.Read", "A.Init", "A.Read", "R.Init", "R.Start", "B.Start", "A.Start"}));
+    EXPECT_TRUE(render.m_bWindowAtInit);
+    EXPECT_FALSE(a.m_bWindowAtInit);
+    EXPECT_EQ(a.GetSettingsIni(), &engine.GetEngineSettingsIni());
+    EXPECT_EQ(engine.GetWindowCount(), 1u);
+
+    // Made after the engine collected the list: never driven.
+    qCTestModule late("L", false);
+    gCalls.clear();
+    engine.Stop(true);
+    engine.Teardown();
+    EXPECT_EQ(gCalls, (Calls{"A.Stop", "B.Stop", "R.Stop", "A.Exit", "B.Exit", "R.Exit"}));
+    EXPECT_TRUE(engine.GetModules().IsEmpty());
+    EXPECT_EQ(a.GetSettingsIni(), nullptr);
+    EXPECT_EQ(engine.GetWindowCount(), 0u);
+    EXPECT_EQ(engine.m_uDestroyed, 1u);
+    EXPECT_TRUE(engine.IsDone());
+}
+
+TEST(EngineModules, RelayCallsTheModuleListenersInOrderThenReadSettings)
+{
+    qCTestModule module("M", false);
+    int first = 1;
+    int second = 2;
+    auto listener = [](void* object, const qCIniFile&) { gCalls.push_back("listener" + std::to_string(*static_cast<int*>(object))); };
+    module.AddSettingsListener(&first, listener);
+    module.AddSettingsListener(&second, listener);
+    module.AddSettingsListener(&first, listener); // once only
+    gCalls.clear();
+    qCIniFile ini;
+    qIEngineModule::RelaySettings(&module, ini);
+    EXPECT_EQ(gCalls, (Calls{"listener1", "listener2", "M.Read"}));
+
+    module.RemoveSettingsListener(&first, listener);
+    gCalls.clear();
+    qIEngineModule::RelaySettings(&module, ini);
+    EXPECT_EQ(gCalls, (Calls{"listener2", "M.Read"}));
+}
+
+TEST(EngineModules, ADestroyedModuleLeavesTheList)
+{
+    qIEngineModule::GlobalList* list = nullptr;
+    {
+        qCTestModule module("M", false);
+        list = qIEngineModule::GetModuleList();
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(list->Contains(&module));
+        EXPECT_EQ(list->GetFirst(), &module);
+    }
+    list = qIEngineModule::GetModuleList();
+    if (list)
+    {
+        for (qIEngineModule* module : *list)
+            EXPECT_STRNE(module->GetName(), "M");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace
+{
+class EngineFrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GetFrameSettings() = qSFrameSettings();
+        m_Engine.ResetFrameClock();
+    }
+
+    // Moves the clock by dt microseconds and runs one frame.
+    void FrameAfter(i64 dt)
+    {
+        qSTestClock::s_iNow += dt;
+        m_Engine.Frame();
+    }
+
+    qSEngineTestGuard m_Guard;
+    qCTestEngine m_Engine;
+};
+
+bool HasFocus(const qIEngine*)
+{
+    return true;
+}
+
+bool HasNoFocus(const qIEngine*)
+{
+    return false;
+}
+} // namespace
+
+TEST_F(EngineFrameTest, WithFocusAndNoSlowModeFramesAreNotPaced)
+{
+    m_Engine.m_pFocusTest = &HasFocus;
+    FrameAfter(3000);
+    FrameAfter(1000);
+    EXPECT_TRUE(qSTestClock::s_vSleeps.empty());
+    EXPECT_FLOAT_EQ(m_Engine.GetTime().m_fElapsed, 0.001f);
+    EXPECT_EQ(m_Engine.GetTotalMicroseconds(), 4000);
+    EXPECT_EQ(m_Engine.m_uUpdates, 2u);
+    // Without a game the run goes on.
+    EXPECT_FALSE(m_Engine.IsDone());
+}
+
+TEST_F(EngineFrameTest, WithoutFocusFramesArePacedWhenRunIfNoFocusIsOff)
+{
+    m_Engine.m_pFocusTest = &HasNoFocus;
+    FrameAfter(50000);
+    EXPECT_TRUE(qSTestClock::s_vSleeps.empty()) << "run if no focus is on by default";
+
+    GetFrameSettings().m_bRunIfNoFocus = false;
+    EXPECT_EQ(m_Engine.GetFramePeriod(), 200000); // 5 frames a second
+    FrameAfter(50000);
+    // All but the last millisecond of the remaining 150 ms are slept.
+    EXPECT_EQ(qSTestClock::s_vSleeps, (std::vector<u32>{149}));
+    EXPECT_EQ(m_Engine.GetTotalMicroseconds(), 50000 + 100000) << "199 ms, clamped to 100 ms";
+
+    // Within a millisecond of the period: no sleep, no busy wait.
+    qSTestClock::s_vSleeps.clear();
+    FrameAfter(199500);
+    EXPECT_TRUE(qSTestClock::s_vSleeps.empty());
+
+    GetFrameSettings().m_uFpsIfNoFocus = 1;
+    EXPECT_EQ(m_Engine.GetFramePeriod(), 1000000);
+}
+
+TEST_F(EngineFrameTest, SlowModePacesToLowFpsWithFocus)
+{
+    m_Engine.m_pFocusTest = &HasFocus;
+    m_Engine.m_bSimulateLowFps = true;
+    EXPECT_EQ(m_Engine.GetFramePeriod(), 125000); // 8 frames a second by default
+    FrameAfter(25000);
+    EXPECT_EQ(qSTestClock::s_vSleeps, (std::vector<u32>{99}));
+    m_Engine.m_uLowFps = 0;
+    EXPECT_EQ(m_Engine.GetFramePeriod(), 0);
+}
+
+TEST_F(EngineFrameTest, AStallAdvancesTheTimeByATenthOfASecondOnly)
+{
+    FrameAfter(16000);
+    const i64 before = m_Engine.GetTotalMicroseconds();
+    FrameAfter(2000000);
+    EXPECT_FLOAT_EQ(m_Engine.GetTime().m_fElapsed, 0.1f);
+    EXPECT_EQ(m_Engine.GetTotalMicroseconds() - before, 100000);
+    EXPECT_FLOAT_EQ(m_Engine.GetTime().m_fTotal, 0.116f);
+}
+
+TEST_F(EngineFrameTest, FpsIsComputedOnceASecond)
+{
+    // The first frame opens the first window with nothing counted yet.
+    FrameAfter(100000);
+    EXPECT_EQ(m_Engine.GetFps(), 0.0f);
+    for (int i = 0; i < 9; ++i)
+        FrameAfter(100000);
+    EXPECT_EQ(m_Engine.GetFps(), 0.0f) << "0.9 s into the window";
+    FrameAfter(100000);
+    EXPECT_FLOAT_EQ(m_Engine.GetFps(), 10.0f);
+    // Two frames in the next second.
+    FrameAfter(500000);
+    FrameAfter(500000);
+    FrameAfter(500000);
+    EXPECT_FLOAT_EQ(m_Engine.GetFps(), 2.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace
+{
+struct qSFakeGame
+{
+    bool m_bRunning = true;
+    bool m_bUpdate = true;
+    u32 m_uStates = 1;
+    Calls m_vCalls;
+};
+
+qSFakeGame* Fake(const qIGame* game)
+{
+    return reinterpret_cast<qSFakeGame*>(const_cast<qIGame*>(game));
+}
+
+qSEngineGameCalls MakeFakeGameCalls()
+{
+    qSEngineGameCalls calls;
+    calls.m_pIsRunning = [](const qIGame* game) { return Fake(game)->m_bRunning; };
+    calls.m_pUpdate = [](qIGame* game, const qSTime&) {
+        Fake(game)->m_vCalls.push_back("Update");
+        return Fake(game)->m_bUpdate;
+    };
+    calls.m_pRender = [](qIGame* game, const qSTime&) { Fake(game)->m_vCalls.push_back("Render"); };
+    calls.m_pGetStateCount = [](const qIGame* game) { return Fake(game)->m_uStates; };
+    calls.m_pStopScenes = [](qIGame* game) { Fake(game)->m_vCalls.push_back("StopScenes"); };
+    calls.m_pPopAllStates = [](qIGame* game) { Fake(game)->m_vCalls.push_back("PopAllStates"); };
+    calls.m_pEndPlay = [](qIGame* game) {
+        Fake(game)->m_vCalls.push_back("EndPlay");
+        Fake(game)->m_bRunning = false;
+    };
+    calls.m_pAcceptsMainWindowClose = [](qIGame* game) { return Fake(game)->m_uStates != 99; };
+    return calls;
+}
+
+bool AllowClose(bool* allowed, qCRenderWindow*)
+{
+    return *allowed;
+}
+
+u32 gResourcesLeft = 0;
+u32 gPurgePasses = 0;
+
+u32 DeleteOnePerPass()
+{
+    ++gPurgePasses;
+    if (gResourcesLeft == 0)
+        return 0;
+    --gResourcesLeft;
+    return 1;
+}
+} // namespace
+
+TEST_F(EngineFrameTest, TheGameEndsTheRun)
+{
+    const qSEngineGameCalls calls = MakeFakeGameCalls();
+    SetEngineGameCalls(&calls);
+    qSFakeGame game;
+    m_Engine.SetGame(reinterpret_cast<qIGame*>(&game));
+
+    FrameAfter(10000);
+    EXPECT_FALSE(m_Engine.IsDone());
+    EXPECT_EQ(game.m_vCalls, (Calls{"Update", "Render"}));
+
+    // An update answering false stops the engine fully: the play ends.
+    game.m_bUpdate = false;
+    game.m_vCalls.clear();
+    FrameAfter(10000);
+    EXPECT_TRUE(m_Engine.IsDone());
+    EXPECT_EQ(game.m_vCalls, (Calls{"Update", "StopScenes", "PopAllStates", "EndPlay"}));
+}
+
+TEST_F(EngineFrameTest, AnEmptyStateStackEndsTheRun)
+{
+    const qSEngineGameCalls calls = MakeFakeGameCalls();
+    SetEngineGameCalls(&calls);
+    qSFakeGame game;
+    game.m_uStates = 0;
+    m_Engine.SetGame(reinterpret_cast<qIGame*>(&game));
+    FrameAfter(10000);
+    EXPECT_TRUE(m_Engine.IsDone());
+}
+
+TEST_F(EngineFrameTest, AGameThatStoppedRunningIsNeitherUpdatedNorRendered)
+{
+    const qSEngineGameCalls calls = MakeFakeGameCalls();
+    SetEngineGameCalls(&calls);
+    qSFakeGame game;
+    game.m_bRunning = false;
+    m_Engine.SetGame(reinterpret_cast<qIGame*>(&game));
+    FrameAfter(10000);
+    EXPECT_TRUE(m_Engine.IsDone());
+    EXPECT_EQ(m_Engine.m_uUpdates, 0u);
+    EXPECT_TRUE(game.m_vCalls.empty());
+}
+
+TEST_F(EngineFrameTest, StopPurgesUntilAPassDeletesNothing)
+{
+    qSEngineServiceCalls services;
+    services.m_pDeleteUnreferencedResources = &DeleteOnePerPass;
+    SetEngineServiceCalls(&services);
+    gResourcesLeft = 3;
+    gPurgePasses = 0;
+    m_Engine.Stop(false);
+    EXPECT_TRUE(m_Engine.IsDone());
+    EXPECT_EQ(gPurgePasses, 4u);
+    // A frame makes one pass.
+    gPurgePasses = 0;
+    gResourcesLeft = 3;
+    FrameAfter(1000);
+    EXPECT_EQ(gResourcesLeft, 0u) << "the stop the frame makes for a done engine purges too";
+}
+
+TEST_F(EngineFrameTest, WindowsTheFirstIsTheMainOneOthersGoAtAFullStop)
+{
+    qCRenderWindow* main = m_Engine.CreateWindow(nullptr, 800, 600, false, ""_qs, true, 0);
+    qCRenderWindow* tool = m_Engine.CreateWindow(nullptr, 300, 200, false, ""_qs, true, 0);
+    qCRenderWindow* other = m_Engine.CreateWindow(nullptr, 300, 200, false, ""_qs, true, 0);
+    ASSERT_TRUE(main && tool && other);
+    EXPECT_EQ(m_Engine.GetMainWindow(), main);
+    EXPECT_EQ(m_Engine.GetWindowCount(), 3u);
+    EXPECT_EQ(m_Engine.FindWindow(nullptr), nullptr);
+
+    // Queued removals happen at the end of the window input pass.
+    m_Engine.QueueWindowRemoval(other);
+    m_Engine.QueueWindowRemoval(other);
+    EXPECT_EQ(m_Engine.GetWindowCount(), 3u);
+    m_Engine.UpdateUiInput();
+    EXPECT_EQ(m_Engine.GetWindowCount(), 2u);
+    EXPECT_EQ(m_Engine.m_uDestroyed, 1u);
+
+    m_Engine.Stop(true);
+    EXPECT_EQ(m_Engine.GetWindowCount(), 1u);
+    EXPECT_EQ(m_Engine.GetMainWindow(), main);
+    m_Engine.DestroyWindow(main);
+    EXPECT_EQ(m_Engine.GetWindowCount(), 0u);
+}
+
+TEST_F(EngineFrameTest, ClosingTheMainWindowEndsTheRunUnlessRefused)
+{
+    const qSEngineGameCalls calls = MakeFakeGameCalls();
+    SetEngineGameCalls(&calls);
+    qSFakeGame game;
+    m_Engine.SetGame(reinterpret_cast<qIGame*>(&game));
+    qCRenderWindow* main = m_Engine.CreateWindow(nullptr, 800, 600, false, ""_qs, true, 0);
+    qCRenderWindow* tool = m_Engine.CreateWindow(nullptr, 300, 200, false, ""_qs, true, 0);
+    ASSERT_TRUE(main && tool);
+
+    // Another window is destroyed; the run goes on.
+    EXPECT_TRUE(tool->OnClose());
+    EXPECT_EQ(m_Engine.GetWindowCount(), 1u);
+    EXPECT_FALSE(m_Engine.IsDone());
+
+    bool allow = false;
+    main->m_CloseListeners.ConnectFunction<&AllowClose>(&allow);
+    EXPECT_FALSE(main->OnClose());
+    allow = true;
+    game.m_uStates = 99; // the top game state refuses
+    EXPECT_FALSE(main->OnClose());
+    EXPECT_FALSE(m_Engine.IsDone());
+
+    game.m_uStates = 1;
+    EXPECT_TRUE(main->OnClose());
+    EXPECT_TRUE(m_Engine.IsDone());
+    EXPECT_EQ(m_Engine.GetWindowCount(), 1u) << "the main window stays until the teardown";
+    m_Engine.DestroyWindow(main);
+}
+
+TEST_F(EngineFrameTest, AMissingMainWindowEndsTheRun)
+{
+    qCTestResourceRoot root;
+    m_Engine.m_bRefuseWindows = true;
+    m_Engine.Start();
+    EXPECT_TRUE(m_Engine.IsDone());
+    FrameAfter(1000);
+    EXPECT_EQ(m_Engine.m_uUpdates, 0u);
+    m_Engine.Teardown();
+}
+
+TEST_F(EngineFrameTest, LoadingProgressIsDrawnAtMostEveryFiftyMilliseconds)
+{
+    GetFrameSettings().m_bShowLoadingProgress = true;
+    qCRenderWindow* main = m_Engine.CreateWindow(nullptr, 800, 600, false, ""_qs, true, 0);
+    ASSERT_NE(main, nullptr);
+    struct qSDraws
+    {
+        std::vector<i64> m_vSince;
+        i32 m_iIndex = -2;
+    } draws;
+    auto draw = [](void* user, const qIEngine::qSLoadingProgressDraw& record) {
+        qSDraws* d = static_cast<qSDraws*>(user);
+        d->m_vSince.push_back(record.m_iSincePrevious);
+        d->m_iIndex = qIEngine::GetInstance()->GetCurrentLoadingProgressCallback();
+    };
+    m_Engine.AddLoadingProgressCallback(draw, &draws);
+
+    // The first call only records the time.
+    EXPECT_EQ(CallLoadingProgress(1, qSLoadingProgress{0.1f, 1}), 0u);
+    qSTestClock::s_iNow += 40000;
+    CallLoadingProgress(1, qSLoadingProgress{0.2f, 1});
+    EXPECT_TRUE(draws.m_vSince.empty());
+    qSTestClock::s_iNow += 10000;
+    CallLoadingProgress(1, qSLoadingProgress{0.3f, 1});
+    EXPECT_EQ(draws.m_vSince, (std::vector<i64>{50000}));
+    EXPECT_EQ(draws.m_iIndex, 0);
+    EXPECT_EQ(m_Engine.GetCurrentLoadingProgressCallback(), -1);
+
+    GetFrameSettings().m_bShowLoadingProgress = false;
+    qSTestClock::s_iNow += 100000;
+    CallLoadingProgress(1, qSLoadingProgress{0.4f, 1});
+    EXPECT_EQ(draws.m_vSince.size(), 1u);
+    m_Engine.DestroyWindow(main);
+}
+
+TEST_F(EngineFrameTest, LoadingProgressAnswersAbortWhenDoneAndAborting)
+{
+    EXPECT_EQ(GetLoadingProgressFunction(), &LoadingProgressCallback);
+    EXPECT_EQ(CallLoadingProgress(0, qSLoadingProgress{}), 0u);
+    m_Engine.SetLoadingAbort(true);
+    EXPECT_EQ(CallLoadingProgress(0, qSLoadingProgress{}), 0u) << "not done yet";
+    m_Engine.Stop(false);
+    EXPECT_EQ(CallLoadingProgress(0, qSLoadingProgress{}), 2u);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace
+{
+qSEngineGameCalls MakeRecordingGameCalls()
+{
+    qSEngineGameCalls calls = MakeFakeGameCalls();
+    calls.m_pReadRenderSettings = [](qIGame* game, qIGameState*) { Fake(game)->m_vCalls.push_back("ReadRenderSettings"); };
+    calls.m_pCreateUiDesktop = [](qIGame* game) { Fake(game)->m_vCalls.push_back("CreateUiDesktop"); };
+    calls.m_pStartPlay = [](qIGame* game) { Fake(game)->m_vCalls.push_back("StartPlay"); };
+    calls.m_pStartUp = [](qIGame* game) { Fake(game)->m_vCalls.push_back("StartUp"); };
+    calls.m_pRenderFirstView = [](qIGame* game, qCRenderWindow* window) {
+        Fake(game)->m_vCalls.push_back(window ? "RenderFirstView" : "RenderFirstView without a window");
+    };
+    calls.m_pUpdate = [](qIGame* game, const qSTime&) {
+        Fake(game)->m_vCalls.push_back("Update");
+        return Fake(game)->m_vCalls.size() < 12;
+    };
+    calls.m_pRender = nullptr;
+    return calls;
+}
+} // namespace
+
+TEST(EngineApplication, ASuppliedGameRunsUntilItsUpdateEndsTheRun)
+{
+    qSEngineTestGuard guard;
+    qCTestResourceRoot root;
+    qIApplication* program = qIApplication::GetInstance();
+    qSApplicationArgs* programArgs = qSApplicationArgs::GetInstance();
+    const qSEngineGameCalls calls = MakeRecordingGameCalls();
+    SetEngineGameCalls(&calls);
+    qSFakeGame game;
+    {
+        qCTestEngine engine;
+        qCEngineApplication application(&engine, reinterpret_cast<qIGame*>(&game));
+        static char name[] = "game";
+        static char headless[] = "-cmdline";
+        char* argv[] = {name, headless, nullptr};
+        EXPECT_EQ(RunEngineEntry(2, argv), 0);
+        EXPECT_TRUE(engine.IsDone());
+        EXPECT_EQ(engine.GetGame(), nullptr) << "the engine forgets the game at its stop";
+        EXPECT_EQ(engine.GetWindowCount(), 0u);
+        EXPECT_EQ(engine.m_uUpdates, 7u);
+    }
+    SetHeadless(false);
+    EXPECT_EQ(game.m_vCalls,
+              (Calls{"ReadRenderSettings", "RenderFirstView", "CreateUiDesktop", "StartPlay", "StartUp", "Update",
+                     "Update", "Update", "Update", "Update", "Update", "Update", "StopScenes", "PopAllStates",
+                     "EndPlay"}));
+    if (program)
+        program->SetInstance();
+    if (programArgs)
+        programArgs->SetInstance();
+}

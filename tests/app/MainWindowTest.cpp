@@ -1,0 +1,195 @@
+#include "EngineTestSupport.h"
+
+#include "app/EngineGl.h"
+#include "kernel/system/Process.h"
+#include "platform/Window.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+struct qSDrops
+{
+    std::vector<std::string> m_vFiles;
+    i32 m_iX = -1;
+    i32 m_iY = -1;
+};
+
+void OnDrop(qSDrops* drops, qCRenderWindow*, const qSDroppedFile& drop)
+{
+    drops->m_vFiles.emplace_back(drop.m_pPath);
+    drops->m_iX = drop.m_iX;
+    drops->m_iY = drop.m_iY;
+}
+
+void Count(u32* count, qCRenderWindow*)
+{
+    ++*count;
+}
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qCRenderWindowNative::qSCreateParams params;
+        params.m_pCaption = "Events";
+        params.m_uWidth = 200;
+        params.m_uHeight = 100;
+        params.m_bShow = false;
+        ASSERT_TRUE(m_Window.GetNative().Create(params, &m_Window)) << GetPlatformWindowError();
+    }
+
+    void Send(qEPlatformWindowEvent type, i32 x, i32 y, i32 value = 0, const char* text = nullptr)
+    {
+        qSPlatformWindowEvent event;
+        event.m_eType = type;
+        event.m_pWindow = m_Window.GetNative().GetHandle();
+        event.m_iX = x;
+        event.m_iY = y;
+        event.m_iValue = value;
+        event.m_pText = text;
+        m_Window.GetNative().HandleEvent(event);
+    }
+
+    qSEngineTestGuard m_Guard;
+    qCTestEngine m_Engine;
+    qCRenderWindow m_Window{&m_Engine, nullptr};
+};
+} // namespace
+
+TEST_F(MainWindowTest, TheWindowTakesItsClientSizeAndStaysHiddenWhenAskedTo)
+{
+    EXPECT_EQ(m_Window.m_uClientWidth, 200u);
+    EXPECT_EQ(m_Window.m_uClientHeight, 100u);
+    EXPECT_FALSE(m_Window.IsVisible());
+    EXPECT_EQ(GetPlatformWindowUserData(m_Window.GetNative().GetHandle()), &m_Window.GetNative());
+    m_Window.BeginFrame();
+    m_Window.EndFrame();
+}
+
+TEST_F(MainWindowTest, TheCursorIsLimitedToTheClientArea)
+{
+    Send(qEPlatformWindowEvent::MouseMove, 250, -5);
+    EXPECT_EQ(m_Window.m_iCursorX, 200);
+    EXPECT_EQ(m_Window.m_iCursorY, 0);
+    EXPECT_FALSE(m_Window.IsCursorInside());
+    Send(qEPlatformWindowEvent::MouseMove, 20, 30);
+    EXPECT_EQ(m_Window.m_iCursorX, 20);
+    EXPECT_EQ(m_Window.m_iCursorY, 30);
+    EXPECT_TRUE(m_Window.IsCursorInside());
+
+    Send(qEPlatformWindowEvent::Resized, 10, 12);
+    EXPECT_EQ(m_Window.m_uClientWidth, 10u);
+    EXPECT_EQ(m_Window.m_uClientHeight, 12u);
+    EXPECT_LE(m_Window.m_iCursorX, 10) << "read again, limited to the new size";
+    EXPECT_LE(m_Window.m_iCursorY, 12);
+}
+
+TEST_F(MainWindowTest, ActivationAndDeactivationAreReportedOncePerChange)
+{
+    u32 activations = 0;
+    u32 deactivations = 0;
+    m_Window.m_ActivationListeners.ConnectFunction<&Count>(&activations);
+    m_Window.m_DeactivationListeners.ConnectFunction<&Count>(&deactivations);
+    Send(qEPlatformWindowEvent::FocusGained, 0, 0);
+    Send(qEPlatformWindowEvent::FocusGained, 0, 0);
+    EXPECT_TRUE(m_Window.m_bActive);
+    EXPECT_EQ(activations, 1u);
+    Send(qEPlatformWindowEvent::FocusLost, 0, 0);
+    Send(qEPlatformWindowEvent::FocusLost, 0, 0);
+    EXPECT_FALSE(m_Window.m_bActive);
+    EXPECT_EQ(deactivations, 1u);
+}
+
+TEST_F(MainWindowTest, TypedCharactersWheelAndDoubleClicks)
+{
+    Send(qEPlatformWindowEvent::Text, 0, 0, 'a');
+    Send(qEPlatformWindowEvent::Text, 0, 0, 0);
+    Send(qEPlatformWindowEvent::Text, 0, 0, 0x20AC);
+    ASSERT_EQ(m_Engine.m_vTypedCharacters.GetCount(), 2u);
+    EXPECT_EQ(m_Engine.m_vTypedCharacters[0], u32('a'));
+    EXPECT_EQ(m_Engine.m_vTypedCharacters[1], 0x20ACu);
+
+    Send(qEPlatformWindowEvent::Wheel, 0, 0, 3);
+    EXPECT_EQ(m_Window.m_iWheel, 1);
+    Send(qEPlatformWindowEvent::Wheel, 0, 0, -2);
+    EXPECT_EQ(m_Window.m_iWheel, -1);
+    Send(qEPlatformWindowEvent::Wheel, 0, 0, 0);
+    EXPECT_EQ(m_Window.m_iWheel, -1) << "a sideways scroll changes nothing";
+
+    Send(qEPlatformWindowEvent::DoubleClick, 5, 5, 1);
+    EXPECT_FALSE(m_Window.m_abDoubleClick[0]);
+    EXPECT_TRUE(m_Window.m_abDoubleClick[1]);
+}
+
+TEST_F(MainWindowTest, SeveralDroppedFilesGiveOneDropEachInOrder)
+{
+    qSDrops drops;
+    m_Window.m_DropListeners.ConnectFunction<&OnDrop>(&drops);
+    Send(qEPlatformWindowEvent::MouseMove, 40, 50);
+    Send(qEPlatformWindowEvent::FileDropped, 0, 0, 0, "/tmp/a.ot");
+    Send(qEPlatformWindowEvent::FileDropped, 0, 0, 0, "/tmp/b.ot");
+    EXPECT_EQ(drops.m_vFiles, (std::vector<std::string>{"/tmp/a.ot", "/tmp/b.ot"}));
+    // The point is the cursor's, 20 pixels up.
+    EXPECT_EQ(drops.m_iX, 40);
+    EXPECT_EQ(drops.m_iY, 30);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(GlEngine, FramesOnAHiddenWindowUntilItIsClosed)
+{
+    qSEngineTestGuard guard;
+    qCTestResourceRoot root;
+    GetFrameSettings() = qSFrameSettings();
+    SetHeadless(true);
+    {
+        qGlEngine engine;
+        engine.ResetFrameClock();
+        engine.Start();
+        qCRenderWindow* main = engine.GetMainWindow();
+        ASSERT_NE(main, nullptr);
+        EXPECT_FALSE(main->IsVisible()) << "headless";
+        EXPECT_EQ(engine.FindWindow(main->GetNative().GetHandle()), main);
+        EXPECT_NE(engine.m_pFocusTest, nullptr);
+        EXPECT_EQ(engine.GetAppliedVSync(), -1);
+
+        engine.Frame();
+        engine.Frame();
+        EXPECT_EQ(engine.GetAppliedVSync(), 1);
+        EXPECT_FALSE(engine.IsDone());
+
+        ASSERT_TRUE(PostPlatformWindowClose(main->GetNative().GetHandle()));
+        engine.Frame();
+        EXPECT_TRUE(engine.IsDone());
+        engine.Teardown();
+        EXPECT_EQ(engine.GetWindowCount(), 0u);
+        EXPECT_EQ(engine.m_pFocusTest, nullptr);
+    }
+    EXPECT_EQ(GetPlatformWindowCount(), 0u);
+    SetHeadless(false);
+}
+
+TEST(EngineApplication, TheTitleGoesToTheEngineAndItsMainWindow)
+{
+    qSEngineTestGuard guard;
+    qIApplication* program = qIApplication::GetInstance();
+    qSApplicationArgs* programArgs = qSApplicationArgs::GetInstance();
+    {
+        qCTestEngine engine;
+        qCEngineApplication application("Res\\"_qs, &engine, 0, 0);
+        EXPECT_FALSE(application.IsDone());
+        application.SetTitle("Title"_qs);
+        EXPECT_EQ(engine.GetTitle(), "Title"_qs);
+        EXPECT_EQ(GetApplicationName(), "Title"_qs);
+        engine.Stop(false);
+        EXPECT_TRUE(application.IsDone());
+    }
+    SetApplicationName(qCTStringRef<>());
+    if (program)
+        program->SetInstance();
+    if (programArgs)
+        programArgs->SetInstance();
+}

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Runs the program until its main window is open and frames run, sends it SIGTERM and expects a
+# clean exit (code 0). Run from the program's working folder.
+#
+#   ProgramRunTest.sh <program> headless   hidden window ("-cmdline") on the current video driver
+#   ProgramRunTest.sh <program> x11        on an X display (RunUnderXvfb.sh gives one): a shown
+#                                          window with the engine's class, then a hidden one with
+#                                          "-cmdline"
+set -u
+
+program=$1
+mode=${2:-headless}
+
+fail() {
+    echo "FAIL: $*"
+    [ -n "${out:-}" ] && [ -f "$out" ] && { echo "--- program output"; cat "$out"; }
+    [ -n "${pid:-}" ] && kill -KILL "$pid" 2> /dev/null
+    exit 1
+}
+
+# Starts the program with the given arguments and waits until its main window is open.
+start() {
+    out=$(mktemp)
+    "$program" "$@" > "$out" 2>&1 &
+    pid=$!
+    for _ in $(seq 1 600); do
+        grep -q "main window open" "$out" && break
+        kill -0 "$pid" 2> /dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$pid" 2> /dev/null || fail "the program ended by itself"
+    grep -q "main window open" "$out" || fail "no main window within a minute"
+    # Some frames.
+    sleep 1
+    kill -0 "$pid" 2> /dev/null || fail "the program ended by itself"
+}
+
+# SIGTERM ends the run as closing the main window does: the program shuts down and exits 0.
+stop() {
+    kill -TERM "$pid"
+    local rc=0
+    wait "$pid" || rc=$?
+    [ "$rc" -eq 0 ] || fail "exit code $rc after SIGTERM"
+    rm -f "$out"
+    pid=""
+}
+
+# The map state of the program's window, found by its class.
+map_state() {
+    local id
+    for id in $(xwininfo -root -tree | awk '/^ +0x[0-9a-f]+/ {print $1}'); do
+        if xprop -id "$id" WM_CLASS 2> /dev/null | grep -q '"LumethWndClass"'; then
+            xwininfo -id "$id" | awk -F': *' '/Map State/ {print $2}'
+            return 0
+        fi
+    done
+    echo "none"
+}
+
+case "$mode" in
+headless)
+    start -cmdline
+    stop
+    ;;
+x11)
+    start
+    state=$(map_state)
+    [ "$state" = IsViewable ] || fail "the window is not shown (map state: $state)"
+    stop
+    start -cmdline
+    state=$(map_state)
+    [ "$state" = IsUnMapped ] || fail "the headless window is not hidden (map state: $state)"
+    stop
+    ;;
+*)
+    fail "unknown mode $mode"
+    ;;
+esac
+echo "passed ($mode)"

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Runs a command on a virtual X display (Xvfb) with the X11 video driver, or reports the test as
+# skipped (exit code 77) when xvfb-run is missing.
+set -u
+if ! command -v xvfb-run > /dev/null 2>&1; then
+    echo "xvfb-run is missing: test skipped"
+    exit 77
+fi
+exec env -u SDL_VIDEODRIVER xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp" "$@"
