@@ -82,6 +82,9 @@ void CheckEditing(const qCTString<qChar>& path)
     {
         const qCTString<qChar> collapsed = CollapseDotSegments(path, separator);
         Q_FUZZ_CHECK(CollapseDotSegments(collapsed, separator) == collapsed);
+        // A path from the root stays one: ".." of the root is the root.
+        if (!path.IsEmpty() && path[0] == separator)
+            Q_FUZZ_CHECK(!collapsed.IsEmpty() && collapsed[0] == separator);
     }
     qCTString<qChar> normal(path);
     NormalisePath(normal, true);
