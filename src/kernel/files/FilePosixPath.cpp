@@ -160,6 +160,12 @@ qCTString<qChar> CollapseDotSegments(const qCFilePath& path, qChar separator)
         start = end + 1;
     }
     qCTString<qChar> out;
+    // Only the root is left ("\.", "\a\..\.."): it stays the root, not the empty path.
+    if (length > 0 && path[0] == separator && segments.size() == 1 && segments[0].IsEmpty())
+    {
+        out.AppendChar(separator);
+        return out;
+    }
     for (size_t i = 0; i < segments.size(); ++i)
     {
         if (i)

@@ -79,6 +79,8 @@ TEST(FilePathTest, Normalisation)
         {"a\\\\b", "a\\b"},          {"a\\.\\b\\.", "a\\b"},     {"a\\b\\..\\..\\..\\x", "..\\x"},
         {"a/b/../c", "a/c"},         {"a//b", "a/b"},           {"\\..\\x", "\\x"},
         {"a\\b\\", "a\\b\\"},        {"", ""},                  {"a\\..\\", ""},
+        // What is left of a path from the root is the root, never the empty path.
+        {"\\.", "\\"},             {"\\a\\..\\..", "\\"},      {"/..", "/"},
     };
     for (const auto& c : cases)
     {
