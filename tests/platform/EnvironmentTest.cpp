@@ -11,34 +11,10 @@
 
 #include "platform/Environment.h"
 #include "platform/ProcessRunner.h"
+#include "platform/EnvironmentTestSupport.h"
 
 namespace
 {
-class ScopedVariable
-{
-public:
-    ScopedVariable(const char* name, const char* value) : m_Name(name)
-    {
-        if (const char* old = ::getenv(name))
-            m_Old = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedVariable()
-    {
-        if (m_Old)
-            ::setenv(m_Name.c_str(), m_Old->c_str(), 1);
-        else
-            ::unsetenv(m_Name.c_str());
-    }
-
-private:
-    std::string m_Name;
-    std::optional<std::string> m_Old;
-};
-
 class ProgramLookupTest : public ::testing::Test
 {
 protected:
@@ -73,7 +49,7 @@ TEST_F(ProgramLookupTest, FirstExecutableFileOnThePath)
     Make("d/tool", 0755);
     const std::string search = m_Folder + "/missing:" + m_Folder + "/a:" + m_Folder + "/b/:" + m_Folder + "/c/:" +
                                m_Folder + "/d";
-    ScopedVariable path("PATH", search.c_str());
+    ScopedEnv path("PATH", search.c_str());
     std::string found;
     ASSERT_TRUE(FindPlatformProgram("tool", found));
     EXPECT_EQ(found, wanted);
@@ -91,7 +67,7 @@ TEST_F(ProgramLookupTest, NothingIsTakenFromTheCurrentFolder)
     std::string found;
     bool foundAny = false;
     {
-        ScopedVariable path("PATH", "::.:rel");
+        ScopedEnv path("PATH", "::.:rel");
         foundAny = FindPlatformProgram("tool", found);
     }
     std::filesystem::current_path(before);
@@ -100,14 +76,14 @@ TEST_F(ProgramLookupTest, NothingIsTakenFromTheCurrentFolder)
 
 TEST(PlatformEnvironment, DisplayAndVariables)
 {
-    ScopedVariable x11("DISPLAY", "");
-    ScopedVariable wayland("WAYLAND_DISPLAY", nullptr);
+    ScopedEnv x11("DISPLAY", "");
+    ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
     EXPECT_FALSE(HasPlatformDisplay()) << "an empty name is no display";
     {
-        ScopedVariable named("WAYLAND_DISPLAY", "wayland-0");
+        ScopedEnv named("WAYLAND_DISPLAY", "wayland-0");
         EXPECT_TRUE(HasPlatformDisplay());
     }
-    ScopedVariable named("DISPLAY", ":0");
+    ScopedEnv named("DISPLAY", ":0");
     EXPECT_TRUE(HasPlatformDisplay());
 
     std::string value = "old";

@@ -19,37 +19,12 @@
 
 #include "kernel/system/Process.h"
 #include "kernel/files/File.h"
+#include "platform/EnvironmentTestSupport.h"
 
 inline std::string DesktopStr(const qCTStringRef<qChar>& s)
 {
     return std::string(s.GetData(), s.GetLength());
 }
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const char* value) : m_Name(name)
-    {
-        if (const char* old = ::getenv(name))
-            m_Old = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_Old)
-            ::setenv(m_Name.c_str(), m_Old->c_str(), 1);
-        else
-            ::unsetenv(m_Name.c_str());
-    }
-
-private:
-    std::string m_Name;
-    std::optional<std::string> m_Old;
-};
 
 class ScopedHeadless
 {
