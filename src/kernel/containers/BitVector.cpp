@@ -117,6 +117,9 @@ bool qCBitVector::Append(const u8* src, u32 count)
     Grow(BitsToBytes(m_uBitCount + count));
     CopyBitsIn(m_pData, m_uBitCount, own ? m_pData + offset : src, count);
     m_uBitCount += count;
+    // Grown bytes are uninitialised and savers write whole bytes: the bits past the count are cleared.
+    if (m_uBitCount & 7)
+        m_pData[m_uBitCount >> 3] &= u8((1u << (m_uBitCount & 7)) - 1);
     return true;
 }
 

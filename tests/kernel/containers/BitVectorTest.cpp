@@ -161,6 +161,12 @@ TEST(BitVectorTest, AppendAndReadBackBits)
         ASSERT_TRUE(v.ReadBack(back, count));
         for (u32 i = 0; i < count; ++i)
             ASSERT_EQ(Bit(back, i), model[model.size() - count + i]) << round;
+        // Savers write whole bytes: nothing but zeros past the last bit.
+        const u32 bits = v.GetBitCount();
+        if (bits & 7)
+        {
+            ASSERT_EQ(v.GetData()[bits >> 3] >> (bits & 7), 0) << round;
+        }
     }
     ASSERT_EQ(v.GetBitCount(), model.size());
     for (u32 i = 0; i < model.size(); ++i)
