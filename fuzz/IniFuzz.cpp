@@ -38,10 +38,10 @@ void TypedRead(const qCIniFile& ini, const char* section, const char* key, u32 t
     }
 }
 
-// Printable, no blanks at either end, fits one line: what the writer promises to keep.
+// Printable and fits one line: what the writer promises to keep.
 bool IsKeptValue(const qCTString<qChar>& value)
 {
-    if (value.IsEmpty() || value.GetLength() > 200 || value[0] == ' ' || value[value.GetLength() - 1] == ' ')
+    if (value.IsEmpty() || value.GetLength() > 200)
         return false;
     for (qChar c : value)
         if (u8(c) < 32 || u8(c) > 126)

@@ -134,9 +134,10 @@ u32 ExtractValue(const char* line, u32 separator, u32 length, char* out)
     return end - start;
 }
 
+// The reader trims blanks at both ends of an unquoted value: such values are quoted to be kept.
 bool NeedsQuotes(const char* value, size_t n)
 {
-    return std::strpbrk(value, "\"#;") != nullptr || (n > 0 && value[n - 1] == ' ');
+    return std::strpbrk(value, "\"#;") != nullptr || (n > 0 && (IsBlank(value[0]) || IsBlank(value[n - 1])));
 }
 
 void AppendEntry(std::string& out, const char* key, const char* value)

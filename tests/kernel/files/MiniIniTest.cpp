@@ -191,7 +191,7 @@ TEST_F(MiniIniTest, WriterCreatesQuotesAndKeepsLongLines)
     ASSERT_TRUE(MiniIniPutString("S", "k", "v", path.c_str()));
     EXPECT_EQ(Read("new.ini"), "[S]\r\nk=v\r\n");
 
-    const char* values[] = {"a;b", "say \"hi\"", "x#y", "ends with space ", "", "back\\slash"};
+    const char* values[] = {"a;b", "say \"hi\"", "x#y", "ends with space ", " starts with space", "tab\t", "", "back\\slash"};
     for (const char* value : values)
     {
         ASSERT_TRUE(MiniIniPutString("S", "q", value, path.c_str()));
