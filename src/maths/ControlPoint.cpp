@@ -110,6 +110,13 @@ qCVec2 Lerp(const qCVec2& p, const qCVec2& q, f32 f)
 {
     return p * (1.0f - f) + q * f;
 }
+
+// Between two table entries at x; entries at one x (a table padded past its last point) give the
+// later one rather than 0 / 0.
+qCVec2 ReadBetween(const qCVec2& p, const qCVec2& q, f32 x)
+{
+    return q.m_fX == p.m_fX ? q : Lerp(p, q, (x - p.m_fX) / (q.m_fX - p.m_fX));
+}
 } // namespace
 
 const char* GetControlPointControlText(u32 value)
@@ -298,9 +305,7 @@ qCVec2 qCControlPoint::EvaluateSegmentAt(const qCControlPoint& next, f32 x) cons
     }
     // An x at or before the start reads the first entries: the index stays inside the table.
     const u32 k = TableIndex(x, a.m_fX, m_fSegmentStep, n);
-    const qCVec2& p = m_v2SegmentTable[k - 1];
-    const qCVec2& q = m_v2SegmentTable[k];
-    return Lerp(p, q, (x - p.m_fX) / (q.m_fX - p.m_fX));
+    return ReadBetween(m_v2SegmentTable[k - 1], m_v2SegmentTable[k], x);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -552,9 +557,7 @@ qCVec2 qCControlPointCurve::GetPointAt(f32 x) const
     if (n < 2)
         return m_aPoints[0].m_v2Position;
     const u32 k = TableIndex(x, m_v2Range.m_fX, m_fSampleStep, n);
-    const qCVec2& p = m_v2Samples[k - 1];
-    const qCVec2& q = m_v2Samples[k];
-    return Lerp(p, q, (x - p.m_fX) / (q.m_fX - p.m_fX));
+    return ReadBetween(m_v2Samples[k - 1], m_v2Samples[k], x);
 }
 
 void qCControlPointCurve::RebuildSamples()
