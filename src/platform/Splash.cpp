@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <vector>
 
 struct qSPlatformBitmap
 {
@@ -16,6 +17,11 @@ struct qSPlatformSplash
     SDL_Window* m_pWindow = nullptr;
     const qSPlatformBitmap* m_pBitmap = nullptr;
 };
+
+namespace
+{
+std::vector<qSPlatformSplash*> gSplashes;
+} // namespace
 
 qSPlatformBitmap* LoadPlatformBitmap(const char* path, u32& outWidth, u32& outHeight)
 {
@@ -50,6 +56,7 @@ qSPlatformSplash* ShowPlatformSplash(const char* className, const char* title, u
     if (!window)
         return nullptr;
     qSPlatformSplash* splash = new qSPlatformSplash{window, bitmap};
+    gSplashes.push_back(splash);
     PaintPlatformSplash(splash);
     return splash;
 }
@@ -81,8 +88,22 @@ void ClosePlatformSplash(qSPlatformSplash* splash)
 {
     if (!splash)
         return;
+    gSplashes.erase(std::remove(gSplashes.begin(), gSplashes.end(), splash), gSplashes.end());
     SDL_DestroyWindow(splash->m_pWindow);
     delete splash;
+}
+
+bool RepaintPlatformSplashWindow(u32 windowId)
+{
+    for (qSPlatformSplash* splash : gSplashes)
+    {
+        if (SDL_GetWindowID(splash->m_pWindow) == windowId)
+        {
+            PaintPlatformSplash(splash);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool GetPlatformSplashArea(const qSPlatformSplash* splash, i32& outX, i32& outY, u32& outWidth, u32& outHeight)

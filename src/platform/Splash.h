@@ -22,6 +22,9 @@ void SetPlatformSplashBitmap(qSPlatformSplash* splash, const qSPlatformBitmap* b
 void PaintPlatformSplash(qSPlatformSplash* splash);
 // Null is ignored.
 void ClosePlatformSplash(qSPlatformSplash* splash);
+// The window layer's pump hands over the repaint requests of windows that are not its own; true
+// when the window was an open splash window (then painted again).
+bool RepaintPlatformSplashWindow(u32 windowId);
 // The splash window's position and size on the desktop; false for null.
 bool GetPlatformSplashArea(const qSPlatformSplash* splash, i32& outX, i32& outY, u32& outWidth, u32& outHeight);
 // The colour of the splash window's pixel (0xRRGGBB) as last painted; false outside it.

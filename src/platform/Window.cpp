@@ -1,6 +1,7 @@
 #include "platform/Window.h"
 
 #include "platform/Display.h"
+#include "platform/Splash.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -632,7 +633,12 @@ u32 PumpPlatformWindowEvents(qTPlatformWindowEventHandler handler, void* user)
         {
             qSPlatformWindow* window = FromId(e.window.windowID);
             if (!window)
+            {
+                // The splash window paints itself again.
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
+                    RepaintPlatformSplashWindow(e.window.windowID);
                 break;
+            }
             switch (e.window.event)
             {
             case SDL_WINDOWEVENT_SIZE_CHANGED:

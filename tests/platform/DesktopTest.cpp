@@ -153,9 +153,19 @@ TEST(PlatformWindow, SplashShowsItsBitmapCentred)
     EXPECT_EQ(colour, 0xC0C0C0u);
     EXPECT_FALSE(ReadPlatformSplashPixel(splash, 64, 0, colour));
 
-    // Without its bitmap the window paints grey only.
+    // Without its bitmap the window paints grey only: when the desktop asks for it (on a real
+    // display, the window's first showing did), or when told.
     SetPlatformSplashBitmap(splash, nullptr);
     FreePlatformBitmap(bitmap);
+    qSPlatformWindow* window = MakeWindow(true);
+    ASSERT_NE(window, nullptr);
+    PumpPlatformWindowEvents([](void*, const qSPlatformWindowEvent&) {}, nullptr);
+    DestroyPlatformWindow(window);
+    ASSERT_TRUE(ReadPlatformSplashPixel(splash, 0, 0, colour));
+    if (std::strcmp(GetPlatformVideoDriver(), "x11") == 0)
+    {
+        EXPECT_EQ(colour, 0xC0C0C0u) << "repainted for the desktop";
+    }
     PaintPlatformSplash(splash);
     ASSERT_TRUE(ReadPlatformSplashPixel(splash, 0, 0, colour));
     EXPECT_EQ(colour, 0xC0C0C0u);
