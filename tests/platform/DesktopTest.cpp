@@ -46,6 +46,7 @@ TEST(PlatformWindow, CursorsAndClipboardServedOnceVideoRuns)
         EXPECT_FALSE(HasPlatformClipboardText());
         EXPECT_FALSE(SetPlatformCursorShape(qEPlatformCursorShape::Wait));
         EXPECT_FALSE(ShowPlatformCursor(false));
+        EXPECT_FALSE(SetPlatformDisplayAwake(true));
     }
     qSPlatformWindow* window = MakeWindow(false);
     ASSERT_NE(window, nullptr) << GetPlatformWindowError();
@@ -53,7 +54,10 @@ TEST(PlatformWindow, CursorsAndClipboardServedOnceVideoRuns)
     if (fresh)
     {
         EXPECT_FALSE(IsPlatformCursorShown());
+        EXPECT_FALSE(IsPlatformScreenSaverAllowed());
     }
+    EXPECT_TRUE(SetPlatformDisplayAwake(false));
+    EXPECT_TRUE(IsPlatformScreenSaverAllowed());
     EXPECT_TRUE(ShowPlatformCursor(true));
     EXPECT_TRUE(IsPlatformCursorShown());
 
