@@ -24,3 +24,18 @@ void AppendExecutableFolder(qCTString<qChar>& out)
     if (slash >= 0)
         out.AppendSub(path, 0, u32(slash) + 1);
 }
+
+bool GetWorkingFolder(qCTString<qChar>& out)
+{
+    std::string path;
+    if (!GetPlatformWorkingFolder(path))
+    {
+        out.Clear();
+        return false;
+    }
+    out = qCTStringRef<qChar>(path);
+    out.ReplaceChar('/', '\\');
+    if (!out.EndsWith('\\'))
+        out.AppendChar('\\');
+    return true;
+}

@@ -7,3 +7,5 @@
 void GetExecutablePath(qCTString<qChar>& out);
 // Appends the program's folder: its path up to and including the last backslash.
 void AppendExecutableFolder(qCTString<qChar>& out);
+// The process's working folder with a trailing backslash; false (out cleared) when it cannot be read.
+bool GetWorkingFolder(qCTString<qChar>& out);
