@@ -224,6 +224,12 @@ qSResourceDbEntry* qCArchive::AddEntry(const qCTStringRef<>& fullPath, const qCT
     entry->m_pArchive = this;
     entry->m_sFullPath.Assign(fullPath);
     entry->m_oName.Assign(relativePath, HashId_LowerCase);
+    // Lookups read "/" as "\": a name stored with "/" would never be found again.
+    if (relativePath.IndexOf('/') >= 0)
+    {
+        entry->m_oName.m_sName.ReplaceChar('/', '\\');
+        entry->m_oName.m_uId = MakeHashId(entry->m_oName.m_sName, HashId_LowerCase);
+    }
     m_lEntries.Append(entry);
     const u32 hash = entry->m_oName.m_uId;
     const qSResourceDbIndexItem* begin = m_vIndex.GetData();

@@ -82,6 +82,20 @@ TEST_F(ResourceDatabaseTest, FoldersBecomeArchivesScannedNowOrOnFirstLookup)
     EXPECT_EQ(levels->FindEntry("Test\\Hub.level.ot.GameStream.gen"_qs), nullptr);
 }
 
+TEST_F(ResourceDatabaseTest, NamesDifferingOnlyInCaseGiveOneEntry)
+{
+    // Data made on a case-insensitive file system cannot hold both: the first one listed wins.
+    Write("Root/Ui/Icons/A.png");
+    Write("Root/Ui/icons/a.PNG");
+    Write("Root/Ui/Icons/B.png");
+    ASSERT_TRUE(OpenFolders());
+    qCArchive* ui = FindArchive("Ui"_qs, true);
+    ASSERT_NE(ui, nullptr);
+    ASSERT_NE(ui->FindEntry("ICONS\\A.PNG"_qs), nullptr);
+    EXPECT_EQ(ui->GetEntryCount(), 2u);
+    EXPECT_EQ(ui->GetIndex().GetCount(), 2u);
+}
+
 TEST_F(ResourceDatabaseTest, IncludedFoldersComeAfterTheArchivesOwnAndStayBesideTheRoot)
 {
     Write("Root/Main/Archive.ini",

@@ -69,7 +69,8 @@ TEST_F(UsedResourceListApplyTest, ListedFilesBecomeCookedEntries)
 {
     Write("Root/UsedRscList.ot", "Levels\nTest\\Hub.level.ot\nLevels\\Test\\Hub.level.ot.[RSCTYPE].gen\n"
                                  ">DEFARCHIVE\n>DEFRSC\nDefault.gen\n"
-                                 "shaders\nLight.px.ot\n@shaders\\Light.px.ot.Shader.gen\n");
+                                 "shaders\nLight.px.ot\n@shaders\\Light.px.ot.Shader.gen\n"
+                                 "Levels\nMenus/Main.level.ot\nLevels\\Menus\\Main.level.ot.gen\n");
     ASSERT_TRUE(BuildDatabaseFromList(m_sRoot + "UsedRscList.ot"_qs));
     qSResourceDbEntry* hub = FindEntryForReference("levels"_qs, "test/hub.level.ot"_qs);
     ASSERT_NE(hub, nullptr);
@@ -78,6 +79,11 @@ TEST_F(UsedResourceListApplyTest, ListedFilesBecomeCookedEntries)
     EXPECT_EQ(cooked, m_sRoot + "_Cooking\\Levels\\Test\\Hub.level.ot.Archive.gen"_qs);
     EXPECT_EQ(FindArchive("Levels"_qs, true)->GetFolders()[0], m_sRoot + "Levels\\"_qs);
     EXPECT_NE(FindEntryForReference(">DEFARCHIVE"_qs, ">DEFRSC"_qs), nullptr);
+    // A "/" in a listed path is stored as "\\", so the entry is found by either form.
+    const qSResourceDbEntry* menu = FindEntryForReference("Levels"_qs, "Menus\\Main.level.ot"_qs);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(Text(menu->GetRelativePath()), "Menus\\Main.level.ot");
+    EXPECT_EQ(FindEntryForReference("Levels"_qs, "menus/main.level.ot"_qs), menu);
     qCArchive* shaders = FindArchive("shaders"_qs, true);
     ASSERT_NE(shaders, nullptr);
     EXPECT_TRUE(shaders->m_bAtFolder);
