@@ -560,16 +560,24 @@ void GetResourceFullPath(const qCTStringRef<>& folder, const qCTStringRef<>& fil
     if (archive)
     {
         if (const qSResourceDbEntry* entry = archive->FindEntry(file))
-        {
             out.Assign(entry->m_sFullPath);
-            return;
-        }
-        out.AssignConcat2(archive->GetFolderPath(), file);
-        return;
+        else
+            out.AssignConcat2(archive->GetFolderPath(), file);
     }
-    out.AssignConcat2(GetResourceRoot(), folder);
-    out.AppendChar('\\');
-    out.Append(file);
+    else
+    {
+        out.AssignConcat2(GetResourceRoot(), folder);
+        out.AppendChar('\\');
+        out.Append(file);
+    }
+    // Entries added by hand and archives without a folder (the default archive) could still
+    // name a file elsewhere, such as one relative to the working folder.
+    if (!out.IsEmpty() && !IsInsideResourceFolders(out))
+    {
+        qLogWarn("Resource %.*s/%.*s has no file inside the resource folders (%s)", int(folder.GetLength()),
+                 folder.GetData(), int(file.GetLength()), file.GetData(), out.CStr());
+        out.Clear();
+    }
 }
 
 qCTString<> GetCookingPlatformsIniPath()

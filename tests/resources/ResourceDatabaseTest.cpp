@@ -384,6 +384,7 @@ TEST_F(ResourceDatabaseTest, PathsNeverLeaveTheResourceFolders)
         {"C:", "Windows\\A.txt", false},
         {"Ui", "C:\\A.txt", false},
         {"\\tmp", "A.txt", false},
+        {">DEFARCHIVE", "A.txt", false}, // no folder: the name alone would be read from the working folder
     };
     for (const Case& c : cases)
     {
@@ -391,7 +392,7 @@ TEST_F(ResourceDatabaseTest, PathsNeverLeaveTheResourceFolders)
         qCTString<> path;
         qCResourceRef(qCTStringRef<>(c.m_pFolder), qCTStringRef<>(c.m_pName)).GetFullPath(path);
         EXPECT_EQ(path.IsEmpty(), !c.m_bSafe) << c.m_pFolder << " " << c.m_pName;
-        EXPECT_EQ(log.Contains({c.m_pFolder, "leaves the resource folders"}, qSLogLevel::Warn), !c.m_bSafe);
+        EXPECT_EQ(log.Contains({c.m_pFolder, "resource folders"}, qSLogLevel::Warn), !c.m_bSafe);
         if (c.m_bSafe)
         {
             EXPECT_TRUE(IsInsideResourceFolders(path)) << Str(path);
