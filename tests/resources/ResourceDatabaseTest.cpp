@@ -186,17 +186,27 @@ TEST_F(ResourceDatabaseTest, OverrideSwitchForms)
     }
 }
 
-TEST_F(ResourceDatabaseTest, AnArchiveOverridingItselfIsNotLinked)
+TEST_F(ResourceDatabaseTest, EachArchiveJoinsTheFirstPairNamingItSoOverridesNeverCircle)
 {
     Write("Root/Main/A.txt");
-    ScopedArguments args({"-override@Main@main"});
+    Write("Root/Patch/A.txt");
+    Write("Root/Mod/A.txt");
+    ScopedArguments args({"-override@Main@main", "-override@Patch@Mod", "-override@Mod@Patch"});
     SetUpResourceRoots(m_sRoot);
     SetResourceRoots(m_sRoot);
     ASSERT_TRUE(OpenFolders());
     qCArchive* main = FindArchive("Main"_qs, true);
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->GetRedirect(), nullptr);
+    EXPECT_EQ(main->GetFallback(), nullptr);
     EXPECT_NE(main->FindEntry("A.txt"_qs), nullptr);
+    // Patch and Mod both joined the first pair naming them; the reversed pair links nothing.
+    qCArchive* patch = FindArchive("Patch"_qs, false);
+    qCArchive* mod = FindArchive("Mod"_qs, false);
+    EXPECT_EQ(FindArchive("Mod"_qs, true), patch);
+    EXPECT_EQ(FindArchive("Patch"_qs, true), patch);
+    EXPECT_EQ(patch->GetFallback(), mod);
+    EXPECT_EQ(mod->GetFallback(), nullptr);
 }
 
 TEST_F(ResourceDatabaseTest, CookedCopiesAreFlattenedAndRegisteredBack)
