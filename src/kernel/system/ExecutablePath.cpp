@@ -27,6 +27,7 @@ void AppendExecutableFolder(qCTString<qChar>& out)
         out.AppendSub(path, 0, u32(slash) + 1);
 }
 
+<<<<<<< HEAD
 bool IsEditorExecutable()
 {
     qCTString<qChar> path;
@@ -51,4 +52,19 @@ void AppendSettingsBase(qCTString<qChar>& out)
     qCTString<qChar> path;
     GetExecutablePath(path);
     AppendPathWithoutExtension(out, path);
+=======
+bool GetWorkingFolder(qCTString<qChar>& out)
+{
+    std::string path;
+    if (!GetPlatformWorkingFolder(path))
+    {
+        out.Clear();
+        return false;
+    }
+    out = qCTStringRef<qChar>(path);
+    out.ReplaceChar('/', '\\');
+    if (!out.EndsWith('\\'))
+        out.AppendChar('\\');
+    return true;
+>>>>>>> res-db
 }

@@ -15,3 +15,5 @@ bool IsEditorExecutable();
 // Appends the engine settings path when one is set, otherwise the program's path without its
 // extension (cut at the last "." of the file name).
 void AppendSettingsBase(qCTString<qChar>& out);
+// The process's working folder with a trailing backslash; false (out cleared) when it cannot be read.
+bool GetWorkingFolder(qCTString<qChar>& out);
