@@ -69,8 +69,8 @@ TEST_F(ColorSchemeSettingsTest, StoredSchemesOfVersion05Load)
     qCColorSchemeSettings loaded;
     ASSERT_TRUE(Load(stored, loaded));
     EXPECT_STREQ(loaded.m_sName.CStr(), "Stored");
-    ASSERT_EQ(loaded.m_aColors.GetCount(), kSchemeColorCount);
-    EXPECT_EQ(loaded.m_aColors[0], qCColor(0.25f, 0.5f, 0.75f, 1));
+    ASSERT_EQ(loaded.m_vColors.GetCount(), kSchemeColorCount);
+    EXPECT_EQ(loaded.m_vColors[0], qCColor(0.25f, 0.5f, 0.75f, 1));
 
     // And what is saved now is recorded the same way.
     EXPECT_NE(Save(loaded).find("*Class1=qCColorSchemeSettings[331493610](0.5)<[1941868]\n"), std::string::npos);
@@ -80,19 +80,19 @@ TEST_F(ColorSchemeSettingsTest, LoadFillsMissingColoursFromSecondSetAndReadsName
 {
     qCColorSchemeSettings saved;
     saved.m_sName.Assign("Mine"_qs);
-    saved.m_aColors.Resize(2);
-    saved.m_aColors[1] = qCColor(0.5f, 0.25f, 0, 1);
+    saved.m_vColors.Resize(2);
+    saved.m_vColors[1] = qCColor(0.5f, 0.25f, 0, 1);
     const std::string text = Save(saved);
     ASSERT_NE(text.find("s|Name=Mine\n"), std::string::npos) << text;
 
     qCColorSchemeSettings loaded;
     ASSERT_TRUE(Load(text, loaded));
     EXPECT_STREQ(loaded.m_sName.CStr(), "Mine");
-    ASSERT_EQ(loaded.m_aColors.GetCount(), kSchemeColorCount);
-    EXPECT_EQ(loaded.m_aColors[0], qCColor::White);
-    EXPECT_EQ(loaded.m_aColors[1], qCColor(0.5f, 0.25f, 0, 1));
+    ASSERT_EQ(loaded.m_vColors.GetCount(), kSchemeColorCount);
+    EXPECT_EQ(loaded.m_vColors[0], GetSchemeAlternateColor(0)); // constructed with the light preset
+    EXPECT_EQ(loaded.m_vColors[1], qCColor(0.5f, 0.25f, 0, 1));
     for (u32 i = 2; i < kSchemeColorCount; ++i)
-        EXPECT_EQ(loaded.m_aColors[i], GetSchemeAlternateColor(i)) << i;
+        EXPECT_EQ(loaded.m_vColors[i], GetSchemeAlternateColor(i)) << i;
 
     // Written before the name was stored: the name line is absent and must not be read.
     std::string old = text;
@@ -104,7 +104,7 @@ TEST_F(ColorSchemeSettingsTest, LoadFillsMissingColoursFromSecondSetAndReadsName
     older.m_sName.Assign("Keep"_qs);
     ASSERT_TRUE(Load(old, older));
     EXPECT_STREQ(older.m_sName.CStr(), "Keep");
-    EXPECT_EQ(older.m_aColors.GetCount(), kSchemeColorCount);
+    EXPECT_EQ(older.m_vColors.GetCount(), kSchemeColorCount);
 }
 
 TEST_F(ColorSchemeSettingsTest, ResetAndApply)
@@ -114,20 +114,20 @@ TEST_F(ColorSchemeSettingsTest, ResetAndApply)
         before[i] = GetSchemeColor(i);
 
     qCColorSchemeSettings s;
-    s.ResetToFirstSet();
-    ASSERT_EQ(s.m_aColors.GetCount(), kSchemeColorCount);
-    EXPECT_EQ(s.m_aColors[26], GetSchemeDefaultColor(26));
-    s.ResetToSecondSet();
-    EXPECT_EQ(s.m_aColors[0], GetSchemeAlternateColor(0));
-    s.m_aColors.Resize(kSchemeColorCount + 2); // extra colours are not scheme entries
-    s.m_aColors[3] = qCColor(0.1f, 0.2f, 0.3f, 0.4f);
+    s.SetDarkColors();
+    ASSERT_EQ(s.m_vColors.GetCount(), kSchemeColorCount);
+    EXPECT_EQ(s.m_vColors[26], GetSchemeDefaultColor(26));
+    s.SetLightColors();
+    EXPECT_EQ(s.m_vColors[0], GetSchemeAlternateColor(0));
+    s.m_vColors.Resize(kSchemeColorCount + 2); // extra colours are not scheme entries
+    s.m_vColors[3] = qCColor(0.1f, 0.2f, 0.3f, 0.4f);
     s.Apply();
     EXPECT_EQ(GetSchemeColor(3), qCColor(0.1f, 0.2f, 0.3f, 0.4f));
     EXPECT_EQ(GetSchemeColor(27), GetSchemeAlternateColor(27));
 
     qCColorSchemeSettings shortOne; // fewer colours than the scheme: only those are applied
-    shortOne.m_aColors.Resize(1);
-    shortOne.m_aColors[0] = qCColor(0, 0, 0, 0);
+    shortOne.m_vColors.Resize(1);
+    shortOne.m_vColors[0] = qCColor(0, 0, 0, 0);
     shortOne.Apply();
     EXPECT_EQ(GetSchemeColor(0), qCColor(0, 0, 0, 0));
     EXPECT_EQ(GetSchemeColor(1), GetSchemeAlternateColor(1));
