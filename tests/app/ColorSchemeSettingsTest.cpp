@@ -135,3 +135,86 @@ TEST_F(ColorSchemeSettingsTest, ResetAndApply)
     for (u32 i = 0; i < kSchemeColorCount; ++i)
         SetSchemeColor(i, before[i]);
 }
+
+TEST_F(ColorSchemeSettingsTest, NewSchemesHoldTheLightPresetAndNoName)
+{
+    qCColorSchemeSettings scheme;
+    EXPECT_TRUE(scheme.m_sName.IsEmpty());
+    ASSERT_EQ(scheme.m_vColors.GetCount(), kSchemeColorCount);
+    EXPECT_EQ(scheme.m_vColors[0], qCColor(0.91f, 0.92f, 0.94f, 1));
+    EXPECT_EQ(scheme.m_vColors[13], qCColor(0.7f, 0.7f, 1, 1));
+    EXPECT_EQ(scheme.m_vColors[27], qCColor(0.7f, 0.7f, 1, 1));
+    scheme.SetDarkColors();
+    EXPECT_EQ(scheme.m_vColors[0], qCColor(0.15f, 0.15f, 0.15f, 0.75f));
+    EXPECT_EQ(scheme.m_vColors[22], qCColor(0, 1, 1, 1));
+    EXPECT_EQ(qCColorSchemeSettings::GetLightPresetColor(28), qCColor(1, 0, 1, 1)); // past the presets: magenta
+}
+
+// Schemes written by older versions of the class are brought up to date as they are read.
+TEST_F(ColorSchemeSettingsTest, OlderVersionsAreUpgraded)
+{
+    const qCColor black(0, 0, 0, 1);
+    auto written = [&](const qCColorSchemeSettings& scheme, const char* version, u32 colours) {
+        qCColorSchemeSettings copy;
+        copy.m_vColors = scheme.m_vColors;
+        copy.m_vColors.Resize(colours);
+        copy.m_sName.Assign("Old"_qs);
+        std::string text = Save(copy);
+        const std::string recorded = "[331493610](0.5)";
+        text.replace(text.find(recorded), recorded.size(), std::string("[331493610](") + version + ")");
+        const bool named = std::string(version) >= "0.3"; // names were not stored before
+        if (!named)
+            text.erase(text.find("s|Name=Old\n"), std::string("s|Name=Old\n").size());
+        qCColorSchemeSettings loaded;
+        loaded.m_sName.Assign("Kept"_qs);
+        EXPECT_TRUE(Load(text, loaded)) << text;
+        EXPECT_STREQ(loaded.m_sName.CStr(), named ? "Old" : "Kept");
+        return loaded;
+    };
+
+    // 0.2, twenty colours: the rest come from the light preset; 0.1 also resets 14 to 16.
+    qCColorSchemeSettings dark;
+    dark.SetDarkColors();
+    qCColorSchemeSettings from02 = written(dark, "0.2", 20);
+    ASSERT_EQ(from02.m_vColors.GetCount(), kSchemeColorCount);
+    EXPECT_EQ(from02.m_vColors[19], GetSchemeDefaultColor(19));
+    EXPECT_EQ(from02.m_vColors[20], GetSchemeAlternateColor(20));
+    EXPECT_EQ(from02.m_vColors[14], GetSchemeDefaultColor(14));
+    qCColorSchemeSettings from01 = written(dark, "0.1", 28);
+    for (u32 i = 14; i <= 16; ++i)
+        EXPECT_EQ(from01.m_vColors[i], GetSchemeAlternateColor(i)) << i;
+
+    // 0.3: a black tab background takes the preset's that colour 0 points to; the light scheme's
+    // folder colour is renewed.
+    qCColorSchemeSettings blackTab = dark;
+    blackTab.m_vColors[10] = black;
+    EXPECT_EQ(written(blackTab, "0.3", 28).m_vColors[10], qCColor(0.18f, 0.18f, 0.18f, 0.75f));
+    qCColorSchemeSettings light;
+    light.m_vColors[10] = black;
+    light.m_vColors[8] = qCColor(0.1f, 0.1f, 0.1f, 1);
+    const qCColorSchemeSettings lightFrom03 = written(light, "0.3", 28);
+    EXPECT_EQ(lightFrom03.m_vColors[10], GetSchemeAlternateColor(10));
+    EXPECT_EQ(lightFrom03.m_vColors[8], GetSchemeAlternateColor(8));
+    EXPECT_EQ(written(light, "0.5", 28).m_vColors[10], black); // current data is taken as it is
+
+    // 0.4: tool tips follow the lightness of colour 22 (0.5 is not above 0.5) or the dark preset's colour 22.
+    struct Case
+    {
+        qCColor help;
+        bool dark;
+    };
+    const Case cases[] = {{qCColor(0, 0, 1, 1), false}, {qCColor(0, 1, 1, 1), true}, {qCColor(0.6f, 0.5f, 0.5f, 1), true},
+                          {qCColor(0.1f, 0.2f, 0.3f, 1), false}};
+    for (const Case& c : cases)
+    {
+        qCColorSchemeSettings scheme;
+        scheme.m_vColors[22] = c.help;
+        scheme.m_vColors[26] = black;
+        scheme.m_vColors[27] = black;
+        const qCColorSchemeSettings loaded = written(scheme, "0.4", 28);
+        for (u32 i : {26u, 27u})
+            EXPECT_EQ(loaded.m_vColors[i], c.dark ? GetSchemeDefaultColor(i) : GetSchemeAlternateColor(i))
+                << c.help.m_fR << " " << i;
+    }
+    EXPECT_EQ(written(dark, "0.5", 28).m_vColors[26], GetSchemeDefaultColor(26));
+}
