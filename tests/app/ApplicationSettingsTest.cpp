@@ -4,7 +4,9 @@
 #include "app/Flags.h"
 #include "EngineTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
+#include "meta/CollectionMetaClass.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 #include "meta/MetaTestSupport.h"
 #include "SettingsTestSupport.h"
 
@@ -270,4 +272,55 @@ TEST_F(ApplicationSettingsTest, ResourceApplicationShutdownDeletesTheSections)
     }
     EXPECT_TRUE(qGlApplicationSettings.m_vpSections.IsEmpty());
     EXPECT_EQ(qCTestSettingsSection::Destroyed(), destroyed + 1);
+}
+
+TEST_F(ApplicationSettingsTest, Reflection)
+{
+    auto* meta = static_cast<qCMetaClass*>(FindMetaClassById(0x001DA113u));
+    ASSERT_NE(meta, nullptr);
+    EXPECT_STREQ(meta->GetLabel().CStr(), "Application settings");
+    u32 attributes = 0;
+    for (qIMetaAttribute* attribute : meta->GetAttributes())
+    {
+        ++attributes;
+        EXPECT_STREQ(attribute->GetName().CStr(), "m_vpSections");
+        EXPECT_EQ(attribute->GetValueType(), GetMetaType<qCTVector<qIApplicationSettingsSection*>>());
+    }
+    EXPECT_EQ(attributes, 1u);
+    EXPECT_NE(GetMetaType<qCTVector<qIApplicationSettingsSection*>>(), nullptr);
+
+    struct Case
+    {
+        u32 id;
+        u32 base;
+        const char* label;
+        u16 minor;
+    };
+    const Case cases[] = {
+        {0x14667C45u, 0x001DA112u, "Flags", 1},
+        {0x14F3D89Bu, 0x001DA16Cu, "FlagSet performance profile value", 0},
+        {0x143C533Au, 0x143C422Du, "Object Flags Manager", 0},
+        {0x143C5E1Eu, 0x001DA16Cu, "Flag definition", 0},
+        {0x001DA09Fu, 0x001DA16Cu, "Performance profile value", 6},
+        {0x138E53F1u, 0x001DA09Fu, "V-sync performance profile value", 0},
+        {0x10B99021u, 0x001DA09Fu, "Light Performance Value", 0},
+        {0x101872D7u, 0x001DA16Cu, "Platform profile selector", 0},
+    };
+    for (const Case& c : cases)
+    {
+        auto* cls = static_cast<qCMetaClass*>(FindMetaClassById(c.id));
+        ASSERT_NE(cls, nullptr) << c.label;
+        EXPECT_STREQ(cls->GetLabel().CStr(), c.label);
+        ASSERT_NE(cls->GetBaseClass(), nullptr) << c.label;
+        EXPECT_EQ(cls->GetBaseClass()->GetTypeId(), c.base) << c.label;
+        EXPECT_EQ(cls->GetVersion().m_u16Major, 1u) << c.label;
+        EXPECT_EQ(cls->GetVersion().m_u16Minor, c.minor) << c.label;
+    }
+    // Files create sections and their parts through their meta classes.
+    void* made = FindMetaClassById(0x14667C45u)->CreateInstance();
+    ASSERT_NE(made, nullptr);
+    auto* section = static_cast<qCFlagsApplicationSettingsSection*>(static_cast<qIBase*>(made));
+    EXPECT_STREQ(section->m_oFlagsMgr.m_aFlagDefs[0].m_sName.CStr(), "Flag 0");
+    EXPECT_TRUE(section->m_oFlagSetProfile.m_aValues[63].m_aValues[12]);
+    section->GetMetaClass()->DeleteInstance(made);
 }

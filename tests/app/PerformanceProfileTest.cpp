@@ -4,10 +4,12 @@
 #include "kernel/system/LogTestSupport.h"
 #include "kernel/system/Process.h"
 #include "meta/Access.h"
+#include "meta/CollectionMetaClass.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
 #include "meta/Subject.h"
 #include "meta/Variant.h"
+#include "platform/MessageBox.h"
 #include "SettingsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -382,4 +384,74 @@ TEST_F(PerformanceProfileValueTest, FlagTablesAndSelectors)
     qCPerformanceProfileSelector fromRetyped;
     EXPECT_TRUE(LoadFromText(retyped, fromRetyped)) << retyped;
     EXPECT_EQ(fromRetyped.m_uProfileMask, 0x0020);
+}
+
+namespace
+{
+std::vector<std::string> gQuestions;
+i32 gAnswer = qMessageBoxAnswerNo;
+
+i32 AnswerQuestion(const qSMessageBoxQuestion& question)
+{
+    gQuestions.push_back(std::string(question.m_pCaption) + "|" + question.m_pYes + "/" + question.m_pNo + "|" +
+                         std::to_string(u32(question.m_eIcon)));
+    return gAnswer;
+}
+} // namespace
+
+TEST_F(PerformanceProfileValueTest, DeclinedModeChangeKeepsModeAndValues)
+{
+    const bool headless = IsHeadless();
+    SetHeadless(false);
+    const qTMessageBoxQuestionPresenter previous = SetMessageBoxQuestionPresenter(&AnswerQuestion);
+    gQuestions.clear();
+
+    qCFloatPerformanceProfileValue value;
+    for (u32 p = 0; p < kPerformanceProfileCount; ++p)
+        value.m_aValues[p] = float(p) + 0.5f;
+    value.m_eMode = qSPerformanceProfileMode::Individual;
+    gAnswer = qMessageBoxAnswerNo;
+    value.SetMode(qSPerformanceProfileMode::Single);
+    EXPECT_EQ(value.m_eMode, qSPerformanceProfileMode::Individual);
+    EXPECT_EQ(value.m_aValues[12], 12.5f);
+    ASSERT_EQ(gQuestions.size(), 1u);
+    EXPECT_EQ(gQuestions[0], "Performance profile mode change|Yes/No|" + std::to_string(u32(qEMessageBoxIcon::Warning)));
+
+    gAnswer = qMessageBoxAnswerYes;
+    value.SetMode(qSPerformanceProfileMode::Single);
+    EXPECT_EQ(value.m_eMode, qSPerformanceProfileMode::Single);
+    EXPECT_EQ(value.m_aValues[12], 0.5f);
+
+    SetMessageBoxQuestionPresenter(previous);
+    SetHeadless(headless);
+}
+
+// Classes that keep one float value per entry hold them in vectors, stored as embedded objects.
+class qCTestFloatValueHolder : public qISerializable
+{
+    Q_META_CLASS(qCTestFloatValueHolder, 0x7E5A5E03u)
+
+public:
+    qCTVector<qCFloatPerformanceProfileValue> m_vValues;
+    bool Serialize(qISerializer& s) override { return qISerializable::Serialize(s) && ::Serialize(s, m_vValues); }
+};
+
+Q_META_CLASS_REGISTER(qCTestFloatValueHolder, qISerializable, MetaClassOption_None, nullptr)
+
+TEST_F(PerformanceProfileValueTest, VectorsOfFloatValues)
+{
+    EXPECT_NE(GetMetaType<qCTVector<qCFloatPerformanceProfileValue>>(), nullptr);
+    qCTestFloatValueHolder holder;
+    for (int i = 0; i < 9; ++i) // past the first growth of the vector
+        holder.m_vValues.Append(qCFloatPerformanceProfileValue(float(i)));
+    holder.m_vValues[8].m_aValues[4] = -1.25f;
+    holder.m_vValues[8].m_eMode = qSPerformanceProfileMode::Individual;
+    const std::string text = SaveToText(holder);
+    EXPECT_NE(text.find("u|Vector.Length=9\nVector[0]=C"), std::string::npos) << text;
+    qCTestFloatValueHolder back;
+    ASSERT_TRUE(LoadFromText(text, back));
+    ASSERT_EQ(back.m_vValues.GetCount(), 9u);
+    EXPECT_EQ(back.m_vValues[8].m_aValues[4], -1.25f);
+    EXPECT_EQ(back.m_vValues[3].m_aValues[12], 3.0f);
+    EXPECT_EQ(SaveToText(back), text);
 }
