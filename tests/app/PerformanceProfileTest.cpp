@@ -120,6 +120,14 @@ TEST(PerformanceProfile, ListenersAreToldOfRealChangesInOrder)
     RemovePerformanceProfileListener(&calls, first);
     RemovePerformanceProfileListener(&calls, second);
     EXPECT_EQ(GetPerformanceProfileListenerCount(), before);
+
+    // The hook's stop call forgets every listener.
+    AddPerformanceProfileListener(&calls, first);
+    SelectPerformanceProfileHook(false);
+    EXPECT_EQ(GetPerformanceProfileListenerCount(), 0u);
+    calls.clear();
+    SetPerformanceProfile(3);
+    EXPECT_TRUE(calls.empty());
 }
 
 TEST(PerformanceProfile, UnknownSwitchNameIsReportedAndTheDefaultKept)
@@ -313,6 +321,18 @@ TEST_F(PerformanceProfileValueTest, OldFilesAreUpgraded)
     ASSERT_TRUE(LoadFromText(v15, back15)) << v15;
     for (u32 p = 0; p < kPerformanceProfileCount; ++p)
         EXPECT_EQ(back15.m_aValues[p], i32(p)) << p;
+
+    // Older files (without mode) recorded the settings section class as the values' base.
+    std::string asSection = asVersion(value, "1.1");
+    const std::string interfaceId = std::to_string(qIPerformanceProfileValue::kTypeId);
+    const std::string sectionId = std::to_string(0x001DA112u);
+    ASSERT_TRUE(ReplaceOnce(asSection, "qIPerformanceProfileValue[" + interfaceId + "]",
+                            "qIApplicationSettingsSection[" + sectionId + "]"));
+    ASSERT_TRUE(ReplaceOnce(asSection, "<[" + interfaceId + "]", "<[" + sectionId + "]"));
+    qCIntPerformanceProfileValue fromSection;
+    ASSERT_TRUE(LoadFromText(asSection, fromSection)) << asSection;
+    for (u32 p = 0; p < kPerformanceProfileCount; ++p)
+        EXPECT_EQ(fromSection.m_aValues[p], expected[p]) << p;
 }
 
 TEST_F(PerformanceProfileValueTest, StoredArraysLongerOrShorterThanThirteen)
