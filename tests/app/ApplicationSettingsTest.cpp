@@ -77,6 +77,8 @@ protected:
 
     void SetUp() override
     {
+        // Again for each test: an application's shutdown takes the reflection down.
+        EnsureMetaStarted();
         m_sSavedRoot.Assign(GetResourceRootPath());
         qGlApplicationSettings.DeleteAllSections();
     }
@@ -193,6 +195,14 @@ TEST_F(ApplicationSettingsTest, RoundTripThroughTheObjectTextFormatIsByteIdentic
     EXPECT_FALSE(flagsBack->m_oFlagSetProfile.m_aValues[3].m_aValues[8]);
     EXPECT_EQ(flagsBack->m_poSettings, &loaded);
     loaded.DeleteAllSections();
+
+    // The binary form, which only an explicit save writes, holds the same graph.
+    qCTestResourceRoot root;
+    ASSERT_TRUE(settings.Save(true));
+    qCApplicationSettings fromBinary;
+    ASSERT_TRUE(LoadObjectFromFile(&fromBinary, qCApplicationSettings::GetFilePath(true), true));
+    EXPECT_EQ(SaveToText(fromBinary), text);
+    fromBinary.DeleteAllSections();
     settings.DeleteAllSections();
 }
 
