@@ -83,7 +83,8 @@ void qCApplicationSettings::ApplyAll()
 {
     // By index: a section may look others up while it applies.
     for (u32 i = 0; i < m_vpSections.GetCount(); ++i)
-        m_vpSections[i]->Apply();
+        if (m_vpSections[i])
+            m_vpSections[i]->Apply();
 }
 
 qCTString<qChar> qCApplicationSettings::GetFilePath(bool binary)
