@@ -27,7 +27,6 @@ void AppendExecutableFolder(qCTString<qChar>& out)
         out.AppendSub(path, 0, u32(slash) + 1);
 }
 
-<<<<<<< HEAD
 bool IsEditorExecutable()
 {
     qCTString<qChar> path;
@@ -52,7 +51,8 @@ void AppendSettingsBase(qCTString<qChar>& out)
     qCTString<qChar> path;
     GetExecutablePath(path);
     AppendPathWithoutExtension(out, path);
-=======
+}
+
 bool GetWorkingFolder(qCTString<qChar>& out)
 {
     std::string path;
@@ -66,5 +66,4 @@ bool GetWorkingFolder(qCTString<qChar>& out)
     if (!out.EndsWith('\\'))
         out.AppendChar('\\');
     return true;
->>>>>>> res-db
 }
