@@ -102,6 +102,9 @@ qCGameScene::~qCGameScene()
 {
     // Contexts may reach into the scene while they detach: they go while it is whole.
     DeleteContexts();
+    // The objects outlive the scene (their levels own them): they forget it.
+    for (qIGameSceneObject* object : m_vpObjects)
+        object->SetScene(nullptr);
     m_oScaledSteps.UnlinkStep(&m_oSceneGraph);
     m_oScaledSteps.UnlinkStep(&m_oObjectUpdateStep);
     m_oScaledSteps.UnlinkStep(&m_oCallQueueStep);
@@ -308,6 +311,16 @@ void qCGameScene::RemoveGameObject(qIGameSceneObject* object)
         object->OnExitScene();
         object->GetExitListeners().Invoke(object);
     }
+    m_oCallQueue.RemoveCallsOf(object);
+    LeaveUpdateList(object);
+    m_vpObjects.Remove(object);
+    object->SetScene(nullptr);
+}
+
+void qCGameScene::DropGameObject(qIGameSceneObject* object)
+{
+    if (!object || !m_vpObjects.Contains(object))
+        return;
     m_oCallQueue.RemoveCallsOf(object);
     LeaveUpdateList(object);
     m_vpObjects.Remove(object);

@@ -169,6 +169,9 @@ public:
     // Objects joining and leaving the scene one by one (levels add and remove theirs this way).
     void AddGameObject(qIGameSceneObject* object);
     void RemoveGameObject(qIGameSceneObject* object);
+    // For an object destroyed while in the scene: it leaves the update list, the object vector and
+    // the call queue without being told anything.
+    void DropGameObject(qIGameSceneObject* object);
 
     void SetFrozen(bool frozen) { m_bFrozen = frozen; }
     // OnSceneChanged for every object of every level that asks for it / for these objects.

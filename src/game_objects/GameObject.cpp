@@ -1,5 +1,7 @@
 #include "game_objects/GameObject.h"
 
+#include "game_framework/GameScene.h"
+
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
@@ -53,6 +55,12 @@ bool qIGameObject::UpgradeClassInfo(qSClassInfoUpgrade& record)
 
 // ---------------------------------------------------------------------------------------------
 // qCGameObject
+
+qCGameObject::~qCGameObject()
+{
+    if (qCGameScene* scene = GetScene())
+        scene->DropGameObject(this);
+}
 
 bool qCGameObject::UpgradeClassInfo(qSClassInfoUpgrade& record)
 {

@@ -77,7 +77,8 @@ public:
     using TransformListeners = qCDelegateList<void(u32)>;
 
     qCGameObject() = default;
-    ~qCGameObject() override = default;
+    // An object destroyed while in a scene leaves it, so that the scene keeps no dangling entry.
+    ~qCGameObject() override;
 
     bool Serialize(qISerializer& s) override;
     // The qIGameObject rule; then a recorded "qISerializable" is read as "qIGameAtom" where that is

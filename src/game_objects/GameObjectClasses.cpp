@@ -15,8 +15,8 @@ void CategorizeHook(bool start)
         CategorizeSampleAndTestClasses();
 }
 
-// After the classes are filled (4000), before their names are composed (3700).
-qSInitHook gCategorizeHook(&CategorizeHook, 3750);
+// Once the reflection's start-up (7000 down to 3700) has registered and filled every class.
+qSInitHook gCategorizeHook(&CategorizeHook, 3650);
 } // namespace
 
 const qCMetaClassCategory& GetDefaultGameObjectCategory()

@@ -28,6 +28,12 @@ public:
     {
         SetName(name);
     }
+    // Like game objects, leaves its scene when destroyed.
+    ~CTestSceneObject() override
+    {
+        if (GetScene())
+            GetScene()->DropGameObject(this);
+    }
 
     qIMetaClass* GetMetaClass() const override { return nullptr; }
     u32 GetTypeId() const override { return m_uTypeId; }

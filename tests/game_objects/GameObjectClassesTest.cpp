@@ -70,7 +70,12 @@ bool StopAtFirst(std::vector<const qIMetaClass*>* out, qIMetaClass* meta)
 class GameObjectClasses : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { EnsureMetaStarted(); }
+    // The application's start-up runs the categorisation after the reflection's hooks.
+    static void SetUpTestSuite()
+    {
+        EnsureMetaStarted();
+        CategorizeSampleAndTestClasses();
+    }
 };
 
 TEST_F(GameObjectClasses, CategoriesComeFromTheNearestClassThatHasOne)

@@ -257,6 +257,24 @@ TEST_F(GameObjects, InAGameScene)
     EXPECT_FALSE(far.IsPlaying());
     EXPECT_EQ(far.GetScene(), nullptr);
     scene.RemoveGameObject(&near);
+
+    // Destroyed while in the running scene, with a call queued: the scene keeps nothing of it.
+    {
+        qCTestGo doomed;
+        doomed.SetHasGameUpdate(true);
+        scene.AddGameObject(&doomed);
+        scene.GetCallQueue().Queue<&qCGameObject::SetActive>(static_cast<qCGameObject*>(&doomed), false);
+    }
+    EXPECT_EQ(scene.GetGameObjects().GetCount(), 0u);
+    EXPECT_EQ(scene.GetUpdateList().GetCount(), 0u);
+    EXPECT_EQ(scene.GetCallQueue().GetCount(), 0u);
+    scene.Frame(time, flags);
     scene.StopGame();
+
+    // A scene destroyed first leaves its objects without a scene.
+    auto temporary = std::make_unique<qCGameScene>();
+    temporary->AddGameObject(&near);
+    temporary.reset();
+    EXPECT_EQ(near.GetScene(), nullptr);
 }
 } // namespace
