@@ -3,6 +3,8 @@
 #include "game_framework/CheckReport.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaField.h"
+#include "meta/MetaMethod.h"
+#include "meta/Variant.h"
 #include "meta/MetaRegistry.h"
 #include "meta/Serializable.h"
 
@@ -15,6 +17,8 @@ Q_META_CLASS_REGISTER(qCGameScene, qIGameScene, MetaClassOption_NoCopy, &qCGameS
 namespace
 {
 constexpr u32 kSceneNameAttributeId = 0x01563FDDu;
+// Not recorded in any file: the method is looked up by name.
+constexpr u32 kFindObjectMethodId = 0x01563FE0u;
 constexpr u32 kGameObjectTypeId = 0x00001792u;
 constexpr u32 kBasicFModEventGoTypeId = 8800u;
 constexpr u32 kRvoTestSceneGoTypeId = 0x0CBBCC3Eu;
@@ -84,6 +88,10 @@ void qCGameScene::_RegisterMembers(qIMetaClass* meta)
     if (auto* name = RegisterMetaAttribute<qCGameScene, &qCGameScene::m_sSceneName>(meta, kSceneNameAttributeId,
                                                                                   "m_sSceneName"_qs))
         name->SetReadOnly(true);
+    // The game-object look-ups (Sc_FindGo and the "containing" searches) register with the
+    // reflected game-object pointer type.
+    RegisterMetaMethod<qCGameScene>(meta, kFindObjectMethodId, "Sc_FindObject"_qs, &qCGameScene::Sc_FindObject,
+                                    {"Name"_qs});
 }
 
 qCGameScene::qCGameScene(i32 sceneParameter) : m_iSceneParameter(sceneParameter)

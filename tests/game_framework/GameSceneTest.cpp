@@ -2,7 +2,9 @@
 
 #include "GameSceneTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
+#include "meta/MetaMethod.h"
 #include "meta/MetaTestSupport.h"
+#include "meta/Variant.h"
 
 #include <gtest/gtest.h>
 
@@ -395,6 +397,13 @@ TEST_F(GameScene, NamedObjectTable)
     m_oScene.RemoveNamedObject(&y);
     EXPECT_TRUE(m_oScene.FindNamedObject("y").IsNull());
     EXPECT_EQ(m_oScene.FindNamedObject("x").m_pObject, &y);
+
+    // Level data reaches the table through the reflected Sc_FindObject.
+    qCVariant result;
+    ASSERT_TRUE(InvokeMetaMethodByName(&m_oScene, qCGameScene::GetStaticMetaClass(), "Sc_FindObject"_qs,
+                                       MakeMetaArguments("x"), &result));
+    ASSERT_NE(result.GetValueAs<qCTypedPtr>(), nullptr);
+    EXPECT_EQ(result.GetValueAs<qCTypedPtr>()->m_pObject, &y);
 }
 
 TEST_F(GameScene, Reflection)
