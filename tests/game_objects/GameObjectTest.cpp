@@ -145,6 +145,36 @@ TEST_F(GameObjects, TheCurrentTransformReturnsToTheAuthoredOne)
     EXPECT_EQ(object.ParentToLocalPoint(qCVec3(1.0f, 0.0f, 1.0f)), qCVec3(0.0f, 0.0f, 1.0f));
 }
 
+TEST_F(GameObjects, CopyFromTakesNameFlagsAndTransform)
+{
+    qCTestGo source, copy;
+    source.SetName("Door"_qs);
+    source.SetShowDebug(false);
+    source.SetEditorOnly(true);
+    source.SetEnabledInPlay(false);
+    source.SetEnabledOutOfPlay(false);
+    source.SetPosition(qCVec3(1.0f, 2.0f, 3.0f));
+    source.SetRotation(qCQuaternion(1.0f, 0.0f, 0.0f, 0.0f));
+    std::vector<u32> masks;
+    copy.GetLocalTransformListeners().ConnectFunction<&RecordMask>(&masks);
+    copy.CopyFrom(source);
+    EXPECT_STREQ(copy.GetName().CStr(), "Door");
+    EXPECT_FALSE(copy.GetShowDebug());
+    EXPECT_TRUE(copy.IsEditorOnly());
+    EXPECT_FALSE(copy.IsEnabledInPlay());
+    EXPECT_FALSE(copy.IsEnabledOutOfPlay());
+    EXPECT_EQ(copy.GetPosition(), qCVec3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(copy.GetRotation().m_fX, 1.0f);
+    EXPECT_EQ(masks, (std::vector<u32>{7, 56}));
+
+    qCTString<qChar> label;
+    copy.GetClassLabel(label);
+    EXPECT_STREQ(label.CStr(), "Door");
+    // Outside a scene the transform is not applied again.
+    copy.ReapplyTransform();
+    EXPECT_EQ(masks.size(), 2u);
+}
+
 TEST_F(GameObjects, SavedAndReadBack)
 {
     qCTestGo object;
