@@ -17,8 +17,6 @@ Q_META_CLASS_REGISTER(qCGameScene, qIGameScene, MetaClassOption_NoCopy, &qCGameS
 namespace
 {
 constexpr u32 kSceneNameAttributeId = 0x01563FDDu;
-// Not recorded in any file: the method is looked up by name.
-constexpr u32 kFindObjectMethodId = 0x01563FE0u;
 constexpr u32 kGameObjectTypeId = 0x00001792u;
 constexpr u32 kBasicFModEventGoTypeId = 8800u;
 constexpr u32 kRvoTestSceneGoTypeId = 0x0CBBCC3Eu;
@@ -88,10 +86,13 @@ void qCGameScene::_RegisterMembers(qIMetaClass* meta)
     if (auto* name = RegisterMetaAttribute<qCGameScene, &qCGameScene::m_sSceneName>(meta, kSceneNameAttributeId,
                                                                                   "m_sSceneName"_qs))
         name->SetReadOnly(true);
-    // The game-object look-ups (Sc_FindGo and the "containing" searches) register with the
-    // reflected game-object pointer type.
-    RegisterMetaMethod<qCGameScene>(meta, kFindObjectMethodId, "Sc_FindObject"_qs, &qCGameScene::Sc_FindObject,
-                                    {"Name"_qs});
+    // Ids are drawn: level data calls the methods by name. Sc_FindAllGoContaining registers with
+    // the vector classes of game-object pointers.
+    RegisterMetaMethod<qCGameScene>(meta, 0, "Sc_FindObject"_qs, &qCGameScene::Sc_FindObject, {"Name"_qs});
+    RegisterMetaMethod<qCGameScene>(meta, 0, "Sc_FindGo"_qs, &qCGameScene::Sc_FindGo, {"Name"_qs});
+    RegisterMetaMethod<qCGameScene>(meta, 0, "Sc_FindNearestGoContaining"_qs,
+                                    &qCGameScene::Sc_FindNearestGoContaining,
+                                    {"SubName"_qs, "Position"_qs, "MaxRadius"_qs});
 }
 
 qCGameScene::qCGameScene(i32 sceneParameter) : m_iSceneParameter(sceneParameter)
@@ -400,9 +401,19 @@ qIGameSceneObject* qCGameScene::FindRvoTestSceneGo() const
     return nullptr;
 }
 
-qIGameSceneObject* qCGameScene::Sc_FindGo(const char* name) const
+qCGameObject* qCGameScene::Sc_FindGo(const char* name) const
 {
-    return FindGo(qCTStringRef<qChar>(name ? name : ""));
+    return AsGameObject(FindGo(qCTStringRef<qChar>(name ? name : "")));
+}
+
+qCTVector<qCGameObject*> qCGameScene::Sc_FindAllGoContaining(const char* subName, qCTypedPtr position,
+                                                             f32 maxRadius) const
+{
+    qCTVector<qCGameObject*> found;
+    for (qIGameSceneObject* object : FindAllGoContaining(subName, position, maxRadius))
+        if (qCGameObject* gameObject = AsGameObject(object))
+            found.Append(gameObject);
+    return found;
 }
 
 bool qCGameScene::GetLookUpPosition(const qCTypedPtr& position, qCVec3& out)
@@ -425,7 +436,7 @@ bool qCGameScene::GetLookUpPosition(const qCTypedPtr& position, qCVec3& out)
     return true;
 }
 
-qIGameSceneObject* qCGameScene::Sc_FindNearestGoContaining(const char* subName, qCTypedPtr position,
+qIGameSceneObject* qCGameScene::FindNearestGoContaining(const char* subName, qCTypedPtr position,
                                                            f32 maxRadius) const
 {
     qCVec3 from;
@@ -448,7 +459,7 @@ qIGameSceneObject* qCGameScene::Sc_FindNearestGoContaining(const char* subName, 
     return best;
 }
 
-qCGameScene::Objects qCGameScene::Sc_FindAllGoContaining(const char* subName, qCTypedPtr position,
+qCGameScene::Objects qCGameScene::FindAllGoContaining(const char* subName, qCTypedPtr position,
                                                          f32 maxRadius) const
 {
     Objects found;

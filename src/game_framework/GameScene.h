@@ -189,15 +189,22 @@ public:
     qIGameSceneObject* FindGoByTester(const ObjectTester& tester) const;
     qIGameSceneObject* FindRvoTestSceneGo() const;
 
-    // The reflected look-ups of level data.
-    qCTypedPtr Sc_FindObject(const char* name) const { return FindNamedObject(name); }
-    qIGameSceneObject* Sc_FindGo(const char* name) const;
     // The nearest object whose name contains subName, at most maxRadius from position (a 3D
     // vector, or a game object whose world position is taken); on equal distances the later
     // object in scene order wins. Null without a usable position.
-    qIGameSceneObject* Sc_FindNearestGoContaining(const char* subName, qCTypedPtr position, f32 maxRadius) const;
+    qIGameSceneObject* FindNearestGoContaining(const char* subName, qCTypedPtr position, f32 maxRadius) const;
     // Every such object, in scene order.
-    Objects Sc_FindAllGoContaining(const char* subName, qCTypedPtr position, f32 maxRadius) const;
+    Objects FindAllGoContaining(const char* subName, qCTypedPtr position, f32 maxRadius) const;
+
+    // The reflected look-ups of level data (game objects as qCGameObject).
+    qCTypedPtr Sc_FindObject(const char* name) const { return FindNamedObject(name); }
+    qCGameObject* Sc_FindGo(const char* name) const;
+    qCGameObject* Sc_FindNearestGoContaining(const char* subName, qCTypedPtr position, f32 maxRadius) const
+    {
+        return AsGameObject(FindNearestGoContaining(subName, position, maxRadius));
+    }
+    // Game objects only (registered with the vectors of game-object pointers).
+    qCTVector<qCGameObject*> Sc_FindAllGoContaining(const char* subName, qCTypedPtr position, f32 maxRadius) const;
 
     // State.
     bool IsStarted() const { return m_bStarted; }

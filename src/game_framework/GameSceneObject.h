@@ -7,13 +7,23 @@
 #include "kernel/containers/Delegate.h"
 #include "kernel/text/String.h"
 #include "maths/Vector.h"
+#include "meta/ClassRegistration.h"
 #include "platform/Types.h"
 
 class qCCheckReport;
 class qCGameLevel;
+class qCGameObject;
 class qCGameScene;
 class qIGame;
 class qIMetaClass;
+
+// Level data sees the scene's objects as qCGameObject, a class of the game-object layer: its meta
+// class is found by its type id once that layer registered it.
+template <>
+struct qSTMetaTypeOf<qCGameObject, void>
+{
+    static qIMetaType* Get();
+};
 
 class qIGameSceneObject
 {
@@ -67,3 +77,9 @@ private:
     bool m_bSceneChange = true;
     ExitListeners m_oExitListeners;
 };
+
+// The object as level data sees it: the qCGameObject it is (reflected objects are known by their
+// address), or null for an object that is no game object.
+qCGameObject* AsGameObject(qIGameSceneObject* object);
+// The scene object a game object is (null for null).
+qIGameSceneObject* AsSceneObject(qCGameObject* object);

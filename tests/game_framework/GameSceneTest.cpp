@@ -329,9 +329,10 @@ TEST_F(GameScene, FindsObjectsByName)
         m_oScene.AddGameObject(object);
 
     EXPECT_EQ(m_oScene.FindGo("Door"_qs), &door);
-    EXPECT_EQ(m_oScene.Sc_FindGo("door"), nullptr) << "names compare with case";
-    EXPECT_EQ(m_oScene.Sc_FindGo("Doo"), nullptr) << "whole names only";
-    EXPECT_EQ(m_oScene.Sc_FindGo(""), &unnamed);
+    EXPECT_EQ(m_oScene.FindGo("door"_qs), nullptr) << "names compare with case";
+    EXPECT_EQ(m_oScene.FindGo("Doo"_qs), nullptr) << "whole names only";
+    EXPECT_EQ(m_oScene.FindGo(""_qs), &unnamed);
+    EXPECT_EQ(m_oScene.Sc_FindGo("Door"), nullptr) << "no game object: level data sees nothing";
     EXPECT_EQ(m_oScene.FindBasicFModEventGo("Door"_qs), &sound);
     EXPECT_EQ(m_oScene.FindBasicFModEventGo("rvo"_qs), nullptr);
     EXPECT_EQ(m_oScene.FindRvoTestSceneGo(), &rvo);
@@ -361,23 +362,23 @@ TEST_F(GameScene, FindsTheNearestObjectContainingAName)
 
     qCVec3 origin(0.0f, 0.0f, 0.0f);
     const qCTypedPtr at(&origin, &vectorClass);
-    EXPECT_EQ(m_oScene.Sc_FindNearestGoContaining("Lamp", at, 100.0f), &second) << "equal distances: the later wins";
-    EXPECT_EQ(m_oScene.Sc_FindNearestGoContaining("Lamp", at, 3.0f), &second) << "exactly at the radius qualifies";
-    EXPECT_EQ(m_oScene.Sc_FindNearestGoContaining("Lamp", at, 2.9f), nullptr);
-    EXPECT_EQ(m_oScene.Sc_FindNearestGoContaining("", at, 100.0f), &other) << "an empty part matches every name";
-    EXPECT_EQ(m_oScene.Sc_FindNearestGoContaining("Far", at, 100.0f), &far);
+    EXPECT_EQ(m_oScene.FindNearestGoContaining("Lamp", at, 100.0f), &second) << "equal distances: the later wins";
+    EXPECT_EQ(m_oScene.FindNearestGoContaining("Lamp", at, 3.0f), &second) << "exactly at the radius qualifies";
+    EXPECT_EQ(m_oScene.FindNearestGoContaining("Lamp", at, 2.9f), nullptr);
+    EXPECT_EQ(m_oScene.FindNearestGoContaining("", at, 100.0f), &other) << "an empty part matches every name";
+    EXPECT_EQ(m_oScene.FindNearestGoContaining("Far", at, 100.0f), &far);
 
-    const qCGameScene::Objects all = m_oScene.Sc_FindAllGoContaining("Lamp", at, 5.0f);
+    const qCGameScene::Objects all = m_oScene.FindAllGoContaining("Lamp", at, 5.0f);
     ASSERT_EQ(all.GetCount(), 2u);
     EXPECT_EQ(all[0], &first);
     EXPECT_EQ(all[1], &second);
 
     // No position: a null pointer, or an object of a class that is neither a vector nor a game object.
-    EXPECT_EQ(m_oScene.Sc_FindNearestGoContaining("Lamp", qCTypedPtr(), 100.0f), nullptr);
-    EXPECT_EQ(m_oScene.Sc_FindNearestGoContaining("Lamp", qCTypedPtr(&origin, nullptr), 100.0f), nullptr);
-    EXPECT_EQ(m_oScene.Sc_FindNearestGoContaining("Lamp", qCTypedPtr(&origin, &otherClass), 100.0f), nullptr);
-    EXPECT_EQ(m_oScene.Sc_FindAllGoContaining("Lamp", qCTypedPtr(&origin, &otherClass), 100.0f).GetCount(), 0u);
-    EXPECT_EQ(m_oScene.Sc_FindNearestGoContaining(nullptr, at, 100.0f), &other);
+    EXPECT_EQ(m_oScene.FindNearestGoContaining("Lamp", qCTypedPtr(), 100.0f), nullptr);
+    EXPECT_EQ(m_oScene.FindNearestGoContaining("Lamp", qCTypedPtr(&origin, nullptr), 100.0f), nullptr);
+    EXPECT_EQ(m_oScene.FindNearestGoContaining("Lamp", qCTypedPtr(&origin, &otherClass), 100.0f), nullptr);
+    EXPECT_EQ(m_oScene.FindAllGoContaining("Lamp", qCTypedPtr(&origin, &otherClass), 100.0f).GetCount(), 0u);
+    EXPECT_EQ(m_oScene.FindNearestGoContaining(nullptr, at, 100.0f), &other);
     for (CTestSceneObject* object : {&far, &first, &other, &second})
         m_oScene.RemoveGameObject(object);
 }

@@ -2,7 +2,9 @@
 #include "game_objects/GameObject.h"
 #include "game_objects/PosRotGo.h"
 
+#include "meta/MetaMethod.h"
 #include "meta/MetaTestSupport.h"
+#include "meta/Variant.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -272,6 +274,20 @@ TEST_F(GameObjects, InAGameScene)
     marker.SetPosition(qCVec3(5.0f, 0.0f, 0.0f));
     const qCTypedPtr at(static_cast<qIBase*>(&marker), marker.GetMetaClass());
     EXPECT_EQ(scene.Sc_FindNearestGoContaining("Lamp", at, 10.0f), &far);
+    EXPECT_EQ(AsSceneObject(&far), static_cast<qIGameSceneObject*>(&far));
+    const qCTVector<qCGameObject*> all = scene.Sc_FindAllGoContaining("Lamp", at, 10.0f);
+    ASSERT_EQ(all.GetCount(), 2u);
+    EXPECT_EQ(all[0], &near);
+
+    // Level data calls the look-ups through the reflection; the result holds the game object.
+    qCVariant result;
+    ASSERT_TRUE(InvokeMetaMethodByName(&scene, qCGameScene::GetStaticMetaClass(), "Sc_FindGo"_qs,
+                                       MakeMetaArguments("Lamp2"), &result));
+    ASSERT_NE(result.GetValueAs<qCGameObject*>(), nullptr);
+    EXPECT_EQ(*result.GetValueAs<qCGameObject*>(), &far);
+    ASSERT_TRUE(InvokeMetaMethodByName(&scene, qCGameScene::GetStaticMetaClass(), "Sc_FindNearestGoContaining"_qs,
+                                       MakeMetaArguments("Lamp", at, 2.0f), &result));
+    EXPECT_EQ(*result.GetValueAs<qCGameObject*>(), &far);
     EXPECT_EQ(scene.FindGo("Lamp1"_qs), &near);
 
     scene.StartGame();
