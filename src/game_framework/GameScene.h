@@ -66,21 +66,25 @@ public:
 protected:
     // Removes and deletes every context; the scene classes call it before their own members go.
     void DeleteContexts();
-    // Calls visit on every context from the head; a context may remove itself (or add others
-    // ahead of the walk, which it then does not reach) meanwhile.
+    // Calls visit on every context from the head. Contexts added meanwhile land at the head, ahead
+    // of the walk, and are not visited; contexts removed (or deleted) meanwhile are not visited.
     template <class F>
     void ForEachContext(F&& visit)
     {
-        for (qIGameSceneContext* context = m_oContexts.GetFirst(); context != m_oContexts.GetEnd();)
-        {
-            qIGameSceneContext* next = qCSceneContextList::Next(context);
-            visit(context);
-            if (m_oContexts.Contains(context))
-                next = qCSceneContextList::Next(context);
-            else if (next != m_oContexts.GetEnd() && !m_oContexts.Contains(next))
-                break;
-            context = next;
-        }
+        qCTVector<qIGameSceneContext*> contexts;
+        for (qIGameSceneContext* context : m_oContexts)
+            contexts.Append(context);
+        for (qIGameSceneContext* context : contexts)
+            if (IsContextListed(context))
+                visit(context);
+    }
+    // Compares addresses only: context may have been deleted.
+    bool IsContextListed(const qIGameSceneContext* context) const
+    {
+        for (const qIGameSceneContext* listed : m_oContexts)
+            if (listed == context)
+                return true;
+        return false;
     }
 
     qCSceneContextList m_oContexts;

@@ -38,12 +38,23 @@ public:
         if (m_pAddOnStart)
             GetScene()->AddContext(m_pAddOnStart);
     }
-    void OnSceneStarted() override { Log("started"); }
+    void OnSceneStarted() override
+    {
+        Log("started");
+        // A context may take another one out of the scene (and delete it) during a pass.
+        if (m_pDeleteOnStarted)
+        {
+            GetScene()->RemoveContext(m_pDeleteOnStarted);
+            delete m_pDeleteOnStarted;
+            m_pDeleteOnStarted = nullptr;
+        }
+    }
     void OnSceneStop() override { Log("stop"); }
     void OnSceneStopped() override { Log("stopped"); }
     void Check(u32 pass, qCCheckReport&) override { Log("check" + std::to_string(pass)); }
 
     qIGameSceneContext* m_pAddOnStart = nullptr;
+    qIGameSceneContext* m_pDeleteOnStarted = nullptr;
 
 private:
     void Log(const std::string& what)
@@ -151,6 +162,20 @@ TEST_F(SceneContexts, NotifiedNewestFirstAroundStartAndStop)
               (std::vector<std::string>{"B:start", "A:start", "late:attach(listed)", "late:started", "B:started",
                                         "A:started", "late:stop", "B:stop", "A:stop", "late:stopped", "B:stopped",
                                         "A:stopped", "late:check2", "B:check2", "A:check2"}));
+}
+
+TEST_F(SceneContexts, AContextDeletedDuringAPassIsNotVisited)
+{
+    qCGameScene scene;
+    auto* a = scene.CreateContext<qCTestContextA>();
+    auto* b = new qCTestContextA("B");
+    scene.AddContext(b);
+    b->m_pDeleteOnStarted = a;
+    m_oJournal.Clear();
+    scene.StartGame();
+    EXPECT_EQ(m_oJournal.m_vLines, (std::vector<std::string>{"B:start", "A:start", "B:started", "A:detach(listed)",
+                                                             "A:deleted"}));
+    EXPECT_EQ(scene.GetContexts().GetCount(), 1u);
 }
 
 TEST_F(SceneContexts, TheSceneDeletesTheContextsStillAttached)
