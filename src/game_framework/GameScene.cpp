@@ -2,6 +2,7 @@
 
 #include "game_framework/CheckReport.h"
 #include "kernel/system/Log.h"
+#include "meta/CollectionMetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/MetaMethod.h"
 #include "meta/Variant.h"
@@ -13,6 +14,11 @@
 
 Q_META_CLASS_REGISTER(qIGameScene, qCNullClass, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qCGameScene, qIGameScene, MetaClassOption_NoCopy, &qCGameScene::_RegisterMembers)
+
+// The vector of game-object pointers that Sc_FindAllGoContaining answers.
+using qCGameObjectVectorMetaClass = qCTVectorMetaClass<qCTVector<qCGameObject*>>;
+static const qSMetaRegistrationStub s_GameObjectVectorStub(qCGameObjectVectorMetaClass::s_pMetaClass,
+                                                           &qCGameObjectVectorMetaClass::_CreateMetaClass);
 
 namespace
 {
@@ -86,12 +92,13 @@ void qCGameScene::_RegisterMembers(qIMetaClass* meta)
     if (auto* name = RegisterMetaAttribute<qCGameScene, &qCGameScene::m_sSceneName>(meta, kSceneNameAttributeId,
                                                                                   "m_sSceneName"_qs))
         name->SetReadOnly(true);
-    // Ids are drawn: level data calls the methods by name. Sc_FindAllGoContaining registers with
-    // the vector classes of game-object pointers.
+    // Ids are drawn: level data calls the methods by name.
     RegisterMetaMethod<qCGameScene>(meta, 0, "Sc_FindObject"_qs, &qCGameScene::Sc_FindObject, {"Name"_qs});
     RegisterMetaMethod<qCGameScene>(meta, 0, "Sc_FindGo"_qs, &qCGameScene::Sc_FindGo, {"Name"_qs});
     RegisterMetaMethod<qCGameScene>(meta, 0, "Sc_FindNearestGoContaining"_qs,
                                     &qCGameScene::Sc_FindNearestGoContaining,
+                                    {"SubName"_qs, "Position"_qs, "MaxRadius"_qs});
+    RegisterMetaMethod<qCGameScene>(meta, 0, "Sc_FindAllGoContaining"_qs, &qCGameScene::Sc_FindAllGoContaining,
                                     {"SubName"_qs, "Position"_qs, "MaxRadius"_qs});
 }
 

@@ -207,7 +207,7 @@ public:
     {
         return AsGameObject(FindNearestGoContaining(subName, position, maxRadius));
     }
-    // Game objects only (registered with the vectors of game-object pointers).
+    // Game objects only.
     qCTVector<qCGameObject*> Sc_FindAllGoContaining(const char* subName, qCTypedPtr position, f32 maxRadius) const;
 
     // State.

@@ -24,6 +24,13 @@ struct qSTMetaTypeOf<qCGameObject, void>
 {
     static qIMetaType* Get();
 };
+template <class T, class>
+struct qSTMetaTypeKeyOf;
+template <>
+struct qSTMetaTypeKeyOf<qCGameObject, void>
+{
+    static void Append(qSMetaTypeKey& key) { key.Append(0x00001792u); }
+};
 
 class qIGameSceneObject
 {

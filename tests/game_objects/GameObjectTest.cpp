@@ -2,6 +2,7 @@
 #include "game_objects/GameObject.h"
 #include "game_objects/PosRotGo.h"
 
+#include "meta/CollectionMetaClass.h"
 #include "meta/MetaMethod.h"
 #include "meta/MetaTestSupport.h"
 #include "meta/Variant.h"
@@ -285,6 +286,12 @@ TEST_F(GameObjects, InAGameScene)
                                        MakeMetaArguments("Lamp2"), &result));
     ASSERT_NE(result.GetValueAs<qCGameObject*>(), nullptr);
     EXPECT_EQ(*result.GetValueAs<qCGameObject*>(), &far);
+    ASSERT_TRUE(InvokeMetaMethodByName(&scene, qCGameScene::GetStaticMetaClass(), "Sc_FindAllGoContaining"_qs,
+                                       MakeMetaArguments("Lamp", at, 10.0f), &result));
+    const auto* found = result.GetValueAs<qCTVector<qCGameObject*>>();
+    ASSERT_NE(found, nullptr);
+    ASSERT_EQ(found->GetCount(), 2u);
+    EXPECT_EQ((*found)[1], &far);
     ASSERT_TRUE(InvokeMetaMethodByName(&scene, qCGameScene::GetStaticMetaClass(), "Sc_FindNearestGoContaining"_qs,
                                        MakeMetaArguments("Lamp", at, 2.0f), &result));
     EXPECT_EQ(*result.GetValueAs<qCGameObject*>(), &far);
