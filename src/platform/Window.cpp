@@ -288,6 +288,36 @@ bool StartPlatformVideo(const char* className)
     return StartVideo(className);
 }
 
+namespace
+{
+// The program's icon, drawn here so that no image file has to travel with the executable: a
+// teal diamond with a light core on a clear ground, 32 x 32 ARGB.
+void SetProgramIcon(SDL_Window* sdl)
+{
+    constexpr int kSize = 32;
+    static Uint32 s_Pixels[kSize * kSize];
+    for (int y = 0; y < kSize; ++y)
+    {
+        for (int x = 0; x < kSize; ++x)
+        {
+            const int d = std::abs(2 * x + 1 - kSize) + std::abs(2 * y + 1 - kSize);
+            Uint32 pixel = 0;
+            if (d < kSize / 2)
+                pixel = 0xFFE8F4F2u;
+            else if (d < kSize - 2)
+                pixel = 0xFF1C8C84u;
+            s_Pixels[y * kSize + x] = pixel;
+        }
+    }
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(s_Pixels, kSize, kSize, 32, kSize * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon)
+        return;
+    SDL_SetWindowIcon(sdl, icon);
+    SDL_FreeSurface(icon);
+}
+
+} // namespace
+
 qSPlatformWindow* CreatePlatformWindow(const qSPlatformWindowParams& params, qEPlatformWindowResult& outResult)
 {
     outResult = qEPlatformWindowResult::Failed;
@@ -342,6 +372,7 @@ qSPlatformWindow* CreatePlatformWindow(const qSPlatformWindowParams& params, qEP
     }
     if (switchMode)
         SDL_SetWindowDisplayMode(sdl, &mode);
+    SetProgramIcon(sdl);
 
     const bool ok = gContext ? SDL_GL_MakeCurrent(sdl, gContext) == 0 : (gContext = SDL_GL_CreateContext(sdl)) != nullptr;
     if (!ok)
