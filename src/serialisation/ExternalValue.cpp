@@ -126,27 +126,48 @@ qCExternalValueSet::~qCExternalValueSet()
     Clear();
 }
 
+void qCExternalValueSet::LetGo(qCExternalValue* value)
+{
+    if (!value)
+        return;
+    if (value->m_uHolds > 1)
+    {
+        --value->m_uHolds;
+        return;
+    }
+    value->m_uHolds = 0;
+    delete value;
+}
+
 bool qCExternalValueSet::Serialize(qISerializer& s)
 {
-    if (!s.IsSaving() && !s.IsReleasing())
+    if (s.IsReleasing())
     {
-        // The stored values replace the own ones.
+        // The loader takes the references back (nulls them) and frees what nobody else holds.
         for (qCExternalValue* value : m_vpValues)
-            delete value;
+            if (value && value->m_uHolds)
+                --value->m_uHolds;
+        const bool ok = s.SerializeUInt(m_uClassId, nullptr) && SerializeVector(s, m_vpValues);
         m_vpValues.Clear();
+        return ok;
     }
-    if (!s.SerializeUInt(m_uClassId, nullptr) || !SerializeVector(s, m_vpValues))
-        return false;
-    if (!s.IsSaving())
-    {
-        // A null reference holds no value.
-        u32 kept = 0;
-        for (u32 i = 0; i < m_vpValues.GetCount(); ++i)
-            if (m_vpValues[i])
-                m_vpValues[kept++] = m_vpValues[i];
-        m_vpValues.Shrink(kept);
-    }
-    return true;
+    if (s.IsSaving())
+        return s.SerializeUInt(m_uClassId, nullptr) && SerializeVector(s, m_vpValues);
+    // The stored values replace the own ones.
+    for (qCExternalValue* value : m_vpValues)
+        LetGo(value);
+    m_vpValues.Clear();
+    const bool ok = s.SerializeUInt(m_uClassId, nullptr) && SerializeVector(s, m_vpValues);
+    // Whatever was read is held, even after a failure; a null reference holds no value.
+    u32 kept = 0;
+    for (u32 i = 0; i < m_vpValues.GetCount(); ++i)
+        if (qCExternalValue* value = m_vpValues[i])
+        {
+            ++value->m_uHolds;
+            m_vpValues[kept++] = value;
+        }
+    m_vpValues.Shrink(kept);
+    return ok;
 }
 
 qCExternalValue* qCExternalValueSet::FindOwnValue(u32 fieldId) const
@@ -197,7 +218,7 @@ qCExternalValue* qCExternalValueSet::OverrideValue(u32 fieldId)
     if (!inherited)
         return nullptr;
     auto* value = new qCExternalValue(*inherited);
-    m_vpValues.Append(value);
+    AddValue(value);
     return value;
 }
 
@@ -217,13 +238,19 @@ void qCExternalValueSet::GetAvailableFields(qCTVector<qIMetaField*>& out) const
 
 void qCExternalValueSet::AddValue(qCExternalValue* value)
 {
-    if (value)
-        m_vpValues.Append(value);
+    if (!value)
+        return;
+    m_vpValues.Append(value);
+    ++value->m_uHolds;
 }
 
 bool qCExternalValueSet::RemoveValue(qCExternalValue* value)
 {
-    return value && m_vpValues.Remove(value);
+    if (!value || !m_vpValues.Remove(value))
+        return false;
+    if (value->m_uHolds)
+        --value->m_uHolds;
+    return true;
 }
 
 bool qCExternalValueSet::IncludesSet(const qCExternalValueSet* set) const
@@ -275,7 +302,7 @@ void qCExternalValueSet::Clear()
 {
     m_uClassId = 0;
     for (qCExternalValue* value : m_vpValues)
-        delete value;
+        LetGo(value);
     m_vpValues.Clear();
 }
 

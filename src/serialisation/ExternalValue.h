@@ -2,6 +2,10 @@
 // field and holds a value for it; a set gathers the values for one class (named by type id) and
 // writes them into an object of that class through the fields' constrained setters. A set may
 // include other sets, searched after its own values, for the fields it does not set itself.
+//
+// A set owns its values. Values are shared objects of a file's object table, so sets read from one
+// file may list the same value: a value counts the set entries that hold it and is deleted when the
+// last one lets go.
 #pragma once
 
 #include "meta/Serializable.h"
@@ -33,10 +37,15 @@ public:
     // Writes the value into object through the field's constrained setter.
     bool Apply(void* object) const;
 
+    // How many set entries hold the value (a file may list one value in several sets).
+    u32 GetSetHoldCount() const { return m_uHolds; }
+
     qCVariant m_oValue;
 
 private:
+    friend class qCExternalValueSet;
     const qIMetaField* m_pField = nullptr;
+    u32 m_uHolds = 0;
 };
 
 class qCExternalValueSet : public qISerializable
@@ -70,7 +79,8 @@ public:
     // unregistered class).
     void GetAvailableFields(qCTVector<qIMetaField*>& out) const;
 
-    // Own values: the set takes ownership on adding; removing hands it back (false when absent).
+    // Own values: the set takes ownership on adding; removing hands it back (false when absent),
+    // unless another set still lists it.
     void AddValue(qCExternalValue* value);
     bool RemoveValue(qCExternalValue* value);
     const qCTVector<qCExternalValue*>& GetValues() const { return m_vpValues; }
@@ -84,7 +94,7 @@ public:
     // True when set is included here, directly or through the included sets.
     bool IncludesSet(const qCExternalValueSet* set) const;
 
-    // Class id 0, every own value deleted.
+    // Class id 0, every own value let go: deleted unless another set still lists it.
     void Clear();
     // Writes the own valid values, then those of each included set (its own values only) for the
     // fields not written yet, into object: own values win, then earlier included sets.
@@ -93,6 +103,8 @@ public:
     qCTVector<qCExternalValue*> m_vpValues;
 
 private:
+    static void LetGo(qCExternalValue* value);
+
     u32 m_uClassId = 0;
     qCTVector<qCExternalValueSet*> m_vpIncluded;
 };

@@ -52,6 +52,22 @@ void FillTargetMore(qIMetaClass* meta)
 }
 } // namespace
 
+// Two sets stored in place, which a file may make share values.
+class qCExtSetPair : public qISerializable
+{
+    Q_META_CLASS(qCExtSetPair, 0x7E5C0403u)
+
+public:
+    qCExternalValueSet m_oFirst;
+    qCExternalValueSet m_oSecond;
+    bool Serialize(qISerializer& s) override
+    {
+        return qISerializable::Serialize(s) && s.SerializeObject(m_oFirst, "First") &&
+               s.SerializeObject(m_oSecond, "Second");
+    }
+};
+
+Q_META_CLASS_REGISTER(qCExtSetPair, qISerializable, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qCExtTarget, qISerializable, MetaClassOption_None, &FillTarget)
 Q_META_CLASS_REGISTER(qCExtTargetMore, qCExtTarget, MetaClassOption_None, &FillTargetMore)
 
@@ -276,6 +292,34 @@ TEST_F(ExternalValueTest, SetsRoundTripInBothFormats)
         EXPECT_EQ(Str(target.m_sName), "name");
         EXPECT_EQ(target.m_uMore, 7u);
     }
+}
+
+TEST_F(ExternalValueTest, ValuesSharedBetweenSetsAreDeletedOnce)
+{
+    // One value listed by both sets and twice by the first: deleted once, when the last entry goes.
+    qCExtSetPair pair;
+    qCExternalValue* shared = MakeValue<i32>(kCountId, 4);
+    pair.m_oFirst.AddValue(shared);
+    pair.m_oFirst.AddValue(shared);
+    pair.m_oSecond.AddValue(shared);
+    EXPECT_EQ(shared->GetSetHoldCount(), 3u);
+    const std::vector<u8> bytes = SaveBinary(pair);
+    qCTString<qChar> text;
+    ASSERT_TRUE(SaveObjectToTextString(&pair, text));
+    for (bool binary : {true, false})
+    {
+        qCExtSetPair back;
+        ASSERT_TRUE(binary ? LoadBinary(bytes, back) : LoadObjectFromTextString(&back, text));
+        ASSERT_EQ(back.m_oFirst.GetValues().GetCount(), 2u);
+        ASSERT_EQ(back.m_oSecond.GetValues().GetCount(), 1u);
+        EXPECT_EQ(back.m_oFirst.GetValues()[0], back.m_oSecond.GetValues()[0]);
+        EXPECT_EQ(back.m_oSecond.GetValues()[0]->GetSetHoldCount(), 3u);
+        EXPECT_EQ(SaveBinary(back), bytes);
+        back.m_oFirst.Clear();
+        EXPECT_EQ(back.m_oSecond.GetValues()[0]->GetSetHoldCount(), 1u);
+    }
+    EXPECT_TRUE(pair.m_oSecond.RemoveValue(shared));
+    EXPECT_EQ(shared->GetSetHoldCount(), 2u);
 }
 
 TEST_F(ExternalValueTest, ValuesOfVanishedFieldsOrClassesFailTheLoad)
