@@ -306,9 +306,9 @@ void qCExternalValueSet::Clear()
     m_vpValues.Clear();
 }
 
-void qCExternalValueSet::Apply(void* object) const
+void qCExternalValueSet::Apply(void* object, const qIMetaClass* objectClass) const
 {
-    if (!object)
+    if (!object || !objectClass)
         return;
     qCTVector<const qCExternalValue*> effective;
     qCTVector<u32> fieldIds;
@@ -325,5 +325,11 @@ void qCExternalValueSet::Apply(void* object) const
         if (included)
             collect(*included);
     for (const qCExternalValue* value : effective)
-        value->Apply(object);
+        if (objectClass->IsKindOf(value->GetField()->GetOwner()))
+            value->Apply(object);
+}
+
+void qCExternalValueSet::Apply(void* object) const
+{
+    Apply(object, m_uClassId ? FindMetaClassById(m_uClassId, false) : nullptr);
 }

@@ -97,7 +97,11 @@ public:
     // Class id 0, every own value let go: deleted unless another set still lists it.
     void Clear();
     // Writes the own valid values, then those of each included set (its own values only) for the
-    // fields not written yet, into object: own values win, then earlier included sets.
+    // fields not written yet, into object, an object of objectClass: own values win, then earlier
+    // included sets. A value whose field objectClass does not have is skipped: its field would
+    // write into memory of another layout. Nothing is written without a class.
+    void Apply(void* object, const qIMetaClass* objectClass) const;
+    // The same for an object of the set's class.
     void Apply(void* object) const;
 
     qCTVector<qCExternalValue*> m_vpValues;

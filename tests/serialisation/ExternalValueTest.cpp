@@ -166,6 +166,7 @@ TEST_F(ExternalValueTest, ApplyLetsOwnValuesThenEarlierIncludedSetsWin)
     ASSERT_TRUE(second.AddIncludedSet(&deep));
 
     // Without own values: the first included set wins on a shared field; Apply reads one level.
+    set.SetClassId(qCExtTargetMore::kTypeId);
     ASSERT_TRUE(set.AddIncludedSet(&first));
     ASSERT_TRUE(set.AddIncludedSet(&second));
     qCExtTargetMore target;
@@ -194,6 +195,17 @@ TEST_F(ExternalValueTest, ApplyLetsOwnValuesThenEarlierIncludedSetsWin)
     EXPECT_TRUE(set.HasOwnValue(kSpeedId));
     EXPECT_FALSE(set.HasOwnValue(kMoreId));
     set.Apply(nullptr);
+
+    // Only fields of the object's class are written; without a class nothing is.
+    qCExtTarget base;
+    set.Apply(&base, qCExtTarget::GetStaticMetaClass());
+    EXPECT_EQ(base.m_fSpeed, 5.0f);
+    qCExtTargetMore unclassed;
+    set.SetClassId(0);
+    set.Apply(&unclassed);
+    EXPECT_EQ(unclassed.m_fSpeed, 0.0f);
+    set.Apply(&unclassed, qCExtSetPair::GetStaticMetaClass());
+    EXPECT_EQ(unclassed.m_fSpeed, 0.0f);
 }
 
 TEST_F(ExternalValueTest, OverridesAndAvailableFields)
@@ -287,7 +299,7 @@ TEST_F(ExternalValueTest, SetsRoundTripInBothFormats)
         }
         EXPECT_EQ(SaveBinary(back), bytes) << "byte-identical; text and binary agree";
         qCExtTargetMore target;
-        back.Apply(&target);
+        back.Apply(&target, qCExtTargetMore::GetStaticMetaClass());
         EXPECT_EQ(target.m_fSpeed, 2.5f);
         EXPECT_EQ(Str(target.m_sName), "name");
         EXPECT_EQ(target.m_uMore, 7u);
