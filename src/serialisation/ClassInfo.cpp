@@ -27,6 +27,7 @@ bool qCClassInfoHarvesterBase::PassOver()
 bool qCClassInfoHarvesterBase::Upgrade(qSClassInfoUpgrade& record, const qCTString<qChar>& fileName,
                                        const qCTString<qChar>& name, u32 fileId, u32 id, qSClassInfo fileVersion)
 {
+    m_bUpgradeOffered = true;
     record.m_pSerializer = &m_rSerializer;
     record.m_sFileName = fileName;
     record.m_sExpectedName = name;
@@ -79,16 +80,17 @@ bool qCClassInfoLoaderHarvester::Harvest(const qCTString<qChar>& name, u32 typeI
                                   m_uExpectedFileId);
         return false;
     }
-    // Copies: an upgrade may change the table.
-    const qCTString<qChar> fileName = entry->m_sName;
     const u32 fileId = entry->m_uId;
     const u32 parentId = entry->m_uParentId;
     qSClassInfo version{entry->m_uVersionMaj, entry->m_uVersionMin};
 
-    const bool namesDiffer = !(fileName == name);
+    const bool namesDiffer = !(entry->m_sName == name);
     const bool idsDiffer = fileId != typeId;
     if (namesDiffer || idsDiffer)
     {
+        // A copy: an upgrade may change the table. Matching records, the common case of every
+        // object of a file, copy nothing.
+        const qCTString<qChar> fileName = entry->m_sName;
         qSClassInfoUpgrade record;
         if (!Upgrade(record, fileName, name, fileId, typeId, version))
             return ReportMismatch(fileName, fileId, name);

@@ -35,6 +35,8 @@ public:
 
     bool IsStopped() const { return m_bStop; }
     u32 GetSkipCount() const { return m_uSkip; }
+    // True once a record was offered to the object's upgrade rule.
+    bool WasUpgradeOffered() const { return m_bUpgradeOffered; }
 
 protected:
     // Step 1 of every harvest: true when this class is passed over.
@@ -51,6 +53,7 @@ protected:
     qISerializer& m_rSerializer;
     qISerializable& m_rObject;
     bool m_bStop = false;
+    bool m_bUpgradeOffered = false;
     u32 m_uSkip = 0;
 };
 

@@ -127,6 +127,16 @@ bool qCMemoryBinaryStream::Read(void* destination, u64 size)
     return true;
 }
 
+bool qCMemoryViewStream::Read(void* destination, u64 size)
+{
+    if (m_uReadPos >= m_uSize || size > u64(m_uSize - m_uReadPos))
+        return false;
+    if (size > 0)
+        std::memcpy(destination, m_pData + m_uReadPos, size_t(size));
+    m_uReadPos += u32(size);
+    return true;
+}
+
 bool qCMemoryBinaryStream::IsEof()
 {
     return m_uReadPos >= m_Buffer.GetCount();

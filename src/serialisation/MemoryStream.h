@@ -76,5 +76,23 @@ public:
     void Clear();
 };
 
+// A read-only view of bytes that the caller keeps alive and unchanged while it is read.
+class qCMemoryViewStream : public qIReadBinaryStream
+{
+public:
+    qCMemoryViewStream(const u8* data, u32 size) : m_pData(data), m_uSize(data ? size : 0) {}
+
+    // As qCMemoryBinaryStream::Read: fails at the end (also for size 0) and, without copying, when
+    // fewer than size bytes remain.
+    bool Read(void* destination, u64 size) override;
+    bool IsEof() override { return m_uReadPos >= m_uSize; }
+    i64 GetRemaining() override { return i64(m_uSize - m_uReadPos); }
+    void Rewind() override { m_uReadPos = 0; }
+
+    const u8* m_pData;
+    u32 m_uSize;
+    u32 m_uReadPos = 0;
+};
+
 // Writes the whole buffer of memory (whatever its positions) with one Write.
 i64 WriteMemoryStreamTo(qIWriteBinaryStream& to, const qCMemoryBinaryStream& memory);

@@ -7,8 +7,11 @@
 #include "platform/Types.h"
 #include "kernel/containers/Vector.h"
 #include "serialisation/FileStream.h"
+#include "serialisation/MemoryStream.h"
 #include "serialisation/ObjectLoader.h"
 #include "kernel/serialize/Serializer.h"
+
+#include <cstring>
 
 namespace ObjectBinary
 {
@@ -114,8 +117,36 @@ protected:
 
 private:
     bool ReadHeader();
-    // Exactly size bytes; false (reported, naming what) when the stream holds fewer.
-    bool Read(void* data, u64 size, const char* what);
+    // Exactly size bytes; false (reported, naming what) when the stream holds fewer. Memory
+    // streams and views are read in place, every other stream (and every failure) through
+    // ReadFromStream.
+    bool Read(void* data, u64 size, const char* what)
+    {
+        const u8* bytes = nullptr;
+        u32 count = 0;
+        u32* pos = nullptr;
+        if (m_pView)
+        {
+            bytes = m_pView->m_pData;
+            count = m_pView->m_uSize;
+            pos = &m_pView->m_uReadPos;
+        }
+        else if (m_pMemory)
+        {
+            bytes = m_pMemory->m_Buffer.GetData();
+            count = m_pMemory->m_Buffer.GetCount();
+            pos = &m_pMemory->m_uReadPos;
+        }
+        if (pos && size && *pos < count && size <= u64(count - *pos))
+        {
+            std::memcpy(data, bytes + *pos, size_t(size));
+            *pos += u32(size);
+            m_uOffset += size;
+            return true;
+        }
+        return ReadFromStream(data, size, what);
+    }
+    bool ReadFromStream(void* data, u64 size, const char* what);
     bool ReadU32(u32& value, const char* what) { return Read(&value, 4, what); }
     bool ExpectTag(u32 tag, const char* what);
     // A stored count: a u32 not above limit, whose count * unitSize bytes the stream can hold.
@@ -126,6 +157,9 @@ private:
 
     qCFileBinaryStream m_oFile;
     qIReadBinaryStream* m_pStream = nullptr;
+    // The stream when it is a memory stream or view: read straight from its bytes.
+    qCMemoryBinaryStream* m_pMemory = nullptr;
+    qCMemoryViewStream* m_pView = nullptr;
     qSClassVersion m_oVersion{1, 16};
     // Bytes read since the stream's start, for messages.
     u64 m_uOffset = 0;

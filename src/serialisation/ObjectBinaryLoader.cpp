@@ -44,6 +44,8 @@ bool qCBinaryLoader::Open(const char* path)
 bool qCBinaryLoader::Open(qIReadBinaryStream& stream)
 {
     m_pStream = &stream;
+    m_pMemory = dynamic_cast<qCMemoryBinaryStream*>(&stream);
+    m_pView = m_pMemory ? nullptr : dynamic_cast<qCMemoryViewStream*>(&stream);
     m_uOffset = 0;
     return ReadHeader();
 }
@@ -51,6 +53,8 @@ bool qCBinaryLoader::Open(qIReadBinaryStream& stream)
 bool qCBinaryLoader::Close()
 {
     m_pStream = nullptr;
+    m_pMemory = nullptr;
+    m_pView = nullptr;
     return m_oFile.Close();
 }
 
@@ -68,7 +72,7 @@ u64 qCBinaryLoader::GetBytesRemaining()
     return remaining < 0 ? kUnknownSize : u64(remaining);
 }
 
-bool qCBinaryLoader::Read(void* data, u64 size, const char* what)
+bool qCBinaryLoader::ReadFromStream(void* data, u64 size, const char* what)
 {
     if (!m_pStream)
     {
@@ -464,8 +468,8 @@ bool LoadObjectFromBinaryStream(qISerializable* object, qIReadBinaryStream& stre
 
 bool LoadObjectFromBinaryBuffer(qISerializable* object, const qCTVector<u8>& buffer)
 {
-    qCMemoryBinaryStream stream;
-    stream.m_Buffer = buffer;
+    // Read in place: the buffer is the caller's and stays unchanged meanwhile.
+    qCMemoryViewStream stream(buffer.GetData(), buffer.GetCount());
     return LoadObjectFromBinaryStream(object, stream);
 }
 

@@ -30,6 +30,7 @@ bool qCObjectLoader::SerializeRoot(qISerializable* root, const char* rootName)
     }
     SetRoot(root);
     _ResetTableClaims();
+    m_oHarvestMemo = {};
     const u32 reports = GetReportCount();
     const u16 minor = GetVersion().m_u16Minor;
     bool ok = (minor < 10 || ReadClassTable()) && (minor < 1 || ReadObjectTable());
@@ -128,8 +129,16 @@ bool qCObjectLoader::HarvestFromClassTable(qISerializable& object, u32 index)
                     m_vClassTable.GetCount());
         return false;
     }
+    const qIMetaClass* meta = object.GetMetaClass();
+    const bool memoable = !IsVersionRecording() && meta;
+    if (memoable && m_oHarvestMemo.m_pMeta == meta && m_oHarvestMemo.m_uIndex == index &&
+        m_oHarvestMemo.m_uTableCount == m_vClassTable.GetCount())
+        return true;
     qCClassInfoLoaderHarvester harvester(*this, object, m_vClassTable[index].m_uId);
-    return RunClassInfoHarvester(harvester, object.GetMetaClass());
+    const bool ok = RunClassInfoHarvester(harvester, meta);
+    if (ok && memoable && !harvester.WasUpgradeOffered())
+        m_oHarvestMemo = {index, m_vClassTable.GetCount(), meta};
+    return ok;
 }
 
 void qCObjectLoader::ReportOpenFailure(const char* path)

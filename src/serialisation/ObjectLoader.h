@@ -59,4 +59,15 @@ protected:
 
 private:
     bool ReadObjectTable();
+
+    // The last class-table harvest that matched record for record without an upgrade rule or
+    // version recording: the same entry and class give the same answer, so the many objects of
+    // one class in a file are matched once.
+    struct SHarvestMemo
+    {
+        u32 m_uIndex = 0;
+        u32 m_uTableCount = 0;
+        const qIMetaClass* m_pMeta = nullptr;
+    };
+    SHarvestMemo m_oHarvestMemo;
 };

@@ -62,3 +62,20 @@ inline void FillStream(qCMemoryBinaryStream& stream, const std::vector<u8>& byte
         stream.m_Buffer.Append(b);
     stream.SetReadPos(0);
 }
+
+// The binary image of an object graph (empty when the save fails), and a load from such bytes.
+inline std::vector<u8> SaveBinaryBytes(qISerializable& root)
+{
+    qCTVector<u8> buffer;
+    if (!SaveObjectToBinaryBuffer(&root, buffer))
+        return {};
+    return std::vector<u8>(buffer.begin(), buffer.end());
+}
+
+inline bool LoadBinaryBytes(const std::vector<u8>& bytes, qISerializable& root)
+{
+    qCTVector<u8> buffer;
+    for (u8 b : bytes)
+        buffer.Append(b);
+    return LoadObjectFromBinaryBuffer(&root, buffer);
+}

@@ -3,6 +3,7 @@
 #include "meta/MetaField.h"
 #include "meta/MetaTestSupport.h"
 #include "serialisation/ObjectBinary.h"
+#include "serialisation/ObjectBinaryTestSupport.h"
 #include "serialisation/SerializableText.h"
 #include "serialisation/Synchronizable.h"
 
@@ -112,17 +113,11 @@ protected:
     }
     static std::vector<u8> SaveBinary(qISerializable& object)
     {
-        qCTVector<u8> buffer;
-        EXPECT_TRUE(SaveObjectToBinaryBuffer(&object, buffer));
-        return std::vector<u8>(buffer.begin(), buffer.end());
+        std::vector<u8> bytes = SaveBinaryBytes(object);
+        EXPECT_FALSE(bytes.empty());
+        return bytes;
     }
-    static bool LoadBinary(const std::vector<u8>& bytes, qISerializable& object)
-    {
-        qCTVector<u8> buffer;
-        for (u8 b : bytes)
-            buffer.Append(b);
-        return LoadObjectFromBinaryBuffer(&object, buffer);
-    }
+    static bool LoadBinary(const std::vector<u8>& bytes, qISerializable& object) { return LoadBinaryBytes(bytes, object); }
     // Replaces the first occurrence of the u32 from by to; false when absent.
     static bool PatchU32(std::vector<u8>& bytes, u32 from, u32 to, u32 occurrence = 0)
     {

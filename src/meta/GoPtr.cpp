@@ -1,0 +1,227 @@
+// qIGoPtr and the game-object pointer meta classes (GoPtr.h, GoPtrMetaClass.h).
+#include "meta/GoPtr.h"
+
+#include "kernel/serialize/Serializer.h"
+#include "meta/GoPtrMetaClass.h"
+#include "meta/SerializationAccess.h"
+
+#include <cstring>
+
+namespace
+{
+// Streams a pointer through its own Serialize, whatever the label.
+class qCGoPtrTextSerializationAccess : public qITextSerializationAccess
+{
+public:
+    bool Process(qISerializer& s, const qCSubject& subject, const char*) override
+    {
+        auto* pointer = static_cast<qIGoPtr*>(subject.GetValueObject());
+        return pointer && pointer->Serialize(s);
+    }
+};
+
+void FillGoPtr(qIMetaClass* meta)
+{
+    meta->SetLabel("Pointer to GO"_qs);
+    AttachTextSerializationAdapter<qCGoPtrTextSerializationAccess>(static_cast<qCMetaClass*>(meta));
+}
+
+const char* ContextPrefix(u32 contextKind)
+{
+    switch (contextKind)
+    {
+    case 0:
+        return "scene:";
+    case 1:
+        return "level:";
+    case 2:
+        return "sib:";
+    default:
+        return "";
+    }
+}
+
+qIMetaClass* GoPtrMetaClass()
+{
+    return IsMetaClassReady(qIGoPtr::s_pMetaClass) ? qIGoPtr::s_pMetaClass : nullptr;
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qIGoPtr, qCNullClass, MetaClassOption_NoCopy, &FillGoPtr)
+
+// ---------------------------------------------------------------------------------------------
+// The pointer
+
+qIGoPtr::qIGoPtr(const qIMetaClass* targetClass, qIGoPtrOwner* owner, u32 contextKind)
+    : m_pTargetClass(targetClass), m_pOwner(owner), m_sPath(ContextPrefix(contextKind))
+{
+}
+
+qIGoPtr::qIGoPtr(const qIGoPtr& other)
+    : m_pTargetClass(other.m_pTargetClass), m_pOwner(other.m_pOwner), m_sPath(other.m_sPath)
+{
+}
+
+qIGoPtr::~qIGoPtr()
+{
+    _DropTarget(GoPtrReason_Other);
+}
+
+void qIGoPtr::_Reinit(const qIMetaClass* targetClass, qIGoPtrOwner* owner, u32 contextKind)
+{
+    m_pTarget = nullptr;
+    m_pOwner = owner;
+    m_pTargetClass = targetClass;
+    m_sPath.Assign(qCTStringRef<qChar>(ContextPrefix(contextKind)));
+    m_bActive = false;
+}
+
+void qIGoPtr::_DropTarget(u32 reason)
+{
+    if (!m_pTarget)
+        return;
+    m_pTarget = nullptr;
+    if (m_pOwner)
+        m_pOwner->OnGoPtrUnresolved(reason, *this);
+}
+
+bool qIGoPtr::IsSet() const
+{
+    const u32 length = m_sPath.GetLength();
+    return length && m_sPath.GetData()[length - 1] != ':';
+}
+
+void qIGoPtr::Assign(const qIGoPtr& other)
+{
+    if (this == &other || m_sPath == other.m_sPath)
+        return;
+    m_sPath.Assign(other.m_sPath);
+    if (!m_bActive)
+        return;
+    _DropTarget(GoPtrReason_Assigned);
+    Get(GoPtrReason_Assigned);
+}
+
+void qIGoPtr::SetPath(const qCTStringRef<qChar>& path)
+{
+    _DropTarget(GoPtrReason_Other);
+    m_sPath.Assign(path);
+}
+
+qCGameObject* qIGoPtr::_FindTarget() const
+{
+    const u32 length = m_sPath.GetLength();
+    if (!m_pOwner || !length)
+        return nullptr;
+    const char* text = m_sPath.GetData();
+    const void* colon = std::memchr(text, ':', length);
+    if (!colon)
+        return m_pOwner->FindGo(qCTStringRef<qChar>(text, length), "scene"_qs);
+    const u32 split = u32(static_cast<const char*>(colon) - text);
+    if (split + 1 == length)
+        return nullptr;
+    return m_pOwner->FindGo(qCTStringRef<qChar>(text + split + 1, length - split - 1),
+                            qCTStringRef<qChar>(text, split));
+}
+
+qCGameObject* qIGoPtr::Get(u32 reason)
+{
+    m_bActive = true;
+    if (!m_pTarget && !m_sPath.IsEmpty())
+    {
+        m_pTarget = _FindTarget();
+        if (m_pTarget && m_pOwner)
+            m_pOwner->OnGoPtrResolved(reason, *this);
+    }
+    return m_pTarget;
+}
+
+bool qIGoPtr::Serialize(qISerializer& s)
+{
+    i32 version = kStreamVersion;
+    if (!s.SerializeInt(version, nullptr))
+        return false;
+    if (s.IsSaving())
+        return s.SerializeString(m_sPath, "Path");
+    qCTString<qChar> path;
+    if (!s.SerializeString(path, "Path"))
+        return false;
+    if (version == 1 && path == qCTString<qChar>("-- None --"))
+        path.Clear();
+    // The text is kept as read: paths resolve on first use, once the scene exists.
+    _DropTarget(GoPtrReason_Other);
+    m_sPath = static_cast<qCTString<qChar>&&>(path);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The pointer meta classes
+
+qIGoPtrMetaClass::qIGoPtrMetaClass(u32 pointeeTypeId) : qIMetaClass(kTemplateId, false), m_uPointeeTypeId(pointeeTypeId)
+{
+    SetFlags(MetaItem_Trait1, true);
+    SetFlags(MetaItem_Trait2, false);
+    SetFlags(0x70u, false);
+    SetName("qCTGoPtrMetaClass"_qs);
+    SetLabel("Pointer to game object"_qs);
+}
+
+bool qIGoPtrMetaClass::IsKindOf(const qIMetaType* other) const
+{
+    if (other == this)
+        return true;
+    const qIMetaClass* base = GoPtrMetaClass();
+    return base && base->IsKindOf(other);
+}
+
+qIMetaAspect* qIGoPtrMetaClass::GetDefaultAspect() const
+{
+    const qIMetaClass* base = GoPtrMetaClass();
+    return base ? base->GetDefaultAspect() : nullptr;
+}
+
+qIMetaAdapter* qIGoPtrMetaClass::FindAdapter(const qIMetaClass* accessClass, const qIMetaAspect* aspect,
+                                             bool searchBases) const
+{
+    const qIMetaClass* base = GoPtrMetaClass();
+    return base ? base->FindAdapter(accessClass, aspect, searchBases) : nullptr;
+}
+
+qIMetaClass* qIGoPtrMetaClass::GetBaseClass() const
+{
+    return GoPtrMetaClass();
+}
+
+void qIGoPtrMetaClass::AppendTypeKey(qSMetaTypeKey& key) const
+{
+    key.Append(kTemplateId);
+    key.Append(m_uPointeeTypeId);
+}
+
+void qIGoPtrMetaClass::Destruct(void* object) const
+{
+    if (object)
+        static_cast<qIGoPtr*>(object)->~qIGoPtr();
+}
+
+void qIGoPtrMetaClass::Fill(qIMetaClass* meta)
+{
+    auto* pointer = dynamic_cast<qIGoPtrMetaClass*>(meta);
+    if (!pointer)
+        return;
+    const qIMetaClass* pointee = FindMetaClassById(pointer->m_uPointeeTypeId, false);
+    pointer->m_pPointee = pointee;
+    if (!pointee)
+    {
+        MetaMessage("The game-object pointer class of type id %08X has no registered target class",
+                    pointer->m_uPointeeTypeId);
+        return;
+    }
+    qCTString<qChar> name("qCTGoPtr<");
+    name.Append(pointee->GetName());
+    name.Append(">"_qs);
+    pointer->SetName(name);
+    qCTString<qChar> label("Pointer to ");
+    label.Append(pointee->GetDisplayName());
+    pointer->SetLabel(label);
+}

@@ -1,0 +1,168 @@
+// Game-object pointers: a reference to a game object by a text path (a context, ":", a name) that
+// the pointer's owner resolves on demand. Reflected classes hold them as members, in vectors and in
+// variants; level data stores the path. The reflection needs the pointer here, below the game
+// objects; the game-object layer implements the owners and completes the resolution rules
+// (re-resolution, checks, lists, relays).
+//
+// Paths: "scene:name" or "name" (the whole scene), "level:name" (the owner's level), "sib:name"
+// (the owner's own meaning), "<level name>:name"; a path ending with ":" is unset.
+#pragma once
+
+#include "kernel/text/String.h"
+#include "meta/ClassRegistration.h"
+
+class qCGameObject;
+class qIGoPtr;
+class qISerializer;
+
+// Why an owner hears of a pointer's target being found or lost.
+enum EGoPtrReason : u32
+{
+    GoPtrReason_Assigned = 0,     // the path was changed by assignment
+    GoPtrReason_SceneChanged = 1, // re-resolution after the scene's levels changed
+    GoPtrReason_Other = 2,
+};
+
+// Receives the context names an owner knows.
+class qIGoPtrOwnerContextLister
+{
+public:
+    virtual ~qIGoPtrOwnerContextLister() = default;
+    virtual void OnContext(const qCTStringRef<qChar>& context) = 0;
+};
+
+// Resolves the pointers it owns and hears when their targets are found or lost.
+class qIGoPtrOwner
+{
+public:
+    virtual ~qIGoPtrOwner() = default;
+    // The object of that name in that context ("scene", "level", "sib" or a level's name), or null.
+    virtual qCGameObject* FindGo(const qCTStringRef<qChar>& name, const qCTStringRef<qChar>& context) = 0;
+    virtual void EnumerateContexts(qIGoPtrOwnerContextLister& lister) = 0;
+    virtual void OnGoPtrResolved(u32 reason, qIGoPtr& pointer)
+    {
+        (void)reason;
+        (void)pointer;
+    }
+    virtual void OnGoPtrUnresolved(u32 reason, qIGoPtr& pointer)
+    {
+        (void)reason;
+        (void)pointer;
+    }
+};
+
+class qIGoPtr
+{
+    Q_META_CLASS(qIGoPtr, 0x022E97D6u)
+
+public:
+    // Builds a pointer of that kind in storage from source (nothing for null storage).
+    using qFnCopyConstruct = void (*)(void* storage, const qIGoPtr& source);
+    static constexpr i32 kStreamVersion = 2;
+
+    // Context kind 0 starts the path with "scene:", 1 with "level:", 2 with "sib:"; any other
+    // kind leaves it empty. No target; inactive.
+    qIGoPtr(const qIMetaClass* targetClass, qIGoPtrOwner* owner, u32 contextKind);
+    // A held target is dropped, the owner told (reason Other).
+    virtual ~qIGoPtr();
+    // The routine that copies a pointer of this kind in place; null for a kind that cannot be.
+    virtual qFnCopyConstruct GetCopyConstructor() const { return nullptr; }
+
+    // Assign: the path of other is taken (owner and target class stay).
+    qIGoPtr& operator=(const qIGoPtr& other)
+    {
+        Assign(other);
+        return *this;
+    }
+    // Nothing when the paths are equal; otherwise the path is copied and an active pointer drops
+    // its target (reason Assigned) and resolves again.
+    void Assign(const qIGoPtr& other);
+    // Drops the target (reason Other) and takes the path; nothing is resolved.
+    void SetPath(const qCTStringRef<qChar>& path);
+    // i32 version (2), then the path. Version 1 read "-- None --" or "" as the empty path. Reading
+    // keeps the path text and resolves nothing.
+    bool Serialize(qISerializer& s);
+    // Marks the pointer active; with a set path and no target, asks the owner for it and tells the
+    // owner when found. The target, or null.
+    qCGameObject* Get(u32 reason = GoPtrReason_Other);
+
+    const qCTString<qChar>& GetPath() const { return m_sPath; }
+    qIGoPtrOwner* GetOwner() const { return m_pOwner; }
+    const qIMetaClass* GetTargetClass() const { return m_pTargetClass; }
+    qCGameObject* GetTarget() const { return m_pTarget; }
+    bool IsActive() const { return m_bActive; }
+    // A path that is not empty and does not end with ":".
+    bool IsSet() const;
+    bool IsUnset() const { return !IsSet(); }
+
+protected:
+    // Target class, owner and path copied; no target; inactive.
+    qIGoPtr(const qIGoPtr& other);
+    // Forgets target, owner and class without telling anyone, empties the path, then takes the
+    // new settings (in-place re-initialisation).
+    void _Reinit(const qIMetaClass* targetClass, qIGoPtrOwner* owner, u32 contextKind);
+    // Drops the target, telling the owner with reason.
+    void _DropTarget(u32 reason);
+    // The owner's object for the path, or null (no owner, unset path).
+    qCGameObject* _FindTarget() const;
+
+    const qIMetaClass* m_pTargetClass = nullptr;
+    qCGameObject* m_pTarget = nullptr;
+    qIGoPtrOwner* m_pOwner = nullptr;
+    qCTString<qChar> m_sPath;
+    bool m_bActive = false;
+};
+
+namespace qGoPtrDetail
+{
+template <class T>
+const qIMetaClass* TargetClassOf()
+{
+    return IsMetaClassReady(T::s_pMetaClass) ? T::s_pMetaClass : nullptr;
+}
+} // namespace qGoPtrDetail
+
+// The declared type of a pointer to a T (T has a type id, kTypeId).
+template <class T>
+class qCTGoPtr : public qIGoPtr
+{
+public:
+    qCTGoPtr() : qIGoPtr(qGoPtrDetail::TargetClassOf<T>(), nullptr, 3) {}
+    qCTGoPtr(qIGoPtrOwner* owner, u32 contextKind) : qIGoPtr(qGoPtrDetail::TargetClassOf<T>(), owner, contextKind) {}
+    qCTGoPtr(const qCTGoPtr& other) : qIGoPtr(other) {}
+    qCTGoPtr& operator=(const qCTGoPtr& other)
+    {
+        Assign(other);
+        return *this;
+    }
+
+protected:
+    // A copy of a pointer of any target class.
+    explicit qCTGoPtr(const qIGoPtr& other) : qIGoPtr(other) {}
+};
+
+// The copyable pointer that reflection makes and copies.
+template <class T>
+class qCTGoPtrImpl : public qCTGoPtr<T>
+{
+public:
+    qCTGoPtrImpl() = default;
+    qCTGoPtrImpl(qIGoPtrOwner* owner, u32 contextKind) : qCTGoPtr<T>(owner, contextKind) {}
+    explicit qCTGoPtrImpl(const qIGoPtr& other) : qCTGoPtr<T>(other) {}
+    qCTGoPtrImpl(const qCTGoPtrImpl& other) : qCTGoPtr<T>(other) {}
+    qCTGoPtrImpl& operator=(const qCTGoPtrImpl& other)
+    {
+        this->Assign(other);
+        return *this;
+    }
+
+    qIGoPtr::qFnCopyConstruct GetCopyConstructor() const override { return &CopyInPlace; }
+    // Rebinds the pointer to owner with an empty path (kind 3), forgetting any target silently.
+    void Reinit(qIGoPtrOwner* owner) { this->_Reinit(qGoPtrDetail::TargetClassOf<T>(), owner, 3); }
+
+    static void CopyInPlace(void* storage, const qIGoPtr& source)
+    {
+        if (storage)
+            ::new (storage) qCTGoPtrImpl(source);
+    }
+};
