@@ -16,11 +16,14 @@ struct qSArc;
 bool SegmentIntersectsBox(const qCVec3& from, const qCVec3& to, const qCVec3& boxMin, const qCVec3& boxMax,
                           f32* tEnter);
 // Segment ab against the sphere of the given radius around the origin; false for a segment shorter
-// than sqrt(3e-6). With only exitPoint: the point nearest the centre when it lies on the segment.
-// With both: the far crossing (on the segment) and the near one (possibly behind a).
+// than sqrt(3e-6) or a line that misses. Without outputs: the segment leaves the sphere (a inside or
+// on it, b outside or on it). With only exitPoint: true, and the point nearest the centre written
+// when it lies on the segment. With both: the far crossing must lie on the segment; the near one
+// (possibly behind a) is written too.
 bool SegmentIntersectsOriginSphere(const qCVec3& a, const qCVec3& b, f32 radius, qCVec3* exitPoint,
                                    qCVec3* entryPoint);
-// No length check: a zero-length segment gives true.
+// The segment leaves the sphere (a inside or on it, b outside or on it). No length check: a
+// zero-length segment gives true.
 bool SegmentIntersectsSphere(const qCVec3& a, const qCVec3& b, const qCVec3& centre, f32 radius);
 bool LineSphereRoots(const qCVec3& origin, const qCVec3& direction, const qCVec3& centre, f32 radius, f32* t0,
                      f32* t1);
