@@ -36,7 +36,7 @@ TEST(Frustum, PlanesOfTheIdentityAreTheUnitCube)
     qCVec4 broken[6];
     for (u32 i = 0; i < 6; ++i)
         broken[i] = planes[i];
-    broken[0] = broken[1]; // the last corner solved meets planes 0, 3 and 4
+    broken[3] = qCVec4(0, 0, 1, 1); // parallel to the near plane: the last corner solved (0, 3, 4) fails
     EXPECT_FALSE(GetFrustumCornersFromPlanes(broken, corners));
 }
 
