@@ -10,36 +10,61 @@
 
 // --- Segments and lines against boxes and spheres ------------------------------------------------------
 
+namespace
+{
+// Four float lanes (x, y, z and a neutral fourth) and their comparison masks.
+typedef f32 V4f __attribute__((vector_size(16)));
+typedef i32 V4i __attribute__((vector_size(16)));
+
+inline V4i Select(V4i mask, V4i a, V4i b)
+{
+    return (mask & a) | (~mask & b);
+}
+
+inline V4f Select(V4i mask, V4f a, V4f b)
+{
+    return (V4f)Select(mask, (V4i)a, (V4i)b);
+}
+} // namespace
+
+// The three slabs at once, without branches (random segments defeat branch prediction). Each lane
+// computes what the per-axis rules give, quotient for quotient, and the lanes are then folded in
+// x, y, z order: the result and tEnter are those of the axis-by-axis walk.
 bool SegmentIntersectsBox(const qCVec3& from, const qCVec3& to, const qCVec3& boxMin, const qCVec3& boxMax,
                           f32* tEnter)
 {
+    // The fourth lane runs from 0 to 1 inside [0, 1]: it never fails and enters at 0, exits at 1.
+    const V4f s = {from.m_fX, from.m_fY, from.m_fZ, 0.0f};
+    const V4f e = {to.m_fX, to.m_fY, to.m_fZ, 1.0f};
+    const V4f lo = {boxMin.m_fX, boxMin.m_fY, boxMin.m_fZ, 0.0f};
+    const V4f hi = {boxMax.m_fX, boxMax.m_fY, boxMax.m_fZ, 1.0f};
+
+    const V4i forward = e > s;
+    // Apart on an axis: the segment's span there misses the slab.
+    const V4i apart = (Select(forward, s, e) > hi) | (lo > Select(forward, e, s));
+    if (apart[0] | apart[1] | apart[2])
+        return false;
+
+    // Moving forward: enters at min when it starts below it, exits at max when it ends beyond it;
+    // backward the other way round. An axis the segment does not move along keeps 0 and 1.
+    const V4f zero = {0.0f, 0.0f, 0.0f, 0.0f};
+    const V4f one = {1.0f, 1.0f, 1.0f, 1.0f};
+    const V4f d = e - s;
+    const V4f safe = Select(d == zero, one, d); // masked out below; no division by zero
+    const V4i enters = Select(forward, lo > s, s > hi);
+    const V4i exits = Select(forward, e > hi, lo > e);
+    const V4f tNear = (Select(forward, lo, hi) - s) / safe;
+    const V4f tFar = (Select(forward, hi, lo) - s) / safe;
+    const V4f axisEnter = Select(enters, tNear, zero);
+    const V4f axisExit = Select(exits, tFar, one);
+
     f32 enter = 0.0f, exit = 1.0f;
     for (u32 i = 0; i < 3; ++i)
     {
-        const f32 s = from[i], e = to[i], lo = boxMin[i], hi = boxMax[i];
-        f32 axisEnter = 0.0f, axisExit = 1.0f;
-        if (e > s)
-        {
-            if (s > hi || lo > e)
-                return false;
-            if (lo > s)
-                axisEnter = (lo - s) / (e - s);
-            if (e > hi)
-                axisExit = (hi - s) / (e - s);
-        }
-        else
-        {
-            if (e > hi || lo > s)
-                return false;
-            if (s > hi)
-                axisEnter = (hi - s) / (e - s);
-            if (lo > e)
-                axisExit = (lo - s) / (e - s);
-        }
-        if (axisEnter > enter)
-            enter = axisEnter;
-        if (axisExit < exit)
-            exit = axisExit;
+        if (axisEnter[i] > enter)
+            enter = axisEnter[i];
+        if (axisExit[i] < exit)
+            exit = axisExit[i];
         if (enter > exit)
             return false;
     }
