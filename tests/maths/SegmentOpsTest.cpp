@@ -173,3 +173,35 @@ TEST(SegmentOps, TriangulatorRefusesDegenerateInput)
     for (u32 i : tie)
         EXPECT_LT(i, 4u);
 }
+
+// Random rings (self-intersecting, repeated and collinear points, holes outside the outline, more
+// than 80 points) must end with whole triangles naming existing vertices.
+TEST(SegmentOps, TriangulatorSurvivesRandomRings)
+{
+    u32 seed = 12345;
+    const auto next = [&seed](u32 n) {
+        seed = seed * 214013u + 2531011u;
+        return ((seed >> 16) & 0x7FFFu) % n;
+    };
+    for (u32 round = 0; round < 300; ++round)
+    {
+        qCTVector<qCTVector<qCVec2>> rings;
+        const u32 ringCount = 1 + next(3);
+        u32 total = 0;
+        for (u32 r = 0; r < ringCount; ++r)
+        {
+            qCTVector<qCVec2>* ring = rings.AppendDefault();
+            const u32 n = next(round % 4 == 0 ? 120 : 12);
+            for (u32 i = 0; i < n; ++i)
+            {
+                // A coarse grid makes repeats and collinear runs common.
+                ring->Append({f32(next(8)) - (r ? 0.0f : 2.0f), f32(next(8)) - (r ? 0.0f : 2.0f)});
+            }
+            total += n;
+        }
+        const qCTVector<u32> indices = TriangulateRings(rings);
+        ASSERT_EQ(indices.GetCount() % 3, 0u) << round;
+        for (u32 i : indices)
+            ASSERT_LT(i, total) << round;
+    }
+}
