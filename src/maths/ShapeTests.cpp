@@ -422,6 +422,12 @@ const qCVec3* FarthestPoint(const qCVec3& from, const qCVec3* points, u32 count,
             best = &points[i];
         }
     }
+    // Points whose distances are all NaN: the first stands for them.
+    if (!best && count > 0)
+    {
+        best = &points[0];
+        bestD = (points[0] - from).GetSquaredNorm();
+    }
     if (best)
         *squaredDistance = bestD;
     return best;
@@ -431,9 +437,9 @@ const qCVec3* FarthestPoint(const qCVec3& from, const qCVec3* points, u32 count,
 template <bool XZ>
 void GrowBoundingSphere(const qCVec3* points, u32 count, qCVec3* centre, f32* radius)
 {
-    if (count == 1)
+    if (count <= 1)
     {
-        *centre = points[0];
+        *centre = count ? points[0] : qCVec3(0.0f, 0.0f, 0.0f);
         *radius = 0.0f;
         return;
     }
@@ -444,12 +450,19 @@ void GrowBoundingSphere(const qCVec3* points, u32 count, qCVec3* centre, f32* ra
     if (XZ)
         c.m_fY = 0.0f;
     f32 r = std::sqrt(m) / 2.0f;
-    // Every pass moves the centre towards the outlier; a NaN point ends it (m > ... is false).
-    for (u32 pass = 0; pass < count + 64; ++pass)
+    // Every pass moves the centre towards the outlier; a NaN point ends it (m > ... is false). Far
+    // from the origin the steps can fall below the floats' resolution: after enough passes the
+    // radius simply takes in the farthest point.
+    for (u32 pass = 0;; ++pass)
     {
         const qCVec3* far = FarthestPoint<XZ>(c, points, count, &m);
         if (!(m > r * r + 1e-5f))
             break;
+        if (pass == count + 64)
+        {
+            r = std::sqrt(m);
+            break;
+        }
         const f32 d = std::sqrt(m);
         qCVec3 target = *far;
         if (XZ)
@@ -489,6 +502,12 @@ void BoundingCylinderY(const qCVec3* points, u32 count, qCVec3* centre, f32* rad
 {
     f32 xz[2];
     BoundingCircleXZ(points, count, xz, radius);
+    if (count == 0)
+    {
+        centre->Set(0.0f, 0.0f, 0.0f);
+        *height = 0.0f;
+        return;
+    }
     f32 lo = points[0].m_fY, hi = points[0].m_fY;
     for (u32 i = 1; i < count; ++i)
     {

@@ -71,8 +71,8 @@ void CylinderBounds(const qCMatrix4& frame, f32 bottom, f32 top, f32 radius, qCV
 // The first point of greatest squared distance (in xz for the XZ form); null for no point.
 const qCVec3* FindFarthestPoint(const qCVec3& from, const qCVec3* points, u32 count, f32* squaredDistance);
 const qCVec3* FindFarthestPointXZ(const qCVec3& from, const qCVec3* points, u32 count, f32* squaredDistance);
-// Farthest-pair seed grown until every point is inside (within 1e-5 of the squared radius). count
-// must be at least 1.
+// Farthest-pair seed grown until every point is inside (within 1e-5 of the squared radius); no
+// point gives the origin and radius 0.
 void BoundingSphereOfPoints(const qCVec3* points, u32 count, qCVec3* centre, f32* radius);
 void BoundingCircleXZ(const qCVec3* points, u32 count, f32 centreXZ[2], f32* radius);
 void BoundingCylinderY(const qCVec3* points, u32 count, qCVec3* centre, f32* radius, f32* height);

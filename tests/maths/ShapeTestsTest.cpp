@@ -256,3 +256,24 @@ TEST(ShapeTests, SweepsAndCrossings)
     // The edge's end point counts.
     EXPECT_FLOAT_EQ(SegmentCrossing2d({0, 1}, {10, 0}, wall, wallDir, 1e-6f), 0.5f);
 }
+
+TEST(ShapeTests, BoundingSpheresOfAwkwardPoints)
+{
+    qCVec3 c(9, 9, 9);
+    f32 r = 9.0f;
+    BoundingSphereOfPoints(nullptr, 0, &c, &r);
+    ExpectVec3Eq({0, 0, 0}, c);
+    EXPECT_EQ(r, 0.0f);
+    // NaN points end the growth instead of looping or reading a missing point.
+    const qCVec3 nan[2] = {{kNaN, 0, 0}, {0, kNaN, 0}};
+    BoundingSphereOfPoints(nan, 2, &c, &r);
+    // Far from the origin the growth steps drown in rounding; every point still ends inside.
+    const qCVec3 far[5] = {{1e7f, 0, 0}, {1e7f + 3, 0, 0}, {1e7f, 4, 0}, {1e7f + 1, 1, 5}, {1e7f - 2, -3, 1}};
+    BoundingSphereOfPoints(far, 5, &c, &r);
+    for (const qCVec3& p : far)
+        EXPECT_LE((p - c).GetNorm(), r * 1.0001f);
+    f32 xz[2];
+    BoundingCircleXZ(far, 5, xz, &r);
+    for (const qCVec3& p : far)
+        EXPECT_LE(std::hypot(p.m_fX - xz[0], p.m_fZ - xz[1]), r * 1.0001f);
+}
