@@ -104,6 +104,7 @@ bool SectorContainsSector(const SNode* m, const SNode* p)
 
 void RemoveNode(SNode* p)
 {
+    p->m_bRemoved = true;
     p->m_pNext->m_pPrev = p->m_pPrev;
     p->m_pPrev->m_pNext = p->m_pNext;
     if (p->m_pPrevZ)
@@ -517,8 +518,11 @@ qSTriangulatorNode* qCPolygonTriangulator::EliminateHole(SNode* hole, SNode* out
     if (!bridge)
         return outer;
     SNode* bridgeReverse = SplitPolygon(bridge, hole);
-    FilterPoints(bridgeReverse, bridgeReverse->m_pNext);
-    return FilterPoints(bridge, bridge->m_pNext);
+    SNode* alive = FilterPoints(bridgeReverse, bridgeReverse->m_pNext);
+    // A hole point on the bridge point (or next to it) lets that filter run round the whole ring
+    // and unlink the bridge: filtering from an unlinked node would never come back to its end.
+    SNode* start = bridge->m_bRemoved ? alive : bridge;
+    return FilterPoints(start, start->m_pNext);
 }
 
 qSTriangulatorNode* qCPolygonTriangulator::EliminateHoles(const qCTVector<qCTVector<qCVec2>>& rings, SNode* outer)

@@ -22,6 +22,7 @@ struct qSTriangulatorNode
     qSTriangulatorNode* m_pPrevZ = nullptr;
     qSTriangulatorNode* m_pNextZ = nullptr;
     bool m_bSteiner = false;
+    bool m_bRemoved = false; // unlinked from its ring
 
     qSTriangulatorNode() = default;
     qSTriangulatorNode(u32 index, f64 x, f64 y) : m_uIndex(index), m_dX(x), m_dY(y) {}

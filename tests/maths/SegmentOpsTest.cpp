@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -204,4 +205,20 @@ TEST(SegmentOps, TriangulatorSurvivesRandomRings)
         for (u32 i : indices)
             ASSERT_LT(i, total) << round;
     }
+}
+
+// Found by fuzzing: a sliver outline of tiny and subnormal coordinates with a hole reaching far
+// outside it. Filtering after the hole's bridge ran round the whole ring and unlinked the bridge
+// node, and the next filter, started from it, never came back (a hang).
+TEST(SegmentOps, TriangulatorFiltersFromALinkedNodeAfterBridging)
+{
+    const auto f = [](u32 bits) { return std::bit_cast<f32>(bits); };
+    qCTVector<qCTVector<qCVec2>> rings;
+    *rings.AppendDefault() = Ring({{0, 0}, {f(0x20000000u), f(0x800u)}, {f(0x40100u), 0}, {0, 0}});
+    rings.AppendDefault();
+    *rings.AppendDefault() = Ring({{f(0x800u), 0}, {8.0f, f(0x412000B8u)}, {f(0xFB00u), 0}});
+    const qCTVector<u32> indices = TriangulateRings(rings);
+    EXPECT_EQ(indices.GetCount() % 3, 0u);
+    for (u32 i : indices)
+        EXPECT_LT(i, 7u);
 }
