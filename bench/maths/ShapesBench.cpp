@@ -192,7 +192,7 @@ void BM_SegmentBox_Bullet(benchmark::State& state)
 BENCHMARK(BM_SegmentBox_Bullet)->Unit(benchmark::kMillisecond);
 
 // A camera at the origin looking down -z with a 60 degree field of view, 1 to 100 units deep, and
-// boxes spread over a cube of side 200 around it (about one in twelve is kept).
+// boxes spread over a cube of side 200 around it (about one in ten is kept).
 void BM_FrustumCull_Engine(benchmark::State& state)
 {
     static const std::vector<qCBox3> s_boxes = [] {
