@@ -171,6 +171,11 @@ public:
     }
     // The closest box point lies within r of c (inclusive); rejects early on a single axis.
     bool IntersectsSphere(const qCVec3& c, f32 r) const;
+    // The shape tests with this box as operand (ShapeTests.h): the box reaches below the plane
+    // n . p = w, or below the plane of a triangle; the segment meets the box (entry fraction).
+    bool IsBelowPlane(const qCVec3& normal, f32 w) const;
+    bool IsBelowTrianglePlane(const qCVec3& a, const qCVec3& b, const qCVec3& c) const;
+    bool IntersectsSegment(const qCVec3& from, const qCVec3& to, f32* tEnter) const;
 
     // --- Clamping and corners ---------------------------------------------------------------------
 

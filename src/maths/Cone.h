@@ -5,6 +5,8 @@
 #include "maths/Vector.h"
 
 class qCBox3;
+class qCMatrix4;
+class qCSphere;
 class qISerializer;
 
 // A finite right circular cone: apex, unit axis towards the base, height and half opening angle.
@@ -88,5 +90,28 @@ public:
         : m_v3Center(center), m_fRadius(radius), m_fTop(top), m_fBottom(bottom)
     {
     }
+
+    // Faces inclusive; within the disc means |dx| <= r, |dz| <= r and dx^2 + dz^2 <= r^2.
+    bool Contains(const qCVec3& p) const;
+    // The cylinder shrunk (grown) by m on every side.
+    bool ContainsInner(const qCVec3& p, f32 m) const;
+    bool ContainsOuter(const qCVec3& p, f32 m) const;
+
+    // Grow top, bottom and radius to take in the point, the sphere, or the box's eight corners.
+    void ExtendByPoint(const qCVec3& p);
+    void ExtendBySphere(const qCVec3& c, f32 r);
+    void ExtendByBox(const qCBox3& b);
+    void ExtendByTransformedBox(const qCMatrix4& m, const qCBox3& b);
+    // The box's transformed axis-aligned bounds, then ExtendByBox.
+    void ExtendByTransformedBounds(const qCMatrix4& m, const qCVec3& min, const qCVec3& max);
+
+    void GetBounds(qCBox3* out) const;
+    void GetBoundingSphere(qCSphere* out) const;
+
+    // Centre x, y, z, radius, top, bottom as unlabelled floats; false at the first failure.
+    bool Serialize(qISerializer& s);
+
+private:
+    bool ContainsGrown(const qCVec3& p, f32 m) const;
 };
 

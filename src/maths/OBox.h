@@ -5,9 +5,10 @@
 #include "platform/Types.h"
 #include "maths/Box.h"
 #include "maths/Matrix.h"
-#include "maths/SmallTypes.h"
+#include "maths/ExtentUnion.h"
 #include "maths/Vector.h"
 
+class qCBox2;
 class qCFloatRect;
 class qISerializer;
 struct qSViewProjection;
@@ -35,6 +36,29 @@ public:
     // at least one.
     bool IsOnScreen(const qCFloatRect& rect, const qSViewProjection& projection, bool all) const;
 
+    void GetCorners(qCVec3 out[8]) const;
+    void GetFaceCentres(qCVec3 out[6]) const;
+    qCVec3* GetCentre(qCVec3* out) const;
+    void Translate(const qCVec3& v) { m_m4Transform.Translate(v); }
+    // Grows the local box by d world units along every axis of the (possibly scaled) frame.
+    void Inflate(f32 d);
+    void SortMinMax() { m_b3Box.SortMinMax(); }
+    // The box's diagonal through the frame's rotation and scale, each component made positive.
+    qCVec3* GetWorldDiagonal(qCVec3* out) const;
+    void GetBoundsXZ(qCBox2* out) const;
+    // World bounds overlap, touching faces included.
+    bool IntersectsOBox(const qCOBox3& other) const;
+    bool IntersectsBox(const qCBox3& box) const;
+    // In world units, whatever the frame's scale; 0 inside.
+    f32 GetSquaredDistance(const qCVec3& p) const;
+    f32 GetDistance(const qCVec3& p) const;
+    bool IntersectsSphereWorld(const qCVec3& centre, f32 radius) const;
+    // The radius is taken into local units along the third axis (uniformly scaled frames).
+    bool ContainsSphere(const qCVec3& centre, f32 radius) const;
+    void GetClosestPoint(const qCVec3& p, qCVec3* out) const;
+    // Both ends taken into the local frame, then the slab test; tEnter as there.
+    bool IntersectsSegment(const qCVec3& from, const qCVec3& to, f32* tEnter) const;
+
     // The sixteen transform floats, each labelled "value[]", then the box; false at the first failure.
     bool Serialize(qISerializer& s);
 };
@@ -54,4 +78,16 @@ public:
         : m_oExtent(extent), m_m4Transform(transform)
     {
     }
+
+    // The extent's seeded point carried into the world.
+    void GetRandomPoint(qCVec3* out, u32* seed) const;
+    // Adds the local bounds to out's box (set it first: empty or zero) and copies the transform.
+    void GetOBox(qCOBox3* out) const;
+    // The local signed distance (local units) of p taken into the scaled frame; the normal carried
+    // back through the axes, not renormalised.
+    f32 GetSignedDistance(const qCVec3& p, qCVec3* normal) const;
+    // With p projected on the axes unscaled and the world normal normalised.
+    f32 GetSignedDistanceUnscaled(const qCVec3& p, qCVec3* normal) const;
+    // The extent, then the sixteen transform floats labelled "value[]"; false at the first failure.
+    bool Serialize(qISerializer& s);
 };

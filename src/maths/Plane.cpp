@@ -81,3 +81,28 @@ bool IsBelowPlaneBy(const qCVec4& plane, const qCVec3& p, f32 margin)
 {
     return PlaneDot(plane, p.m_fX, p.m_fY, p.m_fZ) < plane.m_fW - margin;
 }
+
+bool IntersectSegmentParam(const qCVec4& plane, const qCVec3& a, const qCVec3& b, f32* t)
+{
+    const qCVec3 n = plane.GetXYZ();
+    const f32 na = n.Dot(a);
+    const f32 den = n.Dot(b) - na;
+    if (std::fabs(den) < 1e-6f)
+        return false;
+    *t = (plane.m_fW - na) / den;
+    return true;
+}
+
+bool IntersectSegmentPoint(const qCVec4& plane, const qCVec3& a, const qCVec3& b, qCVec3* out)
+{
+    f32 t = 0.0f;
+    if (!IntersectSegmentParam(plane, a, b, &t))
+        return false;
+    *out = a * (1.0f - t) + b * t;
+    return true;
+}
+
+bool IsSphereOutside(const qCVec4& plane, const qCVec4& sphere)
+{
+    return plane.GetXYZ().Dot(sphere.GetXYZ()) > plane.m_fW + sphere.m_fW;
+}

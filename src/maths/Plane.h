@@ -34,3 +34,12 @@ bool IsBelowPlane(const qCVec4& plane, f32 x, f32 y, f32 z);
 // A sphere of radius margin around p lies wholly above / below.
 bool IsAbovePlaneBy(const qCVec4& plane, const qCVec3& p, f32 margin);
 bool IsBelowPlaneBy(const qCVec4& plane, const qCVec3& p, f32 margin);
+
+// --- Segments and spheres against a plane -------------------------------------------------------------
+
+// Where the line through a and b crosses the plane, as t (a at 0, b at 1, not limited to [0, 1]);
+// false when |n . (b - a)| < 1e-6.
+bool IntersectSegmentParam(const qCVec4& plane, const qCVec3& a, const qCVec3& b, f32* t);
+bool IntersectSegmentPoint(const qCVec4& plane, const qCVec3& a, const qCVec3& b, qCVec3* out);
+// sphere = (centre, radius): the whole sphere strictly on the outer side.
+bool IsSphereOutside(const qCVec4& plane, const qCVec4& sphere);

@@ -3,12 +3,6 @@
 #include "kernel/text/Format.h"
 #include "kernel/serialize/Serializer.h"
 
-const char* qCExtentUnion::GetKindName(u32 kind)
-{
-    static const char* const s_apszNames[qEExtentKind_Count] = {"Box", "Sphere", "Cylinder", "Cone", "Capsule"};
-    return kind < qEExtentKind_Count ? s_apszNames[kind] : "";
-}
-
 namespace
 {
 template <class C>

@@ -1,9 +1,10 @@
-// Small reflected value types outside the vector families: the three-state boolean, the local
-// extent, the typed pointer and the triangle-mesh records.
+// Small reflected value types outside the vector families: the three-state boolean, the typed
+// pointer and the triangle-mesh records (the local extent is in ExtentUnion.h).
 #pragma once
 
 #include "platform/Types.h"
 #include "kernel/color/Color.h"
+#include "maths/ExtentUnion.h"
 #include "maths/Vector.h"
 
 class qISerializer;
@@ -64,38 +65,6 @@ public:
 };
 
 // -------------------------------------------------------------------------------------------------
-enum qEExtentKind : u32
-{
-    qEExtentKind_Box = 0,
-    qEExtentKind_Sphere = 1,
-    qEExtentKind_Cylinder = 2,
-    qEExtentKind_Cone = 3,
-    qEExtentKind_Capsule = 4,
-    qEExtentKind_Count
-};
-
-// A box, sphere, cylinder, cone or capsule around a local origin (cylinder, cone and capsule along
-// Y). Every kind keeps its own fields, so switching the kind back and forth keeps the sizes.
-class qCExtentUnion
-{
-public:
-    static constexpr u32 kTypeId = 0x0000208A;
-
-    qCVec3 m_v3BoxHalfSize{1.0f, 1.0f, 1.0f};
-    f32 m_fSphereRadius = 0.0f;
-    f32 m_fCylinderRadius = 0.0f;
-    f32 m_fCylinderHalfHeight = 0.0f;
-    f32 m_fConeHalfAngle = 0.0f; // radians
-    f32 m_fConeHalfHeight = 0.0f;
-    f32 m_fCapsuleRadius = 0.0f;
-    f32 m_fCapsuleHeight = 0.0f;
-    u32 m_uKind = qEExtentKind_Box; // qEExtentKind
-
-    // The kind's name; an empty text for a kind outside the enumeration.
-    static const char* GetKindName(u32 kind);
-};
-
-// -------------------------------------------------------------------------------------------------
 class qIMetaClass;
 
 // An object pointer together with the meta class of the object it points to; reflected methods of
@@ -148,7 +117,6 @@ struct qSVertex
 };
 
 static_assert(sizeof(qCTriBool) == 4);
-static_assert(sizeof(qCExtentUnion) == 44);
 static_assert(sizeof(qCTypedPtr) == 16 && alignof(qCTypedPtr) == 8);
 static_assert(sizeof(qSTriangle) == 12);
 static_assert(sizeof(qSVertex) == 48);

@@ -1,6 +1,9 @@
 #include "maths/Sphere.h"
 
+#include "maths/Random.h"
+#include "maths/Scalar.h"
 #include "maths/SmallTypes.h"
+#include "kernel/serialize/Serializer.h"
 
 #include <bit>
 #include <cmath>
@@ -99,4 +102,41 @@ void BuildIcosphere(u32 levels, qCTVector<qCVec3>& vertices, qCTVector<qSTriangl
             triangles[n] = {{pq, qr, pr}};
         }
     }
+}
+
+void qCSphere::SetFromCone(const qCVec3& apex, const qCVec3& axis, f32 halfAngle, f32 height)
+{
+    const f32 t = std::tan(halfAngle);
+    const f32 k = (t * t + 1.0f) * (height * 0.5f);
+    m_v3Center = apex + axis * k;
+    m_fRadius = k;
+    m_fSquaredRadius = k * k;
+}
+
+void qCSphere::SetFromSegment(const qCVec3& a, const qCVec3& b)
+{
+    m_v3Center = (a + b) / 2.0f;
+    m_fSquaredRadius = ((b - a) / 2.0f).GetSquaredNorm();
+    m_fRadius = std::sqrt(m_fSquaredRadius);
+}
+
+qCVec3* qCSphere::GetRandomPoint(qCVec3* out) const
+{
+    const f32 u1 = qRandFraction1000(), u2 = qRandFraction1000(), u3 = qRandFraction1000();
+    const f32 d = m_fRadius * std::pow(u1, 0.33333334f);
+    f32 latitude = u2 * kPi - kHalfPi;
+    latitude = latitude < -kHalfPi ? -kHalfPi : (latitude > kHalfPi ? kHalfPi : latitude);
+    f32 longitude = u3 * kTwoPi;
+    while (longitude >= kPi)
+        longitude -= kTwoPi;
+    const f32 c = std::cos(latitude);
+    *out = m_v3Center + qCVec3(std::sin(longitude) * c * d, std::sin(latitude) * d, std::cos(longitude) * c * d);
+    return out;
+}
+
+bool qCSphere::Serialize(qISerializer& s)
+{
+    return s.SerializeFloat(m_v3Center.m_fX, nullptr) && s.SerializeFloat(m_v3Center.m_fY, nullptr) &&
+           s.SerializeFloat(m_v3Center.m_fZ, nullptr) && s.SerializeFloat(m_fRadius, nullptr) &&
+           s.SerializeFloat(m_fSquaredRadius, nullptr);
 }

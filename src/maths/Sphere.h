@@ -8,6 +8,7 @@
 #include <map>
 
 struct qSTriangle;
+class qISerializer;
 
 class qCSphere
 {
@@ -38,6 +39,15 @@ public:
     }
     // r2 must not be negative.
     void SetSquaredRadius(f32 r2);
+
+    // The sphere through the apex and the base rim of the cone (axis a unit vector).
+    void SetFromCone(const qCVec3& apex, const qCVec3& axis, f32 halfAngle, f32 height);
+    // The sphere with the segment as diameter.
+    void SetFromSegment(const qCVec3& a, const qCVec3& b);
+    // A point inside from the process-wide generator (three draws); also returned.
+    qCVec3* GetRandomPoint(qCVec3* out) const;
+    // Centre x, y, z, radius, squared radius as unlabelled floats; false at the first failure.
+    bool Serialize(qISerializer& s);
 };
 
 // A static table viewed as a count and its entries.

@@ -23,6 +23,11 @@ void RemoveComponent(const qCVec3& v, qCVec3& out, const qCVec3& unitNormal);
 void ProjectOnAxis(const qCVec3& v, qCVec3& out, const qCVec3& unitAxis);
 // Moves from toward to by at most maxDistance; true when to was reached.
 bool MoveTowards(qCVec3& out, const qCVec3& from, const qCVec3& to, f32 maxDistance);
+// MoveTowards from the point itself.
+inline bool MoveTowardsInPlace(qCVec3* point, const qCVec3& target, f32 distance)
+{
+    return MoveTowards(*point, *point, target, distance);
+}
 // Moves a point on or outside the sphere onto its surface (true); a point strictly inside stays.
 bool ClampToSphere(qCVec3& point, const qCVec3& centre, f32 radius);
 // Moves a point strictly inside the sphere onto its surface (true); others stay (false).

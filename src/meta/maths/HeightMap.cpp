@@ -34,6 +34,13 @@ void FillHeightMap(qIMetaClass* meta)
         p->SetLabel("Tiles count"_qs);
 }
 
+// The far end of an axis of count tiles; an axis without tiles has only vertex 0.
+void SetLastCell(u32 count, u32& cell, f32& frac)
+{
+    cell = count > 0 ? count - 1 : 0;
+    frac = count > 0 ? 1.0f : 0.0f;
+}
+
 // One axis of LocateCell; true when d falls outside [0, extent) or past the last tile.
 bool LocateAxis(f32 d, f32 extent, u32 count, f32 tileSize, u32& cell, f32& frac)
 {
@@ -45,8 +52,7 @@ bool LocateAxis(f32 d, f32 extent, u32 count, f32 tileSize, u32& cell, f32& frac
     }
     if (d >= extent)
     {
-        cell = count - 1;
-        frac = 1.0f;
+        SetLastCell(count, cell, frac);
         return true;
     }
     const f32 q = d / tileSize;
@@ -55,8 +61,7 @@ bool LocateAxis(f32 d, f32 extent, u32 count, f32 tileSize, u32& cell, f32& frac
     // tile size below the floor (set on the member itself) before the first.
     if (!(whole >= 0.0f && whole < f32(count)))
     {
-        cell = count - 1;
-        frac = 1.0f;
+        SetLastCell(count, cell, frac);
         return true;
     }
     cell = u32(whole);
@@ -117,8 +122,6 @@ void qCHeightMap::SetTileSize(const qCVec2& size)
 bool qCHeightMap::IsConsistent() const
 {
     const u32 x = m_u2TilesCount.m_uX, z = m_u2TilesCount.m_uY;
-    if (x < 1 || z < 1)
-        return false;
     const u64 vertices = u64(x + u64(1)) * (z + u64(1));
     if (vertices > kMaxHeightsCount || vertices != m_vfHeights.GetCount())
         return false;
@@ -140,11 +143,18 @@ bool qCHeightMap::Serialize(qISerializer& s)
     if (s.IsSaving())
         return SerializeHeightBytes(s, m_vfHeights, 0);
 
-    // The vertex count follows from the tiles count; refuse it before allocating anything.
+    // The vertex count follows from the tiles count; refuse it before allocating anything when the
+    // input cannot hold that many heights.
     const u32 x = m_u2TilesCount.m_uX, z = m_u2TilesCount.m_uY;
-    if (x < 1 || z < 1 || u64(x + u64(1)) * (z + u64(1)) > kMaxHeightsCount)
+    const u64 vertices = u64(x + u64(1)) * (z + u64(1));
+    const u64 remaining = s.GetBytesRemaining();
+    if (vertices > kMaxHeightsCount || (remaining != qISerializer::kUnknownSize && vertices * 4 > remaining))
+    {
+        s.ReportError("qCHeightMap: %u x %u tiles need %llu heights, more than the input holds", x, z,
+                      static_cast<unsigned long long>(vertices));
         return false;
-    const u32 expected = (x + 1) * (z + 1);
+    }
+    const u32 expected = u32(vertices);
     const bool ok = s.GetClassVersion(kTypeId).m_uMinor > 0 ? SerializeHeightBytes(s, m_vfHeights, expected)
                                                             : SerializeVector(s, m_vfHeights);
     if (!ok || !IsConsistent())
@@ -160,11 +170,14 @@ bool qCHeightMap::LocateCell(const qCVec2& xz, qSHeightMapCell* out) const
                                      m_v2TileSize.m_fX, out->m_uCellX, out->m_fFracX);
     const bool outsideZ = LocateAxis(xz.m_fY - m_v3Corner.m_fZ, m_v2Size.m_fY, m_u2TilesCount.m_uY,
                                      m_v2TileSize.m_fY, out->m_uCellZ, out->m_fFracZ);
+    // An axis without tiles has no next vertex: its neighbours are the vertex itself.
     const u32 stride = m_u2TilesCount.m_uX + 1;
+    const u32 stepX = m_u2TilesCount.m_uX > 0 ? 1 : 0;
+    const u32 stepZ = m_u2TilesCount.m_uY > 0 ? stride : 0;
     out->m_uI00 = stride * out->m_uCellZ + out->m_uCellX;
-    out->m_uI10 = out->m_uI00 + 1;
-    out->m_uI01 = out->m_uI00 + stride;
-    out->m_uI11 = out->m_uI01 + 1;
+    out->m_uI10 = out->m_uI00 + stepX;
+    out->m_uI01 = out->m_uI00 + stepZ;
+    out->m_uI11 = out->m_uI01 + stepX;
     return outsideX || outsideZ;
 }
 

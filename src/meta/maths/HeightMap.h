@@ -32,8 +32,9 @@ public:
     // Class version of the stored form; the heights are one raw block from minor version 1 on.
     static constexpr u16 kVersionMajor = 1;
     static constexpr u16 kVersionMinor = 1;
-    // Loaded maps above this many vertices are refused rather than allocated.
-    static constexpr u32 kMaxHeightsCount = 1u << 24;
+    // The most vertices a map can hold: their raw block must stay below 4 GiB. Loads are further
+    // bounded by the bytes the input still holds.
+    static constexpr u32 kMaxHeightsCount = 1u << 30;
 
     qCVec3 m_v3Corner;            // world position of vertex (0, 0); its y is added to every height
     qCVec2 m_v2Size;              // covered extents along x and z (count * tile size when last resized)
@@ -46,8 +47,10 @@ public:
     qCHeightMap& operator=(const qCHeightMap& o) = default;
     ~qCHeightMap() override = default;
 
-    // Reading refuses maps whose heights do not match the tiles count or whose sizes are not
-    // finite, and gives the stored tile size the floor of SetTileSize.
+    // Reading refuses maps whose heights do not match the tiles count, whose heights the input
+    // cannot hold, or whose sizes are not finite, and gives the stored tile size the floor of
+    // SetTileSize. A zero tiles count (as the constructor allows) loads; lookups then stay on the
+    // one row or column of heights.
     bool Serialize(qISerializer& s) override;
 
     // Copies corner, tile size, tiles count and heights; the extents stay.

@@ -2,6 +2,7 @@
 #include "meta/maths/HeightMap.h"
 #include "meta/MetaTestSupport.h"
 #include "kernel/serialize/Serializer.h"
+#include "kernel/system/LogTestSupport.h"
 #include "serialisation/MemoryStream.h"
 #include "serialisation/ObjectBinary.h"
 #include "serialisation/ObjectText.h"
@@ -489,7 +490,9 @@ TEST(HeightMap, RefusesLoadsWhoseHeightsDisagreeWithTheTiles)
         tape.Rewind();
         tape.RecordVersion(1, 1);
         qCHeightMap map;
-        const bool loads = std::string(c.what) == "fits" || std::string(c.what) == "extent past the tiles";
+        // A zero tiles count, which the constructor allows, loads with its one column of heights.
+        const bool loads = std::string(c.what) == "fits" || std::string(c.what) == "extent past the tiles" ||
+                           std::string(c.what) == "no tiles";
         EXPECT_EQ(map.Serialize(tape), loads) << c.what;
     }
 }
@@ -526,6 +529,74 @@ TEST(HeightMap, LoadedTileSizesGetTheFloor)
             EXPECT_LT(cell.m_uCellZ, 1u) << tile << " " << x;
             EXPECT_LT(cell.m_uI11, map.GetHeightsCount()) << tile << " " << x;
             EXPECT_TRUE(std::isfinite(map.GetHeight(cell))) << tile << " " << x;
+        }
+    }
+}
+
+namespace
+{
+// A tape that says how many bytes its input still holds.
+class CBoundedTape : public CTape
+{
+public:
+    u64 m_uRemaining = kUnknownSize;
+    u64 GetBytesRemaining() override { return m_uRemaining; }
+};
+
+void PutMap(CTape& tape, u32 countX, u32 countZ, u32 storedHeights, f32 height)
+{
+    for (f32 v : {0.0f, 0.0f, 0.0f, f32(countX), f32(countZ), 1.0f, 1.0f})
+        tape.PutFloat(v);
+    tape.PutUInt(countX);
+    tape.PutUInt(countZ);
+    tape.PutUInt(storedHeights);
+    std::vector<f32> heights(storedHeights, height);
+    const u8* bytes = reinterpret_cast<const u8*>(heights.data());
+    tape.m_aEntries.push_back({'d', "Bytes", std::vector<u8>(bytes, bytes + heights.size() * 4)});
+    tape.Rewind();
+    tape.RecordVersion(1, 1);
+}
+} // namespace
+
+// The count is bounded by the bytes the input holds, not by a fixed vertex cap: a map of 4096 x
+// 4096 tiles (4097^2 vertices) loads, a count the input cannot back is refused before allocating.
+TEST(HeightMap, LoadsAreBoundedByTheBytesLeft)
+{
+    const u32 n = 4096;
+    const u32 vertices = (n + 1) * (n + 1);
+    {
+        CBoundedTape tape;
+        PutMap(tape, n, n, vertices, 2.0f);
+        tape.m_uRemaining = u64(vertices) * 4 + 4;
+        qCHeightMap map;
+        ASSERT_TRUE(map.Serialize(tape));
+        EXPECT_EQ(map.GetHeightsCount(), vertices);
+    }
+    CBoundedTape tape;
+    PutMap(tape, 2, 1, 6, 1.0f);
+    tape.m_uRemaining = 6 * 4 - 1;
+    CLogCapture log;
+    qCHeightMap map;
+    EXPECT_FALSE(map.Serialize(tape));
+    EXPECT_TRUE(log.Contains({"qCHeightMap"}));
+}
+
+// Zero tiles on an axis: the loaded map's lookups stay on its heights, whatever the point.
+TEST(HeightMap, ZeroTilesCountLoadsAndLooksUpInside)
+{
+    for (const qCUInt2 count : {qCUInt2(0, 3), qCUInt2(2, 0), qCUInt2(0, 0)})
+    {
+        CTape tape;
+        PutMap(tape, count.m_uX, count.m_uY, (count.m_uX + 1) * (count.m_uY + 1), 3.0f);
+        qCHeightMap map;
+        ASSERT_TRUE(map.Serialize(tape)) << count.m_uX << " " << count.m_uY;
+        for (const qCVec2 p : {qCVec2(-5, -5), qCVec2(0.5f, 0.5f), qCVec2(1.5f, 2.5f), qCVec2(50, 50)})
+        {
+            qSHeightMapCell cell;
+            map.LocateCell(p, &cell);
+            for (u32 i : {cell.m_uI00, cell.m_uI10, cell.m_uI01, cell.m_uI11})
+                ASSERT_LT(i, map.GetHeightsCount()) << count.m_uX << " " << count.m_uY;
+            EXPECT_EQ(map.GetHeight(cell), 3.0f);
         }
     }
 }

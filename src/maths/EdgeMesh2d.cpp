@@ -1,0 +1,198 @@
+#include "maths/EdgeMesh2d.h"
+
+#include "maths/ShapeTests.h"
+#include "kernel/serialize/Serializer.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr f32 kCrossingTolerance = 1e-6f;
+
+// Each element entry starts with a u32 written as 0 and ignored when read.
+bool ElementHeader(qISerializer& s, const char* label)
+{
+    u32 zero = 0;
+    return s.SerializeUInt(zero, label);
+}
+
+// The smallest crossing position of the ray over the element's segments (1 when free).
+f32 CastAgainst(const qC2dEdgeMeshInstance& instance, const qCVec2& origin, const qCVec2& vector, f32 fraction)
+{
+    for (const qS2dSegment& seg : instance.m_vSegments)
+    {
+        const f32 f = SegmentCrossing2d(origin, vector, seg.m_v2Origin, seg.m_v2Direction, kCrossingTolerance);
+        if (f < fraction)
+            fraction = f;
+    }
+    return fraction;
+}
+} // namespace
+
+// --- Mesh ---------------------------------------------------------------------------------------------
+
+bool qC2dEdgeMesh::HasBadEdge() const
+{
+    const u32 n = m_v2Vertices.GetCount();
+    for (const qS2dEdge& e : m_vEdges)
+    {
+        if (e.m_uFirst >= n || e.m_uSecond >= n)
+            return true;
+    }
+    return false;
+}
+
+bool qC2dEdgeMesh::Serialize(qISerializer& s)
+{
+    u32 version = kVersion;
+    if (!s.SerializeUInt(version, nullptr))
+        return false;
+    const bool edges = SerializeVectorWith(s, m_vEdges, [](qISerializer& ser, qS2dEdge& e, const char* label) {
+        return ElementHeader(ser, label) && ser.SerializeUInt(e.m_uFirst, nullptr) &&
+               ser.SerializeUInt(e.m_uSecond, nullptr);
+    });
+    if (!edges)
+        return false;
+    const bool vertices = SerializeVectorWith(s, m_v2Vertices, [](qISerializer& ser, qCVec2& v, const char* label) {
+        return ElementHeader(ser, label) && ser.SerializeFloat(v.m_fX, nullptr) && ser.SerializeFloat(v.m_fY, nullptr);
+    });
+    if (!vertices)
+        return false;
+    if (version != 0 &&
+        !(s.SerializeFloat(m_b2Bounds.m_v2Min.m_fX, nullptr) && s.SerializeFloat(m_b2Bounds.m_v2Min.m_fY, nullptr) &&
+          s.SerializeFloat(m_b2Bounds.m_v2Max.m_fX, nullptr) && s.SerializeFloat(m_b2Bounds.m_v2Max.m_fY, nullptr)))
+        return false;
+    if (!s.IsSaving() && HasBadEdge())
+    {
+        s.ReportError("qC2dEdgeMesh: an edge names a vertex past the %u vertices", m_v2Vertices.GetCount());
+        return false;
+    }
+    return true;
+}
+
+// --- Placed instance ----------------------------------------------------------------------------------------
+
+void qC2dEdgeMeshInstance::Update()
+{
+    const qC2dTransform& t = m_oTransform;
+    m_b2Bounds = qCBox2(qCVec2(t.m_fTx, t.m_fTy), qCVec2(t.m_fTx, t.m_fTy));
+    if (m_pMesh)
+    {
+        const u32 vertexCount = m_pMesh->m_v2Vertices.GetCount();
+        const u32 edgeCount = m_pMesh->m_vEdges.GetCount();
+        if (m_vSegments.GetCount() != edgeCount)
+            m_vSegments.Resize(edgeCount);
+        if (m_v2WorldVertices.GetCount() != vertexCount)
+            m_v2WorldVertices.Resize(vertexCount);
+        for (u32 i = 0; i < vertexCount; ++i)
+            m_v2WorldVertices[i] = t.TransformPoint(m_pMesh->m_v2Vertices[i]);
+        for (u32 k = 0; k < edgeCount; ++k)
+        {
+            const qS2dEdge& e = m_pMesh->m_vEdges[k];
+            if (e.m_uFirst < vertexCount && e.m_uSecond < vertexCount)
+                m_vSegments[k].Set(m_v2WorldVertices[e.m_uFirst], m_v2WorldVertices[e.m_uSecond]);
+            else
+                m_vSegments[k] = qS2dSegment();
+        }
+        m_b2Bounds.SetTransformed(t, m_pMesh->m_b2Bounds.m_v2Min, m_pMesh->m_b2Bounds.m_v2Max);
+    }
+    if (m_pAgent)
+        m_pAgent->UpdateBounds(m_b2Bounds);
+}
+
+// --- Ray query ------------------------------------------------------------------------------------------------
+
+qC2dEdgeMeshRayQuery::qC2dEdgeMeshRayQuery()
+{
+    m_oMainDelegate.m_pObject = this;
+    m_oMainDelegate.m_pfnCall = &OnVisitMainRay;
+    m_oSideDelegate.m_pObject = this;
+    m_oSideDelegate.m_pfnCall = &OnVisitSideRays;
+}
+
+u32 qC2dEdgeMeshRayQuery::Cast(qCVec2* out, const qCVec2& origin, const qCVec2& vector, f32 angle)
+{
+    m_v2Origin = origin;
+    m_v2Vector = vector;
+    m_fAngle = angle;
+    m_fFraction = 1.0f;
+    const qCVec2 end = origin + vector;
+    const qCBox3 box(origin.m_fX < end.m_fX ? origin.m_fX : end.m_fX, 0.0f,
+                     origin.m_fY < end.m_fY ? origin.m_fY : end.m_fY, origin.m_fX < end.m_fX ? end.m_fX : origin.m_fX,
+                     0.0f, origin.m_fY < end.m_fY ? end.m_fY : origin.m_fY);
+    if (angle > 0.0f)
+    {
+        m_fPlusFraction = m_fMinusFraction = 1.0f;
+        const f32 h = std::atan2(vector.m_fY, vector.m_fX);
+        const f32 l = vector.GetLength();
+        m_v2PlusDirection.Set(std::cos(h + angle) * l, std::sin(h + angle) * l);
+        m_v2MinusDirection.Set(std::cos(h - angle) * l, std::sin(h - angle) * l);
+        if (m_pTraverser)
+            m_pTraverser->VisitBox(m_uContext, m_oSideDelegate, box);
+        m_fFraction = m_fPlusFraction > m_fMinusFraction ? m_fPlusFraction : m_fMinusFraction;
+    }
+    else if (m_pTraverser)
+    {
+        m_pTraverser->VisitBox(m_uContext, m_oMainDelegate, box);
+    }
+    *out = origin + vector * m_fFraction;
+    return m_fFraction < 1.0f ? 1u : 0u;
+}
+
+qCVec2 qC2dEdgeMeshRayQuery::GetFreerSideDirection() const
+{
+    return m_fPlusFraction >= m_fMinusFraction ? m_v2PlusDirection : m_v2MinusDirection;
+}
+
+qCVec2 qC2dEdgeMeshRayQuery::GetBlockedSideDirection() const
+{
+    return m_fMinusFraction > m_fPlusFraction ? m_v2PlusDirection : m_v2MinusDirection;
+}
+
+void qC2dEdgeMeshRayQuery::OnVisitMainRay(void* query, uintptr_t, void* element)
+{
+    auto* q = static_cast<qC2dEdgeMeshRayQuery*>(query);
+    q->m_fFraction = CastAgainst(*static_cast<const qC2dEdgeMeshInstance*>(element), q->m_v2Origin, q->m_v2Vector,
+                                 q->m_fFraction);
+}
+
+void qC2dEdgeMeshRayQuery::OnVisitSideRays(void* query, uintptr_t, void* element)
+{
+    auto* q = static_cast<qC2dEdgeMeshRayQuery*>(query);
+    const auto& instance = *static_cast<const qC2dEdgeMeshInstance*>(element);
+    q->m_fPlusFraction = CastAgainst(instance, q->m_v2Origin, q->m_v2PlusDirection, q->m_fPlusFraction);
+    q->m_fMinusFraction = CastAgainst(instance, q->m_v2Origin, q->m_v2MinusDirection, q->m_fMinusFraction);
+}
+
+// --- Circle query ------------------------------------------------------------------------------------------------
+
+qC2dEdgeMeshCircleQuery::qC2dEdgeMeshCircleQuery()
+{
+    m_oDelegate.m_pObject = this;
+    m_oDelegate.m_pfnCall = &OnVisitCircle;
+}
+
+u32 qC2dEdgeMeshCircleQuery::Collect(qCTVector<qC2dEdgeMeshInstance*>* output, const qCVec2& centre, f32 radius)
+{
+    m_pOutput = output;
+    m_v2Centre = centre;
+    m_fRadius = radius;
+    const u32 result =
+        m_pTraverser ? m_pTraverser->VisitRadius(m_uContext, m_oDelegate, qCVec3(centre.m_fX, 0.0f, centre.m_fY), radius)
+                     : 0u;
+    m_pOutput = nullptr;
+    return result;
+}
+
+void qC2dEdgeMeshCircleQuery::OnVisitCircle(void* query, uintptr_t, void* element)
+{
+    auto* q = static_cast<qC2dEdgeMeshCircleQuery*>(query);
+    auto* instance = static_cast<qC2dEdgeMeshInstance*>(element);
+    const qCBox2& b = instance->m_b2Bounds;
+    const qCVec2 c = q->m_v2Centre;
+    const f32 nx = c.m_fX < b.m_v2Min.m_fX ? b.m_v2Min.m_fX : (c.m_fX > b.m_v2Max.m_fX ? b.m_v2Max.m_fX : c.m_fX);
+    const f32 ny = c.m_fY < b.m_v2Min.m_fY ? b.m_v2Min.m_fY : (c.m_fY > b.m_v2Max.m_fY ? b.m_v2Max.m_fY : c.m_fY);
+    const f32 dx = nx - c.m_fX, dy = ny - c.m_fY;
+    if (dx * dx + dy * dy <= q->m_fRadius * q->m_fRadius && q->m_pOutput)
+        q->m_pOutput->Append(instance);
+}
