@@ -3,6 +3,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "kernel/text/Format.h"
 #include "kernel/text/ValueWriters.h"
+#include "meta/CollectionMetaClass.h"
 #include "meta/MetaClass.h"
 
 namespace
@@ -24,6 +25,9 @@ Q_META_CLASS_REGISTER(qCVec2ArrayShaderParam, qIShaderParam, MetaClassOption_Non
 Q_META_CLASS_REGISTER(qCVec3ArrayShaderParam, qIShaderParam, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qCVec4ArrayShaderParam, qIShaderParam, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qCMatrix4ArrayShaderParam, qIShaderParam, MetaClassOption_None, nullptr)
+
+// Lists of parameters (a parameter set's "Params") are walked through reflection.
+Q_META_COLLECTION_INSTANCE(qIShaderParam*)
 
 bool qIShaderParam::Serialize(qISerializer& s)
 {

@@ -22,13 +22,32 @@ u32 StoredMinor(qISerializer& s, u32 typeId, u32 currentMinor)
     return s.IsSaving() ? currentMinor : s.GetClassVersion(typeId).m_uMinor;
 }
 
+bool IsFlat(f32 minimum, f32 maximum)
+{
+    return !(maximum - minimum > 1e-7f);
+}
+
+// The code of value in [minimum, maximum] (a NaN gets the code of the minimum).
 u16 QuantiseComponent(f32 value, f32 minimum, f32 maximum)
 {
-    if (value <= minimum || value != value) // NaN gets the code of the minimum
+    if (IsFlat(minimum, maximum) || !(value > minimum))
         return 0;
     if (value >= maximum)
         return u16(kQuantisedSteps);
-    return u16((value - minimum) * f32(kQuantisedSteps) / (maximum - minimum) + 0.5f);
+    const f32 code = (value - minimum) * f32(kQuantisedSteps) / (maximum - minimum) + 0.5f;
+    return code < f32(kQuantisedSteps) ? u16(code) : u16(kQuantisedSteps); // an infinite range overflows
+}
+
+// A flat range (not above 1e-7) decodes every code to the minimum; otherwise the end codes give the
+// range's ends exactly and the others stay inside it.
+f32 DecodeComponent(u32 code, f32 minimum, f32 maximum)
+{
+    if (IsFlat(minimum, maximum) || code == 0)
+        return minimum;
+    if (code >= kQuantisedSteps)
+        return maximum;
+    const f32 v = f32(code) * (maximum - minimum) / f32(kQuantisedSteps) + minimum;
+    return v <= minimum ? minimum : (v >= maximum ? maximum : v);
 }
 
 // A stored element count whose data the rest of the input cannot hold is refused before anything
@@ -76,7 +95,7 @@ bool SerializeRaw(qISerializer& s, qCTVector<T>& elements)
 }
 
 template <class T>
-bool SerializeQuantised(qISerializer& s, qCTVector<T>& elements)
+bool SerializeQuantised(qISerializer& s, qCTVector<T>& elements, const qCTString<qChar>& name)
 {
     constexpr u32 kC = kComponents<T>;
     u32 count = elements.GetCount();
@@ -105,6 +124,9 @@ bool SerializeQuantised(qISerializer& s, qCTVector<T>& elements)
                 minimum[k] = v < minimum[k] ? v : minimum[k];
                 maximum[k] = v > maximum[k] ? v : maximum[k];
             }
+        // A flat range is written as the reader sees it: every value is the minimum.
+        if (s.IsSaving() && IsFlat(minimum[k], maximum[k]))
+            maximum[k] = minimum[k];
         u8 rangeZero = 0;
         u32 steps = kQuantisedSteps;
         if (!s.SerializeUChar(rangeZero, nullptr) || !s.SerializeFloat(minimum[k], nullptr) ||
@@ -120,6 +142,14 @@ bool SerializeQuantised(qISerializer& s, qCTVector<T>& elements)
             for (u32 k = 0; k < kC; ++k)
             {
                 const u16 code = QuantiseComponent(reinterpret_cast<const f32*>(&element)[k], minimum[k], maximum[k]);
+                // Saved layers load back to the same codes; values that floats near the range
+                // cannot tell apart (or an infinite range) would not.
+                if (QuantiseComponent(DecodeComponent(code, minimum[k], maximum[k]), minimum[k], maximum[k]) != code)
+                {
+                    s.ReportError("vertex layer '%s': its values cannot be stored quantised (component %u)",
+                                  name.CStr(), k);
+                    return false;
+                }
                 at[0] = u8(code);
                 at[1] = u8(code >> 8);
                 at += 2;
@@ -135,9 +165,7 @@ bool SerializeQuantised(qISerializer& s, qCTVector<T>& elements)
             {
                 const u32 code = u32(at[0]) | (u32(at[1]) << 8);
                 at += 2;
-                const f32 range = maximum[k] - minimum[k];
-                reinterpret_cast<f32*>(&element)[k] =
-                    range > 1e-7f ? f32(code) * range / f32(kQuantisedSteps) + minimum[k] : minimum[k];
+                reinterpret_cast<f32*>(&element)[k] = DecodeComponent(code, minimum[k], maximum[k]);
             }
     }
     return true;
@@ -154,7 +182,7 @@ namespace
 // three-float layer has one) stores nothing more.
 template <class T>
 bool SerializeWithStorage(qISerializer& s, qCTVector<T>& elements, u32& storage, u32 typeId, u32 currentMinor,
-                          u32 lastQuantisedMode)
+                          u32 lastQuantisedMode, const qCTString<qChar>& name)
 {
     using namespace qVertexLayerDetail;
     const u32 minor = StoredMinor(s, typeId, currentMinor);
@@ -167,19 +195,19 @@ bool SerializeWithStorage(qISerializer& s, qCTVector<T>& elements, u32& storage,
     if (mode == 0)
         return minor == 1 ? SerializeLegacy(s, elements) : SerializeRaw(s, elements);
     if (mode <= lastQuantisedMode)
-        return SerializeQuantised(s, elements);
+        return SerializeQuantised(s, elements, name);
     return true;
 }
 } // namespace
 
 bool qCVec2VertexLayer::Serialize(qISerializer& s)
 {
-    return qIVertexLayer::Serialize(s) && SerializeWithStorage(s, m_vData, m_eStorage, kTypeId, kVersionMinor, 0xFF);
+    return qIVertexLayer::Serialize(s) && SerializeWithStorage(s, m_vData, m_eStorage, kTypeId, kVersionMinor, 0xFF, m_sName);
 }
 
 bool qCVec3VertexLayer::Serialize(qISerializer& s)
 {
-    return qIVertexLayer::Serialize(s) && SerializeWithStorage(s, m_vData, m_eStorage, kTypeId, kVersionMinor, 1);
+    return qIVertexLayer::Serialize(s) && SerializeWithStorage(s, m_vData, m_eStorage, kTypeId, kVersionMinor, 1, m_sName);
 }
 
 bool qCVec4VertexLayer::Serialize(qISerializer& s)

@@ -30,9 +30,10 @@ template <class T>
 bool SerializeLegacy(qISerializer& s, qCTVector<T>& elements);
 template <class T>
 bool SerializeRaw(qISerializer& s, qCTVector<T>& elements);
-// The count as a u32, then the quantised ranges and codes.
+// The count as a u32, then the quantised ranges and codes. Saving refuses values whose codes would
+// not load back to themselves (name names the layer in the report).
 template <class T>
-bool SerializeQuantised(qISerializer& s, qCTVector<T>& elements);
+bool SerializeQuantised(qISerializer& s, qCTVector<T>& elements, const qCTString<qChar>& name);
 } // namespace qVertexLayerDetail
 
 template <class T>

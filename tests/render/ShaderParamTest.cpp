@@ -1,6 +1,7 @@
 #include "render/ShaderParam.h"
 
 #include "kernel/hashing/HashId.h"
+#include "meta/CollectionMetaClass.h"
 #include "meta/MetaTestSupport.h"
 #include "render/RenderTestSupport.h"
 
@@ -273,4 +274,18 @@ TEST_F(ShaderParamTest, HoldersShareTheParameterTheyPointAt)
     qCTShaderParam<i32> i;
     i.SetValue(-7);
     EXPECT_EQ(Text(i), "-7");
+}
+
+TEST_F(ShaderParamTest, ListsOfParametersAreReflected)
+{
+    qIMetaType* vector = GetMetaType<qCTVector<qIShaderParam*>>();
+    qIMetaType* buffer = GetMetaType<qCTBuffer<qIShaderParam*>>();
+    ASSERT_NE(vector, nullptr);
+    ASSERT_NE(buffer, nullptr);
+    qSMetaTypeKey key;
+    for (u32 id : {0x010CCA8Cu, 0x00002108u, 0x007CE80Bu, 0x001DA1DDu})
+        key.Append(id);
+    EXPECT_EQ(FindMetaClassByKey(key), vector);
+    EXPECT_EQ(static_cast<qIVectorMetaClass*>(static_cast<qIMetaClass*>(vector))->GetElementType(),
+              GetMetaType<qIShaderParam*>());
 }

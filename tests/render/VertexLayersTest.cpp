@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -211,4 +212,41 @@ TEST_F(VertexLayersTest, StoredCountsAreCheckedAndModeTwoStoresNoElements)
     ASSERT_NE(qbad, qtext) << qtext;
     qCVec3VertexLayer qrefused;
     EXPECT_FALSE(LoadFromText(qrefused, qbad));
+}
+
+// A saved quantised layer loads back to the same stored form: flat and NaN-only components are
+// written as the reader sees them, and values the codes cannot hold are refused by the saver.
+TEST_F(VertexLayersTest, QuantisedFormIsStableFromTheFirstSave)
+{
+    const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+    qCVec3VertexLayer layer;
+    layer.SetName("tangent"_qs);
+    layer.m_eStorage = 1;
+    layer.AddElements(3);
+    layer.m_vData[0] = qCVec3(nan, 1.0f, -3);
+    layer.m_vData[1] = qCVec3(nan, 1.00000005f, 0.1f);
+    layer.m_vData[2] = qCVec3(nan, 1.0f, 7);
+    const std::string first = SaveAsText(layer);
+    ASSERT_FALSE(first.empty());
+    qCVec3VertexLayer loaded;
+    ASSERT_TRUE(LoadFromText(loaded, first));
+    EXPECT_EQ(SaveAsText(loaded), first);
+    EXPECT_EQ(loaded.m_vData[1].GetY(), 1.0f); // a flat component is its minimum
+    EXPECT_EQ(loaded.m_vData[0].GetX(), FLT_MAX);
+
+    // A range too wide for a float keeps its ends; the values between collapse onto the grid the
+    // codes can hold, and the first save is what loads back.
+    qCVec2VertexLayer wide;
+    wide.m_eStorage = 1;
+    wide.AddElements(3);
+    wide.m_vData[0] = qCVec2(-FLT_MAX, 0);
+    wide.m_vData[1] = qCVec2(0, 0.5f);
+    wide.m_vData[2] = qCVec2(FLT_MAX, 1);
+    const std::string wideText = SaveAsText(wide);
+    ASSERT_FALSE(wideText.empty());
+    qCVec2VertexLayer wideLoaded;
+    ASSERT_TRUE(LoadFromText(wideLoaded, wideText));
+    EXPECT_EQ(SaveAsText(wideLoaded), wideText);
+    EXPECT_EQ(wideLoaded.m_vData[2].GetX(), FLT_MAX);
+    EXPECT_EQ(wideLoaded.m_vData[1].GetX(), FLT_MAX); // collapsed onto an end
 }
