@@ -57,15 +57,30 @@ map_state() {
     echo "none"
 }
 
+# True when the program's window carries a 32 x 32 icon.
+has_icon() {
+    local id
+    for id in $(xwininfo -root -tree | awk '/^ +0x[0-9a-f]+/ {print $1}'); do
+        if xprop -id "$id" WM_CLASS 2> /dev/null | grep -q '"LumethWndClass"'; then
+            xprop -id "$id" _NET_WM_ICON 2> /dev/null | grep -q 'Icon (32 x 32)'
+            return
+        fi
+    done
+    return 1
+}
+
 case "$mode" in
 headless)
     start -cmdline
+    # Started in data/, the program takes data/TiklinsResources as its resource root.
+    grep -q "Resource database of .*TiklinsResources.*: folders" "$out" || fail "data/TiklinsResources is not the resource root"
     stop
     ;;
 x11)
     start
     state=$(map_state)
     [ "$state" = IsViewable ] || fail "the window is not shown (map state: $state)"
+    has_icon || fail "the window has no icon"
     stop
     start -cmdline
     state=$(map_state)

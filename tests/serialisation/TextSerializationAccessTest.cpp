@@ -134,7 +134,9 @@ protected:
         qITextSerializationAccess* access = FindTextSerializationAccess(type);
         EXPECT_NE(access, nullptr);
         if (access)
+        {
             EXPECT_TRUE(access->Process(saver, qCSubject(variant, nullptr, 0), "V"));
+        }
         return std::string(stream.m_sText.CStr() + header, stream.m_sText.GetLength() - header);
     }
 
@@ -362,7 +364,9 @@ TEST_F(TextSerializationAccessTest, ElementKindsArraysAndEnumerationsRoundTrip)
     ASSERT_TRUE(ok);
     EXPECT_NE(text.find("u|Vector.Length=2\nb|Vector[0]=1\nb|Vector[1]=0\n"), std::string::npos) << text;
     EXPECT_NE(text.find("u|Vector.Length=1\nf|(null)=1\nf|(null)=2\nf|(null)=3\n"), std::string::npos);
-    EXPECT_NE(text.find("// typeof(_qCArray)\nu|Array.Length=3\nf|Array[0]=1\n"), std::string::npos);
+    // Each array element is followed by a line-break comment.
+    EXPECT_NE(text.find("// typeof(_qCArray)\nu|Array.Length=3\nf|Array[0]=1\n// \n//\nf|Array[1]=2\n"),
+              std::string::npos);
     qCValueHolder back;
     ASSERT_TRUE(Load(text, back));
     ASSERT_EQ(back.m_vFlags.GetCount(), 2u);
@@ -402,7 +406,7 @@ TEST_F(TextSerializationAccessTest, ElementKindsArraysAndEnumerationsRoundTrip)
         EShade shade;
     } cases[] = {
         {"u|Array.Length=3\n", "u|Array.Length=4\n", false, 3, EShade::Light},
-        {"u|Array.Length=3\nf|Array[0]=1\nf|Array[1]=2\nf|Array[2]=3\n",
+        {"u|Array.Length=3\nf|Array[0]=1\n// \n//\nf|Array[1]=2\n// \n//\nf|Array[2]=3\n",
          "u|Array.Length=2\nf|Array[0]=1\nf|Array[1]=2\n", true, 0, EShade::Dark},
         {"u|Array.Length=3\nf|Array[0]=1\n", "u|Array.Length=4\nf|Array[0]=1\nf|=8\n", true, 2,
          EShade::Dark},
@@ -418,7 +422,9 @@ TEST_F(TextSerializationAccessTest, ElementKindsArraysAndEnumerationsRoundTrip)
         r.m_aArray[2] = 3;
         EXPECT_EQ(Load(changed, r), c.loads) << c.to;
         if (c.loads)
+        {
             EXPECT_EQ(r.m_aArray[2], c.third) << c.to;
+        }
         EXPECT_EQ(r.m_eShade, c.shade) << c.to;
     }
 }
