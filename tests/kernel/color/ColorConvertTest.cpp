@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -330,4 +331,24 @@ TEST(ColorConvertTest, SchemeTables)
     SetSchemeColor(5, saved);
     SetSchemeColor(28, qCColor(0, 0, 0, 0)); // ignored
     EXPECT_EQ(GetSchemeColor(28), magenta);
+}
+
+TEST(ColorConvertTest, NaNAndHugeChannelsGiveDefinedBytesAndHuesWrap)
+{
+    const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+    u32 t = 0;
+    // NaN truncates to 0; values past the 32-bit range saturate before the low byte is kept.
+    ColorToRgba8(t, qCColor(nan, 1e30f, -1e30f, std::numeric_limits<f32>::infinity()));
+    EXPECT_EQ(t, MakeRgba8(0, 255, 0, 255));
+
+    // A NaN hue and a negative hue that rounds up to a full turn both start the circle again.
+    qCColor c;
+    HsvToRgb(c, nan, 1, 1);
+    EXPECT_EQ(c.m_fR, 1.0f);
+    EXPECT_EQ(c.m_fG, 0.0f);
+    EXPECT_EQ(c.m_fB, 0.0f);
+    HsvToRgb(c, -1e-9f, 1, 1);
+    EXPECT_EQ(c.m_fR, 1.0f);
+    EXPECT_EQ(c.m_fG, 0.0f);
+    EXPECT_EQ(c.m_fB, 0.0f);
 }

@@ -1,0 +1,68 @@
+// Editing access to the elements of a polyline (qCLine3d): a single point, a single segment
+// (segment i joins point i and point (i + 1) mod count) or the whole line. The access objects
+// hold no state: every operation reads the line and the element index from the subject.
+// Drawing and picking through the immediate renderer belong to the editor tools.
+#pragma once
+
+#include "maths/Box.h"
+#include "maths/Quaternion.h"
+#include "maths/Vector.h"
+#include "meta/Subject.h"
+
+class qCLine3d;
+
+// The line a subject edits (a qCLine3d or a class derived from it), or null.
+qCLine3d* GetSubjectLine(const qCSubject& subject);
+
+// Counting on a subject that references a line (0 without one).
+u32 GetPointCount(const qCSubject& subject);
+// (count < 2 ? 1 : count) - (closed ? 0 : 1).
+u32 GetSegmentCount(const qCSubject& subject);
+// The point at the subject's index; false (out untouched, nothing written) past the count.
+bool GetPointValue(const qCSubject& subject, qCVec3& out);
+bool SetPointValue(const qCSubject& subject, const qCVec3& value);
+
+// Indices past the count change nothing.
+class qCLine3dPointAccess
+{
+public:
+    // Point i +- 0.5 on each axis when the line is shown and pickable and i is a point; otherwise
+    // the inverted box (min +FLT_MAX, max -FLT_MAX), which pickers treat as not pickable.
+    static void GetPickBox(const qCSubject& subject, qCBox3& out);
+    static void Move(const qCSubject& subject, const qCVec3& delta);
+    // About centre, by angle radians around the unit axis.
+    static void Rotate(const qCSubject& subject, const qCVec3& centre, const qCVec3& axis, f32 angle);
+    static void Scale(const qCSubject& subject, const qCVec3& scale, const qCVec3& centre);
+    // A copy of point i: appended after the last point (the copy is designated, index i + 1),
+    // otherwise inserted before it (index i). out gets the same line and aspect.
+    static const qCSubject& Duplicate(const qCSubject& subject, qCSubject& out);
+    // Removes point i unless the line would keep fewer than two points; true when removed.
+    static bool Delete(const qCSubject& subject);
+};
+
+class qCLine3dSegmentAccess
+{
+public:
+    static void Move(const qCSubject& subject, const qCVec3& delta);
+    static void Rotate(const qCSubject& subject, const qCVec3& centre, const qCVec3& axis, f32 angle);
+    static void Scale(const qCSubject& subject, const qCVec3& scale, const qCVec3& centre);
+    // The frame of the segment: identity for a segment shorter than the normalisation limit; rows
+    // right and up (hint +Y) and the direction, or the identity rows when it runs along Y.
+    static const qCQuaternion& GetRotation(const qCSubject& subject, qCQuaternion& out);
+    // i < count - 1, or the closing segment of a closed line.
+    static bool IsValidSegment(const qCSubject& subject);
+    // Copies of both ends inserted between them (index i + 1 designates the first copy); the
+    // closing segment appends copies of the last and the first point.
+    static const qCSubject& Duplicate(const qCSubject& subject, qCSubject& out);
+    // Removes the segment's points while the line keeps enough of them (three open, four closed);
+    // true when something was removed.
+    static bool Delete(const qCSubject& subject);
+};
+
+class qCLine3dAccess
+{
+public:
+    // The line's bounds grown by 0.5 when shown and pickable; otherwise the inverted box.
+    static void GetPickBox(const qCSubject& subject, qCBox3& out);
+    static void Move(const qCSubject& subject, const qCVec3& delta);
+};

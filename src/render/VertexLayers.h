@@ -1,0 +1,117 @@
+// The vertex-layer kinds over the float vectors: qCTVertexLayer holds one element per vertex of
+// its mesh; qCVec2VertexLayer, qCVec3VertexLayer and qCVec4VertexLayer are the registered kinds,
+// each with its own stored form.
+#pragma once
+
+#include "kernel/containers/Vector.h"
+#include "maths/Vector.h"
+#include "partitioning/VertexLayer.h"
+
+namespace qVertexLayerDetail
+{
+// Components of the float element types.
+template <class T>
+inline constexpr u32 kComponents = u32(sizeof(T) / sizeof(f32));
+
+// Exact float comparison, component by component (NaN never equal).
+template <class T>
+bool ElementsEqual(const T& a, const T& b)
+{
+    const f32* x = reinterpret_cast<const f32*>(&a);
+    const f32* y = reinterpret_cast<const f32*>(&b);
+    for (u32 k = 0; k < kComponents<T>; ++k)
+        if (!(x[k] == y[k]))
+            return false;
+    return true;
+}
+
+// Stored forms of an element vector (see VertexLayers.cpp).
+template <class T>
+bool SerializeLegacy(qISerializer& s, qCTVector<T>& elements);
+template <class T>
+bool SerializeRaw(qISerializer& s, qCTVector<T>& elements);
+// The count as a u32, then the quantised ranges and codes. Saving refuses values whose codes would
+// not load back to themselves (name names the layer in the report).
+template <class T>
+bool SerializeQuantised(qISerializer& s, qCTVector<T>& elements, const qCTString<qChar>& name);
+} // namespace qVertexLayerDetail
+
+template <class T>
+class qCTVertexLayer : public qIVertexLayer
+{
+public:
+    void* AddElements(u32 n) override
+    {
+        const u32 first = m_vData.GetCount();
+        m_vData.Resize(first + n);
+        return n ? &m_vData[first] : nullptr;
+    }
+    void SetCount(u32 n) override { m_vData.Resize(n); }
+    void CopyFrom(const qIVertexLayer& other) override
+    {
+        if (const auto* same = dynamic_cast<const qCTVertexLayer*>(&other); same && same != this)
+            m_vData = same->m_vData;
+    }
+    bool CopyElements(u32 dst, const qIVertexLayer& src, u32 srcFirst, u32 n) override
+    {
+        const auto* same = dynamic_cast<const qCTVertexLayer*>(&src);
+        if (!same || u64(dst) + n > m_vData.GetCount() || u64(srcFirst) + n > same->m_vData.GetCount())
+            return false;
+        for (u32 i = 0; i < n; ++i)
+            m_vData[dst + i] = same->m_vData[srcFirst + i];
+        return true;
+    }
+    bool AreElementsEqual(u32 i, u32 j) const override
+    {
+        return i < m_vData.GetCount() && j < m_vData.GetCount() &&
+               qVertexLayerDetail::ElementsEqual(m_vData[i], m_vData[j]);
+    }
+    u32 GetElementSize() const override { return u32(sizeof(T)); }
+    const void* GetData() const override { return m_vData.GetData(); }
+    void* GetData() override { return m_vData.GetData(); }
+    u32 GetCount() const override { return m_vData.GetCount(); }
+    void FormatElement(u32 i, qCTString<qChar>& out) const override
+    {
+        if (i < m_vData.GetCount())
+            m_vData[i].ToText(out);
+    }
+
+    qCTVector<T> m_vData;
+};
+
+// Stored as the name, then (minor version 2 on) a storage-mode byte: 0 the raw element vector,
+// non-zero the quantised form. Files of minor version 0 hold the legacy vector alone, of minor
+// version 1 (mode 0) the legacy vector.
+class qCVec2VertexLayer : public qCTVertexLayer<qCVec2>
+{
+    Q_META_CLASS(qCVec2VertexLayer, 0x0D3E65B8u)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 2;
+    bool Serialize(qISerializer& s) override;
+    u32 m_eStorage = 0;
+};
+
+// As qCVec2VertexLayer for modes 0 and 1; a mode of 2 or more stores no elements.
+class qCVec3VertexLayer : public qCTVertexLayer<qCVec3>
+{
+    Q_META_CLASS(qCVec3VertexLayer, 0x0D43924Bu)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 2;
+    bool Serialize(qISerializer& s) override;
+    u32 m_eStorage = 0;
+};
+
+// The name, then the raw element vector (the legacy vector in files of minor version 0 or 1).
+class qCVec4VertexLayer : public qCTVertexLayer<qCVec4>
+{
+    Q_META_CLASS(qCVec4VertexLayer, 0x0D3E651Bu)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 2;
+    bool Serialize(qISerializer& s) override;
+};
