@@ -36,11 +36,6 @@ namespace
 // Stored forms: what a maths value's text access exchanges. A type's own Serialize when it has
 // one, else the forms below (types whose stored form no other code fixes).
 
-bool SerializeVec3Fields(qISerializer& s, qCVec3& v)
-{
-    return v.Serialize(s);
-}
-
 bool StoreForm(qISerializer& s, qCBox2& b)
 {
     return b.m_v2Min.Serialize(s) && b.m_v2Max.Serialize(s);
@@ -55,83 +50,16 @@ bool StoreForm(qISerializer& s, qCMatrix4& m)
     return true;
 }
 
-bool StoreForm(qISerializer& s, qCExtentUnion& e)
-{
-    u32 kind = e.m_uKind;
-    if (!SerializeVec3Fields(s, e.m_v3BoxHalfSize) || !s.SerializeFloat(e.m_fSphereRadius, nullptr) ||
-        !s.SerializeFloat(e.m_fCylinderRadius, nullptr) || !s.SerializeFloat(e.m_fCylinderHalfHeight, nullptr) ||
-        !s.SerializeFloat(e.m_fConeHalfAngle, nullptr) || !s.SerializeFloat(e.m_fConeHalfHeight, nullptr) ||
-        !s.SerializeFloat(e.m_fCapsuleRadius, nullptr) || !s.SerializeFloat(e.m_fCapsuleHeight, nullptr) ||
-        !s.SerializeUInt(kind, nullptr))
-        return false;
-    // A kind outside the enumeration would select no shape.
-    if (kind >= qEExtentKind_Count)
-    {
-        s.ReportError("an extent of kind %u, which does not exist", kind);
-        return false;
-    }
-    e.m_uKind = kind;
-    return true;
-}
-
-bool StoreForm(qISerializer& s, qCOExtentUnion& e)
-{
-    return StoreForm(s, e.m_oExtent) && StoreForm(s, e.m_m4Transform);
-}
-
 bool StoreForm(qISerializer& s, qSTriangle& t)
 {
     return s.SerializeUInt(t.m_auIndex[0], nullptr) && s.SerializeUInt(t.m_auIndex[1], nullptr) &&
            s.SerializeUInt(t.m_auIndex[2], nullptr);
 }
 
-bool StoreForm(qISerializer& s, qCCylinder& c)
-{
-    return SerializeVec3Fields(s, c.m_v3Center) && s.SerializeFloat(c.m_fRadius, nullptr) &&
-           s.SerializeFloat(c.m_fTop, nullptr) && s.SerializeFloat(c.m_fBottom, nullptr);
-}
-
-bool StoreForm(qISerializer& s, qCSphere& sphere)
-{
-    f32 radius = sphere.GetRadius();
-    if (!SerializeVec3Fields(s, sphere.m_v3Center) || !s.SerializeFloat(radius, nullptr))
-        return false;
-    sphere.SetRadius(radius); // keeps the squared radius in step
-    return true;
-}
-
 bool StoreForm(qISerializer& s, qCCylindrical& c)
 {
     return s.SerializeFloat(c.m_fLongitude, nullptr) && s.SerializeFloat(c.m_fHeight, nullptr) &&
            s.SerializeFloat(c.m_fRadius, nullptr);
-}
-
-bool StoreForm(qISerializer& s, qCLine3d& line)
-{
-    bool visible = line.m_bVisible, closed = line.m_bClosed;
-    if (!SerializeVector(s, line.m_v3Points) || !s.SerializeBool(visible, nullptr) ||
-        !s.SerializeBool(closed, nullptr))
-        return false;
-    line.m_bVisible = visible;
-    line.m_bClosed = closed;
-    if (!s.IsSaving())
-        line.UpdateLength();
-    return true;
-}
-
-bool StoreForm(qISerializer& s, qCThickLine3d& line)
-{
-    if (!StoreForm(s, static_cast<qCLine3d&>(line)) || !SerializeVector(s, line.m_vfThickness))
-        return false;
-    // One thickness per point: the thickness lookups index both vectors alike.
-    if (!s.IsSaving() && line.m_vfThickness.GetCount() != line.m_v3Points.GetCount())
-    {
-        s.ReportError("a thick line of %u points with %u thicknesses", line.m_v3Points.GetCount(),
-                      line.m_vfThickness.GetCount());
-        line.m_vfThickness.Resize(line.m_v3Points.GetCount());
-        return false;
-    }
-    return true;
 }
 
 bool StoreForm(qISerializer& s, qCFloatEaseCurve& c)
