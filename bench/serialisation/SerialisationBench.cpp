@@ -1,7 +1,9 @@
 // Object text loading side by side with RapidJSON: a generated text of 100k small reflected
-// objects (a name, a weight, a vector of two floats and a vector of one tag), held in the object
-// table and listed by the root, is loaded into new objects; RapidJSON parses the same content
-// written as JSON into a DOM. Both report the bytes of their own input per second.
+// objects (a name, a weight, a vector of two floats and a vector of one tag) is loaded into new
+// objects, once with the objects owned in place by the root's vector (about 13 MB) and once held
+// in the object table and listed by reference (about 19 MB: table lines, bodies named and
+// references); RapidJSON parses the same content written as JSON into a DOM. Each reports the
+// bytes of its own input per second.
 #include "kernel/containers/Vector.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaTestSupport.h"
@@ -38,6 +40,32 @@ public:
     }
 };
 
+class qCBenchItem;
+} // namespace
+
+// An item holds no pointer into itself: a vector of items moves them as bytes.
+template <>
+struct qSIsRelocatable<qCBenchItem> : std::true_type
+{
+};
+
+namespace
+{
+// The items owned in place.
+class qCBenchOwner : public qISerializable
+{
+    Q_META_CLASS(qCBenchOwner, 0x7E5D0003u)
+
+public:
+    qCTVector<qCBenchItem> m_vItems;
+
+    bool Serialize(qISerializer& s) override
+    {
+        return qISerializable::Serialize(s) && SerializeVector(s, m_vItems);
+    }
+};
+
+// The items held in the object table.
 class qCBenchList : public qISerializable
 {
     Q_META_CLASS(qCBenchList, 0x7E5D0002u)
@@ -60,19 +88,22 @@ public:
 
 Q_META_CLASS_REGISTER(qCBenchItem, qISerializable, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qCBenchList, qISerializable, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCBenchOwner, qISerializable, MetaClassOption_None, nullptr)
 
 namespace
 {
 // The same content in both forms.
 struct SBenchInput
 {
-    qCTString<qChar> m_sText;
+    qCTString<qChar> m_sInPlace;
+    qCTString<qChar> m_sTable;
     std::string m_sJson;
 
     SBenchInput()
     {
         EnsureMetaStarted();
         qCBenchList list;
+        qCBenchOwner owner;
         u32 state = 12345;
         auto next = [&state] {
             state = state * 214013u + 2531011u;
@@ -106,8 +137,10 @@ struct SBenchInput
             m_sJson += "\"]}";
         }
         m_sJson += "]}";
-        if (!SaveObjectToTextString(&list, m_sText))
-            std::fprintf(stderr, "the benchmark text could not be saved\n");
+        for (qCBenchItem* item : list.m_vItems)
+            owner.m_vItems.Append(*item);
+        if (!SaveObjectToTextString(&list, m_sTable) || !SaveObjectToTextString(&owner, m_sInPlace))
+            std::fprintf(stderr, "the benchmark texts could not be saved\n");
         list.DeleteItems();
     }
 };
@@ -118,11 +151,40 @@ const SBenchInput& Input()
     return s_Input;
 }
 
-void BM_ObjectTextLoad(benchmark::State& state)
+void SetBytes(benchmark::State& state, u64 bytes)
+{
+    state.SetBytesProcessed(i64(state.iterations()) * i64(bytes));
+    state.counters["MB"] = double(bytes) / 1e6;
+}
+
+void BM_ObjectTextLoad_InPlace(benchmark::State& state)
 {
     const SBenchInput& input = Input();
     qCMemoryTextStream stream;
-    stream.m_sText = input.m_sText;
+    stream.m_sText = input.m_sInPlace;
+    for (auto _ : state)
+    {
+        stream.m_iReadPos = 0;
+        qCBenchOwner owner;
+        if (!LoadObjectFromTextStream(&owner, stream) || owner.m_vItems.GetCount() != kObjects)
+        {
+            state.SkipWithError("the object text did not load");
+            break;
+        }
+        benchmark::DoNotOptimize(owner.m_vItems.GetData());
+        state.PauseTiming();
+        owner.m_vItems.Clear();
+        state.ResumeTiming();
+    }
+    SetBytes(state, input.m_sInPlace.GetLength());
+}
+BENCHMARK(BM_ObjectTextLoad_InPlace)->Unit(benchmark::kMillisecond);
+
+void BM_ObjectTextLoad_Table(benchmark::State& state)
+{
+    const SBenchInput& input = Input();
+    qCMemoryTextStream stream;
+    stream.m_sText = input.m_sTable;
     for (auto _ : state)
     {
         stream.m_iReadPos = 0;
@@ -137,10 +199,9 @@ void BM_ObjectTextLoad(benchmark::State& state)
         list.DeleteItems();
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(i64(state.iterations()) * input.m_sText.GetLength());
-    state.counters["MB"] = double(input.m_sText.GetLength()) / 1e6;
+    SetBytes(state, input.m_sTable.GetLength());
 }
-BENCHMARK(BM_ObjectTextLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ObjectTextLoad_Table)->Unit(benchmark::kMillisecond);
 
 void BM_RapidJsonDom(benchmark::State& state)
 {
@@ -156,8 +217,7 @@ void BM_RapidJsonDom(benchmark::State& state)
         }
         benchmark::DoNotOptimize(&document);
     }
-    state.SetBytesProcessed(i64(state.iterations()) * i64(input.m_sJson.size()));
-    state.counters["MB"] = double(input.m_sJson.size()) / 1e6;
+    SetBytes(state, input.m_sJson.size());
 }
 BENCHMARK(BM_RapidJsonDom)->Unit(benchmark::kMillisecond);
 } // namespace

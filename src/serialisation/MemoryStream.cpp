@@ -38,20 +38,22 @@ i32 qCMemoryTextStream::ReadLine(char* buffer, u32 size)
     u32 copied = 0;
     if (size > 0)
     {
-        while (pos < length && copied + 1 < size)
+        // The line ends at a line break, a NUL or the end of the text, whichever comes first.
+        const i64 limit = pos + i64(size - 1) < length ? pos + i64(size - 1) : length;
+        i64 end = pos;
+        while (end < limit)
         {
-            const char c = text[pos];
-            if (c == '\n' || c == '\r')
+            const char c = text[end];
+            if (c == '\n' || c == '\r' || c == 0)
                 break;
-            if (c == 0)
-            {
-                m_iEnd = pos;
-                break;
-            }
-            buffer[copied++] = c;
-            ++pos;
+            ++end;
         }
+        if (end < limit && text[end] == 0)
+            m_iEnd = end;
+        copied = u32(end - pos);
+        std::memcpy(buffer, text + pos, copied);
         buffer[copied] = '\0';
+        pos = end;
     }
     while (pos < length && (text[pos] == '\n' || text[pos] == '\r'))
         ++pos;

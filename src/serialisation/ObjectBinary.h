@@ -9,6 +9,7 @@
 #include "serialisation/FileStream.h"
 #include "serialisation/ObjectLoader.h"
 #include "kernel/serialize/Serializer.h"
+#include "serialisation/ObjectIndex.h"
 
 namespace ObjectBinary
 {
@@ -67,6 +68,7 @@ private:
 
     qCFileBinaryStream m_oFile;
     qIWriteBinaryStream* m_pStream = nullptr;
+    qCObjectIndex m_oObjectIndex;
 };
 
 class qCBinaryLoader : public qCObjectLoader

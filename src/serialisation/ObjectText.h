@@ -7,6 +7,7 @@
 #include "kernel/text/String.h"
 #include "platform/Types.h"
 #include "serialisation/FileStream.h"
+#include "serialisation/ObjectIndex.h"
 #include "serialisation/ObjectLoader.h"
 #include "kernel/serialize/Serializer.h"
 
@@ -59,6 +60,7 @@ private:
     qCFileTextStream m_oFile;
     qIWriteTextStream* m_pStream = nullptr;
     qCTString<qChar> m_sLine;
+    qCObjectIndex m_oObjectIndex;
 };
 
 class qCTextLoader : public qCObjectLoader

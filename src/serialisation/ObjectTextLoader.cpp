@@ -8,6 +8,7 @@
 #include "meta/Serializable.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -55,6 +56,23 @@ u32 ParseTypeId(const char* text)
     if (negative)
         return value > 0x80000000ull ? 0 : u32(0x100000000ull - value);
     return u32(value);
+}
+
+// strtod in the C locale (leading white space, a sign, decimals, hexadecimals, inf and nan); false
+// when nothing parses. Plain decimals, nearly every value of a file, take the faster exact
+// from_chars: both round correctly, so they give the same double.
+bool ParseDouble(const char* text, double& out)
+{
+    const char* digits = *text == '-' ? text + 1 : text;
+    if (*digits >= '0' && *digits <= '9' && !(digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')))
+    {
+        const auto [end, error] = std::from_chars(text, text + std::strlen(text), out);
+        if (error == std::errc())
+            return true;
+    }
+    char* end = nullptr;
+    out = std::strtod(text, &end);
+    return end != text;
 }
 
 // An unsigned decimal kept to 16 bits; 0 when it does not parse.
@@ -426,9 +444,8 @@ bool qCTextLoader::SerializeFloat(float& value, const char*)
     const char* text = NextValue("a float");
     if (!text)
         return false;
-    char* end = nullptr;
-    const double v = std::strtod(text, &end);
-    if (end == text)
+    double v = 0;
+    if (!ParseDouble(text, v))
     {
         ReportValue("a float", text);
         return false;

@@ -134,7 +134,9 @@ protected:
         qITextSerializationAccess* access = FindTextSerializationAccess(type);
         EXPECT_NE(access, nullptr);
         if (access)
+        {
             EXPECT_TRUE(access->Process(saver, qCSubject(variant, nullptr, 0), "V"));
+        }
         return std::string(stream.m_sText.CStr() + header, stream.m_sText.GetLength() - header);
     }
 
@@ -418,7 +420,9 @@ TEST_F(TextSerializationAccessTest, ElementKindsArraysAndEnumerationsRoundTrip)
         r.m_aArray[2] = 3;
         EXPECT_EQ(Load(changed, r), c.loads) << c.to;
         if (c.loads)
+        {
             EXPECT_EQ(r.m_aArray[2], c.third) << c.to;
+        }
         EXPECT_EQ(r.m_eShade, c.shade) << c.to;
     }
 }

@@ -315,12 +315,10 @@ bool SerializeVectorWith(qISerializer& s, qCTVector<T>& vector, F&& serializeEle
     if (!SerializerDetail::VectorCount(s, count, tagged))
         return false;
     vector.Reserve(SerializerDetail::VectorReserve(s, count));
+    // Loaders ignore labels: none is formatted per element.
     for (u32 i = 0; i < count; ++i)
-    {
-        SerializerDetail::ElementLabel(label, i);
-        if (!serializeElement(s, *vector.AppendDefault(), label))
+        if (!serializeElement(s, *vector.AppendDefault(), ""))
             return false;
-    }
     SerializerDetail::VectorClose(s, tagged);
     return true;
 }
