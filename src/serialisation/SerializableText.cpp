@@ -3,11 +3,9 @@
 #include "serialisation/MemoryStream.h"
 #include "serialisation/ObjectText.h"
 #include "kernel/system/Log.h"
-#include "meta/MetaClass.h"
 #include "meta/Serializable.h"
 #include "serialisation/GameObjectVectorSerializable.h"
 
-#include <set>
 
 namespace
 {
@@ -44,14 +42,66 @@ bool SaveRootToString(qISerializable* object, qCTString<qChar>& out, const char*
     return true;
 }
 
-// Frees each listed object once; the list is emptied.
-void DeleteListed(qCTVector<qISerializable*>& objects)
+// The loader of "Object Vector" texts. Their root is a list made for the load and dropped after
+// it: a reference to it (MAIN), from the list or from a listed object, would outlive it, so such a
+// text is refused. A list the load refuses holds nothing: every object made is then the loader's
+// to free, with whatever those objects reference.
+class qCObjectVectorLoader : public qCTextLoader
 {
-    std::set<qISerializable*> deleted;
-    for (qISerializable* object : objects)
-        if (object && deleted.insert(object).second)
-            object->GetMetaClass()->DeleteInstance(object);
-    objects.Clear();
+public:
+    explicit qCObjectVectorLoader(bool single) : m_bSingle(single) {}
+
+    bool SerializeReference(qISerializable** object, const char* label) override
+    {
+        if (!qCTextLoader::SerializeReference(object, label))
+            return false;
+        if (IsReleasing() || !*object || *object != m_pRoot)
+            return true;
+        _ReleaseReference(*object);
+        *object = nullptr;
+        ReportError("a reference to the object vector itself");
+        return false;
+    }
+
+    bool SerializeObject(qISerializable& object, const char* label) override
+    {
+        bool ok = qCTextLoader::SerializeObject(object, label);
+        auto* list = &object == m_pRoot ? dynamic_cast<qCGameObjectVectorSerializable*>(&object) : nullptr;
+        if (!list)
+            return ok;
+        if (ok && m_bSingle && (list->m_vObjects.GetCount() != 1 || !list->m_vObjects[0]))
+        {
+            u32 listed = 0;
+            for (qISerializable* listedObject : list->m_vObjects)
+                listed += listedObject ? 1 : 0;
+            ReportError("the text lists %u objects where one was expected", listed);
+            ok = false;
+        }
+        if (!ok)
+        {
+            for (qISerializable*& listedObject : list->m_vObjects)
+                if (listedObject)
+                    _ReleaseReference(listedObject);
+            list->m_vObjects.Clear();
+        }
+        return ok;
+    }
+
+private:
+    bool m_bSingle;
+};
+
+bool LoadObjectVector(const qCTString<qChar>& text, qCTVector<qISerializable*>& out, bool single)
+{
+    qCMemoryTextStream stream;
+    stream.m_sText.Assign(text);
+    stream.m_iReadPos = 0;
+    qCGameObjectVectorSerializable root;
+    qCObjectVectorLoader loader(single);
+    if (!loader.Open(stream) || !loader.SerializeRoot(&root, kObjectVectorRoot))
+        return false;
+    out = std::move(root.m_vObjects);
+    return true;
 }
 } // namespace
 
@@ -125,34 +175,14 @@ bool SaveSingleObjectToTextString(qISerializable* object, qCTString<qChar>& out)
 
 bool LoadObjectVectorFromTextString(const qCTString<qChar>& text, qCTVector<qISerializable*>& out)
 {
-    qCMemoryTextStream stream;
-    stream.m_sText.Assign(text);
-    stream.m_iReadPos = 0;
-    qCGameObjectVectorSerializable root;
-    if (!LoadRoot(&root, stream, kObjectVectorRoot))
-    {
-        // The listed objects a failed load made are left to the list, which does not own them.
-        DeleteListed(root.m_vObjects);
-        return false;
-    }
-    out = std::move(root.m_vObjects);
-    return true;
+    return LoadObjectVector(text, out, false);
 }
 
 bool LoadSingleObjectFromTextString(const qCTString<qChar>& text, qISerializable*& out)
 {
     qCTVector<qISerializable*> objects;
-    if (!LoadObjectVectorFromTextString(text, objects))
+    if (!LoadObjectVector(text, objects, true))
         return false;
-    if (objects.GetCount() != 1 || !objects[0])
-    {
-        u32 listed = 0;
-        for (qISerializable* object : objects)
-            listed += object ? 1 : 0;
-        qLogError("an \"Object Vector\" text lists %u objects where one was expected", listed);
-        DeleteListed(objects);
-        return false;
-    }
     out = objects[0];
     return true;
 }

@@ -147,8 +147,10 @@ TEST_F(SerializableText, SingleObjectsAndRefusedObjectVectorsLeaveNothingBehind)
     const size_t liveBefore = qCSerTestNode::Live().size();
     qCTString<qChar> one, two;
     {
-        qCSerTestNode a, b;
+        // c is not listed: reached through a only.
+        qCSerTestNode a, b, c;
         a.m_iValue = 7;
+        a.m_pRef2 = &c;
         ASSERT_TRUE(SaveSingleObjectToTextString(&a, one));
         qCTVector<qISerializable*> objects;
         objects.Append(&a);
@@ -159,6 +161,8 @@ TEST_F(SerializableText, SingleObjectsAndRefusedObjectVectorsLeaveNothingBehind)
     ASSERT_TRUE(LoadSingleObjectFromTextString(one, single));
     ASSERT_NE(dynamic_cast<qCSerTestNode*>(single), nullptr);
     EXPECT_EQ(static_cast<qCSerTestNode*>(single)->m_iValue, 7);
+    ASSERT_NE(static_cast<qCSerTestNode*>(single)->m_pRef2, nullptr);
+    delete static_cast<qCSerTestNode*>(single)->m_pRef2;
     delete single;
 
     // An empty list saves nothing.
@@ -171,18 +175,23 @@ TEST_F(SerializableText, SingleObjectsAndRefusedObjectVectorsLeaveNothingBehind)
     }
 
     // Refused texts: more than one object for a single one, a cut list, a list naming itself, a
-    // list without objects.
+    // listed object naming the list, a list without objects. What they made is freed, the objects
+    // only reached through listed ones too.
     std::string cut = ToStd(two);
     cut.resize(cut.rfind("Vector[1]"));
     std::string itself = ToStd(two);
     itself.replace(itself.rfind("Vector[1]=&"), 12, "Vector[1]=MAIN");
+    std::string main = ToStd(two);
+    ASSERT_NE(main.find("Ref1=NULL"), std::string::npos);
+    main.replace(main.find("Ref1=NULL"), 9, "Ref1=MAIN");
     std::string nullOnly = ToStd(one);
     nullOnly.replace(nullOnly.rfind("Vector[0]=&"), 12, "Vector[0]=NULL");
     struct SCase
     {
         std::string text;
         bool single;
-    } cases[] = {{ToStd(two), true}, {cut, false}, {cut, true}, {itself, false}, {nullOnly, true}};
+    } cases[] = {{ToStd(two), true}, {cut, false}, {cut, true}, {itself, false}, {main, false}, {main, true},
+                       {nullOnly, true}};
     for (const SCase& c : cases)
     {
         CLogCapture log;
