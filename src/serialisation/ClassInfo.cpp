@@ -80,15 +80,15 @@ bool qCClassInfoLoaderHarvester::Harvest(const qCTString<qChar>& name, u32 typeI
         return false;
     }
     // Copies: an upgrade may change the table.
-    const qCTString<qChar> fileName = entry->m_sName;
     const u32 fileId = entry->m_uId;
     const u32 parentId = entry->m_uParentId;
     qSClassInfo version{entry->m_uVersionMaj, entry->m_uVersionMin};
 
-    const bool namesDiffer = !(fileName == name);
+    const bool namesDiffer = !(entry->m_sName == name);
     const bool idsDiffer = fileId != typeId;
     if (namesDiffer || idsDiffer)
     {
+        const qCTString<qChar> fileName = entry->m_sName;
         qSClassInfoUpgrade record;
         if (!Upgrade(record, fileName, name, fileId, typeId, version))
             return ReportMismatch(fileName, fileId, name);

@@ -41,6 +41,18 @@ i32 qCMemoryTextStream::ReadLine(char* buffer, u32 size)
         // The line ends at a line break, a NUL or the end of the text, whichever comes first.
         const i64 limit = pos + i64(size - 1) < length ? pos + i64(size - 1) : length;
         i64 end = pos;
+        // Eight bytes at a time while none of them ends the line.
+        constexpr u64 kOnes = 0x0101010101010101ull;
+        constexpr u64 kHighs = 0x8080808080808080ull;
+        auto hasZeroByte = [](u64 v) { return ((v - kOnes) & ~v & kHighs) != 0; };
+        while (end + 8 <= limit)
+        {
+            u64 word;
+            std::memcpy(&word, text + end, 8);
+            if (hasZeroByte(word) || hasZeroByte(word ^ (kOnes * '\n')) || hasZeroByte(word ^ (kOnes * '\r')))
+                break;
+            end += 8;
+        }
         while (end < limit)
         {
             const char c = text[end];
