@@ -183,3 +183,12 @@ void CheckSavedGraphIsStable(qCFuzzRoot& root)
                      std::memcmp(bytesAgain.GetData(), bytes.GetData(), bytes.GetCount()) == 0);
     }
 }
+
+Q_META_CLASS_REGISTER(qCFuzzMaths, qISerializable, MetaClassOption_NoCopy, nullptr)
+
+bool qCFuzzMaths::Serialize(qISerializer& s)
+{
+    return qISerializable::Serialize(s) && m_oPoint.Serialize(s) && m_oCurve.Serialize(s) && m_oSpline.Serialize(s) &&
+           m_oFloatRamp.Serialize(s) && m_oVec2Ramp.Serialize(s) && m_oColorRamp.Serialize(s) &&
+           s.SerializeVariant(m_oValue);
+}

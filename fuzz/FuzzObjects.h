@@ -130,3 +130,26 @@ void CheckSavedGraphIsStable(qCFuzzRoot& root);
 // Deletes every object that the graph under root reaches by reference (root excluded), each once:
 // the objects a load handed to the graph's pointers.
 void DeleteReferencedObjects(qISerializable& root);
+
+// The maths values that files store: curves, splines, ramps and any reflected maths value held
+// by a variant. Reached by reference from the root (files name its class).
+#include "maths/ControlPoint.h"
+#include "maths/Ramp.h"
+#include "maths/Spline.h"
+#include "meta/Variant.h"
+
+class qCFuzzMaths : public qISerializable
+{
+    Q_META_CLASS(qCFuzzMaths, 0x7E5C0010u)
+
+public:
+    qCControlPoint m_oPoint;
+    qCControlPointCurve m_oCurve;
+    qCBezierSpline m_oSpline;
+    qCFloatRamp m_oFloatRamp;
+    qCVec2Ramp m_oVec2Ramp;
+    qCColorRamp m_oColorRamp;
+    qCVariant m_oValue;
+
+    bool Serialize(qISerializer& s) override;
+};

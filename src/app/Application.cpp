@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/ApplicationSettings.h"
 #include "app/CommandLine.h"
 #include "app/Engine.h"
 #include "app/EngineGl.h"
@@ -77,7 +78,8 @@ qCResourceApplication::qCResourceApplication(const qCTStringRef<>& resourceFolde
 
 u32 qCResourceApplication::Shutdown()
 {
-    // The application settings sections are deleted here before the stop hooks, once they exist.
+    // The sections go before the stop hooks, which may free what they point into.
+    qGlApplicationSettings.DeleteAllSections();
     return qIApplication::Shutdown();
 }
 

@@ -10,13 +10,6 @@
 
 namespace
 {
-u32 gPerformanceProfile = kDefaultPerformanceProfile;
-
-constexpr const char* kPerformanceProfileNames[kPerformanceProfileCount] = {
-    "PC_Low",       "PC_Medium",    "PC_High",         "PC_VeryHigh",   "PS4_Classic", "PS4_Pro",   "XOne_Classic",
-    "XOne_Scorpio", "Switch_Handheld", "Switch_Docked", "PS5_Classic", "XSeries_S", "XSeries_X",
-};
-
 u32 ArgumentCount(const qSApplicationArgs* args)
 {
     if (!args)
@@ -163,43 +156,3 @@ bool RunInitHook(qSInitHook* hook, bool start)
     }
     return true;
 }
-
-u32 GetPerformanceProfile()
-{
-    return gPerformanceProfile;
-}
-
-void StorePerformanceProfile(u32 profile)
-{
-    gPerformanceProfile = profile;
-}
-
-i32 FindPerformanceProfile(const char* name)
-{
-    if (!name)
-        return -1;
-    for (u32 i = 0; i < kPerformanceProfileCount; ++i)
-    {
-        if (std::strcmp(name, kPerformanceProfileNames[i]) == 0)
-            return static_cast<i32>(i);
-    }
-    return -1;
-}
-
-u32 ReadPerformanceProfileSwitch(const qSApplicationArgs* args)
-{
-    const i32 found = FindPerformanceProfile(FindArgumentValue(args, "-perfprof="));
-    return found >= 0 ? static_cast<u32>(found) : kDefaultPerformanceProfile;
-}
-
-void PerformanceProfileHook(bool start)
-{
-    // The stop pass would free the profile listeners; none are kept here.
-    if (start)
-        StorePerformanceProfile(ReadPerformanceProfileSwitch(qSApplicationArgs::GetInstance()));
-}
-
-namespace
-{
-qSInitHook gPerformanceProfileHook(&PerformanceProfileHook, 39999);
-} // namespace

@@ -5,6 +5,8 @@
 #include "platform/Types.h"
 #include "kernel/system/Process.h"
 #include "kernel/containers/Vector.h"
+// The profile is a switch of the command line too; its users reach it from here.
+#include "app/PerformanceProfile.h"
 
 struct qSApplicationArgs;
 struct qSInitHook;
@@ -53,15 +55,3 @@ u32 StopInitHooks();
 // Calls the hook's callback with start when its started flag differs and records the flag.
 // False (nothing called) for a hook without a callback.
 bool RunInitHook(qSInitHook* hook, bool start);
-
-// Performance profiles, chosen by name with "-perfprof=" before every other start hook.
-inline constexpr u32 kPerformanceProfileCount = 13;
-inline constexpr u32 kDefaultPerformanceProfile = 1; // "PC_Medium"
-u32 GetPerformanceProfile();
-// Stores the index as it is, telling no one (the start hook runs before any listener exists).
-void StorePerformanceProfile(u32 profile);
-// The profile index of a name compared in full and with case; -1 for no profile.
-i32 FindPerformanceProfile(const char* name);
-// The profile the first "-perfprof=" argument names; the default profile otherwise.
-u32 ReadPerformanceProfileSwitch(const qSApplicationArgs* args);
-void PerformanceProfileHook(bool start);

@@ -14,6 +14,7 @@ namespace
 {
 qSEngineGameCalls gGameCalls;
 qSEngineServiceCalls gServiceCalls;
+qSEngineInputCalls gInputCalls;
 
 // The frame clock keeps the millisecond steps of the timer it was made for, on a 64-bit count
 // that never wraps.
@@ -48,6 +49,16 @@ const qSEngineServiceCalls& GetEngineServiceCalls()
     return gServiceCalls;
 }
 
+void SetEngineInputCalls(const qSEngineInputCalls* calls)
+{
+    gInputCalls = calls ? *calls : qSEngineInputCalls{};
+}
+
+const qSEngineInputCalls& GetEngineInputCalls()
+{
+    return gInputCalls;
+}
+
 Q_META_CLASS_REGISTER(qIEngine, qCNullClass, MetaClassOption_Abstract, nullptr)
 
 // ---------------------------------------------------------------------------------------------
@@ -62,6 +73,9 @@ qIEngine::qIEngine()
 
 qIEngine::~qIEngine()
 {
+    // The input module must not call back into a gone engine.
+    UnregisterScreenshotKey();
+    UnregisterWatermarkKeys();
     ReleaseEngineSettingsIni();
     if (qIRenderWindowMgr::GetInstance() == this)
         qIRenderWindowMgr::ResetInstance();
@@ -337,7 +351,13 @@ i64 qIEngine::GetFramePeriod() const
 
 bool qIEngine::UpdateAndRender(const qSTime& time)
 {
-    // The input module reads each window's client size, cursor and mouse delta.
+    // The input module takes the main window's client size and cursor; each window's mouse delta
+    // follows.
+    if (qCRenderWindow* mainWindow = GetMainWindow(); mainWindow && gInputCalls.m_pSetMainWindowState)
+    {
+        gInputCalls.m_pSetMainWindowState(mainWindow->m_uClientWidth, mainWindow->m_uClientHeight,
+                                          mainWindow->m_iCursorX, mainWindow->m_iCursorY);
+    }
     for (qCRenderWindow* window : m_vWindows)
     {
         window->m_iMouseDeltaX = window->m_iCursorX - window->m_iPreviousCursorX;
@@ -363,9 +383,41 @@ void qIEngine::UpdateUiInput()
 {
     m_bIteratingWindows = true;
     // Each visible window's desktop receives the cursor and mouse buttons when the window has the
-    // focus or the cursor; then the typed characters and key codes go to the tool UI desktop.
+    // focus or the cursor.
+    const u32 buttons = gInputCalls.m_pGetMouseButtons ? gInputCalls.m_pGetMouseButtons() : 0;
+    for (qCRenderWindow* window : m_vWindows)
+    {
+        if (!window->IsVisible() || !(window->HasFocus() || window->IsCursorInside()))
+            continue;
+        if (window->GetUiDesktop() && gInputCalls.m_pSendUiCursor)
+            gInputCalls.m_pSendUiCursor(window->GetUiDesktop(), window->m_iCursorX, window->m_iCursorY, buttons);
+    }
+    // Then the typed characters and the key codes go to the tool UI desktop, and the keys that
+    // changed this frame as presses or releases.
+    if (m_pUiDesktop)
+    {
+        if (gInputCalls.m_pSendUiCharacter)
+        {
+            for (u32 character : m_vTypedCharacters)
+                gInputCalls.m_pSendUiCharacter(m_pUiDesktop, character);
+        }
+        if (gInputCalls.m_pSendUiKeyCode)
+        {
+            for (u32 code : m_vKeyCodes)
+                gInputCalls.m_pSendUiKeyCode(m_pUiDesktop, code);
+        }
+    }
     m_vTypedCharacters.Clear();
     m_vKeyCodes.Clear();
+    if (m_pUiDesktop && gInputCalls.m_pGetKeyTransition && gInputCalls.m_pSendUiKeyTransition)
+    {
+        for (u32 key = 0; key < kKeyCount; ++key)
+        {
+            bool pressed = false;
+            if (key != kKeyWithoutTransitions && gInputCalls.m_pGetKeyTransition(key, pressed))
+                gInputCalls.m_pSendUiKeyTransition(m_pUiDesktop, key, pressed);
+        }
+    }
     m_bIteratingWindows = false;
     DestroyQueuedWindows();
 }
@@ -410,7 +462,7 @@ void qIEngine::Teardown()
     if (!m_bStarted)
         return;
     UnregisterScreenshotKey();
-    m_bWatermarkKeysRegistered = false;
+    UnregisterWatermarkKeys();
     m_oInternalSettings.Reset();
     for (qSEngineOverlayText& text : m_aOverlayTexts)
         text.m_bVisible = false;
@@ -462,16 +514,66 @@ void qIEngine::ResetFrameClock()
 
 // ---- screenshot key -------------------------------------------------------------------------
 
+namespace
+{
+void OnScreenshotAction(void* engine)
+{
+    static_cast<qIEngine*>(engine)->OnScreenshotKey();
+}
+
+void OnWatermarkAction(void* engine)
+{
+    static_cast<qIEngine*>(engine)->ToggleWatermarks();
+}
+
+void* RegisterKeyAction(const char* label, const u32* keys, u32 keyCount, u32 modifiers, void (*callback)(void*),
+                        void* user)
+{
+    return gInputCalls.m_pRegisterKeyAction
+               ? gInputCalls.m_pRegisterKeyAction(label, keys, keyCount, modifiers, callback, user)
+               : nullptr;
+}
+
+void UnregisterKeyAction(void*& action)
+{
+    if (action && gInputCalls.m_pUnregisterKeyAction)
+        gInputCalls.m_pUnregisterKeyAction(action);
+    action = nullptr;
+}
+} // namespace
+
 void qIEngine::RegisterScreenshotKey()
 {
-    // "Take screen shot" on key 82 of the input module's numbering; the input module binds it
-    // to OnScreenshotKey once it exists.
+    // "Take screen shot" on key 82 of the input module's numbering, without modifiers.
+    UnregisterKeyAction(m_pScreenshotAction);
+    const u32 key = kScreenshotKey;
+    m_pScreenshotAction = RegisterKeyAction("Take screen shot", &key, 1, 0, &OnScreenshotAction, this);
     m_bScreenshotKeyRegistered = true;
 }
 
 void qIEngine::UnregisterScreenshotKey()
 {
+    UnregisterKeyAction(m_pScreenshotAction);
     m_bScreenshotKeyRegistered = false;
+}
+
+void qIEngine::RegisterWatermarkKeys()
+{
+    // Two "Show/Hide Watermarks" actions: key 23 with modifier bits 6, and keys 100, 101 and 103
+    // without modifiers. Each press flips whether the watermarks are shown.
+    UnregisterWatermarkKeys();
+    static constexpr u32 kModifiedKey = 23;
+    static constexpr u32 kPlainKeys[] = {100, 101, 103};
+    m_apWatermarkActions[0] = RegisterKeyAction("Show/Hide Watermarks", &kModifiedKey, 1, 6, &OnWatermarkAction, this);
+    m_apWatermarkActions[1] = RegisterKeyAction("Show/Hide Watermarks", kPlainKeys, 3, 0, &OnWatermarkAction, this);
+    m_bWatermarkKeysRegistered = true;
+}
+
+void qIEngine::UnregisterWatermarkKeys()
+{
+    for (void*& action : m_apWatermarkActions)
+        UnregisterKeyAction(action);
+    m_bWatermarkKeysRegistered = false;
 }
 
 // ---- loading progress -----------------------------------------------------------------------

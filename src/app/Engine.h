@@ -74,6 +74,32 @@ struct qSEngineServiceCalls
 void SetEngineServiceCalls(const qSEngineServiceCalls* calls);
 const qSEngineServiceCalls& GetEngineServiceCalls();
 
+// What the engine hands the input module and the tool UI desktops each frame; their owners install
+// the calls.
+struct qSEngineInputCalls
+{
+    // The main window's client size and cursor position (client coordinates).
+    void (*m_pSetMainWindowState)(u32 width, u32 height, i32 cursorX, i32 cursorY) = nullptr;
+    // The five mouse buttons, bit 0 the left one.
+    u32 (*m_pGetMouseButtons)() = nullptr;
+    // True when the key changed state this frame; outPressed then holds its new state.
+    bool (*m_pGetKeyTransition)(u32 key, bool& outPressed) = nullptr;
+    // A tool UI desktop's input: the cursor and mouse buttons, a typed character, a queued key
+    // code, a key's press or release.
+    void (*m_pSendUiCursor)(qCUIDesktop* desktop, i32 x, i32 y, u32 buttons) = nullptr;
+    void (*m_pSendUiCharacter)(qCUIDesktop* desktop, u32 character) = nullptr;
+    void (*m_pSendUiKeyCode)(qCUIDesktop* desktop, u32 code) = nullptr;
+    void (*m_pSendUiKeyTransition)(qCUIDesktop* desktop, u32 key, bool pressed) = nullptr;
+    // Registers a key action on top of the input module's: its label, its keys (each with the
+    // modifier bits) and what a press calls. The handle unregisters it.
+    void* (*m_pRegisterKeyAction)(const char* label, const u32* keys, u32 keyCount, u32 modifiers,
+                                  void (*callback)(void* user), void* user) = nullptr;
+    void (*m_pUnregisterKeyAction)(void* action) = nullptr;
+};
+
+void SetEngineInputCalls(const qSEngineInputCalls* calls);
+const qSEngineInputCalls& GetEngineInputCalls();
+
 // Window creation as the engine asks the back end for it.
 struct qSRenderWindowParams
 {
@@ -120,6 +146,9 @@ public:
     static constexpr i64 kFpsWindowMicroseconds = 1000000;
     static constexpr i64 kLoadingProgressIntervalMicroseconds = 50000;
     static constexpr u32 kScreenshotKey = 82;
+    // The input module's keys whose transitions reach the tool UI, all but one.
+    static constexpr u32 kKeyCount = 263;
+    static constexpr u32 kKeyWithoutTransitions = 85;
     // Display size until the game's render settings say otherwise.
     static constexpr u32 kDefaultWidth = 1280;
     static constexpr u32 kDefaultHeight = 720;
@@ -184,6 +213,8 @@ public:
     // Without a game the run goes on until the main window closes or a stop is asked for.
     bool IsGameRunning() const;
     qCUIDesktop* GetUiDesktop() const { return m_pUiDesktop; }
+    // The tool UI desktop the game makes; it receives the typed characters, key codes and keys.
+    void SetUiDesktop(qCUIDesktop* desktop) { m_pUiDesktop = desktop; }
 
     const qCTVector<qIEngineModule*>& GetModules() const { return m_vModules; }
 
@@ -238,6 +269,8 @@ public:
     void ToggleWatermarks() { m_bWatermarksShown = !m_bWatermarksShown; }
     bool AreWatermarksDrawn() const { return m_bWatermarksShown && m_bWatermarksEnabled; }
     bool AreWatermarkKeysRegistered() const { return m_bWatermarkKeysRegistered; }
+    // The "Show/Hide Watermarks" key actions (again, when registered already).
+    void RegisterWatermarkKeys();
 
     // ---- screenshots (the back end takes them)
     void OnScreenshotKey() { m_bScreenshotRequested = true; }
@@ -260,6 +293,7 @@ public:
     i32 GetCurrentLoadingProgressCallback() const { return m_iCurrentLoadingCallback; }
 
     // ---- input collected from the windows since the last frame, passed to the tool UI desktop
+    // (typed characters first, then key codes)
     qCTVector<u32> m_vTypedCharacters;
     qCTVector<u32> m_vKeyCodes;
 
@@ -273,6 +307,7 @@ protected:
     void PurgeResources();
     void LayOutOverlayTexts();
     void RemoveWindow(qCRenderWindow* window);
+    void UnregisterWatermarkKeys();
 
     bool m_bDone = false;
     bool m_bLoadingAbort = false;
@@ -316,6 +351,9 @@ protected:
     bool m_bWatermarksShown = true;
     bool m_bWatermarksEnabled = false;
     bool m_bWatermarkKeysRegistered = false;
+    // The key actions the input module holds for the engine (null: none).
+    void* m_pScreenshotAction = nullptr;
+    void* m_apWatermarkActions[2] = {nullptr, nullptr};
     EngineInternalSettings m_oInternalSettings;
 
     // The settings ini and its change test.

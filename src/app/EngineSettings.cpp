@@ -296,9 +296,7 @@ void qIEngine::ReadInternalSettings()
         m_aOverlayTexts[qSEngineOverlayText::SectorisationInfo].m_bVisible = s.m_bShowSectorizationInfos;
         m_aOverlayTexts[qSEngineOverlayText::Cheats].m_bVisible = s.m_bCheatsAllowed;
         m_aOverlayTexts[qSEngineOverlayText::Build].m_bVisible = s.m_bShowBuild;
-        // "Show/Hide Watermarks": key 23 with modifier bits 6, and keys 100, 101 and 103; the input
-        // module binds them to ToggleWatermarks once it exists.
-        m_bWatermarkKeysRegistered = true;
+        RegisterWatermarkKeys();
         if (!s.m_sBuildLabel.IsEmpty())
             SetBuildBranch(s.m_sBuildLabel);
     }

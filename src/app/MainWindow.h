@@ -6,6 +6,7 @@
 
 #include "kernel/containers/Delegate.h"
 #include "kernel/containers/Vector.h"
+#include "kernel/system/Desktop.h"
 #include "kernel/text/String.h"
 #include "platform/Types.h"
 
@@ -17,7 +18,7 @@ class qIEngine;
 struct qSTime;
 
 // The window class every render window is made with (the desktop's class hint).
-inline constexpr const char* kWindowClassName = "LumethWndClass";
+inline constexpr const char* kWindowClassName = kDesktopWindowClassName;
 inline constexpr const char* kFullScreenModeRefused =
     "The Requested Fullscreen Mode Is Not Supported. Use Windowed Mode Instead.";
 

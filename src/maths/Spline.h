@@ -6,6 +6,8 @@
 #include "kernel/containers/Vector.h"
 #include "maths/Vector.h"
 
+class qISerializer;
+
 // p(t) = c0 + c1 t + c2 t^2 + c3 t^3 for t in [0, 1].
 struct qSCubicSegment
 {
@@ -22,10 +24,21 @@ struct qSCubicSegment
     void Sample(qCVec3* out, u32 count) const;
 };
 
+// (1-t)^3 P0 + 3(1-t)^2 t P1 + 3(1-t) t^2 P2 + t^3 P3, t clamped to [0, 1].
+qCVec3 BezierPoint(const qCVec3& p0, const qCVec3& p1, const qCVec3& p2, const qCVec3& p3, f32 t);
+// 3(1-t)^2 (P1 - P0) + 6(1-t) t (P2 - P1) + 3 t^2 (P3 - P2), t clamped to [0, 1].
+qCVec3 BezierDerivative(const qCVec3& p0, const qCVec3& p1, const qCVec3& p2, const qCVec3& p3, f32 t);
+// 2(1-t)(P1 - P0) + 2 t (P2 - P1), t not clamped.
+qCVec3 QuadraticBezierDerivative(const qCVec3& p0, const qCVec3& p1, const qCVec3& p2, f32 t);
+
 class qCBezierSpline
 {
 public:
     static constexpr u32 kTypeId = 0x0FA8805B;
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 2;
+    // Stored sample counts above this are refused.
+    static constexpr u32 kMaxSampleCount = 100000;
 
     qCVec3 m_v3Origin;
     // Relative to the origin; four of them.
@@ -53,6 +66,37 @@ public:
 
     bool HasControlPoints() const { return m_v3ControlPoints.GetCount() == 4; }
 
+    // Curve queries relative to the origin; t clamped to [0, 1]. A spline without its four
+    // control points answers the origin-relative zero vector (and 0 for parameters).
+    qCVec3 Evaluate(f32 t) const;
+    qCVec3 GetPointAt(f32 t) const;
+    qCVec3 GetDerivative(f32 t) const;
+    // The derivative normalised; zero when its squared length is 3e-6 or less.
+    qCVec3 GetDirection(f32 t) const;
+    // Parameter of p projected on the chord offset + P0 -> offset + P3, clamped to [0, 1].
+    f32 GetChordParameter(const qCVec3& p, const qCVec3& offset) const;
+    // The interior sample of [a, b] (m_uSampleCount intervals) nearest to p; 0 with fewer than two.
+    f32 FindClosestParameter(const qCVec3& p, f32 a, f32 b) const;
+    // FindClosestParameter over [0, 1], then four passes over shrinking windows.
+    f32 RefineClosestParameter(const qCVec3& p) const;
+
+    // Stores p as control point i when it differs, and marks the samples out of date. Indices
+    // past the control points are ignored.
+    void SetControlPoint(u32 i, const qCVec3& p);
+    void ClearControlPoints() { m_v3ControlPoints.Clear(); }
+    // Empties the samples (storage kept) and marks them out of date.
+    void Invalidate();
+    void Resample() { Sample(); }
+    f32 GetSampledLength() { return GetLength(); }
+    // Adaptive sampling (points, unit tangents, running lengths) unless the samples are valid.
+    void Build();
+
+    // The control points as a vector of 3D points.
+    bool SerializeControlPoints(qISerializer& s);
+    // Origin, control points, sample count and squared chord limit; reading refuses anything but
+    // four control points and sample counts of 0 or above kMaxSampleCount, then resamples.
+    bool Serialize(qISerializer& s);
+
     qCVec3 Ui_GetWorldTargetPos0() const { return GetWorldTargetPos(0); }
     qCVec3 Ui_GetWorldTargetPos1() const { return GetWorldTargetPos(1); }
     qCVec3 Ui_GetWorldTargetPos2() const { return GetWorldTargetPos(2); }
@@ -63,6 +107,12 @@ public:
     void Ui_SetWorldTargetPos3(const qCVec3& p) { SetWorldTargetPos(3, p); }
 
 private:
+    void Subdivide(const qCVec3& p0, const qCVec3& p1, const qCVec3& p2, const qCVec3& p3, u32 depth);
     qCVec3 GetWorldTargetPos(u32 k) const;
     void SetWorldTargetPos(u32 k, const qCVec3& p);
+};
+
+template <>
+struct qSIsRelocatable<qCBezierSpline> : std::true_type
+{
 };

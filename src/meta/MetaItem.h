@@ -53,6 +53,7 @@ enum EMetaItemFlags : u32
     MetaClass_Finalized = 0x10,
     MetaClass_NoVTable = 0x20, // instances have no virtual-table pointer (native types, "void")
     MetaClass_Abstract = 0x40, // not to be instantiated; class enumerations skip it
+    MetaClass_Hidden = 0x80,   // never offered in class lists (legacy classes)
 };
 
 // User-data ids agreed between the modules that attach and read them.

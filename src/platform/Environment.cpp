@@ -1,6 +1,7 @@
 #include "platform/Environment.h"
 
 #include <cstdlib>
+#include <cstring>
 
 bool GetPlatformEnvironment(const char* name, std::string& out)
 {
@@ -16,4 +17,11 @@ bool HasPlatformDisplay()
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);
+}
+
+bool SetPlatformEnvironment(const char* name, const char* value)
+{
+    if (!name || !*name || std::strchr(name, '='))
+        return false;
+    return (value ? setenv(name, value, 1) : unsetenv(name)) == 0;
 }

@@ -28,6 +28,22 @@ bool GetPlatformExecutablePath(std::string& out)
     }
 }
 
+bool GetPlatformWorkingFolder(std::string& out)
+{
+    std::vector<char> buffer(256);
+    for (;;)
+    {
+        if (::getcwd(buffer.data(), buffer.size()))
+        {
+            out.assign(buffer.data());
+            return true;
+        }
+        if (errno != ERANGE || buffer.size() >= (1u << 20))
+            return false;
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
 bool GetPlatformUserName(std::string& out)
 {
     const long hint = sysconf(_SC_GETPW_R_SIZE_MAX);

@@ -7,6 +7,9 @@
 
 // The program file's absolute path ('/' separators); false when it cannot be read.
 bool GetPlatformExecutablePath(std::string& out);
+// The process's working folder ('/' separators, no trailing one but for the root); false when
+// it cannot be read (removed, or longer than the system allows).
+bool GetPlatformWorkingFolder(std::string& out);
 // The login name of the effective user; false when the user database has no entry for it.
 bool GetPlatformUserName(std::string& out);
 

@@ -1,6 +1,7 @@
 #include "platform/Window.h"
 
 #include "platform/Display.h"
+#include "platform/Splash.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -26,6 +27,11 @@ struct qSPlatformWindow
     void* m_pUser = nullptr;
 };
 
+struct qSPlatformCursor
+{
+    SDL_Cursor* m_pSdl = nullptr;
+};
+
 namespace
 {
 constexpr const char* kWindowDataName = "qPlatformWindow";
@@ -49,6 +55,59 @@ bool ShowSystemCursor(bool show)
 {
     return SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE) >= 0;
 }
+
+// The system's cursors, made together on the first shape request and kept. SDL has no help
+// cursor: the arrow stands in for it.
+constexpr SDL_SystemCursor kSystemCursorShapes[u32(qEPlatformCursorShape::Count)] = {
+    SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_HAND,     SDL_SYSTEM_CURSOR_SIZEALL, SDL_SYSTEM_CURSOR_SIZEWE,
+    SDL_SYSTEM_CURSOR_SIZENS,   SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_WAIT,    SDL_SYSTEM_CURSOR_NO,
+    SDL_SYSTEM_CURSOR_SIZENWSE, SDL_SYSTEM_CURSOR_SIZENESW,
+};
+SDL_Cursor* gSystemCursors[u32(qEPlatformCursorShape::Count)] = {};
+bool gSystemCursorsMade = false;
+
+bool SetSystemCursor(u32 shape)
+{
+    if (shape >= u32(qEPlatformCursorShape::Count))
+        return false;
+    if (!gSystemCursorsMade)
+    {
+        gSystemCursorsMade = true;
+        for (u32 i = 0; i < u32(qEPlatformCursorShape::Count); ++i)
+            gSystemCursors[i] = SDL_CreateSystemCursor(kSystemCursorShapes[i]);
+    }
+    if (!gSystemCursors[shape])
+        return false;
+    SDL_SetCursor(gSystemCursors[shape]);
+    return true;
+}
+
+qSPlatformCursor* LoadCursorFile(const char* path)
+{
+    // Images SDL reads (BMP), the hot spot at the top left corner.
+    SDL_Surface* image = SDL_LoadBMP(path);
+    if (!image)
+        return nullptr;
+    SDL_Cursor* sdl = SDL_CreateColorCursor(image, 0, 0);
+    SDL_FreeSurface(image);
+    return sdl ? new qSPlatformCursor{sdl} : nullptr;
+}
+
+bool SetImageCursor(qSPlatformCursor* cursor)
+{
+    SDL_SetCursor(cursor->m_pSdl);
+    return true;
+}
+
+void DestroyCursor(qSPlatformCursor* cursor)
+{
+    // SDL shows its default cursor when the current one goes.
+    SDL_FreeCursor(cursor->m_pSdl);
+    delete cursor;
+}
+
+bool ClipCursor(const i32* rect);
+bool GetCursorDesktopPosition(i32& outX, i32& outY);
 
 bool StartVideo(const char* className)
 {
@@ -77,8 +136,11 @@ bool StartVideo(const char* className)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    static const qSDisplayCalls s_Calls{&SetScreenSaverEnabled, &ShowSystemCursor};
+    static const qSDisplayCalls s_Calls{&SetScreenSaverEnabled, &ShowSystemCursor, &SetSystemCursor,
+                                        &LoadCursorFile,        &SetImageCursor,   &DestroyCursor,
+                                        &ClipCursor,            &GetCursorDesktopPosition};
     SetDisplayCalls(&s_Calls);
+    ApplyRecordedDisplayState();
     gVideoStarted = true;
     return true;
 }
@@ -104,6 +166,39 @@ qSPlatformWindow* FromSdl(SDL_Window* sdl)
 qSPlatformWindow* FromId(Uint32 id)
 {
     return FromSdl(SDL_GetWindowFromID(id));
+}
+
+bool ClipCursor(const i32* rect)
+{
+    if (!rect)
+    {
+        bool released = true;
+        for (qSPlatformWindow* window : gWindows)
+            released = SDL_SetWindowMouseRect(window->m_pSdl, nullptr) == 0 && released;
+        return released;
+    }
+    // The desktop keeps the cursor inside a rectangle of one window: the focused one, else the
+    // first.
+    qSPlatformWindow* window = FromSdl(SDL_GetKeyboardFocus());
+    if (!window && !gWindows.empty())
+        window = gWindows.front();
+    if (!window || rect[2] <= rect[0] || rect[3] <= rect[1])
+        return false;
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(window->m_pSdl, &x, &y);
+    const SDL_Rect area{rect[0] - x, rect[1] - y, rect[2] - rect[0], rect[3] - rect[1]};
+    return SDL_SetWindowMouseRect(window->m_pSdl, &area) == 0;
+}
+
+bool GetCursorDesktopPosition(i32& outX, i32& outY)
+{
+    int x = 0;
+    int y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    outX = x;
+    outY = y;
+    return true;
 }
 
 // The display whose name matches; the primary display for an empty name; -1 for none.
@@ -187,6 +282,11 @@ void Emit(qTPlatformWindowEventHandler handler, void* user, qEPlatformWindowEven
     ++count;
 }
 } // namespace
+
+bool StartPlatformVideo(const char* className)
+{
+    return StartVideo(className);
+}
 
 qSPlatformWindow* CreatePlatformWindow(const qSPlatformWindowParams& params, qEPlatformWindowResult& outResult)
 {
@@ -299,6 +399,16 @@ const char* GetPlatformVideoDriver()
 u32 GetPlatformWindowCount()
 {
     return u32(gWindows.size());
+}
+
+qSPlatformWindow* FindPlatformMainWindow()
+{
+    for (qSPlatformWindow* window : gWindows)
+    {
+        if (IsPlatformWindowShown(window))
+            return window;
+    }
+    return nullptr;
 }
 
 bool GetPlatformDisplaySize(const char* displayName, u32& outWidth, u32& outHeight)
@@ -433,6 +543,11 @@ void GetPlatformCursorPosition(const qSPlatformWindow* window, i32& outX, i32& o
     outY = y - top;
 }
 
+bool IsPlatformCursorShown()
+{
+    return gVideoStarted && SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
+}
+
 bool CapturePlatformMouse(bool capture)
 {
     return SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE) == 0;
@@ -518,7 +633,12 @@ u32 PumpPlatformWindowEvents(qTPlatformWindowEventHandler handler, void* user)
         {
             qSPlatformWindow* window = FromId(e.window.windowID);
             if (!window)
+            {
+                // The splash window paints itself again.
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
+                    RepaintPlatformSplashWindow(e.window.windowID);
                 break;
+            }
             switch (e.window.event)
             {
             case SDL_WINDOWEVENT_SIZE_CHANGED:

@@ -40,12 +40,18 @@ enum class qEPlatformWindowResult : u32
 qSPlatformWindow* CreatePlatformWindow(const qSPlatformWindowParams& params, qEPlatformWindowResult& outResult);
 // Null is ignored.
 void DestroyPlatformWindow(qSPlatformWindow* window);
+// Starts the video system (the first window does it too); the class name is read only by the
+// first start. False when it cannot start; GetPlatformWindowError then tells why.
+bool StartPlatformVideo(const char* className);
 // The system's text of the last failure.
 const char* GetPlatformWindowError();
 // The name of the video driver in use ("x11", "wayland", "offscreen"...); "" while none runs.
 // Some drivers (offscreen) take full-screen modes of any size.
 const char* GetPlatformVideoDriver();
 u32 GetPlatformWindowCount();
+// The program's main window: the first of its windows (in the order made) that is shown; null
+// when none is.
+qSPlatformWindow* FindPlatformMainWindow();
 // The size of the display's current mode (by name; empty or null: the primary display); false
 // when the video system is not running or there is no such display.
 bool GetPlatformDisplaySize(const char* displayName, u32& outWidth, u32& outHeight);
@@ -75,6 +81,8 @@ qSPlatformWindow* GetPlatformFocusWindow();
 qSPlatformWindow* GetPlatformMouseWindow();
 // The mouse cursor relative to the client area (not limited to it).
 void GetPlatformCursorPosition(const qSPlatformWindow* window, i32& outX, i32& outY);
+// Whether the video system shows the mouse cursor; false while none runs.
+bool IsPlatformCursorShown();
 // Keeps the mouse events coming while the cursor is outside the windows.
 bool CapturePlatformMouse(bool capture);
 // Once the video system runs, the screen saver may run unless the display is kept awake

@@ -176,7 +176,7 @@ TEST(CommandLine, PerformanceProfileSwitch)
         qSArgs args(c.arguments);
         StorePerformanceProfile(7);
         args.m_oArgs.SetInstance(); // the hook reads the published list
-        PerformanceProfileHook(true);
+        SelectPerformanceProfileHook(true);
         EXPECT_EQ(GetPerformanceProfile(), c.profile) << (c.arguments.empty() ? "" : c.arguments[0]);
     }
     StorePerformanceProfile(kDefaultPerformanceProfile);

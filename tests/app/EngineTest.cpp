@@ -511,3 +511,113 @@ TEST(EngineApplication, ASuppliedGameRunsUntilItsUpdateEndsTheRun)
     if (programArgs)
         programArgs->SetInstance();
 }
+
+// ---------------------------------------------------------------------------------------------
+
+namespace
+{
+// What the engine handed the input module and the tool UI, as text.
+struct qSInputRecord
+{
+    static inline std::vector<std::string> s_vCalls;
+    static inline std::vector<void (*)(void*)> s_vCallbacks;
+    static inline std::vector<void*> s_vUsers;
+
+    static qSEngineInputCalls Make()
+    {
+        s_vCalls.clear();
+        s_vCallbacks.clear();
+        s_vUsers.clear();
+        qSEngineInputCalls calls;
+        calls.m_pSetMainWindowState = [](u32 w, u32 h, i32 x, i32 y) {
+            s_vCalls.push_back("main " + std::to_string(w) + "x" + std::to_string(h) + " " + std::to_string(x) + "," +
+                               std::to_string(y));
+        };
+        calls.m_pGetMouseButtons = []() -> u32 { return 5; };
+        // Keys 3 and 85 went down, key 262 came up.
+        calls.m_pGetKeyTransition = [](u32 key, bool& pressed) {
+            pressed = key != 262;
+            return key == 3 || key == 85 || key == 262;
+        };
+        calls.m_pSendUiCharacter = [](qCUIDesktop*, u32 c) { s_vCalls.push_back("char " + std::to_string(c)); };
+        calls.m_pSendUiKeyCode = [](qCUIDesktop*, u32 c) { s_vCalls.push_back("code " + std::to_string(c)); };
+        calls.m_pSendUiKeyTransition = [](qCUIDesktop*, u32 key, bool pressed) {
+            s_vCalls.push_back((pressed ? "press " : "release ") + std::to_string(key));
+        };
+        calls.m_pRegisterKeyAction = [](const char* label, const u32* keys, u32 count, u32 modifiers,
+                                        void (*callback)(void*), void* user) -> void* {
+            std::string text = std::string("register ") + label + ":";
+            for (u32 i = 0; i < count; ++i)
+                text += " " + std::to_string(keys[i]);
+            s_vCalls.push_back(text + " /" + std::to_string(modifiers));
+            s_vCallbacks.push_back(callback);
+            s_vUsers.push_back(user);
+            return reinterpret_cast<void*>(std::uintptr_t(s_vCallbacks.size()));
+        };
+        calls.m_pUnregisterKeyAction = [](void* action) {
+            s_vCalls.push_back("unregister " + std::to_string(reinterpret_cast<std::uintptr_t>(action)));
+        };
+        return calls;
+    }
+};
+} // namespace
+
+TEST_F(EngineFrameTest, InputGoesToTheInputModuleAndTheToolUi)
+{
+    const qSEngineInputCalls calls = qSInputRecord::Make();
+    SetEngineInputCalls(&calls);
+    qCRenderWindow* main = m_Engine.CreateWindow(nullptr, 640, 360, false, ""_qs, true, 0);
+    ASSERT_NE(main, nullptr);
+    main->m_iCursorX = 17;
+    main->m_iCursorY = 9;
+
+    // Without a tool UI desktop only the input module hears of the frame.
+    m_Engine.m_vTypedCharacters.Append(65);
+    FrameAfter(1000);
+    EXPECT_EQ(qSInputRecord::s_vCalls, (std::vector<std::string>{"main 640x360 17,9"}));
+    EXPECT_TRUE(m_Engine.m_vTypedCharacters.IsEmpty());
+
+    // With one: characters, then key codes, then the keys that changed (all but key 85).
+    int desktop = 0;
+    m_Engine.SetUiDesktop(reinterpret_cast<qCUIDesktop*>(&desktop));
+    qSInputRecord::s_vCalls.clear();
+    m_Engine.m_vTypedCharacters.Append(0xE9);
+    m_Engine.m_vTypedCharacters.Append(66);
+    m_Engine.m_vKeyCodes.Append(13);
+    FrameAfter(1000);
+    EXPECT_EQ(qSInputRecord::s_vCalls, (std::vector<std::string>{"main 640x360 17,9", "char 233", "char 66", "code 13",
+                                                                  "press 3", "release 262"}));
+    m_Engine.SetUiDesktop(nullptr);
+    m_Engine.DestroyWindow(main);
+}
+
+TEST_F(EngineFrameTest, ScreenshotAndWatermarkKeysAreKeyActions)
+{
+    const qSEngineInputCalls calls = qSInputRecord::Make();
+    SetEngineInputCalls(&calls);
+    qCTestResourceRoot root;
+    root.Write("EngineSettingsInternal.ini", "[Watermark]\nenableAll=1\n");
+    m_Engine.RegisterScreenshotKey();
+    m_Engine.ReadInternalSettings();
+    ASSERT_EQ(qSInputRecord::s_vCalls,
+              (std::vector<std::string>{"register Take screen shot: 82 /0", "register Show/Hide Watermarks: 23 /6",
+                                        "register Show/Hide Watermarks: 100 101 103 /0"}));
+
+    // A press of the screenshot key asks for a screenshot; either watermark action flips them.
+    qSInputRecord::s_vCallbacks[0](qSInputRecord::s_vUsers[0]);
+    EXPECT_TRUE(m_Engine.IsScreenshotRequested());
+    EXPECT_TRUE(m_Engine.AreWatermarksDrawn());
+    qSInputRecord::s_vCallbacks[1](qSInputRecord::s_vUsers[1]);
+    EXPECT_FALSE(m_Engine.AreWatermarksDrawn());
+    qSInputRecord::s_vCallbacks[2](qSInputRecord::s_vUsers[2]);
+    EXPECT_TRUE(m_Engine.AreWatermarksDrawn());
+
+    // Reading the settings again replaces the watermark actions; the engine's end takes them all.
+    qSInputRecord::s_vCalls.clear();
+    m_Engine.ReadInternalSettings();
+    m_Engine.UnregisterScreenshotKey();
+    EXPECT_EQ(qSInputRecord::s_vCalls,
+              (std::vector<std::string>{"unregister 2", "unregister 3", "register Show/Hide Watermarks: 23 /6",
+                                        "register Show/Hide Watermarks: 100 101 103 /0", "unregister 1"}));
+    EXPECT_FALSE(m_Engine.IsScreenshotKeyRegistered());
+}

@@ -79,6 +79,7 @@ struct qSEngineTestGuard
     qIRenderWindowMgr* m_pWindowMgr = qIRenderWindowMgr::GetInstance();
     qSEngineGameCalls m_oGameCalls = GetEngineGameCalls();
     qSEngineServiceCalls m_oServiceCalls = GetEngineServiceCalls();
+    qSEngineInputCalls m_oInputCalls = GetEngineInputCalls();
     qSFrameSettings m_oFrameSettings = GetFrameSettings();
     ParticleEmitterDefaults m_oParticleDefaults = GetParticleEmitterDefaults();
     qCTString<> m_sResourceRoot = GetResourceRootPath();
@@ -96,6 +97,7 @@ struct qSEngineTestGuard
             qIRenderWindowMgr::ResetInstance();
         SetEngineGameCalls(&m_oGameCalls);
         SetEngineServiceCalls(&m_oServiceCalls);
+        SetEngineInputCalls(&m_oInputCalls);
         GetFrameSettings() = m_oFrameSettings;
         GetParticleEmitterDefaults() = m_oParticleDefaults;
         SetResourceRootPath(m_sResourceRoot);

@@ -193,3 +193,51 @@ TEST(EngineApplication, TheTitleGoesToTheEngineAndItsMainWindow)
     if (programArgs)
         programArgs->SetInstance();
 }
+
+namespace
+{
+class qCInputGlEngine : public qGlEngine
+{
+public:
+    using qGlEngine::UpdateUiInput;
+};
+
+std::vector<std::string> gUiCursors;
+} // namespace
+
+TEST(GlEngine, OnlyShownWindowsWithTheCursorOrFocusPassTheCursorOn)
+{
+    qSEngineTestGuard guard;
+    qSEngineInputCalls calls;
+    calls.m_pGetMouseButtons = []() -> u32 { return 0x11; };
+    calls.m_pSendUiCursor = [](qCUIDesktop* desktop, i32 x, i32 y, u32 buttons) {
+        gUiCursors.push_back(std::to_string(*reinterpret_cast<int*>(desktop)) + ": " + std::to_string(x) + "," +
+                             std::to_string(y) + " " + std::to_string(buttons));
+    };
+    SetEngineInputCalls(&calls);
+    gUiCursors.clear();
+    int desktops[2] = {1, 2};
+    {
+        qCInputGlEngine engine;
+        SetHeadless(false);
+        qCRenderWindow* shown =
+            engine.CreateWindow(reinterpret_cast<qCUIDesktop*>(&desktops[0]), 200, 100, false, ""_qs, true, 0);
+        SetHeadless(true);
+        qCRenderWindow* hidden =
+            engine.CreateWindow(reinterpret_cast<qCUIDesktop*>(&desktops[1]), 200, 100, false, ""_qs, true, 0);
+        SetHeadless(false);
+        ASSERT_TRUE(shown && hidden);
+        ASSERT_TRUE(shown->IsVisible());
+        ASSERT_FALSE(hidden->IsVisible());
+        for (qCRenderWindow* window : {shown, hidden})
+        {
+            window->m_iCursorX = 20;
+            window->m_iCursorY = 30;
+        }
+        engine.UpdateUiInput();
+        EXPECT_EQ(gUiCursors, (std::vector<std::string>{"1: 20,30 17"}));
+        engine.DestroyWindow(hidden);
+        engine.DestroyWindow(shown);
+    }
+    EXPECT_EQ(GetPlatformWindowCount(), 0u);
+}

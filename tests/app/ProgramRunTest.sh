@@ -60,6 +60,8 @@ map_state() {
 case "$mode" in
 headless)
     start -cmdline
+    # Started in data/, the program takes data/TiklinsResources as its resource root.
+    grep -q "Resource database of .*TiklinsResources.*: folders" "$out" || fail "data/TiklinsResources is not the resource root"
     stop
     ;;
 x11)

@@ -440,7 +440,9 @@ TEST_F(LoaderFaults, MemoryTextsLoadInLinearTime)
     qCFaultBits root;
     ASSERT_TRUE(LoadText(text, root));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 2.0);
+    // Not a speed figure (bench/ has those): a pass that rescans the text per line would take
+    // minutes here, a linear one well under a second even on a loaded sanitised build.
+    EXPECT_LT(seconds, 20.0);
     ASSERT_EQ(root.m_vFloats.GetCount(), 200000u);
     EXPECT_EQ(root.m_vFloats[199999], 999.0f);
 

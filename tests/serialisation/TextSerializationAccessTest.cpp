@@ -394,7 +394,9 @@ TEST_F(TextSerializationAccessTest, ElementKindsArraysAndEnumerationsRoundTrip)
     ASSERT_TRUE(ok);
     EXPECT_NE(text.find("u|Vector.Length=2\nb|Vector[0]=1\nb|Vector[1]=0\n"), std::string::npos) << text;
     EXPECT_NE(text.find("u|Vector.Length=1\nf|(null)=1\nf|(null)=2\nf|(null)=3\n"), std::string::npos);
-    EXPECT_NE(text.find("// typeof(_qCArray)\nu|Array.Length=3\nf|Array[0]=1\n"), std::string::npos);
+    // Each array element is followed by a line-break comment.
+    EXPECT_NE(text.find("// typeof(_qCArray)\nu|Array.Length=3\nf|Array[0]=1\n// \n//\nf|Array[1]=2\n"),
+              std::string::npos);
     qCValueHolder back;
     ASSERT_TRUE(Load(text, back));
     ASSERT_EQ(back.m_vFlags.GetCount(), 2u);
@@ -434,7 +436,7 @@ TEST_F(TextSerializationAccessTest, ElementKindsArraysAndEnumerationsRoundTrip)
         EShade shade;
     } cases[] = {
         {"u|Array.Length=3\n", "u|Array.Length=4\n", false, 3, EShade::Light},
-        {"u|Array.Length=3\nf|Array[0]=1\nf|Array[1]=2\nf|Array[2]=3\n",
+        {"u|Array.Length=3\nf|Array[0]=1\n// \n//\nf|Array[1]=2\n// \n//\nf|Array[2]=3\n",
          "u|Array.Length=2\nf|Array[0]=1\nf|Array[1]=2\n", true, 0, EShade::Dark},
         {"u|Array.Length=3\nf|Array[0]=1\n", "u|Array.Length=4\nf|Array[0]=1\nf|=8\n", true, 2,
          EShade::Dark},

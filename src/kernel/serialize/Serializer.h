@@ -455,6 +455,7 @@ bool SerializeArray(qISerializer& s, T (&values)[N])
             SerializerDetail::ArrayLabel(label, i);
             if (!SerializerDetail::Element(s, values[i], label))
                 return false;
+            s.Comment("\n");
         }
         return true;
     }

@@ -1,5 +1,6 @@
 #include "kernel/system/BuildInfo.h"
 
+#include "kernel/system/StartHook.h"
 #include "kernel/text/ValueWriters.h"
 
 namespace
@@ -56,3 +57,39 @@ void SetBuildLabel(const qCTStringRef<qChar>& label, u32 labelBuild)
     Build().m_sLabel = label;
     Build().m_uLabelBuild = labelBuild;
 }
+
+const qCTString<qChar>& GetBuildJobName()
+{
+    return Build().m_sBranch;
+}
+
+u32 GetBuildJobNumber()
+{
+    return Build().m_uBuild;
+}
+
+const qCTString<qChar>& GetBuildLabel()
+{
+    return Build().m_sLabel;
+}
+
+u32 GetBuildCodeVersion()
+{
+    return Build().m_uLabelBuild;
+}
+
+void ReleaseBuildStrings()
+{
+    Build().m_sBranch.Clear();
+    Build().m_sLabel.Clear();
+}
+
+namespace
+{
+void ReleaseBuildStringsHook(bool start)
+{
+    if (!start)
+        ReleaseBuildStrings();
+}
+qSInitHook gReleaseBuildStringsHook(&ReleaseBuildStringsHook, 9999);
+} // namespace

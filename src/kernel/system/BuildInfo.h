@@ -11,3 +11,12 @@ void AppendBuildVersion(qCTString<qChar>& out);
 void SetBuildBranch(const qCTStringRef<qChar>& name);
 void SetBuildNumber(u32 build);
 void SetBuildLabel(const qCTStringRef<qChar>& label, u32 labelBuild);
+
+// The same record as the build job: its name is the branch ("Dev" by default), its number the
+// build number, its label the label and its code version the label's build number (0 by default).
+const qCTString<qChar>& GetBuildJobName();
+u32 GetBuildJobNumber();
+const qCTString<qChar>& GetBuildLabel();
+u32 GetBuildCodeVersion();
+// Releases the job name and the label, leaving both empty; the stop pass of the program does it.
+void ReleaseBuildStrings();

@@ -114,11 +114,36 @@ bool AskYesNo(const char* text, const char* caption, const char* yesCaption, con
     return answer == qMessageBoxAnswerYes;
 }
 
+namespace
+{
+// The arrow while the question is asked (unless the application shows its own cursor); the shape
+// that was set comes back afterwards.
+class qCArrowWhileAsking
+{
+public:
+    qCArrowWhileAsking()
+        : m_uShape(GetCursorShape())
+    {
+        if (!GetApplicationCursor())
+            SetCursorShape(qCursorShapeArrow);
+    }
+    ~qCArrowWhileAsking()
+    {
+        if (m_uShape != qCursorShapeNone)
+            SetCursorShape(m_uShape);
+    }
+    qCArrowWhileAsking(const qCArrowWhileAsking&) = delete;
+    qCArrowWhileAsking& operator=(const qCArrowWhileAsking&) = delete;
+
+private:
+    u32 m_uShape;
+};
+} // namespace
+
 u32 AskYesNoCancel(const char* text, const char* caption, const char* yesCaption, const char* noCaption,
                    const char* cancelCaption, u32 type)
 {
-    // The cursor shape is left as it is: the shapes (arrow while the box shows) belong to the
-    // window layer's cursor, which the presenter's own window sets.
+    const qCArrowWhileAsking arrow;
     qSMessageBoxQuestion question;
     question.m_pText = text;
     question.m_pCaption = caption;

@@ -1,5 +1,6 @@
 #include "kernel/system/Process.h"
 
+#include "platform/Crash.h"
 #include "platform/ProcessControl.h"
 #include "platform/Threads.h"
 
@@ -86,6 +87,11 @@ void qDebugTrap()
     RaisePlatformDebugTrap();
     // Reached only when the trap is ignored or a debugger lets the program go on.
     std::abort();
+}
+
+void ExitNow()
+{
+    EndPlatformProcessNow(kExitNowStatus);
 }
 
 namespace

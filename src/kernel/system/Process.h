@@ -54,6 +54,15 @@ void SetHeadless(bool headless);
 // Stops the program at once: a programming error that must not go unnoticed.
 [[noreturn]] void qDebugTrap();
 
+// The exit status of ExitNow. Exit statuses keep 8 bits here, so a larger code would be read
+// modulo 256 anyway: 232 is what 1000, the code other systems end with, reads as, and the status
+// of the fatal assertion path too. It stays clear of 0, 1, 2, the shells' 126 and 127 and the
+// 128 + signal statuses of the common signals.
+inline constexpr i32 kExitNowStatus = 232;
+// Ends the process at once with kExitNowStatus: buffered output is flushed, nothing else runs (no
+// stop hooks, no destructors).
+[[noreturn]] void ExitNow();
+
 // The application name: "Lumeth application" by default and for an empty name. A shared literal
 // is kept without a copy; any other name is copied, cut to 64 bytes at a character boundary.
 void SetApplicationName(const qCTStringRef<>& name);

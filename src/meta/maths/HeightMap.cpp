@@ -1,7 +1,10 @@
 #include "meta/maths/HeightMap.h"
 
 #include "maths/Box.h"
+#include "meta/CollectionMetaClass.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
+#include "meta/maths/MathsReflection.h"
 #include "kernel/serialize/Serializer.h"
 
 #include <cmath>
@@ -15,6 +18,20 @@ void FillHeightMap(qIMetaClass* meta)
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetVersion(qCHeightMap::kVersionMajor, qCHeightMap::kVersionMinor);
     metaClass->SetLabel("Heightmap"_qs);
+    auto hide = [](qIMetaMember* member) {
+        if (member)
+            member->SetFlags(MetaItem_Trait1, false);
+    };
+    RegisterMetaAttribute<qCHeightMap, &qCHeightMap::m_v3Corner>(meta, 0x002442CAu, "m_v3Corner"_qs);
+    hide(RegisterMetaAttribute<qCHeightMap, &qCHeightMap::m_v2TileSize>(meta, 0x002442CBu, "m_v2TileSize"_qs));
+    hide(RegisterMetaAttribute<qCHeightMap, &qCHeightMap::m_u2TilesCount>(meta, 0x002442CCu, "m_u2TilesCount"_qs));
+    hide(RegisterMetaAttribute<qCHeightMap, &qCHeightMap::m_vfHeights>(meta, 0x002442CDu, "m_vfHeights"_qs));
+    if (auto* p = RegisterMetaProperty<qCHeightMap>(meta, 0x002442CEu, "GetTileSize/SetTileSize"_qs,
+                                                    &qCHeightMap::GetTileSize, &qCHeightMap::SetTileSize))
+        p->SetLabel("Tile size"_qs);
+    if (auto* p = RegisterMetaProperty<qCHeightMap>(meta, 0x002442CFu, "GetTilesCount/_UiSetTilesCount"_qs,
+                                                    &qCHeightMap::GetTilesCount, &qCHeightMap::_UiSetTilesCount))
+        p->SetLabel("Tiles count"_qs);
 }
 
 // One axis of LocateCell; true when d falls outside [0, extent) or past the last tile.

@@ -1,0 +1,481 @@
+#include "game_framework/GameScene.h"
+
+#include "game_framework/CheckReport.h"
+#include "kernel/system/Log.h"
+#include "meta/CollectionMetaClass.h"
+#include "meta/MetaField.h"
+#include "meta/MetaMethod.h"
+#include "meta/Variant.h"
+#include "meta/MetaRegistry.h"
+#include "meta/Serializable.h"
+
+#include <cstring>
+#include <limits>
+
+Q_META_CLASS_REGISTER(qIGameScene, qCNullClass, MetaClassOption_Abstract, nullptr)
+Q_META_CLASS_REGISTER(qCGameScene, qIGameScene, MetaClassOption_NoCopy, &qCGameScene::_RegisterMembers)
+
+// The vector of game-object pointers that Sc_FindAllGoContaining answers.
+using qCGameObjectVectorMetaClass = qCTVectorMetaClass<qCTVector<qCGameObject*>>;
+static const qSMetaRegistrationStub s_GameObjectVectorStub(qCGameObjectVectorMetaClass::s_pMetaClass,
+                                                           &qCGameObjectVectorMetaClass::_CreateMetaClass);
+
+namespace
+{
+constexpr u32 kSceneNameAttributeId = 0x01563FDDu;
+constexpr u32 kGameObjectTypeId = 0x00001792u;
+constexpr u32 kBasicFModEventGoTypeId = 8800u;
+constexpr u32 kRvoTestSceneGoTypeId = 0x0CBBCC3Eu;
+
+bool NameEquals(const qCTString<qChar>& name, const char* text)
+{
+    return name == qCTStringRef<qChar>(text ? text : "");
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// qIGameScene
+
+qIGameScene::~qIGameScene()
+{
+    DeleteContexts();
+}
+
+void qIGameScene::AddContext(qIGameSceneContext* context)
+{
+    if (!context)
+        return;
+    if (context->GetScene() || context->IsLinked())
+    {
+        qLogWarn("Scene context '%s' is attached to a scene already: not added again",
+                 context->GetMetaClass() ? context->GetMetaClass()->GetName().GetData() : "?");
+        return;
+    }
+    m_oContexts.Prepend(context);
+    context->Attach(this);
+}
+
+void qIGameScene::RemoveContext(qIGameSceneContext* context)
+{
+    if (!context || !m_oContexts.Contains(context))
+        return;
+    context->Detach(this);
+    qCSceneContextList::Unlink(context);
+}
+
+qIGameSceneContext* qIGameScene::FindContext(const qISceneContextTester& tester) const
+{
+    for (qIGameSceneContext* context : m_oContexts)
+        if (tester.Accept(context))
+            return context;
+    return nullptr;
+}
+
+void qIGameScene::DeleteContexts()
+{
+    while (!m_oContexts.IsEmpty())
+    {
+        qIGameSceneContext* context = m_oContexts.GetFirst();
+        RemoveContext(context);
+        // A Detach that refused to let go must not keep the scene in a loop.
+        qCSceneContextList::Unlink(context);
+        delete context;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// qCGameScene
+
+void qCGameScene::_RegisterMembers(qIMetaClass* meta)
+{
+    meta->SetLabel("Game scene"_qs);
+    if (auto* name = RegisterMetaAttribute<qCGameScene, &qCGameScene::m_sSceneName>(meta, kSceneNameAttributeId,
+                                                                                  "m_sSceneName"_qs))
+        name->SetReadOnly(true);
+    // Ids are drawn: level data calls the methods by name.
+    RegisterMetaMethod<qCGameScene>(meta, 0, "Sc_FindObject"_qs, &qCGameScene::Sc_FindObject, {"Name"_qs});
+    RegisterMetaMethod<qCGameScene>(meta, 0, "Sc_FindGo"_qs, &qCGameScene::Sc_FindGo, {"Name"_qs});
+    RegisterMetaMethod<qCGameScene>(meta, 0, "Sc_FindNearestGoContaining"_qs,
+                                    &qCGameScene::Sc_FindNearestGoContaining,
+                                    {"SubName"_qs, "Position"_qs, "MaxRadius"_qs});
+    RegisterMetaMethod<qCGameScene>(meta, 0, "Sc_FindAllGoContaining"_qs, &qCGameScene::Sc_FindAllGoContaining,
+                                    {"SubName"_qs, "Position"_qs, "MaxRadius"_qs});
+}
+
+qCGameScene::qCGameScene(i32 sceneParameter) : m_iSceneParameter(sceneParameter)
+{
+    m_oObjectUpdateStep.SetPriority(kObjectUpdatePriority);
+    m_oObjectUpdateStep.BindMember<&qCGameScene::_UpdateObjects>(this);
+    m_oCallQueueStep.SetPriority(kCallQueuePriority);
+    m_oCallQueueStep.BindMember<&qCGameScene::_RunCallQueue>(this);
+    m_oScaledSteps.AddStep(&m_oObjectUpdateStep);
+    m_oScaledSteps.AddStep(&m_oCallQueueStep);
+    m_oScaledSteps.AddStep(&m_oSceneGraph);
+    // The delayed game-call step (priority -2000) joins here with the game calls.
+}
+
+qCGameScene::~qCGameScene()
+{
+    // Contexts may reach into the scene while they detach: they go while it is whole.
+    DeleteContexts();
+    // The objects outlive the scene (their levels own them): they forget it.
+    for (qIGameSceneObject* object : m_vpObjects)
+        object->SetScene(nullptr);
+    m_oScaledSteps.UnlinkStep(&m_oSceneGraph);
+    m_oScaledSteps.UnlinkStep(&m_oObjectUpdateStep);
+    m_oScaledSteps.UnlinkStep(&m_oCallQueueStep);
+    m_oFastForwardKey.Unregister();
+    m_oPauseToggleKey.Unregister();
+    m_oSingleStepKey.Unregister();
+}
+
+void qCGameScene::Check(u32 pass, qCCheckReport& report)
+{
+    // The owning game's scene check, then every level's check, run here once the game and the
+    // levels exist.
+    ForEachContext([&](qIGameSceneContext* context) { context->Check(pass, report); });
+}
+
+void qCGameScene::SetPaused(bool paused)
+{
+    m_bPaused = paused;
+    m_oPauseListeners.Invoke(paused);
+}
+
+qIGameSceneObject* qCGameScene::FindGo(const qCTStringRef<qChar>& name) const
+{
+    for (qIGameSceneObject* object : m_vpObjects)
+        if (object->GetName() == name)
+            return object;
+    return nullptr;
+}
+
+qIMetaClass* qCGameScene::GetPartitionerClass(bool octree) const
+{
+    return FindMetaClassByName(octree ? "qCBasicOctree" : "qCNullPartitioner", false);
+}
+
+void qCGameScene::Frame(const qSTime& time, const bool flags[2])
+{
+    if (m_oPauseToggleKey.IsFreshPress())
+        m_bDebugPaused = !m_bDebugPaused;
+
+    f32 delta = time.m_fElapsed;
+    if (m_bDebugPaused || flags[0])
+        delta = (m_oSingleStepKey.IsFreshPress() || flags[1]) ? kSingleStep : 0.0f;
+    delta *= m_fTimeScale;
+
+    if (m_bDebugSpeedEnabled)
+    {
+        if (!m_bDebugPaused && m_oFastForwardKey.IsHeld())
+            delta *= 6.0f;
+        else if (m_uDebugSpeedPair != kNoDebugSpeedPair)
+            delta *= GetCurrentPadState().GetPairSecond(m_uDebugSpeedPair) * 5.0f + 1.0f;
+        m_fEffectiveTimeRatio = time.m_fElapsed > 0.0f ? delta / time.m_fElapsed : 1.0f;
+    }
+
+    m_oUnscaledTime = time;
+    m_oUnscaledSteps.Update(m_oUnscaledTime);
+
+    qSTime scaled;
+    scaled.m_fElapsed = delta;
+    scaled.m_fTotal = time.m_fTotal;
+    Update(scaled);
+}
+
+void qCGameScene::Update(const qSTime& time)
+{
+    // A requested master level is applied here first, once the levels exist.
+    if (m_bPaused || m_bFrozen)
+        return;
+    m_oSceneTime.m_fElapsed = time.m_fElapsed;
+    m_oSceneTime.m_fTotal += time.m_fElapsed;
+    m_oScaledSteps.Update(m_oSceneTime);
+}
+
+void qCGameScene::StartGame()
+{
+    m_bStarted = true;
+    m_fTimeScale = 1.0f;
+    m_oSceneTime = qSTime();
+    m_oUnscaledTime = qSTime();
+    m_oFastForwardKey.Activate();
+    m_oPauseToggleKey.Activate();
+    m_oSingleStepKey.Activate();
+    ForEachContext([](qIGameSceneContext* context) { context->OnSceneStart(); });
+    // Every level, in list order, resets its objects; then every level starts them.
+    ForEachContext([](qIGameSceneContext* context) { context->OnSceneStarted(); });
+}
+
+void qCGameScene::StopGame()
+{
+    if (m_bPaused)
+        SetPaused(false);
+    m_bDebugPaused = false;
+    m_oCallQueue.Clear();
+    ForEachContext([](qIGameSceneContext* context) { context->OnSceneStop(); });
+    m_bStarted = false;
+    // Every level's objects stop here; the delayed game calls are then dropped unrun and every
+    // level's objects reset.
+    ForEachContext([](qIGameSceneContext* context) { context->OnSceneStopped(); });
+    m_oFastForwardKey.Unregister();
+    m_oPauseToggleKey.Unregister();
+    m_oSingleStepKey.Unregister();
+}
+
+void qCGameScene::TimedStartGame()
+{
+    StartGame();
+}
+
+void qCGameScene::TimedStopGame()
+{
+    StopGame();
+}
+
+void qCGameScene::ResetGameObjects(const Objects& objects)
+{
+    for (u32 i = 0; i < objects.GetCount(); ++i)
+        objects[i]->OnGameReset();
+}
+
+void qCGameScene::StartGameObjects(const Objects& objects)
+{
+    for (u32 i = 0; i < objects.GetCount(); ++i)
+        objects[i]->OnGameStart();
+    for (u32 i = 0; i < objects.GetCount(); ++i)
+    {
+        qIGameSceneObject* object = objects[i];
+        // An object started twice is updated once per frame all the same.
+        if (object->HasGameUpdate() && !m_vpUpdateList.Contains(object))
+            m_vpUpdateList.Append(object);
+    }
+}
+
+void qCGameScene::StopGameObjects(const Objects& objects)
+{
+    for (u32 i = 0; i < objects.GetCount(); ++i)
+        LeaveUpdateList(objects[i]);
+    for (u32 i = 0; i < objects.GetCount(); ++i)
+        objects[i]->OnGameStop();
+}
+
+void qCGameScene::LeaveUpdateList(qIGameSceneObject* object)
+{
+    u32 index = 0;
+    if (!m_vpUpdateList.IndexOf(object, index))
+        return;
+    m_vpUpdateList.RemoveAt(index);
+    if (m_iUpdateCursor >= 0 && i32(index) <= m_iUpdateCursor)
+        --m_iUpdateCursor;
+}
+
+void qCGameScene::_UpdateObjects(const qSTime& time)
+{
+    for (m_iUpdateCursor = 0; u32(m_iUpdateCursor) < m_vpUpdateList.GetCount(); ++m_iUpdateCursor)
+        m_vpUpdateList[u32(m_iUpdateCursor)]->GameUpdate(time);
+    m_iUpdateCursor = -1;
+}
+
+void qCGameScene::_RunCallQueue(const qSTime&)
+{
+    m_oCallQueue.Run();
+}
+
+bool qCGameScene::IsLevelInScene(const qCGameLevel* level)
+{
+    // Levels join scenes through the scene's level list, built with the levels: until then no
+    // level is in a scene.
+    (void)level;
+    return false;
+}
+
+void qCGameScene::AddGameObject(qIGameSceneObject* object)
+{
+    if (!object)
+        return;
+    if (m_vpObjects.Contains(object))
+    {
+        qLogWarn("Game object '%s' is in the scene already: not added again", object->GetName().GetData());
+        return;
+    }
+    object->SetScene(this);
+    m_vpObjects.Append(object);
+    if (IsLevelInScene(object->GetLevel()))
+        object->OnEnterScene();
+    if (m_bStarted)
+    {
+        Objects alone;
+        alone.Append(object);
+        StartGameObjects(alone);
+    }
+}
+
+void qCGameScene::RemoveGameObject(qIGameSceneObject* object)
+{
+    if (!object || !m_vpObjects.Contains(object))
+        return;
+    if (m_bStarted)
+    {
+        Objects alone;
+        alone.Append(object);
+        StopGameObjects(alone);
+        ResetGameObjects(alone);
+    }
+    if (IsLevelInScene(object->GetLevel()))
+    {
+        object->OnExitScene();
+        object->GetExitListeners().Invoke(object);
+    }
+    m_oCallQueue.RemoveCallsOf(object);
+    LeaveUpdateList(object);
+    m_vpObjects.Remove(object);
+    object->SetScene(nullptr);
+}
+
+void qCGameScene::DropGameObject(qIGameSceneObject* object)
+{
+    if (!object || !m_vpObjects.Contains(object))
+        return;
+    m_oCallQueue.RemoveCallsOf(object);
+    LeaveUpdateList(object);
+    m_vpObjects.Remove(object);
+    object->SetScene(nullptr);
+}
+
+void qCGameScene::NotifySceneChanged()
+{
+    // Every object of every level that asks for it, once the levels exist.
+}
+
+void qCGameScene::NotifySceneChangedObjects(const Objects& objects)
+{
+    for (u32 i = 0; i < objects.GetCount(); ++i)
+        if (objects[i]->WantsSceneChanged())
+            objects[i]->OnSceneChanged();
+}
+
+void qCGameScene::AddNamedObject(const char* name, const qCTypedPtr& value)
+{
+    m_vsNamedObjectNames.Append(qCTString<qChar>(name ? name : ""));
+    m_vNamedObjects.Append(value);
+}
+
+void qCGameScene::RemoveNamedObject(const void* object)
+{
+    for (u32 i = 0; i < m_vNamedObjects.GetCount(); ++i)
+    {
+        if (m_vNamedObjects[i].m_pObject == object)
+        {
+            m_vNamedObjects.RemoveAt(i);
+            m_vsNamedObjectNames.RemoveAt(i);
+            return;
+        }
+    }
+}
+
+qCTypedPtr qCGameScene::FindNamedObject(const char* name) const
+{
+    if (!name)
+        return qCTypedPtr();
+    for (u32 i = 0; i < m_vsNamedObjectNames.GetCount(); ++i)
+        if (NameEquals(m_vsNamedObjectNames[i], name))
+            return m_vNamedObjects[i];
+    return qCTypedPtr();
+}
+
+qIGameSceneObject* qCGameScene::FindBasicFModEventGo(const qCTStringRef<qChar>& name) const
+{
+    for (qIGameSceneObject* object : m_vpObjects)
+        if (object->GetTypeId() == kBasicFModEventGoTypeId && object->GetName() == name)
+            return object;
+    return nullptr;
+}
+
+qIGameSceneObject* qCGameScene::FindGoByTester(const ObjectTester& tester) const
+{
+    for (qIGameSceneObject* object : m_vpObjects)
+        if (tester.Accept(object))
+            return object;
+    return nullptr;
+}
+
+qIGameSceneObject* qCGameScene::FindRvoTestSceneGo() const
+{
+    for (qIGameSceneObject* object : m_vpObjects)
+        if (object->GetTypeId() == kRvoTestSceneGoTypeId)
+            return object;
+    return nullptr;
+}
+
+qCGameObject* qCGameScene::Sc_FindGo(const char* name) const
+{
+    return AsGameObject(FindGo(qCTStringRef<qChar>(name ? name : "")));
+}
+
+qCTVector<qCGameObject*> qCGameScene::Sc_FindAllGoContaining(const char* subName, qCTypedPtr position,
+                                                             f32 maxRadius) const
+{
+    qCTVector<qCGameObject*> found;
+    for (qIGameSceneObject* object : FindAllGoContaining(subName, position, maxRadius))
+        if (qCGameObject* gameObject = AsGameObject(object))
+            found.Append(gameObject);
+    return found;
+}
+
+bool qCGameScene::GetLookUpPosition(const qCTypedPtr& position, qCVec3& out)
+{
+    if (!position.m_pObject || !position.m_pMetaClass)
+        return false;
+    if (position.m_pMetaClass->GetName() == "qCVec3"_qs)
+    {
+        out = *static_cast<const qCVec3*>(position.m_pObject);
+        return true;
+    }
+    // Reflected objects begin with their reflected base: the pointer is a qIBase.
+    const qIMetaClass* gameObjectClass = FindMetaClassById(kGameObjectTypeId, false);
+    if (!gameObjectClass || !position.m_pMetaClass->IsKindOf(gameObjectClass))
+        return false;
+    const auto* object = dynamic_cast<const qIGameSceneObject*>(static_cast<const qIBase*>(position.m_pObject));
+    if (!object)
+        return false;
+    out = object->GetWorldPosition();
+    return true;
+}
+
+qIGameSceneObject* qCGameScene::FindNearestGoContaining(const char* subName, qCTypedPtr position,
+                                                           f32 maxRadius) const
+{
+    qCVec3 from;
+    if (!GetLookUpPosition(position, from))
+        return nullptr;
+    const qCTStringRef<qChar> part(subName ? subName : "");
+    qIGameSceneObject* best = nullptr;
+    f32 bestDistance = std::numeric_limits<f32>::infinity();
+    for (qIGameSceneObject* object : m_vpObjects)
+    {
+        if (object->GetName().IndexOf(part) < 0)
+            continue;
+        const f32 distance = from.GetDistance(object->GetWorldPosition());
+        if (distance <= maxRadius && distance <= bestDistance)
+        {
+            best = object;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+qCGameScene::Objects qCGameScene::FindAllGoContaining(const char* subName, qCTypedPtr position,
+                                                         f32 maxRadius) const
+{
+    Objects found;
+    qCVec3 from;
+    if (!GetLookUpPosition(position, from))
+        return found;
+    const qCTStringRef<qChar> part(subName ? subName : "");
+    for (qIGameSceneObject* object : m_vpObjects)
+        if (object->GetName().IndexOf(part) >= 0 && from.GetDistance(object->GetWorldPosition()) <= maxRadius)
+            found.Append(object);
+    return found;
+}

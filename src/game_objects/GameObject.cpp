@@ -1,0 +1,370 @@
+#include "game_objects/GameObject.h"
+
+#include "game_framework/GameScene.h"
+
+#include "kernel/serialize/Serializer.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaRegistry.h"
+
+#include <limits>
+
+namespace
+{
+void FillGameObjectInterface(qIMetaClass* meta)
+{
+    meta->SetLabel("Game object"_qs);
+}
+
+void FillGameObject(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetVersion(qCGameObject::kVersionMajor, qCGameObject::kVersionMinor);
+    meta->SetLabel("Game object"_qs);
+}
+
+void FillImmaterialGo(qIMetaClass* meta)
+{
+    meta->SetLabel("Immaterial game object"_qs);
+}
+
+// The file class becomes name (with its registered type id) and the loader passes over skip more
+// classes of the chain.
+void RenameFileClass(qSClassInfoUpgrade& record, const qCTStringRef<qChar>& name, u32 skip)
+{
+    record.m_sFileName.Assign(name);
+    if (const qIMetaClass* meta = FindMetaClassByName(record.m_sFileName.CStr(), false))
+        record.m_uFileId = meta->GetTypeId();
+    if (record.m_pSkipCount)
+        *record.m_pSkipCount += skip;
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qIGameObject, qIGameComposite, MetaClassOption_Abstract, &FillGameObjectInterface)
+Q_META_CLASS_REGISTER(qCGameObject, qIGameObject, MetaClassOption_Abstract, &FillGameObject)
+Q_META_CLASS_REGISTER(qIImmaterialGo, qCGameObject, MetaClassOption_Abstract, &FillImmaterialGo)
+
+// ---------------------------------------------------------------------------------------------
+// qIGameObject
+
+bool qIGameObject::UpgradeClassInfo(qSClassInfoUpgrade& record)
+{
+    if (!(record.m_sFileName == "qIGameAtom"_qs))
+        return false;
+    RenameFileClass(record, "qIGameComposite"_qs, 1);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// qCGameObject
+
+qCGameObject::~qCGameObject()
+{
+    if (qCGameScene* scene = GetScene())
+        scene->DropGameObject(this);
+}
+
+bool qCGameObject::UpgradeClassInfo(qSClassInfoUpgrade& record)
+{
+    if (qIGameObject::UpgradeClassInfo(record))
+        return true;
+    if (!(record.m_sFileName == "qISerializable"_qs))
+        return false;
+    RenameFileClass(record, record.m_sExpectedName == "qIGameAtom"_qs ? "qIGameAtom"_qs : "qIGameObject"_qs, 2);
+    return true;
+}
+
+void qCGameObject::GetClassLabel(qCTString<qChar>& out) const
+{
+    if (!GetName().IsEmpty())
+        out = GetName();
+    else
+        qIGameObject::GetClassLabel(out);
+}
+
+void qCGameObject::GetDebugName(qCTString<qChar>& out) const
+{
+    if (!GetName().IsEmpty())
+    {
+        out = GetName();
+        return;
+    }
+    GetClassLabel(out);
+    out.Append(" (no name)"_qs);
+}
+
+bool qCGameObject::SerializeSyncParentPath(qISerializer& s)
+{
+    // The stored form of a game-object pointer: a version (2 when written) and the path.
+    u32 version = 2;
+    if (!s.SerializeUInt(version, "Version") || !s.SerializeString(m_sSyncParentPath, "Path"))
+        return false;
+    if (!s.IsSaving() && version == 1 && m_sSyncParentPath == "-- None --"_qs)
+        m_sSyncParentPath.Clear();
+    return true;
+}
+
+bool qCGameObject::Serialize(qISerializer& s)
+{
+    if (!qIGameObject::Serialize(s))
+        return false;
+    const bool saving = s.IsSaving();
+    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    qCTString<qChar> name(GetName());
+    if (minor >= 1)
+    {
+        if (!s.SerializeString(name, "m_sName"))
+            return false;
+        if (!saving)
+            SetName(name);
+    }
+    if (!saving && minor == 2)
+    {
+        bool dropped = false;
+        if (!s.SerializeBool(dropped, "Dropped"))
+            return false;
+        m_bShowDebug = true;
+    }
+    if (minor >= 4 && !s.SerializeString(m_sNote, "m_sNote"))
+        return false;
+    if (minor >= 5 && !s.SerializeBool(m_bEditorOnly, "m_bEditorOnly"))
+        return false;
+    if (minor >= 7 &&
+        (!s.SerializeBool(m_bEnabledInPlay, "m_bEnabledInPlay") || !s.SerializeBool(m_bEnabledOutOfPlay, "m_bEnabledOutOfPlay")))
+        return false;
+    if (minor >= 8 && !s.SerializeBool(m_bShowDebug, "m_bShowDebug"))
+        return false;
+    if (!saving && minor >= 9 && minor <= 12)
+    {
+        u32 dropped = 0;
+        const u32 count = minor == 9 ? 1 : 2;
+        for (u32 i = 0; i < count; ++i)
+            if (!s.SerializeUInt(dropped, "Dropped"))
+                return false;
+    }
+    if (!saving)
+        m_sSyncParentPath.Clear();
+    if (minor >= 11)
+    {
+        if (!s.SerializeBool(m_bSynchronized, "m_bSynchronized"))
+            return false;
+        if (m_bSynchronized && !SerializeSyncParentPath(s))
+            return false;
+    }
+    else if (!saving)
+        m_bSynchronized = false;
+    if (minor >= 12)
+    {
+        // A block older versions used, written with fixed values and dropped when read.
+        qCTString<qChar> folder, file;
+        f32 ones[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        f32 zeros[2] = {0.0f, 0.0f};
+        bool flags[2] = {false, false};
+        if (!s.SerializeString(folder, "Folder") || !s.SerializeString(file, "File"))
+            return false;
+        for (f32& value : ones)
+            if (!s.SerializeFloat(value, "Value"))
+                return false;
+        for (f32& value : zeros)
+            if (!s.SerializeFloat(value, "Value"))
+                return false;
+        for (bool& flag : flags)
+            if (!s.SerializeBool(flag, "Flag"))
+                return false;
+    }
+    return true;
+}
+
+void qCGameObject::OnEnterScene()
+{
+    qIGameObject::OnEnterScene();
+    // Components enter the scene and the synchronisation parent is resolved and attached here,
+    // with the components and the game-object pointers.
+}
+
+void qCGameObject::OnSceneChanged()
+{
+    qIGameObject::OnSceneChanged();
+}
+
+void qCGameObject::OnExitScene()
+{
+    qIGameObject::OnExitScene();
+}
+
+void qCGameObject::Check(u32 pass, qCCheckReport& report)
+{
+    // The components' checks, the save check of pass 2 and the synchronisation parent's checks
+    // come with the components, the state stores and the game-object pointers.
+    qIGameObject::Check(pass, report);
+}
+
+void qCGameObject::ApplyActive(bool active)
+{
+    if (active != m_bActive)
+        SetActive(active);
+}
+
+void qCGameObject::OnGameStart()
+{
+    qIGameObject::OnGameStart();
+    m_bSavedEnabledOutOfPlay = m_bEnabledOutOfPlay;
+    ApplyActive(m_bEnabledInPlay && IsLevelHolderActive());
+}
+
+void qCGameObject::OnGameStop()
+{
+    qIGameObject::OnGameStop();
+    SetEnabledOutOfPlay(m_bSavedEnabledOutOfPlay);
+    ApplyActive(m_bSavedEnabledOutOfPlay && IsLevelHolderActive());
+}
+
+void qCGameObject::OnGameReset()
+{
+    qIGameObject::OnGameReset();
+}
+
+void qCGameObject::GameUpdate(const qSTime&)
+{
+    // The components that asked for updates run here (with the components).
+}
+
+void qCGameObject::DebugDraw(qCImRenderer*, const qSGoDebugDrawParams&)
+{
+}
+
+void qCGameObject::DrawHighlight(qCImRenderer*, const qSGoDebugDrawParams&)
+{
+}
+
+void qCGameObject::GetDebugBox(qCOBox3& out) const
+{
+    const qCVec3 position = GetPosition();
+    const qCVec3 half(0.5f, 0.5f, 0.5f);
+    out.m_b3Box.m_v3Min = position - half;
+    out.m_b3Box.m_v3Max = position + half;
+}
+
+void qCGameObject::CopyFrom(const qCGameObject& other)
+{
+    SetName(other.GetName());
+    SetShowDebug(other.GetShowDebug());
+    SetEditorOnly(other.m_bEditorOnly);
+    m_bEnabledOutOfPlay = other.m_bEnabledOutOfPlay;
+    SetEnabledInPlay(other.m_bEnabledInPlay);
+    SetPosition(other.GetPosition());
+    NotifyLocalTransformChanged(kTransformPosition);
+    SetRotation(other.GetRotation());
+    NotifyLocalTransformChanged(kTransformRotation);
+}
+
+void qCGameObject::ReapplyTransform()
+{
+    if (!GetScene())
+        return;
+    SetPosition(GetPosition());
+    SetRotation(GetRotation());
+    NotifyLocalTransformChanged(kTransformAll);
+}
+
+void qCGameObject::GetMoveAxes(bool out[3]) const
+{
+    out[0] = out[1] = out[2] = true;
+}
+
+void qCGameObject::GetRotateAxes(bool out[3]) const
+{
+    out[0] = out[1] = out[2] = true;
+}
+
+void qCGameObject::MoveBy(const qCVec3& delta, bool)
+{
+    SetWorldPosition(GetWorldPosition() + delta);
+    NotifyWorldTransformChanged(kTransformPosition);
+    // The components hear that their owner moved here (with the components).
+}
+
+qIMetaClass* qCGameObject::GetSaveStateClass() const
+{
+    return GetVoidMetaClass();
+}
+
+bool qCGameObject::IsMaterial() const
+{
+    const qIMetaClass* immaterial = qIImmaterialGo::GetStaticMetaClass();
+    const qIMetaClass* meta = GetMetaClass();
+    return !(IsMetaClassReady(immaterial) && meta && meta->IsKindOf(immaterial));
+}
+
+void qCGameObject::SetPositionAndNotify(const qCVec3& position)
+{
+    SetPosition(position);
+    NotifyLocalTransformChanged(kTransformPosition);
+}
+
+void qCGameObject::SetRotationAndNotify(const qCQuaternion& rotation)
+{
+    SetRotation(rotation);
+    NotifyLocalTransformChanged(kTransformRotation);
+}
+
+void qCGameObject::SetWorldPositionAndNotify(const qCVec3& position)
+{
+    SetWorldPosition(position);
+    NotifyWorldTransformChanged(kTransformPosition);
+}
+
+void qCGameObject::SetWorldRotationAndNotify(const qCQuaternion& rotation)
+{
+    SetWorldRotation(rotation);
+    NotifyWorldTransformChanged(kTransformRotation);
+}
+
+qCVec3 qCGameObject::LocalToWorldPoint(const qCVec3& point) const
+{
+    return GetWorldRotation().Rotate(point) + GetWorldPosition();
+}
+
+qCVec3 qCGameObject::ParentToLocalPoint(const qCVec3& point) const
+{
+    qCVec3 out;
+    GetRotation().InverseRotateOffset(out, point, GetPosition());
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// qIImmaterialGo
+
+bool qIImmaterialGo::UpgradeClassInfo(qSClassInfoUpgrade& record)
+{
+    if (qCGameObject::UpgradeClassInfo(record))
+        return true;
+    if (record.m_sFileName == "qCGameObject"_qs)
+    {
+        RenameFileClass(record, "qIImmaterialGo"_qs, 0);
+        const qIMetaClass* meta = GetStaticMetaClass();
+        record.m_uFileMinor = IsMetaClassReady(meta) ? meta->GetClassVersion().m_u16Minor : 0;
+        return true;
+    }
+    if (record.m_sFileName == "qIImmaterialGO"_qs)
+    {
+        RenameFileClass(record, "qIImmaterialGo"_qs, 0);
+        return true;
+    }
+    return false;
+}
+
+void qIImmaterialGo::GetDebugBox(qCOBox3& out) const
+{
+    const f32 big = std::numeric_limits<f32>::max();
+    out.m_b3Box.m_v3Min = qCVec3(big, big, big);
+    out.m_b3Box.m_v3Max = qCVec3(-big, -big, -big);
+}
+
+void qIImmaterialGo::GetMoveAxes(bool out[3]) const
+{
+    out[0] = out[1] = out[2] = false;
+}
+
+void qIImmaterialGo::GetRotateAxes(bool out[3]) const
+{
+    out[0] = out[1] = out[2] = false;
+}

@@ -1,0 +1,214 @@
+// Game objects: what a level places in a game scene. qIGameObject is the interface every game
+// object class derives from (a composite atom that knows its game, scene and level, and the face
+// the game framework sees); qCGameObject the concrete base with its name, active state, flags,
+// transform accessors and notifications; qIImmaterialGo the base of objects without a transform
+// (logic objects).
+//
+// Components, the synchronisation parent pointer, pointer ownership and named events join with
+// the game-object pointers, components and events; the places are marked below.
+#pragma once
+
+#include "game_framework/GameSceneObject.h"
+#include "game_objects/GameAtom.h"
+#include "maths/OBox.h"
+#include "maths/Quaternion.h"
+#include "maths/Vector.h"
+
+class qCImRenderer;
+class qIGoState;
+
+// What the debug drawing of objects is given besides the renderer.
+struct qSGoDebugDrawParams
+{
+    u32 m_uColor = 0xFFFFFFFFu;
+    u32 m_uHighlightStyle = 0;
+    bool m_abRequests[2] = {false, false};
+};
+
+class qIGameObject : public qIGameComposite, public qIGameSceneObject
+{
+    Q_META_CLASS(qIGameObject, 0x00001791u)
+
+public:
+    qIGameObject() = default;
+
+    // Files that recorded "qIGameAtom" here are read as "qIGameComposite"; nothing else.
+    bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
+
+    // The lifecycle the framework calls is the composite's.
+    void OnEnterScene() override { qIGameComposite::OnEnterScene(); }
+    void OnSceneChanged() override { qIGameComposite::OnSceneChanged(); }
+    void OnExitScene() override { qIGameComposite::OnExitScene(); }
+    void Check(u32 pass, qCCheckReport& report) override { qIGameComposite::Check(pass, report); }
+    void OnGameStart() override { qIGameComposite::OnGameStart(); }
+    void OnGameStop() override { qIGameComposite::OnGameStop(); }
+    void OnGameReset() override { qIGameComposite::OnGameReset(); }
+    void GameUpdate(const qSTime& time) override { qIGameComposite::GameUpdate(time); }
+    bool HasGameUpdate() const override { return qIGameComposite::HasGameUpdate(); }
+
+    virtual void SetActive(bool active) = 0;
+    virtual bool IsActive() const = 0;
+    virtual void SetShowDebug(bool show) = 0;
+    virtual bool GetShowDebug() const = 0;
+    virtual void SetAuxFlag(bool flag) = 0;
+    virtual bool GetAuxFlag() const = 0;
+    virtual bool IsLightSource() const { return false; }
+    virtual void SetEditorOnly(bool editorOnly) = 0;
+    virtual void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) = 0;
+    virtual void DrawHighlight(qCImRenderer* renderer, const qSGoDebugDrawParams& params) = 0;
+    virtual void GetDebugBox(qCOBox3& out) const = 0;
+};
+
+class qCGameObject : public qIGameObject
+{
+    Q_META_CLASS(qCGameObject, 0x00001792u)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 13;
+
+    // Transform-change masks.
+    enum : u32
+    {
+        kTransformPosition = 7,
+        kTransformRotation = 56,
+        kTransformAll = 63,
+    };
+    using TransformListeners = qCDelegateList<void(u32)>;
+
+    qCGameObject() = default;
+    // An object destroyed while in a scene leaves it, so that the scene keeps no dangling entry.
+    ~qCGameObject() override;
+
+    bool Serialize(qISerializer& s) override;
+    // The qIGameObject rule; then a recorded "qISerializable" is read as "qIGameAtom" where that is
+    // expected, else as "qIGameObject" (two classes accounted for).
+    bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
+    // The name; without one the class's label, else its name.
+    void GetClassLabel(qCTString<qChar>& out) const override;
+
+    void OnEnterScene() override;
+    void OnSceneChanged() override;
+    void OnExitScene() override;
+    void Check(u32 pass, qCCheckReport& report) override;
+    // Playing, child atoms started, then the active state computed from enabled-in-play (the
+    // enabled-out-of-play flag is kept aside until the stop).
+    void OnGameStart() override;
+    // Child atoms stopped, enabled-out-of-play restored, the active state computed from it.
+    void OnGameStop() override;
+    void OnGameReset() override;
+    void GameUpdate(const qSTime& time) override;
+    bool HasGameUpdate() const override { return m_bHasGameUpdate; }
+    qCVec3 GetWorldPosition() const override { return GetPosition(); }
+
+    void SetActive(bool active) override { m_bActive = active; }
+    bool IsActive() const override { return m_bActive; }
+    void SetShowDebug(bool show) override { m_bShowDebug = show; }
+    bool GetShowDebug() const override { return m_bShowDebug; }
+    void SetAuxFlag(bool flag) override { m_bAuxFlag = flag; }
+    bool GetAuxFlag() const override { return m_bAuxFlag; }
+    void SetEditorOnly(bool editorOnly) override { m_bEditorOnly = editorOnly; }
+    // Drawing needs the immediate renderer: nothing is drawn without one.
+    void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) override;
+    void DrawHighlight(qCImRenderer* renderer, const qSGoDebugDrawParams& params) override;
+    // The local position +-0.5 on each axis (identity transform).
+    void GetDebugBox(qCOBox3& out) const override;
+
+    // Copies name, flags and transform from other.
+    virtual void CopyFrom(const qCGameObject& other);
+    virtual void SetEnabledInPlay(bool enabled) { m_bEnabledInPlay = enabled; }
+    virtual void SetEnabledOutOfPlay(bool enabled) { m_bEnabledOutOfPlay = enabled; }
+    virtual const qCTString<qChar>& GetNote() const { return m_sNote; }
+    // The name; without one the class label followed by " (no name)".
+    virtual void GetDebugName(qCTString<qChar>& out) const;
+    // In a scene: the position and rotation set again, then the local listeners told (63).
+    virtual void ReapplyTransform();
+    virtual void ResetToDefaults() {}
+    virtual void GetMoveAxes(bool out[3]) const;
+    virtual void GetRotateAxes(bool out[3]) const;
+    virtual void NotifyLocalTransformChanged(u32 mask) { m_oLocalTransformListeners.Invoke(mask); }
+    virtual void NotifyWorldTransformChanged(u32 mask) { m_oWorldTransformListeners.Invoke(mask); }
+    // World position moved by delta, world listeners told (7).
+    virtual void MoveBy(const qCVec3& delta, bool flag);
+    // The class of the object's save state: "void" (nothing to save) here.
+    virtual qIMetaClass* GetSaveStateClass() const;
+    virtual void SaveState(qIGoState*) {}
+    virtual void LoadState(qIGoState*) {}
+    // Whether a state store of the scene lists this object (with the state stores).
+    virtual bool IsAddedForSave() const { return false; }
+    virtual qCVec3 GetPosition() const { return qCVec3(0.0f, 0.0f, 0.0f); }
+    virtual void SetPosition(const qCVec3&) {}
+    virtual qCQuaternion GetRotation() const { return qCQuaternion(); }
+    virtual void SetRotation(const qCQuaternion&) {}
+    virtual void SetWorldPosition(const qCVec3&) {}
+    virtual qCQuaternion GetWorldRotation() const { return GetRotation(); }
+    virtual void SetWorldRotation(const qCQuaternion&) {}
+
+    void SetHasGameUpdate(bool hasUpdate) { m_bHasGameUpdate = hasUpdate; }
+    bool IsEditorOnly() const { return m_bEditorOnly; }
+    bool IsEnabledInPlay() const { return m_bEnabledInPlay; }
+    bool IsEnabledOutOfPlay() const { return m_bEnabledOutOfPlay; }
+    void SetNote(const qCTStringRef<qChar>& note) { m_sNote = note; }
+    bool IsSynchronizedToParent() const { return m_bSynchronized; }
+    // The synchronisation parent's path (the pointer itself comes with the game-object pointers).
+    const qCTString<qChar>& GetSyncParentPath() const { return m_sSyncParentPath; }
+    // True unless the class derives from qIImmaterialGo.
+    bool IsMaterial() const;
+
+    void SetPositionAndNotify(const qCVec3& position);
+    void SetRotationAndNotify(const qCQuaternion& rotation);
+    void SetWorldPositionAndNotify(const qCVec3& position);
+    void SetWorldRotationAndNotify(const qCQuaternion& rotation);
+    // point rotated by the world rotation plus the world position.
+    qCVec3 LocalToWorldPoint(const qCVec3& point) const;
+    // point minus the local position, rotated by the inverse of the local rotation.
+    qCVec3 ParentToLocalPoint(const qCVec3& point) const;
+
+    TransformListeners& GetLocalTransformListeners() { return m_oLocalTransformListeners; }
+    TransformListeners& GetWorldTransformListeners() { return m_oWorldTransformListeners; }
+
+protected:
+    // The objects an immaterial object starts as (inactive, no debug, no auxiliary flag).
+    struct SImmaterialDefaults
+    {
+    };
+    explicit qCGameObject(SImmaterialDefaults) : m_bActive(false), m_bShowDebug(false), m_bAuxFlag(false) {}
+
+private:
+    // Whether the object that holds the object's level (when one does) is active; the levels keep
+    // their holders.
+    bool IsLevelHolderActive() const { return true; }
+    void ApplyActive(bool active);
+    bool SerializeSyncParentPath(qISerializer& s);
+
+    qCTString<qChar> m_sNote;
+    bool m_bHasGameUpdate = false;
+    bool m_bEditorOnly = false;
+    bool m_bActive = true;
+    bool m_bEnabledInPlay = true;
+    bool m_bEnabledOutOfPlay = true;
+    bool m_bSavedEnabledOutOfPlay = true;
+    bool m_bShowDebug = true;
+    bool m_bAuxFlag = true;
+    bool m_bSynchronized = false;
+    qCTString<qChar> m_sSyncParentPath;
+    TransformListeners m_oLocalTransformListeners;
+    TransformListeners m_oWorldTransformListeners;
+};
+
+class qIImmaterialGo : public qCGameObject
+{
+    Q_META_CLASS(qIImmaterialGo, 0x0053BFEFu)
+
+public:
+    // Inactive, no debug display, no auxiliary flag.
+    qIImmaterialGo() : qCGameObject(SImmaterialDefaults()) {}
+
+    // The qCGameObject rule; then a recorded "qCGameObject" is read as this class at its current
+    // version, and the old spelling "qIImmaterialGO" as this class.
+    bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
+    // An empty box.
+    void GetDebugBox(qCOBox3& out) const override;
+    void GetMoveAxes(bool out[3]) const override;
+    void GetRotateAxes(bool out[3]) const override;
+};

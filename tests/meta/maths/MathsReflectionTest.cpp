@@ -1,0 +1,406 @@
+#include "meta/maths/MathsReflection.h"
+
+#include "kernel/system/LogTestSupport.h"
+#include "maths/Box.h"
+#include "maths/Cone.h"
+#include "maths/ControlPoint.h"
+#include "maths/Coordinates.h"
+#include "maths/Ease.h"
+#include "maths/Interval.h"
+#include "maths/Line.h"
+#include "maths/Matrix.h"
+#include "maths/Quaternion.h"
+#include "maths/Ramp.h"
+#include "maths/Rect.h"
+#include "maths/SmallTypes.h"
+#include "maths/Sphere.h"
+#include "maths/Spline.h"
+#include "maths/Vector3f.h"
+#include "meta/MetaField.h"
+#include "meta/MetaMethod.h"
+#include "meta/MetaTestSupport.h"
+#include "meta/SerializationAccess.h"
+#include "meta/Serializable.h"
+#include "serialisation/SerializableText.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace
+{
+std::string Str(const qCTString<qChar>& s)
+{
+    return std::string(s.CStr(), s.GetLength());
+}
+
+struct SExpectedType
+{
+    u32 id;
+    const char* name;
+    const char* label; // "" for none
+    u16 major, minor;
+    bool flag4;      // class flag 0x4
+    bool abstract;
+    u32 baseId;      // 0: a root class
+};
+
+// The whole table of maths types.
+constexpr SExpectedType kTypes[] = {
+    {0x001CBAD2u, "qCVec2", "", 1, 0, false, false, 0},
+    {0x001CBAD1u, "qCVec3", "3D vector", 1, 0, true, false, 0},
+    {0x001CBADBu, "qCVec3f", "", 1, 0, false, false, 0},
+    {0x027EFC2Au, "qCVec4", "Vec4", 1, 0, false, false, 0},
+    {0x001CBAD4u, "qCInt2", "", 1, 0, false, false, 0},
+    {0x159A5386u, "qCInt3", "", 1, 0, false, false, 0},
+    {0x001CBAEAu, "qCUInt2", "", 1, 0, false, false, 0},
+    {0x001CBAD5u, "qCIntRect", "", 1, 0, false, false, 0},
+    {0x0002E1AEu, "qCUIntRect", "", 1, 0, false, false, 0},
+    {0x0CB975C5u, "qCFloatRect", "", 1, 0, false, false, 0},
+    {0x10877B89u, "qCBox2", "", 1, 0, false, false, 0},
+    {0x0150FB20u, "qCQuaternion", "Quaternion", 1, 0, false, false, 0},
+    {0x0066E2BAu, "qCMatrix4", "", 1, 0, false, false, 0},
+    {0x05B17385u, "qCTriBool", "", 1, 0, false, false, 0},
+    {0x0000208Au, "qCExtentUnion", "", 1, 0, false, false, 0},
+    {0x000020EEu, "qCOExtentUnion", "", 1, 0, false, false, 0},
+    {0x00000011u, "qCTypedPtr", "Typed pointer", 1, 0, true, false, 0},
+    {0x0066E2EDu, "qSTriangle", "", 1, 0, false, false, 0},
+    {0x0066E2CAu, "qSVertex", "", 1, 0, false, false, 0},
+    {0x010CCA26u, "qCColor", "Color", 1, 0, false, false, 0},
+    {0x028498F2u, "qCBox3", "", 1, 0, false, false, 0},
+    {0x0820AE2Fu, "qCOBox3", "", 1, 0, false, false, 0},
+    {0x000003A3u, "qCCone", "Cone", 1, 0, false, false, 0},
+    {0x10DFBB1Du, "qCTruncatedCone", "TruncatedCone", 1, 0, false, true, 0x000003A3u},
+    {0x00000377u, "qCCylinder", "", 1, 0, false, false, 0},
+    {0x001CBACEu, "qCSphere", "Sphere", 1, 0, false, false, 0},
+    {0x001CBADDu, "qCSpherical", "Spherical", 1, 0, false, false, 0},
+    {0x001CBAE3u, "qCCylindrical", "Cylindrical", 1, 0, false, false, 0},
+    {0x002442C7u, "qCLine3d", "Line 3D", 1, 0, false, false, 0},
+    {0x01CCE393u, "qCThickLine3d", "Soldiers path", 1, 0, false, false, 0x002442C7u},
+    {0x0FA8805Bu, "qCBezierSpline", "Bezier spline", 1, 2, true, false, 0},
+    {0x002442C8u, "qCHeightMap", "Heightmap", 1, 1, false, false, 0x001DA16Cu},
+    {0x1108B253u, "qCControlPoint", "Control point", 1, 0, false, false, 0},
+    {0x1104589Au, "qCControlPointCurve", "Control point curve", 1, 0, false, false, 0},
+    {0x022BBFBEu, "qCFloatRamp", "Float ramp", 1, 0, false, false, 0},
+    {0x0FBAEC6Du, "qCVec2Ramp", "Float ramp", 1, 0, false, false, 0},
+    {0x020D83B2u, "qCColorRamp", "Color ramp", 1, 0, false, false, 0},
+    {0x04DE8660u, "qCFloatInterval", "", 1, 0, false, false, 0},
+    {0x11355E9Du, "qCIntInterval", "", 1, 0, false, false, 0},
+    {0x114F80B2u, "qCUIntInterval", "", 1, 0, false, false, 0},
+    {0x10DE29FFu, "qCColorInterval", "", 1, 0, false, false, 0},
+    {0x10E76116u, "qCVec3Interval", "", 1, 0, false, false, 0},
+    {0x138C402Eu, "qCFloatEaseCurve", "Float ease curve", 1, 0, false, false, 0},
+    {0x138C402Fu, "qCVec2EaseCurve", "Vec2 ease curve", 1, 0, false, false, 0},
+};
+
+class MathsReflection : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { EnsureMetaStarted(); }
+};
+
+TEST_F(MathsReflection, EveryTypeIsRegisteredUnderItsIdNameLabelVersionAndFlags)
+{
+    for (const SExpectedType& e : kTypes)
+    {
+        SCOPED_TRACE(e.name);
+        const qIMetaClass* meta = FindMetaClassById(e.id, false);
+        ASSERT_NE(meta, nullptr);
+        EXPECT_EQ(meta, FindMetaClassByName(e.name, false));
+        qSMetaTypeKey key;
+        key.Append(e.id);
+        EXPECT_EQ(meta, FindMetaClassByKey(key));
+        EXPECT_EQ(Str(meta->GetName()), e.name);
+        EXPECT_EQ(Str(meta->GetLabel()), e.label);
+        EXPECT_EQ(meta->GetClassVersion().m_u16Major, e.major);
+        EXPECT_EQ(meta->GetClassVersion().m_u16Minor, e.minor);
+        EXPECT_EQ(meta->HasFlags(MetaItem_Trait2), e.flag4);
+        EXPECT_EQ(meta->IsAbstract(), e.abstract);
+        EXPECT_FALSE(meta->HasNoVTable());
+        const qIMetaClass* base = meta->GetBaseClass();
+        EXPECT_EQ(base ? base->GetTypeId() : 0u, e.baseId);
+        // Concrete types can be made, and values can be stored (pointers and whole objects aside).
+        EXPECT_EQ(static_cast<const qCMetaClass*>(meta)->CanConstruct(), !e.abstract);
+        if (!e.abstract && e.id != 0x00000011u && e.id != 0x002442C8u)
+        {
+            EXPECT_NE(FindTextSerializationAccess(meta), nullptr);
+        }
+    }
+    // The static accessors answer the registered classes.
+    EXPECT_EQ(qSTMathsMetaClass<qCVec2>::Get(), FindMetaClassById(0x001CBAD2u, false));
+    EXPECT_EQ(GetMetaType<qCBox3>(), FindMetaClassById(0x028498F2u, false));
+    EXPECT_EQ(qSTMathsMetaClass<qCVec2>::Get()->GetLayout().m_uSize, sizeof(qCVec2));
+    EXPECT_EQ(qSTMathsMetaClass<qCMatrix4>::Get()->GetLayout().m_uAlignment, alignof(qCMatrix4));
+}
+
+TEST_F(MathsReflection, CreatingATypeAgainFindsTheExistingClass)
+{
+    qIMetaClass* before = qSTMathsMetaClass<qCVec2>::s_pMetaClass;
+    const u32 count = MetaRegistry().m_vClasses.GetCount();
+    qSTMathsMetaClass<qCVec2>::_CreateMetaClass();
+    EXPECT_EQ(qSTMathsMetaClass<qCVec2>::s_pMetaClass, before);
+    EXPECT_EQ(MetaRegistry().m_vClasses.GetCount(), count);
+}
+
+struct SExpectedMember
+{
+    u32 typeId;
+    u32 memberId;
+    const char* name;
+    const char* label; // null: not checked
+    bool hidden;
+};
+
+constexpr SExpectedMember kMembers[] = {
+    {0x001CBAD2u, 0x0E41D3F0u, "m_fX", "X", false},
+    {0x001CBADBu, 0x0064152Au, "_GetZ/_SetZ", "ZY", true},
+    {0x027EFC2Au, 0x027EFC55u, "m_fW", "W", false},
+    {0x0002E1AEu, 0x0002E1AFu, "m_u2TopLeft", "Top left", false},
+    {0x0CB975C5u, 0x0E41CF5Du, "GetBottomRight/Ui_SetBootomRight", "Right / Bottom", false},
+    {0x10877B89u, 0x0284996Cu, "GetExtentY/SetExtentY", "ExtentY", true},
+    {0x0150FB20u, 0x0150FC03u, "Ui_ComputeEuler/SetFromEuler", "Angles", false},
+    {0x05B17385u, 0x05B175EFu, "UiGetIsFalse/UiSetIsFalse", "False", false},
+    {0x028498F2u, 0x0284996Du, "GetExtentZ/SetExtentZ", "ExtentZ", true},
+    {0x0820AE2Fu, 0x0820AC05u, "m_m4Transform", "Orientation", false},
+    {0x000003A3u, 0x000003A5u, "Ui_GetAt/Ui_SetAt", "At", false},
+    {0x001CBACEu, 0x001CBAD0u, "GetRadius/SetRadius", "Radius", false},
+    {0x001CBAE3u, 0x001CBAE5u, "m_fHeight", "Height", false},
+    {0x002442C8u, 0x002442CDu, "m_vfHeights", nullptr, true},
+    {0x002442C8u, 0x002442CFu, "GetTilesCount/_UiSetTilesCount", "Tiles count", false},
+};
+
+TEST_F(MathsReflection, MembersCarryTheirIdsNamesLabelsAndVisibility)
+{
+    for (const SExpectedMember& e : kMembers)
+    {
+        SCOPED_TRACE(e.name);
+        const qIMetaClass* meta = FindMetaClassById(e.typeId, false);
+        ASSERT_NE(meta, nullptr);
+        const qIMetaField* field = meta->FindFieldById<qIMetaField>(e.memberId, false);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(Str(field->GetName()), e.name);
+        if (e.label)
+        {
+            EXPECT_EQ(Str(field->GetLabel()), e.label);
+        }
+        EXPECT_EQ(!field->HasFlags(MetaItem_Trait1), e.hidden);
+    }
+    // A vector has methods only: each getter and setter pair shares one id.
+    const qIMetaClass* vec3 = qSTMathsMetaClass<qCVec3>::Get();
+    EXPECT_TRUE(vec3->GetAttributes().IsEmpty());
+    EXPECT_TRUE(vec3->GetProperties().IsEmpty());
+    EXPECT_EQ(vec3->GetMethods().GetCount(), 7u);
+    EXPECT_EQ(vec3->FindMethodByName("SetY"_qs, false)->GetId(), vec3->FindMethodByName("GetY"_qs, false)->GetId());
+    qCVec3 v(1, 2, 3);
+    qCVariant result;
+    ASSERT_TRUE(InvokeMetaMethodByName(&v, vec3, "GetZ"_qs, qCVariantVector(), &result));
+    EXPECT_EQ(*result.GetValueAs<f32>(), 3.0f);
+    ASSERT_TRUE(InvokeMetaMethodByName(&v, vec3, "SetX"_qs, MakeMetaArguments(7.0f)));
+    EXPECT_EQ(v.m_fX, 7.0f);
+    // Angles are stored in radians; the spherical radius in metres.
+    const qIMetaField* angles = qSTMathsMetaClass<qCQuaternion>::Get()->FindFieldById<qIMetaField>(0x0150FC03u, false);
+    EXPECT_EQ(angles->GetUnitConvert().GetStorageUnit(), &qUnits::Radians);
+    // The truncated cone adds no member of its own; the two ramps of floats and pairs share a label.
+    EXPECT_TRUE(qSTMathsMetaClass<qCTruncatedCone>::Get()->GetMemberList(EMetaMemberList::Fields).IsEmpty());
+}
+
+TEST_F(MathsReflection, ConstructCallbacksWriteEachTypesDefault)
+{
+    alignas(16) u8 storage[sizeof(qCMatrix4)];
+    std::memset(storage, 0xAB, sizeof(storage));
+    ASSERT_TRUE(qSTMathsMetaClass<qCTriBool>::Get()->Construct(storage));
+    EXPECT_EQ(reinterpret_cast<qCTriBool*>(storage)->m_uState, 2u);
+    ASSERT_TRUE(qSTMathsMetaClass<qCQuaternion>::Get()->Construct(storage));
+    const auto* q = reinterpret_cast<qCQuaternion*>(storage);
+    EXPECT_TRUE(q->m_fX == 0 && q->m_fY == 0 && q->m_fZ == 0 && q->m_fW == 1);
+    ASSERT_TRUE(qSTMathsMetaClass<qCMatrix4>::Get()->Construct(storage));
+    EXPECT_EQ(std::memcmp(storage, &qCMatrix4::Identity, sizeof(qCMatrix4)), 0);
+    // The triangle is left as it was.
+    std::memset(storage, 0xAB, sizeof(storage));
+    ASSERT_TRUE(qSTMathsMetaClass<qSTriangle>::Get()->Construct(storage));
+    EXPECT_EQ(reinterpret_cast<qSTriangle*>(storage)->m_auIndex[0], 0xABABABABu);
+    // Null storage is ignored by every callback.
+    for (const SExpectedType& e : kTypes)
+        if (!e.abstract && e.id != 0x002442C8u)
+        {
+            auto* meta = static_cast<const qCMetaClass*>(FindMetaClassById(e.id, false));
+            meta->Construct(nullptr);
+            meta->Destruct(nullptr);
+        }
+    // The abstract cone makes nothing.
+    CMetaMessages messages;
+    EXPECT_EQ(qSTMathsMetaClass<qCTruncatedCone>::Get()->CreateInstance(), nullptr);
+}
+
+TEST_F(MathsReflection, ConeFieldsApplyTheirConstraints)
+{
+    qCCone cone;
+    const qIMetaClass* meta = qSTMathsMetaClass<qCCone>::Get();
+    const qIMetaField* halfAngle = meta->FindFieldById<qIMetaField>(MathsMemberId_ConeHalfAngle, false);
+    const qIMetaField* height = meta->FindFieldById<qIMetaField>(MathsMemberId_ConeHeight, false);
+    qCVariant v;
+    v.Assign(2.0f);
+    ASSERT_TRUE(halfAngle->SetValueConstrained(&cone, v));
+    EXPECT_EQ(cone.m_fHalfAngle, 1.4707963f);
+    v.Assign(-1.0f);
+    ASSERT_TRUE(height->SetValueConstrained(&cone, v));
+    EXPECT_EQ(cone.m_fHeight, 0.0f);
+    // The actual class of a polymorphic value comes from its own type id.
+    qCThickLine3d thick;
+    EXPECT_EQ(qSTMathsMetaClass<qCLine3d>::Get()->GetDynamicType(&thick), qSTMathsMetaClass<qCThickLine3d>::Get());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values through the object text format
+
+class qCMathsValueHolder : public qISerializable
+{
+    Q_META_CLASS(qCMathsValueHolder, 0x7E5B0301u)
+
+public:
+    qCVariant m_oValue;
+
+    bool Serialize(qISerializer& s) override { return qISerializable::Serialize(s) && s.SerializeVariant(m_oValue); }
+};
+} // namespace
+
+Q_META_CLASS_REGISTER(qCMathsValueHolder, qISerializable, MetaClassOption_NoCopy, nullptr)
+
+namespace
+{
+std::string SaveText(qISerializable& root, bool* ok)
+{
+    qCTString<qChar> text;
+    *ok = SaveObjectToTextString(&root, text);
+    return std::string(text.CStr(), text.GetLength());
+}
+
+bool LoadText(const std::string& text, qISerializable& root)
+{
+    return LoadObjectFromTextString(&root, qCTString<qChar>(qCTStringRef<qChar>(text.c_str(), u32(text.size()))));
+}
+
+// Saves a variant holding value, loads it into a fresh holder and returns the loaded copy.
+template <class T>
+const T* RoundTrip(const T& value, qCMathsValueHolder& back, std::string* text = nullptr)
+{
+    qCMathsValueHolder holder;
+    EXPECT_TRUE(holder.m_oValue.Assign(value));
+    bool ok = false;
+    const std::string saved = SaveText(holder, &ok);
+    EXPECT_TRUE(ok) << saved;
+    EXPECT_TRUE(LoadText(saved, back)) << saved;
+    if (text)
+        *text = saved;
+    return back.m_oValue.GetValueAs<T>();
+}
+
+TEST_F(MathsReflection, EveryConcreteTypeRoundTripsThroughTheTextFormat)
+{
+    for (const SExpectedType& e : kTypes)
+    {
+        if (e.abstract || e.id == 0x002442C8u || e.id == 0x00000011u)
+            continue;
+        SCOPED_TRACE(e.name);
+        const qIMetaClass* meta = FindMetaClassById(e.id, false);
+        qCMathsValueHolder holder;
+        void* value = meta->CreateInstance();
+        ASSERT_NE(value, nullptr);
+        holder.m_oValue.Attach(value, meta, true);
+        bool ok = false;
+        const std::string text = SaveText(holder, &ok);
+        ASSERT_TRUE(ok) << text;
+        qCMathsValueHolder back;
+        ASSERT_TRUE(LoadText(text, back)) << text;
+        ASSERT_EQ(back.m_oValue.GetType(), meta);
+        bool again = false;
+        EXPECT_EQ(SaveText(back, &again), text);
+    }
+}
+
+TEST_F(MathsReflection, ValuesKeepTheirContentThroughTheTextFormat)
+{
+    {
+        qCMathsValueHolder back;
+        const qCVec3* v = RoundTrip(qCVec3(1.5f, -2.0f, 3.25f), back);
+        ASSERT_NE(v, nullptr);
+        EXPECT_TRUE(v->m_fX == 1.5f && v->m_fY == -2.0f && v->m_fZ == 3.25f);
+    }
+    {
+        qCMathsValueHolder back;
+        const qCSphere* s = RoundTrip(qCSphere(qCVec3(1, 2, 3), 4.0f), back);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->m_fRadius, 4.0f);
+        EXPECT_EQ(s->m_fSquaredRadius, 16.0f);
+    }
+    {
+        qCMatrix4 m;
+        m.m_af[3][0] = 5.0f;
+        qCMathsValueHolder back;
+        const qCMatrix4* r = RoundTrip(m, back);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(std::memcmp(r, &m, sizeof(m)), 0);
+    }
+    {
+        qCFloatRamp ramp;
+        ramp.SetKey(0.0f, 1.0f);
+        ramp.SetKey(1.0f, 3.0f);
+        qCMathsValueHolder back;
+        const qCFloatRamp* r = RoundTrip(ramp, back);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->GetKeyCount(), 2u);
+        EXPECT_EQ(r->Evaluate(0.5f), 2.0f);
+    }
+    {
+        qCControlPointCurve curve;
+        curve.ResetToEaseInOut();
+        qCMathsValueHolder back;
+        const qCControlPointCurve* c = RoundTrip(curve, back);
+        ASSERT_NE(c, nullptr);
+        ASSERT_EQ(c->GetPointCount(), 2u);
+        EXPECT_EQ(c->GetPointAt(0.3f).m_fY, curve.GetPointAt(0.3f).m_fY);
+        EXPECT_EQ(c->GetControlPoint(1).m_pOwner, c);
+    }
+    {
+        qCBezierSpline spline;
+        spline.m_v3Origin.Set(1, 2, 3);
+        spline.SetControlPoint(2, qCVec3(2, 5, 0));
+        qCMathsValueHolder back;
+        const qCBezierSpline* s = RoundTrip(spline, back);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->Ui_GetWorldTargetPos2().m_fY, 7.0f);
+        EXPECT_TRUE(s->m_bSamplesValid);
+        EXPECT_EQ(s->m_v3Samples.GetCount(), 40u);
+    }
+}
+
+TEST_F(MathsReflection, StoredValuesOutsideTheirDomainFailTheLoad)
+{
+    // An ease curve of kind 31, a spline of three control points.
+    qCMathsValueHolder holder;
+    ASSERT_TRUE(holder.m_oValue.Assign(qCFloatEaseCurve(qSEase::Linear, 1, 2)));
+    bool ok = false;
+    std::string text = SaveText(holder, &ok);
+    const std::string kind = "u|(null)=30\n";
+    const size_t at = text.find(kind);
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, kind.size(), "u|(null)=31\n");
+    {
+        CLogCapture log;
+        qCMathsValueHolder back;
+        EXPECT_FALSE(LoadText(text, back));
+        EXPECT_FALSE(log.Lines().empty());
+    }
+    qCBezierSpline spline;
+    spline.m_v3ControlPoints.RemoveAt(3);
+    ASSERT_TRUE(holder.m_oValue.Assign(spline));
+    text = SaveText(holder, &ok);
+    ASSERT_TRUE(ok);
+    CLogCapture log;
+    qCMathsValueHolder back;
+    EXPECT_FALSE(LoadText(text, back));
+    EXPECT_NE(log.Text().find("Bezier spline"), std::string::npos) << log.Text();
+}
+} // namespace

@@ -1,0 +1,94 @@
+// qrsc: the resource tool. Finds the resource root as the program does ("-ord=" or the
+// application's default folder, beside the executable, in the working folder or above the
+// executable) and prints what the resource system makes of it.
+//
+//     qrsc roots                   the roots and the override pairs
+//     qrsc list [-usenocache]      the database as the engine start builds it: archives, entries
+//
+// Program switches ("-ord=", "-override@A@B", "-usecache", "-usenocache", ...) may follow.
+#include "app/Application.h"
+#include "kernel/files/IniFile.h"
+#include "resources/ResourceDatabase.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+int Usage()
+{
+    std::fprintf(stderr, "usage: qrsc roots|list [-usenocache] [-ord=<folder>] [-override@A@B]...\n");
+    return 2;
+}
+
+void PrintRoots()
+{
+    std::printf("root: %s\n", GetResourceRoot().CStr());
+    std::printf("common root: %s\n", GetCommonRoot().CStr());
+    for (const qSArchiveOverride& pair : GetResourceDatabase().m_vOverrides)
+        std::printf("override: %s overrides %s\n", pair.m_sOverriding.CStr(), pair.m_sOverridden.CStr());
+}
+
+void PrintArchive(qCArchive& archive)
+{
+    std::printf("archive %s%s: %s\n", archive.GetName().CStr(), archive.m_bAtFolder ? " (@)" : "",
+                archive.GetFolderPath().CStr());
+    for (const qCTString<>& folder : archive.GetFolders())
+        std::printf("  folder %s\n", folder.CStr());
+    if (archive.GetFallback())
+        std::printf("  falls back to %s\n", archive.GetFallback()->GetName().CStr());
+    if (archive.GetRedirect())
+        std::printf("  redirected to %s\n", archive.GetRedirect()->GetName().CStr());
+    const bool onDemand = archive.m_bLoadOnDemand && !archive.m_bLoaded;
+    for (qSResourceDbEntry* entry : archive.GetEntries())
+    {
+        std::printf("  %s", entry->GetRelativePath().CStr());
+        if (!entry->m_sFullPath.IsEmpty())
+            std::printf(" -> %s", entry->m_sFullPath.CStr());
+        if (!entry->m_sCookedPath.IsEmpty())
+            std::printf(" [cooked %s]", entry->m_sCookedPath.CStr());
+        std::printf("\n");
+    }
+    std::printf("  %" PRIu32 " entries%s\n", archive.GetEntryCount(), onDemand ? " (scanned on first lookup)" : "");
+}
+
+int List()
+{
+    qCIniFile settings;
+    settings.Open(BuildEngineSettingsPath(GetResourceRoot()));
+    const bool opened = OpenResourceDatabase(&settings);
+    const qCResourceDatabase& database = GetResourceDatabase();
+    std::printf("mode: %s\n", database.m_bUseCache ? "cache (UsedRscList.ot)" : "folders");
+    PrintRoots();
+    // The list walks front to back, newest archive first; print in the order they were made.
+    qCTVector<qCArchive*> archives;
+    for (qCArchive* archive : database.m_lArchives)
+        archives.Append(archive);
+    for (u32 i = archives.GetCount(); i > 0; --i)
+        PrintArchive(*archives[i - 1]);
+    if (GetDefaultArchive()->GetEntryCount() > 0)
+        PrintArchive(*GetDefaultArchive());
+    CloseResourceDatabase();
+    return opened ? 0 : 1;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return Usage();
+    qIApplication* application = qIApplication::GetInstance();
+    if (!application)
+        return 1;
+    application->GetArgs().Set(u32(argc), argv);
+    SetUpResourceRoots(GetResourceRootName());
+    if (std::strcmp(argv[1], "roots") == 0)
+    {
+        PrintRoots();
+        return 0;
+    }
+    if (std::strcmp(argv[1], "list") == 0)
+        return List();
+    return Usage();
+}
