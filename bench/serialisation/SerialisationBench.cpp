@@ -1,6 +1,6 @@
 // Object text loading side by side with RapidJSON: a generated text of 100k small reflected
 // objects (a name, a weight, a vector of two floats and a vector of one tag) is loaded into new
-// objects, once with the objects owned in place by the root's vector (about 13 MB) and once held
+// objects, once with the objects owned in place by the root's vector (about 14 MB) and once held
 // in the object table and listed by reference (about 19 MB: table lines, bodies named and
 // references); RapidJSON parses the same content written as JSON into a DOM. Each reports the
 // bytes of its own input per second.

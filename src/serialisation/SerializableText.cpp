@@ -6,7 +6,6 @@
 #include "meta/Serializable.h"
 #include "serialisation/GameObjectVectorSerializable.h"
 
-
 namespace
 {
 const char kObjectVectorRoot[] = "Object Vector";
