@@ -2,7 +2,11 @@
 
 #include "FuzzSupport.h"
 
+#include "kernel/system/StartHook.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
+#include "serialisation/GameObjectVectorSerializable.h"
+#include "serialisation/TextSerializationAccess.h"
 #include "serialisation/MemoryStream.h"
 #include "serialisation/ObjectBinary.h"
 #include "serialisation/ObjectText.h"
@@ -14,6 +18,43 @@
 Q_META_CLASS_REGISTER(qCFuzzShared, qISerializable, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qCFuzzNode, qISerializable, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qCFuzzRoot, qISerializable, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCFuzzValues, qISerializable, MetaClassOption_None, nullptr)
+
+namespace
+{
+void FillFields(qIMetaClass* meta)
+{
+    Q_META_ATTRIBUTE(meta, qCFuzzFields, m_fA, 0x7E5C0011u);
+    Q_META_ATTRIBUTE(meta, qCFuzzFields, m_aArray, 0x7E5C0012u);
+    Q_META_ATTRIBUTE(meta, qCFuzzFields, m_sName, 0x7E5C0013u);
+    Q_META_ATTRIBUTE(meta, qCFuzzFields, m_uCount, 0x7E5C0014u);
+    Q_META_ATTRIBUTE(meta, qCFuzzFields, m_bOn, 0x7E5C0015u);
+}
+
+// With the engine's own text accesses (6000), before the classes are filled.
+void AttachFieldsAccess(bool start)
+{
+    if (start && IsMetaClassReady(qCFuzzFields::s_pMetaClass))
+        AttachTextSerializationAdapter<qCMetaFieldsTextSerializationAccess>(
+            dynamic_cast<qCMetaClass*>(qCFuzzFields::s_pMetaClass));
+}
+qSInitHook s_FieldsAccessHook(&AttachFieldsAccess, 5990);
+} // namespace
+
+Q_META_CLASS_REGISTER(qCFuzzFields, qISerializable, MetaClassOption_None, &FillFields)
+
+bool qCFuzzValues::Serialize(qISerializer& s)
+{
+    if (!qISerializable::Serialize(s) || !s.SerializeVariant(m_oValue))
+        return false;
+    qCVariant fields;
+    fields.SetReference(&m_oFields, qCFuzzFields::s_pMetaClass);
+    qITextSerializationAccess* access = FindTextSerializationAccess(qCFuzzFields::s_pMetaClass);
+    return access && access->Process(s, qCSubject(fields, nullptr, 0), "Fields") && ::Serialize(s, m_vFlags) &&
+           ::Serialize(s, m_vPoints) && ::Serialize(s, m_vColors) && ::Serialize(s, m_vMatrices) &&
+           ::Serialize(s, m_aArray) && ::Serialize(s, m_eShade) && s.SerializeVariant(m_oOther) &&
+           s.SerializeReference(&m_pOther, "Other") && SerializeVector(s, m_vValues);
+}
 
 bool qCFuzzShared::Serialize(qISerializer& s)
 {
@@ -57,6 +98,17 @@ void ReachFrom(qISerializable* object, const qISerializable* root, std::set<qISe
 {
     if (auto* shared = dynamic_cast<qCFuzzShared*>(object))
         Reach(shared->m_pBack, root, seen, pending);
+    else if (auto* values = dynamic_cast<qCFuzzValues*>(object))
+    {
+        Reach(values->m_pOther, root, seen, pending);
+        for (qCFuzzValues* ref : values->m_vValues)
+            Reach(ref, root, seen, pending);
+    }
+    else if (auto* list = dynamic_cast<qCGameObjectVectorSerializable*>(object))
+    {
+        for (qISerializable* ref : list->m_vObjects)
+            Reach(ref, root, seen, pending);
+    }
     else if (auto* other = dynamic_cast<qCFuzzRoot*>(object))
     {
         Reach(other->m_pFirst, root, seen, pending);

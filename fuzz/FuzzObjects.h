@@ -7,8 +7,12 @@
 #include "kernel/containers/BitVector.h"
 #include "kernel/hashing/HashId.h"
 #include "kernel/hashing/UniqueId.h"
+#include "kernel/color/Color.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/Matrix.h"
+#include "maths/Vector.h"
 #include "meta/Serializable.h"
+#include "meta/Variant.h"
 
 class qCFuzzShared : public qISerializable
 {
@@ -70,6 +74,50 @@ public:
     qISerializable* m_pSecond = nullptr; // not owned
     qCTVector<qISerializable*> m_vRefs;  // not owned
     qCTVector<qCFuzzShared*> m_vShared;  // not owned
+
+    bool Serialize(qISerializer& s) override;
+};
+
+// A value stored field by field (field ids and type keys): the fields a file names are found by id,
+// the others skipped. Its text access is attached at start-up.
+class qCFuzzFields : public qISerializable
+{
+    Q_META_CLASS(qCFuzzFields, 0x7E5C0005u)
+
+public:
+    float m_fA = 0;
+    i32 m_aArray[2] = {};
+    qCTString<qChar> m_sName;
+    u32 m_uCount = 0;
+    bool m_bOn = false;
+};
+
+enum class EFuzzShade : u32
+{
+    Light,
+    Dark,
+    Count
+};
+
+// Reached by reference from the root: variants (any class with a text access can come from the
+// file), a field list, vectors of the element kinds the root lacks, a fixed array, an enumeration
+// and references of its own.
+class qCFuzzValues : public qISerializable
+{
+    Q_META_CLASS(qCFuzzValues, 0x7E5C0004u)
+
+public:
+    qCVariant m_oValue;
+    qCVariant m_oOther;
+    qCFuzzFields m_oFields;
+    qCTVector<bool> m_vFlags;
+    qCTVector<qCVec3> m_vPoints;
+    qCTVector<qCColor> m_vColors;
+    qCTVector<qCMatrix4> m_vMatrices;
+    float m_aArray[3] = {};
+    EFuzzShade m_eShade = EFuzzShade::Light;
+    qISerializable* m_pOther = nullptr;   // not owned
+    qCTVector<qCFuzzValues*> m_vValues;   // not owned
 
     bool Serialize(qISerializer& s) override;
 };

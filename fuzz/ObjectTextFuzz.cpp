@@ -1,10 +1,12 @@
 // The object text loader over a memory text stream, reading into the fuzz object graph (any other
-// registered class can come from the file's object table).
+// registered class can come from the file's object table), then the same bytes as an "Object
+// Vector" text.
 #include "FuzzObjects.h"
 #include "FuzzSupport.h"
 
 #include "serialisation/MemoryStream.h"
 #include "serialisation/ObjectText.h"
+#include "serialisation/SerializableText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -20,5 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (loaded)
         CheckSavedGraphIsStable(root);
     DeleteReferencedObjects(root);
+
+    // The listed objects are the caller's; a holder of them frees each once.
+    qCTVector<qISerializable*> listed;
+    if (LoadObjectVectorFromTextString(stream.m_sText, listed))
+    {
+        qCFuzzRoot holder;
+        holder.m_vRefs = std::move(listed);
+        DeleteReferencedObjects(holder);
+    }
     return 0;
 }

@@ -9,6 +9,7 @@ qCDependencyParser::qCDependencyParser(qCTVector<qSClassTableEntry>& classTable,
     m_pRoot = root;
     m_bRecordVersions = false;
     m_bCooked = cooked;
+    m_oListed.insert(objectTable.begin(), objectTable.end());
 }
 
 void qCDependencyParser::AddClassChain(const qIMetaClass* meta)
@@ -21,6 +22,8 @@ bool qCDependencyParser::SerializeRoot(qISerializable* root, const char*)
     m_pRoot = root;
     if (!root)
         return false;
+    m_oListed.clear();
+    m_oListed.insert(m_rObjectTable.begin(), m_rObjectTable.end());
     AddClassChain(root->GetMetaClass());
     (void)root->Serialize(*this); // the writing pass reports failures
     while (!m_vPending.IsEmpty())
@@ -45,7 +48,7 @@ bool qCDependencyParser::SerializeReference(qISerializable** object, const char*
         return true;
     qISerializable* target = *object;
     AddClassChain(target->GetMetaClass());
-    if (target == m_pRoot || m_rObjectTable.Contains(target))
+    if (target == m_pRoot || !m_oListed.insert(target).second)
         return true;
     m_rObjectTable.Append(target);
     m_vPending.Append(target);

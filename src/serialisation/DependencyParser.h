@@ -4,6 +4,8 @@
 
 #include "kernel/serialize/Serializer.h"
 
+#include <unordered_set>
+
 class qCDependencyParser : public qISerializer
 {
 public:
@@ -38,4 +40,6 @@ private:
     qCTVector<qSClassTableEntry>& m_rClassTable;
     qCTVector<qISerializable*>& m_rObjectTable;
     qCTVector<qISerializable*> m_vPending;
+    // The object table's entries: a reference is looked up once per visit, not searched.
+    std::unordered_set<const qISerializable*> m_oListed;
 };

@@ -38,20 +38,34 @@ i32 qCMemoryTextStream::ReadLine(char* buffer, u32 size)
     u32 copied = 0;
     if (size > 0)
     {
-        while (pos < length && copied + 1 < size)
+        // The line ends at a line break, a NUL or the end of the text, whichever comes first.
+        const i64 limit = pos + i64(size - 1) < length ? pos + i64(size - 1) : length;
+        i64 end = pos;
+        // Eight bytes at a time while none of them ends the line.
+        constexpr u64 kOnes = 0x0101010101010101ull;
+        constexpr u64 kHighs = 0x8080808080808080ull;
+        auto hasZeroByte = [](u64 v) { return ((v - kOnes) & ~v & kHighs) != 0; };
+        while (end + 8 <= limit)
         {
-            const char c = text[pos];
-            if (c == '\n' || c == '\r')
+            u64 word;
+            std::memcpy(&word, text + end, 8);
+            if (hasZeroByte(word) || hasZeroByte(word ^ (kOnes * '\n')) || hasZeroByte(word ^ (kOnes * '\r')))
                 break;
-            if (c == 0)
-            {
-                m_iEnd = pos;
-                break;
-            }
-            buffer[copied++] = c;
-            ++pos;
+            end += 8;
         }
+        while (end < limit)
+        {
+            const char c = text[end];
+            if (c == '\n' || c == '\r' || c == 0)
+                break;
+            ++end;
+        }
+        if (end < limit && text[end] == 0)
+            m_iEnd = end;
+        copied = u32(end - pos);
+        std::memcpy(buffer, text + pos, copied);
         buffer[copied] = '\0';
+        pos = end;
     }
     while (pos < length && (text[pos] == '\n' || text[pos] == '\r'))
         ++pos;

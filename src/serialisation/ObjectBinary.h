@@ -10,6 +10,7 @@
 #include "serialisation/MemoryStream.h"
 #include "serialisation/ObjectLoader.h"
 #include "kernel/serialize/Serializer.h"
+#include "serialisation/ObjectIndex.h"
 
 #include <cstring>
 
@@ -70,6 +71,7 @@ private:
 
     qCFileBinaryStream m_oFile;
     qIWriteBinaryStream* m_pStream = nullptr;
+    qCObjectIndex m_oObjectIndex;
 };
 
 class qCBinaryLoader : public qCObjectLoader

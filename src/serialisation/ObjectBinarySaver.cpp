@@ -199,12 +199,11 @@ bool qCBinarySaver::SerializeReference(qISerializable** object, const char*)
         id = kRootReference;
     else if (target)
     {
-        for (u32 i = 0; i < m_vObjects.GetCount(); ++i)
-            if (m_vObjects[i] == target)
-            {
-                id = i;
-                break;
-            }
+        if (m_oObjectIndex.GetCount() != m_vObjects.GetCount())
+            m_oObjectIndex.Build(m_vObjects);
+        u32 index = 0;
+        if (m_oObjectIndex.Find(target, index))
+            id = index;
     }
     return SerializeUInt(id, "uOjbectId");
 }

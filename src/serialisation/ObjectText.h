@@ -7,6 +7,7 @@
 #include "kernel/text/String.h"
 #include "platform/Types.h"
 #include "serialisation/FileStream.h"
+#include "serialisation/ObjectIndex.h"
 #include "serialisation/ObjectLoader.h"
 #include "kernel/serialize/Serializer.h"
 
@@ -59,6 +60,7 @@ private:
     qCFileTextStream m_oFile;
     qIWriteTextStream* m_pStream = nullptr;
     qCTString<qChar> m_sLine;
+    qCObjectIndex m_oObjectIndex;
 };
 
 class qCTextLoader : public qCObjectLoader
@@ -107,13 +109,15 @@ protected:
 
 private:
     bool ReadHeader();
-    // The next line into buffer, counted; false (reported) when it cannot be read.
-    bool ReadRawLine(char* buffer, u32 size);
+    // The next line into buffer, counted; false (reported) when it cannot be read. length, when
+    // given, receives the number of characters read.
+    bool ReadRawLine(char* buffer, u32 size, u32* length = nullptr);
     // The next content line (tabs skipped; empty, "//", "{" and "}" lines passed over), or null
     // (reported, naming what was expected) at the end of the stream or on a line that cannot be
     // read.
     const char* NextContentLine(const char* expected);
-    // The text after the first "=" of the next content line; null when there is none.
+    // The text after the first "=" of the next content line; null when there is none. It ends at
+    // m_pLineEnd.
     const char* NextValue(const char* expected);
     // Reports that the current line's value is not what was expected.
     void ReportValue(const char* expected, const char* value);
@@ -126,7 +130,13 @@ private:
     qIReadTextStream* m_pStream = nullptr;
     qSClassVersion m_oVersion{0, 0};
     qCTVector<char> m_vLine;
+    // Where the line NextContentLine returned last ends (its terminating NUL).
+    const char* m_pLineEnd = nullptr;
     u32 m_uLine = 0;
+    // The class of the last object-table entry read, by class-table index: entries of one class
+    // usually follow each other.
+    i64 m_iEntryClass = -1;
+    const qIMetaClass* m_pEntryMeta = nullptr;
     // The body being opened: its class index (from format minor 10) or its class chain (before).
     i64 m_iBodyClass = 0;
     qCTString<qChar> m_sBodyChain;

@@ -8,6 +8,7 @@
 #include "meta/Serializable.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -55,6 +56,23 @@ u32 ParseTypeId(const char* text)
     if (negative)
         return value > 0x80000000ull ? 0 : u32(0x100000000ull - value);
     return u32(value);
+}
+
+// strtod in the C locale (leading white space, a sign, decimals, hexadecimals, inf and nan); false
+// when nothing parses. Plain decimals, nearly every value of a file, take the faster exact
+// from_chars: both round correctly, so they give the same double.
+bool ParseDouble(const char* text, const char* textEnd, double& out)
+{
+    const char* digits = *text == '-' ? text + 1 : text;
+    if (*digits >= '0' && *digits <= '9' && !(digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')))
+    {
+        const auto [end, error] = std::from_chars(text, textEnd, out);
+        if (error == std::errc())
+            return true;
+    }
+    char* end = nullptr;
+    out = std::strtod(text, &end);
+    return end != text;
 }
 
 // An unsigned decimal kept to 16 bits; 0 when it does not parse.
@@ -127,7 +145,7 @@ u64 qCTextLoader::GetBytesRemaining()
     return remaining < 0 ? kUnknownSize : u64(remaining);
 }
 
-bool qCTextLoader::ReadRawLine(char* buffer, u32 size)
+bool qCTextLoader::ReadRawLine(char* buffer, u32 size, u32* length)
 {
     if (!m_pStream)
     {
@@ -135,8 +153,13 @@ bool qCTextLoader::ReadRawLine(char* buffer, u32 size)
         return false;
     }
     ++m_uLine;
-    if (m_pStream->ReadLine(buffer, size) >= 0)
+    const i32 read = m_pStream->ReadLine(buffer, size);
+    if (read >= 0)
+    {
+        if (length)
+            *length = u32(read) < size ? u32(read) : size - 1;
         return true;
+    }
     ReportError("line %u cannot be read: a read error, or longer than %u characters", m_uLine, size - 1);
     return false;
 }
@@ -200,18 +223,21 @@ const char* qCTextLoader::NextContentLine(const char* expected)
     char* line = m_vLine.GetData();
     for (;;)
     {
-        if (m_pStream && m_pStream->IsEof())
+        u32 length = 0;
+        if (!ReadRawLine(line, kLineSize, &length))
+            return nullptr;
+        // Only an empty read can be the end: one test per line that has no content.
+        if (length == 0 && m_pStream->IsEof())
         {
-            ReportError("line %u: the text ends where %s is expected", m_uLine + 1, expected);
+            ReportError("line %u: the text ends where %s is expected", m_uLine, expected);
             return nullptr;
         }
-        if (!ReadRawLine(line, kLineSize))
-            return nullptr;
         const char* p = line;
         while (*p == '\t')
             ++p;
         if (*p == 0 || *p == '/' || p[1] == '/' || *p == '{' || *p == '}')
             continue;
+        m_pLineEnd = line + length;
         return p;
     }
 }
@@ -221,8 +247,8 @@ const char* qCTextLoader::NextValue(const char* expected)
     const char* line = NextContentLine(expected);
     if (!line)
         return nullptr;
-    const char* equals = std::strchr(line, '=');
-    return equals ? equals + 1 : "";
+    const char* equals = static_cast<const char*>(std::memchr(line, '=', size_t(m_pLineEnd - line)));
+    return equals ? equals + 1 : m_pLineEnd;
 }
 
 bool qCTextLoader::ReadClassTable()
@@ -237,6 +263,7 @@ bool qCTextLoader::ReadClassTable()
         return false;
     }
     m_vClassTable.Clear();
+    m_iEntryClass = -1;
     // Entries are appended as they are read: a count alone never allocates.
     for (i64 i = 0; i < count; ++i)
     {
@@ -298,9 +325,16 @@ bool qCTextLoader::ReadObjectClass(u32, SEntryClass& out)
             return false;
         }
         const qSClassTableEntry& entry = m_vClassTable[u32(index)];
-        out.m_sName = entry.m_sName;
         out.m_uId = entry.m_uId;
-        out.m_pMeta = FindMetaClassById(entry.m_uId, false);
+        if (index != m_iEntryClass)
+        {
+            m_iEntryClass = index;
+            m_pEntryMeta = FindMetaClassById(entry.m_uId, false);
+        }
+        out.m_pMeta = m_pEntryMeta;
+        // The name only serves the report of a class that is not registered.
+        if (!out.m_pMeta)
+            out.m_sName = entry.m_sName;
         return true;
     }
     if (const char* open = std::strchr(value, '['))
@@ -426,9 +460,8 @@ bool qCTextLoader::SerializeFloat(float& value, const char*)
     const char* text = NextValue("a float");
     if (!text)
         return false;
-    char* end = nullptr;
-    const double v = std::strtod(text, &end);
-    if (end == text)
+    double v = 0;
+    if (!ParseDouble(text, m_pLineEnd, v))
     {
         ReportValue("a float", text);
         return false;
@@ -511,9 +544,10 @@ bool qCTextLoader::SerializeString(qCTString<qChar>& value, const char*)
     const char* text = NextValue("a string");
     if (!text)
         return false;
-    if (!std::strchr(text, '\\'))
+    const size_t length = size_t(m_pLineEnd - text);
+    if (!std::memchr(text, '\\', length))
     {
-        value.Assign(qCTStringRef<qChar>(text));
+        value.Assign(qCTStringRef<qChar>(text, u32(length)));
         return true;
     }
     qCTString<qChar> decoded;

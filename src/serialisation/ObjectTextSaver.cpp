@@ -136,6 +136,7 @@ bool qCTextSaver::SerializeRoot(qISerializable* root, const char* rootName)
                      [](const qISerializable* a, const qISerializable* b) { return a->GetTypeId() < b->GetTypeId(); });
     // The sort moved the entries under any lookup built so far.
     m_vClassLookup.Clear();
+    m_oObjectIndex.Build(m_vObjects);
     // Ids of 2^31 and above are written unsigned so that they read back.
     if (!Line("*Classes=%u", classes.GetCount()))
         return false;
@@ -344,9 +345,11 @@ bool qCTextSaver::SerializeReference(qISerializable** object, const char* label)
         return Line("%s=NULL", LabelText(label));
     if (target == m_pRoot)
         return Line("%s=MAIN", LabelText(label));
-    for (u32 i = 0; i < m_vObjects.GetCount(); ++i)
-        if (m_vObjects[i] == target)
-            return Line("%s=&%u", LabelText(label), i);
+    if (m_oObjectIndex.GetCount() != m_vObjects.GetCount())
+        m_oObjectIndex.Build(m_vObjects);
+    u32 index = 0;
+    if (m_oObjectIndex.Find(target, index))
+        return Line("%s=&%u", LabelText(label), index);
     ReportError("the reference %s names an object of class %s that is not part of the saved graph", LabelText(label),
                 ClassName(*target));
     return false;

@@ -5,6 +5,7 @@
 // post-loaded. Every failure is reported once.
 #pragma once
 
+#include "kernel/containers/Vector.h"
 #include "kernel/text/String.h"
 
 class qISerializable;
@@ -20,6 +21,18 @@ bool LoadObjectFromTextString(qISerializable* object, const qCTString<qChar>& te
 // False when the file cannot be opened, a line cannot be written or the file cannot be closed.
 bool SaveObjectToTextFile(qISerializable* object, const char* path);
 bool LoadObjectFromTextFile(qISerializable* object, const char* path);
+
+// "Object Vector" texts: a list of objects saved under a qCGameObjectVectorSerializable root named
+// "Object Vector", each listed object written once into the object table.
+// Saving an empty list writes nothing and fails; out receives the text only on success.
+bool SaveObjectVectorToTextString(const qCTVector<qISerializable*>& objects, qCTString<qChar>& out);
+bool SaveSingleObjectToTextString(qISerializable* object, qCTString<qChar>& out);
+// On success out's old storage is freed and out receives the loaded list; the caller owns the
+// objects. On failure out is unchanged and every object the load made is freed.
+bool LoadObjectVectorFromTextString(const qCTString<qChar>& text, qCTVector<qISerializable*>& out);
+// Succeeds only when the text lists exactly one object, which out receives (the caller owns it);
+// otherwise every loaded object is freed and out is unchanged.
+bool LoadSingleObjectFromTextString(const qCTString<qChar>& text, qISerializable*& out);
 
 // The text-first form of LoadObjectFromTextString, for existing callers.
 inline bool LoadObjectFromTextString(const qCTString<qChar>& text, qISerializable* object)

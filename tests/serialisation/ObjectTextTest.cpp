@@ -246,6 +246,42 @@ TEST_F(ObjectTextTest, ValueLinesParseAsSpecified)
     EXPECT_FALSE(l.SerializeBool(b, "B"));
 }
 
+TEST_F(ObjectTextTest, FloatsReadEveryFormTheCRuntimeReads)
+{
+    // Plain decimals and the other forms (spaces, signs, hexadecimals, inf, nan, underflow) read
+    // alike: the same double, narrowed to float.
+    struct SCase
+    {
+        const char* text;
+        bool loads;
+        float value;
+    } cases[] = {
+        {"0.1", true, 0.1f},        {"-2.5e-3", true, -2.5e-3f},        {"3.40282347e+38", true, 3.40282347e+38f},
+        {"1.5e", true, 1.5f},       {"7x", true, 7.0f},                 {" 1.5", true, 1.5f},
+        {"+2", true, 2.0f},         {".5", true, 0.5f},                 {"0x1p3", true, 8.0f},
+        {"-0x10", true, -16.0f},    {"1e-50", true, 0.0f},              {"1e-400", true, 0.0f},
+        {"1e400", false, 0},        {"-1e39", false, 0},                {"-", false, 0},
+        {"x1", false, 0},
+    };
+    for (const SCase& c : cases)
+    {
+        SValueReader r(std::string("f|F=") + c.text + "\n");
+        ASSERT_TRUE(r.opened);
+        float f = 9;
+        EXPECT_EQ(r.loader.SerializeFloat(f, "F"), c.loads) << c.text;
+        if (c.loads)
+        {
+            EXPECT_EQ(f, c.value) << c.text;
+        }
+    }
+    SValueReader nan("f|F=nan\nf|F=-nan\n");
+    float f = 0;
+    EXPECT_TRUE(nan.loader.SerializeFloat(f, "F"));
+    EXPECT_TRUE(std::isnan(f));
+    EXPECT_TRUE(nan.loader.SerializeFloat(f, "F"));
+    EXPECT_TRUE(std::isnan(f));
+}
+
 TEST_F(ObjectTextTest, StringsDecodeEscapesAndRespectCharCapacity)
 {
     SValueReader r(Lines({"s|S=a\\\\b\\nc\\q\\", "s|S=", "s|S=plain\\ntext", "s|C=12345678", "s|C=123456789"}));

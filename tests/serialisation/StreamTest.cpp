@@ -86,6 +86,29 @@ TEST(MemoryTextStream, TextEndsAtItsFirstNul)
     EXPECT_TRUE(stream.IsEof());
 }
 
+TEST(MemoryTextStream, LinesEndAtEveryPositionOfALongLine)
+{
+    // The line scan takes several bytes at a time: each line end, at each offset from the start,
+    // and a buffer limit inside a run of plain bytes must still cut the line exactly there.
+    for (u32 at = 0; at < 20; ++at)
+        for (const char end : {'\n', '\r', '\0'})
+        {
+            std::string text(at, 'x');
+            text += end;
+            text += "next";
+            qCMemoryTextStream stream = MemoryText(text.c_str(), u32(text.size()));
+            const std::vector<std::string> expected =
+                end == '\0' ? std::vector<std::string>{std::string(at, 'x')}
+                             : std::vector<std::string>{std::string(at, 'x'), "next"};
+            if (at == 0 && end == '\0')
+                EXPECT_TRUE(ReadAllLines(stream).empty()) << at;
+            else
+                EXPECT_EQ(ReadAllLines(stream), expected) << at << " " << int(end);
+        }
+    qCMemoryTextStream stream = MemoryText("0123456789abcdefghij\n");
+    EXPECT_EQ(ReadAllLines(stream, 12), (std::vector<std::string>{"0123456789a", "bcdefghij"}));
+}
+
 TEST(MemoryTextStream, ReadHexAlwaysMovesOnByTwo)
 {
     qCMemoryTextStream stream = MemoryText("0A 1B");

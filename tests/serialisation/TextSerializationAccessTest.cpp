@@ -2,6 +2,7 @@
 
 #include "kernel/color/Color.h"
 #include "kernel/system/LogTestSupport.h"
+#include "maths/Matrix.h"
 #include "maths/Vector.h"
 #include "meta/BuiltinReflection.h"
 #include "meta/MetaClass.h"
@@ -13,9 +14,11 @@
 #include "serialisation/ObjectBinary.h"
 #include "serialisation/ObjectText.h"
 #include "serialisation/SerializableText.h"
+#include "serialisation/SerializerTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 namespace
@@ -87,8 +90,35 @@ void FillNew(qIMetaClass* meta)
     Q_META_ATTRIBUTE(meta, qCFieldsNew, m_sName, 0x7E5B0214u);
     Q_META_ATTRIBUTE(meta, qCFieldsNew, m_uAdded, 0x7E5B0215u);
 }
+// A vector of every element kind the serializer helpers take.
+class qCEveryElement : public qISerializable
+{
+    Q_META_CLASS(qCEveryElement, 0x7E5B0204u)
+
+public:
+    qCTVector<bool> m_vBools;
+    qCTVector<float> m_vFloats;
+    qCTVector<i32> m_vInts;
+    qCTVector<u32> m_vUInts;
+    qCTVector<qCTString<qChar>> m_vStrings;
+    qCTVector<qCMatrix4> m_vMatrices;
+    qCTVector<qCVec3> m_vPoints;
+    qCTVector<qCColor> m_vColors;
+    qCTVector<qCSerTestValue> m_vValues;
+    qCTVector<qISerializable*> m_vRefs;   // not owned
+    qCTVector<qCSerTestNode*> m_vNodes;   // not owned
+
+    bool Serialize(qISerializer& s) override
+    {
+        return qISerializable::Serialize(s) && ::Serialize(s, m_vBools) && ::Serialize(s, m_vFloats) &&
+               ::Serialize(s, m_vInts) && ::Serialize(s, m_vUInts) && ::Serialize(s, m_vStrings) &&
+               ::Serialize(s, m_vMatrices) && ::Serialize(s, m_vPoints) && ::Serialize(s, m_vColors) &&
+               ::Serialize(s, m_vValues) && ::Serialize(s, m_vRefs) && ::Serialize(s, m_vNodes);
+    }
+};
 } // namespace
 
+Q_META_CLASS_REGISTER(qCEveryElement, qISerializable, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qCValueHolder, qISerializable, MetaClassOption_NoCopy, nullptr)
 Q_META_CLASS_REGISTER(qCFieldsOld, qISerializable, MetaClassOption_None, &FillOld)
 Q_META_CLASS_REGISTER(qCFieldsNew, qISerializable, MetaClassOption_None, &FillNew)
@@ -426,6 +456,99 @@ TEST_F(TextSerializationAccessTest, ElementKindsArraysAndEnumerationsRoundTrip)
             EXPECT_EQ(r.m_aArray[2], c.third) << c.to;
         }
         EXPECT_EQ(r.m_eShade, c.shade) << c.to;
+    }
+}
+} // namespace
+
+namespace
+{
+// The text with every vector of the root's body (the file's last body) rewritten in the old tagged
+// form: the opening word, class records (alternately one and two), the count, the elements, the
+// closing word.
+std::string ToTaggedVectors(const std::string& text)
+{
+    const size_t rootBody = text.rfind("\nObject=");
+    std::istringstream lines(text.substr(rootBody + 1));
+    std::string out = text.substr(0, rootBody + 1);
+    std::string line;
+    bool open = false;
+    u32 vectors = 0;
+    while (std::getline(lines, line))
+    {
+        const bool last = lines.peek() == EOF;
+        if (open && (line.rfind("u|Vector.Length=", 0) == 0 || last))
+            out += "u|=2864390690\n";
+        if (line.rfind("u|Vector.Length=", 0) == 0)
+        {
+            out += "u|=2864386321\n";
+            out += vectors++ % 2 ? "s|=qCTVector<x>\nu|=1\nu|=0\ns|=qISerializable\nu|=1\nu|=0\n"
+                                 : "s|=qISerializable\nu|=1\nu|=0\n";
+            out += "u|=" + line.substr(line.find('=') + 1) + "\n";
+            open = true;
+            continue;
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+
+TEST_F(TextSerializationAccessTest, EveryElementKindReadsBackInTheCurrentAndTheOldTaggedForm)
+{
+    std::string text;
+    {
+        qCSerTestNode a, b;
+        a.m_iValue = 1;
+        b.m_iValue = 2;
+        qCEveryElement e;
+        e.m_vBools.Append(true);
+        e.m_vBools.Append(false);
+        e.m_vFloats.Append(0.25f);
+        e.m_vInts.Append(-4);
+        e.m_vUInts.Append(4000000000u);
+        e.m_vStrings.Append(qCTString<qChar>("two\nlines"));
+        e.m_vStrings.Append(qCTString<qChar>(""));
+        e.m_vMatrices.AppendDefault()->m_af[3][0] = 5;
+        e.m_vPoints.Append(qCVec3(1, 2, 3));
+        e.m_vColors.Append(qCColor(0.5f, 0.25f, 1, 0));
+        e.m_vValues.AppendDefault()->m_iA = 6;
+        e.m_vValues.AppendDefault()->m_iA = 7;
+        e.m_vRefs.Append(&a);
+        e.m_vRefs.Append(nullptr);
+        e.m_vRefs.Append(&e);
+        e.m_vNodes.Append(&b);
+        e.m_vNodes.Append(&a);
+        bool ok = false;
+        text = Save(e, &ok);
+        ASSERT_TRUE(ok);
+    }
+    const std::string tagged = ToTaggedVectors(text);
+    size_t openings = 0;
+    for (size_t at = tagged.find("u|=2864386321\n"); at != std::string::npos; at = tagged.find("u|=2864386321\n", at + 1))
+        ++openings;
+    EXPECT_EQ(openings, 11u) << tagged;
+    for (const std::string* source : {static_cast<const std::string*>(&text), &tagged})
+    {
+        SCOPED_TRACE(source == &text ? "current form" : "tagged form");
+        qCEveryElement e;
+        ASSERT_TRUE(Load(*source, e)) << *source;
+        ASSERT_EQ(e.m_vBools.GetCount(), 2u);
+        EXPECT_TRUE(e.m_vBools[0] && !e.m_vBools[1]);
+        ASSERT_EQ(e.m_vStrings.GetCount(), 2u);
+        EXPECT_STREQ(e.m_vStrings[0].CStr(), "two\nlines");
+        ASSERT_EQ(e.m_vMatrices.GetCount(), 1u);
+        EXPECT_EQ(e.m_vMatrices[0].m_af[3][0], 5.0f);
+        ASSERT_EQ(e.m_vValues.GetCount(), 2u);
+        EXPECT_EQ(e.m_vValues[1].m_iA, 7);
+        ASSERT_EQ(e.m_vRefs.GetCount(), 3u);
+        ASSERT_EQ(e.m_vNodes.GetCount(), 2u);
+        EXPECT_EQ(e.m_vRefs[0], e.m_vNodes[1]); // shared, not copied
+        EXPECT_EQ(e.m_vRefs[1], nullptr);
+        EXPECT_EQ(e.m_vRefs[2], &e);
+        EXPECT_EQ(e.m_vNodes[0]->m_iValue, 2);
+        // Saved again, both read back as the first save wrote them.
+        EXPECT_EQ(Save(e), text);
+        delete e.m_vNodes[0];
+        delete e.m_vNodes[1];
     }
 }
 } // namespace
