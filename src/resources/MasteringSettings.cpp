@@ -44,6 +44,18 @@ void DuplicateAll(const qCTVector<T*>& source, qCTVector<T*>& out)
     }
 }
 
+// True when object is held at an index below end of list.
+template <class T>
+bool HoldsBefore(const qCTVector<T*>& list, const qISerializable* object, u32 end)
+{
+    for (u32 i = 0; i < end && i < list.GetCount(); ++i)
+    {
+        if (list[i] == object)
+            return true;
+    }
+    return false;
+}
+
 template <u32 N>
 void ClearStrings(qCTString<qChar> (&strings)[N])
 {
@@ -95,6 +107,45 @@ void qCMasteringApplicationSettingsSection::DeleteOwnedObjects()
     DeleteAll(m_vpObjectsB);
 }
 
+// The section deletes what its lists hold: a stored list may not hold the root, the section itself
+// or an object another of its lists already holds. Such entries are handed back and the read fails.
+template <class T>
+bool qCMasteringApplicationSettingsSection::KeepOwnedOnce(qISerializer& s, qCTVector<T*>& list)
+{
+    if (s.IsSaving() || s.IsReleasing())
+        return true;
+    bool ok = true;
+    for (u32 i = 0; i < list.GetCount();)
+    {
+        qISerializable* object = list[i];
+        const bool shared = object && (object == s.GetRoot() || object == this || HoldsBefore(list, object, i) ||
+                                       (static_cast<void*>(&list) != &m_vpSkus && HoldsBefore(m_vpSkus, object, ~0u)) ||
+                                       (static_cast<void*>(&list) != &m_vpMasteringDefines &&
+                                        HoldsBefore(m_vpMasteringDefines, object, ~0u)) ||
+                                       (static_cast<void*>(&list) != &m_vpObjectsA && HoldsBefore(m_vpObjectsA, object, ~0u)) ||
+                                       (static_cast<void*>(&list) != &m_vpObjectsB && HoldsBefore(m_vpObjectsB, object, ~0u)));
+        if (!shared)
+        {
+            ++i;
+            continue;
+        }
+        s._ReleaseReference(object);
+        list.RemoveAt(i);
+        ok = false;
+    }
+    if (!ok)
+        s.ReportError("qCMasteringApplicationSettingsSection: an owned list holds an object held elsewhere");
+    return ok;
+}
+
+template <class T>
+bool qCMasteringApplicationSettingsSection::ReadOwned(qISerializer& s, qCTVector<T*>& list)
+{
+    // A list cut short still holds what was read: it is checked too.
+    const bool read = SerializeVector(s, list);
+    return KeepOwnedOnce(s, list) && read;
+}
+
 bool qCMasteringApplicationSettingsSection::Serialize(qISerializer& s)
 {
     if (!qIApplicationSettingsSection::Serialize(s))
@@ -112,9 +163,10 @@ bool qCMasteringApplicationSettingsSection::Serialize(qISerializer& s)
 
     if (!SerializeVector(s, m_vSkuGroups))
         return false;
-    if (version >= 11 && !SerializeVector(s, m_vpSkus))
+    if (version >= 11 && !ReadOwned(s, m_vpSkus))
         return false;
-    if (!SerializeVector(s, m_vsProducts) || !SerializeVector(s, m_vpObjectsB) || !SerializeVector(s, m_vpObjectsA))
+    if (!SerializeVector(s, m_vsProducts) || !ReadOwned(s, m_vpObjectsB) ||
+        !ReadOwned(s, m_vpObjectsA))
         return false;
     if (reading && version >= 1 && version <= 8)
     {
@@ -147,7 +199,7 @@ bool qCMasteringApplicationSettingsSection::Serialize(qISerializer& s)
         return false;
     if (version >= 7 && !s.SerializeInt(m_iValueA, nullptr))
         return false;
-    if (version >= 8 && !SerializeVector(s, m_vpMasteringDefines))
+    if (version >= 8 && !ReadOwned(s, m_vpMasteringDefines))
         return false;
     if (version >= 10 && (!string(m_sLocalStringB) || !string(m_sLocalStringA)))
         return false;

@@ -85,4 +85,8 @@ public:
 
 private:
     void DeleteOwnedObjects();
+    template <class T>
+    bool ReadOwned(qISerializer& s, qCTVector<T*>& list);
+    template <class T>
+    bool KeepOwnedOnce(qISerializer& s, qCTVector<T*>& list);
 };

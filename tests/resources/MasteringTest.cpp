@@ -385,3 +385,23 @@ TEST_F(MasteringTest, OlderVersionsRead)
     CLogCapture log;
     EXPECT_FALSE(LoadFromText(OlderSection("1.12", v12Body.substr(0, v12Body.size() / 2)), cut));
 }
+
+// The section deletes what its lists hold: an object stored in two of them must not be owned twice.
+TEST_F(MasteringTest, AnObjectStoredInTwoListsFailsTheRead)
+{
+    qCApplicationSettings settings;
+    auto* section = new qCMasteringApplicationSettingsSection();
+    auto* shared = new qCMasteringDefine();
+    section->AppendObjectA(shared);
+    section->AppendObjectB(shared);
+    settings.AddSection(qCMasteringApplicationSettingsSection::kTypeId, section);
+    const std::string text = SaveToText(settings);
+    section->m_vpObjectsB.Clear();
+    settings.DeleteAllSections();
+    ASSERT_FALSE(text.empty());
+
+    qCApplicationSettings back;
+    CLogCapture log;
+    EXPECT_FALSE(LoadFromText(text, back)) << text;
+    back.DeleteAllSections();
+}
