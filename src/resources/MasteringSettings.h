@@ -57,6 +57,7 @@ public:
     // Empties what a delivered build for platform does not need.
     void ResetToDefault(u32 platform) override { StripForPlatform(platform); }
     void StripForPlatform(u32 platform);
+    const qCTString<qChar>* GetApplicationName() const override { return &m_sApplicationName; }
 
     // Keeps only letters and digits of the UTF-8 text, non-ASCII ones as their closest ASCII.
     void SetApplicationName(const qCTStringRef<qChar>& utf8);

@@ -1,3 +1,5 @@
+#include "app/Application.h"
+#include "app/Engine.h"
 #include "app/SettingsTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaClass.h"
@@ -404,4 +406,38 @@ TEST_F(MasteringTest, AnObjectStoredInTwoListsFailsTheRead)
     CLogCapture log;
     EXPECT_FALSE(LoadFromText(text, back)) << text;
     back.DeleteAllSections();
+}
+
+namespace
+{
+// Stands for the game: only its name is asked for.
+struct STestGame
+{
+    const char* m_pName = "qTestGame";
+};
+
+const char* TestGameName(const qIGame* game)
+{
+    return reinterpret_cast<const STestGame*>(game)->m_pName;
+}
+} // namespace
+
+TEST_F(MasteringTest, ApplicationTitleComesFromTheSection)
+{
+    STestGame testGame;
+    auto* game = reinterpret_cast<qIGame*>(&testGame);
+    qSEngineGameCalls calls;
+    calls.m_pGetName = &TestGameName;
+    SetEngineGameCalls(&calls);
+    qCTString<qChar> title("stays"_qs);
+    EXPECT_FALSE(qCEngineApplication::GetTitleFromSettings(game, title)); // no section
+    EXPECT_EQ(title, "stays"_qs);
+    qCMasteringApplicationSettingsSection* section = Install();
+    EXPECT_FALSE(qCEngineApplication::GetTitleFromSettings(nullptr, title)); // no game
+    ASSERT_TRUE(qCEngineApplication::GetTitleFromSettings(game, title));
+    EXPECT_EQ(title, "qTestGame"_qs);
+    section->SetApplicationName("Tiklins Demo"_qs);
+    ASSERT_TRUE(qCEngineApplication::GetTitleFromSettings(game, title));
+    EXPECT_EQ(title, "TiklinsDemo"_qs);
+    SetEngineGameCalls(nullptr);
 }
