@@ -80,6 +80,11 @@ public:
     void RemoveObjectA(u32 index);
     void AppendObjectB(qISerializable* object) { m_vpObjectsB.Append(object); }
     void RemoveObjectB(u32 index);
+    // Replace a list's pointers; the objects held before are the caller's to delete.
+    void SetSkus(const qCTVector<qCSku*>& skus) { m_vpSkus = skus; }
+    void SetMasteringDefines(const qCTVector<qCMasteringDefine*>& defines) { m_vpMasteringDefines = defines; }
+    void SetObjectsA(const qCTVector<qISerializable*>& objects) { m_vpObjectsA = objects; }
+    void SetObjectsB(const qCTVector<qISerializable*>& objects) { m_vpObjectsB = objects; }
 
     // The section of the process's settings, or null.
     static qCMasteringApplicationSettingsSection* Find();

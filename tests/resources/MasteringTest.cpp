@@ -441,3 +441,25 @@ TEST_F(MasteringTest, ApplicationTitleComesFromTheSection)
     EXPECT_EQ(title, "TiklinsDemo"_qs);
     SetEngineGameCalls(nullptr);
 }
+
+TEST_F(MasteringTest, ListEditing)
+{
+    qCMasteringApplicationSettingsSection s;
+    s.AppendSkuGroup();
+    EXPECT_EQ(s.m_vSkuGroups[0].m_ePlatform, qSPlatform::Win32);
+    s.CreateSku();
+    s.CreateSku()->m_sSkuId = "B"_qs;
+    s.RemoveSku(0);
+    ASSERT_EQ(s.m_vpSkus.GetCount(), 1u);
+    EXPECT_STREQ(s.m_vpSkus[0]->m_sSkuId.CStr(), "B");
+    s.RemoveSku(5); // past the end: nothing
+    s.RemoveSku(0);
+    EXPECT_EQ(s.m_vpSkus.GetCapacity(), 0u);
+    qCTVector<qCSku*> replacement;
+    replacement.Append(new qCSku());
+    s.SetSkus(replacement);
+    EXPECT_EQ(s.m_vpSkus.GetCount(), 1u);
+    s.AppendProduct() = "A"_qs;
+    s.RemoveProduct(0);
+    EXPECT_EQ(s.m_vsProducts.GetCount(), 0u);
+}
