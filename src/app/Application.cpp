@@ -128,8 +128,9 @@ void qCEngineApplication::Init()
     qCResourceApplication::Init();
     if (!m_pGame)
         return;
-    // The title is the mastering settings section's application name (the game's own name when
-    // that is empty); without that section, as in this build, the title stays as it is.
+    qCTString<qChar> title;
+    if (GetTitleFromSettings(m_pGame, title))
+        SetTitle(title);
     const qSEngineGameCalls& game = GetEngineGameCalls();
     if (game.m_pStartPlay)
         game.m_pStartPlay(m_pGame);
@@ -137,6 +138,24 @@ void qCEngineApplication::Init()
         game.m_pStartUp(m_pGame);
     if (game.m_pSetRootState && m_pRootGameState)
         game.m_pSetRootState(m_pGame, m_pRootGameState);
+}
+
+bool qCEngineApplication::GetTitleFromSettings(qIGame* game, qCTString<qChar>& title)
+{
+    constexpr u32 kMasteringSectionTypeId = 0x131AB496u;
+    const qIApplicationSettingsSection* section = qGlApplicationSettings.FindSection(kMasteringSectionTypeId);
+    if (!game || !section)
+        return false;
+    const qCTString<qChar>* name = section->GetApplicationName();
+    if (name && !name->IsEmpty())
+    {
+        title = *name;
+        return true;
+    }
+    const qSEngineGameCalls& calls = GetEngineGameCalls();
+    const char* gameName = calls.m_pGetName ? calls.m_pGetName(game) : nullptr;
+    title = qCTStringRef<qChar>(gameName ? gameName : "");
+    return true;
 }
 
 void qCEngineApplication::SetTitle(const qCTStringRef<>& title)

@@ -103,6 +103,9 @@ public:
     bool HasLevel(u32 level) const override { return level <= 2; }
     // With a game: the title, the start of play, the game's start-up and its root state.
     void Init() override;
+    // The title the settings give a game: the mastering section's application name, or the game's
+    // name when that is empty. False (title unchanged) without a game or without that section.
+    static bool GetTitleFromSettings(qIGame* game, qCTString<qChar>& title);
     // Also the engine's title, shown by its main window.
     void SetTitle(const qCTStringRef<>& title) override;
     u32 Shutdown() override;

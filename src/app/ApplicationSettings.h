@@ -32,6 +32,9 @@ public:
     // what the target platform kind does not ship). Nothing on the start, frame or stop roads
     // calls it.
     virtual void ResetToDefault(u32 kind) { (void)kind; }
+    // The application name a section gives the program's title (the mastering section); null
+    // for the others.
+    virtual const qCTString<qChar>* GetApplicationName() const { return nullptr; }
 };
 
 class qCApplicationSettings : public qISerializable

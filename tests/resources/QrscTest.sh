@@ -27,4 +27,7 @@ grep -q '^  Hello.txt -> ' <<< "$out" || fail "no entry of Texts"
 
 out=$("$qrsc" list -usecache 2>&1) && fail "a cache run without UsedRscList.ot succeeded"
 grep -q 'UsedRscList.ot cannot be read' <<< "$out" || fail "no error naming UsedRscList.ot"
+out=$("$qrsc" sku 2>&1) || fail "qrsc sku failed"
+grep -q '^running SKU: Tiklins_Linux$' <<< "$out" || fail "the running SKU is not the sample label's"
+grep -q '^  distributions: Windows NoDRM, ' <<< "$out" || fail "the Windows distribution is not NoDRM"
 echo passed

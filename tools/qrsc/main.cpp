@@ -4,11 +4,13 @@
 //
 //     qrsc roots                   the roots and the override pairs
 //     qrsc list [-usenocache]      the database as the engine start builds it: archives, entries
+//     qrsc sku                     the running SKU read from EngineSettings.ini
 //
 // Program switches ("-ord=", "-override@A@B", "-usecache", "-usenocache", ...) may follow.
 #include "app/Application.h"
 #include "kernel/files/IniFile.h"
 #include "resources/ResourceDatabase.h"
+#include "resources/Sku.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -18,7 +20,7 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: qrsc roots|list [-usenocache] [-ord=<folder>] [-override@A@B]...\n");
+    std::fprintf(stderr, "usage: qrsc roots|list|sku [-usenocache] [-ord=<folder>] [-override@A@B]...\n");
     return 2;
 }
 
@@ -72,6 +74,23 @@ int List()
     CloseResourceDatabase();
     return opened ? 0 : 1;
 }
+int PrintRunningSku()
+{
+    qCTString<qChar> path = GetResourceRoot();
+    path.Append("EngineSettings.ini");
+    ReadRunningSku(path);
+    const qCCurrentSku& sku = qCCurrentSku::GetRunning();
+    qCTString<qChar> group;
+    sku.m_oSkuGroup.GetClassLabel(group);
+    std::printf("running SKU: %s\n", group.CStr());
+    std::printf("  product: %s\n", sku.m_oSkuGroup.m_sProduct.CStr());
+    std::printf("  platform: %s\n", GetPlatformLabel(sku.m_oSkuGroup.m_ePlatform));
+    std::printf("  cheats: %s\n", sku.m_bCheatsEnabled ? "enabled" : "disabled");
+    std::printf("  distributions: Windows %s, Mac %s, PS4 %s, PS5 %s\n", kWinDistribLabels[sku.m_eWinDistrib],
+                kMacDistribLabels[sku.m_eMacDistrib], kSceDistribLabels[sku.m_ePs4Distrib],
+                kSceDistribLabels[sku.m_ePs5Distrib]);
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -90,5 +109,7 @@ int main(int argc, char** argv)
     }
     if (std::strcmp(argv[1], "list") == 0)
         return List();
+    if (std::strcmp(argv[1], "sku") == 0)
+        return PrintRunningSku();
     return Usage();
 }
