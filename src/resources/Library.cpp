@@ -4,6 +4,7 @@
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaItem.h"
+#include "meta/MetaRegistry.h"
 #include "resources/ResourceDatabase.h"
 
 #include <cstdlib>
@@ -359,7 +360,7 @@ void RegisterLibraries()
         {
             registry.m_vLibraries.Append(library);
             qIMetaClass* meta = library->GetResourceMetaClass();
-            if (!meta)
+            if (!IsMetaClassReady(meta))
             {
                 qLogError("A resource library's class is not registered: its references stay unresolved");
                 continue;
@@ -420,7 +421,7 @@ void UnloadAllResources()
     PurgeUnusedResources();
     // References no longer reach the libraries once the registry is gone.
     for (qILibrary* library : GetLibraries())
-        if (qIMetaClass* meta = library->GetResourceMetaClass())
+        if (qIMetaClass* meta = library->GetResourceMetaClass(); IsMetaClassReady(meta))
             meta->RemoveUserData(MetaUserData_Library);
     delete gLibraryRegistry;
     gLibraryRegistry = nullptr;

@@ -1,4 +1,5 @@
 #include "resources/LibraryTestSupport.h"
+#include "resources/TextStream.h"
 
 #include "kernel/system/LogTestSupport.h"
 #include "kernel/system/Progress.h"
@@ -417,4 +418,18 @@ TEST(ResourceBase, LockPropertyAndApiObjectHelpers)
     u64 ram = 0, vram = 0;
     resource.GetMemoryUsage(ram, vram);
     EXPECT_EQ(ram, sizeof(qCTestResource));
+}
+
+TEST_F(LibraryTest, TextStreamsHaveTheirLibraryAndNoLoader)
+{
+    Write("Root/Texts/Hello.txt", "hello");
+    Open();
+    EXPECT_EQ(FindLibrary(qCTextStream::s_pMetaClass), &GetTextStreamLibrary());
+    EXPECT_EQ(qCTextStream::s_pMetaClass->GetLabel(), "Text resource"_qs);
+    qCTResourcePtr<qCTextStream> text = GetTextStream(qCResourceRef("Texts"_qs, "Hello.txt"_qs), nullptr);
+    ASSERT_NE(text.Get(), nullptr);
+    EXPECT_TRUE(text->IsMissing());
+    EXPECT_TRUE(text->IsLoaded());
+    EXPECT_TRUE(text->m_sText.IsEmpty());
+    EXPECT_EQ(text->GetLoadFlags(), 1u);
 }

@@ -27,4 +27,11 @@ grep -q '^  Hello.txt -> ' <<< "$out" || fail "no entry of Texts"
 
 out=$("$qrsc" list -usecache 2>&1) && fail "a cache run without UsedRscList.ot succeeded"
 grep -q 'UsedRscList.ot cannot be read' <<< "$out" || fail "no error naming UsedRscList.ot"
+out=$("$qrsc" version 2>&1) || fail "qrsc version failed"
+grep -Eq '^[^ ]*\.[0-9]+  Master' <<< "$out" || fail "no version text"
+
+out=$("$qrsc" load 'Texts\Hello.txt' 'Nowhere\A.txt' 'Texts\..\..\x.txt' 2>&1) || fail "qrsc load failed"
+grep -q '^Texts\\Hello.txt: missing, load done, flags 0x1$' <<< "$out" || fail "a text resource has no loader: missing"
+grep -q '^Nowhere\\A.txt: default, flags 0x0$' <<< "$out" || fail "an unknown archive gives the placeholder"
+grep -q 'leaves the resource folders' <<< "$out" || fail "an escaping path is not reported"
 echo passed

@@ -4,11 +4,18 @@
 //
 //     qrsc roots                   the roots and the override pairs
 //     qrsc list [-usenocache]      the database as the engine start builds it: archives, entries
+//     qrsc load <archive\file>...  loads each as a text resource and prints its state
+//     qrsc version                 the version text from qBuild.nfo
 //
 // Program switches ("-ord=", "-override@A@B", "-usecache", "-usenocache", ...) may follow.
 #include "app/Application.h"
 #include "kernel/files/IniFile.h"
+#include "meta/MetaRegistry.h"
+#include "resources/BuildInformation.h"
+#include "resources/GlobalResourceRef.h"
+#include "resources/Library.h"
 #include "resources/ResourceDatabase.h"
+#include "resources/TextStream.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -18,7 +25,7 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: qrsc roots|list [-usenocache] [-ord=<folder>] [-override@A@B]...\n");
+    std::fprintf(stderr, "usage: qrsc roots|list|version|load <archive\\file>... [-usenocache] [-ord=<folder>] [-override@A@B]...\n");
     return 2;
 }
 
@@ -72,6 +79,50 @@ int List()
     CloseResourceDatabase();
     return opened ? 0 : 1;
 }
+// Arguments that are not switches, after the command.
+int Load(int argc, char** argv)
+{
+    qCIniFile settings;
+    settings.Open(BuildEngineSettingsPath(GetResourceRoot()));
+    // The reflection start-up that the program's start hooks run.
+    CreatePendingMetaClasses();
+    FillMetaClasses();
+    BuildMetaClassLabels();
+    BuildMetaClassNames();
+    BindAllGlobalReferences();
+    RegisterLibraries();
+    const bool opened = OpenResourceDatabase(&settings);
+    for (int i = 2; i < argc; ++i)
+    {
+        if (argv[i][0] == '-')
+            continue;
+        qCResourceRef ref;
+        const qCTStringRef<> text(argv[i]);
+        i32 split = text.IndexOf('\\');
+        if (split < 0)
+            split = text.IndexOf('/');
+        if (split < 0)
+            ref.Set(text, qCTStringRef<>());
+        else
+            ref.Set(qCTStringRef<>(argv[i], u32(split)), qCTStringRef<>(argv[i] + split + 1, text.GetLength() - u32(split) - 1));
+        const qCTResourcePtr<qCTextStream> stream = GetTextStream(ref, nullptr);
+        if (!stream)
+        {
+            std::printf("%s: none\n", argv[i]);
+            continue;
+        }
+        const qIResource& resource = *stream.Get();
+        const bool placeholder = &resource == GetTextStreamLibrary().GetCurrentDefaultResource();
+        std::printf("%s: %s%s%s, flags 0x%" PRIx32 "\n", argv[i],
+                    placeholder ? "default" : (resource.IsMissing() ? "missing" : "loaded"),
+                    resource.IsLoaded() ? ", load done" : "", resource.IsLoadCancelled() ? ", cancelled" : "",
+                    resource.GetLoadFlags());
+    }
+    ReleaseAllGlobalReferences();
+    UnloadAllResources();
+    CloseResourceDatabase();
+    return opened ? 0 : 1;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -90,5 +141,15 @@ int main(int argc, char** argv)
     }
     if (std::strcmp(argv[1], "list") == 0)
         return List();
+    if (std::strcmp(argv[1], "load") == 0)
+        return Load(argc, argv);
+    if (std::strcmp(argv[1], "version") == 0)
+    {
+        ReadBuildInfo();
+        qCTString<> version;
+        FormatBuildVersion(version);
+        std::printf("%s\n", version.CStr());
+        return 0;
+    }
     return Usage();
 }
