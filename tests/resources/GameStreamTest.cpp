@@ -66,6 +66,10 @@ TEST_F(GameStreamTest, CookedCopyLoadsWithItsBufferIntact)
     stream->GetMemoryUsage(ram, vram);
     EXPECT_EQ(ram, sizeof(qCGameStream) + 300u);
     EXPECT_EQ(qCGameStream::s_pMetaClass->GetLabel(), "Game Stream"_qs);
+    // Seeds for the cooked-stream fuzz target, on demand.
+    if (const char* seeds = std::getenv("Q_GAME_STREAM_SEED_DIR"))
+        std::filesystem::copy_file(m_sTemp + "/" + kCooked, std::string(seeds) + "/cooked-300.gen",
+                                   std::filesystem::copy_options::overwrite_existing);
 }
 
 TEST_F(GameStreamTest, FlagEightOnlyRecordsTheLevelPath)
