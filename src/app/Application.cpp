@@ -71,6 +71,22 @@ void qIApplication::Frame()
 
 // ---------------------------------------------------------------------------------------------
 
+namespace
+{
+using qTResourcePurgeCall = u32 (*)();
+constinit qTResourcePurgeCall gResourcePurgeCall = nullptr;
+} // namespace
+
+void SetResourcePurgeCall(u32 (*purge)())
+{
+    gResourcePurgeCall = purge;
+}
+
+u32 qCResourceApplication::PurgeUnusedResources()
+{
+    return gResourcePurgeCall ? gResourcePurgeCall() : 0;
+}
+
 qCResourceApplication::qCResourceApplication(const qCTStringRef<>& resourceFolder)
     : m_sResourceFolder(resourceFolder)
 {

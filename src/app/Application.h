@@ -70,6 +70,11 @@ public:
 
     bool HasLevel(u32 level) const override { return level <= 1; }
     u32 Shutdown() override;
+    // The purge slot: runs the resource purge.
+    void OnIdle() override { PurgeUnusedResources(); }
+    // Every library releases its unreferenced file resources and deletes its unused ones, in
+    // passes until one deletes nothing; the number deleted (0 before the resource system is in).
+    u32 PurgeUnusedResources();
 
     const qCTString<>& GetResourceFolder() const { return m_sResourceFolder; }
     void ClearResourceFolder() { m_sResourceFolder.Clear(); }
@@ -77,6 +82,9 @@ public:
 protected:
     qCTString<> m_sResourceFolder;
 };
+
+// The resource system installs its purge here (the application layer sits below it).
+void SetResourcePurgeCall(u32 (*purge)());
 
 // The resource root path in use (set by the resource start-up from "-ord=" or the application's
 // resource folder); the engine settings files are looked up below it.

@@ -10,6 +10,8 @@
 #include "kernel/system/ExecutablePath.h"
 #include "kernel/system/Log.h"
 #include "kernel/system/StartHook.h"
+#include "resources/GlobalResourceRef.h"
+#include "resources/Library.h"
 #include "resources/UsedResourceList.h"
 
 #include <cstdio>
@@ -365,11 +367,21 @@ namespace
 {
 void OpenResourceSystemCall(const qCIniFile& ini)
 {
+    // References get their classes before the libraries are attached to those classes.
+    BindAllGlobalReferences();
+    RegisterLibraries();
     if (!OpenResourceDatabase(ini))
         return;
     const qCResourceDatabase& database = GetResourceDatabase();
     qLogInfo("Resource database of %s: %s, %u archives", GetResourceRoot().CStr(),
              database.m_bUseCache ? "UsedRscList.ot" : "folders", database.m_lArchives.GetCount());
+}
+
+// Engine teardown: the global references let go first, then every resource goes.
+void UnloadAllResourcesCall()
+{
+    ReleaseAllGlobalReferences();
+    UnloadAllResources();
 }
 
 bool UsesResources()
@@ -389,14 +401,19 @@ void ResourceRootsHook(bool start)
     {
         SetUpResourceRoots(GetResourceRootName());
         calls.m_pOpenResourceSystem = &OpenResourceSystemCall;
+        calls.m_pDeleteUnreferencedResources = &DeleteUnusedResourcesOfAllLibraries;
+        calls.m_pUnloadAllResources = &UnloadAllResourcesCall;
         SetEngineServiceCalls(&calls);
         return;
     }
     if (calls.m_pOpenResourceSystem == &OpenResourceSystemCall)
     {
         calls.m_pOpenResourceSystem = nullptr;
+        calls.m_pDeleteUnreferencedResources = nullptr;
+        calls.m_pUnloadAllResources = nullptr;
         SetEngineServiceCalls(&calls);
     }
+    UnloadAllResourcesCall();
     CloseResourceDatabase();
 }
 

@@ -30,4 +30,12 @@ grep -q 'UsedRscList.ot cannot be read' <<< "$out" || fail "no error naming Used
 out=$("$qrsc" sku 2>&1) || fail "qrsc sku failed"
 grep -q '^running SKU: Tiklins_Linux$' <<< "$out" || fail "the running SKU is not the sample label's"
 grep -q '^  distributions: Windows NoDRM, ' <<< "$out" || fail "the Windows distribution is not NoDRM"
+
+out=$("$qrsc" version 2>&1) || fail "qrsc version failed"
+grep -Eq '^[^ ]*\.[0-9]+  Master' <<< "$out" || fail "no version text"
+
+out=$("$qrsc" load 'Texts\Hello.txt' 'Nowhere\A.txt' 'Texts\..\..\x.txt' 2>&1) || fail "qrsc load failed"
+grep -q '^Texts\\Hello.txt: missing, load done, flags 0x1$' <<< "$out" || fail "a text resource has no loader: missing"
+grep -q '^Nowhere\\A.txt: default, flags 0x0$' <<< "$out" || fail "an unknown archive gives the placeholder"
+grep -q 'leaves the resource folders' <<< "$out" || fail "an escaping path is not reported"
 echo passed

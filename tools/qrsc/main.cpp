@@ -5,12 +5,19 @@
 //     qrsc roots                   the roots and the override pairs
 //     qrsc list [-usenocache]      the database as the engine start builds it: archives, entries
 //     qrsc sku                     the running SKU read from EngineSettings.ini
+//     qrsc load <archive\file>...  loads each as a text resource and prints its state
+//     qrsc version                 the version text from qBuild.nfo
 //
 // Program switches ("-ord=", "-override@A@B", "-usecache", "-usenocache", ...) may follow.
 #include "app/Application.h"
 #include "kernel/files/IniFile.h"
+#include "meta/MetaRegistry.h"
+#include "resources/BuildInformation.h"
+#include "resources/GlobalResourceRef.h"
+#include "resources/Library.h"
 #include "resources/ResourceDatabase.h"
 #include "resources/Sku.h"
+#include "resources/TextStream.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -20,7 +27,8 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: qrsc roots|list|sku [-usenocache] [-ord=<folder>] [-override@A@B]...\n");
+    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|load <archive\\file>... [-usenocache] [-ord=<folder>] "
+                         "[-override@A@B]...\n");
     return 2;
 }
 
@@ -74,6 +82,7 @@ int List()
     CloseResourceDatabase();
     return opened ? 0 : 1;
 }
+
 int PrintRunningSku()
 {
     qCTString<qChar> path = GetResourceRoot();
@@ -90,6 +99,51 @@ int PrintRunningSku()
                 kMacDistribLabels[sku.m_eMacDistrib], kSceDistribLabels[sku.m_ePs4Distrib],
                 kSceDistribLabels[sku.m_ePs5Distrib]);
     return 0;
+}
+
+// Arguments that are not switches, after the command.
+int Load(int argc, char** argv)
+{
+    qCIniFile settings;
+    settings.Open(BuildEngineSettingsPath(GetResourceRoot()));
+    // The reflection start-up that the program's start hooks run.
+    CreatePendingMetaClasses();
+    FillMetaClasses();
+    BuildMetaClassLabels();
+    BuildMetaClassNames();
+    BindAllGlobalReferences();
+    RegisterLibraries();
+    const bool opened = OpenResourceDatabase(&settings);
+    for (int i = 2; i < argc; ++i)
+    {
+        if (argv[i][0] == '-')
+            continue;
+        qCResourceRef ref;
+        const qCTStringRef<> text(argv[i]);
+        i32 split = text.IndexOf('\\');
+        if (split < 0)
+            split = text.IndexOf('/');
+        if (split < 0)
+            ref.Set(text, qCTStringRef<>());
+        else
+            ref.Set(qCTStringRef<>(argv[i], u32(split)), qCTStringRef<>(argv[i] + split + 1, text.GetLength() - u32(split) - 1));
+        const qCTResourcePtr<qCTextStream> stream = GetTextStream(ref, nullptr);
+        if (!stream)
+        {
+            std::printf("%s: none\n", argv[i]);
+            continue;
+        }
+        const qIResource& resource = *stream.Get();
+        const bool placeholder = &resource == GetTextStreamLibrary().GetCurrentDefaultResource();
+        std::printf("%s: %s%s%s, flags 0x%" PRIx32 "\n", argv[i],
+                    placeholder ? "default" : (resource.IsMissing() ? "missing" : "loaded"),
+                    resource.IsLoaded() ? ", load done" : "", resource.IsLoadCancelled() ? ", cancelled" : "",
+                    resource.GetLoadFlags());
+    }
+    ReleaseAllGlobalReferences();
+    UnloadAllResources();
+    CloseResourceDatabase();
+    return opened ? 0 : 1;
 }
 } // namespace
 
@@ -111,5 +165,15 @@ int main(int argc, char** argv)
         return List();
     if (std::strcmp(argv[1], "sku") == 0)
         return PrintRunningSku();
+    if (std::strcmp(argv[1], "load") == 0)
+        return Load(argc, argv);
+    if (std::strcmp(argv[1], "version") == 0)
+    {
+        ReadBuildInfo();
+        qCTString<> version;
+        FormatBuildVersion(version);
+        std::printf("%s\n", version.CStr());
+        return 0;
+    }
     return Usage();
 }

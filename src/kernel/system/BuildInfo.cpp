@@ -60,22 +60,22 @@ void SetBuildLabel(const qCTStringRef<qChar>& label, u32 labelBuild)
 
 const qCTString<qChar>& GetBuildJobName()
 {
-    return Build().m_sBranch;
+    return Build().m_sLabel;
 }
 
 u32 GetBuildJobNumber()
 {
-    return Build().m_uBuild;
+    return Build().m_uLabelBuild;
 }
 
 const qCTString<qChar>& GetBuildLabel()
 {
-    return Build().m_sLabel;
+    return Build().m_sBranch;
 }
 
 u32 GetBuildCodeVersion()
 {
-    return Build().m_uLabelBuild;
+    return Build().m_uBuild;
 }
 
 void ReleaseBuildStrings()

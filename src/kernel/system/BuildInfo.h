@@ -12,8 +12,8 @@ void SetBuildBranch(const qCTStringRef<qChar>& name);
 void SetBuildNumber(u32 build);
 void SetBuildLabel(const qCTStringRef<qChar>& label, u32 labelBuild);
 
-// The same record as the build job: its name is the branch ("Dev" by default), its number the
-// build number, its label the label and its code version the label's build number (0 by default).
+// The same record as the build information file: the branch is the build label, the build number
+// the code version, the label the job name and the label's build number the job number.
 const qCTString<qChar>& GetBuildJobName();
 u32 GetBuildJobNumber();
 const qCTString<qChar>& GetBuildLabel();

@@ -34,25 +34,25 @@ TEST(MachineInfoTest, NamesAndDescription)
 
 TEST(MachineInfoTest, BuildJobGettersAndRelease)
 {
-    EXPECT_EQ(std::string(GetBuildJobName().CStr()), "Dev");
+    EXPECT_TRUE(GetBuildJobName().IsEmpty());
     EXPECT_EQ(GetBuildJobNumber(), 0u);
-    EXPECT_TRUE(GetBuildLabel().IsEmpty());
+    EXPECT_EQ(std::string(GetBuildLabel().CStr()), "Dev");
     EXPECT_EQ(GetBuildCodeVersion(), 0u);
 
     SetBuildBranch("Nightly"_qs);
     SetBuildNumber(412);
     SetBuildLabel("RC"_qs, 3);
-    EXPECT_EQ(std::string(GetBuildJobName().CStr()), "Nightly");
-    EXPECT_EQ(GetBuildJobNumber(), 412u);
-    EXPECT_EQ(std::string(GetBuildLabel().CStr()), "RC");
-    EXPECT_EQ(GetBuildCodeVersion(), 3u);
+    EXPECT_EQ(std::string(GetBuildLabel().CStr()), "Nightly");
+    EXPECT_EQ(GetBuildCodeVersion(), 412u);
+    EXPECT_EQ(std::string(GetBuildJobName().CStr()), "RC");
+    EXPECT_EQ(GetBuildJobNumber(), 3u);
 
     // The stop pass releases the texts only.
     ReleaseBuildStrings();
     EXPECT_TRUE(GetBuildJobName().IsEmpty());
     EXPECT_TRUE(GetBuildLabel().IsEmpty());
-    EXPECT_EQ(GetBuildJobNumber(), 412u);
-    EXPECT_EQ(GetBuildCodeVersion(), 3u);
+    EXPECT_EQ(GetBuildJobNumber(), 3u);
+    EXPECT_EQ(GetBuildCodeVersion(), 412u);
 
     SetBuildBranch("Dev"_qs);
     SetBuildNumber(0);

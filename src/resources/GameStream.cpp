@@ -1,0 +1,126 @@
+#include "resources/GameStream.h"
+
+#include "kernel/files/File.h"
+#include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
+#include "kernel/system/Progress.h"
+#include "meta/MetaClass.h"
+#include "resources/ResourceDatabase.h"
+
+namespace
+{
+void FillGameStream(qIMetaClass* meta)
+{
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetVersion(qCGameStream::kVersionMajor, qCGameStream::kVersionMinor);
+    metaClass->SetLabel("Game Stream"_qs);
+    metaClass->AddFileFilter("*.level.ot"_qs);
+}
+
+qCTLibrary<qCGameStream> gGameStreamLibrary;
+constinit qTGameStreamLevelReader gLevelReader = nullptr;
+} // namespace
+
+Q_META_CLASS_REGISTER(qCGameStream, qIResource, MetaClassOption_NoCopy, &FillGameStream)
+
+void SetGameStreamLevelReader(qTGameStreamLevelReader reader)
+{
+    gLevelReader = reader;
+}
+
+qTGameStreamLevelReader GetGameStreamLevelReader()
+{
+    return gLevelReader;
+}
+
+qCTLibrary<qCGameStream>& GetGameStreamLibrary()
+{
+    return gGameStreamLibrary;
+}
+
+bool qCGameStream::Serialize(qISerializer& s)
+{
+    if (!s.SerializeString(m_sSourcePath, "SourcePath"))
+        return false;
+    const bool saving = s.IsSaving();
+    if (!saving && s.GetClassVersion(kTypeId).m_uMinor == 0)
+        return true;
+    u32 length = m_oBuffer.GetSize();
+    if (!s.SerializeUInt(length, "BufferLen"))
+        return false;
+    if (!saving)
+    {
+        const u64 remaining = s.GetBytesRemaining();
+        if (remaining != qISerializer::kUnknownSize && length > remaining)
+        {
+            s.ReportError("Game stream: its buffer of %u bytes is longer than the %llu bytes left", length,
+                          static_cast<unsigned long long>(remaining));
+            return false;
+        }
+        m_oBuffer.m_uReadPos = m_oBuffer.m_uWritePos = 0;
+    }
+    return s.SerializeDataBlock(m_oBuffer.m_Buffer, length, "GameStream");
+}
+
+void qCGameStream::GetMemoryUsage(u64& ram, u64& vram) const
+{
+    qIResource::GetMemoryUsage(ram, vram);
+    ram += m_oBuffer.GetSize();
+}
+
+bool qCGameStream::Load()
+{
+    qCTString<> levelFile;
+    if (m_pDatabaseEntry)
+        levelFile.Assign(m_pDatabaseEntry->m_sFullPath);
+    if ((m_uLoadFlags & ResourceLoad_NoCookedCopy) != 0)
+    {
+        m_sSourcePath = levelFile;
+        return true;
+    }
+    if (StepProgress(1.0f) == qProgressCancel)
+        return false;
+    if (!gLevelReader)
+    {
+        qLogError("Level %s: no level reader is installed, the game stream stays empty", levelFile.CStr());
+        return false;
+    }
+    qCMemoryBinaryStream buffer;
+    if (!gLevelReader(levelFile, buffer))
+        return false;
+    m_oBuffer.Clear();
+    m_oBuffer.m_Buffer = buffer.m_Buffer;
+    m_sSourcePath = levelFile;
+    return true;
+}
+
+void qCGameStream::MarkMissing()
+{
+    qIResource::MarkMissing();
+    m_sSourcePath.Clear();
+}
+
+void qCGameStream::Reset()
+{
+    m_sSourcePath.Clear();
+    m_oBuffer.Clear();
+    qIResource::Reset();
+}
+
+bool qCGameStream::LoadFile(const qCTString<>& path)
+{
+    if (!FileExists(qCFilePath(path)))
+    {
+        qLogError("Game stream %s: its cooked copy %s is missing",
+                  m_pDatabaseEntry ? m_pDatabaseEntry->GetRelativePath().CStr() : "(dynamic)", path.CStr());
+        return false;
+    }
+    if (LoadObjectFromFile(this, path, true))
+        return true;
+    qLogError("Game stream %s: its cooked copy %s cannot be read",
+              m_pDatabaseEntry ? m_pDatabaseEntry->GetRelativePath().CStr() : "(dynamic)", path.CStr());
+    // A half-read copy leaves nothing behind.
+    m_oBuffer.Clear();
+    m_sSourcePath.Clear();
+    return false;
+}

@@ -1,0 +1,78 @@
+#include "resources/BuildInformation.h"
+#include "resources/ResourceTestSupport.h"
+
+#include "kernel/system/BuildInfo.h"
+#include "kernel/system/LogTestSupport.h"
+
+namespace
+{
+class BuildInformationTest : public ResourceFolderTest
+{
+protected:
+    void TearDown() override
+    {
+        SetBuildBranch("Dev"_qs);
+        SetBuildNumber(0);
+        SetBuildLabel(""_qs, 0);
+        ResourceFolderTest::TearDown();
+    }
+    static std::string Version()
+    {
+        qCTString<> text;
+        FormatBuildVersion(text);
+        return text.CStr();
+    }
+};
+} // namespace
+
+TEST_F(BuildInformationTest, VersionTextFromTheFileInTheRoot)
+{
+    struct Case
+    {
+        const char* m_pText;
+        const char* m_pVersion;
+    };
+    const Case cases[] = {
+        {"Q_BUILD_LABEL 2.1   \r\nQ_BUILD_CODE_VERSION 345\r\nQ_BUILD_JOB_NAME Nightly\r\nQ_BUILD_JOB_NUMBER 77\r\n",
+         "2.1.345  Master Nightly 77"},
+        {"Q_BUILD_LABEL 2.1\nQ_BUILD_CODE_VERSION 345", "2.1.345  Master"},
+        // Later lines win; other lines are ignored.
+        {"Q_BUILD_LABEL 1\nQ_BUILD_LABEL 3\n# note\nQ_BUILD_CODE_VERSION 7 extra\n", "3.7  Master"},
+        // The label line needs its blank; the number lines read as "%d" after their names.
+        {"Q_BUILD_LABEL\nQ_BUILD_CODE_VERSION9\n", ".9  Master"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_pText);
+        Write("Root/qBuild.nfo", c.m_pText);
+        EXPECT_TRUE(ReadBuildInfo());
+        EXPECT_EQ(Version(), c.m_pVersion);
+    }
+}
+
+TEST_F(BuildInformationTest, NoFileLeavesEveryValueEmpty)
+{
+    SetBuildBranch("Dev"_qs);
+    SetBuildLabel("Old"_qs, 4);
+    EXPECT_FALSE(ReadBuildInfo());
+    EXPECT_EQ(Version(), ".0  Master");
+    EXPECT_TRUE(GetBuildJobName().IsEmpty());
+    EXPECT_EQ(GetBuildJobNumber(), 0u);
+}
+
+TEST_F(BuildInformationTest, LongLinesAndUnreadableNumbersAreSkippedWhole)
+{
+    const std::string longLabel = "Q_BUILD_LABEL " + std::string(250, 'x');
+    Write("Root/qBuild.nfo", "Q_BUILD_LABEL 5\n" + longLabel + "\nQ_BUILD_CODE_VERSION 99999999999\n"
+                             "Q_BUILD_CODE_VERSION -3\nQ_BUILD_JOB_NUMBER x\nQ_BUILD_CODE_VERSION 8\n" +
+                                 std::string("Q_BUILD_JOB_NAME a\0b\n", 21));
+    CLogCapture log;
+    EXPECT_TRUE(ReadBuildInfo());
+    EXPECT_EQ(Version(), "5.8  Master");
+    EXPECT_TRUE(log.Contains({"qBuild.nfo", "5 lines skipped"}, qSLogLevel::Warn));
+
+    // 256 characters is still a line.
+    const std::string exact = "Q_BUILD_LABEL " + std::string(256 - 14, 'y');
+    EXPECT_EQ(ApplyBuildInfoText(reinterpret_cast<const u8*>(exact.data()), exact.size(), "t"_qs), 0u);
+    EXPECT_EQ(GetBuildLabel().GetLength(), 242u);
+}
