@@ -104,6 +104,8 @@ public:
     bool SerializeUInt(u32& value, const char* label) override;
     bool SerializeInt(i32& value, const char* label) override;
     bool SerializeReference(qISerializable** object, const char* label) override;
+    // The frame's body; bodies whose class record was matched before are read in one pass.
+    bool SerializeObject(qISerializable& object, const char* label) override;
     qSClassVersion GetVersion() const override { return m_oVersion; }
     u64 GetBytesRemaining() override;
 
@@ -124,29 +126,45 @@ private:
     // ReadFromStream.
     bool Read(void* data, u64 size, const char* what)
     {
+        if (const u8* bytes = InPlace(size))
+        {
+            std::memcpy(data, bytes, size_t(size));
+            Advance(u32(size));
+            return true;
+        }
+        return ReadFromStream(data, size, what);
+    }
+    // The next size bytes (size > 0) where the stream is a memory stream or view holding them, else
+    // null; nothing is consumed.
+    const u8* InPlace(u64 size) const
+    {
         const u8* bytes = nullptr;
         u32 count = 0;
-        u32* pos = nullptr;
+        u32 pos = 0;
         if (m_pView)
         {
             bytes = m_pView->m_pData;
             count = m_pView->m_uSize;
-            pos = &m_pView->m_uReadPos;
+            pos = m_pView->m_uReadPos;
         }
         else if (m_pMemory)
         {
             bytes = m_pMemory->m_Buffer.GetData();
             count = m_pMemory->m_Buffer.GetCount();
-            pos = &m_pMemory->m_uReadPos;
+            pos = m_pMemory->m_uReadPos;
         }
-        if (pos && size && *pos < count && size <= u64(count - *pos))
-        {
-            std::memcpy(data, bytes + *pos, size_t(size));
-            *pos += u32(size);
-            m_uOffset += size;
-            return true;
-        }
-        return ReadFromStream(data, size, what);
+        else
+            return nullptr;
+        return size && pos < count && size <= u64(count - pos) ? bytes + pos : nullptr;
+    }
+    // Consumes size bytes that InPlace gave.
+    void Advance(u32 size)
+    {
+        if (m_pView)
+            m_pView->m_uReadPos += size;
+        else
+            m_pMemory->m_uReadPos += size;
+        m_uOffset += size;
     }
     bool ReadFromStream(void* data, u64 size, const char* what);
     bool ReadU32(u32& value, const char* what) { return Read(&value, 4, what); }

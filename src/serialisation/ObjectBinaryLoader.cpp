@@ -259,6 +259,43 @@ bool qCBinaryLoader::HarvestBody(qISerializable& object)
     return RunClassInfoHarvester(harvester, object.GetMetaClass());
 }
 
+bool qCBinaryLoader::SerializeObject(qISerializable& object, const char* label)
+{
+    // The common case of many objects of one class read from memory: the opening tag and a class
+    // index whose record the frame matched already. The frame's steps are done here without its
+    // hooks; anything else (other versions and streams, a wrong tag, a first or changed class, the
+    // nesting limit, recording) goes through the frame, which reads and reports it.
+    const u8* head = m_oVersion.m_u16Minor >= 10 && m_uDepth < kMaxLevels ? InPlace(8) : nullptr;
+    if (!head)
+        return qCObjectLoader::SerializeObject(object, label);
+    u32 tag = 0;
+    u32 index = 0;
+    std::memcpy(&tag, head, 4);
+    std::memcpy(&index, head + 4, 4);
+    if (tag != kOpenTag || !_HarvestMemoHolds(object.GetMetaClass(), index))
+        return qCObjectLoader::SerializeObject(object, label);
+    Advance(8);
+    _EnterUnrecordedLevel();
+    const u32 reports = GetReportCount();
+    const bool ok = object.Serialize(*this);
+    if (!ok && GetReportCount() == reports)
+        ReportBodyRefused(object, true);
+    _LeaveAnyLevel();
+    if (!ok)
+        return false;
+    const u8* tail = InPlace(4);
+    u32 close = 0;
+    if (tail)
+        std::memcpy(&close, tail, 4);
+    if (close == kCloseTag)
+        Advance(4);
+    else if (!CloseBody())
+        return false;
+    if (&object != m_pRoot && object.NeedsPostLoad())
+        m_vPostLoad.Append(&object);
+    return true;
+}
+
 bool qCBinaryLoader::SerializeReference(qISerializable** object, const char*)
 {
     u32 id = 0;

@@ -106,13 +106,13 @@ bool qCObjectLoader::SerializeObject(qISerializable& object, const char*)
     const u32 reports = GetReportCount();
     bool ok = HarvestBody(object);
     if (!ok && GetReportCount() == reports)
-        ReportError("the class record of an object of class %s is not accepted", ClassName(object));
+        ReportBodyRefused(object, false);
     if (ok)
     {
         ok = object.Serialize(*this);
         // The innermost object whose Serialize refused a value nobody reported names it here.
         if (!ok && GetReportCount() == reports)
-            ReportError("an object of class %s refused its stored values", ClassName(object));
+            ReportBodyRefused(object, true);
     }
     _LeaveLevel();
     ok = ok && CloseBody();
@@ -139,6 +139,14 @@ bool qCObjectLoader::HarvestFromClassTable(qISerializable& object, u32 index)
     if (ok && memoable && !harvester.WasUpgradeOffered())
         m_oHarvestMemo = {index, m_vClassTable.GetCount(), meta};
     return ok;
+}
+
+void qCObjectLoader::ReportBodyRefused(const qISerializable& object, bool harvested)
+{
+    if (harvested)
+        ReportError("an object of class %s refused its stored values", ClassName(object));
+    else
+        ReportError("the class record of an object of class %s is not accepted", ClassName(object));
 }
 
 void qCObjectLoader::ReportOpenFailure(const char* path)

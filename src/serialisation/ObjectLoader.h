@@ -57,6 +57,32 @@ protected:
     // Logs that path could not be opened, as a report of this loader.
     void ReportOpenFailure(const char* path);
 
+    // For a format's own fast body path: true when HarvestFromClassTable(object's class, index)
+    // would answer true from its memo, without a report or an upgrade.
+    bool _HarvestMemoHolds(const qIMetaClass* meta, u32 index) const
+    {
+        return meta && !IsVersionRecording() && m_oHarvestMemo.m_pMeta == meta && m_oHarvestMemo.m_uIndex == index &&
+               m_oHarvestMemo.m_uTableCount == m_vClassTable.GetCount();
+    }
+    // _EnterLevel and _LeaveLevel while versions are not recorded, inline for the fast body path.
+    bool _EnterUnrecordedLevel()
+    {
+        if (m_uDepth >= kMaxLevels || IsVersionRecording())
+            return _EnterLevel();
+        m_uRecordedLevels &= ~(1u << m_uDepth);
+        ++m_uDepth;
+        return true;
+    }
+    void _LeaveAnyLevel()
+    {
+        if (m_uDepth && (m_uRecordedLevels & (1u << (m_uDepth - 1))) == 0)
+            --m_uDepth;
+        else
+            _LeaveLevel();
+    }
+    // SerializeObject's report when a body's class record or values are refused without one.
+    void ReportBodyRefused(const qISerializable& object, bool harvested);
+
 private:
     bool ReadObjectTable();
 

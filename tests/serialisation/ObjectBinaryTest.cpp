@@ -1,4 +1,5 @@
 #include "serialisation/ObjectTextTestSupport.h"
+#include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
 #include "serialisation/MemoryStream.h"
 #include "serialisation/ObjectBinary.h"
@@ -25,6 +26,41 @@ public:
 };
 
 Q_META_CLASS_REGISTER(qCBinaryUnreadable, qISerializable, MetaClassOption_None, nullptr)
+
+// Many small objects of one class held in place, each post-loaded.
+class qCBinaryRow;
+template <>
+struct qSIsRelocatable<qCBinaryRow> : std::true_type
+{
+};
+
+class qCBinaryRow : public qISerializable
+{
+    Q_META_CLASS(qCBinaryRow, 0x7E5B0231u)
+
+public:
+    i32 m_iValue = 0;
+    bool Serialize(qISerializer& s) override { return qISerializable::Serialize(s) && s.SerializeInt(m_iValue, "Value"); }
+    bool NeedsPostLoad() const override { return true; }
+    void PostLoad(qISerializerPostLoad&) override { PostLoaded().push_back(m_iValue); }
+    static std::vector<i32>& PostLoaded()
+    {
+        static std::vector<i32> s_Values;
+        return s_Values;
+    }
+};
+
+class qCBinaryRows : public qISerializable
+{
+    Q_META_CLASS(qCBinaryRows, 0x7E5B0232u)
+
+public:
+    qCTVector<qCBinaryRow> m_vRows;
+    bool Serialize(qISerializer& s) override { return qISerializable::Serialize(s) && SerializeVector(s, m_vRows); }
+};
+
+Q_META_CLASS_REGISTER(qCBinaryRow, qISerializable, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCBinaryRows, qISerializable, MetaClassOption_None, nullptr)
 
 namespace
 {
@@ -387,6 +423,93 @@ TEST_F(ObjectBinaryTest, OldFilesCarryClassRecordsInEachBody)
         EXPECT_FALSE(Load(file(1).v, root));
     }
     EXPECT_EQ(qCTextShared::Alive(), alive);
+}
+
+// Bodies read in place from memory (views and memory streams) and bodies read through a file give
+// the same objects, post-loads and reports, for sound and damaged runs of objects of one class.
+TEST_F(ObjectBinaryTest, InPlaceAndFileReadsAgree)
+{
+    qCBinaryRows rows;
+    for (i32 value : {0x5101, 0x5102, 0x5103, 0x5104})
+        rows.m_vRows.AppendDefault()->m_iValue = value;
+    const std::vector<u8> good = Save(rows);
+    ASSERT_FALSE(good.empty());
+    // Where row value's bytes sit: its class index is the word before, its closing tag the word after.
+    auto at = [&](u32 value) {
+        for (size_t i = 0; i + 4 <= good.size(); ++i)
+            if (good[i] == u8(value) && good[i + 1] == u8(value >> 8) && good[i + 2] == 0 && good[i + 3] == 0)
+                return i;
+        ADD_FAILURE() << value;
+        return size_t(0);
+    };
+    auto changed = [&](size_t offset, u32 word) {
+        std::vector<u8> bytes = good;
+        std::memcpy(bytes.data() + offset, &word, 4);
+        return bytes;
+    };
+    u32 otherIndex = 0;
+    std::memcpy(&otherIndex, good.data() + at(0x5101) - 4, 4);
+    ++otherIndex; // the row's base class
+    const std::pair<const char*, std::vector<u8>> cases[] = {
+        {"sound", good},
+        {"third closing tag", changed(at(0x5103) + 4, 0)},
+        {"second opening tag", changed(at(0x5102) - 8, 0)},
+        {"third class index", changed(at(0x5103) - 4, otherIndex)},
+        {"class index outside the table", changed(at(0x5102) - 4, 99)},
+        {"cut in the last closing tag", std::vector<u8>(good.begin(), good.begin() + long(at(0x5104) + 6))},
+    };
+    const std::string path = ::testing::TempDir() + "object_binary_in_place.ob";
+    for (const auto& [name, bytes] : cases)
+    {
+        struct SResult
+        {
+            bool ok = false;
+            std::vector<i32> values;
+            std::vector<i32> postLoaded;
+            std::vector<std::string> reports; // without the stream's name
+        };
+        auto load = [&](int way) {
+            SResult r;
+            CLogCapture capture;
+            qCBinaryRow::PostLoaded().clear();
+            qCBinaryRows back;
+            if (way == 0)
+                r.ok = LoadBinaryBytes(bytes, back);
+            else if (way == 1)
+                r.ok = Load(bytes, back);
+            else
+            {
+                std::FILE* file = std::fopen(path.c_str(), "wb");
+                EXPECT_TRUE(file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
+                if (file)
+                    std::fclose(file);
+                r.ok = LoadObjectFromBinaryFile(&back, path.c_str());
+            }
+            for (const qCBinaryRow& row : back.m_vRows)
+                r.values.push_back(row.m_iValue);
+            r.postLoaded = qCBinaryRow::PostLoaded();
+            for (const CLogCapture::SLine& line : capture.Lines())
+                r.reports.push_back(line.m_sText.substr(line.m_sText.find(": ") + 2));
+            return r;
+        };
+        const SResult file = load(2);
+        EXPECT_EQ(file.ok, name == std::string("sound")) << name;
+        EXPECT_EQ(file.reports.size(), file.ok ? 0u : 1u) << name;
+        if (file.ok)
+        {
+            EXPECT_EQ(file.values, (std::vector<i32>{0x5101, 0x5102, 0x5103, 0x5104}));
+            EXPECT_EQ(file.postLoaded, file.values);
+        }
+        for (int way : {0, 1})
+        {
+            const SResult memory = load(way);
+            EXPECT_EQ(memory.ok, file.ok) << name << way;
+            EXPECT_EQ(memory.values, file.values) << name << way;
+            EXPECT_EQ(memory.postLoaded, file.postLoaded) << name << way;
+            EXPECT_EQ(memory.reports, file.reports) << name << way;
+        }
+    }
+    std::remove(path.c_str());
 }
 
 TEST_F(ObjectBinaryTest, FilesInBothFormats)
