@@ -78,6 +78,8 @@ const qCSubject& Designate(const qCSubject& subject, qCSubject& out, u32 index)
 {
     out = subject;
     out.SetIndex(index);
+    if (!out.GetAspect() && out.GetValueType())
+        out.SetAspect(out.GetValueType()->GetDefaultAspect());
     return out;
 }
 } // namespace

@@ -184,6 +184,12 @@ TEST_F(LineAccessTest, DuplicatesDesignateTheCopy)
     Fill(line, {qCVec3(0, 0, 0), qCVec3(1, 0, 0), qCVec3(2, 0, 0), qCVec3(3, 0, 0)}, true);
     EXPECT_EQ(qCLine3dSegmentAccess::Duplicate(On(line, 3), out).GetIndex(), 4u);
     ExpectPoints(line, {0, 1, 2, 3, 3, 0});
+
+    // A subject without aspect gives one under the line's default aspect.
+    qCSubject bare = On(line, 0);
+    bare.SetAspect(nullptr);
+    EXPECT_EQ(qCLine3dPointAccess::Duplicate(bare, out).GetAspect(), GetMetaType<qCLine3d>()->GetDefaultAspect());
+    EXPECT_NE(out.GetAspect(), nullptr);
 }
 
 TEST_F(LineAccessTest, DeletesKeepEnoughPoints)
@@ -262,7 +268,9 @@ TEST_F(LineAccessTest, PointSegmentAndLinePicks)
         f32 t = -1.0f;
         EXPECT_EQ(p.pick(On(line, p.index), qCVec3(p.x, 10, p.z), qCVec3(p.x, -10, p.z), &t), p.expected);
         if (p.expected == qEPickResult_Hit)
+        {
             EXPECT_NEAR(t, 9.5f / 20.0f, 1e-5f); // entering the half-unit boxes from above
+        }
     }
 
     // The closing segment of a closed line is not tried by the whole-line pick.
