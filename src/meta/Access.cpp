@@ -1,6 +1,9 @@
 #include "meta/Access.h"
 
 #include "kernel/system/Process.h"
+#include "maths/OBox.h"
+#include "maths/Quaternion.h"
+#include "maths/ShapeTests.h"
 #include "kernel/system/StartHook.h"
 #include "kernel/text/ValueWriters.h"
 #include "meta/Subject.h"
@@ -18,11 +21,56 @@ Q_META_CLASS_REGISTER(qIDeleteAccess, qIAccess, MetaClassOption_Abstract, nullpt
 Q_META_CLASS_REGISTER(qIDuplicateAccess, qIAccess, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qIDraw3dAccess, qIAccess, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qCFuncDraw3dAccess, qIDraw3dAccess, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qITransform3dAccess, qIAccess, MetaClassOption_Abstract, nullptr)
+Q_META_CLASS_REGISTER(qIMove3dAccess, qITransform3dAccess, MetaClassOption_Abstract, nullptr)
+Q_META_CLASS_REGISTER(qIRotate3dAccess, qITransform3dAccess, MetaClassOption_Abstract, nullptr)
+Q_META_CLASS_REGISTER(qIScale3dAccess, qITransform3dAccess, MetaClassOption_Abstract, nullptr)
+Q_META_CLASS_REGISTER(qIPick3dAccess, qIAccess, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qISnap3dAccess, qIAccess, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qITrackEditionAccess, qIAccess, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qI3dPaintAccess, qIAccess, MetaClassOption_Abstract, nullptr)
 // Registered as a kind: no layout, callbacks or members.
 Q_META_CLASS_REGISTER(qIMemberNotificationAccess, qIAccess, MetaClassOption_Kind | MetaClassOption_Abstract, nullptr)
+
+// ---------------------------------------------------------------------------------------------
+// 3D manipulators
+
+const qCQuaternion& qIRotate3dAccess::GetRotation(const qCSubject&, qCQuaternion& out)
+{
+    out.SetIdentity();
+    return out;
+}
+
+void qIRotate3dAccess::GetAxes(const qCSubject&, qCVec3& first, qCVec3& second)
+{
+    first = qCVec3(1.0f, 0.0f, 0.0f);
+    second = qCVec3(0.0f, 1.0f, 0.0f);
+}
+
+bool IsUnpickableBox(const qCOBox3& bounds)
+{
+    const qCVec3& lo = bounds.m_b3Box.m_v3Min;
+    const qCVec3& hi = bounds.m_b3Box.m_v3Max;
+    const bool allZero = lo.m_fX == 0.0f && lo.m_fY == 0.0f && lo.m_fZ == 0.0f && hi.m_fX == 0.0f &&
+                         hi.m_fY == 0.0f && hi.m_fZ == 0.0f;
+    // Written so that a NaN bound counts as empty too.
+    const bool empty = !(lo.m_fX <= hi.m_fX) || !(lo.m_fY <= hi.m_fY) || !(lo.m_fZ <= hi.m_fZ);
+    return allZero || empty;
+}
+
+qEPickResult qIPick3dAccess::PickSegment(const qCSubject& subject, void*, const qCVec3& from, const qCVec3& to,
+                                         f32* t)
+{
+    qCOBox3 bounds(qCMatrix4(), qCBox3(qCVec3(0.0f, 0.0f, 0.0f), qCVec3(0.0f, 0.0f, 0.0f)));
+    GetPickBounds(subject, bounds, const_cast<qCVec3*>(&from));
+    if (IsUnpickableBox(bounds))
+        return qEPickResult_NotPickable;
+    const qCVec3 localFrom = bounds.m_m4Transform.WorldToLocalScaled(from);
+    const qCVec3 localTo = bounds.m_m4Transform.WorldToLocalScaled(to);
+    return SegmentIntersectsBox(localFrom, localTo, bounds.m_b3Box.m_v3Min, bounds.m_b3Box.m_v3Max, t)
+               ? qEPickResult_Hit
+               : qEPickResult_Missed;
+}
 
 // ---------------------------------------------------------------------------------------------
 // String format

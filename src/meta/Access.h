@@ -10,8 +10,11 @@
 #include "meta/MetaAdapter.h"
 #include "meta/RootClasses.h"
 
+class qCOBox3;
+class qCQuaternion;
 class qCSubject;
 class qCVariant;
+class qCVec3;
 
 // ---------------------------------------------------------------------------------------------
 // String format
@@ -122,7 +125,8 @@ class qIDuplicateAccess : public qIAccess
 
 public:
     virtual bool CanDuplicate(const qCSubject&) const { return true; }
-    virtual bool Duplicate(const qCSubject& subject) = 0;
+    // Makes the copy and writes the subject that designates it into out; returns out.
+    virtual const qCSubject& Duplicate(const qCSubject& subject, qCSubject& out) = 0;
 };
 
 class qIDraw3dAccess : public qIAccess
@@ -154,6 +158,84 @@ public:
 private:
     qFnDraw3d m_pfnFunction;
 };
+
+// ---------------------------------------------------------------------------------------------
+// 3D manipulators: move, rotate, scale and pick
+
+// The world axes a manipulator may act along (or about).
+struct qSTransformAxes
+{
+    bool m_bX = true;
+    bool m_bY = true;
+    bool m_bZ = true;
+};
+
+class qITransform3dAccess : public qIAccess
+{
+    Q_META_CLASS(qITransform3dAccess, 0x01D2AF75u)
+
+public:
+    // All three axes unless an implementation restricts them.
+    virtual qSTransformAxes& GetAllowedAxes(qSTransformAxes& out)
+    {
+        out = qSTransformAxes();
+        return out;
+    }
+};
+
+class qIMove3dAccess : public qITransform3dAccess
+{
+    Q_META_CLASS(qIMove3dAccess, 0x001C5256u)
+
+public:
+    // Moves the subject's value by a world-space delta; user is the caller's.
+    virtual void Move(const qCSubject& subject, const qCVec3& delta, void* user) = 0;
+};
+
+class qIRotate3dAccess : public qITransform3dAccess
+{
+    Q_META_CLASS(qIRotate3dAccess, 0x001C5254u)
+
+public:
+    // Rotates the value by angle radians about the unit world axis through point.
+    virtual void Rotate(const qCSubject& subject, const qCVec3& point, const qCVec3& axis, f32 angle) = 0;
+    // The value's current world rotation: the identity unless an implementation knows better.
+    virtual const qCQuaternion& GetRotation(const qCSubject& subject, qCQuaternion& out);
+    // (1, 0, 0) and (0, 1, 0) by default.
+    virtual void GetAxes(const qCSubject& subject, qCVec3& first, qCVec3& second);
+};
+
+class qIScale3dAccess : public qITransform3dAccess
+{
+    Q_META_CLASS(qIScale3dAccess, 0x001C5255u)
+
+public:
+    // Scales the value per component by scale about centre.
+    virtual void Scale(const qCSubject& subject, const qCVec3& scale, const qCVec3& centre) = 0;
+};
+
+enum qEPickResult : u32
+{
+    qEPickResult_Hit = 0,
+    qEPickResult_Missed = 1,
+    qEPickResult_NotPickable = 2, // no usable bounds
+};
+
+class qIPick3dAccess : public qIAccess
+{
+    Q_META_CLASS(qIPick3dAccess, 0x001F70A2u)
+
+public:
+    // The segment from from to to against the pick bounds (taken into their frame): hit (t gets the
+    // entry fraction), missed, or not pickable when the bounds are all zero (none given) or empty.
+    virtual qEPickResult PickSegment(const qCSubject& subject, void* unused, const qCVec3& from, const qCVec3& to,
+                                     f32* t);
+    // Fills the oriented box the subject is picked by (the caller sets its transform to identity).
+    virtual void GetPickBounds(const qCSubject& subject, qCOBox3& out, void* user) = 0;
+};
+
+// True when the box is all zero (no bounds given) or empty on some axis.
+bool IsUnpickableBox(const qCOBox3& bounds);
 
 class qISnap3dAccess : public qIAccess
 {

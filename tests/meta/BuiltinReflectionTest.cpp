@@ -181,6 +181,9 @@ TEST_F(BuiltinReflectionTest, AccessInterfacesDeriveFromTheAccessRoot)
         {0x002054EDu, "qIDraw3dAccess", 0x001C5253u},        {0x002054EEu, "qCFuncDraw3dAccess", 0x002054EDu},
         {0x0080859Cu, "qISnap3dAccess", 0x001C5253u},        {0x06BC0A2Eu, "qITrackEditionAccess", 0x001C5253u},
         {0x10723296u, "qI3dPaintAccess", 0x001C5253u},       {0x0D02D3D6u, "qIMemberNotificationAccess", 0x001C5253u},
+        {0x01D2AF75u, "qITransform3dAccess", 0x001C5253u},   {0x001C5256u, "qIMove3dAccess", 0x01D2AF75u},
+        {0x001C5254u, "qIRotate3dAccess", 0x01D2AF75u},      {0x001C5255u, "qIScale3dAccess", 0x01D2AF75u},
+        {0x001F70A2u, "qIPick3dAccess", 0x001C5253u},
     };
     for (const SExpected& e : expected)
     {

@@ -1,6 +1,8 @@
 #include "meta/MetaTestSupport.h"
 
 #include "app/CommandLine.h"
+#include "maths/OBox.h"
+#include "maths/Quaternion.h"
 #include "meta/Access.h"
 #include "meta/Aspect.h"
 #include "meta/MetaField.h"
@@ -318,6 +320,49 @@ TEST_F(MetaAdapterTest, FunctionAccessesForwardOrAnswerNothing)
     EXPECT_EQ(deleter.GetTypeId(), 0x002F4FAFu);
     EXPECT_EQ(deleter.GetMetaClass(), GetAccessMetaClassOf<qIDeleteAccess>());
 }
+TEST_F(MetaAdapterTest, BasePickTestsTheSegmentInTheBoundsFrame)
+{
+    // Bounds given as a transform and a box, as a pick access would.
+    class CPick : public qIPick3dAccess
+    {
+    public:
+        qCOBox3 m_oBounds;
+        bool m_bGiven = true;
+        void GetPickBounds(const qCSubject&, qCOBox3& out, void*) override
+        {
+            if (m_bGiven)
+                out = m_oBounds;
+        }
+    } pick;
+    pick.m_oBounds.m_m4Transform.SetTranslation(qCVec3(10, 0, 0));
+    pick.m_oBounds.m_b3Box = qCBox3(-1, -1, -1, 1, 1, 1);
+    f32 t = -1.0f;
+    // The box sits around (10, 0, 0) in the world.
+    EXPECT_EQ(pick.PickSegment(qCSubject(), nullptr, qCVec3(10, 5, 0), qCVec3(10, -5, 0), &t), qEPickResult_Hit);
+    EXPECT_FLOAT_EQ(t, 0.4f);
+    EXPECT_EQ(pick.PickSegment(qCSubject(), nullptr, qCVec3(0, 5, 0), qCVec3(0, -5, 0), &t), qEPickResult_Missed);
+    pick.m_bGiven = false; // nothing given: all zero
+    EXPECT_EQ(pick.PickSegment(qCSubject(), nullptr, qCVec3(0, 5, 0), qCVec3(0, -5, 0), &t), qEPickResult_NotPickable);
+    pick.m_bGiven = true;
+    pick.m_oBounds.m_b3Box = qCBox3(-1, 1, -1, 1, -1, 1); // empty on y
+    EXPECT_EQ(pick.PickSegment(qCSubject(), nullptr, qCVec3(10, 5, 0), qCVec3(10, -5, 0), &t),
+              qEPickResult_NotPickable);
+
+    class CRotate : public qIRotate3dAccess
+    {
+        void Rotate(const qCSubject&, const qCVec3&, const qCVec3&, f32) override {}
+    } rotate;
+    qCQuaternion q;
+    q.m_fW = 0.0f;
+    EXPECT_EQ(rotate.GetRotation(qCSubject(), q).m_fW, 1.0f);
+    qCVec3 first, second;
+    rotate.GetAxes(qCSubject(), first, second);
+    EXPECT_TRUE(first == qCVec3(1, 0, 0) && second == qCVec3(0, 1, 0));
+    qSTransformAxes axes;
+    axes.m_bY = false;
+    EXPECT_TRUE(rotate.GetAllowedAxes(axes).m_bY);
+}
+
 class CRecordingMenu : public qIClassMenu
 {
 public:

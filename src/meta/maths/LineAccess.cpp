@@ -1,7 +1,11 @@
 #include "meta/maths/LineAccess.h"
 
 #include "maths/Line.h"
+#include "maths/OBox.h"
+#include "maths/ShapeTests.h"
 #include "maths/VectorOps.h"
+#include "meta/Aspect.h"
+#include "meta/MetaClass.h"
 #include "meta/maths/MathsReflection.h"
 
 #include <cfloat>
@@ -74,6 +78,8 @@ const qCSubject& Designate(const qCSubject& subject, qCSubject& out, u32 index)
 {
     out = subject;
     out.SetIndex(index);
+    if (!out.GetAspect() && out.GetValueType())
+        out.SetAspect(out.GetValueType()->GetDefaultAspect());
     return out;
 }
 } // namespace
@@ -136,6 +142,15 @@ void qCLine3dPointAccess::GetPickBox(const qCSubject& subject, qCBox3& out)
     out.m_v3Max = line->m_v3Points[i] + margin;
 }
 
+qEPickResult qCLine3dPointAccess::Pick(const qCSubject& subject, const qCVec3& from, const qCVec3& to, f32* t)
+{
+    const qCLine3d* line = GetSubjectLine(subject);
+    const u32 i = subject.GetIndex();
+    if (!line || !IsPickable(*line) || i >= line->GetPointCount())
+        return qEPickResult_NotPickable;
+    return line->PickPoint(i, from, to, t) ? qEPickResult_Hit : qEPickResult_Missed;
+}
+
 void qCLine3dPointAccess::Move(const qCSubject& subject, const qCVec3& delta)
 {
     ForPoint(subject, [&](qCVec3& p) { p += delta; });
@@ -177,6 +192,29 @@ bool qCLine3dPointAccess::Delete(const qCSubject& subject)
 }
 
 // --- Segments ----------------------------------------------------------------------------------
+
+void qCLine3dSegmentAccess::GetPickBox(const qCSubject& subject, qCBox3& out)
+{
+    const qCLine3d* line = GetSubjectLine(subject);
+    // The index is checked: the end index wraps by the count.
+    if (!line || !IsPickable(*line) || subject.GetIndex() >= line->GetPointCount())
+    {
+        SetInverted(out);
+        return;
+    }
+    line->GetSegmentBox(subject.GetIndex(), &out);
+}
+
+qEPickResult qCLine3dSegmentAccess::Pick(const qCSubject& subject, const qCVec3& from, const qCVec3& to, f32* t)
+{
+    qCOBox3 bounds;
+    GetPickBox(subject, bounds.m_b3Box);
+    if (IsUnpickableBox(bounds))
+        return qEPickResult_NotPickable;
+    const qCLine3d* line = GetSubjectLine(subject);
+    return line->GetPointCount() > 1 && line->PickSegment(subject.GetIndex(), from, to, t) ? qEPickResult_Hit
+                                                                                           : qEPickResult_Missed;
+}
 
 void qCLine3dSegmentAccess::Move(const qCSubject& subject, const qCVec3& delta)
 {
@@ -293,10 +331,186 @@ void qCLine3dAccess::GetPickBox(const qCSubject& subject, qCBox3& out)
     out.m_v3Max += margin;
 }
 
+qEPickResult qCLine3dAccess::Pick(const qCSubject& subject, const qCVec3& from, const qCVec3& to, f32* t)
+{
+    qCOBox3 bounds;
+    GetPickBox(subject, bounds.m_b3Box);
+    if (IsUnpickableBox(bounds))
+        return qEPickResult_NotPickable;
+    const qCVec3 localFrom = bounds.m_m4Transform.WorldToLocalScaled(from);
+    const qCVec3 localTo = bounds.m_m4Transform.WorldToLocalScaled(to);
+    const qCLine3d* line = GetSubjectLine(subject);
+    if (!SegmentIntersectsBox(localFrom, localTo, bounds.m_b3Box.m_v3Min, bounds.m_b3Box.m_v3Max, nullptr) ||
+        line->GetPointCount() < 2)
+        return qEPickResult_Missed;
+    bool hit = false;
+    f32 nearest = 0.0f;
+    for (u32 i = 0; i + 1 < line->GetPointCount(); ++i)
+    {
+        f32 segmentT = 0.0f;
+        if (line->PickSegment(i, from, to, &segmentT) && (!hit || segmentT < nearest))
+        {
+            hit = true;
+            nearest = segmentT;
+        }
+    }
+    if (!hit)
+        return qEPickResult_Missed;
+    if (t)
+        *t = nearest;
+    return qEPickResult_Hit;
+}
+
 void qCLine3dAccess::Move(const qCSubject& subject, const qCVec3& delta)
 {
     qCLine3d* line = GetSubjectLine(subject);
     if (line)
         for (qCVec3& p : line->m_v3Points)
             p += delta;
+}
+
+// --- Adapters ----------------------------------------------------------------------------------
+
+namespace
+{
+const qCTStringRef<qChar> kPointAspectName = "Line3dPoints"_qs;
+const qCTStringRef<qChar> kSegmentAspectName = "Line3dSegments"_qs;
+
+// The element being edited is told by the subject's index, so each access is a thin forwarder to
+// the element kind's operations.
+template <class Kind>
+class qCTLinePick3dAccess : public qIPick3dAccess
+{
+public:
+    qEPickResult PickSegment(const qCSubject& subject, void*, const qCVec3& from, const qCVec3& to, f32* t) override
+    {
+        return Kind::Pick(subject, from, to, t);
+    }
+    void GetPickBounds(const qCSubject& subject, qCOBox3& out, void*) override { Kind::GetPickBox(subject, out.m_b3Box); }
+};
+
+template <class Kind>
+class qCTLineMove3dAccess : public qIMove3dAccess
+{
+public:
+    void Move(const qCSubject& subject, const qCVec3& delta, void*) override { Kind::Move(subject, delta); }
+};
+
+template <class Kind>
+class qCTLineRotate3dAccess : public qIRotate3dAccess
+{
+public:
+    void Rotate(const qCSubject& subject, const qCVec3& point, const qCVec3& axis, f32 angle) override
+    {
+        Kind::Rotate(subject, point, axis, angle);
+    }
+    const qCQuaternion& GetRotation(const qCSubject& subject, qCQuaternion& out) override
+    {
+        if constexpr (requires { Kind::GetRotation(subject, out); })
+            return Kind::GetRotation(subject, out);
+        else
+            return qIRotate3dAccess::GetRotation(subject, out);
+    }
+};
+
+template <class Kind>
+class qCTLineScale3dAccess : public qIScale3dAccess
+{
+public:
+    void Scale(const qCSubject& subject, const qCVec3& scale, const qCVec3& centre) override
+    {
+        Kind::Scale(subject, scale, centre);
+    }
+};
+
+template <class Kind>
+class qCTLineDuplicateAccess : public qIDuplicateAccess
+{
+public:
+    const qCSubject& Duplicate(const qCSubject& subject, qCSubject& out) override
+    {
+        return Kind::Duplicate(subject, out);
+    }
+};
+
+template <class Kind>
+class qCTLineDeleteAccess : public qIDeleteAccess
+{
+public:
+    bool Delete(const qCSubject& subject) override { return Kind::Delete(subject); }
+};
+
+// One subject per point or per segment of the line the value holds.
+const qCLine3d* LineOf(const qCVariant& value)
+{
+    const qIMetaType* type = value.GetType();
+    if (!type || !value.GetValue() || !type->IsKindOf(GetMetaType<qCLine3d>()))
+        return nullptr;
+    return static_cast<const qCLine3d*>(value.GetValue());
+}
+
+u32 CountPoints(const qCVariant& value, qCTVector<qCSubject>&, u32)
+{
+    const qCLine3d* line = LineOf(value);
+    return line ? line->GetPointCount() : 0;
+}
+
+u32 CountSegments(const qCVariant& value, qCTVector<qCSubject>&, u32)
+{
+    const qCLine3d* line = LineOf(value);
+    if (!line)
+        return 0;
+    const u32 count = line->GetPointCount();
+    return (count < 2 ? 1 : count) - (line->m_bClosed ? 0 : 1);
+}
+
+qIMetaAspect* FindLineAspect(const qCTStringRef<qChar>& name)
+{
+    const auto* meta = dynamic_cast<const qCMetaClass*>(GetMetaType<qCLine3d>());
+    if (!meta)
+        return nullptr;
+    for (qIMetaAspect* aspect : meta->GetAspects())
+        if (aspect->GetName() == name)
+            return aspect;
+    return nullptr;
+}
+
+template <class Kind>
+void AttachElementAdapters(qCMetaClass* meta, qIMetaAspect* aspect)
+{
+    AttachAdapter<qIPick3dAccess, qCTLinePick3dAccess<Kind>>(meta, aspect);
+    AttachAdapter<qIMove3dAccess, qCTLineMove3dAccess<Kind>>(meta, aspect);
+    AttachAdapter<qIRotate3dAccess, qCTLineRotate3dAccess<Kind>>(meta, aspect);
+    AttachAdapter<qIScale3dAccess, qCTLineScale3dAccess<Kind>>(meta, aspect);
+    AttachAdapter<qIDuplicateAccess, qCTLineDuplicateAccess<Kind>>(meta, aspect);
+    AttachAdapter<qIDeleteAccess, qCTLineDeleteAccess<Kind>>(meta, aspect);
+}
+} // namespace
+
+qIMetaAspect* GetLine3dPointAspect()
+{
+    return FindLineAspect(kPointAspectName);
+}
+
+qIMetaAspect* GetLine3dSegmentAspect()
+{
+    return FindLineAspect(kSegmentAspectName);
+}
+
+void AttachLine3dAccesses(qCMetaClass* meta)
+{
+    if (!meta)
+        return;
+    auto* points = new qCCustomMetaAspect;
+    points->SetSubjectCountCallback(&CountPoints);
+    meta->AddAspect(points, 0, kPointAspectName);
+    auto* segments = new qCCustomMetaAspect;
+    segments->SetSubjectCountCallback(&CountSegments);
+    meta->AddAspect(segments, 0, kSegmentAspectName);
+
+    AttachElementAdapters<qCLine3dPointAccess>(meta, points);
+    AttachElementAdapters<qCLine3dSegmentAccess>(meta, segments);
+    // The whole line: under the class's default aspect.
+    AttachAdapter<qIPick3dAccess, qCTLinePick3dAccess<qCLine3dAccess>>(meta);
+    AttachAdapter<qIMove3dAccess, qCTLineMove3dAccess<qCLine3dAccess>>(meta);
 }

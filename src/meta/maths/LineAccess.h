@@ -1,15 +1,27 @@
 // Editing access to the elements of a polyline (qCLine3d): a single point, a single segment
 // (segment i joins point i and point (i + 1) mod count) or the whole line. The access objects
 // hold no state: every operation reads the line and the element index from the subject.
-// Drawing and picking through the immediate renderer belong to the editor tools.
+// The line's meta class offers them as adapters of the 3D access interfaces: the whole line under
+// its default aspect, points and segments under the aspects below (one subject per element).
+// Drawing through the immediate renderer belongs to the editor tools.
 #pragma once
 
 #include "maths/Box.h"
 #include "maths/Quaternion.h"
 #include "maths/Vector.h"
+#include "meta/Access.h"
 #include "meta/Subject.h"
 
 class qCLine3d;
+class qCMetaClass;
+
+// The aspects that show a line as its points and as its segments (null before the line's meta
+// class is filled).
+qIMetaAspect* GetLine3dPointAspect();
+qIMetaAspect* GetLine3dSegmentAspect();
+// Adds both aspects and the adapters of the point, segment and whole-line accesses to the line's
+// meta class (its fill step).
+void AttachLine3dAccesses(qCMetaClass* meta);
 
 // The line a subject edits (a qCLine3d or a class derived from it), or null.
 qCLine3d* GetSubjectLine(const qCSubject& subject);
@@ -29,6 +41,8 @@ public:
     // Point i +- 0.5 on each axis when the line is shown and pickable and i is a point; otherwise
     // the inverted box (min +FLT_MAX, max -FLT_MAX), which pickers treat as not pickable.
     static void GetPickBox(const qCSubject& subject, qCBox3& out);
+    // Hit or missed by the point's box; not pickable when hidden, unpickable or past the count.
+    static qEPickResult Pick(const qCSubject& subject, const qCVec3& from, const qCVec3& to, f32* t);
     static void Move(const qCSubject& subject, const qCVec3& delta);
     // About centre, by angle radians around the unit axis.
     static void Rotate(const qCSubject& subject, const qCVec3& centre, const qCVec3& axis, f32 angle);
@@ -43,6 +57,12 @@ public:
 class qCLine3dSegmentAccess
 {
 public:
+    // The box around both ends grown by 0.5 when shown and pickable and i is a point; otherwise
+    // the inverted box.
+    static void GetPickBox(const qCSubject& subject, qCBox3& out);
+    // Not pickable without a usable box; a hit needs two points and the segment's tube (its end
+    // points' boxes excluded).
+    static qEPickResult Pick(const qCSubject& subject, const qCVec3& from, const qCVec3& to, f32* t);
     static void Move(const qCSubject& subject, const qCVec3& delta);
     static void Rotate(const qCSubject& subject, const qCVec3& centre, const qCVec3& axis, f32 angle);
     static void Scale(const qCSubject& subject, const qCVec3& scale, const qCVec3& centre);
@@ -64,5 +84,8 @@ class qCLine3dAccess
 public:
     // The line's bounds grown by 0.5 when shown and pickable; otherwise the inverted box.
     static void GetPickBox(const qCSubject& subject, qCBox3& out);
+    // Not pickable without a usable box; missed outside it or with fewer than two points; else the
+    // nearest hit of the open segments (the closing segment of a closed line is not tried).
+    static qEPickResult Pick(const qCSubject& subject, const qCVec3& from, const qCVec3& to, f32* t);
     static void Move(const qCSubject& subject, const qCVec3& delta);
 };

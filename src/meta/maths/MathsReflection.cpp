@@ -1,6 +1,7 @@
 #include "meta/maths/MathsReflection.h"
 
 #include "kernel/serialize/Serializer.h"
+#include "maths/AxisValueCompute.h"
 #include "maths/Box.h"
 #include "maths/Cone.h"
 #include "maths/ControlPoint.h"
@@ -25,6 +26,7 @@
 #include "meta/MetaField.h"
 #include "meta/MetaMethod.h"
 #include "meta/SerializationAccess.h"
+#include "meta/maths/LineAccess.h"
 
 #include <concepts>
 #include <cstddef>
@@ -538,6 +540,7 @@ void FillLine3d(qIMetaClass* meta)
 {
     SetLabel(meta, "Line 3D"_qs);
     AttachStoredForm<qCLine3d>(meta);
+    AttachLine3dAccesses(dynamic_cast<qCMetaClass*>(meta));
 }
 
 void FillThickLine3d(qIMetaClass* meta)
@@ -597,6 +600,19 @@ void FillVec2EaseCurve(qIMetaClass* meta)
     AttachStoredForm<qCVec2EaseCurve>(meta);
 }
 
+// Saved through their own Serialize; no member is a property.
+void FillAxisValueCompute(qIMetaClass* meta)
+{
+    SetVersion(meta, 1, 0);
+}
+
+void FillVec3ValueCompute(qIMetaClass* meta)
+{
+    SetLabel(meta, "Color input method"_qs);
+    SetVersion(meta, 1, 0);
+    AttachStoredForm<qCVec3ValueCompute>(meta);
+}
+
 void ConstructMatrix(void* object)
 {
     if (object)
@@ -626,11 +642,39 @@ void CreateControlPointControl()
 }
 
 const qSMetaRegistrationStub s_ControlPointControlStub(gControlPointControlMetaClass, &CreateControlPointControl);
+
+// ---------------------------------------------------------------------------------------------
+// qEInputMethod of the axis value computes
+
+constexpr qSMetaEnumValueDesc kAxisInputMethodValues[] = {
+    {qEInputMethod_Single, "Single", "Single"},
+    {qEInputMethod_Separate, "Separate", "Separate"},
+};
+
+void FillAxisInputMethod(qIMetaClass* meta)
+{
+    FillEnumMetaClass(meta, "qIAxisValueCompute::qEInputMethod", "Axis value compute enum", kAxisInputMethodValues,
+                      u32(sizeof(kAxisInputMethodValues) / sizeof(kAxisInputMethodValues[0])));
+}
+
+qIMetaClass* gAxisInputMethodMetaClass = nullptr;
+
+void CreateAxisInputMethod()
+{
+    gAxisInputMethodMetaClass = CreateEnumMetaClass(kAxisInputMethodTypeId, &FillAxisInputMethod);
+}
+
+const qSMetaRegistrationStub s_AxisInputMethodStub(gAxisInputMethodMetaClass, &CreateAxisInputMethod);
 } // namespace
 
 qIMetaClass* GetControlPointControlMetaClass()
 {
     return GetOrCreateMathsClass(gControlPointControlMetaClass, &CreateControlPointControl);
+}
+
+qIMetaClass* GetAxisInputMethodMetaClass()
+{
+    return GetOrCreateMathsClass(gAxisInputMethodMetaClass, &CreateAxisInputMethod);
 }
 
 Q_MATHS_META_REGISTER(qCVec2, MathsKind_Plain, &qMetaConstruct<qCVec2>, &FillVec2, void)
@@ -683,3 +727,6 @@ Q_MATHS_META_REGISTER(qCVec3Interval, MathsKind_Plain, &qMetaConstruct<qCVec3Int
 Q_MATHS_META_REGISTER(qCFloatEaseCurve, MathsKind_Plain, &qMetaConstruct<qCFloatEaseCurve>, &FillFloatEaseCurve,
                       void)
 Q_MATHS_META_REGISTER(qCVec2EaseCurve, MathsKind_Plain, &qMetaConstruct<qCVec2EaseCurve>, &FillVec2EaseCurve, void)
+Q_MATHS_META_REGISTER(qIAxisValueCompute, MathsKind_Abstract, nullptr, &FillAxisValueCompute, void)
+Q_MATHS_META_REGISTER(qCVec3ValueCompute, MathsKind_Polymorphic, &qMetaConstruct<qCVec3ValueCompute>,
+                      &FillVec3ValueCompute, qIAxisValueCompute)

@@ -55,6 +55,8 @@ class qCColorInterval;
 class qCVec3Interval;
 class qCFloatEaseCurve;
 class qCVec2EaseCurve;
+class qIAxisValueCompute;
+class qCVec3ValueCompute;
 
 template <class T>
 struct qSTMathsMetaClass;
@@ -122,6 +124,8 @@ Q_MATHS_META_DECLARE(qCColorInterval, 0x10DE29FFu)
 Q_MATHS_META_DECLARE(qCVec3Interval, 0x10E76116u)
 Q_MATHS_META_DECLARE(qCFloatEaseCurve, 0x138C402Eu)
 Q_MATHS_META_DECLARE(qCVec2EaseCurve, 0x138C402Fu)
+Q_MATHS_META_DECLARE(qIAxisValueCompute, 0x10E78DB2u)
+Q_MATHS_META_DECLARE(qCVec3ValueCompute, 0x10E8F002u)
 
 // Member ids the maths registrations use where callers look members up.
 enum EMathsMemberId : u32
@@ -137,3 +141,8 @@ enum EMathsMemberId : u32
 // The control-type enumeration of control points ("Control point type"; value ids 0x1280304D + value).
 inline constexpr u32 kControlPointControlTypeId = 0x1280304Cu;
 qIMetaClass* GetControlPointControlMetaClass();
+
+// The input-method enumeration of the axis value computes ("Axis value compute enum"; value ids
+// 0x10E78DB4 + value).
+inline constexpr u32 kAxisInputMethodTypeId = 0x10E78DB3u;
+qIMetaClass* GetAxisInputMethodMetaClass();

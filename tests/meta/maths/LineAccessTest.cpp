@@ -1,6 +1,8 @@
 #include "meta/maths/LineAccess.h"
 
 #include "maths/Line.h"
+#include "maths/OBox.h"
+#include "meta/Aspect.h"
 #include "meta/MetaTestSupport.h"
 #include "meta/maths/MathsReflection.h"
 
@@ -8,6 +10,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 
 namespace
@@ -181,6 +184,12 @@ TEST_F(LineAccessTest, DuplicatesDesignateTheCopy)
     Fill(line, {qCVec3(0, 0, 0), qCVec3(1, 0, 0), qCVec3(2, 0, 0), qCVec3(3, 0, 0)}, true);
     EXPECT_EQ(qCLine3dSegmentAccess::Duplicate(On(line, 3), out).GetIndex(), 4u);
     ExpectPoints(line, {0, 1, 2, 3, 3, 0});
+
+    // A subject without aspect gives one under the line's default aspect.
+    qCSubject bare = On(line, 0);
+    bare.SetAspect(nullptr);
+    EXPECT_EQ(qCLine3dPointAccess::Duplicate(bare, out).GetAspect(), GetMetaType<qCLine3d>()->GetDefaultAspect());
+    EXPECT_NE(out.GetAspect(), nullptr);
 }
 
 TEST_F(LineAccessTest, DeletesKeepEnoughPoints)
@@ -221,4 +230,151 @@ TEST_F(LineAccessTest, DeletesKeepEnoughPoints)
         EXPECT_EQ(removed, c.removed);
         ExpectPoints(line, c.left);
     }
+}
+
+namespace
+{
+// A vertical picking segment through (x, ., z), from y = 10 down to y = -10.
+struct SPick
+{
+    const char* what;
+    qEPickResult (*pick)(const qCSubject&, const qCVec3&, const qCVec3&, f32*);
+    u32 index;
+    f32 x, z;
+    qEPickResult expected;
+};
+} // namespace
+
+TEST_F(LineAccessTest, PointSegmentAndLinePicks)
+{
+    qCLine3d line;
+    Fill(line, {qCVec3(0, 0, 0), qCVec3(4, 0, 0), qCVec3(4, 0, 4)});
+    const SPick kPicks[] = {
+        {"point on it", &qCLine3dPointAccess::Pick, 0, 0.2f, 0.0f, qEPickResult_Hit},
+        {"point beside it", &qCLine3dPointAccess::Pick, 0, 2.0f, 0.0f, qEPickResult_Missed},
+        {"point past the count", &qCLine3dPointAccess::Pick, 3, 0.0f, 0.0f, qEPickResult_NotPickable},
+        {"segment body", &qCLine3dSegmentAccess::Pick, 0, 2.0f, 0.3f, qEPickResult_Hit},
+        {"segment end: points come first", &qCLine3dSegmentAccess::Pick, 0, 4.0f, 0.0f, qEPickResult_Missed},
+        {"segment beside it", &qCLine3dSegmentAccess::Pick, 0, 2.0f, 3.0f, qEPickResult_Missed},
+        {"segment past the count", &qCLine3dSegmentAccess::Pick, 3, 2.0f, 0.0f, qEPickResult_NotPickable},
+        {"line first segment", &qCLine3dAccess::Pick, 0, 2.0f, 0.0f, qEPickResult_Hit},
+        {"line second segment", &qCLine3dAccess::Pick, 0, 4.0f, 2.0f, qEPickResult_Hit},
+        {"line inside its bounds, off its segments", &qCLine3dAccess::Pick, 0, 1.0f, 3.0f, qEPickResult_Missed},
+        {"line outside its bounds", &qCLine3dAccess::Pick, 0, 9.0f, 9.0f, qEPickResult_Missed},
+    };
+    for (const SPick& p : kPicks)
+    {
+        SCOPED_TRACE(p.what);
+        f32 t = -1.0f;
+        EXPECT_EQ(p.pick(On(line, p.index), qCVec3(p.x, 10, p.z), qCVec3(p.x, -10, p.z), &t), p.expected);
+        if (p.expected == qEPickResult_Hit)
+        {
+            EXPECT_NEAR(t, 9.5f / 20.0f, 1e-5f); // entering the half-unit boxes from above
+        }
+    }
+
+    // The closing segment of a closed line is not tried by the whole-line pick.
+    line.m_bClosed = true;
+    EXPECT_EQ(qCLine3dAccess::Pick(On(line, 0), qCVec3(2, 10, 2), qCVec3(2, -10, 2), nullptr), qEPickResult_Missed);
+    EXPECT_EQ(qCLine3dSegmentAccess::Pick(On(line, 2), qCVec3(2, 10, 2), qCVec3(2, -10, 2), nullptr),
+              qEPickResult_Hit);
+
+    // Hidden or unpickable lines are not pickable at all.
+    for (bool hidden : {true, false})
+    {
+        SCOPED_TRACE(hidden ? "hidden" : "unpickable");
+        line.m_bVisible = !hidden;
+        line.m_bOption = hidden;
+        const qCVec3 from(2, 10, 0), to(2, -10, 0);
+        EXPECT_EQ(qCLine3dPointAccess::Pick(On(line, 0), qCVec3(0, 10, 0), qCVec3(0, -10, 0), nullptr),
+                  qEPickResult_NotPickable);
+        EXPECT_EQ(qCLine3dSegmentAccess::Pick(On(line, 0), from, to, nullptr), qEPickResult_NotPickable);
+        EXPECT_EQ(qCLine3dAccess::Pick(On(line, 0), from, to, nullptr), qEPickResult_NotPickable);
+    }
+}
+
+TEST_F(LineAccessTest, LinePickGivesTheNearestSegment)
+{
+    // A horizontal segment crossing the first segment (z = 0), then the third (z = 4).
+    qCLine3d line;
+    Fill(line, {qCVec3(0, 0, 0), qCVec3(4, 0, 0), qCVec3(4, 0, 4), qCVec3(0, 0, 4)});
+    f32 t = -1.0f;
+    EXPECT_EQ(qCLine3dAccess::Pick(On(line, 0), qCVec3(2, 0, -10), qCVec3(2, 0, 20), &t), qEPickResult_Hit);
+    EXPECT_NEAR(t, 9.5f / 30.0f, 1e-5f);
+    // From the other side the third segment is the nearer.
+    EXPECT_EQ(qCLine3dAccess::Pick(On(line, 0), qCVec3(2, 0, 20), qCVec3(2, 0, -10), &t), qEPickResult_Hit);
+    EXPECT_NEAR(t, 15.5f / 30.0f, 1e-5f);
+
+    // The segment pick box spans both ends; a one-point line is missed.
+    qCBox3 box;
+    qCLine3dSegmentAccess::GetPickBox(On(line, 3), box);
+    EXPECT_EQ(box.m_v3Min, qCVec3(-0.5f, -0.5f, -0.5f));
+    EXPECT_EQ(box.m_v3Max, qCVec3(0.5f, 0.5f, 4.5f));
+    Fill(line, {qCVec3(1, 1, 1)});
+    EXPECT_EQ(qCLine3dAccess::Pick(On(line, 0), qCVec3(1, 10, 1), qCVec3(1, -10, 1), nullptr), qEPickResult_Missed);
+}
+
+TEST_F(LineAccessTest, TheLineClassOffersTheAccessesUnderItsAspects)
+{
+    qIMetaAspect* points = GetLine3dPointAspect();
+    qIMetaAspect* segments = GetLine3dSegmentAspect();
+    ASSERT_NE(points, nullptr);
+    ASSERT_NE(segments, nullptr);
+
+    qCThickLine3d line; // a derived class finds its base's adapters
+    Fill(line, {qCVec3(0, 0, 0), qCVec3(4, 0, 0), qCVec3(4, 0, 4)});
+    qCVariant value;
+    value.SetReference(&line, GetMetaType<qCThickLine3d>());
+
+    // One subject per element.
+    qCTVector<qCSubject> subjects;
+    EXPECT_EQ(CollectAspectSubjects(*points, value, subjects, 0), 3u);
+    EXPECT_EQ(CollectAspectSubjects(*segments, value, subjects, 0), 2u);
+    ASSERT_EQ(subjects.GetCount(), 5u);
+    EXPECT_EQ(subjects[4].GetIndex(), 1u);
+    EXPECT_EQ(subjects[4].GetAspect(), segments);
+
+    const qCSubject point(value, points, 1);
+    const qCSubject segment(value, segments, 1);
+    const qCSubject whole(value, nullptr, 0);
+    ASSERT_NE(point.GetAccessOf<qIMove3dAccess>(), nullptr);
+    point.GetAccessOf<qIMove3dAccess>()->Move(point, qCVec3(0, 1, 0), nullptr);
+    EXPECT_EQ(line.m_v3Points[1], qCVec3(4, 1, 0));
+    whole.GetAccessOf<qIMove3dAccess>()->Move(whole, qCVec3(0, -1, 0), nullptr);
+    EXPECT_EQ(line.m_v3Points[0], qCVec3(0, -1, 0));
+    EXPECT_EQ(line.m_v3Points[1], qCVec3(4, 0, 0));
+
+    // Picks through the interface: the element's own box.
+    f32 t = 0.0f;
+    EXPECT_EQ(segment.GetAccessOf<qIPick3dAccess>()->PickSegment(segment, nullptr, qCVec3(4, 9, 2), qCVec3(4, -11, 2), &t),
+              qEPickResult_Hit);
+    qCOBox3 bounds;
+    point.GetAccessOf<qIPick3dAccess>()->GetPickBounds(point, bounds, nullptr);
+    EXPECT_EQ(bounds.m_b3Box.m_v3Max, qCVec3(4.5f, 0.5f, 0.5f));
+    EXPECT_EQ(whole.GetAccessOf<qIPick3dAccess>()->PickSegment(whole, nullptr, qCVec3(2, 9, 0), qCVec3(2, -11, 0),
+                                                               nullptr),
+              qEPickResult_Hit);
+
+    // Rotation: the segment's frame; a point has the identity.
+    qCQuaternion q;
+    segment.GetAccessOf<qIRotate3dAccess>()->GetRotation(segment, q);
+    qCQuaternion expected;
+    qCLine3dSegmentAccess::GetRotation(segment, expected);
+    EXPECT_EQ(std::memcmp(&q, &expected, sizeof(q)), 0);
+    point.GetAccessOf<qIRotate3dAccess>()->GetRotation(point, q);
+    EXPECT_EQ(q.m_fW, 1.0f);
+    point.GetAccessOf<qIScale3dAccess>()->Scale(point, qCVec3(2, 2, 2), qCVec3(0, 0, 0));
+    EXPECT_EQ(line.m_v3Points[1], qCVec3(8, 0, 0));
+
+    // Duplicate and delete designate and remove elements; the whole line offers neither.
+    qCSubject copy;
+    const qCSubject& made = segment.GetAccessOf<qIDuplicateAccess>()->Duplicate(segment, copy);
+    EXPECT_EQ(&made, &copy);
+    EXPECT_EQ(copy.GetIndex(), 2u);
+    EXPECT_EQ(copy.GetAspect(), segments);
+    EXPECT_EQ(line.GetPointCount(), 5u);
+    EXPECT_TRUE(point.GetAccessOf<qIDeleteAccess>()->Delete(point));
+    EXPECT_EQ(line.GetPointCount(), 4u);
+    EXPECT_EQ(whole.GetAccessOf<qIDuplicateAccess>(), nullptr);
+    EXPECT_EQ(whole.GetAccessOf<qIRotate3dAccess>(), nullptr);
 }

@@ -1,6 +1,7 @@
 #include "meta/maths/MathsReflection.h"
 
 #include "kernel/system/LogTestSupport.h"
+#include "maths/AxisValueCompute.h"
 #include "maths/Box.h"
 #include "maths/Cone.h"
 #include "maths/ControlPoint.h"
@@ -16,6 +17,7 @@
 #include "maths/Sphere.h"
 #include "maths/Spline.h"
 #include "maths/Vector3f.h"
+#include "meta/EnumMetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/MetaMethod.h"
 #include "meta/MetaTestSupport.h"
@@ -28,6 +30,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -93,6 +96,8 @@ constexpr SExpectedType kTypes[] = {
     {0x10E76116u, "qCVec3Interval", "", 1, 0, false, false, 0},
     {0x138C402Eu, "qCFloatEaseCurve", "Float ease curve", 1, 0, false, false, 0},
     {0x138C402Fu, "qCVec2EaseCurve", "Vec2 ease curve", 1, 0, false, false, 0},
+    {0x10E78DB2u, "qIAxisValueCompute", "", 1, 0, false, true, 0},
+    {0x10E8F002u, "qCVec3ValueCompute", "Color input method", 1, 0, false, false, 0x10E78DB2u},
 };
 
 class MathsReflection : public ::testing::Test
@@ -373,6 +378,53 @@ TEST_F(MathsReflection, ValuesKeepTheirContentThroughTheTextFormat)
         EXPECT_EQ(s->Ui_GetWorldTargetPos2().m_fY, 7.0f);
         EXPECT_TRUE(s->m_bSamplesValid);
         EXPECT_EQ(s->m_v3Samples.GetCount(), 40u);
+    }
+    {
+        qCVec3ValueCompute compute;
+        compute.m_uInputMethod = qEInputMethod_Separate;
+        compute.m_oInterval = qCVec3Interval{qCVec3(1, 2, 3), qCVec3(4, 5, 6)};
+        qCMathsValueHolder back;
+        const qCVec3ValueCompute* c = RoundTrip(compute, back);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->m_uInputMethod, u32(qEInputMethod_Separate));
+        EXPECT_EQ(c->m_oInterval.m_v3Max.m_fZ, 6.0f);
+        EXPECT_TRUE(c->m_fSingleMin == 1.0f && c->m_fSingleMax == 4.0f);
+    }
+}
+
+TEST_F(MathsReflection, EnumerationsCarryTheirNamesLabelsAndValueIds)
+{
+    struct SExpectedEnum
+    {
+        const qIMetaClass* meta;
+        u32 typeId;
+        const char* name;
+        const char* label;
+        std::vector<const char*> values; // names = labels, in value order
+    };
+    const SExpectedEnum kEnums[] = {
+        {GetControlPointControlMetaClass(), 0x1280304Cu, "qSControlPointControl", "Control point type",
+         {"Manual", "Linear", "Constant"}},
+        {GetAxisInputMethodMetaClass(), 0x10E78DB3u, "qIAxisValueCompute::qEInputMethod", "Axis value compute enum",
+         {"Single", "Separate"}},
+    };
+    for (const SExpectedEnum& e : kEnums)
+    {
+        SCOPED_TRACE(e.name);
+        const auto* meta = dynamic_cast<const qCEnumMetaClass*>(e.meta);
+        ASSERT_NE(meta, nullptr);
+        EXPECT_EQ(meta, FindMetaClassById(e.typeId, false));
+        EXPECT_EQ(Str(meta->GetName()), e.name);
+        EXPECT_EQ(Str(meta->GetLabel()), e.label);
+        ASSERT_EQ(meta->GetValueCount(), e.values.size());
+        for (u32 i = 0; i < meta->GetValueCount(); ++i)
+        {
+            const qCMetaEnumValue* value = meta->GetValueAt(i);
+            EXPECT_EQ(value->GetValue(), i);
+            EXPECT_EQ(value->GetId(), e.typeId + 1 + i);
+            EXPECT_EQ(Str(value->GetName()), e.values[i]);
+            EXPECT_EQ(Str(value->GetLabel()), e.values[i]);
+        }
     }
 }
 
