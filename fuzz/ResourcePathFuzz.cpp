@@ -26,22 +26,6 @@ void SetUpDatabase()
     shaders->RecordFolder(shaders->GetFolderPath());
 }
 
-// Doubled separators are harmless (the file layer reads them as one); only ".." climbs.
-bool HasDotDotComponent(const qCTStringRef<qChar>& path)
-{
-    const u32 n = path.GetLength();
-    for (u32 start = 0; start <= n;)
-    {
-        u32 end = start;
-        while (end < n && path[end] != '\\' && path[end] != '/')
-            ++end;
-        if (end - start == 2 && path[start] == '.' && path[start + 1] == '.')
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 bool StartsWith(const qCTStringRef<qChar>& text, const qCTStringRef<qChar>& prefix)
 {
     return text.GetLength() >= prefix.GetLength() && std::memcmp(text.GetData(), prefix.GetData(), prefix.GetLength()) == 0;
@@ -62,6 +46,7 @@ void CheckFullPath(const qCTStringRef<qChar>& folder, const qCTStringRef<qChar>&
     else
     {
         Q_FUZZ_CHECK(StartsWith(normal, kRoot));
+        // Doubled separators are harmless (the file layer reads them as one); only ".." climbs.
         Q_FUZZ_CHECK(!HasDotDotComponent(qCTStringRef<qChar>(normal.GetData() + kRoot.GetLength(),
                                                              normal.GetLength() - kRoot.GetLength())));
     }

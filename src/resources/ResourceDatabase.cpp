@@ -518,18 +518,8 @@ bool IsSafeResourcePath(const qCTStringRef<>& folder, const qCTStringRef<>& file
         const qCTStringRef<>& text = *part;
         if (text.IsEmpty())
             continue;
-        if (text[0] == '\\' || text[0] == '/' || text.IndexOf(':') >= 0)
+        if (text[0] == '\\' || text[0] == '/' || text.IndexOf(':') >= 0 || HasDotDotComponent(text))
             return false;
-        const u32 n = text.GetLength();
-        for (u32 start = 0; start <= n;)
-        {
-            u32 end = start;
-            while (end < n && text[end] != '\\' && text[end] != '/')
-                ++end;
-            if (end - start == 2 && text[start] == '.' && text[start + 1] == '.')
-                return false;
-            start = end + 1;
-        }
     }
     return true;
 }

@@ -71,8 +71,6 @@ void qCResourceRef::Clear()
     m_bEmpty = true;
 }
 
-namespace
-{
 bool HasDotDotComponent(const qCTStringRef<>& text)
 {
     const u32 n = text.GetLength();
@@ -88,6 +86,8 @@ bool HasDotDotComponent(const qCTStringRef<>& text)
     return false;
 }
 
+namespace
+{
 // An absolute path of either system: a drive colon, a UNC prefix, or this system's leading root.
 bool IsAbsoluteResourcePath(const qCTStringRef<>& path)
 {

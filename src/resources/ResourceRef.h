@@ -26,6 +26,9 @@ void ReleaseRange(qCTResourcePtr<T>* pointers, u32 n)
         pointers[i].Release();
 }
 
+// True when a "\\"- or "/"-separated path holds a ".." component: such a path could leave the roots.
+bool HasDotDotComponent(const qCTStringRef<>& text);
+
 class qCResourceRef
 {
     Q_META_VALUE_CLASS(qCResourceRef, 0x0066E85Bu)
