@@ -7,11 +7,7 @@
 #include "meta/MetaField.h"
 #include "serialisation/GameObjectVectorSerializable.h"
 #include "serialisation/TextSerializationAccess.h"
-#include "serialisation/MemoryStream.h"
-#include "serialisation/ObjectBinary.h"
-#include "serialisation/ObjectText.h"
 
-#include <cstring>
 #include <set>
 #include <vector>
 
@@ -136,52 +132,13 @@ void DeleteReferencedObjects(qISerializable& root)
         object->GetMetaClass()->DeleteInstance(object);
 }
 
-namespace
-{
-bool SaveText(qCFuzzRoot& root, qCTString<qChar>& out)
-{
-    qCMemoryTextStream stream;
-    qCTextSaver saver;
-    if (!saver.Open(stream) || !saver.SerializeRoot(&root, "Object"))
-        return false;
-    out = stream.m_sText;
-    return true;
-}
-
-bool LoadText(const qCTString<qChar>& text, qCFuzzRoot& root)
-{
-    qCMemoryTextStream stream;
-    stream.m_sText = text;
-    qCTextLoader loader;
-    return loader.Open(stream) && loader.SerializeRoot(&root, "Object");
-}
-} // namespace
-
 void CheckSavedGraphIsStable(qCFuzzRoot& root)
 {
-    qCTString<qChar> text;
-    if (SaveText(root, text))
-    {
-        qCFuzzRoot again;
-        const bool loaded = LoadText(text, again);
-        qCTString<qChar> textAgain;
-        const bool saved = loaded && SaveText(again, textAgain);
-        DeleteReferencedObjects(again);
-        Q_FUZZ_CHECK(loaded && saved);
-        Q_FUZZ_CHECK(textAgain == text);
-    }
-    qCTVector<u8> bytes;
-    if (SaveObjectToBinaryBuffer(&root, bytes))
-    {
-        qCFuzzRoot again;
-        const bool loaded = LoadObjectFromBinaryBuffer(bytes, &again);
-        qCTVector<u8> bytesAgain;
-        const bool saved = loaded && SaveObjectToBinaryBuffer(&again, bytesAgain);
-        DeleteReferencedObjects(again);
-        Q_FUZZ_CHECK(loaded && saved);
-        Q_FUZZ_CHECK(bytesAgain.GetCount() == bytes.GetCount() &&
-                     std::memcmp(bytesAgain.GetData(), bytes.GetData(), bytes.GetCount()) == 0);
-    }
+    qCFuzzRoot fromText;
+    qCFuzzRoot fromBinary;
+    FuzzCheckSavesAreStable(root, fromText, fromBinary);
+    DeleteReferencedObjects(fromText);
+    DeleteReferencedObjects(fromBinary);
 }
 
 Q_META_CLASS_REGISTER(qCFuzzMaths, qISerializable, MetaClassOption_NoCopy, nullptr)

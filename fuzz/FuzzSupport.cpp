@@ -5,6 +5,9 @@
 #include "kernel/system/Log.h"
 #include "meta/MetaTestSupport.h"
 #include "platform/MessageBox.h"
+#include "serialisation/MemoryStream.h"
+#include "serialisation/ObjectBinary.h"
+#include "serialisation/ObjectText.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -101,4 +104,46 @@ qCFuzzFile::~qCFuzzFile()
 bool qCFuzzFile::Write(const void* data, u64 size)
 {
     return WriteBinaryFile(m_sPath, data, size);
+}
+
+namespace
+{
+bool SaveText(qISerializable& root, qCTString<qChar>& out)
+{
+    qCMemoryTextStream stream;
+    qCTextSaver saver;
+    if (!saver.Open(stream) || !saver.SerializeRoot(&root, "Object"))
+        return false;
+    out = stream.m_sText;
+    return true;
+}
+
+bool LoadText(const qCTString<qChar>& text, qISerializable& root)
+{
+    qCMemoryTextStream stream;
+    stream.m_sText = text;
+    qCTextLoader loader;
+    return loader.Open(stream) && loader.SerializeRoot(&root, "Object");
+}
+} // namespace
+
+void FuzzCheckSavesAreStable(qISerializable& root, qISerializable& fromText, qISerializable& fromBinary)
+{
+    qCTString<qChar> text;
+    if (SaveText(root, text))
+    {
+        const bool loaded = LoadText(text, fromText);
+        qCTString<qChar> textAgain;
+        Q_FUZZ_CHECK(loaded && SaveText(fromText, textAgain));
+        Q_FUZZ_CHECK(textAgain == text);
+    }
+    qCTVector<u8> bytes;
+    if (SaveObjectToBinaryBuffer(&root, bytes))
+    {
+        const bool loaded = LoadObjectFromBinaryBuffer(bytes, &fromBinary);
+        qCTVector<u8> bytesAgain;
+        Q_FUZZ_CHECK(loaded && SaveObjectToBinaryBuffer(&fromBinary, bytesAgain));
+        Q_FUZZ_CHECK(bytesAgain.GetCount() == bytes.GetCount() &&
+                     std::memcmp(bytesAgain.GetData(), bytes.GetData(), bytes.GetCount()) == 0);
+    }
 }

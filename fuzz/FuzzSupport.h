@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class qISerializable;
+
 // Once per process: drops the log's lines and answers message boxes with their default (broken
 // input is reported on every run, and printing it would slow fuzzing down), and starts the meta
 // classes when meta is true.
@@ -59,3 +61,8 @@ private:
     qCTString<qChar> m_sFolder;
     qCTString<qChar> m_sPath;
 };
+
+// Saves root as text and as binary, loads each form into the fresh object given for it, and checks
+// that saving that object again gives the same text and bytes. The caller frees what the loaded
+// objects reference.
+void FuzzCheckSavesAreStable(qISerializable& root, qISerializable& fromText, qISerializable& fromBinary);

@@ -2,12 +2,8 @@
 
 #include "FuzzSupport.h"
 
+#include "kernel/serialize/Serializer.h"
 #include "meta/MetaField.h"
-#include "serialisation/MemoryStream.h"
-#include "serialisation/ObjectBinary.h"
-#include "serialisation/ObjectText.h"
-
-#include <cstring>
 
 namespace
 {
@@ -73,46 +69,9 @@ void ExerciseSyncRoot(qCFuzzSyncRoot& root)
     root.m_oSignal.DeleteCall(count + 5);
 }
 
-namespace
-{
-bool SaveText(qCFuzzSyncRoot& root, qCTString<qChar>& out)
-{
-    qCMemoryTextStream stream;
-    qCTextSaver saver;
-    if (!saver.Open(stream) || !saver.SerializeRoot(&root, "Object"))
-        return false;
-    out = stream.m_sText;
-    return true;
-}
-
-bool LoadText(const qCTString<qChar>& text, qCFuzzSyncRoot& root)
-{
-    qCMemoryTextStream stream;
-    stream.m_sText = text;
-    qCTextLoader loader;
-    return loader.Open(stream) && loader.SerializeRoot(&root, "Object");
-}
-} // namespace
-
 void CheckSyncRootIsStable(qCFuzzSyncRoot& root)
 {
-    qCTString<qChar> text;
-    if (SaveText(root, text))
-    {
-        qCFuzzSyncRoot again;
-        const bool loaded = LoadText(text, again);
-        qCTString<qChar> textAgain;
-        Q_FUZZ_CHECK(loaded && SaveText(again, textAgain));
-        Q_FUZZ_CHECK(textAgain == text);
-    }
-    qCTVector<u8> bytes;
-    if (SaveObjectToBinaryBuffer(&root, bytes))
-    {
-        qCFuzzSyncRoot again;
-        const bool loaded = LoadObjectFromBinaryBuffer(bytes, &again);
-        qCTVector<u8> bytesAgain;
-        Q_FUZZ_CHECK(loaded && SaveObjectToBinaryBuffer(&again, bytesAgain));
-        Q_FUZZ_CHECK(bytesAgain.GetCount() == bytes.GetCount() &&
-                     std::memcmp(bytesAgain.GetData(), bytes.GetData(), bytes.GetCount()) == 0);
-    }
+    qCFuzzSyncRoot fromText;
+    qCFuzzSyncRoot fromBinary;
+    FuzzCheckSavesAreStable(root, fromText, fromBinary);
 }

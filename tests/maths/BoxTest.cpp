@@ -7,7 +7,7 @@
 #include "maths/Rect.h"
 #include "kernel/serialize/Serializer.h"
 
-#include "maths/FloatTapeTestSupport.h"
+#include "maths/ValueTapeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -402,11 +402,11 @@ TEST(BoxTest, TextForm)
 
 TEST(BoxSerializeTest, SixUnlabelledFloatsRoundTrip)
 {
-    CFloatTape tape;
+    CValueTape tape;
     qCBox3 b(1, 2, 3, 4, 5, 6);
     ASSERT_TRUE(b.Serialize(tape));
-    EXPECT_EQ(tape.m_afValues, (std::vector<float>{1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(tape.m_aLabels, std::vector<std::string>(6, ""));
+    EXPECT_EQ(tape.Floats(), (std::vector<float>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(tape.Labels(), std::vector<std::string>(6, ""));
     tape.Rewind();
     qCBox3 read;
     ASSERT_TRUE(Serialize(tape, read));
@@ -424,17 +424,17 @@ TEST(BoxSerializeTest, SixUnlabelledFloatsRoundTrip)
 
 TEST(BoxSerializeTest, OrientedBoxWritesLabelledMatrixThenBox)
 {
-    CFloatTape tape;
+    CValueTape tape;
     qCOBox3 o(qCMatrix4({0, 0, -1}, {0, 2, 0}, {1, 0, 0}, {7, 8, 9}), qCBox3(-1, -2, -3, 1, 2, 3));
     ASSERT_TRUE(o.Serialize(tape));
-    ASSERT_EQ(tape.m_afValues.size(), 22u);
+    ASSERT_EQ(tape.Floats().size(), 22u);
     for (u32 i = 0; i < 16; ++i)
     {
-        EXPECT_EQ(tape.m_aLabels[i], "value[]");
-        EXPECT_EQ(tape.m_afValues[i], o.m_m4Transform.GetData()[i]);
+        EXPECT_EQ(tape.Labels()[i], "value[]");
+        EXPECT_EQ(tape.Floats()[i], o.m_m4Transform.GetData()[i]);
     }
-    EXPECT_EQ(tape.m_aLabels[16], "");
-    EXPECT_EQ(tape.m_afValues[16], -1.0f);
+    EXPECT_EQ(tape.Labels()[16], "");
+    EXPECT_EQ(tape.Floats()[16], -1.0f);
 
     tape.Rewind();
     qCOBox3 read;

@@ -2,7 +2,7 @@
 #include "maths/Cone.h"
 #include "maths/Scalar.h"
 
-#include "maths/FloatTapeTestSupport.h"
+#include "maths/ValueTapeTestSupport.h"
 #include "maths/MathsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -92,11 +92,11 @@ TEST(Cone, SetAtNormalisesOrKeepsTheAxis)
 TEST(Cone, SerializeWritesUnlabelledFloatsAndStopsAtFailure)
 {
     qCTruncatedCone cone({1, 2, 3}, {0, 0, 1}, 0.25f, 7.0f, 0.5f);
-    CFloatTape tape;
+    CValueTape tape;
     ASSERT_TRUE(cone.Serialize(tape));
     ASSERT_TRUE(cone.SerializeApexRadius(tape));
-    EXPECT_EQ(tape.m_afValues, (std::vector<float>{1, 2, 3, 0, 0, 1, 7, 0.5f, 0.25f}));
-    for (const std::string& label : tape.m_aLabels)
+    EXPECT_EQ(tape.Floats(), (std::vector<float>{1, 2, 3, 0, 0, 1, 7, 0.5f, 0.25f}));
+    for (const std::string& label : tape.Labels())
         EXPECT_EQ(label, "");
 
     qCTruncatedCone loaded;
@@ -111,12 +111,12 @@ TEST(Cone, SerializeWritesUnlabelledFloatsAndStopsAtFailure)
 
     for (int failAt : {0, 4, 7})
     {
-        CFloatTape failing;
+        CValueTape failing;
         failing.m_iFailAt = failAt;
         EXPECT_FALSE(cone.Serialize(failing)) << failAt;
-        EXPECT_EQ(failing.m_afValues.size(), size_t(failAt));
+        EXPECT_EQ(failing.Floats().size(), size_t(failAt));
     }
-    CFloatTape failing;
+    CValueTape failing;
     failing.m_iFailAt = 0;
     EXPECT_FALSE(cone.SerializeApexRadius(failing));
 }

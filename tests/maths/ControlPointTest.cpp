@@ -3,6 +3,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "maths/Ramp.h"
 #include "maths/Spline.h"
+#include "maths/ValueTapeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,71 +14,6 @@
 
 namespace
 {
-// Records floats, u32s, i32s and bools (kind letter and bits) and reads them back in order; a read
-// of another kind or past the end fails.
-class CWordTape : public qISerializer
-{
-public:
-    std::vector<std::pair<char, u32>> m_aItems;
-    size_t m_uRead = 0;
-    bool m_bSaving = true;
-    qSClassVersion m_Version{1, 15};
-
-    void Rewind()
-    {
-        m_bSaving = false;
-        m_uRead = 0;
-    }
-    std::string Kinds() const
-    {
-        std::string k;
-        for (const auto& item : m_aItems)
-            k += item.first;
-        return k;
-    }
-
-    bool IsSaving() const override { return m_bSaving; }
-    bool SerializeRoot(qISerializable*, const char*) override { return false; }
-    bool SerializeFloat(float& v, const char*) override { return Op('f', &v); }
-    bool SerializeUInt(u32& v, const char*) override { return Op('u', &v); }
-    bool SerializeInt(i32& v, const char*) override { return Op('i', &v); }
-    bool SerializeBool(bool& v, const char*) override
-    {
-        u32 word = v ? 1 : 0;
-        if (!Op('b', &word))
-            return false;
-        v = word != 0;
-        return true;
-    }
-    bool SerializeData(void*, u32, const char*) override { return false; }
-    bool SerializeWideChars(qCharW*, u32, const char*) override { return false; }
-    bool SerializeChars(qChar*, u32, const char*) override { return false; }
-    bool SerializeWideString(qCTString<qCharW>&, const char*) override { return false; }
-    bool SerializeString(qCTString<qChar>&, const char*) override { return false; }
-    bool SerializeUChar(u8&, const char*) override { return false; }
-    bool SerializeUInt64(u64&, const char*) override { return false; }
-    bool SerializeInt64(i64&, const char*) override { return false; }
-    bool SerializeObject(qISerializable&, const char*) override { return false; }
-    bool SerializeReference(qISerializable**, const char*) override { return false; }
-    qSClassVersion GetVersion() const override { return m_Version; }
-
-private:
-    bool Op(char kind, void* v)
-    {
-        if (m_bSaving)
-        {
-            u32 bits;
-            std::memcpy(&bits, v, 4);
-            m_aItems.emplace_back(kind, bits);
-            return true;
-        }
-        if (m_uRead >= m_aItems.size() || m_aItems[m_uRead].first != kind)
-            return false;
-        std::memcpy(v, &m_aItems[m_uRead++].second, 4);
-        return true;
-    }
-};
-
 void ExpectVec2(const qCVec2& v, f32 x, f32 y, f32 tolerance = 0.0f)
 {
     EXPECT_NEAR(v.m_fX, x, tolerance);
@@ -148,7 +84,7 @@ TEST(ControlPoint, DefaultsCopiesAndMoves)
 TEST(ControlPoint, StoredFormAndBadControlTypes)
 {
     qCControlPoint p = PointAt(1, 2, qSControlPointControl::Linear);
-    CWordTape tape;
+    CValueTape tape;
     ASSERT_TRUE(p.Serialize(tape));
     EXPECT_EQ(tape.Kinds(), "ffffffbi");
     tape.Rewind();
@@ -157,7 +93,7 @@ TEST(ControlPoint, StoredFormAndBadControlTypes)
     EXPECT_EQ(back.m_eType, qSControlPointControl::Linear);
     ExpectVec2(back.m_v2InHandle, 0.9f, 2);
     // A stored type of 3 fails the read and leaves the type as it was.
-    tape.m_aItems.back().second = 3;
+    tape.m_aItems.back().m_uBits = 3;
     tape.Rewind();
     qCControlPoint bad;
     EXPECT_FALSE(bad.Serialize(tape));
@@ -258,7 +194,7 @@ TEST(ControlPointCurve, RangesStepsAndStoredForm)
     EXPECT_EQ(curve.m_v2Samples.GetCount(), 121u);
     EXPECT_NEAR(curve.GetPointAt(1.0f).m_fY, 0.5f, 1e-5f);
 
-    CWordTape tape;
+    CValueTape tape;
     ASSERT_TRUE(curve.Serialize(tape));
     EXPECT_EQ(tape.Kinds(), "uu" + std::string("ffffffbi") + "ffffffbi" + "bbfff");
     tape.Rewind();
@@ -269,9 +205,9 @@ TEST(ControlPointCurve, RangesStepsAndStoredForm)
     EXPECT_EQ(back.GetPointAt(1.0f).m_fY, curve.GetPointAt(1.0f).m_fY);
 
     // Data before 1.15 has no version word, range or step: the curve keeps its own.
-    CWordTape old;
+    CValueTape old;
     old.m_Version = {1, 14};
-    old.m_aItems = {{'u', 0}, {'b', 1}, {'b', 0}};
+    old.m_aItems = {{CValueTape::UInt, 0}, {CValueTape::Bool, 1}, {CValueTape::Bool, 0}};
     old.Rewind();
     qCControlPointCurve kept;
     ASSERT_TRUE(kept.Serialize(old));
@@ -286,14 +222,10 @@ TEST(ControlPointCurve, RangesStepsAndStoredForm)
     for (const SBad& bad : {SBad{0, 1, 0.0f}, SBad{0, 1, -0.5f}, SBad{0, 1, NAN}, SBad{0, INFINITY, 0.1f},
                             SBad{0, 1e9f, 1e-3f}})
     {
-        CWordTape t;
-        t.m_aItems = {{'u', 2}, {'u', 0}, {'b', 1}, {'b', 0}};
+        CValueTape t;
+        t.m_aItems = {{CValueTape::UInt, 2}, {CValueTape::UInt, 0}, {CValueTape::Bool, 1}, {CValueTape::Bool, 0}};
         for (f32 v : {bad.start, bad.end, bad.step})
-        {
-            u32 bits;
-            std::memcpy(&bits, &v, 4);
-            t.m_aItems.emplace_back('f', bits);
-        }
+            t.PushFloat(v);
         t.Rewind();
         qCControlPointCurve c;
         EXPECT_FALSE(c.Serialize(t)) << bad.step;

@@ -5,7 +5,7 @@
 #include "maths/Plane.h"
 #include "maths/Scalar.h"
 #include "maths/Sphere.h"
-#include "FloatTapeTestSupport.h"
+#include "maths/ValueTapeTestSupport.h"
 #include "MathsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -64,9 +64,9 @@ TEST(Cylinder, ContainmentBoundsAndGrowth)
 TEST(Cylinder, SerializeWritesSixFloats)
 {
     qCCylinder c({1, 2, 3}, 4.0f, 5.0f, -6.0f);
-    CFloatTape tape;
+    CValueTape tape;
     ASSERT_TRUE(c.Serialize(tape));
-    EXPECT_EQ(tape.m_afValues, (std::vector<float>{1, 2, 3, 4, 5, -6}));
+    EXPECT_EQ(tape.Floats(), (std::vector<float>{1, 2, 3, 4, 5, -6}));
     tape.Rewind();
     qCCylinder back;
     ASSERT_TRUE(back.Serialize(tape));

@@ -2,7 +2,7 @@
 #include "meta/maths/CurveKeyMap.h"
 #include "maths/Ramp.h"
 
-#include "maths/RampTapeTestSupport.h"
+#include "maths/ValueTapeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -210,17 +210,17 @@ TEST(RampSerialize, CurrentLayoutRoundTrip)
     r.SetKey(0.5f, qCColor(0.5f, 0.25f, 0.125f, 1.0f));
     r.SetKey(0.0f, qCColor(0.0f, 0.0f, 0.0f, 0.0f));
     r.SetRange(0.0f, 0.5f);
-    CRampTape tape;
+    CValueTape tape;
     ASSERT_TRUE(r.Serialize(tape));
     ASSERT_EQ(tape.m_aItems.size(), 14u);
-    EXPECT_TRUE(tape.m_aItems[0].m_bUInt && tape.m_aItems[0].m_uValue == 0u);
+    EXPECT_TRUE(tape.m_aItems[0].m_eKind == CValueTape::UInt && tape.m_aItems[0].m_uBits == 0u);
     EXPECT_EQ(tape.m_aItems[3].m_sLabel, "Vector.Length");
-    EXPECT_EQ(tape.m_aItems[3].m_uValue, 2u);
-    EXPECT_EQ(tape.m_aItems[9].m_fValue, 0.5f); // second key's position
+    EXPECT_EQ(tape.m_aItems[3].m_uBits, 2u);
+    EXPECT_EQ(tape.m_aItems[9].AsFloat(), 0.5f); // second key's position
     EXPECT_EQ(tape.m_aItems[13].m_sLabel, "");
 
     tape.Rewind();
-    tape.m_aItems[0].m_uValue = 77; // ignored when read
+    tape.m_aItems[0].m_uBits = 77; // ignored when read
     qCColorRamp read;
     read.SetKey(3.0f, qCColor(0.0f, 0.0f, 0.0f, 0.0f));
     ASSERT_TRUE(read.Serialize(tape));
@@ -235,7 +235,7 @@ TEST(RampSerialize, FailedReadLeavesAnUsableEmptyRamp)
     qCFloatRamp r;
     for (float p : {0.0f, 0.5f, 1.0f})
         r.SetKey(p, p * 2.0f);
-    CRampTape tape;
+    CValueTape tape;
     ASSERT_TRUE(r.Serialize(tape));
     // Inside the key vector, and a count above the limit.
     for (int failAt : {5, 9})
@@ -252,7 +252,7 @@ TEST(RampSerialize, FailedReadLeavesAnUsableEmptyRamp)
     }
     tape.Rewind();
     tape.m_iFailAt = -1;
-    tape.m_aItems[3].m_uValue = 1000001;
+    tape.m_aItems[3].m_uBits = 1000001;
     qCFloatRamp big;
     EXPECT_FALSE(big.Serialize(tape));
     EXPECT_EQ(big.Evaluate(0.75f), 0.0f);
@@ -261,7 +261,7 @@ TEST(RampSerialize, FailedReadLeavesAnUsableEmptyRamp)
 TEST(RampSerialize, OldLayoutConvertsTheStoredMap)
 {
     // Entries stored out of order come back sorted, and the range is reset.
-    CRampTape tape;
+    CValueTape tape;
     u32 count = 3;
     float entries[] = {1.0f, 10.0f, 0.0f, 0.0f, 0.5f, 4.0f};
     tape.SerializeUInt(count, "");

@@ -4,9 +4,8 @@
 #include "maths/Rect.h"
 #include "maths/Scalar.h"
 #include "maths/Sphere.h"
-#include "FloatTapeTestSupport.h"
+#include "maths/ValueTapeTestSupport.h"
 #include "MathsTestSupport.h"
-#include "ValueTapeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -36,10 +35,10 @@ TEST(SphereVolumes, SphereBuildersRandomPointsAndStorage)
     point.GetRandomPoint(&p);
     ExpectVec3Eq({3, 4, 5}, p);
 
-    CFloatTape tape;
+    CValueTape tape;
     qCSphere stored({1, 2, 3}, 4.0f);
     ASSERT_TRUE(stored.Serialize(tape));
-    EXPECT_EQ(tape.m_afValues, (std::vector<float>{1, 2, 3, 4, 16}));
+    EXPECT_EQ(tape.Floats(), (std::vector<float>{1, 2, 3, 4, 16}));
     tape.Rewind();
     qCSphere back;
     ASSERT_TRUE(back.Serialize(tape));

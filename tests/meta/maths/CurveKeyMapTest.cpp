@@ -1,7 +1,7 @@
 // Stored float-keyed maps that old files keep ramp keys in.
 #include "meta/maths/CurveKeyMap.h"
 
-#include "maths/RampTapeTestSupport.h"
+#include "maths/ValueTapeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +24,12 @@ TEST(CurveKeyMap, FloatMapStoresSortedEntriesWithLabels)
     map.Set(0.1f, 1.0f);
     EXPECT_EQ(map.GetTypeId(), 0x01F23762u);
 
-    CRampTape tape;
+    CValueTape tape;
     ASSERT_TRUE(map.Serialize(tape));
     EXPECT_EQ(tape.Labels(), (std::vector<std::string>{"", "Key", "Value", "Key", "Value"}));
-    EXPECT_EQ(tape.m_aItems[0].m_uValue, 2u);
-    EXPECT_EQ(tape.m_aItems[1].m_fValue, 0.1f);
-    EXPECT_EQ(tape.m_aItems[3].m_fValue, 0.5f);
+    EXPECT_EQ(tape.m_aItems[0].m_uBits, 2u);
+    EXPECT_EQ(tape.m_aItems[1].AsFloat(), 0.1f);
+    EXPECT_EQ(tape.m_aItems[3].AsFloat(), 0.5f);
 
     tape.Rewind();
     qCTMapStorage<float, float> read;
@@ -41,7 +41,7 @@ TEST(CurveKeyMap, FloatMapStoresSortedEntriesWithLabels)
 TEST(CurveKeyMap, StoredOrderIsKeptAndComponentsAreUnlabelled)
 {
     // Entries are appended as stored, not re-sorted.
-    CRampTape tape;
+    CValueTape tape;
     u32 count = 2;
     float values[] = {0.75f, 1.0f, 2.0f, 0.25f, 3.0f, 4.0f};
     tape.SerializeUInt(count, "");
@@ -55,14 +55,14 @@ TEST(CurveKeyMap, StoredOrderIsKeptAndComponentsAreUnlabelled)
 
     qCTMapStorage<float, qCColor> colors;
     colors.Set(0.0f, qCColor(0.1f, 0.2f, 0.3f, 0.4f));
-    CRampTape out;
+    CValueTape out;
     ASSERT_TRUE(colors.Serialize(out));
     EXPECT_EQ(out.Labels(), (std::vector<std::string>{"", "Key", "", "", "", ""}));
 }
 
 TEST(CurveKeyMap, ZeroCountReadsEmptyAndFailuresLeaveNothing)
 {
-    CRampTape empty;
+    CValueTape empty;
     u32 zero = 0;
     empty.SerializeUInt(zero, "");
     empty.Rewind();
@@ -74,7 +74,7 @@ TEST(CurveKeyMap, ZeroCountReadsEmptyAndFailuresLeaveNothing)
     qCTMapStorage<float, qCColor> colors;
     colors.Set(0.0f, qCColor(0.0f, 0.0f, 0.0f, 0.0f));
     colors.Set(1.0f, qCColor(1.0f, 0.0f, 0.0f, 1.0f));
-    CRampTape tape;
+    CValueTape tape;
     ASSERT_TRUE(colors.Serialize(tape));
     // Fail at the count, at the first entry's value and at the second entry's last component; and
     // a count larger than what is stored.
@@ -88,7 +88,7 @@ TEST(CurveKeyMap, ZeroCountReadsEmptyAndFailuresLeaveNothing)
     }
     tape.Rewind();
     tape.m_iFailAt = -1;
-    tape.m_aItems[0].m_uValue = 3;
+    tape.m_aItems[0].m_uBits = 3;
     qCTMapStorage<float, qCColor> read;
     EXPECT_FALSE(read.Serialize(tape));
     EXPECT_EQ(read.GetCount(), 0u);
