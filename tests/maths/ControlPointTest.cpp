@@ -207,7 +207,7 @@ TEST(ControlPointCurve, RangesStepsAndStoredForm)
     // Data before 1.15 has no version word, range or step: the curve keeps its own.
     CValueTape old;
     old.m_Version = {1, 14};
-    old.m_aItems = {{CValueTape::UInt, 0}, {CValueTape::Bool, 1}, {CValueTape::Bool, 0}};
+    old.m_aItems = {{CValueTape::UInt, 0, ""}, {CValueTape::Bool, 1, ""}, {CValueTape::Bool, 0, ""}};
     old.Rewind();
     qCControlPointCurve kept;
     ASSERT_TRUE(kept.Serialize(old));
@@ -223,7 +223,7 @@ TEST(ControlPointCurve, RangesStepsAndStoredForm)
                             SBad{0, 1e9f, 1e-3f}})
     {
         CValueTape t;
-        t.m_aItems = {{CValueTape::UInt, 2}, {CValueTape::UInt, 0}, {CValueTape::Bool, 1}, {CValueTape::Bool, 0}};
+        t.m_aItems = {{CValueTape::UInt, 2, ""}, {CValueTape::UInt, 0, ""}, {CValueTape::Bool, 1, ""}, {CValueTape::Bool, 0, ""}};
         for (f32 v : {bad.start, bad.end, bad.step})
             t.PushFloat(v);
         t.Rewind();
