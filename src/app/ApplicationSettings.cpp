@@ -136,7 +136,7 @@ void RepairSectionIds(qCApplicationSettings& settings, const qCTString<qChar>& p
 }
 } // namespace
 
-bool qCApplicationSettings::LoadFrom(const qCTString<qChar>& path)
+bool qCApplicationSettings::LoadFrom(const qCTString<qChar>& path, bool binary)
 {
     DeleteAllSections();
     if (!FileExists(path))
@@ -144,7 +144,7 @@ bool qCApplicationSettings::LoadFrom(const qCTString<qChar>& path)
         qLogInfo("%s: no application settings file; the default sections are used", path.CStr());
         return false;
     }
-    if (!LoadObjectFromFile(this, path, false))
+    if (!LoadObjectFromFile(this, path, binary))
     {
         // The sections read before the failure belong to the settings: none of them is kept.
         DeleteAllSections();

@@ -83,7 +83,8 @@ public:
     // Replaces the sections with those of the text file. A missing file leaves the settings empty;
     // one that cannot be read is reported (the file is left as it is) and leaves them empty too.
     bool Load();
-    bool LoadFrom(const qCTString<qChar>& path);
+    // binary reads the binary form Save(true) writes.
+    bool LoadFrom(const qCTString<qChar>& path, bool binary = false);
     bool Save(bool binary);
 };
 

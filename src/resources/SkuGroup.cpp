@@ -129,9 +129,30 @@ void qCSkuGroup::_RegisterMembers(qIMetaClass* meta)
     Q_META_ATTRIBUTE(meta, qCSkuGroup, m_eSwitchCookingOptions, 0x152864ACu);
 }
 
+namespace
+{
+// The platform as an i32, like any enumeration, except that the no-platform value a default
+// group holds and saves reads back too; anything past it fails the read and leaves the field.
+bool SerializePlatform(qISerializer& s, qSPlatform::EType& platform)
+{
+    i32 stored = i32(platform);
+    if (!s.SerializeInt(stored, nullptr))
+        return false;
+    if (s.IsSaving())
+        return true;
+    if (u32(stored) > qSPlatform::kNone)
+    {
+        s.ReportError("the platform value %d, past the no-platform value (%u)", stored, qSPlatform::kNone);
+        return false;
+    }
+    platform = qSPlatform::EType(stored);
+    return true;
+}
+} // namespace
+
 bool qCSkuGroup::Serialize(qISerializer& s)
 {
-    if (!s.SerializeString(m_sProduct, nullptr) || !SerializeEnum(s, m_ePlatform))
+    if (!s.SerializeString(m_sProduct, nullptr) || !SerializePlatform(s, m_ePlatform))
         return false;
     if (!s.IsSaving() && s.GetClassVersion(kTypeId).m_uMinor < 1)
         return true;

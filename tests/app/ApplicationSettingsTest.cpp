@@ -200,8 +200,9 @@ TEST_F(ApplicationSettingsTest, RoundTripThroughTheObjectTextFormatIsByteIdentic
     qCTestResourceRoot root;
     ASSERT_TRUE(settings.Save(true));
     qCApplicationSettings fromBinary;
-    ASSERT_TRUE(LoadObjectFromFile(&fromBinary, qCApplicationSettings::GetFilePath(true), true));
+    ASSERT_TRUE(fromBinary.LoadFrom(qCApplicationSettings::GetFilePath(true), true));
     EXPECT_EQ(SaveToText(fromBinary), text);
+    EXPECT_EQ(fromBinary.FindSection<qCTestSettingsSection>()->m_poSettings, &fromBinary);
     fromBinary.DeleteAllSections();
     settings.DeleteAllSections();
 }

@@ -4,6 +4,8 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
 #include "resources/Sku.h"
+#include "serialisation/MemoryStream.h"
+#include "serialisation/ObjectBinary.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -35,6 +38,22 @@ qCSkuGroup Group(const char* product, u32 platform, u32 win = 0, u32 xone = 0)
     g.m_eWinCookingOptions = qSWinCookingOptions::EType(win);
     g.m_eXOneCookingOptions = qSXOneCookingOptions::EType(xone);
     return g;
+}
+
+std::vector<u8> SaveToBinary(qISerializable& root)
+{
+    qCMemoryBinaryStream stream;
+    qCBinarySaver saver;
+    if (!saver.Open(stream) || !saver.SerializeRoot(&root, "Object"))
+        return {};
+    return std::vector<u8>(stream.m_Buffer.begin(), stream.m_Buffer.end());
+}
+
+bool LoadFromBinary(const std::vector<u8>& bytes, qISerializable& root)
+{
+    qCMemoryViewStream stream(bytes.data(), u32(bytes.size()));
+    qCBinaryLoader loader;
+    return loader.Open(stream) && loader.SerializeRoot(&root, "Object");
 }
 } // namespace
 
@@ -139,6 +158,27 @@ TEST_F(SkuTest, GroupAndSkuRoundTripAndReadOlderVersions)
     EXPECT_TRUE(older.m_oMasteringOptions.m_bFlag15);
 }
 
+// A default group holds the no-platform value: it, and the options and SKU that own one, must
+// read back what they save, in both forms.
+TEST_F(SkuTest, DefaultGroupRoundTrips)
+{
+    qCSkuGroup group;
+    ASSERT_EQ(u32(group.m_ePlatform), qSPlatform::kNone);
+    const std::string text = SaveToText(group);
+    ASSERT_NE(text.find("=12\n"), std::string::npos) << text;
+    qCSkuGroup back = Group("Q", qSPlatform::Mac);
+    ASSERT_TRUE(LoadFromText(text, back)) << text;
+    EXPECT_EQ(u32(back.m_ePlatform), qSPlatform::kNone);
+    EXPECT_EQ(Label(back), "_None");
+    EXPECT_EQ(SaveToText(back), text);
+
+    const std::vector<u8> binary = SaveToBinary(group);
+    ASSERT_FALSE(binary.empty());
+    qCSkuGroup fromBinary = Group("Q", qSPlatform::Mac);
+    ASSERT_TRUE(LoadFromBinary(binary, fromBinary));
+    EXPECT_EQ(SaveToBinary(fromBinary), binary);
+}
+
 TEST_F(SkuTest, SkuOfMinorZeroConsumesAnObsoleteBool)
 {
     qCSku sku;
@@ -162,7 +202,8 @@ TEST_F(SkuTest, OutOfRangeEnumerationsFailTheRead)
 {
     qCSkuGroup group = Group("P", qSPlatform::Win64);
     const std::string text = SaveToText(group);
-    for (const char* bad : {"=12\n", "=-1\n", "=4000000000\n"})
+    // 12 is the no-platform value and reads back (see DefaultGroupRoundTrips); 13 is past it.
+    for (const char* bad : {"=13\n", "=-1\n", "=4000000000\n"})
     {
         std::string edited = text;
         ASSERT_TRUE(ReplaceOnce(edited, "=1\n", bad)) << text;
