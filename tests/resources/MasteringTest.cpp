@@ -2,7 +2,10 @@
 #include "app/Engine.h"
 #include "app/SettingsTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
+#include "meta/CollectionMetaClass.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
+#include "meta/MetaMethod.h"
 #include "meta/MetaTestSupport.h"
 #include "resources/MasteringSettings.h"
 #include "resources/ResourceApplicationSettingsSection.h"
@@ -317,6 +320,84 @@ TEST_F(MasteringTest, ActionsKeepTheirDataAndPerformDoesNothing)
     copy.AppendFolderToCopy();
     copy.RemoveFolderToCopy(0);
     EXPECT_EQ(copy.m_vFoldersToCopy.GetCapacity(), 0u);
+}
+
+TEST_F(MasteringTest, ReflectedMembersReachTheirData)
+{
+    // The filter's indexed flags: one element per index below the count, nothing beyond it.
+    struct Flags
+    {
+        u32 id;
+        u32 count;
+        bool (qCSkuFiltering::*get)(u32) const;
+    };
+    const Flags flags[] = {
+        {0x132E03ADu, 12, &qCSkuFiltering::GetPlatformsAllowed},
+        {0x132E03C7u, 32, &qCSkuFiltering::GetProductsAllowed},
+        {0x132E03FCu, 4, &qCSkuFiltering::GetWinDistribAllowed},
+        {0x132E040Bu, 3, &qCSkuFiltering::GetMacDistribAllowed},
+        {0x132E041Au, 4, &qCSkuFiltering::GetPs4DistribAllowed},
+        {0x15722D35u, 4, &qCSkuFiltering::GetPs5DistribAllowed},
+        {0x15CFBE14u, 2, &qCSkuFiltering::GetXOneCookingOptionAllowed},
+    };
+    const qIMetaClass* filterMeta = qCSkuFiltering::GetStaticMetaClass();
+    qCVariant on;
+    on.Assign(true);
+    for (const Flags& f : flags)
+    {
+        qCSkuFiltering filter;
+        const qIMetaField* field = FindMetaField(filterMeta, f.id);
+        ASSERT_NE(field, nullptr) << std::hex << f.id;
+        EXPECT_TRUE(field->IsArray());
+        EXPECT_EQ(field->GetArraySize(&filter), f.count);
+        ASSERT_TRUE(field->SetValue(&filter, on, f.count - 1)) << std::hex << f.id;
+        EXPECT_TRUE((filter.*f.get)(f.count - 1));
+        EXPECT_FALSE((filter.*f.get)(0));
+        qCVariant read;
+        ASSERT_TRUE(field->GetValue(&filter, read, f.count - 1));
+        EXPECT_TRUE(*read.GetValueAs<bool>());
+        EXPECT_FALSE(field->SetValue(&filter, on, f.count));
+        EXPECT_FALSE(field->GetValue(&filter, read, kMetaWholeValue));
+    }
+
+    // The actions' lists, whole lists through their properties.
+    qCDeleteFilesMasteringAction del;
+    qCTVector<qCTString<qChar>> names;
+    names.Append("a"_qs);
+    names.Append("b"_qs);
+    qCVariant value;
+    value.Assign(names);
+    ASSERT_TRUE(SetMetaPropertyValueByName(&del, del.GetMetaClass(), "Files to delete"_qs, value));
+    ASSERT_EQ(del.m_vFilesToDelete.GetCount(), 2u);
+    EXPECT_STREQ(del.m_vFilesToDelete[1].CStr(), "b");
+    EXPECT_TRUE(del.m_vFoldersToDelete.IsEmpty());
+    ASSERT_TRUE(SetMetaPropertyValue(&del, del.GetMetaClass(), 0x132CFE84u, value));
+    EXPECT_EQ(del.m_vFoldersToDelete.GetCount(), 2u);
+
+    qCCopyFilesMasteringAction copy;
+    qCTVector<qCCopyFileMasteringActionItem> items;
+    items.AppendDefault()->m_sFileName = "in"_qs;
+    value.Assign(items);
+    ASSERT_TRUE(SetMetaPropertyValue(&copy, copy.GetMetaClass(), 0x132CF1F4u, value));
+    ASSERT_EQ(copy.m_vFilesToCopy.GetCount(), 1u);
+    EXPECT_STREQ(copy.m_vFilesToCopy[0].m_sFileName.CStr(), "in");
+    qCVariant folders;
+    ASSERT_TRUE(GetMetaPropertyValueByName(&copy, copy.GetMetaClass(), "Folder to copy"_qs, folders));
+    ASSERT_NE(folders.GetValueAs<qCTVector<qCCopyFileMasteringActionItem>>(), nullptr);
+    EXPECT_EQ(folders.GetValueAs<qCTVector<qCCopyFileMasteringActionItem>>()->GetCount(), 0u);
+    ASSERT_TRUE(SetMetaPropertyValueByName(&copy.m_vFilesToCopy[0], copy.m_vFilesToCopy[0].GetMetaClass(),
+                                           "Output"_qs, MakeMetaArguments(qCTString<qChar>("out"_qs))[0]));
+    EXPECT_STREQ(copy.m_vFilesToCopy[0].m_sOutputPath.CStr(), "out");
+
+    // The two reflected calls.
+    qCSku sku;
+    sku.m_sSkuId = "X"_qs;
+    ASSERT_TRUE(InvokeMetaMethod(&sku, sku.GetMetaClass(), 162u, qCVariantVector()));
+    EXPECT_TRUE(sku.m_sSkuId.IsEmpty());
+    qCCurrentSku running;
+    EXPECT_TRUE(InvokeMetaMethod(&running, FindMetaClassById(qCCurrentSku::kTypeId), 0x131A587Bu, qCVariantVector()));
+    EXPECT_TRUE(InvokeMetaMethodByName(&running, FindMetaClassById(qCCurrentSku::kTypeId),
+                                       "LaunchGameWithSimulatedSku"_qs, qCVariantVector()));
 }
 
 namespace
