@@ -544,3 +544,64 @@ TEST_F(MasteringTest, ListEditing)
     s.RemoveProduct(0);
     EXPECT_EQ(s.m_vsProducts.GetCount(), 0u);
 }
+
+TEST_F(MasteringTest, EveryVersionReadsTheMembersOfItsSteps)
+{
+    for (u32 v = 0; v <= 18; ++v)
+    {
+        std::string body = "u|Vector.Length=0\n";
+        if (v >= 11)
+            body += "u|Vector.Length=0\n";
+        body += "u|Vector.Length=1\ns|Vector[0]=Alpha\nu|Vector.Length=0\nu|Vector.Length=0\n";
+        if (v >= 1 && v <= 8)
+            body += "b|(null)=1\n";
+        if (v >= 2)
+            body += kMasters;
+        if (v >= 3)
+            body += Strings4("P4A");
+        if (v == 3)
+            body += Strings4("dropped");
+        if (v >= 5)
+            body += "s|(null)=XA\ns|(null)=XB\n";
+        if (v >= 6)
+            body += Strings4("P4C");
+        if (v >= 7)
+            body += "i|(null)=7\n";
+        if (v >= 8)
+            body += "u|Vector.Length=0\n";
+        if (v >= 10)
+            body += "s|(null)=LB\ns|(null)=LA\n";
+        if (v >= 14)
+            body += "s|(null)=LC\n";
+        if (v >= 17)
+            body += "s|(null)=LD\n";
+        if (v >= 12)
+            body += "s|(null)=WS\n";
+        if (v == 12)
+            body += "s|(null)=dropped\n";
+        if (v >= 15)
+            body += Strings4("P5A") + Strings4("P5B") + "i|(null)=9\n";
+        if (v >= 16)
+            body += Strings4("P4B");
+        if (v >= 18)
+            body += "s|(null)=Name\n";
+
+        const std::string minor = "1." + std::to_string(v);
+        qCMasteringApplicationSettingsSection s;
+        ASSERT_TRUE(LoadFromText(OlderSection(minor.c_str(), body), s)) << minor;
+        ASSERT_EQ(s.m_vsProducts.GetCount(), 1u) << minor;
+        EXPECT_EQ(s.m_uMasterValue, v >= 2 ? 5u : 0u) << minor;
+        EXPECT_EQ(s.m_asPs4StringsA[0] == "P4A"_qs, v >= 3) << minor;
+        EXPECT_EQ(s.m_sXOneStringB == "XB"_qs, v >= 5) << minor;
+        EXPECT_EQ(s.m_asPs4StringsC[0] == "P4C"_qs, v >= 6) << minor;
+        EXPECT_EQ(s.m_iValueA, v >= 7 ? 7 : 4) << minor;
+        EXPECT_EQ(s.m_sLocalStringA == "LA"_qs, v >= 10) << minor;
+        EXPECT_EQ(s.m_sWinStoreString == "WS"_qs, v >= 12) << minor;
+        EXPECT_EQ(s.m_sLocalStringC == "LC"_qs, v >= 14) << minor;
+        EXPECT_EQ(s.m_asPs5StringsB[0] == "P5B"_qs, v >= 15) << minor;
+        EXPECT_EQ(s.m_iValueB, v >= 15 ? 9 : 4) << minor;
+        EXPECT_EQ(s.m_asPs4StringsB[0] == "P4B"_qs, v >= 16) << minor;
+        EXPECT_EQ(s.m_sLocalStringD == "LD"_qs, v >= 17) << minor;
+        EXPECT_EQ(s.m_sApplicationName == "Name"_qs, v >= 18) << minor;
+    }
+}
