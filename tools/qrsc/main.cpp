@@ -7,6 +7,8 @@
 //     qrsc sku                     the running SKU read from EngineSettings.ini
 //     qrsc load <archive\file>...  loads each as a text resource and prints its state
 //     qrsc version                 the version text from qBuild.nfo
+//     qrsc cook <root> [--list]    cooks the root's game streams (Cook.cpp)
+//     qrsc dump [archive\file]...  the library dump after loading the files as text streams
 //
 // Program switches ("-ord=", "-override@A@B", "-usecache", "-usenocache", ...) may follow.
 #include "app/Application.h"
@@ -23,11 +25,14 @@
 #include <cstdio>
 #include <cstring>
 
+int RunCook(int argc, char** argv);
+int RunDump(int argc, char** argv);
+
 namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|load <archive\\file>... [-usenocache] [-ord=<folder>] "
+    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>... [-usenocache] [-ord=<folder>] "
                          "[-override@A@B]...\n");
     return 2;
 }
@@ -167,6 +172,10 @@ int main(int argc, char** argv)
         return PrintRunningSku();
     if (std::strcmp(argv[1], "load") == 0)
         return Load(argc, argv);
+    if (std::strcmp(argv[1], "cook") == 0)
+        return RunCook(argc, argv);
+    if (std::strcmp(argv[1], "dump") == 0)
+        return RunDump(argc, argv);
     if (std::strcmp(argv[1], "version") == 0)
     {
         ReadBuildInfo();
