@@ -364,9 +364,14 @@ void AppendListRecord(qCTString<>& list, const qSResourceDbEntry& entry, const q
 bool CookResourceRoot(bool writeList, qSCookReport& report)
 {
     report = qSCookReport();
+    // A fresh database of the folders alone; the root stays set afterwards.
+    const qCTString<> root(GetResourceRoot());
+    CloseResourceDatabase();
+    SetResourceRoots(root);
     qCResourceDatabase& database = GetResourceDatabase();
     database.m_bUseCache = false;
     database.m_bUseCookEntries = false;
+    database.m_bLoadNotCooked = true;
     if (!BuildDatabaseFromFolders())
     {
         qLogError("Cook: no archive found in %s", GetResourceRoot().CStr());
@@ -422,5 +427,6 @@ bool CookResourceRoot(bool writeList, qSCookReport& report)
         }
     }
     CloseResourceDatabase();
+    SetResourceRoots(root);
     return ok;
 }

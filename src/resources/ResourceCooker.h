@@ -138,5 +138,6 @@ struct qSCookReport
 // Cooks every entry of each registered resource class that loads cooked copies (entries chosen by
 // the class's file filter) from the database built from the root's folders; with writeList also
 // writes "UsedRscList.ot" naming every cooked copy, for cache mode. The libraries must be
-// registered and the root set. False when something failed (each failure is reported).
+// registered and the root set; the database is closed afterwards, the root kept. False when
+// something failed (each failure is reported).
 bool CookResourceRoot(bool writeList, qSCookReport& report);
