@@ -328,3 +328,37 @@ TEST(ResourceEditors, SetReplacesAndRemoveNeedsTheSameEditor)
     RemoveResourceEditor(meta, &second);
     EXPECT_EQ(GetResourceEditor(meta), nullptr);
 }
+
+TEST(ResourceToolTypes, RegisteredWithTheirIdsAndTheRecordStoresItsFieldsInOrder)
+{
+    EnsureMetaStarted();
+    EXPECT_EQ(FindMetaClassById(0x0000235Du, false), qIResourceAccess::s_pMetaClass);
+    EXPECT_EQ(FindMetaClassById(0x06F05897u, false), qIResourceAction::s_pMetaClass);
+    EXPECT_EQ(FindMetaClassById(0x1123463Fu, false), qCResourceDbInfo::s_pMetaClass);
+
+    char pattern[] = "/tmp/qDbInfoXXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string file = std::string(pattern) + "/Info.ot";
+    qCResourceDbInfo info;
+    info.m_sFirst = "first"_qs;
+    info.m_sSecond = "second"_qs;
+    info.m_aTriple[2] = 7;
+    info.m_fValue = 0.5f;
+    ASSERT_TRUE(SaveObjectToFile(&info, FromPosixPath(file.c_str()), false));
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    // The second string follows the first; the float comes last.
+    size_t at = 0;
+    for (const char* part : {"first", "second", "Value0", "Value1", "PairA", "PairB", "Triple0", "Triple2", "0.5"})
+    {
+        const size_t found = text.find(part, at);
+        ASSERT_NE(found, std::string::npos) << part << " in\n" << text;
+        at = found;
+    }
+    qCResourceDbInfo back;
+    ASSERT_TRUE(LoadObjectFromFile(&back, FromPosixPath(file.c_str()), false));
+    EXPECT_EQ(back.m_sSecond, "second"_qs);
+    EXPECT_EQ(back.m_aTriple[2], 7u);
+    EXPECT_EQ(back.m_fValue, 0.5f);
+    std::filesystem::remove_all(pattern);
+}
