@@ -96,6 +96,7 @@ void qIResource::ReloadFromDatabase()
 
 bool ReloadResource(const qCResourceRef& path)
 {
+    bool reloaded = false;
     for (qILibrary* library : GetLibraries())
         for (qIResource* resource : library->GetFileList())
         {
@@ -104,10 +105,11 @@ bool ReloadResource(const qCResourceRef& path)
                 EqualsIgnoringCase(entry->m_pArchive->GetName(), path.GetFolder()))
             {
                 resource->Reload();
-                return true;
+                reloaded = true;
+                break;
             }
         }
-    return false;
+    return reloaded;
 }
 
 void ReloadLibrary(qILibrary& library)

@@ -68,8 +68,8 @@ public:
 // The total.
 u32 DeleteAllUnusedResources(bool repeat);
 
-// The first file resource of any library whose entry has the reference's archive and relative
-// path (case ignored) is reloaded; false when none has.
+// In every library, the first file resource whose entry has the reference's archive and relative
+// path (case ignored) is reloaded; false when none is.
 bool ReloadResource(const qCResourceRef& path);
 // Reloads every file resource of the library but the default one, with the listeners told.
 void ReloadLibrary(qILibrary& library);

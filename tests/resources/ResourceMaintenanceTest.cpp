@@ -101,9 +101,17 @@ TEST_F(ResourceMaintenanceTest, ReloadByReferenceIgnoresCaseAndReloadLibrarySkip
     ASSERT_EQ(placeholder.Get(), GetTestResourceLibrary().GetCurrentDefaultResource());
     const u32 defaultLoads = placeholder->m_uLoadCount;
 
+    // The same file as a resource of another library is reloaded too.
+    qCTResourcePtr<qCTestCookedResource> other;
+    u32 noCookedCopy = ResourceLoad_NoCookedCopy;
+    GetTestCookedResourceLibrary().GetResource(qCResourceRef("Ui"_qs, "Deep\\A.txt"_qs), &noCookedCopy, other);
+    ASSERT_TRUE(other.Get());
+    other->m_sReadFrom.clear();
+
     Write("Root/Ui/Deep/A.txt", "a2");
     EXPECT_TRUE(ReloadResource(qCResourceRef("ui"_qs, "DEEP\\a.txt"_qs)));
     EXPECT_EQ(a->m_sContent, "a2"_qs);
+    EXPECT_EQ(other->m_sReadFrom, "Load");
     EXPECT_EQ(b->m_uLoadCount, 1u);
     EXPECT_FALSE(ReloadResource(qCResourceRef("Ui"_qs, "None.txt"_qs)));
 
