@@ -370,3 +370,38 @@ TEST(ResourceToolTypes, RegisteredWithTheirIdsAndTheRecordStoresItsFieldsInOrder
     EXPECT_EQ(back.m_fValue, 0.5f);
     std::filesystem::remove_all(pattern);
 }
+
+TEST_F(ResourceMaintenanceTest, TeardownFreesChainsAcrossLibrariesThenEverythingAndTheRegistry)
+{
+    Write("Root/Ui/Holder.txt");
+    Write("Root/Ui/Held.txt");
+    Open();
+    qCTestCookedResource* heldRaw = nullptr;
+    {
+        auto holder = Get("Ui", "Holder.txt");
+        qCTResourcePtr<qCTestCookedResource> held;
+        u32 flags = ResourceLoad_NoCookedCopy;
+        GetTestCookedResourceLibrary().GetResource(qCResourceRef("Ui"_qs, "Held.txt"_qs), &flags, held);
+        holder->m_pHeld = held.Get();
+        heldRaw = held.Get();
+    }
+    auto dynamic = Get(">DYN", "");
+    dynamic.Release();
+    ASSERT_EQ(GetTestCookedResourceLibrary().GetFileList().GetCount(), 1u);
+    ASSERT_EQ(GetTestCookedResourceLibrary().GetFileList().GetFirst(), heldRaw);
+
+    UnloadAllResources();
+    EXPECT_EQ(GetLibraryRegistry(), nullptr);
+    EXPECT_EQ(GetLibraries().GetCount(), 0u);
+    for (qILibrary* library : {static_cast<qILibrary*>(&GetTestResourceLibrary()),
+                               static_cast<qILibrary*>(&GetTestCookedResourceLibrary())})
+    {
+        EXPECT_EQ(library->GetFileList().GetCount(), 0u);
+        EXPECT_EQ(library->GetDynamicList().GetCount(), 0u);
+        EXPECT_EQ(library->GetUnusedList().GetCount(), 0u);
+        EXPECT_EQ(library->GetResourceMetaClass()->FindUserData(MetaUserData_Library), nullptr);
+    }
+    // The fixture's teardown runs it again: nothing is left to do.
+    UnloadAllResources();
+    RegisterLibraries();
+}
