@@ -64,4 +64,16 @@ out=$("$qrsc" load 'Texts\Hello.txt' 'Nowhere\A.txt' 'Texts\..\..\x.txt' 2>&1) |
 grep -q '^Texts\\Hello.txt: missing, load done, flags 0x1$' <<< "$out" || fail "a text resource has no loader: missing"
 grep -q '^Nowhere\\A.txt: default, flags 0x0$' <<< "$out" || fail "an unknown archive gives the placeholder"
 grep -q 'leaves the resource folders' <<< "$out" || fail "an escaping path is not reported"
+out=$("$qrsc" dump 'Texts\Hello.txt' 2>&1) || fail "qrsc dump failed"
+grep -q '^F/D;Type;Path;Refs;Ram;VRam;Info;DbgName;$' <<< "$out" || fail "no dump header"
+grep -Eq '^FILE;[^;]+;Texts\\Hello.txt;1;[0-9]+;0;;;$' <<< "$out" || fail "no dump line of the loaded text"
+
+# A root without levels cooks nothing and, with --list, gets an empty list; a missing root fails.
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+mkdir -p "$root/Levels/Test"
+out=$("$qrsc" cook "$root" --list 2>&1) || fail "qrsc cook failed"
+grep -q '^cooked 0, up to date 0, failed 0$' <<< "$out" || fail "no cook report"
+[ -f "$root/UsedRscList.ot" ] || fail "--list wrote no UsedRscList.ot"
+out=$("$qrsc" cook "$root/None" 2>&1) && fail "a missing root was cooked"
 echo passed

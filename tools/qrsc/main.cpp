@@ -9,6 +9,8 @@
 //     qrsc load <archive\file>...  loads each as a text resource and prints its state
 //     qrsc version                 the version text from qBuild.nfo
 //     qrsc mkdata <root>           writes the sample "Mastering" section into <root>'s settings
+//     qrsc cook <root> [--list]    cooks the root's game streams (Cook.cpp)
+//     qrsc dump [archive\file]...  the library dump after loading the files as text streams
 //
 // Program switches ("-ord=", "-override@A@B", "-usecache", "-usenocache", ...) may follow.
 #include "app/Application.h"
@@ -28,12 +30,14 @@
 #include <cstring>
 
 int MakeSampleData(const char* root);
+int RunCook(int argc, char** argv);
+int RunDump(int argc, char** argv);
 
 namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|load <archive\\file>...|mkdata <root> [-usenocache] [-ord=<folder>] "
+    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root> [-usenocache] [-ord=<folder>] "
                          "[-override@A@B]...\n");
     return 2;
 }
@@ -222,6 +226,10 @@ int main(int argc, char** argv)
         return Load(argc, argv);
     if (std::strcmp(argv[1], "mkdata") == 0)
         return argc > 2 ? MakeSampleData(argv[2]) : Usage();
+    if (std::strcmp(argv[1], "cook") == 0)
+        return RunCook(argc, argv);
+    if (std::strcmp(argv[1], "dump") == 0)
+        return RunDump(argc, argv);
     if (std::strcmp(argv[1], "version") == 0)
     {
         ReadBuildInfo();
