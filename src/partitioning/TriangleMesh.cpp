@@ -319,15 +319,17 @@ bool qSTriangleMesh::IsConsistent(qCTString<qChar>* reason) const
 
 bool qSTriangleMesh::Serialize(qISerializer& s)
 {
-    if (!SerializeBody(s))
-        return false;
+    const bool ok = SerializeBody(s);
     if (s.IsSaving() || s.IsReleasing())
-        return true;
-    // A layer object listed twice is kept once (the mesh frees what it lists).
+        return ok;
+    // A layer object listed twice is kept once (the mesh frees what it lists), even after a
+    // failed read.
     for (u32 i = 0; i < m_vLayers.GetCount(); ++i)
         for (u32 j = 0; j < i; ++j)
             if (m_vLayers[i] && m_vLayers[i] == m_vLayers[j])
                 m_vLayers[i] = nullptr;
+    if (!ok)
+        return false;
     qCTString<qChar> reason;
     if (!IsConsistent(&reason))
     {
