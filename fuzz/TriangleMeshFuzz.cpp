@@ -1,6 +1,6 @@
 // The triangle mesh reader: the input (after one selector byte) is an object file, binary or text,
 // whose root holds one mesh. Whatever loads must be a consistent mesh that saves and loads again
-// to the same bytes, and that the editing operations can work on.
+// (to the same bytes in the Plain forms), and that the editing operations can work on.
 #include "FuzzSupport.h"
 
 #include "partitioning/TriangleMeshTestSupport.h"
@@ -44,7 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qSTriangleMesh& mesh = holder.m_oMesh;
     Q_FUZZ_CHECK(mesh.IsConsistent());
 
-    // Saved again, the mesh loads to the same bytes.
+    // Saved again, the mesh loads back; in the Plain forms to the same bytes (the quantised forms
+    // may move a value by a rounding step each time).
+    const bool plain = mesh.GetVertexStorageForm() == qEVertexStorage_Plain;
     qCTVector<u8> first;
     if (SaveObjectToBinaryBuffer(&holder, first))
     {
@@ -52,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Q_FUZZ_CHECK(LoadObjectFromBinaryBuffer(&again, first));
         qCTVector<u8> second;
         Q_FUZZ_CHECK(SaveObjectToBinaryBuffer(&again, second));
-        Q_FUZZ_CHECK(first.GetCount() == second.GetCount() &&
-                     std::memcmp(first.GetData(), second.GetData(), first.GetCount()) == 0);
+        Q_FUZZ_CHECK(first.GetCount() == second.GetCount());
+        Q_FUZZ_CHECK(!plain || std::memcmp(first.GetData(), second.GetData(), first.GetCount()) == 0);
     }
 
     // Consumers index through the triangles without checks.
