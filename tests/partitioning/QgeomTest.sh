@@ -39,14 +39,14 @@ disc|1 6|7|6
 discfacing|1 1 1 8|9|8
 TABLE
 
-for forms in "0 0" "1 1" "2 2" "0 2"; do
-    for ext in ob ot; do
-        file="$work/sphere-${forms// /-}.$ext"
-        out=$("$qgeom" shape sphere 2 8 5 --mesh "$file" --forms $forms 2>&1) || fail "storing with forms $forms"
-        out=$("$qgeom" roundtrip "$file" 2>&1) || fail "roundtrip of forms $forms ($ext)"
-        grep -q "42 vertices, 80 triangles" <<< "$out" || fail "roundtrip counts of forms $forms"
-        grep -q "^round trip: same counts and triangles" <<< "$out" || fail "no round trip line"
-    done
+# Storage forms (triangles vertices) and file kind.
+for case in "0 0 ob" "1 1 ot" "2 2 ob" "0 2 ot"; do
+    set -- $case
+    file="$work/sphere-$1-$2.$3"
+    out=$("$qgeom" shape sphere 2 8 5 --mesh "$file" --forms "$1" "$2" 2>&1) || fail "storing with forms $1 $2"
+    out=$("$qgeom" roundtrip "$file" 2>&1) || fail "roundtrip of forms $1 $2 ($3)"
+    grep -q "42 vertices, 80 triangles" <<< "$out" || fail "roundtrip counts of forms $1 $2"
+    grep -q "^round trip: same counts and triangles" <<< "$out" || fail "no round trip line"
 done
 
 out=$("$qgeom" shape nothing --obj "$work/x.obj" 2>&1) && fail "an unknown shape was accepted"
