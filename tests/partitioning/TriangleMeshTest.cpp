@@ -21,6 +21,7 @@
 
 Q_TEST_MESH_HOLDER_REGISTER()
 Q_TEST_MESH_SET_HOLDER_REGISTER()
+Q_TEST_MESH_REF_ROOT_REGISTER()
 
 namespace
 {
@@ -261,6 +262,46 @@ TEST_F(TriangleMeshTest, PlainFormsRoundTripBitForBit)
         else
             EXPECT_EQ(SaveAsText(back), SaveAsText(holder));
     }
+}
+
+TEST_F(TriangleMeshTest, MeshOfASharedObjectKeepsItsLayers)
+{
+    // The holder's body is read before the bodies of the layers it lists.
+    qCTestMeshRefRoot root;
+    root.m_pHolder = new qCTestMeshHolder;
+    FillSample(root.m_pHolder->m_oMesh);
+    for (bool binary : {true, false})
+    {
+        SCOPED_TRACE(binary ? "binary" : "text");
+        qCTestMeshRefRoot back;
+        if (binary)
+            ASSERT_TRUE(LoadBinary(back, SaveBinary(root)));
+        else
+            ASSERT_TRUE(LoadFromText(back, SaveAsText(root)));
+        ASSERT_NE(back.m_pHolder, nullptr);
+        const qSTriangleMesh& m = back.m_pHolder->m_oMesh;
+        ASSERT_EQ(m.m_vLayers.GetCount(), 2u);
+        EXPECT_EQ(m.m_vLayers[0]->GetCount(), 3u);
+        EXPECT_EQ(m.m_vLayers[0]->GetName(), "uv1"_qs);
+        EXPECT_TRUE(m.IsConsistent());
+    }
+
+    // A layer read after its mesh with another count is reported once the file is read, and sized
+    // to the vertices.
+    auto layer = std::make_unique<qCVec3VertexLayer>();
+    layer->SetName("tangent"_qs);
+    layer->SetCount(5);
+    CMeshTape tape;
+    PlainBody(tape, {MakeVertex(1.0f)}, {}).U(1).Ref(layer.get());
+    qCTestMeshRefRoot bad;
+    bad.m_pHolder = new qCTestMeshHolder;
+    bad.m_pHolder->m_pTape = &tape;
+    CLogCapture log;
+    qCTestMeshRefRoot back;
+    ASSERT_TRUE(LoadBinary(back, SaveBinary(bad)));
+    EXPECT_TRUE(log.Contains({"triangle mesh", "'tangent' holds 5 elements for 1 vertices"}));
+    ASSERT_EQ(back.m_pHolder->m_oMesh.m_vLayers.GetCount(), 1u);
+    EXPECT_TRUE(back.m_pHolder->m_oMesh.IsConsistent());
 }
 
 TEST_F(TriangleMeshTest, QuantisedVertexFormsComeBackWithinOneStep)

@@ -151,8 +151,25 @@ public:
     }
 };
 
+// A root that reaches a mesh holder by reference: the holder is then a shared object of the file,
+// read before the layers it lists.
+class qCTestMeshRefRoot : public qISerializable
+{
+    Q_META_CLASS(qCTestMeshRefRoot, 0x7E3E5003u)
+
+public:
+    qCTestMeshHolder* m_pHolder = nullptr; // owned
+    ~qCTestMeshRefRoot() override { delete m_pHolder; }
+    bool Serialize(qISerializer& s) override
+    {
+        return qISerializable::Serialize(s) && SerializeTypedReference(s, m_pHolder, "Holder");
+    }
+};
+
 // Registered in exactly one source of each program that includes this header (two lines: the
 // registration's stub is named after its line).
 #define Q_TEST_MESH_HOLDER_REGISTER() Q_META_CLASS_REGISTER(qCTestMeshHolder, qISerializable, MetaClassOption_None, nullptr)
+#define Q_TEST_MESH_REF_ROOT_REGISTER()                                                                           \
+    Q_META_CLASS_REGISTER(qCTestMeshRefRoot, qISerializable, MetaClassOption_None, nullptr)
 #define Q_TEST_MESH_SET_HOLDER_REGISTER()                                                                        \
     Q_META_CLASS_REGISTER(qCTestMeshSetHolder, qISerializable, MetaClassOption_None, nullptr)
