@@ -22,11 +22,19 @@ namespace
 constexpr u32 kWrittenVersion = 7;
 constexpr u32 kNoVertexCount = 0xFFFFFFFFu;
 
+// Property ids of the two counts.
+constexpr u32 kVertexCountId = 1;
+constexpr u32 kTriangleCountId = 2;
+
 void FillTriangleMesh(qIMetaClass* meta)
 {
     auto* cls = static_cast<qCMetaClass*>(meta);
     cls->SetLabel("Triangle Mesh"_qs);
     cls->SetVersion(1, 1);
+    if (auto* p = RegisterMetaProperty<qSTriangleMesh>(meta, kVertexCountId, "GetNbVertices"_qs, &qSTriangleMesh::GetNbVertices))
+        p->SetLabel("Vertex count"_qs);
+    if (auto* p = RegisterMetaProperty<qSTriangleMesh>(meta, kTriangleCountId, "GetNbTriangles"_qs, &qSTriangleMesh::GetNbTriangles))
+        p->SetLabel("Triangle count"_qs);
 }
 
 void ZeroVertices(qSVertex* first, u32 n)

@@ -2,6 +2,8 @@
 
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
+#include "meta/Variant.h"
 #include "meta/MetaTestSupport.h"
 #include "partitioning/TriangleMeshStorage.h"
 #include "partitioning/TriangleMeshTestSupport.h"
@@ -193,6 +195,19 @@ TEST_F(TriangleMeshTest, CopiesAndMovesOwnTheirLayers)
     ASSERT_NE(meta, nullptr);
     EXPECT_EQ(meta->GetTypeId(), 0x001DA1E3u);
     EXPECT_EQ(meta->GetClassVersion().m_u16Minor, 1u);
+    EXPECT_EQ(meta->GetLabel(), "Triangle Mesh"_qs);
+    u32 counts = 0;
+    for (qIMetaProperty* property : meta->GetProperties())
+    {
+        qCVariant value;
+        ASSERT_TRUE(property->GetValue(source.get(), value));
+        EXPECT_FALSE(property->CanWrite());
+        const bool vertices = property->GetLabel() == "Vertex count"_qs;
+        EXPECT_TRUE(vertices || property->GetLabel() == "Triangle count"_qs);
+        EXPECT_EQ(*static_cast<const u32*>(value.GetValue()), vertices ? 3u : 1u);
+        ++counts;
+    }
+    EXPECT_EQ(counts, 2u);
     auto* clone = static_cast<qSTriangleMesh*>(meta->CloneInstance(source.get()));
     ASSERT_NE(clone, nullptr);
     EXPECT_EQ(clone->GetNbVertices(), 3u);
