@@ -15,8 +15,8 @@ constexpr u32 kMaxCylinderSegments = 48;
 // Sphere, tube and disc counts are kept far below what would wrap the 32-bit totals.
 constexpr u32 kMaxSphereSegments = 4096;
 constexpr u32 kMaxSphereRings = 4096;
-constexpr u32 kMaxTubeSegments = 0x10000000u;
-constexpr u32 kMaxDiscSegments = 0x40000000u;
+constexpr u32 kMaxTubeSegments = 1u << 20;
+constexpr u32 kMaxDiscSegments = 1u << 20;
 
 const qCColor kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 

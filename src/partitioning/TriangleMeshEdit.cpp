@@ -145,6 +145,9 @@ void qSTriangleMesh::WriteStripTriangles(qSTriangle* out, u32 first, u32 quadCou
 
 qSVertex* qSTriangleMesh::MakeStrip(u32 quadCount)
 {
+    // 2 * quadCount + 2 vertices must stay within 32 bits.
+    if (quadCount > 0x7FFFFFFEu)
+        quadCount = 0x7FFFFFFEu;
     SetVertexCount(2 * quadCount + 2);
     WriteStripTriangles(SetTriangleCount(2 * quadCount), 0, quadCount, false);
     return m_vVertices.GetData();
