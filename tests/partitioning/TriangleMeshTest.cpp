@@ -649,6 +649,16 @@ TEST_F(TriangleMeshTest, BrokenDataFailsNamingTheMesh)
         EXPECT_FALSE(LoadTape(c.tape, holder));
         EXPECT_TRUE(log.Contains({"triangle mesh", c.message})) << (log.Lines().empty() ? "" : log.Lines()[0].m_sText);
     }
+
+    // A layer listed twice by a read that fails after the list (a version-4 mesh without its
+    // matrix) is still freed once.
+    CMeshTape t;
+    t.U(4).B(0).U(0).B(0).U(0).U(0).S("").U(2).Ref(layer.get()).Ref(layer.get());
+    CLogCapture log;
+    qCTestMeshHolder holder;
+    EXPECT_FALSE(LoadTape(t, holder));
+    EXPECT_EQ(holder.m_oMesh.m_vLayers.GetCount(), 2u);
+    EXPECT_EQ(holder.m_oMesh.m_vLayers[1], nullptr);
 }
 
 // Writes the fuzz targets' seeds (run by hand with --gtest_also_run_disabled_tests and
