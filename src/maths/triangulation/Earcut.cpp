@@ -116,14 +116,15 @@ void unlink(Node* p)
         p->prevByKey->nextByKey = p->nextByKey;
     if (p->nextByKey)
         p->nextByKey->prevByKey = p->prevByKey;
-    p->unlinked = true;
+    // A lone node stays its own ring: nothing follows it to move on to.
+    p->unlinked = p->next != p;
 }
 
-// An unlinked node's next was live when it was unlinked, so following next pointers reaches a
-// live node of the same ring.
+// An unlinked node's next was live when it was unlinked (and each node is unlinked once), so
+// following next pointers reaches a live node of the same ring.
 Node* liveNode(Node* p)
 {
-    while (p->unlinked)
+    while (p->unlinked && p->next != p)
         p = p->next;
     return p;
 }

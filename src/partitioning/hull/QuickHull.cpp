@@ -239,7 +239,9 @@ void QuickHull<T>::buildInitialTetrahedron()
             third = i;
         }
     }
-    if (best == m_scaledEpsilonSquared)
+    // Rounding can put one of the pair itself off its own line (with a zero epsilon, or huge
+    // coordinates): that is no third point either.
+    if (best == m_scaledEpsilonSquared || m_points[third] == m_points[first] || m_points[third] == m_points[second])
     {
         const HullVec3<T>& a = m_points[first];
         const HullVec3<T>& b = m_points[second];
@@ -281,7 +283,9 @@ void QuickHull<T>::buildInitialTetrahedron()
             fourth = i;
         }
     }
-    if (best == m_scaledEpsilon)
+    // Likewise a base point is never the fourth, whatever rounding says.
+    if (best == m_scaledEpsilon || m_points[fourth] == m_points[first] || m_points[fourth] == m_points[second] ||
+        m_points[fourth] == m_points[third])
     {
         // Coplanar: build over the points plus one extra point off the plane.
         m_isPlanar = true;

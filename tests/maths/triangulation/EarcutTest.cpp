@@ -167,3 +167,18 @@ TEST(Earcut, RandomSimplePolygonsAreTiled)
         }
     }
 }
+
+// Inputs that once hung or faulted: the triangulation ends with whole triangles naming existing
+// vertices.
+TEST(Earcut, SelfTouchingRingsEnd)
+{
+    const EarcutPolygon cases[] = {
+        // Bridging collapses the outline to a lone node that a later hole starts from.
+        {{{-4, -4}, {0, -4}, {-4, -4}, {8, -2}, {-4, -4}, {6, 0}, {-4, -4}, {3, 8}},
+         {{-4, -4}, {-4, -4}, {-4, -4}, {7, 8}},
+         {{0, -1}, {-1, 1}, {0, 0}, {-4, 8}, {4, -4}, {-4, -4}, {7, 8}, {7, 8}, {7, 8}, {7, 8}, {7, 9}, {7, 8}, {7, 0},
+          {-2, 8}, {3, -4}}},
+    };
+    for (const EarcutPolygon& polygon : cases)
+        TriangleArea(earcut(polygon), polygon);
+}

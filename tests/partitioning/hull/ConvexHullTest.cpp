@@ -343,3 +343,18 @@ TYPED_TEST(ConvexHullTyped, CopiesAndMovesViewTheirOwnVertices)
     const ConvexHull<T> keptCopy(kept);
     EXPECT_EQ(keptCopy.getVertexBuffer().data(), points.data());
 }
+
+// Clouds that once broke the builder's own checks: every result index names a point.
+TEST(ConvexHull, RoundingNeverMakesABasePointItsOwnThird)
+{
+    // With a zero epsilon, rounding puts the pair's second point off their line.
+    const std::vector<HullVec3<double>> points = {
+        {5.5696e-320, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {4.727359877545056e-270, 1.4083962352231841e-96, 3.785795993871948e-270}};
+    QuickHull<double> builder;
+    for (bool keep : {false, true})
+    {
+        const ConvexHull<double> hull = builder.computeConvexHull(points, true, keep, 0.0);
+        for (size_t i : hull.getIndexBuffer())
+            EXPECT_LT(i, hull.getVertexBuffer().size());
+    }
+}
