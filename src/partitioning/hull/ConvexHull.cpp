@@ -1,6 +1,5 @@
 #include "partitioning/hull/ConvexHull.h"
 
-#include <unordered_map>
 
 template <typename T>
 ConvexHull<T>::ConvexHull(const WorkingMesh<T>& mesh, const PointView<T>& points, bool flipWinding, bool keepInputIndices)
@@ -16,7 +15,9 @@ ConvexHull<T>::ConvexHull(const WorkingMesh<T>& mesh, const PointView<T>& points
 
     std::vector<bool> processed(faceCount, false);
     std::vector<size_t> stack{start};
-    std::unordered_map<size_t, size_t> vertexMap;
+    // Point index to own vertex index: a flat table is much faster than a hash map here, and the
+    // build already took time in proportion to the point count.
+    std::vector<size_t> vertexMap(keepInputIndices ? 0 : points.size(), kHullNone);
     m_indexList.reserve(3 * (faceCount - mesh.m_retiredFaces.size()));
     while (!stack.empty())
     {
@@ -37,10 +38,12 @@ ConvexHull<T>::ConvexHull(const WorkingMesh<T>& mesh, const PointView<T>& points
         {
             for (size_t& index : v)
             {
-                const auto [it, added] = vertexMap.try_emplace(index, m_ownVertices->size());
-                if (added)
+                if (vertexMap[index] == kHullNone)
+                {
+                    vertexMap[index] = m_ownVertices->size();
                     m_ownVertices->push_back(points[index]);
-                index = it->second;
+                }
+                index = vertexMap[index];
             }
         }
         m_indexList.push_back(v[0]);
