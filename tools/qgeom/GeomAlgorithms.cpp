@@ -3,11 +3,17 @@
 //
 //     qgeom triangulate <rings file> [--obj <file>]         ear-clipping triangulation
 //     qgeom hull <points file> [--double] [--obj <file>]    convex hull (single precision unless --double)
+//     qgeom simplify <mesh.obj> <ratio> [--obj <file>]      count-mode simplification to ratio x
+//                                                           the triangle count
 //
 // A rings file holds one "x y" point per line; an empty line ends a ring, ring 0 is the outline
 // and the others are holes. A points file holds one "x y z" point per line. Lines starting with
-// '#' are comments. Each command takes argv[0] = its own name and its arguments after it.
+// '#' are comments. A mesh is read from Wavefront OBJ: its "v x y z" and "f a b c..." lines
+// (polygons fanned into triangles, "a/t/n" corners and negative indices accepted). Each command
+// takes the arguments after its name and returns the exit code (0 done, 1 failed, 2 bad usage).
 #include "maths/triangulation/Earcut.h"
+#include "partitioning/TriangleMesh.h"
+#include "partitioning/TriangleMeshSimplify.h"
 #include "partitioning/hull/QuickHull.h"
 
 #include <cerrno>
@@ -16,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,9 +36,9 @@ struct SOptions
 };
 
 // Reads the command's arguments; false (with a message) on anything unknown or missing.
-bool ParseOptions(int argc, char** argv, bool allowDouble, SOptions* options)
+bool ParseOptions(int argc, char** argv, const char* command, bool allowDouble, SOptions* options)
 {
-    for (int i = 1; i < argc; ++i)
+    for (int i = 0; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--obj") == 0 && i + 1 < argc)
             options->m_pObj = argv[++i];
@@ -41,13 +48,13 @@ bool ParseOptions(int argc, char** argv, bool allowDouble, SOptions* options)
             options->m_pInput = argv[i];
         else
         {
-            std::fprintf(stderr, "qgeom %s: unexpected argument \"%s\"\n", argv[0], argv[i]);
+            std::fprintf(stderr, "qgeom %s: unexpected argument \"%s\"\n", command, argv[i]);
             return false;
         }
     }
     if (!options->m_pInput)
     {
-        std::fprintf(stderr, "usage: qgeom %s <%s file>%s [--obj <file>]\n", argv[0],
+        std::fprintf(stderr, "usage: qgeom %s <%s file>%s [--obj <file>]\n", command,
                      allowDouble ? "points" : "rings", allowDouble ? " [--double]" : "");
         return false;
     }
@@ -156,7 +163,7 @@ int WriteHull(const SOptions& options, const std::vector<std::vector<double>>& l
 int RunTriangulate(int argc, char** argv)
 {
     SOptions options;
-    if (!ParseOptions(argc, argv, false, &options))
+    if (!ParseOptions(argc, argv, "triangulate", false, &options))
         return 2;
     std::vector<std::vector<double>> lines;
     if (!ReadNumberLines(options.m_pInput, 2, &lines))
@@ -194,10 +201,121 @@ int RunTriangulate(int argc, char** argv)
 int RunHull(int argc, char** argv)
 {
     SOptions options;
-    if (!ParseOptions(argc, argv, true, &options))
+    if (!ParseOptions(argc, argv, "hull", true, &options))
         return 2;
     std::vector<std::vector<double>> lines;
     if (!ReadNumberLines(options.m_pInput, 3, &lines))
         return 1;
     return options.m_bDouble ? WriteHull<double>(options, lines) : WriteHull<float>(options, lines);
+}
+
+namespace
+{
+// Reads the vertices and faces of an OBJ file into mesh; false with a message naming the file and
+// line on anything it cannot use.
+bool ReadObj(const char* path, qSTriangleMesh& mesh)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+    {
+        std::fprintf(stderr, "qgeom: cannot read \"%s\": %s\n", path, std::strerror(errno));
+        return false;
+    }
+    std::string line;
+    size_t number = 0;
+    std::vector<u32> corners;
+    while (std::getline(in, line))
+    {
+        ++number;
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        if (kind == "v")
+        {
+            f64 x = 0, y = 0, z = 0;
+            if (!(words >> x >> y >> z) || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
+            {
+                std::fprintf(stderr, "qgeom: \"%s\" line %zu: a vertex needs three finite numbers\n", path, number);
+                return false;
+            }
+            mesh.AddVertex()->m_v3Position = qCVec3(f32(x), f32(y), f32(z));
+        }
+        else if (kind == "f")
+        {
+            corners.clear();
+            std::string corner;
+            while (words >> corner)
+            {
+                char* end = nullptr;
+                const long index = std::strtol(corner.c_str(), &end, 10);
+                const long count = long(mesh.GetNbVertices());
+                const long resolved = index < 0 ? count + index : index - 1;
+                if (end == corner.c_str() || (*end && *end != '/') || index == 0 || resolved < 0 || resolved >= count)
+                {
+                    std::fprintf(stderr, "qgeom: \"%s\" line %zu: \"%s\" names no vertex read so far\n", path, number,
+                                 corner.c_str());
+                    return false;
+                }
+                corners.push_back(u32(resolved));
+            }
+            if (corners.size() < 3)
+            {
+                std::fprintf(stderr, "qgeom: \"%s\" line %zu: a face needs three corners\n", path, number);
+                return false;
+            }
+            for (size_t i = 1; i + 1 < corners.size(); ++i)
+                *mesh.AddTriangles(1) = {{corners[0], corners[i], corners[i + 1]}};
+        }
+    }
+    return true;
+}
+} // namespace
+
+int RunSimplify(int argc, char** argv)
+{
+    SOptions options;
+    const char* ratioText = nullptr;
+    for (int i = 0; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--obj") == 0 && i + 1 < argc)
+            options.m_pObj = argv[++i];
+        else if (argv[i][0] != '-' && !options.m_pInput)
+            options.m_pInput = argv[i];
+        else if (!ratioText)
+            ratioText = argv[i];
+        else
+        {
+            std::fprintf(stderr, "qgeom simplify: unexpected argument \"%s\"\n", argv[i]);
+            return 2;
+        }
+    }
+    char* end = nullptr;
+    const f64 ratio = ratioText ? std::strtod(ratioText, &end) : 0.0;
+    if (!options.m_pInput || !ratioText || *end || !(ratio > 0.0) || ratio > 1.0)
+    {
+        std::fprintf(stderr, "usage: qgeom simplify <mesh.obj> <ratio in (0, 1]> [--obj <file>]\n");
+        return 2;
+    }
+    qSTriangleMesh mesh;
+    if (!ReadObj(options.m_pInput, mesh))
+        return 1;
+    const u32 before = mesh.GetNbTriangles();
+    // The ratio is of triangles here: the target is given as a count, with no vertex ratio.
+    qSMeshSimplifySettings settings;
+    settings.m_fRatio = 3.4028235e38f;
+    settings.m_uTargetCount = u32(f64(before) * ratio);
+    if (settings.m_uTargetCount < 3)
+        settings.m_uTargetCount = 3;
+    mesh.Simplify(mesh, settings);
+
+    FILE* out = OpenOutput(options);
+    if (!out)
+        return 1;
+    std::fprintf(out, "# simplified from %u to %u triangles\n", before, mesh.GetNbTriangles());
+    for (const qSVertex& v : mesh.m_vVertices)
+        std::fprintf(out, "v %.9g %.9g %.9g\n", double(v.m_v3Position.m_fX), double(v.m_v3Position.m_fY),
+                     double(v.m_v3Position.m_fZ));
+    for (const qSTriangle& t : mesh.m_vTriangles)
+        std::fprintf(out, "f %u %u %u\n", t.m_auIndex[0] + 1, t.m_auIndex[1] + 1, t.m_auIndex[2] + 1);
+    return CloseOutput(options, out);
 }
