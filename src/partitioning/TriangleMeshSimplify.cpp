@@ -84,18 +84,27 @@ f64 qCMeshSimplifier::CollapseError(u32 a, u32 b, f64 out[3]) const
     return error;
 }
 
+void qCMeshSimplifier::RemoveDeletedTriangles()
+{
+    const bool texCoords = !m_vTexCoords.empty();
+    size_t kept = 0;
+    for (size_t i = 0; i < m_vTriangles.size(); ++i)
+    {
+        if (m_vTriangles[i].m_uDeleted)
+            continue;
+        if (texCoords)
+            m_vTexCoords[kept] = m_vTexCoords[i];
+        m_vTriangles[kept++] = m_vTriangles[i];
+    }
+    m_vTriangles.resize(kept);
+    if (texCoords)
+        m_vTexCoords.resize(kept);
+}
+
 void qCMeshSimplifier::RefreshWorkspace(u32 iteration)
 {
     if (iteration > 0)
-    {
-        size_t kept = 0;
-        for (size_t i = 0; i < m_vTriangles.size(); ++i)
-        {
-            if (!m_vTriangles[i].m_uDeleted)
-                m_vTriangles[kept++] = m_vTriangles[i];
-        }
-        m_vTriangles.resize(kept);
-    }
+        RemoveDeletedTriangles();
     if (iteration == 0)
     {
         for (qSSimplifyVertex& v : m_vVertices)
@@ -249,10 +258,11 @@ void qCMeshSimplifier::RemapTexCoords(u32 vertex, const f64 p[3], const std::vec
         f64 w[3];
         BarycentricWeights(p, m_vVertices[t.m_auVertex[0]].m_adPosition, m_vVertices[t.m_auVertex[1]].m_adPosition,
                            m_vVertices[t.m_auVertex[2]].m_adPosition, w);
+        f64(&corners)[3][3] = m_vTexCoords[r.m_uTriangle].m_aad;
         f64 uv[3];
         for (u32 i = 0; i < 3; ++i)
-            uv[i] = w[0] * t.m_aadTexCoord[0][i] + w[1] * t.m_aadTexCoord[1][i] + w[2] * t.m_aadTexCoord[2][i];
-        std::memcpy(t.m_aadTexCoord[r.m_uCorner], uv, sizeof(uv));
+            uv[i] = w[0] * corners[0][i] + w[1] * corners[1][i] + w[2] * corners[2][i];
+        std::memcpy(corners[r.m_uCorner], uv, sizeof(uv));
     }
 }
 
@@ -310,7 +320,7 @@ void qCMeshSimplifier::CollapsePass(f64 threshold, bool thresholdMode, u64 trian
             m_vFolds1.resize(v1.m_uRefCount);
             if (WouldFoldOver(p, i0, i1, m_vFolds0) || WouldFoldOver(p, i1, i0, m_vFolds1))
                 continue;
-            if (t.m_uAttributes & 4)
+            if ((t.m_uAttributes & 4) && !m_vTexCoords.empty())
             {
                 RemapTexCoords(i0, p, m_vFolds0);
                 RemapTexCoords(i1, p, m_vFolds1);
@@ -381,16 +391,10 @@ void qCMeshSimplifier::CompactWorkspace()
 {
     for (qSSimplifyVertex& v : m_vVertices)
         v.m_uRefCount = 0;
-    size_t kept = 0;
-    for (size_t i = 0; i < m_vTriangles.size(); ++i)
-    {
-        if (m_vTriangles[i].m_uDeleted)
-            continue;
-        m_vTriangles[kept++] = m_vTriangles[i];
+    RemoveDeletedTriangles();
+    for (const qSSimplifyTriangle& t : m_vTriangles)
         for (u32 k = 0; k < 3; ++k)
-            m_vVertices[m_vTriangles[i].m_auVertex[k]].m_uRefCount = 1;
-    }
-    m_vTriangles.resize(kept);
+            m_vVertices[t.m_auVertex[k]].m_uRefCount = 1;
     u64 used = 0;
     for (size_t i = 0; i < m_vVertices.size(); ++i)
     {

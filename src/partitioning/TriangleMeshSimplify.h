@@ -77,8 +77,14 @@ struct qSSimplifyTriangle
     u32 m_uDirty = 0;
     u32 m_uAttributes = 0; // 4: carries texture coordinates
     f64 m_adNormal[3] = {};
-    f64 m_aadTexCoord[3][3] = {};
     u32 m_uMaterial = 0;
+};
+
+// The three corner texture coordinates of a triangle, kept beside the triangles only when some
+// triangle carries them (the mesh operation never gives any): they would double the workspace.
+struct qSSimplifyTexCoords
+{
+    f64 m_aad[3][3] = {};
 };
 
 struct qSSimplifyRef
@@ -93,6 +99,7 @@ public:
     std::vector<qSSimplifyVertex> m_vVertices;
     std::vector<qSSimplifyTriangle> m_vTriangles;
     std::vector<qSSimplifyRef> m_vRefs;
+    std::vector<qSSimplifyTexCoords> m_vTexCoords; // empty, or one per triangle
 
     void SimplifyToCount(u32 target, f64 exponent);
     void SimplifyByThreshold(u32 maxIterations, f64 step);
@@ -105,6 +112,8 @@ private:
     void RemapTexCoords(u32 vertex, const f64 p[3], const std::vector<u8>& folds);
     void RelinkTriangles(u32 i0, u32 vertex, const std::vector<u8>& folds, u64& deleted);
     void CompactWorkspace();
+    // Packs the live triangles (and their texture coordinates) in order.
+    void RemoveDeletedTriangles();
     // One pass over the triangles; returns after the first triangle that brings the live count
     // to target (count mode) or at the end.
     void CollapsePass(f64 threshold, bool thresholdMode, u64 triangleCount, u64 target, u64& deleted);
