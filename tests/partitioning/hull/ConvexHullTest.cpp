@@ -358,3 +358,26 @@ TEST(ConvexHull, RoundingNeverMakesABasePointItsOwnThird)
             EXPECT_LT(i, hull.getVertexBuffer().size());
     }
 }
+
+// Extreme magnitudes with a zero epsilon leave a horizon that cannot be chained into a loop: the
+// builder says so on the standard error stream, drops that point and still hands out a hull
+// whose indices name points.
+TEST(ConvexHull, UnchainableHorizonDropsThePoint)
+{
+    const std::vector<HullVec3<double>> points = {
+        {3.793161071897221e-270, -2.877616622681848e+76, -2.8777739825156522e+76},
+        {-2.818054551726143e+76, -5.802626230484809e-50, 4e-323},
+        {-5.802519778458978e-50, -1.9744951643195804e-11, -2.7049442424493675e-11},
+        {-5.810904922647502e-50, -5.802519778458978e-50, -5.802519778458978e-50},
+        {3.85584654497e-312, 0.0, 0.0},
+        {-2.3033111081647696e-156, -2.364806108628641e-159, -2.7049442424493578e-11},
+        {2.181445088329e-311, 0, 0}};
+    QuickHull<double> builder;
+    testing::internal::CaptureStderr();
+    const ConvexHull<double> hull = builder.computeConvexHull(points, true, false, 0.0);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("Failed to solve horizon edge.\n"), std::string::npos);
+    ASSERT_FALSE(hull.getIndexBuffer().empty());
+    for (size_t i : hull.getIndexBuffer())
+        EXPECT_LT(i, hull.getVertexBuffer().size());
+}
