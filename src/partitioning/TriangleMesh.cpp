@@ -1,6 +1,7 @@
 #include "partitioning/TriangleMesh.h"
 
 #include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "partitioning/TriangleMeshStorage.h"
@@ -21,11 +22,19 @@ namespace
 constexpr u32 kWrittenVersion = 7;
 constexpr u32 kNoVertexCount = 0xFFFFFFFFu;
 
+// Property ids of the two counts.
+constexpr u32 kVertexCountId = 1;
+constexpr u32 kTriangleCountId = 2;
+
 void FillTriangleMesh(qIMetaClass* meta)
 {
     auto* cls = static_cast<qCMetaClass*>(meta);
     cls->SetLabel("Triangle Mesh"_qs);
     cls->SetVersion(1, 1);
+    if (auto* p = RegisterMetaProperty<qSTriangleMesh>(meta, kVertexCountId, "GetNbVertices"_qs, &qSTriangleMesh::GetNbVertices))
+        p->SetLabel("Vertex count"_qs);
+    if (auto* p = RegisterMetaProperty<qSTriangleMesh>(meta, kTriangleCountId, "GetNbTriangles"_qs, &qSTriangleMesh::GetNbTriangles))
+        p->SetLabel("Triangle count"_qs);
 }
 
 void ZeroVertices(qSVertex* first, u32 n)
@@ -117,6 +126,28 @@ struct SVertexV1
             if (!s.SerializeFloat(f, nullptr))
                 return false;
         return SerializeFloat4(s, m_afColour);
+    }
+};
+// Checks, once a whole file is read, the layers whose bodies came after their mesh's: one element
+// per vertex, or the layer is reported and resized so that no consumer reads past it.
+class qCMeshLayerCountCheck : public qISerializable
+{
+public:
+    qCTVector<qIVertexLayer*> m_vLayers;
+    u32 m_uVertexCount = 0;
+
+    bool NeedsPostLoad() const override { return true; }
+    void PostLoad(qISerializerPostLoad& s) override
+    {
+        for (qIVertexLayer* layer : m_vLayers)
+            if (layer->GetCount() != m_uVertexCount)
+            {
+                qCTString<qChar> stream;
+                s.GetStreamName(stream);
+                qLogError("%s: triangle mesh: vertex layer '%s' holds %u elements for %u vertices; resized to match",
+                          stream.CStr(), layer->GetName().CStr(), layer->GetCount(), m_uVertexCount);
+                layer->SetCount(m_uVertexCount);
+            }
     }
 };
 } // namespace
@@ -319,17 +350,68 @@ bool qSTriangleMesh::IsConsistent(qCTString<qChar>* reason) const
 
 bool qSTriangleMesh::Serialize(qISerializer& s)
 {
-    if (!SerializeBody(s))
-        return false;
-    if (s.IsSaving() || s.IsReleasing())
-        return true;
-    // A layer object listed twice is kept once (the mesh frees what it lists).
+    // An object about to be destroyed by its loader hands back the layers it references.
+    if (s.IsReleasing())
+        return SerializeVector(s, m_vLayers);
+    const bool ok = SerializeBody(s);
+    if (s.IsSaving())
+        return ok;
+    // A layer object listed twice is kept once (the mesh frees what it lists), even after a
+    // failed read.
     for (u32 i = 0; i < m_vLayers.GetCount(); ++i)
         for (u32 j = 0; j < i; ++j)
             if (m_vLayers[i] && m_vLayers[i] == m_vLayers[j])
                 m_vLayers[i] = nullptr;
+    if (!ok)
+        return false;
+
+    // A layer that is a shared object read after this mesh is still empty and unnamed here: its
+    // count is checked once the whole file is read.
+    qCTVector<qIVertexLayer*> unread;
     qCTString<qChar> reason;
-    if (!IsConsistent(&reason))
+    const u32 n = GetNbVertices();
+    for (qIVertexLayer* layer : m_vLayers)
+        if (layer && layer->GetCount() != n && layer->GetCount() == 0 && layer->GetName().GetLength() == 0)
+            unread.Append(layer);
+    bool consistent = true;
+    if (unread.GetCount() == 0)
+        consistent = IsConsistent(&reason);
+    else
+    {
+        // The same checks with the unread layers' counts taken as right for now.
+        for (u32 t = 0; consistent && t < m_vTriangles.GetCount(); ++t)
+            for (u32 c = 0; c < 3; ++c)
+                if (m_vTriangles[t].m_auIndex[c] >= n)
+                {
+                    reason.AppendFormat("triangle %u names vertex %u of %u", t, m_vTriangles[t].m_auIndex[c], n);
+                    consistent = false;
+                    break;
+                }
+        for (u32 i = 0; consistent && i < m_vLayers.GetCount(); ++i)
+        {
+            const qIVertexLayer* layer = m_vLayers[i];
+            if (!layer)
+            {
+                reason.AppendFormat("vertex layer %u is missing", i);
+                consistent = false;
+            }
+            else if (u32 at = 0; layer->GetCount() != n && !unread.IndexOf(m_vLayers[i], at))
+            {
+                reason.AppendFormat("vertex layer '%s' holds %u elements for %u vertices", layer->GetName().CStr(),
+                                    layer->GetCount(), n);
+                consistent = false;
+            }
+        }
+        if (consistent)
+        {
+            auto* check = new qCMeshLayerCountCheck;
+            check->m_vLayers = std::move(unread);
+            check->m_uVertexCount = n;
+            s.AddOwnedObject(check);
+            s._QueuePostLoad(check);
+        }
+    }
+    if (!consistent)
     {
         s.ReportError("triangle mesh: %s", reason.CStr());
         return false;

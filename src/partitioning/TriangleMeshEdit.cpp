@@ -219,6 +219,13 @@ void qSTriangleMesh::CopyVertexFrom(u32 dst, const qSTriangleMesh& other, u32 sr
 
 void qSTriangleMesh::AppendTransformed(const qSTriangleMesh& other, const qCMatrix4& m)
 {
+    // Appending a mesh to itself reads from a copy: the vectors move as they grow.
+    if (&other == this)
+    {
+        const qSTriangleMesh copy(other);
+        AppendTransformed(copy, m);
+        return;
+    }
     const u32 v = GetNbVertices();
     const u32 t = GetNbTriangles();
     const u32 ov = other.GetNbVertices();
@@ -255,6 +262,12 @@ void qSTriangleMesh::AppendTransformed(const qSTriangleMesh& other, const qCMatr
 
 void qSTriangleMesh::AppendCopies(const qSTriangleMesh& other, u32 copies, bool skipLayers)
 {
+    if (&other == this)
+    {
+        const qSTriangleMesh copy(other);
+        AppendCopies(copy, copies, skipLayers);
+        return;
+    }
     if (!skipLayers && m_vLayers.GetCount() != other.m_vLayers.GetCount())
         for (const qIVertexLayer* source : other.m_vLayers)
             if (source && !FindVertexLayer(source->GetName()))
@@ -286,12 +299,17 @@ void qSTriangleMesh::AppendCopies(const qSTriangleMesh& other, u32 copies, bool 
                 if (qIVertexLayer* layer = FindVertexLayer(source->GetName()))
                     for (u32 k = 0; k < copies; ++k)
                         layer->CopyElements(v + k * ov, *source, 0, ov);
-    if (&other != this)
-        m_vNames = other.m_vNames;
+    m_vNames = other.m_vNames;
 }
 
 void qSTriangleMesh::AppendInstances(const qSTriangleMesh& other, const qCMatrix4* matrices, u32 count, bool skipLayers)
 {
+    if (&other == this)
+    {
+        const qSTriangleMesh copy(other);
+        AppendInstances(copy, matrices, count, skipLayers);
+        return;
+    }
     const u32 v = GetNbVertices();
     const u32 ov = other.GetNbVertices();
     AppendCopies(other, count, skipLayers);

@@ -53,21 +53,28 @@ bool qSTriangleMeshSet::Serialize(qISerializer& s)
         // Meshes are made as they are read: a count alone makes nothing.
         for (u32 i = 0; i < meshCount; ++i)
         {
-            m_vMeshes.Append(qSTriangleMesh::Create());
-            if (!m_vMeshes[i]->Serialize(s))
-                return false;
-        }
-        // Each mesh owns its layers: one layer object listed by two meshes would be freed twice.
-        for (u32 i = 0; i < meshCount; ++i)
-            for (u32 j = 0; j < i; ++j)
-                for (qIVertexLayer*& layer : m_vMeshes[i]->m_vLayers)
+            qSTriangleMesh* mesh = *m_vMeshes.Append(qSTriangleMesh::Create());
+            const bool ok = mesh->Serialize(s);
+            // Each mesh owns its layers: one layer object listed by two meshes would be freed twice,
+            // so the later mesh lets go of it, whether or not its read succeeded.
+            bool shared = false;
+            for (qIVertexLayer*& layer : mesh->m_vLayers)
+                for (u32 j = 0; layer && j < i; ++j)
                     for (qIVertexLayer* earlier : m_vMeshes[j]->m_vLayers)
-                        if (layer && layer == earlier)
+                        if (layer == earlier)
                         {
-                            layer = nullptr; // the earlier mesh frees it
-                            s.ReportError("triangle mesh set: meshes %u and %u share a vertex layer", j, i);
-                            return false;
+                            layer = nullptr;
+                            shared = true;
+                            break;
                         }
+            if (!ok)
+                return false;
+            if (shared)
+            {
+                s.ReportError("triangle mesh set: mesh %u shares a vertex layer with an earlier mesh", i);
+                return false;
+            }
+        }
     }
     else
         for (qSTriangleMesh* mesh : m_vMeshes)

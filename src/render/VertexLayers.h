@@ -49,13 +49,20 @@ template <class T>
 class qCTVertexLayer : public qIVertexLayer
 {
 public:
+    // New elements are zero bytes (a skinning element too, not the neutral one).
     void* AddElements(u32 n) override
     {
         const u32 first = m_vData.GetCount();
         m_vData.Resize(first + n);
+        ZeroFrom(first);
         return n ? &m_vData[first] : nullptr;
     }
-    void SetCount(u32 n) override { m_vData.Resize(n); }
+    void SetCount(u32 n) override
+    {
+        const u32 old = m_vData.GetCount();
+        m_vData.Resize(n);
+        ZeroFrom(old);
+    }
     void CopyFrom(const qIVertexLayer& other) override
     {
         if (const auto* same = dynamic_cast<const qCTVertexLayer*>(&other); same && same != this)
@@ -86,6 +93,13 @@ public:
     }
 
     qCTVector<T> m_vData;
+
+private:
+    void ZeroFrom(u32 first)
+    {
+        if (first < m_vData.GetCount())
+            std::memset(static_cast<void*>(&m_vData[first]), 0, sizeof(T) * (m_vData.GetCount() - first));
+    }
 };
 
 // Stored as the name, then (minor version 2 on) a storage-mode byte: 0 the raw element vector,
