@@ -3,14 +3,17 @@
 //
 //     qgeom triangulate <rings file> [--obj <file>]         ear-clipping triangulation
 //     qgeom hull <points file> [--double] [--obj <file>]    convex hull (single precision unless --double)
-//     qgeom simplify <mesh.obj> <ratio> [--obj <file>]      count-mode simplification to ratio x
+//     qgeom simplify <mesh> <ratio> [--obj <file>]          count-mode simplification to ratio x
 //                                                           the triangle count
 //
 // A rings file holds one "x y" point per line; an empty line ends a ring, ring 0 is the outline
 // and the others are holes. A points file holds one "x y z" point per line. Lines starting with
-// '#' are comments. A mesh is read from Wavefront OBJ: its "v x y z" and "f a b c..." lines
-// (polygons fanned into triangles, "a/t/n" corners and negative indices accepted). Each command
+// '#' are comments. A mesh ending in ".obj" is read from Wavefront OBJ: its "v x y z" and
+// "f a b c..." lines (polygons fanned into triangles, "a/t/n" corners and negative indices
+// accepted); any other is a stored mesh (object binary ".ob", object text otherwise). Each command
 // takes the arguments after its name and returns the exit code (0 done, 1 failed, 2 bad usage).
+#include "GeomCommands.h"
+
 #include "maths/triangulation/Earcut.h"
 #include "partitioning/TriangleMesh.h"
 #include "partitioning/TriangleMeshSimplify.h"
@@ -21,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -293,11 +297,13 @@ int RunSimplify(int argc, char** argv)
     const f64 ratio = ratioText ? std::strtod(ratioText, &end) : 0.0;
     if (!options.m_pInput || !ratioText || *end || !(ratio > 0.0) || ratio > 1.0)
     {
-        std::fprintf(stderr, "usage: qgeom simplify <mesh.obj> <ratio in (0, 1]> [--obj <file>]\n");
+        std::fprintf(stderr, "usage: qgeom simplify <mesh> <ratio in (0, 1]> [--obj <file>]\n");
         return 2;
     }
     qSTriangleMesh mesh;
-    if (!ReadObj(options.m_pInput, mesh))
+    const size_t length = std::strlen(options.m_pInput);
+    const bool obj = length >= 4 && strcasecmp(options.m_pInput + length - 4, ".obj") == 0;
+    if (!(obj ? ReadObj(options.m_pInput, mesh) : GeomLoadMesh(mesh, options.m_pInput)))
         return 1;
     const u32 before = mesh.GetNbTriangles();
     // The ratio is of triangles here: the target is given as a count, with no vertex ratio.
