@@ -151,6 +151,10 @@ void qCMeshSimplifier::RefreshWorkspace(u32 iteration)
         start += v.m_uRefCount;
         v.m_uRefCount = 0;
     }
+    // Collapses append the references of the triangles they relink: room for as many again spares
+    // copying the whole array when it first grows.
+    if (m_vRefs.capacity() < 3 * m_vTriangles.size())
+        m_vRefs.reserve(6 * m_vTriangles.size());
     m_vRefs.resize(3 * m_vTriangles.size());
     for (size_t i = 0; i < m_vTriangles.size(); ++i)
     {
