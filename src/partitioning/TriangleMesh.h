@@ -19,6 +19,7 @@ class qISerializer;
 class qIVertexLayer;
 class qCLine3d;
 class qCCylinder;
+struct qSMeshSimplifySettings;
 
 // How Serialize writes the triangles.
 enum qETriangleStorage : u8
@@ -174,6 +175,9 @@ public:
     void AddCone(f32 radius, f32 height);
     void AddDisc(const qCVec3& centre, const qCVec3& axisA, const qCVec3& axisB, u32 count);
     void AddDiscFacing(const qCVec3& centre, const qCVec3& normal, u32 count);
+
+    // Edge-collapse simplification of source into this mesh (TriangleMeshSimplify.cpp).
+    void Simplify(const qSTriangleMesh& source, const qSMeshSimplifySettings& settings);
 
 private:
     // Grows the vertex vector by n zeroed vertices without touching the layers.

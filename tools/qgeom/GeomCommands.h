@@ -25,3 +25,6 @@ bool GeomLoadMesh(qSTriangleMesh& mesh, const char* path);
 
 int GeomShape(int argc, char** argv);
 int GeomRoundTrip(int argc, char** argv);
+int RunTriangulate(int argc, char** argv);
+int RunHull(int argc, char** argv);
+int RunSimplify(int argc, char** argv);

@@ -2,6 +2,7 @@
 //
 //     qgeom shape <kind> [args] [--obj <file>] [--mesh <file> [--forms <t> <v>]]
 //     qgeom roundtrip <file>
+//     qgeom triangulate|hull|simplify ...   (GeomAlgorithms.cpp)
 //
 // Further commands add one line to the table below and a source file of their own.
 #include "GeomCommands.h"
@@ -14,6 +15,9 @@ namespace
 const qSGeomCommand kCommands[] = {
     {"shape", "<kind> [args] [--obj <file>] [--mesh <file> [--forms <triangles> <vertices>]]", &GeomShape},
     {"roundtrip", "<file>", &GeomRoundTrip},
+    {"triangulate", "<rings file> [--obj <file>]", &RunTriangulate},
+    {"hull", "<points file> [--double] [--obj <file>]", &RunHull},
+    {"simplify", "<mesh: .obj, .ob or .ot> <ratio of triangles> [--obj <file>]", &RunSimplify},
 };
 
 int Usage()
