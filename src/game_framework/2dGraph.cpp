@@ -187,25 +187,13 @@ void qI2dGraphNode::DeletePlugs()
     DestroyPlugs(m_vpOutputs);
 }
 
-bool qI2dGraphNode::MovePlugDown(qI2dGraphPlug* plug)
+bool qI2dGraphNode::MovePlug(qI2dGraphPlug* plug, bool down)
 {
     u32 index = 0;
-    Plugs& plugs = m_vpInputs.IndexOf(plug, index) ? m_vpInputs : m_vpOutputs;
-    if (&plugs == &m_vpOutputs && !m_vpOutputs.IndexOf(plug, index))
+    Plugs* plugs = m_vpInputs.IndexOf(plug, index) ? &m_vpInputs : &m_vpOutputs;
+    if (plugs == &m_vpOutputs && !m_vpOutputs.IndexOf(plug, index))
         return false;
-    if (!SwapInList(plugs, index, true))
-        return false;
-    OnPlugsReordered();
-    return true;
-}
-
-bool qI2dGraphNode::MovePlugUp(qI2dGraphPlug* plug)
-{
-    u32 index = 0;
-    Plugs& plugs = m_vpInputs.IndexOf(plug, index) ? m_vpInputs : m_vpOutputs;
-    if (&plugs == &m_vpOutputs && !m_vpOutputs.IndexOf(plug, index))
-        return false;
-    if (!SwapInList(plugs, index, false))
+    if (!SwapInList(*plugs, index, down))
         return false;
     OnPlugsReordered();
     return true;

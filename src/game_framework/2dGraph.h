@@ -112,8 +112,8 @@ public:
     void DeletePlugs();
     // Swaps plug with its neighbour in its list (inputs searched first); false when it is last
     // (down) or first (up) or not found.
-    bool MovePlugDown(qI2dGraphPlug* plug);
-    bool MovePlugUp(qI2dGraphPlug* plug);
+    bool MovePlugDown(qI2dGraphPlug* plug) { return MovePlug(plug, true); }
+    bool MovePlugUp(qI2dGraphPlug* plug) { return MovePlug(plug, false); }
 
     const Plugs& GetInputs() const { return m_vpInputs; }
     const Plugs& GetOutputs() const { return m_vpOutputs; }
@@ -137,6 +137,8 @@ public:
     qCTString<qChar> m_sDocLink;
 
 private:
+    bool MovePlug(qI2dGraphPlug* plug, bool down);
+
     qC2dGraph* m_pOwnerGraph = nullptr;
 };
 
