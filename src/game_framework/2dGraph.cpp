@@ -1,6 +1,7 @@
 #include "game_framework/2dGraph.h"
 
 #include "kernel/serialize/Serializer.h"
+#include "meta/CollectionMetaClass.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 
@@ -41,6 +42,8 @@ Q_META_CLASS_REGISTER(qI2dGraphNode, qISerializable, MetaClassOption_Abstract, &
 Q_META_CLASS_REGISTER(qI2dShaderGraphNode, qI2dGraphNode, MetaClassOption_Abstract, &FillVersion<qI2dShaderGraphNode>)
 Q_META_CLASS_REGISTER(qC2dGraphConnector, qISerializable, MetaClassOption_None, &FillConnector)
 Q_META_CLASS_REGISTER(qC2dGraph, qI2dShaderGraphNode, MetaClassOption_None, &FillVersion<qC2dGraph>)
+// The reflected plug list's collection type.
+Q_META_COLLECTION_INSTANCE(qI2dGraphPlug*)
 
 // ---------------------------------------------------------------------------------------------
 // Plugs
@@ -112,6 +115,8 @@ void qI2dGraphNode::_RegisterMembers(qIMetaClass* meta)
     FillVersion<qI2dGraphNode>(meta);
     RegisterMetaAttribute<qI2dGraphNode, &qI2dGraphNode::m_sName>(meta, 0x0514934Cu, "m_sName"_qs,
                                                                  "Display name"_qs);
+    RegisterMetaAttribute<qI2dGraphNode, &qI2dGraphNode::m_vpInputs>(meta, 0x0514934Du, "m_vpPlugsIn"_qs,
+                                                                    "Plugs in"_qs);
     if (auto* p = RegisterMetaProperty<qI2dGraphNode>(meta, 0x134392D0u, "GetDocLink/SetDocLink"_qs,
                                                       &qI2dGraphNode::GetDocLink, &qI2dGraphNode::SetDocLink))
         p->SetLabel("Node documentation"_qs);

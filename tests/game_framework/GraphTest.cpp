@@ -1,6 +1,7 @@
 #include "game_framework/GoGraph.h"
 
 #include "kernel/system/LogTestSupport.h"
+#include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
 #include "serialisation/SerializableText.h"
 
@@ -52,6 +53,12 @@ void ExpectAt(const qCVec2& v, f32 x, f32 y)
 
 TEST_F(GraphTest, PlugGeometryAndOrder)
 {
+    const qIMetaClass* meta = qI2dGraphNode::s_pMetaClass;
+    ASSERT_NE(meta, nullptr);
+    const qIMetaMember* plugsIn = static_cast<const qCMetaClass*>(meta)->FindMemberById(0x0514934Du, false);
+    ASSERT_NE(plugsIn, nullptr);
+    EXPECT_EQ(plugsIn->GetLabel(), "Plugs in"_qs);
+
     qCTestNode node;
     node.SetPosition(qCVec2(10.0f, 20.0f));
     qI2dGraphPlug* in = node.AddInputPlug<qCTestPlug>("In"_qs);
