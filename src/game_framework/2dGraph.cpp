@@ -140,6 +140,8 @@ bool qI2dGraphNode::Serialize(qISerializer& s)
         DeletePlugs();
     if (!SerializeVector(s, m_vpInputs) || !SerializeVector(s, m_vpOutputs))
         return false;
+    if (!saving && !s.IsReleasing() && !AdoptPlugs(s))
+        return false;
     if (!SerializeVec2(s, m_v2Position) || !SerializeVec2(s, m_v2Size) || !s.SerializeString(m_sName, nullptr))
         return false;
     const u32 stored = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
@@ -154,11 +156,34 @@ bool qI2dGraphNode::Serialize(qISerializer& s)
     return true;
 }
 
+bool qI2dGraphNode::AdoptPlugs(qISerializer& s)
+{
+    bool adopted = true;
+    for (Plugs* plugs : {&m_vpInputs, &m_vpOutputs})
+        for (u32 i = 0; i < plugs->GetCount();)
+        {
+            qI2dGraphPlug* plug = (*plugs)[i];
+            if (plug && plug->m_pHolder)
+            {
+                s.ReportError("a graph node lists a plug that a node lists already");
+                s._ReleaseReference(plug);
+                plugs->RemoveAt(i);
+                adopted = false;
+                continue;
+            }
+            if (plug)
+                plug->m_pHolder = this;
+            ++i;
+        }
+    return adopted;
+}
+
 void qI2dGraphNode::AddInputPlug(qI2dGraphPlug* plug, const qCTStringRef<qChar>& name)
 {
     plug->m_uDirection = qI2dGraphPlug::kInput;
     plug->m_sName = name;
     plug->m_pOwner = this;
+    plug->m_pHolder = this;
     m_vpInputs.Append(plug);
 }
 
@@ -167,6 +192,7 @@ void qI2dGraphNode::AddOutputPlug(qI2dGraphPlug* plug, const qCTStringRef<qChar>
     plug->m_uDirection = qI2dGraphPlug::kOutput;
     plug->m_sName = name;
     plug->m_pOwner = this;
+    plug->m_pHolder = this;
     m_vpOutputs.Append(plug);
 }
 
@@ -239,10 +265,37 @@ bool qC2dGraph::Serialize(qISerializer& s)
         return false;
     if (!SerializeVector(s, m_vpNodes) || !SerializeVector(s, m_vConnectors))
         return false;
-    for (qI2dGraphNode* node : m_vpNodes)
+    if (saving || s.IsReleasing())
+        return true;
+    bool adopted = true;
+    for (u32 i = 0; i < m_vpNodes.GetCount();)
+    {
+        qI2dGraphNode* node = m_vpNodes[i];
+        if (node && (node->_GetHolder() || Contains(node)))
+        {
+            s.ReportError("a graph lists a node that is held already, or a graph that contains it");
+            s._ReleaseReference(node);
+            m_vpNodes.RemoveAt(i);
+            adopted = false;
+            continue;
+        }
         if (node)
+        {
+            node->_SetHolder(this);
             node->SetOwnerGraph(this);
-    return true;
+        }
+        ++i;
+    }
+    return adopted;
+}
+
+bool qC2dGraph::Contains(const qI2dGraphNode* node) const
+{
+    // Graphs nest through their owner graphs: a node that is this graph or one around it.
+    for (const qC2dGraph* graph = this; graph; graph = graph->GetOwnerGraph())
+        if (graph == node)
+            return true;
+    return false;
 }
 
 void qC2dGraph::CollectDependencies(qCTVector<qISerializable*>& list)
@@ -258,6 +311,7 @@ void qC2dGraph::AddNode(qI2dGraphNode* node, const qCTStringRef<qChar>& name)
         return;
     m_vpNodes.Append(node);
     node->SetOwnerGraph(this);
+    node->_SetHolder(this);
     if (!name.IsEmpty())
         node->SetName(name);
 }

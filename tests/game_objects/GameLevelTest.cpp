@@ -28,6 +28,15 @@ public:
     static inline int s_iAlive = 0;
 };
 
+class qCLevelTestPlug : public qI2dGraphPlug
+{
+    Q_META_CLASS(qCLevelTestPlug, 0x7E5D0003u)
+
+public:
+    const char* GetTypeName() const override { return "float"; }
+    void GetDefaultValueCode(qCTString<qChar>& out) const override { out = "0"_qs; }
+};
+
 class qCLevelTestOwned : public qISerializable
 {
     Q_META_CLASS(qCLevelTestOwned, 0x7E5D0002u)
@@ -43,6 +52,7 @@ public:
 
 Q_META_CLASS_REGISTER(qCLevelTestGo, qCGameObject, MetaClassOption_NoCopy, nullptr)
 Q_META_CLASS_REGISTER(qCLevelTestOwned, qISerializable, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCLevelTestPlug, qI2dGraphPlug, MetaClassOption_None, nullptr)
 
 namespace
 {
@@ -103,6 +113,7 @@ protected:
         qCGameObject* lamp = Go(level, "Lamp", true);
         auto* node = new qCGoGraphNodeObject();
         node->SetObject(lamp);
+        node->AddOutputPlug<qCLevelTestPlug>("Out"_qs);
         level.GetGoGraph()->AddNode(node);
         auto* owned = new qCLevelTestOwned();
         owned->m_iValue = 42;
@@ -347,6 +358,53 @@ TEST_F(GameLevelTest, ObjectListRefusesOtherClasses)
     EXPECT_TRUE(log.Contains({"qCLevelTestOwned", "qCGameObject"}, qSLogLevel::Error)) << log.Text();
 }
 
+TEST_F(GameLevelTest, ObjectsHeldTwiceAreRefused)
+{
+    qCGameLevel level;
+    Fill(level);
+    const std::string text = SaveText(level);
+    // The object table: 0 the graph, 1 its node, 2 and 3 the objects, 4 the owned object, 5 the
+    // node's plug. Each case makes one object held by two holders (or a holder hold itself).
+    const std::string graphBody = "SingleObject0=C1\n{\nu|Vector.Length=0\n";
+    const std::string graphNodes = "u|Vector.Length=1\nVector[0]=&1\nu|Vector.Length=0\n}";
+    const std::string nodePlugs = "SingleObject1=C2\n{\nu|Vector.Length=0\nu|Vector.Length=1\nVector[0]=&5\n";
+    const std::string levelObjects = "Vector[1]=&3\nGoGraph=&0\n";
+    const std::string levelOwned = "GoGraph=&0\nu|Vector.Length=1\nVector[0]=&4\n";
+    struct SCase
+    {
+        const char* m_pWhat;
+        std::string m_sFrom;
+        std::string m_sTo;
+    };
+    const SCase cases[] = {
+        {"an object listed twice", levelObjects, "Vector[1]=&2\nGoGraph=&0\n"},
+        {"the level owning itself", levelOwned, "GoGraph=&0\nu|Vector.Length=1\nVector[0]=MAIN\n"},
+        {"an owned listed object", levelOwned, "GoGraph=&0\nu|Vector.Length=1\nVector[0]=&2\n"},
+        {"the graph owned too", levelOwned, "GoGraph=&0\nu|Vector.Length=1\nVector[0]=&0\n"},
+        {"a graph node owned too", levelOwned, "GoGraph=&0\nu|Vector.Length=1\nVector[0]=&1\n"},
+        {"a node listed twice", graphNodes, "u|Vector.Length=2\nVector[0]=&1\nVector[1]=&1\nu|Vector.Length=0\n}"},
+        {"a graph inside itself", graphNodes, "u|Vector.Length=1\nVector[0]=&0\nu|Vector.Length=0\n}"},
+        {"a plug in both lists", nodePlugs,
+         "SingleObject1=C2\n{\nu|Vector.Length=1\nVector[0]=&5\nu|Vector.Length=1\nVector[0]=&5\n"},
+        {"a plug of the graph and a node", graphBody, "SingleObject0=C1\n{\nu|Vector.Length=1\nVector[0]=&5\n"},
+    };
+    for (const SCase& c : cases)
+    {
+        std::string bad = text;
+        ReplaceOnce(bad, c.m_sFrom, c.m_sTo);
+        CLogCapture log;
+        {
+            qCGameLevel loaded;
+            EXPECT_FALSE(LoadObjectFromTextString(&loaded, qCTString<qChar>(bad.c_str()))) << c.m_pWhat;
+        }
+        EXPECT_TRUE(log.Contains("held", qSLogLevel::Error) || log.Contains("twice", qSLogLevel::Error) ||
+                    log.Contains("contains", qSLogLevel::Error) || log.Contains("lists a plug", qSLogLevel::Error))
+            << c.m_pWhat << ": " << log.Text();
+        EXPECT_EQ(qCLevelTestGo::s_iAlive, 2) << c.m_pWhat; // the source level's
+        EXPECT_EQ(qCLevelTestOwned::s_iAlive, 1) << c.m_pWhat;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The game stream's parse: a reader that builds its level in code.
 
@@ -419,3 +477,4 @@ TEST_F(GameLevelTest, GameStreamDropsExcludedObjects)
     SetGameObjectContext(nullptr);
     SetGameStreamLevelReader(previous);
 }
+
