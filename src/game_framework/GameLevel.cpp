@@ -67,7 +67,9 @@ bool qCGameLevel::Serialize(qISerializer& s)
     const u32 stored = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
     if (!saving && !releasing)
     {
-        // Read again below, or left null by files without one.
+        // The lists are read anew: what they held would be lost. The graph is read again below,
+        // or left null by files without one.
+        DestroyContents();
         delete m_pGoGraph;
         m_pGoGraph = nullptr;
     }
@@ -379,9 +381,8 @@ void qCGameLevel::SetActive(bool active)
     m_oActivationListeners.Invoke(active);
 }
 
-void qCGameLevel::Clear()
+void qCGameLevel::DestroyContents()
 {
-    m_pScene = nullptr;
     // Objects destroyed here must not reach back into a half-emptied vector.
     GameObjects objects;
     objects.TakeFrom(m_vpGameObjects);
@@ -395,5 +396,11 @@ void qCGameLevel::Clear()
     }
     objects.SetCapacity(0);
     DeleteOwnedObjects();
+}
+
+void qCGameLevel::Clear()
+{
+    m_pScene = nullptr;
+    DestroyContents();
     NotifyEvent(kEventCleared);
 }

@@ -144,6 +144,8 @@ private:
     // reported. False when any was dropped.
     bool AdoptGameObjects(qISerializer& s);
     bool AdoptOwnedObjects(qISerializer& s);
+    // Destroys the objects and the owned objects and empties the graph, telling nobody.
+    void DestroyContents();
     // Takes object out of the scene and the level without telling the listeners.
     void DetachGameObject(qCGameObject* object);
 

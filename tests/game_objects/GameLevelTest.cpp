@@ -279,6 +279,7 @@ TEST_F(GameLevelTest, TextAndBinaryFormsRoundTrip)
 
     CEvents events;
     qCGameLevel loaded;
+    Fill(loaded); // a read replaces what the level held
     events.Watch(loaded);
     ASSERT_TRUE(LoadObjectFromTextString(&loaded, qCTString<qChar>(text.c_str())));
     EXPECT_EQ(SaveText(loaded), text);
