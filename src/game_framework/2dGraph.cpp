@@ -234,7 +234,8 @@ bool qI2dShaderGraphNode::UpgradeClassInfo(qSClassInfoUpgrade& record)
 {
     if (qISerializable::UpgradeClassInfo(record))
         return true;
-    return ReplaceLoadedClass(record, "qI2dGraphNode"_qs, "qI2dShaderGraphNode"_qs, true);
+    // The node keeps answering for its fields; the chain skips the node class the file lacks.
+    return ReplaceLoadedClass(record, "qI2dGraphNode"_qs, "qI2dShaderGraphNode"_qs, false);
 }
 
 // ---------------------------------------------------------------------------------------------

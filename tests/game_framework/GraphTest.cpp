@@ -221,3 +221,23 @@ TEST_F(GraphTest, StoredFormsRoundTripAndOldNodesRead)
         EXPECT_EQ(read.GetNodes()[0]->GetOutputs()[0]->m_sComment, ""_qs) << minor;
     }
 }
+
+TEST_F(GraphTest, GraphsWrittenBeforeTheShaderNodeLayerRead)
+{
+    qC2dGraph graph;
+    graph.SetName("Old"_qs);
+    graph.m_uGraphWord = 7;
+    std::string text = Save(graph);
+    // Such files record the graph right under the node.
+    const std::string layer = "*Class3=qI2dShaderGraphNode[103222704](1.0)<[6046]\n";
+    const std::string under = "qC2dGraph[5800](1.1)<[103222704]";
+    ASSERT_NE(text.find(layer), std::string::npos) << text;
+    text.erase(text.find(layer), layer.size());
+    text.replace(text.find(under), under.size(), "qC2dGraph[5800](1.1)<[6046]");
+    text.replace(text.find("*Classes=4"), 10, "*Classes=3");
+    qC2dGraph loaded;
+    CLogCapture log;
+    ASSERT_TRUE(LoadObjectFromTextString(&loaded, qCTString<qChar>(text.c_str()))) << log.Text() << text;
+    EXPECT_EQ(loaded.GetName(), "Old"_qs);
+    EXPECT_EQ(loaded.m_uGraphWord, 7u);
+}
