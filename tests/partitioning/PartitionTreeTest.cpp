@@ -81,6 +81,31 @@ struct STree
     }
 };
 
+// A null partitioner holding one box.
+struct SNullTwin
+{
+    qCNullPartitioner m_oPartition;
+    qIPartitioningAgent* m_pAgent = m_oPartition.CreateAgent();
+    qIPartitioningTraverser* m_pTraverser = m_oPartition.CreateTraverser();
+
+    explicit SNullTwin(const qCBox3& box)
+    {
+        m_pAgent->SetBox(box);
+        m_oPartition.AddAgent(m_pAgent);
+    }
+    ~SNullTwin()
+    {
+        m_oPartition.DestroyTraverser(m_pTraverser);
+        m_oPartition.DestroyAgent(m_pAgent);
+    }
+    size_t Planes(const qSPlaneList& planes)
+    {
+        CCollect c;
+        m_pTraverser->TraversePlanes(&m_oPartition, &c.m_oVisitor, planes);
+        return c.m_vFound.size();
+    }
+};
+
 const qCBox3 kBounds(-8, -8, -8, 8, 8, 8);
 const qCBox3 kAll(-100, -100, -100, 100, 100, 100);
 
@@ -495,4 +520,30 @@ TEST(BasicOctree, PlaneAndSegmentQueriesPruneCells)
     CCollect s;
     t.m_pTraverser->TraverseSegment(&t.m_oTree, &s.m_oVisitor, {6.5f, 6.5f, 0}, {6.5f, 6.5f, 6});
     EXPECT_EQ(s.m_vFound, (AgentList{huge, corner})); // outside agents first, and touching counts
+}
+
+// Cells are pruned plane by plane: an agent that passes each plane only at a different corner
+// (here x <= -1 and x >= 1, an empty volume) is dropped by the octree once each of its leaves is
+// cut off by one of the planes, while the null partitioner, testing the agent alone, keeps it.
+// Agents that really meet the volume are never dropped.
+TEST(BasicOctree, PlaneQueryDropsAgentsOnlyWhereEachLeafIsCutOff)
+{
+    STree<qCBasicOctree> t;
+    t.m_oTree.SetBounds(kBounds);
+    auto* spanning = t.Add({-4, -4, -4, 4, 4, 4});
+    t.AddMany(8, 5, 5, 5);
+    t.m_oTree.Update();
+    ASSERT_EQ(t.Leaves(spanning), 8u);
+    qCVec4 apart[2] = {{1, 0, 0, -1}, {-1, 0, 0, -1}};
+    CCollect fromTree;
+    t.m_pTraverser->TraversePlanes(&t.m_oTree, &fromTree.m_oVisitor, {apart, 2});
+    EXPECT_TRUE(fromTree.m_vFound.empty());
+
+    SNullTwin twin(spanning->m_oBox);
+    EXPECT_EQ(twin.Planes({apart, 2}), 1u);
+
+    qCVec4 slab[2] = {{1, 0, 0, 1}, {-1, 0, 0, 1}}; // -1 <= x <= 1 meets the agent
+    CCollect met;
+    t.m_pTraverser->TraversePlanes(&t.m_oTree, &met.m_oVisitor, {slab, 2});
+    EXPECT_EQ(met.m_vFound, AgentList{spanning});
 }
