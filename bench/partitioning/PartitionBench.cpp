@@ -98,7 +98,9 @@ class CTreeSide
 public:
     CTreeSide()
     {
-        m_oTree.SetBounds({-kWorld - 50, -50, -kWorld - 50, kWorld + 50, 150, kWorld + 50});
+        // A cube around the scene: the depth limit reads x and z only, so a flat root would make
+        // flat cells.
+        m_oTree.SetBounds({-kWorld - 50, -kWorld, -kWorld - 50, kWorld + 50, kWorld + 100, kWorld + 50});
         m_oTree.SetMinNodeSize(5.0f);
         m_vBoxes = Scene().m_vBoxes;
         for (const qCBox3& b : m_vBoxes)
@@ -241,10 +243,11 @@ enum EPart : int
 const char* const kPartNames[] = {"move+Update", "box queries", "frustum queries", "frame", "frame without frustums"};
 
 // Mean seconds per iteration by side and part, for the ratios printed at exit.
+// Never destroyed: read by the printer below at exit.
 std::map<std::string, std::map<int, double>>& Timings()
 {
-    static std::map<std::string, std::map<int, double>> s_Timings;
-    return s_Timings;
+    static auto* s_pTimings = new std::map<std::string, std::map<int, double>>;
+    return *s_pTimings;
 }
 
 struct SRatioPrinter

@@ -65,6 +65,10 @@ public:
     // Children whose cell the segment crosses (the root's own cell is not tested).
     void TraverseSegment(qIPartitioning* partition, qSPartitioningVisitor* visitor, const qCVec3& from,
                          const qCVec3& to) override;
+
+private:
+    // active: bit j set while plane j still cuts the cells below.
+    void WalkPlanes(const qSOctreeNode& node, const qSPlaneList& planes, u32 active);
 };
 
 class qCBasicOctree : public qCTPartitionTree<qSOctreeTraits>

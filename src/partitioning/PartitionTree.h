@@ -156,11 +156,26 @@ protected:
     void Query(qIPartitioning* partition, qSPartitioningVisitor* visitor, const TDescend& descend,
                const TAccept& accept);
 
+    // A query's frame: false (nothing to report) when the partition or the visitor is wrong;
+    // otherwise the visited flags are cleared. Finish ends what Start began.
+    bool Start(qIPartitioning* partition, qSPartitioningVisitor* visitor);
+    void Finish(qIPartitioning* partition) { EndQuery(partition); }
+    // Reports the agent once per query when accept(agent) holds.
+    template <class TAccept>
+    void Consider(Agent* agent, const TAccept& accept)
+    {
+        u8& visited = m_vVisited[u32(agent->m_iIndex)];
+        if (visited)
+            return;
+        visited = 1;
+        if (accept(*agent))
+            Report(agent);
+    }
+
 private:
     template <class TDescend, class TAccept>
     void Walk(const Node& node, const TDescend& descend, const TAccept& accept);
-    template <class TAccept>
-    void Consider(Agent* agent, const TAccept& accept);
+    void WalkBounds(const Node& node, const Bounds& query);
 };
 
 // Moves an added agent after stored = value; nothing for an equal value (NaN is never equal).

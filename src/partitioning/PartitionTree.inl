@@ -396,18 +396,6 @@ void qCTPartitionTree<TTraits>::SetBounds(const qCBox3& box)
 // --- Traverser ------------------------------------------------------------------------------------------
 
 template <class TTraits>
-template <class TAccept>
-void qCTPartitionTreeTraverser<TTraits>::Consider(Agent* agent, const TAccept& accept)
-{
-    u8& visited = m_vVisited[u32(agent->m_iIndex)];
-    if (visited)
-        return;
-    visited = 1;
-    if (accept(*agent))
-        Report(agent);
-}
-
-template <class TTraits>
 template <class TDescend, class TAccept>
 void qCTPartitionTreeTraverser<TTraits>::Walk(const Node& node, const TDescend& descend, const TAccept& accept)
 {
@@ -425,26 +413,63 @@ void qCTPartitionTreeTraverser<TTraits>::Walk(const Node& node, const TDescend& 
 }
 
 template <class TTraits>
-template <class TDescend, class TAccept>
-void qCTPartitionTreeTraverser<TTraits>::Query(qIPartitioning* partition, qSPartitioningVisitor* visitor,
-                                               const TDescend& descend, const TAccept& accept)
+bool qCTPartitionTreeTraverser<TTraits>::Start(qIPartitioning* partition, qSPartitioningVisitor* visitor)
 {
     if (partition != m_pOwner)
     {
         qLogError("%s: queried with a partition that did not create it; nothing reported", TTraits::kTraverserName);
-        return;
+        return false;
     }
     if (!BeginQuery(partition, visitor))
-        return;
+        return false;
     const u32 count = m_pOwner->GetAgentCount();
     if (m_vVisited.GetCount() != count)
         m_vVisited.Resize(count);
     if (count)
         std::memset(m_vVisited.GetData(), 0, count);
+    return true;
+}
+
+template <class TTraits>
+template <class TDescend, class TAccept>
+void qCTPartitionTreeTraverser<TTraits>::Query(qIPartitioning* partition, qSPartitioningVisitor* visitor,
+                                               const TDescend& descend, const TAccept& accept)
+{
+    if (!Start(partition, visitor))
+        return;
     for (Agent* agent : m_pOwner->GetOutside())
         Consider(agent, accept);
     Walk(m_pOwner->GetRoot(), descend, accept);
-    EndQuery(partition);
+    Finish(partition);
+}
+
+// The box query's walk: the children a box reaches are decided once per axis (lower half when
+// centre > min, upper half when max >= centre); agents in the tree have usable bounds.
+template <class TTraits>
+void qCTPartitionTreeTraverser<TTraits>::WalkBounds(const Node& node, const Bounds& q)
+{
+    using TreeBase = qCTPartitionTree<TTraits>;
+    if (node.IsLeaf())
+    {
+        for (Agent* agent : node.m_vpAgents)
+            Consider(agent, [&](const Agent& a) { return TreeBase::Overlap(q, TTraits::BoundsOf(a)); });
+        return;
+    }
+    u32 lower = 0, upper = 0; // the child index bits of the halves reached, per axis
+    for (u32 a = 0; a < TTraits::kAxes; ++a)
+    {
+        const f32 c = node.m_oCell.m_afMin[a] * 0.5f + node.m_oCell.m_afMax[a] * 0.5f;
+        if (c > q.m_afMin[a])
+            lower |= TTraits::kAxisBit[a];
+        if (q.m_afMax[a] >= c)
+            upper |= TTraits::kAxisBit[a];
+    }
+    for (u32 i = 0; i < TTraits::kChildren; ++i)
+    {
+        // A set bit of i needs its upper half reached, a clear bit its lower half.
+        if ((i & ~upper) == 0 && (~i & ~lower & (TTraits::kChildren - 1)) == 0)
+            WalkBounds(node.m_pChildren[i], q);
+    }
 }
 
 template <class TTraits>
@@ -452,15 +477,23 @@ void qCTPartitionTreeTraverser<TTraits>::QueryBounds(qIPartitioning* partition, 
                                                      const Bounds& q)
 {
     using TreeBase = qCTPartitionTree<TTraits>;
+    if (!Start(partition, visitor))
+        return;
     bool valid = true;
     for (u32 a = 0; a < TTraits::kAxes; ++a)
         valid = valid && q.m_afMin[a] <= q.m_afMax[a];
-    Query(
-        partition, visitor, [&](const Node& node, u32 i) { return valid && TreeBase::ReachesChild(node.m_oCell, i, q); },
-        [&](const Agent& agent) {
-            const Bounds b = TTraits::BoundsOf(agent);
-            return valid && TreeBase::IsUsable(b) && TreeBase::Overlap(q, b);
-        });
+    if (valid)
+    {
+        for (Agent* agent : m_pOwner->GetOutside())
+        {
+            Consider(agent, [&](const Agent& a) {
+                const Bounds b = TTraits::BoundsOf(a);
+                return TreeBase::IsUsable(b) && TreeBase::Overlap(q, b);
+            });
+        }
+        WalkBounds(m_pOwner->GetRoot(), q);
+    }
+    Finish(partition);
 }
 
 template <class TTraits>
