@@ -100,6 +100,9 @@ public:
     // The agent as one of this tree's, or null after reporting what is wrong. The agent setters
     // call it before moving an added agent.
     Agent* Own(qIPartitioningAgent* agent, const char* operation);
+    Agent* Own(Agent* agent, const char* operation);
+    // Bit i set when the bounds reach child i of the node (ReachesChild on every child at once).
+    static u32 ReachedChildren(const Node& node, const Bounds& bounds);
     // The agent's bounds changed from old: moves it in the tree when it is added.
     void MoveAgent(Agent& agent, const Bounds& old);
 

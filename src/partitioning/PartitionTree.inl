@@ -84,7 +84,12 @@ bool qCTPartitionTree<TTraits>::InQuery(const char* operation) const
 template <class TTraits>
 typename TTraits::Agent* qCTPartitionTree<TTraits>::Own(qIPartitioningAgent* agent, const char* operation)
 {
-    auto* own = dynamic_cast<Agent*>(agent);
+    return Own(dynamic_cast<Agent*>(agent), operation);
+}
+
+template <class TTraits>
+typename TTraits::Agent* qCTPartitionTree<TTraits>::Own(Agent* own, const char* operation)
+{
     if (!own || own->m_iIndex < 0 || u32(own->m_iIndex) >= m_vpAllAgents.GetCount() ||
         m_vpAllAgents[u32(own->m_iIndex)] != own)
     {
@@ -177,6 +182,28 @@ void qCTPartitionTree<TTraits>::MoveAgent(Agent& agent, const Bounds& old)
 }
 
 template <class TTraits>
+u32 qCTPartitionTree<TTraits>::ReachedChildren(const Node& node, const Bounds& b)
+{
+    u32 lower = 0, upper = 0; // the child index bits of the halves reached, per axis
+    for (u32 a = 0; a < kAxes; ++a)
+    {
+        const f32 c = node.m_oCell.m_afMin[a] * 0.5f + node.m_oCell.m_afMax[a] * 0.5f;
+        if (c > b.m_afMin[a])
+            lower |= TTraits::kAxisBit[a];
+        if (b.m_afMax[a] >= c)
+            upper |= TTraits::kAxisBit[a];
+    }
+    // A set bit of child i needs its upper half reached, a clear bit its lower half.
+    u32 reached = 0;
+    for (u32 i = 0; i < kChildren; ++i)
+    {
+        if ((i & ~upper) == 0 && (~i & ~lower & (kChildren - 1)) == 0)
+            reached |= 1u << i;
+    }
+    return reached;
+}
+
+template <class TTraits>
 void qCTPartitionTree<TTraits>::Insert(Node& node, Agent* agent, const Bounds& b)
 {
     if (node.IsLeaf())
@@ -184,9 +211,10 @@ void qCTPartitionTree<TTraits>::Insert(Node& node, Agent* agent, const Bounds& b
         node.m_vpAgents.Append(agent);
         return;
     }
+    const u32 reached = ReachedChildren(node, b);
     for (u32 i = 0; i < kChildren; ++i)
     {
-        if (ReachesChild(node.m_oCell, i, b))
+        if (reached >> i & 1u)
             Insert(node.m_pChildren[i], agent, b);
     }
 }
@@ -199,9 +227,10 @@ void qCTPartitionTree<TTraits>::Remove(Node& node, Agent* agent, const Bounds& b
         node.m_vpAgents.Remove(agent);
         return;
     }
+    const u32 reached = ReachedChildren(node, b);
     for (u32 i = 0; i < kChildren; ++i)
     {
-        if (ReachesChild(node.m_oCell, i, b))
+        if (reached >> i & 1u)
             Remove(node.m_pChildren[i], agent, b);
     }
 }
@@ -309,10 +338,10 @@ void qCTPartitionTree<TTraits>::Split(Node& node)
     node.m_pChildren = children;
     for (Agent* agent : node.m_vpAgents)
     {
-        const Bounds b = TTraits::BoundsOf(*agent);
+        const u32 reached = ReachedChildren(node, TTraits::BoundsOf(*agent));
         for (u32 i = 0; i < kChildren; ++i)
         {
-            if (ReachesChild(cell, i, b))
+            if (reached >> i & 1u)
                 children[i].m_vpAgents.Append(agent);
         }
     }
@@ -455,19 +484,10 @@ void qCTPartitionTreeTraverser<TTraits>::WalkBounds(const Node& node, const Boun
             Consider(agent, [&](const Agent& a) { return TreeBase::Overlap(q, TTraits::BoundsOf(a)); });
         return;
     }
-    u32 lower = 0, upper = 0; // the child index bits of the halves reached, per axis
-    for (u32 a = 0; a < TTraits::kAxes; ++a)
-    {
-        const f32 c = node.m_oCell.m_afMin[a] * 0.5f + node.m_oCell.m_afMax[a] * 0.5f;
-        if (c > q.m_afMin[a])
-            lower |= TTraits::kAxisBit[a];
-        if (q.m_afMax[a] >= c)
-            upper |= TTraits::kAxisBit[a];
-    }
+    const u32 reached = TreeBase::ReachedChildren(node, q);
     for (u32 i = 0; i < TTraits::kChildren; ++i)
     {
-        // A set bit of i needs its upper half reached, a clear bit its lower half.
-        if ((i & ~upper) == 0 && (~i & ~lower & (TTraits::kChildren - 1)) == 0)
+        if (reached >> i & 1u)
             WalkBounds(node.m_pChildren[i], q);
     }
 }
