@@ -73,6 +73,10 @@ public:
     virtual void DrawLineStrip(const qSImPointView& points, const qSImDrawParams& params);
     // Wire or solid as the parameters say.
     virtual void DrawBox(const qSImBoxDesc& box, const qSImDrawParams& params);
+    // The debug shapes' volumes, wire or solid as the parameters say; the base draws nothing.
+    virtual void DrawSphere(const qSImSphere&, const qSImDrawParams&) {}
+    virtual void DrawCylinder(const qSImCylinder&, const qSImDrawParams&) {}
+    virtual void DrawTriangleMesh(const qSTriangleMesh&, const qSImDrawParams&) {}
 
     // A half circle of radius r from centre + v through centre + u to centre - v (u and v scaled to
     // r), as a line strip of 24 to 48 segments by radius; culled as the sphere around the draw
