@@ -1,12 +1,15 @@
 #include "partitioning/TriangleMesh.h"
 
+#include "maths/Box.h"
 #include "meta/MetaTestSupport.h"
 #include "render/VertexLayers.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace
@@ -235,4 +238,52 @@ TEST_F(TriangleMeshGeometryTest, GroundHeightCountsOnlyTakenHeights)
     EXPECT_EQ(out.m_fY, -FLT_MAX);
     ASSERT_TRUE(mesh.GetGroundHeight(1.0f, 0.005f, qCMatrix4::Identity, out));
     EXPECT_NEAR(out.m_fY, 2.0f, 1e-5f);
+}
+
+TEST_F(TriangleMeshGeometryTest, EveryOperationOnBrokenMeshes)
+{
+    // Empty, NaN positions, degenerate triangles, a skinning name on a foreign layer: every
+    // operation gives a defined result (the sanitizers watch the rest).
+    auto empty = [](qSTriangleMesh&) {};
+    auto nan = [](qSTriangleMesh& m)
+    {
+        AddPoints(m, {{NAN, 0, 0}, {0, NAN, 0}, {0, 0, NAN}, {NAN, NAN, NAN}});
+        AddTris(m, {{0, 1, 2}, {1, 2, 3}});
+    };
+    auto degenerate = [](qSTriangleMesh& m)
+    {
+        AddPoints(m, {{1, 1, 1}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}});
+        AddTris(m, {{0, 1, 2}, {0, 2, 3}, {3, 3, 3}});
+        m.GetOrAddVec3Layer("skinning"_qs);
+        m.m_vNames.Append(qCTString<qChar>("bone"));
+    };
+    for (auto build : {std::function<void(qSTriangleMesh&)>(empty), std::function<void(qSTriangleMesh&)>(nan),
+                       std::function<void(qSTriangleMesh&)>(degenerate)})
+    {
+        qSTriangleMesh mesh;
+        build(mesh);
+        mesh.ComputeNormals();
+        mesh.ComputeTangents();
+        mesh.BakeDirectionalLight(qCVec3(1, 1, 1), qCVec3(1, 1, 1), qCVec3(0, -1, 0));
+        qCVec3 hit(7, 7, 7);
+        EXPECT_FALSE(mesh.RaycastClosest({0.5f, 5, 0.5f}, {0.5f, 0, 0.5f}, hit));
+        EXPECT_FALSE(mesh.RaycastFirst({0.5f, 5, 0.5f}, {0.5f, 0, 0.5f}, hit));
+        EXPECT_FALSE(mesh.RaycastFirstFacing({0.5f, 5, 0.5f}, {0.5f, 0, 0.5f}, &hit));
+        EXPECT_EQ(hit, qCVec3(7, 7, 7));
+        EXPECT_FALSE(mesh.GetGroundHeight(0.5f, 0.5f, qCMatrix4::Identity, hit));
+        EXPECT_FALSE(mesh.IsSkinned());
+        EXPECT_FALSE(mesh.ConvertSkinning16To8());
+        EXPECT_EQ(mesh.RemoveUnusedBones(), 0u);
+        qCTVector<qSTriangleMesh*> parts;
+        EXPECT_FALSE(mesh.SplitByBonePalette(1, parts));
+        qCBox3 box;
+        mesh.ComputeBox(box);
+        mesh.IsConvex(true, 0.0f);
+        mesh.SetConvexHullOf(mesh.GetNbVertices() ? mesh : qSTriangleMesh());
+        qSTriangleMesh copy(mesh);
+        EXPECT_EQ(copy.WeldVerticesDirect(), mesh.WeldVerticesHashed());
+        EXPECT_TRUE(mesh.IsConsistent());
+        const u32 before = mesh.GetNbTriangles(); // the hull may have replaced them
+        EXPECT_LE(mesh.RemoveSmallTriangles(0.01f), before);
+    }
 }
