@@ -7,6 +7,7 @@
 //     qrsc sku                     the running SKU read from EngineSettings.ini
 //     qrsc load <archive\file>...  loads each as a text resource and prints its state
 //     qrsc version                 the version text from qBuild.nfo
+//     qrsc mklevels <root>         writes the sample levels (MkLevels.cpp)
 //
 // Program switches ("-ord=", "-override@A@B", "-usecache", "-usenocache", ...) may follow.
 #include "app/Application.h"
@@ -147,6 +148,8 @@ int Load(int argc, char** argv)
 }
 } // namespace
 
+int MakeSampleLevels(int argc, char** argv);
+
 int main(int argc, char** argv)
 {
     if (argc < 2)
@@ -167,6 +170,8 @@ int main(int argc, char** argv)
         return PrintRunningSku();
     if (std::strcmp(argv[1], "load") == 0)
         return Load(argc, argv);
+    if (std::strcmp(argv[1], "mklevels") == 0)
+        return MakeSampleLevels(argc, argv);
     if (std::strcmp(argv[1], "version") == 0)
     {
         ReadBuildInfo();
