@@ -125,6 +125,8 @@ public:
     using ObjectTester = qITTester<qIGameSceneObject>;
     using MasterLevelListeners = qCDelegateList<void(const qSResourcePath*)>;
 
+    // qCMultiGameObject: its objects enter the scene ahead of the others of their level.
+    static constexpr u32 kMultiGameObjectTypeId = 5720;
     static constexpr i32 kObjectUpdatePriority = 5000;
     static constexpr i32 kCallQueuePriority = 4000;
     static constexpr i32 kDelayedGameCallPriority = -2000;

@@ -4,6 +4,7 @@
 #include "game_framework/GameScene.h"
 #include "game_framework/LevelIdentifier.h"
 #include "game_framework/LevelLink.h"
+#include "game_framework/LevelStreamReader.h"
 #include "kernel/files/File.h"
 #include "kernel/system/Log.h"
 #include "kernel/system/Progress.h"
@@ -354,25 +355,47 @@ bool ReplaceInTextFile(const char* path, const qCTVector<qCTString<qChar>>& from
     return true;
 }
 
-bool ConvertLevelFileToGameStream(const qCTString<>& levelFile, qCMemoryBinaryStream& out)
-{
-    qCGameLevel level;
-    qCGameLevelIdentifier identifier;
-    qCGameLevelLinks links;
-    SPresentParts present;
-    qCLevelTextLoader loader;
-    if (!loader.Open(levelFile.CStr()) || !ReadBody(loader, &level, &identifier, &links, &present))
-        return false;
-    out.Clear();
-    return WriteLevelBinaryStream(present.m_bLevel ? &level : nullptr, out, true,
-                                  present.m_bIdentifier ? &identifier : nullptr, present.m_bLinks ? &links : nullptr);
-}
-
 namespace
 {
-// Cooked game streams read their levels through this file's readers.
-const bool gLevelReaderInstalled = [] {
-    SetGameStreamLevelReader(&ConvertLevelFileToGameStream);
+// What cooked game streams parse their level files with: the text reader and the binary writer.
+// A part a text file lacks stays absent in the stream's buffer.
+class qCLevelFileStreamReader : public qCGameLevelStreamReader
+{
+public:
+    bool ReadLevelText(qSGameStreamLevel& level, const qCTString<>& path) override
+    {
+        m_pRead = nullptr;
+        qCLevelTextLoader loader;
+        SPresentParts present;
+        if (!loader.Open(path.CStr()) ||
+            !ReadBody(loader, level.m_pLevel, level.m_pIdentifier, level.m_pLinks, &present))
+            return false;
+        m_pRead = level.m_pLevel;
+        m_oPresent = present;
+        return true;
+    }
+    bool WriteLevelBinary(const qSGameStreamLevel& level, qCMemoryBinaryStream& out) override
+    {
+        SPresentParts present{true, true, true};
+        if (level.m_pLevel && level.m_pLevel == m_pRead)
+            present = m_oPresent;
+        return WriteLevelBinaryStream(present.m_bLevel ? level.m_pLevel : nullptr, out, true,
+                                      present.m_bIdentifier ? level.m_pIdentifier : nullptr,
+                                      present.m_bLinks ? level.m_pLinks : nullptr);
+    }
+
+protected:
+    qCGameLevelLinks* CreateLinks() override { return new qCGameLevelLinks(); }
+    void DestroyLinks(qCGameLevelLinks* links) override { delete links; }
+
+private:
+    const qCGameLevel* m_pRead = nullptr;
+    SPresentParts m_oPresent;
+};
+
+qCLevelFileStreamReader gStreamReader;
+const bool gStreamReaderInstalled = [] {
+    SetGameStreamLevelReader(&gStreamReader);
     return true;
 }();
 } // namespace

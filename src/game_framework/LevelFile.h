@@ -17,7 +17,6 @@ class qCGameLevelIdentifier;
 class qCGameLevelLinks;
 class qCGameScene;
 class qCGameStream;
-class qCMemoryBinaryStream;
 class qIGame;
 class qIReadBinaryStream;
 class qIResource;
@@ -84,7 +83,3 @@ bool ReadLevelIdentifierOnly(const qSResourcePath& path, qCGameLevelIdentifier& 
 // the file back when anything changed. True when the file was rewritten.
 bool ReplaceInTextFile(const char* path, const qCTVector<qCTString<qChar>>& froms,
                        const qCTVector<qCTString<qChar>>& tos);
-
-// The game streams' level reader: the text level file read whole and written to out in the cooked
-// binary form.
-bool ConvertLevelFileToGameStream(const qCTString<>& levelFile, qCMemoryBinaryStream& out);

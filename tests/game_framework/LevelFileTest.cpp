@@ -118,9 +118,13 @@ TEST_F(LevelFileTest, PartsWantedAndAbsentFailPartsPresentAndUnwantedAreSkipped)
                                     c.identifier ? &parts.identifier : nullptr, c.links ? &parts.links : nullptr),
                   c.ok);
         if (c.missing)
+        {
             EXPECT_TRUE(log.Contains({c.file, c.missing}, qSLogLevel::Error)) << log.Text();
+        }
         if (c.ok && c.links)
+        {
             EXPECT_EQ(parts.links.m_vSubLevels.GetCount(), 1u);
+        }
     }
 }
 
@@ -182,7 +186,9 @@ TEST_F(LevelFileTest, TheSuffixDotOtAloneMeansText)
                   c.ok)
             << c.file;
         if (c.ok)
+        {
             EXPECT_EQ(parts.identifier.UiGetShortId(), "Hub"_qs) << c.file;
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "game_framework/LevelFile.h"
 #include "game_framework/LevelIdentifier.h"
 #include "game_framework/LevelLink.h"
+#include "resources/GameStream.h"
 #include "resources/Library.h"
 #include "resources/ResourceTestSupport.h"
 
@@ -60,8 +61,28 @@ protected:
             links.m_vSubLevels.Append(link);
         for (const qCGameLevelLink& link : neighbours)
             links.m_vNeighbours.Append(link);
-        ASSERT_TRUE(WriteLevelTextFile(&level, EnginePath(std::string("Root/Levels/") + name).CStr(), false,
-                                       &identifier, &links));
+        const qCTString<> path = EnginePath(std::string("Root/Levels/") + name);
+        ASSERT_TRUE(WriteLevelTextFile(&level, path.CStr(), false, &identifier, &links));
+        Cook(name, path);
+    }
+    // The cooked copy of a level file, as the cook tool writes it: a game stream holding the
+    // level's binary form.
+    void Cook(const char* name, const qCTString<>& path)
+    {
+        qIGameStreamLevelReader* reader = GetGameStreamLevelReader();
+        ASSERT_NE(reader, nullptr);
+        qSGameStreamLevel parts;
+        reader->CreateLevel(parts);
+        qCGameStream stream;
+        const bool read = reader->ReadLevelText(parts, path);
+        const bool written = read && reader->WriteLevelBinary(parts, stream.m_oBuffer);
+        reader->DestroyLevel(parts);
+        ASSERT_TRUE(written);
+        stream.m_sSourcePath = path;
+        MakeFolder("Root/_Cooking/Levels");
+        ASSERT_TRUE(SaveObjectToFile(&stream, EnginePath(std::string("Root/_Cooking/Levels/") + name +
+                                                         ".GameStream.gen"),
+                                     true));
     }
     // Builds the database from the folders written so far.
     void Open() { ASSERT_TRUE(BuildDatabaseFromFolders()); }
