@@ -8,8 +8,11 @@
 #include "game_framework/LevelLink.h"
 #include "kernel/files/File.h"
 #include "kernel/hashing/Crc.h"
+#include "meta/MetaRegistry.h"
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 int MakeSampleLevels(int argc, char** argv);
@@ -46,6 +49,12 @@ void MakeIdentifier(const SSampleLevel& level, qCGameLevelIdentifier& out)
     out.UiSetEditorFolder(qCTString<qChar>("Game"));
 }
 
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 bool WriteSample(const std::string& folder, const SSampleLevel& level, const qCGameLevelLinks& links)
 {
     const std::string name(level.m_pName);
@@ -54,10 +63,24 @@ bool WriteSample(const std::string& folder, const SSampleLevel& level, const qCG
     qCGameLevelIdentifier identifier;
     qCGameLevelLinks copy(links);
     MakeIdentifier(level, identifier);
-    const qCTString<qChar> path = FromPosixPath(file.c_str());
-    if (!WriteLevelTextFile(&gameLevel, path.CStr(), false, &identifier, &copy))
+    // Written beside the file first: an unchanged level keeps its file (and its cooked copy stays
+    // up to date).
+    const std::string fresh = file + ".new";
+    if (!WriteLevelTextFile(&gameLevel, FromPosixPath(fresh.c_str()).CStr(), false, &identifier, &copy))
     {
         std::fprintf(stderr, "qrsc mklevels: %s could not be written\n", file.c_str());
+        return false;
+    }
+    if (ReadAll(fresh) == ReadAll(file))
+    {
+        std::remove(fresh.c_str());
+        std::printf("%s: up to date\n", file.c_str());
+        return true;
+    }
+    if (std::rename(fresh.c_str(), file.c_str()) != 0)
+    {
+        std::remove(fresh.c_str());
+        std::fprintf(stderr, "qrsc mklevels: %s could not be replaced\n", file.c_str());
         return false;
     }
     std::printf("wrote %s\n", file.c_str());
@@ -72,6 +95,10 @@ int MakeSampleLevels(int argc, char** argv)
         std::fprintf(stderr, "usage: qrsc mklevels <resource root>\n");
         return 2;
     }
+    CreatePendingMetaClasses();
+    FillMetaClasses();
+    BuildMetaClassLabels();
+    BuildMetaClassNames();
     const std::string folder = std::string(argv[2]) + "/" + kArchive + "/Game";
     if (!CreateFolder(FromPosixPath(folder.c_str()), true) && !FolderExists(FromPosixPath(folder.c_str())))
     {
