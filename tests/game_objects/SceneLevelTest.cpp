@@ -14,11 +14,10 @@ namespace
 {
 std::vector<std::string> gJournal;
 
-// Records the scene's calls; a multi object reports the multi-object type id.
+// Records the scene's calls; a multi object reports the multi-object type id. It keeps the game
+// object's meta class: only its type id stands in for another class.
 class qCSceneLevelTestGo : public qCGameObject
 {
-    Q_META_CLASS(qCSceneLevelTestGo, 0x7E5D0101u)
-
 public:
     void OnEnterScene() override { Log("enter"); }
     void OnExitScene() override { Log("exit"); }
@@ -26,19 +25,13 @@ public:
     void OnGameStart() override { Log("start"); }
     void OnGameStop() override { Log("stop"); }
     void OnGameReset() override { Log("reset"); }
-    u32 GetTypeId() const override { return m_bMulti ? qCGameScene::kMultiGameObjectTypeId : kTypeId; }
+    u32 GetTypeId() const override { return m_bMulti ? qCGameScene::kMultiGameObjectTypeId : qCGameObject::kTypeId; }
 
     bool m_bMulti = false;
 
 private:
     void Log(const char* what) { gJournal.push_back(std::string(GetName().CStr()) + ":" + what); }
 };
-} // namespace
-
-Q_META_CLASS_REGISTER(qCSceneLevelTestGo, qCGameObject, MetaClassOption_NoCopy, nullptr)
-
-namespace
-{
 class SceneLevelTest : public ::testing::Test
 {
 protected:
