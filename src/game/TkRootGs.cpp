@@ -26,6 +26,7 @@ void* qCTkRootGs::RequestRootLevel()
 void qCTkRootGs::Enter(const qSTime& time)
 {
     qIGameState::Enter(time);
+    m_uFrames = 0;
     m_oScene.SetGame(GetGame());
     m_oScene.TimedStartGame();
     m_pRootLevel = RequestRootLevel();
@@ -33,6 +34,7 @@ void qCTkRootGs::Enter(const qSTime& time)
 
 void qCTkRootGs::Leave(const qSTime& time)
 {
+    qLogInfo("%s: the root state ran %u frames", m_oScene.GetSceneName().CStr(), m_uFrames);
     m_pRootLevel = nullptr;
     m_oScene.TimedStopGame();
     qIGameState::Leave(time);
@@ -41,6 +43,7 @@ void qCTkRootGs::Leave(const qSTime& time)
 void qCTkRootGs::PostUpdate(const qSTime& time)
 {
     qIGameState::PostUpdate(time);
+    ++m_uFrames;
     if (m_pRootLevel)
     {
         const bool flags[2] = {false, false};

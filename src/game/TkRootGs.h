@@ -27,6 +27,8 @@ public:
     qCTkGameScene& GetScene() { return m_oScene; }
     // The loaded root level, null until it is loaded and after Leave.
     const void* GetRootLevel() const { return m_pRootLevel; }
+    // Frames the root ran since Enter (reported when it leaves).
+    u32 GetFrameCount() const { return m_uFrames; }
     static qCTkRootGs* GetInstance() { return s_pInstance; }
 
 private:
@@ -35,5 +37,6 @@ private:
 
     qCTkGameScene m_oScene;
     void* m_pRootLevel = nullptr;
+    u32 m_uFrames = 0;
     static inline qCTkRootGs* s_pInstance = nullptr;
 };
