@@ -12,7 +12,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <strings.h>
 
 namespace
 {
@@ -242,6 +241,23 @@ void qIGame::ShowMessage(const qCTStringRef<qChar>& text)
 // ---------------------------------------------------------------------------------------------
 // Input
 
+namespace
+{
+// Key names are ASCII: compared with A to Z folded.
+bool EqualNoCase(const char* a, const char* b, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+    {
+        u8 x = u8(a[i]), y = u8(b[i]);
+        x = (x >= 'A' && x <= 'Z') ? u8(x + 32) : x;
+        y = (y >= 'A' && y <= 'Z') ? u8(y + 32) : y;
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 u32 qIGame::FindKeyCode(const char* name)
 {
     const qIInputServices* input = GetInputServices();
@@ -252,7 +268,7 @@ u32 qIGame::FindKeyCode(const char* name)
     for (u32 code = 1; code < input->GetKeyCount(); ++code)
     {
         const char* keyName = input->GetKeyName(code);
-        if (keyName && std::strlen(keyName) == length && strncasecmp(keyName, name, length) == 0)
+        if (keyName && std::strlen(keyName) == length && EqualNoCase(keyName, name, length))
             return code;
     }
     return 0;
@@ -391,4 +407,12 @@ void InstallEngineGameCalls()
     SetEngineGameCalls(&kGameCalls);
 }
 
-Q_META_CLASS_REGISTER(qIGame, qISerializable, MetaClassOption_Abstract, nullptr)
+namespace
+{
+void FillGame(qIMetaClass* meta)
+{
+    meta->SetLabel("Game"_qs);
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qIGame, qISerializable, MetaClassOption_Abstract, &FillGame)
