@@ -2,6 +2,8 @@
 
 #include "app/EngineTestSupport.h"
 #include "game_framework/InputKeyAction.h"
+#include "kernel/system/LogTestSupport.h"
+#include "kernel/system/Process.h"
 #include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -254,4 +256,15 @@ TEST_F(GameTest, RenderSettingsReadFullScreenFromTheEngineSettings)
         EXPECT_EQ(engine.m_uDisplayWidth, qIEngine::kDefaultWidth);
         EXPECT_TRUE(engine.m_sDisplayDeviceName.IsEmpty());
     }
+}
+
+TEST_F(GameTest, AMessageIsLoggedWhenHeadless)
+{
+    const bool wasHeadless = IsHeadless();
+    SetHeadless(true);
+    qCTestGame game;
+    CLogCapture log;
+    game.ShowMessage("Level loaded"_qs);
+    SetHeadless(wasHeadless);
+    EXPECT_TRUE(log.Contains({"Message", "Level loaded"}, qSLogLevel::Info));
 }
