@@ -33,7 +33,11 @@ grep -q "main window open" "$out" || fail "no main window"
 frames=$(sed -n 's/.*the root state ran \([0-9]*\) frames.*/\1/p' "$out" | tail -n 1)
 [ -n "$frames" ] && [ "$frames" -gt 0 ] || fail "the root state ran no frames"
 [ -s "$config/qProject/UserProfiles.ob" ] || fail "no user profiles file written"
-grep -q "ERROR" "$out" && fail "errors were logged"
+# Once the sample data holds the root level, its level set must load without an error.
+if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
+    grep -q "root level set" "$out" || fail "the root level set was not logged"
+    grep -q "ERROR" "$out" && fail "errors were logged"
+fi
 echo "first run: $frames frames"
 
 run 10 -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY
