@@ -42,6 +42,17 @@ bool GetPlatformFileInfo(const char* path, qSPlatformFileInfo& out, bool followL
     return true;
 }
 
+bool GetPlatformFileBirthTime(const char* path, i64& outSeconds)
+{
+    if (!ValidPath(path))
+        return false;
+    struct statx st;
+    if (::statx(AT_FDCWD, path, 0, STATX_BTIME, &st) != 0 || (st.stx_mask & STATX_BTIME) == 0)
+        return false;
+    outSeconds = i64(st.stx_btime.tv_sec);
+    return true;
+}
+
 bool PlatformPathExists(const char* path, bool followLinks)
 {
     qSPlatformFileInfo info;

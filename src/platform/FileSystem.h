@@ -26,6 +26,9 @@ struct qSPlatformFileInfo
 
 // What the path names (what a link points at when followLinks); false when it cannot be read.
 bool GetPlatformFileInfo(const char* path, qSPlatformFileInfo& out, bool followLinks = true);
+// The creation (birth) time of path in whole seconds since 1970; false when the file system does
+// not record one or the path cannot be read.
+bool GetPlatformFileBirthTime(const char* path, i64& outSeconds);
 // Something (a link counts, even a dangling one, when not following links) exists at path.
 bool PlatformPathExists(const char* path, bool followLinks);
 // Adds the owner's write permission to the mode.

@@ -21,6 +21,7 @@
 
 class qCArchive;
 class qCResourceDatabase;
+struct qSLibraryMemoryStats;
 
 class qILibrary : public qIRefCountOwner, public qCTGlobalListNode<qILibrary>
 {
@@ -58,6 +59,8 @@ public:
     bool RemoveResource(qIResource* resource);
     // Destroys every file and dynamic resource (engine teardown).
     void DestroyAll();
+    // Counts and bytes of the file and dynamic resources (ResourceMaintenance.h).
+    void GetMemoryStats(qSLibraryMemoryStats& out) const;
 
     const ResourceList& GetFileList() const { return m_lFiles; }
     const ResourceList& GetDynamicList() const { return m_lDynamic; }

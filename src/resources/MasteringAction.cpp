@@ -2,6 +2,7 @@
 
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
+#include "meta/CollectionMetaClass.h"
 #include "meta/MetaField.h"
 
 namespace
@@ -15,12 +16,28 @@ void FillMasteringAction(qIMetaClass* meta)
 void FillDeleteAction(qIMetaClass* meta)
 {
     meta->SetLabel("Deletion Action"_qs);
+    RegisterMetaProperty<qCDeleteFilesMasteringAction>(meta, 0x132CFE84u, "GetFolderToDelete/SetFolderToDelete"_qs,
+                                                       &qCDeleteFilesMasteringAction::GetFolderToDelete,
+                                                       &qCDeleteFilesMasteringAction::SetFolderToDelete)
+        ->SetLabel("Folder to delete"_qs);
+    RegisterMetaProperty<qCDeleteFilesMasteringAction>(meta, 0x132CFE88u, "GetFilesToDelete/SetFilesToDelete"_qs,
+                                                       &qCDeleteFilesMasteringAction::GetFilesToDelete,
+                                                       &qCDeleteFilesMasteringAction::SetFilesToDelete)
+        ->SetLabel("Files to delete"_qs);
 }
 
 void FillCopyAction(qIMetaClass* meta)
 {
     static_cast<qCMetaClass*>(meta)->SetVersion(1, 0);
     meta->SetLabel("Copying Action"_qs);
+    RegisterMetaProperty<qCCopyFilesMasteringAction>(meta, 0x132CF1F0u, "GetFolderToCopy/SetFolderToCopy"_qs,
+                                                     &qCCopyFilesMasteringAction::GetFolderToCopy,
+                                                     &qCCopyFilesMasteringAction::SetFolderToCopy)
+        ->SetLabel("Folder to copy"_qs);
+    RegisterMetaProperty<qCCopyFilesMasteringAction>(meta, 0x132CF1F4u, "GetFilesToCopy/SetFilesToCopy"_qs,
+                                                     &qCCopyFilesMasteringAction::GetFilesToCopy,
+                                                     &qCCopyFilesMasteringAction::SetFilesToCopy)
+        ->SetLabel("Files to copy"_qs);
 }
 
 void FillCopyItem(qIMetaClass* meta)
@@ -28,10 +45,12 @@ void FillCopyItem(qIMetaClass* meta)
     meta->SetLabel("File or Folder to be copied"_qs);
     RegisterMetaProperty<qCCopyFileMasteringActionItem>(meta, 0x1351A190u, "GetFileName/SetFileName"_qs,
                                                         &qCCopyFileMasteringActionItem::GetFileName,
-                                                        &qCCopyFileMasteringActionItem::SetFileName);
+                                                        &qCCopyFileMasteringActionItem::SetFileName)
+        ->SetLabel("Input"_qs);
     RegisterMetaProperty<qCCopyFileMasteringActionItem>(meta, 0x1351A1BEu, "GetOutputPath/SetOutputPath"_qs,
                                                         &qCCopyFileMasteringActionItem::GetOutputPath,
-                                                        &qCCopyFileMasteringActionItem::SetOutputPath);
+                                                        &qCCopyFileMasteringActionItem::SetOutputPath)
+        ->SetLabel("Output"_qs);
 }
 
 void FillDefine(qIMetaClass* meta)
@@ -47,6 +66,7 @@ Q_META_CLASS_REGISTER(qCDeleteFilesMasteringAction, qIMasteringAction, MetaClass
 Q_META_CLASS_REGISTER(qCCopyFilesMasteringAction, qIMasteringAction, MetaClassOption_None, &FillCopyAction)
 Q_META_CLASS_REGISTER(qCCopyFileMasteringActionItem, qISerializable, MetaClassOption_None, &FillCopyItem)
 Q_META_CLASS_REGISTER(qCMasteringDefine, qISerializable, MetaClassOption_None, &FillDefine)
+Q_META_COLLECTION_INSTANCE(qCCopyFileMasteringActionItem)
 
 bool qIMasteringAction::Serialize(qISerializer& s)
 {

@@ -112,6 +112,11 @@ public:
     void RemoveListener(void* object, void (*callback)(void*, qIResource*, u32));
     void Dispatch(u32 event);
 
+    // Reads the content again with the listeners told before (1) and after (3); the API object
+    // is made again when there was one. ReloadFromDatabase looks the entry up again first.
+    void Reload();
+    void ReloadFromDatabase();
+
     // Reflected properties.
     qCTString<> Ui_GetName() const;
     bool Ui_GetLocked() const { return m_bLocked; }

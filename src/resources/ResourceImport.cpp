@@ -88,3 +88,22 @@ void GetImportFilters(u32 context, qCTString<>& out)
         out.Append(patterns);
     }
 }
+
+void ExportResources(qCTVector<qISerializable*>& objects, u32 context)
+{
+    qCTVector<qIMetaClass*> exporters;
+    if (IsMetaClassReady(qIResourceExporter::s_pMetaClass))
+        CollectMetaClassesOfKind(qIResourceExporter::s_pMetaClass, exporters, false);
+    if (!exporters.IsEmpty())
+    {
+        qIMetaClass* meta = exporters[0];
+        if (auto* exporter = static_cast<qIResourceExporter*>(meta->CreateInstance()))
+        {
+            exporter->Export(objects, context);
+            meta->DeleteInstance(exporter);
+        }
+    }
+    for (qISerializable* object : objects)
+        delete object;
+    objects.Clear();
+}

@@ -28,6 +28,7 @@ class qIResourceExporter
 
 public:
     virtual ~qIResourceExporter() = default;
+    virtual void Export(qCTVector<qISerializable*>& objects, u32 context) = 0;
 };
 
 // True when one of the ";"-separated patterns, shorter than name, ends name once its leading "*"
@@ -37,3 +38,6 @@ bool ImportResource(const qCResourceRef& source, u32 context, qISerializable* ta
 // The non-empty patterns of every importer, joined with ";".
 void GetImportFilters(u32 context, qCTString<>& out);
 void ListImporterClasses(qCTVector<qIMetaClass*>& out);
+// Hands the objects to the first exporter class registered, if any, then destroys every object
+// of the list (whether exported or not) and empties it.
+void ExportResources(qCTVector<qISerializable*>& objects, u32 context);

@@ -29,6 +29,67 @@ void OptionsText(qCTString<qChar>& out, u32 count, Flags flag, Label label)
     out.Append(")");
 }
 
+// A bool flag of C read and written through an index: getter (index), setter (flag, index).
+// Only indices below the count reach the accessors, which do not check them.
+template <class C>
+class qCTIndexedFlagProperty : public qIMetaProperty
+{
+public:
+    using Getter = bool (C::*)(u32) const;
+    using Setter = void (C::*)(bool, u32);
+
+    qCTIndexedFlagProperty(Getter getter, Setter setter, u32 count)
+        : m_pGetter(getter), m_pSetter(setter), m_uCount(count)
+    {
+        SetValueType(GetMetaType<bool>());
+    }
+
+    bool IsArray() const override { return true; }
+    u32 GetArraySize(const void* object) const override { return object ? m_uCount : 0; }
+    bool GetValue(void* object, qCVariant& out, u32 index = kMetaWholeValue, i32 = 0) const override
+    {
+        if (!object || index >= m_uCount)
+            return false;
+        const bool value = (static_cast<const C*>(object)->*m_pGetter)(index);
+        return out.SetOwnedCopy(GetValueType(), &value);
+    }
+    bool SetValue(void* object, const qCVariant& value, u32 index = kMetaWholeValue, i32 = 0) const override
+    {
+        if (!object || index >= m_uCount || !AcceptsValue(value))
+            return false;
+        (static_cast<C*>(object)->*m_pSetter)(*static_cast<const bool*>(value.GetValue()), index);
+        return true;
+    }
+
+private:
+    Getter m_pGetter;
+    Setter m_pSetter;
+    u32 m_uCount;
+};
+
+void RegisterIndexedFlag(qIMetaClass* meta, u32 id, const qCTStringRef<qChar>& name,
+                         bool (qCSkuFiltering::*getter)(u32) const, void (qCSkuFiltering::*setter)(bool, u32),
+                         u32 count)
+{
+    auto* property = new qCTIndexedFlagProperty<qCSkuFiltering>(getter, setter, count);
+    AttachMetaProperty(meta, property, id, name);
+}
+
+// The older array form of data of minor 0, read into a temporary so that an array cut short
+// leaves the field as it was.
+template <class T, u32 N>
+bool ReadOlderArray(qISerializer& s, T (&field)[N])
+{
+    T values[N];
+    for (u32 i = 0; i < N; ++i)
+        values[i] = field[i];
+    if (!SerializeArray(s, values))
+        return false;
+    for (u32 i = 0; i < N; ++i)
+        field[i] = values[i];
+    return true;
+}
+
 // X + S: the sub-list follows its platform directly.
 void AddPlatform(qCTString<qChar>& out, const char* name, const qCTString<qChar>& sublist = qCTString<qChar>())
 {
@@ -62,6 +123,25 @@ void qCSkuFiltering::_RegisterMembers(qIMetaClass* meta)
                                          "GetCookingOptionFiltering/SetCookingOptionFiltering"_qs,
                                          &qCSkuFiltering::GetCookingOptionFiltering,
                                          &qCSkuFiltering::SetCookingOptionFiltering);
+    RegisterIndexedFlag(meta, 0x132E03ADu, "GetPlatformsAllowed/SetPlatformsAllowed"_qs,
+                        &qCSkuFiltering::GetPlatformsAllowed, &qCSkuFiltering::SetPlatformsAllowed, qSPlatform::Count);
+    RegisterIndexedFlag(meta, 0x132E03C7u, "GetProductsAllowed/SetProductsAllowed"_qs,
+                        &qCSkuFiltering::GetProductsAllowed, &qCSkuFiltering::SetProductsAllowed, kMaxProducts);
+    RegisterIndexedFlag(meta, 0x132E03FCu, "GetWinDistribAllowed/SetWinDistribAllowed"_qs,
+                        &qCSkuFiltering::GetWinDistribAllowed, &qCSkuFiltering::SetWinDistribAllowed,
+                        qSWinDistrib::Count);
+    RegisterIndexedFlag(meta, 0x132E040Bu, "GetMacDistribAllowed/SetMacDistribAllowed"_qs,
+                        &qCSkuFiltering::GetMacDistribAllowed, &qCSkuFiltering::SetMacDistribAllowed,
+                        qSMacDistrib::Count);
+    RegisterIndexedFlag(meta, 0x132E041Au, "GetPs4DistribAllowed/SetPs4DistribAllowed"_qs,
+                        &qCSkuFiltering::GetPs4DistribAllowed, &qCSkuFiltering::SetPs4DistribAllowed,
+                        qSSceDistrib::Count);
+    RegisterIndexedFlag(meta, 0x15722D35u, "GetPs5DistribAllowed/SetPs5DistribAllowed"_qs,
+                        &qCSkuFiltering::GetPs5DistribAllowed, &qCSkuFiltering::SetPs5DistribAllowed,
+                        qSSceDistrib::Count);
+    RegisterIndexedFlag(meta, 0x15CFBE14u, "GetXOneCookingOptionAllowed/SetXOneCookingOptionAllowed"_qs,
+                        &qCSkuFiltering::GetXOneCookingOptionAllowed, &qCSkuFiltering::SetXOneCookingOptionAllowed,
+                        qSXOneCookingOptions::Count);
 }
 
 qCSkuFiltering::qCSkuFiltering()
@@ -240,6 +320,12 @@ bool qCSkuFiltering::Serialize(qISerializer& s)
     const u32 minor = s.IsSaving() ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
     // The older array form differs only by its leading comment and element names, which readers
     // do not look at.
+    if (minor == 0)
+    {
+        return ReadOlderArray(s, m_abPlatformsAllowed) && ReadOlderArray(s, m_abProductsAllowed) &&
+               ReadOlderArray(s, m_abWinDistribAllowed) && ReadOlderArray(s, m_abMacDistribAllowed) &&
+               ReadOlderArray(s, m_abPs4DistribAllowed);
+    }
     if (!SerializeArray(s, m_abPlatformsAllowed) || !SerializeArray(s, m_abProductsAllowed) ||
         !SerializeArray(s, m_abWinDistribAllowed) || !SerializeArray(s, m_abMacDistribAllowed) ||
         !SerializeArray(s, m_abPs4DistribAllowed))

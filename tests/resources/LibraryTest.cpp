@@ -433,3 +433,46 @@ TEST_F(LibraryTest, TextStreamsHaveTheirLibraryAndNoLoader)
     EXPECT_TRUE(text->m_sText.IsEmpty());
     EXPECT_EQ(text->GetLoadFlags(), 1u);
 }
+
+TEST_F(LibraryTest, EveryResourceClassReachesItsLibraryWithItsDefaultFlags)
+{
+    // The program's libraries and their default load flags; a class not linked into this
+    // program is skipped.
+    struct Entry
+    {
+        const char* m_pClass;
+        u32 m_uFlags;
+    };
+    const Entry table[] = {
+        {"qCGameStream", 0x1},    {"qCTextStream", 0x1},    {"qCSound", 0x1},         {"qCMusic", 0x1},
+        {"qCVideo", 0x1},         {"qCFModEventProject", 0x1}, {"qCLocalText", 0x1},  {"qCFont", 0x1},
+        {"qCTexture", 0x1},       {"qCCubeMapTexture", 0x1}, {"qCRenderTarget", 0x1}, {"qCShader", 0x1},
+        {"qCShaderVariant", 0x1}, {"qCMesh", 0x1},          {"qCMeshBuffer", 0x1},    {"qCGeometry", 0x1},
+        {"qCAnimation", 0x1},     {"qCSkeleton", 0x1},      {"qCParticleTank", 0x1},  {"qCTrailTank", 0x1},
+        {"qCMaterial", 0x5},
+    };
+    u32 found = 0;
+    for (const Entry& entry : table)
+    {
+        const qIMetaClass* meta = FindMetaClassByName(entry.m_pClass, false);
+        if (!meta)
+            continue;
+        ++found;
+        const qILibrary* library = FindLibrary(meta);
+        ASSERT_NE(library, nullptr) << entry.m_pClass;
+        EXPECT_EQ(library->GetResourceMetaClass(), meta) << entry.m_pClass;
+        EXPECT_EQ(*library->GetDefaultFlags(), entry.m_uFlags) << entry.m_pClass;
+    }
+    EXPECT_GE(found, 2u);
+
+    // No creatable resource class is left without a library (the test's orphan on purpose).
+    qCTVector<qIMetaClass*> classes;
+    CollectMetaClassesOfKind(qIResource::s_pMetaClass, classes, false);
+    for (const qIMetaClass* meta : classes)
+    {
+        if (meta == qCTestOrphanResource::s_pMetaClass)
+            continue;
+        CLogCapture log;
+        EXPECT_NE(FindLibrary(meta), nullptr) << meta->GetName().CStr();
+    }
+}

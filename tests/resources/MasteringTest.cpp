@@ -2,7 +2,10 @@
 #include "app/Engine.h"
 #include "app/SettingsTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
+#include "meta/CollectionMetaClass.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
+#include "meta/MetaMethod.h"
 #include "meta/MetaTestSupport.h"
 #include "resources/MasteringSettings.h"
 #include "resources/ResourceApplicationSettingsSection.h"
@@ -319,6 +322,84 @@ TEST_F(MasteringTest, ActionsKeepTheirDataAndPerformDoesNothing)
     EXPECT_EQ(copy.m_vFoldersToCopy.GetCapacity(), 0u);
 }
 
+TEST_F(MasteringTest, ReflectedMembersReachTheirData)
+{
+    // The filter's indexed flags: one element per index below the count, nothing beyond it.
+    struct Flags
+    {
+        u32 id;
+        u32 count;
+        bool (qCSkuFiltering::*get)(u32) const;
+    };
+    const Flags flags[] = {
+        {0x132E03ADu, 12, &qCSkuFiltering::GetPlatformsAllowed},
+        {0x132E03C7u, 32, &qCSkuFiltering::GetProductsAllowed},
+        {0x132E03FCu, 4, &qCSkuFiltering::GetWinDistribAllowed},
+        {0x132E040Bu, 3, &qCSkuFiltering::GetMacDistribAllowed},
+        {0x132E041Au, 4, &qCSkuFiltering::GetPs4DistribAllowed},
+        {0x15722D35u, 4, &qCSkuFiltering::GetPs5DistribAllowed},
+        {0x15CFBE14u, 2, &qCSkuFiltering::GetXOneCookingOptionAllowed},
+    };
+    const qIMetaClass* filterMeta = qCSkuFiltering::GetStaticMetaClass();
+    qCVariant on;
+    on.Assign(true);
+    for (const Flags& f : flags)
+    {
+        qCSkuFiltering filter;
+        const qIMetaField* field = FindMetaField(filterMeta, f.id);
+        ASSERT_NE(field, nullptr) << std::hex << f.id;
+        EXPECT_TRUE(field->IsArray());
+        EXPECT_EQ(field->GetArraySize(&filter), f.count);
+        ASSERT_TRUE(field->SetValue(&filter, on, f.count - 1)) << std::hex << f.id;
+        EXPECT_TRUE((filter.*f.get)(f.count - 1));
+        EXPECT_FALSE((filter.*f.get)(0));
+        qCVariant read;
+        ASSERT_TRUE(field->GetValue(&filter, read, f.count - 1));
+        EXPECT_TRUE(*read.GetValueAs<bool>());
+        EXPECT_FALSE(field->SetValue(&filter, on, f.count));
+        EXPECT_FALSE(field->GetValue(&filter, read, kMetaWholeValue));
+    }
+
+    // The actions' lists, whole lists through their properties.
+    qCDeleteFilesMasteringAction del;
+    qCTVector<qCTString<qChar>> names;
+    names.Append("a"_qs);
+    names.Append("b"_qs);
+    qCVariant value;
+    value.Assign(names);
+    ASSERT_TRUE(SetMetaPropertyValueByName(&del, del.GetMetaClass(), "Files to delete"_qs, value));
+    ASSERT_EQ(del.m_vFilesToDelete.GetCount(), 2u);
+    EXPECT_STREQ(del.m_vFilesToDelete[1].CStr(), "b");
+    EXPECT_TRUE(del.m_vFoldersToDelete.IsEmpty());
+    ASSERT_TRUE(SetMetaPropertyValue(&del, del.GetMetaClass(), 0x132CFE84u, value));
+    EXPECT_EQ(del.m_vFoldersToDelete.GetCount(), 2u);
+
+    qCCopyFilesMasteringAction copy;
+    qCTVector<qCCopyFileMasteringActionItem> items;
+    items.AppendDefault()->m_sFileName = "in"_qs;
+    value.Assign(items);
+    ASSERT_TRUE(SetMetaPropertyValue(&copy, copy.GetMetaClass(), 0x132CF1F4u, value));
+    ASSERT_EQ(copy.m_vFilesToCopy.GetCount(), 1u);
+    EXPECT_STREQ(copy.m_vFilesToCopy[0].m_sFileName.CStr(), "in");
+    qCVariant folders;
+    ASSERT_TRUE(GetMetaPropertyValueByName(&copy, copy.GetMetaClass(), "Folder to copy"_qs, folders));
+    ASSERT_NE(folders.GetValueAs<qCTVector<qCCopyFileMasteringActionItem>>(), nullptr);
+    EXPECT_EQ(folders.GetValueAs<qCTVector<qCCopyFileMasteringActionItem>>()->GetCount(), 0u);
+    ASSERT_TRUE(SetMetaPropertyValueByName(&copy.m_vFilesToCopy[0], copy.m_vFilesToCopy[0].GetMetaClass(),
+                                           "Output"_qs, MakeMetaArguments(qCTString<qChar>("out"_qs))[0]));
+    EXPECT_STREQ(copy.m_vFilesToCopy[0].m_sOutputPath.CStr(), "out");
+
+    // The two reflected calls.
+    qCSku sku;
+    sku.m_sSkuId = "X"_qs;
+    ASSERT_TRUE(InvokeMetaMethod(&sku, sku.GetMetaClass(), 162u, qCVariantVector()));
+    EXPECT_TRUE(sku.m_sSkuId.IsEmpty());
+    qCCurrentSku running;
+    EXPECT_TRUE(InvokeMetaMethod(&running, FindMetaClassById(qCCurrentSku::kTypeId), 0x131A587Bu, qCVariantVector()));
+    EXPECT_TRUE(InvokeMetaMethodByName(&running, FindMetaClassById(qCCurrentSku::kTypeId),
+                                       "LaunchGameWithSimulatedSku"_qs, qCVariantVector()));
+}
+
 namespace
 {
 // A stored section of minor version `minor` whose body after the base members is `body`.
@@ -462,4 +543,65 @@ TEST_F(MasteringTest, ListEditing)
     s.AppendProduct() = "A"_qs;
     s.RemoveProduct(0);
     EXPECT_EQ(s.m_vsProducts.GetCount(), 0u);
+}
+
+TEST_F(MasteringTest, EveryVersionReadsTheMembersOfItsSteps)
+{
+    for (u32 v = 0; v <= 18; ++v)
+    {
+        std::string body = "u|Vector.Length=0\n";
+        if (v >= 11)
+            body += "u|Vector.Length=0\n";
+        body += "u|Vector.Length=1\ns|Vector[0]=Alpha\nu|Vector.Length=0\nu|Vector.Length=0\n";
+        if (v >= 1 && v <= 8)
+            body += "b|(null)=1\n";
+        if (v >= 2)
+            body += kMasters;
+        if (v >= 3)
+            body += Strings4("P4A");
+        if (v == 3)
+            body += Strings4("dropped");
+        if (v >= 5)
+            body += "s|(null)=XA\ns|(null)=XB\n";
+        if (v >= 6)
+            body += Strings4("P4C");
+        if (v >= 7)
+            body += "i|(null)=7\n";
+        if (v >= 8)
+            body += "u|Vector.Length=0\n";
+        if (v >= 10)
+            body += "s|(null)=LB\ns|(null)=LA\n";
+        if (v >= 14)
+            body += "s|(null)=LC\n";
+        if (v >= 17)
+            body += "s|(null)=LD\n";
+        if (v >= 12)
+            body += "s|(null)=WS\n";
+        if (v == 12)
+            body += "s|(null)=dropped\n";
+        if (v >= 15)
+            body += Strings4("P5A") + Strings4("P5B") + "i|(null)=9\n";
+        if (v >= 16)
+            body += Strings4("P4B");
+        if (v >= 18)
+            body += "s|(null)=Name\n";
+
+        const std::string minor = "1." + std::to_string(v);
+        qCMasteringApplicationSettingsSection s;
+        ASSERT_TRUE(LoadFromText(OlderSection(minor.c_str(), body), s)) << minor;
+        ASSERT_EQ(s.m_vsProducts.GetCount(), 1u) << minor;
+        EXPECT_EQ(s.m_uMasterValue, v >= 2 ? 5u : 0u) << minor;
+        EXPECT_EQ(s.m_asPs4StringsA[0] == "P4A"_qs, v >= 3) << minor;
+        EXPECT_EQ(s.m_sXOneStringB == "XB"_qs, v >= 5) << minor;
+        EXPECT_EQ(s.m_asPs4StringsC[0] == "P4C"_qs, v >= 6) << minor;
+        EXPECT_EQ(s.m_iValueA, v >= 7 ? 7 : 4) << minor;
+        EXPECT_EQ(s.m_sLocalStringA == "LA"_qs, v >= 10) << minor;
+        EXPECT_EQ(s.m_sWinStoreString == "WS"_qs, v >= 12) << minor;
+        EXPECT_EQ(s.m_sLocalStringC == "LC"_qs, v >= 14) << minor;
+        EXPECT_EQ(s.m_asPs5StringsB[0] == "P5B"_qs, v >= 15) << minor;
+        EXPECT_EQ(s.m_iValueB, v >= 15 ? 9 : 4) << minor;
+        EXPECT_EQ(s.m_asPs4StringsB[0] == "P4B"_qs, v >= 16) << minor;
+        EXPECT_EQ(s.m_sLocalStringD == "LD"_qs, v >= 17) << minor;
+        EXPECT_EQ(s.m_sApplicationName == "Name"_qs, v >= 18) << minor;
+    }
 }

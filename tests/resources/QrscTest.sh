@@ -30,6 +30,32 @@ grep -q 'UsedRscList.ot cannot be read' <<< "$out" || fail "no error naming Used
 out=$("$qrsc" sku 2>&1) || fail "qrsc sku failed"
 grep -q '^running SKU: Tiklins_Linux$' <<< "$out" || fail "the running SKU is not the sample label's"
 grep -q '^  distributions: Windows NoDRM, ' <<< "$out" || fail "the Windows distribution is not NoDRM"
+grep -q '^mastering section: application Tiklins$' <<< "$out" || fail "the sample Mastering section is not read"
+grep -q '^  group Tiklins_Linux$' <<< "$out" || fail "the sample SKU group is not labelled"
+grep -q '^  SKU Tiklins_Linux: Tiklins_Linux$' <<< "$out" || fail "the sample SKU is not shown"
+grep -q '^  define TIKLINS_LINUX: Linux - All products$' <<< "$out" || fail "the sample filter is not labelled"
+
+# mkdata: writes the section into a root, keeps the file's other sections, rewrites nothing that
+# is up to date and never replaces a file it cannot read.
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+printf '%s\n' '//QPROJECT qCTextSaver' '//V1.15' '//FLAGS=0' '*Classes=4' \
+    '*Class0=qISerializable[1941868](1.0)' '*Class1=qIApplicationSettingsSection[1941778](1.0)<[1941868]' \
+    '*Class2=qCApplicationSettings[1941779](1.0)<[1941868]' \
+    '*Class3=qCResourceApplicationSettingsSection[1941661](1.0)<[1941778]' '*Objects=1' '*SingleObject0=C3' \
+    'SingleObject0=C3' '{' 'm_poSettings=MAIN' 's|m_sName=Resources' '}' \
+    'Object=C2' '{' 'u|Vector.Length=1' 'u|Vector[0]=1941661' 'u|Vector.Length=1' 'Vector[0]=&0' '}' \
+    > "$tmp/ApplicationSettings.ot"
+out=$("$qrsc" mkdata "$tmp" 2>&1) || fail "qrsc mkdata failed"
+grep -q ': written$' <<< "$out" || fail "mkdata did not write the file"
+grep -q '^s|m_sName=Resources' "$tmp/ApplicationSettings.ot" || fail "mkdata dropped the Resources section"
+cmp -s "$tmp/ApplicationSettings.ot" TiklinsResources/ApplicationSettings.ot && fail "the other section is not kept"
+out=$("$qrsc" mkdata "$PWD/TiklinsResources" 2>&1) || fail "qrsc mkdata on the sample root failed"
+grep -q ': up to date$' <<< "$out" || fail "mkdata rewrote the sample file"
+echo 'not an object file' > "$tmp/ApplicationSettings.ot"
+out=$("$qrsc" mkdata "$tmp" 2>&1) && fail "mkdata replaced a file it could not read"
+grep -q 'ApplicationSettings.ot: kept as it is' <<< "$out" || fail "no error naming the unreadable file"
+grep -q '^not an object file$' "$tmp/ApplicationSettings.ot" || fail "the unreadable file was changed"
 
 out=$("$qrsc" version 2>&1) || fail "qrsc version failed"
 grep -Eq '^[^ ]*\.[0-9]+  Master' <<< "$out" || fail "no version text"
@@ -38,4 +64,16 @@ out=$("$qrsc" load 'Texts\Hello.txt' 'Nowhere\A.txt' 'Texts\..\..\x.txt' 2>&1) |
 grep -q '^Texts\\Hello.txt: missing, load done, flags 0x1$' <<< "$out" || fail "a text resource has no loader: missing"
 grep -q '^Nowhere\\A.txt: default, flags 0x0$' <<< "$out" || fail "an unknown archive gives the placeholder"
 grep -q 'leaves the resource folders' <<< "$out" || fail "an escaping path is not reported"
+out=$("$qrsc" dump 'Texts\Hello.txt' 2>&1) || fail "qrsc dump failed"
+grep -q '^F/D;Type;Path;Refs;Ram;VRam;Info;DbgName;$' <<< "$out" || fail "no dump header"
+grep -Eq '^FILE;[^;]+;Texts\\Hello.txt;1;[0-9]+;0;;;$' <<< "$out" || fail "no dump line of the loaded text"
+
+# A root without levels cooks nothing and, with --list, gets an empty list; a missing root fails.
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+mkdir -p "$root/Levels/Test"
+out=$("$qrsc" cook "$root" --list 2>&1) || fail "qrsc cook failed"
+grep -q '^cooked 0, up to date 0, failed 0$' <<< "$out" || fail "no cook report"
+[ -f "$root/UsedRscList.ot" ] || fail "--list wrote no UsedRscList.ot"
+out=$("$qrsc" cook "$root/None" 2>&1) && fail "a missing root was cooked"
 echo passed

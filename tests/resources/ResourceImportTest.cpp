@@ -56,3 +56,48 @@ TEST_F(ResourceFolderTest, ImportGoesToTheImporterThatTakesTheFile)
     EXPECT_FALSE(ImportResource(qCResourceRef("Ui"_qs, "Walk.oanm"_qs), 5, nullptr));
     EXPECT_EQ(qCTestPngImporter::s_uImported, 3u);
 }
+
+namespace
+{
+class qCTestExported : public qISerializable
+{
+    Q_META_CLASS(qCTestExported, 0x7E570012u)
+
+public:
+    ~qCTestExported() override { ++s_uDestroyed; }
+    static inline u32 s_uDestroyed = 0;
+};
+
+class qCTestExporter : public qIResourceExporter
+{
+    Q_META_CLASS(qCTestExporter, 0x7E570011u)
+
+public:
+    void Export(qCTVector<qISerializable*>& objects, u32 context) override
+    {
+        s_uCount = objects.GetCount();
+        s_uContext = context;
+        s_uDestroyedBefore = qCTestExported::s_uDestroyed;
+    }
+    static inline u32 s_uCount = 0;
+    static inline u32 s_uContext = 0;
+    static inline u32 s_uDestroyedBefore = 0;
+};
+} // namespace
+
+Q_META_CLASS_REGISTER(qCTestExported, qISerializable, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCTestExporter, qIResourceExporter, MetaClassOption_None, nullptr)
+
+TEST_F(ResourceFolderTest, ExportHandsTheObjectsToTheExporterThenDestroysThem)
+{
+    qCTVector<qISerializable*> objects;
+    objects.Append(new qCTestExported);
+    objects.Append(new qCTestExported);
+    qCTestExported::s_uDestroyed = 0;
+    ExportResources(objects, 7);
+    EXPECT_EQ(qCTestExporter::s_uCount, 2u);
+    EXPECT_EQ(qCTestExporter::s_uContext, 7u);
+    EXPECT_EQ(qCTestExporter::s_uDestroyedBefore, 0u);
+    EXPECT_EQ(qCTestExported::s_uDestroyed, 2u);
+    EXPECT_TRUE(objects.IsEmpty());
+}

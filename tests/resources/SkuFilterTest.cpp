@@ -8,6 +8,8 @@
 
 #include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -140,4 +142,57 @@ TEST_F(SkuFilterTest, CopyCopiesEveryVector)
     EXPECT_EQ(b.m_avCookingOptionsAllowed[P::XOne].GetCount(), 0u);
     b = b;
     EXPECT_EQ(b.m_avCookingOptionsAllowed[P::Win32].GetCount(), 2u);
+}
+
+namespace
+{
+// A filter of minor 0: three flags, then arrays in the older form ("<array>[%d]" elements, no
+// leading comment), each given as its stored length and its elements.
+std::string MinorZeroFilter(const std::vector<std::pair<u32, std::string>>& arrays)
+{
+    std::string text = "//QPROJECT qCTextSaver\n//V1.15\n//FLAGS=0\n*Classes=2\n"
+                       "*Class0=qISerializable[1941868](1.0)\n*Class1=qCSkuFiltering[321782219](1.0)<[1941868]\n"
+                       "*Objects=0\nObject=C1\n{\nb|(null)=1\nb|(null)=0\nb|(null)=1\n";
+    for (const auto& [length, bits] : arrays)
+    {
+        text += "u|Array.Length=" + std::to_string(length) + "\n";
+        for (size_t i = 0; i < bits.size(); ++i)
+            text += "b|<array>[" + std::to_string(i) + "]=" + bits[i] + "\n// \n//\n";
+    }
+    return text + "}\n";
+}
+} // namespace
+
+TEST_F(SkuFilterTest, MinorZeroReadsTheOlderArrayForm)
+{
+    qCSkuFiltering marker;
+    marker.m_abPs5DistribAllowed[1] = true;
+    marker.m_bCookingOptionFiltering = true;
+    marker.m_abWinDistribAllowed[3] = true;
+
+    // Short arrays clear their missing elements; long ones drop the surplus.
+    qCSkuFiltering read = marker;
+    ASSERT_TRUE(LoadFromText(MinorZeroFilter({{12, "100000000001"},
+                                              {33, "010000000000000000000000000000011"},
+                                              {2, "11"},
+                                              {3, "001"},
+                                              {4, "0001"}}),
+                             read));
+    EXPECT_TRUE(read.m_bPlatformFiltering && read.m_bDistribFiltering && !read.m_bProductFiltering);
+    EXPECT_TRUE(read.m_abPlatformsAllowed[0] && read.m_abPlatformsAllowed[11] && !read.m_abPlatformsAllowed[1]);
+    EXPECT_TRUE(read.m_abProductsAllowed[1] && read.m_abProductsAllowed[31] && !read.m_abProductsAllowed[0]);
+    EXPECT_TRUE(read.m_abWinDistribAllowed[1] && !read.m_abWinDistribAllowed[3]);
+    EXPECT_TRUE(read.m_abMacDistribAllowed[2]);
+    EXPECT_TRUE(read.m_abPs4DistribAllowed[3]);
+    // Minor 0 holds nothing after the five arrays.
+    EXPECT_TRUE(read.m_abPs5DistribAllowed[1] && read.m_bCookingOptionFiltering);
+
+    // An array cut short fails the read and leaves its field as it was; the arrays before it are read.
+    read = marker;
+    read.m_abProductsAllowed[5] = true;
+    CLogCapture log;
+    EXPECT_FALSE(LoadFromText(MinorZeroFilter({{12, "111111111111"}, {32, "1"}}), read));
+    EXPECT_TRUE(read.m_abPlatformsAllowed[7]);
+    EXPECT_TRUE(read.m_abProductsAllowed[5]);
+    EXPECT_FALSE(read.m_abProductsAllowed[0]);
 }

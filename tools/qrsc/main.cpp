@@ -4,17 +4,24 @@
 //
 //     qrsc roots                   the roots and the override pairs
 //     qrsc list [-usenocache]      the database as the engine start builds it: archives, entries
-//     qrsc sku                     the running SKU read from EngineSettings.ini
+//     qrsc sku                     the running SKU read from EngineSettings.ini, and the SKU
+//                                  groups, SKUs and filters of the root's "Mastering" section
 //     qrsc load <archive\file>...  loads each as a text resource and prints its state
 //     qrsc version                 the version text from qBuild.nfo
+//     qrsc mkdata <root>           writes the sample "Mastering" section into <root>'s settings
+//     qrsc mklevels <root>         writes the sample levels (MkLevels.cpp)
+//     qrsc cook <root> [--list]    cooks the root's game streams (Cook.cpp)
+//     qrsc dump [archive\file]...  the library dump after loading the files as text streams
 //
 // Program switches ("-ord=", "-override@A@B", "-usecache", "-usenocache", ...) may follow.
 #include "app/Application.h"
+#include "app/ApplicationSettings.h"
 #include "kernel/files/IniFile.h"
 #include "meta/MetaRegistry.h"
 #include "resources/BuildInformation.h"
 #include "resources/GlobalResourceRef.h"
 #include "resources/Library.h"
+#include "resources/MasteringSettings.h"
 #include "resources/ResourceDatabase.h"
 #include "resources/Sku.h"
 #include "resources/TextStream.h"
@@ -23,11 +30,16 @@
 #include <cstdio>
 #include <cstring>
 
+int MakeSampleData(const char* root);
+int RunCook(int argc, char** argv);
+int MakeSampleLevels(int argc, char** argv);
+int RunDump(int argc, char** argv);
+
 namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|load <archive\\file>... [-usenocache] [-ord=<folder>] "
+    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root> [-usenocache] [-ord=<folder>] "
                          "[-override@A@B]...\n");
     return 2;
 }
@@ -83,6 +95,52 @@ int List()
     return opened ? 0 : 1;
 }
 
+void PrintFilter(const char* what, const qCTString<qChar>& name, const qCSkuFiltering& filter)
+{
+    qCTString<qChar> label;
+    filter.GetClassLabel(label);
+    std::printf("  %s %s: %s\n", what, name.CStr(), label.CStr());
+}
+
+// The groups, SKUs and filters of the root's "Mastering" section, if it has one.
+void PrintMasteringSection()
+{
+    CreatePendingMetaClasses();
+    FillMetaClasses();
+    BuildMetaClassLabels();
+    BuildMetaClassNames();
+    qGlApplicationSettings.Load();
+    const qCMasteringApplicationSettingsSection* section = qCMasteringApplicationSettingsSection::Find();
+    if (!section)
+    {
+        std::printf("no mastering section\n");
+        return;
+    }
+    std::printf("mastering section: application %s\n", section->m_sApplicationName.CStr());
+    qCTString<qChar> label;
+    for (const qCSkuGroup& group : section->m_vSkuGroups)
+    {
+        group.GetClassLabel(label);
+        std::printf("  group %s\n", label.CStr());
+    }
+    for (const qCSku* sku : section->m_vpSkus)
+    {
+        sku->m_oMasteringOptions.m_oSkuGroup.GetClassLabel(label);
+        std::printf("  SKU %s: %s\n", sku->m_sSkuId.CStr(), label.CStr());
+    }
+    for (const qCMasteringDefine* define : section->m_vpMasteringDefines)
+        PrintFilter("define", define->m_sDefine, define->m_oSkuFiltering);
+    for (const qCTVector<qISerializable*>* list : {&section->m_vpObjectsA, &section->m_vpObjectsB})
+    {
+        for (qISerializable* object : *list)
+        {
+            if (const auto* action = dynamic_cast<const qIMasteringAction*>(object))
+                PrintFilter("action", action->GetMetaClass()->GetName(), action->m_oSkuFiltering);
+        }
+    }
+    qGlApplicationSettings.DeleteAllSections();
+}
+
 int PrintRunningSku()
 {
     qCTString<qChar> path = GetResourceRoot();
@@ -98,6 +156,7 @@ int PrintRunningSku()
     std::printf("  distributions: Windows %s, Mac %s, PS4 %s, PS5 %s\n", kWinDistribLabels[sku.m_eWinDistrib],
                 kMacDistribLabels[sku.m_eMacDistrib], kSceDistribLabels[sku.m_ePs4Distrib],
                 kSceDistribLabels[sku.m_ePs5Distrib]);
+    PrintMasteringSection();
     return 0;
 }
 
@@ -167,6 +226,14 @@ int main(int argc, char** argv)
         return PrintRunningSku();
     if (std::strcmp(argv[1], "load") == 0)
         return Load(argc, argv);
+    if (std::strcmp(argv[1], "mklevels") == 0)
+        return MakeSampleLevels(argc, argv);
+    if (std::strcmp(argv[1], "mkdata") == 0)
+        return argc > 2 ? MakeSampleData(argv[2]) : Usage();
+    if (std::strcmp(argv[1], "cook") == 0)
+        return RunCook(argc, argv);
+    if (std::strcmp(argv[1], "dump") == 0)
+        return RunDump(argc, argv);
     if (std::strcmp(argv[1], "version") == 0)
     {
         ReadBuildInfo();

@@ -1,0 +1,432 @@
+#include "resources/ResourceCooker.h"
+
+#include "kernel/files/File.h"
+#include "kernel/system/Log.h"
+#include "kernel/text/Format.h"
+#include "meta/MetaClass.h"
+#include "platform/FileSystem.h"
+#include "resources/Library.h"
+#include "resources/ResourceDatabase.h"
+#include "resources/ResourceImport.h"
+#include "resources/ResourceMaintenance.h"
+#include "serialisation/ObjectBinary.h"
+
+#include <algorithm>
+
+namespace
+{
+// Values of the import settings are at most this long.
+constexpr u32 kImportValueMax = 1024;
+
+qCTString<>& CookingPlatform()
+{
+    static qCTString<> s_Platform("Editor"_qs);
+    return s_Platform;
+}
+
+// The class name without its two-letter prefix.
+qCTStringRef<> ShortClassName(const qIMetaClass& meta)
+{
+    const qCTString<>& name = meta.GetName();
+    return name.GetLength() > 2 ? qCTStringRef<>(name.GetData() + 2, name.GetLength() - 2) : qCTStringRef<>();
+}
+
+bool ReadIniValue(const qCIniFile& ini, const qChar* section, const qChar* key, qCTString<>& out)
+{
+    qChar buffer[kImportValueMax + 2];
+    if (!ini.ReadRaw(section, key, buffer, sizeof buffer))
+        return false;
+    out = buffer;
+    return true;
+}
+
+void AddIniIfExists(qCIniFileList& list, const qCTStringRef<>& path)
+{
+    qCIniFile ini;
+    if (IsRegularFile(qCFilePath(path)) && ini.Open(path))
+        list.m_Files.Append(ini);
+}
+
+// The later of the output's time and the newest settings file's time.
+i64 LatestSettingsTime(const qCIniFileList& settings)
+{
+    i64 latest = 0;
+    for (const qCIniFile& ini : settings.m_Files)
+    {
+        i64 t = 0;
+        if (GetCookFileTime(ini.GetFileName(), t))
+            latest = std::max(latest, t);
+    }
+    return latest;
+}
+
+// The parent folder of a folder path ending with "\" (with its "\"), or empty.
+qCTString<> ParentFolder(const qCTString<>& folder)
+{
+    if (folder.GetLength() < 2)
+        return qCTString<>();
+    const qCTStringRef<> inner(folder.GetData(), folder.GetLength() - 1);
+    const i32 slash = inner.LastIndexOf('\\');
+    if (slash < 0)
+        return qCTString<>();
+    return qCTString<>(qCTStringRef<>(folder.GetData(), u32(slash) + 1));
+}
+} // namespace
+
+const qCTString<>& GetCookingPlatform()
+{
+    return CookingPlatform();
+}
+
+void SetCookingPlatform(const qCTStringRef<>& name)
+{
+    CookingPlatform().Assign(name);
+}
+
+// ---------------------------------------------------------------------------------------------
+// File times and settings
+
+bool GetCookFileTime(const qCTStringRef<>& path, i64& outSeconds)
+{
+    const std::string posix = ToPosixPath(qCFilePath(path));
+    qSPlatformFileInfo info;
+    if (posix.empty() || !GetPlatformFileInfo(posix.c_str(), info) || !info.m_bRegular)
+        return false;
+    // Creation time counts: a file copied in with an old modification time is still new here.
+    i64 birth = 0;
+    outSeconds = info.m_iModificationSeconds;
+    if (GetPlatformFileBirthTime(posix.c_str(), birth))
+        outSeconds = std::max(outSeconds, birth);
+    return true;
+}
+
+bool GetImportSetting(const qCIniFileList& list, const qChar* section, const qChar* key, qCTString<>& out)
+{
+    for (const qCIniFile& ini : list.m_Files)
+        if (ReadIniValue(ini, section, key, out))
+            return true;
+    return false;
+}
+
+void CollectImportSettings(const qSResourceDbEntry& entry, qCIniFileList& list, const qCTStringRef<>& platform)
+{
+    qCTString<> name("qImport"_qs);
+    qCTString<> own(entry.m_sFullPath);
+    if (!platform.IsEmpty())
+    {
+        name.AppendChar('_');
+        name.Append(platform);
+        own.AppendChar('_');
+        own.Append(platform);
+    }
+    name.Append(".ini"_qs);
+    own.Append(".ini"_qs);
+    if (!entry.m_sFullPath.IsEmpty())
+        AddIniIfExists(list, own);
+
+    const i32 slash = entry.m_sFullPath.LastIndexOf('\\');
+    qCTString<> folder;
+    if (slash >= 0)
+        folder.Assign(qCTStringRef<>(entry.m_sFullPath.GetData(), u32(slash) + 1));
+    while (!folder.IsEmpty())
+    {
+        AddIniIfExists(list, folder + name);
+        bool archiveFolder = false;
+        if (entry.m_pArchive)
+            for (const qCTString<>& recorded : entry.m_pArchive->GetFolders())
+                archiveFolder = archiveFolder || EqualsIgnoringCase(recorded, folder);
+        if (archiveFolder)
+            break;
+        folder = ParentFolder(folder);
+    }
+    AddIniIfExists(list, GetResourceRoot() + name);
+}
+
+void CollectAllImportSettings(const qSResourceDbEntry& entry, qCIniFileList& list)
+{
+    CollectImportSettings(entry, list, GetCookingPlatform());
+    CollectImportSettings(entry, list, qCTStringRef<>());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Jobs
+
+void MakeCookJob(qSCookJob& job, const qIMetaClass& resourceClass, qSResourceDbEntry& entry,
+                 const qCTStringRef<>& extension, const qCTStringRef<>& cookFolder, qCIniFileList* importSettings)
+{
+    job = qSCookJob();
+    job.m_pEntry = &entry;
+    if (cookFolder.IsEmpty())
+        return;
+    job.m_sCookFolder.Assign(cookFolder);
+    job.m_pImportSettings = importSettings;
+    job.m_pPlatform = &GetCookingPlatform();
+    if (!entry.m_sCookedPath.IsEmpty() && entry.m_sCookedPath.IndexOf(extension) >= 0)
+        entry.GetCookedPath(resourceClass, job.m_sOutputPath);
+    else if (entry.m_pArchive)
+    {
+        BuildCookedPath(*entry.m_pArchive, entry.GetRelativePath(), cookFolder, job.m_sOutputPath);
+        job.m_sOutputPath.AppendChar('.');
+        job.m_sOutputPath.Append(ShortClassName(resourceClass));
+        job.m_sOutputPath.Append(extension);
+    }
+    qCTString<> folder(cookFolder);
+    folder.ReplaceAll("..\\"_qs, qCTStringRef<>());
+    folder.ReplaceAll("\\"_qs, qCTStringRef<>());
+    job.m_sTempFolder.AssignConcat2(GetResourceRoot(), "_Temp\\"_qs);
+    job.m_sTempFolder.Append(folder);
+    job.m_sTempFolder.AppendChar('\\');
+}
+
+bool qSCookJob::MakeTempPath(qCTString<>& path, const qCTStringRef<>& suffix, int index) const
+{
+    path.Clear();
+    if (!CreateFolderWithParents(qCFilePath(m_sTempFolder), false) && !FolderExists(qCFilePath(m_sTempFolder)))
+    {
+        qLogError("Cook: the temporary folder %s cannot be made", m_sTempFolder.CStr());
+        return false;
+    }
+    qCTString<> name;
+    const qCTString<> archive(m_pEntry && m_pEntry->m_pArchive ? m_pEntry->m_pArchive->GetName() : qCTString<>());
+    const qCTString<> relative(m_pEntry ? m_pEntry->GetRelativePath() : qCTString<>());
+    FormatText(name, "{0}_{1}_{2}", archive, relative, index);
+    name.ReplaceChar('\\', '_');
+    path.AssignConcat2(m_sTempFolder, name);
+    path.Append(suffix);
+    return true;
+}
+
+void qSCookJob::AddOutput(const qCResourceRef& reference, void* tag)
+{
+    if (!m_pOutputs)
+        return;
+    qSCookOutput* output = m_pOutputs->AppendDefault();
+    output->m_oRef = reference;
+    output->m_pTag = tag;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cookers
+
+bool qIResourceCooker::ChooseCookedExtension(const char* platform, const qCResourceRef& resource,
+                                             const qCIniFileList& importSettings, qCTString<>& extension) const
+{
+    extension.Assign(".gen"_qs);
+    const char* className = m_pResourceClass ? m_pResourceClass->GetName().CStr() : "";
+    qCTString<> value;
+    if (GetImportSetting(importSettings, platform, className, value) ||
+        GetImportSetting(importSettings, "Default", className, value))
+        extension = value;
+    else
+    {
+        qCIniFile platforms;
+        if (!platforms.Open(GetCookingPlatformsIniPath()))
+            return true;
+        qCTString<> genKey{qCTStringRef<>(className)};
+        genKey.Append("_gen"_qs);
+        qCTString<> list;
+        if (ReadIniValue(platforms, platform, genKey.CStr(), list) && !list.IsEmpty())
+        {
+            qCTString<> wanted(resource.GetFolder());
+            wanted.AppendChar('\\');
+            wanted.Append(resource.GetName());
+            qCTVector<qCTString<>> items;
+            list.Split(',', items, false);
+            for (const qCTString<>& item : items)
+                if (item == wanted)
+                    return true;
+        }
+        if (ReadIniValue(platforms, platform, className, value) || ReadIniValue(platforms, "Default", className, value))
+            extension = value;
+    }
+    return extension.IndexOf('.') >= 0 && IsGenericExtension(extension);
+}
+
+bool qIResourceCooker::IsUpToDate(const qCTStringRef<>& source, const qCTStringRef<>& output,
+                                  const qCIniFileList& importSettings) const
+{
+    i64 sourceTime = 0, outputTime = 0;
+    if (!GetCookFileTime(source, sourceTime) || !GetCookFileTime(output, outputTime))
+        return false;
+    return outputTime >= sourceTime && outputTime >= LatestSettingsTime(importSettings);
+}
+
+bool qIResourceCooker::IsJobUpToDate(const qSCookJob& job) const
+{
+    if (!job.m_pEntry)
+        return false;
+    static const qCIniFileList s_NoSettings;
+    return IsUpToDate(job.m_pEntry->m_sFullPath, job.m_sOutputPath,
+                      job.m_pImportSettings ? *job.m_pImportSettings : s_NoSettings);
+}
+
+bool CopyFileForCook(const qCTStringRef<>& source, const qCTStringRef<>& output)
+{
+    if (!IsRegularFile(qCFilePath(source)))
+        return false;
+    const qCFilePath target(output);
+    if (FileExists(target) && IsReadOnly(target) && !ClearReadOnly(target))
+    {
+        qLogError("Cook: %s is read-only and cannot be made writable", qCTString<>(output).CStr());
+        return false;
+    }
+    if (!CopyFile(qCFilePath(source), target, true))
+    {
+        qLogError("Cook: %s cannot be copied to %s", qCTString<>(source).CStr(), qCTString<>(output).CStr());
+        return false;
+    }
+    return TouchFile(target);
+}
+
+bool CopyJobSource(const qSCookJob& job)
+{
+    return job.m_pEntry && CopyFileForCook(job.m_pEntry->m_sFullPath, job.m_sOutputPath);
+}
+
+bool qCCopyResourceCooker::Cook(qSCookJob& job)
+{
+    return CopyJobSource(job);
+}
+
+bool qCObjectResourceCooker::Cook(qSCookJob& job)
+{
+    if (!job.m_pEntry || job.m_sOutputPath.IsEmpty() || !m_pResourceClass)
+        return false;
+    qILibrary* library = FindLibrary(m_pResourceClass);
+    if (!library)
+        return false;
+    qIResource* resource = library->CreateResource();
+    if (!resource)
+        return false;
+    resource->m_pDatabaseEntry = job.m_pEntry;
+    resource->m_uLoadFlags = 0;
+    qCTVector<u8> bytes;
+    bool cooked = resource->Load() && SaveObjectToBinaryBuffer(resource, bytes);
+    if (!cooked)
+        qLogError("Cook: %s cannot be loaded; no cooked copy is written", job.m_pEntry->m_sFullPath.CStr());
+    else
+    {
+        const i32 slash = job.m_sOutputPath.LastIndexOf('\\');
+        const qCTString<> folder(qCTStringRef<>(job.m_sOutputPath.GetData(), u32(slash + 1)));
+        const qCFilePath target(job.m_sOutputPath);
+        // The copy is written whole beside its place and renamed over it.
+        cooked = (FolderExists(qCFilePath(folder)) || CreateFolderWithParents(qCFilePath(folder), false)) &&
+                 !(FileExists(target) && IsReadOnly(target) && !ClearReadOnly(target)) &&
+                 WriteBinaryFile(target, bytes.GetData(), bytes.GetCount());
+        if (!cooked)
+            qLogError("Cook: the cooked copy %s cannot be written", job.m_sOutputPath.CStr());
+    }
+    resource->Reset();
+    resource->SetOwner(nullptr);
+    library->DestroyResource(resource);
+    return cooked;
+}
+
+bool Contains(const qCTStringRef<>& text, const qCTStringRef<>& a)
+{
+    return text.IndexOfNoCase(a) >= 0;
+}
+
+bool ContainsBoth(const qCTStringRef<>& text, const qCTStringRef<>& a, const qCTStringRef<>& b)
+{
+    return Contains(text, a) && Contains(text, b);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cooking a root
+
+namespace
+{
+bool LoadsCookedCopies(qILibrary& library)
+{
+    qIResource* probe = library.CreateResource();
+    if (!probe)
+        return false;
+    const bool cooked = probe->LoadsCookedCopy();
+    probe->SetOwner(nullptr);
+    library.DestroyResource(probe);
+    return cooked;
+}
+
+// The cooked path below "_Cooking\" as the list of used resources records it.
+void AppendListRecord(qCTString<>& list, const qSResourceDbEntry& entry, const qCTString<>& output)
+{
+    const qCTString<> prefix(GetResourceRoot() + "_Cooking\\"_qs);
+    list.Append(entry.m_pArchive->GetName());
+    list.Append("\r\n"_qs);
+    list.Append(entry.GetRelativePath());
+    list.Append("\r\n"_qs);
+    list.Append(qCTStringRef<>(output.GetData() + prefix.GetLength(), output.GetLength() - prefix.GetLength()));
+    list.Append("\r\n"_qs);
+}
+} // namespace
+
+bool CookResourceRoot(bool writeList, qSCookReport& report)
+{
+    report = qSCookReport();
+    // A fresh database of the folders alone; the root stays set afterwards.
+    const qCTString<> root(GetResourceRoot());
+    CloseResourceDatabase();
+    SetResourceRoots(root);
+    qCResourceDatabase& database = GetResourceDatabase();
+    database.m_bUseCache = false;
+    database.m_bUseCookEntries = false;
+    database.m_bLoadNotCooked = true;
+    if (!BuildDatabaseFromFolders())
+    {
+        qLogError("Cook: no archive found in %s", GetResourceRoot().CStr());
+        return false;
+    }
+    const qCTString<> prefix(GetResourceRoot() + "_Cooking\\"_qs);
+    qCTString<> list;
+    bool ok = true;
+    for (qILibrary* library : GetLibraries())
+    {
+        qIMetaClass* meta = library->GetResourceMetaClass();
+        const qCTString<>* filter = meta ? GetFileFilter(*meta) : nullptr;
+        if (!meta || !filter || !LoadsCookedCopies(*library))
+            continue;
+        qCObjectResourceCooker cooker(meta);
+        for (qCArchive* archive : database.m_lArchives)
+            for (qSResourceDbEntry* entry : archive->GetEntries())
+            {
+                if (entry->m_sFullPath.IsEmpty() || !MatchesFilePatterns(entry->GetRelativePath(), *filter))
+                    continue;
+                qCIniFileList settings;
+                CollectAllImportSettings(*entry, settings);
+                qSCookJob job;
+                MakeCookJob(job, *meta, *entry, ".gen"_qs, "_Cooking"_qs, &settings);
+                if (job.m_sOutputPath.GetLength() <= prefix.GetLength() ||
+                    !EqualsIgnoringCase(qCTStringRef<>(job.m_sOutputPath.GetData(), prefix.GetLength()), prefix))
+                {
+                    qLogError("Cook: the cooked copy of %s would leave the _Cooking folder", entry->m_sFullPath.CStr());
+                    ++report.m_uFailed;
+                    ok = false;
+                    continue;
+                }
+                if (cooker.IsJobUpToDate(job))
+                    ++report.m_uUpToDate;
+                else if (cooker.Cook(job))
+                    ++report.m_uCooked;
+                else
+                {
+                    ++report.m_uFailed;
+                    ok = false;
+                    continue;
+                }
+                AppendListRecord(list, *entry, job.m_sOutputPath);
+            }
+    }
+    if (writeList)
+    {
+        const qCTString<> path(GetResourceRoot() + "UsedRscList.ot"_qs);
+        if (!WriteTextFile(qCFilePath(path), list))
+        {
+            qLogError("Cook: %s cannot be written", path.CStr());
+            ok = false;
+        }
+    }
+    CloseResourceDatabase();
+    SetResourceRoots(root);
+    return ok;
+}

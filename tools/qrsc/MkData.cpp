@@ -1,0 +1,114 @@
+// qrsc mkdata <root>: writes the sample "Mastering" section into <root>/ApplicationSettings.ot
+// through the engine's own saver, so that type ids, class tables and versions are the engine's.
+// The file's other sections are kept; an existing file that cannot be read is left alone. The file
+// is replaced only when its bytes change, so a build that runs this step leaves it untouched.
+#include "app/ApplicationSettings.h"
+#include "kernel/files/File.h"
+#include "kernel/system/Log.h"
+#include "meta/MetaRegistry.h"
+#include "resources/MasteringSettings.h"
+
+#include <cstdio>
+
+namespace
+{
+void FillSampleSection(qCMasteringApplicationSettingsSection& section)
+{
+    section.m_sName = "Mastering"_qs;
+    section.SetApplicationName("Tiklins"_qs);
+    section.AppendProduct() = "Tiklins"_qs;
+    section.AppendSkuGroup();
+    qCSkuGroup& group = section.m_vSkuGroups[0];
+    group.m_sProduct = "Tiklins"_qs;
+    group.m_ePlatform = qSPlatform::Linux;
+    qCSku* sku = section.CreateSku();
+    sku->m_sSkuId = "Tiklins_Linux"_qs;
+    sku->m_oMasteringOptions.SetSkuGroup(group);
+    // A define that holds for the Linux build of the product.
+    qCMasteringDefine* define = section.CreateMasteringDefine();
+    define->m_sDefine = "TIKLINS_LINUX"_qs;
+    define->m_oSkuFiltering.m_bPlatformFiltering = true;
+    define->m_oSkuFiltering.m_abPlatformsAllowed[qSPlatform::Linux] = true;
+    define->m_oSkuFiltering.m_bProductFiltering = true;
+    define->m_oSkuFiltering.m_abProductsAllowed[0] = true;
+}
+
+bool SameBytes(const qCTString<qChar>& a, const qCTString<qChar>& b)
+{
+    qCTVector<u8> left, right;
+    if (!ReadBinaryFile(a, left) || !ReadBinaryFile(b, right) || left.GetCount() != right.GetCount())
+        return false;
+    for (u32 i = 0; i < left.GetCount(); ++i)
+    {
+        if (left[i] != right[i])
+            return false;
+    }
+    return true;
+}
+
+int WriteSettings(qCApplicationSettings& settings, const qCTString<qChar>& path)
+{
+    qCTString<qChar> temp = path;
+    temp.Append(".tmp");
+    if (!SaveObjectToFile(&settings, temp, false))
+    {
+        qLogError("%s: the application settings could not be written", ToPosixPath(temp).c_str());
+        DeleteFile(temp, false);
+        return 1;
+    }
+    if (SameBytes(temp, path))
+    {
+        DeleteFile(temp, false);
+        std::printf("%s: up to date\n", ToPosixPath(path).c_str());
+        return 0;
+    }
+    const bool copied = CopyFile(temp, path, true);
+    DeleteFile(temp, false);
+    if (!copied)
+    {
+        qLogError("%s: the application settings could not be replaced", ToPosixPath(path).c_str());
+        return 1;
+    }
+    std::printf("%s: written\n", ToPosixPath(path).c_str());
+    return 0;
+}
+} // namespace
+
+int MakeSampleData(const char* root)
+{
+    CreatePendingMetaClasses();
+    FillMetaClasses();
+    BuildMetaClassLabels();
+    BuildMetaClassNames();
+
+    qCTString<qChar> path = FromPosixPath(root);
+    if (!path.IsEmpty() && !path.EndsWith("\\"_qs))
+        path.Append("\\");
+    path.Append("ApplicationSettings.ot");
+
+    qCApplicationSettings settings;
+    if (FileExists(path) && !settings.LoadFrom(path))
+    {
+        qLogError("%s: kept as it is, since its sections could not be read", ToPosixPath(path).c_str());
+        return 1;
+    }
+    auto* section = new qCMasteringApplicationSettingsSection();
+    FillSampleSection(*section);
+    // The sample section takes the place of the one the file had, keeping the order of sections.
+    qCTVector<qIApplicationSettingsSection*>& sections = settings.m_vpSections;
+    bool replaced = false;
+    for (u32 i = 0; i < sections.GetCount() && !replaced; ++i)
+    {
+        if (sections[i]->GetTypeId() != qCMasteringApplicationSettingsSection::kTypeId)
+            continue;
+        delete sections[i];
+        sections[i] = section;
+        section->m_poSettings = &settings;
+        replaced = true;
+    }
+    if (!replaced)
+        settings.AddSection(qCMasteringApplicationSettingsSection::kTypeId, section);
+    const int result = WriteSettings(settings, path);
+    settings.DeleteAllSections();
+    return result;
+}
