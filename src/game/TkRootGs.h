@@ -32,8 +32,11 @@ public:
     static qCTkRootGs* GetInstance() { return s_pInstance; }
 
 private:
-    // Asks the scene's level set for the root level; the handle, or null.
+    // Loads the root level with its linked levels into the scene's level set and logs the set;
+    // the root level's record, or null.
     void* RequestRootLevel();
+    // Every level of the set, last loaded first.
+    void UnloadLevels();
 
     qCTkGameScene m_oScene;
     void* m_pRootLevel = nullptr;

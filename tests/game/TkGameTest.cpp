@@ -87,7 +87,7 @@ TEST_F(TkGameTest, TheRootStateStartsItsSceneOnEnterAndStopsItOnLeave)
     game.PushState(time, root);
     EXPECT_TRUE(root->GetScene().IsStarted());
     EXPECT_EQ(root->GetScene().GetGame(), &game);
-    // The root level needs the level manager: without it the scene does not run frames.
+    // Without resources the root level cannot load: the scene then runs no frames.
     EXPECT_EQ(root->GetRootLevel(), nullptr);
     EXPECT_TRUE(log.Contains({"Game\\Game_Root.level.ot"}));
     EXPECT_TRUE(game.Update(time));
