@@ -12,7 +12,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # benchmark peers (bench/ only)
-  libtbb-dev libglm-dev rapidjson-dev libcereal-dev
+  libtbb-dev libglm-dev rapidjson-dev libcereal-dev libqhull-dev libmeshoptimizer-dev
   # windows, events, pads, audio out; OpenGL through Mesa and libepoxy
   libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   # headless display for window tests, and the X tools they inspect windows with

@@ -1,6 +1,7 @@
 #include "game_framework/2dGraph.h"
 
 #include "kernel/serialize/Serializer.h"
+#include "meta/CollectionMetaClass.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 
@@ -41,6 +42,8 @@ Q_META_CLASS_REGISTER(qI2dGraphNode, qISerializable, MetaClassOption_Abstract, &
 Q_META_CLASS_REGISTER(qI2dShaderGraphNode, qI2dGraphNode, MetaClassOption_Abstract, &FillVersion<qI2dShaderGraphNode>)
 Q_META_CLASS_REGISTER(qC2dGraphConnector, qISerializable, MetaClassOption_None, &FillConnector)
 Q_META_CLASS_REGISTER(qC2dGraph, qI2dShaderGraphNode, MetaClassOption_None, &FillVersion<qC2dGraph>)
+// The reflected plug list's collection type.
+Q_META_COLLECTION_INSTANCE(qI2dGraphPlug*)
 
 // ---------------------------------------------------------------------------------------------
 // Plugs
@@ -112,6 +115,8 @@ void qI2dGraphNode::_RegisterMembers(qIMetaClass* meta)
     FillVersion<qI2dGraphNode>(meta);
     RegisterMetaAttribute<qI2dGraphNode, &qI2dGraphNode::m_sName>(meta, 0x0514934Cu, "m_sName"_qs,
                                                                  "Display name"_qs);
+    RegisterMetaAttribute<qI2dGraphNode, &qI2dGraphNode::m_vpInputs>(meta, 0x0514934Du, "m_vpPlugsIn"_qs,
+                                                                    "Plugs in"_qs);
     if (auto* p = RegisterMetaProperty<qI2dGraphNode>(meta, 0x134392D0u, "GetDocLink/SetDocLink"_qs,
                                                       &qI2dGraphNode::GetDocLink, &qI2dGraphNode::SetDocLink))
         p->SetLabel("Node documentation"_qs);
@@ -135,6 +140,8 @@ bool qI2dGraphNode::Serialize(qISerializer& s)
         DeletePlugs();
     if (!SerializeVector(s, m_vpInputs) || !SerializeVector(s, m_vpOutputs))
         return false;
+    if (!saving && !s.IsReleasing() && !AdoptPlugs(s))
+        return false;
     if (!SerializeVec2(s, m_v2Position) || !SerializeVec2(s, m_v2Size) || !s.SerializeString(m_sName, nullptr))
         return false;
     const u32 stored = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
@@ -149,11 +156,34 @@ bool qI2dGraphNode::Serialize(qISerializer& s)
     return true;
 }
 
+bool qI2dGraphNode::AdoptPlugs(qISerializer& s)
+{
+    bool adopted = true;
+    for (Plugs* plugs : {&m_vpInputs, &m_vpOutputs})
+        for (u32 i = 0; i < plugs->GetCount();)
+        {
+            qI2dGraphPlug* plug = (*plugs)[i];
+            if (plug && plug->m_pHolder)
+            {
+                s.ReportError("a graph node lists a plug that a node lists already");
+                s._ReleaseReference(plug);
+                plugs->RemoveAt(i);
+                adopted = false;
+                continue;
+            }
+            if (plug)
+                plug->m_pHolder = this;
+            ++i;
+        }
+    return adopted;
+}
+
 void qI2dGraphNode::AddInputPlug(qI2dGraphPlug* plug, const qCTStringRef<qChar>& name)
 {
     plug->m_uDirection = qI2dGraphPlug::kInput;
     plug->m_sName = name;
     plug->m_pOwner = this;
+    plug->m_pHolder = this;
     m_vpInputs.Append(plug);
 }
 
@@ -162,6 +192,7 @@ void qI2dGraphNode::AddOutputPlug(qI2dGraphPlug* plug, const qCTStringRef<qChar>
     plug->m_uDirection = qI2dGraphPlug::kOutput;
     plug->m_sName = name;
     plug->m_pOwner = this;
+    plug->m_pHolder = this;
     m_vpOutputs.Append(plug);
 }
 
@@ -187,25 +218,13 @@ void qI2dGraphNode::DeletePlugs()
     DestroyPlugs(m_vpOutputs);
 }
 
-bool qI2dGraphNode::MovePlugDown(qI2dGraphPlug* plug)
+bool qI2dGraphNode::MovePlug(qI2dGraphPlug* plug, bool down)
 {
     u32 index = 0;
-    Plugs& plugs = m_vpInputs.IndexOf(plug, index) ? m_vpInputs : m_vpOutputs;
-    if (&plugs == &m_vpOutputs && !m_vpOutputs.IndexOf(plug, index))
+    Plugs* plugs = m_vpInputs.IndexOf(plug, index) ? &m_vpInputs : &m_vpOutputs;
+    if (plugs == &m_vpOutputs && !m_vpOutputs.IndexOf(plug, index))
         return false;
-    if (!SwapInList(plugs, index, true))
-        return false;
-    OnPlugsReordered();
-    return true;
-}
-
-bool qI2dGraphNode::MovePlugUp(qI2dGraphPlug* plug)
-{
-    u32 index = 0;
-    Plugs& plugs = m_vpInputs.IndexOf(plug, index) ? m_vpInputs : m_vpOutputs;
-    if (&plugs == &m_vpOutputs && !m_vpOutputs.IndexOf(plug, index))
-        return false;
-    if (!SwapInList(plugs, index, false))
+    if (!SwapInList(*plugs, index, down))
         return false;
     OnPlugsReordered();
     return true;
@@ -215,7 +234,8 @@ bool qI2dShaderGraphNode::UpgradeClassInfo(qSClassInfoUpgrade& record)
 {
     if (qISerializable::UpgradeClassInfo(record))
         return true;
-    return ReplaceLoadedClass(record, "qI2dGraphNode"_qs, "qI2dShaderGraphNode"_qs, true);
+    // The node keeps answering for its fields; the chain skips the node class the file lacks.
+    return ReplaceLoadedClass(record, "qI2dGraphNode"_qs, "qI2dShaderGraphNode"_qs, false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -246,10 +266,37 @@ bool qC2dGraph::Serialize(qISerializer& s)
         return false;
     if (!SerializeVector(s, m_vpNodes) || !SerializeVector(s, m_vConnectors))
         return false;
-    for (qI2dGraphNode* node : m_vpNodes)
+    if (saving || s.IsReleasing())
+        return true;
+    bool adopted = true;
+    for (u32 i = 0; i < m_vpNodes.GetCount();)
+    {
+        qI2dGraphNode* node = m_vpNodes[i];
+        if (node && (node->_GetHolder() || Contains(node)))
+        {
+            s.ReportError("a graph lists a node that is held already, or a graph that contains it");
+            s._ReleaseReference(node);
+            m_vpNodes.RemoveAt(i);
+            adopted = false;
+            continue;
+        }
         if (node)
+        {
+            node->_SetHolder(this);
             node->SetOwnerGraph(this);
-    return true;
+        }
+        ++i;
+    }
+    return adopted;
+}
+
+bool qC2dGraph::Contains(const qI2dGraphNode* node) const
+{
+    // Graphs nest through their owner graphs: a node that is this graph or one around it.
+    for (const qC2dGraph* graph = this; graph; graph = graph->GetOwnerGraph())
+        if (graph == node)
+            return true;
+    return false;
 }
 
 void qC2dGraph::CollectDependencies(qCTVector<qISerializable*>& list)
@@ -265,6 +312,7 @@ void qC2dGraph::AddNode(qI2dGraphNode* node, const qCTStringRef<qChar>& name)
         return;
     m_vpNodes.Append(node);
     node->SetOwnerGraph(this);
+    node->_SetHolder(this);
     if (!name.IsEmpty())
         node->SetName(name);
 }

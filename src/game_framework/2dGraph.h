@@ -53,6 +53,11 @@ public:
     qCTString<qChar> m_sComment;
     qI2dGraphNode* m_pOwner = nullptr;
     u32 m_uReserved = 1;
+
+private:
+    friend class qI2dGraphNode;
+    // The node whose list holds the plug (and destroys it); files can name a plug in two lists.
+    const void* m_pHolder = nullptr;
 };
 
 class qI2dGraphNode : public qISerializable
@@ -112,8 +117,8 @@ public:
     void DeletePlugs();
     // Swaps plug with its neighbour in its list (inputs searched first); false when it is last
     // (down) or first (up) or not found.
-    bool MovePlugDown(qI2dGraphPlug* plug);
-    bool MovePlugUp(qI2dGraphPlug* plug);
+    bool MovePlugDown(qI2dGraphPlug* plug) { return MovePlug(plug, true); }
+    bool MovePlugUp(qI2dGraphPlug* plug) { return MovePlug(plug, false); }
 
     const Plugs& GetInputs() const { return m_vpInputs; }
     const Plugs& GetOutputs() const { return m_vpOutputs; }
@@ -128,6 +133,11 @@ public:
 
     static void _RegisterMembers(qIMetaClass* meta);
 
+    // Who destroys the node (a graph, a level), recorded as loads hand nodes out: a node named by
+    // two holders, or a graph inside itself, is refused rather than destroyed twice.
+    const void* _GetHolder() const { return m_pHolder; }
+    void _SetHolder(const void* holder) { m_pHolder = holder; }
+
     Plugs m_vpInputs;
     Plugs m_vpOutputs;
     qCTString<qChar> m_sHeader;
@@ -137,7 +147,13 @@ public:
     qCTString<qChar> m_sDocLink;
 
 private:
+    bool MovePlug(qI2dGraphPlug* plug, bool down);
+    // After a read: every plug of the lists becomes this node's; a plug another list holds already
+    // is dropped and reported. False when any was dropped.
+    bool AdoptPlugs(qISerializer& s);
+
     qC2dGraph* m_pOwnerGraph = nullptr;
+    const void* m_pHolder = nullptr;
 };
 
 // The node layer of shader code generation: no fields; files written before it existed recorded
@@ -231,6 +247,9 @@ public:
     u32 m_uGraphWord = 0;
 
 protected:
+    // Whether node is this graph or a graph this one sits in.
+    bool Contains(const qI2dGraphNode* node) const;
+
     Nodes m_vpNodes;
     Connectors m_vConnectors;
 };

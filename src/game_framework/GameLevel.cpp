@@ -50,6 +50,7 @@ void qCGameLevel::_RegisterMembers(qIMetaClass* meta)
 
 qCGameLevel::qCGameLevel() : m_pGoGraph(new qCGoGraph())
 {
+    m_pGoGraph->_SetHolder(this);
 }
 
 qCGameLevel::~qCGameLevel()
@@ -66,20 +67,39 @@ bool qCGameLevel::Serialize(qISerializer& s)
     const u32 stored = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
     if (!saving && !releasing)
     {
-        // Read again below, or left null by files without one.
+        // The lists are read anew: what they held would be lost. The graph is read again below,
+        // or left null by files without one.
+        DestroyContents();
         delete m_pGoGraph;
         m_pGoGraph = nullptr;
     }
     if (!SerializeVectorWith(s, m_vpGameObjects, &SerializeGameObjectReference))
         return false;
+    if (!saving && !releasing && !AdoptGameObjects(s))
+        return false;
     if (saving || stored >= 2)
     {
         if (!SerializeTypedReference(s, m_pGoGraph, "GoGraph"))
             return false;
+        if (!saving && !releasing && m_pGoGraph)
+        {
+            if (m_pGoGraph->_GetHolder())
+            {
+                s.ReportError("a level's game-object graph is held by a graph already");
+                s._ReleaseReference(m_pGoGraph);
+                m_pGoGraph = nullptr;
+                return false;
+            }
+            m_pGoGraph->_SetHolder(this);
+        }
     }
     if (saving || stored >= 4)
+    {
         if (!SerializeVector(s, m_vpOwnedObjects))
             return false;
+        if (!saving && !releasing && !AdoptOwnedObjects(s))
+            return false;
+    }
     if (!saving && stored == 5)
     {
         qCTVector<qSResourcePath> paths;
@@ -89,6 +109,58 @@ bool qCGameLevel::Serialize(qISerializer& s)
             return false;
     }
     return true;
+}
+
+// Files can name one object in two places that each destroy what they hold: such entries are
+// dropped (and reported), so that everything the level holds is destroyed once.
+bool qCGameLevel::AdoptGameObjects(qISerializer& s)
+{
+    bool adopted = true;
+    for (u32 i = 0; i < m_vpGameObjects.GetCount();)
+    {
+        qCGameObject* object = m_vpGameObjects[i];
+        qIGameSceneObject* sceneObject = SceneObjectOf(object);
+        if (sceneObject && sceneObject->GetLevel())
+        {
+            s.ReportError("a level lists the game object '%s' twice, or one another level holds",
+                          sceneObject->GetName().CStr());
+            s._ReleaseReference(AsSerializableGo(object));
+            m_vpGameObjects.RemoveAt(i);
+            adopted = false;
+            continue;
+        }
+        if (sceneObject)
+            sceneObject->SetLevel(this);
+        ++i;
+    }
+    return adopted;
+}
+
+bool qCGameLevel::AdoptOwnedObjects(qISerializer& s)
+{
+    bool adopted = true;
+    for (u32 i = 0; i < m_vpOwnedObjects.GetCount();)
+    {
+        qISerializable* object = m_vpOwnedObjects[i];
+        auto* node = dynamic_cast<qI2dGraphNode*>(object);
+        bool held = object == this || (node && node->_GetHolder());
+        for (u32 j = 0; !held && j < i; ++j)
+            held = m_vpOwnedObjects[j] == object;
+        for (u32 j = 0; !held && object && j < m_vpGameObjects.GetCount(); ++j)
+            held = AsSerializableGo(m_vpGameObjects[j]) == object;
+        if (held)
+        {
+            s.ReportError("a level's owned objects list an object that is held already");
+            s._ReleaseReference(object);
+            m_vpOwnedObjects.RemoveAt(i);
+            adopted = false;
+            continue;
+        }
+        if (node)
+            node->_SetHolder(this);
+        ++i;
+    }
+    return adopted;
 }
 
 void qCGameLevel::PostLoad(qISerializerPostLoad&)
@@ -309,9 +381,8 @@ void qCGameLevel::SetActive(bool active)
     m_oActivationListeners.Invoke(active);
 }
 
-void qCGameLevel::Clear()
+void qCGameLevel::DestroyContents()
 {
-    m_pScene = nullptr;
     // Objects destroyed here must not reach back into a half-emptied vector.
     GameObjects objects;
     objects.TakeFrom(m_vpGameObjects);
@@ -325,5 +396,11 @@ void qCGameLevel::Clear()
     }
     objects.SetCapacity(0);
     DeleteOwnedObjects();
+}
+
+void qCGameLevel::Clear()
+{
+    m_pScene = nullptr;
+    DestroyContents();
     NotifyEvent(kEventCleared);
 }

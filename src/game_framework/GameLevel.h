@@ -140,6 +140,12 @@ private:
     static bool IsObjectKindOf(qCGameObject* object, const qIMetaClass* meta);
     // Whether another object of the level than except carries name.
     bool IsNameTaken(const qCTStringRef<qChar>& name, const qCGameObject* except) const;
+    // After a read: every listed object becomes the level's; entries held already are dropped and
+    // reported. False when any was dropped.
+    bool AdoptGameObjects(qISerializer& s);
+    bool AdoptOwnedObjects(qISerializer& s);
+    // Destroys the objects and the owned objects and empties the graph, telling nobody.
+    void DestroyContents();
     // Takes object out of the scene and the level without telling the listeners.
     void DetachGameObject(qCGameObject* object);
 

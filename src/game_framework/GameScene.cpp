@@ -119,7 +119,12 @@ qCGameScene::~qCGameScene()
     // The loaded levels leave first: their objects may still reach for the contexts on the way out.
     m_oLevelManager.DestroyAllRecords();
     while (qCGameLevel* level = m_lLevels.GetLast())
-        RemoveLevel(level);
+    {
+        if (level->GetScene() == this)
+            RemoveLevel(level);
+        else
+            qCGameLevelList::Unlink(level);
+    }
     // Contexts may reach into the scene while they detach: they go while it is whole.
     DeleteContexts();
     // The objects outlive the scene (their levels own them): they forget it.

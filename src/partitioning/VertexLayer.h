@@ -8,6 +8,31 @@
 #include "meta/Serializable.h"
 #include "platform/Types.h"
 
+class qISerializer;
+
+// Up to four bone influences of a skinned vertex: bone indices (into the mesh's bone names) of
+// type TIndex (u8 or u16), then four weights. A slot counts only when its weight is above 0.
+template <class TIndex>
+struct qSTSkinningWeights
+{
+    TIndex m_auBones[4];
+    f32 m_afWeights[4];
+
+    // Bone 0 alone (the neutral element); a layer's new elements are all zero instead.
+    constexpr qSTSkinningWeights() : m_auBones{0, 0, 0, 0}, m_afWeights{1.0f, 0.0f, 0.0f, 0.0f} {}
+    constexpr explicit qSTSkinningWeights(u8 bone) : m_auBones{TIndex(bone), 0, 0, 0}, m_afWeights{1.0f, 0.0f, 0.0f, 0.0f} {}
+
+    // "(" then "#bone=weight," per influence, then ")".
+    void ToText(qCTString<qChar>& out) const;
+    void ToText(qCTString<qCharW>& out) const;
+    // Slot by slot: the bone index (u8, or u32 kept to 16 bits), then the weight.
+    bool Serialize(qISerializer& s);
+};
+
+using qSSkinningWeights8 = qSTSkinningWeights<u8>;
+using qSSkinningWeights16 = qSTSkinningWeights<u16>;
+static_assert(sizeof(qSSkinningWeights8) == 20 && sizeof(qSSkinningWeights16) == 24);
+
 class qIVertexLayer : public qISerializable
 {
     Q_META_CLASS(qIVertexLayer, 0x0D3E6496u)

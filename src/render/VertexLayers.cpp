@@ -3,6 +3,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cstring>
 
@@ -175,6 +176,8 @@ bool SerializeQuantised(qISerializer& s, qCTVector<T>& elements, const qCTString
 Q_META_CLASS_REGISTER(qCVec2VertexLayer, qIVertexLayer, MetaClassOption_None, &FillVertexLayer<qCVec2VertexLayer>)
 Q_META_CLASS_REGISTER(qCVec3VertexLayer, qIVertexLayer, MetaClassOption_None, &FillVertexLayer<qCVec3VertexLayer>)
 Q_META_CLASS_REGISTER(qCVec4VertexLayer, qIVertexLayer, MetaClassOption_None, &FillVertexLayer<qCVec4VertexLayer>)
+Q_META_CLASS_REGISTER(qCSkinning8VertexLayer, qIVertexLayer, MetaClassOption_None, &FillVertexLayer<qCSkinning8VertexLayer>)
+Q_META_CLASS_REGISTER(qCSkinning16VertexLayer, qIVertexLayer, MetaClassOption_None, &FillVertexLayer<qCSkinning16VertexLayer>)
 
 namespace
 {
@@ -215,6 +218,131 @@ bool qCVec4VertexLayer::Serialize(qISerializer& s)
     if (!qIVertexLayer::Serialize(s))
         return false;
     if (StoredMinor(s, kTypeId, kVersionMinor) < 2)
+        return qVertexLayerDetail::SerializeLegacy(s, m_vData);
+    return qVertexLayerDetail::SerializeRaw(s, m_vData);
+}
+
+// -------------------------------------------------------------------------------------------------
+// Skinning layers
+
+u32 GetSkinningInfluenceClass(const qSSkinningWeights8& w)
+{
+    const bool othersOff = !(w.m_afWeights[1] > 0.0f) && !(w.m_afWeights[2] > 0.0f) && !(w.m_afWeights[3] > 0.0f);
+    const bool otherBonesZero = w.m_auBones[1] == 0 && w.m_auBones[2] == 0 && w.m_auBones[3] == 0;
+    if (othersOff && otherBonesZero)
+        return w.m_auBones[0] == 0 ? 0u : 1u;
+    return 2;
+}
+
+u32 GetSkinningInfluenceCount(const qSSkinningWeights8& w)
+{
+    const u32 influenceClass = GetSkinningInfluenceClass(w);
+    if (influenceClass < 2)
+        return influenceClass;
+    u32 n = 4;
+    while (n > 1 && !(w.m_afWeights[n - 1] > 0.0f))
+        --n;
+    return n;
+}
+
+u32 EncodeSkinningWeight(f32 weight)
+{
+    if (!(weight > 0.0f))
+        return 0;
+    if (weight >= 1.0f)
+        return kQuantisedSteps;
+    return u32(weight * f32(kQuantisedSteps) + 0.5f);
+}
+
+namespace
+{
+// The compact influence block; reading consumes it field by field (the vector that follows gives
+// the layer its data). An influence count above 4 is refused.
+bool SerializeCompactSkin(qISerializer& s, const qCTVector<qSSkinningWeights8>& elements, u32 count,
+                          const qCTString<qChar>& name)
+{
+    u8 layerClass = 0;
+    if (s.IsSaving())
+        for (const qSSkinningWeights8& w : elements)
+            layerClass = u8(std::max<u32>(layerClass, GetSkinningInfluenceClass(w)));
+    if (!s.SerializeUChar(layerClass, nullptr))
+        return false;
+    if (layerClass == 0)
+        return true;
+    if (!s.IsSaving() && !CheckStoredCount(s, count, "a compact skin block"))
+        return false;
+    for (u32 i = 0; i < count; ++i)
+    {
+        qSSkinningWeights8 w{};
+        if (s.IsSaving())
+            w = elements[i];
+        if (layerClass == 1)
+        {
+            if (!s.SerializeUChar(w.m_auBones[0], "u8BoneIndex0"))
+                return false;
+            continue;
+        }
+        u8 n = u8(s.IsSaving() ? GetSkinningInfluenceCount(w) : 0);
+        if (!s.SerializeUChar(n, nullptr))
+            return false;
+        if (n > 4)
+        {
+            s.ReportError("vertex layer '%s': element %u has %u influences (at most 4)", name.CStr(), i, u32(n));
+            return false;
+        }
+        for (u32 k = 0; k < n; ++k)
+            if (!s.SerializeUChar(w.m_auBones[k], "u8BoneIndex"))
+                return false;
+        for (u32 k = 0; k + 1 < n; ++k)
+        {
+            u32 code = EncodeSkinningWeight(w.m_afWeights[k]);
+            if (!s.SerializeUInt(code, "u16Weight"))
+                return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+bool qCSkinning8VertexLayer::Serialize(qISerializer& s)
+{
+    using namespace qVertexLayerDetail;
+    if (!qIVertexLayer::Serialize(s))
+        return false;
+    const u32 minor = StoredMinor(s, kTypeId, kVersionMinor);
+    if (minor >= 1)
+    {
+        u8 mode = u8(m_eStorage);
+        if (!s.SerializeUChar(mode, nullptr))
+            return false;
+        m_eStorage = mode;
+        if (mode == 0)
+        {
+            if (!(minor == 1 ? SerializeLegacy(s, m_vData) : SerializeRaw(s, m_vData)))
+                return false;
+        }
+        else
+        {
+            u32 count = m_vData.GetCount();
+            if (!s.SerializeUInt(count, nullptr) || !SerializeCompactSkin(s, m_vData, count, m_sName))
+                return false;
+        }
+    }
+    return minor <= 1 ? SerializeLegacy(s, m_vData) : SerializeRaw(s, m_vData);
+}
+
+bool qCSkinning8VertexLayer::UpgradeClassInfo(qSClassInfoUpgrade& record)
+{
+    static const qCTString<qChar> kLegacyName("qCSkinningVertexLayer"_qs);
+    static const qCTString<qChar> kName("qCSkinning8VertexLayer"_qs);
+    return RenameLoadedClass(record, kLegacyName, kName) || qCTVertexLayer::UpgradeClassInfo(record);
+}
+
+bool qCSkinning16VertexLayer::Serialize(qISerializer& s)
+{
+    if (!qIVertexLayer::Serialize(s))
+        return false;
+    if (StoredMinor(s, kTypeId, kVersionMinor) == 0)
         return qVertexLayerDetail::SerializeLegacy(s, m_vData);
     return qVertexLayerDetail::SerializeRaw(s, m_vData);
 }

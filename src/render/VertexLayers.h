@@ -1,11 +1,13 @@
-// The vertex-layer kinds over the float vectors: qCTVertexLayer holds one element per vertex of
-// its mesh; qCVec2VertexLayer, qCVec3VertexLayer and qCVec4VertexLayer are the registered kinds,
-// each with its own stored form.
+// The vertex-layer kinds: qCTVertexLayer holds one element per vertex of its mesh;
+// qCVec2VertexLayer, qCVec3VertexLayer, qCVec4VertexLayer and the two skinning layers are the
+// registered kinds, each with its own stored form.
 #pragma once
 
 #include "kernel/containers/Vector.h"
 #include "maths/Vector.h"
 #include "partitioning/VertexLayer.h"
+
+#include <cstring>
 
 namespace qVertexLayerDetail
 {
@@ -25,6 +27,13 @@ bool ElementsEqual(const T& a, const T& b)
     return true;
 }
 
+// Skinning records compare byte for byte (indices and weight bits).
+template <class TIndex>
+bool ElementsEqual(const qSTSkinningWeights<TIndex>& a, const qSTSkinningWeights<TIndex>& b)
+{
+    return std::memcmp(&a, &b, sizeof(a)) == 0;
+}
+
 // Stored forms of an element vector (see VertexLayers.cpp).
 template <class T>
 bool SerializeLegacy(qISerializer& s, qCTVector<T>& elements);
@@ -40,13 +49,20 @@ template <class T>
 class qCTVertexLayer : public qIVertexLayer
 {
 public:
+    // New elements are zero bytes (a skinning element too, not the neutral one).
     void* AddElements(u32 n) override
     {
         const u32 first = m_vData.GetCount();
         m_vData.Resize(first + n);
+        ZeroFrom(first);
         return n ? &m_vData[first] : nullptr;
     }
-    void SetCount(u32 n) override { m_vData.Resize(n); }
+    void SetCount(u32 n) override
+    {
+        const u32 old = m_vData.GetCount();
+        m_vData.Resize(n);
+        ZeroFrom(old);
+    }
     void CopyFrom(const qIVertexLayer& other) override
     {
         if (const auto* same = dynamic_cast<const qCTVertexLayer*>(&other); same && same != this)
@@ -77,6 +93,13 @@ public:
     }
 
     qCTVector<T> m_vData;
+
+private:
+    void ZeroFrom(u32 first)
+    {
+        if (first < m_vData.GetCount())
+            std::memset(static_cast<void*>(&m_vData[first]), 0, sizeof(T) * (m_vData.GetCount() - first));
+    }
 };
 
 // Stored as the name, then (minor version 2 on) a storage-mode byte: 0 the raw element vector,
@@ -115,3 +138,38 @@ public:
     static constexpr u16 kVersionMinor = 2;
     bool Serialize(qISerializer& s) override;
 };
+
+// Skinning with 8-bit bone indices, stored as the name, then (minor version 1 on) a storage-mode
+// byte: 0 the element vector, non-zero a compact influence block; in every case the element vector
+// follows once more (legacy form up to minor version 1, raw form from 2), and it is what a read
+// keeps. Files that name the class "qCSkinningVertexLayer" load into it.
+class qCSkinning8VertexLayer : public qCTVertexLayer<qSSkinningWeights8>
+{
+    Q_META_CLASS(qCSkinning8VertexLayer, 0x0D3F7F9Fu)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 2;
+    bool Serialize(qISerializer& s) override;
+    bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
+    u32 m_eStorage = 0;
+};
+
+// Skinning with 16-bit bone indices: the name, then the raw element vector (the legacy vector in
+// files of minor version 0).
+class qCSkinning16VertexLayer : public qCTVertexLayer<qSSkinningWeights16>
+{
+    Q_META_CLASS(qCSkinning16VertexLayer, 0x1354DAF6u)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 1;
+    bool Serialize(qISerializer& s) override;
+};
+
+// The influence class of a skinning element in the compact block: 0 bone 0 alone (or nothing), 1
+// one other bone alone, 2 otherwise; and the influence count it stores.
+u32 GetSkinningInfluenceClass(const qSSkinningWeights8& w);
+u32 GetSkinningInfluenceCount(const qSSkinningWeights8& w);
+// A weight as its 16-bit code: 0 at or below 0, 65534 at or above 1.
+u32 EncodeSkinningWeight(f32 weight);
