@@ -102,14 +102,15 @@ void qCDovelApi::Start()
                 m_sDataFolder = qCTString<qChar>(home.c_str());
         }
     }
-    if (m_pBackend == &GetLocalStore())
-        GetLocalStore().SetLanguageOverride(GetLocCode());
+    auto* localStore = dynamic_cast<qCLocalStore*>(m_pBackend);
+    if (localStore)
+        localStore->SetLanguageOverride(GetLocCode());
     m_pBackend->Init(m_sClientId.CStr() ? m_sClientId.CStr() : "", m_sClientSecret.CStr() ? m_sClientSecret.CStr() : "",
                      m_sDataFolder.CStr() ? m_sDataFolder.CStr() : "");
-    if (m_pBackend == &GetLocalStore() && GetLocalStore().GetLoadResult() == qCLocalStore::ELoad::Damaged)
+    if (localStore && localStore->GetLoadResult() == qCLocalStore::ELoad::Damaged)
         qLogWarn("Local store: \"%s\" is damaged (%s); kept as \"%s.bad\", achievements start empty",
-                 GetLocalStore().GetFilePath().c_str(), GetLocalStore().GetLoadProblem().c_str(),
-                 GetLocalStore().GetFilePath().c_str());
+                 localStore->GetFilePath().c_str(), localStore->GetLoadProblem().c_str(),
+                 localStore->GetFilePath().c_str());
     m_pBackend->RegisterAuthListener(&m_oAuthListener);
     m_pBackend->SignIn();
     m_pBackend->ProcessData();

@@ -44,7 +44,6 @@ protected:
     void SetUp() override
     {
         EnsureMetaStarted();
-        m_pPrevious = qIAchievementsManager::GetInstance();
         m_Manager.SetInstance();
         SetAchievementsEnabled(true);
     }
@@ -55,13 +54,14 @@ protected:
             m_pPrevious->SetInstance();
     }
 
+    // Taken before the manager below publishes itself.
+    qIAchievementsManager* m_pPrevious = qIAchievementsManager::GetInstance();
     CScriptedManager m_Manager;
-    qIAchievementsManager* m_pPrevious = nullptr;
 };
 
 class CTestProgression : public qIAchievementProgression
 {
-    Q_META_CLASS(CTestProgression, 0x7E5C0B01u)
+    Q_META_CLASS(CTestProgression, 0x7E5C3A01u)
 
 public:
     u32 GetUIntTarget(u32) override { return 3; }
