@@ -1,6 +1,7 @@
 #include "game_framework/Achievements.h"
 
 #include "kernel/serialize/Serializer.h"
+#include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
 #include "serialisation/ObjectBinary.h"
 
@@ -64,6 +65,17 @@ class CTestProgression : public qIAchievementProgression
     Q_META_CLASS(CTestProgression, 0x7E5C3A01u)
 
 public:
+    // Writes the form of class version 1.1: each value's progress in place.
+    bool m_bWriteOldForm = false;
+    bool Serialize(qISerializer& s) override
+    {
+        if (!m_bWriteOldForm || !s.IsSaving())
+            return qIAchievementProgression::Serialize(s);
+        for (u32 i = 0; i < GetValueCount(); ++i)
+            if (!GetValue(i)->Serialize(s))
+                return false;
+        return true;
+    }
     u32 GetUIntTarget(u32) override { return 3; }
     f32 GetFloatTarget(u32) override { return 10.0f; }
     void GetAchievementName(u32 index, qCTString<qChar>& out) override
@@ -304,5 +316,31 @@ TEST_F(AchievementsTest, ProgressionSaveAndLoad)
     buffer.Shrink(buffer.GetCount() / 2);
     CTestProgression damaged;
     EXPECT_FALSE(LoadObjectFromBinaryBuffer(&damaged, buffer));
+}
+TEST_F(AchievementsTest, ProgressionOfClassVersion11ReadsProgressIntoExistingValues)
+{
+    CTestProgression saved;
+    saved.AddUIntValue(qCAchievement("U"_qs), 5);
+    saved.AddFloatValue(qCAchievement("F"_qs), 10.0f);
+    saved.SetUInt(0, 4);
+    saved.SetFloat(1, 2.5f);
+    saved.m_bWriteOldForm = true;
+    auto* meta = static_cast<qCMetaClass*>(qIAchievementProgression::GetStaticMetaClass());
+    meta->SetVersion(1, 1);
+    qCTVector<u8> buffer;
+    const bool written = SaveObjectToBinaryBuffer(&saved, buffer);
+    meta->SetVersion(qIAchievementProgression::kVersionMajor, qIAchievementProgression::kVersionMinor);
+    ASSERT_TRUE(written);
+
+    CTestProgression loaded;
+    qIAchievedValue* count = loaded.AddUIntValue(qCAchievement("U"_qs), 5);
+    qIAchievedValue* amount = loaded.AddFloatValue(qCAchievement("F"_qs), 10.0f);
+    ASSERT_TRUE(LoadObjectFromBinaryBuffer(&loaded, buffer));
+    // The same value objects, with the stored progress.
+    ASSERT_EQ(loaded.GetValueCount(), 2u);
+    EXPECT_EQ(loaded.GetValue(0), count);
+    EXPECT_EQ(loaded.GetValue(1), amount);
+    EXPECT_EQ(static_cast<qCAchievedUInt*>(count)->m_uCount, 4u);
+    EXPECT_FLOAT_EQ(static_cast<qCAchievedFloat*>(amount)->m_fValue, 2.5f);
 }
 } // namespace
