@@ -356,7 +356,11 @@ TEST_F(LevelManagerTest, SubLevelReferencesAreRaisedAndDroppedAlongTheSameLinks)
     EXPECT_EQ(State(), "Leaf:0/0/2+ Mid:0/0/2+ Top:1/0/1+a scene=3");
     EXPECT_EQ(top->m_iFlaggedSubLevels, 1);
     Manager().DropSubLevelReferences(top);
-    Manager().DropSubLevelReference(top, false); // already zero: reported, nothing lowered
+    {
+        CLogCapture log;
+        Manager().DropSubLevelReference(top, false); // already zero: reported, nothing lowered
+        EXPECT_TRUE(log.Contains({"Levels/Top", "sub-level"}, qSLogLevel::Warn)) << log.Text();
+    }
     EXPECT_EQ(State(), loaded);
 
     // The last sub-level reference of a level nothing requests takes it out of the scene; adding
