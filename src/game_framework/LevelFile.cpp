@@ -246,12 +246,36 @@ bool ReadLevelTextFile(qCGameLevel* level, const char* path, qCGameLevelIdentifi
     return loader.Open(path) && ReadBody(loader, level, identifier, links);
 }
 
+namespace
+{
+// A stream filled from its cooked copy and asked to drop the data once read.
+bool DroppedItsData(const qCGameStream& stream)
+{
+    const u32 flags = stream.GetLoadFlags();
+    return (flags & LevelFile::kReleaseDataFlag) != 0 && (flags & ResourceLoad_NoCookedCopy) == 0 &&
+           stream.LoadsCookedCopy() && stream.IsLoaded() && !stream.IsMissing() && stream.GetDatabaseEntry();
+}
+} // namespace
+
 bool ReadLevelFromGameStream(qCGameLevel* level, qCGameStream& stream, qCGameLevelIdentifier* identifier,
                              qCGameLevelLinks* links)
 {
     if (StepProgress(1.0f) == qProgressCancel)
         return false;
     qCMemoryBinaryStream& data = stream.GetBuffer();
+    if (data.GetSize() == 0 && DroppedItsData(stream))
+    {
+        // An earlier read let the data go. The cooked copy is requested again: the text file
+        // need not ship.
+        stream.Reload();
+        if (!stream.IsLoaded() || stream.IsMissing())
+        {
+            qCResourceRef ref;
+            stream.GetReference(ref);
+            qLogError("Level game stream %s\\%s cannot be read again", ref.m_sFolder.CStr(), ref.m_sName.CStr());
+            return false;
+        }
+    }
     if (data.GetSize() > 0)
     {
         data.m_uReadPos = 0;

@@ -1,6 +1,8 @@
 #include "game_framework/LevelLink.h"
 
 #include "kernel/serialize/Serializer.h"
+#include "meta/ClassRegistration.h"
+#include "meta/CollectionMetaClass.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 
@@ -59,6 +61,50 @@ bool SerializeLinks(qISerializer& s, qCGameLevelLinkVector& links)
 
 Q_META_CLASS_REGISTER(qCGameLevelLink, qCNullClass, MetaClassOption_ValueType, &FillLevelLink)
 Q_META_CLASS_REGISTER(qCGameLevelLinks, qISerializable, MetaClassOption_None, &FillLevelLinks)
+
+namespace
+{
+using LinkBufferMeta = qCTBufferMetaClass<qCTBuffer<qCGameLevelLink>>;
+using LinkVectorMeta = qCTVectorMetaClass<qCGameLevelLinkVector>;
+
+void NameLinkItem(const qCVariant& collection, u32 index, qCTString<qChar>& out)
+{
+    const qSCollectionView view = GetCollectionView(collection);
+    out.Clear();
+    if (index < view.m_uCount)
+        reinterpret_cast<const qCGameLevelLink*>(view.m_pData)[index].GetLabel(out);
+}
+
+// Link vectors are edited in the tools: items carry their link's label and can be added and
+// removed.
+void AttachLinkVectorAccess(qIMetaClass* meta)
+{
+    auto* adapter =
+        AttachAdapter<qICollectionAccess, qCTVectorCollectionAccess<qCGameLevelLinkVector>>(dynamic_cast<qCMetaClass*>(meta));
+    if (!adapter)
+        return;
+    qICollectionAccess* access = adapter->GetTypedAccess();
+    access->SetItemNameHook(&NameLinkItem);
+    qSTVectorItemHooks<qCGameLevelLink>::SetOn(access);
+}
+
+void CreateLinkVectorMetaClass()
+{
+    qSMetaTypeKey key;
+    LinkVectorMeta::_AppendTypeKey(key);
+    LinkVectorMeta::s_pMetaClass = FindOrPublishMetaClass(
+        key,
+        [] {
+            auto* meta = new LinkVectorMeta;
+            LinkVectorMeta::s_pMetaClass = meta;
+            return meta;
+        },
+        &AttachLinkVectorAccess);
+}
+
+const qSMetaRegistrationStub s_LinkBuffer{LinkBufferMeta::s_pMetaClass, &LinkBufferMeta::_CreateMetaClass};
+const qSMetaRegistrationStub s_LinkVector{LinkVectorMeta::s_pMetaClass, &CreateLinkVectorMetaClass};
+} // namespace
 
 bool qCGameLevelLink::Serialize(qISerializer& s)
 {

@@ -123,6 +123,23 @@ bool qCLevelManager::GetLevelStreamName(const qCGameLevel* level, qCTString<qCha
     return true;
 }
 
+void qCLevelManager::AppendLevelFileName(const qCGameLevel* level, qCTString<qChar>& out) const
+{
+    const qCLevelRecord* record = FindRecordOfLevel(level);
+    if (!record)
+        return;
+    const qCTString<qChar>& name = record->m_oPath.m_sName;
+    const i32 slash = name.LastIndexOf('\\');
+    out.Append(qCTStringRef<qChar>(name.GetData() + (slash + 1), name.GetLength() - u32(slash + 1)));
+}
+
+const qCGameLevel::GameObjects& qCLevelManager::GetLevelObjects(const qCTStringRef<qChar>& shortId) const
+{
+    static const qCGameLevel::GameObjects s_Empty;
+    const qCGameLevel* level = FindLevelByShortId(shortId);
+    return level ? level->GetGameObjects() : s_Empty;
+}
+
 qCGameLevel* qCLevelManager::FindLevelByShortId(const qCTStringRef<qChar>& shortId) const
 {
     for (qCLevelRecord* record : m_lRecords)
@@ -711,4 +728,194 @@ bool qCLevelManager::LoadLevelFromStream(const qSResourcePath& path, qIReadBinar
     if (out)
         *out = record;
     return true;
+}
+
+// Record operations
+
+namespace
+{
+void LogReloadFailure(const qSResourcePath& path)
+{
+    qLogError("Level %s/%s cannot be read again", path.m_sFolder.CStr(), path.m_sName.CStr());
+}
+} // namespace
+
+bool qCLevelManager::ReloadRecord(qCLevelRecord* record, qIReadBinaryStream& stream)
+{
+    if (!record)
+        return false;
+    // The identifier and links are kept until the read succeeds: the references the record
+    // holds are released along its links.
+    qCGameLevelIdentifier identifier;
+    qCGameLevelLinks links;
+    if (!ReadLevelBinaryStream(&record->m_oLevel, stream, &identifier, &links))
+    {
+        LogReloadFailure(record->m_oPath);
+        return false;
+    }
+    record->m_oIdentifier = identifier;
+    record->m_oLinks = links;
+    return true;
+}
+
+bool qCLevelManager::ReloadRecord(qCLevelRecord* record, const qSResourcePath& path, qIReadBinaryStream& stream)
+{
+    if (!record)
+        return false;
+    record->m_oPath = path;
+    return ReloadRecord(record, stream);
+}
+
+bool qCLevelManager::ReadStreamInto(qCLevelRecord* record, qCGameStream* stream)
+{
+    bool ok = false;
+    if (StepProgress(1.0f) == qProgressCancel)
+        qLogInfo("Level %s/%s: loading cancelled", record->m_oPath.m_sFolder.CStr(), record->m_oPath.m_sName.CStr());
+    else if (!stream || !stream->IsLoaded() || stream->IsMissing())
+        qLogError("Level %s/%s: its game stream cannot be loaded", record->m_oPath.m_sFolder.CStr(),
+                  record->m_oPath.m_sName.CStr());
+    else
+    {
+        qCGameLevelIdentifier identifier;
+        qCGameLevelLinks links;
+        ok = ReadLevelFromGameStream(&record->m_oLevel, *stream, &identifier, &links);
+        if (ok)
+        {
+            record->m_oIdentifier = identifier;
+            record->m_oLinks = links;
+        }
+        else
+            LogReloadFailure(record->m_oPath);
+    }
+    record->m_oStream.Release();
+    return ok;
+}
+
+bool qCLevelManager::ReloadRecord(qCLevelRecord* record)
+{
+    if (!record)
+        return false;
+    if (!record->m_oStream.Get())
+    {
+        if (record->m_oStream.IsEmpty())
+            record->m_oStream = record->m_oPath;
+        u32 flags = m_uLoadFlags;
+        record->m_oStream.Resolve(&flags);
+    }
+    return ReadStreamInto(record, record->m_oStream.Get());
+}
+
+bool qCLevelManager::ReloadRecordFromPath(qCLevelRecord* record, const qSResourcePath& path, u32 flags)
+{
+    if (!record)
+        return false;
+    record->m_oPath = path;
+    record->m_oStream = path;
+    if (record->m_oStream.IsEmpty())
+        return false;
+    record->m_oStream.Resolve(&flags);
+    return ReadStreamInto(record, record->m_oStream.Get());
+}
+
+// Counters
+
+namespace
+{
+bool Lower(i32& count, const qCLevelRecord* record, const char* what)
+{
+    if (count > 0)
+    {
+        --count;
+        return true;
+    }
+    qLogWarn("Level %s/%s: its %s count is zero already", record->m_oPath.m_sFolder.CStr(),
+             record->m_oPath.m_sName.CStr(), what);
+    return false;
+}
+} // namespace
+
+void qCLevelManager::AddNeighbourReference(qCLevelRecord* record)
+{
+    if (record)
+        ++record->m_iNeighbours;
+}
+
+void qCLevelManager::DropNeighbourReference(qCLevelRecord* record)
+{
+    if (record)
+        Lower(record->m_iNeighbours, record, "neighbour");
+}
+
+void qCLevelManager::AddSubLevelReference(qCLevelRecord* record, bool flagged)
+{
+    if (!record)
+        return;
+    ++record->m_iSubLevels;
+    if (flagged)
+        ++record->m_iFlaggedSubLevels;
+}
+
+void qCLevelManager::DropSubLevelReference(qCLevelRecord* record, bool flagged)
+{
+    if (!record || !Lower(record->m_iSubLevels, record, "sub-level"))
+        return;
+    if (flagged)
+        Lower(record->m_iFlaggedSubLevels, record, "flagged sub-level");
+}
+
+void qCLevelManager::AddSubLevelReferences(qCLevelRecord* record)
+{
+    qCTVector<qCLevelRecord*> chain;
+    if (record)
+        AddSubLevelReferences(record, chain);
+}
+
+void qCLevelManager::AddSubLevelReferences(qCLevelRecord* record, qCTVector<qCLevelRecord*>& chain)
+{
+    chain.Append(record);
+    const qCGameLevelLinkVector links = record->m_oLinks.m_vSubLevels;
+    for (const qCGameLevelLink& link : links)
+        if (Follows(link))
+            if (qCLevelRecord* sub = FindRecord(link.m_oRef))
+            {
+                ++sub->m_iSubLevels;
+                if (!chain.Contains(sub))
+                    AddSubLevelReferences(sub, chain);
+            }
+    chain.Remove(record);
+    qCGameLevel& level = record->m_oLevel;
+    if (m_pScene && !level.GetScene())
+    {
+        level.SetOwner(m_pScene->GetGame());
+        m_pScene->AddLevel(&level, false);
+    }
+}
+
+void qCLevelManager::DropSubLevelReferences(qCLevelRecord* record)
+{
+    qCTVector<qCLevelRecord*> chain;
+    if (record)
+        DropSubLevelReferences(record, chain);
+}
+
+void qCLevelManager::DropSubLevelReferences(qCLevelRecord* record, qCTVector<qCLevelRecord*>& chain)
+{
+    if (record->m_iSubLevels != 0)
+    {
+        --record->m_iSubLevels;
+        if (record->m_iSubLevels == 0 && record->m_iDirect == 0)
+            if (qCGameScene* scene = record->m_oLevel.GetScene())
+                scene->RemoveLevel(&record->m_oLevel);
+    }
+    // A record met again on the chain gives back its count only: the links it holds were
+    // followed already.
+    if (chain.Contains(record))
+        return;
+    chain.Append(record);
+    const qCGameLevelLinkVector links = record->m_oLinks.m_vSubLevels;
+    for (const qCGameLevelLink& link : links)
+        if (Follows(link))
+            if (qCLevelRecord* sub = FindRecord(link.m_oRef))
+                DropSubLevelReferences(sub, chain);
+    chain.Remove(record);
 }

@@ -89,14 +89,48 @@ public:
     qCLevelRecord* FindRecord(const qSResourcePath& path) const;
     qCLevelRecord* FindRecordOfLevel(const qCGameLevel* level) const;
     const qSResourcePath& GetLevelStreamReference(const qCGameLevel* level) const;
+    // Appends the part of the level's stream file name after its last backslash.
+    void AppendLevelFileName(const qCGameLevel* level, qCTString<qChar>& out) const;
     bool GetLevelStreamName(const qCGameLevel* level, qCTString<qChar>& out) const;
 
     // Look-ups by the short id of the levels' identifiers.
     qCGameLevel* FindLevelByShortId(const qCTStringRef<qChar>& shortId) const;
     bool GetLevelShortId(const qCGameLevel* level, qCTString<qChar>& out) const;
     qCGameObject* FindGoInLevel(const qCTStringRef<qChar>& shortId, const qCTStringRef<qChar>& goName) const;
+    // Calls visitor with the short id of every record that has one.
+    template <class Visitor>
+    void EnumerateLevelNames(Visitor&& visitor) const
+    {
+        for (const qCLevelRecord* record : m_lRecords)
+            if (!record->m_oIdentifier.GetShortId().IsEmpty())
+                visitor(record->m_oIdentifier.GetShortId());
+    }
+    // The game objects of the level with that short id; an empty vector when there is none.
+    const qCGameLevel::GameObjects& GetLevelObjects(const qCTStringRef<qChar>& shortId) const;
     // Asks the scene to make the level's identifier path the master level.
     void RequestMasterLevelOf(const qCGameLevel* level);
+
+    // Record operations: none of them changes reference counts or the scene. Each reads the level
+    // file anew into the record's level, identifier and links.
+    bool ReloadRecord(qCLevelRecord* record, qIReadBinaryStream& stream);
+    // From the record's game stream, requested again with the load flags.
+    bool ReloadRecord(qCLevelRecord* record);
+    // The record takes path first.
+    bool ReloadRecord(qCLevelRecord* record, const qSResourcePath& path, qIReadBinaryStream& stream);
+    // The record takes path and reads the game stream of path resolved with flags.
+    bool ReloadRecordFromPath(qCLevelRecord* record, const qSResourcePath& path, u32 flags);
+
+    // Counters. A count is never lowered below zero (reported instead).
+    void AddNeighbourReference(qCLevelRecord* record);
+    void DropNeighbourReference(qCLevelRecord* record);
+    void AddSubLevelReference(qCLevelRecord* record, bool flagged);
+    void DropSubLevelReference(qCLevelRecord* record, bool flagged);
+    // Each existing record of a matching sub-level link counts one more sub-level reference and
+    // takes its own sub-levels along; then the record's level joins the scene when it is in none.
+    void AddSubLevelReferences(qCLevelRecord* record);
+    // Gives back one sub-level reference of the record (its level leaves the scene when that was
+    // the last one and nothing requests it directly) and those of its matching sub-level links.
+    void DropSubLevelReferences(qCLevelRecord* record);
 
     void SetScene(qCGameScene* scene) { m_pScene = scene; }
     qCGameScene* GetScene() const { return m_pScene; }
@@ -147,6 +181,10 @@ private:
     void DiscardOperation(SOperation& op);
     void RemoveLoadedPath(const qSResourcePath& path);
     void PurgeAndNotify();
+    bool ReadStreamInto(qCLevelRecord* record, qCGameStream* stream);
+    // Records on chain are counted but not descended: links among loaded levels may form a cycle.
+    void AddSubLevelReferences(qCLevelRecord* record, qCTVector<qCLevelRecord*>& chain);
+    void DropSubLevelReferences(qCLevelRecord* record, qCTVector<qCLevelRecord*>& chain);
 
     bool m_bForce = false;
     qCGameScene* m_pScene = nullptr;

@@ -1,6 +1,8 @@
 #include "game_framework/LevelLink.h"
 
+#include "meta/CollectionMetaClass.h"
 #include "meta/MetaTestSupport.h"
+#include "meta/Variant.h"
 #include "serialisation/SerializableText.h"
 
 #include <gtest/gtest.h>
@@ -102,4 +104,37 @@ TEST(LevelLinkTest, LegacyUniqueIdListsBecomeSortedLinksWithNewFlags)
         for (const qCGameLevelLink& link : links.m_vNeighbours)
             EXPECT_EQ(link.m_uFlag, 1u);
     }
+}
+
+// The tools edit link vectors and buffers through their reflected collections.
+TEST(LevelLinkTest, LinkVectorsAreEditableCollections)
+{
+    EnsureMetaStarted();
+    qIMetaClass* vectorMeta = qCTVectorMetaClass<qCGameLevelLinkVector>::s_pMetaClass;
+    ASSERT_TRUE(IsMetaClassReady(vectorMeta));
+    ASSERT_TRUE(IsMetaClassReady(qCTBufferMetaClass<qCTBuffer<qCGameLevelLink>>::s_pMetaClass));
+    qICollectionAccess* access = FindAccess<qICollectionAccess>(vectorMeta, vectorMeta->GetDefaultAspect());
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->GetItemType(), qCGameLevelLink::s_pMetaClass);
+
+    qCGameLevelLinkVector links;
+    links.Append(MakeLink("Levels", "A"));
+    links.Append(qCGameLevelLink());
+    qCVariant value;
+    value.Attach(&links, vectorMeta, false);
+    EXPECT_EQ(access->GetCount(value), 2u);
+    qCTString<qChar> name;
+    access->GetItemName(value, 0, name);
+    EXPECT_EQ(name, "Levels/A"_qs);
+    access->GetItemName(value, 1, name);
+    EXPECT_EQ(name, "(Empty)"_qs);
+
+    qCSubject subject;
+    subject.SetValue(&links, vectorMeta);
+    ASSERT_TRUE(access->InsertItem(subject));
+    ASSERT_EQ(links.GetCount(), 3u);
+    EXPECT_EQ(links[2].m_uFlag, qCGameLevelLink::kNewLinkFlags);
+    EXPECT_TRUE(access->RemoveItem(subject, 0));
+    EXPECT_FALSE(access->RemoveItem(subject, 5));
+    EXPECT_EQ(links.GetCount(), 2u);
 }

@@ -2,6 +2,9 @@
 
 #include "LevelTestSupport.h"
 #include "game_framework/GameScene.h"
+#include "app/Application.h"
+#include "kernel/files/IniFile.h"
+#include "kernel/system/ExecutablePath.h"
 #include "kernel/system/LogTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -280,4 +283,197 @@ TEST_F(LevelManagerTest, MasterLevelRequestsChangeTheLevelSetAtTheNextUpdate)
     EXPECT_EQ(changed, (std::vector<std::string>{"First", "First", "Second"}));
     m_pScene->Update(qSTime()); // nothing requested
     EXPECT_EQ(changed.size(), 3u);
+}
+
+TEST_F(LevelManagerTest, RecordsReadAgainKeepTheirCountsAndTheScene)
+{
+    WriteLevel("Root", {Link("Sub")}, {}, "R");
+    WriteLevel("Sub");
+    WriteLevel("Other", {}, {}, "O");
+    Open();
+    qCLevelRecord* record = nullptr;
+    ASSERT_TRUE(Manager().LoadLevel(LevelPath("Root"), &record, false));
+    const std::string loaded = "Root:1/0/0+a Sub:0/0/1+ scene=2";
+    ASSERT_EQ(State(), loaded);
+
+    EXPECT_TRUE(Manager().ReloadRecord(record));
+    EXPECT_EQ(State(), loaded);
+    EXPECT_EQ(record->m_oLinks.m_vSubLevels.GetCount(), 1u); // read anew, not appended
+    EXPECT_EQ(record->m_oIdentifier.GetShortId(), "R"_qs);
+
+    EXPECT_TRUE(Manager().ReloadRecordFromPath(record, LevelPath("Other"), 1));
+    EXPECT_EQ(record->m_oPath, LevelPath("Other"));
+    EXPECT_EQ(record->m_oIdentifier.GetShortId(), "O"_qs);
+    EXPECT_TRUE(record->m_oLinks.m_vSubLevels.IsEmpty());
+    EXPECT_EQ(record->m_oStream.Get(), nullptr); // the stream is not held afterwards
+    EXPECT_EQ(State(), "Other:1/0/0+a Sub:0/0/1+ scene=2");
+
+    qCGameLevelIdentifier identifier;
+    identifier.UiSetShortId("Mem"_qs);
+    qCGameLevelLinks links;
+    links.m_vSubLevels.Append(Link("Sub"));
+    qCMemoryBinaryStream stream;
+    ASSERT_TRUE(WriteLevelBinaryStream(&record->m_oLevel, stream, false, &identifier, &links));
+    stream.m_uReadPos = 0;
+    EXPECT_TRUE(Manager().ReloadRecord(record, LevelPath("Root"), stream));
+    EXPECT_EQ(record->m_oIdentifier.GetShortId(), "Mem"_qs);
+    EXPECT_EQ(State(), loaded);
+
+    // Failures name the level and leave the counts alone.
+    {
+        CLogCapture log;
+        EXPECT_FALSE(Manager().ReloadRecordFromPath(record, qSResourcePath(), 1));
+        EXPECT_FALSE(Manager().ReloadRecordFromPath(record, LevelPath("Missing"), 1));
+        EXPECT_TRUE(log.Contains("Levels/Missing", qSLogLevel::Error)) << log.Text();
+        qCMemoryBinaryStream junk;
+        const u32 bad = 0xAABB1111u;
+        junk.Write(&bad, sizeof(bad));
+        junk.m_uReadPos = 0;
+        EXPECT_FALSE(Manager().ReloadRecord(record, LevelPath("Root"), junk));
+    }
+    EXPECT_EQ(State(), loaded);
+    Unload("Root");
+    EXPECT_EQ(State(), "scene=0");
+}
+
+TEST_F(LevelManagerTest, SubLevelReferencesAreRaisedAndDroppedAlongTheSameLinks)
+{
+    WriteLevel("Top", {Link("Mid")});
+    WriteLevel("Mid", {Link("Leaf"), Link("Masked", 2)});
+    WriteLevel("Leaf");
+    WriteLevel("Masked");
+    Open();
+    Manager().SetLinkMask(1);
+    ASSERT_TRUE(Load("Top"));
+    const std::string loaded = "Leaf:0/0/1+ Mid:0/0/1+ Top:1/0/0+a scene=3";
+    ASSERT_EQ(State(), loaded);
+    qCLevelRecord* top = Manager().FindRecord(LevelPath("Top"));
+    qCLevelRecord* mid = Manager().FindRecord(LevelPath("Mid"));
+    qCLevelRecord* leaf = Manager().FindRecord(LevelPath("Leaf"));
+
+    Manager().AddSubLevelReference(top, true);
+    Manager().AddSubLevelReferences(top);
+    EXPECT_EQ(State(), "Leaf:0/0/2+ Mid:0/0/2+ Top:1/0/1+a scene=3");
+    EXPECT_EQ(top->m_iFlaggedSubLevels, 1);
+    Manager().DropSubLevelReferences(top);
+    {
+        CLogCapture log;
+        Manager().DropSubLevelReference(top, false); // already zero: reported, nothing lowered
+        EXPECT_TRUE(log.Contains({"Levels/Top", "sub-level"}, qSLogLevel::Warn)) << log.Text();
+    }
+    EXPECT_EQ(State(), loaded);
+
+    // The last sub-level reference of a level nothing requests takes it out of the scene; adding
+    // it back puts it in again. The records stay.
+    Manager().DropSubLevelReferences(mid);
+    EXPECT_EQ(State(), "Leaf:0/0/0- Mid:0/0/0- Top:1/0/0+a scene=1");
+    Manager().AddSubLevelReference(mid, false);
+    Manager().AddSubLevelReferences(mid);
+    EXPECT_EQ(State(), loaded);
+
+    // Links among loaded levels may form a cycle: both walks end and stay symmetric.
+    leaf->m_oLinks.m_vSubLevels.Append(Link("Mid"));
+    Manager().AddSubLevelReference(mid, false);
+    Manager().AddSubLevelReferences(mid);
+    EXPECT_EQ(State(), "Leaf:0/0/2+ Mid:0/0/3+ Top:1/0/0+a scene=3");
+    Manager().DropSubLevelReferences(mid);
+    EXPECT_EQ(State(), loaded);
+    leaf->m_oLinks.m_vSubLevels.Clear();
+
+    // Neighbour counter; never below zero.
+    {
+        CLogCapture log;
+        Manager().AddNeighbourReference(leaf);
+        Manager().DropNeighbourReference(leaf);
+        Manager().DropNeighbourReference(leaf);
+        EXPECT_EQ(leaf->m_iNeighbours, 0);
+        EXPECT_TRUE(log.Contains({"Levels/Leaf", "zero"}, qSLogLevel::Warn)) << log.Text();
+    }
+    Unload("Top");
+    EXPECT_EQ(State(), "scene=0");
+}
+
+TEST_F(LevelManagerTest, ShortIdLookUpsListNamedLevelsOnly)
+{
+    WriteLevel("Named", {Link("Anonymous")}, {}, "N");
+    WriteLevel("Anonymous");
+    Open();
+    ASSERT_TRUE(Load("Named"));
+    std::vector<std::string> names;
+    Manager().EnumerateLevelNames([&](const qCTString<qChar>& name) { names.emplace_back(name.CStr()); });
+    EXPECT_EQ(names, std::vector<std::string>{"N"});
+    const qCLevelRecord* named = Manager().FindRecord(LevelPath("Named"));
+    EXPECT_EQ(&Manager().GetLevelObjects("N"_qs), &named->m_oLevel.GetGameObjects());
+    EXPECT_TRUE(Manager().GetLevelObjects("Nobody"_qs).IsEmpty());
+
+    // File names are cut after the last backslash of the stream's name.
+    qCGameLevel level;
+    qCGameLevelIdentifier identifier;
+    qCGameLevelLinks links;
+    qCMemoryBinaryStream stream;
+    ASSERT_TRUE(WriteLevelBinaryStream(&level, stream, false, &identifier, &links));
+    stream.m_uReadPos = 0;
+    qCLevelRecord* streamed = nullptr;
+    ASSERT_TRUE(Manager().LoadLevelFromStream(qSResourcePath("Levels"_qs, "Game\\Sub\\Deep.level.ot"_qs), stream,
+                                              &streamed));
+    qCTString<qChar> text("File: ");
+    Manager().AppendLevelFileName(&streamed->m_oLevel, text);
+    Manager().AppendLevelFileName(&level, text); // no record: nothing appended
+    EXPECT_EQ(text, "File: Deep.level.ot"_qs);
+    Manager().UnloadAll();
+}
+
+TEST_F(LevelManagerTest, LevelsWhoseCookedDataWasDroppedLoadAgainWithoutTheirTextFiles)
+{
+    WriteLevel("A", {Link("Shared")});
+    WriteLevel("B", {Link("Shared")});
+    WriteLevel("Shared");
+    Open();
+    // Only the cooked copies are usable: the text files would not read.
+    for (const char* name : {"A", "B", "Shared"})
+        Write(std::string("Root/Levels/") + name, "not a level");
+    ASSERT_EQ(Manager().GetLoadFlags() & LevelFile::kReleaseDataFlag, LevelFile::kReleaseDataFlag);
+    ASSERT_TRUE(Manager().LoadSingleLevel(LevelPath("A"), false));
+    // The switch keeps the shared stream in its library (nothing is purged on the way) while its
+    // record goes and comes back.
+    CLogCapture log;
+    ASSERT_TRUE(Manager().LoadSingleLevel(LevelPath("B"), false)) << log.Text();
+    EXPECT_EQ(State(), "B:1/0/0+a Shared:0/0/1+ scene=2");
+    qCLevelRecord* shared = Manager().FindRecord(LevelPath("Shared"));
+    shared->m_oStream = shared->m_oPath;
+    u32 flags = Manager().GetLoadFlags();
+    shared->m_oStream.Resolve(&flags); // held: its data was dropped by the read above
+    ASSERT_NE(shared->m_oStream.Get(), nullptr);
+    EXPECT_EQ(shared->m_oStream.Get()->GetBuffer().GetSize(), 0u);
+    EXPECT_TRUE(Manager().ReloadRecord(shared)) << log.Text();
+    EXPECT_FALSE(log.Contains("", qSLogLevel::Error)) << log.Text();
+    Manager().UnloadAll();
+    EXPECT_EQ(State(), "scene=0");
+}
+
+TEST_F(LevelManagerTest, TheSampleRootLevelBringsItsSubLevelAndNeighbour)
+{
+    // data/TiklinsResources of the source tree, cooked by the build, from build/<preset>/tests/.
+    qCTString<> root;
+    AppendExecutableFolder(root);
+    root.Append("..\\..\\..\\data\\TiklinsResources\\"_qs);
+    NormalisePath(root, true);
+    ASSERT_TRUE(std::filesystem::is_regular_file(
+        std::string(ToPosixPath(root).c_str()) + "/_Cooking/Levels/Game/Game_Root.level.ot.GameStream.gen"))
+        << "the build's sample-data step makes the cooked levels";
+    SetResourceRoots(root);
+    qCIniFile settings;
+    ASSERT_TRUE(settings.Open(BuildEngineSettingsPath(GetResourceRoot())));
+    ASSERT_TRUE(OpenResourceDatabase(settings));
+
+    const qSResourcePath path("Levels"_qs, "Game\\Game_Root.level.ot"_qs);
+    qCLevelRecord* record = nullptr;
+    CLogCapture log;
+    ASSERT_TRUE(Manager().LoadLevel(path, &record, true)) << log.Text();
+    EXPECT_EQ(State(), "Game\\Game_Neighbour.level.ot:0/1/0+ Game\\Game_Root.level.ot:1/0/0+a "
+                       "Game\\Game_Sub.level.ot:0/0/1+ scene=3");
+    EXPECT_EQ(record->m_oIdentifier.m_oIdentifier.m_oRef, path);
+    EXPECT_FALSE(log.Contains("", qSLogLevel::Error)) << log.Text();
+    Manager().UnloadAll();
+    EXPECT_EQ(State(), "scene=0");
 }
