@@ -157,7 +157,9 @@ TEST_F(ShapeListTest, HalfCirclePointsByRadiusAndCulling)
         EXPECT_NEAR(strip.front().m_fY, r, eps);
         EXPECT_NEAR(strip.back().m_fY, -r, eps);
         if (strip.size() % 2) // an even segment count has its middle point on U'
+        {
             EXPECT_NEAR(strip[strip.size() / 2].m_fZ, r, eps);
+        }
         EXPECT_NEAR(strip[0].m_fX, 1.0f, eps);
     }
 
