@@ -1,6 +1,7 @@
 #include "game_framework/SavesManager.h"
 
 #include "app/Scheduler.h"
+#include "game_framework/Game.h"
 #include "kernel/files/File.h"
 #include "kernel/files/Path.h"
 #include "kernel/files/UserFolders.h"
@@ -249,6 +250,12 @@ void qISavesManager::Init(const qCTStringRef<qChar>&, const qCTStringRef<qChar>&
 {
     m_bInitialized = true;
     m_sFolder = GetSavesRoot();
+}
+
+void qISavesManager::Init(const qIGame& game, const qCTStringRef<qChar>& folder)
+{
+    const char* name = game.GetGameName();
+    Init(qCTString<qChar>(name ? name : ""), folder);
 }
 
 void qCPcSavesManager::Init(const qCTStringRef<qChar>& gameShortName, const qCTStringRef<qChar>& folder)

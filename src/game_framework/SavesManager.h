@@ -18,6 +18,7 @@
 
 #include <mutex>
 
+class qIGame;
 class qIMetaClass;
 class qISerializable;
 struct qSTime;
@@ -165,6 +166,8 @@ public:
 
     // Sets the saves folder: the saves root (the game's short name is added by the platform).
     virtual void Init(const qCTStringRef<qChar>& gameShortName, const qCTStringRef<qChar>& folder);
+    // The same with the game's short name.
+    void Init(const qIGame& game, const qCTStringRef<qChar>& folder);
     // Collects finished work and runs delayed starts.
     virtual void Update(const qSTime& time);
     virtual void Save(u32 count, qSSaveBuffer* const* buffers, float delay) { StartSave(count, buffers, delay); }
@@ -224,6 +227,7 @@ protected:
 class qCPcSavesManager : public qISavesManager
 {
 public:
+    using qISavesManager::Init;
     // A non-empty folder replaces the saves folder ("\" appended when missing); an empty one gives
     // the saves root, the game's short name and "\".
     void Init(const qCTStringRef<qChar>& gameShortName, const qCTStringRef<qChar>& folder) override;
