@@ -13,6 +13,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # benchmark peers (bench/ only)
   libtbb-dev libglm-dev rapidjson-dev libcereal-dev libqhull-dev libmeshoptimizer-dev
+  # the saves benchmark's peer (benchmark only)
+  libsqlite3-dev
   # windows, events, pads, audio out; OpenGL through Mesa and libepoxy
   libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   # headless display for window tests, and the X tools they inspect windows with

@@ -2,12 +2,14 @@
 
 #include "game/TkGameScene.h"
 #include "game/TkRootGs.h"
+#include "game_framework/SavesManager.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 
 void qCTkGame::Start()
 {
     qIGame::Start();
+    GetSavesManager().Init(*this, ""_qs);
     InitUserProfiles();
 }
 

@@ -2,6 +2,7 @@
 
 #include "game_framework/Game.h"
 #include "game_framework/LevelManager.h"
+#include "game_framework/SavesManager.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 
@@ -76,6 +77,7 @@ void qCTkRootGs::Leave(const qSTime& time)
 void qCTkRootGs::PostUpdate(const qSTime& time)
 {
     qIGameState::PostUpdate(time);
+    GetSavesManager().Update(time);
     ++m_uFrames;
     if (m_pRootLevel)
     {

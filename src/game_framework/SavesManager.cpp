@@ -1,0 +1,553 @@
+#include "game_framework/SavesManager.h"
+
+#include "app/Scheduler.h"
+#include "game_framework/Game.h"
+#include "kernel/files/File.h"
+#include "kernel/files/Path.h"
+#include "kernel/files/UserFolders.h"
+#include "kernel/system/Log.h"
+#include "meta/Serializable.h"
+#include "platform/StorageSessions.h"
+
+#include <cstring>
+
+namespace
+{
+qCTString<qChar> DefaultSavesRoot()
+{
+    return GetSavedGamesFolder();
+}
+
+qFnSavesRootProvider gSavesRootProvider = &DefaultSavesRoot;
+
+qSSavesPlatform MakePcPlatform()
+{
+    qSSavesPlatform p;
+    p.m_pBeginReadSession = &BeginPlatformReadSession;
+    p.m_pEndReadSession = &EndPlatformReadSession;
+    p.m_pBeginWriteSession = &BeginPlatformWriteSession;
+    p.m_pEndWriteSession = &EndPlatformWriteSession;
+    p.m_pCommitWriteSession = nullptr;
+    p.m_pLoadSaveFile = &PcLoadSaveFile;
+    p.m_pWriteSaveFile = &PcWriteSaveFile;
+    p.m_pDeleteSaveFile = &PcDeleteSaveFile;
+    return p;
+}
+
+bool IsLoaded(ESaveResult r)
+{
+    return r == SaveResult_Ok || r == SaveResult_OkFromBackup;
+}
+
+const char* const kStateWords[] = {"pending ", "successed ", "failed "};
+
+const char* StateWord(i32 state)
+{
+    return state == SaveState_Pending ? kStateWords[0] : state == SaveState_Succeeded ? kStateWords[1] : kStateWords[2];
+}
+} // namespace
+
+// ---- storage functions
+
+qSSavesPlatform& GetSavesPlatform()
+{
+    static qSSavesPlatform s_Platform = MakePcPlatform();
+    return s_Platform;
+}
+
+void InstallPcSavesPlatform()
+{
+    GetSavesPlatform() = MakePcPlatform();
+}
+
+qFnSavesRootProvider SetSavesRootProvider(qFnSavesRootProvider provider)
+{
+    const qFnSavesRootProvider old = gSavesRootProvider;
+    gSavesRootProvider = provider ? provider : &DefaultSavesRoot;
+    return old;
+}
+
+qCTString<qChar> GetSavesRoot()
+{
+    qCTString<qChar> root = gSavesRootProvider();
+    if (!root.IsEmpty() && !root.EndsWith('\\'))
+        root.Append("\\");
+    return root;
+}
+
+std::recursive_mutex& GetSavesLock()
+{
+    static std::recursive_mutex s_Lock;
+    return s_Lock;
+}
+
+ESaveResult PcLoadSaveFile(qSSaveBuffer& buffer, bool backup)
+{
+    const qCTString<qChar> path = buffer.GetPath(backup);
+    if (!FileExists(path))
+        return SaveResult_FileMissing;
+    qCTVector<u8> bytes;
+    if (!ReadBinaryFile(path, bytes))
+    {
+        qLogError("%s: the save file cannot be read", path.CStr());
+        return SaveResult_OpenFailed;
+    }
+    buffer.m_oData.Clear();
+    if (bytes.IsEmpty())
+    {
+        qLogError("%s: the save file is empty", path.CStr());
+        return SaveResult_ReadFailed;
+    }
+    buffer.m_oData.m_Buffer = std::move(bytes);
+    buffer.m_oData.m_uWritePos = buffer.m_oData.GetSize();
+    buffer.m_oData.Rewind();
+    const ESaveResult r = LoadSaveImageSafely(buffer.m_pObject, buffer.m_oData.m_Buffer.GetData(),
+                                              buffer.m_oData.GetSize(), &buffer.m_vAllowedClasses,
+                                              buffer.m_pfnValidate, &buffer.m_vClassInfos, path.CStr());
+    if (r != SaveResult_Ok)
+        return r;
+    return backup ? SaveResult_OkFromBackup : SaveResult_Ok;
+}
+
+ESaveResult PcWriteSaveFile(qSSaveBuffer& buffer, bool backup)
+{
+    const u32 size = buffer.m_oData.GetSize();
+    if (size == 0)
+        return SaveResult_Ok;
+    const u8* data = buffer.m_oData.m_Buffer.GetData();
+    const ESaveResult failure = backup ? SaveResult_BackupOpenFailed : SaveResult_WriteOpenFailed;
+    if (backup)
+    {
+        // The backup copies the main file only once that reads back whole: a main file that did not
+        // reach the disk intact must not take the last good copy with it.
+        const qCTString<qChar> mainPath = buffer.GetPath(false);
+        qCTVector<u8> check;
+        if (!ReadBinaryFile(mainPath, check) || check.GetCount() != size || std::memcmp(check.GetData(), data, size) != 0)
+        {
+            qLogError("%s: the save file does not read back as written; its backup is kept", mainPath.CStr());
+            return failure;
+        }
+    }
+    const qCTString<qChar> path = buffer.GetPath(backup);
+    if (!WriteBinaryFile(path, data, size))
+    {
+        qLogError("%s: the save file cannot be written; the previous file is kept", path.CStr());
+        return failure;
+    }
+    return SaveResult_Ok;
+}
+
+ESaveResult PcDeleteSaveFile(qSSaveBuffer& buffer)
+{
+    // The backup goes too: a deleted save must not come back from its copy.
+    bool ok = true;
+    for (bool backup : {false, true})
+    {
+        const qCTString<qChar> path = buffer.GetPath(backup);
+        if (FileExists(path) && !DeleteFile(path, false))
+        {
+            qLogError("%s: the save file cannot be deleted", path.CStr());
+            ok = false;
+        }
+    }
+    return ok ? SaveResult_Ok : SaveResult_DeleteFailed;
+}
+
+// ---- buffers
+
+qCTString<qChar> qSSaveBuffer::GetPath(bool backup) const
+{
+    qCTString<qChar> path = GetSavesManager().GetFolder();
+    path.Append(m_sSubFolder);
+    path.Append(m_sName);
+    path.Append(backup ? ".BACKUP.ob" : ".ob");
+    return path;
+}
+
+void qSSaveBuffer::Setup(qISerializable* object, const qCTStringRef<qChar>& name)
+{
+    m_pObject = object;
+    m_sName.Assign(name);
+    m_sSubFolder.Clear();
+    const qCTString<qChar> path = GetPath(false);
+    m_bExists = FileExists(path);
+    const qCTString<qChar> folder = GetFolder(path);
+    if (!folder.IsEmpty() && !FolderExists(folder) && !CreateFolderWithParents(folder, false))
+        qLogError("%s: the saves folder cannot be created", folder.CStr());
+}
+
+void qSSaveBuffer::Reset()
+{
+    m_sSubFolder.Clear();
+    m_sName.Clear();
+    m_pObject = nullptr;
+}
+
+void qSSaveBuffer::ClearForLoad()
+{
+    m_oData.Clear();
+    m_oOnBeforeLoad.Invoke(this);
+}
+
+void qSSaveBuffer::ClearForDelete()
+{
+    m_oData.Clear();
+    m_oOnBeforeDelete.Invoke(this);
+}
+
+bool qSSaveBuffer::Serialize()
+{
+    m_oData.Clear();
+    return WriteSaveImage(m_pObject, m_oData);
+}
+
+bool qSSaveBuffer::FillForSave()
+{
+    if (!Serialize())
+    {
+        qLogError("%s: the object cannot be written as a save", m_sName.CStr());
+        m_oData.Clear();
+        return false;
+    }
+    m_oOnSerialized.Invoke(this);
+    return true;
+}
+
+void qSSaveBuffer::NotifyLoaded(bool ok)
+{
+    m_bExists = ok;
+    m_oOnLoaded.Invoke(ok);
+}
+
+void qSSaveBuffer::NotifySaved(bool ok)
+{
+    m_bExists = ok;
+    m_oOnSaved.Invoke(ok);
+}
+
+void qSSaveBuffer::NotifyDeleted(bool ok)
+{
+    m_bExists = false;
+    m_oOnDeleted.Invoke(ok);
+}
+
+bool qSSaveBuffer::Validate(qISerializable* object) const
+{
+    return !m_pfnValidate || m_pfnValidate(object, m_vClassInfos);
+}
+
+bool qSSaveBuffer::ApplyData()
+{
+    if (m_oData.GetSize() == 0)
+        return false;
+    return LoadSaveImageSafely(m_pObject, m_oData.m_Buffer.GetData(), m_oData.GetSize(), &m_vAllowedClasses,
+                               m_pfnValidate, &m_vClassInfos, m_sName.CStr()) == SaveResult_Ok;
+}
+
+// ---- manager
+
+void qISavesManager::Init(const qCTStringRef<qChar>&, const qCTStringRef<qChar>&)
+{
+    m_bInitialized = true;
+    m_sFolder = GetSavesRoot();
+}
+
+void qISavesManager::Init(const qIGame& game, const qCTStringRef<qChar>& folder)
+{
+    const char* name = game.GetGameName();
+    Init(qCTString<qChar>(name ? name : ""), folder);
+}
+
+void qCPcSavesManager::Init(const qCTStringRef<qChar>& gameShortName, const qCTStringRef<qChar>& folder)
+{
+    qISavesManager::Init(gameShortName, folder);
+    if (!folder.IsEmpty())
+    {
+        m_sFolder.Assign(folder);
+        if (!m_sFolder.EndsWith('\\'))
+            m_sFolder.Append("\\");
+        return;
+    }
+    m_sFolder.Append(gameShortName);
+    m_sFolder.Append("\\");
+}
+
+void qISavesManager::SetBuffers(u32 count, qSSaveBuffer* const* buffers)
+{
+    m_vpBuffers.Clear();
+    for (u32 i = 0; i < count; ++i)
+        if (buffers[i])
+            m_vpBuffers.Append(buffers[i]);
+}
+
+void qISavesManager::EndWrite()
+{
+    m_vpBuffers.Clear();
+    m_eWriteState = SaveState_Available;
+    m_eOperation = SaveOperation_None;
+}
+
+void qISavesManager::EndRead()
+{
+    m_vpBuffers.Clear();
+    m_eReadState = SaveState_Available;
+    m_eOperation = SaveOperation_None;
+}
+
+void qISavesManager::StartLoad(u32 count, qSSaveBuffer* const* buffers)
+{
+    std::lock_guard<std::recursive_mutex> lock(GetSavesLock());
+    SetBuffers(count, buffers);
+    m_eReadState = SaveState_Pending;
+    m_eOperation = SaveOperation_Load;
+    for (qSSaveBuffer* b : m_vpBuffers)
+        b->ClearForLoad();
+    m_oOnLoadStarted.Invoke(true);
+    RunLoadWorker();
+}
+
+void qISavesManager::StartLoadOne(qSSaveBuffer& buffer)
+{
+    qSSaveBuffer* list[] = {&buffer};
+    StartLoad(1, list);
+}
+
+void qISavesManager::RunLoadWorker()
+{
+    const qSSavesPlatform& p = GetSavesPlatform();
+    bool ok = true;
+    if (p.m_pBeginReadSession && !p.m_pBeginReadSession())
+    {
+        ok = false;
+        for (qSSaveBuffer* b : m_vpBuffers)
+        {
+            b->m_eResult = SaveResult_ReadSessionFailed;
+            b->NotifyLoaded(false);
+        }
+    }
+    else
+    {
+        // A copy: a listener may start the next operation and replace the list.
+        const qCTVector<qSSaveBuffer*> buffers = m_vpBuffers;
+        for (qSSaveBuffer* b : buffers)
+        {
+            ESaveResult r = p.m_pLoadSaveFile(*b, false);
+            b->m_eResult = r;
+            bool loaded = IsLoaded(r);
+            if (!loaded && m_bBackupEnabled)
+            {
+                const ESaveResult r2 = p.m_pLoadSaveFile(*b, true);
+                if (IsLoaded(r2))
+                {
+                    b->m_eResult = SaveResult_OkFromBackup;
+                    loaded = true;
+                }
+                else if (r2 > SaveResult_Rejected)
+                    b->m_eResult = r2;
+            }
+            if (!loaded)
+                ok = false;
+            b->NotifyLoaded(loaded);
+        }
+        if (p.m_pEndReadSession)
+            p.m_pEndReadSession();
+    }
+    m_eReadState = ok ? SaveState_Succeeded : SaveState_Failed;
+    m_oOnLoadFinished.Invoke(ok);
+    EndRead();
+}
+
+void qISavesManager::StartSave(u32 count, qSSaveBuffer* const* buffers, float delay)
+{
+    std::lock_guard<std::recursive_mutex> lock(GetSavesLock());
+    SetBuffers(count, buffers);
+    m_eWriteState = SaveState_Pending;
+    m_eOperation = SaveOperation_Save;
+    for (qSSaveBuffer* b : m_vpBuffers)
+        if (!b->FillForSave())
+        {
+            // The finished listeners still hear of it: a caller waiting for them never stalls.
+            for (qSSaveBuffer* f : m_vpBuffers)
+                f->m_eResult = SaveResult_WriteOpenFailed;
+            EndWrite();
+            m_oOnSaveFinished.Invoke(false);
+            return;
+        }
+    m_oOnSaveStarted.Invoke(true);
+    m_fStartDelay = delay;
+    if (delay > 0.0f)
+        m_bDelayedStart = true;
+    else
+        RunSaveWorker();
+}
+
+void qISavesManager::StartSaveOne(qSSaveBuffer& buffer, float delay)
+{
+    qSSaveBuffer* list[] = {&buffer};
+    StartSave(1, list, delay);
+}
+
+ESaveState qISavesManager::WritePass(bool backup)
+{
+    const qSSavesPlatform& p = GetSavesPlatform();
+    bool needsCommit = false;
+    if (p.m_pBeginWriteSession && !p.m_pBeginWriteSession(needsCommit, backup))
+    {
+        for (qSSaveBuffer* b : m_vpBuffers)
+            b->m_eResult = SaveResult_WriteSessionFailed;
+        return SaveState_Failed;
+    }
+    bool ok = true;
+    for (qSSaveBuffer* b : m_vpBuffers)
+    {
+        const ESaveResult r = p.m_pWriteSaveFile(*b, backup);
+        if (IsLoaded(r))
+            b->m_eResult = r;
+        else
+        {
+            ok = false;
+            if (!backup || r > SaveResult_Rejected)
+                b->m_eResult = r;
+        }
+    }
+    if (needsCommit && p.m_pCommitWriteSession && !p.m_pCommitWriteSession(backup))
+        ok = false;
+    if (p.m_pEndWriteSession)
+        p.m_pEndWriteSession();
+    return ok ? SaveState_Succeeded : SaveState_Failed;
+}
+
+void qISavesManager::RunSaveWorker()
+{
+    ESaveState s = WritePass(false);
+    if (s == SaveState_Succeeded && m_bBackupEnabled)
+        s = WritePass(true);
+    const qCTVector<qSSaveBuffer*> buffers = m_vpBuffers;
+    for (qSSaveBuffer* b : buffers)
+        b->NotifySaved(s == SaveState_Succeeded);
+    m_eWriteState = s;
+    EndWrite();
+    m_oOnSaveFinished.Invoke(s == SaveState_Succeeded);
+}
+
+void qISavesManager::StartDelete(u32 count, qSSaveBuffer* const* buffers, float delay)
+{
+    std::lock_guard<std::recursive_mutex> lock(GetSavesLock());
+    SetBuffers(count, buffers);
+    for (qSSaveBuffer* b : m_vpBuffers)
+        b->ClearForDelete();
+    m_oOnDeleteStarted.Invoke(true);
+    m_eWriteState = SaveState_Pending;
+    m_eOperation = SaveOperation_Delete;
+    m_fStartDelay = delay;
+    if (delay > 0.0f)
+        m_bDelayedStart = true;
+    else
+        RunDeleteWorker();
+}
+
+void qISavesManager::StartDeleteOne(qSSaveBuffer& buffer, float delay)
+{
+    qSSaveBuffer* list[] = {&buffer};
+    StartDelete(1, list, delay);
+}
+
+void qISavesManager::RunDeleteWorker()
+{
+    const qSSavesPlatform& p = GetSavesPlatform();
+    bool needsCommit = false;
+    bool ok = true;
+    const qCTVector<qSSaveBuffer*> buffers = m_vpBuffers;
+    if (p.m_pBeginWriteSession && !p.m_pBeginWriteSession(needsCommit, false))
+    {
+        ok = false;
+        for (qSSaveBuffer* b : buffers)
+        {
+            b->m_eResult = SaveResult_DeleteSessionFailed;
+            b->NotifyDeleted(false);
+        }
+    }
+    else
+    {
+        for (qSSaveBuffer* b : buffers)
+        {
+            const ESaveResult r = p.m_pDeleteSaveFile(*b);
+            b->m_eResult = r;
+            if (r != SaveResult_Ok)
+                ok = false;
+            b->NotifyDeleted(r == SaveResult_Ok);
+        }
+        if (p.m_pEndWriteSession)
+            p.m_pEndWriteSession();
+    }
+    m_eWriteState = ok ? SaveState_Succeeded : SaveState_Failed;
+    m_oOnDeleteFinished.Invoke(ok);
+    EndWrite();
+}
+
+void qISavesManager::Update(const qSTime& time)
+{
+    std::lock_guard<std::recursive_mutex> lock(GetSavesLock());
+    if (m_eWorkerReadState == SaveState_Succeeded || m_eWorkerReadState == SaveState_Failed)
+    {
+        m_eReadState = m_eWorkerReadState;
+        m_eWorkerReadState = SaveState_Available;
+        const bool ok = m_eReadState == SaveState_Succeeded;
+        EndRead();
+        m_oOnLoadFinished.Invoke(ok);
+    }
+    if (m_eWorkerWriteState == SaveState_Succeeded || m_eWorkerWriteState == SaveState_Failed)
+    {
+        m_eWriteState = m_eWorkerWriteState;
+        m_eWorkerWriteState = SaveState_Available;
+        const bool ok = m_eWriteState == SaveState_Succeeded;
+        const bool save = m_eOperation == SaveOperation_Save;
+        EndWrite();
+        (save ? m_oOnSaveFinished : m_oOnDeleteFinished).Invoke(ok);
+    }
+    if (m_bDelayedStart)
+    {
+        if (m_fStartDelay < 0.0f)
+        {
+            m_bDelayedStart = false;
+            if (m_eOperation == SaveOperation_Save)
+                RunSaveWorker();
+            else
+                RunDeleteWorker();
+        }
+        else
+            m_fStartDelay -= time.m_fElapsed;
+    }
+}
+
+void qISavesManager::AppendStatusText(qCTString<qChar>& out) const
+{
+    if (IsIdle())
+    {
+        out.Append("available");
+        return;
+    }
+    if (m_eOperation == SaveOperation_Load)
+    {
+        out.Append("loading ");
+        out.Append(StateWord(m_eReadState));
+    }
+    else if (m_eOperation == SaveOperation_Save)
+    {
+        out.Append("saving ");
+        out.Append(StateWord(m_eWriteState));
+    }
+    else
+    {
+        out.Append("deleting ");
+        out.Append(StateWord(m_eWriteState));
+    }
+}
+
+qISavesManager& GetSavesManager()
+{
+    static qCPcSavesManager s_Manager;
+    if (!qISavesManager::HasInstance())
+        s_Manager.SetInstance();
+    return *qISavesManager::GetInstance();
+}

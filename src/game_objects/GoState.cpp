@@ -1,0 +1,83 @@
+#include "game_objects/GoState.h"
+
+#include "game_objects/GameObject.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaRegistry.h"
+
+Q_META_CLASS_REGISTER(qIGoState, qISerializable, MetaClassOption_Abstract, &qIGoState::_RegisterMembers)
+Q_META_CLASS_REGISTER(qCGoStateBuffer, qISerializable, MetaClassOption_NoCopy, &qCGoStateBuffer::_RegisterMembers)
+
+void qIGoState::_RegisterMembers(qIMetaClass* meta)
+{
+    meta->SetLabel("GameObject State"_qs);
+}
+
+void qCGoStateBuffer::_RegisterMembers(qIMetaClass* meta)
+{
+    meta->SetLabel("GameObject States"_qs);
+}
+
+bool qCGoStateBuffer::Serialize(qISerializer& s)
+{
+    return qISerializable::Serialize(s) && SerializeOwnedVector(s, m_vpGoStates);
+}
+
+void qCGoStateBuffer::Clear()
+{
+    for (qIGoState* state : m_vpGoStates)
+        delete state;
+    m_vpGoStates.Clear();
+}
+
+bool FillObjectState(qCGameObject& object, qIGoState*& state)
+{
+    const qIMetaClass* cls = object.GetSaveStateClass();
+    if (!cls || cls == GetVoidMetaClass() || cls->GetTypeId() == 2)
+        return false;
+    if (state && state->GetTypeId() != cls->GetTypeId())
+    {
+        delete state;
+        state = nullptr;
+    }
+    if (!state)
+    {
+        void* made = cls->IsAbstract() ? nullptr : cls->CreateInstance();
+        if (!made)
+            return false;
+        state = static_cast<qIGoState*>(static_cast<qIBase*>(made));
+    }
+    object.SaveState(state);
+    return true;
+}
+
+void qCGoStateBuffer::Prepare(const qCTVector<qCGameObject*>& objects)
+{
+    // States beyond the objects go; each position gets a state of its object's class.
+    while (m_vpGoStates.GetCount() > objects.GetCount())
+    {
+        delete m_vpGoStates[m_vpGoStates.GetCount() - 1];
+        m_vpGoStates.RemoveAt(m_vpGoStates.GetCount() - 1);
+    }
+    while (m_vpGoStates.GetCount() < objects.GetCount())
+        m_vpGoStates.Append(nullptr);
+    for (u32 i = 0; i < objects.GetCount(); ++i)
+        if (!objects[i] || !FillObjectState(*objects[i], m_vpGoStates[i]))
+        {
+            delete m_vpGoStates[i];
+            m_vpGoStates[i] = nullptr;
+        }
+}
+
+void qCGoStateBuffer::StoreFrom(const qCTVector<qCGameObject*>& objects)
+{
+    for (u32 i = 0; i < objects.GetCount() && i < m_vpGoStates.GetCount(); ++i)
+        if (objects[i] && m_vpGoStates[i])
+            objects[i]->SaveState(m_vpGoStates[i]);
+}
+
+void qCGoStateBuffer::ApplyTo(const qCTVector<qCGameObject*>& objects) const
+{
+    for (u32 i = 0; i < objects.GetCount() && i < m_vpGoStates.GetCount(); ++i)
+        if (objects[i] && m_vpGoStates[i])
+            objects[i]->LoadState(m_vpGoStates[i]);
+}
