@@ -10,6 +10,7 @@
 #pragma once
 
 #include "app/Scheduler.h"
+#include "game_framework/GameCall.h"
 #include "game_framework/GameSceneObject.h"
 #include "game_framework/InputKeyAction.h"
 #include "game_framework/SceneCallQueue.h"
@@ -233,6 +234,7 @@ public:
     const Objects& GetUpdateList() const { return m_vpUpdateList; }
     PauseListeners& GetPauseListeners() { return m_oPauseListeners; }
     qCSceneGraph& GetSceneGraph() { return m_oSceneGraph; }
+    qCGameCallScheduleStep& GetGameCallStep() { return m_oGameCallStep; }
     qIGame* GetGame() const { return m_pGame; }
     void SetGame(qIGame* game) { m_pGame = game; }
     const qCTString<qChar>& GetSceneName() const { return m_sSceneName; }
@@ -261,6 +263,7 @@ private:
     qCTString<qChar> m_sSceneName;
     qCCallScheduleStep m_oObjectUpdateStep;
     qCCallScheduleStep m_oCallQueueStep;
+    qCGameCallScheduleStep m_oGameCallStep;
     Objects m_vpObjects;
     Objects m_vpUpdateList;
     i32 m_iUpdateCursor = -1; // the object being updated, -1 outside the pass
