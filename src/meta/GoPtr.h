@@ -51,6 +51,40 @@ public:
     }
 };
 
+// An owner that answers for another: the look-ups go to the relay target, the notifications stop
+// here. Without a target nothing is found and no context is listed.
+class qIGoPtrOwnerRelay : public qIGoPtrOwner
+{
+public:
+    qCGameObject* FindGo(const qCTStringRef<qChar>& name, const qCTStringRef<qChar>& context) override
+    {
+        qIGoPtrOwner* target = GetRelayTarget();
+        return target ? target->FindGo(name, context) : nullptr;
+    }
+    void EnumerateContexts(qIGoPtrOwnerContextLister& lister) override
+    {
+        if (qIGoPtrOwner* target = GetRelayTarget())
+            target->EnumerateContexts(lister);
+    }
+    virtual qIGoPtrOwner* GetRelayTarget() const = 0;
+};
+
+// A relay to an owner set by its holder (not owned).
+class qCGoPtrOwnerRelay : public qIGoPtrOwnerRelay
+{
+public:
+    qCGoPtrOwnerRelay() = default;
+    explicit qCGoPtrOwnerRelay(qIGoPtrOwner* target) : m_pTarget(target) {}
+    qCGoPtrOwnerRelay(const qCGoPtrOwnerRelay&) = default;
+    qCGoPtrOwnerRelay& operator=(const qCGoPtrOwnerRelay&) = default;
+
+    qIGoPtrOwner* GetRelayTarget() const override { return m_pTarget; }
+    void SetRelayTarget(qIGoPtrOwner* target) { m_pTarget = target; }
+
+private:
+    qIGoPtrOwner* m_pTarget = nullptr;
+};
+
 class qIGoPtr
 {
     Q_META_CLASS(qIGoPtr, 0x022E97D6u)
