@@ -35,15 +35,33 @@ class CAllTraverser : public qIPartitioningTraverser
 {
 public:
     qC2dEdgeMeshInstance* m_pInstance = nullptr;
-    u32 VisitBox(uintptr_t context, const qSPartitionDelegate& delegate, const qCBox3&) override
+    void TraverseBox(qIPartitioning*, qSPartitioningVisitor* visitor, const qCBox3&) override { Visit(visitor); }
+    void TraverseSphere(qIPartitioning*, qSPartitioningVisitor* visitor, const qCVec3&, f32) override { Visit(visitor); }
+    void TraverseAgent(qIPartitioning*, qSPartitioningVisitor* visitor, const qIPartitioningAgent&) override
     {
-        delegate(context, m_pInstance);
-        return 0;
+        Visit(visitor);
     }
-    u32 VisitRadius(uintptr_t context, const qSPartitionDelegate& delegate, const qCVec3&, f32) override
+    void TraversePlanes(qIPartitioning*, qSPartitioningVisitor* visitor, const qSPlaneList&) override { Visit(visitor); }
+    void TraverseSegment(qIPartitioning*, qSPartitioningVisitor* visitor, const qCVec3&, const qCVec3&) override
     {
-        delegate(context, m_pInstance);
-        return 0;
+        Visit(visitor);
+    }
+
+private:
+    class CAgent : public qIPartitioningAgent
+    {
+    public:
+        void SetBox(const qCBox3&) override {}
+        void SetTransformedBox(const qCBox3&, const qCMatrix4&) override {}
+        void SetSphere(const qCVec3&, f32) override {}
+        void SetRect(const qCVec4&) override {}
+        void DebugDraw(qCImRenderer&, const qSPartitioningDrawStyle&) override {}
+    };
+    void Visit(qSPartitioningVisitor* visitor)
+    {
+        CAgent agent;
+        agent.m_pUser = m_pInstance;
+        visitor->m_pfnCallback(visitor->m_pContext, this, &agent);
     }
 };
 } // namespace

@@ -117,6 +117,15 @@ qCGameScene::qCGameScene(i32 sceneParameter) : m_iSceneParameter(sceneParameter)
 
 qCGameScene::~qCGameScene()
 {
+    // The loaded levels leave first: their objects may still reach for the contexts on the way out.
+    m_oLevelManager.DestroyAllRecords();
+    while (qCGameLevel* level = m_lLevels.GetLast())
+    {
+        if (level->GetScene() == this)
+            RemoveLevel(level);
+        else
+            qCGameLevelList::Unlink(level);
+    }
     // Contexts may reach into the scene while they detach: they go while it is whole.
     DeleteContexts();
     // The objects outlive the scene (their levels own them): they forget it.
@@ -133,8 +142,9 @@ qCGameScene::~qCGameScene()
 
 void qCGameScene::Check(u32 pass, qCCheckReport& report)
 {
-    // The owning game's scene check, then every level's check, run here once the game and the
-    // levels exist.
+    // The owning game's scene check runs here once the game exists.
+    for (qCGameLevel* level : m_lLevels)
+        level->Check(pass, report);
     ForEachContext([&](qIGameSceneContext* context) { context->Check(pass, report); });
 }
 
@@ -187,7 +197,7 @@ void qCGameScene::Frame(const qSTime& time, const bool flags[2])
 
 void qCGameScene::Update(const qSTime& time)
 {
-    // A requested master level is applied here first, once the levels exist.
+    ApplyMasterLevelRequest();
     if (m_bPaused || m_bFrozen)
         return;
     m_oSceneTime.m_fElapsed = time.m_fElapsed;
@@ -205,7 +215,10 @@ void qCGameScene::StartGame()
     m_oPauseToggleKey.Activate();
     m_oSingleStepKey.Activate();
     ForEachContext([](qIGameSceneContext* context) { context->OnSceneStart(); });
-    // Every level, in list order, resets its objects; then every level starts them.
+    for (qCGameLevel* level : m_lLevels)
+        ResetGameObjects(SceneObjectsOf(level));
+    for (qCGameLevel* level : m_lLevels)
+        StartGameObjects(SceneObjectsOf(level));
     ForEachContext([](qIGameSceneContext* context) { context->OnSceneStarted(); });
 }
 
@@ -217,8 +230,11 @@ void qCGameScene::StopGame()
     m_oCallQueue.Clear();
     ForEachContext([](qIGameSceneContext* context) { context->OnSceneStop(); });
     m_bStarted = false;
-    // Every level's objects stop here; the delayed game calls are then dropped unrun and every
-    // level's objects reset.
+    for (qCGameLevel* level : m_lLevels)
+        StopGameObjects(SceneObjectsOf(level));
+    // The delayed game calls are dropped unrun here once the game calls exist.
+    for (qCGameLevel* level : m_lLevels)
+        ResetGameObjects(SceneObjectsOf(level));
     ForEachContext([](qIGameSceneContext* context) { context->OnSceneStopped(); });
     m_oGameCallStep.Clear();
     m_oFastForwardKey.Unregister();
@@ -287,10 +303,129 @@ void qCGameScene::_RunCallQueue(const qSTime&)
 
 bool qCGameScene::IsLevelInScene(const qCGameLevel* level)
 {
-    // Levels join scenes through the scene's level list, built with the levels: until then no
-    // level is in a scene.
-    (void)level;
-    return false;
+    return level && level->GetScene() != nullptr;
+}
+
+qCGameScene::Objects qCGameScene::SceneObjectsOf(const qCGameLevel* level)
+{
+    Objects objects;
+    for (qCGameObject* object : level->GetGameObjects())
+        if (qIGameSceneObject* sceneObject = AsSceneObject(object))
+            objects.Append(sceneObject);
+    return objects;
+}
+
+void qCGameScene::AddLevel(qCGameLevel* level, bool notify)
+{
+    if (!level)
+        return;
+    if (level->GetScene())
+    {
+        qLogWarn("A level is in a scene already: not added again");
+        return;
+    }
+    ++m_iLevelChangeDepth;
+    level->SetScene(this);
+    m_lLevels.Prepend(level);
+    const Objects objects = SceneObjectsOf(level);
+    for (qIGameSceneObject* object : objects)
+    {
+        object->SetScene(this);
+        if (!m_vpObjects.Contains(object))
+            m_vpObjects.Append(object);
+    }
+    level->SetOwner(m_pGame);
+    // Multi objects enter first: the others may look for them as they enter.
+    for (qIGameSceneObject* object : objects)
+        if (object->GetTypeId() == kMultiGameObjectTypeId)
+            object->OnEnterScene();
+    for (qIGameSceneObject* object : objects)
+        if (object->GetTypeId() != kMultiGameObjectTypeId)
+            object->OnEnterScene();
+    --m_iLevelChangeDepth;
+    if (notify)
+        NotifySceneChanged();
+    if (m_bStarted)
+        StartGameObjects(objects);
+    m_oSceneGraph.MarkAllNodesDirty();
+}
+
+void qCGameScene::RemoveLevel(qCGameLevel* level)
+{
+    if (!level || level->GetScene() != this)
+        return;
+    ++m_iLevelChangeDepth;
+    qCGameLevelList::Unlink(level);
+    const Objects objects = SceneObjectsOf(level);
+    if (m_bStarted)
+        StopGameObjects(objects);
+    for (qIGameSceneObject* object : objects)
+    {
+        object->OnExitScene();
+        object->GetExitListeners().Invoke(object);
+    }
+    for (qIGameSceneObject* object : objects)
+    {
+        m_oCallQueue.RemoveCallsOf(object);
+        LeaveUpdateList(object);
+        m_vpObjects.Remove(object);
+        object->SetScene(nullptr);
+    }
+    level->SetScene(nullptr);
+    m_oSceneGraph.MarkAllNodesDirty();
+    --m_iLevelChangeDepth;
+}
+
+void qCGameScene::RemoveAndClearLevel(qCGameLevel* level)
+{
+    if (!level)
+        return;
+    RemoveLevel(level);
+    level->Clear();
+}
+
+void qCGameScene::RequestMasterLevel(const qSResourcePath& path)
+{
+    if (path == m_oRequestedMasterLevel)
+        return;
+    m_oRequestedMasterLevel = path;
+    NotifyMasterLevelRequested(m_oRequestedMasterLevel);
+}
+
+void qCGameScene::UnloadMasterLevel()
+{
+    m_oLevelManager.UnloadLevel(m_oMasterLevel);
+    m_oMasterLevel.Clear();
+    m_oMasterLevel.UpdateEmpty();
+}
+
+void qCGameScene::NotifyMasterLevelRequested(const qSResourcePath& path)
+{
+    m_oMasterLevelRequested.Invoke(&path);
+}
+
+void qCGameScene::ApplyMasterLevelRequest()
+{
+    if (m_oRequestedMasterLevel.IsEmpty())
+        return;
+    // Taken first: a listener may ask for the next master level.
+    const qSResourcePath requested = m_oRequestedMasterLevel;
+    m_oRequestedMasterLevel.Clear();
+    m_oRequestedMasterLevel.UpdateEmpty();
+    if (requested != m_oMasterLevel)
+    {
+        qCLevelManager::Paths set;
+        for (const qSResourcePath& path : m_oLevelManager.GetLoadedPaths())
+            if (m_oMasterLevel.IsEmpty() || path != m_oMasterLevel)
+                set.Append(path);
+        if (!set.Contains(requested))
+            set.Append(requested);
+        if (!m_oLevelManager.SetRequestedLevels(set, m_bPurgeOnLevelChange))
+            qLogError("Master level %s/%s: the level set could not be loaded whole", requested.m_sFolder.CStr(),
+                      requested.m_sName.CStr());
+    }
+    m_oMasterLevelChanged.Invoke(&requested);
+    m_oMasterLevel = requested;
 }
 
 void qCGameScene::AddGameObject(qIGameSceneObject* object)
@@ -348,7 +483,8 @@ void qCGameScene::DropGameObject(qIGameSceneObject* object)
 
 void qCGameScene::NotifySceneChanged()
 {
-    // Every object of every level that asks for it, once the levels exist.
+    for (qCGameLevel* level : m_lLevels)
+        NotifySceneChangedObjects(SceneObjectsOf(level));
 }
 
 void qCGameScene::NotifySceneChangedObjects(const Objects& objects)

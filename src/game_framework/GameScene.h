@@ -5,14 +5,16 @@
 // update (5000), the scene-call queue (4000), the scene graph (0) and the delayed game calls
 // (-2000); contexts add their own steps to either list.
 //
-// The level side of the scene (adding and removing levels, the master-level request applied by
-// Update, the state save) is built with the levels and sits at the places marked below.
+// Levels reach the scene through its level manager: a master-level request is applied at the
+// next Update, which makes the manager load the new level set; levels joining and leaving bring
+// their objects in and out of the scene.
 #pragma once
 
 #include "app/Scheduler.h"
 #include "game_framework/GameCall.h"
 #include "game_framework/GameSceneObject.h"
 #include "game_framework/InputKeyAction.h"
+#include "game_framework/LevelManager.h"
 #include "game_framework/SceneCallQueue.h"
 #include "game_framework/SceneContext.h"
 #include "game_framework/SceneGraph.h"
@@ -122,7 +124,10 @@ public:
     using Objects = qCTVector<qIGameSceneObject*>;
     using PauseListeners = qCDelegateList<void(bool)>;
     using ObjectTester = qITTester<qIGameSceneObject>;
+    using MasterLevelListeners = qCDelegateList<void(const qSResourcePath*)>;
 
+    // qCMultiGameObject: its objects enter the scene ahead of the others of their level.
+    static constexpr u32 kMultiGameObjectTypeId = 5720;
     static constexpr i32 kObjectUpdatePriority = 5000;
     static constexpr i32 kCallQueuePriority = 4000;
     static constexpr i32 kDelayedGameCallPriority = -2000;
@@ -170,6 +175,29 @@ public:
     // StartGame and StopGame as the game states call them.
     void TimedStartGame();
     void TimedStopGame();
+
+    // A level joins: it goes at the head of the level list, its objects join the scene (multi
+    // objects enter first), take the scene's game as owner and, when the scene runs, start.
+    void AddLevel(qCGameLevel* level, bool notify);
+    // A level leaves: its objects stop (when the scene runs), exit and leave the scene.
+    void RemoveLevel(qCGameLevel* level);
+    // RemoveLevel, then the level is cleared.
+    void RemoveAndClearLevel(qCGameLevel* level);
+    const qCGameLevelList& GetLevels() const { return m_lLevels; }
+    i32 GetLevelChangeDepth() const { return m_iLevelChangeDepth; }
+
+    // The master level: a request is applied at the next Update. An empty path asks for nothing.
+    void RequestMasterLevel(const qSResourcePath& path);
+    // Unloads the current master level and forgets it.
+    void UnloadMasterLevel();
+    const qSResourcePath& GetMasterLevel() const { return m_oMasterLevel; }
+    const qSResourcePath& GetRequestedMasterLevel() const { return m_oRequestedMasterLevel; }
+    void NotifyMasterLevelRequested(const qSResourcePath& path);
+    MasterLevelListeners& GetMasterLevelRequestedListeners() { return m_oMasterLevelRequested; }
+    MasterLevelListeners& GetMasterLevelChangedListeners() { return m_oMasterLevelChanged; }
+    void SetPurgeOnLevelChange(bool purge) { m_bPurgeOnLevelChange = purge; }
+    bool GetPurgeOnLevelChange() const { return m_bPurgeOnLevelChange; }
+    qCLevelManager& GetLevelManager() { return m_oLevelManager; }
 
     // Objects joining and leaving the scene one by one (levels add and remove theirs this way).
     void AddGameObject(qIGameSceneObject* object);
@@ -255,17 +283,29 @@ private:
     void LeaveUpdateList(qIGameSceneObject* object);
     // Whether the level holding object has joined a scene (objects enter scenes with their levels).
     static bool IsLevelInScene(const qCGameLevel* level);
+    // The scene objects of a level's game objects.
+    static Objects SceneObjectsOf(const qCGameLevel* level);
+    // Applies a requested master level (the first step of Update).
+    void ApplyMasterLevelRequest();
     // The position a look-up measures from; false when position gives none.
     static bool GetLookUpPosition(const qCTypedPtr& position, qCVec3& out);
 
     qCSceneGraph m_oSceneGraph;
     qIGame* m_pGame = nullptr;
     qCTString<qChar> m_sSceneName;
+    qCLevelManager m_oLevelManager{this};
+    qSResourcePath m_oMasterLevel;
+    qSResourcePath m_oRequestedMasterLevel;
+    MasterLevelListeners m_oMasterLevelRequested;
+    MasterLevelListeners m_oMasterLevelChanged;
+    bool m_bPurgeOnLevelChange = false;
     qCCallScheduleStep m_oObjectUpdateStep;
     qCCallScheduleStep m_oCallQueueStep;
     qCGameCallScheduleStep m_oGameCallStep;
     Objects m_vpObjects;
     Objects m_vpUpdateList;
+    qCGameLevelList m_lLevels;
+    i32 m_iLevelChangeDepth = 0;
     i32 m_iUpdateCursor = -1; // the object being updated, -1 outside the pass
     i32 m_iSceneParameter = 0;
     bool m_bStarted = false;

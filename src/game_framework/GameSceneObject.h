@@ -57,6 +57,8 @@ public:
     // Puts the object on the scene's update list while the game runs.
     virtual bool HasGameUpdate() const = 0;
     virtual qCVec3 GetWorldPosition() const = 0;
+    // Left out of cooked levels: a game stream drops such objects.
+    virtual bool IsExcluded() const { return false; }
 
     const qCTString<qChar>& GetName() const { return m_sName; }
     void SetName(const qCTStringRef<qChar>& name) { m_sName = name; }
@@ -76,12 +78,17 @@ public:
 
     ExitListeners& GetExitListeners() { return m_oExitListeners; }
 
+    // Levels delete marked objects in DeleteMarkedGameObjects.
+    bool IsMarkedForDeletion() const { return m_bMarkedForDeletion; }
+    void SetMarkedForDeletion(bool marked) { m_bMarkedForDeletion = marked; }
+
 private:
     qCTString<qChar> m_sName;
     qIGame* m_pGame = nullptr;
     qCGameScene* m_pScene = nullptr;
     qCGameLevel* m_pLevel = nullptr;
     bool m_bSceneChange = true;
+    bool m_bMarkedForDeletion = false;
     ExitListeners m_oExitListeners;
 };
 

@@ -100,6 +100,8 @@ public:
     void GameUpdate(const qSTime& time) override;
     bool HasGameUpdate() const override { return m_bHasGameUpdate; }
     qCVec3 GetWorldPosition() const override { return GetPosition(); }
+    // Editor-only objects are left out of cooked levels.
+    bool IsExcluded() const override { return m_bEditorOnly; }
 
     void SetActive(bool active) override { m_bActive = active; }
     bool IsActive() const override { return m_bActive; }

@@ -97,17 +97,18 @@ void qC2dEdgeMeshInstance::Update()
         m_b2Bounds.SetTransformed(t, m_pMesh->m_b2Bounds.m_v2Min, m_pMesh->m_b2Bounds.m_v2Max);
     }
     if (m_pAgent)
-        m_pAgent->UpdateBounds(m_b2Bounds);
+        m_pAgent->SetRect(qCVec4(m_b2Bounds.m_v2Min.m_fX, m_b2Bounds.m_v2Min.m_fY, m_b2Bounds.m_v2Max.m_fX,
+                                 m_b2Bounds.m_v2Max.m_fY));
 }
 
 // --- Ray query ------------------------------------------------------------------------------------------------
 
 qC2dEdgeMeshRayQuery::qC2dEdgeMeshRayQuery()
 {
-    m_oMainDelegate.m_pObject = this;
-    m_oMainDelegate.m_pfnCall = &OnVisitMainRay;
-    m_oSideDelegate.m_pObject = this;
-    m_oSideDelegate.m_pfnCall = &OnVisitSideRays;
+    m_oMainDelegate.m_pContext = this;
+    m_oMainDelegate.m_pfnCallback = &OnVisitMainRay;
+    m_oSideDelegate.m_pContext = this;
+    m_oSideDelegate.m_pfnCallback = &OnVisitSideRays;
 }
 
 u32 qC2dEdgeMeshRayQuery::Cast(qCVec2* out, const qCVec2& origin, const qCVec2& vector, f32 angle)
@@ -128,12 +129,12 @@ u32 qC2dEdgeMeshRayQuery::Cast(qCVec2* out, const qCVec2& origin, const qCVec2& 
         m_v2PlusDirection.Set(std::cos(h + angle) * l, std::sin(h + angle) * l);
         m_v2MinusDirection.Set(std::cos(h - angle) * l, std::sin(h - angle) * l);
         if (m_pTraverser)
-            m_pTraverser->VisitBox(m_uContext, m_oSideDelegate, box);
+            m_pTraverser->TraverseBox(m_pPartition, &m_oSideDelegate, box);
         m_fFraction = m_fPlusFraction > m_fMinusFraction ? m_fPlusFraction : m_fMinusFraction;
     }
     else if (m_pTraverser)
     {
-        m_pTraverser->VisitBox(m_uContext, m_oMainDelegate, box);
+        m_pTraverser->TraverseBox(m_pPartition, &m_oMainDelegate, box);
     }
     *out = origin + vector * m_fFraction;
     return m_fFraction < 1.0f ? 1u : 0u;
@@ -149,17 +150,21 @@ qCVec2 qC2dEdgeMeshRayQuery::GetBlockedSideDirection() const
     return m_fMinusFraction > m_fPlusFraction ? m_v2PlusDirection : m_v2MinusDirection;
 }
 
-void qC2dEdgeMeshRayQuery::OnVisitMainRay(void* query, uintptr_t, void* element)
+void qC2dEdgeMeshRayQuery::OnVisitMainRay(void* query, qIPartitioningTraverser*, qIPartitioningAgent* agent)
 {
+    if (!agent || !agent->m_pUser)
+        return;
     auto* q = static_cast<qC2dEdgeMeshRayQuery*>(query);
-    q->m_fFraction = CastAgainst(*static_cast<const qC2dEdgeMeshInstance*>(element), q->m_v2Origin, q->m_v2Vector,
-                                 q->m_fFraction);
+    q->m_fFraction = CastAgainst(*static_cast<const qC2dEdgeMeshInstance*>(agent->m_pUser), q->m_v2Origin,
+                                 q->m_v2Vector, q->m_fFraction);
 }
 
-void qC2dEdgeMeshRayQuery::OnVisitSideRays(void* query, uintptr_t, void* element)
+void qC2dEdgeMeshRayQuery::OnVisitSideRays(void* query, qIPartitioningTraverser*, qIPartitioningAgent* agent)
 {
+    if (!agent || !agent->m_pUser)
+        return;
     auto* q = static_cast<qC2dEdgeMeshRayQuery*>(query);
-    const auto& instance = *static_cast<const qC2dEdgeMeshInstance*>(element);
+    const auto& instance = *static_cast<const qC2dEdgeMeshInstance*>(agent->m_pUser);
     q->m_fPlusFraction = CastAgainst(instance, q->m_v2Origin, q->m_v2PlusDirection, q->m_fPlusFraction);
     q->m_fMinusFraction = CastAgainst(instance, q->m_v2Origin, q->m_v2MinusDirection, q->m_fMinusFraction);
 }
@@ -168,8 +173,8 @@ void qC2dEdgeMeshRayQuery::OnVisitSideRays(void* query, uintptr_t, void* element
 
 qC2dEdgeMeshCircleQuery::qC2dEdgeMeshCircleQuery()
 {
-    m_oDelegate.m_pObject = this;
-    m_oDelegate.m_pfnCall = &OnVisitCircle;
+    m_oDelegate.m_pContext = this;
+    m_oDelegate.m_pfnCallback = &OnVisitCircle;
 }
 
 u32 qC2dEdgeMeshCircleQuery::Collect(qCTVector<qC2dEdgeMeshInstance*>* output, const qCVec2& centre, f32 radius)
@@ -177,17 +182,19 @@ u32 qC2dEdgeMeshCircleQuery::Collect(qCTVector<qC2dEdgeMeshInstance*>* output, c
     m_pOutput = output;
     m_v2Centre = centre;
     m_fRadius = radius;
-    const u32 result =
-        m_pTraverser ? m_pTraverser->VisitRadius(m_uContext, m_oDelegate, qCVec3(centre.m_fX, 0.0f, centre.m_fY), radius)
-                     : 0u;
+    const u32 before = output ? output->GetCount() : 0u;
+    if (m_pTraverser)
+        m_pTraverser->TraverseSphere(m_pPartition, &m_oDelegate, qCVec3(centre.m_fX, 0.0f, centre.m_fY), radius);
     m_pOutput = nullptr;
-    return result;
+    return output ? output->GetCount() - before : 0u;
 }
 
-void qC2dEdgeMeshCircleQuery::OnVisitCircle(void* query, uintptr_t, void* element)
+void qC2dEdgeMeshCircleQuery::OnVisitCircle(void* query, qIPartitioningTraverser*, qIPartitioningAgent* agent)
 {
+    if (!agent || !agent->m_pUser)
+        return;
     auto* q = static_cast<qC2dEdgeMeshCircleQuery*>(query);
-    auto* instance = static_cast<qC2dEdgeMeshInstance*>(element);
+    auto* instance = static_cast<qC2dEdgeMeshInstance*>(agent->m_pUser);
     const qCBox2& b = instance->m_b2Bounds;
     const qCVec2 c = q->m_v2Centre;
     const f32 nx = c.m_fX < b.m_v2Min.m_fX ? b.m_v2Min.m_fX : (c.m_fX > b.m_v2Max.m_fX ? b.m_v2Max.m_fX : c.m_fX);

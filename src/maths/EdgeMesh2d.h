@@ -81,10 +81,10 @@ public:
 class qC2dEdgeMeshRayQuery
 {
 public:
-    uintptr_t m_uContext = 0;
+    qIPartitioning* m_pPartition = nullptr; // handed to the traverser
     qIPartitioningTraverser* m_pTraverser = nullptr;
-    qSPartitionDelegate m_oMainDelegate;
-    qSPartitionDelegate m_oSideDelegate;
+    qSPartitioningVisitor m_oMainDelegate;
+    qSPartitioningVisitor m_oSideDelegate;
     qCVec2 m_v2Origin;
     qCVec2 m_v2Vector;
     f32 m_fAngle = 0.0f; // half opening of the side rays
@@ -105,22 +105,22 @@ public:
     qCVec2 GetBlockedSideDirection() const;
     void ClearDelegates()
     {
-        m_oMainDelegate.Clear();
-        m_oSideDelegate.Clear();
+        m_oMainDelegate = {};
+        m_oSideDelegate = {};
     }
 
-    // The partition callbacks; element is a qC2dEdgeMeshInstance.
-    static void OnVisitMainRay(void* query, uintptr_t context, void* element);
-    static void OnVisitSideRays(void* query, uintptr_t context, void* element);
+    // The partition callbacks; the agent's user pointer is a qC2dEdgeMeshInstance.
+    static void OnVisitMainRay(void* query, qIPartitioningTraverser* traverser, qIPartitioningAgent* agent);
+    static void OnVisitSideRays(void* query, qIPartitioningTraverser* traverser, qIPartitioningAgent* agent);
 };
 
 // Collects the placed meshes whose bounds reach a circle.
 class qC2dEdgeMeshCircleQuery
 {
 public:
-    uintptr_t m_uContext = 0;
+    qIPartitioning* m_pPartition = nullptr; // handed to the traverser
     qIPartitioningTraverser* m_pTraverser = nullptr;
-    qSPartitionDelegate m_oDelegate;
+    qSPartitioningVisitor m_oDelegate;
     qCVec2 m_v2Centre;
     f32 m_fRadius = 1.0f;
     qCTVector<qC2dEdgeMeshInstance*>* m_pOutput = nullptr; // set during a query only
@@ -129,8 +129,9 @@ public:
     qC2dEdgeMeshCircleQuery(const qC2dEdgeMeshCircleQuery&) = delete;
     qC2dEdgeMeshCircleQuery& operator=(const qC2dEdgeMeshCircleQuery&) = delete;
 
+    // Appends the instances found; returns how many.
     u32 Collect(qCTVector<qC2dEdgeMeshInstance*>* output, const qCVec2& centre, f32 radius);
-    void ClearDelegate() { m_oDelegate.Clear(); }
+    void ClearDelegate() { m_oDelegate = {}; }
 
-    static void OnVisitCircle(void* query, uintptr_t context, void* element);
+    static void OnVisitCircle(void* query, qIPartitioningTraverser* traverser, qIPartitioningAgent* agent);
 };

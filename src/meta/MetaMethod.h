@@ -228,6 +228,10 @@ bool AttachMetaMethod(qIMetaClass* meta, qIMetaMethod* method, u32 id, const qCT
                       std::initializer_list<qCTStringRef<qChar>> argumentNames);
 } // namespace qMetaCallDetail
 
+// Method flag 2 (the item flag 0x02, clear on every call by construction): the method is a tool
+// action, offered as a button in the tool windows.
+constexpr u32 kMetaMethodFlag_ToolAction = MetaItem_Trait1;
+
 // Registers the member function function (of C or of a base) as a method of meta.
 template <class C, class X, class R, class... A>
 qCTMetaMethod<C, R, A...>* RegisterMetaMethod(qIMetaClass* meta, u32 id, const qCTStringRef<qChar>& name,

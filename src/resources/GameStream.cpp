@@ -7,6 +7,8 @@
 #include "meta/MetaClass.h"
 #include "resources/ResourceDatabase.h"
 
+#include <utility>
+
 namespace
 {
 void FillGameStream(qIMetaClass* meta)
@@ -18,17 +20,17 @@ void FillGameStream(qIMetaClass* meta)
 }
 
 qCTLibrary<qCGameStream> gGameStreamLibrary;
-constinit qTGameStreamLevelReader gLevelReader = nullptr;
+constinit qIGameStreamLevelReader* gLevelReader = nullptr;
 } // namespace
 
 Q_META_CLASS_REGISTER(qCGameStream, qIResource, MetaClassOption_NoCopy, &FillGameStream)
 
-void SetGameStreamLevelReader(qTGameStreamLevelReader reader)
+void SetGameStreamLevelReader(qIGameStreamLevelReader* reader)
 {
     gLevelReader = reader;
 }
 
-qTGameStreamLevelReader GetGameStreamLevelReader()
+qIGameStreamLevelReader* GetGameStreamLevelReader()
 {
     return gLevelReader;
 }
@@ -85,11 +87,27 @@ bool qCGameStream::Load()
         qLogError("Level %s: no level reader is installed, the game stream stays empty", levelFile.CStr());
         return false;
     }
-    qCMemoryBinaryStream buffer;
-    if (!gLevelReader(levelFile, buffer))
+    qIGameStreamLevelReader& reader = *gLevelReader;
+    qSGameStreamLevel level;
+    reader.CreateLevel(level);
+    if (!reader.ReadLevelText(level, levelFile))
+    {
+        reader.DestroyLevel(level);
         return false;
+    }
+    // Objects marked for exclusion never reach the buffer; the rest take the current context.
+    reader.DropExcludedObjects(level.m_pLevel);
+    reader.ApplyGameObjectContext(level.m_pLevel);
+    qCMemoryBinaryStream buffer;
+    const bool written = reader.WriteLevelBinary(level, buffer);
+    reader.DestroyLevel(level);
+    if (!written)
+    {
+        qLogError("Level %s: its level buffer could not be written, the game stream stays empty", levelFile.CStr());
+        return false;
+    }
     m_oBuffer.Clear();
-    m_oBuffer.m_Buffer = buffer.m_Buffer;
+    m_oBuffer.m_Buffer = std::move(buffer.m_Buffer);
     m_sSourcePath = levelFile;
     return true;
 }

@@ -7,12 +7,43 @@
 #include "resources/Library.h"
 #include "serialisation/MemoryStream.h"
 
-// Fills out with the level buffer of a level file (the value 16, then the level, its identifier
-// and its links in the object binary format, excluded objects dropped); false when the file is
-// rejected. Installed by the level files' owner.
-using qTGameStreamLevelReader = bool (*)(const qCTString<>& levelFile, qCMemoryBinaryStream& out);
-void SetGameStreamLevelReader(qTGameStreamLevelReader reader);
-qTGameStreamLevelReader GetGameStreamLevelReader();
+class qCGameLevel;
+class qCGameLevelIdentifier;
+class qCGameLevelLinks;
+
+// The three root objects of one level file, as one parse holds them (any may be null).
+struct qSGameStreamLevel
+{
+    qCGameLevel* m_pLevel = nullptr;
+    qCGameLevelIdentifier* m_pIdentifier = nullptr;
+    qCGameLevelLinks* m_pLinks = nullptr;
+};
+
+// What a game stream parses levels with. The level classes live in the game framework above this
+// layer, which implements this interface and installs it.
+class qIGameStreamLevelReader
+{
+public:
+    virtual ~qIGameStreamLevelReader() = default;
+
+    // Empty objects for one parse.
+    virtual void CreateLevel(qSGameStreamLevel& out) = 0;
+    // Destroys what CreateLevel made (and what the parse left in it); the entries become null.
+    virtual void DestroyLevel(qSGameStreamLevel& level) = 0;
+    // Fills the objects from the level's text file; false (reported) when the file is rejected.
+    virtual bool ReadLevelText(qSGameStreamLevel& level, const qCTString<>& path) = 0;
+    // Removes and destroys every top-level game object whose exclusion flag is set: its level and
+    // owner links are cleared and the level's listeners get event 5 for it.
+    virtual void DropExcludedObjects(qCGameLevel* level) = 0;
+    // Every top-level object takes the current game-object context.
+    virtual void ApplyGameObjectContext(qCGameLevel* level) = 0;
+    // Appends the level buffer: the value 16, then the objects in the object binary format.
+    virtual bool WriteLevelBinary(const qSGameStreamLevel& level, qCMemoryBinaryStream& out) = 0;
+};
+
+// The installed reader (null: levels cannot be parsed; Load fails with a report).
+void SetGameStreamLevelReader(qIGameStreamLevelReader* reader);
+qIGameStreamLevelReader* GetGameStreamLevelReader();
 
 class qCGameStream : public qIResource
 {

@@ -200,3 +200,8 @@ public:
     // A new id, then a copy of ref.
     void Assign(const qCResourceRef& ref);
 };
+
+template <>
+struct qSIsRelocatable<qCResourceUniqueId> : std::true_type
+{
+};

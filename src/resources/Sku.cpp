@@ -38,7 +38,8 @@ void FillCurrentSku(qIMetaClass* meta)
     RegisterMetaAttribute<qCCurrentSku, &qCCurrentSku::m_ePs5Distrib>(meta, 0x15722F7Bu, "m_ePs5Distrib"_qs)
         ->SetLabel("PS5 distrib"_qs);
     RegisterMetaMethod<qCCurrentSku>(meta, 0x131A587Bu, "LaunchGameWithSimulatedSku"_qs,
-                                     &qCCurrentSku::LaunchGameWithSimulatedSku);
+                                     &qCCurrentSku::LaunchGameWithSimulatedSku)
+        ->SetFlags(kMetaMethodFlag_ToolAction, true);
 }
 } // namespace
 
@@ -57,7 +58,8 @@ void qCSku::_RegisterMembers(qIMetaClass* meta)
     RegisterMetaProperty<qCSku>(meta, 160u, "GetSkuId/SetSkuId"_qs, &qCSku::GetSkuId, &qCSku::SetSkuId);
     RegisterMetaProperty<qCSku>(meta, 161u, "GetMasteringOptions/SetMasteringOptions"_qs,
                                 &qCSku::GetMasteringOptions, &qCSku::SetMasteringOptions);
-    RegisterMetaMethod<qCSku>(meta, 162u, "ComputeSkuId"_qs, &qCSku::ComputeSkuId);
+    RegisterMetaMethod<qCSku>(meta, 162u, "ComputeSkuId"_qs, &qCSku::ComputeSkuId)
+        ->SetFlags(kMetaMethodFlag_ToolAction, true);
 }
 
 bool qCSku::Serialize(qISerializer& s)

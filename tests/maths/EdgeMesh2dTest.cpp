@@ -9,14 +9,31 @@
 
 namespace
 {
-// A partition of a few instances: every element whose bounds overlap the query is visited.
+class CAgent : public qIPartitioningAgent
+{
+public:
+    qCBox2 m_b2Last;
+    u32 m_uCalls = 0;
+    void SetBox(const qCBox3&) override {}
+    void SetTransformedBox(const qCBox3&, const qCMatrix4&) override {}
+    void SetSphere(const qCVec3&, f32) override {}
+    void SetRect(const qCVec4& r) override
+    {
+        m_b2Last = qCBox2({r.m_fX, r.m_fY}, {r.m_fZ, r.m_fW});
+        ++m_uCalls;
+    }
+    void DebugDraw(qCImRenderer&, const qSPartitioningDrawStyle&) override {}
+};
+
+// A partition of a few instances: every element whose bounds overlap the query box is reported
+// through an agent that points at it; the sphere query reports every element.
 class CListTraverser : public qIPartitioningTraverser
 {
 public:
     std::vector<qC2dEdgeMeshInstance*> m_vElements;
     u32 m_uVisits = 0;
 
-    u32 VisitBox(uintptr_t context, const qSPartitionDelegate& delegate, const qCBox3& box) override
+    void TraverseBox(qIPartitioning*, qSPartitioningVisitor* visitor, const qCBox3& box) override
     {
         for (qC2dEdgeMeshInstance* e : m_vElements)
         {
@@ -25,28 +42,25 @@ public:
                 b.m_v2Max.m_fY >= box.m_v3Min.m_fZ && box.m_v3Max.m_fZ >= b.m_v2Min.m_fY)
             {
                 ++m_uVisits;
-                delegate(context, e);
+                ReportElement(visitor, e);
             }
         }
-        return 1;
     }
-    u32 VisitRadius(uintptr_t context, const qSPartitionDelegate& delegate, const qCVec3&, f32) override
+    void TraverseSphere(qIPartitioning*, qSPartitioningVisitor* visitor, const qCVec3&, f32) override
     {
         for (qC2dEdgeMeshInstance* e : m_vElements)
-            delegate(context, e);
-        return 2;
+            ReportElement(visitor, e);
     }
-};
+    void TraverseAgent(qIPartitioning*, qSPartitioningVisitor*, const qIPartitioningAgent&) override {}
+    void TraversePlanes(qIPartitioning*, qSPartitioningVisitor*, const qSPlaneList&) override {}
+    void TraverseSegment(qIPartitioning*, qSPartitioningVisitor*, const qCVec3&, const qCVec3&) override {}
 
-class CAgent : public qIPartitioningAgent
-{
-public:
-    qCBox2 m_b2Last;
-    u32 m_uCalls = 0;
-    void UpdateBounds(const qCBox2& b) override
+private:
+    void ReportElement(qSPartitioningVisitor* visitor, qC2dEdgeMeshInstance* e)
     {
-        m_b2Last = b;
-        ++m_uCalls;
+        CAgent agent;
+        agent.m_pUser = e;
+        visitor->m_pfnCallback(visitor->m_pContext, this, &agent);
     }
 };
 
@@ -164,7 +178,7 @@ TEST(EdgeMesh2d, CircleQuery)
     EXPECT_EQ(query.m_fRadius, 1.0f);
     query.m_pTraverser = &scene.m_oTraverser;
     qCTVector<qC2dEdgeMeshInstance*> found;
-    EXPECT_EQ(query.Collect(&found, {7, 0}, 2.0f), 2u); // reaches x = 9 exactly
+    EXPECT_EQ(query.Collect(&found, {7, 0}, 2.0f), 1u); // reaches x = 9 exactly
     ASSERT_EQ(found.GetCount(), 1u);
     EXPECT_EQ(found[0], &scene.m_oInstance);
     EXPECT_EQ(query.m_pOutput, nullptr);

@@ -7,11 +7,11 @@
 
 #include <string>
 
-class CTextLevelReader
+class CTextLevelReader : public qIGameStreamLevelReader
 {
 public:
-    CTextLevelReader() : m_pPrevious(GetGameStreamLevelReader()) { SetGameStreamLevelReader(&Read); }
-    ~CTextLevelReader() { SetGameStreamLevelReader(m_pPrevious); }
+    CTextLevelReader() : m_pPrevious(GetGameStreamLevelReader()) { SetGameStreamLevelReader(this); }
+    ~CTextLevelReader() override { SetGameStreamLevelReader(m_pPrevious); }
     CTextLevelReader(const CTextLevelReader&) = delete;
     CTextLevelReader& operator=(const CTextLevelReader&) = delete;
 
@@ -22,17 +22,26 @@ public:
         return std::string(reinterpret_cast<const char*>(&tag), sizeof tag) + text;
     }
 
-private:
-    static bool Read(const qCTString<>& levelFile, qCMemoryBinaryStream& out)
+    // The levels hold nothing: the text of the last file read stands for the level.
+    void CreateLevel(qSGameStreamLevel&) override { m_sText.clear(); }
+    void DestroyLevel(qSGameStreamLevel& level) override { level = qSGameStreamLevel(); }
+    bool ReadLevelText(qSGameStreamLevel&, const qCTString<>& path) override
     {
         qCTString<> text;
-        if (!ReadTextFile(qCFilePath(levelFile), text) || text == "fail"_qs)
+        if (!ReadTextFile(qCFilePath(path), text) || text == "fail"_qs)
             return false;
-        const u32 tag = qCGameStream::kLevelBufferTag;
-        out.Write(&tag, sizeof tag);
-        out.Write(text.GetData(), text.GetLength());
+        m_sText.assign(text.GetData(), text.GetLength());
         return true;
     }
+    void DropExcludedObjects(qCGameLevel*) override {}
+    void ApplyGameObjectContext(qCGameLevel*) override {}
+    bool WriteLevelBinary(const qSGameStreamLevel&, qCMemoryBinaryStream& out) override
+    {
+        const std::string buffer = Buffer(m_sText);
+        return out.Write(buffer.data(), buffer.size()) == i64(buffer.size());
+    }
 
-    qTGameStreamLevelReader m_pPrevious;
+private:
+    qIGameStreamLevelReader* m_pPrevious;
+    std::string m_sText;
 };

@@ -132,11 +132,21 @@ TEST_F(GameStreamTest, LoadGoesThroughTheInstalledLevelReader)
     EXPECT_FALSE(stream.Load());
     EXPECT_TRUE(log.Contains("no level reader", qSLogLevel::Error));
 
-    SetGameStreamLevelReader([](const qCTString<>&, qCMemoryBinaryStream& out) {
-        const u32 tag = qCGameStream::kLevelBufferTag;
-        out.Write(&tag, sizeof(tag));
-        return true;
-    });
+    // A reader whose levels hold nothing: the stream writes what the reader makes of them.
+    struct CTagReader : qIGameStreamLevelReader
+    {
+        void CreateLevel(qSGameStreamLevel&) override {}
+        void DestroyLevel(qSGameStreamLevel& level) override { level = qSGameStreamLevel(); }
+        bool ReadLevelText(qSGameStreamLevel&, const qCTString<>&) override { return true; }
+        void DropExcludedObjects(qCGameLevel*) override {}
+        void ApplyGameObjectContext(qCGameLevel*) override {}
+        bool WriteLevelBinary(const qSGameStreamLevel&, qCMemoryBinaryStream& out) override
+        {
+            const u32 tag = qCGameStream::kLevelBufferTag;
+            return out.Write(&tag, sizeof(tag)) == i64(sizeof(tag));
+        }
+    } reader;
+    SetGameStreamLevelReader(&reader);
     EXPECT_TRUE(stream.Load());
     EXPECT_EQ(stream.GetBuffer().GetSize(), 4u);
     stream.MarkMissing();

@@ -389,7 +389,13 @@ TEST_F(MasteringTest, ReflectedMembersReachTheirData)
                                            "Output"_qs, MakeMetaArguments(qCTString<qChar>("out"_qs))[0]));
     EXPECT_STREQ(copy.m_vFilesToCopy[0].m_sOutputPath.CStr(), "out");
 
-    // The two reflected calls.
+    // The two reflected calls, both tool actions.
+    for (const qIMetaMethod* method : {FindMetaMethod(qCSku().GetMetaClass(), 162u),
+                                       FindMetaMethod(FindMetaClassById(qCCurrentSku::kTypeId), 0x131A587Bu)})
+    {
+        ASSERT_NE(method, nullptr);
+        EXPECT_TRUE(method->HasFlags(kMetaMethodFlag_ToolAction));
+    }
     qCSku sku;
     sku.m_sSkuId = "X"_qs;
     ASSERT_TRUE(InvokeMetaMethod(&sku, sku.GetMetaClass(), 162u, qCVariantVector()));

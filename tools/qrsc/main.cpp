@@ -9,6 +9,7 @@
 //     qrsc load <archive\file>...  loads each as a text resource and prints its state
 //     qrsc version                 the version text from qBuild.nfo
 //     qrsc mkdata <root>           writes the sample "Mastering" section into <root>'s settings
+//     qrsc mklevels <root>         writes the sample levels (MkLevels.cpp)
 //     qrsc cook <root> [--list]    cooks the root's game streams (Cook.cpp)
 //     qrsc dump [archive\file]...  the library dump after loading the files as text streams
 //
@@ -31,6 +32,7 @@
 
 int MakeSampleData(const char* root);
 int RunCook(int argc, char** argv);
+int MakeSampleLevels(int argc, char** argv);
 int RunDump(int argc, char** argv);
 
 namespace
@@ -224,6 +226,8 @@ int main(int argc, char** argv)
         return PrintRunningSku();
     if (std::strcmp(argv[1], "load") == 0)
         return Load(argc, argv);
+    if (std::strcmp(argv[1], "mklevels") == 0)
+        return MakeSampleLevels(argc, argv);
     if (std::strcmp(argv[1], "mkdata") == 0)
         return argc > 2 ? MakeSampleData(argv[2]) : Usage();
     if (std::strcmp(argv[1], "cook") == 0)

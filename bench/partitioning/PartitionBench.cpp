@@ -1,0 +1,310 @@
+// The octree and the quadtree side by side with Bullet's btDbvt on one frame of a scene: 10 000
+// boxes of mixed sizes, 10 % of them moved, then Update (btDbvt::optimizeIncremental), 1 000 box
+// queries (collideTV) and 1 000 six-plane frustum queries (collideKDOP; the quadtree offers none).
+// Each part runs on its own and as a whole frame; every query counts its hits so that all sides
+// do the same work. At exit the program prints each tree's time over btDbvt's for the same part.
+#include "partitioning/BasicOctree.h"
+#include "partitioning/BasicQuadTree2.h"
+
+#include <benchmark/benchmark.h>
+
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr u32 kAgents = 10'000;
+constexpr u32 kMovers = kAgents / 10;
+constexpr u32 kQueries = 1'000;
+constexpr f32 kWorld = 500.0f;
+
+struct SRandom
+{
+    u32 m_uState = 12345;
+    f32 Next(f32 lo, f32 hi)
+    {
+        m_uState = m_uState * 1664525u + 1013904223u;
+        return lo + (hi - lo) * f32(m_uState >> 8) / 16777216.0f;
+    }
+    u32 Index(u32 n) { return u32(Next(0.0f, f32(n))) % n; }
+};
+
+// Mostly small things, some medium, a few large.
+qCBox3 SceneBox(SRandom& r)
+{
+    const f32 kind = r.Next(0, 1);
+    const f32 h = kind < 0.7f ? r.Next(0.5f, 2.0f) : kind < 0.95f ? r.Next(2.0f, 10.0f) : r.Next(10.0f, 40.0f);
+    const qCVec3 c(r.Next(-kWorld, kWorld), r.Next(0, 100), r.Next(-kWorld, kWorld));
+    return {c - qCVec3(h, h, h), c + qCVec3(h, h * 0.5f, h)};
+}
+
+struct SFrustum
+{
+    qCVec4 m_av4Planes[6]; // outward normals: outside when n . p > w
+};
+
+SFrustum MakeFrustum(SRandom& r)
+{
+    const qCVec3 a(r.Next(-kWorld, kWorld), r.Next(0, 100), r.Next(-kWorld, kWorld));
+    const f32 heading = r.Next(0, 6.2831853f);
+    const qCVec3 f(std::cos(heading), 0, std::sin(heading)), u(0, 1, 0), rt(-f.m_fZ, 0, f.m_fX);
+    const f32 ch = std::cos(0.6f), sh = std::sin(0.6f);
+    const qCVec3 n[6] = {rt * ch - f * sh, rt * -ch - f * sh, u * ch - f * sh, u * -ch - f * sh, -f, f};
+    SFrustum out;
+    for (u32 i = 0; i < 4; ++i)
+        out.m_av4Planes[i] = {n[i].m_fX, n[i].m_fY, n[i].m_fZ, n[i].Dot(a)};
+    out.m_av4Planes[4] = {n[4].m_fX, n[4].m_fY, n[4].m_fZ, n[4].Dot(a + f * 1.0f)};
+    out.m_av4Planes[5] = {n[5].m_fX, n[5].m_fY, n[5].m_fZ, n[5].Dot(a + f * 150.0f)};
+    return out;
+}
+
+struct SScene
+{
+    std::vector<qCBox3> m_vBoxes;
+    std::vector<qCBox3> m_vQueries;
+    std::vector<SFrustum> m_vFrustums;
+    SScene()
+    {
+        SRandom r;
+        for (u32 i = 0; i < kAgents; ++i)
+            m_vBoxes.push_back(SceneBox(r));
+        for (u32 i = 0; i < kQueries; ++i)
+        {
+            const qCVec3 c(r.Next(-kWorld, kWorld), r.Next(0, 100), r.Next(-kWorld, kWorld));
+            const f32 h = r.Next(5.0f, 20.0f);
+            m_vQueries.push_back({c - qCVec3(h, h, h), c + qCVec3(h, h, h)});
+            m_vFrustums.push_back(MakeFrustum(r));
+        }
+    }
+};
+
+const SScene& Scene()
+{
+    static const SScene s_Scene;
+    return s_Scene;
+}
+
+// --- The engine's trees -------------------------------------------------------------------------------
+
+template <class TTree>
+class CTreeSide
+{
+public:
+    CTreeSide()
+    {
+        // A cube around the scene: the depth limit reads x and z only, so a flat root would make
+        // flat cells.
+        m_oTree.SetBounds({-kWorld - 50, -kWorld, -kWorld - 50, kWorld + 50, kWorld + 100, kWorld + 50});
+        m_oTree.SetMinNodeSize(5.0f);
+        m_vBoxes = Scene().m_vBoxes;
+        for (const qCBox3& b : m_vBoxes)
+        {
+            qIPartitioningAgent* a = m_oTree.CreateAgent();
+            a->SetBox(b);
+            m_oTree.AddAgent(a);
+            m_vAgents.push_back(a);
+        }
+        m_pTraverser = m_oTree.CreateTraverser();
+        for (int i = 0; i < 12; ++i)
+            m_oTree.Update();
+    }
+    ~CTreeSide()
+    {
+        m_oTree.DestroyTraverser(m_pTraverser);
+        for (qIPartitioningAgent* a : m_vAgents)
+            m_oTree.DestroyAgent(a);
+    }
+    void Move(SRandom& r)
+    {
+        for (u32 k = 0; k < kMovers; ++k)
+        {
+            const u32 i = r.Index(kAgents);
+            const qCVec3 d(r.Next(-2, 2), r.Next(-1, 1), r.Next(-2, 2));
+            m_vBoxes[i] = {m_vBoxes[i].m_v3Min + d, m_vBoxes[i].m_v3Max + d};
+            m_vAgents[i]->SetBox(m_vBoxes[i]);
+        }
+        m_oTree.Update();
+    }
+    u64 Boxes()
+    {
+        u64 hits = 0;
+        qSPartitioningVisitor v{&hits, &Count};
+        for (const qCBox3& q : Scene().m_vQueries)
+            m_pTraverser->TraverseBox(&m_oTree, &v, q);
+        return hits;
+    }
+    u64 Frustums()
+    {
+        u64 hits = 0;
+        qSPartitioningVisitor v{&hits, &Count};
+        for (const SFrustum& f : Scene().m_vFrustums)
+        {
+            qCVec4 planes[6];
+            std::copy(f.m_av4Planes, f.m_av4Planes + 6, planes);
+            m_pTraverser->TraversePlanes(&m_oTree, &v, {planes, 6});
+        }
+        return hits;
+    }
+
+private:
+    TTree m_oTree;
+    std::vector<qCBox3> m_vBoxes;
+    std::vector<qIPartitioningAgent*> m_vAgents;
+    qIPartitioningTraverser* m_pTraverser = nullptr;
+
+    static void Count(void* hits, qIPartitioningTraverser*, qIPartitioningAgent*) { ++*static_cast<u64*>(hits); }
+};
+
+// --- btDbvt ---------------------------------------------------------------------------------------------
+
+btDbvtVolume Volume(const qCBox3& b)
+{
+    return btDbvtVolume::FromMM(btVector3(b.m_v3Min.m_fX, b.m_v3Min.m_fY, b.m_v3Min.m_fZ),
+                                btVector3(b.m_v3Max.m_fX, b.m_v3Max.m_fY, b.m_v3Max.m_fZ));
+}
+
+struct SDbvtCount : btDbvt::ICollide
+{
+    u64 m_uHits = 0;
+    void Process(const btDbvtNode*) override { ++m_uHits; }
+};
+
+class CDbvtSide
+{
+public:
+    CDbvtSide()
+    {
+        m_vBoxes = Scene().m_vBoxes;
+        for (const qCBox3& b : m_vBoxes)
+            m_vLeaves.push_back(m_oTree.insert(Volume(b), nullptr));
+        m_oTree.optimizeTopDown();
+    }
+    ~CDbvtSide() { m_oTree.clear(); }
+    void Move(SRandom& r)
+    {
+        for (u32 k = 0; k < kMovers; ++k)
+        {
+            const u32 i = r.Index(kAgents);
+            const qCVec3 d(r.Next(-2, 2), r.Next(-1, 1), r.Next(-2, 2));
+            m_vBoxes[i] = {m_vBoxes[i].m_v3Min + d, m_vBoxes[i].m_v3Max + d};
+            btDbvtVolume v = Volume(m_vBoxes[i]);
+            m_oTree.update(m_vLeaves[i], v);
+        }
+        m_oTree.optimizeIncremental(1);
+    }
+    u64 Boxes()
+    {
+        SDbvtCount count;
+        for (const qCBox3& q : Scene().m_vQueries)
+            m_oTree.collideTV(m_oTree.m_root, Volume(q), count);
+        return count.m_uHits;
+    }
+    u64 Frustums()
+    {
+        SDbvtCount count;
+        for (const SFrustum& f : Scene().m_vFrustums)
+        {
+            // Bullet keeps the side where n . p + o >= 0.
+            btVector3 normals[6];
+            btScalar offsets[6];
+            for (u32 i = 0; i < 6; ++i)
+            {
+                const qCVec4& p = f.m_av4Planes[i];
+                normals[i] = btVector3(-p.m_fX, -p.m_fY, -p.m_fZ);
+                offsets[i] = p.m_fW;
+            }
+            btDbvt::collideKDOP(m_oTree.m_root, normals, offsets, 6, count);
+        }
+        return count.m_uHits;
+    }
+
+private:
+    btDbvt m_oTree;
+    std::vector<qCBox3> m_vBoxes;
+    std::vector<btDbvtNode*> m_vLeaves;
+};
+
+// --- Runs -----------------------------------------------------------------------------------------------
+
+enum EPart : int
+{
+    Part_MoveUpdate,
+    Part_Boxes,
+    Part_Frustums,
+    Part_Frame,       // all three
+    Part_GroundFrame, // moves, Update and box queries
+};
+const char* const kPartNames[] = {"move+Update", "box queries", "frustum queries", "frame", "frame without frustums"};
+
+// Mean seconds per iteration by side and part, for the ratios printed at exit.
+// Never destroyed: read by the printer below at exit.
+std::map<std::string, std::map<int, double>>& Timings()
+{
+    static auto* s_pTimings = new std::map<std::string, std::map<int, double>>;
+    return *s_pTimings;
+}
+
+struct SRatioPrinter
+{
+    ~SRatioPrinter()
+    {
+        auto& t = Timings();
+        if (!t.count("btDbvt"))
+            return;
+        std::printf("\nTime over btDbvt's for the same work (below 1: faster):\n");
+        for (const char* side : {"octree", "quadtree"})
+            for (const auto& [part, seconds] : t[side])
+                if (t["btDbvt"].count(part))
+                    std::printf("  %-9s %-24s %.2f\n", side, kPartNames[part], seconds / t["btDbvt"][part]);
+    }
+} g_RatioPrinter;
+
+template <class TSide>
+void Run(benchmark::State& state, const char* name)
+{
+    const EPart part = EPart(state.range(0));
+    TSide side;
+    SRandom r;
+    u64 hits = 0;
+    double seconds = 0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        if (part == Part_MoveUpdate || part == Part_Frame || part == Part_GroundFrame)
+            side.Move(r);
+        if (part == Part_Boxes || part == Part_Frame || part == Part_GroundFrame)
+            hits += side.Boxes();
+        if (part == Part_Frustums || part == Part_Frame)
+            hits += side.Frustums();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["hits"] = double(hits) / double(state.iterations());
+    Timings()[name][part] = seconds / double(state.iterations());
+}
+
+void BM_Octree(benchmark::State& state) { Run<CTreeSide<qCBasicOctree>>(state, "octree"); }
+void BM_QuadTree(benchmark::State& state) { Run<CTreeSide<qCBasicQuadTree2>>(state, "quadtree"); }
+void BM_Dbvt(benchmark::State& state) { Run<CDbvtSide>(state, "btDbvt"); }
+
+void AllParts(benchmark::internal::Benchmark* b)
+{
+    for (int part = Part_MoveUpdate; part <= Part_GroundFrame; ++part)
+        b->Arg(part);
+    b->Unit(benchmark::kMillisecond);
+}
+void GroundParts(benchmark::internal::Benchmark* b)
+{
+    b->Arg(Part_MoveUpdate)->Arg(Part_Boxes)->Arg(Part_GroundFrame)->Unit(benchmark::kMillisecond);
+}
+} // namespace
+
+BENCHMARK(BM_Dbvt)->Apply(AllParts);
+BENCHMARK(BM_Octree)->Apply(AllParts);
+BENCHMARK(BM_QuadTree)->Apply(GroundParts);

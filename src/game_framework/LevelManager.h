@@ -1,0 +1,163 @@
+// The level manager of a scene: loads level files from their game streams into level records,
+// follows their links (sub-levels recursively, neighbours one level deep, each link only when its
+// flags meet the link mask), counts how often each record is needed and adds levels to the scene
+// and removes them when nothing needs them any more. A request either succeeds as a whole or
+// leaves the records as they were before it.
+#pragma once
+
+#include "game_framework/GameLevel.h"
+#include "game_framework/LevelIdentifier.h"
+#include "game_framework/LevelLink.h"
+#include "kernel/containers/Delegate.h"
+#include "kernel/containers/NodeList.h"
+#include "kernel/containers/Vector.h"
+#include "resources/GameStream.h"
+#include "resources/ResourceRef.h"
+
+class qCGameScene;
+class qIReadBinaryStream;
+
+class qCLevelRecord : public qCTNodeListNode<qCLevelRecord>
+{
+public:
+    qCLevelRecord() = default;
+    qCLevelRecord(const qCLevelRecord&) = delete;
+    qCLevelRecord& operator=(const qCLevelRecord&) = delete;
+
+    qCGameLevel m_oLevel;
+    qCGameLevelIdentifier m_oIdentifier;
+    qCGameLevelLinks m_oLinks;
+    // Held only while the level is read.
+    qCTResourceRef<qCGameStream> m_oStream;
+    qSResourcePath m_oPath;
+    i32 m_iDirect = 0;
+    i32 m_iNeighbours = 0;
+    i32 m_iSubLevels = 0;
+    // The part of the sub-level references taken along a direct request.
+    i32 m_iFlaggedSubLevels = 0;
+
+    bool IsHeld() const { return m_iDirect != 0 || m_iNeighbours != 0 || m_iSubLevels != 0; }
+};
+
+class qCLevelManager
+{
+public:
+    using RecordListeners = qCDelegateList<void(qCLevelRecord*)>;
+    using Paths = qCTVector<qSResourcePath>;
+
+    static constexpr u32 kDefaultLoadFlags = 0x21;
+    static constexpr u32 kRecordLoadFlags = 1;
+    // Link chains deeper than this are refused (level data cannot recurse without end).
+    static constexpr u32 kMaxLinkDepth = 64;
+
+    explicit qCLevelManager(qCGameScene* scene = nullptr) : m_pScene(scene) {}
+    // Destroys the records still loaded (DestroyAllRecords).
+    ~qCLevelManager();
+    // Every record goes, its level out of the scene first; the loaded paths are emptied. For the
+    // scene's teardown.
+    void DestroyAllRecords();
+    qCLevelManager(const qCLevelManager&) = delete;
+    qCLevelManager& operator=(const qCLevelManager&) = delete;
+
+    // Loads the level of path with its links and takes a direct reference; path joins the
+    // loaded paths. On failure nothing of the request stays.
+    bool LoadLevel(const qSResourcePath& path, qCLevelRecord** out, bool notify);
+    // Drops the direct reference LoadLevel took; nothing for a path that is not loaded.
+    void UnloadLevel(const qSResourcePath& path);
+    void UnloadAll();
+    void UnloadLast();
+    // Takes the record's path out of the loaded paths and releases the record.
+    void UnloadRecord(qCLevelRecord* record);
+    // Drops one direct reference and releases what the record holds.
+    void ReleaseRecord(qCLevelRecord* record);
+    // Makes set the loaded paths: the others are unloaded, the missing ones loaded (stopping at the
+    // first failure, whose answer is false), then unused resources are purged and the scene told.
+    bool SetRequestedLevels(const Paths& set, bool purge);
+    bool LoadSingleLevel(const qSResourcePath& path, bool purge);
+    // A record with an empty path and an empty level, loaded and committed.
+    qCLevelRecord* CreateEmptyLevel();
+    // Reads the level of path (game stream resolved with flags 1) into a new record and registers
+    // it; the path does not join the loaded paths.
+    bool LoadRecord(const qSResourcePath& path, qCLevelRecord** out);
+    // The record of path with one more direct reference, loaded when there is none. On failure
+    // nothing it took stays; on success what it loaded is committed.
+    bool AcquireRecord(const qSResourcePath& path, qCLevelRecord** out);
+    // Reads a level file from a binary stream into a new record for path and registers it; path
+    // joins the loaded paths.
+    bool LoadLevelFromStream(const qSResourcePath& path, qIReadBinaryStream& stream, qCLevelRecord** out);
+
+    qCLevelRecord* FindRecord(const qSResourcePath& path) const;
+    qCLevelRecord* FindRecordOfLevel(const qCGameLevel* level) const;
+    const qSResourcePath& GetLevelStreamReference(const qCGameLevel* level) const;
+    bool GetLevelStreamName(const qCGameLevel* level, qCTString<qChar>& out) const;
+
+    // Look-ups by the short id of the levels' identifiers.
+    qCGameLevel* FindLevelByShortId(const qCTStringRef<qChar>& shortId) const;
+    bool GetLevelShortId(const qCGameLevel* level, qCTString<qChar>& out) const;
+    qCGameObject* FindGoInLevel(const qCTStringRef<qChar>& shortId, const qCTStringRef<qChar>& goName) const;
+    // Asks the scene to make the level's identifier path the master level.
+    void RequestMasterLevelOf(const qCGameLevel* level);
+
+    void SetScene(qCGameScene* scene) { m_pScene = scene; }
+    qCGameScene* GetScene() const { return m_pScene; }
+    void SetForce(bool force) { m_bForce = force; }
+    bool IsForced() const { return m_bForce; }
+    void SetLinkMask(u32 mask) { m_uLinkMask = mask; }
+    u32 GetLinkMask() const { return m_uLinkMask; }
+    void SetLoadFlags(u32 flags) { m_uLoadFlags = flags; }
+    u32 GetLoadFlags() const { return m_uLoadFlags; }
+    const Paths& GetLoadedPaths() const { return m_vLoadedPaths; }
+    const qCTNodeList<qCLevelRecord>& GetRecords() const { return m_lRecords; }
+    RecordListeners& GetRecordAddedListeners() { return m_oRecordAdded; }
+    RecordListeners& GetRecordRemovedListeners() { return m_oRecordRemoved; }
+
+private:
+    struct SOperation
+    {
+        qCTVector<qCLevelRecord*> m_vVisiting;
+        qCTVector<qCLevelRecord*> m_vNew;
+        qCTVector<qCLevelRecord*> m_vRemoved;
+    };
+    // Pushes an operation on the pending stack for its lifetime.
+    class CScopedOperation;
+
+    bool Follows(const qCGameLevelLink& link) const { return (link.m_uFlag & m_uLinkMask) != 0; }
+    static bool IsVisiting(const SOperation& op, const qCLevelRecord* record);
+    static qCLevelRecord* FindVisiting(const SOperation& op, const qSResourcePath& path);
+    // A new record read from the game stream of path; null (reported) on failure.
+    qCLevelRecord* ReadNewRecord(const qSResourcePath& path, u32 flags);
+    bool FindOrLoad(const qSResourcePath& path, qCLevelRecord** out, bool followNeighbours, bool flagged, u32 flags,
+                    SOperation& op);
+    bool LoadSubLevels(qCLevelRecord* record, bool flagged, SOperation& op);
+    bool LoadNeighbours(qCLevelRecord* record, SOperation& op);
+    // The records of the record's matching links, released along the same links they were loaded.
+    void ReleaseSubLevels(qCLevelRecord* record, bool flagged, SOperation& op);
+    void ReleaseNeighbours(qCLevelRecord* record, SOperation& op);
+    // One reference a sub-level link / a neighbour link took on record, and what it brought along.
+    void ReleaseSubLevel(qCLevelRecord* record, bool flagged, SOperation& op);
+    void ReleaseNeighbour(qCLevelRecord* record, SOperation& op);
+    // Out of the record list (its level out of the scene); destroyed at the commit.
+    void RemoveRecord(qCLevelRecord* record, SOperation& op);
+    void DestroyRecord(qCLevelRecord* record);
+    void DestroyRemoved(SOperation& op);
+    bool Register(qCLevelRecord* record, SOperation& op);
+    void Commit(SOperation& op);
+    void AddDirectReference(qCLevelRecord* record);
+    // Undoes a failed request: records it made are destroyed, records it removed are destroyed.
+    void DiscardOperation(SOperation& op);
+    void RemoveLoadedPath(const qSResourcePath& path);
+    void PurgeAndNotify();
+
+    bool m_bForce = false;
+    qCGameScene* m_pScene = nullptr;
+    qCTNodeList<qCLevelRecord> m_lRecords;
+    RecordListeners m_oRecordAdded;
+    RecordListeners m_oRecordRemoved;
+    Paths m_vLoadedPaths;
+    u32 m_uLoadFlags = kDefaultLoadFlags;
+    qCTVector<SOperation*> m_vPending;
+    i32 m_iNesting = 0;
+    i32 m_iRemoving = 0;
+    u32 m_uLinkMask = 0xFFFFFFFFu;
+    u32 m_uDepth = 0;
+};

@@ -1,0 +1,544 @@
+// The tree's operations, instantiated once per tree in its source file.
+#pragma once
+
+#include "partitioning/PartitionTree.h"
+
+#include "kernel/containers/Atomic.h"
+#include "kernel/memory/MemoryManager.h"
+#include "kernel/system/Log.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+// --- Bounds ---------------------------------------------------------------------------------------------
+
+template <class TTraits>
+bool qCTPartitionTree<TTraits>::IsUsable(const Bounds& b)
+{
+    for (u32 a = 0; a < kAxes; ++a)
+    {
+        if (!(b.m_afMin[a] <= b.m_afMax[a] && b.m_afMin[a] >= -kFloatHighest && b.m_afMax[a] <= kFloatHighest))
+            return false;
+    }
+    return true;
+}
+
+template <class TTraits>
+bool qCTPartitionTree<TTraits>::IsInside(const Bounds& b, const Bounds& cell)
+{
+    for (u32 a = 0; a < kAxes; ++a)
+    {
+        if (!(b.m_afMin[a] >= cell.m_afMin[a] && cell.m_afMax[a] >= b.m_afMax[a]))
+            return false;
+    }
+    return true;
+}
+
+template <class TTraits>
+bool qCTPartitionTree<TTraits>::ReachesChild(const Bounds& cell, u32 child, const Bounds& b)
+{
+    for (u32 a = 0; a < kAxes; ++a)
+    {
+        const f32 c = cell.m_afMin[a] * 0.5f + cell.m_afMax[a] * 0.5f;
+        if ((child & TTraits::kAxisBit[a]) != 0 ? !(b.m_afMax[a] >= c) : !(c > b.m_afMin[a]))
+            return false;
+    }
+    return true;
+}
+
+template <class TTraits>
+bool qCTPartitionTree<TTraits>::Overlap(const Bounds& q, const Bounds& b)
+{
+    for (u32 a = 0; a < kAxes; ++a)
+    {
+        if (!(q.m_afMax[a] >= b.m_afMin[a] && b.m_afMax[a] >= q.m_afMin[a]))
+            return false;
+    }
+    return true;
+}
+
+// --- Life -----------------------------------------------------------------------------------------------
+
+template <class TTraits>
+qCTPartitionTree<TTraits>::qCTPartitionTree()
+{
+    m_oRoot.m_pOwner = this;
+}
+
+template <class TTraits>
+qCTPartitionTree<TTraits>::~qCTPartitionTree()
+{
+    FreeChildren(m_oRoot);
+}
+
+template <class TTraits>
+bool qCTPartitionTree<TTraits>::InQuery(const char* operation) const
+{
+    if (m_iTraversals <= 0)
+        return false;
+    qLogError("%s::%s: called from inside a query; ignored", TTraits::kName, operation);
+    return true;
+}
+
+template <class TTraits>
+typename TTraits::Agent* qCTPartitionTree<TTraits>::Own(qIPartitioningAgent* agent, const char* operation)
+{
+    return Own(dynamic_cast<Agent*>(agent), operation);
+}
+
+template <class TTraits>
+typename TTraits::Agent* qCTPartitionTree<TTraits>::Own(Agent* own, const char* operation)
+{
+    if (!own || own->m_iIndex < 0 || u32(own->m_iIndex) >= m_vpAllAgents.GetCount() ||
+        m_vpAllAgents[u32(own->m_iIndex)] != own)
+    {
+        qLogError("%s::%s: the agent was not created by this tree; ignored", TTraits::kName, operation);
+        return nullptr;
+    }
+    return InQuery(operation) ? nullptr : own;
+}
+
+template <class TTraits>
+qIPartitioningAgent* qCTPartitionTree<TTraits>::CreateAgent()
+{
+    Agent* agent = m_oAgents.AppendNew();
+    agent->m_iIndex = i32(m_vpAllAgents.GetCount());
+    m_vpAllAgents.Append(agent);
+    return agent;
+}
+
+template <class TTraits>
+void qCTPartitionTree<TTraits>::DestroyAgent(qIPartitioningAgent* agent)
+{
+    Agent* own = Own(agent, "DestroyAgent");
+    if (!own)
+        return;
+    if (own->m_pPartition)
+        RemoveAgent(own);
+    const u32 index = u32(own->m_iIndex);
+    m_vpAllAgents.RemoveAt(index);
+    for (u32 i = index; i < m_vpAllAgents.GetCount(); ++i)
+        m_vpAllAgents[i]->m_iIndex = i32(i);
+    m_oAgents.Remove(own);
+}
+
+// --- Adding and removing --------------------------------------------------------------------------------
+
+template <class TTraits>
+void qCTPartitionTree<TTraits>::Place(Agent* agent)
+{
+    agent->m_pPartition = this;
+    const Bounds b = TTraits::BoundsOf(*agent);
+    if (IsUsable(b) && IsInside(b, m_oRoot.m_oCell))
+        Insert(m_oRoot, agent, b);
+    else
+        m_vpOutside.Append(agent);
+}
+
+template <class TTraits>
+void qCTPartitionTree<TTraits>::Unplace(Agent* agent, const Bounds& b)
+{
+    if (IsUsable(b) && IsInside(b, m_oRoot.m_oCell))
+        Remove(m_oRoot, agent, b);
+    else
+        m_vpOutside.Remove(agent);
+    agent->m_pPartition = nullptr;
+}
+
+template <class TTraits>
+void qCTPartitionTree<TTraits>::AddAgent(qIPartitioningAgent* agent)
+{
+    Agent* own = Own(agent, "AddAgent");
+    if (!own)
+        return;
+    if (own->m_pPartition)
+    {
+        qLogError("%s::AddAgent: the agent is already added; ignored", TTraits::kName);
+        return;
+    }
+    Place(own);
+}
+
+template <class TTraits>
+void qCTPartitionTree<TTraits>::RemoveAgent(qIPartitioningAgent* agent)
+{
+    Agent* own = Own(agent, "RemoveAgent");
+    if (!own)
+        return;
+    if (own->m_pPartition != this)
+    {
+        qLogError("%s::RemoveAgent: the agent is not added; ignored", TTraits::kName);
+        return;
+    }
+    Unplace(own, TTraits::BoundsOf(*own));
+}
+
+template <class TTraits>
+void qCTPartitionTree<TTraits>::MoveAgent(Agent& agent, const Bounds& old)
+{
+    Unplace(&agent, old);
+    Place(&agent);
+}
+
+template <class TTraits>
+u32 qCTPartitionTree<TTraits>::ReachedChildren(const Node& node, const Bounds& b)
+{
+    u32 lower = 0, upper = 0; // the child index bits of the halves reached, per axis
+    for (u32 a = 0; a < kAxes; ++a)
+    {
+        const f32 c = node.m_oCell.m_afMin[a] * 0.5f + node.m_oCell.m_afMax[a] * 0.5f;
+        if (c > b.m_afMin[a])
+            lower |= TTraits::kAxisBit[a];
+        if (b.m_afMax[a] >= c)
+            upper |= TTraits::kAxisBit[a];
+    }
+    // A set bit of child i needs its upper half reached, a clear bit its lower half.
+    u32 reached = 0;
+    for (u32 i = 0; i < kChildren; ++i)
+    {
+        if ((i & ~upper) == 0 && (~i & ~lower & (kChildren - 1)) == 0)
+            reached |= 1u << i;
+    }
+    return reached;
+}
+
+template <class TTraits>
+void qCTPartitionTree<TTraits>::Insert(Node& node, Agent* agent, const Bounds& b)
+{
+    if (node.IsLeaf())
+    {
+        node.m_vpAgents.Append(agent);
+        return;
+    }
+    const u32 reached = ReachedChildren(node, b);
+    for (u32 i = 0; i < kChildren; ++i)
+    {
+        if (reached >> i & 1u)
+            Insert(node.m_pChildren[i], agent, b);
+    }
+}
+
+template <class TTraits>
+void qCTPartitionTree<TTraits>::Remove(Node& node, Agent* agent, const Bounds& b)
+{
+    if (node.IsLeaf())
+    {
+        node.m_vpAgents.Remove(agent);
+        return;
+    }
+    const u32 reached = ReachedChildren(node, b);
+    for (u32 i = 0; i < kChildren; ++i)
+    {
+        if (reached >> i & 1u)
+            Remove(node.m_pChildren[i], agent, b);
+    }
+}
+
+// --- Traversers -----------------------------------------------------------------------------------------
+
+template <class TTraits>
+qIPartitioningTraverser* qCTPartitionTree<TTraits>::CreateTraverser()
+{
+    void* block = GetMemoryManager()->Alloc(sizeof(Traverser), alignof(Traverser));
+    return ::new (block) Traverser(static_cast<typename TTraits::Tree*>(this));
+}
+
+template <class TTraits>
+void qCTPartitionTree<TTraits>::DestroyTraverser(qIPartitioningTraverser* traverser)
+{
+    auto* own = dynamic_cast<Traverser*>(traverser);
+    if (!own || own->GetOwner() != this)
+    {
+        if (traverser)
+            qLogError("%s::DestroyTraverser: the traverser was not created by this tree; ignored", TTraits::kName);
+        return;
+    }
+    own->~Traverser();
+    GetMemoryManager()->Free(own);
+}
+
+template <class TTraits>
+void qCTPartitionTree<TTraits>::BeginTraversal(qIPartitioningTraverser*)
+{
+    if constexpr (TTraits::kAtomicCounter)
+        AtomicAdd(&m_iTraversals, 1);
+    else
+        ++m_iTraversals;
+}
+
+template <class TTraits>
+void qCTPartitionTree<TTraits>::EndTraversal(qIPartitioningTraverser*)
+{
+    if constexpr (TTraits::kAtomicCounter)
+        AtomicAdd(&m_iTraversals, -1);
+    else
+        --m_iTraversals;
+}
+
+// --- Shape ----------------------------------------------------------------------------------------------
+
+template <class TTraits>
+void qCTPartitionTree<TTraits>::Update()
+{
+    if (InQuery("Update"))
+        return;
+    const Bounds& r = m_oRoot.m_oCell;
+    const f32 wx = r.m_afMax[0] - r.m_afMin[0];
+    const f32 wz = r.m_afMax[TTraits::kZAxis] - r.m_afMin[TTraits::kZAxis];
+    f32 s = (wx < wz ? wx : wz) * 0.5f;
+    u32 depth = 0;
+    while (s > m_fMinNodeSize && depth < kDepthCap)
+    {
+        s *= 0.5f;
+        ++depth;
+    }
+    m_uMaxDepth = depth;
+    Rebalance(m_oRoot, 0);
+}
+
+template <class TTraits>
+u32 qCTPartitionTree<TTraits>::Rebalance(Node& node, u32 depth)
+{
+    if (!node.IsLeaf())
+    {
+        u32 count = 0;
+        for (u32 i = 0; i < kChildren; ++i)
+            count += Rebalance(node.m_pChildren[i], depth + 1);
+        if (count < m_uLeafCapacity || depth > m_uMaxDepth)
+            Collapse(node);
+        return count;
+    }
+    const u32 count = node.m_vpAgents.GetCount();
+    if (count > m_uLeafCapacity && depth < m_uMaxDepth)
+        Split(node);
+    return count;
+}
+
+template <class TTraits>
+void qCTPartitionTree<TTraits>::Split(Node& node)
+{
+    void* block = GetMemoryManager()->Alloc(sizeof(Node) * kChildren, alignof(Node));
+    Node* children = static_cast<Node*>(block);
+    const Bounds& cell = node.m_oCell;
+    for (u32 i = 0; i < kChildren; ++i)
+    {
+        Node* child = ::new (static_cast<void*>(children + i)) Node();
+        child->m_pOwner = this;
+        child->m_pParent = &node;
+        child->m_uChildIndex = i;
+        for (u32 a = 0; a < kAxes; ++a)
+        {
+            const f32 c = cell.m_afMin[a] * 0.5f + cell.m_afMax[a] * 0.5f;
+            const bool upper = (i & TTraits::kAxisBit[a]) != 0;
+            child->m_oCell.m_afMin[a] = upper ? c : cell.m_afMin[a];
+            child->m_oCell.m_afMax[a] = upper ? cell.m_afMax[a] : c;
+        }
+    }
+    node.m_pChildren = children;
+    for (Agent* agent : node.m_vpAgents)
+    {
+        const u32 reached = ReachedChildren(node, TTraits::BoundsOf(*agent));
+        for (u32 i = 0; i < kChildren; ++i)
+        {
+            if (reached >> i & 1u)
+                children[i].m_vpAgents.Append(agent);
+        }
+    }
+    node.m_vpAgents.Clear();
+}
+
+template <class TTraits>
+void qCTPartitionTree<TTraits>::Collapse(Node& node)
+{
+    if (node.IsLeaf())
+        return;
+    // Children first, so that the flags below serve one merge at a time.
+    for (u32 i = 0; i < kChildren; ++i)
+        Collapse(node.m_pChildren[i]);
+    if (m_vGathered.GetCount() < m_vpAllAgents.GetCount())
+        m_vGathered.Resize(m_vpAllAgents.GetCount());
+    for (Agent* agent : node.m_vpAgents)
+        m_vGathered[u32(agent->m_iIndex)] = 1;
+    for (u32 i = 0; i < kChildren; ++i)
+    {
+        for (Agent* agent : node.m_pChildren[i].m_vpAgents)
+        {
+            u8& gathered = m_vGathered[u32(agent->m_iIndex)];
+            if (!gathered)
+            {
+                gathered = 1;
+                node.m_vpAgents.Append(agent);
+            }
+        }
+    }
+    for (Agent* agent : node.m_vpAgents)
+        m_vGathered[u32(agent->m_iIndex)] = 0;
+    FreeChildren(node);
+}
+
+template <class TTraits>
+void qCTPartitionTree<TTraits>::FreeChildren(Node& node)
+{
+    if (node.IsLeaf())
+        return;
+    for (u32 i = 0; i < kChildren; ++i)
+    {
+        FreeChildren(node.m_pChildren[i]);
+        node.m_pChildren[i].~Node();
+    }
+    GetMemoryManager()->Free(node.m_pChildren);
+    node.m_pChildren = nullptr;
+}
+
+template <class TTraits>
+void qCTPartitionTree<TTraits>::SetBounds(const qCBox3& box)
+{
+    const Bounds cell = TTraits::BoundsOfBox(box);
+    for (u32 a = 0; a < kAxes; ++a)
+    {
+        if (!std::isfinite(cell.m_afMin[a]) || !std::isfinite(cell.m_afMax[a]))
+        {
+            qLogError("%s::SetBounds: the bounds have a NaN or infinite side; ignored", TTraits::kName);
+            return;
+        }
+    }
+    if (InQuery("SetBounds"))
+        return;
+    qCTVector<Agent*> outside = static_cast<qCTVector<Agent*>&&>(m_vpOutside);
+    m_vpOutside.Clear();
+    Collapse(m_oRoot);
+    m_oRoot.m_oCell = cell;
+    for (u32 i = m_oRoot.m_vpAgents.GetCount(); i-- > 0;)
+    {
+        Agent* agent = m_oRoot.m_vpAgents[i];
+        if (!IsInside(TTraits::BoundsOf(*agent), cell))
+        {
+            m_oRoot.m_vpAgents.RemoveAt(i);
+            m_vpOutside.Append(agent);
+        }
+    }
+    for (Agent* agent : outside)
+        Place(agent);
+}
+
+// --- Traverser ------------------------------------------------------------------------------------------
+
+template <class TTraits>
+template <class TDescend, class TAccept>
+void qCTPartitionTreeTraverser<TTraits>::Walk(const Node& node, const TDescend& descend, const TAccept& accept)
+{
+    if (node.IsLeaf())
+    {
+        for (Agent* agent : node.m_vpAgents)
+            Consider(agent, accept);
+        return;
+    }
+    for (u32 i = 0; i < TTraits::kChildren; ++i)
+    {
+        if (descend(node, i))
+            Walk(node.m_pChildren[i], descend, accept);
+    }
+}
+
+template <class TTraits>
+bool qCTPartitionTreeTraverser<TTraits>::Start(qIPartitioning* partition, qSPartitioningVisitor* visitor)
+{
+    if (partition != m_pOwner)
+    {
+        qLogError("%s: queried with a partition that did not create it; nothing reported", TTraits::kTraverserName);
+        return false;
+    }
+    if (!BeginQuery(partition, visitor))
+        return false;
+    const u32 count = m_pOwner->GetAgentCount();
+    if (m_vVisited.GetCount() != count)
+        m_vVisited.Resize(count);
+    if (count)
+        std::memset(m_vVisited.GetData(), 0, count);
+    return true;
+}
+
+template <class TTraits>
+template <class TDescend, class TAccept>
+void qCTPartitionTreeTraverser<TTraits>::Query(qIPartitioning* partition, qSPartitioningVisitor* visitor,
+                                               const TDescend& descend, const TAccept& accept)
+{
+    if (!Start(partition, visitor))
+        return;
+    for (Agent* agent : m_pOwner->GetOutside())
+        Consider(agent, accept);
+    Walk(m_pOwner->GetRoot(), descend, accept);
+    Finish(partition);
+}
+
+// The box query's walk: the children a box reaches are decided once per axis (lower half when
+// centre > min, upper half when max >= centre); agents in the tree have usable bounds.
+template <class TTraits>
+void qCTPartitionTreeTraverser<TTraits>::WalkBounds(const Node& node, const Bounds& q)
+{
+    using TreeBase = qCTPartitionTree<TTraits>;
+    if (node.IsLeaf())
+    {
+        for (Agent* agent : node.m_vpAgents)
+            Consider(agent, [&](const Agent& a) { return TreeBase::Overlap(q, TTraits::BoundsOf(a)); });
+        return;
+    }
+    const u32 reached = TreeBase::ReachedChildren(node, q);
+    for (u32 i = 0; i < TTraits::kChildren; ++i)
+    {
+        if (reached >> i & 1u)
+            WalkBounds(node.m_pChildren[i], q);
+    }
+}
+
+template <class TTraits>
+void qCTPartitionTreeTraverser<TTraits>::QueryBounds(qIPartitioning* partition, qSPartitioningVisitor* visitor,
+                                                     const Bounds& q)
+{
+    using TreeBase = qCTPartitionTree<TTraits>;
+    if (!Start(partition, visitor))
+        return;
+    bool valid = true;
+    for (u32 a = 0; a < TTraits::kAxes; ++a)
+        valid = valid && q.m_afMin[a] <= q.m_afMax[a];
+    if (valid)
+    {
+        for (Agent* agent : m_pOwner->GetOutside())
+        {
+            Consider(agent, [&](const Agent& a) {
+                const Bounds b = TTraits::BoundsOf(a);
+                return TreeBase::IsUsable(b) && TreeBase::Overlap(q, b);
+            });
+        }
+        WalkBounds(m_pOwner->GetRoot(), q);
+    }
+    Finish(partition);
+}
+
+template <class TTraits>
+void qCTPartitionTreeTraverser<TTraits>::TraverseBox(qIPartitioning* partition, qSPartitioningVisitor* visitor,
+                                                     const qCBox3& box)
+{
+    QueryBounds(partition, visitor, TTraits::BoundsOfBox(box));
+}
+
+template <class TTraits>
+void qCTPartitionTreeTraverser<TTraits>::TraverseAgent(qIPartitioning* partition, qSPartitioningVisitor* visitor,
+                                                       const qIPartitioningAgent& agent)
+{
+    const auto* own = dynamic_cast<const Agent*>(&agent);
+    if (!own)
+    {
+        qLogError("%s::TraverseAgent: not an agent of this kind of tree; nothing reported", TTraits::kTraverserName);
+        return;
+    }
+    QueryBounds(partition, visitor, TTraits::BoundsOf(*own));
+}
+
+template <class TTraits>
+void qCTPartitionTreeTraverser<TTraits>::TraverseSphere(qIPartitioning* partition, qSPartitioningVisitor* visitor,
+                                                        const qCVec3& centre, f32 radius)
+{
+    QueryBounds(partition, visitor, TTraits::BoundsOfBox(SphereBox(centre, radius)));
+}

@@ -1,0 +1,115 @@
+// qrsc mklevels <root>: writes the sample levels into the "Levels" archive of the resource root
+// through the engine's own level writer: "Game\Game_Root.level.ot" (the level the game's root
+// state loads) with an identifier, one sub-level and one neighbour, and those two levels. The
+// files are the same on every run: unique ids are made from the level paths, not drawn.
+#include "game_framework/GameLevel.h"
+#include "game_framework/LevelFile.h"
+#include "game_framework/LevelIdentifier.h"
+#include "game_framework/LevelLink.h"
+#include "kernel/files/File.h"
+#include "kernel/hashing/Crc.h"
+#include "meta/MetaRegistry.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+int MakeSampleLevels(int argc, char** argv);
+
+namespace
+{
+constexpr const char* kArchive = "Levels";
+
+struct SSampleLevel
+{
+    const char* m_pName;    // inside the archive
+    const char* m_pShortId; // for game-object pointers
+};
+
+constexpr SSampleLevel kRoot{"Game\\Game_Root.level.ot", "Root"};
+constexpr SSampleLevel kSub{"Game\\Game_Sub.level.ot", "Sub"};
+constexpr SSampleLevel kNeighbour{"Game\\Game_Neighbour.level.ot", "Neighbour"};
+
+qSResourcePath PathOf(const SSampleLevel& level)
+{
+    return qSResourcePath(qCTStringRef<>(kArchive), qCTStringRef<>(level.m_pName));
+}
+
+void MakeIdentifier(const SSampleLevel& level, qCGameLevelIdentifier& out)
+{
+    out.m_oIdentifier.m_oRef = PathOf(level);
+    const std::string key = std::string(kArchive) + "\\" + level.m_pName;
+    qCUniqueId& id = out.m_oIdentifier.m_oId;
+    id.m_u32Val1 = Crc32(key.data(), u32(key.size()));
+    id.m_u32Val2 = Crc32(key.data(), u32(key.size() / 2));
+    id.m_u32Val3 = Crc32(level.m_pShortId, u32(std::char_traits<char>::length(level.m_pShortId)));
+    id.m_u32Val4 = 0x53414D50u; // never all zero
+    out.UiSetShortId(qCTString<qChar>(level.m_pShortId));
+    out.UiSetEditorFolder(qCTString<qChar>("Game"));
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool WriteSample(const std::string& folder, const SSampleLevel& level, const qCGameLevelLinks& links)
+{
+    const std::string name(level.m_pName);
+    const std::string file = folder + "/" + name.substr(name.rfind('\\') + 1);
+    qCGameLevel gameLevel;
+    qCGameLevelIdentifier identifier;
+    qCGameLevelLinks copy(links);
+    MakeIdentifier(level, identifier);
+    // Written beside the file first: an unchanged level keeps its file (and its cooked copy stays
+    // up to date).
+    const std::string fresh = file + ".new";
+    if (!WriteLevelTextFile(&gameLevel, FromPosixPath(fresh.c_str()).CStr(), false, &identifier, &copy))
+    {
+        std::fprintf(stderr, "qrsc mklevels: %s could not be written\n", file.c_str());
+        return false;
+    }
+    if (ReadAll(fresh) == ReadAll(file))
+    {
+        std::remove(fresh.c_str());
+        std::printf("%s: up to date\n", file.c_str());
+        return true;
+    }
+    if (std::rename(fresh.c_str(), file.c_str()) != 0)
+    {
+        std::remove(fresh.c_str());
+        std::fprintf(stderr, "qrsc mklevels: %s could not be replaced\n", file.c_str());
+        return false;
+    }
+    std::printf("wrote %s\n", file.c_str());
+    return true;
+}
+} // namespace
+
+int MakeSampleLevels(int argc, char** argv)
+{
+    if (argc < 3 || argv[2][0] == '-')
+    {
+        std::fprintf(stderr, "usage: qrsc mklevels <resource root>\n");
+        return 2;
+    }
+    CreatePendingMetaClasses();
+    FillMetaClasses();
+    BuildMetaClassLabels();
+    BuildMetaClassNames();
+    const std::string folder = std::string(argv[2]) + "/" + kArchive + "/Game";
+    if (!CreateFolder(FromPosixPath(folder.c_str()), true) && !FolderExists(FromPosixPath(folder.c_str())))
+    {
+        std::fprintf(stderr, "qrsc mklevels: folder %s could not be made\n", folder.c_str());
+        return 1;
+    }
+    qCGameLevelLinks rootLinks;
+    rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kSub), qCGameLevelLink::kNewLinkFlags));
+    rootLinks.m_vNeighbours.Append(qCGameLevelLink(PathOf(kNeighbour), qCGameLevelLink::kNewLinkFlags));
+    const qCGameLevelLinks none;
+    const bool ok = WriteSample(folder, kRoot, rootLinks) && WriteSample(folder, kSub, none) &&
+                    WriteSample(folder, kNeighbour, none);
+    return ok ? 0 : 1;
+}
