@@ -1,5 +1,6 @@
 #include "game_framework/BuiltinGameCalls.h"
 
+#include "game_framework/GameScene.h"
 #include "game_framework/GameTest.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/LogLevel.h"
@@ -43,6 +44,12 @@ bool IsReading(const qISerializer& s)
 Q_META_CLASS_REGISTER(qCConditionalGameCall, qIGameCall, MetaClassOption_NoCopy, &FillConditional)
 Q_META_CLASS_REGISTER(qCRandomGameCall, qIGameCall, MetaClassOption_NoCopy, &FillRandom)
 Q_META_CLASS_REGISTER(qCRandomGameCallEntry, qISerializable, MetaClassOption_NoCopy, &FillRandomEntry)
+static void FillSetMasterLevel(qIMetaClass* meta)
+{
+    meta->SetLabel("Set master level"_qs);
+    Q_META_ATTRIBUTE(meta, qCSetMasterLevelGameCall, m_oLevelRef, 1491);
+}
+Q_META_CLASS_REGISTER(qCSetMasterLevelGameCall, qIGameCall, MetaClassOption_None, &FillSetMasterLevel)
 Q_META_CLASS_REGISTER(qCLogGameCall, qIGameCall, MetaClassOption_None, &FillLog)
 
 // ---------------------------------------------------------------------------------------------
@@ -325,4 +332,36 @@ void qCLogGameCall::GetClassLabel(qCTString<qChar>& out) const
 void qCLogGameCall::Call()
 {
     qLogText(m_eLevel, m_sMsg.GetData());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Set master level
+
+bool qCSetMasterLevelGameCall::Serialize(qISerializer& s)
+{
+    return qIGameCall::Serialize(s) && m_oLevelRef.Serialize(s);
+}
+
+void qCSetMasterLevelGameCall::GetClassLabel(qCTString<qChar>& out) const
+{
+    if (m_oLevelRef.IsEmpty())
+        out.Assign("This level"_qs);
+    else
+        out = m_oLevelRef.GetName();
+}
+
+void qCSetMasterLevelGameCall::Call()
+{
+    const qSGameCallArgs* args = GetArgs();
+    qCGameScene* scene = args ? args->m_pScene : nullptr;
+    if (!scene)
+        return;
+    if (!m_oLevelRef.IsEmpty())
+    {
+        scene->RequestMasterLevel(m_oLevelRef);
+        return;
+    }
+    qCGameLevel* level = args->m_pSender ? args->m_pSender->GetLevel() : nullptr;
+    if (level && scene->GetLevelManager().FindRecordOfLevel(level))
+        scene->GetLevelManager().RequestMasterLevelOf(level);
 }

@@ -7,6 +7,7 @@
 
 #include "game_framework/GameCall.h"
 #include "game_framework/GameProbe.h"
+#include "resources/ResourceRef.h"
 #include "kernel/system/Log.h"
 
 class qCConditionalGameCall : public qIGameCall
@@ -119,4 +120,22 @@ public:
 
     qCTString<qChar> m_sMsg;
     qSLogLevel::EType m_eLevel = qSLogLevel::Info;
+};
+
+class qCSetMasterLevelGameCall : public qIGameCall
+{
+    Q_META_CLASS(qCSetMasterLevelGameCall, 0x000005D2u)
+
+public:
+    qCSetMasterLevelGameCall() = default;
+    qCSetMasterLevelGameCall(const qCSetMasterLevelGameCall& other) = default;
+
+    bool Serialize(qISerializer& s) override;
+    // "This level" for an empty reference, else its file name.
+    void GetClassLabel(qCTString<qChar>& out) const override;
+    // Requests the level (an empty reference: the sender's own level) as the scene's master level.
+    void Call() override;
+    virtual void SetLevelRef(qCResourceRef ref) { m_oLevelRef = static_cast<qCResourceRef&&>(ref); }
+
+    qCResourceRef m_oLevelRef;
 };
