@@ -327,4 +327,5 @@ TEST_F(GameCall, StoredFormRoundTripsAndAttachesCalls)
     ASSERT_EQ(copy.GetAttachedCalls().GetCount(), 2u);
     EXPECT_EQ(static_cast<qCRecordingGameCall*>(copy.GetCall(1))->m_fDelay, 1.5f);
 }
+
 } // namespace
