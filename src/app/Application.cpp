@@ -153,7 +153,10 @@ void qCEngineApplication::Init()
     if (game.m_pStartUp)
         game.m_pStartUp(m_pGame);
     if (game.m_pSetRootState && m_pRootGameState)
+    {
         game.m_pSetRootState(m_pGame, m_pRootGameState);
+        m_bRootGameStatePushed = true;
+    }
 }
 
 bool qCEngineApplication::GetTitleFromSettings(qIGame* game, qCTString<qChar>& title)
@@ -285,7 +288,7 @@ qIMetaClass* CreatableStateClass(qIMetaClass* meta)
     return meta && (meta->GetFlags() & kExcludedFlags) == 0 ? meta : nullptr;
 }
 
-qIGameState* CreateRootGameState(const qCEngineApplication& application)
+qIGameState* CreateRootGameState(const qCEngineApplication& application, qIMetaClass*& outMeta)
 {
     qIMetaClass* meta = nullptr;
     if (application.GetRootGameStateTypeId() != 0)
@@ -305,6 +308,7 @@ qIGameState* CreateRootGameState(const qCEngineApplication& application)
         meta->Free(object);
         return nullptr;
     }
+    outMeta = meta;
     return static_cast<qIGameState*>(object);
 }
 } // namespace
@@ -320,7 +324,7 @@ void StartEngineHook(bool start)
         engine->ResetFrameClock();
         // The game owns its root state once it has pushed it; without a game nobody would.
         if (application->m_pGame)
-            application->m_pRootGameState = CreateRootGameState(*application);
+            application->m_pRootGameState = CreateRootGameState(*application, application->m_pRootGameStateMetaClass);
         engine->SetGame(application->m_pGame);
         const qSEngineGameCalls& game = GetEngineGameCalls();
         if (application->m_pGame && game.m_pReadRenderSettings)
@@ -333,7 +337,15 @@ void StartEngineHook(bool start)
     engine->Stop(true);
     engine->Teardown();
     engine->SetGame(nullptr);
+    // A root state that never reached the game's stack (the run stopped before Init pushed it).
+    if (application->m_pRootGameState && !application->m_bRootGameStatePushed && application->m_pRootGameStateMetaClass)
+    {
+        application->m_pRootGameStateMetaClass->Destruct(application->m_pRootGameState);
+        application->m_pRootGameStateMetaClass->Free(application->m_pRootGameState);
+    }
     application->m_pRootGameState = nullptr;
+    application->m_pRootGameStateMetaClass = nullptr;
+    application->m_bRootGameStatePushed = false;
     application->ClearResourceFolder();
 }
 

@@ -142,6 +142,10 @@ private:
     u32 m_uRootGameStateTypeId = 0;
     qIGame* m_pGame = nullptr;
     qIGameState* m_pRootGameState = nullptr;
+    // The class the root state was created through; the game owns the state once it was pushed,
+    // until then the application does.
+    qIMetaClass* m_pRootGameStateMetaClass = nullptr;
+    bool m_bRootGameStatePushed = false;
     qIMetaClass* m_pGameMetaClass = nullptr; // the class the game was created through
 };
 

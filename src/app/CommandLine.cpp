@@ -3,6 +3,7 @@
 #include "app/Thread.h"
 #include "kernel/system/Process.h"
 #include "kernel/system/StartHook.h"
+#include "platform/Window.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -107,6 +108,9 @@ void ReadProcessSwitches(const qSApplicationArgs* args)
         SetRunMode(qRunModeDemo);
 
     SetHeadless(HasCommandLineSwitch(args, "-cmdline"));
+    // A headless run on a machine without a desktop still gets its (hidden) windows.
+    if (IsHeadless())
+        PreferOffscreenVideo();
 
     u32 mask = 0;
     // Best effort: a mask naming no usable processor is refused and changes nothing.

@@ -74,6 +74,14 @@ bool qIFlagsMgr::HasPerProfileFlag() const
     return false;
 }
 
+i32 qIFlagsMgr::FindFlag(const qCTStringRef<qChar>& name) const
+{
+    for (u32 i = 0; i < kFlagCount; ++i)
+        if (m_aFlagDefs[i].m_sName == name)
+            return i32(i);
+    return -1;
+}
+
 qCObjectFlagsMgr* GetCurrentObjectFlagsMgr()
 {
     return qCObjectFlagsMgr::GetCurrent();
@@ -118,12 +126,22 @@ void CreateFlagsSectionHook(bool start)
         qGlApplicationSettings.AddDefaultSection(qCFlagsApplicationSettingsSection::kTypeId, "Flags");
 }
 
+void ClearFlagNamesHook(bool start)
+{
+    if (start)
+        return;
+    if (qIFlagsMgr::GlobalList* list = qIFlagsMgr::GetGlobalList())
+        for (qIFlagsMgr* manager : *list)
+            manager->ClearNames();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Reflection
 
 namespace
 {
 qSInitHook gCreateFlagsSectionHook(&CreateFlagsSectionHook, 3200);
+qSInitHook gClearFlagNamesHook(&ClearFlagNamesHook, 1750);
 
 template <const char* Label, u16 Minor = 0>
 void FillFlagClass(qIMetaClass* meta)

@@ -98,6 +98,9 @@ public:
     virtual bool SerializeFlagSet(qISerializer& s, qIFlagSet& flagSet, const char* typeName);
     // Whether any definition has its per-profile switch set.
     bool HasPerProfileFlag() const;
+    bool HasFlagWithSecondOption() const { return HasPerProfileFlag(); }
+    // The index of the first definition named exactly name (case counts), or -1.
+    i32 FindFlag(const qCTStringRef<qChar>& name) const;
 };
 
 // A manager family T with its current instance: one process-wide pointer, set by the owner
@@ -158,3 +161,6 @@ u64 ComputeActiveObjectFlags();
 
 // Start hook 3200: a default "Flags" section when the settings lack one.
 void CreateFlagsSectionHook(bool start);
+// Start hook 1750: nothing at start; at stop every live flags manager drops its names, so that no
+// name outlives the heap it came from.
+void ClearFlagNamesHook(bool start);

@@ -73,9 +73,12 @@ bool qCGameLevel::Serialize(qISerializer& s)
         delete m_pGoGraph;
         m_pGoGraph = nullptr;
     }
-    if (!SerializeVectorWith(s, m_vpGameObjects, &SerializeGameObjectReference))
-        return false;
+    // A list cut short still goes through adoption: what it read is destroyed with the level,
+    // and nothing may be destroyed twice.
+    const bool objectsRead = SerializeVectorWith(s, m_vpGameObjects, &SerializeGameObjectReference);
     if (!saving && !releasing && !AdoptGameObjects(s))
+        return false;
+    if (!objectsRead)
         return false;
     if (saving || stored >= 2)
     {
@@ -95,9 +98,10 @@ bool qCGameLevel::Serialize(qISerializer& s)
     }
     if (saving || stored >= 4)
     {
-        if (!SerializeVector(s, m_vpOwnedObjects))
-            return false;
+        const bool ownedRead = SerializeVector(s, m_vpOwnedObjects);
         if (!saving && !releasing && !AdoptOwnedObjects(s))
+            return false;
+        if (!ownedRead)
             return false;
     }
     if (!saving && stored == 5)

@@ -31,6 +31,13 @@ public:
     virtual void UnregisterKeyAction(qCInputKeyAction& action) = 0;
     // The current pad's state; a zeroed state when no pad is present.
     virtual void GetCurrentPadState(qSPadState& out) const = 0;
+    // The key-name table (one name per key code, code 0 "None") and each key's state flags of
+    // this frame (0x01 ignored, 0x04 held, 0x08 went down, 0x10 went up).
+    virtual u32 GetKeyCount() const { return 0; }
+    virtual const char* GetKeyName(u32 code) const { (void)code; return nullptr; }
+    virtual u32 GetKeyFlags(u32 code) const { (void)code; return 0; }
+    // The mouse position in the main window.
+    virtual void GetMousePosition(i32& outX, i32& outY) const { outX = outY = 0; }
 };
 
 // Installs the input module's services (null removes them) and returns the previous ones.

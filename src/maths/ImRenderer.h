@@ -28,17 +28,34 @@ struct qSImDrawParams
 // A box to draw: corners, a size value (0.25 by default) and the corner-marks flag.
 using qSImBoxDesc = qSImBox;
 
-// Segments to draw: each consecutive pair of vertices is one segment.
-struct qSImLineList
-{
-    qCTVector<qSVertex> m_vVertices;
-};
-
 // A borrowed run of points.
 struct qSImPointView
 {
     u32 m_uCount = 0;
     const qCVec3* m_pPoints = nullptr;
+};
+
+struct qSTriangleMesh;
+
+// Segments to draw: each consecutive pair of vertices is one segment.
+struct qSImLineList
+{
+    qCTVector<qSVertex> m_vVertices;
+
+    // Wire builders (partitioning/WireShapes.cpp): they only append, never cull or clip. Appended
+    // vertices are zeroed, then take positions and colours (normals and texture coordinates stay
+    // zero except in the mesh wireframe, which copies whole vertices).
+    void AddCircle(const qCVec3& centre, f32 radius, const qCVec3& axisA, const qCVec3& axisB, const qCColor& colour, u32 n);
+    void AddQuadOutline(const qSImQuad& quad, const qSImDrawParams& params);
+    void AddPolyline(const qSImPointView& points, const qCColor& colour);
+    void AddTransformedPolyline(const qCMatrix4& m, const qSImPointView& points, const qCColor& colour);
+    void AddWireCapsule(const qSImRoundShape& capsule, const qSImDrawParams& params);
+    void AddWireCylinder(const qSImCylinder& cylinder, const qSImDrawParams& params);
+    void AddWireSphere(const qSImSphere& sphere, const qSImDrawParams& params);
+    void AddWireBox(const qSImBoxDesc& box, const qSImDrawParams& params);
+    void AddMeshWireframe(const qSTriangleMesh& mesh, const qSImDrawParams& params);
+    qSVertex* AddSegments(u32 n);
+    qSVertex* AddSegment(const qCVec3& a, const qCVec3& b, const qCColor& colour);
 };
 
 class qCImRenderer
@@ -56,4 +73,17 @@ public:
     virtual void DrawLineStrip(const qSImPointView& points, const qSImDrawParams& params);
     // Wire or solid as the parameters say.
     virtual void DrawBox(const qSImBoxDesc& box, const qSImDrawParams& params);
+    // The debug shapes' volumes, wire or solid as the parameters say; the base draws nothing.
+    virtual void DrawSphere(const qSImSphere&, const qSImDrawParams&) {}
+    virtual void DrawCylinder(const qSImCylinder&, const qSImDrawParams&) {}
+    virtual void DrawTriangleMesh(const qSTriangleMesh&, const qSImDrawParams&) {}
+
+    // A half circle of radius r from centre + v through centre + u to centre - v (u and v scaled to
+    // r), as a line strip of 24 to 48 segments by radius; culled as the sphere around the draw
+    // parameters' cull position (partitioning/ShapeList.cpp).
+    void DrawHalfCircle(const qCVec3& centre, f32 r, const qCVec3& u, const qCVec3& v, const qSImDrawParams& params);
 };
+
+// Process-wide counts of DrawHalfCircle calls and of those culled.
+extern u32 gImHalfCircleCalls;
+extern u32 gImHalfCircleCulled;

@@ -19,6 +19,7 @@ class qISerializer;
 class qIVertexLayer;
 class qCLine3d;
 class qCCylinder;
+class qCBox3;
 struct qSMeshSimplifySettings;
 
 // How Serialize writes the triangles.
@@ -178,6 +179,44 @@ public:
 
     // Edge-collapse simplification of source into this mesh (TriangleMeshSimplify.cpp).
     void Simplify(const qSTriangleMesh& source, const qSMeshSimplifySettings& settings);
+
+    // --- Geometry (TriangleMeshGeometry.cpp) -------------------------------------------------------
+
+    void ComputeNormals();
+    void ComputeTangents();
+    void BakeDirectionalLight(const qCVec3& ambient, const qCVec3& diffuse, const qCVec3& direction);
+    bool RaycastClosest(const qCVec3& p0, const qCVec3& p1, qCVec3& hit) const;
+    bool RaycastFirst(const qCVec3& p0, const qCVec3& p1, qCVec3& hit) const;
+    bool RaycastFirstFacing(const qCVec3& p0, const qCVec3& p1, qCVec3* hit = nullptr) const;
+    bool GetGroundHeight(f32 x, f32 z, const qCMatrix4& m, qCVec3& out) const;
+
+    // --- Skinning (SkinnedMesh.cpp) ----------------------------------------------------------------
+
+    bool IsSkinned() const;
+    bool ConvertSkinning16To8();
+    u32 RemoveUnusedBones();
+    bool SplitByBonePalette(u32 maxBones, qCTVector<qSTriangleMesh*>& result) const;
+
+    // --- Measuring and editing (TriangleMeshMeasure.cpp) -------------------------------------------
+
+    void ComputeBox(qCBox3& out) const;
+    bool IsConvex(bool allowDegenerate, f32 tolerance) const;
+    f32 GetTriangleArea(u32 triangle) const;
+    u32 RemoveSmallTriangles(f32 minimumArea);
+    void GetRandomPointOnTriangle(qCVec3& out, u32 triangle) const;
+    void SetAllTexCoords(const qCVec2& uv);
+    void SetAllColors(const qCColor& colour);
+    void SetConvexHullOf(const qSTriangleMesh& source);
+    void ComputeSkinningWeights(const qCTVector<qCVec3>& bones, f32 exponent, u32 influences);
+    qIVertexLayer* FindSkinningLayer() const;
+    void DeleteVertexLayerByName(const qCTStringRef<qChar>& name);
+    void DeleteVertexLayer(qIVertexLayer* layer);
+
+    // --- Welding (VertexWeld.cpp) ------------------------------------------------------------------
+
+    u32 WeldVertices();
+    u32 WeldVerticesDirect();
+    u32 WeldVerticesHashed();
 
 private:
     // Grows the vertex vector by n zeroed vertices without touching the layers.

@@ -1,6 +1,7 @@
 #include "platform/Window.h"
 
 #include "platform/Display.h"
+#include "platform/Environment.h"
 #include "platform/Splash.h"
 
 #include <SDL.h>
@@ -286,6 +287,16 @@ void Emit(qTPlatformWindowEventHandler handler, void* user, qEPlatformWindowEven
 bool StartPlatformVideo(const char* className)
 {
     return StartVideo(className);
+}
+
+void PreferOffscreenVideo()
+{
+    if (gVideoStarted || HasPlatformDisplay())
+        return;
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (chosen && *chosen)
+        return;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
 }
 
 namespace

@@ -43,6 +43,9 @@ void DestroyPlatformWindow(qSPlatformWindow* window);
 // Starts the video system (the first window does it too); the class name is read only by the
 // first start. False when it cannot start; GetPlatformWindowError then tells why.
 bool StartPlatformVideo(const char* className);
+// For a run without windows to show: with no desktop display and no video driver chosen in the
+// environment, the video system will start on the offscreen driver. Call before it starts.
+void PreferOffscreenVideo();
 // The system's text of the last failure.
 const char* GetPlatformWindowError();
 // The name of the video driver in use ("x11", "wayland", "offscreen"...); "" while none runs.

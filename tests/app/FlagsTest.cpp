@@ -167,3 +167,28 @@ TEST_F(FlagsTest, FlagsSectionsOfVersion10KeepTheAllTrueTable)
     EXPECT_STREQ(old.m_oFlagsMgr.m_aFlagDefs[2].m_sName.CStr(), "Water");
     EXPECT_TRUE(old.m_oFlagSetProfile.m_aValues[1].m_aValues[0]);
 }
+
+TEST_F(FlagsTest, FindFlagMatchesWholeNamesExactlyAndStopHookClearsEveryManager)
+{
+    qCObjectFlagsMgr manager;
+    EXPECT_EQ(manager.FindFlag("Flag 63"_qs), 63);
+    EXPECT_EQ(manager.FindFlag("Flag 0"_qs), 0);
+    EXPECT_EQ(manager.FindFlag("flag 63"_qs), -1);
+    EXPECT_EQ(manager.FindFlag("Flag 6"_qs), 6); // not a prefix of "Flag 63"
+    EXPECT_EQ(manager.FindFlag("Flag 64"_qs), -1);
+    manager.m_aFlagDefs[40].m_sName = "Dup"_qs;
+    manager.m_aFlagDefs[20].m_sName = "Dup"_qs;
+    EXPECT_EQ(manager.FindFlag("Dup"_qs), 20);
+
+    EXPECT_FALSE(manager.HasFlagWithSecondOption());
+    manager.m_aFlagDefs[63].m_bPerProfile = true;
+    EXPECT_TRUE(manager.HasFlagWithSecondOption());
+
+    qCObjectFlagsMgr second;
+    ClearFlagNamesHook(true); // nothing at start
+    EXPECT_EQ(second.FindFlag("Flag 1"_qs), 1);
+    ClearFlagNamesHook(false);
+    EXPECT_EQ(manager.FindFlag("Dup"_qs), -1);
+    EXPECT_EQ(second.FindFlag("Flag 1"_qs), -1);
+    EXPECT_EQ(second.FindFlag(""_qs), 0);
+}

@@ -275,6 +275,11 @@ bool ReadObj(const char* path, qSTriangleMesh& mesh)
 }
 } // namespace
 
+bool GeomReadObj(const char* path, qSTriangleMesh& mesh)
+{
+    return ReadObj(path, mesh);
+}
+
 int RunSimplify(int argc, char** argv)
 {
     SOptions options;

@@ -22,9 +22,13 @@ bool GeomWriteObj(const qSTriangleMesh& mesh, const char* path);
 // A mesh in an object file (binary for ".ob", text otherwise) whose root holds one mesh.
 bool GeomSaveMesh(qSTriangleMesh& mesh, const char* path);
 bool GeomLoadMesh(qSTriangleMesh& mesh, const char* path);
+// The vertices and faces of an OBJ file; false with a message naming the file and line.
+bool GeomReadObj(const char* path, qSTriangleMesh& mesh);
 
 int GeomShape(int argc, char** argv);
 int GeomRoundTrip(int argc, char** argv);
 int RunTriangulate(int argc, char** argv);
 int RunHull(int argc, char** argv);
 int RunSimplify(int argc, char** argv);
+int RunNormals(int argc, char** argv);
+int RunWeld(int argc, char** argv);

@@ -18,6 +18,8 @@ const qSGeomCommand kCommands[] = {
     {"triangulate", "<rings file> [--obj <file>]", &RunTriangulate},
     {"hull", "<points file> [--double] [--obj <file>]", &RunHull},
     {"simplify", "<mesh: .obj, .ob or .ot> <ratio of triangles> [--obj <file>]", &RunSimplify},
+    {"normals", "<mesh: .obj, .ob or .ot> <output .obj>", &RunNormals},
+    {"weld", "<mesh: .obj, .ob or .ot> <output .obj>", &RunWeld},
 };
 
 int Usage()

@@ -1,0 +1,87 @@
+#include "game/TkRootGs.h"
+
+#include "game_framework/Game.h"
+#include "game_framework/LevelManager.h"
+#include "kernel/system/Log.h"
+#include "meta/MetaClass.h"
+
+qCTkRootGs::qCTkRootGs()
+{
+    s_pInstance = this;
+    m_oScene.SetSceneName("Tk Root Settings"_qs);
+}
+
+qCTkRootGs::~qCTkRootGs()
+{
+    if (s_pInstance == this)
+        s_pInstance = nullptr;
+}
+
+void* qCTkRootGs::RequestRootLevel()
+{
+    const qSResourcePath path{qCTStringRef<>(kRootLevelArchive), qCTStringRef<>(kRootLevelPath)};
+    qCLevelManager& levels = m_oScene.GetLevelManager();
+    qCLevelRecord* record = nullptr;
+    if (!levels.LoadLevel(path, &record, true) || !record)
+    {
+        qLogWarn("%s\\%s: the game runs without its root level", kRootLevelArchive, kRootLevelPath);
+        return nullptr;
+    }
+    qCTString<qChar> set;
+    for (const qCLevelRecord* loaded : levels.GetRecords())
+    {
+        if (!set.IsEmpty())
+            set.Append(", "_qs);
+        set.Append(loaded->m_oPath.GetFolder());
+        set.AppendChar('\\');
+        set.Append(loaded->m_oPath.GetName());
+    }
+    qLogInfo("%s: root level set: %s", m_oScene.GetSceneName().CStr(), set.CStr());
+    return record;
+}
+
+void qCTkRootGs::UnloadLevels()
+{
+    // Last loaded first.
+    qCLevelManager& levels = m_oScene.GetLevelManager();
+    while (!levels.GetLoadedPaths().IsEmpty())
+    {
+        const u32 count = levels.GetLoadedPaths().GetCount();
+        const qSResourcePath path = levels.GetLoadedPaths()[count - 1];
+        levels.UnloadLevel(path);
+        if (levels.GetLoadedPaths().GetCount() == count)
+            break;
+    }
+    levels.UnloadAll();
+}
+
+void qCTkRootGs::Enter(const qSTime& time)
+{
+    qIGameState::Enter(time);
+    m_uFrames = 0;
+    m_oScene.SetGame(GetGame());
+    m_oScene.TimedStartGame();
+    m_pRootLevel = RequestRootLevel();
+}
+
+void qCTkRootGs::Leave(const qSTime& time)
+{
+    qLogInfo("%s: the root state ran %u frames", m_oScene.GetSceneName().CStr(), m_uFrames);
+    m_pRootLevel = nullptr;
+    m_oScene.TimedStopGame();
+    UnloadLevels();
+    qIGameState::Leave(time);
+}
+
+void qCTkRootGs::PostUpdate(const qSTime& time)
+{
+    qIGameState::PostUpdate(time);
+    ++m_uFrames;
+    if (m_pRootLevel)
+    {
+        const bool flags[2] = {false, false};
+        m_oScene.Frame(time, flags);
+    }
+}
+
+Q_META_CLASS_REGISTER(qCTkRootGs, qIGameState, MetaClassOption_NoCopy, nullptr)

@@ -1,0 +1,45 @@
+// The game's root state: the bottom of the game-state stack for the whole run. It owns the game
+// scene: entering starts the scene and asks for the root level "Game\Game_Root.level.ot" of the
+// "Levels" archive; every frame after the states above have updated, the scene runs one frame
+// while the root level is loaded; leaving forgets the level and stops the scene. The splash
+// videos, engagement, loading screens and menus come with the game's menus.
+#pragma once
+
+#include "game/TkGameScene.h"
+#include "game_framework/GameState.h"
+
+class qCTkRootGs : public qIGameState
+{
+    Q_META_CLASS(qCTkRootGs, 0x0A063DD4u)
+
+public:
+    static constexpr const char* kRootLevelArchive = "Levels";
+    static constexpr const char* kRootLevelPath = "Game\\Game_Root.level.ot";
+
+    // Publishes the root; names the scene "Tk Root Settings".
+    qCTkRootGs();
+    ~qCTkRootGs() override;
+
+    void Enter(const qSTime& time) override;
+    void Leave(const qSTime& time) override;
+    void PostUpdate(const qSTime& time) override;
+
+    qCTkGameScene& GetScene() { return m_oScene; }
+    // The loaded root level, null until it is loaded and after Leave.
+    const void* GetRootLevel() const { return m_pRootLevel; }
+    // Frames the root ran since Enter (reported when it leaves).
+    u32 GetFrameCount() const { return m_uFrames; }
+    static qCTkRootGs* GetInstance() { return s_pInstance; }
+
+private:
+    // Loads the root level with its linked levels into the scene's level set and logs the set;
+    // the root level's record, or null.
+    void* RequestRootLevel();
+    // Every level of the set, last loaded first.
+    void UnloadLevels();
+
+    qCTkGameScene m_oScene;
+    void* m_pRootLevel = nullptr;
+    u32 m_uFrames = 0;
+    static inline qCTkRootGs* s_pInstance = nullptr;
+};

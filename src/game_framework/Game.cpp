@@ -1,0 +1,418 @@
+#include "game_framework/Game.h"
+
+#include "app/Engine.h"
+#include "game_framework/GameScene.h"
+#include "game_framework/InputKeyAction.h"
+#include "game_framework/UserProfile.h"
+#include "kernel/system/Log.h"
+#include "kernel/system/MessageBox.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaRegistry.h"
+#include "platform/Display.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constinit qIGame* gGame = nullptr;
+// Set while the game keeps the display awake for play.
+constinit bool gDisplayRequired = false;
+} // namespace
+
+qCVec3 qIGame::s_vFreeCameraDefaultEye{0.0f, 0.0f, 0.0f};
+qCVec3 qIGame::s_vFreeCameraDefaultTarget{100.0f, 30.0f, 80.0f};
+
+qIGame::qIGame() : m_oStateStack(this)
+{
+    gGame = this;
+    m_oFreeCamera.m_vEye = qCVec3(0.0f, 0.0f, 0.0f);
+    m_oFreeCamera.m_vTarget = qCVec3(100.0f, 30.0f, 80.0f);
+    m_oFreeCamera.m_bPerspective = true;
+    s_vFreeCameraDefaultEye = m_oFreeCamera.m_vEye;
+    s_vFreeCameraDefaultTarget = m_oFreeCamera.m_vTarget;
+}
+
+qIGame::~qIGame()
+{
+    // The states go while the game they point at still exists.
+    m_oStateStack.PopAll(m_oTime);
+    if (gGame == this)
+        gGame = nullptr;
+}
+
+qIGame** qIGame::GetInstanceAddress()
+{
+    return &gGame;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up
+
+namespace
+{
+struct qSCategoryWalk
+{
+    qIGame* m_pGame;
+    qCTString<qChar> m_sPrefix;
+    qCMetaClassCategory m_oCategory;
+};
+
+bool FileUnderGameTitle(void* userData, qIMetaClass* meta)
+{
+    auto* walk = static_cast<qSCategoryWalk*>(userData);
+    const qCTString<qChar>& name = meta->GetName();
+    const u32 prefixLength = walk->m_sPrefix.GetLength();
+    if (name.GetLength() < prefixLength || std::memcmp(name.CStr(), walk->m_sPrefix.CStr(), prefixLength) != 0)
+        return false;
+    const qCMetaClassCategory* category = FindCategory(meta);
+    if (category && !(*category == DefaultCategory()))
+        return false;
+    AddCategory(meta, walk->m_oCategory);
+    return false;
+}
+} // namespace
+
+void qIGame::Start()
+{
+    qSCategoryWalk walk{this, "qC"_qs, qCMetaClassCategory(qCTStringRef<qChar>(GetGameTitle()), qCTStringRef<qChar>())};
+    walk.m_sPrefix.Append(qCTStringRef<qChar>(GetClassInfix()));
+    // Game objects and entity component settings only; classes filed elsewhere keep their place.
+    if (const qIMetaClass* objects = FindMetaClassByName("qIGameObject", false))
+        ForEachMetaClassOfKind(objects, &FileUnderGameTitle, &walk);
+    if (const qIMetaClass* settings = FindMetaClassById(0x0C608329u, false))
+        ForEachMetaClassOfKind(settings, &FileUnderGameTitle, &walk);
+}
+
+void qIGame::PopAllStates(const qSTime& time)
+{
+    m_bStatesReset = true;
+    m_oStateStack.PopAll(time);
+}
+
+void qIGame::ReadRenderSettings()
+{
+    qIEngine* engine = qIEngine::GetInstance();
+    if (!engine)
+        return;
+    i32 fullScreen = 0;
+    const qCIniFile& ini = engine->GetEngineSettingsIni();
+    qChar text[129] = {};
+    if (ini.GetString("Render", "FullScreen", text, sizeof(text)) && std::sscanf(text, "%d", &fullScreen) != 1)
+        fullScreen = 0;
+    engine->m_uDisplayWidth = qIEngine::kDefaultWidth;
+    engine->m_uDisplayHeight = qIEngine::kDefaultHeight;
+    engine->m_sDisplayDeviceName.Clear();
+    engine->m_bFullScreen = fullScreen != 0;
+}
+
+void qIGame::CreateUiDesktop(qCLocalGameInfo* localGameInfo)
+{
+    m_pLocalGameInfo = localGameInfo;
+}
+
+void qIGame::PushState(const qSTime& time, qIGameState* state)
+{
+    m_oStateStack.Push(time, state);
+}
+
+void qIGame::CheckScene(qCGameScene* scene, u32 pass, qCCheckReport& report)
+{
+    (void)scene;
+    (void)pass;
+    (void)report;
+}
+
+qIMetaClass* qIGame::GetSceneClass() const
+{
+    return qCGameScene::GetStaticMetaClass();
+}
+
+qCTString<qChar> qIGame::GetResourcesFolder() const
+{
+    qCTString<qChar> folder{qCTStringRef<qChar>(GetGameName())};
+    folder.Append("Resources\\"_qs);
+    return folder;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Play
+
+void qIGame::StartPlay(const qSTime& time)
+{
+    m_bPlaying = true;
+    m_oTime = time;
+    if (!gDisplayRequired)
+    {
+        gDisplayRequired = true;
+        SetPlatformDisplayAwake(true);
+    }
+    // The play view comes from the 3D render module, which does not exist yet.
+}
+
+void qIGame::NotifyStates()
+{
+    for (u32 i = 0; i < m_oStateStack.GetCount(); ++i)
+        m_oStateStack.GetState(i)->OnNotify();
+}
+
+void qIGame::StopPlay(const qSTime& time)
+{
+    m_bPlaying = false;
+    m_pPlayView = nullptr;
+    m_oTime = time;
+    if (gDisplayRequired)
+    {
+        gDisplayRequired = false;
+        SetPlatformDisplayAwake(false);
+    }
+}
+
+qIMetaClass* qIGame::GetRenderPipelineClass() const
+{
+    return FindMetaClassByName("qCRenderPipeline", false);
+}
+
+void qIGame::CreateRenderPipeline(void* view, u32 mode)
+{
+    (void)view;
+    (void)mode;
+}
+
+void qIGame::ForwardToViewPipeline(void* view, u32 value, void* object)
+{
+    (void)view;
+    (void)value;
+    (void)object;
+}
+
+bool qIGame::Update(const qSTime& time)
+{
+    m_oTime = time;
+    if (m_oStateStack.IsEmpty())
+        return false;
+    m_oStateStack.Update(time);
+    return !m_oStateStack.IsEmpty();
+}
+
+void qIGame::Render()
+{
+    // The play view renders the first-view and second-view cameras once it exists.
+}
+
+void qIGame::ForwardToTopState(u32 value, void* first, void* second)
+{
+    if (qIGameState* top = m_oStateStack.GetTop())
+        top->OnForwarded(value, first, second);
+}
+
+bool qIGame::UpdateAndRender(const qSTime& time)
+{
+    if (Update(time))
+        Render();
+    return !m_oStateStack.IsEmpty();
+}
+
+void qIGame::InitUserProfiles()
+{
+    qCLocalGameInfo* info = m_pLocalGameInfo ? m_pLocalGameInfo : qCLocalGameInfo::GetInstance();
+    info->InitProfiles();
+}
+
+void qIGame::SetFreeCamera(bool enable, bool copyGameCamera, bool alsoSecondView)
+{
+    m_bFreeCameraFirstView = enable;
+    m_bFreeCameraSecondView = enable && alsoSecondView;
+    if (enable && copyGameCamera)
+    {
+        m_oFreeCamera.m_vEye = m_oGameCamera.m_vEye;
+        m_oFreeCamera.m_vTarget = m_oGameCamera.m_vTarget;
+        m_oFreeCamera.m_vUp = m_oGameCamera.m_vUp;
+        m_oFreeCamera.m_fFov = m_oGameCamera.m_fFov;
+    }
+}
+
+void qIGame::ShowMessage(const qCTStringRef<qChar>& text)
+{
+    const qCTString<qChar> copy(text);
+    ShowMessageBox(copy.CStr(), "Message", qMessageBoxInformation);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Input
+
+namespace
+{
+// Key names are ASCII: compared with A to Z folded.
+bool EqualNoCase(const char* a, const char* b, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+    {
+        u8 x = u8(a[i]), y = u8(b[i]);
+        x = (x >= 'A' && x <= 'Z') ? u8(x + 32) : x;
+        y = (y >= 'A' && y <= 'Z') ? u8(y + 32) : y;
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+u32 qIGame::FindKeyCode(const char* name)
+{
+    const qIInputServices* input = GetInputServices();
+    if (!input || !name)
+        return 0;
+    const size_t length = std::strlen(name);
+    // Code 0 ("None") never matches.
+    for (u32 code = 1; code < input->GetKeyCount(); ++code)
+    {
+        const char* keyName = input->GetKeyName(code);
+        if (keyName && std::strlen(keyName) == length && EqualNoCase(keyName, name, length))
+            return code;
+    }
+    return 0;
+}
+
+namespace
+{
+u32 KeyFlags(u32 code)
+{
+    const qIInputServices* input = GetInputServices();
+    return input && code ? input->GetKeyFlags(code) : 0;
+}
+} // namespace
+
+bool qIGame::IsKeyReleased(const char* name) const
+{
+    const u32 flags = KeyFlags(FindKeyCode(name));
+    return (flags & kKeyWentUp) && !(flags & kKeyIgnored);
+}
+
+bool qIGame::IsKeyPressed(const char* name) const
+{
+    const u32 flags = KeyFlags(FindKeyCode(name));
+    return (flags & kKeyWentDown) && !(flags & kKeyIgnored);
+}
+
+bool qIGame::IsKeyDown(const char* name) const
+{
+    return (KeyFlags(FindKeyCode(name)) & kKeyHeld) != 0;
+}
+
+qCVec2 qIGame::GetDebugMoveInput() const
+{
+    f32 x = 0.0f, y = 0.0f;
+    u32 held = 0;
+    if (KeyFlags(kKeyUp) & kKeyHeld)
+    {
+        y = -1.0f;
+        ++held;
+    }
+    if (KeyFlags(kKeyDown) & kKeyHeld)
+    {
+        y = 1.0f;
+        ++held;
+    }
+    if (KeyFlags(kKeyLeft) & kKeyHeld)
+    {
+        x = -1.0f;
+        ++held;
+    }
+    if (KeyFlags(kKeyRight) & kKeyHeld)
+    {
+        x = 1.0f;
+        ++held;
+    }
+    if (held == 0)
+    {
+        const qSPadState pad = GetCurrentPadState();
+        return qCVec2(pad.m_afAnalog[0], pad.m_afAnalog[1]);
+    }
+    if (held >= 2)
+    {
+        const f32 squared = x * x + y * y;
+        if (squared >= 4e-12f)
+        {
+            const f32 length = std::sqrt(squared);
+            if (length > 1e-4f)
+            {
+                x /= length;
+                y /= length;
+            }
+        }
+    }
+    return qCVec2(x, y);
+}
+
+qCVec3 qIGame::GetDebugMoveVector() const
+{
+    const qCVec2 input = GetDebugMoveInput();
+    return qCVec3(-input.m_fX, 0.0f, -input.m_fY);
+}
+
+qCVec3 qIGame::GetDebugMoveWorldDirection() const
+{
+    const qCVec2 input = GetDebugMoveInput();
+    const qCVec3 direction = m_oGameCamera.GetRightAxis() * input.m_fX + m_oGameCamera.GetViewAxis() * input.m_fY;
+    return -direction;
+}
+
+qCVec3 qIGame::GetMousePositionVector() const
+{
+    i32 x = 0, y = 0;
+    if (const qIInputServices* input = GetInputServices())
+        input->GetMousePosition(x, y);
+    return qCVec3(f32(x), f32(y), 0.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The engine's calls
+
+namespace
+{
+qSTime EngineTime()
+{
+    const qIEngine* engine = qIEngine::GetInstance();
+    return engine ? engine->GetTime() : qSTime{};
+}
+
+const qSEngineGameCalls kGameCalls{
+    [](const qIGame* game) { return game->IsPlaying(); },
+    [](qIGame* game, const qSTime& time) { return game->Update(time); },
+    [](qIGame* game, const qSTime&) { game->Render(); },
+    [](const qIGame* game) { return game->GetStateStack().GetCount(); },
+    nullptr, // the root state stops its scene when it leaves the stack
+    [](qIGame* game) { game->PopAllStates(EngineTime()); },
+    [](qIGame* game) { game->StopPlay(EngineTime()); },
+    nullptr,
+    nullptr,
+    [](const qIGame* game) { return game->GetGameName(); },
+    [](qIGame* game) { game->StartPlay(EngineTime()); },
+    [](qIGame* game) { game->Start(); },
+    [](qIGame* game, qIGameState* state) { game->PushState(EngineTime(), state); },
+    [](qIGame* game, qIGameState*) { game->ReadRenderSettings(); },
+    [](qIGame* game) { game->CreateUiDesktop(qCLocalGameInfo::GetInstance()); },
+    [](const qIGame* game) { return game->GetStartStateClass(); },
+};
+
+struct qSInstallGameCalls
+{
+    qSInstallGameCalls() { InstallEngineGameCalls(); }
+} gInstallGameCalls;
+} // namespace
+
+void InstallEngineGameCalls()
+{
+    SetEngineGameCalls(&kGameCalls);
+}
+
+namespace
+{
+void FillGame(qIMetaClass* meta)
+{
+    meta->SetLabel("Game"_qs);
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qIGame, qISerializable, MetaClassOption_Abstract, &FillGame)

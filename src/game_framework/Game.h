@@ -1,0 +1,138 @@
+// The game object: the one object that owns the game-state stack, the cameras of play and the
+// user profiles it loaded, and that the engine asks once per frame to update and render the game.
+// The engine's interface gives the default behaviour; the game derives its own class and answers
+// its names, its root state, its scene and pipeline classes.
+//
+// There is no 3D render module or UI root yet: the play view stays null, Render draws nothing and
+// no desktop is made.
+#pragma once
+
+#include "app/Scheduler.h"
+#include "game_framework/Camera.h"
+#include "game_framework/GameState.h"
+#include "kernel/text/String.h"
+#include "maths/Vector.h"
+#include "meta/Serializable.h"
+
+class qCCheckReport;
+class qCGameScene;
+class qCLocalGameInfo;
+class qIMetaClass;
+
+class qIGame : public qISerializable
+{
+    Q_META_CLASS(qIGame, 0x169Du)
+
+public:
+    // The arrow keys of the input module's key table.
+    static constexpr u32 kKeyUp = 59, kKeyDown = 60, kKeyLeft = 61, kKeyRight = 62;
+    // Key state flags set by the input module.
+    static constexpr u32 kKeyIgnored = 0x01, kKeyHeld = 0x04, kKeyWentDown = 0x08, kKeyWentUp = 0x10;
+
+    // Becomes the process-wide game.
+    qIGame();
+    qIGame(const qIGame&) = delete;
+    qIGame& operator=(const qIGame&) = delete;
+    // Pops what is left of the stack; the process-wide game is cleared when it is this one.
+    ~qIGame() override;
+
+    static qIGame** GetInstanceAddress();
+    static qIGame* GetInstance() { return *GetInstanceAddress(); }
+
+    // Files the game's own object and component-settings classes under its title in the editors.
+    virtual void Start();
+    virtual void PopAllStates(const qSTime& time);
+    // Full screen from "FullScreen" of section "Render" of the engine settings file, at the
+    // default resolution on the default monitor.
+    virtual void ReadRenderSettings();
+    // Takes the local game info; the UI desktop waits for the tool UI.
+    virtual void CreateUiDesktop(qCLocalGameInfo* localGameInfo);
+    virtual void PushState(const qSTime& time, qIGameState* state);
+    virtual void CheckScene(qCGameScene* scene, u32 pass, qCCheckReport& report);
+    virtual qIMetaClass* GetSceneClass() const;
+    virtual qIMetaClass* GetStartStateClass() const { return GetRootStateClass(); }
+    virtual qIMetaClass* GetRootStateClass() const = 0;
+    virtual const char* GetClassInfix() const { return ""; }
+    virtual const char* GetGameName() const { return "IGame"; }
+    virtual const char* GetGameTitle() const { return "Game interface"; }
+    // The game name followed by "Resources\".
+    virtual qCTString<qChar> GetResourcesFolder() const;
+    virtual void StartPlay(const qSTime& time);
+    virtual void NotifyStates();
+    virtual void StopPlay(const qSTime& time);
+    // Null while no render pipeline class is registered.
+    virtual qIMetaClass* GetRenderPipelineClass() const;
+    // Nothing while there is no render module to give views.
+    virtual void CreateRenderPipeline(void* view, u32 mode);
+    virtual bool IsGameClass() const { return false; }
+    virtual void ForwardToViewPipeline(void* view, u32 value, void* object);
+    virtual void Idle() {}
+    // Stores the time and walks the stack; whether it holds a state.
+    virtual bool Update(const qSTime& time);
+    virtual void Render();
+    virtual void ForwardToTopState(u32 value, void* first, void* second);
+
+    // Update, then Render while the stack runs; whether the stack holds a state.
+    bool UpdateAndRender(const qSTime& time);
+    // Loads the user profiles; when none exists afterwards, creates one (and writes it unless the
+    // file was refused).
+    void InitUserProfiles();
+    void SetFreeCamera(bool enable, bool copyGameCamera, bool alsoSecondView);
+    // An information box titled "Message"; logged instead when headless.
+    void ShowMessage(const qCTStringRef<qChar>& text);
+
+    // Key state by name from the input module's key table (case ignored; "None" and unknown
+    // names answer false).
+    bool IsKeyReleased(const char* name) const;
+    bool IsKeyPressed(const char* name) const;
+    bool IsKeyDown(const char* name) const;
+    // The key code of name, or 0.
+    static u32 FindKeyCode(const char* name);
+
+    // The arrow keys (or the pad's first analog pair when none is held) as (x, y).
+    qCVec2 GetDebugMoveInput() const;
+    qCVec3 GetDebugMoveVector() const;
+    // The input turned into a world direction by the game camera.
+    qCVec3 GetDebugMoveWorldDirection() const;
+    qCVec3 GetMousePositionVector() const;
+
+    qCGameStateStack& GetStateStack() { return m_oStateStack; }
+    const qCGameStateStack& GetStateStack() const { return m_oStateStack; }
+    const qSTime& GetTime() const { return m_oTime; }
+    bool IsPlaying() const { return m_bPlaying; }
+    bool WereStatesReset() const { return m_bStatesReset; }
+    qCCamera& GetGameCamera() { return m_oGameCamera; }
+    qCCamera& GetFreeCamera() { return m_oFreeCamera; }
+    bool IsFreeCameraFirstView() const { return m_bFreeCameraFirstView; }
+    bool IsFreeCameraSecondView() const { return m_bFreeCameraSecondView; }
+    // The cameras of the two views: the free one when its flag is set, else the game camera.
+    const qCCamera& GetFirstViewCamera() const { return m_bFreeCameraFirstView ? m_oFreeCamera : m_oGameCamera; }
+    const qCCamera& GetSecondViewCamera() const { return m_bFreeCameraSecondView ? m_oFreeCamera : m_oGameCamera; }
+    qCLocalGameInfo* GetLocalGameInfo() const { return m_pLocalGameInfo; }
+
+    // The free camera's defaults, copied by every game's constructor.
+    static qCVec3 s_vFreeCameraDefaultEye;
+    static qCVec3 s_vFreeCameraDefaultTarget;
+
+private:
+    qCGameStateStack m_oStateStack;
+    qCTString<qChar> m_sText;
+    u32 m_uWord0 = 0;
+    void* m_pUiDesktop = nullptr;
+    void* m_pPlayView = nullptr;
+    qCCamera m_oGameCamera;
+    qCCamera m_oFreeCamera;
+    qSTime m_oTime;
+    bool m_bPlaying = false;
+    bool m_bStatesReset = false;
+    bool m_bFreeCameraFirstView = false;
+    bool m_bFreeCameraSecondView = false;
+    u8 m_uByte0 = 0;
+    u8 m_uByte1 = 1;
+    void* m_pUiRoot = nullptr;
+    qCLocalGameInfo* m_pLocalGameInfo = nullptr;
+    u32 m_uWord1 = 1;
+};
+
+// Installs the game's answers to the engine (the frame, the start-up, the stop).
+void InstallEngineGameCalls();

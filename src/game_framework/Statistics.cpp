@@ -1,0 +1,256 @@
+#include "game_framework/Statistics.h"
+
+#include "app/PerformanceProfile.h"
+#include "kernel/serialize/Serializer.h"
+#include "maths/ThresholdColor.h"
+#include "meta/MetaClass.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+void FillStatisticsSample(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetVersion(qCStatisticsSample::kVersionMajor, qCStatisticsSample::kVersionMinor);
+}
+
+qIStatisticsCaptureSource* gpCaptureSource = nullptr;
+
+constexpr u32 kProfileTableSize = 10;
+// Warning and limit per counter, the same for every one of the ten profiles (tables kept per
+// profile so that a profile can be tuned alone).
+constexpr u32 kThresholds[kProfileTableSize][7][2] = {
+#define Q_STATISTICS_ROW {{200, 400}, {300, 600}, {200000, 400000}, {50000, 100000}, {500, 1000}, {250000, 500000}, {30, 20}}
+    Q_STATISTICS_ROW, Q_STATISTICS_ROW, Q_STATISTICS_ROW, Q_STATISTICS_ROW, Q_STATISTICS_ROW,
+    Q_STATISTICS_ROW, Q_STATISTICS_ROW, Q_STATISTICS_ROW, Q_STATISTICS_ROW, Q_STATISTICS_ROW,
+#undef Q_STATISTICS_ROW
+};
+
+bool SerializeResourceRecord(qISerializer& s, qSStatisticsResourceRecord& record, const char*)
+{
+    return s.SerializeUInt(record.m_uTypeId, "TypeId") && s.SerializeUInt(record.m_uFileCount, "FileCount") &&
+           s.SerializeUInt64(record.m_uFileMemory, "FileMemory") &&
+           s.SerializeUInt(record.m_uDynamicCount, "DynamicCount") &&
+           s.SerializeUInt64(record.m_uDynamicMemory, "DynamicMemory") &&
+           s.SerializeUInt64(record.m_uVideoMemory, "VideoMemory");
+}
+
+bool SerializeVec3(qISerializer& s, qCVec3& v, const char* label)
+{
+    (void)label;
+    return s.SerializeFloat(v.m_fX, "x") && s.SerializeFloat(v.m_fY, "y") && s.SerializeFloat(v.m_fZ, "z");
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qCStatisticsSample, qISerializable, MetaClassOption_None, &FillStatisticsSample)
+Q_META_CLASS_REGISTER(qCStatisticsCollection, qISerializable, MetaClassOption_None, nullptr)
+
+const char* qSStatisticsSampleDrawMode::GetName(u32 mode)
+{
+    static const char* const kNames[] = {"Triangles", "Instances", "FPS"};
+    return mode < Count ? kNames[mode] : "";
+}
+
+bool GetStatisticsThresholds(u32 profile, EStatisticsCounter counter, u32& warning, u32& limit)
+{
+    const u32 index = u32(counter);
+    if (profile >= kProfileTableSize || index >= 7)
+        return false;
+    warning = kThresholds[profile][index][0];
+    limit = kThresholds[profile][index][1];
+    return true;
+}
+
+qIStatisticsCaptureSource* SetStatisticsCaptureSource(qIStatisticsCaptureSource* source)
+{
+    qIStatisticsCaptureSource* previous = gpCaptureSource;
+    gpCaptureSource = source;
+    return previous;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void qCStatisticsSample::Capture(bool withResources)
+{
+    m_uProfile = GetPerformanceProfile();
+    if (!gpCaptureSource)
+        return;
+    m_fFrameRate = gpCaptureSource->GetFrameRate();
+    m_uVideoMemory = gpCaptureSource->GetVideoMemoryInUse();
+    if (withResources)
+    {
+        m_vResources.Clear();
+        gpCaptureSource->CollectResources(m_vResources);
+        std::sort(m_vResources.begin(), m_vResources.end(),
+                  [](const qSStatisticsResourceRecord& a, const qSStatisticsResourceRecord& b) {
+                      return a.m_uTypeId < b.m_uTypeId;
+                  });
+    }
+    f32 fovDegrees = 0.0f;
+    if (gpCaptureSource->GetCamera(m_v3Position, m_v3Target, m_fNear, m_fFar, fovDegrees))
+    {
+        m_fFov = fovDegrees * 0.017453292f;
+        qCVec3 direction = m_v3Target - m_v3Position;
+        if (direction.Normalize())
+            m_v3Direction = direction;
+    }
+}
+
+bool qCStatisticsSample::IsOverLimit(u32 mode) const
+{
+    switch (mode)
+    {
+    case qSStatisticsSampleDrawMode::Triangles:
+        return GetTriangleSum() > kTriangleLimit;
+    case qSStatisticsSampleDrawMode::Instances:
+        return GetInstanceSum() > kInstanceLimit;
+    case qSStatisticsSampleDrawMode::Fps:
+        return m_fFrameRate < kFpsLimit;
+    default:
+        return false;
+    }
+}
+
+qCColor qCStatisticsSample::GetColor(u32 mode) const
+{
+    switch (mode)
+    {
+    case qSStatisticsSampleDrawMode::Triangles:
+        return GetThresholdColor(GetTriangleSum(), kTriangleLimit, kTriangleWarning);
+    case qSStatisticsSampleDrawMode::Instances:
+        return GetThresholdColor(GetInstanceSum(), kInstanceLimit, kInstanceWarning);
+    default:
+        return GetThresholdColor(m_fFrameRate, kFpsLimit, kFpsWarning);
+    }
+}
+
+void qCStatisticsSample::GetLimitsText(u32 mode, qCTString<qChar>& out) const
+{
+    if (mode == qSStatisticsSampleDrawMode::Fps)
+    {
+        out = qCTString<qChar>::FromFormat("Warning : %u FPS\nLimit : %u FPS", 30u, 20u);
+        return;
+    }
+    const bool triangles = mode == qSStatisticsSampleDrawMode::Triangles;
+    const char* name = GetPerformanceProfileName(m_uProfile);
+    u32 warning = 0, limit = 0;
+    // Profiles beyond the ten tables (and "none") have no thresholds.
+    if (!GetStatisticsThresholds(m_uProfile, triangles ? EStatisticsCounter::Triangles : EStatisticsCounter::Instances,
+                                 warning, limit))
+    {
+        out = qCTString<qChar>::FromFormat("Performance profile : %s\nNo thresholds", name ? name : "");
+        return;
+    }
+    const char* unit = triangles ? "triangles" : "instances";
+    out = qCTString<qChar>::FromFormat("Performance profile : %s\nWarning : %u %s\nLimit : %u %s", name ? name : "",
+                                       warning, unit, limit, unit);
+}
+
+bool qCStatisticsSample::Serialize(qISerializer& s)
+{
+    if (!qISerializable::Serialize(s))
+        return false;
+    if (!s.SerializeString(m_sName, "Name") || !s.SerializeUInt(m_uProfile, "Profile") ||
+        !s.SerializeFloat(m_fFrameRate, "FrameRate") || !s.SerializeUInt(m_uCounter1, "Counter1") ||
+        !s.SerializeUInt(m_uCounter2, "Counter2") || !s.SerializeUInt64(m_uVideoMemory, "VideoMemory"))
+        return false;
+    for (u32& counter : m_auRenderCounters)
+        if (!s.SerializeUInt(counter, "RenderCounter"))
+            return false;
+    if (!SerializeVectorWith(s, m_vResources, &SerializeResourceRecord))
+        return false;
+    if (!SerializeVec3(s, m_v3Position, "Position") || !SerializeVec3(s, m_v3Direction, "Direction") ||
+        !s.SerializeFloat(m_fNear, "Near") || !s.SerializeFloat(m_fFar, "Far") || !s.SerializeFloat(m_fFov, "Fov"))
+        return false;
+    if (s.IsSaving() || s.GetClassVersion(kTypeId) >= qSClassInfo{1, 2})
+        return SerializeVec3(s, m_v3Target, "Target");
+    m_v3Target = m_v3Position + m_v3Direction;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+qCStatisticsCollection::qCStatisticsCollection() : m_pSampleClass(qCStatisticsSample::GetStaticMetaClass()) {}
+
+qCStatisticsCollection::qCStatisticsCollection(const qCStatisticsCollection& other)
+    : qISerializable(other), m_sName(other.m_sName), m_pSampleClass(other.m_pSampleClass)
+{
+    for (const qCStatisticsSample* sample : other.m_vpSamples)
+    {
+        qISerializable* copy = nullptr;
+        if (sample && sample->DuplicateOne(copy))
+            m_vpSamples.Append(static_cast<qCStatisticsSample*>(copy));
+    }
+}
+
+void qCStatisticsCollection::Clear()
+{
+    for (qCStatisticsSample* sample : m_vpSamples)
+        delete sample;
+    m_vpSamples.Clear();
+}
+
+qCStatisticsSample* qCStatisticsCollection::AddSample(f32, bool withResources, bool forced)
+{
+    qIMetaClass* meta = m_pSampleClass ? m_pSampleClass : qCStatisticsSample::GetStaticMetaClass();
+    auto* sample = static_cast<qCStatisticsSample*>(meta ? meta->CreateInstance() : nullptr);
+    if (!sample)
+        return nullptr;
+    sample->Capture(withResources);
+    if (!forced)
+    {
+        for (const qCStatisticsSample* other : m_vpSamples)
+        {
+            const qCVec3 d = sample->m_v3Position - other->m_v3Position;
+            if (std::fabs(d.m_fX) <= 1.0f && std::fabs(d.m_fY) <= 1.0f && std::fabs(d.m_fZ) <= 1.0f &&
+                d.GetSquaredNorm() <= 1.0f)
+            {
+                delete sample;
+                return nullptr;
+            }
+        }
+    }
+    m_vpSamples.Append(sample);
+    return sample;
+}
+
+void qCStatisticsCollection::CollectDrawn(u32 mode, bool onlyOverLimit, qCTVector<const qCStatisticsSample*>& out) const
+{
+    for (const qCStatisticsSample* sample : m_vpSamples)
+        if (!onlyOverLimit || sample->IsOverLimit(mode))
+            out.Append(sample);
+}
+
+bool qCStatisticsCollection::Serialize(qISerializer& s)
+{
+    if (!qISerializable::Serialize(s))
+        return false;
+    if (!s.IsSaving() && !s.IsReleasing())
+        Clear();
+    bool ok = SerializeVector(s, m_vpSamples);
+    if (s.IsSaving() || s.IsReleasing())
+        return ok;
+    // The collection owns its samples: null entries and a sample listed twice are not kept.
+    for (u32 i = 0; i < m_vpSamples.GetCount();)
+    {
+        qCStatisticsSample* sample = m_vpSamples[i];
+        bool shared = sample == nullptr;
+        for (u32 j = 0; !shared && j < i; ++j)
+            shared = m_vpSamples[j] == sample;
+        if (!shared)
+        {
+            ++i;
+            continue;
+        }
+        if (sample)
+        {
+            s._ReleaseReference(sample);
+            ok = false;
+        }
+        m_vpSamples.RemoveAt(i);
+    }
+    if (!ok)
+        s.ReportError("qCStatisticsCollection: the sample list could not be read");
+    return ok;
+}

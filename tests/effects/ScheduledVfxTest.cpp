@@ -1,0 +1,193 @@
+#include "effects/LightLensFlare.h"
+#include "effects/ScheduledVfx.h"
+
+#include "meta/MetaTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+class CRuntimeA : public qIVisualEffectRt
+{
+    Q_META_CLASS(CRuntimeA, 0x7E5C4A01u)
+};
+class CRuntimeB : public CRuntimeA
+{
+    Q_META_CLASS(CRuntimeB, 0x7E5C4A02u)
+};
+// A particle-like runtime that passes the runtimes it contains.
+class CContainer : public qIVisualEffectRt
+{
+    Q_META_CLASS(CContainer, 0x7E5C4A03u)
+
+public:
+    ~CContainer() override
+    {
+        for (qIVisualEffectRt* child : m_vpChildren)
+            delete child;
+    }
+    bool WalkFiltered(const Filter& filter) override
+    {
+        if (filter(*this) == EWalk::Stop)
+            return false;
+        for (qIVisualEffectRt* child : m_vpChildren)
+            if (filter(*child) == EWalk::Stop)
+                return false;
+        return true;
+    }
+    std::vector<qIVisualEffectRt*> m_vpChildren;
+};
+} // namespace
+
+Q_META_CLASS_REGISTER(CRuntimeA, qIVisualEffectRt, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(CRuntimeB, CRuntimeA, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(CContainer, qIVisualEffectRt, MetaClassOption_None, nullptr)
+
+namespace
+{
+qIVisualEffectRt* MakeA()
+{
+    return new CRuntimeA;
+}
+
+class ScheduledVfxTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureMetaStarted();
+        m_Entry.m_pfnCreate = &MakeA;
+        for (qCScheduledVfxSettings* settings : {&m_First, &m_Second})
+        {
+            settings->m_oGroup.m_vpEntries.Append(&m_Entry);
+            settings->m_oTimeline.m_vpBlocs.Append(new qCVfxEventCineBloc);
+            settings->m_oTimeline.m_vpBlocs.Append(new qCVfxControlCineBloc);
+            settings->m_oTimeline.m_fDuration = 4.0f;
+            settings->m_fStartSpread = 0.5f;
+        }
+        m_Second.m_bLoop = true;
+    }
+
+    qCVisualEffectSettings::SEntry m_Entry;
+    qCScheduledVfxSettings m_First, m_Second;
+};
+
+TEST_F(ScheduledVfxTest, BindingCopiesTheTimelineAndBindsItsBlocs)
+{
+    qCScheduledVfx effect;
+    qCScheduledVfx::ApplySettings(&m_First, effect, qCScheduledVfx::Loop_FromSettings);
+    ASSERT_EQ(effect.m_oTimeline.m_vpBlocs.GetCount(), 2u);
+    EXPECT_TRUE(effect.m_oTimeline.m_bActive);
+    EXPECT_EQ(static_cast<qCVfxEventCineBloc*>(effect.m_oTimeline.m_vpBlocs[0])->m_pOwner, &effect);
+    auto* control = static_cast<qCVfxControlCineBloc*>(effect.m_oTimeline.m_vpBlocs[1]);
+    EXPECT_EQ(control->m_pSettings, &m_First.m_oGroup);
+    EXPECT_EQ(control->m_pPool, &effect.m_oPool);
+    EXPECT_EQ(effect.m_fSpreadBase, 4.0f);
+    EXPECT_EQ(effect.m_fStartSpread, 0.5f);
+    EXPECT_EQ(effect.m_oPool.m_vpRuntimes.GetCount(), 1u);
+    EXPECT_NE(effect.m_oTimeline.m_vpBlocs[0], m_First.m_oTimeline.m_vpBlocs[0]);
+
+    // The same settings again: no restart, the pool re-synced in place, the blocs new objects.
+    effect.Play();
+    const qICineBloc* before = effect.m_oTimeline.m_vpBlocs[0];
+    qIVisualEffectRt* runtime = effect.m_oPool.m_vpRuntimes[0];
+    const u32 stops = effect.m_oPool.m_uStops;
+    qCScheduledVfx::ApplySettings(&m_First, effect, qCScheduledVfx::Loop_FromSettings);
+    EXPECT_EQ(effect.m_oPool.m_uStops, stops);
+    EXPECT_EQ(effect.m_oPool.m_vpRuntimes[0], runtime);
+    EXPECT_NE(effect.m_oTimeline.m_vpBlocs[0], before);
+}
+
+TEST_F(ScheduledVfxTest, NewSettingsKeepThePlayingStateAndLoopModesDecide)
+{
+    struct SCase
+    {
+        bool m_bPlaying;
+        i32 m_iLoopMode;
+        bool m_bLoop;
+    };
+    const SCase cases[] = {
+        {true, qCScheduledVfx::Loop_FromSettings, true},
+        {false, qCScheduledVfx::Loop_Off, false},
+        {true, qCScheduledVfx::Loop_On, true},
+    };
+    for (const SCase& c : cases)
+    {
+        qCScheduledVfx effect;
+        qCScheduledVfx::ApplySettings(&m_First, effect, qCScheduledVfx::Loop_On);
+        EXPECT_TRUE(effect.m_bLoop);
+        if (c.m_bPlaying)
+            effect.Play();
+        qCScheduledVfx::ApplySettings(&m_Second, effect, c.m_iLoopMode);
+        EXPECT_EQ(effect.IsPlaying(), c.m_bPlaying);
+        EXPECT_EQ(effect.m_bLoop, c.m_bLoop);
+        EXPECT_EQ(effect.m_pSettings, &m_Second);
+    }
+    qCScheduledVfx effect;
+    qCScheduledVfx::ApplySettings(&m_First, effect, qCScheduledVfx::Loop_FromSettings);
+    EXPECT_FALSE(effect.m_bLoop);
+}
+
+TEST_F(ScheduledVfxTest, FindRuntimeByTypeWalksInOrder)
+{
+    qCScheduledVfx effect;
+    EXPECT_EQ(effect.FindRuntimeByType(CRuntimeA::GetStaticMetaClass()), nullptr);
+    auto* container = new CContainer;
+    auto* nestedB = new CRuntimeB;
+    auto* nestedA = new CRuntimeA;
+    container->m_vpChildren = {nestedB, nestedA};
+    effect.m_oPool.m_vpRuntimes.Append(container);
+    auto* laterA = new CRuntimeA;
+    effect.m_oPool.m_vpRuntimes.Append(laterA);
+    // A derived class does not match; the first one met wins.
+    EXPECT_EQ(effect.FindRuntimeByType(CRuntimeA::GetStaticMetaClass()), nestedA);
+    EXPECT_EQ(effect.FindRuntimeByType(CRuntimeB::GetStaticMetaClass()), nestedB);
+    EXPECT_EQ(effect.FindRuntimeByType(qIVisualEffectRt::GetStaticMetaClass()), nullptr);
+}
+
+class CPipeline : public qILensLayerPipeline
+{
+public:
+    qCLensRenderLayer* CreateLensLayer() override
+    {
+        m_vLayers.push_back(reinterpret_cast<qCLensRenderLayer*>(++m_uMade));
+        return m_vLayers.back();
+    }
+    void RemoveLensLayer(qCLensRenderLayer* layer) override { std::erase(m_vLayers, layer); }
+    std::vector<qCLensRenderLayer*> m_vLayers;
+    std::uintptr_t m_uMade = 0;
+};
+
+TEST(LightLensFlare, OneSharedLayerWhileFlaresAreInPlay)
+{
+    CPipeline pipeline;
+    qCLensRenderLayer* first = EnterLensFlareScene(pipeline);
+    EXPECT_EQ(EnterLensFlareScene(pipeline), first);
+    ExitLensFlareScene(pipeline);
+    EXPECT_EQ(pipeline.m_vLayers.size(), 1u);
+    EXPECT_EQ(GetSharedLensLayer(), first);
+    ExitLensFlareScene(pipeline);
+    EXPECT_TRUE(pipeline.m_vLayers.empty());
+    EXPECT_EQ(GetSharedLensLayer(), nullptr);
+    ExitLensFlareScene(pipeline); // unbalanced: ignored
+    EXPECT_EQ(GetLensFlaresInScene(), 0);
+    qCLensRenderLayer* next = EnterLensFlareScene(pipeline);
+    EXPECT_NE(next, first);
+    ExitLensFlareScene(pipeline);
+}
+
+TEST(LightLensFlare, FacingIsTheTurnedZAxis)
+{
+    const qCVec3 identity = GetLensFlareFacing(qCQuaternion());
+    EXPECT_EQ(identity.m_fX, 0.0f);
+    EXPECT_EQ(identity.m_fY, 0.0f);
+    EXPECT_EQ(identity.m_fZ, 1.0f);
+    // A half turn about y faces -z.
+    qCQuaternion halfTurn;
+    halfTurn.m_fY = 1.0f;
+    halfTurn.m_fW = 0.0f;
+    EXPECT_NEAR(GetLensFlareFacing(halfTurn).m_fZ, -1.0f, 1e-6f);
+}
+} // namespace

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The program's demo run, from data/ as the README runs it: headless ("-cmdline"), it starts the
+# game and its root state, runs frames until SIGINT and exits 0. The user profiles go to a private
+# folder. A second run without SDL_VIDEODRIVER and without a display shows that "-cmdline" alone
+# finds a video driver.
+#
+#   DemoRunTest.sh <program>
+set -u
+
+program=$1
+config=$(mktemp -d)
+out=$(mktemp)
+trap 'rm -rf "$config" "$out"' EXIT
+
+fail() {
+    echo "FAIL: $*"
+    echo "--- program output"
+    cat "$out"
+    exit 1
+}
+
+# run <seconds> [env assignments...]: the program under timeout, SIGINT at the end.
+run() {
+    local seconds=$1
+    shift
+    env "$@" XDG_CONFIG_HOME="$config" timeout --preserve-status -s INT "$seconds" "$program" -cmdline > "$out" 2>&1
+}
+
+run 10 SDL_VIDEODRIVER=offscreen
+rc=$?
+[ "$rc" -eq 0 ] || fail "exit code $rc after SIGINT"
+grep -q "main window open" "$out" || fail "no main window"
+frames=$(sed -n 's/.*the root state ran \([0-9]*\) frames.*/\1/p' "$out" | tail -n 1)
+[ -n "$frames" ] && [ "$frames" -gt 0 ] || fail "the root state ran no frames"
+[ -s "$config/qProject/UserProfiles.ob" ] || fail "no user profiles file written"
+# Once the sample data holds the root level, its level set must load without an error.
+if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
+    grep -q "root level set" "$out" || fail "the root level set was not logged"
+    grep -q "ERROR" "$out" && fail "errors were logged"
+fi
+echo "first run: $frames frames"
+
+run 10 -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY
+rc=$?
+[ "$rc" -eq 0 ] || fail "exit code $rc without a display"
+grep -q "main window open" "$out" || fail "no main window without a display"
+echo "passed"

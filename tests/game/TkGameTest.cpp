@@ -1,0 +1,101 @@
+#include "game/TkGame.h"
+#include "game/TkGameScene.h"
+#include "game/TkRootGs.h"
+
+#include "app/Application.h"
+#include "app/Engine.h"
+#include "game_objects/GameObject.h"
+#include "kernel/system/LogTestSupport.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaRegistry.h"
+#include "meta/MetaTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Game objects of the game's own classes ("qCTk...") are filed under the game's title.
+class qCTkTestMarkerGo : public qCGameObject
+{
+    Q_META_CLASS(qCTkTestMarkerGo, 0x7E5A6101u)
+};
+class qCTkTestFiledGo : public qCGameObject
+{
+    Q_META_CLASS(qCTkTestFiledGo, 0x7E5A6102u)
+};
+class qCOtherTestGo : public qCGameObject
+{
+    Q_META_CLASS(qCOtherTestGo, 0x7E5A6103u)
+};
+
+void FileElsewhere(qIMetaClass* meta)
+{
+    AddCategory(meta, qCMetaClassCategory("Markers"_qs, ""_qs));
+}
+
+class TkGameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { EnsureMetaStarted(); }
+};
+} // namespace
+
+Q_META_CLASS_REGISTER(qCTkTestMarkerGo, qCGameObject, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCTkTestFiledGo, qCGameObject, MetaClassOption_None, &FileElsewhere)
+Q_META_CLASS_REGISTER(qCOtherTestGo, qCGameObject, MetaClassOption_None, nullptr)
+
+TEST_F(TkGameTest, TheProgramFindsTheGameAndItsRootStateByReflection)
+{
+    EXPECT_EQ(qCEngineApplication::FindGameMetaClass(0), qCTkGame::GetStaticMetaClass());
+    EXPECT_EQ(FindMetaClassById(qCEngineApplication::kRootGameStateTypeId), qCTkRootGs::GetStaticMetaClass());
+
+    qCTkGame game;
+    EXPECT_EQ(game.GetRootStateClass(), qCTkRootGs::GetStaticMetaClass());
+    EXPECT_EQ(game.GetStartStateClass(), qCTkRootGs::GetStaticMetaClass());
+    EXPECT_EQ(game.GetSceneClass(), qCTkGameScene::GetStaticMetaClass());
+    EXPECT_STREQ(game.GetResourcesFolder().CStr(), "TiklinsResources\\");
+    EXPECT_TRUE(game.IsGameClass());
+    // The engine reaches the game through its call table.
+    const qSEngineGameCalls& calls = GetEngineGameCalls();
+    ASSERT_NE(calls.m_pGetName, nullptr);
+    EXPECT_STREQ(calls.m_pGetName(&game), "Tiklins");
+    ASSERT_NE(calls.m_pGetFirstStateMetaClass, nullptr);
+    EXPECT_EQ(calls.m_pGetFirstStateMetaClass(&game), qCTkRootGs::GetStaticMetaClass());
+}
+
+TEST_F(TkGameTest, StartFilesTheGamesOwnObjectClassesUnderItsTitle)
+{
+    qCTkGame game;
+    game.qIGame::Start(); // the engine's part only: no user profiles
+    EXPECT_STREQ(GetCategory(qCTkTestMarkerGo::GetStaticMetaClass()).GetName().CStr(), "Tiklins game");
+    EXPECT_STREQ(GetCategory(qCTkTestFiledGo::GetStaticMetaClass()).GetName().CStr(), "Markers");
+    EXPECT_EQ(GetCategory(qCOtherTestGo::GetStaticMetaClass()), DefaultCategory());
+}
+
+TEST_F(TkGameTest, TheRootStateStartsItsSceneOnEnterAndStopsItOnLeave)
+{
+    qCTkGame game;
+    const qSTime time{0.02f, 1.0f};
+    auto* root = static_cast<qCTkRootGs*>(qCTkRootGs::GetStaticMetaClass()->Allocate());
+    ASSERT_TRUE(qCTkRootGs::GetStaticMetaClass()->Construct(root));
+    EXPECT_EQ(qCTkRootGs::GetInstance(), root);
+    EXPECT_STREQ(root->GetScene().GetSceneName().CStr(), "Tk Root Settings");
+    EXPECT_EQ(root->GetScene().GetSceneFloat(), 50.0f);
+    EXPECT_FALSE(root->GetScene().IsStarted());
+
+    CLogCapture log;
+    game.PushState(time, root);
+    EXPECT_TRUE(root->GetScene().IsStarted());
+    EXPECT_EQ(root->GetScene().GetGame(), &game);
+    // Without resources the root level cannot load: the scene then runs no frames.
+    EXPECT_EQ(root->GetRootLevel(), nullptr);
+    EXPECT_TRUE(log.Contains({"Game\\Game_Root.level.ot"}));
+    EXPECT_TRUE(game.Update(time));
+    EXPECT_TRUE(game.Update(time));
+    EXPECT_EQ(root->GetFrameCount(), 2u);
+
+    game.PopAllStates(time);
+    EXPECT_TRUE(log.Contains({"Tk Root Settings", "2 frames"}, qSLogLevel::Info));
+    EXPECT_EQ(qCTkRootGs::GetInstance(), nullptr);
+    EXPECT_FALSE(game.Update(time));
+}

@@ -1,0 +1,270 @@
+#include "game_framework/Game.h"
+
+#include "app/EngineTestSupport.h"
+#include "game_framework/InputKeyAction.h"
+#include "kernel/system/LogTestSupport.h"
+#include "kernel/system/Process.h"
+#include "meta/MetaTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+class qCTestGame : public qIGame
+{
+public:
+    qIMetaClass* GetRootStateClass() const override { return nullptr; }
+};
+
+class qCCountingState : public qIGameState
+{
+public:
+    void Update(const qSTime&) override { ++m_uUpdates; }
+    void OnForwarded(u32 value, void*, void*) override { m_uForwarded = value; }
+    void OnNotify() override { ++m_uNotified; }
+    u32 m_uUpdates = 0;
+    u32 m_uForwarded = 0;
+    u32 m_uNotified = 0;
+};
+
+// An input module with a key table of 263 names, arrows at 59 to 62, and the flags a case sets.
+class qCFakeInput : public qIInputServices
+{
+public:
+    qCFakeInput()
+    {
+        m_vNames.assign(263, "");
+        m_vNames[0] = "None";
+        m_vNames[1] = "A";
+        m_vNames[59] = "Up";
+        m_vNames[60] = "Down";
+        m_vNames[61] = "Left";
+        m_vNames[62] = "Right";
+        m_vNames[78] = "Space";
+        m_pPrevious = SetInputServices(this);
+    }
+    ~qCFakeInput() override { SetInputServices(m_pPrevious); }
+    void ActivateKeyAction(qCInputKeyAction&) override {}
+    void UnregisterKeyAction(qCInputKeyAction&) override {}
+    void GetCurrentPadState(qSPadState& out) const override { out = m_oPad; }
+    u32 GetKeyCount() const override { return u32(m_vNames.size()); }
+    const char* GetKeyName(u32 code) const override { return m_vNames[code].c_str(); }
+    u32 GetKeyFlags(u32 code) const override
+    {
+        const auto found = m_Flags.find(code);
+        return found == m_Flags.end() ? 0 : found->second;
+    }
+    void GetMousePosition(i32& x, i32& y) const override
+    {
+        x = 12;
+        y = 34;
+    }
+
+    std::vector<std::string> m_vNames;
+    std::map<u32, u32> m_Flags;
+    qSPadState m_oPad;
+    qIInputServices* m_pPrevious = nullptr;
+};
+
+class GameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { EnsureMetaStarted(); }
+    qSTime m_oTime{0.02f, 3.0f};
+};
+
+void ExpectVec(const qCVec3& v, f32 x, f32 y, f32 z)
+{
+    EXPECT_NEAR(v.m_fX, x, 1e-6f);
+    EXPECT_NEAR(v.m_fY, y, 1e-6f);
+    EXPECT_NEAR(v.m_fZ, z, 1e-6f);
+}
+} // namespace
+
+TEST_F(GameTest, TheGameIsTheProcessWideGameWhileItLivesAndRunsItsStack)
+{
+    qIGame* const before = qIGame::GetInstance();
+    {
+        qCTestGame game;
+        EXPECT_EQ(qIGame::GetInstance(), &game);
+        EXPECT_STREQ(game.GetResourcesFolder().CStr(), "IGameResources\\");
+
+        // An empty stack: no update, nothing forwarded.
+        EXPECT_FALSE(game.Update(m_oTime));
+        EXPECT_FALSE(game.UpdateAndRender(m_oTime));
+        game.ForwardToTopState(5, nullptr, nullptr);
+        EXPECT_EQ(game.GetTime().m_fTotal, 3.0f);
+
+        auto* root = new qCCountingState();
+        auto* top = new qCCountingState();
+        game.PushState(m_oTime, root);
+        game.PushState(m_oTime, top);
+        EXPECT_EQ(root->GetGame(), &game);
+        EXPECT_TRUE(game.UpdateAndRender(m_oTime));
+        EXPECT_EQ(root->m_uUpdates, 1u);
+        EXPECT_EQ(top->m_uUpdates, 1u);
+        game.ForwardToTopState(5, nullptr, nullptr);
+        EXPECT_EQ(top->m_uForwarded, 5u);
+        EXPECT_EQ(root->m_uForwarded, 0u);
+        game.NotifyStates();
+        EXPECT_EQ(root->m_uNotified + top->m_uNotified, 2u);
+
+        game.StartPlay(m_oTime);
+        EXPECT_TRUE(game.IsPlaying());
+        game.PopAllStates(m_oTime);
+        EXPECT_TRUE(game.WereStatesReset());
+        EXPECT_EQ(game.GetStateStack().GetCount(), 0u);
+        game.StopPlay(m_oTime);
+        EXPECT_FALSE(game.IsPlaying());
+    }
+    EXPECT_EQ(qIGame::GetInstance(), nullptr);
+    if (before)
+        *qIGame::GetInstanceAddress() = before;
+}
+
+TEST_F(GameTest, KeyQueriesFindKeysByNameAndReadTheirFlags)
+{
+    qCFakeInput input;
+    qCTestGame game;
+    struct Case
+    {
+        const char* name;
+        u32 code;
+        u32 flags;
+        bool released, pressed, down;
+    };
+    const Case cases[] = {
+        {"Space", 78, 0x10, true, false, false},
+        {"space", 78, 0x08 | 0x04, false, true, true},
+        {"SPACE", 78, 0x08 | 0x04 | 0x01, false, false, true}, // ignored: no press, still held
+        {"Space", 78, 0x10 | 0x01, false, false, false},
+        {"A", 1, 0x04, false, false, true},
+        {"Spac", 78, 0x1C, false, false, false}, // lengths differ
+        {"None", 0, 0x1C, false, false, false},  // never matches
+        {"Unknown", 0, 0x1C, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        input.m_Flags = {{c.code, c.flags}};
+        EXPECT_EQ(game.IsKeyReleased(c.name), c.released);
+        EXPECT_EQ(game.IsKeyPressed(c.name), c.pressed);
+        EXPECT_EQ(game.IsKeyDown(c.name), c.down);
+    }
+    EXPECT_EQ(qIGame::FindKeyCode("right"), 62u);
+    EXPECT_EQ(qIGame::FindKeyCode(nullptr), 0u);
+}
+
+TEST_F(GameTest, DebugMoveInputComesFromTheArrowsElseFromThePad)
+{
+    qCFakeInput input;
+    qCTestGame game;
+    input.m_oPad.m_afAnalog[0] = 0.25f;
+    input.m_oPad.m_afAnalog[1] = -0.5f;
+    const f32 h = 0.70710677f;
+    struct Case
+    {
+        std::vector<u32> held;
+        f32 x, y;
+    };
+    const Case cases[] = {
+        {{}, 0.25f, -0.5f},
+        {{59}, 0.0f, -1.0f},
+        {{60}, 0.0f, 1.0f},
+        {{59, 60}, 0.0f, 1.0f}, // Down wins; two keys, still of length 1
+        {{61, 62}, 1.0f, 0.0f}, // Right wins
+        {{59, 62}, h, -h},
+        {{60, 61}, -h, h},
+        {{59, 60, 61, 62}, h, h},
+    };
+    for (const Case& c : cases)
+    {
+        input.m_Flags.clear();
+        for (u32 key : c.held)
+            input.m_Flags[key] = 0x04;
+        const qCVec2 move = game.GetDebugMoveInput();
+        EXPECT_NEAR(move.m_fX, c.x, 1e-6f) << c.held.size();
+        EXPECT_NEAR(move.m_fY, c.y, 1e-6f) << c.held.size();
+    }
+
+    // Right and Up held, the game camera looking along +z from the origin.
+    input.m_Flags = {{59, 0x04}, {62, 0x04}};
+    ExpectVec(game.GetDebugMoveVector(), -h, 0.0f, h);
+    // minus (right axis (1, 0, 0) * x + view axis (0, 0, -1) * y)
+    ExpectVec(game.GetDebugMoveWorldDirection(), -h, 0.0f, -h);
+    ExpectVec(game.GetMousePositionVector(), 12.0f, 34.0f, 0.0f);
+}
+
+TEST_F(GameTest, TheFreeCameraReplacesTheGameCameraInTheViewsItIsSetFor)
+{
+    qCTestGame game;
+    ExpectVec(game.GetFreeCamera().m_vEye, 0.0f, 0.0f, 0.0f);
+    ExpectVec(game.GetFreeCamera().m_vTarget, 100.0f, 30.0f, 80.0f);
+    ExpectVec(qIGame::s_vFreeCameraDefaultTarget, 100.0f, 30.0f, 80.0f);
+    ExpectVec(game.GetGameCamera().m_vTarget, 0.0f, 0.0f, 10.0f);
+
+    game.GetGameCamera().m_vEye = qCVec3(1.0f, 2.0f, 3.0f);
+    game.GetGameCamera().m_fFov = 55.0f;
+    game.SetFreeCamera(true, false, false);
+    EXPECT_EQ(&game.GetFirstViewCamera(), &game.GetFreeCamera());
+    EXPECT_EQ(&game.GetSecondViewCamera(), &game.GetGameCamera());
+    ExpectVec(game.GetFreeCamera().m_vEye, 0.0f, 0.0f, 0.0f); // not copied
+
+    game.SetFreeCamera(true, true, true);
+    EXPECT_EQ(&game.GetSecondViewCamera(), &game.GetFreeCamera());
+    ExpectVec(game.GetFreeCamera().m_vEye, 1.0f, 2.0f, 3.0f);
+    EXPECT_EQ(game.GetFreeCamera().m_fFov, 55.0f);
+
+    game.SetFreeCamera(false, true, true);
+    EXPECT_FALSE(game.IsFreeCameraFirstView());
+    EXPECT_FALSE(game.IsFreeCameraSecondView());
+}
+
+TEST_F(GameTest, RenderSettingsReadFullScreenFromTheEngineSettings)
+{
+    qSEngineTestGuard guard;
+    struct Case
+    {
+        const char* file; // null: no settings file
+        bool fullScreen;
+    };
+    const Case cases[] = {
+        {nullptr, false},
+        {"[Render]\r\nFullScreen=1\r\n", true},
+        {"[Render]\r\nFullScreen=0\r\n", false},
+        {"[Render]\r\nFullScreen=yes\r\n", false},
+        {"[Other]\r\nFullScreen=1\r\n", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file ? c.file : "no file");
+        qCTestResourceRoot root;
+        if (c.file)
+            root.Write("EngineSettings.ini", c.file);
+        qCTestEngine engine;
+        engine.SetInstance();
+        engine.m_uDisplayWidth = 10;
+        engine.m_sDisplayDeviceName = "Monitor 2"_qs;
+        engine.m_bFullScreen = !c.fullScreen;
+        qCTestGame game;
+        game.ReadRenderSettings();
+        EXPECT_EQ(engine.m_bFullScreen, c.fullScreen);
+        EXPECT_EQ(engine.m_uDisplayWidth, qIEngine::kDefaultWidth);
+        EXPECT_TRUE(engine.m_sDisplayDeviceName.IsEmpty());
+    }
+}
+
+TEST_F(GameTest, AMessageIsLoggedWhenHeadless)
+{
+    const bool wasHeadless = IsHeadless();
+    SetHeadless(true);
+    qCTestGame game;
+    CLogCapture log;
+    game.ShowMessage("Level loaded"_qs);
+    SetHeadless(wasHeadless);
+    EXPECT_TRUE(log.Contains({"Message", "Level loaded"}, qSLogLevel::Info));
+}

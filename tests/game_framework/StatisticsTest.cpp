@@ -1,0 +1,139 @@
+#include "game_framework/Statistics.h"
+
+#include "meta/MetaTestSupport.h"
+#include "serialisation/ObjectBinary.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+// A camera the test moves.
+class CScriptedSource : public qIStatisticsCaptureSource
+{
+public:
+    f32 GetFrameRate() override { return 25.0f; }
+    u64 GetVideoMemoryInUse() override { return 1u << 20; }
+    bool GetCamera(qCVec3& position, qCVec3& target, f32& nearClip, f32& farClip, f32& fov) override
+    {
+        position = m_Position;
+        target = m_Position + qCVec3(0, 0, 2);
+        nearClip = 0.1f;
+        farClip = 100.0f;
+        fov = 90.0f;
+        return true;
+    }
+    void CollectResources(qCTVector<qSStatisticsResourceRecord>& out) override
+    {
+        qSStatisticsResourceRecord record;
+        record.m_uTypeId = 9;
+        out.Append(record);
+        record.m_uTypeId = 3;
+        out.Append(record);
+    }
+    qCVec3 m_Position;
+};
+
+class StatisticsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureMetaStarted();
+        m_pPrevious = SetStatisticsCaptureSource(&m_Source);
+    }
+    void TearDown() override { SetStatisticsCaptureSource(m_pPrevious); }
+
+    CScriptedSource m_Source;
+    qIStatisticsCaptureSource* m_pPrevious = nullptr;
+};
+
+TEST_F(StatisticsTest, SamplesCloserThanAUnitAreDroppedUnlessForced)
+{
+    qCStatisticsCollection collection;
+    EXPECT_NE(collection.AddSample(0, true, false), nullptr);
+    m_Source.m_Position = qCVec3(0.5f, 0.5f, 0.5f);
+    EXPECT_EQ(collection.AddSample(0, false, false), nullptr);
+    EXPECT_NE(collection.AddSample(0, false, true), nullptr);
+    m_Source.m_Position = qCVec3(1.01f, 0, 0);
+    EXPECT_EQ(collection.AddSample(0, false, false), nullptr); // within a unit of the forced one
+    m_Source.m_Position = qCVec3(1.6f, 0, 0);
+    ASSERT_NE(collection.AddSample(0, false, false), nullptr);
+    EXPECT_EQ(collection.GetCount(), 3u);
+
+    const qCStatisticsSample& first = *collection.GetSample(0);
+    EXPECT_EQ(first.m_fFrameRate, 25.0f);
+    EXPECT_EQ(first.m_uVideoMemory, 1u << 20);
+    EXPECT_NEAR(first.m_fFov, 1.5707963f, 1e-6f);
+    EXPECT_EQ(first.m_v3Direction.m_fZ, 1.0f);
+    ASSERT_EQ(first.m_vResources.GetCount(), 2u);
+    EXPECT_EQ(first.m_vResources[0].m_uTypeId, 3u); // sorted by type id
+
+    // Saved and read back; a copy owns copies of the samples.
+    qCTVector<u8> buffer;
+    ASSERT_TRUE(SaveObjectToBinaryBuffer(&collection, buffer));
+    qCStatisticsCollection read;
+    ASSERT_TRUE(LoadObjectFromBinaryBuffer(&read, buffer));
+    ASSERT_EQ(read.GetCount(), 3u);
+    EXPECT_EQ(read.GetSample(2)->m_v3Position.m_fX, 1.6f);
+    EXPECT_EQ(read.GetSample(2)->m_v3Target.m_fZ, 2.0f);
+    const qCStatisticsCollection copy(read);
+    ASSERT_EQ(copy.GetCount(), 3u);
+    EXPECT_NE(copy.GetSample(0), read.GetSample(0));
+}
+
+TEST_F(StatisticsTest, LimitsColoursAndTexts)
+{
+    qCStatisticsSample sample;
+    struct SCase
+    {
+        u32 m_uInstances, m_uTriangles;
+        f32 m_fFps;
+        bool m_bOver[3]; // triangles, instances, fps
+    };
+    const SCase cases[] = {
+        {1000, 500000, 20.0f, {false, false, false}},
+        {1001, 500001, 19.9f, {true, true, true}},
+        {0, 0, 60.0f, {false, false, false}},
+    };
+    for (const SCase& c : cases)
+    {
+        sample.m_auRenderCounters[3] = c.m_uInstances / 2;
+        sample.m_auRenderCounters[4] = c.m_uInstances - c.m_uInstances / 2;
+        sample.m_auRenderCounters[7] = c.m_uTriangles;
+        sample.m_auRenderCounters[8] = 0;
+        sample.m_fFrameRate = c.m_fFps;
+        for (u32 mode = 0; mode < 3; ++mode)
+            EXPECT_EQ(sample.IsOverLimit(mode), c.m_bOver[mode]) << mode << " " << c.m_uInstances;
+    }
+    sample.m_fFrameRate = 19.9f;
+    EXPECT_EQ(sample.GetColor(qSStatisticsSampleDrawMode::Fps), qCColor(1, 0, 0, 1));
+    sample.m_fFrameRate = 61.0f;
+    EXPECT_EQ(sample.GetColor(qSStatisticsSampleDrawMode::Fps), qCColor(0, 1, 1, 1));
+    sample.m_auRenderCounters[3] = 600;
+    sample.m_auRenderCounters[4] = 0;
+    EXPECT_EQ(sample.GetColor(qSStatisticsSampleDrawMode::Instances), qCColor(1, 1, 0, 1));
+
+    qCTString<qChar> text;
+    sample.m_uProfile = 0;
+    sample.GetLimitsText(qSStatisticsSampleDrawMode::Instances, text);
+    EXPECT_EQ(std::string(text.CStr()).substr(std::string(text.CStr()).find('\n')),
+              "\nWarning : 500 instances\nLimit : 1000 instances");
+    sample.GetLimitsText(qSStatisticsSampleDrawMode::Fps, text);
+    EXPECT_STREQ(text.CStr(), "Warning : 30 FPS\nLimit : 20 FPS");
+    // Profiles beyond the ten tables, and no profile, have no thresholds.
+    u32 warning = 0, limit = 0;
+    EXPECT_TRUE(GetStatisticsThresholds(9, EStatisticsCounter::FirstTriangles, warning, limit));
+    EXPECT_EQ(limit, 400000u);
+    for (u32 profile : {10u, 12u, qCStatisticsSample::kNoProfile})
+    {
+        EXPECT_FALSE(GetStatisticsThresholds(profile, EStatisticsCounter::Triangles, warning, limit));
+        sample.m_uProfile = profile;
+        sample.GetLimitsText(qSStatisticsSampleDrawMode::Triangles, text);
+        EXPECT_NE(std::string(text.CStr()).find("No thresholds"), std::string::npos);
+    }
+    EXPECT_STREQ(qSStatisticsSampleDrawMode::GetName(2), "FPS");
+    EXPECT_STREQ(qSStatisticsSampleDrawMode::GetName(3), "");
+}
+} // namespace

@@ -1,0 +1,184 @@
+#include "partitioning/ShapeList.h"
+
+#include "kernel/system/LogTestSupport.h"
+#include "maths/Plane.h"
+#include "meta/MetaTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+class ShapeListTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { EnsureMetaStarted(); }
+};
+
+std::vector<u32> Kinds(const qC3dShapeList& list)
+{
+    std::vector<u32> out;
+    for (const qI3dShape* s : list)
+        out.push_back(s->GetShapeKind());
+    return out;
+}
+
+// Records what the base renderer is asked to draw.
+class CRecordingRenderer : public qCImRenderer
+{
+public:
+    std::vector<std::vector<qCVec3>> m_vStrips;
+    std::vector<qCMatrix4> m_vTransforms;
+    std::vector<u32> m_vKinds;
+
+    void DrawLineStrip(const qSImPointView& points, const qSImDrawParams&) override
+    {
+        m_vStrips.emplace_back(points.m_pPoints, points.m_pPoints + points.m_uCount);
+    }
+    void DrawBox(const qSImBoxDesc&, const qSImDrawParams& p) override { Record(qCBox3::kTypeId, p); }
+    void DrawSphere(const qSImSphere&, const qSImDrawParams& p) override { Record(qCSphere::kTypeId, p); }
+    void DrawCylinder(const qSImCylinder&, const qSImDrawParams& p) override { Record(qCCylinder::kTypeId, p); }
+    void DrawTriangleMesh(const qSTriangleMesh&, const qSImDrawParams& p) override
+    {
+        Record(qCMesh3dShape::kShapeKind, p);
+    }
+
+private:
+    void Record(u32 kind, const qSImDrawParams& p)
+    {
+        m_vKinds.push_back(kind);
+        m_vTransforms.push_back(p.m_m4Transform);
+    }
+};
+
+qCMatrix4 Translation(f32 x, f32 y, f32 z)
+{
+    qCMatrix4 m;
+    m.m_af[3][0] = x;
+    m.m_af[3][1] = y;
+    m.m_af[3][2] = z;
+    return m;
+}
+} // namespace
+
+TEST_F(ShapeListTest, NewestShapeFirstAndCopiesKeepOrder)
+{
+    qC3dShapeList list;
+    list.AddSphereShape()->m_oSphere.SetRadius(2.0f);
+    list.AddBoxShape(qCBox3(0, 0, 0, 1, 1, 1));
+    EXPECT_EQ(Kinds(list), (std::vector<u32>{qCBox3::kTypeId, qCSphere::kTypeId}));
+
+    qSTriangleMesh mesh;
+    mesh.AddTriangle(qCVec3(0, 0, 0), qCVec3(1, 0, 0), qCVec3(0, 0, 1));
+    qCMesh3dShape* m = list.AddMeshShape(Translation(5, 0, 0), mesh);
+    m->m_sName = qCTString<qChar>("named");
+    list.AddCylinderShape();
+    list.AddBoxShape();
+    list.AddMeshShape();
+    list.AddBoxShape(Translation(0, 1, 0), qCBox3(0, 0, 0, 2, 2, 2));
+    ASSERT_EQ(list.GetCount(), 7u);
+
+    qC3dShapeList copy;
+    copy.AddSphereShape(); // emptied first
+    copy.CopyFrom(list);
+    EXPECT_EQ(Kinds(copy), Kinds(list));
+    // The copies are new objects with the same volumes and transforms, names included (the
+    // binary form carries them).
+    qI3dShape* fifth = copy.GetFirst();
+    for (int i = 0; i < 4; ++i)
+        fifth = qC3dShapeList::Next(fifth);
+    ASSERT_EQ(fifth->GetShapeKind(), qCMesh3dShape::kShapeKind);
+    auto* meshCopy = static_cast<qCMesh3dShape*>(fifth);
+    EXPECT_NE(meshCopy, m);
+    EXPECT_EQ(meshCopy->m_oMesh.GetNbTriangles(), 1u);
+    EXPECT_EQ(meshCopy->m_m4Transform.m_af[3][0], 5.0f);
+    EXPECT_EQ(meshCopy->m_sName, "named"_qs);
+    EXPECT_EQ(static_cast<qCSphere3dShape*>(copy.GetLast())->m_oSphere.m_fRadius, 2.0f);
+    EXPECT_TRUE(copy.Contains(copy.GetLast()));
+
+    // The C++ copy of a shape leaves the name out.
+    const qCMesh3dShape plain(*m);
+    EXPECT_TRUE(plain.m_sName.IsEmpty());
+    EXPECT_EQ(plain.m_oMesh.GetNbTriangles(), 1u);
+
+    list.Clear();
+    EXPECT_EQ(list.GetCount(), 0u);
+    EXPECT_EQ(copy.GetCount(), 7u);
+}
+
+TEST_F(ShapeListTest, BoundsAndDrawBroadcasts)
+{
+    qC3dShapeList list;
+    list.AddSphereShape()->m_oSphere = qCSphere(qCVec3(0, 0, 0), 1.0f);
+    list.AddBoxShape(Translation(10, 0, 0), qCBox3(0, 0, 0, 1, 2, 1));
+    list.AddMeshShape(); // empty mesh: adds nothing to a box
+    qCBox3 box = qCBox3::Empty;
+    list.ExtendBoundsCoarse(box);
+    EXPECT_EQ(box.m_v3Min, qCVec3(-1, -1, -1));
+    EXPECT_EQ(box.m_v3Max, qCVec3(11, 2, 1));
+
+    // A sphere centred on the axis grows the radius to exactly its own.
+    qC3dShapeList one;
+    one.AddSphereShape()->m_oSphere = qCSphere(qCVec3(0, 3, 0), 1.5f);
+    qCCylinder upright;
+    one.ExtendBounds(upright);
+    EXPECT_EQ(upright.m_fRadius, 1.5f);
+    EXPECT_EQ(upright.m_fTop, 4.5f);
+
+    CRecordingRenderer renderer;
+    qSImDrawParams params = qSImDrawParams::GetDefault();
+    params.m_m4Transform = Translation(0, 0, 100);
+    list.Draw(renderer, Translation(0, 7, 0), params);
+    ASSERT_EQ(renderer.m_vKinds, (std::vector<u32>{qCMesh3dShape::kShapeKind, qCBox3::kTypeId, qCSphere::kTypeId}));
+    // The box is drawn under its own transform, then the world's, then the parameters'.
+    EXPECT_EQ(renderer.m_vTransforms[1].TransformPoint(qCVec3(0, 0, 0)), qCVec3(10, 7, 100));
+}
+
+TEST_F(ShapeListTest, HalfCirclePointsByRadiusAndCulling)
+{
+    CRecordingRenderer renderer;
+    const qSImDrawParams& params = qSImDrawParams::GetDefault();
+    struct SCase
+    {
+        f32 m_fRadius;
+        size_t m_uPoints;
+    };
+    for (const SCase& c : {SCase{5, 25}, SCase{9.99f, 25}, SCase{10, 26}, SCase{239, 48}, SCase{240, 49}, SCase{1000, 49}})
+    {
+        renderer.m_vStrips.clear();
+        renderer.DrawHalfCircle(qCVec3(1, 0, 0), c.m_fRadius, qCVec3(0, 0, 3), qCVec3(0, 2, 0), params);
+        ASSERT_EQ(renderer.m_vStrips.size(), 1u);
+        const auto& strip = renderer.m_vStrips[0];
+        EXPECT_EQ(strip.size(), c.m_uPoints) << c.m_fRadius;
+        // From centre + V' through centre + U' to centre - V'.
+        const f32 r = c.m_fRadius, eps = r * 1e-5f;
+        EXPECT_NEAR(strip.front().m_fY, r, eps);
+        EXPECT_NEAR(strip.back().m_fY, -r, eps);
+        if (strip.size() % 2) // an even segment count has its middle point on U'
+            EXPECT_NEAR(strip[strip.size() / 2].m_fZ, r, eps);
+        EXPECT_NEAR(strip[0].m_fX, 1.0f, eps);
+    }
+
+    const u32 calls = gImHalfCircleCalls, culled = gImHalfCircleCulled;
+    renderer.m_vStrips.clear();
+    renderer.DrawHalfCircle(qCVec3(), 0.0f, qCVec3(1, 0, 0), qCVec3(0, 1, 0), params);
+    renderer.DrawHalfCircle(qCVec3(), NAN, qCVec3(1, 0, 0), qCVec3(0, 1, 0), params);
+    EXPECT_TRUE(renderer.m_vStrips.empty());
+    EXPECT_EQ(gImHalfCircleCalls, calls + 2);
+    EXPECT_EQ(gImHalfCircleCulled, culled);
+
+    // Culling: one plane x = 0 whose outside is x > 0; the sphere around the cull position decides.
+    qCVec4 plane(1, 0, 0, 0);
+    renderer.m_oCullPlanes = qSPlaneList{&plane, 1};
+    renderer.m_bCulling = true;
+    qSImDrawParams far = params;
+    far.m_v3CullPosition = qCVec3(50, 0, 0);
+    renderer.DrawHalfCircle(qCVec3(), 5.0f, qCVec3(1, 0, 0), qCVec3(0, 1, 0), far);
+    EXPECT_TRUE(renderer.m_vStrips.empty());
+    EXPECT_EQ(gImHalfCircleCulled, culled + 1);
+    far.m_v3CullPosition = qCVec3(-50, 0, 0);
+    renderer.DrawHalfCircle(qCVec3(), 5.0f, qCVec3(1, 0, 0), qCVec3(0, 1, 0), far);
+    EXPECT_EQ(renderer.m_vStrips.size(), 1u);
+}
