@@ -111,7 +111,8 @@ qCGameScene::qCGameScene(i32 sceneParameter) : m_iSceneParameter(sceneParameter)
     m_oScaledSteps.AddStep(&m_oObjectUpdateStep);
     m_oScaledSteps.AddStep(&m_oCallQueueStep);
     m_oScaledSteps.AddStep(&m_oSceneGraph);
-    // The delayed game-call step (priority -2000) joins here with the game calls.
+    m_oGameCallStep.SetPriority(kDelayedGameCallPriority);
+    m_oScaledSteps.AddStep(&m_oGameCallStep);
 }
 
 qCGameScene::~qCGameScene()
@@ -133,6 +134,7 @@ qCGameScene::~qCGameScene()
     m_oScaledSteps.UnlinkStep(&m_oSceneGraph);
     m_oScaledSteps.UnlinkStep(&m_oObjectUpdateStep);
     m_oScaledSteps.UnlinkStep(&m_oCallQueueStep);
+    m_oScaledSteps.UnlinkStep(&m_oGameCallStep);
     m_oFastForwardKey.Unregister();
     m_oPauseToggleKey.Unregister();
     m_oSingleStepKey.Unregister();
@@ -234,6 +236,7 @@ void qCGameScene::StopGame()
     for (qCGameLevel* level : m_lLevels)
         ResetGameObjects(SceneObjectsOf(level));
     ForEachContext([](qIGameSceneContext* context) { context->OnSceneStopped(); });
+    m_oGameCallStep.Clear();
     m_oFastForwardKey.Unregister();
     m_oPauseToggleKey.Unregister();
     m_oSingleStepKey.Unregister();

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "app/Scheduler.h"
+#include "game_framework/GameCall.h"
 #include "game_framework/GameSceneObject.h"
 #include "game_framework/InputKeyAction.h"
 #include "game_framework/LevelManager.h"
@@ -261,6 +262,7 @@ public:
     const Objects& GetUpdateList() const { return m_vpUpdateList; }
     PauseListeners& GetPauseListeners() { return m_oPauseListeners; }
     qCSceneGraph& GetSceneGraph() { return m_oSceneGraph; }
+    qCGameCallScheduleStep& GetGameCallStep() { return m_oGameCallStep; }
     qIGame* GetGame() const { return m_pGame; }
     void SetGame(qIGame* game) { m_pGame = game; }
     const qCTString<qChar>& GetSceneName() const { return m_sSceneName; }
@@ -299,6 +301,7 @@ private:
     bool m_bPurgeOnLevelChange = false;
     qCCallScheduleStep m_oObjectUpdateStep;
     qCCallScheduleStep m_oCallQueueStep;
+    qCGameCallScheduleStep m_oGameCallStep;
     Objects m_vpObjects;
     Objects m_vpUpdateList;
     qCGameLevelList m_lLevels;

@@ -10,6 +10,7 @@
 
 #include "game_framework/GameSceneObject.h"
 #include "game_objects/GameAtom.h"
+#include "meta/GoPtr.h"
 #include "maths/OBox.h"
 #include "maths/Quaternion.h"
 #include "maths/Vector.h"
@@ -59,7 +60,7 @@ public:
     virtual void GetDebugBox(qCOBox3& out) const = 0;
 };
 
-class qCGameObject : public qIGameObject
+class qCGameObject : public qIGameObject, public qIGoPtrOwner
 {
     Q_META_CLASS(qCGameObject, 0x00001792u)
 
@@ -102,6 +103,12 @@ public:
     qCVec3 GetWorldPosition() const override { return GetPosition(); }
     // Editor-only objects are left out of cooked levels.
     bool IsExcluded() const override { return m_bEditorOnly; }
+
+    // As the owner of its pointers: "level" looks in the object's level, "scene" in the whole
+    // scene, "sib" finds nothing, any other context names a loaded level by its short id.
+    qCGameObject* FindGo(const qCTStringRef<qChar>& name, const qCTStringRef<qChar>& context) override;
+    // The short id of every level of the scene.
+    void EnumerateContexts(qIGoPtrOwnerContextLister& lister) override;
 
     void SetActive(bool active) override { m_bActive = active; }
     bool IsActive() const override { return m_bActive; }

@@ -136,6 +136,59 @@ qCGameObject* qIGoPtr::Get(u32 reason)
     return m_pTarget;
 }
 
+bool qIGoPtr::_Reresolve()
+{
+    if (!m_bActive || (m_sPath.GetLength() >= 6 && std::memcmp(m_sPath.GetData(), "level:", 6) == 0))
+        return false;
+    qCGameObject* found = _FindTarget();
+    if (found == m_pTarget)
+        return false;
+    _DropTarget(GoPtrReason_SceneChanged);
+    m_pTarget = found;
+    if (m_pTarget && m_pOwner)
+        m_pOwner->OnGoPtrResolved(GoPtrReason_SceneChanged, *this);
+    return true;
+}
+
+namespace
+{
+// Finds whether a path's context is among those an owner lists.
+class qCGoPtrContextLoadedLister : public qIGoPtrOwnerContextLister
+{
+public:
+    explicit qCGoPtrContextLoadedLister(const qCTString<qChar>& path) : m_sPath(path) {}
+    void OnContext(const qCTStringRef<qChar>& context) override
+    {
+        const u32 length = context.GetLength();
+        if (m_bFound || m_sPath.GetLength() <= length)
+            return;
+        m_bFound = std::memcmp(m_sPath.GetData(), context.GetData(), length) == 0 && m_sPath.GetData()[length] == ':';
+    }
+    bool m_bFound = false;
+
+private:
+    const qCTString<qChar>& m_sPath;
+};
+} // namespace
+
+bool qIGoPtr::IsContextLoaded() const
+{
+    if (!m_pOwner)
+        return false;
+    qCGoPtrContextLoadedLister lister(m_sPath);
+    m_pOwner->EnumerateContexts(lister);
+    return lister.m_bFound;
+}
+
+void qIGoPtr::GetLabel(qCTString<qChar>& out) const
+{
+    out = m_sPath;
+    out.Append("("_qs);
+    if (m_pTargetClass)
+        out.Append(m_pTargetClass->GetName());
+    out.Append(")"_qs);
+}
+
 bool qIGoPtr::Serialize(qISerializer& s)
 {
     i32 version = kStreamVersion;

@@ -51,6 +51,40 @@ public:
     }
 };
 
+// An owner that answers for another: the look-ups go to the relay target, the notifications stop
+// here. Without a target nothing is found and no context is listed.
+class qIGoPtrOwnerRelay : public qIGoPtrOwner
+{
+public:
+    qCGameObject* FindGo(const qCTStringRef<qChar>& name, const qCTStringRef<qChar>& context) override
+    {
+        qIGoPtrOwner* target = GetRelayTarget();
+        return target ? target->FindGo(name, context) : nullptr;
+    }
+    void EnumerateContexts(qIGoPtrOwnerContextLister& lister) override
+    {
+        if (qIGoPtrOwner* target = GetRelayTarget())
+            target->EnumerateContexts(lister);
+    }
+    virtual qIGoPtrOwner* GetRelayTarget() const = 0;
+};
+
+// A relay to an owner set by its holder (not owned).
+class qCGoPtrOwnerRelay : public qIGoPtrOwnerRelay
+{
+public:
+    qCGoPtrOwnerRelay() = default;
+    explicit qCGoPtrOwnerRelay(qIGoPtrOwner* target) : m_pTarget(target) {}
+    qCGoPtrOwnerRelay(const qCGoPtrOwnerRelay&) = default;
+    qCGoPtrOwnerRelay& operator=(const qCGoPtrOwnerRelay&) = default;
+
+    qIGoPtrOwner* GetRelayTarget() const override { return m_pTarget; }
+    void SetRelayTarget(qIGoPtrOwner* target) { m_pTarget = target; }
+
+private:
+    qIGoPtrOwner* m_pTarget = nullptr;
+};
+
 class qIGoPtr
 {
     Q_META_CLASS(qIGoPtr, 0x022E97D6u)
@@ -86,9 +120,28 @@ public:
     // owner when found. The target, or null.
     qCGameObject* Get(u32 reason = GoPtrReason_Other);
 
+    // The object the path names now, or null; nothing is stored and nobody told.
+    qCGameObject* PeekTarget() const { return _FindTarget(); }
+    // After the scene's levels changed: an active pointer whose path does not start with "level:"
+    // looks its target up again; a different one replaces it (owner told, reason SceneChanged).
+    // Whether the target changed.
+    bool _Reresolve();
+    // Whether the owner lists the path's context among its contexts (false without an owner).
+    bool IsContextLoaded() const;
+    // Drops the target (reason Other) and clears the active flag.
+    void Unresolve()
+    {
+        _DropTarget(GoPtrReason_Other);
+        m_bActive = false;
+    }
+    // The path, then the target class's name in parentheses.
+    void GetLabel(qCTString<qChar>& out) const;
+
     const qCTString<qChar>& GetPath() const { return m_sPath; }
     qIGoPtrOwner* GetOwner() const { return m_pOwner; }
     const qIMetaClass* GetTargetClass() const { return m_pTargetClass; }
+    // Lists give their elements their own class.
+    void SetTargetClass(const qIMetaClass* targetClass) { m_pTargetClass = targetClass; }
     qCGameObject* GetTarget() const { return m_pTarget; }
     bool IsActive() const { return m_bActive; }
     // A path that is not empty and does not end with ":".

@@ -1,0 +1,122 @@
+#include "game_objects/BuiltinGameCallsGo.h"
+
+#include "game_framework/CheckReport.h"
+#include "kernel/serialize/Serializer.h"
+#include "kernel/text/Format.h"
+#include "meta/MetaField.h"
+
+#include <cstring>
+
+namespace
+{
+void FillTeleport(qIMetaClass* meta)
+{
+    meta->SetLabel("Basic Teleport"_qs);
+    Q_META_ATTRIBUTE(meta, qCBasicTeleportCall, m_bApplyRotation, 239195602);
+}
+
+qCTString<qChar> ClassNameOf(const qIGoPtr& pointer)
+{
+    const qIMetaClass* meta = pointer.GetTargetClass();
+    if (!meta)
+        return qCTString<qChar>("?");
+    return meta->GetDisplayName().IsEmpty() ? qCTString<qChar>(meta->GetName()) : qCTString<qChar>(meta->GetDisplayName());
+}
+
+bool StartsWith(const qCTString<qChar>& text, const char* prefix)
+{
+    const u32 length = u32(std::strlen(prefix));
+    return text.GetLength() >= length && std::memcmp(text.GetData(), prefix, length) == 0;
+}
+} // namespace
+
+Q_META_GOPTR_INSTANCE(qCGameObject)
+Q_META_CLASS_REGISTER(qCBasicTeleportCall, qIGameCall, MetaClassOption_NoCopy, &FillTeleport)
+
+void CheckGoPtr(qCCheckReport& report, const char* holder, const qIGoPtr& pointer, const qIBase* subject)
+{
+    if (pointer.IsSet())
+    {
+        CheckGoPtrTarget(report, holder, pointer, subject);
+        return;
+    }
+    qCTString<qChar> message(holder);
+    message.Append(": Pointer ("_qs);
+    message.Append(ClassNameOf(pointer));
+    message.Append("): '"_qs);
+    message.Append(pointer.GetPath());
+    message.Append("' is empty"_qs);
+    report.AddWarning(message, subject);
+}
+
+void CheckGoPtrTarget(qCCheckReport& report, const char* holder, const qIGoPtr& pointer, const qIBase* subject)
+{
+    const qCTString<qChar> className = ClassNameOf(pointer);
+    qCTString<qChar> message;
+    if (!pointer.PeekTarget())
+    {
+        FormatText(message, "{0}: Pointer ({1}): '{2}' not found", holder, className, pointer.GetPath());
+        report.AddWarning(message, subject);
+        return;
+    }
+    const qCTString<qChar>& path = pointer.GetPath();
+    if (StartsWith(path, "scene:") && pointer.GetOwner() &&
+        pointer.GetOwner()->FindGo(qCTStringRef<qChar>(path.GetData() + 6, path.GetLength() - 6), "level"_qs))
+    {
+        FormatText(message, "{0}: Pointer ({1}): '{2}' is using scene instead of level", holder, className, path);
+        report.AddInfo(message, subject);
+    }
+}
+
+void CheckGoPtrNoSceneContext(qCCheckReport& report, u32 pass, const char* holder, const qIGoPtr& pointer,
+                              const qIBase* subject)
+{
+    if (pass != 0 || !StartsWith(pointer.GetPath(), "scene:"))
+        return;
+    qCTString<qChar> message(holder);
+    message.Append(": Pointer ("_qs);
+    if (pointer.GetTargetClass())
+        message.Append(pointer.GetTargetClass()->GetName());
+    message.Append("): "_qs);
+    message.Append(pointer.GetPath());
+    message.Append(" is defined in the Scene context"_qs);
+    report.AddWarning(message, subject);
+}
+
+bool qCBasicTeleportCall::Serialize(qISerializer& s)
+{
+    return qIGameCall::Serialize(s) && m_pObject.Serialize(s) && m_pDestination.Serialize(s) &&
+           s.SerializeBool(m_bApplyRotation, nullptr);
+}
+
+void qCBasicTeleportCall::GetClassLabel(qCTString<qChar>& out) const
+{
+    out.Clear();
+    FormatText(out, "Teleport {0} to {1}", m_pObject.GetPath(), m_pDestination.GetPath());
+}
+
+void qCBasicTeleportCall::Call()
+{
+    qCGameObject* object = m_pObject.Get();
+    qCGameObject* destination = m_pDestination.Get();
+    if (!object || !destination)
+        return;
+    object->SetWorldPosition(destination->GetWorldPosition());
+    object->NotifyWorldTransformChanged(qCGameObject::kTransformPosition);
+    if (!m_bApplyRotation)
+        return;
+    object->SetWorldRotation(destination->GetWorldRotation());
+    object->NotifyWorldTransformChanged(qCGameObject::kTransformRotation);
+}
+
+void qCBasicTeleportCall::Check(u32 pass, qCCheckReport& report, qIGameAtom* atom)
+{
+    if (pass != 0)
+        return;
+    const qIBase* subject = atom;
+    if (!subject && GetSignal())
+        subject = dynamic_cast<const qIGameAtom*>(GetSignal()->GetOwner());
+    CheckGoPtrNoSceneContext(report, 0, "Teleport Call object ptr", m_pObject, subject);
+    CheckGoPtr(report, "Teleport Call object ptr", m_pObject, subject);
+    CheckGoPtrTarget(report, "Teleport Call dest ptr", m_pDestination, subject);
+}

@@ -1,0 +1,126 @@
+#include "game_objects/GoPtrList.h"
+
+#include "game_framework/GameLevel.h"
+#include "game_framework/GameScene.h"
+#include "kernel/serialize/Serializer.h"
+
+namespace
+{
+void FillGoPtrList(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetVersion(qCGoPtrList::kVersionMajor, qCGoPtrList::kVersionMinor);
+    meta->SetLabel("GameObject Array"_qs);
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qCGoPtrList, qISerializable, MetaClassOption_NoCopy, &FillGoPtrList)
+
+qCGoPtrList::~qCGoPtrList()
+{
+    for (Element* element : m_vpElements)
+        delete element;
+}
+
+void qCGoPtrList::Bind(Element& element)
+{
+    const qCTString<qChar> path = element.GetPath();
+    element.Reinit(m_pOwner);
+    element.SetTargetClass(m_pTargetClass);
+    element.SetPath(path);
+}
+
+bool qCGoPtrList::Serialize(qISerializer& s)
+{
+    if (!qISerializable::Serialize(s))
+        return false;
+    const bool reading = !s.IsSaving() && !s.IsReleasing();
+    if (reading)
+    {
+        for (Element* element : m_vpElements)
+            delete element;
+        m_vpElements.Clear();
+    }
+    const bool ok = SerializeVectorWith(s, m_vpElements, [](qISerializer& ser, Element*& element, const char*) {
+        if (!element)
+            element = new Element();
+        return element->Serialize(ser);
+    });
+    if (reading && m_pOwner)
+        for (Element* element : m_vpElements)
+            if (element)
+                Bind(*element);
+    return ok;
+}
+
+void qCGoPtrList::SetOwner(qIGoPtrOwner* owner, const qIMetaClass* targetClass)
+{
+    m_pOwner = owner;
+    m_pTargetClass = targetClass;
+    for (Element* element : m_vpElements)
+        Bind(*element);
+}
+
+void qCGoPtrList::ResolveAll()
+{
+    for (Element* element : m_vpElements)
+        element->Get();
+    m_bResolved = true;
+}
+
+void qCGoPtrList::UnresolveAll()
+{
+    for (Element* element : m_vpElements)
+        element->Unresolve();
+    m_bResolved = false;
+}
+
+void qCGoPtrList::ReresolveAll()
+{
+    for (Element* element : m_vpElements)
+        element->_Reresolve();
+}
+
+qCGoPtrList::Element& qCGoPtrList::Append(const qCTStringRef<qChar>& path)
+{
+    auto* element = new Element(m_pOwner, 3);
+    element->SetTargetClass(m_pTargetClass);
+    element->SetPath(path);
+    m_vpElements.Append(element);
+    return *element;
+}
+
+void qCGoPtrList::RemoveAt(u32 index)
+{
+    if (index >= m_vpElements.GetCount())
+        return;
+    delete m_vpElements[index];
+    m_vpElements.RemoveAt(index);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Game objects as pointer owners
+
+qCGameObject* qCGameObject::FindGo(const qCTStringRef<qChar>& name, const qCTStringRef<qChar>& context)
+{
+    if (context == "level"_qs)
+        return GetLevel() ? GetLevel()->FindGo(name) : nullptr;
+    if (context == "sib"_qs)
+        return nullptr;
+    qCGameScene* scene = GetScene();
+    if (!scene)
+        return nullptr;
+    if (context == "scene"_qs)
+        return AsGameObject(scene->FindGo(name));
+    return scene->GetLevelManager().FindGoInLevel(context, name);
+}
+
+void qCGameObject::EnumerateContexts(qIGoPtrOwnerContextLister& lister)
+{
+    qCGameScene* scene = GetScene();
+    if (!scene)
+        return;
+    qCTString<qChar> shortId;
+    for (qCGameLevel* level : scene->GetLevels())
+        if (scene->GetLevelManager().GetLevelShortId(level, shortId))
+            lister.OnContext(shortId);
+}

@@ -1,0 +1,235 @@
+#include "game_framework/BuiltinGameCalls.h"
+#include "game_framework/CheckReport.h"
+#include "game_framework/GameLevel.h"
+#include "game_framework/GameScene.h"
+#include "game_framework/LevelManager.h"
+#include "game_objects/BuiltinGameCallsGo.h"
+#include "game_objects/GoPtrList.h"
+#include "game_objects/PosRotGo.h"
+#include "meta/MetaTestSupport.h"
+#include "serialisation/ObjectBinaryTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A placed object that notes what its pointers tell it.
+class qCOwnerTestGo : public qCDynPosRotGo
+{
+public:
+    void OnGoPtrResolved(u32 reason, qIGoPtr& pointer) override
+    {
+        m_vHeard.push_back("+" + std::to_string(reason) + pointer.GetPath().GetData());
+    }
+    void OnGoPtrUnresolved(u32 reason, qIGoPtr& pointer) override
+    {
+        m_vHeard.push_back("-" + std::to_string(reason) + pointer.GetPath().GetData());
+    }
+    std::vector<std::string> m_vHeard;
+};
+
+class qCContextNames : public qIGoPtrOwnerContextLister
+{
+public:
+    void OnContext(const qCTStringRef<qChar>& context) override
+    {
+        m_vNames.emplace_back(context.GetData(), context.GetLength());
+    }
+    std::vector<std::string> m_vNames;
+};
+
+// Two loaded levels, "A" and "B", each holding objects; the scene's game is started.
+class GoPtrOwner : public ::testing::Test
+{
+public:
+    static void SetUpTestSuite() { EnsureMetaStarted(); }
+    void SetUp() override
+    {
+        m_pA = Level("A", "levels\\", "a.lvl");
+        m_pB = Level("B", "levels\\", "b.lvl");
+        m_pHolder = Go(m_pA, "holder");
+        m_pDoorA = Go(m_pA, "door");
+        m_pKey = Go(m_pB, "key");
+        m_pDoorB = Go(m_pB, "door");
+        m_oScene.StartGame();
+    }
+    void TearDown() override { m_oScene.StopGame(); }
+    qCLevelRecord* Level(const char* shortId, const char* folder, const char* file)
+    {
+        qCLevelRecord* record = m_oScene.GetLevelManager().CreateEmptyLevel();
+        record->m_oIdentifier.UiSetShortId(qCTString<qChar>(shortId));
+        record->m_oIdentifier.m_oIdentifier.m_oRef = qCResourceRef(qCTStringRef<qChar>(folder), qCTStringRef<qChar>(file));
+        return record;
+    }
+    qCOwnerTestGo* Go(qCLevelRecord* record, const char* name)
+    {
+        auto* object = new qCOwnerTestGo;
+        object->SetName(qCTStringRef<qChar>(name));
+        record->m_oLevel.AddGameObject(object);
+        return object;
+    }
+
+    qCGameScene m_oScene;
+    qCLevelRecord* m_pA = nullptr;
+    qCLevelRecord* m_pB = nullptr;
+    qCOwnerTestGo* m_pHolder = nullptr;
+    qCOwnerTestGo* m_pDoorA = nullptr;
+    qCOwnerTestGo* m_pKey = nullptr;
+    qCOwnerTestGo* m_pDoorB = nullptr;
+};
+
+TEST_F(GoPtrOwner, PathsResolveThroughTheGameObjectsContexts)
+{
+    struct SCase
+    {
+        const char* m_pPath;
+        qCOwnerTestGo* GoPtrOwner::*m_pExpected;
+    };
+    const SCase cases[] = {
+        {"level:door", &GoPtrOwner::m_pDoorA}, {"B:door", &GoPtrOwner::m_pDoorB}, {"key", &GoPtrOwner::m_pKey},
+        {"scene:key", &GoPtrOwner::m_pKey},    {"sib:door", nullptr},             {"level:", nullptr},
+        {"level:nothing", nullptr},            {"C:door", nullptr},
+    };
+    for (const SCase& c : cases)
+    {
+        qCTGoPtrImpl<qCGameObject> pointer(m_pHolder, 3);
+        pointer.SetPath(qCTStringRef<qChar>(c.m_pPath));
+        qCGameObject* expected = c.m_pExpected ? this->*c.m_pExpected : nullptr;
+        EXPECT_EQ(pointer.Get(), expected) << c.m_pPath;
+        EXPECT_TRUE(pointer.IsActive());
+    }
+
+    qCContextNames names;
+    m_pHolder->EnumerateContexts(names);
+    std::sort(names.m_vNames.begin(), names.m_vNames.end());
+    EXPECT_EQ(names.m_vNames, (std::vector<std::string>{"A", "B"}));
+    const std::pair<const char*, bool> loaded[] = {{"A:door", true}, {"B:x", true}, {"AB:x", false}, {"", false}};
+    for (const auto& [path, expected] : loaded)
+    {
+        qCTGoPtrImpl<qCGameObject> pointer(m_pHolder, 3);
+        pointer.SetPath(qCTStringRef<qChar>(path));
+        EXPECT_EQ(pointer.IsContextLoaded(), expected) << path;
+    }
+}
+
+TEST_F(GoPtrOwner, PointersReresolveWhenLevelsChangeAndTellTheirOwner)
+{
+    {
+        qCTGoPtrImpl<qCGameObject> key(m_pHolder, 3);
+        key.SetPath("scene:key"_qs);
+        qCTGoPtrImpl<qCGameObject> door(m_pHolder, 1);
+        door.SetPath("level:door"_qs);
+        ASSERT_EQ(key.Get(), m_pKey);
+        ASSERT_EQ(door.Get(), m_pDoorA);
+        m_pHolder->m_vHeard.clear();
+
+        m_oScene.GetLevelManager().UnloadRecord(m_pB);
+        m_pB = nullptr;
+        EXPECT_TRUE(key._Reresolve());
+        EXPECT_EQ(key.GetTarget(), nullptr);
+        EXPECT_FALSE(door._Reresolve()) << "level paths are not looked up again";
+        EXPECT_EQ(m_pHolder->m_vHeard, (std::vector<std::string>{"-1scene:key"}));
+        m_pHolder->m_vHeard.clear();
+    }
+    EXPECT_EQ(m_pHolder->m_vHeard, (std::vector<std::string>{"-2level:door"})) << "destruction tells the owner";
+}
+
+TEST_F(GoPtrOwner, ListsBindKeepPathsAndTellTheOwnerOnce)
+{
+    qCOwnerTestGo other;
+    {
+        qCTGoPtrList<qCGameObject> list;
+        list.SetOwner(&other);
+        list.Append("key"_qs);
+        list.Append("level:door"_qs);
+        list.Append(""_qs);
+        list.SetOwner(m_pHolder);
+        ASSERT_EQ(list.GetCount(), 3u);
+        EXPECT_STREQ(list[1].GetPath().GetData(), "level:door");
+        for (u32 i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(list[i].GetOwner(), m_pHolder);
+            EXPECT_EQ(list[i].GetTarget(), nullptr);
+            EXPECT_FALSE(list[i].IsActive());
+        }
+        list.ResolveAll();
+        EXPECT_EQ(list.Get(1), m_pDoorA);
+        EXPECT_EQ(list.Get(0), m_pKey);
+
+        qCTGoPtrList<qCGameObject> loaded;
+        loaded.SetOwner(m_pHolder);
+        ASSERT_TRUE(LoadBinaryBytes(SaveBinaryBytes(list), loaded));
+        ASSERT_EQ(loaded.GetCount(), 3u);
+        EXPECT_STREQ(loaded[1].GetPath().GetData(), "level:door");
+        EXPECT_EQ(loaded[1].GetOwner(), m_pHolder);
+        m_pHolder->m_vHeard.clear();
+    }
+    EXPECT_EQ(m_pHolder->m_vHeard, (std::vector<std::string>{"-2key", "-2level:door"}));
+}
+
+TEST_F(GoPtrOwner, RelaysForwardLookUpsOnly)
+{
+    qCGoPtrOwnerRelay relay;
+    EXPECT_EQ(relay.FindGo("door"_qs, "level"_qs), nullptr);
+    relay.SetRelayTarget(m_pHolder);
+    EXPECT_EQ(relay.FindGo("door"_qs, "level"_qs), m_pDoorA);
+    qCGoPtrOwnerGoRelay goRelay;
+    EXPECT_EQ(goRelay.FindGo("key"_qs, "scene"_qs), nullptr);
+    goRelay.SetRelayGo(m_pKey);
+    EXPECT_EQ(goRelay.FindGo("door"_qs, "level"_qs), m_pDoorB);
+    qCTGoPtrImpl<qCGameObject> pointer(&goRelay, 3);
+    pointer.SetPath("level:door"_qs);
+    m_pKey->m_vHeard.clear();
+    EXPECT_EQ(pointer.Get(), m_pDoorB);
+    EXPECT_TRUE(m_pKey->m_vHeard.empty()) << "notifications stop at the relay";
+}
+
+TEST_F(GoPtrOwner, TeleportAndMasterLevelCallsRunInAScene)
+{
+    qCGameCallSignal signal(m_pHolder);
+    auto* teleport = new qCBasicTeleportCall;
+    teleport->m_pObject.SetPath("level:door"_qs);
+    teleport->m_pDestination.SetPath("B:key"_qs);
+    teleport->m_bApplyRotation = false;
+    signal.AddCall(teleport, true);
+    auto* master = new qCSetMasterLevelGameCall;
+    signal.AddCall(master, true);
+    qCTString<qChar> label;
+    teleport->GetClassLabel(label);
+    EXPECT_STREQ(label.GetData(), "Teleport level:door to B:key");
+    master->GetClassLabel(label);
+    EXPECT_STREQ(label.GetData(), "This level");
+
+    m_pKey->SetWorldPosition(qCVec3(1.0f, 2.0f, 3.0f));
+    m_pKey->SetWorldRotation(qCQuaternion(0.0f, 1.0f, 0.0f, 0.0f));
+    signal.Start(&m_oScene);
+    signal.Fire(qSGameCallArgs(m_pKey));
+    qSTime time;
+    time.m_fElapsed = 0.1f;
+    time.m_fTotal = 0.1f;
+    m_oScene.Update(time);
+    EXPECT_EQ(m_pDoorA->GetWorldPosition().m_fX, 1.0f);
+    EXPECT_EQ(m_pDoorA->GetWorldPosition().m_fZ, 3.0f);
+    EXPECT_EQ(m_pDoorA->GetWorldRotation().m_fW, 1.0f) << "rotation not applied";
+    EXPECT_STREQ(m_oScene.GetRequestedMasterLevel().GetName().GetData(), "b.lvl") << "the sender's level";
+    signal.Stop();
+
+    // Checks: the destination is missing, the object path uses the scene context.
+    teleport->m_pObject.SetPath("scene:door"_qs);
+    teleport->m_pDestination.SetPath("nowhere"_qs);
+    qCCheckReport report;
+    signal.Check(0, report, nullptr);
+    std::string all;
+    for (u32 i = 0; i < report.GetEntryCount(); ++i)
+        all += std::string(report.GetEntry(i)->m_sMessage.GetData()) + "|";
+    EXPECT_NE(all.find("Teleport Call object ptr: Pointer (qCGameObject): scene:door is defined in the Scene context"),
+              std::string::npos)
+        << all;
+    EXPECT_NE(all.find("Teleport Call dest ptr: Pointer ("), std::string::npos) << all;
+    EXPECT_NE(all.find("'nowhere' not found"), std::string::npos) << all;
+}
+} // namespace
