@@ -6,6 +6,7 @@
 #include "partitioning/TriangleMeshTestSupport.h"
 #include "render/VertexLayers.h"
 #include "serialisation/ObjectBinary.h"
+#include "serialisation/ObjectBinaryTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,17 +23,12 @@ protected:
 
 std::vector<u8> SaveBinary(qISerializable& object)
 {
-    qCTVector<u8> out;
-    EXPECT_TRUE(SaveObjectToBinaryBuffer(&object, out));
-    return std::vector<u8>(out.GetData(), out.GetData() + out.GetCount());
+    std::vector<u8> bytes = SaveBinaryBytes(object);
+    EXPECT_FALSE(bytes.empty());
+    return bytes;
 }
 
-bool LoadBinary(qISerializable& object, const std::vector<u8>& bytes)
-{
-    qCTVector<u8> buffer;
-    buffer.Assign(bytes.data(), u32(bytes.size()));
-    return LoadObjectFromBinaryBuffer(&object, buffer);
-}
+bool LoadBinary(qISerializable& object, const std::vector<u8>& bytes) { return LoadBinaryBytes(bytes, object); }
 
 bool LoadSetTape(const CMeshTape& tape, qCTestMeshSetHolder& target)
 {

@@ -10,6 +10,7 @@
 #include "render/RenderTestSupport.h"
 #include "render/VertexLayers.h"
 #include "serialisation/ObjectBinary.h"
+#include "serialisation/ObjectBinaryTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -35,17 +36,12 @@ protected:
 
 std::vector<u8> SaveBinary(qISerializable& object)
 {
-    qCTVector<u8> out;
-    EXPECT_TRUE(SaveObjectToBinaryBuffer(&object, out));
-    return std::vector<u8>(out.GetData(), out.GetData() + out.GetCount());
+    std::vector<u8> bytes = SaveBinaryBytes(object);
+    EXPECT_FALSE(bytes.empty());
+    return bytes;
 }
 
-bool LoadBinary(qISerializable& object, const std::vector<u8>& bytes)
-{
-    qCTVector<u8> buffer;
-    buffer.Assign(bytes.data(), u32(bytes.size()));
-    return LoadObjectFromBinaryBuffer(&object, buffer);
-}
+bool LoadBinary(qISerializable& object, const std::vector<u8>& bytes) { return LoadBinaryBytes(bytes, object); }
 
 // The tape written as a holder's body, then read into target.
 bool LoadTape(const CMeshTape& tape, qCTestMeshHolder& target)
