@@ -346,7 +346,8 @@ bool qCStateSave::Serialize(qISerializer& s)
         for (u32 j = m_vpMonoEntries.GetCount(); path && j-- > i + 1;)
             if (m_vpMonoEntries[j] && m_vpMonoEntries[j]->m_oStore.GetPath() == *path)
             {
-                delete m_vpMonoEntries[i];
+                // The load made it: handed back, the loader destroys it.
+                s._ReleaseReference(m_vpMonoEntries[i]);
                 m_vpMonoEntries.RemoveAt(i);
                 break;
             }
