@@ -1,567 +1,607 @@
-#include "game_objects/BasicSignal.h"
-#include "game_objects/Detector.h"
-#include "game_objects/Timer.h"
-#include "LogicObjectsTestSupport.h"
+#include "game_objects/Condition.h"
+#include "game_objects/ConfigFileEntry.h"
+#include "game_objects/Sequence.h"
+#include "game_objects/Toggle.h"
 
+#include "game_framework/CheckReport.h"
+#include "game_framework/GameLevel.h"
+#include "game_framework/GameScene.h"
+#include "game_framework/GameTest.h"
+#include "kernel/files/File.h"
 #include "kernel/system/LogTestSupport.h"
-#include "meta/MetaMethod.h"
-#include "meta/Variant.h"
-#include "serialisation/RecordingSerializerTestSupport.h"
+#include "meta/MetaTestSupport.h"
+#include "resources/ResourceDatabase.h"
+#include "resources/ResourceTestSupport.h"
+#include "serialisation/ObjectBinaryTestSupport.h"
+#include "serialisation/SerializableText.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
-using Marks = std::vector<std::string>;
+#include <stdlib.h>
 
-std::vector<std::string>& LogicMarks()
-{
-    static std::vector<std::string> s_Marks;
-    return s_Marks;
-}
-Q_META_CLASS_REGISTER(qCLogicMarkCall, qIGameCall, MetaClassOption_None, nullptr)
+using Lines = std::vector<std::string>;
 
 namespace
 {
-u32 StepCount(qCScheduler& steps, i32 priority, u32 typeId)
+Lines& Ran()
 {
-    auto* step = dynamic_cast<qIArrayScheduleStep*>(steps.FindStep(priority, typeId));
-    return step ? step->GetObjectCount() : 0;
-}
-
-template <class T>
-CRecords Save(T& object)
-{
-    CRecords records;
-    CRecordingSaver saver(records);
-    EXPECT_TRUE(saver.SerializeRoot(&object, "Root"));
-    return records;
+    static Lines s_Ran;
+    return s_Ran;
 }
 } // namespace
 
-// ---------------------------------------------------------------------------------------------
-// Timer
-
-TEST(Timer, LoopsFireEachLoopThenTheLastAndTheStepComesAndGoes)
+// A call that records its tag when it runs.
+class qCLogicTestCall : public qIGameCall
 {
-    CLogicScene s;
-    auto* timer = s.Add<qCTimerGo>("T");
-    timer->m_uLoopsCount = 3;
-    timer->m_fLoopDuration = 1.0f;
-    CLogicScene::Mark(timer->m_oOneLoopEndSignal, "loop");
-    CLogicScene::Mark(timer->m_oAllLoopsEndSignal, "all");
-    s.Enter();
-    EXPECT_EQ(s.Steps().FindStep(30, 0x1FAE), nullptr) << "an idle timer takes no step";
+    Q_META_CLASS(qCLogicTestCall, 0x7E5C4701u)
 
-    timer->Sc_Begin();
-    timer->Sc_Begin(); // a restart: still one member
-    EXPECT_EQ(StepCount(s.Steps(), 30, 0x1FAE), 1u);
-    std::vector<u32> loopFrames;
-    for (u32 frame = 1; frame <= 9; ++frame)
+public:
+    qCLogicTestCall() = default;
+    explicit qCLogicTestCall(const char* tag) : m_sTag(tag) {}
+    bool Serialize(qISerializer& s) override { return qIGameCall::Serialize(s) && s.SerializeString(m_sTag, "Tag"); }
+    void Call() override { Ran().push_back(m_sTag.CStr()); }
+
+    qCTString<qChar> m_sTag;
+};
+Q_META_CLASS_REGISTER(qCLogicTestCall, qIGameCall, MetaClassOption_NoCopy, nullptr)
+
+// A test with a fixed answer; unevaluable on request.
+class qCLogicFixedTest : public qIGameTest
+{
+    Q_META_CLASS(qCLogicFixedTest, 0x7E5C4702u)
+
+public:
+    bool Evaluate(bool& raw) override
     {
-        const size_t before = LogicMarks().size();
-        s.Advance(0.4f);
-        if (LogicMarks().size() != before)
-            loopFrames.push_back(frame);
+        if (!m_bEvaluable)
+            return false;
+        raw = m_bAnswer;
+        return true;
     }
-    EXPECT_EQ(loopFrames, (std::vector<u32>{3, 6, 9}));
-    // Calls due at the same time run newest firing first: the last loop's call follows "all".
-    EXPECT_EQ(LogicMarks(), (Marks{"loop", "loop", "all", "loop"}));
-    EXPECT_FALSE(timer->Sc_IsRunning());
-    EXPECT_EQ(timer->Sc_GetRunLoopsTotal() + timer->Sc_GetRunLoopsDone() + timer->Sc_GetRunLoopsLeft(), 0u);
-    EXPECT_EQ(timer->GetRunLoopsDuration(), -1.0f);
-    EXPECT_EQ(s.Steps().FindStep(30, 0x1FAE), nullptr) << "the step goes with its last member";
-
-    timer->Sc_Begin();
-    EXPECT_EQ(StepCount(s.Steps(), 30, 0x1FAE), 1u) << "the next run makes a new step";
-}
-
-TEST(Timer, LongFramesEndOneLoopAndScriptsExtendOrEndTheRun)
-{
-    CLogicScene s;
-    auto* timer = s.Add<qCTimerGo>("T");
-    timer->m_uLoopsCount = 2;
-    timer->m_fLoopDuration = 1.0f;
-    CLogicScene::Mark(timer->m_oOneLoopEndSignal, "loop");
-    CLogicScene::Mark(timer->m_oAllLoopsEndSignal, "all");
-    s.Enter();
-    EXPECT_EQ(timer->Sc_AddRunLoopsLeft(2), 0u) << "an idle timer stays idle";
-    EXPECT_FALSE(timer->Sc_IsRunning());
-
-    timer->Sc_Begin();
-    s.Advance(10.0f);
-    EXPECT_EQ(LogicMarks(), (Marks{"loop"})) << "one loop per frame, the overshoot dropped";
-    EXPECT_EQ(timer->Sc_GetRunLoopsLeft(), 1u);
-    EXPECT_EQ(timer->GetCurrentLoopTimeLeft(), 1.0f);
-    EXPECT_EQ(timer->Sc_AddRunLoopsLeft(2), 3u);
-    EXPECT_EQ(timer->Sc_GetRunLoopsTotal(), 4u);
-    for (u32 i = 0; i < 3; ++i)
-        s.Advance(1.0f);
-    EXPECT_EQ(LogicMarks(), (Marks{"loop", "loop", "loop", "all", "loop"}));
-
-    // End stops without firing; begin restarts from zero loops done.
-    LogicMarks().clear();
-    timer->Sc_Begin();
-    s.Advance(1.0f);
-    EXPECT_EQ(timer->Sc_GetRunLoopsDone(), 1u);
-    timer->Sc_Begin();
-    EXPECT_EQ(timer->Sc_GetRunLoopsDone(), 0u);
-    timer->Sc_End();
-    s.Advance(5.0f);
-    EXPECT_EQ(LogicMarks(), (Marks{"loop"}));
-    EXPECT_EQ(timer->Sc_GetRunLoopsTotal(), 0u);
-    EXPECT_EQ(s.Steps().FindStep(30, 0x1FAE), nullptr);
-
-    // Zero loops: nothing begins.
-    timer->BeginRun(0, 1.0f);
-    EXPECT_FALSE(timer->Sc_IsRunning());
-    EXPECT_FALSE(timer->IsInUpdate());
-}
-
-TEST(Timer, CountsSceneTimeAndStartsAndStopsWithTheGame)
-{
-    struct Case
-    {
-        f32 m_fScale;
-        u32 m_uFramesToEnd; // of 0.25 s each; 0: never within 20 frames
-    };
-    for (const Case& c : {Case{1.0f, 4}, Case{2.0f, 2}, Case{0.0f, 0}})
-    {
-        SCOPED_TRACE(c.m_fScale);
-        CLogicScene s;
-        auto* timer = s.Add<qCTimerGo>("T");
-        timer->m_fLoopDuration = 1.0f;
-        timer->m_bBeginOnGameStart = true;
-        CLogicScene::Mark(timer->m_oAllLoopsEndSignal, "all");
-        s.Enter();
-        s.m_oScene.SetTimeScale(c.m_fScale);
-        EXPECT_TRUE(timer->Sc_IsRunning());
-        u32 endFrame = 0;
-        for (u32 frame = 1; frame <= 20 && endFrame == 0; ++frame)
-        {
-            s.Frame(0.25f);
-            if (!LogicMarks().empty())
-                endFrame = frame;
-        }
-        EXPECT_EQ(endFrame, c.m_uFramesToEnd);
-        s.m_oScene.StopGame();
-        EXPECT_FALSE(timer->IsInUpdate());
-        EXPECT_EQ(s.Steps().FindStep(30, 0x1FAE), nullptr);
-    }
-}
-
-TEST(Timer, StateRoundTripResumesTheLoop)
-{
-    CLogicScene s;
-    auto* timer = s.Add<qCTimerGo>("T");
-    auto* other = s.Add<qCTimerGo>("U");
-    timer->m_uLoopsCount = 3;
-    timer->m_fLoopDuration = 2.0f;
-    s.Enter();
-
-    qCTimerGoState idle;
-    timer->SaveState(&idle);
-    EXPECT_EQ(idle.m_fRunLoopsDuration, -1.0f);
-    EXPECT_EQ(idle.m_fCurrentLoopTimeLeft, 0.0f);
-    other->LoadState(&idle);
-    EXPECT_FALSE(other->IsInUpdate());
-
-    timer->Sc_Begin();
-    s.Advance(2.0f);
-    s.Advance(0.5f);
-    qCTimerGoState saved;
-    timer->SaveState(&saved);
-    // Through the serializer and back into another timer.
-    const CRecords records = Save(saved);
-    qCTimerGoState read;
-    CRecordingLoader loader(records);
-    ASSERT_TRUE(loader.SerializeRoot(&read, "Root"));
-    EXPECT_EQ(read.m_uRunLoopsLeft, 2u);
-    EXPECT_EQ(read.m_uRunLoopDone, 1u);
-    EXPECT_EQ(read.m_fRunLoopsDuration, 2.0f);
-    EXPECT_EQ(read.m_fCurrentLoopTimeLeft, 1.5f);
-
-    other->LoadState(&read);
-    other->LoadState(&read);
-    EXPECT_TRUE(other->IsInUpdate());
-    EXPECT_EQ(StepCount(s.Steps(), 30, 0x1FAE), 2u) << "each timer once";
-    s.Advance(1.5f);
-    EXPECT_EQ(other->Sc_GetRunLoopsDone(), 2u);
-    EXPECT_EQ(other->Sc_GetRunLoopsLeft(), 1u);
-}
-
-TEST(Timer, StreamAndScriptMethods)
-{
-    EnsureMetaStarted();
-    qCTimerGo timer;
-    timer.SetName("T"_qs);
-    timer.m_fLoopDuration = 0.5f;
-    timer.m_uLoopsCount = 7;
-    timer.m_bBeginOnGameStart = true;
-    timer.m_bLog = true;
-    timer.m_oAllLoopsEndSignal.AddCall(new qCLogicMarkCall("all"), true);
-    const CRecords records = Save(timer);
-    qCTimerGo back;
-    CRecordingLoader loader(records);
-    ASSERT_TRUE(loader.SerializeRoot(&back, "Root"));
-    EXPECT_EQ(back.m_fLoopDuration, 0.5f);
-    EXPECT_EQ(back.m_uLoopsCount, 7u);
-    EXPECT_TRUE(back.m_bBeginOnGameStart);
-    EXPECT_TRUE(back.m_bLog);
-    EXPECT_EQ(back.m_oAllLoopsEndSignal.GetAttachedCalls().GetCount(), 1u);
-    EXPECT_EQ(back.m_oOneLoopEndSignal.GetAttachedCalls().GetCount(), 0u);
-
-    const qIMetaClass* meta = qCTimerGo::GetStaticMetaClass();
-    EXPECT_EQ(meta->GetVersion(), (qSClassVersion{2, 0}));
-    // Scripts reach the queries and the loop count through the reflection; the count wraps.
-    CLogicScene s;
-    auto* running = s.Add<qCTimerGo>("R");
-    running->m_uLoopsCount = 5;
-    s.Enter();
-    running->Sc_Begin();
-    qCVariant result;
-    ASSERT_TRUE(InvokeMetaMethodByName(running, meta, "Sc_AddRunLoopsLeft"_qs, MakeMetaArguments(0xFFFFFFFFu), &result));
-    ASSERT_NE(result.GetValueAs<u32>(), nullptr);
-    EXPECT_EQ(*result.GetValueAs<u32>(), 4u);
-    ASSERT_TRUE(InvokeMetaMethodByName(running, meta, "Sc_GetRunLoopsTotal"_qs, {}, &result));
-    EXPECT_EQ(*result.GetValueAs<u32>(), 4u);
-    ASSERT_TRUE(InvokeMetaMethodByName(running, meta, "Sc_IsRunning"_qs, {}, &result));
-    EXPECT_TRUE(*result.GetValueAs<bool>());
-}
-
-// ---------------------------------------------------------------------------------------------
-// Basic signal
-
-TEST(BasicSignal, UpdateTriggersAndTheEnabledGate)
-{
-    struct Case
-    {
-        const char* m_pName;
-        bool m_bActiveOnStart, m_bOnStart, m_bFirstUpdate, m_bEveryFrame;
-        u32 m_uFiredAtStart, m_uFiredAfterThree;
-        bool m_bStaysInStep;
-    };
-    const Case cases[] = {
-        {"first update only", true, false, true, false, 0, 1, false},
-        {"both update triggers: every update wins", true, false, true, true, 0, 3, true},
-        {"start trigger while inactive", false, true, false, false, 1, 1, false},
-        {"every update while inactive", false, false, false, true, 0, 3, true},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.m_pName);
-        CLogicScene s;
-        auto* signal = s.Add<qCBasicSignalGo>("S");
-        signal->m_bActiveOnStart = c.m_bActiveOnStart;
-        signal->m_bTriggerSignalOnStart = c.m_bOnStart;
-        signal->m_bTriggerOnFirstUpdate = c.m_bFirstUpdate;
-        signal->m_bTriggerEveryFrame = c.m_bEveryFrame;
-        CLogicScene::Mark(signal->m_oSignal, "s");
-        s.Enter();
-        s.Advance(0.0f); // the queue runs the start firing
-        const u32 atStart = u32(LogicMarks().size()) - (c.m_bFirstUpdate || c.m_bEveryFrame ? 1u : 0u);
-        EXPECT_EQ(atStart, c.m_uFiredAtStart);
-        s.Advance(0.1f);
-        s.Advance(0.1f);
-        EXPECT_EQ(LogicMarks().size(), c.m_uFiredAfterThree);
-        EXPECT_EQ(signal->IsInUpdate(), c.m_bStaysInStep);
-        EXPECT_EQ(StepCount(s.Steps(), 0, 0x1FA4), c.m_bStaysInStep ? 1u : 0u);
-
-        // The gate: the script trigger only.
-        LogicMarks().clear();
-        signal->Sc_Disable();
-        signal->Sc_Trigger();
-        signal->Sc_Enable();
-        signal->Sc_Trigger();
-        s.Advance(0.0f);
-        EXPECT_EQ(LogicMarks().size(), c.m_bStaysInStep ? 2u : 1u);
-        s.m_oScene.StopGame();
-        EXPECT_FALSE(signal->IsInUpdate());
-    }
-}
-
-TEST(BasicSignal, LoadedStatesStopButNeverStartTheUpdates)
-{
-    CLogicScene s;
-    auto* signal = s.Add<qCBasicSignalGo>("S");
-    auto* idle = s.Add<qCBasicSignalGo>("I");
-    signal->m_bTriggerEveryFrame = true;
-    s.Enter();
-    qCGoStateBasicSignalGo state;
-    signal->SaveState(&state);
-    EXPECT_TRUE(state.m_bActive);
-
-    state.m_bActive = true;
-    idle->LoadState(&state);
-    EXPECT_FALSE(idle->IsInUpdate()) << "true registers nothing";
-    state.m_bActive = false;
-    idle->LoadState(&state);
-    EXPECT_EQ(StepCount(s.Steps(), 0, 0x1FA4), 1u);
-    signal->LoadState(&state);
-    EXPECT_FALSE(signal->IsEnabled());
-    EXPECT_EQ(s.Steps().FindStep(0, 0x1FA4), nullptr);
-}
-
-TEST(BasicSignal, OlderStreamsLackTheUpdateTriggers)
-{
-    EnsureMetaStarted();
-    qCBasicSignalGo signal;
-    signal.m_bActiveOnStart = false;
-    signal.m_bTriggerEveryFrame = true;
-    signal.m_bTriggerOnFirstUpdate = true;
-    const CRecords records = Save(signal);
-    for (u32 minor : {0u, 1u, 2u})
-    {
-        SCOPED_TRACE(minor);
-        CRecords body(records.begin(), records.end() - (2 - minor));
-        CRecordingLoader loader(body);
-        loader.m_FileVersions[qCBasicSignalGo::kTypeId] = {1, minor};
-        qCBasicSignalGo back;
-        ASSERT_TRUE(loader.SerializeRoot(&back, "Root"));
-        EXPECT_FALSE(back.m_bActiveOnStart);
-        EXPECT_EQ(back.m_bTriggerEveryFrame, minor >= 1);
-        EXPECT_EQ(back.m_bTriggerOnFirstUpdate, minor >= 2);
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Detector
+    bool m_bAnswer = true;
+    bool m_bEvaluable = true;
+};
+Q_META_CLASS_REGISTER(qCLogicFixedTest, qIGameTest, MetaClassOption_NoCopy, nullptr)
 
 namespace
 {
-// The enter and is-in signals fire in that order in one pass; the queue runs calls due at the same
-// time newest firing first.
-struct CDetectorScene : CLogicScene
+class LogicObjectsTest : public ::testing::Test
 {
-    qCDetectorGo* m_pDetector = nullptr;
-    qCPosRotGo* m_apTargets[2] = {};
-
-    CDetectorScene(bool allTargets, std::initializer_list<const char*> paths)
+protected:
+    static void SetUpTestSuite() { EnsureMetaStarted(); }
+    void SetUp() override { Ran().clear(); }
+    void TearDown() override
     {
-        m_pDetector = Add<qCDetectorGo>("D");
-        m_pDetector->m_bAllTargets = allTargets;
-        for (const char* path : paths)
-            m_pDetector->m_oTargets.Append(qCTStringRef<qChar>(path));
-        m_apTargets[0] = Add<qCPosRotGo>("A");
-        m_apTargets[1] = Add<qCPosRotGo>("B");
-        Place(0, qCVec3(50.0f, 0.0f, 0.0f));
-        Place(1, qCVec3(50.0f, 0.0f, 0.0f));
-        Mark(m_pDetector->m_oTargetEntersSignal, "enter");
-        Mark(m_pDetector->m_oTargetIsInSignal, "in");
-        Mark(m_pDetector->m_oTargetLeavesSignal, "leave");
+        if (m_bStarted)
+        {
+            m_oScene.StopGame();
+            m_oScene.RemoveLevel(&m_oLevel);
+        }
     }
-    void Place(u32 i, const qCVec3& p) { m_apTargets[i]->SetPosition(p); }
-    Marks Frame()
+
+    template <class T>
+    T* Add(const char* name)
     {
-        LogicMarks().clear();
-        Advance(0.1f);
-        return LogicMarks();
+        auto* object = new T;
+        object->SetName(qCTStringRef<qChar>(name));
+        m_oLevel.AddGameObject(object);
+        return object;
+    }
+    static void Record(qCGameCallSignal& signal, const char* tag) { signal.AddCall(new qCLogicTestCall(tag), true); }
+
+    // The level enters the scene and the game starts.
+    void Start()
+    {
+        m_oScene.AddLevel(&m_oLevel, true);
+        m_oScene.StartGame();
+        m_bStarted = true;
+    }
+    // One update of elapsed seconds; the tags of the calls that ran meanwhile, sorted (calls fired
+    // by one action share their trigger time), then forgotten.
+    Lines Advance(f32 elapsed = 0.01f)
+    {
+        m_fTotal += elapsed;
+        qSTime time;
+        time.m_fElapsed = elapsed;
+        time.m_fTotal = m_fTotal;
+        m_oScene.Update(time);
+        Lines ran = Ran();
+        std::sort(ran.begin(), ran.end());
+        Ran().clear();
+        return ran;
+    }
+
+    qCGameScene m_oScene;
+    qCGameLevel m_oLevel;
+    f32 m_fTotal = 0.0f;
+    bool m_bStarted = false;
+};
+
+void ReplaceOnce(std::string& text, const std::string& what, const std::string& with)
+{
+    const size_t at = text.find(what);
+    ASSERT_NE(at, std::string::npos) << what;
+    text.replace(at, what.size(), with);
+}
+
+std::string SaveText(qISerializable& object)
+{
+    qCTString<qChar> text;
+    EXPECT_TRUE(SaveObjectToTextString(&object, text));
+    return text.CStr();
+}
+
+// The text form of an empty signal.
+const std::string kEmptySignal = "u|(null)=1\nu|Vector.Length=0\nu|(null)=1\nb|(null)=0\n";
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Toggles
+
+TEST_F(LogicObjectsTest, ToggleFiresOnChangesOnlyWhereScriptsAskForThem)
+{
+    auto* toggle = Add<qCToggleGo>("lever");
+    Record(toggle->m_oCallToggle, "toggle");
+    Record(toggle->m_oCallTrue, "true");
+    Record(toggle->m_oCallFalse, "false");
+    toggle->m_bInitValue = false;
+    Start();
+    EXPECT_TRUE(toggle->Sc_GetValueIsOff());
+    toggle->Sc_SetValueOff();
+    EXPECT_EQ(Advance(), Lines{});
+    toggle->Sc_ToggleValue();
+    EXPECT_EQ(Advance(), (Lines{"toggle", "true"}));
+    toggle->Sc_SetValue(true);
+    toggle->Sc_SetValueOn();
+    EXPECT_EQ(Advance(), Lines{}) << "no change, no signal";
+    toggle->Sc_SetValue(false);
+    EXPECT_EQ(Advance(), (Lines{"false", "toggle"}));
+    toggle->SetValue(false);
+    EXPECT_EQ(Advance(), (Lines{"false", "toggle"})) << "SetValue fires without a change";
+
+    // A saved value comes back without firing.
+    qCToggleGoState state;
+    toggle->Sc_SetValueOn();
+    Advance();
+    toggle->SaveState(&state);
+    qCToggleGoState loaded;
+    ASSERT_TRUE(LoadBinaryBytes(SaveBinaryBytes(state), loaded));
+    toggle->Sc_SetValueOff();
+    Advance();
+    toggle->LoadState(&loaded);
+    EXPECT_TRUE(toggle->Sc_GetValueIsOn());
+    EXPECT_EQ(Advance(), Lines{});
+}
+
+TEST_F(LogicObjectsTest, ToggleDataOfVersion10HasNoToggleSignal)
+{
+    qCToggleGo toggle;
+    toggle.m_bInitValue = true;
+    Record(toggle.m_oCallTrue, "true");
+    std::string text = SaveText(toggle);
+    ReplaceOnce(text, "qCToggleGo[6110](1.1)", "qCToggleGo[6110](1.0)");
+    ReplaceOnce(text, "b|Flag=0\n" + kEmptySignal, "b|Flag=0\n");
+
+    qCToggleGo old;
+    ASSERT_TRUE(LoadObjectFromTextString(&old, qCTString<qChar>(text.c_str())));
+    EXPECT_EQ(old.m_oCallToggle.GetAttachedCalls().GetCount(), 0u);
+    EXPECT_EQ(old.m_oCallTrue.GetAttachedCalls().GetCount(), 1u);
+    EXPECT_EQ(old.m_oCallFalse.GetAttachedCalls().GetCount(), 0u);
+    EXPECT_TRUE(old.m_bInitValue);
+}
+
+TEST_F(LogicObjectsTest, MultiToggleStaysWithinItsMaximum)
+{
+    auto* toggle = Add<qCMultiToggleGo>("dial");
+    Record(toggle->m_oCallToggle, "toggle");
+    Record(toggle->m_oCall0, "0");
+    Record(toggle->m_oCall2, "2");
+    Record(toggle->m_oCall3, "3");
+    toggle->m_uMaxValue = 2;
+    toggle->m_uInitValue = 2;
+    Start();
+    EXPECT_TRUE(toggle->Sc_IsValue2());
+    EXPECT_FALSE(toggle->Sc_IsValue3());
+    toggle->Sc_IncreaseValueLoop();
+    EXPECT_EQ(toggle->Sc_GetValue(), 0u);
+    EXPECT_EQ(Advance(), (Lines{"0", "toggle"}));
+    toggle->Sc_DecreaseValueLoop();
+    EXPECT_EQ(toggle->Sc_GetValueInt(), 2);
+    EXPECT_EQ(Advance(), (Lines{"2", "toggle"}));
+
+    CLogCapture log;
+    toggle->Sc_SetValue3();
+    toggle->Sc_SetValue(5);
+    toggle->Sc_IncreaseValue();
+    EXPECT_EQ(toggle->Sc_GetValue(), 2u);
+    EXPECT_EQ(Advance(), Lines{});
+    EXPECT_TRUE(log.Contains("dial: Value 3 is too high, max 2"));
+    EXPECT_TRUE(log.Contains("dial: Value 5 is too high, max 2"));
+    EXPECT_TRUE(log.Contains("dial: Cannot increase value, already at 2/2"));
+    toggle->Sc_SetValue0();
+    Advance();
+    toggle->Sc_DecreaseValue();
+    EXPECT_TRUE(log.Contains("dial: Cannot decrease value, already at 0/2"));
+
+    // A saved 3 into a maximum of 2: lowered with one warning, nothing fired.
+    qCMultiToggleGoState state;
+    state.m_uCurrentValue = 3;
+    qCMultiToggleGoState loaded;
+    ASSERT_TRUE(LoadBinaryBytes(SaveBinaryBytes(state), loaded));
+    log.Clear();
+    toggle->LoadState(&loaded);
+    EXPECT_EQ(toggle->Sc_GetValue(), 2u);
+    EXPECT_EQ(log.Lines().size(), 1u) << log.Text();
+    EXPECT_TRUE(log.Contains("dial: Load: Lowering MaxValue from 3 to 2"));
+    EXPECT_EQ(Advance(), Lines{});
+    toggle->Sc_SetValueMax();
+    EXPECT_EQ(Advance(), Lines{}) << "already at the maximum";
+
+    // Maximum 0: the loops and the forced change do nothing; a random draw is 0.
+    toggle->m_uMaxValue = 0;
+    toggle->Sc_SetValue(0);
+    Advance();
+    toggle->Sc_IncreaseValueLoop();
+    toggle->Sc_DecreaseValueLoop();
+    toggle->Sc_RandomValueForceChange();
+    toggle->Sc_RandomValue();
+    EXPECT_EQ(toggle->Sc_GetValue(), 0u);
+    EXPECT_EQ(Advance(), Lines{});
+
+    toggle->m_uMaxValue = 3;
+    for (int i = 0; i < 8; ++i)
+    {
+        const u32 before = toggle->Sc_GetValue();
+        toggle->Sc_RandomValueForceChange();
+        EXPECT_NE(toggle->Sc_GetValue(), before);
+        EXPECT_LE(toggle->Sc_GetValue(), 3u);
+    }
+}
+
+TEST_F(LogicObjectsTest, MultiToggleReadsOutOfRangeDataWithinRange)
+{
+    qCMultiToggleGo toggle;
+    std::string text = SaveText(toggle);
+    ReplaceOnce(text, "u|m_uInitValue=0", "u|m_uInitValue=5");
+    ReplaceOnce(text, "u|m_uMaxValue=3", "u|m_uMaxValue=7");
+    qCMultiToggleGo loaded;
+    ASSERT_TRUE(LoadObjectFromTextString(&loaded, qCTString<qChar>(text.c_str())));
+    EXPECT_EQ(loaded.m_uMaxValue, 3u);
+    EXPECT_EQ(loaded.m_uInitValue, 3u);
+
+    loaded.m_uInitValue = 3;
+    loaded.m_uMaxValue = 1;
+    loaded.OnGameStart();
+    EXPECT_EQ(loaded.Sc_GetValue(), 1u) << "the start value is held to the maximum";
+    loaded.OnGameStop();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Condition
+
+TEST_F(LogicObjectsTest, ConditionFiresByItsTestAndItsNegation)
+{
+    auto* condition = Add<qCConditionGo>("gate");
+    Record(condition->m_oCallTrue, "true");
+    Record(condition->m_oCallFalse, "false");
+    Start();
+    condition->Sc_TriggerIn();
+    EXPECT_EQ(Advance(), Lines{}) << "no test, no signal";
+
+    auto* test = new qCLogicFixedTest;
+    condition->m_oProbe.SetTest(test);
+    condition->Sc_TriggerIn();
+    condition->Sc_TriggerIn();
+    EXPECT_EQ(Advance(), (Lines{"true", "true"})) << "nothing is remembered between requests";
+    test->m_bNegate = true;
+    condition->Sc_TriggerIn();
+    EXPECT_EQ(Advance(), Lines{"false"});
+    test->m_bEvaluable = false;
+    condition->Sc_TriggerIn();
+    EXPECT_EQ(Advance(), Lines{});
+}
+
+TEST_F(LogicObjectsTest, ConditionStartsItsTestAndKeepsAnOwnerItHas)
+{
+    qCGameProbe other(nullptr);
+    auto* condition = Add<qCConditionGo>("gate");
+    auto* test = new qCLogicFixedTest;
+    test->SetProbe(&other);
+    condition->m_oProbe.SetTest(test);
+    Start();
+    EXPECT_TRUE(condition->m_oProbe.IsStarted());
+    EXPECT_EQ(test->GetProbe(), &other);
+    test->SetProbe(nullptr);
+    m_oScene.StopGame();
+    m_oScene.RemoveLevel(&m_oLevel);
+    m_bStarted = false;
+    EXPECT_FALSE(condition->m_oProbe.IsStarted());
+}
+
+TEST_F(LogicObjectsTest, ConditionDataOfVersion10ReadsTheProbeAfterTheTrueSignal)
+{
+    qCConditionGo condition;
+    Record(condition.m_oCallTrue, "true");
+    condition.m_oProbe.SetTest(new qCLogicFixedTest);
+    std::string text = SaveText(condition);
+    ReplaceOnce(text, "qCConditionGo[8240](1.1)", "qCConditionGo[8240](1.0)");
+    ReplaceOnce(text, kEmptySignal + "m_oProbe=", "m_oProbe=");
+    qCConditionGo old;
+    ASSERT_TRUE(LoadObjectFromTextString(&old, qCTString<qChar>(text.c_str())));
+    EXPECT_EQ(old.m_oCallTrue.GetAttachedCalls().GetCount(), 1u);
+    EXPECT_EQ(old.m_oCallFalse.GetAttachedCalls().GetCount(), 0u);
+    EXPECT_NE(dynamic_cast<qCLogicFixedTest*>(old.m_oProbe.GetTest()), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sequence
+
+namespace
+{
+qCBasicSequenceElement* Element(const char* sequence, const char* tag)
+{
+    auto* element = new qCBasicSequenceElement;
+    element->m_sSequence = qCTStringRef<qChar>(sequence);
+    element->m_oSequenceValid.AddCall(new qCLogicTestCall(tag), true);
+    return element;
+}
+} // namespace
+
+class SequenceTest : public LogicObjectsTest
+{
+protected:
+    qCBasicSequenceGo* Sequence()
+    {
+        auto* sequence = Add<qCBasicSequenceGo>("lock");
+        Record(sequence->m_oCallValid, "valid");
+        Record(sequence->m_oCallStart, "start");
+        Record(sequence->m_oCallElement1, "e1");
+        Record(sequence->m_oCallElement2, "e2");
+        Record(sequence->m_oCallElement3, "e3");
+        Record(sequence->m_oCallElement4, "e4");
+        Record(sequence->m_oCallFail, "fail");
+        return sequence;
     }
 };
-} // namespace
 
-TEST(Detector, AnyAndAllTargetModes)
+TEST_F(SequenceTest, TheRightCombinationMatchesItsElement)
 {
-    {
-        SCOPED_TRACE("any");
-        CDetectorScene s(false, {"level:A", "level:B"});
-        s.Enter();
-        EXPECT_EQ(s.Frame(), Marks{});
-        s.Place(1, qCVec3(0.5f, 0.0f, 0.0f));
-        EXPECT_EQ(s.Frame(), (Marks{"in", "enter"}));
-        EXPECT_EQ(s.Frame(), (Marks{"in"}));
-        EXPECT_TRUE(s.m_pDetector->Sc_ContainsTarget());
-        s.Place(1, qCVec3(5.0f, 0.0f, 0.0f));
-        EXPECT_EQ(s.Frame(), (Marks{"leave"}));
-        EXPECT_EQ(s.Frame(), Marks{});
-    }
-    {
-        SCOPED_TRACE("all, empty list: detected");
-        CDetectorScene s(true, {});
-        s.Enter();
-        EXPECT_EQ(s.Frame(), (Marks{"in", "enter"}));
-        EXPECT_EQ(s.Frame(), (Marks{"in"}));
-    }
-    {
-        SCOPED_TRACE("all, one pointer naming nothing: never");
-        CDetectorScene s(true, {"level:A", "level:Nobody"});
-        s.Place(0, qCVec3(0.0f, 0.0f, 0.0f));
-        s.Enter();
-        EXPECT_EQ(s.Frame(), Marks{});
-        EXPECT_TRUE(s.m_pDetector->Sc_GetFirstTarget().m_pObject == s.m_apTargets[0]);
-    }
-    {
-        SCOPED_TRACE("first pointer names nothing: null first target");
-        CDetectorScene s(false, {"level:Nobody", "level:A"});
-        s.Enter();
-        EXPECT_TRUE(s.m_pDetector->Sc_GetFirstTarget().IsNull());
-    }
+    qCBasicSequenceGo* lock = Sequence();
+    lock->AppendElement(Element("1234", "first"));
+    lock->AppendElement(Element("4321", "second"));
+    Start();
+    EXPECT_TRUE(lock->IsInStep());
+    EXPECT_FALSE(lock->Sc_IsSequenceStarted());
+    lock->Sc_AddElement1();
+    EXPECT_EQ(Advance(0.5f), (Lines{"e1", "start"}));
+    lock->Sc_AddElement2();
+    EXPECT_EQ(Advance(0.5f), Lines{"e2"});
+    lock->Sc_AddElement3();
+    EXPECT_EQ(Advance(0.5f), Lines{"e3"}) << "each element restarts the time";
+    lock->Sc_AddElement4();
+    EXPECT_EQ(Advance(0.5f), (Lines{"e4", "first", "valid"}));
+    EXPECT_FALSE(lock->Sc_IsSequenceStarted());
+    EXPECT_TRUE(lock->GetInput().IsEmpty());
+
+    for (int i = 0; i < 4; ++i)
+        lock->Sc_AddElement1();
+    EXPECT_EQ(Advance(), (Lines{"e1", "e1", "e1", "e1", "fail", "start"}));
+    EXPECT_TRUE(lock->GetInput().IsEmpty());
+
+    m_oScene.StopGame();
+    EXPECT_FALSE(lock->IsInStep());
+    m_oScene.StartGame();
+    EXPECT_TRUE(lock->IsInStep());
 }
 
-TEST(Detector, RotatedBoxIsStrictAndAutoDeactivationStopsAfterOneEntry)
+TEST_F(SequenceTest, RunningOutOfTimeFailsAndTheNextElementStartsAgain)
 {
-    CDetectorScene s(false, {"level:A"});
-    const f32 half = std::sqrt(0.5f);
-    s.m_pDetector->SetRotation(qCQuaternion(0.0f, half, 0.0f, half)); // 90 degrees around y
-    s.m_pDetector->m_bAutoDeactivate = true;
-    s.Enter();
-    struct Case
-    {
-        qCVec3 m_v3At;
-        bool m_bInside;
-    };
-    for (const Case& c : {Case{qCVec3(0.0f, 0.0f, 0.9f), true}, Case{qCVec3(0.0f, 0.6f, 0.0f), false},
-                          Case{qCVec3(0.0f, 0.5f, 0.0f), false}, Case{qCVec3(0.9f, 0.0f, 0.0f), true}})
-    {
-        s.Place(0, c.m_v3At);
-        EXPECT_EQ(s.m_pDetector->IsDetected(), c.m_bInside) << c.m_v3At.m_fX << "," << c.m_v3At.m_fY << "," << c.m_v3At.m_fZ;
-    }
-    EXPECT_EQ(s.Frame(), (Marks{"in", "enter"}));
-    EXPECT_FALSE(s.m_pDetector->IsInUpdate());
-    EXPECT_EQ(s.Steps().FindStep(40, 0x201C), nullptr);
-    EXPECT_FALSE(s.m_pDetector->Sc_ContainsTarget());
-    EXPECT_EQ(s.Frame(), Marks{});
+    qCBasicSequenceGo* lock = Sequence();
+    lock->m_bRestartTimeOnElement = false;
+    lock->AppendElement(Element("1234", "first"));
+    Start();
+    lock->Sc_AddElement1();
+    Advance(0.4f);
+    lock->Sc_AddElement2();
+    Advance(0.4f);
+    lock->Sc_AddElement3();
+    EXPECT_EQ(Advance(0.4f), (Lines{"e3", "fail"})) << "the time-out comes with three elements in";
+    EXPECT_FALSE(lock->Sc_IsSequenceStarted());
+    lock->Sc_AddElement4();
+    EXPECT_EQ(Advance(0.1f), (Lines{"e4", "start"}));
+    EXPECT_EQ(lock->GetInput(), "4"_qs);
 
-    // Re-enabled while still inside: no new entry.
-    s.m_pDetector->Sc_EnableDetection();
-    s.m_pDetector->Sc_EnableDetection();
-    EXPECT_EQ(StepCount(s.Steps(), 40, 0x201C), 1u);
-    EXPECT_EQ(s.Frame(), (Marks{"in"}));
+    lock->Sc_AbortSequence();
+    EXPECT_EQ(Advance(), Lines{"fail"});
+    lock->Sc_AbortSequence();
+    EXPECT_EQ(Advance(), Lines{"fail"}) << "an abort fires even when not started";
 }
 
-TEST(Detector, IdentityAxesStatesAndDetectOnStart)
+TEST_F(SequenceTest, ElementsOutsideARunAreIgnoredWithAWarning)
 {
-    CDetectorScene s(false, {"level:A"});
-    s.m_pDetector->m_bDetectOnStart = false;
-    s.m_pDetector->SetRotation(qCQuaternion());
-    const qCVec3* axes = s.m_pDetector->GetAxes();
-    EXPECT_EQ(axes[0], qCVec3(1.0f, 0.0f, 0.0f));
-    EXPECT_EQ(axes[1], qCVec3(0.0f, 1.0f, 0.0f));
-    EXPECT_EQ(axes[2], qCVec3(0.0f, 0.0f, 1.0f));
-    s.Enter();
-    EXPECT_FALSE(s.m_pDetector->IsInUpdate());
+    qCBasicSequenceGo* lock = Sequence();
+    lock->m_bStartOnElement = false;
+    Start();
+    CLogCapture log;
+    lock->Sc_AddElement2();
+    EXPECT_EQ(Advance(), Lines{"e2"});
+    EXPECT_TRUE(log.Contains("lock: Adding element 2 to a sequence not started. Ignoring."));
+    EXPECT_TRUE(lock->GetInput().IsEmpty());
 
-    qCGoStateDetectorGo state;
-    state.m_bActive = true;
-    s.m_pDetector->LoadState(&state);
-    s.m_pDetector->LoadState(&state);
-    EXPECT_EQ(StepCount(s.Steps(), 40, 0x201C), 1u);
-    qCGoStateDetectorGo saved;
-    s.m_pDetector->SaveState(&saved);
-    EXPECT_TRUE(saved.m_bActive);
-    state.m_bActive = false;
-    s.m_pDetector->LoadState(&state);
-    EXPECT_EQ(s.Steps().FindStep(40, 0x201C), nullptr);
-
-    s.m_oScene.StopGame();
-    s.m_pDetector->m_bDetectOnStart = true;
-    s.m_oScene.StartGame();
-    EXPECT_EQ(StepCount(s.Steps(), 40, 0x201C), 1u);
+    lock->Sc_StartSequence();
+    for (int i = 0; i < 4; ++i)
+        lock->Sc_AddElement3();
+    EXPECT_EQ(Advance(), (Lines{"e3", "e3", "e3", "e3", "fail", "start"})) << "no element: every full input fails";
 }
 
-TEST(Detector, StreamsOfEachVersion)
+TEST_F(SequenceTest, CheckingEachElementMatchesEarlyAndKeepsTheInputAtTimeOut)
 {
-    EnsureMetaStarted();
-    qCDetectorGo detector;
-    detector.m_bAutoDeactivate = true;
-    detector.m_bAllTargets = true;
-    detector.m_oExtent.SetSphere(3.0f);
-    detector.m_oTargets.Append("level:A"_qs);
-    detector.m_oTargets.Append("level:B"_qs);
-    const CRecords records = Save(detector);
-    {
-        qCDetectorGo back;
-        CRecordingLoader loader(records);
-        ASSERT_TRUE(loader.SerializeRoot(&back, "Root"));
-        EXPECT_TRUE(back.m_bAutoDeactivate);
-        EXPECT_TRUE(back.m_bAllTargets);
-        EXPECT_EQ(back.m_oExtent.m_fSphereRadius, 3.0f);
-        ASSERT_EQ(back.m_oTargets.GetCount(), 2u);
-        EXPECT_STREQ(back.m_oTargets[1].GetPath().CStr(), "level:B");
-    }
-    {
-        SCOPED_TRACE("1.2: one legacy pointer and no list");
-        qCDetectorGo legacy;
-        legacy.m_bAutoDeactivate = true;
-        qCTGoPtrImpl<qCGameObject> pointer;
-        pointer.SetPath("level:Old"_qs);
-        CRecords pointerRecords;
-        {
-            CRecordingSaver saver(pointerRecords);
-            ASSERT_TRUE(pointer.Serialize(saver));
-        }
-        CRecords body = Save(legacy);
-        // Drop the list and mode, then put the pointer before the signals.
-        body.resize(body.size() - 2);
-        // The signals follow detect-on-start, which follows the placed part: find it by its label.
-        size_t at = 0;
-        for (size_t i = 0; i < body.size(); ++i)
-            if (body[i].m_sLabel == "m_bDetectOnStart")
-                at = i + 1;
-        ASSERT_NE(at, 0u);
-        body.insert(body.begin() + at, pointerRecords.begin(), pointerRecords.end());
-        CRecordingLoader loader(body);
-        loader.m_FileVersions[qCDetectorGo::kTypeId] = {1, 2};
-        qCDetectorGo back;
-        ASSERT_TRUE(loader.SerializeRoot(&back, "Root"));
-        ASSERT_EQ(back.m_oTargets.GetCount(), 1u);
-        EXPECT_STREQ(back.m_oTargets[0].GetPath().CStr(), "level:Old");
-        EXPECT_FALSE(back.m_bAllTargets);
-        EXPECT_TRUE(back.m_bAutoDeactivate);
-    }
+    qCBasicSequenceGo* lock = Sequence();
+    lock->m_bCheckEachElement = true;
+    lock->AppendElement(Element("12", "first"));
+    lock->AppendElement(Element("12", "twin"));
+    Start();
+    lock->Sc_AddElement1();
+    lock->Sc_AddElement2();
+    EXPECT_EQ(Advance(), (Lines{"e1", "e2", "first", "start", "valid"})) << "only the first of equal elements";
+
+    lock->Sc_AddElement3();
+    Advance();
+    EXPECT_EQ(Advance(2.0f), Lines{}) << "the time-out fires nothing";
+    EXPECT_FALSE(lock->Sc_IsSequenceStarted());
+    EXPECT_EQ(lock->GetInput(), "3"_qs);
+}
+
+TEST_F(SequenceTest, ElementsComeBackFromAFileWithTheirSignals)
+{
+    qCBasicSequenceGo lock;
+    lock.m_uCheckLength = 2;
+    lock.m_fDuration = 3.0f;
+    lock.m_bCheckEachElement = true;
+    lock.AppendElement(Element("21", "first"));
+    qCBasicSequenceGo loaded;
+    ASSERT_TRUE(LoadObjectFromTextString(&loaded, qCTString<qChar>(SaveText(lock).c_str())));
+    ASSERT_EQ(loaded.m_vpElements.GetCount(), 1u);
+    EXPECT_EQ(loaded.m_vpElements[0]->m_sSequence, "21"_qs);
+    EXPECT_EQ(loaded.m_vpElements[0]->GetRelayTarget(), &loaded);
+    EXPECT_EQ(loaded.m_vpElements[0]->m_oSequenceValid.GetAttachedCalls().GetCount(), 1u);
+    EXPECT_EQ(loaded.m_uCheckLength, 2u);
+    EXPECT_EQ(loaded.m_fDuration, 3.0f);
+    EXPECT_TRUE(loaded.m_bCheckEachElement);
 }
 
 // ---------------------------------------------------------------------------------------------
-// Steps of the scene
+// Environment objects
 
-TEST(GameAtomSteps, OrderByPriorityPerSceneAndMembershipOnce)
+class EnvironmentObjectsTest : public ::testing::Test
 {
-    CLogicScene s;
-    auto* detector = s.Add<qCDetectorGo>("D");
-    auto* signal = s.Add<qCBasicSignalGo>("S");
-    auto* timer = s.Add<qCTimerGo>("T");
-    signal->m_bTriggerEveryFrame = true;
-    s.Enter();
-    timer->Sc_Begin();
-    qIScheduleStep* detectorStep = s.Steps().FindStep(40, 0x201C);
-    qIScheduleStep* timerStep = s.Steps().FindStep(30, 0x1FAE);
-    qIScheduleStep* signalStep = s.Steps().FindStep(0, 0x1FA4);
-    ASSERT_TRUE(detectorStep && timerStep && signalStep);
-    EXPECT_EQ(qCScheduler::StepList::Next(detectorStep), timerStep);
-    // The signal step came after the scene's own step of priority 0 (its graph) and lands behind it.
-    qIScheduleStep* graphStep = qCScheduler::StepList::Next(timerStep);
-    EXPECT_EQ(graphStep->GetPriority(), 0);
-    EXPECT_EQ(qCScheduler::StepList::Next(graphStep), signalStep);
-    EXPECT_FALSE(static_cast<qIArrayScheduleStep*>(timerStep)->IsMultithreaded());
+protected:
+    void SetUp() override
+    {
+        EnsureMetaStarted();
+        m_sPreviousRoot = GetResourceRoot();
+        char pattern[] = "/tmp/qLogicTestXXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        m_sTemp = pattern;
+        std::filesystem::create_directories(m_sTemp + "/Root/Settings");
+        std::ofstream(m_sTemp + "/Root/Settings/Game.ini") << "[First]\nOther=1\n[Second]\nMode=fast\nEmpty=\n";
+        std::ofstream(m_sTemp + "/Outside.ini") << "[First]\nMode=fast\n";
+        SetResourceRoots(FromPosixPath((m_sTemp + "/Root/").c_str()));
+    }
+    void TearDown() override
+    {
+        SetResourceRoots(m_sPreviousRoot);
+        std::error_code error;
+        std::filesystem::remove_all(m_sTemp, error);
+    }
 
-    // Another scene has its own step for the same class.
-    CLogicScene other;
-    auto* otherTimer = other.Add<qCTimerGo>("T");
-    other.Enter();
-    otherTimer->Sc_Begin();
-    EXPECT_NE(other.Steps().FindStep(30, 0x1FAE), timerStep);
-    EXPECT_EQ(StepCount(s.Steps(), 30, 0x1FAE), 1u);
+    // The value read at game start from that file, section and entry, expecting "fast".
+    static std::string Read(const char* file, const char* section, const char* entry, bool* matches = nullptr)
+    {
+        qCConfigFileEntryGo object;
+        object.m_sFileName = qCTStringRef<qChar>(file);
+        object.m_sSection = qCTStringRef<qChar>(section);
+        object.m_sEntry = qCTStringRef<qChar>(entry);
+        object.m_sExpectedValue = "fast"_qs;
+        object.OnGameStart();
+        if (matches)
+            *matches = object.Sc_HasExpectedValue();
+        const std::string value = object.GetReadValue().IsEmpty() ? "" : object.GetReadValue().CStr();
+        object.OnGameStop();
+        return value;
+    }
 
-    // Leaving without having joined touches nothing; an object outside a scene joins nothing.
-    detector->Sc_DisableDetection();
-    detector->Sc_DisableDetection();
-    EXPECT_EQ(s.Steps().FindStep(40, 0x201C), nullptr);
-    qCTimerGo loose;
-    loose.Sc_Begin();
-    EXPECT_FALSE(loose.IsInUpdate());
+    std::string m_sTemp;
+    qCTString<> m_sPreviousRoot;
+};
+
+TEST_F(EnvironmentObjectsTest, ConfigEntryReadsOneKeyOfAFileInsideTheRoot)
+{
+    bool matches = false;
+    EXPECT_EQ(Read("Settings\\Game.ini", "First|Second", "Mode", &matches), "fast") << "the second section";
+    EXPECT_TRUE(matches);
+    EXPECT_EQ(Read("Settings\\Game.ini", "Second", "Empty", &matches), "");
+    EXPECT_FALSE(matches);
+    EXPECT_EQ(Read("Settings\\Missing.ini", "Second", "Mode"), "");
+    EXPECT_EQ(Read("Settings", "Second", "Mode"), "") << "a folder is not a file";
+
+    qCConfigFileEntryGo unset;
+    unset.m_sFileName = "Settings\\Game.ini"_qs;
+    unset.m_sSection = "Second"_qs;
+    unset.m_sEntry = "Mode"_qs;
+    unset.OnGameStart();
+    EXPECT_TRUE(unset.Sc_HasExpectedValue()) << "nothing read: empty equals empty";
+    EXPECT_FALSE(unset.Sc_HasNotExpectedValue());
+    qCTString<qChar> label;
+    unset.GetClassLabel(label);
+    EXPECT_EQ(label, "Second-Mode"_qs);
+    unset.OnGameStop();
 }
 
-TEST(GameAtomSteps, ATimerDestroyedWhileRunningLeavesItsStep)
+TEST_F(EnvironmentObjectsTest, ConfigEntryRefusesFilesOutsideTheRoot)
 {
-    CLogicScene s;
-    auto* a = s.Add<qCTimerGo>("A");
-    auto* b = s.Add<qCTimerGo>("B");
-    s.Enter();
-    a->Sc_Begin();
-    b->Sc_Begin();
-    s.m_oLevel.RemoveGameObject(a);
-    delete a;
-    EXPECT_EQ(StepCount(s.Steps(), 30, 0x1FAE), 1u);
-    s.Advance(0.1f); // ASan: no run on the deleted timer
-    EXPECT_TRUE(b->Sc_IsRunning());
+    const std::string outside = m_sTemp + "/Outside.ini";
+    for (const char* name : {"..\\Outside.ini", "Settings\\..\\..\\Outside.ini", "../Outside.ini", outside.c_str(),
+                             "C:\\Outside.ini", "\\tmp\\Outside.ini"})
+    {
+        CLogCapture log;
+        EXPECT_EQ(Read(name, "First", "Mode"), "") << name;
+        EXPECT_TRUE(log.Contains("is not inside the resource root")) << name;
+    }
+    EXPECT_TRUE(qCConfigFileEntryGo::IsFileNameInsideRoot("Settings\\..x\\a..b.ini"_qs));
+
+    qCConfigFileEntryGo object;
+    object.SetName("escape"_qs);
+    object.m_sFileName = "..\\Outside.ini"_qs;
+    qCCheckReport report;
+    object.Check(0, report);
+    ASSERT_EQ(report.GetEntryCount(), 1u);
+    EXPECT_NE(std::string(report.GetEntry(0)->m_sMessage.CStr()).find("escape: the file '..\\Outside.ini'"),
+              std::string::npos);
+}
+
+TEST_F(EnvironmentObjectsTest, CommandLineArgumentTakesTheRestOfTheFirstMatch)
+{
+    struct SCase
+    {
+        const char* m_pName;
+        const char* m_pExpected;
+        const char* m_pValue;
+        bool m_bIn;
+        bool m_bHasExpected;
+    };
+    const SCase cases[] = {
+        {"-level=", "intro", "intro", true, true},
+        {"-level", "", "s", true, false},
+        {"-flag", "", "", true, true},
+        {"-flag", "x", "", true, false},
+        {"-absent=", "", "<not found>", false, false},
+        {"", "", "qTest", true, false},
+        {"-odd=", "<not found>", "<not found>", false, true},
+    };
+    ScopedArguments arguments({"-levels", "-level=intro", "-flag", "-odd=<not found>"});
+    for (const SCase& c : cases)
+    {
+        qCCommandLineArgGo object;
+        object.m_sArgName = qCTStringRef<qChar>(c.m_pName);
+        object.m_sArgExpectedValue = qCTStringRef<qChar>(c.m_pExpected);
+        object.OnGameStart();
+        EXPECT_EQ(std::string(object.GetArgValue().CStr()), c.m_pValue) << c.m_pName;
+        EXPECT_EQ(object.Sc_IsInCommandLine(), c.m_bIn) << c.m_pName;
+        EXPECT_EQ(object.Sc_IsNotInCommandLine(), !c.m_bIn) << c.m_pName;
+        EXPECT_EQ(object.Sc_HasExpectedValue(), c.m_bHasExpected) << c.m_pName;
+        EXPECT_EQ(object.Sc_HasNotExpectedValue(), !c.m_bHasExpected) << c.m_pName;
+        object.OnGameStop();
+    }
+    qCCommandLineArgGo label;
+    label.m_sArgName = "-level"_qs;
+    qCTString<qChar> text;
+    label.GetClassLabel(text);
+    EXPECT_EQ(text, "-level="_qs);
 }
