@@ -75,7 +75,7 @@ Q_META_CLASS_REGISTER(qCLogicFixedTest, qIGameTest, MetaClassOption_NoCopy, null
 
 namespace
 {
-class LogicObjectsTest : public ::testing::Test
+class SwitchObjectsTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { EnsureMetaStarted(); }
@@ -148,7 +148,7 @@ const std::string kEmptySignal = "u|(null)=1\nu|Vector.Length=0\nu|(null)=1\nb|(
 // ---------------------------------------------------------------------------------------------
 // Toggles
 
-TEST_F(LogicObjectsTest, ToggleFiresOnChangesOnlyWhereScriptsAskForThem)
+TEST_F(SwitchObjectsTest, ToggleFiresOnChangesOnlyWhereScriptsAskForThem)
 {
     auto* toggle = Add<qCToggleGo>("lever");
     Record(toggle->m_oCallToggle, "toggle");
@@ -183,7 +183,7 @@ TEST_F(LogicObjectsTest, ToggleFiresOnChangesOnlyWhereScriptsAskForThem)
     EXPECT_EQ(Advance(), Lines{});
 }
 
-TEST_F(LogicObjectsTest, ToggleDataOfVersion10HasNoToggleSignal)
+TEST_F(SwitchObjectsTest, ToggleDataOfVersion10HasNoToggleSignal)
 {
     qCToggleGo toggle;
     toggle.m_bInitValue = true;
@@ -200,7 +200,7 @@ TEST_F(LogicObjectsTest, ToggleDataOfVersion10HasNoToggleSignal)
     EXPECT_TRUE(old.m_bInitValue);
 }
 
-TEST_F(LogicObjectsTest, MultiToggleStaysWithinItsMaximum)
+TEST_F(SwitchObjectsTest, MultiToggleStaysWithinItsMaximum)
 {
     auto* toggle = Add<qCMultiToggleGo>("dial");
     Record(toggle->m_oCallToggle, "toggle");
@@ -268,7 +268,7 @@ TEST_F(LogicObjectsTest, MultiToggleStaysWithinItsMaximum)
     }
 }
 
-TEST_F(LogicObjectsTest, MultiToggleReadsOutOfRangeDataWithinRange)
+TEST_F(SwitchObjectsTest, MultiToggleReadsOutOfRangeDataWithinRange)
 {
     qCMultiToggleGo toggle;
     std::string text = SaveText(toggle);
@@ -289,7 +289,7 @@ TEST_F(LogicObjectsTest, MultiToggleReadsOutOfRangeDataWithinRange)
 // ---------------------------------------------------------------------------------------------
 // Condition
 
-TEST_F(LogicObjectsTest, ConditionFiresByItsTestAndItsNegation)
+TEST_F(SwitchObjectsTest, ConditionFiresByItsTestAndItsNegation)
 {
     auto* condition = Add<qCConditionGo>("gate");
     Record(condition->m_oCallTrue, "true");
@@ -311,7 +311,7 @@ TEST_F(LogicObjectsTest, ConditionFiresByItsTestAndItsNegation)
     EXPECT_EQ(Advance(), Lines{});
 }
 
-TEST_F(LogicObjectsTest, ConditionStartsItsTestAndKeepsAnOwnerItHas)
+TEST_F(SwitchObjectsTest, ConditionStartsItsTestAndKeepsAnOwnerItHas)
 {
     qCGameProbe other(nullptr);
     auto* condition = Add<qCConditionGo>("gate");
@@ -328,7 +328,7 @@ TEST_F(LogicObjectsTest, ConditionStartsItsTestAndKeepsAnOwnerItHas)
     EXPECT_FALSE(condition->m_oProbe.IsStarted());
 }
 
-TEST_F(LogicObjectsTest, ConditionDataOfVersion10ReadsTheProbeAfterTheTrueSignal)
+TEST_F(SwitchObjectsTest, ConditionDataOfVersion10ReadsTheProbeAfterTheTrueSignal)
 {
     qCConditionGo condition;
     Record(condition.m_oCallTrue, "true");
@@ -357,7 +357,7 @@ qCBasicSequenceElement* Element(const char* sequence, const char* tag)
 }
 } // namespace
 
-class SequenceTest : public LogicObjectsTest
+class SequenceTest : public SwitchObjectsTest
 {
 protected:
     qCBasicSequenceGo* Sequence()
@@ -613,7 +613,7 @@ TEST_F(EnvironmentObjectsTest, CommandLineArgumentTakesTheRestOfTheFirstMatch)
 // ---------------------------------------------------------------------------------------------
 // Registration
 
-TEST(LogicRegistration, ClassesCarryTheirIdsBasesVersionsAndLabels)
+TEST(SwitchObjectsRegistration, ClassesCarryTheirIdsBasesVersionsAndLabels)
 {
     EnsureMetaStarted();
     struct SRow
