@@ -109,7 +109,8 @@ TEST_F(GameObjectScriptTest, TurnsToLookAlongADirection)
     const qCVec3 forward = m_pMover->GetWorldRotation().Rotate(qCVec3(0.0f, 0.0f, 1.0f));
     EXPECT_NEAR(forward.m_fZ, 1.0f, 1e-6f);
 
-    m_pMover->Sc_SetOrientation(qCVec3(3.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(InvokeMetaMethod(m_pMover, m_pMover->GetMetaClass(), 0x02997D98u,
+                                 MakeMetaArguments(qCVec3(3.0f, 0.0f, 0.0f))));
     const qCVec3 turned = m_pMover->GetWorldRotation().Rotate(qCVec3(0.0f, 0.0f, 1.0f));
     EXPECT_NEAR(turned.m_fX, 1.0f, 1e-6f);
     m_pMover->Sc_SetOrientation(qCVec3(0.001f, 0.0f, 0.0f));
