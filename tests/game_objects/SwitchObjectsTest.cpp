@@ -404,6 +404,27 @@ TEST_F(SequenceTest, TheRightCombinationMatchesItsElement)
     EXPECT_TRUE(lock->IsInStep());
 }
 
+TEST_F(SequenceTest, ASequenceTakenOutOfARunningSceneLeavesItsStep)
+{
+    qCBasicSequenceGo* first = Sequence();
+    qCBasicSequenceGo* second = Sequence();
+    Start();
+    auto* step = dynamic_cast<qIArrayScheduleStep*>(
+        m_oScene.GetScaledSteps().FindStep(qCBasicSequenceGo::kStepPriority, qCBasicSequenceGo::kTypeId));
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->GetObjectCount(), 2u);
+    m_oLevel.RemoveGameObject(first);
+    EXPECT_FALSE(first->IsInStep());
+    EXPECT_EQ(step->GetObjectCount(), 1u);
+    delete first;
+    second->Sc_StartSequence();
+    m_oLevel.RemoveGameObject(second);
+    delete second;
+    EXPECT_EQ(m_oScene.GetScaledSteps().FindStep(qCBasicSequenceGo::kStepPriority, qCBasicSequenceGo::kTypeId), nullptr)
+        << "the last member takes the step away";
+    Advance(2.0f);
+}
+
 TEST_F(SequenceTest, RunningOutOfTimeFailsAndTheNextElementStartsAgain)
 {
     qCBasicSequenceGo* lock = Sequence();
