@@ -223,7 +223,7 @@ public:
     void Sc_ForcePosition(qCTypedPtr target);
     void Sc_TranslatePosition(qCTypedPtr direction, f32 speed);
     // Looks along direction, up (0, 1, 0); nothing for a direction of almost no length.
-    void Sc_SetOrientation(qCVec3 direction);
+    void Sc_SetOrientation(const qCVec3& direction);
     // The object's level with its class; null when it has none.
     qCTypedPtr Sc_GetLevel() const;
     static void _RegisterScriptMethods(qIMetaClass* meta);
