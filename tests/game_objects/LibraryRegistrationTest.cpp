@@ -280,3 +280,23 @@ TEST_F(LibraryRegistration, CreatingByNameFollowsTheInstanceRules)
     attach->DeleteInstance(record);
 }
 } // namespace
+
+namespace
+{
+TEST_F(LibraryRegistration, StatisticsSampleCollectionsAreKeyedByTheirElements)
+{
+    constexpr u32 kSampleTypeId = 352572780u;
+    constexpr u32 kPointerTypeId = 0x007CE80Bu;
+    qSMetaTypeKey vectorKey;
+    for (u32 id : {0x010CCA8Cu, 0x00002108u, kPointerTypeId, kSampleTypeId})
+        vectorKey.Append(id);
+    qSMetaTypeKey bufferKey;
+    for (u32 id : {0x010CCA87u, kPointerTypeId, kSampleTypeId})
+        bufferKey.Append(id);
+    const qIMetaClass* vector = FindMetaClassByKey(vectorKey);
+    const qIMetaClass* buffer = FindMetaClassByKey(bufferKey);
+    ASSERT_NE(vector, nullptr);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(vector->GetBaseClass(), buffer) << "a vector sits on the buffer of the same element";
+}
+} // namespace
