@@ -20,6 +20,7 @@ void FillGameObject(qIMetaClass* meta)
 {
     static_cast<qCMetaClass*>(meta)->SetVersion(qCGameObject::kVersionMajor, qCGameObject::kVersionMinor);
     meta->SetLabel("Game object"_qs);
+    qCGameObject::_RegisterScriptMethods(meta);
 }
 
 void FillImmaterialGo(qIMetaClass* meta)

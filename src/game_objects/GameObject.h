@@ -12,6 +12,7 @@
 #include "game_objects/GameAtom.h"
 #include "meta/GoPtr.h"
 #include "maths/OBox.h"
+#include "maths/SmallTypes.h"
 #include "maths/Quaternion.h"
 #include "maths/Vector.h"
 
@@ -193,6 +194,24 @@ public:
     qCVec3 LocalToWorldPoint(const qCVec3& point) const;
     // point minus the local position, rotated by the inverse of the local rotation.
     qCVec3 ParentToLocalPoint(const qCVec3& point) const;
+
+    // Script methods (level data and game calls). A target is a qCVec3 position or a game object
+    // (its world position); an unusable one gives -1, false or nothing.
+    const char* Sc_GetGoName() const;
+    qCVec3 GetPos() const { return GetWorldPosition(); }
+    f32 Sc_GetDistanceTo(qCTypedPtr target) const;
+    // Within distance on each axis, then within distance.
+    bool Sc_GetProximity(qCTypedPtr target, f32 distance) const;
+    void Sc_LookTowards(qCTypedPtr target);
+    // Towards the target by speed times the scene's frame time, landing on it when that is enough.
+    void Sc_MoveTowards(qCTypedPtr target, f32 speed);
+    void Sc_ForcePosition(qCTypedPtr target);
+    void Sc_TranslatePosition(qCTypedPtr direction, f32 speed);
+    // Looks along direction, up (0, 1, 0); nothing for a direction of almost no length.
+    void Sc_SetOrientation(qCVec3 direction);
+    // The object's level with its class; null when it has none.
+    qCTypedPtr Sc_GetLevel() const;
+    static void _RegisterScriptMethods(qIMetaClass* meta);
 
     TransformListeners& GetLocalTransformListeners() { return m_oLocalTransformListeners; }
     TransformListeners& GetWorldTransformListeners() { return m_oWorldTransformListeners; }
