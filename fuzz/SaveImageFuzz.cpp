@@ -1,12 +1,14 @@
 // The save-image reader: an input read as a save image into a small profile through the safe load
 // (checks, allowed classes, scratch instance), once as given and once with its checksum made to
-// match, so that the loader behind the checksum is reached as well. A refused image must leave the
-// object as it was; an accepted one must read back the same after saving it again.
+// match, so that the loader behind the checksum is reached as well; each also into a prefab's state.
+// A refused image must leave the object as it was; an accepted one must read back the same after
+// saving it again.
 // Q_SAVE_IMAGE_SEEDS=<folder> writes seed images there and ends.
 #include "FuzzSupport.h"
 
 #include "game_framework/SavesManager.h"
 #include "game_framework/StateSaveOwnership.h"
+#include "game_objects/MultiGameObject.h"
 #include "kernel/hashing/Crc.h"
 #include "meta/ClassRegistration.h"
 
@@ -96,6 +98,23 @@ void LoadOne(const u8* data, u32 size)
     Q_FUZZ_CHECK(again.m_uValue == profile.m_uValue && again.m_sName == profile.m_sName &&
                  again.m_vpChildren.GetCount() == profile.m_vpChildren.GetCount());
 }
+// The same image as a prefab's saved state: its names and its nested states, of any state class.
+void LoadOneState(const u8* data, u32 size)
+{
+    qCMultiGameObjectState state;
+    if (LoadSaveImageSafely(&state, data, size, nullptr, nullptr, nullptr, "fuzz state") != SaveResult_Ok)
+    {
+        Q_FUZZ_CHECK(!state.m_bAddedToScene && state.m_vNames.IsEmpty() && state.m_vpStates.IsEmpty());
+        return;
+    }
+    qCMemoryBinaryStream image;
+    Q_FUZZ_CHECK(WriteSaveImage(&state, image));
+    qCMultiGameObjectState again;
+    Q_FUZZ_CHECK(LoadSaveImageSafely(&again, image.m_Buffer.GetData(), image.GetSize(), nullptr, nullptr, nullptr,
+                                     "fuzz state again") == SaveResult_Ok);
+    Q_FUZZ_CHECK(again.m_bAddedToScene == state.m_bAddedToScene && again.m_vNames.GetCount() == state.m_vNames.GetCount() &&
+                 again.m_vpStates.GetCount() == state.m_vpStates.GetCount());
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -109,6 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > (1u << 24))
         return 0;
     LoadOne(data, u32(size));
+    LoadOneState(data, u32(size));
     // The same image with a matching checksum (version 16 and no flags: the checksum sits at 12).
     if (size >= 16)
     {
@@ -123,6 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const u32 crc = Crc32(fixed.GetData() + 16, u32(size - 16));
             std::memcpy(fixed.GetData() + 12, &crc, 4);
             LoadOne(fixed.GetData(), fixed.GetCount());
+            LoadOneState(fixed.GetData(), fixed.GetCount());
         }
     }
     return 0;

@@ -6,11 +6,13 @@
 #include "game_framework/StateSaveOwnership.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
+#include "kernel/system/Progress.h"
 #include "meta/CollectionMetaClass.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/MetaMethod.h"
 #include "meta/MetaRegistry.h"
+#include "resources/ResourceDatabase.h"
 
 #include <limits>
 
@@ -401,6 +403,19 @@ bool qCMultiGameObject::ReferencesSameLevel(const qCMultiGameObject& other) cons
     return static_cast<const qCResourceRef&>(m_rLevel) == static_cast<const qCResourceRef&>(other.m_rLevel);
 }
 
+bool qCMultiGameObject::IsLoadedLevelFile(const qCGameLevel* level) const
+{
+    // The outermost level may be the referenced file itself, loaded by the level manager.
+    qCGameScene* scene = GetScene();
+    if (!scene)
+        return false;
+    for (const qCLevelRecord* record : scene->GetLevelManager().GetRecords())
+        if (&record->m_oLevel == level)
+            return EqualsIgnoringCase(record->m_oPath.GetFolder(), m_rLevel.GetFolder()) &&
+                   EqualsIgnoringCase(record->m_oPath.GetName(), m_rLevel.GetName());
+    return false;
+}
+
 bool qCMultiGameObject::IsIncludedInItself() const
 {
     // Each step goes one prefab out; a chain longer than the live prefabs would be a loop.
@@ -409,7 +424,7 @@ bool qCMultiGameObject::IsIncludedInItself() const
     {
         const qCMultiGameObject* holder = FindLevelHolder(level);
         if (!holder)
-            return false;
+            return IsLoadedLevelFile(level);
         if (holder == this || ReferencesSameLevel(*holder))
             return true;
         level = holder->GetLevel();
@@ -427,7 +442,11 @@ void qCMultiGameObject::Load()
     {
         qCTString<qChar> label;
         GetDebugName(label);
-        if (IsIncludedInItself())
+        if (StepProgress(1.0f) == qProgressCancel)
+        {
+            // A cancelled load leaves the prefab empty: the user asked for it.
+        }
+        else if (IsIncludedInItself())
             qLogError("Prefab %s: level %s\\%s includes itself; it is not loaded", label.CStr(),
                       m_rLevel.GetFolder().CStr(), m_rLevel.GetName().CStr());
         else if (!stream || !stream->IsLoaded() || stream->IsMissing())
@@ -436,7 +455,14 @@ void qCMultiGameObject::Load()
                 qLogWarn("Prefab %s: level %s\\%s is missing; the prefab stays empty", label.CStr(),
                          m_rLevel.GetFolder().CStr(), m_rLevel.GetName().CStr());
         }
-        else if (ReadLevelFromGameStream(&m_oLevel, *stream, nullptr, nullptr))
+        else if (!ReadLevelFromGameStream(&m_oLevel, *stream, nullptr, nullptr))
+        {
+            // What a failed read left is not placed.
+            m_oLevel.Clear();
+            qLogError("Prefab %s: level %s\\%s cannot be read; the prefab stays empty", label.CStr(),
+                      m_rLevel.GetFolder().CStr(), m_rLevel.GetName().CStr());
+        }
+        else
         {
             const qCGameLevel::GameObjects& objects = m_oLevel.GetGameObjects();
             m_vSourceTransforms.Resize(objects.GetCount());
