@@ -15,6 +15,7 @@
 #include "resources/ResourceDatabase.h"
 
 #include <limits>
+#include <unordered_set>
 
 Q_META_CLASS_REGISTER(qCMultiGameObjectState, qIGoState, MetaClassOption_None,
                       &qCMultiGameObjectState::_RegisterMembers)
@@ -46,6 +47,18 @@ qCMultiGameObject* FindLevelHolder(const qCGameLevel* level)
         if (&prefab->GetPrefabLevel() == level)
             return prefab;
     return nullptr;
+}
+
+// Whether holder, or a prefab state below it, holds target.
+bool HoldsState(const qIGoState* holder, const qIGoState* target)
+{
+    const auto* prefab = dynamic_cast<const qCMultiGameObjectState*>(holder);
+    if (!prefab)
+        return false;
+    for (const qIGoState* state : prefab->m_vpStates)
+        if (state && (state == target || HoldsState(state, target)))
+            return true;
+    return false;
 }
 
 bool Differs(const qCVec3& a, const qCVec3& b)
@@ -135,7 +148,37 @@ bool qCMultiGameObjectState::Serialize(qISerializer& s)
     }
     else if (!s.IsReleasing())
         m_bAddedToScene = false;
-    return SerializeOwnedVector(s, m_vpStates) && SerializeVector(s, m_vNames);
+    const bool statesRead = SerializeOwnedVector(s, m_vpStates);
+    if (!saving && !s.IsReleasing())
+        KeepOwnableStates(s);
+    return statesRead && SerializeVector(s, m_vNames);
+}
+
+void qCMultiGameObjectState::KeepOwnableStates(qISerializer& s)
+{
+    // The states the other prefab states and state buffers of this load hold (those read so far: a
+    // prefab state read later finds this one's in turn).
+    std::unordered_set<const qIGoState*> held;
+    auto collect = [this, &held](const qISerializable* object) {
+        if (const auto* other = dynamic_cast<const qCMultiGameObjectState*>(object); other && other != this)
+            held.insert(other->m_vpStates.begin(), other->m_vpStates.end());
+        else if (const auto* buffer = dynamic_cast<const qCGoStateBuffer*>(object))
+            held.insert(buffer->m_vpGoStates.begin(), buffer->m_vpGoStates.end());
+    };
+    for (const qISerializable* object : s.GetObjectTable())
+        collect(object);
+    collect(s.GetRoot());
+    // Every state has one holder and no state holds its holder: anything else is dropped.
+    bool dropped = false;
+    for (qIGoState*& state : m_vpStates)
+        if (state && (state == this || held.count(state) != 0 || HoldsState(state, this)))
+        {
+            s._ReleaseReference(state);
+            state = nullptr;
+            dropped = true;
+        }
+    if (dropped)
+        s.ReportError("a prefab state lists a state that another holds, that holds it or that it is: dropped");
 }
 
 // ---------------------------------------------------------------------------------------------

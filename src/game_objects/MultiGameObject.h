@@ -43,6 +43,12 @@ public:
     qCTVector<qIGoState*> m_vpStates;
 
     static void _RegisterMembers(qIMetaClass* meta);
+
+private:
+    // After a read: a state that this one is, that another prefab state of the load holds, or that
+    // holds this one is handed back to the load and its place set to null, so that every state is
+    // deleted once.
+    void KeepOwnableStates(qISerializer& s);
 };
 
 class qCMultiGameObject : public qCGameObject
