@@ -518,3 +518,42 @@ TEST_F(GoDelegateArguments, TestsWarnWhenTheirObjectIsNotSaved)
     probe.Stop();
 }
 } // namespace
+
+namespace
+{
+TEST_F(GoDelegate, TheCallFollowsItsPathAcrossSceneChangesAndDoesNothingBeforeEntering)
+{
+    qCGameCallSignal signal(m_pHolder);
+    auto* call = new qCGoDelegateCall;
+    call->m_oDelegate.m_pTarget.SetPath("scene:bell"_qs);
+    call->m_oDelegate.m_uMethodId = qCDelegateTestGo::kHit;
+    signal.AddCall(call, true);
+    EXPECT_EQ(call->m_oDelegate.GetHost(), static_cast<qIGoPtrOwner*>(m_pHolder)) << "bound to the signal's owner";
+    EXPECT_STREQ(call->m_oDelegate.m_pTarget.GetPath().GetData(), "scene:bell");
+
+    qCLevelRecord* later = m_oScene.GetLevelManager().CreateEmptyLevel();
+    qCDelegateTestGo* first = Go(later, "bell");
+    call->Call();
+    EXPECT_EQ(first->m_iHits, 0) << "not entered: nothing resolved, nothing called";
+
+    signal.Start(&m_oScene);
+    call->Call();
+    EXPECT_EQ(first->m_iHits, 1);
+
+    // Another object now answers the path: the scene change moves the call to it.
+    first->SetName("old bell"_qs);
+    qCDelegateTestGo* second = Go(later, "bell");
+    signal.OnSceneChanged();
+    call->Call();
+    EXPECT_EQ(first->m_iHits, 1);
+    EXPECT_EQ(second->m_iHits, 1);
+
+    // Detached, the delegate forgets its owner and path.
+    signal.Stop();
+    qISerializableCall0* taken = signal.RemoveCall(0);
+    ASSERT_EQ(taken, call);
+    EXPECT_EQ(call->m_oDelegate.GetHost(), nullptr);
+    EXPECT_TRUE(call->m_oDelegate.m_pTarget.GetPath().IsEmpty());
+    delete taken;
+}
+} // namespace
