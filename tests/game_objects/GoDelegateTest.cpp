@@ -3,6 +3,7 @@
 #include "game_framework/GameProbe.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/LevelManager.h"
+#include "game_objects/GoComponent.h"
 #include "game_objects/GoDelegate.h"
 #include "game_objects/PosRotGo.h"
 #include "meta/MetaMethod.h"
@@ -193,8 +194,8 @@ TEST_F(GoDelegate, DelegateCallInvokesTheMethodWhenItsSignalFires)
 }
 } // namespace
 
-// A reflected part of an object that delegates reach by sub-object id.
-class qCDelegateTestPart : public qISerializable
+// A component of an object that delegates reach by sub-object id.
+class qCDelegateTestPart : public qCGoComponent
 {
     Q_META_CLASS(qCDelegateTestPart, 0x7E5C0720u)
 
@@ -207,7 +208,7 @@ public:
     }
     i32 m_iPings = 0;
 };
-Q_META_CLASS_REGISTER(qCDelegateTestPart, qISerializable, MetaClassOption_NoCopy, &qCDelegateTestPart::Fill)
+Q_META_CLASS_REGISTER(qCDelegateTestPart, qCGoComponent, MetaClassOption_NoCopy, &qCDelegateTestPart::Fill)
 
 // An object whose methods take arguments, with one sub-object (id 0, "Part").
 class qCArgumentTestGo : public qCDynPosRotGo
