@@ -134,6 +134,11 @@ struct qSTMetaClassRegistration
         }
         if (found)
         {
+            // Another class under this id would be created in this one's place by every file and
+            // look-up: say so, naming both.
+            if (found->GetName() != X::_GetClassName())
+                MetaMessage("The type id 0x%08X of '%s' is already registered by '%s'", unsigned(X::kTypeId),
+                            X::_GetClassName().GetData(), found->GetName().GetData());
             X::s_pMetaClass = found;
             return;
         }

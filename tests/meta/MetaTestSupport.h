@@ -7,8 +7,31 @@
 #include "meta/MetaRegistry.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
+
+// A class given an id another class already has is silently replaced by that class wherever it is
+// made: every test program refuses to start with such a clash.
+inline qFnMetaMessage& MetaMessageBeforeStart()
+{
+    static qFnMetaMessage s_pfnPrevious = nullptr;
+    return s_pfnPrevious;
+}
+inline void ReportMetaTypeIdClash(const char* text)
+{
+    if (std::strstr(text, "is already registered by"))
+    {
+        std::fprintf(stderr, "%s\n", text);
+        std::abort();
+    }
+    // Anything else goes where it went before (the default handler when none was set).
+    const qFnMetaMessage self = SetMetaMessageHandler(MetaMessageBeforeStart());
+    MetaMessage("%s", text);
+    SetMetaMessageHandler(self);
+}
 
 // Runs the reflection's start hooks (priorities 7000 down to 3700: create, adapters, fill, labels,
 // names) as the application's start-up does: once per test program, and again after a test that
@@ -27,8 +50,10 @@ inline void EnsureMetaStarted()
                 hooks.push_back(hook);
     std::stable_sort(hooks.begin(), hooks.end(),
                      [](const qSInitHook* a, const qSInitHook* b) { return a->m_uPriority > b->m_uPriority; });
+    MetaMessageBeforeStart() = SetMetaMessageHandler(&ReportMetaTypeIdClash);
     for (qSInitHook* hook : hooks)
         hook->m_pCallback(true);
+    SetMetaMessageHandler(MetaMessageBeforeStart());
     s_bStarted = true;
     s_uGeneration = GetMetaRegistryGeneration();
 }
