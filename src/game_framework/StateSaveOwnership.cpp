@@ -5,19 +5,21 @@
 namespace
 {
 // Takes object for holder; false (reported, reference handed back) when another holder has it.
-bool Adopt(qISerializer& s, qISerializable* object, const void* holder)
+bool Adopt(qISerializer& s, qISerializable* object, const void* holder, bool named)
 {
     auto* owned = dynamic_cast<qCOwnedOnce*>(object);
     if (!owned)
         return true;
-    if (owned->_GetOwningHolder() && owned->_GetOwningHolder() != holder)
+    const void* current = owned->_GetOwningHolder();
+    if (current && current != holder && (named || owned->_IsHolderNamed()))
     {
         s.ReportError("an object of class %u is owned by two holders: the second one is dropped",
                       object->GetTypeId());
         s._ReleaseReference(object);
         return false;
     }
-    owned->_SetOwningHolder(holder);
+    if (!current)
+        owned->_SetOwningHolder(holder, named);
     return true;
 }
 } // namespace
@@ -27,7 +29,8 @@ bool SerializeOwnedObjects(qISerializer& s, qCTVector<qISerializable*>& vector, 
     if (s.IsSaving() || s.IsReleasing())
         return SerializeVector(s, vector);
     const bool ok = SerializeVector(s, vector);
-    holder = holder ? holder : &vector;
+    const bool named = holder != nullptr;
+    holder = named ? holder : &vector;
     for (u32 i = 0; i < vector.GetCount(); ++i)
     {
         for (u32 j = 0; vector[i] && j < i; ++j)
@@ -36,7 +39,7 @@ bool SerializeOwnedObjects(qISerializer& s, qCTVector<qISerializable*>& vector, 
                 s._ReleaseReference(vector[i]);
                 vector[i] = nullptr;
             }
-        if (vector[i] && !Adopt(s, vector[i], holder))
+        if (vector[i] && !Adopt(s, vector[i], holder, named))
             vector[i] = nullptr;
     }
     return ok;
@@ -60,7 +63,7 @@ bool SerializeOwnedObject(qISerializer& s, qISerializable*& object, const qIMeta
         s._ReleaseReference(read);
         return ok;
     }
-    if (Adopt(s, read, holder))
+    if (Adopt(s, read, holder, holder != nullptr))
         object = read;
     return ok;
 }

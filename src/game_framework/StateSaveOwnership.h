@@ -7,19 +7,27 @@
 
 // An object that one holder owns. A load records the holder as it hands the object out, so that
 // input naming the object under a second holder is refused there instead of being destroyed twice.
+// Holders that name themselves refuse every object held elsewhere; holders that do not (the vector
+// stands for them) keep their own checks and refuse only objects that a named holder has.
 class qCOwnedOnce
 {
 public:
     const void* _GetOwningHolder() const { return m_pOwningHolder; }
-    void _SetOwningHolder(const void* holder) { m_pOwningHolder = holder; }
+    bool _IsHolderNamed() const { return m_bHolderNamed; }
+    void _SetOwningHolder(const void* holder, bool named = true)
+    {
+        m_pOwningHolder = holder;
+        m_bHolderNamed = holder && named;
+    }
 
 private:
     const void* m_pOwningHolder = nullptr; // not owned
+    bool m_bHolderNamed = false;
 };
 
 // Reads an owned vector of object pointers: the old elements are deleted first, and an object that
-// the input names twice, or that another holder owns already, is kept once (the later places read
-// null), so that every element has one owner. holder identifies the owner (the vector when null).
+// the input names twice, or that another holder owns already (see qCOwnedOnce), is kept once (the
+// later places read null), so that every element has one owner. holder names the owner.
 bool SerializeOwnedObjects(qISerializer& s, qCTVector<qISerializable*>& vector, const void* holder = nullptr);
 
 // One owned object pointer of kind (any class when null): the old object is deleted before reading;
@@ -44,7 +52,7 @@ bool SerializeOwnedVector(qISerializer& s, qCTVector<T*>& vector, const void* ho
     for (T* e : vector)
         delete e;
     vector.Clear();
-    const bool ok = SerializeOwnedObjects(s, objects, holder ? holder : &vector);
+    const bool ok = SerializeOwnedObjects(s, objects, holder);
     for (qISerializable* o : objects)
     {
         T* typed = o ? dynamic_cast<T*>(o) : nullptr;
@@ -52,9 +60,6 @@ bool SerializeOwnedVector(qISerializer& s, qCTVector<T*>& vector, const void* ho
         {
             s.ReportError("a stored element of class %u is not of the class %u expected", o->GetTypeId(), T::kTypeId);
             s._ReleaseReference(o);
-            // Marked as ours above: no longer.
-            if (auto* owned = dynamic_cast<qCOwnedOnce*>(o))
-                owned->_SetOwningHolder(nullptr);
         }
         vector.Append(typed);
     }

@@ -43,7 +43,7 @@ void qCGoStateBuffer::_RegisterMembers(qIMetaClass* meta)
 
 bool qCGoStateBuffer::Serialize(qISerializer& s)
 {
-    return qISerializable::Serialize(s) && SerializeOwnedVector(s, m_vpGoStates);
+    return qISerializable::Serialize(s) && SerializeOwnedVector(s, m_vpGoStates, this);
 }
 
 void qCGoStateBuffer::Clear()
