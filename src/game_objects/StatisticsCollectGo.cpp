@@ -69,7 +69,9 @@ void qCStatisticsCollectGo::LeaveSteps()
 {
     if (!m_pSteps)
         return;
-    m_pSteps->UnlinkStep(this);
+    // A scene destroyed first has unlinked its steps already (and is gone).
+    if (qIScheduleStep::IsLinked())
+        m_pSteps->UnlinkStep(this);
     m_pSteps = nullptr;
 }
 

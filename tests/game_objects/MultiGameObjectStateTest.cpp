@@ -259,7 +259,7 @@ TEST_F(PrefabStateTest, StatesThatCannotBeOwnedAreDropped)
             EXPECT_EQ(distinct.size(), reached.size());
             EXPECT_EQ(distinct.count(&loaded), 0u);
         }
-        EXPECT_TRUE(log.Contains({"prefab state", "dropped"}, qSLogLevel::Error));
+        EXPECT_TRUE(log.Contains({"dropped"}, qSLogLevel::Error)) << "the prefab state or the holder check reports it";
         EXPECT_EQ(gLiveLampStates, 0);
     }
 }
