@@ -8,17 +8,6 @@ namespace
 {
 qFnGoBoneFinder gBoneFinder = nullptr;
 
-bool SerializeVec3(qISerializer& s, qCVec3& v)
-{
-    return s.SerializeFloat(v.m_fX, "x") && s.SerializeFloat(v.m_fY, "y") && s.SerializeFloat(v.m_fZ, "z");
-}
-
-bool SerializeQuaternion(qISerializer& s, qCQuaternion& q)
-{
-    return s.SerializeFloat(q.m_fX, "x") && s.SerializeFloat(q.m_fY, "y") && s.SerializeFloat(q.m_fZ, "z") &&
-           s.SerializeFloat(q.m_fW, "w");
-}
-
 bool IsIdentity(const qCQuaternion& q)
 {
     return q.m_fX == 0.0f && q.m_fY == 0.0f && q.m_fZ == 0.0f && q.m_fW == 1.0f;
@@ -30,6 +19,17 @@ Q_META_CLASS_REGISTER(qCGoBoneFollow, qCNullClass, MetaClassOption_ValueType | M
                       &qCGoBoneFollow::_RegisterMembers)
 Q_META_CLASS_REGISTER(qCGoBoneAttach, qCNullClass, MetaClassOption_ValueType | MetaClassOption_NoCopy,
                       &qCGoBoneAttach::_RegisterMembers)
+
+bool SerializeVec3Floats(qISerializer& s, qCVec3& v)
+{
+    return s.SerializeFloat(v.m_fX, "x") && s.SerializeFloat(v.m_fY, "y") && s.SerializeFloat(v.m_fZ, "z");
+}
+
+bool SerializeQuaternionFloats(qISerializer& s, qCQuaternion& q)
+{
+    return s.SerializeFloat(q.m_fX, "x") && s.SerializeFloat(q.m_fY, "y") && s.SerializeFloat(q.m_fZ, "z") &&
+           s.SerializeFloat(q.m_fW, "w");
+}
 
 void SetGoBoneFinder(qFnGoBoneFinder finder)
 {
@@ -155,14 +155,14 @@ bool qCGoBoneAttach::Serialize(qISerializer& s)
         m_bFollowX = m_bFollowY = m_bFollowZ = true;
         m_bFollowRotation = !noRotation;
     }
-    if (version >= 1 && !SerializeVec3(s, m_v3BoneOffsetPosition))
+    if (version >= 1 && !SerializeVec3Floats(s, m_v3BoneOffsetPosition))
         return false;
-    if (version >= 2 && !SerializeQuaternion(s, m_qBoneOffsetRotation))
+    if (version >= 2 && !SerializeQuaternionFloats(s, m_qBoneOffsetRotation))
         return false;
     if (version >= 3)
         return s.SerializeBool(m_bFollowX, "m_bFollowX") && s.SerializeBool(m_bFollowY, "m_bFollowY") &&
                s.SerializeBool(m_bFollowZ, "m_bFollowZ") && s.SerializeBool(m_bFollowRotation, "m_bFollowRotation") &&
-               SerializeVec3(s, m_v3WorldOffsetPosition) && SerializeQuaternion(s, m_qWorldOffsetRotation);
+               SerializeVec3Floats(s, m_v3WorldOffsetPosition) && SerializeQuaternionFloats(s, m_qWorldOffsetRotation);
     return true;
 }
 

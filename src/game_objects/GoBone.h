@@ -32,6 +32,10 @@ using qFnGoBoneFinder = i32 (*)(qCGameObject* target, const qCTStringRef<qChar>&
 void SetGoBoneFinder(qFnGoBoneFinder finder);
 qFnGoBoneFinder GetGoBoneFinder();
 
+// The three floats of a vector and the four of a quaternion, in order.
+bool SerializeVec3Floats(qISerializer& s, qCVec3& v);
+bool SerializeQuaternionFloats(qISerializer& s, qCQuaternion& q);
+
 class qCGoBoneFollow
 {
     Q_META_VALUE_CLASS(qCGoBoneFollow, 0x07283F24u)

@@ -1,5 +1,7 @@
 #include "game_objects/GoStateStaticMesh.h"
 
+#include "game_objects/GoBone.h"
+
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
@@ -31,9 +33,7 @@ bool qCGoStateStaticMesh::Serialize(qISerializer& s)
     if (minor < 2)
         return true;
     return s.SerializeBool(m_bSaveRuntimePosition, "m_bSaveRuntimePosition") &&
-           s.SerializeFloat(m_v3RuntimePosition.m_fX, "x") && s.SerializeFloat(m_v3RuntimePosition.m_fY, "y") &&
-           s.SerializeFloat(m_v3RuntimePosition.m_fZ, "z") &&
+           SerializeVec3Floats(s, m_v3RuntimePosition) &&
            s.SerializeBool(m_bSaveRuntimeOrientation, "m_bSaveRuntimeOrientation") &&
-           s.SerializeFloat(m_qRuntimeOrientation.m_fX, "x") && s.SerializeFloat(m_qRuntimeOrientation.m_fY, "y") &&
-           s.SerializeFloat(m_qRuntimeOrientation.m_fZ, "z") && s.SerializeFloat(m_qRuntimeOrientation.m_fW, "w");
+           SerializeQuaternionFloats(s, m_qRuntimeOrientation);
 }

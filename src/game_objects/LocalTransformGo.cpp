@@ -19,17 +19,6 @@ using qCLocalTransformStep = qCTGameAtomArrayScheduleStep<qCLocalTransformGo, &q
 using qCBoneAttachStep = qCTGameAtomArrayScheduleStep<qCBoneAttachGo, &qCBoneAttachGo::_ApplyTransform,
                                                       qCBoneAttachGo::kStepPriority, qCBoneAttachGo::kTypeId>;
 
-bool SerializeVec3(qISerializer& s, qCVec3& v)
-{
-    return s.SerializeFloat(v.m_fX, "x") && s.SerializeFloat(v.m_fY, "y") && s.SerializeFloat(v.m_fZ, "z");
-}
-
-bool SerializeQuaternion(qISerializer& s, qCQuaternion& q)
-{
-    return s.SerializeFloat(q.m_fX, "x") && s.SerializeFloat(q.m_fY, "y") && s.SerializeFloat(q.m_fZ, "z") &&
-           s.SerializeFloat(q.m_fW, "w");
-}
-
 bool SameQuaternion(const qCQuaternion& a, const qCQuaternion& b)
 {
     return a.m_fX == b.m_fX && a.m_fY == b.m_fY && a.m_fZ == b.m_fZ && a.m_fW == b.m_fW;
@@ -81,7 +70,7 @@ qCLocalTransformGo::~qCLocalTransformGo()
 bool qCLocalTransformGo::Serialize(qISerializer& s)
 {
     if (!qCDynPosRotGo::Serialize(s) || !m_pLocalTransformedGo.Serialize(s) ||
-        !SerializeVec3(s, m_v3InitLocalTranslation) || !SerializeQuaternion(s, m_qInitLocalRotation) ||
+        !SerializeVec3Floats(s, m_v3InitLocalTranslation) || !SerializeQuaternionFloats(s, m_qInitLocalRotation) ||
         !s.SerializeBool(m_bActiveOnStart, "m_bActiveOnStart"))
         return false;
     if (!s.IsSaving())
