@@ -1,10 +1,13 @@
 #include "game_objects/BasicSignal.h"
+#include "game_objects/Counter.h"
 #include "game_objects/Detector.h"
 #include "game_objects/Timer.h"
 #include "TimedLogicTestSupport.h"
 
 #include "kernel/system/LogTestSupport.h"
+#include "meta/MetaClass.h"
 #include "meta/MetaMethod.h"
+#include "meta/MetaRegistry.h"
 #include "meta/Variant.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
@@ -564,4 +567,61 @@ TEST(GameAtomSteps, ATimerDestroyedWhileRunningLeavesItsStep)
     EXPECT_EQ(StepCount(s.Steps(), 30, 0x1FAE), 1u);
     s.Advance(0.1f); // ASan: no run on the deleted timer
     EXPECT_TRUE(b->Sc_IsRunning());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registration
+
+TEST(TimedLogicRegistration, ClassesCarryTheirIdsBasesVersionsLabelsAndStates)
+{
+    EnsureMetaStarted();
+    struct SRow
+    {
+        const qIMetaClass* m_pClass;
+        const char* m_pName;
+        u32 m_uTypeId;
+        const qIMetaClass* m_pBase;
+        qSClassVersion m_oVersion;
+        const char* m_pLabel;
+        const qIMetaClass* m_pState; // of a game object
+    };
+    const qIMetaClass* immaterial = qIImmaterialGo::GetStaticMetaClass();
+    const qIMetaClass* state = qIGoState::GetStaticMetaClass();
+    const SRow rows[] = {
+        {qCCounterGo::GetStaticMetaClass(), "qCCounterGo", 0x08142728u, qIScriptValueGO::GetStaticMetaClass(), {1, 0},
+         "Counter", qCCounterGoState::GetStaticMetaClass()},
+        {qCCounterGoState::GetStaticMetaClass(), "qCCounterGoState", 0x08142727u, state, {1, 0}, "Counter state", nullptr},
+        {qCTimerGo::GetStaticMetaClass(), "qCTimerGo", 0x00001FAEu, immaterial, {2, 0}, "Timer",
+         qCTimerGoState::GetStaticMetaClass()},
+        {qCTimerGoState::GetStaticMetaClass(), "qCTimerGoState", 0x08855C69u, state, {1, 0}, "Timer save state", nullptr},
+        {qCDetectorGo::GetStaticMetaClass(), "qCDetectorGo", 0x0000201Cu, qCPosRotGo::GetStaticMetaClass(), {1, 3},
+         "Detector", qCGoStateDetectorGo::GetStaticMetaClass()},
+        {qCGoStateDetectorGo::GetStaticMetaClass(), "qCGoStateDetectorGo", 0x06E65D74u, state, {1, 0}, "Detector state",
+         nullptr},
+        {qCBasicSignalGo::GetStaticMetaClass(), "qCBasicSignalGo", 0x00001FA4u, immaterial, {1, 2}, "Basic signal",
+         qCGoStateBasicSignalGo::GetStaticMetaClass()},
+        {qCGoStateBasicSignalGo::GetStaticMetaClass(), "qCGoStateBasicSignalGo", 0x08CC6660u, state, {1, 0},
+         "Detector state", nullptr},
+    };
+    for (const SRow& row : rows)
+    {
+        ASSERT_NE(row.m_pClass, nullptr) << row.m_pName;
+        EXPECT_EQ(row.m_pClass->GetName(), qCTStringRef<qChar>(row.m_pName));
+        EXPECT_EQ(row.m_pClass->GetTypeId(), row.m_uTypeId) << row.m_pName;
+        EXPECT_EQ(FindMetaClassById(row.m_uTypeId, false), row.m_pClass) << row.m_pName;
+        EXPECT_EQ(row.m_pClass->GetBaseClass(), row.m_pBase) << row.m_pName;
+        EXPECT_EQ(row.m_pClass->GetClassVersion(), row.m_oVersion) << row.m_pName;
+        EXPECT_EQ(row.m_pClass->GetLabel(), qCTStringRef<qChar>(row.m_pLabel)) << row.m_pName;
+        // Every class here can be made through its meta class (states are re-created from saves).
+        void* made = row.m_pClass->CreateInstance();
+        ASSERT_NE(made, nullptr) << row.m_pName;
+        auto* object = static_cast<qISerializable*>(static_cast<qIBase*>(made));
+        EXPECT_EQ(object->GetMetaClass(), row.m_pClass) << row.m_pName;
+        if (row.m_pState)
+        {
+            EXPECT_TRUE(row.m_pClass->HasFlags(MetaItem_Trait2)) << row.m_pName;
+            EXPECT_EQ(static_cast<qCGameObject*>(object)->GetSaveStateClass(), row.m_pState) << row.m_pName;
+        }
+        delete object;
+    }
 }
