@@ -112,6 +112,9 @@ public:
     qCGameObject* FindGo(const qCTStringRef<qChar>& name, const qCTStringRef<qChar>& context) override;
     // The short id of every level of the scene.
     void EnumerateContexts(qIGoPtrOwnerContextLister& lister) override;
+    // "level": the objects of the object's level; "sib": none; "scene": the scene's game objects;
+    // any other context: the objects of the loaded level of that short id.
+    void GetContextObjects(const qCTStringRef<qChar>& context, qCTVector<qCGameObject*>& out) override;
 
     void SetActive(bool active) override { m_bActive = active; }
     bool IsActive() const override { return m_bActive; }
@@ -148,6 +151,18 @@ public:
     virtual void LoadState(qIGoState*) {}
     // Whether a state store of the scene lists this object (with the state stores).
     virtual bool IsAddedForSave() const { return false; }
+    // Sub-objects (components) that delegates may address by id: none here.
+    virtual void ListSubObjectIds(qCTVector<u32>& out) const { (void)out; }
+    virtual qIBase* GetSubObject(u32 id) const
+    {
+        (void)id;
+        return nullptr;
+    }
+    virtual void GetSubObjectName(u32 id, qCTString<qChar>& out) const
+    {
+        (void)id;
+        (void)out;
+    }
     virtual qCVec3 GetPosition() const { return qCVec3(0.0f, 0.0f, 0.0f); }
     virtual void SetPosition(const qCVec3&) {}
     virtual qCQuaternion GetRotation() const { return qCQuaternion(); }
@@ -208,7 +223,7 @@ public:
     void Sc_ForcePosition(qCTypedPtr target);
     void Sc_TranslatePosition(qCTypedPtr direction, f32 speed);
     // Looks along direction, up (0, 1, 0); nothing for a direction of almost no length.
-    void Sc_SetOrientation(qCVec3 direction);
+    void Sc_SetOrientation(const qCVec3& direction);
     // The object's level with its class; null when it has none.
     qCTypedPtr Sc_GetLevel() const;
     static void _RegisterScriptMethods(qIMetaClass* meta);

@@ -105,7 +105,7 @@ void qCGameObject::Sc_LookTowards(qCTypedPtr target)
         LookAlong(*this, position - GetWorldPosition());
 }
 
-void qCGameObject::Sc_SetOrientation(qCVec3 direction)
+void qCGameObject::Sc_SetOrientation(const qCVec3& direction)
 {
     LookAlong(*this, direction);
 }

@@ -3,6 +3,7 @@
 #include "game_framework/CheckReport.h"
 #include "game_objects/BuiltinGameCallsGo.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/maths/MathsReflection.h"
@@ -67,4 +68,31 @@ bool qCGoCptDetect::IsTransformOrthonormal() const
             return false;
     return std::fabs(rows[0].Dot(rows[1])) < 0.001f && std::fabs(rows[0].Dot(rows[2])) < 0.001f &&
            std::fabs(rows[1].Dot(rows[2])) < 0.001f;
+}
+
+void qCGoCptDetect::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
+{
+    if (!renderer)
+        return;
+    qSImDrawParams draw = qSImDrawParams::GetDefault();
+    // The colour comes as 0xAARRGGBB.
+    const u32 argb = params.m_uColor;
+    draw.m_oColor = qCColor(f32((argb >> 16) & 0xFFu) / 255.0f, f32((argb >> 8) & 0xFFu) / 255.0f,
+                            f32(argb & 0xFFu) / 255.0f, f32(argb >> 24) / 255.0f);
+    draw.m_m4Transform = m_mTransform;
+    draw.m_v3CullPosition = m_mTransform.GetTranslation();
+    if (m_oExtent.m_uKind == qEExtentKind_Sphere)
+    {
+        qSImSphere sphere;
+        sphere.m_fRadius = m_oExtent.m_fSphereRadius;
+        sphere.m_fRadiusSq = sphere.m_fRadius * sphere.m_fRadius;
+        renderer->DrawSphere(sphere, draw);
+        return;
+    }
+    qCBox3 bounds;
+    m_oExtent.GetLocalBounds(&bounds);
+    qSImBoxDesc box;
+    box.m_v3Min = bounds.m_v3Min;
+    box.m_v3Max = bounds.m_v3Max;
+    renderer->DrawBox(box, draw);
 }

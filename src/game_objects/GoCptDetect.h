@@ -26,6 +26,9 @@ public:
     void OnGameStop() override;
     // Data pass only: the target's checks, then whether the transform is orthonormal.
     void Check(u32 pass, qCCheckReport& report) override;
+    // The extent placed by the transform, in the caller's colour: a sphere as a sphere, any other
+    // shape as its local bounds.
+    void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) override;
 
     // Each of the first three rows has a squared length within 0.001 of 1 and every two of them
     // a dot product below 0.001 in magnitude.

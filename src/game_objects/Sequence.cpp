@@ -123,6 +123,9 @@ void qCBasicSequenceGo::OnSceneChanged()
 
 void qCBasicSequenceGo::OnExitScene()
 {
+    // The game stops before objects leave; an object taken out of a running scene leaves its
+    // step here all the same, so that the step never keeps an object gone from its scene.
+    LeaveStep();
     ForEachSignal(*this, [](qCGameCallSignal& signal) { signal.Stop(); });
     qIImmaterialGo::OnExitScene();
 }

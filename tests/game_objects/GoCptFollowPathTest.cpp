@@ -2,6 +2,7 @@
 #include "game_objects/GoCptDetect.h"
 #include "game_objects/GoCptFollowPath.h"
 #include "game_objects/PosRotGo.h"
+#include "maths/ImRenderer.h"
 
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
@@ -175,6 +176,53 @@ TEST_F(FollowAndDetect, DetectChecksItsTargetAndTransform)
             EXPECT_EQ(report.GetEntry(report.GetEntryCount() - 1)->m_pSubject, static_cast<const qIBase*>(&owner));
         }
     }
+}
+
+// Notes the shapes it is asked to draw.
+class qCShapeRecorder : public qCImRenderer
+{
+public:
+    void DrawBox(const qSImBoxDesc& box, const qSImDrawParams& params) override
+    {
+        m_oBox = box;
+        m_oParams = params;
+        ++m_uBoxes;
+    }
+    void DrawSphere(const qSImSphere& sphere, const qSImDrawParams& params) override
+    {
+        m_fRadius = sphere.m_fRadius;
+        m_oParams = params;
+        ++m_uSpheres;
+    }
+    qSImBoxDesc m_oBox;
+    qSImDrawParams m_oParams;
+    f32 m_fRadius = 0.0f;
+    u32 m_uBoxes = 0;
+    u32 m_uSpheres = 0;
+};
+
+TEST_F(FollowAndDetect, DetectDrawsItsExtentWhereItsTransformPlacesIt)
+{
+    qCDynPosRotGo owner;
+    qCGoCptDetect detect;
+    owner.AddComponent(&detect, "detect"_qs);
+    detect.m_oExtent = qCExtentUnion(qCVec3(1.0f, 2.0f, 3.0f));
+    detect.m_mTransform.SetTranslation(qCVec3(5.0f, 0.0f, 0.0f));
+    qCShapeRecorder renderer;
+    qSGoDebugDrawParams params;
+    params.m_uColor = 0xFF00FF00u;
+    owner.DebugDraw(&renderer, params);
+    ASSERT_EQ(renderer.m_uBoxes, 1u) << "the owner passes debug drawing on to its components";
+    EXPECT_EQ(renderer.m_oBox.m_v3Max, qCVec3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(renderer.m_oParams.m_m4Transform.GetTranslation(), qCVec3(5.0f, 0.0f, 0.0f));
+    EXPECT_EQ(renderer.m_oParams.m_oColor.m_fG, 1.0f);
+    EXPECT_EQ(renderer.m_oParams.m_oColor.m_fR, 0.0f);
+
+    detect.m_oExtent = qCExtentUnion::MakeSphere(2.5f);
+    detect.DebugDraw(&renderer, params);
+    EXPECT_EQ(renderer.m_uSpheres, 1u);
+    EXPECT_EQ(renderer.m_fRadius, 2.5f);
+    detect.DebugDraw(nullptr, params);
 }
 
 TEST_F(FollowAndDetect, DetectStreamsPointerExtentAndTransform)

@@ -78,7 +78,9 @@ TEST_F(ScriptValueTest, IntegerMethodsWrapAndSaturateAtTheLimits)
         const qCVariant result = c.m_bHasAmount ? Call(value, c.m_uId, c.m_iAmount) : Call(value, c.m_uId);
         EXPECT_EQ(value.m_tCurrentValue, c.m_iExpected) << c.m_pMethod;
         if (const i32* returned = result.GetValueAs<i32>())
+        {
             EXPECT_EQ(*returned, c.m_iExpected) << c.m_pMethod << ": the new value is returned";
+        }
     }
 }
 

@@ -9,6 +9,10 @@
 #include "game_framework/GameTest.h"
 #include "kernel/files/File.h"
 #include "kernel/system/LogTestSupport.h"
+#include "game_objects/ScriptParameter.h"
+#include "game_objects/ScriptValue.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaRegistry.h"
 #include "meta/MetaTestSupport.h"
 #include "resources/ResourceDatabase.h"
 #include "resources/ResourceTestSupport.h"
@@ -71,7 +75,7 @@ Q_META_CLASS_REGISTER(qCLogicFixedTest, qIGameTest, MetaClassOption_NoCopy, null
 
 namespace
 {
-class LogicObjectsTest : public ::testing::Test
+class SwitchObjectsTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { EnsureMetaStarted(); }
@@ -144,7 +148,7 @@ const std::string kEmptySignal = "u|(null)=1\nu|Vector.Length=0\nu|(null)=1\nb|(
 // ---------------------------------------------------------------------------------------------
 // Toggles
 
-TEST_F(LogicObjectsTest, ToggleFiresOnChangesOnlyWhereScriptsAskForThem)
+TEST_F(SwitchObjectsTest, ToggleFiresOnChangesOnlyWhereScriptsAskForThem)
 {
     auto* toggle = Add<qCToggleGo>("lever");
     Record(toggle->m_oCallToggle, "toggle");
@@ -179,7 +183,7 @@ TEST_F(LogicObjectsTest, ToggleFiresOnChangesOnlyWhereScriptsAskForThem)
     EXPECT_EQ(Advance(), Lines{});
 }
 
-TEST_F(LogicObjectsTest, ToggleDataOfVersion10HasNoToggleSignal)
+TEST_F(SwitchObjectsTest, ToggleDataOfVersion10HasNoToggleSignal)
 {
     qCToggleGo toggle;
     toggle.m_bInitValue = true;
@@ -196,7 +200,7 @@ TEST_F(LogicObjectsTest, ToggleDataOfVersion10HasNoToggleSignal)
     EXPECT_TRUE(old.m_bInitValue);
 }
 
-TEST_F(LogicObjectsTest, MultiToggleStaysWithinItsMaximum)
+TEST_F(SwitchObjectsTest, MultiToggleStaysWithinItsMaximum)
 {
     auto* toggle = Add<qCMultiToggleGo>("dial");
     Record(toggle->m_oCallToggle, "toggle");
@@ -264,7 +268,7 @@ TEST_F(LogicObjectsTest, MultiToggleStaysWithinItsMaximum)
     }
 }
 
-TEST_F(LogicObjectsTest, MultiToggleReadsOutOfRangeDataWithinRange)
+TEST_F(SwitchObjectsTest, MultiToggleReadsOutOfRangeDataWithinRange)
 {
     qCMultiToggleGo toggle;
     std::string text = SaveText(toggle);
@@ -285,7 +289,7 @@ TEST_F(LogicObjectsTest, MultiToggleReadsOutOfRangeDataWithinRange)
 // ---------------------------------------------------------------------------------------------
 // Condition
 
-TEST_F(LogicObjectsTest, ConditionFiresByItsTestAndItsNegation)
+TEST_F(SwitchObjectsTest, ConditionFiresByItsTestAndItsNegation)
 {
     auto* condition = Add<qCConditionGo>("gate");
     Record(condition->m_oCallTrue, "true");
@@ -307,7 +311,7 @@ TEST_F(LogicObjectsTest, ConditionFiresByItsTestAndItsNegation)
     EXPECT_EQ(Advance(), Lines{});
 }
 
-TEST_F(LogicObjectsTest, ConditionStartsItsTestAndKeepsAnOwnerItHas)
+TEST_F(SwitchObjectsTest, ConditionStartsItsTestAndKeepsAnOwnerItHas)
 {
     qCGameProbe other(nullptr);
     auto* condition = Add<qCConditionGo>("gate");
@@ -324,7 +328,7 @@ TEST_F(LogicObjectsTest, ConditionStartsItsTestAndKeepsAnOwnerItHas)
     EXPECT_FALSE(condition->m_oProbe.IsStarted());
 }
 
-TEST_F(LogicObjectsTest, ConditionDataOfVersion10ReadsTheProbeAfterTheTrueSignal)
+TEST_F(SwitchObjectsTest, ConditionDataOfVersion10ReadsTheProbeAfterTheTrueSignal)
 {
     qCConditionGo condition;
     Record(condition.m_oCallTrue, "true");
@@ -353,7 +357,7 @@ qCBasicSequenceElement* Element(const char* sequence, const char* tag)
 }
 } // namespace
 
-class SequenceTest : public LogicObjectsTest
+class SequenceTest : public SwitchObjectsTest
 {
 protected:
     qCBasicSequenceGo* Sequence()
@@ -398,6 +402,27 @@ TEST_F(SequenceTest, TheRightCombinationMatchesItsElement)
     EXPECT_FALSE(lock->IsInStep());
     m_oScene.StartGame();
     EXPECT_TRUE(lock->IsInStep());
+}
+
+TEST_F(SequenceTest, ASequenceTakenOutOfARunningSceneLeavesItsStep)
+{
+    qCBasicSequenceGo* first = Sequence();
+    qCBasicSequenceGo* second = Sequence();
+    Start();
+    auto* step = dynamic_cast<qIArrayScheduleStep*>(
+        m_oScene.GetScaledSteps().FindStep(qCBasicSequenceGo::kStepPriority, qCBasicSequenceGo::kTypeId));
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->GetObjectCount(), 2u);
+    m_oLevel.RemoveGameObject(first);
+    EXPECT_FALSE(first->IsInStep());
+    EXPECT_EQ(step->GetObjectCount(), 1u);
+    delete first;
+    second->Sc_StartSequence();
+    m_oLevel.RemoveGameObject(second);
+    delete second;
+    EXPECT_EQ(m_oScene.GetScaledSteps().FindStep(qCBasicSequenceGo::kStepPriority, qCBasicSequenceGo::kTypeId), nullptr)
+        << "the last member takes the step away";
+    Advance(2.0f);
 }
 
 TEST_F(SequenceTest, RunningOutOfTimeFailsAndTheNextElementStartsAgain)
@@ -604,4 +629,64 @@ TEST_F(EnvironmentObjectsTest, CommandLineArgumentTakesTheRestOfTheFirstMatch)
     qCTString<qChar> text;
     label.GetClassLabel(text);
     EXPECT_EQ(text, "-level="_qs);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registration
+
+TEST(SwitchObjectsRegistration, ClassesCarryTheirIdsBasesVersionsAndLabels)
+{
+    EnsureMetaStarted();
+    struct SRow
+    {
+        const qIMetaClass* m_pClass;
+        const char* m_pName;
+        u32 m_uTypeId;
+        const qIMetaClass* m_pBase;
+        u16 m_uMinor;
+        const char* m_pLabel;
+    };
+    const qIMetaClass* immaterial = qIImmaterialGo::GetStaticMetaClass();
+    const qIMetaClass* state = qIGoState::GetStaticMetaClass();
+    const qIMetaClass* serializable = qISerializable::GetStaticMetaClass();
+    const qIMetaClass* value = qIScriptValueGO::GetStaticMetaClass();
+    const qIMetaClass* parameter = qIScriptParameter::GetStaticMetaClass();
+    const SRow rows[] = {
+        {value, "qIScriptValueGO", 0x02A15451u, immaterial, 1, "Script value"},
+        {qCIntScriptValueGO::GetStaticMetaClass(), "qCIntScriptValueGO", 0x0053BFF1u, value, 0, "Integer script value"},
+        {qCFloatScriptValueGOState::GetStaticMetaClass(), "qCFloatScriptValueGOState", 0x0E17F1B8u,
+         qCTScriptValueGOState<f32>::GetStaticMetaClass(), 0, "Float script value state"},
+        {parameter, "qIScriptParameter", 0x040C0AC4u, serializable, 0, "Script parameter"},
+        {qCScriptParameterGoPtr::GetStaticMetaClass(), "qCScriptParameterGoPtr", 0x040C1BD0u, parameter, 0, ""},
+        {qCBasicSequenceElement::GetStaticMetaClass(), "qCBasicSequenceElement", 0x1B19B1A7u, serializable, 0,
+         "Sequence Element"},
+        {qCBasicSequenceGo::GetStaticMetaClass(), "qCBasicSequenceGo", 0x1B19B1A6u, immaterial, 0, "Basic sequence"},
+        {qCConditionGo::GetStaticMetaClass(), "qCConditionGo", 0x00002030u, immaterial, 1, "Condition"},
+        {qCMultiToggleGo::GetStaticMetaClass(), "qCMultiToggleGo", 0x08338F5Du, immaterial, 0, "Multi Toggle"},
+        {qCMultiToggleGoState::GetStaticMetaClass(), "qCMultiToggleGoState", 0x08338FA0u, state, 0, "MultiToggle state"},
+        {qCToggleGo::GetStaticMetaClass(), "qCToggleGo", 0x000017DEu, immaterial, 1, "Toggle"},
+        {qCToggleGoState::GetStaticMetaClass(), "qCToggleGoState", 0x077183E8u, state, 0, "Toggle state"},
+        {qCCommandLineArgGo::GetStaticMetaClass(), "qCCommandLineArgGo", 0x08658A7Cu, immaterial, 0,
+         "Command line argument"},
+        {qCConfigFileEntryGo::GetStaticMetaClass(), "qCConfigFileEntryGo", 0x08658A83u, immaterial, 0,
+         "Config file entry"},
+    };
+    for (const SRow& row : rows)
+    {
+        ASSERT_NE(row.m_pClass, nullptr) << row.m_pName;
+        EXPECT_EQ(row.m_pClass->GetName(), qCTStringRef<qChar>(row.m_pName));
+        EXPECT_EQ(row.m_pClass->GetTypeId(), row.m_uTypeId) << row.m_pName;
+        EXPECT_EQ(row.m_pClass->GetBaseClass(), row.m_pBase) << row.m_pName;
+        EXPECT_EQ(row.m_pClass->GetClassVersion().m_u16Major, 1) << row.m_pName;
+        EXPECT_EQ(row.m_pClass->GetClassVersion().m_u16Minor, row.m_uMinor) << row.m_pName;
+        EXPECT_EQ(row.m_pClass->GetLabel(), qCTStringRef<qChar>(row.m_pLabel)) << row.m_pName;
+        EXPECT_EQ(FindMetaClassById(row.m_uTypeId, false), row.m_pClass) << row.m_pName;
+    }
+    // Listed game objects carry the flag 0x4; abstract classes cannot be made.
+    EXPECT_TRUE(qCToggleGo::GetStaticMetaClass()->HasFlags(MetaItem_Trait2));
+    EXPECT_TRUE(parameter->HasFlags(MetaClass_Abstract));
+    EXPECT_EQ(parameter->CreateInstance(), nullptr);
+    void* made = qCScriptParameterFloat::GetStaticMetaClass()->CreateInstance();
+    ASSERT_NE(made, nullptr);
+    delete static_cast<qCScriptParameterFloat*>(static_cast<qIBase*>(made));
 }
