@@ -9,11 +9,14 @@
 #include "meta/MetaMethod.h"
 #include "meta/MetaRegistry.h"
 #include "meta/Variant.h"
+#include "serialisation/ObjectBinary.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
+#include "serialisation/SerializableText.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using Marks = std::vector<std::string>;
 
@@ -624,4 +627,67 @@ TEST(TimedLogicRegistration, ClassesCarryTheirIdsBasesVersionsLabelsAndStates)
         }
         delete object;
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Levels
+
+namespace
+{
+// A level holding each timed logic object, with calls in their signals.
+void FillTimedLogicLevel(qCGameLevel& level)
+{
+    auto* timer = new qCTimerGo();
+    timer->SetName("Timer"_qs);
+    timer->m_bBeginOnGameStart = true;
+    timer->m_uLoopsCount = 4294967294u;
+    timer->m_oOneLoopEndSignal.AddCall(new qCLogicMarkCall("loop"), true);
+    timer->m_oAllLoopsEndSignal.AddCall(new qCLogicMarkCall("all"), true);
+    level.AddGameObject(timer);
+    auto* counter = new qCCounterGo();
+    counter->SetName("Counter"_qs);
+    counter->m_tInitialValue = std::numeric_limits<i32>::min();
+    counter->m_iThreshold = -1;
+    counter->m_oThresholdSignal.AddCall(new qCLogicMarkCall("hit"), true);
+    level.AddGameObject(counter);
+    auto* detector = new qCDetectorGo();
+    detector->SetName("Detector"_qs);
+    detector->m_oTargets.Append("level:Counter"_qs);
+    detector->m_oTargets.Append("scene:Nobody"_qs);
+    detector->m_oExtent.SetCylinder(2.0f, 3.0f);
+    detector->m_bAllTargets = true;
+    detector->m_oTargetLeavesSignal.AddCall(new qCLogicMarkCall("leave"), true);
+    level.AddGameObject(detector);
+    auto* signal = new qCBasicSignalGo();
+    signal->SetName("Signal"_qs);
+    signal->m_bTriggerOnFirstUpdate = true;
+    signal->m_oSignal.AddCall(new qCLogicMarkCall("s"), true);
+    level.AddGameObject(signal);
+}
+} // namespace
+
+TEST(TimedLogicLevels, ALevelOfEachObjectReadsBackTheSameFromTextAndBinary)
+{
+    EnsureMetaStarted();
+    qCGameLevel level;
+    FillTimedLogicLevel(level);
+    qCTString<qChar> text;
+    ASSERT_TRUE(SaveObjectToTextString(&level, text));
+    qCGameLevel fromText;
+    ASSERT_TRUE(LoadObjectFromTextString(&fromText, text));
+    qCTString<qChar> again;
+    ASSERT_TRUE(SaveObjectToTextString(&fromText, again));
+    EXPECT_EQ(again, text);
+    auto* detector = fromText.FindGo<qCDetectorGo>("Detector"_qs);
+    ASSERT_NE(detector, nullptr);
+    EXPECT_EQ(detector->m_oTargets.GetCount(), 2u);
+    EXPECT_EQ(detector->m_oTargetLeavesSignal.GetAttachedCalls().GetCount(), 1u);
+
+    qCTVector<u8> bytes;
+    ASSERT_TRUE(SaveObjectToBinaryBuffer(&level, bytes));
+    qCGameLevel fromBinary;
+    ASSERT_TRUE(LoadObjectFromBinaryBuffer(&fromBinary, bytes));
+    qCTString<qChar> third;
+    ASSERT_TRUE(SaveObjectToTextString(&fromBinary, third));
+    EXPECT_EQ(third, text);
 }
