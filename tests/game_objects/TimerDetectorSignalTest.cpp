@@ -5,6 +5,7 @@
 #include "TimedLogicTestSupport.h"
 
 #include "kernel/system/LogTestSupport.h"
+#include "maths/OBox.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaMethod.h"
 #include "meta/MetaRegistry.h"
@@ -444,6 +445,14 @@ TEST(Detector, IdentityAxesStatesAndDetectOnStart)
     EXPECT_EQ(axes[0], qCVec3(1.0f, 0.0f, 0.0f));
     EXPECT_EQ(axes[1], qCVec3(0.0f, 1.0f, 0.0f));
     EXPECT_EQ(axes[2], qCVec3(0.0f, 0.0f, 1.0f));
+    // The debug box: the extent's bounds in the detection frame.
+    s.m_pDetector->SetPosition(qCVec3(2.0f, 3.0f, 4.0f));
+    qCOBox3 box;
+    s.m_pDetector->GetDebugBox(box);
+    EXPECT_EQ(box.m_m4Transform.GetTranslation(), qCVec3(2.0f, 3.0f, 4.0f));
+    EXPECT_EQ(box.m_m4Transform.GetRow(0), qCVec3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(box.m_b3Box.m_v3Min, qCVec3(-1.0f, -0.5f, -1.0f));
+    EXPECT_EQ(box.m_b3Box.m_v3Max, qCVec3(1.0f, 0.5f, 1.0f));
     s.Enter();
     EXPECT_FALSE(s.m_pDetector->IsInUpdate());
 
