@@ -1,8 +1,9 @@
 // The save-image reader: an input read as a save image into a small profile and into a game save
 // through the safe load (checks, allowed classes, scratch instance), once as given and once with its
-// checksum made to match, so that the loader behind the checksum is reached as well. A refused image
-// must leave the object as it was; an accepted one must read back the same after saving it again,
-// and an accepted game save is applied to, captured from and checked against a small scene.
+// checksum made to match, so that the loader behind the checksum is reached as well; each also into a
+// prefab's state. A refused image must leave the object as it was; an accepted one must read back the
+// same after saving it again, and an accepted game save is applied to, captured from and checked
+// against a small scene.
 // Q_SAVE_IMAGE_SEEDS=<folder> writes seed images there and ends.
 #include "FuzzSupport.h"
 
@@ -18,6 +19,7 @@
 #include "game_objects/StateStore.h"
 #include "game_objects/Timer.h"
 #include "game_framework/StateSaveOwnership.h"
+#include "game_objects/MultiGameObject.h"
 #include "kernel/hashing/Crc.h"
 #include "meta/ClassRegistration.h"
 
@@ -264,6 +266,24 @@ void LoadGameSave(const u8* data, u32 size)
     states.Check(report);
     save.Unbind();
 }
+
+// The same image as a prefab's saved state: its names and its nested states, of any state class.
+void LoadOneState(const u8* data, u32 size)
+{
+    qCMultiGameObjectState state;
+    if (LoadSaveImageSafely(&state, data, size, nullptr, nullptr, nullptr, "fuzz state") != SaveResult_Ok)
+    {
+        Q_FUZZ_CHECK(!state.m_bAddedToScene && state.m_vNames.IsEmpty() && state.m_vpStates.IsEmpty());
+        return;
+    }
+    qCMemoryBinaryStream image;
+    Q_FUZZ_CHECK(WriteSaveImage(&state, image));
+    qCMultiGameObjectState again;
+    Q_FUZZ_CHECK(LoadSaveImageSafely(&again, image.m_Buffer.GetData(), image.GetSize(), nullptr, nullptr, nullptr,
+                                     "fuzz state again") == SaveResult_Ok);
+    Q_FUZZ_CHECK(again.m_bAddedToScene == state.m_bAddedToScene && again.m_vNames.GetCount() == state.m_vNames.GetCount() &&
+                 again.m_vpStates.GetCount() == state.m_vpStates.GetCount());
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -278,6 +298,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     LoadOne(data, u32(size));
     LoadGameSave(data, u32(size));
+    LoadOneState(data, u32(size));
     // The same image with a matching checksum (version 16 and no flags: the checksum sits at 12).
     if (size >= 16)
     {
@@ -293,6 +314,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::memcpy(fixed.GetData() + 12, &crc, 4);
             LoadOne(fixed.GetData(), fixed.GetCount());
             LoadGameSave(fixed.GetData(), fixed.GetCount());
+            LoadOneState(fixed.GetData(), fixed.GetCount());
         }
     }
     return 0;

@@ -86,6 +86,12 @@ void qCGoComponent::EnumerateContexts(qIGoPtrOwnerContextLister& lister)
         m_pOwnerGo->EnumerateContexts(lister);
 }
 
+void qCGoComponent::GetContextObjects(const qCTStringRef<qChar>& context, qCTVector<qCGameObject*>& out)
+{
+    if (m_pOwnerGo)
+        m_pOwnerGo->GetContextObjects(context, out);
+}
+
 void qCGoComponent::ReenterOwner()
 {
     qCGameObject* owner = m_pOwnerGo;

@@ -46,6 +46,7 @@ public:
     // Pointers resolve as the owner's would; nothing is found without an owner.
     qCGameObject* FindGo(const qCTStringRef<qChar>& name, const qCTStringRef<qChar>& context) override;
     void EnumerateContexts(qIGoPtrOwnerContextLister& lister) override;
+    void GetContextObjects(const qCTStringRef<qChar>& context, qCTVector<qCGameObject*>& out) override;
 
     // When the owner is in a level: the owner leaves the scene and enters it again.
     void ReenterOwner();

@@ -6,13 +6,16 @@
 #include "game_framework/StateSaveOwnership.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
+#include "kernel/system/Progress.h"
 #include "meta/CollectionMetaClass.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/MetaMethod.h"
 #include "meta/MetaRegistry.h"
+#include "resources/ResourceDatabase.h"
 
 #include <limits>
+#include <unordered_set>
 
 Q_META_CLASS_REGISTER(qCMultiGameObjectState, qIGoState, MetaClassOption_None,
                       &qCMultiGameObjectState::_RegisterMembers)
@@ -44,6 +47,18 @@ qCMultiGameObject* FindLevelHolder(const qCGameLevel* level)
         if (&prefab->GetPrefabLevel() == level)
             return prefab;
     return nullptr;
+}
+
+// Whether holder, or a prefab state below it, holds target.
+bool HoldsState(const qIGoState* holder, const qIGoState* target)
+{
+    const auto* prefab = dynamic_cast<const qCMultiGameObjectState*>(holder);
+    if (!prefab)
+        return false;
+    for (const qIGoState* state : prefab->m_vpStates)
+        if (state && (state == target || HoldsState(state, target)))
+            return true;
+    return false;
 }
 
 bool Differs(const qCVec3& a, const qCVec3& b)
@@ -133,7 +148,37 @@ bool qCMultiGameObjectState::Serialize(qISerializer& s)
     }
     else if (!s.IsReleasing())
         m_bAddedToScene = false;
-    return SerializeOwnedVector(s, m_vpStates) && SerializeVector(s, m_vNames);
+    const bool statesRead = SerializeOwnedVector(s, m_vpStates);
+    if (!saving && !s.IsReleasing())
+        KeepOwnableStates(s);
+    return statesRead && SerializeVector(s, m_vNames);
+}
+
+void qCMultiGameObjectState::KeepOwnableStates(qISerializer& s)
+{
+    // The states the other prefab states and state buffers of this load hold (those read so far: a
+    // prefab state read later finds this one's in turn).
+    std::unordered_set<const qIGoState*> held;
+    auto collect = [this, &held](const qISerializable* object) {
+        if (const auto* other = dynamic_cast<const qCMultiGameObjectState*>(object); other && other != this)
+            held.insert(other->m_vpStates.begin(), other->m_vpStates.end());
+        else if (const auto* buffer = dynamic_cast<const qCGoStateBuffer*>(object))
+            held.insert(buffer->m_vpGoStates.begin(), buffer->m_vpGoStates.end());
+    };
+    for (const qISerializable* object : s.GetObjectTable())
+        collect(object);
+    collect(s.GetRoot());
+    // Every state has one holder and no state holds its holder: anything else is dropped.
+    bool dropped = false;
+    for (qIGoState*& state : m_vpStates)
+        if (state && (state == this || held.count(state) != 0 || HoldsState(state, this)))
+        {
+            s._ReleaseReference(state);
+            state = nullptr;
+            dropped = true;
+        }
+    if (dropped)
+        s.ReportError("a prefab state lists a state that another holds, that holds it or that it is: dropped");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -401,6 +446,19 @@ bool qCMultiGameObject::ReferencesSameLevel(const qCMultiGameObject& other) cons
     return static_cast<const qCResourceRef&>(m_rLevel) == static_cast<const qCResourceRef&>(other.m_rLevel);
 }
 
+bool qCMultiGameObject::IsLoadedLevelFile(const qCGameLevel* level) const
+{
+    // The outermost level may be the referenced file itself, loaded by the level manager.
+    qCGameScene* scene = GetScene();
+    if (!scene)
+        return false;
+    for (const qCLevelRecord* record : scene->GetLevelManager().GetRecords())
+        if (&record->m_oLevel == level)
+            return EqualsIgnoringCase(record->m_oPath.GetFolder(), m_rLevel.GetFolder()) &&
+                   EqualsIgnoringCase(record->m_oPath.GetName(), m_rLevel.GetName());
+    return false;
+}
+
 bool qCMultiGameObject::IsIncludedInItself() const
 {
     // Each step goes one prefab out; a chain longer than the live prefabs would be a loop.
@@ -409,7 +467,7 @@ bool qCMultiGameObject::IsIncludedInItself() const
     {
         const qCMultiGameObject* holder = FindLevelHolder(level);
         if (!holder)
-            return false;
+            return IsLoadedLevelFile(level);
         if (holder == this || ReferencesSameLevel(*holder))
             return true;
         level = holder->GetLevel();
@@ -427,7 +485,11 @@ void qCMultiGameObject::Load()
     {
         qCTString<qChar> label;
         GetDebugName(label);
-        if (IsIncludedInItself())
+        if (StepProgress(1.0f) == qProgressCancel)
+        {
+            // A cancelled load leaves the prefab empty: the user asked for it.
+        }
+        else if (IsIncludedInItself())
             qLogError("Prefab %s: level %s\\%s includes itself; it is not loaded", label.CStr(),
                       m_rLevel.GetFolder().CStr(), m_rLevel.GetName().CStr());
         else if (!stream || !stream->IsLoaded() || stream->IsMissing())
@@ -436,7 +498,14 @@ void qCMultiGameObject::Load()
                 qLogWarn("Prefab %s: level %s\\%s is missing; the prefab stays empty", label.CStr(),
                          m_rLevel.GetFolder().CStr(), m_rLevel.GetName().CStr());
         }
-        else if (ReadLevelFromGameStream(&m_oLevel, *stream, nullptr, nullptr))
+        else if (!ReadLevelFromGameStream(&m_oLevel, *stream, nullptr, nullptr))
+        {
+            // What a failed read left is not placed.
+            m_oLevel.Clear();
+            qLogError("Prefab %s: level %s\\%s cannot be read; the prefab stays empty", label.CStr(),
+                      m_rLevel.GetFolder().CStr(), m_rLevel.GetName().CStr());
+        }
+        else
         {
             const qCGameLevel::GameObjects& objects = m_oLevel.GetGameObjects();
             m_vSourceTransforms.Resize(objects.GetCount());

@@ -43,6 +43,12 @@ public:
     qCTVector<qIGoState*> m_vpStates;
 
     static void _RegisterMembers(qIMetaClass* meta);
+
+private:
+    // After a read: a state that this one is, that another prefab state of the load holds, or that
+    // holds this one is handed back to the load and its place set to null, so that every state is
+    // deleted once.
+    void KeepOwnableStates(qISerializer& s);
 };
 
 class qCMultiGameObject : public qCGameObject
@@ -133,6 +139,8 @@ private:
     static void OnResourceEvent(void* object, qIResource* resource, u32 event);
     // Whether the referenced level is this prefab's own level or that of a prefab holding it.
     bool IsIncludedInItself() const;
+    // Whether level is the referenced file as the scene's level manager loaded it.
+    bool IsLoadedLevelFile(const qCGameLevel* level) const;
     // Whether this prefab and other reference the same level.
     bool ReferencesSameLevel(const qCMultiGameObject& other) const;
     void StopListening();

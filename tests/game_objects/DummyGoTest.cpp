@@ -2,6 +2,7 @@
 
 #include "game_objects/GameObjectClasses.h"
 #include "kernel/system/LogTestSupport.h"
+#include "meta/GoPtrMetaClass.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
 #include "serialisation/ObjectBinaryTestSupport.h"
@@ -75,6 +76,11 @@ TEST_F(DummyGoTest, RegistersAsACreatableLevelBuildingMarker)
         EXPECT_EQ(meta->CloneInstance(made), nullptr);
     }
     meta->DeleteInstance(made);
+    // Level data points at dummies through typed pointers.
+    const qIMetaType* pointer = GetMetaType<qCTGoPtr<qCDummyGo>>();
+    ASSERT_NE(pointer, nullptr);
+    EXPECT_EQ(static_cast<const qIMetaClass*>(pointer)->GetName(), "qCTGoPtr<qCDummyGo>"_qs);
+    EXPECT_EQ(static_cast<const qIMetaClass*>(pointer)->GetLabel(), "Pointer to Dummy"_qs);
 }
 
 // Versions 1 to 3 carried a mesh reference and a colour, 2 and 3 a float, 3 a flag: all are read

@@ -10,6 +10,7 @@
 #include "game_objects/PosRotGo.h"
 #include "meta/MetaField.h"
 #include "meta/MetaMethod.h"
+#include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
 #include "serialisation/ObjectBinaryTestSupport.h"
 #include "serialisation/SerializableText.h"
@@ -85,7 +86,9 @@ TEST_F(GameCallMembers, ReflectedMembersCarryTheirIdsAndTypes)
     EXPECT_EQ(delegate->GetDynamicType(&one), delegate);
     EXPECT_EQ(qCGoDelegateArgument::GetStaticMetaClass()->GetTypeId(), 0x1FC1u);
     void* copy = delegate->Allocate();
+    CLogCapture log;
     EXPECT_FALSE(delegate->CopyConstruct(copy, &one));
+    EXPECT_TRUE(log.Contains({"qCGoDelegate", "cannot be copied"}));
     delegate->Free(copy);
 }
 

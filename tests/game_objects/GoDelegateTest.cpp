@@ -3,6 +3,7 @@
 #include "game_framework/GameProbe.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/LevelManager.h"
+#include "game_objects/GoComponent.h"
 #include "game_objects/GoDelegate.h"
 #include "game_objects/PosRotGo.h"
 #include "meta/MetaMethod.h"
@@ -193,8 +194,8 @@ TEST_F(GoDelegate, DelegateCallInvokesTheMethodWhenItsSignalFires)
 }
 } // namespace
 
-// A reflected part of an object that delegates reach by sub-object id.
-class qCDelegateTestPart : public qISerializable
+// A component of an object that delegates reach by sub-object id.
+class qCDelegateTestPart : public qCGoComponent
 {
     Q_META_CLASS(qCDelegateTestPart, 0x7E5C0720u)
 
@@ -207,7 +208,7 @@ public:
     }
     i32 m_iPings = 0;
 };
-Q_META_CLASS_REGISTER(qCDelegateTestPart, qISerializable, MetaClassOption_NoCopy, &qCDelegateTestPart::Fill)
+Q_META_CLASS_REGISTER(qCDelegateTestPart, qCGoComponent, MetaClassOption_NoCopy, &qCDelegateTestPart::Fill)
 
 // An object whose methods take arguments, with one sub-object (id 0, "Part").
 class qCArgumentTestGo : public qCDynPosRotGo
@@ -516,5 +517,44 @@ TEST_F(GoDelegateArguments, TestsWarnWhenTheirObjectIsNotSaved)
     probe.Check(2, saved, m_pHolder);
     EXPECT_EQ(saved.GetEntryCount(), 0u) << "an object that is not found is the pass-0 check's business";
     probe.Stop();
+}
+} // namespace
+
+namespace
+{
+TEST_F(GoDelegate, TheCallFollowsItsPathAcrossSceneChangesAndDoesNothingBeforeEntering)
+{
+    qCGameCallSignal signal(m_pHolder);
+    auto* call = new qCGoDelegateCall;
+    call->m_oDelegate.m_pTarget.SetPath("scene:bell"_qs);
+    call->m_oDelegate.m_uMethodId = qCDelegateTestGo::kHit;
+    signal.AddCall(call, true);
+    EXPECT_EQ(call->m_oDelegate.GetHost(), static_cast<qIGoPtrOwner*>(m_pHolder)) << "bound to the signal's owner";
+    EXPECT_STREQ(call->m_oDelegate.m_pTarget.GetPath().GetData(), "scene:bell");
+
+    qCLevelRecord* later = m_oScene.GetLevelManager().CreateEmptyLevel();
+    qCDelegateTestGo* first = Go(later, "bell");
+    call->Call();
+    EXPECT_EQ(first->m_iHits, 0) << "not entered: nothing resolved, nothing called";
+
+    signal.Start(&m_oScene);
+    call->Call();
+    EXPECT_EQ(first->m_iHits, 1);
+
+    // Another object now answers the path: the scene change moves the call to it.
+    first->SetName("old bell"_qs);
+    qCDelegateTestGo* second = Go(later, "bell");
+    signal.OnSceneChanged();
+    call->Call();
+    EXPECT_EQ(first->m_iHits, 1);
+    EXPECT_EQ(second->m_iHits, 1);
+
+    // Detached, the delegate forgets its owner and path.
+    signal.Stop();
+    qISerializableCall0* taken = signal.RemoveCall(0);
+    ASSERT_EQ(taken, call);
+    EXPECT_EQ(call->m_oDelegate.GetHost(), nullptr);
+    EXPECT_TRUE(call->m_oDelegate.m_pTarget.GetPath().IsEmpty());
+    delete taken;
 }
 } // namespace

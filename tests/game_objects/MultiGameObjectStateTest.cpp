@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
+#include <vector>
 
 Q_META_CLASS_REGISTER(qCPrefabTestLampState, qIGoState, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qCPrefabTestOtherState, qIGoState, MetaClassOption_None, nullptr)
@@ -180,6 +182,86 @@ TEST_F(PrefabStateTest, AnImageCutShortFails)
     qCMultiGameObjectState loaded;
     CLogCapture log;
     EXPECT_FALSE(LoadBinaryBytes(bytes, loaded));
+}
+
+// Images can name states so that one would be deleted twice or without end: such entries read null.
+TEST_F(PrefabStateTest, StatesThatCannotBeOwnedAreDropped)
+{
+    struct SCase
+    {
+        const char* m_pName;
+        void (*m_pBuild)(qCMultiGameObjectState& root, qCMultiGameObjectState& a, qCMultiGameObjectState& b);
+    };
+    const SCase cases[] = {
+        {"itself", [](qCMultiGameObjectState& root, qCMultiGameObjectState&, qCMultiGameObjectState&) {
+             root.m_vpStates.Append(&root);
+         }},
+        {"cycle", [](qCMultiGameObjectState& root, qCMultiGameObjectState& a, qCMultiGameObjectState& b) {
+             root.m_vpStates.Append(&a);
+             a.m_vpStates.Append(&b);
+             b.m_vpStates.Append(&a);
+         }},
+        {"holder of the root", [](qCMultiGameObjectState& root, qCMultiGameObjectState& a, qCMultiGameObjectState&) {
+             root.m_vpStates.Append(&a);
+             a.m_vpStates.Append(&root);
+         }},
+        {"two holders", [](qCMultiGameObjectState& root, qCMultiGameObjectState& a, qCMultiGameObjectState& b) {
+             qCPrefabTestLampState* lamp = Lamp(4);
+             root.m_vpStates.Append(&a);
+             root.m_vpStates.Append(&b);
+             root.m_vpStates.Append(lamp);
+             a.m_vpStates.Append(lamp);
+             b.m_vpStates.Append(lamp);
+         }},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_pName);
+        std::vector<u8> bytes;
+        {
+            // Built by hand and taken apart by hand: these graphs cannot own themselves.
+            qCMultiGameObjectState root, a, b;
+            c.m_pBuild(root, a, b);
+            bytes = SaveBinaryBytes(root);
+            std::set<qIGoState*> lamps;
+            for (qCMultiGameObjectState* state : {&root, &a, &b})
+            {
+                for (qIGoState* held : state->m_vpStates)
+                    if (held != &root && held != &a && held != &b)
+                        lamps.insert(held);
+                state->m_vpStates.Clear();
+            }
+            for (qIGoState* lamp : lamps)
+                delete lamp;
+        }
+        ASSERT_FALSE(bytes.empty());
+        CLogCapture log;
+        {
+            qCMultiGameObjectState loaded;
+            (void)LoadBinaryBytes(bytes, loaded);
+            // Every state reached is reached once.
+            std::vector<const qIGoState*> reached;
+            std::vector<const qCMultiGameObjectState*> open{&loaded};
+            while (!open.empty() && reached.size() < 100)
+            {
+                const qCMultiGameObjectState* next = open.back();
+                open.pop_back();
+                for (const qIGoState* state : next->m_vpStates)
+                {
+                    if (!state)
+                        continue;
+                    reached.push_back(state);
+                    if (const auto* nested = dynamic_cast<const qCMultiGameObjectState*>(state))
+                        open.push_back(nested);
+                }
+            }
+            std::set<const qIGoState*> distinct(reached.begin(), reached.end());
+            EXPECT_EQ(distinct.size(), reached.size());
+            EXPECT_EQ(distinct.count(&loaded), 0u);
+        }
+        EXPECT_TRUE(log.Contains({"dropped"}, qSLogLevel::Error)) << "the prefab state or the holder check reports it";
+        EXPECT_EQ(gLiveLampStates, 0);
+    }
 }
 
 TEST_F(PrefabStateTest, CopiesOwnTheirStatesAlone)

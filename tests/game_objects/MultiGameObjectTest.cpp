@@ -5,6 +5,7 @@
 #include "game_framework/LevelTestSupport.h"
 #include "game_objects/DummyGo.h"
 #include "kernel/system/LogTestSupport.h"
+#include "kernel/system/Progress.h"
 #include "serialisation/ObjectBinaryTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -99,9 +100,23 @@ protected:
         qCGameLevelIdentifier identifier;
         identifier.m_oIdentifier.m_oRef = LevelPath(name);
         identifier.m_oIdentifier.m_oId.m_u32Val1 = 1;
+        qCGameLevelLinks links;
         const qCTString<> path = EnginePath(std::string("Root/Levels/") + name);
-        ASSERT_TRUE(WriteLevelTextFile(&level, path.CStr(), false, &identifier, nullptr));
+        ASSERT_TRUE(WriteLevelTextFile(&level, path.CStr(), false, &identifier, &links));
         Cook(name, path);
+    }
+    // The cooked copy of name rewritten with the last cut bytes of its level data gone.
+    void CutCookedCopy(const char* name, u32 cut)
+    {
+        const std::string cooked = EnginePath(std::string("Root/_Cooking/Levels/") + name + ".GameStream.gen").CStr();
+        qCGameStream whole;
+        ASSERT_TRUE(LoadObjectFromBinaryFile(&whole, cooked.c_str()));
+        ASSERT_GT(whole.m_oBuffer.GetSize(), cut);
+        qCGameStream shortened;
+        shortened.m_sSourcePath = whole.m_sSourcePath;
+        ASSERT_EQ(shortened.m_oBuffer.Write(whole.m_oBuffer.m_Buffer.GetData(), whole.m_oBuffer.GetSize() - cut),
+                  i64(whole.m_oBuffer.GetSize() - cut));
+        ASSERT_TRUE(SaveObjectToFile(&shortened, cooked.c_str(), true));
     }
 };
 } // namespace
@@ -286,6 +301,40 @@ TEST_F(PrefabTest, AReloadOutsidePlayLoadsAgainAtTheCurrentTransform)
     world.m_oScene.StopGame();
 }
 
+TEST_F(PrefabTest, ALevelThatFailsToReadLeavesThePrefabEmpty)
+{
+    WriteLevelOf("Broken.level.ot", {LampGo("First", 1), LampGo("Second", 2)});
+    CutCookedCopy("Broken.level.ot", 12);
+    Open();
+    CLogCapture log;
+    CWorld world;
+    qCMultiGameObject* prefab = world.Place(Prefab("Broken.level.ot"));
+    world.Enter();
+    EXPECT_TRUE(log.Contains({"Prefab", "Levels\\Broken.level.ot", "cannot be read"}, qSLogLevel::Error));
+    EXPECT_TRUE(prefab->IsLoaded());
+    EXPECT_EQ(prefab->GetPrefabLevel().GetGameObjects().GetCount(), 0u);
+    EXPECT_EQ(gLiveLampGos, 0);
+    EXPECT_EQ(world.SceneObjectCount(), 1u);
+}
+
+TEST_F(PrefabTest, ACancelledLoadLeavesThePrefabEmptyWithoutAReport)
+{
+    WriteLevelOf("Crate.level.ot", {LampGo("Lamp", 1)});
+    Open();
+    CLogCapture log;
+    const qTProgressCallback previous = GetProgressCallback();
+    SetProgressCallback([](u32 code, const qSProgressRecord*) { return code == qProgressStep ? i32(qProgressCancel) : 0; });
+    {
+        CWorld world;
+        qCMultiGameObject* prefab = world.Place(Prefab("Crate.level.ot"));
+        world.Enter();
+        EXPECT_EQ(prefab->GetPrefabLevel().GetGameObjects().GetCount(), 0u);
+        EXPECT_EQ(gLiveLampGos, 0);
+    }
+    SetProgressCallback(previous);
+    EXPECT_FALSE(log.Contains({"Prefab"}));
+}
+
 TEST_F(PrefabTest, AMissingLevelLeavesThePrefabEmpty)
 {
     WriteLevelOf("Other.level.ot", {});
@@ -338,6 +387,17 @@ TEST_F(PrefabTest, APrefabIncludingItselfIsRefused)
         }
         EXPECT_EQ(gLiveLampGos, 0);
     }
+    // The level manager's level is the file itself: its prefab is refused at once.
+    CLogCapture log;
+    {
+        qCGameScene scene;
+        bool okk = scene.GetLevelManager().LoadLevel(LevelPath("Self.level.ot"), nullptr, false);
+            ASSERT_TRUE(okk);
+        EXPECT_EQ(gLiveLampGos, 1);
+        EXPECT_TRUE(log.Contains({"Inner", "Self.level.ot", "includes itself"}, qSLogLevel::Error));
+        scene.GetLevelManager().UnloadLevel(LevelPath("Self.level.ot"));
+    }
+    EXPECT_EQ(gLiveLampGos, 0);
 }
 
 // Files of version 1.2 and older name the prefab alone: it lies in "dungeon_prefab"; they have no
