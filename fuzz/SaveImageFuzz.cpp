@@ -11,9 +11,13 @@
 #include "game_framework/GameSave.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/SavesManager.h"
+#include "game_objects/BasicSignal.h"
+#include "game_objects/Counter.h"
+#include "game_objects/Detector.h"
 #include "game_objects/GoState.h"
 #include "game_objects/MultiState.h"
 #include "game_objects/StateStore.h"
+#include "game_objects/Timer.h"
 #include "game_framework/StateSaveOwnership.h"
 #include "game_objects/MultiGameObject.h"
 #include "kernel/hashing/Crc.h"
@@ -81,8 +85,8 @@ public:
     void LoadState(qIGoState* state) override { m_uLevel = static_cast<qCSaveFuzzState*>(state)->m_uLevel; }
 };
 
-// A scene of two named levels: lamps listed by a mono-state store, a multi-state store with an
-// apply object.
+// A scene of two named levels: lamps and logic objects listed by a mono-state store, a multi-state
+// store with an apply object.
 struct SFuzzScene
 {
     qCGameScene m_oScene;
@@ -103,6 +107,23 @@ struct SFuzzScene
             store->SetName(qCTString<qChar>(name[1] == '1' ? "Store" : "Other"));
             level.AddGameObject(store);
             store->AddObject(lamp);
+            // Logic objects whose states join and leave their per-frame steps.
+            auto* timer = new qCTimerGo();
+            timer->SetName("Timer"_qs);
+            level.AddGameObject(timer);
+            auto* counter = new qCCounterGo();
+            counter->SetName("Counter"_qs);
+            level.AddGameObject(counter);
+            auto* detector = new qCDetectorGo();
+            detector->SetName("Detector"_qs);
+            level.AddGameObject(detector);
+            auto* signal = new qCBasicSignalGo();
+            signal->SetName("Signal"_qs);
+            signal->m_bTriggerEveryFrame = true;
+            level.AddGameObject(signal);
+            for (qCGameObject* object : {static_cast<qCGameObject*>(timer), static_cast<qCGameObject*>(counter),
+                                         static_cast<qCGameObject*>(detector), static_cast<qCGameObject*>(signal)})
+                store->AddObject(object);
             auto* bridge = new qCMultiStateStoreGo();
             bridge->SetName(qCTString<qChar>(name[1] == '1' ? "Bridge" : "Gate"));
             level.AddGameObject(bridge);

@@ -2,6 +2,7 @@
 
 #include "game_objects/GameObjectClasses.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/OBox.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/MetaMethod.h"
@@ -148,6 +149,15 @@ void qCDetectorGo::SetRotation(const qCQuaternion& rotation)
     qCPosRotGo::SetRotation(rotation);
     m_qDetectionRotation = rotation;
     ComputeAxes();
+}
+
+void qCDetectorGo::GetDebugBox(qCOBox3& out) const
+{
+    out.m_m4Transform = qCMatrix4();
+    for (u32 axis = 0; axis < 3; ++axis)
+        out.m_m4Transform.SetRow(axis, m_av3Axes[axis]);
+    out.m_m4Transform.SetTranslation(m_v3DetectionPosition);
+    m_oExtent.GetLocalBounds(&out.m_b3Box);
 }
 
 qIMetaClass* qCDetectorGo::GetSaveStateClass() const

@@ -56,6 +56,8 @@ public:
     // The placed and the detection transform both follow.
     void SetPosition(const qCVec3& position) override;
     void SetRotation(const qCQuaternion& rotation) override;
+    // The extent's local bounds under the detection axes and position.
+    void GetDebugBox(qCOBox3& out) const override;
     qIMetaClass* GetSaveStateClass() const override;
     void SaveState(qIGoState* state) override;
     void LoadState(qIGoState* state) override;

@@ -188,6 +188,14 @@ bool qCMonoStateStoreGo::AddObject(qCGameObject* object)
     return true;
 }
 
+void qCMonoStateStoreGo::AddEntryPath(const qCTStringRef<qChar>& path)
+{
+    auto* entry = new qCMonoStateStoreGoEntry();
+    entry->m_pTarget.SetPath(path);
+    entry->SetOwningStore(this);
+    m_vpEntries.Append(entry);
+}
+
 void qCMonoStateStoreGo::RemoveObject(qCGameObject* object)
 {
     for (u32 i = 0; i < m_vpEntries.GetCount(); ++i)

@@ -71,6 +71,9 @@ public:
     // Adds an entry for the object; false when it is in no named level of the scene, or its level
     // is not the one the filter names.
     bool AddObject(qCGameObject* object);
+    // Adds an entry with a path as is ("<level short id>:<object name>"), for tools that write
+    // levels outside any scene.
+    void AddEntryPath(const qCTStringRef<qChar>& path);
     // Deletes the first entry whose path finds the object.
     void RemoveObject(qCGameObject* object);
     // Whether an entry names the object and finds that very object.

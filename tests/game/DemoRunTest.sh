@@ -37,6 +37,9 @@ frames=$(sed -n 's/.*the root state ran \([0-9]*\) frames.*/\1/p' "$out" | tail 
 if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
     grep -q "root level set" "$out" || fail "the root level set was not logged"
     grep -q "ERROR" "$out" && fail "errors were logged"
+    # The root level's timer begins with the game and logs once after one second of scene time.
+    timer=$(grep -c "Sample timer: one second of scene time" "$out")
+    [ "$timer" -eq 1 ] || fail "the sample timer's call logged $timer times, not once"
 fi
 echo "first run: $frames frames"
 

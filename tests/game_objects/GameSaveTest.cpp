@@ -11,6 +11,7 @@
 #include "kernel/system/LogTestSupport.h"
 #include "serialisation/ObjectBinary.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -173,8 +174,13 @@ TEST_F(GameSaveTest, SceneSaveStateWritesTheGameSaveWholeOrNotAtAll)
     ASSERT_TRUE(LoadObjectFromBinaryBuffer(&loaded, bytes));
     ASSERT_EQ(loaded.GetLevelPaths().GetCount(), 1u);
     EXPECT_EQ(loaded.GetLevelPaths()[0], kRoot);
-    ASSERT_EQ(loaded.GetStateSave().GetMonoEntries().GetCount(), 1u);
-    EXPECT_EQ(loaded.GetStateSave().GetMonoEntries()[0]->GetItems().GetCount(), 1u);
+    // The test's store (one lamp) and the sample level's own (its timer, counter and script value).
+    ASSERT_EQ(loaded.GetStateSave().GetMonoEntries().GetCount(), 2u);
+    std::vector<u32> items;
+    for (const qCMonoStateSaveEntry* entry : loaded.GetStateSave().GetMonoEntries())
+        items.push_back(entry->GetItems().GetCount());
+    std::sort(items.begin(), items.end());
+    EXPECT_EQ(items, (std::vector<u32>{1u, 3u}));
 
     CLogCapture log;
     EXPECT_FALSE(m_pScene->SaveState(FromPosixPath((m_sTemp + "/no/such/folder/State.ob").c_str())));

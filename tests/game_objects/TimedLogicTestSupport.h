@@ -15,7 +15,7 @@ std::vector<std::string>& LogicMarks();
 
 class qCLogicMarkCall : public qIGameCall
 {
-    Q_META_CLASS(qCLogicMarkCall, 0x7E5C3481u)
+    Q_META_CLASS(qCLogicMarkCall, 0x7E5C3E01u)
 
 public:
     qCLogicMarkCall() = default;

@@ -1,16 +1,23 @@
 #include "game_objects/BasicSignal.h"
+#include "game_objects/Counter.h"
 #include "game_objects/Detector.h"
 #include "game_objects/Timer.h"
 #include "TimedLogicTestSupport.h"
 
 #include "kernel/system/LogTestSupport.h"
+#include "maths/OBox.h"
+#include "meta/MetaClass.h"
 #include "meta/MetaMethod.h"
+#include "meta/MetaRegistry.h"
 #include "meta/Variant.h"
+#include "serialisation/ObjectBinary.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
+#include "serialisation/SerializableText.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using Marks = std::vector<std::string>;
 
@@ -438,6 +445,14 @@ TEST(Detector, IdentityAxesStatesAndDetectOnStart)
     EXPECT_EQ(axes[0], qCVec3(1.0f, 0.0f, 0.0f));
     EXPECT_EQ(axes[1], qCVec3(0.0f, 1.0f, 0.0f));
     EXPECT_EQ(axes[2], qCVec3(0.0f, 0.0f, 1.0f));
+    // The debug box: the extent's bounds in the detection frame.
+    s.m_pDetector->SetPosition(qCVec3(2.0f, 3.0f, 4.0f));
+    qCOBox3 box;
+    s.m_pDetector->GetDebugBox(box);
+    EXPECT_EQ(box.m_m4Transform.GetTranslation(), qCVec3(2.0f, 3.0f, 4.0f));
+    EXPECT_EQ(box.m_m4Transform.GetRow(0), qCVec3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(box.m_b3Box.m_v3Min, qCVec3(-1.0f, -0.5f, -1.0f));
+    EXPECT_EQ(box.m_b3Box.m_v3Max, qCVec3(1.0f, 0.5f, 1.0f));
     s.Enter();
     EXPECT_FALSE(s.m_pDetector->IsInUpdate());
 
@@ -564,4 +579,124 @@ TEST(GameAtomSteps, ATimerDestroyedWhileRunningLeavesItsStep)
     EXPECT_EQ(StepCount(s.Steps(), 30, 0x1FAE), 1u);
     s.Advance(0.1f); // ASan: no run on the deleted timer
     EXPECT_TRUE(b->Sc_IsRunning());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registration
+
+TEST(TimedLogicRegistration, ClassesCarryTheirIdsBasesVersionsLabelsAndStates)
+{
+    EnsureMetaStarted();
+    struct SRow
+    {
+        const qIMetaClass* m_pClass;
+        const char* m_pName;
+        u32 m_uTypeId;
+        const qIMetaClass* m_pBase;
+        qSClassVersion m_oVersion;
+        const char* m_pLabel;
+        const qIMetaClass* m_pState; // of a game object
+    };
+    const qIMetaClass* immaterial = qIImmaterialGo::GetStaticMetaClass();
+    const qIMetaClass* state = qIGoState::GetStaticMetaClass();
+    const SRow rows[] = {
+        {qCCounterGo::GetStaticMetaClass(), "qCCounterGo", 0x08142728u, qIScriptValueGO::GetStaticMetaClass(), {1, 0},
+         "Counter", qCCounterGoState::GetStaticMetaClass()},
+        {qCCounterGoState::GetStaticMetaClass(), "qCCounterGoState", 0x08142727u, state, {1, 0}, "Counter state", nullptr},
+        {qCTimerGo::GetStaticMetaClass(), "qCTimerGo", 0x00001FAEu, immaterial, {2, 0}, "Timer",
+         qCTimerGoState::GetStaticMetaClass()},
+        {qCTimerGoState::GetStaticMetaClass(), "qCTimerGoState", 0x08855C69u, state, {1, 0}, "Timer save state", nullptr},
+        {qCDetectorGo::GetStaticMetaClass(), "qCDetectorGo", 0x0000201Cu, qCPosRotGo::GetStaticMetaClass(), {1, 3},
+         "Detector", qCGoStateDetectorGo::GetStaticMetaClass()},
+        {qCGoStateDetectorGo::GetStaticMetaClass(), "qCGoStateDetectorGo", 0x06E65D74u, state, {1, 0}, "Detector state",
+         nullptr},
+        {qCBasicSignalGo::GetStaticMetaClass(), "qCBasicSignalGo", 0x00001FA4u, immaterial, {1, 2}, "Basic signal",
+         qCGoStateBasicSignalGo::GetStaticMetaClass()},
+        {qCGoStateBasicSignalGo::GetStaticMetaClass(), "qCGoStateBasicSignalGo", 0x08CC6660u, state, {1, 0},
+         "Detector state", nullptr},
+    };
+    for (const SRow& row : rows)
+    {
+        ASSERT_NE(row.m_pClass, nullptr) << row.m_pName;
+        EXPECT_EQ(row.m_pClass->GetName(), qCTStringRef<qChar>(row.m_pName));
+        EXPECT_EQ(row.m_pClass->GetTypeId(), row.m_uTypeId) << row.m_pName;
+        EXPECT_EQ(FindMetaClassById(row.m_uTypeId, false), row.m_pClass) << row.m_pName;
+        EXPECT_EQ(row.m_pClass->GetBaseClass(), row.m_pBase) << row.m_pName;
+        EXPECT_EQ(row.m_pClass->GetClassVersion(), row.m_oVersion) << row.m_pName;
+        EXPECT_EQ(row.m_pClass->GetLabel(), qCTStringRef<qChar>(row.m_pLabel)) << row.m_pName;
+        // Every class here can be made through its meta class (states are re-created from saves).
+        void* made = row.m_pClass->CreateInstance();
+        ASSERT_NE(made, nullptr) << row.m_pName;
+        auto* object = static_cast<qISerializable*>(static_cast<qIBase*>(made));
+        EXPECT_EQ(object->GetMetaClass(), row.m_pClass) << row.m_pName;
+        if (row.m_pState)
+        {
+            EXPECT_TRUE(row.m_pClass->HasFlags(MetaItem_Trait2)) << row.m_pName;
+            EXPECT_EQ(static_cast<qCGameObject*>(object)->GetSaveStateClass(), row.m_pState) << row.m_pName;
+        }
+        delete object;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Levels
+
+namespace
+{
+// A level holding each timed logic object, with calls in their signals.
+void FillTimedLogicLevel(qCGameLevel& level)
+{
+    auto* timer = new qCTimerGo();
+    timer->SetName("Timer"_qs);
+    timer->m_bBeginOnGameStart = true;
+    timer->m_uLoopsCount = 4294967294u;
+    timer->m_oOneLoopEndSignal.AddCall(new qCLogicMarkCall("loop"), true);
+    timer->m_oAllLoopsEndSignal.AddCall(new qCLogicMarkCall("all"), true);
+    level.AddGameObject(timer);
+    auto* counter = new qCCounterGo();
+    counter->SetName("Counter"_qs);
+    counter->m_tInitialValue = std::numeric_limits<i32>::min();
+    counter->m_iThreshold = -1;
+    counter->m_oThresholdSignal.AddCall(new qCLogicMarkCall("hit"), true);
+    level.AddGameObject(counter);
+    auto* detector = new qCDetectorGo();
+    detector->SetName("Detector"_qs);
+    detector->m_oTargets.Append("level:Counter"_qs);
+    detector->m_oTargets.Append("scene:Nobody"_qs);
+    detector->m_oExtent.SetCylinder(2.0f, 3.0f);
+    detector->m_bAllTargets = true;
+    detector->m_oTargetLeavesSignal.AddCall(new qCLogicMarkCall("leave"), true);
+    level.AddGameObject(detector);
+    auto* signal = new qCBasicSignalGo();
+    signal->SetName("Signal"_qs);
+    signal->m_bTriggerOnFirstUpdate = true;
+    signal->m_oSignal.AddCall(new qCLogicMarkCall("s"), true);
+    level.AddGameObject(signal);
+}
+} // namespace
+
+TEST(TimedLogicLevels, ALevelOfEachObjectReadsBackTheSameFromTextAndBinary)
+{
+    EnsureMetaStarted();
+    qCGameLevel level;
+    FillTimedLogicLevel(level);
+    qCTString<qChar> text;
+    ASSERT_TRUE(SaveObjectToTextString(&level, text));
+    qCGameLevel fromText;
+    ASSERT_TRUE(LoadObjectFromTextString(&fromText, text));
+    qCTString<qChar> again;
+    ASSERT_TRUE(SaveObjectToTextString(&fromText, again));
+    EXPECT_EQ(again, text);
+    auto* detector = fromText.FindGo<qCDetectorGo>("Detector"_qs);
+    ASSERT_NE(detector, nullptr);
+    EXPECT_EQ(detector->m_oTargets.GetCount(), 2u);
+    EXPECT_EQ(detector->m_oTargetLeavesSignal.GetAttachedCalls().GetCount(), 1u);
+
+    qCTVector<u8> bytes;
+    ASSERT_TRUE(SaveObjectToBinaryBuffer(&level, bytes));
+    qCGameLevel fromBinary;
+    ASSERT_TRUE(LoadObjectFromBinaryBuffer(&fromBinary, bytes));
+    qCTString<qChar> third;
+    ASSERT_TRUE(SaveObjectToTextString(&fromBinary, third));
+    EXPECT_EQ(third, text);
 }

@@ -2,11 +2,17 @@
 // through the engine's own level writer: "Game\Game_Root.level.ot" (the level the game's root
 // state loads) with an identifier, one sub-level and one neighbour, and those two levels. The
 // files are the same on every run: unique ids are made from the level paths, not drawn.
+#include "game_framework/BuiltinGameCalls.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/LevelFile.h"
 #include "game_framework/LevelIdentifier.h"
 #include "game_framework/LevelLink.h"
 #include "kernel/files/File.h"
+#include "game_objects/Counter.h"
+#include "game_objects/DummyGo.h"
+#include "game_objects/ScriptValue.h"
+#include "game_objects/StateStore.h"
+#include "game_objects/Timer.h"
 #include "kernel/hashing/Crc.h"
 #include "meta/MetaRegistry.h"
 
@@ -49,13 +55,44 @@ void MakeIdentifier(const SSampleLevel& level, qCGameLevelIdentifier& out)
     out.UiSetEditorFolder(qCTString<qChar>("Game"));
 }
 
+// The line the timer's call logs: the demo run looks for it.
+constexpr const char* kTimerMessage = "Sample timer: one second of scene time";
+
+template <class T>
+T* AddObject(qCGameLevel& level, const char* name)
+{
+    auto* object = new T();
+    object->SetName(qCTStringRef<qChar>(name));
+    level.AddGameObject(object);
+    return object;
+}
+
+void AddRootObjects(qCGameLevel& level, const SSampleLevel& sample)
+{
+    AddObject<qCDummyGo>(level, "SampleDummy");
+    auto* timer = AddObject<qCTimerGo>(level, "SampleTimer");
+    timer->m_bBeginOnGameStart = true;
+    timer->m_fLoopDuration = 1.0f;
+    timer->m_uLoopsCount = 1;
+    auto* log = new qCLogGameCall();
+    log->m_sMsg = qCTStringRef<qChar>(kTimerMessage);
+    log->m_eLevel = qSLogLevel::Info;
+    timer->m_oAllLoopsEndSignal.AddCall(log, true);
+    AddObject<qCCounterGo>(level, "SampleCounter");
+    AddObject<qCIntScriptValueGO>(level, "SampleValue");
+    auto* store = AddObject<qCMonoStateStoreGo>(level, "SampleStore");
+    for (const char* name : {"SampleTimer", "SampleCounter", "SampleValue"})
+        store->AddEntryPath(qCTStringRef<qChar>((std::string(sample.m_pShortId) + ":" + name).c_str()));
+}
+
 std::string ReadAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-bool WriteSample(const std::string& folder, const SSampleLevel& level, const qCGameLevelLinks& links)
+bool WriteSample(const std::string& folder, const SSampleLevel& level, const qCGameLevelLinks& links,
+                 bool withObjects = false)
 {
     const std::string name(level.m_pName);
     const std::string file = folder + "/" + name.substr(name.rfind('\\') + 1);
@@ -63,6 +100,8 @@ bool WriteSample(const std::string& folder, const SSampleLevel& level, const qCG
     qCGameLevelIdentifier identifier;
     qCGameLevelLinks copy(links);
     MakeIdentifier(level, identifier);
+    if (withObjects)
+        AddRootObjects(gameLevel, level);
     // Written beside the file first: an unchanged level keeps its file (and its cooked copy stays
     // up to date).
     const std::string fresh = file + ".new";
@@ -109,7 +148,7 @@ int MakeSampleLevels(int argc, char** argv)
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kSub), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vNeighbours.Append(qCGameLevelLink(PathOf(kNeighbour), qCGameLevelLink::kNewLinkFlags));
     const qCGameLevelLinks none;
-    const bool ok = WriteSample(folder, kRoot, rootLinks) && WriteSample(folder, kSub, none) &&
+    const bool ok = WriteSample(folder, kRoot, rootLinks, true) && WriteSample(folder, kSub, none) &&
                     WriteSample(folder, kNeighbour, none);
     return ok ? 0 : 1;
 }
