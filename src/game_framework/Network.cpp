@@ -1,6 +1,8 @@
 #include "game_framework/Network.h"
 
+#include "app/EngineSettings.h"
 #include "game_framework/GameScene.h"
+#include "kernel/system/Log.h"
 #include "kernel/text/Format.h"
 #include "meta/MetaClass.h"
 
@@ -220,6 +222,24 @@ qCTString<qChar> MakeNetworkIdentityLine(u64 id, const qCTString<qChar>& master)
     qCTString<qChar> out;
     FormatText(out, "ID: {0}   Master: {1}", FormatPeerGuid(id), master);
     return out;
+}
+
+bool GetNetworkSessionSettings(const EngineInternalSettings& settings, qCTString<qChar>& host, u16& hostPort,
+                               u16& peerPort)
+{
+    const std::pair<i32, const char*> ports[] = {{settings.m_iP2pSessionHostPort, "p2pSessionHostPort"},
+                                                 {settings.m_iP2pSessionPeerPort, "p2pSessionPeerPort"}};
+    for (const auto& port : ports)
+        if (port.first < 0 || port.first > 0xFFFF)
+        {
+            qLogError("EngineSettingsInternal.ini: [Network] %s=%d is not a port (0 to 65535)", port.second,
+                      port.first);
+            return false;
+        }
+    host = settings.m_sP2pSessionHostAddress;
+    hostPort = u16(settings.m_iP2pSessionHostPort);
+    peerPort = u16(settings.m_iP2pSessionPeerPort);
+    return true;
 }
 
 qCNetworkModule* GetNetworkModule()

@@ -215,6 +215,12 @@ qCTString<qChar> MakeNetworkConnectionLine(const qCTString<qChar>& guid, const q
 qCTString<qChar> MakeNetworkTrafficLine(u64 averageUp, u64 averageDown, u64 totalUp, u64 totalDown);
 qCTString<qChar> MakeNetworkIdentityLine(u64 id, const qCTString<qChar>& master);
 
+struct EngineInternalSettings;
+// The session host address and ports of the engine's remote-connection settings. False, reported
+// naming "EngineSettingsInternal.ini" and the key, for a port outside 0 to 65535.
+bool GetNetworkSessionSettings(const EngineInternalSettings& settings, qCTString<qChar>& host, u16& hostPort,
+                               u16& peerPort);
+
 // The module when a transport made one, else null: the network is available.
 qCNetworkModule* GetNetworkModule();
 

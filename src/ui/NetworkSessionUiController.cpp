@@ -5,7 +5,6 @@
 #include "game_framework/GameScene.h"
 #include "game_framework/Network.h"
 #include "kernel/serialize/Serializer.h"
-#include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 #include "ui/EntityCpntButtonUi.h"
@@ -44,26 +43,12 @@ qCButtonDelegate MakeHandler(qCEntityCpntNetworkSessionUiController* controller,
     }
 }
 
-// The engine's remote-connection settings ("Network" of "EngineSettingsInternal.ini"), defaults
-// without an engine. False, reported, for a port outside 0 to 65535.
+// The engine's remote-connection settings, the defaults without an engine.
 bool GetSessionSettings(qCTString<qChar>& host, u16& hostPort, u16& peerPort)
 {
-    EngineInternalSettings defaults;
+    const EngineInternalSettings defaults;
     const qIEngine* engine = qIEngine::GetInstance();
-    const EngineInternalSettings& settings = engine ? engine->GetInternalSettings() : defaults;
-    const std::pair<i32, const char*> ports[] = {{settings.m_iP2pSessionHostPort, "p2pSessionHostPort"},
-                                                 {settings.m_iP2pSessionPeerPort, "p2pSessionPeerPort"}};
-    for (const auto& port : ports)
-        if (port.first < 0 || port.first > 0xFFFF)
-        {
-            qLogError("EngineSettingsInternal.ini: [Network] %s=%d is not a port (0 to 65535)", port.second,
-                      port.first);
-            return false;
-        }
-    host = settings.m_sP2pSessionHostAddress;
-    hostPort = u16(settings.m_iP2pSessionHostPort);
-    peerPort = u16(settings.m_iP2pSessionPeerPort);
-    return true;
+    return GetNetworkSessionSettings(engine ? engine->GetInternalSettings() : defaults, host, hostPort, peerPort);
 }
 } // namespace
 

@@ -2,6 +2,8 @@
 
 #include "game_framework/NetworkTestSupport.h"
 
+#include "app/EngineSettings.h"
+#include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -179,4 +181,39 @@ TEST(Network, DebugLineBuildersFormatNumbers)
                  "Average (kBps): UP 0 DOWN 18446744073709551615   Total (Bytes): UP 1 DOWN 2");
     EXPECT_STREQ(MakeNetworkIdentityLine(42, "x"_qs).CStr(), "ID: 42   Master: x");
     EXPECT_EQ(GetNetworkModule(), nullptr);
+}
+
+TEST(Network, SessionSettingsRefusePortsOutOfRange)
+{
+    struct Case
+    {
+        i32 hostPort;
+        i32 peerPort;
+        const char* reportedKey; // null: accepted
+    };
+    const Case cases[] = {{60000, 60001, nullptr}, {0, 65535, nullptr}, {65536, 1, "p2pSessionHostPort"},
+                          {1, -1, "p2pSessionPeerPort"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.hostPort);
+        EngineInternalSettings settings;
+        settings.m_sP2pSessionHostAddress = "192.168.1.4"_qs;
+        settings.m_iP2pSessionHostPort = c.hostPort;
+        settings.m_iP2pSessionPeerPort = c.peerPort;
+        qCTString<qChar> host;
+        u16 hostPort = 7, peerPort = 7;
+        CLogCapture log;
+        EXPECT_EQ(GetNetworkSessionSettings(settings, host, hostPort, peerPort), c.reportedKey == nullptr);
+        if (c.reportedKey)
+        {
+            EXPECT_TRUE(log.Contains({"EngineSettingsInternal.ini", c.reportedKey}));
+            EXPECT_EQ(hostPort, 7);
+        }
+        else
+        {
+            EXPECT_STREQ(host.CStr(), "192.168.1.4");
+            EXPECT_EQ(hostPort, u16(c.hostPort));
+            EXPECT_EQ(peerPort, u16(c.peerPort));
+        }
+    }
 }
