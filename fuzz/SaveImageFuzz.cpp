@@ -1,12 +1,21 @@
-// The save-image reader: an input read as a save image into a small profile through the safe load
-// (checks, allowed classes, scratch instance), once as given and once with its checksum made to
-// match, so that the loader behind the checksum is reached as well. A refused image must leave the
-// object as it was; an accepted one must read back the same after saving it again.
+// The save-image reader: an input read as a save image into a small profile and into a game save
+// through the safe load (checks, allowed classes, scratch instance), once as given and once with its
+// checksum made to match, so that the loader behind the checksum is reached as well; each also into a
+// prefab's state. A refused image must leave the object as it was; an accepted one must read back the
+// same after saving it again, and an accepted game save is applied to, captured from and checked
+// against a small scene.
 // Q_SAVE_IMAGE_SEEDS=<folder> writes seed images there and ends.
 #include "FuzzSupport.h"
 
+#include "game_framework/CheckReport.h"
+#include "game_framework/GameSave.h"
+#include "game_framework/GameScene.h"
 #include "game_framework/SavesManager.h"
+#include "game_objects/GoState.h"
+#include "game_objects/MultiState.h"
+#include "game_objects/StateStore.h"
 #include "game_framework/StateSaveOwnership.h"
+#include "game_objects/MultiGameObject.h"
 #include "kernel/hashing/Crc.h"
 #include "meta/ClassRegistration.h"
 
@@ -48,13 +57,111 @@ public:
     }
 };
 
+class qCSaveFuzzState : public qIGoState
+{
+    Q_META_CLASS(qCSaveFuzzState, 0x7E5C3283u)
+
+public:
+    u32 m_uLevel = 0;
+    bool Serialize(qISerializer& s) override { return qIGoState::Serialize(s) && s.SerializeUInt(m_uLevel, nullptr); }
+};
+
 Q_META_CLASS_REGISTER(qCSaveFuzzChild, qISerializable, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qCSaveFuzzProfile, qISerializable, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCSaveFuzzState, qIGoState, MetaClassOption_None, nullptr)
 
 namespace
 {
+class qCSaveFuzzLampGo : public qCGameObject
+{
+public:
+    u32 m_uLevel = 0;
+    qIMetaClass* GetSaveStateClass() const override { return qCSaveFuzzState::GetStaticMetaClass(); }
+    void SaveState(qIGoState* state) override { static_cast<qCSaveFuzzState*>(state)->m_uLevel = m_uLevel; }
+    void LoadState(qIGoState* state) override { m_uLevel = static_cast<qCSaveFuzzState*>(state)->m_uLevel; }
+};
+
+// A scene of two named levels: lamps listed by a mono-state store, a multi-state store with an
+// apply object.
+struct SFuzzScene
+{
+    qCGameScene m_oScene;
+
+    SFuzzScene()
+    {
+        const char* names[] = {"L1", "L2"};
+        for (const char* name : names)
+        {
+            qCLevelRecord* record = m_oScene.GetLevelManager().CreateEmptyLevel();
+            record->m_oIdentifier.UiSetShortId(qCTString<qChar>(name));
+            qCGameLevel& level = record->m_oLevel;
+            auto* lamp = new qCSaveFuzzLampGo();
+            lamp->SetName("Lamp"_qs);
+            lamp->m_uLevel = 3;
+            level.AddGameObject(lamp);
+            auto* store = new qCMonoStateStoreGo();
+            store->SetName(qCTString<qChar>(name[1] == '1' ? "Store" : "Other"));
+            level.AddGameObject(store);
+            store->AddObject(lamp);
+            auto* bridge = new qCMultiStateStoreGo();
+            bridge->SetName(qCTString<qChar>(name[1] == '1' ? "Bridge" : "Gate"));
+            level.AddGameObject(bridge);
+            auto* apply = new qCMultiStateApplyGo();
+            apply->SetName("Apply"_qs);
+            apply->m_pStore.SetPath("scene:Bridge"_qs);
+            apply->AddTarget("L1:Lamp"_qs);
+            apply->AddState();
+            apply->AddState()->m_oState.m_vpGoStates.Append(new qCSaveFuzzState());
+            level.AddGameObject(apply);
+        }
+        m_oScene.StartGame();
+    }
+    ~SFuzzScene()
+    {
+        m_oScene.StopGame();
+        m_oScene.GetLevelManager().UnloadAll();
+    }
+};
+
+SFuzzScene& FuzzScene()
+{
+    static SFuzzScene s_Scene;
+    return s_Scene;
+}
+
+bool WriteFile(const std::string& path, const qCMemoryBinaryStream& image)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    const bool ok = f && std::fwrite(image.m_Buffer.GetData(), 1, image.GetSize(), f) == image.GetSize();
+    if (f)
+        std::fclose(f);
+    return ok;
+}
+
+// Game saves captured from the fuzz scene: whole, and with the filter of one level.
+void WriteGameSaveSeeds(const char* folder)
+{
+    qCGameSave save;
+    save.Bind(&FuzzScene().m_oScene);
+    if (!save.Capture())
+        std::abort();
+    save.Unbind();
+    qCMemoryBinaryStream image;
+    if (!WriteSaveImage(&save, image) || !WriteFile(std::string(folder) + "/gamesave0.ob", image))
+        std::abort();
+    qCStateSave states;
+    states.AttachScene(&FuzzScene().m_oScene);
+    states.UpdateEntries();
+    states.StoreStates("L2"_qs);
+    states.DetachScene();
+    qCMemoryBinaryStream second;
+    if (!WriteSaveImage(&states, second) || !WriteFile(std::string(folder) + "/statesave0.ob", second))
+        std::abort();
+}
+
 void WriteSeeds(const char* folder)
 {
+    WriteGameSaveSeeds(folder);
     qCSaveFuzzProfile profile;
     for (u32 n = 0; n < 3; ++n)
     {
@@ -96,6 +203,66 @@ void LoadOne(const u8* data, u32 size)
     Q_FUZZ_CHECK(again.m_uValue == profile.m_uValue && again.m_sName == profile.m_sName &&
                  again.m_vpChildren.GetCount() == profile.m_vpChildren.GetCount());
 }
+u32 CountItems(qCStateSave& states)
+{
+    u32 count = 0;
+    for (const qCMonoStateSaveEntry* entry : states.GetMonoEntries())
+        count += entry ? entry->GetItems().GetCount() : 0;
+    return count;
+}
+
+void LoadGameSave(const u8* data, u32 size)
+{
+    qCGameSave save;
+    const ESaveResult r = LoadSaveImageSafely(&save, data, size, nullptr, nullptr, nullptr, "fuzz game save");
+    if (r != SaveResult_Ok)
+    {
+        Q_FUZZ_CHECK(save.GetLevelPaths().IsEmpty() && save.GetStateSave().GetMonoEntries().IsEmpty() &&
+                     save.GetStateSave().GetMultiEntries().IsEmpty());
+        return;
+    }
+    qCMemoryBinaryStream image;
+    Q_FUZZ_CHECK(WriteSaveImage(&save, image));
+    qCGameSave again;
+    Q_FUZZ_CHECK(LoadSaveImageSafely(&again, image.m_Buffer.GetData(), image.GetSize(), nullptr, nullptr, nullptr,
+                                     "fuzz game save again") == SaveResult_Ok);
+    Q_FUZZ_CHECK(again.GetLevelPaths().GetCount() == save.GetLevelPaths().GetCount() &&
+                 again.GetStateSave().GetMonoEntries().GetCount() == save.GetStateSave().GetMonoEntries().GetCount() &&
+                 again.GetStateSave().GetMultiEntries().GetCount() == save.GetStateSave().GetMultiEntries().GetCount() &&
+                 CountItems(again.GetStateSave()) == CountItems(save.GetStateSave()));
+
+    // Whatever the paths say, applying, capturing and checking against a scene is safe.
+    qCStateSave& states = save.GetStateSave();
+    qCTString<qChar> label;
+    for (qCMonoStateSaveEntry* entry : states.GetMonoEntries())
+        if (entry)
+            entry->GetClassLabel(label);
+    save.Bind(&FuzzScene().m_oScene);
+    Q_FUZZ_CHECK(save.Restore(false));
+    states.UpdateEntries();
+    states.StoreStates("L1"_qs);
+    qCCheckReport report;
+    states.Check(report);
+    save.Unbind();
+}
+
+// The same image as a prefab's saved state: its names and its nested states, of any state class.
+void LoadOneState(const u8* data, u32 size)
+{
+    qCMultiGameObjectState state;
+    if (LoadSaveImageSafely(&state, data, size, nullptr, nullptr, nullptr, "fuzz state") != SaveResult_Ok)
+    {
+        Q_FUZZ_CHECK(!state.m_bAddedToScene && state.m_vNames.IsEmpty() && state.m_vpStates.IsEmpty());
+        return;
+    }
+    qCMemoryBinaryStream image;
+    Q_FUZZ_CHECK(WriteSaveImage(&state, image));
+    qCMultiGameObjectState again;
+    Q_FUZZ_CHECK(LoadSaveImageSafely(&again, image.m_Buffer.GetData(), image.GetSize(), nullptr, nullptr, nullptr,
+                                     "fuzz state again") == SaveResult_Ok);
+    Q_FUZZ_CHECK(again.m_bAddedToScene == state.m_bAddedToScene && again.m_vNames.GetCount() == state.m_vNames.GetCount() &&
+                 again.m_vpStates.GetCount() == state.m_vpStates.GetCount());
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -109,6 +276,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > (1u << 24))
         return 0;
     LoadOne(data, u32(size));
+    LoadGameSave(data, u32(size));
+    LoadOneState(data, u32(size));
     // The same image with a matching checksum (version 16 and no flags: the checksum sits at 12).
     if (size >= 16)
     {
@@ -123,6 +292,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const u32 crc = Crc32(fixed.GetData() + 16, u32(size - 16));
             std::memcpy(fixed.GetData() + 12, &crc, 4);
             LoadOne(fixed.GetData(), fixed.GetCount());
+            LoadGameSave(fixed.GetData(), fixed.GetCount());
+            LoadOneState(fixed.GetData(), fixed.GetCount());
         }
     }
     return 0;

@@ -298,11 +298,16 @@ protected:
     }
 };
 
-// An array step whose key is fixed by the class: game atoms join and leave it by class alone.
-template <class T, void (T::*TMember)(const qSTime&), i32 TPriority, u32 TStepTypeId, u32 TExtra = 0>
+// An array step whose key is fixed by the class: game atoms join and leave it by class alone. The
+// task-set flag is part of the step's identity only: a join always makes a serial step, since
+// game atoms are updated on the thread that runs their scene.
+template <class T, void (T::*TMember)(const qSTime&), i32 TPriority, u32 TStepTypeId, bool TTaskSet = false>
 class qCTGameAtomArrayScheduleStep : public qCTArrayScheduleStep<T, TMember>
 {
 public:
+    static constexpr i32 kPriority = TPriority;
+    static constexpr u32 kStepTypeId = TStepTypeId;
+    static constexpr bool kTaskSet = TTaskSet;
     static constexpr qSArrayScheduleStepKey kKey{TPriority, TStepTypeId, false, 1};
 
     static qCTGameAtomArrayScheduleStep* Join(qCScheduler& scheduler, T* object)

@@ -1,12 +1,25 @@
 #include "effects/ScheduledVfx.h"
 
 #include "kernel/files/MiniIni.h"
+#include "meta/MetaClass.h"
 
 #include <string>
 
 namespace
 {
 std::string gsEffectsIni;
+
+void FillVfxEventCineBloc(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetVersion(1, 1);
+    meta->SetLabel("Game Named Event"_qs);
+}
+
+void FillVfxControlCineBloc(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetVersion(1, 1);
+    meta->SetLabel("VFX Schedule"_qs);
+}
 } // namespace
 
 void SetScheduledVfxIniFile(const char* path)
@@ -16,8 +29,8 @@ void SetScheduledVfxIniFile(const char* path)
 
 Q_META_CLASS_REGISTER(qIVisualEffectRt, qISerializable, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qICineBloc, qISerializable, MetaClassOption_Abstract, nullptr)
-Q_META_CLASS_REGISTER(qCVfxEventCineBloc, qICineBloc, MetaClassOption_None, nullptr)
-Q_META_CLASS_REGISTER(qCVfxControlCineBloc, qICineBloc, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCVfxEventCineBloc, qICineBloc, MetaClassOption_None, &FillVfxEventCineBloc)
+Q_META_CLASS_REGISTER(qCVfxControlCineBloc, qICineBloc, MetaClassOption_None, &FillVfxControlCineBloc)
 
 void qCVisualEffectRtPool::Clear()
 {

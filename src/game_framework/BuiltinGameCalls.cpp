@@ -15,6 +15,9 @@ namespace
 void FillConditional(qIMetaClass* meta)
 {
     meta->SetLabel("Conditional"_qs);
+    Q_META_ATTRIBUTE(meta, qCConditionalGameCall, m_oProbe, 8933);
+    Q_META_ATTRIBUTE(meta, qCConditionalGameCall, m_oSignalSuccess, 8934);
+    Q_META_ATTRIBUTE(meta, qCConditionalGameCall, m_oSignalFailure, 8935);
 }
 
 void FillRandom(qIMetaClass* meta)
@@ -25,7 +28,9 @@ void FillRandom(qIMetaClass* meta)
 void FillRandomEntry(qIMetaClass* meta)
 {
     meta->SetLabel("Entry"_qs);
-    Q_META_ATTRIBUTE(meta, qCRandomGameCallEntry, m_fProbability, 18037);
+    if (auto* probability = Q_META_ATTRIBUTE(meta, qCRandomGameCallEntry, m_fProbability, 18037))
+        probability->AddConstraint(new qCTMinMetaConstraint<f32>(0.0f));
+    Q_META_ATTRIBUTE(meta, qCRandomGameCallEntry, m_oSignal, 18036);
 }
 
 void FillLog(qIMetaClass* meta)

@@ -11,7 +11,8 @@ namespace
 void FillGameCall(qIMetaClass* meta)
 {
     static_cast<qCMetaClass*>(meta)->SetVersion(qIGameCall::kVersionMajor, qIGameCall::kVersionMinor);
-    Q_META_ATTRIBUTE(meta, qIGameCall, m_fDelay, 0);
+    if (auto* delay = Q_META_ATTRIBUTE(meta, qIGameCall, m_fDelay, 0))
+        delay->AddConstraint(new qCTMinMetaConstraint<f32>(0.0f));
 }
 
 void FillGameCallSignal(qIMetaClass* meta)
@@ -98,6 +99,12 @@ void qIGameCall::EnumerateContexts(qIGoPtrOwnerContextLister& lister)
 {
     if (qIGoPtrOwner* owner = m_pSignal ? m_pSignal->GetOwner() : nullptr)
         owner->EnumerateContexts(lister);
+}
+
+void qIGameCall::GetContextObjects(const qCTStringRef<qChar>& context, qCTVector<qCGameObject*>& out)
+{
+    if (qIGoPtrOwner* owner = m_pSignal ? m_pSignal->GetOwner() : nullptr)
+        owner->GetContextObjects(context, out);
 }
 
 const qSGameCallArgs* qIGameCall::GetArgs() const

@@ -1,6 +1,9 @@
 #include "game_framework/GameScene.h"
 
 #include "game_framework/CheckReport.h"
+#include "game_framework/GameSave.h"
+#include "kernel/files/File.h"
+#include "serialisation/ObjectBinary.h"
 #include "kernel/system/Log.h"
 #include "meta/CollectionMetaClass.h"
 #include "meta/MetaField.h"
@@ -146,6 +149,26 @@ void qCGameScene::Check(u32 pass, qCCheckReport& report)
     for (qCGameLevel* level : m_lLevels)
         level->Check(pass, report);
     ForEachContext([&](qIGameSceneContext* context) { context->Check(pass, report); });
+}
+
+bool qCGameScene::SaveState(const qCTStringRef<qChar>& path)
+{
+    qCGameSave save;
+    save.Bind(this);
+    const bool captured = save.Capture();
+    save.Unbind();
+    qCTVector<u8> bytes;
+    if (!captured || !SaveObjectToBinaryBuffer(&save, bytes))
+    {
+        qLogError("%s: the scene's state could not be captured", qCTString<qChar>(path).CStr());
+        return false;
+    }
+    if (!WriteBinaryFile(qCFilePath(path), bytes.GetData(), bytes.GetCount()))
+    {
+        qLogError("%s: the scene's state could not be written; the previous file is kept", qCTString<qChar>(path).CStr());
+        return false;
+    }
+    return true;
 }
 
 void qCGameScene::SetPaused(bool paused)

@@ -18,6 +18,7 @@
 #include "game_framework/SceneCallQueue.h"
 #include "game_framework/SceneContext.h"
 #include "game_framework/SceneGraph.h"
+#include "game_framework/StateStores.h"
 #include "kernel/containers/Delegate.h"
 #include "kernel/containers/Vector.h"
 #include "kernel/text/String.h"
@@ -156,6 +157,9 @@ public:
     virtual bool GetSceneBool() const { return true; }
     // After saved object states were applied.
     virtual void OnStatesRestored() {}
+    // Captures the scene's state (a game save) and writes it to path as an object binary file,
+    // durably: the file is either the old one or the whole new one. False (reported) on failure.
+    virtual bool SaveState(const qCTStringRef<qChar>& path);
     // Two operations the game's scene gives behaviour of its own.
     virtual void OnGameOperation0() {}
     virtual void OnGameOperation1() {}
@@ -198,6 +202,10 @@ public:
     void SetPurgeOnLevelChange(bool purge) { m_bPurgeOnLevelChange = purge; }
     bool GetPurgeOnLevelChange() const { return m_bPurgeOnLevelChange; }
     qCLevelManager& GetLevelManager() { return m_oLevelManager; }
+
+    // The state stores in the scene: each links itself at the head as it enters.
+    qCMonoStateStoreList& GetMonoStateStores() { return m_lMonoStateStores; }
+    qCMultiStateStoreList& GetMultiStateStores() { return m_lMultiStateStores; }
 
     // Objects joining and leaving the scene one by one (levels add and remove theirs this way).
     void AddGameObject(qIGameSceneObject* object);
@@ -305,6 +313,8 @@ private:
     Objects m_vpObjects;
     Objects m_vpUpdateList;
     qCGameLevelList m_lLevels;
+    qCMonoStateStoreList m_lMonoStateStores;
+    qCMultiStateStoreList m_lMultiStateStores;
     i32 m_iLevelChangeDepth = 0;
     i32 m_iUpdateCursor = -1; // the object being updated, -1 outside the pass
     i32 m_iSceneParameter = 0;

@@ -61,6 +61,12 @@ void qIGameTest::EnumerateContexts(qIGoPtrOwnerContextLister& lister)
         owner->EnumerateContexts(lister);
 }
 
+void qIGameTest::GetContextObjects(const qCTStringRef<qChar>& context, qCTVector<qCGameObject*>& out)
+{
+    if (qIGoPtrOwner* owner = m_pProbe ? m_pProbe->GetOwner() : nullptr)
+        owner->GetContextObjects(context, out);
+}
+
 bool qIGameTest::EvaluateFinal(bool& value)
 {
     bool raw = false;

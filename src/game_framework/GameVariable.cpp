@@ -17,8 +17,9 @@ void FillUIntGameVar(qIMetaClass* meta)
 
 void FillDelayGameVar(qIMetaClass* meta)
 {
-    RegisterMetaProperty<qCDelayGameVar>(meta, 0, "Delay"_qs, &qCDelayGameVar::GetInitialValue,
-                                         &qCDelayGameVar::SetInitialValue);
+    if (auto* delay = RegisterMetaProperty<qCDelayGameVar>(meta, 0, "Delay"_qs, &qCDelayGameVar::GetInitialValue,
+                                                           &qCDelayGameVar::SetInitialValue))
+        delay->AddConstraint(new qCTMinMetaConstraint<f32>(0.0f));
 }
 } // namespace
 

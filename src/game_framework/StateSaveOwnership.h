@@ -1,24 +1,41 @@
-// Owned vectors of stored objects: every element has exactly one owner, whatever the input says.
+// Owned objects of stored data: every object has exactly one owner, whatever the input says.
 #pragma once
 
 #include "kernel/containers/Vector.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/Serializable.h"
 
+// An object that one holder owns. A load records the holder as it hands the object out, so that
+// input naming the object under a second holder is refused there instead of being destroyed twice.
+class qCOwnedOnce
+{
+public:
+    const void* _GetOwningHolder() const { return m_pOwningHolder; }
+    void _SetOwningHolder(const void* holder) { m_pOwningHolder = holder; }
+
+private:
+    const void* m_pOwningHolder = nullptr; // not owned
+};
+
 // Reads an owned vector of object pointers: the old elements are deleted first, and an object that
-// the input names twice is kept once (the later places read null), so that every element has one
-// owner.
-bool SerializeOwnedObjects(qISerializer& s, qCTVector<qISerializable*>& vector);
+// the input names twice, or that another holder owns already, is kept once (the later places read
+// null), so that every element has one owner. holder identifies the owner (the vector when null).
+bool SerializeOwnedObjects(qISerializer& s, qCTVector<qISerializable*>& vector, const void* holder = nullptr);
+
+// One owned object pointer of kind (any class when null): the old object is deleted before reading;
+// an object of another kind or held elsewhere reads as null (reported).
+bool SerializeOwnedObject(qISerializer& s, qISerializable*& object, const qIMetaClass* kind, const void* holder,
+                          const char* label);
 
 template <class T>
-bool SerializeOwnedVector(qISerializer& s, qCTVector<T*>& vector)
+bool SerializeOwnedVector(qISerializer& s, qCTVector<T*>& vector, const void* holder = nullptr)
 {
     qCTVector<qISerializable*> objects;
     if (s.IsSaving() || s.IsReleasing())
     {
         for (T* e : vector)
             objects.Append(e);
-        const bool ok = SerializeOwnedObjects(s, objects);
+        const bool ok = SerializeOwnedObjects(s, objects, holder);
         if (s.IsReleasing())
             for (u32 i = 0; i < vector.GetCount(); ++i)
                 vector[i] = static_cast<T*>(objects[i]);
@@ -27,7 +44,7 @@ bool SerializeOwnedVector(qISerializer& s, qCTVector<T*>& vector)
     for (T* e : vector)
         delete e;
     vector.Clear();
-    const bool ok = SerializeOwnedObjects(s, objects);
+    const bool ok = SerializeOwnedObjects(s, objects, holder ? holder : &vector);
     for (qISerializable* o : objects)
     {
         T* typed = o ? dynamic_cast<T*>(o) : nullptr;
@@ -35,9 +52,11 @@ bool SerializeOwnedVector(qISerializer& s, qCTVector<T*>& vector)
         {
             s.ReportError("a stored element of class %u is not of the class %u expected", o->GetTypeId(), T::kTypeId);
             s._ReleaseReference(o);
+            // Marked as ours above: no longer.
+            if (auto* owned = dynamic_cast<qCOwnedOnce*>(o))
+                owned->_SetOwningHolder(nullptr);
         }
         vector.Append(typed);
     }
     return ok;
 }
-

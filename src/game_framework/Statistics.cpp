@@ -2,6 +2,8 @@
 
 #include "app/PerformanceProfile.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/Frustum.h"
+#include "maths/ImRenderer.h"
 #include "maths/ThresholdColor.h"
 #include "meta/MetaClass.h"
 
@@ -41,8 +43,19 @@ bool SerializeVec3(qISerializer& s, qCVec3& v, const char* label)
     (void)label;
     return s.SerializeFloat(v.m_fX, "x") && s.SerializeFloat(v.m_fY, "y") && s.SerializeFloat(v.m_fZ, "z");
 }
+
+void FillDrawMode(qIMetaClass* meta)
+{
+    static const qSMetaEnumValueDesc kValues[] = {
+        {qSStatisticsSampleDrawMode::Triangles, "Triangles", nullptr},
+        {qSStatisticsSampleDrawMode::Instances, "Instances", nullptr},
+        {qSStatisticsSampleDrawMode::Fps, "FPS", nullptr},
+    };
+    FillEnumMetaClass(meta, "qSStatisticsSampleDrawMode", "Statistics sample draw mode", kValues, 3);
+}
 } // namespace
 
+Q_META_ENUM_REGISTER(qSStatisticsSampleDrawMode::EType, &FillDrawMode)
 Q_META_CLASS_REGISTER(qCStatisticsSample, qISerializable, MetaClassOption_None, &FillStatisticsSample)
 Q_META_CLASS_REGISTER(qCStatisticsCollection, qISerializable, MetaClassOption_None, nullptr)
 
@@ -78,6 +91,7 @@ void qCStatisticsSample::Capture(bool withResources)
         return;
     m_fFrameRate = gpCaptureSource->GetFrameRate();
     m_uVideoMemory = gpCaptureSource->GetVideoMemoryInUse();
+    gpCaptureSource->GetRenderCounters(m_auRenderCounters);
     if (withResources)
     {
         m_vResources.Clear();
@@ -145,6 +159,27 @@ void qCStatisticsSample::GetLimitsText(u32 mode, qCTString<qChar>& out) const
     const char* unit = triangles ? "triangles" : "instances";
     out = qCTString<qChar>::FromFormat("Performance profile : %s\nWarning : %u %s\nLimit : %u %s", name ? name : "",
                                        warning, unit, limit, unit);
+}
+
+void qCStatisticsSample::Draw(qCImRenderer* renderer, f32 markerSize, u32 mode, bool drawFrusta, f32 frustumFill) const
+{
+    if (!renderer)
+        return;
+    qSImDrawParams params = qSImDrawParams::GetDefault();
+    params.m_oColor = GetColor(mode);
+    renderer->DrawMarker(m_v3Position, markerSize, params);
+    renderer->DrawArrow(m_v3Position, m_v3Position + m_v3Direction * markerSize, 0.3f * markerSize,
+                        0.5f * markerSize, 0.25f * markerSize, params);
+    if (!drawFrusta)
+        return;
+    qSImFrustum frustum(m_v3Position, m_v3Target - m_v3Position, m_fFov, 0.0f, m_fNear, m_fFar);
+    frustum.m_fAspect = 1.7777777f;
+    renderer->DrawFrustum(frustum, 0.0f, params);
+    if (frustumFill > 0.0f)
+    {
+        params.m_uWire = 0;
+        renderer->DrawFrustum(frustum, frustumFill, params);
+    }
 }
 
 bool qCStatisticsSample::Serialize(qISerializer& s)
@@ -220,6 +255,14 @@ void qCStatisticsCollection::CollectDrawn(u32 mode, bool onlyOverLimit, qCTVecto
     for (const qCStatisticsSample* sample : m_vpSamples)
         if (!onlyOverLimit || sample->IsOverLimit(mode))
             out.Append(sample);
+}
+
+void qCStatisticsCollection::Draw(qCImRenderer* renderer, f32 markerSize, u32 mode, bool onlyOverLimit,
+                                  bool drawFrusta, f32 frustumFill) const
+{
+    for (const qCStatisticsSample* sample : m_vpSamples)
+        if (!onlyOverLimit || sample->IsOverLimit(mode))
+            sample->Draw(renderer, markerSize, mode, drawFrusta, frustumFill);
 }
 
 bool qCStatisticsCollection::Serialize(qISerializer& s)

@@ -8,10 +8,12 @@
 #include "kernel/containers/Vector.h"
 #include "kernel/text/String.h"
 #include "maths/Vector.h"
+#include "meta/EnumMetaClass.h"
 #include "meta/Serializable.h"
 
 #include <type_traits>
 
+class qCImRenderer;
 class qIMetaClass;
 
 // "Statistics sample draw mode".
@@ -27,6 +29,7 @@ struct qSStatisticsSampleDrawMode
     // "Triangles", "Instances", "FPS"; "" beyond.
     static const char* GetName(u32 mode);
 };
+Q_META_ENUM(qSStatisticsSampleDrawMode::EType, 0x1450253Cu)
 
 // The counters judged per performance profile.
 enum class EStatisticsCounter : u32
@@ -70,6 +73,9 @@ public:
     virtual bool GetCamera(qCVec3& position, qCVec3& target, f32& nearClip, f32& farClip, f32& fovDegrees) = 0;
     // One record per resource library, in any order.
     virtual void CollectResources(qCTVector<qSStatisticsResourceRecord>& out) = 0;
+    // The render counters of the frame (the fourth and fifth are the two instance counts, the
+    // eighth and ninth the two triangle counts); a source without them leaves them as they are.
+    virtual void GetRenderCounters(u32 (&counters)[11]) { (void)counters; }
 };
 qIStatisticsCaptureSource* SetStatisticsCaptureSource(qIStatisticsCaptureSource* source);
 
@@ -98,6 +104,9 @@ public:
     qCColor GetColor(u32 mode) const;
     // The readout of a counter's thresholds under the sample's profile.
     void GetLimitsText(u32 mode, qCTString<qChar>& out) const;
+    // A marker of markerSize at the position in the mode's colour, an arrow of that length along
+    // the direction, and with frusta the camera frustum (16:9), again filled when frustumFill > 0.
+    void Draw(qCImRenderer* renderer, f32 markerSize, u32 mode, bool drawFrusta, f32 frustumFill) const;
 
     qCTString<qChar> m_sName;
     u32 m_uProfile = kNoProfile;
@@ -135,6 +144,9 @@ public:
     void Clear();
     // The samples that Draw shows.
     void CollectDrawn(u32 mode, bool onlyOverLimit, qCTVector<const qCStatisticsSample*>& out) const;
+    // Every sample, or only those over the mode's limit.
+    void Draw(qCImRenderer* renderer, f32 markerSize, u32 mode, bool onlyOverLimit, bool drawFrusta,
+              f32 frustumFill) const;
 
     u32 GetCount() const { return m_vpSamples.GetCount(); }
     qCStatisticsSample* GetSample(u32 index) const { return m_vpSamples[index]; }

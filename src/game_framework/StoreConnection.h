@@ -7,6 +7,8 @@
 
 #include "app/Scheduler.h"
 #include "game_framework/Achievements.h"
+#include "kernel/containers/Delegate.h"
+#include "kernel/containers/Singleton.h"
 #include "kernel/text/String.h"
 #include "platform/LocalStore.h"
 
@@ -107,6 +109,33 @@ public:
         return false;
     }
     bool Unlock(qCAchievement& achievement) override;
+};
+
+// The platform's signed-in users. Declared for platforms whose store signs several users in; this
+// program makes no instance, and the interface itself keeps no users: queries answer false or
+// nothing, requests are refused.
+class qIUserManager : public qCTSingleton<qIUserManager>
+{
+public:
+    using UserListeners = qCDelegateList<void(u32 user)>;
+
+    qIUserManager() = default;
+    qIUserManager(const qIUserManager&) = delete;
+    qIUserManager& operator=(const qIUserManager&) = delete;
+    virtual ~qIUserManager() = default;
+
+    virtual void Update() {}
+    virtual bool IsSignedIn(u32 /*user*/) const { return false; }
+    virtual bool RequestSignIn(u32 /*user*/) { return false; }
+    virtual bool RequestSignOut(u32 /*user*/) { return false; }
+    virtual bool GetUserName(u32 /*user*/, qCTString<qChar>& /*out*/) const { return false; }
+    u32 GetUserCount() const { return m_vUsers.GetCount(); }
+
+    UserListeners m_oOnSignedIn;
+    UserListeners m_oOnSignedOut;
+    UserListeners m_oOnUserAdded;
+    UserListeners m_oOnUserRemoved;
+    qCTVector<u32> m_vUsers;
 };
 
 // Start hooks: credentials (9999, start only) and the store itself (3001).

@@ -12,6 +12,8 @@ namespace
 void FillTeleport(qIMetaClass* meta)
 {
     meta->SetLabel("Basic Teleport"_qs);
+    Q_META_ATTRIBUTE(meta, qCBasicTeleportCall, m_pObject, 239195600);
+    Q_META_ATTRIBUTE(meta, qCBasicTeleportCall, m_pDestination, 239195601);
     Q_META_ATTRIBUTE(meta, qCBasicTeleportCall, m_bApplyRotation, 239195602);
 }
 
@@ -49,20 +51,28 @@ void CheckGoPtr(qCCheckReport& report, const char* holder, const qIGoPtr& pointe
     report.AddWarning(message, subject);
 }
 
+bool IsGoPtrContextCheckable(const qIGoPtr& pointer)
+{
+    return pointer.GetContextName() == "level"_qs || pointer.IsContextLoaded();
+}
+
 void CheckGoPtrTarget(qCCheckReport& report, const char* holder, const qIGoPtr& pointer, const qIBase* subject)
 {
     const qCTString<qChar> className = ClassNameOf(pointer);
-    qCTString<qChar> message;
-    if (!pointer.PeekTarget())
+    const qCTString<qChar>& path = pointer.GetPath();
+    const bool scene = StartsWith(path, "scene:");
+    // "scene:" paths are never looked up here, nor are paths into levels that are not loaded.
+    if (!scene && IsGoPtrContextCheckable(pointer) && !pointer.PeekTarget())
     {
-        FormatText(message, "{0}: Pointer ({1}): '{2}' not found", holder, className, pointer.GetPath());
+        qCTString<qChar> message;
+        FormatText(message, "{0}: Pointer ({1}): '{2}' not found", holder, className, path);
         report.AddWarning(message, subject);
         return;
     }
-    const qCTString<qChar>& path = pointer.GetPath();
-    if (StartsWith(path, "scene:") && pointer.GetOwner() &&
+    if (scene && pointer.GetOwner() &&
         pointer.GetOwner()->FindGo(qCTStringRef<qChar>(path.GetData() + 6, path.GetLength() - 6), "level"_qs))
     {
+        qCTString<qChar> message;
         FormatText(message, "{0}: Pointer ({1}): '{2}' is using scene instead of level", holder, className, path);
         report.AddInfo(message, subject);
     }
@@ -75,8 +85,7 @@ void CheckGoPtrNoSceneContext(qCCheckReport& report, u32 pass, const char* holde
         return;
     qCTString<qChar> message(holder);
     message.Append(": Pointer ("_qs);
-    if (pointer.GetTargetClass())
-        message.Append(pointer.GetTargetClass()->GetName());
+    message.Append(ClassNameOf(pointer));
     message.Append("): "_qs);
     message.Append(pointer.GetPath());
     message.Append(" is defined in the Scene context"_qs);

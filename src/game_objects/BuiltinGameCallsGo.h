@@ -11,7 +11,9 @@ class qCCheckReport;
 // An empty or unset path warns "<holder>: Pointer (<class>): '<path>' is empty"; otherwise the
 // target check.
 void CheckGoPtr(qCCheckReport& report, const char* holder, const qIGoPtr& pointer, const qIBase* subject);
-// A target that cannot be found warns "<holder>: Pointer (<class>): '<path>' not found"; a
+// Whether a missing target of pointer is an error: its context is "level" or a loaded level.
+bool IsGoPtrContextCheckable(const qIGoPtr& pointer);
+// A "scene:" path, or one into a level that is not loaded, counts as good. A target that cannot be found warns "<holder>: Pointer (<class>): '<path>' not found"; a
 // "scene:" path that the holder's level would also find gets an info entry.
 void CheckGoPtrTarget(qCCheckReport& report, const char* holder, const qIGoPtr& pointer, const qIBase* subject);
 // In pass 0, a "scene:" path warns that it is defined in the scene context.

@@ -1,6 +1,7 @@
 #include "game_objects/GameObject.h"
 
 #include "game_framework/GameScene.h"
+#include "game_objects/GoComponent.h"
 
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
@@ -19,6 +20,7 @@ void FillGameObject(qIMetaClass* meta)
 {
     static_cast<qCMetaClass*>(meta)->SetVersion(qCGameObject::kVersionMajor, qCGameObject::kVersionMinor);
     meta->SetLabel("Game object"_qs);
+    qCGameObject::_RegisterScriptMethods(meta);
 }
 
 void FillImmaterialGo(qIMetaClass* meta)
@@ -60,6 +62,130 @@ qCGameObject::~qCGameObject()
 {
     if (qCGameScene* scene = GetScene())
         scene->DropGameObject(this);
+    ClearUpdateList();
+    // Owned components go first; the others are only let go.
+    const qCTVector<qCGoComponent*> owned = m_vpOwnedComponents;
+    m_vpOwnedComponents.Clear();
+    for (qCGoComponent* component : owned)
+    {
+        m_vpComponents.Remove(component);
+        component->ClearOwner();
+        component->_SetHolder(nullptr);
+        delete component;
+    }
+    for (qCGoComponent* component : m_vpComponents)
+    {
+        if (component->GetOwnerGo() == this)
+            component->ClearOwner();
+        component->_SetHolder(nullptr);
+    }
+    m_vpComponents.Clear();
+}
+
+bool qCGameObject::AddComponent(qCGoComponent* component, const qCTStringRef<qChar>& name, bool owned)
+{
+    if (!component || component->GetHolder() || (component->GetOwnerGo() && component->GetOwnerGo() != this))
+        return false;
+    component->SetName(name);
+    component->SetOwner(this);
+    component->_SetHolder(this);
+    m_vpComponents.Append(component);
+    if (owned)
+        m_vpOwnedComponents.Append(component);
+    if (IsInScene())
+    {
+        if (component->HasGameUpdate())
+            LinkUpdate(component);
+        component->OnEnterScene();
+    }
+    return true;
+}
+
+void qCGameObject::RemoveComponent(qCGoComponent* component)
+{
+    if (!component)
+        return;
+    if (component->IsInScene())
+        component->OnExitScene();
+    UnlinkUpdate(component);
+    if (!m_vpComponents.Remove(component))
+        return;
+    if (component->GetOwnerGo() == this)
+        component->ClearOwner();
+    component->_SetHolder(nullptr);
+    if (m_vpOwnedComponents.Remove(component))
+        delete component;
+}
+
+qCGoComponent* qCGameObject::FindGeometryComponent() const
+{
+    constexpr u32 kGeometryComponentTypeId = 0x003AF12Au;
+    for (qCGoComponent* component : m_vpComponents)
+        if (component->GetTypeId() == kGeometryComponentTypeId)
+            return component;
+    return nullptr;
+}
+
+qCGoComponent* qCGameObject::FindComponentOfClass(const qIMetaClass* meta) const
+{
+    if (!meta)
+        return nullptr;
+    for (qCGoComponent* component : m_vpComponents)
+        if (const qIMetaClass* own = component->GetMetaClass(); own && own->IsKindOf(meta))
+            return component;
+    return nullptr;
+}
+
+void qCGameObject::SetTransformListeners(const TransformListeners::Delegate& local,
+                                         const TransformListeners::Delegate& world, bool add)
+{
+    if (add)
+    {
+        m_oLocalTransformListeners.Connect(local);
+        m_oWorldTransformListeners.Connect(world);
+    }
+    else
+    {
+        m_oLocalTransformListeners.Remove(local);
+        m_oWorldTransformListeners.Remove(world);
+    }
+}
+
+void qCGameObject::LinkUpdate(qCGoComponent* component)
+{
+    if (component->IsUpdateLinked())
+        return;
+    component->_LinkUpdate(m_pUpdateHead);
+    m_pUpdateHead = component;
+}
+
+void qCGameObject::UnlinkUpdate(qCGoComponent* component)
+{
+    if (!component->IsUpdateLinked())
+        return;
+    qCGoComponent* previous = nullptr;
+    for (qCGoComponent* c = m_pUpdateHead; c; previous = c, c = c->GetNextUpdate())
+    {
+        if (c != component)
+            continue;
+        if (previous)
+            previous->_LinkUpdate(c->GetNextUpdate());
+        else
+            m_pUpdateHead = c->GetNextUpdate();
+        break;
+    }
+    component->_UnlinkUpdate();
+}
+
+void qCGameObject::ClearUpdateList()
+{
+    for (qCGoComponent* c = m_pUpdateHead; c;)
+    {
+        qCGoComponent* next = c->GetNextUpdate();
+        c->_UnlinkUpdate();
+        c = next;
+    }
+    m_pUpdateHead = nullptr;
 }
 
 bool qCGameObject::UpgradeClassInfo(qSClassInfoUpgrade& record)
@@ -176,25 +302,48 @@ bool qCGameObject::Serialize(qISerializer& s)
 void qCGameObject::OnEnterScene()
 {
     qIGameObject::OnEnterScene();
-    // Components enter the scene and the synchronisation parent is resolved and attached here,
-    // with the components and the game-object pointers.
+    // A component may remove itself meanwhile: walk a copy.
+    const qCTVector<qCGoComponent*> components = m_vpComponents;
+    for (qCGoComponent* component : components)
+    {
+        component->SetGameAndScene(GetGame(), GetScene());
+        component->SetOwner(this);
+        component->OnEnterScene();
+        if (component->HasGameUpdate())
+            LinkUpdate(component);
+    }
+    // The synchronisation parent is resolved and attached here, with the game-object pointers.
 }
 
 void qCGameObject::OnSceneChanged()
 {
     qIGameObject::OnSceneChanged();
+    const qCTVector<qCGoComponent*> components = m_vpComponents;
+    for (qCGoComponent* component : components)
+        component->OnSceneChanged();
 }
 
 void qCGameObject::OnExitScene()
 {
     qIGameObject::OnExitScene();
+    const qCTVector<qCGoComponent*> components = m_vpComponents;
+    for (u32 i = components.GetCount(); i-- > 0;)
+    {
+        qCGoComponent* component = components[i];
+        component->OnExitScene();
+        component->SetGameAndScene(nullptr, nullptr);
+        component->ClearOwner();
+    }
+    ClearUpdateList();
 }
 
 void qCGameObject::Check(u32 pass, qCCheckReport& report)
 {
-    // The components' checks, the save check of pass 2 and the synchronisation parent's checks
-    // come with the components, the state stores and the game-object pointers.
-    qIGameObject::Check(pass, report);
+    // Child atoms are not asked; the save check of pass 2 and the synchronisation parent's checks
+    // come with the state stores and the game-object pointers.
+    const qCTVector<qCGoComponent*> components = m_vpComponents;
+    for (qCGoComponent* component : components)
+        component->Check(pass, report);
 }
 
 void qCGameObject::ApplyActive(bool active)
@@ -208,11 +357,17 @@ void qCGameObject::OnGameStart()
     qIGameObject::OnGameStart();
     m_bSavedEnabledOutOfPlay = m_bEnabledOutOfPlay;
     ApplyActive(m_bEnabledInPlay && IsLevelHolderActive());
+    const qCTVector<qCGoComponent*> components = m_vpComponents;
+    for (qCGoComponent* component : components)
+        component->OnGameStart();
 }
 
 void qCGameObject::OnGameStop()
 {
     qIGameObject::OnGameStop();
+    const qCTVector<qCGoComponent*> components = m_vpComponents;
+    for (qCGoComponent* component : components)
+        component->OnGameStop();
     SetEnabledOutOfPlay(m_bSavedEnabledOutOfPlay);
     ApplyActive(m_bSavedEnabledOutOfPlay && IsLevelHolderActive());
 }
@@ -220,19 +375,39 @@ void qCGameObject::OnGameStop()
 void qCGameObject::OnGameReset()
 {
     qIGameObject::OnGameReset();
+    const qCTVector<qCGoComponent*> components = m_vpComponents;
+    for (qCGoComponent* component : components)
+        component->OnGameReset();
 }
 
-void qCGameObject::GameUpdate(const qSTime&)
+void qCGameObject::GameUpdate(const qSTime& time)
 {
-    // The components that asked for updates run here (with the components).
+    for (qCGoComponent* component = m_pUpdateHead; component;)
+    {
+        // The next one is read first: a component may leave the list in its update.
+        qCGoComponent* next = component->GetNextUpdate();
+        component->GameUpdate(time);
+        component = next;
+    }
 }
 
-void qCGameObject::DebugDraw(qCImRenderer*, const qSGoDebugDrawParams&)
+void qCGameObject::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
 {
+    // The box needs the immediate renderer (a higher layer draws it); the components draw theirs.
+    for (qCGoComponent* component : m_vpComponents)
+        component->DebugDraw(renderer, params);
 }
 
-void qCGameObject::DrawHighlight(qCImRenderer*, const qSGoDebugDrawParams&)
+void qCGameObject::DrawHighlight(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
 {
+    qCOBox3 box;
+    GetDebugBox(box);
+    const qCVec3& lo = box.m_b3Box.m_v3Min;
+    const qCVec3& hi = box.m_b3Box.m_v3Max;
+    if (lo == qCVec3::Zero && hi == qCVec3::Zero)
+        return;
+    for (qCGoComponent* component : m_vpComponents)
+        component->DebugDraw(renderer, params);
 }
 
 void qCGameObject::GetDebugBox(qCOBox3& out) const
@@ -279,7 +454,9 @@ void qCGameObject::MoveBy(const qCVec3& delta, bool)
 {
     SetWorldPosition(GetWorldPosition() + delta);
     NotifyWorldTransformChanged(kTransformPosition);
-    // The components hear that their owner moved here (with the components).
+    const qCTVector<qCGoComponent*> components = m_vpComponents;
+    for (qCGoComponent* component : components)
+        component->OnOwnerMoved(delta);
 }
 
 qIMetaClass* qCGameObject::GetSaveStateClass() const

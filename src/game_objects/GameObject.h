@@ -4,17 +4,19 @@
 // transform accessors and notifications; qIImmaterialGo the base of objects without a transform
 // (logic objects).
 //
-// Components, the synchronisation parent pointer, pointer ownership and named events join with
-// the game-object pointers, components and events; the places are marked below.
+// The synchronisation parent pointer, pointer ownership and named events join with the game-object
+// pointers and events; the places are marked below.
 #pragma once
 
 #include "game_framework/GameSceneObject.h"
 #include "game_objects/GameAtom.h"
 #include "meta/GoPtr.h"
 #include "maths/OBox.h"
+#include "maths/SmallTypes.h"
 #include "maths/Quaternion.h"
 #include "maths/Vector.h"
 
+class qCGoComponent;
 class qCImRenderer;
 class qIGoState;
 
@@ -78,7 +80,8 @@ public:
     using TransformListeners = qCDelegateList<void(u32)>;
 
     qCGameObject() = default;
-    // An object destroyed while in a scene leaves it, so that the scene keeps no dangling entry.
+    // An object destroyed while in a scene leaves it, so that the scene keeps no dangling entry;
+    // the owned components are destroyed, the others only let go.
     ~qCGameObject() override;
 
     bool Serialize(qISerializer& s) override;
@@ -109,6 +112,9 @@ public:
     qCGameObject* FindGo(const qCTStringRef<qChar>& name, const qCTStringRef<qChar>& context) override;
     // The short id of every level of the scene.
     void EnumerateContexts(qIGoPtrOwnerContextLister& lister) override;
+    // "level": the objects of the object's level; "sib": none; "scene": the scene's game objects;
+    // any other context: the objects of the loaded level of that short id.
+    void GetContextObjects(const qCTStringRef<qChar>& context, qCTVector<qCGameObject*>& out) override;
 
     void SetActive(bool active) override { m_bActive = active; }
     bool IsActive() const override { return m_bActive; }
@@ -145,6 +151,18 @@ public:
     virtual void LoadState(qIGoState*) {}
     // Whether a state store of the scene lists this object (with the state stores).
     virtual bool IsAddedForSave() const { return false; }
+    // Sub-objects (components) that delegates may address by id: none here.
+    virtual void ListSubObjectIds(qCTVector<u32>& out) const { (void)out; }
+    virtual qIBase* GetSubObject(u32 id) const
+    {
+        (void)id;
+        return nullptr;
+    }
+    virtual void GetSubObjectName(u32 id, qCTString<qChar>& out) const
+    {
+        (void)id;
+        (void)out;
+    }
     virtual qCVec3 GetPosition() const { return qCVec3(0.0f, 0.0f, 0.0f); }
     virtual void SetPosition(const qCVec3&) {}
     virtual qCQuaternion GetRotation() const { return qCQuaternion(); }
@@ -152,6 +170,25 @@ public:
     virtual void SetWorldPosition(const qCVec3&) {}
     virtual qCQuaternion GetWorldRotation() const { return GetRotation(); }
     virtual void SetWorldRotation(const qCQuaternion&) {}
+
+    // Names the component, becomes its owner and appends it (owned: destroyed with the object). In
+    // a scene the component is linked for updates when it asks for them and enters the scene. False
+    // (nothing done) for a null component or one that has an owner already.
+    bool AddComponent(qCGoComponent* component, const qCTStringRef<qChar>& name, bool owned = false);
+    // A component in the scene leaves it and its update link; it leaves the lists and, when owned,
+    // is destroyed.
+    void RemoveComponent(qCGoComponent* component);
+    u32 GetComponentCount() const { return m_vpComponents.GetCount(); }
+    qCGoComponent* GetComponent(u32 index) const { return m_vpComponents[index]; }
+    // The first component whose type id is the geometry component's; null when none.
+    qCGoComponent* FindGeometryComponent() const;
+    // The first component of that class or a derived one; null when none.
+    qCGoComponent* FindComponentOfClass(const qIMetaClass* meta) const;
+    // The head of the update list (the components that asked for updates while in the scene).
+    qCGoComponent* GetFirstUpdatedComponent() const { return m_pUpdateHead; }
+    // Adds (add true) the listeners to the local and world transform lists, or removes them.
+    void SetTransformListeners(const TransformListeners::Delegate& local, const TransformListeners::Delegate& world,
+                               bool add);
 
     void SetHasGameUpdate(bool hasUpdate) { m_bHasGameUpdate = hasUpdate; }
     bool IsEditorOnly() const { return m_bEditorOnly; }
@@ -173,6 +210,24 @@ public:
     // point minus the local position, rotated by the inverse of the local rotation.
     qCVec3 ParentToLocalPoint(const qCVec3& point) const;
 
+    // Script methods (level data and game calls). A target is a qCVec3 position or a game object
+    // (its world position); an unusable one gives -1, false or nothing.
+    const char* Sc_GetGoName() const;
+    qCVec3 GetPos() const { return GetWorldPosition(); }
+    f32 Sc_GetDistanceTo(qCTypedPtr target) const;
+    // Within distance on each axis, then within distance.
+    bool Sc_GetProximity(qCTypedPtr target, f32 distance) const;
+    void Sc_LookTowards(qCTypedPtr target);
+    // Towards the target by speed times the scene's frame time, landing on it when that is enough.
+    void Sc_MoveTowards(qCTypedPtr target, f32 speed);
+    void Sc_ForcePosition(qCTypedPtr target);
+    void Sc_TranslatePosition(qCTypedPtr direction, f32 speed);
+    // Looks along direction, up (0, 1, 0); nothing for a direction of almost no length.
+    void Sc_SetOrientation(const qCVec3& direction);
+    // The object's level with its class; null when it has none.
+    qCTypedPtr Sc_GetLevel() const;
+    static void _RegisterScriptMethods(qIMetaClass* meta);
+
     TransformListeners& GetLocalTransformListeners() { return m_oLocalTransformListeners; }
     TransformListeners& GetWorldTransformListeners() { return m_oWorldTransformListeners; }
 
@@ -189,6 +244,13 @@ private:
     bool IsLevelHolderActive() const { return true; }
     void ApplyActive(bool active);
     bool SerializeSyncParentPath(qISerializer& s);
+    void LinkUpdate(qCGoComponent* component);
+    void UnlinkUpdate(qCGoComponent* component);
+    void ClearUpdateList();
+
+    qCTVector<qCGoComponent*> m_vpComponents;      // not owned
+    qCTVector<qCGoComponent*> m_vpOwnedComponents; // destroyed with the object
+    qCGoComponent* m_pUpdateHead = nullptr;
 
     qCTString<qChar> m_sNote;
     bool m_bHasGameUpdate = false;

@@ -1,6 +1,10 @@
 #include "game_objects/GoDelegate.h"
 
 #include "game_framework/CheckReport.h"
+#include "game_objects/BuiltinGameCallsGo.h"
+#include "maths/Vector.h"
+#include "meta/maths/MathsReflection.h"
+#include "meta/MetaField.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/text/Format.h"
 #include "meta/MetaClass.h"
@@ -12,9 +16,14 @@
 
 namespace
 {
+void FillDelegate(qIMetaClass* meta)
+{
+    meta->SetLabel("Method"_qs);
+}
 void FillDelegateCall(qIMetaClass* meta)
 {
     meta->SetLabel("Invoke GO method"_qs);
+    Q_META_ATTRIBUTE(meta, qCGoDelegateCall, m_oDelegate, 8262);
 }
 void FillIntTest(qIMetaClass* meta)
 {
@@ -33,30 +42,104 @@ bool IsReading(const qISerializer& s)
 {
     return !s.IsSaving() && !s.IsReleasing();
 }
-
-// The holder's recorded minor version when reading, its own when writing.
-u16 HolderMinor(qISerializer& s, const qIBase& holder)
-{
-    if (!IsReading(s))
-        return holder.GetMetaClass() ? holder.GetMetaClass()->GetVersion().m_u16Minor : 0;
-    return s.GetClassVersion(holder.GetTypeId()).m_uMinor;
-}
 } // namespace
 
+Q_META_CLASS_REGISTER(qCGoDelegateArgument, qCNullClass, MetaClassOption_ValueType, nullptr)
+Q_META_CLASS_REGISTER(qCGoDelegate, qCNullClass, MetaClassOption_ValueType | MetaClassOption_NoCopy, &FillDelegate)
 Q_META_CLASS_REGISTER(qCGoDelegateCall, qIGameCall, MetaClassOption_NoCopy, &FillDelegateCall)
 Q_META_CLASS_REGISTER(qCIntGoDelegateGameTest, qIGameTest, MetaClassOption_NoCopy, &FillIntTest)
 Q_META_CLASS_REGISTER(qCFloatGoDelegateGameTest, qIGameTest, MetaClassOption_NoCopy, &FillFloatTest)
 Q_META_CLASS_REGISTER(qCBoolGoDelegateGameTest, qIGameTest, MetaClassOption_NoCopy, &FillBoolTest)
 
 // ---------------------------------------------------------------------------------------------
+// Arguments
+
+bool qCGoDelegateArgument::IsSupportedType(const qIMetaType* type)
+{
+    return type && (type == GetMetaType<u8>() || type == GetMetaType<u16>() || type == GetMetaType<i16>() ||
+                    type == GetMetaType<u32>() || type == GetMetaType<i32>() || type == GetMetaType<bool>() ||
+                    type == GetMetaType<f32>() || type == GetMetaType<qCVec3>());
+}
+
+void qCGoDelegateArgument::Init(qCGoDelegate* delegate, const qCMetaArgument* parameter)
+{
+    if (m_pParameter == parameter && m_pDelegate == delegate)
+        return;
+    m_pDelegate = delegate;
+    m_pParameter = parameter;
+    const qIMetaType* type = parameter ? parameter->GetValueType() : nullptr;
+    if (!type)
+    {
+        m_oValue.Release();
+        return;
+    }
+    if (!m_oValue.IsEmpty() && IsMetaArgumentCompatible(type, m_oValue))
+        return;
+    m_oValue.Release();
+    void* storage = type->Allocate();
+    if (!storage)
+        return;
+    if (!type->Construct(storage))
+    {
+        type->Free(storage);
+        return;
+    }
+    m_oValue.Attach(storage, type, true);
+}
+
+bool qCGoDelegateArgument::Serialize(qISerializer& s)
+{
+    u32 version = 0;
+    return s.SerializeUInt(version, nullptr) && s.SerializeVariant(m_oValue);
+}
+
+namespace
+{
+template <class T>
+T HeldValue(const qCVariant& value, T zero)
+{
+    const qIMetaType* type = value.GetType();
+    if (value.IsEmpty() || type != GetMetaType<T>())
+        return zero;
+    return *static_cast<const T*>(value.GetValue());
+}
+} // namespace
+
+f32 qCGoDelegateArgument::GetFloat() const
+{
+    return HeldValue<f32>(m_oValue, 0.0f);
+}
+
+i32 qCGoDelegateArgument::GetInt() const
+{
+    return HeldValue<i32>(m_oValue, 0);
+}
+
+u32 qCGoDelegateArgument::GetUInt() const
+{
+    return HeldValue<u32>(m_oValue, 0u);
+}
+
+bool qCGoDelegateArgument::GetBool() const
+{
+    return HeldValue<bool>(m_oValue, false);
+}
+
+qCVec3 qCGoDelegateArgument::GetVec3() const
+{
+    return HeldValue<qCVec3>(m_oValue, qCVec3(0.0f, 0.0f, 0.0f));
+}
+
+// ---------------------------------------------------------------------------------------------
 // The delegate
 
-bool qCGoDelegate::Serialize(qISerializer& s, u16 holderMinor)
+bool qCGoDelegate::Serialize(qISerializer& s)
 {
-    // Holders recorded at minor versions up to 8 hold the version-0 form; writers follow the same
-    // rule for their own version, so that what they write reads back.
-    u32 version = holderMinor > 8 ? kStreamVersion : 0;
-    if (holderMinor > 8 && !s.SerializeUInt(version, nullptr))
+    // Files older than format 1.9 hold the version-0 form, without the version word.
+    u32 version = kStreamVersion;
+    if (IsReading(s) && s.GetVersion().m_u16Minor < kVersionFormatMinor)
+        version = 0;
+    else if (!s.SerializeUInt(version, nullptr))
         return false;
     if (!s.SerializeUInt(m_uMethodId, nullptr))
         return false;
@@ -70,12 +153,73 @@ bool qCGoDelegate::Serialize(qISerializer& s, u16 holderMinor)
     return s.SerializeBool(dropped, nullptr);
 }
 
+bool qCGoDelegate::SerializeArguments(qISerializer& s)
+{
+    u32 count = m_vArguments.GetCount();
+    if (!s.SerializeUInt(count, "Vector.Length"))
+        return false;
+    if (IsReading(s))
+    {
+        // Each argument takes at least five bytes: a count beyond what the data holds is broken.
+        const u64 remaining = s.GetBytesRemaining();
+        if (remaining != qISerializer::kUnknownSize && u64(count) * 5 > remaining)
+        {
+            s.ReportError("a delegate with %u arguments, more than the data holds", count);
+            return false;
+        }
+        m_vArguments.Clear();
+        m_vArguments.Resize(count);
+    }
+    for (qCGoDelegateArgument& argument : m_vArguments)
+        if (!argument.Serialize(s))
+            return false;
+    return true;
+}
+
 void qCGoDelegate::SetOwner(qIGoPtrOwner* host)
 {
     m_pHost = host;
     const qCTString<qChar> path = m_pTarget.GetPath();
+    m_pTarget.Unresolve();
     m_pTarget.Reinit(this);
     m_pTarget.SetPath(path);
+}
+
+qCGameObject* qCGoDelegate::Resolve()
+{
+    qCGameObject* target = m_pTarget.Get();
+    m_bResolved = true;
+    // The arguments follow the method of the object found (level data stores none).
+    if (FindMethod())
+        RebuildArguments();
+    return target;
+}
+
+void qCGoDelegate::Unresolve()
+{
+    m_pTarget.Unresolve();
+    m_bResolved = false;
+}
+
+bool qCGoDelegate::Reresolve()
+{
+    return m_pTarget._Reresolve();
+}
+
+void qCGoDelegate::Reset()
+{
+    m_pTarget.Unresolve();
+    m_pTarget.Reinit(this);
+    m_pHost = nullptr;
+    m_bResolved = false;
+}
+
+qIBase* qCGoDelegate::GetSubObject() const
+{
+    qCGameObject* target = m_pTarget.GetTarget();
+    if (m_iSubObject == -1 || !target)
+        return nullptr;
+    return target->GetSubObject(u32(m_iSubObject));
 }
 
 const qIMetaMethod* qCGoDelegate::FindMethod() const
@@ -83,23 +227,62 @@ const qIMetaMethod* qCGoDelegate::FindMethod() const
     qCGameObject* target = m_pTarget.GetTarget();
     if (!target || !m_uMethodId)
         return nullptr;
-    const qIMetaClass* meta = target->GetMetaClass();
+    const qIMetaClass* meta = nullptr;
+    if (m_iSubObject != -1)
+    {
+        qIBase* sub = GetSubObject();
+        if (!sub)
+            return nullptr;
+        meta = sub->GetMetaClass();
+    }
+    else
+        meta = target->GetMetaClass();
     return meta ? meta->FindMethodById(m_uMethodId, true) : nullptr;
 }
 
 bool qCGoDelegate::IsValid() const
 {
-    // Objects offer no sub-objects yet: a delegate that names one cannot be called.
-    return m_pTarget.GetTarget() && m_uMethodId && m_iSubObject == -1 && FindMethod();
+    return m_pTarget.GetTarget() && FindMethod();
 }
 
-bool qCGoDelegate::Invoke(qCVariant* result)
+bool qCGoDelegate::Invoke(const qCVariantVector& arguments, qCVariant* result)
 {
-    const qIMetaMethod* method = IsValid() ? FindMethod() : nullptr;
+    const qIMetaMethod* method = FindMethod();
     if (!method)
         return false;
-    const qCVariantVector none;
-    return method->Invoke(static_cast<qIBase*>(m_pTarget.GetTarget()), none, result);
+    void* object = m_iSubObject != -1 ? static_cast<void*>(GetSubObject())
+                                      : static_cast<void*>(static_cast<qIBase*>(m_pTarget.GetTarget()));
+    return method->Invoke(object, arguments, result);
+}
+
+bool qCGoDelegate::TryInvoke(qCVariant* result)
+{
+    if (!IsValid())
+        return false;
+    qCVariantVector arguments;
+    arguments.Reserve(m_vArguments.GetCount());
+    for (qCGoDelegateArgument& argument : m_vArguments)
+    {
+        qCVariant* value = arguments.AppendDefault();
+        if (!argument.GetValue().IsEmpty())
+            value->SetReference(argument.GetValue().GetValue(), argument.GetValue().GetType());
+    }
+    Invoke(arguments, result);
+    return true;
+}
+
+void qCGoDelegate::RebuildArguments()
+{
+    const qIMetaMethod* method = FindMethod();
+    if (!method)
+    {
+        m_vArguments.Clear();
+        return;
+    }
+    const u32 count = method->GetArgumentCount();
+    m_vArguments.Resize(count);
+    for (u32 i = 0; i < count; ++i)
+        m_vArguments[i].Init(this, method->GetArgument(i));
 }
 
 void qCGoDelegate::GetDescription(qCTString<qChar>& out) const
@@ -117,8 +300,12 @@ void qCGoDelegate::GetDescription(qCTString<qChar>& out) const
         out = path;
     if (m_iSubObject != -1)
     {
+        out.Append("."_qs);
         qCTString<qChar> sub;
-        FormatText(sub, ".Sub Object ({0})", m_iSubObject);
+        if (qCGameObject* target = m_pTarget.GetTarget())
+            target->GetSubObjectName(u32(m_iSubObject), sub);
+        else
+            FormatText(sub, "Sub Object ({0})", m_iSubObject);
         out.Append(sub);
     }
     if (const qIMetaMethod* method = FindMethod())
@@ -134,41 +321,25 @@ void qCGoDelegate::Check(qCCheckReport& report, u32 pass, const char* holder, co
         return;
     qCTString<qChar> description;
     GetDescription(description);
-    qCTString<qChar> message;
+    CheckGoPtrNoSceneContext(report, pass, "", m_pTarget, subject);
+    qCTString<qChar> label;
+    FormatText(label, "{0} {1} target error", holder, description);
+    CheckGoPtr(report, label.GetData(), m_pTarget, subject);
+
     qCGameObject* target = m_pTarget.GetTarget() ? m_pTarget.GetTarget() : m_pTarget.PeekTarget();
-    if (!target)
-    {
-        FormatText(message, "{0} {1} target error", holder, description);
-        report.AddWarning(message, subject);
+    if (!target && IsGoPtrContextCheckable(m_pTarget))
         return;
-    }
-    if (m_iSubObject != -1)
-    {
-        FormatText(message, "{0} {1} Sub Object Invalid", holder, description);
+    const auto add = [&](const char* pattern) {
+        qCTString<qChar> message;
+        FormatText(message, pattern, holder, description);
         report.AddWarning(message, subject);
-    }
+    };
+    if (m_iSubObject != -1 && (!target || !target->GetSubObject(u32(m_iSubObject))))
+        add("{0} {1} Sub Object Invalid");
     if (!m_uMethodId)
-    {
-        FormatText(message, "{0} {1} method not set", holder, description);
-        report.AddWarning(message, subject);
-    }
-    else if (!target->GetMetaClass() || !target->GetMetaClass()->FindMethodById(m_uMethodId, true))
-    {
-        FormatText(message, "{0} {1} method not found", holder, description);
-        report.AddWarning(message, subject);
-    }
-}
-
-void qCGoDelegate::Start()
-{
-    m_pTarget.Get();
-    m_bStarted = true;
-}
-
-void qCGoDelegate::Stop()
-{
-    m_pTarget.Unresolve();
-    m_bStarted = false;
+        add("{0} {1} method not set");
+    else if (target && (!target->GetMetaClass() || !target->GetMetaClass()->FindMethodById(m_uMethodId, true)))
+        add("{0} {1} method not found");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -176,18 +347,21 @@ void qCGoDelegate::Stop()
 
 bool qCGoDelegateCall::Serialize(qISerializer& s)
 {
-    return qIGameCall::Serialize(s) && m_oDelegate.Serialize(s, HolderMinor(s, *this));
+    return qIGameCall::Serialize(s) && m_oDelegate.Serialize(s);
 }
 
 void qCGoDelegateCall::GetClassLabel(qCTString<qChar>& out) const
 {
     m_oDelegate.GetDescription(out);
+    if (!out.IsEmpty())
+        return;
+    if (const qIMetaClass* meta = GetMetaClass())
+        out = meta->GetDisplayName().IsEmpty() ? qCTString<qChar>(meta->GetName()) : qCTString<qChar>(meta->GetDisplayName());
 }
 
 void qCGoDelegateCall::Call()
 {
-    if (m_oDelegate.IsValid())
-        m_oDelegate.Invoke(nullptr);
+    m_oDelegate.TryInvoke(nullptr);
 }
 
 void qCGoDelegateCall::OnAttach(qCSerializableCallSignal0& signal)
@@ -197,12 +371,19 @@ void qCGoDelegateCall::OnAttach(qCSerializableCallSignal0& signal)
         m_oDelegate.SetOwner(GetSignal()->GetOwner());
 }
 
+void qCGoDelegateCall::OnDetach(qCSerializableCallSignal0& signal)
+{
+    if (GetSignal())
+        m_oDelegate.Reset();
+    qIGameCall::OnDetach(signal);
+}
+
 void qCGoDelegateCall::Check(u32 pass, qCCheckReport& report, qIGameAtom* atom)
 {
     const qIBase* subject = atom;
     if (!subject && GetSignal())
         subject = dynamic_cast<const qIGameAtom*>(GetSignal()->GetOwner());
-    m_oDelegate.Check(report, pass, "Invoke GO method", subject);
+    m_oDelegate.Check(report, pass, "", subject);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -211,16 +392,26 @@ void qCGoDelegateCall::Check(u32 pass, qCCheckReport& report, qIGameAtom* atom)
 template <class T>
 bool qIGoDelegateGameTest::Read(T& out)
 {
-    if (!m_oDelegate.IsValid())
-        return false;
     qCVariant result;
-    if (!m_oDelegate.Invoke(&result))
+    if (!m_oDelegate.TryInvoke(&result))
         return false;
     const T* value = result.GetValueAs<T>();
     if (!value)
         return false;
     out = *value;
     return true;
+}
+
+void qIGoDelegateGameTest::CheckSaved(qCCheckReport& report, u32 pass, const char* holder, qIGameAtom* atom)
+{
+    if (pass != 2 || !m_oDelegate.m_pTarget.IsSet())
+        return;
+    const qCGameObject* target = m_oDelegate.m_pTarget.PeekTarget();
+    if (!target || target->IsAddedForSave())
+        return;
+    qCTString<qChar> message;
+    FormatText(message, "{0} : {1} is tested but not saved", holder, m_oDelegate.m_pTarget.GetPath());
+    report.AddWarning(message, atom);
 }
 
 namespace
@@ -255,7 +446,7 @@ void CheckRange(qCCheckReport& report, bool useMin, bool useMax, T min, T max, c
 
 bool qCIntGoDelegateGameTest::Serialize(qISerializer& s)
 {
-    return qIGameTest::Serialize(s) && m_oDelegate.Serialize(s, HolderMinor(s, *this)) &&
+    return qIGameTest::Serialize(s) && m_oDelegate.Serialize(s) &&
            s.SerializeInt(m_iMin, nullptr) && s.SerializeInt(m_iMax, nullptr) && s.SerializeBool(m_bUseMin, nullptr) &&
            s.SerializeBool(m_bUseMax, nullptr);
 }
@@ -269,6 +460,7 @@ void qCIntGoDelegateGameTest::GetClassLabel(qCTString<qChar>& out) const
 
 void qCIntGoDelegateGameTest::Check(u32 pass, qCCheckReport& report, qIGameAtom* atom)
 {
+    CheckSaved(report, pass, "Int Game Test", atom);
     if (pass != 0)
         return;
     m_oDelegate.Check(report, 0, "Int Game Test", atom);
@@ -286,7 +478,7 @@ bool qCIntGoDelegateGameTest::Evaluate(bool& raw)
 
 bool qCFloatGoDelegateGameTest::Serialize(qISerializer& s)
 {
-    return qIGameTest::Serialize(s) && m_oDelegate.Serialize(s, HolderMinor(s, *this)) &&
+    return qIGameTest::Serialize(s) && m_oDelegate.Serialize(s) &&
            s.SerializeFloat(m_fMin, nullptr) && s.SerializeFloat(m_fMax, nullptr) &&
            s.SerializeBool(m_bUseMin, nullptr) && s.SerializeBool(m_bUseMax, nullptr);
 }
@@ -300,6 +492,7 @@ void qCFloatGoDelegateGameTest::GetClassLabel(qCTString<qChar>& out) const
 
 void qCFloatGoDelegateGameTest::Check(u32 pass, qCCheckReport& report, qIGameAtom* atom)
 {
+    CheckSaved(report, pass, "Float Game Test", atom);
     if (pass != 0)
         return;
     m_oDelegate.Check(report, 0, "Float Game Test", atom);
@@ -317,7 +510,7 @@ bool qCFloatGoDelegateGameTest::Evaluate(bool& raw)
 
 bool qCBoolGoDelegateGameTest::Serialize(qISerializer& s)
 {
-    return qIGameTest::Serialize(s) && m_oDelegate.Serialize(s, HolderMinor(s, *this));
+    return qIGameTest::Serialize(s) && m_oDelegate.Serialize(s);
 }
 
 void qCBoolGoDelegateGameTest::GetClassLabel(qCTString<qChar>& out) const
@@ -332,6 +525,7 @@ void qCBoolGoDelegateGameTest::GetClassLabel(qCTString<qChar>& out) const
 
 void qCBoolGoDelegateGameTest::Check(u32 pass, qCCheckReport& report, qIGameAtom* atom)
 {
+    CheckSaved(report, pass, "Bool Game Test", atom);
     if (pass == 0)
         m_oDelegate.Check(report, 0, "Bool Game Test", atom);
 }

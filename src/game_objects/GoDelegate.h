@@ -1,45 +1,121 @@
-// Game-object delegates: a reflected method of a game object placed in a level, bound by the
-// object's path and the method's item id, so that level data can call script methods without code.
-// The delegate call fires one when its signal fires; the delegate tests read a value through one.
-// Methods are invoked without arguments here: bound methods that take parameters are refused.
+// Game-object delegates: a reflected method of a game object placed in a level (or of one of its
+// sub-objects), bound by the object's path and the method's item id, with one argument value per
+// parameter of the method, so that level data can call script methods without code. The delegate
+// call fires one when its signal fires; the delegate tests read a value through one.
 #pragma once
 
 #include "game_framework/GameCall.h"
 #include "game_framework/GameTest.h"
 #include "game_objects/GameObject.h"
+#include "kernel/containers/Relocatable.h"
 #include "meta/GoPtrMetaClass.h"
+#include "meta/Variant.h"
 
 class qCCheckReport;
-class qCVariant;
+class qCGoDelegate;
+class qCMetaArgument;
 class qIMetaMethod;
+struct qCVec3;
+
+// The value passed for one parameter of a delegate's method.
+class qCGoDelegateArgument
+{
+    Q_META_VALUE_CLASS(qCGoDelegateArgument, 0x00001FC1u)
+
+public:
+    // Whether arguments of that type can be edited and read through the typed accessors: the
+    // 8-, 16- and 32-bit integers (type ids 3, 5, 6, 7, 8), bool (9), float (15) and qCVec3.
+    static bool IsSupportedType(const qIMetaType* type);
+
+    // Binds the argument to parameter of delegate: nothing when it already stands for it; a held
+    // value whose type fits the parameter is kept, otherwise a default value of the parameter's
+    // type is made.
+    void Init(qCGoDelegate* delegate, const qCMetaArgument* parameter);
+    // u32 version (0), then the value.
+    bool Serialize(qISerializer& s);
+
+    // The value when it holds that type; zero otherwise.
+    f32 GetFloat() const;
+    i32 GetInt() const;
+    u32 GetUInt() const;
+    bool GetBool() const;
+    qCVec3 GetVec3() const;
+    // An owned value of T replaces the held one.
+    template <class T>
+    void SetValue(const T& value)
+    {
+        m_oValue.Assign(value);
+    }
+
+    qCGoDelegate* GetDelegate() const { return m_pDelegate; }
+    const qCMetaArgument* GetParameter() const { return m_pParameter; }
+    const qCVariant& GetValue() const { return m_oValue; }
+    qCVariant& GetValue() { return m_oValue; }
+
+private:
+    qCGoDelegate* m_pDelegate = nullptr;         // not owned
+    const qCMetaArgument* m_pParameter = nullptr; // not owned
+    qCVariant m_oValue;
+};
+
+// An argument holds no pointer into itself.
+template <>
+struct qSIsRelocatable<qCGoDelegateArgument> : std::true_type
+{
+};
 
 class qCGoDelegate : public qIGoPtrOwner
 {
+    Q_META_VALUE_CLASS(qCGoDelegate, 0x0000208Bu)
+
 public:
     static constexpr u32 kStreamVersion = 3;
+    // Files of format minor versions before this one store no version word in a delegate.
+    static constexpr u16 kVersionFormatMinor = 9;
 
     qCGoDelegate() = default;
     qCGoDelegate(const qCGoDelegate&) = delete;
     qCGoDelegate& operator=(const qCGoDelegate&) = delete;
 
-    // u32 version (when writing, or when the holder's stored minor version is above 8), method id,
+    // u32 version (when writing, or when the file's format minor version is 9 or more), method id,
     // i32 sub-object index (version 3 on), the target path, then a dropped bool (version 1 on).
-    bool Serialize(qISerializer& s, u16 holderMinor);
-    // Stores the host owner and binds the target to the delegate, keeping its path.
+    // The arguments are not part of it (SerializeArguments).
+    bool Serialize(qISerializer& s);
+    // The argument values: each a u32 version (0) and its value. Holders that keep them call it.
+    bool SerializeArguments(qISerializer& s);
+    // Stores the host owner and binds the target to the delegate, keeping its path (a held target
+    // is dropped first, its owner told).
     void SetOwner(qIGoPtrOwner* host);
-    // The bound method on the target's class (or its bases); null when none.
+
+    // Resolves the target (the arguments follow the method found); Unresolve drops it; Reresolve
+    // looks the target up again after a scene change.
+    qCGameObject* Resolve();
+    void Unresolve();
+    bool Reresolve();
+    // Empties the target pointer (path included) and forgets the host owner.
+    void Reset();
+
+    // The sub-object named by the index on the resolved target; null when none is asked or found.
+    qIBase* GetSubObject() const;
+    // The bound method on the sub-object's class, else the target's (its own methods, then its
+    // bases'); null when none.
     const qIMetaMethod* FindMethod() const;
-    // Target resolved, method set and found, no sub-object asked for (objects have none yet).
+    // Target resolved, sub-object present when one is asked for, method set and found.
     bool IsValid() const;
-    // Calls the method without arguments; result, when given, receives its value.
-    bool Invoke(qCVariant* result);
+    // Calls the method on the sub-object or the target with arguments; result, when given,
+    // receives its value. False when nothing was called.
+    bool Invoke(const qCVariantVector& arguments, qCVariant* result);
+    // When valid, calls the method with the delegate's argument values. Whether it was valid.
+    bool TryInvoke(qCVariant* result);
+    // One argument per parameter of the method found, in order (values that still fit are kept);
+    // none when no method is found.
+    void RebuildArguments();
+
     void GetDescription(qCTString<qChar>& out) const;
-    // Warnings "{0} {1} target error", "... Sub Object Invalid", "... method not set",
-    // "... method not found" with the holder text and the description.
+    // The target's scene-context and pointer checks (labelled "{0} {1} target error"); then, when
+    // the target is found or its context is not checkable, "{0} {1} Sub Object Invalid",
+    // "{0} {1} method not set" or "{0} {1} method not found"; {0} is holder, {1} the description.
     void Check(qCCheckReport& report, u32 pass, const char* holder, const qIBase* subject);
-    // Resolves the target (start) / drops it (stop).
-    void Start();
-    void Stop();
 
     qCGameObject* FindGo(const qCTStringRef<qChar>& name, const qCTStringRef<qChar>& context) override
     {
@@ -51,13 +127,25 @@ public:
             m_pHost->EnumerateContexts(lister);
     }
 
+    void GetContextObjects(const qCTStringRef<qChar>& context, qCTVector<qCGameObject*>& out) override
+    {
+        if (m_pHost)
+            m_pHost->GetContextObjects(context, out);
+    }
+
+    qIGoPtrOwner* GetHost() const { return m_pHost; }
+    bool IsResolved() const { return m_bResolved; }
+    qCTVector<qCGoDelegateArgument>& GetArguments() { return m_vArguments; }
+    const qCTVector<qCGoDelegateArgument>& GetArguments() const { return m_vArguments; }
+
     u32 m_uMethodId = 0;
     qCTGoPtrImpl<qCGameObject> m_pTarget{this, 3};
     i32 m_iSubObject = -1;
 
 private:
     qIGoPtrOwner* m_pHost = nullptr;
-    bool m_bStarted = false;
+    bool m_bResolved = false;
+    qCTVector<qCGoDelegateArgument> m_vArguments;
 };
 
 // "Invoke GO method": fires its delegate.
@@ -75,12 +163,13 @@ public:
     void Call() override;
     void OnAttach(qCSerializableCallSignal0& signal) override;
     void Check(u32 pass, qCCheckReport& report, qIGameAtom* atom) override;
-    void OnEnterScene() override { m_oDelegate.Start(); }
-    void OnExitScene() override { m_oDelegate.Stop(); }
+    void OnDetach(qCSerializableCallSignal0& signal) override;
+    void OnEnterScene() override { m_oDelegate.Resolve(); }
+    void OnExitScene() override { m_oDelegate.Unresolve(); }
     void OnSceneChanged() override
     {
-        m_oDelegate.Stop();
-        m_oDelegate.Start();
+        m_oDelegate.Unresolve();
+        m_oDelegate.Resolve();
     }
 
     qCGoDelegate m_oDelegate;
@@ -91,12 +180,12 @@ class qIGoDelegateGameTest : public qIGameTest
 {
 public:
     qIGoDelegateGameTest() { m_oDelegate.SetOwner(this); }
-    void Start() override { m_oDelegate.Start(); }
-    void Stop() override { m_oDelegate.Stop(); }
+    void Start() override { m_oDelegate.Resolve(); }
+    void Stop() override { m_oDelegate.Unresolve(); }
     void OnSceneChanged() override
     {
-        m_oDelegate.Stop();
-        m_oDelegate.Start();
+        m_oDelegate.Unresolve();
+        m_oDelegate.Resolve();
     }
 
     qCGoDelegate m_oDelegate;
@@ -105,6 +194,9 @@ protected:
     // The method's value, when the delegate is valid and the method answers a T.
     template <class T>
     bool Read(T& out);
+    // Pass 2: a set path whose object is found but that no state store of the scene keeps warns
+    // "<holder> : <path> is tested but not saved".
+    void CheckSaved(qCCheckReport& report, u32 pass, const char* holder, qIGameAtom* atom);
 };
 
 class qCIntGoDelegateGameTest : public qIGoDelegateGameTest

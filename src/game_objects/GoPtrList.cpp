@@ -114,6 +114,29 @@ qCGameObject* qCGameObject::FindGo(const qCTStringRef<qChar>& name, const qCTStr
     return scene->GetLevelManager().FindGoInLevel(context, name);
 }
 
+void qCGameObject::GetContextObjects(const qCTStringRef<qChar>& context, qCTVector<qCGameObject*>& out)
+{
+    const qCGameLevel* level = nullptr;
+    if (context == "level"_qs)
+        level = GetLevel();
+    else if (context == "sib"_qs)
+        return;
+    else if (qCGameScene* scene = GetScene())
+    {
+        if (context == "scene"_qs)
+        {
+            for (qIGameSceneObject* object : scene->GetGameObjects())
+                if (qCGameObject* go = AsGameObject(object))
+                    out.Append(go);
+            return;
+        }
+        level = scene->GetLevelManager().FindLevelByShortId(context);
+    }
+    if (level)
+        for (qCGameObject* object : level->GetGameObjects())
+            out.Append(object);
+}
+
 void qCGameObject::EnumerateContexts(qIGoPtrOwnerContextLister& lister)
 {
     qCGameScene* scene = GetScene();

@@ -1,11 +1,35 @@
 #include "game_objects/GoState.h"
 
+#include "game_framework/StateStores.h"
 #include "game_objects/GameObject.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 
 Q_META_CLASS_REGISTER(qIGoState, qISerializable, MetaClassOption_Abstract, &qIGoState::_RegisterMembers)
 Q_META_CLASS_REGISTER(qCGoStateBuffer, qISerializable, MetaClassOption_NoCopy, &qCGoStateBuffer::_RegisterMembers)
+
+namespace
+{
+// The save-state protocol of game objects, as the state save reaches it.
+class qCGoStateAccess final : public qIGoStateAccess
+{
+public:
+    const qIMetaClass* GetSaveStateClass(qCGameObject& object) override { return object.GetSaveStateClass(); }
+    void FillSaveState(qCGameObject& object, qISerializable& state) override
+    {
+        if (auto* typed = dynamic_cast<qIGoState*>(&state))
+            object.SaveState(typed);
+    }
+    void ApplySaveState(qCGameObject& object, qISerializable& state) override
+    {
+        if (auto* typed = dynamic_cast<qIGoState*>(&state))
+            object.LoadState(typed);
+    }
+};
+
+qCGoStateAccess g_GoStateAccess;
+const bool g_bGoStateAccessInstalled = (SetGoStateAccess(&g_GoStateAccess), true);
+} // namespace
 
 void qIGoState::_RegisterMembers(qIMetaClass* meta)
 {

@@ -10,8 +10,9 @@
 
 class qCGameObject;
 
-// The base of every object state; a concrete state adds its fields and serialises them.
-class qIGoState : public qISerializable
+// The base of every object state; a concrete state adds its fields and serialises them. A state
+// has one holder (a buffer or a save item).
+class qIGoState : public qISerializable, public qCOwnedOnce
 {
     Q_META_CLASS(qIGoState, 0x06AD6A40u)
 

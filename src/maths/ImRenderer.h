@@ -36,6 +36,7 @@ struct qSImPointView
 };
 
 struct qSTriangleMesh;
+struct qSImFrustum;
 
 // Segments to draw: each consecutive pair of vertices is one segment.
 struct qSImLineList
@@ -77,6 +78,17 @@ public:
     virtual void DrawSphere(const qSImSphere&, const qSImDrawParams&) {}
     virtual void DrawCylinder(const qSImCylinder&, const qSImDrawParams&) {}
     virtual void DrawTriangleMesh(const qSTriangleMesh&, const qSImDrawParams&) {}
+    // A point marker of the given size; the base draws nothing.
+    virtual void DrawMarker(const qCVec3&, f32 /*size*/, const qSImDrawParams&) {}
+    // An arrow from one point to another with its head's length, width and base size; the base
+    // draws nothing.
+    virtual void DrawArrow(const qCVec3&, const qCVec3&, f32 /*headLength*/, f32 /*headWidth*/, f32 /*headBase*/,
+                           const qSImDrawParams&)
+    {
+    }
+    // A camera frustum: its outline when fill is 0, else the filled style carrying fill; the base
+    // draws nothing.
+    virtual void DrawFrustum(const qSImFrustum&, f32 /*fill*/, const qSImDrawParams&) {}
 
     // A half circle of radius r from centre + v through centre + u to centre - v (u and v scaled to
     // r), as a line strip of 24 to 48 segments by radius; culled as the sphere around the draw

@@ -2,6 +2,7 @@
 #include "meta/GoPtr.h"
 
 #include "kernel/serialize/Serializer.h"
+#include "kernel/system/StartHook.h"
 #include "meta/GoPtrMetaClass.h"
 #include "meta/SerializationAccess.h"
 
@@ -41,6 +42,26 @@ const char* ContextPrefix(u32 contextKind)
     }
 }
 
+qCTString<qChar> gGoPtrDefaultContextName("level");
+qCTString<qChar> gGoPtrDefaultContextPrefix("level:");
+qCTString<qChar> gGoPtrDefaultPath;
+
+void GoPtrStringsHook(bool start)
+{
+    if (start)
+        return;
+    gGoPtrDefaultContextName = qCTString<qChar>();
+    gGoPtrDefaultContextPrefix = qCTString<qChar>();
+    gGoPtrDefaultPath = qCTString<qChar>();
+}
+qSInitHook gGoPtrStringsHook(&GoPtrStringsHook, 1750);
+
+bool StartsWithPrefix(const qCTString<qChar>& path, const qCTString<qChar>& prefix)
+{
+    return !prefix.IsEmpty() && path.GetLength() >= prefix.GetLength() &&
+           std::memcmp(path.GetData(), prefix.GetData(), prefix.GetLength()) == 0;
+}
+
 qIMetaClass* GoPtrMetaClass()
 {
     return IsMetaClassReady(qIGoPtr::s_pMetaClass) ? qIGoPtr::s_pMetaClass : nullptr;
@@ -48,6 +69,21 @@ qIMetaClass* GoPtrMetaClass()
 } // namespace
 
 Q_META_CLASS_REGISTER(qIGoPtr, qCNullClass, MetaClassOption_NoCopy, &FillGoPtr)
+
+const qCTString<qChar>& GetGoPtrDefaultContextName()
+{
+    return gGoPtrDefaultContextName;
+}
+
+const qCTString<qChar>& GetGoPtrDefaultContextPrefix()
+{
+    return gGoPtrDefaultContextPrefix;
+}
+
+const qCTString<qChar>& GetGoPtrDefaultPath()
+{
+    return gGoPtrDefaultPath;
+}
 
 // ---------------------------------------------------------------------------------------------
 // The pointer
@@ -138,7 +174,7 @@ qCGameObject* qIGoPtr::Get(u32 reason)
 
 bool qIGoPtr::_Reresolve()
 {
-    if (!m_bActive || (m_sPath.GetLength() >= 6 && std::memcmp(m_sPath.GetData(), "level:", 6) == 0))
+    if (!m_bActive || StartsWithPrefix(m_sPath, gGoPtrDefaultContextPrefix))
         return false;
     qCGameObject* found = _FindTarget();
     if (found == m_pTarget)
@@ -170,6 +206,27 @@ private:
     const qCTString<qChar>& m_sPath;
 };
 } // namespace
+
+qCTStringRef<qChar> qIGoPtr::GetTargetName() const
+{
+    const u32 length = m_sPath.GetLength();
+    const char* text = m_sPath.GetData();
+    const void* colon = length ? std::memchr(text, ':', length) : nullptr;
+    if (!colon)
+        return qCTStringRef<qChar>(text, length);
+    const u32 split = u32(static_cast<const char*>(colon) - text);
+    return qCTStringRef<qChar>(text + split + 1, length - split - 1);
+}
+
+qCTStringRef<qChar> qIGoPtr::GetContextName() const
+{
+    const u32 length = m_sPath.GetLength();
+    const char* text = m_sPath.GetData();
+    const void* colon = length ? std::memchr(text, ':', length) : nullptr;
+    if (!colon || colon == text)
+        return "level"_qs;
+    return qCTStringRef<qChar>(text, u32(static_cast<const char*>(colon) - text));
+}
 
 bool qIGoPtr::IsContextLoaded() const
 {

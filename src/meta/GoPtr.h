@@ -8,12 +8,20 @@
 // (the owner's own meaning), "<level name>:name"; a path ending with ":" is unset.
 #pragma once
 
+#include "kernel/containers/Vector.h"
 #include "kernel/text/String.h"
 #include "meta/ClassRegistration.h"
 
 class qCGameObject;
 class qIGoPtr;
 class qISerializer;
+
+// The process-wide texts of the pointers: the default context name ("level") and prefix
+// ("level:"), and the default path (empty). A stop hook (priority 1750) releases them; all three
+// are empty afterwards.
+const qCTString<qChar>& GetGoPtrDefaultContextName();
+const qCTString<qChar>& GetGoPtrDefaultContextPrefix();
+const qCTString<qChar>& GetGoPtrDefaultPath();
 
 // Why an owner hears of a pointer's target being found or lost.
 enum EGoPtrReason : u32
@@ -39,6 +47,12 @@ public:
     // The object of that name in that context ("scene", "level", "sib" or a level's name), or null.
     virtual qCGameObject* FindGo(const qCTStringRef<qChar>& name, const qCTStringRef<qChar>& context) = 0;
     virtual void EnumerateContexts(qIGoPtrOwnerContextLister& lister) = 0;
+    // Appends the objects of a context (what tools offer for a path); nothing by default.
+    virtual void GetContextObjects(const qCTStringRef<qChar>& context, qCTVector<qCGameObject*>& out)
+    {
+        (void)context;
+        (void)out;
+    }
     virtual void OnGoPtrResolved(u32 reason, qIGoPtr& pointer)
     {
         (void)reason;
@@ -65,6 +79,11 @@ public:
     {
         if (qIGoPtrOwner* target = GetRelayTarget())
             target->EnumerateContexts(lister);
+    }
+    void GetContextObjects(const qCTStringRef<qChar>& context, qCTVector<qCGameObject*>& out) override
+    {
+        if (qIGoPtrOwner* target = GetRelayTarget())
+            target->GetContextObjects(context, out);
     }
     virtual qIGoPtrOwner* GetRelayTarget() const = 0;
 };
@@ -138,6 +157,11 @@ public:
     void GetLabel(qCTString<qChar>& out) const;
 
     const qCTString<qChar>& GetPath() const { return m_sPath; }
+    // The part after the first ":" (the whole path without one; empty for a bare context).
+    qCTStringRef<qChar> GetTargetName() const;
+    // "scene", "level", "sib" or the text before the first ":"; "level" for a path without one or
+    // starting with it.
+    qCTStringRef<qChar> GetContextName() const;
     qIGoPtrOwner* GetOwner() const { return m_pOwner; }
     const qIMetaClass* GetTargetClass() const { return m_pTargetClass; }
     // Lists give their elements their own class.
@@ -165,6 +189,12 @@ protected:
     qCTString<qChar> m_sPath;
     bool m_bActive = false;
 };
+
+// Fixed arrays and other generic containers stream their pointer elements through this.
+inline bool Serialize(qISerializer& s, qIGoPtr& pointer)
+{
+    return pointer.Serialize(s);
+}
 
 namespace qGoPtrDetail
 {

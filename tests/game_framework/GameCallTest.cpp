@@ -3,6 +3,7 @@
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
 #include "serialisation/ObjectBinaryTestSupport.h"
+#include "serialisation/RecordingSerializerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -328,4 +329,47 @@ TEST_F(GameCall, StoredFormRoundTripsAndAttachesCalls)
     EXPECT_EQ(static_cast<qCRecordingGameCall*>(copy.GetCall(1))->m_fDelay, 1.5f);
 }
 
+// Reads like a file of format 1.7: signals hold no version words.
+class CFormatSevenLoader : public CRecordingLoader
+{
+public:
+    using CRecordingLoader::CRecordingLoader;
+    qSClassVersion GetVersion() const override { return {1, 7}; }
+};
+
+TEST_F(GameCall, AFormatSevenSignalIsTheCallVectorAlone)
+{
+    qCSignalHolder holder;
+    Add(holder.m_oSignal, "A", 0.25f);
+    Add(holder.m_oSignal, "B");
+    CRecords records;
+    CRecordingSaver saver(records);
+    ASSERT_TRUE(saver.SerializeRoot(&holder, "Root"));
+
+    // The holder's body ends with the signal: u32 1, the call vector, u32 1, bool false.
+    ASSERT_GE(records.size(), 4u);
+    ASSERT_EQ(records[records.size() - 1].m_cKind, 'B');
+    ASSERT_EQ(records[records.size() - 2].m_cKind, 'U');
+    CRecords old(records.begin(), records.end() - 2);
+    size_t lengthAt = old.size();
+    while (lengthAt && old[lengthAt - 1].m_sLabel != "Vector.Length")
+        --lengthAt;
+    ASSERT_GT(lengthAt, 1u);
+    ASSERT_EQ(old[lengthAt - 2].m_cKind, 'U');
+    ASSERT_EQ(old[lengthAt - 2].m_uValue, 1u);
+    old.erase(old.begin() + std::ptrdiff_t(lengthAt - 2));
+
+    qCSignalHolder back;
+    CFormatSevenLoader loader(old);
+    ASSERT_TRUE(loader.SerializeRoot(&back, "Root"));
+    ASSERT_EQ(back.m_oSignal.GetAttachedCalls().GetCount(), 2u);
+    EXPECT_STREQ(static_cast<qCRecordingGameCall*>(back.m_oSignal.GetCall(0))->m_sTag.GetData(), "A");
+    EXPECT_EQ(static_cast<qCRecordingGameCall*>(back.m_oSignal.GetCall(0))->m_fDelay, 0.25f);
+    EXPECT_EQ(static_cast<qIGameCall*>(back.m_oSignal.GetCall(1))->GetSignal(), &back.m_oSignal);
+
+    // Read as format 1.16, the same records lack the words the signal expects.
+    qCSignalHolder refused;
+    CRecordingLoader current(old);
+    EXPECT_FALSE(current.SerializeRoot(&refused, "Root"));
+}
 } // namespace

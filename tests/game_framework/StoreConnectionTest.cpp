@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace
@@ -162,3 +164,92 @@ TEST(StoreConnection, ErrorNamesAndHooks)
     EXPECT_TRUE(qIAchievementsManager::GetInstance()->IsAvailable());
 }
 } // namespace
+
+namespace
+{
+// Whether bytes hold a run of 64 or more hexadecimal digits with letters and digits mixed (the form
+// of a client secret; tables of decimal digit pairs are not one), or, when decimalRuns is set, a
+// run of exactly 17 decimal digits (the form of a client identifier).
+// Kept out of the sanitizers and optimised: the program is large.
+[[gnu::optimize("O2"), gnu::no_sanitize("address", "undefined")]] bool HoldsCredentialText(const std::string& bytes,
+                                                                                           bool decimalRuns)
+{
+    u32 hex = 0, decimal = 0;
+    bool letter = false, digit = false;
+    const char* data = bytes.data();
+    const size_t size = bytes.size();
+    for (size_t i = 0; i <= size; ++i)
+    {
+        const char c = i < size ? data[i] : '\0';
+        const bool isDigit = c >= '0' && c <= '9';
+        const bool isLetter = (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (isDigit || isLetter)
+        {
+            ++hex;
+            letter |= isLetter;
+            digit |= isDigit;
+            if (hex >= 64 && letter && digit)
+                return true;
+        }
+        else
+        {
+            hex = 0;
+            letter = digit = false;
+        }
+        if (isDigit)
+        {
+            ++decimal;
+            continue;
+        }
+        // Exactly 17 digits, not part of a decimal fraction.
+        if (decimalRuns && decimal == 17 && c != '.' && (i == 17 || data[i - 18] != '.'))
+            return true;
+        decimal = 0;
+    }
+    return false;
+}
+
+std::string ReadWhole(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(std::filesystem::file_size(path), '\0');
+    in.read(bytes.data(), std::streamsize(bytes.size()));
+    return bytes;
+}
+} // namespace
+
+TEST(StoreConnection, NoCredentialTextInTheSourcesOrTheProgram)
+{
+    EXPECT_TRUE(HoldsCredentialText("x0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdefx", false));
+    EXPECT_FALSE(HoldsCredentialText("00010203040506070809101112131415161718192021222324252627282930313233", false));
+    EXPECT_TRUE(HoldsCredentialText("id = \"12345678901234567\";", true));
+    EXPECT_FALSE(HoldsCredentialText("1.23456789012345678 and 123456789012345678", true));
+
+    // The test program lives in <build>/tests; the program in <build>, the sources above the build.
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
+    const std::filesystem::path build = exe.parent_path().parent_path();
+    std::filesystem::path sources;
+    for (std::filesystem::path p = build; !p.empty() && p != p.parent_path(); p = p.parent_path())
+    {
+        if (std::filesystem::exists(p / "src/game_framework/StoreConnection.cpp"))
+        {
+            sources = p / "src";
+            break;
+        }
+    }
+    if (sources.empty())
+        GTEST_SKIP() << "no source tree above " << build;
+    u32 scanned = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(sources))
+        if (entry.is_regular_file())
+        {
+            ++scanned;
+            EXPECT_FALSE(HoldsCredentialText(ReadWhole(entry.path()), true)) << entry.path();
+        }
+    EXPECT_GT(scanned, 100u);
+    const std::filesystem::path program = build / "qTiklinsGameDovel";
+    if (std::filesystem::exists(program))
+    {
+        EXPECT_FALSE(HoldsCredentialText(ReadWhole(program), false)) << program;
+    }
+}

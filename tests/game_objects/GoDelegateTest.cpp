@@ -7,10 +7,15 @@
 #include "game_objects/PosRotGo.h"
 #include "meta/MetaMethod.h"
 #include "meta/MetaTestSupport.h"
+#include "kernel/system/LogTestSupport.h"
 #include "serialisation/ObjectBinaryTestSupport.h"
+#include "serialisation/RecordingSerializerTestSupport.h"
+#include "serialisation/SerializableText.h"
+#include "meta/maths/MathsReflection.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -140,8 +145,9 @@ TEST_F(GoDelegate, BrokenBindingsAreNotEvaluableAndChecksSayWhy)
     const SCase cases[] = {
         {"level:lamp", 0, "Bool Game Test lamp method not set"},
         {"level:lamp", 0x12345678u, "Bool Game Test lamp method not found"},
-        {"level:nothing", qCDelegateTestGo::kIsOn, "Bool Game Test <not found> target error"},
-        {"level:", qCDelegateTestGo::kIsOn, "Bool Game Test <not found> target error"},
+        {"level:nothing", qCDelegateTestGo::kIsOn,
+         "Bool Game Test <not found> target error: Pointer (Game object): 'level:nothing' not found"},
+        {"level:", qCDelegateTestGo::kIsOn, "Bool Game Test <not found> target error: Pointer (Game object): 'level:' is empty"},
     };
     for (const SCase& c : cases)
     {
@@ -184,5 +190,331 @@ TEST_F(GoDelegate, DelegateCallInvokesTheMethodWhenItsSignalFires)
     EXPECT_EQ(loaded.m_oDelegate.m_uMethodId, qCDelegateTestGo::kHit);
     EXPECT_EQ(loaded.m_oDelegate.m_iSubObject, -1);
     EXPECT_STREQ(loaded.m_oDelegate.m_pTarget.GetPath().GetData(), "level:lamp");
+}
+} // namespace
+
+// A reflected part of an object that delegates reach by sub-object id.
+class qCDelegateTestPart : public qISerializable
+{
+    Q_META_CLASS(qCDelegateTestPart, 0x7E5C0720u)
+
+public:
+    static constexpr u32 kPing = 0x7E5C0721u;
+    void Sc_Ping() { ++m_iPings; }
+    static void Fill(qIMetaClass* meta)
+    {
+        RegisterMetaMethod<qCDelegateTestPart>(meta, kPing, "Sc_Ping"_qs, &qCDelegateTestPart::Sc_Ping, {});
+    }
+    i32 m_iPings = 0;
+};
+Q_META_CLASS_REGISTER(qCDelegateTestPart, qISerializable, MetaClassOption_NoCopy, &qCDelegateTestPart::Fill)
+
+// An object whose methods take arguments, with one sub-object (id 0, "Part").
+class qCArgumentTestGo : public qCDynPosRotGo
+{
+    Q_META_CLASS(qCArgumentTestGo, 0x7E5C0722u)
+
+public:
+    static constexpr u32 kConfigure = 0x7E5C0723u, kRecount = 0x7E5C0724u, kFollow = 0x7E5C0725u;
+    void Sc_Configure(i32 count, f32 speed, bool on, qCTString<qChar> name)
+    {
+        m_iCount = count;
+        m_fSpeed = speed;
+        m_bOn = on;
+        m_sName = name;
+    }
+    // Same first parameter, another third one.
+    void Sc_Recount(i32 count, f32 speed, i32 extra)
+    {
+        m_iCount = count + extra;
+        m_fSpeed = speed;
+    }
+    void Sc_Follow(qCGameObject* leader) { m_pLeader = leader; }
+
+    qIBase* GetSubObject(u32 id) const override { return id == 0 ? const_cast<qCDelegateTestPart*>(&m_oPart) : nullptr; }
+    void GetSubObjectName(u32 id, qCTString<qChar>& out) const override
+    {
+        if (id == 0)
+            out.Assign("Part"_qs);
+    }
+    bool IsAddedForSave() const override { return m_bSaved; }
+
+    static void Fill(qIMetaClass* meta)
+    {
+        RegisterMetaMethod<qCArgumentTestGo>(meta, kConfigure, "Sc_Configure"_qs, &qCArgumentTestGo::Sc_Configure,
+                                             {"Count"_qs, "Speed"_qs, "On"_qs, "Name"_qs});
+        RegisterMetaMethod<qCArgumentTestGo>(meta, kRecount, "Sc_Recount"_qs, &qCArgumentTestGo::Sc_Recount, {});
+        RegisterMetaMethod<qCArgumentTestGo>(meta, kFollow, "Sc_Follow"_qs, &qCArgumentTestGo::Sc_Follow, {});
+        RegisterMetaMethod<qCArgumentTestGo>(meta, qCDelegateTestGo::kIsOn, "Sc_IsOn"_qs, &qCArgumentTestGo::Sc_IsOn,
+                                             {});
+    }
+    bool Sc_IsOn() { return m_bOn; }
+
+    qCDelegateTestPart m_oPart;
+    i32 m_iCount = 0;
+    f32 m_fSpeed = 0.0f;
+    bool m_bOn = false;
+    qCTString<qChar> m_sName;
+    qCGameObject* m_pLeader = nullptr;
+    bool m_bSaved = false;
+};
+Q_META_CLASS_REGISTER(qCArgumentTestGo, qCDynPosRotGo, MetaClassOption_NoCopy, &qCArgumentTestGo::Fill)
+
+// A holder that streams a delegate with its arguments.
+class qCDelegateHolder : public qISerializable
+{
+    Q_META_CLASS(qCDelegateHolder, 0x7E5C0726u)
+
+public:
+    bool Serialize(qISerializer& s) override
+    {
+        return qISerializable::Serialize(s) && m_oDelegate.Serialize(s) && m_oDelegate.SerializeArguments(s);
+    }
+    qCGoDelegate m_oDelegate;
+};
+Q_META_CLASS_REGISTER(qCDelegateHolder, qISerializable, MetaClassOption_NoCopy, nullptr)
+
+namespace
+{
+// Reads like a file of format 1.8.
+class COldFormatLoader : public CRecordingLoader
+{
+public:
+    using CRecordingLoader::CRecordingLoader;
+    qSClassVersion GetVersion() const override { return {1, 8}; }
+};
+
+class GoDelegateArguments : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { EnsureMetaStarted(); }
+    void SetUp() override
+    {
+        qCLevelRecord* record = m_oScene.GetLevelManager().CreateEmptyLevel();
+        m_pHolder = new qCArgumentTestGo;
+        m_pHolder->SetName("holder"_qs);
+        record->m_oLevel.AddGameObject(m_pHolder);
+        m_pTarget = new qCArgumentTestGo;
+        m_pTarget->SetName("target"_qs);
+        record->m_oLevel.AddGameObject(m_pTarget);
+        m_oScene.StartGame();
+    }
+    void TearDown() override { m_oScene.StopGame(); }
+    void Update()
+    {
+        m_fTime += 0.1f;
+        qSTime time;
+        time.m_fElapsed = 0.1f;
+        time.m_fTotal = m_fTime;
+        m_oScene.Update(time);
+    }
+
+    qCGameScene m_oScene;
+    qCArgumentTestGo* m_pHolder = nullptr;
+    qCArgumentTestGo* m_pTarget = nullptr;
+    f32 m_fTime = 0.0f;
+};
+
+TEST_F(GoDelegateArguments, TheCallPassesItsArgumentValuesToTheMethod)
+{
+    qCGameCallSignal signal(m_pHolder);
+    auto* configure = new qCGoDelegateCall;
+    configure->m_oDelegate.m_pTarget.SetPath("level:target"_qs);
+    configure->m_oDelegate.m_uMethodId = qCArgumentTestGo::kConfigure;
+    signal.AddCall(configure, true);
+    auto* follow = new qCGoDelegateCall;
+    follow->m_oDelegate.m_pTarget.SetPath("level:target"_qs);
+    follow->m_oDelegate.m_uMethodId = qCArgumentTestGo::kFollow;
+    signal.AddCall(follow, true);
+    signal.Start(&m_oScene);
+
+    // Entering the scene gave each delegate one default value per parameter.
+    auto& arguments = configure->m_oDelegate.GetArguments();
+    ASSERT_EQ(arguments.GetCount(), 4u);
+    ASSERT_EQ(follow->m_oDelegate.GetArguments().GetCount(), 1u);
+    EXPECT_EQ(arguments[0].GetDelegate(), &configure->m_oDelegate);
+    EXPECT_EQ(arguments[1].GetParameter(), FindMetaMethod(m_pTarget->GetMetaClass(), qCArgumentTestGo::kConfigure)->GetArgument(1));
+    arguments[0].SetValue(i32(7));
+    arguments[1].SetValue(2.5f);
+    arguments[2].SetValue(true);
+    arguments[3].SetValue(qCTString<qChar>("fast"));
+    follow->m_oDelegate.GetArguments()[0].SetValue(static_cast<qCGameObject*>(m_pHolder));
+
+    signal.Fire(qSGameCallArgs(m_pHolder));
+    Update();
+    EXPECT_EQ(m_pTarget->m_iCount, 7);
+    EXPECT_EQ(m_pTarget->m_fSpeed, 2.5f);
+    EXPECT_TRUE(m_pTarget->m_bOn);
+    EXPECT_STREQ(m_pTarget->m_sName.GetData(), "fast");
+    EXPECT_EQ(m_pTarget->m_pLeader, m_pHolder);
+
+    // Typed reads give the value of their own type and zero for any other.
+    EXPECT_EQ(arguments[0].GetInt(), 7);
+    EXPECT_EQ(arguments[0].GetUInt(), 0u);
+    EXPECT_EQ(arguments[1].GetFloat(), 2.5f);
+    EXPECT_TRUE(arguments[2].GetBool());
+    EXPECT_FALSE(arguments[1].GetBool());
+    const qCVec3 zero = arguments[0].GetVec3();
+    EXPECT_EQ(zero.GetX(), 0.0f);
+    signal.Stop();
+}
+
+TEST_F(GoDelegateArguments, RebuildingKeepsTheValuesThatStillFit)
+{
+    qCGoDelegate delegate;
+    delegate.SetOwner(m_pHolder);
+    delegate.m_pTarget.SetPath("level:target"_qs);
+    delegate.m_uMethodId = qCArgumentTestGo::kConfigure;
+    delegate.Resolve();
+    auto& arguments = delegate.GetArguments();
+    ASSERT_EQ(arguments.GetCount(), 4u);
+    arguments[0].SetValue(i32(7));
+    arguments[1].SetValue(2.5f);
+    arguments[2].SetValue(true);
+
+    delegate.m_uMethodId = qCArgumentTestGo::kRecount;
+    delegate.RebuildArguments();
+    ASSERT_EQ(arguments.GetCount(), 3u);
+    EXPECT_EQ(arguments[0].GetInt(), 7);
+    EXPECT_EQ(arguments[1].GetFloat(), 2.5f);
+    EXPECT_EQ(arguments[2].GetInt(), 0) << "a bool does not fit an int parameter: new default";
+    EXPECT_FALSE(arguments[2].GetBool());
+    qCVariant result;
+    ASSERT_TRUE(delegate.TryInvoke(&result));
+    EXPECT_EQ(m_pTarget->m_iCount, 7);
+
+    delegate.m_uMethodId = 0x12345678u;
+    delegate.RebuildArguments();
+    EXPECT_EQ(arguments.GetCount(), 0u);
+    delegate.Unresolve();
+
+    const std::pair<const qIMetaType*, bool> types[] = {
+        {GetMetaType<u8>(), true},   {GetMetaType<u16>(), true},  {GetMetaType<i16>(), true},
+        {GetMetaType<u32>(), true},  {GetMetaType<i32>(), true},  {GetMetaType<bool>(), true},
+        {GetMetaType<f32>(), true},  {GetMetaType<qCVec3>(), true}, {GetMetaType<i64>(), false},
+        {GetMetaType<f64>(), false}, {GetMetaType<qCTString<qChar>>(), false}, {nullptr, false},
+    };
+    for (const auto& [type, supported] : types)
+        EXPECT_EQ(qCGoDelegateArgument::IsSupportedType(type), supported);
+}
+
+TEST_F(GoDelegateArguments, SubObjectsAreCalledDescribedAndChecked)
+{
+    qCGoDelegate delegate;
+    delegate.SetOwner(m_pHolder);
+    delegate.m_pTarget.SetPath("level:target"_qs);
+    delegate.m_uMethodId = qCDelegateTestPart::kPing;
+    delegate.m_iSubObject = 0;
+    qCTString<qChar> text;
+    delegate.GetDescription(text);
+    EXPECT_STREQ(text.GetData(), "target.Sub Object (0)") << "not resolved: the index";
+    EXPECT_FALSE(delegate.TryInvoke(nullptr));
+
+    delegate.Resolve();
+    delegate.GetDescription(text);
+    EXPECT_STREQ(text.GetData(), "target.Part.Ping");
+    EXPECT_TRUE(delegate.TryInvoke(nullptr));
+    EXPECT_EQ(m_pTarget->m_oPart.m_iPings, 1);
+
+    // A sub-object the target does not have: nothing called, the check says why.
+    delegate.m_iSubObject = 7;
+    delegate.GetDescription(text);
+    EXPECT_STREQ(text.GetData(), "target.");
+    EXPECT_FALSE(delegate.IsValid());
+    EXPECT_FALSE(delegate.TryInvoke(nullptr));
+    qCCheckReport report;
+    delegate.Check(report, 0, "Call", m_pHolder);
+    ASSERT_EQ(report.GetEntryCount(), 2u);
+    EXPECT_STREQ(report.GetEntry(0)->m_sMessage.GetData(), "Call target. Sub Object Invalid");
+    EXPECT_STREQ(report.GetEntry(1)->m_sMessage.GetData(), "Call target. method not found");
+    delegate.Unresolve();
+    EXPECT_EQ(m_pTarget->m_oPart.m_iPings, 1);
+}
+
+TEST_F(GoDelegateArguments, StoredFormsOldAndNew)
+{
+    qCDelegateHolder holder;
+    holder.m_oDelegate.m_uMethodId = qCArgumentTestGo::kConfigure;
+    holder.m_oDelegate.m_iSubObject = 3;
+    holder.m_oDelegate.m_pTarget.SetPath("scene:target"_qs);
+    holder.m_oDelegate.GetArguments().Resize(3);
+    holder.m_oDelegate.GetArguments()[0].SetValue(i32(-4));
+    holder.m_oDelegate.GetArguments()[1].SetValue(0.5f);
+    holder.m_oDelegate.GetArguments()[2].SetValue(qCVec3(1.0f, 2.0f, 3.0f));
+
+    for (int text = 0; text < 2; ++text)
+    {
+        qCDelegateHolder back;
+        if (text)
+        {
+            qCTString<qChar> stored;
+            ASSERT_TRUE(SaveObjectToTextString(&holder, stored));
+            ASSERT_TRUE(LoadObjectFromTextString(&back, stored));
+        }
+        else
+            ASSERT_TRUE(LoadBinaryBytes(SaveBinaryBytes(holder), back));
+        EXPECT_EQ(back.m_oDelegate.m_uMethodId, qCArgumentTestGo::kConfigure);
+        EXPECT_EQ(back.m_oDelegate.m_iSubObject, 3);
+        EXPECT_STREQ(back.m_oDelegate.m_pTarget.GetPath().GetData(), "scene:target");
+        const auto& arguments = back.m_oDelegate.GetArguments();
+        ASSERT_EQ(arguments.GetCount(), 3u);
+        EXPECT_EQ(arguments[0].GetInt(), -4);
+        EXPECT_EQ(arguments[1].GetFloat(), 0.5f);
+        EXPECT_EQ(arguments[2].GetVec3().GetZ(), 3.0f);
+    }
+
+    // Format 1.8 and older: no version word, no sub-object index, no trailing bool.
+    CRecords records;
+    records.push_back(MakeRecordU('N', 0));
+    records.push_back(MakeRecordU('U', qCArgumentTestGo::kFollow));
+    CRecord version;
+    version.m_cKind = 'I';
+    version.m_iValue = 2;
+    records.push_back(version);
+    records.push_back(MakeRecordS("level:target"));
+    records.push_back(MakeRecordU('U', 0));
+    COldFormatLoader loader(records);
+    qCDelegateHolder old;
+    old.m_oDelegate.m_iSubObject = 5;
+    ASSERT_TRUE(loader.SerializeRoot(&old, "Root"));
+    EXPECT_EQ(old.m_oDelegate.m_uMethodId, qCArgumentTestGo::kFollow);
+    EXPECT_EQ(old.m_oDelegate.m_iSubObject, 5) << "version 0 holds no index";
+    EXPECT_STREQ(old.m_oDelegate.m_pTarget.GetPath().GetData(), "level:target");
+
+    // An argument count beyond what the data holds fails the read.
+    std::vector<u8> bytes = SaveBinaryBytes(holder);
+    const std::string path = "scene:target";
+    auto at = std::search(bytes.begin(), bytes.end(), path.begin(), path.end());
+    const std::vector<u8> count{3, 0, 0, 0};
+    at = std::search(at, bytes.end(), count.begin(), count.end());
+    ASSERT_NE(at, bytes.end());
+    at[3] = 0x40;
+    qCDelegateHolder broken;
+    CLogCapture log;
+    EXPECT_FALSE(LoadBinaryBytes(bytes, broken));
+}
+
+TEST_F(GoDelegateArguments, TestsWarnWhenTheirObjectIsNotSaved)
+{
+    qCGameProbe probe(m_pHolder);
+    auto* test = new qCBoolGoDelegateGameTest;
+    test->m_oDelegate.m_pTarget.SetPath("level:target"_qs);
+    test->m_oDelegate.m_uMethodId = qCDelegateTestGo::kIsOn;
+    probe.SetTest(test);
+    probe.Start();
+    qCCheckReport report;
+    probe.Check(2, report, m_pHolder);
+    ASSERT_EQ(report.GetEntryCount(), 1u);
+    EXPECT_STREQ(report.GetEntry(0)->m_sMessage.GetData(), "Bool Game Test : level:target is tested but not saved");
+    EXPECT_EQ(report.GetEntry(0)->m_pSubject, static_cast<const qIBase*>(m_pHolder));
+
+    m_pTarget->m_bSaved = true;
+    qCCheckReport saved;
+    probe.Check(2, saved, m_pHolder);
+    EXPECT_EQ(saved.GetEntryCount(), 0u);
+    test->m_oDelegate.m_pTarget.SetPath("level:nobody"_qs);
+    probe.Check(2, saved, m_pHolder);
+    EXPECT_EQ(saved.GetEntryCount(), 0u) << "an object that is not found is the pass-0 check's business";
+    probe.Stop();
 }
 } // namespace

@@ -1,0 +1,149 @@
+#include "game_framework/GameSave.h"
+
+#include "game_framework/GameScene.h"
+#include "game_framework/LevelManager.h"
+#include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
+#include "meta/MetaClass.h"
+#include "resources/ResourceMaintenance.h"
+
+Q_META_CLASS_REGISTER(qCGameSave, qISerializable, MetaClassOption_NoCopy, &qCGameSave::_RegisterMembers)
+
+void qCGameSave::_RegisterMembers(qIMetaClass* meta)
+{
+    meta->SetLabel("Game save"_qs);
+}
+
+qCGameSave::~qCGameSave()
+{
+    Unbind();
+}
+
+void qCGameSave::Clear()
+{
+    m_oStateSave.Clear();
+    m_vLevelPaths.Clear();
+}
+
+bool qCGameSave::Serialize(qISerializer& s)
+{
+    if (!qISerializable::Serialize(s) || !s.SerializeObject(m_oStateSave, nullptr))
+        return false;
+    const bool reading = !s.IsSaving() && !s.IsReleasing();
+    return SerializeVectorWith(s, m_vLevelPaths, [reading](qISerializer& ser, qSResourcePath& path, const char*) {
+        if (!ser.SerializeString(path.m_sFolder, nullptr) || !ser.SerializeString(path.m_sName, nullptr))
+            return false;
+        if (!reading)
+            return true;
+        // Saves are user files: a level path may not climb out of the resource folders.
+        if (HasDotDotComponent(path.m_sFolder) || HasDotDotComponent(path.m_sName))
+        {
+            ser.ReportError("the saved level path %s\\%s leaves the resource folders", path.m_sFolder.CStr(),
+                            path.m_sName.CStr());
+            return false;
+        }
+        path.UpdateEmpty();
+        return true;
+    });
+}
+
+bool qCGameSave::UpgradeClassInfo(qSClassInfoUpgrade& record)
+{
+    if (record.m_uFileId == kLegacyTypeId)
+    {
+        record.m_uFileId = kTypeId;
+        record.m_sFileName.Assign("qCGameSave"_qs);
+        return true;
+    }
+    return qISerializable::UpgradeClassInfo(record);
+}
+
+void qCGameSave::Bind(qCGameScene* scene)
+{
+    m_pScene = scene;
+    m_pLevelManager = scene ? &scene->GetLevelManager() : nullptr;
+    m_oStateSave.AttachScene(scene);
+}
+
+void qCGameSave::Unbind()
+{
+    m_oStateSave.DetachScene();
+    m_pScene = nullptr;
+    m_pLevelManager = nullptr;
+}
+
+bool qCGameSave::Capture()
+{
+    if (!m_pScene || !m_pLevelManager)
+    {
+        qLogWarn("Game save: no scene to capture");
+        return false;
+    }
+    const qCLevelManager::Paths& loaded = m_pLevelManager->GetLoadedPaths();
+    if (loaded.IsEmpty())
+    {
+        qLogWarn("Game save: the scene has no loaded level to capture");
+        return false;
+    }
+    m_vLevelPaths.Clear();
+    m_vLevelPaths.Append(*loaded.Last());
+    m_oStateSave.UpdateEntries();
+    m_oStateSave.StoreStates(qCTStringRef<qChar>());
+    return true;
+}
+
+bool qCGameSave::ReloadLevels()
+{
+    const bool started = m_pScene->IsStarted();
+    if (started)
+        m_pScene->TimedStopGame();
+    const qSResourcePath& saved = m_vLevelPaths[0];
+    m_pScene->NotifyMasterLevelRequested(saved);
+    qCLevelManager::Paths levels = m_pLevelManager->GetLoadedPaths();
+    *levels.Last() = saved;
+    m_pLevelManager->UnloadAll();
+    DeleteAllUnusedResources(true);
+    if (!m_pLevelManager->SetRequestedLevels(levels, false))
+    {
+        qLogError("Game save: the saved level %s\\%s could not be loaded; no state restored",
+                  saved.m_sFolder.CStr(), saved.m_sName.CStr());
+        return false;
+    }
+    if (started)
+        m_pScene->TimedStartGame();
+    return true;
+}
+
+bool qCGameSave::Restore(bool reloadLevels)
+{
+    if (!m_pScene || !m_pLevelManager)
+    {
+        qLogWarn("Game save: no scene to restore into");
+        return false;
+    }
+    if (reloadLevels)
+    {
+        if (m_vLevelPaths.IsEmpty() || m_vLevelPaths[0].IsEmpty())
+        {
+            qLogWarn("Game save: no saved level to reload");
+            return false;
+        }
+        if (m_pLevelManager->GetLoadedPaths().IsEmpty())
+        {
+            qLogWarn("Game save: the scene has no loaded level to replace by the saved one");
+            return false;
+        }
+        if (!ReloadLevels())
+            return false;
+    }
+    m_oStateSave.ApplyStates(qCTStringRef<qChar>());
+    m_pScene->OnStatesRestored();
+    m_pScene->GetSceneGraph().MarkAllNodesDirty();
+    return true;
+}
+
+qCGameSave& GetGlobalGameSave()
+{
+    static qCGameSave s_GameSave;
+    return s_GameSave;
+}

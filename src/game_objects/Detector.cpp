@@ -1,0 +1,253 @@
+#include "game_objects/Detector.h"
+
+#include "game_objects/GameObjectClasses.h"
+#include "kernel/serialize/Serializer.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaField.h"
+#include "meta/MetaMethod.h"
+#include "meta/MetaRegistry.h"
+
+namespace
+{
+void FillDetectorState(qIMetaClass* meta)
+{
+    meta->SetLabel("Detector state"_qs);
+    Q_META_ATTRIBUTE(meta, qCGoStateDetectorGo, m_bActive, 0);
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qCDetectorGo, qCPosRotGo, MetaClassOption_NoCopy, &qCDetectorGo::_RegisterMembers)
+Q_META_CLASS_REGISTER(qCGoStateDetectorGo, qIGoState, MetaClassOption_None, &FillDetectorState)
+
+void qCDetectorGo::_RegisterMembers(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
+    meta->SetLabel("Detector"_qs);
+    meta->SetFlags(MetaItem_Trait2, true);
+    SetClassCategory(meta, GetScriptAndStructureCategory());
+    RegisterMetaMethod<qCDetectorGo>(meta, 0x0646B0A1, "Sc_EnableDetection"_qs, &qCDetectorGo::Sc_EnableDetection);
+    RegisterMetaMethod<qCDetectorGo>(meta, 0x0646B0A3, "Sc_DisableDetection"_qs, &qCDetectorGo::Sc_DisableDetection);
+    RegisterMetaMethod<qCDetectorGo>(meta, 0x0646B0A4, "Sc_ContainsTarget"_qs, &qCDetectorGo::Sc_ContainsTarget);
+    RegisterMetaMethod<qCDetectorGo>(meta, 0x0646B0A5, "Sc_GetFirstTarget"_qs, &qCDetectorGo::Sc_GetFirstTarget);
+}
+
+bool qCGoStateDetectorGo::Serialize(qISerializer& s)
+{
+    return s.SerializeBool(m_bActive, "m_bActive");
+}
+
+qCDetectorGo::qCDetectorGo()
+{
+    m_oTargets.SetOwner(this);
+}
+
+qCDetectorGo::~qCDetectorGo()
+{
+    m_oStep.Leave<Step>(this);
+}
+
+bool qCDetectorGo::Serialize(qISerializer& s)
+{
+    if (!qCPosRotGo::Serialize(s) || !s.SerializeBool(m_bDetectOnStart, "m_bDetectOnStart"))
+        return false;
+    const bool reading = !s.IsSaving() && !s.IsReleasing();
+    const u32 minor = reading ? s.GetClassVersion(kTypeId).m_uMinor : kVersionMinor;
+    if (reading && minor == 0)
+    {
+        for (u32 i = 0; i < 6; ++i)
+        {
+            f32 dropped = 0.0f;
+            if (!s.SerializeFloat(dropped, "legacy"))
+                return false;
+        }
+    }
+    if (reading && minor <= 2)
+    {
+        qCTGoPtrImpl<qCGameObject> legacy(this, 3);
+        if (!legacy.Serialize(s))
+            return false;
+        m_oTargets.Append(legacy.GetPath());
+    }
+    if (!SerializeGameCallSignal(s, m_oTargetEntersSignal) || !SerializeGameCallSignal(s, m_oTargetIsInSignal) ||
+        !SerializeGameCallSignal(s, m_oTargetLeavesSignal))
+        return false;
+    if (minor >= 1 && !m_oExtent.Serialize(s))
+        return false;
+    if (minor >= 2 && !s.SerializeBool(m_bAutoDeactivate, "m_bAutoDeactivate"))
+        return false;
+    if (minor >= 3 && (!s.SerializeObject(m_oTargets, "m_oTargets") || !s.SerializeBool(m_bAllTargets, "m_bAllTargets")))
+        return false;
+    if (reading)
+        m_oTargets.SetOwner(this);
+    return true;
+}
+
+void qCDetectorGo::OnEnterScene()
+{
+    qCPosRotGo::OnEnterScene();
+    m_oTargetEntersSignal.Start(GetScene());
+    m_oTargetIsInSignal.Start(GetScene());
+    m_oTargetLeavesSignal.Start(GetScene());
+    RefreshDetectionTransform();
+    m_oTargets.ResolveAll();
+}
+
+void qCDetectorGo::OnSceneChanged()
+{
+    qCPosRotGo::OnSceneChanged();
+    m_oTargetEntersSignal.OnSceneChanged();
+    m_oTargetIsInSignal.OnSceneChanged();
+    m_oTargetLeavesSignal.OnSceneChanged();
+    m_oTargets.ReresolveAll();
+}
+
+void qCDetectorGo::OnExitScene()
+{
+    qCPosRotGo::OnExitScene();
+    m_oTargetEntersSignal.Stop();
+    m_oTargetIsInSignal.Stop();
+    m_oTargetLeavesSignal.Stop();
+    m_oTargets.UnresolveAll();
+}
+
+void qCDetectorGo::Check(u32 pass, qCCheckReport& report)
+{
+    qCPosRotGo::Check(pass, report);
+    m_oTargetEntersSignal.Check(pass, report, this);
+    m_oTargetIsInSignal.Check(pass, report, this);
+    m_oTargetLeavesSignal.Check(pass, report, this);
+}
+
+void qCDetectorGo::OnGameStart()
+{
+    qCPosRotGo::OnGameStart();
+    if (s_pfnFilterProvider)
+        m_pTargetFilter = s_pfnFilterProvider(this);
+    // A membership left from an earlier game is given up, so the flag and the step agree.
+    m_oStep.Leave<Step>(this);
+    RefreshDetectionTransform();
+    if (m_bDetectOnStart)
+        m_oStep.Join<Step>(this);
+}
+
+void qCDetectorGo::OnGameStop()
+{
+    m_oStep.Leave<Step>(this);
+    m_pTargetFilter = nullptr;
+    qCPosRotGo::OnGameStop();
+}
+
+void qCDetectorGo::SetPosition(const qCVec3& position)
+{
+    qCPosRotGo::SetPosition(position);
+    m_v3DetectionPosition = position;
+}
+
+void qCDetectorGo::SetRotation(const qCQuaternion& rotation)
+{
+    qCPosRotGo::SetRotation(rotation);
+    m_qDetectionRotation = rotation;
+    ComputeAxes();
+}
+
+qIMetaClass* qCDetectorGo::GetSaveStateClass() const
+{
+    return qCGoStateDetectorGo::GetStaticMetaClass();
+}
+
+void qCDetectorGo::SaveState(qIGoState* state)
+{
+    static_cast<qCGoStateDetectorGo*>(state)->m_bActive = m_oStep.IsMember();
+}
+
+void qCDetectorGo::LoadState(qIGoState* state)
+{
+    if (static_cast<const qCGoStateDetectorGo*>(state)->m_bActive)
+        m_oStep.Join<Step>(this);
+    else
+        m_oStep.Leave<Step>(this);
+}
+
+bool qCDetectorGo::IsInside(qCGameObject* target) const
+{
+    if (!target)
+        return false;
+    const qCVec3 offset = target->GetWorldPosition() - m_v3DetectionPosition;
+    const qCVec3 local(offset.Dot(m_av3Axes[0]), offset.Dot(m_av3Axes[1]), offset.Dot(m_av3Axes[2]));
+    if (!m_oExtent.Contains(local))
+        return false;
+    return !m_pTargetFilter || m_pTargetFilter(const_cast<qCDetectorGo*>(this), target);
+}
+
+bool qCDetectorGo::IsDetected() const
+{
+    if (!m_oTargets.IsResolved())
+        return false;
+    for (u32 i = 0; i < m_oTargets.GetCount(); ++i)
+    {
+        const bool inside = IsInside(m_oTargets[i].GetTarget());
+        if (!m_bAllTargets && inside)
+            return true;
+        if (m_bAllTargets && !inside)
+            return false;
+    }
+    return m_bAllTargets;
+}
+
+void qCDetectorGo::GameUpdateDetector(const qSTime&)
+{
+    if (!m_oStep.IsMember())
+        return;
+    const bool detected = IsDetected();
+    if (detected && m_bDetected)
+        Fire(m_oTargetIsInSignal);
+    else if (detected)
+    {
+        Fire(m_oTargetEntersSignal);
+        Fire(m_oTargetIsInSignal);
+        if (m_bAutoDeactivate)
+            m_oStep.Leave<Step>(this);
+    }
+    else if (m_bDetected)
+        Fire(m_oTargetLeavesSignal);
+    m_bDetected = detected;
+}
+
+void qCDetectorGo::Sc_EnableDetection()
+{
+    m_oStep.Join<Step>(this);
+}
+
+void qCDetectorGo::Sc_DisableDetection()
+{
+    m_oStep.Leave<Step>(this);
+}
+
+qCTypedPtr qCDetectorGo::Sc_GetFirstTarget() const
+{
+    if (!m_oTargets.IsResolved() || m_oTargets.GetCount() == 0)
+        return qCTypedPtr();
+    qCGameObject* target = m_oTargets[0].GetTarget();
+    return target ? qCTypedPtr(target, target->GetMetaClass()) : qCTypedPtr();
+}
+
+void qCDetectorGo::RefreshDetectionTransform()
+{
+    m_v3DetectionPosition = GetPosition();
+    m_qDetectionRotation = GetRotation();
+    ComputeAxes();
+}
+
+void qCDetectorGo::ComputeAxes()
+{
+    const f32 x = m_qDetectionRotation.m_fX, y = m_qDetectionRotation.m_fY, z = m_qDetectionRotation.m_fZ,
+              w = m_qDetectionRotation.m_fW;
+    m_av3Axes[0] = qCVec3(1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y + w * z), 2.0f * (x * z - w * y));
+    m_av3Axes[1] = qCVec3(2.0f * (x * y - w * z), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z + w * x));
+    m_av3Axes[2] = qCVec3(2.0f * (x * z + w * y), 2.0f * (y * z - w * x), 1.0f - 2.0f * (x * x + y * y));
+}
+
+void qCDetectorGo::Fire(qCGameCallSignal& signal)
+{
+    signal.Fire(qSGameCallArgs(this));
+}

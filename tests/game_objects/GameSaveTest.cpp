@@ -1,0 +1,241 @@
+#include "game_framework/GameSave.h"
+
+#include "StateStoreTestSupport.h"
+#include "app/Application.h"
+#include "game_framework/LevelTestSupport.h"
+#include "game_framework/SavesManager.h"
+#include "game_objects/MultiState.h"
+#include "game_objects/StateStore.h"
+#include "kernel/files/IniFile.h"
+#include "kernel/system/ExecutablePath.h"
+#include "kernel/system/LogTestSupport.h"
+#include "serialisation/ObjectBinary.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+namespace
+{
+const qSResourcePath kRoot("Levels"_qs, "Game\\Game_Root.level.ot"_qs);
+const qSResourcePath kSub("Levels"_qs, "Game\\Game_Sub.level.ot"_qs);
+
+// The sample levels of the source tree, cooked by the build. When the root level is loaded, a lamp
+// listed by a mono-state store and a multi-state store join it, as level data would bring them.
+class GameSaveTest : public LevelFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        LevelFolderTest::SetUp();
+        qCTString<> root;
+        AppendExecutableFolder(root);
+        root.Append("..\\..\\..\\data\\TiklinsResources\\"_qs);
+        NormalisePath(root, true);
+        SetResourceRoots(root);
+        qCIniFile settings;
+        ASSERT_TRUE(settings.Open(BuildEngineSettingsPath(GetResourceRoot())));
+        ASSERT_TRUE(OpenResourceDatabase(settings));
+        m_pScene = std::make_unique<qCGameScene>();
+        Manager().GetRecordAddedListeners().ConnectMember<&GameSaveTest::OnRecordAdded>(this);
+    }
+    void TearDown() override
+    {
+        m_pScene.reset();
+        LevelFolderTest::TearDown();
+    }
+    qCLevelManager& Manager() { return m_pScene->GetLevelManager(); }
+
+    void OnRecordAdded(qCLevelRecord* record)
+    {
+        if (!(record->m_oPath == kRoot))
+            return;
+        if (record->m_oIdentifier.GetShortId().IsEmpty())
+            record->m_oIdentifier.UiSetShortId("Root"_qs);
+        qCGameLevel& level = record->m_oLevel;
+        m_pLamp = new qCTestLampGo();
+        m_pLamp->SetName("Lamp"_qs);
+        level.AddGameObject(m_pLamp);
+        auto* store = new qCMonoStateStoreGo();
+        store->SetName("Store"_qs);
+        level.AddGameObject(store);
+        EXPECT_TRUE(store->AddObject(m_pLamp));
+        m_pBridge = new qCMultiStateStoreGo();
+        m_pBridge->SetName("Bridge"_qs);
+        level.AddGameObject(m_pBridge);
+    }
+
+    // A capture of the scene: the lamp at 5, the bridge at 1, the game started.
+    qCGameSave& CaptureRoot()
+    {
+        EXPECT_TRUE(Manager().LoadLevel(kRoot, nullptr, true));
+        m_pScene->StartGame();
+        m_pLamp->m_uBrightness = 5;
+        m_pBridge->SetState(1, false);
+        m_oSave.Bind(m_pScene.get());
+        EXPECT_TRUE(m_oSave.Capture());
+        m_oSave.Unbind();
+        return m_oSave;
+    }
+
+    std::unique_ptr<qCGameScene> m_pScene;
+    qCTestLampGo* m_pLamp = nullptr;
+    qCMultiStateStoreGo* m_pBridge = nullptr;
+    qCGameSave m_oSave;
+};
+} // namespace
+
+TEST_F(GameSaveTest, RestoreWithReloadBringsTheSavedLevelBackAndAppliesItsStates)
+{
+    CaptureRoot();
+    ASSERT_EQ(m_oSave.GetLevelPaths().GetCount(), 1u);
+    EXPECT_EQ(m_oSave.GetLevelPaths()[0], kRoot);
+
+    // Through a save image, into a game save of its own.
+    qCMemoryBinaryStream image;
+    ASSERT_TRUE(WriteSaveImage(&m_oSave, image));
+    qCGameSave loaded;
+    ASSERT_EQ(LoadSaveImageSafely(&loaded, image.m_Buffer.GetData(), image.GetSize(), nullptr, nullptr, nullptr, "t"),
+              SaveResult_Ok);
+
+    qCLevelManager::Paths other;
+    other.Append(kSub);
+    ASSERT_TRUE(Manager().SetRequestedLevels(other, false));
+    ASSERT_EQ(Manager().GetLoadedPaths().GetCount(), 1u);
+    m_pLamp = nullptr;
+
+    CLogCapture log;
+    loaded.Bind(m_pScene.get());
+    EXPECT_TRUE(loaded.Restore(true)) << log.Text();
+    loaded.Unbind();
+    ASSERT_EQ(Manager().GetLoadedPaths().GetCount(), 1u);
+    EXPECT_EQ(Manager().GetLoadedPaths()[0], kRoot);
+    EXPECT_TRUE(m_pScene->IsStarted());
+    ASSERT_NE(m_pLamp, nullptr); // the reloaded level's own lamp
+    EXPECT_EQ(m_pLamp->m_uBrightness, 5u);
+    EXPECT_EQ(m_pBridge->GetState(), 1u);
+    EXPECT_FALSE(log.Contains("", qSLogLevel::Error)) << log.Text();
+    m_pScene->StopGame();
+}
+
+TEST_F(GameSaveTest, RestoreWithoutReloadOnlyAppliesTheStates)
+{
+    CaptureRoot();
+    qCTestLampGo* lamp = m_pLamp;
+    lamp->m_uBrightness = 9;
+    m_pBridge->SetState(0, false);
+    m_oSave.Bind(m_pScene.get());
+    EXPECT_TRUE(m_oSave.Restore(false));
+    m_oSave.Unbind();
+    EXPECT_EQ(m_pLamp, lamp); // nothing was reloaded
+    EXPECT_EQ(lamp->m_uBrightness, 5u);
+    EXPECT_EQ(m_pBridge->GetState(), 1u);
+    m_pScene->StopGame();
+}
+
+TEST_F(GameSaveTest, WhatCannotBeRestoredIsRefusedAndReported)
+{
+    // No loaded level: nothing to capture, nothing to reload into.
+    qCGameSave empty;
+    empty.Bind(m_pScene.get());
+    {
+        CLogCapture log;
+        EXPECT_FALSE(empty.Capture());
+        EXPECT_FALSE(empty.Restore(true));
+        EXPECT_TRUE(log.Contains("Game save")) << log.Text();
+    }
+    empty.Unbind();
+    EXPECT_FALSE(empty.Capture()); // unbound
+
+    // A saved level that cannot be loaded: reported, no state applied, the game stays stopped.
+    CaptureRoot();
+    m_oSave.GetLevelPaths()[0].Set("Levels"_qs, "Game\\Missing.level.ot"_qs);
+    m_pLamp->m_uBrightness = 9;
+    m_pLamp = nullptr;
+    m_oSave.Bind(m_pScene.get());
+    CLogCapture log;
+    EXPECT_FALSE(m_oSave.Restore(true));
+    m_oSave.Unbind();
+    EXPECT_TRUE(log.Contains({"Missing.level.ot", "could not be loaded"}, qSLogLevel::Error)) << log.Text();
+    EXPECT_FALSE(m_pScene->IsStarted());
+}
+
+TEST_F(GameSaveTest, SceneSaveStateWritesTheGameSaveWholeOrNotAtAll)
+{
+    CaptureRoot();
+    const std::string path = m_sTemp + "/State.ob";
+    std::ofstream(path) << "old";
+    ASSERT_TRUE(m_pScene->SaveState(FromPosixPath(path.c_str())));
+    qCTVector<u8> bytes;
+    ASSERT_TRUE(ReadBinaryFile(FromPosixPath(path.c_str()), bytes));
+    qCGameSave loaded;
+    ASSERT_TRUE(LoadObjectFromBinaryBuffer(&loaded, bytes));
+    ASSERT_EQ(loaded.GetLevelPaths().GetCount(), 1u);
+    EXPECT_EQ(loaded.GetLevelPaths()[0], kRoot);
+    ASSERT_EQ(loaded.GetStateSave().GetMonoEntries().GetCount(), 1u);
+    EXPECT_EQ(loaded.GetStateSave().GetMonoEntries()[0]->GetItems().GetCount(), 1u);
+
+    CLogCapture log;
+    EXPECT_FALSE(m_pScene->SaveState(FromPosixPath((m_sTemp + "/no/such/folder/State.ob").c_str())));
+    EXPECT_TRUE(log.Contains("State.ob", qSLogLevel::Error)) << log.Text();
+    m_pScene->StopGame();
+}
+
+TEST_F(GameSaveTest, SavedThroughTheManagerACorruptSaveLoadsFromItsBackupAndDeleteRemovesBoth)
+{
+    CaptureRoot();
+    const std::string folder = m_sTemp + "/Saves";
+    std::filesystem::create_directories(folder);
+    InstallPcSavesPlatform();
+    GetSavesManager().Init("Tiklins"_qs, FromPosixPath((folder + "/").c_str()));
+    GetSavesManager().SetBackupEnabled(true);
+    qSSaveBuffer buffer;
+    buffer.Setup(&m_oSave, "GameSave"_qs);
+    GetSavesManager().StartSaveOne(buffer, 0.0f);
+    ASSERT_EQ(buffer.m_eResult, SaveResult_Ok);
+    std::vector<char> bytes;
+    {
+        std::ifstream in(folder + "/GameSave.ob", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(bytes.size(), 40u);
+    bytes[bytes.size() - 5] ^= 0x20;
+    std::ofstream(folder + "/GameSave.ob", std::ios::binary | std::ios::trunc).write(bytes.data(),
+                                                                                     std::streamsize(bytes.size()));
+
+    qCGameSave loaded;
+    qSSaveBuffer in;
+    in.Setup(&loaded, "GameSave"_qs);
+    {
+        CLogCapture log;
+        GetSavesManager().StartLoadOne(in);
+    }
+    EXPECT_EQ(in.m_eResult, SaveResult_OkFromBackup);
+    ASSERT_EQ(loaded.GetLevelPaths().GetCount(), 1u);
+    EXPECT_EQ(loaded.GetLevelPaths()[0], kRoot);
+    m_pLamp->m_uBrightness = 0;
+    loaded.Bind(m_pScene.get());
+    EXPECT_TRUE(loaded.Restore(false));
+    loaded.Unbind();
+    EXPECT_EQ(m_pLamp->m_uBrightness, 5u);
+
+    GetSavesManager().StartDeleteOne(in, 0.0f);
+    EXPECT_EQ(in.m_eResult, SaveResult_Ok);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/GameSave.ob"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/GameSave.BACKUP.ob"));
+    m_pScene->StopGame();
+}
+
+TEST_F(GameSaveTest, RecordsOfTheOldClassIdReadAsTheGameSave)
+{
+    qCGameSave save;
+    qSClassInfoUpgrade record;
+    record.m_sFileName = "qCOldGameSave"_qs;
+    record.m_uFileId = qCGameSave::kLegacyTypeId;
+    EXPECT_TRUE(save.UpgradeClassInfo(record));
+    EXPECT_EQ(record.m_uFileId, qCGameSave::kTypeId);
+    record.m_uFileId = 0x12345678u;
+    record.m_sFileName = "qCOther"_qs;
+    EXPECT_FALSE(save.UpgradeClassInfo(record));
+}

@@ -1,0 +1,261 @@
+#include "game_framework/GameLevel.h"
+#include "game_framework/GameScene.h"
+#include "game_framework/LevelManager.h"
+#include "game_objects/GoBone.h"
+#include "game_objects/LocalTransformGo.h"
+
+#include "kernel/system/LogTestSupport.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaField.h"
+#include "meta/MetaMethod.h"
+#include "meta/MetaRegistry.h"
+#include "meta/MetaTestSupport.h"
+#include "meta/Variant.h"
+#include "serialisation/RecordingSerializerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace
+{
+// One bone at a fixed pose, shown by an object placed at a fixed world matrix.
+class qCTestSkeleton : public qIGoBoneSource
+{
+public:
+    u32 GetBoneCount() const override { return 1; }
+    qCMatrix4 GetBonePoseMatrix(u32) const override { return m_mBone; }
+    qCMatrix4 GetWorldMatrix() const override { return m_mWorld; }
+    qCMatrix4 m_mBone;
+    qCMatrix4 m_mWorld;
+};
+
+qCTestSkeleton gSkeleton;
+
+i32 FindTestBone(qCGameObject*, const qCTStringRef<qChar>& name, const qIGoBoneSource** skeleton)
+{
+    if (!(name == "hand"_qs))
+        return -1;
+    *skeleton = &gSkeleton;
+    return 0;
+}
+
+CRecord IntRecord(i64 value)
+{
+    CRecord r;
+    r.m_cKind = 'I';
+    r.m_iValue = value;
+    return r;
+}
+
+void ExpectNear(const qCVec3& actual, const qCVec3& expected, const char* where)
+{
+    EXPECT_NEAR(actual.m_fX, expected.m_fX, 1e-5f) << where;
+    EXPECT_NEAR(actual.m_fY, expected.m_fY, 1e-5f) << where;
+    EXPECT_NEAR(actual.m_fZ, expected.m_fZ, 1e-5f) << where;
+}
+
+// A scene with one level holding a target "crate", a bone owner "hero" and the object under test.
+class TransformObjects : public ::testing::Test
+{
+public:
+    static void SetUpTestSuite() { EnsureMetaStarted(); }
+    void SetUp() override
+    {
+        m_pLevel = m_oScene.GetLevelManager().CreateEmptyLevel();
+        m_pCrate = Add(new qCDynPosRotGo, "crate");
+        m_pHero = Add(new qCDynPosRotGo, "hero");
+    }
+    void TearDown() override { SetGoBoneFinder(nullptr); }
+    template <class T>
+    T* Add(T* object, const char* name)
+    {
+        object->SetName(qCTStringRef<qChar>(name));
+        m_pLevel->m_oLevel.AddGameObject(object);
+        return object;
+    }
+    void Frame() { m_oScene.GetScaledSteps().Update(qSTime{0.1f, 0.1f}); }
+    bool InStep(i32 priority, u32 typeId) { return m_oScene.GetScaledSteps().FindStep(priority, typeId) != nullptr; }
+
+    qCGameScene m_oScene;
+    qCLevelRecord* m_pLevel = nullptr;
+    qCDynPosRotGo* m_pCrate = nullptr;
+    qCDynPosRotGo* m_pHero = nullptr;
+};
+
+TEST_F(TransformObjects, LocalTransformCarriesItsTargetWhileActive)
+{
+    auto* carrier = new qCLocalTransformGo;
+    carrier->m_pLocalTransformedGo.SetPath("level:crate"_qs);
+    carrier->m_v3InitLocalTranslation = qCVec3(1.0f, 0.0f, 0.0f);
+    carrier->m_bActiveOnStart = true;
+    carrier->SetPosition(qCVec3(0.0f, 5.0f, 0.0f));
+    // Half a turn about Z: the local x offset points down -x.
+    carrier->SetRotation(qCQuaternion(0.0f, 0.0f, 1.0f, 0.0f));
+    Add(carrier, "carrier");
+    m_oScene.StartGame();
+    EXPECT_TRUE(carrier->Sc_IsActive());
+    EXPECT_TRUE(InStep(qCLocalTransformGo::kStepPriority, qCLocalTransformGo::kTypeId));
+    Frame();
+    ExpectNear(m_pCrate->GetWorldPosition(), qCVec3(-1.0f, 5.0f, 0.0f), "carried");
+
+    // Script methods through reflection: a new offset moves the target on the next frame.
+    const qIMetaClass* meta = qCLocalTransformGo::GetStaticMetaClass();
+    ASSERT_TRUE(InvokeMetaMethodByName(carrier, meta, "Sc_SetLocalTranslationY"_qs, MakeMetaArguments(2.5f)));
+    EXPECT_EQ(carrier->GetLocalTranslation(), qCVec3(1.0f, 2.5f, 0.0f));
+    m_pCrate->SetWorldPosition(qCVec3(9.0f, 9.0f, 9.0f));
+    Frame();
+    ExpectNear(m_pCrate->GetWorldPosition(), qCVec3(-1.0f, 2.5f, 0.0f), "new offset");
+    // Nothing changed: the target is left alone.
+    m_pCrate->SetWorldPosition(qCVec3(9.0f, 9.0f, 9.0f));
+    Frame();
+    EXPECT_EQ(m_pCrate->GetWorldPosition(), qCVec3(9.0f, 9.0f, 9.0f));
+
+    qCVariant active;
+    ASSERT_TRUE(InvokeMetaMethodByName(carrier, meta, "Sc_IsActive"_qs, qCVariantVector(), &active));
+    ASSERT_NE(active.GetValueAs<bool>(), nullptr);
+    EXPECT_TRUE(*active.GetValueAs<bool>());
+    carrier->Sc_Deactivate();
+    EXPECT_FALSE(InStep(qCLocalTransformGo::kStepPriority, qCLocalTransformGo::kTypeId)) << "the last member left";
+    carrier->Sc_SetActive(true);
+    EXPECT_TRUE(carrier->Sc_IsActive());
+    m_oScene.StopGame();
+    EXPECT_FALSE(carrier->Sc_IsActive());
+    EXPECT_EQ(carrier->GetLocalTranslation(), qCVec3(1.0f, 0.0f, 0.0f)) << "back to the start values";
+}
+
+TEST_F(TransformObjects, LocalTransformWithoutTargetStaysInactiveAndRotatesByEuler)
+{
+    auto* carrier = new qCLocalTransformGo;
+    carrier->m_pLocalTransformedGo.SetPath("level:nothing"_qs);
+    carrier->m_bActiveOnStart = true;
+    Add(carrier, "carrier");
+    m_oScene.StartGame();
+    EXPECT_FALSE(carrier->Sc_IsActive());
+    carrier->Sc_ToggleActivation();
+    EXPECT_FALSE(carrier->Sc_IsActive()) << "no target, no step";
+    carrier->Sc_SetLocalRotationZ(90.0f);
+    qCVec3 angles;
+    carrier->GetLocalRotation().GetEuler(angles);
+    EXPECT_NEAR(angles.m_fZ, 1.5707963f, 1e-5f);
+    m_oScene.StopGame();
+}
+
+TEST_F(TransformObjects, LocalTransformStreamsAndRegisters)
+{
+    qCLocalTransformGo source;
+    source.m_pLocalTransformedGo.SetPath("level:crate"_qs);
+    source.m_v3InitLocalTranslation = qCVec3(1.0f, 2.0f, 3.0f);
+    source.m_qInitLocalRotation = qCQuaternion(0.0f, 1.0f, 0.0f, 0.0f);
+    source.m_bActiveOnStart = true;
+    CRecords records;
+    CRecordingSaver saver(records);
+    ASSERT_TRUE(saver.SerializeRoot(&source, "Root"));
+    qCLocalTransformGo back;
+    CRecordingLoader loader(records);
+    ASSERT_TRUE(loader.SerializeRoot(&back, "Root"));
+    EXPECT_STREQ(back.m_pLocalTransformedGo.GetPath().CStr(), "level:crate");
+    EXPECT_EQ(back.GetLocalTranslation(), qCVec3(1.0f, 2.0f, 3.0f)) << "reading sets the current offset";
+    EXPECT_EQ(back.GetLocalRotation().m_fY, 1.0f);
+    EXPECT_TRUE(back.m_bActiveOnStart);
+
+    const qIMetaClass* meta = qCLocalTransformGo::GetStaticMetaClass();
+    const qIMetaMethod* setActive = FindMetaMethodByName(meta, "Sc_SetActive"_qs);
+    ASSERT_NE(setActive, nullptr);
+    EXPECT_EQ(setActive->GetId(), 0x07283FCAu);
+    EXPECT_EQ(FindMetaFieldByName(meta, "m_bActiveOnStart"_qs)->GetId(), 120078291u);
+}
+
+TEST_F(TransformObjects, BoneAttachRecordDefaultsAndStream)
+{
+    qCGoBoneAttach record;
+    EXPECT_TRUE(record.m_bFollowX && record.m_bFollowY && record.m_bFollowZ && record.m_bFollowRotation);
+    EXPECT_EQ(record.m_v3BoneOffsetPosition, qCVec3::Zero);
+    EXPECT_EQ(record.m_qWorldOffsetRotation.m_fW, 1.0f);
+    EXPECT_EQ(record.m_iBoneIndex, -1);
+
+    // Version 0 (object format before 1.7): the legacy flag makes the rotation not follow.
+    CRecords old;
+    old.push_back(IntRecord(2));
+    old.push_back(MakeRecordS("scene:hero"));
+    old.push_back(MakeRecordS("hand"));
+    old.push_back(IntRecord(2));
+    old.push_back(MakeRecordS("level:crate"));
+    old.push_back(MakeRecordU('B', 1));
+    struct qCOldLoader : CRecordingLoader
+    {
+        using CRecordingLoader::CRecordingLoader;
+        qSClassVersion GetVersion() const override { return {1, 6}; }
+    } loader(old);
+    qCGoBoneAttach read;
+    read.m_bFollowX = false;
+    ASSERT_TRUE(read.Serialize(loader));
+    EXPECT_STREQ(read.m_sBoneName.CStr(), "hand");
+    EXPECT_STREQ(read.m_pAttached.GetPath().CStr(), "level:crate");
+    EXPECT_TRUE(read.m_bFollowX);
+    EXPECT_FALSE(read.m_bFollowRotation);
+
+    // The current version round-trips every field.
+    read.m_v3WorldOffsetPosition = qCVec3(0.0f, 0.0f, 1.0f);
+    read.m_bFollowZ = false;
+    CRecords records;
+    CRecordingSaver saver(records);
+    ASSERT_TRUE(read.Serialize(saver));
+    qCGoBoneAttach back;
+    CRecordingLoader again(records);
+    ASSERT_TRUE(back.Serialize(again));
+    EXPECT_FALSE(back.m_bFollowZ);
+    EXPECT_FALSE(back.m_bFollowRotation);
+    EXPECT_EQ(back.m_v3WorldOffsetPosition, qCVec3(0.0f, 0.0f, 1.0f));
+}
+
+TEST_F(TransformObjects, BoneAttachWithoutSkeletonsWarnsAndLeavesTheObject)
+{
+    auto* attach = new qCBoneAttachGo;
+    attach->m_oBoneAttach.m_pTarget.SetPath("level:hero"_qs);
+    attach->m_oBoneAttach.m_sBoneName = "hand"_qs;
+    attach->m_oBoneAttach.m_pAttached.SetPath("level:crate"_qs);
+    Add(attach, "attach");
+    m_pCrate->SetPosition(qCVec3(4.0f, 0.0f, 0.0f));
+    CLogCapture log;
+    m_oScene.StartGame();
+    EXPECT_FALSE(attach->Sc_IsAttached());
+    EXPECT_TRUE(log.Contains("Cannot attach to level:hero/hand on start"));
+    Frame();
+    EXPECT_EQ(m_pCrate->GetWorldPosition(), qCVec3(4.0f, 0.0f, 0.0f));
+    m_oScene.StopGame();
+}
+
+TEST_F(TransformObjects, BoneAttachFollowsTheBoneOnceFound)
+{
+    SetGoBoneFinder(&FindTestBone);
+    gSkeleton.m_mBone = qCMatrix4::Identity;
+    gSkeleton.m_mBone.SetTranslation(qCVec3(0.0f, 1.0f, 0.0f));
+    gSkeleton.m_mWorld = qCMatrix4::Identity;
+    gSkeleton.m_mWorld.SetTranslation(qCVec3(10.0f, 0.0f, 0.0f));
+    m_pHero->SetPosition(qCVec3(10.0f, 0.0f, 0.0f));
+    m_pCrate->SetPosition(qCVec3(0.0f, 0.0f, 7.0f));
+    auto* attach = new qCBoneAttachGo;
+    attach->m_oBoneAttach.m_pTarget.SetPath("level:hero"_qs);
+    attach->m_oBoneAttach.m_sBoneName = "hand"_qs;
+    attach->m_oBoneAttach.m_pAttached.SetPath("level:crate"_qs);
+    attach->m_oBoneAttach.m_v3WorldOffsetPosition = qCVec3(0.0f, 0.0f, 0.5f);
+    attach->m_oBoneAttach.m_bFollowZ = false;
+    Add(attach, "attach");
+    m_oScene.StartGame();
+    ASSERT_TRUE(attach->Sc_IsAttached());
+    EXPECT_TRUE(InStep(qCBoneAttachGo::kStepPriority, qCBoneAttachGo::kTypeId));
+    Frame();
+    ExpectNear(m_pCrate->GetWorldPosition(), qCVec3(10.0f, 1.0f, 7.0f), "with rotation, z kept");
+
+    attach->m_oBoneAttach.m_bFollowRotation = false;
+    attach->m_oBoneAttach.m_bFollowZ = true;
+    Frame();
+    ExpectNear(m_pCrate->GetWorldPosition(), qCVec3(10.0f, 1.0f, 0.5f), "position only");
+
+    attach->Sc_SetAttached(false);
+    EXPECT_FALSE(InStep(qCBoneAttachGo::kStepPriority, qCBoneAttachGo::kTypeId));
+    m_oScene.StopGame();
+}
+} // namespace
