@@ -1,0 +1,146 @@
+#include "entity/EntityCpntSettings.h"
+
+#include "entity/Entity.h"
+#include "entity/EntityCpnt.h"
+#include "kernel/serialize/Serializer.h"
+#include "meta/MetaClass.h"
+
+#include <map>
+#include <string>
+
+namespace
+{
+void FillPicker(qIMetaClass* meta)
+{
+    meta->SetLabel("Entity Cpnt Picker"_qs);
+}
+
+void FillSettings(qIMetaClass* meta)
+{
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel("Entity component settings"_qs);
+    metaClass->SetVersion(qIEntityCpntSettings::kVersionMajor, qIEntityCpntSettings::kVersionMinor);
+    AddCategory(meta, GetEntityCpntCategory("Basic"));
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qCEntityCpntPicker, qISerializable, MetaClassOption_None, &FillPicker)
+Q_META_CLASS_REGISTER(qIEntityCpntSettings, qISerializable, MetaClassOption_Abstract, &FillSettings)
+
+const qCMetaClassCategory& GetEntityCpntCategory(const char* name)
+{
+    // One shared record per category, built on first use.
+    static const std::map<std::string, qCMetaClassCategory> s_Categories = {
+        {"Basic", qCMetaClassCategory("Basic"_qs, "Editor\\Icon\\16-file-archive.png"_qs)},
+        {"Network", qCMetaClassCategory("Network"_qs, "Editor\\Icon\\icon_radar_32.png"_qs)},
+        {"Game UI", qCMetaClassCategory("Game UI"_qs, "Editor\\Icon\\2dDesc.png"_qs)},
+    };
+    const auto found = s_Categories.find(name);
+    return found != s_Categories.end() ? found->second : DefaultCategory();
+}
+
+// ---------------------------------------------------------------------------------------------
+// qCEntityCpntPicker
+
+bool qCEntityCpntPicker::Serialize(qISerializer& s)
+{
+    return qISerializable::Serialize(s) && s.SerializeHashId(m_oMainId) && s.SerializeHashId(m_oAlternativeId);
+}
+
+u32 qCEntityCpntPicker::GetEffectiveId() const
+{
+    static const u32 s_uManualName = qCHashId("(Manual Name)"_qs).GetId();
+    if (m_oMainId.GetId() == s_uManualName && m_oAlternativeId.GetId() != 0)
+        return m_oAlternativeId.GetId();
+    return m_oMainId.GetId();
+}
+
+qIEntityCpnt* qCEntityCpntPicker::Pick(const qCEntity* entity) const
+{
+    return PickOfType(entity, m_pRequiredClass ? m_pRequiredClass : qIEntityCpnt::s_pMetaClass);
+}
+
+qIEntityCpnt* qCEntityCpntPicker::PickOfType(const qCEntity* entity, const qIMetaClass* cpntClass) const
+{
+    const u32 id = GetEffectiveId();
+    if (!entity || (!m_bAcceptAny && id == 0))
+        return nullptr;
+    for (qIEntityCpnt* cpnt : entity->GetCpnts())
+    {
+        const qIMetaClass* meta = cpnt->GetMetaClass();
+        if (cpntClass && (!meta || !meta->IsKindOf(cpntClass)))
+            continue;
+        if (id == 0 || (cpnt->GetSettings() && cpnt->GetSettings()->m_oName.GetId() == id))
+            return cpnt;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// qIEntityCpntSettings
+
+qIEntityCpntSettings::qIEntityCpntSettings()
+    : m_aoLinkedCpnts{qCEntityCpntPicker(this), qCEntityCpntPicker(this), qCEntityCpntPicker(this)}
+{
+}
+
+bool qIEntityCpntSettings::Serialize(qISerializer& s)
+{
+    if (!qISerializable::Serialize(s))
+        return false;
+    const bool saving = s.IsSaving();
+    const u32 version = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    if (!s.SerializeHashId(m_oName) || !s.SerializeBool(m_bEnabled, "") || !s.SerializeBool(m_bInitiallyActive, ""))
+        return false;
+    if (saving || version >= 5)
+        if (!s.SerializeBool(m_bAutoDeactivate, ""))
+            return false;
+    if (!saving && version <= 5)
+        m_bAutoDeactivate = GetDefaultAutoDeactivate();
+    bool legacy = false;
+    if (!saving && version <= 2 && !s.SerializeBool(legacy, ""))
+        return false;
+    if (!saving && version <= 1 && !s.SerializeBool(legacy, ""))
+        return false;
+    if (!s.SerializeBool(m_bKeepsPersistentData, "") || !s.SerializeBool(m_bExtraFlag, ""))
+        return false;
+    if ((saving || version >= 1) && !s.SerializeString(m_sDescription, ""))
+        return false;
+    if ((saving || version >= 7) && !s.SerializeBool(m_bSaveCpntState, ""))
+        return false;
+    if ((saving || version >= 8) && !s.SerializeBool(m_bSaveActivation, ""))
+        return false;
+    if ((saving || version >= 9) &&
+        (!s.SerializeBool(m_bActiveWhenEntityNotFlagged, "") || !s.SerializeBool(m_bActiveWhenEntityFlagged, "")))
+        return false;
+    for (qCEntityCpntPicker& picker : m_aoLinkedCpnts)
+        if (!s.SerializeObject(picker, ""))
+            return false;
+    if (saving || version >= 4)
+        return ::Serialize(s, m_oEditorColor);
+    return true;
+}
+
+void qIEntityCpntSettings::GetClassLabel(qCTString<qChar>& out) const
+{
+    if (m_oName.GetId() != 0)
+        out = m_oName.GetNameString();
+    else
+        qISerializable::GetClassLabel(out);
+}
+
+const qIMetaClass* qIEntityCpntSettings::GetCpntMetaClass() const
+{
+    return qIEntityCpnt::s_pMetaClass;
+}
+
+qIEntityCpnt* qIEntityCpntSettings::CreateCpnt()
+{
+    const qIMetaClass* meta = GetCpntMetaClass();
+    if (!meta || meta->IsAbstract())
+        return nullptr;
+    auto* cpnt = static_cast<qIEntityCpnt*>(meta->CreateInstance());
+    if (cpnt)
+        cpnt->SetSettings(this);
+    return cpnt;
+}

@@ -1,0 +1,84 @@
+// Component settings: the stored half of an entity component, which the entity turns into a runtime
+// component (EntityCpnt.h), and the component picker that settings use to name another component of
+// the same entity by its name id, never by a stored pointer.
+#pragma once
+
+#include "kernel/color/Color.h"
+#include "kernel/hashing/HashId.h"
+#include "meta/Serializable.h"
+
+class qCEntity;
+class qIEntityCpnt;
+class qIEntityCpntSettings;
+
+class qCEntityCpntPicker : public qISerializable
+{
+    Q_META_CLASS(qCEntityCpntPicker, 0x0D97F3E1u)
+
+public:
+    qCEntityCpntPicker() = default;
+    explicit qCEntityCpntPicker(qIEntityCpntSettings* owner) : m_pOwner(owner) {}
+
+    // The main id, then the alternative id.
+    bool Serialize(qISerializer& s) override;
+
+    // The first component of entity (in the entity's order) of the required class, or of any
+    // component class without one, whose settings carry the effective name id; with the accept-any
+    // flag an unnamed picker takes the first such component. Null when none.
+    qIEntityCpnt* Pick(const qCEntity* entity) const;
+    qIEntityCpnt* PickOfType(const qCEntity* entity, const qIMetaClass* cpntClass) const;
+    // The alternative id when the main id is "(Manual Name)" and the alternative is set.
+    u32 GetEffectiveId() const;
+
+    qIEntityCpntSettings* m_pOwner = nullptr;   // not stored
+    const qIMetaClass* m_pRequiredClass = nullptr; // not stored: set by the owning settings class
+    bool m_bAcceptAny = false;                  // not stored: set by the owning settings class
+    qCHashId m_oMainId;
+    qCHashId m_oAlternativeId;
+};
+
+// Names of a component's editor category.
+const qCMetaClassCategory& GetEntityCpntCategory(const char* name);
+
+class qIEntityCpntSettings : public qISerializable
+{
+    Q_META_CLASS(qIEntityCpntSettings, 0x0C608329u)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 9;
+
+    qIEntityCpntSettings();
+    // Settings are duplicated through their stored form, never copied.
+    qIEntityCpntSettings(const qIEntityCpntSettings&) = delete;
+    qIEntityCpntSettings& operator=(const qIEntityCpntSettings&) = delete;
+
+    // The members in their fixed order, unnamed, gated by the recorded version of this class.
+    bool Serialize(qISerializer& s) override;
+    void GetClassLabel(qCTString<qChar>& out) const override;
+
+    // The runtime component's class; the base answers qIEntityCpnt's.
+    virtual const qIMetaClass* GetCpntMetaClass() const;
+    // A new component of GetCpntMetaClass given these settings; null for an abstract or data-only class.
+    virtual qIEntityCpnt* CreateCpnt();
+    // Entity settings keep their component settings sorted by this, higher first.
+    virtual i32 GetOrderPriority() const { return 0; }
+    virtual bool GetDefaultAutoDeactivate() const { return false; }
+    bool IsEnabled() const { return m_bEnabled; }
+
+    u8 m_aReserved[2] = {};
+    bool m_bExtraFlag = true;
+    bool m_bEnabled = true;
+    bool m_bInitiallyActive = false;
+    bool m_bAutoDeactivate = false;
+    bool m_bKeepsPersistentData = false;
+    qCColor m_oEditorColor{0.0f, 0.0f, 0.0f, 1.0f};
+    qCTString<qChar> m_sDescription;
+    bool m_bSaveActivation = false;
+    bool m_bSaveCpntState = false;
+    // Activation gates on the entity's network-side flag.
+    bool m_bActiveWhenEntityNotFlagged = true;
+    bool m_bActiveWhenEntityFlagged = true;
+    qCEntityCpntPicker m_aoLinkedCpnts[3];
+    qCHashId m_oName;
+};
