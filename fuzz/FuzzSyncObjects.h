@@ -10,7 +10,7 @@
 
 class qCFuzzCall : public qISerializableCall0
 {
-    Q_META_CLASS(qCFuzzCall, 0x7E5C0010u)
+    Q_META_CLASS(qCFuzzCall, 0x7E5C0016u)
 
 public:
     i32 m_iValue = 0;

@@ -16,7 +16,7 @@
 // Saves, but refuses to be read back; counts its live instances.
 class qCBinaryUnreadable : public qISerializable
 {
-    Q_META_CLASS(qCBinaryUnreadable, 0x7E5B0201u)
+    Q_META_CLASS(qCBinaryUnreadable, 0x7E5B0209u)
 
 public:
     qCBinaryUnreadable() { ++s_iAlive; }
