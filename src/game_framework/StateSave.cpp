@@ -5,7 +5,9 @@
 #include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/text/Format.h"
+#include "meta/CollectionMetaClass.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 #include "meta/MetaRegistry.h"
 
 #include <cstring>
@@ -148,6 +150,7 @@ void qCMultiStateSaveEntry::SetOwningStateSave(qCStateSave* stateSave)
 void qCMonoStateSaveEntry::_RegisterMembers(qIMetaClass* meta)
 {
     meta->SetLabel("Store entry"_qs);
+    Q_META_ATTRIBUTE(meta, qCMonoStateSaveEntry, m_vpItems, kItemsAttributeId);
 }
 
 qCMonoStateSaveEntry::qCMonoStateSaveEntry() : m_oStore(ClassById(kMonoStateStoreTypeId), this, 3)
@@ -299,6 +302,8 @@ void qCStateSave::_RegisterMembers(qIMetaClass* meta)
 {
     static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
     meta->SetLabel("Save state"_qs);
+    Q_META_ATTRIBUTE(meta, qCStateSave, m_vpMultiEntries, 0);
+    Q_META_ATTRIBUTE(meta, qCStateSave, m_vpMonoEntries, 0);
 }
 
 qCStateSave::~qCStateSave()

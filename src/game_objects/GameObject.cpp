@@ -1,12 +1,15 @@
 #include "game_objects/GameObject.h"
 
+#include "game_framework/CheckReport.h"
 #include "game_framework/GameScene.h"
 #include "game_objects/GoComponent.h"
 
 #include "kernel/serialize/Serializer.h"
+#include "kernel/text/Format.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 
+#include <cstring>
 #include <limits>
 
 namespace
@@ -339,11 +342,44 @@ void qCGameObject::OnExitScene()
 
 void qCGameObject::Check(u32 pass, qCCheckReport& report)
 {
-    // Child atoms are not asked; the save check of pass 2 and the synchronisation parent's checks
-    // come with the state stores and the game-object pointers.
+    // Child atoms are not asked; the synchronisation parent's checks come with the game-object
+    // pointers.
     const qCTVector<qCGoComponent*> components = m_vpComponents;
     for (qCGoComponent* component : components)
         component->Check(pass, report);
+    if (pass == 2 && IsAddedForSave())
+    {
+        const qIMetaClass* saveClass = GetSaveStateClass();
+        if (!saveClass || saveClass == GetVoidMetaClass())
+        {
+            qCTString<qChar> message;
+            FormatText(message, "Object {0} added for save, but has no save class", GetName());
+            report.AddWarning(message, this);
+        }
+    }
+}
+
+qIGoStateStore* qCGameObject::GetStateStore() const
+{
+    qCGameScene* scene = GetScene();
+    if (!scene)
+        return nullptr;
+    const qCTString<qChar>& name = GetName();
+    for (qIMonoStateStore* store : scene->GetMonoStateStores())
+    {
+        const u32 count = store->GetEntryCount();
+        for (u32 i = 0; i < count; ++i)
+        {
+            // The name part: after the first ":", or the whole path.
+            const qCTString<qChar>& path = store->GetEntryPath(i);
+            const char* text = path.GetData();
+            const void* colon = path.GetLength() ? std::memchr(text, ':', path.GetLength()) : nullptr;
+            const u32 split = colon ? u32(static_cast<const char*>(colon) - text) + 1 : 0;
+            if (qCTStringRef<qChar>(text + split, path.GetLength() - split) == name && store->FindEntryObject(i) == this)
+                return store;
+        }
+    }
+    return nullptr;
 }
 
 void qCGameObject::ApplyActive(bool active)

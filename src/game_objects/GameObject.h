@@ -19,6 +19,7 @@
 class qCGoComponent;
 class qCImRenderer;
 class qIGoState;
+class qIGoStateStore;
 
 // What the debug drawing of objects is given besides the renderer.
 struct qSGoDebugDrawParams
@@ -149,8 +150,12 @@ public:
     virtual qIMetaClass* GetSaveStateClass() const;
     virtual void SaveState(qIGoState*) {}
     virtual void LoadState(qIGoState*) {}
-    // Whether a state store of the scene lists this object (with the state stores).
-    virtual bool IsAddedForSave() const { return false; }
+    // Whether a state store of the scene lists this object.
+    virtual bool IsAddedForSave() const { return IsInStateStore(); }
+    // The first mono-state store of the scene (most recently entered first) with an entry naming
+    // this object whose path finds this very object; null outside a scene or when none lists it.
+    qIGoStateStore* GetStateStore() const;
+    bool IsInStateStore() const { return GetStateStore() != nullptr; }
     // Sub-objects (components) that delegates may address by id: none here.
     virtual void ListSubObjectIds(qCTVector<u32>& out) const { (void)out; }
     virtual qIBase* GetSubObject(u32 id) const

@@ -108,6 +108,7 @@ void qCMultiStateStoreGo::_UnlinkApplyGo(qCMultiStateApplyGo* apply)
 void qCStateApplyTarget::_RegisterMembers(qIMetaClass* meta)
 {
     meta->SetLabel("Multi State Apply Target"_qs);
+    Q_META_PROPERTY(meta, qCStateApplyTarget, UiGetObject, UiSetObject, kObjectPropertyId);
 }
 
 bool qCStateApplyTarget::Serialize(qISerializer& s)

@@ -65,6 +65,8 @@ class qCStateApplyTarget : public qISerializable, public qIGoPtrOwner, public qC
     Q_META_CLASS(qCStateApplyTarget, 0x06AD75A5u)
 
 public:
+    static constexpr u32 kObjectPropertyId = 0x06AD75D6u;
+
     qCStateApplyTarget() = default;
     qCStateApplyTarget(const qCStateApplyTarget&) = delete;
     qCStateApplyTarget& operator=(const qCStateApplyTarget&) = delete;

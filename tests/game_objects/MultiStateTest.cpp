@@ -3,6 +3,8 @@
 #include "StateStoreTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
 #include "serialisation/ObjectBinary.h"
+#include "game_framework/StateSave.h"
+#include "meta/MetaClass.h"
 
 #include <initializer_list>
 
@@ -197,4 +199,17 @@ TEST_F(MultiStateTest, CaptureStatesPreparesExactlyTwoStatesForTheTargets)
         EXPECT_EQ(state->m_oState.m_vpGoStates[1], nullptr);
         EXPECT_EQ(state->m_oState.m_vpGoStates[2], nullptr);
     }
+}
+
+TEST(StateReflection, SaveEntriesAndApplyTargetExposeTheirMembers)
+{
+    EnsureMetaStarted();
+    const qIMetaMember* items =
+        qCMonoStateSaveEntry::GetStaticMetaClass()->FindAttributeById<qIMetaMember>(0x06B46D81u, false);
+    ASSERT_NE(items, nullptr);
+    EXPECT_STREQ(items->GetName().CStr(), "m_vpItems");
+    const qIMetaMember* object =
+        qCStateApplyTarget::GetStaticMetaClass()->FindPropertyById<qIMetaMember>(0x06AD75D6u, false);
+    ASSERT_NE(object, nullptr);
+    EXPECT_STREQ(object->GetName().CStr(), "UiGetObject/UiSetObject");
 }

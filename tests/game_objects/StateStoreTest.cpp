@@ -109,3 +109,67 @@ TEST_F(MonoStateStoreTest, EntriesAndFilterGoThroughAFile)
     EXPECT_EQ(loaded.GetEntries()[1]->GetOwningStore(), &loaded);
     EXPECT_EQ(loaded.GetStoreName(), "Store"_qs);
 }
+
+TEST_F(MonoStateStoreTest, GameObjectFindsTheNewestStoreThatListsItByNameAndPath)
+{
+    qCGameLevel& l1 = Level("L1");
+    qCGameLevel& l2 = Level("L2");
+    auto* older = Add<qCMonoStateStoreGo>(l1, "Older");
+    auto* newer = Add<qCMonoStateStoreGo>(l1, "Newer");
+    qCTestLampGo* door = Add(l1, "Door");
+    qCTestLampGo* lamp = Add(l1, "Lamp");
+    qCTestLampGo* twin = Add(l2, "Door"); // same name, other level
+    qCTestLampGo* gate = Add(l1, "Gate");
+    qCTestLampGo outside;
+    outside.SetName("Door"_qs);
+    ASSERT_TRUE(older->AddObject(door));
+    ASSERT_TRUE(newer->AddObject(door));
+    ASSERT_TRUE(older->AddObject(lamp));
+    newer->AddEntryPath("L1:Lamp2"_qs); // names another object
+    gate->SetName("Lamp2"_qs);           // listed under another name, not found by its path
+
+    struct Case
+    {
+        const char* what;
+        qCGameObject* object;
+        qIGoStateStore* expected;
+    } cases[] = {
+        {"listed by both: the newest store", door, newer},
+        {"listed by the older store only", lamp, older},
+        {"same name in another level", twin, nullptr},
+        {"path names another object", gate, nullptr},
+        {"no scene", &outside, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.object->GetStateStore(), c.expected);
+        EXPECT_EQ(c.object->IsInStateStore(), c.expected != nullptr);
+        EXPECT_EQ(c.object->IsAddedForSave(), c.expected != nullptr);
+    }
+}
+
+TEST_F(MonoStateStoreTest, SaveCheckWarnsAboutListedObjectsWithoutASaveClass)
+{
+    qCGameLevel& l1 = Level("L1");
+    auto* store = Add<qCMonoStateStoreGo>(l1, "Store");
+    qCTestLampGo* bare = Add(l1, "Bare");
+    bare->m_bNoState = true;
+    qCTestLampGo* lamp = Add(l1, "Lamp");
+    qCTestLampGo* unlisted = Add(l1, "Unlisted");
+    unlisted->m_bNoState = true;
+    ASSERT_TRUE(store->AddObject(bare));
+    ASSERT_TRUE(store->AddObject(lamp));
+
+    qCCheckReport report;
+    for (qCGameObject* object : {static_cast<qCGameObject*>(bare), static_cast<qCGameObject*>(lamp),
+                                 static_cast<qCGameObject*>(unlisted)})
+    {
+        object->Check(kCheckPassData, report);
+        EXPECT_EQ(report.GetCount(qSCheckSeverity::Warn), 0u);
+        object->Check(kCheckPassSave, report);
+    }
+    ASSERT_EQ(report.GetCount(qSCheckSeverity::Warn), 1u);
+    EXPECT_STREQ(report.GetEntry(0)->m_sMessage.CStr(), "Object Bare added for save, but has no save class");
+    EXPECT_EQ(report.GetEntry(0)->m_pSubject, static_cast<const qIBase*>(static_cast<qISerializable*>(bare)));
+}
