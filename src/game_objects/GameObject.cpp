@@ -346,6 +346,13 @@ void qCGameObject::Check(u32 pass, qCCheckReport& report)
         component->Check(pass, report);
 }
 
+bool qCGameObject::IsLevelHolderActive() const
+{
+    const qCGameLevel* level = GetLevel();
+    const qCGameObject* holder = level ? level->GetHolder() : nullptr;
+    return !holder || holder->IsActive();
+}
+
 void qCGameObject::ApplyActive(bool active)
 {
     if (active != m_bActive)
