@@ -644,7 +644,9 @@ TEST_F(GoPtrTargetLookup, ClassComesFromTheTargetThenThePathThenTheDeclaration)
             EXPECT_STREQ(member ? member->GetName().GetData() : "", c.members[i]) << "id " << i;
         }
         if (!c.resolve)
+        {
             EXPECT_EQ(pointer.GetTarget(), nullptr) << "looking up the class stores no target";
+        }
     }
 }
 
