@@ -4,7 +4,18 @@ namespace
 {
 i32 giFlaresInScene = 0;
 qCLensRenderLayer* gpSharedLayer = nullptr;
+qILensLayerPipeline* gpMainPipeline = nullptr;
 } // namespace
+
+void SetMainLensLayerPipeline(qILensLayerPipeline* pipeline)
+{
+    gpMainPipeline = pipeline;
+}
+
+qILensLayerPipeline* GetMainLensLayerPipeline()
+{
+    return gpMainPipeline;
+}
 
 qCLensRenderLayer* EnterLensFlareScene(qILensLayerPipeline& pipeline)
 {

@@ -25,6 +25,10 @@ public:
 qCLensRenderLayer* EnterLensFlareScene(qILensLayerPipeline& pipeline);
 void ExitLensFlareScene(qILensLayerPipeline& pipeline);
 qCLensRenderLayer* GetSharedLensLayer();
+// The main view's pipeline, installed by the renderer (not owned); null when none is installed,
+// in which case flares are still counted but get no layer.
+void SetMainLensLayerPipeline(qILensLayerPipeline* pipeline);
+qILensLayerPipeline* GetMainLensLayerPipeline();
 i32 GetLensFlaresInScene();
 
 // The seven words a flare reads from its light.

@@ -133,6 +133,9 @@ public:
     // Set by the scene as the level joins and leaves it.
     qCGameScene* GetScene() const { return m_pScene; }
     void SetScene(qCGameScene* scene) { m_pScene = scene; }
+    // The game object whose contents this level is (a prefab), or null for a level of its own.
+    qCGameObject* GetHolder() const { return m_pHolder; }
+    void SetHolder(qCGameObject* holder) { m_pHolder = holder; }
 
     static void _RegisterMembers(qIMetaClass* meta);
 
@@ -156,6 +159,7 @@ private:
     qCDelegateList<void()> m_oOtherListeners;
     qIGame* m_pOwner = nullptr;
     qCGameScene* m_pScene = nullptr;
+    qCGameObject* m_pHolder = nullptr;
     bool m_bActive = false;
     bool m_bSecondFlag = false;
     GameObjects m_vpGameObjects;

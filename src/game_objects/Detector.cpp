@@ -1,7 +1,9 @@
 #include "game_objects/Detector.h"
 
 #include "game_objects/GameObjectClasses.h"
+#include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/ImRenderer.h"
 #include "maths/OBox.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
@@ -158,6 +160,32 @@ void qCDetectorGo::GetDebugBox(qCOBox3& out) const
         out.m_m4Transform.SetRow(axis, m_av3Axes[axis]);
     out.m_m4Transform.SetTranslation(m_v3DetectionPosition);
     m_oExtent.GetLocalBounds(&out.m_b3Box);
+}
+
+void qCDetectorGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
+{
+    qCPosRotGo::DebugDraw(renderer, params);
+    if (!renderer)
+        return;
+    const qCGameScene* scene = GetScene();
+    if (!(scene && scene->GetSceneParameter() > 1) && !m_bDetected)
+        return;
+    if (!params.m_bDetectorFlag && !params.m_abRequests[0] && !params.m_abRequests[1])
+        return;
+    qSImDrawParams draw = qSImDrawParams::GetDefault();
+    if (!params.m_abRequests[2])
+        draw.m_oColor = qCColor(1.0f, 0.6f, 0.0f, 1.0f);
+    else if (!m_oStep.IsMember())
+        draw.m_oColor = qCColor(0.5f, 0.5f, 0.5f, 1.0f);
+    else if (m_bDetected)
+        draw.m_oColor = qCColor(0.0f, 1.0f, 0.0f, 1.0f);
+    else
+        draw.m_oColor = qCColor(1.0f, 1.0f, 0.0f, 1.0f);
+    qCOBox3 frame;
+    GetDebugBox(frame);
+    draw.m_m4Transform = frame.m_m4Transform;
+    draw.m_v3CullPosition = m_v3DetectionPosition;
+    m_oExtent.Draw(*renderer, draw);
 }
 
 qIMetaClass* qCDetectorGo::GetSaveStateClass() const

@@ -58,6 +58,9 @@ public:
     void SetRotation(const qCQuaternion& rotation) override;
     // The extent's local bounds under the detection axes and position.
     void GetDebugBox(qCOBox3& out) const override;
+    // The volume, in a colour telling the detection state, when the scene's mode or a detection
+    // asks for it and the "Detector" flag or the request does.
+    void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) override;
     qIMetaClass* GetSaveStateClass() const override;
     void SaveState(qIGoState* state) override;
     void LoadState(qIGoState* state) override;

@@ -382,6 +382,13 @@ qIGoStateStore* qCGameObject::GetStateStore() const
     return nullptr;
 }
 
+bool qCGameObject::IsLevelHolderActive() const
+{
+    const qCGameLevel* level = GetLevel();
+    const qCGameObject* holder = level ? level->GetHolder() : nullptr;
+    return !holder || holder->IsActive();
+}
+
 void qCGameObject::ApplyActive(bool active)
 {
     if (active != m_bActive)

@@ -26,7 +26,11 @@ struct qSGoDebugDrawParams
 {
     u32 m_uColor = 0xFFFFFFFFu;
     u32 m_uHighlightStyle = 0;
-    bool m_abRequests[2] = {false, false};
+    // The draw request: the first two ask for volumes whatever the flags say, the third for
+    // colours that show the object's state.
+    bool m_abRequests[3] = {false, false, false};
+    // The "Detector" debug-draw flag (kept with the other flags by the drawing layer).
+    bool m_bDetectorFlag = false;
 };
 
 class qIGameObject : public qIGameComposite, public qIGameSceneObject
@@ -244,9 +248,8 @@ protected:
     explicit qCGameObject(SImmaterialDefaults) : m_bActive(false), m_bShowDebug(false), m_bAuxFlag(false) {}
 
 private:
-    // Whether the object that holds the object's level (when one does) is active; the levels keep
-    // their holders.
-    bool IsLevelHolderActive() const { return true; }
+    // Whether the object that holds the object's level is active; true when nothing holds it.
+    bool IsLevelHolderActive() const;
     void ApplyActive(bool active);
     bool SerializeSyncParentPath(qISerializer& s);
     void LinkUpdate(qCGoComponent* component);

@@ -81,18 +81,5 @@ void qCGoCptDetect::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams&
                             f32(argb & 0xFFu) / 255.0f, f32(argb >> 24) / 255.0f);
     draw.m_m4Transform = m_mTransform;
     draw.m_v3CullPosition = m_mTransform.GetTranslation();
-    if (m_oExtent.m_uKind == qEExtentKind_Sphere)
-    {
-        qSImSphere sphere;
-        sphere.m_fRadius = m_oExtent.m_fSphereRadius;
-        sphere.m_fRadiusSq = sphere.m_fRadius * sphere.m_fRadius;
-        renderer->DrawSphere(sphere, draw);
-        return;
-    }
-    qCBox3 bounds;
-    m_oExtent.GetLocalBounds(&bounds);
-    qSImBoxDesc box;
-    box.m_v3Min = bounds.m_v3Min;
-    box.m_v3Max = bounds.m_v3Max;
-    renderer->DrawBox(box, draw);
+    m_oExtent.Draw(*renderer, draw);
 }

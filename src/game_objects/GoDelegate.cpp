@@ -224,8 +224,7 @@ qIBase* qCGoDelegate::GetSubObject() const
 
 const qIMetaMethod* qCGoDelegate::FindMethod() const
 {
-    qCGameObject* target = m_pTarget.GetTarget();
-    if (!target || !m_uMethodId)
+    if (!m_uMethodId)
         return nullptr;
     const qIMetaClass* meta = nullptr;
     if (m_iSubObject != -1)
@@ -236,7 +235,8 @@ const qIMetaMethod* qCGoDelegate::FindMethod() const
         meta = sub->GetMetaClass();
     }
     else
-        meta = target->GetMetaClass();
+        // Unresolved, the object the path names or the declared class still tells the method.
+        meta = m_pTarget.GetTargetMetaClass();
     return meta ? meta->FindMethodById(m_uMethodId, true) : nullptr;
 }
 
@@ -252,6 +252,9 @@ bool qCGoDelegate::Invoke(const qCVariantVector& arguments, qCVariant* result)
         return false;
     void* object = m_iSubObject != -1 ? static_cast<void*>(GetSubObject())
                                       : static_cast<void*>(static_cast<qIBase*>(m_pTarget.GetTarget()));
+    // The method may come from the declared class alone: nothing to call it on yet.
+    if (!object)
+        return false;
     return method->Invoke(object, arguments, result);
 }
 
@@ -338,7 +341,8 @@ void qCGoDelegate::Check(qCCheckReport& report, u32 pass, const char* holder, co
         add("{0} {1} Sub Object Invalid");
     if (!m_uMethodId)
         add("{0} {1} method not set");
-    else if (target && (!target->GetMetaClass() || !target->GetMetaClass()->FindMethodById(m_uMethodId, true)))
+    else if (target && (!m_pTarget.GetTargetMetaClass() ||
+                        !m_pTarget.GetTargetMetaClass()->FindMethodById(m_uMethodId, true)))
         add("{0} {1} method not found");
 }
 
@@ -407,7 +411,7 @@ void qIGoDelegateGameTest::CheckSaved(qCCheckReport& report, u32 pass, const cha
     if (pass != 2 || !m_oDelegate.m_pTarget.IsSet())
         return;
     const qCGameObject* target = m_oDelegate.m_pTarget.PeekTarget();
-    if (!target || target->IsAddedForSave())
+    if (!target || target->IsAddedForSave() || m_oDelegate.m_pTarget.IsProvidedByLister())
         return;
     qCTString<qChar> message;
     FormatText(message, "{0} : {1} is tested but not saved", holder, m_oDelegate.m_pTarget.GetPath());

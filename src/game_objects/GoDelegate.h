@@ -194,7 +194,8 @@ protected:
     // The method's value, when the delegate is valid and the method answers a T.
     template <class T>
     bool Read(T& out);
-    // Pass 2: a set path whose object is found but that no state store of the scene keeps warns
+    // Pass 2: a set path whose object is found, that no state store of the scene keeps and no
+    // registered object lister provides warns
     // "<holder> : <path> is tested but not saved".
     void CheckSaved(qCCheckReport& report, u32 pass, const char* holder, qIGameAtom* atom);
 };

@@ -3,6 +3,7 @@
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
+#include "meta/MetaClass.h"
 
 namespace
 {
@@ -146,4 +147,30 @@ void qCGameObject::EnumerateContexts(qIGoPtrOwnerContextLister& lister)
     for (qCGameLevel* level : scene->GetLevels())
         if (scene->GetLevelManager().GetLevelShortId(level, shortId))
             lister.OnContext(shortId);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The target's class and members (qIGoPtr, GoPtr.h): the class of a game object is known here.
+
+const qIMetaClass* qIGoPtr::GetTargetMetaClass() const
+{
+    const qCGameObject* target = m_pTarget ? m_pTarget : _FindTarget();
+    if (target)
+        if (const qIMetaClass* meta = target->GetMetaClass())
+            return meta;
+    // Tools could name a class for a context and name not loaded yet; none exists here, so the
+    // declared class answers.
+    return m_pTargetClass;
+}
+
+qIMetaMember* qIGoPtr::FindTargetMember(u32 id) const
+{
+    const qIMetaClass* meta = GetTargetMetaClass();
+    if (!meta)
+        return nullptr;
+    if (qIMetaMember* method = meta->FindMemberInList(EMetaMemberList::Methods, id, true))
+        return method;
+    if (qIMetaMember* property = meta->FindMemberInList(EMetaMemberList::Properties, id, true))
+        return property;
+    return meta->FindMemberInList(EMetaMemberList::Attributes, id, true);
 }

@@ -31,22 +31,10 @@ constexpr u32 kFindGoMethodId = 0x028935D3;
 constexpr u32 kAddToSceneMethodId = 0x06330B3D;
 constexpr u32 kRemoveFromSceneMethodId = 0x06330B46;
 
-// The live prefabs: a level's holder is found among them, so that a prefab can tell whether the
-// level it is about to load already holds it.
-qCTVector<qCMultiGameObject*>& LivePrefabs()
+// The prefab whose contents level is, if any.
+const qCMultiGameObject* FindLevelHolder(const qCGameLevel* level)
 {
-    static qCTVector<qCMultiGameObject*> s_Prefabs;
-    return s_Prefabs;
-}
-
-qCMultiGameObject* FindLevelHolder(const qCGameLevel* level)
-{
-    if (!level)
-        return nullptr;
-    for (qCMultiGameObject* prefab : LivePrefabs())
-        if (&prefab->GetPrefabLevel() == level)
-            return prefab;
-    return nullptr;
+    return level ? dynamic_cast<const qCMultiGameObject*>(level->GetHolder()) : nullptr;
 }
 
 // Whether holder, or a prefab state below it, holds target.
@@ -209,13 +197,11 @@ void qCMultiGameObject::_RegisterMembers(qIMetaClass* meta)
 qCMultiGameObject::qCMultiGameObject()
 {
     m_rLevel.SetResourceClass(qCGameStream::GetStaticMetaClass());
-    LivePrefabs().Append(this);
 }
 
 qCMultiGameObject::~qCMultiGameObject()
 {
     Unload(true);
-    LivePrefabs().Remove(this);
 }
 
 bool qCMultiGameObject::Serialize(qISerializer& s)
@@ -461,10 +447,12 @@ bool qCMultiGameObject::IsLoadedLevelFile(const qCGameLevel* level) const
 
 bool qCMultiGameObject::IsIncludedInItself() const
 {
-    // Each step goes one prefab out; a chain longer than the live prefabs would be a loop.
-    const qCGameLevel* level = GetLevel();
-    for (u32 steps = 0; level && steps <= LivePrefabs().GetCount(); ++steps)
+    // Each step goes one prefab out; a level met twice is a loop.
+    std::unordered_set<const qCGameLevel*> seen;
+    for (const qCGameLevel* level = GetLevel(); level; )
     {
+        if (!seen.insert(level).second)
+            return true;
         const qCMultiGameObject* holder = FindLevelHolder(level);
         if (!holder)
             return IsLoadedLevelFile(level);
@@ -472,7 +460,7 @@ bool qCMultiGameObject::IsIncludedInItself() const
             return true;
         level = holder->GetLevel();
     }
-    return level != nullptr;
+    return false;
 }
 
 void qCMultiGameObject::Load()
@@ -525,6 +513,8 @@ void qCMultiGameObject::Load()
         m_bListening = true;
     }
     m_oLevel.SetOwner(GetGame());
+    // The objects follow this prefab's active flag at game start and stop.
+    m_oLevel.SetHolder(this);
     m_bLoaded = true;
     if (m_bAddOnLoad)
         AddToScene();
@@ -551,6 +541,7 @@ void qCMultiGameObject::Unload(bool stopListening)
         m_bAdded = false;
     }
     m_oLevel.Clear();
+    m_oLevel.SetHolder(nullptr);
     m_vSourceTransforms.Clear();
     m_vSourceTransforms.SetCapacity(0);
     m_bLoaded = false;

@@ -1,4 +1,5 @@
 #include "maths/ExtentUnion.h"
+#include "maths/ImRenderer.h"
 
 #include "maths/Box.h"
 #include "maths/Matrix.h"
@@ -502,4 +503,22 @@ bool qCExtentUnion::Serialize(qISerializer& s)
         }
     }
     return true;
+}
+
+void qCExtentUnion::Draw(qCImRenderer& renderer, const qSImDrawParams& params) const
+{
+    if (m_uKind == qEExtentKind_Sphere)
+    {
+        qSImSphere sphere;
+        sphere.m_fRadius = m_fSphereRadius;
+        sphere.m_fRadiusSq = sphere.m_fRadius * sphere.m_fRadius;
+        renderer.DrawSphere(sphere, params);
+        return;
+    }
+    qCBox3 bounds;
+    GetLocalBounds(&bounds);
+    qSImBoxDesc box;
+    box.m_v3Min = bounds.m_v3Min;
+    box.m_v3Max = bounds.m_v3Max;
+    renderer.DrawBox(box, params);
 }

@@ -20,6 +20,9 @@ enum qEExtentKind : u32
     qEExtentKind_Count
 };
 
+class qCImRenderer;
+struct qSImDrawParams;
+
 class qCExtentUnion
 {
 public:
@@ -108,6 +111,8 @@ public:
     // Box and sphere only; hit (when given) is the entry point, or the sphere crossing nearer to a.
     bool IntersectSegment(const qCVec3& a, const qCVec3& b, qCVec3* hit) const;
     void GetLocalBounds(qCBox3* out) const;
+    // A sphere as a sphere, every other kind as its local bounds, under params' transform.
+    void Draw(qCImRenderer& renderer, const qSImDrawParams& params) const;
     // Unions with box (each corner pair ordered first).
     void AddLocalBounds(qCBox3* box) const;
     void AddWorldBounds(qCBox3* box, const qCMatrix4& m) const;

@@ -6,7 +6,9 @@
 #include "meta/GoPtrMetaClass.h"
 #include "meta/SerializationAccess.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -61,6 +63,14 @@ bool StartsWithPrefix(const qCTString<qChar>& path, const qCTString<qChar>& pref
     return !prefix.IsEmpty() && path.GetLength() >= prefix.GetLength() &&
            std::memcmp(path.GetData(), prefix.GetData(), prefix.GetLength()) == 0;
 }
+
+// Plain std::vector: registrations may outlive the engine's allocators at exit.
+std::vector<qIGoPtrObjectLister*>& ObjectListers()
+{
+    static std::vector<qIGoPtrObjectLister*> listers;
+    return listers;
+}
+bool gGoPtrObjectListersEnabled = true;
 
 qIMetaClass* GoPtrMetaClass()
 {
@@ -235,6 +245,40 @@ bool qIGoPtr::IsContextLoaded() const
     qCGoPtrContextLoadedLister lister(m_sPath);
     m_pOwner->EnumerateContexts(lister);
     return lister.m_bFound;
+}
+
+void RegisterGoPtrObjectLister(qIGoPtrObjectLister* lister)
+{
+    auto& listers = ObjectListers();
+    if (lister && std::find(listers.begin(), listers.end(), lister) == listers.end())
+        listers.push_back(lister);
+}
+
+void UnregisterGoPtrObjectLister(qIGoPtrObjectLister* lister)
+{
+    auto& listers = ObjectListers();
+    listers.erase(std::remove(listers.begin(), listers.end(), lister), listers.end());
+}
+
+void SetGoPtrObjectListersEnabled(bool enabled)
+{
+    gGoPtrObjectListersEnabled = enabled;
+}
+
+bool AreGoPtrObjectListersEnabled()
+{
+    return gGoPtrObjectListersEnabled;
+}
+
+bool qIGoPtr::IsProvidedByLister() const
+{
+    if (!gGoPtrObjectListersEnabled || IsUnset())
+        return false;
+    const qCTStringRef<qChar> name = GetTargetName();
+    for (const qIGoPtrObjectLister* lister : ObjectListers())
+        if (lister->ProvidesObject(name))
+            return true;
+    return false;
 }
 
 void qIGoPtr::GetLabel(qCTString<qChar>& out) const

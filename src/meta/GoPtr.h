@@ -14,6 +14,7 @@
 
 class qCGameObject;
 class qIGoPtr;
+class qIMetaMember;
 class qISerializer;
 
 // The process-wide texts of the pointers: the default context name ("level") and prefix
@@ -155,6 +156,14 @@ public:
     }
     // The path, then the target class's name in parentheses.
     void GetLabel(qCTString<qChar>& out) const;
+    // The class of the target when held, else of the object the path names now, else the
+    // declared target class. Defined with the game objects, where their class is known.
+    const qIMetaClass* GetTargetMetaClass() const;
+    // In GetTargetMetaClass, the first member with that id among the methods (own, then
+    // inherited), then the properties, then the attributes; null when none (or no class).
+    qIMetaMember* FindTargetMember(u32 id) const;
+    // Whether a registered object lister provides the target name (while the listers are on).
+    bool IsProvidedByLister() const;
 
     const qCTString<qChar>& GetPath() const { return m_sPath; }
     // The part after the first ":" (the whole path without one; empty for a bare context).
@@ -189,6 +198,22 @@ protected:
     qCTString<qChar> m_sPath;
     bool m_bActive = false;
 };
+
+// Provides objects from outside the levels (tools, generated content); a pointer naming one needs
+// no state store of its own.
+class qIGoPtrObjectLister
+{
+public:
+    virtual ~qIGoPtrObjectLister() = default;
+    virtual bool ProvidesObject(const qCTStringRef<qChar>& name) const = 0;
+};
+
+// Listers are not owned; a lister unregisters itself before it goes. Registering twice is a no-op.
+void RegisterGoPtrObjectLister(qIGoPtrObjectLister* lister);
+void UnregisterGoPtrObjectLister(qIGoPtrObjectLister* lister);
+// The global switch (on by default): off, no lister is asked.
+void SetGoPtrObjectListersEnabled(bool enabled);
+bool AreGoPtrObjectListersEnabled();
 
 // Fixed arrays and other generic containers stream their pointer elements through this.
 inline bool Serialize(qISerializer& s, qIGoPtr& pointer)

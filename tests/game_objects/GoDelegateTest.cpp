@@ -6,6 +6,7 @@
 #include "game_objects/GoComponent.h"
 #include "game_objects/GoDelegate.h"
 #include "game_objects/PosRotGo.h"
+#include "meta/MetaField.h"
 #include "meta/MetaMethod.h"
 #include "meta/MetaTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
@@ -558,3 +559,143 @@ TEST_F(GoDelegate, TheCallFollowsItsPathAcrossSceneChangesAndDoesNothingBeforeEn
     delete taken;
 }
 } // namespace
+
+// A subclass with members of every kind, some sharing ids across kinds, to show the look-up order.
+class qCMemberLookupGo : public qCDelegateTestGo
+{
+    Q_META_CLASS(qCMemberLookupGo, 0x7E5C0740u)
+
+public:
+    static constexpr u32 kOwn = 0x7E5C0741u, kLevel = 0x7E5C0742u, kDepth = 0x7E5C0743u;
+    void Sc_Own() {}
+    i32 GetLevelValue() const { return m_iLevel; }
+
+    static void Fill(qIMetaClass* meta)
+    {
+        RegisterMetaMethod<qCMemberLookupGo>(meta, kOwn, "Sc_Own"_qs, &qCMemberLookupGo::Sc_Own, {});
+        // Same id as an inherited method: the method wins.
+        RegisterMetaProperty<qCMemberLookupGo>(meta, kGetInt, "IntProperty"_qs, &qCMemberLookupGo::GetLevelValue);
+        RegisterMetaProperty<qCMemberLookupGo>(meta, kLevel, "LevelProperty"_qs, &qCMemberLookupGo::GetLevelValue);
+        // Same id as a property: the property wins.
+        RegisterMetaAttribute<qCMemberLookupGo, &qCMemberLookupGo::m_iLevel>(meta, kLevel, "m_iLevel"_qs);
+        RegisterMetaAttribute<qCMemberLookupGo, &qCMemberLookupGo::m_iDepth>(meta, kDepth, "m_iDepth"_qs);
+    }
+
+    i32 m_iLevel = 3;
+    i32 m_iDepth = 4;
+};
+Q_META_CLASS_REGISTER(qCMemberLookupGo, qCDelegateTestGo, MetaClassOption_NoCopy, &qCMemberLookupGo::Fill)
+
+namespace
+{
+class GoPtrTargetLookup : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { EnsureMetaStarted(); }
+    void SetUp() override
+    {
+        qCLevelRecord* record = m_oScene.GetLevelManager().CreateEmptyLevel();
+        m_pHolder = new qCDelegateTestGo;
+        m_pHolder->SetName("holder"_qs);
+        record->m_oLevel.AddGameObject(m_pHolder);
+        m_pTarget = new qCMemberLookupGo;
+        m_pTarget->SetName("special"_qs);
+        record->m_oLevel.AddGameObject(m_pTarget);
+        m_oScene.StartGame();
+    }
+    void TearDown() override { m_oScene.StopGame(); }
+
+    qCGameScene m_oScene;
+    qCDelegateTestGo* m_pHolder = nullptr;
+    qCMemberLookupGo* m_pTarget = nullptr;
+};
+
+TEST_F(GoPtrTargetLookup, ClassComesFromTheTargetThenThePathThenTheDeclaration)
+{
+    struct qSCase
+    {
+        const char* path;
+        bool resolve;
+        const qIMetaClass* expectedClass;
+        // Expected member name per id (kOwn, kGetInt, kLevel, kDepth, unknown); empty for none.
+        const char* members[5];
+    };
+    const u32 ids[5] = {qCMemberLookupGo::kOwn, qCDelegateTestGo::kGetInt, qCMemberLookupGo::kLevel,
+                        qCMemberLookupGo::kDepth, 0x7E5C07FFu};
+    const qSCase cases[] = {
+        {"level:special", true, qCMemberLookupGo::s_pMetaClass,
+         {"Sc_Own", "Sc_GetInt", "LevelProperty", "m_iDepth", ""}},
+        {"level:special", false, qCMemberLookupGo::s_pMetaClass,
+         {"Sc_Own", "Sc_GetInt", "LevelProperty", "m_iDepth", ""}},
+        {"level:nobody", true, qCDelegateTestGo::s_pMetaClass, {"", "Sc_GetInt", "", "", ""}},
+        {"level:", false, qCDelegateTestGo::s_pMetaClass, {"", "Sc_GetInt", "", "", ""}},
+    };
+    for (const qSCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.path) + (c.resolve ? " resolved" : " unresolved"));
+        qCTGoPtrImpl<qCDelegateTestGo> pointer(m_pHolder, 3);
+        pointer.SetPath(qCTStringRef<qChar>(c.path));
+        if (c.resolve)
+            pointer.Get();
+        EXPECT_EQ(pointer.GetTargetMetaClass(), c.expectedClass);
+        for (u32 i = 0; i < 5; ++i)
+        {
+            const qIMetaMember* member = pointer.FindTargetMember(ids[i]);
+            EXPECT_STREQ(member ? member->GetName().GetData() : "", c.members[i]) << "id " << i;
+        }
+        if (!c.resolve)
+        {
+            EXPECT_EQ(pointer.GetTarget(), nullptr) << "looking up the class stores no target";
+        }
+    }
+}
+
+TEST_F(GoPtrTargetLookup, DelegateFindsItsMethodBeforeResolvingButCallsNothing)
+{
+    qCGoDelegate delegate;
+    delegate.SetOwner(m_pHolder);
+    delegate.m_pTarget.SetPath("level:special"_qs);
+    delegate.m_uMethodId = qCMemberLookupGo::kOwn;
+    ASSERT_NE(delegate.FindMethod(), nullptr) << "the object the path names gives the class";
+    EXPECT_FALSE(delegate.IsValid());
+    EXPECT_FALSE(delegate.Invoke(qCVariantVector(), nullptr));
+    delegate.Resolve();
+    EXPECT_TRUE(delegate.IsValid());
+    EXPECT_TRUE(delegate.Invoke(qCVariantVector(), nullptr));
+    delegate.Reset();
+}
+
+// Names one object as provided from elsewhere.
+class CNamedLister : public qIGoPtrObjectLister
+{
+public:
+    bool ProvidesObject(const qCTStringRef<qChar>& name) const override { return name == "target"_qs; }
+};
+} // namespace
+
+TEST_F(GoDelegateArguments, ObjectsAListerProvidesNeedNoSaving)
+{
+    qCGameProbe probe(m_pHolder);
+    auto* test = new qCBoolGoDelegateGameTest;
+    test->m_oDelegate.m_pTarget.SetPath("level:target"_qs);
+    test->m_oDelegate.m_uMethodId = qCDelegateTestGo::kIsOn;
+    probe.SetTest(test);
+    probe.Start();
+    CNamedLister lister;
+    RegisterGoPtrObjectLister(&lister);
+    qCCheckReport provided;
+    probe.Check(2, provided, m_pHolder);
+    EXPECT_EQ(provided.GetEntryCount(), 0u);
+
+    SetGoPtrObjectListersEnabled(false);
+    qCCheckReport switchedOff;
+    probe.Check(2, switchedOff, m_pHolder);
+    EXPECT_EQ(switchedOff.GetEntryCount(), 1u) << "with the listers off the warning comes back";
+    SetGoPtrObjectListersEnabled(true);
+
+    UnregisterGoPtrObjectLister(&lister);
+    qCCheckReport gone;
+    probe.Check(2, gone, m_pHolder);
+    EXPECT_EQ(gone.GetEntryCount(), 1u);
+    probe.Stop();
+}

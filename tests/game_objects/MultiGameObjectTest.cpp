@@ -227,6 +227,40 @@ TEST_F(PrefabTest, WithoutAddOnLoadTheObjectsWaitForTheScript)
     EXPECT_FALSE(prefab->Sc_FindGo("Lamp")->IsActive());
 }
 
+TEST_F(PrefabTest, ObjectsFollowThePrefabsActiveFlagAtGameStartAndStop)
+{
+    WriteLevelOf("Crate.level.ot", {LampGo("Lamp", 1)});
+    Open();
+    CWorld world;
+    qCMultiGameObject* prefab = world.Place(Prefab("Crate.level.ot"));
+    qCDummyGo* outside = world.Place(Dummy("Outside", {}));
+    prefab->SetEnabledInPlay(false);
+    world.Enter();
+    EXPECT_EQ(prefab->GetPrefabLevel().GetHolder(), prefab);
+    EXPECT_EQ(world.m_oRoot.GetHolder(), nullptr);
+    qCGameObject* lamp = prefab->Sc_FindGo("Lamp");
+    ASSERT_NE(lamp, nullptr);
+    ASSERT_TRUE(lamp->IsActive());
+
+    // The prefab turns inactive at start and its objects stay so; a free object only asks itself.
+    world.m_oScene.StartGame();
+    EXPECT_FALSE(prefab->IsActive());
+    EXPECT_FALSE(lamp->IsActive());
+    EXPECT_TRUE(outside->IsActive());
+    prefab->SetActive(true);
+    EXPECT_TRUE(lamp->IsActive());
+
+    // Out of play the prefab is enabled again, and so are its objects.
+    prefab->SetActive(false);
+    world.m_oScene.StopGame();
+    EXPECT_TRUE(prefab->IsActive());
+    EXPECT_TRUE(lamp->IsActive());
+
+    // Unloaded, the level no longer names a holder.
+    world.m_oScene.RemoveLevel(&world.m_oRoot);
+    EXPECT_EQ(prefab->GetPrefabLevel().GetHolder(), nullptr);
+}
+
 TEST_F(PrefabTest, SavedStatesComeBackToTheNamedObjects)
 {
     qCPrefabTestLampGo* unnamed = LampGo("", 5);

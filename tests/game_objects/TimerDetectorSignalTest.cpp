@@ -5,6 +5,7 @@
 #include "TimedLogicTestSupport.h"
 
 #include "kernel/system/LogTestSupport.h"
+#include "maths/ImRenderer.h"
 #include "maths/OBox.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaMethod.h"
@@ -472,6 +473,94 @@ TEST(Detector, IdentityAxesStatesAndDetectOnStart)
     s.m_pDetector->m_bDetectOnStart = true;
     s.m_oScene.StartGame();
     EXPECT_EQ(StepCount(s.Steps(), 40, 0x201C), 1u);
+}
+
+namespace
+{
+// Notes the volumes it is asked to draw.
+class CVolumeRecorder : public qCImRenderer
+{
+public:
+    void DrawBox(const qSImBoxDesc& box, const qSImDrawParams& params) override
+    {
+        m_oBox = box;
+        m_oParams = params;
+        ++m_uDraws;
+    }
+    void DrawSphere(const qSImSphere&, const qSImDrawParams& params) override
+    {
+        m_oParams = params;
+        ++m_uDraws;
+    }
+    qSImBoxDesc m_oBox;
+    qSImDrawParams m_oParams;
+    u32 m_uDraws = 0;
+};
+
+// What the detector draws for one request: "" for nothing, else the colour's name.
+std::string DrawnColour(qCDetectorGo& detector, bool flag, bool request0, bool request2, CVolumeRecorder* out = nullptr)
+{
+    CVolumeRecorder local;
+    CVolumeRecorder& renderer = out ? *out : local;
+    qSGoDebugDrawParams params;
+    params.m_bDetectorFlag = flag;
+    params.m_abRequests[0] = request0;
+    params.m_abRequests[2] = request2;
+    detector.DebugDraw(&renderer, params);
+    if (renderer.m_uDraws == 0)
+        return "";
+    const qCColor& c = renderer.m_oParams.m_oColor;
+    const struct
+    {
+        const char* m_pName;
+        qCColor m_oColor;
+    } kColours[] = {{"green", {0.0f, 1.0f, 0.0f, 1.0f}},
+                    {"yellow", {1.0f, 1.0f, 0.0f, 1.0f}},
+                    {"grey", {0.5f, 0.5f, 0.5f, 1.0f}},
+                    {"orange", {1.0f, 0.6f, 0.0f, 1.0f}}};
+    for (const auto& k : kColours)
+        if (c.m_fR == k.m_oColor.m_fR && c.m_fG == k.m_oColor.m_fG && c.m_fB == k.m_oColor.m_fB &&
+            c.m_fA == k.m_oColor.m_fA)
+            return k.m_pName;
+    return "other";
+}
+} // namespace
+
+TEST(Detector, DebugDrawShowsTheVolumeInTheColourOfItsState)
+{
+    CDetectorScene s(false, {"level:A"});
+    s.m_pDetector->SetPosition(qCVec3(3.0f, 0.0f, 0.0f));
+    s.Enter();
+    s.Frame();
+    // A plain scene draws nothing until something is detected.
+    EXPECT_EQ(DrawnColour(*s.m_pDetector, true, true, true), "");
+
+    s.Place(0, qCVec3(3.5f, 0.0f, 0.0f));
+    s.Frame();
+    CVolumeRecorder drawn;
+    EXPECT_EQ(DrawnColour(*s.m_pDetector, true, false, true, &drawn), "green");
+    EXPECT_EQ(drawn.m_uDraws, 1u);
+    EXPECT_EQ(drawn.m_oBox.m_v3Min, qCVec3(-1.0f, -0.5f, -1.0f));
+    EXPECT_EQ(drawn.m_oBox.m_v3Max, qCVec3(1.0f, 0.5f, 1.0f));
+    EXPECT_EQ(drawn.m_oParams.m_m4Transform.GetTranslation(), qCVec3(3.0f, 0.0f, 0.0f));
+    EXPECT_EQ(DrawnColour(*s.m_pDetector, false, true, false), "orange") << "a request draws without the flag";
+    EXPECT_EQ(DrawnColour(*s.m_pDetector, false, false, true), "") << "neither flag nor request";
+    // Detection off keeps the detected flag: grey.
+    s.m_pDetector->Sc_DisableDetection();
+    EXPECT_EQ(DrawnColour(*s.m_pDetector, true, false, true), "grey");
+
+    // A scene made with a mode above 1 draws undetected volumes too.
+    qCGameScene scene(2);
+    qCGameLevel level;
+    auto* lone = new qCDetectorGo();
+    level.AddGameObject(lone);
+    scene.AddLevel(&level, true);
+    scene.StartGame();
+    EXPECT_EQ(DrawnColour(*lone, true, false, true), "yellow");
+    scene.StopGame();
+    EXPECT_EQ(DrawnColour(*lone, true, false, true), "grey");
+    scene.RemoveLevel(&level);
+    level.Clear();
 }
 
 TEST(Detector, StreamsOfEachVersion)
