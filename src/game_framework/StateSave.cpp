@@ -19,6 +19,9 @@ Q_META_CLASS_REGISTER(qCMultiStateSaveEntry, qISerializable, MetaClassOption_NoC
 Q_META_CLASS_REGISTER(qCMonoStateSaveEntry, qISerializable, MetaClassOption_NoCopy,
                       &qCMonoStateSaveEntry::_RegisterMembers)
 Q_META_CLASS_REGISTER(qCStateSave, qISerializable, MetaClassOption_NoCopy, &qCStateSave::_RegisterMembers)
+Q_META_COLLECTION_INSTANCE(qCMonoStateSaveEntryItem*)
+Q_META_COLLECTION_INSTANCE(qCMultiStateSaveEntry*)
+Q_META_COLLECTION_INSTANCE(qCMonoStateSaveEntry*)
 
 namespace
 {
@@ -302,8 +305,8 @@ void qCStateSave::_RegisterMembers(qIMetaClass* meta)
 {
     static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
     meta->SetLabel("Save state"_qs);
-    Q_META_ATTRIBUTE(meta, qCStateSave, m_vpMultiEntries, 0);
-    Q_META_ATTRIBUTE(meta, qCStateSave, m_vpMonoEntries, 0);
+    Q_META_ATTRIBUTE(meta, qCStateSave, m_vpMultiEntries, kMultiEntriesAttributeId);
+    Q_META_ATTRIBUTE(meta, qCStateSave, m_vpMonoEntries, kMonoEntriesAttributeId);
 }
 
 qCStateSave::~qCStateSave()

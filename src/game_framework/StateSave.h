@@ -138,6 +138,8 @@ class qCStateSave : public qISerializable, public qIGoPtrOwner
 public:
     static constexpr u16 kVersionMajor = 1;
     static constexpr u16 kVersionMinor = 2;
+    static constexpr u32 kMultiEntriesAttributeId = 0x06ADE8F6u;
+    static constexpr u32 kMonoEntriesAttributeId = 0x06B45A71u;
 
     qCStateSave() = default;
     qCStateSave(const qCStateSave&) = delete;

@@ -36,6 +36,8 @@ public:
     virtual const qCTString<qChar>& GetEntryPath(u32 index) const = 0;
     // The object the entry's path finds now, or null; nothing is kept.
     virtual qCGameObject* FindEntryObject(u32 index) = 0;
+    // Whether an entry names the object (the name part of its path) and its path finds it now.
+    virtual bool Contains(qCGameObject* object) = 0;
 };
 
 class qIMultiStateStore : public qIGoStateStore, public qCTNodeListNode<qIMultiStateStore>

@@ -9,7 +9,6 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 
-#include <cstring>
 #include <limits>
 
 namespace
@@ -364,21 +363,11 @@ qIGoStateStore* qCGameObject::GetStateStore() const
     qCGameScene* scene = GetScene();
     if (!scene)
         return nullptr;
-    const qCTString<qChar>& name = GetName();
+    // Stores list objects through pointers that may resolve them; the object itself is unchanged.
+    qCGameObject* self = const_cast<qCGameObject*>(this);
     for (qIMonoStateStore* store : scene->GetMonoStateStores())
-    {
-        const u32 count = store->GetEntryCount();
-        for (u32 i = 0; i < count; ++i)
-        {
-            // The name part: after the first ":", or the whole path.
-            const qCTString<qChar>& path = store->GetEntryPath(i);
-            const char* text = path.GetData();
-            const void* colon = path.GetLength() ? std::memchr(text, ':', path.GetLength()) : nullptr;
-            const u32 split = colon ? u32(static_cast<const char*>(colon) - text) + 1 : 0;
-            if (qCTStringRef<qChar>(text + split, path.GetLength() - split) == name && store->FindEntryObject(i) == this)
-                return store;
-        }
-    }
+        if (store->Contains(self))
+            return store;
     return nullptr;
 }
 

@@ -16,17 +16,6 @@ Q_META_CLASS_REGISTER(qCMonoStateStoreGo, qIImmaterialGo, MetaClassOption_NoCopy
 
 namespace
 {
-// The object-name part of a path: after the first ":", or the whole path.
-qCTStringRef<qChar> NamePart(const qCTString<qChar>& path)
-{
-    const char* text = path.GetData();
-    const void* colon = std::memchr(text, ':', path.GetLength());
-    if (!colon)
-        return qCTStringRef<qChar>(text, path.GetLength());
-    const u32 split = u32(static_cast<const char*>(colon) - text) + 1;
-    return qCTStringRef<qChar>(text + split, path.GetLength() - split);
-}
-
 // The name of the level holding object as the scene knows it; false when the object is in no
 // level of the scene or the level has no name.
 bool LevelNameOf(qCGameObject* object, qCTString<qChar>& out)
@@ -216,7 +205,7 @@ bool qCMonoStateStoreGo::Contains(qCGameObject* object)
     if (!sceneObject)
         return false;
     for (qCMonoStateStoreGoEntry* entry : m_vpEntries)
-        if (entry && NamePart(entry->m_pTarget.GetPath()) == sceneObject->GetName() &&
+        if (entry && entry->m_pTarget.GetTargetName() == sceneObject->GetName() &&
             entry->m_pTarget.PeekTarget() == object)
             return true;
     return false;

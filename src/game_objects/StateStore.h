@@ -77,7 +77,7 @@ public:
     // Deletes the first entry whose path finds the object.
     void RemoveObject(qCGameObject* object);
     // Whether an entry names the object and finds that very object.
-    bool Contains(qCGameObject* object);
+    bool Contains(qCGameObject* object) override;
 
     // qIMonoStateStore
     qCGameObject* GetStoreObject() override { return this; }

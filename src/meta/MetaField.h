@@ -463,12 +463,16 @@ qCTMetaProperty<C, G, qFnMetaNullSetter>* RegisterMetaProperty(qIMetaClass* meta
 // Q_META_ATTRIBUTE(meta, qCThing, m_fSpeed, 0x1234) registers qCThing::m_fSpeed under its name.
 #define Q_META_ATTRIBUTE(meta, C, member, id) RegisterMetaAttribute<C, &C::member>((meta), (id), Q_META_LITERAL(#member))
 
-// Q_META_PROPERTY(meta, qCThing, GetName, SetName, 0x1235) registers the pair and names the
-// property after its accessors.
+// Q_META_PROPERTY(meta, qCThing, GetName, SetName, 0x1235) registers the pair as "GetName/SetName"
+// with the label built from the accessors ("Name").
 #define Q_META_PROPERTY(meta, C, getter, setter, id)                                                              \
     [&] {                                                                                                        \
-        auto* p_ = RegisterMetaProperty<C>((meta), (id), Q_META_LITERAL(#setter), &C::getter, &C::setter);         \
+        auto* p_ = RegisterMetaProperty<C>((meta), (id), Q_META_LITERAL(#getter "/" #setter), &C::getter,         \
+                                           &C::setter);                                                          \
         if (p_)                                                                                                  \
+        {                                                                                                        \
             p_->NameFromAccessors(Q_META_LITERAL(#getter), Q_META_LITERAL(#setter));                             \
+            p_->SetName(Q_META_LITERAL(#getter "/" #setter));                                                    \
+        }                                                                                                        \
         return p_;                                                                                               \
     }()

@@ -23,22 +23,6 @@ void MakeDummy(qCDummyGo& dummy)
     dummy.SetRotation(qCQuaternion(0.0f, 0.6f, 0.0f, 0.8f));
 }
 
-// The offset of the class-table entry named name: its major, minor and parent follow its id.
-size_t FindClassEntry(const std::vector<u8>& bytes, const char* name)
-{
-    const u32 length = u32(std::strlen(name));
-    for (size_t i = 0; i + 4 + length <= bytes.size(); ++i)
-        if (std::memcmp(&bytes[i], &length, 4) == 0 && std::memcmp(&bytes[i + 4], name, length) == 0)
-            return i + 4 + length;
-    ADD_FAILURE() << "no class entry " << name;
-    return 0;
-}
-
-void PutU32(std::vector<u8>& bytes, size_t at, u32 value)
-{
-    std::memcpy(&bytes[at], &value, 4);
-}
-
 // A dummy image as a file of class version 1.minor wrote it: extra fields before the root's close
 // tag (the root's body is the last of the image).
 std::vector<u8> OldDummyImage(u32 minor, const SBytes& extra)

@@ -7,6 +7,7 @@
 #include "meta/MetaClass.h"
 
 #include <initializer_list>
+#include <utility>
 
 namespace
 {
@@ -208,8 +209,15 @@ TEST(StateReflection, SaveEntriesAndApplyTargetExposeTheirMembers)
         qCMonoStateSaveEntry::GetStaticMetaClass()->FindAttributeById<qIMetaMember>(0x06B46D81u, false);
     ASSERT_NE(items, nullptr);
     EXPECT_STREQ(items->GetName().CStr(), "m_vpItems");
+    for (auto [id, name] : {std::pair{0x06ADE8F6u, "m_vpMultiEntries"}, std::pair{0x06B45A71u, "m_vpMonoEntries"}})
+    {
+        const qIMetaMember* entries = qCStateSave::GetStaticMetaClass()->FindAttributeById<qIMetaMember>(id, false);
+        ASSERT_NE(entries, nullptr) << name;
+        EXPECT_STREQ(entries->GetName().CStr(), name);
+    }
     const qIMetaMember* object =
         qCStateApplyTarget::GetStaticMetaClass()->FindPropertyById<qIMetaMember>(0x06AD75D6u, false);
     ASSERT_NE(object, nullptr);
     EXPECT_STREQ(object->GetName().CStr(), "UiGetObject/UiSetObject");
+    EXPECT_STREQ(object->GetLabel().CStr(), "Object");
 }

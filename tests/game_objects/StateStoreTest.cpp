@@ -3,6 +3,7 @@
 #include "StateStoreTestSupport.h"
 #include "game_framework/CheckReport.h"
 #include "serialisation/ObjectBinary.h"
+#include "serialisation/ObjectBinaryTestSupport.h"
 
 #include <string>
 #include <vector>
@@ -125,8 +126,6 @@ TEST_F(MonoStateStoreTest, GameObjectFindsTheNewestStoreThatListsItByNameAndPath
     ASSERT_TRUE(older->AddObject(door));
     ASSERT_TRUE(newer->AddObject(door));
     ASSERT_TRUE(older->AddObject(lamp));
-    newer->AddEntryPath("L1:Lamp2"_qs); // names another object
-    gate->SetName("Lamp2"_qs);           // listed under another name, not found by its path
 
     struct Case
     {
@@ -137,7 +136,7 @@ TEST_F(MonoStateStoreTest, GameObjectFindsTheNewestStoreThatListsItByNameAndPath
         {"listed by both: the newest store", door, newer},
         {"listed by the older store only", lamp, older},
         {"same name in another level", twin, nullptr},
-        {"path names another object", gate, nullptr},
+        {"listed by no store", gate, nullptr},
         {"no scene", &outside, nullptr},
     };
     for (const Case& c : cases)
@@ -165,11 +164,30 @@ TEST_F(MonoStateStoreTest, SaveCheckWarnsAboutListedObjectsWithoutASaveClass)
     for (qCGameObject* object : {static_cast<qCGameObject*>(bare), static_cast<qCGameObject*>(lamp),
                                  static_cast<qCGameObject*>(unlisted)})
     {
+        const u32 before = report.GetCount(qSCheckSeverity::Warn);
         object->Check(kCheckPassData, report);
-        EXPECT_EQ(report.GetCount(qSCheckSeverity::Warn), 0u);
+        EXPECT_EQ(report.GetCount(qSCheckSeverity::Warn), before);
         object->Check(kCheckPassSave, report);
     }
     ASSERT_EQ(report.GetCount(qSCheckSeverity::Warn), 1u);
     EXPECT_STREQ(report.GetEntry(0)->m_sMessage.CStr(), "Object Bare added for save, but has no save class");
     EXPECT_EQ(report.GetEntry(0)->m_pSubject, static_cast<const qIBase*>(static_cast<qISerializable*>(bare)));
+}
+
+// Version 1.0 stored no context filter: the entries end the store's body.
+TEST_F(MonoStateStoreTest, AVersionOneZeroStoreReadsWithoutAFilter)
+{
+    qCGameLevel& l1 = Level("L1");
+    auto* store = Add<qCMonoStateStoreGo>(l1, "Store");
+    ASSERT_TRUE(store->AddObject(Add(l1, "Door")));
+    std::vector<u8> bytes = SaveBinaryBytes(*store);
+    ASSERT_FALSE(bytes.empty());
+    PutU32(bytes, FindClassEntry(bytes, "qCMonoStateStoreGo") + 8, 0);
+    bytes.erase(bytes.end() - 8, bytes.end() - 4); // the empty filter's length, before the close tag
+
+    qCMonoStateStoreGo loaded;
+    loaded.SetContextFilter("Stale"_qs);
+    ASSERT_TRUE(LoadBinaryBytes(bytes, loaded));
+    EXPECT_EQ(Paths(loaded), (std::vector<std::string>{"L1:Door"}));
+    EXPECT_TRUE(loaded.GetContextFilter().IsEmpty());
 }

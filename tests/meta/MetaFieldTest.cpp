@@ -144,7 +144,7 @@ TEST_F(MetaFieldTest, RegistrationDescribesEachField)
         {kGearId, MetaKind_Attribute, "m_uGear", "Drive", 0x12, GetMetaType<u32>()},
         {kWheelsId, MetaKind_Attribute, "m_afWheels", "Drive", 0x12, GetMetaType<f32>()},
         {kNameId, MetaKind_Attribute, "m_sName", "Drive", 0x12, GetMetaType<qCTString<qChar>>()},
-        {kMassId, MetaKind_Property, "SetMass", "Drive", 0x06, GetMetaType<f32>()},
+        {kMassId, MetaKind_Property, "GetMass/SetMass", "Drive", 0x06, GetMetaType<f32>()},
         {kTitleId, MetaKind_Property, "GetTitle", "Drive", 0x06, GetMetaType<const char*>()},
     };
     for (const SCase& c : cases)

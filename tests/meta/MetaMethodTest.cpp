@@ -290,7 +290,7 @@ TEST_F(MetaMethodTest, PropertiesAndAttributesByIdAndName)
 
     qCVariant read;
     m_oRacer.m_fMass = 3.0f;
-    ASSERT_TRUE(GetMetaPropertyValueByName(&m_oRacer, Mover(), "SetMass"_qs, read));
+    ASSERT_TRUE(GetMetaPropertyValueByName(&m_oRacer, Mover(), "GetMass/SetMass"_qs, read));
     EXPECT_EQ(*read.GetValueAs<f32>(), 3.0f);
     ASSERT_TRUE(GetMetaPropertyValue(&m_oRacer, Mover(), kTitlePropertyId, read));
     EXPECT_STREQ(*read.GetValueAs<const char*>(), "Mover");

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "platform/Types.h"
+
+#include <gtest/gtest.h>
 #include "serialisation/MemoryStream.h"
 #include "serialisation/ObjectBinary.h"
 
@@ -78,4 +80,21 @@ inline bool LoadBinaryBytes(const std::vector<u8>& bytes, qISerializable& root)
     for (u8 b : bytes)
         buffer.Append(b);
     return LoadObjectFromBinaryBuffer(&root, buffer);
+}
+
+// The offset just after the class-table entry's name in an image: its id, major, minor and parent
+// follow. Fails the test and answers 0 when no entry has that name.
+inline size_t FindClassEntry(const std::vector<u8>& bytes, const char* name)
+{
+    const u32 length = u32(std::strlen(name));
+    for (size_t i = 0; i + 4 + length <= bytes.size(); ++i)
+        if (std::memcmp(&bytes[i], &length, 4) == 0 && std::memcmp(&bytes[i + 4], name, length) == 0)
+            return i + 4 + length;
+    ADD_FAILURE() << "no class entry " << name;
+    return 0;
+}
+
+inline void PutU32(std::vector<u8>& bytes, size_t at, u32 value)
+{
+    std::memcpy(&bytes[at], &value, 4);
 }
