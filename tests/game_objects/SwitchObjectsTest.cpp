@@ -615,6 +615,13 @@ TEST_F(SequenceTest, CheckingEachElementMatchesEarlyAndKeepsTheInputAtTimeOut)
     EXPECT_EQ(Advance(2.0f), Lines{}) << "the time-out fires nothing";
     EXPECT_FALSE(lock->Sc_IsSequenceStarted());
     EXPECT_EQ(lock->GetInput(), "3"_qs);
+
+    lock->Sc_StartSequence();
+    lock->Sc_AddElement1();
+    EXPECT_EQ(lock->GetInput(), "31"_qs) << "a new start keeps what was left in front";
+    m_oScene.StopGame();
+    EXPECT_TRUE(lock->GetInput().IsEmpty()) << "the game stop clears the input";
+    m_oScene.StartGame();
 }
 
 TEST_F(SequenceTest, ElementsComeBackFromAFileWithTheirSignals)
