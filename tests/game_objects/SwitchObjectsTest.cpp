@@ -838,8 +838,11 @@ TEST(SwitchObjectsRegistration, ClassesCarryTheirIdsBasesVersionsAndLabels)
 TEST(SwitchObjectsStoredForms, FieldsAreWrittenInTheirFileOrder)
 {
     EnsureMetaStarted();
-    const auto tag = [](qCGameCallSignal& signal, const char* name) {
-        signal.AddCall(new qCLogicTestCall(name), true);
+    // Each signal gets a call tagged s1, s2... in the order given, which is the file order.
+    const auto tagInOrder = [](std::initializer_list<qCGameCallSignal*> signals) {
+        int index = 0;
+        for (qCGameCallSignal* signal : signals)
+            signal->AddCall(new qCLogicTestCall(("s" + std::to_string(++index)).c_str()), true);
     };
     struct SRow
     {
@@ -851,51 +854,39 @@ TEST(SwitchObjectsStoredForms, FieldsAreWrittenInTheirFileOrder)
         {"toggle",
          [&] {
              auto toggle = std::make_unique<qCToggleGo>();
-             tag(toggle->m_oCallToggle, "any");
-             tag(toggle->m_oCallTrue, "true");
-             tag(toggle->m_oCallFalse, "false");
+             tagInOrder({&toggle->m_oCallToggle, &toggle->m_oCallTrue, &toggle->m_oCallFalse});
              return toggle;
          },
-         {"Tag=any", "Tag=true", "Tag=false", "m_bInitValue="}},
+         {"Tag=s1", "Tag=s2", "Tag=s3", "m_bInitValue="}},
         {"multi-toggle",
          [&] {
              auto dial = std::make_unique<qCMultiToggleGo>();
-             tag(dial->m_oCallToggle, "any");
-             tag(dial->m_oCall0, "v0");
-             tag(dial->m_oCall1, "v1");
-             tag(dial->m_oCall2, "v2");
-             tag(dial->m_oCall3, "v3");
+             tagInOrder({&dial->m_oCallToggle, &dial->m_oCall0, &dial->m_oCall1, &dial->m_oCall2, &dial->m_oCall3});
              return dial;
          },
-         {"Tag=any", "Tag=v0", "Tag=v1", "Tag=v2", "Tag=v3", "m_uInitValue=", "m_uMaxValue="}},
+         {"Tag=s1", "Tag=s2", "Tag=s3", "Tag=s4", "Tag=s5", "m_uInitValue=", "m_uMaxValue="}},
         {"condition",
          [&] {
              auto gate = std::make_unique<qCConditionGo>();
-             tag(gate->m_oCallTrue, "true");
-             tag(gate->m_oCallFalse, "false");
+             tagInOrder({&gate->m_oCallTrue, &gate->m_oCallFalse});
              return gate;
          },
-         {"Tag=true", "Tag=false", "m_oProbe="}},
+         {"Tag=s1", "Tag=s2", "m_oProbe="}},
         {"sequence",
          [&] {
              auto lock = std::make_unique<qCBasicSequenceGo>();
-             tag(lock->m_oCallStart, "start");
-             tag(lock->m_oCallValid, "valid");
-             tag(lock->m_oCallElement1, "e1");
-             tag(lock->m_oCallElement2, "e2");
-             tag(lock->m_oCallElement3, "e3");
-             tag(lock->m_oCallElement4, "e4");
-             tag(lock->m_oCallFail, "fail");
+             tagInOrder({&lock->m_oCallStart, &lock->m_oCallValid, &lock->m_oCallElement1, &lock->m_oCallElement2,
+                         &lock->m_oCallElement3, &lock->m_oCallElement4, &lock->m_oCallFail});
              lock->AppendElement(new qCBasicSequenceElement);
              return lock;
          },
-         {"Tag=start", "Tag=valid", "Tag=e1", "Tag=e2", "Tag=e3", "Tag=e4", "Tag=fail", "m_bStartOnElement=",
+         {"Tag=s1", "Tag=s2", "Tag=s3", "Tag=s4", "Tag=s5", "Tag=s6", "Tag=s7", "m_bStartOnElement=",
           "m_bCheckEachElement=", "m_bRestartTimeOnElement=", "m_fDuration=", "m_uCheckLength=",
           "Vector.Length=1"}},
         {"sequence element",
          [&] {
              auto element = std::make_unique<qCBasicSequenceElement>();
-             tag(element->m_oSequenceValid, "element");
+             tagInOrder({&element->m_oSequenceValid});
              return element;
          },
          {"m_sSequence=", "Vector.Length=1"}},
