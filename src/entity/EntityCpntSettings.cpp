@@ -83,8 +83,18 @@ qIEntityCpntSettings* qCEntityCpntPicker::ResolveSettings(qCEntitySettings* sett
 {
     if (!settings)
         return nullptr;
-    return settings->FindCpntSettings(GetEffectiveId(),
-                                      m_pRequiredClass ? m_pRequiredClass : qIEntityCpnt::s_pMetaClass, true);
+    // The required class is a component class: it is matched against what each settings object
+    // makes, not against the settings' own class.
+    const qIMetaClass* required = m_pRequiredClass ? m_pRequiredClass : qIEntityCpnt::s_pMetaClass;
+    qCTVector<qIEntityCpntSettings*> named;
+    settings->FindAllCpntSettings(named, GetEffectiveId(), nullptr, true);
+    for (qIEntityCpntSettings* candidate : named)
+    {
+        const qIMetaClass* made = candidate->GetCpntMetaClass();
+        if (made && made->IsKindOf(required))
+            return candidate;
+    }
+    return nullptr;
 }
 
 u32 qCEntityCpntPicker::GetEffectiveId() const
