@@ -26,7 +26,7 @@ protected:
 
     static void OnChange(ModifiersHolderTest* self, qCEntityModifiersHolder* holder)
     {
-        EXPECT_EQ(holder, &self->m_oHolder);
+        self->m_pLastHolder = holder;
         ++self->m_iChanges;
     }
     // The holders in the temporary-modifier step, 0 without the step.
@@ -47,6 +47,7 @@ protected:
     qCEntityFloatModifier m_oA{2.0f};
     qCEntityFloatModifier m_oB{3.0f};
     int m_iChanges = 0;
+    qCEntityModifiersHolder* m_pLastHolder = nullptr;
 };
 
 TEST_F(ModifiersHolderTest, PermanentModifiersAreCountedAndIndependentOfTemporaryOnes)
@@ -55,6 +56,7 @@ TEST_F(ModifiersHolderTest, PermanentModifiersAreCountedAndIndependentOfTemporar
     m_oHolder.AddModifier(&m_oA);
     m_oHolder.AddTempModifier(&m_oA, 1.0f);
     EXPECT_EQ(m_iChanges, 3);
+    EXPECT_EQ(m_pLastHolder, &m_oHolder);
     EXPECT_EQ(m_oHolder.GetModifiers().GetCount(), 2u);
 
     m_oHolder.RemoveModifier(&m_oA);
@@ -131,6 +133,26 @@ TEST_F(ModifiersHolderTest, HoldersOfOneSchedulerAndPriorityShareTheStep)
     EXPECT_EQ(StepObjects(), 2u);
     EXPECT_EQ(m_oScheduler.GetStepCount(), 1u);
     second.Clear();
+}
+
+TEST_F(ModifiersHolderTest, CopyKeepsPermanentModifiersButNotTheTemporaryOnes)
+{
+    m_oHolder.AddModifier(&m_oA);
+    m_oHolder.AddTempModifier(&m_oB, 1.0f);
+    qCEntityModifiersHolder copy(m_oHolder);
+    EXPECT_EQ(copy.GetName(), m_oHolder.GetName());
+    EXPECT_TRUE(copy.HasModifier(&m_oA));
+    EXPECT_FALSE(copy.HasTempModifier(&m_oB));
+    EXPECT_FALSE(copy.IsStepRegistered());
+    // The original's entry still runs out in the shared step, the copy is not in it.
+    EXPECT_EQ(StepObjects(), 1u);
+    m_iChanges = 0;
+    // The listeners are copied: they hear of the copy's changes with the copy.
+    copy.AddModifier(&m_oB);
+    EXPECT_EQ(m_iChanges, 1);
+    EXPECT_EQ(m_pLastHolder, &copy);
+    Tick(1.0f);
+    EXPECT_FALSE(m_oHolder.HasTempModifier(&m_oB));
 }
 
 TEST_F(ModifiersHolderTest, ComputersFoldPermanentThenTemporaryModifiers)
