@@ -302,6 +302,18 @@ TEST_F(GoPtrOwner, ListsAddResolvedSwapAndCheckTheirElements)
     EXPECT_EQ(report.GetEntryCount(), 2u) << all;
     EXPECT_NE(all.find("Targets: Pointer (Game object): 'level:gone' not found"), std::string::npos) << all;
     EXPECT_NE(all.find("Targets: Pointer (Game object): '' is empty"), std::string::npos) << all;
+
+    // A name that an object lister provides is not reported missing.
+    class CProvider : public qIGoPtrObjectLister
+    {
+    public:
+        bool ProvidesObject(const qCTStringRef<qChar>& name) const override { return name == "gone"_qs; }
+    } provider;
+    RegisterGoPtrObjectLister(&provider);
+    qCCheckReport listed;
+    list.CheckAll(0, listed, "Targets", m_pHolder);
+    UnregisterGoPtrObjectLister(&provider);
+    EXPECT_EQ(Messages(listed).find("not found"), std::string::npos) << Messages(listed);
 }
 
 TEST_F(GoPtrOwner, SynchronisationParentsResolveReattachAndAreChecked)
