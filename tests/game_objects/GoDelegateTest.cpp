@@ -361,7 +361,7 @@ TEST_F(GoDelegateArguments, TheCallPassesItsArgumentValuesToTheMethod)
     signal.Stop();
 }
 
-TEST_F(GoDelegateArguments, RebuildingKeepsTheValuesThatStillFit)
+TEST_F(GoDelegateArguments, RefreshingKeepsTheValuesThatStillFit)
 {
     qCGoDelegate delegate;
     delegate.SetOwner(m_pHolder);
@@ -375,7 +375,7 @@ TEST_F(GoDelegateArguments, RebuildingKeepsTheValuesThatStillFit)
     arguments[2].SetValue(true);
 
     delegate.m_uMethodId = qCArgumentTestGo::kRecount;
-    delegate.RebuildArguments();
+    delegate.RefreshArguments();
     ASSERT_EQ(arguments.GetCount(), 3u);
     EXPECT_EQ(arguments[0].GetInt(), 7);
     EXPECT_EQ(arguments[1].GetFloat(), 2.5f);
@@ -386,7 +386,7 @@ TEST_F(GoDelegateArguments, RebuildingKeepsTheValuesThatStillFit)
     EXPECT_EQ(m_pTarget->m_iCount, 7);
 
     delegate.m_uMethodId = 0x12345678u;
-    delegate.RebuildArguments();
+    delegate.RefreshArguments();
     EXPECT_EQ(arguments.GetCount(), 0u);
     delegate.Unresolve();
 
@@ -429,6 +429,8 @@ TEST_F(GoDelegateArguments, SubObjectsAreCalledDescribedAndChecked)
     ASSERT_EQ(report.GetEntryCount(), 2u);
     EXPECT_STREQ(report.GetEntry(0)->m_sMessage.GetData(), "Call target. Sub Object Invalid");
     EXPECT_STREQ(report.GetEntry(1)->m_sMessage.GetData(), "Call target. method not found");
+    EXPECT_EQ(report.GetEntry(0)->m_uSeverity, qSCheckSeverity::Error);
+    EXPECT_EQ(report.GetEntry(1)->m_uSeverity, qSCheckSeverity::Error);
     delegate.Unresolve();
     EXPECT_EQ(m_pTarget->m_oPart.m_iPings, 1);
 }
