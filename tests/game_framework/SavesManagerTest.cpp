@@ -425,6 +425,7 @@ TEST_F(SavesManagerTest, TheSlotKeepsTheNewestManagerAndSaveItemIsAOneEntrySave)
 {
     qISavesManager** slot = qISavesManager::GetInstanceSlot();
     qISavesManager* const program = *slot;
+    ASSERT_NE(program, nullptr);
     auto first = std::make_unique<CRecordingSavesManager>();
     EXPECT_EQ(*slot, first.get());
     auto second = std::make_unique<CRecordingSavesManager>();
@@ -432,7 +433,7 @@ TEST_F(SavesManagerTest, TheSlotKeepsTheNewestManagerAndSaveItemIsAOneEntrySave)
     first.reset();
     EXPECT_EQ(*slot, second.get()) << "a manager that is not in the slot leaves it alone";
 
-    second->Init("Tiklins"_qs, GetSavesManager().GetFolder());
+    second->Init("Tiklins"_qs, program->GetFolder());
     EXPECT_EQ(&GetSavesManager(), second.get());
     second->SaveItem(&m_oBuffer, 0.0f);
     ASSERT_EQ(second->m_vCalls.size(), 1u);
