@@ -62,13 +62,9 @@ bool qCExternalValuesGo::Serialize(qISerializer& s)
         return true;
     u32 count = 0;
     bool tagged = false;
+    // Counts above the serializer's limit are refused there.
     if (!SerializerDetail::VectorCount(s, count, tagged))
         return false;
-    if (count > kMaxParents)
-    {
-        s.ReportError("external values with %u parents, more than the %u allowed", count, kMaxParents);
-        return false;
-    }
     m_vParents.Reserve(SerializerDetail::VectorReserve(s, count));
     for (u32 i = 0; i < count; ++i)
     {

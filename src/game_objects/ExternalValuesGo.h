@@ -25,8 +25,6 @@ public:
     static constexpr u16 kVersionMinor = 1;
     using ParentPtr = qCTGoPtr<qCExternalValuesGo>;
     using Parents = qCTVector<ParentPtr>;
-    // Stored parent counts above this are refused.
-    static constexpr u32 kMaxParents = 1000000;
 
     qCExternalValuesGo() = default;
     qCExternalValuesGo(const qCExternalValuesGo&) = delete;

@@ -10,9 +10,11 @@
 #include "meta/MetaTestSupport.h"
 #include "serialisation/ObjectBinaryTestSupport.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
+#include "serialisation/SerializableText.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -213,15 +215,41 @@ TEST_F(ExternalValuesGo, StoredFormKeepsParentsFromClassVersionOneOneOn)
     CLogCapture log; // the parents are not found outside a scene
     stored._Ui_SetParents(Paths({"level:b", "level:a"}));
 
-    qCExternalValuesGo back;
-    ASSERT_TRUE(LoadBinaryBytes(SaveBinaryBytes(stored), back));
-    EXPECT_EQ(back.m_oValueSet.GetClassId(), qCValuesDerivedGo::kTypeId);
-    ASSERT_EQ(back.m_oValueSet.GetValues().GetCount(), 1u);
-    EXPECT_EQ(*back.m_oValueSet.GetValues()[0]->m_oValue.GetValueAs<i32>(), 6);
-    EXPECT_STREQ(back.GetTargetPtr().GetPath().CStr(), "level:target");
-    EXPECT_EQ(PathsOf(back), (std::vector<std::string>{"level:b", "level:a"}));
-    EXPECT_EQ(back._Ui_GetParents()[0].GetOwner(), static_cast<qIGoPtrOwner*>(&back));
-    EXPECT_EQ(back.m_oValueSet.GetIncludedSets().GetCount(), 0u) << "loading rebuilds no inherited set";
+    for (int text = 0; text < 2; ++text)
+    {
+        SCOPED_TRACE(text ? "text" : "binary");
+        qCExternalValuesGo back;
+        if (text)
+        {
+            qCTString<qChar> image;
+            ASSERT_TRUE(SaveObjectToTextString(&stored, image));
+            ASSERT_TRUE(LoadObjectFromTextString(&back, image));
+        }
+        else
+            ASSERT_TRUE(LoadBinaryBytes(SaveBinaryBytes(stored), back));
+        EXPECT_EQ(back.m_oValueSet.GetClassId(), qCValuesDerivedGo::kTypeId);
+        ASSERT_EQ(back.m_oValueSet.GetValues().GetCount(), 1u);
+        EXPECT_EQ(*back.m_oValueSet.GetValues()[0]->m_oValue.GetValueAs<i32>(), 6);
+        EXPECT_STREQ(back.GetTargetPtr().GetPath().CStr(), "level:target");
+        EXPECT_EQ(PathsOf(back), (std::vector<std::string>{"level:b", "level:a"}));
+        EXPECT_EQ(back._Ui_GetParents()[0].GetOwner(), static_cast<qIGoPtrOwner*>(&back));
+        EXPECT_EQ(back.m_oValueSet.GetIncludedSets().GetCount(), 0u) << "loading rebuilds no inherited set";
+    }
+
+    // A parent count beyond the limit is refused.
+    std::vector<u8> bytes = SaveBinaryBytes(stored);
+    const std::string path = "level:target";
+    auto at = std::search(bytes.begin(), bytes.end(), path.begin(), path.end());
+    const std::vector<u8> count{2, 0, 0, 0};
+    at = std::search(at, bytes.end(), count.begin(), count.end());
+    ASSERT_NE(at, bytes.end());
+    at[3] = 0x40;
+    qCExternalValuesGo broken;
+    {
+        CLogCapture refused;
+        EXPECT_FALSE(LoadBinaryBytes(bytes, broken));
+        EXPECT_TRUE(refused.Contains("more than the 1000000 allowed")) << refused.Text();
+    }
 
     // Class version 1.0 stops after the target: the parent records are not there.
     stored.m_oValueSet.Clear();
