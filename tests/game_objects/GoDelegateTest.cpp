@@ -701,3 +701,25 @@ TEST_F(GoDelegateArguments, ObjectsAListerProvidesNeedNoSaving)
     EXPECT_EQ(gone.GetEntryCount(), 1u);
     probe.Stop();
 }
+
+namespace
+{
+TEST_F(GoDelegate, TheCallChecksItsDelegateInTheDataPassAboutTheSignalsOwner)
+{
+    qCGameCallSignal signal(m_pHolder);
+    auto* call = new qCGoDelegateCall;
+    call->m_oDelegate.m_pTarget.SetPath("level:lamp"_qs);
+    signal.AddCall(call, true);
+    signal.Start(&m_oScene);
+    qCCheckReport saving;
+    call->Check(2, saving, nullptr);
+    EXPECT_EQ(saving.GetEntryCount(), 0u);
+    qCCheckReport report;
+    call->Check(0, report, nullptr);
+    ASSERT_EQ(report.GetEntryCount(), 1u);
+    EXPECT_STREQ(report.GetEntry(0)->m_sMessage.GetData(), " lamp method not set") << "no holder label";
+    EXPECT_EQ(report.GetEntry(0)->m_pSubject, static_cast<const qIBase*>(m_pHolder));
+    EXPECT_EQ(report.GetEntry(0)->m_uSeverity, qSCheckSeverity::Error);
+    signal.Stop();
+}
+} // namespace
