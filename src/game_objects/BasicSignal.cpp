@@ -1,24 +1,15 @@
 #include "game_objects/BasicSignal.h"
 
 #include "game_objects/GameObjectClasses.h"
+#include "game_objects/LogicSignals.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/MetaMethod.h"
 #include "meta/MetaRegistry.h"
 
-namespace
-{
-void FillBasicSignalState(qIMetaClass* meta)
-{
-    // The same text as the detector's state.
-    meta->SetLabel("Detector state"_qs);
-    Q_META_ATTRIBUTE(meta, qCGoStateBasicSignalGo, m_bActive, 0);
-}
-} // namespace
-
 Q_META_CLASS_REGISTER(qCBasicSignalGo, qIImmaterialGo, MetaClassOption_NoCopy, &qCBasicSignalGo::_RegisterMembers)
-Q_META_CLASS_REGISTER(qCGoStateBasicSignalGo, qIGoState, MetaClassOption_None, &FillBasicSignalState)
+Q_META_CLASS_REGISTER(qCGoStateBasicSignalGo, qIGoState, MetaClassOption_None, &FillActiveGoState<qCGoStateBasicSignalGo>)
 
 void qCBasicSignalGo::_RegisterMembers(qIMetaClass* meta)
 {
@@ -40,11 +31,6 @@ void qCBasicSignalGo::_RegisterMembers(qIMetaClass* meta)
     RegisterMetaMethod<qCBasicSignalGo>(meta, 0x1FA8, "Sc_Enable"_qs, &qCBasicSignalGo::Sc_Enable);
     RegisterMetaMethod<qCBasicSignalGo>(meta, 0x1FA9, "Sc_Disable"_qs, &qCBasicSignalGo::Sc_Disable);
     RegisterMetaMethod<qCBasicSignalGo>(meta, 0x1FAA, "Sc_Trigger"_qs, &qCBasicSignalGo::Sc_Trigger);
-}
-
-bool qCGoStateBasicSignalGo::Serialize(qISerializer& s)
-{
-    return s.SerializeBool(m_bActive, "m_bActive");
 }
 
 qCBasicSignalGo::~qCBasicSignalGo()
@@ -69,25 +55,25 @@ bool qCBasicSignalGo::Serialize(qISerializer& s)
 void qCBasicSignalGo::OnEnterScene()
 {
     qIImmaterialGo::OnEnterScene();
-    m_oSignal.Start(GetScene());
+    StartSignals(GetScene(), {&m_oSignal});
 }
 
 void qCBasicSignalGo::OnSceneChanged()
 {
     qIImmaterialGo::OnSceneChanged();
-    m_oSignal.OnSceneChanged();
+    SignalsSceneChanged({&m_oSignal});
 }
 
 void qCBasicSignalGo::OnExitScene()
 {
-    m_oSignal.Stop();
+    StopSignals({&m_oSignal});
     qIImmaterialGo::OnExitScene();
 }
 
 void qCBasicSignalGo::Check(u32 pass, qCCheckReport& report)
 {
     qIImmaterialGo::Check(pass, report);
-    m_oSignal.Check(pass, report, this);
+    CheckSignals(pass, report, this, {&m_oSignal});
 }
 
 void qCBasicSignalGo::OnGameStart()
@@ -95,7 +81,7 @@ void qCBasicSignalGo::OnGameStart()
     qIImmaterialGo::OnGameStart();
     m_bEnabled = m_bActiveOnStart;
     if (m_bTriggerSignalOnStart)
-        Fire();
+        FireSignal(m_oSignal, this);
     if (m_bTriggerEveryFrame || m_bTriggerOnFirstUpdate)
         m_oStep.Join<Step>(this);
 }
@@ -125,7 +111,7 @@ void qCBasicSignalGo::LoadState(qIGoState* state)
 
 void qCBasicSignalGo::GameUpdateSignal(const qSTime&)
 {
-    Fire();
+    FireSignal(m_oSignal, this);
     if (!m_bTriggerEveryFrame)
         m_oStep.Leave<Step>(this);
 }
@@ -133,10 +119,5 @@ void qCBasicSignalGo::GameUpdateSignal(const qSTime&)
 void qCBasicSignalGo::Sc_Trigger()
 {
     if (m_bEnabled)
-        Fire();
-}
-
-void qCBasicSignalGo::Fire()
-{
-    m_oSignal.Fire(qSGameCallArgs(this));
+        FireSignal(m_oSignal, this);
 }

@@ -5,17 +5,12 @@
 
 #include "game_framework/GameCall.h"
 #include "game_objects/GameAtomStep.h"
+#include "game_objects/ActiveGoState.h"
 #include "game_objects/GameObject.h"
-#include "game_objects/GoState.h"
 
-class qCGoStateBasicSignalGo : public qIGoState
+class qCGoStateBasicSignalGo : public qCActiveGoState
 {
     Q_META_CLASS(qCGoStateBasicSignalGo, 0x08CC6660u)
-
-public:
-    bool Serialize(qISerializer& s) override;
-
-    bool m_bActive = false;
 };
 
 class qCBasicSignalGo : public qIImmaterialGo
@@ -67,8 +62,6 @@ public:
     static void _RegisterMembers(qIMetaClass* meta);
 
 private:
-    void Fire();
-
     bool m_bEnabled = false;
     qCGameAtomStepMembership m_oStep;
 };

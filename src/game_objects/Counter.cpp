@@ -1,5 +1,6 @@
 #include "game_objects/Counter.h"
 
+#include "game_objects/LogicSignals.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
@@ -56,18 +57,18 @@ bool qCCounterGo::Serialize(qISerializer& s)
 void qCCounterGo::OnEnterScene()
 {
     qCTScalarScriptValueGO<i32>::OnEnterScene();
-    m_oThresholdSignal.Start(GetScene());
+    StartSignals(GetScene(), {&m_oThresholdSignal});
 }
 
 void qCCounterGo::OnSceneChanged()
 {
     qCTScalarScriptValueGO<i32>::OnSceneChanged();
-    m_oThresholdSignal.OnSceneChanged();
+    SignalsSceneChanged({&m_oThresholdSignal});
 }
 
 void qCCounterGo::OnExitScene()
 {
-    m_oThresholdSignal.Stop();
+    StopSignals({&m_oThresholdSignal});
     qCTScalarScriptValueGO<i32>::OnExitScene();
 }
 
@@ -90,7 +91,7 @@ void qCCounterGo::Sc_IncrementByOne()
 {
     m_tCurrentValue = qScriptValueDetail::Add(m_tCurrentValue, 1);
     if (m_tCurrentValue == m_iThreshold)
-        m_oThresholdSignal.Fire(qSGameCallArgs(this));
+        FireSignal(m_oThresholdSignal, this);
 }
 
 void qCCounterGo::Sc_DecrementByOne()

@@ -1,6 +1,7 @@
 #include "game_objects/Detector.h"
 
 #include "game_objects/GameObjectClasses.h"
+#include "game_objects/LogicSignals.h"
 #include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/ImRenderer.h"
@@ -10,17 +11,8 @@
 #include "meta/MetaMethod.h"
 #include "meta/MetaRegistry.h"
 
-namespace
-{
-void FillDetectorState(qIMetaClass* meta)
-{
-    meta->SetLabel("Detector state"_qs);
-    Q_META_ATTRIBUTE(meta, qCGoStateDetectorGo, m_bActive, 0);
-}
-} // namespace
-
 Q_META_CLASS_REGISTER(qCDetectorGo, qCPosRotGo, MetaClassOption_NoCopy, &qCDetectorGo::_RegisterMembers)
-Q_META_CLASS_REGISTER(qCGoStateDetectorGo, qIGoState, MetaClassOption_None, &FillDetectorState)
+Q_META_CLASS_REGISTER(qCGoStateDetectorGo, qIGoState, MetaClassOption_None, &FillActiveGoState<qCGoStateDetectorGo>)
 
 void qCDetectorGo::_RegisterMembers(qIMetaClass* meta)
 {
@@ -32,11 +24,6 @@ void qCDetectorGo::_RegisterMembers(qIMetaClass* meta)
     RegisterMetaMethod<qCDetectorGo>(meta, 0x0646B0A3, "Sc_DisableDetection"_qs, &qCDetectorGo::Sc_DisableDetection);
     RegisterMetaMethod<qCDetectorGo>(meta, 0x0646B0A4, "Sc_ContainsTarget"_qs, &qCDetectorGo::Sc_ContainsTarget);
     RegisterMetaMethod<qCDetectorGo>(meta, 0x0646B0A5, "Sc_GetFirstTarget"_qs, &qCDetectorGo::Sc_GetFirstTarget);
-}
-
-bool qCGoStateDetectorGo::Serialize(qISerializer& s)
-{
-    return s.SerializeBool(m_bActive, "m_bActive");
 }
 
 qCDetectorGo::qCDetectorGo()
@@ -88,9 +75,7 @@ bool qCDetectorGo::Serialize(qISerializer& s)
 void qCDetectorGo::OnEnterScene()
 {
     qCPosRotGo::OnEnterScene();
-    m_oTargetEntersSignal.Start(GetScene());
-    m_oTargetIsInSignal.Start(GetScene());
-    m_oTargetLeavesSignal.Start(GetScene());
+    StartSignals(GetScene(), {&m_oTargetEntersSignal, &m_oTargetIsInSignal, &m_oTargetLeavesSignal});
     RefreshDetectionTransform();
     m_oTargets.ResolveAll();
 }
@@ -98,27 +83,21 @@ void qCDetectorGo::OnEnterScene()
 void qCDetectorGo::OnSceneChanged()
 {
     qCPosRotGo::OnSceneChanged();
-    m_oTargetEntersSignal.OnSceneChanged();
-    m_oTargetIsInSignal.OnSceneChanged();
-    m_oTargetLeavesSignal.OnSceneChanged();
+    SignalsSceneChanged({&m_oTargetEntersSignal, &m_oTargetIsInSignal, &m_oTargetLeavesSignal});
     m_oTargets.ReresolveAll();
 }
 
 void qCDetectorGo::OnExitScene()
 {
     qCPosRotGo::OnExitScene();
-    m_oTargetEntersSignal.Stop();
-    m_oTargetIsInSignal.Stop();
-    m_oTargetLeavesSignal.Stop();
+    StopSignals({&m_oTargetEntersSignal, &m_oTargetIsInSignal, &m_oTargetLeavesSignal});
     m_oTargets.UnresolveAll();
 }
 
 void qCDetectorGo::Check(u32 pass, qCCheckReport& report)
 {
     qCPosRotGo::Check(pass, report);
-    m_oTargetEntersSignal.Check(pass, report, this);
-    m_oTargetIsInSignal.Check(pass, report, this);
-    m_oTargetLeavesSignal.Check(pass, report, this);
+    CheckSignals(pass, report, this, {&m_oTargetEntersSignal, &m_oTargetIsInSignal, &m_oTargetLeavesSignal});
 }
 
 void qCDetectorGo::OnGameStart()
@@ -238,16 +217,16 @@ void qCDetectorGo::GameUpdateDetector(const qSTime&)
         return;
     const bool detected = IsDetected();
     if (detected && m_bDetected)
-        Fire(m_oTargetIsInSignal);
+        FireSignal(m_oTargetIsInSignal, this);
     else if (detected)
     {
-        Fire(m_oTargetEntersSignal);
-        Fire(m_oTargetIsInSignal);
+        FireSignal(m_oTargetEntersSignal, this);
+        FireSignal(m_oTargetIsInSignal, this);
         if (m_bAutoDeactivate)
             m_oStep.Leave<Step>(this);
     }
     else if (m_bDetected)
-        Fire(m_oTargetLeavesSignal);
+        FireSignal(m_oTargetLeavesSignal, this);
     m_bDetected = detected;
 }
 
@@ -283,9 +262,4 @@ void qCDetectorGo::ComputeAxes()
     m_av3Axes[0] = qCVec3(1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y + w * z), 2.0f * (x * z - w * y));
     m_av3Axes[1] = qCVec3(2.0f * (x * y - w * z), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z + w * x));
     m_av3Axes[2] = qCVec3(2.0f * (x * z + w * y), 2.0f * (y * z - w * x), 1.0f - 2.0f * (x * x + y * y));
-}
-
-void qCDetectorGo::Fire(qCGameCallSignal& signal)
-{
-    signal.Fire(qSGameCallArgs(this));
 }

@@ -5,22 +5,17 @@
 
 #include "game_framework/GameCall.h"
 #include "game_objects/GameAtomStep.h"
+#include "game_objects/ActiveGoState.h"
 #include "game_objects/GoPtrList.h"
-#include "game_objects/GoState.h"
 #include "game_objects/PosRotGo.h"
 #include "maths/ExtentUnion.h"
 #include "maths/SmallTypes.h"
 
 class qCDetectorGo;
 
-class qCGoStateDetectorGo : public qIGoState
+class qCGoStateDetectorGo : public qCActiveGoState
 {
     Q_META_CLASS(qCGoStateDetectorGo, 0x06E65D74u)
-
-public:
-    bool Serialize(qISerializer& s) override;
-
-    bool m_bActive = false;
 };
 
 class qCDetectorGo : public qCPosRotGo
@@ -99,7 +94,6 @@ private:
     void RefreshDetectionTransform();
     void ComputeAxes();
     bool IsInside(qCGameObject* target) const;
-    void Fire(qCGameCallSignal& signal);
 
     static inline TargetFilterProvider s_pfnFilterProvider = nullptr;
 

@@ -22,6 +22,8 @@ public:
     bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
     // The authored transform, the box +-0.2 on each axis.
     void GetDebugBox(qCOBox3& out) const override;
+    // A marker shows through its editor box only: nothing is drawn, components included.
+    void DebugDraw(qCImRenderer*, const qSGoDebugDrawParams&) override {}
 
     static void _RegisterMembers(qIMetaClass* meta);
 };

@@ -1,6 +1,8 @@
 #include "game_objects/GoBone.h"
 
+#include "game_objects/DebugDrawColor.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/ImRenderer.h"
 #include "meta/GoPtrMetaClass.h"
 #include "meta/MetaClass.h"
 
@@ -260,8 +262,13 @@ void qCGoBoneAttach::Apply()
     attached->SetWorldPositionAndNotify(FollowedPosition(position, *attached));
 }
 
-void qCGoBoneAttach::DebugDraw(qCImRenderer*, const qSGoDebugDrawParams&) const
+void qCGoBoneAttach::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) const
 {
-    // A line from the attached object to the bone, drawn by the render layer's debug drawing once
-    // skeletons exist; nothing to draw while no bone can be found.
+    if (!renderer || !IsValid() || !m_pAttached.GetTarget()->IsActive() || !m_pTarget.GetTarget()->IsActive())
+        return;
+    const qCVec3 line[2] = {m_pAttached.GetTarget()->GetWorldPosition(), GetBoneWorldPosition()};
+    qSImDrawParams draw = qSImDrawParams::GetDefault();
+    draw.m_oColor = GetDebugDrawColor(params);
+    draw.m_v3CullPosition = line[0];
+    renderer->DrawLineStrip(qSImPointView{2, line}, draw);
 }

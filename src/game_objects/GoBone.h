@@ -105,6 +105,8 @@ public:
     qCMatrix4 GetBoneTransform(const qCVec3& positionOffset, const qCQuaternion& rotationOffset) const;
     // Moves the attached object onto the bone; owners call it only when IsValid.
     void Apply();
+    // When valid and both objects are active: a line from the attached object to the bone, in the
+    // caller's colour.
     void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) const;
 
     static void _RegisterMembers(qIMetaClass* meta);

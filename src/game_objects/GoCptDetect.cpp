@@ -2,6 +2,7 @@
 
 #include "game_framework/CheckReport.h"
 #include "game_objects/BuiltinGameCallsGo.h"
+#include "game_objects/DebugDrawColor.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
@@ -75,10 +76,7 @@ void qCGoCptDetect::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams&
     if (!renderer)
         return;
     qSImDrawParams draw = qSImDrawParams::GetDefault();
-    // The colour comes as 0xAARRGGBB.
-    const u32 argb = params.m_uColor;
-    draw.m_oColor = qCColor(f32((argb >> 16) & 0xFFu) / 255.0f, f32((argb >> 8) & 0xFFu) / 255.0f,
-                            f32(argb & 0xFFu) / 255.0f, f32(argb >> 24) / 255.0f);
+    draw.m_oColor = GetDebugDrawColor(params);
     draw.m_m4Transform = m_mTransform;
     draw.m_v3CullPosition = m_mTransform.GetTranslation();
     m_oExtent.Draw(*renderer, draw);

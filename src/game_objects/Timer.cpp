@@ -1,6 +1,7 @@
 #include "game_objects/Timer.h"
 
 #include "game_objects/GameObjectClasses.h"
+#include "game_objects/LogicSignals.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
@@ -54,13 +55,20 @@ void qCTimerGo::_RegisterMembers(qIMetaClass* meta)
         m->SetLabel("Is running"_qs);
     if (auto* m = RegisterMetaMethod<qCTimerGo>(meta, 0x1FB3, "Sc_Begin"_qs, &qCTimerGo::Sc_Begin))
         m->SetLabel("Begin running"_qs);
-    RegisterMetaMethod<qCTimerGo>(meta, 0x1FB6, "Sc_GetRunLoopsTotal"_qs, &qCTimerGo::Sc_GetRunLoopsTotal);
-    RegisterMetaMethod<qCTimerGo>(meta, 0x1FB7, "Sc_GetRunLoopsDone"_qs, &qCTimerGo::Sc_GetRunLoopsDone);
-    RegisterMetaMethod<qCTimerGo>(meta, 0x1FBB, "Sc_GetRunLoopsLeft"_qs, &qCTimerGo::Sc_GetRunLoopsLeft);
+    using T = qCTimerGo;
+    const auto describeCount = [](qIMetaCall* method) {
+        if (method)
+            method->GetReturnArgument().SetLabel("0 if not running"_qs);
+    };
+    describeCount(RegisterMetaMethod<T>(meta, 0x1FB6, "Sc_GetRunLoopsTotal"_qs, &T::Sc_GetRunLoopsTotal));
+    describeCount(RegisterMetaMethod<T>(meta, 0x1FB7, "Sc_GetRunLoopsDone"_qs, &T::Sc_GetRunLoopsDone));
+    describeCount(RegisterMetaMethod<T>(meta, 0x1FBB, "Sc_GetRunLoopsLeft"_qs, &T::Sc_GetRunLoopsLeft));
+    // Stored ids, shared as first registered: 0x1FBC by two methods, 0x1FBD by a signal and a method.
     RegisterMetaMethod<qCTimerGo>(meta, 0x1FBC, "Sc_End"_qs, &qCTimerGo::Sc_End);
     RegisterMetaMethod<qCTimerGo>(meta, 0x1FBD, "Sc_IsRunning"_qs, &qCTimerGo::Sc_IsRunning);
-    RegisterMetaMethod<qCTimerGo>(meta, 0x1FBC, "Sc_AddRunLoopsLeft"_qs, &qCTimerGo::Sc_AddRunLoopsLeft,
-                                  {"Count"_qs});
+    if (auto* m = RegisterMetaMethod<qCTimerGo>(meta, 0x1FBC, "Sc_AddRunLoopsLeft"_qs, &qCTimerGo::Sc_AddRunLoopsLeft,
+                                                {"Count"_qs}))
+        m->GetArgument(0)->SetLabel("Count of loops to add to current remaining loops count"_qs);
 }
 
 bool qCTimerGoState::Serialize(qISerializer& s)
@@ -86,21 +94,18 @@ bool qCTimerGo::Serialize(qISerializer& s)
 void qCTimerGo::OnEnterScene()
 {
     qIImmaterialGo::OnEnterScene();
-    m_oOneLoopEndSignal.Start(GetScene());
-    m_oAllLoopsEndSignal.Start(GetScene());
+    StartSignals(GetScene(), {&m_oOneLoopEndSignal, &m_oAllLoopsEndSignal});
 }
 
 void qCTimerGo::OnSceneChanged()
 {
     qIImmaterialGo::OnSceneChanged();
-    m_oOneLoopEndSignal.OnSceneChanged();
-    m_oAllLoopsEndSignal.OnSceneChanged();
+    SignalsSceneChanged({&m_oOneLoopEndSignal, &m_oAllLoopsEndSignal});
 }
 
 void qCTimerGo::OnExitScene()
 {
-    m_oOneLoopEndSignal.Stop();
-    m_oAllLoopsEndSignal.Stop();
+    StopSignals({&m_oOneLoopEndSignal, &m_oAllLoopsEndSignal});
     qIImmaterialGo::OnExitScene();
 }
 
@@ -168,13 +173,13 @@ void qCTimerGo::_GameUpdate(const qSTime& time)
     ++m_uRunLoopDone;
     --m_uRunLoopsLeft;
     LogRun("ends a loop");
-    m_oOneLoopEndSignal.Fire(qSGameCallArgs(this));
+    FireSignal(m_oOneLoopEndSignal, this);
     if (m_uRunLoopsLeft != 0)
     {
         m_fCurrentLoopTimeLeft = m_fRunLoopsDuration;
         return;
     }
-    m_oAllLoopsEndSignal.Fire(qSGameCallArgs(this));
+    FireSignal(m_oAllLoopsEndSignal, this);
     LeaveStep();
     ResetRun();
 }

@@ -1,7 +1,9 @@
 #include "game_objects/DummyGo.h"
 
 #include "game_objects/GameObjectClasses.h"
+#include "game_objects/GoCptDetect.h"
 #include "kernel/system/LogTestSupport.h"
+#include "maths/ImRenderer.h"
 #include "meta/GoPtrMetaClass.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
@@ -146,4 +148,36 @@ TEST_F(DummyGoTest, DebugBoxIsTheAuthoredTransformWhateverPlayMoved)
     for (const qCVec3& c : corners)
         maxX = std::max(maxX, c.m_fX);
     EXPECT_NEAR(maxX, 4.0f + 0.2f * std::sqrt(2.0f), 1e-5f);
+}
+
+namespace
+{
+// Counts every shape drawn.
+class CDrawCounter : public qCImRenderer
+{
+public:
+    void DrawLineStrip(const qSImPointView&, const qSImDrawParams&) override { ++m_uDraws; }
+    void DrawBox(const qSImBoxDesc&, const qSImDrawParams&) override { ++m_uDraws; }
+    void DrawSphere(const qSImSphere&, const qSImDrawParams&) override { ++m_uDraws; }
+    void DrawCylinder(const qSImCylinder&, const qSImDrawParams&) override { ++m_uDraws; }
+    u32 m_uDraws = 0;
+};
+} // namespace
+
+TEST_F(DummyGoTest, DrawsNothingNotEvenItsComponents)
+{
+    qSGoDebugDrawParams params;
+    qCGoCptDetect shown;
+    qCDynPosRotGo placed;
+    placed.AddComponent(&shown, "detect"_qs);
+    CDrawCounter control;
+    placed.DebugDraw(&control, params);
+    EXPECT_GT(control.m_uDraws, 0u) << "another placed object draws its component";
+
+    qCGoCptDetect hidden;
+    qCDummyGo dummy;
+    dummy.AddComponent(&hidden, "detect"_qs);
+    CDrawCounter renderer;
+    dummy.DebugDraw(&renderer, params);
+    EXPECT_EQ(renderer.m_uDraws, 0u);
 }

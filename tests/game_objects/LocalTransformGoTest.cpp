@@ -3,6 +3,7 @@
 #include "game_framework/LevelManager.h"
 #include "game_objects/GoBone.h"
 #include "game_objects/LocalTransformGo.h"
+#include "maths/ImRenderer.h"
 
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaClass.h"
@@ -15,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -46,6 +49,14 @@ CRecord IntRecord(i64 value)
     CRecord r;
     r.m_cKind = 'I';
     r.m_iValue = value;
+    return r;
+}
+
+CRecord FloatRecord(f32 value)
+{
+    CRecord r;
+    r.m_cKind = 'F';
+    r.m_fValue = value;
     return r;
 }
 
@@ -257,5 +268,222 @@ TEST_F(TransformObjects, BoneAttachFollowsTheBoneOnceFound)
     attach->Sc_SetAttached(false);
     EXPECT_FALSE(InStep(qCBoneAttachGo::kStepPriority, qCBoneAttachGo::kTypeId));
     m_oScene.StopGame();
+}
+} // namespace
+
+namespace
+{
+// Keeps the last line drawn.
+class CLineRecorder : public qCImRenderer
+{
+public:
+    void DrawLineStrip(const qSImPointView& points, const qSImDrawParams& params) override
+    {
+        m_vPoints.assign(points.m_pPoints, points.m_pPoints + points.m_uCount);
+        m_oParams = params;
+        ++m_uDraws;
+    }
+    std::vector<qCVec3> m_vPoints;
+    qSImDrawParams m_oParams;
+    u32 m_uDraws = 0;
+};
+
+TEST_F(TransformObjects, BoneAttachDrawsALineToTheBoneOnlyWhenValidAndBothObjectsActive)
+{
+    SetGoBoneFinder(&FindTestBone);
+    gSkeleton.m_mBone = qCMatrix4::Identity;
+    gSkeleton.m_mBone.SetTranslation(qCVec3(0.0f, 2.0f, 0.0f));
+    gSkeleton.m_mWorld = qCMatrix4::Identity;
+    gSkeleton.m_mWorld.SetTranslation(qCVec3(5.0f, 0.0f, 0.0f));
+    m_pCrate->SetPosition(qCVec3(1.0f, 0.0f, 0.0f));
+    qCGoBoneAttach record;
+    record.SetOwner(m_pCrate);
+    record.m_pTarget.SetPath("level:hero"_qs);
+    record.m_pAttached.SetPath("level:crate"_qs);
+    record.m_sBoneName = "foot"_qs;
+    qSGoDebugDrawParams params;
+    params.m_uColor = 0x80FF0000u;
+
+    CLineRecorder renderer;
+    record.Resolve();
+    record.DebugDraw(&renderer, params);
+    EXPECT_EQ(renderer.m_uDraws, 0u) << "a bone the skeleton lacks";
+
+    record.m_sBoneName = "hand"_qs;
+    record.Resolve();
+    ASSERT_TRUE(record.IsValid());
+    record.DebugDraw(nullptr, params);
+    record.DebugDraw(&renderer, params);
+    ASSERT_EQ(renderer.m_uDraws, 1u);
+    ASSERT_EQ(renderer.m_vPoints.size(), 2u);
+    ExpectNear(renderer.m_vPoints[0], qCVec3(1.0f, 0.0f, 0.0f), "from the attached object");
+    ExpectNear(renderer.m_vPoints[1], qCVec3(5.0f, 2.0f, 0.0f), "to the bone");
+    EXPECT_EQ(renderer.m_oParams.m_oColor.m_fR, 1.0f);
+    EXPECT_EQ(renderer.m_oParams.m_oColor.m_fG, 0.0f);
+    EXPECT_NEAR(renderer.m_oParams.m_oColor.m_fA, 128.0f / 255.0f, 1e-6f);
+
+    for (qCGameObject* inactive : {static_cast<qCGameObject*>(m_pCrate), static_cast<qCGameObject*>(m_pHero)})
+    {
+        inactive->SetActive(false);
+        record.DebugDraw(&renderer, params);
+        inactive->SetActive(true);
+    }
+    EXPECT_EQ(renderer.m_uDraws, 1u) << "either object inactive draws nothing";
+    record.Clear();
+}
+} // namespace
+
+namespace
+{
+// Bones on the objects listed: "hand" on the first skeleton, or on the second for objects in gOnSecond.
+std::vector<const qCGameObject*> gBoned;
+std::vector<const qCGameObject*> gOnSecond;
+qCTestSkeleton gSecondSkeleton;
+
+bool Listed(const std::vector<const qCGameObject*>& list, const qCGameObject* object)
+{
+    return std::find(list.begin(), list.end(), object) != list.end();
+}
+
+i32 FindListedBone(qCGameObject* target, const qCTStringRef<qChar>& name, const qIGoBoneSource** skeleton)
+{
+    if (!(name == "hand"_qs) || !Listed(gBoned, target))
+        return -1;
+    *skeleton = Listed(gOnSecond, target) ? &gSecondSkeleton : &gSkeleton;
+    return 0;
+}
+
+TEST_F(TransformObjects, BoneIsSearchedAgainAtASceneChangeOnlyWhenTheTargetChangedOrWasNotFound)
+{
+    SetGoBoneFinder(&FindListedBone);
+    gBoned.clear();
+    gOnSecond.clear();
+    qCGoBoneAttach record;
+    record.SetOwner(m_pCrate);
+    record.m_pTarget.SetPath("scene:arm"_qs);
+    record.m_pAttached.SetPath("level:crate"_qs);
+    record.m_sBoneName = "hand"_qs;
+    auto* first = Add(new qCDynPosRotGo, "arm");
+    record.Resolve();
+    EXPECT_EQ(record.m_pTarget.GetTarget(), first);
+    EXPECT_FALSE(record.IsValid()) << "the target lacks the bone";
+
+    // Another object takes the name and has the bone: the changed target is searched.
+    first->SetName("old arm"_qs);
+    auto* second = Add(new qCDynPosRotGo, "arm");
+    gBoned.push_back(second);
+    record.OnSceneChanged();
+    EXPECT_EQ(record.m_pTarget.GetTarget(), second);
+    EXPECT_TRUE(record.IsValid());
+    EXPECT_EQ(record.m_pSkeleton, &gSkeleton);
+
+    // Same target, bone found: a new skeleton waits for a target change.
+    gOnSecond.push_back(second);
+    record.OnSceneChanged();
+    EXPECT_EQ(record.m_pSkeleton, &gSkeleton);
+
+    // Same target, bone not found: searched again.
+    record.m_iBoneIndex = -1;
+    record.OnSceneChanged();
+    EXPECT_EQ(record.m_pSkeleton, &gSecondSkeleton);
+    EXPECT_TRUE(record.IsValid());
+
+    // No target any more: the bone is forgotten.
+    second->SetName("gone"_qs);
+    record.OnSceneChanged();
+    EXPECT_EQ(record.m_pTarget.GetTarget(), nullptr);
+    EXPECT_EQ(record.m_iBoneIndex, -1);
+    EXPECT_EQ(record.m_pSkeleton, nullptr);
+    EXPECT_FALSE(record.IsValid());
+    record.Clear();
+    EXPECT_TRUE(record.m_pTarget.GetPath().IsEmpty() && record.m_pAttached.GetPath().IsEmpty());
+    EXPECT_EQ(record.m_pTarget.GetOwner(), nullptr);
+}
+
+TEST_F(TransformObjects, BoneAttachTurnsByTheWorldOffsetAfterTheBonesRotation)
+{
+    SetGoBoneFinder(&FindTestBone);
+    qCQuaternion boneTurn;
+    boneTurn.SetFromAxisAngle(1.5707964f, qCVec3(1.0f, 0.0f, 0.0f));
+    gSkeleton.m_mBone = qCMatrix4::Identity;
+    gSkeleton.m_mBone.SetRotationFromQuaternion(boneTurn);
+    gSkeleton.m_mBone.SetTranslation(qCVec3(0.0f, 1.0f, 0.0f));
+    gSkeleton.m_mWorld = qCMatrix4::Identity;
+    m_pHero->SetPosition(qCVec3(3.0f, 0.0f, 0.0f));
+    qCGoBoneAttach record;
+    record.SetOwner(m_pCrate);
+    record.m_pTarget.SetPath("level:hero"_qs);
+    record.m_pAttached.SetPath("level:crate"_qs);
+    record.m_sBoneName = "hand"_qs;
+    record.m_qWorldOffsetRotation.SetFromAxisAngle(1.5707964f, qCVec3(0.0f, 1.0f, 0.0f));
+    record.Resolve();
+    ASSERT_TRUE(record.IsValid());
+    record.Apply();
+    ExpectNear(m_pCrate->GetWorldPosition(), qCVec3(3.0f, 1.0f, 0.0f), "on the bone");
+    // The expected rotation: the offset on the left of the bone's world rotation.
+    qCQuaternion expected;
+    expected.SetProduct(boneTurn, record.m_qWorldOffsetRotation);
+    const qCQuaternion actual = m_pCrate->GetWorldRotation();
+    for (const qCVec3& v : {qCVec3(1.0f, 0.0f, 0.0f), qCVec3(0.0f, 1.0f, 0.0f), qCVec3(0.0f, 0.0f, 1.0f)})
+        ExpectNear(actual.Rotate(v), expected.Rotate(v), "rotated axis");
+    record.Clear();
+}
+
+TEST_F(TransformObjects, BoneAttachRecordVersionsReadTheirOwnFields)
+{
+    struct SCase
+    {
+        u16 m_uFormatMinor;
+        u32 m_uVersion; // written only from format minor 7
+        bool m_bLegacyFlag;
+        bool m_bOffsetPosition, m_bOffsetRotation, m_bFlags;
+    };
+    const SCase cases[] = {
+        {6, 0, false, false, false, false},
+        {7, 1, true, true, false, false},
+        {7, 2, false, true, true, false},
+        {7, 3, false, true, true, true},
+    };
+    for (const SCase& c : cases)
+    {
+        CRecords in;
+        if (c.m_uFormatMinor >= 7)
+            in.push_back(MakeRecordU('U', c.m_uVersion));
+        in.push_back(IntRecord(2));
+        in.push_back(MakeRecordS("scene:hero"));
+        in.push_back(MakeRecordS("hand"));
+        in.push_back(IntRecord(2));
+        in.push_back(MakeRecordS("level:crate"));
+        if (c.m_uVersion <= 2)
+            in.push_back(MakeRecordU('B', c.m_bLegacyFlag));
+        for (u32 i = 0; c.m_bOffsetPosition && i < 3; ++i)
+            in.push_back(FloatRecord(1.0f + f32(i)));
+        for (f32 v : {0.0f, 0.0f, 0.70710677f, 0.70710677f})
+            if (c.m_bOffsetRotation)
+                in.push_back(FloatRecord(v));
+        if (c.m_bFlags)
+        {
+            for (bool flag : {true, false, true, false})
+                in.push_back(MakeRecordU('B', flag));
+            for (f32 v : {0.0f, 0.0f, 4.0f, 0.0f, 0.0f, 0.0f, 1.0f})
+                in.push_back(FloatRecord(v));
+        }
+        struct CLoader : CRecordingLoader
+        {
+            CLoader(const CRecords& records, u16 minor) : CRecordingLoader(records), m_uMinor(minor) {}
+            qSClassVersion GetVersion() const override { return {1, m_uMinor}; }
+            u16 m_uMinor;
+        } loader(in, c.m_uFormatMinor);
+        qCGoBoneAttach read;
+        read.m_bFollowY = false;
+        const std::string where = "version " + std::to_string(c.m_uVersion);
+        ASSERT_TRUE(read.Serialize(loader)) << where;
+        EXPECT_EQ(read.m_bFollowY, !c.m_bFlags) << where;
+        EXPECT_EQ(read.m_bFollowRotation, c.m_bFlags ? false : !c.m_bLegacyFlag) << where;
+        EXPECT_EQ(read.m_v3BoneOffsetPosition, c.m_bOffsetPosition ? qCVec3(1.0f, 2.0f, 3.0f) : qCVec3::Zero) << where;
+        EXPECT_EQ(read.m_qBoneOffsetRotation.m_fW, c.m_bOffsetRotation ? 0.70710677f : 1.0f) << where;
+        EXPECT_EQ(read.m_v3WorldOffsetPosition.m_fZ, c.m_bFlags ? 4.0f : 0.0f) << where;
+        EXPECT_EQ(read.m_qWorldOffsetRotation.m_fW, 1.0f) << where;
+    }
 }
 } // namespace

@@ -522,3 +522,28 @@ TEST_F(PrefabTest, DebugBoxCoversTheCountedObjects)
     ExpectNear(box.m_b3Box.m_v3Min, qCVec3(-1.2f, -0.2f, -0.2f));
     ExpectNear(box.m_b3Box.m_v3Max, qCVec3(1.2f, 0.2f, 0.2f));
 }
+
+TEST_F(PrefabTest, EditorListsShowTheLevelFileElseTheNameElseTheClassLabel)
+{
+    struct SCase
+    {
+        const char* m_pLevel; // null: no reference
+        const char* m_pName;
+        const char* m_pLabel;
+    };
+    const SCase cases[] = {
+        {"Tower.level.ot", "Keep", "Tower.level.ot"},
+        {nullptr, "Keep", "Keep"},
+        {nullptr, "", "Prefab"},
+    };
+    for (const SCase& c : cases)
+    {
+        qCMultiGameObject prefab;
+        prefab.SetName(qCTStringRef<qChar>(c.m_pName));
+        if (c.m_pLevel)
+            prefab.SetLevelReference(LevelPath(c.m_pLevel));
+        qCTString<qChar> label;
+        prefab.GetClassLabel(label);
+        EXPECT_STREQ(label.CStr(), c.m_pLabel) << c.m_pName;
+    }
+}

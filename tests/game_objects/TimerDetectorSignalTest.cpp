@@ -237,6 +237,49 @@ TEST(Timer, StreamAndScriptMethods)
     EXPECT_TRUE(*result.GetValueAs<bool>());
 }
 
+TEST(Timer, ScriptMethodsKeepTheirStoredIdsOrderAndDescriptions)
+{
+    EnsureMetaStarted();
+    struct SRow
+    {
+        u32 m_uId;
+        const char* m_pName;
+        const char* m_pLabel; // "" for the label made from the name
+        const char* m_pResult;
+        const char* m_pArgument; // of the first argument, null without one
+    };
+    const SRow rows[] = {
+        {0x1FB2, "Sc_IsRunning", "Is running", "", nullptr},
+        {0x1FB3, "Sc_Begin", "Begin running", "", nullptr},
+        {0x1FB6, "Sc_GetRunLoopsTotal", "", "0 if not running", nullptr},
+        {0x1FB7, "Sc_GetRunLoopsDone", "", "0 if not running", nullptr},
+        {0x1FBB, "Sc_GetRunLoopsLeft", "", "0 if not running", nullptr},
+        {0x1FBC, "Sc_End", "", "", nullptr},
+        {0x1FBD, "Sc_IsRunning", "", "", nullptr},
+        {0x1FBC, "Sc_AddRunLoopsLeft", "", "", "Count of loops to add to current remaining loops count"},
+    };
+    u32 index = 0;
+    for (qIMetaMethod* method : qCTimerGo::GetStaticMetaClass()->GetMethods())
+    {
+        ASSERT_LT(index, std::size(rows));
+        const SRow& row = rows[index++];
+        EXPECT_EQ(method->GetId(), row.m_uId) << row.m_pName;
+        EXPECT_EQ(method->GetName(), qCTStringRef<qChar>(row.m_pName));
+        if (*row.m_pLabel)
+        {
+            EXPECT_STREQ(method->GetLabel().CStr(), row.m_pLabel);
+        }
+        EXPECT_STREQ(method->GetReturnArgument().GetLabel().CStr(), row.m_pResult) << row.m_pName;
+        ASSERT_EQ(method->GetArgumentCount(), row.m_pArgument ? 1u : 0u) << row.m_pName;
+        if (row.m_pArgument)
+        {
+            EXPECT_STREQ(method->GetArgument(0)->GetName().CStr(), "Count");
+            EXPECT_STREQ(method->GetArgument(0)->GetLabel().CStr(), row.m_pArgument);
+        }
+    }
+    EXPECT_EQ(index, std::size(rows));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Basic signal
 
