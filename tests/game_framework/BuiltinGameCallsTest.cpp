@@ -1,6 +1,7 @@
 #include "game_framework/BuiltinGameCalls.h"
 #include "game_framework/GameScene.h"
 #include "GameTestSupport.h"
+#include "MarkGameCallTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
 #include "maths/Random.h"
 #include "meta/MetaTestSupport.h"
@@ -20,17 +21,12 @@ std::vector<std::string>& Marks()
 }
 } // namespace
 
-// A call that notes its tag when it runs.
-class qCMarkGameCall : public qIGameCall
+class qCMarkGameCall : public qCTMarkGameCall<&Marks>
 {
     Q_META_CLASS(qCMarkGameCall, 0x7E5C0601u)
 
 public:
-    qCMarkGameCall() = default;
-    explicit qCMarkGameCall(const char* tag) : m_sTag(tag) {}
-    bool Serialize(qISerializer& s) override { return qIGameCall::Serialize(s) && s.SerializeString(m_sTag, nullptr); }
-    void Call() override { Marks().push_back(m_sTag.GetData()); }
-    qCTString<qChar> m_sTag;
+    using qCTMarkGameCall::qCTMarkGameCall;
 };
 Q_META_CLASS_REGISTER(qCMarkGameCall, qIGameCall, MetaClassOption_None, nullptr)
 

@@ -5,6 +5,7 @@
 #include "game_framework/GameCall.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
+#include "game_framework/MarkGameCallTestSupport.h"
 #include "game_objects/GameObject.h"
 #include "meta/MetaTestSupport.h"
 
@@ -13,16 +14,12 @@
 
 std::vector<std::string>& LogicMarks();
 
-class qCLogicMarkCall : public qIGameCall
+class qCLogicMarkCall : public qCTMarkGameCall<&LogicMarks>
 {
     Q_META_CLASS(qCLogicMarkCall, 0x7E5C3E01u)
 
 public:
-    qCLogicMarkCall() = default;
-    explicit qCLogicMarkCall(const char* tag) : m_sTag(tag) {}
-    bool Serialize(qISerializer& s) override { return qIGameCall::Serialize(s) && s.SerializeString(m_sTag, nullptr); }
-    void Call() override { LogicMarks().push_back(m_sTag.GetData()); }
-    qCTString<qChar> m_sTag;
+    using qCTMarkGameCall::qCTMarkGameCall;
 };
 
 // Scene before level: the level (and the objects it owns) goes first.
