@@ -14,6 +14,7 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 #include "meta/MetaTestSupport.h"
+#include "meta/RegisteredClassTestSupport.h"
 #include "resources/ResourceDatabase.h"
 #include "resources/ResourceTestSupport.h"
 #include "serialisation/ObjectBinaryTestSupport.h"
@@ -674,13 +675,8 @@ TEST(SwitchObjectsRegistration, ClassesCarryTheirIdsBasesVersionsAndLabels)
     for (const SRow& row : rows)
     {
         ASSERT_NE(row.m_pClass, nullptr) << row.m_pName;
-        EXPECT_EQ(row.m_pClass->GetName(), qCTStringRef<qChar>(row.m_pName));
-        EXPECT_EQ(row.m_pClass->GetTypeId(), row.m_uTypeId) << row.m_pName;
+        ExpectRegisteredClass(row.m_pClass, {row.m_pName, row.m_uTypeId, nullptr, {1, row.m_uMinor}, row.m_pLabel});
         EXPECT_EQ(row.m_pClass->GetBaseClass(), row.m_pBase) << row.m_pName;
-        EXPECT_EQ(row.m_pClass->GetClassVersion().m_u16Major, 1) << row.m_pName;
-        EXPECT_EQ(row.m_pClass->GetClassVersion().m_u16Minor, row.m_uMinor) << row.m_pName;
-        EXPECT_EQ(row.m_pClass->GetLabel(), qCTStringRef<qChar>(row.m_pLabel)) << row.m_pName;
-        EXPECT_EQ(FindMetaClassById(row.m_uTypeId, false), row.m_pClass) << row.m_pName;
     }
     // Listed game objects carry the flag 0x4; abstract classes cannot be made.
     EXPECT_TRUE(qCToggleGo::GetStaticMetaClass()->HasFlags(MetaItem_Trait2));

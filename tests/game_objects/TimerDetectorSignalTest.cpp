@@ -10,6 +10,7 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaMethod.h"
 #include "meta/MetaRegistry.h"
+#include "meta/RegisteredClassTestSupport.h"
 #include "meta/Variant.h"
 #include "serialisation/ObjectBinary.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
@@ -707,12 +708,8 @@ TEST(TimedLogicRegistration, ClassesCarryTheirIdsBasesVersionsLabelsAndStates)
     for (const SRow& row : rows)
     {
         ASSERT_NE(row.m_pClass, nullptr) << row.m_pName;
-        EXPECT_EQ(row.m_pClass->GetName(), qCTStringRef<qChar>(row.m_pName));
-        EXPECT_EQ(row.m_pClass->GetTypeId(), row.m_uTypeId) << row.m_pName;
-        EXPECT_EQ(FindMetaClassById(row.m_uTypeId, false), row.m_pClass) << row.m_pName;
+        ExpectRegisteredClass(row.m_pClass, {row.m_pName, row.m_uTypeId, nullptr, row.m_oVersion, row.m_pLabel});
         EXPECT_EQ(row.m_pClass->GetBaseClass(), row.m_pBase) << row.m_pName;
-        EXPECT_EQ(row.m_pClass->GetClassVersion(), row.m_oVersion) << row.m_pName;
-        EXPECT_EQ(row.m_pClass->GetLabel(), qCTStringRef<qChar>(row.m_pLabel)) << row.m_pName;
         // Every class here can be made through its meta class (states are re-created from saves).
         void* made = row.m_pClass->CreateInstance();
         ASSERT_NE(made, nullptr) << row.m_pName;
