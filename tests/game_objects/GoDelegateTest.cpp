@@ -51,25 +51,43 @@ Q_META_CLASS_REGISTER(qCDelegateTestGo, qCDynPosRotGo, MetaClassOption_NoCopy, &
 
 namespace
 {
-class GoDelegate : public ::testing::Test
+// A started scene with a "holder" and a target object in one level.
+template <class THolder, class TTarget>
+class CHolderAndTargetScene : public ::testing::Test
 {
 protected:
+    explicit CHolderAndTargetScene(const char* targetName) : m_pTargetName(targetName) {}
     static void SetUpTestSuite() { EnsureMetaStarted(); }
     void SetUp() override
     {
         qCLevelRecord* record = m_oScene.GetLevelManager().CreateEmptyLevel();
-        m_pHolder = Go(record, "holder");
-        m_pTarget = Go(record, "lamp");
+        m_pHolder = Add<THolder>(record, "holder");
+        m_pTarget = Add<TTarget>(record, m_pTargetName);
         m_oScene.StartGame();
     }
     void TearDown() override { m_oScene.StopGame(); }
-    qCDelegateTestGo* Go(qCLevelRecord* record, const char* name)
+    template <class T>
+    static T* Add(qCLevelRecord* record, const char* name)
     {
-        auto* object = new qCDelegateTestGo;
+        auto* object = new T;
         object->SetName(qCTStringRef<qChar>(name));
         record->m_oLevel.AddGameObject(object);
         return object;
     }
+
+    qCGameScene m_oScene;
+    THolder* m_pHolder = nullptr;
+    TTarget* m_pTarget = nullptr;
+
+private:
+    const char* m_pTargetName;
+};
+
+class GoDelegate : public CHolderAndTargetScene<qCDelegateTestGo, qCDelegateTestGo>
+{
+protected:
+    GoDelegate() : CHolderAndTargetScene("lamp") {}
+    qCDelegateTestGo* Go(qCLevelRecord* record, const char* name) { return Add<qCDelegateTestGo>(record, name); }
     // A probe held by the holder, with test bound to "level:lamp" and method.
     template <class T>
     T* Bind(qCGameProbe& probe, u32 method)
@@ -81,10 +99,6 @@ protected:
         probe.Start();
         return test;
     }
-
-    qCGameScene m_oScene;
-    qCDelegateTestGo* m_pHolder = nullptr;
-    qCDelegateTestGo* m_pTarget = nullptr;
 };
 
 TEST_F(GoDelegate, IntTestBoundsAreInclusiveAndNegationIsTheProbes)
@@ -286,22 +300,10 @@ public:
     qSClassVersion GetVersion() const override { return {1, 8}; }
 };
 
-class GoDelegateArguments : public ::testing::Test
+class GoDelegateArguments : public CHolderAndTargetScene<qCArgumentTestGo, qCArgumentTestGo>
 {
 protected:
-    static void SetUpTestSuite() { EnsureMetaStarted(); }
-    void SetUp() override
-    {
-        qCLevelRecord* record = m_oScene.GetLevelManager().CreateEmptyLevel();
-        m_pHolder = new qCArgumentTestGo;
-        m_pHolder->SetName("holder"_qs);
-        record->m_oLevel.AddGameObject(m_pHolder);
-        m_pTarget = new qCArgumentTestGo;
-        m_pTarget->SetName("target"_qs);
-        record->m_oLevel.AddGameObject(m_pTarget);
-        m_oScene.StartGame();
-    }
-    void TearDown() override { m_oScene.StopGame(); }
+    GoDelegateArguments() : CHolderAndTargetScene("target") {}
     void Update()
     {
         m_fTime += 0.1f;
@@ -311,9 +313,6 @@ protected:
         m_oScene.Update(time);
     }
 
-    qCGameScene m_oScene;
-    qCArgumentTestGo* m_pHolder = nullptr;
-    qCArgumentTestGo* m_pTarget = nullptr;
     f32 m_fTime = 0.0f;
 };
 
@@ -588,26 +587,10 @@ Q_META_CLASS_REGISTER(qCMemberLookupGo, qCDelegateTestGo, MetaClassOption_NoCopy
 
 namespace
 {
-class GoPtrTargetLookup : public ::testing::Test
+class GoPtrTargetLookup : public CHolderAndTargetScene<qCDelegateTestGo, qCMemberLookupGo>
 {
 protected:
-    static void SetUpTestSuite() { EnsureMetaStarted(); }
-    void SetUp() override
-    {
-        qCLevelRecord* record = m_oScene.GetLevelManager().CreateEmptyLevel();
-        m_pHolder = new qCDelegateTestGo;
-        m_pHolder->SetName("holder"_qs);
-        record->m_oLevel.AddGameObject(m_pHolder);
-        m_pTarget = new qCMemberLookupGo;
-        m_pTarget->SetName("special"_qs);
-        record->m_oLevel.AddGameObject(m_pTarget);
-        m_oScene.StartGame();
-    }
-    void TearDown() override { m_oScene.StopGame(); }
-
-    qCGameScene m_oScene;
-    qCDelegateTestGo* m_pHolder = nullptr;
-    qCMemberLookupGo* m_pTarget = nullptr;
+    GoPtrTargetLookup() : CHolderAndTargetScene("special") {}
 };
 
 TEST_F(GoPtrTargetLookup, ClassComesFromTheTargetThenThePathThenTheDeclaration)
