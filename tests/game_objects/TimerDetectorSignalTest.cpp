@@ -38,6 +38,17 @@ u32 StepCount(qCScheduler& steps, i32 priority, u32 typeId)
     return step ? step->GetObjectCount() : 0;
 }
 
+// Loops of one second whose ends are marked "loop", the run's end "all".
+qCTimerGo* AddMarkedTimer(CLogicScene& s, u32 loops)
+{
+    auto* timer = s.Add<qCTimerGo>("T");
+    timer->m_uLoopsCount = loops;
+    timer->m_fLoopDuration = 1.0f;
+    CLogicScene::Mark(timer->m_oOneLoopEndSignal, "loop");
+    CLogicScene::Mark(timer->m_oAllLoopsEndSignal, "all");
+    return timer;
+}
+
 template <class T>
 CRecords Save(T& object)
 {
@@ -54,11 +65,7 @@ CRecords Save(T& object)
 TEST(Timer, LoopsFireEachLoopThenTheLastAndTheStepComesAndGoes)
 {
     CLogicScene s;
-    auto* timer = s.Add<qCTimerGo>("T");
-    timer->m_uLoopsCount = 3;
-    timer->m_fLoopDuration = 1.0f;
-    CLogicScene::Mark(timer->m_oOneLoopEndSignal, "loop");
-    CLogicScene::Mark(timer->m_oAllLoopsEndSignal, "all");
+    auto* timer = AddMarkedTimer(s, 3);
     s.Enter();
     EXPECT_EQ(s.Steps().FindStep(30, 0x1FAE), nullptr) << "an idle timer takes no step";
 
@@ -88,11 +95,7 @@ TEST(Timer, LoopsFireEachLoopThenTheLastAndTheStepComesAndGoes)
 TEST(Timer, LongFramesEndOneLoopAndScriptsExtendOrEndTheRun)
 {
     CLogicScene s;
-    auto* timer = s.Add<qCTimerGo>("T");
-    timer->m_uLoopsCount = 2;
-    timer->m_fLoopDuration = 1.0f;
-    CLogicScene::Mark(timer->m_oOneLoopEndSignal, "loop");
-    CLogicScene::Mark(timer->m_oAllLoopsEndSignal, "all");
+    auto* timer = AddMarkedTimer(s, 2);
     s.Enter();
     EXPECT_EQ(timer->Sc_AddRunLoopsLeft(2), 0u) << "an idle timer stays idle";
     EXPECT_FALSE(timer->Sc_IsRunning());
