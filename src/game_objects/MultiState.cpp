@@ -159,12 +159,8 @@ qCMultiStateApplyGo::~qCMultiStateApplyGo()
 
 void qCMultiStateApplyGo::DeleteContents()
 {
-    for (qCStateApplyTarget* target : m_vpTargets)
-        delete target;
-    m_vpTargets.Clear();
-    for (qCStateApplyState* state : m_vpStates)
-        delete state;
-    m_vpStates.Clear();
+    DeleteOwned(m_vpTargets);
+    DeleteOwned(m_vpStates);
 }
 
 bool qCMultiStateApplyGo::Serialize(qISerializer& s)
