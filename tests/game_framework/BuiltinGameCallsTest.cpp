@@ -53,11 +53,8 @@ protected:
     }
     void Advance(f32 elapsed)
     {
-        m_fTotal += elapsed;
-        qSTime time;
-        time.m_fElapsed = elapsed;
-        time.m_fTotal = m_fTotal;
-        m_oScene.Update(time);
+        m_oTime.Advance(elapsed);
+        m_oScene.Update(m_oTime);
     }
     static void Mark(qCGameCallSignal& signal, const char* tag, f32 delay = 0.0f)
     {
@@ -76,7 +73,7 @@ protected:
         return call;
     }
 
-    f32 m_fTotal = 0.0f;
+    qSTime m_oTime;
     qCGameScene m_oScene;
     CNoOwner m_oOwner;
     qCGameCallSignal m_oRoot{&m_oOwner};

@@ -306,14 +306,11 @@ protected:
     GoDelegateArguments() : CHolderAndTargetScene("target") {}
     void Update()
     {
-        m_fTime += 0.1f;
-        qSTime time;
-        time.m_fElapsed = 0.1f;
-        time.m_fTotal = m_fTime;
-        m_oScene.Update(time);
+        m_oTime.Advance(0.1f);
+        m_oScene.Update(m_oTime);
     }
 
-    f32 m_fTime = 0.0f;
+    qSTime m_oTime;
 };
 
 TEST_F(GoDelegateArguments, TheCallPassesItsArgumentValuesToTheMethod)

@@ -111,11 +111,8 @@ protected:
     // by one action share their trigger time), then forgotten.
     Lines Advance(f32 elapsed = 0.01f)
     {
-        m_fTotal += elapsed;
-        qSTime time;
-        time.m_fElapsed = elapsed;
-        time.m_fTotal = m_fTotal;
-        m_oScene.Update(time);
+        m_oTime.Advance(elapsed);
+        m_oScene.Update(m_oTime);
         Lines ran = Ran();
         std::sort(ran.begin(), ran.end());
         Ran().clear();
@@ -124,7 +121,7 @@ protected:
 
     qCGameScene m_oScene;
     qCGameLevel m_oLevel;
-    f32 m_fTotal = 0.0f;
+    qSTime m_oTime;
     bool m_bStarted = false;
 };
 

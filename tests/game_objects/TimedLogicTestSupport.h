@@ -51,21 +51,15 @@ public:
     }
     void Advance(f32 elapsed)
     {
-        m_fTotal += elapsed;
-        qSTime time;
-        time.m_fElapsed = elapsed;
-        time.m_fTotal = m_fTotal;
-        m_oScene.Update(time);
+        m_oTime.Advance(elapsed);
+        m_oScene.Update(m_oTime);
     }
     // A frame of the game: the scene's time scale applies.
     void Frame(f32 elapsed)
     {
-        m_fTotal += elapsed;
-        qSTime time;
-        time.m_fElapsed = elapsed;
-        time.m_fTotal = m_fTotal;
+        m_oTime.Advance(elapsed);
         const bool flags[2] = {false, false};
-        m_oScene.Frame(time, flags);
+        m_oScene.Frame(m_oTime, flags);
     }
     static void Mark(qCGameCallSignal& signal, const char* tag)
     {
@@ -75,7 +69,7 @@ public:
 
     qCGameScene m_oScene;
     qCGameLevel m_oLevel;
-    f32 m_fTotal = 0.0f;
+    qSTime m_oTime;
 
 private:
     bool m_bLevelAdded = false;
