@@ -74,6 +74,19 @@ protected:
         record->m_oLevel.AddGameObject(object);
         return object;
     }
+    // A probe's test, bound to "level:<target>" and method; the probe starts.
+    template <class T>
+    T* Bind(qCGameProbe& probe, u32 method)
+    {
+        auto* test = new T;
+        qCTString<qChar> path("level:");
+        path.AppendCStr(m_pTargetName);
+        test->m_oDelegate.m_pTarget.SetPath(path);
+        test->m_oDelegate.m_uMethodId = method;
+        probe.SetTest(test);
+        probe.Start();
+        return test;
+    }
 
     qCGameScene m_oScene;
     THolder* m_pHolder = nullptr;
@@ -88,17 +101,6 @@ class GoDelegate : public CHolderAndTargetScene<qCDelegateTestGo, qCDelegateTest
 protected:
     GoDelegate() : CHolderAndTargetScene("lamp") {}
     qCDelegateTestGo* Go(qCLevelRecord* record, const char* name) { return Add<qCDelegateTestGo>(record, name); }
-    // A probe held by the holder, with test bound to "level:lamp" and method.
-    template <class T>
-    T* Bind(qCGameProbe& probe, u32 method)
-    {
-        auto* test = new T;
-        test->m_oDelegate.m_pTarget.SetPath("level:lamp"_qs);
-        test->m_oDelegate.m_uMethodId = method;
-        probe.SetTest(test);
-        probe.Start();
-        return test;
-    }
 };
 
 TEST_F(GoDelegate, IntTestBoundsAreInclusiveAndNegationIsTheProbes)
@@ -495,11 +497,7 @@ TEST_F(GoDelegateArguments, StoredFormsOldAndNew)
 TEST_F(GoDelegateArguments, TestsWarnWhenTheirObjectIsNotSaved)
 {
     qCGameProbe probe(m_pHolder);
-    auto* test = new qCBoolGoDelegateGameTest;
-    test->m_oDelegate.m_pTarget.SetPath("level:target"_qs);
-    test->m_oDelegate.m_uMethodId = qCDelegateTestGo::kIsOn;
-    probe.SetTest(test);
-    probe.Start();
+    auto* test = Bind<qCBoolGoDelegateGameTest>(probe, qCDelegateTestGo::kIsOn);
     qCCheckReport report;
     probe.Check(2, report, m_pHolder);
     ASSERT_EQ(report.GetEntryCount(), 1u);
@@ -656,11 +654,7 @@ public:
 TEST_F(GoDelegateArguments, ObjectsAListerProvidesNeedNoSaving)
 {
     qCGameProbe probe(m_pHolder);
-    auto* test = new qCBoolGoDelegateGameTest;
-    test->m_oDelegate.m_pTarget.SetPath("level:target"_qs);
-    test->m_oDelegate.m_uMethodId = qCDelegateTestGo::kIsOn;
-    probe.SetTest(test);
-    probe.Start();
+    Bind<qCBoolGoDelegateGameTest>(probe, qCDelegateTestGo::kIsOn);
     CNamedLister lister;
     RegisterGoPtrObjectLister(&lister);
     qCCheckReport provided;
