@@ -317,12 +317,8 @@ qCStateSave::~qCStateSave()
 
 void qCStateSave::Clear()
 {
-    for (qCMultiStateSaveEntry* entry : m_vpMultiEntries)
-        delete entry;
-    m_vpMultiEntries.Clear();
-    for (qCMonoStateSaveEntry* entry : m_vpMonoEntries)
-        delete entry;
-    m_vpMonoEntries.Clear();
+    DeleteOwned(m_vpMultiEntries);
+    DeleteOwned(m_vpMonoEntries);
 }
 
 void qCStateSave::BindEntries()

@@ -35,6 +35,15 @@ bool SerializeOwnedObjects(qISerializer& s, qCTVector<qISerializable*>& vector, 
 bool SerializeOwnedObject(qISerializer& s, qISerializable*& object, const qIMetaClass* kind, const void* holder,
                           const char* label);
 
+// Deletes the owned elements and empties the vector.
+template <class T>
+void DeleteOwned(qCTVector<T*>& vector)
+{
+    for (T* e : vector)
+        delete e;
+    vector.Clear();
+}
+
 template <class T>
 bool SerializeOwnedVector(qISerializer& s, qCTVector<T*>& vector, const void* holder = nullptr)
 {
@@ -49,9 +58,7 @@ bool SerializeOwnedVector(qISerializer& s, qCTVector<T*>& vector, const void* ho
                 vector[i] = static_cast<T*>(objects[i]);
         return ok;
     }
-    for (T* e : vector)
-        delete e;
-    vector.Clear();
+    DeleteOwned(vector);
     const bool ok = SerializeOwnedObjects(s, objects, holder);
     for (qISerializable* o : objects)
     {

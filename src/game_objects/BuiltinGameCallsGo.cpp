@@ -30,6 +30,20 @@ bool StartsWith(const qCTString<qChar>& text, const char* prefix)
     const u32 length = u32(std::strlen(prefix));
     return text.GetLength() >= length && std::memcmp(text.GetData(), prefix, length) == 0;
 }
+
+// "<holder>: Pointer (<class>): " then the path between before and after.
+void WarnPointerPath(qCCheckReport& report, const char* holder, const qIGoPtr& pointer, const char* before,
+                     const char* after, const qIBase* subject)
+{
+    qCTString<qChar> message(holder);
+    message.Append(": Pointer ("_qs);
+    message.Append(ClassNameOf(pointer));
+    message.Append("): "_qs);
+    message.AppendCStr(before);
+    message.Append(pointer.GetPath());
+    message.AppendCStr(after);
+    report.AddWarning(message, subject);
+}
 } // namespace
 
 Q_META_GOPTR_INSTANCE(qCGameObject)
@@ -42,13 +56,7 @@ void CheckGoPtr(qCCheckReport& report, const char* holder, const qIGoPtr& pointe
         CheckGoPtrTarget(report, holder, pointer, subject);
         return;
     }
-    qCTString<qChar> message(holder);
-    message.Append(": Pointer ("_qs);
-    message.Append(ClassNameOf(pointer));
-    message.Append("): '"_qs);
-    message.Append(pointer.GetPath());
-    message.Append("' is empty"_qs);
-    report.AddWarning(message, subject);
+    WarnPointerPath(report, holder, pointer, "'", "' is empty", subject);
 }
 
 bool IsGoPtrContextCheckable(const qIGoPtr& pointer)
@@ -84,13 +92,7 @@ void CheckGoPtrNoSceneContext(qCCheckReport& report, u32 pass, const char* holde
 {
     if (pass != 0 || !StartsWith(pointer.GetPath(), "scene:"))
         return;
-    qCTString<qChar> message(holder);
-    message.Append(": Pointer ("_qs);
-    message.Append(ClassNameOf(pointer));
-    message.Append("): "_qs);
-    message.Append(pointer.GetPath());
-    message.Append(" is defined in the Scene context"_qs);
-    report.AddWarning(message, subject);
+    WarnPointerPath(report, holder, pointer, "", " is defined in the Scene context", subject);
 }
 
 bool qCBasicTeleportCall::Serialize(qISerializer& s)

@@ -440,68 +440,82 @@ void CheckRange(qCCheckReport& report, bool useMin, bool useMax, T min, T max, c
 }
 } // namespace
 
+template <class T>
+bool qIGoDelegateGameTest::SerializeRange(qISerializer& s, T& min, T& max, bool& useMin, bool& useMax)
+{
+    using SerializerDetail::Element;
+    return qIGameTest::Serialize(s) && m_oDelegate.Serialize(s) && Element(s, min, nullptr) &&
+           Element(s, max, nullptr) && s.SerializeBool(useMin, nullptr) && s.SerializeBool(useMax, nullptr);
+}
+
+template <class T>
+void qIGoDelegateGameTest::GetRangeLabel(qCTString<qChar>& out, bool useMin, bool useMax, T min, T max) const
+{
+    m_oDelegate.GetDescription(out);
+    if (m_bNegate)
+        AppendRange(out, useMin, useMax, min, max);
+}
+
+template <class T>
+void qIGoDelegateGameTest::CheckRangeTest(u32 pass, qCCheckReport& report, qIGameAtom* atom, const char* holder,
+                                          bool useMin, bool useMax, T min, T max)
+{
+    CheckSaved(report, pass, holder, atom);
+    if (pass != 0)
+        return;
+    m_oDelegate.Check(report, 0, holder, atom);
+    CheckRange(report, useMin, useMax, min, max, atom);
+}
+
+// Inclusive bounds; written so that a float that is not a number fails every enabled bound.
+template <class T>
+bool qIGoDelegateGameTest::EvaluateRange(bool& raw, bool useMin, bool useMax, T min, T max)
+{
+    T value{};
+    if (!Read(value))
+        return false;
+    raw = (!useMin || value >= min) && (!useMax || value <= max);
+    return true;
+}
+
 bool qCIntGoDelegateGameTest::Serialize(qISerializer& s)
 {
-    return qIGameTest::Serialize(s) && m_oDelegate.Serialize(s) &&
-           s.SerializeInt(m_iMin, nullptr) && s.SerializeInt(m_iMax, nullptr) && s.SerializeBool(m_bUseMin, nullptr) &&
-           s.SerializeBool(m_bUseMax, nullptr);
+    return SerializeRange(s, m_iMin, m_iMax, m_bUseMin, m_bUseMax);
 }
 
 void qCIntGoDelegateGameTest::GetClassLabel(qCTString<qChar>& out) const
 {
-    m_oDelegate.GetDescription(out);
-    if (m_bNegate)
-        AppendRange(out, m_bUseMin, m_bUseMax, m_iMin, m_iMax);
+    GetRangeLabel(out, m_bUseMin, m_bUseMax, m_iMin, m_iMax);
 }
 
 void qCIntGoDelegateGameTest::Check(u32 pass, qCCheckReport& report, qIGameAtom* atom)
 {
-    CheckSaved(report, pass, "Int Game Test", atom);
-    if (pass != 0)
-        return;
-    m_oDelegate.Check(report, 0, "Int Game Test", atom);
-    CheckRange(report, m_bUseMin, m_bUseMax, m_iMin, m_iMax, atom);
+    CheckRangeTest(pass, report, atom, "Int Game Test", m_bUseMin, m_bUseMax, m_iMin, m_iMax);
 }
 
 bool qCIntGoDelegateGameTest::Evaluate(bool& raw)
 {
-    i32 value = 0;
-    if (!Read(value))
-        return false;
-    raw = !((m_bUseMin && value < m_iMin) || (m_bUseMax && value > m_iMax));
-    return true;
+    return EvaluateRange(raw, m_bUseMin, m_bUseMax, m_iMin, m_iMax);
 }
 
 bool qCFloatGoDelegateGameTest::Serialize(qISerializer& s)
 {
-    return qIGameTest::Serialize(s) && m_oDelegate.Serialize(s) &&
-           s.SerializeFloat(m_fMin, nullptr) && s.SerializeFloat(m_fMax, nullptr) &&
-           s.SerializeBool(m_bUseMin, nullptr) && s.SerializeBool(m_bUseMax, nullptr);
+    return SerializeRange(s, m_fMin, m_fMax, m_bUseMin, m_bUseMax);
 }
 
 void qCFloatGoDelegateGameTest::GetClassLabel(qCTString<qChar>& out) const
 {
-    m_oDelegate.GetDescription(out);
-    if (m_bNegate)
-        AppendRange(out, m_bUseMin, m_bUseMax, m_fMin, m_fMax);
+    GetRangeLabel(out, m_bUseMin, m_bUseMax, m_fMin, m_fMax);
 }
 
 void qCFloatGoDelegateGameTest::Check(u32 pass, qCCheckReport& report, qIGameAtom* atom)
 {
-    CheckSaved(report, pass, "Float Game Test", atom);
-    if (pass != 0)
-        return;
-    m_oDelegate.Check(report, 0, "Float Game Test", atom);
-    CheckRange(report, m_bUseMin, m_bUseMax, m_fMin, m_fMax, atom);
+    CheckRangeTest(pass, report, atom, "Float Game Test", m_bUseMin, m_bUseMax, m_fMin, m_fMax);
 }
 
 bool qCFloatGoDelegateGameTest::Evaluate(bool& raw)
 {
-    f32 value = 0.0f;
-    if (!Read(value))
-        return false;
-    raw = (!m_bUseMin || value >= m_fMin) && (!m_bUseMax || value <= m_fMax);
-    return true;
+    return EvaluateRange(raw, m_bUseMin, m_bUseMax, m_fMin, m_fMax);
 }
 
 bool qCBoolGoDelegateGameTest::Serialize(qISerializer& s)

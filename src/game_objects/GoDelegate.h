@@ -198,6 +198,17 @@ protected:
     // registered object lister provides warns
     // "<holder> : <path> is tested but not saved".
     void CheckSaved(qCCheckReport& report, u32 pass, const char* holder, qIGameAtom* atom);
+
+    // The int and float tests: the same bounds over their own value type.
+    template <class T>
+    bool SerializeRange(qISerializer& s, T& min, T& max, bool& useMin, bool& useMax);
+    template <class T>
+    void GetRangeLabel(qCTString<qChar>& out, bool useMin, bool useMax, T min, T max) const;
+    template <class T>
+    void CheckRangeTest(u32 pass, qCCheckReport& report, qIGameAtom* atom, const char* holder, bool useMin,
+                        bool useMax, T min, T max);
+    template <class T>
+    bool EvaluateRange(bool& raw, bool useMin, bool useMax, T min, T max);
 };
 
 class qCIntGoDelegateGameTest : public qIGoDelegateGameTest

@@ -23,6 +23,18 @@ qCMultiStateStoreGo* PeekStore(const qIGoPtr& pointer)
 {
     return dynamic_cast<qCMultiStateStoreGo*>(pointer.PeekTarget());
 }
+
+// Loaded parts learn their apply object.
+void BindParts(qCMultiStateApplyGo* apply, const qCTVector<qCStateApplyTarget*>& targets,
+               const qCTVector<qCStateApplyState*>& states)
+{
+    for (qCStateApplyTarget* target : targets)
+        if (target)
+            target->m_pApply = apply;
+    for (qCStateApplyState* state : states)
+        if (state)
+            state->m_pApply = apply;
+}
 } // namespace
 
 Q_META_CLASS_REGISTER(qCMultiStateCall, qIGameCall, MetaClassOption_NoCopy, &FillMultiStateCall)
@@ -159,12 +171,8 @@ qCMultiStateApplyGo::~qCMultiStateApplyGo()
 
 void qCMultiStateApplyGo::DeleteContents()
 {
-    for (qCStateApplyTarget* target : m_vpTargets)
-        delete target;
-    m_vpTargets.Clear();
-    for (qCStateApplyState* state : m_vpStates)
-        delete state;
-    m_vpStates.Clear();
+    DeleteOwned(m_vpTargets);
+    DeleteOwned(m_vpStates);
 }
 
 bool qCMultiStateApplyGo::Serialize(qISerializer& s)
@@ -173,26 +181,14 @@ bool qCMultiStateApplyGo::Serialize(qISerializer& s)
         return false;
     const bool ok = SerializeOwnedVector(s, m_vpTargets, this) && SerializeOwnedVector(s, m_vpStates, this);
     if (!s.IsSaving() && !s.IsReleasing())
-    {
-        for (qCStateApplyTarget* target : m_vpTargets)
-            if (target)
-                target->m_pApply = this;
-        for (qCStateApplyState* state : m_vpStates)
-            if (state)
-                state->m_pApply = this;
-    }
+        BindParts(this, m_vpTargets, m_vpStates);
     return ok;
 }
 
 void qCMultiStateApplyGo::PostLoad(qISerializerPostLoad& postLoad)
 {
     qIImmaterialGo::PostLoad(postLoad);
-    for (qCStateApplyTarget* target : m_vpTargets)
-        if (target)
-            target->m_pApply = this;
-    for (qCStateApplyState* state : m_vpStates)
-        if (state)
-            state->m_pApply = this;
+    BindParts(this, m_vpTargets, m_vpStates);
 }
 
 void qCMultiStateApplyGo::GetClassLabel(qCTString<qChar>& out) const

@@ -242,6 +242,18 @@ bool qCLocalStore::TakeInjectedError()
     return true;
 }
 
+bool qCLocalStore::MayCall()
+{
+    if (TakeInjectedError())
+        return false;
+    if (!m_bSignedIn)
+    {
+        m_iError = StoreError_UnauthorizedAccess;
+        return false;
+    }
+    return true;
+}
+
 void qCLocalStore::FailNextCalls(i32 error, u32 count)
 {
     m_iInjectedError = error;
@@ -252,11 +264,11 @@ void qCLocalStore::GetAchievement(const char* name, bool& unlocked, u32& unlockT
 {
     unlocked = false;
     unlockTime = 0;
-    if (TakeInjectedError())
+    if (!MayCall())
         return;
-    if (!m_bSignedIn || !name)
+    if (!name)
     {
-        m_iError = m_bSignedIn ? StoreError_InvalidArgument : StoreError_UnauthorizedAccess;
+        m_iError = StoreError_InvalidArgument;
         return;
     }
     m_iError = kStoreNoError;
@@ -272,14 +284,9 @@ void qCLocalStore::GetAchievement(const char* name, bool& unlocked, u32& unlockT
 
 void qCLocalStore::SetAchievement(const char* name)
 {
-    if (TakeInjectedError())
+    if (!MayCall())
         return;
     const std::size_t length = name ? std::strlen(name) : 0;
-    if (!m_bSignedIn)
-    {
-        m_iError = StoreError_UnauthorizedAccess;
-        return;
-    }
     if (length == 0 || length > kMaxNameLength ||
         !std::all_of(name, name + length, [](char c) { return IsNameChar(static_cast<unsigned char>(c)); }))
     {
@@ -296,13 +303,8 @@ void qCLocalStore::SetAchievement(const char* name)
 
 void qCLocalStore::ClearAchievement(const char* name)
 {
-    if (TakeInjectedError())
+    if (!MayCall())
         return;
-    if (!m_bSignedIn)
-    {
-        m_iError = StoreError_UnauthorizedAccess;
-        return;
-    }
     m_iError = kStoreNoError;
     const std::size_t before = m_vEntries.size();
     m_vEntries.erase(std::remove_if(m_vEntries.begin(), m_vEntries.end(),
@@ -313,13 +315,8 @@ void qCLocalStore::ClearAchievement(const char* name)
 
 void qCLocalStore::StoreStatsAndAchievements()
 {
-    if (TakeInjectedError())
+    if (!MayCall())
         return;
-    if (!m_bSignedIn)
-    {
-        m_iError = StoreError_UnauthorizedAccess;
-        return;
-    }
     m_iError = kStoreNoError;
     if (!m_bDirty || m_sFilePath.empty())
         return;

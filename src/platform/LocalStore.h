@@ -128,6 +128,8 @@ public:
 
 private:
     bool TakeInjectedError();
+    // False, with the error set, when an injected error or a signed-out user ends the call.
+    bool MayCall();
     void Load();
 
     std::vector<qIStoreAuthListener*> m_vListeners;

@@ -1,6 +1,7 @@
 #include "game_framework/BuiltinGameCalls.h"
 #include "game_framework/GameScene.h"
 #include "GameTestSupport.h"
+#include "MarkGameCallTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
 #include "maths/Random.h"
 #include "meta/MetaTestSupport.h"
@@ -20,17 +21,12 @@ std::vector<std::string>& Marks()
 }
 } // namespace
 
-// A call that notes its tag when it runs.
-class qCMarkGameCall : public qIGameCall
+class qCMarkGameCall : public qCTMarkGameCall<&Marks>
 {
     Q_META_CLASS(qCMarkGameCall, 0x7E5C0601u)
 
 public:
-    qCMarkGameCall() = default;
-    explicit qCMarkGameCall(const char* tag) : m_sTag(tag) {}
-    bool Serialize(qISerializer& s) override { return qIGameCall::Serialize(s) && s.SerializeString(m_sTag, nullptr); }
-    void Call() override { Marks().push_back(m_sTag.GetData()); }
-    qCTString<qChar> m_sTag;
+    using qCTMarkGameCall::qCTMarkGameCall;
 };
 Q_META_CLASS_REGISTER(qCMarkGameCall, qIGameCall, MetaClassOption_None, nullptr)
 
@@ -57,11 +53,8 @@ protected:
     }
     void Advance(f32 elapsed)
     {
-        m_fTotal += elapsed;
-        qSTime time;
-        time.m_fElapsed = elapsed;
-        time.m_fTotal = m_fTotal;
-        m_oScene.Update(time);
+        m_oTime.Advance(elapsed);
+        m_oScene.Update(m_oTime);
     }
     static void Mark(qCGameCallSignal& signal, const char* tag, f32 delay = 0.0f)
     {
@@ -80,7 +73,7 @@ protected:
         return call;
     }
 
-    f32 m_fTotal = 0.0f;
+    qSTime m_oTime;
     qCGameScene m_oScene;
     CNoOwner m_oOwner;
     qCGameCallSignal m_oRoot{&m_oOwner};

@@ -91,11 +91,8 @@ protected:
     // One scaled update of elapsed seconds of scene time.
     void Advance(f32 elapsed)
     {
-        m_fTotal += elapsed;
-        qSTime time;
-        time.m_fElapsed = elapsed;
-        time.m_fTotal = m_fTotal;
-        m_oScene.Update(time);
+        m_oTime.Advance(elapsed);
+        m_oScene.Update(m_oTime);
     }
     qCRecordingGameCall* Add(qCGameCallSignal& signal, const char* tag, f32 delay = 0.0f)
     {
@@ -104,7 +101,7 @@ protected:
         return call;
     }
 
-    f32 m_fTotal = 0.0f;
+    qSTime m_oTime;
     qCGameScene m_oScene;
     CTestOwner m_oOwner;
     qSGameCallArgs m_oArgs;

@@ -78,6 +78,15 @@ protected:
         GetSavesManager().StartLoadOne(buffer);
         return ESaveResult(buffer.m_eResult);
     }
+    // Saves m_oSaved; what the finish signal answered.
+    std::vector<bool> SaveOneResults()
+    {
+        SFinished finished;
+        GetSavesManager().m_oOnSaveFinished.ConnectMember<&SFinished::OnFinished>(&finished);
+        GetSavesManager().StartSaveOne(m_oBuffer, 0.0f);
+        GetSavesManager().m_oOnSaveFinished.RemoveMember<&SFinished::OnFinished>(&finished);
+        return finished.m_vResults;
+    }
 
     qCSaveTestProfile m_oSaved;
     qSSaveBuffer m_oBuffer;
@@ -85,11 +94,7 @@ protected:
 
 TEST_F(SavesManagerTest, SaveWritesChecksummedImageAndBackupThenLoadRestores)
 {
-    SFinished finished;
-    GetSavesManager().m_oOnSaveFinished.ConnectMember<&SFinished::OnFinished>(&finished);
-    GetSavesManager().StartSaveOne(m_oBuffer, 0.0f);
-    GetSavesManager().m_oOnSaveFinished.RemoveMember<&SFinished::OnFinished>(&finished);
-    EXPECT_EQ(finished.m_vResults, std::vector<bool>{true});
+    EXPECT_EQ(SaveOneResults(), std::vector<bool>{true});
     EXPECT_EQ(m_oBuffer.m_eResult, SaveResult_Ok);
     EXPECT_TRUE(m_oBuffer.m_bExists);
     EXPECT_TRUE(GetSavesManager().IsIdle());
@@ -266,12 +271,8 @@ TEST_F(SavesManagerTest, WriteFailureKeepsPreviousFilesAndReportsIt)
     ASSERT_EQ(::unlink(File("Profile.ob").c_str()), 0);
     ASSERT_EQ(::mkdir(File("Profile.ob").c_str(), 0700), 0);
     m_oSaved.m_uValue = 8;
-    SFinished finished;
-    GetSavesManager().m_oOnSaveFinished.ConnectMember<&SFinished::OnFinished>(&finished);
     CLogCapture log;
-    GetSavesManager().StartSaveOne(m_oBuffer, 0.0f);
-    GetSavesManager().m_oOnSaveFinished.RemoveMember<&SFinished::OnFinished>(&finished);
-    EXPECT_EQ(finished.m_vResults, std::vector<bool>{false});
+    EXPECT_EQ(SaveOneResults(), std::vector<bool>{false});
     EXPECT_EQ(m_oBuffer.m_eResult, SaveResult_WriteOpenFailed);
     EXPECT_TRUE(log.Contains({"Profile.ob", "cannot be written"})) << log.Text();
     EXPECT_EQ(ReadAll(File("Profile.BACKUP.ob")), before);
@@ -282,12 +283,8 @@ TEST_F(SavesManagerTest, WriteFailureKeepsPreviousFilesAndReportsIt)
 TEST_F(SavesManagerTest, SerialisationFailureStillFinishesSoCallersNeverStall)
 {
     m_oSaved.m_bFailSave = true;
-    SFinished finished;
-    GetSavesManager().m_oOnSaveFinished.ConnectMember<&SFinished::OnFinished>(&finished);
     CLogCapture log;
-    GetSavesManager().StartSaveOne(m_oBuffer, 0.0f);
-    GetSavesManager().m_oOnSaveFinished.RemoveMember<&SFinished::OnFinished>(&finished);
-    EXPECT_EQ(finished.m_vResults, std::vector<bool>{false});
+    EXPECT_EQ(SaveOneResults(), std::vector<bool>{false});
     EXPECT_EQ(m_oBuffer.m_eResult, SaveResult_WriteOpenFailed);
     EXPECT_TRUE(GetSavesManager().IsIdle());
     EXPECT_FALSE(std::filesystem::exists(File("Profile.ob")));

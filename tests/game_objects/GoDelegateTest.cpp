@@ -51,31 +51,37 @@ Q_META_CLASS_REGISTER(qCDelegateTestGo, qCDynPosRotGo, MetaClassOption_NoCopy, &
 
 namespace
 {
-class GoDelegate : public ::testing::Test
+// A started scene with a "holder" and a target object in one level.
+template <class THolder, class TTarget>
+class CHolderAndTargetScene : public ::testing::Test
 {
 protected:
+    explicit CHolderAndTargetScene(const char* targetName) : m_pTargetName(targetName) {}
     static void SetUpTestSuite() { EnsureMetaStarted(); }
     void SetUp() override
     {
         qCLevelRecord* record = m_oScene.GetLevelManager().CreateEmptyLevel();
-        m_pHolder = Go(record, "holder");
-        m_pTarget = Go(record, "lamp");
+        m_pHolder = Add<THolder>(record, "holder");
+        m_pTarget = Add<TTarget>(record, m_pTargetName);
         m_oScene.StartGame();
     }
     void TearDown() override { m_oScene.StopGame(); }
-    qCDelegateTestGo* Go(qCLevelRecord* record, const char* name)
+    template <class T>
+    static T* Add(qCLevelRecord* record, const char* name)
     {
-        auto* object = new qCDelegateTestGo;
+        auto* object = new T;
         object->SetName(qCTStringRef<qChar>(name));
         record->m_oLevel.AddGameObject(object);
         return object;
     }
-    // A probe held by the holder, with test bound to "level:lamp" and method.
+    // A probe's test, bound to "level:<target>" and method; the probe starts.
     template <class T>
     T* Bind(qCGameProbe& probe, u32 method)
     {
         auto* test = new T;
-        test->m_oDelegate.m_pTarget.SetPath("level:lamp"_qs);
+        qCTString<qChar> path("level:");
+        path.AppendCStr(m_pTargetName);
+        test->m_oDelegate.m_pTarget.SetPath(path);
         test->m_oDelegate.m_uMethodId = method;
         probe.SetTest(test);
         probe.Start();
@@ -83,8 +89,18 @@ protected:
     }
 
     qCGameScene m_oScene;
-    qCDelegateTestGo* m_pHolder = nullptr;
-    qCDelegateTestGo* m_pTarget = nullptr;
+    THolder* m_pHolder = nullptr;
+    TTarget* m_pTarget = nullptr;
+
+private:
+    const char* m_pTargetName;
+};
+
+class GoDelegate : public CHolderAndTargetScene<qCDelegateTestGo, qCDelegateTestGo>
+{
+protected:
+    GoDelegate() : CHolderAndTargetScene("lamp") {}
+    qCDelegateTestGo* Go(qCLevelRecord* record, const char* name) { return Add<qCDelegateTestGo>(record, name); }
 };
 
 TEST_F(GoDelegate, IntTestBoundsAreInclusiveAndNegationIsTheProbes)
@@ -286,35 +302,17 @@ public:
     qSClassVersion GetVersion() const override { return {1, 8}; }
 };
 
-class GoDelegateArguments : public ::testing::Test
+class GoDelegateArguments : public CHolderAndTargetScene<qCArgumentTestGo, qCArgumentTestGo>
 {
 protected:
-    static void SetUpTestSuite() { EnsureMetaStarted(); }
-    void SetUp() override
-    {
-        qCLevelRecord* record = m_oScene.GetLevelManager().CreateEmptyLevel();
-        m_pHolder = new qCArgumentTestGo;
-        m_pHolder->SetName("holder"_qs);
-        record->m_oLevel.AddGameObject(m_pHolder);
-        m_pTarget = new qCArgumentTestGo;
-        m_pTarget->SetName("target"_qs);
-        record->m_oLevel.AddGameObject(m_pTarget);
-        m_oScene.StartGame();
-    }
-    void TearDown() override { m_oScene.StopGame(); }
+    GoDelegateArguments() : CHolderAndTargetScene("target") {}
     void Update()
     {
-        m_fTime += 0.1f;
-        qSTime time;
-        time.m_fElapsed = 0.1f;
-        time.m_fTotal = m_fTime;
-        m_oScene.Update(time);
+        m_oTime.Advance(0.1f);
+        m_oScene.Update(m_oTime);
     }
 
-    qCGameScene m_oScene;
-    qCArgumentTestGo* m_pHolder = nullptr;
-    qCArgumentTestGo* m_pTarget = nullptr;
-    f32 m_fTime = 0.0f;
+    qSTime m_oTime;
 };
 
 TEST_F(GoDelegateArguments, TheCallPassesItsArgumentValuesToTheMethod)
@@ -501,11 +499,7 @@ TEST_F(GoDelegateArguments, StoredFormsOldAndNew)
 TEST_F(GoDelegateArguments, TestsWarnWhenTheirObjectIsNotSaved)
 {
     qCGameProbe probe(m_pHolder);
-    auto* test = new qCBoolGoDelegateGameTest;
-    test->m_oDelegate.m_pTarget.SetPath("level:target"_qs);
-    test->m_oDelegate.m_uMethodId = qCDelegateTestGo::kIsOn;
-    probe.SetTest(test);
-    probe.Start();
+    auto* test = Bind<qCBoolGoDelegateGameTest>(probe, qCDelegateTestGo::kIsOn);
     qCCheckReport report;
     probe.Check(2, report, m_pHolder);
     ASSERT_EQ(report.GetEntryCount(), 1u);
@@ -590,26 +584,10 @@ Q_META_CLASS_REGISTER(qCMemberLookupGo, qCDelegateTestGo, MetaClassOption_NoCopy
 
 namespace
 {
-class GoPtrTargetLookup : public ::testing::Test
+class GoPtrTargetLookup : public CHolderAndTargetScene<qCDelegateTestGo, qCMemberLookupGo>
 {
 protected:
-    static void SetUpTestSuite() { EnsureMetaStarted(); }
-    void SetUp() override
-    {
-        qCLevelRecord* record = m_oScene.GetLevelManager().CreateEmptyLevel();
-        m_pHolder = new qCDelegateTestGo;
-        m_pHolder->SetName("holder"_qs);
-        record->m_oLevel.AddGameObject(m_pHolder);
-        m_pTarget = new qCMemberLookupGo;
-        m_pTarget->SetName("special"_qs);
-        record->m_oLevel.AddGameObject(m_pTarget);
-        m_oScene.StartGame();
-    }
-    void TearDown() override { m_oScene.StopGame(); }
-
-    qCGameScene m_oScene;
-    qCDelegateTestGo* m_pHolder = nullptr;
-    qCMemberLookupGo* m_pTarget = nullptr;
+    GoPtrTargetLookup() : CHolderAndTargetScene("special") {}
 };
 
 TEST_F(GoPtrTargetLookup, ClassComesFromTheTargetThenThePathThenTheDeclaration)
@@ -678,11 +656,7 @@ public:
 TEST_F(GoDelegateArguments, ObjectsAListerProvidesNeedNoSaving)
 {
     qCGameProbe probe(m_pHolder);
-    auto* test = new qCBoolGoDelegateGameTest;
-    test->m_oDelegate.m_pTarget.SetPath("level:target"_qs);
-    test->m_oDelegate.m_uMethodId = qCDelegateTestGo::kIsOn;
-    probe.SetTest(test);
-    probe.Start();
+    Bind<qCBoolGoDelegateGameTest>(probe, qCDelegateTestGo::kIsOn);
     CNamedLister lister;
     RegisterGoPtrObjectLister(&lister);
     qCCheckReport provided;

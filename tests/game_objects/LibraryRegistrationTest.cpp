@@ -7,6 +7,7 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 #include "meta/MetaTestSupport.h"
+#include "meta/RegisteredClassTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -177,31 +178,14 @@ bool CheckRow(const SRow& row, bool checkLabel)
     if (!meta)
         return false;
     SCOPED_TRACE(row.m_pName);
-    EXPECT_EQ(Text(meta->GetName()), row.m_pName);
-    EXPECT_EQ(meta->GetTypeId(), row.m_uTypeId);
     // A base of a later subsystem that is not registered yet cannot be linked: the class then sits
     // under the nearest registered ancestor.
-    const qIMetaClass* base = meta->GetBaseClass();
-    const std::string baseName = base && base != qCNullClass::GetStaticMetaClass() ? Text(base->GetName()) : "";
-    if (!*row.m_pBase || FindMetaClassByName(row.m_pBase, false))
+    const bool baseKnown = !*row.m_pBase || FindMetaClassByName(row.m_pBase, false);
+    ExpectRegisteredClass(meta, {row.m_pName, row.m_uTypeId, baseKnown ? row.m_pBase : nullptr,
+                                 {row.m_uMajor, row.m_uMinor}, checkLabel ? row.m_pLabel : nullptr});
+    if (checkLabel && !row.m_pLabel)
     {
-        EXPECT_EQ(baseName, row.m_pBase);
-    }
-    if (checkLabel)
-    {
-        if (row.m_pLabel)
-        {
-            EXPECT_EQ(Text(meta->GetLabel()), row.m_pLabel);
-        }
-        else
-        {
-            EXPECT_FALSE(meta->HasLabel()) << Text(meta->GetLabel());
-        }
-    }
-    if (row.m_uMajor != 0)
-    {
-        EXPECT_EQ(meta->GetClassVersion().m_u16Major, row.m_uMajor);
-        EXPECT_EQ(meta->GetClassVersion().m_u16Minor, row.m_uMinor);
+        EXPECT_FALSE(meta->HasLabel()) << Text(meta->GetLabel());
     }
     const auto* concrete = dynamic_cast<const qCMetaClass*>(meta);
     EXPECT_NE(concrete, nullptr);

@@ -15,6 +15,7 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 #include "meta/MetaTestSupport.h"
+#include "meta/RegisteredClassTestSupport.h"
 #include "resources/ResourceDatabase.h"
 #include "resources/ResourceTestSupport.h"
 #include "serialisation/ObjectBinaryTestSupport.h"
@@ -145,11 +146,8 @@ protected:
     // by one action share their trigger time), then forgotten.
     Lines Advance(f32 elapsed = 0.01f)
     {
-        m_fTotal += elapsed;
-        qSTime time;
-        time.m_fElapsed = elapsed;
-        time.m_fTotal = m_fTotal;
-        m_oScene.Update(time);
+        m_oTime.Advance(elapsed);
+        m_oScene.Update(m_oTime);
         Lines ran = Ran();
         std::sort(ran.begin(), ran.end());
         Ran().clear();
@@ -158,7 +156,7 @@ protected:
 
     qCGameScene m_oScene;
     qCGameLevel m_oLevel;
-    f32 m_fTotal = 0.0f;
+    qSTime m_oTime;
     bool m_bStarted = false;
 };
 
@@ -815,13 +813,8 @@ TEST(SwitchObjectsRegistration, ClassesCarryTheirIdsBasesVersionsAndLabels)
     for (const SRow& row : rows)
     {
         ASSERT_NE(row.m_pClass, nullptr) << row.m_pName;
-        EXPECT_EQ(row.m_pClass->GetName(), qCTStringRef<qChar>(row.m_pName));
-        EXPECT_EQ(row.m_pClass->GetTypeId(), row.m_uTypeId) << row.m_pName;
+        ExpectRegisteredClass(row.m_pClass, {row.m_pName, row.m_uTypeId, nullptr, {1, row.m_uMinor}, row.m_pLabel});
         EXPECT_EQ(row.m_pClass->GetBaseClass(), row.m_pBase) << row.m_pName;
-        EXPECT_EQ(row.m_pClass->GetClassVersion().m_u16Major, 1) << row.m_pName;
-        EXPECT_EQ(row.m_pClass->GetClassVersion().m_u16Minor, row.m_uMinor) << row.m_pName;
-        EXPECT_EQ(row.m_pClass->GetLabel(), qCTStringRef<qChar>(row.m_pLabel)) << row.m_pName;
-        EXPECT_EQ(FindMetaClassById(row.m_uTypeId, false), row.m_pClass) << row.m_pName;
     }
     // Listed game objects carry the flag 0x4; abstract classes cannot be made.
     EXPECT_TRUE(qCToggleGo::GetStaticMetaClass()->HasFlags(MetaItem_Trait2));

@@ -5,6 +5,7 @@
 #include "game_framework/GameCall.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
+#include "game_framework/MarkGameCallTestSupport.h"
 #include "game_objects/GameObject.h"
 #include "meta/MetaTestSupport.h"
 
@@ -13,16 +14,12 @@
 
 std::vector<std::string>& LogicMarks();
 
-class qCLogicMarkCall : public qIGameCall
+class qCLogicMarkCall : public qCTMarkGameCall<&LogicMarks>
 {
     Q_META_CLASS(qCLogicMarkCall, 0x7E5C3E01u)
 
 public:
-    qCLogicMarkCall() = default;
-    explicit qCLogicMarkCall(const char* tag) : m_sTag(tag) {}
-    bool Serialize(qISerializer& s) override { return qIGameCall::Serialize(s) && s.SerializeString(m_sTag, nullptr); }
-    void Call() override { LogicMarks().push_back(m_sTag.GetData()); }
-    qCTString<qChar> m_sTag;
+    using qCTMarkGameCall::qCTMarkGameCall;
 };
 
 // Scene before level: the level (and the objects it owns) goes first.
@@ -54,21 +51,15 @@ public:
     }
     void Advance(f32 elapsed)
     {
-        m_fTotal += elapsed;
-        qSTime time;
-        time.m_fElapsed = elapsed;
-        time.m_fTotal = m_fTotal;
-        m_oScene.Update(time);
+        m_oTime.Advance(elapsed);
+        m_oScene.Update(m_oTime);
     }
     // A frame of the game: the scene's time scale applies.
     void Frame(f32 elapsed)
     {
-        m_fTotal += elapsed;
-        qSTime time;
-        time.m_fElapsed = elapsed;
-        time.m_fTotal = m_fTotal;
+        m_oTime.Advance(elapsed);
         const bool flags[2] = {false, false};
-        m_oScene.Frame(time, flags);
+        m_oScene.Frame(m_oTime, flags);
     }
     static void Mark(qCGameCallSignal& signal, const char* tag)
     {
@@ -78,7 +69,7 @@ public:
 
     qCGameScene m_oScene;
     qCGameLevel m_oLevel;
-    f32 m_fTotal = 0.0f;
+    qSTime m_oTime;
 
 private:
     bool m_bLevelAdded = false;

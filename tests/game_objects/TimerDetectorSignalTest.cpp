@@ -10,6 +10,7 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaMethod.h"
 #include "meta/MetaRegistry.h"
+#include "meta/RegisteredClassTestSupport.h"
 #include "meta/Variant.h"
 #include "serialisation/ObjectBinary.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
@@ -37,6 +38,17 @@ u32 StepCount(qCScheduler& steps, i32 priority, u32 typeId)
     return step ? step->GetObjectCount() : 0;
 }
 
+// Loops of one second whose ends are marked "loop", the run's end "all".
+qCTimerGo* AddMarkedTimer(CLogicScene& s, u32 loops)
+{
+    auto* timer = s.Add<qCTimerGo>("T");
+    timer->m_uLoopsCount = loops;
+    timer->m_fLoopDuration = 1.0f;
+    CLogicScene::Mark(timer->m_oOneLoopEndSignal, "loop");
+    CLogicScene::Mark(timer->m_oAllLoopsEndSignal, "all");
+    return timer;
+}
+
 template <class T>
 CRecords Save(T& object)
 {
@@ -53,11 +65,7 @@ CRecords Save(T& object)
 TEST(Timer, LoopsFireEachLoopThenTheLastAndTheStepComesAndGoes)
 {
     CLogicScene s;
-    auto* timer = s.Add<qCTimerGo>("T");
-    timer->m_uLoopsCount = 3;
-    timer->m_fLoopDuration = 1.0f;
-    CLogicScene::Mark(timer->m_oOneLoopEndSignal, "loop");
-    CLogicScene::Mark(timer->m_oAllLoopsEndSignal, "all");
+    auto* timer = AddMarkedTimer(s, 3);
     s.Enter();
     EXPECT_EQ(s.Steps().FindStep(30, 0x1FAE), nullptr) << "an idle timer takes no step";
 
@@ -87,11 +95,7 @@ TEST(Timer, LoopsFireEachLoopThenTheLastAndTheStepComesAndGoes)
 TEST(Timer, LongFramesEndOneLoopAndScriptsExtendOrEndTheRun)
 {
     CLogicScene s;
-    auto* timer = s.Add<qCTimerGo>("T");
-    timer->m_uLoopsCount = 2;
-    timer->m_fLoopDuration = 1.0f;
-    CLogicScene::Mark(timer->m_oOneLoopEndSignal, "loop");
-    CLogicScene::Mark(timer->m_oAllLoopsEndSignal, "all");
+    auto* timer = AddMarkedTimer(s, 2);
     s.Enter();
     EXPECT_EQ(timer->Sc_AddRunLoopsLeft(2), 0u) << "an idle timer stays idle";
     EXPECT_FALSE(timer->Sc_IsRunning());
@@ -750,12 +754,8 @@ TEST(TimedLogicRegistration, ClassesCarryTheirIdsBasesVersionsLabelsAndStates)
     for (const SRow& row : rows)
     {
         ASSERT_NE(row.m_pClass, nullptr) << row.m_pName;
-        EXPECT_EQ(row.m_pClass->GetName(), qCTStringRef<qChar>(row.m_pName));
-        EXPECT_EQ(row.m_pClass->GetTypeId(), row.m_uTypeId) << row.m_pName;
-        EXPECT_EQ(FindMetaClassById(row.m_uTypeId, false), row.m_pClass) << row.m_pName;
+        ExpectRegisteredClass(row.m_pClass, {row.m_pName, row.m_uTypeId, nullptr, row.m_oVersion, row.m_pLabel});
         EXPECT_EQ(row.m_pClass->GetBaseClass(), row.m_pBase) << row.m_pName;
-        EXPECT_EQ(row.m_pClass->GetClassVersion(), row.m_oVersion) << row.m_pName;
-        EXPECT_EQ(row.m_pClass->GetLabel(), qCTStringRef<qChar>(row.m_pLabel)) << row.m_pName;
         // Every class here can be made through its meta class (states are re-created from saves).
         void* made = row.m_pClass->CreateInstance();
         ASSERT_NE(made, nullptr) << row.m_pName;

@@ -6,6 +6,7 @@
 #include "meta/MetaField.h"
 #include "meta/MetaRegistry.h"
 #include "meta/MetaTestSupport.h"
+#include "meta/RegisteredClassTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -49,23 +50,9 @@ TEST(PeripheryTypes, RegisteredUnderTheirIds)
     EnsureMetaStarted();
     for (const SExpectedType& expected : kTypes)
     {
-        SCOPED_TRACE(expected.m_pName);
-        const qIMetaClass* meta = FindMetaClassById(expected.m_uId, false);
-        ASSERT_NE(meta, nullptr);
-        EXPECT_STREQ(meta->GetName().CStr(), expected.m_pName);
-        if (expected.m_pBase)
-        {
-            const qIMetaClass* base = meta->GetBaseClass();
-            EXPECT_STREQ(base ? base->GetName().CStr() : "", expected.m_pBase);
-        }
-        if (expected.m_uMajor)
-        {
-            EXPECT_EQ(meta->GetClassVersion(), (qSClassVersion{expected.m_uMajor, expected.m_uMinor}));
-        }
-        if (expected.m_pLabel)
-        {
-            EXPECT_STREQ(meta->GetLabel().CStr(), expected.m_pLabel);
-        }
+        ExpectRegisteredClass(FindMetaClassById(expected.m_uId, false),
+                              {expected.m_pName, expected.m_uId, expected.m_pBase,
+                               {expected.m_uMajor, expected.m_uMinor}, expected.m_pLabel});
     }
 }
 
