@@ -1,12 +1,11 @@
 #include "entity/EntityCpntSettings.h"
 
 #include "entity/Entity.h"
+#include "entity/EntityCategories.h"
 #include "entity/EntityCpnt.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 
-#include <map>
-#include <string>
 
 namespace
 {
@@ -29,14 +28,8 @@ Q_META_CLASS_REGISTER(qIEntityCpntSettings, qISerializable, MetaClassOption_Abst
 
 const qCMetaClassCategory& GetEntityCpntCategory(const char* name)
 {
-    // One shared record per category, built on first use.
-    static const std::map<std::string, qCMetaClassCategory> s_Categories = {
-        {"Basic", qCMetaClassCategory("Basic"_qs, "Editor\\Icon\\16-file-archive.png"_qs)},
-        {"Network", qCMetaClassCategory("Network"_qs, "Editor\\Icon\\icon_radar_32.png"_qs)},
-        {"Game UI", qCMetaClassCategory("Game UI"_qs, "Editor\\Icon\\2dDesc.png"_qs)},
-    };
-    const auto found = s_Categories.find(name);
-    return found != s_Categories.end() ? found->second : DefaultCategory();
+    const qCMetaClassCategory* category = FindMetaCategory(name);
+    return category ? *category : DefaultCategory();
 }
 
 // ---------------------------------------------------------------------------------------------
