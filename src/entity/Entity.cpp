@@ -65,6 +65,12 @@ void qCEntity::OnCreated()
 void qCEntity::OnDestroy()
 {
     m_oBuildState.Clear(this);
+    // Entities that linked to this one while it was out of the scene must not keep it.
+    if (!m_oLeftSceneListeners.IsEmpty())
+    {
+        m_oLeftSceneListeners.Invoke(this);
+        m_oLeftSceneListeners.RemoveAll();
+    }
     SetLinkedEntity(nullptr);
     if (m_pSceneHost)
         m_pSceneHost->RemoveDeferredCalls(this);

@@ -284,4 +284,12 @@ TEST_F(EntityTest, LinkedEntityIsForgottenWhenItLeaves)
     m_pEntity->SetLinkedEntity(&leader);
     m_pEntity->SetLinkedEntity(nullptr);
     EXPECT_TRUE(leader.m_oLeftSceneListeners.IsEmpty());
+
+    // A leader destroyed out of the scene is forgotten too.
+    auto gone = std::make_unique<qCEntity>();
+    m_pEntity->SetLinkedEntity(gone.get());
+    gone.reset();
+    EXPECT_EQ(m_pEntity->GetLinkedEntity(), nullptr);
+    m_pEntity->SetLinkedEntity(&leader);
+    EXPECT_EQ(leader.m_oLeftSceneListeners.GetCount(), 1u);
 }
