@@ -3,8 +3,13 @@
 #include "entity/Entity.h"
 #include "entity/EntityCategories.h"
 #include "entity/EntityCpnt.h"
+#include "entity/EntitySettings.h"
+#include "game_framework/CheckReport.h"
+#include "game_objects/GameObject.h"
 #include "kernel/serialize/Serializer.h"
+#include "kernel/text/Format.h"
 #include "meta/MetaClass.h"
+#include "meta/NativeMetaClasses.h"
 
 
 namespace
@@ -38,6 +43,51 @@ const qCMetaClassCategory& GetEntityCpntCategory(const char* name)
 bool qCEntityCpntPicker::Serialize(qISerializer& s)
 {
     return qISerializable::Serialize(s) && s.SerializeHashId(m_oMainId) && s.SerializeHashId(m_oAlternativeId);
+}
+
+void qCEntityCpntPicker::GetClassLabel(qCTString<qChar>& out) const
+{
+    qISerializable::GetClassLabel(out);
+    if (m_pRequiredClass)
+    {
+        qCTString<qChar> suffix;
+        FormatText(suffix, " ({0})", m_pRequiredClass->GetLabel().IsEmpty() ? m_pRequiredClass->GetName()
+                                                                             : m_pRequiredClass->GetLabel());
+        out.Append(suffix);
+    }
+}
+
+void qCEntityCpntPicker::SetFromChoice(const qCTStringRef<qChar>& choice)
+{
+    if (choice == "(First found)"_qs)
+    {
+        m_oMainId.m_uId = 0;
+        m_oMainId.m_sName.Clear();
+    }
+    else if (choice == "(None)"_qs)
+        m_oMainId.m_uId = 0;
+    else
+        m_oMainId.Assign(choice, 0);
+    if (choice != "(Manual Name)"_qs)
+        m_oAlternativeId.Assign(choice, 0);
+}
+
+qIEntityCpntSettings* qCEntityCpntPicker::ResolveSettings(qCEntitySettings* settings) const
+{
+    if (!settings)
+        return nullptr;
+    // The required class is a component class: it is matched against what each settings object
+    // makes, not against the settings' own class.
+    const qIMetaClass* required = m_pRequiredClass ? m_pRequiredClass : qIEntityCpnt::s_pMetaClass;
+    qCTVector<qIEntityCpntSettings*> named;
+    settings->FindAllCpntSettings(named, GetEffectiveId(), nullptr, true);
+    for (qIEntityCpntSettings* candidate : named)
+    {
+        const qIMetaClass* made = candidate->GetCpntMetaClass();
+        if (made && made->IsKindOf(required))
+            return candidate;
+    }
+    return nullptr;
 }
 
 u32 qCEntityCpntPicker::GetEffectiveId() const
@@ -130,10 +180,48 @@ const qIMetaClass* qIEntityCpntSettings::GetCpntMetaClass() const
 qIEntityCpnt* qIEntityCpntSettings::CreateCpnt()
 {
     const qIMetaClass* meta = GetCpntMetaClass();
-    if (!meta || meta->IsAbstract())
+    // The null class marks a data-only settings class.
+    if (!meta || meta->GetTypeId() == qCNullClass::kTypeId || meta->IsAbstract())
         return nullptr;
     auto* cpnt = static_cast<qIEntityCpnt*>(meta->CreateInstance());
     if (cpnt)
         cpnt->SetSettings(this);
     return cpnt;
+}
+
+void qIEntityCpntSettings::LoadResources(qCEntitySettings* owner)
+{
+    m_pOwner = owner;
+}
+
+void qIEntityCpntSettings::UnloadResources()
+{
+    m_pOwner = nullptr;
+}
+
+void qIEntityCpntSettings::Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner)
+{
+    if (pass != 0)
+        return;
+    const qIBase* subject = owner ? owner->GetOwnerGo() : nullptr;
+    if (!IsEnabled())
+    {
+        qCTString<qChar> message;
+        FormatText(message, "{} is disabled", m_oName.GetNameString());
+        report.AddInfo(message, subject);
+    }
+    if (!IsResolved())
+    {
+        qCTString<qChar> message;
+        FormatText(message, "{} is not resolved!", m_oName.GetNameString());
+        report.AddError(message, subject);
+    }
+}
+
+qCTString<qChar> qIEntityCpntSettings::GetDisplayName() const
+{
+    const qIMetaClass* meta = GetMetaClass();
+    if (!meta)
+        return {};
+    return meta->GetLabel().IsEmpty() ? meta->GetName() : meta->GetLabel();
 }

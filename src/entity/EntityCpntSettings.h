@@ -3,11 +3,14 @@
 // the same entity by its name id, never by a stored pointer.
 #pragma once
 
+#include "game_objects/GoPtrList.h"
 #include "kernel/color/Color.h"
 #include "kernel/hashing/HashId.h"
 #include "meta/Serializable.h"
 
+class qCCheckReport;
 class qCEntity;
+class qCEntitySettings;
 class qIEntityCpnt;
 class qIEntityCpntSettings;
 
@@ -21,6 +24,8 @@ public:
 
     // The main id, then the alternative id.
     bool Serialize(qISerializer& s) override;
+    // The picker's class label, then " (<required class label>)" when a class is required.
+    void GetClassLabel(qCTString<qChar>& out) const override;
 
     // The first component of entity (in the entity's order) of the required class, or of any
     // component class without one, whose settings carry the effective name id; with the accept-any
@@ -29,6 +34,11 @@ public:
     qIEntityCpnt* PickOfType(const qCEntity* entity, const qIMetaClass* cpntClass) const;
     // The alternative id when the main id is "(Manual Name)" and the alternative is set.
     u32 GetEffectiveId() const;
+    // The editor's drop-down: a component name, "(First found)", "(None)" or "(Manual Name)"
+    // (which keeps the name typed into the alternative).
+    void SetFromChoice(const qCTStringRef<qChar>& choice);
+    // The component settings this picker designates in settings, models included.
+    qIEntityCpntSettings* ResolveSettings(qCEntitySettings* settings) const;
 
     qIEntityCpntSettings* m_pOwner = nullptr;   // not stored
     const qIMetaClass* m_pRequiredClass = nullptr; // not stored: set by the owning settings class
@@ -40,7 +50,9 @@ public:
 // Names of a component's editor category.
 const qCMetaClassCategory& GetEntityCpntCategory(const char* name);
 
-class qIEntityCpntSettings : public qISerializable
+// The stored half of a component. Game-object pointers inside resolve through the game object
+// that owns the entity settings (the relay).
+class qIEntityCpntSettings : public qISerializable, public qCGoPtrOwnerGoRelay
 {
     Q_META_CLASS(qIEntityCpntSettings, 0x0C608329u)
 
@@ -61,10 +73,31 @@ public:
     virtual const qIMetaClass* GetCpntMetaClass() const;
     // A new component of GetCpntMetaClass given these settings; null for an abstract or data-only class.
     virtual qIEntityCpnt* CreateCpnt();
+    // Called by the entity settings that take (or drop) these settings: the owner is kept.
+    virtual void LoadResources(qCEntitySettings* owner);
+    virtual void OnAddedToSettings(qCEntitySettings* owner) { (void)owner; }
+    virtual void UnloadResources();
+    // Data pass only: a disabled settings object is noted, an unresolved one is an error; both name
+    // the game object that owns the entity settings.
+    virtual void Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner);
     // Entity settings keep their component settings sorted by this, higher first.
     virtual i32 GetOrderPriority() const { return 0; }
+    // The meta description when set, else the class name.
+    virtual qCTString<qChar> GetDisplayName() const;
+    virtual bool IsEnabled() const { return m_bEnabled; }
+    // Initial values of a settings object made by the entity settings.
+    virtual bool GetDefaultActive() const { return false; }
     virtual bool GetDefaultAutoDeactivate() const { return false; }
-    bool IsEnabled() const { return m_bEnabled; }
+    virtual bool GetBoolQuery() const { return false; }
+    virtual bool GetDefaultKeepsPersistentData() const { return false; }
+    // Names match by id, whatever the classes.
+    virtual bool HasSameName(const qIEntityCpntSettings& other) const { return m_oName.GetId() == other.m_oName.GetId(); }
+    // Kinds that refer to resources or objects answer whether those were found.
+    virtual bool IsResolved() const { return true; }
+    virtual qCColor GetDefaultColor() const { return qCColor(0.0f, 0.0f, 0.0f, 1.0f); }
+
+    qCEntitySettings* GetOwner() const { return m_pOwner; }
+    const qCHashId& GetName() const { return m_oName; }
 
     u8 m_aReserved[2] = {};
     bool m_bExtraFlag = true;
@@ -74,6 +107,7 @@ public:
     bool m_bKeepsPersistentData = false;
     qCColor m_oEditorColor{0.0f, 0.0f, 0.0f, 1.0f};
     qCTString<qChar> m_sDescription;
+    qCEntitySettings* m_pOwner = nullptr; // not stored
     bool m_bSaveActivation = false;
     bool m_bSaveCpntState = false;
     // Activation gates on the entity's network-side flag.
