@@ -3,6 +3,8 @@
 #include "entity/EntityCpnt.h"
 #include "entity/EntityCpntPersistentData.h"
 #include "entity/EntityCpntSettings.h"
+#include "entity/EntityModifier.h"
+#include "entity/EntitySettings.h"
 #include "game_framework/GameProbe.h"
 #include "meta/MetaClass.h"
 
@@ -58,12 +60,29 @@ qCEntity::~qCEntity()
 
 void qCEntity::OnCreated()
 {
-    if (!m_oBuildState.Get())
+    if (m_bCreated)
+        return;
+    m_bCreated = true;
+    m_oVelocityModifiers.Setup("Velocity"_qs, m_pSceneHost ? m_pSceneHost->GetPhaseScheduler(EntityPhase_Step) : nullptr, 0);
+    m_oVelocityModifiers.GetListeners().ConnectMember<&qCEntity::_OnVelocityModifiersChanged>(this);
+    if (m_pEntitySettings)
+    {
+        m_pEntitySettings->GetValidityListeners().ConnectMember<&qCEntity::_OnSettingsValidity>(this);
+        OnSettingsStateChanged(m_pEntitySettings->IsValid());
+    }
+    else if (!m_oBuildState.Get())
         m_oBuildState.Set(this, &qCEntity::_StateUnbuilt);
+}
+
+void qCEntity::_OnSettingsValidity(qCEntitySettings*, bool valid)
+{
+    OnSettingsStateChanged(valid);
 }
 
 void qCEntity::OnDestroy()
 {
+    if (m_bCreated && m_pEntitySettings)
+        m_pEntitySettings->GetValidityListeners().RemoveMember<&qCEntity::_OnSettingsValidity>(this);
     m_oBuildState.Clear(this);
     // Entities that linked to this one while it was out of the scene must not keep it.
     if (!m_oLeftSceneListeners.IsEmpty())
@@ -74,8 +93,18 @@ void qCEntity::OnDestroy()
     SetLinkedEntity(nullptr);
     if (m_pSceneHost)
         m_pSceneHost->RemoveDeferredCalls(this);
+    if (m_bCreated)
+    {
+        m_oVelocityModifiers.GetListeners().RemoveMember<&qCEntity::_OnVelocityModifiersChanged>(this);
+        m_oVelocityModifiers.Clear();
+        m_bCreated = false;
+    }
     if (m_bVelocityStepRegistered)
-        OnVelocityModifiersChanged(0);
+    {
+        if (qCScheduler* scheduler = m_pSceneHost ? m_pSceneHost->GetPhaseScheduler(EntityPhase_Step) : nullptr)
+            scheduler->RemoveFromArrayStep(this, {kVelocityStepPriority, kVelocityStepTypeId});
+        m_bVelocityStepRegistered = false;
+    }
 }
 
 void qCEntity::OnSettingsStateChanged(bool ready)
@@ -149,10 +178,16 @@ void qCEntity::_StateBuilt(bool leave)
 
 void qCEntity::CreateCpnts()
 {
-    m_vpCpnts.Reserve(m_vpCpntSettings.GetCount());
-    for (qIEntityCpntSettings* settings : m_vpCpntSettings)
+    if (m_pEntitySettings)
+        m_uRequiredFlags = m_pEntitySettings->GetRequiredFlagMask();
+    // The settings rebuild their lists when their models changed.
+    const qCTVector<qIEntityCpntSettings*>& all = m_pEntitySettings ? m_pEntitySettings->GetAllCpnts() : m_vpCpntSettings;
+    m_vpCpnts.Reserve(all.GetCount());
+    for (qIEntityCpntSettings* settings : all)
     {
         if (!settings || !settings->IsEnabled())
+            continue;
+        if (m_pEntitySettings && !m_pEntitySettings->PassesCreationFilters(settings, this))
             continue;
         const qIMetaClass* cpntMeta = settings->GetCpntMetaClass();
         if (!cpntMeta || cpntMeta->GetTypeId() == kVoidTypeId)
@@ -429,7 +464,9 @@ void qCEntity::DispatchNamedEvents()
 
 void qCEntity::_VelocityUpdate(const qSTime& time)
 {
-    m_v3Velocity = m_oVelocitySource.IsBound() ? m_oVelocitySource() : qCVec3(0.0f, 0.0f, 0.0f);
+    qCEntityModifierVec3AddComputer sum;
+    m_oVelocityModifiers.Apply(sum);
+    m_v3Velocity = sum.m_v3Result;
     if (HasNan(m_v3Velocity))
         return;
     const qCVec3 delta = m_v3Velocity * (time.m_fElapsed * m_fTimeFactor);
@@ -438,16 +475,17 @@ void qCEntity::_VelocityUpdate(const qSTime& time)
     SetPosition(m_v3Position + delta, "Entity::_VelocityUpdate");
 }
 
-void qCEntity::OnVelocityModifiersChanged(u32 modifierCount)
+void qCEntity::_OnVelocityModifiersChanged(qCEntityModifiersHolder* holder)
 {
     qCScheduler* scheduler = m_pSceneHost ? m_pSceneHost->GetPhaseScheduler(EntityPhase_Step) : nullptr;
-    if (modifierCount != 0 && !m_bVelocityStepRegistered)
+    const bool any = holder && holder->HasAnyModifier();
+    if (any && !m_bVelocityStepRegistered)
     {
         if (scheduler)
             scheduler->AddToArrayStep<qCVelocityStep>(this, {kVelocityStepPriority, kVelocityStepTypeId, false, 1});
         m_bVelocityStepRegistered = true;
     }
-    else if (modifierCount == 0 && m_bVelocityStepRegistered)
+    else if (!any && m_bVelocityStepRegistered)
     {
         if (scheduler)
             scheduler->RemoveFromArrayStep(this, {kVelocityStepPriority, kVelocityStepTypeId});
@@ -510,6 +548,7 @@ qCSpawner::~qCSpawner()
 qCEntity* qCSpawner::Spawn(const qCEntitySpawnData& data, qIGameScene* scene)
 {
     auto* entity = new qCEntity(scene);
+    entity->OnCreated();
     entity->Build(m_vpSettings);
     m_vpSpawned.Append(entity);
     m_pEntity = entity;

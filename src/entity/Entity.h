@@ -7,6 +7,7 @@
 
 #include "app/Scheduler.h"
 #include "entity/EntitySceneHost.h"
+#include "entity/ModifiersHolder.h"
 #include "kernel/containers/Delegate.h"
 #include "kernel/containers/Vector.h"
 #include "kernel/text/String.h"
@@ -16,6 +17,7 @@
 
 class qCEntity;
 class qCEntityCpntPersistentData;
+class qCEntitySettings;
 class qCGameNamedEvent;
 class qIEntityCpnt;
 class qIEntityCpntSettings;
@@ -110,7 +112,8 @@ public:
     // Leaves every state first.
     virtual ~qCEntity();
 
-    // Pool life: after construction and before destruction.
+    // Pool life: after construction and before destruction. OnCreated sets the velocity holder up
+    // and follows the entity settings' validity (built while valid).
     virtual void OnCreated();
     virtual void OnDestroy();
     // A despawn through the spawner; the base has no spawner to ask.
@@ -134,6 +137,10 @@ public:
 
     // The component settings are ready (true: build) or not (false: unbuild).
     void OnSettingsStateChanged(bool ready);
+    // The entity settings the components come from (not owned); set before OnCreated.
+    void SetEntitySettings(qCEntitySettings* settings) { m_pEntitySettings = settings; }
+    qCEntitySettings* GetEntitySettings() const { return m_pEntitySettings; }
+    // Without entity settings: the component settings to build from.
     void SetCpntSettings(const qCTVector<qIEntityCpntSettings*>& settings) { m_vpCpntSettings = settings; }
     // Shorthands of entities made without a pool: settings given and ready / no longer ready.
     void Build(const qCTVector<qIEntityCpntSettings*>& settings);
@@ -173,12 +180,13 @@ public:
     // Queues a copy of the event and, unless the listeners are being called, hands out the queue.
     void PostNamedEvent(const qCGameNamedEvent& event);
 
-    // The velocity step: velocity times the scaled elapsed time added to the position.
+    // The velocity step: the sum of the velocity modifiers times the scaled elapsed time added to
+    // the position.
     void _VelocityUpdate(const qSTime& time);
-    // Told by the velocity holder whenever a modifier is added or removed.
-    void OnVelocityModifiersChanged(u32 modifierCount);
-    // The velocity's source (the sum of the holder's modifiers); zero without one.
-    void SetVelocitySource(const qCTDelegate<qCVec3()>& source) { m_oVelocitySource = source; }
+    // Told by the velocity holder whenever a modifier is added or removed: the entity is in the
+    // velocity step while the holder has any.
+    void _OnVelocityModifiersChanged(qCEntityModifiersHolder* holder);
+    qCEntityModifiersHolder& GetVelocityModifiers() { return m_oVelocityModifiers; }
     const qCVec3& GetVelocity() const { return m_v3Velocity; }
     bool IsVelocityStepRegistered() const { return m_bVelocityStepRegistered; }
 
@@ -246,12 +254,15 @@ private:
     void _OnDespawnRequest();
     void _OnRelayMessage();
     void _OnLinkedEntityLeft(qCEntity* entity);
+    void _OnSettingsValidity(qCEntitySettings* settings, bool valid);
     void CreateCpnts();
     void DestroyCpnts();
     void DispatchNamedEvents();
 
     qCTVector<qIEntityCpnt*> m_vpCpnts;
     qCTVector<qIEntityCpntSettings*> m_vpCpntSettings;
+    qCEntitySettings* m_pEntitySettings = nullptr;
+    bool m_bCreated = false;
     qIGameScene* m_pScene = nullptr;
     qIEntitySceneHost* m_pSceneHost = nullptr;
     bool m_bInitialActivation = false;
@@ -264,7 +275,7 @@ private:
     bool m_bNodeInScene = false;
     f32 m_fTimeFactor = 1.0f;
     qCVec3 m_v3Velocity{0.0f, 0.0f, 0.0f};
-    qCTDelegate<qCVec3()> m_oVelocitySource;
+    qCEntityModifiersHolder m_oVelocityModifiers;
     bool m_bVelocityStepRegistered = false;
     qCTVector<qCGameNamedEvent*> m_vpNamedEventQueue;
     bool m_bCpntsActive = false;

@@ -1,6 +1,8 @@
 #include "EntityTestSupport.h"
 
 #include "entity/EntityCpntPersistentData.h"
+#include "entity/EntityModifier.h"
+#include "entity/EntitySettings.h"
 #include "game_framework/GameProbe.h"
 #include "meta/MetaTestSupport.h"
 
@@ -53,9 +55,10 @@ void RecordState(std::string* out, qCEntity::State, qCEntity::State next)
     *out += next == &qCEntity::_StateInScene ? "in " : next == &qCEntity::_StateBuilt ? "built " : "other ";
 }
 
-qCVec3 ReadVelocity(qCVec3* velocity)
+void RefuseNamedB(void*, qIEntityCpntSettings* settings, qCEntity*, bool& allow)
 {
-    return *velocity;
+    if (settings->m_oName.GetNameString() == "b"_qs)
+        allow = false;
 }
 } // namespace
 
@@ -129,27 +132,33 @@ TEST_F(EntityTest, DeferredNotifyDespawnsAfterThePhase)
 
 TEST_F(EntityTest, VelocityStepFollowsModifiers)
 {
-    qCVec3 velocity(2.0f, 0.0f, 0.0f);
-    m_pEntity->SetVelocitySource(qCTDelegate<qCVec3()>::FromFunction<&ReadVelocity>(&velocity));
+    qCEntityVec3Modifier push(qCVec3(1.5f, 0.0f, 0.0f)), wind(qCVec3(0.5f, 0.0f, 0.0f));
+    qCEntityModifiersHolder& velocity = m_pEntity->GetVelocityModifiers();
+    EXPECT_STREQ(velocity.GetName().CStr(), "Velocity");
     qCScheduler& step = m_oHost.m_aoSchedulers[EntityPhase_Step];
-    m_pEntity->OnVelocityModifiersChanged(1);
-    m_pEntity->OnVelocityModifiersChanged(2);
-    EXPECT_EQ(step.GetStepCount(), 1u);
+    velocity.AddModifier(&push);
+    velocity.AddTempModifier(&wind, 10.0f);
+    EXPECT_TRUE(m_pEntity->IsVelocityStepRegistered());
     m_oHost.RunPhase(EntityPhase_Step, 0.5f);
+    EXPECT_EQ(m_pEntity->GetVelocity(), qCVec3(2.0f, 0.0f, 0.0f));
     EXPECT_EQ(m_pEntity->GetPosition(), qCVec3(1.0f, 0.0f, 0.0f));
 
     // Not a number, or a zero time factor: the position stays.
-    velocity = qCVec3(std::nanf(""), 0.0f, 0.0f);
+    push.m_v3Value = qCVec3(std::nanf(""), 0.0f, 0.0f);
     m_oHost.RunPhase(EntityPhase_Step, 0.5f);
-    velocity = qCVec3(2.0f, 0.0f, 0.0f);
+    push.m_v3Value = qCVec3(2.0f, 0.0f, 0.0f);
     m_pEntity->SetTimeFactor(0.0f);
     m_oHost.RunPhase(EntityPhase_Step, 0.5f);
     EXPECT_EQ(m_pEntity->GetPosition(), qCVec3(1.0f, 0.0f, 0.0f));
 
-    m_pEntity->OnVelocityModifiersChanged(0);
+    // The last modifier gone: out of the step; one again: in once.
+    velocity.RemoveModifier(&push);
+    EXPECT_TRUE(m_pEntity->IsVelocityStepRegistered());
+    velocity.RemoveTempModifier(&wind);
     EXPECT_FALSE(m_pEntity->IsVelocityStepRegistered());
     EXPECT_EQ(step.GetStepCount(), 0u);
-    m_pEntity->OnVelocityModifiersChanged(1);
+    velocity.AddModifier(&push);
+    velocity.AddModifier(&wind);
     EXPECT_EQ(step.GetStepCount(), 1u);
     m_pEntity.reset();
     EXPECT_EQ(step.GetStepCount(), 0u);
@@ -292,4 +301,29 @@ TEST_F(EntityTest, LinkedEntityIsForgottenWhenItLeaves)
     EXPECT_EQ(m_pEntity->GetLinkedEntity(), nullptr);
     m_pEntity->SetLinkedEntity(&leader);
     EXPECT_EQ(leader.m_oLeftSceneListeners.GetCount(), 1u);
+}
+
+TEST_F(EntityTest, EntitySettingsDriveTheBuild)
+{
+    qCEntitySettings settings;
+    auto* a = new CJournalCpntSettings("a");
+    a->m_bInitiallyActive = true;
+    settings.AddCpntSettings(a);
+    settings.AddCpntSettings(new CJournalCpntSettings("b"));
+    settings.m_oRequiredFlags.m_uMask = 0x5;
+    settings.GetCreationFilters().ConnectFunction<&RefuseNamedB>(static_cast<void*>(nullptr));
+
+    qCEntity entity;
+    entity.SetSceneHost(&m_oHost);
+    entity.SetEntitySettings(&settings);
+    entity.OnCreated();
+    entity.EnterScene();
+    EXPECT_EQ(entity.IsBuilt(), settings.IsValid());
+    settings.UpdateValidity();
+    ASSERT_TRUE(settings.IsValid());
+    ASSERT_TRUE(entity.IsBuilt());
+    EXPECT_TRUE(entity.IsInScene());
+    ASSERT_EQ(entity.GetCpnts().GetCount(), 1u); // b refused by the filter
+    EXPECT_EQ(entity.GetRequiredFlags(), 0x5u);
+    EXPECT_EQ(Journal(), "a+ ");
 }
