@@ -2,6 +2,7 @@
 
 #include "entity/Entity.h"
 #include "entity/EntityCategories.h"
+#include "entity/EntityCpntPersistentData.h"
 #include "entity/EntityCpnt.h"
 #include "entity/EntitySettings.h"
 #include "game_framework/CheckReport.h"
@@ -224,4 +225,17 @@ qCTString<qChar> qIEntityCpntSettings::GetDisplayName() const
     if (!meta)
         return {};
     return meta->GetLabel().IsEmpty() ? meta->GetName() : meta->GetLabel();
+}
+
+qCEntityCpntPersistentData* qIEntityCpntSettings::CreatePersistentData() const
+{
+    auto* data = new qCEntityCpntPersistentData();
+    FillPersistentData(*data);
+    return data;
+}
+
+void qIEntityCpntSettings::FillPersistentData(qCEntityCpntPersistentData& data) const
+{
+    data.SetName(m_oName);
+    data.SetActive(m_bInitiallyActive);
 }

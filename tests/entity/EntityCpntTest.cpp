@@ -230,9 +230,12 @@ TEST_F(EntityCpntTest, SignalListenerRemovingItselfSkipsNobody)
 
 TEST_F(EntityCpntTest, PersistentEntriesKeepActivationAcrossSpawns)
 {
-    qCEntityCpntPersistentData entryB;
-    entryB.SetName(qCHashId("b"_qs));
-    entryB.SetActive(true);
+    // Made by the settings: b's name and starting activation.
+    m_oB.m_bInitiallyActive = true;
+    std::unique_ptr<qCEntityCpntPersistentData> made(m_oB.CreatePersistentData());
+    m_oB.m_bInitiallyActive = false;
+    qCEntityCpntPersistentData& entryB = *made;
+    EXPECT_EQ(entryB.GetName().GetId(), qCHashId("b"_qs).GetId());
     qCEntityPersistentDataList entries;
     entries.Append(&entryB);
     qCEntitySpawnData data;
