@@ -61,8 +61,9 @@ void CheckGoPtrTarget(qCCheckReport& report, const char* holder, const qIGoPtr& 
     const qCTString<qChar> className = ClassNameOf(pointer);
     const qCTString<qChar>& path = pointer.GetPath();
     const bool scene = StartsWith(path, "scene:");
-    // "scene:" paths are never looked up here, nor are paths into levels that are not loaded.
-    if (!scene && IsGoPtrContextCheckable(pointer) && !pointer.PeekTarget())
+    // "scene:" paths are never looked up here, nor are paths into levels that are not loaded; a
+    // name that a registered lister provides counts as found.
+    if (!scene && IsGoPtrContextCheckable(pointer) && !pointer.PeekTarget() && !pointer.IsProvidedByLister())
     {
         qCTString<qChar> message;
         FormatText(message, "{0}: Pointer ({1}): '{2}' not found", holder, className, path);

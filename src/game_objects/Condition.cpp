@@ -25,38 +25,43 @@ void qCConditionGo::_RegisterMembers(qIMetaClass* meta)
 
 bool qCConditionGo::Serialize(qISerializer& s)
 {
-    if (!qIImmaterialGo::Serialize(s) || !SerializeGameCallSignal(s, m_oCallTrue))
+    if (!qISignalLogicGo::Serialize(s) || !SerializeGameCallSignal(s, m_oCallTrue))
         return false;
     if ((s.IsSaving() || s.GetClassVersion(kTypeId) >= qSClassInfo{1, 1}) && !SerializeGameCallSignal(s, m_oCallFalse))
         return false;
     return s.SerializeObject(m_oProbe, "m_oProbe");
 }
 
+void qCConditionGo::VisitSignals(const qFnSignalVisit& visit)
+{
+    visit(m_oCallTrue);
+    visit(m_oCallFalse);
+}
+
+// The probe comes between the base part and the signals: the common order does not fit here.
 void qCConditionGo::OnEnterScene()
 {
     qIImmaterialGo::OnEnterScene();
     m_oProbe.Start();
-    StartSignals(GetScene(), {&m_oCallTrue, &m_oCallFalse});
+    StartOwnSignals();
 }
 
 void qCConditionGo::OnSceneChanged()
 {
     qIImmaterialGo::OnSceneChanged();
     m_oProbe.OnSceneChanged();
-    SignalsSceneChanged({&m_oCallTrue, &m_oCallFalse});
+    OwnSignalsSceneChanged();
 }
 
 void qCConditionGo::OnExitScene()
 {
-    qIImmaterialGo::OnExitScene();
-    StopSignals({&m_oCallTrue, &m_oCallFalse});
+    qISignalLogicGo::OnExitScene();
     m_oProbe.Stop();
 }
 
 void qCConditionGo::Check(u32 pass, qCCheckReport& report)
 {
-    qIImmaterialGo::Check(pass, report);
-    CheckSignals(pass, report, this, {&m_oCallTrue, &m_oCallFalse});
+    qISignalLogicGo::Check(pass, report);
     m_oProbe.Check(pass, report, this);
 }
 

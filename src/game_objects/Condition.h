@@ -4,9 +4,9 @@
 
 #include "game_framework/GameCall.h"
 #include "game_framework/GameProbe.h"
-#include "game_objects/GameObject.h"
+#include "game_objects/LogicSignals.h"
 
-class qCConditionGo : public qIImmaterialGo
+class qCConditionGo : public qISignalLogicGo
 {
     Q_META_CLASS(qCConditionGo, 0x00002030u)
 
@@ -16,10 +16,14 @@ public:
 
     // The game-object part, the true signal, the false signal (absent from 1.0 data), the probe.
     bool Serialize(qISerializer& s) override;
-    // Probe started (its test given the probe as owner when it has none), then the signals.
+    // The base part, the probe started (its test given the probe as owner when it has none),
+    // then the signals.
     void OnEnterScene() override;
+    // The base part, the test, then the signals.
     void OnSceneChanged() override;
+    // The base part, the signals stopped, then the probe.
     void OnExitScene() override;
+    // The base part, the signals, then the test with this object as subject.
     void Check(u32 pass, qCCheckReport& report) override;
 
     // Without a test, or when the test cannot be evaluated, nothing fires.
@@ -30,4 +34,7 @@ public:
     qCGameCallSignal m_oCallFalse{this};
 
     static void _RegisterMembers(qIMetaClass* meta);
+
+protected:
+    void VisitSignals(const qFnSignalVisit& visit) override;
 };

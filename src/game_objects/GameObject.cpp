@@ -2,7 +2,9 @@
 
 #include "game_framework/CheckReport.h"
 #include "game_framework/GameScene.h"
+#include "game_objects/BuiltinGameCallsGo.h"
 #include "game_objects/GoComponent.h"
+#include "maths/ImRenderer.h"
 
 #include "kernel/serialize/Serializer.h"
 #include "kernel/text/Format.h"
@@ -64,6 +66,7 @@ qCGameObject::~qCGameObject()
 {
     if (qCGameScene* scene = GetScene())
         scene->DropGameObject(this);
+    DetachFromSyncParent();
     ClearUpdateList();
     // Owned components go first; the others are only let go.
     const qCTVector<qCGoComponent*> owned = m_vpOwnedComponents;
@@ -219,17 +222,6 @@ void qCGameObject::GetDebugName(qCTString<qChar>& out) const
     out.Append(" (no name)"_qs);
 }
 
-bool qCGameObject::SerializeSyncParentPath(qISerializer& s)
-{
-    // The stored form of a game-object pointer: a version (2 when written) and the path.
-    u32 version = 2;
-    if (!s.SerializeUInt(version, "Version") || !s.SerializeString(m_sSyncParentPath, "Path"))
-        return false;
-    if (!s.IsSaving() && version == 1 && m_sSyncParentPath == "-- None --"_qs)
-        m_sSyncParentPath.Clear();
-    return true;
-}
-
 bool qCGameObject::Serialize(qISerializer& s)
 {
     if (!qIGameObject::Serialize(s))
@@ -269,12 +261,12 @@ bool qCGameObject::Serialize(qISerializer& s)
                 return false;
     }
     if (!saving)
-        m_sSyncParentPath.Clear();
+        ResetSyncParentClass();
     if (minor >= 11)
     {
         if (!s.SerializeBool(m_bSynchronized, "m_bSynchronized"))
             return false;
-        if (m_bSynchronized && !SerializeSyncParentPath(s))
+        if (m_bSynchronized && !m_pSyncParent.Serialize(s))
             return false;
     }
     else if (!saving)
@@ -314,12 +306,29 @@ void qCGameObject::OnEnterScene()
         if (component->HasGameUpdate())
             LinkUpdate(component);
     }
-    // The synchronisation parent is resolved and attached here, with the game-object pointers.
+    // Embedded components follow the object's synchronisation.
+    const bool synchronized = qISynchronizable::IsSynchronized();
+    for (qCGoComponent* component : m_vpComponents)
+    {
+        const bool on = synchronized && IsEmbeddedComponent(component);
+        if (component->IsSynchronized() != on)
+            component->qISynchronizable::SetSynchronized(on);
+    }
+    if (m_pSyncParent.GetTargetClass() == qCGameObject::GetStaticMetaClass())
+        ResetSyncParentClass();
+    if (qCGameObject* parent = m_pSyncParent.Get(GoPtrReason_Other))
+        AttachToSyncParent(*parent);
 }
 
 void qCGameObject::OnSceneChanged()
 {
     qIGameObject::OnSceneChanged();
+    if (m_pSyncParent._Reresolve())
+    {
+        DetachFromSyncParent();
+        if (qCGameObject* parent = m_pSyncParent.GetTarget())
+            AttachToSyncParent(*parent);
+    }
     const qCTVector<qCGoComponent*> components = m_vpComponents;
     for (qCGoComponent* component : components)
         component->OnSceneChanged();
@@ -327,6 +336,8 @@ void qCGameObject::OnSceneChanged()
 
 void qCGameObject::OnExitScene()
 {
+    DetachFromSyncParent();
+    m_pSyncParent.Unresolve();
     qIGameObject::OnExitScene();
     const qCTVector<qCGoComponent*> components = m_vpComponents;
     for (u32 i = components.GetCount(); i-- > 0;)
@@ -341,8 +352,7 @@ void qCGameObject::OnExitScene()
 
 void qCGameObject::Check(u32 pass, qCCheckReport& report)
 {
-    // Child atoms are not asked; the synchronisation parent's checks come with the game-object
-    // pointers.
+    // Child atoms are not asked.
     const qCTVector<qCGoComponent*> components = m_vpComponents;
     for (qCGoComponent* component : components)
         component->Check(pass, report);
@@ -356,6 +366,107 @@ void qCGameObject::Check(u32 pass, qCCheckReport& report)
             report.AddWarning(message, this);
         }
     }
+    if (pass != 0)
+        return;
+    CheckGoPtrNoSceneContext(report, pass, "", m_pSyncParent, this);
+    if (m_bSynchronized)
+        CheckGoPtr(report, "Invalid synchronization parent", m_pSyncParent, this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Synchronisation parent
+
+void qCGameObject::ResetSyncParentClass()
+{
+    m_pSyncParent.SetTargetClass(GetMetaClass());
+}
+
+void qCGameObject::SetSyncParentPath(const qCTStringRef<qChar>& path)
+{
+    if (m_pSyncParent.GetTargetClass() != GetMetaClass())
+        ResetSyncParentClass();
+    m_pSyncParent.SetPath(path);
+}
+
+bool qCGameObject::IsEmbeddedComponent(const qCGoComponent* component) const
+{
+    const qIMetaClass* meta = GetMetaClass();
+    if (!component || !meta)
+        return false;
+    const auto* begin = reinterpret_cast<const u8*>(static_cast<const qIBase*>(this));
+    const auto* at = reinterpret_cast<const u8*>(static_cast<const qIBase*>(component));
+    return at > begin && at < begin + meta->GetLayout().m_uSize;
+}
+
+void qCGameObject::AttachToSyncParent(qCGameObject& parent)
+{
+    DetachFromSyncParent();
+    if (!AttachToParent(&parent))
+        return;
+    m_pAttachedParent = &parent;
+    // Embedded components follow the component at the same place in the parent, when the parent is
+    // of the same class (same layout).
+    if (parent.GetMetaClass() != GetMetaClass())
+        return;
+    const auto* begin = reinterpret_cast<const u8*>(static_cast<const qIBase*>(this));
+    auto* parentBegin = reinterpret_cast<u8*>(static_cast<qIBase*>(&parent));
+    for (qCGoComponent* component : m_vpComponents)
+    {
+        if (!component->IsSynchronized() || !IsEmbeddedComponent(component))
+            continue;
+        const auto offset = reinterpret_cast<const u8*>(static_cast<const qIBase*>(component)) - begin;
+        for (qCGoComponent* counterpart : parent.m_vpComponents)
+            if (reinterpret_cast<u8*>(static_cast<qIBase*>(counterpart)) == parentBegin + offset)
+            {
+                component->AttachToParent(counterpart);
+                break;
+            }
+    }
+}
+
+void qCGameObject::DetachFromSyncParent()
+{
+    if (!m_pAttachedParent)
+        return;
+    m_pAttachedParent = nullptr;
+    DetachFromParent();
+    for (qCGoComponent* component : m_vpComponents)
+        if (IsEmbeddedComponent(component))
+            component->DetachFromParent();
+}
+
+void qCGameObject::SetSynchronized(bool synchronized)
+{
+    if (synchronized == m_bSynchronized)
+        return;
+    m_bSynchronized = synchronized;
+    if (!synchronized && m_pSyncParent.IsSet())
+    {
+        DetachFromSyncParent();
+        m_pSyncParent.SetPath(qCTStringRef<qChar>());
+    }
+    qISynchronizable::SetSynchronized(synchronized);
+    for (qCGoComponent* component : m_vpComponents)
+        if (IsEmbeddedComponent(component))
+            component->qISynchronizable::SetSynchronized(synchronized);
+}
+
+qCTString<qChar> qCGameObject::GetNoteOf(const qCGameObject* object)
+{
+    return object ? object->GetNote() : qCTString<qChar>();
+}
+
+void qCGameObject::GetLevelPrefix(qCTString<qChar>& out) const
+{
+    out.Clear();
+    qCGameScene* scene = GetScene();
+    const qCGameLevel* level = GetLevel();
+    if (!scene || !level)
+        return;
+    if (scene->GetLevelManager().GetLevelShortId(level, out))
+        out.Append(":"_qs);
+    else
+        out.Clear();
 }
 
 qIGoStateStore* qCGameObject::GetStateStore() const
@@ -423,9 +534,25 @@ void qCGameObject::GameUpdate(const qSTime& time)
     }
 }
 
+qCColor qSGoDebugDrawParams::GetColor() const
+{
+    return qCColor(f32((m_uColor >> 16) & 0xFFu) / 255.0f, f32((m_uColor >> 8) & 0xFFu) / 255.0f,
+                   f32(m_uColor & 0xFFu) / 255.0f, f32(m_uColor >> 24) / 255.0f);
+}
+
 void qCGameObject::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
 {
-    // The box needs the immediate renderer (a higher layer draws it); the components draw theirs.
+    if (renderer && params.m_bWorldOBoxFlag)
+    {
+        qCOBox3 box;
+        GetDebugBox(box);
+        qSImDrawParams draw = qSImDrawParams::GetDefault();
+        draw.m_oColor = params.GetColor();
+        qSImBoxDesc desc;
+        desc.m_v3Min = box.m_b3Box.m_v3Min;
+        desc.m_v3Max = box.m_b3Box.m_v3Max;
+        renderer->DrawBox(desc, draw);
+    }
     for (qCGoComponent* component : m_vpComponents)
         component->DebugDraw(renderer, params);
 }
@@ -440,6 +567,17 @@ void qCGameObject::DrawHighlight(qCImRenderer* renderer, const qSGoDebugDrawPara
         return;
     for (qCGoComponent* component : m_vpComponents)
         component->DebugDraw(renderer, params);
+    if (!m_vpComponents.IsEmpty() || !renderer || !(params.m_abRequests[0] || params.m_abRequests[1]))
+        return;
+    const qCVec3 grow(0.02f, 0.02f, 0.02f);
+    qSImBoxDesc desc;
+    desc.m_v3Min = lo - grow;
+    desc.m_v3Max = hi + grow;
+    // The highlight style: 0 outlines the box, any other value fills it.
+    qSImDrawParams draw = qSImDrawParams::GetDefault();
+    draw.m_oColor = params.GetColor();
+    draw.m_uWire = params.m_uHighlightStyle == 0 ? 1 : 0;
+    renderer->DrawBox(desc, draw);
 }
 
 void qCGameObject::GetDebugBox(qCOBox3& out) const

@@ -3,14 +3,13 @@
 // the game framework sees); qCGameObject the concrete base with its name, active state, flags,
 // transform accessors and notifications; qIImmaterialGo the base of objects without a transform
 // (logic objects).
-//
-// The synchronisation parent pointer, pointer ownership and named events join with the game-object
-// pointers and events; the places are marked below.
 #pragma once
 
+#include "game_framework/GameProbe.h"
 #include "game_framework/GameSceneObject.h"
 #include "game_objects/GameAtom.h"
 #include "meta/GoPtr.h"
+#include "kernel/color/Color.h"
 #include "maths/OBox.h"
 #include "maths/SmallTypes.h"
 #include "maths/Quaternion.h"
@@ -31,9 +30,14 @@ struct qSGoDebugDrawParams
     bool m_abRequests[3] = {false, false, false};
     // The "Detector" debug-draw flag (kept with the other flags by the drawing layer).
     bool m_bDetectorFlag = false;
+    // The "WorldOBox" debug-draw flag: registered and on.
+    bool m_bWorldOBoxFlag = false;
+
+    // The colour (0xAARRGGBB) as the immediate renderer takes it.
+    qCColor GetColor() const;
 };
 
-class qIGameObject : public qIGameComposite, public qIGameSceneObject
+class qIGameObject : public qIGameComposite, public qIGameSceneObject, public qIGameNamedEventReceiver
 {
     Q_META_CLASS(qIGameObject, 0x00001791u)
 
@@ -86,7 +90,8 @@ public:
 
     qCGameObject() = default;
     // An object destroyed while in a scene leaves it, so that the scene keeps no dangling entry;
-    // the owned components are destroyed, the others only let go.
+    // the owned components are destroyed, the others only let go; the synchronisation parent is
+    // let go (the owner told, reason Other).
     ~qCGameObject() override;
 
     bool Serialize(qISerializer& s) override;
@@ -96,9 +101,18 @@ public:
     // The name; without one the class's label, else its name.
     void GetClassLabel(qCTString<qChar>& out) const override;
 
+    // In the scene with the child atoms; then the components (game, scene and owner given, linked
+    // for updates when they ask), the embedded components synchronised with the object, and the
+    // synchronisation parent resolved and attached.
     void OnEnterScene() override;
+    // Child atoms; the synchronisation parent looked up again (re-attached when it changed); then
+    // the components.
     void OnSceneChanged() override;
+    // Detached from the synchronisation parent (dropped, inactive); child atoms; components in
+    // reverse order, their game, scene and owner cleared; the update list emptied.
     void OnExitScene() override;
+    // Components; in pass 2 a listed object without save class warns; in pass 0 the
+    // synchronisation parent's checks.
     void Check(u32 pass, qCCheckReport& report) override;
     // Playing, child atoms started, then the active state computed from enabled-in-play (the
     // enabled-out-of-play flag is kept aside until the stop).
@@ -128,11 +142,17 @@ public:
     void SetAuxFlag(bool flag) override { m_bAuxFlag = flag; }
     bool GetAuxFlag() const override { return m_bAuxFlag; }
     void SetEditorOnly(bool editorOnly) override { m_bEditorOnly = editorOnly; }
-    // Drawing needs the immediate renderer: nothing is drawn without one.
+    // The debug box in the parameters' colour when the "WorldOBox" flag is on (and a renderer is
+    // given); then every component draws, flag or not.
     void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) override;
+    // Nothing for a debug box of all zeros; the components draw; an object without components
+    // draws its box grown by 0.02 in the highlight style when one of the first two requests is set.
     void DrawHighlight(qCImRenderer* renderer, const qSGoDebugDrawParams& params) override;
     // The local position +-0.5 on each axis (identity transform).
     void GetDebugBox(qCOBox3& out) const override;
+
+    // Named events are for the classes that answer them (spawners, effects, cinematics).
+    void OnNamedEvent(const qCGameNamedEvent&) override {}
 
     // Copies name, flags and transform from other.
     virtual void CopyFrom(const qCGameObject& other);
@@ -144,6 +164,7 @@ public:
     // In a scene: the position and rotation set again, then the local listeners told (63).
     virtual void ReapplyTransform();
     virtual void ResetToDefaults() {}
+    virtual void OnEditorHook() {}
     virtual void GetMoveAxes(bool out[3]) const;
     virtual void GetRotateAxes(bool out[3]) const;
     virtual void NotifyLocalTransformChanged(u32 mask) { m_oLocalTransformListeners.Invoke(mask); }
@@ -204,9 +225,24 @@ public:
     bool IsEnabledInPlay() const { return m_bEnabledInPlay; }
     bool IsEnabledOutOfPlay() const { return m_bEnabledOutOfPlay; }
     void SetNote(const qCTStringRef<qChar>& note) { m_sNote = note; }
+    // The note of object (empty for none).
+    static qCTString<qChar> GetNoteOf(const qCGameObject* object);
+    // The name under which the scene knows the object's level, then ":"; empty without scene or
+    // level.
+    void GetLevelPrefix(qCTString<qChar>& out) const;
     bool IsSynchronizedToParent() const { return m_bSynchronized; }
-    // The synchronisation parent's path (the pointer itself comes with the game-object pointers).
-    const qCTString<qChar>& GetSyncParentPath() const { return m_sSyncParentPath; }
+    // On a change: switching off with a set parent path detaches and clears the path (owner told);
+    // the synchronisable flag follows, the sync-field lists of the object and its embedded
+    // components are built (on) or cleared (off).
+    void SetSynchronized(bool synchronized);
+    // The synchronisation parent (a pointer to an object of this object's own class once read or
+    // given a path).
+    qCTGoPtrImpl<qCGameObject>& GetSyncParentPtr() { return m_pSyncParent; }
+    const qCTString<qChar>& GetSyncParentPath() const { return m_pSyncParent.GetPath(); }
+    // Makes the synchronisation parent a pointer to this object's class with that path.
+    void SetSyncParentPath(const qCTStringRef<qChar>& path);
+    // Whether component lies inside this object's own storage (a member of its class).
+    bool IsEmbeddedComponent(const qCGoComponent* component) const;
     // True unless the class derives from qIImmaterialGo.
     bool IsMaterial() const;
 
@@ -251,7 +287,12 @@ private:
     // Whether the object that holds the object's level is active; true when nothing holds it.
     bool IsLevelHolderActive() const;
     void ApplyActive(bool active);
-    bool SerializeSyncParentPath(qISerializer& s);
+    // Attaches the object, and its embedded synchronised components to their counterparts, to the
+    // parent; detaching undoes both.
+    void AttachToSyncParent(qCGameObject& parent);
+    void DetachFromSyncParent();
+    // The target class becomes the object's own class; the path is emptied.
+    void ResetSyncParentClass();
     void LinkUpdate(qCGoComponent* component);
     void UnlinkUpdate(qCGoComponent* component);
     void ClearUpdateList();
@@ -270,7 +311,10 @@ private:
     bool m_bShowDebug = true;
     bool m_bAuxFlag = true;
     bool m_bSynchronized = false;
-    qCTString<qChar> m_sSyncParentPath;
+    // Resolved through this object (kind 3: empty path).
+    qCTGoPtrImpl<qCGameObject> m_pSyncParent{this, 3};
+    // The parent the object is attached to, when it is.
+    qCGameObject* m_pAttachedParent = nullptr;
     TransformListeners m_oLocalTransformListeners;
     TransformListeners m_oWorldTransformListeners;
 };

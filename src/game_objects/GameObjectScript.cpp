@@ -57,21 +57,29 @@ void LookAlong(qCGameObject& object, const qCVec3& direction)
 void qCGameObject::_RegisterScriptMethods(qIMetaClass* meta)
 {
     using C = qCGameObject;
+    // Every target argument takes an object or a position.
+    const auto target = [](qIMetaMethod* method) {
+        if (method)
+            method->GetArgument(0)->SetLabel("Can be a qCGameObject or a qCVec3"_qs);
+        return method;
+    };
     if (auto* method = RegisterMetaMethod<C>(meta, 0x0013701Eu, "Sc_GetGoName"_qs, &C::Sc_GetGoName))
         method->SetLabel("Get object name"_qs);
     if (auto* method = RegisterMetaMethod<C>(meta, 0x028966B0u, "GetPos"_qs, &C::GetPos))
         method->SetLabel("Get object position"_qs);
-    RegisterMetaMethod<C>(meta, 0x015671AEu, "Sc_GetDistanceTo"_qs, &C::Sc_GetDistanceTo, {"Target"_qs});
-    if (auto* method =
-            RegisterMetaMethod<C>(meta, 0x015671ADu, "Sc_GetProximity"_qs, &C::Sc_GetProximity, {"Target"_qs, "Distance"_qs}))
+    target(RegisterMetaMethod<C>(meta, 0x015671AEu, "Sc_GetDistanceTo"_qs, &C::Sc_GetDistanceTo, {"Target"_qs}));
+    if (auto* method = target(RegisterMetaMethod<C>(meta, 0x015671ADu, "Sc_GetProximity"_qs, &C::Sc_GetProximity,
+                                                    {"Target"_qs, "Distance"_qs})))
         SetMetaArgumentDefaultText(*method->GetArgument(1), "0");
-    RegisterMetaMethod<C>(meta, 0x02997808u, "Sc_LookTowards"_qs, &C::Sc_LookTowards, {"Target"_qs});
-    RegisterMetaMethod<C>(meta, 0x02997809u, "Sc_MoveTowards"_qs, &C::Sc_MoveTowards, {"Target"_qs, "Speed"_qs});
-    RegisterMetaMethod<C>(meta, 0x031BF6D7u, "Sc_ForcePosition"_qs, &C::Sc_ForcePosition, {"Target"_qs});
-    RegisterMetaMethod<C>(meta, 0x02997B1Cu, "Sc_TranslatePosition"_qs, &C::Sc_TranslatePosition,
-                          {"Direction"_qs, "Speed"_qs});
+    target(RegisterMetaMethod<C>(meta, 0x02997808u, "Sc_LookTowards"_qs, &C::Sc_LookTowards, {"Target"_qs}));
+    target(RegisterMetaMethod<C>(meta, 0x02997809u, "Sc_MoveTowards"_qs, &C::Sc_MoveTowards, {"Target"_qs, "Speed"_qs}));
+    target(RegisterMetaMethod<C>(meta, 0x031BF6D7u, "Sc_ForcePosition"_qs, &C::Sc_ForcePosition, {"Target"_qs}));
+    if (auto* method = RegisterMetaMethod<C>(meta, 0x02997B1Cu, "Sc_TranslatePosition"_qs, &C::Sc_TranslatePosition,
+                                             {"Direction"_qs, "Speed"_qs}))
+        method->GetArgument(0)->SetLabel("Movement direction, not a position"_qs);
     RegisterMetaMethod<C>(meta, 0x02997D98u, "Sc_SetOrientation"_qs, &C::Sc_SetOrientation, {"Direction vector"_qs});
-    RegisterMetaMethod<C>(meta, 0x0299B035u, "Sc_GetLevel"_qs, &C::Sc_GetLevel);
+    if (auto* method = RegisterMetaMethod<C>(meta, 0x0299B035u, "Sc_GetLevel"_qs, &C::Sc_GetLevel))
+        method->GetReturnArgument().SetLabel("An instance of qCGameLevel"_qs);
 }
 
 const char* qCGameObject::Sc_GetGoName() const

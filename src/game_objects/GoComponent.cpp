@@ -140,9 +140,13 @@ void qITransformedGoCpt::OnOwnerTransformChanged(u32, bool)
 
 void qITransformedGoCpt::RegisterTransformListeners(bool add)
 {
-    using Delegate = qCGameObject::TransformListeners::Delegate;
-    const Delegate local = Delegate::FromMember<&qITransformedGoCpt::OnOwnerLocalTransform>(this);
-    const Delegate world = Delegate::FromMember<&qITransformedGoCpt::OnOwnerWorldTransform>(this);
+    RegisterTransformListeners(TransformCallback::FromMember<&qITransformedGoCpt::OnOwnerLocalTransform>(this),
+                               TransformCallback::FromMember<&qITransformedGoCpt::OnOwnerWorldTransform>(this), add);
+}
+
+void qITransformedGoCpt::RegisterTransformListeners(const TransformCallback& local, const TransformCallback& world,
+                                                    bool add)
+{
     if (add)
     {
         // Never twice on the same owner: a second pair would report every change twice.
@@ -151,10 +155,12 @@ void qITransformedGoCpt::RegisterTransformListeners(bool add)
             return;
         owner->SetTransformListeners(local, world, true);
         m_pListenedOwner = owner;
+        m_oLocalCallback = local;
+        m_oWorldCallback = world;
     }
     else if (m_pListenedOwner)
     {
-        m_pListenedOwner->SetTransformListeners(local, world, false);
+        m_pListenedOwner->SetTransformListeners(m_oLocalCallback, m_oWorldCallback, false);
         m_pListenedOwner = nullptr;
     }
 }

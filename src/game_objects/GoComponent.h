@@ -6,6 +6,7 @@
 #pragma once
 
 #include "game_objects/GameAtom.h"
+#include "kernel/containers/Delegate.h"
 #include "meta/GoPtr.h"
 #include "maths/Vector.h"
 
@@ -114,6 +115,10 @@ public:
 
     // Adds (or removes) the two forwarders on the owner's local and world transform lists.
     void RegisterTransformListeners(bool add);
+    // The same with callbacks of the caller's choosing in place of the forwarders; removing takes
+    // the same pair that was added.
+    using TransformCallback = qCDelegateList<void(u32)>::Delegate;
+    void RegisterTransformListeners(const TransformCallback& local, const TransformCallback& world, bool add);
     // Turns notifications on; in a scene the listeners join at once.
     void EnableTransformNotifications();
     bool HasTransformNotifications() const { return m_bTransformed; }
@@ -124,6 +129,9 @@ private:
 
     bool m_bTransformed = false;
     qCGameObject* m_pListenedOwner = nullptr; // the owner the listeners are on, when they are
+    // The pair on that owner.
+    TransformCallback m_oLocalCallback;
+    TransformCallback m_oWorldCallback;
 };
 
 // A record old files stored inside components: read and dropped.
@@ -131,6 +139,13 @@ class qCGoSettingsRef : public qISerializable
 {
 public:
     explicit qCGoSettingsRef(qCGoComponent* owner = nullptr) : m_pOwner(owner) {}
+    // Copies the reference, class and empty flag; the copy has no owner.
+    qCGoSettingsRef(const qCGoSettingsRef& other)
+        : qISerializable(other), m_sFolder(other.m_sFolder), m_sFile(other.m_sFile), m_pClass(other.m_pClass),
+          m_bEmpty(other.m_bEmpty)
+    {
+    }
+    qCGoSettingsRef& operator=(const qCGoSettingsRef&) = delete;
 
     // Writing: the resource reference (two strings); reading: two strings, dropped.
     bool Serialize(qISerializer& s) override;
@@ -139,4 +154,6 @@ private:
     qCGoComponent* m_pOwner = nullptr;
     qCTString<qChar> m_sFolder;
     qCTString<qChar> m_sFile;
+    const qIMetaClass* m_pClass = nullptr;
+    bool m_bEmpty = true;
 };

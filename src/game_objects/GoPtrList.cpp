@@ -2,6 +2,7 @@
 
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
+#include "game_objects/BuiltinGameCallsGo.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 
@@ -61,6 +62,11 @@ void qCGoPtrList::SetOwner(qIGoPtrOwner* owner, const qIMetaClass* targetClass)
         Bind(*element);
 }
 
+void qCGoPtrList::SetOwner(qIGoPtrOwner* owner)
+{
+    SetOwner(owner, qGoPtrDetail::TargetClassOf<qCGameObject>());
+}
+
 void qCGoPtrList::ResolveAll()
 {
     for (Element* element : m_vpElements)
@@ -88,6 +94,32 @@ qCGoPtrList::Element& qCGoPtrList::Append(const qCTStringRef<qChar>& path)
     element->SetPath(path);
     m_vpElements.Append(element);
     return *element;
+}
+
+qCGoPtrList::Element& qCGoPtrList::Add(const qCTStringRef<qChar>& path)
+{
+    Element& element = Append(path);
+    if (m_bResolved)
+        element.Get(GoPtrReason_Other);
+    return element;
+}
+
+void qCGoPtrList::SwapPaths(u32 i, u32 j)
+{
+    const u32 count = m_vpElements.GetCount();
+    if (i >= count || j >= count || i == j)
+        return;
+    const qCTString<qChar> first = m_vpElements[i]->GetPath();
+    m_vpElements[i]->SetPath(m_vpElements[j]->GetPath());
+    m_vpElements[j]->SetPath(first);
+}
+
+void qCGoPtrList::CheckAll(u32 pass, qCCheckReport& report, const char* label, const qIBase* subject) const
+{
+    if (pass != 0)
+        return;
+    for (const Element* element : m_vpElements)
+        CheckGoPtr(report, label, *element, subject);
 }
 
 void qCGoPtrList::RemoveAt(u32 index)
@@ -161,6 +193,17 @@ const qIMetaClass* qIGoPtr::GetTargetMetaClass() const
     // Tools could name a class for a context and name not loaded yet; none exists here, so the
     // declared class answers.
     return m_pTargetClass;
+}
+
+void qIGoPtr::SetTargetObject(const qCGameObject& object)
+{
+    _DropTarget(GoPtrReason_Other);
+    qCTString<qChar> path;
+    object.GetLevelPrefix(path);
+    if (path.IsEmpty())
+        path = "level:"_qs;
+    path.Append(object.GetName());
+    m_sPath = static_cast<qCTString<qChar>&&>(path);
 }
 
 qIMetaMember* qIGoPtr::FindTargetMember(u32 id) const

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "game_objects/GameObject.h"
+
+class qCCheckReport;
 #include "kernel/containers/Vector.h"
 #include "meta/GoPtrMetaClass.h"
 
@@ -28,6 +30,8 @@ public:
 
     // Every element keeps its path, answers to owner, reports targetClass, and is unresolved.
     void SetOwner(qIGoPtrOwner* owner, const qIMetaClass* targetClass);
+    // The same with qCGameObject as the target class.
+    void SetOwner(qIGoPtrOwner* owner);
     // Every element active and, when set, resolved.
     void ResolveAll();
     // Every element drops its target (owner told) and is inactive.
@@ -37,6 +41,13 @@ public:
 
     // A new element bound to the list's owner, with path.
     Element& Append(const qCTStringRef<qChar>& path);
+    // Append, resolved at once when the list is resolved.
+    Element& Add(const qCTStringRef<qChar>& path);
+    Element& Add(const qIGoPtr& pointer) { return Add(pointer.GetPath()); }
+    // Exchanges the paths of two elements (each drops its target); nothing for a bad index.
+    void SwapPaths(u32 i, u32 j);
+    // Pass 0: every element's pointer check, under label.
+    void CheckAll(u32 pass, qCCheckReport& report, const char* label, const qIBase* subject) const;
     void RemoveAt(u32 index);
     u32 GetCount() const { return m_vpElements.GetCount(); }
     Element& operator[](u32 index) const { return *m_vpElements[index]; }

@@ -3,10 +3,7 @@
 #include "game_framework/GameScene.h"
 #include "game_framework/StateSaveOwnership.h"
 #include "game_objects/GameObjectClasses.h"
-#include "game_objects/LogicSignals.h"
 #include "kernel/serialize/Serializer.h"
-#include "kernel/system/Log.h"
-#include "kernel/text/Format.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/MetaMethod.h"
@@ -73,7 +70,7 @@ void qCBasicSequenceGo::AppendElement(qCBasicSequenceElement* element)
 
 bool qCBasicSequenceGo::Serialize(qISerializer& s)
 {
-    if (!qIImmaterialGo::Serialize(s))
+    if (!qISignalLogicGo::Serialize(s))
         return false;
     for (qCGameCallSignal* signal : {&m_oCallStart, &m_oCallValid, &m_oCallElement1, &m_oCallElement2, &m_oCallElement3,
                                      &m_oCallElement4, &m_oCallFail})
@@ -92,33 +89,14 @@ bool qCBasicSequenceGo::Serialize(qISerializer& s)
     return ok;
 }
 
-namespace
+void qCBasicSequenceGo::VisitSignals(const qFnSignalVisit& visit)
 {
-// The elements' signals, then the object's own, in the order the scene hears of them.
-template <class F>
-void ForEachSignal(qCBasicSequenceGo& sequence, F&& visit)
-{
-    for (qCBasicSequenceElement* element : sequence.m_vpElements)
+    for (qCBasicSequenceElement* element : m_vpElements)
         if (element)
             visit(element->m_oSequenceValid);
-    for (qCGameCallSignal* signal : {&sequence.m_oCallValid, &sequence.m_oCallStart, &sequence.m_oCallElement1,
-                                     &sequence.m_oCallElement2, &sequence.m_oCallElement3, &sequence.m_oCallElement4,
-                                     &sequence.m_oCallFail})
+    for (qCGameCallSignal* signal : {&m_oCallValid, &m_oCallStart, &m_oCallElement1, &m_oCallElement2,
+                                     &m_oCallElement3, &m_oCallElement4, &m_oCallFail})
         visit(*signal);
-}
-} // namespace
-
-void qCBasicSequenceGo::OnEnterScene()
-{
-    qIImmaterialGo::OnEnterScene();
-    qCGameScene* scene = GetScene();
-    ForEachSignal(*this, [scene](qCGameCallSignal& signal) { signal.Start(scene); });
-}
-
-void qCBasicSequenceGo::OnSceneChanged()
-{
-    qIImmaterialGo::OnSceneChanged();
-    ForEachSignal(*this, [](qCGameCallSignal& signal) { signal.OnSceneChanged(); });
 }
 
 void qCBasicSequenceGo::OnExitScene()
@@ -126,14 +104,8 @@ void qCBasicSequenceGo::OnExitScene()
     // The game stops before objects leave; an object taken out of a running scene leaves its
     // step here all the same, so that the step never keeps an object gone from its scene.
     LeaveStep();
-    ForEachSignal(*this, [](qCGameCallSignal& signal) { signal.Stop(); });
+    StopOwnSignals();
     qIImmaterialGo::OnExitScene();
-}
-
-void qCBasicSequenceGo::Check(u32 pass, qCCheckReport& report)
-{
-    qIImmaterialGo::Check(pass, report);
-    ForEachSignal(*this, [&](qCGameCallSignal& signal) { signal.Check(pass, report, this); });
 }
 
 void qCBasicSequenceGo::JoinStep()
@@ -155,14 +127,14 @@ void qCBasicSequenceGo::LeaveStep()
 
 void qCBasicSequenceGo::OnGameStart()
 {
-    qIImmaterialGo::OnGameStart();
+    qISignalLogicGo::OnGameStart();
     m_fTimeLeft = 0.0f;
     JoinStep();
 }
 
 void qCBasicSequenceGo::OnGameStop()
 {
-    qIImmaterialGo::OnGameStop();
+    qISignalLogicGo::OnGameStop();
     m_sInput.Clear();
     LeaveStep();
 }
@@ -214,10 +186,7 @@ void qCBasicSequenceGo::AddElement(qChar element)
     const qCTStringRef<qChar> text(&element, 1);
     if (!(m_fTimeLeft > 0.0f))
     {
-        qCTString<qChar> name, message;
-        GetDebugName(name);
-        FormatText(message, "Adding element {0} to a sequence not started. Ignoring.", text);
-        qLogWarn("%s: %s", name.CStr(), message.CStr());
+        LogObjectWarning(*this, "Adding element {0} to a sequence not started. Ignoring.", text);
         return;
     }
     m_sInput.Append(text);

@@ -8,7 +8,7 @@
 
 #include "app/Scheduler.h"
 #include "game_framework/GameCall.h"
-#include "game_objects/GameObject.h"
+#include "game_objects/LogicSignals.h"
 
 class qCBasicSequenceGo;
 
@@ -33,7 +33,7 @@ public:
     static void _RegisterMembers(qIMetaClass* meta);
 };
 
-class qCBasicSequenceGo : public qIImmaterialGo
+class qCBasicSequenceGo : public qISignalLogicGo
 {
     Q_META_CLASS(qCBasicSequenceGo, 0x1B19B1A6u)
 
@@ -47,10 +47,8 @@ public:
     // The game-object part, the seven signals, the three switches, duration, check length, then
     // the elements (each pointed at this object after reading).
     bool Serialize(qISerializer& s) override;
-    void OnEnterScene() override;
-    void OnSceneChanged() override;
+    // Leaves the step, stops the signals, then the base part.
     void OnExitScene() override;
-    void Check(u32 pass, qCCheckReport& report) override;
     // Not started; joins the step.
     void OnGameStart() override;
     // Input cleared; leaves the step. The time left stays.
@@ -99,6 +97,10 @@ public:
     qCGameCallSignal m_oCallFail{this};
 
     static void _RegisterMembers(qIMetaClass* meta);
+
+protected:
+    // The elements' signals, then the object's own.
+    void VisitSignals(const qFnSignalVisit& visit) override;
 
 private:
     void JoinStep();

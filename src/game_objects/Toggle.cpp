@@ -3,8 +3,6 @@
 #include "game_objects/GameObjectClasses.h"
 #include "game_objects/LogicSignals.h"
 #include "kernel/serialize/Serializer.h"
-#include "kernel/system/Log.h"
-#include "kernel/text/Format.h"
 #include "maths/Random.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaConstraint.h"
@@ -76,7 +74,7 @@ void qCToggleGo::_RegisterMembers(qIMetaClass* meta)
 
 bool qCToggleGo::Serialize(qISerializer& s)
 {
-    if (!qIImmaterialGo::Serialize(s))
+    if (!qISignalLogicGo::Serialize(s))
         return false;
     if ((s.IsSaving() || s.GetClassVersion(kTypeId) >= qSClassInfo{1, 1}) && !SerializeGameCallSignal(s, m_oCallToggle))
         return false;
@@ -84,33 +82,15 @@ bool qCToggleGo::Serialize(qISerializer& s)
            s.SerializeBool(m_bInitValue, "m_bInitValue");
 }
 
-void qCToggleGo::OnEnterScene()
+void qCToggleGo::VisitSignals(const qFnSignalVisit& visit)
 {
-    qIImmaterialGo::OnEnterScene();
-    StartSignals(GetScene(), {&m_oCallToggle, &m_oCallTrue, &m_oCallFalse});
-}
-
-void qCToggleGo::OnSceneChanged()
-{
-    qIImmaterialGo::OnSceneChanged();
-    SignalsSceneChanged({&m_oCallToggle, &m_oCallTrue, &m_oCallFalse});
-}
-
-void qCToggleGo::OnExitScene()
-{
-    qIImmaterialGo::OnExitScene();
-    StopSignals({&m_oCallToggle, &m_oCallTrue, &m_oCallFalse});
-}
-
-void qCToggleGo::Check(u32 pass, qCCheckReport& report)
-{
-    qIImmaterialGo::Check(pass, report);
-    CheckSignals(pass, report, this, {&m_oCallToggle, &m_oCallTrue, &m_oCallFalse});
+    for (qCGameCallSignal* signal : {&m_oCallToggle, &m_oCallTrue, &m_oCallFalse})
+        visit(*signal);
 }
 
 void qCToggleGo::OnGameStart()
 {
-    qIImmaterialGo::OnGameStart();
+    qISignalLogicGo::OnGameStart();
     m_bCurrentValue = m_bInitValue;
 }
 
@@ -190,7 +170,7 @@ void qCMultiToggleGo::_RegisterMembers(qIMetaClass* meta)
 
 bool qCMultiToggleGo::Serialize(qISerializer& s)
 {
-    if (!qIImmaterialGo::Serialize(s))
+    if (!qISignalLogicGo::Serialize(s))
         return false;
     for (qCGameCallSignal* signal : {&m_oCallToggle, &m_oCall0, &m_oCall1, &m_oCall2, &m_oCall3})
         if (!SerializeGameCallSignal(s, *signal))
@@ -205,33 +185,15 @@ bool qCMultiToggleGo::Serialize(qISerializer& s)
     return true;
 }
 
-void qCMultiToggleGo::OnEnterScene()
+void qCMultiToggleGo::VisitSignals(const qFnSignalVisit& visit)
 {
-    qIImmaterialGo::OnEnterScene();
-    StartSignals(GetScene(), {&m_oCallToggle, &m_oCall0, &m_oCall1, &m_oCall2, &m_oCall3});
-}
-
-void qCMultiToggleGo::OnSceneChanged()
-{
-    qIImmaterialGo::OnSceneChanged();
-    SignalsSceneChanged({&m_oCallToggle, &m_oCall0, &m_oCall1, &m_oCall2, &m_oCall3});
-}
-
-void qCMultiToggleGo::OnExitScene()
-{
-    qIImmaterialGo::OnExitScene();
-    StopSignals({&m_oCallToggle, &m_oCall0, &m_oCall1, &m_oCall2, &m_oCall3});
-}
-
-void qCMultiToggleGo::Check(u32 pass, qCCheckReport& report)
-{
-    qIImmaterialGo::Check(pass, report);
-    CheckSignals(pass, report, this, {&m_oCallToggle, &m_oCall0, &m_oCall1, &m_oCall2, &m_oCall3});
+    for (qCGameCallSignal* signal : {&m_oCallToggle, &m_oCall0, &m_oCall1, &m_oCall2, &m_oCall3})
+        visit(*signal);
 }
 
 void qCMultiToggleGo::OnGameStart()
 {
-    qIImmaterialGo::OnGameStart();
+    qISignalLogicGo::OnGameStart();
     m_uCurrentValue = std::min(m_uInitValue, m_uMaxValue);
 }
 
@@ -248,18 +210,9 @@ void qCMultiToggleGo::LoadState(qIGoState* state)
     m_uCurrentValue = static_cast<const qCMultiToggleGoState*>(state)->m_uCurrentValue;
     if (m_uCurrentValue > m_uMaxValue)
     {
-        Warn("Load: Lowering MaxValue from {0} to {1}", m_uCurrentValue, m_uMaxValue);
+        LogObjectWarning(*this, "Load: Lowering MaxValue from {0} to {1}", m_uCurrentValue, m_uMaxValue);
         m_uCurrentValue = m_uMaxValue;
     }
-}
-
-void qCMultiToggleGo::Warn(const char* format, u32 a, u32 b) const
-{
-    qCTString<qChar> name;
-    GetDebugName(name);
-    qCTString<qChar> text;
-    FormatText(text, format, a, b);
-    qLogWarn("%s: %s", name.CStr(), text.CStr());
 }
 
 void qCMultiToggleGo::SetValue(u32 value)
@@ -273,7 +226,7 @@ void qCMultiToggleGo::SetValue(u32 value)
 void qCMultiToggleGo::TrySetValue(u32 value)
 {
     if (value > m_uMaxValue)
-        Warn("Value {0} is too high, max {1}", value, m_uMaxValue);
+        LogObjectWarning(*this, "Value {0} is too high, max {1}", value, m_uMaxValue);
     else if (value != m_uCurrentValue)
         SetValue(value);
 }
@@ -283,7 +236,7 @@ void qCMultiToggleGo::Sc_IncreaseValue()
     if (m_uCurrentValue < m_uMaxValue)
         SetValue(m_uCurrentValue + 1);
     else
-        Warn("Cannot increase value, already at {0}/{1}", m_uCurrentValue, m_uMaxValue);
+        LogObjectWarning(*this, "Cannot increase value, already at {0}/{1}", m_uCurrentValue, m_uMaxValue);
 }
 
 void qCMultiToggleGo::Sc_DecreaseValue()
@@ -291,7 +244,7 @@ void qCMultiToggleGo::Sc_DecreaseValue()
     if (m_uCurrentValue != 0)
         SetValue(m_uCurrentValue - 1);
     else
-        Warn("Cannot decrease value, already at {0}/{1}", m_uCurrentValue, m_uMaxValue);
+        LogObjectWarning(*this, "Cannot decrease value, already at {0}/{1}", m_uCurrentValue, m_uMaxValue);
 }
 
 void qCMultiToggleGo::Sc_IncreaseValueLoop()

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "game_framework/GameCall.h"
-#include "game_objects/GameObject.h"
 #include "game_objects/GoState.h"
+#include "game_objects/LogicSignals.h"
 
 class qCToggleGoState : public qIGoState
 {
@@ -31,7 +31,7 @@ public:
     static void _RegisterMembers(qIMetaClass* meta);
 };
 
-class qCToggleGo : public qIImmaterialGo
+class qCToggleGo : public qISignalLogicGo
 {
     Q_META_CLASS(qCToggleGo, 0x000017DEu)
 
@@ -42,10 +42,6 @@ public:
     // The game-object part, the toggle signal (absent from 1.0 data), the true and false signals,
     // then the start value.
     bool Serialize(qISerializer& s) override;
-    void OnEnterScene() override;
-    void OnSceneChanged() override;
-    void OnExitScene() override;
-    void Check(u32 pass, qCCheckReport& report) override;
     // The value takes the start value; nothing fires.
     void OnGameStart() override;
     qIMetaClass* GetSaveStateClass() const override { return qCToggleGoState::GetStaticMetaClass(); }
@@ -71,11 +67,14 @@ public:
 
     static void _RegisterMembers(qIMetaClass* meta);
 
+protected:
+    void VisitSignals(const qFnSignalVisit& visit) override;
+
 private:
     bool m_bCurrentValue = false;
 };
 
-class qCMultiToggleGo : public qIImmaterialGo
+class qCMultiToggleGo : public qISignalLogicGo
 {
     Q_META_CLASS(qCMultiToggleGo, 0x08338F5Du)
 
@@ -85,10 +84,6 @@ public:
     // The game-object part, the five signals, the start value and the maximum; read values are
     // brought within range (maximum at most 3, start value at most the maximum).
     bool Serialize(qISerializer& s) override;
-    void OnEnterScene() override;
-    void OnSceneChanged() override;
-    void OnExitScene() override;
-    void Check(u32 pass, qCCheckReport& report) override;
     // The value takes the start value, at most the maximum; nothing fires.
     void OnGameStart() override;
     qIMetaClass* GetSaveStateClass() const override { return qCMultiToggleGoState::GetStaticMetaClass(); }
@@ -131,9 +126,9 @@ public:
 
     static void _RegisterMembers(qIMetaClass* meta);
 
-private:
-    // "<object>: <text>" as a warning.
-    void Warn(const char* format, u32 a, u32 b) const;
+protected:
+    void VisitSignals(const qFnSignalVisit& visit) override;
 
+private:
     u32 m_uCurrentValue = 0;
 };

@@ -173,8 +173,16 @@ public:
     qCTStringRef<qChar> GetContextName() const;
     qIGoPtrOwner* GetOwner() const { return m_pOwner; }
     const qIMetaClass* GetTargetClass() const { return m_pTargetClass; }
-    // Lists give their elements their own class.
-    void SetTargetClass(const qIMetaClass* targetClass) { m_pTargetClass = targetClass; }
+    // Stores the class, drops the target (reason Other) and empties the path.
+    void SetTargetClass(const qIMetaClass* targetClass)
+    {
+        m_pTargetClass = targetClass;
+        _DropTarget(GoPtrReason_Other);
+        m_sPath.Clear();
+    }
+    // Drops the target (reason Other), then names object: "<level name>:<name>" when the scene
+    // knows its level under a name, else "level:<name>". Defined with the game objects.
+    void SetTargetObject(const qCGameObject& object);
     qCGameObject* GetTarget() const { return m_pTarget; }
     bool IsActive() const { return m_bActive; }
     // A path that is not empty and does not end with ":".

@@ -129,3 +129,27 @@ TEST_F(GameObjectScriptTest, TheLevelComesWithItsClass)
     EXPECT_STREQ(m_pMover->Sc_GetGoName(), "mover");
     EXPECT_STREQ(loose.Sc_GetGoName(), "");
 }
+
+TEST_F(GameObjectScriptTest, ArgumentsCarryTheirHelpTexts)
+{
+    const qIMetaClass* meta = qCGameObject::GetStaticMetaClass();
+    struct SCase
+    {
+        u32 m_uId;
+        const char* m_pFirstArgument;
+    };
+    const SCase cases[] = {
+        {0x015671AEu, "Can be a qCGameObject or a qCVec3"}, {0x015671ADu, "Can be a qCGameObject or a qCVec3"},
+        {0x02997808u, "Can be a qCGameObject or a qCVec3"}, {0x02997809u, "Can be a qCGameObject or a qCVec3"},
+        {0x031BF6D7u, "Can be a qCGameObject or a qCVec3"}, {0x02997B1Cu, "Movement direction, not a position"},
+    };
+    for (const SCase& c : cases)
+    {
+        auto* method = dynamic_cast<qIMetaMethod*>(meta->FindMemberInList(EMetaMemberList::Methods, c.m_uId, false));
+        ASSERT_NE(method, nullptr) << std::hex << c.m_uId;
+        EXPECT_EQ(method->GetArgument(0)->GetLabel(), qCTStringRef<qChar>(c.m_pFirstArgument)) << std::hex << c.m_uId;
+    }
+    auto* level = dynamic_cast<qIMetaMethod*>(meta->FindMemberInList(EMetaMemberList::Methods, 0x0299B035u, false));
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->GetReturnArgument().GetLabel(), "An instance of qCGameLevel"_qs);
+}

@@ -2,6 +2,8 @@
 #include "game_objects/GameObject.h"
 #include "game_objects/PosRotGo.h"
 
+#include "game_objects/GoComponent.h"
+#include "maths/ImRenderer.h"
 #include "meta/CollectionMetaClass.h"
 #include "meta/MetaMethod.h"
 #include "meta/MetaTestSupport.h"
@@ -47,6 +49,26 @@ Q_META_CLASS_REGISTER(qCTestLogicGo, qIImmaterialGo, MetaClassOption_NoCopy, nul
 
 namespace
 {
+CRecord MakeRecordI(i32 value)
+{
+    CRecord record = MakeRecordU('I', 0);
+    record.m_iValue = value;
+    return record;
+}
+
+// Notes the boxes it is asked to draw.
+class CBoxRecorder : public qCImRenderer
+{
+public:
+    void DrawBox(const qSImBoxDesc& box, const qSImDrawParams& params) override
+    {
+        m_vBoxes.push_back(box);
+        m_vParams.push_back(params);
+    }
+    std::vector<qSImBoxDesc> m_vBoxes;
+    std::vector<qSImDrawParams> m_vParams;
+};
+
 void RecordMask(std::vector<u32>* out, u32 mask)
 {
     out->push_back(mask);
@@ -246,7 +268,7 @@ TEST_F(GameObjects, OlderVersionsReadWhatTheyHold)
         qCTestGo object;
         const CRecords body = {MakeRecordS("Old"), MakeRecordS(""), MakeRecordU('B', 0), MakeRecordU('B', 1),
                                MakeRecordU('B', 1), MakeRecordU('B', 1), MakeRecordU('U', 7), MakeRecordU('U', 8),
-                               MakeRecordU('B', 1), MakeRecordU('U', 1), MakeRecordS("-- None --")};
+                               MakeRecordU('B', 1), MakeRecordI(1), MakeRecordS("-- None --")};
         ASSERT_TRUE(LoadOld(object, 11, with(body)));
         EXPECT_TRUE(object.IsSynchronizedToParent());
         EXPECT_TRUE(object.GetSyncParentPath().IsEmpty()) << "a version 1 pointer's '-- None --' is no path";
@@ -329,5 +351,54 @@ TEST_F(GameObjects, InAGameScene)
     temporary->AddGameObject(&near);
     temporary.reset();
     EXPECT_EQ(near.GetScene(), nullptr);
+}
+TEST_F(GameObjects, DebugBoxesAndHighlights)
+{
+    qCTestGo object;
+    object.SetPosition(qCVec3(1.0f, 0.0f, 0.0f));
+    qSGoDebugDrawParams params;
+    params.m_uColor = 0xFF00FF00u;
+    CBoxRecorder renderer;
+    object.DebugDraw(&renderer, params);
+    EXPECT_TRUE(renderer.m_vBoxes.empty()) << "the WorldOBox flag is off";
+    params.m_bWorldOBoxFlag = true;
+    object.DebugDraw(&renderer, params);
+    object.DebugDraw(nullptr, params);
+    ASSERT_EQ(renderer.m_vBoxes.size(), 1u);
+    EXPECT_EQ(renderer.m_vBoxes[0].m_v3Min, qCVec3(0.5f, -0.5f, -0.5f));
+    EXPECT_EQ(renderer.m_vBoxes[0].m_v3Max, qCVec3(1.5f, 0.5f, 0.5f));
+    EXPECT_EQ(renderer.m_vParams[0].m_oColor.m_fG, 1.0f);
+    EXPECT_EQ(renderer.m_vParams[0].m_oColor.m_fR, 0.0f);
+
+    // Highlights: the grown box only for an object without components, when asked to.
+    renderer.m_vBoxes.clear();
+    params.m_uHighlightStyle = 1;
+    object.DrawHighlight(&renderer, params);
+    EXPECT_TRUE(renderer.m_vBoxes.empty()) << "no request set";
+    params.m_abRequests[1] = true;
+    object.DrawHighlight(&renderer, params);
+    ASSERT_EQ(renderer.m_vBoxes.size(), 1u);
+    EXPECT_FLOAT_EQ(renderer.m_vBoxes[0].m_v3Min.m_fX, 0.48f);
+    EXPECT_FLOAT_EQ(renderer.m_vBoxes[0].m_v3Max.m_fY, 0.52f);
+    EXPECT_EQ(renderer.m_vParams.back().m_uWire, 0u) << "highlight style 1 fills";
+
+    qCGoComponent component;
+    object.AddComponent(&component, "c"_qs);
+    object.DrawHighlight(&renderer, params);
+    EXPECT_EQ(renderer.m_vBoxes.size(), 1u) << "components draw instead";
+    object.RemoveComponent(&component);
+
+    // A box of all zeros draws nothing.
+    class qCZeroBoxGo : public qCTestGo
+    {
+    public:
+        void GetDebugBox(qCOBox3& out) const override
+        {
+            out.m_b3Box.m_v3Min = qCVec3(0.0f, 0.0f, 0.0f);
+            out.m_b3Box.m_v3Max = qCVec3(0.0f, 0.0f, 0.0f);
+        }
+    } zero;
+    zero.DrawHighlight(&renderer, params);
+    EXPECT_EQ(renderer.m_vBoxes.size(), 1u);
 }
 } // namespace

@@ -1,3 +1,4 @@
+#include "game_framework/GameScene.h"
 #include "game_objects/GameObject.h"
 #include "game_objects/GoComponent.h"
 #include "game_objects/PosRotGo.h"
@@ -15,6 +16,11 @@
 namespace
 {
 std::vector<std::string>* gJournal = nullptr;
+
+void RecordInto(std::vector<u32>* out, u32 mask)
+{
+    out->push_back(mask);
+}
 
 void Log(const std::string& entry)
 {
@@ -63,6 +69,16 @@ class qCTestCptOwnerGo : public qCDynPosRotGo
     Q_META_CLASS(qCTestCptOwnerGo, 0x7E5C0F02u)
 };
 
+// An object whose class holds a component of its own.
+class qCSyncCptGo : public qCDynPosRotGo
+{
+    Q_META_CLASS(qCSyncCptGo, 0x7E5C0F03u)
+
+public:
+    qCSyncCptGo() { AddComponent(&m_oCpt, "inner"_qs); }
+    qCTestCpt m_oCpt;
+};
+
 class qCCountedCpt : public qCGoComponent
 {
 public:
@@ -74,6 +90,7 @@ public:
 
 Q_META_CLASS_REGISTER(qCTestCpt, qITransformedGoCpt, MetaClassOption_NoCopy, nullptr)
 Q_META_CLASS_REGISTER(qCTestCptOwnerGo, qCDynPosRotGo, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCSyncCptGo, qCDynPosRotGo, MetaClassOption_NoCopy, nullptr)
 
 namespace
 {
@@ -238,5 +255,77 @@ TEST_F(GoComponents, StreamsTheFlagAndSkipsTheLegacySettingsReference)
     qCTestCpt legacy;
     EXPECT_TRUE(oldLoader.SerializeRoot(&legacy, "Root"));
     EXPECT_FALSE(legacy.HasTransformNotifications());
+}
+TEST_F(GoComponents, CallersMayRegisterTheirOwnTransformCallbacks)
+{
+    qCTestCptOwnerGo owner;
+    qCTestCpt cpt;
+    std::vector<u32> local, world;
+    using Callback = qITransformedGoCpt::TransformCallback;
+    const Callback onLocal = Callback::FromFunction<&RecordInto>(&local);
+    const Callback onWorld = Callback::FromFunction<&RecordInto>(&world);
+    cpt.RegisterTransformListeners(onLocal, onWorld, true);
+    owner.AddComponent(&cpt, "c"_qs);
+    EXPECT_TRUE(owner.GetLocalTransformListeners().IsEmpty()) << "there was no owner yet";
+    owner.OnEnterScene();
+    cpt.RegisterTransformListeners(onLocal, onWorld, true);
+    cpt.RegisterTransformListeners(onLocal, onWorld, true);
+    owner.SetRotationAndNotify(qCQuaternion());
+    owner.SetWorldPositionAndNotify(qCVec3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(local, std::vector<u32>{56});
+    EXPECT_EQ(world, std::vector<u32>{7});
+    EXPECT_TRUE(cpt.m_vMasks.empty()) << "the forwarders were not registered";
+    cpt.RegisterTransformListeners(false);
+    EXPECT_EQ(owner.GetLocalTransformListeners().GetCount(), 0u);
+    EXPECT_EQ(owner.GetWorldTransformListeners().GetCount(), 0u);
+    owner.OnExitScene();
+}
+
+TEST_F(GoComponents, SynchronisedObjectsFollowTheirParentWithTheirOwnComponents)
+{
+    qCGameScene scene;
+    qCSyncCptGo parent, child, alone;
+    parent.SetName("parent"_qs);
+    child.SetSyncParentPath("parent"_qs);
+    child.SetSynchronized(true);
+    qCTestCpt loose;
+    child.AddComponent(&loose, "loose"_qs);
+    alone.SetSynchronized(true); // no parent path
+    EXPECT_TRUE(child.IsEmbeddedComponent(&child.m_oCpt));
+    EXPECT_FALSE(child.IsEmbeddedComponent(&loose));
+    EXPECT_FALSE(child.IsEmbeddedComponent(&parent.m_oCpt));
+
+    // Objects outside levels: listed by the scene, entered by hand.
+    for (qCSyncCptGo* object : {&parent, &child, &alone})
+    {
+        scene.AddGameObject(object);
+        object->OnEnterScene();
+    }
+    EXPECT_EQ(child.GetSyncParentPtr().GetTarget(), &parent);
+    EXPECT_EQ(child.qISynchronizable::GetSyncParent(), &parent);
+    EXPECT_TRUE(child.m_oCpt.IsSynchronized());
+    EXPECT_FALSE(loose.IsSynchronized()) << "only components inside the object follow it";
+    EXPECT_EQ(child.m_oCpt.qISynchronizable::GetSyncParent(), &parent.m_oCpt);
+    EXPECT_EQ(alone.qISynchronizable::GetSyncParent(), nullptr) << "no path, no parent";
+
+    child.OnExitScene();
+    EXPECT_EQ(child.qISynchronizable::GetSyncParent(), nullptr);
+    EXPECT_EQ(child.m_oCpt.qISynchronizable::GetSyncParent(), nullptr);
+    EXPECT_EQ(child.GetSyncParentPtr().GetTarget(), nullptr);
+    EXPECT_FALSE(child.GetSyncParentPtr().IsActive());
+    EXPECT_EQ(parent.GetSyncChildCount(), 0u);
+
+    // Switching off forgets the parent's path.
+    child.OnEnterScene();
+    ASSERT_EQ(child.qISynchronizable::GetSyncParent(), &parent);
+    child.SetSynchronized(false);
+    EXPECT_TRUE(child.GetSyncParentPath().IsEmpty());
+    EXPECT_EQ(child.qISynchronizable::GetSyncParent(), nullptr);
+    EXPECT_FALSE(child.m_oCpt.IsSynchronized());
+    for (qCSyncCptGo* object : {&parent, &child, &alone})
+    {
+        object->OnExitScene();
+        scene.RemoveGameObject(object);
+    }
 }
 } // namespace

@@ -232,4 +232,133 @@ TEST_F(GoPtrOwner, TeleportAndMasterLevelCallsRunInAScene)
     EXPECT_NE(all.find("Teleport Call dest ptr: Pointer ("), std::string::npos) << all;
     EXPECT_NE(all.find("'nowhere' not found"), std::string::npos) << all;
 }
+std::string Messages(const qCCheckReport& report)
+{
+    std::string all;
+    for (u32 i = 0; i < report.GetEntryCount(); ++i)
+        all += std::string(report.GetEntry(i)->m_sMessage.GetData()) + "|";
+    return all;
+}
+
+TEST_F(GoPtrOwner, TargetObjectsAndClassesRewriteThePath)
+{
+    qCTGoPtrImpl<qCGameObject> pointer(m_pHolder, 3);
+    pointer.SetPath("key"_qs);
+    ASSERT_EQ(pointer.Get(), m_pKey);
+    m_pHolder->m_vHeard.clear();
+
+    pointer.SetTargetObject(*m_pDoorB);
+    EXPECT_STREQ(pointer.GetPath().GetData(), "B:door");
+    EXPECT_EQ(pointer.GetTarget(), nullptr);
+    qCTString<qChar> prefix;
+    m_pDoorA->GetLevelPrefix(prefix);
+    EXPECT_STREQ(prefix.GetData(), "A:");
+
+    // A level the scene knows under no name.
+    qCLevelRecord* unnamed = m_oScene.GetLevelManager().CreateEmptyLevel();
+    qCOwnerTestGo* lamp = Go(unnamed, "lamp");
+    lamp->GetLevelPrefix(prefix);
+    EXPECT_TRUE(prefix.IsEmpty());
+    pointer.SetTargetObject(*lamp);
+    EXPECT_STREQ(pointer.GetPath().GetData(), "level:lamp");
+    qCOwnerTestGo outside;
+    outside.GetLevelPrefix(prefix);
+    EXPECT_TRUE(prefix.IsEmpty());
+
+    ASSERT_EQ(pointer.Get(), m_pHolder->FindGo("lamp"_qs, "level"_qs));
+    pointer.SetPath("key"_qs);
+    ASSERT_EQ(pointer.Get(), m_pKey);
+    pointer.SetTargetClass(qCPosRotGo::GetStaticMetaClass());
+    EXPECT_TRUE(pointer.GetPath().IsEmpty());
+    EXPECT_EQ(pointer.GetTarget(), nullptr);
+    EXPECT_EQ(pointer.GetTargetClass(), qCPosRotGo::GetStaticMetaClass());
+    EXPECT_EQ(m_pHolder->m_vHeard, (std::vector<std::string>{"-2key", "+2key", "-2key"}));
+}
+
+TEST_F(GoPtrOwner, ListsAddResolvedSwapAndCheckTheirElements)
+{
+    qCTGoPtrList<qCGameObject> list;
+    list.SetOwner(m_pHolder);
+    EXPECT_EQ(list.GetTargetClass(), qCGameObject::GetStaticMetaClass());
+    list.Add("key"_qs);
+    EXPECT_EQ(list[0].GetTarget(), nullptr) << "not resolved before the list is";
+    list.ResolveAll();
+    qCTGoPtrImpl<qCGameObject> door(m_pHolder, 3);
+    door.SetPath("level:door"_qs);
+    list.Add(door);
+    EXPECT_EQ(list[1].GetTarget(), m_pDoorA) << "resolved at once";
+    list.SwapPaths(0, 1);
+    list.SwapPaths(0, 7);
+    EXPECT_STREQ(list[0].GetPath().GetData(), "level:door");
+    EXPECT_STREQ(list[1].GetPath().GetData(), "key");
+    list.Add("level:gone"_qs);
+    list.Add(""_qs);
+
+    qCCheckReport report;
+    list.CheckAll(2, report, "Targets", m_pHolder);
+    EXPECT_EQ(report.GetEntryCount(), 0u) << "checked in pass 0 only";
+    list.CheckAll(0, report, "Targets", m_pHolder);
+    const std::string all = Messages(report);
+    EXPECT_EQ(report.GetEntryCount(), 2u) << all;
+    EXPECT_NE(all.find("Targets: Pointer (Game object): 'level:gone' not found"), std::string::npos) << all;
+    EXPECT_NE(all.find("Targets: Pointer (Game object): '' is empty"), std::string::npos) << all;
+
+    // A name that an object lister provides is not reported missing.
+    class CProvider : public qIGoPtrObjectLister
+    {
+    public:
+        bool ProvidesObject(const qCTStringRef<qChar>& name) const override { return name == "gone"_qs; }
+    } provider;
+    RegisterGoPtrObjectLister(&provider);
+    qCCheckReport listed;
+    list.CheckAll(0, listed, "Targets", m_pHolder);
+    UnregisterGoPtrObjectLister(&provider);
+    EXPECT_EQ(Messages(listed).find("not found"), std::string::npos) << Messages(listed);
+}
+
+TEST_F(GoPtrOwner, SynchronisationParentsResolveReattachAndAreChecked)
+{
+    auto* follower = new qCOwnerTestGo;
+    follower->SetName("follower"_qs);
+    follower->SetSyncParentPath("key"_qs);
+    follower->SetSynchronized(true);
+    m_pA->m_oLevel.AddGameObject(follower);
+    EXPECT_EQ(follower->qISynchronizable::GetSyncParent(), m_pKey);
+    EXPECT_EQ(follower->m_vHeard, (std::vector<std::string>{"+2key"}));
+    follower->m_vHeard.clear();
+
+    m_oScene.GetLevelManager().UnloadRecord(m_pB);
+    m_pB = nullptr;
+    follower->OnSceneChanged();
+    EXPECT_EQ(follower->qISynchronizable::GetSyncParent(), nullptr);
+    EXPECT_EQ(follower->m_vHeard, (std::vector<std::string>{"-1key"}));
+    qCOwnerTestGo* newKey = Go(m_pA, "key");
+    follower->OnSceneChanged();
+    EXPECT_EQ(follower->qISynchronizable::GetSyncParent(), newKey) << "re-attached to the new target";
+
+    const std::pair<const char*, std::vector<const char*>> cases[] = {
+        {"level:missing", {"Invalid synchronization parent: Pointer (", "): 'level:missing' not found"}},
+        {"scene:door",
+         {"|: Pointer (", "): scene:door is defined in the Scene context",
+          "Invalid synchronization parent: Pointer (", "): 'scene:door' is using scene instead of level"}},
+        {"", {"Invalid synchronization parent: Pointer (", "): '' is empty"}},
+    };
+    for (const auto& [path, parts] : cases)
+    {
+        follower->SetSyncParentPath(qCTStringRef<qChar>(path));
+        qCCheckReport report;
+        follower->Check(0, report);
+        const std::string all = "|" + Messages(report);
+        for (const char* part : parts)
+            EXPECT_NE(all.find(part), std::string::npos) << path << ": " << all;
+        qCCheckReport saving;
+        follower->Check(2, saving);
+        EXPECT_EQ(saving.GetEntryCount(), 0u) << path;
+    }
+    follower->SetSynchronized(false);
+    follower->SetSyncParentPath("level:missing"_qs);
+    qCCheckReport report;
+    follower->Check(0, report);
+    EXPECT_EQ(report.GetEntryCount(), 0u) << "an object that is not synchronised checks no parent";
+}
 } // namespace

@@ -9,6 +9,7 @@
 #include "game_framework/GameTest.h"
 #include "kernel/files/File.h"
 #include "kernel/system/LogTestSupport.h"
+#include "maths/Random.h"
 #include "game_objects/ScriptParameter.h"
 #include "game_objects/ScriptValue.h"
 #include "meta/MetaClass.h"
@@ -23,7 +24,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,16 @@ Lines& Ran()
     static Lines s_Ran;
     return s_Ran;
 }
+// What the calls and tests heard of their holder's scene: "<event> <tag>".
+Lines& Heard()
+{
+    static Lines s_Heard;
+    return s_Heard;
+}
+void Hear(const char* event, const qCTString<qChar>& tag)
+{
+    Heard().push_back(std::string(event) + " " + (tag.IsEmpty() ? "" : tag.CStr()));
+}
 } // namespace
 
 // A call that records its tag when it runs.
@@ -50,8 +63,17 @@ public:
     explicit qCLogicTestCall(const char* tag) : m_sTag(tag) {}
     bool Serialize(qISerializer& s) override { return qIGameCall::Serialize(s) && s.SerializeString(m_sTag, "Tag"); }
     void Call() override { Ran().push_back(m_sTag.CStr()); }
+    void OnEnterScene() override { Hear("enter", m_sTag); }
+    void OnSceneChanged() override { Hear("changed", m_sTag); }
+    void OnExitScene() override { Hear("exit", m_sTag); }
+    void Check(u32, qCCheckReport&, qIGameAtom* atom) override
+    {
+        Hear("check", m_sTag);
+        m_pCheckedFor = atom;
+    }
 
     qCTString<qChar> m_sTag;
+    qIGameAtom* m_pCheckedFor = nullptr;
 };
 Q_META_CLASS_REGISTER(qCLogicTestCall, qIGameCall, MetaClassOption_NoCopy, nullptr)
 
@@ -68,6 +90,15 @@ public:
         raw = m_bAnswer;
         return true;
     }
+    void Start() override { Hear("enter", "test"_qs); }
+    void Stop() override { Hear("exit", "test"_qs); }
+    void OnSceneChanged() override { Hear("changed", "test"_qs); }
+    void Check(u32, qCCheckReport&, qIGameAtom* atom) override
+    {
+        Hear("check", "test"_qs);
+        m_pCheckedFor = atom;
+    }
+    qIGameAtom* m_pCheckedFor = nullptr;
     bool m_bAnswer = true;
     bool m_bEvaluable = true;
 };
@@ -79,7 +110,11 @@ class SwitchObjectsTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { EnsureMetaStarted(); }
-    void SetUp() override { Ran().clear(); }
+    void SetUp() override
+    {
+        Ran().clear();
+        Heard().clear();
+    }
     void TearDown() override
     {
         if (m_bStarted)
@@ -144,6 +179,81 @@ std::string SaveText(qISerializable& object)
 // The text form of an empty signal.
 const std::string kEmptySignal = "u|(null)=1\nu|Vector.Length=0\nu|(null)=1\nb|(null)=0\n";
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Signals in the scene
+
+TEST_F(SwitchObjectsTest, SignalsFollowTheirObjectIntoAndOutOfTheScene)
+{
+    auto* toggle = Add<qCToggleGo>("toggle");
+    Record(toggle->m_oCallToggle, "toggle.any");
+    Record(toggle->m_oCallTrue, "toggle.true");
+    Record(toggle->m_oCallFalse, "toggle.false");
+    auto* dial = Add<qCMultiToggleGo>("dial");
+    const char* dialTags[] = {"dial.any", "dial.0", "dial.1", "dial.2", "dial.3"};
+    qCGameCallSignal* dialSignals[] = {&dial->m_oCallToggle, &dial->m_oCall0, &dial->m_oCall1, &dial->m_oCall2,
+                                       &dial->m_oCall3};
+    for (int i = 0; i < 5; ++i)
+        Record(*dialSignals[i], dialTags[i]);
+    auto* gate = Add<qCConditionGo>("gate");
+    Record(gate->m_oCallTrue, "gate.true");
+    Record(gate->m_oCallFalse, "gate.false");
+    auto* test = new qCLogicFixedTest;
+    gate->m_oProbe.SetTest(test);
+    auto* lock = Add<qCBasicSequenceGo>("lock");
+    auto* element = new qCBasicSequenceElement;
+    Record(element->m_oSequenceValid, "lock.element");
+    lock->AppendElement(element);
+    const char* lockTags[] = {"lock.valid", "lock.start", "lock.1", "lock.2", "lock.3", "lock.4", "lock.fail"};
+    qCGameCallSignal* lockSignals[] = {&lock->m_oCallValid,    &lock->m_oCallStart,    &lock->m_oCallElement1,
+                                       &lock->m_oCallElement2, &lock->m_oCallElement3, &lock->m_oCallElement4,
+                                       &lock->m_oCallFail};
+    for (int i = 0; i < 7; ++i)
+        Record(*lockSignals[i], lockTags[i]);
+
+    // Every signal in field order (the sequence's element signals first); the condition's test
+    // comes before its signals on the way in and after them on the way out.
+    const auto expected = [](const char* event, bool testFirst) {
+        Lines tags = {"toggle.any", "toggle.true", "toggle.false", "dial.any", "dial.0", "dial.1", "dial.2",
+                      "dial.3"};
+        if (testFirst)
+            tags.push_back("test");
+        tags.insert(tags.end(), {"gate.true", "gate.false"});
+        if (!testFirst)
+            tags.push_back("test");
+        tags.insert(tags.end(), {"lock.element", "lock.valid", "lock.start", "lock.1", "lock.2", "lock.3", "lock.4",
+                                 "lock.fail"});
+        Lines out;
+        for (const std::string& tag : tags)
+            out.push_back(std::string(event) + " " + tag);
+        return out;
+    };
+
+    m_oScene.AddLevel(&m_oLevel, false);
+    EXPECT_EQ(Heard(), expected("enter", true));
+    Heard().clear();
+    m_oScene.NotifySceneChanged();
+    EXPECT_EQ(Heard(), expected("changed", true));
+    Heard().clear();
+    qCCheckReport report;
+    for (qCGameObject* object : std::initializer_list<qCGameObject*>{toggle, dial, gate, lock})
+        object->Check(0, report);
+    EXPECT_EQ(Heard(), expected("check", false));
+    EXPECT_EQ(test->m_pCheckedFor, gate) << "the object is the subject of its test's check";
+    EXPECT_EQ(static_cast<qCLogicTestCall*>(element->m_oSequenceValid.GetAttachedCalls().GetFirst())->m_pCheckedFor,
+              lock);
+    Heard().clear();
+
+    // A delayed call still pending when its object leaves never runs.
+    lock->m_oCallFail.GetAttachedCalls().GetFirst()->m_fDelay = 1.0f;
+    m_oScene.StartGame();
+    lock->Sc_AbortSequence();
+    m_oScene.RemoveLevel(&m_oLevel);
+    EXPECT_EQ(Heard(), expected("exit", false));
+    EXPECT_FALSE(gate->m_oProbe.IsStarted());
+    EXPECT_EQ(Advance(2.0f), Lines{});
+    m_oScene.StopGame();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Toggles
@@ -266,6 +376,30 @@ TEST_F(SwitchObjectsTest, MultiToggleStaysWithinItsMaximum)
         EXPECT_NE(toggle->Sc_GetValue(), before);
         EXPECT_LE(toggle->Sc_GetValue(), 3u);
     }
+}
+
+TEST_F(SwitchObjectsTest, MultiToggleRandomValuesComeFromTheEngineGenerator)
+{
+    auto* dial = Add<qCMultiToggleGo>("dial");
+    Record(dial->m_oCallToggle, "toggle");
+    Start();
+    // Seed 1 draws 41, 18467, 6334, 26500: modulo 4 that is 1, 3, 2, 0.
+    qSRand(1);
+    for (u32 expected : {1u, 3u, 2u, 0u})
+    {
+        dial->Sc_RandomValue();
+        EXPECT_EQ(dial->Sc_GetValue(), expected);
+    }
+    EXPECT_EQ(Advance().size(), 4u);
+    // Seed 1 with a maximum of 1 draws 1, 1, 0: a forced change from 1 skips the repeated 1.
+    dial->m_uMaxValue = 1;
+    dial->Sc_SetValue1();
+    qSRand(1);
+    dial->Sc_RandomValue();
+    EXPECT_EQ(Advance(), Lines{"toggle"}) << "the set only: the draw repeats the value";
+    dial->Sc_RandomValueForceChange();
+    EXPECT_EQ(dial->Sc_GetValue(), 0u);
+    EXPECT_EQ(Advance(), Lines{"toggle"});
 }
 
 TEST_F(SwitchObjectsTest, MultiToggleReadsOutOfRangeDataWithinRange)
@@ -481,6 +615,13 @@ TEST_F(SequenceTest, CheckingEachElementMatchesEarlyAndKeepsTheInputAtTimeOut)
     EXPECT_EQ(Advance(2.0f), Lines{}) << "the time-out fires nothing";
     EXPECT_FALSE(lock->Sc_IsSequenceStarted());
     EXPECT_EQ(lock->GetInput(), "3"_qs);
+
+    lock->Sc_StartSequence();
+    lock->Sc_AddElement1();
+    EXPECT_EQ(lock->GetInput(), "31"_qs) << "a new start keeps what was left in front";
+    m_oScene.StopGame();
+    EXPECT_TRUE(lock->GetInput().IsEmpty()) << "the game stop clears the input";
+    m_oScene.StartGame();
 }
 
 TEST_F(SequenceTest, ElementsComeBackFromAFileWithTheirSignals)
@@ -689,4 +830,83 @@ TEST(SwitchObjectsRegistration, ClassesCarryTheirIdsBasesVersionsAndLabels)
     void* made = qCScriptParameterFloat::GetStaticMetaClass()->CreateInstance();
     ASSERT_NE(made, nullptr);
     delete static_cast<qCScriptParameterFloat*>(static_cast<qIBase*>(made));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stored forms
+
+TEST(SwitchObjectsStoredForms, FieldsAreWrittenInTheirFileOrder)
+{
+    EnsureMetaStarted();
+    // Each signal gets a call tagged s1, s2... in the order given, which is the file order.
+    const auto tagInOrder = [](std::initializer_list<qCGameCallSignal*> signals) {
+        int index = 0;
+        for (qCGameCallSignal* signal : signals)
+            signal->AddCall(new qCLogicTestCall(("s" + std::to_string(++index)).c_str()), true);
+    };
+    struct SRow
+    {
+        const char* m_pName;
+        std::function<std::unique_ptr<qISerializable>()> m_fnMake;
+        Lines m_vInOrder;
+    };
+    const SRow rows[] = {
+        {"toggle",
+         [&] {
+             auto toggle = std::make_unique<qCToggleGo>();
+             tagInOrder({&toggle->m_oCallToggle, &toggle->m_oCallTrue, &toggle->m_oCallFalse});
+             return toggle;
+         },
+         {"Tag=s1", "Tag=s2", "Tag=s3", "m_bInitValue="}},
+        {"multi-toggle",
+         [&] {
+             auto dial = std::make_unique<qCMultiToggleGo>();
+             tagInOrder({&dial->m_oCallToggle, &dial->m_oCall0, &dial->m_oCall1, &dial->m_oCall2, &dial->m_oCall3});
+             return dial;
+         },
+         {"Tag=s1", "Tag=s2", "Tag=s3", "Tag=s4", "Tag=s5", "m_uInitValue=", "m_uMaxValue="}},
+        {"condition",
+         [&] {
+             auto gate = std::make_unique<qCConditionGo>();
+             tagInOrder({&gate->m_oCallTrue, &gate->m_oCallFalse});
+             return gate;
+         },
+         {"Tag=s1", "Tag=s2", "m_oProbe="}},
+        {"sequence",
+         [&] {
+             auto lock = std::make_unique<qCBasicSequenceGo>();
+             tagInOrder({&lock->m_oCallStart, &lock->m_oCallValid, &lock->m_oCallElement1, &lock->m_oCallElement2,
+                         &lock->m_oCallElement3, &lock->m_oCallElement4, &lock->m_oCallFail});
+             lock->AppendElement(new qCBasicSequenceElement);
+             return lock;
+         },
+         {"Tag=s1", "Tag=s2", "Tag=s3", "Tag=s4", "Tag=s5", "Tag=s6", "Tag=s7", "m_bStartOnElement=",
+          "m_bCheckEachElement=", "m_bRestartTimeOnElement=", "m_fDuration=", "m_uCheckLength=",
+          "Vector.Length=1"}},
+        {"sequence element",
+         [&] {
+             auto element = std::make_unique<qCBasicSequenceElement>();
+             tagInOrder({&element->m_oSequenceValid});
+             return element;
+         },
+         {"m_sSequence=", "Vector.Length=1"}},
+        {"config entry", [] { return std::make_unique<qCConfigFileEntryGo>(); },
+         {"m_sFileName=", "m_sSection=", "m_sEntry=", "m_sExpectedValue="}},
+        {"command-line argument", [] { return std::make_unique<qCCommandLineArgGo>(); },
+         {"m_sArgName=", "m_sArgExpectedValue="}},
+        {"float parameter", [] { return std::make_unique<qCScriptParameterFloat>(); },
+         {"m_sName=", "m_bOverride=", "m_fValue="}},
+    };
+    for (const SRow& row : rows)
+    {
+        std::unique_ptr<qISerializable> object = row.m_fnMake();
+        const std::string text = SaveText(*object);
+        size_t at = 0;
+        for (const std::string& marker : row.m_vInOrder)
+        {
+            const size_t found = text.find(marker, at);
+            ASSERT_NE(found, std::string::npos) << row.m_pName << ": " << marker << " after " << at << "\n" << text;
+            at = found + marker.size();
+        }
+    }
 }
