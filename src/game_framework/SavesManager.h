@@ -171,6 +171,13 @@ public:
     // Collects finished work and runs delayed starts.
     virtual void Update(const qSTime& time);
     virtual void Save(u32 count, qSSaveBuffer* const* buffers, float delay) { StartSave(count, buffers, delay); }
+    // Save with a list of that one entry (the list lives only for the call; Save copies what it
+    // keeps).
+    void SaveItem(qSSaveBuffer* entry, float delay)
+    {
+        qSSaveBuffer* list[] = {entry};
+        Save(1, list, delay);
+    }
     // Empties the buffer list, write state Available, operation None.
     virtual void EndWrite();
     virtual bool IsAsynchronous() const = 0;

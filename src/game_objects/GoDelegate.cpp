@@ -2,6 +2,7 @@
 
 #include "game_framework/CheckReport.h"
 #include "game_objects/BuiltinGameCallsGo.h"
+#include "game_objects/GoReader.h"
 #include "maths/Vector.h"
 #include "meta/maths/MathsReflection.h"
 #include "meta/MetaField.h"
@@ -191,7 +192,7 @@ qCGameObject* qCGoDelegate::Resolve()
     m_bResolved = true;
     // The arguments follow the method of the object found (level data stores none).
     if (FindMethod())
-        RebuildArguments();
+        RefreshArguments();
     return target;
 }
 
@@ -274,7 +275,7 @@ bool qCGoDelegate::TryInvoke(qCVariant* result)
     return true;
 }
 
-void qCGoDelegate::RebuildArguments()
+void qCGoDelegate::RefreshArguments()
 {
     const qIMetaMethod* method = FindMethod();
     if (!method)
@@ -290,17 +291,8 @@ void qCGoDelegate::RebuildArguments()
 
 void qCGoDelegate::GetDescription(qCTString<qChar>& out) const
 {
-    out.Clear();
-    if (!m_pTarget.GetTarget() && !m_pTarget.PeekTarget())
-    {
-        out.Assign("<not found>"_qs);
+    if (!DescribeGoPtrTarget(m_pTarget, out))
         return;
-    }
-    const qCTString<qChar>& path = m_pTarget.GetPath();
-    if (path.GetLength() >= 6 && std::memcmp(path.GetData(), "level:", 6) == 0)
-        out.Assign(qCTStringRef<qChar>(path.GetData() + 6, path.GetLength() - 6));
-    else
-        out = path;
     if (m_iSubObject != -1)
     {
         out.Append("."_qs);
@@ -335,7 +327,7 @@ void qCGoDelegate::Check(qCCheckReport& report, u32 pass, const char* holder, co
     const auto add = [&](const char* pattern) {
         qCTString<qChar> message;
         FormatText(message, pattern, holder, description);
-        report.AddWarning(message, subject);
+        report.AddError(message, subject);
     };
     if (m_iSubObject != -1 && (!target || !target->GetSubObject(u32(m_iSubObject))))
         add("{0} {1} Sub Object Invalid");

@@ -109,7 +109,7 @@ public:
     bool TryInvoke(qCVariant* result);
     // One argument per parameter of the method found, in order (values that still fit are kept);
     // none when no method is found.
-    void RebuildArguments();
+    void RefreshArguments();
 
     void GetDescription(qCTString<qChar>& out) const;
     // The target's scene-context and pointer checks (labelled "{0} {1} target error"); then, when

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -401,5 +402,49 @@ TEST_F(SavesManagerTest, KilledWhileSavingTheSlotStillLoadsASavedVersion)
         EXPECT_EQ(loaded.m_sName.GetLength(), 64 + loaded.m_uValue % 512);
         EXPECT_EQ(loaded.m_sName.CStr()[0], char('a' + loaded.m_uValue % 26));
     }
+}
+
+// Records the requests it is given, then saves as the platform's manager does.
+class CRecordingSavesManager : public qCPcSavesManager
+{
+public:
+    struct SCall
+    {
+        std::vector<qSSaveBuffer*> m_vBuffers;
+        float m_fDelay;
+    };
+    void Save(u32 count, qSSaveBuffer* const* buffers, float delay) override
+    {
+        m_vCalls.push_back({std::vector<qSSaveBuffer*>(buffers, buffers + count), delay});
+        qCPcSavesManager::Save(count, buffers, delay);
+    }
+    std::vector<SCall> m_vCalls;
+};
+
+TEST_F(SavesManagerTest, TheSlotKeepsTheNewestManagerAndSaveItemIsAOneEntrySave)
+{
+    qISavesManager** slot = qISavesManager::GetInstanceSlot();
+    qISavesManager* const program = *slot;
+    ASSERT_NE(program, nullptr);
+    auto first = std::make_unique<CRecordingSavesManager>();
+    EXPECT_EQ(*slot, first.get());
+    auto second = std::make_unique<CRecordingSavesManager>();
+    EXPECT_EQ(*slot, second.get());
+    first.reset();
+    EXPECT_EQ(*slot, second.get()) << "a manager that is not in the slot leaves it alone";
+
+    second->Init("Tiklins"_qs, program->GetFolder());
+    EXPECT_EQ(&GetSavesManager(), second.get());
+    second->SaveItem(&m_oBuffer, 0.0f);
+    ASSERT_EQ(second->m_vCalls.size(), 1u);
+    EXPECT_EQ(second->m_vCalls[0].m_vBuffers, std::vector<qSSaveBuffer*>{&m_oBuffer});
+    EXPECT_EQ(second->m_vCalls[0].m_fDelay, 0.0f);
+    EXPECT_EQ(m_oBuffer.m_eResult, SaveResult_Ok) << "no delay: written at once";
+    EXPECT_TRUE(std::filesystem::exists(File("Profile.ob")));
+    EXPECT_TRUE(second->IsIdle());
+
+    second.reset();
+    EXPECT_EQ(*slot, nullptr);
+    *slot = program;
 }
 } // namespace

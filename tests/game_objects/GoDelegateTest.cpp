@@ -361,7 +361,7 @@ TEST_F(GoDelegateArguments, TheCallPassesItsArgumentValuesToTheMethod)
     signal.Stop();
 }
 
-TEST_F(GoDelegateArguments, RebuildingKeepsTheValuesThatStillFit)
+TEST_F(GoDelegateArguments, RefreshingKeepsTheValuesThatStillFit)
 {
     qCGoDelegate delegate;
     delegate.SetOwner(m_pHolder);
@@ -375,7 +375,7 @@ TEST_F(GoDelegateArguments, RebuildingKeepsTheValuesThatStillFit)
     arguments[2].SetValue(true);
 
     delegate.m_uMethodId = qCArgumentTestGo::kRecount;
-    delegate.RebuildArguments();
+    delegate.RefreshArguments();
     ASSERT_EQ(arguments.GetCount(), 3u);
     EXPECT_EQ(arguments[0].GetInt(), 7);
     EXPECT_EQ(arguments[1].GetFloat(), 2.5f);
@@ -386,7 +386,7 @@ TEST_F(GoDelegateArguments, RebuildingKeepsTheValuesThatStillFit)
     EXPECT_EQ(m_pTarget->m_iCount, 7);
 
     delegate.m_uMethodId = 0x12345678u;
-    delegate.RebuildArguments();
+    delegate.RefreshArguments();
     EXPECT_EQ(arguments.GetCount(), 0u);
     delegate.Unresolve();
 
@@ -429,6 +429,8 @@ TEST_F(GoDelegateArguments, SubObjectsAreCalledDescribedAndChecked)
     ASSERT_EQ(report.GetEntryCount(), 2u);
     EXPECT_STREQ(report.GetEntry(0)->m_sMessage.GetData(), "Call target. Sub Object Invalid");
     EXPECT_STREQ(report.GetEntry(1)->m_sMessage.GetData(), "Call target. method not found");
+    EXPECT_EQ(report.GetEntry(0)->m_uSeverity, qSCheckSeverity::Error);
+    EXPECT_EQ(report.GetEntry(1)->m_uSeverity, qSCheckSeverity::Error);
     delegate.Unresolve();
     EXPECT_EQ(m_pTarget->m_oPart.m_iPings, 1);
 }
@@ -699,3 +701,25 @@ TEST_F(GoDelegateArguments, ObjectsAListerProvidesNeedNoSaving)
     EXPECT_EQ(gone.GetEntryCount(), 1u);
     probe.Stop();
 }
+
+namespace
+{
+TEST_F(GoDelegate, TheCallChecksItsDelegateInTheDataPassAboutTheSignalsOwner)
+{
+    qCGameCallSignal signal(m_pHolder);
+    auto* call = new qCGoDelegateCall;
+    call->m_oDelegate.m_pTarget.SetPath("level:lamp"_qs);
+    signal.AddCall(call, true);
+    signal.Start(&m_oScene);
+    qCCheckReport saving;
+    call->Check(2, saving, nullptr);
+    EXPECT_EQ(saving.GetEntryCount(), 0u);
+    qCCheckReport report;
+    call->Check(0, report, nullptr);
+    ASSERT_EQ(report.GetEntryCount(), 1u);
+    EXPECT_STREQ(report.GetEntry(0)->m_sMessage.GetData(), " lamp method not set") << "no holder label";
+    EXPECT_EQ(report.GetEntry(0)->m_pSubject, static_cast<const qIBase*>(m_pHolder));
+    EXPECT_EQ(report.GetEntry(0)->m_uSeverity, qSCheckSeverity::Error);
+    signal.Stop();
+}
+} // namespace

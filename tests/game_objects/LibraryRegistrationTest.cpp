@@ -162,6 +162,7 @@ const SRow kUnitRows[] = {
     {"qCGoStateStaticMesh", 0x06B3FF59u, "qIGoState", "Static Mesh State", 1, 2, kConstructCopy},
     {"qIGoPtr", 0x022E97D6u, "", nullptr, 1, 0, kNotCreatable},
     {"qCDummyGo", 0x0640083Cu, "qCDynPosRotGo", nullptr, 0, 0, kConstructOnly},
+    {"qCGoReader", 0x00002093u, "", "Reader", 0, 0, kConstructOnly},
 };
 
 std::string Text(const qCTString<qChar>& text)
