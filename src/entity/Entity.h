@@ -1,25 +1,87 @@
-// Entities and their spawners: an entity owns the components its component settings make, runs
-// their life cycle (build, enter the scene, leave it, unbuild) and carries the network-side flag
-// that gates their activation. A spawner makes entities from its component settings and keeps the
-// list of those it spawned; the spawner registry finds spawners by name.
+// Entities and their spawners. An entity is a transform with a time factor and a velocity, the
+// components its component settings make, and the notification lists those components talk
+// through. Two state machines drive it: the build state (components exist or not) and the spawn
+// state (in the scene or out of it). A spawner makes entities from its component settings and
+// keeps those it spawned; the spawner registry finds spawners by name.
 #pragma once
 
+#include "app/Scheduler.h"
+#include "entity/EntitySceneHost.h"
+#include "entity/ModifiersHolder.h"
+#include "kernel/containers/Delegate.h"
 #include "kernel/containers/Vector.h"
 #include "kernel/text/String.h"
 #include "maths/Quaternion.h"
 #include "maths/Vector.h"
 #include "meta/ClassRegistration.h"
 
+class qCEntity;
+class qCEntityCpntPersistentData;
+class qCEntitySettings;
+class qCGameNamedEvent;
 class qIEntityCpnt;
 class qIEntityCpntSettings;
+class qIEntityStateStream;
 class qIGameScene;
 class qINetworkStateStream;
+
+using qCEntityPersistentDataList = qCTVector<qCEntityCpntPersistentData*>;
+// Answers the persistent-data entries a spawner keeps for the entity it spawns.
+using qCEntityPersistentDataProvider = qCTDelegate<const qCEntityPersistentDataList*()>;
 
 struct qCEntitySpawnData
 {
     qCVec3 m_v3Position{0.0f, 0.0f, 0.0f};
     qCQuaternion m_qRotation{0.0f, 0.0f, 0.0f, 1.0f};
     qCVec3 m_v3Scale{1.0f, 1.0f, 1.0f};
+    qCEntityPersistentDataProvider m_oPersistentDataProvider;
+};
+
+// A state machine whose states are methods of T taking a leave flag (false: enter, true: leave).
+template <class T>
+class qCTStateObject
+{
+public:
+    using State = void (T::*)(bool leave);
+    using Listeners = qCDelegateList<void(State previous, State next)>;
+
+    State Get() const { return m_pState; }
+    bool Is(State state) const { return m_pState == state; }
+
+    // The first state is entered directly; later changes leave the current state, enter the new
+    // one and tell the listeners.
+    void Set(T* owner, State state)
+    {
+        const State previous = m_pState;
+        if (!previous)
+        {
+            m_pState = state;
+            if (state)
+                (owner->*state)(false);
+            return;
+        }
+        if (previous != state)
+        {
+            (owner->*previous)(true);
+            m_pState = state;
+            if (state)
+                (owner->*state)(false);
+        }
+        m_oListeners.Invoke(previous, state);
+    }
+    // Leaves the current state (if any) and clears it, telling nobody.
+    void Clear(T* owner)
+    {
+        const State previous = m_pState;
+        m_pState = nullptr;
+        if (previous)
+            (owner->*previous)(true);
+    }
+
+    Listeners m_oListeners;
+
+private:
+    State m_pState = nullptr;
 };
 
 class qCEntity
@@ -27,35 +89,106 @@ class qCEntity
     Q_META_CLASS(qCEntity, 0x05146457u)
 
 public:
+    static constexpr u32 kClassVersion = 1;
+    // The key of the velocity step in the step phase.
+    static constexpr i32 kVelocityStepPriority = 500;
+    static constexpr u32 kVelocityStepTypeId = 0x05146457u;
+
+    using State = qCTStateObject<qCEntity>::State;
+    using EntitySignal = qCDelegateList<void(qCEntity*)>;
+    using MovedListeners = qCDelegateList<void(const qCVec3& previous, const qCVec3& next)>;
+    using NamedEventListeners = qCDelegateList<void(const qCGameNamedEvent&)>;
+    // Listener vectors called in order without a cursor.
+    using ListenerVector = qCTVector<qSDelegate>;
+    using BoolListener = qCTDelegate<void(bool)>;
+    using Vec3Listener = qCTDelegate<void(const qCVec3&)>;
+    using RotationListener = qCTDelegate<void(const qCQuaternion&)>;
+    using EntityListener = qCTDelegate<void(qCEntity*)>;
+    using ImpulseListener = qCTDelegate<void(const qCVec3&, void* sender)>;
+
     explicit qCEntity(qIGameScene* scene = nullptr) : m_pScene(scene) {}
     qCEntity(const qCEntity&) = delete;
     qCEntity& operator=(const qCEntity&) = delete;
-    // Leaves the scene and unbuilds first.
+    // Leaves every state first.
     virtual ~qCEntity();
 
-    // Makes one component per enabled settings object (Init on each), then resolves their links.
+    // Pool life: after construction and before destruction. OnCreated sets the velocity holder up
+    // and follows the entity settings' validity (built while valid).
+    virtual void OnCreated();
+    virtual void OnDestroy();
+    // A despawn through the spawner; the base has no spawner to ask.
+    virtual void RequestDespawn(bool immediate) { (void)immediate; }
+    // Places the entity, takes the persistent-data provider and enters the scene when built.
+    virtual void Spawn(const qCEntitySpawnData& data);
+    // Leaves the scene (when built) and forgets the provider.
+    virtual void Despawn();
+
+    virtual const qCVec3& GetPosition() const { return m_v3Position; }
+    // Stores a differing position and tells the position listeners.
+    virtual void SetPositionRaw(const qCVec3& position, const char* reason);
+    virtual const qCQuaternion& GetRotation() const { return m_qRotation; }
+    virtual void SetRotation(const qCQuaternion& rotation);
+    virtual const qCVec3& GetScale() const { return m_v3Scale; }
+    virtual void SetScale(const qCVec3& scale);
+    // The state save of the components whose settings save activation or state.
+    virtual void SnapshotState(qIEntityStateStream& stream);
+    virtual void SerializeState(qIEntityStateStream& stream);
+    virtual void ApplyState(qIEntityStateStream& stream);
+
+    // The component settings are ready (true: build) or not (false: unbuild).
+    void OnSettingsStateChanged(bool ready);
+    // The entity settings the components come from (not owned); set before OnCreated.
+    void SetEntitySettings(qCEntitySettings* settings) { m_pEntitySettings = settings; }
+    qCEntitySettings* GetEntitySettings() const { return m_pEntitySettings; }
+    // Without entity settings: the component settings to build from.
+    void SetCpntSettings(const qCTVector<qIEntityCpntSettings*>& settings) { m_vpCpntSettings = settings; }
+    // Shorthands of entities made without a pool: settings given and ready / no longer ready.
     void Build(const qCTVector<qIEntityCpntSettings*>& settings);
-    // Uninit and deletes the components after unresolving their links.
     void Unbuild();
-    // Binds the components' persistent data, then activates those whose settings start active.
+    // Spawned in place / despawned, without placing it.
     void EnterScene();
-    // Deactivates every component (no links), then unbinds their persistent data.
     void LeaveScene();
 
-    const qCTVector<qIEntityCpnt*>& GetCpnts() const { return m_vpCpnts; }
-    // The first component of class meta (or of a class derived from it).
-    qIEntityCpnt* FindCpnt(const qIMetaClass* meta) const;
-    qIGameScene* GetScene() const { return m_pScene; }
-    bool IsInScene() const { return m_bInScene; }
-    bool IsDeactivatingAll() const { return m_bDeactivatingAll; }
+    // Moves and notifies the moved listeners; nothing when the position is equal.
+    void SetPosition(const qCVec3& position, const char* reason);
+    void Teleport(const qCVec3& position, const qCQuaternion& rotation);
+    void RotateBy(const qCQuaternion& rotation);
+    void MoveBy(const qCVec3& offset, const char* reason);
+    void SetNodeEnabled(bool enabled);
+    bool IsNodeEnabled() const { return m_bNodeEnabled; }
+    bool IsNodeInScene() const { return m_bNodeInScene; }
 
-    // Written by the network component when it binds its persistent data.
-    bool GetNetworkFlag() const { return m_bNetworkFlag; }
-    void SetNetworkFlag(bool flag) { m_bNetworkFlag = flag; }
+    // The first component of that kind whose settings carry the name id (null or 0: any), active
+    // ones only when activeOnly is set.
+    qIEntityCpnt* FindCpnt(const qIMetaClass* meta, const u32* nameId = nullptr, bool activeOnly = false) const;
+    void GetCpntsOfType(qCTVector<qIEntityCpnt*>& out, const qIMetaClass* meta) const;
+    qIEntityCpnt* FindCpntByName(const u32* nameId) const;
+    qIEntityCpnt* FindCpntBySettings(const qIEntityCpntSettings* settings) const;
+    qCEntityCpntPersistentData* FindPersistentData(const qIMetaClass* meta, const u32* nameId) const;
+    // The provider's entries; null without a provider.
+    const qCEntityPersistentDataList* GetPersistentDataList() const;
 
-    // Asks, after the current update phase, for this entity's despawn.
-    void QueueDeferredNotify() { ++m_uDeferredNotifies; }
+    void NotifyImpulse(const qCVec3& impulse, void* sender);
+    void NotifyContact(const qCVec3& normal, void* sender);
+
+    // Asks, after the running phase, for this entity's despawn (through the message relay).
+    void QueueDeferredNotify();
     u32 GetDeferredNotifyCount() const { return m_uDeferredNotifies; }
+
+    void SetLinkedEntity(qCEntity* entity);
+    qCEntity* GetLinkedEntity() const { return m_pLinkedEntity; }
+    // Queues a copy of the event and, unless the listeners are being called, hands out the queue.
+    void PostNamedEvent(const qCGameNamedEvent& event);
+
+    // The velocity step: the sum of the velocity modifiers times the scaled elapsed time added to
+    // the position.
+    void _VelocityUpdate(const qSTime& time);
+    // Told by the velocity holder whenever a modifier is added or removed: the entity is in the
+    // velocity step while the holder has any.
+    void _OnVelocityModifiersChanged(qCEntityModifiersHolder* holder);
+    qCEntityModifiersHolder& GetVelocityModifiers() { return m_oVelocityModifiers; }
+    const qCVec3& GetVelocity() const { return m_v3Velocity; }
+    bool IsVelocityStepRegistered() const { return m_bVelocityStepRegistered; }
 
     // Replication, in the order a replicated object drives it: tell the replicated components the
     // value, stream their activation states and data, then apply what was streamed.
@@ -63,14 +196,94 @@ public:
     virtual void StreamReplication(qINetworkStateStream* stream);
     virtual void ApplyReplication(qINetworkStateStream* stream);
 
+    const qCTVector<qIEntityCpnt*>& GetCpnts() const { return m_vpCpnts; }
+    qIGameScene* GetScene() const { return m_pScene; }
+    qIEntitySceneHost* GetSceneHost() const { return m_pSceneHost; }
+    void SetSceneHost(qIEntitySceneHost* host) { m_pSceneHost = host; }
+    bool IsBuilt() const { return m_oBuildState.Is(&qCEntity::_StateBuilt); }
+    bool IsInScene() const { return m_oSpawnState.Is(&qCEntity::_StateInScene); }
+    bool IsSpawned() const { return m_bSpawned; }
+    bool AreCpntsActive() const { return m_bCpntsActive; }
+    bool IsInInitialActivation() const { return m_bInitialActivation; }
+    bool IsDeactivatingAll() const { return m_bDeactivatingAll; }
+    f32 GetTimeFactor() const { return m_fTimeFactor; }
+    void SetTimeFactor(f32 factor) { m_fTimeFactor = factor; }
+    u64 GetRequiredFlags() const { return m_uRequiredFlags; }
+    void SetRequiredFlags(u64 flags) { m_uRequiredFlags = flags; }
+
+    // Written by the network component when it binds its persistent data.
+    bool GetNetworkFlag() const { return m_bNetworkFlag; }
+    void SetNetworkFlag(bool flag) { m_bNetworkFlag = flag; }
+
+    // The state objects (their listeners are public).
+    qCTStateObject<qCEntity> m_oBuildState;
+    qCTStateObject<qCEntity> m_oSpawnState;
+
     qCEntitySpawnData m_oSpawnData;
 
+    ListenerVector m_vEnabledListeners;
+    MovedListeners m_oMovedListeners;
+    ListenerVector m_vPositionListeners;
+    ListenerVector m_vRotationListeners;
+    ListenerVector m_vRotatedByListeners;
+    ListenerVector m_vScaleListeners;
+    ListenerVector m_vTeleportListeners;
+    ListenerVector m_vRepositionedListeners;
+    ListenerVector m_vImpulseListeners;
+    ListenerVector m_vContactListeners;
+    EntitySignal m_oSignal;
+    NamedEventListeners m_oNamedEventListeners;
+    ListenerVector m_vBeforeBuildListeners;
+    EntitySignal m_oDeactivatedAllSignal;
+    EntitySignal m_oActivatedAllSignal;
+    ListenerVector m_vEnteredSceneListeners;
+    EntitySignal m_oLeftSceneListeners;
+    EntitySignal m_oDespawnRequestSignal;
+    // Free for components.
+    bool m_bUserFlag0 = false;
+    bool m_bUserFlag1 = false;
+
+    // The states.
+    void _StateUnbuilt(bool leave);
+    void _StateBuilt(bool leave);
+    void _StateInScene(bool leave);
+    void _StateOutOfScene(bool leave);
+
 private:
+    // What the message relay reaches while the entity is unbuilt or built.
+    void _OnDespawnRequest();
+    void _OnRelayMessage();
+    void _OnLinkedEntityLeft(qCEntity* entity);
+    void _OnSettingsValidity(qCEntitySettings* settings, bool valid);
+    void CreateCpnts();
+    void DestroyCpnts();
+    void DispatchNamedEvents();
+
     qCTVector<qIEntityCpnt*> m_vpCpnts;
+    qCTVector<qIEntityCpntSettings*> m_vpCpntSettings;
+    qCEntitySettings* m_pEntitySettings = nullptr;
+    bool m_bCreated = false;
     qIGameScene* m_pScene = nullptr;
-    u32 m_uDeferredNotifies = 0;
-    bool m_bInScene = false;
+    qIEntitySceneHost* m_pSceneHost = nullptr;
+    bool m_bInitialActivation = false;
     bool m_bDeactivatingAll = false;
+    u64 m_uRequiredFlags = 0;
+    qCVec3 m_v3Position{0.0f, 0.0f, 0.0f};
+    qCQuaternion m_qRotation{0.0f, 0.0f, 0.0f, 1.0f};
+    qCVec3 m_v3Scale{1.0f, 1.0f, 1.0f};
+    bool m_bNodeEnabled = true;
+    bool m_bNodeInScene = false;
+    f32 m_fTimeFactor = 1.0f;
+    qCVec3 m_v3Velocity{0.0f, 0.0f, 0.0f};
+    qCEntityModifiersHolder m_oVelocityModifiers;
+    bool m_bVelocityStepRegistered = false;
+    qCTVector<qCGameNamedEvent*> m_vpNamedEventQueue;
+    bool m_bCpntsActive = false;
+    bool m_bSpawned = false;
+    qCEntity* m_pLinkedEntity = nullptr;
+    // The message relay's target: the despawn-request handler while the entity has a build state.
+    bool m_bRelayBound = false;
+    u32 m_uDeferredNotifies = 0;
     bool m_bNetworkFlag = false;
 };
 

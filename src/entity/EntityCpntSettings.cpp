@@ -1,6 +1,8 @@
 #include "entity/EntityCpntSettings.h"
 
 #include "entity/Entity.h"
+#include "entity/EntityCategories.h"
+#include "entity/EntityCpntPersistentData.h"
 #include "entity/EntityCpnt.h"
 #include "entity/EntitySettings.h"
 #include "game_framework/CheckReport.h"
@@ -10,8 +12,6 @@
 #include "meta/MetaClass.h"
 #include "meta/NativeMetaClasses.h"
 
-#include <map>
-#include <string>
 
 namespace
 {
@@ -34,14 +34,8 @@ Q_META_CLASS_REGISTER(qIEntityCpntSettings, qISerializable, MetaClassOption_Abst
 
 const qCMetaClassCategory& GetEntityCpntCategory(const char* name)
 {
-    // One shared record per category, built on first use.
-    static const std::map<std::string, qCMetaClassCategory> s_Categories = {
-        {"Basic", qCMetaClassCategory("Basic"_qs, "Editor\\Icon\\16-file-archive.png"_qs)},
-        {"Network", qCMetaClassCategory("Network"_qs, "Editor\\Icon\\icon_radar_32.png"_qs)},
-        {"Game UI", qCMetaClassCategory("Game UI"_qs, "Editor\\Icon\\2dDesc.png"_qs)},
-    };
-    const auto found = s_Categories.find(name);
-    return found != s_Categories.end() ? found->second : DefaultCategory();
+    const qCMetaClassCategory* category = FindMetaCategory(name);
+    return category ? *category : DefaultCategory();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -231,4 +225,17 @@ qCTString<qChar> qIEntityCpntSettings::GetDisplayName() const
     if (!meta)
         return {};
     return meta->GetLabel().IsEmpty() ? meta->GetName() : meta->GetLabel();
+}
+
+qCEntityCpntPersistentData* qIEntityCpntSettings::CreatePersistentData() const
+{
+    auto* data = new qCEntityCpntPersistentData();
+    FillPersistentData(*data);
+    return data;
+}
+
+void qIEntityCpntSettings::FillPersistentData(qCEntityCpntPersistentData& data) const
+{
+    data.SetName(m_oName);
+    data.SetActive(m_bInitiallyActive);
 }

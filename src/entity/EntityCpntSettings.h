@@ -10,6 +10,7 @@
 
 class qCCheckReport;
 class qCEntity;
+class qCEntityCpntPersistentData;
 class qCEntitySettings;
 class qIEntityCpnt;
 class qIEntityCpntSettings;
@@ -90,6 +91,11 @@ public:
     virtual bool GetDefaultAutoDeactivate() const { return false; }
     virtual bool GetBoolQuery() const { return false; }
     virtual bool GetDefaultKeepsPersistentData() const { return false; }
+    // The entry a spawner keeps for the component when the keeps-persistent-data flag is set: the
+    // base makes a plain one, filled by FillPersistentData.
+    virtual qCEntityCpntPersistentData* CreatePersistentData() const;
+    // Name and starting activation (the initially-active flag) from these settings.
+    virtual void FillPersistentData(qCEntityCpntPersistentData& data) const;
     // Names match by id, whatever the classes.
     virtual bool HasSameName(const qIEntityCpntSettings& other) const { return m_oName.GetId() == other.m_oName.GetId(); }
     // Kinds that refer to resources or objects answer whether those were found.

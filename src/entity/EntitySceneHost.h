@@ -1,0 +1,43 @@
+// What entities and their components need of the scene that runs them: the five phase schedulers,
+// the scene time, the step scheduler of the velocity step and the deferred message queue. The
+// entity scene context implements it; an entity without a host runs no phase and queues nothing.
+#pragma once
+
+#include "kernel/containers/Delegate.h"
+#include "platform/Types.h"
+
+class qCEntity;
+class qCScheduler;
+
+enum EEntityPhase : u32
+{
+    EntityPhase_PreUpdate = 0,
+    EntityPhase_Step = 1,
+    EntityPhase_PostUpdate = 2,
+    EntityPhase_Last = 3,
+    EntityPhase_Unscaled = 4,
+    EntityPhase_Count = 5,
+};
+
+class qIEntitySceneHost
+{
+public:
+    using DeferredCall = qCTDelegate<void()>;
+
+    virtual ~qIEntitySceneHost() = default;
+
+    // The scheduler that runs a phase; null when the phase is not run.
+    virtual qCScheduler* GetPhaseScheduler(EEntityPhase phase) = 0;
+    // The scene's current time.
+    virtual f32 GetSceneTime() const = 0;
+    // Queues a call for the next flush of the deferred message queue (after the running phase).
+    virtual void QueueDeferredCall(const DeferredCall& call) = 0;
+    // Withdraws every queued call whose object is object.
+    virtual void RemoveDeferredCalls(const void* object) = 0;
+    // An entity entered (true) or left its scene: sectors count the entities they spread.
+    virtual void OnEntitySpawnStateChanged(qCEntity* entity, bool entered)
+    {
+        (void)entity;
+        (void)entered;
+    }
+};
