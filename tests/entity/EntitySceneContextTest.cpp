@@ -217,6 +217,35 @@ TEST_F(EntitySceneContextTest, AComponentsPhaseWorkRunsInTheAttachedScene)
     entity->LeaveScene();
 }
 
+TEST_F(EntitySceneContextTest, PriorityOrdersAPhaseAndJoiningOrderASharedStep)
+{
+    // Activated in this order; two classes share the step of priority 1000.
+    CJournalCpntSettings b("b"), a("a"), c("c");
+    COtherCpntSettings d("d");
+    const i32 priorities[] = {900, 1000, 950, 1000};
+    qCTVector<qIEntityCpntSettings*> list;
+    for (qIEntityCpntSettings* settings : {static_cast<qIEntityCpntSettings*>(&b), static_cast<qIEntityCpntSettings*>(&a),
+                                           static_cast<qIEntityCpntSettings*>(&c), static_cast<qIEntityCpntSettings*>(&d)})
+        list.Append(settings);
+    std::unique_ptr<qCEntity> entity(m_pContext->CreateEntity(nullptr));
+    entity->OnCreated();
+    entity->Build(list);
+    entity->EnterScene();
+    for (u32 i = 0; i < 4; ++i)
+    {
+        auto* cpnt = static_cast<CJournalCpnt*>(entity->GetCpnts()[i]);
+        cpnt->m_iStepPriority = priorities[i];
+        cpnt->Activate();
+    }
+    EXPECT_EQ(m_pContext->GetPhaseScheduler(EntityPhase_Step)->GetStepCount(), 3u);
+
+    CJournalCpnt::s_sJournal.clear();
+    m_oScene.Update(qSTime{0.02f, 0.0f});
+    EXPECT_EQ(CJournalCpnt::s_sJournal, "a@20 d@20 c@20 b@20 ");
+    entity->LeaveScene();
+    EXPECT_EQ(m_pContext->GetPhaseScheduler(EntityPhase_Step)->GetStepCount(), 0u);
+}
+
 TEST(EntityAgingListTest, RenewedEntriesGoBehindTheLastAndDoNotCount)
 {
     int a = 0, b = 0, c = 0;
