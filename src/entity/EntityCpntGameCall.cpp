@@ -41,13 +41,20 @@ bool qCEntityCpntGameCallSettings::Serialize(qISerializer& s)
         return false;
     if (legacy)
     {
-        // Read with its calls attached, then dropped with them.
-        qCGameCallSignal dropped(this);
-        if (!SerializeGameCallSignal(s, dropped))
+        // Read with its calls attached and never started. The loader still lists those calls for
+        // its post-load pass: they are deleted once loading is over, not here.
+        DropLegacySignal();
+        m_pLegacySignal = new qCGameCallSignal(this);
+        if (!SerializeGameCallSignal(s, *m_pLegacySignal))
             return false;
-        dropped.DeleteCalls();
     }
     return true;
+}
+
+void qCEntityCpntGameCallSettings::DropLegacySignal()
+{
+    delete m_pLegacySignal;
+    m_pLegacySignal = nullptr;
 }
 
 const qIMetaClass* qCEntityCpntGameCallSettings::GetCpntMetaClass() const
@@ -55,9 +62,15 @@ const qIMetaClass* qCEntityCpntGameCallSettings::GetCpntMetaClass() const
     return qCEntityCpntGameCall::s_pMetaClass;
 }
 
+qCEntityCpntGameCallSettings::~qCEntityCpntGameCallSettings()
+{
+    DropLegacySignal();
+}
+
 void qCEntityCpntGameCallSettings::LoadResources(qCEntitySettings* owner)
 {
     qIEntityCpntSettings::LoadResources(owner);
+    DropLegacySignal();
     const qCGameObject* holder = GetHolderGo();
     m_oSignal.Start(holder ? holder->GetScene() : nullptr);
 }

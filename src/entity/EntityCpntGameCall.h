@@ -16,9 +16,10 @@ public:
     static constexpr i32 kOrderPriority = 980;
 
     qCEntityCpntGameCallSettings();
+    ~qCEntityCpntGameCallSettings() override;
 
     // The base part, then the signal; data of 1.0 also holds a picker before the signal and a
-    // second signal after it, both dropped.
+    // second signal after it, both dropped (the second one's calls when resources are loaded).
     bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
     // Binds the signal to the scene of the game object that holds the settings and starts it.
@@ -32,6 +33,12 @@ public:
     qCGameObject* GetHolderGo() const { return GetRelayGo(); }
 
     qCGameCallSignal m_oSignal;
+
+private:
+    void DropLegacySignal();
+
+    // The second signal of version 1.0 data, kept until loading is over; never fired.
+    qCGameCallSignal* m_pLegacySignal = nullptr;
 };
 
 class qCEntityCpntGameCall : public qIEntityCpnt

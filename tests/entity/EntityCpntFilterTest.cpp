@@ -218,4 +218,31 @@ TEST_F(EntityCpntFilterTest, StoredFormsRoundTripAndRefuseBadEnumerations)
     qCTString<qChar> label;
     dataBack.m_vpGroupData[0]->GetClassLabel(label);
     EXPECT_EQ(Text(label), "Doors >> Doors|Open");
+
+    // A stored state past the last one fails.
+    std::string badState = text;
+    ASSERT_TRUE(ReplaceOnce(badState, "i|=3\n", "i|=4\n")) << badState;
+    qCEntityCpntFilterPersistentData refusedData;
+    EXPECT_FALSE(LoadFromText(badState, refusedData));
+
+    // The first version kept the state in the chosen item's name.
+    struct Case
+    {
+        const char* chosen;
+        u32 state;
+        const char* kept;
+    };
+    const Case cases[] = {{"<None>", 1, ""}, {"Undefined", 0, ""}, {"Doors|Open", 3, "Doors|Open"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.chosen);
+        std::string old = text;
+        ASSERT_TRUE(SetRecordedVersion(old, "qCEntityCpntFilterGroupPersistentData", "1.0")) << old;
+        ASSERT_TRUE(ReplaceOnce(old, "s|=Doors|Open\ni|=3\nu|=0\n", "s|=" + std::string(c.chosen) + "\n")) << old;
+        qCEntityCpntFilterPersistentData oldBack;
+        ASSERT_TRUE(LoadFromText(old, oldBack)) << old;
+        ASSERT_EQ(oldBack.m_vpGroupData.GetCount(), 1u);
+        EXPECT_EQ(oldBack.m_vpGroupData[0]->m_eState, c.state);
+        EXPECT_EQ(Text(oldBack.m_vpGroupData[0]->m_sChosenItem), c.kept);
+    }
 }

@@ -146,4 +146,19 @@ TEST_F(EntityCpntGameCallTest, StoredFormKeepsTheCalls)
     EXPECT_STREQ(second->m_sTag.CStr(), "b");
     EXPECT_EQ(second->m_fDelay, 2.0f);
     EXPECT_EQ(second->GetSignal(), &back.m_oSignal); // attached after reading
+
+    // Version 1.0 held a picker before the signal and a second signal after it: both dropped.
+    std::string old = text;
+    ASSERT_TRUE(SetRecordedVersion(old, "qCEntityCpntGameCallSettings", "1.0")) << old;
+    ASSERT_TRUE(ReplaceOnce(old, "u|(null)=1\nu|Vector.Length=2\nVector[0]=&0\nVector[1]=&1\nu|(null)=1\nb|(null)=0\n",
+                            "=C4\n{\ns|(null)=x\ns|(null)=\n}\n"
+                            "u|(null)=1\nu|Vector.Length=1\nVector[0]=&0\nu|(null)=1\nb|(null)=0\n"
+                            "u|(null)=1\nu|Vector.Length=1\nVector[0]=&1\nu|(null)=1\nb|(null)=0\n"))
+        << old;
+    qCEntityCpntGameCallSettings first;
+    ASSERT_TRUE(LoadFromText(old, first)) << old;
+    ASSERT_EQ(first.m_oSignal.GetCallCount(), 1u);
+    EXPECT_STREQ(static_cast<qCEntityGameCallTestCall*>(first.m_oSignal.GetCall(0))->m_sTag.CStr(), "a");
+    first.LoadResources(nullptr);
+    first.UnloadResources();
 }
