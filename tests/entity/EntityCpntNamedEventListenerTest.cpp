@@ -202,4 +202,25 @@ TEST_F(NamedEventListenerTest, StoredFormByVersion)
     EXPECT_EQ(back.m_eSource, u32(qSEntityEventListenerScope::EntitySceneContext));
     EXPECT_EQ(back.m_oCpntToActivate.m_oMainId.GetId(), m_oListener.m_oCpntToActivate.m_oMainId.GetId());
     EXPECT_EQ(back.m_oCpntToDeactivate.m_oMainId.GetId(), m_oListener.m_oCpntToDeactivate.m_oMainId.GetId());
+
+    // Version 1.1 has no component to deactivate; 1.0 neither a source nor a component to activate.
+    const std::string deactivate = "=C2\n{\ns|(null)=b\ns|(null)=\n}\n";
+    const std::string activate = "=C2\n{\ns|(null)=a\ns|(null)=\n}\n";
+    std::string v11 = text;
+    ASSERT_TRUE(SetRecordedVersion(v11, "qCEntityCpntNamedEventListenerSettings", "1.1")) << v11;
+    ASSERT_TRUE(ReplaceOnce(v11, deactivate, "")) << v11;
+    qCEntityCpntNamedEventListenerSettings old11;
+    ASSERT_TRUE(LoadFromText(v11, old11)) << v11;
+    EXPECT_EQ(old11.m_eSource, u32(qSEntityEventListenerScope::EntitySceneContext));
+    EXPECT_NE(old11.m_oCpntToActivate.m_oMainId.GetId(), 0u);
+    EXPECT_EQ(old11.m_oCpntToDeactivate.m_oMainId.GetId(), 0u);
+
+    std::string v10 = v11;
+    ASSERT_TRUE(SetRecordedVersion(v10, "qCEntityCpntNamedEventListenerSettings", "1.0")) << v10;
+    ASSERT_TRUE(ReplaceOnce(v10, "u|=1\n" + activate, "")) << v10;
+    qCEntityCpntNamedEventListenerSettings old10;
+    ASSERT_TRUE(LoadFromText(v10, old10)) << v10;
+    EXPECT_EQ(Text(old10.m_sEventName), "Open");
+    EXPECT_EQ(old10.m_eSource, u32(qSEntityEventListenerScope::Entity));
+    EXPECT_EQ(old10.m_oCpntToActivate.m_oMainId.GetId(), 0u);
 }
