@@ -5,7 +5,12 @@
 
 Q_META_CLASS_REGISTER(qCSpawner, qCNullClass, MetaClassOption_NoCopy, nullptr)
 
-qCSpawner::~qCSpawner() = default;
+qCSpawner::~qCSpawner()
+{
+    // Despawns nothing, but what it spawned must not keep a pointer to it.
+    while (qCSpawnable* spawnable = m_oSpawned.PopFirst())
+        spawnable->SetSpawner(nullptr);
+}
 
 qCSpawnable* qCSpawner::Spawn(qCSpawnableSettings& settings, const qCSpawnData& data)
 {

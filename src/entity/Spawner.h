@@ -22,7 +22,7 @@ public:
     qCSpawner() = default;
     qCSpawner(const qCSpawner&) = delete;
     qCSpawner& operator=(const qCSpawner&) = delete;
-    // Frees its vectors; despawns nothing (the owner empties the spawner first).
+    // Despawns nothing (the owner empties the spawner first); objects still spawned forget it.
     virtual ~qCSpawner();
 
     // A spawnable of settings (from its pool) placed by data, at the front of the spawned list;
