@@ -10,6 +10,7 @@
 #include "entity/ModifiersHolder.h"
 #include "entity/SpawnData.h"
 #include "entity/Spawnable.h"
+#include "game_framework/GameProbe.h"
 #include "kernel/containers/Delegate.h"
 #include "kernel/containers/Vector.h"
 #include "kernel/text/String.h"
@@ -20,7 +21,6 @@
 class qCEntity;
 class qCEntityCpntPersistentData;
 class qCEntitySettings;
-class qCGameNamedEvent;
 class qIEntityCpnt;
 class qIEntityCpntSettings;
 class qIEntityStateStream;
@@ -87,7 +87,7 @@ public:
     using State = qCTStateObject<qCEntity>::State;
     using EntitySignal = qCDelegateList<void(qCEntity*)>;
     using MovedListeners = qCDelegateList<void(const qCVec3& previous, const qCVec3& next)>;
-    using NamedEventListeners = qCDelegateList<void(const qCGameNamedEvent&)>;
+    using NamedEventListeners = qCGameNamedEventQueue::Listeners;
     // Listener vectors called in order without a cursor.
     using ListenerVector = qCTVector<qSDelegate>;
     using BoolListener = qCTDelegate<void(bool)>;
@@ -252,7 +252,6 @@ private:
     void _OnSettingsValidity(qCEntitySettings* settings, bool valid);
     void CreateCpnts();
     void DestroyCpnts();
-    void DispatchNamedEvents();
 
     qCTVector<qIEntityCpnt*> m_vpCpnts;
     qCTVector<qIEntityCpntSettings*> m_vpCpntSettings;
@@ -271,7 +270,7 @@ private:
     qCVec3 m_v3Velocity{0.0f, 0.0f, 0.0f};
     qCEntityModifiersHolder m_oVelocityModifiers;
     bool m_bVelocityStepRegistered = false;
-    qCTVector<qCGameNamedEvent*> m_vpNamedEventQueue;
+    qCGameNamedEventQueue m_oNamedEventQueue;
     bool m_bCpntsActive = false;
     bool m_bSpawned = false;
     qCEntity* m_pLinkedEntity = nullptr;

@@ -3,6 +3,7 @@
 #include "game/TkRootGs.h"
 
 #include "app/Application.h"
+#include "entity/EntitySceneContext.h"
 #include "app/Engine.h"
 #include "game_objects/GameObject.h"
 #include "kernel/system/LogTestSupport.h"
@@ -98,4 +99,21 @@ TEST_F(TkGameTest, TheRootStateStartsItsSceneOnEnterAndStopsItOnLeave)
     EXPECT_TRUE(log.Contains({"Tk Root Settings", "2 frames"}, qSLogLevel::Info));
     EXPECT_EQ(qCTkRootGs::GetInstance(), nullptr);
     EXPECT_FALSE(game.Update(time));
+}
+
+TEST_F(TkGameTest, TheGameSceneRunsWithAnEntitySceneContext)
+{
+    auto* root = static_cast<qCTkRootGs*>(qCTkRootGs::GetStaticMetaClass()->Allocate());
+    ASSERT_TRUE(qCTkRootGs::GetStaticMetaClass()->Construct(root));
+    qCTkGameScene& scene = root->GetScene();
+    ASSERT_NE(scene.GetEntitySceneContext(), nullptr);
+    EXPECT_EQ(GetEntitySceneContext(&scene), scene.GetEntitySceneContext());
+    EXPECT_EQ(scene.GetEntitySceneContext()->GetScene(), &scene);
+
+    scene.DestroyContexts();
+    EXPECT_EQ(scene.GetEntitySceneContext(), nullptr);
+    EXPECT_EQ(GetEntitySceneContext(&scene), nullptr);
+    scene.CreateContexts();
+    EXPECT_NE(GetEntitySceneContext(&scene), nullptr);
+    qCTkRootGs::GetStaticMetaClass()->DeleteInstance(root);
 }
