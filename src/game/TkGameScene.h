@@ -9,5 +9,10 @@ class qCTkGameScene : public qCGameScene
     Q_META_CLASS(qCTkGameScene, 0x131950D1u)
 
 public:
+    qCTkGameScene();
     f32 GetSceneFloat() const override { return 50.0f; }
+
+private:
+    // The scene contexts of the game, in the order the game builds them.
+    void CreateContexts();
 };
