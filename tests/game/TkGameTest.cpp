@@ -3,6 +3,8 @@
 #include "game/TkRootGs.h"
 
 #include "app/Application.h"
+#include "entity/EntityRenderSceneContext.h"
+#include "entity/GlobalEntityValueSceneContext.h"
 #include "app/Engine.h"
 #include "game_objects/GameObject.h"
 #include "kernel/system/LogTestSupport.h"
@@ -82,6 +84,9 @@ TEST_F(TkGameTest, TheRootStateStartsItsSceneOnEnterAndStopsItOnLeave)
     EXPECT_STREQ(root->GetScene().GetSceneName().CStr(), "Tk Root Settings");
     EXPECT_EQ(root->GetScene().GetSceneFloat(), 50.0f);
     EXPECT_FALSE(root->GetScene().IsStarted());
+    // The game's scene comes with its global entity values and its entity render context.
+    EXPECT_NE(GetGlobalValueContext(&root->GetScene()), nullptr);
+    EXPECT_NE(GetRenderContext(&root->GetScene()), nullptr);
 
     CLogCapture log;
     game.PushState(time, root);
