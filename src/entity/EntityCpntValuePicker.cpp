@@ -79,21 +79,14 @@ void qCEntityCpntValuePickerRt::Bind(qCEntity* entity, const qCEntityCpntValuePi
     if (picker.m_iValueId != qCEntityCpntValuePicker::kNoValue)
     {
         if (picker.m_bGlobal)
-        {
-            if (qCGlobalEntityValueSceneContext* context = GetGlobalValueContext(entity->GetScene()))
-                if (qCGlobalEntityValue* global = context->FindValue(picker.m_iValueId))
-                {
-                    m_pSource = &global->m_vListeners;
-                    m_pGlobalValue = &global->m_oValue;
-                }
-        }
+            m_bGlobalSource = FindGlobal() != nullptr;
         else if (const u32 nameId = picker.m_oCpntName.GetId())
         {
             if (qIEntityCpnt* source = entity->FindCpntByName(&nameId))
                 m_pSource = source->GetValueListeners(u32(picker.m_iValueId));
         }
     }
-    m_bBound = m_pSource != nullptr;
+    m_bBound = m_pSource != nullptr || m_bGlobalSource;
     entity->AddRuntimePicker(this);
 }
 
@@ -102,7 +95,7 @@ void qCEntityCpntValuePickerRt::Unbind()
     _StopListening();
     qCTNodeList<qCEntityCpntValuePickerRt>::Unlink(this);
     m_pSource = nullptr;
-    m_pGlobalValue = nullptr;
+    m_bGlobalSource = false;
     m_bBound = false;
     m_pEntity = nullptr;
 }
@@ -113,11 +106,15 @@ void qCEntityCpntValuePickerRt::_Listen()
         return;
     if (m_pSettings)
         m_oValue = m_pSettings->m_oDefault;
-    if (m_pGlobalValue)
-        m_oValue.Assign(*m_pGlobalValue);
-    if (!m_pSource)
+    qCEntityValueListeners* source = m_pSource;
+    if (qCGlobalEntityValue* global = m_bGlobalSource ? FindGlobal() : nullptr)
+    {
+        m_oValue.Assign(global->m_oValue);
+        source = &global->m_vListeners;
+    }
+    if (!source)
         return;
-    m_pSource->Append(GetListener());
+    source->Append(GetListener());
     m_bListening = true;
 }
 
@@ -126,8 +123,18 @@ void qCEntityCpntValuePickerRt::_StopListening()
     if (!m_bListening)
         return;
     m_bListening = false;
-    if (m_pSource)
-        m_pSource->Remove(GetListener());
+    qCEntityValueListeners* source = m_pSource;
+    if (qCGlobalEntityValue* global = m_bGlobalSource ? FindGlobal() : nullptr)
+        source = &global->m_vListeners;
+    if (source)
+        source->Remove(GetListener());
+}
+
+qCGlobalEntityValue* qCEntityCpntValuePickerRt::FindGlobal() const
+{
+    // Looked up by id each time, never kept: the scene's contexts may go before its entities.
+    qCGlobalEntityValueSceneContext* context = m_pEntity ? GetGlobalValueContext(m_pEntity->GetScene()) : nullptr;
+    return context && m_pSettings ? context->FindValue(m_pSettings->m_iValueId) : nullptr;
 }
 
 qSDelegate qCEntityCpntValuePickerRt::GetListener()

@@ -10,6 +10,7 @@
 #include "meta/Serializable.h"
 
 class qCEntity;
+class qCGlobalEntityValue;
 class qIEntityCpntSettings;
 
 class qCEntityCpntValuePicker : public qISerializable, public qCTNodeListNode<qCEntityCpntValuePicker>
@@ -95,11 +96,12 @@ public:
 private:
     void _OnSourceValue(const qCEntityValueUnionArg& value);
     qSDelegate GetListener();
+    qCGlobalEntityValue* FindGlobal() const;
 
     const qCEntityCpntValuePicker* m_pSettings = nullptr;
+    // The listeners of a component value; a global value is found by id when needed.
     qCEntityValueListeners* m_pSource = nullptr;
-    // The global value itself, copied when listening starts.
-    const qCEntityValueUnion* m_pGlobalValue = nullptr;
+    bool m_bGlobalSource = false;
     bool m_bBound = false;
     bool m_bListening = false;
     bool m_bDispatching = false;

@@ -169,7 +169,13 @@ TEST_F(EntityValuePickerTest, GlobalDeclaredLaterKeepsTheDefaultUntilRebound)
     EXPECT_TRUE(rt.IsBound());
     EXPECT_EQ(rt.GetValue().GetInt(), 5);
     EXPECT_EQ(m_pEntity->GetRuntimePickers().GetCount(), 1u);
+
+    // The scene's contexts may go before its entities leave: the picker keeps nothing of them.
+    m_oScene.RemoveContext(m_pGlobals);
+    delete m_pGlobals;
+    m_pGlobals = nullptr;
     m_pEntity->LeaveScene();
+    EXPECT_EQ(rt.GetValue().GetInt(), 5);
 }
 
 TEST_F(EntityValuePickerTest, SettingsKeepTheirPickersAndTheirResources)
