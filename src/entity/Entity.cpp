@@ -51,8 +51,6 @@ Q_META_CLASS_REGISTER(qCEntity, qCNullClass, MetaClassOption_NoCopy, &FillEntity
 qCEntity::~qCEntity()
 {
     OnDestroy();
-    for (qCGameNamedEvent* event : m_vpNamedEventQueue)
-        delete event;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -456,20 +454,7 @@ void qCEntity::_OnLinkedEntityLeft(qCEntity*)
 
 void qCEntity::PostNamedEvent(const qCGameNamedEvent& event)
 {
-    m_vpNamedEventQueue.Append(new qCGameNamedEvent(event));
-    if (!m_oNamedEventListeners.IsInvoking())
-        DispatchNamedEvents();
-}
-
-void qCEntity::DispatchNamedEvents()
-{
-    while (!m_vpNamedEventQueue.IsEmpty())
-    {
-        qCGameNamedEvent* event = m_vpNamedEventQueue[0];
-        m_oNamedEventListeners.Invoke(*event);
-        m_vpNamedEventQueue.RemoveAt(0);
-        delete event;
-    }
+    m_oNamedEventQueue.Post(event, m_oNamedEventListeners);
 }
 
 // ---------------------------------------------------------------------------------------------

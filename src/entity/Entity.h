@@ -9,6 +9,7 @@
 #include "entity/EntityCpntValuePicker.h"
 #include "entity/EntitySceneHost.h"
 #include "entity/ModifiersHolder.h"
+#include "game_framework/GameProbe.h"
 #include "kernel/containers/Delegate.h"
 #include "kernel/containers/Vector.h"
 #include "kernel/text/String.h"
@@ -19,7 +20,6 @@
 class qCEntity;
 class qCEntityCpntPersistentData;
 class qCEntitySettings;
-class qCGameNamedEvent;
 class qIEntityCpnt;
 class qIEntityCpntSettings;
 class qIEntityStateStream;
@@ -98,7 +98,7 @@ public:
     using State = qCTStateObject<qCEntity>::State;
     using EntitySignal = qCDelegateList<void(qCEntity*)>;
     using MovedListeners = qCDelegateList<void(const qCVec3& previous, const qCVec3& next)>;
-    using NamedEventListeners = qCDelegateList<void(const qCGameNamedEvent&)>;
+    using NamedEventListeners = qCGameNamedEventQueue::Listeners;
     // Listener vectors called in order without a cursor.
     using ListenerVector = qCTVector<qSDelegate>;
     using BoolListener = qCTDelegate<void(bool)>;
@@ -262,7 +262,6 @@ private:
     void _OnSettingsValidity(qCEntitySettings* settings, bool valid);
     void CreateCpnts();
     void DestroyCpnts();
-    void DispatchNamedEvents();
 
     qCTVector<qIEntityCpnt*> m_vpCpnts;
     qCTVector<qIEntityCpntSettings*> m_vpCpntSettings;
@@ -282,7 +281,7 @@ private:
     qCVec3 m_v3Velocity{0.0f, 0.0f, 0.0f};
     qCEntityModifiersHolder m_oVelocityModifiers;
     bool m_bVelocityStepRegistered = false;
-    qCTVector<qCGameNamedEvent*> m_vpNamedEventQueue;
+    qCGameNamedEventQueue m_oNamedEventQueue;
     bool m_bCpntsActive = false;
     bool m_bSpawned = false;
     qCTNodeList<qCEntityCpntValuePickerRt> m_lRuntimePickers;

@@ -3,21 +3,11 @@
 #include "entity/Entity.h"
 #include "entity/EntityCpntPersistentData.h"
 #include "entity/EntityCpntSettings.h"
+#include "entity/EntityUpdatePhases.h"
 #include "meta/MetaClass.h"
 
 // Components are made by their settings: the class itself only serves kind-of tests and type ids.
 Q_META_CLASS_REGISTER(qIEntityCpnt, qCNullClass, MetaClassOption_Abstract, nullptr)
-
-namespace
-{
-// Every component class shares one step per phase and priority: the step calls the base's
-// phase method, which dispatches to the component's own.
-using qCPreUpdateStep = qCTArrayScheduleStep<qIEntityCpnt, &qIEntityCpnt::_PreUpdate>;
-using qCStepUpdateStep = qCTArrayScheduleStep<qIEntityCpnt, &qIEntityCpnt::_StepUpdate>;
-using qCPostUpdateStep = qCTArrayScheduleStep<qIEntityCpnt, &qIEntityCpnt::_PostUpdate>;
-using qCLastUpdateStep = qCTArrayScheduleStep<qIEntityCpnt, &qIEntityCpnt::_LastUpdate>;
-using qCUnscaledUpdateStep = qCTArrayScheduleStep<qIEntityCpnt, &qIEntityCpnt::_UnscaledUpdate>;
-} // namespace
 
 void qIEntityCpnt::Init(qCEntity* entity)
 {
@@ -226,26 +216,15 @@ qCScheduler* qIEntityCpnt::GetPhaseScheduler(EEntityPhase phase) const
 void qIEntityCpnt::RegisterPhase(EEntityPhase phase, i32 priority)
 {
     m_abPhaseRegistered[phase] = true;
-    qCScheduler* scheduler = GetPhaseScheduler(phase);
-    if (!scheduler)
-        return;
-    const qSArrayScheduleStepKey key{priority, kPhaseStepTypeId, false, 1};
-    switch (phase)
-    {
-    case EntityPhase_PreUpdate: scheduler->AddToArrayStep<qCPreUpdateStep>(this, key); break;
-    case EntityPhase_Step: scheduler->AddToArrayStep<qCStepUpdateStep>(this, key); break;
-    case EntityPhase_PostUpdate: scheduler->AddToArrayStep<qCPostUpdateStep>(this, key); break;
-    case EntityPhase_Last: scheduler->AddToArrayStep<qCLastUpdateStep>(this, key); break;
-    case EntityPhase_Unscaled: scheduler->AddToArrayStep<qCUnscaledUpdateStep>(this, key); break;
-    case EntityPhase_Count: break;
-    }
+    if (qCScheduler* scheduler = GetPhaseScheduler(phase))
+        qCEntityUpdatePhases::AddCpnt(*scheduler, phase, this, priority);
 }
 
 void qIEntityCpnt::UnregisterPhase(EEntityPhase phase, i32 priority)
 {
     m_abPhaseRegistered[phase] = false;
     if (qCScheduler* scheduler = GetPhaseScheduler(phase))
-        scheduler->RemoveFromArrayStep(this, qSScheduleStepKey{priority, kPhaseStepTypeId});
+        qCEntityUpdatePhases::RemoveCpnt(*scheduler, this, priority);
 }
 
 void qIEntityCpnt::RegisterPreUpdate(i32 priority) { RegisterPhase(EntityPhase_PreUpdate, priority); }

@@ -1,18 +1,25 @@
-// The game's scene: the engine's game scene with the game's own answers. Its scene contexts, HUD
-// and level bookkeeping come with the game's subsystems.
+// The game's scene: the engine's game scene with the game's own answers. Its context factory adds
+// the scene contexts the game runs with; the HUD and level bookkeeping come with the game's
+// subsystems.
 #pragma once
 
 #include "game_framework/GameScene.h"
+
+class qCEntitySceneContext;
 
 class qCTkGameScene : public qCGameScene
 {
     Q_META_CLASS(qCTkGameScene, 0x131950D1u)
 
 public:
-    qCTkGameScene();
+    ~qCTkGameScene() override;
+
     f32 GetSceneFloat() const override { return 50.0f; }
+    void CreateContexts() override;
+    void DestroyContexts() override;
+
+    qCEntitySceneContext* GetEntitySceneContext() const { return m_pEntitySceneContext; }
 
 private:
-    // The scene contexts of the game, in the order the game builds them.
-    void CreateContexts();
+    qCEntitySceneContext* m_pEntitySceneContext = nullptr;
 };

@@ -10,6 +10,7 @@ qCTkRootGs::qCTkRootGs()
 {
     s_pInstance = this;
     m_oScene.SetSceneName("Tk Root Settings"_qs);
+    m_oScene.CreateContexts();
 }
 
 qCTkRootGs::~qCTkRootGs()

@@ -16,7 +16,7 @@ public:
     static constexpr const char* kRootLevelArchive = "Levels";
     static constexpr const char* kRootLevelPath = "Game\\Game_Root.level.ot";
 
-    // Publishes the root; names the scene "Tk Root Settings".
+    // Publishes the root; names the scene "Tk Root Settings" and has it create its contexts.
     qCTkRootGs();
     ~qCTkRootGs() override;
 

@@ -116,3 +116,26 @@ void qCGameProbe::ClearTest()
     delete m_pTest;
     m_pTest = nullptr;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Named events
+
+qCGameNamedEventQueue::~qCGameNamedEventQueue()
+{
+    for (qCGameNamedEvent* event : m_vpEvents)
+        delete event;
+}
+
+void qCGameNamedEventQueue::Post(const qCGameNamedEvent& event, Listeners& listeners)
+{
+    m_vpEvents.Append(new qCGameNamedEvent(event));
+    if (listeners.IsInvoking())
+        return;
+    while (!m_vpEvents.IsEmpty())
+    {
+        qCGameNamedEvent* front = m_vpEvents[0];
+        listeners.Invoke(*front);
+        m_vpEvents.RemoveAt(0);
+        delete front;
+    }
+}

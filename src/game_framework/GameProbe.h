@@ -4,6 +4,8 @@
 // a message made of a name that senders hand to receivers (every game object is one).
 #pragma once
 
+#include "kernel/containers/Delegate.h"
+#include "kernel/containers/Vector.h"
 #include "kernel/text/String.h"
 #include "meta/GoPtr.h"
 #include "meta/Serializable.h"
@@ -69,6 +71,29 @@ public:
 
 private:
     qCTString<qChar> m_sName;
+};
+
+// Named events waiting for their listeners. An event posted while the listeners are being called
+// waits and is handed out by the running dispatch once the current event is done, so listeners
+// never see events nested inside one another.
+class qCGameNamedEventQueue
+{
+public:
+    using Listeners = qCDelegateList<void(const qCGameNamedEvent&)>;
+
+    qCGameNamedEventQueue() = default;
+    qCGameNamedEventQueue(const qCGameNamedEventQueue&) = delete;
+    qCGameNamedEventQueue& operator=(const qCGameNamedEventQueue&) = delete;
+    // Frees the events still waiting.
+    ~qCGameNamedEventQueue();
+
+    // Queues a copy of event and, unless listeners are being called, gives every waiting event, in
+    // order, to every listener.
+    void Post(const qCGameNamedEvent& event, Listeners& listeners);
+    u32 GetCount() const { return m_vpEvents.GetCount(); }
+
+private:
+    qCTVector<qCGameNamedEvent*> m_vpEvents;
 };
 
 class qIGameNamedEventReceiver

@@ -173,6 +173,10 @@ public:
     virtual void StartGameObjects(const Objects& objects);
     // The objects leave the update list, then each gets OnGameStop.
     virtual void StopGameObjects(const Objects& objects);
+    // The scene's context factory: a game's scene adds the contexts it runs with when it is set up,
+    // and removes and deletes them when it is torn down (the base: none, and all of them).
+    virtual void CreateContexts() {}
+    virtual void DestroyContexts() { DeleteContexts(); }
 
     // The per-frame entry; flags[0] asks for a pause, flags[1] for a single step.
     void Frame(const qSTime& time, const bool flags[2]);

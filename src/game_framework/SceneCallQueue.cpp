@@ -54,6 +54,27 @@ void qCSceneCallQueue::Append(SNode* node)
     ++m_uCount;
 }
 
+namespace
+{
+void CallQueuedDelegate(void*, void* arguments)
+{
+    qCTDelegate<void()>::Call(*static_cast<const qSDelegate*>(arguments));
+}
+} // namespace
+
+bool qCSceneCallQueue::QueueDelegate(const qCTDelegate<void()>& call)
+{
+    if (!call.IsBound())
+        return false;
+    SNode* node = NewNode();
+    node->m_pTarget = call.m_pObject;
+    node->m_pObject = call.m_pObject;
+    node->m_pfnCall = &CallQueuedDelegate;
+    ::new (static_cast<void*>(node->m_aArguments)) qSDelegate(call);
+    Append(node);
+    return true;
+}
+
 void qCSceneCallQueue::Run()
 {
     while (SNode* node = m_pHead)

@@ -46,6 +46,10 @@ public:
         return true;
     }
 
+    // Queues a bound delegate; its object is the target that RemoveCallsOf matches (give the same
+    // pointer). An unbound delegate queues nothing (false).
+    bool QueueDelegate(const qCTDelegate<void()>& call);
+
     // Runs the queued calls in order, those queued meanwhile included. Each call is taken off the
     // queue before it runs, so a call may queue or drop others (its own target's included).
     void Run();

@@ -4,6 +4,7 @@
 
 #include "app/Application.h"
 #include "entity/EntityRenderSceneContext.h"
+#include "entity/EntitySceneContext.h"
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "app/Engine.h"
 #include "game_objects/GameObject.h"
@@ -84,9 +85,6 @@ TEST_F(TkGameTest, TheRootStateStartsItsSceneOnEnterAndStopsItOnLeave)
     EXPECT_STREQ(root->GetScene().GetSceneName().CStr(), "Tk Root Settings");
     EXPECT_EQ(root->GetScene().GetSceneFloat(), 50.0f);
     EXPECT_FALSE(root->GetScene().IsStarted());
-    // The game's scene comes with its global entity values and its entity render context.
-    EXPECT_NE(GetGlobalValueContext(&root->GetScene()), nullptr);
-    EXPECT_NE(GetRenderContext(&root->GetScene()), nullptr);
 
     CLogCapture log;
     game.PushState(time, root);
@@ -103,4 +101,26 @@ TEST_F(TkGameTest, TheRootStateStartsItsSceneOnEnterAndStopsItOnLeave)
     EXPECT_TRUE(log.Contains({"Tk Root Settings", "2 frames"}, qSLogLevel::Info));
     EXPECT_EQ(qCTkRootGs::GetInstance(), nullptr);
     EXPECT_FALSE(game.Update(time));
+}
+
+TEST_F(TkGameTest, TheGameSceneRunsWithAnEntitySceneContext)
+{
+    auto* root = static_cast<qCTkRootGs*>(qCTkRootGs::GetStaticMetaClass()->Allocate());
+    ASSERT_TRUE(qCTkRootGs::GetStaticMetaClass()->Construct(root));
+    qCTkGameScene& scene = root->GetScene();
+    ASSERT_NE(scene.GetEntitySceneContext(), nullptr);
+    EXPECT_EQ(GetEntitySceneContext(&scene), scene.GetEntitySceneContext());
+    EXPECT_EQ(scene.GetEntitySceneContext()->GetScene(), &scene);
+    // With its global entity values and its entity render context.
+    EXPECT_NE(GetGlobalValueContext(&scene), nullptr);
+    EXPECT_NE(GetRenderContext(&scene), nullptr);
+
+    scene.DestroyContexts();
+    EXPECT_EQ(scene.GetEntitySceneContext(), nullptr);
+    EXPECT_EQ(GetEntitySceneContext(&scene), nullptr);
+    EXPECT_EQ(GetGlobalValueContext(&scene), nullptr);
+    scene.CreateContexts();
+    EXPECT_NE(GetEntitySceneContext(&scene), nullptr);
+    EXPECT_NE(GetRenderContext(&scene), nullptr);
+    qCTkRootGs::GetStaticMetaClass()->DeleteInstance(root);
 }

@@ -112,3 +112,29 @@ TEST(SceneCallQueue, NodesComeBackToThePool)
     EXPECT_EQ(log.back(), "a69x1");
 }
 } // namespace
+
+namespace
+{
+struct CDelegateTarget
+{
+    void Tick() { m_pLog->push_back(m_pName); }
+    const char* m_pName;
+    std::vector<std::string>* m_pLog;
+};
+
+TEST(SceneCallQueue, DelegatesQueueWithCallsAndLeaveWithTheirObject)
+{
+    std::vector<std::string> log;
+    qCSceneCallQueue queue;
+    CDelegateTarget a{"a", &log}, b{"b", &log};
+    using Call = qCTDelegate<void()>;
+    EXPECT_TRUE(queue.QueueDelegate(Call::FromMember<&CDelegateTarget::Tick>(&a)));
+    EXPECT_TRUE(queue.QueueDelegate(Call::FromMember<&CDelegateTarget::Tick>(&b)));
+    EXPECT_TRUE(queue.QueueDelegate(Call::FromMember<&CDelegateTarget::Tick>(&a)));
+    EXPECT_FALSE(queue.QueueDelegate(Call()));
+    EXPECT_EQ(queue.RemoveCallsOf(static_cast<const void*>(&a)), 2u);
+    queue.Run();
+    EXPECT_EQ(log, (std::vector<std::string>{"b"}));
+    EXPECT_TRUE(queue.IsEmpty());
+}
+} // namespace

@@ -1,0 +1,172 @@
+// The scene context that makes entities run in a game scene: it owns the five entity update phases
+// and runs them from five call steps in the scene's step lists, flushing the scene's deferred call
+// queue after every run, makes entities for entity settings, computes the scene's time scale from
+// the time-scale modifiers, keeps the object flags the current performance profile enables and
+// hands named events to its listeners. A scene has at most one; GetEntitySceneContext finds it.
+#pragma once
+
+#include "app/Scheduler.h"
+#include "entity/EntitySceneHost.h"
+#include "entity/EntityUpdatePhases.h"
+#include "entity/ModifiersHolder.h"
+#include "game_framework/GameProbe.h"
+#include "game_framework/SceneContext.h"
+#include "kernel/containers/Delegate.h"
+#include "kernel/containers/Vector.h"
+
+class qCEntity;
+class qCEntitySettings;
+class qCGameScene;
+class qCSceneCallQueue;
+
+// Objects aged a few at a time, once per frame: an entry past the age limit, or asked to be
+// renewed, goes to the back with age 0.
+class qCEntityAgingList
+{
+public:
+    struct SEntry
+    {
+        void* m_pObject = nullptr;
+        u32 m_uAge = 0;
+        bool m_bAged = false;
+        bool m_bRenewRequested = false;
+        bool m_bRenewed = false;
+    };
+
+    void Configure(u32 perFrame, u32 ageLimit)
+    {
+        m_uPerFrame = perFrame;
+        m_uAgeLimit = ageLimit;
+    }
+    void Add(void* object) { m_vEntries.Append(SEntry{object}); }
+    // False when the object is not listed.
+    bool Remove(void* object);
+    bool RequestRenewal(void* object);
+    void Clear() { m_vEntries.Clear(); }
+    // One pass: see the source.
+    void Age();
+
+    u32 GetCount() const { return m_vEntries.GetCount(); }
+    const SEntry& GetEntry(u32 index) const { return m_vEntries[index]; }
+    u32 GetPerFrame() const { return m_uPerFrame; }
+    u32 GetAgeLimit() const { return m_uAgeLimit; }
+
+private:
+    i32 Find(const void* object) const;
+
+    qCTVector<SEntry> m_vEntries;
+    u32 m_uPerFrame = 0;
+    u32 m_uAgeLimit = 0;
+};
+
+class qCEntitySceneContext : public qIGameSceneContext, public qIEntitySceneHost
+{
+    Q_META_CLASS(qCEntitySceneContext, 0x0E8BB363u)
+
+public:
+    using SceneListeners = qCDelegateList<void(qCEntitySceneContext*)>;
+    using NamedEventListeners = qCGameNamedEventQueue::Listeners;
+
+    static constexpr i32 kPreUpdatePriority = 7000;
+    static constexpr i32 kStepPriority = 6000;
+    static constexpr i32 kPostUpdatePriority = -3000;
+    static constexpr i32 kLastPriority = -9000;
+    static constexpr i32 kUnscaledPriority = 500;
+    static constexpr i32 kTimeScaleModifierPriority = 400;
+    static constexpr u32 kAgingPerFrame = 16;
+    static constexpr u32 kAgingAgeLimit = 3;
+    static constexpr i32 kDefaultAnimationSplitThreshold = 30;
+
+    qCEntitySceneContext();
+    ~qCEntitySceneContext() override;
+
+    // Adds the five phase steps to the scene's lists, takes the scene's deferred call queue and
+    // listens to performance-profile changes; Detach undoes it all.
+    void Attach(qIGameScene* scene) override;
+    void Detach(qIGameScene* scene) override;
+    void OnSceneStart() override;
+    void OnSceneStarted() override;
+    void OnSceneStop() override;
+    void OnSceneStopped() override;
+
+    // A new entity for the settings, run by this context. The caller owns it and calls its
+    // OnCreated; it must go before the context.
+    virtual qCEntity* CreateEntity(qCEntitySettings* settings);
+
+    // qIEntitySceneHost
+    qCScheduler* GetPhaseScheduler(EEntityPhase phase) override { return &m_oPhases.GetScheduler(phase); }
+    // The scene's scaled time; 0 while detached.
+    f32 GetSceneTime() const override;
+    // Dropped while detached: there is no queue to flush.
+    void QueueDeferredCall(const DeferredCall& call) override;
+    void RemoveDeferredCalls(const void* object) override;
+    void OnEntitySpawnStateChanged(qCEntity* entity, bool entered) override;
+
+    // Bit n set when object flag n is enabled in the current performance profile; all 64 when no
+    // flag asks for per-profile activation.
+    u64 GetEnabledFlags() const { return m_uEnabledFlags; }
+    void UpdateEnabledFlags();
+
+    // Queues the event and, unless a dispatch runs, hands every waiting event to the listeners.
+    void PostNamedEvent(const qCGameNamedEvent& event);
+    NamedEventListeners& GetNamedEventListeners() { return m_oNamedEventListeners; }
+
+    SceneListeners& GetSceneStartListeners() { return m_oSceneStartListeners; }
+    SceneListeners& GetSceneStartedListeners() { return m_oSceneStartedListeners; }
+    SceneListeners& GetSceneStopListeners() { return m_oSceneStopListeners; }
+    SceneListeners& GetSceneStoppedListeners() { return m_oSceneStoppedListeners; }
+
+    qCEntityModifiersHolder& GetTimeScaleModifiers() { return m_oTimeScaleModifiers; }
+    qCEntityAgingList& GetAgingList() { return m_oAgingList; }
+    qCEntityUpdatePhases& GetPhases() { return m_oPhases; }
+    bool IsAnimationThreading() const { return m_bAnimationThreading; }
+    i32 GetAnimationSplitThreshold() const { return m_iAnimationSplitThreshold; }
+    qCSceneCallQueue* GetMessageQueue() const { return m_pMessageQueue; }
+
+    // Told by the performance profiles.
+    static void OnPerformanceProfileChanged(void* context, u32 profile);
+
+private:
+    // The five call steps.
+    void _PreUpdate(const qSTime& time);
+    void _StepUpdate(const qSTime& time);
+    void _PostUpdate(const qSTime& time);
+    void _LastUpdate(const qSTime& time);
+    void _UnscaledUpdate(const qSTime& time);
+    void _Flush();
+    // The product of every time-scale modifier, permanent ones first, written to the scene.
+    void _UpdateTimeScale();
+
+    // Where the spawner and sector work plugs in.
+    void _RunSectorPasses() {}
+    void _ReleasePendingDespawns() {}
+    void _AttachContextSpawner() {}
+    void _StartContextSpawner() {}
+    void _StopContextSpawner() {}
+    void _DetachContextSpawner() {}
+    void _CountSectorEntity(qCEntity* entity, bool entered)
+    {
+        (void)entity;
+        (void)entered;
+    }
+
+    qCGameScene* m_pGameScene = nullptr;
+    qCSceneCallQueue* m_pMessageQueue = nullptr;
+    qCEntityModifiersHolder m_oTimeScaleModifiers;
+    qCCallScheduleStep m_aoSteps[EntityPhase_Count];
+    qCEntityUpdatePhases m_oPhases;
+    SceneListeners m_oSceneStartListeners;
+    SceneListeners m_oSceneStartedListeners;
+    SceneListeners m_oSceneStopListeners;
+    SceneListeners m_oSceneStoppedListeners;
+    qCEntityAgingList m_oAgingList;
+    NamedEventListeners m_oNamedEventListeners;
+    qCGameNamedEventQueue m_oNamedEvents;
+    bool m_bAnimationThreading = false;
+    i32 m_iAnimationSplitThreshold = kDefaultAnimationSplitThreshold;
+    u64 m_uEnabledFlags = 0;
+    bool m_bProfileListener = false;
+};
+
+// The scene's entity scene context (found by exact class); null without one.
+qCEntitySceneContext* GetEntitySceneContext(const qIGameScene* scene);
