@@ -212,3 +212,23 @@ TEST(Entity3dLocatorStoredForm, OlderLocatorsAreUpgradedAndBadOverridesRefused)
     qCEntity3dLocatorSettings read;
     EXPECT_FALSE(loader.SerializeRoot(&read, "Root"));
 }
+
+TEST_F(Entity3dLocatorTest, RelativeMatrixIsExpressedInTheReferenceFrame)
+{
+    using P = qCEntity3dTransformPicker;
+    qCEntity3dLocatorSettings settings;
+    settings.m_oOffset.m_aoValues[P::PositionX].m_oDefault.SetFloat(1.0f);
+    settings.m_oOffset.m_aoValues[P::RotationY].m_oDefault.SetFloat(0.5f);
+    qCEntity3dLocator locator;
+    locator.Bind(m_pEntity.get(), settings);
+    m_pEntity->EnterScene();
+    // Seen from the entity's own node, the located frame is the offset itself.
+    qCMatrix4 node, relative;
+    locator.ComputeMatrix(node, false);
+    locator.ComputeRelativeMatrix(relative, node);
+    const qCMatrix4& offset = locator.GetOffset().GetMatrix();
+    for (u32 row = 0; row < 4; ++row)
+        ExpectVec(relative.GetRow(row), offset.GetRow(row));
+    ExpectVec(relative.GetTranslation(), {1, 0, 0});
+    m_pEntity->LeaveScene();
+}
