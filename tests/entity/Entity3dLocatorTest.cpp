@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -231,4 +232,45 @@ TEST_F(Entity3dLocatorTest, RelativeMatrixIsExpressedInTheReferenceFrame)
         ExpectVec(relative.GetRow(row), offset.GetRow(row));
     ExpectVec(relative.GetTranslation(), {1, 0, 0});
     m_pEntity->LeaveScene();
+}
+
+TEST(Entity3dLocatorStoredForm, NodeLocatorsAnswerToTheirFormerNamesAndDropTheVersionOneFlag)
+{
+    EnsureMetaStarted();
+    for (const char* former : {"qCAnimaticMeshLocator", "qC3dGraphicObjectCpntLocator", "qCEntity3dNodeLocator"})
+    {
+        SCOPED_TRACE(former);
+        qCEntity3dNodeCpntLocatorSettings settings;
+        qSClassInfoUpgrade record;
+        record.m_sFileName.Assign(qCTStringRef<qChar>(former));
+        ASSERT_TRUE(settings.UpgradeClassInfo(record));
+        EXPECT_TRUE(record.m_sFileName == "qCEntity3dNodeCpntLocatorSettings"_qs);
+        EXPECT_EQ(record.m_uFileId, qCEntity3dNodeCpntLocatorSettings::kTypeId);
+    }
+
+    qCEntity3dNodeCpntLocatorSettings source;
+    source.m_sNodeName.Assign("Hand"_qs);
+    source.m_mOffset.SetTranslation(qCVec3(4.0f, 5.0f, 6.0f));
+    CRecords records;
+    CRecordingSaver saver(records);
+    ASSERT_TRUE(saver.SerializeRoot(&source, "Root"));
+    EXPECT_EQ(std::count_if(records.begin(), records.end(), [](const CRecord& r) { return r.m_sLabel == "value[]"; }), 16);
+    CRecords versionOne = records;
+    versionOne.push_back(CRecord{'B', "", 1, 0, 0.0f, {}, {}, {}});
+    struct SCase
+    {
+        u16 version;
+        const CRecords* records;
+    } const kCases[] = {{2, &records}, {1, &versionOne}};
+    for (const SCase& c : kCases)
+    {
+        SCOPED_TRACE(c.version);
+        CRecordingLoader loader(*c.records);
+        loader.m_FileVersions[qCEntity3dNodeCpntLocatorSettings::kTypeId] = {1, c.version};
+        qCEntity3dNodeCpntLocatorSettings read;
+        ASSERT_TRUE(loader.SerializeRoot(&read, "Root"));
+        EXPECT_TRUE(read.m_sNodeName == "Hand"_qs);
+        EXPECT_EQ(read.m_mOffset.GetTranslation().m_fZ, 6.0f);
+        EXPECT_EQ(loader.GetPosition(), c.records->size());
+    }
 }
