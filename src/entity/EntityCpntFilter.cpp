@@ -1,7 +1,6 @@
 #include "entity/EntityCpntFilter.h"
 
 #include "entity/Entity.h"
-#include "entity/EntityCategories.h"
 #include "entity/EntitySettings.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/CollectionMetaClass.h"
@@ -22,7 +21,6 @@ void FillSettings(qIMetaClass* meta)
 {
     using C = qCEntityCpntFilterSettings;
     SetLabelAndVersion(meta, "Cpnt filter"_qs, C::kVersionMajor, C::kVersionMinor);
-    AddCategory(meta, MetaCategoryScripting());
 }
 
 void FillGroup(qIMetaClass* meta)

@@ -25,7 +25,7 @@ std::vector<std::string>& Runs()
 // Notes its tag and the x of the position it was fired from.
 class qCEntityGameCallTestCall : public qIGameCall
 {
-    Q_META_CLASS(qCEntityGameCallTestCall, 0x7E6C0301u)
+    Q_META_CLASS(qCEntityGameCallTestCall, 0x7E6C1101u)
 
 public:
     qCEntityGameCallTestCall() = default;

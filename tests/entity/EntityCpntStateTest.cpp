@@ -1,8 +1,11 @@
 #include "entity/EntityCpntState.h"
+#include "entity/EntityCpntGameCall.h"
+#include "entity/EntityCpntNamedEventListener.h"
 #include "EntityTestSupport.h"
 
 #include "app/SettingsTestSupport.h"
 #include "meta/MetaTestSupport.h"
+#include "meta/MetaClass.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +105,19 @@ TEST_F(EntityCpntStateTest, Registration)
     EXPECT_EQ(m_oMachine.GetOrderPriority(), 990);
     EXPECT_EQ(m_oState.GetCpntMetaClass(), qCEntityCpntState::s_pMetaClass);
     EXPECT_EQ(m_oMachine.GetCpntMetaClass(), qCEntityCpntStateMachine::s_pMetaClass);
+}
+
+TEST_F(EntityCpntStateTest, ScriptingSettingsFileThemselvesUnderScripting)
+{
+    for (const qIMetaClass* meta :
+         {qCEntityCpntStateSettings::s_pMetaClass, qCEntityCpntStateMachineSettings::s_pMetaClass,
+          qCEntityCpntNamedEventListenerSettings::s_pMetaClass, qCEntityCpntGameCallSettings::s_pMetaClass})
+    {
+        SCOPED_TRACE(meta->GetName().CStr());
+        const qCMetaClassCategory& category = GetCategory(meta);
+        EXPECT_EQ(Text(category.GetName()), "Scripting");
+        EXPECT_EQ(Text(category.GetIconPath()), "Editor\\Icon\\16-script.png");
+    }
 }
 
 TEST_F(EntityCpntStateTest, MachineKeepsOneStateOn)
