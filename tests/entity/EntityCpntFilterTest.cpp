@@ -173,6 +173,9 @@ TEST_F(EntityCpntFilterTest, TheGroupsChoiceDecidesWhatIsCreated)
     qCEntityCpntFilterPersistentData data;
     qCEntityPersistentDataList list;
     list.Append(&data);
+    // Loaded twice, it filters once and one unload takes it out.
+    m_pFilter->LoadResources(&m_oSettings);
+    EXPECT_EQ(m_oSettings.GetCreationFilters().GetCount(), 1u);
     m_pFilter->UnloadResources();
     EXPECT_EQ(m_oSettings.GetCreationFilters().GetCount(), 0u);
     EXPECT_EQ(Created(&list), "both closed lamp loose open ");
@@ -197,6 +200,16 @@ TEST_F(EntityCpntFilterTest, StoredFormsRoundTripAndRefuseBadEnumerations)
     EXPECT_EQ(back.m_vpGroups[0]->m_eChoiceMode, 2u);
     EXPECT_EQ(back.m_vpGroups[0]->m_vpItems.GetCount(), 2u);
     EXPECT_EQ(back.m_vpItems[3]->m_pGroup, nullptr);
+
+    // A file that lists one item twice: the item is deleted once.
+    std::string twice = text;
+    ASSERT_TRUE(ReplaceOnce(twice, "u|Vector.Length=4\nVector[0]=&2\n", "u|Vector.Length=5\nVector[0]=&2\nVector[4]=&2\n"))
+        << twice;
+    {
+        qCEntityCpntFilterSettings duplicated;
+        ASSERT_TRUE(LoadFromText(twice, duplicated)) << twice;
+        EXPECT_EQ(duplicated.m_vpItems.GetCount(), 5u);
+    }
 
     CLogCapture log;
     std::string bad = text;

@@ -173,6 +173,12 @@ TEST_F(NamedEventListenerTest, QueuedReactionsFollowTheListenersState)
     EXPECT_EQ(m_oHost.m_vCalls.size(), 1u);
     Listener()->UnbindPersistentData();
     EXPECT_TRUE(m_oHost.m_vCalls.empty());
+
+    // A component that goes leaves nothing queued behind.
+    m_pEntity->PostNamedEvent(open);
+    EXPECT_EQ(m_oHost.m_vCalls.size(), 1u);
+    m_pEntity.reset();
+    EXPECT_TRUE(m_oHost.m_vCalls.empty());
 }
 
 TEST_F(NamedEventListenerTest, LeavingDuringADispatchSkipsNoOtherListener)
