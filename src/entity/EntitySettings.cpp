@@ -69,6 +69,8 @@ Q_META_CLASS_REGISTER(qCEntitySettingsGoPtr, qISerializable, MetaClassOption_NoC
 
 qCEntitySettings::~qCEntitySettings()
 {
+    // Pooled entities still reach these settings while they are destroyed.
+    ReleasePool();
     _DeleteOwned();
 }
 
