@@ -1,7 +1,11 @@
 #include "entity/EntitySettings.h"
 
+#include "entity/Entity.h"
 #include "entity/EntityCpntSettings.h"
+#include "entity/EntitySceneContext.h"
+#include "entity/SpawnData.h"
 #include "game_framework/CheckReport.h"
+#include "game_framework/GameScene.h"
 #include "game_objects/BuiltinGameCallsGo.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
@@ -534,6 +538,23 @@ void qCEntitySettings::Check(u32 pass, qCCheckReport& report)
 
 // ---------------------------------------------------------------------------------------------
 // qCEntitySettingsGo
+
+qCSpawnable* qCEntitySettings::CreateSpawnable()
+{
+    qCEntitySceneContext* context = m_pOwner ? GetEntitySceneContext(m_pOwner->GetScene()) : nullptr;
+    if (!context)
+    {
+        qLogError("Entity settings of '%s': no entity scene context to create entities in",
+                  m_pOwner ? m_pOwner->GetName().GetData() : "");
+        return nullptr;
+    }
+    return context->CreateEntity(this);
+}
+
+qCSpawnData* qCEntitySettings::CreateSpawnData()
+{
+    return new qCEntitySpawnData();
+}
 
 bool qCEntitySettingsGo::Serialize(qISerializer& s)
 {

@@ -1,0 +1,211 @@
+#include "SpawnerSceneTestSupport.h"
+
+#include "entity/EntityCpntPersistentData.h"
+#include "game_framework/CheckReport.h"
+#include "serialisation/RecordingSerializerTestSupport.h"
+
+namespace
+{
+using EntitySpawnerGo = SpawnerScene;
+
+qCEntityCpntPersistentData* OnlyData(qCEntitySpawnerGo* spawner)
+{
+    return spawner->GetPersistentData().GetCount() == 1 ? spawner->GetPersistentData()[0] : nullptr;
+}
+
+TEST_F(EntitySpawnerGo, GameStartSpawnsAtTheSpawnerAndScriptsSpawnAndDespawn)
+{
+    EXPECT_EQ(qCEntitySpawnerGo::kTypeId, 0x0D3A4778u);
+    EXPECT_EQ(qCEntitySpawnerGoState::kTypeId, 0x0D699021u);
+    EXPECT_STREQ(qCEntitySpawnerGoState::GetStaticMetaClass()->GetLabel().CStr(), " Entity Spawner State");
+    qCEntitySpawnerGo* spawner = AddSpawner("Door");
+    spawner->SetPosition(qCVec3(1.0f, 2.0f, 3.0f));
+    EXPECT_TRUE(m_pContext->GetSpawners().Contains(&spawner->GetSpawner()));
+    Start();
+
+    qCEntity* entity = spawner->GetEntity();
+    ASSERT_NE(entity, nullptr);
+    EXPECT_TRUE(entity->IsInScene());
+    EXPECT_EQ(entity->GetPosition().m_fY, 2.0f);
+    EXPECT_EQ(spawner->GetWorldPosition().m_fY, 2.0f);
+    ASSERT_NE(OnlyData(spawner), nullptr);
+    EXPECT_TRUE(OnlyData(spawner)->IsActive());
+
+    spawner->Sc_Spawn();
+    EXPECT_EQ(spawner->GetEntity(), entity) << "an existing entity is kept";
+
+    // A change of the kept activation survives a despawn by the sector but not a scripted respawn.
+    OnlyData(spawner)->Sc_Deactivate();
+    spawner->Sc_Despawn();
+    EXPECT_FALSE(spawner->Sc_IsSpawned());
+    EXPECT_FALSE(spawner->IsSpawnWanted());
+    EXPECT_FALSE(OnlyData(spawner)->IsActive());
+    spawner->Sc_Spawn();
+    ASSERT_TRUE(spawner->Sc_IsSpawned());
+    EXPECT_TRUE(OnlyData(spawner)->IsActive());
+
+    m_oScene.StopGame();
+    EXPECT_FALSE(spawner->Sc_IsSpawned());
+    EXPECT_EQ(spawner->GetSettings().GetFreeList().GetCount(), 1u) << "the entity went back to the pool";
+}
+
+TEST_F(EntitySpawnerGo, DespawnRequestIsReleasedAtTheEndOfTheFrameAndNotRespawned)
+{
+    qCEntitySpawnerGo* spawner = AddSpawner("Crate");
+    Start();
+    qCEntity* entity = spawner->GetEntity();
+    ASSERT_NE(entity, nullptr);
+
+    // Asked from a component: it waits for the flush after the running phase.
+    entity->QueueDeferredNotify();
+    m_oScene.GetCallQueue().Run();
+    EXPECT_FALSE(entity->IsInScene());
+    EXPECT_EQ(spawner->GetEntity(), nullptr);
+    EXPECT_FALSE(spawner->IsSpawnWanted());
+    EXPECT_EQ(m_pContext->GetSpawnersWithPendingReleases().GetCount(), 1u);
+    EXPECT_EQ(spawner->GetSettings().GetFreeList().GetCount(), 0u) << "not released in the middle of a phase";
+
+    Frame();
+    EXPECT_TRUE(m_pContext->GetSpawnersWithPendingReleases().IsEmpty());
+    EXPECT_EQ(spawner->GetSettings().GetFreeList().GetCount(), 1u);
+    spawner->SetEnabled(true);
+    EXPECT_FALSE(spawner->Sc_IsSpawned()) << "the spawner does not respawn by itself";
+
+    // The same pooled entity spawned again carries the spawner's listeners once.
+    spawner->Sc_Spawn();
+    ASSERT_EQ(spawner->GetEntity(), entity);
+    EXPECT_EQ(entity->m_oDespawnRequestSignal.GetCount(), 1u);
+    EXPECT_EQ(entity->m_vBeforeBuildListeners.GetCount(), 1u);
+}
+
+TEST_F(EntitySpawnerGo, RemovedSpawnerReleasesItsPendingDespawnsAtOnce)
+{
+    qCEntitySpawnerGo* spawner = AddSpawner("Barrel");
+    Start();
+    qCEntity* entity = spawner->GetEntity();
+    ASSERT_NE(entity, nullptr);
+    entity->RequestDespawn(false);
+    EXPECT_TRUE(spawner->GetSpawner().HasPendingDespawns());
+
+    m_pContext->RemoveSpawner(&spawner->GetSpawner());
+    EXPECT_FALSE(spawner->GetSpawner().HasPendingDespawns());
+    EXPECT_TRUE(m_pContext->GetSpawnersWithPendingReleases().IsEmpty());
+    EXPECT_FALSE(entity->IsInSpawnerList());
+    EXPECT_EQ(spawner->GetSettings().GetFreeList().GetCount(), 1u);
+    m_pContext->AddSpawner(&spawner->GetSpawner());
+}
+
+TEST_F(EntitySpawnerGo, SavedStateRoundTripsThroughItsStoredForm)
+{
+    qCEntitySpawnerGo* spawner = AddSpawner("Lever");
+    qCEntitySpawnerGo* stateless = AddSpawner("Torch");
+    stateless->m_bNoStateInSaves = true;
+    Start();
+    OnlyData(spawner)->Sc_Deactivate();
+    spawner->Sc_Despawn();
+    stateless->Sc_Despawn();
+
+    for (qCEntitySpawnerGo* saved : {spawner, stateless})
+    {
+        SCOPED_TRACE(saved->GetName().CStr());
+        qCEntitySpawnerGoState state;
+        saved->SaveState(&state);
+        CRecords records;
+        CRecordingSaver saver(records);
+        ASSERT_TRUE(saver.SerializeRoot(&state, "Root"));
+        qCEntitySpawnerGoState read;
+        CRecordingLoader loader(records);
+        ASSERT_TRUE(loader.SerializeRoot(&read, "Root"));
+
+        // A fresh start, then the load.
+        saved->ApplyState(nullptr);
+        ASSERT_TRUE(saved->Sc_IsSpawned());
+        saved->LoadState(&read);
+        const bool restored = saved == spawner;
+        EXPECT_EQ(read.m_bReset, !restored);
+        EXPECT_EQ(saved->Sc_IsSpawned(), !restored) << "a stateless spawner restarts as at the game start";
+        EXPECT_EQ(OnlyData(saved)->IsActive(), !restored);
+    }
+
+    // A state holding fewer entries than the spawner restores the flag alone.
+    qCEntitySpawnerGoState empty;
+    empty.m_bSpawned = false;
+    spawner->ApplyState(nullptr);
+    OnlyData(spawner)->Sc_Deactivate();
+    spawner->LoadState(&empty);
+    EXPECT_FALSE(spawner->Sc_IsSpawned());
+    EXPECT_FALSE(OnlyData(spawner)->IsActive());
+}
+
+// An entry kind with a value of its own.
+class CCountData : public qCEntityCpntPersistentData
+{
+    Q_META_CLASS(CCountData, 0x7E6C0301u)
+
+public:
+    void CopyFrom(const qCEntityCpntPersistentData& other) override
+    {
+        qCEntityCpntPersistentData::CopyFrom(other);
+        if (const auto* count = dynamic_cast<const CCountData*>(&other))
+            m_iCount = count->m_iCount;
+    }
+    i32 m_iCount = 0;
+};
+Q_META_CLASS_REGISTER(CCountData, qCEntityCpntPersistentData, MetaClassOption_NoCopy, nullptr)
+
+TEST_F(EntitySpawnerGo, OverridesAndStateCopiesKeepTheirKind)
+{
+    qCEntitySpawnerGo* spawner = AddSpawner("Gate");
+    // Same name, same class: copied into the created entry. Same name, other class: added.
+    auto* same = new qCEntityCpntPersistentData;
+    same->SetName(qCHashId("Gate"_qs));
+    auto* other = new CCountData;
+    other->SetName(qCHashId("Gate"_qs));
+    other->m_iCount = 7;
+    spawner->AddOverride(same);
+    spawner->AddOverride(other);
+    Start();
+    const auto& data = spawner->GetPersistentData();
+    ASSERT_EQ(data.GetCount(), 2u);
+    EXPECT_FALSE(data[0]->IsActive()) << "the override's activation replaced the default";
+    ASSERT_NE(dynamic_cast<CCountData*>(data[1]), nullptr);
+
+    qCEntitySpawnerGoState state;
+    spawner->SaveState(&state);
+    state.m_bReset = true;
+    qCEntitySpawnerGoState copy(state);
+    EXPECT_FALSE(copy.m_bReset);
+    ASSERT_EQ(copy.m_vpPersistentDatas.GetCount(), 2u);
+    const auto* kept = dynamic_cast<CCountData*>(copy.m_vpPersistentDatas[1]);
+    ASSERT_NE(kept, nullptr) << "a copied save keeps what a derived entry holds";
+    EXPECT_EQ(kept->m_iCount, 7);
+    qCEntitySpawnerGoState assigned;
+    assigned.m_bReset = true;
+    assigned = copy;
+    EXPECT_TRUE(assigned.m_bReset);
+    EXPECT_EQ(assigned.m_vpPersistentDatas.GetCount(), 2u);
+}
+
+TEST_F(EntitySpawnerGo, DeprecatedSettingsAreReportedForSpawnersOnly)
+{
+    qCEntitySpawnerGo* spawner = AddSpawner("Old");
+    spawner->GetSettings().AddCpntSettings(new qCEntityCpntGameCheckDeprecatedSettingsSettings);
+    auto* shared = new qCEntitySettingsGo;
+    shared->SetName("Shared"_qs);
+    shared->GetSettings().AddCpntSettings(new qCEntityCpntGameCheckDeprecatedSettingsSettings);
+    Add(shared);
+    Start();
+
+    qCCheckReport report;
+    spawner->Check(0, report);
+    shared->Check(0, report);
+    ASSERT_EQ(report.GetCount(qSCheckSeverity::Error), 1u);
+    for (u32 i = 0; i < report.GetEntryCount(); ++i)
+        if (report.GetEntry(i)->m_uSeverity == qSCheckSeverity::Error)
+        {
+            EXPECT_STREQ(report.GetEntry(i)->m_sMessage.CStr(),
+                         "The spawner Old use the settings Old which is deprecated. Please remove or replace that spawner.");
+            EXPECT_EQ(report.GetEntry(i)->m_pSubject, spawner);
+        }
+}
+} // namespace
