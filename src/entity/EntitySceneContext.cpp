@@ -12,6 +12,8 @@
 #include "game_framework/LevelManager.h"
 #include "kernel/files/OutputFiles.h"
 #include "kernel/system/Log.h"
+#include "maths/ImRenderer.h"
+#include "maths/OBox.h"
 #include "meta/MetaClass.h"
 
 #include <algorithm>
@@ -554,4 +556,23 @@ void qCEntitySceneContext::_UpdateTimeScale()
 qCEntitySceneContext* GetEntitySceneContext(const qIGameScene* scene)
 {
     return FindSceneContextOfSameType<qCEntitySceneContext>(scene);
+}
+
+void qCEntitySceneContext::DrawOrphanSpawners(qCImRenderer& renderer, const qSImDrawParams& params) const
+{
+    qCTVector<qCEntitySpawnerGo*> orphans;
+    CollectOrphanSpawners(orphans);
+    const qCVec3 grow(0.25f, 0.25f, 0.25f);
+    qSImDrawParams pale = params;
+    pale.m_oColor = qCColor(1.0f, 0.5f, 0.5f, 0.5f);
+    for (qCEntitySpawnerGo* orphan : orphans)
+    {
+        qCOBox3 box;
+        orphan->GetDebugBox(box);
+        qSImBoxDesc desc;
+        desc.m_v3Min = box.m_b3Box.m_v3Min - grow;
+        desc.m_v3Max = box.m_b3Box.m_v3Max + grow;
+        renderer.DrawBox(desc, pale);
+        renderer.DrawBox(desc, params);
+    }
 }

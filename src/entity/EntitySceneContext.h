@@ -23,6 +23,8 @@ class qCEntitySectorGo;
 class qCEntitySettings;
 class qCEntitySpawnerGo;
 class qCGameScene;
+class qCImRenderer;
+struct qSImDrawParams;
 class qCSceneCallQueue;
 
 // Objects aged a few at a time, once per frame: an entry past the age limit, or asked to be
@@ -140,6 +142,8 @@ public:
     // Writes one line per orphan spawner into a text file of the output folder; false when the
     // file could not be written.
     bool ReportOrphanSpawners();
+    // Every orphan's debug box, grown by 0.25, drawn in a pale red copy of params, then with params.
+    void DrawOrphanSpawners(qCImRenderer& renderer, const qSImDrawParams& params) const;
 
     // qIEntitySceneHost
     qCScheduler* GetPhaseScheduler(EEntityPhase phase) override { return &m_oPhases.GetScheduler(phase); }

@@ -618,7 +618,7 @@ void qCEntityGameUiSpawner::SetWindowHandover(WindowHandover handover)
 
 qCEntity* qCEntityGameUiSpawner::Spawn(qCSpawner& spawner, qCUIWindow* window)
 {
-    auto* target = static_cast<qCEntitySettingsGo*>(m_oPtr.GetTarget());
+    auto* target = static_cast<qCEntitySettingsGo*>(m_oPtr.Get(GoPtrReason_Other));
     if (!target)
         return nullptr;
     const qCEntitySpawnData data;

@@ -2,7 +2,10 @@
 
 #include "entity/EntityCpntPersistentData.h"
 #include "game_framework/CheckReport.h"
+#include "maths/ImRenderer.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
+
+#include <vector>
 
 namespace
 {
@@ -207,5 +210,72 @@ TEST_F(EntitySpawnerGo, DeprecatedSettingsAreReportedForSpawnersOnly)
                          "The spawner Old use the settings Old which is deprecated. Please remove or replace that spawner.");
             EXPECT_EQ(report.GetEntry(i)->m_pSubject, spawner);
         }
+}
+class CBoxRecorder : public qCImRenderer
+{
+public:
+    void DrawBox(const qSImBoxDesc& box, const qSImDrawParams& params) override
+    {
+        m_vBoxes.push_back(box);
+        m_vColors.push_back(params.m_oColor);
+    }
+    std::vector<qSImBoxDesc> m_vBoxes;
+    std::vector<qCColor> m_vColors;
+};
+
+TEST_F(EntitySpawnerGo, OrphansAreSpawnersWithoutASectorThatMayNotBeOutsideOne)
+{
+    AddSector("S");
+    qCEntitySpawnerGo* orphan = AddSpawner("Lost");
+    AddSpawner("Placed", "S");
+    AddSpawner("Free")->m_bMayBeOutsideSectors = true;
+    Start();
+    qCTVector<qCEntitySpawnerGo*> orphans;
+    m_pContext->CollectOrphanSpawners(orphans);
+    ASSERT_EQ(orphans.GetCount(), 1u);
+    EXPECT_EQ(orphans[0], orphan);
+
+    CBoxRecorder recorder;
+    qSImDrawParams params;
+    params.m_oColor = qCColor(0.0f, 1.0f, 0.0f, 1.0f);
+    m_pContext->DrawOrphanSpawners(recorder, params);
+    ASSERT_EQ(recorder.m_vBoxes.size(), 2u);
+    EXPECT_EQ(recorder.m_vColors[0].m_fG, 0.5f);
+    EXPECT_EQ(recorder.m_vColors[1].m_fG, 1.0f);
+    EXPECT_EQ(recorder.m_vBoxes[1].m_v3Min.m_fX, -0.25f);
+}
+
+void CollectEntity(std::vector<qCEntity*>* out, qCEntity* entity)
+{
+    out->push_back(entity);
+}
+
+TEST_F(EntitySpawnerGo, UiSpawnsGoToTheGivenSpawnerAndTheContextSpawnerEmptiesOnStop)
+{
+    auto* shared = new qCEntitySettingsGo;
+    shared->SetName("Menu"_qs);
+    shared->m_uPoolSize = 1; // kept after the despawn
+    shared->GetSettings().AddCpntSettings(new CJournalCpntSettings("Menu"));
+    Add(shared);
+    Start();
+
+    qCEntityGameUiSpawner unset;
+    EXPECT_EQ(unset.Spawn(m_pContext->GetContextSpawner(), nullptr), nullptr);
+
+    qCEntityGameUiSpawner ui;
+    ui.SetRelayTarget(shared);
+    ui.GetPtr().SetPath("level:Menu"_qs);
+    qCEntity* entity = ui.Spawn(m_pContext->GetContextSpawner(), nullptr);
+    ASSERT_NE(entity, nullptr);
+    EXPECT_TRUE(entity->IsInScene());
+    EXPECT_EQ(entity->GetSpawner(), &m_pContext->GetContextSpawner());
+    std::vector<qCEntity*> visited;
+    m_pContext->ForEachContextEntity(qCEntitySceneContext::EntityVisitor::FromFunction<&CollectEntity>(&visited));
+    ASSERT_EQ(visited.size(), 1u);
+    EXPECT_EQ(visited[0], entity);
+
+    m_oScene.StopGame();
+    EXPECT_FALSE(entity->IsInScene());
+    EXPECT_TRUE(m_pContext->GetContextSpawner().GetSpawned().IsEmpty());
 }
 } // namespace
