@@ -61,6 +61,12 @@ qCEntity::~qCEntity()
 // ---------------------------------------------------------------------------------------------
 // Life cycle
 
+void qCEntity::SetEntitySettings(qCEntitySettings* settings)
+{
+    m_pEntitySettings = settings;
+    SetSpawnableSettings(settings);
+}
+
 void qCEntity::OnCreated()
 {
     if (m_bCreated)

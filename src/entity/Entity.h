@@ -134,7 +134,8 @@ public:
     // The component settings are ready (true: build) or not (false: unbuild).
     void OnSettingsStateChanged(bool ready);
     // The entity settings the components come from (not owned); set before OnCreated.
-    void SetEntitySettings(qCEntitySettings* settings) { m_pEntitySettings = settings; }
+    // They are also the spawnable settings whose pool the entity returns to.
+    void SetEntitySettings(qCEntitySettings* settings);
     qCEntitySettings* GetEntitySettings() const { return m_pEntitySettings; }
     // Without entity settings: the component settings to build from.
     void SetCpntSettings(const qCTVector<qIEntityCpntSettings*>& settings) { m_vpCpntSettings = settings; }

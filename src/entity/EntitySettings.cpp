@@ -149,6 +149,17 @@ void qCEntitySettings::SetOwner(qCGameObject* owner)
         cpnt->SetRelayGo(owner);
 }
 
+qCSpawnable* qCEntitySettings::CreateSpawnable()
+{
+    qCEntitySceneContext* context = m_pOwner ? GetEntitySceneContext(m_pOwner->GetScene()) : nullptr;
+    return context ? context->CreateEntity(this) : nullptr;
+}
+
+qCSpawnData* qCEntitySettings::CreateSpawnData()
+{
+    return new qCEntitySpawnData();
+}
+
 void qCEntitySettings::OnOwnerEnterScene()
 {
     for (qCEntitySettingsGoPtr* model : m_vpModels)
@@ -538,23 +549,6 @@ void qCEntitySettings::Check(u32 pass, qCCheckReport& report)
 
 // ---------------------------------------------------------------------------------------------
 // qCEntitySettingsGo
-
-qCSpawnable* qCEntitySettings::CreateSpawnable()
-{
-    qCEntitySceneContext* context = m_pOwner ? GetEntitySceneContext(m_pOwner->GetScene()) : nullptr;
-    if (!context)
-    {
-        qLogError("Entity settings of '%s': no entity scene context to create entities in",
-                  m_pOwner ? m_pOwner->GetName().GetData() : "");
-        return nullptr;
-    }
-    return context->CreateEntity(this);
-}
-
-qCSpawnData* qCEntitySettings::CreateSpawnData()
-{
-    return new qCEntitySpawnData();
-}
 
 bool qCEntitySettingsGo::Serialize(qISerializer& s)
 {

@@ -29,17 +29,26 @@ Q_META_CLASS_REGISTER(qCSpawnableSettings, qISerializable, MetaClassOption_NoCop
 // ---------------------------------------------------------------------------------------------
 // qCSpawnable
 
-qCSpawnable::qCSpawnable(qCSpawnableSettings* settings) : m_pSettings(settings)
+qCSpawnable::qCSpawnable(qCSpawnableSettings* settings)
 {
-    if (m_pSettings)
-        m_pSettings->m_oReleaseListeners.ConnectFunction<&qCSpawnable::_ForcedDespawn>(this);
+    SetSpawnableSettings(settings);
 }
 
 qCSpawnable::~qCSpawnable()
 {
+    SetSpawnableSettings(nullptr);
+}
+
+void qCSpawnable::SetSpawnableSettings(qCSpawnableSettings* settings)
+{
+    if (settings == m_pSettings)
+        return;
     if (m_pSettings)
         m_pSettings->m_oReleaseListeners.Remove(
             qCSpawnableSettings::ReleaseListeners::Delegate::FromFunction<&qCSpawnable::_ForcedDespawn>(this));
+    m_pSettings = settings;
+    if (m_pSettings)
+        m_pSettings->m_oReleaseListeners.ConnectFunction<&qCSpawnable::_ForcedDespawn>(this);
 }
 
 void qCSpawnable::_ForcedDespawn(qCSpawnable* self, qCSpawnableSettings*)

@@ -53,6 +53,10 @@ public:
     bool IsInSpawnerList() const { return qCTNodeListNode<qCSpawnable, kSpawnerLink>::IsLinked(); }
     bool IsInPoolList() const { return qCTNodeListNode<qCSpawnable, kPoolLink>::IsLinked(); }
 
+protected:
+    // Moves the object to other settings' delegates (before it enters any pool list).
+    void SetSpawnableSettings(qCSpawnableSettings* settings);
+
 private:
     friend class qCSpawnableSettings;
     static void _ForcedDespawn(qCSpawnable* self, qCSpawnableSettings* settings);

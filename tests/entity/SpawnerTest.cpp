@@ -1,13 +1,17 @@
 #include "EntityTestSupport.h"
 
+#include "entity/EntitySceneContext.h"
 #include "entity/EntitySettings.h"
 #include "entity/SpawnData.h"
 #include "entity/Spawnable.h"
 #include "entity/Spawner.h"
+#include "game_framework/GameScene.h"
+#include "meta/MetaTestSupport.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -358,4 +362,34 @@ TEST(EntitySpawnTest, SpawnDataReadsOlderVersions)
         EXPECT_EQ(read.m_qRotation.m_fW, c.rotation ? 0.0f : 1.0f);
         EXPECT_EQ(read.m_v3Scale.m_fY, c.scale ? 5.0f : 1.0f);
     }
+}
+
+// Entity settings fill their pool with entities the entity scene context of the owner's scene makes.
+TEST(EntitySpawnTest, SettingsPoolEntitiesComeFromTheSceneContext)
+{
+    EnsureMetaStarted();
+    qCGameScene scene;
+    auto* context = scene.CreateContext<qCEntitySceneContext>();
+    qCEntitySettingsGo owner;
+    owner.SetScene(&scene);
+    qCEntitySettings& settings = owner.GetSettings();
+    settings.SetOwner(&owner);
+    settings.SetPoolSize(2);
+    ASSERT_EQ(settings.GetFreeList().GetCount(), 2u);
+    auto* entity = static_cast<qCEntity*>(settings.GetFreeList().GetFirst());
+    EXPECT_EQ(entity->GetSceneHost(), context);
+    EXPECT_EQ(entity->GetSettings(), &settings);
+    EXPECT_EQ(entity->GetEntitySettings(), &settings);
+    EXPECT_EQ(entity->GetScene(), &scene);
+
+    std::unique_ptr<qCSpawnData> data(settings.CreateSpawnData());
+    EXPECT_NE(dynamic_cast<qCEntitySpawnData*>(data.get()), nullptr);
+    qCSpawner spawner;
+    EXPECT_EQ(spawner.Spawn(settings, *data), entity);
+    EXPECT_EQ(settings.GetInUseList().GetFirst(), entity);
+    settings.Release();
+    EXPECT_TRUE(spawner.GetSpawned().IsEmpty());
+    EXPECT_TRUE(settings.GetFreeList().IsEmpty());
+    EXPECT_TRUE(settings.GetInUseList().IsEmpty());
+    owner.SetScene(nullptr);
 }
