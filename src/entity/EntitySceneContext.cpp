@@ -10,6 +10,7 @@
 #include "game_framework/GameApplicationSettingsSection.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/LevelManager.h"
+#include "game_objects/EditorControlBehaviour.h"
 #include "kernel/files/OutputFiles.h"
 #include "kernel/system/Log.h"
 #include "maths/ImRenderer.h"
@@ -556,6 +557,40 @@ void qCEntitySceneContext::_UpdateTimeScale()
 qCEntitySceneContext* GetEntitySceneContext(const qIGameScene* scene)
 {
     return FindSceneContextOfSameType<qCEntitySceneContext>(scene);
+}
+
+bool qCEntitySceneContext::SelectOrphanSpawners() const
+{
+    qIEditorControlBehaviour* behaviour = GetEditorControlBehaviour();
+    if (!behaviour)
+        return false;
+    qCTVector<qCEntitySpawnerGo*> orphans;
+    CollectOrphanSpawners(orphans);
+    qCTVector<qCGameObject*> selection;
+    for (qCEntitySpawnerGo* orphan : orphans)
+        selection.Append(orphan);
+    behaviour->SetSelection(selection);
+    return true;
+}
+
+bool qCEntitySceneContext::SelectNextOrphanSpawner() const
+{
+    qIEditorControlBehaviour* behaviour = GetEditorControlBehaviour();
+    if (!behaviour)
+        return false;
+    behaviour->BeginSelectionWalk();
+    qCTVector<qCEntitySpawnerGo*> orphans;
+    CollectOrphanSpawners(orphans);
+    for (u32 i = 0; i < orphans.GetCount(); ++i)
+    {
+        if (!behaviour->IsSelected(orphans[i]))
+            continue;
+        if (i + 1 >= orphans.GetCount())
+            return false;
+        behaviour->Select(orphans[i + 1]);
+        return true;
+    }
+    return false;
 }
 
 void qCEntitySceneContext::DrawOrphanSpawners(qCImRenderer& renderer, const qSImDrawParams& params) const

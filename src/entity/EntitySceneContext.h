@@ -142,6 +142,11 @@ public:
     // Writes one line per orphan spawner into a text file of the output folder; false when the
     // file could not be written.
     bool ReportOrphanSpawners();
+    // Hands every orphan to the attached editor behaviour as the new selection; false without one.
+    bool SelectOrphanSpawners() const;
+    // Selects the orphan after the first selected one; false without a behaviour or when there is
+    // none to select (no orphan selected, or the last one).
+    bool SelectNextOrphanSpawner() const;
     // Every orphan's debug box, grown by 0.25, drawn in a pale red copy of params, then with params.
     void DrawOrphanSpawners(qCImRenderer& renderer, const qSImDrawParams& params) const;
 

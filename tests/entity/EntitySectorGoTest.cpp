@@ -16,6 +16,9 @@ TEST_F(EntitySectorGo, ImmediateChangesSwitchEverySpawner)
     Start();
     EXPECT_EQ(CountSpawned(spawners), 0u) << "a sector enters the game disabled";
     EXPECT_EQ(m_pContext->GetSectorCount(), 1u);
+    // A script spawns whatever the sector says; the sector's next disabling despawns.
+    spawners[0]->Sc_Spawn();
+    EXPECT_EQ(CountSpawned(spawners), 1u);
 
     sector->SetEnabled(true, false);
     EXPECT_EQ(CountSpawned(spawners), 2u);

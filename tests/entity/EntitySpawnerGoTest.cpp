@@ -2,6 +2,7 @@
 
 #include "entity/EntityCpntPersistentData.h"
 #include "game_framework/CheckReport.h"
+#include "game_objects/EditorControlBehaviour.h"
 #include "maths/ImRenderer.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
@@ -143,7 +144,7 @@ TEST_F(EntitySpawnerGo, SavedStateRoundTripsThroughItsStoredForm)
 // An entry kind with a value of its own.
 class CCountData : public qCEntityCpntPersistentData
 {
-    Q_META_CLASS(CCountData, 0x7E6C0301u)
+    Q_META_CLASS(CCountData, 0x7E6C0501u)
 
 public:
     void CopyFrom(const qCEntityCpntPersistentData& other) override
@@ -243,6 +244,31 @@ TEST_F(EntitySpawnerGo, OrphansAreSpawnersWithoutASectorThatMayNotBeOutsideOne)
     EXPECT_EQ(recorder.m_vColors[0].m_fG, 0.5f);
     EXPECT_EQ(recorder.m_vColors[1].m_fG, 1.0f);
     EXPECT_EQ(recorder.m_vBoxes[1].m_v3Min.m_fX, -0.25f);
+
+    struct CSelection : qIEditorControlBehaviour
+    {
+        void SetSelection(const qCTVector<qCGameObject*>& objects) override { m_vpSelected = objects; }
+        void Select(qCGameObject* object) override
+        {
+            m_vpSelected.Clear();
+            m_vpSelected.Append(object);
+        }
+        bool IsSelected(const qCGameObject* object) const override
+        {
+            return m_vpSelected.Contains(const_cast<qCGameObject*>(object));
+        }
+        qCTVector<qCGameObject*> m_vpSelected;
+    } selection;
+    EXPECT_FALSE(m_pContext->SelectOrphanSpawners()) << "no editor attached";
+    SetEditorControlBehaviour(&selection);
+    qCEntitySpawnerGo* second = AddSpawner("Lost2");
+    EXPECT_TRUE(m_pContext->SelectOrphanSpawners());
+    EXPECT_EQ(selection.m_vpSelected.GetCount(), 2u);
+    selection.Select(orphan);
+    EXPECT_TRUE(m_pContext->SelectNextOrphanSpawner());
+    EXPECT_TRUE(selection.IsSelected(second));
+    EXPECT_FALSE(m_pContext->SelectNextOrphanSpawner()) << "the last one has no next";
+    SetEditorControlBehaviour(nullptr);
 }
 
 void CollectEntity(std::vector<qCEntity*>* out, qCEntity* entity)
