@@ -3,9 +3,14 @@
 #include "entity/EntityCpntPersistentData.h"
 #include "game_framework/CheckReport.h"
 #include "game_objects/EditorControlBehaviour.h"
+#include "kernel/files/File.h"
+#include "kernel/files/OutputFiles.h"
 #include "maths/ImRenderer.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 namespace
@@ -235,6 +240,20 @@ TEST_F(EntitySpawnerGo, OrphansAreSpawnersWithoutASectorThatMayNotBeOutsideOne)
     m_pContext->CollectOrphanSpawners(orphans);
     ASSERT_EQ(orphans.GetCount(), 1u);
     EXPECT_EQ(orphans[0], orphan);
+
+    // The report: one line per orphan, in its own output folder.
+    qCTString<qChar> folder;
+    ASSERT_TRUE(GetExeOutputFolder(folder, "OrphanSwpaners"_qs));
+    const std::filesystem::path reports(ToPosixPath(folder));
+    std::error_code error;
+    std::filesystem::remove_all(reports, error);
+    ASSERT_TRUE(m_pContext->ReportOrphanSpawners());
+    std::ifstream file(reports / "OrphanSwpaners.txt", std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ(text.str().rfind("Lost", 0), 0u) << text.str();
+    EXPECT_EQ(text.str().substr(text.str().size() - 2), "\r\n");
+    std::filesystem::remove_all(reports, error);
 
     CBoxRecorder recorder;
     qSImDrawParams params;
