@@ -69,6 +69,9 @@ qCEntitySectorGo::qCEntitySectorGo()
 
 qCEntitySectorGo::~qCEntitySectorGo()
 {
+    // Destroyed without leaving its scene: the context must not keep it in its pass lists.
+    if (m_pContext)
+        m_pContext->RemoveSector(this);
     if (m_lSpawners.IsEmpty())
         return;
     qCTString<qChar> text;

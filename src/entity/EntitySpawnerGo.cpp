@@ -151,6 +151,10 @@ qCEntitySpawnerGo::qCEntitySpawnerGo() = default;
 
 qCEntitySpawnerGo::~qCEntitySpawnerGo()
 {
+    // Destroyed without leaving its scene: the context must not keep its spawner listed.
+    if (m_oSpawner.IsLinked())
+        if (qCEntitySceneContext* context = GetEntitySceneContext(GetScene()))
+            context->RemoveSpawner(&m_oSpawner);
     if (m_pEntity)
         _DisconnectEntity(m_pEntity);
     _RemoveLeftSceneListener();
