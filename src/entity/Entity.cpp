@@ -245,6 +245,8 @@ void qCEntity::_StateInScene(bool leave)
 {
     if (!leave)
     {
+        for (qCEntityCpntValuePickerRt* picker : m_lRuntimePickers)
+            picker->_Listen();
         for (u32 i = 0; i < m_vpCpnts.GetCount(); ++i)
             m_vpCpnts[i]->BindPersistentData();
         CallAll<EntityListener>(m_vEnteredSceneListeners, this);
@@ -279,6 +281,17 @@ void qCEntity::_StateInScene(bool leave)
     m_oLeftSceneListeners.RemoveAll();
     for (u32 i = 0; i < m_vpCpnts.GetCount(); ++i)
         m_vpCpnts[i]->UnbindPersistentData();
+    for (qCEntityCpntValuePickerRt* picker : m_lRuntimePickers)
+        picker->_StopListening();
+}
+
+void qCEntity::AddRuntimePicker(qCEntityCpntValuePickerRt* picker)
+{
+    if (!picker)
+        return;
+    m_lRuntimePickers.Prepend(picker);
+    if (IsInScene())
+        picker->_Listen();
 }
 
 void qCEntity::_StateOutOfScene(bool)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/Scheduler.h"
+#include "entity/EntityCpntValuePicker.h"
 #include "entity/EntitySceneHost.h"
 #include "entity/ModifiersHolder.h"
 #include "entity/SpawnData.h"
@@ -172,6 +173,10 @@ public:
     void QueueDeferredNotify();
     u32 GetDeferredNotifyCount() const { return m_uDeferredNotifies; }
 
+    // Joins the runtime value pickers, listening at once while the entity is in its scene.
+    void AddRuntimePicker(qCEntityCpntValuePickerRt* picker);
+    const qCTNodeList<qCEntityCpntValuePickerRt>& GetRuntimePickers() const { return m_lRuntimePickers; }
+
     void SetLinkedEntity(qCEntity* entity);
     qCEntity* GetLinkedEntity() const { return m_pLinkedEntity; }
     // Queues a copy of the event and, unless the listeners are being called, hands out the queue.
@@ -274,6 +279,7 @@ private:
     qCGameNamedEventQueue m_oNamedEventQueue;
     bool m_bCpntsActive = false;
     bool m_bSpawned = false;
+    qCTNodeList<qCEntityCpntValuePickerRt> m_lRuntimePickers;
     qCEntity* m_pLinkedEntity = nullptr;
     // The message relay's target: the despawn-request handler while the entity has a build state.
     bool m_bRelayBound = false;

@@ -193,10 +193,14 @@ qIEntityCpnt* qIEntityCpntSettings::CreateCpnt()
 void qIEntityCpntSettings::LoadResources(qCEntitySettings* owner)
 {
     m_pOwner = owner;
+    for (qCEntityCpntValuePicker* picker : m_lValuePickers)
+        picker->AcquireValueResources();
 }
 
 void qIEntityCpntSettings::UnloadResources()
 {
+    for (qCEntityCpntValuePicker* picker : m_lValuePickers)
+        picker->ReleaseValueResources();
     m_pOwner = nullptr;
 }
 

@@ -3,6 +3,7 @@
 // the same entity by its name id, never by a stored pointer.
 #pragma once
 
+#include "entity/EntityCpntValuePicker.h"
 #include "game_objects/GoPtrList.h"
 #include "kernel/color/Color.h"
 #include "kernel/hashing/HashId.h"
@@ -114,6 +115,9 @@ public:
     qCColor m_oEditorColor{0.0f, 0.0f, 0.0f, 1.0f};
     qCTString<qChar> m_sDescription;
     qCEntitySettings* m_pOwner = nullptr; // not stored
+    // Every value picker of the settings, newest first: their defaults' resources follow the
+    // settings' own.
+    qCTNodeList<qCEntityCpntValuePicker> m_lValuePickers;
     bool m_bSaveActivation = false;
     bool m_bSaveCpntState = false;
     // Activation gates on the entity's network-side flag.

@@ -2,13 +2,21 @@
 // to value listeners ((object, function) pairs called with the argument).
 #pragma once
 
+#include "kernel/color/Color.h"
 #include "kernel/containers/Delegate.h"
+#include "kernel/text/String.h"
 #include "maths/Vector.h"
+#include "meta/Serializable.h"
 #include "platform/Types.h"
 
-class qCEntityValueUnion
+class qCEntityValueUnion : public qISerializable
 {
+    Q_META_CLASS(qCEntityValueUnion, 0x0D97F3E3u)
+
 public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 6;
+
     enum EType : u32
     {
         Type_Float = 0,
@@ -23,36 +31,83 @@ public:
         Type_None = 9,
     };
 
+    // A Float 0.
+    qCEntityValueUnion() = default;
+    explicit qCEntityValueUnion(f32 value) { SetFloat(value); }
+    explicit qCEntityValueUnion(bool value) { SetBool(value); }
+    explicit qCEntityValueUnion(const qCVec3& value) { SetVec3(value.m_fX, value.m_fY, value.m_fZ); }
+    // A copy holds no resources, whatever the source holds.
+    qCEntityValueUnion(const qCEntityValueUnion& other);
+    qCEntityValueUnion& operator=(const qCEntityValueUnion& other) = default;
+
+    // The current form: type, unit, payload; files older than 1.6 carry every type's field.
+    bool Serialize(qISerializer& s) override;
+
     EType GetType() const { return m_eType; }
+    u16 GetUnit() const { return m_uUnit; }
+    void SetUnit(u16 unit) { m_uUnit = unit; }
+    // A new type starts from its default payload; the same type keeps its payload.
+    void SetType(EType type);
 
     void SetFloat(f32 value)
     {
-        m_eType = Type_Float;
+        SetType(Type_Float);
         m_fValue = value;
     }
     void SetInt(i32 value)
     {
-        m_eType = Type_Int;
+        SetType(Type_Int);
         m_iValue = value;
     }
     void SetBool(bool value)
     {
-        m_eType = Type_Bool;
+        SetType(Type_Bool);
         m_bValue = value;
     }
     void SetVec3(f32 x, f32 y, f32 z)
     {
-        m_eType = Type_Vec3;
+        SetType(Type_Vec3);
         m_v3Value = qCVec3(x, y, z);
+    }
+    void SetColor(const qCColor& value)
+    {
+        SetType(Type_Color);
+        m_oColor = value;
+    }
+    void SetVec2(const qCVec2& value)
+    {
+        SetType(Type_Vec2);
+        m_v2Value = value;
+    }
+    void SetString(const qCTStringRef<qChar>& text)
+    {
+        SetType(Type_String);
+        m_sText = text;
     }
 
     f32 GetFloat() const { return m_fValue; }
     i32 GetInt() const { return m_iValue; }
     bool GetBool() const { return m_bValue; }
     const qCVec3& GetVec3() const { return m_v3Value; }
+    const qCColor& GetColor() const { return m_oColor; }
+    const qCVec2& GetVec2() const { return m_v2Value; }
+    const qCTString<qChar>& GetText() const { return m_sText; }
+
+    // Takes other's type (a re-typing alone is no change), unit and payload; true when the payload
+    // changed. Floats compare as IEEE floats: a NaN always counts as a change.
+    bool Assign(const qCEntityValueUnion& other);
+    // The unit, then the payload of a union of the same type; true when the payload changed.
+    bool _CopyValueFrom(const qCEntityValueUnion& other);
+
+    // Resources of the payload (localised texts, textures) are held while loaded.
+    void LoadResources() { m_bResourcesLoaded = true; }
+    void UnloadResources() { m_bResourcesLoaded = false; }
+    bool AreResourcesLoaded() const { return m_bResourcesLoaded; }
 
 private:
-    EType m_eType = Type_None;
+    EType m_eType = Type_Float;
+    u16 m_uUnit = 0;
+    bool m_bResourcesLoaded = false;
     union
     {
         f32 m_fValue = 0.0f;
@@ -60,6 +115,9 @@ private:
         bool m_bValue;
     };
     qCVec3 m_v3Value{0.0f, 0.0f, 0.0f};
+    qCColor m_oColor{1.0f, 1.0f, 1.0f, 1.0f};
+    qCVec2 m_v2Value{0.0f, 0.0f};
+    qCTString<qChar> m_sText;
 };
 
 // The argument form of a value passed to listeners.
@@ -67,6 +125,7 @@ class qCEntityValueUnionArg
 {
 public:
     qCEntityValueUnionArg() = default;
+    explicit qCEntityValueUnionArg(const qCEntityValueUnion& value) : m_oValue(value) {}
     static qCEntityValueUnionArg FromBool(bool value)
     {
         qCEntityValueUnionArg arg;

@@ -1,6 +1,8 @@
 #include "game/TkGameScene.h"
 
+#include "entity/EntityRenderSceneContext.h"
 #include "entity/EntitySceneContext.h"
+#include "entity/GlobalEntityValueSceneContext.h"
 #include "meta/MetaClass.h"
 
 Q_META_CLASS_REGISTER(qCTkGameScene, qCGameScene, MetaClassOption_NoCopy, nullptr)
@@ -14,8 +16,11 @@ qCTkGameScene::~qCTkGameScene()
 
 void qCTkGameScene::CreateContexts()
 {
-    if (!m_pEntitySceneContext)
-        m_pEntitySceneContext = CreateContext<qCEntitySceneContext>();
+    if (m_pEntitySceneContext)
+        return;
+    m_pEntitySceneContext = CreateContext<qCEntitySceneContext>();
+    CreateContext<qCGlobalEntityValueSceneContext>();
+    CreateContext<qCEntityRenderSceneContext>();
 }
 
 void qCTkGameScene::DestroyContexts()

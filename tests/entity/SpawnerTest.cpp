@@ -254,6 +254,23 @@ TEST_F(SpawnerTest, ReleaseDespawnsThroughTheSpawnerBeforeDestroyingThePool)
     delete loose;
 }
 
+// A spawner that dies with objects still spawned despawns nothing, but leaves no pointer to itself:
+// a later despawn request is ignored and the release still returns the objects.
+TEST_F(SpawnerTest, DestroyedSpawnerIsForgottenByItsObjects)
+{
+    CTestSpawnable* a = nullptr;
+    {
+        qCSpawner shortLived;
+        a = Spawn(shortLived);
+    }
+    EXPECT_EQ(a->GetSpawner(), nullptr);
+    EXPECT_FALSE(a->IsInSpawnerList());
+    a->RequestDespawn(true);
+    m_oSettings.m_sJournal.clear();
+    m_oSettings.Release();
+    EXPECT_EQ(m_oSettings.m_sJournal, "d1 -1 ");
+}
+
 // A spawnable destroyed while the settings dispatch their delegates: no entry skipped or repeated.
 TEST_F(SpawnerTest, DestroyingDuringReleaseDispatchKeepsTheWalk)
 {

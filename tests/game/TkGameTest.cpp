@@ -3,7 +3,9 @@
 #include "game/TkRootGs.h"
 
 #include "app/Application.h"
+#include "entity/EntityRenderSceneContext.h"
 #include "entity/EntitySceneContext.h"
+#include "entity/GlobalEntityValueSceneContext.h"
 #include "app/Engine.h"
 #include "game_objects/GameObject.h"
 #include "kernel/system/LogTestSupport.h"
@@ -109,11 +111,16 @@ TEST_F(TkGameTest, TheGameSceneRunsWithAnEntitySceneContext)
     ASSERT_NE(scene.GetEntitySceneContext(), nullptr);
     EXPECT_EQ(GetEntitySceneContext(&scene), scene.GetEntitySceneContext());
     EXPECT_EQ(scene.GetEntitySceneContext()->GetScene(), &scene);
+    // With its global entity values and its entity render context.
+    EXPECT_NE(GetGlobalValueContext(&scene), nullptr);
+    EXPECT_NE(GetRenderContext(&scene), nullptr);
 
     scene.DestroyContexts();
     EXPECT_EQ(scene.GetEntitySceneContext(), nullptr);
     EXPECT_EQ(GetEntitySceneContext(&scene), nullptr);
+    EXPECT_EQ(GetGlobalValueContext(&scene), nullptr);
     scene.CreateContexts();
     EXPECT_NE(GetEntitySceneContext(&scene), nullptr);
+    EXPECT_NE(GetRenderContext(&scene), nullptr);
     qCTkRootGs::GetStaticMetaClass()->DeleteInstance(root);
 }

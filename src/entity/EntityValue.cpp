@@ -1,0 +1,190 @@
+#include "entity/EntityValue.h"
+
+#include "kernel/serialize/Serializer.h"
+#include "meta/MetaClass.h"
+
+namespace
+{
+void FillValueUnion(qIMetaClass* meta)
+{
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel("Entity value"_qs);
+    metaClass->SetVersion(qCEntityValueUnion::kVersionMajor, qCEntityValueUnion::kVersionMinor);
+}
+
+bool SerializeValueVec3(qISerializer& s, qCVec3& v)
+{
+    return s.SerializeFloat(v.m_fX, "") && s.SerializeFloat(v.m_fY, "") && s.SerializeFloat(v.m_fZ, "");
+}
+
+bool SerializeValueVec2(qISerializer& s, qCVec2& v)
+{
+    return s.SerializeFloat(v.m_fX, "") && s.SerializeFloat(v.m_fY, "");
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qCEntityValueUnion, qISerializable, MetaClassOption_None, &FillValueUnion)
+
+qCEntityValueUnion::qCEntityValueUnion(const qCEntityValueUnion& other)
+    : qISerializable(other), m_eType(other.m_eType), m_uUnit(other.m_uUnit), m_v3Value(other.m_v3Value),
+      m_oColor(other.m_oColor), m_v2Value(other.m_v2Value), m_sText(other.m_sText)
+{
+    m_iValue = other.m_iValue;
+    if (other.m_eType == Type_Bool)
+        m_bValue = other.m_bValue;
+    else if (other.m_eType == Type_Float)
+        m_fValue = other.m_fValue;
+}
+
+void qCEntityValueUnion::SetType(EType type)
+{
+    if (m_eType == type)
+        return;
+    m_eType = type;
+    m_iValue = 0;
+    m_fValue = 0.0f;
+    m_v3Value = qCVec3(0.0f, 0.0f, 0.0f);
+    m_oColor = qCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    m_v2Value = qCVec2(0.0f, 0.0f);
+    m_sText.Clear();
+}
+
+bool qCEntityValueUnion::Assign(const qCEntityValueUnion& other)
+{
+    if (m_eType != other.m_eType)
+        SetType(other.m_eType);
+    return _CopyValueFrom(other);
+}
+
+bool qCEntityValueUnion::_CopyValueFrom(const qCEntityValueUnion& other)
+{
+    m_uUnit = other.m_uUnit;
+    switch (m_eType)
+    {
+    case Type_Float:
+        if (m_fValue == other.m_fValue)
+            return false;
+        m_fValue = other.m_fValue;
+        return true;
+    case Type_Int:
+        if (m_iValue == other.m_iValue)
+            return false;
+        m_iValue = other.m_iValue;
+        return true;
+    case Type_Bool:
+        if (m_bValue == other.m_bValue)
+            return false;
+        m_bValue = other.m_bValue;
+        return true;
+    case Type_Vec3:
+        if (m_v3Value.m_fX == other.m_v3Value.m_fX && m_v3Value.m_fY == other.m_v3Value.m_fY &&
+            m_v3Value.m_fZ == other.m_v3Value.m_fZ)
+            return false;
+        m_v3Value = other.m_v3Value;
+        return true;
+    case Type_Color:
+        if (m_oColor.m_fR == other.m_oColor.m_fR && m_oColor.m_fG == other.m_oColor.m_fG &&
+            m_oColor.m_fB == other.m_oColor.m_fB && m_oColor.m_fA == other.m_oColor.m_fA)
+            return false;
+        m_oColor = other.m_oColor;
+        return true;
+    case Type_Vec2:
+        if (m_v2Value.m_fX == other.m_v2Value.m_fX && m_v2Value.m_fY == other.m_v2Value.m_fY)
+            return false;
+        m_v2Value = other.m_v2Value;
+        return true;
+    case Type_String:
+        if (m_sText == other.m_sText)
+            return false;
+        m_sText = other.m_sText;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool qCEntityValueUnion::Serialize(qISerializer& s)
+{
+    if (!qISerializable::Serialize(s))
+        return false;
+    const bool saving = s.IsSaving();
+    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    if (saving || minor >= 6)
+    {
+        u32 type = m_eType;
+        if (!s.SerializeUInt(type, ""))
+            return false;
+        // Stored values are one of the nine payload types.
+        if (!saving && type >= Type_None)
+        {
+            s.ReportError("entity value: unknown value type %u", type);
+            return false;
+        }
+        SetType(EType(type));
+        u32 unit = m_uUnit;
+        const bool unitRead = s.SerializeUInt(unit, "");
+        m_uUnit = u16(unit);
+        if (!unitRead)
+            return false;
+        switch (m_eType)
+        {
+        case Type_Float: return s.SerializeFloat(m_fValue, "");
+        case Type_Int: return s.SerializeInt(m_iValue, "");
+        case Type_Bool: return s.SerializeBool(m_bValue, "");
+        case Type_Vec3: return SerializeValueVec3(s, m_v3Value);
+        case Type_Color: return ::Serialize(s, m_oColor);
+        case Type_Vec2: return SerializeValueVec2(s, m_v2Value);
+        case Type_String:
+        case Type_Texture:
+            // Localised sentences and texture references are not kept by this union yet.
+            s.ReportError("entity value: %s values are not supported", m_eType == Type_String ? "String" : "Texture");
+            return false;
+        default: return true;
+        }
+    }
+    // The old form: every type's field, those of other types dropped.
+    i32 type = 0;
+    if (!s.SerializeInt(type, ""))
+        return false;
+    if (u32(type) >= Type_None)
+    {
+        s.ReportError("entity value: unknown value type %d", type);
+        return false;
+    }
+    SetType(EType(type));
+    f32 f = 0.0f;
+    i32 i = 0;
+    bool b = false;
+    qCVec3 v3(0.0f, 0.0f, 0.0f);
+    qCColor color(1.0f, 1.0f, 1.0f, 1.0f);
+    qCVec2 v2(0.0f, 0.0f);
+    if (!s.SerializeFloat(f, "") || !s.SerializeInt(i, "") || !s.SerializeBool(b, "") || !SerializeValueVec3(s, v3) ||
+        !::Serialize(s, color))
+        return false;
+    // Localised sentences (from 1.4) are not kept by this union yet.
+    if (minor >= 4)
+    {
+        s.ReportError("entity value: values of class version 1.%u are not supported", minor);
+        return false;
+    }
+    qCTString<qChar> folder, file, text;
+    if (minor >= 2 && (!s.SerializeString(folder, "") || !s.SerializeString(file, "")))
+        return false;
+    if (minor >= 1 && !s.SerializeString(text, ""))
+        return false;
+    i32 unit = m_uUnit;
+    if (minor >= 3 && !s.SerializeInt(unit, ""))
+        return false;
+    m_uUnit = u16(unit);
+    switch (m_eType)
+    {
+    case Type_Float: m_fValue = f; break;
+    case Type_Int: m_iValue = i; break;
+    case Type_Bool: m_bValue = b; break;
+    case Type_Vec3: m_v3Value = v3; break;
+    case Type_Color: m_oColor = color; break;
+    case Type_String: m_sText = text; break;
+    default: break;
+    }
+    return true;
+}

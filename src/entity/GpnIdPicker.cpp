@@ -1,0 +1,63 @@
+#include "entity/GpnIdPicker.h"
+
+#include "kernel/serialize/Serializer.h"
+#include "meta/MetaClass.h"
+
+namespace
+{
+template <class T>
+void FillVersioned(qIMetaClass* meta, const char* label)
+{
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel(qCTStringRef<qChar>(label));
+    metaClass->SetVersion(T::kVersionMajor, T::kVersionMinor);
+}
+
+void FillIdPicker(qIMetaClass* meta)
+{
+    FillVersioned<qCGpnIdPicker>(meta, "Gpn Picker");
+}
+void FillFilter(qIMetaClass* meta)
+{
+    FillVersioned<qCGpnFilter>(meta, "Gpn Filter");
+}
+void FillCustomFlag(qIMetaClass* meta)
+{
+    FillVersioned<qCGpnFilterCustomFlag>(meta, "Gpn Filter Custom Flag");
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qCGpnIdPicker, qISerializable, MetaClassOption_None, &FillIdPicker)
+Q_META_CLASS_REGISTER(qCGpnFilter, qISerializable, MetaClassOption_None, &FillFilter)
+Q_META_CLASS_REGISTER(qCGpnFilterCustomFlag, qISerializable, MetaClassOption_None, &FillCustomFlag)
+
+bool qCGpnIdPicker::Serialize(qISerializer& s)
+{
+    return qISerializable::Serialize(s) && s.SerializeInt(m_iLayerId, "");
+}
+
+void qCGpnIdPicker::GetClassLabel(qCTString<qChar>& out) const
+{
+    if (!m_pLayers)
+    {
+        qISerializable::GetClassLabel(out);
+        return;
+    }
+    const qCTString<qChar>* name = m_pLayers->FindLayerName(m_iLayerId);
+    out = name ? *name : qCTString<qChar>("(None)"_qs);
+}
+
+bool qCGpnFilterCustomFlag::Serialize(qISerializer& s)
+{
+    return qISerializable::Serialize(s) && s.SerializeHashId(m_oName) && s.SerializeBool(m_bValue, "");
+}
+
+bool qCGpnFilter::Serialize(qISerializer& s)
+{
+    if (!qISerializable::Serialize(s) || !s.SerializeInt(m_iValue, "") || !SerializeVector(s, m_viFirstIds) ||
+        !SerializeVector(s, m_viSecondIds))
+        return false;
+    if (s.IsSaving() || s.GetClassVersion(kTypeId).m_uMinor >= 1)
+        return SerializeVector(s, m_voCustomFlags);
+    return true;
+}
