@@ -146,6 +146,45 @@ TEST_F(EntitySpawnerGo, SavedStateRoundTripsThroughItsStoredForm)
     EXPECT_FALSE(OnlyData(spawner)->IsActive());
 }
 
+TEST(EntitySpawnerGoForm, StoredFormRoundTripsAndOlderFormsKeepDefaults)
+{
+    EnsureMetaStarted();
+    qCEntitySpawnerGo source;
+    source.m_bNoStateInSaves = true;
+    source.m_bSpawnAtStart = false;
+    source.m_v3Scale = qCVec3(2.0f, 3.0f, 4.0f);
+    source.m_bUniformScale = true;
+    source.m_bFlag = true;
+    source.GetSectorPtr().SetPath("level:S"_qs);
+    auto* data = new qCEntityCpntPersistentData;
+    data->SetName(qCHashId("Door"_qs));
+    source.AddOverride(data);
+    CRecords records;
+    CRecordingSaver saver(records);
+    ASSERT_TRUE(saver.SerializeRoot(&source, "Root"));
+
+    qCEntitySpawnerGo read;
+    CRecordingLoader loader(records);
+    ASSERT_TRUE(loader.SerializeRoot(&read, "Root"));
+    EXPECT_TRUE(read.m_bNoStateInSaves);
+    EXPECT_FALSE(read.m_bSpawnAtStart);
+    EXPECT_EQ(read.m_v3Scale.m_fZ, 4.0f);
+    EXPECT_TRUE(read.m_bUniformScale);
+    EXPECT_TRUE(read.m_bFlag);
+    EXPECT_STREQ(read.GetSectorPtr().GetPath().CStr(), "level:S");
+
+    // A version-0 form ends after the despawn-request signal: scale, uniform scale and flag keep
+    // their defaults.
+    CRecords old(records.begin(), records.end() - 5);
+    qCEntitySpawnerGo older;
+    CRecordingLoader oldLoader(old);
+    oldLoader.m_FileVersions[qCEntitySpawnerGo::kTypeId] = {1, 0};
+    ASSERT_TRUE(oldLoader.SerializeRoot(&older, "Root"));
+    EXPECT_EQ(older.m_v3Scale.m_fX, 1.0f);
+    EXPECT_FALSE(older.m_bUniformScale);
+    EXPECT_FALSE(older.m_bFlag);
+}
+
 // An entry kind with a value of its own.
 class CCountData : public qCEntityCpntPersistentData
 {
