@@ -1,7 +1,10 @@
 #include "entity/EntityRetriever.h"
 
+#include "entity/EntitySpawnerGo.h"
+#include "game_objects/BuiltinGameCallsGo.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 
 namespace
 {
@@ -14,10 +17,18 @@ void FillSelector(qIMetaClass* meta)
 {
     static_cast<qCMetaClass*>(meta)->SetLabel("Entity Retriever Selector"_qs);
 }
+
+void FillSpawnerGoRetriever(qIMetaClass* meta)
+{
+    meta->SetLabel("SpawnerGo Entity Retriever"_qs);
+    Q_META_ATTRIBUTE(meta, qCSpawnerGoEntityRetriever, m_pSpawner, NextMemberId());
+}
 } // namespace
 
 Q_META_CLASS_REGISTER(qIEntityRetriever, qISerializable, MetaClassOption_Abstract, &FillRetriever)
 Q_META_CLASS_REGISTER(qCEntityRetrieverSelector, qISerializable, MetaClassOption_NoCopy, &FillSelector)
+Q_META_GOPTR_INSTANCE(qCEntitySpawnerGo)
+Q_META_CLASS_REGISTER(qCSpawnerGoEntityRetriever, qIEntityRetriever, MetaClassOption_NoCopy, &FillSpawnerGoRetriever)
 
 bool qIEntityRetriever::Bind(qIGameScene* scene)
 {
@@ -86,4 +97,64 @@ void qCEntityRetrieverSelector::CheckSelector(u32 pass, qCCheckReport& report, c
 {
     if (m_pRetriever)
         m_pRetriever->Check(pass, report, object);
+}
+
+// ---------------------------------------------------------------------------------------------
+// qCSpawnerGoEntityRetriever
+
+qCSpawnerGoEntityRetriever::qCSpawnerGoEntityRetriever() : m_pSpawner(this, 3) {}
+
+qCSpawnerGoEntityRetriever::~qCSpawnerGoEntityRetriever() = default;
+
+bool qCSpawnerGoEntityRetriever::Serialize(qISerializer& s)
+{
+    return qIEntityRetriever::Serialize(s) && m_pSpawner.Serialize(s);
+}
+
+void qCSpawnerGoEntityRetriever::GetClassLabel(qCTString<qChar>& out) const
+{
+    if (const qCGameObject* target = m_pSpawner.GetTarget())
+        out.Assign(target->GetName());
+    else
+        qIEntityRetriever::GetClassLabel(out);
+}
+
+qCEntitySpawnerGo* qCSpawnerGoEntityRetriever::GetSpawner() const
+{
+    // Paths are checked for their class only in the data check: a wrong target must not be used.
+    return dynamic_cast<qCEntitySpawnerGo*>(m_pSpawner.GetTarget());
+}
+
+qCEntity* qCSpawnerGoEntityRetriever::Retrieve()
+{
+    qCEntitySpawnerGo* spawner = GetSpawner();
+    return spawner ? spawner->GetEntity() : nullptr;
+}
+
+bool qCSpawnerGoEntityRetriever::Bind(qIGameScene* scene)
+{
+    qIEntityRetriever::Bind(scene);
+    m_pSpawner.Get(GoPtrReason_Other);
+    return true;
+}
+
+bool qCSpawnerGoEntityRetriever::IsResolved() const
+{
+    return m_pSpawner.GetTarget() != nullptr;
+}
+
+void qCSpawnerGoEntityRetriever::PostLoadResources()
+{
+    m_pSpawner.Get(GoPtrReason_Other);
+}
+
+void qCSpawnerGoEntityRetriever::Unbind()
+{
+    m_pSpawner.Unresolve();
+}
+
+void qCSpawnerGoEntityRetriever::Check(u32 pass, qCCheckReport& report, const qIBase* object)
+{
+    if (pass == 0)
+        CheckGoPtr(report, "EntityRetriever SpawnerGo", m_pSpawner, object);
 }

@@ -8,6 +8,7 @@
 
 class qCCheckReport;
 class qCEntity;
+class qCEntitySpawnerGo;
 class qIBase;
 class qIGameScene;
 
@@ -21,6 +22,8 @@ public:
     // Stores the scene; derived retrievers resolve what they point at.
     virtual bool Bind(qIGameScene* scene);
     virtual bool IsResolved() const { return false; }
+    // After the holder's resources are loaded: derived retrievers refresh what they resolved.
+    virtual void PostLoadResources() {}
     virtual void Unbind() {}
     virtual void Check(u32 pass, qCCheckReport& report, const qIBase* object)
     {
@@ -67,4 +70,37 @@ public:
 
 private:
     qIEntityRetriever* m_pRetriever = nullptr;
+};
+
+// The entity a spawner game object has spawned: null before it spawns, after it despawns, and while
+// the pointer names nothing or an object that is not a spawner.
+class qCSpawnerGoEntityRetriever : public qIEntityRetriever
+{
+    Q_META_CLASS(qCSpawnerGoEntityRetriever, 0x12BF9D1Fu)
+
+public:
+    qCSpawnerGoEntityRetriever();
+    qCSpawnerGoEntityRetriever(const qCSpawnerGoEntityRetriever&) = delete;
+    qCSpawnerGoEntityRetriever& operator=(const qCSpawnerGoEntityRetriever&) = delete;
+    ~qCSpawnerGoEntityRetriever() override;
+
+    // The pointer.
+    bool Serialize(qISerializer& s) override;
+    // The spawner's name once resolved, else the class label.
+    void GetClassLabel(qCTString<qChar>& out) const override;
+    qCEntity* Retrieve() override;
+    // Stores the scene and resolves the pointer.
+    bool Bind(qIGameScene* scene) override;
+    bool IsResolved() const override;
+    // Resolves the pointer again: its target may have joined the scene since Bind.
+    void PostLoadResources() override;
+    // Drops the target (the owner is told) and clears the pointer's active mark.
+    void Unbind() override;
+    // Pass 0: the pointer, as "EntityRetriever SpawnerGo".
+    void Check(u32 pass, qCCheckReport& report, const qIBase* object) override;
+
+    // The spawner target, or null while unresolved or when the target is of another class.
+    qCEntitySpawnerGo* GetSpawner() const;
+
+    qCTGoPtrImpl<qCEntitySpawnerGo> m_pSpawner;
 };
