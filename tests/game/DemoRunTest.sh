@@ -40,6 +40,10 @@ if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
     # The root level's timer begins with the game and logs once after one second of scene time.
     timer=$(grep -c "Sample timer: one second of scene time" "$out")
     [ "$timer" -eq 1 ] || fail "the sample timer's call logged $timer times, not once"
+    # The root level's spawner spawns its entity with the game; its game-call component logs once
+    # when it is activated.
+    entity=$(grep -c "Sample entity: its game call component is active" "$out")
+    [ "$entity" -eq 1 ] || fail "the sample entity's call logged $entity times, not once"
 fi
 echo "first run: $frames frames"
 

@@ -1,7 +1,10 @@
 // qrsc mklevels <root>: writes the sample levels into the "Levels" archive of the resource root
 // through the engine's own level writer: "Game\Game_Root.level.ot" (the level the game's root
-// state loads) with an identifier, one sub-level and one neighbour, and those two levels. The
-// files are the same on every run: unique ids are made from the level paths, not drawn.
+// state loads) with an identifier, one sub-level and one neighbour, and those two levels. The root
+// level also holds an entity spawner whose entity logs a line when its game-call component is
+// activated. The files are the same on every run: unique ids are made from the level paths, not drawn.
+#include "entity/EntityCpntGameCall.h"
+#include "entity/EntitySpawnerGo.h"
 #include "game_framework/BuiltinGameCalls.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/LevelFile.h"
@@ -57,6 +60,8 @@ void MakeIdentifier(const SSampleLevel& level, qCGameLevelIdentifier& out)
 
 // The line the timer's call logs: the demo run looks for it.
 constexpr const char* kTimerMessage = "Sample timer: one second of scene time";
+// The line the spawned entity's game-call component logs when it is activated.
+constexpr const char* kEntityMessage = "Sample entity: its game call component is active";
 
 template <class T>
 T* AddObject(qCGameLevel& level, const char* name)
@@ -80,6 +85,15 @@ void AddRootObjects(qCGameLevel& level, const SSampleLevel& sample)
     timer->m_oAllLoopsEndSignal.AddCall(log, true);
     AddObject<qCCounterGo>(level, "SampleCounter");
     AddObject<qCIntScriptValueGO>(level, "SampleValue");
+    auto* spawner = AddObject<qCEntitySpawnerGo>(level, "SampleSpawner");
+    spawner->m_bMayBeOutsideSectors = true;
+    auto* callCpnt = new qCEntityCpntGameCallSettings();
+    callCpnt->m_bInitiallyActive = true;
+    auto* entityLog = new qCLogGameCall();
+    entityLog->m_sMsg = qCTStringRef<qChar>(kEntityMessage);
+    entityLog->m_eLevel = qSLogLevel::Info;
+    callCpnt->m_oSignal.AddCall(entityLog, true);
+    spawner->GetSettings().AddCpntSettings(callCpnt);
     auto* store = AddObject<qCMonoStateStoreGo>(level, "SampleStore");
     for (const char* name : {"SampleTimer", "SampleCounter", "SampleValue"})
         store->AddEntryPath(qCTStringRef<qChar>((std::string(sample.m_pShortId) + ":" + name).c_str()));
