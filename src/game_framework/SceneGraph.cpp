@@ -171,7 +171,9 @@ qCSceneGraph::qCSceneGraph() : qIScheduleStep(kPriority)
 
 qCSceneGraph::~qCSceneGraph()
 {
-    // The nodes outlive no graph: they forget it (their own destructors need it no more).
+    // Nodes that outlive the graph must not reach back to it or to its root.
+    while (!m_oRoot.m_lChildren.IsEmpty())
+        m_oRoot.RemoveChild(m_oRoot.m_lChildren.GetFirst());
     while (qI3dGraphNode* node = m_oNodes.PopFirst())
         node->m_pGraph = nullptr;
 }

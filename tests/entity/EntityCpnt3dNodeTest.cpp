@@ -154,6 +154,7 @@ TEST_F(EntityCpnt3dNodeTest, ParentingCases)
         ASSERT_TRUE(node->IsActive());
         qI3dGraphNode* const parents[] = {&m_pEntity->GetNode(), &Other()->GetNode(), &m_oScene.GetSceneGraph().GetRoot()};
         EXPECT_EQ(node->GetNode().GetParent(), parents[c.expectedParent]);
+        EXPECT_EQ(m_pEntity->GetNode().GetParent(), &m_oScene.GetSceneGraph().GetRoot());
         EXPECT_TRUE(node->GetNode().IsInSceneGraph());
         EXPECT_EQ(node->GetSceneRoot(), &m_oScene.GetSceneGraph().GetRoot());
         EXPECT_EQ(node->IsPhaseRegistered(EntityPhase_PostUpdate), c.inPostUpdate);
@@ -162,6 +163,7 @@ TEST_F(EntityCpnt3dNodeTest, ParentingCases)
         EXPECT_EQ(c.error != nullptr, log.Contains(c.error ? c.error : "3D node", qSLogLevel::Error)) << log.Text();
 
         m_pEntity->LeaveScene();
+        EXPECT_FALSE(m_pEntity->GetNode().IsInSceneGraph());
         EXPECT_FALSE(node->IsPhaseRegistered(EntityPhase_PostUpdate));
         EXPECT_EQ(node->GetNode().GetParent(), nullptr);
         EXPECT_FALSE(node->GetNode().IsInSceneGraph());

@@ -48,6 +48,19 @@ TEST(SceneGraph, SubtreesJoinTheGraphAndTakeTheParentsActivity)
     EXPECT_EQ(graph.GetNodes().GetCount(), 3u);
 }
 
+TEST(SceneGraph, NodesMayOutliveTheirGraph)
+{
+    qCBasic3dGraphNode node, child;
+    node.AddChild(&child);
+    {
+        qCSceneGraph graph;
+        graph.GetRoot().AddChild(&node);
+    }
+    EXPECT_EQ(node.GetParent(), nullptr);
+    EXPECT_FALSE(child.IsInSceneGraph());
+    EXPECT_EQ(child.GetParent(), &node);
+}
+
 TEST(SceneGraph, WorldTransformsComposeDownTheTree)
 {
     qCSceneGraph graph;
