@@ -49,6 +49,36 @@ struct CValueLog
     u32 m_au[3] = {};
 };
 
+// A node component with one bone, "Bone", whose pose matrix the test sets.
+class CBoneNodeCpnt : public qCEntityCpnt3dNode
+{
+    Q_META_CLASS(CBoneNodeCpnt, 0x7E6C0301u)
+
+public:
+    static inline qCMatrix4 s_mBone;
+    bool FindPartAndBone(qSEntity3dNodeRef& ref, const qCTStringRef<qChar>& name) override
+    {
+        if (name != "Bone"_qs)
+            return false;
+        ref.m_pCpnt = this;
+        ref.m_iBone = 0;
+        return true;
+    }
+    bool GetBoneMatrix(i32 bone, qCMatrix4& out) const override
+    {
+        out = s_mBone;
+        return bone == 0;
+    }
+};
+
+class CBoneNodeCpntSettings : public qCEntityCpnt3dNodeSettings
+{
+    Q_META_CLASS(CBoneNodeCpntSettings, 0x7E6C0302u)
+
+public:
+    const qIMetaClass* GetCpntMetaClass() const override { return CBoneNodeCpnt::s_pMetaClass; }
+};
+
 qCEntityCpnt3dNodeSettings* MakeNode(const char* name, qSEntityCpnt3dNodeAttachMode::EType mode = qSEntityCpnt3dNodeAttachMode::LocalAttach)
 {
     auto* settings = new qCEntityCpnt3dNodeSettings();
@@ -110,6 +140,9 @@ protected:
     CValueLog m_oLog;
 };
 } // namespace
+
+Q_META_CLASS_REGISTER(CBoneNodeCpnt, qCEntityCpnt3dNode, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(CBoneNodeCpntSettings, qCEntityCpnt3dNodeSettings, MetaClassOption_NoCopy, nullptr)
 
 TEST_F(EntityCpnt3dNodeTest, ParentingCases)
 {
@@ -200,6 +233,27 @@ TEST_F(EntityCpnt3dNodeTest, LocalNodeFollowsItsParentAndRepublishesOnOffsetChan
     node->Deactivate();
     m_pGlobals->SetValue(kOffsetX, qCEntityValueUnion(5.0f));
     EXPECT_EQ(m_oLog.m_au[0], 2u);
+}
+
+TEST_F(EntityCpnt3dNodeTest, NodeOnABoneFollowsItsPoseEveryFrame)
+{
+    auto* bone = new CBoneNodeCpntSettings();
+    bone->m_oName.SetNameString("Other"_qs);
+    bone->m_bInitiallyActive = true;
+    m_pOther.reset(bone);
+    m_pNode->m_oParent.m_oCpnt.m_oMainId.SetNameString("Other"_qs);
+    m_pNode->m_oParent.m_sNodeName.Assign("Bone"_qs);
+    CBoneNodeCpnt::s_mBone.SetIdentity();
+    CBoneNodeCpnt::s_mBone.SetTranslation(qCVec3(0.0f, 0.0f, 1.0f));
+    qCEntityCpnt3dNode* node = Spawn();
+    EXPECT_EQ(node->GetNode().GetParent(), &Other()->GetNode());
+    EXPECT_TRUE(node->IsPhaseRegistered(EntityPhase_PostUpdate));
+    // The offset, then the bone, in the frame of Other's node (at the origin, axes of length 2).
+    ExpectVec(m_oLog.m_av[0], {12, 0, 2});
+
+    CBoneNodeCpnt::s_mBone.SetTranslation(qCVec3(0.0f, 0.0f, 3.0f));
+    m_oHost.RunPhase(EntityPhase_PostUpdate, 0.02f);
+    ExpectVec(m_oLog.m_av[0], {12, 0, 6});
 }
 
 TEST_F(EntityCpnt3dNodeTest, WorldAttachedNodeFollowsItsLocatorTarget)
