@@ -252,7 +252,7 @@ void qCEntity::_StateInScene(bool leave)
             m_vpCpnts[i]->BindPersistentData();
         CallAll<EntityListener>(m_vEnteredSceneListeners, this);
         m_bNodeInScene = true;
-        if (qCSceneGraph* graph = FindSceneGraph(m_pScene))
+        if (qCSceneGraph* graph = FindSceneGraph(GetScene()))
             graph->GetRoot().AddChild(&m_oNode);
         m_bCpntsActive = true;
         m_bInitialActivation = true;

@@ -52,7 +52,7 @@ struct CValueLog
 // A node component with one bone, "Bone", whose pose matrix the test sets.
 class CBoneNodeCpnt : public qCEntityCpnt3dNode
 {
-    Q_META_CLASS(CBoneNodeCpnt, 0x7E6C0301u)
+    Q_META_CLASS(CBoneNodeCpnt, 0x7E6C3D01u)
 
 public:
     static inline qCMatrix4 s_mBone;
@@ -73,7 +73,7 @@ public:
 
 class CBoneNodeCpntSettings : public qCEntityCpnt3dNodeSettings
 {
-    Q_META_CLASS(CBoneNodeCpntSettings, 0x7E6C0302u)
+    Q_META_CLASS(CBoneNodeCpntSettings, 0x7E6C3D02u)
 
 public:
     const qIMetaClass* GetCpntMetaClass() const override { return CBoneNodeCpnt::s_pMetaClass; }
