@@ -135,7 +135,7 @@ bool qCSpawnerGoEntityRetriever::Bind(qIGameScene* scene)
 {
     qIEntityRetriever::Bind(scene);
     m_pSpawner.Get(GoPtrReason_Other);
-    return true;
+    return GetSpawner() != nullptr;
 }
 
 bool qCSpawnerGoEntityRetriever::IsResolved() const

@@ -89,7 +89,7 @@ public:
     // The spawner's name once resolved, else the class label.
     void GetClassLabel(qCTString<qChar>& out) const override;
     qCEntity* Retrieve() override;
-    // Stores the scene and resolves the pointer.
+    // Stores the scene and resolves the pointer; whether it names a spawner.
     bool Bind(qIGameScene* scene) override;
     bool IsResolved() const override;
     // Resolves the pointer again: its target may have joined the scene since Bind.

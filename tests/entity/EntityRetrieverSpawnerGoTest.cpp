@@ -98,7 +98,7 @@ TEST_F(SpawnerGoEntityRetriever, AnswersNullWithoutASpawnedEntity)
     {
         SCOPED_TRACE(c.m_pPath);
         Point(c.m_pPath);
-        ASSERT_TRUE(m_oRetriever.Bind(&m_oScene));
+        EXPECT_EQ(m_oRetriever.Bind(&m_oScene), c.m_pSpawner != nullptr);
         EXPECT_EQ(m_oRetriever.IsResolved(), c.m_bResolved);
         EXPECT_EQ(m_oRetriever.GetSpawner(), c.m_pSpawner);
         EXPECT_EQ(m_oRetriever.Retrieve(), nullptr);
@@ -110,7 +110,7 @@ TEST_F(SpawnerGoEntityRetriever, AnswersNullWithoutASpawnedEntity)
 TEST_F(SpawnerGoEntityRetriever, PostLoadFindsALateSpawner)
 {
     Point("level:Late");
-    ASSERT_TRUE(m_oRetriever.Bind(&m_oScene));
+    EXPECT_FALSE(m_oRetriever.Bind(&m_oScene));
     EXPECT_FALSE(m_oRetriever.IsResolved());
     qCEntitySpawnerGo* spawner = AddSpawner("Late");
     Start();
