@@ -466,6 +466,7 @@ TEST_F(LevelManagerTest, TheSampleRootLevelBringsItsSubLevelAndNeighbour)
     ASSERT_TRUE(settings.Open(BuildEngineSettingsPath(GetResourceRoot())));
     ASSERT_TRUE(OpenResourceDatabase(settings));
 
+    AddEntitySceneContext(*m_pScene);
     const qSResourcePath path("Levels"_qs, "Game\\Game_Root.level.ot"_qs);
     qCLevelRecord* record = nullptr;
     CLogCapture log;

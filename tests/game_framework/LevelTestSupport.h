@@ -4,11 +4,14 @@
 #pragma once
 
 #include "game_framework/GameLevel.h"
+#include "game_framework/GameScene.h"
 #include "game_framework/LevelFile.h"
 #include "game_framework/LevelIdentifier.h"
 #include "game_framework/LevelLink.h"
 #include "resources/GameStream.h"
 #include "resources/Library.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaRegistry.h"
 #include "resources/ResourceTestSupport.h"
 
 #include <fstream>
@@ -24,6 +27,15 @@ inline qSResourcePath LevelPath(const char* name)
 inline qCGameLevelLink Link(const char* name, u32 flags = qCGameLevelLink::kNewLinkFlags)
 {
     return qCGameLevelLink(LevelPath(name), flags);
+}
+
+// The sample root level holds entity spawners, which need the entity scene context that the game's
+// scenes carry; that layer is above this one, so the context is made by its class name. The scene
+// owns it.
+inline void AddEntitySceneContext(qIGameScene& scene)
+{
+    if (const qIMetaClass* meta = FindMetaClassByName("qCEntitySceneContext", false))
+        scene.AddContext(static_cast<qIGameSceneContext*>(meta->CreateInstance()));
 }
 
 inline std::string ReadBytes(const std::string& path)

@@ -39,6 +39,7 @@ protected:
         ASSERT_TRUE(settings.Open(BuildEngineSettingsPath(GetResourceRoot())));
         ASSERT_TRUE(OpenResourceDatabase(settings));
         m_pScene = std::make_unique<qCGameScene>();
+        AddEntitySceneContext(*m_pScene);
         Manager().GetRecordAddedListeners().ConnectMember<&GameSaveTest::OnRecordAdded>(this);
     }
     void TearDown() override
