@@ -248,3 +248,33 @@ TEST(EntityLocatorCpnts, EntitySpawnerSettingsRefuseAShortStoredForm)
     EXPECT_FALSE(saver.SerializeRoot(&settings, "Root"));
     EXPECT_TRUE(log.Contains({"Entity Spawner 'Spawner'", "cannot be stored"}, qSLogLevel::Error)) << log.Text();
 }
+
+TEST(EntityLocatorCpnts, OffsetsFollowTheAxesOfATurnedNode)
+{
+    using P = qCEntity3dTransformPicker;
+    qCEntityCpntLocatorOperationSettings settings; // only its owner role: the locators are bound by hand
+    CValueCpntEntity entity({&settings});
+    const qCQuaternion quarterTurnY(0, std::sqrt(0.5f), 0, std::sqrt(0.5f));
+    entity.Entity()->SetRotation(quarterTurnY);
+    entity.Entity()->SetPositionRaw(qCVec3(10, 0, 0), "");
+    qCMatrix4 node;
+    node.SetRotationScale(quarterTurnY, qCVec3(1, 1, 1));
+
+    qCEntity3dLocatorSettings locator;
+    locator.SetOwner(&settings);
+    locator.m_oOffset.m_aoValues[P::PositionZ].m_oDefault.SetFloat(1.0f);
+    qCEntity3dLocator rt;
+    rt.Bind(entity.Entity(), locator);
+    entity.Entity()->LeaveScene();
+    entity.Entity()->EnterScene(); // the offset is rebuilt on entering the scene
+    qCVec3 position;
+    rt.ComputePosition(position);
+    const qCVec3 expected = qCVec3(10, 0, 0) + node.GetRow(2);
+    EXPECT_NEAR(position.m_fX, expected.m_fX, 1e-6f);
+    EXPECT_NEAR(position.m_fY, expected.m_fY, 1e-6f);
+    EXPECT_NEAR(position.m_fZ, expected.m_fZ, 1e-6f);
+    qCMatrix4 matrix;
+    rt.ComputeMatrix(matrix, true);
+    EXPECT_NEAR((matrix.GetTranslation() - expected).GetSquaredNorm(), 0.0f, 1e-10f);
+    rt.Unbind();
+}
