@@ -14,6 +14,28 @@ void FillValueUnion(qIMetaClass* meta)
     metaClass->SetVersion(qCEntityValueUnion::kVersionMajor, qCEntityValueUnion::kVersionMinor);
 }
 
+void FillValueType(qIMetaClass* meta)
+{
+    static const qSMetaEnumValueDesc kValues[] = {
+        {qCEntityValueUnion::Type_Float, "Float", nullptr},     {qCEntityValueUnion::Type_Int, "Int", nullptr},
+        {qCEntityValueUnion::Type_Bool, "Bool", nullptr},       {qCEntityValueUnion::Type_Vec3, "Vec3", nullptr},
+        {qCEntityValueUnion::Type_Color, "Color", nullptr},     {qCEntityValueUnion::Type_String, "String", nullptr},
+        {qCEntityValueUnion::Type_Texture, "Texture", nullptr}, {qCEntityValueUnion::Type_Vec2, "Vec2", nullptr},
+        {qCEntityValueUnion::Type_Pointer, "Pointer", nullptr},
+    };
+    FillEnumMetaClass(meta, "qSEntityValueUnionType", "Value Union data", kValues, 9);
+}
+
+void FillValueUnit(qIMetaClass* meta)
+{
+    static const qSMetaEnumValueDesc kValues[] = {
+        {qSEntityValueUnionUnit::Default, "Default", nullptr},
+        {qSEntityValueUnionUnit::Angle, "Angle", nullptr},
+        {qSEntityValueUnionUnit::Ratio, "Ratio", nullptr},
+    };
+    FillEnumMetaClass(meta, "qSEntityValueUnionUnit", "Value union unit", kValues, 3);
+}
+
 bool SerializeValueVec3(qISerializer& s, qCVec3& v)
 {
     return s.SerializeFloat(v.m_fX, "") && s.SerializeFloat(v.m_fY, "") && s.SerializeFloat(v.m_fZ, "");
@@ -26,6 +48,8 @@ bool SerializeValueVec2(qISerializer& s, qCVec2& v)
 } // namespace
 
 Q_META_CLASS_REGISTER(qCEntityValueUnion, qISerializable, MetaClassOption_None, &FillValueUnion)
+Q_META_ENUM_REGISTER(qCEntityValueUnion::EType, &FillValueType)
+Q_META_ENUM_REGISTER(qSEntityValueUnionUnit::EType, &FillValueUnit)
 
 qCEntityValueUnion::qCEntityValueUnion(const qCEntityValueUnion& other)
     : qISerializable(other), m_eType(other.m_eType), m_uUnit(other.m_uUnit), m_v3Value(other.m_v3Value),

@@ -7,6 +7,7 @@
 #include "kernel/text/String.h"
 #include "maths/SmallTypes.h"
 #include "maths/Vector.h"
+#include "meta/EnumMetaClass.h"
 #include "meta/Serializable.h"
 #include "platform/Types.h"
 
@@ -140,6 +141,21 @@ private:
     const qIMetaClass* m_pEnum = nullptr;
     qCTypedPtr m_oPointer;
 };
+
+// The value types as editors list them (the nine payload types).
+Q_META_ENUM(qCEntityValueUnion::EType, 0x0FD2BD46u)
+
+// How editors show a Float; it travels with the value and changes no computation.
+struct qSEntityValueUnionUnit
+{
+    enum EType : u32
+    {
+        Default = 0,
+        Angle = 1,
+        Ratio = 2,
+    };
+};
+Q_META_ENUM(qSEntityValueUnionUnit::EType, 0x10B2EB1Eu)
 
 // The argument form of a value passed to listeners.
 class qCEntityValueUnionArg

@@ -6,6 +6,7 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -85,4 +86,34 @@ TEST(EntityValueUnionText, EnumerationsAndPointersCompareByValueAlone)
     pointer.SetFloat(1.0f);
     pointer.SetType(V::Type_Pointer);
     EXPECT_TRUE(pointer.GetPointer().IsNull());
+}
+
+TEST(EntityValueUnionText, TypesAndUnitsAreRegisteredEnumerations)
+{
+    EnsureMetaStarted();
+    struct SCase
+    {
+        const qIMetaClass* meta;
+        const char* label;
+        u32 firstItemId;
+        std::vector<std::string> names;
+    } const kCases[] = {
+        {qSTMetaEnum<qCEntityValueUnion::EType>::s_pMetaClass, "Value Union data", 0x0FD2BD47,
+         {"Float", "Int", "Bool", "Vec3", "Color", "String", "Texture", "Vec2", "Pointer"}},
+        {qSTMetaEnum<qSEntityValueUnionUnit::EType>::s_pMetaClass, "Value union unit", 0x10B2EB1F,
+         {"Default", "Angle", "Ratio"}},
+    };
+    for (const SCase& c : kCases)
+    {
+        SCOPED_TRACE(c.label);
+        const auto* meta = static_cast<const qCEnumMetaClass*>(c.meta);
+        ASSERT_NE(meta, nullptr);
+        EXPECT_STREQ(meta->GetLabel().CStr(), c.label);
+        ASSERT_EQ(meta->GetValueCount(), c.names.size());
+        for (u32 i = 0; i < meta->GetValueCount(); ++i)
+        {
+            EXPECT_EQ(meta->GetValueAt(i)->GetId(), c.firstItemId + i);
+            EXPECT_EQ(meta->GetValueAt(i)->GetName().CStr(), c.names[i]);
+        }
+    }
 }
