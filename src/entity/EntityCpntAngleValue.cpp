@@ -26,8 +26,8 @@ Q_META_CLASS_REGISTER(qCEntityCpntAngleValue, qIEntityCpnt, MetaClassOption_NoCo
 f32 AdvanceAngle(f32 angle, f32 speed, f32 dt)
 {
     angle += speed * dt;
-    // A non-finite angle would never come into range.
-    if (!std::isfinite(angle))
+    // An infinite angle would never come into range (a NaN stays as it is).
+    if (std::isinf(angle))
         return 0.0f;
     // Whole turns at once: one 2 pi at a time would never end once 2 pi is below the angle's
     // precision.

@@ -290,6 +290,7 @@ TEST(EntityValueCpnts, AnglesWrapIntoOneTurn)
         EXPECT_LT(angle, kTwoPi);
     }
     EXPECT_EQ(AdvanceAngle(0.0f, std::numeric_limits<f32>::infinity(), 1.0f), 0.0f);
+    EXPECT_TRUE(std::isnan(AdvanceAngle(0.0f, kNaN, 1.0f)));
 }
 
 TEST(EntityValueCpnts, AngleValuesTurnInTheirPhaseWhileActive)
