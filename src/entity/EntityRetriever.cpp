@@ -121,7 +121,7 @@ void qCSpawnerGoEntityRetriever::GetClassLabel(qCTString<qChar>& out) const
 
 qCEntitySpawnerGo* qCSpawnerGoEntityRetriever::GetSpawner() const
 {
-    // Paths are checked for their class only in the data check: a wrong target must not be used.
+    // A pointer finds its target by name, whatever its class: another kind of object is not used.
     return dynamic_cast<qCEntitySpawnerGo*>(m_pSpawner.GetTarget());
 }
 
