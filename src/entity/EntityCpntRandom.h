@@ -180,6 +180,12 @@ public:
     qCEntityCpntValuePicker m_oWeight;
 };
 
+// Its pickers never join a settings' picker list, so entries may move as bytes.
+template <>
+struct qSIsRelocatable<qCWeightedRandomPicker> : std::true_type
+{
+};
+
 class qCEntityCpntWeightedRandomSettings : public qIEntityCpntSettings
 {
     Q_META_CLASS(qCEntityCpntWeightedRandomSettings, 0x108DEA00u)

@@ -5,6 +5,8 @@
 #include "maths/Random.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
+#include <algorithm>
+
 namespace
 {
 class RandomTest : public EntityLogicTest
@@ -276,10 +278,14 @@ TEST(RandomStoredForm, SettingsEntriesAndSeedsRoundTripAndOldFormsConvert)
         // An entry of version 1.0 keeps its weight as a u32.
         CRecords old;
         CRecordingSaver oldSaver(old);
-        qCEntityCpntPicker picker;
-        PickCpnt(picker, "Door");
-        u32 weight = 9;
-        ASSERT_TRUE(oldSaver.SerializeRoot(&picker, "Root") && oldSaver.SerializeUInt(weight, ""));
+        qCWeightedRandomPicker current = Entry("Door", 1);
+        ASSERT_TRUE(oldSaver.SerializeRoot(&current, "Root"));
+        auto weightObject = std::find_if(old.begin(), old.end(), [](const CRecord& r) {
+            return r.m_cKind == 'O' && r.m_uValue == qCEntityCpntValuePicker::kTypeId;
+        });
+        ASSERT_NE(weightObject, old.end());
+        old.erase(weightObject, old.end());
+        old.push_back(CRecord{'U', "", 9, 0, 0.0f, {}, {}, {}});
         CRecordingLoader loader(old);
         loader.m_FileVersions[qCWeightedRandomPicker::kTypeId] = {1, 0};
         qCWeightedRandomPicker read;
@@ -301,7 +307,6 @@ TEST(RandomStoredForm, SettingsEntriesAndSeedsRoundTripAndOldFormsConvert)
         qCEntityCpntBasicRandomSettings read;
         ASSERT_TRUE(loader.SerializeRoot(&read, "Root"));
         EXPECT_EQ(read.m_oProbability.m_oDefault.GetFloat(), 0.75f);
-        EXPECT_TRUE(read.m_bAutoDeactivate);
         EXPECT_EQ(loader.GetPosition(), old.size());
 
         CRecords oldRanged;

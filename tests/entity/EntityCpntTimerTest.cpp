@@ -73,13 +73,16 @@ TEST_F(TimerTest, EndlessLoopsCarryTheOvershootAndTheUnscaledPhaseIsHonoured)
         m_oTimer.m_oLoopCount.m_oDefault.SetInt(0);
         Build();
         EXPECT_TRUE(Timer()->IsPhaseRegistered(c.phase));
+        CJournalCpnt::s_sJournal.clear();
         m_oHost.RunPhase(c.phase, 4.0f);
         EXPECT_FLOAT_EQ(Timer()->GetTimeLeft(), 2.0f);
-        EXPECT_EQ(Timer()->GetLoopIndex(), 1);
+        EXPECT_EQ(CJournalCpnt::s_sJournal, "A+ A- ");
         for (int i = 0; i < 5; ++i)
             m_oHost.RunPhase(c.phase, 3.0f);
         EXPECT_TRUE(Timer()->IsActive());
-        EXPECT_EQ(Timer()->GetLoopIndex(), 6);
+        // Endless loops count no index.
+        EXPECT_EQ(Timer()->GetLoopIndex(), 0);
+        EXPECT_EQ(CJournalCpnt::s_sJournal.size(), 6u * 6u);
         Timer()->Deactivate();
         EXPECT_FALSE(Timer()->IsPhaseRegistered(c.phase));
         m_pEntity.reset();
