@@ -133,7 +133,7 @@ TEST_F(RandomTest, RangedDrawsStayWithinTheirBounds)
             cpnt->Activate();
             const qCEntityValueUnion& value = cpnt->GetValue();
             ASSERT_EQ(value.GetType(), c.type ? qCEntityValueUnion::Type_Int : qCEntityValueUnion::Type_Float);
-            const f64 v = c.type ? value.GetInt() : value.GetFloat();
+            const f64 v = c.type ? static_cast<f64>(value.GetInt()) : static_cast<f64>(value.GetFloat());
             seenLo = std::min(seenLo, v);
             seenHi = std::max(seenHi, v);
         }
