@@ -46,7 +46,12 @@ bool MatchesName(const qIEntityCpnt* cpnt, u32 nameId)
 }
 } // namespace
 
-Q_META_CLASS_REGISTER(qCEntity, qCNullClass, MetaClassOption_NoCopy, &FillEntity)
+Q_META_CLASS_REGISTER(qCEntity, qCSpawnable, MetaClassOption_NoCopy, &FillEntity)
+
+qCEntity::qCEntity(qCEntitySettings* settings, qIGameScene* scene) : qCSpawnable(settings), m_pEntitySettings(settings)
+{
+    SetScene(scene);
+}
 
 qCEntity::~qCEntity()
 {
@@ -55,6 +60,12 @@ qCEntity::~qCEntity()
 
 // ---------------------------------------------------------------------------------------------
 // Life cycle
+
+void qCEntity::SetEntitySettings(qCEntitySettings* settings)
+{
+    m_pEntitySettings = settings;
+    SetSpawnableSettings(settings);
+}
 
 void qCEntity::OnCreated()
 {
@@ -150,6 +161,22 @@ void qCEntity::Despawn()
 {
     LeaveScene();
     m_oSpawnData.m_oPersistentDataProvider = qCEntityPersistentDataProvider();
+}
+
+void qCEntity::OnSpawn(const qCSpawnData& data)
+{
+    qCSpawnable::OnSpawn(data);
+    if (const auto* entityData = dynamic_cast<const qCEntitySpawnData*>(&data))
+        Spawn(*entityData);
+    else
+        Spawn(qCEntitySpawnData());
+}
+
+void qCEntity::OnDespawn()
+{
+    Despawn();
+    // Last: the pool may destroy the entity.
+    qCSpawnable::OnDespawn();
 }
 
 void qCEntity::_StateUnbuilt(bool leave)
@@ -537,13 +564,13 @@ void qCEntity::ApplyReplication(qINetworkStateStream*) {}
 
 // ---------------------------------------------------------------------------------------------
 
-qCSpawner::~qCSpawner()
+qCNamedEntitySpawner::~qCNamedEntitySpawner()
 {
     while (!m_vpSpawned.IsEmpty())
         Despawn(m_vpSpawned[m_vpSpawned.GetCount() - 1]);
 }
 
-qCEntity* qCSpawner::Spawn(const qCEntitySpawnData& data, qIGameScene* scene)
+qCEntity* qCNamedEntitySpawner::Spawn(const qCEntitySpawnData& data, qIGameScene* scene)
 {
     auto* entity = new qCEntity(scene);
     entity->OnCreated();
@@ -554,7 +581,7 @@ qCEntity* qCSpawner::Spawn(const qCEntitySpawnData& data, qIGameScene* scene)
     return entity;
 }
 
-void qCSpawner::Despawn(qCEntity* entity)
+void qCNamedEntitySpawner::Despawn(qCEntity* entity)
 {
     if (!m_vpSpawned.Remove(entity))
         return;
@@ -563,7 +590,7 @@ void qCSpawner::Despawn(qCEntity* entity)
     delete entity;
 }
 
-qIEntityCpntSettings* qCSpawner::FindSettings(const qIMetaClass* meta) const
+qIEntityCpntSettings* qCNamedEntitySpawner::FindSettings(const qIMetaClass* meta) const
 {
     for (qIEntityCpntSettings* settings : m_vpSettings)
         if (settings && settings->GetMetaClass() && settings->GetMetaClass()->IsKindOf(meta))
@@ -571,9 +598,9 @@ qIEntityCpntSettings* qCSpawner::FindSettings(const qIMetaClass* meta) const
     return nullptr;
 }
 
-qCSpawner* qCSpawnerRegistry::Find(const qCTStringRef<qChar>& name) const
+qCNamedEntitySpawner* qCSpawnerRegistry::Find(const qCTStringRef<qChar>& name) const
 {
-    for (qCSpawner* spawner : m_vpSpawners)
+    for (qCNamedEntitySpawner* spawner : m_vpSpawners)
         if (qCTStringRef<qChar>(spawner->GetName()) == name)
             return spawner;
     return nullptr;

@@ -9,6 +9,8 @@
 #include "entity/EntityCpntValuePicker.h"
 #include "entity/EntitySceneHost.h"
 #include "entity/ModifiersHolder.h"
+#include "entity/SpawnData.h"
+#include "entity/Spawnable.h"
 #include "game_framework/GameProbe.h"
 #include "kernel/containers/Delegate.h"
 #include "kernel/containers/Vector.h"
@@ -25,18 +27,6 @@ class qIEntityCpntSettings;
 class qIEntityStateStream;
 class qIGameScene;
 class qINetworkStateStream;
-
-using qCEntityPersistentDataList = qCTVector<qCEntityCpntPersistentData*>;
-// Answers the persistent-data entries a spawner keeps for the entity it spawns.
-using qCEntityPersistentDataProvider = qCTDelegate<const qCEntityPersistentDataList*()>;
-
-struct qCEntitySpawnData
-{
-    qCVec3 m_v3Position{0.0f, 0.0f, 0.0f};
-    qCQuaternion m_qRotation{0.0f, 0.0f, 0.0f, 1.0f};
-    qCVec3 m_v3Scale{1.0f, 1.0f, 1.0f};
-    qCEntityPersistentDataProvider m_oPersistentDataProvider;
-};
 
 // A state machine whose states are methods of T taking a leave flag (false: enter, true: leave).
 template <class T>
@@ -85,7 +75,7 @@ private:
     State m_pState = nullptr;
 };
 
-class qCEntity
+class qCEntity : public qCSpawnable
 {
     Q_META_CLASS(qCEntity, 0x05146457u)
 
@@ -107,7 +97,9 @@ public:
     using EntityListener = qCTDelegate<void(qCEntity*)>;
     using ImpulseListener = qCTDelegate<void(const qCVec3&, void* sender)>;
 
-    explicit qCEntity(qIGameScene* scene = nullptr) : m_pScene(scene) {}
+    explicit qCEntity(qIGameScene* scene = nullptr) { SetScene(scene); }
+    // A pooled entity of settings (its components come from them).
+    qCEntity(qCEntitySettings* settings, qIGameScene* scene);
     qCEntity(const qCEntity&) = delete;
     qCEntity& operator=(const qCEntity&) = delete;
     // Leaves every state first.
@@ -117,8 +109,12 @@ public:
     // and follows the entity settings' validity (built while valid).
     virtual void OnCreated();
     virtual void OnDestroy();
-    // A despawn through the spawner; the base has no spawner to ask.
-    virtual void RequestDespawn(bool immediate) { (void)immediate; }
+    // The pool's calls: created, about to be destroyed, spawned by a spawner (placed by the
+    // entity spawn data, defaults for any other), despawned (back to the pool last).
+    void Init() override { OnCreated(); }
+    void Uninit() override { OnDestroy(); }
+    void OnSpawn(const qCSpawnData& data) override;
+    void OnDespawn() override;
     // Places the entity, takes the persistent-data provider and enters the scene when built.
     virtual void Spawn(const qCEntitySpawnData& data);
     // Leaves the scene (when built) and forgets the provider.
@@ -139,7 +135,8 @@ public:
     // The component settings are ready (true: build) or not (false: unbuild).
     void OnSettingsStateChanged(bool ready);
     // The entity settings the components come from (not owned); set before OnCreated.
-    void SetEntitySettings(qCEntitySettings* settings) { m_pEntitySettings = settings; }
+    // They are also the spawnable settings whose pool the entity returns to.
+    void SetEntitySettings(qCEntitySettings* settings);
     qCEntitySettings* GetEntitySettings() const { return m_pEntitySettings; }
     // Without entity settings: the component settings to build from.
     void SetCpntSettings(const qCTVector<qIEntityCpntSettings*>& settings) { m_vpCpntSettings = settings; }
@@ -202,7 +199,6 @@ public:
     virtual void ApplyReplication(qINetworkStateStream* stream);
 
     const qCTVector<qIEntityCpnt*>& GetCpnts() const { return m_vpCpnts; }
-    qIGameScene* GetScene() const { return m_pScene; }
     qIEntitySceneHost* GetSceneHost() const { return m_pSceneHost; }
     void SetSceneHost(qIEntitySceneHost* host) { m_pSceneHost = host; }
     bool IsBuilt() const { return m_oBuildState.Is(&qCEntity::_StateBuilt); }
@@ -267,7 +263,6 @@ private:
     qCTVector<qIEntityCpntSettings*> m_vpCpntSettings;
     qCEntitySettings* m_pEntitySettings = nullptr;
     bool m_bCreated = false;
-    qIGameScene* m_pScene = nullptr;
     qIEntitySceneHost* m_pSceneHost = nullptr;
     bool m_bInitialActivation = false;
     bool m_bDeactivatingAll = false;
@@ -292,14 +287,15 @@ private:
     bool m_bNetworkFlag = false;
 };
 
-// Makes entities from its component settings (not owned) and owns the entities it spawned.
-class qCSpawner
+// Makes entities from its component settings (not owned) and owns the entities it spawned; found
+// by name by replicated objects.
+class qCNamedEntitySpawner
 {
 public:
-    explicit qCSpawner(const qCTStringRef<qChar>& name) : m_sName(name) {}
-    qCSpawner(const qCSpawner&) = delete;
-    qCSpawner& operator=(const qCSpawner&) = delete;
-    virtual ~qCSpawner();
+    explicit qCNamedEntitySpawner(const qCTStringRef<qChar>& name) : m_sName(name) {}
+    qCNamedEntitySpawner(const qCNamedEntitySpawner&) = delete;
+    qCNamedEntitySpawner& operator=(const qCNamedEntitySpawner&) = delete;
+    virtual ~qCNamedEntitySpawner();
 
     // A new entity built from the settings, placed by data and entered into scene; listed among
     // the spawned entities and the spawner's current entity.
@@ -325,10 +321,10 @@ private:
 class qCSpawnerRegistry
 {
 public:
-    void Add(qCSpawner* spawner) { m_vpSpawners.Append(spawner); }
-    void Remove(qCSpawner* spawner) { m_vpSpawners.Remove(spawner); }
-    qCSpawner* Find(const qCTStringRef<qChar>& name) const;
+    void Add(qCNamedEntitySpawner* spawner) { m_vpSpawners.Append(spawner); }
+    void Remove(qCNamedEntitySpawner* spawner) { m_vpSpawners.Remove(spawner); }
+    qCNamedEntitySpawner* Find(const qCTStringRef<qChar>& name) const;
 
 private:
-    qCTVector<qCSpawner*> m_vpSpawners;
+    qCTVector<qCNamedEntitySpawner*> m_vpSpawners;
 };

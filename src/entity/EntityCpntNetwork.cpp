@@ -146,7 +146,7 @@ qCEntity* SpawnReplicatedObject(qCSpawnerRegistry& registry, qINetworkObject* ob
 {
     if (!object || parent)
         return nullptr;
-    qCSpawner* spawner = registry.Find(spawnerName);
+    qCNamedEntitySpawner* spawner = registry.Find(spawnerName);
     if (!spawner)
     {
         qLogWarn("Replicated object: no spawner named \"%s\"", qCTString<qChar>(spawnerName).CStr());

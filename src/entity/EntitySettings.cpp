@@ -1,7 +1,11 @@
 #include "entity/EntitySettings.h"
 
+#include "entity/Entity.h"
 #include "entity/EntityCpntSettings.h"
+#include "entity/EntitySceneContext.h"
+#include "entity/SpawnData.h"
 #include "game_framework/CheckReport.h"
+#include "game_framework/GameScene.h"
 #include "game_objects/BuiltinGameCallsGo.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
@@ -69,6 +73,8 @@ Q_META_CLASS_REGISTER(qCEntitySettingsGoPtr, qISerializable, MetaClassOption_NoC
 
 qCEntitySettings::~qCEntitySettings()
 {
+    // Pooled entities still reach these settings while they are destroyed.
+    ReleasePool();
     _DeleteOwned();
 }
 
@@ -141,6 +147,17 @@ void qCEntitySettings::SetOwner(qCGameObject* owner)
         model->SetRelayTarget(owner);
     for (qIEntityCpntSettings* cpnt : m_vpCpnts)
         cpnt->SetRelayGo(owner);
+}
+
+qCSpawnable* qCEntitySettings::CreateSpawnable()
+{
+    qCEntitySceneContext* context = m_pOwner ? GetEntitySceneContext(m_pOwner->GetScene()) : nullptr;
+    return context ? context->CreateEntity(this) : nullptr;
+}
+
+qCSpawnData* qCEntitySettings::CreateSpawnData()
+{
+    return new qCEntitySpawnData();
 }
 
 void qCEntitySettings::OnOwnerEnterScene()

@@ -49,6 +49,10 @@ public:
     void SetOwnerGo(qCGameObject* owner) { SetOwner(owner); }
     qCGameObject* GetOwnerGo() const { return m_pOwner; }
     void OnOwnerEnterScene() override;
+    // An entity of these settings made by the entity scene context of the owner's scene; null
+    // without one.
+    qCSpawnable* CreateSpawnable() override;
+    qCSpawnData* CreateSpawnData() override;
     virtual void OnOwnerSceneChanged();
     virtual void OnOwnerExitScene();
 

@@ -195,7 +195,7 @@ TEST_F(NetworkCpntTest, WithoutContextsNothingIsBound)
 
 TEST_F(NetworkCpntTest, ReplicatedSpawnBindsOrSpawns)
 {
-    qCSpawner spawner("Crate"_qs);
+    qCNamedEntitySpawner spawner("Crate"_qs);
     spawner.m_vpSettings.Append(&m_oSettings);
     qCSpawnerRegistry registry;
     registry.Add(&spawner);

@@ -1,0 +1,70 @@
+// Entity retrievers: stored objects through which data names an entity that does not exist while
+// the level is edited (it is spawned later) and, once bound to a scene, answers it or null. The
+// selector is the stored holder of one retriever that settings embed.
+#pragma once
+
+#include "meta/GoPtr.h"
+#include "meta/Serializable.h"
+
+class qCCheckReport;
+class qCEntity;
+class qIBase;
+class qIGameScene;
+
+class qIEntityRetriever : public qISerializable, public qCGoPtrOwnerRelay
+{
+    Q_META_CLASS(qIEntityRetriever, 0x12BF9BE0u)
+
+public:
+    // The designated entity, or null.
+    virtual qCEntity* Retrieve() = 0;
+    // Stores the scene; derived retrievers resolve what they point at.
+    virtual bool Bind(qIGameScene* scene);
+    virtual bool IsResolved() const { return false; }
+    virtual void Unbind() {}
+    virtual void Check(u32 pass, qCCheckReport& report, const qIBase* object)
+    {
+        (void)pass;
+        (void)report;
+        (void)object;
+    }
+
+    qIGameScene* GetContext() const { return m_pContext; }
+
+protected:
+    qIGameScene* m_pContext = nullptr;
+};
+
+class qCEntityRetrieverSelector : public qISerializable, public qCGoPtrOwnerRelay
+{
+    Q_META_CLASS(qCEntityRetrieverSelector, 0x12BFB881u)
+
+public:
+    qCEntityRetrieverSelector() = default;
+    qCEntityRetrieverSelector(const qCEntityRetrieverSelector&) = delete;
+    qCEntityRetrieverSelector& operator=(const qCEntityRetrieverSelector&) = delete;
+    // Deletes the held retriever.
+    ~qCEntityRetrieverSelector() override;
+
+    // The retriever as an owned object reference.
+    bool Serialize(qISerializer& s) override;
+    // The retriever's label; the class label without one.
+    void GetClassLabel(qCTString<qChar>& out) const override;
+    // The retriever's answer; null without a retriever.
+    virtual qCEntity* Retrieve();
+
+    // Points the retriever's relay at the selector's owner and binds it to scene; false without a
+    // retriever.
+    bool BindSelector(qIGameScene* scene);
+    // Unbinds the retriever, then detaches its relay from the selector's owner.
+    void UnbindSelector();
+    bool IsSelectorResolved() const;
+    void CheckSelector(u32 pass, qCCheckReport& report, const qIBase* object);
+
+    qIEntityRetriever* GetRetriever() const { return m_pRetriever; }
+    // Takes ownership; the retriever held before is deleted.
+    void SetRetriever(qIEntityRetriever* retriever);
+
+private:
+    qIEntityRetriever* m_pRetriever = nullptr;
+};
