@@ -12,6 +12,7 @@ namespace
 constexpr f32 kPi = 3.1415927f;
 constexpr f32 kTwoPi = 6.2831855f;
 constexpr f32 kEpsilon = 1e-7f;
+constexpr f32 kArrivalSlack = 1e-5f;
 
 f32 Sign(f32 x)
 {
@@ -190,9 +191,11 @@ void qCEntityCpntSpinningWheelController::StepUpdate(const qSTime& time)
         if (span < 0.0f)
             span += kTwoPi;
         span = std::min(span, range);
+        // Rounding can leave the angle a hair past the stop angle: that is arrival, not a whole
+        // turn still to go.
         f32 left = (m_fStopAngle - m_fAngle) * s;
         if (left < 0.0f)
-            left += kTwoPi;
+            left = left > -kArrivalSlack ? 0.0f : left + kTwoPi;
         left = std::min(left, range);
         bool arrived = span <= kEpsilon;
         if (!arrived)
@@ -201,7 +204,8 @@ void qCEntityCpntSpinningWheelController::StepUpdate(const qSTime& time)
             const f32 stopSpeed = m_oStopSpeed.GetFloat();
             m_fSpeed = left / span * (m_fStopPeakSpeed - stopSpeed) + stopSpeed;
             const f32 move = std::fabs(m_fSpeed * dt);
-            arrived = left <= move || move < kEpsilon;
+            // A move too small to change the (unwrapped) angle would never get there.
+            arrived = left <= move || move < kEpsilon || m_fAngle + m_fSpeed * dt == m_fAngle;
             if (!arrived)
                 m_fAngle += m_fSpeed * dt;
         }

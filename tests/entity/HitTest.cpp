@@ -66,6 +66,39 @@ void LeaveOnHit(qCEntityCpntHittable* hittable, const qSEntityHitEvent&)
     hittable->Deactivate();
 }
 
+// "=C<n>" of the class table's entry for className; empty when absent.
+std::string ClassRef(const std::string& text, const std::string& className)
+{
+    const size_t at = text.find("=" + className + "[");
+    if (at == std::string::npos)
+        return {};
+    const size_t start = text.rfind("*Class", at);
+    return "=C" + text.substr(start + 6, at - start - 6) + "\n{";
+}
+
+// The first whole object block of that class reference, braces matched; empty when none.
+std::string ObjectText(const std::string& text, const std::string& classRef)
+{
+    const size_t at = text.find(classRef);
+    if (classRef.empty() || at == std::string::npos)
+        return {};
+    int depth = 0;
+    for (size_t i = at + classRef.size() - 1; i < text.size(); ++i)
+    {
+        depth += text[i] == '{' ? 1 : text[i] == '}' ? -1 : 0;
+        if (depth == 0)
+            return text.substr(at, i + 2 - at);
+    }
+    return {};
+}
+
+// Replaces the first object block of that class with replacement.
+bool ReplaceObject(std::string& text, const std::string& classRef, const std::string& replacement)
+{
+    const std::string block = ObjectText(text, classRef);
+    return !block.empty() && ReplaceOnce(text, block, replacement);
+}
+
 void Name(qIEntityCpntSettings& settings, const char* name)
 {
     settings.m_oName.SetNameString(qCTString<qChar>(name));
@@ -431,7 +464,7 @@ TEST(HitSettingsTest, BasicDamageStoredFormsAndOlderLayouts)
     EnsureMetaStarted();
     qCEntityCpntBasicDamageSettings written;
     written.m_oAmountValuePicker.m_oDefault.SetFloat(12.0f);
-    written.m_fEjectionForceScale = 3.0f;
+    written.m_fEjectionForceScale = 4.0f;
     written.m_oEjectionBlendValuePicker.m_oDefault.SetFloat(0.25f);
     written.m_fImpactValue2 = 7.0f;
     written.m_fImpactValue3 = 3.0f;
@@ -441,18 +474,52 @@ TEST(HitSettingsTest, BasicDamageStoredFormsAndOlderLayouts)
     qCEntityCpntBasicDamageSettings read;
     ASSERT_TRUE(LoadFromText(text, read)) << text;
     EXPECT_EQ(read.m_oAmountValuePicker.m_oDefault.GetFloat(), 12.0f);
-    EXPECT_EQ(read.m_fEjectionForceScale, 3.0f);
+    EXPECT_EQ(read.m_fEjectionForceScale, 4.0f);
     EXPECT_EQ(read.m_oEjectionBlendValuePicker.m_oDefault.GetFloat(), 0.25f);
     EXPECT_EQ(read.m_fImpactValue3, 3.0f);
     EXPECT_EQ(read.m_v3ImpactRotation.m_fX, 0.5f);
     EXPECT_EQ(read.m_oActivateOnTargetDeadCpnt.m_oMainId.GetId(), qCHashId("dead"_qs).GetId());
 
-    // Minor 9: the third impact value takes the second's. Pickers in place of floats are not
-    // readable as such, so an older file is written by hand through the same serialiser calls.
+    // Minor 9 held floats where the value pickers are now: the amount, then force, duration and
+    // blend (the radius came later), and one value for the second and third impact values.
     std::string older = text;
     ASSERT_TRUE(SetRecordedVersion(older, "qCEntityCpntBasicDamageSettings", "1.9")) << older;
+    const std::string pickerClass = ClassRef(older, "qCEntityCpntValuePicker");
+    ASSERT_FALSE(pickerClass.empty()) << older;
+    for (const char* replacement : {"f|=12\n", "f|=1.5\n", "f|=2\n", "f|=0.75\n", ""})
+        ASSERT_TRUE(ReplaceObject(older, pickerClass, replacement)) << older;
     qCEntityCpntBasicDamageSettings old;
-    EXPECT_FALSE(LoadFromText(older, old)) << "a picker where a float belongs fails the read";
+    old.m_oEjectionRadiusValuePicker.m_oDefault.SetFloat(9.0f);
+    ASSERT_TRUE(LoadFromText(older, old)) << older;
+    EXPECT_EQ(old.m_oAmountValuePicker.m_oDefault.GetFloat(), 12.0f);
+    EXPECT_EQ(old.m_fEjectionForceScale, 4.0f);
+    EXPECT_EQ(old.m_oEjectionForceValuePicker.m_oDefault.GetFloat(), 1.5f);
+    EXPECT_EQ(old.m_oEjectionDurationValuePicker.m_oDefault.GetFloat(), 2.0f);
+    EXPECT_EQ(old.m_oEjectionBlendValuePicker.m_oDefault.GetFloat(), 0.75f);
+    EXPECT_EQ(old.m_oEjectionRadiusValuePicker.m_oDefault.GetFloat(), 9.0f) << "the radius keeps its default";
+    EXPECT_EQ(old.m_fImpactValue2, 7.0f);
+    EXPECT_EQ(old.m_fImpactValue3, 7.0f);
+    EXPECT_EQ(old.m_oActivateOnTargetDeadCpnt.m_oMainId.GetId(), qCHashId("dead"_qs).GetId());
+
+    // Minor 6 carries a third component picker, dropped.
+    std::string six = older;
+    ASSERT_TRUE(SetRecordedVersion(six, "qCEntityCpntBasicDamageSettings", "1.6")) << six;
+    // Minor 6 has neither the impact values (from 8) nor the rotation (from 9).
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(ReplaceOnce(six, i == 0 ? "f|=7\n" : i == 1 ? "f|=3\n" : i == 2 ? "f|=5\n" : i == 3 ? "f|=0.5\n" : "f|=0\n", ""))
+            << i << six;
+    const std::string pickerBlock = ObjectText(six, ClassRef(six, "qCEntityCpntPicker"));
+    ASSERT_FALSE(pickerBlock.empty()) << six;
+    six.insert(six.rfind("}"), pickerBlock);
+    qCEntityCpntBasicDamageSettings sixRead;
+    ASSERT_TRUE(LoadFromText(six, sixRead)) << six;
+    EXPECT_EQ(sixRead.m_oEjectionBlendValuePicker.m_oDefault.GetFloat(), 0.75f);
+    EXPECT_EQ(sixRead.m_fImpactValue1, 5.0f);
+    EXPECT_EQ(sixRead.m_oActivateOnTargetDeadCpnt.m_oMainId.GetId(), qCHashId("dead"_qs).GetId());
+    // A file cut short fails the read.
+    std::string cut = text.substr(0, text.find("f|=7"));
+    qCEntityCpntBasicDamageSettings cutRead;
+    EXPECT_FALSE(LoadFromText(cut, cutRead));
 }
 
 TEST(HitSettingsTest, HitPointSettingsRoundTrip)

@@ -174,7 +174,7 @@ TEST_F(TimeScaleTest, StoredForms)
     // Minor 0 kept the auto-deactivate flag here and had no scale.
     std::string older = text;
     ASSERT_TRUE(SetRecordedVersion(older, "qCEntityCpntTimeScaleSettings", "1.0")) << older;
-    ASSERT_TRUE(ReplaceOnce(older, "f|=0.3\n", "b|=1\n")) << older;
+    ASSERT_TRUE(ReplaceOnce(older, "f|=0.300000012\n", "b|=1\n")) << older;
     qCEntityCpntTimeScaleSettings old;
     ASSERT_TRUE(LoadFromText(older, old)) << older;
     EXPECT_TRUE(old.m_bAutoDeactivate);
