@@ -1,9 +1,9 @@
 // The entity time freeze and the scene time scale, run through the phases of a test host.
-#include "EntityTestSupport.h"
+#include "entity/EntityTestSupport.h"
 
 #include "app/SettingsTestSupport.h"
 #include "entity/ModifiersHolder.h"
-#include "entity/TimeScale.h"
+#include "entity/gameplay/TimeScale.h"
 #include "meta/MetaTestSupport.h"
 #include "meta/RegisteredClassTestSupport.h"
 

@@ -3,7 +3,7 @@
 // saves and respawns as a ratio in the component's persistent data.
 #pragma once
 
-#include "entity/BasicDamage.h"
+#include "entity/gameplay/BasicDamage.h"
 #include "entity/EntityCpntPersistentData.h"
 #include "meta/EnumMetaClass.h"
 

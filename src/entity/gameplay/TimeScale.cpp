@@ -1,4 +1,4 @@
-#include "entity/TimeScale.h"
+#include "entity/gameplay/TimeScale.h"
 
 #include "entity/Entity.h"
 #include "entity/ModifiersHolder.h"

@@ -1,7 +1,7 @@
-#include "entity/HitPoint.h"
+#include "entity/gameplay/HitPoint.h"
 
 #include "entity/Entity.h"
-#include "entity/Hittable.h"
+#include "entity/gameplay/Hittable.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaMethod.h"

@@ -1,11 +1,11 @@
 // The hit protocol end to end: a damage component hitting its own entity, hittables accepting or
 // refusing, hit points taking the damage and writing the feedback; and the stored forms.
-#include "EntityTestSupport.h"
+#include "entity/EntityTestSupport.h"
 
 #include "app/SettingsTestSupport.h"
-#include "entity/Despawn.h"
-#include "entity/HitPoint.h"
-#include "entity/Hittable.h"
+#include "entity/gameplay/Despawn.h"
+#include "entity/gameplay/HitPoint.h"
+#include "entity/gameplay/Hittable.h"
 #include "meta/MetaTestSupport.h"
 #include "meta/RegisteredClassTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "entity/SpinningWheel.h"
+#include "entity/gameplay/SpinningWheel.h"
 
 #include "entity/Entity.h"
 #include "kernel/serialize/Serializer.h"

@@ -1,4 +1,4 @@
-#include "entity/Hittable.h"
+#include "entity/gameplay/Hittable.h"
 
 #include "entity/Entity.h"
 #include "kernel/serialize/Serializer.h"

@@ -1,4 +1,4 @@
-#include "entity/BasicDamage.h"
+#include "entity/gameplay/BasicDamage.h"
 
 #include "entity/Entity.h"
 #include "kernel/serialize/Serializer.h"

@@ -1,4 +1,4 @@
-#include "entity/Despawn.h"
+#include "entity/gameplay/Despawn.h"
 
 #include "entity/Entity.h"
 #include "meta/MetaClass.h"

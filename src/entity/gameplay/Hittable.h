@@ -3,7 +3,7 @@
 // to its own hit listeners: hit points, ejection and the game's receivers.
 #pragma once
 
-#include "entity/BasicDamage.h"
+#include "entity/gameplay/BasicDamage.h"
 
 // What a hittable publishes for every hit it receives, accepted or not.
 struct qSEntityHitImpact

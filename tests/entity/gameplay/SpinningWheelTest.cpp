@@ -1,9 +1,9 @@
 // The spinning wheel driven by a journal component's activity (its is-active value), stepped by
 // the test host's step phase.
-#include "EntityTestSupport.h"
+#include "entity/EntityTestSupport.h"
 
 #include "app/SettingsTestSupport.h"
-#include "entity/SpinningWheel.h"
+#include "entity/gameplay/SpinningWheel.h"
 #include "meta/MetaTestSupport.h"
 #include "meta/RegisteredClassTestSupport.h"
 
