@@ -28,6 +28,7 @@ class qIEntityCpntSettings;
 class qIEntityStateStream;
 class qIGameScene;
 class qINetworkStateStream;
+struct qSEntityHitEvent;
 
 // A state machine whose states are methods of T taking a leave flag (false: enter, true: leave).
 template <class T>
@@ -97,6 +98,8 @@ public:
     using RotationListener = qCTDelegate<void(const qCQuaternion&)>;
     using EntityListener = qCTDelegate<void(qCEntity*)>;
     using ImpulseListener = qCTDelegate<void(const qCVec3&, void* sender)>;
+    // Called with each hit sent to the entity; a hit sent while they are being called is dropped.
+    using HitListeners = qCDelegateList<void(const qSEntityHitEvent&)>;
 
     explicit qCEntity(qIGameScene* scene = nullptr) { SetScene(scene); }
     // A pooled entity of settings (its components come from them).
@@ -244,6 +247,7 @@ public:
     ListenerVector m_vEnteredSceneListeners;
     EntitySignal m_oLeftSceneListeners;
     EntitySignal m_oDespawnRequestSignal;
+    HitListeners m_oHitListeners;
     // Free for components.
     bool m_bUserFlag0 = false;
     bool m_bUserFlag1 = false;

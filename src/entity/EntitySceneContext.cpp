@@ -235,6 +235,11 @@ f32 qCEntitySceneContext::GetSceneTime() const
     return m_pGameScene ? m_pGameScene->GetSceneTime().m_fTotal : 0.0f;
 }
 
+f32 qCEntitySceneContext::GetUnscaledSceneTime() const
+{
+    return m_pGameScene ? m_pGameScene->GetUnscaledTime().m_fTotal : 0.0f;
+}
+
 void qCEntitySceneContext::QueueDeferredCall(const DeferredCall& call)
 {
     if (m_pMessageQueue)

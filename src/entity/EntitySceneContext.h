@@ -154,6 +154,8 @@ public:
     qCScheduler* GetPhaseScheduler(EEntityPhase phase) override { return &m_oPhases.GetScheduler(phase); }
     // The scene's scaled time; 0 while detached.
     f32 GetSceneTime() const override;
+    f32 GetUnscaledSceneTime() const override;
+    qCEntityModifiersHolder* GetTimeScaleHolder() override { return &m_oTimeScaleModifiers; }
     // Dropped while detached: there is no queue to flush.
     void QueueDeferredCall(const DeferredCall& call) override;
     void RemoveDeferredCalls(const void* object) override;

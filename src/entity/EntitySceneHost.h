@@ -7,6 +7,7 @@
 #include "platform/Types.h"
 
 class qCEntity;
+class qCEntityModifiersHolder;
 class qCScheduler;
 
 enum EEntityPhase : u32
@@ -30,6 +31,10 @@ public:
     virtual qCScheduler* GetPhaseScheduler(EEntityPhase phase) = 0;
     // The scene's current time.
     virtual f32 GetSceneTime() const = 0;
+    // The clock of the unscaled phase.
+    virtual f32 GetUnscaledSceneTime() const { return GetSceneTime(); }
+    // The holder whose float modifiers multiply into the scene's time scale; null when none.
+    virtual qCEntityModifiersHolder* GetTimeScaleHolder() { return nullptr; }
     // Queues a call for the next flush of the deferred message queue (after the running phase).
     virtual void QueueDeferredCall(const DeferredCall& call) = 0;
     // Withdraws every queued call whose object is object.
