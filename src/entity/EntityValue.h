@@ -35,6 +35,7 @@ public:
     qCEntityValueUnion() = default;
     explicit qCEntityValueUnion(f32 value) { SetFloat(value); }
     explicit qCEntityValueUnion(bool value) { SetBool(value); }
+    explicit qCEntityValueUnion(i32 value) { SetInt(value); }
     explicit qCEntityValueUnion(const qCVec3& value) { SetVec3(value.m_fX, value.m_fY, value.m_fZ); }
     // A copy holds no resources, whatever the source holds.
     qCEntityValueUnion(const qCEntityValueUnion& other);
