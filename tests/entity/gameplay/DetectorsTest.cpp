@@ -107,22 +107,22 @@ TEST_F(DetectorsTest, ActivatesOnEnterExitAndAllInside)
     // Scale 2: the default box reaches one unit from the entity along each axis.
     Make(qCVec3(2.0f, 2.0f, 2.0f));
     Detector()->Activate();
-    EXPECT_EQ(Step(), "enter+enter-");
+    EXPECT_EQ(Step(), "enter+ enter- ");
     EXPECT_EQ(Step(), "") << "no change, no activation";
     // On the boundary counts as inside.
     m_pB->SetPosition(qCVec3(0.0f, 1.0f, -1.0f));
-    EXPECT_EQ(Step(), "enter+enter-all+all-");
+    EXPECT_EQ(Step(), "enter+ enter- all+ all- ");
     m_pA->SetPosition(qCVec3(1.5f, 0.0f, 0.0f));
-    EXPECT_EQ(Step(), "exit+exit-");
+    EXPECT_EQ(Step(), "exit+ exit- ");
     m_pA->SetPosition(qCVec3(1.0f, 0.0f, 0.0f));
-    EXPECT_EQ(Step(), "enter+enter-all+all-");
+    EXPECT_EQ(Step(), "enter+ enter- all+ all- ");
     EXPECT_EQ(m_oCounts.m_viCounts, (std::vector<i32>{1, 1, 2, 1, 2}));
 
     // Reactivated with everything inside: each enters again, all-inside waits for a leave.
     Detector()->Deactivate();
     EXPECT_EQ(Step(), "");
     Detector()->Activate();
-    EXPECT_EQ(Step(), "enter+enter-enter+enter-");
+    EXPECT_EQ(Step(), "enter+ enter- enter+ enter- ");
     EXPECT_TRUE(static_cast<qCEntityCpntSimpleDetectorBase*>(Detector())->IsAllInside());
 }
 
@@ -136,9 +136,9 @@ TEST_F(DetectorsTest, UnresolvedTargetsAreSkippedAndNoTargetsIsAllInside)
         i32 count;
     };
     const Case cases[] = {
-        {"no targets", {}, "all+all-", 0},
+        {"no targets", {}, "all+ all- ", 0},
         // A path that finds nothing never counts as inside.
-        {"unresolved", {"level:A", "level:Nobody"}, "enter+enter-", 1},
+        {"unresolved", {"level:A", "level:Nobody"}, "enter+ enter- ", 1},
     };
     for (const Case& c : cases)
     {
@@ -161,11 +161,13 @@ TEST_F(DetectorsTest, UnresolvedTargetsAreSkippedAndNoTargetsIsAllInside)
 TEST_F(DetectorsTest, StoredForm)
 {
     m_oDetector.m_oBox = qCBox3(-1.0f, -2.0f, -3.0f, 1.0f, 2.0f, 3.0f);
-    qCEntityCpntSimpleEntityDetectorSettings read;
+    qCEntityCpntSimpleGODetectorSettings read;
     ASSERT_TRUE(LoadFromText(SaveToText(m_oDetector), read));
     EXPECT_EQ(read.m_oBox.m_v3Min, qCVec3(-1.0f, -2.0f, -3.0f));
     EXPECT_EQ(read.m_oBox.m_v3Max, qCVec3(1.0f, 2.0f, 3.0f));
     ASSERT_EQ(read.m_oTargets.GetCount(), 2u);
     EXPECT_STREQ(read.m_oTargets[1].GetPath().GetData(), "level:B");
-    EXPECT_EQ(read.m_oTargets.GetTargetClass(), qCEntitySpawnerGo::GetStaticMetaClass());
+    EXPECT_EQ(read.m_oTargets.GetTargetClass(), qCGameObject::GetStaticMetaClass());
+    EXPECT_EQ(qCEntityCpntSimpleEntityDetectorSettings().m_oTargets.GetTargetClass(),
+              qCEntitySpawnerGo::GetStaticMetaClass());
 }

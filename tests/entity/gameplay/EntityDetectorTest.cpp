@@ -75,14 +75,14 @@ TEST_F(EntityDetectorTest, DespawnedEntitiesVanishWithoutAnExit)
         ->Append(qCEntityValueListener::FromMember<&CCounts::On>(&m_oCounts));
 
     detector->Activate();
-    EXPECT_EQ(Step(), "enter+enter-");
+    EXPECT_EQ(Step(), "enter+ enter- ");
     inside->Despawn();
     EXPECT_EQ(Step(), "") << "a despawn is no exit";
     inside->Spawn();
     ASSERT_NE(inside->GetEntity(), nullptr);
-    EXPECT_EQ(Step(), "enter+enter-") << "the new entity is followed and enters";
+    EXPECT_EQ(Step(), "enter+ enter- ") << "the new entity is followed and enters";
     inside->GetEntity()->SetPositionRaw(qCVec3(0.0f, 0.0f, 4.0f), "");
-    EXPECT_EQ(Step(), "exit+exit-");
+    EXPECT_EQ(Step(), "exit+ exit- ");
     EXPECT_EQ(m_oCounts.m_vi, (std::vector<i32>{1, 0, 1, 0}));
 
     // Deactivated, the detector leaves no listener behind in the spawners or their entities.

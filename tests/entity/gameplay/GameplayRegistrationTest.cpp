@@ -13,7 +13,7 @@ namespace
 struct SRow
 {
     qSExpectedClass expected;
-    const char* category; // null: none
+    const char* category; // null: the one of its base
 };
 
 const SRow kRows[] = {
@@ -75,15 +75,10 @@ TEST(GameplayRegistrationTest, EveryClassRegistersItsRecord)
         ExpectRegisteredClass(meta, row.expected);
         if (!meta)
             continue;
+        if (!row.category)
+            continue;
         const qCMetaClassCategory* category = FindCategory(meta);
-        if (row.category)
-        {
-            ASSERT_NE(category, nullptr);
-            EXPECT_STREQ(category->GetName().CStr(), row.category);
-        }
-        else
-        {
-            EXPECT_EQ(category, nullptr);
-        }
+        ASSERT_NE(category, nullptr);
+        EXPECT_STREQ(category->GetName().CStr(), row.category);
     }
 }

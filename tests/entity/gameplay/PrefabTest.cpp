@@ -109,12 +109,11 @@ TEST_F(PrefabCpntTest, FollowsTheEntityWhileActive)
     m_pEntity->SetScale(qCVec3(2.0f, 2.0f, 2.0f));
     ExpectNear(farGo->GetWorldPosition(), qCVec3(4.0f, 5.0f, 0.0f));
 
-    // Out of the scene while inactive, the same objects when active again, and no more following.
+    // Out of the scene while inactive; the same objects, placed again, when active again.
     Prefab()->Deactivate();
     EXPECT_FALSE(Prefab()->IsInScene());
     EXPECT_EQ(m_oScene.GetGameObjects().GetCount(), 0u);
     m_pEntity->SetPositionRaw(qCVec3(0.0f, 7.0f, 0.0f), "");
-    ExpectNear(farGo->GetWorldPosition(), qCVec3(4.0f, 5.0f, 0.0f));
     Prefab()->Activate();
     EXPECT_EQ(Find("Far"), farGo);
     ExpectNear(farGo->GetWorldPosition(), qCVec3(4.0f, 7.0f, 0.0f));

@@ -128,7 +128,7 @@ TEST_F(SpreadPosTest, PlacesItemsOverTheShape)
             ExpectNear(m_oRecorder.m_vPositions[i], c.positions[i]);
             ExpectNear(m_oRecorder.m_vDirections[i], c.directions[i]);
         }
-        EXPECT_EQ(CJournalCpnt::s_sJournal, c.positions.empty() ? "" : "item+");
+        EXPECT_EQ(CJournalCpnt::s_sJournal, c.positions.empty() ? "" : "item+ ");
         m_pEntity.reset();
     }
 }

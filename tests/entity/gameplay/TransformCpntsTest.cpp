@@ -38,6 +38,13 @@ public:
     const qIMetaClass* GetCpntMetaClass() const override { return CFactorSourceCpnt::s_pMetaClass; }
 };
 
+void ExpectNearVec(const qCVec3& a, const qCVec3& b)
+{
+    EXPECT_NEAR(a.m_fX, b.m_fX, 1e-5f);
+    EXPECT_NEAR(a.m_fY, b.m_fY, 1e-5f);
+    EXPECT_NEAR(a.m_fZ, b.m_fZ, 1e-5f);
+}
+
 class TransformCpntsTest : public ::testing::Test
 {
 protected:
@@ -120,7 +127,7 @@ TEST_F(TransformCpntsTest, TeleportPlacesTheEntityAtTheLocator)
         qCEntityCpntTeleportSettings teleport;
         teleport.m_bNotifyAll = c.notifyAll;
         auto& offset = teleport.m_oDestination.m_oOffset.m_aoValues;
-        offset[qCEntity3dTransformPicker::PositionX].m_oDefault.SetFloat(10.0f);
+        offset[qCEntity3dTransformPicker::PositionZ].m_oDefault.SetFloat(10.0f);
         offset[qCEntity3dTransformPicker::RotationY].m_oDefault.SetFloat(1.5707964f);
         Make({&teleport}, c.entityScale);
         m_pEntity->SetRotation(qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f));
@@ -128,7 +135,7 @@ TEST_F(TransformCpntsTest, TeleportPlacesTheEntityAtTheLocator)
 
         std::vector<std::string> calls;
         auto onTeleport = [&](const char* list) {
-            calls.push_back(std::string(list) + "@" + std::to_string(m_pEntity->GetPosition().m_fX));
+            calls.push_back(std::string(list) + "@" + std::to_string(m_pEntity->GetPosition().m_fZ));
         };
         struct CRecorder
         {
@@ -142,8 +149,7 @@ TEST_F(TransformCpntsTest, TeleportPlacesTheEntityAtTheLocator)
 
         Cpnt(0)->Activate();
         const qCVec3 position = m_pEntity->GetPosition();
-        EXPECT_NE(position.m_fX, 1.0f) << "moved by the offset";
-        EXPECT_EQ(position.m_fY, 2.0f);
+        ExpectNearVec(position, qCVec3(1.0f, 2.0f, 13.0f));
         const qCQuaternion r = m_pEntity->GetRotation();
         if (c.expectTurn)
         {
@@ -154,16 +160,17 @@ TEST_F(TransformCpntsTest, TeleportPlacesTheEntityAtTheLocator)
         {
             EXPECT_EQ(r, qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f));
         }
-        const std::string at = "@" + std::to_string(position.m_fX);
+        const std::string at = "@" + std::to_string(position.m_fZ);
         std::vector<std::string> expected{"teleport" + at};
         if (c.notifyAll)
             expected.push_back("repositioned" + at);
         EXPECT_EQ(calls, expected);
         // Each activation teleports again.
         Cpnt(0)->Deactivate();
+        m_pEntity->SetRotation(qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f));
         m_pEntity->SetPositionRaw(qCVec3(1.0f, 2.0f, 3.0f), "");
         Cpnt(0)->Activate();
-        EXPECT_EQ(m_pEntity->GetPosition(), position);
+        ExpectNearVec(m_pEntity->GetPosition(), position);
         m_pEntity.reset();
     }
 }
