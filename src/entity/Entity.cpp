@@ -371,6 +371,11 @@ void qCEntity::Teleport(const qCVec3& position, const qCQuaternion& rotation)
     CallAll<EntityListener>(m_vTeleportListeners, this);
 }
 
+void qCEntity::NotifyRepositioned()
+{
+    CallAll<EntityListener>(m_vRepositionedListeners, this);
+}
+
 void qCEntity::RotateBy(const qCQuaternion& rotation)
 {
     if (rotation == qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f))

@@ -154,6 +154,8 @@ public:
     // Moves and notifies the moved listeners; nothing when the position is equal.
     void SetPosition(const qCVec3& position, const char* reason);
     void Teleport(const qCVec3& position, const qCQuaternion& rotation);
+    // Calls the repositioned listeners (the second teleport list) with the entity.
+    void NotifyRepositioned();
     void RotateBy(const qCQuaternion& rotation);
     void MoveBy(const qCVec3& offset, const char* reason);
     void SetNodeEnabled(bool enabled);

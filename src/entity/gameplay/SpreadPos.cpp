@@ -1,0 +1,344 @@
+#include "entity/gameplay/SpreadPos.h"
+
+#include "entity/Entity.h"
+#include "kernel/serialize/Serializer.h"
+#include "maths/Matrix.h"
+#include "maths/Random.h"
+#include "maths/VectorOps.h"
+#include "meta/MetaClass.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr f32 kTwoPi = 6.2831855f;
+constexpr f32 kMinSquaredLength = 3e-6f;
+
+// The direction jitters and the extent offsets of every spread component draw from this state.
+u32 s_uSpreadSeed = 1;
+
+void FillSpreadPosSettings(qIMetaClass* meta)
+{
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel("Spread Pos"_qs);
+    metaClass->SetVersion(qCEntityCpntSpreadPosSettings::kVersionMajor, qCEntityCpntSpreadPosSettings::kVersionMinor);
+}
+
+// An enumeration stored as a u32; a value past the last one fails the read.
+template <class E>
+bool SerializeChoice(qISerializer& s, E& value, u32 last, const char* what)
+{
+    u32 stored = value;
+    if (!s.SerializeUInt(stored, ""))
+        return false;
+    if (s.IsSaving())
+        return true;
+    if (stored > last)
+    {
+        s.ReportError("Spread Pos: %s value %u past the last one (%u)", what, stored, last);
+        return false;
+    }
+    value = E(stored);
+    return true;
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qCEntityCpntSpreadPosSettings, qIEntityCpntSettings, MetaClassOption_NoCopy, &FillSpreadPosSettings)
+Q_META_CLASS_REGISTER(qCEntityCpntSpreadPos, qIEntityCpnt, MetaClassOption_None, nullptr)
+
+// ---------------------------------------------------------------------------------------------
+// Settings
+
+qCEntityCpntSpreadPosSettings::qCEntityCpntSpreadPosSettings()
+{
+    m_oShapeLocator.SetOwner(this);
+    m_oDirLocator.SetOwner(this);
+    m_oExtent.SetSphere(0.0f);
+}
+
+bool qCEntityCpntSpreadPosSettings::Serialize(qISerializer& s)
+{
+    if (!qIEntityCpntSettings::Serialize(s))
+        return false;
+    const bool saving = s.IsSaving();
+    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    auto from = [&](u32 first) { return saving || minor >= first; };
+    if (!s.SerializeObject(m_oCountPicker, "") || !SerializeChoice(s, m_eShape, 2, "shape") ||
+        !s.SerializeObject(m_oShapeLocator, "") || !s.SerializeObject(m_oRadiusPicker, ""))
+        return false;
+    if (from(4) && !s.SerializeObject(m_oRadiusJitterPicker, ""))
+        return false;
+    if (from(3) && !s.SerializeObject(m_oArcPicker, ""))
+        return false;
+    if (from(4) && !s.SerializeObject(m_oArcJitterPicker, ""))
+        return false;
+    if (!m_oExtent.Serialize(s) || !s.SerializeObject(m_oExtentScalePicker, ""))
+        return false;
+    if (from(2) && !s.SerializeBool(m_bEvenSpread, ""))
+        return false;
+    if (!SerializeChoice(s, m_eDir, 3, "direction") || !s.SerializeObject(m_oDirLocator, "") ||
+        !s.SerializeObject(m_oDirAnglePicker, "") || !s.SerializeFloat(m_v3RotationJitter.m_fX, "") ||
+        !s.SerializeFloat(m_v3RotationJitter.m_fY, "") || !s.SerializeFloat(m_v3RotationJitter.m_fZ, "") ||
+        !s.SerializeFloat(m_fConeJitter, ""))
+        return false;
+    if (from(5) && (!s.SerializeObject(m_oIntervalPicker, "") || !s.SerializeObject(m_oIntervalJitterPicker, "")))
+        return false;
+    if (!s.SerializeObject(m_oItemCpntPicker, ""))
+        return false;
+    return !from(1) || s.SerializeObject(m_oPathfindingPicker, "");
+}
+
+const qIMetaClass* qCEntityCpntSpreadPosSettings::GetCpntMetaClass() const
+{
+    return qCEntityCpntSpreadPos::s_pMetaClass;
+}
+
+void qCEntityCpntSpreadPosSettings::LoadResources(qCEntitySettings* owner)
+{
+    for (qCEntityCpntValuePicker* picker : {static_cast<qCEntityCpntValuePicker*>(&m_oCountPicker),
+                                            static_cast<qCEntityCpntValuePicker*>(&m_oRadiusPicker),
+                                            static_cast<qCEntityCpntValuePicker*>(&m_oRadiusJitterPicker),
+                                            static_cast<qCEntityCpntValuePicker*>(&m_oArcPicker),
+                                            static_cast<qCEntityCpntValuePicker*>(&m_oArcJitterPicker),
+                                            static_cast<qCEntityCpntValuePicker*>(&m_oExtentScalePicker),
+                                            static_cast<qCEntityCpntValuePicker*>(&m_oDirAnglePicker),
+                                            static_cast<qCEntityCpntValuePicker*>(&m_oIntervalPicker),
+                                            static_cast<qCEntityCpntValuePicker*>(&m_oIntervalJitterPicker)})
+        picker->AcquireValueResources();
+    m_oShapeLocator.AcquireValueResources();
+    m_oDirLocator.AcquireValueResources();
+    qIEntityCpntSettings::LoadResources(owner);
+}
+
+void qCEntityCpntSpreadPosSettings::UnloadResources()
+{
+    for (qCEntityCpntValuePicker* picker : {static_cast<qCEntityCpntValuePicker*>(&m_oCountPicker),
+                                            static_cast<qCEntityCpntValuePicker*>(&m_oRadiusPicker),
+                                            static_cast<qCEntityCpntValuePicker*>(&m_oRadiusJitterPicker),
+                                            static_cast<qCEntityCpntValuePicker*>(&m_oArcPicker),
+                                            static_cast<qCEntityCpntValuePicker*>(&m_oArcJitterPicker),
+                                            static_cast<qCEntityCpntValuePicker*>(&m_oExtentScalePicker),
+                                            static_cast<qCEntityCpntValuePicker*>(&m_oDirAnglePicker),
+                                            static_cast<qCEntityCpntValuePicker*>(&m_oIntervalPicker),
+                                            static_cast<qCEntityCpntValuePicker*>(&m_oIntervalJitterPicker)})
+        picker->ReleaseValueResources();
+    m_oShapeLocator.ReleaseValueResources();
+    m_oDirLocator.ReleaseValueResources();
+    qIEntityCpntSettings::UnloadResources();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Component
+
+void qCEntityCpntSpreadPos::ResolveLinks()
+{
+    qIEntityCpnt::ResolveLinks();
+    const qCEntityCpntSpreadPosSettings* settings = GetSpreadSettings();
+    if (!settings)
+        return;
+    m_oCount.Bind(m_pEntity, settings->m_oCountPicker);
+    m_oRadius.Bind(m_pEntity, settings->m_oRadiusPicker);
+    m_oRadiusJitter.Bind(m_pEntity, settings->m_oRadiusJitterPicker);
+    m_oArc.Bind(m_pEntity, settings->m_oArcPicker);
+    m_oArcJitter.Bind(m_pEntity, settings->m_oArcJitterPicker);
+    m_oExtentScale.Bind(m_pEntity, settings->m_oExtentScalePicker);
+    m_oDirAngle.Bind(m_pEntity, settings->m_oDirAnglePicker);
+    m_oInterval.Bind(m_pEntity, settings->m_oIntervalPicker);
+    m_oIntervalJitter.Bind(m_pEntity, settings->m_oIntervalJitterPicker);
+    m_oShapeLocator.Bind(m_pEntity, settings->m_oShapeLocator);
+    m_oDirLocator.Bind(m_pEntity, settings->m_oDirLocator);
+    m_pItemCpnt = settings->m_oItemCpntPicker.Pick(m_pEntity);
+}
+
+void qCEntityCpntSpreadPos::UnresolveLinks()
+{
+    for (qCEntityCpntValuePickerRt* picker : {&m_oCount, &m_oRadius, &m_oRadiusJitter, &m_oArc, &m_oArcJitter,
+                                              &m_oExtentScale, &m_oDirAngle, &m_oInterval, &m_oIntervalJitter})
+        picker->Unbind();
+    m_oShapeLocator.Unbind();
+    m_oDirLocator.Unbind();
+    m_pItemCpnt = nullptr;
+    qIEntityCpnt::UnresolveLinks();
+}
+
+void qCEntityCpntSpreadPos::UnbindPersistentData()
+{
+    LeaveStep();
+    qIEntityCpnt::UnbindPersistentData();
+}
+
+qCEntityValueListeners* qCEntityCpntSpreadPos::GetValueListeners(u32 valueId)
+{
+    if (qCEntityValueListeners* base = qIEntityCpnt::GetValueListeners(valueId))
+        return base;
+    if (valueId == kPositionValueId)
+        return &m_vPositionListeners;
+    if (valueId == kDirectionValueId)
+        return &m_vDirectionListeners;
+    return nullptr;
+}
+
+f32 qCEntityCpntSpreadPos::DrawInterval() const
+{
+    f32 interval = m_oInterval.GetFloat();
+    const f32 jitter = m_oIntervalJitter.GetFloat();
+    if (jitter > 0.0f)
+        interval += qRandFraction1000() * 2.0f * jitter - jitter;
+    return std::max(0.0f, interval);
+}
+
+void qCEntityCpntSpreadPos::OnActivate()
+{
+    m_iEmitted = 0;
+    m_fTimer = DrawInterval();
+    Emit(0.0f);
+    if (m_iEmitted < std::max(0, m_oCount.GetValue().GetInt()) && !m_bInStep)
+    {
+        if (qCScheduler* scheduler = GetPhaseScheduler(EntityPhase_PostUpdate))
+        {
+            EmissionStep::Join(*scheduler, this);
+            m_bInStep = true;
+        }
+    }
+}
+
+void qCEntityCpntSpreadPos::_UpdateSpreadPosActivation(const qSTime& time)
+{
+    Emit(time.m_fElapsed);
+}
+
+void qCEntityCpntSpreadPos::Emit(f32 elapsed)
+{
+    m_fTimer -= elapsed;
+    for (;;)
+    {
+        // Re-read each turn: an item's activation may change the count.
+        const i32 count = std::max(0, m_oCount.GetValue().GetInt());
+        if (m_iEmitted >= count)
+            break;
+        if (m_fTimer > 0.0f)
+            return;
+        Place(m_iEmitted, count);
+        m_fTimer += DrawInterval();
+        ++m_iEmitted;
+    }
+    LeaveStep();
+}
+
+void qCEntityCpntSpreadPos::LeaveStep()
+{
+    if (!m_bInStep)
+        return;
+    m_bInStep = false;
+    if (qCScheduler* scheduler = GetPhaseScheduler(EntityPhase_PostUpdate))
+        EmissionStep::Leave(*scheduler, this);
+}
+
+void qCEntityCpntSpreadPos::Place(i32 index, i32 count)
+{
+    const qCEntityCpntSpreadPosSettings* settings = GetSpreadSettings();
+    if (!settings)
+        return;
+    const f32 a = static_cast<f32>(index);
+    const f32 n = static_cast<f32>(count);
+    qCMatrix4 shape;
+    m_oShapeLocator.ComputeMatrix(shape, true);
+    const qCVec3 origin = shape.GetTranslation();
+    const qCVec3 x = shape.GetRow(0), y = shape.GetRow(1), z = shape.GetRow(2);
+    const f32 radiusJitter = m_oRadiusJitter.GetFloat();
+    const f32 radius = m_oRadius.GetFloat() + qRandFraction1000() * radiusJitter - radiusJitter * 0.5f;
+
+    qCVec3 position = origin;
+    if (settings->m_eShape == qSEntityCpntSpreadShape::CircleUp)
+    {
+        const f32 arcJitter = m_oArcJitter.GetFloat();
+        const f32 arc = std::clamp(m_oArc.GetFloat(), 0.0f, kTwoPi) + qRandFraction1000() * arcJitter - arcJitter * 0.5f;
+        f32 u = 0.0f;
+        if (count != 0)
+        {
+            if (!settings->m_bEvenSpread)
+                u = qRandFraction1000();
+            else if (count == 1)
+                u = 0.5f;
+            else
+                u = arc < kTwoPi ? a / (n - 1.0f) : a / n;
+        }
+        const f32 v = u * arc - arc * 0.5f;
+        position = origin + z * (std::cos(v) * radius) + x * (std::sin(v) * radius);
+    }
+    else if (settings->m_eShape == qSEntityCpntSpreadShape::LineAt)
+    {
+        const f32 u = settings->m_bEvenSpread ? (count < 2 ? 0.0f : a / (n - 1.0f)) : qRandFraction1000();
+        position = origin + z * (u * radius);
+    }
+    qCVec3 e(0.0f, 0.0f, 0.0f);
+    settings->m_oExtent.GetRandomPoint(&e, &s_uSpreadSeed);
+    position += (x * e.m_fX + y * e.m_fY + z * e.m_fZ) * m_oExtentScale.GetFloat();
+
+    qCMatrix4 dir;
+    m_oDirLocator.ComputeMatrix(dir, true);
+    const qCVec3 dirOrigin = dir.GetTranslation();
+    const qCVec3 xd = dir.GetRow(0), yd = dir.GetRow(1), zd = dir.GetRow(2);
+    const f32 g = m_oDirAngle.GetFloat();
+    qCVec3 direction = zd;
+    switch (settings->m_eDir)
+    {
+    case qSEntityCpntSpreadDir::Fix: break;
+    case qSEntityCpntSpreadDir::Epicenter:
+        direction = position - dirOrigin;
+        if (g < 0.0f)
+            direction = direction * -1.0f;
+        if (direction.GetSquaredNorm() <= kMinSquaredLength)
+            direction = zd;
+        break;
+    case qSEntityCpntSpreadDir::ArcAroundUp:
+    {
+        const f32 k = std::clamp(g, 0.0f, 360.0f) * kDegToRad;
+        const f32 t = k * (count < 2 ? 0.5f : a / (n - 1.0f)) - k * 0.5f;
+        direction = zd * std::cos(t) + xd * std::sin(t);
+        break;
+    }
+    case qSEntityCpntSpreadDir::ConeAlongZ:
+    {
+        const f32 c = std::clamp(g, 0.0f, 90.0f) * kDegToRad;
+        const f32 q = (count < 2 ? 0.0f : a / n) * kTwoPi;
+        direction = zd * std::cos(c) + (yd * std::cos(q) + xd * std::sin(q)) * std::sin(c);
+        break;
+    }
+    }
+
+    if (direction.GetSquaredNorm() > kMinSquaredLength)
+    {
+        direction.Normalize();
+        qCVec3 right, up;
+        ComputeRightUpAxes(direction, std::fabs(direction.m_fY) < 0.999f ? qCVec3(0.0f, 1.0f, 0.0f) : xd, right, up);
+        const qCVec3& w = settings->m_v3RotationJitter;
+        if (w.m_fX != 0.0f || w.m_fY != 0.0f || w.m_fZ != 0.0f)
+        {
+            qCMatrix4 frame;
+            frame.SetIdentity();
+            frame.SetRow(0, right);
+            frame.SetRow(1, up);
+            frame.SetRow(2, direction);
+            const qCVec3 angles((RandomUnit(s_uSpreadSeed) - 0.5f) * std::fabs(w.m_fX),
+                                (RandomUnit(s_uSpreadSeed) - 0.5f) * std::fabs(w.m_fY),
+                                (RandomUnit(s_uSpreadSeed) - 0.5f) * std::fabs(w.m_fZ));
+            frame.RotateEuler(angles);
+            right = frame.GetRow(0);
+            up = frame.GetRow(1);
+            direction = frame.GetRow(2);
+        }
+        if (settings->m_fConeJitter > 0.0f)
+        {
+            const f32 t = RandomUnit(s_uSpreadSeed) * settings->m_fConeJitter;
+            const f32 turn = RandomUnit(s_uSpreadSeed) * kTwoPi;
+            direction = direction * std::cos(t) + (up * std::cos(turn) + right * std::sin(turn)) * std::sin(t);
+        }
+    }
+
+    PublishEntityValue(m_vPositionListeners, qCEntityValueUnionArg(qCEntityValueUnion(position)));
+    PublishEntityValue(m_vDirectionListeners, qCEntityValueUnionArg(qCEntityValueUnion(direction)));
+    if (m_pItemCpnt)
+        m_pItemCpnt->Activate();
+}

@@ -1,0 +1,87 @@
+// Registration records of the gameplay classes: name, type id, base, version, label and editor
+// category. Level data name these classes through them.
+#include "entity/EntityTestSupport.h"
+
+#include "meta/MetaClass.h"
+#include "meta/MetaTestSupport.h"
+#include "meta/RegisteredClassTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct SRow
+{
+    qSExpectedClass expected;
+    const char* category; // null: the one of its base
+};
+
+const SRow kRows[] = {
+    {{"qCEntityCpntDespawnSettings", 0x0FCC3DA1u, "qIEntityCpntSettings", {1, 0}, "Despawn"}, nullptr},
+    {{"qCEntityCpntDespawn", 0x0FCC3DB3u, "qIEntityCpnt", {1, 0}, ""}, nullptr},
+    {{"qCEntityCpntPrefabSettings", 0x1129A7ADu, "qIEntityCpntSettings", {1, 2}, "Prefab"}, nullptr},
+    {{"qCEntityCpntPrefab", 0x1129A7B1u, "qIEntityCpnt", {1, 0}, ""}, nullptr},
+    {{"qCEntityCpntGameCallSettings", 0x0F811B67u, "qIEntityCpntSettings", {1, 1}, "Game Call"}, "Scripting"},
+    {{"qCEntityCpntGameCall", 0x0F811B69u, "qIEntityCpnt", {1, 0}, ""}, nullptr},
+    {{"qCEntityCpntSpinningWheelControllerSettings", 0x13827E7Fu, "qIEntityCpntSettings", {1, 2},
+      "Spinning Wheel Controller"},
+     "Common Controller"},
+    {{"qCEntityCpntSpinningWheelController", 0x1382ACA3u, "qIEntityCpnt", {1, 0}, ""}, nullptr},
+    {{"qCEntityCpntSpreadPosSettings", 0x121BDCA1u, "qIEntityCpntSettings", {1, 5}, "Spread Pos"}, nullptr},
+    {{"qCEntityCpntSpreadPos", 0x121BDCF9u, "qIEntityCpnt", {1, 0}, ""}, nullptr},
+    {{"qCEntityCpntEntityTimeFreezeSettings", 0x11088110u, "qIEntityCpntSettings", {1, 0}, "Entity Time Freeze"},
+     nullptr},
+    {{"qCEntityCpntEntityTimeFreeze", 0x11088111u, "qIEntityCpnt", {1, 0}, ""}, nullptr},
+    {{"qCEntityCpntTimeScaleSettings", 0x10821894u, "qIEntityCpntSettings", {1, 2}, "Time Scale"}, nullptr},
+    {{"qCEntityCpntTimeScale", 0x10821890u, "qIEntityCpnt", {1, 0}, ""}, nullptr},
+    {{"qCEntityCpntEntityScaleModifierSettings", 0x11510D7Bu, "qIEntityCpntSettings", {1, 0}, "Entity Scale Modifier"},
+     nullptr},
+    {{"qCEntityCpntEntityScaleModifier", 0x11510D7Cu, "qIEntityCpnt", {1, 0}, ""}, nullptr},
+    {{"qCEntityCpntDummyLocatorSettings", 0x1510DD88u, "qCEntityCpnt3dNodeSettings", {1, 5}, "Dummy Locator"},
+     nullptr},
+    {{"qCEntityCpntDummyLocator", 0x1510DD89u, "qCEntityCpnt3dNode", {1, 0}, ""}, nullptr},
+    {{"qCEntityCpntTeleportSettings", 0x12392479u, "qIEntityCpntSettings", {1, 1}, "Teleport"}, "Move"},
+    {{"qCEntityCpntTeleport", 0x12392477u, "qIEntityCpnt", {1, 0}, ""}, nullptr},
+    {{"qCEntity3dLocatorSettings", 0x1189C06Bu, "qISerializable", {1, 5}, "Entity 3d Locator"}, nullptr},
+    {{"qCEntityCpntSimpleGODetectorSettings", 0x13CB07F5u, "qIEntityCpntSettings", {1, 2}, "Simple GO Detector"},
+     nullptr},
+    {{"qCEntityCpntSimpleGODetector", 0x13CB07F4u, "qIEntityCpnt", {1, 0}, ""}, nullptr},
+    {{"qCEntityCpntSimpleEntityDetectorSettings", 0x1131972Cu, "qIEntityCpntSettings", {1, 2},
+      "Simple Entity Detector"},
+     nullptr},
+    {{"qCEntityCpntSimpleEntityDetector", 0x1131972Bu, "qIEntityCpnt", {1, 0}, ""}, nullptr},
+    {{"qCBasicDamage", 0x0FE53DC1u, "", {1, 0}, ""}, nullptr},
+    {{"qCBasicDamageFeedback", 0x0FF9143Eu, "", {1, 0}, ""}, nullptr},
+    {{"qCEntityCpntBasicDamageSettings", 0x0FE53DBEu, "qIEntityCpntSettings", {1, 10}, "Basic Damage"}, "Attack"},
+    {{"qCEntityCpntBasicDamage", 0x0FE53DBDu, "qIEntityCpnt", {1, 0}, ""}, nullptr},
+    {{"qCEntityCpntHittableSettings", 0x0FDFFBEDu, "qIEntityCpntSettings", {1, 0}, "Hittable"}, "Attack"},
+    {{"qCEntityCpntHittable", 0x0FDFFBEFu, "qIEntityCpnt", {1, 0}, ""}, nullptr},
+    {{"qCEntityCpntHitPointSettings", 0x0FDFFBF3u, "qIEntityCpntSettings", {1, 6}, "Hit Point"}, "Attack"},
+    {{"qCEntityCpntHitPointPersistentData", 0x0FDFFBF6u, "qCEntityCpntPersistentData", {1, 3},
+      "HitPoint Persistent Data"},
+     nullptr},
+    {{"qCEntityCpntHitPoint", 0x0FDFFBF9u, "qIEntityCpnt", {1, 0}, ""}, nullptr},
+    {{"qCEntityCpntGameCheckDeprecatedSettingsSettings", 0x15503C50u, "qIEntityCpntSettings", {1, 0},
+      "GameCheckDeprecatedSettings"},
+     "Debug"},
+    {{"qCEntityCpntGameCheckDeprecatedSettings", 0x15503C51u, "qIEntityCpnt", {1, 0}, ""}, nullptr},
+};
+} // namespace
+
+TEST(GameplayRegistrationTest, EveryClassRegistersItsRecord)
+{
+    EnsureMetaStarted();
+    for (const SRow& row : kRows)
+    {
+        SCOPED_TRACE(row.expected.m_pName);
+        const qIMetaClass* meta = FindMetaClassById(row.expected.m_uTypeId, false);
+        ExpectRegisteredClass(meta, row.expected);
+        if (!meta)
+            continue;
+        if (!row.category)
+            continue;
+        const qCMetaClassCategory* category = FindCategory(meta);
+        ASSERT_NE(category, nullptr);
+        EXPECT_STREQ(category->GetName().CStr(), row.category);
+    }
+}

@@ -1,0 +1,161 @@
+// The prefab component over a cooked level file: loading with the links, following the entity
+// while active, keeping its objects across activations, and its stored form.
+#include "entity/EntityTestSupport.h"
+
+#include "app/SettingsTestSupport.h"
+#include "entity/gameplay/Prefab.h"
+#include "game_framework/GameScene.h"
+#include "game_framework/LevelTestSupport.h"
+#include "game_objects/DummyGo.h"
+#include "meta/MetaTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+const f32 kHalfTurn = std::acos(0.0f) * 0.5f; // half of 90 degrees
+// 90 degrees about Y: +X goes to -Z.
+const qCQuaternion kQuarterY(0.0f, std::sin(kHalfTurn), 0.0f, std::cos(kHalfTurn));
+
+void ExpectNear(const qCVec3& a, const qCVec3& b)
+{
+    EXPECT_NEAR(a.m_fX, b.m_fX, 1e-5f);
+    EXPECT_NEAR(a.m_fY, b.m_fY, 1e-5f);
+    EXPECT_NEAR(a.m_fZ, b.m_fZ, 1e-5f);
+}
+
+qCDummyGo* Dummy(const char* name, const qCVec3& position)
+{
+    auto* dummy = new qCDummyGo();
+    dummy->SetName(qCTStringRef<qChar>(name));
+    dummy->SetPosition(position);
+    return dummy;
+}
+
+class PrefabCpntTest : public LevelFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        LevelFolderTest::SetUp();
+        EnsureMetaStarted();
+        MakeFolder("Root/Levels");
+        qCGameLevel level;
+        level.AddGameObject(Dummy("Near", qCVec3(1.0f, 0.0f, 0.0f)));
+        level.AddGameObject(Dummy("Far", qCVec3(0.0f, 0.0f, 2.0f)));
+        qCGameLevelIdentifier identifier;
+        identifier.m_oIdentifier.m_oRef = LevelPath("Crate.level.ot");
+        identifier.m_oIdentifier.m_oId.m_u32Val1 = 1;
+        qCGameLevelLinks links;
+        const qCTString<> path = EnginePath("Root/Levels/Crate.level.ot");
+        ASSERT_TRUE(WriteLevelTextFile(&level, path.CStr(), false, &identifier, &links));
+        Cook("Crate.level.ot", path);
+        Open();
+        m_oSettings.m_oPrefabRef = qCResourceRef(LevelPath("Crate.level.ot"));
+    }
+    void TearDown() override
+    {
+        m_pEntity.reset();
+        m_oSettings.UnloadResources();
+        LevelFolderTest::TearDown();
+    }
+
+    void Make()
+    {
+        m_oSettings.LoadResources(nullptr);
+        m_vpSettings.Clear();
+        m_vpSettings.Append(&m_oSettings);
+        m_pEntity = std::make_unique<qCEntity>(&m_oScene);
+        m_pEntity->SetSceneHost(&m_oHost);
+        m_pEntity->SetPositionRaw(qCVec3(10.0f, 0.0f, 0.0f), "");
+        m_pEntity->SetRotation(kQuarterY);
+        m_pEntity->Build(m_vpSettings);
+        m_pEntity->EnterScene();
+    }
+    qCEntityCpntPrefab* Prefab() const { return static_cast<qCEntityCpntPrefab*>(m_pEntity->GetCpnts()[0]); }
+    qCGameObject* Find(const char* name) const { return Prefab()->GetLevel().Sc_FindGo(name); }
+
+    CTestEntityHost m_oHost;
+    qCGameScene m_oScene;
+    qCEntityCpntPrefabSettings m_oSettings;
+    qCTVector<qIEntityCpntSettings*> m_vpSettings;
+    std::unique_ptr<qCEntity> m_pEntity;
+};
+} // namespace
+
+TEST_F(PrefabCpntTest, FollowsTheEntityWhileActive)
+{
+    Make();
+    ASSERT_TRUE(Prefab()->IsLoaded());
+    qCGameObject* nearGo = Find("Near");
+    qCGameObject* farGo = Find("Far");
+    ASSERT_NE(nearGo, nullptr);
+    ASSERT_NE(farGo, nullptr);
+    EXPECT_EQ(m_oScene.GetGameObjects().GetCount(), 0u) << "loaded, not yet in the scene";
+
+    Prefab()->Activate();
+    EXPECT_TRUE(Prefab()->IsInScene());
+    EXPECT_EQ(m_oScene.GetGameObjects().GetCount(), 2u);
+    // The layout turns with the entity and sits at its position.
+    ExpectNear(nearGo->GetWorldPosition(), qCVec3(10.0f, 0.0f, -1.0f));
+    ExpectNear(farGo->GetWorldPosition(), qCVec3(12.0f, 0.0f, 0.0f));
+
+    // Moving and scaling the entity re-places every object.
+    m_pEntity->SetPositionRaw(qCVec3(0.0f, 5.0f, 0.0f), "");
+    ExpectNear(farGo->GetWorldPosition(), qCVec3(2.0f, 5.0f, 0.0f));
+    m_pEntity->SetScale(qCVec3(2.0f, 2.0f, 2.0f));
+    ExpectNear(farGo->GetWorldPosition(), qCVec3(4.0f, 5.0f, 0.0f));
+
+    // Out of the scene while inactive; the same objects, placed again, when active again.
+    Prefab()->Deactivate();
+    EXPECT_FALSE(Prefab()->IsInScene());
+    EXPECT_EQ(m_oScene.GetGameObjects().GetCount(), 0u);
+    m_pEntity->SetPositionRaw(qCVec3(0.0f, 7.0f, 0.0f), "");
+    Prefab()->Activate();
+    EXPECT_EQ(Find("Far"), farGo);
+    ExpectNear(farGo->GetWorldPosition(), qCVec3(4.0f, 7.0f, 0.0f));
+    Prefab()->Deactivate();
+}
+
+TEST_F(PrefabCpntTest, UnscaledLocatorKeepsAuthoredSizes)
+{
+    m_oSettings.m_bApplyLocatorScale = false;
+    Make();
+    m_pEntity->SetScale(qCVec3(3.0f, 3.0f, 3.0f));
+    Prefab()->Activate();
+    ExpectNear(Find("Far")->GetWorldPosition(), qCVec3(12.0f, 0.0f, 0.0f));
+    Prefab()->Deactivate();
+}
+
+TEST_F(PrefabCpntTest, EmptyReferenceLoadsNothing)
+{
+    m_oSettings.m_oPrefabRef = qCResourceRef();
+    Make();
+    Prefab()->Activate();
+    EXPECT_EQ(Prefab()->GetLevel().GetGameObjects().GetCount(), 0u);
+    EXPECT_EQ(m_oScene.GetGameObjects().GetCount(), 0u);
+    Prefab()->Deactivate();
+}
+
+TEST_F(PrefabCpntTest, StoredForms)
+{
+    m_oSettings.m_bApplyLocatorScale = false;
+    const std::string text = SaveToText(m_oSettings);
+    qCEntityCpntPrefabSettings read;
+    ASSERT_TRUE(LoadFromText(text, read)) << text;
+    EXPECT_FALSE(read.m_bApplyLocatorScale);
+    EXPECT_EQ(read.m_oPrefabRef.GetName(), m_oSettings.m_oPrefabRef.GetName());
+
+    // Minor 1 has no scale flag: it stays on.
+    std::string older = text;
+    ASSERT_TRUE(SetRecordedVersion(older, "qCEntityCpntPrefabSettings", "1.1")) << older;
+    const std::size_t flag = older.rfind("b|=0\n");
+    ASSERT_NE(flag, std::string::npos) << older;
+    older.erase(flag, 5);
+    qCEntityCpntPrefabSettings old;
+    ASSERT_TRUE(LoadFromText(older, old)) << older;
+    EXPECT_TRUE(old.m_bApplyLocatorScale);
+}

@@ -1,0 +1,189 @@
+// The spread position component: where its placements fall, when they are emitted and its stored
+// form. The entity sits at the origin, unrotated, so the shape and direction frames are the world's.
+#include "entity/EntityTestSupport.h"
+
+#include "app/SettingsTestSupport.h"
+#include "entity/gameplay/SpreadPos.h"
+#include "meta/MetaTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr f32 kPi = 3.1415927f;
+
+struct CPlacementRecorder
+{
+    void OnPosition(const qCEntityValueUnionArg& value) { m_vPositions.push_back(value.GetValue().GetVec3()); }
+    void OnDirection(const qCEntityValueUnionArg& value) { m_vDirections.push_back(value.GetValue().GetVec3()); }
+    std::vector<qCVec3> m_vPositions;
+    std::vector<qCVec3> m_vDirections;
+};
+
+void ExpectNear(const qCVec3& actual, const qCVec3& expected)
+{
+    EXPECT_NEAR(actual.m_fX, expected.m_fX, 1e-5f);
+    EXPECT_NEAR(actual.m_fY, expected.m_fY, 1e-5f);
+    EXPECT_NEAR(actual.m_fZ, expected.m_fZ, 1e-5f);
+}
+
+class SpreadPosTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureMetaStarted();
+        CJournalCpnt::s_sJournal.clear();
+        m_oSpread.m_oItemCpntPicker.m_oMainId.SetNameString("item"_qs);
+        m_oSpread.m_oRadiusPicker.m_oDefault.SetFloat(2.0f);
+    }
+
+    void Make()
+    {
+        m_vpSettings.Clear();
+        m_vpSettings.Append(&m_oSpread);
+        m_vpSettings.Append(&m_oItem);
+        m_pEntity = std::make_unique<qCEntity>();
+        m_pEntity->SetSceneHost(&m_oHost);
+        m_pEntity->Build(m_vpSettings);
+        m_pEntity->EnterScene();
+        Spread()->GetValueListeners(qCEntityCpntSpreadPos::kPositionValueId)
+            ->Append(qCEntityValueListener::FromMember<&CPlacementRecorder::OnPosition>(&m_oRecorder));
+        Spread()->GetValueListeners(qCEntityCpntSpreadPos::kDirectionValueId)
+            ->Append(qCEntityValueListener::FromMember<&CPlacementRecorder::OnDirection>(&m_oRecorder));
+    }
+    qCEntityCpntSpreadPos* Spread() const { return static_cast<qCEntityCpntSpreadPos*>(m_pEntity->GetCpnts()[0]); }
+    void SetCount(i32 count) { m_oSpread.m_oCountPicker.m_oDefault.SetInt(count); }
+
+    CTestEntityHost m_oHost;
+    qCEntityCpntSpreadPosSettings m_oSpread;
+    CJournalCpntSettings m_oItem{"item"};
+    qCTVector<qIEntityCpntSettings*> m_vpSettings;
+    std::unique_ptr<qCEntity> m_pEntity;
+    CPlacementRecorder m_oRecorder;
+};
+} // namespace
+
+TEST_F(SpreadPosTest, PlacesItemsOverTheShape)
+{
+    using Shape = qSEntityCpntSpreadShape;
+    using Dir = qSEntityCpntSpreadDir;
+    struct Case
+    {
+        const char* name;
+        Shape::EType shape;
+        Dir::EType dir;
+        i32 count;
+        f32 arc;
+        std::vector<qCVec3> positions;
+        std::vector<qCVec3> directions;
+    };
+    const qCVec3 front(0.0f, 0.0f, 1.0f);
+    const Case cases[] = {
+        // A full circle spreads over a / n: -pi, -pi/2, 0, pi/2 around Z.
+        {"full circle of 4",
+         Shape::CircleUp,
+         Dir::Epicenter,
+         4,
+         2.0f * kPi,
+         {{0.0f, 0.0f, -2.0f}, {-2.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 2.0f}, {2.0f, 0.0f, 0.0f}},
+         {{0.0f, 0.0f, -1.0f}, {-1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f}}},
+        // A partial arc spreads over a / (n - 1), both ends included.
+        {"half circle of 3",
+         Shape::CircleUp,
+         Dir::Fix,
+         3,
+         kPi,
+         {{-2.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 2.0f}, {2.0f, 0.0f, 0.0f}},
+         {front, front, front}},
+        {"one item in the arc's middle", Shape::CircleUp, Dir::Fix, 1, 2.0f * kPi, {{0.0f, 0.0f, 2.0f}}, {front}},
+        {"line of 3", Shape::LineAt, Dir::Fix, 3, 0.0f, {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 2.0f}}, {front, front, front}},
+        // A position on the epicentre has no direction of its own: the frame's Z.
+        {"epicentre at the point", Shape::Point, Dir::Epicenter, 1, 0.0f, {{0.0f, 0.0f, 0.0f}}, {front}},
+        {"no items", Shape::CircleUp, Dir::Fix, 0, 2.0f * kPi, {}, {}},
+        {"negative count", Shape::Point, Dir::Fix, -2, 0.0f, {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_oSpread.m_eShape = c.shape;
+        m_oSpread.m_eDir = c.dir;
+        m_oSpread.m_oArcPicker.m_oDefault.SetFloat(c.arc);
+        SetCount(c.count);
+        m_oRecorder = CPlacementRecorder();
+        CJournalCpnt::s_sJournal.clear();
+        Make();
+        Spread()->Activate();
+        // Interval 0: everything during the activation, and no step joined.
+        EXPECT_FALSE(Spread()->IsEmitting());
+        ASSERT_EQ(m_oRecorder.m_vPositions.size(), c.positions.size());
+        ASSERT_EQ(m_oRecorder.m_vDirections.size(), c.directions.size());
+        for (std::size_t i = 0; i < c.positions.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            ExpectNear(m_oRecorder.m_vPositions[i], c.positions[i]);
+            ExpectNear(m_oRecorder.m_vDirections[i], c.directions[i]);
+        }
+        EXPECT_EQ(CJournalCpnt::s_sJournal, c.positions.empty() ? "" : "item+ ");
+        m_pEntity.reset();
+    }
+}
+
+TEST_F(SpreadPosTest, EmitsOneItemPerIntervalUntilDone)
+{
+    SetCount(3);
+    m_oSpread.m_oIntervalPicker.m_oDefault.SetFloat(1.0f);
+    Make();
+    // The entity's time factor does not slow the series.
+    m_pEntity->SetTimeFactor(0.25f);
+    Spread()->Activate();
+    EXPECT_EQ(Spread()->GetEmittedCount(), 0) << "the timer starts at the interval";
+    EXPECT_TRUE(Spread()->IsEmitting());
+    m_oHost.RunPhase(EntityPhase_PostUpdate, 0.5f);
+    EXPECT_EQ(Spread()->GetEmittedCount(), 0);
+    m_oHost.RunPhase(EntityPhase_PostUpdate, 0.5f);
+    EXPECT_EQ(Spread()->GetEmittedCount(), 1);
+
+    // A deactivation lets the series run on; a long frame emits everything due.
+    Spread()->Deactivate();
+    m_oHost.RunPhase(EntityPhase_PostUpdate, 5.0f);
+    EXPECT_EQ(Spread()->GetEmittedCount(), 3);
+    EXPECT_FALSE(Spread()->IsEmitting());
+    EXPECT_EQ(m_oRecorder.m_vPositions.size(), 3u);
+
+    // A new activation restarts from the first item; dropping the persistent data ends it.
+    Spread()->Activate();
+    EXPECT_TRUE(Spread()->IsEmitting());
+    Spread()->UnbindPersistentData();
+    EXPECT_FALSE(Spread()->IsEmitting());
+    m_oHost.RunPhase(EntityPhase_PostUpdate, 5.0f);
+    EXPECT_EQ(Spread()->GetEmittedCount(), 0);
+}
+
+TEST_F(SpreadPosTest, StoredForms)
+{
+    m_oSpread.m_eShape = qSEntityCpntSpreadShape::LineAt;
+    m_oSpread.m_eDir = qSEntityCpntSpreadDir::ConeAlongZ;
+    m_oSpread.m_bEvenSpread = false;
+    m_oSpread.m_fConeJitter = 0.25f;
+    m_oSpread.m_oIntervalPicker.m_oDefault.SetFloat(3.0f);
+    const std::string text = SaveToText(m_oSpread);
+    qCEntityCpntSpreadPosSettings read;
+    ASSERT_TRUE(LoadFromText(text, read)) << text;
+    EXPECT_EQ(read.m_eShape, qSEntityCpntSpreadShape::LineAt);
+    EXPECT_EQ(read.m_eDir, qSEntityCpntSpreadDir::ConeAlongZ);
+    EXPECT_FALSE(read.m_bEvenSpread);
+    EXPECT_EQ(read.m_fConeJitter, 0.25f);
+    EXPECT_EQ(read.m_oIntervalPicker.m_oDefault.GetFloat(), 3.0f);
+    EXPECT_EQ(read.m_oExtent.m_uKind, u32(qEExtentKind_Sphere));
+
+    // A shape past the last one fails the read.
+    std::string bad = text;
+    ASSERT_TRUE(ReplaceOnce(bad, "u|=2\n", "u|=3\n")) << bad;
+    qCEntityCpntSpreadPosSettings rejected;
+    EXPECT_FALSE(LoadFromText(bad, rejected));
+}
