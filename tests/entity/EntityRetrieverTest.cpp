@@ -4,6 +4,7 @@
 #include "game_framework/GameScene.h"
 #include "meta/GoPtrTestSupport.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaRegistry.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -46,8 +47,10 @@ TEST(EntityRetrieverTest, SelectorForwardsToItsRetriever)
     qCTString<qChar> label;
     selector.GetClassLabel(label);
     EXPECT_EQ(std::string(label.CStr()), "Entity Retriever Selector");
-    // Without a retriever: nothing to bind, no entity.
-    EXPECT_FALSE(selector.BindSelector(nullptr));
+    // Without a retriever: the default one is made when its class is registered; no entity.
+    const bool haveDefault = FindMetaClassById(qCEntityRetrieverSelector::kDefaultRetrieverTypeId, false) != nullptr;
+    EXPECT_EQ(selector.BindSelector(nullptr), haveDefault);
+    EXPECT_EQ(selector.GetRetriever() != nullptr, haveDefault);
     EXPECT_EQ(selector.Retrieve(), nullptr);
     EXPECT_FALSE(selector.IsSelectorResolved());
 
