@@ -5,6 +5,7 @@
 #include "meta/GoPtrTestSupport.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
+#include "meta/MetaTestSupport.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,7 @@ Q_META_CLASS_REGISTER(CTestRetriever, qIEntityRetriever, MetaClassOption_NoCopy,
 
 TEST(EntityRetrieverTest, SelectorForwardsToItsRetriever)
 {
+    EnsureMetaStarted();
     qCEntityRetrieverSelector selector;
     qCTString<qChar> label;
     selector.GetClassLabel(label);
@@ -79,6 +81,7 @@ TEST(EntityRetrieverTest, SelectorForwardsToItsRetriever)
 // The retriever is stored as an owned reference; reading replaces (and frees) the one held.
 TEST(EntityRetrieverTest, SelectorStoresItsRetriever)
 {
+    EnsureMetaStarted();
     qCEntityRetrieverSelector source;
     auto* retriever = new CTestRetriever;
     retriever->m_iTag = 7;
