@@ -60,21 +60,20 @@ bool qCEntityCpntNamedEventSenderSettings::Serialize(qISerializer& s)
 {
     if (!qIEntityCpntSettings::Serialize(s) || !s.SerializeString(m_sEventName, ""))
         return false;
-    const bool saving = s.IsSaving();
-    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    // Writing and releasing go through the current form.
+    const bool reading = !s.IsSaving() && !s.IsReleasing();
+    const u32 minor = reading ? s.GetClassVersion(kTypeId).m_uMinor : kVersionMinor;
     if (minor >= 3)
     {
-        if (!saving && !s.IsReleasing())
+        if (reading)
             ClearTargets();
         if (!SerializeVector(s, m_vpTargets))
             return false;
-        if (!saving)
+        if (reading)
             while (m_vpTargets.Remove(nullptr))
                 ;
         return true;
     }
-    if (s.IsReleasing())
-        return true;
     // One target, kept as a kind and a component picker.
     u32 kind = kLegacyTargetEntity;
     if (minor >= 1 && !s.SerializeUInt(kind, ""))
