@@ -49,6 +49,12 @@ public:
     qCHashId m_oAlternativeId;
 };
 
+// Pickers point at their owner, never into themselves: settings keep vectors of them.
+template <>
+struct qSIsRelocatable<qCEntityCpntPicker> : std::true_type
+{
+};
+
 // Names of a component's editor category.
 const qCMetaClassCategory& GetEntityCpntCategory(const char* name);
 

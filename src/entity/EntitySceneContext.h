@@ -2,21 +2,29 @@
 // and runs them from five call steps in the scene's step lists, flushing the scene's deferred call
 // queue after every run, makes entities for entity settings, computes the scene's time scale from
 // the time-scale modifiers, keeps the object flags the current performance profile enables and
-// hands named events to its listeners. A scene has at most one; GetEntitySceneContext finds it.
+// hands named events to its listeners. It also lists the scene's spawners (and owns one for
+// entities made by code), releases despawned entities only at the end of the last and unscaled
+// phases, and spreads the enabling and disabling of entity sectors over frames within the
+// profile's entity budget. A scene has at most one; GetEntitySceneContext finds it.
 #pragma once
 
 #include "app/Scheduler.h"
 #include "entity/EntitySceneHost.h"
 #include "entity/EntityUpdatePhases.h"
 #include "entity/ModifiersHolder.h"
+#include "entity/Spawner.h"
 #include "game_framework/GameProbe.h"
 #include "game_framework/SceneContext.h"
 #include "kernel/containers/Delegate.h"
 #include "kernel/containers/Vector.h"
 
 class qCEntity;
+class qCEntitySectorGo;
 class qCEntitySettings;
+class qCEntitySpawnerGo;
 class qCGameScene;
+class qCImRenderer;
+struct qSImDrawParams;
 class qCSceneCallQueue;
 
 // Objects aged a few at a time, once per frame: an entry past the age limit, or asked to be
@@ -66,6 +74,9 @@ class qCEntitySceneContext : public qIGameSceneContext, public qIEntitySceneHost
 public:
     using SceneListeners = qCDelegateList<void(qCEntitySceneContext*)>;
     using NamedEventListeners = qCGameNamedEventQueue::Listeners;
+    // Called with the new number of sector passes in progress.
+    using SectorPassListeners = qCDelegateList<void(u32)>;
+    using EntityVisitor = qCTDelegate<void(qCEntity*)>;
 
     static constexpr i32 kPreUpdatePriority = 7000;
     static constexpr i32 kStepPriority = 6000;
@@ -89,9 +100,55 @@ public:
     void OnSceneStop() override;
     void OnSceneStopped() override;
 
-    // A new entity for the settings, run by this context. The caller owns it and calls its
-    // OnCreated; it must go before the context.
+    // Visits every entity the context spawner spawned.
+    virtual void ForEachContextEntity(const EntityVisitor& visit);
+    // A new entity for the settings, run by this context (the entity settings' spawnable). The
+    // caller owns it and calls its OnCreated; it must go before the context.
     virtual qCEntity* CreateEntity(qCEntitySettings* settings);
+
+    // Spawners of the scene: listed at the end; their deferred despawns are released at the end of
+    // the last and unscaled phases. A spawner removed with despawns pending releases them at once.
+    void AddSpawner(qCSpawner* spawner);
+    void RemoveSpawner(qCSpawner* spawner);
+    qCSpawner& GetContextSpawner() { return m_oContextSpawner; }
+    const qCSpawner::ContextList& GetSpawners() const { return m_lSpawners; }
+    const qCTVector<qCSpawner*>& GetSpawnersWithPendingReleases() const { return m_vpPendingReleases; }
+
+    // Sectorization: while suspended every spawner of every sector runs, whatever its sector.
+    void SetSectorizationRequest(bool suspend);
+    // On a change, every sector's spawners are enabled (inactive, or sector enabled) or disabled.
+    void ApplySectorization(bool active);
+    bool IsSectorizationSuspended() const { return m_bSectorizationSuspended; }
+    bool IsSectorizationActive() const { return m_bSectorizationActive; }
+
+    // Sectors of the scene and their progressive passes.
+    void AddSector(qCEntitySectorGo* sector);
+    void RemoveSector(qCEntitySectorGo* sector);
+    // A sector joins (begin) or leaves (end) the sectors being enabled or disabled; the pass count
+    // follows and its listeners are told.
+    void BeginSectorPass(qCEntitySectorGo* sector, bool enabling);
+    void EndSectorPass(qCEntitySectorGo* sector, bool enabling);
+    u32 GetSectorPassCount() const { return m_uSectorPasses; }
+    SectorPassListeners& GetSectorPassListeners() { return m_oSectorPassListeners; }
+    qCEntitySectorGo* GetCurrentSector() const { return m_pCurrentSector; }
+    const qCTVector<qCEntitySectorGo*>& GetSectorsBeingEnabled() const { return m_vpSectorsEnabling; }
+    const qCTVector<qCEntitySectorGo*>& GetSectorsBeingDisabled() const { return m_vpSectorsDisabling; }
+    u32 GetSectorCount() const { return m_lSectors.GetCount(); }
+    // Entities the sector passes may handle per frame in the current performance profile.
+    static u32 GetSectorEntityBudget();
+
+    // Spawner objects of the scene that belong to no sector and are not allowed to (in scene order).
+    void CollectOrphanSpawners(qCTVector<qCEntitySpawnerGo*>& out) const;
+    // Writes one line per orphan spawner into a text file of the output folder; false when the
+    // file could not be written.
+    bool ReportOrphanSpawners();
+    // Hands every orphan to the attached editor behaviour as the new selection; false without one.
+    bool SelectOrphanSpawners() const;
+    // Selects the orphan after the first selected one; false without a behaviour or when there is
+    // none to select (no orphan selected, or the last one).
+    bool SelectNextOrphanSpawner() const;
+    // Every orphan's debug box, grown by 0.25, drawn in a pale red copy of params, then with params.
+    void DrawOrphanSpawners(qCImRenderer& renderer, const qSImDrawParams& params) const;
 
     // qIEntitySceneHost
     qCScheduler* GetPhaseScheduler(EEntityPhase phase) override { return &m_oPhases.GetScheduler(phase); }
@@ -138,17 +195,16 @@ private:
     void _UpdateTimeScale();
 
     // Where the spawner and sector work plugs in.
-    void _RunSectorPasses() {}
-    void _ReleasePendingDespawns() {}
-    void _AttachContextSpawner() {}
-    void _StartContextSpawner() {}
-    void _StopContextSpawner() {}
-    void _DetachContextSpawner() {}
-    void _CountSectorEntity(qCEntity* entity, bool entered)
-    {
-        (void)entity;
-        (void)entered;
-    }
+    void _RunSectorPasses();
+    void _ReleasePendingDespawns();
+    void _AttachContextSpawner();
+    void _StartContextSpawner();
+    void _StopContextSpawner();
+    void _DetachContextSpawner();
+    void _CountSectorEntity(qCEntity* entity, bool entered);
+    // A spawner's spawnable asked for a deferred despawn.
+    void _OnPendingDespawn(qCSpawnable* spawnable);
+    void _SetSectorPassCount(u32 count);
 
     qCGameScene* m_pGameScene = nullptr;
     qCSceneCallQueue* m_pMessageQueue = nullptr;
@@ -166,6 +222,17 @@ private:
     i32 m_iAnimationSplitThreshold = kDefaultAnimationSplitThreshold;
     u64 m_uEnabledFlags = 0;
     bool m_bProfileListener = false;
+    qCSpawner m_oContextSpawner;
+    qCSpawner::ContextList m_lSpawners;
+    qCTVector<qCSpawner*> m_vpPendingReleases;
+    qCTNodeList<qCEntitySectorGo> m_lSectors;
+    u32 m_uSectorPasses = 0;
+    SectorPassListeners m_oSectorPassListeners;
+    qCEntitySectorGo* m_pCurrentSector = nullptr;
+    qCTVector<qCEntitySectorGo*> m_vpSectorsEnabling;
+    qCTVector<qCEntitySectorGo*> m_vpSectorsDisabling;
+    bool m_bSectorizationSuspended = false;
+    bool m_bSectorizationActive = true;
 };
 
 // The scene's entity scene context (found by exact class); null without one.

@@ -60,6 +60,15 @@ public:
     // Drops every temporary entry, tells the listeners once, leaves the step.
     void Clear();
 
+    // The same operations under the names the gameplay components use.
+    void AddTemporaryModifier(qIEntityModifier* modifier, float duration) { AddTempModifier(modifier, duration); }
+    void RemoveTemporaryModifier(qIEntityModifier* modifier) { RemoveTempModifier(modifier); }
+    bool HasTemporaryModifier(const qIEntityModifier* modifier) const { return HasTempModifier(modifier); }
+    float GetTemporaryModifierTimeLeft(const qIEntityModifier* modifier) const { return GetTempRemaining(modifier); }
+    bool HasModifiers() const { return HasAnyModifier(); }
+    void Compute(qIEntityModifierComputer& computer) const { Apply(computer); }
+    void ClearTemporaryModifiers() { Clear(); }
+
     // The step's call: counts the temporary entries down and drops the expired ones.
     void _TempModUpdate(const qSTime& time);
 

@@ -82,6 +82,7 @@ public:
 
     qIGoPtrOwner* GetRelayTarget() const override { return m_pGo; }
     virtual void SetRelayGo(qCGameObject* object) { m_pGo = object; }
+    qCGameObject* GetRelayGo() const { return m_pGo; }
 
 private:
     qCGameObject* m_pGo = nullptr; // not owned

@@ -78,6 +78,9 @@ public:
     // Every field of the class's field chain without an own value (nothing for class id 0 or an
     // unregistered class).
     void GetAvailableFields(qCTVector<qIMetaField*>& out) const;
+    // The same two under the names editing code uses.
+    qCExternalValue* AddOverride(u32 fieldId) { return OverrideValue(fieldId); }
+    void CollectUnsetMembers(qCTVector<qIMetaField*>& out) const { GetAvailableFields(out); }
 
     // Own values: the set takes ownership on adding; removing hands it back (false when absent),
     // unless another set still lists it.
@@ -90,6 +93,10 @@ public:
     bool AddIncludedSet(qCExternalValueSet* set);
     bool RemoveIncludedSet(qCExternalValueSet* set);
     void ClearIncludedSets() { m_vpIncluded.Clear(); }
+    // The included sets are the parent sets an external values object inherits from.
+    void ClearParentSets() { ClearIncludedSets(); }
+    bool AddParentSet(qCExternalValueSet* set) { return AddIncludedSet(set); }
+    const qCTVector<qCExternalValueSet*>& GetParentSets() const { return m_vpIncluded; }
     const qCTVector<qCExternalValueSet*>& GetIncludedSets() const { return m_vpIncluded; }
     // True when set is included here, directly or through the included sets.
     bool IncludesSet(const qCExternalValueSet* set) const;

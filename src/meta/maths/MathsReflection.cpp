@@ -2,6 +2,7 @@
 
 #include "kernel/serialize/Serializer.h"
 #include "maths/AxisValueCompute.h"
+#include "maths/ValueCompute.h"
 #include "maths/Box.h"
 #include "maths/Cone.h"
 #include "maths/ControlPoint.h"
@@ -613,6 +614,17 @@ void FillVec3ValueCompute(qIMetaClass* meta)
     AttachStoredForm<qCVec3ValueCompute>(meta);
 }
 
+void FillValueCompute(qIMetaClass* meta)
+{
+    SetLabel(meta, "Value compute"_qs);
+}
+
+void FillColorValueCompute(qIMetaClass* meta)
+{
+    SetLabel(meta, "Color input method"_qs);
+    AttachStoredForm<qCColorValueCompute>(meta);
+}
+
 void ConstructMatrix(void* object)
 {
     if (object)
@@ -665,6 +677,32 @@ void CreateAxisInputMethod()
 }
 
 const qSMetaRegistrationStub s_AxisInputMethodStub(gAxisInputMethodMetaClass, &CreateAxisInputMethod);
+
+// ---------------------------------------------------------------------------------------------
+// qEInputMethod of the colour value computes
+
+constexpr qSMetaEnumValueDesc kColorInputMethodValues[] = {
+    {qIValueCompute::qEInputMethod_Constant, "Constant", "Constant"},
+    {qIValueCompute::qEInputMethod_PickBetweenTwoConstant, "Pick Between Two Constant", "Pick Between Two Constant"},
+    {qIValueCompute::qEInputMethod_RandomBetweenTwoConstant, "Random Between Two Constant",
+     "Random Between Two Constant"},
+    {qIValueCompute::qEInputMethod_RandomFromRamp, "Random From Ramp", "Random From Ramp"},
+};
+
+void FillColorInputMethod(qIMetaClass* meta)
+{
+    FillEnumMetaClass(meta, "qIValueCompute::qEInputMethod", "Value compute enum", kColorInputMethodValues,
+                      u32(sizeof(kColorInputMethodValues) / sizeof(kColorInputMethodValues[0])));
+}
+
+qIMetaClass* gColorInputMethodMetaClass = nullptr;
+
+void CreateColorInputMethod()
+{
+    gColorInputMethodMetaClass = CreateEnumMetaClass(kColorInputMethodTypeId, &FillColorInputMethod);
+}
+
+const qSMetaRegistrationStub s_ColorInputMethodStub(gColorInputMethodMetaClass, &CreateColorInputMethod);
 } // namespace
 
 qIMetaClass* GetControlPointControlMetaClass()
@@ -675,6 +713,11 @@ qIMetaClass* GetControlPointControlMetaClass()
 qIMetaClass* GetAxisInputMethodMetaClass()
 {
     return GetOrCreateMathsClass(gAxisInputMethodMetaClass, &CreateAxisInputMethod);
+}
+
+qIMetaClass* GetColorInputMethodMetaClass()
+{
+    return GetOrCreateMathsClass(gColorInputMethodMetaClass, &CreateColorInputMethod);
 }
 
 Q_MATHS_META_REGISTER(qCVec2, MathsKind_Plain, &qMetaConstruct<qCVec2>, &FillVec2, void)
@@ -730,3 +773,6 @@ Q_MATHS_META_REGISTER(qCVec2EaseCurve, MathsKind_Plain, &qMetaConstruct<qCVec2Ea
 Q_MATHS_META_REGISTER(qIAxisValueCompute, MathsKind_Abstract, nullptr, &FillAxisValueCompute, void)
 Q_MATHS_META_REGISTER(qCVec3ValueCompute, MathsKind_Polymorphic, &qMetaConstruct<qCVec3ValueCompute>,
                       &FillVec3ValueCompute, qIAxisValueCompute)
+Q_MATHS_META_REGISTER(qIValueCompute, MathsKind_Abstract, nullptr, &FillValueCompute, void)
+Q_MATHS_META_REGISTER(qCColorValueCompute, MathsKind_Polymorphic, &qMetaConstruct<qCColorValueCompute>,
+                      &FillColorValueCompute, qIValueCompute)

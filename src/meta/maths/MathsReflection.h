@@ -57,6 +57,8 @@ class qCFloatEaseCurve;
 class qCVec2EaseCurve;
 class qIAxisValueCompute;
 class qCVec3ValueCompute;
+class qIValueCompute;
+class qCColorValueCompute;
 
 template <class T>
 struct qSTMathsMetaClass;
@@ -126,6 +128,8 @@ Q_MATHS_META_DECLARE(qCFloatEaseCurve, 0x138C402Eu)
 Q_MATHS_META_DECLARE(qCVec2EaseCurve, 0x138C402Fu)
 Q_MATHS_META_DECLARE(qIAxisValueCompute, 0x10E78DB2u)
 Q_MATHS_META_DECLARE(qCVec3ValueCompute, 0x10E8F002u)
+Q_MATHS_META_DECLARE(qIValueCompute, 0x10E0D294u)
+Q_MATHS_META_DECLARE(qCColorValueCompute, 0x10E0B234u)
 
 // Member ids the maths registrations use where callers look members up.
 enum EMathsMemberId : u32
@@ -146,3 +150,8 @@ qIMetaClass* GetControlPointControlMetaClass();
 // 0x10E78DB4 + value).
 inline constexpr u32 kAxisInputMethodTypeId = 0x10E78DB3u;
 qIMetaClass* GetAxisInputMethodMetaClass();
+
+// The input-method enumeration of the colour value computes ("Value compute enum"), numbered after
+// its class like the axis one.
+inline constexpr u32 kColorInputMethodTypeId = 0x10E0D295u;
+qIMetaClass* GetColorInputMethodMetaClass();

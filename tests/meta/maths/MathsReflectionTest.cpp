@@ -98,6 +98,8 @@ constexpr SExpectedType kTypes[] = {
     {0x138C402Fu, "qCVec2EaseCurve", "Vec2 ease curve", 1, 0, false, false, 0},
     {0x10E78DB2u, "qIAxisValueCompute", "", 1, 0, false, true, 0},
     {0x10E8F002u, "qCVec3ValueCompute", "Color input method", 1, 0, false, false, 0x10E78DB2u},
+    {0x10E0D294u, "qIValueCompute", "Value compute", 1, 0, false, true, 0},
+    {0x10E0B234u, "qCColorValueCompute", "Color input method", 1, 0, false, false, 0x10E0D294u},
 };
 
 class MathsReflection : public ::testing::Test
@@ -407,6 +409,8 @@ TEST_F(MathsReflection, EnumerationsCarryTheirNamesLabelsAndValueIds)
          {"Manual", "Linear", "Constant"}},
         {GetAxisInputMethodMetaClass(), 0x10E78DB3u, "qIAxisValueCompute::qEInputMethod", "Axis value compute enum",
          {"Single", "Separate"}},
+        {GetColorInputMethodMetaClass(), 0x10E0D295u, "qIValueCompute::qEInputMethod", "Value compute enum",
+         {"Constant", "Pick Between Two Constant", "Random Between Two Constant", "Random From Ramp"}},
     };
     for (const SExpectedEnum& e : kEnums)
     {

@@ -1,0 +1,58 @@
+#include "maths/ValueCompute.h"
+
+#include "kernel/serialize/Serializer.h"
+
+const char* GetValueComputeInputMethodName(u32 method)
+{
+    static const char* const s_apszNames[qIValueCompute::qEInputMethod_Count] = {
+        "Constant", "Pick Between Two Constant", "Random Between Two Constant", "Random From Ramp"};
+    return method < qIValueCompute::qEInputMethod_Count ? s_apszNames[method] : "";
+}
+
+namespace
+{
+// The version words appeared with object format 1.14; older files hold none (0).
+bool SerializeVersionWord(qISerializer& s, u32& word)
+{
+    if (!s.IsSaving())
+    {
+        const qSClassVersion format = s.GetVersion();
+        if (format.m_u16Major < 1 || (format.m_u16Major == 1 && format.m_u16Minor < 14))
+        {
+            word = 0;
+            return true;
+        }
+    }
+    return s.SerializeUInt(word, nullptr);
+}
+} // namespace
+
+bool qCColorValueCompute::Serialize(qISerializer& s)
+{
+    u32 baseVersion = 0;
+    if (!SerializeVersionWord(s, baseVersion))
+        return false;
+    i32 method = static_cast<i32>(m_eInputMethod);
+    if (!s.SerializeInt(method, nullptr))
+        return false;
+    if (!s.IsSaving())
+    {
+        if (static_cast<u32>(method) >= qEInputMethod_Count)
+        {
+            s.ReportError("qCColorValueCompute: input method %d is not one of 0 to 3", method);
+            return false;
+        }
+        m_eInputMethod = static_cast<u32>(method);
+    }
+    u32 ownVersion = kOwnVersion;
+    if (!SerializeVersionWord(s, ownVersion) || !m_oInterval.Serialize(s))
+        return false;
+    if (ownVersion >= 2)
+        return m_oRamp.Serialize(s);
+    // Older data drew from the interval alone: the ramp runs from its minimum to its maximum.
+    m_oRamp.SetRange(0.0f, 1.0f);
+    m_oRamp._SelectEvaluator();
+    m_oRamp.SetKey(0.0f, m_oInterval.m_cMin);
+    m_oRamp.SetKey(1.0f, m_oInterval.m_cMax);
+    return true;
+}
