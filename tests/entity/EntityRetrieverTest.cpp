@@ -4,7 +4,6 @@
 #include "game_framework/GameScene.h"
 #include "meta/GoPtrTestSupport.h"
 #include "meta/MetaClass.h"
-#include "meta/MetaRegistry.h"
 #include "meta/MetaTestSupport.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
@@ -49,10 +48,10 @@ TEST(EntityRetrieverTest, SelectorForwardsToItsRetriever)
     qCTString<qChar> label;
     selector.GetClassLabel(label);
     EXPECT_EQ(std::string(label.CStr()), "Entity Retriever Selector");
-    // Without a retriever: the default one is made when its class is registered; no entity.
-    const bool haveDefault = FindMetaClassById(qCEntityRetrieverSelector::kDefaultRetrieverTypeId, false) != nullptr;
-    EXPECT_EQ(selector.BindSelector(nullptr), haveDefault);
-    EXPECT_EQ(selector.GetRetriever() != nullptr, haveDefault);
+    // Without a retriever: the default one is made, with nothing to find; no entity.
+    EXPECT_FALSE(selector.BindSelector(nullptr));
+    ASSERT_NE(selector.GetRetriever(), nullptr);
+    EXPECT_EQ(selector.GetRetriever()->GetTypeId(), qCEntityRetrieverSelector::kDefaultRetrieverTypeId);
     EXPECT_EQ(selector.Retrieve(), nullptr);
     EXPECT_FALSE(selector.IsSelectorResolved());
 
