@@ -17,6 +17,7 @@ void FillSpawnerGoRetriever(qIMetaClass* meta)
 }
 } // namespace
 
+Q_META_GOPTR_INSTANCE(qCEntitySpawnerGo)
 Q_META_CLASS_REGISTER(qCSpawnerGoEntityRetriever, qIEntityRetriever, MetaClassOption_NoCopy, &FillSpawnerGoRetriever)
 
 bool qCSpawnerGoEntityRetriever::Serialize(qISerializer& s)
