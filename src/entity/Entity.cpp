@@ -6,6 +6,7 @@
 #include "entity/EntityModifier.h"
 #include "entity/EntitySettings.h"
 #include "game_framework/GameProbe.h"
+#include "game_framework/GameScene.h"
 #include "meta/MetaClass.h"
 
 #include <cmath>
@@ -251,6 +252,8 @@ void qCEntity::_StateInScene(bool leave)
             m_vpCpnts[i]->BindPersistentData();
         CallAll<EntityListener>(m_vEnteredSceneListeners, this);
         m_bNodeInScene = true;
+        if (qCSceneGraph* graph = FindSceneGraph(GetScene()))
+            graph->GetRoot().AddChild(&m_oNode);
         m_bCpntsActive = true;
         m_bInitialActivation = true;
         for (u32 i = 0; i < m_vpCpnts.GetCount(); ++i)
@@ -277,6 +280,8 @@ void qCEntity::_StateInScene(bool leave)
     m_bDeactivatingAll = false;
     m_oDeactivatedAllSignal.Invoke(this);
     m_bNodeInScene = false;
+    if (qI3dGraphNode* parent = m_oNode.GetParent())
+        parent->RemoveChild(&m_oNode);
     m_oLeftSceneListeners.Invoke(this);
     m_oLeftSceneListeners.RemoveAll();
     for (u32 i = 0; i < m_vpCpnts.GetCount(); ++i)
@@ -328,6 +333,7 @@ void qCEntity::SetPositionRaw(const qCVec3& position, const char*)
     if (position == m_v3Position)
         return;
     m_v3Position = position;
+    m_oNode.SetPosition(position);
     CallAll<Vec3Listener>(m_vPositionListeners, m_v3Position);
 }
 
@@ -336,6 +342,7 @@ void qCEntity::SetRotation(const qCQuaternion& rotation)
     if (rotation == m_qRotation)
         return;
     m_qRotation = rotation;
+    m_oNode.SetRotation(rotation);
     CallAll<RotationListener>(m_vRotationListeners, m_qRotation);
 }
 
@@ -344,6 +351,7 @@ void qCEntity::SetScale(const qCVec3& scale)
     if (scale == m_v3Scale)
         return;
     m_v3Scale = scale;
+    m_oNode.SetScale(scale);
     CallAll<Vec3Listener>(m_vScaleListeners, m_v3Scale);
 }
 
@@ -382,7 +390,7 @@ void qCEntity::MoveBy(const qCVec3& offset, const char* reason)
 
 void qCEntity::SetNodeEnabled(bool enabled)
 {
-    m_bNodeEnabled = enabled;
+    m_oNode.SetEnabled(enabled);
     CallAll<BoolListener>(m_vEnabledListeners, enabled);
 }
 

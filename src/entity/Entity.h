@@ -12,6 +12,7 @@
 #include "entity/SpawnData.h"
 #include "entity/Spawnable.h"
 #include "game_framework/GameProbe.h"
+#include "game_framework/SceneGraph.h"
 #include "kernel/containers/Delegate.h"
 #include "kernel/containers/Vector.h"
 #include "kernel/text/String.h"
@@ -153,8 +154,11 @@ public:
     void RotateBy(const qCQuaternion& rotation);
     void MoveBy(const qCVec3& offset, const char* reason);
     void SetNodeEnabled(bool enabled);
-    bool IsNodeEnabled() const { return m_bNodeEnabled; }
+    bool IsNodeEnabled() const { return m_oNode.IsEnabled(); }
     bool IsNodeInScene() const { return m_bNodeInScene; }
+    // The entity's node: its transform, hung under the scene graph's root while in the scene.
+    qCBasic3dGraphNode& GetNode() { return m_oNode; }
+    const qCBasic3dGraphNode& GetNode() const { return m_oNode; }
 
     // The first component of that kind whose settings carry the name id (null or 0: any), active
     // ones only when activeOnly is set.
@@ -270,7 +274,7 @@ private:
     qCVec3 m_v3Position{0.0f, 0.0f, 0.0f};
     qCQuaternion m_qRotation{0.0f, 0.0f, 0.0f, 1.0f};
     qCVec3 m_v3Scale{1.0f, 1.0f, 1.0f};
-    bool m_bNodeEnabled = true;
+    qCBasic3dGraphNode m_oNode;
     bool m_bNodeInScene = false;
     f32 m_fTimeFactor = 1.0f;
     qCVec3 m_v3Velocity{0.0f, 0.0f, 0.0f};

@@ -2,6 +2,7 @@
 
 #include "entity/Entity.h"
 #include "entity/EntityCpnt.h"
+#include "entity/EntityCpnt3dNode.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/Quaternion.h"
 #include "meta/MetaClass.h"
@@ -316,19 +317,41 @@ void qCEntity3dLocatorSettings::SetFromNodeLocatorSettings(const qCEntity3dNodeC
 void qSEntity3dNodeRef::Resolve(qCEntity* entity, const qCEntity3dNodeCpntLocatorSettings& settings)
 {
     Clear();
-    // Components with nodes of their own come with the scene-graph components; until then every
-    // reference falls back to the entity's node.
-    (void)entity;
-    (void)settings;
+    if (!entity)
+        return;
+    m_pNode = &entity->GetNode();
+    auto* cpnt = static_cast<qCEntityCpnt3dNode*>(settings.m_oCpnt.PickOfType(entity, qCEntityCpnt3dNode::s_pMetaClass));
+    if (!cpnt)
+        return;
+    m_pNode = &cpnt->GetNode();
+    if (!settings.m_sNodeName.IsEmpty())
+        cpnt->FindPartAndBone(*this, settings.m_sNodeName);
+}
+
+void qSEntity3dNodeRef::ComputeAttachMatrix(qCMatrix4& out) const
+{
+    out.SetIdentity();
+    if (m_pPart)
+        m_pPart->GetLocalMatrix(out);
+    qCMatrix4 bone;
+    if (HasBone() && m_pCpnt && m_pCpnt->GetBoneMatrix(m_iBone, bone))
+        out.SetProduct(bone, out);
 }
 
 void qSEntity3dNodeRef::ComputeWorldMatrix(const qCEntity* entity, qCMatrix4& out) const
 {
     out.SetIdentity();
-    if (!entity)
+    // Bringing a node up to date only refreshes its cached world matrix.
+    qI3dGraphNode* node = m_pNode ? m_pNode : entity ? &const_cast<qCEntity*>(entity)->GetNode() : nullptr;
+    if (!node)
         return;
-    out.SetRotationScale(entity->GetRotation(), entity->GetScale());
-    out.SetTranslation(entity->GetPosition());
+    node->UpdateTransformNow();
+    out = node->GetWorldMatrix();
+    if (!m_pPart && !HasBone())
+        return;
+    qCMatrix4 attach;
+    ComputeAttachMatrix(attach);
+    out.SetProduct(out, attach);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,7 +9,10 @@
 #include "maths/Matrix.h"
 #include "meta/EnumMetaClass.h"
 
+class qCBasic3dGraphNode;
 class qCEntity;
+class qCEntityCpnt3dNode;
+class qI3dGraphNode;
 class qIEntityCpnt;
 
 struct qSEntityLocatorPositionOverride
@@ -143,15 +146,24 @@ public:
     qCEntity3dTransformPicker m_oOffset;
 };
 
-// A resolved node: the component whose node it is (null: the entity's own) and a bone (-1: none).
+// A resolved node: the base node (null: the entity's own), the 3D node component it was picked
+// from (null: none), a part node of that component's graphic object and a bone (-1: none).
 struct qSEntity3dNodeRef
 {
-    qIEntityCpnt* m_pCpnt = nullptr;
+    qI3dGraphNode* m_pNode = nullptr;
+    qCEntityCpnt3dNode* m_pCpnt = nullptr;
+    const qCBasic3dGraphNode* m_pPart = nullptr;
     i32 m_iBone = -1;
 
+    // The picked 3D node component's node, or its part or bone of the settings' name; the
+    // entity's node when nothing is picked, and the component's when the name is not found.
     void Resolve(qCEntity* entity, const qCEntity3dNodeCpntLocatorSettings& settings);
     void Clear() { *this = qSEntity3dNodeRef(); }
+    bool HasBone() const { return m_iBone >= 0; }
+    // The part's, then the bone's matrix, then the base node's world matrix (brought up to date).
     void ComputeWorldMatrix(const qCEntity* entity, qCMatrix4& out) const;
+    // The part's, then the bone's matrix, without the base node's: identity without either.
+    void ComputeAttachMatrix(qCMatrix4& out) const;
 };
 
 // Keeps the offset matrix of a transform picker up to date while the entity is in its scene and

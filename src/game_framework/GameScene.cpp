@@ -641,3 +641,9 @@ qCGameScene::Objects qCGameScene::FindAllGoContaining(const char* subName, qCTyp
             found.Append(object);
     return found;
 }
+
+qCSceneGraph* FindSceneGraph(qIGameScene* scene)
+{
+    auto* gameScene = dynamic_cast<qCGameScene*>(scene);
+    return gameScene ? &gameScene->GetSceneGraph() : nullptr;
+}

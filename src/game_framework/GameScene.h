@@ -117,6 +117,9 @@ T* FindSceneContextOfKind(const qIGameScene* scene)
     return static_cast<T*>(scene->FindContext(_qCTKindOfTypeTester<qIGameSceneContext, T>()));
 }
 
+// The scene graph of a game scene; null for another kind of scene or none.
+qCSceneGraph* FindSceneGraph(qIGameScene* scene);
+
 class qCGameScene : public qIGameScene
 {
     Q_META_CLASS(qCGameScene, 0x01563F91u)
