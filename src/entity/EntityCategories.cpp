@@ -47,7 +47,8 @@ void FillEventListenerScope(qIMetaClass* meta)
     FillEnumMetaClass(meta, "qSEntityEventListenerScope", "Entity Event Scope", kValues, 2);
 }
 
-// The integer part of x, truncated toward zero (values beyond the range saturate).
+} // namespace
+
 i32 IntegerPart(f32 x)
 {
     if (!(x == x))
@@ -58,7 +59,6 @@ i32 IntegerPart(f32 x)
         return -2147483647 - 1;
     return static_cast<i32>(x);
 }
-} // namespace
 
 Q_META_ENUM_REGISTER(qSFloatDisplay::EType, &FillFloatDisplay)
 Q_META_ENUM_REGISTER(qSEntityEventListenerScope::EType, &FillEventListenerScope)

@@ -45,6 +45,9 @@ struct qSFloatDisplay
 };
 Q_META_ENUM(qSFloatDisplay::EType, 0x13801B0Au)
 
+// The integer part of x, truncated toward zero; NaN gives 0 and values beyond the range saturate.
+i32 IntegerPart(f32 x);
+
 // The text of value in that display mode; a mode outside the enumeration shows the raw value.
 qCTString<qChar> FormatFloatForDisplay(qSFloatDisplay::EType display, f32 value);
 

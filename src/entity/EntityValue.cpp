@@ -3,6 +3,8 @@
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 
+#include <cinttypes>
+
 namespace
 {
 void FillValueUnion(qIMetaClass* meta)
@@ -10,6 +12,28 @@ void FillValueUnion(qIMetaClass* meta)
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetLabel("Entity value"_qs);
     metaClass->SetVersion(qCEntityValueUnion::kVersionMajor, qCEntityValueUnion::kVersionMinor);
+}
+
+void FillValueType(qIMetaClass* meta)
+{
+    static const qSMetaEnumValueDesc kValues[] = {
+        {qCEntityValueUnion::Type_Float, "Float", nullptr},     {qCEntityValueUnion::Type_Int, "Int", nullptr},
+        {qCEntityValueUnion::Type_Bool, "Bool", nullptr},       {qCEntityValueUnion::Type_Vec3, "Vec3", nullptr},
+        {qCEntityValueUnion::Type_Color, "Color", nullptr},     {qCEntityValueUnion::Type_String, "String", nullptr},
+        {qCEntityValueUnion::Type_Texture, "Texture", nullptr}, {qCEntityValueUnion::Type_Vec2, "Vec2", nullptr},
+        {qCEntityValueUnion::Type_Pointer, "Pointer", nullptr},
+    };
+    FillEnumMetaClass(meta, "qSEntityValueUnionType", "Value Union data", kValues, 9);
+}
+
+void FillValueUnit(qIMetaClass* meta)
+{
+    static const qSMetaEnumValueDesc kValues[] = {
+        {qSEntityValueUnionUnit::Default, "Default", nullptr},
+        {qSEntityValueUnionUnit::Angle, "Angle", nullptr},
+        {qSEntityValueUnionUnit::Ratio, "Ratio", nullptr},
+    };
+    FillEnumMetaClass(meta, "qSEntityValueUnionUnit", "Value union unit", kValues, 3);
 }
 
 bool SerializeValueVec3(qISerializer& s, qCVec3& v)
@@ -24,10 +48,13 @@ bool SerializeValueVec2(qISerializer& s, qCVec2& v)
 } // namespace
 
 Q_META_CLASS_REGISTER(qCEntityValueUnion, qISerializable, MetaClassOption_None, &FillValueUnion)
+Q_META_ENUM_REGISTER(qCEntityValueUnion::EType, &FillValueType)
+Q_META_ENUM_REGISTER(qSEntityValueUnionUnit::EType, &FillValueUnit)
 
 qCEntityValueUnion::qCEntityValueUnion(const qCEntityValueUnion& other)
     : qISerializable(other), m_eType(other.m_eType), m_uUnit(other.m_uUnit), m_v3Value(other.m_v3Value),
-      m_oColor(other.m_oColor), m_v2Value(other.m_v2Value), m_sText(other.m_sText)
+      m_oColor(other.m_oColor), m_v2Value(other.m_v2Value), m_sText(other.m_sText), m_pEnum(other.m_pEnum),
+      m_oPointer(other.m_oPointer)
 {
     m_iValue = other.m_iValue;
     if (other.m_eType == Type_Bool)
@@ -47,6 +74,8 @@ void qCEntityValueUnion::SetType(EType type)
     m_oColor = qCColor(1.0f, 1.0f, 1.0f, 1.0f);
     m_v2Value = qCVec2(0.0f, 0.0f);
     m_sText.Clear();
+    m_pEnum = nullptr;
+    m_oPointer = qCTypedPtr();
 }
 
 bool qCEntityValueUnion::Assign(const qCEntityValueUnion& other)
@@ -67,9 +96,11 @@ bool qCEntityValueUnion::_CopyValueFrom(const qCEntityValueUnion& other)
         m_fValue = other.m_fValue;
         return true;
     case Type_Int:
+        // The enumeration alone is no change.
         if (m_iValue == other.m_iValue)
             return false;
         m_iValue = other.m_iValue;
+        m_pEnum = other.m_pEnum;
         return true;
     case Type_Bool:
         if (m_bValue == other.m_bValue)
@@ -98,8 +129,43 @@ bool qCEntityValueUnion::_CopyValueFrom(const qCEntityValueUnion& other)
             return false;
         m_sText = other.m_sText;
         return true;
+    case Type_Pointer:
+        // The meta class alone is no change.
+        if (m_oPointer.m_pObject == other.m_oPointer.m_pObject)
+            return false;
+        m_oPointer = other.m_oPointer;
+        return true;
     default:
         return false;
+    }
+}
+
+void qCEntityValueUnion::ToString(qCTString<qChar>& out) const
+{
+    switch (m_eType)
+    {
+    case Type_Float: out.AppendFormat("%g", double(m_fValue)); break;
+    // A 32-bit "%ld" reads the bits back as signed.
+    case Type_Int: out.AppendFormat("%" PRId32, m_iValue); break;
+    case Type_Bool: out.Append(m_bValue ? "true"_qs : "false"_qs); break;
+    case Type_Vec3:
+        out.AppendFormat("[%g|%g|%g]", double(m_v3Value.m_fX), double(m_v3Value.m_fY), double(m_v3Value.m_fZ));
+        break;
+    case Type_Color:
+        out.AppendFormat("[%g|%g|%g|%g]", double(m_oColor.m_fR), double(m_oColor.m_fG), double(m_oColor.m_fB),
+                         double(m_oColor.m_fA));
+        break;
+    case Type_Vec2: out.AppendFormat("[%g|%g]", double(m_v2Value.m_fX), double(m_v2Value.m_fY)); break;
+    case Type_String: out.Append(m_sText); break;
+    // Textures are not held yet: a null texture.
+    case Type_Pointer:
+    case Type_Texture:
+    {
+        const void* pointer = m_eType == Type_Pointer ? m_oPointer.m_pObject : nullptr;
+        out.AppendFormat("%016" PRIXPTR, reinterpret_cast<uintptr_t>(pointer));
+        break;
+    }
+    default: out.Append("???"_qs); break;
     }
 }
 

@@ -5,7 +5,9 @@
 #include "kernel/color/Color.h"
 #include "kernel/containers/Delegate.h"
 #include "kernel/text/String.h"
+#include "maths/SmallTypes.h"
 #include "maths/Vector.h"
+#include "meta/EnumMetaClass.h"
 #include "meta/Serializable.h"
 #include "platform/Types.h"
 
@@ -35,7 +37,10 @@ public:
     qCEntityValueUnion() = default;
     explicit qCEntityValueUnion(f32 value) { SetFloat(value); }
     explicit qCEntityValueUnion(bool value) { SetBool(value); }
+    explicit qCEntityValueUnion(i32 value) { SetInt(value); }
     explicit qCEntityValueUnion(const qCVec3& value) { SetVec3(value.m_fX, value.m_fY, value.m_fZ); }
+    explicit qCEntityValueUnion(const qCColor& value) { SetColor(value); }
+    explicit qCEntityValueUnion(const qCVec2& value) { SetVec2(value); }
     // A copy holds no resources, whatever the source holds.
     qCEntityValueUnion(const qCEntityValueUnion& other);
     qCEntityValueUnion& operator=(const qCEntityValueUnion& other) = default;
@@ -54,10 +59,14 @@ public:
         SetType(Type_Float);
         m_fValue = value;
     }
-    void SetInt(i32 value)
+    // A plain integer: no enumeration.
+    void SetInt(i32 value) { SetEnum(value, nullptr); }
+    // An integer whose possible values and labels are those of an enumeration class.
+    void SetEnum(i32 value, const qIMetaClass* enumeration)
     {
         SetType(Type_Int);
         m_iValue = value;
+        m_pEnum = enumeration;
     }
     void SetBool(bool value)
     {
@@ -84,6 +93,11 @@ public:
         SetType(Type_String);
         m_sText = text;
     }
+    void SetPointer(const qCTypedPtr& pointer)
+    {
+        SetType(Type_Pointer);
+        m_oPointer = pointer;
+    }
 
     f32 GetFloat() const { return m_fValue; }
     i32 GetInt() const { return m_iValue; }
@@ -92,6 +106,12 @@ public:
     const qCColor& GetColor() const { return m_oColor; }
     const qCVec2& GetVec2() const { return m_v2Value; }
     const qCTString<qChar>& GetText() const { return m_sText; }
+    const qIMetaClass* GetEnum() const { return m_pEnum; }
+    const qCTypedPtr& GetPointer() const { return m_oPointer; }
+
+    // Appends the value as text: floats with "%g", vectors and colours as "[x|y|z]", a pointer as
+    // its address, "???" for no value.
+    void ToString(qCTString<qChar>& out) const;
 
     // Takes other's type (a re-typing alone is no change), unit and payload; true when the payload
     // changed. Floats compare as IEEE floats: a NaN always counts as a change.
@@ -118,7 +138,24 @@ private:
     qCColor m_oColor{1.0f, 1.0f, 1.0f, 1.0f};
     qCVec2 m_v2Value{0.0f, 0.0f};
     qCTString<qChar> m_sText;
+    const qIMetaClass* m_pEnum = nullptr;
+    qCTypedPtr m_oPointer;
 };
+
+// The value types as editors list them (the nine payload types).
+Q_META_ENUM(qCEntityValueUnion::EType, 0x0FD2BD46u)
+
+// How editors show a Float; it travels with the value and changes no computation.
+struct qSEntityValueUnionUnit
+{
+    enum EType : u32
+    {
+        Default = 0,
+        Angle = 1,
+        Ratio = 2,
+    };
+};
+Q_META_ENUM(qSEntityValueUnionUnit::EType, 0x10B2EB1Eu)
 
 // The argument form of a value passed to listeners.
 class qCEntityValueUnionArg
@@ -132,6 +169,8 @@ public:
         arg.m_oValue.SetBool(value);
         return arg;
     }
+    static qCEntityValueUnionArg FromFloat(f32 value) { return qCEntityValueUnionArg(qCEntityValueUnion(value)); }
+    static qCEntityValueUnionArg FromInt(i32 value) { return qCEntityValueUnionArg(qCEntityValueUnion(value)); }
     const qCEntityValueUnion& GetValue() const { return m_oValue; }
     qCEntityValueUnion& GetValue() { return m_oValue; }
 

@@ -1,0 +1,119 @@
+#include "entity/EntityValue.h"
+
+#include "meta/MetaTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace
+{
+using V = qCEntityValueUnion;
+
+std::string Text(const V& value)
+{
+    qCTString<qChar> out("x="_qs);
+    value.ToString(out);
+    return out.CStr();
+}
+
+V Pointer(void* object, const qIMetaClass* meta)
+{
+    V value;
+    value.SetPointer(qCTypedPtr(object, meta));
+    return value;
+}
+} // namespace
+
+TEST(EntityValueUnionText, EveryTypeAppendsItsText)
+{
+    int object = 0;
+    V none;
+    none.SetType(V::Type_None);
+    V text;
+    text.SetString("Hello"_qs);
+    struct SCase
+    {
+        V value;
+        std::string expected;
+    } const kCases[] = {
+        {V(1.5f), "x=1.5"},
+        {V(1e-7f), "x=1e-07"},
+        {V(i32(-3)), "x=-3"},
+        {V(true), "x=true"},
+        {V(false), "x=false"},
+        {V(qCVec3(1.0f, -2.5f, 3.0f)), "x=[1|-2.5|3]"},
+        {V(qCColor(1.0f, 0.5f, 0.25f, 1.0f)), "x=[1|0.5|0.25|1]"},
+        {V(qCVec2(0.0f, 4.0f)), "x=[0|4]"},
+        {text, "x=Hello"},
+        {Pointer(nullptr, nullptr), "x=0000000000000000"},
+        {none, "x=???"},
+    };
+    for (const SCase& c : kCases)
+        EXPECT_EQ(Text(c.value), c.expected);
+    EXPECT_EQ(Text(Pointer(&object, nullptr)).size(), 18u);
+}
+
+TEST(EntityValueUnionText, EnumerationsAndPointersCompareByValueAlone)
+{
+    EnsureMetaStarted();
+    const qIMetaClass* meta = V::s_pMetaClass;
+    // Int: the enumeration is copied with a new value, never compared.
+    V plain(i32(3));
+    V withEnum;
+    withEnum.SetEnum(3, meta);
+    EXPECT_FALSE(plain.Assign(withEnum));
+    EXPECT_EQ(plain.GetEnum(), nullptr);
+    withEnum.SetEnum(4, meta);
+    EXPECT_TRUE(plain.Assign(withEnum));
+    EXPECT_EQ(plain.GetEnum(), meta);
+    plain.SetInt(4);
+    EXPECT_EQ(plain.GetEnum(), nullptr);
+
+    // Pointer: the object decides; the meta class alone is no change.
+    int a = 0, b = 0;
+    V pointer = Pointer(&a, nullptr);
+    EXPECT_FALSE(pointer.Assign(Pointer(&a, meta)));
+    EXPECT_EQ(pointer.GetPointer().m_pMetaClass, nullptr);
+    EXPECT_TRUE(pointer.Assign(Pointer(&b, meta)));
+    EXPECT_EQ(pointer.GetPointer().m_pObject, &b);
+    EXPECT_EQ(pointer.GetPointer().m_pMetaClass, meta);
+    const V copy(pointer);
+    EXPECT_EQ(copy.GetPointer().m_pObject, &b);
+    // A new type starts from its default.
+    pointer.SetFloat(1.0f);
+    pointer.SetType(V::Type_Pointer);
+    EXPECT_TRUE(pointer.GetPointer().IsNull());
+}
+
+TEST(EntityValueUnionText, TypesAndUnitsAreRegisteredEnumerations)
+{
+    EnsureMetaStarted();
+    struct SCase
+    {
+        const qIMetaClass* meta;
+        const char* label;
+        u32 firstItemId;
+        std::vector<std::string> names;
+    } const kCases[] = {
+        {qSTMetaEnum<qCEntityValueUnion::EType>::s_pMetaClass, "Value Union data", 0x0FD2BD47,
+         {"Float", "Int", "Bool", "Vec3", "Color", "String", "Texture", "Vec2", "Pointer"}},
+        {qSTMetaEnum<qSEntityValueUnionUnit::EType>::s_pMetaClass, "Value union unit", 0x10B2EB1F,
+         {"Default", "Angle", "Ratio"}},
+    };
+    for (const SCase& c : kCases)
+    {
+        SCOPED_TRACE(c.label);
+        const auto* meta = static_cast<const qCEnumMetaClass*>(c.meta);
+        ASSERT_NE(meta, nullptr);
+        EXPECT_STREQ(meta->GetLabel().CStr(), c.label);
+        ASSERT_EQ(meta->GetValueCount(), c.names.size());
+        for (u32 i = 0; i < meta->GetValueCount(); ++i)
+        {
+            EXPECT_EQ(meta->GetValueAt(i)->GetId(), c.firstItemId + i);
+            EXPECT_EQ(meta->GetValueAt(i)->GetName().CStr(), c.names[i]);
+        }
+    }
+}
