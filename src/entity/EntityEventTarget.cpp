@@ -2,6 +2,7 @@
 
 #include "entity/Entity.h"
 #include "entity/EntityCpnt.h"
+#include "entity/EntityCpntEntitySpawner.h"
 #include "entity/EntitySceneContext.h"
 #include "entity/EntitySettings.h"
 #include "game_framework/GameProbe.h"
@@ -10,7 +11,6 @@
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
-#include "meta/MetaRegistry.h"
 
 namespace
 {
@@ -70,14 +70,21 @@ void FillSpawnedSettings(qIMetaClass* meta)
     Q_META_ATTRIBUTE(meta, qCEntityEventTargetSpawnedEntitySettings, m_oEntitySpawner, NextMemberId());
 }
 
-// The component the picker names on entity when it offers Source: of the component class with
-// that id when the class is registered, else any component so named.
-template <class Source>
-qIEntityCpnt* PickSource(const qCEntityCpntPicker& picker, const qCEntity* entity, u32 cpntTypeId)
+// The component the picker names on entity, of any class; the caller checks what it offers.
+qIEntityCpnt* PickNamed(const qCEntityCpntPicker& picker, const qCEntity* entity)
 {
-    const qIMetaClass* cpntClass = FindMetaClassById(cpntTypeId, false);
-    qIEntityCpnt* cpnt = picker.PickOfType(entity, cpntClass ? cpntClass : qIEntityCpnt::s_pMetaClass);
-    return dynamic_cast<Source*>(cpnt) ? cpnt : nullptr;
+    return picker.PickOfType(entity, qIEntityCpnt::s_pMetaClass);
+}
+
+// The spawned entities a component offers: the entity spawner's list, or a source's; null for
+// any other component.
+const qCTVector<qCEntity*>* SpawnedEntitiesOf(qIEntityCpnt* cpnt)
+{
+    if (auto* spawner = dynamic_cast<qCEntityCpntEntitySpawner*>(cpnt))
+        return &spawner->m_vpSpawnedEntities;
+    if (auto* source = dynamic_cast<qIEntitySpawnedEntitiesSource*>(cpnt))
+        return &source->GetSpawnedEntities();
+    return nullptr;
 }
 } // namespace
 
@@ -286,9 +293,8 @@ void qCEntityEventTargetDetectedEntity::Bind(qCEntity* entity, qIEntityEventTarg
 {
     qIEntityEventTarget::Bind(entity, settings);
     auto* own = dynamic_cast<qCEntityEventTargetDetectedEntitySettings*>(settings);
-    m_pTraverser = own ? PickSource<qIEntityTraversalSource>(own->m_oEntityTraverser, entity,
-                                                             qIEntityTraversalSource::kTraverserCpntTypeId)
-                       : nullptr;
+    qIEntityCpnt* cpnt = own ? PickNamed(own->m_oEntityTraverser, entity) : nullptr;
+    m_pTraverser = dynamic_cast<qIEntityTraversalSource*>(cpnt) ? cpnt : nullptr;
 }
 
 void qCEntityEventTargetDetectedEntity::Unbind()
@@ -323,9 +329,8 @@ void qCEntityEventTargetSpawnedEntity::Bind(qCEntity* entity, qIEntityEventTarge
 {
     qIEntityEventTarget::Bind(entity, settings);
     auto* own = dynamic_cast<qCEntityEventTargetSpawnedEntitySettings*>(settings);
-    m_pSpawner = own ? PickSource<qIEntitySpawnedEntitiesSource>(own->m_oEntitySpawner, entity,
-                                                                 qIEntitySpawnedEntitiesSource::kSpawnerCpntTypeId)
-                     : nullptr;
+    qIEntityCpnt* cpnt = own ? PickNamed(own->m_oEntitySpawner, entity) : nullptr;
+    m_pSpawner = SpawnedEntitiesOf(cpnt) ? cpnt : nullptr;
 }
 
 void qCEntityEventTargetSpawnedEntity::Unbind()
@@ -336,11 +341,11 @@ void qCEntityEventTargetSpawnedEntity::Unbind()
 
 bool qCEntityEventTargetSpawnedEntity::Send(const qCGameNamedEvent& event)
 {
-    auto* source = dynamic_cast<qIEntitySpawnedEntitiesSource*>(m_pSpawner);
-    if (!source)
+    const qCTVector<qCEntity*>* list = SpawnedEntitiesOf(m_pSpawner);
+    if (!list)
         return false;
     // A copy: a listener may make the spawner despawn while the event goes round.
-    const qCTVector<qCEntity*> spawned = source->GetSpawnedEntities();
+    const qCTVector<qCEntity*> spawned = *list;
     for (qCEntity* entity : spawned)
         if (entity)
             entity->PostNamedEvent(event);

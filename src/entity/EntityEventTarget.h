@@ -36,8 +36,8 @@ public:
     virtual void Traverse(qCTVector<qSEntityTraversalItem>& out) = 0;
 };
 
-// What the spawned-entity target asks of the entity spawner component it names: the entities it
-// has spawned and not yet despawned, in spawn order. The spawner component implements it.
+// Spawned entities offered by a component other than the entity spawner (which the spawned-entity
+// target reads directly): those spawned and not yet despawned, in spawn order.
 class qIEntitySpawnedEntitiesSource
 {
 public:
