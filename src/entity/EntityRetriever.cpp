@@ -5,17 +5,22 @@
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
+#include "meta/MetaRegistry.h"
 
 namespace
 {
 void FillRetriever(qIMetaClass* meta)
 {
-    static_cast<qCMetaClass*>(meta)->SetLabel("Entity Retriever"_qs);
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel("Entity Retriever"_qs);
+    metaClass->SetVersion(1, 0);
 }
 
 void FillSelector(qIMetaClass* meta)
 {
-    static_cast<qCMetaClass*>(meta)->SetLabel("Entity Retriever Selector"_qs);
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel("Entity Retriever Selector"_qs);
+    metaClass->SetVersion(1, 0);
 }
 
 void FillSpawnerGoRetriever(qIMetaClass* meta)
@@ -75,9 +80,21 @@ qCEntity* qCEntityRetrieverSelector::Retrieve()
 bool qCEntityRetrieverSelector::BindSelector(qIGameScene* scene)
 {
     if (!m_pRetriever)
+    {
+        const qIMetaClass* meta = FindMetaClassById(kDefaultRetrieverTypeId, false);
+        if (meta && meta->IsKindOf(qIEntityRetriever::s_pMetaClass))
+            SetRetriever(static_cast<qIEntityRetriever*>(meta->CreateInstance()));
+    }
+    if (!m_pRetriever)
         return false;
     m_pRetriever->SetRelayTarget(GetRelayTarget());
     return m_pRetriever->Bind(scene);
+}
+
+void qCEntityRetrieverSelector::PostLoadSelector()
+{
+    if (m_pRetriever)
+        m_pRetriever->PostLoadResources();
 }
 
 void qCEntityRetrieverSelector::UnbindSelector()

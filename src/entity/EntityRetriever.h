@@ -43,6 +43,10 @@ class qCEntityRetrieverSelector : public qISerializable, public qCGoPtrOwnerRela
     Q_META_CLASS(qCEntityRetrieverSelector, 0x12BFB881u)
 
 public:
+    // The retriever made for a selector that holds none: the one of the entity a spawner game
+    // object spawned.
+    static constexpr u32 kDefaultRetrieverTypeId = 0x12BF9D1Fu;
+
     qCEntityRetrieverSelector() = default;
     qCEntityRetrieverSelector(const qCEntityRetrieverSelector&) = delete;
     qCEntityRetrieverSelector& operator=(const qCEntityRetrieverSelector&) = delete;
@@ -56,9 +60,11 @@ public:
     // The retriever's answer; null without a retriever.
     virtual qCEntity* Retrieve();
 
-    // Points the retriever's relay at the selector's owner and binds it to scene; false without a
-    // retriever.
+    // Without a retriever, makes the default one (when its class is registered); then points the
+    // retriever's relay at the selector's owner and binds it to scene. False without a retriever.
     bool BindSelector(qIGameScene* scene);
+    // Forwarded to the retriever.
+    void PostLoadSelector();
     // Unbinds the retriever, then detaches its relay from the selector's owner.
     void UnbindSelector();
     bool IsSelectorResolved() const;

@@ -65,6 +65,11 @@ public:
     qCGameNamedEvent() = default;
     explicit qCGameNamedEvent(const qCTStringRef<qChar>& name) : m_sName(name) {}
     qCGameNamedEvent(const qCGameNamedEvent& other) : m_sName(other.m_sName) {}
+    qCGameNamedEvent& operator=(const qCGameNamedEvent& other)
+    {
+        m_sName = other.m_sName;
+        return *this;
+    }
     virtual ~qCGameNamedEvent() = default;
 
     const qCTString<qChar>& GetName() const { return m_sName; }

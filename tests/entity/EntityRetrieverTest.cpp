@@ -4,6 +4,7 @@
 #include "game_framework/GameScene.h"
 #include "meta/GoPtrTestSupport.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaTestSupport.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -42,12 +43,15 @@ Q_META_CLASS_REGISTER(CTestRetriever, qIEntityRetriever, MetaClassOption_NoCopy,
 
 TEST(EntityRetrieverTest, SelectorForwardsToItsRetriever)
 {
+    EnsureMetaStarted();
     qCEntityRetrieverSelector selector;
     qCTString<qChar> label;
     selector.GetClassLabel(label);
     EXPECT_EQ(std::string(label.CStr()), "Entity Retriever Selector");
-    // Without a retriever: nothing to bind, no entity.
+    // Without a retriever: the default one is made, with nothing to find; no entity.
     EXPECT_FALSE(selector.BindSelector(nullptr));
+    ASSERT_NE(selector.GetRetriever(), nullptr);
+    EXPECT_EQ(selector.GetRetriever()->GetTypeId(), qCEntityRetrieverSelector::kDefaultRetrieverTypeId);
     EXPECT_EQ(selector.Retrieve(), nullptr);
     EXPECT_FALSE(selector.IsSelectorResolved());
 
@@ -76,6 +80,7 @@ TEST(EntityRetrieverTest, SelectorForwardsToItsRetriever)
 // The retriever is stored as an owned reference; reading replaces (and frees) the one held.
 TEST(EntityRetrieverTest, SelectorStoresItsRetriever)
 {
+    EnsureMetaStarted();
     qCEntityRetrieverSelector source;
     auto* retriever = new CTestRetriever;
     retriever->m_iTag = 7;
