@@ -94,18 +94,9 @@ const qIMetaClass* qCEntityCpntSpreadPosSettings::GetCpntMetaClass() const
     return qCEntityCpntSpreadPos::s_pMetaClass;
 }
 
+// The value pickers are registered with the settings, so the base loads and unloads them.
 void qCEntityCpntSpreadPosSettings::LoadResources(qCEntitySettings* owner)
 {
-    for (qCEntityCpntValuePicker* picker : {static_cast<qCEntityCpntValuePicker*>(&m_oCountPicker),
-                                            static_cast<qCEntityCpntValuePicker*>(&m_oRadiusPicker),
-                                            static_cast<qCEntityCpntValuePicker*>(&m_oRadiusJitterPicker),
-                                            static_cast<qCEntityCpntValuePicker*>(&m_oArcPicker),
-                                            static_cast<qCEntityCpntValuePicker*>(&m_oArcJitterPicker),
-                                            static_cast<qCEntityCpntValuePicker*>(&m_oExtentScalePicker),
-                                            static_cast<qCEntityCpntValuePicker*>(&m_oDirAnglePicker),
-                                            static_cast<qCEntityCpntValuePicker*>(&m_oIntervalPicker),
-                                            static_cast<qCEntityCpntValuePicker*>(&m_oIntervalJitterPicker)})
-        picker->AcquireValueResources();
     m_oShapeLocator.AcquireValueResources();
     m_oDirLocator.AcquireValueResources();
     qIEntityCpntSettings::LoadResources(owner);
@@ -113,16 +104,6 @@ void qCEntityCpntSpreadPosSettings::LoadResources(qCEntitySettings* owner)
 
 void qCEntityCpntSpreadPosSettings::UnloadResources()
 {
-    for (qCEntityCpntValuePicker* picker : {static_cast<qCEntityCpntValuePicker*>(&m_oCountPicker),
-                                            static_cast<qCEntityCpntValuePicker*>(&m_oRadiusPicker),
-                                            static_cast<qCEntityCpntValuePicker*>(&m_oRadiusJitterPicker),
-                                            static_cast<qCEntityCpntValuePicker*>(&m_oArcPicker),
-                                            static_cast<qCEntityCpntValuePicker*>(&m_oArcJitterPicker),
-                                            static_cast<qCEntityCpntValuePicker*>(&m_oExtentScalePicker),
-                                            static_cast<qCEntityCpntValuePicker*>(&m_oDirAnglePicker),
-                                            static_cast<qCEntityCpntValuePicker*>(&m_oIntervalPicker),
-                                            static_cast<qCEntityCpntValuePicker*>(&m_oIntervalJitterPicker)})
-        picker->ReleaseValueResources();
     m_oShapeLocator.ReleaseValueResources();
     m_oDirLocator.ReleaseValueResources();
     qIEntityCpntSettings::UnloadResources();
