@@ -61,24 +61,6 @@ void FillLocator(qIMetaClass* meta)
     FillVersioned<qCEntity3dLocatorSettings>(meta, "Entity 3d Locator");
 }
 
-// An override stored as a u32; a value past the last one fails the read.
-template <class E>
-bool SerializeOverride(qISerializer& s, E& value, u32 last)
-{
-    u32 stored = value;
-    if (!s.SerializeUInt(stored, ""))
-        return false;
-    if (s.IsSaving())
-        return true;
-    if (stored > last)
-    {
-        s.ReportError("locator: override value %u past the last one (%u)", stored, last);
-        return false;
-    }
-    value = E(stored);
-    return true;
-}
-
 // At least 0.005 away from zero, keeping the sign (0 gives +0.005).
 f32 AwayFromZero(f32 scale)
 {
@@ -249,11 +231,11 @@ bool qCEntity3dLocatorSettings::Serialize(qISerializer& s)
         m_ePositionOverride = oldMode <= 2 ? qSEntityLocatorPositionOverride::EType(oldMode)
                                            : qSEntityLocatorPositionOverride::None;
     }
-    else if (!SerializeOverride(s, m_ePositionOverride, 2))
+    else if (!SerializeBoundedWord(s, m_ePositionOverride, 2, false, "locator: override"))
         return false;
-    if (!s.SerializeObject(m_oPositionValue, "") || !SerializeOverride(s, m_eOrientationOverride, 2) ||
+    if (!s.SerializeObject(m_oPositionValue, "") || !SerializeBoundedWord(s, m_eOrientationOverride, 2, false, "locator: override") ||
         !s.SerializeObject(m_oOrientationNode, "") || !s.SerializeObject(m_oOrientationValue, "") ||
-        !SerializeOverride(s, m_eScaleOverride, 1) || !s.SerializeObject(m_oScaleValue, ""))
+        !SerializeBoundedWord(s, m_eScaleOverride, 1, false, "locator: override") || !s.SerializeObject(m_oScaleValue, ""))
         return false;
     if (saving || minor >= 1)
     {

@@ -53,23 +53,6 @@ void FillGroupPersistentData(qIMetaClass* meta)
     SetLabelAndVersion(meta, ""_qs, C::kVersionMajor, C::kVersionMinor);
 }
 
-// A u32 enumeration stored as an i32: values outside 0..max fail the read and are not kept.
-bool SerializeBoundedEnum(qISerializer& s, u32& value, u32 max, const char* what)
-{
-    i32 stored = static_cast<i32>(value);
-    if (!s.SerializeInt(stored, ""))
-        return false;
-    if (s.IsSaving())
-        return true;
-    if (static_cast<u32>(stored) > max)
-    {
-        s.ReportError("%s %d is out of range (0 to %u)", what, stored, max);
-        return false;
-    }
-    value = static_cast<u32>(stored);
-    return true;
-}
-
 // Stored object references read and dropped: they belong to the file's object table.
 bool SkipReferences(qISerializer& s)
 {
@@ -147,7 +130,7 @@ bool qCEntityCpntFilterSettingsGroup::Serialize(qISerializer& s)
     if ((saving || version >= 1) && !s.SerializeUInt(m_uWord, ""))
         return false;
     if (saving || version >= 2)
-        return SerializeBoundedEnum(s, m_eChoiceMode, kMaxChoiceMode, "qCEntityCpntFilterSettingsGroup: choice mode");
+        return SerializeBoundedWord(s, m_eChoiceMode, kMaxChoiceMode, true, "qCEntityCpntFilterSettingsGroup: choice mode");
     return true;
 }
 
@@ -266,7 +249,7 @@ bool qCEntityCpntFilterGroupPersistentData::Serialize(qISerializer& s)
     const bool saving = s.IsSaving();
     const u32 version = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
     if ((saving || version >= 1) &&
-        !SerializeBoundedEnum(s, m_eState, State_Max, "qCEntityCpntFilterGroupPersistentData: state"))
+        !SerializeBoundedWord(s, m_eState, State_Max, true, "qCEntityCpntFilterGroupPersistentData: state"))
         return false;
     if ((saving || version >= 2) && !s.SerializeUInt(m_uWord, ""))
         return false;

@@ -13,6 +13,8 @@
 #include "meta/MetaField.h"
 #include "meta/MetaMethod.h"
 
+#include <cstdio>
+
 namespace
 {
 // Script method ids of the class (stored in level data).
@@ -21,21 +23,12 @@ constexpr u32 kIsDisabledMethodId = 0x0F77D2A1u;
 constexpr u32 kSetEnabledMethodId = 0x0F77D2A2u;
 constexpr u32 kSetDisabledMethodId = 0x0F77D2A3u;
 
-// An enumeration stored as an i32 and accepted only below count.
+// A choice stored as an i32 and accepted only below count; the error names the sector.
 bool SerializeEnum(qISerializer& s, u32& value, u32 count, const qCGameObject& object, const char* what)
 {
-    i32 stored = static_cast<i32>(value);
-    if (!s.SerializeInt(stored, ""))
-        return false;
-    if (s.IsSaving())
-        return true;
-    if (stored < 0 || static_cast<u32>(stored) >= count)
-    {
-        qLogError("Entity sector '%s': %s value %d is out of range", object.GetName().GetData(), what, stored);
-        return false;
-    }
-    value = static_cast<u32>(stored);
-    return true;
+    char subject[192];
+    std::snprintf(subject, sizeof subject, "Entity sector '%s': %s", object.GetName().GetData(), what);
+    return SerializeBoundedWord(s, value, count - 1, true, subject);
 }
 } // namespace
 

@@ -751,3 +751,29 @@ void SerializerDetail::ArrayLabel(char (&out)[32], u32 index)
 {
     std::snprintf(out, sizeof(out), "Array[%d]", int(index));
 }
+
+bool SerializeBoundedWord(qISerializer& s, u32& value, u32 last, bool asSigned, const char* what)
+{
+    u32 stored = value;
+    if (asSigned)
+    {
+        i32 word = i32(value);
+        if (!s.SerializeInt(word, ""))
+            return false;
+        stored = u32(word);
+    }
+    else if (!s.SerializeUInt(stored, ""))
+        return false;
+    if (s.IsSaving())
+        return true;
+    if (stored > last)
+    {
+        if (asSigned)
+            s.ReportError("%s value %d is past the last one (%u)", what, i32(stored), last);
+        else
+            s.ReportError("%s value %u is past the last one (%u)", what, stored, last);
+        return false;
+    }
+    value = stored;
+    return true;
+}

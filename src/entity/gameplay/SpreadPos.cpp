@@ -25,23 +25,6 @@ void FillSpreadPosSettings(qIMetaClass* meta)
     metaClass->SetVersion(qCEntityCpntSpreadPosSettings::kVersionMajor, qCEntityCpntSpreadPosSettings::kVersionMinor);
 }
 
-// An enumeration stored as a u32; a value past the last one fails the read.
-template <class E>
-bool SerializeChoice(qISerializer& s, E& value, u32 last, const char* what)
-{
-    u32 stored = value;
-    if (!s.SerializeUInt(stored, ""))
-        return false;
-    if (s.IsSaving())
-        return true;
-    if (stored > last)
-    {
-        s.ReportError("Spread Pos: %s value %u past the last one (%u)", what, stored, last);
-        return false;
-    }
-    value = E(stored);
-    return true;
-}
 } // namespace
 
 Q_META_CLASS_REGISTER(qCEntityCpntSpreadPosSettings, qIEntityCpntSettings, MetaClassOption_NoCopy, &FillSpreadPosSettings)
@@ -64,7 +47,7 @@ bool qCEntityCpntSpreadPosSettings::Serialize(qISerializer& s)
     const bool saving = s.IsSaving();
     const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
     auto from = [&](u32 first) { return saving || minor >= first; };
-    if (!s.SerializeObject(m_oCountPicker, "") || !SerializeChoice(s, m_eShape, 2, "shape") ||
+    if (!s.SerializeObject(m_oCountPicker, "") || !SerializeBoundedWord(s, m_eShape, 2, false, "Spread Pos: shape") ||
         !s.SerializeObject(m_oShapeLocator, "") || !s.SerializeObject(m_oRadiusPicker, ""))
         return false;
     if (from(4) && !s.SerializeObject(m_oRadiusJitterPicker, ""))
@@ -77,7 +60,7 @@ bool qCEntityCpntSpreadPosSettings::Serialize(qISerializer& s)
         return false;
     if (from(2) && !s.SerializeBool(m_bEvenSpread, ""))
         return false;
-    if (!SerializeChoice(s, m_eDir, 3, "direction") || !s.SerializeObject(m_oDirLocator, "") ||
+    if (!SerializeBoundedWord(s, m_eDir, 3, false, "Spread Pos: direction") || !s.SerializeObject(m_oDirLocator, "") ||
         !s.SerializeObject(m_oDirAnglePicker, "") || !s.SerializeFloat(m_v3RotationJitter.m_fX, "") ||
         !s.SerializeFloat(m_v3RotationJitter.m_fY, "") || !s.SerializeFloat(m_v3RotationJitter.m_fZ, "") ||
         !s.SerializeFloat(m_fConeJitter, ""))

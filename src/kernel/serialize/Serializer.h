@@ -490,6 +490,21 @@ constexpr u32 EnumLastValue()
         return u32(qSTEnumLast<E>::kValue);
 }
 
+// A choice without a meta enumeration, as an unlabelled 32-bit word (an i32 when asSigned, else a
+// u32). Reading refuses a value past last (a negative one too) with an error naming what, and
+// leaves the value unchanged.
+bool SerializeBoundedWord(qISerializer& s, u32& value, u32 last, bool asSigned, const char* what);
+template <class E>
+    requires std::is_enum_v<E>
+bool SerializeBoundedWord(qISerializer& s, E& value, u32 last, bool asSigned, const char* what)
+{
+    u32 word = u32(value);
+    if (!SerializeBoundedWord(s, word, last, asSigned, what))
+        return false;
+    value = E(word);
+    return true;
+}
+
 // An enumeration as an unlabelled i32. Reading refuses a value past the last enumerator (compared
 // unsigned) and leaves the value unchanged.
 template <class E>
