@@ -953,3 +953,15 @@ TEST(EnhancedStateLevels, DISABLED_WriteFuzzSeeds)
     ASSERT_TRUE(WriteLevelTextFile(&level, (base + "ot").c_str(), false, &identifier, &links));
     ASSERT_TRUE(WriteLevelBinaryFile(&level, (base + "ob").c_str(), false, &identifier, &links));
 }
+
+// The simple move's own fields are not built yet: its settings refuse to be stored or read rather
+// than write or read a layout the complete component would not know.
+TEST(SimpleMoveSettings, RefuseToBeStoredUntilTheirFieldsExist)
+{
+    EnsureMetaStarted();
+    qCEntityCpntSimpleMoveSettings settings;
+    NameSettings(settings, "move");
+    CLogCapture log;
+    EXPECT_TRUE(SaveToText(settings).empty());
+    EXPECT_TRUE(log.Contains({"Simple Move 'move'", "stored"}, qSLogLevel::Error)) << log.Text();
+}
