@@ -2,6 +2,7 @@
 
 #include "entity/Entity.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/Scalar.h"
 #include "meta/MetaClass.h"
 
 #include <algorithm>
@@ -9,8 +10,6 @@
 
 namespace
 {
-constexpr f32 kPi = 3.1415927f;
-constexpr f32 kTwoPi = 6.2831855f;
 constexpr f32 kEpsilon = 1e-7f;
 constexpr f32 kArrivalSlack = 1e-5f;
 
