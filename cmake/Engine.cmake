@@ -38,6 +38,12 @@ endif()
 option(Q_UNITY_BUILD "Compile the engine folders and the tests in unity batches" ON)
 set(Q_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity unit")
 
+if(Q_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # In a unity unit every source is an included file, so GCC would take each test fixture in an
+  # anonymous namespace for one declared in a header.
+  target_compile_options(q_settings INTERFACE -Wno-subobject-linkage)
+endif()
+
 # q_unity(target): compiles target's sources in unity batches when Q_UNITY_BUILD is on.
 function(q_unity target)
   if(Q_UNITY_BUILD)
