@@ -24,6 +24,33 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   target_compile_options(q_settings INTERFACE -Wno-inconsistent-missing-override)
 endif()
 
+# lld links the large sanitized programs several times faster than the default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld Q_HAVE_LLD)
+if(Q_HAVE_LLD)
+  target_link_options(q_settings INTERFACE -fuse-ld=lld)
+endif()
+
+# Unity builds: each folder's and each test binary's sources are compiled a batch per unit, which
+# spares parsing the same headers once per source. A source whose file-local names or macros
+# clash with another's is kept out of the batches with set_source_files_properties(... PROPERTIES
+# SKIP_UNITY_BUILD_INCLUSION ON) in the CMakeLists.txt that adds it (its folder's list there).
+option(Q_UNITY_BUILD "Compile the engine folders and the tests in unity batches" ON)
+set(Q_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity unit")
+
+if(Q_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # In a unity unit every source is an included file, so GCC would take each test fixture in an
+  # anonymous namespace for one declared in a header.
+  target_compile_options(q_settings INTERFACE -Wno-subobject-linkage)
+endif()
+
+# q_unity(target): compiles target's sources in unity batches when Q_UNITY_BUILD is on.
+function(q_unity target)
+  if(Q_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${Q_UNITY_BATCH_SIZE})
+  endif()
+endfunction()
+
 # utf8-cpp is header only (libutfcpp-dev).
 find_path(UTF8CPP_INCLUDE_DIR utf8.h PATH_SUFFIXES utf8cpp REQUIRED)
 target_include_directories(q_settings SYSTEM INTERFACE ${UTF8CPP_INCLUDE_DIR})
@@ -38,6 +65,7 @@ function(q_engine_folders)
       ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp)
     if(srcs)
       add_library(q_${name} OBJECT ${srcs})
+      q_unity(q_${name})
       target_link_libraries(q_${name} PUBLIC q_settings)
       list(APPEND folders ${name})
     endif()

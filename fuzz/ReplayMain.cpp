@@ -1,10 +1,12 @@
-// Replays inputs through a fuzz target without libFuzzer: every file named on the command line,
-// and every file of every folder named there (sorted, so runs are repeatable). A fault stops the
-// program under the sanitizers; otherwise it prints how many inputs ran.
+// Replays inputs through one fuzz target without libFuzzer: the target named first on the command
+// line gets every file named after it, and every file of every folder named there (sorted, so runs
+// are repeatable). A fault stops the program under the sanitizers; otherwise it prints how many
+// inputs ran.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,11 +15,28 @@
 #include <system_error>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+using FuzzEntry = int (*)(const uint8_t* data, size_t size);
+
+// Every target's entry point, renamed after the target by the build.
+#define Q_FUZZ_TARGET(name) extern "C" int qFuzzEntry_##name(const uint8_t* data, size_t size);
+#include "FuzzTargets.inc"
+#undef Q_FUZZ_TARGET
 
 namespace
 {
-bool RunFile(const std::filesystem::path& path)
+struct SFuzzTarget
+{
+    const char* m_pName;
+    FuzzEntry m_pEntry;
+};
+
+#define Q_FUZZ_TARGET(name) {#name, &qFuzzEntry_##name},
+const SFuzzTarget s_Targets[] = {
+#include "FuzzTargets.inc"
+};
+#undef Q_FUZZ_TARGET
+
+bool RunFile(FuzzEntry entry, const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -30,21 +49,33 @@ bool RunFile(const std::filesystem::path& path)
     // is caught.
     const std::unique_ptr<uint8_t[]> data(new uint8_t[bytes.size()]);
     std::copy(bytes.begin(), bytes.end(), data.get());
-    LLVMFuzzerTestOneInput(data.get(), bytes.size());
+    entry(data.get(), bytes.size());
     return true;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
+    if (argc < 3)
     {
-        std::fprintf(stderr, "usage: %s file-or-folder...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s target file-or-folder...\ntargets:", argv[0]);
+        for (const SFuzzTarget& target : s_Targets)
+            std::fprintf(stderr, " %s", target.m_pName);
+        std::fprintf(stderr, "\n");
+        return 2;
+    }
+    FuzzEntry fuzz = nullptr;
+    for (const SFuzzTarget& target : s_Targets)
+        if (std::strcmp(target.m_pName, argv[1]) == 0)
+            fuzz = target.m_pEntry;
+    if (!fuzz)
+    {
+        std::fprintf(stderr, "no fuzz target named %s\n", argv[1]);
         return 2;
     }
     int runs = 0;
     bool ok = true;
-    for (int i = 1; i < argc; ++i)
+    for (int i = 2; i < argc; ++i)
     {
         const std::filesystem::path arg(argv[i]);
         std::error_code error;
@@ -56,14 +87,14 @@ int main(int argc, char** argv)
                     files.push_back(entry.path());
             std::sort(files.begin(), files.end());
             for (const auto& file : files)
-                runs += RunFile(file) ? 1 : 0;
+                runs += RunFile(fuzz, file) ? 1 : 0;
             if (files.empty())
             {
                 std::fprintf(stderr, "no inputs in %s\n", argv[i]);
                 ok = false;
             }
         }
-        else if (RunFile(arg))
+        else if (RunFile(fuzz, arg))
             ++runs;
         else
             ok = false;

@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
   # toolchain
   g++ cmake ninja-build pkg-config ccache git
+  # the linker: far faster than the default on the large sanitized programs
+  lld
   # fuzzing (the fuzz preset): clang 14 and its runtime libraries, libFuzzer among them
   clang-14 libclang-rt-14-dev
   # GCC's libbacktrace (source lines in crash reports)

@@ -1,8 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the sanitized debug configuration and runs every test.
+# Installs what is needed, builds the sanitized debug configuration and runs every test, printing
+# each phase's wall time so that every log shows where the time goes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-cmake --preset dev
-cmake --build --preset dev
-ctest --preset dev -j "$(nproc)"
+
+# phase name command...: runs the command and prints its wall time (also when it fails).
+phase() {
+  local name=$1 start status=0 tenths
+  shift
+  start=${EPOCHREALTIME/./}
+  "$@" || status=$?
+  tenths=$(( (${EPOCHREALTIME/./} - start) / 100000 ))
+  printf '=== %s: %d.%d s\n' "$name" $((tenths / 10)) $((tenths % 10))
+  return $status
+}
+
+phase install-deps bash scripts/install-deps.sh
+phase configure cmake --preset dev
+phase build cmake --build --preset dev
+phase test ctest --preset dev -j "$(nproc)"

@@ -2,6 +2,7 @@
 
 #include "entity/EntityCategories.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/Scalar.h"
 #include "meta/MetaClass.h"
 
 #include <cmath>
@@ -16,7 +17,6 @@ void FillAngleValueSettings(qIMetaClass* meta)
     AddCategory(meta, MetaCategoryValue());
 }
 
-constexpr f32 kTwoPi = 6.2831855f;
 } // namespace
 
 Q_META_CLASS_REGISTER(qCEntityCpntAngleValueSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,

@@ -1,6 +1,7 @@
 #include "maths/Noise.h"
 
 #include "kernel/containers/Vector.h"
+#include "maths/Scalar.h"
 
 #include <cmath>
 
@@ -9,8 +10,6 @@ i32 gNoiseSeed1d = 0;
 
 namespace
 {
-constexpr f32 kPi = 3.1415927f;
-
 constexpr u8 kPermutation[256] = {
     151, 160, 137, 91,  90,  15,  131, 13,  201, 95,  96,  53,  194, 233, 7,   225, 140, 36,  103, 30,  69,  142,
     8,   99,  37,  240, 21,  10,  23,  190, 6,   148, 247, 120, 234, 75,  0,   26,  197, 62,  94,  252, 219, 203,

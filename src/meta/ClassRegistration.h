@@ -85,7 +85,7 @@ public:                                                                         
     {                                                                                                            \
         qSTMetaClassRegistration<X, Base, (options)>::Declare(meta, fillCallback);                               \
     }                                                                                                            \
-    static const qSMetaRegistrationStub Q_META_CONCAT(s_MetaRegistrationStub_, __LINE__)(X::s_pMetaClass,         \
+    static const qSMetaRegistrationStub Q_META_CONCAT(s_MetaRegistrationStub_, __COUNTER__)(X::s_pMetaClass,      \
                                                                                          &X::_CreateMetaClass);
 
 // True when T declares its own registration (not one inherited from a base).

@@ -408,4 +408,4 @@ struct qSTMetaCollectionInstance
 // Registers the buffer and vector meta classes of one element type (in an instance list, at
 // namespace scope).
 #define Q_META_COLLECTION_INSTANCE(...)                                                                          \
-    static const qSTMetaCollectionInstance<__VA_ARGS__> Q_META_CONCAT(s_CollectionInstance_, __LINE__);
+    static const qSTMetaCollectionInstance<__VA_ARGS__> Q_META_CONCAT(s_CollectionInstance_, __COUNTER__);

@@ -123,7 +123,7 @@ struct qSTMetaEnum
 
 #define Q_META_ENUM_REGISTER(E, fill)                                                                            \
     void qSTMetaEnum<E>::_CreateMetaClass() { s_pMetaClass = CreateEnumMetaClass(kTypeId, (fill)); }              \
-    static const qSMetaRegistrationStub Q_META_CONCAT(s_MetaEnumRegistrationStub_, __LINE__)(                     \
+    static const qSMetaRegistrationStub Q_META_CONCAT(s_MetaEnumRegistrationStub_, __COUNTER__)(                  \
         qSTMetaEnum<E>::s_pMetaClass, &qSTMetaEnum<E>::_CreateMetaClass);
 
 template <class E>

@@ -109,5 +109,5 @@ struct qSTMetaTypeKeyOf<qCTGoPtr<T>>
 };
 
 #define Q_META_GOPTR_INSTANCE(T)                                                                                 \
-    static const qSMetaRegistrationStub Q_META_CONCAT(s_GoPtrRegistrationStub_, __LINE__)(                        \
+    static const qSMetaRegistrationStub Q_META_CONCAT(s_GoPtrRegistrationStub_, __COUNTER__)(                     \
         qCTGoPtrMetaClass<T>::s_pMetaClass, &qCTGoPtrMetaClass<T>::_CreateMetaClass);

@@ -131,7 +131,7 @@ public:
 
 // Registers the meta class of one reference type (in an instance list, at namespace scope).
 #define Q_META_RESOURCE_REF_INSTANCE(...)                                                                        \
-    static const qSMetaRegistrationStub Q_META_CONCAT(s_ResourceRefStub_, __LINE__)(                             \
+    static const qSMetaRegistrationStub Q_META_CONCAT(s_ResourceRefStub_, __COUNTER__)(                          \
         qCTResourceRefMetaClass<__VA_ARGS__>::s_pMetaClass, &qCTResourceRefMetaClass<__VA_ARGS__>::_CreateMetaClass);
 
 // Reference types declare themselves to the reflection with this marker.

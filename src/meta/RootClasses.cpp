@@ -67,7 +67,7 @@ void CreateInterfaceOnly(const qCTStringRef<qChar>& name, qFnMetaClassCreate cre
 }
 
 #define Q_INTERFACE_ONLY(id, name, Base)                                                                         \
-    const qSMetaRegistrationStub Q_META_CONCAT(s_InterfaceStub_, __LINE__)(SInterfaceOnly<id>::s_pMetaClass, [] { \
+    const qSMetaRegistrationStub Q_META_CONCAT(s_InterfaceStub_, __COUNTER__)(SInterfaceOnly<id>::s_pMetaClass, [] { \
         CreateInterfaceOnly<id>(name##_qs, &Base::_CreateMetaClass,                                               \
                                 std::is_same_v<Base, qCNullClass> ? nullptr : &Base::s_pMetaClass);              \
     });

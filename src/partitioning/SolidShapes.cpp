@@ -3,14 +3,13 @@
 #include "partitioning/TriangleMesh.h"
 
 #include "maths/Cone.h"
+#include "maths/Scalar.h"
 #include "maths/Sphere.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr f32 kTwoPi = 6.28318530717958647692f;
-constexpr f32 kPi = 3.14159265358979323846f;
 constexpr u32 kMaxCylinderSegments = 48;
 // Sphere, tube and disc counts are kept far below what would wrap the 32-bit totals.
 constexpr u32 kMaxSphereSegments = 4096;

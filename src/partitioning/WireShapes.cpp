@@ -1,6 +1,7 @@
 // The line list's wire builders: circles, outlines, polylines, capsules, cylinders, spheres, boxes
 // and mesh wireframes as segments (vertex pairs) appended to the list.
 #include "maths/ImRenderer.h"
+#include "maths/Scalar.h"
 
 #include "partitioning/TriangleMesh.h"
 
@@ -10,9 +11,6 @@
 
 namespace
 {
-constexpr f32 kTwoPi = 6.2831855f;
-constexpr f32 kPi = 3.1415927f;
-constexpr f32 kHalfPi = 1.5707964f;
 // The builders' point table: no shape takes more segments around than this.
 constexpr u32 kMaxPoints = kImMaxSegments;
 

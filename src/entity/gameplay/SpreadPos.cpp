@@ -4,6 +4,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "maths/Matrix.h"
 #include "maths/Random.h"
+#include "maths/Scalar.h"
 #include "maths/VectorOps.h"
 #include "meta/MetaClass.h"
 
@@ -12,7 +13,6 @@
 
 namespace
 {
-constexpr f32 kTwoPi = 6.2831855f;
 constexpr f32 kMinSquaredLength = 3e-6f;
 
 // The direction jitters and the extent offsets of every spread component draw from this state.

@@ -1,6 +1,7 @@
 #include "kernel/text/String.h"
 
 #include "kernel/memory/MemoryManager.h"
+#include "kernel/text/AsciiCase.h"
 #include "kernel/containers/Vector.h"
 
 #include <cstdio>
@@ -52,12 +53,6 @@ void CopyChars(T* to, const T* from, u32 count)
 {
     if (count)
         std::memcpy(to, from, u64(count) * sizeof(T));
-}
-
-template <class T>
-T ToLowerAscii(T c)
-{
-    return (c >= T('A') && c <= T('Z')) ? T(c + ('a' - 'A')) : c;
 }
 
 // The capacity the printf-style append ends with when L + formatted characters must fit: the

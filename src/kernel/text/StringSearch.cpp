@@ -1,16 +1,12 @@
 // Searches and views over qCTStringRef: they never copy characters.
 #include "kernel/text/String.h"
 
+#include "kernel/text/AsciiCase.h"
+
 #include <cstdint>
 
 namespace
 {
-template <class T>
-T ToUpperAscii(T c)
-{
-    return (c >= T('a') && c <= T('z')) ? T(c - ('a' - 'A')) : c;
-}
-
 template <class T>
 bool EqualNoCase(const T* a, const T* b, u32 n)
 {

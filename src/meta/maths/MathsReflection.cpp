@@ -233,7 +233,7 @@ constexpr qFnMetaDestroy DestroyCallbackOf()
                                         (kind) == MathsKind_Abstract, qSTMathsBase<BaseT>::Pointer(),            \
                                         qSTMathsBase<BaseT>::Create(), DynamicGetterOf<T, (kind)>()});           \
     }                                                                                                            \
-    static const qSMetaRegistrationStub Q_META_CONCAT(s_MathsRegistrationStub_, __LINE__)(                        \
+    static const qSMetaRegistrationStub Q_META_CONCAT(s_MathsRegistrationStub_, __COUNTER__)(                     \
         qSTMathsMetaClass<T>::s_pMetaClass, &qSTMathsMetaClass<T>::_CreateMetaClass);
 
 namespace
