@@ -116,7 +116,8 @@ TEST_F(SceneLevelTest, LevelsLeavingMidPassKeepTheOthersInOrder)
     scene.StartGame();
     ASSERT_EQ(scene.GetUpdateList().GetCount(), 6u);
 
-    // b1 takes out the level before it and the one after it: b2 still updates, c1 and c2 do not.
+    // Started levels update newest first: c1 c2 b1 b2 a1 a3. b1 takes out the level updated after
+    // it and the one updated before it: b2 still updates, a1 and a3 do not.
     b1->m_fnOnUpdate = [&] {
         scene.RemoveLevel(&first);
         scene.RemoveLevel(&third);
@@ -127,7 +128,7 @@ TEST_F(SceneLevelTest, LevelsLeavingMidPassKeepTheOthersInOrder)
     time.m_fElapsed = 0.1f;
     time.m_fTotal = 0.1f;
     scene.Frame(time, flags);
-    EXPECT_EQ(gJournal, (std::vector<std::string>{"a1:update", "a3:update", "b1:update", "a1:stop", "a2:stop",
+    EXPECT_EQ(gJournal, (std::vector<std::string>{"c1:update", "c2:update", "b1:update", "a1:stop", "a2:stop",
                                                   "a3:stop", "a1:exit", "a2:exit", "a3:exit", "c1:stop", "c2:stop",
                                                   "c1:exit", "c2:exit", "b2:update"}));
     std::vector<std::string> names;
