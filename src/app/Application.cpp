@@ -365,7 +365,7 @@ void StartEngineHook(bool start)
 
 namespace
 {
-qSInitHook gUserFilesHook(&UserFilesHook, 9600);
+qSInitHook gUserFilesHook(&UserFilesHook, 9550);
 qSInitHook gEngineSettingsPathHook(&EngineSettingsPathHook, 9500);
 qSInitHook gCreateGameHook(&CreateGameHook, 1800);
 qSInitHook gStartEngineHook(&StartEngineHook, 600);

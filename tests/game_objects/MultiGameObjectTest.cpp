@@ -557,7 +557,7 @@ TEST_F(PrefabTest, ALevelWriteCutShortLeavesTheOldFile)
 {
     WriteLevelOf("Kept.level.ot", {});
     const std::string path = EnginePath("Root/Levels/Kept.level.ot").CStr();
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(FilePath("Root/Levels/Kept.level.ot"), std::ios::binary);
     const std::string old((std::istreambuf_iterator<char>(in)), {});
     ASSERT_GT(old.size(), 64u);
     qCGameLevel level;
@@ -570,6 +570,6 @@ TEST_F(PrefabTest, ALevelWriteCutShortLeavesTheOldFile)
         ASSERT_TRUE(limit.IsSet());
         EXPECT_FALSE(WriteLevelTextFile(&level, path.c_str(), false, &identifier, &links));
     }
-    std::ifstream again(path, std::ios::binary);
+    std::ifstream again(FilePath("Root/Levels/Kept.level.ot"), std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), old);
 }
