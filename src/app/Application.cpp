@@ -4,6 +4,9 @@
 #include "app/CommandLine.h"
 #include "app/Engine.h"
 #include "app/EngineGl.h"
+#include "kernel/files/UserFolders.h"
+#include "kernel/system/Log.h"
+#include "kernel/system/MessageBox.h"
 #include "kernel/system/StartHook.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
@@ -242,6 +245,17 @@ void EngineSettingsPathHook(bool start)
         SetEngineSettingsPath(BuildEngineSettingsPath(GetResourceRootPath()));
 }
 
+void UserFilesHook(bool start)
+{
+    if (!start || !GetLevel2Application() || ClaimUserFiles())
+        return;
+    const char* text = "Another instance of the program is running on this user's data. This one runs without "
+                       "writing settings, saves, profiles or achievements; changes made here are not kept.";
+    qLogWarn("%s", text);
+    if (!AreMessageBoxesSuppressed())
+        ShowMessageBox(text, "Already running", 1);
+}
+
 void CreateGameHook(bool start)
 {
     qCEngineApplication* application = GetLevel2Application();
@@ -351,6 +365,7 @@ void StartEngineHook(bool start)
 
 namespace
 {
+qSInitHook gUserFilesHook(&UserFilesHook, 9550);
 qSInitHook gEngineSettingsPathHook(&EngineSettingsPathHook, 9500);
 qSInitHook gCreateGameHook(&CreateGameHook, 1800);
 qSInitHook gStartEngineHook(&StartEngineHook, 600);

@@ -151,5 +151,7 @@ private:
 
 // Start hooks of the application (each does nothing below level 2).
 void EngineSettingsPathHook(bool start);
+// Claims the user's files; a second instance on the same user's data is told, and writes none.
+void UserFilesHook(bool start);
 void CreateGameHook(bool start);
 void StartEngineHook(bool start);

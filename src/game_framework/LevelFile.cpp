@@ -197,6 +197,9 @@ bool WriteLevelTextFile(qCGameLevel* level, const char* path, bool cooked, qCGam
     if (!saver.Open(path))
         return false;
     const bool ok = WriteBody(saver, level, identifier, links);
+    // A level that could not be written whole leaves the old file as it was.
+    if (!ok)
+        saver.Discard();
     const bool closed = saver.Close();
     if (ok && !closed)
         qLogError("Level file %s: its data could not be written", path);
@@ -219,6 +222,9 @@ bool WriteLevelBinaryFile(qCGameLevel* level, const char* path, bool cooked, qCG
     if (!saver.Open(path))
         return false;
     const bool ok = WriteBody(saver, level, identifier, links);
+    // A level that could not be written whole leaves the old file as it was.
+    if (!ok)
+        saver.Discard();
     const bool closed = saver.Close();
     if (ok && !closed)
         qLogError("Level file %s: its data could not be written", path);

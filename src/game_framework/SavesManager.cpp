@@ -116,6 +116,12 @@ ESaveResult PcWriteSaveFile(qSSaveBuffer& buffer, bool backup)
         return SaveResult_Ok;
     const u8* data = buffer.m_oData.m_Buffer.GetData();
     const ESaveResult failure = backup ? SaveResult_BackupOpenFailed : SaveResult_WriteOpenFailed;
+    if (!AreUserFilesWritable())
+    {
+        qLogWarn("%s: the save is not written: another instance of the program owns the user's files",
+                 buffer.GetPath(backup).CStr());
+        return failure;
+    }
     if (backup)
     {
         // The backup copies the main file only once that reads back whole: a main file that did not
@@ -139,6 +145,12 @@ ESaveResult PcWriteSaveFile(qSSaveBuffer& buffer, bool backup)
 
 ESaveResult PcDeleteSaveFile(qSSaveBuffer& buffer)
 {
+    if (!AreUserFilesWritable())
+    {
+        qLogWarn("%s: the save is not deleted: another instance of the program owns the user's files",
+                 buffer.GetPath(false).CStr());
+        return SaveResult_DeleteFailed;
+    }
     // The backup goes too: a deleted save must not come back from its copy.
     bool ok = true;
     for (bool backup : {false, true})

@@ -1,6 +1,7 @@
 #include "game_framework/StoreConnection.h"
 
 #include "app/CommandLine.h"
+#include "kernel/files/UserFolders.h"
 #include "kernel/system/Log.h"
 #include "kernel/system/Process.h"
 #include "kernel/system/StartHook.h"
@@ -104,13 +105,26 @@ void qCDovelApi::Start()
     }
     auto* localStore = dynamic_cast<qCLocalStore*>(m_pBackend);
     if (localStore)
+    {
         localStore->SetLanguageOverride(GetLocCode());
+        localStore->RefuseWrites(!AreUserFilesWritable());
+    }
     m_pBackend->Init(m_sClientId.CStr() ? m_sClientId.CStr() : "", m_sClientSecret.CStr() ? m_sClientSecret.CStr() : "",
                      m_sDataFolder.CStr() ? m_sDataFolder.CStr() : "");
     if (localStore && localStore->GetLoadResult() == qCLocalStore::ELoad::Damaged)
-        qLogWarn("Local store: \"%s\" is damaged (%s); kept as \"%s.bad\", achievements start empty",
-                 localStore->GetFilePath().c_str(), localStore->GetLoadProblem().c_str(),
-                 localStore->GetFilePath().c_str());
+    {
+        if (localStore->GetSetAsidePath().empty())
+            qLogWarn("Local store: \"%s\" is damaged (%s); left in place and not written, achievements start empty",
+                     localStore->GetFilePath().c_str(), localStore->GetLoadProblem().c_str());
+        else
+            qLogWarn("Local store: \"%s\" is damaged (%s); kept as \"%s\", achievements start empty",
+                     localStore->GetFilePath().c_str(), localStore->GetLoadProblem().c_str(),
+                     localStore->GetSetAsidePath().c_str());
+    }
+    else if (localStore && localStore->GetLoadResult() == qCLocalStore::ELoad::Unreadable)
+        qLogError("Local store: \"%s\" cannot be read (%s); it is left as it is and not written this run, "
+                  "achievements start empty",
+                  localStore->GetFilePath().c_str(), localStore->GetLoadProblem().c_str());
     m_pBackend->RegisterAuthListener(&m_oAuthListener);
     m_pBackend->SignIn();
     m_pBackend->ProcessData();

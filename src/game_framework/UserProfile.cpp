@@ -157,6 +157,12 @@ bool qCLocalGameInfo::SaveProfiles()
         qLogError("%s: no roaming application data folder to keep the user profiles in", kFileName);
         return false;
     }
+    if (!AreUserFilesWritable())
+    {
+        qLogWarn("%s: the user profiles are not written: another instance of the program owns the user's files",
+                 path.CStr());
+        return false;
+    }
     qCTString<qChar> folder(path);
     folder.TruncateBy(u32(std::strlen(kFileName)) + 1);
     if (!FolderExists(folder) && !CreateFolder(folder, true))

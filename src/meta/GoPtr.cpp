@@ -4,9 +4,11 @@
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/StartHook.h"
 #include "meta/GoPtrMetaClass.h"
+#include "meta/MetaRegistry.h"
 #include "meta/SerializationAccess.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -152,6 +154,20 @@ void qIGoPtr::SetPath(const qCTStringRef<qChar>& path)
 {
     _DropTarget(GoPtrReason_Other);
     m_sPath.Assign(path);
+}
+
+const qIMetaClass* GetGoPtrDefaultTargetClass()
+{
+    constexpr u32 kGameObjectTypeId = 0x00001792u;
+    // Looked up once it exists: pointers are made by the thousand while levels load.
+    static std::atomic<const qIMetaClass*> s_Class{nullptr};
+    if (const qIMetaClass* known = s_Class.load(std::memory_order_acquire))
+        return known;
+    qIMetaClass* meta = FindMetaClassById(kGameObjectTypeId, false);
+    if (!meta || !IsMetaClassReady(meta))
+        return nullptr;
+    s_Class.store(meta, std::memory_order_release);
+    return meta;
 }
 
 qCGameObject* qIGoPtr::_FindTarget() const

@@ -238,12 +238,18 @@ const qIMetaClass* TargetClassOf()
 }
 } // namespace qGoPtrDetail
 
+// The game-object class (type id 0x00001792), the target class of a plain typed pointer whatever
+// its T; null until the class is registered.
+const qIMetaClass* GetGoPtrDefaultTargetClass();
+
 // The declared type of a pointer to a T (T has a type id, kTypeId).
 template <class T>
 class qCTGoPtr : public qIGoPtr
 {
 public:
-    qCTGoPtr() : qIGoPtr(qGoPtrDetail::TargetClassOf<T>(), nullptr, 3) {}
+    // Without an owner, a plain pointer aims at any game object; the owner-bound form (the
+    // constructor with an owner, qCTGoPtrImpl) aims at T.
+    qCTGoPtr() : qIGoPtr(GetGoPtrDefaultTargetClass(), nullptr, 3) {}
     qCTGoPtr(qIGoPtrOwner* owner, u32 contextKind) : qIGoPtr(qGoPtrDetail::TargetClassOf<T>(), owner, contextKind) {}
     qCTGoPtr(const qCTGoPtr& other) : qIGoPtr(other) {}
     qCTGoPtr& operator=(const qCTGoPtr& other)
@@ -262,7 +268,7 @@ template <class T>
 class qCTGoPtrImpl : public qCTGoPtr<T>
 {
 public:
-    qCTGoPtrImpl() = default;
+    qCTGoPtrImpl() : qCTGoPtr<T>(nullptr, 3) {}
     qCTGoPtrImpl(qIGoPtrOwner* owner, u32 contextKind) : qCTGoPtr<T>(owner, contextKind) {}
     explicit qCTGoPtrImpl(const qIGoPtr& other) : qCTGoPtr<T>(other) {}
     qCTGoPtrImpl(const qCTGoPtrImpl& other) : qCTGoPtr<T>(other) {}

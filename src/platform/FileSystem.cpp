@@ -39,6 +39,10 @@ bool GetPlatformFileInfo(const char* path, qSPlatformFileInfo& out, bool followL
     out.m_uSize = u64(st.st_size);
     out.m_iModificationSeconds = i64(st.st_mtim.tv_sec);
     out.m_iChangeSeconds = i64(st.st_ctim.tv_sec);
+    out.m_iModificationNanoseconds = i64(st.st_mtim.tv_sec) * 1000000000 + i64(st.st_mtim.tv_nsec);
+    out.m_iChangeNanoseconds = i64(st.st_ctim.tv_sec) * 1000000000 + i64(st.st_ctim.tv_nsec);
+    out.m_uDevice = u64(st.st_dev);
+    out.m_uInode = u64(st.st_ino);
     return true;
 }
 
@@ -50,6 +54,17 @@ bool GetPlatformFileBirthTime(const char* path, i64& outSeconds)
     if (::statx(AT_FDCWD, path, 0, STATX_BTIME, &st) != 0 || (st.stx_mask & STATX_BTIME) == 0)
         return false;
     outSeconds = i64(st.stx_btime.tv_sec);
+    return true;
+}
+
+bool GetPlatformFileBirthTimeNanoseconds(const char* path, i64& outNanoseconds)
+{
+    if (!ValidPath(path))
+        return false;
+    struct statx st;
+    if (::statx(AT_FDCWD, path, 0, STATX_BTIME, &st) != 0 || (st.stx_mask & STATX_BTIME) == 0)
+        return false;
+    outNanoseconds = i64(st.stx_btime.tv_sec) * 1000000000 + i64(st.stx_btime.tv_nsec);
     return true;
 }
 
@@ -152,14 +167,29 @@ FILE* OpenPlatformFile(const char* path, u32 flags, const char* stdioMode)
         openFlags |= O_TRUNC;
     if (flags & kPlatformOpenAppend)
         openFlags |= O_APPEND;
-    const int fd = ::open(path, openFlags | O_CLOEXEC, 0666);
+    // Never waits: a FIFO without a writer would block the open for ever.
+    const int fd = ::open(path, openFlags | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0)
         return nullptr;
-    // A folder is not a file, even where the system lets it be opened for reading.
+    // A folder is not a file, even where the system lets it be opened for reading; what is read
+    // must be a regular file, or a read could wait for ever too.
     struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
+    const int error = ::fstat(fd, &st) != 0          ? errno
+                      : S_ISDIR(st.st_mode)           ? EISDIR
+                      : read && !S_ISREG(st.st_mode) ? kPlatformNotRegularError
+                                                      : 0;
+    if (error)
     {
         ::close(fd);
+        errno = error;
+        return nullptr;
+    }
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+    {
+        const int failure = errno;
+        ::close(fd);
+        errno = failure;
         return nullptr;
     }
     FILE* file = ::fdopen(fd, stdioMode);

@@ -22,6 +22,12 @@ struct qSPlatformFileInfo
     // Whole seconds since 1970-01-01 UTC.
     i64 m_iModificationSeconds = 0;
     i64 m_iChangeSeconds = 0;
+    // The same times in nanoseconds since 1970-01-01 UTC.
+    i64 m_iModificationNanoseconds = 0;
+    i64 m_iChangeNanoseconds = 0;
+    // Which file this is: equal pairs name the same file (or folder).
+    u64 m_uDevice = 0;
+    u64 m_uInode = 0;
 };
 
 // What the path names (what a link points at when followLinks); false when it cannot be read.
@@ -29,6 +35,8 @@ bool GetPlatformFileInfo(const char* path, qSPlatformFileInfo& out, bool followL
 // The creation (birth) time of path in whole seconds since 1970; false when the file system does
 // not record one or the path cannot be read.
 bool GetPlatformFileBirthTime(const char* path, i64& outSeconds);
+// The same in nanoseconds since 1970.
+bool GetPlatformFileBirthTimeNanoseconds(const char* path, i64& outNanoseconds);
 // Something (a link counts, even a dangling one, when not following links) exists at path.
 bool PlatformPathExists(const char* path, bool followLinks);
 // Adds the owner's write permission to the mode.
@@ -66,8 +74,12 @@ constexpr u32 kPlatformOpenTruncate = 1u << 4;
 constexpr u32 kPlatformOpenAppend = 1u << 5;
 // Opens path with the kPlatformOpen flags (a new file gets read and write permission, less the
 // user's file-creation mask) and wraps it as a stream of stdioMode ("r", "w+", "a", ...). A folder
-// is never opened. Null on failure.
+// is never opened; for reading, only a regular file is (a FIFO or device is refused without
+// waiting for a writer: errno kPlatformNotRegularError). The open itself never waits. Null on
+// failure, with errno saying why.
 FILE* OpenPlatformFile(const char* path, u32 flags, const char* stdioMode);
+// The errno of a refused open of something that is not a regular file.
+constexpr int kPlatformNotRegularError = 1000;
 // Removes a file or a link (not what it points at).
 bool DeletePlatformFile(const char* path);
 // Copies a regular file with its permission bits and its access and modification times. The copy
@@ -85,7 +97,39 @@ bool MovePlatformFile(const char* from, const char* to);
 // one gets read and write permission less the user's file-creation mask. Refused when the target is
 // no regular file or the caller may not write it. On failure the temporary file is removed and the
 // target is left as it was.
+//
+// Before it starts, temporary files of earlier replacements of the same target whose process no
+// longer runs (interrupted by a kill or a crash) are removed.
 bool ReplaceFileAtomically(const char* path, const void* data, u64 size);
+
+// The same replacement written as a stream: Begin opens the temporary file, GetFile writes it,
+// Commit puts it in the target's place (false, and the target as it was, when any write failed),
+// Abandon or destruction drops it.
+class qCPlatformFileReplacement
+{
+public:
+    qCPlatformFileReplacement() = default;
+    qCPlatformFileReplacement(const qCPlatformFileReplacement&) = delete;
+    qCPlatformFileReplacement& operator=(const qCPlatformFileReplacement&) = delete;
+    ~qCPlatformFileReplacement() { Abandon(); }
+
+    // stdioMode: "w" or "wb" style mode for the stream.
+    bool Begin(const char* path, const char* stdioMode);
+    FILE* GetFile() const { return m_pFile; }
+    bool IsOpen() const { return m_pFile != nullptr; }
+    bool Commit();
+    void Abandon();
+
+private:
+    FILE* m_pFile = nullptr;
+    std::string m_sTarget;
+    std::string m_sTemp;
+};
+
+// A file-size limit makes the system stop the process with SIGXFSZ in the middle of a write; with
+// the signal ignored the write fails with EFBIG instead and the old file stays. The atomic writers
+// call it before they write; a handler of the program's own is left in place.
+void IgnorePlatformFileSizeSignal();
 
 // ---- open streams (64-bit positions)
 

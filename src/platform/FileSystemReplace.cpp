@@ -3,7 +3,9 @@
 // Whole-file writing: the atomic replacement, and the file copy and move built on it. The one
 // write loop of the platform layer lives here.
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <cerrno>
 #include <cinttypes>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/Clock.h"
 
@@ -93,6 +96,60 @@ void Abandon(qSReplacement& r)
     r.m_sTemp.clear();
 }
 
+// A hexadecimal number of at least one digit at text, up to end; false when anything else is there.
+bool ParseHex(const char* text, const char* end, u64& out)
+{
+    out = 0;
+    if (text == end || end - text > 16)
+        return false;
+    for (; text != end; ++text)
+    {
+        const char c = *text;
+        const u64 digit = c >= '0' && c <= '9' ? u64(c - '0') : c >= 'a' && c <= 'f' ? u64(c - 'a' + 10) : 16;
+        if (digit == 16)
+            return false;
+        out = out * 16 + digit;
+    }
+    return true;
+}
+
+// The process id of a temporary name "<name>~<pid>.<n>.<time>" (hexadecimal), 0 when entry is no
+// such name.
+pid_t TemporaryOwner(const char* entry, const std::string& name)
+{
+    if (std::strncmp(entry, name.c_str(), name.size()) != 0 || entry[name.size()] != '~')
+        return 0;
+    const char* at = entry + name.size() + 1;
+    const char* dot1 = std::strchr(at, '.');
+    const char* dot2 = dot1 ? std::strchr(dot1 + 1, '.') : nullptr;
+    u64 pid = 0, counter = 0, ticks = 0;
+    if (!dot2 || !ParseHex(at, dot1, pid) || !ParseHex(dot1 + 1, dot2, counter) ||
+        !ParseHex(dot2 + 1, dot2 + std::strlen(dot2), ticks) || pid == 0 || pid > 0x7FFFFFFF)
+        return 0;
+    return pid_t(pid);
+}
+
+// Removes the temporary files that replacements of the same target left when their process was
+// killed: those of a process that no longer runs. A running one's may still be committed.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& name)
+{
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return;
+    const pid_t self = ::getpid();
+    while (const dirent* entry = ::readdir(dir))
+    {
+        const pid_t owner = TemporaryOwner(entry->d_name, name);
+        if (owner == 0 || owner == self || ::kill(owner, 0) == 0 || errno != ESRCH)
+            continue;
+        const std::string path = folder + entry->d_name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            ::unlink(path.c_str());
+    }
+    ::closedir(dir);
+}
+
 // Opens the temporary file for path. A link is followed to the file it names. An existing target
 // must be a regular file the caller may write; the new file takes its permission bits.
 bool Begin(const char* path, qSReplacement& r)
@@ -128,6 +185,8 @@ bool Begin(const char* path, qSReplacement& r)
             --cut;
         name.resize(cut);
     }
+    IgnorePlatformFileSizeSignal();
+    RemoveStaleTemporaries(folder, name);
     static std::atomic<u32> s_uCounter{0};
     for (u32 attempt = 0; attempt < 64; ++attempt)
     {
@@ -200,7 +259,8 @@ bool CopyPlatformFile(const char* from, const char* to, bool overwrite)
 {
     if (!from || !*from || !to || !*to)
         return false;
-    const int in = ::open(from, O_RDONLY | O_CLOEXEC);
+    // A FIFO in place of the source must not stop the copy waiting for a writer.
+    const int in = ::open(from, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (in < 0)
         return false;
     struct stat st;
@@ -264,4 +324,67 @@ bool MovePlatformFile(const char* from, const char* to)
         return true;
     ::unlink(to);
     return false;
+}
+
+void IgnorePlatformFileSizeSignal()
+{
+    // Only the default (ending the process) is replaced: a handler someone installed stays.
+    struct sigaction current;
+    if (::sigaction(SIGXFSZ, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) ||
+        current.sa_handler != SIG_DFL)
+        return;
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGXFSZ, &action, nullptr);
+}
+
+bool qCPlatformFileReplacement::Begin(const char* path, const char* stdioMode)
+{
+    Abandon();
+    qSReplacement r;
+    if (!stdioMode || !::Begin(path, r))
+        return false;
+    m_pFile = ::fdopen(r.m_iFd, stdioMode);
+    if (!m_pFile)
+    {
+        ::Abandon(r);
+        return false;
+    }
+    m_sTarget = r.m_sTarget;
+    m_sTemp = r.m_sTemp;
+    return true;
+}
+
+bool qCPlatformFileReplacement::Commit()
+{
+    if (!m_pFile)
+        return false;
+    FILE* file = m_pFile;
+    m_pFile = nullptr;
+    // Any failed write (a full disk, a size limit) leaves the old file in place.
+    bool ok = std::ferror(file) == 0 && std::fflush(file) == 0 && SyncFd(::fileno(file));
+    qSReplacement r;
+    r.m_sTarget = m_sTarget;
+    r.m_sTemp = m_sTemp;
+    r.m_iFd = ::dup(::fileno(file));
+    ok = std::fclose(file) == 0 && ok && r.m_iFd >= 0;
+    m_sTemp.clear();
+    if (!ok)
+    {
+        ::Abandon(r);
+        return false;
+    }
+    return ::Commit(r, true);
+}
+
+void qCPlatformFileReplacement::Abandon()
+{
+    if (m_pFile)
+        std::fclose(m_pFile);
+    m_pFile = nullptr;
+    if (!m_sTemp.empty())
+        ::unlink(m_sTemp.c_str());
+    m_sTemp.clear();
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <unordered_set>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -42,6 +43,8 @@ bool ParseLocalStoreText(const char* data, std::size_t size, std::vector<qSLocal
     }
     std::size_t at = 0;
     u32 line = 0;
+    // Seen names: the check stays linear for a file of a hundred thousand lines.
+    std::unordered_set<std::string> names;
     auto fail = [&](const char* what) {
         problem = "line " + std::to_string(line) + ": " + what;
         out.clear();
@@ -83,9 +86,8 @@ bool ParseLocalStoreText(const char* data, std::size_t size, std::vector<qSLocal
             return fail("bad name length");
         if (!std::all_of(name.begin(), name.end(), [](char c) { return IsNameChar(static_cast<unsigned char>(c)); }))
             return fail("control character in name");
-        for (const qSLocalStoreEntry& entry : out)
-            if (entry.m_sName == name)
-                return fail("name listed twice");
+        if (!names.insert(name).second)
+            return fail("name listed twice");
         out.push_back({name, u32(time)});
     }
     if (line == 0)
@@ -143,6 +145,7 @@ void qCLocalStore::Init(const char*, const char*, const char* dataFolder)
     m_vEntries.clear();
     m_sLoadProblem.clear();
     m_bDirty = false;
+    m_bReadOnly = m_bWritesRefused;
     if (!dataFolder || !*dataFolder)
     {
         m_sFilePath.clear();
@@ -155,40 +158,60 @@ void qCLocalStore::Init(const char*, const char*, const char* dataFolder)
 
 void qCLocalStore::Load()
 {
+    m_sSetAsidePath.clear();
     FILE* file = OpenPlatformFile(m_sFilePath.c_str(), kPlatformOpenRead, "rb");
     if (!file)
     {
-        if (errno == ENOENT)
+        const int error = errno;
+        if (error == ENOENT)
         {
             m_eLoad = ELoad::Missing;
             return;
         }
-        m_sLoadProblem = "cannot be opened";
+        // Not damage: the file may be whole and only closed to this user (or be no file at all).
+        // It is neither moved nor overwritten; this run keeps its unlocks in memory.
+        m_eLoad = ELoad::Unreadable;
+        m_sLoadProblem = error == kPlatformNotRegularError ? "not a regular file" : std::strerror(error);
+        m_bReadOnly = true;
+        return;
     }
-    else
+    std::string text;
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0 && text.size() <= kMaxFileSize)
+        text.append(buffer, got);
+    const bool readError = std::ferror(file) != 0;
+    std::fclose(file);
+    if (readError)
     {
-        std::string text;
-        char buffer[4096];
-        std::size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0 && text.size() <= kMaxFileSize)
-            text.append(buffer, got);
-        const bool readError = std::ferror(file) != 0;
-        std::fclose(file);
-        if (readError)
-            m_sLoadProblem = "cannot be read";
-        else if (ParseLocalStoreText(text.data(), text.size(), m_vEntries, m_sLoadProblem))
-        {
-            m_eLoad = ELoad::Loaded;
-            return;
-        }
+        m_eLoad = ELoad::Unreadable;
+        m_sLoadProblem = "cannot be read";
+        m_bReadOnly = true;
+        return;
     }
-    // Kept aside for the user, never overwritten by the next store.
+    if (ParseLocalStoreText(text.data(), text.size(), m_vEntries, m_sLoadProblem))
+    {
+        m_eLoad = ELoad::Loaded;
+        return;
+    }
+    // Kept aside for the user, never overwritten by the next store: every damaged file keeps its
+    // own numbered copy.
     m_eLoad = ELoad::Damaged;
     m_vEntries.clear();
-    const std::string bad = m_sFilePath + ".bad";
-    DeletePlatformFile(bad.c_str());
-    if (!MovePlatformFile(m_sFilePath.c_str(), bad.c_str()))
-        m_sLoadProblem += " (could not be set aside)";
+    for (u32 n = 1; n <= kMaxSetAsideCopies; ++n)
+    {
+        const std::string bad = m_sFilePath + ".bad" + (n == 1 ? std::string() : "." + std::to_string(n));
+        if (MovePlatformFile(m_sFilePath.c_str(), bad.c_str()))
+        {
+            m_sSetAsidePath = bad;
+            return;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    // Not set aside: left where it is, and not overwritten by this run.
+    m_sLoadProblem += " (could not be set aside)";
+    m_bReadOnly = true;
 }
 
 void qCLocalStore::RegisterAuthListener(qIStoreAuthListener* listener)
@@ -318,7 +341,7 @@ void qCLocalStore::StoreStatsAndAchievements()
     if (!MayCall())
         return;
     m_iError = kStoreNoError;
-    if (!m_bDirty || m_sFilePath.empty())
+    if (!m_bDirty || m_sFilePath.empty() || m_bReadOnly)
         return;
     const std::string text = FormatLocalStoreText(m_vEntries);
     if (!ReplaceFileAtomically(m_sFilePath.c_str(), text.data(), text.size()))

@@ -92,8 +92,12 @@ public:
         Memory,  // no data folder
         Missing, // no file yet: empty
         Loaded,
-        Damaged, // unreadable or malformed: set aside as "<file>.bad", empty
+        Damaged,    // malformed: set aside as "<file>.bad" (then ".bad.2", ...), empty
+        Unreadable, // cannot be opened or read (permissions, not a regular file): left as it is,
+                    // empty, never written by this run
     };
+    // Set-aside copies kept before a damaged file is left in place instead.
+    static constexpr u32 kMaxSetAsideCopies = 100;
 
     void Init(const char* clientId, const char* clientSecret, const char* dataFolder) override;
     void RegisterAuthListener(qIStoreAuthListener* listener) override;
@@ -118,7 +122,14 @@ public:
     // The next count calls that can fail report error instead.
     void FailNextCalls(i32 error, u32 count);
 
+    // Another instance owns the user's files: nothing is written from the next Init on.
+    void RefuseWrites(bool refuse) { m_bWritesRefused = refuse; }
+    // Whether this run writes no file (writes refused, or a file it could not read or set aside).
+    bool IsReadOnly() const { return m_bReadOnly; }
+
     ELoad GetLoadResult() const { return m_eLoad; }
+    // Where a damaged file was set aside (empty otherwise).
+    const std::string& GetSetAsidePath() const { return m_sSetAsidePath; }
     // Why the file was set aside (empty otherwise).
     const std::string& GetLoadProblem() const { return m_sLoadProblem; }
     const std::string& GetFilePath() const { return m_sFilePath; }
@@ -137,6 +148,7 @@ private:
     std::map<std::string, std::string> m_mRichPresence;
     std::string m_sFilePath;
     std::string m_sLoadProblem;
+    std::string m_sSetAsidePath;
     std::string m_sLanguageOverride;
     ESignIn m_eSignIn = ESignIn::Succeed;
     ELoad m_eLoad = ELoad::Memory;
@@ -148,4 +160,6 @@ private:
     bool m_bLosePending = false;
     bool m_bSignedIn = false;
     bool m_bDirty = false;
+    bool m_bReadOnly = false;
+    bool m_bWritesRefused = false;
 };

@@ -1,5 +1,7 @@
 #include "platform/ProcessControl.h"
 
+#include "platform/FileSystem.h"
+
 #include "platform/Types.h"
 
 #include <atomic>
@@ -25,6 +27,8 @@ extern "C" void OnStopSignal(int)
 void InstallPlatformStopHandlers(qTStopSignalCallback onStop)
 {
     gOnStop.store(onStop, std::memory_order_relaxed);
+    // A file-size limit then fails a write (reported by the writer) instead of ending the program.
+    IgnorePlatformFileSizeSignal();
     if (gInstalled)
         return;
     struct sigaction action;

@@ -5,6 +5,7 @@
 #include "kernel/system/Log.h"
 #include "kernel/system/Progress.h"
 #include "meta/MetaClass.h"
+#include "resources/ResourceRef.h"
 #include "resources/ResourceDatabase.h"
 
 #include <utility>
@@ -24,6 +25,8 @@ constinit qIGameStreamLevelReader* gLevelReader = nullptr;
 } // namespace
 
 Q_META_CLASS_REGISTER(qCGameStream, qIResource, MetaClassOption_NoCopy, &FillGameStream)
+// Reflected members may hold references to game streams.
+Q_META_RESOURCE_REF_INSTANCE(qCTResourceRef<qCGameStream>)
 
 void SetGameStreamLevelReader(qIGameStreamLevelReader* reader)
 {

@@ -86,7 +86,7 @@ void SetCookingPlatform(const qCTStringRef<>& name)
 // ---------------------------------------------------------------------------------------------
 // File times and settings
 
-bool GetCookFileTime(const qCTStringRef<>& path, i64& outSeconds)
+bool GetCookFileTime(const qCTStringRef<>& path, i64& outNanoseconds)
 {
     const std::string posix = ToPosixPath(qCFilePath(path));
     qSPlatformFileInfo info;
@@ -94,9 +94,9 @@ bool GetCookFileTime(const qCTStringRef<>& path, i64& outSeconds)
         return false;
     // Creation time counts: a file copied in with an old modification time is still new here.
     i64 birth = 0;
-    outSeconds = info.m_iModificationSeconds;
-    if (GetPlatformFileBirthTime(posix.c_str(), birth))
-        outSeconds = std::max(outSeconds, birth);
+    outNanoseconds = info.m_iModificationNanoseconds;
+    if (GetPlatformFileBirthTimeNanoseconds(posix.c_str(), birth))
+        outNanoseconds = std::max(outNanoseconds, birth);
     return true;
 }
 

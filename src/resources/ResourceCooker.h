@@ -103,8 +103,9 @@ public:
     bool Cook(qSCookJob& job) override;
 };
 
-// The later of the file's modification and creation times (seconds); false when it is missing.
-bool GetCookFileTime(const qCTStringRef<>& path, i64& outSeconds);
+// The later of the file's modification and creation times (nanoseconds since 1970: a source edited
+// in the same second as its cook is still newer); false when it is missing.
+bool GetCookFileTime(const qCTStringRef<>& path, i64& outNanoseconds);
 
 // Import settings of the entry for platform (empty: the files for every platform), appended most
 // specific first; the second form adds the current platform's, then the general ones.

@@ -1,6 +1,7 @@
 #include "resources/TextStream.h"
 
 #include "meta/MetaClass.h"
+#include "resources/ResourceRef.h"
 #include "meta/MetaField.h"
 
 namespace
@@ -17,6 +18,8 @@ qCTLibrary<qCTextStream> gTextStreamLibrary;
 } // namespace
 
 Q_META_CLASS_REGISTER(qCTextStream, qIResource, MetaClassOption_NoCopy, &FillTextStream)
+// Reflected members may hold references to text streams.
+Q_META_RESOURCE_REF_INSTANCE(qCTResourceRef<qCTextStream>)
 
 qCTLibrary<qCTextStream>& GetTextStreamLibrary()
 {

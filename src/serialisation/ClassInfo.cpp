@@ -81,7 +81,7 @@ bool qCClassInfoLoaderHarvester::Harvest(const qCTString<qChar>& name, u32 typeI
         return false;
     }
     const u32 fileId = entry->m_uId;
-    const u32 parentId = entry->m_uParentId;
+    u32 parentId = entry->m_uParentId;
     qSClassInfo version{entry->m_uVersionMaj, entry->m_uVersionMin};
 
     const bool namesDiffer = !(entry->m_sName == name);
@@ -98,6 +98,17 @@ bool qCClassInfoLoaderHarvester::Harvest(const qCTString<qChar>& name, u32 typeI
         if (!settled)
             m_bStop = true;
         version = {record.m_uFileMajor, record.m_uFileMinor};
+        // A retired subclass read as its parent: the file records that parent next, and this class
+        // stands for it already; its record gives the version of the data.
+        u32 parentIndex = 0;
+        const qSClassTableEntry* parent = settled && parentId == typeId && fileId != typeId
+                                              ? m_rSerializer.FindClassEntry(parentId, parentIndex)
+                                              : nullptr;
+        if (parent)
+        {
+            version = {parent->m_uVersionMaj, parent->m_uVersionMin};
+            parentId = parent->m_uParentId;
+        }
     }
     if (!IsReadableClassVersion(version, major, minor))
         return ReportVersion(name, version, major, minor);

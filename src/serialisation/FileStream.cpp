@@ -17,7 +17,7 @@ bool qCFileStreamHandle::Close()
 {
     if (!m_pFile)
         return true;
-    const bool ok = CloseFile(m_pFile);
+    const bool ok = m_oReplacement.IsOpen() ? m_oReplacement.Commit() : CloseFile(m_pFile);
     m_pFile = nullptr;
     m_uState = Closed;
     m_sPath.Clear();
@@ -27,13 +27,35 @@ bool qCFileStreamHandle::Close()
     return ok;
 }
 
+void qCFileStreamHandle::Abandon()
+{
+    if (!m_oReplacement.IsOpen())
+    {
+        Close();
+        return;
+    }
+    m_oReplacement.Abandon();
+    m_pFile = nullptr;
+    m_uState = Closed;
+    m_sPath.Clear();
+    m_iReadSize = -1;
+}
+
 bool qCFileStreamHandle::Open(const char* path, bool write, bool binary)
 {
     Close();
-    const qSFileOpenMode mode = write ? qSFileOpenMode(qSFileOpenMode::Any, qSFileOpenMode::Write, binary)
-                                      : qSFileOpenMode(qSFileOpenMode::Existing, qSFileOpenMode::Read, binary);
     FILE* file = nullptr;
-    if (!path || !OpenFile(file, qCFilePath(path), mode) || !file)
+    if (write)
+    {
+        // Written beside the file and put in its place at Close: a kill, a full disk or a size
+        // limit midway leaves the old file whole.
+        if (!path || !BeginFileReplacement(m_oReplacement, qCFilePath(path), binary))
+            return false;
+        file = m_oReplacement.GetFile();
+    }
+    else if (!path ||
+             !OpenFile(file, qCFilePath(path), qSFileOpenMode(qSFileOpenMode::Existing, qSFileOpenMode::Read, binary)) ||
+             !file)
         return false;
     m_pFile = file;
     m_uState = write ? Writing : Reading;

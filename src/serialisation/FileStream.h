@@ -7,6 +7,7 @@
 #pragma once
 
 #include "kernel/text/String.h"
+#include "platform/FileSystem.h"
 #include "platform/Types.h"
 #include "serialisation/Stream.h"
 
@@ -31,8 +32,12 @@ public:
     qCFileStreamHandle& operator=(const qCFileStreamHandle&) = delete;
     ~qCFileStreamHandle() { Close(); }
 
-    // Closes the file when one is open; false when buffered data could not be written.
+    // Closes the file when one is open; false when buffered data could not be written. A file
+    // opened for writing replaces the old one only here, and whole: until then, and when any write
+    // failed, the old file stays as it was.
     bool Close();
+    // Closes a file opened for writing without replacing the old one (a save that failed midway).
+    void Abandon();
     bool IsOpen() const { return m_pFile != nullptr; }
     bool IsOpenForRead() const { return m_pFile && m_uState != Writing; }
     bool IsOpenForWrite() const { return m_pFile && m_uState != Reading; }
@@ -50,6 +55,8 @@ protected:
     void Advanced(i64 bytes) const { m_iReadPos = bytes >= 0 && m_iReadPos >= 0 ? m_iReadPos + bytes : -1; }
 
     FILE* m_pFile = nullptr;
+    // The temporary file written in the target's place.
+    qCPlatformFileReplacement m_oReplacement;
     u32 m_uState = Closed;
     qCTString<qChar> m_sPath;
     // The size of a file opened for reading, taken once at opening; -1 when unknown.

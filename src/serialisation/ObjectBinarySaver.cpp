@@ -341,5 +341,10 @@ bool SaveObjectToBinaryFile(qISerializable* object, const char* path)
         return false;
     // Closing flushes: a file whose last bytes could not be written is a failed save.
     const bool saved = saver.SerializeRoot(object, "Object");
-    return saver.Close() && saved;
+    if (!saved)
+    {
+        saver.Discard();
+        return false;
+    }
+    return saver.Close();
 }

@@ -26,6 +26,12 @@ public:
     bool Open(qIWriteTextStream& stream);
     // Closes the own file when one is open; false when its data could not be written.
     bool Close();
+    // Closes the own file without replacing the old one: a save that failed leaves it whole.
+    void Discard()
+    {
+        m_pStream = nullptr;
+        m_oFile.Abandon();
+    }
 
     // The path of the file the saver opened itself; else "<Unknown>".
     void GetStreamName(qCTString<qChar>& out) override;

@@ -139,7 +139,12 @@ bool SaveObjectToTextFile(qISerializable* object, const char* path)
         return false;
     // Closing flushes: a file whose last lines could not be written is a failed save.
     const bool saved = saver.SerializeRoot(object, "Object");
-    return saver.Close() && saved;
+    if (!saved)
+    {
+        saver.Discard();
+        return false;
+    }
+    return saver.Close();
 }
 
 bool LoadObjectFromTextFile(qISerializable* object, const char* path)

@@ -9,10 +9,13 @@
 #include "meta/MetaField.h"
 #include "meta/MetaTestSupport.h"
 #include "SettingsTestSupport.h"
+#include "platform/FileSizeLimitTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <sstream>
 
 // A section class of the tests' own, plugged in as other subsystems plug theirs.
@@ -334,4 +337,31 @@ TEST_F(ApplicationSettingsTest, Reflection)
     EXPECT_STREQ(section->m_oFlagsMgr.m_aFlagDefs[0].m_sName.CStr(), "Flag 0");
     EXPECT_TRUE(section->m_oFlagSetProfile.m_aValues[63].m_aValues[12]);
     section->GetMetaClass()->DeleteInstance(made);
+}
+
+// A save of the settings cut short (a full disk here, a kill likewise) leaves the old file whole.
+TEST_F(ApplicationSettingsTest, ASaveCutShortLeavesTheOldFile)
+{
+    qCTestResourceRoot root;
+    qCApplicationSettings stored;
+    auto* test = new qCTestSettingsSection;
+    test->m_sName.Assign("Kept"_qs);
+    stored.AddSection(qCTestSettingsSection::kTypeId, test);
+    ASSERT_TRUE(stored.Save(false));
+    const std::string path = qCApplicationSettings::GetFilePath(false).CStr();
+    const auto read = [&] {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    const std::string old = read();
+    ASSERT_GT(old.size(), 64u);
+    test->m_sName.Assign(qCTString<qChar>(std::string(4096, 'x').c_str()));
+    {
+        CLogCapture log;
+        ScopedFileSizeLimit limit(old.size() + 16);
+        ASSERT_TRUE(limit.IsSet());
+        EXPECT_FALSE(stored.Save(false));
+    }
+    EXPECT_EQ(read(), old);
+    stored.DeleteAllSections();
 }

@@ -9,11 +9,14 @@
 #include "kernel/files/IniFile.h"
 #include "kernel/system/ExecutablePath.h"
 #include "kernel/system/LogTestSupport.h"
+#include "meta/MetaTestSupport.h"
+#include "meta/Serializable.h"
 #include "serialisation/ObjectBinary.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -245,4 +248,61 @@ TEST_F(GameSaveTest, RecordsOfTheOldClassIdReadAsTheGameSave)
     record.m_uFileId = 0x12345678u;
     record.m_sFileName = "qCOther"_qs;
     EXPECT_FALSE(save.UpgradeClassInfo(record));
+}
+
+namespace
+{
+// What an older version saved: a class of its own below the game save. Written under a test id,
+// which the test turns into the old id in the file.
+class CRetiredGameSave : public qCGameSave
+{
+    Q_META_CLASS(CRetiredGameSave, 0x7E5A5A01u)
+};
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every occurrence of from in text replaced by to.
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(CRetiredGameSave, qCGameSave, MetaClassOption_NoCopy, nullptr)
+
+TEST(GameSaveFile, AFileOfTheOldClassIdReadsAsTheGameSave)
+{
+    EnsureMetaStarted();
+    const std::string folder = std::filesystem::temp_directory_path() / "qGameSaveFileXXXXXX";
+    std::string pattern = folder;
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    for (const bool binary : {false, true})
+    {
+        CRetiredGameSave old;
+        old.GetLevelPaths().Append(kRoot);
+        const std::string path = pattern + (binary ? "/Old.ob" : "/Old.ot");
+        ASSERT_TRUE(SaveObjectToFile(&old, FromPosixPath(path.c_str()), binary));
+        std::string bytes = ReadAll(path);
+        const u32 testId = CRetiredGameSave::kTypeId, legacyId = qCGameSave::kLegacyTypeId;
+        if (binary)
+            ReplaceAll(bytes, std::string(reinterpret_cast<const char*>(&testId), 4),
+                       std::string(reinterpret_cast<const char*>(&legacyId), 4));
+        else
+            ReplaceAll(bytes, std::to_string(testId), std::to_string(legacyId));
+        ASSERT_EQ(bytes.find("CRetiredGameSave") != std::string::npos, true);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+
+        qCGameSave loaded;
+        CLogCapture log;
+        ASSERT_TRUE(LoadObjectFromFile(&loaded, FromPosixPath(path.c_str()), binary)) << binary << "\n" << log.Text();
+        ASSERT_EQ(loaded.GetLevelPaths().GetCount(), 1u);
+        EXPECT_EQ(loaded.GetLevelPaths()[0], kRoot);
+    }
+    std::error_code error;
+    std::filesystem::remove_all(pattern, error);
 }

@@ -4,6 +4,7 @@
 #include "game_framework/GameScene.h"
 #include "game_framework/LevelManager.h"
 #include "game_objects/BuiltinGameCallsGo.h"
+#include "game_objects/DummyGo.h"
 #include "game_objects/GoPtrList.h"
 #include "game_objects/PosRotGo.h"
 #include "meta/MetaTestSupport.h"
@@ -362,3 +363,15 @@ TEST_F(GoPtrOwner, SynchronisationParentsResolveReattachAndAreChecked)
     EXPECT_EQ(report.GetEntryCount(), 0u) << "an object that is not synchronised checks no parent";
 }
 } // namespace
+
+// A plain typed pointer aims at any game object; the owner-bound form aims at its T.
+TEST(TypedGoPtr, DefaultTargetClasses)
+{
+    EnsureMetaStarted();
+    const qCTGoPtr<qCDummyGo> plain;
+    EXPECT_EQ(plain.GetTargetClass(), qCGameObject::GetStaticMetaClass());
+    const qCTGoPtrImpl<qCDummyGo> bound;
+    EXPECT_EQ(bound.GetTargetClass(), qCDummyGo::GetStaticMetaClass());
+    const qCTGoPtr<qCDummyGo> owned(nullptr, 3);
+    EXPECT_EQ(owned.GetTargetClass(), qCDummyGo::GetStaticMetaClass());
+}

@@ -6,12 +6,16 @@
 #include "game_objects/DummyGo.h"
 #include "kernel/system/LogTestSupport.h"
 #include "kernel/system/Progress.h"
+#include "platform/FileSizeLimitTestSupport.h"
 #include "serialisation/ObjectBinaryTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace
@@ -546,4 +550,26 @@ TEST_F(PrefabTest, EditorListsShowTheLevelFileElseTheNameElseTheClassLabel)
         prefab.GetClassLabel(label);
         EXPECT_STREQ(label.CStr(), c.m_pLabel) << c.m_pName;
     }
+}
+
+// A level write cut short (a full disk here, a kill likewise) leaves the old level file whole.
+TEST_F(PrefabTest, ALevelWriteCutShortLeavesTheOldFile)
+{
+    WriteLevelOf("Kept.level.ot", {});
+    const std::string path = EnginePath("Root/Levels/Kept.level.ot").CStr();
+    std::ifstream in(FilePath("Root/Levels/Kept.level.ot"), std::ios::binary);
+    const std::string old((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(old.size(), 64u);
+    qCGameLevel level;
+    qCGameLevelIdentifier identifier;
+    identifier.m_oIdentifier.m_oRef = LevelPath("Kept.level.ot");
+    qCGameLevelLinks links;
+    {
+        CLogCapture log;
+        ScopedFileSizeLimit limit(old.size() / 2);
+        ASSERT_TRUE(limit.IsSet());
+        EXPECT_FALSE(WriteLevelTextFile(&level, path.c_str(), false, &identifier, &links));
+    }
+    std::ifstream again(FilePath("Root/Levels/Kept.level.ot"), std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), old);
 }

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 
 #include <algorithm>
 #include <filesystem>
@@ -249,4 +255,140 @@ TEST_F(PlatformFileSystemTest, QueriesFoldersAndStreams)
     EXPECT_TRUE(RemovePlatformFolder(Path("sub").c_str()));
     EXPECT_TRUE(DeletePlatformFile(Path("dangling").c_str()));
     EXPECT_FALSE(DeletePlatformFile(Path("dangling").c_str()));
+}
+
+// ---- damaged folders and interrupted writes
+
+namespace
+{
+// Runs body in a child process; its exit status as waitpid gives it.
+template <class F>
+int RunInChild(F&& body)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        body();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
+// A process id that ran and has ended.
+pid_t EndedProcessId()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+} // namespace
+
+TEST_F(PlatformFileSystemTest, OnlyRegularFilesAreOpenedForReadingAndNothingWaits)
+{
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+    // Without the refusal each of these would wait for a writer for ever.
+    for (const char* mode : {"rb", "r+b"})
+    {
+        errno = 0;
+        const u32 flags = mode[1] == '+' ? kPlatformOpenRead | kPlatformOpenWrite : kPlatformOpenRead;
+        EXPECT_EQ(OpenPlatformFile(Path("pipe").c_str(), flags, mode), nullptr) << mode;
+        EXPECT_EQ(errno, kPlatformNotRegularError) << mode;
+    }
+    // Writing to a pipe nobody reads fails at once as well.
+    EXPECT_EQ(OpenPlatformFile(Path("pipe").c_str(), kPlatformOpenWrite, "wb"), nullptr);
+    EXPECT_FALSE(CopyPlatformFile(Path("pipe").c_str(), Path("copy").c_str(), true));
+
+    Write("file", "text");
+    FILE* file = OpenPlatformFile(Path("file").c_str(), kPlatformOpenRead, "rb");
+    ASSERT_NE(file, nullptr);
+    char buffer[8] = {};
+    EXPECT_EQ(std::fread(buffer, 1, sizeof buffer, file), 4u) << "reads block normally once opened";
+    std::fclose(file);
+
+    qSPlatformFileInfo a, b, c;
+    ASSERT_TRUE(GetPlatformFileInfo(Path("file").c_str(), a));
+    ASSERT_EQ(::symlink("file", Path("link").c_str()), 0);
+    ASSERT_TRUE(GetPlatformFileInfo(Path("link").c_str(), b));
+    ASSERT_TRUE(GetPlatformFileInfo(Path("pipe").c_str(), c));
+    EXPECT_TRUE(a.m_uDevice == b.m_uDevice && a.m_uInode == b.m_uInode) << "a link names the same file";
+    EXPECT_NE(a.m_uInode, c.m_uInode);
+    EXPECT_EQ(a.m_iModificationNanoseconds / 1000000000, a.m_iModificationSeconds);
+}
+
+TEST_F(PlatformFileSystemTest, StaleTemporaryFilesOfTheSameTargetAreRemovedByTheNextReplace)
+{
+    char ended[64], running[64], other[64], odd[64];
+    std::snprintf(ended, sizeof ended, "save.ob~%x.1.5f00", unsigned(EndedProcessId()));
+    std::snprintf(running, sizeof running, "save.ob~%x.1.5f00", 1u); // init runs as long as the system
+    std::snprintf(other, sizeof other, "other.ob~%x.1.5f00", unsigned(EndedProcessId()));
+    std::snprintf(odd, sizeof odd, "save.ob~%x.1.notes", unsigned(EndedProcessId()));
+    for (const char* name : {ended, running, other, odd})
+        Write(name, "partial");
+    Write("save.ob", "old");
+    ASSERT_TRUE(Replace("save.ob", "new"));
+    EXPECT_EQ(Read("save.ob"), "new");
+    std::vector<std::string> expected{other, "save.ob", odd, running};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(), expected);
+}
+
+TEST_F(PlatformFileSystemTest, AKilledStreamedReplacementLeavesTheOldFileAndItsTemporaryGoesNextTime)
+{
+    Write("save.ob", "old");
+    const std::string big(1 << 16, 'x');
+    const int status = RunInChild([&] {
+        qCPlatformFileReplacement replacement;
+        if (!replacement.Begin(Path("save.ob").c_str(), "wb"))
+            ::_exit(3);
+        std::fwrite(big.data(), 1, big.size(), replacement.GetFile());
+        std::fflush(replacement.GetFile());
+        ::raise(SIGKILL);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_EQ(Read("save.ob"), "old");
+    EXPECT_EQ(Names().size(), 2u) << "the killed write's temporary file";
+
+    qCPlatformFileReplacement replacement;
+    ASSERT_TRUE(replacement.Begin(Path("save.ob").c_str(), "wb"));
+    std::fputs("new", replacement.GetFile());
+    EXPECT_EQ(Names().size(), 2u) << "the stale one went, this one's is there";
+    ASSERT_TRUE(replacement.Commit());
+    EXPECT_EQ(Read("save.ob"), "new");
+    EXPECT_EQ(Names(), std::vector<std::string>{"save.ob"});
+
+    // A failed write abandons the replacement: the old file stays.
+    ASSERT_TRUE(replacement.Begin(Path("save.ob").c_str(), "wb"));
+    replacement.Abandon();
+    EXPECT_FALSE(replacement.Commit());
+    EXPECT_EQ(Names(), std::vector<std::string>{"save.ob"});
+}
+
+TEST_F(PlatformFileSystemTest, AFileSizeLimitFailsTheWriteInsteadOfKillingTheProcess)
+{
+    Write("save.ob", "old");
+    const std::string big(1 << 16, 'x');
+    // The child starts with the system's default for SIGXFSZ, which ends the process.
+    const int status = RunInChild([&] {
+        ::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 4096;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(3);
+        const bool whole = ReplaceFileAtomically(Path("save.ob").c_str(), big.data(), big.size());
+        qCPlatformFileReplacement replacement;
+        bool streamed = replacement.Begin(Path("save.ob").c_str(), "wb");
+        streamed = streamed && std::fwrite(big.data(), 1, big.size(), replacement.GetFile()) == big.size();
+        streamed = replacement.Commit() || streamed;
+        ::_exit(whole || streamed ? 1 : 0);
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "both writes report their failure";
+    EXPECT_EQ(Read("save.ob"), "old");
+    EXPECT_EQ(Names(), std::vector<std::string>{"save.ob"});
 }

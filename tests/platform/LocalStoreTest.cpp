@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -36,9 +37,8 @@ protected:
     }
     void TearDown() override
     {
-        for (const char* name : {"/achievements.ob", "/achievements.ob.bad"})
-            std::remove((m_sFolder + name).c_str());
-        ::rmdir(m_sFolder.c_str());
+        std::error_code error;
+        std::filesystem::remove_all(m_sFolder, error);
     }
     std::string FilePath() const { return m_sFolder + "/achievements.ob"; }
     void WriteFile(const std::string& text) const { std::ofstream(FilePath(), std::ios::binary) << text; }
@@ -252,3 +252,76 @@ TEST_F(LocalStoreTest, RichPresenceIsKeptAndCredentialsAreNot)
     EXPECT_EQ(ReadFile(FilePath()).find("12345678901234567"), std::string::npos);
 }
 } // namespace
+
+TEST_F(LocalStoreTest, EveryDamagedFileKeepsItsOwnSetAsideCopy)
+{
+    for (const std::string damaged : {"first damage\n", "second damage\n", "third damage\n"})
+    {
+        WriteFile(damaged);
+        qCLocalStore store;
+        store.Init("", "", m_sFolder.c_str());
+        EXPECT_EQ(store.GetLoadResult(), qCLocalStore::ELoad::Damaged);
+        EXPECT_EQ(ReadFile(store.GetSetAsidePath()), damaged);
+        EXPECT_FALSE(store.IsReadOnly()) << "a fresh file may be written once the old one is safe";
+    }
+    EXPECT_EQ(ReadFile(FilePath() + ".bad"), "first damage\n");
+    EXPECT_EQ(ReadFile(FilePath() + ".bad.2"), "second damage\n");
+    EXPECT_EQ(ReadFile(FilePath() + ".bad.3"), "third damage\n");
+}
+
+// A file the store cannot open (not a regular file; for another user, one without read
+// permission) is not damaged: it stays where it is, untouched by this run.
+TEST_F(LocalStoreTest, AFileThatCannotBeOpenedIsNeitherMovedNorWritten)
+{
+    ASSERT_EQ(::mkfifo(FilePath().c_str(), 0600), 0);
+    qCLocalStore store;
+    store.Init("", "", m_sFolder.c_str()); // would wait for a writer for ever without the check
+    EXPECT_EQ(store.GetLoadResult(), qCLocalStore::ELoad::Unreadable);
+    EXPECT_EQ(store.GetLoadProblem(), "not a regular file");
+    EXPECT_TRUE(store.IsReadOnly());
+    SignIn(store);
+    store.SetAchievement("ACH_A");
+    store.StoreStatsAndAchievements();
+    EXPECT_EQ(store.GetError(), kStoreNoError);
+    struct stat st;
+    ASSERT_EQ(::lstat(FilePath().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_NE(::access((FilePath() + ".bad").c_str(), F_OK), 0);
+
+    ::unlink(FilePath().c_str());
+    ASSERT_EQ(::mkdir(FilePath().c_str(), 0700), 0);
+    qCLocalStore folder;
+    folder.Init("", "", m_sFolder.c_str());
+    EXPECT_EQ(folder.GetLoadResult(), qCLocalStore::ELoad::Unreadable);
+    EXPECT_NE(::access((FilePath() + ".bad").c_str(), F_OK), 0);
+}
+
+TEST_F(LocalStoreTest, WritesCanBeRefusedForAnotherInstance)
+{
+    qCLocalStore store;
+    store.RefuseWrites(true);
+    store.Init("", "", m_sFolder.c_str());
+    EXPECT_TRUE(store.IsReadOnly());
+    SignIn(store);
+    store.SetAchievement("ACH_A");
+    store.StoreStatsAndAchievements();
+    EXPECT_NE(::access(FilePath().c_str(), F_OK), 0);
+}
+
+// A store file of the largest size read, ninety thousand names: the duplicate check must not
+// be quadratic (it took over half a minute, and many under the sanitizers).
+TEST_F(LocalStoreTest, ALargeFileIsCheckedForDuplicatesInLinearTime)
+{
+    std::string text = "QLOCALSTORE 1\n";
+    u32 count = 0;
+    for (; text.size() < (1u << 20) - 64; ++count)
+        text += "A 1 N" + std::to_string(count) + "\n";
+    std::vector<qSLocalStoreEntry> entries;
+    std::string problem;
+    ASSERT_TRUE(ParseLocalStoreText(text.data(), text.size(), entries, problem)) << problem;
+    EXPECT_EQ(entries.size(), count);
+    EXPECT_GT(count, 80000u);
+    text += "A 2 N7\n";
+    EXPECT_FALSE(ParseLocalStoreText(text.data(), text.size(), entries, problem));
+    EXPECT_NE(problem.find("name listed twice"), std::string::npos) << problem;
+}

@@ -4,6 +4,8 @@
 #include "kernel/system/BuildInfo.h"
 #include "kernel/system/LogTestSupport.h"
 
+#include <sys/stat.h>
+
 namespace
 {
 class BuildInformationTest : public ResourceFolderTest
@@ -75,4 +77,15 @@ TEST_F(BuildInformationTest, LongLinesAndUnreadableNumbersAreSkippedWhole)
     const std::string exact = "Q_BUILD_LABEL " + std::string(256 - 14, 'y');
     EXPECT_EQ(ApplyBuildInfoText(reinterpret_cast<const u8*>(exact.data()), exact.size(), "t"_qs), 0u);
     EXPECT_EQ(GetBuildLabel().GetLength(), 242u);
+}
+
+// A pipe in place of the file would block the start for ever; it is refused and named.
+TEST_F(BuildInformationTest, AFileThatCannotBeReadIsNamed)
+{
+    Write("Root/Other.txt", "x");
+    ASSERT_EQ(::mkfifo((m_sTemp + "/Root/qBuild.nfo").c_str(), 0600), 0);
+    CLogCapture log;
+    EXPECT_FALSE(ReadBuildInfo());
+    EXPECT_TRUE(log.Contains("qBuild.nfo", qSLogLevel::Error)) << log.Text();
+    EXPECT_EQ(Version(), ".0  Master");
 }

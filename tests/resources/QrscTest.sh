@@ -76,4 +76,14 @@ out=$("$qrsc" cook "$root" --list 2>&1) || fail "qrsc cook failed"
 grep -q '^cooked 0, up to date 0, failed 0$' <<< "$out" || fail "no cook report"
 [ -f "$root/UsedRscList.ot" ] || fail "--list wrote no UsedRscList.ot"
 out=$("$qrsc" cook "$root/None" 2>&1) && fail "a missing root was cooked"
+
+# Damaged roots end: a pipe in place of a level is refused and named, folder links up the tree are
+# followed once and named; neither stops the cook (a time limit tells a hang).
+mkfifo "$root/Levels/Test/Pipe.level.ot"
+ln -s . "$root/Levels/Test/loop"
+ln -s .. "$root/Levels/Test/up"
+out=$(timeout 60 "$qrsc" cook "$root" 2>&1)
+[ $? -eq 124 ] && fail "qrsc cook hung on a pipe or a folder link"
+grep -q 'Pipe.level.ot is not a regular file' <<< "$out" || fail "the pipe is not named"
+grep -q 'loop leads to a folder listed already' <<< "$out" || fail "the folder link is not named"
 echo passed

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <map>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace
@@ -157,7 +158,7 @@ TEST_F(CookerTest, AFileCreatedAfterItsSourceIsNewerWhateverItsModificationTime)
     Write("Root/Output.txt");
     SetTime("Root/Output.txt", now - 1000);
     i64 birth = 0;
-    if (!GetPlatformFileBirthTime((m_sTemp + "/Root/Output.txt").c_str(), birth))
+    if (!GetPlatformFileBirthTimeNanoseconds((m_sTemp + "/Root/Output.txt").c_str(), birth))
         GTEST_SKIP() << "the temporary folder's file system records no creation time";
     i64 outputTime = 0;
     ASSERT_TRUE(GetCookFileTime(EnginePath("Root/Output.txt"), outputTime));
@@ -308,4 +309,23 @@ TEST_F(CookRootTest, CooksLevelsOnceAndTheCacheCopyLoadsTheSameStreams)
     GetResourceDatabase().m_bUseCache = true;
     ASSERT_TRUE(BuildDatabaseFromList(EnginePath("Cache/UsedRscList.ot")));
     EXPECT_EQ(LoadStreams({"Test\\Hub.level.ot", "Test\\Sub\\Deep.level.ot"}), folderMode);
+}
+
+// A source saved again within the second of its cook is newer than the output: whole seconds would
+// call the output up to date and the edit would never be cooked.
+TEST_F(CookerTest, ASourceEditedWithinTheSecondOfItsCookIsNewer)
+{
+    Write("Root/Output.txt");
+    Write("Root/Source.txt");
+    // In the future, so that the files' creation times (now) do not decide.
+    const i64 second = i64(std::time(nullptr)) + 1000;
+    const auto at = [&](const char* relative, long nanoseconds) {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(second), nanoseconds}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (m_sTemp + "/" + relative).c_str(), times, 0), 0);
+    };
+    at("Root/Output.txt", 200000000);
+    at("Root/Source.txt", 700000000);
+    EXPECT_FALSE(m_oCooker.IsUpToDate(EnginePath("Root/Source.txt"), EnginePath("Root/Output.txt"), qCIniFileList()));
+    at("Root/Output.txt", 900000000);
+    EXPECT_TRUE(m_oCooker.IsUpToDate(EnginePath("Root/Source.txt"), EnginePath("Root/Output.txt"), qCIniFileList()));
 }

@@ -4,10 +4,17 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/MetaTestSupport.h"
+#include "meta/MetaRegistry.h"
+#include "resources/GameStream.h"
 #include "resources/ResourceRef.h"
+#include "resources/TextStream.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -307,3 +314,43 @@ TEST(ResourceRef, AClassWithoutLibraryIsReported)
     EXPECT_TRUE(log.Contains({"qCArchive", "no library"}, qSLogLevel::Error));
 }
 } // namespace
+
+// Reflected members hold typed references through the reference meta class of their resource
+// type: every resource type the program has registers one.
+TEST(ResourceRef, EveryResourceTypeHasItsReferenceMetaClass)
+{
+    EnsureMetaStarted();
+    std::set<u32> referenced;
+    ForEachMetaClassOfKind(
+        qCResourceRef::s_pMetaClass,
+        [](void* user, qIMetaClass* meta) {
+            if (const auto* reference = dynamic_cast<const qIResourceRefMetaClass*>(meta))
+                static_cast<std::set<u32>*>(user)->insert(reference->GetResourceTypeId());
+            return false;
+        },
+        &referenced);
+    for (const u32 id : {qCGameStream::kTypeId, qCTextStream::kTypeId})
+        EXPECT_EQ(referenced.count(id), 1u) << std::hex << id;
+    EXPECT_EQ(Text(qCTResourceRefMetaClass<qCTResourceRef<qCGameStream>>::s_pMetaClass->GetName()),
+              "qCTResourceRef<qCGameStream>");
+
+    // And none is missing for a resource class of the program (the tests' own classes aside).
+    std::vector<std::string> missing;
+    struct SWalk
+    {
+        std::set<u32>* m_pReferenced;
+        std::vector<std::string>* m_pMissing;
+    } walk{&referenced, &missing};
+    ForEachMetaClassOfKind(
+        qIResource::s_pMetaClass,
+        [](void* user, qIMetaClass* meta) {
+            auto* w = static_cast<SWalk*>(user);
+            const std::string name = Text(meta->GetName());
+            if (!meta->IsAbstract() && name.find("Test") == std::string::npos &&
+                w->m_pReferenced->count(meta->GetTypeId()) == 0)
+                w->m_pMissing->push_back(name);
+            return false;
+        },
+        &walk);
+    EXPECT_TRUE(missing.empty()) << missing.front();
+}

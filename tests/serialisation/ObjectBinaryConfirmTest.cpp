@@ -6,9 +6,14 @@
 #include "serialisation/ObjectBinary.h"
 #include "serialisation/ObjectBinaryTestSupport.h"
 #include "serialisation/ObjectTextTestSupport.h"
+#include "platform/FileSizeLimitTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 // An object whose meta class is its own, made at run time: many of them need many classes.
@@ -78,11 +83,25 @@ TEST_F(ObjectBinaryConfirmTest, SaverRefusesMoreClassesThanTheFormatHolds)
 
 TEST_F(ObjectBinaryConfirmTest, FailedCloseFailsTheSave)
 {
-    // /dev/full takes the open and refuses the data when it is flushed.
+    // The writes fit the stream's buffer; the disk (a file-size limit here) refuses them when they
+    // are flushed at the close, and the old file stays.
+    const std::string path = ::testing::TempDir() + "failed_close.ob";
+    std::ofstream(path, std::ios::binary) << "old";
     CLogCapture log;
     qCTextShared shared;
+    {
+        ScopedFileSizeLimit limit(8);
+        ASSERT_TRUE(limit.IsSet());
+        EXPECT_FALSE(SaveObjectToBinaryFile(&shared, path.c_str()));
+    }
+    EXPECT_TRUE(log.Contains({"failed_close.ob", "last bytes could not be written"}, qSLogLevel::Error)) << log.Text();
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+    std::remove(path.c_str());
+    // A device is no file to replace: /dev/full is refused at the open.
+    log.Clear();
     EXPECT_FALSE(SaveObjectToBinaryFile(&shared, "/dev/full"));
-    EXPECT_TRUE(log.Contains({"/dev/full", "last bytes could not be written"}, qSLogLevel::Error)) << log.Text();
+    EXPECT_TRUE(log.Contains({"/dev/full", "cannot be opened for writing"}, qSLogLevel::Error)) << log.Text();
 }
 
 TEST_F(ObjectBinaryConfirmTest, ObjectTablesNamingNoStoredClassAreRefused)

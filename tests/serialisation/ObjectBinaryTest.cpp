@@ -4,10 +4,20 @@
 #include "serialisation/MemoryStream.h"
 #include "serialisation/ObjectBinary.h"
 #include "serialisation/ObjectBinaryTestSupport.h"
+#include "platform/FileSizeLimitTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -599,5 +609,93 @@ TEST_F(ObjectBinaryTest, FilesInBothFormats)
     }
     const qCTString<qChar> folder((::testing::TempDir() + "no_such_folder_b1/x.ob").c_str());
     EXPECT_FALSE(SaveObjectToFile(&shared, folder, true));
+}
+} // namespace
+
+namespace
+{
+// Writes many values; a save in a child process can be killed part-way through.
+class qCInterruptedSave : public qISerializable
+{
+    Q_META_CLASS(qCInterruptedSave, 0x7E5B0001u)
+
+public:
+    bool Serialize(qISerializer& s) override
+    {
+        if (!qISerializable::Serialize(s))
+            return false;
+        for (i32 i = 0; i < 4000; ++i)
+        {
+            i32 value = i;
+            if (!s.SerializeInt(value, "Value"))
+                return false;
+            if (i == m_iKillAt && s.IsSaving())
+                ::raise(SIGKILL);
+        }
+        return true;
+    }
+    i32 m_iKillAt = -1;
+};
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> FolderNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qCInterruptedSave, qISerializable, MetaClassOption_None, nullptr)
+
+namespace
+{
+// A kill, a full disk or a size limit part-way through a save leaves the old file whole.
+TEST_F(ObjectBinaryTest, AnInterruptedSaveLeavesTheOldFile)
+{
+    std::string folder = ::testing::TempDir() + "qInterruptedSaveXXXXXX";
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    for (const bool binary : {false, true})
+    {
+        const std::string path = folder + (binary ? "/Save.ob" : "/Save.ot");
+        const qCTString<qChar> name(path.c_str());
+        qCInterruptedSave object;
+        ASSERT_TRUE(SaveObjectToFile(&object, name, binary));
+        const std::string old = ReadAll(path);
+
+        const pid_t child = ::fork();
+        if (child == 0)
+        {
+            object.m_iKillAt = 3000;
+            SaveObjectToFile(&object, name, binary);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        EXPECT_EQ(ReadAll(path), old) << binary;
+        EXPECT_EQ(FolderNames(folder).size(), binary ? 3u : 2u) << "the killed save's temporary file";
+
+        {
+            CLogCapture log;
+            ScopedFileSizeLimit limit(old.size() / 2);
+            ASSERT_TRUE(limit.IsSet());
+            EXPECT_FALSE(SaveObjectToFile(&object, name, binary));
+        }
+        EXPECT_EQ(ReadAll(path), old) << binary;
+
+        // The next save replaces the file and takes the killed one's leftovers with it.
+        ASSERT_TRUE(SaveObjectToFile(&object, name, binary));
+        EXPECT_EQ(ReadAll(path), old);
+        EXPECT_EQ(FolderNames(folder).size(), binary ? 2u : 1u);
+    }
+    std::filesystem::remove_all(folder);
 }
 } // namespace

@@ -1,8 +1,12 @@
 #include "kernel/files/File.h"
 
+#include <cerrno>
 #include <cstring>
+#include <set>
 #include <thread>
+#include <utility>
 
+#include "kernel/system/Log.h"
 #include "kernel/text/Unicode.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
@@ -379,13 +383,57 @@ void ListSubFolders(const qCFilePath& folder, qCFileList& out)
     ListFolder(folder, out, "*"_qs, true, true);
 }
 
-void ListFolderRecursive(const qCFilePath& folder, qCFileList& out, const qCFilePath& pattern, bool withPath)
+namespace
+{
+// Deeper than this, a tree is taken for a loop the file system cannot show (a bind mount of a
+// parent) and not walked further.
+constexpr u32 kMaxFolderDepth = 64;
+
+using qTFolderIds = std::set<std::pair<u64, u64>>;
+
+void ListFolderTree(const qCFilePath& folder, qCFileList& out, const qCFilePath& pattern, bool withPath,
+                    qTFolderIds& visited, u32 depth)
 {
     ListFolder(folder, out, pattern, false, withPath);
     qCFileList folders;
     ListFolder(folder, folders, "*"_qs, true, true);
     for (const qSFileListEntry& entry : folders)
-        ListFolderRecursive(entry.m_Path, out, pattern, withPath);
+    {
+        // Each real folder once: a link back up the tree ("loop -> .") would never end.
+        std::string posix = ToPosixPath(entry.m_Path);
+        if (posix.size() > 1 && posix.back() == '/')
+            posix.pop_back();
+        qSPlatformFileInfo info;
+        if (!GetInfo(posix, info))
+            continue;
+        if (!visited.insert({info.m_uDevice, info.m_uInode}).second)
+        {
+            // Named without the folder's trailing backslash: it is the link that is not followed.
+            if (IsSymlink(posix))
+                qLogWarn("Folder link %.*s leads to a folder listed already; not followed",
+                         int(entry.m_Path.GetLength()) - 1, entry.m_Path.GetData());
+            continue;
+        }
+        if (depth + 1 >= kMaxFolderDepth)
+        {
+            qLogWarn("Folder %s lies more than %u folders deep; not listed", entry.m_Path.CStr(), kMaxFolderDepth);
+            continue;
+        }
+        ListFolderTree(entry.m_Path, out, pattern, withPath, visited, depth + 1);
+    }
+}
+} // namespace
+
+void ListFolderRecursive(const qCFilePath& folder, qCFileList& out, const qCFilePath& pattern, bool withPath)
+{
+    qTFolderIds visited;
+    qSPlatformFileInfo info;
+    std::string posix = ToPosixPath(folder);
+    if (posix.size() > 1 && posix.back() == '/')
+        posix.pop_back();
+    if (GetInfo(posix.empty() ? std::string(".") : posix, info))
+        visited.insert({info.m_uDevice, info.m_uInode});
+    ListFolderTree(folder, out, pattern, withPath, visited, 0);
 }
 
 // ---- files
@@ -402,7 +450,12 @@ bool OpenFile(FILE*& outFile, const qCFilePath& path, const qSFileOpenMode& mode
     StdioMode(mode, stdioMode);
     FILE* file = OpenPlatformFile(posix.c_str(), flags, stdioMode);
     if (!file)
+    {
+        if (errno == kPlatformNotRegularError)
+            qLogError("%.*s is not a regular file (a pipe, device or socket); it is not read", int(path.GetLength()),
+                      path.GetData());
         return false;
+    }
     outFile = file;
     return true;
 }
@@ -490,6 +543,12 @@ bool ReadBinaryFile(const qCFilePath& path, qCTVector<u8>& outData)
 bool WriteBinaryFile(const qCFilePath& path, const void* data, u64 size)
 {
     return WriteWhole(path, data, size);
+}
+
+bool BeginFileReplacement(qCPlatformFileReplacement& replacement, const qCFilePath& path, bool binary)
+{
+    const std::string posix = ToPosixPath(path);
+    return !posix.empty() && replacement.Begin(posix.c_str(), binary ? "wb" : "w");
 }
 
 bool WriteTextFile(const qCFilePath& path, const qCTStringRef<qChar>& text)

@@ -12,6 +12,8 @@
 #include "platform/Types.h"
 #include "kernel/containers/Vector.h"
 
+class qCPlatformFileReplacement;
+
 using qCFilePath = qCTStringRef<qChar>;
 
 struct qSFileOpenMode
@@ -133,6 +135,9 @@ bool ReadBinaryFile(const qCFilePath& path, qCTVector<u8>& outData);
 // afterwards it is either the old file or the whole new one. An existing file keeps its mode; one
 // the caller may not write, or that is no regular file, is refused.
 bool WriteBinaryFile(const qCFilePath& path, const void* data, u64 size);
+// Starts replacing path as a stream: what is written goes to a temporary file beside it, which the
+// replacement's Commit puts in its place whole (the file is the old one until then).
+bool BeginFileReplacement(qCPlatformFileReplacement& replacement, const qCFilePath& path, bool binary);
 bool WriteTextFile(const qCFilePath& path, const qCTStringRef<qChar>& text);
 // Wide text is written as UTF-8 (AppendWideAsUtf8); a lone surrogate fails the write.
 bool WriteWideTextFile(const qCFilePath& path, const qCTStringRef<qCharW>& text);

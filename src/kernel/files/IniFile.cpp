@@ -6,6 +6,7 @@
 
 #include "kernel/files/File.h"
 #include "kernel/files/MiniIni.h"
+#include "kernel/system/Log.h"
 
 namespace
 {
@@ -88,6 +89,14 @@ bool qCIniFile::Open(const qCTStringRef<qChar>& path)
 {
     if (!FileExists(path))
         return false;
+    FILE* file = nullptr;
+    if (!OpenFile(file, path, qSFileOpenMode(qSFileOpenMode::Existing, qSFileOpenMode::Read, false)))
+    {
+        const qCTString<qChar> name(path);
+        qLogError("%s cannot be read; its settings are not used", name.CStr());
+        return false;
+    }
+    CloseFile(file);
     m_FileName = path;
     return true;
 }

@@ -14,7 +14,9 @@ public:
     // The reader's default that tells an absent key from an empty value.
     static constexpr const qChar* kNotFound = "~*NOT~FOUND*~";
 
-    // Takes the path when the file exists; otherwise nothing changes.
+    // Takes the path when the file exists; otherwise nothing changes. A file that is there but
+    // cannot be read (permissions, not a regular file) is not taken either, and an error names it:
+    // its settings would otherwise silently be the defaults.
     bool Open(const qCTStringRef<qChar>& path);
     void Close() { m_FileName.Clear(); }
     bool IsOpen() const { return !m_FileName.IsEmpty(); }

@@ -1,10 +1,14 @@
 #include "kernel/files/UserFolders.h"
 
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
 #include <string>
 
 #include "kernel/hashing/UniqueId.h"
 #include "kernel/files/File.h"
 #include "kernel/files/Path.h"
+#include "kernel/system/SingleInstance.h"
 #include "platform/UserFolders.h"
 
 namespace
@@ -75,4 +79,56 @@ qCTString<qChar> GetUserDataFolder()
     if (!folder.IsEmpty() && !EndsWithBackslash(folder))
         folder.AppendChar('\\');
     return folder;
+}
+
+namespace
+{
+bool gUserFilesWritable = true;
+// The lock this process holds (one per data folder).
+std::string gUserFilesClaimed;
+} // namespace
+
+std::string GetUserFilesLockName()
+{
+    std::string data;
+    std::string config;
+    GetPlatformDataHome(data);
+    GetPlatformConfigHome(config);
+    // FNV-1a of both folders: instances on different data do not stand in each other's way.
+    u64 hash = 0xCBF29CE484222325ull;
+    for (const std::string* text : {&data, &config})
+    {
+        for (const char c : *text)
+            hash = (hash ^ u8(c)) * 0x100000001B3ull;
+        hash = (hash ^ 0xFFu) * 0x100000001B3ull;
+    }
+    char name[48];
+    std::snprintf(name, sizeof name, "qUserData-%016" PRIx64, hash);
+    return name;
+}
+
+bool ClaimUserFiles()
+{
+    const std::string name = GetUserFilesLockName();
+    if (gUserFilesClaimed == name)
+        return true;
+    if (AcquireSingleInstance(name.c_str()))
+    {
+        gUserFilesClaimed = name;
+        return true;
+    }
+    if (GetSingleInstanceError() != EWOULDBLOCK)
+        return true;
+    gUserFilesWritable = false;
+    return false;
+}
+
+bool AreUserFilesWritable()
+{
+    return gUserFilesWritable;
+}
+
+void SetUserFilesWritable(bool writable)
+{
+    gUserFilesWritable = writable;
 }

@@ -1,6 +1,7 @@
 #include "kernel/system/Registry.h"
 
 #include "kernel/files/MiniIni.h"
+#include "kernel/files/UserFolders.h"
 #include "kernel/system/Log.h"
 #include "kernel/text/ValueWriters.h"
 #include "platform/UserFolders.h"
@@ -78,6 +79,12 @@ bool WriteRegistryString(u32 root, const char* subKey, const char* valueName, co
         quotes += *c == '"';
     if (key.size() + std::strlen(text) + quotes + 3 > kMaxLineLength)
         return false;
+    if (!AreUserFilesWritable())
+    {
+        qLogWarn("Registry: \"%s\" is not kept: another instance of the program owns the user's files",
+                 section.c_str());
+        return false;
+    }
     std::string folder;
     std::string path;
     if (!GetPlatformConfigHome(folder) || !CreatePlatformUserFolder(folder + kRegistryFolder) ||

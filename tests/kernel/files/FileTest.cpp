@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kernel/files/File.h"
+#include "kernel/system/LogTestSupport.h"
 #include "platform/FileSizeLimitTestSupport.h"
 
 namespace
@@ -503,4 +504,59 @@ TEST_F(FileTest, StreamOperations)
     EXPECT_TRUE(WriteFileBytes(file, nullptr, 0));
     EXPECT_TRUE(CloseFile(file));
     EXPECT_FALSE(CloseFile(nullptr));
+}
+
+// A resource folder with links back up the tree: the walk ends, lists each real folder once and
+// names each link it does not follow.
+TEST_F(FileTest, RecursiveListingFollowsNoFolderLinkInACircle)
+{
+    ASSERT_TRUE(CreateFolder(P("Root\\Sub\\"), true));
+    Make("Root\\a.txt", "a");
+    Make("Root\\Sub\\b.txt", "b");
+    ASSERT_EQ(::symlink(".", Posix("Root/loop").c_str()), 0);
+    ASSERT_EQ(::symlink("..", Posix("Root/Sub/up").c_str()), 0);
+    ASSERT_EQ(::symlink("Sub", Posix("Root/again").c_str()), 0);
+    CLogCapture log;
+    qCFileList list;
+    ListFolderRecursive(P("Root\\"), list, "*"_qs, true);
+    std::vector<std::string> names;
+    for (const qSFileListEntry& entry : list)
+        names.push_back(Str(entry.m_Name));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b.txt"}));
+    u32 loops = 0;
+    for (const CLogCapture::SLine& line : log.Lines())
+        loops += line.m_sText.find("loop") != std::string::npos;
+    EXPECT_EQ(loops, 1u) << log.Text();
+    EXPECT_TRUE(log.Contains({"loop", "not followed"}, qSLogLevel::Warn)) << log.Text();
+    EXPECT_TRUE(log.Contains({"up", "not followed"}, qSLogLevel::Warn)) << log.Text();
+}
+
+TEST_F(FileTest, RecursiveListingStopsAtItsDepthLimit)
+{
+    std::string deep = "Root";
+    for (u32 i = 0; i < 70; ++i)
+        deep += "/d";
+    std::filesystem::create_directories(Posix(deep.c_str()));
+    std::ofstream(Posix((deep + "/deep.txt").c_str())) << "x";
+    std::ofstream(Posix("Root/d/top.txt")) << "x";
+    CLogCapture log;
+    qCFileList list;
+    ListFolderRecursive(P("Root\\"), list, "*"_qs, false);
+    ASSERT_EQ(list.GetCount(), 1u);
+    EXPECT_EQ(Str(list[0].m_Name), "top.txt");
+    EXPECT_TRUE(log.Contains("folders deep", qSLogLevel::Warn)) << log.Text();
+}
+
+TEST_F(FileTest, APipeInPlaceOfAFileIsRefusedAndNamed)
+{
+    ASSERT_EQ(::mkfifo(Posix("Settings.ini").c_str(), 0600), 0);
+    CLogCapture log;
+    qCTString<qChar> text;
+    EXPECT_FALSE(ReadTextFile(P("Settings.ini"), text));
+    qCTVector<u8> bytes;
+    EXPECT_FALSE(ReadBinaryFile(P("Settings.ini"), bytes));
+    EXPECT_TRUE(log.Contains({"Settings.ini", "not a regular file"}, qSLogLevel::Error)) << log.Text();
+    // Whole-file writers refuse to replace it too, rather than write into the pipe.
+    EXPECT_FALSE(WriteTextFile(P("Settings.ini"), "x"_qs));
 }

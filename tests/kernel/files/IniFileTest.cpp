@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -8,6 +10,7 @@
 #include <string>
 
 #include "kernel/files/IniFile.h"
+#include "kernel/system/LogTestSupport.h"
 
 namespace
 {
@@ -230,3 +233,30 @@ TEST_F(IniFileTest, SetStringWritesThroughTheReader)
     EXPECT_STREQ(buffer, "a;b");
 }
 } // namespace
+
+// EngineSettings.ini and Archive.ini are opened this way: one that is there but cannot be read
+// is named in an error instead of silently giving the defaults.
+TEST_F(IniFileTest, AFileThatCannotBeReadIsNotTakenAndIsNamed)
+{
+    const std::string pipe = m_Folder + "/EngineSettings.ini";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::string path = pipe;
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    CLogCapture log;
+    qCIniFile ini;
+    EXPECT_FALSE(ini.Open(qCTStringRef<qChar>(path.c_str())));
+    EXPECT_FALSE(ini.IsOpen());
+    EXPECT_TRUE(log.Contains({"EngineSettings.ini", "cannot be read"}, qSLogLevel::Error)) << log.Text();
+
+    // Permissions do not bind the superuser: only another user can see this case.
+    const std::string locked = Make("Archive.ini", "[Updates]\nWatchUpdates=0\n");
+    ::chmod((m_Folder + "/Archive.ini").c_str(), 0);
+    if (::geteuid() != 0)
+    {
+        log.Clear();
+        EXPECT_FALSE(ini.Open(qCTStringRef<qChar>(locked.c_str())));
+        EXPECT_TRUE(log.Contains({"Archive.ini", "cannot be read"}, qSLogLevel::Error)) << log.Text();
+    }
+}

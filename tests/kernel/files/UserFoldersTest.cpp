@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
 #include "kernel/hashing/UniqueId.h"
 #include "kernel/files/UserFolders.h"
 #include "kernel/files/DesktopTestSupport.h"
+#include "kernel/system/LogTestSupport.h"
+#include "kernel/system/Registry.h"
 
 namespace
 {
@@ -72,3 +78,46 @@ TEST_F(UserFoldersTest, ProviderSuppliesTheUserDataFolder)
     EXPECT_EQ(DesktopStr(GetUserDataFolder()), "\\custom\\saves\\");
 }
 } // namespace
+
+// Two instances on one user's data would each replace the other's settings and saves: the second
+// is told, and writes none of them while the first runs.
+TEST_F(UserFoldersTest, ASecondInstanceOnTheSameDataWritesNoUserFile)
+{
+    ScopedEnv data("XDG_DATA_HOME", (m_Posix + "/data").c_str());
+    ScopedEnv config("XDG_CONFIG_HOME", (m_Posix + "/config").c_str());
+    ScopedEnv runtime("XDG_RUNTIME_DIR", m_Posix.c_str());
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t first = ::fork();
+    if (first == 0)
+    {
+        const char answer = ClaimUserFiles() ? 'y' : 'n';
+        (void)!::write(ready[1], &answer, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char answer = 0;
+    ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+    EXPECT_EQ(answer, 'y');
+
+    CLogCapture log;
+    EXPECT_FALSE(ClaimUserFiles());
+    EXPECT_FALSE(AreUserFilesWritable());
+    EXPECT_FALSE(WriteRegistryString(qRegistryCurrentUser, "Software\\Tiklins", "Answer", "6"));
+    EXPECT_FALSE(std::filesystem::exists(m_Posix + "/config")) << "nothing written to the user's folders";
+    EXPECT_TRUE(log.Contains("another instance", qSLogLevel::Warn)) << log.Text();
+
+    ::kill(first, SIGKILL);
+    ::waitpid(first, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    SetUserFilesWritable(true);
+    // Once the first has ended, the data is free again.
+    EXPECT_TRUE(ClaimUserFiles());
+    EXPECT_TRUE(AreUserFilesWritable());
+    EXPECT_TRUE(WriteRegistryString(qRegistryCurrentUser, "Software\\Tiklins", "Answer", "6"));
+    // Other data folders have a lock of their own.
+    const std::string name = GetUserFilesLockName();
+    ScopedEnv otherData("XDG_DATA_HOME", (m_Posix + "/other").c_str());
+    EXPECT_NE(GetUserFilesLockName(), name);
+}
