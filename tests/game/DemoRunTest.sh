@@ -44,6 +44,8 @@ if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
     # when it is activated.
     entity=$(grep -c "Sample entity: its game call component is active" "$out")
     [ "$entity" -eq 1 ] || fail "the sample entity's call logged $entity times, not once"
+    # Its texture constant finds the sample texture.
+    grep -q "not found: the entity value holds no texture" "$out" && fail "the sample entity's texture was not found"
 fi
 echo "first run: $frames frames"
 
