@@ -17,13 +17,13 @@
 #include "game_framework/LevelManager.h"
 #include "game_framework/SceneCallQueue.h"
 #include "game_framework/SceneContext.h"
-#include "game_framework/SceneGraph.h"
 #include "game_framework/StateStores.h"
 #include "kernel/containers/Delegate.h"
 #include "kernel/containers/Vector.h"
 #include "kernel/text/String.h"
 #include "maths/SmallTypes.h"
 #include "meta/ClassRegistration.h"
+#include "render/SceneGraph.h"
 
 class qCCheckReport;
 class qIGame;
