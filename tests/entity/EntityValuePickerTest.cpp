@@ -35,6 +35,11 @@ struct CValueLog
     std::vector<std::string> m_vValues;
 };
 
+void RecordText(std::vector<std::string>* out, const qCEntityValueUnionArg& arg)
+{
+    out->push_back(arg.GetValue().GetText().CStr());
+}
+
 qCEntityValueUnion IntValue(i32 value)
 {
     qCEntityValueUnion union_;
@@ -101,10 +106,7 @@ TEST_F(EntityValuePickerTest, GlobalValuesCallListenersOnlyOnChange)
     m_pGlobals->DeclareGlobalValue(kOtherGlobalId, "Objective"_qs, ""_qs, qCEntityValueUnion("Find the key"_qs));
     qCGlobalEntityValue* objective = m_pGlobals->FindValue(kOtherGlobalId);
     ASSERT_NE(objective, nullptr);
-    objective->m_vListeners.Append(qCEntityValueListener::FromFunction<+[](std::vector<std::string>* out,
-                                                                            const qCEntityValueUnionArg& arg) {
-        out->push_back(arg.GetValue().GetText().CStr());
-    }>(&texts));
+    objective->m_vListeners.Append(qCEntityValueListener::FromFunction<&RecordText>(&texts));
     m_pGlobals->SetValue(kOtherGlobalId, qCEntityValueUnion("Find the key"_qs));
     m_pGlobals->SetValue(kOtherGlobalId, qCEntityValueUnion("Open the door"_qs));
     EXPECT_EQ(texts, (std::vector<std::string>{"Open the door"}));

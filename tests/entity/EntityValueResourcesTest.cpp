@@ -38,6 +38,11 @@ qCLocalSentence Sentence(const char* folder, const char* file, const char* id, i
     return sentence;
 }
 
+void RecordTexture(std::vector<qCTexture*>* out, const qCEntityValueUnionArg& arg)
+{
+    out->push_back(arg.GetTexture());
+}
+
 // A resource root holding one texture, with the libraries registered.
 class EntityTextureValueTest : public ResourceFolderTest
 {
@@ -288,9 +293,7 @@ TEST_F(EntityTextureValueTest, GlobalTextureValuesTellTheirListenersOfAnotherTex
     globals->DeclareGlobalValue(1, "Icon"_qs, ""_qs, V(rock));
     std::vector<qCTexture*> seen;
     globals->FindValue(1)->m_vListeners.Append(
-        qCEntityValueListener::FromFunction<+[](std::vector<qCTexture*>* out, const qCEntityValueUnionArg& arg) {
-            out->push_back(arg.GetTexture());
-        }>(&seen));
+        qCEntityValueListener::FromFunction<&RecordTexture>(&seen));
     globals->SetValue(1, V(rock));
     globals->SetValue(1, V(gone));
     EXPECT_EQ(seen, (std::vector<qCTexture*>{gone.Get()}));
