@@ -1,12 +1,14 @@
 // The save-image reader: an input read as a save image into a small profile and into a game save
 // through the safe load (checks, allowed classes, scratch instance), once as given and once with its
 // checksum made to match, so that the loader behind the checksum is reached as well; each also into a
-// prefab's state. Game saves and states may carry the entity components' persistent data. A refused image must leave the object as it was; an accepted one must read back the
-// same after saving it again, and an accepted game save is applied to, captured from and checked
-// against a small scene.
+// prefab's state and into a pair of entity values. Game saves and states may carry the entity
+// components' persistent data. A refused image must leave the object as it was; an accepted one must
+// read back the same after saving it again, and an accepted game save is applied to, captured from
+// and checked against a small scene.
 // Q_SAVE_IMAGE_SEEDS=<folder> writes seed images there and ends.
 #include "FuzzSupport.h"
 
+#include "entity/EntityValue.h"
 #include "game_framework/CheckReport.h"
 #include "game_framework/GameSave.h"
 #include "game_framework/GameScene.h"
@@ -63,6 +65,21 @@ public:
     }
 };
 
+// Two entity values, as saved component states hold them.
+class qCSaveFuzzValues : public qISerializable
+{
+    Q_META_CLASS(qCSaveFuzzValues, 0x7E5C3284u)
+
+public:
+    qCEntityValueUnion m_oFirst;
+    qCEntityValueUnion m_oSecond;
+    bool Serialize(qISerializer& s) override
+    {
+        return qISerializable::Serialize(s) && s.SerializeObject(m_oFirst, nullptr) &&
+               s.SerializeObject(m_oSecond, nullptr);
+    }
+};
+
 class qCSaveFuzzState : public qIGoState
 {
     Q_META_CLASS(qCSaveFuzzState, 0x7E5C3283u)
@@ -75,6 +92,7 @@ public:
 Q_META_CLASS_REGISTER(qCSaveFuzzChild, qISerializable, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qCSaveFuzzProfile, qISerializable, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qCSaveFuzzState, qIGoState, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCSaveFuzzValues, qISerializable, MetaClassOption_None, nullptr)
 
 namespace
 {
@@ -203,6 +221,52 @@ void WriteSeeds(const char* folder)
             std::abort();
         std::fclose(f);
     }
+    // A String with a localised sentence and a Texture, then a Vec3 and an Int.
+    qCSaveFuzzValues values;
+    values.m_oFirst.SetString("Score: {0}"_qs);
+    qCLocalSentence sentence;
+    sentence.Set("Texts"_qs, "Hud.csv"_qs, "SCORE"_qs);
+    sentence.m_iIndex = 2;
+    values.m_oFirst.SetLocalSentence(sentence);
+    values.m_oSecond.SetType(qCEntityValueUnion::Type_Texture);
+    values.m_oSecond.GetTexturePayload()->m_oRef.Set("Ui"_qs, "Icons\\Rock.png"_qs);
+    qCMemoryBinaryStream first;
+    if (!WriteSaveImage(&values, first) || !WriteFile(std::string(folder) + "/values-string-texture.ob", first))
+        std::abort();
+    values.m_oFirst.SetVec3(1.0f, 2.0f, 3.0f);
+    values.m_oSecond.SetInt(7);
+    qCMemoryBinaryStream second;
+    if (!WriteSaveImage(&values, second) || !WriteFile(std::string(folder) + "/values-vec3-int.ob", second))
+        std::abort();
+}
+
+void LoadValues(const u8* data, u32 size)
+{
+    qCSaveFuzzValues values;
+    if (LoadSaveImageSafely(&values, data, size, nullptr, nullptr, nullptr, "fuzz values") != SaveResult_Ok)
+    {
+        Q_FUZZ_CHECK(values.m_oFirst.GetType() == qCEntityValueUnion::Type_Float &&
+                     values.m_oSecond.GetType() == qCEntityValueUnion::Type_Float);
+        return;
+    }
+    // Resources of what was read are held and given back (no library answers here).
+    values.m_oFirst.LoadResources();
+    values.m_oSecond.LoadResources();
+    qCTString<qChar> text;
+    values.m_oFirst.ToString(text);
+    values.m_oSecond.ToString(text);
+    values.m_oFirst.UnloadResources();
+    values.m_oSecond.UnloadResources();
+    qCMemoryBinaryStream image;
+    Q_FUZZ_CHECK(WriteSaveImage(&values, image));
+    qCSaveFuzzValues again;
+    Q_FUZZ_CHECK(LoadSaveImageSafely(&again, image.m_Buffer.GetData(), image.GetSize(), nullptr, nullptr, nullptr,
+                                     "fuzz values again") == SaveResult_Ok);
+    // Compared by their images: a NaN never equals itself.
+    qCMemoryBinaryStream twice;
+    Q_FUZZ_CHECK(WriteSaveImage(&again, twice));
+    Q_FUZZ_CHECK(twice.GetSize() == image.GetSize() &&
+                 std::memcmp(twice.m_Buffer.GetData(), image.m_Buffer.GetData(), image.GetSize()) == 0);
 }
 
 bool CollectClass(void* out, qIMetaClass* meta)
@@ -320,6 +384,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LoadOne(data, u32(size));
     LoadGameSave(data, u32(size));
     LoadOneState(data, u32(size));
+    LoadValues(data, u32(size));
     // The same image with a matching checksum (version 16 and no flags: the checksum sits at 12).
     if (size >= 16)
     {
@@ -336,6 +401,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             LoadOne(fixed.GetData(), fixed.GetCount());
             LoadGameSave(fixed.GetData(), fixed.GetCount());
             LoadOneState(fixed.GetData(), fixed.GetCount());
+            LoadValues(fixed.GetData(), fixed.GetCount());
         }
     }
     return 0;

@@ -75,6 +75,11 @@ void qCEntityCpntGameCallSettings::LoadResources(qCEntitySettings* owner)
     m_oSignal.Start(holder ? holder->GetScene() : nullptr);
 }
 
+void qCEntityCpntGameCallSettings::PostLoadResources()
+{
+    m_oSignal.PostLoadResources();
+}
+
 void qCEntityCpntGameCallSettings::UnloadResources()
 {
     m_oSignal.Stop();

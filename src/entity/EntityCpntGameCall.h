@@ -24,6 +24,8 @@ public:
     const qIMetaClass* GetCpntMetaClass() const override;
     // Binds the signal to the scene of the game object that holds the settings and starts it.
     void LoadResources(qCEntitySettings* owner) override;
+    // Each game call's post-load step, in list order.
+    void PostLoadResources() override;
     // Stops the signal: calls still waiting in the delayed-call queue are dropped.
     void UnloadResources() override;
     void Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner) override;

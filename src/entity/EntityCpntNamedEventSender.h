@@ -36,7 +36,8 @@ public:
     void GetClassLabel(qCTString<qChar>& out) const override;
     const qIMetaClass* GetCpntMetaClass() const override;
     void LoadResources(qCEntitySettings* owner) override;
-    void PostLoadResources();
+    // Each target's post-load step, in order.
+    void PostLoadResources() override;
     void UnloadResources() override;
     // Warns of an empty event name.
     void Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner) override;

@@ -83,6 +83,9 @@ public:
     virtual qIEntityCpnt* CreateCpnt();
     // Called by the entity settings that take (or drop) these settings: the owner is kept.
     virtual void LoadResources(qCEntitySettings* owner);
+    // Called once every component settings of the owner has loaded its resources, so that links
+    // between them can be resolved.
+    virtual void PostLoadResources() {}
     virtual void OnAddedToSettings(qCEntitySettings* owner) { (void)owner; }
     virtual void UnloadResources();
     // Data pass only: a disabled settings object is noted, an unresolved one is an error; both name

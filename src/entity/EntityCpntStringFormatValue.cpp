@@ -32,19 +32,6 @@ Q_META_CLASS_REGISTER(qCEntityCpntStringFormatValueSettings, qIEntityCpntSetting
 Q_META_CLASS_REGISTER(qCStringFormatEntryListener, qCNullClass, MetaClassOption_ValueType, nullptr)
 Q_META_CLASS_REGISTER(qCEntityCpntStringFormatValue, qIEntityCpnt, MetaClassOption_None, nullptr)
 
-bool qSLocalSentenceRecord::Serialize(qISerializer& s)
-{
-    u32 version = kVersion;
-    if (!s.SerializeUInt(version, "") || !m_oText.Serialize(s) || !s.SerializeInt(m_iIndex, ""))
-        return false;
-    if (!s.IsSaving() && version > kVersion)
-    {
-        s.ReportError("localised sentence: unknown version %u", version);
-        return false;
-    }
-    return version < 1 || s.SerializeString(m_sIdentifier, "");
-}
-
 bool qCStringFormatEntryPicker::Serialize(qISerializer& s)
 {
     return qISerializable::Serialize(s) && s.SerializeUInt(m_uValueType, "") && s.SerializeObject(m_oValue, "") &&
@@ -80,6 +67,7 @@ const qIMetaClass* qCEntityCpntStringFormatValueSettings::GetCpntMetaClass() con
 void qCEntityCpntStringFormatValueSettings::LoadResources(qCEntitySettings* owner)
 {
     qIEntityCpntSettings::LoadResources(owner);
+    m_oSentence.AcquireResource();
     for (qCStringFormatEntryPicker& entry : m_aEntries)
     {
         if (entry.m_uValueType <= qCEntityValueUnion::Type_None)
@@ -96,6 +84,7 @@ void qCEntityCpntStringFormatValueSettings::UnloadResources()
 {
     for (qCStringFormatEntryPicker& entry : m_aEntries)
         entry.m_oValue.ReleaseValueResources();
+    m_oSentence.ReleaseResource();
     qIEntityCpntSettings::UnloadResources();
 }
 
@@ -105,7 +94,7 @@ qCTString<qChar> qCEntityCpntStringFormatValueSettings::GetFormat() const
         return m_sFormat;
     if (m_oSentence.m_iIndex == -1)
         return {};
-    return qCTString<qChar>("<local sentence text not loaded>"_qs);
+    return m_oSentence.GetText();
 }
 
 // ---------------------------------------------------------------------------------------------

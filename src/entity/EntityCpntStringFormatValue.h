@@ -1,27 +1,11 @@
 // The string format value: builds a text from a format and six entry values ("{0}" to "{5}") and
 // publishes it as a String, at activation and whenever an entry's value changes. The format is a
-// localised sentence when one is set, else a plain string; sentence texts are not loaded in this
-// layer, so a set sentence gives its "not loaded" text.
+// localised sentence when one is set, else a plain string.
 #pragma once
 
 #include "entity/EntityCpnt.h"
 #include "entity/EntityCpntSettings.h"
-#include "resources/ResourceRef.h"
-
-// The stored form of a localised sentence reference: version word, text reference, sentence index
-// and sentence identifier.
-struct qSLocalSentenceRecord
-{
-    static constexpr u32 kVersion = 3;
-
-    // Writes version 3; reads versions 0 to 3 (the identifier from version 1).
-    bool Serialize(qISerializer& s);
-    bool HasText() const { return !m_oText.IsEmpty(); }
-
-    qCResourceRef m_oText;
-    i32 m_iIndex = -1;
-    qCTString<qChar> m_sIdentifier;
-};
+#include "resources/LocalSentence.h"
 
 class qCStringFormatEntryPicker : public qISerializable
 {
@@ -54,15 +38,15 @@ public:
     // The base, the sentence, the six entries as a fixed array, the plain format.
     bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
-    // The entries' pickers take the entries' value types.
+    // The sentence's text, then the entries' pickers take the entries' value types.
     void LoadResources(qCEntitySettings* owner) override;
     void UnloadResources() override;
 
     // The format in force: the plain format without a sentence, "" for a sentence without index,
-    // else the sentence's text, which this layer never has loaded.
+    // "<local sentence text not loaded>" while its text is not held, else the sentence's text.
     qCTString<qChar> GetFormat() const;
 
-    qSLocalSentenceRecord m_oSentence;
+    qCLocalSentence m_oSentence;
     qCTString<qChar> m_sFormat;
     qCStringFormatEntryPicker m_aEntries[kEntryCount];
 };

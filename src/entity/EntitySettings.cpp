@@ -172,6 +172,8 @@ void qCEntitySettings::OnOwnerEnterScene()
     }
     for (qIEntityCpntSettings* cpnt : m_vpCpnts)
         cpnt->LoadResources(this);
+    for (qIEntityCpntSettings* cpnt : m_vpCpnts)
+        cpnt->PostLoadResources();
     m_oEnterSceneListeners.InvokeNoCursor(this);
     MarkDirty();
     UpdateValidity();
@@ -316,6 +318,7 @@ void qCEntitySettings::AddCpntSettings(qIEntityCpntSettings* settings)
     {
         settings->SetRelayGo(m_pOwner);
         settings->LoadResources(this);
+        settings->PostLoadResources();
         settings->OnAddedToSettings(this);
     }
     if (settings->GetName().GetNameString().GetLength() <= kMaxUniqueNameLength)

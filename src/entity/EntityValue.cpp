@@ -1,9 +1,12 @@
 #include "entity/EntityValue.h"
 
 #include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 
 #include <cinttypes>
+#include <cstring>
+#include <new>
 
 namespace
 {
@@ -45,126 +48,519 @@ bool SerializeValueVec2(qISerializer& s, qCVec2& v)
 {
     return s.SerializeFloat(v.m_fX, "") && s.SerializeFloat(v.m_fY, "");
 }
+
+// Size and alignment of each payload type; size 0 = inline.
+struct qSPayloadLayout
+{
+    u32 m_uSize;
+    u32 m_uAlignment;
+};
+constexpr qSPayloadLayout kLayouts[] = {
+    {0, 4},                                                             // Float
+    {sizeof(qSEntityValueInt), alignof(qSEntityValueInt)},              // Int
+    {0, 1},                                                             // Bool
+    {sizeof(qCVec3), alignof(qCVec3)},                                  // Vec3
+    {sizeof(qCColor), alignof(qCColor)},                                // Color
+    {sizeof(qSEntityValueString), alignof(qSEntityValueString)},        // String
+    {sizeof(qSEntityValueTexture), alignof(qSEntityValueTexture)},      // Texture
+    {0, 4},                                                             // Vec2
+    {sizeof(qCTypedPtr), alignof(qCTypedPtr)},                          // Pointer
+};
+static_assert(sizeof(f32) <= 8 && sizeof(bool) <= 8 && sizeof(qCVec2) <= 8, "inline payloads fit eight bytes");
+static_assert(sizeof(qSEntityValueString) <= qCEntityValueUnionArg::kCapacity &&
+                  sizeof(qSEntityValueTexture) <= qCEntityValueUnionArg::kCapacity &&
+                  sizeof(qCTypedPtr) <= qCEntityValueUnionArg::kCapacity,
+              "every payload fits the argument's buffer");
+static_assert(alignof(qSEntityValueString) <= 8 && alignof(qSEntityValueTexture) <= 8 && alignof(qCTypedPtr) <= 8,
+              "the argument's buffer is aligned for every payload");
+
+const qCTString<qChar>& EmptyText()
+{
+    static const qCTString<qChar> s_Empty;
+    return s_Empty;
+}
+
+const qCTString<qChar>& IndexInvalidText()
+{
+    static const qCTString<qChar> s_Text("<local sentence index invalid>"_qs);
+    return s_Text;
+}
+
+// Textures whose file is absent are reported and not held.
+void ResolveTexture(qSEntityValueTexture& payload)
+{
+    if (payload.m_oRef.IsEmpty())
+        return;
+    payload.m_oRef.Resolve();
+    qCTexture* texture = payload.m_oRef.Get();
+    if (!texture || texture->IsMissing())
+    {
+        qCTString<> path;
+        payload.m_oRef.GetDisplayText(path);
+        qLogWarn("Texture %s not found: the entity value holds no texture", path.CStr());
+        payload.m_oRef.Release();
+        texture = nullptr;
+    }
+    payload.m_pTexture = texture;
+}
 } // namespace
 
 Q_META_CLASS_REGISTER(qCEntityValueUnion, qISerializable, MetaClassOption_None, &FillValueUnion)
 Q_META_ENUM_REGISTER(qCEntityValueUnion::EType, &FillValueType)
 Q_META_ENUM_REGISTER(qSEntityValueUnionUnit::EType, &FillValueUnit)
 
-qCEntityValueUnion::qCEntityValueUnion(const qCEntityValueUnion& other)
-    : qISerializable(other), m_eType(other.m_eType), m_uUnit(other.m_uUnit), m_v3Value(other.m_v3Value),
-      m_oColor(other.m_oColor), m_v2Value(other.m_v2Value), m_sText(other.m_sText), m_pEnum(other.m_pEnum),
-      m_oPointer(other.m_oPointer)
+qCEntityValueUnion::qCEntityValueUnion(const qSEntityValueBufferDesc& desc, void* buffer) : m_uType(Type_None)
 {
-    m_iValue = other.m_iValue;
-    if (other.m_eType == Type_Bool)
-        m_bValue = other.m_bValue;
-    else if (other.m_eType == Type_Float)
-        m_fValue = other.m_fValue;
+    m_oStorage.m_uData = reinterpret_cast<uintptr_t>(buffer) | 1u;
+    m_oStorage.m_aBlock[0] = desc.m_uSize;
+    m_oStorage.m_aBlock[1] = desc.m_uAlignment;
+}
+
+qCEntityValueUnion::qCEntityValueUnion(const qCEntityValueUnion& other) : qISerializable(other), m_uType(Type_None)
+{
+    // Texts are built as copies at once rather than defaulted and then assigned.
+    if (other.m_uType == Type_String)
+    {
+        Reserve(kLayouts[Type_String].m_uSize, kLayouts[Type_String].m_uAlignment);
+        ::new (m_oStorage.GetAddress()) qSEntityValueString(*other.Payload<qSEntityValueString>());
+        m_uType = Type_String;
+        m_uUnit = other.m_uUnit;
+        return;
+    }
+    if (other.m_uType != Type_None)
+        _ConstructValue(other.GetType());
+    _CopyValueFrom(other);
+}
+
+qCEntityValueUnion::~qCEntityValueUnion()
+{
+    _DestroyValue();
+    FreeBlock();
+}
+
+void qCEntityValueUnion::FreeBlock()
+{
+    if (!m_oStorage.IsOwnedBlock())
+        return;
+    void* block = reinterpret_cast<void*>(m_oStorage.m_uData);
+    if (m_oStorage.GetAlignment() > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+        ::operator delete(block, std::align_val_t(m_oStorage.GetAlignment()));
+    else
+        ::operator delete(block);
+    m_oStorage.m_uData = qSEntityValueStorage::kInline;
+    std::memset(m_oStorage.m_aInline, 0, sizeof(m_oStorage.m_aInline));
+}
+
+void qCEntityValueUnion::Reserve(u32 size, u32 alignment)
+{
+    if (m_oStorage.IsExternal())
+        return;
+    if (size == 0)
+    {
+        FreeBlock();
+        return;
+    }
+    if (m_oStorage.IsOwnedBlock())
+    {
+        if (m_oStorage.GetAlignment() >= alignment && m_oStorage.GetCapacity() >= size)
+            return;
+        // A block only grows; a larger one keeps its alignment.
+        if (m_oStorage.GetAlignment() >= alignment)
+            alignment = m_oStorage.GetAlignment();
+        FreeBlock();
+    }
+    // Every payload fits the default alignment; the aligned form stays for larger ones.
+    void* block = alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__ ? ::operator new(size, std::align_val_t(alignment))
+                                                               : ::operator new(size);
+    m_oStorage.m_uData = reinterpret_cast<uintptr_t>(block);
+    m_oStorage.m_aBlock[0] = size;
+    m_oStorage.m_aBlock[1] = alignment;
+}
+
+void qCEntityValueUnion::_ConstructValue(EType type)
+{
+    if (type >= Type_None)
+    {
+        m_uType = Type_None;
+        return;
+    }
+    Reserve(kLayouts[type].m_uSize, kLayouts[type].m_uAlignment);
+    void* data = m_oStorage.GetAddress();
+    switch (type)
+    {
+    case Type_Float: ::new (data) f32(0.0f); break;
+    case Type_Int: ::new (data) qSEntityValueInt(); break;
+    case Type_Bool: ::new (data) bool(false); break;
+    case Type_Vec3: ::new (data) qCVec3(0.0f, 0.0f, 0.0f); break;
+    case Type_Color: ::new (data) qCColor(1.0f, 1.0f, 1.0f, 1.0f); break;
+    case Type_String: ::new (data) qSEntityValueString(); break;
+    case Type_Texture: ::new (data) qSEntityValueTexture(); break;
+    case Type_Vec2: ::new (data) qCVec2(0.0f, 0.0f); break;
+    case Type_Pointer: ::new (data) qCTypedPtr(); break;
+    default: break;
+    }
+    m_uType = u16(type);
+}
+
+void qCEntityValueUnion::_DestroyValue()
+{
+    if (m_uType == Type_String)
+        Payload<qSEntityValueString>()->~qSEntityValueString();
+    else if (m_uType == Type_Texture)
+    {
+        qSEntityValueTexture* payload = Payload<qSEntityValueTexture>();
+        payload->m_pTexture.Release();
+        payload->~qSEntityValueTexture();
+    }
+    m_uType = Type_None;
 }
 
 void qCEntityValueUnion::SetType(EType type)
 {
-    if (m_eType == type)
+    if (m_uType == type)
         return;
-    m_eType = type;
-    m_iValue = 0;
-    m_fValue = 0.0f;
-    m_v3Value = qCVec3(0.0f, 0.0f, 0.0f);
-    m_oColor = qCColor(1.0f, 1.0f, 1.0f, 1.0f);
-    m_v2Value = qCVec2(0.0f, 0.0f);
-    m_sText.Clear();
-    m_pEnum = nullptr;
-    m_oPointer = qCTypedPtr();
+    if (m_bResourcesLoaded)
+        _ReleaseResources();
+    _DestroyValue();
+    _ConstructValue(type);
+    if (m_bResourcesLoaded)
+        _AcquireResources();
+}
+
+void qCEntityValueUnion::SetFloat(f32 value)
+{
+    SetType(Type_Float);
+    *Payload<f32>() = value;
+}
+
+void qCEntityValueUnion::SetEnum(i32 value, const qIMetaClass* enumeration)
+{
+    SetType(Type_Int);
+    qSEntityValueInt* payload = Payload<qSEntityValueInt>();
+    payload->m_iValue = value;
+    payload->m_pEnum = enumeration;
+}
+
+void qCEntityValueUnion::SetBool(bool value)
+{
+    SetType(Type_Bool);
+    *Payload<bool>() = value;
+}
+
+void qCEntityValueUnion::SetVec3(const qCVec3& value)
+{
+    SetType(Type_Vec3);
+    *Payload<qCVec3>() = value;
+}
+
+void qCEntityValueUnion::SetColor(const qCColor& value)
+{
+    SetType(Type_Color);
+    *Payload<qCColor>() = value;
+}
+
+void qCEntityValueUnion::SetVec2(const qCVec2& value)
+{
+    SetType(Type_Vec2);
+    *Payload<qCVec2>() = value;
+}
+
+void qCEntityValueUnion::SetString(const qCTStringRef<qChar>& text)
+{
+    // The text may live in this payload.
+    const qCTString<qChar> copy(text);
+    SetType(Type_String);
+    Payload<qSEntityValueString>()->m_sText = copy;
+}
+
+void qCEntityValueUnion::SetLocalSentence(const qCLocalSentence& sentence)
+{
+    const qCLocalSentence copy(sentence);
+    SetType(Type_String);
+    Payload<qSEntityValueString>()->m_oSentence = copy;
+}
+
+void qCEntityValueUnion::SetTexture(const qCTexturePtr& texture)
+{
+    const qCTexturePtr held(texture);
+    SetType(Type_Texture);
+    qSEntityValueTexture* payload = Payload<qSEntityValueTexture>();
+    payload->m_pTexture = held;
+    payload->m_oRef = qCTextureRef();
+}
+
+void qCEntityValueUnion::SetTexture(const qCTextureRef& texture)
+{
+    SetTexture(texture.GetPointer());
+}
+
+void qCEntityValueUnion::SetPointer(const qCTypedPtr& pointer)
+{
+    SetType(Type_Pointer);
+    *Payload<qCTypedPtr>() = pointer;
+}
+
+f32 qCEntityValueUnion::GetFloat() const
+{
+    f32 value = 0.0f;
+    if (m_uType != Type_None && m_uType != Type_Bool)
+        std::memcpy(&value, m_oStorage.GetAddress(), sizeof(value));
+    else if (m_uType == Type_Bool)
+        value = *Payload<bool>() ? 1.0f : 0.0f;
+    return value;
+}
+
+i32 qCEntityValueUnion::GetInt() const
+{
+    i32 value = 0;
+    if (m_uType != Type_None && m_uType != Type_Bool)
+        std::memcpy(&value, m_oStorage.GetAddress(), sizeof(value));
+    else if (m_uType == Type_Bool)
+        value = *Payload<bool>() ? 1 : 0;
+    return value;
+}
+
+bool qCEntityValueUnion::GetBool() const
+{
+    u8 value = 0;
+    if (m_uType != Type_None)
+        std::memcpy(&value, m_oStorage.GetAddress(), 1);
+    return value != 0;
+}
+
+const qCVec3& qCEntityValueUnion::GetVec3() const
+{
+    static const qCVec3 s_Default(0.0f, 0.0f, 0.0f);
+    return Is(Type_Vec3) ? *Payload<qCVec3>() : s_Default;
+}
+
+const qCColor& qCEntityValueUnion::GetColor() const
+{
+    static const qCColor s_Default(1.0f, 1.0f, 1.0f, 1.0f);
+    return Is(Type_Color) ? *Payload<qCColor>() : s_Default;
+}
+
+const qCVec2& qCEntityValueUnion::GetVec2() const
+{
+    static const qCVec2 s_Default(0.0f, 0.0f);
+    return Is(Type_Vec2) ? *Payload<qCVec2>() : s_Default;
+}
+
+const qIMetaClass* qCEntityValueUnion::GetEnum() const
+{
+    return Is(Type_Int) ? Payload<qSEntityValueInt>()->m_pEnum : nullptr;
+}
+
+const qCTypedPtr& qCEntityValueUnion::GetPointer() const
+{
+    static const qCTypedPtr s_Default;
+    return Is(Type_Pointer) ? *Payload<qCTypedPtr>() : s_Default;
+}
+
+const qCTString<qChar>& qCEntityValueUnion::GetString() const
+{
+    return Is(Type_String) ? Payload<qSEntityValueString>()->m_sText : EmptyText();
+}
+
+const qCTString<qChar>& qCEntityValueUnion::GetText() const
+{
+    if (!Is(Type_String))
+        return EmptyText();
+    const qSEntityValueString* payload = Payload<qSEntityValueString>();
+    const qCLocalSentence& sentence = payload->m_oSentence;
+    if (!sentence.HasText())
+        return payload->m_sText;
+    if (sentence.m_iIndex == -1)
+        return IndexInvalidText();
+    return sentence.GetText();
+}
+
+qCTexture* qCEntityValueUnion::GetTexture() const
+{
+    if (!Is(Type_Texture))
+        return nullptr;
+    const qSEntityValueTexture* payload = Payload<qSEntityValueTexture>();
+    return payload->m_oRef.IsEmpty() ? payload->m_pTexture.Get() : payload->m_oRef.Get();
 }
 
 bool qCEntityValueUnion::Assign(const qCEntityValueUnion& other)
 {
-    if (m_eType != other.m_eType)
-        SetType(other.m_eType);
+    if (m_uType != other.m_uType)
+        SetType(other.GetType());
     return _CopyValueFrom(other);
 }
 
 bool qCEntityValueUnion::_CopyValueFrom(const qCEntityValueUnion& other)
 {
+    if (m_uType != other.m_uType)
+        SetType(other.GetType());
     m_uUnit = other.m_uUnit;
-    switch (m_eType)
+    switch (m_uType)
     {
     case Type_Float:
-        if (m_fValue == other.m_fValue)
+    {
+        const f32 value = *other.Payload<f32>();
+        if (*Payload<f32>() == value)
             return false;
-        m_fValue = other.m_fValue;
+        *Payload<f32>() = value;
         return true;
+    }
     case Type_Int:
+    {
         // The enumeration alone is no change.
-        if (m_iValue == other.m_iValue)
+        const qSEntityValueInt& value = *other.Payload<qSEntityValueInt>();
+        if (Payload<qSEntityValueInt>()->m_iValue == value.m_iValue)
             return false;
-        m_iValue = other.m_iValue;
-        m_pEnum = other.m_pEnum;
+        *Payload<qSEntityValueInt>() = value;
         return true;
+    }
     case Type_Bool:
-        if (m_bValue == other.m_bValue)
+        if (*Payload<bool>() == *other.Payload<bool>())
             return false;
-        m_bValue = other.m_bValue;
+        *Payload<bool>() = *other.Payload<bool>();
         return true;
     case Type_Vec3:
-        if (m_v3Value.m_fX == other.m_v3Value.m_fX && m_v3Value.m_fY == other.m_v3Value.m_fY &&
-            m_v3Value.m_fZ == other.m_v3Value.m_fZ)
+    {
+        qCVec3& a = *Payload<qCVec3>();
+        const qCVec3& b = *other.Payload<qCVec3>();
+        if (a.m_fX == b.m_fX && a.m_fY == b.m_fY && a.m_fZ == b.m_fZ)
             return false;
-        m_v3Value = other.m_v3Value;
+        a = b;
         return true;
+    }
     case Type_Color:
-        if (m_oColor.m_fR == other.m_oColor.m_fR && m_oColor.m_fG == other.m_oColor.m_fG &&
-            m_oColor.m_fB == other.m_oColor.m_fB && m_oColor.m_fA == other.m_oColor.m_fA)
+    {
+        qCColor& a = *Payload<qCColor>();
+        const qCColor& b = *other.Payload<qCColor>();
+        if (a.m_fR == b.m_fR && a.m_fG == b.m_fG && a.m_fB == b.m_fB && a.m_fA == b.m_fA)
             return false;
-        m_oColor = other.m_oColor;
+        a = b;
         return true;
+    }
     case Type_Vec2:
-        if (m_v2Value.m_fX == other.m_v2Value.m_fX && m_v2Value.m_fY == other.m_v2Value.m_fY)
+    {
+        qCVec2& a = *Payload<qCVec2>();
+        const qCVec2& b = *other.Payload<qCVec2>();
+        if (a.m_fX == b.m_fX && a.m_fY == b.m_fY)
             return false;
-        m_v2Value = other.m_v2Value;
+        a = b;
         return true;
+    }
     case Type_String:
-        if (m_sText == other.m_sText)
+    {
+        qSEntityValueString& a = *Payload<qSEntityValueString>();
+        const qSEntityValueString& b = *other.Payload<qSEntityValueString>();
+        const bool sameSentence = a.m_oSentence == b.m_oSentence;
+        if (a.m_sText == b.m_sText && sameSentence)
             return false;
-        m_sText = other.m_sText;
+        if (m_bResourcesLoaded)
+            _ReleaseResources();
+        // An equal sentence names the same text: only its index may differ.
+        if (!sameSentence)
+            a.m_oSentence = b.m_oSentence;
+        else
+            a.m_oSentence.m_iIndex = b.m_oSentence.m_iIndex;
+        a.m_sText = b.m_sText;
+        if (m_bResourcesLoaded)
+            _AcquireResources();
         return true;
+    }
+    case Type_Texture:
+    {
+        qSEntityValueTexture& a = *Payload<qSEntityValueTexture>();
+        const qSEntityValueTexture& b = *other.Payload<qSEntityValueTexture>();
+        if (a.m_pTexture.Get() == b.m_pTexture.Get() && a.m_oRef == b.m_oRef)
+            return false;
+        a.m_pTexture = b.m_pTexture;
+        // Resolved again by the next acquisition.
+        a.m_oRef = static_cast<const qCResourceRef&>(b.m_oRef);
+        return true;
+    }
     case Type_Pointer:
+    {
         // The meta class alone is no change.
-        if (m_oPointer.m_pObject == other.m_oPointer.m_pObject)
+        const qCTypedPtr& value = *other.Payload<qCTypedPtr>();
+        if (Payload<qCTypedPtr>()->m_pObject == value.m_pObject)
             return false;
-        m_oPointer = other.m_oPointer;
+        *Payload<qCTypedPtr>() = value;
         return true;
-    default:
-        return false;
+    }
+    default: return false;
+    }
+}
+
+void qCEntityValueUnion::LoadResources()
+{
+    m_bResourcesLoaded = true;
+    _AcquireResources();
+}
+
+void qCEntityValueUnion::UnloadResources()
+{
+    m_bResourcesLoaded = false;
+    _ReleaseResources();
+}
+
+void qCEntityValueUnion::_AcquireResources()
+{
+    if (m_uType == Type_String)
+        Payload<qSEntityValueString>()->m_oSentence.AcquireResource();
+    else if (m_uType == Type_Texture)
+        ResolveTexture(*Payload<qSEntityValueTexture>());
+}
+
+void qCEntityValueUnion::_ReleaseResources()
+{
+    if (m_uType == Type_String)
+        Payload<qSEntityValueString>()->m_oSentence.ReleaseResource();
+    else if (m_uType == Type_Texture)
+    {
+        qSEntityValueTexture* payload = Payload<qSEntityValueTexture>();
+        payload->m_oRef.Release();
+        payload->m_pTexture.Release();
     }
 }
 
 void qCEntityValueUnion::ToString(qCTString<qChar>& out) const
 {
-    switch (m_eType)
+    switch (m_uType)
     {
-    case Type_Float: out.AppendFormat("%g", double(m_fValue)); break;
+    case Type_Float: out.AppendFormat("%g", double(GetFloat())); break;
     // A 32-bit "%ld" reads the bits back as signed.
-    case Type_Int: out.AppendFormat("%" PRId32, m_iValue); break;
-    case Type_Bool: out.Append(m_bValue ? "true"_qs : "false"_qs); break;
+    case Type_Int: out.AppendFormat("%" PRId32, GetInt()); break;
+    case Type_Bool: out.Append(GetBool() ? "true"_qs : "false"_qs); break;
     case Type_Vec3:
-        out.AppendFormat("[%g|%g|%g]", double(m_v3Value.m_fX), double(m_v3Value.m_fY), double(m_v3Value.m_fZ));
-        break;
-    case Type_Color:
-        out.AppendFormat("[%g|%g|%g|%g]", double(m_oColor.m_fR), double(m_oColor.m_fG), double(m_oColor.m_fB),
-                         double(m_oColor.m_fA));
-        break;
-    case Type_Vec2: out.AppendFormat("[%g|%g]", double(m_v2Value.m_fX), double(m_v2Value.m_fY)); break;
-    case Type_String: out.Append(m_sText); break;
-    // Textures are not held yet: a null texture.
-    case Type_Pointer:
-    case Type_Texture:
     {
-        const void* pointer = m_eType == Type_Pointer ? m_oPointer.m_pObject : nullptr;
-        out.AppendFormat("%016" PRIXPTR, reinterpret_cast<uintptr_t>(pointer));
+        const qCVec3& v = GetVec3();
+        out.AppendFormat("[%g|%g|%g]", double(v.m_fX), double(v.m_fY), double(v.m_fZ));
         break;
     }
+    case Type_Color:
+    {
+        const qCColor& c = GetColor();
+        out.AppendFormat("[%g|%g|%g|%g]", double(c.m_fR), double(c.m_fG), double(c.m_fB), double(c.m_fA));
+        break;
+    }
+    case Type_Vec2: out.AppendFormat("[%g|%g]", double(GetVec2().m_fX), double(GetVec2().m_fY)); break;
+    case Type_String: out.Append(GetText()); break;
+    case Type_Texture:
+    {
+        // The path of the reference, or of the texture held without one.
+        const qSEntityValueTexture* payload = GetTexturePayload();
+        qCResourceRef path(payload->m_oRef);
+        if (path.IsEmpty() && payload->m_pTexture.Get())
+            payload->m_pTexture->GetReference(path);
+        if (!path.IsEmpty())
+        {
+            out.Append(path.GetFolder());
+            out.Append("\\"_qs);
+            out.Append(path.GetName());
+        }
+        break;
+    }
+    case Type_Pointer:
+        out.AppendFormat("%016" PRIXPTR, reinterpret_cast<uintptr_t>(GetPointer().m_pObject));
+        break;
     default: out.Append("???"_qs); break;
     }
 }
@@ -175,40 +571,50 @@ bool qCEntityValueUnion::Serialize(qISerializer& s)
         return false;
     const bool saving = s.IsSaving();
     const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
-    if (saving || minor >= 6)
+    if (!saving && minor < 6)
+        return SerializeOldForm(s, minor);
+    u32 type = m_uType;
+    if (!s.SerializeUInt(type, ""))
+        return false;
+    // Stored values are one of the nine payload types.
+    if (!saving && type >= Type_None)
     {
-        u32 type = m_eType;
-        if (!s.SerializeUInt(type, ""))
-            return false;
-        // Stored values are one of the nine payload types.
-        if (!saving && type >= Type_None)
-        {
-            s.ReportError("entity value: unknown value type %u", type);
-            return false;
-        }
-        SetType(EType(type));
-        u32 unit = m_uUnit;
-        const bool unitRead = s.SerializeUInt(unit, "");
-        m_uUnit = u16(unit);
-        if (!unitRead)
-            return false;
-        switch (m_eType)
-        {
-        case Type_Float: return s.SerializeFloat(m_fValue, "");
-        case Type_Int: return s.SerializeInt(m_iValue, "");
-        case Type_Bool: return s.SerializeBool(m_bValue, "");
-        case Type_Vec3: return SerializeValueVec3(s, m_v3Value);
-        case Type_Color: return ::Serialize(s, m_oColor);
-        case Type_Vec2: return SerializeValueVec2(s, m_v2Value);
-        case Type_String:
-        case Type_Texture:
-            // Localised sentences and texture references are not kept by this union yet.
-            s.ReportError("entity value: %s values are not supported", m_eType == Type_String ? "String" : "Texture");
-            return false;
-        default: return true;
-        }
+        s.ReportError("entity value: unknown value type %u", type);
+        return false;
     }
-    // The old form: every type's field, those of other types dropped.
+    SetType(EType(type));
+    u32 unit = m_uUnit;
+    const bool unitRead = s.SerializeUInt(unit, "");
+    m_uUnit = u16(unit);
+    if (!unitRead)
+        return false;
+    switch (m_uType)
+    {
+    case Type_Float: return s.SerializeFloat(*Payload<f32>(), "");
+    case Type_Int: return s.SerializeInt(Payload<qSEntityValueInt>()->m_iValue, "");
+    case Type_Bool: return s.SerializeBool(*Payload<bool>(), "");
+    case Type_Vec3: return SerializeValueVec3(s, *Payload<qCVec3>());
+    case Type_Color: return ::Serialize(s, *Payload<qCColor>());
+    case Type_Vec2: return SerializeValueVec2(s, *Payload<qCVec2>());
+    case Type_String:
+    {
+        qSEntityValueString* payload = Payload<qSEntityValueString>();
+        return s.SerializeString(payload->m_sText, "") && payload->m_oSentence.Serialize(s);
+    }
+    case Type_Texture:
+    {
+        qSEntityValueTexture* payload = Payload<qSEntityValueTexture>();
+        if (!saving)
+            payload->m_oRef.Release();
+        return payload->m_oRef.Serialize(s);
+    }
+    default: return true;
+    }
+}
+
+// Every type's field, those of other types read into scratch values and dropped.
+bool qCEntityValueUnion::SerializeOldForm(qISerializer& s, u32 minor)
+{
     i32 type = 0;
     if (!s.SerializeInt(type, ""))
         return false;
@@ -223,34 +629,45 @@ bool qCEntityValueUnion::Serialize(qISerializer& s)
     bool b = false;
     qCVec3 v3(0.0f, 0.0f, 0.0f);
     qCColor color(1.0f, 1.0f, 1.0f, 1.0f);
+    qCResourceRef texture;
+    qCTString<qChar> text;
     qCVec2 v2(0.0f, 0.0f);
+    qCLocalSentence sentence;
     if (!s.SerializeFloat(f, "") || !s.SerializeInt(i, "") || !s.SerializeBool(b, "") || !SerializeValueVec3(s, v3) ||
         !::Serialize(s, color))
         return false;
-    // Localised sentences (from 1.4) are not kept by this union yet.
-    if (minor >= 4)
-    {
-        s.ReportError("entity value: values of class version 1.%u are not supported", minor);
-        return false;
-    }
-    qCTString<qChar> folder, file, text;
-    if (minor >= 2 && (!s.SerializeString(folder, "") || !s.SerializeString(file, "")))
+    if (minor >= 2 && !texture.Serialize(s))
         return false;
     if (minor >= 1 && !s.SerializeString(text, ""))
+        return false;
+    if (minor >= 5 && !SerializeValueVec2(s, v2))
         return false;
     i32 unit = m_uUnit;
     if (minor >= 3 && !s.SerializeInt(unit, ""))
         return false;
     m_uUnit = u16(unit);
-    switch (m_eType)
+    if (minor >= 4 && !sentence.Serialize(s))
+        return false;
+    switch (m_uType)
     {
-    case Type_Float: m_fValue = f; break;
-    case Type_Int: m_iValue = i; break;
-    case Type_Bool: m_bValue = b; break;
-    case Type_Vec3: m_v3Value = v3; break;
-    case Type_Color: m_oColor = color; break;
-    case Type_String: m_sText = text; break;
+    case Type_Float: *Payload<f32>() = f; break;
+    case Type_Int: Payload<qSEntityValueInt>()->m_iValue = i; break;
+    case Type_Bool: *Payload<bool>() = b; break;
+    case Type_Vec3: *Payload<qCVec3>() = v3; break;
+    case Type_Color: *Payload<qCColor>() = color; break;
+    case Type_Vec2: *Payload<qCVec2>() = v2; break;
+    case Type_String:
+        Payload<qSEntityValueString>()->m_sText = text;
+        Payload<qSEntityValueString>()->m_oSentence = sentence;
+        break;
+    case Type_Texture: Payload<qSEntityValueTexture>()->m_oRef = texture; break;
     default: break;
     }
     return true;
+}
+
+bool qCEntityValueUnionArg::Serialize(qISerializer& s)
+{
+    s.ReportError("entity value: an argument value cannot be stored");
+    return false;
 }

@@ -185,6 +185,12 @@ void qCGameCallSignal::Stop()
     m_pScene = nullptr;
 }
 
+void qCGameCallSignal::PostLoadResources()
+{
+    for (qIGameCall* call : m_oCalls)
+        call->PostLoadResources();
+}
+
 void qCGameCallSignal::OnSceneChanged()
 {
     for (qIGameCall* call : m_oCalls)

@@ -66,6 +66,8 @@ public:
         (void)atom;
     }
     virtual void OnEnterScene() {}
+    // Runs once every holder of the level has started its calls: links to other holders resolve here.
+    virtual void PostLoadResources() {}
     virtual void OnExitScene() {}
     virtual void OnSceneChanged() {}
 
@@ -111,6 +113,8 @@ public:
     // Drops the queued entries of every attached call and stops it, first to last; then inactive.
     void Stop();
     void OnSceneChanged();
+    // The post-load step of every attached call, first to last.
+    void PostLoadResources();
     void Check(u32 pass, qCCheckReport& report, qIGameAtom* atom);
     // Queues every enabled attached call; nothing without a scene.
     void Fire(const qSGameCallArgs& args);

@@ -37,6 +37,7 @@ public:
         Runs().push_back(std::string(m_sTag.CStr()) + "@" +
                          std::to_string(args ? static_cast<int>(args->m_vPosition.m_fX) : -1));
     }
+    void PostLoadResources() override { Runs().push_back("post " + std::string(m_sTag.CStr())); }
     qCTString<qChar> m_sTag;
 };
 Q_META_CLASS_REGISTER(qCEntityGameCallTestCall, qIGameCall, MetaClassOption_None, nullptr)
@@ -120,6 +121,16 @@ TEST_F(EntityCpntGameCallTest, EachActivationFiresFromWhereTheHolderIsThen)
     Advance(0.5f);
     // Same trigger time: the later firing goes first.
     EXPECT_EQ(Runs(), (std::vector<std::string>{"x@2", "x@1"}));
+}
+
+TEST_F(EntityCpntGameCallTest, PostLoadReachesEveryCallInOrder)
+{
+    AddCall("a", 0.0f);
+    AddCall("b", 1.0f);
+    m_oSettings.LoadResources(nullptr);
+    EXPECT_TRUE(Runs().empty());
+    m_oSettings.PostLoadResources();
+    EXPECT_EQ(Runs(), (std::vector<std::string>{"post a", "post b"}));
 }
 
 TEST_F(EntityCpntGameCallTest, UnloadingDropsCallsNotYetDue)

@@ -91,7 +91,7 @@ TEST(StringFormatStoredForm, RoundTripsAndShortArraysKeepDefaults)
     source.m_sFormat = "{3}!"_qs;
     source.m_oSentence.m_oText.Set("Text\\"_qs, "Menus"_qs);
     source.m_oSentence.m_iIndex = 2;
-    source.m_oSentence.m_sIdentifier = "TITLE"_qs;
+    source.m_oSentence.m_sId = "TITLE"_qs;
     for (u32 i = 0; i < 6; ++i)
         source.m_aEntries[i].m_uFloatDisplay = i;
     CRecords records;
@@ -104,7 +104,7 @@ TEST(StringFormatStoredForm, RoundTripsAndShortArraysKeepDefaults)
         ASSERT_TRUE(loader.SerializeRoot(&read, "Root"));
         EXPECT_TRUE(read.m_sFormat == "{3}!"_qs);
         EXPECT_EQ(read.m_oSentence.m_iIndex, 2);
-        EXPECT_TRUE(read.m_oSentence.m_sIdentifier == "TITLE"_qs);
+        EXPECT_TRUE(read.m_oSentence.m_sId == "TITLE"_qs);
         EXPECT_EQ(read.m_aEntries[5].m_uFloatDisplay, 5u);
     }
     // Four stored entries: the last two keep their defaults.

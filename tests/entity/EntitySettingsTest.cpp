@@ -448,6 +448,23 @@ TEST_F(EntitySettingsTest, ValidityFollowsModelsAndComponents)
     model.OnExitScene();
 }
 
+// Post-load steps run once every component has loaded its resources, and for one added later.
+TEST_F(EntitySettingsTest, PostLoadStepsFollowEveryLoad)
+{
+    CTestSettingsGo& go = MakeGo("Holder");
+    qCEntitySettings& settings = go.GetSettings();
+    settings.AddCpntSettings(NewA("a"));
+    settings.AddCpntSettings(NewA("b"));
+    qCTestCpntSettingsA::s_vSteps.clear();
+    go.OnEnterScene();
+    EXPECT_EQ(qCTestCpntSettingsA::s_vSteps, (std::vector<std::string>{"load a", "load b", "post a", "post b"}));
+    qCTestCpntSettingsA::s_vSteps.clear();
+    settings.SetOwner(&go);
+    settings.AddCpntSettings(NewA("c"));
+    EXPECT_EQ(qCTestCpntSettingsA::s_vSteps, (std::vector<std::string>{"load c", "post c"}));
+    go.OnExitScene();
+}
+
 TEST_F(EntitySettingsTest, CheckReportsDuplicateNamesAndModels)
 {
     CTestSettingsGo& go = MakeGo("Holder");

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 class qCTestCpnt : public qIEntityCpnt
 {
@@ -24,9 +25,17 @@ public:
     bool GetDefaultKeepsPersistentData() const override { return true; }
     i32 GetOrderPriority() const override { return m_iPriority; }
     bool IsResolved() const override { return m_bResolved; }
+    void LoadResources(qCEntitySettings* owner) override
+    {
+        qIEntityCpntSettings::LoadResources(owner);
+        s_vSteps.push_back("load " + std::string(m_oName.GetNameString().CStr()));
+    }
+    void PostLoadResources() override { s_vSteps.push_back("post " + std::string(m_oName.GetNameString().CStr())); }
 
     i32 m_iPriority = 0;
     bool m_bResolved = true;
+    // The resource steps of every such settings object, in order.
+    static inline std::vector<std::string> s_vSteps;
 };
 
 class qCTestCpntSettingsB : public qIEntityCpntSettings

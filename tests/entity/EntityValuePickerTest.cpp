@@ -35,6 +35,11 @@ struct CValueLog
     std::vector<std::string> m_vValues;
 };
 
+void RecordText(std::vector<std::string>* out, const qCEntityValueUnionArg& arg)
+{
+    out->push_back(arg.GetValue().GetText().CStr());
+}
+
 qCEntityValueUnion IntValue(i32 value)
 {
     qCEntityValueUnion union_;
@@ -95,6 +100,16 @@ TEST_F(EntityValuePickerTest, GlobalValuesCallListenersOnlyOnChange)
 
     EXPECT_EQ(GetGlobalValueContext(&m_oScene), m_pGlobals);
     EXPECT_EQ(GetRenderContext(&m_oScene), nullptr);
+
+    // Texts change by their text.
+    std::vector<std::string> texts;
+    m_pGlobals->DeclareGlobalValue(kOtherGlobalId, "Objective"_qs, ""_qs, qCEntityValueUnion("Find the key"_qs));
+    qCGlobalEntityValue* objective = m_pGlobals->FindValue(kOtherGlobalId);
+    ASSERT_NE(objective, nullptr);
+    objective->m_vListeners.Append(qCEntityValueListener::FromFunction<&RecordText>(&texts));
+    m_pGlobals->SetValue(kOtherGlobalId, qCEntityValueUnion("Find the key"_qs));
+    m_pGlobals->SetValue(kOtherGlobalId, qCEntityValueUnion("Open the door"_qs));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Open the door"}));
 }
 
 TEST_F(EntityValuePickerTest, RuntimePickersResolveTheirSource)

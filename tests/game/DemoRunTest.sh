@@ -53,6 +53,8 @@ if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
     idle=$(grep -n "sample: logic state idle" "$out" | cut -d: -f1)
     alert=$(grep -n "sample: logic state alert" "$out" | cut -d: -f1)
     [ "$idle" -lt "$alert" ] || fail "the alert state was entered before the idle state"
+    # The sample entity's texture constant finds the sample texture.
+    grep -q "not found: the entity value holds no texture" "$out" && fail "the sample entity's texture was not found"
 fi
 echo "first run: $frames frames"
 

@@ -2,10 +2,12 @@
 // through the engine's own level writer: "Game\Game_Root.level.ot" (the level the game's root
 // state loads) with an identifier, one sub-level and one neighbour, and those two levels. The root
 // level also holds an entity spawner whose entity logs a line when its game-call component is
-// activated. A second sub-level, "Game\Sample_EntityLogic.level.ot", spawns an entity whose enhanced
-// state machine enters an idle state at once and an alert state once a one-second timer switches on
-// the alert state's entry condition; each state logs a line when it is entered. The files are the
-// same on every run: unique ids are made from the level paths, not drawn.
+// activated and holds a text and a texture constant; the texture ("Ui\SampleIcon.png", a 2x2 white
+// image) is written beside. A second sub-level, "Game\Sample_EntityLogic.level.ot", spawns an entity
+// whose enhanced state machine enters an idle state at once and an alert state once a one-second
+// timer switches on the alert state's entry condition; each state logs a line when it is entered.
+// The files are the same on every run: unique ids are made from the level paths, not drawn.
+#include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/EntityCpntGameCall.h"
 #include "entity/EntityCpntTimer.h"
@@ -68,6 +70,17 @@ void MakeIdentifier(const SSampleLevel& level, qCGameLevelIdentifier& out)
 constexpr const char* kTimerMessage = "Sample timer: one second of scene time";
 // The line the spawned entity's game-call component logs when it is activated.
 constexpr const char* kEntityMessage = "Sample entity: its game call component is active";
+// The spawned entity's text constant.
+constexpr const char* kEntityText = "Sample entity: a text value";
+// The texture the spawned entity's texture constant names: archive, file and a 2x2 white PNG.
+constexpr const char* kTextureArchive = "Ui";
+constexpr const char* kTextureFile = "SampleIcon.png";
+constexpr unsigned char kTexturePng[] = {
+    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+    0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x72, 0xB6, 0x0D, 0x24, 0x00, 0x00, 0x00,
+    0x0E, 0x49, 0x44, 0x41, 0x54, 0x78, 0xDA, 0x63, 0xF8, 0x0F, 0x05, 0x0C, 0x30, 0x06, 0x00, 0x8F, 0x82, 0x0F,
+    0xF1, 0x21, 0xCD, 0x18, 0x27, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82,
+};
 
 template <class T>
 T* AddObject(qCGameLevel& level, const char* name)
@@ -100,6 +113,13 @@ void AddRootObjects(qCGameLevel& level, const SSampleLevel& sample)
     entityLog->m_eLevel = qSLogLevel::Info;
     callCpnt->m_oSignal.AddCall(entityLog, true);
     spawner->GetSettings().AddCpntSettings(callCpnt);
+    auto* text = new qCEntityCpntConstantValueSettings();
+    text->m_oValue.SetString(qCTStringRef<qChar>(kEntityText));
+    spawner->GetSettings().AddCpntSettings(text);
+    auto* texture = new qCEntityCpntConstantValueSettings();
+    texture->m_oValue.SetType(qCEntityValueUnion::Type_Texture);
+    texture->m_oValue.GetTexturePayload()->m_oRef.Set(qCTStringRef<>(kTextureArchive), qCTStringRef<>(kTextureFile));
+    spawner->GetSettings().AddCpntSettings(texture);
     auto* store = AddObject<qCMonoStateStoreGo>(level, "SampleStore");
     for (const char* name : {"SampleTimer", "SampleCounter", "SampleValue"})
         store->AddEntryPath(qCTStringRef<qChar>((std::string(sample.m_pShortId) + ":" + name).c_str()));
@@ -165,6 +185,33 @@ std::string ReadAll(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Kept when unchanged, like the levels.
+bool WriteSampleTexture(const std::string& root)
+{
+    const std::string folder = root + "/" + kTextureArchive;
+    const std::string file = folder + "/" + kTextureFile;
+    const std::string bytes(reinterpret_cast<const char*>(kTexturePng), sizeof(kTexturePng));
+    if (ReadAll(file) == bytes)
+    {
+        std::printf("%s: up to date\n", file.c_str());
+        return true;
+    }
+    if (!CreateFolder(FromPosixPath(folder.c_str()), true) && !FolderExists(FromPosixPath(folder.c_str())))
+    {
+        std::fprintf(stderr, "qrsc mklevels: folder %s could not be made\n", folder.c_str());
+        return false;
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    if (!out.flush())
+    {
+        std::fprintf(stderr, "qrsc mklevels: %s could not be written\n", file.c_str());
+        return false;
+    }
+    std::printf("wrote %s\n", file.c_str());
+    return true;
+}
+
 bool WriteSample(const std::string& folder, const SSampleLevel& level, const qCGameLevelLinks& links,
                  void (*addObjects)(qCGameLevel&, const SSampleLevel&) = nullptr)
 {
@@ -223,7 +270,7 @@ int MakeSampleLevels(int argc, char** argv)
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kLogic), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vNeighbours.Append(qCGameLevelLink(PathOf(kNeighbour), qCGameLevelLink::kNewLinkFlags));
     const qCGameLevelLinks none;
-    const bool ok = WriteSample(folder, kRoot, rootLinks, &AddRootObjects) && WriteSample(folder, kSub, none) &&
+    const bool ok = WriteSampleTexture(argv[2]) && WriteSample(folder, kRoot, rootLinks, &AddRootObjects) && WriteSample(folder, kSub, none) &&
                     WriteSample(folder, kNeighbour, none) &&
                     WriteSample(folder, kLogic, none, [](qCGameLevel& level, const SSampleLevel&) { AddLogicObjects(level); });
     return ok ? 0 : 1;

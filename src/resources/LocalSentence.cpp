@@ -1,0 +1,161 @@
+#include "resources/LocalSentence.h"
+
+#include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
+#include "kernel/text/ClosestAscii.h"
+#include "meta/MetaClass.h"
+
+namespace
+{
+qILocalTextResolver* g_pLocalTextResolver = nullptr;
+
+void FillLocalSentence(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetLabel("Local sentence"_qs);
+}
+
+const qCTString<>& EmptyText()
+{
+    static const qCTString<> s_Empty;
+    return s_Empty;
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qCLocalSentence, qCNullClass, MetaClassOption_ValueType, &FillLocalSentence)
+
+void SetLocalTextResolver(qILocalTextResolver* resolver)
+{
+    g_pLocalTextResolver = resolver;
+}
+
+qILocalTextResolver* GetLocalTextResolver()
+{
+    return g_pLocalTextResolver;
+}
+
+const qCTString<>& GetLocalSentenceNotLoadedText()
+{
+    static const qCTString<> s_Text("<local sentence text not loaded>"_qs);
+    return s_Text;
+}
+
+qCLocalSentence::qCLocalSentence(const qCLocalSentence& other)
+    : m_oText(other.m_oText), m_uLoadFlags(other.m_uLoadFlags), m_iIndex(other.m_iIndex), m_sId(other.m_sId)
+{
+    Resolve();
+}
+
+qCLocalSentence& qCLocalSentence::operator=(const qCLocalSentence& other)
+{
+    if (this == &other)
+        return *this;
+    m_pText.Release();
+    m_oText = other.m_oText;
+    m_sId = other.m_sId;
+    m_uLoadFlags = other.m_uLoadFlags;
+    m_iIndex = other.m_iIndex;
+    Resolve();
+    return *this;
+}
+
+void qCLocalSentence::Set(const qCTStringRef<>& folder, const qCTStringRef<>& file, const qCTStringRef<>& id)
+{
+    m_oText.Set(folder, file);
+    m_sId = id;
+}
+
+void qCLocalSentence::Clear()
+{
+    m_pText.Release();
+    m_oText.Clear();
+    m_sId.Clear();
+}
+
+void qCLocalSentence::Resolve()
+{
+    const qILocalTextResolver* resolver = g_pLocalTextResolver;
+    if (m_oText.IsEmpty() || !resolver)
+    {
+        m_pText.Release();
+        return;
+    }
+    m_oText.Resolve(resolver->GetTextClass(), m_pText, m_uLoadFlags ? &m_uLoadFlags : nullptr);
+}
+
+void qCLocalSentence::AcquireResource()
+{
+    m_uLoadFlags = 0;
+    Resolve();
+    if (!m_pText.Get())
+        return;
+    RefreshIndex();
+    if (m_iIndex != -1 && u32(m_iIndex) >= g_pLocalTextResolver->GetSentenceCount(m_pText.Get()))
+    {
+        qCTString<> path;
+        m_oText.GetDisplayText(path);
+        qLogWarn("Local text %s has no sentence %d (id \"%s\"): the sentence shows no text", path.CStr(), m_iIndex,
+                 m_sId.CStr());
+    }
+}
+
+void qCLocalSentence::ReleaseResource()
+{
+    m_pText.Release();
+    m_uLoadFlags = 0;
+}
+
+void qCLocalSentence::RefreshIndex()
+{
+    const qILocalTextResolver* resolver = g_pLocalTextResolver;
+    if (m_sId.IsEmpty() || m_oText.IsEmpty() || !resolver)
+        return;
+    qCTResourcePtr<qIResource> held = m_pText;
+    if (!held.Get())
+        m_oText.Resolve(resolver->GetTextClass(), held, nullptr);
+    if (!held.Get())
+        return;
+    const i32 found = resolver->FindSentence(held.Get(), m_sId);
+    if (found != -1 && found != m_iIndex)
+        m_iIndex = found;
+}
+
+const qCTString<>& qCLocalSentence::GetText() const
+{
+    if (m_iIndex == -1 || m_oText.IsEmpty())
+        return EmptyText();
+    const qILocalTextResolver* resolver = g_pLocalTextResolver;
+    if (!m_pText.Get() || !resolver)
+        return GetLocalSentenceNotLoadedText();
+    // Reported when the sentence was resolved.
+    if (u32(m_iIndex) >= resolver->GetSentenceCount(m_pText.Get()))
+        return EmptyText();
+    return resolver->GetSentence(m_pText.Get(), u32(m_iIndex));
+}
+
+bool qCLocalSentence::Serialize(qISerializer& s)
+{
+    const bool saving = s.IsSaving();
+    u32 version = kVersion;
+    if (!s.SerializeUInt(version, ""))
+        return false;
+    if (!saving && version > kVersion)
+    {
+        s.ReportError("local sentence: unknown version %u", version);
+        return false;
+    }
+    if (!saving)
+        m_pText.Release();
+    if (!m_oText.Serialize(s))
+        return false;
+    if (saving && s.IsCooked())
+        RefreshIndex();
+    if (!s.SerializeInt(m_iIndex, ""))
+        return false;
+    if (version < 1)
+        return true;
+    if (!s.SerializeString(m_sId, ""))
+        return false;
+    if (!saving && version < 2)
+        MakeAscii(m_sId);
+    return true;
+}

@@ -1,0 +1,84 @@
+// A localised sentence: one sentence of a localised text resource, named by the text's reference,
+// the sentence id and the index cached from it. The texts themselves belong to the localisation
+// layer, which installs a resolver at start-up; without one no text is ever held and the
+// sentence reads as not loaded.
+#pragma once
+
+#include "resources/Resource.h"
+#include "resources/ResourceRef.h"
+
+class qISerializer;
+
+// What the localisation layer offers sentences: the class of its texts and their lookups.
+class qILocalTextResolver
+{
+public:
+    virtual ~qILocalTextResolver() = default;
+    // The resource class whose library resolves text references.
+    virtual const qIMetaClass* GetTextClass() const = 0;
+    // The index of the first sentence with that id, -1 when none.
+    virtual i32 FindSentence(qIResource* text, const qCTString<>& id) const = 0;
+    virtual u32 GetSentenceCount(qIResource* text) const = 0;
+    // The text shown for a sentence below GetSentenceCount.
+    virtual const qCTString<>& GetSentence(qIResource* text, u32 index) const = 0;
+};
+
+// Null removes it. Sentences holding a text must be released before the resolver goes.
+void SetLocalTextResolver(qILocalTextResolver* resolver);
+qILocalTextResolver* GetLocalTextResolver();
+
+class qCLocalSentence
+{
+    Q_META_VALUE_CLASS(qCLocalSentence, 875u)
+
+public:
+    static constexpr u32 kVersion = 3;
+
+    qCLocalSentence() = default;
+    // Reference, id, load flags and index are copied and the text resolved again (unless the
+    // reference is empty); no listener is registered.
+    qCLocalSentence(const qCLocalSentence& other);
+    qCLocalSentence& operator=(const qCLocalSentence& other);
+    ~qCLocalSentence() { m_pText.Release(); }
+
+    // Nothing is resolved.
+    void Set(const qCTStringRef<>& folder, const qCTStringRef<>& file, const qCTStringRef<>& id);
+    // Releases the text, empties the reference and the id.
+    void Clear();
+
+    // Resolves the text (unless the reference is empty) and refreshes the index from the id. An
+    // index the text does not hold is reported once, naming the text file.
+    void AcquireResource();
+    // Releases the text and resets the load flags.
+    void ReleaseResource();
+    // Index from the id when the text knows it; an unknown id keeps the index.
+    void RefreshIndex();
+
+    bool HasText() const { return !m_oText.IsEmpty(); }
+    bool IsTextLoaded() const { return m_pText.Get() != nullptr; }
+    // Empty for index -1, an empty reference or an index the text does not hold;
+    // "<local sentence text not loaded>" without a text; else the sentence of the text.
+    const qCTString<>& GetText() const;
+    qIResource* GetTextResource() const { return m_pText.Get(); }
+
+    // Same reference (case-sensitive) and same id.
+    bool operator==(const qCLocalSentence& other) const { return m_oText == other.m_oText && m_sId == other.m_sId; }
+    bool operator!=(const qCLocalSentence& other) const { return !(*this == other); }
+
+    // Version (3), reference, index, id (from version 1); ids of versions 0 and 1 are made
+    // printable ASCII. Cooked output refreshes the index first.
+    bool Serialize(qISerializer& s);
+
+    qCResourceRef m_oText;
+    u32 m_uLoadFlags = 0;
+    i32 m_iIndex = -1;
+    qCTString<> m_sId;
+
+private:
+    void Resolve();
+
+    qCTResourcePtr<qIResource> m_pText;
+};
+
+// The placeholder of a sentence whose text is not held.
+const qCTString<>& GetLocalSentenceNotLoadedText();

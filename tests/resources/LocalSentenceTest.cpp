@@ -1,0 +1,200 @@
+// Localised sentences: their stored form, and their texts through a resolver standing for the
+// localisation layer (a test resource whose lines are "id=text").
+#include "resources/LibraryTestSupport.h"
+#include "resources/LocalSentence.h"
+
+#include "kernel/system/LogTestSupport.h"
+#include "serialisation/RecordingSerializerTestSupport.h"
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::string Str(const qCTString<>& text)
+{
+    return std::string(text.CStr(), text.GetLength());
+}
+
+class CLinesResolver : public qILocalTextResolver
+{
+public:
+    const qIMetaClass* GetTextClass() const override { return qCTestResource::s_pMetaClass; }
+    i32 FindSentence(qIResource* text, const qCTString<>& id) const override
+    {
+        const std::vector<std::pair<std::string, std::string>> lines = Lines(text);
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].first == Str(id))
+                return i32(i);
+        return -1;
+    }
+    u32 GetSentenceCount(qIResource* text) const override { return u32(Lines(text).size()); }
+    const qCTString<>& GetSentence(qIResource* text, u32 index) const override
+    {
+        m_sLast = qCTStringRef<>(Lines(text)[index].second.c_str());
+        return m_sLast;
+    }
+
+private:
+    static std::vector<std::pair<std::string, std::string>> Lines(qIResource* text)
+    {
+        std::vector<std::pair<std::string, std::string>> out;
+        std::istringstream in(Str(static_cast<qCTestResource*>(text)->m_sContent));
+        for (std::string line; std::getline(in, line);)
+        {
+            const size_t equal = line.find('=');
+            out.emplace_back(line.substr(0, equal), equal == std::string::npos ? "" : line.substr(equal + 1));
+        }
+        return out;
+    }
+    mutable qCTString<> m_sLast;
+};
+
+class LocalSentenceTest : public LibraryTest
+{
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        Write("Root/Texts/Menu.csv", "PLAY=Play\nQUIT=Quit");
+        Open();
+        SetLocalTextResolver(&m_oResolver);
+    }
+    void TearDown() override
+    {
+        SetLocalTextResolver(nullptr);
+        LibraryTest::TearDown();
+    }
+    static qCLocalSentence Menu(const char* id, i32 index)
+    {
+        qCLocalSentence sentence;
+        sentence.Set("Texts"_qs, "Menu.csv"_qs, qCTStringRef<>(id));
+        sentence.m_iIndex = index;
+        return sentence;
+    }
+
+    CLinesResolver m_oResolver;
+};
+
+bool Read(const CRecords& records, qCLocalSentence& out)
+{
+    struct CHolder : qISerializable
+    {
+        qCLocalSentence* m_pSentence = nullptr;
+        bool Serialize(qISerializer& s) override { return m_pSentence->Serialize(s); }
+    } holder;
+    holder.m_pSentence = &out;
+    CRecordingLoader loader(records);
+    return loader.SerializeRoot(&holder, "Root");
+}
+
+CRecords Write(qCLocalSentence& sentence)
+{
+    struct CHolder : qISerializable
+    {
+        qCLocalSentence* m_pSentence = nullptr;
+        bool Serialize(qISerializer& s) override { return m_pSentence->Serialize(s); }
+    } holder;
+    holder.m_pSentence = &sentence;
+    CRecords records;
+    CRecordingSaver saver(records);
+    EXPECT_TRUE(saver.SerializeRoot(&holder, "Root"));
+    return records;
+}
+} // namespace
+
+TEST_F(LocalSentenceTest, TextsComeThroughTheResolverWhileAcquired)
+{
+    qCLocalSentence quit = Menu("QUIT", 0);
+    EXPECT_FALSE(quit.IsTextLoaded()); // nothing resolved before the owner acquires
+    EXPECT_EQ(Str(quit.GetText()), "<local sentence text not loaded>");
+    quit.AcquireResource();
+    ASSERT_TRUE(quit.IsTextLoaded());
+    EXPECT_EQ(quit.m_iIndex, 1); // refreshed from the id
+    EXPECT_EQ(Str(quit.GetText()), "Quit");
+    qIResource* text = quit.GetTextResource();
+    EXPECT_EQ(text->GetReferenceCount(), 1);
+    {
+        // Copies resolve the text again.
+        const qCLocalSentence copy(quit);
+        EXPECT_EQ(text->GetReferenceCount(), 2);
+        qCLocalSentence assigned;
+        assigned = quit;
+        EXPECT_EQ(text->GetReferenceCount(), 3);
+        EXPECT_TRUE(assigned == quit);
+    }
+    EXPECT_EQ(text->GetReferenceCount(), 1);
+    quit.ReleaseResource();
+    EXPECT_EQ(text->GetReferenceCount(), 0);
+    EXPECT_EQ(Str(quit.GetText()), "<local sentence text not loaded>");
+
+    // An unknown id keeps the index; index -1 and an empty reference give no text.
+    qCLocalSentence unknown = Menu("NONE", 0);
+    unknown.AcquireResource();
+    EXPECT_EQ(unknown.m_iIndex, 0);
+    qCLocalSentence none = Menu("PLAY", -1);
+    EXPECT_TRUE(none.GetText().IsEmpty());
+    EXPECT_TRUE(qCLocalSentence().GetText().IsEmpty());
+}
+
+TEST_F(LocalSentenceTest, AnIndexPastTheTextIsReportedAndShowsNothing)
+{
+    CLogCapture log;
+    qCLocalSentence past = Menu("", 9);
+    past.AcquireResource();
+    EXPECT_TRUE(past.GetText().IsEmpty());
+    EXPECT_TRUE(log.Contains({"Texts/Menu.csv", "has no sentence 9"}, qSLogLevel::Warn));
+    // Without a resolver nothing is held and nothing is reported.
+    SetLocalTextResolver(nullptr);
+    CLogCapture quiet;
+    qCLocalSentence alone = Menu("", 9);
+    alone.AcquireResource();
+    EXPECT_FALSE(alone.IsTextLoaded());
+    EXPECT_TRUE(quiet.Contains("has no sentence") == false);
+    SetLocalTextResolver(&m_oResolver);
+}
+
+TEST(LocalSentenceStoredForm, VersionsZeroToThreeAndNoOther)
+{
+    EnsureMetaStarted();
+    qCLocalSentence source;
+    source.Set("Texts"_qs, "Menu.csv"_qs, "PLAY"_qs);
+    source.m_iIndex = 3;
+    const CRecords records = Write(source);
+    qCLocalSentence read;
+    ASSERT_TRUE(Read(records, read));
+    EXPECT_TRUE(read == source);
+    EXPECT_EQ(read.m_iIndex, 3);
+    EXPECT_FALSE(read.m_oText.IsEmpty());
+
+    // Position of the version: the first unsigned record after the object header.
+    size_t version = 0;
+    while (records[version].m_cKind != 'U')
+        ++version;
+    struct SCase
+    {
+        u32 m_uVersion;
+        const char* m_pStoredId; // null: no id stored
+        bool m_bRead;
+        const char* m_pId;
+    } const kCases[] = {
+        {0, nullptr, true, ""},
+        {1, "PL\xC9Y", true, "PLEY"},
+        {2, "PL\xC9Y", true, "PL\xC9Y"},
+        {4, "PLAY", false, nullptr},
+    };
+    for (const SCase& c : kCases)
+    {
+        CRecords edited = records;
+        edited[version].m_uValue = c.m_uVersion;
+        if (c.m_pStoredId)
+            edited.back().m_sText = c.m_pStoredId;
+        else
+            edited.pop_back();
+        qCLocalSentence out;
+        EXPECT_EQ(Read(edited, out), c.m_bRead) << c.m_uVersion;
+        if (c.m_bRead)
+            EXPECT_EQ(Str(out.m_sId), c.m_pId) << c.m_uVersion;
+    }
+}
