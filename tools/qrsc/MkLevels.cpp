@@ -2,7 +2,7 @@
 // through the engine's own level writer: "Game\Game_Root.level.ot" (the level the game's root
 // state loads) with an identifier, one sub-level and one neighbour, and those two levels. The root
 // level also holds an entity spawner whose entity logs a line when its game-call component is
-// activated. The files are the same on every run: unique ids are made from the level paths, not drawn.
+// activated, and a curve object. The files are the same on every run: unique ids are made from the level paths, not drawn.
 #include "entity/EntityCpntGameCall.h"
 #include "entity/EntitySpawnerGo.h"
 #include "game_framework/BuiltinGameCalls.h"
@@ -18,6 +18,7 @@
 #include "game_objects/Timer.h"
 #include "kernel/hashing/Crc.h"
 #include "meta/MetaRegistry.h"
+#include "world/Curve3dGo.h"
 
 #include <cstdio>
 #include <fstream>
@@ -94,6 +95,10 @@ void AddRootObjects(qCGameLevel& level, const SSampleLevel& sample)
     entityLog->m_eLevel = qSLogLevel::Info;
     callCpnt->m_oSignal.AddCall(entityLog, true);
     spawner->GetSettings().AddCpntSettings(callCpnt);
+    // A rail for followers: a curve through three control points.
+    auto* curve = AddObject<qCCurve3dGo>(level, "SampleCurve");
+    curve->m_oControlLine.AddPoint(qCVec3(0.0f, 0.0f, 4.0f));
+    curve->RebuildSampledLine();
     auto* store = AddObject<qCMonoStateStoreGo>(level, "SampleStore");
     for (const char* name : {"SampleTimer", "SampleCounter", "SampleValue"})
         store->AddEntryPath(qCTStringRef<qChar>((std::string(sample.m_pShortId) + ":" + name).c_str()));
