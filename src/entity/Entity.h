@@ -12,13 +12,13 @@
 #include "entity/SpawnData.h"
 #include "entity/Spawnable.h"
 #include "game_framework/GameProbe.h"
-#include "game_framework/SceneGraph.h"
 #include "kernel/containers/Delegate.h"
 #include "kernel/containers/Vector.h"
 #include "kernel/text/String.h"
 #include "maths/Quaternion.h"
 #include "maths/Vector.h"
 #include "meta/ClassRegistration.h"
+#include "render/SceneGraph.h"
 
 class qCEntity;
 class qCEntityCpntPersistentData;

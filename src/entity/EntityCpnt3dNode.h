@@ -8,7 +8,7 @@
 #include "entity/Entity3dLocator.h"
 #include "entity/EntityCpnt.h"
 #include "entity/EntityCpntSettings.h"
-#include "game_framework/SceneGraph.h"
+#include "render/SceneGraph.h"
 
 class qCEntityCpnt3dNode;
 

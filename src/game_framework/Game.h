@@ -8,11 +8,11 @@
 #pragma once
 
 #include "app/Scheduler.h"
-#include "game_framework/Camera.h"
 #include "game_framework/GameState.h"
 #include "kernel/text/String.h"
 #include "maths/Vector.h"
 #include "meta/Serializable.h"
+#include "render/Camera.h"
 
 class qCCheckReport;
 class qCGameScene;

@@ -3,7 +3,7 @@
 // and removes a node when the object it stands for goes away.
 #pragma once
 
-#include "game_framework/2dGraph.h"
+#include "render/2dGraph.h"
 
 class qCGameObject;
 

@@ -1,4 +1,4 @@
-#include "render/EntityCpntShadowController.h"
+#include "entity/graphics/EntityCpntShadowController.h"
 
 #include "meta/MetaClass.h"
 

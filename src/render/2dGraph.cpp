@@ -1,4 +1,4 @@
-#include "game_framework/2dGraph.h"
+#include "render/2dGraph.h"
 
 #include "kernel/serialize/Serializer.h"
 #include "meta/CollectionMetaClass.h"

@@ -1,4 +1,4 @@
-#include "game_framework/SceneGraph.h"
+#include "render/SceneGraph.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/PerformanceCascadeInfo.h"
+#include "entity/graphics/PerformanceCascadeInfo.h"
 
 #include "entity/EntityCpntSettings.h"
 #include "meta/MetaClass.h"

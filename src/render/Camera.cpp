@@ -1,4 +1,4 @@
-#include "game_framework/Camera.h"
+#include "render/Camera.h"
 
 qCVec3 qCCamera::GetRightAxis() const
 {

@@ -1,0 +1,24 @@
+// A plain plug and node for tests of the node graphs and the graphs built on them.
+#pragma once
+
+#include "meta/MetaClass.h"
+#include "render/2dGraph.h"
+
+class qCTestPlug : public qI2dGraphPlug
+{
+    Q_META_CLASS(qCTestPlug, 0x7E5D1001u)
+
+public:
+    const char* GetTypeName() const override { return "float"; }
+    void GetDefaultValueCode(qCTString<qChar>& out) const override { out = "0"_qs; }
+};
+
+class qCTestNode : public qI2dGraphNode
+{
+    Q_META_CLASS(qCTestNode, 0x7E5D1002u)
+};
+
+// Registered in exactly one source of each program that includes this header (two lines: the
+// registration's stub is named after its line).
+#define Q_TEST_GRAPH_PLUG_REGISTER() Q_META_CLASS_REGISTER(qCTestPlug, qI2dGraphPlug, MetaClassOption_None, nullptr)
+#define Q_TEST_GRAPH_NODE_REGISTER() Q_META_CLASS_REGISTER(qCTestNode, qI2dGraphNode, MetaClassOption_None, nullptr)
