@@ -67,6 +67,24 @@ void qCCinematic::ClearBlocs()
     m_vpBlocs.Clear();
 }
 
+void qCCinematic::AddBloc(qICineBloc* bloc)
+{
+    if (!bloc)
+        return;
+    bloc->SetCinematic(this);
+    m_vpBlocs.Append(bloc);
+}
+
+void* qCCinematic::FindOwnerOfKind(const qIMetaClass* meta) const
+{
+    if (!meta)
+        return nullptr;
+    for (const SOwner& owner : m_vOwners)
+        if (owner.m_pObject && owner.m_pMeta && owner.m_pMeta->IsKindOf(meta))
+            return owner.m_pObject;
+    return nullptr;
+}
+
 void qCCinematic::CopyFrom(const qCCinematic& source)
 {
     if (&source == this)
@@ -74,7 +92,7 @@ void qCCinematic::CopyFrom(const qCCinematic& source)
     ClearBlocs();
     for (const qICineBloc* bloc : source.m_vpBlocs)
         if (bloc)
-            m_vpBlocs.Append(bloc->Clone());
+            AddBloc(bloc->Clone());
     m_fDuration = source.m_fDuration;
     m_fFollowing = source.m_fFollowing;
 }

@@ -9,7 +9,10 @@
 
 #include <functional>
 
+class qCCinematic;
 class qCScheduledVfx;
+class qIGameScene;
+class qIMetaClass;
 class qCVisualEffectRtPool;
 class qCVisualEffectSettings;
 
@@ -67,10 +70,21 @@ public:
 // An effect bloc of a timeline.
 class qICineBloc : public qISerializable
 {
-    Q_META_CLASS(qICineBloc, 0x7A110002u)
+    Q_META_CLASS(qICineBloc, 0x01391CFCu)
 
 public:
     virtual qICineBloc* Clone() const = 0;
+    // The bloc's span begins and ends; the playing flag follows.
+    virtual void OnStart() { m_bPlaying = true; }
+    virtual void OnStop() { m_bPlaying = false; }
+
+    qCCinematic* GetCinematic() const { return m_pCinematic; }
+    void SetCinematic(qCCinematic* cinematic) { m_pCinematic = cinematic; }
+    bool IsPlaying() const { return m_bPlaying; }
+
+protected:
+    qCCinematic* m_pCinematic = nullptr; // the holder; not owned
+    bool m_bPlaying = false;
 };
 
 class qCVfxEventCineBloc : public qICineBloc
@@ -112,7 +126,22 @@ public:
     void Activate() { m_bActive = true; }
     void Deactivate() { m_bActive = false; }
 
+    // Appends a bloc the cinematic owns from now on.
+    void AddBloc(qICineBloc* bloc);
+
+    // Who holds the cinematic (an entity component, its settings...): each entry is the object
+    // with its meta class.
+    struct SOwner
+    {
+        void* m_pObject = nullptr;
+        const qIMetaClass* m_pMeta = nullptr;
+    };
+    // The first owner whose class is meta or derives from it; null when none is.
+    void* FindOwnerOfKind(const qIMetaClass* meta) const;
+
     qCTVector<qICineBloc*> m_vpBlocs;
+    qCTVector<SOwner> m_vOwners;
+    qIGameScene* m_pScene = nullptr; // the scene it plays in; not owned
     f32 m_fDuration = 0.0f;
     f32 m_fFollowing = 0.0f;
     bool m_bActive = false;

@@ -206,6 +206,16 @@ void qCEntity3dTransformPicker::SetPositionRotationFromMatrix(const qCMatrix4& m
         m_aoValues[i].m_oDefault.SetFloat(values[i]);
 }
 
+void qCEntity3dTransformPicker::SetFromMatrix(const qCMatrix4& m)
+{
+    SetPositionRotationFromMatrix(m);
+    const qCVec3 scale = m.GetAxisLengths();
+    m_bUniformScale = false;
+    m_aoValues[ScaleX].m_oDefault.SetFloat(scale.m_fX);
+    m_aoValues[ScaleY].m_oDefault.SetFloat(scale.m_fY);
+    m_aoValues[ScaleZ].m_oDefault.SetFloat(scale.m_fZ);
+}
+
 // ---------------------------------------------------------------------------------------------
 // qCEntity3dLocatorSettings
 

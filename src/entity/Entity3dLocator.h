@@ -106,6 +106,9 @@ public:
     void MultiplyScaleDefault(const qCVec3& scale);
     // Position and rotation defaults from a matrix's translation and rotation rows.
     void SetPositionRotationFromMatrix(const qCMatrix4& m);
+    // All nine defaults from a matrix: translation, Euler angles of the normalised rotation rows,
+    // the rows' lengths as the scale (not uniform).
+    void SetFromMatrix(const qCMatrix4& m);
     f32 GetDefault(EValue value) const { return m_aoValues[value].m_oDefault.GetFloat(); }
 
     qIEntityCpntSettings* m_pOwner = nullptr; // not stored

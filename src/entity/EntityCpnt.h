@@ -15,7 +15,7 @@ class qCEntity;
 class qCEntityCpntPersistentData;
 class qIEntityCpntSettings;
 struct qSEntityDebugDrawParams;
-class qCDebugRenderer;
+class qCImRenderer;
 
 // The state stream of an entity state save: one direction, told by IsWriting.
 class qIEntityStateStream
@@ -74,7 +74,7 @@ public:
     virtual void PublishActiveState();
     // The listener vector of a published value id; null for an id this component does not publish.
     virtual qCEntityValueListeners* GetValueListeners(u32 valueId);
-    virtual void DebugDraw(qCDebugRenderer* renderer, const qSEntityDebugDrawParams* params)
+    virtual void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params)
     {
         (void)renderer;
         (void)params;

@@ -3,6 +3,7 @@
 #include "entity/Entity.h"
 #include "entity/EntityCategories.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 
 #include <algorithm>
@@ -133,6 +134,20 @@ void qCEntityCpntDistanceWithBoundingCalculator::OnActivate()
         m_mReference.SetTranslation(m_pEntity->GetPosition());
     }
     MeasureAndPublish();
+}
+
+void qCEntityCpntDistanceWithBoundingCalculator::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams*)
+{
+    if (!renderer || !m_pSettings || !m_pSettings->m_bDebugDraw)
+        return;
+    qSImDrawParams draw = qSImDrawParams::GetDefault();
+    draw.m_oColor = qCColor(0.0f, 1.0f, 1.0f, 1.0f);
+    draw.m_m4Transform = m_mReference;
+    draw.m_v3CullPosition = m_mReference.GetTranslation();
+    qSImBoxDesc box;
+    box.m_v3Min = m_oBox.m_v3Min;
+    box.m_v3Max = m_oBox.m_v3Max;
+    renderer->DrawBox(box, draw);
 }
 
 void qCEntityCpntDistanceWithBoundingCalculator::OnDeactivate()

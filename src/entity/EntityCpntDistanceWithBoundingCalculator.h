@@ -51,6 +51,8 @@ public:
     // Captures the box and the entity's transform, then measures once.
     void OnActivate() override;
     void OnDeactivate() override;
+    // With its settings' debug drawing on: the captured box under the reference transform.
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
 
     void MeasureAndPublish();
     const qCMatrix4& GetReferenceTransform() const { return m_mReference; }

@@ -1,5 +1,7 @@
 #include "entity/EntityCpntPersistentData.h"
 
+#include <cstring>
+
 #include "game_objects/GameObject.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
@@ -45,6 +47,11 @@ void qCEntityCpntPersistentData::SetOwner(qCGameObject* owner)
 {
     m_pOwner = owner;
     SetRelayTarget(owner);
+}
+
+void qCEntityCpntPersistentData::GetPayload(u8 (&out)[kPayloadSize]) const
+{
+    std::memset(out, 0, sizeof(out));
 }
 
 void qCEntityCpntPersistentData::CopyFrom(const qCEntityCpntPersistentData& other)

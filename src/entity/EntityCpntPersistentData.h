@@ -8,6 +8,8 @@
 #include "meta/GoPtr.h"
 #include "meta/Serializable.h"
 
+#include <cstring>
+
 class qCGameObject;
 
 class qCEntityCpntPersistentData : public qISerializable, public qCGoPtrOwnerRelay
@@ -36,6 +38,10 @@ public:
     virtual void OnOwnerExitScene() {}
     // Name and active flag.
     virtual void CopyFrom(const qCEntityCpntPersistentData& other);
+    // The kind's own values, packed as stored, in the first kPayloadSize bytes of out; the rest and
+    // the whole block of the base kind are zeros.
+    static constexpr u32 kPayloadSize = 16;
+    virtual void GetPayload(u8 (&out)[kPayloadSize]) const;
 
     void Bind(void* cpnt, ActivationCallback callback)
     {
@@ -57,6 +63,17 @@ public:
     void Sc_Deactivate();
     void Sc_ToggleActivation();
     bool Sc_IsActivated() const { return m_bActive; }
+
+protected:
+    // Zeros, then the values' bytes one after another.
+    template <class... T>
+    static void PackPayload(u8 (&out)[kPayloadSize], const T&... values)
+    {
+        static_assert((sizeof(T) + ... + 0) <= kPayloadSize, "the payload holds 16 bytes");
+        std::memset(out, 0, sizeof(out));
+        u32 offset = 0;
+        ((std::memcpy(out + offset, &values, sizeof(T)), offset += u32(sizeof(T))), ...);
+    }
 
 private:
     void SetAndNotify(bool active);

@@ -134,16 +134,31 @@ bool qCEntityCpntBasicRandomPersistentData::Serialize(qISerializer& s) { return 
 bool qCEntityCpntRangedRandomPersistentData::Serialize(qISerializer& s) { return SerializeSeedData(s, *this, *this); }
 bool qCEntityCpntWeightedRandomPersistentData::Serialize(qISerializer& s) { return SerializeSeedData(s, *this, *this); }
 
+void qCEntityCpntBasicRandomPersistentData::GetPayload(u8 (&out)[kPayloadSize]) const
+{
+    PackPayload(out, m_uRandomSeed);
+}
+
 void qCEntityCpntBasicRandomPersistentData::CopyFrom(const qCEntityCpntPersistentData& other)
 {
     qCEntityCpntPersistentData::CopyFrom(other);
     CopySeed(*this, other);
 }
+void qCEntityCpntRangedRandomPersistentData::GetPayload(u8 (&out)[kPayloadSize]) const
+{
+    PackPayload(out, m_uRandomSeed);
+}
+
 void qCEntityCpntRangedRandomPersistentData::CopyFrom(const qCEntityCpntPersistentData& other)
 {
     qCEntityCpntPersistentData::CopyFrom(other);
     CopySeed(*this, other);
 }
+void qCEntityCpntWeightedRandomPersistentData::GetPayload(u8 (&out)[kPayloadSize]) const
+{
+    PackPayload(out, m_uRandomSeed);
+}
+
 void qCEntityCpntWeightedRandomPersistentData::CopyFrom(const qCEntityCpntPersistentData& other)
 {
     qCEntityCpntPersistentData::CopyFrom(other);

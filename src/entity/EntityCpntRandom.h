@@ -19,6 +19,8 @@ public:
     // The base, then the seed.
     bool Serialize(qISerializer& s) override;
     void CopyFrom(const qCEntityCpntPersistentData& other) override;
+    // The seed.
+    void GetPayload(u8 (&out)[kPayloadSize]) const override;
 
     u32 m_uRandomSeed = 0;
 };
@@ -32,6 +34,8 @@ public:
     qCEntityCpntRangedRandomPersistentData(const qCEntityCpntRangedRandomPersistentData&) = default;
     bool Serialize(qISerializer& s) override;
     void CopyFrom(const qCEntityCpntPersistentData& other) override;
+    // The seed.
+    void GetPayload(u8 (&out)[kPayloadSize]) const override;
 
     u32 m_uRandomSeed = 0;
 };
@@ -45,6 +49,8 @@ public:
     qCEntityCpntWeightedRandomPersistentData(const qCEntityCpntWeightedRandomPersistentData&) = default;
     bool Serialize(qISerializer& s) override;
     void CopyFrom(const qCEntityCpntPersistentData& other) override;
+    // The seed.
+    void GetPayload(u8 (&out)[kPayloadSize]) const override;
 
     u32 m_uRandomSeed = 0;
 };

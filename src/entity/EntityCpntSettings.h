@@ -121,6 +121,7 @@ public:
     bool m_bInitiallyActive = false;
     bool m_bAutoDeactivate = false;
     bool m_bKeepsPersistentData = false;
+    bool m_bDebugDraw = false; // not stored: tools switch the component's debug drawing on
     qCColor m_oEditorColor{0.0f, 0.0f, 0.0f, 1.0f};
     qCTString<qChar> m_sDescription;
     qCEntitySettings* m_pOwner = nullptr; // not stored

@@ -60,6 +60,11 @@ bool qCEntityCpntTimerPersistentData::Serialize(qISerializer& s)
     return true;
 }
 
+void qCEntityCpntTimerPersistentData::GetPayload(u8 (&out)[kPayloadSize]) const
+{
+    PackPayload(out, m_fTimeLeft, m_fLoopDuration, m_iLoopIndex, m_iLoopCount);
+}
+
 void qCEntityCpntTimerPersistentData::CopyFrom(const qCEntityCpntPersistentData& other)
 {
     qCEntityCpntPersistentData::CopyFrom(other);

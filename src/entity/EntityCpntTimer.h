@@ -22,6 +22,8 @@ public:
     // The base, time left, loop duration, loop index, loop count; never fresh once read.
     bool Serialize(qISerializer& s) override;
     void CopyFrom(const qCEntityCpntPersistentData& other) override;
+    // Time left, loop duration, loop index, loop count.
+    void GetPayload(u8 (&out)[kPayloadSize]) const override;
 
     bool m_bFresh = false; // not stored
     f32 m_fTimeLeft = 0.0f;

@@ -68,7 +68,7 @@ public:
     // Unbinds the retriever, then detaches its relay from the selector's owner.
     void UnbindSelector();
     bool IsSelectorResolved() const;
-    void CheckSelector(u32 pass, qCCheckReport& report, const qIBase* object);
+    virtual void CheckSelector(u32 pass, qCCheckReport& report, const qIBase* object);
 
     qIEntityRetriever* GetRetriever() const { return m_pRetriever; }
     // Takes ownership; the retriever held before is deleted.

@@ -1,6 +1,7 @@
 #include "entity/EntitySceneContext.h"
 
 #include "app/ApplicationSettings.h"
+#include "app/DebugDrawFlags.h"
 #include "app/Flags.h"
 #include "app/PerformanceProfile.h"
 #include "entity/Entity.h"
@@ -147,6 +148,8 @@ void qCEntitySceneContext::Attach(qIGameScene* scene)
     m_oAgingList.Configure(kAgingPerFrame, kAgingAgeLimit);
     m_oTimeScaleModifiers.Setup("TimeScaleModifierTempModUpdate"_qs, scene ? &scene->GetUnscaledSteps() : nullptr,
                                 kTimeScaleModifierPriority);
+    qIDebugDrawFlags::RegisterOnce(qDebugDrawFlagId::EntitySector, "Entity sector"_qs,
+                                   "Editor\\Icon\\icon_component.png"_qs);
     if (scene)
         for (u32 phase = 0; phase < EntityPhase_Count; ++phase)
         {

@@ -1,5 +1,6 @@
 #include "entity/EntitySectorGo.h"
 
+#include "app/DebugDrawFlags.h"
 #include "entity/EntitySceneContext.h"
 #include "entity/EntitySpawnerGo.h"
 #include "game_framework/GameScene.h"
@@ -7,6 +8,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
 #include "kernel/text/Format.h"
+#include "maths/ImRenderer.h"
 #include "maths/Matrix.h"
 #include "maths/OBox.h"
 #include "meta/MetaClass.h"
@@ -189,6 +191,55 @@ void qCEntitySectorGo::GetDebugBox(qCOBox3& out) const
         transform.SetTranslation(IsPlaying() ? GetWorldPosition() : GetPosition());
     }
     out = qCOBox3(transform, box);
+}
+
+void qCEntitySectorGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
+{
+    if (!renderer || !qIDebugDrawFlags::IsOn(kDebugDrawFlagId))
+        return;
+    qSImDrawParams draw = qSImDrawParams::GetDefault();
+    draw.m_oColor = m_bEnabled ? params.GetColor() : qCColor(0.5f, 0.5f, 0.5f, 1.0f);
+    draw.m_v3CullPosition = GetPosition();
+    if (m_bDrawSpawners)
+        for (qCEntitySpawnerGo* spawner : m_lSpawners)
+        {
+            const qCVec3 half(0.25f, 0.25f, 0.25f);
+            qSImBoxDesc box;
+            box.m_v3Min = spawner->GetPosition() - half;
+            box.m_v3Max = spawner->GetPosition() + half;
+            renderer->DrawBox(box, draw);
+        }
+    if (m_eShape == Shape_Line)
+    {
+        const u32 n = m_oPolygon.GetPointCount();
+        if (n == 0)
+            return;
+        const qCVec3* points = m_oPolygon.m_v3Points.GetData();
+        // The polygon is closed: each copy ends on its first corner again.
+        qCTVector<qCVec3> copy;
+        copy.Reserve(n + 1);
+        const f32 raises[3] = {m_fHeight, -m_fHeight, 0.5f};
+        for (f32 raise : raises)
+        {
+            copy.Clear();
+            for (u32 i = 0; i <= n; ++i)
+                copy.Append(points[i % n] + qCVec3(0.0f, raise, 0.0f));
+            renderer->DrawLineStrip(qSImPointView{copy.GetCount(), copy.GetData()}, draw);
+        }
+        for (u32 i = 0; i < n; ++i)
+        {
+            const qCVec3 edge[2] = {points[i] + qCVec3(0.0f, m_fHeight, 0.0f), points[i] - qCVec3(0.0f, m_fHeight, 0.0f)};
+            renderer->DrawLineStrip(qSImPointView{2, edge}, draw);
+        }
+        return;
+    }
+    qCOBox3 box;
+    GetDebugBox(box);
+    draw.m_m4Transform = box.m_m4Transform;
+    qSImBoxDesc desc;
+    desc.m_v3Min = box.m_b3Box.m_v3Min;
+    desc.m_v3Max = box.m_b3Box.m_v3Max;
+    renderer->DrawBox(desc, draw);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -62,6 +62,9 @@ public:
     void SetPosition(const qCVec3& position) override;
     void SetRotation(const qCQuaternion& rotation) override;
     void GetDebugBox(qCOBox3& out) const override;
+    // Under "Entity sector" only: the spawners' boxes when asked, then the shape; grey while
+    // disabled.
+    void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) override;
 
     // Enables or disables the sector's spawners, now or over the next frames (progressive). A
     // request against a running pass turns it around.

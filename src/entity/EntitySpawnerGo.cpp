@@ -1,5 +1,6 @@
 #include "entity/EntitySpawnerGo.h"
 
+#include "app/DebugDrawFlags.h"
 #include "entity/Entity.h"
 #include "entity/EntityCpntPersistentData.h"
 #include "entity/EntitySceneContext.h"
@@ -9,9 +10,13 @@
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
 #include "kernel/text/Format.h"
+#include "maths/ImRenderer.h"
+#include "meta/CollectionMetaClass.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/MetaMethod.h"
+
+#include <cstring>
 
 namespace
 {
@@ -69,6 +74,7 @@ qCEntityGameUiSpawner::WindowHandover& UiWindowHandover()
 }
 } // namespace
 
+Q_META_COLLECTION_INSTANCE(qCEntityCpntPersistentData*)
 Q_META_CLASS_REGISTER(qCEntitySpawnerGoState, qIGoState, MetaClassOption_None, &FillSpawnerGoState)
 Q_META_CLASS_REGISTER(qCEntitySpawnerGo, qCPosRotGo, MetaClassOption_NoCopy, &qCEntitySpawnerGo::_RegisterMembers)
 Q_META_CLASS_REGISTER(qCEntityGameUiSpawner, qISerializable, MetaClassOption_NoCopy, &FillGameUiSpawner)
@@ -84,6 +90,7 @@ void qCEntitySpawnerGoState::_RegisterMembers(qIMetaClass* meta)
     using C = qCEntitySpawnerGoState;
     meta->SetLabel(" Entity Spawner State"_qs);
     RegisterMetaAttribute<C, &C::m_bSpawned>(meta, 0x0D699022u, "m_bSpawned"_qs);
+    RegisterMetaAttribute<C, &C::m_vpPersistentDatas>(meta, 0x0D699023u, "m_vpPersistentDatas"_qs);
 }
 
 qCEntitySpawnerGoState::qCEntitySpawnerGoState(const qCEntitySpawnerGoState& other) : qIGoState()
@@ -220,6 +227,33 @@ void qCEntitySpawnerGo::GetDebugName(qCTString<qChar>& out) const
 void qCEntitySpawnerGo::GetDebugBox(qCOBox3& out) const
 {
     out = qCOBox3();
+}
+
+void qCEntitySpawnerGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
+{
+    qCPosRotGo::DebugDraw(renderer, params);
+    if (!renderer)
+        return;
+    qSImDrawParams draw = qSImDrawParams::GetDefault();
+    draw.m_oColor = params.GetColor();
+    if (m_pEntity && qIDebugDrawFlags::IsOn(kDebugDrawFlagId))
+    {
+        // Entities have no bounds of their own here: a unit box placed as the entity is.
+        draw.m_m4Transform.SetRotationScale(m_pEntity->GetRotation(), m_pEntity->GetScale());
+        draw.m_m4Transform.SetTranslation(m_pEntity->GetPosition());
+        draw.m_v3CullPosition = m_pEntity->GetPosition();
+        qSImBoxDesc box;
+        box.m_v3Min = qCVec3(-0.5f, -0.5f, -0.5f);
+        box.m_v3Max = qCVec3(0.5f, 0.5f, 0.5f);
+        renderer->DrawBox(box, draw);
+    }
+    if (m_pSector && qIDebugDrawFlags::IsOn(qCEntitySectorGo::kDebugDrawFlagId))
+    {
+        const qCVec3 ends[2] = {GetPosition(), m_pSector->GetPosition()};
+        draw.m_m4Transform = qCMatrix4();
+        draw.m_v3CullPosition = ends[0];
+        renderer->DrawLineStrip(qSImPointView{2, ends}, draw);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -537,6 +571,21 @@ qCEntityCpntPersistentData* qCEntitySpawnerGo::FindPersistentData(u32 nameId) co
         if (data->GetName().GetId() == nameId)
             return data;
     return nullptr;
+}
+
+u32 qCEntitySpawnerGo::CopyPersistentValue(u32 nameId, void* destination) const
+{
+    const u32 count = m_vpPersistentData.GetCount();
+    for (u32 i = 0; i < count; ++i)
+        if (m_vpPersistentData[i]->GetName().GetId() == nameId)
+        {
+            u8 payload[qCEntityCpntPersistentData::kPayloadSize];
+            m_vpPersistentData[i]->GetPayload(payload);
+            if (destination)
+                std::memcpy(destination, payload, sizeof(payload));
+            return i;
+        }
+    return count;
 }
 
 void qCEntitySpawnerGo::GetPersistentDataIds(qCTVector<u32>& out) const

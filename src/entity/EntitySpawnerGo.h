@@ -79,6 +79,8 @@ public:
     // Also passed to the spawned entity.
     void SetActive(bool active) override;
     void GetDebugBox(qCOBox3& out) const override;
+    // "Entity Spawner": the spawned entity's box; "Entity sector": a line to the sector.
+    void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) override;
     qIMetaClass* GetSaveStateClass() const override { return qCEntitySpawnerGoState::GetStaticMetaClass(); }
     void SaveState(qIGoState* state) override;
     // Builds missing persistent data, then applies the state.
@@ -104,6 +106,9 @@ public:
     void BuildPersistentData();
     void DestroyPersistentData();
     qCEntityCpntPersistentData* FindPersistentData(u32 nameId) const;
+    // The payload of the persistent data named nameId into destination (16 bytes); its index, or
+    // the count when none has that name.
+    u32 CopyPersistentValue(u32 nameId, void* destination) const;
     // Appends the non-zero name ids.
     void GetPersistentDataIds(qCTVector<u32>& out) const;
 

@@ -1,4 +1,5 @@
 #include "game_objects/Detector.h"
+#include "app/DebugDrawFlags.h"
 
 #include "game_objects/GameObjectClasses.h"
 #include "game_objects/LogicSignals.h"
@@ -149,7 +150,7 @@ void qCDetectorGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& 
     const qCGameScene* scene = GetScene();
     if (!(scene && scene->GetSceneParameter() > 1) && !m_bDetected)
         return;
-    if (!params.m_bDetectorFlag && !params.m_abRequests[0] && !params.m_abRequests[1])
+    if (!qIDebugDrawFlags::IsOn(qDebugDrawFlagId::Detector) && !params.m_abRequests[0] && !params.m_abRequests[1])
         return;
     qSImDrawParams draw = qSImDrawParams::GetDefault();
     if (!params.m_abRequests[2])

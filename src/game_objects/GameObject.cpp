@@ -6,6 +6,7 @@
 #include "game_objects/GoComponent.h"
 #include "maths/ImRenderer.h"
 
+#include "app/DebugDrawFlags.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/text/Format.h"
 #include "meta/MetaClass.h"
@@ -226,6 +227,8 @@ bool qCGameObject::Serialize(qISerializer& s)
 {
     if (!qIGameObject::Serialize(s))
         return false;
+    if (!s.IsFullObjects())
+        return true;
     const bool saving = s.IsSaving();
     const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
     qCTString<qChar> name(GetName());
@@ -243,7 +246,7 @@ bool qCGameObject::Serialize(qISerializer& s)
             return false;
         m_bShowDebug = true;
     }
-    if (minor >= 4 && !s.SerializeString(m_sNote, "m_sNote"))
+    if (minor >= 4 && !s.IsStrip() && !s.SerializeString(m_sNote, "m_sNote"))
         return false;
     if (minor >= 5 && !s.SerializeBool(m_bEditorOnly, "m_bEditorOnly"))
         return false;
@@ -542,12 +545,13 @@ qCColor qSGoDebugDrawParams::GetColor() const
 
 void qCGameObject::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
 {
-    if (renderer && params.m_bWorldOBoxFlag)
+    if (renderer && qIDebugDrawFlags::IsOn(qDebugDrawFlagId::WorldOBox))
     {
         qCOBox3 box;
         GetDebugBox(box);
         qSImDrawParams draw = qSImDrawParams::GetDefault();
         draw.m_oColor = params.GetColor();
+        draw.m_m4Transform = box.m_m4Transform;
         qSImBoxDesc desc;
         desc.m_v3Min = box.m_b3Box.m_v3Min;
         desc.m_v3Max = box.m_b3Box.m_v3Max;

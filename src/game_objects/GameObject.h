@@ -28,10 +28,6 @@ struct qSGoDebugDrawParams
     // The draw request: the first two ask for volumes whatever the flags say, the third for
     // colours that show the object's state.
     bool m_abRequests[3] = {false, false, false};
-    // The "Detector" debug-draw flag (kept with the other flags by the drawing layer).
-    bool m_bDetectorFlag = false;
-    // The "WorldOBox" debug-draw flag: registered and on.
-    bool m_bWorldOBoxFlag = false;
 
     // The colour (0xAARRGGBB) as the immediate renderer takes it.
     qCColor GetColor() const;

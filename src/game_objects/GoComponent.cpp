@@ -42,7 +42,7 @@ bool qCGoComponent::Serialize(qISerializer& s)
     if (s.IsSaving())
         return true;
     const u32 minor = s.GetClassVersion(kTypeId).m_uMinor;
-    if (minor == 1 || minor == 2)
+    if ((minor == 1 || minor == 2) && s.IsFullObjects())
     {
         qCGoSettingsRef legacy(this);
         return s.SerializeObject(legacy, "m_oSettingsRef");
@@ -177,6 +177,8 @@ void qITransformedGoCpt::EnableTransformNotifications()
 
 bool qCGoSettingsRef::Serialize(qISerializer& s)
 {
+    if (!s.IsFullObjects())
+        return true;
     if (s.IsSaving())
         return s.SerializeString(m_sFolder, "Folder") && s.SerializeString(m_sFile, "File");
     qCTString<qChar> folder, file;

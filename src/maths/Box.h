@@ -54,6 +54,13 @@ public:
         m_v3Max = c + h;
     }
     constexpr void SetCenterHalfExtent(const qCVec3& c, const qCVec3& h) { SetCenterHalfExtents(c, h); }
+    // Each axis keeps its centre and takes the half extent h.
+    constexpr void SetHalfSizeKeepCentre(const qCVec3& h)
+    {
+        const qCVec3 d = h - (m_v3Max - m_v3Min) * 0.5f;
+        m_v3Max = m_v3Max + d;
+        m_v3Min = m_v3Min - d;
+    }
     constexpr void SetCenterHalfSize(const qCVec3& c, f32 h)
     {
         m_v3Min = c - qCVec3(h, h, h);

@@ -346,6 +346,11 @@ void qCExtentUnion::AddLocalBounds(qCBox3* box) const
 
 void qCExtentUnion::AddWorldBounds(qCBox3* box, const qCMatrix4& m) const
 {
+    box->ExtendByBox(GetBox(m));
+}
+
+qCBox3 qCExtentUnion::GetBox(const qCMatrix4& m) const
+{
     qCBox3 world;
     if (m_uKind == qEExtentKind_Sphere)
     {
@@ -358,7 +363,7 @@ void qCExtentUnion::AddWorldBounds(qCBox3* box, const qCMatrix4& m) const
         GetLocalBounds(&local);
         world.SetTransformed(m, local);
     }
-    box->ExtendByBox(world);
+    return world;
 }
 
 // --- Random points --------------------------------------------------------------------------------------

@@ -116,6 +116,8 @@ public:
     // Unions with box (each corner pair ordered first).
     void AddLocalBounds(qCBox3* box) const;
     void AddWorldBounds(qCBox3* box, const qCMatrix4& m) const;
+    // The bounding box of the volume under m (debug boxes).
+    qCBox3 GetBox(const qCMatrix4& m) const;
 
     // Seeded random points inside (box, sphere, cylinder; nothing, seed kept, for the other kinds).
     void GetRandomPoint(qCVec3* out, u32* seed) const;

@@ -169,6 +169,28 @@ void qCLine3d::ResampleSmooth(u32 samplesPerSegment, qCTVector<qCVec3>* out) con
     ResampleCatmullRom(startGhost, endGhost, samplesPerSegment, out);
 }
 
+qCVec3 qCLine3d::GetDirectionAtFraction(f32 fraction) const
+{
+    const f32 d = fraction * m_fLength;
+    qCVec3 direction(0.0f, 0.0f, 0.0f);
+    const u32 n = m_v3Points.GetCount();
+    if (d >= 0.0f)
+    {
+        const qCVec3* p = m_v3Points.GetData();
+        f32 sum = 0.0f;
+        for (u32 i = 0; i + 1 < n; ++i)
+        {
+            direction = p[i + 1] - p[i];
+            sum += direction.GetNorm();
+            if (d < sum)
+                break;
+        }
+    }
+    if (!direction.Normalize())
+        direction = qCVec3(0.0f, 0.0f, 1.0f);
+    return direction;
+}
+
 void qCThickLine3d::CopyFrom(const qCLine3d& other)
 {
     if (this == &other)

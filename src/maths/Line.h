@@ -75,6 +75,10 @@ public:
                             qCTVector<qCVec3>* out) const;
     // As above with ghosts a short step beyond either end.
     void ResampleSmooth(u32 samplesPerSegment, qCTVector<qCVec3>* out) const;
+    // The direction of the segment reached at fraction of the stored length: a point exactly at a
+    // segment's end takes the next segment, beyond the end the last one. (0, 0, 1) when nothing
+    // normalises (a negative fraction, one point, a zero-length segment).
+    qCVec3 GetDirectionAtFraction(f32 fraction) const;
 
     // --- Segments and positions (LineQueries.cpp) ----------------------------------------------------
     // Segment indices are not checked: callers keep them below the segment count.

@@ -274,3 +274,37 @@ TEST(Entity3dLocatorStoredForm, NodeLocatorsAnswerToTheirFormerNamesAndDropTheVe
         EXPECT_EQ(loader.GetPosition(), c.records->size());
     }
 }
+
+TEST(Entity3dTransformPicker, SetFromMatrixRoundTripsAScaledMatrix)
+{
+    using P = qCEntity3dTransformPicker;
+    qCMatrix4 source;
+    source.SetRotationEuler(qCVec3(0.3f, -0.5f, 1.1f));
+    const f32 scale[3] = {2.0f, 3.0f, 0.5f};
+    for (u32 row = 0; row < 3; ++row)
+        for (u32 column = 0; column < 3; ++column)
+            source.m_af[row][column] *= scale[row];
+    source.SetTranslation(qCVec3(1.0f, -2.0f, 3.0f));
+
+    P picker;
+    ASSERT_TRUE(picker.m_bUniformScale);
+    picker.SetFromMatrix(source);
+    EXPECT_FALSE(picker.m_bUniformScale);
+    EXPECT_NEAR(picker.GetDefault(P::ScaleX), 2.0f, 1e-6f);
+    EXPECT_NEAR(picker.GetDefault(P::ScaleY), 3.0f, 1e-6f);
+    EXPECT_NEAR(picker.GetDefault(P::ScaleZ), 0.5f, 1e-6f);
+    EXPECT_EQ(picker.GetDefault(P::PositionY), -2.0f);
+
+    // The defaults build the same matrix again, as a transform listener builds it.
+    qCMatrix4 rebuilt;
+    rebuilt.SetRotationEuler(qCVec3(picker.GetDefault(P::RotationX), picker.GetDefault(P::RotationY),
+                                    picker.GetDefault(P::RotationZ)));
+    for (u32 row = 0; row < 3; ++row)
+        for (u32 column = 0; column < 3; ++column)
+            rebuilt.m_af[row][column] *= picker.GetDefault(P::EValue(P::ScaleX + row));
+    rebuilt.SetTranslation(qCVec3(picker.GetDefault(P::PositionX), picker.GetDefault(P::PositionY),
+                                  picker.GetDefault(P::PositionZ)));
+    for (u32 row = 0; row < 4; ++row)
+        for (u32 column = 0; column < 3; ++column)
+            EXPECT_NEAR(rebuilt.m_af[row][column], source.m_af[row][column], 1e-5f) << row << ", " << column;
+}

@@ -1,5 +1,7 @@
 #include "EntityValueCpntsTestSupport.h"
 
+#include "game_objects/DebugDrawTestSupport.h"
+
 #include "entity/EntityCpntAngleValue.h"
 #include "entity/EntityCpntClampedRatioCalculator.h"
 #include "entity/EntityCpntDistanceWithBoundingCalculator.h"
@@ -120,6 +122,28 @@ TEST(EntityLocatorCpnts, DistanceCalculatorsPlaceTheBoxAtActivationAndNeedAGraph
     // This entity has no 3D graphic object component: nothing is ever published.
     EXPECT_TRUE(distance.Take().empty());
     EXPECT_TRUE(squared.Take().empty());
+}
+
+TEST(EntityLocatorCpnts, DistanceCalculatorsDrawTheirBoxWhenTheirSettingsAsk)
+{
+    qCEntityCpntDistanceWithBoundingCalculatorSettings settings;
+    settings.m_oBox = qCBox3(-1, -2, -3, 1, 2, 3);
+    CValueCpntEntity entity({&settings});
+    entity.Entity()->SetPositionRaw(qCVec3(4, 0, 0), "");
+    auto* calculator = entity.Get<qCEntityCpntDistanceWithBoundingCalculator>(0);
+    calculator->Activate();
+    CImRecorder renderer;
+    calculator->DebugDraw(&renderer, nullptr);
+    EXPECT_EQ(renderer.GetCount(), 0u) << "debug drawing is off in the settings";
+
+    settings.m_bDebugDraw = true;
+    calculator->DebugDraw(&renderer, nullptr);
+    calculator->DebugDraw(nullptr, nullptr);
+    ASSERT_EQ(renderer.m_vBoxes.size(), 1u);
+    EXPECT_EQ(renderer.m_vBoxes[0].m_oBox.m_v3Min, qCVec3(-1, -2, -3));
+    EXPECT_EQ(renderer.m_vBoxes[0].m_oBox.m_v3Max, qCVec3(1, 2, 3));
+    EXPECT_EQ(renderer.m_vBoxes[0].m_oParams.m_m4Transform.GetTranslation(), qCVec3(4, 0, 0))
+        << "placed with the transform taken at activation";
 }
 
 TEST(EntityLocatorCpnts, SettingsStoreTheirFieldsInOrder)

@@ -1,4 +1,5 @@
 #include "game_framework/GameScene.h"
+#include "game_objects/DebugDrawTestSupport.h"
 #include "game_objects/GameObject.h"
 #include "game_objects/PosRotGo.h"
 
@@ -228,6 +229,48 @@ TEST_F(GameObjects, SavedAndReadBack)
     EXPECT_EQ(back.GetRotation().m_fY, 1.0f);
 }
 
+TEST_F(GameObjects, SerializerOptionsLeaveOutTheNoteOrAllButTheSynchronisablePart)
+{
+    qCTestGo object;
+    object.SetName("Lamp"_qs);
+    object.SetNote("see the door"_qs);
+    object.SetPosition(qCVec3(1.0f, 2.0f, 3.0f));
+    const CRecords full = Save(object);
+    auto saveWith = [&](bool fullObjects, bool strip) {
+        CRecords records;
+        CRecordingSaver saver(records);
+        saver.SetFullObjects(fullObjects);
+        saver.SetStrip(strip);
+        EXPECT_TRUE(saver.SerializeRoot(&object, "Root"));
+        return records;
+    };
+    // The defaults are the plain form.
+    EXPECT_EQ(saveWith(true, false).size(), full.size());
+
+    const CRecords stripped = saveWith(true, true);
+    EXPECT_EQ(stripped.size(), full.size() - 1) << "only the note is left out";
+    {
+        qCTestGo back;
+        back.SetNote("kept"_qs);
+        CRecordingLoader loader(stripped);
+        loader.SetStrip(true);
+        ASSERT_TRUE(loader.SerializeRoot(&back, "Root"));
+        EXPECT_STREQ(back.GetName().CStr(), "Lamp");
+        EXPECT_STREQ(back.GetNote().CStr(), "kept") << "neither written nor read";
+        EXPECT_EQ(back.GetPosition(), qCVec3(1.0f, 2.0f, 3.0f));
+    }
+    const CRecords synchronisable = saveWith(false, false);
+    EXPECT_LT(synchronisable.size(), stripped.size());
+    {
+        qCTestGo back;
+        back.SetName("Other"_qs);
+        CRecordingLoader loader(synchronisable);
+        loader.SetFullObjects(false);
+        ASSERT_TRUE(loader.SerializeRoot(&back, "Root"));
+        EXPECT_STREQ(back.GetName().CStr(), "Other") << "the name is not in the synchronisable part";
+    }
+}
+
 TEST_F(GameObjects, OlderVersionsReadWhatTheyHold)
 {
     const CRecords transform = {MakeRecordU('F', 0), MakeRecordU('F', 0), MakeRecordU('F', 0), MakeRecordU('F', 0),
@@ -359,11 +402,16 @@ TEST_F(GameObjects, DebugBoxesAndHighlights)
     qSGoDebugDrawParams params;
     params.m_uColor = 0xFF00FF00u;
     CBoxRecorder renderer;
-    object.DebugDraw(&renderer, params);
-    EXPECT_TRUE(renderer.m_vBoxes.empty()) << "the WorldOBox flag is off";
-    params.m_bWorldOBoxFlag = true;
-    object.DebugDraw(&renderer, params);
-    object.DebugDraw(nullptr, params);
+    {
+        CDebugDrawFlagScope off(qDebugDrawFlagId::WorldOBox, false);
+        object.DebugDraw(&renderer, params);
+        EXPECT_TRUE(renderer.m_vBoxes.empty()) << "the WorldOBox flag is off";
+    }
+    {
+        CDebugDrawFlagScope on(qDebugDrawFlagId::WorldOBox, true);
+        object.DebugDraw(&renderer, params);
+        object.DebugDraw(nullptr, params);
+    }
     ASSERT_EQ(renderer.m_vBoxes.size(), 1u);
     EXPECT_EQ(renderer.m_vBoxes[0].m_v3Min, qCVec3(0.5f, -0.5f, -0.5f));
     EXPECT_EQ(renderer.m_vBoxes[0].m_v3Max, qCVec3(1.5f, 0.5f, 0.5f));

@@ -1,5 +1,6 @@
 #include "game_objects/BasicSignal.h"
 #include "game_objects/Counter.h"
+#include "game_objects/DebugDrawTestSupport.h"
 #include "game_objects/Detector.h"
 #include "game_objects/Timer.h"
 #include "TimedLogicTestSupport.h"
@@ -549,8 +550,8 @@ std::string DrawnColour(qCDetectorGo& detector, bool flag, bool request0, bool r
 {
     CVolumeRecorder local;
     CVolumeRecorder& renderer = out ? *out : local;
+    CDebugDrawFlagScope detectorFlag(qDebugDrawFlagId::Detector, flag);
     qSGoDebugDrawParams params;
-    params.m_bDetectorFlag = flag;
     params.m_abRequests[0] = request0;
     params.m_abRequests[2] = request2;
     detector.DebugDraw(&renderer, params);

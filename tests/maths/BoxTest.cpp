@@ -534,3 +534,16 @@ TEST(Box2OpsTest, TransformedBounds)
     b.SetTransformed(qC2dTransform(2, 0, 0, -1, 0, 0), b.m_v2Min, b.m_v2Max); // in place
     EXPECT_EQ(b, qCBox2({16, -21}, {20, -20}));
 }
+
+TEST(BoxTest, HalfSizeKeepsTheCentreOnEachAxis)
+{
+    qCBox3 box(1.0f, -2.0f, 0.0f, 3.0f, 2.0f, 0.0f);
+    box.SetHalfSizeKeepCentre(qCVec3(0.5f, 4.0f, 1.0f));
+    EXPECT_EQ(box.m_v3Min, qCVec3(1.5f, -4.0f, -1.0f));
+    EXPECT_EQ(box.m_v3Max, qCVec3(2.5f, 4.0f, 1.0f));
+    // An inverted box keeps its centre too: only the extent is replaced.
+    qCBox3 inverted(2.0f, 2.0f, 2.0f, 0.0f, 0.0f, 0.0f);
+    inverted.SetHalfSizeKeepCentre(qCVec3(1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(inverted.m_v3Min, qCVec3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(inverted.m_v3Max, qCVec3(2.0f, 2.0f, 2.0f));
+}

@@ -296,3 +296,22 @@ TEST(ExtentUnion, SerializeByKindAndVersion)
     EXPECT_STREQ(qCExtentUnion::GetKindName(qEExtentKind_Cone), "Cone");
     EXPECT_STREQ(qCExtentUnion::GetKindName(9), "");
 }
+
+TEST(ExtentUnion, BoxUnderATransform)
+{
+    qCMatrix4 m;
+    m.SetRotationEuler(qCVec3(0.0f, 0.0f, 1.5707963f)); // a quarter turn about z
+    m.SetTranslation(qCVec3(10.0f, 0.0f, -1.0f));
+    const qCBox3 box = qCExtentUnion(qCVec3(2.0f, 1.0f, 0.5f)).GetBox(m);
+    // x and y half sizes swap under the turn.
+    EXPECT_NEAR(box.m_v3Min.m_fX, 9.0f, 1e-5f);
+    EXPECT_NEAR(box.m_v3Max.m_fX, 11.0f, 1e-5f);
+    EXPECT_NEAR(box.m_v3Min.m_fY, -2.0f, 1e-5f);
+    EXPECT_NEAR(box.m_v3Max.m_fY, 2.0f, 1e-5f);
+    EXPECT_NEAR(box.m_v3Min.m_fZ, -1.5f, 1e-6f);
+    EXPECT_NEAR(box.m_v3Max.m_fZ, -0.5f, 1e-6f);
+    // A sphere's box ignores the rotation.
+    const qCBox3 sphere = qCExtentUnion::MakeSphere(3.0f).GetBox(m);
+    EXPECT_EQ(sphere.m_v3Min, qCVec3(7.0f, -3.0f, -4.0f));
+    EXPECT_EQ(sphere.m_v3Max, qCVec3(13.0f, 3.0f, 2.0f));
+}

@@ -247,3 +247,45 @@ TEST(ThickLine3d, BoundingBoxGrowsByThickness)
     ExpectVec(box.m_v3Min, 0.5f, 1, 2);
     ExpectVec(box.m_v3Max, 11, 3, 4);
 }
+
+TEST(Line3d, DirectionAtFraction)
+{
+    qCLine3d straight;
+    straight.AddPoint({-1, 0, 0});
+    straight.AddPoint({1, 0, 0});
+    straight.UpdateLength();
+    ExpectVec(straight.GetDirectionAtFraction(0.25f), 1, 0, 0);
+    // A negative fraction walks no segment.
+    ExpectVec(straight.GetDirectionAtFraction(-0.1f), 0, 0, 1);
+
+    // Two segments of length 2: segment 0 spans [0, 2), segment 1 [2, 4]; the end of a segment takes
+    // the next one.
+    qCLine3d elbow;
+    elbow.AddPoint({0, 0, 0});
+    elbow.AddPoint({2, 0, 0});
+    elbow.AddPoint({2, 2, 0});
+    elbow.UpdateLength();
+    const struct
+    {
+        f32 m_fFraction;
+        qCVec3 m_v3Expected;
+    } cases[] = {{0.0f, {1, 0, 0}}, {0.49f, {1, 0, 0}}, {0.5f, {0, 1, 0}}, {1.0f, {0, 1, 0}}, {1.5f, {0, 1, 0}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_fFraction);
+        ExpectVec(elbow.GetDirectionAtFraction(c.m_fFraction), c.m_v3Expected.m_fX, c.m_v3Expected.m_fY,
+                  c.m_v3Expected.m_fZ, 1e-6f);
+    }
+
+    qCLine3d same, single, empty;
+    same.AddPoint({2, 2, 2});
+    same.AddPoint({2, 2, 2});
+    same.UpdateLength();
+    single.AddPoint({1, 2, 3});
+    for (const f32 fraction : {-1.0f, 0.0f, 0.5f, 2.0f})
+    {
+        ExpectVec(same.GetDirectionAtFraction(fraction), 0, 0, 1);
+        ExpectVec(single.GetDirectionAtFraction(fraction), 0, 0, 1);
+        ExpectVec(empty.GetDirectionAtFraction(fraction), 0, 0, 1);
+    }
+}

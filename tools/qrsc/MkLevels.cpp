@@ -2,11 +2,12 @@
 // through the engine's own level writer: "Game\Game_Root.level.ot" (the level the game's root
 // state loads) with an identifier, one sub-level and one neighbour, and those two levels. The root
 // level also holds an entity spawner whose entity logs a line when its game-call component is
-// activated and holds a text and a texture constant; the texture ("Ui\SampleIcon.png", a 2x2 white
-// image) is written beside. A second sub-level, "Game\Sample_EntityLogic.level.ot", spawns an entity
-// whose enhanced state machine enters an idle state at once and an alert state once a one-second
-// timer switches on the alert state's entry condition; each state logs a line when it is entered.
-// The files are the same on every run: unique ids are made from the level paths, not drawn.
+// activated, holds a text and a texture constant, and a curve object; the texture
+// ("Ui\SampleIcon.png", a 2x2 white image) is written beside. A second sub-level,
+// "Game\Sample_EntityLogic.level.ot", spawns an entity whose enhanced state machine enters an
+// idle state at once and an alert state once a one-second timer switches on the alert state's
+// entry condition; each state logs a line when it is entered. The files are the same on every
+// run: unique ids are made from the level paths, not drawn.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/EntityCpntGameCall.h"
@@ -25,6 +26,7 @@
 #include "game_objects/Timer.h"
 #include "kernel/hashing/Crc.h"
 #include "meta/MetaRegistry.h"
+#include "world/Curve3dGo.h"
 
 #include <cstdio>
 #include <fstream>
@@ -120,6 +122,10 @@ void AddRootObjects(qCGameLevel& level, const SSampleLevel& sample)
     texture->m_oValue.SetType(qCEntityValueUnion::Type_Texture);
     texture->m_oValue.GetTexturePayload()->m_oRef.Set(qCTStringRef<>(kTextureArchive), qCTStringRef<>(kTextureFile));
     spawner->GetSettings().AddCpntSettings(texture);
+    // A rail for followers: a curve through three control points.
+    auto* curve = AddObject<qCCurve3dGo>(level, "SampleCurve");
+    curve->m_oControlLine.AddPoint(qCVec3(0.0f, 0.0f, 4.0f));
+    curve->RebuildSampledLine();
     auto* store = AddObject<qCMonoStateStoreGo>(level, "SampleStore");
     for (const char* name : {"SampleTimer", "SampleCounter", "SampleValue"})
         store->AddEntryPath(qCTStringRef<qChar>((std::string(sample.m_pShortId) + ":" + name).c_str()));

@@ -88,6 +88,12 @@ bool qCEntityCpntHitPointPersistentData::Serialize(qISerializer& s)
     return true;
 }
 
+void qCEntityCpntHitPointPersistentData::GetPayload(u8 (&out)[kPayloadSize]) const
+{
+    const u8 useInitial = m_bUseInitialHitPoint ? 1 : 0;
+    PackPayload(out, m_fRatio, useInitial);
+}
+
 void qCEntityCpntHitPointPersistentData::CopyFrom(const qCEntityCpntPersistentData& other)
 {
     qCEntityCpntPersistentData::CopyFrom(other);

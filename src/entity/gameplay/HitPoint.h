@@ -39,6 +39,8 @@ public:
     // The base, the ratio, then the use-initial flag; older files hold hit points and a maximum.
     bool Serialize(qISerializer& s) override;
     void CopyFrom(const qCEntityCpntPersistentData& other) override;
+    // The ratio, then the use-initial flag as one byte.
+    void GetPayload(u8 (&out)[kPayloadSize]) const override;
 
     // Refills the bound component to its maximum; nothing without one.
     void Sc_ResetHitPoint();

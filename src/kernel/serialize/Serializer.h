@@ -172,6 +172,14 @@ public:
     // A header flag: "Cooked" sets the cooked flag to whether value is exactly "1".
     void _SetFlag(const char* name, const char* value);
 
+    // Options read by object serialisation. Full objects (on by default): off streams only the
+    // synchronisable part of game objects. Strip (off by default): on leaves a game object's note
+    // out. Every writer and reader keeps the defaults, so stored files do not depend on them.
+    void SetFullObjects(bool on) { m_bFullObjects = on; }
+    bool IsFullObjects() const { return m_bFullObjects; }
+    void SetStrip(bool on) { m_bStrip = on; }
+    bool IsStrip() const { return m_bStrip; }
+
     // Class-version recording: on after construction; savers turn it off.
     void SetVersionRecording(bool on) { m_bRecordVersions = on; }
     bool IsVersionRecording() const { return m_bRecordVersions; }
@@ -251,6 +259,8 @@ protected:
     qCTVector<qISerializable*> m_vOwned;
     bool m_bCooked = false;
     bool m_bReleasing = false;
+    bool m_bFullObjects = true;
+    bool m_bStrip = false;
     u32 m_uReports = 0;
     u32 m_uQuiet = 0;
 };

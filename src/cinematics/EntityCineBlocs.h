@@ -1,0 +1,65 @@
+// What cinematic blocs use to act on entities: the selector that names their entity ("This
+// entity", the one whose component owns the cinematic, or one found by a retriever), the bloc with
+// a duration, and the bloc that suspends entity sectorization for its span.
+#pragma once
+
+#include "effects/ScheduledVfx.h"
+#include "entity/EntityRetriever.h"
+
+class qCCineEntityRetrieverSelector : public qCEntityRetrieverSelector
+{
+    Q_META_CLASS(qCCineEntityRetrieverSelector, 0x12C09D0Bu)
+
+public:
+    qCCineEntityRetrieverSelector() = default;
+
+    // The retriever, then the this-entity flag.
+    bool Serialize(qISerializer& s) override;
+    // "This entity" when the flag is set, else the retriever's label.
+    void GetClassLabel(qCTString<qChar>& out) const override;
+    // With the flag: the entity of the component that owns the bloc's cinematic, or null when the
+    // bloc is not owned by an entity. Otherwise the retriever's answer.
+    qCEntity* Retrieve() override;
+    // With the flag, pass 0 only: a warning when the bloc is not owned by an entity. Otherwise the
+    // retriever's check.
+    void CheckSelector(u32 pass, qCCheckReport& report, const qIBase* object) override;
+
+    void SetBloc(qICineBloc* bloc) { m_pBloc = bloc; }
+    qICineBloc* GetBloc() const { return m_pBloc; }
+
+    bool m_bThisEntity = true;
+
+private:
+    qICineBloc* m_pBloc = nullptr; // the owning bloc; not owned
+};
+
+// A bloc whose span has a stored length. Not reflected: the effect blocs that derive from it in
+// the stored data sit in a lower layer, so its meta class must come with them there.
+class qIDurationCineBloc : public qICineBloc
+{
+public:
+    explicit qIDurationCineBloc(f32 duration) : m_fDuration(duration) {}
+
+    // The base, then the duration.
+    bool Serialize(qISerializer& s) override;
+    f32 GetDuration() const { return m_fDuration; }
+    void SetDuration(f32 duration) { m_fDuration = duration; }
+
+protected:
+    f32 m_fDuration;
+};
+
+// While its span plays, every spawner of every sector of the cinematic's scene runs.
+class qCDisableEntitySectorizationCineBloc : public qIDurationCineBloc
+{
+    Q_META_CLASS(qCDisableEntitySectorizationCineBloc, 0x11BBD782u)
+
+public:
+    qCDisableEntitySectorizationCineBloc() : qIDurationCineBloc(1.0f) {}
+
+    qICineBloc* Clone() const override { return new qCDisableEntitySectorizationCineBloc(*this); }
+    // Suspends sectorization in the scene's entity context unless it is suspended already.
+    void OnStart() override;
+    // Resumes it when it is suspended.
+    void OnStop() override;
+};

@@ -1,0 +1,78 @@
+// The debug-draw flags manager: every flag registered so far with its on state, label and editor
+// icon, as ids and flags in two parallel vectors searched in registration order. The one instance
+// is a static global; it is the current debug-draw flag registry of the layers below. Stored
+// settings hold only the flags' states and merge into the registered flags by id.
+#pragma once
+
+#include "app/DebugDrawFlags.h"
+#include "kernel/containers/Relocatable.h"
+#include "kernel/containers/Vector.h"
+#include "meta/Serializable.h"
+
+class qCDebugDrawFlag : public qISerializable
+{
+    Q_META_CLASS(qCDebugDrawFlag, 0x0FC2BD92u)
+
+public:
+    qCDebugDrawFlag() = default;
+    qCDebugDrawFlag(const qCDebugDrawFlag&) = default;
+    qCDebugDrawFlag& operator=(const qCDebugDrawFlag&) = default;
+
+    // Only the state is stored.
+    bool Serialize(qISerializer& s) override;
+
+    bool m_bActive = false;
+    qCTString<qChar> m_sLabel; // a flag counts as registered while this is not empty
+    qCTString<qChar> m_sIcon;  // relative to the resource root
+};
+
+template <>
+struct qSIsRelocatable<qCDebugDrawFlag> : std::true_type
+{
+};
+
+class qCDebugDrawFlagsMgr : public qISerializable, public qIDebugDrawFlags
+{
+    Q_META_CLASS(qCDebugDrawFlagsMgr, 0x0FC2BD90u)
+
+public:
+    // A new manager becomes the current one; a copy (ids, flags) does not.
+    qCDebugDrawFlagsMgr() { SetCurrent(this); }
+    qCDebugDrawFlagsMgr(const qCDebugDrawFlagsMgr&) = default;
+    qCDebugDrawFlagsMgr& operator=(const qCDebugDrawFlagsMgr&) = default;
+    ~qCDebugDrawFlagsMgr() override = default;
+
+    // The current registry when it is a manager.
+    static qCDebugDrawFlagsMgr* GetInstance() { return dynamic_cast<qCDebugDrawFlagsMgr*>(qIDebugDrawFlags::GetInstance()); }
+
+    void RegisterFlag(u32 id, const qCTStringRef<qChar>& label, const qCTStringRef<qChar>& icon,
+                      bool activeWhenNew = false) override;
+    bool IsFlagActive(u32 id) const override;
+    bool IsFlagRegistered(u32 id) const override;
+    void SetFlagActive(u32 id, bool active) override;
+    bool FindFlagByLabel(const qCTStringRef<qChar>& label, u32& out) const override;
+    void GetFlagLabel(u32 id, qCTString<qChar>& out) const override;
+
+    // The flag of id (valid until the next insertion or removal), or null.
+    qCDebugDrawFlag* FindFlag(u32 id);
+    const qCDebugDrawFlag* FindFlag(u32 id) const;
+    // Removes the id and its flag; nothing for an unknown id.
+    void RemoveFlag(u32 id) override;
+    void Clear();
+    u32 GetFlagCount() const { return m_vIds.GetCount(); }
+
+    // Writing: the ids, then the flags' states. Reading merges by id: a known flag takes only the
+    // stored state, an unknown id is appended unlabelled; a failed read changes nothing.
+    bool Serialize(qISerializer& s) override;
+
+    static void _RegisterMembers(qIMetaClass* meta);
+
+    qCTVector<u32> m_vIds;
+    qCTVector<qCDebugDrawFlag> m_vFlags;
+
+private:
+    i32 _Find(u32 id) const;
+};
+
+// Start hook 1750: registers the engine's flags at start and empties the manager at stop.
+void RegisterEngineDebugDrawFlagsHook(bool start);

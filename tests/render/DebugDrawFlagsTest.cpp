@@ -1,0 +1,113 @@
+#include "game_objects/RoundTripTestSupport.h"
+#include "meta/MetaTestSupport.h"
+#include "render/DebugDrawFlags.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A new manager becomes the current registry: the program's own is put back after each test.
+class DebugDrawFlags : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { EnsureMetaStarted(); }
+    void TearDown() override { qIDebugDrawFlags::SetCurrent(m_pProgram); }
+
+    qIDebugDrawFlags* m_pProgram = qIDebugDrawFlags::GetInstance();
+};
+} // namespace
+
+TEST_F(DebugDrawFlags, RegistrationKeepsTheStateAndReplacesLabelAndIcon)
+{
+    qCDebugDrawFlagsMgr manager;
+    EXPECT_EQ(qIDebugDrawFlags::GetInstance(), &manager) << "a new manager is the current one";
+    EXPECT_FALSE(manager.IsFlagActive(0x1234u)) << "an id never seen";
+    manager.RegisterFlag(0x1234u, "First"_qs, "a.png"_qs);
+    EXPECT_FALSE(manager.IsFlagActive(0x1234u)) << "a new flag starts off";
+    EXPECT_TRUE(manager.IsFlagRegistered(0x1234u));
+    manager.SetFlagActive(0x1234u, true);
+    manager.RegisterFlag(0x1234u, "Second"_qs, "b.png"_qs);
+    ASSERT_EQ(manager.GetFlagCount(), 1u);
+    EXPECT_TRUE(manager.IsFlagActive(0x1234u));
+    EXPECT_STREQ(manager.FindFlag(0x1234u)->m_sLabel.CStr(), "Second");
+    EXPECT_STREQ(manager.FindFlag(0x1234u)->m_sIcon.CStr(), "b.png");
+
+    // Lookup by label; a flag registered on by default.
+    manager.RegisterFlag(0x99u, "Lines"_qs, ""_qs, true);
+    u32 id = 0;
+    ASSERT_TRUE(manager.FindFlagByLabel("Lines"_qs, id));
+    EXPECT_EQ(id, 0x99u);
+    EXPECT_TRUE(manager.IsFlagActive(0x99u));
+    EXPECT_FALSE(manager.FindFlagByLabel("Nothing"_qs, id));
+
+    manager.RemoveFlag(0x1234u);
+    manager.RemoveFlag(0x5555u);
+    EXPECT_EQ(manager.GetFlagCount(), 1u);
+    EXPECT_EQ(manager.m_vIds[0], 0x99u);
+}
+
+TEST_F(DebugDrawFlags, TheProgramsManagerIsTheRegistryWithTheEngineFlagsOff)
+{
+    qIDebugDrawFlags* registry = qIDebugDrawFlags::GetInstance();
+    ASSERT_NE(registry, nullptr);
+    ASSERT_EQ(static_cast<qIDebugDrawFlags*>(qCDebugDrawFlagsMgr::GetInstance()), registry);
+    // The start hook's registration, as the program runs it (the test binary runs no hooks).
+    qCDebugDrawFlagsMgr saved(*qCDebugDrawFlagsMgr::GetInstance());
+    qCDebugDrawFlagsMgr::GetInstance()->Clear();
+    RegisterEngineDebugDrawFlagsHook(true);
+    const struct
+    {
+        u32 m_uId;
+        const char* m_pLabel;
+    } flags[] = {{0x0FC3133Fu, "WorldOBox"}, {0x13DD7529u, "Detector"}, {0x1206E142u, "Entity Spawner"},
+                 {0x1206E141u, "3d Lines"}};
+    for (const auto& flag : flags)
+    {
+        qCTString<qChar> label;
+        registry->GetFlagLabel(flag.m_uId, label);
+        EXPECT_STREQ(label.CStr(), flag.m_pLabel);
+        EXPECT_FALSE(qIDebugDrawFlags::IsOn(flag.m_uId)) << flag.m_pLabel;
+    }
+    EXPECT_EQ(qCDebugDrawFlagsMgr::GetInstance()->GetFlagCount(), 12u);
+    EXPECT_EQ(qCDebugDrawFlagsMgr::GetInstance()->m_vIds[0], 0x0FC3133Fu) << "in table order";
+    // An owner's registration leaves a labelled flag alone.
+    registry->SetFlagActive(0x13DD7529u, true);
+    qIDebugDrawFlags::RegisterOnce(0x13DD7529u, "Other"_qs, ""_qs);
+    EXPECT_TRUE(qIDebugDrawFlags::IsOn(0x13DD7529u));
+    qCTString<qChar> label;
+    registry->GetFlagLabel(0x13DD7529u, label);
+    EXPECT_STREQ(label.CStr(), "Detector");
+    RegisterEngineDebugDrawFlagsHook(false);
+    EXPECT_EQ(qCDebugDrawFlagsMgr::GetInstance()->GetFlagCount(), 0u);
+    EXPECT_FALSE(qIDebugDrawFlags::IsOn(0x13DD7529u));
+    *qCDebugDrawFlagsMgr::GetInstance() = saved;
+}
+
+TEST_F(DebugDrawFlags, StoredStatesMergeIntoTheRegisteredFlags)
+{
+    qCDebugDrawFlagsMgr stored;
+    stored.RegisterFlag(1u, "One"_qs, ""_qs);
+    stored.RegisterFlag(3u, "Three"_qs, ""_qs);
+    stored.SetFlagActive(3u, true);
+    const std::string text = SaveAsText(stored);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.find("Three"), std::string::npos) << "labels are not stored";
+
+    qCDebugDrawFlagsMgr registered;
+    registered.RegisterFlag(3u, "Mine"_qs, "icon.png"_qs);
+    registered.RegisterFlag(2u, "Two"_qs, ""_qs);
+    ASSERT_TRUE(LoadFromText(registered, text));
+    ASSERT_EQ(registered.GetFlagCount(), 3u);
+    EXPECT_TRUE(registered.IsFlagActive(3u));
+    EXPECT_STREQ(registered.FindFlag(3u)->m_sLabel.CStr(), "Mine");
+    EXPECT_FALSE(registered.IsFlagActive(2u));
+    EXPECT_FALSE(registered.IsFlagRegistered(1u)) << "an id no code registered has no label";
+    EXPECT_EQ(registered.m_vIds[2], 1u);
+
+    // The same through the binary format, byte for byte.
+    const std::string binary = SaveAsBinary(stored);
+    qCDebugDrawFlagsMgr again;
+    ASSERT_TRUE(LoadFromBinary(again, binary));
+    EXPECT_EQ(SaveAsBinary(again), binary);
+    EXPECT_TRUE(again.IsFlagActive(3u));
+}
