@@ -6,6 +6,7 @@
 #include "entity/EntitySceneContext.h"
 #include "game_framework/CheckReport.h"
 #include "game_framework/GameScene.h"
+#include "game_framework/StateSaveOwnership.h"
 #include "game_objects/LogicSignals.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
@@ -126,7 +127,8 @@ bool qCEntitySpawnerGoState::Serialize(qISerializer& s)
         return false;
     if (!s.IsSaving() && !s.IsReleasing())
         Clear();
-    if (!SerializeVector(s, m_vpPersistentDatas))
+    // Input naming one data twice, or data another state holds, keeps it once: no double delete.
+    if (!SerializeOwnedVector(s, m_vpPersistentDatas, this))
         return false;
     if (!s.IsSaving())
         while (m_vpPersistentDatas.Remove(nullptr))
