@@ -1,7 +1,7 @@
 // The save-image reader: an input read as a save image into a small profile and into a game save
 // through the safe load (checks, allowed classes, scratch instance), once as given and once with its
 // checksum made to match, so that the loader behind the checksum is reached as well; each also into a
-// prefab's state. A refused image must leave the object as it was; an accepted one must read back the
+// prefab's state. Game saves and states may carry the entity components' persistent data. A refused image must leave the object as it was; an accepted one must read back the
 // same after saving it again, and an accepted game save is applied to, captured from and checked
 // against a small scene.
 // Q_SAVE_IMAGE_SEEDS=<folder> writes seed images there and ends.
@@ -20,8 +20,10 @@
 #include "game_objects/Timer.h"
 #include "game_framework/StateSaveOwnership.h"
 #include "game_objects/MultiGameObject.h"
+#include "entity/EntityCpntPersistentData.h"
 #include "kernel/hashing/Crc.h"
 #include "meta/ClassRegistration.h"
+#include "meta/MetaRegistry.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -203,6 +205,24 @@ void WriteSeeds(const char* folder)
     }
 }
 
+bool CollectClass(void* out, qIMetaClass* meta)
+{
+    static_cast<qCTVector<const qIMetaClass*>*>(out)->Append(meta);
+    return false;
+}
+
+// What entity spawner states carry besides state classes: the components' persistent data.
+const qCTVector<const qIMetaClass*>* PersistentDataClasses()
+{
+    static const qCTVector<const qIMetaClass*> s_Classes = [] {
+        qCTVector<const qIMetaClass*> classes;
+        classes.Append(qCEntityCpntPersistentData::GetStaticMetaClass());
+        ForEachMetaClassOfKind(qCEntityCpntPersistentData::GetStaticMetaClass(), &CollectClass, &classes);
+        return classes;
+    }();
+    return &s_Classes;
+}
+
 void LoadOne(const u8* data, u32 size)
 {
     qCTVector<const qIMetaClass*> allowed;
@@ -235,7 +255,8 @@ u32 CountItems(qCStateSave& states)
 void LoadGameSave(const u8* data, u32 size)
 {
     qCGameSave save;
-    const ESaveResult r = LoadSaveImageSafely(&save, data, size, nullptr, nullptr, nullptr, "fuzz game save");
+    const ESaveResult r =
+        LoadSaveImageSafely(&save, data, size, PersistentDataClasses(), nullptr, nullptr, "fuzz game save");
     if (r != SaveResult_Ok)
     {
         Q_FUZZ_CHECK(save.GetLevelPaths().IsEmpty() && save.GetStateSave().GetMonoEntries().IsEmpty() &&
@@ -245,8 +266,8 @@ void LoadGameSave(const u8* data, u32 size)
     qCMemoryBinaryStream image;
     Q_FUZZ_CHECK(WriteSaveImage(&save, image));
     qCGameSave again;
-    Q_FUZZ_CHECK(LoadSaveImageSafely(&again, image.m_Buffer.GetData(), image.GetSize(), nullptr, nullptr, nullptr,
-                                     "fuzz game save again") == SaveResult_Ok);
+    Q_FUZZ_CHECK(LoadSaveImageSafely(&again, image.m_Buffer.GetData(), image.GetSize(), PersistentDataClasses(), nullptr,
+                                     nullptr, "fuzz game save again") == SaveResult_Ok);
     Q_FUZZ_CHECK(again.GetLevelPaths().GetCount() == save.GetLevelPaths().GetCount() &&
                  again.GetStateSave().GetMonoEntries().GetCount() == save.GetStateSave().GetMonoEntries().GetCount() &&
                  again.GetStateSave().GetMultiEntries().GetCount() == save.GetStateSave().GetMultiEntries().GetCount() &&
@@ -271,7 +292,7 @@ void LoadGameSave(const u8* data, u32 size)
 void LoadOneState(const u8* data, u32 size)
 {
     qCMultiGameObjectState state;
-    if (LoadSaveImageSafely(&state, data, size, nullptr, nullptr, nullptr, "fuzz state") != SaveResult_Ok)
+    if (LoadSaveImageSafely(&state, data, size, PersistentDataClasses(), nullptr, nullptr, "fuzz state") != SaveResult_Ok)
     {
         Q_FUZZ_CHECK(!state.m_bAddedToScene && state.m_vNames.IsEmpty() && state.m_vpStates.IsEmpty());
         return;
@@ -279,8 +300,8 @@ void LoadOneState(const u8* data, u32 size)
     qCMemoryBinaryStream image;
     Q_FUZZ_CHECK(WriteSaveImage(&state, image));
     qCMultiGameObjectState again;
-    Q_FUZZ_CHECK(LoadSaveImageSafely(&again, image.m_Buffer.GetData(), image.GetSize(), nullptr, nullptr, nullptr,
-                                     "fuzz state again") == SaveResult_Ok);
+    Q_FUZZ_CHECK(LoadSaveImageSafely(&again, image.m_Buffer.GetData(), image.GetSize(), PersistentDataClasses(), nullptr,
+                                     nullptr, "fuzz state again") == SaveResult_Ok);
     Q_FUZZ_CHECK(again.m_bAddedToScene == state.m_bAddedToScene && again.m_vNames.GetCount() == state.m_vNames.GetCount() &&
                  again.m_vpStates.GetCount() == state.m_vpStates.GetCount());
 }

@@ -1,6 +1,7 @@
 #include "entity/EntityCpntTimer.h"
 
 #include "entity/Entity.h"
+#include "entity/EntityCategories.h"
 #include "entity/EntitySettings.h"
 #include "game_framework/CheckReport.h"
 #include "game_objects/GameObject.h"
@@ -266,8 +267,8 @@ void qCEntityCpntTimer::PublishTime()
     PublishEntityValue(m_vElapsedListeners, arg);
     if (!m_vTextListeners.IsEmpty())
     {
-        const i32 seconds = static_cast<i32>(m_fTimeLeft);
-        arg.GetValue().SetString(qCTString<qChar>::FromFormat("%02d:%02d", seconds / 60, seconds % 60));
+        // Saved or drawn times may be NaN or far out of range: the conversion saturates.
+        arg.GetValue().SetString(FormatFloatForDisplay(qSFloatDisplay::TimeMinutes, m_fTimeLeft));
         PublishEntityValue(m_vTextListeners, arg);
     }
 }
@@ -345,7 +346,8 @@ void qCEntityCpntTimer::Tick(f32 elapsed)
             m_pOnLoop->Activate();
         if (m_iLoopCount != 0)
         {
-            SetLoopIndex(m_iLoopIndex + 1);
+            // Counted as the unsigned value it is compared as: a loop count of -1 passes 2^31.
+            SetLoopIndex(static_cast<i32>(static_cast<u32>(m_iLoopIndex) + 1u));
             if (static_cast<u32>(m_iLoopIndex) >= static_cast<u32>(m_iLoopCount))
             {
                 m_fTimeLeft = 0.0f;

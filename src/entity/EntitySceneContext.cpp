@@ -142,6 +142,7 @@ void qCEntitySceneContext::Attach(qIGameScene* scene)
     qIGameSceneContext::Attach(scene);
     m_pGameScene = dynamic_cast<qCGameScene*>(scene);
     m_pMessageQueue = scene ? &scene->GetCallQueue() : nullptr;
+    m_bStepTimeDropReported = false;
     _AttachContextSpawner();
     m_oAgingList.Configure(kAgingPerFrame, kAgingAgeLimit);
     m_oTimeScaleModifiers.Setup("TimeScaleModifierTempModUpdate"_qs, scene ? &scene->GetUnscaledSteps() : nullptr,
@@ -528,7 +529,16 @@ void qCEntitySceneContext::_PreUpdate(const qSTime& time)
 
 void qCEntitySceneContext::_StepUpdate(const qSTime& time)
 {
-    m_oPhases.RunStepPhase(time, qCEntityUpdatePhases::Flush::FromMember<&qCEntitySceneContext::_Flush>(this));
+    if (m_oPhases.RunStepPhase(time, qCEntityUpdatePhases::Flush::FromMember<&qCEntitySceneContext::_Flush>(this)) ||
+        m_bStepTimeDropReported)
+        return;
+    m_bStepTimeDropReported = true;
+    const f32 scale = m_pGameScene ? m_pGameScene->GetTimeScale() : 1.0f;
+    qLogWarn("Scene '%s': at time scale %g a frame of %g s is more than the entities can step at once (%u steps of "
+             "%g s); the rest of the time is dropped (reported once)",
+             m_pGameScene ? m_pGameScene->GetSceneName().CStr() : "", static_cast<f64>(scale),
+             static_cast<f64>(time.m_fElapsed), qCEntityUpdatePhases::kMaxSubSteps,
+             static_cast<f64>(qCEntityUpdatePhases::kMaxSubStep));
 }
 
 void qCEntitySceneContext::_PostUpdate(const qSTime& time)

@@ -235,6 +235,8 @@ private:
     qCTVector<qCEntitySectorGo*> m_vpSectorsDisabling;
     bool m_bSectorizationSuspended = false;
     bool m_bSectorizationActive = true;
+    // The step phase dropped time in this scene: reported once.
+    bool m_bStepTimeDropReported = false;
 };
 
 // The scene's entity scene context (found by exact class); null without one.

@@ -2,7 +2,8 @@
 // unscaled) that the entity scene context runs from its scene's step lists. Components of every
 // class that join one phase at one priority share one step keyed {priority, qIEntityCpnt's type
 // id}; steps run by descending priority and their objects in joining order. The step phase is cut
-// into sub-steps of at most kMaxSubStep seconds, each followed by the caller's flush.
+// into sub-steps of at most kMaxSubStep seconds, each followed by the caller's flush; one frame
+// runs at most kMaxSubSteps full sub-steps, so a huge time scale cannot hold the frame forever.
 #pragma once
 
 #include "app/Scheduler.h"
@@ -24,6 +25,8 @@ public:
     using Flush = qCTDelegate<void()>;
 
     static constexpr f32 kMaxSubStep = 0.04f;
+    // Ten seconds of game time per frame; time beyond it is dropped.
+    static constexpr u32 kMaxSubSteps = 250;
 
     qCEntityUpdatePhases() = default;
     qCEntityUpdatePhases(const qCEntityUpdatePhases&) = delete;
@@ -46,8 +49,10 @@ public:
     void Run(EEntityPhase phase, const qSTime& time, const Flush& flush);
     // The step phase: while more than kMaxSubStep remains, a run of kMaxSubStep (the total moving
     // on by as much after each), each followed by the flush; then one run of the remainder and a
-    // flush. An elapsed time of 0 still gives one run.
-    void RunStepPhase(const qSTime& time, const Flush& flush);
+    // flush. An elapsed time of 0 still gives one run. After kMaxSubSteps full sub-steps the last
+    // run gets kMaxSubStep and the rest is dropped; a non-finite elapsed time runs as 0. False when
+    // time was dropped either way.
+    bool RunStepPhase(const qSTime& time, const Flush& flush);
 
 private:
     qCScheduler m_aoSchedulers[EntityPhase_Count];

@@ -4,6 +4,8 @@
 #include "game_framework/CheckReport.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
+#include <limits>
+
 namespace
 {
 class TimerTest : public EntityLogicTest
@@ -130,6 +132,60 @@ TEST_F(TimerTest, TextShowsWholeMinutesAndSeconds)
     Listen("Timer", qCEntityCpntTimer::kElapsedValueId, log);
     Run(4.5f);
     EXPECT_EQ(log.Joined(), "f:0.05625 s:01:15");
+}
+
+TEST_F(TimerTest, OutOfRangeSavedStateGivesASaturatedTextAndAnUnsignedLoopIndex)
+{
+    const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+    struct SCase
+    {
+        const char* m_pName;
+        bool m_bSaved; // resumed from data, else fresh with the duration
+        f32 m_fTime;   // saved time left, or the duration
+        i32 m_iLoopIndex;
+        i32 m_iLoopCount;
+        const char* m_pText; // at activation, then after one second
+        const char* m_pLoops;
+    };
+    const SCase cases[] = {
+        {"saved NaN", true, nan, 0, 0, "s:00:00 s:00:00", "i:0"},
+        {"drawn NaN", false, nan, 0, 0, "s:00:00 s:00:00", "i:0"},
+        {"saved 1e30", true, 1e30f, 0, 0, "s:35791394:07 s:35791394:07", "i:0"},
+        // A loop count of -1 runs past the last signed index.
+        {"last signed index", true, 0.5f, 0x7FFFFFFF, -1, "s:00:00 s:00:02", "i:2147483647 i:-2147483648"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_pName);
+        qCEntityCpntTimerPersistentData* data = nullptr;
+        if (c.m_bSaved)
+        {
+            data = static_cast<qCEntityCpntTimerPersistentData*>(m_oTimer.CreatePersistentData());
+            data->m_bFresh = false;
+            data->m_fTimeLeft = c.m_fTime;
+            data->m_fLoopDuration = 3.0f;
+            data->m_iLoopIndex = c.m_iLoopIndex;
+            data->m_iLoopCount = c.m_iLoopCount;
+            m_vpData.Append(data);
+        }
+        else
+            m_oTimer.m_oDuration.m_oDefault.SetFloat(c.m_fTime);
+        Build(false);
+        CValueLog text, loops;
+        Listen("Timer", qCEntityCpntTimer::kTextValueId, text);
+        Listen("Timer", qCEntityCpntTimer::kLoopIndexValueId, loops);
+        m_pEntity->EnterScene();
+        Run(1.0f);
+        EXPECT_EQ(text.Joined(), c.m_pText);
+        EXPECT_EQ(loops.Joined(), c.m_pLoops);
+        EXPECT_TRUE(Timer()->IsActive());
+        if (data)
+            EXPECT_EQ(static_cast<u32>(data->m_iLoopIndex), static_cast<u32>(c.m_iLoopIndex) + (c.m_iLoopCount ? 1u : 0u));
+        m_pEntity.reset();
+        m_vpData.Clear();
+        delete data;
+        m_oTimer.m_oDuration.m_oDefault.SetFloat(3.0f);
+    }
 }
 
 TEST_F(TimerTest, DeviationDrawsAroundTheDuration)

@@ -4,10 +4,12 @@
 #include "entity/EntityModifier.h"
 #include "entity/EntitySceneContext.h"
 #include "game_framework/GameScene.h"
+#include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,6 +131,65 @@ TEST_F(EntitySceneContextTest, StepPhaseRunsInSubStepsWithAFlushAfterEach)
         for (size_t i = 0; i + 1 < row.m_vRuns.size(); ++i)
             EXPECT_EQ(recorder.m_vRuns[i].m_fElapsed, 0.04f);
         EXPECT_EQ(recorder.m_sJournal, journal);
+        context->GetPhaseScheduler(EntityPhase_Step)->RemoveFromArrayStep(&recorder, {0, kRecorderStepTypeId});
+    }
+}
+
+TEST_F(EntitySceneContextTest, AHugeOrNonFiniteTimeScaleEndsTheFrameAndIsReportedOncePerScene)
+{
+    struct SRow
+    {
+        f32 m_fScale;
+        const char* m_pScaleText;
+        size_t m_uRuns;
+        f32 m_fLastRun;
+        bool m_bReported;
+    };
+    const f32 inf = std::numeric_limits<f32>::infinity();
+    const size_t capped = qCEntityUpdatePhases::kMaxSubSteps + 1;
+    const SRow rows[] = {
+        {1e30f, "1e+30", capped, 0.04f, true},
+        {inf, "inf", 1, 0.0f, true},
+        {1e9f, "1e+09", capped, 0.04f, true},
+        // The modifiers' product is NaN: nothing to run either.
+        {std::numeric_limits<f32>::quiet_NaN(), "nan", 1, 0.0f, true},
+        // Ten seconds in one frame still run whole.
+        {600.0f, "", capped, 0.0f, false},
+    };
+    const bool noFlags[2] = {false, false};
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(row.m_fScale);
+        qCGameScene scene;
+        scene.SetSceneName("Arena"_qs);
+        auto* context = scene.CreateContext<qCEntitySceneContext>();
+        CSubStepRecorder recorder;
+        recorder.m_pContext = context;
+        context->GetPhaseScheduler(EntityPhase_Step)
+            ->AddToArrayStep<CSubStepRecorderStep>(&recorder, {0, kRecorderStepTypeId, false, 1});
+        qCEntityFloatModifier scale(row.m_fScale);
+        context->GetTimeScaleModifiers().AddModifier(&scale);
+
+        CLogCapture log;
+        // The scale the modifiers give applies from the next frame on.
+        scene.Frame(qSTime{1.0f / 60.0f, 0.0f}, noFlags);
+        recorder.m_vRuns.clear();
+        scene.Frame(qSTime{1.0f / 60.0f, 1.0f / 60.0f}, noFlags);
+        ASSERT_EQ(recorder.m_vRuns.size(), row.m_uRuns);
+        EXPECT_NEAR(recorder.m_vRuns.back().m_fElapsed, row.m_fLastRun, 1e-4f);
+        for (size_t i = 0; i + 1 < recorder.m_vRuns.size(); ++i)
+            ASSERT_EQ(recorder.m_vRuns[i].m_fElapsed, 0.04f) << i;
+        scene.Frame(qSTime{1.0f / 60.0f, 2.0f / 60.0f}, noFlags);
+        EXPECT_EQ(recorder.m_vRuns.size(), 2 * row.m_uRuns);
+
+        ASSERT_EQ(log.Lines().size(), row.m_bReported ? 1u : 0u) << log.Text();
+        if (row.m_bReported)
+        {
+            EXPECT_EQ(log.Lines()[0].m_eLevel, qSLogLevel::Warn);
+            EXPECT_TRUE(log.Contains({"Scene 'Arena'", std::string("time scale ") + row.m_pScaleText, "dropped"}))
+                << log.Text();
+        }
+        context->GetTimeScaleModifiers().RemoveModifier(&scale);
         context->GetPhaseScheduler(EntityPhase_Step)->RemoveFromArrayStep(&recorder, {0, kRecorderStepTypeId});
     }
 }

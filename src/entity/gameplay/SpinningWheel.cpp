@@ -2,6 +2,7 @@
 
 #include "entity/Entity.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/Scalar.h"
 #include "meta/MetaClass.h"
 
 #include <algorithm>
@@ -9,8 +10,6 @@
 
 namespace
 {
-constexpr f32 kPi = 3.1415927f;
-constexpr f32 kTwoPi = 6.2831855f;
 constexpr f32 kEpsilon = 1e-7f;
 constexpr f32 kArrivalSlack = 1e-5f;
 
@@ -59,14 +58,11 @@ const qIMetaClass* qCEntityCpntSpinningWheelControllerSettings::GetCpntMetaClass
 
 f32 qCEntityCpntSpinningWheelController::WrapAngle(f32 angle)
 {
-    // Non-finite angles would never leave the loops.
+    // Non-finite angles have no place on the wheel; the shared wrap takes whole turns off far
+    // angles at once, where 2 pi steps would never end.
     if (!std::isfinite(angle))
         return 0.0f;
-    while (angle >= kPi)
-        angle -= kTwoPi;
-    while (angle < -kPi)
-        angle += kTwoPi;
-    return angle;
+    return ::WrapAngle(angle);
 }
 
 f32 qCEntityCpntSpinningWheelController::Accelerate(f32 speed, f32 target, f32 step)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 namespace
@@ -133,6 +134,47 @@ TEST_F(SpinningWheelTest, StopSlowsWithTheRemainingAngle)
     EXPECT_LT(Wheel()->GetSpeed(), 1.0f);
     StepsToStop();
     EXPECT_EQ(Wheel()->GetAngle(), Wheel()->GetStopAngle());
+}
+
+TEST(SpinningWheelWrap, FarAnglesComeIntoRangeAndNearOnesKeepTheirWrap)
+{
+    const f32 twoPi = 6.2831855f;
+    const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+    const f32 inf = std::numeric_limits<f32>::infinity();
+    const struct
+    {
+        f32 m_fAngle;
+        f32 m_fWrapped;
+    } exact[] = {{0.5f, 0.5f}, {7.0f, 7.0f - twoPi}, {-7.0f, -7.0f + twoPi}, {3.1415927f, 3.1415927f - twoPi},
+                 {-3.1415927f, -3.1415927f}, {inf, 0.0f}, {-inf, 0.0f}, {nan, 0.0f}};
+    for (const auto& row : exact)
+        EXPECT_EQ(qCEntityCpntSpinningWheelController::WrapAngle(row.m_fAngle), row.m_fWrapped) << row.m_fAngle;
+    // Beyond 2^27 a step of 2 pi no longer changes the angle.
+    for (const f32 far : {1e30f, -1e30f, 3.0e38f, 1.4e8f, -2.0e9f})
+    {
+        const f32 wrapped = qCEntityCpntSpinningWheelController::WrapAngle(far);
+        EXPECT_GE(wrapped, -3.1415927f) << far;
+        EXPECT_LT(wrapped, 3.1415927f) << far;
+    }
+}
+
+TEST_F(SpinningWheelTest, AFarReferenceAngleStillStartsAndStopsOnTheGrid)
+{
+    m_oWheel.m_oReferenceAnglePicker.m_oDefault.SetFloat(1e30f);
+    m_oWheel.m_oSpinSpeedPicker.m_oDefault.SetFloat(1.0f);
+    m_oWheel.m_fNotchAngle = kHalfPi;
+    Make();
+    Wheel()->Activate();
+    const f32 start = Wheel()->GetAngle();
+    EXPECT_EQ(start, qCEntityCpntSpinningWheelController::WrapAngle(1e30f));
+    Spin()->Activate();
+    Steps(10);
+    Spin()->Deactivate();
+    EXPECT_GE(Wheel()->GetStopAngle(), -3.1415927f);
+    EXPECT_LT(Wheel()->GetStopAngle(), 3.1415927f);
+    EXPECT_LT(StepsToStop(), 1000u);
+    EXPECT_EQ(Wheel()->GetAngle(), Wheel()->GetStopAngle());
+    EXPECT_EQ(Wheel()->GetSpeed(), 0.0f);
 }
 
 TEST_F(SpinningWheelTest, StartUpActivationSpinsAtFullSpeed)
