@@ -7,6 +7,7 @@
 #include "kernel/system/Log.h"
 #include "maths/Random.h"
 #include "platform/Clock.h"
+#include "platform/Window.h"
 
 #include <cfloat>
 
@@ -27,7 +28,27 @@ void SleepFrameMilliseconds(u32 ms)
 {
     SleepPlatformMilliseconds(ms);
 }
+
+void EnumeratePlatformMonitorList(qCTVector<qSMonitorInfo>& out)
+{
+    for (const qSPlatformMonitor& monitor : EnumeratePlatformMonitors())
+    {
+        qSMonitorInfo* info = out.AppendDefault();
+        info->m_sDeviceName.Assign(qCTStringRef<>(monitor.m_sName.c_str(), u32(monitor.m_sName.size())));
+        info->m_uWidth = monitor.m_uWidth;
+        info->m_uHeight = monitor.m_uHeight;
+    }
+}
+
+qFnEnumerateMonitors gMonitorSource = &EnumeratePlatformMonitorList;
 } // namespace
+
+qFnEnumerateMonitors SetMonitorSource(qFnEnumerateMonitors source)
+{
+    const qFnEnumerateMonitors old = gMonitorSource;
+    gMonitorSource = source ? source : &EnumeratePlatformMonitorList;
+    return old;
+}
 
 void SetEngineGameCalls(const qSEngineGameCalls* calls)
 {
@@ -79,6 +100,13 @@ qIEngine::~qIEngine()
     ReleaseEngineSettingsIni();
     if (qIRenderWindowMgr::GetInstance() == this)
         qIRenderWindowMgr::ResetInstance();
+}
+
+const qCTVector<qSMonitorInfo>& qIEngine::EnumerateMonitors()
+{
+    m_vMonitors.Clear();
+    gMonitorSource(m_vMonitors);
+    return m_vMonitors;
 }
 
 i64 qIEngine::Now() const

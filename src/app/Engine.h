@@ -111,6 +111,24 @@ struct qSRenderWindowParams
     u32 m_uFlags = 0;
 };
 
+// One monitor of the desktop: its device name and its current size.
+struct qSMonitorInfo
+{
+    qCTString<> m_sDeviceName;
+    u32 m_uWidth = 0;
+    u32 m_uHeight = 0;
+};
+
+template <>
+struct qSIsRelocatable<qSMonitorInfo> : std::true_type
+{
+};
+
+// Where the engine's monitor list comes from: the platform's displays by default; tests install
+// their own list. Null restores the platform's. Returns the previous source.
+using qFnEnumerateMonitors = void (*)(qCTVector<qSMonitorInfo>& out);
+qFnEnumerateMonitors SetMonitorSource(qFnEnumerateMonitors source);
+
 class qIRenderWindowMgr : public qCTSingleton<qIRenderWindowMgr>
 {
 public:
@@ -224,6 +242,9 @@ public:
     qCTString<> m_sDisplayDeviceName;
     bool m_bResizable = true;
     bool m_bFullScreen = false;
+    // Refills the monitor list from the desktop (empty when no video system runs) and returns it.
+    const qCTVector<qSMonitorInfo>& EnumerateMonitors();
+    const qCTVector<qSMonitorInfo>& GetMonitors() const { return m_vMonitors; }
 
     // ---- title
     const qCTString<>& GetTitle() const { return m_sTitle; }
@@ -315,6 +336,7 @@ protected:
     qCUIDesktop* m_pUiDesktop = nullptr;
     qIGame* m_pGame = nullptr;
     qCTVector<qIEngineModule*> m_vModules;
+    qCTVector<qSMonitorInfo> m_vMonitors;
     qIEngineModule* m_p3dRenderModule = nullptr;
     bool m_bSkipNextRender = false;
 

@@ -107,11 +107,16 @@ void qCFlagsApplicationSettingsSection::Apply()
     m_oFlagsMgr.MakeCurrent();
 }
 
+u64 ComputeActiveFlags(const qIFlagsMgr* manager, const qCFlagSetPerformanceProfileValue* profileTable)
+{
+    if (!manager || !profileTable || !manager->HasPerProfileFlag())
+        return ~u64(0);
+    return profileTable->GetMask();
+}
+
 u64 ComputeActiveObjectFlags(const qCObjectFlagsMgr* manager, const qCFlagsApplicationSettingsSection* section)
 {
-    if (!manager || !section || !manager->HasPerProfileFlag())
-        return ~u64(0);
-    return section->m_oFlagSetProfile.GetMask();
+    return ComputeActiveFlags(manager, section ? &section->m_oFlagSetProfile : nullptr);
 }
 
 u64 ComputeActiveObjectFlags()

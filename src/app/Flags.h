@@ -134,6 +134,15 @@ class qCObjectFlagsMgr : public qCTFlagsMgr<qCObjectFlagsMgr>
 // destroyed.
 qCObjectFlagsMgr* GetCurrentObjectFlagsMgr();
 
+// The family of the physics user flags. The physics subsystem keeps one static manager, current
+// from its construction; copies are not made current.
+class qCPhysicUserFlagsMgr : public qCTFlagsMgr<qCPhysicUserFlagsMgr>
+{
+public:
+    qCPhysicUserFlagsMgr() { MakeCurrent(); }
+    qCPhysicUserFlagsMgr(const qCPhysicUserFlagsMgr& other) : qCTFlagsMgr<qCPhysicUserFlagsMgr>(other) {}
+};
+
 // The "Flags" application settings section: the object flags manager and the per-profile table.
 class qCFlagsApplicationSettingsSection : public qIApplicationSettingsSection
 {
@@ -152,9 +161,11 @@ public:
     void Apply() override;
 };
 
-// The flags active on the current profile: all 64 unless some definition of the current manager
-// asks for per-profile activation, in which case flag j is on when the Flags section's table holds
-// true for it on the current profile.
+// The flags of a family active on the current profile: all 64 unless some definition of manager
+// asks for per-profile activation, in which case flag j is on when the table holds true for it on
+// the current profile. All 64 without a manager or a table.
+u64 ComputeActiveFlags(const qIFlagsMgr* manager, const qCFlagSetPerformanceProfileValue* profileTable);
+// The same for the object flags and the Flags section's table.
 u64 ComputeActiveObjectFlags(const qCObjectFlagsMgr* manager, const qCFlagsApplicationSettingsSection* section);
 // The same for the current manager and the Flags section of the process's settings.
 u64 ComputeActiveObjectFlags();

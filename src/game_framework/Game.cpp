@@ -90,13 +90,45 @@ void qIGame::PopAllStates(const qSTime& time)
     m_oStateStack.PopAll(time);
 }
 
+i32 ReadStartScreenIndex(const qCIniFile& ini, qIEngine& engine)
+{
+    qChar text[129] = {};
+    if (!ini.GetString("Render", "StartScreenIndex", text, sizeof(text)))
+        return -1;
+    const char* file = engine.GetEngineSettingsIniPath().CStr();
+    i32 index = -1;
+    if (std::sscanf(text, "%d", &index) != 1 || index < 0)
+    {
+        qLogWarn("%s: [Render] StartScreenIndex '%s' is not a monitor number; the default monitor is used", file,
+                 text);
+        return -1;
+    }
+    const qCTVector<qSMonitorInfo>& monitors = engine.EnumerateMonitors();
+    if (u32(index) >= monitors.GetCount())
+    {
+        // Headless runs have no monitor at all: nothing to report there.
+        if (!monitors.IsEmpty())
+            qLogWarn("%s: [Render] StartScreenIndex %d is past the %u monitors; the default monitor is used", file,
+                     index, monitors.GetCount());
+        return -1;
+    }
+    return index;
+}
+
 void qIGame::ReadRenderSettings()
 {
     qIEngine* engine = qIEngine::GetInstance();
     if (!engine)
         return;
-    i32 fullScreen = 0;
     const qCIniFile& ini = engine->GetEngineSettingsIni();
+    const i32 screen = ReadStartScreenIndex(ini, *engine);
+    if (screen >= 0)
+    {
+        engine->m_sDisplayDeviceName = engine->GetMonitors()[u32(screen)].m_sDeviceName;
+        engine->m_uDisplayWidth = qIEngine::kDefaultWidth;
+        engine->m_uDisplayHeight = qIEngine::kDefaultHeight;
+    }
+    i32 fullScreen = 0;
     qChar text[129] = {};
     if (ini.GetString("Render", "FullScreen", text, sizeof(text)) && std::sscanf(text, "%d", &fullScreen) != 1)
         fullScreen = 0;

@@ -43,7 +43,9 @@ public:
     virtual void Start();
     virtual void PopAllStates(const qSTime& time);
     // Full screen from "FullScreen" of section "Render" of the engine settings file, at the
-    // default resolution on the default monitor.
+    // default resolution on the default monitor. The monitor "StartScreenIndex" selects is taken
+    // first and then reset with the rest, so it leaves no trace (games keep theirs in their own
+    // settings profile).
     virtual void ReadRenderSettings();
     // Takes the local game info; the UI desktop waits for the tool UI.
     virtual void CreateUiDesktop(qCLocalGameInfo* localGameInfo);
@@ -136,3 +138,10 @@ private:
 
 // Installs the game's answers to the engine (the frame, the start-up, the stop).
 void InstallEngineGameCalls();
+
+class qCIniFile;
+class qIEngine;
+// The monitor "StartScreenIndex" of section "Render" selects among the engine's monitors (the list
+// is enumerated again when the key is there): its index, or -1 when the key is missing, is not a
+// number, is negative or is past the list. A faulty value is logged naming the settings file.
+i32 ReadStartScreenIndex(const qCIniFile& ini, qIEngine& engine);

@@ -2,13 +2,16 @@
 
 #include "app/Scheduler.h"
 #include "game_framework/Game.h"
+#include "game_framework/GameSave.h"
 #include "kernel/files/File.h"
 #include "kernel/files/Path.h"
 #include "kernel/files/UserFolders.h"
 #include "kernel/system/Log.h"
 #include "meta/Serializable.h"
 #include "platform/StorageSessions.h"
+#include "resources/ResourceRef.h"
 
+#include <cinttypes>
 #include <cstring>
 
 namespace
@@ -530,6 +533,94 @@ void qISavesManager::Update(const qSTime& time)
         else
             m_fStartDelay -= time.m_fElapsed;
     }
+}
+
+// ---- resource copies
+
+qSSaveBuffer& GetResourceCopyBuffer()
+{
+    static qSSaveBuffer s_Buffer;
+    return s_Buffer;
+}
+
+namespace
+{
+// One-shot: empties the copy buffer once its save finished, whatever the outcome.
+void OnResourceCopyFinished(qISavesManager* manager, bool)
+{
+    qSSaveBuffer& copy = GetResourceCopyBuffer();
+    copy.Reset();
+    copy.m_oData.Clear();
+    manager->m_oOnSaveFinished.Remove(
+        qISavesManager::Listeners::Delegate::FromFunction<&OnResourceCopyFinished>(manager));
+}
+
+// The bytes of the resource's file; false (reported, naming the resource) when it is refused.
+bool ReadResourceCopy(const qCResourceRef& resource, qCTVector<u8>& out)
+{
+    qCTString<qChar> display;
+    resource.GetDisplayText(display);
+    qCTString<qChar> path;
+    resource.GetFullPath(path);
+    if (path.IsEmpty())
+    {
+        qLogError("Resource %s has no file inside the resource folders: it is not copied into the saves",
+                  display.CStr());
+        return false;
+    }
+    u64 size = 0;
+    if (!IsRegularFile(path) || !GetFileSize(path, size))
+    {
+        qLogError("%s: the resource file is missing or is no regular file: it is not copied into the saves", path.CStr());
+        return false;
+    }
+    if (size == 0 || size > qISavesManager::kMaxResourceCopySize)
+    {
+        qLogError("%s: the resource file holds %" PRIu64 " bytes (a copy into the saves takes 1 to %" PRIu64
+                  "): it is not copied",
+                  path.CStr(), size, qISavesManager::kMaxResourceCopySize);
+        return false;
+    }
+    // Read whole, then measured again: the file may have changed meanwhile.
+    if (!ReadBinaryFile(path, out) || out.IsEmpty() || out.GetCount() > qISavesManager::kMaxResourceCopySize)
+    {
+        qLogError("%s: the resource file cannot be read: it is not copied into the saves", path.CStr());
+        out.Clear();
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+void qISavesManager::SaveResourceCopy(const qCResourceRef& resource, const qCTStringRef<qChar>& name)
+{
+    std::lock_guard<std::recursive_mutex> lock(GetSavesLock());
+    const Listeners::Delegate finished = Listeners::Delegate::FromFunction<&OnResourceCopyFinished>(this);
+    m_oOnSaveFinished.Remove(finished);
+    m_oOnSaveFinished.Connect(finished);
+
+    qSSaveBuffer& copy = GetResourceCopyBuffer();
+    qCTVector<u8> bytes;
+    const bool readable = ReadResourceCopy(resource, bytes);
+    if (readable)
+        copy.Setup(&GetGlobalGameSave(), name);
+    m_eWriteState = SaveState_Pending;
+    m_eOperation = SaveOperation_Save;
+    // The placeholder's image goes first so that the serialised listeners run as for any save.
+    if (!readable || !copy.FillForSave())
+    {
+        copy.m_eResult = SaveResult_WriteOpenFailed;
+        m_vpBuffers.Clear();
+        m_eWriteState = SaveState_Failed;
+        m_oOnSaveFinished.Invoke(false);
+        return;
+    }
+    copy.m_oData.Clear();
+    copy.m_oData.m_Buffer = std::move(bytes);
+    copy.m_oData.m_uWritePos = copy.m_oData.GetSize();
+    qSSaveBuffer* const list[] = {&copy};
+    SetBuffers(1, list);
+    RunSaveWorker();
 }
 
 void qISavesManager::AppendStatusText(qCTString<qChar>& out) const

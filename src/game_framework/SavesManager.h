@@ -18,6 +18,7 @@
 
 #include <mutex>
 
+class qCResourceRef;
 class qIGame;
 class qIMetaClass;
 class qISerializable;
@@ -189,6 +190,14 @@ public:
     void StartDelete(u32 count, qSSaveBuffer* const* buffers, float delay);
     void StartDeleteOne(qSSaveBuffer& buffer, float delay);
     void EndRead();
+    // Saves the bytes of a resource file under name, as a save of the copy buffer (same durable
+    // write and backup rule); the resource is resolved through the resource database. A resource
+    // outside the resource folders, missing, not a regular file, empty, unreadable or above
+    // kMaxResourceCopySize is refused with a message naming it: write state Failed, the save
+    // listeners hear false, nothing is written. Either way the copy buffer is emptied once the save
+    // finished.
+    void SaveResourceCopy(const qCResourceRef& resource, const qCTStringRef<qChar>& name);
+    static constexpr u64 kMaxResourceCopySize = 64u << 20;
 
     ESaveState GetWriteState() const { return ESaveState(m_eWriteState); }
     ESaveState GetReadState() const { return ESaveState(m_eReadState); }
@@ -241,6 +250,10 @@ public:
     bool IsAsynchronous() const override { return false; }
     ~qCPcSavesManager() override = default;
 };
+
+// The buffer of SaveResourceCopy: its object is the process-wide game save, a placeholder whose
+// image the resource's bytes replace.
+qSSaveBuffer& GetResourceCopyBuffer();
 
 // The process-wide manager (the singleton instance).
 qISavesManager& GetSavesManager();

@@ -70,8 +70,10 @@ void CheckGoPtrTarget(qCCheckReport& report, const char* holder, const qIGoPtr& 
     const qCTString<qChar>& path = pointer.GetPath();
     const bool scene = StartsWith(path, "scene:");
     // "scene:" paths are never looked up here, nor are paths into levels that are not loaded; a
-    // name that a registered lister provides counts as found.
-    if (!scene && IsGoPtrContextCheckable(pointer) && !pointer.PeekTarget() && !pointer.IsProvidedByLister())
+    // name that a UI extender lists in that context, or that a registered lister provides, counts
+    // as found.
+    if (!scene && IsGoPtrContextCheckable(pointer) && !pointer.PeekTarget() && !pointer.IsKnownToUiExtender() &&
+        !pointer.IsProvidedByLister())
     {
         qCTString<qChar> message;
         FormatText(message, "{0}: Pointer ({1}): '{2}' not found", holder, className, path);

@@ -13,8 +13,8 @@ class qCCheckReport;
 void CheckGoPtr(qCCheckReport& report, const char* holder, const qIGoPtr& pointer, const qIBase* subject);
 // Whether a missing target of pointer is an error: its context is "level" or a loaded level.
 bool IsGoPtrContextCheckable(const qIGoPtr& pointer);
-// A "scene:" path, one into a level that is not loaded, or a name a registered object lister
-// provides, counts as good. A target that cannot be found warns "<holder>: Pointer (<class>): '<path>' not found"; a
+// A "scene:" path, one into a level that is not loaded, a name a UI extender lists in the path's
+// context or a name a registered object lister provides, counts as good. A target that cannot be found warns "<holder>: Pointer (<class>): '<path>' not found"; a
 // "scene:" path that the holder's level would also find gets an info entry.
 void CheckGoPtrTarget(qCCheckReport& report, const char* holder, const qIGoPtr& pointer, const qIBase* subject);
 // In pass 0, a "scene:" path warns that it is defined in the scene context.

@@ -190,8 +190,10 @@ const qIMetaClass* qIGoPtr::GetTargetMetaClass() const
     if (target)
         if (const qIMetaClass* meta = target->GetMetaClass())
             return meta;
-    // Tools could name a class for a context and name not loaded yet; none exists here, so the
-    // declared class answers.
+    // A tool may know the object before its level is loaded.
+    const qIMetaClass* offered = nullptr;
+    if (IsKnownToUiExtender(&offered) && offered)
+        return offered;
     return m_pTargetClass;
 }
 

@@ -297,6 +297,35 @@ bool qIGoPtr::IsProvidedByLister() const
     return false;
 }
 
+bool FindGoPtrUiExtenderEntry(const qCTStringRef<qChar>& context, const qCTStringRef<qChar>& name,
+                              const qIMetaClass** outClass)
+{
+    qIGoPtrUiExtender::GlobalList* list = qIGoPtrUiExtender::GetGlobalList();
+    if (!list)
+        return false;
+    qCTVector<qSGoPtrUiExtenderEntry> entries;
+    for (qIGoPtrUiExtender* extender : *list)
+    {
+        entries.Clear();
+        extender->ListObjects(context, entries);
+        for (const qSGoPtrUiExtenderEntry& entry : entries)
+            if (entry.m_sName == name)
+            {
+                if (outClass)
+                    *outClass = entry.m_pMetaClass;
+                return true;
+            }
+    }
+    return false;
+}
+
+bool qIGoPtr::IsKnownToUiExtender(const qIMetaClass** outClass) const
+{
+    if (outClass)
+        *outClass = nullptr;
+    return IsSet() && FindGoPtrUiExtenderEntry(GetContextName(), GetTargetName(), outClass);
+}
+
 void qIGoPtr::GetLabel(qCTString<qChar>& out) const
 {
     out = m_sPath;

@@ -8,6 +8,7 @@
 // (the owner's own meaning), "<level name>:name"; a path ending with ":" is unset.
 #pragma once
 
+#include "kernel/containers/NodeList.h"
 #include "kernel/containers/Vector.h"
 #include "kernel/text/String.h"
 #include "meta/ClassRegistration.h"
@@ -156,14 +157,18 @@ public:
     }
     // The path, then the target class's name in parentheses.
     void GetLabel(qCTString<qChar>& out) const;
-    // The class of the target when held, else of the object the path names now, else the
-    // declared target class. Defined with the game objects, where their class is known.
+    // The class of the target when held, else of the object the path names now, else the class a
+    // UI extender reports for the context and name, else the declared target class. Defined with
+    // the game objects, where their class is known.
     const qIMetaClass* GetTargetMetaClass() const;
     // In GetTargetMetaClass, the first member with that id among the methods (own, then
     // inherited), then the properties, then the attributes; null when none (or no class).
     qIMetaMember* FindTargetMember(u32 id) const;
     // Whether a registered object lister provides the target name (while the listers are on).
     bool IsProvidedByLister() const;
+    // Whether a UI extender lists the target name in the path's context (GetContextName); the
+    // class it reports goes to outClass (null when it names none).
+    bool IsKnownToUiExtender(const qIMetaClass** outClass = nullptr) const;
 
     const qCTString<qChar>& GetPath() const { return m_sPath; }
     // The part after the first ":" (the whole path without one; empty for a bare context).
@@ -222,6 +227,41 @@ void UnregisterGoPtrObjectLister(qIGoPtrObjectLister* lister);
 // The global switch (on by default): off, no lister is asked.
 void SetGoPtrObjectListersEnabled(bool enabled);
 bool AreGoPtrObjectListersEnabled();
+
+// One object a UI extender offers for a context.
+struct qSGoPtrUiExtenderEntry
+{
+    qCTString<qChar> m_sName;
+    const qIMetaClass* m_pMetaClass = nullptr;
+};
+
+template <>
+struct qSIsRelocatable<qSGoPtrUiExtenderEntry> : std::true_type
+{
+};
+
+// Tools that edit pointer fields offer objects that are not in the loaded levels (yet). Every
+// extender is in one global list from construction to destruction, the newest first; the list
+// exists only while it holds an extender. The program registers none.
+class qIGoPtrUiExtender : public qCTGlobalListNode<qIGoPtrUiExtender>
+{
+public:
+    qIGoPtrUiExtender() = default;
+    qIGoPtrUiExtender(const qIGoPtrUiExtender&) = default;
+    qIGoPtrUiExtender& operator=(const qIGoPtrUiExtender&) = default;
+    virtual ~qIGoPtrUiExtender() = default;
+    // Appends the objects it offers in context ("scene", "level", "sib" or a level's name).
+    virtual void ListObjects(const qCTStringRef<qChar>& context, qCTVector<qSGoPtrUiExtenderEntry>& out)
+    {
+        (void)context;
+        (void)out;
+    }
+};
+
+// The first entry named name that an extender lists for context, newest extender first; false
+// when none does (always false while no extender exists).
+bool FindGoPtrUiExtenderEntry(const qCTStringRef<qChar>& context, const qCTStringRef<qChar>& name,
+                              const qIMetaClass** outClass);
 
 // Fixed arrays and other generic containers stream their pointer elements through this.
 inline bool Serialize(qISerializer& s, qIGoPtr& pointer)

@@ -466,6 +466,27 @@ bool GetPlatformDisplaySize(const char* displayName, u32& outWidth, u32& outHeig
     return true;
 }
 
+std::vector<qSPlatformMonitor> EnumeratePlatformMonitors()
+{
+    std::vector<qSPlatformMonitor> monitors;
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return monitors;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i)
+    {
+        qSPlatformMonitor& monitor = monitors.emplace_back();
+        if (const char* name = SDL_GetDisplayName(i))
+            monitor.m_sName = name;
+        SDL_DisplayMode mode{};
+        if (SDL_GetCurrentDisplayMode(i, &mode) == 0)
+        {
+            monitor.m_uWidth = u32(mode.w);
+            monitor.m_uHeight = u32(mode.h);
+        }
+    }
+    return monitors;
+}
+
 void SetPlatformWindowUserData(qSPlatformWindow* window, void* user)
 {
     if (window)

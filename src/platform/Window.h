@@ -7,6 +7,9 @@
 
 #include "platform/Types.h"
 
+#include <string>
+#include <vector>
+
 struct qSPlatformWindow;
 
 struct qSPlatformWindowParams
@@ -58,6 +61,17 @@ qSPlatformWindow* FindPlatformMainWindow();
 // The size of the display's current mode (by name; empty or null: the primary display); false
 // when the video system is not running or there is no such display.
 bool GetPlatformDisplaySize(const char* displayName, u32& outWidth, u32& outHeight);
+
+// One display of the desktop.
+struct qSPlatformMonitor
+{
+    std::string m_sName;
+    u32 m_uWidth = 0; // current mode
+    u32 m_uHeight = 0;
+};
+// The displays in the video system's order, the primary first; empty while the video system is not
+// running (headless runs start none).
+std::vector<qSPlatformMonitor> EnumeratePlatformMonitors();
 
 // The owner's pointer, handed back with every event.
 void SetPlatformWindowUserData(qSPlatformWindow* window, void* user);

@@ -192,3 +192,45 @@ TEST_F(FlagsTest, FindFlagMatchesWholeNamesExactlyAndStopHookClearsEveryManager)
     EXPECT_EQ(second.FindFlag("Flag 1"_qs), -1);
     EXPECT_EQ(second.FindFlag(""_qs), 0);
 }
+
+TEST_F(FlagsTest, PhysicsUserFlagsShareTheTemplateAndItsProfileMasks)
+{
+    qCObjectFlagsMgr* const objectFlags = GetCurrentObjectFlagsMgr();
+    ASSERT_EQ(qCPhysicUserFlagsMgr::GetCurrent(), nullptr);
+    {
+        qCPhysicUserFlagsMgr manager;
+        EXPECT_EQ(qCPhysicUserFlagsMgr::GetCurrent(), &manager) << "current from its construction";
+        EXPECT_EQ(GetCurrentObjectFlagsMgr(), objectFlags) << "the families are apart";
+        EXPECT_STREQ(manager.m_aFlagDefs[0].m_sName.CStr(), "Flag 0");
+        EXPECT_EQ(manager.FindFlag("Flag 63"_qs), 63);
+        bool listed = false;
+        for (qIFlagsMgr* m : *qIFlagsMgr::GetGlobalList())
+            listed = listed || m == &manager;
+        EXPECT_TRUE(listed);
+
+        manager.m_aFlagDefs[12].m_sName.Assign("Ladder"_qs);
+        const std::string text = SaveToText(manager);
+        {
+            qCPhysicUserFlagsMgr copy(manager);
+            EXPECT_EQ(qCPhysicUserFlagsMgr::GetCurrent(), &manager) << "a copy is not made current";
+            EXPECT_EQ(copy.FindFlag("Ladder"_qs), 12);
+            qCPhysicUserFlagsMgr back;
+            ASSERT_TRUE(LoadFromText(text, back));
+            EXPECT_EQ(back.FindFlag("Ladder"_qs), 12);
+            manager.MakeCurrent();
+        }
+        EXPECT_EQ(qCPhysicUserFlagsMgr::GetCurrent(), &manager);
+
+        // Per-profile masks as for the object flags.
+        qCFlagSetPerformanceProfileValue table;
+        table.m_aValues[63].m_eMode = qSPerformanceProfileMode::Individual;
+        table.m_aValues[63].m_aValues[qSPerformanceProfile::PS4_Pro] = false;
+        StorePerformanceProfile(qSPerformanceProfile::PS4_Pro);
+        EXPECT_EQ(ComputeActiveFlags(&manager, &table), ~u64(0)) << "no definition asks for it";
+        manager.m_aFlagDefs[0].m_bPerProfile = true;
+        EXPECT_EQ(ComputeActiveFlags(&manager, &table), ~(u64(1) << 63));
+        EXPECT_EQ(ComputeActiveFlags(&manager, nullptr), ~u64(0));
+        EXPECT_EQ(ComputeActiveFlags(nullptr, &table), ~u64(0));
+    }
+    EXPECT_EQ(qCPhysicUserFlagsMgr::GetCurrent(), nullptr) << "destroying the current one clears it";
+}

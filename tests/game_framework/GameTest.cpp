@@ -258,6 +258,71 @@ TEST_F(GameTest, RenderSettingsReadFullScreenFromTheEngineSettings)
     }
 }
 
+namespace
+{
+// The desktop the start-screen tests pretend to have.
+u32 gTestMonitorCount = 0;
+void ListTestMonitors(qCTVector<qSMonitorInfo>& out)
+{
+    for (u32 i = 0; i < gTestMonitorCount; ++i)
+    {
+        qSMonitorInfo* monitor = out.AppendDefault();
+        monitor->m_sDeviceName = qCTString<>(i == 0 ? "Monitor 1" : "Monitor 2");
+        monitor->m_uWidth = 1920;
+        monitor->m_uHeight = 1080;
+    }
+}
+} // namespace
+
+TEST_F(GameTest, StartScreenIndexSelectsAMonitorThatTheFinalResetForgets)
+{
+    qSEngineTestGuard guard;
+    const qFnEnumerateMonitors oldSource = SetMonitorSource(&ListTestMonitors);
+    struct Case
+    {
+        const char* value; // null: no key
+        u32 monitors;
+        i32 selected;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"0", 0, -1, false}, // headless: no monitor, nothing to say
+        {"0", 1, 0, false},  {"1", 1, -1, true}, {"1", 2, 1, false}, {"0", 2, 0, false},
+        {"-1", 2, -1, true}, {"two", 2, -1, true}, {"", 2, -1, true}, {nullptr, 2, -1, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.value ? c.value : "no key") + " of " + std::to_string(c.monitors));
+        gTestMonitorCount = c.monitors;
+        qCTestResourceRoot root;
+        std::string file = "[Render]\r\n";
+        if (c.value)
+            file += std::string("StartScreenIndex=") + c.value + "\r\n";
+        file += "FullScreen=1\r\n";
+        root.Write("EngineSettings.ini", file.c_str());
+        qCTestEngine engine;
+        engine.SetInstance();
+        CLogCapture log;
+        EXPECT_EQ(ReadStartScreenIndex(engine.GetEngineSettingsIni(), engine), c.selected);
+        EXPECT_EQ(log.Contains({"EngineSettings.ini", "StartScreenIndex"}, qSLogLevel::Warn), c.warned);
+
+        engine.m_uDisplayHeight = 10;
+        engine.m_sDisplayDeviceName = "Monitor 9"_qs;
+        qCTestGame game;
+        game.ReadRenderSettings();
+        EXPECT_TRUE(engine.m_bFullScreen);
+        EXPECT_EQ(engine.m_uDisplayHeight, qIEngine::kDefaultHeight);
+        EXPECT_TRUE(engine.m_sDisplayDeviceName.IsEmpty()) << "the selection leaves no trace";
+    }
+    // The platform's list: no video system runs here, so it is empty.
+    SetMonitorSource(nullptr);
+    {
+        qCTestEngine engine;
+        EXPECT_TRUE(engine.EnumerateMonitors().IsEmpty());
+    }
+    SetMonitorSource(oldSource);
+}
+
 TEST_F(GameTest, AMessageIsLoggedWhenHeadless)
 {
     const bool wasHeadless = IsHeadless();

@@ -5,10 +5,13 @@
 #include "kernel/hashing/Crc.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
+#include "resources/ResourceDatabase.h"
+#include "resources/ResourceRef.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -445,3 +448,112 @@ TEST_F(SavesManagerTest, TheSlotKeepsTheNewestManagerAndSaveItemIsAOneEntrySave)
     *slot = program;
 }
 } // namespace
+
+namespace
+{
+// A resource root inside the saves fixture's folder, the previous root restored afterwards.
+class ResourceCopyTest : public SavesManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        SavesManagerTest::SetUp();
+        m_sPreviousRoot = GetResourceRoot();
+        std::filesystem::create_directories(m_sFolder + "/Root/Levels/Folder");
+        SetResourceRoots(FromPosixPath((m_sFolder + "/Root/").c_str()));
+    }
+    void TearDown() override
+    {
+        SetResourceRoots(m_sPreviousRoot);
+        GetSavesManager().EndWrite();
+        SavesManagerTest::TearDown();
+    }
+    // Copies Levels\<file> into the slot "Copy"; what the finish signal answered.
+    std::vector<bool> Copy(const char* folder, const char* file)
+    {
+        SFinished finished;
+        qISavesManager& manager = GetSavesManager();
+        manager.m_oOnSaveFinished.ConnectMember<&SFinished::OnFinished>(&finished);
+        const u32 listeners = manager.m_oOnSaveFinished.GetCount();
+        manager.SaveResourceCopy(qCResourceRef(qCTStringRef<qChar>(folder), qCTStringRef<qChar>(file)), "Copy"_qs);
+        EXPECT_EQ(manager.m_oOnSaveFinished.GetCount(), listeners) << "the one-shot listener is gone";
+        manager.m_oOnSaveFinished.RemoveMember<&SFinished::OnFinished>(&finished);
+        const qSSaveBuffer& copy = GetResourceCopyBuffer();
+        EXPECT_TRUE(copy.m_sName.IsEmpty() && copy.m_pObject == nullptr && copy.m_oData.GetSize() == 0)
+            << "the copy buffer is emptied";
+        return finished.m_vResults;
+    }
+
+    qCTString<> m_sPreviousRoot;
+};
+} // namespace
+
+TEST_F(ResourceCopyTest, TheResourceBytesBecomeTheSaveFileAndItsBackup)
+{
+    std::vector<u8> bytes(3000);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = u8(i * 7);
+    WriteAll(m_sFolder + "/Root/Levels/Start.bin", bytes);
+    EXPECT_EQ(Copy("Levels", "Start.bin"), std::vector<bool>{true});
+    EXPECT_EQ(ReadAll(File("Copy.ob")), bytes) << "the raw bytes, not an image of the placeholder";
+    EXPECT_EQ(ReadAll(File("Copy.BACKUP.ob")), bytes);
+    EXPECT_TRUE(GetSavesManager().IsIdle());
+
+    // A second copy replaces both files.
+    bytes.resize(10);
+    WriteAll(m_sFolder + "/Root/Levels/Start.bin", bytes);
+    EXPECT_EQ(Copy("Levels", "Start.bin"), std::vector<bool>{true});
+    EXPECT_EQ(ReadAll(File("Copy.ob")), bytes);
+    EXPECT_EQ(ReadAll(File("Copy.BACKUP.ob")), bytes);
+}
+
+TEST_F(ResourceCopyTest, RefusedResourcesFailWriteNothingAndKeepTheSlot)
+{
+    const std::vector<u8> kept{1, 2, 3};
+    WriteAll(File("Copy.ob"), kept);
+    WriteAll(File("Copy.BACKUP.ob"), kept);
+    WriteAll(m_sFolder + "/Root/Levels/Empty.bin", {});
+    WriteAll(m_sFolder + "/outside.bin", {9, 9});
+    WriteAll(m_sFolder + "/Root/Levels/Huge.bin", {5});
+    std::filesystem::resize_file(m_sFolder + "/Root/Levels/Huge.bin", qISavesManager::kMaxResourceCopySize + 1);
+    WriteAll(m_sFolder + "/Root/Levels/Top.bin", {5});
+    std::filesystem::resize_file(m_sFolder + "/Root/Levels/Top.bin", qISavesManager::kMaxResourceCopySize);
+    const struct
+    {
+        const char* folder;
+        const char* file;
+        const char* logged;
+    } kCases[] = {
+        {"Levels", "Missing.bin", "missing"},
+        {"Levels", "Folder", "missing"},
+        {"Levels", "Empty.bin", "holds 0 bytes"},
+        {"Levels", "Huge.bin", "holds 67108865 bytes"},
+        {"Levels", "..\\..\\outside.bin", "Levels/..\\..\\outside.bin"},
+        {"..", "outside.bin", "outside.bin"},
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.file);
+        CLogCapture log;
+        EXPECT_EQ(Copy(c.folder, c.file), std::vector<bool>{false});
+        EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+        EXPECT_EQ(GetSavesManager().GetWriteState(), SaveState_Failed);
+        EXPECT_EQ(ReadAll(File("Copy.ob")), kept);
+        EXPECT_EQ(ReadAll(File("Copy.BACKUP.ob")), kept);
+    }
+
+    // The limit itself is taken.
+    EXPECT_EQ(Copy("Levels", "Top.bin"), std::vector<bool>{true});
+    EXPECT_EQ(std::filesystem::file_size(File("Copy.ob")), qISavesManager::kMaxResourceCopySize);
+}
+
+TEST_F(ResourceCopyTest, AFailedWriteStillEmptiesTheCopyBuffer)
+{
+    WriteAll(m_sFolder + "/Root/Levels/Start.bin", {4, 5, 6});
+    // The slot's place is taken by a folder: it cannot be replaced.
+    ASSERT_EQ(::mkdir(File("Copy.ob").c_str(), 0700), 0);
+    CLogCapture log;
+    EXPECT_EQ(Copy("Levels", "Start.bin"), std::vector<bool>{false});
+    EXPECT_TRUE(log.Contains({"Copy.ob", "cannot be written"})) << log.Text();
+    EXPECT_FALSE(std::filesystem::exists(File("Copy.BACKUP.ob")));
+}

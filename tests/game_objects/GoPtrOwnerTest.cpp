@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -374,4 +375,66 @@ TEST(TypedGoPtr, DefaultTargetClasses)
     EXPECT_EQ(bound.GetTargetClass(), qCDummyGo::GetStaticMetaClass());
     const qCTGoPtr<qCDummyGo> owned(nullptr, 3);
     EXPECT_EQ(owned.GetTargetClass(), qCDummyGo::GetStaticMetaClass());
+}
+
+namespace
+{
+// A tool's list of objects that the levels do not hold (yet).
+class CToolExtender : public qIGoPtrUiExtender
+{
+public:
+    void ListObjects(const qCTStringRef<qChar>& context, qCTVector<qSGoPtrUiExtenderEntry>& out) override
+    {
+        for (const auto& [entryContext, name, meta] : m_vEntries)
+            if (context == qCTStringRef<qChar>(entryContext))
+            {
+                qSGoPtrUiExtenderEntry* entry = out.AppendDefault();
+                entry->m_sName.Assign(qCTStringRef<qChar>(name));
+                entry->m_pMetaClass = meta;
+            }
+    }
+    std::vector<std::tuple<const char*, const char*, const qIMetaClass*>> m_vEntries;
+};
+} // namespace
+
+TEST_F(GoPtrOwner, UiExtendersNameClassesAndSilenceMissingTargets)
+{
+    const qIMetaClass* declared = qCGameObject::GetStaticMetaClass();
+    const qIMetaClass* offered = qCPosRotGo::GetStaticMetaClass();
+    struct SCase
+    {
+        const char* m_pPath;
+        bool m_bMissingWithout; // "not found" while no extender exists
+        bool m_bMissingWith;    // ... and with the tool's extender
+        const qIMetaClass* m_pClassWith;
+    };
+    const SCase cases[] = {
+        {"level:ghost", true, false, offered},   // a "level:" name the level lost
+        {"ghost", true, false, offered},         // no prefix: the extender is asked for "level"
+        {"A:ghost", true, false, offered},       // a loaded level, by name
+        {"B:ghost", true, true, declared},       // listed for A, not for B
+        {"level:plain", true, false, declared},  // listed without a class
+        {"level:door", false, false, nullptr},   // found: the target's own class
+        {"C:ghost", false, false, declared},     // a level that is not loaded is never looked up
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_pPath);
+        qCTGoPtrImpl<qCGameObject> pointer(m_pHolder, 3);
+        pointer.SetPath(qCTStringRef<qChar>(c.m_pPath));
+        const qIMetaClass* own = pointer.PeekTarget() ? pointer.PeekTarget()->GetMetaClass() : nullptr;
+        qCCheckReport without;
+        CheckGoPtr(without, "Target", pointer, m_pHolder);
+        EXPECT_EQ(Messages(without).find("not found") != std::string::npos, c.m_bMissingWithout) << Messages(without);
+        EXPECT_EQ(pointer.GetTargetMetaClass(), own ? own : declared);
+
+        CToolExtender tool;
+        tool.m_vEntries = {{"level", "ghost", offered}, {"A", "ghost", offered}, {"level", "plain", nullptr},
+                           {"level", "door", offered}};
+        qCCheckReport with;
+        CheckGoPtr(with, "Target", pointer, m_pHolder);
+        EXPECT_EQ(Messages(with).find("not found") != std::string::npos, c.m_bMissingWith) << Messages(with);
+        EXPECT_EQ(pointer.GetTargetMetaClass(), own ? own : c.m_pClassWith);
+    }
+    EXPECT_EQ(qIGoPtrUiExtender::GetGlobalList(), nullptr);
 }

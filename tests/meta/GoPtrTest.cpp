@@ -207,3 +207,67 @@ TEST_F(GoPtrTest, PathsResolveThroughTheOwnerAndChangesAreTold)
     EXPECT_EQ(owner.m_Events, (std::vector<std::string>{"unresolved 2 b"}));
 }
 } // namespace
+
+namespace
+{
+// Offers one name in one context, with a class.
+class CTestUiExtender : public qIGoPtrUiExtender
+{
+public:
+    CTestUiExtender(const char* context, const char* name, const qIMetaClass* meta)
+        : m_pContext(context), m_pName(name), m_pMeta(meta)
+    {
+    }
+    void ListObjects(const qCTStringRef<qChar>& context, qCTVector<qSGoPtrUiExtenderEntry>& out) override
+    {
+        if (context != qCTStringRef<qChar>(m_pContext))
+            return;
+        qSGoPtrUiExtenderEntry* entry = out.AppendDefault();
+        entry->m_sName.Assign(qCTStringRef<qChar>(m_pName));
+        entry->m_pMetaClass = m_pMeta;
+    }
+    const char* m_pContext;
+    const char* m_pName;
+    const qIMetaClass* m_pMeta;
+};
+} // namespace
+
+TEST_F(GoPtrTest, UiExtendersJoinAtTheHeadAndTheListGoesWithTheLast)
+{
+    ASSERT_EQ(qIGoPtrUiExtender::GetGlobalList(), nullptr) << "the program registers none";
+    const qIMetaClass* target = qCGoPtrTestTarget::GetStaticMetaClass();
+    const qIMetaClass* holder = qCGoPtrTestHolder::GetStaticMetaClass();
+    const qIMetaClass* found = nullptr;
+    {
+        CTestUiExtender first("level", "door", target);
+        auto* second = new CTestUiExtender("level", "door", holder);
+        qIGoPtrUiExtender::GlobalList* list = qIGoPtrUiExtender::GetGlobalList();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetCount(), 2u);
+        EXPECT_EQ(list->GetFirst(), second) << "the newest first";
+        EXPECT_TRUE(FindGoPtrUiExtenderEntry("level"_qs, "door"_qs, &found));
+        EXPECT_EQ(found, holder);
+        EXPECT_FALSE(FindGoPtrUiExtenderEntry("scene"_qs, "door"_qs, nullptr)) << "another context";
+        EXPECT_FALSE(FindGoPtrUiExtenderEntry("level"_qs, "Door"_qs, nullptr)) << "names count case";
+        delete second;
+        EXPECT_EQ(list->GetCount(), 1u);
+        EXPECT_TRUE(FindGoPtrUiExtenderEntry("level"_qs, "door"_qs, &found));
+        EXPECT_EQ(found, target);
+
+        // The pointer asks in its context: a path without ":" or starting with it asks "level".
+        const struct
+        {
+            const char* path;
+            bool known;
+        } kPaths[] = {{"level:door", true}, {"door", true}, {":door", true}, {"scene:door", false},
+                      {"B:door", false},    {"level:", false}, {"", false}};
+        for (const auto& p : kPaths)
+        {
+            qCTGoPtrImpl<qCGoPtrTestTarget> pointer(nullptr, 3);
+            pointer.SetPath(qCTStringRef<qChar>(p.path));
+            EXPECT_EQ(pointer.IsKnownToUiExtender(), p.known) << p.path;
+        }
+    }
+    EXPECT_EQ(qIGoPtrUiExtender::GetGlobalList(), nullptr) << "empty again once the count is back to zero";
+    EXPECT_FALSE(FindGoPtrUiExtenderEntry("level"_qs, "door"_qs, &found));
+}
