@@ -29,7 +29,7 @@ TEST(LongNames, UnitsCategoriesAndPairs)
     static_assert(std::is_same_v<qSUnitPair, qCUnitConvert>);
     EXPECT_EQ(qCUnitCategory::GetCategories(), qCUnitDimension::GetDimensions());
     EXPECT_EQ(qUnits::Kilometers.GetCategoryDisplayUnit(), qUnits::Kilometers.GetDimensionDisplayUnit());
-    EXPECT_EQ(std::string(qUnits::Megabytes.GetSymbol().CStr(), qUnits::Megabytes.GetSymbol().GetLength()), "MB");
+    EXPECT_EQ(std::string(qUnits::Megabytes.GetSymbol().GetData(), qUnits::Megabytes.GetSymbol().GetLength()), "MB");
     const qSUnitPair stored(&qUnits::Megabytes, nullptr);
     EXPECT_EQ(stored.GetSymbol(), stored.GetAbbreviation());
     EXPECT_TRUE(qSUnitPair().GetSymbol().IsEmpty());
