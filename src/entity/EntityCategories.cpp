@@ -89,6 +89,7 @@ Q_ENTITY_CATEGORY(MetaCategoryValue, "Value", g_sIconGear)
 Q_ENTITY_CATEGORY(MetaCategoryAttack, "Attack", g_sIconImpact)
 Q_ENTITY_CATEGORY(MetaCategoryQuest, "Quest", g_sIconQuestion)
 Q_ENTITY_CATEGORY(MetaCategoryGraphic, "Graphic", g_sIconLocator)
+Q_ENTITY_CATEGORY(MetaCategoryWipTiklins, "WIP Tiklins", qCTString<qChar>())
 
 #undef Q_ENTITY_CATEGORY
 
@@ -100,7 +101,7 @@ const qCMetaClassCategory* FindMetaCategory(const char* name)
         &MetaCategoryIA,        &MetaCategoryMove,     &MetaCategoryPathFinding, &MetaCategoryPhysic,
         &MetaCategoryCamera,    &MetaCategoryLineOfSight, &MetaCategoryGPN,     &MetaCategoryAnimation,
         &MetaCategoryRandom,    &MetaCategoryGameUI,   &MetaCategoryScripting,  &MetaCategoryValue,
-        &MetaCategoryAttack,    &MetaCategoryQuest,    &MetaCategoryGraphic,
+        &MetaCategoryAttack,    &MetaCategoryQuest,    &MetaCategoryGraphic,    &MetaCategoryWipTiklins,
     };
     if (!name)
         return nullptr;

@@ -28,6 +28,8 @@ const qCMetaClassCategory& MetaCategoryValue();
 const qCMetaClassCategory& MetaCategoryAttack();
 const qCMetaClassCategory& MetaCategoryQuest();
 const qCMetaClassCategory& MetaCategoryGraphic();
+// The game's own work-in-progress components; no icon.
+const qCMetaClassCategory& MetaCategoryWipTiklins();
 // The shared category of that display name; null for a name no getter gives.
 const qCMetaClassCategory* FindMetaCategory(const char* name);
 

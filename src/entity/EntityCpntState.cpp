@@ -24,36 +24,68 @@ void FillStateMachineSettings(qIMetaClass* meta)
     AddCategory(meta, MetaCategoryScripting());
 }
 
-void SetOwner(qCTVector<qCEntityCpntPicker>& pickers, qIEntityCpntSettings* owner)
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Lists shared by the state components
+
+bool qSEntityCpntStateLists::SerializeFirstSix(qISerializer& s, qCTVector<qCEntityCpntPicker>* lists)
+{
+    static constexpr EList kStoredOrder[] = {EnterActivations,         EnterDeactivations, StartUpEnterActivations,
+                                             OrdinaryEnterActivations, LeaveActivations,   LeaveDeactivations};
+    for (EList list : kStoredOrder)
+        if (!SerializeVector(s, lists[list]))
+            return false;
+    return true;
+}
+
+void qSEntityCpntStateLists::SetOwner(qCTVector<qCEntityCpntPicker>& pickers, qIEntityCpntSettings* owner)
 {
     for (qCEntityCpntPicker& picker : pickers)
         picker.m_pOwner = owner;
 }
 
-// The components the pickers name on entity, in order; pickers that name nothing are left out.
-void PickCpnts(qCTVector<qIEntityCpnt*>& out, const qCTVector<qCEntityCpntPicker>& pickers, const qCEntity* entity)
+void qSEntityCpntStateLists::PickCpnts(qCTVector<qIEntityCpnt*>& out, const qCTVector<qCEntityCpntPicker>& pickers,
+                                       const qCEntity* entity)
 {
     for (const qCEntityCpntPicker& picker : pickers)
         if (qIEntityCpnt* cpnt = picker.Pick(entity))
             out.Append(cpnt);
 }
 
-// Requests on each component in list order. The list is copied: a request can reach code that
-// changes the owner's lists.
-void ActivateCpnts(const qCTVector<qIEntityCpnt*>& cpnts)
+// The list is copied: a request can reach code that changes the owner's lists.
+void qSEntityCpntStateLists::ActivateCpnts(const qCTVector<qIEntityCpnt*>& cpnts)
 {
     const qCTVector<qIEntityCpnt*> copy = cpnts;
     for (qIEntityCpnt* cpnt : copy)
         cpnt->Activate();
 }
 
-void DeactivateCpnts(const qCTVector<qIEntityCpnt*>& cpnts)
+void qSEntityCpntStateLists::DeactivateCpnts(const qCTVector<qIEntityCpnt*>& cpnts)
 {
     const qCTVector<qIEntityCpnt*> copy = cpnts;
     for (qIEntityCpnt* cpnt : copy)
         cpnt->Deactivate();
 }
-} // namespace
+
+void qSEntityCpntStateLists::Enter(const qCTVector<qIEntityCpnt*>* lists, const qCEntity* entity)
+{
+    DeactivateCpnts(lists[EnterDeactivations]);
+    ActivateCpnts(lists[EnterActivations]);
+    const bool startUp = entity && entity->IsInInitialActivation();
+    ActivateCpnts(lists[startUp ? StartUpEnterActivations : OrdinaryEnterActivations]);
+    ActivateCpnts(lists[InState]);
+}
+
+bool qSEntityCpntStateLists::Leave(const qCTVector<qIEntityCpnt*>* lists, const qCEntity* entity)
+{
+    DeactivateCpnts(lists[InState]);
+    DeactivateCpnts(lists[LeaveDeactivations]);
+    if (entity && entity->IsDeactivatingAll())
+        return false;
+    ActivateCpnts(lists[LeaveActivations]);
+    return true;
+}
 
 Q_META_CLASS_REGISTER(qCEntityCpntStateSettings, qIEntityCpntSettings, MetaClassOption_NoCopy, &FillStateSettings)
 Q_META_CLASS_REGISTER(qCEntityCpntState, qIEntityCpnt, MetaClassOption_None, nullptr)
@@ -73,12 +105,8 @@ bool qCEntityCpntStateSettings::Serialize(qISerializer& s)
     // The first version kept its own auto-deactivation flag here.
     if (!saving && version == 0 && !s.SerializeBool(m_bAutoDeactivate, ""))
         return false;
-    static constexpr EList kStoredOrder[] = {List_EnterActivations,        List_EnterDeactivations,
-                                             List_StartUpEnterActivations, List_OrdinaryEnterActivations,
-                                             List_LeaveActivations,        List_LeaveDeactivations};
-    for (EList list : kStoredOrder)
-        if (!SerializeVector(s, m_avLists[list]))
-            return false;
+    if (!qSEntityCpntStateLists::SerializeFirstSix(s, m_avLists))
+        return false;
     if (saving || version >= 2)
         return SerializeVector(s, m_avLists[List_InState]);
     return true;
@@ -93,7 +121,7 @@ void qCEntityCpntStateSettings::LoadResources(qCEntitySettings* owner)
 {
     qIEntityCpntSettings::LoadResources(owner);
     for (qCTVector<qCEntityCpntPicker>& list : m_avLists)
-        SetOwner(list, this);
+        qSEntityCpntStateLists::SetOwner(list, this);
 }
 
 qCEntityCpntState::qCEntityCpntState(const qCEntityCpntState& other) : qIEntityCpnt(other)
@@ -109,7 +137,7 @@ void qCEntityCpntState::ResolveLinks()
     if (!settings)
         return;
     for (u32 i = 0; i < qCEntityCpntStateSettings::List_Count; ++i)
-        PickCpnts(m_avpLists[i], settings->m_avLists[i], m_pEntity);
+        qSEntityCpntStateLists::PickCpnts(m_avpLists[i], settings->m_avLists[i], m_pEntity);
 }
 
 void qCEntityCpntState::UnresolveLinks()
@@ -121,21 +149,12 @@ void qCEntityCpntState::UnresolveLinks()
 
 void qCEntityCpntState::OnActivate()
 {
-    using S = qCEntityCpntStateSettings;
-    DeactivateCpnts(m_avpLists[S::List_EnterDeactivations]);
-    ActivateCpnts(m_avpLists[S::List_EnterActivations]);
-    const bool startUp = m_pEntity && m_pEntity->IsInInitialActivation();
-    ActivateCpnts(m_avpLists[startUp ? S::List_StartUpEnterActivations : S::List_OrdinaryEnterActivations]);
-    ActivateCpnts(m_avpLists[S::List_InState]);
+    qSEntityCpntStateLists::Enter(m_avpLists, m_pEntity);
 }
 
 void qCEntityCpntState::OnDeactivate()
 {
-    using S = qCEntityCpntStateSettings;
-    DeactivateCpnts(m_avpLists[S::List_InState]);
-    DeactivateCpnts(m_avpLists[S::List_LeaveDeactivations]);
-    if (!m_pEntity || !m_pEntity->IsDeactivatingAll())
-        ActivateCpnts(m_avpLists[S::List_LeaveActivations]);
+    qSEntityCpntStateLists::Leave(m_avpLists, m_pEntity);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -154,7 +173,7 @@ const qIMetaClass* qCEntityCpntStateMachineSettings::GetCpntMetaClass() const
 void qCEntityCpntStateMachineSettings::LoadResources(qCEntitySettings* owner)
 {
     qIEntityCpntSettings::LoadResources(owner);
-    SetOwner(m_vStates, this);
+    qSEntityCpntStateLists::SetOwner(m_vStates, this);
 }
 
 qCEntityCpntStateMachine::qCEntityCpntStateMachine(const qCEntityCpntStateMachine& other)
@@ -166,7 +185,7 @@ void qCEntityCpntStateMachine::ResolveLinks()
 {
     qIEntityCpnt::ResolveLinks();
     if (const auto* settings = static_cast<const qCEntityCpntStateMachineSettings*>(m_pSettings))
-        PickCpnts(m_vpStates, settings->m_vStates, m_pEntity);
+        qSEntityCpntStateLists::PickCpnts(m_vpStates, settings->m_vStates, m_pEntity);
 }
 
 void qCEntityCpntStateMachine::UnresolveLinks()

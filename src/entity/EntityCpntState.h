@@ -8,6 +8,40 @@
 #include "entity/EntityCpnt.h"
 #include "entity/EntityCpntSettings.h"
 
+// The list handling that state components share (the basic state and the enhanced states): lists
+// numbered alike, 0 enter activations, 1 start-up enter activations, 2 ordinary enter activations,
+// 3 enter deactivations, 4 leave activations, 5 leave deactivations, 6 in-state components.
+struct qSEntityCpntStateLists
+{
+    enum EList : u32
+    {
+        EnterActivations = 0,
+        StartUpEnterActivations = 1,
+        OrdinaryEnterActivations = 2,
+        EnterDeactivations = 3,
+        LeaveActivations = 4,
+        LeaveDeactivations = 5,
+        InState = 6,
+        Count = 7,
+    };
+
+    // Lists 0, 3, 1, 2, 4, 5: the order every state stores them in.
+    static bool SerializeFirstSix(qISerializer& s, qCTVector<qCEntityCpntPicker>* lists);
+    static void SetOwner(qCTVector<qCEntityCpntPicker>& pickers, qIEntityCpntSettings* owner);
+    // The components the pickers name on entity, appended in order; pickers naming nothing are skipped.
+    static void PickCpnts(qCTVector<qIEntityCpnt*>& out, const qCTVector<qCEntityCpntPicker>& pickers,
+                          const qCEntity* entity);
+    // Activation (deactivation) requests on each component, in list order.
+    static void ActivateCpnts(const qCTVector<qIEntityCpnt*>& cpnts);
+    static void DeactivateCpnts(const qCTVector<qIEntityCpnt*>& cpnts);
+    // Entering: list 3 off, list 0 on, list 1 on during the entity's start-up activation pass (else
+    // list 2), list 6 on.
+    static void Enter(const qCTVector<qIEntityCpnt*>* lists, const qCEntity* entity);
+    // Leaving: list 6 off, list 5 off, then list 4 on unless the entity is being destroyed; false
+    // when it is (nothing more may be switched on).
+    static bool Leave(const qCTVector<qIEntityCpnt*>* lists, const qCEntity* entity);
+};
+
 class qCEntityCpntStateSettings : public qIEntityCpntSettings
 {
     Q_META_CLASS(qCEntityCpntStateSettings, 0x0F80BD46u)
@@ -20,14 +54,14 @@ public:
 
     enum EList : u32
     {
-        List_EnterActivations = 0,
-        List_StartUpEnterActivations = 1,
-        List_OrdinaryEnterActivations = 2,
-        List_EnterDeactivations = 3,
-        List_LeaveActivations = 4,
-        List_LeaveDeactivations = 5,
-        List_InState = 6,
-        List_Count = 7,
+        List_EnterActivations = qSEntityCpntStateLists::EnterActivations,
+        List_StartUpEnterActivations = qSEntityCpntStateLists::StartUpEnterActivations,
+        List_OrdinaryEnterActivations = qSEntityCpntStateLists::OrdinaryEnterActivations,
+        List_EnterDeactivations = qSEntityCpntStateLists::EnterDeactivations,
+        List_LeaveActivations = qSEntityCpntStateLists::LeaveActivations,
+        List_LeaveDeactivations = qSEntityCpntStateLists::LeaveDeactivations,
+        List_InState = qSEntityCpntStateLists::InState,
+        List_Count = qSEntityCpntStateLists::Count,
     };
 
     // The base part; data of 1.0 then holds the auto-deactivation flag; lists 0, 3, 1, 2, 4, 5, and

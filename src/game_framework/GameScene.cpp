@@ -289,23 +289,56 @@ void qCGameScene::StartGameObjects(const Objects& objects)
     {
         qIGameSceneObject* object = objects[i];
         // An object started twice is updated once per frame all the same.
-        if (object->HasGameUpdate() && !m_vpUpdateList.Contains(object))
+        if (object->HasGameUpdate() && m_oUpdateSet.insert(object).second)
             m_vpUpdateList.Append(object);
     }
 }
 
 void qCGameScene::StopGameObjects(const Objects& objects)
 {
-    for (u32 i = 0; i < objects.GetCount(); ++i)
-        LeaveUpdateList(objects[i]);
+    LeaveUpdateList(objects);
     for (u32 i = 0; i < objects.GetCount(); ++i)
         objects[i]->OnGameStop();
+}
+
+namespace
+{
+// Drops from list the objects that are no longer in members, keeping the others' order; answers how
+// many of those dropped stood at or before index at.
+u32 DropLeavers(qCGameScene::Objects& list, const std::unordered_set<const qIGameSceneObject*>& members, i32 at)
+{
+    u32 kept = 0;
+    u32 before = 0;
+    const u32 count = list.GetCount();
+    for (u32 i = 0; i < count; ++i)
+    {
+        qIGameSceneObject* object = list[i];
+        if (members.count(object))
+            list[kept++] = object;
+        else if (i32(i) <= at)
+            ++before;
+    }
+    list.Shrink(kept);
+    return before;
+}
+} // namespace
+
+void qCGameScene::LeaveUpdateList(const Objects& objects)
+{
+    bool left = false;
+    for (qIGameSceneObject* object : objects)
+        left |= m_oUpdateSet.erase(object) != 0;
+    if (!left)
+        return;
+    const u32 before = DropLeavers(m_vpUpdateList, m_oUpdateSet, m_iUpdateCursor);
+    if (m_iUpdateCursor >= 0)
+        m_iUpdateCursor -= i32(before);
 }
 
 void qCGameScene::LeaveUpdateList(qIGameSceneObject* object)
 {
     u32 index = 0;
-    if (!m_vpUpdateList.IndexOf(object, index))
+    if (!m_oUpdateSet.erase(object) || !m_vpUpdateList.IndexOf(object, index))
         return;
     m_vpUpdateList.RemoveAt(index);
     if (m_iUpdateCursor >= 0 && i32(index) <= m_iUpdateCursor)
@@ -354,7 +387,7 @@ void qCGameScene::AddLevel(qCGameLevel* level, bool notify)
     for (qIGameSceneObject* object : objects)
     {
         object->SetScene(this);
-        if (!m_vpObjects.Contains(object))
+        if (m_oObjectSet.insert(object).second)
             m_vpObjects.Append(object);
     }
     level->SetOwner(m_pGame);
@@ -387,13 +420,16 @@ void qCGameScene::RemoveLevel(qCGameLevel* level)
         object->OnExitScene();
         object->GetExitListeners().Invoke(object);
     }
+    bool left = false;
     for (qIGameSceneObject* object : objects)
     {
         m_oCallQueue.RemoveCallsOf(object);
-        LeaveUpdateList(object);
-        m_vpObjects.Remove(object);
+        left |= m_oObjectSet.erase(object) != 0;
         object->SetScene(nullptr);
     }
+    LeaveUpdateList(objects);
+    if (left)
+        DropLeavers(m_vpObjects, m_oObjectSet, -1);
     level->SetScene(nullptr);
     m_oSceneGraph.MarkAllNodesDirty();
     --m_iLevelChangeDepth;
@@ -455,7 +491,7 @@ void qCGameScene::AddGameObject(qIGameSceneObject* object)
 {
     if (!object)
         return;
-    if (m_vpObjects.Contains(object))
+    if (!m_oObjectSet.insert(object).second)
     {
         qLogWarn("Game object '%s' is in the scene already: not added again", object->GetName().GetData());
         return;
@@ -474,7 +510,7 @@ void qCGameScene::AddGameObject(qIGameSceneObject* object)
 
 void qCGameScene::RemoveGameObject(qIGameSceneObject* object)
 {
-    if (!object || !m_vpObjects.Contains(object))
+    if (!object || !m_oObjectSet.count(object))
         return;
     if (m_bStarted)
     {
@@ -490,13 +526,14 @@ void qCGameScene::RemoveGameObject(qIGameSceneObject* object)
     }
     m_oCallQueue.RemoveCallsOf(object);
     LeaveUpdateList(object);
+    m_oObjectSet.erase(object);
     m_vpObjects.Remove(object);
     object->SetScene(nullptr);
 }
 
 void qCGameScene::DropGameObject(qIGameSceneObject* object)
 {
-    if (!object || !m_vpObjects.Contains(object))
+    if (!object || !m_oObjectSet.erase(object))
         return;
     m_oCallQueue.RemoveCallsOf(object);
     LeaveUpdateList(object);

@@ -25,6 +25,8 @@
 #include "meta/ClassRegistration.h"
 #include "render/SceneGraph.h"
 
+#include <unordered_set>
+
 class qCCheckReport;
 class qIGame;
 
@@ -296,6 +298,8 @@ private:
     void _RunCallQueue(const qSTime& time);
     // Takes object off the update list; a pass in progress goes on with the object that followed it.
     void LeaveUpdateList(qIGameSceneObject* object);
+    // The same for many objects in one pass over the list.
+    void LeaveUpdateList(const Objects& objects);
     // Whether the level holding object has joined a scene (objects enter scenes with their levels).
     static bool IsLevelInScene(const qCGameLevel* level);
     // The scene objects of a level's game objects.
@@ -319,6 +323,9 @@ private:
     qCGameCallScheduleStep m_oGameCallStep;
     Objects m_vpObjects;
     Objects m_vpUpdateList;
+    // Who is in the two lists above: levels of 100,000 objects join and leave in linear time.
+    std::unordered_set<const qIGameSceneObject*> m_oObjectSet;
+    std::unordered_set<const qIGameSceneObject*> m_oUpdateSet;
     qCGameLevelList m_lLevels;
     qCMonoStateStoreList m_lMonoStateStores;
     qCMultiStateStoreList m_lMultiStateStores;

@@ -6,6 +6,12 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
+
+namespace
+{
+constexpr size_t kReadBufferSize = 64 * 1024;
+} // namespace
 
 bool qCFileStreamHandle::Close()
 {
@@ -16,6 +22,8 @@ bool qCFileStreamHandle::Close()
     m_uState = Closed;
     m_sPath.Clear();
     m_iReadSize = -1;
+    m_iReadPos = -1;
+    m_pReadBuffer.reset();
     return ok;
 }
 
@@ -32,6 +40,14 @@ bool qCFileStreamHandle::Open(const char* path, bool write, bool binary)
     m_sPath.Assign(qCTStringRef<qChar>(path));
     u64 size = 0;
     m_iReadSize = !write && GetOpenFileSize(file, size) && size <= u64(INT64_MAX) ? i64(size) : -1;
+    m_iReadPos = write ? -1 : 0;
+    if (!write)
+    {
+        m_pReadBuffer.reset(new (std::nothrow) char[kReadBufferSize]);
+        // Without it the C runtime's own buffer serves.
+        if (m_pReadBuffer && std::setvbuf(file, m_pReadBuffer.get(), _IOFBF, kReadBufferSize) != 0)
+            m_pReadBuffer.reset();
+    }
     return true;
 }
 
@@ -40,10 +56,14 @@ i64 qCFileStreamHandle::RemainingBytes() const
     // Loaders ask before every counted read: the size is not asked of the system each time.
     if (!m_pFile || m_uState != Reading || m_iReadSize < 0)
         return -1;
-    const long pos = std::ftell(m_pFile);
-    if (pos < 0)
-        return -1;
-    return pos < m_iReadSize ? m_iReadSize - pos : 0;
+    if (m_iReadPos < 0)
+    {
+        const long pos = std::ftell(m_pFile);
+        if (pos < 0)
+            return -1;
+        m_iReadPos = pos;
+    }
+    return m_iReadPos < m_iReadSize ? m_iReadSize - m_iReadPos : 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -82,9 +102,10 @@ namespace
 // The kernel's line reader with the text mode's CR LF folded into one line feed: stores bytes
 // until a line feed is stored (true) or size - 1 bytes are (false); at the end of the file sets
 // atEnd and succeeds when something was stored.
-bool ReadTextModeLine(FILE* file, char* buffer, u64 size, bool& atEnd)
+bool ReadTextModeLine(FILE* file, char* buffer, u64 size, bool& atEnd, i64& consumed)
 {
     atEnd = false;
+    consumed = 0;
     if (size == 0)
         return true;
     u64 stored = 0;
@@ -104,11 +125,15 @@ bool ReadTextModeLine(FILE* file, char* buffer, u64 size, bool& atEnd)
             atEnd = true;
             return stored > 0;
         }
+        ++consumed;
         if (c == '\r')
         {
             const int next = std::getc(file);
             if (next == '\n')
+            {
                 c = '\n';
+                ++consumed;
+            }
             else if (next != EOF)
                 std::ungetc(next, file);
         }
@@ -130,7 +155,10 @@ i32 qCFileTextStream::ReadLine(char* buffer, u32 size)
     if (!m_pFile)
         return -1;
     bool atEnd = false;
-    if (!ReadTextModeLine(m_pFile, buffer, size, atEnd) && !atEnd)
+    i64 consumed = 0;
+    const bool whole = ReadTextModeLine(m_pFile, buffer, size, atEnd, consumed);
+    Advanced(std::ferror(m_pFile) ? -1 : consumed);
+    if (!whole && !atEnd)
         return -1;
     if (buffer[0] == '\0')
         return 0;
@@ -144,6 +172,8 @@ bool qCFileTextStream::ReadHex(u32* value)
     if (!m_pFile)
         return false;
     unsigned int scanned = 0;
+    // The scan may skip white space: the position is asked again when wanted.
+    Advanced(-1);
     if (std::fscanf(m_pFile, "%02x", &scanned) != 1)
         return false;
     *value = scanned;
@@ -272,7 +302,12 @@ bool qCFileBinaryStream::Read(void* destination, u64 size)
 {
     if (size == 0)
         return true;
-    return m_pFile && std::fread(destination, size_t(size), 1, m_pFile) == 1;
+    if (!m_pFile)
+        return false;
+    const bool ok = std::fread(destination, size_t(size), 1, m_pFile) == 1;
+    // A short read stopped somewhere inside the block.
+    Advanced(ok ? i64(size) : -1);
+    return ok;
 }
 
 bool qCFileBinaryStream::IsEof()
@@ -293,7 +328,7 @@ i64 qCFileBinaryStream::GetRemaining()
 void qCFileBinaryStream::Rewind()
 {
     if (m_pFile)
-        std::fseek(m_pFile, 0, SEEK_SET);
+        m_iReadPos = std::fseek(m_pFile, 0, SEEK_SET) == 0 ? 0 : -1;
 }
 
 i64 qCFileBinaryStream::Write(const void* source, u64 size)
@@ -318,7 +353,11 @@ i64 qCFileBinaryStream::GetSize()
 
 bool qCFileBinaryStream::Seek(i32 position)
 {
-    return m_pFile && position >= 0 && std::fseek(m_pFile, long(position), SEEK_SET) == 0;
+    if (!m_pFile || position < 0)
+        return false;
+    const bool ok = std::fseek(m_pFile, long(position), SEEK_SET) == 0;
+    m_iReadPos = ok ? position : -1;
+    return ok;
 }
 
 bool qCFileBinaryStream::ReadSome(void* destination, u64 size, u64& outCount)
@@ -329,6 +368,7 @@ bool qCFileBinaryStream::ReadSome(void* destination, u64 size, u64& outCount)
     if (!m_pFile)
         return false;
     outCount = std::fread(destination, 1, size_t(size), m_pFile);
+    Advanced(i64(outCount));
     if (outCount > 0)
         return true;
     return !std::ferror(m_pFile);

@@ -11,6 +11,7 @@
 #include "serialisation/Stream.h"
 
 #include <cstdio>
+#include <memory>
 
 class qCMemoryBinaryStream;
 
@@ -45,11 +46,19 @@ protected:
     // Bytes from the file position to the end of the open file, or -1.
     i64 RemainingBytes() const;
 
+    // Reads moved the file position by bytes (-1: by an unknown amount).
+    void Advanced(i64 bytes) const { m_iReadPos = bytes >= 0 && m_iReadPos >= 0 ? m_iReadPos + bytes : -1; }
+
     FILE* m_pFile = nullptr;
     u32 m_uState = Closed;
     qCTString<qChar> m_sPath;
     // The size of a file opened for reading, taken once at opening; -1 when unknown.
     i64 m_iReadSize = -1;
+    // The read position as the reads moved it, so that asking for it costs no system call; -1 when
+    // it must be asked of the file once.
+    mutable i64 m_iReadPos = -1;
+    // The read buffer, larger than the C runtime's own: a level is read in a few large reads.
+    std::unique_ptr<char[]> m_pReadBuffer;
 };
 
 class qCFileTextStream : public qIWriteTextStream, public qIReadTextStream, public qCFileStreamHandle

@@ -190,7 +190,10 @@ i64 qCMemoryBinaryStream::Write(const void* source, u64 size)
         // A write position left past the end (the buffer was replaced under it) grows the
         // buffer up to it as well; the gap reads as zeros.
         const u32 missing = u32(end - count);
-        std::memset(m_Buffer.InsertRangeAt(count, missing), 0, missing);
+        u8* added = m_Buffer.InsertRangeAt(count, missing);
+        // Only the gap before the write position needs zeros: the write fills the rest.
+        if (m_uWritePos > count)
+            std::memset(added, 0, m_uWritePos - count);
     }
     std::memmove(m_Buffer.GetData() + m_uWritePos, source, size_t(size));
     m_uWritePos = u32(end);

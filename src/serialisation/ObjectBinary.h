@@ -13,6 +13,7 @@
 #include "serialisation/ObjectIndex.h"
 
 #include <cstring>
+#include <memory>
 
 namespace ObjectBinary
 {
@@ -63,8 +64,25 @@ public:
     qSClassVersion GetVersion() const override { return {kVersionMajor, kVersionMinor}; }
 
 private:
+    // Values written while a root is saved gather in a buffer of this size and reach the stream in
+    // large writes; outside a root every value goes to the stream at once.
+    static constexpr u32 kBufferSize = 16 * 1024;
+
     bool WriteHeader();
-    bool Write(const void* data, u64 size);
+    bool WriteRoot(qISerializable* root, const char* rootName);
+    bool Write(const void* data, u64 size)
+    {
+        if (m_bBuffering && size <= kBufferSize - m_uBuffered && m_pStream)
+        {
+            std::memcpy(m_pBuffer.get() + m_uBuffered, data, size_t(size));
+            m_uBuffered += u32(size);
+            return true;
+        }
+        return WriteThrough(data, size);
+    }
+    bool WriteThrough(const void* data, u64 size);
+    // Hands the buffered bytes to the stream; false (reported) when they could not be written.
+    bool Flush();
     bool WriteU32(u32 value) { return Write(&value, 4); }
     // A u32 count, then the bytes; counts above the format's limit fail.
     bool WriteCounted(const void* data, u64 count, u32 unitSize);
@@ -72,6 +90,9 @@ private:
     qCFileBinaryStream m_oFile;
     qIWriteBinaryStream* m_pStream = nullptr;
     qCObjectIndex m_oObjectIndex;
+    std::unique_ptr<u8[]> m_pBuffer;
+    u32 m_uBuffered = 0;
+    bool m_bBuffering = false;
 };
 
 class qCBinaryLoader : public qCObjectLoader

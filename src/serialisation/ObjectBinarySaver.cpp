@@ -80,7 +80,7 @@ void qCBinarySaver::GetStreamName(qCTString<qChar>& out)
         qISerializer::GetStreamName(out);
 }
 
-bool qCBinarySaver::Write(const void* data, u64 size)
+bool qCBinarySaver::WriteThrough(const void* data, u64 size)
 {
     if (!m_pStream)
     {
@@ -89,9 +89,32 @@ bool qCBinarySaver::Write(const void* data, u64 size)
     }
     if (size == 0)
         return true;
+    if (m_bBuffering)
+    {
+        if (!Flush())
+            return false;
+        if (size <= kBufferSize)
+        {
+            std::memcpy(m_pBuffer.get(), data, size_t(size));
+            m_uBuffered = u32(size);
+            return true;
+        }
+    }
     if (m_pStream->Write(data, size) == i64(size))
         return true;
     ReportError("%" PRIu64 " bytes could not be written", size);
+    return false;
+}
+
+bool qCBinarySaver::Flush()
+{
+    const u32 size = m_uBuffered;
+    m_uBuffered = 0;
+    if (size == 0)
+        return true;
+    if (m_pStream && m_pStream->Write(m_pBuffer.get(), size) == i64(size))
+        return true;
+    ReportError("%" PRIu32 " bytes could not be written", size);
     return false;
 }
 
@@ -119,6 +142,18 @@ bool qCBinarySaver::WriteCounted(const void* data, u64 count, u32 unitSize)
 }
 
 bool qCBinarySaver::SerializeRoot(qISerializable* root, const char* rootName)
+{
+    if (!m_pBuffer)
+        m_pBuffer.reset(new u8[kBufferSize]);
+    m_bBuffering = true;
+    // What was written before a failure reaches the stream all the same.
+    const bool written = WriteRoot(root, rootName);
+    m_bBuffering = false;
+    const bool flushed = Flush();
+    return written && flushed;
+}
+
+bool qCBinarySaver::WriteRoot(qISerializable* root, const char* rootName)
 {
     if (!root || !m_pStream)
     {

@@ -553,7 +553,29 @@ void VectorClose(qISerializer& s, bool tagged)
 
 void ElementLabel(char (&out)[32], u32 index)
 {
-    std::snprintf(out, sizeof(out), "Vector[%d]", int(index));
+    // "Vector[%d]" of the index as a signed int, without the formatter: savers label every
+    // element of every vector.
+    static constexpr char kPrefix[] = "Vector[";
+    std::memcpy(out, kPrefix, sizeof(kPrefix) - 1);
+    char* p = out + sizeof(kPrefix) - 1;
+    const i32 value = i32(index);
+    u32 magnitude = index;
+    if (value < 0)
+    {
+        *p++ = '-';
+        magnitude = 0u - index;
+    }
+    char digits[10];
+    u32 n = 0;
+    do
+    {
+        digits[n++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    while (n != 0)
+        *p++ = digits[--n];
+    *p++ = ']';
+    *p = '\0';
 }
 
 void NodeListLabel(char (&out)[32], u32 index)

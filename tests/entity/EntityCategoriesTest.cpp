@@ -39,13 +39,15 @@ TEST(EntityCategoriesTest, SharedCategoriesAndTheirIcons)
         {&MetaCategoryAttack, "Attack", "Editor\\Icon\\gooey-impact.png"},
         {&MetaCategoryQuest, "Quest", "Editor\\Icon\\icon_question_32.png"},
         {&MetaCategoryGraphic, "Graphic", "Editor\\Icon\\16-locator.png"},
+        {&MetaCategoryWipTiklins, "WIP Tiklins", ""},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         const qCMetaClassCategory& category = c.getter();
         EXPECT_STREQ(category.GetName().CStr(), c.name);
-        EXPECT_STREQ(category.GetIconPath().CStr(), c.icon);
+        const char* icon = category.GetIconPath().CStr();
+        EXPECT_STREQ(icon ? icon : "", c.icon);
         EXPECT_EQ(&c.getter(), &category);
         EXPECT_EQ(FindMetaCategory(c.name), &category);
         EXPECT_EQ(&GetEntityCpntCategory(c.name), &category);

@@ -4,6 +4,8 @@
 #include "EntityLogicTestSupport.h"
 
 #include "entity/EntityCpntCounter.h"
+#include "entity/EntityCpntEnhancedStateMachine.h"
+#include "entity/EntityCpntEnhancedStateMove.h"
 #include "entity/EntityCpntPerformanceProfileValue.h"
 #include "entity/EntityCpntRandom.h"
 #include "entity/EntityCpntSelectors.h"
@@ -15,6 +17,7 @@
 #include "entity/EntityCpntValueAnim.h"
 #include "entity/EntityCpntValueMixer.h"
 #include "entity/EntityCpntValueSelectors.h"
+#include "entity/gameplay/SimpleMove.h"
 #include "meta/RegisteredClassTestSupport.h"
 
 #include <memory>
@@ -49,6 +52,15 @@ const SSettingsRow kSettings[] = {
     {{"qCEntityCpntFloatPerformanceProfileConstantValueSettings", 0x14F39A3Du, "qIEntityCpntSettings", {1, 0},
       "Float Performance Profile Constant Value"},
      0x14F39A3Eu, "Value", 0, false},
+    {{"qCEntityCpntEnhancedStateMachineSettings", 0x132382B1u, "qIEntityCpntSettings", {1, 0}, "Enhanced State Machine"},
+     0x132382B2u, "WIP Tiklins", 990, false},
+    {{"qCEntityCpntEnhancedStateSettings", 0x132374F6u, "qIEntityCpntSettings", {1, 3}, "Enhanced State"},
+     0x132374F7u, "WIP Tiklins", 990, false},
+    {{"qCEntityCpntEnhancedStateMoveSettings", 0x132CBFC0u, "qCEntityCpntEnhancedStateSettings", {1, 2},
+      "Enhanced State - Move"},
+     0x01EADFF9u, "WIP Tiklins", 990, false},
+    {{"qCEntityCpntSimpleMoveSettings", 0x132635ADu, "qIEntityCpntSettings", {1, 6}, "Simple Move (WIP Tiklins)"},
+     0x132635AEu, "WIP Tiklins", 0, false},
 };
 
 const qSExpectedClass kOthers[] = {

@@ -44,6 +44,15 @@ if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
     # when it is activated.
     entity=$(grep -c "Sample entity: its game call component is active" "$out")
     [ "$entity" -eq 1 ] || fail "the sample entity's call logged $entity times, not once"
+    # The entity logic sub-level: its state machine enters the idle state at once, then the alert
+    # state once its one-second timer has switched on the alert state's entry condition.
+    for state in idle alert; do
+        count=$(grep -c "sample: logic state $state" "$out")
+        [ "$count" -eq 1 ] || fail "the logic state $state logged $count times, not once"
+    done
+    idle=$(grep -n "sample: logic state idle" "$out" | cut -d: -f1)
+    alert=$(grep -n "sample: logic state alert" "$out" | cut -d: -f1)
+    [ "$idle" -lt "$alert" ] || fail "the alert state was entered before the idle state"
 fi
 echo "first run: $frames frames"
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,16 @@ public:
     void OnGameStart() override { Log("start"); }
     void OnGameStop() override { Log("stop"); }
     void OnGameReset() override { Log("reset"); }
+    void GameUpdate(const qSTime&) override
+    {
+        Log("update");
+        if (m_fnOnUpdate)
+            m_fnOnUpdate();
+    }
     u32 GetTypeId() const override { return m_bMulti ? qCGameScene::kMultiGameObjectTypeId : qCGameObject::kTypeId; }
 
     bool m_bMulti = false;
+    std::function<void()> m_fnOnUpdate;
 
 private:
     void Log(const char* what) { gJournal.push_back(std::string(GetName().CStr()) + ":" + what); }
@@ -86,6 +94,60 @@ TEST_F(SceneLevelTest, ALevelBringsItsObjectsInAndTakesThemOut)
     EXPECT_EQ(scene.GetLevels().GetFirst(), &first);
     scene.StopGame();
     scene.RemoveLevel(&first);
+}
+
+// Levels leave the scene's lists in one pass each: the objects of the other levels keep their order,
+// and an update pass in progress goes on with the object that followed.
+TEST_F(SceneLevelTest, LevelsLeavingMidPassKeepTheOthersInOrder)
+{
+    qCGameScene scene;
+    qCGameLevel first;
+    qCGameLevel second;
+    qCGameLevel third;
+    Go(first, "a1", false, true);
+    Go(first, "a2");
+    Go(first, "a3", false, true);
+    qCSceneLevelTestGo* b1 = Go(second, "b1", false, true);
+    Go(second, "b2", false, true);
+    Go(third, "c1", false, true);
+    Go(third, "c2", false, true);
+    for (qCGameLevel* level : {&first, &second, &third})
+        scene.AddLevel(level, false);
+    scene.StartGame();
+    ASSERT_EQ(scene.GetUpdateList().GetCount(), 6u);
+
+    // Started levels update newest first: c1 c2 b1 b2 a1 a3. b1 takes out the level updated after
+    // it and the one updated before it: b2 still updates, a1 and a3 do not.
+    b1->m_fnOnUpdate = [&] {
+        scene.RemoveLevel(&first);
+        scene.RemoveLevel(&third);
+    };
+    gJournal.clear();
+    const bool flags[2] = {false, false};
+    qSTime time;
+    time.m_fElapsed = 0.1f;
+    time.m_fTotal = 0.1f;
+    scene.Frame(time, flags);
+    EXPECT_EQ(gJournal, (std::vector<std::string>{"c1:update", "c2:update", "b1:update", "a1:stop", "a2:stop",
+                                                  "a3:stop", "a1:exit", "a2:exit", "a3:exit", "c1:stop", "c2:stop",
+                                                  "c1:exit", "c2:exit", "b2:update"}));
+    std::vector<std::string> names;
+    for (qIGameSceneObject* object : scene.GetGameObjects())
+        names.push_back(object->GetName().GetData());
+    EXPECT_EQ(names, (std::vector<std::string>{"b1", "b2"}));
+    ASSERT_EQ(scene.GetUpdateList().GetCount(), 2u);
+    EXPECT_EQ(scene.GetUpdateList()[0], b1);
+
+    // A level joins again as a whole: none of its objects is counted twice.
+    b1->m_fnOnUpdate = nullptr;
+    scene.AddLevel(&first, false);
+    EXPECT_EQ(scene.GetGameObjects().GetCount(), 5u);
+    EXPECT_EQ(scene.GetUpdateList().GetCount(), 4u);
+    scene.StopGame();
+    scene.RemoveLevel(&first);
+    scene.RemoveLevel(&second);
+    EXPECT_TRUE(scene.GetGameObjects().IsEmpty());
+    EXPECT_TRUE(scene.GetUpdateList().IsEmpty());
 }
 
 TEST_F(SceneLevelTest, RecordListenersHearOfLevelsInTheScene)

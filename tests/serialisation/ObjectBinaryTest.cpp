@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -121,6 +122,70 @@ TEST_F(ObjectBinaryTest, SmallGraphIsWrittenByteForByte)
     flags.U32(16).U32(1).Str("Cooked").Str("1");
     ASSERT_GE(cooked.size(), flags.v.size());
     EXPECT_EQ(std::vector<u8>(cooked.begin(), cooked.begin() + long(flags.v.size())), flags.v);
+}
+
+// A stream that takes up to its limit of bytes, then refuses every write.
+class CLimitedStream : public qIWriteBinaryStream
+{
+public:
+    explicit CLimitedStream(u64 limit) : m_uLimit(limit) {}
+    i64 Write(const void* source, u64 size) override
+    {
+        if (m_vBytes.size() + size > m_uLimit)
+            return -1;
+        const u8* bytes = static_cast<const u8*>(source);
+        m_vBytes.insert(m_vBytes.end(), bytes, bytes + size);
+        return i64(size);
+    }
+    std::vector<u8> m_vBytes;
+    u64 m_uLimit;
+};
+
+// Saves far larger than the saver's buffer reach the stream whole, after what the caller wrote
+// before the root and before what it writes after; a stream that fails midway fails the save.
+TEST_F(ObjectBinaryTest, LargeSavesReachTheStreamWholeAndInOrder)
+{
+    constexpr u32 kRows = 10000;
+    qCBinaryRows rows;
+    for (u32 i = 0; i < kRows; ++i)
+        rows.m_vRows.AppendDefault()->m_iValue = i32(i * 7919u);
+    SBytes expected;
+    expected.U32(16).U32(0).U32(0x5A5A5A5Au).U32(ObjectBinary::kOpenTag).U32(3);
+    expected.Class("qCBinaryRows", 0x7E5B0232u, kSerializableId).Class("qISerializable", kSerializableId, 0xFFFFFFFFu);
+    expected.Class("qCBinaryRow", 0x7E5B0231u, kSerializableId);
+    expected.U32(ObjectBinary::kCloseTag).U32(ObjectBinary::kOpenTag).U32(0).U32(ObjectBinary::kCloseTag);
+    expected.U32(ObjectBinary::kOpenTag).U32(0).U32(kRows);
+    for (u32 i = 0; i < kRows; ++i)
+        expected.U32(ObjectBinary::kOpenTag).U32(2).U32(i * 7919u).U32(ObjectBinary::kCloseTag);
+    expected.U32(ObjectBinary::kCloseTag).U32(0xA5A5A5A5u);
+
+    const u32 before = 0x5A5A5A5Au;
+    const u32 after = 0xA5A5A5A5u;
+    {
+        CLimitedStream stream(~0ull);
+        qCBinarySaver saver;
+        ASSERT_TRUE(saver.Open(stream));
+        stream.Write(&before, 4);
+        ASSERT_TRUE(saver.SerializeRoot(&rows, "Object"));
+        stream.Write(&after, 4);
+        EXPECT_EQ(stream.m_vBytes, expected.v);
+    }
+    for (u64 limit : {u64(0), u64(100), u64(expected.v.size() / 2)})
+    {
+        CLimitedStream stream(limit);
+        CLogCapture log;
+        qCBinarySaver saver;
+        if (saver.Open(stream))
+        {
+            stream.m_uLimit = limit + 4; // room for the caller's word
+            stream.Write(&before, 4);
+            EXPECT_FALSE(saver.SerializeRoot(&rows, "Object")) << limit;
+        }
+        EXPECT_TRUE(log.Contains("could not be written", qSLogLevel::Error)) << limit << log.Text();
+        // What reached the stream is the save's beginning.
+        ASSERT_LE(stream.m_vBytes.size(), expected.v.size());
+        EXPECT_TRUE(std::equal(stream.m_vBytes.begin(), stream.m_vBytes.end(), expected.v.begin())) << limit;
+    }
 }
 
 TEST_F(ObjectBinaryTest, GraphRoundTripKeepsValuesAndSharedReferences)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 class SerializerHelpers : public ::testing::Test
@@ -114,6 +116,25 @@ TEST_F(SerializerHelpers, VectorsRoundTripWithTheirLabels)
     EXPECT_EQ(matrixFloats, 16u);
     EXPECT_EQ(records[records.size() - 4].m_cKind, 'O');
     EXPECT_EQ(records[records.size() - 4].m_sLabel, "Vector[0]");
+}
+
+TEST(SerializerLabels, ElementLabelsShowTheIndexAsASignedInt)
+{
+    const struct
+    {
+        u32 index;
+        const char* label;
+    } cases[] = {{0, "Vector[0]"},           {9, "Vector[9]"},
+                 {10, "Vector[10]"},         {1000000, "Vector[1000000]"},
+                 {0x7FFFFFFF, "Vector[2147483647]"}, {0x80000000, "Vector[-2147483648]"},
+                 {0xFFFFFFFF, "Vector[-1]"}};
+    for (const auto& c : cases)
+    {
+        char label[32];
+        std::memset(label, 'x', sizeof(label));
+        SerializerDetail::ElementLabel(label, c.index);
+        EXPECT_STREQ(label, c.label);
+    }
 }
 
 TEST_F(SerializerHelpers, VectorOfReferencesKeepsTheObjectsShared)

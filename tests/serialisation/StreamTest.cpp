@@ -569,6 +569,63 @@ TEST_F(FileStreamTest, FileStreamsNameTheirFileAndTellWhatRemains)
     EXPECT_STREQ(text.GetName().CStr(), "<Unbknown Text Stream>");
 }
 
+// The stream keeps its read position itself: after every kind of read, seek and failure what
+// remains must still match the file's own position.
+TEST_F(FileStreamTest, WhatRemainsFollowsEveryReadSeekAndFailure)
+{
+    std::string content = "ab\r\ncd\ref\n\r\n0a 1B\r\nlast";
+    content += std::string(100000, 'x'); // past the read buffer
+    const i64 size = i64(content.size());
+    const std::string path = Put("walk.txt", content);
+    char got[128];
+
+    qCFileBinaryStream binary;
+    ASSERT_TRUE(binary.OpenRead(path.c_str()));
+    ASSERT_TRUE(binary.Read(got, 3));
+    EXPECT_EQ(binary.GetRemaining(), size - 3);
+    u64 count = 0;
+    ASSERT_TRUE(binary.ReadSome(got, 4, count));
+    EXPECT_EQ(binary.GetRemaining(), size - 7);
+    ASSERT_TRUE(binary.Seek(i32(size - 2)));
+    EXPECT_EQ(binary.GetRemaining(), 2);
+    EXPECT_FALSE(binary.Read(got, 5)); // a short read ends at the end
+    EXPECT_EQ(binary.GetRemaining(), 0);
+    EXPECT_FALSE(binary.Seek(-1));
+    EXPECT_EQ(binary.GetRemaining(), 0);
+    binary.Rewind();
+    EXPECT_EQ(binary.GetRemaining(), size);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_TRUE(binary.Read(got, 100));
+    EXPECT_EQ(binary.GetRemaining(), size - 100000);
+    // Reopening starts over.
+    ASSERT_TRUE(binary.OpenRead(path.c_str()));
+    EXPECT_EQ(binary.GetRemaining(), size);
+
+    // CR LF counts two bytes though it reads as one line feed; a lone CR cuts the line, whose rest up
+    // to the line feed is read all the same.
+    qCFileTextStream text;
+    ASSERT_TRUE(text.OpenRead(path.c_str()));
+    struct SStep
+    {
+        i32 length;
+        i64 readSoFar;
+    } lines[] = {{2, 4}, {2, 10}, {0, 12}};
+    for (const SStep& step : lines)
+    {
+        EXPECT_EQ(text.ReadLine(got, sizeof(got)), step.length);
+        EXPECT_EQ(text.GetRemaining(), size - step.readSoFar) << step.readSoFar;
+    }
+    u32 value = 0;
+    ASSERT_TRUE(text.ReadHex(&value));
+    ASSERT_TRUE(text.ReadHex(&value));
+    EXPECT_EQ(value, 0x1Bu);
+    EXPECT_EQ(text.GetRemaining(), size - 17);
+    EXPECT_EQ(text.ReadLine(got, sizeof(got)), 0); // the rest of the hex line
+    EXPECT_EQ(text.GetRemaining(), size - 19);
+    EXPECT_EQ(text.ReadLine(got, 8), -1); // too long for the buffer: 7 bytes taken
+    EXPECT_EQ(text.GetRemaining(), size - 26);
+}
+
 TEST_F(FileStreamTest, ReadWholeFileIntoMemory)
 {
     qCMemoryBinaryStream memory;

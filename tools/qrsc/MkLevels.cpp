@@ -2,8 +2,13 @@
 // through the engine's own level writer: "Game\Game_Root.level.ot" (the level the game's root
 // state loads) with an identifier, one sub-level and one neighbour, and those two levels. The root
 // level also holds an entity spawner whose entity logs a line when its game-call component is
-// activated. The files are the same on every run: unique ids are made from the level paths, not drawn.
+// activated. A second sub-level, "Game\Sample_EntityLogic.level.ot", spawns an entity whose enhanced
+// state machine enters an idle state at once and an alert state once a one-second timer switches on
+// the alert state's entry condition; each state logs a line when it is entered. The files are the
+// same on every run: unique ids are made from the level paths, not drawn.
+#include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/EntityCpntGameCall.h"
+#include "entity/EntityCpntTimer.h"
 #include "entity/EntitySpawnerGo.h"
 #include "game_framework/BuiltinGameCalls.h"
 #include "game_framework/GameLevel.h"
@@ -39,6 +44,7 @@ struct SSampleLevel
 constexpr SSampleLevel kRoot{"Game\\Game_Root.level.ot", "Root"};
 constexpr SSampleLevel kSub{"Game\\Game_Sub.level.ot", "Sub"};
 constexpr SSampleLevel kNeighbour{"Game\\Game_Neighbour.level.ot", "Neighbour"};
+constexpr SSampleLevel kLogic{"Game\\Sample_EntityLogic.level.ot", "Logic"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -99,6 +105,60 @@ void AddRootObjects(qCGameLevel& level, const SSampleLevel& sample)
         store->AddEntryPath(qCTStringRef<qChar>((std::string(sample.m_pShortId) + ":" + name).c_str()));
 }
 
+template <class T>
+T* AddCpnt(qCEntitySettings& entity, const char* name)
+{
+    auto* settings = new T();
+    settings->m_oName.SetNameString(qCTString<qChar>(name));
+    entity.AddCpntSettings(settings);
+    return settings;
+}
+
+void Pick(qCEntityCpntPicker& picker, const char* name)
+{
+    picker.m_oMainId.SetNameString(qCTString<qChar>(name));
+}
+
+// A game-call component that logs message when it is activated.
+void AddLogCpnt(qCEntitySettings& entity, const char* name, const char* message)
+{
+    auto* call = AddCpnt<qCEntityCpntGameCallSettings>(entity, name);
+    auto* log = new qCLogGameCall();
+    log->m_sMsg = qCTStringRef<qChar>(message);
+    log->m_eLevel = qSLogLevel::Info;
+    call->m_oSignal.AddCall(log, true);
+}
+
+// The entity logic sample: a machine of two states, idle (flag 0, whose row lets flag 1 in) and
+// alert (flag 1), whose entry condition is the activity of a switch that a one-second timer turns on.
+void AddLogicObjects(qCGameLevel& level)
+{
+    auto* spawner = AddObject<qCEntitySpawnerGo>(level, "SampleLogicSpawner");
+    spawner->m_bMayBeOutsideSectors = true;
+    qCEntitySettings& entity = spawner->GetSettings();
+    AddLogCpnt(entity, "IdleLog", "sample: logic state idle");
+    AddLogCpnt(entity, "AlertLog", "sample: logic state alert");
+    AddCpnt<qCEntityCpntStateSettings>(entity, "AlertSwitch");
+    auto* timer = AddCpnt<qCEntityCpntTimerSettings>(entity, "AlertTimer");
+    timer->m_bInitiallyActive = true;
+    timer->m_oDuration.m_oDefault.SetFloat(1.0f);
+    timer->m_oLoopCount.m_oDefault.SetInt(1);
+    Pick(timer->m_oOnEnd, "AlertSwitch");
+    auto* idle = AddCpnt<qCEntityCpntEnhancedStateSettings>(entity, "IdleState");
+    Pick(*idle->m_avLists[qSEntityCpntStateLists::EnterActivations].AppendDefault(), "IdleLog");
+    auto* alert = AddCpnt<qCEntityCpntEnhancedStateSettings>(entity, "AlertState");
+    alert->m_iFlagIndex = 1;
+    alert->m_oEntryCondition.SetSource("AlertSwitch"_qs, static_cast<i32>(qIEntityCpnt::kActiveValueId));
+    alert->m_oEntryCondition.m_oDefault.SetBool(false);
+    Pick(*alert->m_avLists[qSEntityCpntStateLists::EnterActivations].AppendDefault(), "AlertLog");
+    auto* machine = AddCpnt<qCEntityCpntEnhancedStateMachineSettings>(entity, "LogicMachine");
+    machine->m_bInitiallyActive = true;
+    Pick(*machine->m_vStates.AppendDefault(), "IdleState");
+    Pick(*machine->m_vStates.AppendDefault(), "AlertState");
+    machine->m_oMatrix.AddFlag();
+    machine->m_oMatrix.m_vFlags[0].m_uAllowedMask = 1u << 1;
+}
+
 std::string ReadAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -106,7 +166,7 @@ std::string ReadAll(const std::string& path)
 }
 
 bool WriteSample(const std::string& folder, const SSampleLevel& level, const qCGameLevelLinks& links,
-                 bool withObjects = false)
+                 void (*addObjects)(qCGameLevel&, const SSampleLevel&) = nullptr)
 {
     const std::string name(level.m_pName);
     const std::string file = folder + "/" + name.substr(name.rfind('\\') + 1);
@@ -114,8 +174,8 @@ bool WriteSample(const std::string& folder, const SSampleLevel& level, const qCG
     qCGameLevelIdentifier identifier;
     qCGameLevelLinks copy(links);
     MakeIdentifier(level, identifier);
-    if (withObjects)
-        AddRootObjects(gameLevel, level);
+    if (addObjects)
+        addObjects(gameLevel, level);
     // Written beside the file first: an unchanged level keeps its file (and its cooked copy stays
     // up to date).
     const std::string fresh = file + ".new";
@@ -160,9 +220,11 @@ int MakeSampleLevels(int argc, char** argv)
     }
     qCGameLevelLinks rootLinks;
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kSub), qCGameLevelLink::kNewLinkFlags));
+    rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kLogic), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vNeighbours.Append(qCGameLevelLink(PathOf(kNeighbour), qCGameLevelLink::kNewLinkFlags));
     const qCGameLevelLinks none;
-    const bool ok = WriteSample(folder, kRoot, rootLinks, true) && WriteSample(folder, kSub, none) &&
-                    WriteSample(folder, kNeighbour, none);
+    const bool ok = WriteSample(folder, kRoot, rootLinks, &AddRootObjects) && WriteSample(folder, kSub, none) &&
+                    WriteSample(folder, kNeighbour, none) &&
+                    WriteSample(folder, kLogic, none, [](qCGameLevel& level, const SSampleLevel&) { AddLogicObjects(level); });
     return ok ? 0 : 1;
 }

@@ -10,6 +10,8 @@
 //     qrsc version                 the version text from qBuild.nfo
 //     qrsc mkdata <root>           writes the sample "Mastering" section into <root>'s settings
 //     qrsc mklevels <root>         writes the sample levels (MkLevels.cpp)
+//     qrsc mkscalelevels <folder> [count]...
+//                                  levels of count dummies in both forms (MkScaleLevels.cpp)
 //     qrsc cook <root> [--list]    cooks the root's game streams (Cook.cpp)
 //     qrsc dump [archive\file]...  the library dump after loading the files as text streams
 //
@@ -33,13 +35,15 @@
 int MakeSampleData(const char* root);
 int RunCook(int argc, char** argv);
 int MakeSampleLevels(int argc, char** argv);
+int MakeScaleLevels(int argc, char** argv);
 int RunDump(int argc, char** argv);
 
 namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root> [-usenocache] [-ord=<folder>] "
+    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|"
+                         "mkscalelevels <folder> [count]... [-usenocache] [-ord=<folder>] "
                          "[-override@A@B]...\n");
     return 2;
 }
@@ -228,6 +232,8 @@ int main(int argc, char** argv)
         return Load(argc, argv);
     if (std::strcmp(argv[1], "mklevels") == 0)
         return MakeSampleLevels(argc, argv);
+    if (std::strcmp(argv[1], "mkscalelevels") == 0)
+        return MakeScaleLevels(argc, argv);
     if (std::strcmp(argv[1], "mkdata") == 0)
         return argc > 2 ? MakeSampleData(argv[2]) : Usage();
     if (std::strcmp(argv[1], "cook") == 0)
