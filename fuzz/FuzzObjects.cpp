@@ -15,6 +15,8 @@ Q_META_CLASS_REGISTER(qCFuzzShared, qISerializable, MetaClassOption_None, nullpt
 Q_META_CLASS_REGISTER(qCFuzzNode, qISerializable, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qCFuzzRoot, qISerializable, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qCFuzzValues, qISerializable, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCFuzzListNode, qISerializable, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCFuzzListHolder, qISerializable, MetaClassOption_NoCopy, nullptr)
 
 namespace
 {
@@ -55,6 +57,16 @@ bool qCFuzzValues::Serialize(qISerializer& s)
 bool qCFuzzShared::Serialize(qISerializer& s)
 {
     return qISerializable::Serialize(s) && s.SerializeInt(m_iValue, "Value") && s.SerializeReference(&m_pBack, "Back");
+}
+
+bool qCFuzzListNode::Serialize(qISerializer& s)
+{
+    return qISerializable::Serialize(s) && s.SerializeInt(m_iValue, "Value");
+}
+
+bool qCFuzzListHolder::Serialize(qISerializer& s)
+{
+    return qISerializable::Serialize(s) && m_oList.Serialize(s) && s.SerializeInt(m_iAfter, "After");
 }
 
 bool qCFuzzNode::Serialize(qISerializer& s)
@@ -99,6 +111,11 @@ void ReachFrom(qISerializable* object, const qISerializable* root, std::set<qISe
         Reach(values->m_pOther, root, seen, pending);
         for (qCFuzzValues* ref : values->m_vValues)
             Reach(ref, root, seen, pending);
+    }
+    else if (auto* holder = dynamic_cast<qCFuzzListHolder*>(object))
+    {
+        for (qCFuzzListNode* node : holder->m_oList)
+            Reach(node, root, seen, pending);
     }
     else if (auto* list = dynamic_cast<qCGameObjectVectorSerializable*>(object))
     {

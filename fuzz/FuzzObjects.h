@@ -122,6 +122,27 @@ public:
     bool Serialize(qISerializer& s) override;
 };
 
+// A node of a stored node list, and the holder of such a list. Both are reached by reference; the
+// holder does not own its nodes (DeleteReferencedObjects frees them).
+class qCFuzzListNode : public qISerializable, public qCTNodeListNode<qCFuzzListNode>
+{
+    Q_META_CLASS(qCFuzzListNode, 0x7E5C0006u)
+
+public:
+    i32 m_iValue = 0;
+    bool Serialize(qISerializer& s) override;
+};
+
+class qCFuzzListHolder : public qISerializable
+{
+    Q_META_CLASS(qCFuzzListHolder, 0x7E5C0007u)
+
+public:
+    qCTNodeList<qCFuzzListNode> m_oList;
+    i32 m_iAfter = 0;
+    bool Serialize(qISerializer& s) override;
+};
+
 // A graph a loader accepted is stable from its first save on: loading that save (text or binary)
 // and saving again gives the same bytes. Graphs the savers refuse (values they cannot store) are
 // not checked.

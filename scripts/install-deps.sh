@@ -27,6 +27,8 @@ packages=(
   libogg-dev libvorbis-dev libtheora-dev
   # HID pads
   libhidapi-dev
+  # screen capture (X11) and the desktop's recently-used list (GLib)
+  libx11-dev libglib2.0-dev
   # text, compression, images
   libutfcpp-dev zlib1g-dev libzip-dev libpng-dev
 )

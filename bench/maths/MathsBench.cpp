@@ -163,6 +163,28 @@ void BM_Mat4Product_Glm(benchmark::State& state)
 }
 BENCHMARK(BM_Mat4Product_Glm);
 
+// The AVX forms compute a b: with the operands swapped they make the same transform as above.
+template <void (qCMatrix4::*Form)(const qCMatrix4&, const qCMatrix4&)>
+void BM_Mat4ProductAvx(benchmark::State& state)
+{
+    if (!qCMatrix4::HasAvx())
+    {
+        state.SkipWithError("no AVX on this processor");
+        return;
+    }
+    qSMatrixData& d = const_cast<qSMatrixData&>(Matrices());
+    for (auto _ : state)
+    {
+        for (u32 i = 0; i < kMatrices; ++i)
+            (d.out[i].*Form)(d.b[i], d.a[i]);
+        benchmark::DoNotOptimize(d.out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(i64(state.iterations()) * kMatrices);
+}
+BENCHMARK(BM_Mat4ProductAvx<&qCMatrix4::SetProductAvx>)->Name("BM_Mat4Product_Avx");
+BENCHMARK(BM_Mat4ProductAvx<&qCMatrix4::SetProductAvxBroadcast>)->Name("BM_Mat4Product_AvxBroadcast");
+
 // --- Point transform of a million points ------------------------------------------------------------
 
 void BM_TransformPoints_Engine(benchmark::State& state)

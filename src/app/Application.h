@@ -41,6 +41,7 @@ public:
 
     // Level 1 means resources, level 2 an engine and a game; start hooks test it first.
     virtual bool HasLevel(u32 level) const { return level == 0; }
+    bool UsesSubsystem(u32 kind) const { return HasLevel(kind); }
     // An empty title selects the default application name.
     virtual void SetTitle(const qCTStringRef<>& title);
     // The start procedure: switches, then every start hook. A second Init stops the program.

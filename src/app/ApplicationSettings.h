@@ -91,6 +91,12 @@ public:
 // The settings of the process.
 extern qCApplicationSettings qGlApplicationSettings;
 
+// The process's settings from and to resource root + "ApplicationSettings": the text file is read
+// (a failed read leaves no section); the save writes ".ob" when binary, else ".ot".
+inline void LoadApplicationSettings() { (void)qGlApplicationSettings.Load(); }
+inline bool LoadApplicationSettingsFile() { return qGlApplicationSettings.Load(); }
+inline bool SaveApplicationSettingsFile(bool binary) { return qGlApplicationSettings.Save(binary); }
+
 // Start hooks: 3300 reads the file (for applications with resources), 3100 applies every section.
 void LoadApplicationSettingsHook(bool start);
 void ApplyApplicationSettingsHook(bool start);

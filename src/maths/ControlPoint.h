@@ -28,6 +28,7 @@ struct qSControlPointControl
 
 // The value's name ("Manual", "Linear", "Constant"); no range check.
 const char* GetControlPointControlText(u32 value);
+inline const char* GetControlTypeName(u32 value) { return GetControlPointControlText(value); }
 
 class qCControlPoint
 {
@@ -108,6 +109,17 @@ u32 GetInsertionIndex(const qCControlPointVector& points, const qCControlPoint& 
 void SortControlPoints(qCControlPointVector& points);
 // Common prefix assigned point by point, missing points copied, surplus ones destroyed.
 void AssignControlPoints(qCControlPointVector& points, const qCControlPoint* source, u32 count);
+// Appends n default points, or copies of n points (points may not lie in the list itself).
+inline void AddDefault(qCControlPointVector& points, u32 n)
+{
+    for (u32 i = 0; i < n; ++i)
+        points.AppendDefault();
+}
+inline void AddCopies(qCControlPointVector& points, const qCControlPoint* source, u32 n)
+{
+    for (u32 i = 0; i < n; ++i)
+        points.Append(source[i]);
+}
 // A default point with first's type, placed on the segment first -> next at t.
 qCControlPoint MakeSegmentPoint(const qCControlPoint& first, const qCControlPoint& next, f32 t);
 // "Vector.Length" then each point; reading replaces the points (older tagged form accepted).

@@ -48,6 +48,9 @@ public:
     virtual void Clear();
     virtual void SetVisible(bool visible) { m_bVisible = visible; }
     virtual bool IsVisible() const { return m_bVisible; }
+    // The editors' names of the same flag.
+    void SetShown(bool shown) { SetVisible(shown); }
+    bool IsShown() const { return IsVisible(); }
     // Neither recomputes the length: callers adding many points update it once at the end.
     virtual qCVec3* AddPoint(const qCVec3& p);
     // Inserts before index; an index past the end appends. Returns the stored point.
@@ -56,6 +59,7 @@ public:
     virtual void RemovePoint(u32 index);
     // An empty line gives the all-zero box.
     virtual void GetBoundingBox(qCBox3* out) const;
+    void GetBounds(qCBox3* out) const { GetBoundingBox(out); }
 
     u32 GetPointCount() const { return m_v3Points.GetCount(); }
     // The caller makes sure the line is not empty.

@@ -124,6 +124,14 @@ public:
     void SetProductAligned(const qCMatrix4& a, const qCMatrix4& b) { SetProduct(a, b); }
     // The same product element by element, bit for bit equal to SetProduct.
     void SetProductScalar(const qCMatrix4& a, const qCMatrix4& b);
+    // this = a b, the opposite operand order (equal to SetProduct(b, a), bit for bit), with 256-bit
+    // vector instructions: two rows per register, each row's elements spread within its lane. Runs
+    // the plain product on a processor without AVX. Either operand may be the output.
+    void SetProductAvx(const qCMatrix4& a, const qCMatrix4& b);
+    // The same product, the second form: each element of a loaded on its own and broadcast.
+    void SetProductAvxBroadcast(const qCMatrix4& a, const qCMatrix4& b);
+    // Whether the processor (and the system) runs the AVX forms, checked once.
+    static bool HasAvx();
     // this = c b a: c applied first, a last.
     void SetProduct3(const qCMatrix4& a, const qCMatrix4& b, const qCMatrix4& c);
     // this = d c b a: d applied first, a last.

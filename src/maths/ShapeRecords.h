@@ -149,3 +149,7 @@ struct qSImQuad
     {
     }
 };
+
+// The names the wire shape builders give these descriptions.
+using qSImCapsuleDesc = qSImRoundShape;
+using qSImQuadDesc = qSImQuad;

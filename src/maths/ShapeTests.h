@@ -53,6 +53,10 @@ f32 LocalConeDistanceAndNormal(const qCVec3& p, f32 halfAngle, f32 height, qCVec
 f32 LocalConeDistance(const qCVec3& p, f32 halfAngle, f32 height);
 bool LocalConeContainsWithMargin(const qCVec3& p, f32 halfAngle, f32 height, f32 margin);
 bool LocalConeContains(const qCVec3& p, f32 halfAngle, f32 height);
+inline bool IsPointInLocalCone(const qCVec3& localPoint, f32 halfAngle, f32 height)
+{
+    return LocalConeContains(localPoint, halfAngle, height);
+}
 bool SphereIntersectsCone(const qCVec3& centre, f32 radius, const qCVec3& apex, const qCVec3& axis, f32 height,
                           f32 halfAngle);
 // The cone's bounding sphere rejects first; the box's own sphere then decides (conservative).

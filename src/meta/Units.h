@@ -31,6 +31,7 @@ public:
 
     // The global list of dimensions, null while none exists.
     static DimensionList* GetDimensions() { return GetGlobalList(); }
+    static DimensionList* GetCategories() { return GetDimensions(); }
     // The dimension of that name, null (with a message) when none.
     static qCUnitDimension* Find(const qCTStringRef<qChar>& name);
 
@@ -71,6 +72,7 @@ public:
     qCUnit& operator=(const qCUnit&) = delete;
 
     const qCTStringRef<qChar>& GetAbbreviation() const { return m_sAbbreviation; }
+    const qCTStringRef<qChar>& GetSymbol() const { return m_sAbbreviation; }
     // The long name; the abbreviation when the name is empty.
     const qCTStringRef<qChar>& GetName() const { return m_sName.IsEmpty() ? m_sAbbreviation : m_sName; }
     qCUnitDimension* GetDimension() const { return m_pDimension; }
@@ -81,6 +83,7 @@ public:
     qCUnit* GetBaseUnit() const { return m_pDimension ? m_pDimension->GetFirstUnit() : nullptr; }
     // The display unit of this unit's dimension; null for a detached unit.
     qCUnit* GetDimensionDisplayUnit() const { return m_pDimension ? m_pDimension->GetDisplayUnit() : nullptr; }
+    qCUnit* GetCategoryDisplayUnit() const { return GetDimensionDisplayUnit(); }
 
     // This unit's value of a base value: base * factor + offset.
     f32 FromBase(f32 base) const { return base * m_fFactor + m_fOffset; }
@@ -149,6 +152,7 @@ public:
     const qCUnit* GetUnit() const;
     // Abbreviation and long name of the display unit, else of the storage unit, else empty.
     qCTStringRef<qChar> GetAbbreviation() const;
+    qCTStringRef<qChar> GetSymbol() const { return GetAbbreviation(); }
     qCTStringRef<qChar> GetName() const;
 
     friend bool operator==(const qCUnitConvert& a, const qCUnitConvert& b)
@@ -160,6 +164,10 @@ private:
     const qCUnit* m_pStorageUnit = nullptr;
     const qCUnit* m_pDisplayUnit = nullptr;
 };
+
+// A dimension is also called a unit category, and the unit pair of a value qSUnitPair.
+using qCUnitCategory = qCUnitDimension;
+using qSUnitPair = qCUnitConvert;
 
 // Chooses the preferred units of the dimensions that have one (the start hook of priority 4001
 // does it at start; it is safe to call again).

@@ -208,6 +208,19 @@ public:
     u32 Apply(qCRecSubject& subject) const;
     u32 Apply(const qCTVector<qCRecSubject*>& subjects) const;
 
+    // The record's operations under their long names.
+    void ClearEditedValue() { Clear(); }
+    void SetEditedValue(const qCTStringRef<qChar>& label, const qCVariant& value, const qCUnitConvert& units)
+    {
+        Set(label, value, units);
+    }
+    void SetEditedValueWithUnit(const qCTStringRef<qChar>& label, const qCVariant& value, const qCUnit* unit)
+    {
+        SetWithUnit(label, value, unit);
+    }
+    void SetEditedValueFromSubject(const qCRecSubject& subject) { SetFromSubject(subject); }
+    u32 ApplyEditedValue(qCRecSubject* const* subjects, u32 count) const { return Apply(subjects, count); }
+
     const qCTString<qChar>& GetLabel() const { return m_sLabel; }
     const qCVariant& GetValue() const { return m_oValue; }
     const qCUnitConvert& GetUnits() const { return m_oUnits; }

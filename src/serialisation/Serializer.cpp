@@ -578,6 +578,36 @@ void ElementLabel(char (&out)[32], u32 index)
     *p = '\0';
 }
 
+void NodeListLabel(char (&out)[32], u32 index)
+{
+    std::snprintf(out, sizeof(out), "NodeList.Item[%d]", int(index));
+}
+
+bool NodeListCount(qISerializer& s, u32& count)
+{
+    u32 value = 0;
+    if (!s.SerializeUInt(value, ""))
+        return false;
+    if (value > kSerializeVectorMaxCount)
+    {
+        s.ReportError("a node list of %u nodes, more than the %u allowed", value, kSerializeVectorMaxCount);
+        return false;
+    }
+    count = value;
+    return true;
+}
+
+void RefuseNode(qISerializer& s, qISerializable* object, u32 index)
+{
+    if (!object)
+    {
+        s.ReportError("node %u of a node list is null", index);
+        return;
+    }
+    s._ReleaseReference(object);
+    s.ReportError("node %u of a node list is already in a list", index);
+}
+
 u32 VectorReserve(qISerializer& s, u32 count)
 {
     // Elements of unknown size: an input that cannot tell reserves nothing, the vector grows as

@@ -174,6 +174,41 @@ TEST(MatrixTest, ProductFormsAgreeBitForBitAndAllowAliasing)
     EXPECT_EQ(both, square);
 }
 
+TEST(MatrixTest, AvxProductsEqualThePlainProductInTheOppositeOrder)
+{
+    // Without AVX both forms run the plain product; with it the kernels must match it bit for bit.
+    if (!qCMatrix4::HasAvx())
+        GTEST_LOG_(INFO) << "no AVX: checking the fallback only";
+    u32 seed = 12345u;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return f32(i32(seed >> 8) - (1 << 23)) / f32(1 << 20);
+    };
+    using Form = void (qCMatrix4::*)(const qCMatrix4&, const qCMatrix4&);
+    for (Form form : {Form(&qCMatrix4::SetProductAvx), Form(&qCMatrix4::SetProductAvxBroadcast)})
+        for (u32 round = 0; round < 200; ++round)
+        {
+            qCMatrix4 a, b;
+            for (u32 i = 0; i < 16; ++i)
+            {
+                a.GetData()[i] = next();
+                b.GetData()[i] = next();
+            }
+            qCMatrix4 plain, avx;
+            plain.SetProduct(b, a);
+            (avx.*form)(a, b);
+            for (u32 i = 0; i < 16; ++i)
+                ASSERT_EQ(std::bit_cast<u32>(avx.GetData()[i]), std::bit_cast<u32>(plain.GetData()[i])) << round;
+            // Either operand may be the output.
+            qCMatrix4 left = a;
+            (left.*form)(left, b);
+            EXPECT_EQ(left, plain);
+            qCMatrix4 right = b;
+            (right.*form)(a, right);
+            EXPECT_EQ(right, plain);
+        }
+}
+
 TEST(MatrixTest, ChainedProductsApplyTheLastOperandFirst)
 {
     qCMatrix4 a, b, c, d;

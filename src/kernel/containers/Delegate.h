@@ -224,6 +224,13 @@ public:
         return true;
     }
 
+    // Invoke for lists whose listeners take one unsigned 32-bit argument.
+    bool InvokeUInt(u32 value)
+        requires(sizeof...(A) == 1 && (std::is_convertible_v<u32, A> && ...))
+    {
+        return Invoke(value);
+    }
+
     // Calls every delegate in order without the cursor, over the count read at the start, and
     // returns the result of the last call (R() for an empty list). Listeners must not be removed
     // meanwhile; if one is, the walk still stops at the end of the list.

@@ -152,6 +152,15 @@ public:
         return first;
     }
 
+    // A u32 version (0), then the nodes through the serializer's SerializeNodeList; true only when
+    // both succeed. A template so that containers need not know the serializer.
+    template <class TSerializer>
+    bool Serialize(TSerializer& s)
+    {
+        u32 version = 0;
+        return s.SerializeUInt(version, nullptr) && s.SerializeNodeList(*this);
+    }
+
     // Empties the list, clearing every node's links; the nodes themselves are untouched.
     void UnlinkAll()
     {

@@ -19,6 +19,7 @@
 
 #include "kernel/hashing/HashId.h"
 #include "kernel/containers/Map.h"
+#include "kernel/containers/NodeList.h"
 #include "kernel/text/String.h"
 #include "kernel/containers/Vector.h"
 #include "kernel/serialize/ClassVersion.h"
@@ -158,6 +159,14 @@ public:
     // and leaves the variant unchanged on failure or when nothing was stored.
     bool SerializeVariant(qCVariant& variant);
 
+    // A node list: the comment "typeof(_qCNodeList)", u32 "NodeList.Length", then each node as an
+    // object reference under "NodeList.Item[i]". Reading appends the nodes at the end of the list.
+    // A count above kSerializeVectorMaxCount, a null or mistyped node, or a node already in a list
+    // fails; the nodes this read appended then leave the list and are handed back, so the load
+    // frees them. The list stores no count of its own: nothing is sized from the file.
+    template <class T, int N>
+    bool SerializeNodeList(qCTNodeList<T, N>& list);
+
     // A hashed name is stored as its name alone; reading recomputes the id (case kept). A failed
     // read leaves id unchanged.
     bool SerializeHashId(qCHashId& id);
@@ -296,6 +305,11 @@ u32 VectorReserve(qISerializer& s, u32 count);
 // A reference to object, of another class than the one with typeId, was refused: reported, and
 // handed back so that the load frees it.
 void RefuseReference(qISerializer& s, qISerializable* object, u32 typeId);
+void NodeListLabel(char (&out)[32], u32 index);
+// Reads and checks a node list's stored count.
+bool NodeListCount(qISerializer& s, u32& count);
+// Reports a node that cannot join the list (null, or already in one).
+void RefuseNode(qISerializer& s, qISerializable* object, u32 index);
 } // namespace SerializerDetail
 
 // Vectors: u32 "Vector.Length", then each element labelled "Vector[i]". Reading empties the vector
@@ -330,6 +344,81 @@ bool SerializeVectorWith(qISerializer& s, qCTVector<T>& vector, F&& serializeEle
         if (!serializeElement(s, *vector.AppendDefault(), ""))
             return false;
     SerializerDetail::VectorClose(s, tagged);
+    return true;
+}
+
+template <class T, int N>
+bool qISerializer::SerializeNodeList(qCTNodeList<T, N>& list)
+{
+    static_assert(std::is_base_of_v<qISerializable, T>, "a stored node list holds serialisable objects");
+    Comment("typeof(_qCNodeList)");
+    if (IsSaving())
+    {
+        char label[32];
+        u32 count = list.GetCount();
+        if (!SerializeUInt(count, "NodeList.Length"))
+            return false;
+        u32 index = 0;
+        for (T* node : list)
+        {
+            SerializerDetail::NodeListLabel(label, index++);
+            qISerializable* object = node;
+            if (!SerializeReference(&object, label))
+                return false;
+        }
+        return true;
+    }
+    if (IsReleasing())
+    {
+        // Nodes made by the load being undone are its to free: they leave the list.
+        for (T* node = list.GetFirst(); node != list.GetEnd();)
+        {
+            T* next = qCTNodeList<T, N>::Next(node);
+            qISerializable* object = node;
+            if (!SerializeReference(&object, nullptr))
+                return false;
+            if (!object)
+                qCTNodeList<T, N>::Unlink(node);
+            node = next;
+        }
+        return true;
+    }
+    u32 count = 0;
+    if (!SerializerDetail::NodeListCount(*this, count))
+        return false;
+    T* before = list.GetLast();
+    for (u32 i = 0; i < count; ++i)
+    {
+        qISerializable* object = nullptr;
+        bool ok = SerializeReference(&object, "");
+        if (ok)
+        {
+            T* node = object ? dynamic_cast<T*>(object) : nullptr;
+            ok = false;
+            if (object && !node)
+                SerializerDetail::RefuseReference(*this, object, T::kTypeId);
+            else if (!node || node->IsLinked())
+                SerializerDetail::RefuseNode(*this, object, i);
+            else
+            {
+                list.Append(node);
+                ok = true;
+            }
+        }
+        if (!ok)
+        {
+            // Undo this read: every node it appended is handed back.
+            T* node = before ? qCTNodeList<T, N>::Next(before) : list.GetFirst();
+            while (node != list.GetEnd())
+            {
+                T* next = qCTNodeList<T, N>::Next(node);
+                qCTNodeList<T, N>::Unlink(node);
+                _ReleaseReference(node);
+                node = next;
+            }
+            return false;
+        }
+    }
     return true;
 }
 

@@ -3,11 +3,14 @@
 #include "kernel/files/File.h"
 #include "kernel/system/DateTime.h"
 #include "kernel/system/InfoFeed.h"
+#include "kernel/system/Log.h"
 #include "kernel/system/MessageBox.h"
+#include "kernel/system/Process.h"
 #include "kernel/system/StartHook.h"
 #include "kernel/system/UserName.h"
 #include "platform/Crash.h"
 #include "platform/ProcessControl.h"
+#include "platform/ScreenCapture.h"
 #include "platform/SystemInfo.h"
 #include "platform/UserFolders.h"
 
@@ -217,3 +220,20 @@ void CrashInfoFeedsHook(bool start)
 }
 qSInitHook gCrashInfoFeedsHook(&CrashInfoFeedsHook, 1);
 } // namespace
+
+bool CaptureScreenToBitmap(const qCTStringRef<qChar>& path)
+{
+    const qCTString<qChar> name(path);
+    if (IsHeadless())
+    {
+        qLogWarn("The screen was not captured to \"%s\": the program runs without a display", name.CStr());
+        return false;
+    }
+    std::string error;
+    if (!CapturePlatformScreenToBitmap(ToPosixPath(name).c_str(), error))
+    {
+        qLogWarn("The screen was not captured to \"%s\": %s", name.CStr(), error.c_str());
+        return false;
+    }
+    return true;
+}

@@ -58,6 +58,10 @@ qCTStringRef<qChar> GetExceptionDescription(u32 code);
 // neither its first nor its last character.
 bool IsMailAddress(const qCTStringRef<qChar>& text);
 
+// Writes the screen to path as a 24-bit bottom-up BMP. False, with a log line naming the file,
+// when headless, without a display, or when the screen or the file cannot be read or written.
+bool CaptureScreenToBitmap(const qCTStringRef<qChar>& path);
+
 // Offers, once per run, to write a crash report for an assertion (kind 0); other kinds pass. The
 // report's details become the crash-information text, and the question "Generate dump" / "Skip
 // dump" is asked (headless: Generate). Generating raises the debugger trap, so that the crash

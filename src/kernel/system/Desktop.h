@@ -13,6 +13,6 @@ qSPlatformWindow* FindMainWindow();
 // True when the screen saver may start (the video system runs and the display is not kept
 // awake); false when that cannot be asked.
 bool IsScreenSaverActive();
-// The desktop's list of recent documents is left to the desktop's own programs here: nothing is
-// added.
+// Adds path to the desktop's recently-used list ($XDG_DATA_HOME/recently-used.xbel), or updates
+// its entry; nothing when headless. A list that cannot be read is left as it is (logged).
 void AddToRecentDocuments(const qCTStringRef<qChar>& path);
