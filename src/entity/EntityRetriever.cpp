@@ -56,12 +56,20 @@ void qCEntityRetrieverSelector::SetRetriever(qIEntityRetriever* retriever)
 
 bool qCEntityRetrieverSelector::Serialize(qISerializer& s)
 {
-    qIEntityRetriever* retriever = m_pRetriever;
-    if (!SerializeTypedReference(s, retriever, ""))
-        return false;
-    if (!s.IsSaving())
-        SetRetriever(retriever);
-    return true;
+    if (s.IsSaving() || s.IsReleasing())
+    {
+        // A released reference is the object table's to destroy: dropped here, never deleted.
+        qIEntityRetriever* retriever = m_pRetriever;
+        const bool ok = SerializeTypedReference(s, retriever, "");
+        m_pRetriever = retriever;
+        return ok;
+    }
+    // Input naming one retriever under two selectors gives it to the first only (no double free).
+    qISerializable* read = m_pRetriever;
+    m_pRetriever = nullptr;
+    const bool ok = SerializeOwnedObject(s, read, qIEntityRetriever::GetStaticMetaClass(), this, "");
+    m_pRetriever = read ? dynamic_cast<qIEntityRetriever*>(read) : nullptr;
+    return ok;
 }
 
 void qCEntityRetrieverSelector::GetClassLabel(qCTString<qChar>& out) const

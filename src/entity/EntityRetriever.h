@@ -3,6 +3,7 @@
 // selector is the stored holder of one retriever that settings embed.
 #pragma once
 
+#include "game_framework/StateSaveOwnership.h"
 #include "meta/GoPtr.h"
 #include "meta/Serializable.h"
 
@@ -12,7 +13,8 @@ class qCEntitySpawnerGo;
 class qIBase;
 class qIGameScene;
 
-class qIEntityRetriever : public qISerializable, public qCGoPtrOwnerRelay
+// Owned once: loading hands a retriever to one selector only, whatever the input names.
+class qIEntityRetriever : public qISerializable, public qCGoPtrOwnerRelay, public qCOwnedOnce
 {
     Q_META_CLASS(qIEntityRetriever, 0x12BF9BE0u)
 

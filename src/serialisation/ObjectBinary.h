@@ -80,6 +80,8 @@ private:
     {
         if (m_bBuffering && size <= kBufferSize - m_uBuffered && m_pStream)
         {
+            if (size == 0) // an empty value may come with no data pointer
+                return true;
             std::memcpy(m_pBuffer.get() + m_uBuffered, data, size_t(size));
             m_uBuffered += u32(size);
             return true;

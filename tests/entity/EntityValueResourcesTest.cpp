@@ -307,7 +307,7 @@ TEST_F(EntityTextureValueTest, GlobalTextureValuesTellTheirListenersOfAnotherTex
 namespace
 {
 // The records of a fresh union up to its first own field, then fields.
-CRecords OldForm(std::initializer_list<CRecord> fields)
+CRecords OldForm(const CRecords& fields)
 {
     V value;
     CRecords records;
@@ -315,7 +315,7 @@ CRecords OldForm(std::initializer_list<CRecord> fields)
     EXPECT_TRUE(saver.SerializeRoot(&value, "Root"));
     while (!records.empty() && records.back().m_cKind != 'N')
         records.pop_back();
-    records.insert(records.end(), fields);
+    records.insert(records.end(), fields.begin(), fields.end());
     return records;
 }
 CRecord R(char kind, i64 value)
@@ -381,7 +381,7 @@ TEST(EntityValueStoredForm, OlderVersionsKeepTheFieldsOfTheStoredType)
 {
     // Version 1.2: type, float, int, bool, Vec3, Color, texture reference, text.
     const auto head = [](i32 type) {
-        return std::initializer_list<CRecord>{R('I', type), F(1.5f), R('I', 7),   R('B', 1),   F(1.0f), F(2.0f),
+        return CRecords{R('I', type), F(1.5f), R('I', 7),   R('B', 1),   F(1.0f), F(2.0f),
                                               F(3.0f),      F(0.5f), F(0.25f),  F(0.125f),   F(1.0f)};
     };
     CRecords v12 = OldForm(head(V::Type_String));
@@ -422,7 +422,7 @@ TEST(EntityValueStoredForm, OlderVersionsKeepTheFieldsOfTheStoredType)
 
     // A stored sentence of an unknown version is refused.
     CRecords bad = v14;
-    bad[bad.size() - 4].m_uValue = 4;
+    bad[bad.size() - 5].m_uValue = 4; // the sentence's version
     V refused;
     EXPECT_FALSE(ReadAs(bad, 4, refused));
 }
