@@ -180,7 +180,9 @@ TEST_F(TimerTest, OutOfRangeSavedStateGivesASaturatedTextAndAnUnsignedLoopIndex)
         EXPECT_EQ(loops.Joined(), c.m_pLoops);
         EXPECT_TRUE(Timer()->IsActive());
         if (data)
+        {
             EXPECT_EQ(static_cast<u32>(data->m_iLoopIndex), static_cast<u32>(c.m_iLoopIndex) + (c.m_iLoopCount ? 1u : 0u));
+        }
         m_pEntity.reset();
         m_vpData.Clear();
         delete data;

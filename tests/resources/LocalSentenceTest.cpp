@@ -195,6 +195,8 @@ TEST(LocalSentenceStoredForm, VersionsZeroToThreeAndNoOther)
         qCLocalSentence out;
         EXPECT_EQ(Read(edited, out), c.m_bRead) << c.m_uVersion;
         if (c.m_bRead)
+        {
             EXPECT_EQ(Str(out.m_sId), c.m_pId) << c.m_uVersion;
+        }
     }
 }

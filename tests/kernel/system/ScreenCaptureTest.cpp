@@ -73,6 +73,8 @@ TEST_F(ScreenCapture, TheRootWindowIsWrittenAsABottomUp24BitBitmap)
     const u32 stride = (width * 3 + 3) & ~3u;
     EXPECT_EQ(bytes.size(), 54u + size_t(stride) * height);
     if (const char* expected = std::getenv("Q_EXPECT_SCREEN"))
+    {
         EXPECT_EQ(std::to_string(width) + "x" + std::to_string(height), expected);
+    }
 }
 } // namespace
