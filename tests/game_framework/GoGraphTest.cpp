@@ -14,17 +14,8 @@ Q_TEST_GRAPH_NODE_REGISTER()
 
 namespace
 {
-class GoGraphTest : public ::testing::Test
+class GoGraphTest : public CGraphTestFixture
 {
-protected:
-    static void SetUpTestSuite() { EnsureMetaStarted(); }
-
-    static std::string Save(qISerializable& object)
-    {
-        qCTString<qChar> text;
-        EXPECT_TRUE(SaveObjectToTextString(&object, text));
-        return text.CStr();
-    }
 };
 } // namespace
 

@@ -15,17 +15,8 @@ Q_TEST_GRAPH_NODE_REGISTER()
 
 namespace
 {
-class GraphTest : public ::testing::Test
+class GraphTest : public CGraphTestFixture
 {
-protected:
-    static void SetUpTestSuite() { EnsureMetaStarted(); }
-
-    static std::string Save(qISerializable& object)
-    {
-        qCTString<qChar> text;
-        EXPECT_TRUE(SaveObjectToTextString(&object, text));
-        return text.CStr();
-    }
 };
 
 void ExpectAt(const qCVec2& v, f32 x, f32 y)

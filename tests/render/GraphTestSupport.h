@@ -2,7 +2,13 @@
 #pragma once
 
 #include "meta/MetaClass.h"
+#include "meta/MetaTestSupport.h"
 #include "render/2dGraph.h"
+#include "serialisation/SerializableText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
 
 class qCTestPlug : public qI2dGraphPlug
 {
@@ -16,6 +22,20 @@ public:
 class qCTestNode : public qI2dGraphNode
 {
     Q_META_CLASS(qCTestNode, 0x7E5D1002u)
+};
+
+// Starts the meta classes; saves an object as text.
+class CGraphTestFixture : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { EnsureMetaStarted(); }
+
+    static std::string Save(qISerializable& object)
+    {
+        qCTString<qChar> text;
+        EXPECT_TRUE(SaveObjectToTextString(&object, text));
+        return text.CStr();
+    }
 };
 
 // Registered in exactly one source of each program that includes this header (two lines: the
