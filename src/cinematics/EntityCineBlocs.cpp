@@ -30,7 +30,7 @@ qCEntitySceneContext* ContextOf(const qICineBloc& bloc)
 
 Q_META_CLASS_REGISTER(qCCineEntityRetrieverSelector, qCEntityRetrieverSelector, MetaClassOption_NoCopy,
                       &FillCineSelector)
-Q_META_CLASS_REGISTER(qCDisableEntitySectorizationCineBloc, qICineBloc, MetaClassOption_None,
+Q_META_CLASS_REGISTER(qCDisableEntitySectorizationCineBloc, qIDurationCineBloc, MetaClassOption_None,
                       &FillDisableSectorization)
 
 // ---------------------------------------------------------------------------------------------
@@ -77,11 +77,6 @@ void qCCineEntityRetrieverSelector::CheckSelector(u32 pass, qCCheckReport& repor
 
 // ---------------------------------------------------------------------------------------------
 // Blocs
-
-bool qIDurationCineBloc::Serialize(qISerializer& s)
-{
-    return qICineBloc::Serialize(s) && s.SerializeFloat(m_fDuration, "");
-}
 
 void qCDisableEntitySectorizationCineBloc::OnStart()
 {

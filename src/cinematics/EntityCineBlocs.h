@@ -1,6 +1,6 @@
 // What cinematic blocs use to act on entities: the selector that names their entity ("This
-// entity", the one whose component owns the cinematic, or one found by a retriever), the bloc with
-// a duration, and the bloc that suspends entity sectorization for its span.
+// entity", the one whose component owns the cinematic, or one found by a retriever), and the bloc
+// that suspends entity sectorization for its span.
 #pragma once
 
 #include "effects/ScheduledVfx.h"
@@ -31,22 +31,6 @@ public:
 
 private:
     qICineBloc* m_pBloc = nullptr; // the owning bloc; not owned
-};
-
-// A bloc whose span has a stored length. Not reflected: the effect blocs that derive from it in
-// the stored data sit in a lower layer, so its meta class must come with them there.
-class qIDurationCineBloc : public qICineBloc
-{
-public:
-    explicit qIDurationCineBloc(f32 duration) : m_fDuration(duration) {}
-
-    // The base, then the duration.
-    bool Serialize(qISerializer& s) override;
-    f32 GetDuration() const { return m_fDuration; }
-    void SetDuration(f32 duration) { m_fDuration = duration; }
-
-protected:
-    f32 m_fDuration;
 };
 
 // While its span plays, every spawner of every sector of the cinematic's scene runs.

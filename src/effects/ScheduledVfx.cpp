@@ -1,6 +1,7 @@
 #include "effects/ScheduledVfx.h"
 
 #include "kernel/files/MiniIni.h"
+#include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 
 #include <string>
@@ -8,6 +9,12 @@
 namespace
 {
 std::string gsEffectsIni;
+
+void FillDurationCineBloc(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetVersion(1, 0);
+    meta->SetLabel("Duration cinematic bloc"_qs);
+}
 
 void FillVfxEventCineBloc(qIMetaClass* meta)
 {
@@ -29,8 +36,9 @@ void SetScheduledVfxIniFile(const char* path)
 
 Q_META_CLASS_REGISTER(qIVisualEffectRt, qISerializable, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qICineBloc, qISerializable, MetaClassOption_Abstract, nullptr)
+Q_META_CLASS_REGISTER(qIDurationCineBloc, qICineBloc, MetaClassOption_Abstract, &FillDurationCineBloc)
 Q_META_CLASS_REGISTER(qCVfxEventCineBloc, qICineBloc, MetaClassOption_None, &FillVfxEventCineBloc)
-Q_META_CLASS_REGISTER(qCVfxControlCineBloc, qICineBloc, MetaClassOption_None, &FillVfxControlCineBloc)
+Q_META_CLASS_REGISTER(qCVfxControlCineBloc, qIDurationCineBloc, MetaClassOption_None, &FillVfxControlCineBloc)
 
 void qCVisualEffectRtPool::Clear()
 {
@@ -58,6 +66,11 @@ void qCVisualEffectSettings::SyncRuntimePool(qCVisualEffectRtPool& pool)
     }
     for (SEntry* entry : m_vpEntries)
         ++entry->m_uApplied;
+}
+
+bool qIDurationCineBloc::Serialize(qISerializer& s)
+{
+    return qICineBloc::Serialize(s) && s.SerializeFloat(m_fDuration, "");
 }
 
 void qCCinematic::ClearBlocs()

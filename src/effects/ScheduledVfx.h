@@ -87,6 +87,23 @@ protected:
     bool m_bPlaying = false;
 };
 
+// A bloc whose span has a stored length; each concrete bloc passes its own default.
+class qIDurationCineBloc : public qICineBloc
+{
+    Q_META_CLASS(qIDurationCineBloc, 0x01391CFDu)
+
+public:
+    explicit qIDurationCineBloc(f32 duration) : m_fDuration(duration) {}
+
+    // The base, then the duration.
+    bool Serialize(qISerializer& s) override;
+    f32 GetDuration() const { return m_fDuration; }
+    void SetDuration(f32 duration) { m_fDuration = duration; }
+
+protected:
+    f32 m_fDuration;
+};
+
 class qCVfxEventCineBloc : public qICineBloc
 {
     Q_META_CLASS(qCVfxEventCineBloc, 127731852u)
@@ -96,11 +113,13 @@ public:
     qCScheduledVfx* m_pOwner = nullptr;
 };
 
-class qCVfxControlCineBloc : public qICineBloc
+class qCVfxControlCineBloc : public qIDurationCineBloc
 {
     Q_META_CLASS(qCVfxControlCineBloc, 127740852u)
 
 public:
+    qCVfxControlCineBloc() : qIDurationCineBloc(1.0f) {}
+
     qICineBloc* Clone() const override { return new qCVfxControlCineBloc(*this); }
     void Bind(qCVisualEffectSettings* settings, qCVisualEffectRtPool* pool)
     {

@@ -102,6 +102,8 @@ TEST_F(EntityCineBlocs, DisablingSectorizationLastsTheBlocsSpan)
 {
     EXPECT_EQ(qCDisableEntitySectorizationCineBloc::kTypeId, 0x11BBD782u);
     EXPECT_STREQ(qCDisableEntitySectorizationCineBloc::GetStaticMetaClass()->GetLabel().CStr(), "Disable sectorization");
+    EXPECT_EQ(qCDisableEntitySectorizationCineBloc::GetStaticMetaClass()->GetBaseClass(),
+              qIDurationCineBloc::GetStaticMetaClass());
     qCGameScene scene;
     auto* context = scene.CreateContext<qCEntitySceneContext>();
     ASSERT_NE(context, nullptr);

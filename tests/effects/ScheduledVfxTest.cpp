@@ -1,7 +1,10 @@
 #include "effects/LightLensFlare.h"
 #include "effects/ScheduledVfx.h"
 
+#include "game_objects/RoundTripTestSupport.h"
+#include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
+#include "meta/RegisteredClassTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +162,33 @@ public:
     std::vector<qCLensRenderLayer*> m_vLayers;
     std::uintptr_t m_uMade = 0;
 };
+
+// The duration base is reflected and abstract; its duration is stored after the bloc's own data,
+// and the class sits in the stored class chain of every duration bloc.
+TEST_F(ScheduledVfxTest, DurationBlocsStoreTheirDurationUnderTheirReflectedBase)
+{
+    const qIMetaClass* meta = qIDurationCineBloc::GetStaticMetaClass();
+    ExpectRegisteredClass(meta, {"qIDurationCineBloc", 0x01391CFDu, "qICineBloc", {1, 0}, "Duration cinematic bloc"});
+    EXPECT_TRUE(meta->HasFlags(MetaClass_Abstract));
+    {
+        CLogCapture log;
+        EXPECT_EQ(meta->CreateInstance(), nullptr);
+        EXPECT_TRUE(log.Contains("qIDurationCineBloc", qSLogLevel::Error)) << log.Text();
+    }
+    ExpectRegisteredClass(qCVfxControlCineBloc::GetStaticMetaClass(), {"qCVfxControlCineBloc", 127740852u,
+                                                                        "qIDurationCineBloc", {1, 1}, "VFX Schedule"});
+
+    qCVfxControlCineBloc bloc;
+    EXPECT_EQ(bloc.GetDuration(), 1.0f);
+    bloc.SetDuration(3.25f);
+    const std::string text = SaveAsText(bloc);
+    EXPECT_NE(text.find("qIDurationCineBloc[20520189](1.0)<[20520188]"), std::string::npos) << text;
+    EXPECT_NE(text.find("f|=3.25"), std::string::npos) << text;
+    qCVfxControlCineBloc back;
+    ASSERT_TRUE(LoadFromText(back, text));
+    EXPECT_EQ(back.GetDuration(), 3.25f);
+    ExpectByteIdenticalRoundTrips<qCVfxControlCineBloc>([](qCVfxControlCineBloc& made) { made.SetDuration(0.5f); });
+}
 
 TEST(LightLensFlare, OneSharedLayerWhileFlaresAreInPlay)
 {

@@ -1,4 +1,5 @@
 #include "game_objects/RoundTripTestSupport.h"
+#include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
 #include "render/DebugDrawFlags.h"
 
@@ -110,4 +111,45 @@ TEST_F(DebugDrawFlags, StoredStatesMergeIntoTheRegisteredFlags)
     ASSERT_TRUE(LoadFromBinary(again, binary));
     EXPECT_EQ(SaveAsBinary(again), binary);
     EXPECT_TRUE(again.IsFlagActive(3u));
+}
+
+// A stored list whose ids and states disagree in count is refused whole, naming both counts; the
+// registered flags keep their states.
+TEST_F(DebugDrawFlags, AStoredListWhoseCountsDisagreeIsRefusedAndChangesNothing)
+{
+    qCDebugDrawFlagsMgr stored;
+    stored.RegisterFlag(1u, "One"_qs, ""_qs);
+    stored.RegisterFlag(3u, "Three"_qs, ""_qs);
+    stored.SetFlagActive(1u, true);
+    stored.SetFlagActive(3u, true);
+    const std::string text = SaveAsText(stored);
+    const std::string ids = "u|Vector.Length=2\nu|Vector[0]=1\nu|Vector[1]=3\n";
+    const size_t at = text.find(ids);
+    ASSERT_NE(at, std::string::npos) << text;
+    const struct
+    {
+        const char* m_pIds;
+        const char* m_pReport;
+    } cases[] = {
+        {"u|Vector.Length=3\nu|Vector[0]=1\nu|Vector[1]=3\nu|Vector[2]=7\n", "Debug-draw flags: 3 ids for 2 flags"},
+        {"u|Vector.Length=1\nu|Vector[0]=1\n", "Debug-draw flags: 1 ids for 2 flags"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_pReport);
+        std::string damaged = text;
+        damaged.replace(at, ids.size(), c.m_pIds);
+        qCDebugDrawFlagsMgr registered;
+        registered.RegisterFlag(3u, "Mine"_qs, "icon.png"_qs);
+        registered.RegisterFlag(2u, "Two"_qs, ""_qs, true);
+        CLogCapture log;
+        EXPECT_FALSE(LoadFromText(registered, damaged));
+        EXPECT_TRUE(log.Contains(c.m_pReport, qSLogLevel::Error)) << log.Text();
+        ASSERT_EQ(registered.GetFlagCount(), 2u);
+        EXPECT_EQ(registered.m_vIds[0], 3u);
+        EXPECT_FALSE(registered.IsFlagActive(3u));
+        EXPECT_TRUE(registered.IsFlagActive(2u));
+        EXPECT_STREQ(registered.FindFlag(3u)->m_sLabel.CStr(), "Mine");
+        EXPECT_EQ(registered.FindFlag(1u), nullptr);
+    }
 }
