@@ -30,11 +30,11 @@ namespace
     _mm256_storeu_ps(out + 8, r23);
 }
 
-// Element k of rows i (low lane) and i+1 (high lane), each broadcast across its lane.
+// Element k of rows i (low lane) and i+1 (high lane), each broadcast across its lane. Two
+// broadcast loads and a blend: a lane insert would queue every pair on the one shuffle port.
 [[gnu::target("avx")]] inline __m256 AvxPairElement(const f32* a, u32 i, u32 k)
 {
-    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_broadcast_ss(a + 4 * i + k)),
-                                _mm_broadcast_ss(a + 4 * (i + 1) + k), 1);
+    return _mm256_blend_ps(_mm256_broadcast_ss(a + 4 * i + k), _mm256_broadcast_ss(a + 4 * (i + 1) + k), 0xF0);
 }
 
 [[gnu::target("avx")]] void ProductAvxBroadcast(f32* out, const f32* a, const f32* b)
@@ -56,27 +56,39 @@ namespace
     _mm256_storeu_ps(out, rows[0]);
     _mm256_storeu_ps(out + 8, rows[1]);
 }
+// The fallback stays out of line, so that the AVX path is a plain jump with no frame to set up.
+[[gnu::noinline]] void PlainProduct(qCMatrix4& out, const qCMatrix4& a, const qCMatrix4& b)
+{
+    out.SetProduct(b, a);
+}
+
+// Checked once while the program starts; the compiler's check also asks whether the system saves
+// the 256-bit registers. Before that (another unit's start-up code) the plain product runs.
+bool DetectAvx()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx");
+}
+const bool gbAvx = DetectAvx();
 } // namespace
 
 bool qCMatrix4::HasAvx()
 {
-    // The compiler's check also asks whether the system saves the 256-bit registers.
-    static const bool s_bAvx = __builtin_cpu_supports("avx");
-    return s_bAvx;
+    return gbAvx;
 }
 
 void qCMatrix4::SetProductAvx(const qCMatrix4& a, const qCMatrix4& b)
 {
-    if (HasAvx())
+    if (gbAvx)
         ProductAvxShuffled(GetData(), a.GetData(), b.GetData());
     else
-        SetProduct(b, a);
+        PlainProduct(*this, a, b);
 }
 
 void qCMatrix4::SetProductAvxBroadcast(const qCMatrix4& a, const qCMatrix4& b)
 {
-    if (HasAvx())
+    if (gbAvx)
         ProductAvxBroadcast(GetData(), a.GetData(), b.GetData());
     else
-        SetProduct(b, a);
+        PlainProduct(*this, a, b);
 }
