@@ -6,7 +6,10 @@
 #include "game_framework/LevelFile.h"
 #include "game_framework/LevelIdentifier.h"
 #include "game_framework/LevelLink.h"
+#include "resources/ResourceDatabase.h"
 #include "resources/ResourceRef.h"
+
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -15,10 +18,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static qCFuzzFile s_Back("Back.level.ot");
     if (!s_File.Write(data, size))
         return 0;
+    // The private folder's parent is the resource root: a reference names the folder inside it,
+    // as level references do (an absolute folder would be refused as leaving the roots).
+    static const std::string s_sFolderName = [] {
+        std::string folder(s_File.GetFolder().CStr());
+        folder.pop_back();
+        const size_t cut = folder.rfind('\\');
+        SetResourceRoots(qCTString<>(folder.substr(0, cut + 1).c_str()));
+        return folder.substr(cut + 1);
+    }();
     {
-        // The folder's absolute path as the "archive" of a reference: the file path is the two joined.
         qSResourcePath path;
-        path.m_sFolder.Assign(s_File.GetFolder());
+        path.m_sFolder.Assign(s_sFolderName.c_str());
         path.m_sName.Assign("Fuzz.level.ot");
         path.UpdateEmpty();
         qCGameLevelLinks links;
