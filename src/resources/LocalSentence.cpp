@@ -40,9 +40,17 @@ const qCTString<>& GetLocalSentenceNotLoadedText()
 }
 
 qCLocalSentence::qCLocalSentence(const qCLocalSentence& other)
-    : m_oText(other.m_oText), m_uLoadFlags(other.m_uLoadFlags), m_iIndex(other.m_iIndex), m_sId(other.m_sId)
+    : m_uLoadFlags(other.m_uLoadFlags), m_iIndex(other.m_iIndex)
 {
-    Resolve();
+    m_oText.m_pResourceClass = other.m_oText.m_pResourceClass;
+    // Most texts name no sentence: their copies have no strings to copy and nothing to resolve.
+    const qCResourceRef& ref = other.m_oText;
+    if (ref.IsEmpty() && ref.m_sFolder.IsEmpty() && ref.m_sName.IsEmpty() && other.m_sId.IsEmpty())
+        return;
+    m_oText = ref;
+    m_sId = other.m_sId;
+    if (!m_oText.IsEmpty())
+        Resolve();
 }
 
 qCLocalSentence& qCLocalSentence::operator=(const qCLocalSentence& other)
