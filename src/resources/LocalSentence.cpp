@@ -97,7 +97,10 @@ void qCLocalSentence::AcquireResource()
     if (!m_pText.Get())
         return;
     RefreshIndex();
-    if (m_iIndex != -1 && u32(m_iIndex) >= g_pLocalTextResolver->GetSentenceCount(m_pText.Get()))
+    // A text loaded as default was reported when its load failed.
+    const qILocalTextResolver* resolver = g_pLocalTextResolver;
+    if (m_iIndex != -1 && !resolver->IsLoadedAsDefault(m_pText.Get()) &&
+        u32(m_iIndex) >= resolver->GetSentenceCount(m_pText.Get()))
     {
         qCTString<> path;
         m_oText.GetDisplayText(path);
@@ -135,7 +138,7 @@ const qCTString<>& qCLocalSentence::GetText() const
     if (!m_pText.Get() || !resolver)
         return GetLocalSentenceNotLoadedText();
     // Reported when the sentence was resolved.
-    if (u32(m_iIndex) >= resolver->GetSentenceCount(m_pText.Get()))
+    if (!resolver->IsLoadedAsDefault(m_pText.Get()) && u32(m_iIndex) >= resolver->GetSentenceCount(m_pText.Get()))
         return EmptyText();
     return resolver->GetSentence(m_pText.Get(), u32(m_iIndex));
 }
