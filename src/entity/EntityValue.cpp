@@ -74,6 +74,96 @@ static_assert(sizeof(qSEntityValueString) <= qCEntityValueUnionArg::kCapacity &&
 static_assert(alignof(qSEntityValueString) <= 8 && alignof(qSEntityValueTexture) <= 8 && alignof(qCTypedPtr) <= 8,
               "the argument's buffer is aligned for every payload");
 
+// Value blocks come in two sizes, and freed ones are kept per thread for the next value of
+// their size: a String copy then costs one heap allocation (its text's), as a standard string's
+// copy does. Blocks are plain heap blocks, so any thread may free any of them.
+constexpr u32 kSmallBlock = 16;
+constexpr u32 kLargeBlock = qCEntityValueUnionArg::kCapacity;
+constexpr u32 kKeptBlocks = 64; // per size and thread
+static_assert(sizeof(qSEntityValueInt) <= kSmallBlock && sizeof(qCVec3) <= kSmallBlock &&
+                  sizeof(qCColor) <= kSmallBlock && sizeof(qCTypedPtr) <= kSmallBlock,
+              "the small payloads share one block size");
+static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 8, "heap blocks are aligned for every payload");
+
+// The bytes behind a block of that capacity.
+constexpr u32 BlockBytes(u32 capacity)
+{
+    return capacity <= kSmallBlock ? kSmallBlock : capacity <= kLargeBlock ? kLargeBlock : capacity;
+}
+
+struct qSValueBlockCache
+{
+    void* m_apFree[2] = {}; // linked through each block's first word
+    u32 m_auCount[2] = {};
+
+    ~qSValueBlockCache();
+};
+
+// Set once the thread's cache is destroyed: later blocks go straight to the heap.
+constinit thread_local bool t_bBlockCacheGone = false;
+thread_local qSValueBlockCache t_oBlockCache;
+
+qSValueBlockCache::~qSValueBlockCache()
+{
+    for (void* block : m_apFree)
+    {
+        while (block)
+        {
+            void* next = *static_cast<void**>(block);
+            ::operator delete(block);
+            block = next;
+        }
+    }
+    t_bBlockCacheGone = true;
+}
+
+int BlockSizeIndex(u32 bytes)
+{
+    return bytes == kSmallBlock ? 0 : bytes == kLargeBlock ? 1 : -1;
+}
+
+void* AllocValueBlock(u32 size)
+{
+    const u32 bytes = BlockBytes(size);
+    const int index = BlockSizeIndex(bytes);
+    if (index >= 0 && !t_bBlockCacheGone)
+    {
+        qSValueBlockCache& cache = t_oBlockCache;
+        if (void* block = cache.m_apFree[index])
+        {
+            cache.m_apFree[index] = *static_cast<void**>(block);
+            --cache.m_auCount[index];
+            return block;
+        }
+    }
+    return ::operator new(bytes);
+}
+
+void FreeValueBlock(void* block, u32 capacity)
+{
+    const int index = BlockSizeIndex(BlockBytes(capacity));
+    if (index >= 0 && !t_bBlockCacheGone)
+    {
+        qSValueBlockCache& cache = t_oBlockCache;
+        if (cache.m_auCount[index] < kKeptBlocks)
+        {
+            *static_cast<void**>(block) = cache.m_apFree[index];
+            cache.m_apFree[index] = block;
+            ++cache.m_auCount[index];
+            return;
+        }
+    }
+    ::operator delete(block);
+}
+
+// Storage not holding a block takes a fresh one.
+void TakeBlock(qSEntityValueStorage& storage, u32 size, u32 alignment)
+{
+    storage.m_uData = reinterpret_cast<uintptr_t>(AllocValueBlock(size));
+    storage.m_aBlock[0] = size;
+    storage.m_aBlock[1] = alignment;
+}
+
 const qCTString<qChar>& EmptyText()
 {
     static const qCTString<qChar> s_Empty;
@@ -121,7 +211,7 @@ qCEntityValueUnion::qCEntityValueUnion(const qCEntityValueUnion& other) : qISeri
     // Texts are built as copies at once rather than defaulted and then assigned.
     if (other.m_uType == Type_String)
     {
-        Reserve(kLayouts[Type_String].m_uSize, kLayouts[Type_String].m_uAlignment);
+        TakeBlock(m_oStorage, kLayouts[Type_String].m_uSize, kLayouts[Type_String].m_uAlignment);
         ::new (m_oStorage.GetAddress()) qSEntityValueString(*other.Payload<qSEntityValueString>());
         m_uType = Type_String;
         m_uUnit = other.m_uUnit;
@@ -132,21 +222,11 @@ qCEntityValueUnion::qCEntityValueUnion(const qCEntityValueUnion& other) : qISeri
     _CopyValueFrom(other);
 }
 
-qCEntityValueUnion::~qCEntityValueUnion()
-{
-    _DestroyValue();
-    FreeBlock();
-}
-
 void qCEntityValueUnion::FreeBlock()
 {
     if (!m_oStorage.IsOwnedBlock())
         return;
-    void* block = reinterpret_cast<void*>(m_oStorage.m_uData);
-    if (m_oStorage.GetAlignment() > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
-        ::operator delete(block, std::align_val_t(m_oStorage.GetAlignment()));
-    else
-        ::operator delete(block);
+    FreeValueBlock(reinterpret_cast<void*>(m_oStorage.m_uData), m_oStorage.GetCapacity());
     m_oStorage.m_uData = qSEntityValueStorage::kInline;
     std::memset(m_oStorage.m_aInline, 0, sizeof(m_oStorage.m_aInline));
 }
@@ -164,17 +244,20 @@ void qCEntityValueUnion::Reserve(u32 size, u32 alignment)
     {
         if (m_oStorage.GetAlignment() >= alignment && m_oStorage.GetCapacity() >= size)
             return;
-        // A block only grows; a larger one keeps its alignment.
+        // A block only grows; a larger one keeps its alignment. The payload is already gone, so
+        // growing needs no copy, and a block whose size class has the room just grows in place.
         if (m_oStorage.GetAlignment() >= alignment)
+        {
+            if (BlockBytes(m_oStorage.GetCapacity()) >= size)
+            {
+                m_oStorage.m_aBlock[0] = size;
+                return;
+            }
             alignment = m_oStorage.GetAlignment();
+        }
         FreeBlock();
     }
-    // Every payload fits the default alignment; the aligned form stays for larger ones.
-    void* block = alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__ ? ::operator new(size, std::align_val_t(alignment))
-                                                               : ::operator new(size);
-    m_oStorage.m_uData = reinterpret_cast<uintptr_t>(block);
-    m_oStorage.m_aBlock[0] = size;
-    m_oStorage.m_aBlock[1] = alignment;
+    TakeBlock(m_oStorage, size, alignment);
 }
 
 void qCEntityValueUnion::_ConstructValue(EType type)
@@ -202,7 +285,7 @@ void qCEntityValueUnion::_ConstructValue(EType type)
     m_uType = u16(type);
 }
 
-void qCEntityValueUnion::_DestroyValue()
+void qCEntityValueUnion::DestroyHeldPayload()
 {
     if (m_uType == Type_String)
         Payload<qSEntityValueString>()->~qSEntityValueString();
@@ -212,7 +295,6 @@ void qCEntityValueUnion::_DestroyValue()
         payload->m_pTexture.Release();
         payload->~qSEntityValueTexture();
     }
-    m_uType = Type_None;
 }
 
 void qCEntityValueUnion::SetType(EType type)
@@ -227,42 +309,12 @@ void qCEntityValueUnion::SetType(EType type)
         _AcquireResources();
 }
 
-void qCEntityValueUnion::SetFloat(f32 value)
-{
-    SetType(Type_Float);
-    *Payload<f32>() = value;
-}
-
 void qCEntityValueUnion::SetEnum(i32 value, const qIMetaClass* enumeration)
 {
     SetType(Type_Int);
     qSEntityValueInt* payload = Payload<qSEntityValueInt>();
     payload->m_iValue = value;
     payload->m_pEnum = enumeration;
-}
-
-void qCEntityValueUnion::SetBool(bool value)
-{
-    SetType(Type_Bool);
-    *Payload<bool>() = value;
-}
-
-void qCEntityValueUnion::SetVec3(const qCVec3& value)
-{
-    SetType(Type_Vec3);
-    *Payload<qCVec3>() = value;
-}
-
-void qCEntityValueUnion::SetColor(const qCColor& value)
-{
-    SetType(Type_Color);
-    *Payload<qCColor>() = value;
-}
-
-void qCEntityValueUnion::SetVec2(const qCVec2& value)
-{
-    SetType(Type_Vec2);
-    *Payload<qCVec2>() = value;
 }
 
 void qCEntityValueUnion::SetString(const qCTStringRef<qChar>& text)
@@ -300,7 +352,7 @@ void qCEntityValueUnion::SetPointer(const qCTypedPtr& pointer)
     *Payload<qCTypedPtr>() = pointer;
 }
 
-f32 qCEntityValueUnion::GetFloat() const
+f32 qCEntityValueUnion::GetFloatOther() const
 {
     f32 value = 0.0f;
     if (m_uType != Type_None && m_uType != Type_Bool)
@@ -310,7 +362,7 @@ f32 qCEntityValueUnion::GetFloat() const
     return value;
 }
 
-i32 qCEntityValueUnion::GetInt() const
+i32 qCEntityValueUnion::GetIntOther() const
 {
     i32 value = 0;
     if (m_uType != Type_None && m_uType != Type_Bool)
@@ -328,22 +380,22 @@ bool qCEntityValueUnion::GetBool() const
     return value != 0;
 }
 
-const qCVec3& qCEntityValueUnion::GetVec3() const
+const qCVec3& qCEntityValueUnion::DefaultVec3()
 {
     static const qCVec3 s_Default(0.0f, 0.0f, 0.0f);
-    return Is(Type_Vec3) ? *Payload<qCVec3>() : s_Default;
+    return s_Default;
 }
 
-const qCColor& qCEntityValueUnion::GetColor() const
+const qCColor& qCEntityValueUnion::DefaultColor()
 {
     static const qCColor s_Default(1.0f, 1.0f, 1.0f, 1.0f);
-    return Is(Type_Color) ? *Payload<qCColor>() : s_Default;
+    return s_Default;
 }
 
-const qCVec2& qCEntityValueUnion::GetVec2() const
+const qCVec2& qCEntityValueUnion::DefaultVec2()
 {
     static const qCVec2 s_Default(0.0f, 0.0f);
-    return Is(Type_Vec2) ? *Payload<qCVec2>() : s_Default;
+    return s_Default;
 }
 
 const qIMetaClass* qCEntityValueUnion::GetEnum() const

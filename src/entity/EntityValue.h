@@ -109,7 +109,12 @@ public:
         return *this;
     }
     // Owners unload the resources first.
-    ~qCEntityValueUnion() override;
+    ~qCEntityValueUnion() override
+    {
+        _DestroyValue();
+        if (m_oStorage.IsOwnedBlock())
+            FreeBlock();
+    }
 
     // The current form: type, unit, payload; files older than 1.6 carry every type's field.
     bool Serialize(qISerializer& s) override;
@@ -121,16 +126,17 @@ public:
     // type keeps its payload.
     void SetType(EType type);
 
-    void SetFloat(f32 value);
+    // Plain payloads are stored in the header: publishing them each frame costs no call.
+    void SetFloat(f32 value) { SetPlain(Type_Float, value); }
     // A plain integer: no enumeration.
     void SetInt(i32 value) { SetEnum(value, nullptr); }
     // An integer whose possible values and labels are those of an enumeration class.
     void SetEnum(i32 value, const qIMetaClass* enumeration);
-    void SetBool(bool value);
-    void SetVec3(const qCVec3& value);
+    void SetBool(bool value) { SetPlain(Type_Bool, value); }
+    void SetVec3(const qCVec3& value) { SetPlain(Type_Vec3, value); }
     void SetVec3(f32 x, f32 y, f32 z) { SetVec3(qCVec3(x, y, z)); }
-    void SetColor(const qCColor& value);
-    void SetVec2(const qCVec2& value);
+    void SetColor(const qCColor& value) { SetPlain(Type_Color, value); }
+    void SetVec2(const qCVec2& value) { SetPlain(Type_Vec2, value); }
     // The text; the localised sentence stays.
     void SetString(const qCTStringRef<qChar>& text);
     // The sentence (its text resolved again); the text stays.
@@ -142,13 +148,13 @@ public:
     void SetPointer(const qCTypedPtr& pointer);
 
     // The payload's bytes, whatever the type.
-    f32 GetFloat() const;
-    i32 GetInt() const;
+    f32 GetFloat() const { return Is(Type_Float) ? *Payload<f32>() : GetFloatOther(); }
+    i32 GetInt() const { return Is(Type_Int) ? Payload<qSEntityValueInt>()->m_iValue : GetIntOther(); }
     bool GetBool() const;
     // Typed payloads: a value of another type gives the type's default.
-    const qCVec3& GetVec3() const;
-    const qCColor& GetColor() const;
-    const qCVec2& GetVec2() const;
+    const qCVec3& GetVec3() const { return Is(Type_Vec3) ? *Payload<qCVec3>() : DefaultVec3(); }
+    const qCColor& GetColor() const { return Is(Type_Color) ? *Payload<qCColor>() : DefaultColor(); }
+    const qCVec2& GetVec2() const { return Is(Type_Vec2) ? *Payload<qCVec2>() : DefaultVec2(); }
     const qIMetaClass* GetEnum() const;
     const qCTypedPtr& GetPointer() const;
     // The effective text of a String: its own text without a sentence reference, else the
@@ -193,7 +199,13 @@ public:
     void _ReleaseResources();
 
 protected:
-    void _DestroyValue();
+    // Only String and Texture payloads have anything to destroy.
+    void _DestroyValue()
+    {
+        if (m_uType == Type_String || m_uType == Type_Texture)
+            DestroyHeldPayload();
+        m_uType = Type_None;
+    }
     void _ConstructValue(EType type);
 
 private:
@@ -208,6 +220,19 @@ private:
     {
         return static_cast<const T*>(m_oStorage.GetAddress());
     }
+    template <class T>
+    void SetPlain(EType type, const T& value)
+    {
+        if (m_uType != type)
+            SetType(type);
+        *Payload<T>() = value;
+    }
+    f32 GetFloatOther() const;
+    i32 GetIntOther() const;
+    static const qCVec3& DefaultVec3();
+    static const qCColor& DefaultColor();
+    static const qCVec2& DefaultVec2();
+    void DestroyHeldPayload();
     void Reserve(u32 size, u32 alignment);
     void FreeBlock();
     bool SerializeOldForm(qISerializer& s, u32 minor);

@@ -40,9 +40,17 @@ const qCTString<>& GetLocalSentenceNotLoadedText()
 }
 
 qCLocalSentence::qCLocalSentence(const qCLocalSentence& other)
-    : m_oText(other.m_oText), m_uLoadFlags(other.m_uLoadFlags), m_iIndex(other.m_iIndex), m_sId(other.m_sId)
+    : m_uLoadFlags(other.m_uLoadFlags), m_iIndex(other.m_iIndex)
 {
-    Resolve();
+    m_oText.m_pResourceClass = other.m_oText.m_pResourceClass;
+    // Most texts name no sentence: their copies have no strings to copy and nothing to resolve.
+    const qCResourceRef& ref = other.m_oText;
+    if (ref.IsEmpty() && ref.m_sFolder.IsEmpty() && ref.m_sName.IsEmpty() && other.m_sId.IsEmpty())
+        return;
+    m_oText = ref;
+    m_sId = other.m_sId;
+    if (!m_oText.IsEmpty())
+        Resolve();
 }
 
 qCLocalSentence& qCLocalSentence::operator=(const qCLocalSentence& other)
@@ -89,7 +97,10 @@ void qCLocalSentence::AcquireResource()
     if (!m_pText.Get())
         return;
     RefreshIndex();
-    if (m_iIndex != -1 && u32(m_iIndex) >= g_pLocalTextResolver->GetSentenceCount(m_pText.Get()))
+    // A text loaded as default was reported when its load failed.
+    const qILocalTextResolver* resolver = g_pLocalTextResolver;
+    if (m_iIndex != -1 && !resolver->IsLoadedAsDefault(m_pText.Get()) &&
+        u32(m_iIndex) >= resolver->GetSentenceCount(m_pText.Get()))
     {
         qCTString<> path;
         m_oText.GetDisplayText(path);
@@ -127,7 +138,7 @@ const qCTString<>& qCLocalSentence::GetText() const
     if (!m_pText.Get() || !resolver)
         return GetLocalSentenceNotLoadedText();
     // Reported when the sentence was resolved.
-    if (u32(m_iIndex) >= resolver->GetSentenceCount(m_pText.Get()))
+    if (!resolver->IsLoadedAsDefault(m_pText.Get()) && u32(m_iIndex) >= resolver->GetSentenceCount(m_pText.Get()))
         return EmptyText();
     return resolver->GetSentence(m_pText.Get(), u32(m_iIndex));
 }

@@ -19,8 +19,15 @@ public:
     // The index of the first sentence with that id, -1 when none.
     virtual i32 FindSentence(qIResource* text, const qCTString<>& id) const = 0;
     virtual u32 GetSentenceCount(qIResource* text) const = 0;
-    // The text shown for a sentence below GetSentenceCount.
+    // The text shown for a sentence below GetSentenceCount, or for any sentence of a text
+    // loaded as default.
     virtual const qCTString<>& GetSentence(qIResource* text, u32 index) const = 0;
+    // A text whose load failed: it holds no sentences and shows one placeholder for every index.
+    virtual bool IsLoadedAsDefault(qIResource* text) const
+    {
+        (void)text;
+        return false;
+    }
 };
 
 // Null removes it. Sentences holding a text must be released before the resolver goes.
@@ -56,8 +63,9 @@ public:
 
     bool HasText() const { return !m_oText.IsEmpty(); }
     bool IsTextLoaded() const { return m_pText.Get() != nullptr; }
-    // Empty for index -1, an empty reference or an index the text does not hold;
-    // "<local sentence text not loaded>" without a text; else the sentence of the text.
+    // Empty for index -1, an empty reference or an index the text does not hold (unless the text
+    // was loaded as default); "<local sentence text not loaded>" without a text; else the
+    // sentence of the text.
     const qCTString<>& GetText() const;
     qIResource* GetTextResource() const { return m_pText.Get(); }
 

@@ -31,9 +31,11 @@ public:
         return qIEntityRetriever::Bind(scene);
     }
     void Unbind() override { m_bBound = false; }
+    void PostLoadResources() override { ++m_iPostLoads; }
 
     static inline qCEntity* s_pEntity = nullptr;
     i32 m_iTag = 0;
+    i32 m_iPostLoads = 0;
     bool m_bBound = false;
 };
 
@@ -550,6 +552,10 @@ TEST(EntityEventTargetSettingsTest, RetrievedTargetBindsItsSelectorWithItsResour
     EXPECT_EQ(target->GetValuePicker().m_pOwner, &owner);
     EXPECT_TRUE(retriever->m_bBound);
     EXPECT_EQ(retriever->GetRelayTarget(), static_cast<qIGoPtrOwner*>(&owner));
+    // The sender's post-load step reaches the target's retriever.
+    EXPECT_EQ(retriever->m_iPostLoads, 0);
+    owner.PostLoadResources();
+    EXPECT_EQ(retriever->m_iPostLoads, 1);
     owner.UnloadResources();
     EXPECT_FALSE(retriever->m_bBound);
     EXPECT_EQ(retriever->GetRelayTarget(), nullptr);

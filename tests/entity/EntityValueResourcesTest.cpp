@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -147,6 +149,49 @@ TEST(EntityValueStorage, ArgumentsKeepEveryTypeInTheirOwnBuffer)
     CRecordingSaver saver(records);
     qCEntityValueUnionArg stored(1.0f);
     EXPECT_FALSE(stored.Serialize(saver));
+}
+
+TEST(EntityValueStorage, BlocksMayBeFreedOnAnotherThreadAndAreReused)
+{
+    // More values than a thread keeps freed blocks of, made on one thread and ended on another.
+    std::vector<V> values;
+    std::thread maker([&values] {
+        for (int i = 0; i < 300; ++i)
+        {
+            V value;
+            if (i % 3 == 0)
+                value.SetString(qCTString<qChar>::FromFormat("text %d", i));
+            else if (i % 3 == 1)
+                value.SetVec3(qCVec3(float(i), 0.0f, 0.0f));
+            else
+                value.SetColor(qCColor(float(i), 0.0f, 0.0f, 1.0f));
+            values.push_back(value);
+        }
+    });
+    maker.join();
+    for (int i = 0; i < 300; i += 3)
+        EXPECT_EQ(Str(values[size_t(i)].GetText()), "text " + std::to_string(i));
+    values.clear();
+
+    // Blocks given back are handed out again, whatever their payload's size within a class.
+    for (int round = 0; round < 2; ++round)
+    {
+        std::vector<V> again(100, V("A text long enough for its own buffer"_qs));
+        for (V& value : again)
+        {
+            value.SetInt(5);
+            value.SetVec3(1.0f, 2.0f, 3.0f);
+            value.SetColor(qCColor(0.5f, 0.5f, 0.5f, 1.0f));
+            EXPECT_EQ(value.GetColor().m_fR, 0.5f);
+        }
+        std::vector<V> small(100, V(qCVec3(1.0f, 2.0f, 3.0f)));
+        for (V& value : small)
+        {
+            value.SetColor(qCColor(0.25f, 0.5f, 0.5f, 1.0f)); // grows within its block
+            EXPECT_EQ(value.GetStorage().GetCapacity(), sizeof(qCColor));
+            EXPECT_EQ(value.GetColor().m_fR, 0.25f);
+        }
+    }
 }
 
 TEST(EntityValueStorage, GettersOfAnotherTypeGiveThatTypesDefault)

@@ -138,6 +138,35 @@ TEST_F(LocalSentenceTest, TextsComeThroughTheResolverWhileAcquired)
     EXPECT_TRUE(qCLocalSentence().GetText().IsEmpty());
 }
 
+TEST(LocalSentenceCopy, CopiesKeepEveryField)
+{
+    struct SCase
+    {
+        const char* folder;
+        const char* file;
+        const char* id;
+    };
+    const SCase cases[] = {{"", "", ""}, {"", "", "TITLE"}, {"Texts", "Menu.csv", ""}, {"Texts", "", "TITLE"},
+                           {"", "Menu.csv", ""}, {"Texts", "Menu.csv", "TITLE"}};
+    for (const SCase& c : cases)
+    {
+        qCLocalSentence source;
+        source.Set(qCTStringRef<>(c.folder), qCTStringRef<>(c.file), qCTStringRef<>(c.id));
+        source.m_oText.SetResourceClass(qCTestResource::s_pMetaClass);
+        source.m_iIndex = 4;
+        source.m_uLoadFlags = 0; // nothing to resolve without a resolver anyway
+        const qCLocalSentence copy(source);
+        EXPECT_TRUE(copy == source) << c.folder << "|" << c.file << "|" << c.id;
+        EXPECT_EQ(copy.HasText(), source.HasText()) << c.folder << "|" << c.file;
+        EXPECT_EQ(Str(copy.m_oText.GetFolder()), c.folder);
+        EXPECT_EQ(Str(copy.m_oText.GetName()), c.file);
+        EXPECT_EQ(Str(copy.m_sId), c.id);
+        EXPECT_EQ(copy.m_iIndex, 4);
+        EXPECT_EQ(copy.m_oText.GetResourceClass(), qCTestResource::s_pMetaClass);
+        EXPECT_FALSE(copy.IsTextLoaded());
+    }
+}
+
 TEST_F(LocalSentenceTest, AnIndexPastTheTextIsReportedAndShowsNothing)
 {
     CLogCapture log;
