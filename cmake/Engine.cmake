@@ -32,11 +32,13 @@ if(Q_HAVE_LLD)
 endif()
 
 # Unity builds: each folder's and each test binary's sources are compiled a batch per unit, which
-# spares parsing the same headers once per source. A source whose file-local names or macros
-# clash with another's is kept out of the batches with set_source_files_properties(... PROPERTIES
-# SKIP_UNITY_BUILD_INCLUSION ON) in the CMakeLists.txt that adds it (its folder's list there).
+# spares parsing the same headers and emitting the same inline code once per source. A source whose
+# file-local names or macros clash with another's leaves the batches: with the source property
+# Q_UNITY_SET (set_source_files_properties(... PROPERTIES Q_UNITY_SET 2)) it shares a unit with the
+# other sources of its target in that set, sources that do not clash with each other; with
+# SKIP_UNITY_BUILD_INCLUSION it is compiled alone. Both go in the CMakeLists.txt that adds it.
 option(Q_UNITY_BUILD "Compile the engine folders and the tests in unity batches" ON)
-set(Q_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity unit")
+set(Q_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity unit")
 
 if(Q_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # In a unity unit every source is an included file, so GCC would take each test fixture in an
@@ -44,11 +46,36 @@ if(Q_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(q_settings INTERFACE -Wno-subobject-linkage)
 endif()
 
-# q_unity(target): compiles target's sources in unity batches when Q_UNITY_BUILD is on.
+# q_unity(target): compiles target's sources in unity units when Q_UNITY_BUILD is on: batches of
+# Q_UNITY_BATCH_SIZE in source order, one unit per Q_UNITY_SET.
 function(q_unity target)
-  if(Q_UNITY_BUILD)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${Q_UNITY_BATCH_SIZE})
+  if(NOT Q_UNITY_BUILD)
+    return()
   endif()
+  get_target_property(srcs ${target} SOURCES)
+  set(count 0)
+  set(batch 0)
+  foreach(src IN LISTS srcs)
+    if(NOT src MATCHES "\\.cpp$")
+      continue()
+    endif()
+    get_source_file_property(skip ${src} SKIP_UNITY_BUILD_INCLUSION)
+    if(skip)
+      continue()
+    endif()
+    get_source_file_property(unity_set ${src} Q_UNITY_SET)
+    if(unity_set)
+      set_property(SOURCE ${src} PROPERTY UNITY_GROUP "set${unity_set}")
+      continue()
+    endif()
+    set_property(SOURCE ${src} PROPERTY UNITY_GROUP "batch${batch}")
+    math(EXPR count "${count} + 1")
+    if(count EQUAL Q_UNITY_BATCH_SIZE)
+      set(count 0)
+      math(EXPR batch "${batch} + 1")
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
 endfunction()
 
 # utf8-cpp is header only (libutfcpp-dev).
