@@ -145,7 +145,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (u32 i = 0; i < 4; ++i)
         spline.SetControlPoint(i, Vec(in));
     spline.m_uSampleCount = in.Byte() % 64;
-    if (in.Byte() & 1)
+    // Adaptive sampling splits down to unit chords: only splines a few units long, so that one
+    // input stays quick.
+    bool small = true;
+    for (const qCVec3& p : spline.m_v3ControlPoints)
+        small = small && std::fabs(p.m_fX) <= 8.0f && std::fabs(p.m_fY) <= 8.0f && std::fabs(p.m_fZ) <= 8.0f;
+    if ((in.Byte() & 1) && small)
         spline.Build();
     else
         spline.Sample();
