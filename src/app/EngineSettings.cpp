@@ -6,6 +6,7 @@
 #include "kernel/files/File.h"
 #include "kernel/files/IniFile.h"
 #include "kernel/system/BuildInfo.h"
+#include "maths/PhaseOscillator.h"
 
 #include <cmath>
 #include <cstring>
@@ -15,13 +16,6 @@ namespace
 qSFrameSettings gFrameSettings;
 ParticleEmitterDefaults gParticleEmitterDefaults;
 qTLoadingProgressFunction gLoadingProgressFunction = nullptr;
-
-// The blink colours at phase 0 (t = 0.6).
-constexpr qCColor kBlinkErrorStart(0.8f, 0.0f, 0.0f, 1.0f);
-constexpr qCColor kBlinkWarningStart(0.84f, 0.84f, 0.0f, 1.0f);
-f32 gBlinkPhase = 0.0f;
-qCColor gBlinkErrorColor = kBlinkErrorStart;
-qCColor gBlinkWarningColor = kBlinkWarningStart;
 
 constexpr u32 kValueBufferSize = 128;
 constexpr u32 kTextBufferSize = 1024;
@@ -146,32 +140,22 @@ void FormatFpsText(f32 fps, i32 warnLimit, i32 errorLimit, qCTString<>& outText,
 
 void UpdateBlinkColors(f32 elapsedSeconds)
 {
-    constexpr f32 kTwoPi = 6.28318530717958647692f;
-    gBlinkPhase = std::fmod(gBlinkPhase + 0.5f * elapsedSeconds, 1.0f);
-    f32 t = std::sin(0.5f * gBlinkPhase * kTwoPi) * 0.4f + 0.6f;
-    if (t <= 0.0f)
-        t = 0.0f;
-    else if (t > 1.0f)
-        t = 1.0f;
-    qCColor::Lerp(gBlinkErrorColor, qCColor(0.5f, 0.0f, 0.0f, 1.0f), qCColor(1.0f, 0.0f, 0.0f, 1.0f), t);
-    qCColor::Lerp(gBlinkWarningColor, qCColor(0.6f, 0.6f, 0.0f, 1.0f), qCColor(1.0f, 1.0f, 0.0f, 1.0f), t);
+    UpdatePulsedColors(elapsedSeconds);
 }
 
 void ResetBlinkColors()
 {
-    gBlinkPhase = 0.0f;
-    gBlinkErrorColor = kBlinkErrorStart;
-    gBlinkWarningColor = kBlinkWarningStart;
+    ResetPulsedColors();
 }
 
 const qCColor& GetBlinkErrorColor()
 {
-    return gBlinkErrorColor;
+    return GetSelectionColor();
 }
 
 const qCColor& GetBlinkWarningColor()
 {
-    return gBlinkWarningColor;
+    return GetHighlightColor();
 }
 
 // ---- loading progress -------------------------------------------------------------------------

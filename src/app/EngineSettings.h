@@ -127,7 +127,8 @@ struct qSEngineOverlayText
 // limit, else white. The comparisons are unsigned, as the limits have always been compared.
 void FormatFpsText(f32 fps, i32 warnLimit, i32 errorLimit, qCTString<>& outText, qCColor& outColor);
 
-// ---- blink colours (tool UI highlighting), advanced once per frame
+// ---- blink colours (tool UI highlighting), advanced once per frame: the pulsed selection
+// (error) and highlight (warning) colours of maths/PhaseOscillator.h
 
 void UpdateBlinkColors(f32 elapsedSeconds);
 void ResetBlinkColors();

@@ -1,7 +1,7 @@
 #include "entity/EntitySceneContext.h"
 
 #include "app/ApplicationSettings.h"
-#include "app/DebugDrawFlags.h"
+#include "maths/DebugDrawFlags.h"
 #include "app/Flags.h"
 #include "app/PerformanceProfile.h"
 #include "entity/Entity.h"

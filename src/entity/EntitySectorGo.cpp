@@ -1,6 +1,6 @@
 #include "entity/EntitySectorGo.h"
 
-#include "app/DebugDrawFlags.h"
+#include "maths/DebugDrawFlags.h"
 #include "entity/EntitySceneContext.h"
 #include "entity/EntitySpawnerGo.h"
 #include "game_framework/GameScene.h"

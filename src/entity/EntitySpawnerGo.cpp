@@ -1,6 +1,6 @@
 #include "entity/EntitySpawnerGo.h"
 
-#include "app/DebugDrawFlags.h"
+#include "maths/DebugDrawFlags.h"
 #include "entity/Entity.h"
 #include "entity/EntityCpntPersistentData.h"
 #include "entity/EntitySceneContext.h"

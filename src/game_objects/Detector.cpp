@@ -1,5 +1,5 @@
 #include "game_objects/Detector.h"
-#include "app/DebugDrawFlags.h"
+#include "maths/DebugDrawFlags.h"
 
 #include "game_objects/GameObjectClasses.h"
 #include "game_objects/LogicSignals.h"
@@ -163,9 +163,8 @@ void qCDetectorGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& 
         draw.m_oColor = qCColor(1.0f, 1.0f, 0.0f, 1.0f);
     qCOBox3 frame;
     GetDebugBox(frame);
-    draw.m_m4Transform = frame.m_m4Transform;
     draw.m_v3CullPosition = m_v3DetectionPosition;
-    m_oExtent.Draw(*renderer, draw);
+    m_oExtent.Draw(*renderer, frame.m_m4Transform, draw);
 }
 
 qIMetaClass* qCDetectorGo::GetSaveStateClass() const

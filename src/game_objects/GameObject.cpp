@@ -6,7 +6,7 @@
 #include "game_objects/GoComponent.h"
 #include "maths/ImRenderer.h"
 
-#include "app/DebugDrawFlags.h"
+#include "maths/DebugDrawFlags.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/text/Format.h"
 #include "meta/MetaClass.h"

@@ -77,7 +77,6 @@ void qCGoCptDetect::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams&
         return;
     qSImDrawParams draw = qSImDrawParams::GetDefault();
     draw.m_oColor = GetDebugDrawColor(params);
-    draw.m_m4Transform = m_mTransform;
     draw.m_v3CullPosition = m_mTransform.GetTranslation();
-    m_oExtent.Draw(*renderer, draw);
+    m_oExtent.Draw(*renderer, m_mTransform, draw);
 }

@@ -2,6 +2,8 @@
 #include "maths/ImRenderer.h"
 
 #include "maths/Box.h"
+#include "maths/Cone.h"
+#include "maths/OBox.h"
 #include "maths/Matrix.h"
 #include "maths/Random.h"
 #include "maths/Scalar.h"
@@ -9,6 +11,7 @@
 #include "kernel/serialize/Serializer.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace
 {
@@ -510,20 +513,114 @@ bool qCExtentUnion::Serialize(qISerializer& s)
     return true;
 }
 
-void qCExtentUnion::Draw(qCImRenderer& renderer, const qSImDrawParams& params) const
+namespace
 {
-    if (m_uKind == qEExtentKind_Sphere)
+bool AllFinite(std::initializer_list<f32> values)
+{
+    for (f32 v : values)
+        if (!std::isfinite(v))
+            return false;
+    return true;
+}
+
+// The sizes of the kind in force are numbers.
+bool HasFiniteSizes(const qCExtentUnion& e)
+{
+    switch (e.m_uKind)
     {
-        qSImSphere sphere;
-        sphere.m_fRadius = m_fSphereRadius;
-        sphere.m_fRadiusSq = sphere.m_fRadius * sphere.m_fRadius;
-        renderer.DrawSphere(sphere, params);
+    case qEExtentKind_Box:
+        return e.m_v3BoxHalfSize.IsFinite();
+    case qEExtentKind_Sphere:
+        return std::isfinite(e.m_fSphereRadius);
+    case qEExtentKind_Cylinder:
+        return AllFinite({e.m_fCylinderRadius, e.m_fCylinderHalfHeight});
+    case qEExtentKind_Cone:
+        return AllFinite({e.m_fConeHalfAngle, e.m_fConeHalfHeight});
+    default:
+        return AllFinite({e.m_fCapsuleRadius, e.m_fCapsuleHeight});
+    }
+}
+} // namespace
+
+void qCExtentUnion::Draw(qCImRenderer& renderer, const qCMatrix4& m, const qSImDrawParams& params) const
+{
+    qSImDrawParams placed;
+    TransformShape(placed, params, m);
+    if (!HasFiniteSizes(*this) || !m.IsFinite() || !params.m_m4Transform.IsFinite() ||
+        !placed.m_m4Transform.IsFinite())
+        return;
+    switch (m_uKind)
+    {
+    case qEExtentKind_Box:
+        renderer.DrawOBox(qCOBox3(m, qCBox3(-m_v3BoxHalfSize, m_v3BoxHalfSize)), params);
+        return;
+    case qEExtentKind_Sphere:
+    {
+        const f32 r = m_fSphereRadius;
+        if (std::isfinite(r * r))
+            renderer.DrawSphere(qSImSphere(qCVec3(), r, r * r, 16, 8, 0), placed);
         return;
     }
-    qCBox3 bounds;
-    GetLocalBounds(&bounds);
-    qSImBoxDesc box;
-    box.m_v3Min = bounds.m_v3Min;
-    box.m_v3Max = bounds.m_v3Max;
-    renderer.DrawBox(box, params);
+    case qEExtentKind_Cylinder:
+        renderer.DrawCylinder(
+            qSImCylinder(qCVec3(), m_fCylinderRadius, m_fCylinderHalfHeight, -m_fCylinderHalfHeight, true, 16, 4), placed);
+        return;
+    case qEExtentKind_Cone:
+    {
+        const qCVec3 at = m.GetRow(1);
+        const qCCone cone(m.GetTranslation() - at * m_fConeHalfHeight, at, 2.0f * m_fConeHalfHeight, m_fConeHalfAngle);
+        if (cone.m_v3Apex.IsFinite() && AllFinite({cone.m_fHeight, cone.m_fHalfAngle}))
+            renderer.DrawCone(cone, params, false);
+        return;
+    }
+    default:
+        // Placed by m like the other kinds (the parameters alone would leave it at their origin).
+        renderer.DrawCapsule(m_fCapsuleRadius, m_fCapsuleHeight, placed);
+        return;
+    }
+}
+
+void qCExtentUnion::DrawOutline(qCImRenderer& renderer, const qCMatrix4& m, const qSImDrawParams& params) const
+{
+    if (!HasFiniteSizes(*this) || !m.IsFinite() || !params.m_m4Transform.IsFinite())
+        return;
+    f32 radius;
+    switch (m_uKind)
+    {
+    case qEExtentKind_Box:
+    {
+        const f32 hx = m_v3BoxHalfSize.m_fX;
+        const f32 hz = m_v3BoxHalfSize.m_fZ;
+        const qCVec3 local[5] = {{-hx, 0.0f, hz}, {-hx, 0.0f, -hz}, {hx, 0.0f, -hz}, {hx, 0.0f, hz}, {-hx, 0.0f, hz}};
+        qCVec3 points[5];
+        m.TransformPoints(local, points, 5);
+        for (const qCVec3& p : points)
+            if (!p.IsFinite())
+                return;
+        renderer.DrawPolyline(qSImPointView{5, points}, false, params);
+        return;
+    }
+    case qEExtentKind_Sphere:
+        radius = m_fSphereRadius;
+        break;
+    case qEExtentKind_Cylinder:
+        radius = m_fCylinderRadius;
+        break;
+    case qEExtentKind_Cone:
+        radius = 2.0f * m_fConeHalfHeight * std::tan(m_fConeHalfAngle);
+        break;
+    default:
+        radius = m_fCapsuleRadius;
+        break;
+    }
+    if (std::isfinite(radius))
+        renderer.DrawCircle(m.GetTranslation(), radius, m.GetRow(1), params);
+}
+
+void qCExtentUnion::DrawShape(qCImRenderer& renderer, const qCMatrix4& m, const qSImDrawParams& params, bool solid) const
+{
+    if (solid)
+        Draw(renderer, m, params);
+    else
+        DrawOutline(renderer, m, params);
 }

@@ -111,8 +111,14 @@ public:
     // Box and sphere only; hit (when given) is the entry point, or the sphere crossing nearer to a.
     bool IntersectSegment(const qCVec3& a, const qCVec3& b, qCVec3* hit) const;
     void GetLocalBounds(qCBox3* out) const;
-    // A sphere as a sphere, every other kind as its local bounds, under params' transform.
-    void Draw(qCImRenderer& renderer, const qSImDrawParams& params) const;
+    // Each kind as its own shape under m (the parameters' transform applied first). Non-finite
+    // sizes or transforms draw nothing.
+    void Draw(qCImRenderer& renderer, const qCMatrix4& m, const qSImDrawParams& params) const;
+    // The footprint: the box's rectangle in its local XZ plane, else a circle of the kind's radius
+    // around m's translation in the plane normal to m's y axis.
+    void DrawOutline(qCImRenderer& renderer, const qCMatrix4& m, const qSImDrawParams& params) const;
+    // Draw when solid, else DrawOutline.
+    void DrawShape(qCImRenderer& renderer, const qCMatrix4& m, const qSImDrawParams& params, bool solid) const;
     // Unions with box (each corner pair ordered first).
     void AddLocalBounds(qCBox3* box) const;
     void AddWorldBounds(qCBox3* box, const qCMatrix4& m) const;

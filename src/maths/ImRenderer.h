@@ -37,6 +37,23 @@ struct qSImPointView
 
 struct qSTriangleMesh;
 struct qSImFrustum;
+class qCOBox3;
+class qCCone;
+class qCTruncatedCone;
+
+// params with its transform replaced by params' transform then m: the shape is placed by params'
+// transform first and then by m.
+void TransformShape(qSImDrawParams& out, const qSImDrawParams& params, const qCMatrix4& m);
+
+// What a 3D editing view hands an element's drawing: whether the element is selected or
+// highlighted, the view's colour for it, and the parameters to draw with.
+struct qSDraw3dState
+{
+    u8 m_uSelected = 0;
+    u8 m_uHighlighted = 0;
+    qCColor m_oColor;
+    qSImDrawParams m_oParams;
+};
 
 // Segments to draw: each consecutive pair of vertices is one segment.
 struct qSImLineList
@@ -89,6 +106,33 @@ public:
     // A camera frustum: its outline when fill is 0, else the filled style carrying fill; the base
     // draws nothing.
     virtual void DrawFrustum(const qSImFrustum&, f32 /*fill*/, const qSImDrawParams&) {}
+
+    // The shapes the maths types draw with. The base draws nothing, except the oriented box,
+    // which goes to DrawBox under its transform (nothing for an inverted box).
+    virtual void DrawCapsule(f32 /*radius*/, f32 /*height*/, const qSImDrawParams&) {}
+    virtual void DrawRoundShape(const qSImRoundShape&, const qSImDrawParams&) {}
+    virtual void DrawOBox(const qCOBox3& box, const qSImDrawParams& params);
+    virtual void DrawSolidBox(const qSImBox&, const qSImDrawParams&) {}
+    // Drawn only when the parameters' enabled flag is set.
+    virtual void DrawLine(const qCVec3&, const qCVec3&, const qSImDrawParams&) {}
+    virtual void DrawPolyline(const qSImPointView&, bool /*closed*/, const qSImDrawParams&) {}
+    // A circle of radius r around centre in the plane of the two axes (normalised by the drawing).
+    virtual void DrawCircleAxes(const qCVec3& /*centre*/, f32 /*r*/, const qCVec3& /*axis1*/,
+                                const qCVec3& /*axis2*/, const qSImDrawParams&)
+    {
+    }
+    // Corners 0-3 on the near plane, 4-7 the same on the far plane.
+    virtual void DrawFrustumCorners(const qCVec3* /*corners8*/, const qSImDrawParams&) {}
+    virtual void DrawCone(const qCCone&, const qSImDrawParams&, bool /*apexSpokes*/) {}
+    virtual void DrawTruncatedCone(const qCTruncatedCone&, const qSImDrawParams&) {}
+
+    void DrawPolyline(const qCTVector<qCVec3>& points, bool closed, const qSImDrawParams& params)
+    {
+        DrawPolyline(qSImPointView{points.GetCount(), points.GetData()}, closed, params);
+    }
+    // A circle around the normal: the in-plane axes are built from x when the normal runs along
+    // y, else from y.
+    void DrawCircle(const qCVec3& centre, f32 r, const qCVec3& normal, const qSImDrawParams& params);
 
     // A half circle of radius r from centre + v through centre + u to centre - v (u and v scaled to
     // r), as a line strip of 24 to 48 segments by radius; culled as the sphere around the draw

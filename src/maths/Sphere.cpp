@@ -1,5 +1,6 @@
 #include "maths/Sphere.h"
 
+#include "maths/ImRenderer.h"
 #include "maths/Random.h"
 #include "maths/Scalar.h"
 #include "maths/SmallTypes.h"
@@ -139,4 +140,14 @@ bool qCSphere::Serialize(qISerializer& s)
     return s.SerializeFloat(m_v3Center.m_fX, nullptr) && s.SerializeFloat(m_v3Center.m_fY, nullptr) &&
            s.SerializeFloat(m_v3Center.m_fZ, nullptr) && s.SerializeFloat(m_fRadius, nullptr) &&
            s.SerializeFloat(m_fSquaredRadius, nullptr);
+}
+
+void qCSphere::Draw(const qCMatrix4& m, qCImRenderer& renderer, const qSImDrawParams& params) const
+{
+    qSImDrawParams placed;
+    TransformShape(placed, params, m);
+    if (!m_v3Center.IsFinite() || !std::isfinite(m_fRadius) || !std::isfinite(m_fSquaredRadius) || !m.IsFinite() ||
+        !params.m_m4Transform.IsFinite() || !placed.m_m4Transform.IsFinite())
+        return;
+    renderer.DrawSphere(qSImSphere(m_v3Center, m_fRadius, m_fSquaredRadius, 16, 8, 0), placed);
 }

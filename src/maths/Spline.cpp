@@ -1,8 +1,11 @@
 #include "maths/Spline.h"
 
+#include "maths/ImRenderer.h"
+
 #include "kernel/serialize/Serializer.h"
 
 #include <cmath>
+#include <vector>
 
 void qSCubicSegment::SetCatmullRom(const qCVec3& p0, const qCVec3& p1, const qCVec3& p2, const qCVec3& p3)
 {
@@ -324,4 +327,39 @@ bool qCBezierSpline::Serialize(qISerializer& s)
     m_bSamplesValid = false;
     Sample();
     return true;
+}
+
+void qCBezierSpline::DrawCurve(qCImRenderer& renderer, const qCVec3& offset, const qSImDrawParams& params) const
+{
+    if (!m_bSamplesValid || !offset.IsFinite() || !params.m_m4Transform.IsFinite())
+        return;
+    const u32 n = m_v3Samples.GetCount();
+    // Direction line ends first: a curve too large for its directions draws nothing.
+    std::vector<qCVec3> ends(n);
+    for (u32 j = 0; j < n; ++j)
+    {
+        const f32 t = m_uSampleCount ? f32(j) / f32(m_uSampleCount) : 1.0f;
+        ends[j] = m_v3Samples[j] + offset + GetDirection(t);
+        if (!(m_v3Samples[j] + offset).IsFinite() || !ends[j].IsFinite())
+            return;
+    }
+    for (u32 j = 1; j < n; ++j)
+        renderer.DrawLine(m_v3Samples[j - 1] + offset, m_v3Samples[j] + offset, params);
+    for (u32 j = 1; j < n; ++j)
+        renderer.DrawLine(m_v3Samples[j] + offset, ends[j], params);
+}
+
+void qCBezierSpline::DrawHandle(qCImRenderer& renderer, u32 i, const qCVec3& offset, const qSImDrawParams& params) const
+{
+    if (i >= m_v3ControlPoints.GetCount())
+        return;
+    const qCVec3 centre = offset + m_v3ControlPoints[i];
+    if (centre.IsFinite() && params.m_m4Transform.IsFinite())
+        renderer.DrawSphere(qSImSphere(centre, 0.75f, 0.5625f, 16, 8, 0), params);
+}
+
+void qCBezierSpline::DrawHandles(qCImRenderer& renderer, const qCVec3& offset, const qSImDrawParams& params) const
+{
+    for (u32 i = 0; i < m_v3ControlPoints.GetCount(); ++i)
+        DrawHandle(renderer, i, offset, params);
 }

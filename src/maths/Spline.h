@@ -6,7 +6,9 @@
 #include "kernel/containers/Vector.h"
 #include "maths/Vector.h"
 
+class qCImRenderer;
 class qISerializer;
+struct qSImDrawParams;
 
 // p(t) = c0 + c1 t + c2 t^2 + c3 t^3 for t in [0, 1].
 struct qSCubicSegment
@@ -96,6 +98,13 @@ public:
     // Origin, control points, sample count and squared chord limit; reading refuses anything but
     // four control points and sample counts of 0 or above kMaxSampleCount, then resamples.
     bool Serialize(qISerializer& s);
+
+    // Editing views, drawn at offset. The curve, once its samples are built: the samples joined by
+    // lines, and a line of length 1 along the curve from every sample but the first. A handle: a
+    // sphere of radius 0.75 around a control point. Nothing where a point is not finite.
+    void DrawCurve(qCImRenderer& renderer, const qCVec3& offset, const qSImDrawParams& params) const;
+    void DrawHandle(qCImRenderer& renderer, u32 i, const qCVec3& offset, const qSImDrawParams& params) const;
+    void DrawHandles(qCImRenderer& renderer, const qCVec3& offset, const qSImDrawParams& params) const;
 
     qCVec3 Ui_GetWorldTargetPos0() const { return GetWorldTargetPos(0); }
     qCVec3 Ui_GetWorldTargetPos1() const { return GetWorldTargetPos(1); }

@@ -10,11 +10,13 @@
 #include "meta/MetaAdapter.h"
 #include "meta/RootClasses.h"
 
+class qCImRenderer;
 class qCOBox3;
 class qCQuaternion;
 class qCSubject;
 class qCVariant;
 class qCVec3;
+struct qSDraw3dState;
 
 // ---------------------------------------------------------------------------------------------
 // String format
@@ -134,11 +136,11 @@ class qIDraw3dAccess : public qIAccess
     Q_META_CLASS(qIDraw3dAccess, 0x002054EDu)
 
 public:
-    // Draws the subject; the drawing context is the editor's.
-    virtual void Draw3d(const qCSubject& subject, void* context) = 0;
+    // Draws the subject with the view's state for it (selected, highlighted, colour, parameters).
+    virtual void Draw3d(const qCSubject& subject, qCImRenderer& renderer, const qSDraw3dState& state) = 0;
 };
 
-using qFnDraw3d = void (*)(const qCSubject& subject, void* context);
+using qFnDraw3d = void (*)(const qCSubject& subject, qCImRenderer& renderer, const qSDraw3dState& state);
 
 class qCFuncDraw3dAccess : public qIDraw3dAccess
 {
@@ -148,10 +150,10 @@ public:
     explicit qCFuncDraw3dAccess(qFnDraw3d function = nullptr) : m_pfnFunction(function) {}
 
     // Calls the function; nothing without one.
-    void Draw3d(const qCSubject& subject, void* context) override
+    void Draw3d(const qCSubject& subject, qCImRenderer& renderer, const qSDraw3dState& state) override
     {
         if (m_pfnFunction)
-            m_pfnFunction(subject, context);
+            m_pfnFunction(subject, renderer, state);
     }
     void SetFunction(qFnDraw3d function) { m_pfnFunction = function; }
 

@@ -4,7 +4,7 @@
 // settings hold only the flags' states and merge into the registered flags by id.
 #pragma once
 
-#include "app/DebugDrawFlags.h"
+#include "maths/DebugDrawFlags.h"
 #include "kernel/containers/Relocatable.h"
 #include "kernel/containers/Vector.h"
 #include "meta/Serializable.h"

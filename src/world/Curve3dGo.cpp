@@ -1,6 +1,6 @@
 #include "world/Curve3dGo.h"
 
-#include "app/DebugDrawFlags.h"
+#include "maths/DebugDrawFlags.h"
 #include "game_objects/GameObject.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/ImRenderer.h"

@@ -1,8 +1,10 @@
 #include "EngineTestSupport.h"
 
 #include "kernel/files/IniFile.h"
+#include "maths/PhaseOscillator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -212,6 +214,21 @@ TEST_F(EngineFrameTest, AStallAdvancesTheTimeByATenthOfASecondOnly)
     EXPECT_FLOAT_EQ(m_Engine.GetTime().m_fElapsed, 0.1f);
     EXPECT_EQ(m_Engine.GetTotalMicroseconds() - before, 100000);
     EXPECT_FLOAT_EQ(m_Engine.GetTime().m_fTotal, 0.116f);
+}
+
+TEST_F(EngineFrameTest, TheFramePulsesTheSelectionAndHighlightColours)
+{
+    ResetPulsedColors(); // earlier frames moved the phase
+    FrameAfter(100000);
+    EXPECT_FLOAT_EQ(qCPhaseOscillator::GetGlobal().m_fPhase, 0.05f);
+    const f32 v = 0.6f + 0.4f * std::sin(0.05f * 3.1415927f);
+    EXPECT_NEAR(GetSelectionColor().m_fR, 0.5f + 0.5f * v, 1e-5f);
+    EXPECT_NEAR(GetHighlightColor().m_fG, 0.6f + 0.4f * v, 1e-5f);
+    // A period of half a second: two fifths of a turn in the next fifth of a second.
+    qCPhaseOscillator::GetGlobal().Reset(0.5f);
+    FrameAfter(100000);
+    FrameAfter(100000);
+    EXPECT_FLOAT_EQ(qCPhaseOscillator::GetGlobal().m_fPhase, 0.4f);
 }
 
 TEST_F(EngineFrameTest, FpsIsComputedOnceASecond)

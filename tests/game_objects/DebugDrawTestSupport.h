@@ -2,7 +2,7 @@
 // switched for one scope (the registry gets back the state it had).
 #pragma once
 
-#include "app/DebugDrawFlags.h"
+#include "maths/DebugDrawFlags.h"
 #include "maths/ImRenderer.h"
 
 #include <gtest/gtest.h>

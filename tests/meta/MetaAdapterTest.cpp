@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "maths/OBox.h"
 #include "maths/Quaternion.h"
+#include "maths/ImRenderer.h"
 #include "meta/Access.h"
 #include "meta/Aspect.h"
 #include "meta/MetaField.h"
@@ -310,7 +311,15 @@ TEST_F(MetaAdapterTest, FunctionAccessesForwardOrAnswerNothing)
     notification.SetFunction([](const qCSubject&, const qCSubject&, u32 kind) { return kind * 2; });
     EXPECT_EQ(notification.Notify(qCSubject(), qCSubject(), 3), 6u);
     qCFuncDraw3dAccess draw;
-    draw.Draw3d(qCSubject(), nullptr); // no function: nothing happens
+    qCImRenderer renderer;
+    draw.Draw3d(qCSubject(), renderer, qSDraw3dState()); // no function: nothing happens
+    static u32 s_uCalls;
+    s_uCalls = 0;
+    draw.SetFunction([](const qCSubject&, qCImRenderer&, const qSDraw3dState& state) { s_uCalls += state.m_uSelected; });
+    qSDraw3dState selected;
+    selected.m_uSelected = 1;
+    draw.Draw3d(qCSubject(), renderer, selected);
+    EXPECT_EQ(s_uCalls, 1u);
 
     class CDelete : public qIDeleteAccess
     {

@@ -32,3 +32,4 @@ int RunHull(int argc, char** argv);
 int RunSimplify(int argc, char** argv);
 int RunNormals(int argc, char** argv);
 int RunWeld(int argc, char** argv);
+int GeomDraw(int argc, char** argv);

@@ -3,6 +3,7 @@
 //     qgeom shape <kind> [args] [--obj <file>] [--mesh <file> [--forms <t> <v>]]
 //     qgeom roundtrip <file>
 //     qgeom triangulate|hull|simplify ...   (GeomAlgorithms.cpp)
+//     qgeom draw <kind> [sizes] --obj <file>   (GeomDraw.cpp)
 //
 // Further commands add one line to the table below and a source file of their own.
 #include "GeomCommands.h"
@@ -20,6 +21,7 @@ const qSGeomCommand kCommands[] = {
     {"simplify", "<mesh: .obj, .ob or .ot> <ratio of triangles> [--obj <file>]", &RunSimplify},
     {"normals", "<mesh: .obj, .ob or .ot> <output .obj>", &RunNormals},
     {"weld", "<mesh: .obj, .ob or .ot> <output .obj>", &RunWeld},
+    {"draw", "<box|sphere|cylinder|cone|capsule|spline|heightmap> [sizes] --obj <file>", &GeomDraw},
 };
 
 int Usage()

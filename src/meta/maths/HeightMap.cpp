@@ -1,6 +1,7 @@
 #include "meta/maths/HeightMap.h"
 
 #include "maths/Box.h"
+#include "maths/ImRenderer.h"
 #include "meta/CollectionMetaClass.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
@@ -253,4 +254,49 @@ void qCHeightMap::GetBounds(qCBox3* out) const
     out->Set(qCVec3(m_v3Corner.m_fX, m_v3Corner.m_fY + lowest, m_v3Corner.m_fZ),
              qCVec3(f32(m_u2TilesCount.m_uX) * m_v2TileSize.m_fX + m_v3Corner.m_fX, m_v3Corner.m_fY + highest,
                     f32(m_u2TilesCount.m_uY) * m_v2TileSize.m_fY + m_v3Corner.m_fZ));
+}
+
+void qCHeightMap::DrawVertex(qCImRenderer& renderer, u32 index, const qSDraw3dState& state) const
+{
+    if ((!state.m_uSelected && !state.m_uHighlighted) || index >= GetHeightsCount() ||
+        !state.m_oParams.m_m4Transform.IsFinite())
+        return;
+    const qCVec3 p = GetVertexPosition(index);
+    if (!p.IsFinite())
+        return;
+    qSImDrawParams params = state.m_oParams;
+    params.m_oColor = state.m_oColor;
+    renderer.DrawSolidBox(qSImBox(p, 0.1f), params);
+}
+
+void qCHeightMap::Draw(qCImRenderer& renderer, const qSImDrawParams& params) const
+{
+    if (!IsConsistent() || !params.m_m4Transform.IsFinite())
+        return;
+    for (u32 i = 0; i < GetHeightsCount(); ++i)
+        if (!GetVertexPosition(i).IsFinite())
+            return;
+    const u32 nx = m_u2TilesCount.m_uX + 1;
+    const u32 nz = m_u2TilesCount.m_uY + 1;
+    qCTVector<qCVec3> points;
+    if (nz >= 2)
+    {
+        points.Resize(nz);
+        for (u32 x = 0; x < nx; ++x)
+        {
+            for (u32 z = 0; z < nz; ++z)
+                points[z] = GetGridPoint(qCUInt2(x, z));
+            renderer.DrawPolyline(points, false, params);
+        }
+    }
+    if (nx >= 2)
+    {
+        points.Resize(nx);
+        for (u32 z = 0; z < nz; ++z)
+        {
+            for (u32 x = 0; x < nx; ++x)
+                points[x] = GetGridPoint(qCUInt2(x, z));
+            renderer.DrawPolyline(points, false, params);
+        }
+    }
 }

@@ -9,7 +9,10 @@
 #include "meta/Serializable.h"
 
 class qCBox3;
+class qCImRenderer;
 class qISerializer;
+struct qSDraw3dState;
+struct qSImDrawParams;
 
 // A point located in the grid: its cell, the fractions inside it and the cell's corner indices.
 struct qSHeightMapCell
@@ -87,6 +90,13 @@ public:
     qCVec2 GetGridPointXZ(const qCUInt2& xz) const;
     // From the tiles count and tile size, not from the stored extents.
     void GetBounds(qCBox3* out) const;
+
+    // Editing: a solid box of half size 0.1 around the vertex, in the view's colour, when the view
+    // marks it selected or highlighted.
+    void DrawVertex(qCImRenderer& renderer, u32 index, const qSDraw3dState& state) const;
+    // The grid: count.x + 1 open polylines along z, then count.y + 1 along x. Nothing for a map
+    // whose heights do not match its tiles or whose points are not finite.
+    void Draw(qCImRenderer& renderer, const qSImDrawParams& params) const;
 
 private:
     bool IsConsistent() const;

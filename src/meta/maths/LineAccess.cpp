@@ -1,7 +1,10 @@
 #include "meta/maths/LineAccess.h"
 
+#include "maths/DebugDrawFlags.h"
+#include "maths/ImRenderer.h"
 #include "maths/Line.h"
 #include "maths/OBox.h"
+#include "maths/PhaseOscillator.h"
 #include "maths/ShapeTests.h"
 #include "maths/VectorOps.h"
 #include "meta/Aspect.h"
@@ -72,6 +75,17 @@ void ForPoint(const qCSubject& subject, F&& f)
     qCLine3d* line = GetSubjectLine(subject);
     if (line && subject.GetIndex() < line->GetPointCount())
         f(line->m_v3Points[subject.GetIndex()]);
+}
+
+// The view's marks, else the "3d Lines" flag, and then the line being shown.
+const qCLine3d* GetDrawnLine(const qCSubject& subject, const qSDraw3dState& state)
+{
+    const qCLine3d* line = GetSubjectLine(subject);
+    if (!line || !line->IsShown() || !state.m_oParams.m_m4Transform.IsFinite())
+        return nullptr;
+    if (!state.m_uSelected && !state.m_uHighlighted && !qIDebugDrawFlags::IsOn(qDebugDrawFlagId::Lines3d))
+        return nullptr;
+    return line;
 }
 
 const qCSubject& Designate(const qCSubject& subject, qCSubject& out, u32 index)
@@ -369,6 +383,48 @@ void qCLine3dAccess::Move(const qCSubject& subject, const qCVec3& delta)
             p += delta;
 }
 
+// --- Drawing -----------------------------------------------------------------------------------
+
+void qCLine3dPointAccess::Draw(const qCSubject& subject, qCImRenderer& renderer, const qSDraw3dState& state)
+{
+    const qCLine3d* line = GetDrawnLine(subject, state);
+    const u32 i = subject.GetIndex();
+    if (!line || i >= line->GetPointCount() || !line->m_v3Points[i].IsFinite())
+        return;
+    const qCVec3& point = line->m_v3Points[i];
+    qSImDrawParams params = state.m_oParams;
+    if (state.m_uSelected)
+        params.m_oColor = GetSelectionColor();
+    else if (state.m_uHighlighted)
+        params.m_oColor = GetHighlightColor();
+    renderer.DrawSolidBox(qSImBox(point, 0.1f), params);
+    renderer.DrawCircle(point, 0.5f, qCVec3(0.0f, 1.0f, 0.0f), params);
+}
+
+void qCLine3dSegmentAccess::Draw(const qCSubject& subject, qCImRenderer& renderer, const qSDraw3dState& state)
+{
+    const qCLine3d* line = GetDrawnLine(subject, state);
+    u32 a = 0, b = 0;
+    if (!line || !SegmentEnds(*line, subject.GetIndex(), a, b) || !line->m_v3Points[a].IsFinite() ||
+        !line->m_v3Points[b].IsFinite())
+        return;
+    qSImDrawParams params = state.m_oParams;
+    params.m_uEnabled = 1;
+    params.m_fSize = 3.0f;
+    renderer.DrawLine(line->m_v3Points[a], line->m_v3Points[b], params);
+}
+
+void qCLine3dAccess::Draw(const qCSubject& subject, qCImRenderer& renderer, const qSDraw3dState& state)
+{
+    const qCLine3d* line = GetDrawnLine(subject, state);
+    if (!line || line->GetPointCount() < 2)
+        return;
+    for (const qCVec3& p : line->m_v3Points)
+        if (!p.IsFinite())
+            return;
+    renderer.DrawPolyline(line->m_v3Points, line->m_bClosed, state.m_oParams);
+}
+
 // --- Adapters ----------------------------------------------------------------------------------
 
 namespace
@@ -387,6 +443,16 @@ public:
         return Kind::Pick(subject, from, to, t);
     }
     void GetPickBounds(const qCSubject& subject, qCOBox3& out, void*) override { Kind::GetPickBox(subject, out.m_b3Box); }
+};
+
+template <class Kind>
+class qCTLineDraw3dAccess : public qIDraw3dAccess
+{
+public:
+    void Draw3d(const qCSubject& subject, qCImRenderer& renderer, const qSDraw3dState& state) override
+    {
+        Kind::Draw(subject, renderer, state);
+    }
 };
 
 template <class Kind>
@@ -478,6 +544,7 @@ qIMetaAspect* FindLineAspect(const qCTStringRef<qChar>& name)
 template <class Kind>
 void AttachElementAdapters(qCMetaClass* meta, qIMetaAspect* aspect)
 {
+    AttachAdapter<qIDraw3dAccess, qCTLineDraw3dAccess<Kind>>(meta, aspect);
     AttachAdapter<qIPick3dAccess, qCTLinePick3dAccess<Kind>>(meta, aspect);
     AttachAdapter<qIMove3dAccess, qCTLineMove3dAccess<Kind>>(meta, aspect);
     AttachAdapter<qIRotate3dAccess, qCTLineRotate3dAccess<Kind>>(meta, aspect);
@@ -511,6 +578,7 @@ void AttachLine3dAccesses(qCMetaClass* meta)
     AttachElementAdapters<qCLine3dPointAccess>(meta, points);
     AttachElementAdapters<qCLine3dSegmentAccess>(meta, segments);
     // The whole line: under the class's default aspect.
+    AttachAdapter<qIDraw3dAccess, qCTLineDraw3dAccess<qCLine3dAccess>>(meta);
     AttachAdapter<qIPick3dAccess, qCTLinePick3dAccess<qCLine3dAccess>>(meta);
     AttachAdapter<qIMove3dAccess, qCTLineMove3dAccess<qCLine3dAccess>>(meta);
 }

@@ -3,7 +3,8 @@
 // hold no state: every operation reads the line and the element index from the subject.
 // The line's meta class offers them as adapters of the 3D access interfaces: the whole line under
 // its default aspect, points and segments under the aspects below (one subject per element).
-// Drawing through the immediate renderer belongs to the editor tools.
+// Elements draw when the view marks them selected or highlighted, or else while the "3d Lines"
+// debug-draw flag is on; a hidden line never draws, nor do points that are not finite.
 #pragma once
 
 #include "maths/Box.h"
@@ -12,8 +13,10 @@
 #include "meta/Access.h"
 #include "meta/Subject.h"
 
+class qCImRenderer;
 class qCLine3d;
 class qCMetaClass;
+struct qSDraw3dState;
 
 // The aspects that show a line as its points and as its segments (null before the line's meta
 // class is filled).
@@ -38,6 +41,9 @@ bool SetPointValue(const qCSubject& subject, const qCVec3& value);
 class qCLine3dPointAccess
 {
 public:
+    // A solid box of half size 0.1 and a horizontal circle of radius 0.5 around point i, in the
+    // pulsed selection colour when selected, else the highlight colour when highlighted.
+    static void Draw(const qCSubject& subject, qCImRenderer& renderer, const qSDraw3dState& state);
     // Point i +- 0.5 on each axis when the line is shown and pickable and i is a point; otherwise
     // the inverted box (min +FLT_MAX, max -FLT_MAX), which pickers treat as not pickable.
     static void GetPickBox(const qCSubject& subject, qCBox3& out);
@@ -57,6 +63,8 @@ public:
 class qCLine3dSegmentAccess
 {
 public:
+    // One line from point i to point (i + 1) mod count, enabled and of size 3.
+    static void Draw(const qCSubject& subject, qCImRenderer& renderer, const qSDraw3dState& state);
     // The box around both ends grown by 0.5 when shown and pickable and i is a point; otherwise
     // the inverted box.
     static void GetPickBox(const qCSubject& subject, qCBox3& out);
@@ -82,6 +90,8 @@ public:
 class qCLine3dAccess
 {
 public:
+    // The whole polyline, closed when the line is (two points at least).
+    static void Draw(const qCSubject& subject, qCImRenderer& renderer, const qSDraw3dState& state);
     // The line's bounds grown by 0.5 when shown and pickable; otherwise the inverted box.
     static void GetPickBox(const qCSubject& subject, qCBox3& out);
     // Not pickable without a usable box; missed outside it or with fewer than two points; else the

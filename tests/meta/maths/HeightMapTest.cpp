@@ -1,4 +1,5 @@
 #include "maths/Box.h"
+#include "maths/ImRecorderTestSupport.h"
 #include "meta/maths/HeightMap.h"
 #include "meta/MetaTestSupport.h"
 #include "kernel/serialize/Serializer.h"
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -599,4 +601,48 @@ TEST(HeightMap, ZeroTilesCountLoadsAndLooksUpInside)
             EXPECT_EQ(map.GetHeight(cell), 3.0f);
         }
     }
+}
+
+TEST(HeightMap, DrawsItsGridAndMarkedVertices)
+{
+    qCHeightMap map(qCUInt2(3, 2));
+    map.m_v3Corner = qCVec3(10.0f, 1.0f, 0.0f);
+    map.m_vfHeights[map.GetVertexIndex(qCUInt2(3, 2))] = 5.0f;
+    CImCallRecorder r;
+    qSImDrawParams params;
+    params.m_oColor = qCColor(0.0f, 1.0f, 0.0f, 1.0f);
+    map.Draw(r, params);
+    // Four polylines of three vertices along z, then three of four along x, all open.
+    ASSERT_EQ(r.Count("Polyline"), 7u);
+    for (u32 i = 0; i < 7; ++i)
+    {
+        EXPECT_EQ(r.m_vCalls[i].m_vPoints.size(), i < 4 ? 3u : 4u) << i;
+        EXPECT_FALSE(r.m_vCalls[i].m_bFlag);
+        EXPECT_EQ(r.m_vCalls[i].m_oParams.m_oColor, params.m_oColor);
+    }
+    EXPECT_EQ(r.m_vCalls[1].m_vPoints[2], qCVec3(11.0f, 1.0f, 2.0f)) << "column 1, row 2";
+    EXPECT_EQ(r.m_vCalls[6].m_vPoints[3], qCVec3(13.0f, 6.0f, 2.0f)) << "row 2, column 3";
+
+    // A vertex draws its box when the view marks it, in the view's colour.
+    qSDraw3dState state;
+    state.m_oColor = qCColor(1.0f, 0.0f, 1.0f, 1.0f);
+    r.m_vCalls.clear();
+    map.DrawVertex(r, 11, state);
+    EXPECT_TRUE(r.m_vCalls.empty());
+    state.m_uHighlighted = 1;
+    map.DrawVertex(r, 11, state);
+    map.DrawVertex(r, 12, state); // past the heights
+    ASSERT_EQ(r.Count("SolidBox"), 1u);
+    EXPECT_EQ(r.Last()->m_vPoints[0], qCVec3(13.0f, 6.0f, 2.0f) - qCVec3(0.1f, 0.1f, 0.1f));
+    EXPECT_EQ(r.Last()->m_vValues[0], 0.25f);
+    EXPECT_EQ(r.Last()->m_oParams.m_oColor, state.m_oColor);
+
+    // Heights that do not match the tiles, or a height that is not a number: nothing.
+    r.m_vCalls.clear();
+    map.m_vfHeights[0] = std::numeric_limits<f32>::infinity();
+    map.Draw(r, params);
+    map.DrawVertex(r, 0, state);
+    map.m_vfHeights.Resize(5);
+    map.Draw(r, params);
+    EXPECT_TRUE(r.m_vCalls.empty());
 }

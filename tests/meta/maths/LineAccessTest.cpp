@@ -1,6 +1,9 @@
 #include "meta/maths/LineAccess.h"
 
+#include "maths/DebugDrawFlags.h"
+#include "maths/ImRecorderTestSupport.h"
 #include "maths/Line.h"
+#include "maths/PhaseOscillator.h"
 #include "maths/OBox.h"
 #include "meta/Aspect.h"
 #include "meta/MetaTestSupport.h"
@@ -12,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 
 namespace
 {
@@ -45,6 +49,8 @@ protected:
             EXPECT_EQ(line.m_v3Points[i++].GetX(), x) << "point " << i - 1;
     }
 };
+
+constexpr f32 kNaNf = std::numeric_limits<f32>::quiet_NaN();
 
 bool IsInverted(const qCBox3& b)
 {
@@ -377,4 +383,170 @@ TEST_F(LineAccessTest, TheLineClassOffersTheAccessesUnderItsAspects)
     EXPECT_EQ(line.GetPointCount(), 4u);
     EXPECT_EQ(whole.GetAccessOf<qIDuplicateAccess>(), nullptr);
     EXPECT_EQ(whole.GetAccessOf<qIRotate3dAccess>(), nullptr);
+}
+
+namespace
+{
+// The "3d Lines" flag as a test needs it: missing, off or on; the registry gets its state back.
+class CLinesFlag
+{
+public:
+    enum EState
+    {
+        Missing,
+        Off,
+        On
+    };
+    explicit CLinesFlag(EState state)
+    {
+        qIDebugDrawFlags* flags = qIDebugDrawFlags::GetInstance();
+        if (!flags)
+            return;
+        m_bHad = flags->IsFlagRegistered(qDebugDrawFlagId::Lines3d);
+        m_bWasOn = flags->IsFlagActive(qDebugDrawFlagId::Lines3d);
+        flags->RemoveFlag(qDebugDrawFlagId::Lines3d);
+        if (state != Missing)
+            flags->RegisterFlag(qDebugDrawFlagId::Lines3d, "3d Lines"_qs, ""_qs, state == On);
+    }
+    ~CLinesFlag()
+    {
+        qIDebugDrawFlags* flags = qIDebugDrawFlags::GetInstance();
+        if (!flags)
+            return;
+        flags->RemoveFlag(qDebugDrawFlagId::Lines3d);
+        if (m_bHad)
+            flags->RegisterFlag(qDebugDrawFlagId::Lines3d, "3d Lines"_qs, ""_qs, m_bWasOn);
+    }
+
+private:
+    bool m_bHad = false;
+    bool m_bWasOn = false;
+};
+} // namespace
+
+TEST_F(LineAccessTest, ElementsDrawWhenMarkedOrUnderTheLinesFlag)
+{
+    ASSERT_NE(qIDebugDrawFlags::GetInstance(), nullptr);
+    qCLine3d line;
+    Fill(line, {qCVec3(0, 0, 0), qCVec3(4, 0, 0), qCVec3(4, 0, 4)});
+    qSDraw3dState plain;
+    qSDraw3dState selected;
+    selected.m_uSelected = 1;
+    qSDraw3dState highlighted;
+    highlighted.m_uHighlighted = 1;
+
+    // What each kind draws: the point a box and a circle, the segment a line, the line a polyline.
+    const auto drawAll = [&](const qSDraw3dState& state) {
+        CImCallRecorder r;
+        qCLine3dPointAccess::Draw(On(line, 1), r, state);
+        qCLine3dSegmentAccess::Draw(On(line, 1), r, state);
+        qCLine3dAccess::Draw(On(line, 0), r, state);
+        return r.m_vCalls.size();
+    };
+    struct
+    {
+        CLinesFlag::EState m_eFlag;
+        const qSDraw3dState* m_pState;
+        size_t m_uCalls;
+    } const kCases[] = {{CLinesFlag::Missing, &plain, 0}, {CLinesFlag::Off, &plain, 0},
+                        {CLinesFlag::On, &plain, 4},      {CLinesFlag::Missing, &selected, 4},
+                        {CLinesFlag::Off, &highlighted, 4}};
+    for (const auto& c : kCases)
+    {
+        CLinesFlag flag(c.m_eFlag);
+        EXPECT_EQ(drawAll(*c.m_pState), c.m_uCalls) << "flag " << c.m_eFlag << " selected " << int(c.m_pState->m_uSelected);
+    }
+    // A hidden line never draws.
+    line.SetVisible(false);
+    EXPECT_EQ(drawAll(selected), 0u);
+}
+
+TEST_F(LineAccessTest, ElementDrawRecords)
+{
+    CLinesFlag flag(CLinesFlag::On);
+    qCLine3d line;
+    Fill(line, {qCVec3(0, 0, 0), qCVec3(4, 0, 0), qCVec3(4, 0, 4)}, true);
+    qSDraw3dState state;
+    state.m_oParams.m_oColor = qCColor(0.0f, 0.0f, 1.0f, 1.0f);
+    state.m_oParams.m_uEnabled = 0;
+
+    // Point: box +-0.1 with size 0.25, then the horizontal circle of radius 0.5; colours pulsed.
+    ResetPulsedColors();
+    UpdatePulsedColors(0.5f);
+    struct
+    {
+        u8 m_uSelected, m_uHighlighted;
+        qCColor m_oColor;
+    } const kColours[] = {{0, 0, state.m_oParams.m_oColor},
+                          {1, 1, GetSelectionColor()},
+                          {0, 1, GetHighlightColor()}};
+    for (const auto& k : kColours)
+    {
+        state.m_uSelected = k.m_uSelected;
+        state.m_uHighlighted = k.m_uHighlighted;
+        CImCallRecorder r;
+        qCLine3dPointAccess::Draw(On(line, 1), r, state);
+        ASSERT_EQ(r.m_vCalls.size(), 2u);
+        EXPECT_EQ(r.m_vCalls[0].m_sSlot, "SolidBox");
+        EXPECT_EQ(r.m_vCalls[0].m_vPoints[0], qCVec3(3.9f, -0.1f, -0.1f));
+        EXPECT_EQ(r.m_vCalls[0].m_vPoints[1], qCVec3(4.1f, 0.1f, 0.1f));
+        EXPECT_EQ(r.m_vCalls[0].m_vValues[0], 0.25f);
+        EXPECT_EQ(r.m_vCalls[1].m_sSlot, "Circle");
+        EXPECT_EQ(r.m_vCalls[1].m_vPoints[0], qCVec3(4, 0, 0));
+        EXPECT_EQ(r.m_vCalls[1].m_vValues[0], 0.5f);
+        EXPECT_EQ(r.m_vCalls[1].m_vPoints[1].Cross(r.m_vCalls[1].m_vPoints[2]), qCVec3(0, -1, 0))
+            << "in the horizontal plane";
+        for (const auto& call : r.m_vCalls)
+            EXPECT_EQ(call.m_oParams.m_oColor, k.m_oColor) << int(k.m_uSelected) << int(k.m_uHighlighted);
+    }
+    EXPECT_NE(GetSelectionColor(), GetHighlightColor());
+    ResetPulsedColors();
+
+    // Segment: the closing one too, enabled and of size 3 whatever the view's parameters.
+    state.m_uSelected = state.m_uHighlighted = 0;
+    CImCallRecorder r;
+    qCLine3dSegmentAccess::Draw(On(line, 2), r, state);
+    ASSERT_EQ(r.Count("Line"), 1u);
+    EXPECT_EQ(r.Last()->m_vPoints, (std::vector<qCVec3>{qCVec3(4, 0, 4), qCVec3(0, 0, 0)}));
+    EXPECT_EQ(r.Last()->m_oParams.m_uEnabled, 1);
+    EXPECT_EQ(r.Last()->m_oParams.m_fSize, 3.0f);
+
+    // Line: all points, closed as the line is, with the view's parameters.
+    qCLine3dAccess::Draw(On(line, 0), r, state);
+    ASSERT_EQ(r.Count("Polyline"), 1u);
+    EXPECT_EQ(r.Last()->m_vPoints.size(), 3u);
+    EXPECT_TRUE(r.Last()->m_bFlag);
+    EXPECT_EQ(r.Last()->m_oParams.m_uEnabled, 0);
+
+    // Past the count, not finite, or too short: nothing.
+    qCLine3dPointAccess::Draw(On(line, 3), r, state);
+    qCLine3dSegmentAccess::Draw(On(line, 3), r, state);
+    line.m_v3Points[2] = qCVec3(kNaNf, 0, 0);
+    qCLine3dPointAccess::Draw(On(line, 2), r, state);
+    qCLine3dSegmentAccess::Draw(On(line, 1), r, state);
+    qCLine3dAccess::Draw(On(line, 0), r, state);
+    Fill(line, {qCVec3(1, 1, 1)});
+    qCLine3dAccess::Draw(On(line, 0), r, state);
+    EXPECT_EQ(r.m_vCalls.size(), 2u);
+}
+
+TEST_F(LineAccessTest, DrawingGoesThroughTheDrawAccessOfEachElement)
+{
+    CLinesFlag flag(CLinesFlag::On);
+    qCLine3d line;
+    Fill(line, {qCVec3(0, 0, 0), qCVec3(4, 0, 0)});
+    qCVariant value;
+    value.SetReference(&line, GetMetaType<qCLine3d>());
+    CImCallRecorder r;
+    const qSDraw3dState state;
+    for (const qCSubject& s : {qCSubject(value, GetLine3dPointAspect(), 0), qCSubject(value, GetLine3dSegmentAspect(), 0),
+                               qCSubject(value, nullptr, 0)})
+    {
+        qIDraw3dAccess* draw = s.GetAccessOf<qIDraw3dAccess>();
+        ASSERT_NE(draw, nullptr);
+        draw->Draw3d(s, r, state);
+    }
+    EXPECT_EQ(r.Count("SolidBox"), 1u);
+    EXPECT_EQ(r.Count("Line"), 1u);
+    EXPECT_EQ(r.Count("Polyline"), 1u);
 }
