@@ -108,7 +108,7 @@ public:
     virtual void DrawFrustum(const qSImFrustum&, f32 /*fill*/, const qSImDrawParams&) {}
 
     // The shapes the maths types draw with. The base draws nothing, except the oriented box,
-    // which goes to DrawBox under its transform (nothing for an inverted box).
+    // which goes to DrawBox under its transform (nothing for an inverted or non-finite box).
     virtual void DrawCapsule(f32 /*radius*/, f32 /*height*/, const qSImDrawParams&) {}
     virtual void DrawRoundShape(const qSImRoundShape&, const qSImDrawParams&) {}
     virtual void DrawOBox(const qCOBox3& box, const qSImDrawParams& params);
