@@ -10,6 +10,7 @@
 //     qrsc version                 the version text from qBuild.nfo
 //     qrsc mkdata <root>           writes the sample "Mastering" section into <root>'s settings
 //     qrsc mklevels <root>         writes the sample levels (MkLevels.cpp)
+//     qrsc mkshaders <root>        writes the shader file stubs of the "shaders" archive
 //     qrsc mkscalelevels <folder> [count]...
 //                                  levels of count dummies in both forms (MkScaleLevels.cpp)
 //     qrsc cook <root> [--list]    cooks the root's game streams (Cook.cpp)
@@ -35,6 +36,7 @@
 int MakeSampleData(const char* root);
 int RunCook(int argc, char** argv);
 int MakeSampleLevels(int argc, char** argv);
+int MakeShaderStubs(const char* root);
 int MakeScaleLevels(int argc, char** argv);
 int RunDump(int argc, char** argv);
 
@@ -42,7 +44,7 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|"
+    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mkshaders <root>|"
                          "mkscalelevels <folder> [count]... [-usenocache] [-ord=<folder>] "
                          "[-override@A@B]...\n");
     return 2;
@@ -232,6 +234,8 @@ int main(int argc, char** argv)
         return Load(argc, argv);
     if (std::strcmp(argv[1], "mklevels") == 0)
         return MakeSampleLevels(argc, argv);
+    if (std::strcmp(argv[1], "mkshaders") == 0)
+        return argc > 2 ? MakeShaderStubs(argv[2]) : Usage();
     if (std::strcmp(argv[1], "mkscalelevels") == 0)
         return MakeScaleLevels(argc, argv);
     if (std::strcmp(argv[1], "mkdata") == 0)
