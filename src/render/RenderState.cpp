@@ -1,5 +1,7 @@
 #include "render/RenderState.h"
 
+#include "render/RenderModule.h"
+
 namespace
 {
 // The table holds the default description first, so that a render state made during static
@@ -30,6 +32,8 @@ u32 qCBlendStateTable::FindOrRegister(const qSBlendDescription& description)
         if (table[i] == description)
             return i;
     table.Append(description);
+    if (qIRenderModule* module = qIRenderModule::GetInstance())
+        module->OnBlendStateRegistered(description);
     return table.GetCount() - 1;
 }
 

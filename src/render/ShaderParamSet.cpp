@@ -3,6 +3,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
+#include "render/RenderModule.h"
 
 namespace
 {
@@ -149,6 +150,21 @@ void qCShaderParamSetEx::ClearBlocs()
         delete bloc;
     m_vBlocs.Clear();
     m_vBlocParamIds.Clear();
+}
+
+void qCShaderParamSetEx::ApplyTo(qCShaderVariant& variant)
+{
+    qIRenderModule* module = qIRenderModule::GetInstance();
+    if (!module)
+        return;
+    qSShaderParamsOptions options;
+    options.m_uStage = 3;
+    options.m_bFlag = false;
+    if (!IsEmpty())
+        module->ApplyShaderParams(variant, *this, options);
+    for (qCShaderParamBlocValues* bloc : m_vBlocs)
+        if (bloc && !bloc->m_oParams.IsEmpty())
+            module->ApplyShaderParams(variant, bloc->m_oParams, options);
 }
 
 qCShaderParamSetEx& GetGlobalShaderParams()

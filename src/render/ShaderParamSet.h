@@ -5,6 +5,8 @@
 
 #include "render/ShaderParam.h"
 
+class qCShaderVariant;
+
 class qCShaderParamSet : public qISerializable
 {
     Q_META_CLASS(qCShaderParamSet, 0x02630F82u)
@@ -155,6 +157,8 @@ public:
 
     // Deletes every attached bloc and forgets the ids they provide.
     void ClearBlocs();
+    // Through the render module: the set's own parameters, then each bloc's, skipping empty sets.
+    void ApplyTo(qCShaderVariant& variant);
 
     qCTVector<qCShaderParamBlocValues*> m_vBlocs; // owned
     qCTVector<u32> m_vBlocParamIds;               // sorted

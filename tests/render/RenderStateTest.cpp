@@ -1,7 +1,10 @@
 #include "render/DrawItem.h"
+#include "render/RenderModuleTestSupport.h"
 #include "render/RenderState.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 TEST(RenderState, EqualBlendDescriptionsShareOneIndexAndTheTableOnlyGrows)
 {
@@ -40,4 +43,26 @@ TEST(RenderState, EqualBlendDescriptionsShareOneIndexAndTheTableOnlyGrows)
     const qSDrawContext context;
     EXPECT_FALSE(context.m_bProgramBound);
     EXPECT_EQ(context.m_pVariant, nullptr);
+}
+
+namespace
+{
+class qCBlendRecordingModule : public qCRecordingRenderModule
+{
+public:
+    void OnBlendStateRegistered(const qSBlendDescription& description) override { m_vRegistered.push_back(description); }
+    std::vector<qSBlendDescription> m_vRegistered;
+};
+} // namespace
+
+TEST(RenderState, TheRenderModuleHearsOfEachNewBlendDescriptionOnce)
+{
+    qCBlendRecordingModule module;
+    qSBlendDescription subtract;
+    subtract.m_aSlots[1].m_iBlendMode = 3;
+    subtract.m_aSlots[1].m_iBlendOp = 1;
+    const u32 index = qCBlendStateTable::FindOrRegister(subtract);
+    EXPECT_EQ(qCBlendStateTable::FindOrRegister(subtract), index);
+    ASSERT_EQ(module.m_vRegistered.size(), 1u);
+    EXPECT_EQ(module.m_vRegistered[0], subtract);
 }

@@ -4,11 +4,14 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/MetaTestSupport.h"
+#include "render/RenderModuleTestSupport.h"
 #include "render/RenderTestSupport.h"
+#include "render/ShaderVariant.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -245,4 +248,41 @@ TEST_F(ShaderParamSetTest, ExtendedSetsDeleteTheirBlocs)
     set.m_vBlocs.Append(new qCShaderParamBlocValues); // freed with the set
 
     EXPECT_TRUE(GetGlobalShaderParams().IsEmpty());
+}
+
+namespace
+{
+class qCApplyRecordingModule : public qCRecordingRenderModule
+{
+public:
+    void ApplyShaderParams(qCShaderVariant&, qCShaderParamSet& set, const qSShaderParamsOptions& options) override
+    {
+        m_vApplied.push_back(&set);
+        EXPECT_EQ(options.m_uStage, 3u);
+        EXPECT_FALSE(options.m_bFlag);
+    }
+    std::vector<const qCShaderParamSet*> m_vApplied;
+};
+} // namespace
+
+TEST_F(ShaderParamSetTest, AnExtendedSetAppliesItselfThenEachBlocThatHoldsParameters)
+{
+    qCApplyRecordingModule module;
+    qCShaderVariant variant;
+    qCShaderParamSetEx set;
+    set.ApplyTo(variant); // nothing to apply
+    EXPECT_TRUE(module.m_vApplied.empty());
+
+    auto* empty = new qCShaderParamBlocValues;
+    auto* filled = new qCShaderParamBlocValues;
+    filled->m_oParams.AddFloatParam(qCHashId("u_bloc"_qs));
+    set.m_vBlocs.Append(empty);
+    set.m_vBlocs.Append(filled);
+    set.ApplyTo(variant);
+    EXPECT_EQ(module.m_vApplied, (std::vector<const qCShaderParamSet*>{&filled->m_oParams}));
+
+    module.m_vApplied.clear();
+    set.AddFloatParam(qCHashId("time"_qs));
+    set.ApplyTo(variant);
+    EXPECT_EQ(module.m_vApplied, (std::vector<const qCShaderParamSet*>{&set, &filled->m_oParams}));
 }
