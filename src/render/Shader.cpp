@@ -126,9 +126,18 @@ void qCShader::_EmptyVariants()
         std::lock_guard<std::mutex> lock(m_oVariantsMutex);
         entries = std::move(m_vVariants);
     }
-    // Released outside the lock: the last reference goes back to the variant library.
+    // Released outside the lock: the last reference goes back to the variant library. A variant
+    // nobody else holds loses its program now, while its shader still exists.
     for (qSVariantEntry& entry : entries)
+    {
+        if (qCShaderVariant* variant = entry.m_pSlot->Get(); variant && variant->GetReferenceCount() == 1)
+        {
+            if (variant->HasApiObject())
+                variant->DropApiObject(false);
+            variant->m_pShader = nullptr;
+        }
         delete entry.m_pSlot;
+    }
 }
 
 void qCShader::Unlock()

@@ -33,6 +33,8 @@ void FillShaderVariant(qIMetaClass* meta)
         params->SetLabel("Params"_qs);
     // Variants own GPU objects.
     gVariantLibrary.m_uKind = 1;
+    // Shaders hold their variants: at teardown the shaders go first and release them.
+    gVariantLibrary.m_iOrder = 2;
 }
 } // namespace
 

@@ -100,6 +100,12 @@ TEST_F(ShaderTest, ClassesRegisterWithTheirIdsLabelsAndLibraries)
     EXPECT_EQ(variant->GetBaseClass(), qIResource::s_pMetaClass);
     EXPECT_EQ(FindLibrary(shader), &GetShaderLibrary());
     EXPECT_EQ(GetShaderVariantLibrary().m_uKind, 1u);
+    // Teardown destroys the shaders, which release their variants, before the variants.
+    const qCTVector<qILibrary*>& libraries = GetLibraries();
+    u32 shaders = 0, variants = 0;
+    ASSERT_TRUE(libraries.IndexOf(&GetShaderLibrary(), shaders));
+    ASSERT_TRUE(libraries.IndexOf(&GetShaderVariantLibrary(), variants));
+    EXPECT_LT(shaders, variants);
     EXPECT_EQ(GetDefaultShaderVariantKey(), 0x10u);
 }
 
@@ -216,20 +222,26 @@ TEST_F(ShaderTest, EmptyingTheMapReleasesTheVariantsAndTheNextRequestCompilesAga
 {
     qCShaderPtr rock = Shader("Rock");
     qCShaderVariantPtr held = *rock->GetVariant(0x10, nullptr);
-    ASSERT_EQ(m_oModule.m_vCompiledKeys.size(), 1u);
+    qCShaderVariant* unheld = rock->GetVariant(0x11, nullptr)->Get();
+    ASSERT_EQ(m_oModule.m_vCompiledKeys.size(), 2u);
     rock->Reset();
+    // The variant only the map held lost its program at once; the held one keeps its own.
+    EXPECT_EQ(m_oModule.m_iVariantDestroys, 1);
+    EXPECT_EQ(unheld->m_pShader, nullptr);
+    EXPECT_TRUE(held->HasApiObject());
     EXPECT_EQ(rock->GetVariantCount(), 0u);
     EXPECT_FALSE(rock->HasApiObject());
     const qCShaderVariantPtr* again = rock->GetVariant(0x10, nullptr);
     EXPECT_NE(again->Get(), held.Get());
     EXPECT_GT(again->Get()->m_uSerial, held->m_uSerial);
-    EXPECT_EQ(m_oModule.m_vCompiledKeys.size(), 2u);
+    EXPECT_EQ(m_oModule.m_vCompiledKeys.size(), 3u);
 
     EXPECT_TRUE(rock->DropApiObject(false));
     EXPECT_EQ(rock->GetVariantCount(), 0u);
+    EXPECT_EQ(m_oModule.m_iVariantDestroys, 2);
     held.Release();
     PurgeUnusedResources();
-    EXPECT_EQ(m_oModule.m_iVariantDestroys, 2); // both programs went with their variants
+    EXPECT_EQ(m_oModule.m_iVariantDestroys, 3); // every program went with its variant
 }
 
 TEST_F(ShaderTest, OnlyTheMainThreadMakesVariants)
