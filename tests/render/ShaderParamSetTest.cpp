@@ -47,6 +47,7 @@ TEST_F(ShaderParamSetTest, AddersMakeTheirKindUnderTheName)
         {set.AddVec4Param(name), 40090579u},
         {set.AddMatrix4Param(name), 40089883u},
         {set.AddTextureParam(name), 40061399u},
+        {set.AddCubeMapTextureParam(name), 213450224u},
         {set.AddFloatArrayParam(name, 3), 41875461u},
         {set.AddIntArrayParam(name, 3), 41876079u},
         {set.AddVec2ArrayParam(name, 3), 41876113u},
@@ -65,7 +66,7 @@ TEST_F(ShaderParamSetTest, AddersMakeTheirKindUnderTheName)
         EXPECT_STREQ(cases[i].param->GetName().GetNameString().CStr(), "u_value");
         EXPECT_FALSE(cases[i].param->IsSet());
     }
-    EXPECT_EQ(static_cast<qCVec4ArrayShaderParam*>(cases[12].param)->GetCapacity(), 3u);
+    EXPECT_EQ(static_cast<qCVec4ArrayShaderParam*>(cases[13].param)->GetCapacity(), 3u);
     EXPECT_FALSE(set.IsSorted());
 
     qIMetaClass* meta = FindMetaClassById(0x02630F82u);
