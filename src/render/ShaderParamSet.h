@@ -128,6 +128,7 @@ private:
         return param;
     }
     void _RebuildIndex() const;
+    void _DropUnownableParams(qISerializer& s);
 };
 
 template <>

@@ -217,7 +217,7 @@ TEST_F(ShaderParamSetTest, ReadingReplacesTheParametersAndTheIndex)
     EXPECT_NE(binary.FindParam(qCHashId("u_on"_qs)), nullptr);
 }
 
-TEST_F(ShaderParamSetTest, ANullParameterInAFileIsLeftOutAndReported)
+TEST_F(ShaderParamSetTest, NullAndRepeatedParametersInAFileAreLeftOutAndReported)
 {
     qCShaderParamSet set;
     set.AddFloatParam(qCHashId("a"_qs));
@@ -226,14 +226,18 @@ TEST_F(ShaderParamSetTest, ANullParameterInAFileIsLeftOutAndReported)
     const std::size_t at = text.find("Vector[1]");
     ASSERT_NE(at, std::string::npos) << text;
     const std::size_t end = text.find('\n', at);
-    // The second element names no object.
-    std::string edited = text.substr(0, at) + "Vector[1]=NULL" + text.substr(end);
-    CLogCapture log;
-    qCShaderParamSet loaded;
-    EXPECT_TRUE(LoadFromText(loaded, edited));
-    ASSERT_EQ(loaded.GetCount(), 1u);
-    EXPECT_NE(loaded.FindParam(qCHashId("a"_qs)), nullptr);
-    EXPECT_TRUE(log.Contains({"null parameters"}, qSLogLevel::Error));
+    // The second element names no object, or the first one again (which would be deleted twice).
+    for (const char* second : {"NULL", "&0"})
+    {
+        SCOPED_TRACE(second);
+        const std::string edited = text.substr(0, at) + "Vector[1]=" + second + text.substr(end);
+        CLogCapture log;
+        qCShaderParamSet loaded;
+        EXPECT_TRUE(LoadFromText(loaded, edited));
+        ASSERT_EQ(loaded.GetCount(), 1u);
+        EXPECT_NE(loaded.FindParam(qCHashId("a"_qs)), nullptr);
+        EXPECT_TRUE(log.Contains({"null or repeated parameters"}, qSLogLevel::Error));
+    }
 }
 
 TEST_F(ShaderParamSetTest, ExtendedSetsDeleteTheirBlocs)
