@@ -75,6 +75,7 @@ TEST_F(ShaderParamSetTest, AddersMakeTheirKindUnderTheName)
     auto* params = meta->FindPropertyByName<qIMetaProperty>("UiGetParams"_qs, false);
     ASSERT_NE(params, nullptr);
     EXPECT_STREQ(params->GetLabel().CStr(), "Params");
+    EXPECT_EQ(params->GetValueType(), GetMetaType<qCTVector<qIShaderParam*>>());
     qIMetaClass* ex = FindMetaClassById(0x0DCF609Bu);
     ASSERT_NE(ex, nullptr);
     EXPECT_EQ(ex->GetBaseClass(), meta);
