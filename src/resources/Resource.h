@@ -145,19 +145,25 @@ public:
     i32 m_iDispatchCursor = -1;
 };
 
-// The objects a render or audio back end makes for a resource; the back end gives the flag its
-// meaning.
+// The API-side object a render back end makes for a resource. Once the API handles it names are
+// gone (a lost context), it is marked lost so that releasing it frees no handle.
 class qIResourceApiObject
 {
 public:
+    qIResourceApiObject() = default;
+    qIResourceApiObject(const qIResourceApiObject&) = delete;
+    qIResourceApiObject& operator=(const qIResourceApiObject&) = delete;
     virtual ~qIResourceApiObject() = default;
-    virtual void OnBackEnd() = 0;
-    void SetFlag() { m_bFlag = true; }
-    void ClearFlag() { m_bFlag = false; }
-    bool HasFlag() const { return m_bFlag; }
 
-private:
-    bool m_bFlag = false;
+    // Frees the API handles unless the object is lost, and forgets them.
+    virtual void ReleaseApiObject() = 0;
+    virtual void MarkApiLost() { m_bLost = true; }
+    virtual void MarkApiRestored() { m_bLost = false; }
+
+    bool IsApiLost() const { return m_bLost; }
+
+protected:
+    bool m_bLost = false;
 };
 
 // Unlocks a resource when the scope ends.

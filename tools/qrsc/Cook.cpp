@@ -40,6 +40,17 @@ void StopResources()
 }
 } // namespace
 
+// The same start and stop for the other steps that read the database.
+void StartToolResources()
+{
+    StartResources();
+}
+
+void StopToolResources()
+{
+    StopResources();
+}
+
 int RunCook(int argc, char** argv)
 {
     const char* root = nullptr;

@@ -10,6 +10,8 @@
 //     qrsc version                 the version text from qBuild.nfo
 //     qrsc mkdata <root>           writes the sample "Mastering" section into <root>'s settings
 //     qrsc mklevels <root>         writes the sample levels (MkLevels.cpp)
+//     qrsc mktextures <root>       writes the sample textures and cooks the root's PNGs
+//                                  (MkTextures.cpp)
 //     qrsc mkscalelevels <folder> [count]...
 //                                  levels of count dummies in both forms (MkScaleLevels.cpp)
 //     qrsc cook <root> [--list]    cooks the root's game streams (Cook.cpp)
@@ -36,13 +38,14 @@ int MakeSampleData(const char* root);
 int RunCook(int argc, char** argv);
 int MakeSampleLevels(int argc, char** argv);
 int MakeScaleLevels(int argc, char** argv);
+int MakeSampleTextures(const char* root);
 int RunDump(int argc, char** argv);
 
 namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|"
+    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mktextures <root>|"
                          "mkscalelevels <folder> [count]... [-usenocache] [-ord=<folder>] "
                          "[-override@A@B]...\n");
     return 2;
@@ -232,6 +235,8 @@ int main(int argc, char** argv)
         return Load(argc, argv);
     if (std::strcmp(argv[1], "mklevels") == 0)
         return MakeSampleLevels(argc, argv);
+    if (std::strcmp(argv[1], "mktextures") == 0)
+        return MakeSampleTextures(argc > 2 ? argv[2] : nullptr);
     if (std::strcmp(argv[1], "mkscalelevels") == 0)
         return MakeScaleLevels(argc, argv);
     if (std::strcmp(argv[1], "mkdata") == 0)

@@ -1,0 +1,78 @@
+#include "platform/PngImage.h"
+
+#include <png.h>
+
+#include <cstring>
+
+namespace
+{
+void WriteToVector(png_structp png, png_bytep data, png_size_t count)
+{
+    auto* out = static_cast<std::vector<u8>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + count);
+}
+
+void FlushNothing(png_structp) {}
+} // namespace
+
+bool DecodePngRgba8(const u8* data, u64 size, std::vector<u8>& pixels, u32& width, u32& height, std::string& error,
+                    u32 maxSide)
+{
+    pixels.clear();
+    width = height = 0;
+    if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0)
+    {
+        error = "not a PNG image";
+        return false;
+    }
+    png_image image;
+    std::memset(&image, 0, sizeof(image));
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, data, size_t(size)))
+    {
+        error = image.message;
+        return false;
+    }
+    if (image.width == 0 || image.height == 0 || image.width > maxSide || image.height > maxSide)
+    {
+        error = "image size out of range";
+        png_image_free(&image);
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    pixels.resize(size_t(image.width) * image.height * 4);
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+    {
+        error = image.message;
+        pixels.clear();
+        png_image_free(&image);
+        return false;
+    }
+    width = image.width;
+    height = image.height;
+    return true;
+}
+
+bool EncodePngRgba8(const u8* pixels, u32 width, u32 height, std::vector<u8>& out)
+{
+    out.clear();
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png)))
+    {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        out.clear();
+        return false;
+    }
+    png_set_write_fn(png, &out, &WriteToVector, &FlushNothing);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (u32 row = 0; row < height; ++row)
+        png_write_row(png, const_cast<png_bytep>(pixels + size_t(row) * width * 4));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}

@@ -1,0 +1,99 @@
+#include "render/RenderTarget.h"
+
+#include "meta/MetaClass.h"
+#include "render/RenderModule.h"
+
+namespace
+{
+
+qCTLibrary<qCRenderTarget> gRenderTargetLibrary;
+
+void FillRenderTarget(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetLabel("RenderTarget"_qs);
+    gRenderTargetLibrary.m_uKind = 1;
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qCRenderTarget, qIResource, MetaClassOption_NoCopy, &FillRenderTarget)
+
+qCTLibrary<qCRenderTarget>& GetRenderTargetLibrary()
+{
+    return gRenderTargetLibrary;
+}
+
+qCRenderTargetPtr CreateDynamicRenderTarget()
+{
+    qCRenderTargetPtr target;
+    gRenderTargetLibrary.GetResource(qCResourceRef::GetDynamicPath(), nullptr, target);
+    return target;
+}
+
+qCRenderTarget::~qCRenderTarget()
+{
+    m_pDepthTexture.Release();
+    for (qCTexturePtr& texture : m_aColorTextures)
+        texture.Release();
+}
+
+void qCRenderTarget::Unlock()
+{
+    if (m_iHasApiObject == 1)
+        m_iHasApiObject = CreateApiObject() ? 1 : 0;
+    m_bLocked = false;
+}
+
+bool qCRenderTarget::Restore()
+{
+    if (!CreateApiObject())
+        return false;
+    m_iHasApiObject = 1;
+    m_bApiObjectReleased = false;
+    return true;
+}
+
+bool qCRenderTarget::CreateApiObject()
+{
+    qIRenderModule* module = qIRenderModule::GetInstance();
+    return module ? module->CreateRenderTargetGpuObject(*this) : true;
+}
+
+bool qCRenderTarget::ReleaseApiObject()
+{
+    qIRenderModule* module = qIRenderModule::GetInstance();
+    return module ? module->DestroyRenderTargetGpuObject(*this) : true;
+}
+
+bool qCRenderTarget::MakeTexture(qCTexturePtr& slot, u32 kind, u32 format)
+{
+    qCTexturePtr texture;
+    GetTextureLibrary().GetResource(qCResourceRef::GetDynamicPath(), nullptr, texture);
+    slot = texture;
+    if (!texture)
+        return false;
+    texture->Lock();
+    texture->SetTargetKind(kind);
+    texture->DisableMips();
+    texture->SetFormat(format);
+    texture->SetWrap(1);
+    texture->SetSize(qCUInt2(m_uWidth, m_uHeight));
+    return true;
+}
+
+bool qCRenderTarget::CreateColorTexture(u32 format, u32 slot)
+{
+    if (slot >= kColorSlots || !MakeTexture(m_aColorTextures[slot], 1, format))
+        return false;
+    m_bHasColor = true;
+    m_aColorTextures[slot]->Unlock();
+    return m_aColorTextures[slot]->HasApiObject();
+}
+
+bool qCRenderTarget::CreateDepthTexture(u32 format)
+{
+    if (!MakeTexture(m_pDepthTexture, 2, format))
+        return false;
+    m_bHasDepth = true;
+    m_pDepthTexture->Unlock();
+    return m_pDepthTexture->HasApiObject();
+}

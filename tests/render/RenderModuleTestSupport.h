@@ -1,0 +1,120 @@
+// A render module without a graphics API for tests: it records the operations it is asked for and
+// gives textures and mesh-buffer-like resources counted GPU objects that go through the real
+// frame-delayed release.
+#pragma once
+
+#include "render/RenderModule.h"
+#include "render/Texture.h"
+
+#include <string>
+#include <vector>
+
+// A GPU object that counts its lifetime; lost objects free no "handle".
+class qCRecordingGpuObject : public qIResourceGpuObject
+{
+public:
+    explicit qCRecordingGpuObject(std::vector<std::string>* log, std::string name)
+        : m_pLog(log), m_sName(std::move(name))
+    {
+        ++s_iLive;
+    }
+    ~qCRecordingGpuObject() override { --s_iLive; }
+    void ReleaseApiObject() override
+    {
+        if (m_pLog)
+            m_pLog->push_back((IsApiLost() ? "lost " : "free ") + m_sName);
+        if (!IsApiLost())
+            ++s_iHandlesFreed;
+    }
+
+    static inline int s_iLive = 0;
+    static inline int s_iHandlesFreed = 0;
+
+    std::vector<std::string>* m_pLog;
+    std::string m_sName;
+};
+
+class qCRecordingParticleBuffer : public qIParticleTankApiBuffer
+{
+public:
+    explicit qCRecordingParticleBuffer(u64 particles = 0) { m_uVertexCapacity = particles * kBytesPerParticle; }
+    void ReleaseApiObject() override {}
+    void Upload() override {}
+};
+
+class qCRecordingRenderModule : public qI3dRenderModule
+{
+public:
+    const char* GetName() const override { return "RecordingRenderModule"; }
+
+    bool CreateTextureGpuObject(qCTexture& texture) override
+    {
+        m_vCalls.push_back("CreateTexture");
+        if (m_bFailCreates)
+            return false;
+        if (!texture.GetGpuObject())
+            texture.SetGpuObject(new qCRecordingGpuObject(&m_vCalls, "texture"));
+        texture.m_bHasMips = texture.UsesMips();
+        ++m_iTextureUploads;
+        return true;
+    }
+    bool DestroyTextureGpuObject(qCTexture& texture) override
+    {
+        m_vCalls.push_back("DestroyTexture");
+        if (auto* object = static_cast<qIResourceGpuObject*>(texture.GetGpuObject()))
+        {
+            QueueReleasedGpuObject(object);
+            texture.SetGpuObject(nullptr);
+        }
+        return true;
+    }
+    bool CreateRenderTargetGpuObject(qCRenderTarget&) override
+    {
+        m_vCalls.push_back("CreateRenderTarget");
+        return true;
+    }
+    bool CreateCubeMapGpuObject(qCCubeMapTexture&) override
+    {
+        m_vCalls.push_back("CreateCubeMap");
+        return !m_bFailCreates;
+    }
+    bool DestroyCubeMapGpuObject(qCCubeMapTexture&) override
+    {
+        m_vCalls.push_back("DestroyCubeMap");
+        return true;
+    }
+    qIParticleTankApiBuffer* CreateParticleTankApiBuffer() override { return new qCRecordingParticleBuffer(); }
+    qCRenderView* CreateRenderView(const qCTResourcePtr<qCRenderTarget>&) override { return nullptr; }
+    void DestroyRenderView(qCRenderView*) override {}
+    qCImRenderer* CreateImRenderer() override { return nullptr; }
+    void ReadRenderTargetPixels(qCRenderTarget*, u8*) override {}
+    void CaptureBackBuffer(u8*& rgb, qCUInt2& size) override
+    {
+        rgb = nullptr;
+        size = qCUInt2();
+    }
+    void ReadDepthAt(qCRenderTarget*, const qCUInt2&, f32& depth) override { depth = m_fDepth; }
+
+    std::vector<std::string> m_vCalls;
+    int m_iTextureUploads = 0;
+    bool m_bFailCreates = false;
+    f32 m_fDepth = 0.0f;
+};
+
+// Installs a recording module for the scope of a test, with fresh frame counters.
+class qCRecordingRenderModuleScope
+{
+public:
+    qCRecordingRenderModuleScope() { GetRenderFrameCounters().Reset(); }
+    ~qCRecordingRenderModuleScope()
+    {
+        m_oModule.SetReleaseLimit(~0ull);
+        m_oModule.ReleaseGpuObjects();
+        GetRenderFrameCounters().Reset();
+    }
+    qCRecordingRenderModule* operator->() { return &m_oModule; }
+    qCRecordingRenderModule& Get() { return m_oModule; }
+
+private:
+    qCRecordingRenderModule m_oModule;
+};

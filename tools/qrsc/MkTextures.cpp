@@ -1,0 +1,194 @@
+// qrsc mktextures <root>: writes the sample textures made in code as source PNGs into the root's
+// "Textures" archive (a checker, an albedo and a normal map), then cooks every PNG of the root
+// into the object binary form the engine reads (RGBA8 with its mips) at its cooked path, skipping
+// cooked copies that are up to date.
+#include "kernel/files/File.h"
+#include "platform/PngImage.h"
+#include "render/Texture.h"
+#include "render/TextureCooker.h"
+#include "resources/ResourceCooker.h"
+#include "resources/ResourceDatabase.h"
+#include "resources/ResourceImport.h"
+#include "serialisation/ObjectBinary.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+void StartToolResources();
+void StopToolResources();
+
+namespace
+{
+constexpr u32 kSide = 64;
+
+void MakeChecker(std::vector<u8>& rgba)
+{
+    for (u32 y = 0; y < kSide; ++y)
+        for (u32 x = 0; x < kSide; ++x)
+        {
+            const u8 v = ((x / 8 + y / 8) % 2) ? 230 : 40;
+            u8* p = &rgba[(y * kSide + x) * 4];
+            p[0] = p[1] = p[2] = v;
+            p[3] = 255;
+        }
+}
+
+void MakeAlbedo(std::vector<u8>& rgba)
+{
+    for (u32 y = 0; y < kSide; ++y)
+        for (u32 x = 0; x < kSide; ++x)
+        {
+            u8* p = &rgba[(y * kSide + x) * 4];
+            p[0] = u8(120 + (x * 2) % 100);
+            p[1] = u8(90 + (y * 3) % 80);
+            p[2] = u8(60 + ((x ^ y) & 31));
+            p[3] = 255;
+        }
+}
+
+// Rounded bumps: the normal of a height field sin(x) * sin(y), encoded as 0.5 + 0.5 n.
+void MakeNormalMap(std::vector<u8>& rgba)
+{
+    const double k = 2.0 * 3.14159265358979 / 16.0;
+    for (u32 y = 0; y < kSide; ++y)
+        for (u32 x = 0; x < kSide; ++x)
+        {
+            const double dx = 0.5 * std::cos(x * k) * std::sin(y * k);
+            const double dy = 0.5 * std::sin(x * k) * std::cos(y * k);
+            const double length = std::sqrt(dx * dx + dy * dy + 1.0);
+            u8* p = &rgba[(y * kSide + x) * 4];
+            p[0] = u8(std::lround((0.5 - 0.5 * dx / length) * 255.0));
+            p[1] = u8(std::lround((0.5 - 0.5 * dy / length) * 255.0));
+            p[2] = u8(std::lround((0.5 + 0.5 / length) * 255.0));
+            p[3] = 255;
+        }
+}
+
+struct SSampleTexture
+{
+    const char* m_pFile;
+    void (*m_pMake)(std::vector<u8>&);
+};
+
+constexpr SSampleTexture kSamples[] = {
+    {"Checker.png", &MakeChecker},
+    {"Rock_ALB.png", &MakeAlbedo},
+    {"Rock_NRM.png", &MakeNormalMap},
+};
+
+// Writes the file only when its bytes change, so that cooked copies stay up to date.
+bool WriteIfChanged(const std::string& path, const std::vector<u8>& bytes)
+{
+    const qCTString<> enginePath = FromPosixPath(path.c_str());
+    const qCFilePath target(enginePath);
+    qCTVector<u8> existing;
+    if (FileExists(target) && ReadBinaryFile(target, existing) && existing.GetCount() == bytes.size() &&
+        std::memcmp(existing.GetData(), bytes.data(), bytes.size()) == 0)
+    {
+        std::printf("%s: up to date\n", path.c_str());
+        return true;
+    }
+    if (!WriteBinaryFile(target, bytes.data(), bytes.size()))
+    {
+        std::fprintf(stderr, "qrsc mktextures: %s cannot be written\n", path.c_str());
+        return false;
+    }
+    std::printf("%s: written\n", path.c_str());
+    return true;
+}
+
+bool CookPng(qSResourceDbEntry& entry, const qCTString<>& output)
+{
+    qCTVector<u8> source;
+    if (!ReadBinaryFile(qCFilePath(entry.m_sFullPath), source))
+    {
+        std::fprintf(stderr, "qrsc mktextures: %s cannot be read\n", entry.m_sFullPath.CStr());
+        return false;
+    }
+    std::vector<u8> pixels;
+    u32 width = 0;
+    u32 height = 0;
+    std::string error;
+    if (!DecodePngRgba8(source.GetData(), source.GetCount(), pixels, width, height, error, qCTexture::kMaxSize))
+    {
+        std::fprintf(stderr, "qrsc mktextures: %s: %s\n", entry.m_sFullPath.CStr(), error.c_str());
+        return false;
+    }
+    qCTexture texture;
+    SetTextureRoleFromPath(entry.GetRelativePath(), texture);
+    MakeCookedRgbaTexture(texture, pixels.data(), width, height, true);
+    qCTVector<u8> bytes;
+    const i32 slash = output.LastIndexOf('\\');
+    const qCTString<> folder(qCTStringRef<>(output.GetData(), u32(slash + 1)));
+    if (!SaveObjectToBinaryBuffer(&texture, bytes) ||
+        !(FolderExists(qCFilePath(folder)) || CreateFolderWithParents(qCFilePath(folder), false)) ||
+        !WriteBinaryFile(qCFilePath(output), bytes.GetData(), bytes.GetCount()))
+    {
+        std::fprintf(stderr, "qrsc mktextures: the cooked copy %s cannot be written\n", output.CStr());
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+int MakeSampleTextures(const char* root)
+{
+    char* absolute = root ? ::realpath(root, nullptr) : nullptr;
+    if (!absolute)
+    {
+        std::fprintf(stderr, "usage: qrsc mktextures <root> (an existing folder)\n");
+        return 2;
+    }
+    const std::string folder = std::string(absolute) + "/";
+    std::free(absolute);
+    const std::string textures = folder + "Textures/";
+    const qCTString<> texturesFolder = FromPosixPath(textures.c_str());
+    if (!FolderExists(qCFilePath(texturesFolder)) && !CreateFolderWithParents(qCFilePath(texturesFolder), false))
+    {
+        std::fprintf(stderr, "qrsc mktextures: %s cannot be made\n", textures.c_str());
+        return 1;
+    }
+    bool ok = true;
+    for (const SSampleTexture& sample : kSamples)
+    {
+        std::vector<u8> rgba(kSide * kSide * 4);
+        sample.m_pMake(rgba);
+        std::vector<u8> png;
+        ok = EncodePngRgba8(rgba.data(), kSide, kSide, png) && WriteIfChanged(textures + sample.m_pFile, png) && ok;
+    }
+
+    SetResourceRoots(FromPosixPath(folder.c_str()));
+    StartToolResources();
+    qCResourceDatabase& database = GetResourceDatabase();
+    database.m_bUseCache = false;
+    database.m_bUseCookEntries = false;
+    u32 cooked = 0;
+    u32 upToDate = 0;
+    if (!BuildDatabaseFromFolders())
+        ok = false;
+    const qIMetaClass* meta = qCTexture::GetStaticMetaClass();
+    qCObjectResourceCooker check(meta);
+    for (qCArchive* archive : database.m_lArchives)
+        for (qSResourceDbEntry* entry : archive->GetEntries())
+        {
+            if (entry->m_sFullPath.IsEmpty() || !MatchesFilePatterns(entry->GetRelativePath(), "*.png"_qs))
+                continue;
+            qCIniFileList settings;
+            CollectAllImportSettings(*entry, settings);
+            qSCookJob job;
+            MakeCookJob(job, *meta, *entry, ".gen"_qs, "_Cooking"_qs, &settings);
+            if (check.IsJobUpToDate(job))
+                ++upToDate;
+            else if (CookPng(*entry, job.m_sOutputPath))
+                ++cooked;
+            else
+                ok = false;
+        }
+    std::printf("textures cooked %u, up to date %u\n", cooked, upToDate);
+    StopToolResources();
+    return ok ? 0 : 1;
+}
