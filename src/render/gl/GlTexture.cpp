@@ -39,7 +39,7 @@ bool Fail(qCGlTexture*& object)
 {
     if (object)
     {
-        object->ReleaseGpu();
+        object->ReleaseApiObject();
         delete object;
         object = nullptr;
     }
@@ -104,14 +104,14 @@ void UploadMipmaps(qSGlTextureUpload& texture, qCGlTexture& object, bool wantMip
 }
 } // namespace
 
-void qCGlTexture::ReleaseGpu()
+void qCGlTexture::ReleaseApiObject()
 {
     if (m_uName != ~0u && !m_bLost)
         glDeleteTextures(1, &m_uName);
     m_uName = ~0u;
 }
 
-void qCGlCubeMapTexture::ReleaseGpu()
+void qCGlCubeMapTexture::ReleaseApiObject()
 {
     if (m_uName != ~0u && !m_bLost)
         glDeleteTextures(1, &m_uName);

@@ -6,37 +6,28 @@
 
 #include "kernel/containers/Vector.h"
 #include "platform/Types.h"
+#include "render/GpuObject.h"
 
 // The GL side of a 2D texture. Name -1 while it has none.
-class qCGlTexture
+class qCGlTexture : public qIResourceGpuObject
 {
 public:
     // Deletes the GL name unless the context that owned it is gone.
-    void ReleaseGpu();
-    void MarkLost() { m_bLost = true; }
-    void ClearLost() { m_bLost = false; }
-    bool IsLost() const { return m_bLost; }
+    void ReleaseApiObject() override;
 
     u32 m_uName = ~0u;
     i32 m_iWidth = 0;
     i32 m_iHeight = 0;
     bool m_bHasMipmaps = false;
-
-private:
-    bool m_bLost = false;
 };
 
 // The GL side of a cube map; never in the module's GPU-object list.
-class qCGlCubeMapTexture
+class qCGlCubeMapTexture : public qIResourceApiObject
 {
 public:
-    void ReleaseGpu();
-    void MarkLost() { m_bLost = true; }
+    void ReleaseApiObject() override;
 
     u32 m_uName = ~0u;
-
-private:
-    bool m_bLost = false;
 };
 
 namespace qGlTextureUpdate

@@ -1,10 +1,11 @@
 #include "render/gl/GlTestSupport.h"
 
+#include "platform/PngImage.h"
 #include "platform/Window.h"
 
 #include <epoxy/gl.h>
-#include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -89,23 +90,20 @@ std::string SaveGlTestImage(const qSGlTestImage& image)
         if (c == '/')
             c = '_';
     const std::string path = folder + name + ".png";
+    // PNG rows go top first.
+    std::vector<u8> flipped(image.m_vPixels.size());
+    const size_t row = size_t(image.m_uWidth) * 4;
+    for (u32 y = 0; y < image.m_uHeight; ++y)
+        std::copy_n(&image.m_vPixels[(image.m_uHeight - 1 - y) * row], row, &flipped[y * row]);
+    std::vector<u8> png;
+    if (!EncodePngRgba8(flipped.data(), image.m_uWidth, image.m_uHeight, png))
+        return std::string();
     FILE* file = fopen(path.c_str(), "wb");
     if (!file)
         return std::string();
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop pngInfo = png ? png_create_info_struct(png) : nullptr;
-    if (png && pngInfo && !setjmp(png_jmpbuf(png)))
-    {
-        png_init_io(png, file);
-        png_set_IHDR(png, pngInfo, image.m_uWidth, image.m_uHeight, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, pngInfo);
-        // PNG rows go top first.
-        for (u32 row = image.m_uHeight; row-- > 0;)
-            png_write_row(png, image.m_vPixels.data() + size_t(row) * image.m_uWidth * 4);
-        png_write_end(png, nullptr);
-    }
-    png_destroy_write_struct(&png, &pngInfo);
+    const bool written = fwrite(png.data(), 1, png.size(), file) == png.size();
     fclose(file);
+    if (!written)
+        return std::string();
     return path;
 }

@@ -17,7 +17,7 @@ struct qSUploaded
     {
         if (m_pObject)
         {
-            m_pObject->ReleaseGpu();
+            m_pObject->ReleaseApiObject();
             delete m_pObject;
         }
     }
@@ -187,8 +187,8 @@ TEST(GlTextureGl, MipmapsLimitsAndShortData)
     glGenTextures(1, &lost.m_uName);
     glBindTexture(GL_TEXTURE_2D, lost.m_uName);
     const u32 name = lost.m_uName;
-    lost.MarkLost();
-    lost.ReleaseGpu();
+    lost.MarkApiLost();
+    lost.ReleaseApiObject();
     EXPECT_TRUE(glIsTexture(name));
     glDeleteTextures(1, &name);
 }
@@ -204,7 +204,7 @@ TEST(GlTextureGl, CubeMaps)
     qCGlCubeMapTexture* cube = CreateGlCubeMap(faces);
     ASSERT_NE(cube, nullptr);
     EXPECT_TRUE(glIsTexture(cube->m_uName));
-    cube->ReleaseGpu();
+    cube->ReleaseApiObject();
     delete cube;
 
     faces[2].m_uPixelFormat = 4;

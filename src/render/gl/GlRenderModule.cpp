@@ -1,0 +1,502 @@
+#include "render/gl/GlRenderModule.h"
+
+#include "app/Engine.h"
+#include "app/MainWindow.h"
+#include "kernel/color/Color.h"
+#include "kernel/files/IniFile.h"
+#include "kernel/system/BuildInfo.h"
+#include "kernel/system/Log.h"
+#include "platform/Clock.h"
+#include "render/RenderTarget.h"
+#include "render/Texture.h"
+#include "render/gl/GlContextState.h"
+#include "render/gl/GlEntryPoints.h"
+#include "render/gl/GlTexture.h"
+#include "render/gl/GlslProgram.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <map>
+#include <thread>
+
+Q_META_CLASS_REGISTER(qIGlRenderModule, qIRenderModule, MetaClassOption_Abstract, nullptr)
+Q_META_CLASS_REGISTER(qCGlslRenderModule, qIGlRenderModule, MetaClassOption_NoCopy, nullptr)
+
+namespace
+{
+// The GL names last attached to each off-screen target: 4 colour slots, then depth.
+std::map<const qCRenderTarget*, std::array<u32, 5>> gAttached;
+
+u32 TextureName(const qCTexturePtr& texture)
+{
+    const qCTexture* resolved = texture.Get();
+    const auto* object = resolved ? static_cast<const qCGlTexture*>(resolved->GetGpuObject()) : nullptr;
+    return object && object->m_uName != ~0u ? object->m_uName : 0;
+}
+
+qSGlContextState* State()
+{
+    return GetCurrentGlState();
+}
+
+// A particle tank's vertices and indices in two GL buffers.
+class qCGlParticleTankApiBuffer : public qIParticleTankApiBuffer
+{
+public:
+    void ReleaseApiObject() override
+    {
+        if (!IsApiLost())
+        {
+            if (m_uVertexBufferId)
+                glDeleteBuffers(1, &m_uVertexBufferId);
+            if (m_uIndexBufferId)
+                glDeleteBuffers(1, &m_uIndexBufferId);
+        }
+        m_uVertexBufferId = m_uIndexBufferId = 0;
+        m_uVertexCapacity = m_uIndexCapacity = 0;
+    }
+    void Upload() override
+    {
+        Send(GL_ARRAY_BUFFER, m_uVertexBufferId, m_uVertexCapacity, m_vVertices.GetData(),
+             u64(m_vVertices.GetCount()) * sizeof(qSParticleVertex));
+        Send(GL_ELEMENT_ARRAY_BUFFER, m_uIndexBufferId, m_uIndexCapacity, m_vIndices.GetData(),
+             u64(m_vIndices.GetCount()) * sizeof(u32));
+    }
+
+private:
+    static void Send(GLenum kind, u32& buffer, u64& capacity, const void* data, u64 bytes)
+    {
+        if (!buffer)
+            glGenBuffers(1, &buffer);
+        glBindBuffer(kind, buffer);
+        if (bytes > capacity)
+        {
+            glBufferData(kind, GLsizeiptr(bytes), data, GL_DYNAMIC_DRAW);
+            capacity = bytes;
+        }
+        else if (bytes)
+            glBufferSubData(kind, 0, GLsizeiptr(bytes), data);
+        glBindBuffer(kind, 0);
+    }
+};
+} // namespace
+
+void FlipRowsInPlace(u8* pixels, u32 rowBytes, u32 rows)
+{
+    for (u32 top = 0, bottom = rows ? rows - 1 : 0; top < bottom; ++top, --bottom)
+        std::swap_ranges(pixels + size_t(top) * rowBytes, pixels + size_t(top + 1) * rowBytes,
+                         pixels + size_t(bottom) * rowBytes);
+}
+
+void qIGlRenderModule::ReadSettings()
+{
+    const qCIniFile* ini = GetSettingsIni();
+    if (!ini)
+        return;
+    i32 value = 0;
+    if (ini->GetInt("Render", "QueryMaxWaitMicroSec", &value))
+        m_uQueryMaxWaitMicroSec = u32(std::max(value, 0));
+    if (ini->GetInt("Render", "EnableGpuTiming", &value))
+        m_bGpuTimingEnabled = value != 0;
+}
+
+bool qIGlRenderModule::InitContextCaps()
+{
+    const bool usable = InitGlContextCaps();
+    const qSGlContextCaps& caps = GetGlContextCaps();
+    m_sRendererName = caps.m_sRenderer;
+    m_sVendorName = caps.m_sVendor;
+    m_sApiVersion = caps.m_sVersion;
+    m_bGpuTimingEnabled = m_bGpuTimingEnabled || caps.m_bGpuTimingEnabled;
+    ReadSettings();
+    return usable;
+}
+
+bool qIGlRenderModule::CreateTextureGpuObject(qCTexture& texture)
+{
+    if (texture.m_uWidth == qCTexture::kNoSize || texture.m_uHeight == qCTexture::kNoSize)
+        return false;
+    std::vector<qSGlMipLevel> levels;
+    for (const qCTextureMip& mip : texture.m_vMips)
+        levels.push_back({mip.GetData(), mip.GetSize()});
+    qSGlTextureUpload upload;
+    upload.m_iWidth = i32(std::min(texture.m_uWidth, u32(0x7FFFFFFF)));
+    upload.m_iHeight = i32(std::min(texture.m_uHeight, u32(0x7FFFFFFF)));
+    upload.m_pPixels = texture.m_pPixels;
+    upload.m_uPixelBytes = texture.m_uPixelSize;
+    upload.m_uPixelFormat = texture.m_eFormat;
+    upload.m_bSrgb = texture.m_bSrgb;
+    upload.m_pLevels = levels.empty() ? nullptr : levels.data();
+    upload.m_uLevelCount = u32(levels.size());
+    upload.m_uUsage = texture.m_eTargetKind;
+    upload.m_bWantsMipmaps = texture.m_bGenerateMips;
+    upload.m_bNoMipmaps = texture.m_bNoMips;
+    upload.m_bMipmapSuppressedFlag = (texture.m_uLoadFlags & TextureLoad_NoMips) != 0;
+    upload.m_bAnisotropic = (texture.m_uLoadFlags & TextureLoad_MaxAnisotropy) != 0;
+    upload.m_bForceClampFlag = (texture.m_uLoadFlags & TextureLoad_ClampToEdge) != 0;
+    upload.m_uForceClampByte = texture.m_bClampToEdge ? 1 : 0;
+    upload.m_uWrap = texture.m_eWrap;
+    upload.m_uMinFilter = texture.m_eMinFilter;
+    upload.m_uMagFilter = texture.m_eMagFilter;
+    upload.m_iMaxLod = i32(std::min(texture.m_uMaxLod, u32(0x7FFFFFFF)));
+    upload.m_bShadowCompare = texture.m_bShadowCompare;
+    upload.m_uUpdateBits = texture.m_uDirtyFlags;
+
+    auto* object = static_cast<qCGlTexture*>(texture.GetGpuObject());
+    qCTString<> name;
+    texture.GetClassLabel(name);
+    const i32 limit = GetGlContextCaps().m_iTextureSizeLimit;
+    const bool uploaded = UploadGlTexture(upload, object, limit, name.CStr());
+    texture.SetGpuObject(object);
+    texture.m_bHasMips = upload.m_bHasMipmaps;
+    texture.m_fAnisotropy = upload.m_fAnisotropy;
+    return uploaded;
+}
+
+bool qIGlRenderModule::DestroyTextureGpuObject(qCTexture& texture)
+{
+    if (auto* object = static_cast<qIResourceGpuObject*>(texture.GetGpuObject()))
+    {
+        QueueReleasedGpuObject(object);
+        texture.SetGpuObject(nullptr);
+    }
+    return true;
+}
+
+bool qIGlRenderModule::CreateRenderTargetGpuObject(qCRenderTarget& target)
+{
+    if (target.m_bIsBackBuffer || (!target.m_bHasColor && !target.m_bHasDepth))
+        return true;
+    glGenFramebuffers(1, &target.m_uFramebufferId);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.m_uFramebufferId);
+    std::array<u32, 5>& attached = gAttached[&target];
+    attached.fill(0);
+    for (u32 i = 0; i < qCRenderTarget::kColorSlots; ++i)
+    {
+        attached[i] = TextureName(target.m_aColorTextures[i]);
+        if (attached[i])
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, attached[i], 0);
+    }
+    if (target.m_bHasDepth)
+    {
+        attached[4] = TextureName(target.m_pDepthTexture);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, attached[4], 0);
+    }
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE)
+    {
+        qCTString<> name;
+        target.GetClassLabel(name);
+        qLogWarn("Render target %s: framebuffer incomplete (0x%04X)", name.CStr(), status);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    m_pCurrentTarget = nullptr;
+    return true;
+}
+
+bool qIGlRenderModule::DestroyRenderTargetGpuObject(qCRenderTarget& target)
+{
+    if (target.m_uFramebufferId)
+        glDeleteFramebuffers(1, &target.m_uFramebufferId);
+    target.m_uFramebufferId = 0;
+    gAttached.erase(&target);
+    if (m_pCurrentTarget == &target)
+        m_pCurrentTarget = nullptr;
+    return true;
+}
+
+qIParticleTankApiBuffer* qIGlRenderModule::CreateParticleTankApiBuffer()
+{
+    return new qCGlParticleTankApiBuffer;
+}
+
+qCRenderView* qIGlRenderModule::CreateRenderView(const qCTResourcePtr<qCRenderTarget>&)
+{
+    // Views come with the render frames.
+    return nullptr;
+}
+
+void qIGlRenderModule::DestroyRenderView(qCRenderView*) {}
+
+void qIGlRenderModule::SetTargetDrawBuffers(const qCRenderTarget& target)
+{
+    const std::array<u32, 5>& attached = gAttached[&target];
+    u32 count = 0;
+    for (u32 i = 0; i < qCRenderTarget::kColorSlots; ++i)
+        if (attached[i])
+            count = i + 1;
+    if (count == 0)
+    {
+        glDrawBuffers(0, nullptr);
+        glReadBuffer(GL_NONE);
+    }
+    else if (qSGlContextState* state = State())
+        state->SetDrawBuffers(count);
+}
+
+void qIGlRenderModule::BindTargetAttachments(qCRenderTarget& target)
+{
+    std::array<u32, 5>& attached = gAttached[&target];
+    for (u32 i = 0; i < qCRenderTarget::kColorSlots; ++i)
+    {
+        const u32 name = TextureName(target.m_aColorTextures[i]);
+        if (name != attached[i])
+        {
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, name, 0);
+            attached[i] = name;
+            ++m_uAttachmentChanges;
+        }
+    }
+    const u32 depth = target.m_bHasDepth ? TextureName(target.m_pDepthTexture) : 0;
+    if (depth != attached[4])
+    {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
+        attached[4] = depth;
+        ++m_uAttachmentChanges;
+    }
+    SetTargetDrawBuffers(target);
+    glCheckFramebufferStatus(GL_FRAMEBUFFER);
+}
+
+void qIGlRenderModule::SetRenderTarget(qCRenderTarget* target)
+{
+    if (m_pCurrentTarget)
+        glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (target && target->m_bIsBackBuffer)
+        target = nullptr;
+    m_pCurrentTarget = target;
+    u32 width = target ? target->m_uWidth : 0;
+    u32 height = target ? target->m_uHeight : 0;
+    if (!target)
+    {
+        const qIEngine* engine = qIEngine::HasInstance() ? qIEngine::GetInstance() : nullptr;
+        if (const qCRenderWindow* window = engine ? engine->GetMainWindow() : nullptr)
+        {
+            width = window->m_uClientWidth;
+            height = window->m_uClientHeight;
+        }
+        else
+        {
+            GLint viewport[4] = {};
+            glGetIntegerv(GL_VIEWPORT, viewport);
+            width = u32(viewport[2]);
+            height = u32(viewport[3]);
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target ? target->m_uFramebufferId : 0);
+    if (target)
+        BindTargetAttachments(*target);
+    glViewport(0, 0, GLsizei(width), GLsizei(height));
+    if (qSGlContextState* state = State())
+        state->DisableScissor();
+    else
+        glDisable(GL_SCISSOR_TEST);
+}
+
+void qIGlRenderModule::Clear(const qCColor& colour, bool clearColour, bool clearDepth)
+{
+    qSGlContextState* state = State();
+    if (state)
+        state->SetDepthWrite(true);
+    else
+        glDepthMask(GL_TRUE);
+    GLbitfield bits = 0;
+    if (clearColour)
+    {
+        if (m_pCurrentTarget)
+            SetTargetDrawBuffers(*m_pCurrentTarget);
+        const f32 rgba[4] = {colour.m_fR, colour.m_fG, colour.m_fB, colour.m_fA};
+        if (state)
+            state->SetClearColor(rgba);
+        else
+            glClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+        bits |= GL_COLOR_BUFFER_BIT;
+    }
+    if (clearDepth)
+    {
+        if (state)
+            state->SetClearDepth(1.0f);
+        else
+            glClearDepth(1.0);
+        bits |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (bits)
+        glClear(bits);
+}
+
+void qIGlRenderModule::SetDepthBias(f32 factor, f32 units)
+{
+    qSGlContextState* state = State();
+    if (factor != 0.0f || units != 0.0f)
+    {
+        if (state)
+            state->SetPolygonOffset(factor, units);
+    }
+    else if (state)
+        state->DisablePolygonOffset();
+}
+
+void qIGlRenderModule::ResetRasterState()
+{
+    if (qSGlContextState* state = State())
+    {
+        state->SetPolygonMode(0);
+        state->SetCullMode(2);
+    }
+}
+
+void qIGlRenderModule::SetViewMatrix(const qCMatrix4& matrix)
+{
+    qIRenderModule::SetViewMatrix(matrix);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(&matrix.m_af[0][0]);
+}
+
+void qIGlRenderModule::SetProjectionMatrix(const qCMatrix4& matrix)
+{
+    qIRenderModule::SetProjectionMatrix(matrix);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(&matrix.m_af[0][0]);
+}
+
+void qIGlRenderModule::Begin2d(const qCUInt2& size, qCRenderTarget* target)
+{
+    SetRenderTarget(target);
+    glViewport(0, 0, GLsizei(size.m_uX), GLsizei(size.m_uY));
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, f64(size.m_uX), f64(size.m_uY), 0.0, 0.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    if (qSGlContextState* state = State())
+    {
+        state->SetDepthMode(0);
+        state->SetDepthWrite(false);
+        state->EnableBlend(true);
+        state->SetBlendAlpha(0);
+        state->SetPolygonMode(0);
+        state->DisablePolygonOffset();
+        state->SetCullMode(0);
+        state->SetBlendEquation(0, 0);
+        state->EnableTexture2D(true);
+        state->DisableScissor();
+    }
+}
+
+void qIGlRenderModule::End2d()
+{
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    ResetRasterState();
+}
+
+void qIGlRenderModule::BeginOcclusionQuery(qSGpuQuery& query, bool listed)
+{
+    qIRenderModule::BeginOcclusionQuery(query, listed);
+    glGenQueries(1, &query.m_uApiQueryId);
+    glBeginQuery(GL_SAMPLES_PASSED, query.m_uApiQueryId);
+}
+
+void qIGlRenderModule::EndOcclusionQuery(qSGpuQuery& query)
+{
+    qIRenderModule::EndOcclusionQuery(query);
+    glEndQuery(GL_SAMPLES_PASSED);
+}
+
+bool qIGlRenderModule::IsOcclusionQueryReady(qSGpuQuery& query)
+{
+    GLuint available = GL_FALSE;
+    if (query.m_uApiQueryId)
+        glGetQueryObjectuiv(query.m_uApiQueryId, GL_QUERY_RESULT_AVAILABLE, &available);
+    return available != GL_FALSE;
+}
+
+void qIGlRenderModule::WaitOcclusionQuery(qSGpuQuery& query)
+{
+    const i64 start = i64(GetMonotonicMicroseconds());
+    while (!IsOcclusionQueryReady(query))
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (i64(GetMonotonicMicroseconds()) - start > i64(m_uQueryMaxWaitMicroSec))
+        {
+            ReleaseOcclusionQuery(query);
+            query.m_uState = qSGpuQuery::kTimedOut;
+            return;
+        }
+    }
+    glGetQueryObjectuiv(query.m_uApiQueryId, GL_QUERY_RESULT, &query.m_uResult);
+    ReleaseOcclusionQuery(query);
+    query.m_uState = qSGpuQuery::kResultReady;
+}
+
+void qIGlRenderModule::ReleaseOcclusionQuery(qSGpuQuery& query)
+{
+    qIRenderModule::ReleaseOcclusionQuery(query);
+    if (query.m_uApiQueryId)
+        glDeleteQueries(1, &query.m_uApiQueryId);
+    query.m_uApiQueryId = 0;
+}
+
+void qIGlRenderModule::Flush()
+{
+    glFlush();
+}
+
+void qIGlRenderModule::ReadDepthAt(qCRenderTarget* target, const qCUInt2& pixel, f32& depth)
+{
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target ? target->m_uFramebufferId : 0);
+    glCheckFramebufferStatus(GL_READ_FRAMEBUFFER);
+    if (target)
+        glReadBuffer(GL_NONE);
+    glReadPixels(GLint(pixel.m_uX), GLint(pixel.m_uY), 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+}
+
+void qIGlRenderModule::ReadRenderTargetPixels(qCRenderTarget* target, u8* rgba)
+{
+    if (!target || !rgba)
+        return;
+    const qCTexture* colour = target->m_aColorTextures[0].Get();
+    const auto* object = colour ? static_cast<const qCGlTexture*>(colour->GetGpuObject()) : nullptr;
+    if (!object)
+        return;
+    qCTVector<u8> pixels;
+    ReadGlTexturePixels(*object, colour->m_eFormat, colour->m_eTargetKind, pixels);
+    std::copy(pixels.begin(), pixels.end(), rgba);
+}
+
+void qIGlRenderModule::CaptureBackBuffer(u8*& rgb, qCUInt2& size)
+{
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    size = qCUInt2(u32(std::max(viewport[2], 0)), u32(std::max(viewport[3], 0)));
+    const size_t bytes = size_t(size.m_uX) * size.m_uY * 3;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    rgb = new u8[bytes]();
+    glReadPixels(0, 0, GLsizei(size.m_uX), GLsizei(size.m_uY), GL_RGB, GL_UNSIGNED_BYTE, rgb);
+    FlipRowsInPlace(rgb, size.m_uX * 3, size.m_uY);
+}
+
+void qCGlslRenderModule::Init()
+{
+    bool enabled = true;
+    if (const qCIniFile* ini = GetSettingsIni())
+    {
+        i32 value = 1;
+        if (ini->GetInt("Render", "UseLocalBinaryCache", &value))
+            enabled = value != 0;
+    }
+    BuildGpuIdString();
+    m_oBinaryCache.Init(enabled, GetGlslLocalDataFolder(), GetGpuIdString(), GetBuildLabel(), GetExecutableTime(),
+                        enabled ? ReadGlslBinaryFormats() : qCTVector<i32>());
+}
