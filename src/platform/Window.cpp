@@ -646,6 +646,11 @@ bool MakePlatformGlContextCurrent(qSPlatformWindow* window)
     return true;
 }
 
+bool HasPlatformGlContext()
+{
+    return gContext != nullptr;
+}
+
 void* GetPlatformGlProcAddress(const char* name)
 {
     return gContext && name ? SDL_GL_GetProcAddress(name) : nullptr;

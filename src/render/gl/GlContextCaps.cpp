@@ -1,11 +1,8 @@
 #include "render/gl/GlContextCaps.h"
 
-#include "app/Engine.h"
 #include "kernel/system/Log.h"
 #include "kernel/system/MessageBox.h"
 #include "kernel/system/Process.h"
-#include "kernel/system/StartHook.h"
-#include "platform/Crash.h"
 #include "platform/Window.h"
 #include "render/gl/GlEntryPoints.h"
 
@@ -32,26 +29,6 @@ i32 GetInteger(GLenum name, i32 fallback)
     return value;
 }
 
-// The first window's context set-up runs the checks; an outdated context ends the run.
-bool InitContextCapsCall()
-{
-    if (InitGlContextCaps())
-        return true;
-    EndPlatformProcessNow(1);
-    return false;
-}
-
-void ContextCapsHook(bool start)
-{
-    qSEngineServiceCalls calls = GetEngineServiceCalls();
-    if (start)
-        calls.m_pInitContextCaps = &InitContextCapsCall;
-    else if (calls.m_pInitContextCaps == &InitContextCapsCall)
-        calls.m_pInitContextCaps = nullptr;
-    SetEngineServiceCalls(&calls);
-}
-
-qSInitHook gContextCapsHook(&ContextCapsHook, 3000);
 } // namespace
 
 bool IsGpuTimingArgument(const char* argument)

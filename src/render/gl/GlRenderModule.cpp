@@ -6,6 +6,9 @@
 #include "kernel/files/IniFile.h"
 #include "kernel/system/BuildInfo.h"
 #include "kernel/system/Log.h"
+#include "kernel/system/StartHook.h"
+#include "platform/Crash.h"
+#include "platform/Window.h"
 #include "platform/Clock.h"
 #include "render/RenderTarget.h"
 #include "render/Texture.h"
@@ -48,7 +51,7 @@ class qCGlParticleTankApiBuffer : public qIParticleTankApiBuffer
 public:
     void ReleaseApiObject() override
     {
-        if (!IsApiLost())
+        if (!IsApiLost() && HasPlatformGlContext())
         {
             if (m_uVertexBufferId)
                 glDeleteBuffers(1, &m_uVertexBufferId);
@@ -84,11 +87,62 @@ private:
 };
 } // namespace
 
+namespace
+{
+qIEngineModule* CreateGlslRenderModule()
+{
+    return new qCGlslRenderModule;
+}
+
+void DestroyGlslRenderModule(qIEngineModule* module)
+{
+    delete module;
+}
+
+// The first window's context set-up runs the checks; an outdated context ends the run.
+bool InitContextCapsCall()
+{
+    auto* module = qIRenderModule::HasInstance() ? dynamic_cast<qIGlRenderModule*>(qIRenderModule::GetInstance()) : nullptr;
+    if (module ? module->InitContextCaps() : InitGlContextCaps())
+        return true;
+    EndPlatformProcessNow(1);
+}
+
+// The engine makes the OpenGL module and checks the first context through these calls.
+void GlBackEndHook(bool start)
+{
+    qSEngineServiceCalls calls = GetEngineServiceCalls();
+    if (start)
+    {
+        calls.m_pCreate3dRenderModule = &CreateGlslRenderModule;
+        calls.m_pDestroy3dRenderModule = &DestroyGlslRenderModule;
+        calls.m_pInitContextCaps = &InitContextCapsCall;
+    }
+    else if (calls.m_pInitContextCaps == &InitContextCapsCall)
+    {
+        calls.m_pCreate3dRenderModule = nullptr;
+        calls.m_pDestroy3dRenderModule = nullptr;
+        calls.m_pInitContextCaps = nullptr;
+    }
+    SetEngineServiceCalls(&calls);
+}
+
+qSInitHook gGlBackEndHook(&GlBackEndHook, 3000);
+} // namespace
+
 void FlipRowsInPlace(u8* pixels, u32 rowBytes, u32 rows)
 {
     for (u32 top = 0, bottom = rows ? rows - 1 : 0; top < bottom; ++top, --bottom)
         std::swap_ranges(pixels + size_t(top) * rowBytes, pixels + size_t(top + 1) * rowBytes,
                          pixels + size_t(bottom) * rowBytes);
+}
+
+void qIGlRenderModule::Exit()
+{
+    // Everything still queued goes now; once the last window has taken the context with it, the
+    // objects release no GL names.
+    SetReleaseLimit(~0ull);
+    qI3dRenderModule::Exit();
 }
 
 void qIGlRenderModule::ReadSettings()

@@ -19,6 +19,8 @@ public:
     bool IsDeferred() const override { return true; }
     // "QueryMaxWaitMicroSec" and "EnableGpuTiming" of section "Render".
     void ReadSettings() override;
+    // Destroys every queued GPU object.
+    void Exit() override;
 
     // Once, with the first window's context current; false for a context older than 3.0.
     bool InitContextCaps();

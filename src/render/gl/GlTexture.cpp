@@ -1,6 +1,7 @@
 #include "render/gl/GlTexture.h"
 
 #include "kernel/system/Log.h"
+#include "platform/Window.h"
 #include "render/gl/GlContextCaps.h"
 #include "render/gl/GlEntryPoints.h"
 
@@ -106,14 +107,15 @@ void UploadMipmaps(qSGlTextureUpload& texture, qCGlTexture& object, bool wantMip
 
 void qCGlTexture::ReleaseApiObject()
 {
-    if (m_uName != ~0u && !m_bLost)
+    // Without the context its names are gone already.
+    if (m_uName != ~0u && !m_bLost && HasPlatformGlContext())
         glDeleteTextures(1, &m_uName);
     m_uName = ~0u;
 }
 
 void qCGlCubeMapTexture::ReleaseApiObject()
 {
-    if (m_uName != ~0u && !m_bLost)
+    if (m_uName != ~0u && !m_bLost && HasPlatformGlContext())
         glDeleteTextures(1, &m_uName);
     m_uName = ~0u;
 }

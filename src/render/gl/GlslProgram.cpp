@@ -3,6 +3,7 @@
 #include "kernel/files/File.h"
 #include "kernel/files/Preprocessor.h"
 #include "kernel/system/Log.h"
+#include "platform/Window.h"
 #include "render/gl/GlEntryPoints.h"
 
 #include <epoxy/gl.h>
@@ -104,7 +105,7 @@ void DeleteShaders(qCGlslShaderInfo& info)
 
 void qCGlslShaderInfo::ReleaseGl()
 {
-    if (!m_bLost)
+    if (!m_bLost && HasPlatformGlContext())
     {
         if (m_uProgram)
             glDeleteProgram(m_uProgram);

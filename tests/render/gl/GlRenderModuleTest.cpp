@@ -78,6 +78,8 @@ TEST_F(GlModule, OcclusionQueryCountsAQuad)
     m_pModule->SetProjectionMatrix(qCMatrix4());
     m_pModule->SetViewMatrix(qCMatrix4());
     m_oState.SetDepthMode(0);
+    // A software rasteriser under the sanitizers may take longer than the default wait.
+    m_pModule->SetQueryMaxWaitMicroSec(5000000);
     qSGpuQuery query;
     m_pModule->BeginOcclusionQuery(query, true);
     EXPECT_NE(query.m_uApiQueryId, 0u);
