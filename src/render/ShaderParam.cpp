@@ -1,10 +1,13 @@
 #include "render/ShaderParam.h"
 
 #include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
 #include "kernel/text/Format.h"
 #include "kernel/text/ValueWriters.h"
 #include "meta/CollectionMetaClass.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
+#include "meta/maths/MathsReflection.h"
 
 namespace
 {
@@ -14,17 +17,32 @@ void FillShaderParam(qIMetaClass* meta)
     metaClass->SetVersion(qIShaderParam::kVersionMajor, qIShaderParam::kVersionMinor);
     metaClass->SetLabel("Shaders param"_qs);
 }
+
+// The single values that editors show: the value member as "Value".
+template <class C>
+void FillShownValue(qIMetaClass* meta)
+{
+    RegisterMetaAttribute<C, &C::m_tValue>(meta, NextMemberId(), "m_tValue"_qs, "Value"_qs);
+}
 } // namespace
 
 Q_META_CLASS_REGISTER(qIShaderParam, qISerializable, MetaClassOption_Abstract, &FillShaderParam)
-Q_META_CLASS_REGISTER(qCVec2ShaderParam, qIShaderParam, MetaClassOption_None, nullptr)
-Q_META_CLASS_REGISTER(qCVec3ShaderParam, qIShaderParam, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCFloatShaderParam, qIShaderParam, MetaClassOption_None, &FillShownValue<qCFloatShaderParam>)
+Q_META_CLASS_REGISTER(qCIntShaderParam, qIShaderParam, MetaClassOption_None, &FillShownValue<qCIntShaderParam>)
+Q_META_CLASS_REGISTER(qCBoolShaderParam, qIShaderParam, MetaClassOption_None, &FillShownValue<qCBoolShaderParam>)
+Q_META_CLASS_REGISTER(qCVec2ShaderParam, qIShaderParam, MetaClassOption_None, &FillShownValue<qCVec2ShaderParam>)
+Q_META_CLASS_REGISTER(qCVec3ShaderParam, qIShaderParam, MetaClassOption_None, &FillShownValue<qCVec3ShaderParam>)
 Q_META_CLASS_REGISTER(qCVec4ShaderParam, qIShaderParam, MetaClassOption_None, nullptr)
-Q_META_CLASS_REGISTER(qCMatrix4ShaderParam, qIShaderParam, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCMatrix4ShaderParam, qIShaderParam, MetaClassOption_None,
+                      &FillShownValue<qCMatrix4ShaderParam>)
+Q_META_CLASS_REGISTER(qCTextureShaderParam, qIShaderParam, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCFloatArrayShaderParam, qIShaderParam, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCIntArrayShaderParam, qIShaderParam, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qCVec2ArrayShaderParam, qIShaderParam, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qCVec3ArrayShaderParam, qIShaderParam, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qCVec4ArrayShaderParam, qIShaderParam, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qCMatrix4ArrayShaderParam, qIShaderParam, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCTextureArrayShaderParam, qIShaderParam, MetaClassOption_None, nullptr)
 
 // Lists of parameters (a parameter set's "Params") are walked through reflection.
 Q_META_COLLECTION_INSTANCE(qIShaderParam*)
@@ -49,6 +67,25 @@ bool qIShaderParam::Serialize(qISerializer& s)
     if (!s.SerializeString(name, nullptr))
         return false;
     m_oName.SetNameString(name);
+    return true;
+}
+
+bool SerializeTexturePtr(qISerializer& s, qCTexturePtr& texture)
+{
+    qCTString<qChar> folder;
+    qCTString<qChar> file;
+    if (s.IsSaving() && texture)
+    {
+        qCResourceRef path;
+        texture->GetReference(path);
+        folder = path.GetFolder();
+        file = path.GetName();
+    }
+    if (!s.SerializeString(folder, nullptr) || !s.SerializeString(file, nullptr))
+        return false;
+    if (s.IsSaving() || s.IsReleasing() || (folder.IsEmpty() && file.IsEmpty()))
+        return true;
+    GetTextureLibrary().GetResource(qCResourceRef(folder, file, qCTexture::s_pMetaClass), nullptr, texture);
     return true;
 }
 
@@ -137,6 +174,29 @@ void AppendValueText(const qCMatrix4& value, qCTString<qChar>& out)
     value.ToText(out);
 }
 
+void AppendValueText(const qCTexturePtr& value, qCTString<qChar>& out)
+{
+    if (value)
+        value->GetClassLabel(out);
+    else
+        out.Append("<NULL>"_qs);
+}
+
+bool SerializeValue(qISerializer& s, qCTexturePtr& value)
+{
+    return SerializeTexturePtr(s, value);
+}
+
+void ReportPastCapacity(const qIShaderParam& param, u32 requested, u32 capacity, bool& reported)
+{
+    if (reported)
+        return;
+    reported = true;
+    const qIMetaClass* meta = param.GetMetaClass();
+    qLogWarn("Shader parameter %s (%s): %u values given to an array of %u; the values past it are dropped",
+             param.GetName().GetNameString().CStr(), meta ? meta->GetName().CStr() : "?", requested, capacity);
+}
+
 namespace
 {
 template <class T>
@@ -174,5 +234,12 @@ bool SerializeValues(qISerializer& s, qCTVector<qCVec4>& values)
 bool SerializeValues(qISerializer& s, qCTVector<qCMatrix4>& values)
 {
     return SerializeVector(s, values);
+}
+
+bool SerializeValues(qISerializer& s, qCTVector<qCTexturePtr>& values)
+{
+    return SerializeVectorWith(s, values, [](qISerializer& ser, qCTexturePtr& v, const char*) {
+        return SerializeTexturePtr(ser, v);
+    });
 }
 } // namespace qShaderParamDetail

@@ -11,6 +11,7 @@
 #include "maths/Vector.h"
 #include "meta/Serializable.h"
 #include "platform/Types.h"
+#include "render/Texture.h"
 
 class qIShaderParam : public qISerializable
 {
@@ -77,6 +78,9 @@ void AppendValueText(const qCVec2& value, qCTString<qChar>& out);
 void AppendValueText(const qCVec3& value, qCTString<qChar>& out);
 void AppendValueText(const qCVec4& value, qCTString<qChar>& out);
 void AppendValueText(const qCMatrix4& value, qCTString<qChar>& out);
+// The texture's class label (its file path), or "<NULL>".
+void AppendValueText(const qCTexturePtr& value, qCTString<qChar>& out);
+bool SerializeValue(qISerializer& s, qCTexturePtr& value);
 
 // The neutral value: zero, false, the zero vector, the identity matrix.
 template <class T>
@@ -106,7 +110,16 @@ bool SerializeValues(qISerializer& s, qCTVector<qCVec2>& values);
 bool SerializeValues(qISerializer& s, qCTVector<qCVec3>& values);
 bool SerializeValues(qISerializer& s, qCTVector<qCVec4>& values);
 bool SerializeValues(qISerializer& s, qCTVector<qCMatrix4>& values);
+bool SerializeValues(qISerializer& s, qCTVector<qCTexturePtr>& values);
+
+// More values than an array holds, or an index past it: reported once per parameter.
+void ReportPastCapacity(const qIShaderParam& param, u32 requested, u32 capacity, bool& reported);
 } // namespace qShaderParamDetail
+
+// The texture reference form: the folder and the file of the texture's database entry, two
+// unlabelled strings (both empty without texture or entry). Reading two empty strings keeps the
+// texture held; otherwise the texture library hands out the texture of that path.
+bool SerializeTexturePtr(qISerializer& s, qCTexturePtr& texture);
 
 template <class T>
 class qCTShaderParam : public qIShaderParam
@@ -216,22 +229,28 @@ public:
         return clone;
     }
 
-    // Element index; false (nothing changed) for an index past the capacity.
+    // Element index; false (nothing changed, reported once) for an index past the capacity.
     bool SetAt(u32 index, const T& value)
     {
         if (index >= m_vValues.GetCount())
+        {
+            qShaderParamDetail::ReportPastCapacity(*this, index + 1, m_vValues.GetCount(), m_bPastCapacityReported);
             return false;
+        }
         m_bSet = true;
         m_vValues[index] = value;
         if (m_uUsed < index + 1)
             m_uUsed = index + 1;
         return true;
     }
-    // The first values.count elements, in order; values past the capacity are dropped. Returns
-    // the new used count.
+    // The first values.count elements, in order; values past the capacity are dropped (reported
+    // once). Returns the new used count.
     u32 SetValues(const qCTVector<T>& values)
     {
         m_bSet = true;
+        if (values.GetCount() > m_vValues.GetCount())
+            qShaderParamDetail::ReportPastCapacity(*this, values.GetCount(), m_vValues.GetCount(),
+                                                   m_bPastCapacityReported);
         const u32 n = values.GetCount() < m_vValues.GetCount() ? values.GetCount() : m_vValues.GetCount();
         for (u32 i = 0; i < n; ++i)
             m_vValues[i] = values[i];
@@ -251,6 +270,7 @@ public:
 
     qCTVector<T> m_vValues;
     u32 m_uUsed = 0;
+    bool m_bPastCapacityReported = false;
 };
 
 #define Q_SHADER_PARAM_KIND(X, Base, typeId)                                                                    \
@@ -263,14 +283,21 @@ public:
         using qTKindBase::qTKindBase;                                                                           \
     };
 
+Q_SHADER_PARAM_KIND(qCFloatShaderParam, qCTShaderParam<f32>, 5819u)
+Q_SHADER_PARAM_KIND(qCIntShaderParam, qCTShaderParam<i32>, 5820u)
+Q_SHADER_PARAM_KIND(qCBoolShaderParam, qCTShaderParam<bool>, 279466005u)
 Q_SHADER_PARAM_KIND(qCVec2ShaderParam, qCTShaderParam<qCVec2>, 40134103u)
 Q_SHADER_PARAM_KIND(qCVec3ShaderParam, qCTShaderParam<qCVec3>, 5821u)
 Q_SHADER_PARAM_KIND(qCVec4ShaderParam, qCTShaderParam<qCVec4>, 40090579u)
 Q_SHADER_PARAM_KIND(qCMatrix4ShaderParam, qCTShaderParam<qCMatrix4>, 40089883u)
+Q_SHADER_PARAM_KIND(qCTextureShaderParam, qCTShaderParam<qCTexturePtr>, 40061399u)
+Q_SHADER_PARAM_KIND(qCFloatArrayShaderParam, qCTShaderParamArray<f32>, 41875461u)
+Q_SHADER_PARAM_KIND(qCIntArrayShaderParam, qCTShaderParamArray<i32>, 41876079u)
 Q_SHADER_PARAM_KIND(qCVec2ArrayShaderParam, qCTShaderParamArray<qCVec2>, 41876113u)
 Q_SHADER_PARAM_KIND(qCVec3ArrayShaderParam, qCTShaderParamArray<qCVec3>, 41876136u)
 Q_SHADER_PARAM_KIND(qCVec4ArrayShaderParam, qCTShaderParamArray<qCVec4>, 41876190u)
 Q_SHADER_PARAM_KIND(qCMatrix4ArrayShaderParam, qCTShaderParamArray<qCMatrix4>, 41876219u)
+Q_SHADER_PARAM_KIND(qCTextureArrayShaderParam, qCTShaderParamArray<qCTexturePtr>, 41876267u)
 
 #undef Q_SHADER_PARAM_KIND
 

@@ -1,9 +1,14 @@
 #include "render/ShaderParam.h"
 
 #include "kernel/hashing/HashId.h"
+#include "kernel/system/LogTestSupport.h"
 #include "meta/CollectionMetaClass.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 #include "meta/MetaTestSupport.h"
 #include "render/RenderTestSupport.h"
+#include "resources/Library.h"
+#include "resources/ResourceTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -43,14 +48,21 @@ TEST_F(ShaderParamTest, KindsRegisterUnderTheirIdsAndStartNeutral)
         const char* text;
     };
     const Kind kinds[] = {
+        {5819u, "qCFloatShaderParam", 4, "0"},
+        {5820u, "qCIntShaderParam", 4, "0"},
+        {279466005u, "qCBoolShaderParam", 1, "false"},
         {40134103u, "qCVec2ShaderParam", 8, "[0|0]"},
         {5821u, "qCVec3ShaderParam", 12, "[0|0|0]"},
         {40090579u, "qCVec4ShaderParam", 16, "[0|0|0|0]"},
         {40089883u, "qCMatrix4ShaderParam", 64, "[[1|0|0]|[0|1|0]|[0|0|1]|[0|0|0]]"},
+        {40061399u, "qCTextureShaderParam", 8, "<NULL>"},
+        {41875461u, "qCFloatArrayShaderParam", 4, "[]"},
+        {41876079u, "qCIntArrayShaderParam", 4, "[]"},
         {41876113u, "qCVec2ArrayShaderParam", 8, "[]"},
         {41876136u, "qCVec3ArrayShaderParam", 12, "[]"},
         {41876190u, "qCVec4ArrayShaderParam", 16, "[]"},
         {41876219u, "qCMatrix4ArrayShaderParam", 64, "[]"},
+        {41876267u, "qCTextureArrayShaderParam", 8, "[]"},
     };
     for (const Kind& k : kinds)
     {
@@ -69,6 +81,18 @@ TEST_F(ShaderParamTest, KindsRegisterUnderTheirIdsAndStartNeutral)
         EXPECT_FALSE(p->IsSet());
         EXPECT_EQ(p->GetName().GetId(), 0u);
         EXPECT_EQ(Text(*p), k.text);
+        // Editors show the value of these six kinds as "Value"; the others reflect nothing.
+        const std::string name(k.name);
+        const bool shown = name == "qCFloatShaderParam" || name == "qCIntShaderParam" || name == "qCBoolShaderParam" ||
+                           name == "qCVec2ShaderParam" || name == "qCVec3ShaderParam" ||
+                           name == "qCMatrix4ShaderParam";
+        const auto attributes = meta->GetAttributes();
+        ASSERT_EQ(attributes.GetCount(), shown ? 1u : 0u);
+        if (shown)
+        {
+            EXPECT_STREQ(attributes[0]->GetName().CStr(), "m_tValue");
+            EXPECT_STREQ(attributes[0]->GetLabel().CStr(), "Value");
+        }
     }
 }
 
@@ -288,4 +312,103 @@ TEST_F(ShaderParamTest, ListsOfParametersAreReflected)
     EXPECT_EQ(FindMetaClassByKey(key), vector);
     EXPECT_EQ(static_cast<qIVectorMetaClass*>(static_cast<qIMetaClass*>(vector))->GetElementType(),
               GetMetaType<qIShaderParam*>());
+}
+
+TEST_F(ShaderParamTest, ValuesPastAnArraysCapacityAreDroppedAndReportedOnce)
+{
+    CLogCapture log;
+    qCFloatArrayShaderParam a(2);
+    a.SetName(qCHashId("u_weights"_qs));
+    qCTVector<f32> values;
+    for (f32 v : {1.0f, 2.0f, 3.0f})
+        values.Append(v);
+    EXPECT_EQ(a.SetValues(values), 2u);
+    EXPECT_EQ(a.GetCapacity(), 2u);
+    EXPECT_EQ(Text(a), "[1, 2]");
+    EXPECT_FALSE(a.SetAt(7, 9.0f));
+    EXPECT_EQ(a.GetCapacity(), 2u);
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains({"u_weights", "qCFloatArrayShaderParam", "3 values", "array of 2"}, qSLogLevel::Warn));
+
+    qCIntArrayShaderParam none; // no storage at all: nothing is written anywhere
+    EXPECT_FALSE(none.SetAt(0, 5));
+    EXPECT_EQ(none.GetCount(), 0u);
+    EXPECT_EQ(log.Lines().size(), 2u);
+}
+
+namespace
+{
+// A resource root with two textures and the libraries registered.
+class TextureShaderParamTest : public ResourceFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ResourceFolderTest::SetUp();
+        Write("Root/Ui/Rock.png", "png");
+        Write("Root/Ui/Sand.png", "png");
+        ASSERT_TRUE(BuildDatabaseFromFolders());
+        RegisterLibraries();
+    }
+    void TearDown() override
+    {
+        UnloadAllResources();
+        ResourceFolderTest::TearDown();
+    }
+    static qCTexturePtr Load(const char* file)
+    {
+        qCTexturePtr slot;
+        GetTextureLibrary().GetResource(qCTextureRef("Ui"_qs, qCTStringRef<>(file)), nullptr, slot);
+        return slot;
+    }
+};
+} // namespace
+
+TEST_F(TextureShaderParamTest, TexturesAreCountedCopiedAndStoredByPath)
+{
+    qCTexturePtr rock = Load("Rock.png");
+    ASSERT_TRUE(rock);
+    const i32 base = rock->GetReferenceCount();
+    {
+        qCTextureShaderParam p;
+        p.SetName(qCHashId("u_diffuse"_qs));
+        p.SetValue(rock);
+        EXPECT_EQ(rock->GetReferenceCount(), base + 1);
+        std::unique_ptr<qIShaderParam> clone(p.Clone());
+        EXPECT_EQ(rock->GetReferenceCount(), base + 2);
+        EXPECT_NE(Text(p).find("Rock.png"), std::string::npos) << Text(p);
+
+        // Stored as folder and file; read back through the library.
+        const std::string text = SaveAsText(p);
+        EXPECT_NE(text.find("s|(null)=Ui\ns|(null)=Rock.png"), std::string::npos) << text;
+        qCTextureShaderParam loaded;
+        ASSERT_TRUE(LoadFromText(loaded, text));
+        EXPECT_EQ(loaded.GetValue().Get(), rock.Get());
+        EXPECT_TRUE(loaded.IsSet());
+
+        // Two empty strings keep the texture the parameter holds.
+        qCTextureShaderParam kept;
+        kept.SetValue(Load("Sand.png"));
+        ASSERT_TRUE(LoadFromText(kept, Replaced(Replaced(text, "=Ui\n", "=\n"), "=Rock.png\n", "=\n")));
+        EXPECT_NE(Text(kept).find("Sand.png"), std::string::npos);
+
+        p.Reset(); // the reference goes, the flag stays
+        EXPECT_EQ(Text(p), "<NULL>");
+        EXPECT_TRUE(p.IsSet());
+    }
+    EXPECT_EQ(rock->GetReferenceCount(), base);
+
+    qCTextureArrayShaderParam a(3);
+    a.SetAt(1, rock);
+    EXPECT_EQ(rock->GetReferenceCount(), base + 1);
+    EXPECT_NE(Text(a).find("[<NULL>, "), std::string::npos) << Text(a);
+    qCTextureArrayShaderParam loaded;
+    ASSERT_TRUE(BinaryRoundTrip(a, loaded));
+    ASSERT_EQ(loaded.GetCapacity(), 3u);
+    EXPECT_EQ(loaded.GetAt(0)->Get(), nullptr);
+    EXPECT_EQ(loaded.GetAt(1)->Get(), rock.Get());
+    EXPECT_EQ(rock->GetReferenceCount(), base + 2);
+    loaded.Reset();
+    a.Reset();
+    EXPECT_EQ(rock->GetReferenceCount(), base);
 }

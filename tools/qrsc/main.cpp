@@ -10,6 +10,7 @@
 //     qrsc version                 the version text from qBuild.nfo
 //     qrsc mkdata <root>           writes the sample "Mastering" section into <root>'s settings
 //     qrsc mklevels <root>         writes the sample levels (MkLevels.cpp)
+//     qrsc mkshaders <root>        writes the shader file stubs of the "shaders" archive
 //     qrsc mktextures <root>       writes the sample textures and cooks the root's PNGs
 //                                  (MkTextures.cpp)
 //     qrsc mkscalelevels <folder> [count]...
@@ -37,6 +38,7 @@
 int MakeSampleData(const char* root);
 int RunCook(int argc, char** argv);
 int MakeSampleLevels(int argc, char** argv);
+int MakeShaderStubs(const char* root);
 int MakeScaleLevels(int argc, char** argv);
 int MakeSampleTextures(const char* root);
 int RunDump(int argc, char** argv);
@@ -45,7 +47,7 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mktextures <root>|"
+    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mkshaders <root>|mktextures <root>|"
                          "mkscalelevels <folder> [count]... [-usenocache] [-ord=<folder>] "
                          "[-override@A@B]...\n");
     return 2;
@@ -235,6 +237,8 @@ int main(int argc, char** argv)
         return Load(argc, argv);
     if (std::strcmp(argv[1], "mklevels") == 0)
         return MakeSampleLevels(argc, argv);
+    if (std::strcmp(argv[1], "mkshaders") == 0)
+        return argc > 2 ? MakeShaderStubs(argv[2]) : Usage();
     if (std::strcmp(argv[1], "mktextures") == 0)
         return MakeSampleTextures(argc > 2 ? argv[2] : nullptr);
     if (std::strcmp(argv[1], "mkscalelevels") == 0)

@@ -1,0 +1,32 @@
+// What one draw of the render module draws, and the state that a material pass hands from binding
+// the program to drawing.
+#pragma once
+
+#include "platform/Types.h"
+
+class qCMaterial;
+class qCMaterialOverride;
+class qCMeshBuffer;
+class qCShaderVariant;
+class qI3dObject;
+class qIResourceApiObject;
+
+// An item with only a mesh buffer and a material draws that buffer with that material and no
+// object transform.
+struct qSDrawItem
+{
+    qCMeshBuffer* m_pMeshBuffer = nullptr;
+    qI3dObject* m_pObject = nullptr;
+    qCMaterial* m_pMaterial = nullptr;
+    qCMaterialOverride* m_pOverride = nullptr;
+    // The transient GPU object the draw may produce.
+    qIResourceApiObject* m_pGpuObject = nullptr;
+};
+
+struct qSDrawContext
+{
+    bool m_bProgramBound = false;
+    // The variant that ApplyMaterialPass and Draw use.
+    qCShaderVariant* m_pVariant = nullptr;
+    u64 m_uVariantKey = 0;
+};

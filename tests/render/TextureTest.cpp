@@ -1,0 +1,340 @@
+#include "render/Texture.h"
+
+#include "app/Application.h"
+#include "kernel/color/Color.h"
+#include "kernel/files/IniFile.h"
+#include "kernel/system/ExecutablePath.h"
+#include "kernel/system/LogTestSupport.h"
+#include "kernel/files/File.h"
+#include "meta/MetaTestSupport.h"
+#include "platform/PngImage.h"
+#include "render/CubeMap.h"
+#include "render/RenderModuleTestSupport.h"
+#include "render/RenderTarget.h"
+#include "render/TextureCooker.h"
+#include "resources/Library.h"
+#include "resources/ResourceDatabase.h"
+#include "serialisation/ObjectBinary.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+class TextureTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { EnsureMetaStarted(); }
+};
+
+u32 PixelAt(const qCTexture& texture, u32 x, u32 y)
+{
+    u32 value = 0;
+    std::memcpy(&value, texture.m_pPixels + (y * texture.GetWidth() + x) * 4, 4);
+    return value;
+}
+
+void MakeRgba(qCTexture& texture, u32 width, u32 height)
+{
+    texture.SetSize(qCUInt2(width, height));
+    texture.Fill(qCColor(0, 0, 0, 0));
+}
+} // namespace
+
+TEST_F(TextureTest, SizeAndDirtyBitsDriveTheGpuObject)
+{
+    qCRecordingRenderModuleScope module;
+    qCTexture texture;
+    // No size: nothing to create, and no error.
+    EXPECT_TRUE(texture.CreateApiObject());
+    EXPECT_EQ(texture.GetGpuObject(), nullptr);
+
+    texture.m_uLoadFlags = TextureLoad_KeepCpuData;
+    MakeRgba(texture, 4, 2);
+    EXPECT_NE(texture.m_uDirtyFlags & TextureDirty_Size, 0u);
+    const u8* pixels = texture.m_pPixels;
+    texture.SetSize(qCUInt2(4, 2));
+    EXPECT_EQ(texture.m_pPixels, pixels);
+    ASSERT_TRUE(texture.AcquireApiObject());
+    EXPECT_NE(texture.GetGpuObject(), nullptr);
+    EXPECT_EQ(module->m_iTextureUploads, 1);
+
+    // Unlock with nothing dirty leaves the GPU object alone; a change uploads again.
+    texture.Lock();
+    texture.Unlock();
+    EXPECT_EQ(module->m_iTextureUploads, 1);
+    texture.Lock();
+    texture.SetWrap(1);
+    texture.SetWrap(1);
+    EXPECT_EQ(texture.m_uDirtyFlags, u32(TextureDirty_Wrap));
+    texture.Unlock();
+    EXPECT_EQ(module->m_iTextureUploads, 2);
+    EXPECT_EQ(texture.m_uDirtyFlags, u32(TextureDirty_Wrap));
+    texture.ClearChanges(TextureDirty_Wrap);
+    EXPECT_EQ(texture.m_uDirtyFlags, 0u);
+
+    // A new size frees the pixels; destroying twice queues the object once.
+    texture.SetSize(qCUInt2(8, 8));
+    EXPECT_EQ(texture.m_pPixels, nullptr);
+    EXPECT_EQ(texture.m_uPixelSize, 0u);
+    EXPECT_TRUE(texture.DropApiObject(false));
+    EXPECT_TRUE(texture.DropApiObject(false));
+    EXPECT_EQ(module->GetGpuObjectStorage().GetObjectCount(), 1u);
+}
+
+TEST_F(TextureTest, UnlockWithoutGpuObjectOnlyClearsTheLock)
+{
+    qCRecordingRenderModuleScope module;
+    qCTexture texture;
+    texture.Lock();
+    MakeRgba(texture, 2, 2);
+    texture.Unlock();
+    EXPECT_FALSE(texture.IsLocked());
+    EXPECT_EQ(module->m_iTextureUploads, 0);
+    EXPECT_NE(texture.m_uDirtyFlags, 0u);
+}
+
+TEST_F(TextureTest, CpuPixelsGoOnceUploadedUnlessKept)
+{
+    qCRecordingRenderModuleScope module;
+    qCTexture texture;
+    MakeRgba(texture, 2, 2);
+    ASSERT_TRUE(texture.AcquireApiObject());
+    EXPECT_EQ(texture.m_pPixels, nullptr);
+    texture.DropApiObject(false);
+
+    module->m_bFailCreates = true;
+    qCTexture failing;
+    MakeRgba(failing, 2, 2);
+    EXPECT_FALSE(failing.AcquireApiObject());
+    EXPECT_FALSE(failing.HasApiObject());
+    EXPECT_NE(failing.m_pPixels, nullptr);
+}
+
+TEST_F(TextureTest, FillTruncatesAndCopiesClipToBothImages)
+{
+    qCTexture texture;
+    texture.SetSize(qCUInt2(4, 4));
+    texture.Fill(qCColor(1.0f, 0.5f, 0.0f, 1.0f));
+    EXPECT_EQ(PixelAt(texture, 3, 3), 0xFF007FFFu);
+    EXPECT_NE(texture.m_uDirtyFlags & TextureDirty_Pixels, 0u);
+
+    const u32 source[3 * 3] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    struct
+    {
+        u32 m_uX, m_uY;
+        u32 m_uExpectCorner; // the texture's (3,3) after the copy
+    } cases[] = {
+        {1, 1, 9},  // in range: the source's last pixel lands on (3,3)
+        {2, 2, 5},  // clipped: only the top-left 2x2 fits
+        {3, 3, 1},  // one pixel fits
+        {9, 0, 1},  // wholly outside: nothing changes
+    };
+    for (const auto& c : cases)
+    {
+        texture.CopyFrom(reinterpret_cast<const u8*>(source), qCUInt2(3, 3), qCUInt2(c.m_uX, c.m_uY));
+        EXPECT_EQ(PixelAt(texture, 3, 3), c.m_uExpectCorner) << c.m_uX << "," << c.m_uY;
+    }
+
+    // A texture whose buffer is smaller than its RGBA size is not written past its end.
+    CLogCapture log;
+    qCTexture small;
+    small.SetSizeOnly(qCUInt2(4, 4));
+    small.GetPixelsForWrite(16, 4);
+    small.Fill(qCColor::White);
+    small.CopyFrom(reinterpret_cast<const u8*>(source), qCUInt2(3, 3), qCUInt2(0, 0));
+    EXPECT_TRUE(log.Contains({"Fill", "16"}, qSLogLevel::Error));
+}
+
+TEST_F(TextureTest, MemoryFiguresAndInfoText)
+{
+    qCTexture texture;
+    texture.SetSizeOnly(qCUInt2(1024, 1024));
+    texture.m_bHasMips = true;
+    EXPECT_EQ(texture.GetGpuMemorySize(), 6291456u);
+    // 64-bit arithmetic, clamped to 32 bits.
+    texture.SetSizeOnly(qCUInt2(65536, 65536));
+    texture.SetFormat(TextureFormat_RGBA16);
+    EXPECT_EQ(texture.GetGpuMemorySize(), 0xFFFFFFFFu);
+
+    qCTexture placeholder;
+    SetTextureRoleFromPath("Rocks\\rock_NRM2.png"_qs, placeholder);
+    placeholder.MarkMissing();
+    qCTString<> info;
+    placeholder.GetInfo(info);
+    EXPECT_STREQ(info.CStr(), "16x16 RGBA8 MIP=0");
+    EXPECT_EQ(placeholder.m_eRole, u32(TextureRole_Normal));
+    EXPECT_EQ(PixelAt(placeholder, 0, 0), 0xAAAAAAAAu);
+    EXPECT_EQ(PixelAt(placeholder, 8, 0), 0xFFFFFF00u); // cyan
+    EXPECT_FALSE(placeholder.m_bOwnsPixels);
+}
+
+TEST_F(TextureTest, RolesComeFromTheFileNameSuffix)
+{
+    struct
+    {
+        const char* m_pPath;
+        const char* m_pSuffix;
+        u32 m_uRole;
+    } cases[] = {
+        {"Textures\\Rock_Albedo2.tga", "_Albedo", TextureRole_Albedo},
+        {"Wall_nrm~old.png", "_nrm", TextureRole_Normal},
+        {"_DIF.png", "", TextureRole_Undef},
+        {"Metal_spec.dds", "_spec", TextureRole_Specular},
+        {"Lamp_EMI.png", "_EMI", TextureRole_Emissive},
+        {"Sky_blue.png", "_blue", TextureRole_Undef},
+        {"plain.png", "", TextureRole_Undef},
+    };
+    for (const auto& c : cases)
+    {
+        const qCTStringRef<> path(c.m_pPath);
+        EXPECT_STREQ(GetTextureSuffix(path).CStr(), c.m_pSuffix) << c.m_pPath;
+        EXPECT_EQ(GetTextureRoleFromPath(path), c.m_uRole) << c.m_pPath;
+        EXPECT_TRUE(PathHasRole(path, c.m_uRole));
+    }
+    qCTexture texture;
+    texture.m_eRole = TextureRole_Glossiness;
+    SetTextureRoleFromPath("_DIF.png"_qs, texture);
+    EXPECT_EQ(texture.m_eRole, u32(TextureRole_Glossiness));
+    SetTextureRoleFromPath("Sky_blue.png"_qs, texture);
+    EXPECT_EQ(texture.m_eRole, u32(TextureRole_Undef));
+    EXPECT_TRUE(IsColourRole(TextureRole_Albedo));
+    EXPECT_FALSE(IsColourRole(TextureRole_Normal));
+
+    qSCookJob job;
+    EXPECT_FALSE(GetTextureCooker().Cook(job));
+}
+
+TEST_F(TextureTest, StoredFormRoundTripsAndBadFilesAreRefused)
+{
+    std::vector<u8> rgba(8 * 4 * 4);
+    for (size_t i = 0; i < rgba.size(); ++i)
+        rgba[i] = u8(i * 7);
+    qCTexture source;
+    MakeCookedRgbaTexture(source, rgba.data(), 8, 4, true);
+    source.m_uMaxLod = 2;
+    ASSERT_EQ(source.m_vMips.GetCount(), 3u);
+    qCTVector<u8> bytes;
+    ASSERT_TRUE(SaveObjectToBinaryBuffer(&source, bytes));
+
+    qCTexture loaded;
+    ASSERT_TRUE(LoadObjectFromBinaryBuffer(bytes, &loaded));
+    EXPECT_EQ(loaded.GetWidth(), 8u);
+    EXPECT_FLOAT_EQ(loaded.m_fInvHeight, 0.25f);
+    EXPECT_EQ(loaded.m_uMaxLod, 2u);
+    ASSERT_EQ(loaded.m_uPixelSize, rgba.size());
+    EXPECT_EQ(std::memcmp(loaded.m_pPixels, rgba.data(), rgba.size()), 0);
+    ASSERT_EQ(loaded.m_vMips.GetCount(), 3u);
+    EXPECT_EQ(loaded.m_vMips[2].GetSize(), 4u); // 1x1
+
+    // Bytes that do not match the size, sizes out of range, truncated files: refused.
+    CLogCapture log;
+    const u32 width = 8;
+    for (u32 bad : {0u, 16385u})
+    {
+        qCTVector<u8> edited = bytes;
+        u8* at = static_cast<u8*>(memmem(edited.GetData(), edited.GetCount(), &width, 4));
+        ASSERT_NE(at, nullptr);
+        std::memcpy(at, &bad, 4);
+        qCTexture refused;
+        EXPECT_FALSE(LoadObjectFromBinaryBuffer(edited, &refused)) << bad;
+    }
+    qCTVector<u8> truncated = bytes;
+    truncated.Resize(bytes.GetCount() - 40);
+    qCTexture refused;
+    EXPECT_FALSE(LoadObjectFromBinaryBuffer(truncated, &refused));
+}
+
+TEST_F(TextureTest, RenderTargetTexturesAreClampedWithoutMips)
+{
+    qCRecordingRenderModuleScope module;
+    RegisterLibraries();
+    qCRenderTargetPtr target = CreateDynamicRenderTarget();
+    ASSERT_TRUE(target);
+    target->Lock();
+    target->m_uWidth = 32;
+    target->m_uHeight = 16;
+    target->m_bUsesFramebuffer = true;
+    EXPECT_TRUE(target->CreateColorTexture(TextureFormat_RGBA16F, 0));
+    qCTexture* first = target->m_aColorTextures[0].Get();
+    EXPECT_TRUE(target->CreateColorTexture(TextureFormat_RGBA8, 0));
+    EXPECT_NE(target->m_aColorTextures[0].Get(), first);
+    EXPECT_TRUE(target->CreateDepthTexture(TextureFormat_Depth));
+    target->Unlock();
+    const qCTexture& colour = *target->m_aColorTextures[0];
+    EXPECT_EQ(colour.m_eTargetKind, 1u);
+    EXPECT_EQ(colour.m_eWrap, 1u);
+    EXPECT_FALSE(colour.UsesMips());
+    EXPECT_EQ(colour.GetWidth(), 32u);
+    EXPECT_EQ(target->m_pDepthTexture->m_eTargetKind, 2u);
+    EXPECT_TRUE(target->m_bHasColor && target->m_bHasDepth);
+    qCTString<> text;
+    AppendTextureDescription(target->m_aColorTextures[0], text);
+    AppendTextureDescription(target->m_pDepthTexture, text);
+    AppendTextureDescription(qCTexturePtr(), text);
+    EXPECT_STREQ(text.CStr(), "RT colorRT depth<null rsc ptr>");
+}
+
+// The sample textures, cooked by the data tool, read back through the library equal to their
+// source PNGs; a missing name gives the checker of its role.
+class SampleTextureTest : public TextureTest
+{
+protected:
+    void SetUp() override
+    {
+        qCTString<> root;
+        AppendExecutableFolder(root);
+        root.Append("..\\..\\..\\data\\TiklinsResources\\"_qs);
+        NormalisePath(root, true);
+        SetResourceRoots(root);
+        qCIniFile settings;
+        ASSERT_TRUE(settings.Open(BuildEngineSettingsPath(GetResourceRoot())));
+        ASSERT_TRUE(OpenResourceDatabase(settings));
+        RegisterLibraries();
+    }
+    void TearDown() override
+    {
+        UnloadAllResources();
+        CloseResourceDatabase();
+    }
+};
+
+TEST_F(SampleTextureTest, CookedSamplesEqualTheirSourcePixels)
+{
+    const u32 flags = TextureLoad_KeepCpuData;
+    for (const char* name : {"Checker.png", "Rock_ALB.png", "Rock_NRM.png"})
+    {
+        qCTexturePtr texture;
+        GetTextureLibrary().GetResource(qCResourceRef("Textures"_qs, qCTStringRef<>(name)), &flags, texture);
+        ASSERT_TRUE(texture) << name;
+        EXPECT_FALSE(texture->IsMissing()) << name;
+
+        qCTString<> full(GetResourceRoot());
+        full.Append("Textures\\"_qs);
+        full.Append(qCTStringRef<>(name));
+        qCTVector<u8> png;
+        ASSERT_TRUE(ReadBinaryFile(qCFilePath(full), png)) << full.CStr();
+        std::vector<u8> pixels;
+        u32 width = 0;
+        u32 height = 0;
+        std::string error;
+        ASSERT_TRUE(DecodePngRgba8(png.GetData(), png.GetCount(), pixels, width, height, error)) << error;
+        ASSERT_EQ(texture->GetWidth(), width);
+        ASSERT_EQ(texture->GetHeight(), height);
+        ASSERT_EQ(texture->m_uPixelSize, pixels.size());
+        EXPECT_EQ(std::memcmp(texture->m_pPixels, pixels.data(), pixels.size()), 0) << name;
+        EXPECT_EQ(texture->m_bSrgb, std::string(name) == "Rock_ALB.png");
+    }
+
+    CLogCapture log;
+    qCTexturePtr missing;
+    GetTextureLibrary().GetResource(qCResourceRef("Textures"_qs, "Absent_NRM.png"_qs), &flags, missing);
+    ASSERT_TRUE(missing);
+    EXPECT_TRUE(missing->IsMissing());
+    EXPECT_EQ(missing->m_eRole, u32(TextureRole_Normal));
+    EXPECT_EQ(missing->GetWidth(), 16u);
+    EXPECT_EQ(PixelAt(*missing, 8, 0), 0xFFFFFF00u);
+}
