@@ -10,7 +10,13 @@
 #include "platform/Crash.h"
 #include "platform/Window.h"
 #include "platform/Clock.h"
+#include "app/EngineSettings.h"
+#include "kernel/files/File.h"
+#include "kernel/files/Path.h"
 #include "render/RenderTarget.h"
+#include "render/Shader.h"
+#include "render/ShaderParam.h"
+#include "render/ShaderVariant.h"
 #include "render/Texture.h"
 #include "render/gl/GlContextState.h"
 #include "render/gl/GlEntryPoints.h"
@@ -20,6 +26,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cinttypes>
 #include <array>
 #include <chrono>
 #include <map>
@@ -553,4 +560,284 @@ void qCGlslRenderModule::Init()
     BuildGpuIdString();
     m_oBinaryCache.Init(enabled, GetGlslLocalDataFolder(), GetGpuIdString(), GetBuildLabel(), GetExecutableTime(),
                         enabled ? ReadGlslBinaryFormats() : qCTVector<i32>());
+}
+
+// ---- GLSL programs of shader variants
+
+qCGlslRenderModule::qCGlslRenderModule()
+{
+    std::fill(std::begin(m_aiUniformUnitMap), std::end(m_aiUniformUnitMap), -1);
+}
+
+bool qCGlslRenderModule::FindGlslFiles(const qCTStringRef<>& shaderFullPath, bool cookedVariants,
+                                       const qCTStringRef<>& cookedBase, u64 key, qSGlslFiles& out)
+{
+    out = qSGlslFiles();
+    if (cookedVariants)
+    {
+        // Cooked variant files first, then the cooked shader files; never the sources.
+        const qCTString<> folder = GetFolder(cookedBase);
+        const qCTStringRef<> name = GetFileNameRef(cookedBase);
+        const i32 dot = name.LastIndexOf('.');
+        const qCTString<> stem(dot < 0 ? name : qCTStringRef<>(name.GetData(), u32(dot)));
+        qCTString<> fragment = folder;
+        fragment.Append(stem);
+        fragment.AppendFormat(".px~UID%" PRIu64 ".ShaderVariant.gls", key);
+        qCTString<> vertex = fragment;
+        vertex.ReplaceAll(".px", ".vx");
+        if (FileExists(fragment) && FileExists(vertex))
+        {
+            out.m_sFragment = fragment;
+            out.m_sVertex = vertex;
+            out.m_bPreprocess = false;
+            return true;
+        }
+        fragment = folder;
+        fragment.Append(GetFileNameWithoutExtension(shaderFullPath));
+        fragment.AppendCStr(".px.ot.Shader.gls");
+        vertex = fragment;
+        vertex.ReplaceAll(".px", ".vx");
+        if (!FileExists(fragment) || !FileExists(vertex))
+            return false;
+        out.m_sFragment = fragment;
+        out.m_sVertex = vertex;
+    }
+    else
+    {
+        qCTString<> base(shaderFullPath);
+        base.ReplaceAll(".px.ot", ".gl");
+        out.m_sVertex = base;
+        out.m_sVertex.AppendCStr(".vx");
+        if (!FileExists(out.m_sVertex))
+        {
+            out.m_sVertex = GetFolder(shaderFullPath);
+            out.m_sVertex.AppendCStr("_default_vx.gl.vx");
+        }
+        out.m_sFragment = base;
+        out.m_sFragment.AppendCStr(".px");
+    }
+    if (GetFileNameRef(shaderFullPath).IndexOf(qCTStringRef<>("_GS")) >= 0)
+    {
+        out.m_sGeometry = out.m_sFragment;
+        out.m_sGeometry.ReplaceAll(".px", ".gs");
+    }
+    return true;
+}
+
+void qCGlslRenderModule::ReflectIntoVariant(qCShaderVariant& variant, u32 program)
+{
+    qCShaderParamSet& set = variant.m_oParams;
+    set.Clear();
+    for (const qSGlslUniform& uniform : ReflectGlslUniforms(program))
+    {
+        const qCHashId name(qCTStringRef<>(uniform.m_sName.c_str(), u32(uniform.m_sName.size())));
+        const u32 count = u32(std::max(uniform.m_iArraySize, 1));
+        qIShaderParam* param = nullptr;
+        switch (uniform.m_eKind)
+        {
+        case qEGlslParamKind::Bool: param = set.AddBoolParam(name); break;
+        case qEGlslParamKind::Int: param = set.AddIntParam(name); break;
+        case qEGlslParamKind::Float: param = set.AddFloatParam(name); break;
+        case qEGlslParamKind::Vec2: param = set.AddVec2Param(name); break;
+        case qEGlslParamKind::Vec3: param = set.AddVec3Param(name); break;
+        case qEGlslParamKind::Vec4: param = set.AddVec4Param(name); break;
+        case qEGlslParamKind::Matrix4: param = set.AddMatrix4Param(name); break;
+        // No cube-map parameter kind exists yet: a cube sampler takes a texture parameter.
+        case qEGlslParamKind::Texture:
+        case qEGlslParamKind::CubeTexture: param = set.AddTextureParam(name); break;
+        case qEGlslParamKind::IntArray: param = set.AddIntArrayParam(name, count); break;
+        case qEGlslParamKind::FloatArray: param = set.AddFloatArrayParam(name, count); break;
+        case qEGlslParamKind::Vec2Array: param = set.AddVec2ArrayParam(name, count); break;
+        case qEGlslParamKind::Vec3Array: param = set.AddVec3ArrayParam(name, count); break;
+        case qEGlslParamKind::Vec4Array: param = set.AddVec4ArrayParam(name, count); break;
+        case qEGlslParamKind::Matrix4Array: param = set.AddMatrix4ArrayParam(name, count); break;
+        case qEGlslParamKind::TextureArray: param = set.AddTextureArrayParam(name, count); break;
+        case qEGlslParamKind::None: break;
+        }
+        if (!param)
+            continue;
+        param->m_aBinding[0] = uniform.m_uLocationPlusOne;
+        param->m_aBinding[1] = variant.m_uSerial;
+    }
+}
+
+bool qCGlslRenderModule::CreateShaderVariantGpuObject(qCShaderVariant& variant)
+{
+    qCShader* shader = variant.m_pShader;
+    if (!shader)
+        return false;
+    qCTVector<qCTString<qChar>> defines;
+    BuildShaderVariantDefines(variant.m_uKey, defines);
+    defines.Append(qCTString<qChar>("-DQ_GLSL=1"));
+    qCResourceRef reference;
+    shader->GetReference(reference);
+    qCTString<> fullPath;
+    reference.GetFullPath(fullPath);
+
+    qCTString<> cachePath;
+    if (m_oBinaryCache.IsEnabled())
+    {
+        m_oBinaryCache.GetCacheFilePath(reference.GetName(), variant.m_uKey, cachePath);
+        qCGlslGlBinaryDriver driver;
+        if (const u32 program = m_oBinaryCache.Load(cachePath, driver))
+        {
+            auto* info = new qCGlslShaderInfo;
+            info->m_uProgram = program;
+            ReadGlslAttributeLocations(*info);
+            ReflectIntoVariant(variant, program);
+            variant.SetGpuObject(info);
+            return true;
+        }
+        m_oBinaryCache.Delete(cachePath);
+    }
+
+    qCTString<> cookedBase;
+    shader->GetCookedCopyPath(cookedBase);
+    cookedBase.AppendCStr(".Shader.gls");
+    qSGlslFiles files;
+    const bool cooked = GetFrameSettings().m_bEnableCookedVariants;
+    qSGlslBuildContext context;
+    context.m_pName = reference.GetName().CStr();
+    context.m_uVariantKey = variant.m_uKey;
+    context.m_pDefines = &defines;
+    if (!FindGlslFiles(fullPath, cooked, cookedBase, variant.m_uKey, files))
+    {
+        qLogError("GLSL: no cooked files for shader '%s' (variant %" PRIu64 ")", context.m_pName, variant.m_uKey);
+        return false;
+    }
+    // Includes resolve only inside the shader's own folder.
+    qCTVector<qCTString<qChar>> includeFolders;
+    includeFolders.Append(GetFolder(fullPath));
+    context.m_pIncludeFolders = &includeFolders;
+    auto* info = new qCGlslShaderInfo;
+    if (!BuildGlslProgram(*info, files.m_sFragment, files.m_sVertex, files.m_sGeometry, context, files.m_bPreprocess,
+                          &m_oBinaryCache, cachePath))
+    {
+        FetchGlError();
+        delete info;
+        return false;
+    }
+    ReflectIntoVariant(variant, info->m_uProgram);
+    variant.SetGpuObject(info);
+    return true;
+}
+
+bool qCGlslRenderModule::DestroyShaderVariantGpuObject(qCShaderVariant& variant)
+{
+    auto* info = static_cast<qCGlslShaderInfo*>(variant.GetGpuObject());
+    if (info)
+    {
+        if (m_pCurrentProgramInfo == info)
+            UnbindShaderProgram();
+        QueueReleasedGpuObject(info);
+        variant.SetGpuObject(nullptr);
+    }
+    return true;
+}
+
+void qCGlslRenderModule::BindShaderProgram(qCShaderVariant& variant)
+{
+    auto* info = static_cast<qCGlslShaderInfo*>(variant.GetGpuObject());
+    if (info && info->m_uProgram && !info->m_bFailed)
+    {
+        glUseProgram(info->m_uProgram);
+        m_uCurrentProgram = info->m_uProgram;
+        m_pCurrentProgramInfo = info;
+        return;
+    }
+    m_uCurrentProgram = 0;
+    m_pCurrentProgramInfo = nullptr;
+}
+
+void qCGlslRenderModule::UnbindShaderProgram()
+{
+    if (!m_uCurrentProgram)
+        return;
+    for (u32 unit = 0; unit < m_uUsedTextureUnits; ++unit)
+    {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glUseProgram(0);
+    m_uCurrentProgram = 0;
+    m_pCurrentProgramInfo = nullptr;
+    if (m_iHighestMappedLocation != -1)
+        std::fill(m_aiUniformUnitMap, m_aiUniformUnitMap + m_iHighestMappedLocation + 1, -1);
+    m_uUsedTextureUnits = 0;
+    m_iHighestMappedLocation = 0;
+}
+
+void qCGlslRenderModule::ApplyShaderParams(qCShaderVariant& variant, qCShaderParamSet& set, const qSShaderParamsOptions&)
+{
+    for (qIShaderParam* param : set.GetParams())
+    {
+        if (!param || !param->IsSet())
+            continue;
+        if (param->m_aBinding[1] != variant.m_uSerial)
+        {
+            param->m_aBinding[1] = variant.m_uSerial;
+            const qIShaderParam* reflected = variant.m_oParams.FindParam(param->GetName().GetId());
+            param->m_aBinding[0] =
+                reflected && reflected->GetTypeId() == param->GetTypeId() ? reflected->m_aBinding[0] : 0;
+        }
+        if (param->m_aBinding[0] == 0)
+            continue;
+        const GLint location = GLint(param->m_aBinding[0] - 1);
+        const GLsizei count = GLsizei(param->GetCount());
+        const void* data = param->GetData();
+        switch (param->GetTypeId())
+        {
+        case qCFloatShaderParam::kTypeId:
+        case qCFloatArrayShaderParam::kTypeId: glUniform1fv(location, count, static_cast<const f32*>(data)); break;
+        case qCIntShaderParam::kTypeId:
+        case qCIntArrayShaderParam::kTypeId: glUniform1iv(location, count, static_cast<const GLint*>(data)); break;
+        case qCBoolShaderParam::kTypeId: glUniform1i(location, *static_cast<const bool*>(data) ? 1 : 0); break;
+        case qCVec2ShaderParam::kTypeId:
+        case qCVec2ArrayShaderParam::kTypeId: glUniform2fv(location, count, static_cast<const f32*>(data)); break;
+        case qCVec3ShaderParam::kTypeId:
+        case qCVec3ArrayShaderParam::kTypeId: glUniform3fv(location, count, static_cast<const f32*>(data)); break;
+        case qCVec4ShaderParam::kTypeId:
+        case qCVec4ArrayShaderParam::kTypeId: glUniform4fv(location, count, static_cast<const f32*>(data)); break;
+        case qCMatrix4ShaderParam::kTypeId:
+        case qCMatrix4ArrayShaderParam::kTypeId:
+            glUniformMatrix4fv(location, count, GL_FALSE, static_cast<const f32*>(data));
+            break;
+        case qCTextureShaderParam::kTypeId:
+        {
+            u32 unit = 0;
+            if (location < GLint(kUniformUnitMapSize))
+            {
+                if (m_aiUniformUnitMap[location] == -1)
+                {
+                    m_aiUniformUnitMap[location] = i32(m_uUsedTextureUnits++);
+                    m_iHighestMappedLocation = std::max(m_iHighestMappedLocation, i32(location));
+                }
+                unit = u32(m_aiUniformUnitMap[location]);
+            }
+            else
+                unit = m_uUsedTextureUnits++;
+            glActiveTexture(GL_TEXTURE0 + unit);
+            const qCTexturePtr& texture = static_cast<qCTextureShaderParam*>(param)->GetValue();
+            const qCTexture* resolved = texture.Get();
+            const auto* object = resolved ? static_cast<const qCGlTexture*>(resolved->GetGpuObject()) : nullptr;
+            glBindTexture(GL_TEXTURE_2D, object && object->m_uName != ~0u ? object->m_uName : 0);
+            glUniform1i(location, GLint(unit));
+            glActiveTexture(GL_TEXTURE0);
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+bool qCGlslRenderModule::CompileShaderSource(const qCTString<>& source, const qCTString<>&, qCTString<>& errors)
+{
+    qSGlslBuildContext context;
+    context.m_pName = source.CStr();
+    const bool vertex = source.EndsWith(qCTStringRef<>(".vx"));
+    const bool compiled = CheckGlslShaderSource(source, context, vertex);
+    if (!compiled)
+        errors.AppendCStr("GLSL compile failed (see the log)");
+    return compiled;
 }

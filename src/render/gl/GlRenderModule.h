@@ -7,6 +7,8 @@
 #include "render/gl/GlContextCaps.h"
 #include "render/gl/GlslBinaryCache.h"
 
+class qCGlslShaderInfo;
+
 // What every OpenGL variant shares.
 class qIGlRenderModule : public qI3dRenderModule
 {
@@ -78,12 +80,48 @@ class qCGlslRenderModule : public qIGlRenderModule
     Q_META_CLASS(qCGlslRenderModule, 0x019DAAE6u)
 
 public:
+    static constexpr u32 kUniformUnitMapSize = 2048;
+
+    qCGlslRenderModule();
+
     // Chooses the binary cache folder (unless "UseLocalBinaryCache" is 0).
     void Init() override;
     const qCGlslBinaryCache& GetBinaryCache() const { return m_oBinaryCache; }
 
+    // The variant's program: from the binary cache, else from its GLSL files (cooked variant
+    // files, cooked shader files or the sources beside the shader); its uniforms become the
+    // variant's parameters. False, reported once, when nothing builds.
+    bool CreateShaderVariantGpuObject(qCShaderVariant& variant) override;
+    bool DestroyShaderVariantGpuObject(qCShaderVariant& variant) override;
+    void BindShaderProgram(qCShaderVariant& variant) override;
+    void UnbindShaderProgram() override;
+    void ApplyShaderParams(qCShaderVariant& variant, qCShaderParamSet& set, const qSShaderParamsOptions& options) override;
+    bool CompileShaderSource(const qCTString<>& source, const qCTString<>& defines, qCTString<>& errors) override;
+
+    u32 GetCurrentProgram() const { return m_uCurrentProgram; }
+    u32 GetUsedTextureUnits() const { return m_uUsedTextureUnits; }
+    // The GLSL files a variant is built from (empty fragment path: none found).
+    struct qSGlslFiles
+    {
+        qCTString<> m_sFragment;
+        qCTString<> m_sVertex;
+        qCTString<> m_sGeometry;
+        bool m_bPreprocess = true;
+    };
+    static bool FindGlslFiles(const qCTStringRef<>& shaderFullPath, bool cookedVariants, const qCTStringRef<>& cookedBase,
+                              u64 key, qSGlslFiles& out);
+
+    // The uniforms of a linked program become the variant's parameters.
+    void ReflectIntoVariant(qCShaderVariant& variant, u32 program);
+
 private:
+
     qCGlslBinaryCache m_oBinaryCache;
+    u32 m_uCurrentProgram = 0;
+    qCGlslShaderInfo* m_pCurrentProgramInfo = nullptr;
+    u32 m_uUsedTextureUnits = 0;
+    i32 m_aiUniformUnitMap[kUniformUnitMapSize];
+    i32 m_iHighestMappedLocation = 0;
 };
 
 // Bytes of a back-buffer capture of width x height: RGB rows, top first.

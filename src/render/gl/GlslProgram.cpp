@@ -105,7 +105,7 @@ void DeleteShaders(qCGlslShaderInfo& info)
 
 void qCGlslShaderInfo::ReleaseGl()
 {
-    if (!m_bLost && HasPlatformGlContext())
+    if (!IsApiLost() && HasPlatformGlContext())
     {
         if (m_uProgram)
             glDeleteProgram(m_uProgram);
@@ -213,7 +213,8 @@ bool BuildGlslProgram(qCGlslShaderInfo& info, const qCTStringRef<qChar>& fragmen
                       const qSGlslBuildContext& context, bool preprocess, const qCGlslBinaryCache* cache,
                       const qCTStringRef<qChar>& cachePath)
 {
-    info = qCGlslShaderInfo();
+    info.m_uProgram = 0;
+    info.m_bFailed = false;
     info.m_uVertexShader = glCreateShader(GL_VERTEX_SHADER);
     if (!CompileGlslShaderFile(info.m_uVertexShader, vertexPath, context, preprocess))
     {

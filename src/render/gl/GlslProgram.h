@@ -7,6 +7,7 @@
 #include "kernel/containers/Vector.h"
 #include "kernel/text/String.h"
 #include "platform/Types.h"
+#include "render/GpuObject.h"
 #include "render/gl/GlslBinaryCache.h"
 
 #include <string>
@@ -19,10 +20,11 @@ extern const char* const kGlslAttributeNames[kGlslAttributeCount];
 extern const char* const kGlslInstanceAttributeNames[kGlslInstanceAttributeCount];
 
 // The GPU object of one shader variant: shaders, program and input locations.
-class qCGlslShaderInfo
+class qCGlslShaderInfo : public qIResourceGpuObject
 {
 public:
-    // Deletes the program (when any) and the shaders.
+    // Deletes the program (when any) and the shaders, unless their context is gone.
+    void ReleaseApiObject() override { ReleaseGl(); }
     void ReleaseGl();
 
     u32 m_uFragmentShader = 0;
@@ -30,8 +32,6 @@ public:
     u32 m_uGeometryShader = 0;
     u32 m_uProgram = 0;
     bool m_bFailed = false;
-    // The context that owned the names is gone: nothing may be deleted.
-    bool m_bLost = false;
     i32 m_aiAttributes[kGlslAttributeCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     i32 m_aiInstanceAttributes[kGlslInstanceAttributeCount] = {-1, -1, -1};
 };
