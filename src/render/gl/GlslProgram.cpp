@@ -1,6 +1,7 @@
 #include "render/gl/GlslProgram.h"
 
 #include "kernel/files/File.h"
+#include "kernel/files/Path.h"
 #include "kernel/files/Preprocessor.h"
 #include "kernel/system/Log.h"
 #include "platform/Window.h"
