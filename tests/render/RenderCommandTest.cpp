@@ -37,9 +37,17 @@ public:
     std::vector<std::string> m_vCalls;
 };
 
+// A recording module that also lists the UI brackets; frame counters fresh for its life.
 class qCUiModule : public qCRecordingRenderModule
 {
 public:
+    qCUiModule() { GetRenderFrameCounters().Reset(); }
+    ~qCUiModule() override
+    {
+        SetReleaseLimit(~0ull);
+        ReleaseGpuObjects();
+        GetRenderFrameCounters().Reset();
+    }
     void Begin2d(const qCUInt2& size, qCRenderTarget* target) override
     {
         m_vCalls.push_back("begin " + std::to_string(size.m_uX) + (target ? " target" : " back buffer"));
@@ -108,19 +116,17 @@ TEST(RenderCommandBuffer, PlaysInRecordingOrder)
 TEST(RenderCommandBuffer, ResetReleasesTextureReferences)
 {
     EnsureMetaStarted();
-    qCRecordingRenderModuleScope scope;
-    qCTexturePtr texture;
-    GetTextureLibrary().GetResource(qCResourceRef::GetDynamicPath(), nullptr, texture);
-    ASSERT_TRUE(texture);
-    const i32 before = texture->GetReferenceCount();
+    // A texture outside any library: its count alone tells what the commands hold.
+    qCTexture texture;
+    const i32 before = texture.GetReferenceCount();
     qCRenderCommandBuffer buffer;
     for (int i = 0; i < 2; ++i)
     {
         auto* rect = new qCDraw2dRectCommand;
-        rect->m_pTexture = texture;
+        rect->m_pTexture = &texture;
         buffer.Append(rect);
     }
-    EXPECT_EQ(texture->GetReferenceCount(), before + 2);
+    EXPECT_EQ(texture.GetReferenceCount(), before + 2);
     buffer.Reset();
-    EXPECT_EQ(texture->GetReferenceCount(), before);
+    EXPECT_EQ(texture.GetReferenceCount(), before);
 }

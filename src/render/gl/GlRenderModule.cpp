@@ -13,6 +13,7 @@
 #include "app/EngineSettings.h"
 #include "kernel/files/File.h"
 #include "kernel/files/Path.h"
+#include "render/GpuTimer.h"
 #include "render/RenderTarget.h"
 #include "render/Shader.h"
 #include "render/ShaderParam.h"
@@ -34,6 +35,7 @@
 
 Q_META_CLASS_REGISTER(qIGlRenderModule, qIRenderModule, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qCGlslRenderModule, qIGlRenderModule, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCGlRenderView, qCRenderView, MetaClassOption_NoCopy, nullptr)
 
 namespace
 {
@@ -274,13 +276,20 @@ qIParticleTankApiBuffer* qIGlRenderModule::CreateParticleTankApiBuffer()
     return new qCGlParticleTankApiBuffer;
 }
 
-qCRenderView* qIGlRenderModule::CreateRenderView(const qCTResourcePtr<qCRenderTarget>&)
+qCRenderView* qIGlRenderModule::CreateRenderView(const qCTResourcePtr<qCRenderTarget>& target)
 {
-    // Views come with the render frames.
-    return nullptr;
+    auto* view = new qCGlRenderView;
+    view->Init(target);
+    return view;
 }
 
-void qIGlRenderModule::DestroyRenderView(qCRenderView*) {}
+void qIGlRenderModule::DestroyRenderView(qCRenderView* view)
+{
+    if (!view)
+        return;
+    view->Release();
+    delete view;
+}
 
 void qIGlRenderModule::SetTargetDrawBuffers(const qCRenderTarget& target)
 {
@@ -504,6 +513,68 @@ void qIGlRenderModule::ReleaseOcclusionQuery(qSGpuQuery& query)
     if (query.m_uApiQueryId)
         glDeleteQueries(1, &query.m_uApiQueryId);
     query.m_uApiQueryId = 0;
+}
+
+void qIGlRenderModule::BeginGpuTimer(qCGpuTimer& timer)
+{
+    if (!m_bGpuTimingEnabled)
+        return;
+    for (u32* query : {&timer.m_uStartQuery, &timer.m_uEndQuery})
+    {
+        if (*query)
+            glDeleteQueries(1, query);
+        *query = 0;
+    }
+    glGenQueries(1, &timer.m_uStartQuery);
+    glQueryCounter(timer.m_uStartQuery, GL_TIMESTAMP);
+    timer.m_bResolved = false;
+}
+
+void qIGlRenderModule::EndGpuTimer(qCGpuTimer& timer)
+{
+    if (!m_bGpuTimingEnabled)
+        return;
+    if (timer.m_uEndQuery)
+        glDeleteQueries(1, &timer.m_uEndQuery);
+    glGenQueries(1, &timer.m_uEndQuery);
+    glQueryCounter(timer.m_uEndQuery, GL_TIMESTAMP);
+    timer.m_bResolved = false;
+}
+
+void qIGlRenderModule::ResolveGpuTimer(qCGpuTimer& timer)
+{
+    if (!m_bGpuTimingEnabled)
+        return;
+    timer.m_fElapsed = 0.0;
+    if (timer.m_uStartQuery && timer.m_uEndQuery)
+    {
+        // A result that never arrives is given up rather than waited on for ever.
+        const i64 start = i64(GetMonotonicMicroseconds());
+        GLuint available = GL_FALSE;
+        while (true)
+        {
+            glGetQueryObjectuiv(timer.m_uEndQuery, GL_QUERY_RESULT_AVAILABLE, &available);
+            if (available || i64(GetMonotonicMicroseconds()) - start > i64(m_uQueryMaxWaitMicroSec))
+                break;
+        }
+        if (available)
+        {
+            GLuint64 begin = 0;
+            GLuint64 end = 0;
+            glGetQueryObjectui64v(timer.m_uStartQuery, GL_QUERY_RESULT, &begin);
+            glGetQueryObjectui64v(timer.m_uEndQuery, GL_QUERY_RESULT, &end);
+            timer.m_uStartTime = begin;
+            timer.m_uEndTime = end;
+            timer.m_fElapsed = f64(end - begin) * 0.001;
+        }
+    }
+    for (u32* query : {&timer.m_uStartQuery, &timer.m_uEndQuery})
+    {
+        if (*query && HasPlatformGlContext())
+            glDeleteQueries(1, query);
+        *query = 0;
+    }
+    timer.m_bResolved = true;
 }
 
 void qIGlRenderModule::Flush()

@@ -4,10 +4,23 @@
 #pragma once
 
 #include "render/RenderModule.h"
+#include "render/RenderView.h"
 #include "render/gl/GlContextCaps.h"
 #include "render/gl/GlslBinaryCache.h"
 
 class qCGlslShaderInfo;
+struct qSGlContextState;
+
+// The view of the OpenGL back end: what the window binds into it once it has one.
+class qCGlRenderView : public qCRenderView
+{
+    Q_META_CLASS(qCGlRenderView, 342289680u)
+
+public:
+    qSGlContextState* m_pContextState = nullptr;
+    void* m_pDeviceContext = nullptr;
+    void* m_pContext = nullptr;
+};
 
 // What every OpenGL variant shares.
 class qIGlRenderModule : public qI3dRenderModule
@@ -44,6 +57,12 @@ public:
     // Gives up after the longest wait of the settings (state 4).
     void WaitOcclusionQuery(qSGpuQuery& query) override;
     void ReleaseOcclusionQuery(qSGpuQuery& query) override;
+    // Timestamp queries; nothing while GPU timing is off. Resolving waits for the end query at
+    // most the longest query wait of the settings, then reads 0.
+    void BeginGpuTimer(qCGpuTimer& timer) override;
+    void EndGpuTimer(qCGpuTimer& timer) override;
+    void ResolveGpuTimer(qCGpuTimer& timer) override;
+    void SetGpuTimingEnabled(bool enabled) { m_bGpuTimingEnabled = enabled; }
     void Flush() override;
     void Clear(const qCColor& colour, bool clearColour, bool clearDepth) override;
     void SetDepthBias(f32 factor, f32 units) override;

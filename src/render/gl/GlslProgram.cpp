@@ -39,34 +39,56 @@ void ReportFailure(const char* what, const char* file, const qSGlslBuildContext&
               context.m_uVariantKey, DefinesText(context.m_pDefines).c_str(), log.c_str());
 }
 
-std::string ShaderLog(u32 shader)
+// The info log of a shader or a program (at most 2048 characters); empty below 2.
+template <class TGetValue, class TGetLog>
+std::string InfoLog(u32 object, TGetValue getValue, TGetLog getLog)
 {
     GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    getValue(object, GL_INFO_LOG_LENGTH, &length);
     if (length < 2)
         return std::string();
     std::string log(size_t(std::min<GLint>(length, kMaxLogLength)), '\0');
     GLsizei written = 0;
-    glGetShaderInfoLog(shader, GLsizei(log.size()), &written, log.data());
+    getLog(object, GLsizei(log.size()), &written, log.data());
     log.resize(size_t(std::max<GLsizei>(written, 0)));
     return log;
+}
+
+std::string ShaderLog(u32 shader)
+{
+    return InfoLog(shader, glGetShaderiv, glGetShaderInfoLog);
 }
 
 std::string ProgramLog(u32 program)
 {
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    if (length < 2)
-        return std::string();
-    std::string log(size_t(std::min<GLint>(length, kMaxLogLength)), '\0');
-    GLsizei written = 0;
-    glGetProgramInfoLog(program, GLsizei(log.size()), &written, log.data());
-    log.resize(size_t(std::max<GLsizei>(written, 0)));
-    return log;
+    return InfoLog(program, glGetProgramiv, glGetProgramInfoLog);
 }
 
-bool ReadShaderText(const qCTStringRef<qChar>& path, const qSGlslBuildContext& context, bool preprocess,
-                    std::string& outText)
+void DeleteShaders(qCGlslShaderInfo& info)
+{
+    for (u32* shader : {&info.m_uVertexShader, &info.m_uFragmentShader, &info.m_uGeometryShader})
+    {
+        if (*shader)
+            glDeleteShader(*shader);
+        *shader = 0;
+    }
+}
+} // namespace
+
+void qCGlslShaderInfo::ReleaseGl()
+{
+    if (!IsApiLost() && HasPlatformGlContext())
+    {
+        if (m_uProgram)
+            glDeleteProgram(m_uProgram);
+        DeleteShaders(*this);
+    }
+    m_uProgram = 0;
+    m_uFragmentShader = m_uVertexShader = m_uGeometryShader = 0;
+}
+
+bool ReadGlslShaderText(const qCTStringRef<qChar>& path, const qSGlslBuildContext& context, bool preprocess,
+                        std::string& outText)
 {
     qCTString<qChar> text;
     if (!preprocess)
@@ -91,29 +113,6 @@ bool ReadShaderText(const qCTStringRef<qChar>& path, const qSGlslBuildContext& c
     }
     outText.assign(text.GetData() ? text.GetData() : "", text.GetLength());
     return true;
-}
-
-void DeleteShaders(qCGlslShaderInfo& info)
-{
-    for (u32* shader : {&info.m_uVertexShader, &info.m_uFragmentShader, &info.m_uGeometryShader})
-    {
-        if (*shader)
-            glDeleteShader(*shader);
-        *shader = 0;
-    }
-}
-} // namespace
-
-void qCGlslShaderInfo::ReleaseGl()
-{
-    if (!IsApiLost() && HasPlatformGlContext())
-    {
-        if (m_uProgram)
-            glDeleteProgram(m_uProgram);
-        DeleteShaders(*this);
-    }
-    m_uProgram = 0;
-    m_uFragmentShader = m_uVertexShader = m_uGeometryShader = 0;
 }
 
 qEGlslParamKind ClassifyGlslUniform(u32 glType, i32 arraySize)
@@ -194,7 +193,7 @@ bool CompileGlslShaderFile(u32 shader, const qCTStringRef<qChar>& path, const qS
 {
     const qCTString<qChar> file(path);
     std::string text;
-    if (!ReadShaderText(path, context, preprocess, text))
+    if (!ReadGlslShaderText(path, context, preprocess, text))
     {
         ReportFailure("read", file.CStr(), context, "the file cannot be read");
         return false;

@@ -83,6 +83,10 @@ struct qSGlslBuildContext
     const qCTVector<qCTString<qChar>>* m_pIncludeFolders = nullptr;
 };
 
+// The text of a shader file: through the preprocessor with the defines (includes only inside the
+// include folders) when preprocess, else as it is. False when it cannot be read.
+bool ReadGlslShaderText(const qCTStringRef<qChar>& path, const qSGlslBuildContext& context, bool preprocess,
+                        std::string& outText);
 // Reads the file (through the preprocessor with the defines when preprocess) and compiles it
 // into shader. False on a read or compile failure (reported).
 bool CompileGlslShaderFile(u32 shader, const qCTStringRef<qChar>& path, const qSGlslBuildContext& context,

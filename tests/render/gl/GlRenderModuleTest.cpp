@@ -1,5 +1,6 @@
 #include "kernel/color/Color.h"
 #include "meta/MetaTestSupport.h"
+#include "render/GpuTimer.h"
 #include "render/RenderTarget.h"
 #include "render/Texture.h"
 #include "render/gl/GlContextState.h"
@@ -196,4 +197,65 @@ TEST_F(GlModule, RenderTargetsAttachOnce)
     EXPECT_EQ(m_pModule->GetCurrentTarget(), nullptr);
     EXPECT_TRUE(m_pModule->DestroyRenderTargetGpuObject(*target));
     EXPECT_EQ(target->m_uFramebufferId, 0u);
+}
+
+TEST_F(GlModule, GpuTimersMeasureOnlyWhenSwitchedOn)
+{
+    qCGpuTimer timer("Clear", nullptr);
+    // Off: the timer is left as it is.
+    m_pModule->SetGpuTimingEnabled(false);
+    timer.m_fElapsed = 7.0;
+    m_pModule->BeginGpuTimer(timer);
+    m_pModule->EndGpuTimer(timer);
+    m_pModule->ResolveGpuTimer(timer);
+    EXPECT_EQ(timer.m_uStartQuery, 0u);
+    EXPECT_DOUBLE_EQ(timer.m_fElapsed, 7.0);
+
+    m_pModule->SetGpuTimingEnabled(true);
+    m_pModule->SetQueryMaxWaitMicroSec(5000000);
+    m_pModule->BeginGpuTimer(timer);
+    EXPECT_NE(timer.m_uStartQuery, 0u);
+    EXPECT_FALSE(timer.m_bResolved);
+    m_pModule->Clear(qCColor(0.0f, 0.0f, 0.0f, 1.0f), true, true);
+    m_pModule->EndGpuTimer(timer);
+    m_pModule->ResolveGpuTimer(timer);
+    EXPECT_TRUE(timer.m_bResolved);
+    EXPECT_GE(timer.m_uEndTime, timer.m_uStartTime);
+    EXPECT_EQ(timer.m_uStartQuery, 0u);
+    EXPECT_EQ(timer.m_uEndQuery, 0u);
+
+    // Begun but never ended: 0, resolved.
+    m_pModule->BeginGpuTimer(timer);
+    m_pModule->ResolveGpuTimer(timer);
+    EXPECT_DOUBLE_EQ(timer.m_fElapsed, 0.0);
+    EXPECT_TRUE(timer.m_bResolved);
+    EXPECT_EQ(timer.m_uStartQuery, 0u);
+}
+
+TEST_F(GlModule, ViewsOfTargetsAndFrames)
+{
+    qCRenderTargetPtr target = CreateDynamicRenderTarget();
+    ASSERT_TRUE(target);
+    target->m_uWidth = 40;
+    target->m_uHeight = 20;
+    qCRenderView* view = m_pModule->CreateRenderView(target);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetTypeId(), 342289680u);
+    EXPECT_EQ(view->m_oViewport.m_pOwner, view);
+    EXPECT_EQ(view->m_oViewport.m_uWidth, 40u);
+    EXPECT_EQ(view->m_pTarget.Get(), target.Get());
+    const i32 references = target->GetReferenceCount();
+    m_pModule->DestroyRenderView(view);
+    EXPECT_EQ(target->GetReferenceCount(), references - 1);
+
+    // A target without framebuffer use makes none and still answers true.
+    qCRenderTargetPtr plain = CreateDynamicRenderTarget();
+    EXPECT_TRUE(m_pModule->CreateRenderTargetGpuObject(*plain));
+    EXPECT_EQ(plain->m_uFramebufferId, 0u);
+
+    qCRenderFrame frame;
+    qCRenderCommandBuffer* buffer = frame.AddCommandBuffer();
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(frame.GetCommandBuffers().GetCount(), 1u);
+    buffer->Append(new qCEndUIRenderCommand);
 }
