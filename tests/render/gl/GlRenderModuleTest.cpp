@@ -197,6 +197,9 @@ TEST_F(GlModule, RenderTargetsAttachOnce)
     EXPECT_EQ(m_pModule->GetCurrentTarget(), nullptr);
     EXPECT_TRUE(m_pModule->DestroyRenderTargetGpuObject(*target));
     EXPECT_EQ(target->m_uFramebufferId, 0u);
+    // The library keeps the textures past this module: their GPU objects go with it.
+    m_pModule->DestroyTextureGpuObject(*target->m_aColorTextures[0]);
+    m_pModule->DestroyTextureGpuObject(*target->m_pDepthTexture);
 }
 
 TEST_F(GlModule, GpuTimersMeasureOnlyWhenSwitchedOn)
