@@ -3,6 +3,7 @@
 #include "app/EngineSettings.h"
 #include "kernel/system/Process.h"
 #include "meta/MetaClass.h"
+#include "meta/ResourceRefMetaClass.h"
 #include "render/RenderModule.h"
 #include "resources/ResourceDatabase.h"
 
@@ -27,6 +28,7 @@ bool ArchiveHasFile(const qSResourceDbEntry& entry, const qCTString<>& relativeP
 } // namespace
 
 Q_META_CLASS_REGISTER(qCShader, qIResource, MetaClassOption_NoCopy, &FillShader)
+Q_META_RESOURCE_REF_INSTANCE(qCTResourceRef<qCShader>)
 
 qCTLibrary<qCShader>& GetShaderLibrary()
 {

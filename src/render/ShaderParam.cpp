@@ -36,6 +36,7 @@ Q_META_CLASS_REGISTER(qCVec4ShaderParam, qIShaderParam, MetaClassOption_None, nu
 Q_META_CLASS_REGISTER(qCMatrix4ShaderParam, qIShaderParam, MetaClassOption_None,
                       &FillShownValue<qCMatrix4ShaderParam>)
 Q_META_CLASS_REGISTER(qCTextureShaderParam, qIShaderParam, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCCubeMapTextureShaderParam, qIShaderParam, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qCFloatArrayShaderParam, qIShaderParam, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qCIntArrayShaderParam, qIShaderParam, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qCVec2ArrayShaderParam, qIShaderParam, MetaClassOption_None, nullptr)
@@ -70,14 +71,18 @@ bool qIShaderParam::Serialize(qISerializer& s)
     return true;
 }
 
-bool SerializeTexturePtr(qISerializer& s, qCTexturePtr& texture)
+namespace
+{
+// Folder and file of the resource's database entry; reading two empty strings keeps the resource.
+template <class T>
+bool SerializeResourcePtr(qISerializer& s, qCTResourcePtr<T>& resource, qCTLibrary<T>& library)
 {
     qCTString<qChar> folder;
     qCTString<qChar> file;
-    if (s.IsSaving() && texture)
+    if (s.IsSaving() && resource)
     {
         qCResourceRef path;
-        texture->GetReference(path);
+        resource->GetReference(path);
         folder = path.GetFolder();
         file = path.GetName();
     }
@@ -85,8 +90,14 @@ bool SerializeTexturePtr(qISerializer& s, qCTexturePtr& texture)
         return false;
     if (s.IsSaving() || s.IsReleasing() || (folder.IsEmpty() && file.IsEmpty()))
         return true;
-    GetTextureLibrary().GetResource(qCResourceRef(folder, file, qCTexture::s_pMetaClass), nullptr, texture);
+    library.GetResource(qCResourceRef(folder, file, T::s_pMetaClass), nullptr, resource);
     return true;
+}
+} // namespace
+
+bool SerializeTexturePtr(qISerializer& s, qCTexturePtr& texture)
+{
+    return SerializeResourcePtr(s, texture, GetTextureLibrary());
 }
 
 qIShaderParam* qIShaderParam::_CloneBase() const
@@ -185,6 +196,19 @@ void AppendValueText(const qCTexturePtr& value, qCTString<qChar>& out)
 bool SerializeValue(qISerializer& s, qCTexturePtr& value)
 {
     return SerializeTexturePtr(s, value);
+}
+
+void AppendValueText(const qCCubeMapTexturePtr& value, qCTString<qChar>& out)
+{
+    if (value)
+        value->GetClassLabel(out);
+    else
+        out.Append("<NULL>"_qs);
+}
+
+bool SerializeValue(qISerializer& s, qCCubeMapTexturePtr& value)
+{
+    return SerializeResourcePtr(s, value, GetCubeMapLibrary());
 }
 
 void ReportPastCapacity(const qIShaderParam& param, u32 requested, u32 capacity, bool& reported)

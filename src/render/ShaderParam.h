@@ -11,6 +11,7 @@
 #include "maths/Vector.h"
 #include "meta/Serializable.h"
 #include "platform/Types.h"
+#include "render/CubeMap.h"
 #include "render/Texture.h"
 
 class qIShaderParam : public qISerializable
@@ -81,6 +82,8 @@ void AppendValueText(const qCMatrix4& value, qCTString<qChar>& out);
 // The texture's class label (its file path), or "<NULL>".
 void AppendValueText(const qCTexturePtr& value, qCTString<qChar>& out);
 bool SerializeValue(qISerializer& s, qCTexturePtr& value);
+void AppendValueText(const qCCubeMapTexturePtr& value, qCTString<qChar>& out);
+bool SerializeValue(qISerializer& s, qCCubeMapTexturePtr& value);
 
 // The neutral value: zero, false, the zero vector, the identity matrix.
 template <class T>
@@ -291,6 +294,7 @@ Q_SHADER_PARAM_KIND(qCVec3ShaderParam, qCTShaderParam<qCVec3>, 5821u)
 Q_SHADER_PARAM_KIND(qCVec4ShaderParam, qCTShaderParam<qCVec4>, 40090579u)
 Q_SHADER_PARAM_KIND(qCMatrix4ShaderParam, qCTShaderParam<qCMatrix4>, 40089883u)
 Q_SHADER_PARAM_KIND(qCTextureShaderParam, qCTShaderParam<qCTexturePtr>, 40061399u)
+Q_SHADER_PARAM_KIND(qCCubeMapTextureShaderParam, qCTShaderParam<qCCubeMapTexturePtr>, 213450224u)
 Q_SHADER_PARAM_KIND(qCFloatArrayShaderParam, qCTShaderParamArray<f32>, 41875461u)
 Q_SHADER_PARAM_KIND(qCIntArrayShaderParam, qCTShaderParamArray<i32>, 41876079u)
 Q_SHADER_PARAM_KIND(qCVec2ArrayShaderParam, qCTShaderParamArray<qCVec2>, 41876113u)

@@ -5,6 +5,9 @@
 #include "meta/MetaField.h"
 #include "render/RenderModule.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 namespace
 {
 void FillShaderParamSet(qIMetaClass* meta)
@@ -127,21 +130,31 @@ bool qCShaderParamSet::Serialize(qISerializer& s)
         Clear();
     const bool ok = SerializeVector(s, m_vParams);
     if (reading)
-    {
-        // A null reference names no parameter: it is left out, so that every entry is one.
-        u32 kept = 0;
-        for (u32 i = 0; i < m_vParams.GetCount(); ++i)
-            if (m_vParams[i])
-                m_vParams[kept++] = m_vParams[i];
-        if (kept != m_vParams.GetCount())
-        {
-            s.ReportError("a shader parameter set holds %u null parameters; they are left out",
-                          m_vParams.GetCount() - kept);
-            m_vParams.Shrink(kept);
-        }
-        m_bSorted = false;
-    }
+        _DropUnownableParams(s);
     return ok;
+}
+
+// A null reference names no parameter, and a parameter named twice would be deleted twice: both
+// are left out, so that the set owns each entry once.
+void qCShaderParamSet::_DropUnownableParams(qISerializer& s)
+{
+    const u32 count = m_vParams.GetCount();
+    qCTVector<qIShaderParam*> sorted(m_vParams);
+    std::sort(sorted.begin(), sorted.end());
+    const bool repeated = std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
+    if (!repeated && (count == 0 || sorted[0] != nullptr))
+        return;
+    std::unordered_set<const qIShaderParam*> seen;
+    u32 kept = 0;
+    for (u32 i = 0; i < count; ++i)
+    {
+        qIShaderParam* param = m_vParams[i];
+        if (param && seen.insert(param).second)
+            m_vParams[kept++] = param;
+    }
+    s.ReportError("a shader parameter set names %u null or repeated parameters; they are left out", count - kept);
+    m_vParams.Shrink(kept);
+    m_bSorted = false;
 }
 
 void qCShaderParamSetEx::ClearBlocs()

@@ -33,6 +33,10 @@ public:
     qCVec4ShaderParam* AddVec4Param(const qCHashId& name) { return _Add(new qCVec4ShaderParam, name); }
     qCMatrix4ShaderParam* AddMatrix4Param(const qCHashId& name) { return _Add(new qCMatrix4ShaderParam, name); }
     qCTextureShaderParam* AddTextureParam(const qCHashId& name) { return _Add(new qCTextureShaderParam, name); }
+    qCCubeMapTextureShaderParam* AddCubeMapTextureParam(const qCHashId& name)
+    {
+        return _Add(new qCCubeMapTextureShaderParam, name);
+    }
     qCFloatArrayShaderParam* AddFloatArrayParam(const qCHashId& name, u32 count)
     {
         return _Add(new qCFloatArrayShaderParam(count), name);
@@ -124,6 +128,7 @@ private:
         return param;
     }
     void _RebuildIndex() const;
+    void _DropUnownableParams(qISerializer& s);
 };
 
 template <>

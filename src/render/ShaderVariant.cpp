@@ -2,6 +2,7 @@
 
 #include "app/EngineSettings.h"
 #include "meta/MetaClass.h"
+#include "meta/ResourceRefMetaClass.h"
 #include "meta/MetaField.h"
 #include "render/RenderModule.h"
 
@@ -39,6 +40,7 @@ void FillShaderVariant(qIMetaClass* meta)
 } // namespace
 
 Q_META_CLASS_REGISTER(qCShaderVariant, qIResource, MetaClassOption_NoCopy, &FillShaderVariant)
+Q_META_RESOURCE_REF_INSTANCE(qCTResourceRef<qCShaderVariant>)
 
 u32 GetEngineShadowQuality()
 {

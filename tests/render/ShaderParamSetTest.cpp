@@ -47,6 +47,7 @@ TEST_F(ShaderParamSetTest, AddersMakeTheirKindUnderTheName)
         {set.AddVec4Param(name), 40090579u},
         {set.AddMatrix4Param(name), 40089883u},
         {set.AddTextureParam(name), 40061399u},
+        {set.AddCubeMapTextureParam(name), 213450224u},
         {set.AddFloatArrayParam(name, 3), 41875461u},
         {set.AddIntArrayParam(name, 3), 41876079u},
         {set.AddVec2ArrayParam(name, 3), 41876113u},
@@ -65,7 +66,7 @@ TEST_F(ShaderParamSetTest, AddersMakeTheirKindUnderTheName)
         EXPECT_STREQ(cases[i].param->GetName().GetNameString().CStr(), "u_value");
         EXPECT_FALSE(cases[i].param->IsSet());
     }
-    EXPECT_EQ(static_cast<qCVec4ArrayShaderParam*>(cases[12].param)->GetCapacity(), 3u);
+    EXPECT_EQ(static_cast<qCVec4ArrayShaderParam*>(cases[13].param)->GetCapacity(), 3u);
     EXPECT_FALSE(set.IsSorted());
 
     qIMetaClass* meta = FindMetaClassById(0x02630F82u);
@@ -74,6 +75,7 @@ TEST_F(ShaderParamSetTest, AddersMakeTheirKindUnderTheName)
     auto* params = meta->FindPropertyByName<qIMetaProperty>("UiGetParams"_qs, false);
     ASSERT_NE(params, nullptr);
     EXPECT_STREQ(params->GetLabel().CStr(), "Params");
+    EXPECT_EQ(params->GetValueType(), GetMetaType<qCTVector<qIShaderParam*>>());
     qIMetaClass* ex = FindMetaClassById(0x0DCF609Bu);
     ASSERT_NE(ex, nullptr);
     EXPECT_EQ(ex->GetBaseClass(), meta);
@@ -216,7 +218,7 @@ TEST_F(ShaderParamSetTest, ReadingReplacesTheParametersAndTheIndex)
     EXPECT_NE(binary.FindParam(qCHashId("u_on"_qs)), nullptr);
 }
 
-TEST_F(ShaderParamSetTest, ANullParameterInAFileIsLeftOutAndReported)
+TEST_F(ShaderParamSetTest, NullAndRepeatedParametersInAFileAreLeftOutAndReported)
 {
     qCShaderParamSet set;
     set.AddFloatParam(qCHashId("a"_qs));
@@ -225,14 +227,18 @@ TEST_F(ShaderParamSetTest, ANullParameterInAFileIsLeftOutAndReported)
     const std::size_t at = text.find("Vector[1]");
     ASSERT_NE(at, std::string::npos) << text;
     const std::size_t end = text.find('\n', at);
-    // The second element names no object.
-    std::string edited = text.substr(0, at) + "Vector[1]=NULL" + text.substr(end);
-    CLogCapture log;
-    qCShaderParamSet loaded;
-    EXPECT_TRUE(LoadFromText(loaded, edited));
-    ASSERT_EQ(loaded.GetCount(), 1u);
-    EXPECT_NE(loaded.FindParam(qCHashId("a"_qs)), nullptr);
-    EXPECT_TRUE(log.Contains({"null parameters"}, qSLogLevel::Error));
+    // The second element names no object, or the first one again (which would be deleted twice).
+    for (const char* second : {"NULL", "&0"})
+    {
+        SCOPED_TRACE(second);
+        const std::string edited = text.substr(0, at) + "Vector[1]=" + second + text.substr(end);
+        CLogCapture log;
+        qCShaderParamSet loaded;
+        EXPECT_TRUE(LoadFromText(loaded, edited));
+        ASSERT_EQ(loaded.GetCount(), 1u);
+        EXPECT_NE(loaded.FindParam(qCHashId("a"_qs)), nullptr);
+        EXPECT_TRUE(log.Contains({"null or repeated parameters"}, qSLogLevel::Error));
+    }
 }
 
 TEST_F(ShaderParamSetTest, ExtendedSetsDeleteTheirBlocs)

@@ -56,6 +56,7 @@ TEST_F(ShaderParamTest, KindsRegisterUnderTheirIdsAndStartNeutral)
         {40090579u, "qCVec4ShaderParam", 16, "[0|0|0|0]"},
         {40089883u, "qCMatrix4ShaderParam", 64, "[[1|0|0]|[0|1|0]|[0|0|1]|[0|0|0]]"},
         {40061399u, "qCTextureShaderParam", 8, "<NULL>"},
+        {213450224u, "qCCubeMapTextureShaderParam", 8, "<NULL>"},
         {41875461u, "qCFloatArrayShaderParam", 4, "[]"},
         {41876079u, "qCIntArrayShaderParam", 4, "[]"},
         {41876113u, "qCVec2ArrayShaderParam", 8, "[]"},
@@ -347,6 +348,7 @@ protected:
         ResourceFolderTest::SetUp();
         Write("Root/Ui/Rock.png", "png");
         Write("Root/Ui/Sand.png", "png");
+        Write("Root/Ui/Sky.cmap", "not a cube map");
         ASSERT_TRUE(BuildDatabaseFromFolders());
         RegisterLibraries();
     }
@@ -411,4 +413,34 @@ TEST_F(TextureShaderParamTest, TexturesAreCountedCopiedAndStoredByPath)
     loaded.Reset();
     a.Reset();
     EXPECT_EQ(rock->GetReferenceCount(), base);
+}
+
+TEST_F(TextureShaderParamTest, CubeMapsAreStoredByPathAndEmptyStringsKeepTheOneHeld)
+{
+    qCCubeMapTexturePtr sky;
+    GetCubeMapLibrary().GetResource(qCResourceRef("Ui"_qs, "Sky.cmap"_qs, qCCubeMapTexture::s_pMetaClass), nullptr,
+                                    sky);
+    ASSERT_TRUE(sky);
+    const i32 base = sky->GetReferenceCount();
+    qCCubeMapTextureShaderParam p;
+    p.SetName(qCHashId("u_sky"_qs));
+    p.SetValue(sky);
+    EXPECT_EQ(sky->GetReferenceCount(), base + 1);
+    EXPECT_NE(Text(p).find("Sky.cmap"), std::string::npos) << Text(p);
+
+    const std::string text = SaveAsText(p);
+    EXPECT_NE(text.find("s|(null)=Ui\ns|(null)=Sky.cmap"), std::string::npos) << text;
+    qCCubeMapTextureShaderParam loaded;
+    ASSERT_TRUE(LoadFromText(loaded, text));
+    EXPECT_EQ(loaded.GetValue().Get(), sky.Get());
+
+    qCCubeMapTextureShaderParam kept;
+    kept.SetValue(sky);
+    ASSERT_TRUE(LoadFromText(kept, Replaced(Replaced(text, "=Ui\n", "=\n"), "=Sky.cmap\n", "=\n")));
+    EXPECT_EQ(kept.GetValue().Get(), sky.Get());
+    kept.Reset();
+    loaded.Reset();
+    p.Reset();
+    EXPECT_EQ(Text(p), "<NULL>");
+    EXPECT_EQ(sky->GetReferenceCount(), base);
 }

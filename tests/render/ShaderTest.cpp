@@ -2,7 +2,11 @@
 // quality retries and placeholders, geometry-shader keys, binary-shadow companions, threads.
 #include "render/Shader.h"
 
+#include "app/Application.h"
 #include "app/EngineSettings.h"
+#include "kernel/files/File.h"
+#include "kernel/files/IniFile.h"
+#include "kernel/system/ExecutablePath.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaItem.h"
 #include "render/RenderModuleTestSupport.h"
@@ -282,6 +286,39 @@ TEST_F(ShaderTest, ShadersLoadWithAndWithoutCookedVariants)
         PurgeUnusedResources();
     }
     cooked = saved;
+}
+
+// The sample root's "shaders" archive, written by the data tool: the shaders the engine asks for
+// are file resources there, and Water has its binary-shadow companion.
+TEST(SampleShaders, TheShadersArchiveHoldsTheStubsTheEngineAsksFor)
+{
+    EnsureMetaStarted();
+    qCTString<> root;
+    AppendExecutableFolder(root);
+    root.Append("..\\..\\..\\data\\TiklinsResources\\"_qs);
+    NormalisePath(root, true);
+    SetResourceRoots(root);
+    qCIniFile settings;
+    ASSERT_TRUE(settings.Open(BuildEngineSettingsPath(GetResourceRoot())));
+    ASSERT_TRUE(OpenResourceDatabase(settings));
+    RegisterLibraries();
+    {
+        for (const char* name : {"DirectCopy", "shadow", "u_DiffuseVxColor", "u_EmissiveColor", "_q2dDefaultShader",
+                                 "ZIDAZ_SsgiRayFx_RawN", "PrepassLightsOmni"})
+        {
+            qCShaderPtr shader;
+            GetShader(qCTStringRef<>(name), shader);
+            ASSERT_TRUE(shader) << name;
+            EXPECT_FALSE(shader->IsMissing()) << name;
+            ASSERT_NE(shader->GetDatabaseEntry(), nullptr) << name;
+            EXPECT_TRUE(shader->GetDatabaseEntry()->FileExists()) << name;
+        }
+        qCShaderPtr water;
+        GetShader("Water"_qs, water);
+        EXPECT_STREQ(water->m_sBinaryShadowShader.CStr(), "Water_binary_shadow");
+    }
+    UnloadAllResources();
+    CloseResourceDatabase();
 }
 
 TEST(ShaderVariant, SerialsNeverRepeatEvenAtAReusedAddress)

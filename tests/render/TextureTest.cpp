@@ -338,3 +338,32 @@ TEST_F(SampleTextureTest, CookedSamplesEqualTheirSourcePixels)
     EXPECT_EQ(missing->GetWidth(), 16u);
     EXPECT_EQ(PixelAt(*missing, 8, 0), 0xFFFFFF00u);
 }
+
+TEST_F(SampleTextureTest, CubeMapWithAnEmptyFaceLoadsItAsNull)
+{
+    qCRecordingRenderModuleScope module;
+    qCCubeMapTexture source;
+    const u32 flags = TextureLoad_KeepCpuData;
+    for (u32 i = 0; i < qCCubeMapTexture::kFaceCount; ++i)
+        if (i != 2)
+            GetTextureLibrary().GetResource(qCResourceRef("Textures"_qs, "Checker.png"_qs), &flags, source.m_aFaces[i]);
+    qCTVector<u8> bytes;
+    ASSERT_TRUE(SaveObjectToBinaryBuffer(&source, bytes));
+
+    qCCubeMapTexture loaded;
+    ASSERT_TRUE(LoadObjectFromBinaryBuffer(bytes, &loaded));
+    EXPECT_FALSE(loaded.m_aFaces[2]);
+    ASSERT_TRUE(loaded.m_aFaces[0]);
+    EXPECT_NE(loaded.m_aFaces[0]->m_pPixels, nullptr);
+    qCTString<> text;
+    AppendCubeMapDescription(&loaded, text);
+    EXPECT_STREQ(text.CStr(), "CubeMap[Checker.png, Checker.png, <null rsc ptr>, Checker.png, Checker.png, Checker.png]");
+    EXPECT_TRUE(loaded.AcquireApiObject());
+    EXPECT_TRUE(loaded.DropApiObject(false));
+    EXPECT_EQ(module->m_vCalls.back(), "DestroyCubeMap");
+
+    loaded.Reset();
+    for (const qCTexturePtr& face : loaded.m_aFaces)
+        EXPECT_FALSE(face);
+    source.Reset();
+}
