@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+Q_FUZZ_START_BEFORE_INPUTS(true)
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzStart(true);

@@ -15,6 +15,20 @@ class qISerializable;
 // classes when meta is true.
 void FuzzStart(bool meta);
 
+// Runs FuzzStart(meta) once before libFuzzer times any input: the meta start-up takes seconds
+// under the sanitizers and, counted against the first input, trips -timeout on a busy machine.
+// The replay program starts on the first input as before (the target still calls FuzzStart).
+#ifdef Q_FUZZ_LIBFUZZER
+#define Q_FUZZ_START_BEFORE_INPUTS(meta)                                                                           \
+    extern "C" int LLVMFuzzerInitialize(int*, char***)                                                             \
+    {                                                                                                              \
+        FuzzStart(meta);                                                                                           \
+        return 0;                                                                                                  \
+    }
+#else
+#define Q_FUZZ_START_BEFORE_INPUTS(meta)
+#endif
+
 // A property the target checks on every input: its failure is a fault like a sanitizer's report.
 [[noreturn]] void FuzzFail(const char* condition, const char* file, int line);
 #define Q_FUZZ_CHECK(condition) ((condition) ? void(0) : FuzzFail(#condition, __FILE__, __LINE__))

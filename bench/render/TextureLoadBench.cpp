@@ -1,15 +1,22 @@
-// Loading a cooked 1024x1024 RGBA8 texture with its mips against libpng decoding the same image
-// from a PNG, both from memory: the cooked load is the texture reader the library runs on a
-// cooked file (object binary, "LockedData" chunks), the peer libpng's simplified reader to RGBA8.
-// The ratio of the two times is the figure (goal: the cooked load within 0.5x of libpng's).
+// Loading a cooked 1024x1024 RGBA8 texture with its mips through the texture library (the cooked
+// file at its cooked path in a resource root of its own, read and parsed on every request) against
+// libpng decoding the same image as PNG from memory (its simplified reader, to RGBA8). The ratio
+// of the two times is the figure (goal: the cooked load within 0.5x of libpng's).
+#include "app/Application.h"
+#include "kernel/files/File.h"
+#include "kernel/files/IniFile.h"
+#include "kernel/files/Path.h"
 #include "meta/MetaRegistry.h"
 #include "platform/PngImage.h"
 #include "render/Texture.h"
 #include "render/TextureCooker.h"
+#include "resources/Library.h"
+#include "resources/ResourceDatabase.h"
 #include "serialisation/ObjectBinary.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -18,9 +25,25 @@ namespace
 {
 constexpr u32 kSide = 1024;
 
+[[noreturn]] void Fail(const char* what)
+{
+    std::fprintf(stderr, "texture bench: %s\n", what);
+    std::abort();
+}
+
+qCFilePath Join(const qCTString<>& folder, const char* name)
+{
+    qCTString<> path(folder);
+    path.Append(qCTStringRef<>(name));
+    return qCFilePath(path);
+}
+
+// A resource root in the temporary folder holding the image as "Textures\Big.png" and its cooked
+// copy, with the database open on it; removed at exit.
 struct qSInputs
 {
-    qCTVector<u8> m_vCooked;
+    qCTString<> m_sUnique;
+    qCTString<> m_sRoot;
     std::vector<u8> m_vPng;
 
     qSInputs()
@@ -45,28 +68,57 @@ struct qSInputs
             }
         qCTexture texture;
         MakeCookedRgbaTexture(texture, rgba.data(), kSide, kSide, true);
-        if (!SaveObjectToBinaryBuffer(&texture, m_vCooked) || !EncodePngRgba8(rgba.data(), kSide, kSide, m_vPng))
-            std::abort();
+        qCTVector<u8> cooked;
+        if (!SaveObjectToBinaryBuffer(&texture, cooked) || !EncodePngRgba8(rgba.data(), kSide, kSide, m_vPng))
+            Fail("cannot make the inputs");
+
+        m_sUnique = MakeTempFileName();
+        m_sRoot = m_sUnique;
+        m_sRoot.Append(".d\\"_qs);
+        if (m_sUnique.IsEmpty() || !CreateFolder(Join(m_sRoot, "Textures\\"), true) ||
+            !CreateFolder(Join(m_sRoot, "_Cooking\\Textures\\"), true) ||
+            !WriteBinaryFile(Join(m_sRoot, "Textures\\Big.png"), m_vPng.data(), m_vPng.size()) ||
+            !WriteBinaryFile(Join(m_sRoot, "_Cooking\\Textures\\Big.png.Texture.gen"), cooked.GetData(),
+                             cooked.GetCount()) ||
+            !WriteTextFile(Join(m_sRoot, "EngineSettings.ini"), "[Debug]\nUseRscCache=0\n\n[Resource]\nLoadCooking=1\n"_qs))
+            Fail("cannot write the resource root");
+        SetResourceRoots(m_sRoot);
+        qCIniFile settings;
+        if (!settings.Open(BuildEngineSettingsPath(GetResourceRoot())) || !OpenResourceDatabase(settings))
+            Fail("cannot open the resource database");
+        RegisterLibraries();
+    }
+
+    ~qSInputs()
+    {
+        UnloadAllResources();
+        CloseResourceDatabase();
+        DeleteFolderTree(qCFilePath(m_sRoot));
+        DeleteFile(qCFilePath(m_sUnique), false);
     }
 };
 
-const qSInputs& Inputs()
+qSInputs& Inputs()
 {
-    static const qSInputs s_Inputs;
+    static qSInputs s_Inputs;
     return s_Inputs;
 }
 
 void BM_CookedTextureLoad(benchmark::State& state)
 {
-    const qSInputs& inputs = Inputs();
+    Inputs();
+    const u32 flags = TextureLoad_KeepCpuData;
     for (auto _ : state)
     {
-        qCTexture texture;
-        if (!LoadObjectFromBinaryBuffer(inputs.m_vCooked, &texture))
+        qCTexturePtr texture;
+        GetTextureLibrary().GetResource(qCResourceRef("Textures"_qs, "Big.png"_qs), &flags, texture);
+        if (!texture || texture->IsMissing() || texture->m_vMips.GetCount() != 10)
             state.SkipWithError("the cooked texture did not load");
-        benchmark::DoNotOptimize(texture.m_pPixels);
+        benchmark::DoNotOptimize(texture->m_pPixels);
+        texture.Release();
+        // Forgotten, so that the next request reads the file again.
+        GetTextureLibrary().ReleaseUnreferencedFileResources();
     }
-    state.SetBytesProcessed(i64(state.iterations()) * i64(inputs.m_vCooked.GetCount()));
 }
 BENCHMARK(BM_CookedTextureLoad)->Unit(benchmark::kMillisecond);
 
@@ -83,7 +135,6 @@ void BM_LibpngDecode(benchmark::State& state)
             state.SkipWithError(error.c_str());
         benchmark::DoNotOptimize(pixels.data());
     }
-    state.SetBytesProcessed(i64(state.iterations()) * i64(inputs.m_vPng.size()));
 }
 BENCHMARK(BM_LibpngDecode)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -33,6 +33,7 @@ void GetPath(const qIResource* resource, qCTString<>& folder, qCTString<>& file)
 } // namespace
 
 Q_META_CLASS_REGISTER(qCCubeMapTexture, qIResource, MetaClassOption_NoCopy, &FillCubeMap)
+Q_META_RESOURCE_REF_INSTANCE(qCTResourceRef<qCCubeMapTexture>)
 
 qCTLibrary<qCCubeMapTexture>& GetCubeMapLibrary()
 {

@@ -16,6 +16,7 @@ void FillRenderTarget(qIMetaClass* meta)
 } // namespace
 
 Q_META_CLASS_REGISTER(qCRenderTarget, qIResource, MetaClassOption_NoCopy, &FillRenderTarget)
+Q_META_RESOURCE_REF_INSTANCE(qCTResourceRef<qCRenderTarget>)
 
 qCTLibrary<qCRenderTarget>& GetRenderTargetLibrary()
 {

@@ -528,7 +528,15 @@ bool qCTexture::SerializePixels(qISerializer& s)
     if (!s.SerializeUInt(count, ""))
         return false;
     u64 exact = 0;
-    if (GetExactLevelSize(m_eFormat, m_uWidth, m_uHeight, exact) && count != exact)
+    if (!HasSize())
+    {
+        if (count != 0)
+        {
+            s.ReportError("texture: %u pixel bytes for a texture without size", count);
+            return false;
+        }
+    }
+    else if (GetExactLevelSize(m_eFormat, m_uWidth, m_uHeight, exact) && count != exact)
     {
         s.ReportError("texture: %u pixel bytes for a %ux%u %s image, which takes %" PRIu64, count, m_uWidth,
                       m_uHeight, GetFormatName(m_eFormat), exact);
@@ -552,6 +560,11 @@ bool qCTexture::SerializePixels(qISerializer& s)
 
 bool qCTexture::CheckLoaded(qISerializer& s) const
 {
+    if (!HasSize() && !m_vMips.IsEmpty())
+    {
+        s.ReportError("texture: %u mip levels for a texture without size", m_vMips.GetCount());
+        return false;
+    }
     // Mip records must hold their level: level i is (w >> i) x (h >> i), at least one pixel.
     u32 levels = 0;
     for (u32 size = std::max(m_uWidth, m_uHeight); size > 1; size >>= 1)
@@ -606,7 +619,9 @@ bool qCTexture::Serialize(qISerializer& s)
             return false;
         if (!saving)
         {
-            if (width == 0 || height == 0 || width > kMaxSize || height > kMaxSize)
+            // Both sides at the no-size mark: a texture saved before it was given a size.
+            const bool unsized = width == kNoSize && height == kNoSize;
+            if (!unsized && (width == 0 || height == 0 || width > kMaxSize || height > kMaxSize))
             {
                 s.ReportError("texture: size %ux%u refused (1 to %u pixels a side)", width, height, kMaxSize);
                 return false;

@@ -6,8 +6,10 @@
 #include "game_framework/GameScene.h"
 #include "kernel/system/LogTestSupport.h"
 #include "render/RenderTestSupport.h"
+#include "render/TextureCooker.h"
 #include "resources/Library.h"
 #include "resources/ResourceTestSupport.h"
+#include "serialisation/ObjectBinary.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +53,13 @@ protected:
     {
         ResourceFolderTest::SetUp();
         Write("Root/Ui/Icons/Rock.png", "png");
+        // Textures load from their cooked copies only.
+        qCTexture cooked;
+        const u8 white[4] = {255, 255, 255, 255};
+        MakeCookedRgbaTexture(cooked, white, 1, 1, false);
+        qCTVector<u8> bytes;
+        ASSERT_TRUE(SaveObjectToBinaryBuffer(&cooked, bytes));
+        Write("Root/_Cooking/Ui/Icons/Rock.png.Texture.gen", std::string(bytes.begin(), bytes.end()));
         ASSERT_TRUE(BuildDatabaseFromFolders());
         RegisterLibraries();
     }

@@ -15,6 +15,7 @@
 #include "resources/Library.h"
 #include "resources/ResourceDatabase.h"
 #include "serialisation/ObjectBinary.h"
+#include "serialisation/ObjectBinaryTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -246,6 +247,102 @@ TEST_F(TextureTest, StoredFormRoundTripsAndBadFilesAreRefused)
     truncated.Resize(bytes.GetCount() - 40);
     qCTexture refused;
     EXPECT_FALSE(LoadObjectFromBinaryBuffer(truncated, &refused));
+
+    // A texture not sized yet saves its no-size mark, which reads back as no size; with pixel
+    // bytes the mark is refused.
+    qCTexture unsized;
+    unsized.m_eMode = 2;
+    std::vector<u8> unsizedBytes = SaveBinaryBytes(unsized);
+    qCTexture reloaded;
+    ASSERT_TRUE(LoadBinaryBytes(unsizedBytes, reloaded));
+    EXPECT_FALSE(reloaded.HasSize());
+    EXPECT_EQ(reloaded.m_eMode, 2u);
+    EXPECT_EQ(reloaded.m_pPixels, nullptr);
+    qCTexture sized;
+    MakeCookedRgbaTexture(sized, rgba.data(), 8, 4, false);
+    std::vector<u8> markedBytes = SaveBinaryBytes(sized);
+    const u32 mark[2] = {qCTexture::kNoSize, qCTexture::kNoSize};
+    const u32 size[2] = {8, 4};
+    u8* at = static_cast<u8*>(memmem(markedBytes.data(), markedBytes.size(), size, 8));
+    ASSERT_NE(at, nullptr);
+    std::memcpy(at, mark, 8);
+    qCTexture marked;
+    EXPECT_FALSE(LoadBinaryBytes(markedBytes, marked));
+    EXPECT_TRUE(log.Contains({"without size"}, qSLogLevel::Error));
+}
+
+// Files of class versions 1 and 3: the fields those versions wrote, in their old forms.
+TEST_F(TextureTest, OlderVersionsReadTheirOwnForms)
+{
+    constexpr u32 kModeMark = 0xA1B2C3D4u;
+    const u8 rgba[4 * 2 * 4] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
+                                17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
+    qCTexture source;
+    MakeCookedRgbaTexture(source, rgba, 4, 2, false);
+    source.m_eMode = kModeMark;
+    const std::vector<u8> newest = SaveBinaryBytes(source);
+    ASSERT_FALSE(newest.empty());
+    const u8* mark = static_cast<const u8*>(memmem(newest.data(), newest.size(), &kModeMark, 4));
+    ASSERT_NE(mark, nullptr);
+    const size_t body = size_t(mark - newest.data());
+    // An image of class version 1.minor: the newest image up to the texture's own fields, then
+    // fields, then the root's close tag.
+    auto image = [&](u32 minor, const std::vector<u8>& fields) {
+        std::vector<u8> bytes(newest.begin(), newest.begin() + std::ptrdiff_t(body));
+        bytes.insert(bytes.end(), fields.begin(), fields.end());
+        bytes.insert(bytes.end(), newest.end() - 4, newest.end());
+        PutU32(bytes, FindClassEntry(bytes, "qCTexture") + 8, minor);
+        return bytes;
+    };
+
+    // Version 1: two bools give the mode; no size, format or pixels follow.
+    struct
+    {
+        u8 m_uA, m_uB;
+        u32 m_uMode;
+    } modes[] = {{1, 0, 2}, {1, 1, 2}, {0, 1, 1}, {0, 0, 0}};
+    for (const auto& c : modes)
+    {
+        qCTexture loaded;
+        ASSERT_TRUE(LoadBinaryBytes(image(1, {c.m_uA, c.m_uB}), loaded)) << int(c.m_uA) << int(c.m_uB);
+        EXPECT_EQ(loaded.m_eMode, c.m_uMode);
+        EXPECT_FALSE(loaded.HasSize());
+        EXPECT_EQ(loaded.m_pPixels, nullptr);
+    }
+
+    // Version 3: one u32 after the height, wrap in its low byte and the mip wish in the next.
+    struct
+    {
+        u32 m_uPacked;
+        u32 m_uWrap;
+        bool m_bMips;
+    } packs[] = {{0x0001, 1, false}, {0x0105, 1, true}, {0x0100, 0, true}, {0x0000, 0, false}};
+    for (const auto& c : packs)
+    {
+        SBytes fields;
+        fields.U32(1).U32(4).U32(2).U32(c.m_uPacked).U32(TextureFormat_RGBA8).U32(sizeof(rgba)).U32(sizeof(rgba));
+        fields.v.insert(fields.v.end(), rgba, rgba + sizeof(rgba));
+        qCTexture loaded;
+        ASSERT_TRUE(LoadBinaryBytes(image(3, fields.v), loaded)) << c.m_uPacked;
+        EXPECT_EQ(loaded.m_eMode, 1u);
+        EXPECT_EQ(loaded.GetWidth(), 4u);
+        EXPECT_FLOAT_EQ(loaded.m_fInvHeight, 0.5f);
+        EXPECT_EQ(loaded.m_eWrap, c.m_uWrap) << c.m_uPacked;
+        EXPECT_EQ(loaded.m_bGenerateMips, c.m_bMips) << c.m_uPacked;
+        EXPECT_EQ(loaded.m_eMinFilter, 0u);
+        EXPECT_EQ(loaded.m_eMagFilter, 0u);
+        EXPECT_TRUE(loaded.m_vMips.IsEmpty());
+        EXPECT_EQ(loaded.m_uMaxLod, qCTexture::kMaxLodUnset);
+        ASSERT_EQ(loaded.m_uPixelSize, sizeof(rgba));
+        EXPECT_EQ(std::memcmp(loaded.m_pPixels, rgba, sizeof(rgba)), 0);
+    }
+
+    // A version-3 file whose byte count does not fit its size is refused like a newest one.
+    CLogCapture log;
+    SBytes shortPixels;
+    shortPixels.U32(0).U32(4).U32(2).U32(0).U32(TextureFormat_RGBA8).U32(8).U32(8).U32(0).U32(0);
+    qCTexture refused;
+    EXPECT_FALSE(LoadBinaryBytes(image(3, shortPixels.v), refused));
 }
 
 TEST_F(TextureTest, RenderTargetTexturesAreClampedWithoutMips)
@@ -276,6 +373,9 @@ TEST_F(TextureTest, RenderTargetTexturesAreClampedWithoutMips)
     AppendTextureDescription(target->m_pDepthTexture, text);
     AppendTextureDescription(qCTexturePtr(), text);
     EXPECT_STREQ(text.CStr(), "RT colorRT depth<null rsc ptr>");
+    // The textures go while the module that made their GPU objects is there to free them.
+    target.Release();
+    PurgeUnusedResources();
 }
 
 // The sample textures, cooked by the data tool, read back through the library equal to their
@@ -366,4 +466,36 @@ TEST_F(SampleTextureTest, CubeMapWithAnEmptyFaceLoadsItAsNull)
     for (const qCTexturePtr& face : loaded.m_aFaces)
         EXPECT_FALSE(face);
     source.Reset();
+    PurgeUnusedResources();
+}
+
+TEST_F(SampleTextureTest, CubeMapFaceWhoseFileIsMissingIsItsRolePlaceholder)
+{
+    qCCubeMapTexture source;
+    const u32 flags = TextureLoad_KeepCpuData;
+    for (qCTexturePtr& face : source.m_aFaces)
+        GetTextureLibrary().GetResource(qCResourceRef("Textures"_qs, "Checker.png"_qs), &flags, face);
+    std::vector<u8> bytes = SaveBinaryBytes(source);
+    source.Reset();
+    // The fifth face's name becomes one that has no file.
+    const std::string present = std::string("\x0B\0\0\0", 4) + "Checker.png";
+    const std::string absent = std::string("\x0E\0\0\0", 4) + "Absent_NRM.png";
+    size_t at = 0;
+    for (u32 face = 0; face < 5; ++face, at += present.size())
+    {
+        at = std::string(bytes.begin(), bytes.end()).find(present, at);
+        ASSERT_NE(at, std::string::npos) << face;
+    }
+    at -= present.size();
+    bytes.erase(bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + present.size()));
+    bytes.insert(bytes.begin() + std::ptrdiff_t(at), absent.begin(), absent.end());
+
+    CLogCapture log;
+    qCCubeMapTexture loaded;
+    ASSERT_TRUE(LoadBinaryBytes(bytes, loaded));
+    ASSERT_TRUE(loaded.m_aFaces[4]);
+    EXPECT_TRUE(loaded.m_aFaces[4]->IsMissing());
+    EXPECT_EQ(loaded.m_aFaces[4]->m_eRole, u32(TextureRole_Normal));
+    EXPECT_FALSE(loaded.m_aFaces[3]->IsMissing());
+    loaded.Reset();
 }

@@ -64,13 +64,16 @@ TEST_F(ResourceStartTest, TheSampleRootHasItsArchivesAndFiles)
     for (qCArchive* archive : database.m_lArchives)
         names.emplace_back(archive->GetName().CStr());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"Levels", "Texts", "Ui", "shaders"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Levels", "Texts", "Textures", "Ui", "shaders"}));
 
     qCArchive* levels = FindArchive("Levels"_qs, true);
     EXPECT_TRUE(levels->m_bLoaded);
     EXPECT_NE(levels->FindEntry("Test\\ReadMe.txt"_qs), nullptr);
+    // Without an Archive.ini a folder loads on demand; Ui was loaded already, when its cooked
+    // files were registered.
+    EXPECT_TRUE(FindArchive("Texts"_qs, true)->m_bLoadOnDemand);
     qCArchive* ui = FindArchive("Ui"_qs, true);
-    EXPECT_TRUE(ui->m_bLoadOnDemand);
+    EXPECT_TRUE(ui->m_bLoaded);
     EXPECT_NE(ui->FindEntry("readme.txt"_qs), nullptr);
     EXPECT_TRUE(FindArchive("shaders"_qs, true)->m_bAtFolder);
     qCResourceRef hello("Texts"_qs, "Hello.txt"_qs);
