@@ -13,6 +13,7 @@
 #include "app/EngineSettings.h"
 #include "kernel/files/File.h"
 #include "kernel/files/Path.h"
+#include "render/CubeMap.h"
 #include "render/GpuTimer.h"
 #include "render/RenderTarget.h"
 #include "render/Shader.h"
@@ -225,6 +226,41 @@ bool qIGlRenderModule::DestroyTextureGpuObject(qCTexture& texture)
     {
         QueueReleasedGpuObject(object);
         texture.SetGpuObject(nullptr);
+    }
+    return true;
+}
+
+bool qIGlRenderModule::CreateCubeMapGpuObject(qCCubeMapTexture& cubeMap)
+{
+    qSGlCubeFace faces[6];
+    for (u32 i = 0; i < 6; ++i)
+    {
+        const qCTexture* face = cubeMap.m_aFaces[i].Get();
+        if (!face)
+            continue;
+        faces[i].m_bPresent = true;
+        faces[i].m_pPixels = face->m_pPixels;
+        faces[i].m_uPixelBytes = face->m_uPixelSize;
+        faces[i].m_iWidth = i32(std::min(face->m_uWidth, u32(0x7FFFFFFF)));
+        faces[i].m_iHeight = i32(std::min(face->m_uHeight, u32(0x7FFFFFFF)));
+        faces[i].m_uPixelFormat = face->m_eFormat;
+    }
+    qCGlCubeMapTexture* object = CreateGlCubeMap(faces);
+    if (!object)
+        return false;
+    DestroyCubeMapGpuObject(cubeMap);
+    cubeMap.SetGpuObject(object);
+    return true;
+}
+
+bool qIGlRenderModule::DestroyCubeMapGpuObject(qCCubeMapTexture& cubeMap)
+{
+    // Not in the delayed list: released at once.
+    if (qIResourceApiObject* object = cubeMap.GetGpuObject())
+    {
+        object->ReleaseApiObject();
+        delete object;
+        cubeMap.SetGpuObject(nullptr);
     }
     return true;
 }
@@ -713,9 +749,8 @@ void qCGlslRenderModule::ReflectIntoVariant(qCShaderVariant& variant, u32 progra
         case qEGlslParamKind::Vec3: param = set.AddVec3Param(name); break;
         case qEGlslParamKind::Vec4: param = set.AddVec4Param(name); break;
         case qEGlslParamKind::Matrix4: param = set.AddMatrix4Param(name); break;
-        // No cube-map parameter kind exists yet: a cube sampler takes a texture parameter.
-        case qEGlslParamKind::Texture:
-        case qEGlslParamKind::CubeTexture: param = set.AddTextureParam(name); break;
+        case qEGlslParamKind::Texture: param = set.AddTextureParam(name); break;
+        case qEGlslParamKind::CubeTexture: param = set.AddCubeMapTextureParam(name); break;
         case qEGlslParamKind::IntArray: param = set.AddIntArrayParam(name, count); break;
         case qEGlslParamKind::FloatArray: param = set.AddFloatArrayParam(name, count); break;
         case qEGlslParamKind::Vec2Array: param = set.AddVec2ArrayParam(name, count); break;
@@ -875,6 +910,7 @@ void qCGlslRenderModule::ApplyShaderParams(qCShaderVariant& variant, qCShaderPar
             glUniformMatrix4fv(location, count, GL_FALSE, static_cast<const f32*>(data));
             break;
         case qCTextureShaderParam::kTypeId:
+        case qCCubeMapTextureShaderParam::kTypeId:
         {
             u32 unit = 0;
             if (location < GLint(kUniformUnitMapSize))
@@ -889,10 +925,18 @@ void qCGlslRenderModule::ApplyShaderParams(qCShaderVariant& variant, qCShaderPar
             else
                 unit = m_uUsedTextureUnits++;
             glActiveTexture(GL_TEXTURE0 + unit);
-            const qCTexturePtr& texture = static_cast<qCTextureShaderParam*>(param)->GetValue();
-            const qCTexture* resolved = texture.Get();
-            const auto* object = resolved ? static_cast<const qCGlTexture*>(resolved->GetGpuObject()) : nullptr;
-            glBindTexture(GL_TEXTURE_2D, object && object->m_uName != ~0u ? object->m_uName : 0);
+            if (param->GetTypeId() == qCCubeMapTextureShaderParam::kTypeId)
+            {
+                const qCCubeMapTexture* cube = static_cast<qCCubeMapTextureShaderParam*>(param)->GetValue().Get();
+                const auto* object = cube ? static_cast<const qCGlCubeMapTexture*>(cube->GetGpuObject()) : nullptr;
+                glBindTexture(GL_TEXTURE_CUBE_MAP, object && object->m_uName != ~0u ? object->m_uName : 0);
+            }
+            else
+            {
+                const qCTexture* resolved = static_cast<qCTextureShaderParam*>(param)->GetValue().Get();
+                const auto* object = resolved ? static_cast<const qCGlTexture*>(resolved->GetGpuObject()) : nullptr;
+                glBindTexture(GL_TEXTURE_2D, object && object->m_uName != ~0u ? object->m_uName : 0);
+            }
             glUniform1i(location, GLint(unit));
             glActiveTexture(GL_TEXTURE0);
             break;

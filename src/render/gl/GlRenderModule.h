@@ -42,6 +42,9 @@ public:
 
     bool CreateTextureGpuObject(qCTexture& texture) override;
     bool DestroyTextureGpuObject(qCTexture& texture) override;
+    // Six RGBA8 faces; a face without pixels or of another format fails; an absent one is skipped.
+    bool CreateCubeMapGpuObject(qCCubeMapTexture& cubeMap) override;
+    bool DestroyCubeMapGpuObject(qCCubeMapTexture& cubeMap) override;
     bool CreateRenderTargetGpuObject(qCRenderTarget& target) override;
     bool DestroyRenderTargetGpuObject(qCRenderTarget& target) override;
     qIParticleTankApiBuffer* CreateParticleTankApiBuffer() override;
