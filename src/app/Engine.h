@@ -69,6 +69,9 @@ struct qSEngineServiceCalls
     void (*m_pPublishFrameCounters)() = nullptr;
     // The "Render" application settings values of a performance profile.
     bool (*m_pReadRenderProfileValues)(u32 profile, u8& outByte, i32& outValue) = nullptr;
+    // Once, when the first window has made the OpenGL context current: reads what the context
+    // offers; false when it cannot run the renderers (the run then ends).
+    bool (*m_pInitContextCaps)() = nullptr;
 };
 
 void SetEngineServiceCalls(const qSEngineServiceCalls* calls);

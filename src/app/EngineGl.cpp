@@ -23,6 +23,14 @@ qCRenderWindow* qGlEngine::CreateRenderWindow(qCUIDesktop* desktop, const qSRend
         delete window;
         return nullptr;
     }
+    // The first context of the process is checked once, while it is current.
+    static bool s_bContextChecked = false;
+    const qSEngineServiceCalls& services = GetEngineServiceCalls();
+    if (!s_bContextChecked && services.m_pInitContextCaps)
+    {
+        s_bContextChecked = true;
+        services.m_pInitContextCaps();
+    }
     return window;
 }
 

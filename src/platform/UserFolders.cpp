@@ -59,6 +59,11 @@ bool GetPlatformConfigHome(std::string& out)
     return GetBase("XDG_CONFIG_HOME", "/.config", out);
 }
 
+bool GetPlatformCacheHome(std::string& out)
+{
+    return GetBase("XDG_CACHE_HOME", "/.cache", out);
+}
+
 bool CreatePlatformUserFolder(const std::string& folder)
 {
     if (folder.empty() || folder[0] != '/')

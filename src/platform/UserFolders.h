@@ -9,5 +9,7 @@
 bool GetPlatformDataHome(std::string& out);
 // $XDG_CONFIG_HOME when it is an absolute path, else <home>/.config.
 bool GetPlatformConfigHome(std::string& out);
+// $XDG_CACHE_HOME when it is an absolute path, else <home>/.cache.
+bool GetPlatformCacheHome(std::string& out);
 // Creates the folder and its missing parents (mode 0700, as the base-directory rules ask).
 bool CreatePlatformUserFolder(const std::string& folder);

@@ -217,17 +217,23 @@ int FindDisplay(const char* name)
     return -1;
 }
 
-void SetContextAttributes()
+// The renderers draw with glBegin and the matrix stacks: a compatibility context, 3.0 asked for.
+// Without a version the driver gives what it has, so that a too old one can be named.
+void SetContextAttributes(bool withVersion)
 {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_ResetAttributes();
+    if (withVersion)
+    {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    }
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     // Contexts made later (worker threads) share objects with the main one.
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
@@ -374,7 +380,7 @@ qSPlatformWindow* CreatePlatformWindow(const qSPlatformWindowParams& params, qEP
         }
     }
 
-    SetContextAttributes();
+    SetContextAttributes(true);
     SDL_Window* sdl = SDL_CreateWindow(params.m_pCaption ? params.m_pCaption : "", x, y, width, height, flags);
     if (!sdl)
     {
@@ -385,7 +391,16 @@ qSPlatformWindow* CreatePlatformWindow(const qSPlatformWindowParams& params, qEP
         SDL_SetWindowDisplayMode(sdl, &mode);
     SetProgramIcon(sdl);
 
-    const bool ok = gContext ? SDL_GL_MakeCurrent(sdl, gContext) == 0 : (gContext = SDL_GL_CreateContext(sdl)) != nullptr;
+    if (!gContext)
+    {
+        gContext = SDL_GL_CreateContext(sdl);
+        if (!gContext)
+        {
+            SetContextAttributes(false);
+            gContext = SDL_GL_CreateContext(sdl);
+        }
+    }
+    const bool ok = gContext && SDL_GL_MakeCurrent(sdl, gContext) == 0;
     if (!ok)
     {
         gError = SDL_GetError();
@@ -631,6 +646,16 @@ bool MakePlatformGlContextCurrent(qSPlatformWindow* window)
     return true;
 }
 
+bool HasPlatformGlContext()
+{
+    return gContext != nullptr;
+}
+
+void* GetPlatformGlProcAddress(const char* name)
+{
+    return gContext && name ? SDL_GL_GetProcAddress(name) : nullptr;
+}
+
 bool IsPlatformScreenSaverAllowed()
 {
     return SDL_WasInit(SDL_INIT_VIDEO) && SDL_IsScreenSaverEnabled();
@@ -656,7 +681,7 @@ void ClearPlatformWindow(qSPlatformWindow* window, f32 r, f32 g, f32 b, f32 a)
     SDL_GL_GetDrawableSize(window->m_pSdl, &w, &h);
     glViewport(0, 0, w, h);
     glClearColor(r, g, b, a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 bool GetPlatformGlVersion(i32& outMajor, i32& outMinor, bool& outCompatibility)

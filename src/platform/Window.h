@@ -109,6 +109,10 @@ bool IsPlatformScreenSaverAllowed();
 // ---- OpenGL
 
 bool MakePlatformGlContextCurrent(qSPlatformWindow* window);
+// Whether the shared context exists (it goes with the last window, and every GL name with it).
+bool HasPlatformGlContext();
+// A GL function by name from the driver; null when it has none (or no context exists).
+void* GetPlatformGlProcAddress(const char* name);
 // Swap interval 1 waits for the vertical blank, 0 does not; false when the driver refuses.
 bool SetPlatformSwapInterval(i32 interval);
 // Presents the back buffer.

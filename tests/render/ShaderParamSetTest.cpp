@@ -1,6 +1,7 @@
 #include "render/ShaderParamSet.h"
 
 #include "kernel/system/LogTestSupport.h"
+#include "meta/CollectionMetaClass.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/MetaTestSupport.h"

@@ -1,0 +1,94 @@
+#include "render/GpuTimer.h"
+
+#include "render/RenderModule.h"
+
+namespace
+{
+qIRenderModule* Module()
+{
+    return qIRenderModule::HasInstance() ? qIRenderModule::GetInstance() : nullptr;
+}
+} // namespace
+
+qCGpuTimer::qCGpuTimer(const qCTStringRef<qChar>& name, qCGpuTimer* parent) : m_pParent(parent), m_sName(name)
+{
+    if (m_pParent)
+        m_pParent->m_vChildren.Append(this);
+}
+
+qCGpuTimer::~qCGpuTimer()
+{
+    if (m_pParent)
+    {
+        qCTVector<qCGpuTimer*>& siblings = m_pParent->m_vChildren;
+        for (u32 i = 0; i < siblings.GetCount(); ++i)
+        {
+            if (siblings[i] == this)
+            {
+                siblings.RemoveAt(i);
+                break;
+            }
+        }
+    }
+    for (qCGpuTimer* child : m_vChildren)
+        child->m_pParent = nullptr;
+    if (qIRenderModule* module = Module())
+        module->ResolveGpuTimer(*this);
+}
+
+void qCGpuTimer::Begin()
+{
+    if (qIRenderModule* module = Module())
+        module->BeginGpuTimer(*this);
+}
+
+void qCGpuTimer::End()
+{
+    if (qIRenderModule* module = Module())
+        module->EndGpuTimer(*this);
+}
+
+void qCGpuTimer::Resolve()
+{
+    if (m_bResolved)
+        return;
+    if (qIRenderModule* module = Module())
+        module->ResolveGpuTimer(*this);
+}
+
+f64 qCGpuTimer::GetOwnElapsed()
+{
+    Resolve();
+    return m_fElapsed;
+}
+
+f64 qCGpuTimer::GetElapsed()
+{
+    Resolve();
+    if (m_fElapsed != 0.0)
+        return m_fElapsed;
+    f64 sum = 0.0;
+    for (qCGpuTimer* child : m_vChildren)
+        sum += child->GetElapsed();
+    return sum;
+}
+
+void qCGpuTimer::AppendPath(qCTString<qChar>& out) const
+{
+    if (m_pParent)
+    {
+        m_pParent->AppendPath(out);
+        out.AppendCStr(" > ");
+    }
+    out.Append(m_sName);
+}
+
+void qCGpuTimer::ResetMeasurements()
+{
+    m_uStartTime = m_uEndTime = 0;
+    m_uStartQuery = m_uEndQuery = 0;
+    m_fElapsed = 0.0;
+    m_bResolved = false;
+    for (qCGpuTimer* child : m_vChildren)
+        child->ResetMeasurements();
+}

@@ -1,0 +1,60 @@
+// Render views pair a render target with what draws into it; render frames own the command
+// buffers recorded for one frame.
+#pragma once
+
+#include "meta/ClassRegistration.h"
+#include "render/RenderCommand.h"
+#include "render/RenderTarget.h"
+
+class qCRenderView;
+
+// The part of a view that is drawn into: its owner and size.
+class qCRenderViewport
+{
+public:
+    virtual ~qCRenderViewport() = default;
+
+    qCRenderView* m_pOwner = nullptr;
+    u64 m_uValue = 0;
+    u32 m_uWidth = 0;
+    u32 m_uHeight = 0;
+};
+
+class qCRenderView
+{
+    Q_META_CLASS(qCRenderView, 5817u)
+
+public:
+    qCRenderView() = default;
+    qCRenderView(const qCRenderView&) = delete;
+    qCRenderView& operator=(const qCRenderView&) = delete;
+    virtual ~qCRenderView() = default;
+
+    // Takes the target; the viewport belongs to this view and has the target's size.
+    void Init(const qCRenderTargetPtr& target);
+    // Forgets the target (the back end calls it before deleting the view).
+    void Release();
+
+    qCRenderViewport m_oViewport;
+    qCRenderTargetPtr m_pTarget;
+};
+
+class qCRenderFrame
+{
+    Q_META_CLASS(qCRenderFrame, 0x14547419u)
+
+public:
+    qCRenderFrame() = default;
+    qCRenderFrame(const qCRenderFrame&) = delete;
+    qCRenderFrame& operator=(const qCRenderFrame&) = delete;
+    virtual ~qCRenderFrame();
+
+    // A new empty buffer, owned by the frame.
+    qCRenderCommandBuffer* AddCommandBuffer();
+    const qCTVector<qCRenderCommandBuffer*>& GetCommandBuffers() const { return m_vCommandBuffers; }
+
+private:
+    qCTVector<qCRenderCommandBuffer*> m_vCommandBuffers;
+    qCTVector<u32> m_vOther;
+    u64 m_uValue = 0;
+};

@@ -1,0 +1,958 @@
+#include "render/gl/GlRenderModule.h"
+
+#include "app/Engine.h"
+#include "app/MainWindow.h"
+#include "kernel/color/Color.h"
+#include "kernel/files/IniFile.h"
+#include "kernel/system/BuildInfo.h"
+#include "kernel/system/Log.h"
+#include "kernel/system/StartHook.h"
+#include "platform/Crash.h"
+#include "platform/Window.h"
+#include "platform/Clock.h"
+#include "app/EngineSettings.h"
+#include "kernel/files/File.h"
+#include "kernel/files/Path.h"
+#include "render/CubeMap.h"
+#include "render/GpuTimer.h"
+#include "render/RenderTarget.h"
+#include "render/Shader.h"
+#include "render/ShaderParam.h"
+#include "render/ShaderVariant.h"
+#include "render/Texture.h"
+#include "render/gl/GlContextState.h"
+#include "render/gl/GlEntryPoints.h"
+#include "render/gl/GlTexture.h"
+#include "render/gl/GlslProgram.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cinttypes>
+#include <array>
+#include <chrono>
+#include <map>
+#include <thread>
+
+Q_META_CLASS_REGISTER(qIGlRenderModule, qIRenderModule, MetaClassOption_Abstract, nullptr)
+Q_META_CLASS_REGISTER(qCGlslRenderModule, qIGlRenderModule, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCGlRenderView, qCRenderView, MetaClassOption_NoCopy, nullptr)
+
+namespace
+{
+// The GL names last attached to each off-screen target: 4 colour slots, then depth.
+std::map<const qCRenderTarget*, std::array<u32, 5>> gAttached;
+
+u32 TextureName(const qCTexturePtr& texture)
+{
+    const qCTexture* resolved = texture.Get();
+    const auto* object = resolved ? static_cast<const qCGlTexture*>(resolved->GetGpuObject()) : nullptr;
+    return object && object->m_uName != ~0u ? object->m_uName : 0;
+}
+
+qSGlContextState* State()
+{
+    return GetCurrentGlState();
+}
+
+// A particle tank's vertices and indices in two GL buffers.
+class qCGlParticleTankApiBuffer : public qIParticleTankApiBuffer
+{
+public:
+    void ReleaseApiObject() override
+    {
+        if (!IsApiLost() && HasPlatformGlContext())
+        {
+            if (m_uVertexBufferId)
+                glDeleteBuffers(1, &m_uVertexBufferId);
+            if (m_uIndexBufferId)
+                glDeleteBuffers(1, &m_uIndexBufferId);
+        }
+        m_uVertexBufferId = m_uIndexBufferId = 0;
+        m_uVertexCapacity = m_uIndexCapacity = 0;
+    }
+    void Upload() override
+    {
+        Send(GL_ARRAY_BUFFER, m_uVertexBufferId, m_uVertexCapacity, m_vVertices.GetData(),
+             u64(m_vVertices.GetCount()) * sizeof(qSParticleVertex));
+        Send(GL_ELEMENT_ARRAY_BUFFER, m_uIndexBufferId, m_uIndexCapacity, m_vIndices.GetData(),
+             u64(m_vIndices.GetCount()) * sizeof(u32));
+    }
+
+private:
+    static void Send(GLenum kind, u32& buffer, u64& capacity, const void* data, u64 bytes)
+    {
+        if (!buffer)
+            glGenBuffers(1, &buffer);
+        glBindBuffer(kind, buffer);
+        if (bytes > capacity)
+        {
+            glBufferData(kind, GLsizeiptr(bytes), data, GL_DYNAMIC_DRAW);
+            capacity = bytes;
+        }
+        else if (bytes)
+            glBufferSubData(kind, 0, GLsizeiptr(bytes), data);
+        glBindBuffer(kind, 0);
+    }
+};
+} // namespace
+
+namespace
+{
+qIEngineModule* CreateGlslRenderModule()
+{
+    return new qCGlslRenderModule;
+}
+
+void DestroyGlslRenderModule(qIEngineModule* module)
+{
+    delete module;
+}
+
+// The first window's context set-up runs the checks; an outdated context ends the run.
+bool InitContextCapsCall()
+{
+    auto* module = qIRenderModule::HasInstance() ? dynamic_cast<qIGlRenderModule*>(qIRenderModule::GetInstance()) : nullptr;
+    if (module ? module->InitContextCaps() : InitGlContextCaps())
+        return true;
+    EndPlatformProcessNow(1);
+}
+
+// The engine makes the OpenGL module and checks the first context through these calls.
+void GlBackEndHook(bool start)
+{
+    qSEngineServiceCalls calls = GetEngineServiceCalls();
+    if (start)
+    {
+        calls.m_pCreate3dRenderModule = &CreateGlslRenderModule;
+        calls.m_pDestroy3dRenderModule = &DestroyGlslRenderModule;
+        calls.m_pInitContextCaps = &InitContextCapsCall;
+    }
+    else if (calls.m_pInitContextCaps == &InitContextCapsCall)
+    {
+        calls.m_pCreate3dRenderModule = nullptr;
+        calls.m_pDestroy3dRenderModule = nullptr;
+        calls.m_pInitContextCaps = nullptr;
+    }
+    SetEngineServiceCalls(&calls);
+}
+
+qSInitHook gGlBackEndHook(&GlBackEndHook, 3000);
+} // namespace
+
+void FlipRowsInPlace(u8* pixels, u32 rowBytes, u32 rows)
+{
+    for (u32 top = 0, bottom = rows ? rows - 1 : 0; top < bottom; ++top, --bottom)
+        std::swap_ranges(pixels + size_t(top) * rowBytes, pixels + size_t(top + 1) * rowBytes,
+                         pixels + size_t(bottom) * rowBytes);
+}
+
+void qIGlRenderModule::Exit()
+{
+    // Everything still queued goes now; once the last window has taken the context with it, the
+    // objects release no GL names.
+    SetReleaseLimit(~0ull);
+    qI3dRenderModule::Exit();
+}
+
+void qIGlRenderModule::ReadSettings()
+{
+    const qCIniFile* ini = GetSettingsIni();
+    if (!ini)
+        return;
+    i32 value = 0;
+    if (ini->GetInt("Render", "QueryMaxWaitMicroSec", &value))
+        m_uQueryMaxWaitMicroSec = u32(std::max(value, 0));
+    if (ini->GetInt("Render", "EnableGpuTiming", &value))
+        m_bGpuTimingEnabled = value != 0;
+}
+
+bool qIGlRenderModule::InitContextCaps()
+{
+    const bool usable = InitGlContextCaps();
+    const qSGlContextCaps& caps = GetGlContextCaps();
+    m_sRendererName = caps.m_sRenderer;
+    m_sVendorName = caps.m_sVendor;
+    m_sApiVersion = caps.m_sVersion;
+    m_bGpuTimingEnabled = m_bGpuTimingEnabled || caps.m_bGpuTimingEnabled;
+    ReadSettings();
+    return usable;
+}
+
+bool qIGlRenderModule::CreateTextureGpuObject(qCTexture& texture)
+{
+    if (texture.m_uWidth == qCTexture::kNoSize || texture.m_uHeight == qCTexture::kNoSize)
+        return false;
+    std::vector<qSGlMipLevel> levels;
+    for (const qCTextureMip& mip : texture.m_vMips)
+        levels.push_back({mip.GetData(), mip.GetSize()});
+    qSGlTextureUpload upload;
+    upload.m_iWidth = i32(std::min(texture.m_uWidth, u32(0x7FFFFFFF)));
+    upload.m_iHeight = i32(std::min(texture.m_uHeight, u32(0x7FFFFFFF)));
+    upload.m_pPixels = texture.m_pPixels;
+    upload.m_uPixelBytes = texture.m_uPixelSize;
+    upload.m_uPixelFormat = texture.m_eFormat;
+    upload.m_bSrgb = texture.m_bSrgb;
+    upload.m_pLevels = levels.empty() ? nullptr : levels.data();
+    upload.m_uLevelCount = u32(levels.size());
+    upload.m_uUsage = texture.m_eTargetKind;
+    upload.m_bWantsMipmaps = texture.m_bGenerateMips;
+    upload.m_bNoMipmaps = texture.m_bNoMips;
+    upload.m_bMipmapSuppressedFlag = (texture.m_uLoadFlags & TextureLoad_NoMips) != 0;
+    upload.m_bAnisotropic = (texture.m_uLoadFlags & TextureLoad_MaxAnisotropy) != 0;
+    upload.m_bForceClampFlag = (texture.m_uLoadFlags & TextureLoad_ClampToEdge) != 0;
+    upload.m_uForceClampByte = texture.m_bClampToEdge ? 1 : 0;
+    upload.m_uWrap = texture.m_eWrap;
+    upload.m_uMinFilter = texture.m_eMinFilter;
+    upload.m_uMagFilter = texture.m_eMagFilter;
+    upload.m_iMaxLod = i32(std::min(texture.m_uMaxLod, u32(0x7FFFFFFF)));
+    upload.m_bShadowCompare = texture.m_bShadowCompare;
+    upload.m_uUpdateBits = texture.m_uDirtyFlags;
+
+    auto* object = static_cast<qCGlTexture*>(texture.GetGpuObject());
+    qCTString<> name;
+    texture.GetClassLabel(name);
+    const i32 limit = GetGlContextCaps().m_iTextureSizeLimit;
+    const bool uploaded = UploadGlTexture(upload, object, limit, name.CStr());
+    texture.SetGpuObject(object);
+    texture.m_bHasMips = upload.m_bHasMipmaps;
+    texture.m_fAnisotropy = upload.m_fAnisotropy;
+    return uploaded;
+}
+
+bool qIGlRenderModule::DestroyTextureGpuObject(qCTexture& texture)
+{
+    if (auto* object = static_cast<qIResourceGpuObject*>(texture.GetGpuObject()))
+    {
+        QueueReleasedGpuObject(object);
+        texture.SetGpuObject(nullptr);
+    }
+    return true;
+}
+
+bool qIGlRenderModule::CreateCubeMapGpuObject(qCCubeMapTexture& cubeMap)
+{
+    qSGlCubeFace faces[6];
+    for (u32 i = 0; i < 6; ++i)
+    {
+        const qCTexture* face = cubeMap.m_aFaces[i].Get();
+        if (!face)
+            continue;
+        faces[i].m_bPresent = true;
+        faces[i].m_pPixels = face->m_pPixels;
+        faces[i].m_uPixelBytes = face->m_uPixelSize;
+        faces[i].m_iWidth = i32(std::min(face->m_uWidth, u32(0x7FFFFFFF)));
+        faces[i].m_iHeight = i32(std::min(face->m_uHeight, u32(0x7FFFFFFF)));
+        faces[i].m_uPixelFormat = face->m_eFormat;
+    }
+    qCGlCubeMapTexture* object = CreateGlCubeMap(faces);
+    if (!object)
+        return false;
+    DestroyCubeMapGpuObject(cubeMap);
+    cubeMap.SetGpuObject(object);
+    return true;
+}
+
+bool qIGlRenderModule::DestroyCubeMapGpuObject(qCCubeMapTexture& cubeMap)
+{
+    // Not in the delayed list: released at once.
+    if (qIResourceApiObject* object = cubeMap.GetGpuObject())
+    {
+        object->ReleaseApiObject();
+        delete object;
+        cubeMap.SetGpuObject(nullptr);
+    }
+    return true;
+}
+
+bool qIGlRenderModule::CreateRenderTargetGpuObject(qCRenderTarget& target)
+{
+    if (target.m_bIsBackBuffer || (!target.m_bHasColor && !target.m_bHasDepth))
+        return true;
+    glGenFramebuffers(1, &target.m_uFramebufferId);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.m_uFramebufferId);
+    std::array<u32, 5>& attached = gAttached[&target];
+    attached.fill(0);
+    for (u32 i = 0; i < qCRenderTarget::kColorSlots; ++i)
+    {
+        attached[i] = TextureName(target.m_aColorTextures[i]);
+        if (attached[i])
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, attached[i], 0);
+    }
+    if (target.m_bHasDepth)
+    {
+        attached[4] = TextureName(target.m_pDepthTexture);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, attached[4], 0);
+    }
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE)
+    {
+        qCTString<> name;
+        target.GetClassLabel(name);
+        qLogWarn("Render target %s: framebuffer incomplete (0x%04X)", name.CStr(), status);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    m_pCurrentTarget = nullptr;
+    return true;
+}
+
+bool qIGlRenderModule::DestroyRenderTargetGpuObject(qCRenderTarget& target)
+{
+    if (target.m_uFramebufferId)
+        glDeleteFramebuffers(1, &target.m_uFramebufferId);
+    target.m_uFramebufferId = 0;
+    gAttached.erase(&target);
+    if (m_pCurrentTarget == &target)
+        m_pCurrentTarget = nullptr;
+    return true;
+}
+
+qIParticleTankApiBuffer* qIGlRenderModule::CreateParticleTankApiBuffer()
+{
+    return new qCGlParticleTankApiBuffer;
+}
+
+qCRenderView* qIGlRenderModule::CreateRenderView(const qCTResourcePtr<qCRenderTarget>& target)
+{
+    auto* view = new qCGlRenderView;
+    view->Init(target);
+    return view;
+}
+
+void qIGlRenderModule::DestroyRenderView(qCRenderView* view)
+{
+    if (!view)
+        return;
+    view->Release();
+    delete view;
+}
+
+void qIGlRenderModule::SetTargetDrawBuffers(const qCRenderTarget& target)
+{
+    const std::array<u32, 5>& attached = gAttached[&target];
+    u32 count = 0;
+    for (u32 i = 0; i < qCRenderTarget::kColorSlots; ++i)
+        if (attached[i])
+            count = i + 1;
+    if (count == 0)
+    {
+        glDrawBuffers(0, nullptr);
+        glReadBuffer(GL_NONE);
+    }
+    else if (qSGlContextState* state = State())
+        state->SetDrawBuffers(count);
+}
+
+void qIGlRenderModule::BindTargetAttachments(qCRenderTarget& target)
+{
+    std::array<u32, 5>& attached = gAttached[&target];
+    for (u32 i = 0; i < qCRenderTarget::kColorSlots; ++i)
+    {
+        const u32 name = TextureName(target.m_aColorTextures[i]);
+        if (name != attached[i])
+        {
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, name, 0);
+            attached[i] = name;
+            ++m_uAttachmentChanges;
+        }
+    }
+    const u32 depth = target.m_bHasDepth ? TextureName(target.m_pDepthTexture) : 0;
+    if (depth != attached[4])
+    {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
+        attached[4] = depth;
+        ++m_uAttachmentChanges;
+    }
+    SetTargetDrawBuffers(target);
+    glCheckFramebufferStatus(GL_FRAMEBUFFER);
+}
+
+void qIGlRenderModule::SetRenderTarget(qCRenderTarget* target)
+{
+    if (m_pCurrentTarget)
+        glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (target && target->m_bIsBackBuffer)
+        target = nullptr;
+    m_pCurrentTarget = target;
+    u32 width = target ? target->m_uWidth : 0;
+    u32 height = target ? target->m_uHeight : 0;
+    if (!target)
+    {
+        const qIEngine* engine = qIEngine::HasInstance() ? qIEngine::GetInstance() : nullptr;
+        if (const qCRenderWindow* window = engine ? engine->GetMainWindow() : nullptr)
+        {
+            width = window->m_uClientWidth;
+            height = window->m_uClientHeight;
+        }
+        else
+        {
+            GLint viewport[4] = {};
+            glGetIntegerv(GL_VIEWPORT, viewport);
+            width = u32(viewport[2]);
+            height = u32(viewport[3]);
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target ? target->m_uFramebufferId : 0);
+    if (target)
+        BindTargetAttachments(*target);
+    glViewport(0, 0, GLsizei(width), GLsizei(height));
+    if (qSGlContextState* state = State())
+        state->DisableScissor();
+    else
+        glDisable(GL_SCISSOR_TEST);
+}
+
+void qIGlRenderModule::Clear(const qCColor& colour, bool clearColour, bool clearDepth)
+{
+    qSGlContextState* state = State();
+    if (state)
+        state->SetDepthWrite(true);
+    else
+        glDepthMask(GL_TRUE);
+    GLbitfield bits = 0;
+    if (clearColour)
+    {
+        if (m_pCurrentTarget)
+            SetTargetDrawBuffers(*m_pCurrentTarget);
+        const f32 rgba[4] = {colour.m_fR, colour.m_fG, colour.m_fB, colour.m_fA};
+        if (state)
+            state->SetClearColor(rgba);
+        else
+            glClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+        bits |= GL_COLOR_BUFFER_BIT;
+    }
+    if (clearDepth)
+    {
+        if (state)
+            state->SetClearDepth(1.0f);
+        else
+            glClearDepth(1.0);
+        bits |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (bits)
+        glClear(bits);
+}
+
+void qIGlRenderModule::SetDepthBias(f32 factor, f32 units)
+{
+    qSGlContextState* state = State();
+    if (factor != 0.0f || units != 0.0f)
+    {
+        if (state)
+            state->SetPolygonOffset(factor, units);
+    }
+    else if (state)
+        state->DisablePolygonOffset();
+}
+
+void qIGlRenderModule::ResetRasterState()
+{
+    if (qSGlContextState* state = State())
+    {
+        state->SetPolygonMode(0);
+        state->SetCullMode(2);
+    }
+}
+
+void qIGlRenderModule::SetViewMatrix(const qCMatrix4& matrix)
+{
+    qIRenderModule::SetViewMatrix(matrix);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(&matrix.m_af[0][0]);
+}
+
+void qIGlRenderModule::SetProjectionMatrix(const qCMatrix4& matrix)
+{
+    qIRenderModule::SetProjectionMatrix(matrix);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(&matrix.m_af[0][0]);
+}
+
+void qIGlRenderModule::Begin2d(const qCUInt2& size, qCRenderTarget* target)
+{
+    SetRenderTarget(target);
+    glViewport(0, 0, GLsizei(size.m_uX), GLsizei(size.m_uY));
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, f64(size.m_uX), f64(size.m_uY), 0.0, 0.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    if (qSGlContextState* state = State())
+    {
+        state->SetDepthMode(0);
+        state->SetDepthWrite(false);
+        state->EnableBlend(true);
+        state->SetBlendAlpha(0);
+        state->SetPolygonMode(0);
+        state->DisablePolygonOffset();
+        state->SetCullMode(0);
+        state->SetBlendEquation(0, 0);
+        state->EnableTexture2D(true);
+        state->DisableScissor();
+    }
+}
+
+void qIGlRenderModule::End2d()
+{
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    ResetRasterState();
+}
+
+void qIGlRenderModule::BeginOcclusionQuery(qSGpuQuery& query, bool listed)
+{
+    qIRenderModule::BeginOcclusionQuery(query, listed);
+    glGenQueries(1, &query.m_uApiQueryId);
+    glBeginQuery(GL_SAMPLES_PASSED, query.m_uApiQueryId);
+}
+
+void qIGlRenderModule::EndOcclusionQuery(qSGpuQuery& query)
+{
+    qIRenderModule::EndOcclusionQuery(query);
+    glEndQuery(GL_SAMPLES_PASSED);
+}
+
+bool qIGlRenderModule::IsOcclusionQueryReady(qSGpuQuery& query)
+{
+    GLuint available = GL_FALSE;
+    if (query.m_uApiQueryId)
+        glGetQueryObjectuiv(query.m_uApiQueryId, GL_QUERY_RESULT_AVAILABLE, &available);
+    return available != GL_FALSE;
+}
+
+void qIGlRenderModule::WaitOcclusionQuery(qSGpuQuery& query)
+{
+    const i64 start = i64(GetMonotonicMicroseconds());
+    while (!IsOcclusionQueryReady(query))
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (i64(GetMonotonicMicroseconds()) - start > i64(m_uQueryMaxWaitMicroSec))
+        {
+            ReleaseOcclusionQuery(query);
+            query.m_uState = qSGpuQuery::kTimedOut;
+            return;
+        }
+    }
+    glGetQueryObjectuiv(query.m_uApiQueryId, GL_QUERY_RESULT, &query.m_uResult);
+    ReleaseOcclusionQuery(query);
+    query.m_uState = qSGpuQuery::kResultReady;
+}
+
+void qIGlRenderModule::ReleaseOcclusionQuery(qSGpuQuery& query)
+{
+    qIRenderModule::ReleaseOcclusionQuery(query);
+    if (query.m_uApiQueryId)
+        glDeleteQueries(1, &query.m_uApiQueryId);
+    query.m_uApiQueryId = 0;
+}
+
+void qIGlRenderModule::BeginGpuTimer(qCGpuTimer& timer)
+{
+    if (!m_bGpuTimingEnabled)
+        return;
+    for (u32* query : {&timer.m_uStartQuery, &timer.m_uEndQuery})
+    {
+        if (*query)
+            glDeleteQueries(1, query);
+        *query = 0;
+    }
+    glGenQueries(1, &timer.m_uStartQuery);
+    glQueryCounter(timer.m_uStartQuery, GL_TIMESTAMP);
+    timer.m_bResolved = false;
+}
+
+void qIGlRenderModule::EndGpuTimer(qCGpuTimer& timer)
+{
+    if (!m_bGpuTimingEnabled)
+        return;
+    if (timer.m_uEndQuery)
+        glDeleteQueries(1, &timer.m_uEndQuery);
+    glGenQueries(1, &timer.m_uEndQuery);
+    glQueryCounter(timer.m_uEndQuery, GL_TIMESTAMP);
+    timer.m_bResolved = false;
+}
+
+void qIGlRenderModule::ResolveGpuTimer(qCGpuTimer& timer)
+{
+    if (!m_bGpuTimingEnabled)
+        return;
+    timer.m_fElapsed = 0.0;
+    if (timer.m_uStartQuery && timer.m_uEndQuery)
+    {
+        // A result that never arrives is given up rather than waited on for ever.
+        const i64 start = i64(GetMonotonicMicroseconds());
+        GLuint available = GL_FALSE;
+        while (true)
+        {
+            glGetQueryObjectuiv(timer.m_uEndQuery, GL_QUERY_RESULT_AVAILABLE, &available);
+            if (available || i64(GetMonotonicMicroseconds()) - start > i64(m_uQueryMaxWaitMicroSec))
+                break;
+        }
+        if (available)
+        {
+            GLuint64 begin = 0;
+            GLuint64 end = 0;
+            glGetQueryObjectui64v(timer.m_uStartQuery, GL_QUERY_RESULT, &begin);
+            glGetQueryObjectui64v(timer.m_uEndQuery, GL_QUERY_RESULT, &end);
+            timer.m_uStartTime = begin;
+            timer.m_uEndTime = end;
+            timer.m_fElapsed = f64(end - begin) * 0.001;
+        }
+    }
+    for (u32* query : {&timer.m_uStartQuery, &timer.m_uEndQuery})
+    {
+        if (*query && HasPlatformGlContext())
+            glDeleteQueries(1, query);
+        *query = 0;
+    }
+    timer.m_bResolved = true;
+}
+
+void qIGlRenderModule::Flush()
+{
+    glFlush();
+}
+
+void qIGlRenderModule::ReadDepthAt(qCRenderTarget* target, const qCUInt2& pixel, f32& depth)
+{
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target ? target->m_uFramebufferId : 0);
+    glCheckFramebufferStatus(GL_READ_FRAMEBUFFER);
+    if (target)
+        glReadBuffer(GL_NONE);
+    glReadPixels(GLint(pixel.m_uX), GLint(pixel.m_uY), 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+}
+
+void qIGlRenderModule::ReadRenderTargetPixels(qCRenderTarget* target, u8* rgba)
+{
+    if (!target || !rgba)
+        return;
+    const qCTexture* colour = target->m_aColorTextures[0].Get();
+    const auto* object = colour ? static_cast<const qCGlTexture*>(colour->GetGpuObject()) : nullptr;
+    if (!object)
+        return;
+    qCTVector<u8> pixels;
+    ReadGlTexturePixels(*object, colour->m_eFormat, colour->m_eTargetKind, pixels);
+    std::copy(pixels.begin(), pixels.end(), rgba);
+}
+
+void qIGlRenderModule::CaptureBackBuffer(u8*& rgb, qCUInt2& size)
+{
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    size = qCUInt2(u32(std::max(viewport[2], 0)), u32(std::max(viewport[3], 0)));
+    const size_t bytes = size_t(size.m_uX) * size.m_uY * 3;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    rgb = new u8[bytes]();
+    glReadPixels(0, 0, GLsizei(size.m_uX), GLsizei(size.m_uY), GL_RGB, GL_UNSIGNED_BYTE, rgb);
+    FlipRowsInPlace(rgb, size.m_uX * 3, size.m_uY);
+}
+
+void qCGlslRenderModule::Init()
+{
+    bool enabled = true;
+    if (const qCIniFile* ini = GetSettingsIni())
+    {
+        i32 value = 1;
+        if (ini->GetInt("Render", "UseLocalBinaryCache", &value))
+            enabled = value != 0;
+    }
+    BuildGpuIdString();
+    m_oBinaryCache.Init(enabled, GetGlslLocalDataFolder(), GetGpuIdString(), GetBuildLabel(), GetExecutableTime(),
+                        enabled ? ReadGlslBinaryFormats() : qCTVector<i32>());
+}
+
+// ---- GLSL programs of shader variants
+
+qCGlslRenderModule::qCGlslRenderModule()
+{
+    std::fill(std::begin(m_aiUniformUnitMap), std::end(m_aiUniformUnitMap), -1);
+}
+
+bool qCGlslRenderModule::FindGlslFiles(const qCTStringRef<>& shaderFullPath, bool cookedVariants,
+                                       const qCTStringRef<>& cookedBase, u64 key, qSGlslFiles& out)
+{
+    out = qSGlslFiles();
+    if (cookedVariants)
+    {
+        // Cooked variant files first, then the cooked shader files; never the sources.
+        const qCTString<> folder = GetFolder(cookedBase);
+        const qCTStringRef<> name = GetFileNameRef(cookedBase);
+        const i32 dot = name.LastIndexOf('.');
+        const qCTString<> stem(dot < 0 ? name : qCTStringRef<>(name.GetData(), u32(dot)));
+        qCTString<> fragment = folder;
+        fragment.Append(stem);
+        fragment.AppendFormat(".px~UID%" PRIu64 ".ShaderVariant.gls", key);
+        qCTString<> vertex = fragment;
+        vertex.ReplaceAll(".px", ".vx");
+        if (FileExists(fragment) && FileExists(vertex))
+        {
+            out.m_sFragment = fragment;
+            out.m_sVertex = vertex;
+            out.m_bPreprocess = false;
+            return true;
+        }
+        fragment = folder;
+        fragment.Append(GetFileNameWithoutExtension(shaderFullPath));
+        fragment.AppendCStr(".px.ot.Shader.gls");
+        vertex = fragment;
+        vertex.ReplaceAll(".px", ".vx");
+        if (!FileExists(fragment) || !FileExists(vertex))
+            return false;
+        out.m_sFragment = fragment;
+        out.m_sVertex = vertex;
+    }
+    else
+    {
+        qCTString<> base(shaderFullPath);
+        base.ReplaceAll(".px.ot", ".gl");
+        out.m_sVertex = base;
+        out.m_sVertex.AppendCStr(".vx");
+        if (!FileExists(out.m_sVertex))
+        {
+            out.m_sVertex = GetFolder(shaderFullPath);
+            out.m_sVertex.AppendCStr("_default_vx.gl.vx");
+        }
+        out.m_sFragment = base;
+        out.m_sFragment.AppendCStr(".px");
+    }
+    if (GetFileNameRef(shaderFullPath).IndexOf(qCTStringRef<>("_GS")) >= 0)
+    {
+        out.m_sGeometry = out.m_sFragment;
+        out.m_sGeometry.ReplaceAll(".px", ".gs");
+    }
+    return true;
+}
+
+void qCGlslRenderModule::ReflectIntoVariant(qCShaderVariant& variant, u32 program)
+{
+    qCShaderParamSet& set = variant.m_oParams;
+    set.Clear();
+    for (const qSGlslUniform& uniform : ReflectGlslUniforms(program))
+    {
+        const qCHashId name(qCTStringRef<>(uniform.m_sName.c_str(), u32(uniform.m_sName.size())));
+        const u32 count = u32(std::max(uniform.m_iArraySize, 1));
+        qIShaderParam* param = nullptr;
+        switch (uniform.m_eKind)
+        {
+        case qEGlslParamKind::Bool: param = set.AddBoolParam(name); break;
+        case qEGlslParamKind::Int: param = set.AddIntParam(name); break;
+        case qEGlslParamKind::Float: param = set.AddFloatParam(name); break;
+        case qEGlslParamKind::Vec2: param = set.AddVec2Param(name); break;
+        case qEGlslParamKind::Vec3: param = set.AddVec3Param(name); break;
+        case qEGlslParamKind::Vec4: param = set.AddVec4Param(name); break;
+        case qEGlslParamKind::Matrix4: param = set.AddMatrix4Param(name); break;
+        case qEGlslParamKind::Texture: param = set.AddTextureParam(name); break;
+        case qEGlslParamKind::CubeTexture: param = set.AddCubeMapTextureParam(name); break;
+        case qEGlslParamKind::IntArray: param = set.AddIntArrayParam(name, count); break;
+        case qEGlslParamKind::FloatArray: param = set.AddFloatArrayParam(name, count); break;
+        case qEGlslParamKind::Vec2Array: param = set.AddVec2ArrayParam(name, count); break;
+        case qEGlslParamKind::Vec3Array: param = set.AddVec3ArrayParam(name, count); break;
+        case qEGlslParamKind::Vec4Array: param = set.AddVec4ArrayParam(name, count); break;
+        case qEGlslParamKind::Matrix4Array: param = set.AddMatrix4ArrayParam(name, count); break;
+        case qEGlslParamKind::TextureArray: param = set.AddTextureArrayParam(name, count); break;
+        case qEGlslParamKind::None: break;
+        }
+        if (!param)
+            continue;
+        param->m_aBinding[0] = uniform.m_uLocationPlusOne;
+        param->m_aBinding[1] = variant.m_uSerial;
+    }
+}
+
+bool qCGlslRenderModule::CreateShaderVariantGpuObject(qCShaderVariant& variant)
+{
+    qCShader* shader = variant.m_pShader;
+    if (!shader)
+        return false;
+    qCTVector<qCTString<qChar>> defines;
+    BuildShaderVariantDefines(variant.m_uKey, defines);
+    defines.Append(qCTString<qChar>("-DQ_GLSL=1"));
+    qCResourceRef reference;
+    shader->GetReference(reference);
+    qCTString<> fullPath;
+    reference.GetFullPath(fullPath);
+
+    qCTString<> cachePath;
+    if (m_oBinaryCache.IsEnabled())
+    {
+        m_oBinaryCache.GetCacheFilePath(reference.GetName(), variant.m_uKey, cachePath);
+        qCGlslGlBinaryDriver driver;
+        if (const u32 program = m_oBinaryCache.Load(cachePath, driver))
+        {
+            auto* info = new qCGlslShaderInfo;
+            info->m_uProgram = program;
+            ReadGlslAttributeLocations(*info);
+            ReflectIntoVariant(variant, program);
+            variant.SetGpuObject(info);
+            return true;
+        }
+        m_oBinaryCache.Delete(cachePath);
+    }
+
+    qCTString<> cookedBase;
+    shader->GetCookedCopyPath(cookedBase);
+    cookedBase.AppendCStr(".Shader.gls");
+    qSGlslFiles files;
+    const bool cooked = GetFrameSettings().m_bEnableCookedVariants;
+    qSGlslBuildContext context;
+    context.m_pName = reference.GetName().CStr();
+    context.m_uVariantKey = variant.m_uKey;
+    context.m_pDefines = &defines;
+    if (!FindGlslFiles(fullPath, cooked, cookedBase, variant.m_uKey, files))
+    {
+        qLogError("GLSL: no cooked files for shader '%s' (variant %" PRIu64 ")", context.m_pName, variant.m_uKey);
+        return false;
+    }
+    // Includes resolve only inside the shader's own folder.
+    qCTVector<qCTString<qChar>> includeFolders;
+    includeFolders.Append(GetFolder(fullPath));
+    context.m_pIncludeFolders = &includeFolders;
+    auto* info = new qCGlslShaderInfo;
+    if (!BuildGlslProgram(*info, files.m_sFragment, files.m_sVertex, files.m_sGeometry, context, files.m_bPreprocess,
+                          &m_oBinaryCache, cachePath))
+    {
+        FetchGlError();
+        delete info;
+        return false;
+    }
+    ReflectIntoVariant(variant, info->m_uProgram);
+    variant.SetGpuObject(info);
+    return true;
+}
+
+bool qCGlslRenderModule::DestroyShaderVariantGpuObject(qCShaderVariant& variant)
+{
+    auto* info = static_cast<qCGlslShaderInfo*>(variant.GetGpuObject());
+    if (info)
+    {
+        if (m_pCurrentProgramInfo == info)
+            UnbindShaderProgram();
+        QueueReleasedGpuObject(info);
+        variant.SetGpuObject(nullptr);
+    }
+    return true;
+}
+
+void qCGlslRenderModule::BindShaderProgram(qCShaderVariant& variant)
+{
+    auto* info = static_cast<qCGlslShaderInfo*>(variant.GetGpuObject());
+    if (info && info->m_uProgram && !info->m_bFailed)
+    {
+        glUseProgram(info->m_uProgram);
+        m_uCurrentProgram = info->m_uProgram;
+        m_pCurrentProgramInfo = info;
+        return;
+    }
+    m_uCurrentProgram = 0;
+    m_pCurrentProgramInfo = nullptr;
+}
+
+void qCGlslRenderModule::UnbindShaderProgram()
+{
+    if (!m_uCurrentProgram)
+        return;
+    for (u32 unit = 0; unit < m_uUsedTextureUnits; ++unit)
+    {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glUseProgram(0);
+    m_uCurrentProgram = 0;
+    m_pCurrentProgramInfo = nullptr;
+    if (m_iHighestMappedLocation != -1)
+        std::fill(m_aiUniformUnitMap, m_aiUniformUnitMap + m_iHighestMappedLocation + 1, -1);
+    m_uUsedTextureUnits = 0;
+    m_iHighestMappedLocation = 0;
+}
+
+void qCGlslRenderModule::ApplyShaderParams(qCShaderVariant& variant, qCShaderParamSet& set, const qSShaderParamsOptions&)
+{
+    for (qIShaderParam* param : set.GetParams())
+    {
+        if (!param || !param->IsSet())
+            continue;
+        if (param->m_aBinding[1] != variant.m_uSerial)
+        {
+            param->m_aBinding[1] = variant.m_uSerial;
+            const qIShaderParam* reflected = variant.m_oParams.FindParam(param->GetName().GetId());
+            param->m_aBinding[0] =
+                reflected && reflected->GetTypeId() == param->GetTypeId() ? reflected->m_aBinding[0] : 0;
+        }
+        if (param->m_aBinding[0] == 0)
+            continue;
+        const GLint location = GLint(param->m_aBinding[0] - 1);
+        const GLsizei count = GLsizei(param->GetCount());
+        const void* data = param->GetData();
+        switch (param->GetTypeId())
+        {
+        case qCFloatShaderParam::kTypeId:
+        case qCFloatArrayShaderParam::kTypeId: glUniform1fv(location, count, static_cast<const f32*>(data)); break;
+        case qCIntShaderParam::kTypeId:
+        case qCIntArrayShaderParam::kTypeId: glUniform1iv(location, count, static_cast<const GLint*>(data)); break;
+        case qCBoolShaderParam::kTypeId: glUniform1i(location, *static_cast<const bool*>(data) ? 1 : 0); break;
+        case qCVec2ShaderParam::kTypeId:
+        case qCVec2ArrayShaderParam::kTypeId: glUniform2fv(location, count, static_cast<const f32*>(data)); break;
+        case qCVec3ShaderParam::kTypeId:
+        case qCVec3ArrayShaderParam::kTypeId: glUniform3fv(location, count, static_cast<const f32*>(data)); break;
+        case qCVec4ShaderParam::kTypeId:
+        case qCVec4ArrayShaderParam::kTypeId: glUniform4fv(location, count, static_cast<const f32*>(data)); break;
+        case qCMatrix4ShaderParam::kTypeId:
+        case qCMatrix4ArrayShaderParam::kTypeId:
+            glUniformMatrix4fv(location, count, GL_FALSE, static_cast<const f32*>(data));
+            break;
+        case qCTextureShaderParam::kTypeId:
+        case qCCubeMapTextureShaderParam::kTypeId:
+        {
+            u32 unit = 0;
+            if (location < GLint(kUniformUnitMapSize))
+            {
+                if (m_aiUniformUnitMap[location] == -1)
+                {
+                    m_aiUniformUnitMap[location] = i32(m_uUsedTextureUnits++);
+                    m_iHighestMappedLocation = std::max(m_iHighestMappedLocation, i32(location));
+                }
+                unit = u32(m_aiUniformUnitMap[location]);
+            }
+            else
+                unit = m_uUsedTextureUnits++;
+            glActiveTexture(GL_TEXTURE0 + unit);
+            if (param->GetTypeId() == qCCubeMapTextureShaderParam::kTypeId)
+            {
+                const qCCubeMapTexture* cube = static_cast<qCCubeMapTextureShaderParam*>(param)->GetValue().Get();
+                const auto* object = cube ? static_cast<const qCGlCubeMapTexture*>(cube->GetGpuObject()) : nullptr;
+                glBindTexture(GL_TEXTURE_CUBE_MAP, object && object->m_uName != ~0u ? object->m_uName : 0);
+            }
+            else
+            {
+                const qCTexture* resolved = static_cast<qCTextureShaderParam*>(param)->GetValue().Get();
+                const auto* object = resolved ? static_cast<const qCGlTexture*>(resolved->GetGpuObject()) : nullptr;
+                glBindTexture(GL_TEXTURE_2D, object && object->m_uName != ~0u ? object->m_uName : 0);
+            }
+            glUniform1i(location, GLint(unit));
+            glActiveTexture(GL_TEXTURE0);
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+bool qCGlslRenderModule::CompileShaderSource(const qCTString<>& source, const qCTString<>&, qCTString<>& errors)
+{
+    qSGlslBuildContext context;
+    context.m_pName = source.CStr();
+    const bool vertex = source.EndsWith(qCTStringRef<>(".vx"));
+    const bool compiled = CheckGlslShaderSource(source, context, vertex);
+    if (!compiled)
+        errors.AppendCStr("GLSL compile failed (see the log)");
+    return compiled;
+}

@@ -1,0 +1,150 @@
+// The OpenGL back end of the 3D render module: the context checks, the program binary cache,
+// textures, render targets, clearing, 2D set-up, matrices, occlusion queries and read-back.
+// One exists, made by the engine; it is deferred, since it needs the first window's context.
+#pragma once
+
+#include "render/RenderModule.h"
+#include "render/RenderView.h"
+#include "render/gl/GlContextCaps.h"
+#include "render/gl/GlslBinaryCache.h"
+
+class qCGlslShaderInfo;
+struct qSGlContextState;
+
+// The view of the OpenGL back end: what the window binds into it once it has one.
+class qCGlRenderView : public qCRenderView
+{
+    Q_META_CLASS(qCGlRenderView, 342289680u)
+
+public:
+    qSGlContextState* m_pContextState = nullptr;
+    void* m_pDeviceContext = nullptr;
+    void* m_pContext = nullptr;
+};
+
+// What every OpenGL variant shares.
+class qIGlRenderModule : public qI3dRenderModule
+{
+    Q_META_CLASS(qIGlRenderModule, 0x019EBC50u)
+
+public:
+    static constexpr u32 kDefaultQueryMaxWaitMicroSec = 10000;
+
+    const char* GetName() const override { return "GL render module"; }
+    bool IsDeferred() const override { return true; }
+    // "QueryMaxWaitMicroSec" and "EnableGpuTiming" of section "Render".
+    void ReadSettings() override;
+    // Destroys every queued GPU object.
+    void Exit() override;
+
+    // Once, with the first window's context current; false for a context older than 3.0.
+    bool InitContextCaps();
+
+    bool CreateTextureGpuObject(qCTexture& texture) override;
+    bool DestroyTextureGpuObject(qCTexture& texture) override;
+    // Six RGBA8 faces; a face without pixels or of another format fails; an absent one is skipped.
+    bool CreateCubeMapGpuObject(qCCubeMapTexture& cubeMap) override;
+    bool DestroyCubeMapGpuObject(qCCubeMapTexture& cubeMap) override;
+    bool CreateRenderTargetGpuObject(qCRenderTarget& target) override;
+    bool DestroyRenderTargetGpuObject(qCRenderTarget& target) override;
+    qIParticleTankApiBuffer* CreateParticleTankApiBuffer() override;
+    qCRenderView* CreateRenderView(const qCTResourcePtr<qCRenderTarget>& target) override;
+    void DestroyRenderView(qCRenderView* view) override;
+    qCImRenderer* CreateImRenderer() override { return nullptr; }
+
+    void Begin2d(const qCUInt2& size, qCRenderTarget* target) override;
+    void End2d() override;
+    void BeginOcclusionQuery(qSGpuQuery& query, bool listed) override;
+    void EndOcclusionQuery(qSGpuQuery& query) override;
+    bool IsOcclusionQueryReady(qSGpuQuery& query) override;
+    // Gives up after the longest wait of the settings (state 4).
+    void WaitOcclusionQuery(qSGpuQuery& query) override;
+    void ReleaseOcclusionQuery(qSGpuQuery& query) override;
+    // Timestamp queries; nothing while GPU timing is off. Resolving waits for the end query at
+    // most the longest query wait of the settings, then reads 0.
+    void BeginGpuTimer(qCGpuTimer& timer) override;
+    void EndGpuTimer(qCGpuTimer& timer) override;
+    void ResolveGpuTimer(qCGpuTimer& timer) override;
+    void SetGpuTimingEnabled(bool enabled) { m_bGpuTimingEnabled = enabled; }
+    void Flush() override;
+    void Clear(const qCColor& colour, bool clearColour, bool clearDepth) override;
+    void SetDepthBias(f32 factor, f32 units) override;
+    // Null: the main window's back buffer.
+    void SetRenderTarget(qCRenderTarget* target) override;
+    void ResetRasterState() override;
+    void SetViewMatrix(const qCMatrix4& matrix) override;
+    void SetProjectionMatrix(const qCMatrix4& matrix) override;
+    void ReadDepthAt(qCRenderTarget* target, const qCUInt2& pixel, f32& depth) override;
+    void ReadRenderTargetPixels(qCRenderTarget* target, u8* rgba) override;
+    void CaptureBackBuffer(u8*& rgb, qCUInt2& size) override;
+    std::string_view GetShaderApiSuffix() const override { return ".gl"; }
+
+    qCRenderTarget* GetCurrentTarget() const { return m_pCurrentTarget; }
+    u32 GetQueryMaxWaitMicroSec() const { return m_uQueryMaxWaitMicroSec; }
+    void SetQueryMaxWaitMicroSec(u32 wait) { m_uQueryMaxWaitMicroSec = wait; }
+    bool IsGpuTimingEnabled() const { return m_bGpuTimingEnabled; }
+    // Framebuffer attachments made since the module began (binding the same target twice makes none).
+    u32 GetAttachmentChanges() const { return m_uAttachmentChanges; }
+
+protected:
+    void BindTargetAttachments(qCRenderTarget& target);
+    void SetTargetDrawBuffers(const qCRenderTarget& target);
+
+    u32 m_uQueryMaxWaitMicroSec = kDefaultQueryMaxWaitMicroSec;
+    bool m_bGpuTimingEnabled = false;
+    qCRenderTarget* m_pCurrentTarget = nullptr;
+    u32 m_uAttachmentChanges = 0;
+};
+
+// The GLSL module: programs and their binary cache.
+class qCGlslRenderModule : public qIGlRenderModule
+{
+    Q_META_CLASS(qCGlslRenderModule, 0x019DAAE6u)
+
+public:
+    static constexpr u32 kUniformUnitMapSize = 2048;
+
+    qCGlslRenderModule();
+
+    // Chooses the binary cache folder (unless "UseLocalBinaryCache" is 0).
+    void Init() override;
+    const qCGlslBinaryCache& GetBinaryCache() const { return m_oBinaryCache; }
+
+    // The variant's program: from the binary cache, else from its GLSL files (cooked variant
+    // files, cooked shader files or the sources beside the shader); its uniforms become the
+    // variant's parameters. False, reported once, when nothing builds.
+    bool CreateShaderVariantGpuObject(qCShaderVariant& variant) override;
+    bool DestroyShaderVariantGpuObject(qCShaderVariant& variant) override;
+    void BindShaderProgram(qCShaderVariant& variant) override;
+    void UnbindShaderProgram() override;
+    void ApplyShaderParams(qCShaderVariant& variant, qCShaderParamSet& set, const qSShaderParamsOptions& options) override;
+    bool CompileShaderSource(const qCTString<>& source, const qCTString<>& defines, qCTString<>& errors) override;
+
+    u32 GetCurrentProgram() const { return m_uCurrentProgram; }
+    u32 GetUsedTextureUnits() const { return m_uUsedTextureUnits; }
+    // The GLSL files a variant is built from (empty fragment path: none found).
+    struct qSGlslFiles
+    {
+        qCTString<> m_sFragment;
+        qCTString<> m_sVertex;
+        qCTString<> m_sGeometry;
+        bool m_bPreprocess = true;
+    };
+    static bool FindGlslFiles(const qCTStringRef<>& shaderFullPath, bool cookedVariants, const qCTStringRef<>& cookedBase,
+                              u64 key, qSGlslFiles& out);
+
+    // The uniforms of a linked program become the variant's parameters.
+    void ReflectIntoVariant(qCShaderVariant& variant, u32 program);
+
+private:
+
+    qCGlslBinaryCache m_oBinaryCache;
+    u32 m_uCurrentProgram = 0;
+    qCGlslShaderInfo* m_pCurrentProgramInfo = nullptr;
+    u32 m_uUsedTextureUnits = 0;
+    i32 m_aiUniformUnitMap[kUniformUnitMapSize];
+    i32 m_iHighestMappedLocation = 0;
+};
+
+// Bytes of a back-buffer capture of width x height: RGB rows, top first.
+void FlipRowsInPlace(u8* pixels, u32 rowBytes, u32 rows);

@@ -1,0 +1,132 @@
+#include "meta/MetaTestSupport.h"
+#include "render/RenderCommand.h"
+#include "render/RenderModuleTestSupport.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// A 2D module that lists the calls it receives.
+class qCRecording2dModule : public qI2dRenderModule
+{
+public:
+    qCRecording2dModule() { SetInstance(); }
+    ~qCRecording2dModule() override { ResetInstance(); }
+
+    void DrawQuads(const qCTResourcePtr<qCTexture>&, const qS2dQuad* quads, u32 count, bool blend) override
+    {
+        m_vCalls.push_back("quads " + std::to_string(count) + (blend ? " blend" : "") +
+                           (count && quads ? " x0=" + std::to_string(int(quads[0].m_vPosition0.m_fX)) : ""));
+    }
+    void DrawLine(const qCVec2& from, const qCVec2& to, f32 width, const qCColor&) override
+    {
+        m_vCalls.push_back("line " + std::to_string(int(from.m_fX)) + "-" + std::to_string(int(to.m_fX)) + " w" +
+                           std::to_string(int(width)));
+    }
+    void EnableClipping(const qCUInt2& size, const qS2dClipRect& rect) override
+    {
+        m_vCalls.push_back("clip " + std::to_string(rect.m_iWidth) + " in " + std::to_string(size.m_uX));
+    }
+    void DisableClipping() override { m_vCalls.push_back("noclip"); }
+    void SetMatrix(const qS2dTransform& transform) override
+    {
+        m_vCalls.push_back("matrix " + std::to_string(int(transform.m_aValues[4])));
+    }
+
+    std::vector<std::string> m_vCalls;
+};
+
+// A recording module that also lists the UI brackets; frame counters fresh for its life.
+class qCUiModule : public qCRecordingRenderModule
+{
+public:
+    qCUiModule() { GetRenderFrameCounters().Reset(); }
+    ~qCUiModule() override
+    {
+        SetReleaseLimit(~0ull);
+        ReleaseGpuObjects();
+        GetRenderFrameCounters().Reset();
+    }
+    void Begin2d(const qCUInt2& size, qCRenderTarget* target) override
+    {
+        m_vCalls.push_back("begin " + std::to_string(size.m_uX) + (target ? " target" : " back buffer"));
+    }
+    void End2d() override { m_vCalls.push_back("end"); }
+};
+} // namespace
+
+TEST(RenderCommandBuffer, PlaysInRecordingOrder)
+{
+    EnsureMetaStarted();
+    qCRecording2dModule module2d;
+    qCUiModule module;
+    qCRenderCommandBuffer buffer;
+    EXPECT_EQ(buffer.GetSlotCount(), 8192u);
+    buffer.ExecuteAll(&module);
+    EXPECT_TRUE(module2d.m_vCalls.empty()) << "an empty buffer plays nothing";
+
+    auto* begin = new qCBeginUIRenderCommand;
+    begin->m_vTargetSize = qCUInt2(320, 180);
+    buffer.Append(begin);
+    auto* clip = new qCEnable2dClippingCommand;
+    clip->m_oRect = {1, 2, 30, 40};
+    clip->m_vTargetSize = qCUInt2(320, 180);
+    buffer.Append(clip);
+    auto* rect = new qCDraw2dRectCommand;
+    qS2dQuad quads[2];
+    quads[0].m_vPosition0 = qCVec2(7.0f, 0.0f);
+    rect->SetQuads(quads, 2);
+    rect->m_bBlend = true;
+    buffer.Append(rect);
+    auto* empty = new qCDraw2dRectCommand;
+    empty->SetQuads(nullptr, 0);
+    buffer.Append(empty);
+    auto* matrix = new qCSetMatrixRenderCommand;
+    matrix->m_oTransform.m_aValues[4] = 5.0f;
+    buffer.Append(matrix);
+    auto* line = new qCDraw2dLineCommand;
+    line->m_vFrom = qCVec2(1.0f, 0.0f);
+    line->m_vTo = qCVec2(9.0f, 0.0f);
+    line->m_fWidth = 2.0f;
+    buffer.Append(line);
+    buffer.Append(new qCDisable2dClippingCommand);
+    buffer.Append(new qCEndUIRenderCommand);
+
+    // Quads are copied when recorded.
+    quads[0].m_vPosition0 = qCVec2(99.0f, 0.0f);
+    buffer.ExecuteAll(&module);
+    const std::vector<std::string> expected2d = {"clip 30 in 320", "quads 2 blend x0=7", "quads 0",
+                                                 "matrix 5",       "line 1-9 w2",        "noclip"};
+    EXPECT_EQ(module2d.m_vCalls, expected2d);
+    EXPECT_EQ(module.m_vCalls, (std::vector<std::string>{"begin 320 back buffer", "end"}));
+
+    // Played twice, drawn twice.
+    buffer.ExecuteAll(&module);
+    EXPECT_EQ(module2d.m_vCalls.size(), 2 * expected2d.size());
+
+    buffer.Reset();
+    EXPECT_EQ(buffer.GetCount(), 0u);
+    EXPECT_EQ(buffer.GetCounter(), 0u);
+    module2d.m_vCalls.clear();
+    buffer.ExecuteAll(&module);
+    EXPECT_TRUE(module2d.m_vCalls.empty());
+}
+
+TEST(RenderCommandBuffer, ResetReleasesTextureReferences)
+{
+    EnsureMetaStarted();
+    // A texture outside any library: its count alone tells what the commands hold.
+    qCTexture texture;
+    const i32 before = texture.GetReferenceCount();
+    qCRenderCommandBuffer buffer;
+    for (int i = 0; i < 2; ++i)
+    {
+        auto* rect = new qCDraw2dRectCommand;
+        rect->m_pTexture = &texture;
+        buffer.Append(rect);
+    }
+    EXPECT_EQ(texture.GetReferenceCount(), before + 2);
+    buffer.Reset();
+    EXPECT_EQ(texture.GetReferenceCount(), before);
+}

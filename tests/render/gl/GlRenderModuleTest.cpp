@@ -1,0 +1,264 @@
+#include "kernel/color/Color.h"
+#include "meta/MetaTestSupport.h"
+#include "render/GpuTimer.h"
+#include "render/RenderTarget.h"
+#include "render/Texture.h"
+#include "render/gl/GlContextState.h"
+#include "render/gl/GlRenderModule.h"
+#include "render/gl/GlTestSupport.h"
+#include "render/gl/GlTexture.h"
+
+#include <epoxy/gl.h>
+
+#include <cstring>
+#include <memory>
+
+namespace
+{
+// The GL module of one test, with the test window's state record current.
+class GlModule : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { EnsureMetaStarted(); }
+    void SetUp() override
+    {
+        std::string why;
+        if (!GetGlTestWindow(&why))
+            GTEST_SKIP() << why;
+        GetRenderFrameCounters().Reset();
+        m_pModule = std::make_unique<qCGlslRenderModule>();
+        ASSERT_TRUE(m_pModule->InitContextCaps());
+        SetCurrentGlState(&m_oState);
+        m_oState.ResetForNewContext();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    void TearDown() override
+    {
+        if (m_pModule)
+        {
+            m_pModule->SetReleaseLimit(~0ull);
+            m_pModule->ReleaseGpuObjects();
+        }
+        m_pModule.reset();
+        SetCurrentGlState(nullptr);
+        GetRenderFrameCounters().Reset();
+    }
+
+    std::unique_ptr<qCGlslRenderModule> m_pModule;
+    qSGlContextState m_oState;
+};
+
+void Quad(f32 x0, f32 y0, f32 x1, f32 y1, f32 z)
+{
+    glBegin(GL_QUADS);
+    glVertex3f(x0, y0, z);
+    glVertex3f(x1, y0, z);
+    glVertex3f(x1, y1, z);
+    glVertex3f(x0, y1, z);
+    glEnd();
+}
+} // namespace
+
+TEST_F(GlModule, NamesAndSettings)
+{
+    EXPECT_STREQ(m_pModule->GetName(), "GL render module");
+    EXPECT_TRUE(m_pModule->IsDeferred());
+    EXPECT_EQ(m_pModule->GetShaderApiSuffix(), ".gl");
+    EXPECT_EQ(m_pModule->GetQueryMaxWaitMicroSec(), 10000u);
+    EXPECT_FALSE(m_pModule->m_sRendererName.IsEmpty());
+    EXPECT_FALSE(m_pModule->m_sApiVersion.IsEmpty());
+    EXPECT_EQ(m_pModule->GetTypeId(), 0x019DAAE6u);
+    EXPECT_EQ(qIGlRenderModule::kTypeId, 0x019EBC50u);
+}
+
+TEST_F(GlModule, OcclusionQueryCountsAQuad)
+{
+    // A 32 x 24 quad covering its viewport passes 768 samples.
+    m_pModule->SetRenderTarget(nullptr);
+    glViewport(0, 0, 32, 24);
+    m_pModule->SetProjectionMatrix(qCMatrix4());
+    m_pModule->SetViewMatrix(qCMatrix4());
+    m_oState.SetDepthMode(0);
+    // A software rasteriser under the sanitizers may take longer than the default wait.
+    m_pModule->SetQueryMaxWaitMicroSec(5000000);
+    qSGpuQuery query;
+    m_pModule->BeginOcclusionQuery(query, true);
+    EXPECT_NE(query.m_uApiQueryId, 0u);
+    Quad(-1.0f, -1.0f, 1.0f, 1.0f, 0.0f);
+    m_pModule->EndOcclusionQuery(query);
+    m_pModule->WaitOcclusionQuery(query);
+    EXPECT_EQ(query.m_uState, u32(qSGpuQuery::kResultReady));
+    EXPECT_EQ(query.m_uResult, 768u);
+    EXPECT_EQ(query.m_uApiQueryId, 0u);
+}
+
+TEST_F(GlModule, BackBufferCaptureIsTopRowFirst)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDrawBuffer(GL_BACK);
+    glViewport(0, 0, 2, 2);
+    m_pModule->Clear(qCColor(0.0f, 0.0f, 1.0f, 1.0f), true, true);
+    // The top row (y = 1 from the bottom) red.
+    m_oState.SetScissor(0, 1, 2, 1);
+    m_pModule->Clear(qCColor(1.0f, 0.0f, 0.0f, 1.0f), true, false);
+    m_oState.DisableScissor();
+    u8* rgb = nullptr;
+    qCUInt2 size;
+    m_pModule->CaptureBackBuffer(rgb, size);
+    ASSERT_NE(rgb, nullptr);
+    EXPECT_EQ(size.m_uX, 2u);
+    EXPECT_EQ(size.m_uY, 2u);
+    const u8 expected[12] = {255, 0, 0, 255, 0, 0, 0, 0, 255, 0, 0, 255};
+    EXPECT_EQ(std::vector<u8>(rgb, rgb + 12), std::vector<u8>(expected, expected + 12));
+    delete[] rgb;
+
+    // Neither flag: only the depth write changes.
+    m_oState.SetDepthWrite(false);
+    m_pModule->Clear(qCColor(), false, false);
+    EXPECT_TRUE(m_oState.m_bDepthWrite);
+}
+
+TEST_F(GlModule, DepthOrderUnderAnAsymmetricProjection)
+{
+    m_pModule->SetRenderTarget(nullptr);
+    glViewport(0, 0, 64, 32);
+    // An off-centre frustum: left -0.5, right 1.5, bottom -1, top 1, near 1, far 10 (rows are the
+    // transposed columns, as the fixed-function stack takes them).
+    qCMatrix4 projection;
+    const f32 l = -0.5f, r = 1.5f, b = -1.0f, t = 1.0f, n = 1.0f, f = 10.0f;
+    const f32 m[16] = {2 * n / (r - l), 0, 0, 0, 0, 2 * n / (t - b), 0, 0, (r + l) / (r - l), (t + b) / (t - b),
+                       -(f + n) / (f - n), -1, 0, 0, -2 * f * n / (f - n), 0};
+    std::memcpy(&projection.m_af[0][0], m, sizeof(m));
+    m_pModule->SetProjectionMatrix(projection);
+    m_pModule->SetViewMatrix(qCMatrix4());
+    m_oState.SetDepthMode(1);
+    m_pModule->Clear(qCColor(0.0f, 0.0f, 0.0f, 1.0f), true, true);
+    // Near green drawn first, far red after: the depth test keeps green.
+    glColor4f(0.0f, 1.0f, 0.0f, 1.0f);
+    Quad(-10.0f, -10.0f, 10.0f, 10.0f, -2.0f);
+    glColor4f(1.0f, 0.0f, 0.0f, 1.0f);
+    Quad(-10.0f, -10.0f, 10.0f, 10.0f, -5.0f);
+    const qSGlTestImage image = ReadGlTestImage(64, 32);
+    u32 green = 0;
+    for (u32 y = 0; y < 32; ++y)
+        for (u32 x = 0; x < 64; ++x)
+            green += image.At(x, y)[1] == 255 && image.At(x, y)[0] == 0;
+    EXPECT_EQ(green, 64u * 32u) << SaveGlTestImage(image);
+    f32 depth = 0.0f;
+    m_pModule->ReadDepthAt(nullptr, qCUInt2(3, 3), depth);
+    EXPECT_GT(depth, 0.0f);
+    EXPECT_LT(depth, 1.0f);
+    m_oState.SetDepthMode(0);
+}
+
+TEST_F(GlModule, TexturesFromTheirResource)
+{
+    std::vector<u8> pixels(8 * 4 * 4, 128);
+    qCTexture texture;
+    texture.m_uWidth = 8;
+    texture.m_uHeight = 4;
+    texture.m_pPixels = pixels.data();
+    texture.m_uPixelSize = pixels.size();
+    texture.m_bOwnsPixels = false;
+    texture.m_eFormat = TextureFormat_RGBA8;
+    ASSERT_TRUE(m_pModule->CreateTextureGpuObject(texture));
+    const auto* object = static_cast<const qCGlTexture*>(texture.GetGpuObject());
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->m_iWidth, 8);
+    EXPECT_TRUE(texture.m_bHasMips);
+    EXPECT_TRUE(m_pModule->DestroyTextureGpuObject(texture));
+    EXPECT_EQ(texture.GetGpuObject(), nullptr);
+    texture.m_pPixels = nullptr;
+    texture.m_uPixelSize = 0;
+}
+
+TEST_F(GlModule, RenderTargetsAttachOnce)
+{
+    qCRenderTargetPtr target = CreateDynamicRenderTarget();
+    ASSERT_TRUE(target);
+    target->m_uWidth = 16;
+    target->m_uHeight = 8;
+    ASSERT_TRUE(target->CreateColorTexture(TextureFormat_RGBA8, 0));
+    ASSERT_TRUE(target->CreateDepthTexture(TextureFormat_Depth16));
+    ASSERT_TRUE(m_pModule->CreateRenderTargetGpuObject(*target));
+    ASSERT_NE(target->m_uFramebufferId, 0u);
+
+    m_pModule->SetRenderTarget(target.Get());
+    const u32 changes = m_pModule->GetAttachmentChanges();
+    m_pModule->SetRenderTarget(target.Get());
+    EXPECT_EQ(m_pModule->GetAttachmentChanges(), changes) << "the same target twice re-attaches nothing";
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    m_pModule->Clear(qCColor(0.0f, 1.0f, 0.0f, 1.0f), true, true);
+    std::vector<u8> rgba(16 * 8 * 4);
+    m_pModule->ReadRenderTargetPixels(target.Get(), rgba.data());
+    EXPECT_EQ(rgba[1], 255);
+    EXPECT_EQ(rgba[0], 0);
+    m_pModule->SetRenderTarget(nullptr);
+    EXPECT_EQ(m_pModule->GetCurrentTarget(), nullptr);
+    EXPECT_TRUE(m_pModule->DestroyRenderTargetGpuObject(*target));
+    EXPECT_EQ(target->m_uFramebufferId, 0u);
+    // The library keeps the textures past this module: their GPU objects go with it.
+    m_pModule->DestroyTextureGpuObject(*target->m_aColorTextures[0]);
+    m_pModule->DestroyTextureGpuObject(*target->m_pDepthTexture);
+}
+
+TEST_F(GlModule, GpuTimersMeasureOnlyWhenSwitchedOn)
+{
+    qCGpuTimer timer("Clear", nullptr);
+    // Off: the timer is left as it is.
+    m_pModule->SetGpuTimingEnabled(false);
+    timer.m_fElapsed = 7.0;
+    m_pModule->BeginGpuTimer(timer);
+    m_pModule->EndGpuTimer(timer);
+    m_pModule->ResolveGpuTimer(timer);
+    EXPECT_EQ(timer.m_uStartQuery, 0u);
+    EXPECT_DOUBLE_EQ(timer.m_fElapsed, 7.0);
+
+    m_pModule->SetGpuTimingEnabled(true);
+    m_pModule->SetQueryMaxWaitMicroSec(5000000);
+    m_pModule->BeginGpuTimer(timer);
+    EXPECT_NE(timer.m_uStartQuery, 0u);
+    EXPECT_FALSE(timer.m_bResolved);
+    m_pModule->Clear(qCColor(0.0f, 0.0f, 0.0f, 1.0f), true, true);
+    m_pModule->EndGpuTimer(timer);
+    m_pModule->ResolveGpuTimer(timer);
+    EXPECT_TRUE(timer.m_bResolved);
+    EXPECT_GE(timer.m_uEndTime, timer.m_uStartTime);
+    EXPECT_EQ(timer.m_uStartQuery, 0u);
+    EXPECT_EQ(timer.m_uEndQuery, 0u);
+
+    // Begun but never ended: 0, resolved.
+    m_pModule->BeginGpuTimer(timer);
+    m_pModule->ResolveGpuTimer(timer);
+    EXPECT_DOUBLE_EQ(timer.m_fElapsed, 0.0);
+    EXPECT_TRUE(timer.m_bResolved);
+    EXPECT_EQ(timer.m_uStartQuery, 0u);
+}
+
+TEST_F(GlModule, ViewsOfTargetsAndFrames)
+{
+    qCRenderTargetPtr target = CreateDynamicRenderTarget();
+    ASSERT_TRUE(target);
+    target->m_uWidth = 40;
+    target->m_uHeight = 20;
+    qCRenderView* view = m_pModule->CreateRenderView(target);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetTypeId(), 342289680u);
+    EXPECT_EQ(view->m_oViewport.m_pOwner, view);
+    EXPECT_EQ(view->m_oViewport.m_uWidth, 40u);
+    EXPECT_EQ(view->m_pTarget.Get(), target.Get());
+    const i32 references = target->GetReferenceCount();
+    m_pModule->DestroyRenderView(view);
+    EXPECT_EQ(target->GetReferenceCount(), references - 1);
+
+    // A target without framebuffer use makes none and still answers true.
+    qCRenderTargetPtr plain = CreateDynamicRenderTarget();
+    EXPECT_TRUE(m_pModule->CreateRenderTargetGpuObject(*plain));
+    EXPECT_EQ(plain->m_uFramebufferId, 0u);
+
+    qCRenderFrame frame;
+    qCRenderCommandBuffer* buffer = frame.AddCommandBuffer();
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(frame.GetCommandBuffers().GetCount(), 1u);
+    buffer->Append(new qCEndUIRenderCommand);
+}
