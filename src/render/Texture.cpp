@@ -6,6 +6,7 @@
 #include "kernel/system/Log.h"
 #include "kernel/system/StartHook.h"
 #include "meta/MetaClass.h"
+#include "render/Image.h"
 #include "render/RenderModule.h"
 #include "render/TextureCooker.h"
 #include "resources/ResourceDatabase.h"
@@ -500,6 +501,11 @@ void qCTexture::CopyFrom(const qCTResourcePtr<qCTexture>& src, const qCUInt2& at
 {
     if (src)
         CopyFrom(*src, at);
+}
+
+void qCTexture::CopyRows(const qCImage& src, const qCUInt2& at)
+{
+    CopyFrom(src.GetPixels(), qCUInt2(src.GetWidth(), src.GetHeight()), at);
 }
 
 u32 qCTexture::GetGpuMemorySize() const

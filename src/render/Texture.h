@@ -10,6 +10,7 @@
 #include "resources/Library.h"
 
 class qCColor;
+class qCImage;
 
 // Pixel formats (35 values).
 enum qSTextureFormat : u32
@@ -168,6 +169,7 @@ public:
     void CopyFrom(const u8* srcPixels, const qCUInt2& srcSize, const qCUInt2& at);
     void CopyFrom(const qCTexture& src, const qCUInt2& at);
     void CopyFrom(const qCTResourcePtr<qCTexture>& src, const qCUInt2& at);
+    void CopyRows(const qCImage& src, const qCUInt2& at);
     // Bytes on the GPU: (pixels, x1.5 with mips) x bits per pixel / 8, clamped to 32 bits.
     u32 GetGpuMemorySize() const;
     // 1 when the texture is given mip levels (ordinary, wanted, not a placeholder).

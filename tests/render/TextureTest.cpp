@@ -9,6 +9,7 @@
 #include "meta/MetaTestSupport.h"
 #include "platform/PngImage.h"
 #include "render/CubeMap.h"
+#include "render/Image.h"
 #include "render/RenderModuleTestSupport.h"
 #include "render/RenderTarget.h"
 #include "render/TextureCooker.h"
@@ -148,6 +149,63 @@ TEST_F(TextureTest, FillTruncatesAndCopiesClipToBothImages)
     small.Fill(qCColor::White);
     small.CopyFrom(reinterpret_cast<const u8*>(source), qCUInt2(3, 3), qCUInt2(0, 0));
     EXPECT_TRUE(log.Contains({"Fill", "16"}, qSLogLevel::Error));
+}
+
+TEST_F(TextureTest, CopyRowsFromAnImageClipsToBothImages)
+{
+    // A 3x2 image of pixels 1..6 into a 4x3 texture: neither square, so a swapped size or a
+    // wrong row stride shows.
+    qCImage image;
+    SetSize(image, 3, 2);
+    for (u32 i = 0; i < 6; ++i)
+    {
+        const u32 value = i + 1;
+        std::memcpy(image.GetPixels() + i * 4, &value, 4);
+    }
+    struct
+    {
+        u32 m_uX, m_uY;
+        const char* m_pExpect; // the texture's rows, '.' for an untouched pixel
+    } cases[] = {
+        {0, 0, "123.|456.|....|"},
+        {1, 1, "....|.123|.456|"},
+        {2, 2, "....|....|..12|"},  // clipped right and below
+        {3, 0, "...1|...4|....|"},  // one column fits
+        {0, 2, "....|....|123.|"},  // one row fits
+        {4, 0, "....|....|....|"},  // wholly outside
+        {0, 3, "....|....|....|"},
+        {0xFFFFFFFFu, 0xFFFFFFFFu, "....|....|....|"},
+    };
+    for (const auto& c : cases)
+    {
+        qCTexture texture;
+        texture.SetSize(qCUInt2(4, 3));
+        texture.Fill(qCColor(0.0f, 0.0f, 0.0f, 0.0f));
+        texture.ClearChanges(0xFFFFFFFFu);
+        texture.CopyRows(image, qCUInt2(c.m_uX, c.m_uY));
+        std::string rows;
+        for (u32 y = 0; y < 3; ++y)
+        {
+            for (u32 x = 0; x < 4; ++x)
+            {
+                const u32 pixel = PixelAt(texture, x, y);
+                rows += pixel == 0 ? '.' : pixel <= 9 ? char('0' + pixel) : '?';
+            }
+            rows += '|';
+        }
+        EXPECT_EQ(rows, c.m_pExpect) << c.m_uX << "," << c.m_uY;
+        EXPECT_EQ(texture.m_uDirtyFlags, u32(TextureDirty_Pixels));
+    }
+
+    // An empty image copies nothing; a texture without pixels gets them allocated first.
+    qCImage empty;
+    qCTexture texture;
+    texture.SetSize(qCUInt2(2, 2));
+    texture.CopyRows(empty, qCUInt2(0, 0));
+    EXPECT_NE(texture.m_pPixels, nullptr);
+    texture.CopyRows(image, qCUInt2(1, 0));
+    EXPECT_EQ(PixelAt(texture, 1, 0), 1u);
+    EXPECT_EQ(PixelAt(texture, 1, 1), 4u);
 }
 
 TEST_F(TextureTest, MemoryFiguresAndInfoText)
