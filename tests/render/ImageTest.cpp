@@ -68,6 +68,10 @@ TEST(ImageTest, CopyFromUsesTheImagesOwnAllocator)
         EXPECT_EQ(allocator.m_iAllocs, 2);
         EXPECT_EQ(allocator.m_iFrees, 1);
         EXPECT_EQ(allocator.m_uLastAlignment, 4u);
+        // Copying onto itself would free the pixels it reads.
+        image.CopyFrom(image);
+        EXPECT_EQ(image.GetPixel(2, 1), 0x06060606u);
+        EXPECT_EQ(allocator.m_iAllocs, 2);
 
         // Copying an empty image leaves no buffer behind.
         qCImage empty;
