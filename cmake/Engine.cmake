@@ -38,7 +38,10 @@ endif()
 # other sources of its target in that set, sources that do not clash with each other; with
 # SKIP_UNITY_BUILD_INCLUSION it is compiled alone. Both go in the CMakeLists.txt that adds it.
 option(Q_UNITY_BUILD "Compile the engine folders and the tests in unity batches" ON)
-set(Q_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity unit")
+set(Q_UNITY_BATCH_SIZE 8 CACHE STRING "Engine sources per unity unit")
+# Test sources carry more inline code per file (every check expands in place), so larger units
+# spare more repeated code generation.
+set(Q_TEST_UNITY_BATCH_SIZE 16 CACHE STRING "Test sources per unity unit")
 
 if(Q_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # In a unity unit every source is an included file, so GCC would take each test fixture in an
@@ -46,11 +49,15 @@ if(Q_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(q_settings INTERFACE -Wno-subobject-linkage)
 endif()
 
-# q_unity(target): compiles target's sources in unity units when Q_UNITY_BUILD is on: batches of
-# Q_UNITY_BATCH_SIZE in source order, one unit per Q_UNITY_SET.
+# q_unity(target [batch_size]): compiles target's sources in unity units when Q_UNITY_BUILD is on:
+# batches of batch_size (Q_UNITY_BATCH_SIZE when not given) in source order, one unit per Q_UNITY_SET.
 function(q_unity target)
   if(NOT Q_UNITY_BUILD)
     return()
+  endif()
+  set(batch_size ${Q_UNITY_BATCH_SIZE})
+  if(ARGC GREATER 1)
+    set(batch_size ${ARGV1})
   endif()
   get_target_property(srcs ${target} SOURCES)
   set(count 0)
@@ -70,7 +77,7 @@ function(q_unity target)
     endif()
     set_property(SOURCE ${src} PROPERTY UNITY_GROUP "batch${batch}")
     math(EXPR count "${count} + 1")
-    if(count EQUAL Q_UNITY_BATCH_SIZE)
+    if(count EQUAL batch_size)
       set(count 0)
       math(EXPR batch "${batch} + 1")
     endif()
