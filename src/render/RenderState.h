@@ -61,3 +61,12 @@ struct qSRenderState
     u32 m_uBlendState;
     bool m_bSkipDraw = false;
 };
+
+// The rasterisation of a material pass: filled or wireframe, alpha test, face culling.
+struct qSRasterState
+{
+    bool m_bWireframe = false;
+    bool m_bAlphaTest = false;
+    // 0 none; 1 front faces; 2 back faces; 3 both.
+    u32 m_uCullMode = 0;
+};

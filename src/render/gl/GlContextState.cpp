@@ -105,8 +105,10 @@ void qSGlContextState::SetCullMode(u32 mode)
 {
     if (mode != 0)
     {
+        // 3 culls both sides (GL_FRONT_AND_BACK is not GL_FRONT + 2); unknown modes cull back faces.
+        static constexpr GLenum s_Faces[] = {GL_FRONT, GL_BACK, GL_FRONT_AND_BACK};
         glEnable(GL_CULL_FACE);
-        glCullFace(mode == 1 ? GL_FRONT : GL_BACK);
+        glCullFace(mode <= 3 ? s_Faces[mode - 1] : GL_BACK);
     }
     else
         glDisable(GL_CULL_FACE);

@@ -26,7 +26,7 @@ struct qSGlContextState
     bool m_abBlendFlagA[kTargetCount] = {true, true, true, true};
     bool m_abBlendFlagB[kTargetCount] = {false, false, false, false};
     u32 m_auBlendEquation[kTargetCount] = {0, 0, 0, 0};
-    u32 m_uCullMode = 0;  // 0 none, 1 front faces, 2 back faces
+    u32 m_uCullMode = 0;  // 0 none, 1 front faces, 2 back faces, 3 both
     u32 m_uDepthMode = 0; // 0 off, 1 less, 2 less-or-equal, 3 greater, 4 greater-or-equal, 5 equal
     bool m_bTexture2d = true;
     bool m_bPolygonOffset = false;

@@ -435,14 +435,12 @@ void qIGlRenderModule::Clear(const qCColor& colour, bool clearColour, bool clear
 
 void qIGlRenderModule::SetDepthBias(f32 factor, f32 units)
 {
-    qSGlContextState* state = State();
+    qSGlContextState scratch;
+    qSGlContextState& state = State() ? *State() : scratch;
     if (factor != 0.0f || units != 0.0f)
-    {
-        if (state)
-            state->SetPolygonOffset(factor, units);
-    }
-    else if (state)
-        state->DisablePolygonOffset();
+        state.SetPolygonOffset(factor, units);
+    else
+        state.DisablePolygonOffset();
 }
 
 void qIGlRenderModule::ResetRasterState()
@@ -452,6 +450,55 @@ void qIGlRenderModule::ResetRasterState()
         state->SetPolygonMode(0);
         state->SetCullMode(2);
     }
+}
+
+void qIGlRenderModule::SetBlendDepthState(const qSRenderState& renderState)
+{
+    // Without a window's record the calls still reach GL; only the record is lost.
+    qSGlContextState scratch;
+    qSGlContextState& state = State() ? *State() : scratch;
+    state.SetDepthMode(u32(renderState.m_iDepthTest));
+    state.SetDepthWrite(renderState.m_bDepthWrite);
+    state.SetScissorRect(qSGlRect{renderState.m_aScissor[0], renderState.m_aScissor[1], renderState.m_aScissor[2],
+                                  renderState.m_aScissor[3]});
+
+    const qSBlendDescription blend = qCBlendStateTable::GetBlendState(renderState.m_uBlendState);
+    if (m_pCurrentTarget)
+    {
+        if (blend.m_aSlots[0].m_bColorOutput)
+            SetTargetDrawBuffers(*m_pCurrentTarget);
+        else
+            glDrawBuffers(0, nullptr);
+    }
+    SetDepthBias(renderState.m_fPolygonOffsetFactor, renderState.m_fPolygonOffsetUnits);
+
+    state.SetAlphaTestFlagOff();
+    state.EnableBlend(blend.IsBlending());
+    for (u32 slot = 0; slot < qSGlContextState::kTargetCount; ++slot)
+    {
+        const qSBlendSlot& entry = blend.m_aSlots[slot];
+        state.SetBlendEquation(slot, u32(entry.m_iBlendOp));
+        if (entry.m_iBlendMode == 1)
+            state.SetBlendAlpha(slot);
+        else if (entry.m_iBlendMode == 2)
+            state.SetBlendAlphaAdditive(slot);
+        else if (entry.m_iBlendMode != 0)
+            state.SetBlendAdditive(slot);
+    }
+}
+
+void qIGlRenderModule::SetRasterState(const qSRasterState& raster)
+{
+    qSGlContextState scratch;
+    qSGlContextState& state = State() ? *State() : scratch;
+    if (raster.m_bWireframe)
+        state.SetPolygonMode(1);
+    else
+    {
+        state.SetPolygonMode(0);
+        state.SetAlphaTestFlag(raster.m_bAlphaTest);
+    }
+    state.SetCullMode(raster.m_uCullMode);
 }
 
 void qIGlRenderModule::SetViewMatrix(const qCMatrix4& matrix)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "render/RenderModule.h"
+#include "render/RenderState.h"
 #include "render/RenderView.h"
 #include "render/gl/GlContextCaps.h"
 #include "render/gl/GlslBinaryCache.h"
@@ -72,6 +73,11 @@ public:
     // Null: the main window's back buffer.
     void SetRenderTarget(qCRenderTarget* target) override;
     void ResetRasterState() override;
+    // Depth test and writes, scissor, the bound target's draw buffers, polygon offset and the
+    // blending of the four colour slots, all through the current window's state record.
+    void SetBlendDepthState(const qSRenderState& state);
+    void ApplyRenderState(qSRenderState& state) override { SetBlendDepthState(state); }
+    void SetRasterState(const qSRasterState& raster);
     void SetViewMatrix(const qCMatrix4& matrix) override;
     void SetProjectionMatrix(const qCMatrix4& matrix) override;
     void ReadDepthAt(qCRenderTarget* target, const qCUInt2& pixel, f32& depth) override;

@@ -10,6 +10,8 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -261,4 +263,221 @@ TEST_F(GlModule, ViewsOfTargetsAndFrames)
     ASSERT_NE(buffer, nullptr);
     EXPECT_EQ(frame.GetCommandBuffers().GetCount(), 1u);
     buffer->Append(new qCEndUIRenderCommand);
+}
+
+namespace
+{
+// A render state with slot 0 blending by mode and operation, the others off.
+qSRenderState BlendState(i32 mode, i32 op, bool colourOutput = true)
+{
+    qSBlendDescription blend;
+    blend.m_aSlots[0].m_iBlendMode = mode;
+    blend.m_aSlots[0].m_iBlendOp = op;
+    blend.m_aSlots[0].m_bColorOutput = colourOutput;
+    qSRenderState state;
+    state.m_uBlendState = qCBlendStateTable::FindOrRegister(blend);
+    return state;
+}
+
+bool Near(const u8* pixel, u8 r, u8 g, u8 b)
+{
+    return std::abs(pixel[0] - r) <= 2 && std::abs(pixel[1] - g) <= 2 && std::abs(pixel[2] - b) <= 2;
+}
+} // namespace
+
+TEST_F(GlModule, RenderStateBlendsBySlotModeAndOperation)
+{
+    m_pModule->SetRenderTarget(nullptr);
+    glViewport(0, 0, 8, 8);
+    m_pModule->SetProjectionMatrix(qCMatrix4());
+    m_pModule->SetViewMatrix(qCMatrix4());
+    // Source (0.4, 0.2, 0, 0.5) over destination (0.2, 0.2, 0.2).
+    struct Case
+    {
+        i32 m_iMode, m_iOp;
+        u8 m_aExpected[3];
+    };
+    const Case cases[] = {
+        {0, 0, {102, 51, 0}},  {0, 1, {102, 51, 0}},   {1, 0, {77, 51, 26}}, {2, 0, {102, 77, 51}},
+        {3, 0, {153, 102, 51}}, {7, 0, {153, 102, 51}}, {3, 1, {51, 0, 0}},   {3, 2, {51, 51, 0}},
+        {3, 3, {102, 51, 51}},
+    };
+    for (const Case& c : cases)
+    {
+        qSRenderState state;
+        m_pModule->ApplyRenderState(state);
+        m_pModule->Clear(qCColor(0.2f, 0.2f, 0.2f, 1.0f), true, true);
+        state = BlendState(c.m_iMode, c.m_iOp);
+        m_pModule->ApplyRenderState(state);
+        EXPECT_EQ(m_oState.m_bBlend, c.m_iMode != 0);
+        EXPECT_EQ(bool(glIsEnabled(GL_BLEND)), c.m_iMode != 0);
+        EXPECT_EQ(m_oState.m_auBlendEquation[0], u32(c.m_iOp));
+        glColor4f(0.4f, 0.2f, 0.0f, 0.5f);
+        Quad(-1.0f, -1.0f, 1.0f, 1.0f, 0.0f);
+        const qSGlTestImage image = ReadGlTestImage(8, 8);
+        EXPECT_TRUE(Near(image.At(4, 4), c.m_aExpected[0], c.m_aExpected[1], c.m_aExpected[2]))
+            << "mode " << c.m_iMode << " op " << c.m_iOp << ": " << int(image.At(4, 4)[0]) << ","
+            << int(image.At(4, 4)[1]) << "," << int(image.At(4, 4)[2]) << " " << SaveGlTestImage(image);
+    }
+
+    // Any blending slot switches blending on; the alpha test is always left off.
+    qSBlendDescription blend;
+    blend.m_aSlots[3].m_iBlendMode = 2;
+    qSRenderState state;
+    state.m_uBlendState = qCBlendStateTable::FindOrRegister(blend);
+    m_oState.SetAlphaTestFlagOn();
+    m_pModule->ApplyRenderState(state);
+    EXPECT_TRUE(m_oState.m_bBlend);
+    EXPECT_FALSE(m_oState.m_bAlphaTest);
+    state.Reset();
+    m_pModule->ApplyRenderState(state);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+}
+
+TEST_F(GlModule, RenderStateDepthScissorAndPolygonOffset)
+{
+    m_pModule->SetRenderTarget(nullptr);
+    glViewport(0, 0, 8, 8);
+    m_pModule->SetProjectionMatrix(qCMatrix4());
+    m_pModule->SetViewMatrix(qCMatrix4());
+    // Near green first, far red after: "less" with writes keeps green, without writes red wins.
+    for (bool write : {true, false})
+    {
+        qSRenderState state;
+        m_pModule->ApplyRenderState(state);
+        m_pModule->Clear(qCColor(0.0f, 0.0f, 0.0f, 1.0f), true, true);
+        state.m_iDepthTest = 1;
+        state.m_bDepthWrite = write;
+        m_pModule->ApplyRenderState(state);
+        EXPECT_EQ(m_oState.m_uDepthMode, 1u);
+        EXPECT_EQ(m_oState.m_bDepthWrite, write);
+        glColor4f(0.0f, 1.0f, 0.0f, 1.0f);
+        Quad(-1.0f, -1.0f, 1.0f, 1.0f, 0.0f);
+        glColor4f(1.0f, 0.0f, 0.0f, 1.0f);
+        Quad(-1.0f, -1.0f, 1.0f, 1.0f, 0.5f);
+        const qSGlTestImage image = ReadGlTestImage(8, 8);
+        EXPECT_TRUE(write ? Near(image.At(2, 2), 0, 255, 0) : Near(image.At(2, 2), 255, 0, 0))
+            << "depth write " << write << " " << SaveGlTestImage(image);
+    }
+
+    // A scissor clips to its rectangle; width and height 0 switch it off.
+    qSRenderState state;
+    m_pModule->ApplyRenderState(state);
+    m_pModule->Clear(qCColor(0.0f, 0.0f, 0.0f, 1.0f), true, true);
+    const i32 scissor[4] = {0, 0, 4, 4};
+    std::copy(scissor, scissor + 4, state.m_aScissor);
+    m_pModule->ApplyRenderState(state);
+    EXPECT_TRUE(m_oState.m_bScissor);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    Quad(-1.0f, -1.0f, 1.0f, 1.0f, 0.0f);
+    const qSGlTestImage image = ReadGlTestImage(8, 8);
+    EXPECT_TRUE(Near(image.At(1, 1), 255, 255, 255)) << SaveGlTestImage(image);
+    EXPECT_TRUE(Near(image.At(6, 6), 0, 0, 0)) << SaveGlTestImage(image);
+
+    // Polygon offset only when the factor or the units are not 0.
+    state.Reset();
+    state.m_fPolygonOffsetUnits = -2.0f;
+    m_pModule->ApplyRenderState(state);
+    EXPECT_FALSE(m_oState.m_bScissor);
+    EXPECT_TRUE(m_oState.m_bPolygonOffset);
+    EXPECT_TRUE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
+    EXPECT_TRUE(glIsEnabled(GL_POLYGON_OFFSET_LINE));
+    state.m_fPolygonOffsetUnits = 0.0f;
+    m_pModule->ApplyRenderState(state);
+    EXPECT_FALSE(m_oState.m_bPolygonOffset);
+    EXPECT_FALSE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
+}
+
+TEST_F(GlModule, RenderStateWithoutColourOutputLeavesTheTarget)
+{
+    qCRenderTargetPtr target = CreateDynamicRenderTarget();
+    ASSERT_TRUE(target);
+    target->m_uWidth = 8;
+    target->m_uHeight = 8;
+    ASSERT_TRUE(target->CreateColorTexture(TextureFormat_RGBA8, 0));
+    ASSERT_TRUE(m_pModule->CreateRenderTargetGpuObject(*target));
+    m_pModule->SetRenderTarget(target.Get());
+    m_pModule->SetProjectionMatrix(qCMatrix4());
+    m_pModule->SetViewMatrix(qCMatrix4());
+    std::vector<u8> rgba(8 * 8 * 4);
+    for (bool output : {true, false})
+    {
+        qSRenderState state;
+        m_pModule->ApplyRenderState(state);
+        m_pModule->Clear(qCColor(0.0f, 1.0f, 0.0f, 1.0f), true, false);
+        state = BlendState(0, 0, output);
+        m_pModule->ApplyRenderState(state);
+        GLint drawBuffer = 0;
+        glGetIntegerv(GL_DRAW_BUFFER0, &drawBuffer);
+        EXPECT_EQ(drawBuffer, output ? GLint(GL_COLOR_ATTACHMENT0) : GLint(GL_NONE));
+        glColor4f(1.0f, 0.0f, 0.0f, 1.0f);
+        Quad(-1.0f, -1.0f, 1.0f, 1.0f, 0.0f);
+        m_pModule->ReadRenderTargetPixels(target.Get(), rgba.data());
+        EXPECT_EQ(rgba[0], output ? 255 : 0) << "colour output " << output;
+        EXPECT_EQ(rgba[1], output ? 0 : 255) << "colour output " << output;
+    }
+    // Colour output again: the attached colour texture is drawn into.
+    qSRenderState state;
+    m_pModule->ApplyRenderState(state);
+    GLint drawBuffer = 0;
+    glGetIntegerv(GL_DRAW_BUFFER0, &drawBuffer);
+    EXPECT_EQ(drawBuffer, GLint(GL_COLOR_ATTACHMENT0));
+    // On the window no draw buffer changes.
+    m_pModule->SetRenderTarget(nullptr);
+    state = BlendState(0, 0, false);
+    m_pModule->ApplyRenderState(state);
+    glGetIntegerv(GL_DRAW_BUFFER0, &drawBuffer);
+    EXPECT_EQ(drawBuffer, GLint(GL_BACK));
+    EXPECT_TRUE(m_pModule->DestroyRenderTargetGpuObject(*target));
+    m_pModule->DestroyTextureGpuObject(*target->m_aColorTextures[0]);
+}
+
+TEST_F(GlModule, RasterStateCullsAndFillsByPass)
+{
+    m_pModule->SetRenderTarget(nullptr);
+    glViewport(0, 0, 8, 4);
+    m_pModule->SetProjectionMatrix(qCMatrix4());
+    m_pModule->SetViewMatrix(qCMatrix4());
+    qSRenderState plain;
+    m_pModule->ApplyRenderState(plain);
+    // Left half wound counter-clockwise (front), right half clockwise (back).
+    struct Case
+    {
+        u32 m_uCullMode;
+        bool m_bFrontDrawn, m_bBackDrawn;
+    };
+    for (const Case& c : {Case{0, true, true}, Case{1, false, true}, Case{2, true, false}, Case{3, false, false}})
+    {
+        m_pModule->Clear(qCColor(0.0f, 0.0f, 0.0f, 1.0f), true, true);
+        qSRasterState raster;
+        raster.m_uCullMode = c.m_uCullMode;
+        m_pModule->SetRasterState(raster);
+        EXPECT_EQ(m_oState.m_uCullMode, c.m_uCullMode);
+        EXPECT_EQ(bool(glIsEnabled(GL_CULL_FACE)), c.m_uCullMode != 0);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "cull mode " << c.m_uCullMode;
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        Quad(-1.0f, -1.0f, 0.0f, 1.0f, 0.0f);
+        Quad(1.0f, -1.0f, 0.0f, 1.0f, 0.0f);
+        const qSGlTestImage image = ReadGlTestImage(8, 4);
+        EXPECT_EQ(image.At(1, 2)[0] == 255, c.m_bFrontDrawn) << "cull mode " << c.m_uCullMode << SaveGlTestImage(image);
+        EXPECT_EQ(image.At(6, 2)[0] == 255, c.m_bBackDrawn) << "cull mode " << c.m_uCullMode << SaveGlTestImage(image);
+    }
+
+    // Wireframe draws lines and keeps the alpha-test flag; filled passes set it.
+    GLint modes[2] = {};
+    qSRasterState raster;
+    raster.m_bWireframe = true;
+    m_oState.SetAlphaTestFlagOn();
+    m_pModule->SetRasterState(raster);
+    glGetIntegerv(GL_POLYGON_MODE, modes);
+    EXPECT_EQ(modes[0], GLint(GL_LINE));
+    EXPECT_EQ(m_oState.m_uPolygonMode, 1u);
+    EXPECT_TRUE(m_oState.m_bAlphaTest);
+    raster.m_bWireframe = false;
+    m_pModule->SetRasterState(raster);
+    glGetIntegerv(GL_POLYGON_MODE, modes);
+    EXPECT_EQ(modes[0], GLint(GL_FILL));
+    EXPECT_FALSE(m_oState.m_bAlphaTest);
+    m_pModule->ResetRasterState();
+    EXPECT_EQ(m_oState.m_uCullMode, 2u);
 }
