@@ -167,9 +167,21 @@ void qIGlRenderModule::ReadSettings()
         m_bGpuTimingEnabled = value != 0;
 }
 
+qIGlRenderModule::~qIGlRenderModule()
+{
+    if (GetCurrentGlState() == &m_oContextState)
+        SetCurrentGlState(nullptr);
+}
+
 bool qIGlRenderModule::InitContextCaps()
 {
     const bool usable = InitGlContextCaps();
+    // Without a current record the state-cache calls would leave the context's state untouched.
+    if (usable)
+    {
+        m_oContextState.ResetForNewContext();
+        SetCurrentGlState(&m_oContextState);
+    }
     const qSGlContextCaps& caps = GetGlContextCaps();
     m_sRendererName = caps.m_sRenderer;
     m_sVendorName = caps.m_sVendor;

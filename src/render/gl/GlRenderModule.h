@@ -7,6 +7,7 @@
 #include "render/RenderState.h"
 #include "render/RenderView.h"
 #include "render/gl/GlContextCaps.h"
+#include "render/gl/GlContextState.h"
 #include "render/gl/GlslBinaryCache.h"
 
 class qCGlslShaderInfo;
@@ -38,8 +39,10 @@ public:
     // Destroys every queued GPU object.
     void Exit() override;
 
-    // Once, with the first window's context current; false for a context older than 3.0.
+    // Once, with the first window's context current; false for a context older than 3.0. Makes the
+    // shared context's state record current.
     bool InitContextCaps();
+    ~qIGlRenderModule() override;
 
     bool CreateTextureGpuObject(qCTexture& texture) override;
     bool DestroyTextureGpuObject(qCTexture& texture) override;
@@ -100,6 +103,8 @@ protected:
     bool m_bGpuTimingEnabled = false;
     qCRenderTarget* m_pCurrentTarget = nullptr;
     u32 m_uAttachmentChanges = 0;
+    // The windows share one context, so one record follows its state.
+    qSGlContextState m_oContextState;
 };
 
 // The GLSL module: programs and their binary cache.

@@ -30,6 +30,9 @@ protected:
         GetRenderFrameCounters().Reset();
         m_pModule = std::make_unique<qCGlslRenderModule>();
         ASSERT_TRUE(m_pModule->InitContextCaps());
+        // The context checks leave the module's own record current, as the program runs.
+        ASSERT_NE(GetCurrentGlState(), nullptr);
+        EXPECT_TRUE(GetCurrentGlState()->m_bInitialised);
         SetCurrentGlState(&m_oState);
         m_oState.ResetForNewContext();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
