@@ -3,17 +3,7 @@
 # Wavefront OBJ whose faces name written vertices; bad files and arguments are refused.
 set -u
 qgeom=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-    echo "FAIL: $*"
-    echo "--- output"
-    echo "$out"
-    exit 1
-}
-
-lines() { grep -c "^$1 " "$2"; }
+source "$(dirname "$0")/QgeomTestSupport.sh"
 faces_in_range() { awk -v n="$(lines v "$1")" '/^f /{for(i=2;i<=4;i++) if($i<1||$i>n) exit 1}' "$1"; }
 
 # A square with a square hole: 8 triangles over the 8 points.

@@ -3,17 +3,7 @@
 # builders, written as OBJ lines whose count is the shape's; bad sizes and arguments are refused.
 set -u
 qgeom=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-    echo "FAIL: $*"
-    echo "--- output"
-    echo "$out"
-    exit 1
-}
-
-lines() { grep -c "^$1 " "$2"; }
+source "$(dirname "$0")/QgeomTestSupport.sh"
 # Every "l" element names two written vertices.
 lines_in_range() { awk -v n="$(lines v "$1")" '/^l /{if($2<1||$2>n||$3<1||$3>n) exit 1}' "$1"; }
 

@@ -3,17 +3,7 @@
 # files and arguments are refused.
 set -u
 qgeom=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-    echo "FAIL: $*"
-    echo "--- output"
-    echo "$out"
-    exit 1
-}
-
-lines() { grep -c "^$1 " "$2"; }
+source "$(dirname "$0")/QgeomTestSupport.sh"
 
 # A unit quad in the xz plane written as two triangles of their own (6 vertices, 2 repeated).
 printf 'v 0 0 0\nv 0 0 1\nv 1 0 1\nv 1 0 1\nv 1 0 0\nv 0 0 0\nf 1 2 3\nf 4 5 6\n' > "$work/quad.obj"

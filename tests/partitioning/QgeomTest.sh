@@ -3,17 +3,7 @@
 # stored mesh in every storage form read back, and bad arguments and unreadable files refused.
 set -u
 qgeom=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-    echo "FAIL: $*"
-    echo "--- output"
-    echo "$out"
-    exit 1
-}
-
-lines() { grep -c "^$1 " "$2"; }
+source "$(dirname "$0")/QgeomTestSupport.sh"
 
 # kind | arguments | vertices | triangles
 while IFS="|" read -r kind args v t; do
