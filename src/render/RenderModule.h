@@ -271,6 +271,16 @@ public:
     T* AddOwnedObject(u32 key, T* object);
     qCTVector<qCRenderView*>& GetViews() { return m_vViews; }
 
+    // The window views' least pipeline. BeginViewFrame binds the view's target and clears it (its
+    // clear colour, and depth); EndViewFrame then runs the draw steps over it (2D overlay, debug
+    // drawing), lowest order first, equal orders in the order added.
+    using qTViewDrawStep = void (*)(void* user, qCRenderView& view);
+    void AddViewDrawStep(i32 order, qTViewDrawStep draw, void* user);
+    void RemoveViewDrawStep(qTViewDrawStep draw, void* user);
+    u32 GetViewDrawStepCount() const { return m_vViewDrawSteps.GetCount(); }
+    void BeginViewFrame(qCRenderView& view);
+    void EndViewFrame(qCRenderView& view);
+
     qCResourceGpuObjectStorage& GetGpuObjectStorage() { return m_oGpuObjects; }
     qCArchive* GetShadersArchive() const { return m_pShadersArchive; }
     const qCMatrix4& GetViewMatrix() const { return m_mView; }
@@ -340,6 +350,13 @@ protected:
 
     u32 m_uStateGeneration = 0;
     qCTVector<qCRenderView*> m_vViews;
+    struct qSViewDrawStep
+    {
+        i32 m_iOrder = 0;
+        qTViewDrawStep m_pDraw = nullptr;
+        void* m_pUser = nullptr;
+    };
+    qCTVector<qSViewDrawStep> m_vViewDrawSteps;
     qCTVector<qSOwnedObject> m_vOwnedObjects;
     qCMatrix4 m_mView;
     qCMatrix4 m_mProjection;

@@ -383,15 +383,16 @@ void qIGlRenderModule::SetRenderTarget(qCRenderTarget* target)
 {
     if (m_pCurrentTarget)
         glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    // A window's back buffer binds the window, at its target's size.
+    u32 width = target ? target->m_uWidth : 0;
+    u32 height = target ? target->m_uHeight : 0;
     if (target && target->m_bIsBackBuffer)
         target = nullptr;
     m_pCurrentTarget = target;
-    u32 width = target ? target->m_uWidth : 0;
-    u32 height = target ? target->m_uHeight : 0;
-    if (!target)
+    if (!target && (width == 0 || height == 0))
     {
         const qIEngine* engine = qIEngine::HasInstance() ? qIEngine::GetInstance() : nullptr;
-        if (const qCRenderWindow* window = engine ? engine->GetMainWindow() : nullptr)
+        if (const qIRenderWindow* window = engine ? engine->GetMainWindow() : nullptr)
         {
             width = window->m_uClientWidth;
             height = window->m_uClientHeight;
