@@ -76,6 +76,21 @@ struct qSGpuQuery : qCTNodeListNode<qSGpuQuery>
     u32 m_uApiQueryId = 0;
 };
 
+// What the GPU offers, as the back end reports it.
+struct qSGpuInfo
+{
+    bool m_bAnisotropySupported = false;
+    f32 m_fMaxAnisotropy = 1.0f;
+    i32 m_iMaxTextureSize = 8192;
+    i32 m_iMaxTextureCoords = -1;
+    i32 m_iMaxCombinedTextureUnits = -1;
+    i32 m_iMaxFragmentUniformComponents = -1;
+    i32 m_iMaxVertexUniformComponents = -1;
+    // Bytes; 0 when the driver does not tell. 64-bit: boards hold more than 4 GB.
+    u64 m_uVideoMemoryTotal = 0;
+    u64 m_uVideoMemoryFree = 0;
+};
+
 // Options of ApplyShaderParams.
 struct qSShaderParamsOptions
 {

@@ -169,6 +169,9 @@ void qIGlRenderModule::ReadSettings()
 
 qIGlRenderModule::~qIGlRenderModule()
 {
+    // The queries belong to their users: they only leave the list.
+    while (!m_lPendingQueries.IsEmpty())
+        m_lPendingQueries.PopFirst();
     if (GetCurrentGlState() == &m_oContextState)
         SetCurrentGlState(nullptr);
 }
@@ -567,6 +570,11 @@ void qIGlRenderModule::End2d()
 void qIGlRenderModule::BeginOcclusionQuery(qSGpuQuery& query, bool listed)
 {
     qIRenderModule::BeginOcclusionQuery(query, listed);
+    if (listed && !query.IsLinked())
+        m_lPendingQueries.Prepend(&query);
+    // Begun again (reissued): its earlier query object would otherwise be lost.
+    if (query.m_uApiQueryId)
+        glDeleteQueries(1, &query.m_uApiQueryId);
     glGenQueries(1, &query.m_uApiQueryId);
     glBeginQuery(GL_SAMPLES_PASSED, query.m_uApiQueryId);
 }
@@ -606,6 +614,8 @@ void qIGlRenderModule::WaitOcclusionQuery(qSGpuQuery& query)
 void qIGlRenderModule::ReleaseOcclusionQuery(qSGpuQuery& query)
 {
     qIRenderModule::ReleaseOcclusionQuery(query);
+    if (m_lPendingQueries.Contains(&query))
+        qCTNodeList<qSGpuQuery>::Unlink(&query);
     if (query.m_uApiQueryId)
         glDeleteQueries(1, &query.m_uApiQueryId);
     query.m_uApiQueryId = 0;
