@@ -6,6 +6,7 @@
 #include "kernel/files/IniFile.h"
 #include "kernel/system/BuildInfo.h"
 #include "kernel/system/Log.h"
+#include "kernel/system/Progress.h"
 #include "kernel/system/StartHook.h"
 #include "platform/Crash.h"
 #include "platform/Window.h"
@@ -839,6 +840,8 @@ void qCGlslRenderModule::ReflectIntoVariant(qCShaderVariant& variant, u32 progra
 
 bool qCGlslRenderModule::CreateShaderVariantGpuObject(qCShaderVariant& variant)
 {
+    // Each program built is one step of the load that asked for it.
+    StepProgress(1.0f);
     qCShader* shader = variant.m_pShader;
     if (!shader)
         return false;
