@@ -10,6 +10,7 @@
 
 #include "app/EngineModule.h"
 #include "app/EngineSettings.h"
+#include "app/Monitor.h"
 #include "app/Scheduler.h"
 #include "kernel/containers/Singleton.h"
 #include "kernel/files/IniFile.h"
@@ -115,19 +116,6 @@ struct qSRenderWindowParams
     qCTString<> m_sDisplayName; // empty: the primary display
     bool m_bResizable = true;
     u32 m_uFlags = 0;
-};
-
-// One monitor of the desktop: its device name and its current size.
-struct qSMonitorInfo
-{
-    qCTString<> m_sDeviceName;
-    u32 m_uWidth = 0;
-    u32 m_uHeight = 0;
-};
-
-template <>
-struct qSIsRelocatable<qSMonitorInfo> : std::true_type
-{
 };
 
 // Where the engine's monitor list comes from: the platform's displays by default; tests install

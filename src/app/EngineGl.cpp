@@ -20,6 +20,21 @@ qIRenderWindow* qGlEngine::CreateRenderWindow(qCUIDesktop* desktop, const qSRend
     native.m_pDisplayName = params.m_sDisplayName.CStr();
     native.m_bResizable = params.m_bResizable;
     native.m_bShow = !IsHeadless();
+    // A shown window fits its monitor: full screen without a size takes the monitor's mode, a
+    // windowed one without a size 90 % of it, and no side is larger than the monitor.
+    if (native.m_bShow && StartPlatformVideo(kWindowClassName))
+    {
+        qCInt2 position;
+        qCUInt2 size(params.m_uWidth, params.m_uHeight);
+        u32 refreshRate = 0;
+        bool trueColour = false;
+        if (ComputeWindowPlacement(EnumerateMonitors(), position, size, refreshRate, trueColour,
+                                   params.m_sDisplayName, params.m_bFullScreen, size))
+        {
+            native.m_uWidth = size.m_uX;
+            native.m_uHeight = size.m_uY;
+        }
+    }
     if (!window->Create(native))
     {
         delete window;

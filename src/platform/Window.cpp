@@ -497,9 +497,47 @@ std::vector<qSPlatformMonitor> EnumeratePlatformMonitors()
         {
             monitor.m_uWidth = u32(mode.w);
             monitor.m_uHeight = u32(mode.h);
+            monitor.m_uBitsPerPixel =
+                GetPlatformModeBits(SDL_BYTESPERPIXEL(mode.format), SDL_BITSPERPIXEL(mode.format));
+            monitor.m_uRefreshRate = u32(std::max(mode.refresh_rate, 0));
+        }
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(i, &bounds) == 0)
+        {
+            monitor.m_bHasDesktopRect = true;
+            monitor.m_iDesktopX = bounds.x;
+            monitor.m_iDesktopY = bounds.y;
+            monitor.m_uDesktopWidth = u32(std::max(bounds.w, 0));
+            monitor.m_uDesktopHeight = u32(std::max(bounds.h, 0));
         }
     }
     return monitors;
+}
+
+std::vector<qSPlatformDisplayMode> EnumeratePlatformDisplayModes(const char* displayName)
+{
+    std::vector<qSPlatformDisplayMode> modes;
+    const int display = SDL_WasInit(SDL_INIT_VIDEO) ? FindDisplay(displayName) : -1;
+    if (display < 0)
+        return modes;
+    const int count = SDL_GetNumDisplayModes(display);
+    for (int i = 0; i < count; ++i)
+    {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDisplayMode(display, i, &mode) != 0)
+            continue;
+        qSPlatformDisplayMode& out = modes.emplace_back();
+        out.m_uWidth = u32(std::max(mode.w, 0));
+        out.m_uHeight = u32(std::max(mode.h, 0));
+        out.m_uRefreshRate = u32(std::max(mode.refresh_rate, 0));
+        out.m_uBitsPerPixel = GetPlatformModeBits(SDL_BYTESPERPIXEL(mode.format), SDL_BITSPERPIXEL(mode.format));
+    }
+    return modes;
+}
+
+u32 GetPlatformModeBits(u32 bytesPerPixel, u32 bitsPerPixel)
+{
+    return bytesPerPixel == 4 ? 32u : bitsPerPixel;
 }
 
 void SetPlatformWindowUserData(qSPlatformWindow* window, void* user)

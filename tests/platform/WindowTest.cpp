@@ -146,3 +146,32 @@ TEST(PlatformWindow, FullScreenTakesOnlyModesTheDisplayHas)
     EXPECT_EQ(afterHeight, displayHeight);
     DestroyPlatformWindow(probe);
 }
+
+TEST(PlatformWindow, TheDisplayListNamesEveryDisplayWithItsModeAndPlace)
+{
+    qEPlatformWindowResult result = qEPlatformWindowResult::Failed;
+    qSPlatformWindow* probe = CreatePlatformWindow(HiddenWindow(64, 64), result);
+    ASSERT_NE(probe, nullptr) << GetPlatformWindowError();
+    const std::vector<qSPlatformMonitor> monitors = EnumeratePlatformMonitors();
+    ASSERT_FALSE(monitors.empty());
+    u32 width = 0;
+    u32 height = 0;
+    ASSERT_TRUE(GetPlatformDisplaySize(nullptr, width, height));
+    EXPECT_EQ(monitors[0].m_uWidth, width);
+    EXPECT_EQ(monitors[0].m_uHeight, height);
+    EXPECT_TRUE(monitors[0].m_bHasDesktopRect);
+    EXPECT_GT(monitors[0].m_uDesktopWidth, 0u);
+    // Xvfb's 24-bit screen and the offscreen driver both run 4-byte pixels.
+    EXPECT_EQ(monitors[0].m_uBitsPerPixel, 32u);
+
+    const std::vector<qSPlatformDisplayMode> modes = EnumeratePlatformDisplayModes(monitors[0].m_sName.c_str());
+    EXPECT_FALSE(modes.empty());
+    bool current = false;
+    for (const qSPlatformDisplayMode& mode : modes)
+        current = current || (mode.m_uWidth == width && mode.m_uHeight == height);
+    // The offscreen driver lists a mode list of its own, apart from its current size.
+    if (std::strcmp(GetPlatformVideoDriver(), "offscreen") != 0)
+        EXPECT_TRUE(current) << "the current mode is listed";
+    EXPECT_TRUE(EnumeratePlatformDisplayModes("no such display").empty());
+    DestroyPlatformWindow(probe);
+}
