@@ -95,11 +95,9 @@ bool qGlEngine::UpdateAndRender(const qSTime& time)
     // Not every driver lets the swap wait for the vertical blank (Xvfb does not): the frame is
     // then paced by the engine's own clock only.
     const i32 vsync = GetFrameSettings().m_bVSync ? 1 : 0;
-    if (vsync != m_iAppliedVSync)
-    {
-        SetPlatformSwapInterval(vsync);
+    // A refused interval is asked for again next frame.
+    if (vsync != m_iAppliedVSync && (m_pSetSwapInterval ? m_pSetSwapInterval : &SetPlatformSwapInterval)(vsync))
         m_iAppliedVSync = vsync;
-    }
     if (qIRenderWindow* mainWindow = GetMainWindow())
         mainWindow->MakeCurrent();
 

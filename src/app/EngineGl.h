@@ -23,8 +23,10 @@ public:
     // window unless a render skip is pending.
     bool UpdateAndRender(const qSTime& time) override;
 
-    // The swap interval last applied: -1 before the first frame.
+    // The swap interval last applied: -1 before the first frame and while the driver refuses it.
     i32 GetAppliedVSync() const { return m_iAppliedVSync; }
+    // How the interval is set (the platform's by default); false when the driver refused it.
+    bool (*m_pSetSwapInterval)(i32 interval) = nullptr;
 
 private:
     static bool IsForegroundWindowOurs(const qIEngine* engine);

@@ -156,9 +156,23 @@ TEST(GlEngine, FramesOnAHiddenWindowUntilItIsClosed)
         EXPECT_NE(engine.m_pFocusTest, nullptr);
         EXPECT_EQ(engine.GetAppliedVSync(), -1);
 
+        // The driver refuses the first interval: asked again next frame, then only on a change.
+        static std::vector<i32> s_vCalls;
+        s_vCalls.clear();
+        engine.m_pSetSwapInterval = [](i32 interval) {
+            s_vCalls.push_back(interval);
+            return s_vCalls.size() > 1;
+        };
         engine.Frame();
+        EXPECT_EQ(engine.GetAppliedVSync(), -1);
         engine.Frame();
         EXPECT_EQ(engine.GetAppliedVSync(), 1);
+        engine.Frame();
+        GetFrameSettings().m_bVSync = false;
+        engine.Frame();
+        EXPECT_EQ(engine.GetAppliedVSync(), 0);
+        EXPECT_EQ(s_vCalls, (std::vector<i32>{1, 1, 0}));
+        GetFrameSettings().m_bVSync = true;
         EXPECT_FALSE(engine.IsDone());
 
         ASSERT_TRUE(PostPlatformWindowClose(main->GetNative().GetHandle()));
