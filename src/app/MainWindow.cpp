@@ -78,18 +78,10 @@ void qCRenderWindowNative::HandleEvent(const qSPlatformWindowEvent& event)
         break;
     case qEPlatformWindowEvent::FocusGained:
         ReadCursorPosition();
-        if (!owner->m_bActive)
-        {
-            owner->m_bActive = true;
-            owner->m_ActivationListeners.Invoke(owner);
-        }
+        owner->Activate();
         break;
     case qEPlatformWindowEvent::FocusLost:
-        if (owner->m_bActive)
-        {
-            owner->m_bActive = false;
-            owner->m_DeactivationListeners.Invoke(owner);
-        }
+        owner->Deactivate();
         break;
     case qEPlatformWindowEvent::Exposed:
         if (!owner->m_bPainting)
@@ -211,6 +203,33 @@ void qIRenderWindow::OnResize(u32 width, u32 height)
         return;
     m_uClientWidth = width;
     m_uClientHeight = height;
+}
+
+void qIRenderWindow::Activate()
+{
+    if (m_bActive)
+        return;
+    m_bActive = true;
+    m_ActivationListeners.Invoke(this);
+}
+
+void qIRenderWindow::Deactivate()
+{
+    if (!m_bActive)
+        return;
+    m_bActive = false;
+    m_DeactivationListeners.Invoke(this);
+}
+
+void qIRenderWindow::SetRequestedSize(u32 width, u32 height)
+{
+    m_uRequestedWidth = width;
+    m_uRequestedHeight = height;
+    if (m_uClientWidth < width && m_uClientHeight < height)
+    {
+        m_uRequestedWidth = m_uClientWidth;
+        m_uRequestedHeight = m_uClientHeight;
+    }
 }
 
 void qIRenderWindow::BeginFrame()

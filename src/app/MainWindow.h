@@ -121,6 +121,14 @@ public:
     // window stops taking events and the engine is done. True when the close was accepted.
     virtual bool OnClose();
 
+    // Focus changes: the state flips and its listeners are told, only on a change.
+    void Activate();
+    void Deactivate();
+    // The size asked for; a window smaller than it in both sides cuts it to its own size.
+    void SetRequestedSize(u32 width, u32 height);
+    u32 GetRequestedWidth() const { return m_uRequestedWidth; }
+    u32 GetRequestedHeight() const { return m_uRequestedHeight; }
+
     virtual void SetTitle(const qCTStringRef<>& title);
     bool IsVisible() const;
     bool HasFocus() const;
@@ -153,6 +161,8 @@ public:
     qCDelegateList<void(qIRenderWindow*, const qSDroppedFile&)> m_DropListeners;
 
 protected:
+    u32 m_uRequestedWidth = 0;
+    u32 m_uRequestedHeight = 0;
     qIEngine* m_pEngine = nullptr;
     qCUIDesktop* m_pUiDesktop = nullptr;
     qCRenderWindowNative m_oNative;

@@ -87,6 +87,22 @@ TEST_F(MainWindowTest, TheCursorIsLimitedToTheClientArea)
     EXPECT_LE(m_Window.m_iCursorY, 12);
 }
 
+TEST_F(MainWindowTest, ARequestedSizeLargerInBothSidesIsCutToTheWindow)
+{
+    // The window's client area is 200 x 100.
+    struct qSCase
+    {
+        u32 m_uWidth, m_uHeight, m_uExpectedWidth, m_uExpectedHeight;
+    };
+    for (const qSCase& c : {qSCase{300, 150, 200, 100}, qSCase{300, 50, 300, 50}, qSCase{150, 400, 150, 400},
+                            qSCase{200, 100, 200, 100}, qSCase{80, 60, 80, 60}})
+    {
+        m_Window.SetRequestedSize(c.m_uWidth, c.m_uHeight);
+        EXPECT_EQ(m_Window.GetRequestedWidth(), c.m_uExpectedWidth) << c.m_uWidth << "x" << c.m_uHeight;
+        EXPECT_EQ(m_Window.GetRequestedHeight(), c.m_uExpectedHeight) << c.m_uWidth << "x" << c.m_uHeight;
+    }
+}
+
 TEST_F(MainWindowTest, ActivationAndDeactivationAreReportedOncePerChange)
 {
     u32 activations = 0;
