@@ -6,6 +6,8 @@
 #include "platform/Window.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 
 bool qCRenderWindowNative::Create(const qSCreateParams& params, qIRenderWindow* owner)
 {
@@ -306,6 +308,20 @@ void qIRenderWindow::SetClientSize(u32 width, u32 height)
 }
 
 // ---------------------------------------------------------------------------------------------
+
+qEWindowIconFile GetWindowIconFileKind(const qCTStringRef<>& path)
+{
+    if (path.GetLength() < 4)
+        return qEWindowIconFile::None;
+    char extension[5] = {};
+    for (u32 i = 0; i < 4; ++i)
+        extension[i] = char(std::tolower(static_cast<unsigned char>(path.GetData()[path.GetLength() - 4 + i])));
+    if (std::strcmp(extension, ".ico") == 0)
+        return qEWindowIconFile::Icon;
+    if (std::strcmp(extension, ".bmp") == 0)
+        return qEWindowIconFile::Bitmap;
+    return qEWindowIconFile::None;
+}
 
 qCDelegateList<void(bool)>& GetDeviceChangeListeners()
 {

@@ -121,6 +121,8 @@ public:
     // window stops taking events and the engine is done. True when the close was accepted.
     virtual bool OnClose();
 
+    // The window's icon from an image file (the back end's window reads ".ico" and ".bmp").
+    virtual void SetIcon(const qCTStringRef<>& path) { (void)path; }
     // Focus changes: the state flips and its listeners are told, only on a change.
     void Activate();
     void Deactivate();
@@ -167,6 +169,16 @@ protected:
     qCUIDesktop* m_pUiDesktop = nullptr;
     qCRenderWindowNative m_oNative;
 };
+
+// What a window icon file is, by its extension (without case): ".ico" an icon, ".bmp" a bitmap;
+// anything else, or a path shorter than four characters, is none.
+enum class qEWindowIconFile : u32
+{
+    None,
+    Icon,
+    Bitmap,
+};
+qEWindowIconFile GetWindowIconFileKind(const qCTStringRef<>& path);
 
 // Called for each pad arriving (true) or leaving (false); the pad driver listens here.
 qCDelegateList<void(bool)>& GetDeviceChangeListeners();

@@ -100,6 +100,12 @@ void SetPlatformWindowUserData(qSPlatformWindow* window, void* user);
 void* GetPlatformWindowUserData(const qSPlatformWindow* window);
 
 void SetPlatformWindowCaption(qSPlatformWindow* window, const char* caption);
+// The window's icon from an image file: a ".bmp" bitmap, or the largest image of an ".ico" file
+// (PNG or 32-bit entries). False, the icon unchanged, when the file cannot be read or decoded.
+bool SetPlatformWindowIconFile(qSPlatformWindow* window, const char* path, bool icoFile);
+// The largest image of an icon file as RGBA8, top row first; false for anything that is not an
+// icon file with a PNG or uncompressed 32-bit entry.
+bool DecodeIcoRgba8(const u8* data, u64 size, std::vector<u8>& pixels, u32& width, u32& height);
 void GetPlatformWindowClientSize(const qSPlatformWindow* window, u32& outWidth, u32& outHeight);
 // Resizes so that the client area gets the size.
 void SetPlatformWindowClientSize(qSPlatformWindow* window, u32 width, u32 height);

@@ -271,3 +271,20 @@ TEST(GlEngine, OnlyShownWindowsWithTheCursorOrFocusPassTheCursorOn)
     }
     EXPECT_EQ(GetPlatformWindowCount(), 0u);
 }
+
+TEST(WindowIcon, TheKindOfAnIconFileIsItsExtensionWithoutCase)
+{
+    struct qSCase
+    {
+        const char* m_pPath;
+        qEWindowIconFile m_eKind;
+    };
+    const qSCase cases[] = {
+        {"Ui\\Game.ico", qEWindowIconFile::Icon}, {"GAME.ICO", qEWindowIconFile::Icon},
+        {".ico", qEWindowIconFile::Icon},         {"x.Bmp", qEWindowIconFile::Bitmap},
+        {"x.png", qEWindowIconFile::None},        {"ico", qEWindowIconFile::None},
+        {"", qEWindowIconFile::None},             {"x.icon", qEWindowIconFile::None},
+    };
+    for (const qSCase& c : cases)
+        EXPECT_EQ(GetWindowIconFileKind(qCTStringRef<>(c.m_pPath)), c.m_eKind) << c.m_pPath;
+}
