@@ -69,6 +69,8 @@ struct qSEngineServiceCalls
     void (*m_pEndRenderFrame)() = nullptr;
     void (*m_pResetFrameCounters)() = nullptr;
     void (*m_pPublishFrameCounters)() = nullptr;
+    // After the windows were presented: GPU objects queued for frames that are done go.
+    void (*m_pReleaseSwappedGpuObjects)() = nullptr;
     // The "Render" application settings values of a performance profile.
     bool (*m_pReadRenderProfileValues)(u32 profile, u8& outByte, i32& outValue) = nullptr;
     // Once, when the first window has made the OpenGL context current: reads what the context

@@ -56,6 +56,14 @@ void qGlEngine::DestroyRenderWindow(qIRenderWindow* window)
     delete window;
 }
 
+void qGlEngine::DrawLoadingProgress(const qSLoadingProgress& progress)
+{
+    qIEngine::DrawLoadingProgress(progress);
+    const qSEngineServiceCalls& services = GetEngineServiceCalls();
+    if (services.m_pReleaseSwappedGpuObjects)
+        services.m_pReleaseSwappedGpuObjects();
+}
+
 void qGlEngine::Create3dRenderModule()
 {
     const qSEngineServiceCalls& services = GetEngineServiceCalls();
@@ -102,11 +110,15 @@ bool qGlEngine::UpdateAndRender(const qSTime& time)
         mainWindow->MakeCurrent();
 
     const bool result = qIEngine::UpdateAndRender(time);
+    const qSEngineServiceCalls& services = GetEngineServiceCalls();
     if (m_bSkipNextRender)
         m_bSkipNextRender = false;
     else
+    {
         RenderAllWindows();
-    const qSEngineServiceCalls& services = GetEngineServiceCalls();
+        if (services.m_pReleaseSwappedGpuObjects)
+            services.m_pReleaseSwappedGpuObjects();
+    }
     if (services.m_pPublishFrameCounters)
         services.m_pPublishFrameCounters();
     return result;

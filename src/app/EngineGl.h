@@ -15,6 +15,8 @@ public:
     qIRenderWindow* CreateRenderWindow(qCUIDesktop* desktop, const qSRenderWindowParams& params) override;
     void DestroyRenderWindow(qIRenderWindow* window) override;
     bool GetWindowOption() const override { return m_bWindowOption; }
+    // The base drawing, then the GPU objects of finished frames go.
+    void DrawLoadingProgress(const qSLoadingProgress& progress) override;
     void Create3dRenderModule() override;
     void Destroy3dRenderModule() override;
     void AddBackEndSettingsListener() override;
