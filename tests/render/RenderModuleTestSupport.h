@@ -83,6 +83,16 @@ public:
         m_vCalls.push_back("DestroyCubeMap");
         return true;
     }
+    bool CreateMaterialGpuObject(qCMaterial&) override
+    {
+        m_vCalls.push_back("CreateMaterial");
+        return !m_bFailCreates;
+    }
+    bool DestroyMaterialGpuObject(qCMaterial&) override
+    {
+        m_vCalls.push_back("DestroyMaterial");
+        return true;
+    }
     qIParticleTankApiBuffer* CreateParticleTankApiBuffer() override { return new qCRecordingParticleBuffer(); }
     qCRenderView* CreateRenderView(const qCTResourcePtr<qCRenderTarget>&) override { return nullptr; }
     void DestroyRenderView(qCRenderView*) override {}
