@@ -23,10 +23,20 @@ void FillGeometry(qIMetaClass* meta)
     metaClass->AddFileFilter("*.ogeo"_qs);
 }
 
-const char* NameOf(const qCGeometry& geometry)
+// "archive\\file" for reports.
+qCTString<> NameOf(const qCGeometry& geometry)
 {
     const qSResourceDbEntry* entry = geometry.GetDatabaseEntry();
-    return entry ? entry->GetRelativePath().CStr() : "(dynamic geometry)";
+    if (!entry)
+        return qCTString<>("(dynamic geometry)"_qs);
+    qCTString<> name;
+    if (entry->m_pArchive)
+    {
+        name.Append(entry->m_pArchive->GetName());
+        name.AppendChar('\\');
+    }
+    name.Append(entry->GetRelativePath());
+    return name;
 }
 } // namespace
 
@@ -247,7 +257,7 @@ bool qCGeometry::Load()
         return false;
     if (!entry->m_sFullPath.EndsWithNoCase(".ogeo"_qs))
     {
-        qLogError("Geometry %s: only cooked geometry files (.ogeo) can be read; the placeholder is used", NameOf(*this));
+        qLogError("Geometry %s: only cooked geometry files (.ogeo) can be read; the placeholder is used", NameOf(*this).CStr());
         return false;
     }
     return LoadFile(entry->m_sFullPath);
@@ -263,6 +273,10 @@ bool qCGeometry::LoadFile(const qCTString<>& path)
 
 void qCGeometry::MarkMissing()
 {
+    // A refused file was reported by its reader; an absent one is reported here.
+    const bool isDefault = m_pLibrary && m_pLibrary->GetCurrentDefaultResource() == this;
+    if (!isDefault && m_pDatabaseEntry && !m_pDatabaseEntry->FileExists())
+        qLogError("Geometry file %s not found: the placeholder is used", NameOf(*this).CStr());
     // Nothing a refused file left half read is drawn.
     ClearContent();
     m_bMissing = true;
