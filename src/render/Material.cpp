@@ -127,6 +127,11 @@ qCTLibrary<qCMaterial>& GetMaterialLibrary()
 void GetMaterial(const qCResourceRef& path, qCMaterialPtr& slot, const u32* flags)
 {
     gMaterialLibrary.GetResource(path, flags ? flags : &kDefaultMaterialFlags, slot);
+    // A path outside every archive gets the library's placeholder, which names no file.
+    if (slot && slot.Get() == gMaterialLibrary.GetCurrentDefaultResource() && !path.IsEmpty() &&
+        path != qCResourceRef::GetDefaultResourcePath())
+        qLogError("Material %s\\%s is missing or cannot be read: it is drawn with the placeholder",
+                  path.GetFolder().CStr(), path.GetName().CStr());
 }
 
 qCMaterialPtr CreateDynamicMaterial()

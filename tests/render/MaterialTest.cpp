@@ -1,11 +1,15 @@
 #include "render/Material.h"
 
+#include "app/Application.h"
 #include "kernel/files/File.h"
+#include "kernel/files/IniFile.h"
 #include "kernel/files/Path.h"
+#include "kernel/system/ExecutablePath.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
 #include "render/RenderModuleTestSupport.h"
 #include "render/RenderTestSupport.h"
+#include "resources/ResourceDatabase.h"
 #include "serialisation/ObjectBinary.h"
 
 #include <gtest/gtest.h>
@@ -465,4 +469,95 @@ TEST_F(MaterialTest, UnreadableFilesFail)
     EXPECT_TRUE(material.LoadFile(path));
     EXPECT_EQ(material.m_eCullMode, 1u);
     DeleteFile(qCFilePath(path), false);
+}
+
+// The sample materials, written by the data tool, read through the library with their shaders
+// and textures; missing files give the placeholder, reported with their names.
+class SampleMaterialTest : public MaterialTest
+{
+protected:
+    void SetUp() override
+    {
+        qCTString<> root;
+        AppendExecutableFolder(root);
+        root.Append("..\\..\\..\\data\\TiklinsResources\\"_qs);
+        NormalisePath(root, true);
+        SetResourceRoots(root);
+        qCIniFile settings;
+        ASSERT_TRUE(settings.Open(BuildEngineSettingsPath(GetResourceRoot())));
+        ASSERT_TRUE(OpenResourceDatabase(settings));
+        RegisterLibraries();
+    }
+    void TearDown() override
+    {
+        UnloadAllResources();
+        CloseResourceDatabase();
+    }
+};
+
+TEST_F(SampleMaterialTest, SamplesLoadWithTheirShadersAndTextures)
+{
+    struct qSCase
+    {
+        const char* m_pFile;
+        const char* m_pShader;
+        const char* m_pTexture;
+        u32 m_eTransparency;
+        f32 m_fAlpha;
+    };
+    const qSCase cases[] = {
+        {"Unlit.mat.ot", "u_Unlit.px.ot", "Checker.png", MaterialTransparency_Opaque, 1.0f},
+        {"Lit.mat.ot", "u_Lit.px.ot", "Rock_ALB.png", MaterialTransparency_Opaque, 1.0f},
+        {"Transparent.mat.ot", "u_Unlit.px.ot", "Checker.png", MaterialTransparency_Blend, 0.5f},
+    };
+    CLogCapture log;
+    for (const qSCase& c : cases)
+    {
+        qCMaterialPtr material;
+        GetMaterial(qCResourceRef("Materials"_qs, qCTStringRef<>(c.m_pFile)), material);
+        ASSERT_TRUE(material) << c.m_pFile;
+        EXPECT_FALSE(material->IsMissing()) << c.m_pFile;
+        EXPECT_EQ(material->GetLoadFlags(), kMaterialLoadFlags);
+        EXPECT_STREQ(material->m_oShader.GetName().CStr(), c.m_pShader);
+        ASSERT_NE(material->UiGetShader(), nullptr) << c.m_pFile;
+        EXPECT_FALSE(material->UiGetShader()->IsMissing()) << c.m_pFile;
+        EXPECT_EQ(material->m_eTransparency, c.m_eTransparency);
+        const auto* diffuse =
+            dynamic_cast<const qCTextureShaderParam*>(material->m_oParams.FindParam(qCHashId("u_diffuse"_qs)));
+        ASSERT_NE(diffuse, nullptr) << c.m_pFile;
+        ASSERT_TRUE(diffuse->GetValue()) << c.m_pFile;
+        EXPECT_FALSE(diffuse->GetValue()->IsMissing()) << c.m_pFile;
+        EXPECT_STREQ(diffuse->GetValue()->GetDatabaseEntry()->GetRelativePath().CStr(), c.m_pTexture);
+        const auto* colour =
+            dynamic_cast<const qCVec4ShaderParam*>(material->m_oParams.FindParam(qCHashId("u_color"_qs)));
+        ASSERT_NE(colour, nullptr);
+        EXPECT_EQ(colour->GetValue().m_fW, c.m_fAlpha);
+
+        // Its path, its shader's and its texture's.
+        qCTVector<qCResourceRef> used;
+        material->CollectReferences(used);
+        ASSERT_EQ(used.GetCount(), 3u) << c.m_pFile;
+        EXPECT_STREQ(used[0].GetName().CStr(), c.m_pFile);
+        EXPECT_STREQ(used[1].GetName().CStr(), c.m_pShader);
+        EXPECT_STREQ(used[2].GetName().CStr(), c.m_pTexture);
+    }
+    EXPECT_FALSE(log.Contains("Material")) << log.Text();
+}
+
+TEST_F(SampleMaterialTest, MissingFilesGiveThePlaceholderNamedInTheLog)
+{
+    CLogCapture log;
+    qCMaterialPtr missing;
+    GetMaterial(qCResourceRef("Materials"_qs, "Absent.mat.ot"_qs), missing);
+    ASSERT_TRUE(missing);
+    EXPECT_TRUE(missing->IsMissing());
+    EXPECT_STREQ(missing->m_oShader.GetName().CStr(), "u_EmissiveColor.px.ot");
+    EXPECT_TRUE(log.Contains({"Materials\\Absent.mat.ot", "placeholder"}, qSLogLevel::Error)) << log.Text();
+
+    log.Clear();
+    qCMaterialPtr nowhere;
+    GetMaterial(qCResourceRef("NoSuchArchive"_qs, "Lit.mat.ot"_qs), nowhere);
+    ASSERT_TRUE(nowhere);
+    EXPECT_TRUE(nowhere->IsMissing());
+    EXPECT_TRUE(log.Contains({"NoSuchArchive\\Lit.mat.ot", "placeholder"}, qSLogLevel::Error)) << log.Text();
 }

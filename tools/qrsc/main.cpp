@@ -13,6 +13,7 @@
 //     qrsc mkshaders <root>        writes the shader file stubs of the "shaders" archive
 //     qrsc mktextures <root>       writes the sample textures and cooks the root's PNGs
 //                                  (MkTextures.cpp)
+//     qrsc mkmaterials <root>      writes the sample materials (MkMaterials.cpp)
 //     qrsc mkscalelevels <folder> [count]...
 //                                  levels of count dummies in both forms (MkScaleLevels.cpp)
 //     qrsc cook <root> [--list]    cooks the root's game streams (Cook.cpp)
@@ -41,13 +42,14 @@ int MakeSampleLevels(int argc, char** argv);
 int MakeShaderStubs(const char* root);
 int MakeScaleLevels(int argc, char** argv);
 int MakeSampleTextures(const char* root);
+int MakeSampleMaterials(const char* root);
 int RunDump(int argc, char** argv);
 
 namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mkshaders <root>|mktextures <root>|"
+    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mkshaders <root>|mktextures <root>|mkmaterials <root>|"
                          "mkscalelevels <folder> [count]... [-usenocache] [-ord=<folder>] "
                          "[-override@A@B]...\n");
     return 2;
@@ -241,6 +243,8 @@ int main(int argc, char** argv)
         return argc > 2 ? MakeShaderStubs(argv[2]) : Usage();
     if (std::strcmp(argv[1], "mktextures") == 0)
         return MakeSampleTextures(argc > 2 ? argv[2] : nullptr);
+    if (std::strcmp(argv[1], "mkmaterials") == 0)
+        return MakeSampleMaterials(argc > 2 ? argv[2] : nullptr);
     if (std::strcmp(argv[1], "mkscalelevels") == 0)
         return MakeScaleLevels(argc, argv);
     if (std::strcmp(argv[1], "mkdata") == 0)
