@@ -17,6 +17,7 @@
 #include "render/VertexLayers.h"
 #include "resources/GlobalResourceRef.h"
 #include "resources/ResourceDatabase.h"
+#include "serialisation/ObjectBinary.h"
 
 #include <cinttypes>
 #include <cmath>
@@ -162,7 +163,22 @@ bool WriteSample(const SSample& sample, const qCTString<>& folder)
     geometry->AddMesh(mesh);
     qCTString<> path(folder);
     path.Append(qCTStringRef<>(sample.m_pFile));
-    return SaveGeometryFile(*geometry, path);
+    // Written only when its bytes change, so that a build leaves an unchanged sample alone.
+    qCTVector<u8> bytes;
+    qCTVector<u8> existing;
+    const qCFilePath target(path);
+    if (!SaveObjectToBinaryBuffer(geometry.Get(), bytes))
+        return false;
+    if (FileExists(target) && ReadBinaryFile(target, existing) && existing.GetCount() == bytes.GetCount() &&
+        std::memcmp(existing.GetData(), bytes.GetData(), bytes.GetCount()) == 0)
+    {
+        std::printf("%s: up to date\n", path.CStr());
+        return true;
+    }
+    if (!WriteBinaryFile(target, bytes.GetData(), bytes.GetCount()))
+        return false;
+    std::printf("%s: written\n", path.CStr());
+    return true;
 }
 
 void PrintBox(const qCBox3& box)
