@@ -14,7 +14,9 @@
 #include "kernel/files/File.h"
 #include "kernel/files/Path.h"
 #include "render/CubeMap.h"
+#include "render/DrawItem.h"
 #include "render/GpuTimer.h"
+#include "render/Material.h"
 #include "render/RenderTarget.h"
 #include "render/Shader.h"
 #include "render/ShaderParam.h"
@@ -511,6 +513,31 @@ void qIGlRenderModule::SetRasterState(const qSRasterState& raster)
         state.SetAlphaTestFlag(raster.m_bAlphaTest);
     }
     state.SetCullMode(raster.m_uCullMode);
+}
+
+void qIGlRenderModule::SetRasterState(qCMaterial& material, qCShaderVariant* variant)
+{
+    if (variant)
+    {
+        if (!material.m_oParams.IsEmpty())
+        {
+            qSShaderParamsOptions options;
+            options.m_uStage = 3;
+            options.m_bFlag = true;
+            ApplyShaderParams(*variant, material.m_oParams, options);
+        }
+        GetGlobalShaderParams().ApplyTo(*variant);
+    }
+    qSRasterState raster;
+    raster.m_bWireframe = material.m_bWireframe;
+    raster.m_bAlphaTest = material.m_bBinaryDiscard;
+    raster.m_uCullMode = material.m_eCullMode;
+    SetRasterState(raster);
+}
+
+void qIGlRenderModule::ApplyMaterialPass(qCMaterial& material, qSDrawContext& context)
+{
+    SetRasterState(material, context.m_pVariant);
 }
 
 void qIGlRenderModule::SetViewMatrix(const qCMatrix4& matrix)

@@ -81,6 +81,10 @@ public:
     void SetBlendDepthState(const qSRenderState& state);
     void ApplyRenderState(qSRenderState& state) override { SetBlendDepthState(state); }
     void SetRasterState(const qSRasterState& raster);
+    // The material pass: the material's parameters (when it has any) and the global sets reach
+    // the variant, then the material's fill mode, binary discard and culling.
+    void SetRasterState(qCMaterial& material, qCShaderVariant* variant);
+    void ApplyMaterialPass(qCMaterial& material, qSDrawContext& context) override;
     void SetViewMatrix(const qCMatrix4& matrix) override;
     void SetProjectionMatrix(const qCMatrix4& matrix) override;
     void ReadDepthAt(qCRenderTarget* target, const qCUInt2& pixel, f32& depth) override;
