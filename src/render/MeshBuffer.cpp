@@ -3,6 +3,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
+#include "meta/ResourceRefMetaClass.h"
 #include "partitioning/TriangleMesh.h"
 #include "render/RenderModule.h"
 #include "render/VertexLayers.h"
@@ -63,6 +64,7 @@ bool CheckSkinning(const qSTriangleMesh& mesh, u32 limit, qCTString<>* reason)
 } // namespace
 
 Q_META_CLASS_REGISTER(qCMeshBuffer, qIResource, MetaClassOption_NoCopy, &FillMeshBuffer)
+Q_META_RESOURCE_REF_INSTANCE(qCTResourceRef<qCMeshBuffer>)
 
 qCTLibrary<qCMeshBuffer>& GetMeshBufferLibrary()
 {

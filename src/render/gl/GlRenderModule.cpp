@@ -24,6 +24,7 @@
 #include "render/Texture.h"
 #include "render/gl/GlContextState.h"
 #include "render/gl/GlEntryPoints.h"
+#include "render/gl/GlParticleTankBuffer.h"
 #include "render/gl/GlTexture.h"
 #include "render/gl/GlslProgram.h"
 
@@ -56,47 +57,6 @@ qSGlContextState* State()
 {
     return GetCurrentGlState();
 }
-
-// A particle tank's vertices and indices in two GL buffers.
-class qCGlParticleTankApiBuffer : public qIParticleTankApiBuffer
-{
-public:
-    void ReleaseApiObject() override
-    {
-        if (!IsApiLost() && HasPlatformGlContext())
-        {
-            if (m_uVertexBufferId)
-                glDeleteBuffers(1, &m_uVertexBufferId);
-            if (m_uIndexBufferId)
-                glDeleteBuffers(1, &m_uIndexBufferId);
-        }
-        m_uVertexBufferId = m_uIndexBufferId = 0;
-        m_uVertexCapacity = m_uIndexCapacity = 0;
-    }
-    void Upload() override
-    {
-        Send(GL_ARRAY_BUFFER, m_uVertexBufferId, m_uVertexCapacity, m_vVertices.GetData(),
-             u64(m_vVertices.GetCount()) * sizeof(qSParticleVertex));
-        Send(GL_ELEMENT_ARRAY_BUFFER, m_uIndexBufferId, m_uIndexCapacity, m_vIndices.GetData(),
-             u64(m_vIndices.GetCount()) * sizeof(u32));
-    }
-
-private:
-    static void Send(GLenum kind, u32& buffer, u64& capacity, const void* data, u64 bytes)
-    {
-        if (!buffer)
-            glGenBuffers(1, &buffer);
-        glBindBuffer(kind, buffer);
-        if (bytes > capacity)
-        {
-            glBufferData(kind, GLsizeiptr(bytes), data, GL_DYNAMIC_DRAW);
-            capacity = bytes;
-        }
-        else if (bytes)
-            glBufferSubData(kind, 0, GLsizeiptr(bytes), data);
-        glBindBuffer(kind, 0);
-    }
-};
 } // namespace
 
 namespace
