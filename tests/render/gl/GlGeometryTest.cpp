@@ -6,10 +6,10 @@
 #include "kernel/files/Path.h"
 #include "kernel/system/ExecutablePath.h"
 #include "meta/MetaTestSupport.h"
-#include "partitioning/TriangleMesh.h"
 #include "render/DrawItem.h"
 #include "render/Geometry.h"
 #include "render/LightShaderParams.h"
+#include "render/MeshBufferItem.h"
 #include "render/gl/GlContextState.h"
 #include "render/gl/GlRenderModule.h"
 #include "render/gl/GlTestSupport.h"
@@ -20,7 +20,6 @@
 
 #include <cmath>
 #include <memory>
-#include <vector>
 
 namespace
 {
@@ -135,21 +134,24 @@ f32 Brightness(const qSGlTestImage& image, u32 x, u32 y)
 }
 } // namespace
 
-// The sample cube read from its file and drawn with its lit material under one directional light
-// coming from -X and +Y: the top face (+Y) is lit, the +X and +Z faces turned from the light get
-// the ambient light only. The hidden -X face is lit and is drawn last, so only the depth test
-// keeps it behind the +X face. The background stays.
+// The sample cube read from its file, given its GPU objects as the library loads it, and drawn
+// from its OpenGL mesh buffer with its lit material under one directional light coming from +X
+// and +Y. Seen from -X, +Y, -Z: the top face is lit, the -X and -Z faces turned from the light get
+// the ambient light only. The hidden +X and +Z faces come after them in the file and +X is lit:
+// only the depth test keeps them behind. The background stays.
 TEST_F(GlGeometry, LitCubeFromItsFileFollowsTheLightAndDepth)
 {
-    const u32 flags = 0;
+    const u32 flags = ResourceLoad_CreateApiObject;
     GetGeometryLibrary().GetResource(qCResourceRef("Meshes"_qs, "Cube.ogeo"_qs), &flags, m_pGeometry);
     ASSERT_TRUE(m_pGeometry && !m_pGeometry->IsMissing());
+    ASSERT_TRUE(m_pGeometry->HasApiObject());
     ASSERT_EQ(m_pGeometry->GetMeshCount(), 1u);
     const qCMesh& mesh = *m_pGeometry->m_vMeshes[0];
     qCMaterial* lit = mesh.m_pMaterial.Get();
     ASSERT_TRUE(lit && !lit->m_bPlaceholder && lit->UiGetShader());
-    const qSTriangleMesh* part = mesh.m_pMeshBuffer->m_oMeshSet.m_vMeshes[0];
-    ASSERT_EQ(part->GetNbTriangles(), 12u);
+    qCMeshBuffer* buffer = mesh.m_pMeshBuffer.Get();
+    ASSERT_TRUE(buffer && buffer->HasApiObject() && !buffer->IsMissing());
+    EXPECT_EQ(buffer->GetGpuTriangleCount(), 12u);
 
     u64 key = 0;
     qShaderVariantKey::SetField(key, ShaderVariantField_LightCount, 1);
@@ -158,7 +160,6 @@ TEST_F(GlGeometry, LitCubeFromItsFileFollowsTheLightAndDepth)
     ASSERT_TRUE(slot && *slot && (*slot)->GetGpuObject());
     qCShaderVariant* variant = slot->Get();
     m_pModule->BindShaderProgram(*variant);
-    const auto& program = *static_cast<qCGlslShaderInfo*>(variant->GetGpuObject());
 
     glViewport(0, 0, kWidth, kHeight);
     m_pModule->Clear(qCColor(0.0f, 0.0f, 1.0f, 1.0f), true, true);
@@ -175,15 +176,15 @@ TEST_F(GlGeometry, LitCubeFromItsFileFollowsTheLightAndDepth)
     qCMatrix4 projection;
     projection.SetPerspective(0.9f, f32(kWidth) / f32(kHeight), 0.5f, 20.0f);
     qCMatrix4 mvp;
-    mvp.SetProduct(projection, LookAtOrigin(qCVec3(2.0f, 1.6f, 2.6f)));
+    mvp.SetProduct(projection, LookAtOrigin(qCVec3(-2.0f, 1.6f, -2.6f)));
+    // The engine's matrices as the transform parameters carry them (the model is the identity).
     qCShaderParamSet transform;
     transform.AddMatrix4Param(qCHashId("modelViewProj"_qs))->SetValue(mvp);
-    // The engine's matrices as the transform parameters carry them (the model is the identity).
     transform.AddMatrix4Param(qCHashId("normalWorld"_qs))->SetValue(qCMatrix4());
     m_pModule->ApplyShaderParams(*variant, transform, {});
     qSForwardLight sun;
     sun.m_v4Colour = qCVec4(1.0f, 1.0f, 1.0f, 1.0f);
-    sun.m_v3Direction = Normalized(qCVec3(1.0f, -1.0f, 0.0f));
+    sun.m_v3Direction = Normalized(qCVec3(-1.0f, -1.0f, 0.0f));
     qSForwardLightList lights;
     lights.m_apLights[0] = &sun;
     lights.m_uHeader = 1 | ForwardLights_Directions;
@@ -192,42 +193,18 @@ TEST_F(GlGeometry, LitCubeFromItsFileFollowsTheLightAndDepth)
     lightParams.Fill(lights, lightSet, context);
     m_pModule->ApplyShaderParams(*variant, lightSet, {});
 
-    // The file's vertices as they are; the triangles last to first, so that the lit -X face comes
-    // after the +X face in front of it.
-    std::vector<f32> positions, normals, uvs;
-    for (const qSVertex& v : part->m_vVertices)
-    {
-        positions.insert(positions.end(), {v.m_v3Position.m_fX, v.m_v3Position.m_fY, v.m_v3Position.m_fZ});
-        normals.insert(normals.end(), {v.m_v3Normal.m_fX, v.m_v3Normal.m_fY, v.m_v3Normal.m_fZ});
-        uvs.insert(uvs.end(), {v.m_v2TexCoord.m_fX, v.m_v2TexCoord.m_fY});
-    }
-    std::vector<u32> indices;
-    for (u32 t = part->GetNbTriangles(); t-- > 0;)
-        for (u32 k = 0; k < 3; ++k)
-            indices.push_back(part->m_vTriangles[t].m_auIndex[k]);
-    const void* arrays[3] = {positions.data(), normals.data(), uvs.data()};
-    const GLint sizes[3] = {3, 3, 2};
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    for (u32 i = 0; i < 3; ++i)
-        if (program.m_aiAttributes[i] >= 0)
-        {
-            glEnableVertexAttribArray(GLuint(program.m_aiAttributes[i]));
-            glVertexAttribPointer(GLuint(program.m_aiAttributes[i]), sizes[i], GL_FLOAT, GL_FALSE, 0, arrays[i]);
-        }
-    glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_INT, indices.data());
-    for (u32 i = 0; i < 3; ++i)
-        if (program.m_aiAttributes[i] >= 0)
-            glDisableVertexAttribArray(GLuint(program.m_aiAttributes[i]));
+    qSRenderItem item;
+    item.m_pMeshBuffer = buffer;
+    m_pModule->DrawRenderItem(item);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
     const qSGlTestImage image = ReadGlTestImage(kWidth, kHeight);
     u32 x = 0, y = 0;
     Project(mvp, qCVec3(0.0f, 0.5f, 0.0f), x, y);
     const f32 top = Brightness(image, x, y);
-    Project(mvp, qCVec3(0.5f, 0.0f, 0.0f), x, y);
+    Project(mvp, qCVec3(-0.5f, 0.0f, 0.0f), x, y);
     const f32 side = Brightness(image, x, y);
-    Project(mvp, qCVec3(0.0f, 0.0f, 0.5f), x, y);
+    Project(mvp, qCVec3(0.0f, 0.0f, -0.5f), x, y);
     const f32 front = Brightness(image, x, y);
     EXPECT_GT(side, 0.0f) << SaveGlTestImage(image);
     EXPECT_GT(top, side * 3.0f) << SaveGlTestImage(image);
