@@ -1,11 +1,15 @@
 #include "render/Font.h"
 
+#include "app/Application.h"
 #include "kernel/files/File.h"
+#include "kernel/files/IniFile.h"
+#include "kernel/system/ExecutablePath.h"
 #include "kernel/files/Path.h"
 #include "kernel/system/LogTestSupport.h"
 #include "kernel/text/Language.h"
 #include "meta/MetaTestSupport.h"
 #include "render/TextLayout.h"
+#include "resources/ResourceDatabase.h"
 #include "serialisation/MemoryStream.h"
 
 #include <gtest/gtest.h>
@@ -268,4 +272,58 @@ TEST_F(FontTest, LanguageVariantOfTheFontsGroupIsLoadedInstead)
     EXPECT_TRUE(log.Contains({"FontTest_absent.fnt", "system font"}, qSLogLevel::Error));
     DeleteFile(qCFilePath(qCTString<>((base + ".fnt").c_str())), false);
     DeleteFile(qCFilePath(qCTString<>((base + ".FR.fntl").c_str())), false);
+}
+
+namespace
+{
+class SampleFontTest : public FontTest
+{
+protected:
+    void SetUp() override
+    {
+        qCTString<> root;
+        AppendExecutableFolder(root);
+        root.Append("..\\..\\..\\data\\TiklinsResources\\"_qs);
+        NormalisePath(root, true);
+        SetResourceRoots(root);
+        qCIniFile settings;
+        ASSERT_TRUE(settings.Open(BuildEngineSettingsPath(GetResourceRoot())));
+        ASSERT_TRUE(OpenResourceDatabase(settings));
+        RegisterLibraries();
+    }
+    void TearDown() override
+    {
+        UnloadAllResources();
+        CloseResourceDatabase();
+    }
+};
+} // namespace
+
+TEST_F(SampleFontTest, SystemFontLoadsWithItsPageAndStandsInForMissingFonts)
+{
+    qCFontPtr font;
+    GetFontLibrary().GetResource(qCResourceRef("Ui"_qs, "SystemFont.fnt"_qs), nullptr, font);
+    ASSERT_TRUE(font);
+    EXPECT_FALSE(font->IsMissing());
+    const qSFontData& data = font->GetData();
+    ASSERT_EQ(data.m_vGlyphs.GetCount(), 95u);
+    EXPECT_EQ(data.m_uLineHeight, 10u);
+    const qCTexture* page = font->GetPageTexture().Get();
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->IsMissing());
+    EXPECT_EQ(page->GetWidth(), 128u);
+    const qSGlyph* a = font->FindGlyph('A');
+    ASSERT_NE(a, nullptr);
+    // 'A' is glyph 33: column 1, row 2 of 8 x 8 cells on the 128 x 64 page.
+    EXPECT_FLOAT_EQ(a->m_fUMin, 8.0f / 128.0f);
+    EXPECT_FLOAT_EQ(a->m_fVMax, 24.0f / 64.0f);
+
+    CLogCapture log;
+    qCFontPtr missing;
+    GetFontLibrary().GetResource(qCResourceRef("Ui"_qs, "Absent.fnt"_qs), nullptr, missing);
+    ASSERT_TRUE(missing);
+    EXPECT_TRUE(missing->IsPlaceholder());
+    EXPECT_EQ(missing->GetData().m_vGlyphs.GetCount(), 95u);
+    ASSERT_TRUE(missing->GetPageTexture());
+    EXPECT_FALSE(missing->GetPageTexture()->IsMissing());
 }
