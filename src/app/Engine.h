@@ -72,6 +72,8 @@ struct qSEngineServiceCalls
     // Once, when the first window has made the OpenGL context current: reads what the context
     // offers; false when it cannot run the renderers (the run then ends).
     bool (*m_pInitContextCaps)() = nullptr;
+    // Once the main window's frame is drawn, before it is shown (the screenshot is taken here).
+    void (*m_pBeforeMainWindowPresent)() = nullptr;
 };
 
 void SetEngineServiceCalls(const qSEngineServiceCalls* calls);

@@ -204,6 +204,9 @@ void qCRenderWindow::BeginFrame()
 
 void qCRenderWindow::EndFrame()
 {
+    const qSEngineServiceCalls& services = GetEngineServiceCalls();
+    if (services.m_pBeforeMainWindowPresent && m_pEngine && m_pEngine->GetMainWindow() == this)
+        services.m_pBeforeMainWindowPresent();
     SwapPlatformWindow(m_oNative.GetHandle());
 }
 

@@ -1,5 +1,6 @@
 #include "render/Image.h"
 
+#include "app/Engine.h"
 #include "kernel/color/ColorConvert.h"
 #include "kernel/containers/Vector.h"
 #include "kernel/files/File.h"
@@ -9,7 +10,9 @@
 #include "kernel/system/DateTime.h"
 #include "kernel/system/ExecutablePath.h"
 #include "kernel/system/Log.h"
+#include "kernel/system/StartHook.h"
 #include "render/ImageWriters.h"
+#include "render/RenderModule.h"
 
 #include <algorithm>
 #include <atomic>
@@ -374,3 +377,71 @@ qCTString<> GetScreenshotPath(const qCTStringRef<>& name)
     folder.Append(file);
     return folder;
 }
+
+bool ServeScreenshotRequest()
+{
+    qIEngine* engine = qIEngine::GetInstance();
+    if (!engine || !engine->IsScreenshotRequested())
+        return false;
+    engine->ClearScreenshotRequest();
+    qIRenderModule* module = qIRenderModule::GetInstance();
+    if (!module)
+    {
+        qLogError("Screenshot: no render module to read the window from");
+        return false;
+    }
+    u8* rgb = nullptr;
+    qCUInt2 size;
+    module->CaptureBackBuffer(rgb, size);
+    qCImage image;
+    if (rgb && size.m_uX && size.m_uY)
+        SetSize(image, size.m_uX, size.m_uY);
+    u8* pixels = image.GetPixels();
+    if (!pixels)
+    {
+        delete[] rgb;
+        qLogError("Screenshot: the window's %ux%u pixels cannot be read", size.m_uX, size.m_uY);
+        return false;
+    }
+    const u64 count = u64(size.m_uX) * size.m_uY;
+    for (u64 i = 0; i < count; ++i)
+    {
+        pixels[i * 4 + 0] = rgb[i * 3 + 0];
+        pixels[i * 4 + 1] = rgb[i * 3 + 1];
+        pixels[i * 4 + 2] = rgb[i * 3 + 2];
+        pixels[i * 4 + 3] = 255;
+    }
+    delete[] rgb;
+    std::lock_guard<std::recursive_mutex> lock(gScreenshotLock);
+    const qCTString<> path = GetScreenshotPath(qCTStringRef<>());
+    if (path.IsEmpty() || !SaveImage(path, image))
+    {
+        qLogError("Screenshot: %s cannot be written", path.IsEmpty() ? "the screenshot" : path.CStr());
+        return false;
+    }
+    qLogInfo("Screenshot: %s (%ux%u)", path.CStr(), size.m_uX, size.m_uY);
+    return true;
+}
+
+namespace
+{
+void BeforeMainWindowPresent()
+{
+    ServeScreenshotRequest();
+}
+
+// The engine reaches the screenshot through its service calls.
+void ScreenshotHook(bool start)
+{
+    qSEngineServiceCalls calls = GetEngineServiceCalls();
+    if (start)
+        calls.m_pBeforeMainWindowPresent = &BeforeMainWindowPresent;
+    else if (calls.m_pBeforeMainWindowPresent == &BeforeMainWindowPresent)
+        calls.m_pBeforeMainWindowPresent = nullptr;
+    else
+        return;
+    SetEngineServiceCalls(&calls);
+}
+
+qSInitHook gScreenshotHook(&ScreenshotHook, 3000);
+} // namespace

@@ -82,5 +82,9 @@ qCTString<> GetScreenshotFolder();
 qCTString<> MakeTimestampedName(const qCTStringRef<>& suffix);
 // Held around naming and writing a screenshot so that names are built after the running write.
 std::recursive_mutex& GetScreenshotLock();
-// The number the next numbered screenshot takes.
+// The number the last numbered screenshot took.
 u32 GetScreenshotCounter();
+// When the engine asks for a screenshot: the back buffer read into an RGBA8 image and saved to the
+// next numbered screenshot path under the screenshot lock, the path logged; the request is cleared
+// either way. Called once the main window's frame is drawn, before it is shown.
+bool ServeScreenshotRequest();
