@@ -111,7 +111,13 @@ bool WriteBmp(const qCTStringRef<>& path, const qCImage& image)
 bool WritePng(const qCTStringRef<>& path, const qCImage& image)
 {
     std::vector<u8> bytes;
-    const bool encoded = CanEncode(image) && EncodePngRgba8(image.GetPixels(), image.GetWidth(), image.GetHeight(), bytes);
+    // Screenshots are written on the main thread: a fast level and one filter keep the frame short
+    // (and the file still smaller than the default's with every filter tried, on rendered images).
+    qSPngEncodeOptions options;
+    options.m_iCompressionLevel = 3;
+    options.m_bUpFilterOnly = true;
+    const bool encoded =
+        CanEncode(image) && EncodePngRgba8(image.GetPixels(), image.GetWidth(), image.GetHeight(), bytes, options);
     return WriteEncoded(path, image, encoded, bytes, "PNG");
 }
 
