@@ -75,6 +75,8 @@ struct qSEngineServiceCalls
     bool (*m_pInitContextCaps)() = nullptr;
     // The back end's render window (not yet created); without it the engine makes a plain one.
     qIRenderWindow* (*m_pMakeRenderWindow)(qIEngine* engine, qCUIDesktop* desktop) = nullptr;
+    // Once the main window's frame is drawn, before it is shown (the screenshot is taken here).
+    void (*m_pBeforeMainWindowPresent)() = nullptr;
 };
 
 void SetEngineServiceCalls(const qSEngineServiceCalls* calls);

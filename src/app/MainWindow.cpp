@@ -221,6 +221,9 @@ void qIRenderWindow::BeginFrame()
 
 void qIRenderWindow::EndFrame()
 {
+    const qSEngineServiceCalls& services = GetEngineServiceCalls();
+    if (services.m_pBeforeMainWindowPresent && m_pEngine && m_pEngine->GetMainWindow() == this)
+        services.m_pBeforeMainWindowPresent();
     SwapPlatformWindow(m_oNative.GetHandle());
 }
 
