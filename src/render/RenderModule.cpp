@@ -106,6 +106,7 @@ qIRenderModule::~qIRenderModule()
     if (m_bStarted)
         InstallFrameCalls(false);
     DeleteOwnedObjects();
+    ReleaseDefaultResources();
     DestroyPooledParticleTankApiBuffers();
     m_vViews.Clear();
     m_vMaterialLoadListeners.Clear();
@@ -115,6 +116,7 @@ qIRenderModule::~qIRenderModule()
 
 void qIRenderModule::Start()
 {
+    CreateDefaultResources();
     m_pShadersArchive = FindArchive("shaders"_qs, true);
     if (!m_pShadersArchive)
     {
@@ -144,6 +146,7 @@ void qIRenderModule::Stop()
     InstallFrameCalls(false);
     qIInfoFeed::Unregister(&m_oInfoFeed);
     DeleteOwnedObjects();
+    ReleaseDefaultResources();
     m_bStarted = false;
 }
 
