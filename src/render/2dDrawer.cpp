@@ -1,8 +1,10 @@
 #include "render/2dDrawer.h"
 
 #include "kernel/system/StartHook.h"
+#include "kernel/text/Unicode.h"
 #include "render/RenderCommand.h"
 #include "render/RenderTarget.h"
+#include "render/TextLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -451,7 +453,89 @@ void qC2dDrawer::DrawRectOutlineInt(const qCInt2& position, const qCInt2& size, 
 
 // ---- text
 
-void qC2dDrawer::DrawText(const qCTString<>&, const qCInt2&, const qCColor&)
+namespace
 {
-    // Text needs the system font, which the font resources bring.
+// The font to draw with: the given one, else the system font; null when neither is usable.
+const qCFont* ResolveFont(const qCFontPtr& font)
+{
+    if (font)
+        return font.Get();
+    if (qIRenderModule::HasInstance())
+        return qIRenderModule::GetInstance()->GetSystemFont(font).Get();
+    return nullptr;
+}
+} // namespace
+
+u32 qC2dDrawer::DrawText(const qCTString<>& text, f32 x, f32 y, const qCFontPtr& font, const qSTextDrawStyle& style)
+{
+    const qCFont* used = ResolveFont(font);
+    if (!used || text.IsEmpty())
+        return 0;
+    u32 count = 0;
+    qCFont::LayoutText(*used, m_vGlyphQuads, count, text, x, y, style);
+    if (count)
+        DrawQuads(used->GetPageTexture(), m_vGlyphQuads.GetData(), count);
+    return count;
+}
+
+u32 qC2dDrawer::DrawTextW(const qCTString<qCharW>& text, f32 x, f32 y, const qCFontPtr& font,
+                          const qSTextDrawStyle& style)
+{
+    const qCFont* used = ResolveFont(font);
+    if (!used || text.IsEmpty())
+        return 0;
+    if (m_vGlyphQuads.GetCount() < text.GetLength())
+        m_vGlyphQuads.Resize(text.GetLength());
+    u32 count = 0;
+    qCFont::LayoutText(*used, m_vGlyphQuads.GetData(), m_vGlyphQuads.GetCount(), count, text, x, y, style);
+    if (count)
+        DrawQuads(used->GetPageTexture(), m_vGlyphQuads.GetData(), count);
+    return count;
+}
+
+void qC2dDrawer::DrawText(const qCTString<>& text, const qCInt2& position, const qCColor& colour)
+{
+    DrawTextAt(text, position, colour, qCFontPtr(), 1.0f);
+}
+
+void qC2dDrawer::DrawTextWithFont(const qCTString<>& text, const qCVec2& position, const qCColor& colour,
+                                  const qCFontPtr& font, f32 size)
+{
+    if (text.IsEmpty())
+        return;
+    const qCVec2 p = Transform(position);
+    qSTextDrawStyle style;
+    style.m_cColor = colour;
+    style.m_fSize = m_fScale * size;
+    DrawText(text, p.m_fX, p.m_fY, font, style);
+}
+
+void qC2dDrawer::DrawTextAt(const qCTString<>& text, const qCInt2& position, const qCColor& colour,
+                            const qCFontPtr& font, f32 size)
+{
+    DrawTextWithFont(text, ToVec2(position), colour, font, size);
+}
+
+void qC2dDrawer::DrawTextInBox(const qCTString<>& text, const qCVec2& boxMin, const qCVec2& boxMax,
+                               const qCFontPtr& font, const qSTextDrawStyle& style)
+{
+    const qCFont* used = ResolveFont(font);
+    if (!used || text.IsEmpty())
+        return;
+    qCVec2 position;
+    qCFont::ComputeTextPosition(text, boxMin.m_fX, boxMin.m_fY, boxMax.m_fX, boxMax.m_fY, *used, style, position);
+    DrawText(text, position.m_fX, position.m_fY, font, style);
+}
+
+void qC2dDrawer::DrawTextInBoxW(const qCTString<qCharW>& text, const qCVec2& boxMin, const qCVec2& boxMax,
+                                const qCFontPtr& font, const qSTextDrawStyle& style)
+{
+    const qCFont* used = ResolveFont(font);
+    if (!used || text.IsEmpty())
+        return;
+    qCVec2 position(boxMin.m_fX, boxMin.m_fY);
+    qCTString<> utf8;
+    qSUnicode::WideToUtf8(utf8, text);
+    qCFont::ComputeTextPosition(utf8, boxMin.m_fX, boxMin.m_fY, boxMax.m_fX, boxMax.m_fY, *used, style, position);
+    DrawTextW(text, position.m_fX, position.m_fY, font, style);
 }

@@ -11,10 +11,12 @@
 #include "maths/IntVector.h"
 #include "maths/Vector.h"
 #include "render/2dQuad.h"
+#include "render/Font.h"
 #include "render/RenderModule.h"
 #include "render/Texture.h"
 
 class qCMaterial;
+struct qSTextDrawStyle;
 class qCRenderCommandBuffer;
 class qCRenderTarget;
 struct qS2dSimpleQuad;
@@ -101,6 +103,21 @@ public:
     void SetCommandBuffer(qCRenderCommandBuffer* buffer) { m_pCommandBuffer = buffer; }
     void SetScale(f32 scale) { m_fScale = scale; }
     void SetOffset(const qCVec2& offset) { m_vOffset = offset; }
+
+    // ---- text (an empty font reference means the render module's system font)
+    // Lays text out at (x, y) and queues the glyph quads with the font's page; answers the quads.
+    u32 DrawText(const qCTString<>& text, f32 x, f32 y, const qCFontPtr& font, const qSTextDrawStyle& style);
+    u32 DrawTextW(const qCTString<qCharW>& text, f32 x, f32 y, const qCFontPtr& font, const qSTextDrawStyle& style);
+    // At the transformed position, in colour, at size x the drawer's scale.
+    void DrawTextWithFont(const qCTString<>& text, const qCVec2& position, const qCColor& colour, const qCFontPtr& font,
+                          f32 size);
+    void DrawTextAt(const qCTString<>& text, const qCInt2& position, const qCColor& colour, const qCFontPtr& font,
+                    f32 size);
+    // Placed in the box (boxMin = left, top; boxMax = right, bottom) by the style's vertical alignment.
+    void DrawTextInBox(const qCTString<>& text, const qCVec2& boxMin, const qCVec2& boxMax, const qCFontPtr& font,
+                       const qSTextDrawStyle& style);
+    void DrawTextInBoxW(const qCTString<qCharW>& text, const qCVec2& boxMin, const qCVec2& boxMax,
+                        const qCFontPtr& font, const qSTextDrawStyle& style);
 
     // ---- lines
     void DrawRectOutline(const qCVec2& position, const qCVec2& size, f32 width, const qCColor& colour);

@@ -4,6 +4,16 @@
 
 #include <cstring>
 
+namespace
+{
+qCFont* gSystemFont = nullptr;
+} // namespace
+
+qCFont* GetRenderSystemFont()
+{
+    return gSystemFont;
+}
+
 qCTexturePtr CreateColorTexture(u32 value)
 {
     qCTexturePtr texture;
@@ -24,6 +34,9 @@ qCTexturePtr CreateColorTexture(u32 value)
 
 void qCRenderDefaults::Create()
 {
+    const qCResourceRef& system = GetSystemFontRef();
+    GetFontLibrary().GetResource(qCResourceRef(system.GetFolder(), system.GetName()), nullptr, m_pSystemFont);
+    gSystemFont = m_pSystemFont.Get();
     GetTextureLibrary().GetResource(qCResourceRef::GetDefaultResourcePath(), nullptr, m_pDefaultTexture);
     for (u32 i = 0; i < ColorTextureCount; ++i)
         m_apColorTextures[i] = CreateColorTexture(kColorValues[i]);
@@ -31,6 +44,9 @@ void qCRenderDefaults::Create()
 
 void qCRenderDefaults::Release()
 {
+    if (gSystemFont == m_pSystemFont.Get())
+        gSystemFont = nullptr;
+    m_pSystemFont.Release();
     m_pDefaultTexture.Release();
     for (qCTexturePtr& texture : m_apColorTextures)
         texture.Release();
@@ -146,6 +162,14 @@ void qIRenderModule::ReleaseDefaultResources()
     global.Clear();
     global.ClearBlocs();
     delete defaults;
+}
+
+const qCTResourcePtr<qCFont>& qIRenderModule::GetSystemFont(const qCTResourcePtr<qCFont>& font) const
+{
+    static const qCFontPtr kNone;
+    if (font)
+        return font;
+    return m_pDefaults ? m_pDefaults->m_pSystemFont : kNone;
 }
 
 const qCTResourcePtr<qCTexture>& qIRenderModule::GetWhiteTexture() const

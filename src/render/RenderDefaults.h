@@ -5,6 +5,7 @@
 
 #include "maths/Matrix.h"
 #include "maths/Vector.h"
+#include "render/Font.h"
 #include "render/ShaderParam.h"
 #include "render/ShaderParamSet.h"
 #include "render/Texture.h"
@@ -39,11 +40,17 @@ public:
     void Create();
     void Release();
 
+    // "Ui\\SystemFont.fnt".
+    qCFontPtr m_pSystemFont;
     qCTexturePtr m_pDefaultTexture;
     qCTexturePtr m_apColorTextures[ColorTextureCount];
     // Owned by the global parameter set while the module runs.
     qIShaderParam* m_pTimeParam = nullptr;
 };
+
+// The system font while a render module holds its defaults (text drawn without a font of its own
+// uses it); null otherwise.
+qCFont* GetRenderSystemFont();
 
 // A dynamic 1x1 texture holding one pixel.
 qCTexturePtr CreateColorTexture(u32 value);

@@ -25,6 +25,7 @@
 class qCArchive;
 class qCColor;
 class qCCubeMapTexture;
+class qCFont;
 class qCGeometry;
 class qCGpuTimer;
 class qCImRenderer;
@@ -289,6 +290,8 @@ public:
     void CreateDefaultResources();
     void ReleaseDefaultResources();
     const qCRenderDefaults* GetDefaults() const { return m_pDefaults; }
+    // font, or the system font when font is empty.
+    const qCTResourcePtr<qCFont>& GetSystemFont(const qCTResourcePtr<qCFont>& font) const;
     // Empty before the defaults are made.
     const qCTResourcePtr<qCTexture>& GetWhiteTexture() const;
     // texture when it is loaded and on the GPU, otherwise the white texture.

@@ -4,6 +4,7 @@
 #include "render/RenderDefaults.h"
 #include "render/RenderModuleTestSupport.h"
 #include "render/RenderTarget.h"
+#include "render/TextLayout.h"
 
 #include <string>
 #include <vector>
@@ -315,4 +316,73 @@ TEST(C2dDrawerPacking, BytesGoHighFirst)
 {
     static_assert(Pack2dBytes(0x12, 0x34) == 0x1234);
     static_assert(Pack2dBytes(0x12, 0x34, 0x56, 0x78) == 0x12345678u);
+}
+
+namespace
+{
+// A font of 'a' and 'b' (8 x 12 glyphs, advance 10, line height 16) whose page is on the GPU.
+void MakeDrawerFont(qCFont& font, const qCTexturePtr& page)
+{
+    const char text[] = "info face=\"T\" size=16\n"
+                        "common lineHeight=16 base=13 scaleW=128 scaleH=64 pages=1 packed=0\n"
+                        "page id=0 file=\"T_0.png\"\nchars count=2\n"
+                        "char id=97 x=0 y=0 width=8 height=12 xoffset=1 yoffset=2 xadvance=10 page=0 chnl=15\n"
+                        "char id=98 x=8 y=0 width=8 height=12 xoffset=1 yoffset=2 xadvance=10 page=0 chnl=15\n";
+    ASSERT_TRUE(ParseTextFont(font.m_oData, text, sizeof(text) - 1, "T.fnt"));
+    font.m_oData.ComputeTexCoords(128, 64);
+    font.m_pPageTexture = page;
+}
+} // namespace
+
+TEST_F(C2dDrawerTest, TextBecomesGlyphQuadsOfTheFontsPage)
+{
+    const qCTexturePtr page = MakeTexture();
+    qCFont font;
+    MakeDrawerFont(font, page);
+    const qCFontPtr held(&font);
+    m_oDrawer.SetScale(2.0f);
+    m_oDrawer.SetOffset(qCVec2(3.0f, 4.0f));
+
+    m_oDrawer.DrawTextAt(qCTString<>(""_qs), qCInt2(0, 0), qCColor::White, held, 1.0f);
+    m_oDrawer.DrawTextAt(qCTString<>("\n\n"_qs), qCInt2(0, 0), qCColor::White, held, 1.0f);
+    m_oDrawer.Flush();
+    EXPECT_TRUE(m_o2d.m_vCalls.empty()) << "empty text and bare line feeds draw nothing";
+
+    const qCColor red(1.0f, 0.0f, 0.0f, 1.0f);
+    m_oDrawer.DrawTextAt(qCTString<>("ab"_qs), qCInt2(10, 20), red, held, 1.5f);
+    m_oDrawer.Flush();
+    ASSERT_EQ(m_o2d.Names(), (std::vector<std::string>{"quads 2"}));
+    EXPECT_EQ(m_o2d.m_vCalls[0].m_pTexture, page.Get());
+    const qS2dQuad& b = m_o2d.m_vCalls[0].m_vQuads[1];
+    // Pen at 2 x (10, 20) + (3, 4) = (23, 44), size 3: 'b' starts one advance (30) on, offset (3, 6).
+    EXPECT_EQ(b.m_vPosition0, qCVec2(56.0f, 50.0f));
+    EXPECT_EQ(b.m_vPosition1, qCVec2(80.0f, 86.0f));
+    EXPECT_EQ(b.m_aColors[2].m_fG, 0.0f);
+    m_o2d.m_vCalls.clear();
+
+    // Bottom of a box 0..100 high: the text's lines end at the bottom.
+    qSTextDrawStyle style;
+    style.m_eVerticalAlign = 2;
+    m_oDrawer.DrawTextInBox(qCTString<>("a"_qs), qCVec2(0.0f, 0.0f), qCVec2(50.0f, 100.0f), held, style);
+    m_oDrawer.Flush();
+    ASSERT_EQ(m_o2d.Names(), (std::vector<std::string>{"quads 1"}));
+    qCVec2 expected;
+    qCFont::ComputeTextPosition(qCTString<>("a"_qs), 0.0f, 0.0f, 50.0f, 100.0f, font, style, expected);
+    EXPECT_EQ(m_o2d.m_vCalls[0].m_vQuads[0].m_vPosition0, qCVec2(expected.m_fX + 1.0f, expected.m_fY + 2.0f));
+    font.m_pPageTexture.Release();
+}
+
+TEST_F(C2dDrawerTest, TheInterfacesTextUsesTheSystemFontAndAnswersNoTargetSize)
+{
+    qI2dDrawer& surface = m_oDrawer;
+    EXPECT_EQ(surface.GetTargetSize(), qCUInt2(0, 0));
+    // Without a readable system font nothing is drawn, and nothing breaks.
+    surface.DrawText(qCTString<>("ab"_qs), qCInt2(1, 1), qCColor::White);
+    m_oDrawer.Flush();
+    const qCFont* system = m_oModule->GetSystemFont(qCFontPtr()).Get();
+    EXPECT_EQ(system, GetRenderSystemFont());
+    if (!system || !system->GetPageTexture() || !system->GetPageTexture()->GetGpuObject())
+    {
+        EXPECT_TRUE(m_o2d.m_vCalls.empty());
+    }
 }
