@@ -365,6 +365,8 @@ void qC2dDrawer::ResetClipRect()
 {
     if (m_oClipRect.m_iWidth >= 0 && m_oClipRect.m_iHeight >= 0)
     {
+        // What was batched under the clip must be drawn under it.
+        Flush();
         if (m_pCommandBuffer)
             m_pCommandBuffer->Append(new qCDisable2dClippingCommand);
         else if (qI2dRenderModule* module = Get2dModule())

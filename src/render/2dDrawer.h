@@ -98,6 +98,7 @@ public:
     // ---- state
     // target: what the clip applies to (its size goes with the rectangle); null: size (0, 0).
     void SetClipRect(const qCRenderTarget* target, const qS2dClipRect& rectangle);
+    // Draws what was batched under the clip, then stops clipping; nothing when no clip is active.
     void ResetClipRect();
     void SetMatrix(const qS2dTransform& transform);
     void SetCommandBuffer(qCRenderCommandBuffer* buffer) { m_pCommandBuffer = buffer; }

@@ -179,11 +179,11 @@ TEST_F(C2dDrawerTest, ClipAndMatrixChangesFlushOnlyWhenTheyChangeSomething)
     m_oDrawer.SetMatrix(shift);
     m_oDrawer.SetMatrix(shift);
     m_oDrawer.FillRect(qCVec2(0.0f, 0.0f), qCVec2(1.0f, 1.0f), qCColor::White);
-    // Resetting the clip does not flush: the batch goes out after it.
+    // Quads batched under a clip are drawn before it goes.
     m_oDrawer.ResetClipRect();
     m_oDrawer.Flush();
     EXPECT_EQ(m_o2d.Names(),
-              (std::vector<std::string>{"quads 1", "clip 1,2 in 320x180", "quads 1", "matrix 7", "noclip", "quads 1"}));
+              (std::vector<std::string>{"quads 1", "clip 1,2 in 320x180", "quads 1", "matrix 7", "quads 1", "noclip"}));
     EXPECT_EQ(m_oDrawer.GetClipRect().m_iWidth, qC2dDrawer::kNoClip.m_iWidth);
 }
 
