@@ -72,6 +72,8 @@ struct qSEngineServiceCalls
     // Once, when the first window has made the OpenGL context current: reads what the context
     // offers; false when it cannot run the renderers (the run then ends).
     bool (*m_pInitContextCaps)() = nullptr;
+    // Draws the 2D overlay (watermarks) over a window after its frame was cleared.
+    void (*m_pDrawWindowOverlay)(qCRenderWindow* window) = nullptr;
 };
 
 void SetEngineServiceCalls(const qSEngineServiceCalls* calls);

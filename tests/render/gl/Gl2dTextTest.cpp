@@ -88,7 +88,7 @@ protected:
     }
 
     // Every pixel with any red in it lies in [x0, x1) x [y0, y1) (top-left origin); answers the
-    // box of the clearly red pixels through outBox (x0, y0, x1, y1) and their count.
+    // box of the mostly red pixels through outBox (x0, y0, x1, y1) and their count.
     u32 CheckRed(const qSGlTestImage& image, i32 x0, i32 y0, i32 x1, i32 y1, i32 (&outBox)[4])
     {
         outBox[0] = outBox[1] = 1 << 20;
@@ -103,7 +103,7 @@ protected:
                 if (p[0] < 8)
                     continue;
                 EXPECT_TRUE(i32(x) >= x0 && i32(x) < x1 && y >= y0 && y < y1) << "stray text at " << x << "," << y;
-                if (p[0] < 200)
+                if (p[0] < 128)
                     continue;
                 ++strong;
                 outBox[0] = std::min(outBox[0], i32(x));
@@ -138,7 +138,11 @@ TEST_F(Gl2dText, TextCoversItsMeasuredBoxInItsColourAndStaysInsideTheClip)
     drawer.DrawTextAt(text, qCInt2(x0, y0), red, m_pFont, 2.0f);
     drawer.Flush();
     i32 box[4];
-    EXPECT_GT(CheckRed(ReadGlTestImage(kTextWidth, kTextHeight), x0, y0, x1, y1, box), 0u);
+    const u32 strong = CheckRed(ReadGlTestImage(kTextWidth, kTextHeight), x0, y0, x1, y1, box);
+    // Glyph shapes, not filled cells: part of the box, never all of it.
+    const u32 area = u32(x1 - x0) * u32(y1 - y0);
+    EXPECT_GT(strong, area / 20);
+    EXPECT_LT(strong, area * 6 / 10);
     // The glyphs span the measured box, less the cells' blank margins.
     EXPECT_LE(box[0] - x0, 4);
     EXPECT_GE(box[2] - x0, i32(size.m_fX * 0.85f));
