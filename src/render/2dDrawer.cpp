@@ -83,11 +83,10 @@ void qC2dDrawer::DrawBatch(const qCTexturePtr& texture, const qS2dQuad* quads, u
 {
     if (m_pCommandBuffer)
     {
-        auto* command = new qCDraw2dRectCommand;
+        qCDraw2dRectCommand* command = m_pCommandBuffer->AddDraw2dRectCommand();
         command->m_pTexture = texture;
         command->SetQuads(quads, count);
         command->m_bBlend = blend;
-        m_pCommandBuffer->Append(command);
     }
     else if (qI2dRenderModule* module = Get2dModule())
         module->DrawQuads(texture, quads, count, blend);
@@ -98,12 +97,11 @@ void qC2dDrawer::DrawLine(const qCVec2& from, const qCVec2& to, f32 width, const
     Flush();
     if (m_pCommandBuffer)
     {
-        auto* command = new qCDraw2dLineCommand;
+        qCDraw2dLineCommand* command = m_pCommandBuffer->AddDraw2dLineCommand();
         command->m_vFrom = from;
         command->m_vTo = to;
         command->m_fWidth = width;
         command->m_oColor = colour;
-        m_pCommandBuffer->Append(command);
     }
     else if (qI2dRenderModule* module = Get2dModule())
         module->DrawLine(from, to, width, colour);
@@ -352,10 +350,9 @@ void qC2dDrawer::SetClipRect(const qCRenderTarget* target, const qS2dClipRect& r
     const qCUInt2 size = target ? qCUInt2(target->m_uWidth, target->m_uHeight) : qCUInt2();
     if (m_pCommandBuffer)
     {
-        auto* command = new qCEnable2dClippingCommand;
+        qCEnable2dClippingCommand* command = m_pCommandBuffer->AddEnable2dClippingCommand();
         command->m_oRect = rectangle;
         command->m_vTargetSize = size;
-        m_pCommandBuffer->Append(command);
     }
     else if (qI2dRenderModule* module = Get2dModule())
         module->EnableClipping(size, rectangle);
@@ -368,7 +365,7 @@ void qC2dDrawer::ResetClipRect()
         // What was batched under the clip must be drawn under it.
         Flush();
         if (m_pCommandBuffer)
-            m_pCommandBuffer->Append(new qCDisable2dClippingCommand);
+            m_pCommandBuffer->AddDisable2dClippingCommand();
         else if (qI2dRenderModule* module = Get2dModule())
             module->DisableClipping();
     }
@@ -383,9 +380,7 @@ void qC2dDrawer::SetMatrix(const qS2dTransform& transform)
     Flush();
     if (m_pCommandBuffer)
     {
-        auto* command = new qCSetMatrixRenderCommand;
-        command->m_oTransform = transform;
-        m_pCommandBuffer->Append(command);
+        m_pCommandBuffer->AddSetMatrixCommand()->m_oTransform = transform;
     }
     else if (qI2dRenderModule* module = Get2dModule())
         module->SetMatrix(transform);
