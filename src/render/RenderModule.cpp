@@ -107,6 +107,7 @@ qIRenderModule::~qIRenderModule()
     if (m_bStarted)
         InstallFrameCalls(false);
     DeleteOwnedObjects();
+    ReleaseDefaultResources();
     DestroyPooledParticleTankApiBuffers();
     m_vViews.Clear();
     m_vMaterialLoadListeners.Clear();
@@ -116,6 +117,7 @@ qIRenderModule::~qIRenderModule()
 
 void qIRenderModule::Start()
 {
+    CreateDefaultResources();
     m_pShadersArchive = FindArchive("shaders"_qs, true);
     if (!m_pShadersArchive)
     {
@@ -145,6 +147,7 @@ void qIRenderModule::Stop()
     InstallFrameCalls(false);
     qIInfoFeed::Unregister(&m_oInfoFeed);
     DeleteOwnedObjects();
+    ReleaseDefaultResources();
     m_bStarted = false;
 }
 

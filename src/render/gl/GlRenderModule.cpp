@@ -23,6 +23,7 @@
 #include "render/ShaderParam.h"
 #include "render/ShaderVariant.h"
 #include "render/Texture.h"
+#include "render/gl/Gl2dRenderModule.h"
 #include "render/gl/GlContextState.h"
 #include "render/gl/GlEntryPoints.h"
 #include "render/gl/GlParticleTankBuffer.h"
@@ -522,6 +523,7 @@ void qIGlRenderModule::SetProjectionMatrix(const qCMatrix4& matrix)
 void qIGlRenderModule::Begin2d(const qCUInt2& size, qCRenderTarget* target)
 {
     SetRenderTarget(target);
+    GetGl2dRenderModule().SetTargetSize(size);
     glViewport(0, 0, GLsizei(size.m_uX), GLsizei(size.m_uY));
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
