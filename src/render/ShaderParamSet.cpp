@@ -1,6 +1,7 @@
 #include "render/ShaderParamSet.h"
 
 #include "kernel/serialize/Serializer.h"
+#include "meta/CollectionMetaClass.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "render/RenderModule.h"
