@@ -54,7 +54,8 @@ public:
     qIParticleTankApiBuffer* CreateParticleTankApiBuffer() override;
     qCRenderView* CreateRenderView(const qCTResourcePtr<qCRenderTarget>& target) override;
     void DestroyRenderView(qCRenderView* view) override;
-    qCImRenderer* CreateImRenderer() override { return nullptr; }
+    // An OpenGL immediate renderer; the caller owns it.
+    qCImRenderer* CreateImRenderer() override;
 
     void Begin2d(const qCUInt2& size, qCRenderTarget* target) override;
     void End2d() override;
