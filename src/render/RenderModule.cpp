@@ -90,6 +90,7 @@ void SetRenderQuality(u32 quality)
 }
 
 Q_META_CLASS_REGISTER(qIRenderModule, qCNullClass, MetaClassOption_Abstract, nullptr)
+Q_META_CLASS_REGISTER(qI3dRenderModule, qIRenderModule, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qI2dRenderModule, qCNullClass, MetaClassOption_Abstract, nullptr)
 
 // ---------------------------------------------------------------------------------------------

@@ -415,6 +415,8 @@ T* qIRenderModule::AddOwnedObject(u32 key, T* object)
 // resources.
 class qI3dRenderModule : public qIRenderModule
 {
+    Q_META_CLASS(qI3dRenderModule, 27170018u)
+
 public:
     qI3dRenderModule() = default;
     ~qI3dRenderModule() override;

@@ -39,7 +39,7 @@
 #include <map>
 #include <thread>
 
-Q_META_CLASS_REGISTER(qIGlRenderModule, qIRenderModule, MetaClassOption_Abstract, nullptr)
+Q_META_CLASS_REGISTER(qIGlRenderModule, qI3dRenderModule, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qCGlslRenderModule, qIGlRenderModule, MetaClassOption_NoCopy, nullptr)
 Q_META_CLASS_REGISTER(qCGlRenderView, qCRenderView, MetaClassOption_NoCopy, nullptr)
 

@@ -67,7 +67,8 @@ public:
                                    const qSPose* pose, const qCColor* colour) override;
     qCRenderView* CreateRenderView(const qCTResourcePtr<qCRenderTarget>& target) override;
     void DestroyRenderView(qCRenderView* view) override;
-    qCImRenderer* CreateImRenderer() override { return nullptr; }
+    // An OpenGL immediate renderer; the caller owns it.
+    qCImRenderer* CreateImRenderer() override;
 
     void Begin2d(const qCUInt2& size, qCRenderTarget* target) override;
     void End2d() override;
