@@ -3,6 +3,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
+#include "meta/ResourceRefMetaClass.h"
 #include "render/RenderModule.h"
 #include "resources/ResourceDatabase.h"
 
@@ -48,6 +49,7 @@ bool ReadPrivateMaterial(qISerializer& s, qCMaterialPtr& slot)
 } // namespace
 
 Q_META_CLASS_REGISTER(qCMesh, qIResource, MetaClassOption_NoCopy, &FillMesh)
+Q_META_RESOURCE_REF_INSTANCE(qCTResourceRef<qCMesh>)
 
 qCTLibrary<qCMesh>& GetMeshLibrary()
 {
