@@ -194,9 +194,13 @@ void qIEngine::SetWindowOption(bool option)
     OnWindowOptionChanged();
 }
 
-void qIEngine::RenderView(qIRenderWindow*)
+void qIEngine::RenderView(qIRenderWindow* window)
 {
-    // The window's render pipeline and the tool UI over it draw here once they exist.
+    // The window's render pipeline and the tool UI over it draw here once they exist; the
+    // overlay goes over them.
+    const qSEngineServiceCalls& services = GetEngineServiceCalls();
+    if (services.m_pDrawWindowOverlay)
+        services.m_pDrawWindowOverlay(window);
 }
 
 // ---- life cycle -----------------------------------------------------------------------------

@@ -78,6 +78,10 @@ struct qSEngineServiceCalls
     bool (*m_pInitContextCaps)() = nullptr;
     // The back end's render window (not yet created); without it the engine makes a plain one.
     qIRenderWindow* (*m_pMakeRenderWindow)(qIEngine* engine, qCUIDesktop* desktop) = nullptr;
+    // Once the main window's frame is drawn, before it is shown (the screenshot is taken here).
+    void (*m_pBeforeMainWindowPresent)() = nullptr;
+    // Draws the 2D overlay (watermarks) over a window after its frame was cleared.
+    void (*m_pDrawWindowOverlay)(qIRenderWindow* window) = nullptr;
 };
 
 void SetEngineServiceCalls(const qSEngineServiceCalls* calls);

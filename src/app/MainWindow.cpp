@@ -240,8 +240,16 @@ void qIRenderWindow::BeginFrame()
         ClearPlatformWindow(m_oNative.GetHandle(), 0.0f, 0.0f, 0.0f, 1.0f);
 }
 
+void qIRenderWindow::OnFrameDrawn()
+{
+    const qSEngineServiceCalls& services = GetEngineServiceCalls();
+    if (services.m_pBeforeMainWindowPresent && m_pEngine && m_pEngine->GetMainWindow() == this)
+        services.m_pBeforeMainWindowPresent();
+}
+
 void qIRenderWindow::EndFrame()
 {
+    OnFrameDrawn();
     SwapPlatformWindow(m_oNative.GetHandle());
 }
 

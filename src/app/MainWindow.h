@@ -114,6 +114,8 @@ public:
     // The frame of one window: make the context current and clear; present.
     virtual void BeginFrame();
     virtual void EndFrame();
+    // Called by EndFrame once the frame is drawn and before it is shown (the screenshot is taken here).
+    void OnFrameDrawn();
     // Presents the last frame again (the desktop asked for a repaint).
     virtual void Present();
     // The desktop asks to close the window: the close listeners may refuse; another window is

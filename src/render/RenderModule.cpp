@@ -98,6 +98,7 @@ void SetRenderQuality(u32 quality)
 }
 
 Q_META_CLASS_REGISTER(qIRenderModule, qCNullClass, MetaClassOption_Abstract, nullptr)
+Q_META_CLASS_REGISTER(qI3dRenderModule, qIRenderModule, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qI2dRenderModule, qCNullClass, MetaClassOption_Abstract, nullptr)
 
 // ---------------------------------------------------------------------------------------------
@@ -115,6 +116,7 @@ qIRenderModule::~qIRenderModule()
     if (m_bStarted)
         InstallFrameCalls(false);
     DeleteOwnedObjects();
+    ReleaseDefaultResources();
     DestroyPooledParticleTankApiBuffers();
     m_vViews.Clear();
     m_vMaterialLoadListeners.Clear();
@@ -124,6 +126,7 @@ qIRenderModule::~qIRenderModule()
 
 void qIRenderModule::Start()
 {
+    CreateDefaultResources();
     m_pShadersArchive = FindArchive("shaders"_qs, true);
     if (!m_pShadersArchive)
     {
@@ -153,6 +156,7 @@ void qIRenderModule::Stop()
     InstallFrameCalls(false);
     qIInfoFeed::Unregister(&m_oInfoFeed);
     DeleteOwnedObjects();
+    ReleaseDefaultResources();
     m_bStarted = false;
 }
 

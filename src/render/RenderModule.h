@@ -25,6 +25,7 @@
 class qCArchive;
 class qCColor;
 class qCCubeMapTexture;
+class qCFont;
 class qCGeometry;
 class qCGpuTimer;
 class qCImRenderer;
@@ -32,12 +33,14 @@ class qCMaterial;
 class qCMesh;
 class qCMeshBuffer;
 class qCParticleTank;
+class qCRenderDefaults;
 class qCRenderTarget;
 class qCRenderView;
 class qCShader;
 class qCShaderParamSet;
 class qCShaderVariant;
 class qCSkeleton;
+class qCStandardShaderParams;
 class qCTexture;
 class qCTrailTank;
 class qI3dObject;
@@ -307,6 +310,18 @@ public:
     // The per-frame step is in the main scheduler.
     bool IsStepLinked() const { return qIScheduleStep::IsLinked(); }
 
+    // The default resources (render/RenderDefaults.h) and the global "time" parameter: made first
+    // by Start, released by Stop.
+    void CreateDefaultResources();
+    void ReleaseDefaultResources();
+    const qCRenderDefaults* GetDefaults() const { return m_pDefaults; }
+    // font, or the system font when font is empty.
+    const qCTResourcePtr<qCFont>& GetSystemFont(const qCTResourcePtr<qCFont>& font) const;
+    // Empty before the defaults are made.
+    const qCTResourcePtr<qCTexture>& GetWhiteTexture() const;
+    // texture when it is loaded and on the GPU, otherwise the white texture.
+    const qCTResourcePtr<qCTexture>& GetUsableTexture(const qCTResourcePtr<qCTexture>& texture) const;
+
     // The global "time" parameter the frame step feeds (null until the defaults make it).
     void SetTimeParam(qCTShaderParam<f32>* param) { m_pTimeParam = param; }
     qCTShaderParam<f32>* GetTimeParam() const { return m_pTimeParam; }
@@ -381,6 +396,7 @@ protected:
     qCTVector<qSMaterialLoadListener> m_vMaterialLoadListeners;
     qCResourceGpuObjectStorage m_oGpuObjects;
     qCTShaderParam<f32>* m_pTimeParam = nullptr;
+    qCRenderDefaults* m_pDefaults = nullptr;
     qCInfoFeed m_oInfoFeed{*this};
     bool m_bStarted = false;
 };
@@ -399,8 +415,21 @@ T* qIRenderModule::AddOwnedObject(u32 key, T* object)
 // resources.
 class qI3dRenderModule : public qIRenderModule
 {
+    Q_META_CLASS(qI3dRenderModule, 27170018u)
+
 public:
     qI3dRenderModule() = default;
+    ~qI3dRenderModule() override;
+
+    // The base Start, then the standard per-object parameters.
+    void Start() override;
+    void Stop() override;
+
+    // Null before Start.
+    qCStandardShaderParams* GetStandardParams() const { return m_pStandardParams; }
+
+private:
+    qCStandardShaderParams* m_pStandardParams = nullptr;
 };
 
 // The 2D render module: textured quads, lines, polygons, clipping and a 2D transform.

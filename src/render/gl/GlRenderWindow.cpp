@@ -165,6 +165,7 @@ void qCGlRenderWindow::EndFrame()
 {
     if (qIRenderModule* module = RenderModule(); module && m_pView && HasPlatformGlContext())
         module->EndViewFrame(*m_pView);
+    OnFrameDrawn();
     Present();
 }
 
