@@ -192,6 +192,10 @@ TEST_F(FontTest, EmptyFontHasEmptyBoundsAndMeasuresNothing)
     EXPECT_EQ(font.m_oData.m_fMaxBottom, -3.4028235e38f);
     EXPECT_EQ(font.m_oData.m_fMinTop, 3.4028235e38f);
     EXPECT_EQ(font.m_oData.m_vCodeIndex.GetCount(), 255u);
+    // A page line without a file names no page rather than failing the font.
+    ASSERT_TRUE(Parse(font.m_oData, "info\ncommon lineHeight=16 base=13 scaleW=1 scaleH=1 pages=1\npage id=0\n"
+                                    "chars count=0\n"));
+    EXPECT_TRUE(font.m_oData.m_sPageFile.IsEmpty());
     qCVec2 size;
     qCFont::MeasureText(size, font, "Hello\nworld", 2.0f);
     EXPECT_EQ(size.m_fX, 0.0f);
