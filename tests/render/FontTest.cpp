@@ -262,9 +262,14 @@ TEST_F(FontTest, LanguageVariantOfTheFontsGroupIsLoadedInstead)
         ASSERT_TRUE(font.LoadFromFile(qCTString<>((base + ".fnt").c_str())));
         EXPECT_EQ(std::string(font.m_sLocalGroup.CStr()), "FontSlot");
         EXPECT_EQ(font.m_oData.m_vGlyphs.GetCount(), 1u);
+        // A change of the group's language reloads the font from its file, now the French one.
+        qSResourceDbEntry entry;
+        entry.m_sFullPath = (base + ".fnt").c_str();
+        font.m_pDatabaseEntry = &entry;
+        font.m_uLoaded = 1;
         ASSERT_TRUE(SetSlotLanguage("FontSlot"_qs, qLanguageFR));
-        ASSERT_TRUE(font.LoadFromFile(qCTString<>((base + ".fnt").c_str())));
         EXPECT_EQ(font.m_oData.m_vGlyphs.GetCount(), 2u);
+        font.m_pDatabaseEntry = nullptr;
     }
     // The font left its group: changing the language again calls no one.
     EXPECT_TRUE(SetSlotLanguage("FontSlot"_qs, qLanguageEN));
