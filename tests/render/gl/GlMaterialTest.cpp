@@ -1,5 +1,6 @@
 #include "app/EngineSettings.h"
 #include "kernel/color/Color.h"
+#include "kernel/files/File.h"
 #include "kernel/files/Path.h"
 #include "meta/MetaTestSupport.h"
 #include "render/DrawItem.h"
