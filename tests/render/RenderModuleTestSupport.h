@@ -3,6 +3,7 @@
 // frame-delayed release.
 #pragma once
 
+#include "render/MeshBuffer.h"
 #include "render/RenderModule.h"
 #include "render/Texture.h"
 
@@ -83,6 +84,35 @@ public:
         m_vCalls.push_back("DestroyCubeMap");
         return true;
     }
+    bool CreateMaterialGpuObject(qCMaterial&) override
+    {
+        m_vCalls.push_back("CreateMaterial");
+        return !m_bFailCreates;
+    }
+    bool DestroyMaterialGpuObject(qCMaterial&) override
+    {
+        m_vCalls.push_back("DestroyMaterial");
+        return true;
+    }
+    bool CreateMeshBufferGpuObject(qCMeshBuffer& meshBuffer) override
+    {
+        m_vCalls.push_back("CreateMeshBuffer");
+        if (m_bFailCreates)
+            return false;
+        if (!meshBuffer.GetGpuObject())
+            meshBuffer.SetGpuObject(new qCRecordingGpuObject(&m_vCalls, "mesh buffer"));
+        return true;
+    }
+    bool DestroyMeshBufferGpuObject(qCMeshBuffer& meshBuffer) override
+    {
+        m_vCalls.push_back("DestroyMeshBuffer");
+        if (auto* object = static_cast<qIResourceGpuObject*>(meshBuffer.GetGpuObject()))
+        {
+            QueueReleasedGpuObject(object);
+            meshBuffer.SetGpuObject(nullptr);
+        }
+        return true;
+    }
     qIParticleTankApiBuffer* CreateParticleTankApiBuffer() override { return new qCRecordingParticleBuffer(); }
     qCRenderView* CreateRenderView(const qCTResourcePtr<qCRenderTarget>&) override { return nullptr; }
     void DestroyRenderView(qCRenderView*) override {}
@@ -108,6 +138,15 @@ public:
     qCRecordingRenderModuleScope() { GetRenderFrameCounters().Reset(); }
     ~qCRecordingRenderModuleScope()
     {
+        // Released textures wait in their library until deleted; their GPU objects go with them.
+        m_oModule.ReleaseDefaultResources();
+        GetTextureLibrary().DeleteUnusedResources();
+        // The library keeps its default texture; its GPU object belongs to this module.
+        if (qIResource* fallback = GetTextureLibrary().GetCurrentDefaultResource(); fallback && fallback->HasApiObject())
+        {
+            fallback->ReleaseApiObject();
+            fallback->m_iHasApiObject = 0;
+        }
         m_oModule.SetReleaseLimit(~0ull);
         m_oModule.ReleaseGpuObjects();
         GetRenderFrameCounters().Reset();
