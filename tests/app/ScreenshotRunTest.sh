@@ -10,6 +10,8 @@ program=$1
 check=$2
 # The window's clear colour, then the colours of what is drawn over it.
 clear_colour="0,0,0"
+# The debug view's boxes: the objects' boxes and the entity sector, white.
+debug_colour="255,255,255"
 # The 2D overlay's text colour (the watermarks) joins the check once the overlay draws text.
 text_colour=""
 
@@ -52,7 +54,7 @@ done
 file=$(printf '%s' "$shot" | tr '\\' '/')
 [ -f "$file" ] || fail "the logged screenshot $file is missing"
 
-colours=("$clear_colour")
+colours=("$clear_colour" "$debug_colour")
 [ -n "$text_colour" ] && colours+=("$text_colour")
 "$check" "$file" "${size%x*}" "${size#*x}" "${colours[@]}" || fail "the screenshot does not show the window"
 rm -f "$file"
