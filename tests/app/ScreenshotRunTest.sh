@@ -12,6 +12,8 @@ check=$2
 clear_colour="0,0,0"
 # The 2D overlay's text colour: the sample's build watermark is drawn in white.
 text_colour="255,255,255"
+# The debug view's boxes: the objects' boxes and the entity sector, white.
+debug_colour="255,255,255"
 
 fail() {
     echo "FAIL: $*"
@@ -52,7 +54,7 @@ done
 file=$(printf '%s' "$shot" | tr '\\' '/')
 [ -f "$file" ] || fail "the logged screenshot $file is missing"
 
-colours=("$clear_colour")
+colours=("$clear_colour" "$debug_colour")
 [ -n "$text_colour" ] && colours+=("$text_colour")
 "$check" "$file" "${size%x*}" "${size#*x}" "${colours[@]}" || fail "the screenshot does not show the window"
 rm -f "$file"
