@@ -136,6 +136,10 @@ public:
     qSVertex* AddFan(u32 n);
     static void WriteStripTriangles(qSTriangle* out, u32 first, u32 quadCount, bool doubleSided);
     qSVertex* MakeStrip(u32 quadCount);
+    // Appends a ribbon of n quads: the triangles of WriteStripTriangles from the current vertex
+    // count, then 2n + 2 zeroed vertices for the caller to fill in pairs; the first of them. Null
+    // (nothing appended) when the counts would pass 32 bits.
+    qSVertex* AddQuadStrip(u32 n, bool doubleSided);
     qSVertex* AddQuadXY(const qCVec3& centre, const qCVec2& halfSize, f32 angle);
     qSVertex* AddQuadXYWithUV(const qCVec3& centre, const qCVec2& halfSize, const qCVec4& uv, f32 angle);
     // Layers are not grown; null for an empty list.

@@ -153,6 +153,18 @@ qSVertex* qSTriangleMesh::MakeStrip(u32 quadCount)
     return m_vVertices.GetData();
 }
 
+qSVertex* qSTriangleMesh::AddQuadStrip(u32 n, bool doubleSided)
+{
+    const u64 triangles = u64(n) * (doubleSided ? 4 : 2);
+    const u64 vertices = 2 * u64(n) + 2;
+    if (GetNbTriangles() + triangles > 0xFFFFFFFFull || GetNbVertices() + vertices > 0xFFFFFFFFull)
+        return nullptr;
+    const u32 first = GetNbVertices();
+    if (n)
+        WriteStripTriangles(AddTriangles(u32(triangles)), first, n, doubleSided);
+    return AddVertices(u32(vertices));
+}
+
 qSVertex* qSTriangleMesh::AddQuadXY(const qCVec3& centre, const qCVec2& halfSize, f32 angle)
 {
     qSVertex* v = AddQuad();

@@ -29,4 +29,6 @@ struct qSDrawContext
     // The variant that ApplyMaterialPass and Draw use.
     qCShaderVariant* m_pVariant = nullptr;
     u64 m_uVariantKey = 0;
+    // The two factors of the lights' scaled values, chosen by the render module's caller.
+    f32 m_afLightScales[2] = {1.0f, 1.0f};
 };

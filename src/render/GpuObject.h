@@ -56,6 +56,8 @@ public:
     u64 m_uIndexCapacity = 0;
     // The draw record the buffer serves now; null when idle.
     void* m_pOwner = nullptr;
+    // The tank's update mode: 0 refills the buffers often (dynamic stores), others seldom.
+    u32 m_uUpdateMode = 3;
 };
 
 // GPU objects queued under a frame key; DestroyUpTo destroys those whose key has been swapped.

@@ -79,6 +79,21 @@ struct qSGpuQuery : qCTNodeListNode<qSGpuQuery>
     u32 m_uApiQueryId = 0;
 };
 
+// What the GPU offers, as the back end reports it.
+struct qSGpuInfo
+{
+    bool m_bAnisotropySupported = false;
+    f32 m_fMaxAnisotropy = 1.0f;
+    i32 m_iMaxTextureSize = 8192;
+    i32 m_iMaxTextureCoords = -1;
+    i32 m_iMaxCombinedTextureUnits = -1;
+    i32 m_iMaxFragmentUniformComponents = -1;
+    i32 m_iMaxVertexUniformComponents = -1;
+    // Bytes; 0 when the driver does not tell. 64-bit: boards hold more than 4 GB.
+    u64 m_uVideoMemoryTotal = 0;
+    u64 m_uVideoMemoryFree = 0;
+};
+
 // Options of ApplyShaderParams.
 struct qSShaderParamsOptions
 {
@@ -274,6 +289,16 @@ public:
     T* AddOwnedObject(u32 key, T* object);
     qCTVector<qCRenderView*>& GetViews() { return m_vViews; }
 
+    // The window views' least pipeline. BeginViewFrame binds the view's target and clears it (its
+    // clear colour, and depth); EndViewFrame then runs the draw steps over it (2D overlay, debug
+    // drawing), lowest order first, equal orders in the order added.
+    using qTViewDrawStep = void (*)(void* user, qCRenderView& view);
+    void AddViewDrawStep(i32 order, qTViewDrawStep draw, void* user);
+    void RemoveViewDrawStep(qTViewDrawStep draw, void* user);
+    u32 GetViewDrawStepCount() const { return m_vViewDrawSteps.GetCount(); }
+    void BeginViewFrame(qCRenderView& view);
+    void EndViewFrame(qCRenderView& view);
+
     qCResourceGpuObjectStorage& GetGpuObjectStorage() { return m_oGpuObjects; }
     qCArchive* GetShadersArchive() const { return m_pShadersArchive; }
     const qCMatrix4& GetViewMatrix() const { return m_mView; }
@@ -355,6 +380,13 @@ protected:
 
     u32 m_uStateGeneration = 0;
     qCTVector<qCRenderView*> m_vViews;
+    struct qSViewDrawStep
+    {
+        i32 m_iOrder = 0;
+        qTViewDrawStep m_pDraw = nullptr;
+        void* m_pUser = nullptr;
+    };
+    qCTVector<qSViewDrawStep> m_vViewDrawSteps;
     qCTVector<qSOwnedObject> m_vOwnedObjects;
     qCMatrix4 m_mView;
     qCMatrix4 m_mProjection;
@@ -383,6 +415,8 @@ T* qIRenderModule::AddOwnedObject(u32 key, T* object)
 // resources.
 class qI3dRenderModule : public qIRenderModule
 {
+    Q_META_CLASS(qI3dRenderModule, 27170018u)
+
 public:
     qI3dRenderModule() = default;
     ~qI3dRenderModule() override;

@@ -305,8 +305,55 @@ Q_SHADER_PARAM_KIND(qCTextureArrayShaderParam, qCTShaderParamArray<qCTexturePtr>
 
 #undef Q_SHADER_PARAM_KIND
 
+// The named kind of parameter holding one T.
+template <class T>
+struct qSTShaderParamKind;
+template <>
+struct qSTShaderParamKind<f32>
+{
+    using Type = qCFloatShaderParam;
+};
+template <>
+struct qSTShaderParamKind<i32>
+{
+    using Type = qCIntShaderParam;
+};
+template <>
+struct qSTShaderParamKind<bool>
+{
+    using Type = qCBoolShaderParam;
+};
+template <>
+struct qSTShaderParamKind<qCVec2>
+{
+    using Type = qCVec2ShaderParam;
+};
+template <>
+struct qSTShaderParamKind<qCVec3>
+{
+    using Type = qCVec3ShaderParam;
+};
+template <>
+struct qSTShaderParamKind<qCVec4>
+{
+    using Type = qCVec4ShaderParam;
+};
+template <>
+struct qSTShaderParamKind<qCMatrix4>
+{
+    using Type = qCMatrix4ShaderParam;
+};
+template <>
+struct qSTShaderParamKind<qCTexturePtr>
+{
+    using Type = qCTextureShaderParam;
+};
+
+class qCShaderParamSet;
+
 // A typed handle to one parameter that a parameter set owns: copies hold the same parameter and
-// destroying a holder leaves the parameter alone.
+// destroying a holder leaves the parameter alone. AddTo and RemoveFrom come with the set
+// (ShaderParamSet.h).
 template <class T>
 class qCShaderParamHolder
 {
@@ -324,6 +371,10 @@ public:
         if (m_pParam)
             m_pParam->SetValue(value);
     }
+    // Holds a new parameter of its kind made in set under name; the owner gives its value next.
+    void AddTo(qCShaderParamSet& set, const qCHashId& name);
+    // Takes the held parameter out of set and deletes it; nothing when none is held.
+    void RemoveFrom(qCShaderParamSet& set);
 
     qCTShaderParam<T>* m_pParam = nullptr; // not owned
 };
@@ -347,5 +398,8 @@ class qCVec4ShaderParamHolder : public qCShaderParamHolder<qCVec4>
 {
 };
 class qCMatrix4ShaderParamHolder : public qCShaderParamHolder<qCMatrix4>
+{
+};
+class qCTextureShaderParamHolder : public qCShaderParamHolder<qCTexturePtr>
 {
 };

@@ -5,6 +5,7 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "render/RenderModule.h"
+#include "render/ShaderParamBloc.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -18,16 +19,10 @@ void FillShaderParamSet(qIMetaClass* meta)
                                                               &qCShaderParamSet::UiGetParams))
         params->SetLabel("Params"_qs);
 }
-
-void FillBlocValues(qIMetaClass* meta)
-{
-    meta->SetLabel("Shaders params bloc values"_qs);
-}
 } // namespace
 
 Q_META_CLASS_REGISTER(qCShaderParamSet, qISerializable, MetaClassOption_NoCopy, &FillShaderParamSet)
 Q_META_CLASS_REGISTER(qCShaderParamSetEx, qCShaderParamSet, MetaClassOption_NoCopy, nullptr)
-Q_META_CLASS_REGISTER(qCShaderParamBlocValues, qISerializable, MetaClassOption_NoCopy, &FillBlocValues)
 
 void qCShaderParamSet::AppendParam(qIShaderParam* param)
 {
@@ -64,6 +59,17 @@ void qCShaderParamSet::_RebuildIndex() const
         ::new (static_cast<void*>(m_vIndex.InsertAt(position))) qSIndexEntry{id, param};
     }
     m_bSorted = true;
+}
+
+bool qCShaderParamSet::RemoveParam(qIShaderParam* param)
+{
+    if (!param || !m_vParams.Remove(param))
+        return false;
+    // The index must not hand the deleted parameter out.
+    m_bSorted = false;
+    m_vIndex.Clear();
+    delete param;
+    return true;
 }
 
 qIShaderParam* qCShaderParamSet::FindParam(u32 id) const

@@ -105,6 +105,9 @@ public:
 
     // Appends a parameter made elsewhere; the set owns it from now on.
     void AppendParam(qIShaderParam* param);
+    // Takes the first entry equal to param out of the list and deletes it; false (nothing
+    // deleted) when the set does not hold it.
+    bool RemoveParam(qIShaderParam* param);
 
     const qCTVector<qIShaderParam*>& UiGetParams() const { return m_vParams; }
     const qCTVector<qIShaderParam*>& GetParams() const { return m_vParams; }
@@ -136,20 +139,26 @@ struct qSIsRelocatable<qCShaderParamSet::qSIndexEntry> : std::true_type
 {
 };
 
-// The values of one parameter bloc attached to an extended set.
-class qCShaderParamBlocValues : public qISerializable
+template <class T>
+void qCShaderParamHolder<T>::AddTo(qCShaderParamSet& set, const qCHashId& name)
 {
-    Q_META_CLASS(qCShaderParamBlocValues, 0x0DCDD9F6u)
+    auto* param = new typename qSTShaderParamKind<T>::Type;
+    param->SetName(name);
+    set.AppendParam(param);
+    m_pParam = param;
+}
 
-public:
-    qCShaderParamBlocValues() = default;
-    qCShaderParamBlocValues(const qCShaderParamBlocValues&) = delete;
-    qCShaderParamBlocValues& operator=(const qCShaderParamBlocValues&) = delete;
+template <class T>
+void qCShaderParamHolder<T>::RemoveFrom(qCShaderParamSet& set)
+{
+    if (!m_pParam)
+        return;
+    // A parameter the set no longer lists is not the holder's to delete.
+    set.RemoveParam(m_pParam);
+    m_pParam = nullptr;
+}
 
-    qCShaderParamSet m_oParams;
-    u32 m_uId = 0;
-    u32 m_uIndex = 0;
-};
+class qCShaderParamBlocValues;
 
 // A set that also carries parameter blocs; only its own parameters are stored.
 class qCShaderParamSetEx : public qCShaderParamSet

@@ -138,7 +138,7 @@ bool SyncEngineWatermarks(qIEngine& engine)
     return anyVisible;
 }
 
-void DrawEngineOverlay(qCRenderWindow* window)
+void DrawEngineOverlay(qIRenderWindow* window)
 {
     qIEngine* engine = qIEngine::GetInstance();
     if (!engine || !window || window != engine->GetMainWindow() || !qIRenderModule::HasInstance())

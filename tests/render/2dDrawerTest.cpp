@@ -25,8 +25,19 @@ public:
         f32 m_fWidth = 0.0f;
     };
 
-    qCDrawerRecording2dModule() { SetInstance(); }
-    ~qCDrawerRecording2dModule() override { ResetInstance(); }
+    // Building publishes this module; the program's own (built once, statically) is put back
+    // afterwards. The default argument is read before the base part publishes.
+    explicit qCDrawerRecording2dModule(qI2dRenderModule* previous = HasInstance() ? GetInstance() : nullptr)
+        : m_pPrevious(previous)
+    {
+    }
+    ~qCDrawerRecording2dModule() override
+    {
+        ResetInstance();
+        if (m_pPrevious)
+            m_pPrevious->SetInstance();
+    }
+    qI2dRenderModule* m_pPrevious;
 
     void DrawQuads(const qCTexturePtr& texture, const qS2dQuad* quads, u32 count, bool blend) override
     {

@@ -11,8 +11,19 @@ namespace
 class qCRecording2dModule : public qI2dRenderModule
 {
 public:
-    qCRecording2dModule() { SetInstance(); }
-    ~qCRecording2dModule() override { ResetInstance(); }
+    // Building publishes this module; the program's own (built once, statically) is put back
+    // afterwards. The default argument is read before the base part publishes.
+    explicit qCRecording2dModule(qI2dRenderModule* previous = HasInstance() ? GetInstance() : nullptr)
+        : m_pPrevious(previous)
+    {
+    }
+    ~qCRecording2dModule() override
+    {
+        ResetInstance();
+        if (m_pPrevious)
+            m_pPrevious->SetInstance();
+    }
+    qI2dRenderModule* m_pPrevious;
 
     void DrawQuads(const qCTResourcePtr<qCTexture>&, const qS2dQuad* quads, u32 count, bool blend) override
     {

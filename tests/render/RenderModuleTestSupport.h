@@ -3,6 +3,7 @@
 // frame-delayed release.
 #pragma once
 
+#include "render/MeshBuffer.h"
 #include "render/RenderModule.h"
 #include "render/Texture.h"
 
@@ -81,6 +82,35 @@ public:
     bool DestroyCubeMapGpuObject(qCCubeMapTexture&) override
     {
         m_vCalls.push_back("DestroyCubeMap");
+        return true;
+    }
+    bool CreateMaterialGpuObject(qCMaterial&) override
+    {
+        m_vCalls.push_back("CreateMaterial");
+        return !m_bFailCreates;
+    }
+    bool DestroyMaterialGpuObject(qCMaterial&) override
+    {
+        m_vCalls.push_back("DestroyMaterial");
+        return true;
+    }
+    bool CreateMeshBufferGpuObject(qCMeshBuffer& meshBuffer) override
+    {
+        m_vCalls.push_back("CreateMeshBuffer");
+        if (m_bFailCreates)
+            return false;
+        if (!meshBuffer.GetGpuObject())
+            meshBuffer.SetGpuObject(new qCRecordingGpuObject(&m_vCalls, "mesh buffer"));
+        return true;
+    }
+    bool DestroyMeshBufferGpuObject(qCMeshBuffer& meshBuffer) override
+    {
+        m_vCalls.push_back("DestroyMeshBuffer");
+        if (auto* object = static_cast<qIResourceGpuObject*>(meshBuffer.GetGpuObject()))
+        {
+            QueueReleasedGpuObject(object);
+            meshBuffer.SetGpuObject(nullptr);
+        }
         return true;
     }
     qIParticleTankApiBuffer* CreateParticleTankApiBuffer() override { return new qCRecordingParticleBuffer(); }

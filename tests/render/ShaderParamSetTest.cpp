@@ -7,6 +7,7 @@
 #include "meta/MetaTestSupport.h"
 #include "render/RenderModuleTestSupport.h"
 #include "render/RenderTestSupport.h"
+#include "render/ShaderParamBloc.h"
 #include "render/ShaderVariant.h"
 
 #include <gtest/gtest.h>

@@ -33,3 +33,5 @@ int RunSimplify(int argc, char** argv);
 int RunNormals(int argc, char** argv);
 int RunWeld(int argc, char** argv);
 int GeomDraw(int argc, char** argv);
+int GeomSamples(int argc, char** argv);
+int GeomInfo(int argc, char** argv);

@@ -4,6 +4,7 @@
 //     qgeom roundtrip <file>
 //     qgeom triangulate|hull|simplify ...   (GeomAlgorithms.cpp)
 //     qgeom draw <kind> [sizes] --obj <file>   (GeomDraw.cpp)
+//     qgeom samples <root>; qgeom info <root> <archive\file>...   (GeomSamples.cpp)
 //
 // Further commands add one line to the table below and a source file of their own.
 #include "GeomCommands.h"
@@ -22,6 +23,8 @@ const qSGeomCommand kCommands[] = {
     {"normals", "<mesh: .obj, .ob or .ot> <output .obj>", &RunNormals},
     {"weld", "<mesh: .obj, .ob or .ot> <output .obj>", &RunWeld},
     {"draw", "<box|sphere|cylinder|cone|capsule|spline|heightmap> [sizes] --obj <file>", &GeomDraw},
+    {"samples", "<resource root>", &GeomSamples},
+    {"info", "<resource root> <archive\\file>...", &GeomInfo},
 };
 
 int Usage()

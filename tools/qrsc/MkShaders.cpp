@@ -65,6 +65,8 @@ const char* const kShaderNames[] = {
     "u_Diffuse",
     "u_DiffuseVxColor",
     "u_EmissiveColor",
+    "u_Lit",
+    "u_Unlit",
 };
 
 // An object text file without objects.

@@ -14,6 +14,7 @@
 //     qrsc mkfont <root>           writes the system font and its page into "Ui" (MkFont.cpp)
 //     qrsc mktextures <root>       writes the sample textures and cooks the root's PNGs
 //                                  (MkTextures.cpp)
+//     qrsc mkmaterials <root>      writes the sample materials (MkMaterials.cpp)
 //     qrsc mkscalelevels <folder> [count]...
 //                                  levels of count dummies in both forms (MkScaleLevels.cpp)
 //     qrsc cook <root> [--list]    cooks the root's game streams (Cook.cpp)
@@ -42,6 +43,7 @@ int MakeSampleLevels(int argc, char** argv);
 int MakeShaderStubs(const char* root);
 int MakeScaleLevels(int argc, char** argv);
 int MakeSampleTextures(const char* root);
+int MakeSampleMaterials(const char* root);
 int MakeSystemFont(const char* root);
 int RunDump(int argc, char** argv);
 
@@ -49,7 +51,7 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mkshaders <root>|mkfont <root>|mktextures <root>|"
+    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mkshaders <root>|mkfont <root>|mktextures <root>|mkmaterials <root>|"
                          "mkscalelevels <folder> [count]... [-usenocache] [-ord=<folder>] "
                          "[-override@A@B]...\n");
     return 2;
@@ -245,6 +247,8 @@ int main(int argc, char** argv)
         return MakeSystemFont(argc > 2 ? argv[2] : nullptr);
     if (std::strcmp(argv[1], "mktextures") == 0)
         return MakeSampleTextures(argc > 2 ? argv[2] : nullptr);
+    if (std::strcmp(argv[1], "mkmaterials") == 0)
+        return MakeSampleMaterials(argc > 2 ? argv[2] : nullptr);
     if (std::strcmp(argv[1], "mkscalelevels") == 0)
         return MakeScaleLevels(argc, argv);
     if (std::strcmp(argv[1], "mkdata") == 0)

@@ -6,6 +6,7 @@
 #include "kernel/files/IniFile.h"
 #include "kernel/system/BuildInfo.h"
 #include "kernel/system/Log.h"
+#include "kernel/system/Progress.h"
 #include "kernel/system/StartHook.h"
 #include "platform/Crash.h"
 #include "platform/Window.h"
@@ -14,7 +15,9 @@
 #include "kernel/files/File.h"
 #include "kernel/files/Path.h"
 #include "render/CubeMap.h"
+#include "render/DrawItem.h"
 #include "render/GpuTimer.h"
+#include "render/Material.h"
 #include "render/RenderTarget.h"
 #include "render/Shader.h"
 #include "render/ShaderParam.h"
@@ -23,6 +26,7 @@
 #include "render/gl/Gl2dRenderModule.h"
 #include "render/gl/GlContextState.h"
 #include "render/gl/GlEntryPoints.h"
+#include "render/gl/GlParticleTankBuffer.h"
 #include "render/gl/GlTexture.h"
 #include "render/gl/GlslProgram.h"
 
@@ -35,7 +39,7 @@
 #include <map>
 #include <thread>
 
-Q_META_CLASS_REGISTER(qIGlRenderModule, qIRenderModule, MetaClassOption_Abstract, nullptr)
+Q_META_CLASS_REGISTER(qIGlRenderModule, qI3dRenderModule, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qCGlslRenderModule, qIGlRenderModule, MetaClassOption_NoCopy, nullptr)
 Q_META_CLASS_REGISTER(qCGlRenderView, qCRenderView, MetaClassOption_NoCopy, nullptr)
 
@@ -55,47 +59,6 @@ qSGlContextState* State()
 {
     return GetCurrentGlState();
 }
-
-// A particle tank's vertices and indices in two GL buffers.
-class qCGlParticleTankApiBuffer : public qIParticleTankApiBuffer
-{
-public:
-    void ReleaseApiObject() override
-    {
-        if (!IsApiLost() && HasPlatformGlContext())
-        {
-            if (m_uVertexBufferId)
-                glDeleteBuffers(1, &m_uVertexBufferId);
-            if (m_uIndexBufferId)
-                glDeleteBuffers(1, &m_uIndexBufferId);
-        }
-        m_uVertexBufferId = m_uIndexBufferId = 0;
-        m_uVertexCapacity = m_uIndexCapacity = 0;
-    }
-    void Upload() override
-    {
-        Send(GL_ARRAY_BUFFER, m_uVertexBufferId, m_uVertexCapacity, m_vVertices.GetData(),
-             u64(m_vVertices.GetCount()) * sizeof(qSParticleVertex));
-        Send(GL_ELEMENT_ARRAY_BUFFER, m_uIndexBufferId, m_uIndexCapacity, m_vIndices.GetData(),
-             u64(m_vIndices.GetCount()) * sizeof(u32));
-    }
-
-private:
-    static void Send(GLenum kind, u32& buffer, u64& capacity, const void* data, u64 bytes)
-    {
-        if (!buffer)
-            glGenBuffers(1, &buffer);
-        glBindBuffer(kind, buffer);
-        if (bytes > capacity)
-        {
-            glBufferData(kind, GLsizeiptr(bytes), data, GL_DYNAMIC_DRAW);
-            capacity = bytes;
-        }
-        else if (bytes)
-            glBufferSubData(kind, 0, GLsizeiptr(bytes), data);
-        glBindBuffer(kind, 0);
-    }
-};
 } // namespace
 
 namespace
@@ -170,6 +133,9 @@ void qIGlRenderModule::ReadSettings()
 
 qIGlRenderModule::~qIGlRenderModule()
 {
+    // The queries belong to their users: they only leave the list.
+    while (!m_lPendingQueries.IsEmpty())
+        m_lPendingQueries.PopFirst();
     if (GetCurrentGlState() == &m_oContextState)
         SetCurrentGlState(nullptr);
 }
@@ -384,15 +350,16 @@ void qIGlRenderModule::SetRenderTarget(qCRenderTarget* target)
 {
     if (m_pCurrentTarget)
         glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    // A window's back buffer binds the window, at its target's size.
+    u32 width = target ? target->m_uWidth : 0;
+    u32 height = target ? target->m_uHeight : 0;
     if (target && target->m_bIsBackBuffer)
         target = nullptr;
     m_pCurrentTarget = target;
-    u32 width = target ? target->m_uWidth : 0;
-    u32 height = target ? target->m_uHeight : 0;
-    if (!target)
+    if (!target && (width == 0 || height == 0))
     {
         const qIEngine* engine = qIEngine::HasInstance() ? qIEngine::GetInstance() : nullptr;
-        if (const qCRenderWindow* window = engine ? engine->GetMainWindow() : nullptr)
+        if (const qIRenderWindow* window = engine ? engine->GetMainWindow() : nullptr)
         {
             width = window->m_uClientWidth;
             height = window->m_uClientHeight;
@@ -514,6 +481,31 @@ void qIGlRenderModule::SetRasterState(const qSRasterState& raster)
     state.SetCullMode(raster.m_uCullMode);
 }
 
+void qIGlRenderModule::SetRasterState(qCMaterial& material, qCShaderVariant* variant)
+{
+    if (variant)
+    {
+        if (!material.m_oParams.IsEmpty())
+        {
+            qSShaderParamsOptions options;
+            options.m_uStage = 3;
+            options.m_bFlag = true;
+            ApplyShaderParams(*variant, material.m_oParams, options);
+        }
+        GetGlobalShaderParams().ApplyTo(*variant);
+    }
+    qSRasterState raster;
+    raster.m_bWireframe = material.m_bWireframe;
+    raster.m_bAlphaTest = material.m_bBinaryDiscard;
+    raster.m_uCullMode = material.m_eCullMode;
+    SetRasterState(raster);
+}
+
+void qIGlRenderModule::ApplyMaterialPass(qCMaterial& material, qSDrawContext& context)
+{
+    SetRasterState(material, context.m_pVariant);
+}
+
 void qIGlRenderModule::SetViewMatrix(const qCMatrix4& matrix)
 {
     qIRenderModule::SetViewMatrix(matrix);
@@ -568,6 +560,11 @@ void qIGlRenderModule::End2d()
 void qIGlRenderModule::BeginOcclusionQuery(qSGpuQuery& query, bool listed)
 {
     qIRenderModule::BeginOcclusionQuery(query, listed);
+    if (listed && !query.IsLinked())
+        m_lPendingQueries.Prepend(&query);
+    // Begun again (reissued): its earlier query object would otherwise be lost.
+    if (query.m_uApiQueryId)
+        glDeleteQueries(1, &query.m_uApiQueryId);
     glGenQueries(1, &query.m_uApiQueryId);
     glBeginQuery(GL_SAMPLES_PASSED, query.m_uApiQueryId);
 }
@@ -607,6 +604,8 @@ void qIGlRenderModule::WaitOcclusionQuery(qSGpuQuery& query)
 void qIGlRenderModule::ReleaseOcclusionQuery(qSGpuQuery& query)
 {
     qIRenderModule::ReleaseOcclusionQuery(query);
+    if (m_lPendingQueries.Contains(&query))
+        qCTNodeList<qSGpuQuery>::Unlink(&query);
     if (query.m_uApiQueryId)
         glDeleteQueries(1, &query.m_uApiQueryId);
     query.m_uApiQueryId = 0;
@@ -830,6 +829,8 @@ void qCGlslRenderModule::ReflectIntoVariant(qCShaderVariant& variant, u32 progra
 
 bool qCGlslRenderModule::CreateShaderVariantGpuObject(qCShaderVariant& variant)
 {
+    // Each program built is one step of the load that asked for it.
+    StepProgress(1.0f);
     qCShader* shader = variant.m_pShader;
     if (!shader)
         return false;

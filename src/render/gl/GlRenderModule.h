@@ -8,10 +8,12 @@
 #include "render/RenderView.h"
 #include "render/gl/GlContextCaps.h"
 #include "render/gl/GlContextState.h"
+#include "render/gl/GlMeshBuffer.h"
 #include "render/gl/GlslBinaryCache.h"
 
 class qCGlslShaderInfo;
 struct qSGlContextState;
+struct qSRenderItem;
 
 // The view of the OpenGL back end: what the window binds into it once it has one.
 class qCGlRenderView : public qCRenderView
@@ -52,9 +54,21 @@ public:
     bool CreateRenderTargetGpuObject(qCRenderTarget& target) override;
     bool DestroyRenderTargetGpuObject(qCRenderTarget& target) override;
     qIParticleTankApiBuffer* CreateParticleTankApiBuffer() override;
+    // The GL buffers of the mesh buffer's first mesh (UploadMeshBuffer); an empty mesh releases
+    // them. Only the dirty channels go again while the counts stay those of the last upload.
+    bool CreateMeshBufferGpuObject(qCMeshBuffer& meshBuffer) override { return UploadMeshBuffer(meshBuffer); }
+    bool DestroyMeshBufferGpuObject(qCMeshBuffer& meshBuffer) override { return ReleaseMeshBuffer(meshBuffer); }
+    // False for a skinned mesh without its "skinning" layer (the GL buffers then go).
+    bool UploadMeshBuffer(qCMeshBuffer& meshBuffer);
+    // The GL buffers join the deferred release; true.
+    bool ReleaseMeshBuffer(qCMeshBuffer& meshBuffer);
+    // Fixed-function triangles with the vertex colours (alpha scaled) or colour.
+    void DrawTriangleMeshImmediate(qSTriangleMesh& mesh, f32 alpha, const qSBoneMap* boneMap, const qCSkeleton* skeleton,
+                                   const qSPose* pose, const qCColor* colour) override;
     qCRenderView* CreateRenderView(const qCTResourcePtr<qCRenderTarget>& target) override;
     void DestroyRenderView(qCRenderView* view) override;
-    qCImRenderer* CreateImRenderer() override { return nullptr; }
+    // An OpenGL immediate renderer; the caller owns it.
+    qCImRenderer* CreateImRenderer() override;
 
     void Begin2d(const qCUInt2& size, qCRenderTarget* target) override;
     void End2d() override;
@@ -81,12 +95,30 @@ public:
     void SetBlendDepthState(const qSRenderState& state);
     void ApplyRenderState(qSRenderState& state) override { SetBlendDepthState(state); }
     void SetRasterState(const qSRasterState& raster);
+    // The material pass: the material's parameters (when it has any) and the global sets reach
+    // the variant, then the material's fill mode, binary discard and culling.
+    void SetRasterState(qCMaterial& material, qCShaderVariant* variant);
+    void ApplyMaterialPass(qCMaterial& material, qSDrawContext& context) override;
     void SetViewMatrix(const qCMatrix4& matrix) override;
     void SetProjectionMatrix(const qCMatrix4& matrix) override;
     void ReadDepthAt(qCRenderTarget* target, const qCUInt2& pixel, f32& depth) override;
     void ReadRenderTargetPixels(qCRenderTarget* target, u8* rgba) override;
     void CaptureBackBuffer(u8*& rgb, qCUInt2& size) override;
     std::string_view GetShaderApiSuffix() const override { return ".gl"; }
+
+    // Video memory in kilobytes from the first memory extension the context offers; false (both
+    // 0) when it offers none.
+    bool GetGpuMemoryKb(u32& outTotal, u32& outFree) const;
+    // The limits of the context checks and the video memory in bytes.
+    void GetGpuInfo(qSGpuInfo& info) override;
+    // Memory figures, the context's strings and extensions, its limits.
+    void FeedInfo(qIInfoFeedParam& param) override;
+    // The mark of every listed query is cleared.
+    void ClearOcclusionQueryMarks() override;
+    // Every listed query is begun again (without listing it twice) and ended at once.
+    void ReissueOcclusionQueries() override;
+    // Queries begun listed whose result has not been read, the latest first.
+    const qCTNodeList<qSGpuQuery>& GetPendingOcclusionQueries() const { return m_lPendingQueries; }
 
     qCRenderTarget* GetCurrentTarget() const { return m_pCurrentTarget; }
     u32 GetQueryMaxWaitMicroSec() const { return m_uQueryMaxWaitMicroSec; }
@@ -105,6 +137,7 @@ protected:
     u32 m_uAttachmentChanges = 0;
     // The windows share one context, so one record follows its state.
     qSGlContextState m_oContextState;
+    qCTNodeList<qSGpuQuery> m_lPendingQueries;
 };
 
 // The GLSL module: programs and their binary cache.
@@ -116,6 +149,18 @@ public:
     static constexpr u32 kUniformUnitMapSize = 2048;
 
     qCGlslRenderModule();
+
+    // The per-instance buffers live from Start to Stop.
+    void Start() override;
+    void Stop() override;
+    void Exit() override;
+
+    // A mesh buffer, else a particle buffer, with the bound program.
+    void DrawRenderItem(const qSRenderItem& item);
+    // Without a bound program or GL indices the CPU mesh goes through the fixed-function path.
+    void DrawMeshBuffer(const qSRenderItem& item);
+    void DrawParticleBuffer(const qSRenderItem& item);
+    u32 GetInstanceBufferName(u32 index) const;
 
     // Chooses the binary cache folder (unless "UseLocalBinaryCache" is 0).
     void Init() override;
@@ -155,7 +200,17 @@ private:
     u32 m_uUsedTextureUnits = 0;
     i32 m_aiUniformUnitMap[kUniformUnitMapSize];
     i32 m_iHighestMappedLocation = 0;
+    // Per-instance data: matrices, colours, animated-UV records.
+    qCTGlBuffer<qCMatrix4> m_oInstanceMatrices{true};
+    qCTGlBuffer<qCVec4> m_oInstanceColors{true};
+    qCTGlBuffer<qCVec4> m_oInstanceAnimUvs{true};
 };
+
+// The memory figures (kilobytes) of the first memory extension present: "GL_NVX_gpu_memory_info"
+// gives both, "GL_ATI_meminfo" the free memory only. get reads one GL integer query (up to four
+// values). False, both 0, when neither is present.
+using qFnGlIntegerQuery = void (*)(u32 name, i32* out);
+bool ReadGpuMemoryKb(bool nvx, bool ati, qFnGlIntegerQuery get, u32& outTotal, u32& outFree);
 
 // Bytes of a back-buffer capture of width x height: RGB rows, top first.
 void FlipRowsInPlace(u8* pixels, u32 rowBytes, u32 rows);

@@ -298,7 +298,9 @@ std::vector<qSGlslUniform> ReflectGlslUniforms(u32 program)
         const size_t bracket = uniform.m_sName.find('[');
         if (bracket != std::string::npos)
             uniform.m_sName.resize(bracket);
-        uniform.m_eKind = ClassifyGlslUniform(type, size);
+        // The driver may report a declared array of which only the first element is read with
+        // size 1; its "[0]" name still makes it an array, as the sets that fill it expect.
+        uniform.m_eKind = ClassifyGlslUniform(type, bracket != std::string::npos && size == 1 ? 2 : size);
         if (uniform.m_eKind == qEGlslParamKind::None)
             continue;
         uniform.m_iArraySize = size;

@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "kernel/color/Color.h"
+#include "kernel/files/File.h"
 #include "kernel/files/IniFile.h"
 #include "kernel/files/Path.h"
 #include "kernel/system/ExecutablePath.h"

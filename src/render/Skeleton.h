@@ -1,0 +1,95 @@
+// The skeleton a skinned geometry carries: bones with their names, hierarchy and bind pose, stored
+// inside geometry files. This is the stored and queried part that geometries and meshes need; the
+// animation code builds poses and skinning on it.
+#pragma once
+
+#include "maths/Box.h"
+#include "maths/Matrix.h"
+#include "resources/Library.h"
+
+class qCSkeleton;
+
+class qCBone : public qISerializable
+{
+    Q_META_CLASS(qCBone, 5652u)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 1;
+    static constexpr u32 kNoParent = 0xFFFFFFFFu;
+
+    // Name, skin name, the inverse, model and local bind matrices (16 "value[]" floats each), the
+    // parent index, then (from minor version 1) the scale-compensate flag.
+    bool Serialize(qISerializer& s) override;
+    // The bone's name.
+    void GetClassLabel(qCTString<qChar>& out) const override;
+
+    void SetName(const qCTStringRef<>& name);
+    // The offset just after the last ':' of the name (0 without one).
+    void UpdateShortName();
+    qCTStringRef<> GetShortName() const;
+    bool IsRoot() const { return m_uParent == kNoParent; }
+
+    qCTString<> m_sName;
+    qCTString<> m_sSkinName;
+    // Set by the skeleton that holds the bone; not stored.
+    qCSkeleton* m_pOwner = nullptr;
+    u32 m_uParent = kNoParent;
+    bool m_bScaleCompensate = false;
+    u32 m_uShortNameOffset = 0;
+    qCMatrix4 m_mLocalBind;
+    qCMatrix4 m_mInverseBind;
+    qCMatrix4 m_mModelBind;
+};
+// No pointer into itself: the owner is the skeleton.
+template <>
+struct qSIsRelocatable<qCBone> : std::true_type
+{
+};
+
+class qCSkeleton : public qIResource
+{
+    Q_META_CLASS(qCSkeleton, 5655u)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 1;
+
+    qCSkeleton() = default;
+    ~qCSkeleton() override = default;
+
+    // The bone vector, then (from minor version 1) the box; older data get the box computed. The
+    // owners, hierarchy order and parent table are rebuilt after reading.
+    bool Serialize(qISerializer& s) override;
+    // Destroys the bones and clears the loaded state.
+    void Reset() override;
+
+    u32 GetBoneCount() const { return m_vBones.GetCount(); }
+    // The first bone matching name: the full name when name holds ':', else the short name; -1
+    // for an empty name or none.
+    i32 FindBoneIndex(const qCTStringRef<>& name) const;
+    // The first root bone; -1 when none.
+    i32 GetRootBoneIndex() const;
+    // Appends a default bone named name, owned by this skeleton.
+    qCBone& AddBone(const qCTStringRef<>& name);
+    // Clears the modified flag and rebuilds the hierarchy order, the parent table and the box.
+    void Finalize();
+    void SetModified() { m_uModified = 1; }
+    // Roots first in bone order, then each bone's children as one group, depth first; bones that
+    // no root reaches (a parent outside the skeleton or a cycle) are left out.
+    void BuildHierarchy();
+    // Around the model bind positions; all zero without bones.
+    void ComputeBox();
+
+    u8 m_uModified = 0;
+    qCTVector<u32> m_vHierarchyOrder;
+    qCTVector<u32> m_vParents;
+    qCTVector<qCBone> m_vBones;
+    qCBox3 m_oBox;
+};
+
+using qCSkeletonPtr = qCTResourcePtr<qCSkeleton>;
+
+qCTLibrary<qCSkeleton>& GetSkeletonLibrary();
+// A new unnamed skeleton of the library (dynamic path, default load flags).
+qCSkeletonPtr CreateDynamicSkeleton();

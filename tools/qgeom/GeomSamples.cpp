@@ -1,0 +1,285 @@
+// qgeom samples <root>: writes the sample geometries into the root's "Meshes" archive as cooked
+// geometry files, drawn with the sample materials of the "Materials" archive (written by the
+// resource tool): "Cube.ogeo" (lit), "Plane.ogeo" (unlit) and "Capsule.ogeo" (transparent).
+// Every mesh carries a second texture-coordinate layer "uv1" and the tangent frame.
+//
+// qgeom info <root> <archive\file>...: loads each geometry through the geometry library, as the
+// program does, and prints its meshes, their materials and the bounds.
+#include "GeomCommands.h"
+
+#include "app/Application.h"
+#include "kernel/files/File.h"
+#include "kernel/files/IniFile.h"
+#include "kernel/system/Log.h"
+#include "meta/MetaRegistry.h"
+#include "partitioning/TriangleMesh.h"
+#include "render/Geometry.h"
+#include "render/VertexLayers.h"
+#include "resources/GlobalResourceRef.h"
+#include "resources/ResourceDatabase.h"
+#include "serialisation/ObjectBinary.h"
+
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+constexpr f32 kPi = 3.14159265358979f;
+
+// The resource system on root, as the program's start sets it up.
+bool OpenRoot(const char* root)
+{
+    CreatePendingMetaClasses();
+    FillMetaClasses();
+    BuildMetaClassLabels();
+    BuildMetaClassNames();
+    BindAllGlobalReferences();
+    RegisterLibraries();
+    std::string folder(root);
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    SetResourceRoots(FromPosixPath(folder.c_str()));
+    qCIniFile settings;
+    settings.Open(BuildEngineSettingsPath(GetResourceRoot()));
+    if (!OpenResourceDatabase(&settings))
+    {
+        std::fprintf(stderr, "qgeom: no resource database at %s\n", root);
+        return false;
+    }
+    return true;
+}
+
+void CloseRoot()
+{
+    ReleaseAllGlobalReferences();
+    UnloadAllResources();
+    CloseResourceDatabase();
+}
+
+// The second texture-coordinate set: the first one, as a layer of its own.
+void AddUv1(qSTriangleMesh& mesh)
+{
+    auto* layer = new qCVec2VertexLayer;
+    layer->SetName(kVertexLayerUv1);
+    layer->SetCount(mesh.GetNbVertices());
+    for (u32 i = 0; i < mesh.GetNbVertices(); ++i)
+        layer->m_vData[i] = mesh.m_vVertices[i].m_v2TexCoord;
+    mesh.AddVertexLayer(layer);
+}
+
+void BuildCube(qSTriangleMesh& mesh)
+{
+    mesh.AddBox(qCVec3(-0.5f, -0.5f, -0.5f), qCVec3(0.5f, 0.5f, 0.5f), qCColor(1, 1, 1, 1));
+    // Flat faces: each triangle gets vertices of its own.
+    mesh.Unweld();
+    mesh.ComputeNormals();
+}
+
+// 4 x 4 in the XZ plane, facing +Y.
+void BuildPlane(qSTriangleMesh& mesh)
+{
+    qSVertex* v = mesh.AddQuadXYWithUV(qCVec3(0, 0, 0), qCVec2(2, 2), qCVec4(0, 0, 1, 1), 0.0f);
+    for (u32 i = 0; i < 4; ++i)
+    {
+        const qCVec3 p = v[i].m_v3Position;
+        v[i].m_v3Position = qCVec3(p.m_fX, 0.0f, -p.m_fY);
+        v[i].m_v3Normal = qCVec3(0, 1, 0);
+        v[i].m_cColor = qCColor(1, 1, 1, 1);
+    }
+}
+
+// Radius 0.5, 2 high along Y: a tube closed by two spheres.
+void BuildCapsule(qSTriangleMesh& mesh)
+{
+    constexpr f32 kRadius = 0.5f;
+    constexpr f32 kHalf = 0.5f;
+    const qCColor white(1, 1, 1, 1);
+    mesh.AddTube(kRadius, kHalf, 16, white);
+    for (f32 y : {kHalf, -kHalf})
+    {
+        qCMatrix4 m;
+        m.GetData()[13] = y;
+        mesh.AddTransformedSphere(m, kRadius, 16, 8, white);
+    }
+    for (qSVertex& v : mesh.m_vVertices)
+    {
+        const qCVec3& p = v.m_v3Position;
+        const f32 axis = p.m_fY > kHalf ? kHalf : (p.m_fY < -kHalf ? -kHalf : p.m_fY);
+        qCVec3 n(p.m_fX, p.m_fY - axis, p.m_fZ);
+        if (!n.Normalize())
+            n = qCVec3(0, p.m_fY >= 0 ? 1.0f : -1.0f, 0);
+        v.m_v3Normal = n;
+        v.m_v2TexCoord = qCVec2(std::atan2(p.m_fX, p.m_fZ) / (2 * kPi) + 0.5f, (p.m_fY + kHalf + kRadius) / 2.0f);
+        v.m_cColor = white;
+    }
+}
+
+struct SSample
+{
+    const char* m_pFile;
+    const char* m_pMesh;
+    const char* m_pMaterial;
+    void (*m_pfnBuild)(qSTriangleMesh& mesh);
+};
+
+const SSample kSamples[] = {
+    {"Cube.ogeo", "Cube", "Lit.mat.ot", &BuildCube},
+    {"Plane.ogeo", "Plane", "Unlit.mat.ot", &BuildPlane},
+    {"Capsule.ogeo", "Capsule", "Transparent.mat.ot", &BuildCapsule},
+};
+
+bool WriteSample(const SSample& sample, const qCTString<>& folder)
+{
+    qCMeshPtr mesh = CreateDynamicMesh();
+    qCMeshBufferPtr buffer;
+    const u32 flags = MeshBufferLoad_KeepCpuData;
+    GetMeshBufferLibrary().GetResource(qCResourceRef::GetDynamicPath(), &flags, buffer);
+    if (!mesh || !buffer)
+        return false;
+    qSTriangleMesh& part = *buffer->m_oMeshSet.GetFirstMesh();
+    sample.m_pfnBuild(part);
+    AddUv1(part);
+    part.ComputeTangents();
+    buffer->UpdateBounds();
+    mesh->m_pMeshBuffer = buffer;
+    mesh->m_sName = qCTStringRef<>(sample.m_pMesh);
+    GetMaterial(qCResourceRef("Materials"_qs, qCTStringRef<>(sample.m_pMaterial), qCMaterial::s_pMetaClass),
+                mesh->m_pMaterial);
+    const qCMaterial* material = mesh->m_pMaterial.Get();
+    if (!material || material->IsMissing() || material->m_bPlaceholder || !material->GetDatabaseEntry() ||
+        material == GetMaterialLibrary().GetCurrentDefaultResource())
+    {
+        std::fprintf(stderr, "qgeom: the sample material Materials\\%s is missing (the resource tool's mkmaterials "
+                             "writes it)\n", sample.m_pMaterial);
+        return false;
+    }
+
+    qCGeometryPtr geometry;
+    GetGeometryLibrary().GetResource(qCResourceRef::GetDynamicPath(), nullptr, geometry);
+    if (!geometry)
+        return false;
+    geometry->AddMesh(mesh);
+    qCTString<> path(folder);
+    path.Append(qCTStringRef<>(sample.m_pFile));
+    // Written only when its bytes change, so that a build leaves an unchanged sample alone.
+    qCTVector<u8> bytes;
+    qCTVector<u8> existing;
+    const qCFilePath target(path);
+    if (!SaveObjectToBinaryBuffer(geometry.Get(), bytes))
+        return false;
+    if (FileExists(target) && ReadBinaryFile(target, existing) && existing.GetCount() == bytes.GetCount() &&
+        std::memcmp(existing.GetData(), bytes.GetData(), bytes.GetCount()) == 0)
+    {
+        std::printf("%s: up to date\n", path.CStr());
+        return true;
+    }
+    if (!WriteBinaryFile(target, bytes.GetData(), bytes.GetCount()))
+        return false;
+    std::printf("%s: written\n", path.CStr());
+    return true;
+}
+
+void PrintBox(const qCBox3& box)
+{
+    std::printf("(%g %g %g) to (%g %g %g)", double(box.m_v3Min.m_fX), double(box.m_v3Min.m_fY),
+                double(box.m_v3Min.m_fZ), double(box.m_v3Max.m_fX), double(box.m_v3Max.m_fY),
+                double(box.m_v3Max.m_fZ));
+}
+
+void PrintGeometry(const char* name, const qCGeometry& geometry)
+{
+    const bool placeholder = geometry.IsMissing();
+    std::printf("%s: %s%u meshes, bounds ", name, placeholder ? "placeholder, " : "", geometry.GetMeshCount());
+    PrintBox(geometry.m_oBounds);
+    std::printf(", %u locators, %u bones\n", geometry.m_vLocators.GetCount(), geometry.GetBoneCount());
+    for (const qCMeshPtr& mesh : geometry.m_vMeshes)
+    {
+        qCTString<> material("(none)"_qs);
+        if (const qCMaterial* m = mesh->m_pMaterial.Get())
+        {
+            material.Clear();
+            if (IsDynamicMaterial(*m))
+                material.Append("(private)"_qs);
+            else
+            {
+                qCResourceRef path;
+                m->GetReference(path);
+                material.AppendFormat("%s\\%s%s", path.m_sFolder.CStr(), path.m_sName.CStr(),
+                                      m->m_bPlaceholder ? " (placeholder)" : "");
+            }
+        }
+        std::printf("  mesh '%s': material %s", mesh->m_sName.CStr(), material.CStr());
+        if (const qCMeshBuffer* buffer = mesh->m_pMeshBuffer.Get())
+        {
+            qCTString<> info;
+            buffer->GetInfo(info);
+            std::printf(", %s, layers", info.CStr());
+            for (const qSTriangleMesh* part : buffer->m_oMeshSet.m_vMeshes)
+                for (const qIVertexLayer* layer : part->m_vLayers)
+                    std::printf(" %s", layer->GetName().CStr());
+            std::printf(", bounds ");
+            PrintBox(buffer->m_oBounds);
+        }
+        std::printf("\n");
+    }
+}
+} // namespace
+
+int GeomSamples(int argc, char** argv)
+{
+    if (argc != 1)
+        return 2;
+    if (!OpenRoot(argv[0]))
+        return 1;
+    std::string posix(argv[0]);
+    if (posix.back() != '/')
+        posix += '/';
+    posix += "Meshes/";
+    const qCTString<> folder = FromPosixPath(posix.c_str());
+    int result = CreateFolder(qCFilePath(folder), true) ? 0 : 1;
+    for (const SSample& sample : kSamples)
+        if (result == 0 && !WriteSample(sample, folder))
+        {
+            std::fprintf(stderr, "qgeom: %s could not be written into %s\n", sample.m_pFile, posix.c_str());
+            result = 1;
+        }
+    CloseRoot();
+    return result;
+}
+
+int GeomInfo(int argc, char** argv)
+{
+    if (argc < 2)
+        return 2;
+    if (!OpenRoot(argv[0]))
+        return 1;
+    int result = 0;
+    for (int i = 1; i < argc; ++i)
+    {
+        const char* split = std::strpbrk(argv[i], "\\/");
+        if (!split)
+        {
+            std::fprintf(stderr, "qgeom: %s is not <archive>\\<file>\n", argv[i]);
+            result = 2;
+            continue;
+        }
+        qCTString<> name(qCTStringRef<>(split + 1));
+        name.ReplaceChar('/', '\\');
+        const qCResourceRef path(qCTStringRef<>(argv[i], u32(split - argv[i])), name, qCGeometry::s_pMetaClass);
+        qCGeometryPtr geometry;
+        const u32 flags = 0;
+        GetGeometryLibrary().GetResource(path, &flags, geometry);
+        if (!geometry)
+        {
+            result = 1;
+            continue;
+        }
+        PrintGeometry(argv[i], *geometry);
+        if (geometry->IsMissing())
+            result = 1;
+    }
+    CloseRoot();
+    return result;
+}

@@ -1,0 +1,105 @@
+// qrsc mkmaterials <root>: writes the sample materials into the root's "Materials" archive as
+// object text through the engine's material writer: "Unlit.mat.ot" (textured, no lights),
+// "Lit.mat.ot" (textured, one directional light) and "Transparent.mat.ot" (blended, half
+// transparent, both faces). Runs after mkshaders and mktextures, whose files the materials name;
+// a file is written only when its text changes.
+#include "kernel/files/File.h"
+#include "render/Material.h"
+#include "resources/ResourceDatabase.h"
+#include "serialisation/SerializableText.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+void StartToolResources();
+void StopToolResources();
+
+namespace
+{
+struct qSSampleMaterial
+{
+    const char* m_pFile;
+    const char* m_pShader;
+    const char* m_pTexture;
+    f32 m_fAlpha;
+    u32 m_eTransparency;
+    u32 m_eCullMode;
+};
+
+constexpr qSSampleMaterial kSamples[] = {
+    {"Unlit.mat.ot", "u_Unlit", "Checker.png", 1.0f, MaterialTransparency_Opaque, 2},
+    {"Lit.mat.ot", "u_Lit", "Rock_ALB.png", 1.0f, MaterialTransparency_Opaque, 2},
+    {"Transparent.mat.ot", "u_Unlit", "Checker.png", 0.5f, MaterialTransparency_Blend, 0},
+};
+
+bool WriteMaterial(const qSSampleMaterial& sample, const std::string& folder)
+{
+    qCMaterialPtr material = CreateDynamicMaterial();
+    if (!material)
+        return false;
+    material->Lock();
+    material->SetShader(qCTStringRef<>(sample.m_pShader));
+    qCTexturePtr texture;
+    const u32 flags = 0;
+    GetTextureLibrary().GetResource(qCResourceRef("Textures"_qs, qCTStringRef<>(sample.m_pTexture)), &flags, texture);
+    material->m_oParams.AddTextureParam(qCHashId("u_diffuse"_qs))->SetValue(texture);
+    material->m_oParams.AddVec4Param(qCHashId("u_color"_qs))->SetValue(qCVec4(1.0f, 1.0f, 1.0f, sample.m_fAlpha));
+    material->m_eTransparency = sample.m_eTransparency;
+    material->m_eCullMode = sample.m_eCullMode;
+    material->Unlock();
+
+    qCTString<qChar> text;
+    if (!SaveObjectToTextString(material.Get(), text))
+    {
+        std::fprintf(stderr, "qrsc mkmaterials: %s cannot be written as text\n", sample.m_pFile);
+        return false;
+    }
+    const std::string path = folder + sample.m_pFile;
+    const qCTString<> enginePath = FromPosixPath(path.c_str());
+    const qCFilePath target(enginePath);
+    qCTVector<u8> existing;
+    if (FileExists(target) && ReadBinaryFile(target, existing) && existing.GetCount() == text.GetLength() &&
+        std::memcmp(existing.GetData(), text.GetData(), text.GetLength()) == 0)
+    {
+        std::printf("%s: up to date\n", path.c_str());
+        return true;
+    }
+    if (!WriteBinaryFile(target, text.GetData(), text.GetLength()))
+    {
+        std::fprintf(stderr, "qrsc mkmaterials: %s cannot be written\n", path.c_str());
+        return false;
+    }
+    std::printf("%s: written\n", path.c_str());
+    return true;
+}
+} // namespace
+
+int MakeSampleMaterials(const char* root)
+{
+    char* absolute = root ? ::realpath(root, nullptr) : nullptr;
+    if (!absolute)
+    {
+        std::fprintf(stderr, "usage: qrsc mkmaterials <root> (an existing folder)\n");
+        return 2;
+    }
+    const std::string folder = std::string(absolute) + "/";
+    std::free(absolute);
+    const std::string materials = folder + "Materials/";
+    const qCTString<> materialsPath = FromPosixPath(materials.c_str());
+    const qCFilePath materialsFolder(materialsPath);
+    if (!FolderExists(materialsFolder) && !CreateFolderWithParents(materialsFolder, false))
+    {
+        std::fprintf(stderr, "qrsc mkmaterials: %s cannot be made\n", materials.c_str());
+        return 1;
+    }
+    SetResourceRoots(FromPosixPath(folder.c_str()));
+    StartToolResources();
+    GetResourceDatabase().m_bUseCache = false;
+    bool ok = BuildDatabaseFromFolders();
+    for (const qSSampleMaterial& sample : kSamples)
+        ok = WriteMaterial(sample, materials) && ok;
+    StopToolResources();
+    return ok ? 0 : 1;
+}
