@@ -234,3 +234,20 @@ TEST_F(GlMaterial, MaterialPassAppliesParametersThenGlobalsThenRasterState)
     m_pModule->ResetRasterState();
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
+
+// Every sample material builds its variants: plain, with binary discard, with a light.
+TEST_F(GlMaterial, SampleVariantsBuild)
+{
+    u64 discard = 0;
+    qShaderVariantKey::SetField(discard, ShaderVariantField_BinaryDiscard, 1);
+    u64 lit = 0;
+    qShaderVariantKey::SetField(lit, ShaderVariantField_LightCount, 1);
+    qShaderVariantKey::SetLightType(lit, 0, ForwardLightKind_Cascaded);
+    for (const char* file : {"Unlit.mat.ot", "Lit.mat.ot", "Transparent.mat.ot"})
+    {
+        qCMaterial* material = Load(file);
+        ASSERT_NE(material, nullptr) << file;
+        for (u64 key : {u64(0), discard, lit, discard | lit})
+            EXPECT_NE(Bind(*material, key), nullptr) << file << " " << key;
+    }
+}
