@@ -48,6 +48,7 @@ bool ReadPrivateMaterial(qISerializer& s, qCMaterialPtr& slot)
 } // namespace
 
 Q_META_CLASS_REGISTER(qCMesh, qIResource, MetaClassOption_NoCopy, &FillMesh)
+Q_META_RESOURCE_REF_INSTANCE(qCTResourceRef<qCMesh>)
 
 qCTLibrary<qCMesh>& GetMeshLibrary()
 {

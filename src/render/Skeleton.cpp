@@ -32,6 +32,7 @@ bool SerializeMatrix(qISerializer& s, qCMatrix4& m)
 
 Q_META_CLASS_REGISTER(qCBone, qISerializable, MetaClassOption_None, &FillBone)
 Q_META_CLASS_REGISTER(qCSkeleton, qIResource, MetaClassOption_NoCopy, &FillSkeleton)
+Q_META_RESOURCE_REF_INSTANCE(qCTResourceRef<qCSkeleton>)
 
 qCTLibrary<qCSkeleton>& GetSkeletonLibrary()
 {
