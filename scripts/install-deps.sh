@@ -19,10 +19,12 @@ packages=(
   libassimp-dev
   # the saves benchmark's peer (benchmark only)
   libsqlite3-dev
+  # the image writer benchmark's peer (benchmark only)
+  libstb-dev
   # windows, events, pads, audio out; OpenGL through Mesa and libepoxy
   libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
-  # headless display for window tests, and the X tools they inspect windows with
-  xvfb xauth x11-utils
+  # headless display for window tests, and the X tools they inspect windows with and send keys by
+  xvfb xauth x11-utils xdotool
   # physics, navigation
   libbullet-dev librecast-dev
   # video and sound decoding

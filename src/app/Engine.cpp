@@ -117,7 +117,7 @@ i64 qIEngine::Now() const
 void qIEngine::SetTitle(const qCTStringRef<>& title)
 {
     m_sTitle.Assign(title);
-    if (qCRenderWindow* window = GetMainWindow())
+    if (qIRenderWindow* window = GetMainWindow())
         window->SetTitle(m_sTitle);
 }
 
@@ -128,7 +128,7 @@ bool qIEngine::IsGameRunning() const
 
 // ---- render windows ---------------------------------------------------------------------------
 
-qCRenderWindow* qIEngine::CreateWindow(qCUIDesktop* desktop, u32 width, u32 height, bool fullScreen,
+qIRenderWindow* qIEngine::CreateWindow(qCUIDesktop* desktop, u32 width, u32 height, bool fullScreen,
                                        const qCTStringRef<>& displayName, bool resizable, u32 flags)
 {
     qSRenderWindowParams params;
@@ -138,13 +138,13 @@ qCRenderWindow* qIEngine::CreateWindow(qCUIDesktop* desktop, u32 width, u32 heig
     params.m_sDisplayName.Assign(displayName);
     params.m_bResizable = resizable;
     params.m_uFlags = flags;
-    qCRenderWindow* window = CreateRenderWindow(desktop, params);
+    qIRenderWindow* window = CreateRenderWindow(desktop, params);
     if (window)
         m_vWindows.Append(window);
     return window;
 }
 
-void qIEngine::DestroyWindow(qCRenderWindow* window)
+void qIEngine::DestroyWindow(qIRenderWindow* window)
 {
     if (!window)
         return;
@@ -156,7 +156,7 @@ void qIEngine::DestroyWindow(qCRenderWindow* window)
     RemoveWindow(window);
 }
 
-void qIEngine::RemoveWindow(qCRenderWindow* window)
+void qIEngine::RemoveWindow(qIRenderWindow* window)
 {
     if (!m_vWindows.Remove(window))
         return;
@@ -164,17 +164,17 @@ void qIEngine::RemoveWindow(qCRenderWindow* window)
     DestroyRenderWindow(window);
 }
 
-void qIEngine::QueueWindowRemoval(qCRenderWindow* window)
+void qIEngine::QueueWindowRemoval(qIRenderWindow* window)
 {
     if (window && !m_vWindowsToDestroy.Contains(window))
         m_vWindowsToDestroy.Append(window);
 }
 
-qCRenderWindow* qIEngine::FindWindow(const void* nativeHandle) const
+qIRenderWindow* qIEngine::FindWindow(const void* nativeHandle) const
 {
     if (!nativeHandle)
         return nullptr;
-    for (qCRenderWindow* window : m_vWindows)
+    for (qIRenderWindow* window : m_vWindows)
     {
         if (window->GetNative().GetHandle() == nativeHandle)
             return window;
@@ -193,7 +193,7 @@ void qIEngine::DestroyQueuedWindows()
 {
     while (!m_vWindowsToDestroy.IsEmpty())
     {
-        qCRenderWindow* window = m_vWindowsToDestroy[m_vWindowsToDestroy.GetCount() - 1];
+        qIRenderWindow* window = m_vWindowsToDestroy[m_vWindowsToDestroy.GetCount() - 1];
         m_vWindowsToDestroy.RemoveAt(m_vWindowsToDestroy.GetCount() - 1);
         RemoveWindow(window);
     }
@@ -205,9 +205,13 @@ void qIEngine::SetWindowOption(bool option)
     OnWindowOptionChanged();
 }
 
-void qIEngine::RenderView(qCRenderWindow*)
+void qIEngine::RenderView(qIRenderWindow* window)
 {
-    // The window's render pipeline and the tool UI over it draw here once they exist.
+    // The window's render pipeline and the tool UI over it draw here once they exist; the
+    // overlay goes over them.
+    const qSEngineServiceCalls& services = GetEngineServiceCalls();
+    if (services.m_pDrawWindowOverlay)
+        services.m_pDrawWindowOverlay(window);
 }
 
 // ---- life cycle -----------------------------------------------------------------------------
@@ -274,7 +278,7 @@ void qIEngine::Start()
     for (qIEngineModule* module : m_vModules)
         module->Start();
 
-    if (qCRenderWindow* mainWindow = GetMainWindow(); mainWindow && m_pGame && gGameCalls.m_pRenderFirstView)
+    if (qIRenderWindow* mainWindow = GetMainWindow(); mainWindow && m_pGame && gGameCalls.m_pRenderFirstView)
         gGameCalls.m_pRenderFirstView(m_pGame, mainWindow);
     RegisterScreenshotKey();
     CallLoadingProgress(2, qSLoadingProgress{0.0f, 2});
@@ -283,7 +287,7 @@ void qIEngine::Start()
 void qIEngine::CreateMainWindow()
 {
     BeforeMainWindowCreation();
-    qCRenderWindow* window = CreateWindow(m_pUiDesktop, m_uDisplayWidth, m_uDisplayHeight, m_bFullScreen,
+    qIRenderWindow* window = CreateWindow(m_pUiDesktop, m_uDisplayWidth, m_uDisplayHeight, m_bFullScreen,
                                           m_sDisplayDeviceName, m_bResizable, 0);
     if (window)
     {
@@ -381,12 +385,12 @@ bool qIEngine::UpdateAndRender(const qSTime& time)
 {
     // The input module takes the main window's client size and cursor; each window's mouse delta
     // follows.
-    if (qCRenderWindow* mainWindow = GetMainWindow(); mainWindow && gInputCalls.m_pSetMainWindowState)
+    if (qIRenderWindow* mainWindow = GetMainWindow(); mainWindow && gInputCalls.m_pSetMainWindowState)
     {
         gInputCalls.m_pSetMainWindowState(mainWindow->m_uClientWidth, mainWindow->m_uClientHeight,
                                           mainWindow->m_iCursorX, mainWindow->m_iCursorY);
     }
-    for (qCRenderWindow* window : m_vWindows)
+    for (qIRenderWindow* window : m_vWindows)
     {
         window->m_iMouseDeltaX = window->m_iCursorX - window->m_iPreviousCursorX;
         window->m_iMouseDeltaY = window->m_iCursorY - window->m_iPreviousCursorY;
@@ -413,7 +417,7 @@ void qIEngine::UpdateUiInput()
     // Each visible window's desktop receives the cursor and mouse buttons when the window has the
     // focus or the cursor.
     const u32 buttons = gInputCalls.m_pGetMouseButtons ? gInputCalls.m_pGetMouseButtons() : 0;
-    for (qCRenderWindow* window : m_vWindows)
+    for (qIRenderWindow* window : m_vWindows)
     {
         if (!window->IsVisible() || !(window->HasFocus() || window->IsCursorInside()))
             continue;
@@ -507,7 +511,7 @@ void qIEngine::Teardown()
     if (gServiceCalls.m_pUnloadAllResources)
         gServiceCalls.m_pUnloadAllResources();
     AfterResourcesUnloaded();
-    if (qCRenderWindow* mainWindow = GetMainWindow())
+    if (qIRenderWindow* mainWindow = GetMainWindow())
         RemoveWindow(mainWindow);
     m_pUiDesktop = nullptr;
 
@@ -631,7 +635,7 @@ void qIEngine::DrawLoadingProgress(const qSLoadingProgress& progress)
     const i64 since = now - m_iLastLoadingDraw;
     if (since < kLoadingProgressIntervalMicroseconds || m_vLoadingCallbacks.IsEmpty())
         return;
-    qCRenderWindow* mainWindow = GetMainWindow();
+    qIRenderWindow* mainWindow = GetMainWindow();
     if (!mainWindow)
         return;
     m_iLastLoadingDraw = now;

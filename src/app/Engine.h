@@ -15,8 +15,9 @@
 #include "kernel/files/IniFile.h"
 #include "meta/ClassRegistration.h"
 
-class qCRenderWindow;
+class qIRenderWindow;
 class qCUIDesktop;
+class qIEngine;
 class qIGame;
 class qIGameState;
 
@@ -31,7 +32,7 @@ struct qSEngineGameCalls
     void (*m_pStopScenes)(qIGame* game) = nullptr;
     void (*m_pPopAllStates)(qIGame* game) = nullptr;
     void (*m_pEndPlay)(qIGame* game) = nullptr;
-    void (*m_pRenderFirstView)(qIGame* game, qCRenderWindow* mainWindow) = nullptr;
+    void (*m_pRenderFirstView)(qIGame* game, qIRenderWindow* mainWindow) = nullptr;
     // The top game state may refuse the main window's close.
     bool (*m_pAcceptsMainWindowClose)(qIGame* game) = nullptr;
     // Start-up, driven by the engine application.
@@ -72,6 +73,12 @@ struct qSEngineServiceCalls
     // Once, when the first window has made the OpenGL context current: reads what the context
     // offers; false when it cannot run the renderers (the run then ends).
     bool (*m_pInitContextCaps)() = nullptr;
+    // The back end's render window (not yet created); without it the engine makes a plain one.
+    qIRenderWindow* (*m_pMakeRenderWindow)(qIEngine* engine, qCUIDesktop* desktop) = nullptr;
+    // Once the main window's frame is drawn, before it is shown (the screenshot is taken here).
+    void (*m_pBeforeMainWindowPresent)() = nullptr;
+    // Draws the 2D overlay (watermarks) over a window after its frame was cleared.
+    void (*m_pDrawWindowOverlay)(qIRenderWindow* window) = nullptr;
 };
 
 void SetEngineServiceCalls(const qSEngineServiceCalls* calls);
@@ -137,13 +144,13 @@ class qIRenderWindowMgr : public qCTSingleton<qIRenderWindowMgr>
 public:
     virtual ~qIRenderWindowMgr() = default;
 
-    virtual qCRenderWindow* CreateWindow(qCUIDesktop* desktop, u32 width, u32 height, bool fullScreen,
+    virtual qIRenderWindow* CreateWindow(qCUIDesktop* desktop, u32 width, u32 height, bool fullScreen,
                                          const qCTStringRef<>& displayName, bool resizable, u32 flags) = 0;
-    virtual void DestroyWindow(qCRenderWindow* window) = 0;
-    virtual void QueueWindowRemoval(qCRenderWindow* window) = 0;
+    virtual void DestroyWindow(qIRenderWindow* window) = 0;
+    virtual void QueueWindowRemoval(qIRenderWindow* window) = 0;
     virtual u32 GetWindowCount() const = 0;
-    virtual qCRenderWindow* GetMainWindow() const = 0;
-    virtual qCRenderWindow* FindWindow(const void* nativeHandle) const = 0;
+    virtual qIRenderWindow* GetMainWindow() const = 0;
+    virtual qIRenderWindow* FindWindow(const void* nativeHandle) const = 0;
 };
 
 // The frame clock: microseconds from a steady millisecond clock, and the millisecond sleep.
@@ -180,24 +187,24 @@ public:
     ~qIEngine() override;
 
     // ---- render windows (the first window created is the main window)
-    qCRenderWindow* CreateWindow(qCUIDesktop* desktop, u32 width, u32 height, bool fullScreen,
+    qIRenderWindow* CreateWindow(qCUIDesktop* desktop, u32 width, u32 height, bool fullScreen,
                                  const qCTStringRef<>& displayName, bool resizable, u32 flags) override;
     // Queued while the windows are being iterated; destroyed at once otherwise.
-    void DestroyWindow(qCRenderWindow* window) override;
-    void QueueWindowRemoval(qCRenderWindow* window) override;
+    void DestroyWindow(qIRenderWindow* window) override;
+    void QueueWindowRemoval(qIRenderWindow* window) override;
     u32 GetWindowCount() const override { return m_vWindows.GetCount(); }
-    qCRenderWindow* GetMainWindow() const override { return m_vWindows.IsEmpty() ? nullptr : m_vWindows[0]; }
-    qCRenderWindow* FindWindow(const void* nativeHandle) const override;
-    const qCTVector<qCRenderWindow*>& GetWindows() const { return m_vWindows; }
+    qIRenderWindow* GetMainWindow() const override { return m_vWindows.IsEmpty() ? nullptr : m_vWindows[0]; }
+    qIRenderWindow* FindWindow(const void* nativeHandle) const override;
+    const qCTVector<qIRenderWindow*>& GetWindows() const { return m_vWindows; }
     bool IsIteratingWindows() const { return m_bIteratingWindows; }
 
     virtual void DrawLoadingProgress(const qSLoadingProgress& progress);
     // Back end: make and destroy one render window.
-    virtual qCRenderWindow* CreateRenderWindow(qCUIDesktop* desktop, const qSRenderWindowParams& params) = 0;
-    virtual void DestroyRenderWindow(qCRenderWindow* window) = 0;
+    virtual qIRenderWindow* CreateRenderWindow(qCUIDesktop* desktop, const qSRenderWindowParams& params) = 0;
+    virtual void DestroyRenderWindow(qIRenderWindow* window) = 0;
     virtual void OnWindowOptionChanged() {}
     // Renders the window's view (its render pipeline and the tool UI over it, once they exist).
-    virtual void RenderView(qCRenderWindow* window);
+    virtual void RenderView(qIRenderWindow* window);
     virtual void SetWindowOption(bool option);
     virtual bool GetWindowOption() const { return false; }
     virtual void Create3dRenderModule() {}
@@ -330,7 +337,7 @@ protected:
     void DestroyQueuedWindows();
     void PurgeResources();
     void LayOutOverlayTexts();
-    void RemoveWindow(qCRenderWindow* window);
+    void RemoveWindow(qIRenderWindow* window);
     void UnregisterWatermarkKeys();
 
     bool m_bDone = false;
@@ -359,8 +366,8 @@ protected:
     qCEngineSettingsListeners m_vSettingsListeners;
     qCTString<> m_sTitle = "Lumeth"_qs;
 
-    qCTVector<qCRenderWindow*> m_vWindows;
-    qCTVector<qCRenderWindow*> m_vWindowsToDestroy;
+    qCTVector<qIRenderWindow*> m_vWindows;
+    qCTVector<qIRenderWindow*> m_vWindowsToDestroy;
 
     struct qSLoadingProgressEntry
     {

@@ -6,9 +6,11 @@
 
 Q_META_CLASS_REGISTER(qGlEngine, qIEngine, MetaClassOption_NoCopy, nullptr)
 
-qCRenderWindow* qGlEngine::CreateRenderWindow(qCUIDesktop* desktop, const qSRenderWindowParams& params)
+qIRenderWindow* qGlEngine::CreateRenderWindow(qCUIDesktop* desktop, const qSRenderWindowParams& params)
 {
-    qCRenderWindow* window = new qCRenderWindow(this, desktop);
+    const qSEngineServiceCalls& services = GetEngineServiceCalls();
+    qIRenderWindow* window =
+        services.m_pMakeRenderWindow ? services.m_pMakeRenderWindow(this, desktop) : new qIRenderWindow(this, desktop);
     qCRenderWindowNative::qSCreateParams native;
     native.m_pCaption = m_sTitle.CStr();
     native.m_uWidth = params.m_uWidth;
@@ -18,23 +20,23 @@ qCRenderWindow* qGlEngine::CreateRenderWindow(qCUIDesktop* desktop, const qSRend
     native.m_pDisplayName = params.m_sDisplayName.CStr();
     native.m_bResizable = params.m_bResizable;
     native.m_bShow = !IsHeadless();
-    if (!window->GetNative().Create(native, window))
+    if (!window->Create(native))
     {
         delete window;
         return nullptr;
     }
     // The first context of the process is checked once, while it is current.
     static bool s_bContextChecked = false;
-    const qSEngineServiceCalls& services = GetEngineServiceCalls();
     if (!s_bContextChecked && services.m_pInitContextCaps)
     {
         s_bContextChecked = true;
         services.m_pInitContextCaps();
     }
+    window->OnCreated();
     return window;
 }
 
-void qGlEngine::DestroyRenderWindow(qCRenderWindow* window)
+void qGlEngine::DestroyRenderWindow(qIRenderWindow* window)
 {
     delete window;
 }
@@ -83,8 +85,8 @@ bool qGlEngine::UpdateAndRender(const qSTime& time)
         SetPlatformSwapInterval(vsync);
         m_iAppliedVSync = vsync;
     }
-    if (qCRenderWindow* mainWindow = GetMainWindow())
-        MakePlatformGlContextCurrent(mainWindow->GetNative().GetHandle());
+    if (qIRenderWindow* mainWindow = GetMainWindow())
+        mainWindow->MakeCurrent();
 
     const bool result = qIEngine::UpdateAndRender(time);
     if (m_bSkipNextRender)

@@ -12,8 +12,8 @@ public:
     qGlEngine() = default;
 
     // Shown unless the run is headless ("-cmdline"), when the window is made hidden.
-    qCRenderWindow* CreateRenderWindow(qCUIDesktop* desktop, const qSRenderWindowParams& params) override;
-    void DestroyRenderWindow(qCRenderWindow* window) override;
+    qIRenderWindow* CreateRenderWindow(qCUIDesktop* desktop, const qSRenderWindowParams& params) override;
+    void DestroyRenderWindow(qIRenderWindow* window) override;
     bool GetWindowOption() const override { return m_bWindowOption; }
     void Create3dRenderModule() override;
     void Destroy3dRenderModule() override;

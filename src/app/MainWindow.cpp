@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-bool qCRenderWindowNative::Create(const qSCreateParams& params, qCRenderWindow* owner)
+bool qCRenderWindowNative::Create(const qSCreateParams& params, qIRenderWindow* owner)
 {
     Destroy();
     m_pOwner = owner;
@@ -69,12 +69,11 @@ void qCRenderWindowNative::HandleEvent(const qSPlatformWindowEvent& event)
 {
     if (!m_bAttached || !m_pOwner)
         return;
-    qCRenderWindow* owner = m_pOwner;
+    qIRenderWindow* owner = m_pOwner;
     switch (event.m_eType)
     {
     case qEPlatformWindowEvent::Resized:
-        owner->m_uClientWidth = u32(std::max(event.m_iX, 0));
-        owner->m_uClientHeight = u32(std::max(event.m_iY, 0));
+        owner->OnResize(u32(std::max(event.m_iX, 0)), u32(std::max(event.m_iY, 0)));
         ReadCursorPosition();
         break;
     case qEPlatformWindowEvent::FocusGained:
@@ -192,31 +191,57 @@ bool qCRenderWindowNative::IsShown() const
 
 // ---------------------------------------------------------------------------------------------
 
-qCRenderWindow::qCRenderWindow(qIEngine* engine, qCUIDesktop* desktop) : m_pEngine(engine), m_pUiDesktop(desktop)
+qIRenderWindow::qIRenderWindow(qIEngine* engine, qCUIDesktop* desktop) : m_pEngine(engine), m_pUiDesktop(desktop)
 {
 }
 
-void qCRenderWindow::BeginFrame()
+bool qIRenderWindow::Create(const qCRenderWindowNative::qSCreateParams& params)
+{
+    return m_oNative.Create(params, this);
+}
+
+void qIRenderWindow::MakeCurrent()
+{
+    MakePlatformGlContextCurrent(m_oNative.GetHandle());
+}
+
+void qIRenderWindow::OnResize(u32 width, u32 height)
+{
+    if (width == 0 || height == 0 || (width == m_uClientWidth && height == m_uClientHeight))
+        return;
+    m_uClientWidth = width;
+    m_uClientHeight = height;
+}
+
+void qIRenderWindow::BeginFrame()
 {
     if (MakePlatformGlContextCurrent(m_oNative.GetHandle()))
         ClearPlatformWindow(m_oNative.GetHandle(), 0.0f, 0.0f, 0.0f, 1.0f);
 }
 
-void qCRenderWindow::EndFrame()
+void qIRenderWindow::OnFrameDrawn()
+{
+    const qSEngineServiceCalls& services = GetEngineServiceCalls();
+    if (services.m_pBeforeMainWindowPresent && m_pEngine && m_pEngine->GetMainWindow() == this)
+        services.m_pBeforeMainWindowPresent();
+}
+
+void qIRenderWindow::EndFrame()
+{
+    OnFrameDrawn();
+    SwapPlatformWindow(m_oNative.GetHandle());
+}
+
+void qIRenderWindow::Present()
 {
     SwapPlatformWindow(m_oNative.GetHandle());
 }
 
-void qCRenderWindow::Present()
-{
-    SwapPlatformWindow(m_oNative.GetHandle());
-}
-
-bool qCRenderWindow::OnClose()
+bool qIRenderWindow::OnClose()
 {
     for (u32 i = 0; i < m_CloseListeners.GetCount(); ++i)
     {
-        if (!qCDelegateList<bool(qCRenderWindow*)>::Delegate::Call(m_CloseListeners[i], this))
+        if (!qCDelegateList<bool(qIRenderWindow*)>::Delegate::Call(m_CloseListeners[i], this))
             return false;
     }
     if (m_pEngine && m_pEngine->GetMainWindow() != this)
@@ -237,34 +262,34 @@ bool qCRenderWindow::OnClose()
     return true;
 }
 
-void qCRenderWindow::SetTitle(const qCTStringRef<>& title)
+void qIRenderWindow::SetTitle(const qCTStringRef<>& title)
 {
     const qCTString<> text(title);
     m_oNative.SetCaption(text.CStr());
 }
 
-bool qCRenderWindow::IsVisible() const
+bool qIRenderWindow::IsVisible() const
 {
     return m_oNative.IsShown();
 }
 
-bool qCRenderWindow::HasFocus() const
+bool qIRenderWindow::HasFocus() const
 {
     return m_oNative.HasFocus();
 }
 
-bool qCRenderWindow::IsCursorInside() const
+bool qIRenderWindow::IsCursorInside() const
 {
     return m_iCursorX > 0 && m_iCursorY > 0 && m_iCursorX < i32(m_uClientWidth) && m_iCursorY < i32(m_uClientHeight);
 }
 
-void qCRenderWindow::ClampToClient(i32& x, i32& y) const
+void qIRenderWindow::ClampToClient(i32& x, i32& y) const
 {
     x = std::clamp(x, 0, std::max(i32(m_uClientWidth), 0));
     y = std::clamp(y, 0, std::max(i32(m_uClientHeight), 0));
 }
 
-void qCRenderWindow::SetClientSize(u32 width, u32 height)
+void qIRenderWindow::SetClientSize(u32 width, u32 height)
 {
     m_oNative.SetClientSize(width, height);
 }
@@ -311,14 +336,16 @@ void RenderAllWindows()
     const qSEngineServiceCalls& services = GetEngineServiceCalls();
     if (services.m_pBeginRenderFrame)
         services.m_pBeginRenderFrame();
-    const qCTVector<qCRenderWindow*>& windows = engine->GetWindows();
+    const qCTVector<qIRenderWindow*>& windows = engine->GetWindows();
     for (u32 i = 0; i < windows.GetCount(); ++i)
     {
-        qCRenderWindow* window = windows[i];
+        qIRenderWindow* window = windows[i];
         window->BeginFrame();
         engine->RenderView(window);
         window->EndFrame();
     }
     if (services.m_pEndRenderFrame)
         services.m_pEndRenderFrame();
+    if (windows.GetCount() > 1)
+        windows[0]->MakeCurrent();
 }

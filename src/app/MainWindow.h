@@ -1,7 +1,9 @@
 // Render windows and the message pump: every window of the engine (the main window and any tool
-// windows) is a qCRenderWindow whose native part (qCRenderWindowNative) is a platform window made
+// windows) is a qIRenderWindow whose native part (qCRenderWindowNative) is a platform window made
 // with the engine's window class, full-screen mode and style, and whose events become engine
 // state: client size, cursor, activation, typed characters, wheel, double clicks, dropped files.
+// The render back end derives its own window (its context, view and target) from qIRenderWindow;
+// the plain one only clears and swaps.
 #pragma once
 
 #include "kernel/containers/Delegate.h"
@@ -12,7 +14,7 @@
 
 struct qSPlatformWindow;
 struct qSPlatformWindowEvent;
-class qCRenderWindow;
+class qIRenderWindow;
 class qCUIDesktop;
 class qIEngine;
 struct qSTime;
@@ -46,7 +48,7 @@ public:
     // Makes the window for owner. An unsupported full-screen mode is reported in a message box
     // and the window is made windowed. False (no window) when the window or its OpenGL context
     // cannot be made.
-    bool Create(const qSCreateParams& params, qCRenderWindow* owner);
+    bool Create(const qSCreateParams& params, qIRenderWindow* owner);
     void Destroy();
 
     // The window procedure: one event of this window.
@@ -56,7 +58,7 @@ public:
 
     qSPlatformWindow* GetHandle() const { return m_pHandle; }
     bool IsFullScreen() const { return m_bFullScreen; }
-    qCRenderWindow* GetOwner() const { return m_pOwner; }
+    qIRenderWindow* GetOwner() const { return m_pOwner; }
 
     void SetCaption(const char* caption);
     void SetClientSize(u32 width, u32 height);
@@ -72,7 +74,7 @@ public:
     void ReadCursorPosition();
 
 private:
-    qCRenderWindow* m_pOwner = nullptr;
+    qIRenderWindow* m_pOwner = nullptr;
     bool m_bFullScreen = false;
     bool m_bAttached = false;
     qSPlatformWindow* m_pHandle = nullptr;
@@ -86,13 +88,23 @@ struct qSDroppedFile
     const char* m_pPath = "";
 };
 
-class qCRenderWindow
+class qIRenderWindow
 {
 public:
-    qCRenderWindow(qIEngine* engine, qCUIDesktop* desktop);
-    qCRenderWindow(const qCRenderWindow&) = delete;
-    qCRenderWindow& operator=(const qCRenderWindow&) = delete;
-    virtual ~qCRenderWindow() = default;
+    qIRenderWindow(qIEngine* engine, qCUIDesktop* desktop);
+    qIRenderWindow(const qIRenderWindow&) = delete;
+    qIRenderWindow& operator=(const qIRenderWindow&) = delete;
+    virtual ~qIRenderWindow() = default;
+
+    // Makes the native window; false (no window) when it or its context cannot be made.
+    virtual bool Create(const qCRenderWindowNative::qSCreateParams& params);
+    // After creation and the first context's checks: the back end binds its view and target.
+    virtual void OnCreated() {}
+    // Makes the shared context current on this window.
+    virtual void MakeCurrent();
+    virtual void Flush() {}
+    // A new client size: zero sides (a minimised window) and the same size change nothing.
+    virtual void OnResize(u32 width, u32 height);
 
     qCRenderWindowNative& GetNative() { return m_oNative; }
     const qCRenderWindowNative& GetNative() const { return m_oNative; }
@@ -102,6 +114,8 @@ public:
     // The frame of one window: make the context current and clear; present.
     virtual void BeginFrame();
     virtual void EndFrame();
+    // Called by EndFrame once the frame is drawn and before it is shown (the screenshot is taken here).
+    void OnFrameDrawn();
     // Presents the last frame again (the desktop asked for a repaint).
     virtual void Present();
     // The desktop asks to close the window: the close listeners may refuse; another window is
@@ -109,7 +123,7 @@ public:
     // window stops taking events and the engine is done. True when the close was accepted.
     virtual bool OnClose();
 
-    void SetTitle(const qCTStringRef<>& title);
+    virtual void SetTitle(const qCTStringRef<>& title);
     bool IsVisible() const;
     bool HasFocus() const;
     bool IsCursorInside() const;
@@ -127,16 +141,18 @@ public:
     i32 m_iMouseDeltaY = 0;
     bool m_bActive = false;
     bool m_bPainting = false;
+    // False: the window is redrawn on demand, not every frame.
+    bool m_bRenderedEveryFrame = true;
     // The input the window received since the input module last read it.
     i32 m_iWheel = 0;
     bool m_abDoubleClick[2] = {false, false};
 
-    qCDelegateList<void(qCRenderWindow*)> m_ActivationListeners;
-    qCDelegateList<void(qCRenderWindow*)> m_DeactivationListeners;
+    qCDelegateList<void(qIRenderWindow*)> m_ActivationListeners;
+    qCDelegateList<void(qIRenderWindow*)> m_DeactivationListeners;
     // Any listener answering false refuses the close.
-    qCDelegateList<bool(qCRenderWindow*)> m_CloseListeners;
+    qCDelegateList<bool(qIRenderWindow*)> m_CloseListeners;
     // One call per dropped file, in order.
-    qCDelegateList<void(qCRenderWindow*, const qSDroppedFile&)> m_DropListeners;
+    qCDelegateList<void(qIRenderWindow*, const qSDroppedFile&)> m_DropListeners;
 
 protected:
     qIEngine* m_pEngine = nullptr;

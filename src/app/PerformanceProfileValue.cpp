@@ -151,6 +151,9 @@ bool qSTProfileValueTraits<qSVSync::EType>::Exchange(qISerializer& s, qSVSync::E
     i32 stored = i32(v);
     if (!s.SerializeInt(stored, label))
         return false;
+    // A value past the choices would index the names beyond their table.
+    if (stored < 0 || stored >= i32(qSVSync::_Count))
+        return false;
     v = qSVSync::EType(u32(stored));
     return true;
 }

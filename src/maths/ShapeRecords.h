@@ -150,6 +150,32 @@ struct qSImQuad
     }
 };
 
+// An upright tube: heights 1 and 2 along y, relative to the centre.
+struct qSImTube
+{
+    qCVec3 m_v3Centre;
+    f32 m_fRadius = 0.0f;
+    f32 m_fHeight1 = 0.0f;
+    f32 m_fHeight2 = 0.0f;
+    u32 m_uSegments = 16;
+    u32 m_uRings = 4;
+};
+
+// An arc of a circle (a pie when closed): the point at angle a is
+// centre + cos(a) radius cosine axis + sin(a) radius sine axis.
+struct qSImArc
+{
+    f32 m_fRadius = 0.0f;
+    f32 m_fStartAngle = 0.0f;
+    f32 m_fEndAngle = 0.0f;
+    qCVec3 m_v3Centre;
+    qCVec3 m_v3SineAxis{1.0f, 0.0f, 0.0f};
+    qCVec3 m_v3CosineAxis{0.0f, 0.0f, 1.0f};
+    f32 m_fSpokeFactor = 1.0f;
+    u32 m_uSegments = 16;
+    u8 m_uClosed = 0;
+};
+
 // The names the wire shape builders give these descriptions.
 using qSImCapsuleDesc = qSImRoundShape;
 using qSImQuadDesc = qSImQuad;

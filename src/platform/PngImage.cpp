@@ -55,6 +55,11 @@ bool DecodePngRgba8(const u8* data, u64 size, std::vector<u8>& pixels, u32& widt
 
 bool EncodePngRgba8(const u8* pixels, u32 width, u32 height, std::vector<u8>& out)
 {
+    return EncodePngRgba8(pixels, width, height, out, qSPngEncodeOptions());
+}
+
+bool EncodePngRgba8(const u8* pixels, u32 width, u32 height, std::vector<u8>& out, const qSPngEncodeOptions& options)
+{
     out.clear();
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png)
@@ -69,6 +74,10 @@ bool EncodePngRgba8(const u8* pixels, u32 width, u32 height, std::vector<u8>& ou
     png_set_write_fn(png, &out, &WriteToVector, &FlushNothing);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
+    if (options.m_iCompressionLevel >= 0)
+        png_set_compression_level(png, options.m_iCompressionLevel);
+    if (options.m_bUpFilterOnly)
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_write_info(png, info);
     for (u32 row = 0; row < height; ++row)
         png_write_row(png, const_cast<png_bytep>(pixels + size_t(row) * width * 4));

@@ -13,3 +13,12 @@ bool DecodePngRgba8(const u8* data, u64 size, std::vector<u8>& pixels, u32& widt
                     u32 maxSide = 16384);
 // Encodes width x height RGBA8 pixels as a PNG.
 bool EncodePngRgba8(const u8* pixels, u32 width, u32 height, std::vector<u8>& out);
+
+// How hard the encoder works: the zlib level (-1 libpng's default) and whether each row is
+// predicted from the row above only instead of trying every filter (far faster, a little larger).
+struct qSPngEncodeOptions
+{
+    i32 m_iCompressionLevel = -1;
+    bool m_bUpFilterOnly = false;
+};
+bool EncodePngRgba8(const u8* pixels, u32 width, u32 height, std::vector<u8>& out, const qSPngEncodeOptions& options);

@@ -1,5 +1,7 @@
 #include "platform/Window.h"
 
+#include "platform/Keyboard.h"
+
 #include "platform/Display.h"
 #include "platform/Environment.h"
 #include "platform/Splash.h"
@@ -737,6 +739,8 @@ u32 PumpPlatformWindowEvents(qTPlatformWindowEventHandler handler, void* user)
                 Emit(handler, user, qEPlatformWindowEvent::FocusGained, window, 0, 0, 0, nullptr, count);
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
+                // Keys released while another window has the focus would stay down.
+                ReleasePlatformKeys();
                 Emit(handler, user, qEPlatformWindowEvent::FocusLost, window, 0, 0, 0, nullptr, count);
                 break;
             case SDL_WINDOWEVENT_EXPOSED:
@@ -754,7 +758,15 @@ u32 PumpPlatformWindowEvents(qTPlatformWindowEventHandler handler, void* user)
             if (qSPlatformWindow* window = FromId(e.motion.windowID))
                 Emit(handler, user, qEPlatformWindowEvent::MouseMove, window, e.motion.x, e.motion.y, 0, nullptr, count);
             break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            RecordPlatformScancode(i32(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            RecordPlatformMouseButton(e.button.button, false);
+            break;
         case SDL_MOUSEBUTTONDOWN:
+            RecordPlatformMouseButton(e.button.button, true);
             if (qSPlatformWindow* window = FromId(e.button.windowID);
                 window && e.button.clicks == 2 && (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT))
             {

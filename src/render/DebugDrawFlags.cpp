@@ -1,11 +1,17 @@
 #include "render/DebugDrawFlags.h"
 
+#include "app/Application.h"
+#include "kernel/files/File.h"
 #include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
 #include "kernel/system/StartHook.h"
 #include "meta/ClassRegistration.h"
 #include "meta/CollectionMetaClass.h"
 #include "meta/MetaClass.h"
+#include "meta/Access.h"
 #include "meta/MetaField.h"
+
+#include <cstdio>
 
 namespace
 {
@@ -62,7 +68,56 @@ void qCDebugDrawFlagsMgr::_RegisterMembers(qIMetaClass* meta)
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetLabel("Debug Draw flag manager"_qs);
     metaClass->SetVersion(1, 0);
-    RegisterMetaAttribute<qCDebugDrawFlagsMgr, &qCDebugDrawFlagsMgr::m_vFlags>(meta, 0, "m_vFlags"_qs);
+    if (auto* flags = RegisterMetaAttribute<qCDebugDrawFlagsMgr, &qCDebugDrawFlagsMgr::m_vFlags>(meta, 0, "m_vFlags"_qs))
+        AttachMemberNotification(flags, &qCDebugDrawFlagsMgr::NotifyFlagsChanged);
+}
+
+u32 qCDebugDrawFlagsMgr::NotifyFlagsChanged(const qCSubject& subject, const qCSubject& changed, u32 kind)
+{
+    const qCDebugDrawFlagsMgr* manager = GetInstance();
+    // A context without a function has nothing to call.
+    if (!manager || !manager->m_oListener.m_pfnFunction)
+        return 0;
+    return manager->m_oListener.m_pfnFunction(manager->m_oListener.m_pContext, subject, changed, kind);
+}
+
+void qCDebugDrawFlagsMgr::RegisterPointNetworkLayerFlag(u32 layerId, const qCTStringRef<qChar>& layerName)
+{
+    if (IsFlagRegistered(layerId))
+        return;
+    qCTString<qChar> label("GPN - "_qs);
+    label.Append(layerName);
+    RegisterFlag(layerId, label, "Editor\\Icon\\gpn.png"_qs);
+}
+
+void qCDebugDrawFlagsMgr::GetEntryTooltip(u32 index, qCTString<qChar>& out) const
+{
+    out.Clear();
+    if (index >= m_vFlags.GetCount())
+        return;
+    char id[16];
+    std::snprintf(id, sizeof(id), "%u", m_vIds[index]);
+    out.Append("Flag label : "_qs);
+    out.Append(m_vFlags[index].m_sLabel);
+    out.Append("\nFlag ID : "_qs);
+    out.Append(qCTStringRef<qChar>(id));
+}
+
+bool qCDebugDrawFlagsMgr::LoadStoredStates(const qCTString<qChar>& path)
+{
+    if (!FileExists(path))
+        return true;
+    // Read into a copy: a file that fails half way leaves the flags as they were.
+    qCDebugDrawFlagsMgr loaded(*this);
+    if (!LoadObjectFromFile(&loaded, path, false))
+    {
+        qLogError("%s: the stored debug-draw flags could not be read; the flags keep their states",
+                  ToPosixPath(path).c_str());
+        return false;
+    }
+    m_vIds = loaded.m_vIds;
+    m_vFlags = loaded.m_vFlags;
+    return true;
 }
 
 i32 qCDebugDrawFlagsMgr::_Find(u32 id) const
@@ -189,4 +244,12 @@ void RegisterEngineDebugDrawFlagsHook(bool start)
     }
     for (const SEngineFlag& flag : kEngineFlags)
         manager->RegisterFlag(flag.m_uId, Text(flag.m_pLabel), Text(flag.m_pIcon));
+    const qCTString<qChar>& root = GetResourceRootPath();
+    if (root.IsEmpty())
+        return;
+    qCTString<qChar> path(root);
+    if (!path.EndsWith("\\"_qs))
+        path.Append("\\"_qs);
+    path.Append(qCTStringRef<qChar>(kDebugDrawFlagsFileName));
+    manager->LoadStoredStates(path);
 }

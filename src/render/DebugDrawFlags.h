@@ -31,6 +31,15 @@ struct qSIsRelocatable<qCDebugDrawFlag> : std::true_type
 {
 };
 
+class qCSubject;
+
+// Told when the flags are changed through reflection: the context and the notification's arguments.
+struct qSDebugDrawFlagsListener
+{
+    void* m_pContext = nullptr;
+    u32 (*m_pfnFunction)(void* context, const qCSubject& subject, const qCSubject& changed, u32 kind) = nullptr;
+};
+
 class qCDebugDrawFlagsMgr : public qISerializable, public qIDebugDrawFlags
 {
     Q_META_CLASS(qCDebugDrawFlagsMgr, 0x0FC2BD90u)
@@ -67,6 +76,24 @@ public:
 
     static void _RegisterMembers(qIMetaClass* meta);
 
+    // The member notification of m_vFlags: forwards to the current manager's listener when its
+    // context or function is set; 0 otherwise.
+    static u32 NotifyFlagsChanged(const qCSubject& subject, const qCSubject& changed, u32 kind);
+
+    // A point-network layer's flag (id = the layer's id), labelled "GPN - " and the layer's name,
+    // unless it already has a label.
+    void RegisterPointNetworkLayerFlag(u32 layerId, const qCTStringRef<qChar>& layerName);
+
+    // The tool list's entry of the flag at index: shown only while labelled; its tooltip.
+    bool IsEntryShown(u32 index) const { return index < m_vFlags.GetCount() && !m_vFlags[index].m_sLabel.IsEmpty(); }
+    void GetEntryTooltip(u32 index, qCTString<qChar>& out) const;
+
+    // Merges the stored states of the file at path when it exists (never written back); a file
+    // that cannot be read is reported and changes nothing. False only for such a file.
+    bool LoadStoredStates(const qCTString<qChar>& path);
+
+    qSDebugDrawFlagsListener m_oListener;
+
     qCTVector<u32> m_vIds;
     qCTVector<qCDebugDrawFlag> m_vFlags;
 
@@ -74,5 +101,9 @@ private:
     i32 _Find(u32 id) const;
 };
 
-// Start hook 1750: registers the engine's flags at start and empties the manager at stop.
+// The stored states' file in the resource root.
+inline constexpr const char* kDebugDrawFlagsFileName = "DebugDrawFlags.ot";
+
+// Start hook 1750: registers the engine's flags and merges the stored states of the resource
+// root's DebugDrawFlags.ot at start; empties the manager at stop.
 void RegisterEngineDebugDrawFlagsHook(bool start);

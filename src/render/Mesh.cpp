@@ -3,6 +3,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
+#include "meta/ResourceRefMetaClass.h"
 #include "render/RenderModule.h"
 #include "resources/ResourceDatabase.h"
 

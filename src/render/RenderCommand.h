@@ -98,6 +98,14 @@ public:
 
     // The buffer owns the command from now on.
     void Append(qIRenderCommand* command) { m_vCommands.Append(command); }
+    // A new command with its defaults, appended; the caller fills it.
+    qCBeginUIRenderCommand* AddBeginUICommand() { return Add<qCBeginUIRenderCommand>(); }
+    qCEndUIRenderCommand* AddEndUICommand() { return Add<qCEndUIRenderCommand>(); }
+    qCDraw2dRectCommand* AddDraw2dRectCommand() { return Add<qCDraw2dRectCommand>(); }
+    qCDraw2dLineCommand* AddDraw2dLineCommand() { return Add<qCDraw2dLineCommand>(); }
+    qCSetMatrixRenderCommand* AddSetMatrixCommand() { return Add<qCSetMatrixRenderCommand>(); }
+    qCEnable2dClippingCommand* AddEnable2dClippingCommand() { return Add<qCEnable2dClippingCommand>(); }
+    qCDisable2dClippingCommand* AddDisable2dClippingCommand() { return Add<qCDisable2dClippingCommand>(); }
     // Plays every command in order; they stay recorded.
     void ExecuteAll(qIRenderModule* module);
     // Deletes every command.
@@ -108,6 +116,14 @@ public:
     u32 GetCounter() const { return m_uCounter; }
 
 private:
+    template <class T>
+    T* Add()
+    {
+        T* command = new T;
+        Append(command);
+        return command;
+    }
+
     qCTVector<qIRenderCommand*> m_vCommands;
     // Slots the render pipeline's own commands may use.
     qCTVector<qIRenderCommand*> m_vSlots;

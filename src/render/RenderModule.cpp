@@ -4,6 +4,7 @@
 #include "kernel/system/Log.h"
 #include "kernel/system/MessageBox.h"
 #include "kernel/system/StartHook.h"
+#include "render/RenderView.h"
 #include "render/ShaderParam.h"
 #include "resources/ResourceDatabase.h"
 
@@ -89,6 +90,7 @@ void SetRenderQuality(u32 quality)
 }
 
 Q_META_CLASS_REGISTER(qIRenderModule, qCNullClass, MetaClassOption_Abstract, nullptr)
+Q_META_CLASS_REGISTER(qI3dRenderModule, qIRenderModule, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qI2dRenderModule, qCNullClass, MetaClassOption_Abstract, nullptr)
 
 // ---------------------------------------------------------------------------------------------
@@ -106,6 +108,7 @@ qIRenderModule::~qIRenderModule()
     if (m_bStarted)
         InstallFrameCalls(false);
     DeleteOwnedObjects();
+    ReleaseDefaultResources();
     DestroyPooledParticleTankApiBuffers();
     m_vViews.Clear();
     m_vMaterialLoadListeners.Clear();
@@ -115,6 +118,7 @@ qIRenderModule::~qIRenderModule()
 
 void qIRenderModule::Start()
 {
+    CreateDefaultResources();
     m_pShadersArchive = FindArchive("shaders"_qs, true);
     if (!m_pShadersArchive)
     {
@@ -144,6 +148,7 @@ void qIRenderModule::Stop()
     InstallFrameCalls(false);
     qIInfoFeed::Unregister(&m_oInfoFeed);
     DeleteOwnedObjects();
+    ReleaseDefaultResources();
     m_bStarted = false;
 }
 
@@ -416,3 +421,44 @@ void qI2dRenderModule::EnableClipping(const qCUInt2&, const qS2dClipRect&) {}
 void qI2dRenderModule::DisableClipping() {}
 void qI2dRenderModule::SetMatrix(const qS2dTransform&) {}
 void qI2dRenderModule::DrawPolygon(const qCVec2*, u32, f32, const qCColor&) {}
+
+void qIRenderModule::AddViewDrawStep(i32 order, qTViewDrawStep draw, void* user)
+{
+    if (!draw)
+        return;
+    u32 at = 0;
+    while (at < m_vViewDrawSteps.GetCount() && m_vViewDrawSteps[at].m_iOrder <= order)
+        ++at;
+    *m_vViewDrawSteps.InsertAt(at) = qSViewDrawStep{order, draw, user};
+}
+
+void qIRenderModule::RemoveViewDrawStep(qTViewDrawStep draw, void* user)
+{
+    for (u32 i = 0; i < m_vViewDrawSteps.GetCount(); ++i)
+    {
+        if (m_vViewDrawSteps[i].m_pDraw == draw && m_vViewDrawSteps[i].m_pUser == user)
+        {
+            m_vViewDrawSteps.RemoveAt(i);
+            return;
+        }
+    }
+}
+
+void qIRenderModule::BeginViewFrame(qCRenderView& view)
+{
+    SetRenderTarget(view.m_pTarget.Get());
+    Clear(view.m_oClearColour, true, true);
+}
+
+void qIRenderModule::EndViewFrame(qCRenderView& view)
+{
+    // A step may remove itself while it draws.
+    for (u32 i = 0; i < m_vViewDrawSteps.GetCount(); ++i)
+    {
+        const qSViewDrawStep step = m_vViewDrawSteps[i];
+        step.m_pDraw(step.m_pUser, view);
+        if (i >= m_vViewDrawSteps.GetCount() || m_vViewDrawSteps[i].m_pDraw != step.m_pDraw ||
+            m_vViewDrawSteps[i].m_pUser != step.m_pUser)
+            --i;
+    }
+}

@@ -25,6 +25,7 @@
 class qCArchive;
 class qCColor;
 class qCCubeMapTexture;
+class qCFont;
 class qCGeometry;
 class qCGpuTimer;
 class qCImRenderer;
@@ -32,12 +33,14 @@ class qCMaterial;
 class qCMesh;
 class qCMeshBuffer;
 class qCParticleTank;
+class qCRenderDefaults;
 class qCRenderTarget;
 class qCRenderView;
 class qCShader;
 class qCShaderParamSet;
 class qCShaderVariant;
 class qCSkeleton;
+class qCStandardShaderParams;
 class qCTexture;
 class qCTrailTank;
 class qI3dObject;
@@ -74,6 +77,21 @@ struct qSGpuQuery : qCTNodeListNode<qSGpuQuery>
     u32 m_uMark = 0;
     // 0 when the API has none.
     u32 m_uApiQueryId = 0;
+};
+
+// What the GPU offers, as the back end reports it.
+struct qSGpuInfo
+{
+    bool m_bAnisotropySupported = false;
+    f32 m_fMaxAnisotropy = 1.0f;
+    i32 m_iMaxTextureSize = 8192;
+    i32 m_iMaxTextureCoords = -1;
+    i32 m_iMaxCombinedTextureUnits = -1;
+    i32 m_iMaxFragmentUniformComponents = -1;
+    i32 m_iMaxVertexUniformComponents = -1;
+    // Bytes; 0 when the driver does not tell. 64-bit: boards hold more than 4 GB.
+    u64 m_uVideoMemoryTotal = 0;
+    u64 m_uVideoMemoryFree = 0;
 };
 
 // Options of ApplyShaderParams.
@@ -271,6 +289,16 @@ public:
     T* AddOwnedObject(u32 key, T* object);
     qCTVector<qCRenderView*>& GetViews() { return m_vViews; }
 
+    // The window views' least pipeline. BeginViewFrame binds the view's target and clears it (its
+    // clear colour, and depth); EndViewFrame then runs the draw steps over it (2D overlay, debug
+    // drawing), lowest order first, equal orders in the order added.
+    using qTViewDrawStep = void (*)(void* user, qCRenderView& view);
+    void AddViewDrawStep(i32 order, qTViewDrawStep draw, void* user);
+    void RemoveViewDrawStep(qTViewDrawStep draw, void* user);
+    u32 GetViewDrawStepCount() const { return m_vViewDrawSteps.GetCount(); }
+    void BeginViewFrame(qCRenderView& view);
+    void EndViewFrame(qCRenderView& view);
+
     qCResourceGpuObjectStorage& GetGpuObjectStorage() { return m_oGpuObjects; }
     qCArchive* GetShadersArchive() const { return m_pShadersArchive; }
     const qCMatrix4& GetViewMatrix() const { return m_mView; }
@@ -281,6 +309,18 @@ public:
     bool IsStarted() const { return m_bStarted; }
     // The per-frame step is in the main scheduler.
     bool IsStepLinked() const { return qIScheduleStep::IsLinked(); }
+
+    // The default resources (render/RenderDefaults.h) and the global "time" parameter: made first
+    // by Start, released by Stop.
+    void CreateDefaultResources();
+    void ReleaseDefaultResources();
+    const qCRenderDefaults* GetDefaults() const { return m_pDefaults; }
+    // font, or the system font when font is empty.
+    const qCTResourcePtr<qCFont>& GetSystemFont(const qCTResourcePtr<qCFont>& font) const;
+    // Empty before the defaults are made.
+    const qCTResourcePtr<qCTexture>& GetWhiteTexture() const;
+    // texture when it is loaded and on the GPU, otherwise the white texture.
+    const qCTResourcePtr<qCTexture>& GetUsableTexture(const qCTResourcePtr<qCTexture>& texture) const;
 
     // The global "time" parameter the frame step feeds (null until the defaults make it).
     void SetTimeParam(qCTShaderParam<f32>* param) { m_pTimeParam = param; }
@@ -340,6 +380,13 @@ protected:
 
     u32 m_uStateGeneration = 0;
     qCTVector<qCRenderView*> m_vViews;
+    struct qSViewDrawStep
+    {
+        i32 m_iOrder = 0;
+        qTViewDrawStep m_pDraw = nullptr;
+        void* m_pUser = nullptr;
+    };
+    qCTVector<qSViewDrawStep> m_vViewDrawSteps;
     qCTVector<qSOwnedObject> m_vOwnedObjects;
     qCMatrix4 m_mView;
     qCMatrix4 m_mProjection;
@@ -349,6 +396,7 @@ protected:
     qCTVector<qSMaterialLoadListener> m_vMaterialLoadListeners;
     qCResourceGpuObjectStorage m_oGpuObjects;
     qCTShaderParam<f32>* m_pTimeParam = nullptr;
+    qCRenderDefaults* m_pDefaults = nullptr;
     qCInfoFeed m_oInfoFeed{*this};
     bool m_bStarted = false;
 };
@@ -367,8 +415,21 @@ T* qIRenderModule::AddOwnedObject(u32 key, T* object)
 // resources.
 class qI3dRenderModule : public qIRenderModule
 {
+    Q_META_CLASS(qI3dRenderModule, 27170018u)
+
 public:
     qI3dRenderModule() = default;
+    ~qI3dRenderModule() override;
+
+    // The base Start, then the standard per-object parameters.
+    void Start() override;
+    void Stop() override;
+
+    // Null before Start.
+    qCStandardShaderParams* GetStandardParams() const { return m_pStandardParams; }
+
+private:
+    qCStandardShaderParams* m_pStandardParams = nullptr;
 };
 
 // The 2D render module: textured quads, lines, polygons, clipping and a 2D transform.

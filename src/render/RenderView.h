@@ -2,6 +2,7 @@
 // buffers recorded for one frame.
 #pragma once
 
+#include "kernel/color/Color.h"
 #include "meta/ClassRegistration.h"
 #include "render/RenderCommand.h"
 #include "render/RenderTarget.h"
@@ -37,6 +38,8 @@ public:
 
     qCRenderViewport m_oViewport;
     qCRenderTargetPtr m_pTarget;
+    // What the window view's frame starts with.
+    qCColor m_oClearColour{0.0f, 0.0f, 0.0f, 1.0f};
 };
 
 class qCRenderFrame

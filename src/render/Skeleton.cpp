@@ -2,6 +2,7 @@
 
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
+#include "meta/ResourceRefMetaClass.h"
 
 namespace
 {

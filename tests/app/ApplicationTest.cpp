@@ -107,7 +107,7 @@ struct qSCloseAfterFrames
     void Step(const qSTime&)
     {
         qIEngine* engine = qIEngine::GetInstance();
-        qCRenderWindow* window = engine ? engine->GetMainWindow() : nullptr;
+        qIRenderWindow* window = engine ? engine->GetMainWindow() : nullptr;
         m_bHadMainWindow = m_bHadMainWindow || window;
         if (++m_uFrames == 3 && window)
             m_bPosted = PostPlatformWindowClose(window->GetNative().GetHandle());

@@ -285,7 +285,7 @@ qSEngineGameCalls MakeFakeGameCalls()
     return calls;
 }
 
-bool AllowClose(bool* allowed, qCRenderWindow*)
+bool AllowClose(bool* allowed, qIRenderWindow*)
 {
     return *allowed;
 }
@@ -365,9 +365,9 @@ TEST_F(EngineFrameTest, StopPurgesUntilAPassDeletesNothing)
 
 TEST_F(EngineFrameTest, WindowsTheFirstIsTheMainOneOthersGoAtAFullStop)
 {
-    qCRenderWindow* main = m_Engine.CreateWindow(nullptr, 800, 600, false, ""_qs, true, 0);
-    qCRenderWindow* tool = m_Engine.CreateWindow(nullptr, 300, 200, false, ""_qs, true, 0);
-    qCRenderWindow* other = m_Engine.CreateWindow(nullptr, 300, 200, false, ""_qs, true, 0);
+    qIRenderWindow* main = m_Engine.CreateWindow(nullptr, 800, 600, false, ""_qs, true, 0);
+    qIRenderWindow* tool = m_Engine.CreateWindow(nullptr, 300, 200, false, ""_qs, true, 0);
+    qIRenderWindow* other = m_Engine.CreateWindow(nullptr, 300, 200, false, ""_qs, true, 0);
     ASSERT_TRUE(main && tool && other);
     EXPECT_EQ(m_Engine.GetMainWindow(), main);
     EXPECT_EQ(m_Engine.GetWindowCount(), 3u);
@@ -394,8 +394,8 @@ TEST_F(EngineFrameTest, ClosingTheMainWindowEndsTheRunUnlessRefused)
     SetEngineGameCalls(&calls);
     qSFakeGame game;
     m_Engine.SetGame(reinterpret_cast<qIGame*>(&game));
-    qCRenderWindow* main = m_Engine.CreateWindow(nullptr, 800, 600, false, ""_qs, true, 0);
-    qCRenderWindow* tool = m_Engine.CreateWindow(nullptr, 300, 200, false, ""_qs, true, 0);
+    qIRenderWindow* main = m_Engine.CreateWindow(nullptr, 800, 600, false, ""_qs, true, 0);
+    qIRenderWindow* tool = m_Engine.CreateWindow(nullptr, 300, 200, false, ""_qs, true, 0);
     ASSERT_TRUE(main && tool);
 
     // Another window is destroyed; the run goes on.
@@ -432,7 +432,7 @@ TEST_F(EngineFrameTest, AMissingMainWindowEndsTheRun)
 TEST_F(EngineFrameTest, LoadingProgressIsDrawnAtMostEveryFiftyMilliseconds)
 {
     GetFrameSettings().m_bShowLoadingProgress = true;
-    qCRenderWindow* main = m_Engine.CreateWindow(nullptr, 800, 600, false, ""_qs, true, 0);
+    qIRenderWindow* main = m_Engine.CreateWindow(nullptr, 800, 600, false, ""_qs, true, 0);
     ASSERT_NE(main, nullptr);
     struct qSDraws
     {
@@ -485,7 +485,7 @@ qSEngineGameCalls MakeRecordingGameCalls()
     calls.m_pCreateUiDesktop = [](qIGame* game) { Fake(game)->m_vCalls.push_back("CreateUiDesktop"); };
     calls.m_pStartPlay = [](qIGame* game) { Fake(game)->m_vCalls.push_back("StartPlay"); };
     calls.m_pStartUp = [](qIGame* game) { Fake(game)->m_vCalls.push_back("StartUp"); };
-    calls.m_pRenderFirstView = [](qIGame* game, qCRenderWindow* window) {
+    calls.m_pRenderFirstView = [](qIGame* game, qIRenderWindow* window) {
         Fake(game)->m_vCalls.push_back(window ? "RenderFirstView" : "RenderFirstView without a window");
     };
     calls.m_pUpdate = [](qIGame* game, const qSTime&) {
@@ -583,7 +583,7 @@ TEST_F(EngineFrameTest, InputGoesToTheInputModuleAndTheToolUi)
 {
     const qSEngineInputCalls calls = qSInputRecord::Make();
     SetEngineInputCalls(&calls);
-    qCRenderWindow* main = m_Engine.CreateWindow(nullptr, 640, 360, false, ""_qs, true, 0);
+    qIRenderWindow* main = m_Engine.CreateWindow(nullptr, 640, 360, false, ""_qs, true, 0);
     ASSERT_NE(main, nullptr);
     main->m_iCursorX = 17;
     main->m_iCursorY = 9;

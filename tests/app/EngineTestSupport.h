@@ -41,17 +41,17 @@ class qCTestEngine : public qIEngine
 public:
     qCTestEngine() { SetClock(qSTestClock::Make()); }
 
-    qCRenderWindow* CreateRenderWindow(qCUIDesktop* desktop, const qSRenderWindowParams& params) override
+    qIRenderWindow* CreateRenderWindow(qCUIDesktop* desktop, const qSRenderWindowParams& params) override
     {
         if (m_bRefuseWindows)
             return nullptr;
-        qCRenderWindow* window = new qCRenderWindow(this, desktop);
+        qIRenderWindow* window = new qIRenderWindow(this, desktop);
         window->m_uClientWidth = params.m_uWidth;
         window->m_uClientHeight = params.m_uHeight;
         ++m_uCreated;
         return window;
     }
-    void DestroyRenderWindow(qCRenderWindow* window) override
+    void DestroyRenderWindow(qIRenderWindow* window) override
     {
         ++m_uDestroyed;
         delete window;

@@ -16,14 +16,14 @@ struct qSDrops
     i32 m_iY = -1;
 };
 
-void OnDrop(qSDrops* drops, qCRenderWindow*, const qSDroppedFile& drop)
+void OnDrop(qSDrops* drops, qIRenderWindow*, const qSDroppedFile& drop)
 {
     drops->m_vFiles.emplace_back(drop.m_pPath);
     drops->m_iX = drop.m_iX;
     drops->m_iY = drop.m_iY;
 }
 
-void Count(u32* count, qCRenderWindow*)
+void Count(u32* count, qIRenderWindow*)
 {
     ++*count;
 }
@@ -55,7 +55,7 @@ protected:
 
     qSEngineTestGuard m_Guard;
     qCTestEngine m_Engine;
-    qCRenderWindow m_Window{&m_Engine, nullptr};
+    qIRenderWindow m_Window{&m_Engine, nullptr};
 };
 } // namespace
 
@@ -149,7 +149,7 @@ TEST(GlEngine, FramesOnAHiddenWindowUntilItIsClosed)
         qGlEngine engine;
         engine.ResetFrameClock();
         engine.Start();
-        qCRenderWindow* main = engine.GetMainWindow();
+        qIRenderWindow* main = engine.GetMainWindow();
         ASSERT_NE(main, nullptr);
         EXPECT_FALSE(main->IsVisible()) << "headless";
         EXPECT_EQ(engine.FindWindow(main->GetNative().GetHandle()), main);
@@ -220,16 +220,16 @@ TEST(GlEngine, OnlyShownWindowsWithTheCursorOrFocusPassTheCursorOn)
     {
         qCInputGlEngine engine;
         SetHeadless(false);
-        qCRenderWindow* shown =
+        qIRenderWindow* shown =
             engine.CreateWindow(reinterpret_cast<qCUIDesktop*>(&desktops[0]), 200, 100, false, ""_qs, true, 0);
         SetHeadless(true);
-        qCRenderWindow* hidden =
+        qIRenderWindow* hidden =
             engine.CreateWindow(reinterpret_cast<qCUIDesktop*>(&desktops[1]), 200, 100, false, ""_qs, true, 0);
         SetHeadless(false);
         ASSERT_TRUE(shown && hidden);
         ASSERT_TRUE(shown->IsVisible());
         ASSERT_FALSE(hidden->IsVisible());
-        for (qCRenderWindow* window : {shown, hidden})
+        for (qIRenderWindow* window : {shown, hidden})
         {
             window->m_iCursorX = 20;
             window->m_iCursorY = 30;

@@ -1,6 +1,7 @@
 #include "partitioning/ShapeList.h"
 
 #include "kernel/system/LogTestSupport.h"
+#include "maths/ValueTapeTestSupport.h"
 #include "maths/Plane.h"
 #include "meta/MetaTestSupport.h"
 
@@ -183,4 +184,86 @@ TEST_F(ShapeListTest, HalfCirclePointsByRadiusAndCulling)
     far.m_v3CullPosition = qCVec3(-50, 0, 0);
     renderer.DrawHalfCircle(qCVec3(), 5.0f, qCVec3(1, 0, 0), qCVec3(0, 1, 0), far);
     EXPECT_EQ(renderer.m_vStrips.size(), 1u);
+}
+
+TEST_F(ShapeListTest, SerializerFailureStopsAtItsFloatAndLeavesTheName)
+{
+    qCSphere3dShape sphere(Translation(1, 2, 3), qCSphere(qCVec3(0, 0, 0), 1.0f));
+    qCCylinder3dShape cylinder;
+    qCBox3dShape box(qCBox3(0, 0, 0, 1, 1, 1));
+    qCMesh3dShape mesh;
+    for (qI3dShape* shape : std::initializer_list<qI3dShape*>{&sphere, &cylinder, &box, &mesh})
+    {
+        SCOPED_TRACE(shape->GetShapeKind());
+        CValueTape saved;
+        saved.m_iFailAt = 4;
+        EXPECT_FALSE(shape->Serialize(saved));
+        EXPECT_EQ(saved.m_iOps, 5) << "nothing after the failing float";
+        EXPECT_EQ(saved.Labels(), std::vector<std::string>(4, "value[]"));
+
+        CValueTape tape;
+        for (u32 i = 0; i < 16; ++i)
+            tape.PushFloat(f32(i));
+        tape.Rewind();
+        tape.m_iFailAt = 4;
+        shape->m_sName = "kept"_qs;
+        EXPECT_FALSE(shape->Serialize(tape));
+        EXPECT_EQ(tape.m_iOps, 5);
+        EXPECT_EQ(shape->m_sName, "kept"_qs);
+    }
+}
+
+TEST_F(ShapeListTest, EveryKindDrawsUnderTheParametersThenItsFrame)
+{
+    qC3dShapeList list;
+    list.AddSphereShape()->m_m4Transform = Translation(1, 0, 0);
+    list.AddCylinderShape()->m_m4Transform = Translation(1, 0, 0);
+    list.AddBoxShape(Translation(1, 0, 0), qCBox3(0, 0, 0, 1, 1, 1));
+    list.AddMeshShape()->m_m4Transform = Translation(1, 0, 0);
+    CRecordingRenderer renderer;
+    qSImDrawParams params;
+    params.m_m4Transform.SetRow(0, qCVec3(2, 0, 0)); // P doubles x before the shape's frame moves it
+    list.Draw(renderer, Translation(0, 10, 0), params);
+    ASSERT_EQ(renderer.m_vTransforms.size(), 4u);
+    for (const qCMatrix4& m : renderer.m_vTransforms)
+        EXPECT_EQ(m.TransformPoint(qCVec3(1, 0, 0)), qCVec3(3, 10, 0));
+
+    // A copied shape keeps its frame and volume, not its name.
+    qCCylinder3dShape named(Translation(0, 1, 0), qCCylinder(qCVec3(), 2.0f, 1.0f, -1.0f));
+    named.m_sName = "named"_qs;
+    const qCCylinder3dShape copy(named);
+    EXPECT_TRUE(copy.m_sName.IsEmpty());
+    EXPECT_EQ(copy.m_oCylinder.m_fRadius, 2.0f);
+    // The cylinder grows the upright bounds by its frame.
+    qCCylinder upright;
+    copy.ExpandUprightCylinder(upright);
+    EXPECT_EQ(upright.m_fTop, 2.0f);
+    EXPECT_EQ(upright.m_fBottom, 0.0f);
+    EXPECT_NEAR(upright.m_fRadius, 2.0f * std::sqrt(2.0f), 1e-5f);
+}
+
+TEST_F(ShapeListTest, TheBaseIsAbstractAndTheBoxReportsItsKind)
+{
+    qIMetaClass* base = FindMetaClassByName("qI3dShape");
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->GetTypeId(), 8620u);
+    EXPECT_EQ(base->CreateInstance(), nullptr);
+    const struct
+    {
+        const char* m_pName;
+        u32 m_uTypeId;
+        u32 m_uKind;
+    } cases[] = {{"qCBox3dShape", 8660, 42244338}, {"qCSphere3dShape", 8630, 1882830},
+                 {"qCCylinder3dShape", 8650, 887}, {"qCMesh3dShape", 8640, 48514439}};
+    for (const auto& c : cases)
+    {
+        qIMetaClass* meta = FindMetaClassByName(c.m_pName);
+        ASSERT_NE(meta, nullptr) << c.m_pName;
+        EXPECT_EQ(meta->GetTypeId(), c.m_uTypeId);
+        EXPECT_EQ(meta->GetBaseClass(), base);
+        auto* shape = static_cast<qI3dShape*>(meta->CreateInstance());
+        ASSERT_NE(shape, nullptr) << c.m_pName;
+        EXPECT_EQ(shape->GetShapeKind(), c.m_uKind);
+        meta->DeleteInstance(shape);
+    }
 }

@@ -1,7 +1,12 @@
 #include "game_objects/RoundTripTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
+#include "kernel/files/File.h"
+#include "meta/Subject.h"
 #include "render/DebugDrawFlags.h"
+
+#include <cstdio>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -152,4 +157,75 @@ TEST_F(DebugDrawFlags, AStoredListWhoseCountsDisagreeIsRefusedAndChangesNothing)
         EXPECT_STREQ(registered.FindFlag(3u)->m_sLabel.CStr(), "Mine");
         EXPECT_EQ(registered.FindFlag(1u), nullptr);
     }
+}
+
+TEST_F(DebugDrawFlags, LayerLabelTooltipAndChangeListener)
+{
+    qCDebugDrawFlagsMgr manager;
+    manager.RegisterPointNetworkLayerFlag(0u, "Default"_qs);
+    ASSERT_TRUE(manager.IsFlagRegistered(0u));
+    EXPECT_STREQ(manager.FindFlag(0u)->m_sLabel.CStr(), "GPN - Default");
+    EXPECT_STREQ(manager.FindFlag(0u)->m_sIcon.CStr(), "Editor\\Icon\\gpn.png");
+
+    // A stored state read back before its owner registered it: on, but not listed.
+    manager.m_vIds.Append(22044925u);
+    manager.m_vFlags.AppendDefault()->m_bActive = true;
+    EXPECT_TRUE(manager.IsFlagActive(22044925u));
+    EXPECT_FALSE(manager.IsEntryShown(1u));
+    EXPECT_TRUE(manager.IsEntryShown(0u));
+    qCTString<qChar> tooltip;
+    manager.GetEntryTooltip(0u, tooltip);
+    EXPECT_STREQ(tooltip.CStr(), "Flag label : GPN - Default\nFlag ID : 0");
+    manager.RegisterFlag(22044925u, "Physic"_qs, "Editor\\Icon\\icon_colmesh.png"_qs);
+    manager.GetEntryTooltip(1u, tooltip);
+    EXPECT_STREQ(tooltip.CStr(), "Flag label : Physic\nFlag ID : 22044925");
+
+    // The notification reaches the current manager's listener only when it has a function.
+    static u32 s_Calls = 0;
+    manager.m_oListener.m_pContext = &manager;
+    EXPECT_EQ(qCDebugDrawFlagsMgr::NotifyFlagsChanged(qCSubject(), qCSubject(), 3u), 0u);
+    manager.m_oListener.m_pfnFunction = [](void* context, const qCSubject&, const qCSubject&, u32 kind) -> u32 {
+        s_Calls += context ? kind : 0;
+        return 7u;
+    };
+    EXPECT_EQ(qCDebugDrawFlagsMgr::NotifyFlagsChanged(qCSubject(), qCSubject(), 3u), 7u);
+    EXPECT_EQ(s_Calls, 3u);
+}
+
+TEST_F(DebugDrawFlags, StoredStatesAreReadFromTheirFileWhenPresent)
+{
+    char pattern[] = "/tmp/qflagsXXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string folder(pattern);
+    const qCTString<qChar> path = FromPosixPath((folder + "/DebugDrawFlags.ot").c_str());
+
+    qCDebugDrawFlagsMgr manager;
+    manager.RegisterFlag(qDebugDrawFlagId::Detector, "Detector"_qs, ""_qs);
+    EXPECT_TRUE(manager.LoadStoredStates(path)) << "no file: nothing to merge";
+    EXPECT_EQ(manager.GetFlagCount(), 1u);
+
+    qCDebugDrawFlagsMgr stored;
+    stored.RegisterFlag(qDebugDrawFlagId::Detector, "x"_qs, ""_qs, true);
+    stored.RegisterFlag(qDebugDrawFlagId::EntitySector, "y"_qs, ""_qs, true);
+    ASSERT_TRUE(SaveObjectToFile(&stored, path, false));
+    ASSERT_TRUE(manager.LoadStoredStates(path));
+    EXPECT_TRUE(manager.IsFlagActive(qDebugDrawFlagId::Detector));
+    EXPECT_TRUE(manager.IsFlagActive(qDebugDrawFlagId::EntitySector));
+    EXPECT_STREQ(manager.FindFlag(qDebugDrawFlagId::Detector)->m_sLabel.CStr(), "Detector");
+
+    // A damaged file is reported by name and changes nothing.
+    const std::string text = SaveAsText(stored);
+    FILE* file = std::fopen((folder + "/DebugDrawFlags.ot").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(text.data(), 1, text.size() / 2, file);
+    std::fclose(file);
+    qCDebugDrawFlagsMgr other;
+    other.RegisterFlag(qDebugDrawFlagId::Detector, "Detector"_qs, ""_qs);
+    CLogCapture log;
+    EXPECT_FALSE(other.LoadStoredStates(path));
+    EXPECT_TRUE(log.Contains("DebugDrawFlags.ot", qSLogLevel::Error)) << log.Text();
+    EXPECT_EQ(other.GetFlagCount(), 1u);
+    EXPECT_FALSE(other.IsFlagActive(qDebugDrawFlagId::Detector));
+    std::remove((folder + "/DebugDrawFlags.ot").c_str());
+    ::rmdir(pattern);
 }

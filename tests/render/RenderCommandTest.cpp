@@ -11,8 +11,19 @@ namespace
 class qCRecording2dModule : public qI2dRenderModule
 {
 public:
-    qCRecording2dModule() { SetInstance(); }
-    ~qCRecording2dModule() override { ResetInstance(); }
+    // Building publishes this module; the program's own (built once, statically) is put back
+    // afterwards. The default argument is read before the base part publishes.
+    explicit qCRecording2dModule(qI2dRenderModule* previous = HasInstance() ? GetInstance() : nullptr)
+        : m_pPrevious(previous)
+    {
+    }
+    ~qCRecording2dModule() override
+    {
+        ResetInstance();
+        if (m_pPrevious)
+            m_pPrevious->SetInstance();
+    }
+    qI2dRenderModule* m_pPrevious;
 
     void DrawQuads(const qCTResourcePtr<qCTexture>&, const qS2dQuad* quads, u32 count, bool blend) override
     {
@@ -111,6 +122,26 @@ TEST(RenderCommandBuffer, PlaysInRecordingOrder)
     module2d.m_vCalls.clear();
     buffer.ExecuteAll(&module);
     EXPECT_TRUE(module2d.m_vCalls.empty());
+}
+
+TEST(RenderCommandBuffer, AddersAppendCommandsWithTheirDefaults)
+{
+    EnsureMetaStarted();
+    qCRecording2dModule module2d;
+    qCUiModule module;
+    qCRenderCommandBuffer buffer;
+    buffer.AddBeginUICommand()->m_vTargetSize = qCUInt2(64, 32);
+    EXPECT_EQ(buffer.AddDraw2dRectCommand()->m_uCount, 0u);
+    qCDraw2dLineCommand* line = buffer.AddDraw2dLineCommand();
+    EXPECT_EQ(line->m_oColor.m_fG, 1.0f) << "a line left at its defaults draws white";
+    EXPECT_EQ(buffer.AddSetMatrixCommand()->m_oTransform.m_aValues[0], 1.0f);
+    buffer.AddEnable2dClippingCommand();
+    buffer.AddDisable2dClippingCommand();
+    buffer.AddEndUICommand();
+    EXPECT_EQ(buffer.GetCount(), 7u);
+    buffer.ExecuteAll(&module);
+    EXPECT_EQ(module2d.m_vCalls, (std::vector<std::string>{"quads 0", "line 0-0 w0", "matrix 0", "clip 0 in 0", "noclip"}));
+    EXPECT_EQ(module.m_vCalls, (std::vector<std::string>{"begin 64 back buffer", "end"}));
 }
 
 TEST(RenderCommandBuffer, ResetReleasesTextureReferences)

@@ -142,7 +142,7 @@ TEST(RenderModuleTest, InterfaceDefaults)
     module->MakeShaderFileName("lit"_qs, name);
     EXPECT_STREQ(name.CStr(), "lit.px.ot");
     EXPECT_TRUE(module->GetShaderApiSuffix().empty());
-    EXPECT_EQ(module->GetTypeId(), 0x019E94E1u);
+    EXPECT_EQ(module->GetTypeId(), 0x019E94E2u) << "the 3D module's own id";
 
     module->m_fDepth = 0.0f;
     EXPECT_FLOAT_EQ(module->ReadLinearDepthAt(nullptr, qCUInt2(), 0.5f, 100.0f), 0.5f);

@@ -138,6 +138,15 @@ public:
     qCRecordingRenderModuleScope() { GetRenderFrameCounters().Reset(); }
     ~qCRecordingRenderModuleScope()
     {
+        // Released textures wait in their library until deleted; their GPU objects go with them.
+        m_oModule.ReleaseDefaultResources();
+        GetTextureLibrary().DeleteUnusedResources();
+        // The library keeps its default texture; its GPU object belongs to this module.
+        if (qIResource* fallback = GetTextureLibrary().GetCurrentDefaultResource(); fallback && fallback->HasApiObject())
+        {
+            fallback->ReleaseApiObject();
+            fallback->m_iHasApiObject = 0;
+        }
         m_oModule.SetReleaseLimit(~0ull);
         m_oModule.ReleaseGpuObjects();
         GetRenderFrameCounters().Reset();

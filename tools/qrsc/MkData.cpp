@@ -1,11 +1,13 @@
 // qrsc mkdata <root>: writes the sample "Mastering" section into <root>/ApplicationSettings.ot
-// through the engine's own saver, so that type ids, class tables and versions are the engine's.
+// through the engine's own saver, so that type ids, class tables and versions are the engine's,
+// and the stored debug-draw flag states into <root>/DebugDrawFlags.ot.
 // The file's other sections are kept; an existing file that cannot be read is left alone. The file
 // is replaced only when its bytes change, so a build that runs this step leaves it untouched.
 #include "app/ApplicationSettings.h"
 #include "kernel/files/File.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaRegistry.h"
+#include "render/DebugDrawFlags.h"
 #include "resources/MasteringSettings.h"
 
 #include <cstdio>
@@ -46,13 +48,13 @@ bool SameBytes(const qCTString<qChar>& a, const qCTString<qChar>& b)
     return true;
 }
 
-int WriteSettings(qCApplicationSettings& settings, const qCTString<qChar>& path)
+int WriteSettings(qISerializable& settings, const qCTString<qChar>& path)
 {
     qCTString<qChar> temp = path;
     temp.Append(".tmp");
     if (!SaveObjectToFile(&settings, temp, false))
     {
-        qLogError("%s: the application settings could not be written", ToPosixPath(temp).c_str());
+        qLogError("%s: could not be written", ToPosixPath(temp).c_str());
         DeleteFile(temp, false);
         return 1;
     }
@@ -66,11 +68,22 @@ int WriteSettings(qCApplicationSettings& settings, const qCTString<qChar>& path)
     DeleteFile(temp, false);
     if (!copied)
     {
-        qLogError("%s: the application settings could not be replaced", ToPosixPath(path).c_str());
+        qLogError("%s: could not be replaced", ToPosixPath(path).c_str());
         return 1;
     }
     std::printf("%s: written\n", ToPosixPath(path).c_str());
     return 0;
+}
+
+// The sample levels' object boxes, sector boxes and detector volumes are drawn from the start.
+int WriteDebugDrawFlags(qCTString<qChar> path)
+{
+    path.Append(qCTStringRef<qChar>(kDebugDrawFlagsFileName));
+    qCDebugDrawFlagsMgr flags;
+    flags.RegisterFlag(qDebugDrawFlagId::WorldOBox, "WorldOBox"_qs, ""_qs, true);
+    flags.RegisterFlag(qDebugDrawFlagId::EntitySector, "Entity sector"_qs, ""_qs, true);
+    flags.RegisterFlag(qDebugDrawFlagId::Detector, "Detector"_qs, ""_qs, true);
+    return WriteSettings(flags, path);
 }
 } // namespace
 
@@ -84,6 +97,8 @@ int MakeSampleData(const char* root)
     qCTString<qChar> path = FromPosixPath(root);
     if (!path.IsEmpty() && !path.EndsWith("\\"_qs))
         path.Append("\\");
+    if (WriteDebugDrawFlags(path) != 0)
+        return 1;
     path.Append("ApplicationSettings.ot");
 
     qCApplicationSettings settings;

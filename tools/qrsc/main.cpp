@@ -11,6 +11,7 @@
 //     qrsc mkdata <root>           writes the sample "Mastering" section into <root>'s settings
 //     qrsc mklevels <root>         writes the sample levels (MkLevels.cpp)
 //     qrsc mkshaders <root>        writes the shader file stubs of the "shaders" archive
+//     qrsc mkfont <root>           writes the system font and its page into "Ui" (MkFont.cpp)
 //     qrsc mktextures <root>       writes the sample textures and cooks the root's PNGs
 //                                  (MkTextures.cpp)
 //     qrsc mkmaterials <root>      writes the sample materials (MkMaterials.cpp)
@@ -43,13 +44,14 @@ int MakeShaderStubs(const char* root);
 int MakeScaleLevels(int argc, char** argv);
 int MakeSampleTextures(const char* root);
 int MakeSampleMaterials(const char* root);
+int MakeSystemFont(const char* root);
 int RunDump(int argc, char** argv);
 
 namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mkshaders <root>|mktextures <root>|mkmaterials <root>|"
+    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mkshaders <root>|mkfont <root>|mktextures <root>|mkmaterials <root>|"
                          "mkscalelevels <folder> [count]... [-usenocache] [-ord=<folder>] "
                          "[-override@A@B]...\n");
     return 2;
@@ -241,6 +243,8 @@ int main(int argc, char** argv)
         return MakeSampleLevels(argc, argv);
     if (std::strcmp(argv[1], "mkshaders") == 0)
         return argc > 2 ? MakeShaderStubs(argv[2]) : Usage();
+    if (std::strcmp(argv[1], "mkfont") == 0)
+        return MakeSystemFont(argc > 2 ? argv[2] : nullptr);
     if (std::strcmp(argv[1], "mktextures") == 0)
         return MakeSampleTextures(argc > 2 ? argv[2] : nullptr);
     if (std::strcmp(argv[1], "mkmaterials") == 0)

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -48,6 +49,15 @@ void qSGlContextState::ResetForNewContext()
     m_bAlphaTest = false;
     m_bDepthWrite = false;
     m_uCullMode = 0;
+}
+
+void qSGlContextState::TakeOverCache(const qSGlContextState& other)
+{
+    qCTString<qChar> name = std::move(m_sName);
+    const bool initialised = m_bInitialised;
+    *this = other;
+    m_sName = std::move(name);
+    m_bInitialised = initialised;
 }
 
 void qSGlContextState::SetBlendAlpha(u32 target)

@@ -37,6 +37,8 @@ struct qSGlContextState
     u8 m_uPolygonMode = 0; // 0 fill, 1 line
 
     void ResetForNewContext();
+    // Every cached value of other (not the name): what the shared context holds now.
+    void TakeOverCache(const qSGlContextState& other);
     void SetBlendAlpha(u32 target);
     void SetBlendAdditive(u32 target);
     void SetBlendAlphaAdditive(u32 target);

@@ -6,6 +6,7 @@
 #include "kernel/files/IniFile.h"
 #include "kernel/system/BuildInfo.h"
 #include "kernel/system/Log.h"
+#include "kernel/system/Progress.h"
 #include "kernel/system/StartHook.h"
 #include "platform/Crash.h"
 #include "platform/Window.h"
@@ -22,6 +23,7 @@
 #include "render/ShaderParam.h"
 #include "render/ShaderVariant.h"
 #include "render/Texture.h"
+#include "render/gl/Gl2dRenderModule.h"
 #include "render/gl/GlContextState.h"
 #include "render/gl/GlEntryPoints.h"
 #include "render/gl/GlParticleTankBuffer.h"
@@ -37,7 +39,7 @@
 #include <map>
 #include <thread>
 
-Q_META_CLASS_REGISTER(qIGlRenderModule, qIRenderModule, MetaClassOption_Abstract, nullptr)
+Q_META_CLASS_REGISTER(qIGlRenderModule, qI3dRenderModule, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qCGlslRenderModule, qIGlRenderModule, MetaClassOption_NoCopy, nullptr)
 Q_META_CLASS_REGISTER(qCGlRenderView, qCRenderView, MetaClassOption_NoCopy, nullptr)
 
@@ -131,6 +133,9 @@ void qIGlRenderModule::ReadSettings()
 
 qIGlRenderModule::~qIGlRenderModule()
 {
+    // The queries belong to their users: they only leave the list.
+    while (!m_lPendingQueries.IsEmpty())
+        m_lPendingQueries.PopFirst();
     if (GetCurrentGlState() == &m_oContextState)
         SetCurrentGlState(nullptr);
 }
@@ -345,15 +350,16 @@ void qIGlRenderModule::SetRenderTarget(qCRenderTarget* target)
 {
     if (m_pCurrentTarget)
         glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    // A window's back buffer binds the window, at its target's size.
+    u32 width = target ? target->m_uWidth : 0;
+    u32 height = target ? target->m_uHeight : 0;
     if (target && target->m_bIsBackBuffer)
         target = nullptr;
     m_pCurrentTarget = target;
-    u32 width = target ? target->m_uWidth : 0;
-    u32 height = target ? target->m_uHeight : 0;
-    if (!target)
+    if (!target && (width == 0 || height == 0))
     {
         const qIEngine* engine = qIEngine::HasInstance() ? qIEngine::GetInstance() : nullptr;
-        if (const qCRenderWindow* window = engine ? engine->GetMainWindow() : nullptr)
+        if (const qIRenderWindow* window = engine ? engine->GetMainWindow() : nullptr)
         {
             width = window->m_uClientWidth;
             height = window->m_uClientHeight;
@@ -517,6 +523,7 @@ void qIGlRenderModule::SetProjectionMatrix(const qCMatrix4& matrix)
 void qIGlRenderModule::Begin2d(const qCUInt2& size, qCRenderTarget* target)
 {
     SetRenderTarget(target);
+    GetGl2dRenderModule().SetTargetSize(size);
     glViewport(0, 0, GLsizei(size.m_uX), GLsizei(size.m_uY));
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
@@ -553,6 +560,11 @@ void qIGlRenderModule::End2d()
 void qIGlRenderModule::BeginOcclusionQuery(qSGpuQuery& query, bool listed)
 {
     qIRenderModule::BeginOcclusionQuery(query, listed);
+    if (listed && !query.IsLinked())
+        m_lPendingQueries.Prepend(&query);
+    // Begun again (reissued): its earlier query object would otherwise be lost.
+    if (query.m_uApiQueryId)
+        glDeleteQueries(1, &query.m_uApiQueryId);
     glGenQueries(1, &query.m_uApiQueryId);
     glBeginQuery(GL_SAMPLES_PASSED, query.m_uApiQueryId);
 }
@@ -592,6 +604,8 @@ void qIGlRenderModule::WaitOcclusionQuery(qSGpuQuery& query)
 void qIGlRenderModule::ReleaseOcclusionQuery(qSGpuQuery& query)
 {
     qIRenderModule::ReleaseOcclusionQuery(query);
+    if (m_lPendingQueries.Contains(&query))
+        qCTNodeList<qSGpuQuery>::Unlink(&query);
     if (query.m_uApiQueryId)
         glDeleteQueries(1, &query.m_uApiQueryId);
     query.m_uApiQueryId = 0;
@@ -815,6 +829,8 @@ void qCGlslRenderModule::ReflectIntoVariant(qCShaderVariant& variant, u32 progra
 
 bool qCGlslRenderModule::CreateShaderVariantGpuObject(qCShaderVariant& variant)
 {
+    // Each program built is one step of the load that asked for it.
+    StepProgress(1.0f);
     qCShader* shader = variant.m_pShader;
     if (!shader)
         return false;

@@ -67,7 +67,8 @@ public:
                                    const qSPose* pose, const qCColor* colour) override;
     qCRenderView* CreateRenderView(const qCTResourcePtr<qCRenderTarget>& target) override;
     void DestroyRenderView(qCRenderView* view) override;
-    qCImRenderer* CreateImRenderer() override { return nullptr; }
+    // An OpenGL immediate renderer; the caller owns it.
+    qCImRenderer* CreateImRenderer() override;
 
     void Begin2d(const qCUInt2& size, qCRenderTarget* target) override;
     void End2d() override;
@@ -105,6 +106,20 @@ public:
     void CaptureBackBuffer(u8*& rgb, qCUInt2& size) override;
     std::string_view GetShaderApiSuffix() const override { return ".gl"; }
 
+    // Video memory in kilobytes from the first memory extension the context offers; false (both
+    // 0) when it offers none.
+    bool GetGpuMemoryKb(u32& outTotal, u32& outFree) const;
+    // The limits of the context checks and the video memory in bytes.
+    void GetGpuInfo(qSGpuInfo& info) override;
+    // Memory figures, the context's strings and extensions, its limits.
+    void FeedInfo(qIInfoFeedParam& param) override;
+    // The mark of every listed query is cleared.
+    void ClearOcclusionQueryMarks() override;
+    // Every listed query is begun again (without listing it twice) and ended at once.
+    void ReissueOcclusionQueries() override;
+    // Queries begun listed whose result has not been read, the latest first.
+    const qCTNodeList<qSGpuQuery>& GetPendingOcclusionQueries() const { return m_lPendingQueries; }
+
     qCRenderTarget* GetCurrentTarget() const { return m_pCurrentTarget; }
     u32 GetQueryMaxWaitMicroSec() const { return m_uQueryMaxWaitMicroSec; }
     void SetQueryMaxWaitMicroSec(u32 wait) { m_uQueryMaxWaitMicroSec = wait; }
@@ -122,6 +137,7 @@ protected:
     u32 m_uAttachmentChanges = 0;
     // The windows share one context, so one record follows its state.
     qSGlContextState m_oContextState;
+    qCTNodeList<qSGpuQuery> m_lPendingQueries;
 };
 
 // The GLSL module: programs and their binary cache.
@@ -189,6 +205,12 @@ private:
     qCTGlBuffer<qCVec4> m_oInstanceColors{true};
     qCTGlBuffer<qCVec4> m_oInstanceAnimUvs{true};
 };
+
+// The memory figures (kilobytes) of the first memory extension present: "GL_NVX_gpu_memory_info"
+// gives both, "GL_ATI_meminfo" the free memory only. get reads one GL integer query (up to four
+// values). False, both 0, when neither is present.
+using qFnGlIntegerQuery = void (*)(u32 name, i32* out);
+bool ReadGpuMemoryKb(bool nvx, bool ati, qFnGlIntegerQuery get, u32& outTotal, u32& outFree);
 
 // Bytes of a back-buffer capture of width x height: RGB rows, top first.
 void FlipRowsInPlace(u8* pixels, u32 rowBytes, u32 rows);

@@ -78,8 +78,9 @@ void UploadMipmaps(qSGlTextureUpload& texture, qCGlTexture& object, bool wantMip
         i32 height = texture.m_iHeight;
         for (u32 i = 1; i <= texture.m_uLevelCount; ++i)
         {
-            width /= 2;
-            height /= 2;
+            // An oblong texture's short side stays at one pixel, or the texture is incomplete.
+            width = width > 1 ? width / 2 : 1;
+            height = height > 1 ? height / 2 : 1;
             const qSGlMipLevel& level = texture.m_pLevels[i - 1];
             if (texture.m_uPixelFormat == 0)
             {

@@ -1,6 +1,7 @@
 #include "app/Application.h"
 #include "app/EngineSettings.h"
 #include "kernel/color/Color.h"
+#include "kernel/files/File.h"
 #include "kernel/files/IniFile.h"
 #include "kernel/files/Path.h"
 #include "kernel/system/ExecutablePath.h"

@@ -1,8 +1,10 @@
 #include "kernel/color/Color.h"
+#include "kernel/system/InfoFeed.h"
 #include "meta/MetaTestSupport.h"
 #include "render/GpuTimer.h"
 #include "render/RenderTarget.h"
 #include "render/Texture.h"
+#include "render/gl/GlContextCaps.h"
 #include "render/gl/GlContextState.h"
 #include "render/gl/GlRenderModule.h"
 #include "render/gl/GlTestSupport.h"
@@ -13,7 +15,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -95,6 +99,115 @@ TEST_F(GlModule, OcclusionQueryCountsAQuad)
     EXPECT_EQ(query.m_uState, u32(qSGpuQuery::kResultReady));
     EXPECT_EQ(query.m_uResult, 768u);
     EXPECT_EQ(query.m_uApiQueryId, 0u);
+}
+
+TEST_F(GlModule, ListedQueriesStayPendingUntilReadAndAreReissuedWithoutLeaks)
+{
+    m_pModule->SetQueryMaxWaitMicroSec(5000000);
+    qSGpuQuery first;
+    qSGpuQuery second;
+    qSGpuQuery unlisted;
+    m_pModule->BeginOcclusionQuery(first, true);
+    m_pModule->EndOcclusionQuery(first);
+    m_pModule->BeginOcclusionQuery(second, true);
+    m_pModule->EndOcclusionQuery(second);
+    m_pModule->BeginOcclusionQuery(unlisted, false);
+    m_pModule->EndOcclusionQuery(unlisted);
+    const qCTNodeList<qSGpuQuery>& pending = m_pModule->GetPendingOcclusionQueries();
+    ASSERT_EQ(pending.GetCount(), 2u);
+    EXPECT_EQ(pending.GetFirst(), &second) << "the latest first";
+
+    first.m_uMark = second.m_uMark = unlisted.m_uMark = 1;
+    m_pModule->ClearOcclusionQueryMarks();
+    EXPECT_EQ(first.m_uMark, 0u);
+    EXPECT_EQ(second.m_uMark, 0u);
+    EXPECT_EQ(unlisted.m_uMark, 1u) << "not listed";
+
+    const u32 oldId = first.m_uApiQueryId;
+    m_pModule->ReissueOcclusionQueries();
+    EXPECT_EQ(pending.GetCount(), 2u) << "listed once";
+    EXPECT_EQ(first.m_uState, u32(qSGpuQuery::kEnded));
+    EXPECT_NE(first.m_uApiQueryId, 0u);
+    if (first.m_uApiQueryId != oldId)
+        EXPECT_FALSE(glIsQuery(oldId)) << "the earlier query object was deleted";
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    m_pModule->WaitOcclusionQuery(first);
+    EXPECT_EQ(pending.GetCount(), 1u);
+    m_pModule->ReleaseOcclusionQuery(second);
+    m_pModule->ReleaseOcclusionQuery(unlisted);
+    EXPECT_TRUE(pending.IsEmpty());
+
+    // A query still listed when the module goes is only unlinked.
+    qSGpuQuery kept;
+    m_pModule->BeginOcclusionQuery(kept, true);
+    m_pModule->EndOcclusionQuery(kept);
+    m_pModule.reset();
+    EXPECT_FALSE(kept.IsLinked());
+}
+
+TEST_F(GlModule, GpuInfoCarriesTheLimitsAndNoMemoryWithoutAnExtension)
+{
+    qSGpuInfo info;
+    info.m_uVideoMemoryFree = 7;
+    m_pModule->GetGpuInfo(info);
+    const qSGlContextCaps& caps = GetGlContextCaps();
+    EXPECT_EQ(info.m_iMaxTextureSize, caps.m_iMaxTextureSize);
+    EXPECT_GT(info.m_iMaxCombinedTextureUnits, 0);
+    EXPECT_GT(info.m_iMaxVertexUniformComponents, 0);
+    EXPECT_EQ(info.m_bAnisotropySupported, caps.m_bAnisotropySupported);
+    u32 total = 1;
+    u32 free = 1;
+    const bool known = m_pModule->GetGpuMemoryKb(total, free);
+    if (!known)
+    {
+        EXPECT_EQ(total, 0u);
+        EXPECT_EQ(free, 0u);
+        EXPECT_EQ(info.m_uVideoMemoryTotal, 0u);
+        EXPECT_EQ(info.m_uVideoMemoryFree, 0u);
+    }
+
+    qCTString<qChar> text;
+    qCStringInfoFeedParam param(text);
+    m_pModule->FeedInfo(param);
+    const std::string fed = text.CStr();
+    size_t at = 0;
+    for (const char* key : {"GlRenderer", "GlVendor", "GlVersion", "GlExtensions", "MaxTextureCoords", "MaxTextureSize",
+                            "MaxFragmentShaderTexturesSamples", "MaxFragmentShaderUniforms", "MaxVertexShaderUniforms"})
+    {
+        const size_t found = fed.find(std::string(" ") + key + " :", at);
+        ASSERT_NE(found, std::string::npos) << key << " in order in:\n" << fed;
+        at = found;
+    }
+    EXPECT_EQ(fed.find("FreeMemory (Kb)") != std::string::npos, known);
+    EXPECT_NE(fed.find("GL_ARB_"), std::string::npos) << "the extension list";
+}
+
+TEST(GpuMemoryFigures, TheFirstMemoryExtensionPresentGivesTheFigures)
+{
+    static const std::map<u32, i32> s_Values = {{GL_GPU_MEMORY_INFO_CURRENT_AVAILABLE_VIDMEM_NVX, 3000},
+                                                {GL_GPU_MEMORY_INFO_TOTAL_AVAILABLE_MEMORY_NVX, 8000},
+                                                {GL_TEXTURE_FREE_MEMORY_ATI, 2000}};
+    const qFnGlIntegerQuery get = [](u32 name, i32* out) { out[0] = s_Values.at(name); };
+    struct qSCase
+    {
+        bool m_bNvx, m_bAti, m_bKnown;
+        u32 m_uTotal, m_uFree;
+    };
+    const qSCase cases[] = {
+        {true, false, true, 8000, 3000},
+        {true, true, true, 8000, 3000},
+        {false, true, true, 0, 2000},
+        {false, false, false, 0, 0},
+    };
+    for (const qSCase& c : cases)
+    {
+        u32 total = 99;
+        u32 free = 99;
+        EXPECT_EQ(ReadGpuMemoryKb(c.m_bNvx, c.m_bAti, get, total, free), c.m_bKnown) << c.m_bNvx << c.m_bAti;
+        EXPECT_EQ(total, c.m_uTotal) << c.m_bNvx << c.m_bAti;
+        EXPECT_EQ(free, c.m_uFree) << c.m_bNvx << c.m_bAti;
+    }
 }
 
 TEST_F(GlModule, BackBufferCaptureIsTopRowFirst)

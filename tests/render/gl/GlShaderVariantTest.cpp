@@ -1,3 +1,4 @@
+#include "kernel/system/Progress.h"
 #include "kernel/files/File.h"
 #include "meta/MetaTestSupport.h"
 #include "render/ShaderParamSet.h"
@@ -214,4 +215,23 @@ TEST_F(GlShaderVariant, SamplerUnitsPerBoundProgram)
     GLint unit = -1;
     glGetUniformiv(m_pInfo->m_uProgram, glGetUniformLocation(m_pInfo->m_uProgram, "u_diffuse"), &unit);
     EXPECT_EQ(unit, 0);
+}
+
+TEST_F(GlShaderVariant, EveryProgramBuildIsALoadStep)
+{
+    static u32 s_uSteps;
+    s_uSteps = 0;
+    const qTProgressCallback previous = GetProgressCallback();
+    SetProgressCallback([](u32 code, const qSProgressRecord*) {
+        s_uSteps += code == qProgressStep;
+        return i32(qProgressContinue);
+    });
+    BeginProgress(100.0f);
+    qCShaderVariant orphan;
+    EXPECT_FALSE(m_pModule->CreateShaderVariantGpuObject(orphan)) << "no shader";
+    EXPECT_FALSE(m_pModule->CreateShaderVariantGpuObject(orphan));
+    EXPECT_EQ(s_uSteps, 2u);
+    EXPECT_FLOAT_EQ(GetProgressAccumulated(), 2.0f);
+    EndProgress();
+    SetProgressCallback(previous);
 }

@@ -193,6 +193,21 @@ TEST(GlTextureGl, MipmapsLimitsAndShortData)
     glDeleteTextures(1, &name);
 }
 
+TEST(GlTextureGl, StoredMipsOfAnOblongTextureStopAtOnePixel)
+{
+    Q_REQUIRE_GL_CONTEXT();
+    std::vector<u8> base(4 * 2 * 4, 200), l1(2 * 1 * 4, 100), l2(1 * 1 * 4, 50);
+    const qSGlMipLevel levels[2] = {{l1.data(), u32(l1.size())}, {l2.data(), u32(l2.size())}};
+    qSGlTextureUpload texture = Describe(0, 4, 2, base);
+    texture.m_pLevels = levels;
+    texture.m_uLevelCount = 2;
+    qSUploaded gpu;
+    ASSERT_TRUE(UploadGlTexture(texture, gpu.m_pObject, 8192, "oblong"));
+    EXPECT_EQ(LevelParameter(1, GL_TEXTURE_HEIGHT), 1);
+    EXPECT_EQ(LevelParameter(2, GL_TEXTURE_WIDTH), 1);
+    EXPECT_EQ(LevelParameter(2, GL_TEXTURE_HEIGHT), 1) << "a level of height 0 leaves the texture incomplete";
+}
+
 TEST(GlTextureGl, CubeMaps)
 {
     Q_REQUIRE_GL_CONTEXT();

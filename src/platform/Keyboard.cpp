@@ -1,0 +1,114 @@
+#include "platform/Keyboard.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+namespace
+{
+// Per virtual key, how many physical keys hold it down (left and right Shift are one key).
+u8 gDownCount[kPlatformVirtualKeyCount] = {};
+bool gScancodeDown[SDL_NUM_SCANCODES] = {};
+bool gMouseDown[8] = {};
+
+u32 MouseVirtualKey(u32 button)
+{
+    switch (button)
+    {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 4;
+    case SDL_BUTTON_X1: return 5;
+    case SDL_BUTTON_X2: return 6;
+    default: return 0;
+    }
+}
+
+void Change(u32 key, bool down)
+{
+    if (key == 0 || key >= kPlatformVirtualKeyCount)
+        return;
+    if (down)
+        ++gDownCount[key];
+    else if (gDownCount[key])
+        --gDownCount[key];
+}
+} // namespace
+
+u32 GetPlatformVirtualKey(i32 scancode)
+{
+    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
+        return u32('A' + (scancode - SDL_SCANCODE_A));
+    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9)
+        return u32('1' + (scancode - SDL_SCANCODE_1));
+    if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12)
+        return u32(112 + (scancode - SDL_SCANCODE_F1));
+    if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_9)
+        return u32(97 + (scancode - SDL_SCANCODE_KP_1));
+    switch (scancode)
+    {
+    case SDL_SCANCODE_0: return '0';
+    case SDL_SCANCODE_KP_0: return 96;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: return 13;
+    case SDL_SCANCODE_ESCAPE: return 27;
+    case SDL_SCANCODE_BACKSPACE: return 8;
+    case SDL_SCANCODE_TAB: return 9;
+    case SDL_SCANCODE_SPACE: return 32;
+    case SDL_SCANCODE_CAPSLOCK: return 20;
+    case SDL_SCANCODE_PRINTSCREEN: return 44;
+    case SDL_SCANCODE_PAUSE: return 19;
+    case SDL_SCANCODE_INSERT: return 45;
+    case SDL_SCANCODE_DELETE: return 46;
+    case SDL_SCANCODE_HOME: return 36;
+    case SDL_SCANCODE_END: return 35;
+    case SDL_SCANCODE_PAGEUP: return 33;
+    case SDL_SCANCODE_PAGEDOWN: return 34;
+    case SDL_SCANCODE_UP: return 38;
+    case SDL_SCANCODE_DOWN: return 40;
+    case SDL_SCANCODE_LEFT: return 37;
+    case SDL_SCANCODE_RIGHT: return 39;
+    case SDL_SCANCODE_KP_PLUS: return 107;
+    case SDL_SCANCODE_KP_MINUS: return 109;
+    case SDL_SCANCODE_KP_MULTIPLY: return 106;
+    case SDL_SCANCODE_KP_DIVIDE: return 111;
+    case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_RSHIFT: return 16;
+    case SDL_SCANCODE_LCTRL:
+    case SDL_SCANCODE_RCTRL: return 17;
+    case SDL_SCANCODE_LALT:
+    case SDL_SCANCODE_RALT: return 18;
+    // The key left of "1" (the superscript two on French keyboards).
+    case SDL_SCANCODE_GRAVE: return 222;
+    default: return 0;
+    }
+}
+
+bool IsPlatformKeyDown(u32 virtualKey)
+{
+    return virtualKey < kPlatformVirtualKeyCount && gDownCount[virtualKey] != 0;
+}
+
+void ReleasePlatformKeys()
+{
+    std::memset(gDownCount, 0, sizeof(gDownCount));
+    std::memset(gScancodeDown, 0, sizeof(gScancodeDown));
+    std::memset(gMouseDown, 0, sizeof(gMouseDown));
+}
+
+void RecordPlatformScancode(i32 scancode, bool down)
+{
+    // Auto-repeat reports a held key again: only changes count.
+    if (scancode < 0 || scancode >= SDL_NUM_SCANCODES || gScancodeDown[scancode] == down)
+        return;
+    gScancodeDown[scancode] = down;
+    Change(GetPlatformVirtualKey(scancode), down);
+}
+
+void RecordPlatformMouseButton(u32 button, bool down)
+{
+    if (button >= 8 || gMouseDown[button] == down)
+        return;
+    gMouseDown[button] = down;
+    Change(MouseVirtualKey(button), down);
+}

@@ -1,0 +1,21 @@
+// The keyboard and mouse buttons as the desktop reported them to the program's windows, numbered as
+// Windows virtual keys (letters and digits by their characters, F1 112, PrintScreen 44, the mouse
+// buttons 1, 2, 4, 5 and 6): the input module polls these levels once a step. The window event pump
+// records the changes; a window losing the focus releases everything. Main thread only.
+#pragma once
+
+#include "platform/Types.h"
+
+inline constexpr u32 kPlatformVirtualKeyCount = 256;
+
+// The key's level as of the last event pump; false for keys out of range.
+bool IsPlatformKeyDown(u32 virtualKey);
+// Every key and button up (focus lost, or a test starting clean).
+void ReleasePlatformKeys();
+
+// Recorded by the event pump: a key by its SDL scancode, a mouse button by its SDL number. Keys
+// the input module does not know are ignored.
+void RecordPlatformScancode(i32 scancode, bool down);
+void RecordPlatformMouseButton(u32 button, bool down);
+// The virtual key of an SDL scancode; 0 for none.
+u32 GetPlatformVirtualKey(i32 scancode);

@@ -1,0 +1,88 @@
+// The batching immediate renderer: culls each primitive against the frustum planes, turns it into
+// vertices on the CPU and appends them to the batch of its render state. The graphics back end
+// derives from it and draws the batches in FlushBatches. Main thread only.
+#pragma once
+
+#include "kernel/containers/Vector.h"
+#include "maths/ImRenderer.h"
+#include "partitioning/TriangleMesh.h"
+
+// Everything drawn with one render state until the next flush.
+struct qSImBatch
+{
+    qSImDrawParams m_oState; // the creating parameters with identity transform and white colour
+    qSImLineList m_oLines;   // two vertices per segment
+    qSTriangleMesh m_oTriangles;
+    qCTVector<qSVertex> m_vPoints;
+
+    bool IsEmpty() const
+    {
+        return m_oLines.m_vVertices.IsEmpty() && m_oTriangles.GetNbVertices() == 0 && m_vPoints.IsEmpty();
+    }
+    // Counts back to 0; the storage stays for the next frame.
+    void Empty();
+};
+
+// Primitives submitted and culled (all renderers), reset by the engine after every frame.
+extern u32 gImPrimitivesSubmitted;
+extern u32 gImPrimitivesCulled;
+
+class qIRenderImRenderer : public qCImRenderer
+{
+public:
+    qIRenderImRenderer() = default;
+    ~qIRenderImRenderer() override;
+
+    // The batch of params: the first shared batch of the same render state, else a new one
+    // (shared, or for this flush only when the parameters' shared flag is clear).
+    qSImBatch* GetBatch(const qSImDrawParams& params);
+
+    void DrawSprite(qCTexture* texture, const qCVec3& position, f32 size, const qCColor& colour, bool world) override;
+    void DrawCylinder(const qSImCylinder& cylinder, const qSImDrawParams& params) override;
+    void DrawTube(const qSImTube& tube, const qSImDrawParams& params) override;
+    void DrawBoxMinMax(const qCVec3& min, const qCVec3& max, const qCMatrix4& m, const qSImDrawParams& params) override;
+    void DrawBoxRecord(const qSImBox& box, const qSImDrawParams& params) override;
+    void DrawArc(const qSImArc& arc, const qSImDrawParams& params) override;
+    void DrawSphere(const qSImSphere& sphere, const qSImDrawParams& params) override;
+    void DrawSphereCircles(const qCVec3& centre, f32 r, const qSImDrawParams& params) override;
+    void DrawCircleAxes(const qCVec3& centre, f32 r, const qCVec3& axis1, const qCVec3& axis2,
+                        const qSImDrawParams& params) override;
+    void DrawQuad(const qSImQuad& quad, const qSImDrawParams& params) override;
+    void DrawTriangle(const qCVec3& a, const qCVec3& b, const qCVec3& c, const qSImDrawParams& params) override;
+    void DrawPolygon(const qSImPointView& points, const qSImDrawParams& params) override;
+    void DrawLine(const qCVec3& a, const qCVec3& b, const qSImDrawParams& params) override;
+    void DrawPolyline(const qSImPointView& points, bool closed, const qSImDrawParams& params) override;
+    void DrawLines(const qSImPointView& points, f32 value, const void* ptr, const qSImDrawParams& params) override;
+    void DrawTriangleMesh(const qSTriangleMesh& mesh, const qSImDrawParams& params) override;
+    void DrawPoints(const qSImPointView& points, const qSImDrawParams& params) override;
+    void DrawTexturedRect2dUv(const qCVec2& a, const qCVec2& b, qCTexture* texture, const qCVec2* uv4,
+                              const qSImDrawParams& params) override;
+    void DrawLineStrip(const qSImPointView& points, const qSImDrawParams& params) override;
+    void DrawMarker(const qCVec3& position, f32 size, const qSImDrawParams& params) override;
+    void DrawRoundShape(const qSImRoundShape& shape, const qSImDrawParams& params) override;
+    void DrawSolidBox(const qSImBox& box, const qSImDrawParams& params) override;
+    void DrawFrustumCorners(const qCVec3* corners8, const qSImDrawParams& params) override;
+    // Without a graphics back end the batches are only emptied.
+    void FlushBatches() override { EndFlush(); }
+
+    using qCImRenderer::DrawArrow;
+    using qCImRenderer::DrawBox;
+    using qCImRenderer::DrawHalfCircle;
+    using qCImRenderer::DrawPolyline;
+
+    const qCTVector<qSImBatch*>& GetSharedBatches() const { return m_vpShared; }
+    const qCTVector<qSImBatch*>& GetFrameBatches() const { return m_vpFrame; }
+
+protected:
+    // After drawing: shared batches emptied, per-flush batches deleted.
+    void EndFlush();
+
+private:
+    bool IsBoxCulled(const qCVec3& min, const qCVec3& max, const qCMatrix4& m);
+    bool IsRawBoxCulled(const qSImPointView& points);
+    bool IsSphereCulled(const qCVec3& centre, f32 r);
+    void AddTriangleMesh(qSImBatch& batch, const qSTriangleMesh& mesh, const qSImDrawParams& params);
+
+    qCTVector<qSImBatch*> m_vpShared;
+    qCTVector<qSImBatch*> m_vpFrame;
+};

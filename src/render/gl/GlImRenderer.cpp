@@ -1,0 +1,162 @@
+#include "render/gl/GlImRenderer.h"
+
+#include "render/RenderModule.h"
+#include "render/Texture.h"
+#include "render/gl/GlContextState.h"
+#include "render/gl/GlRenderModule.h"
+#include "render/gl/GlTexture.h"
+
+#include <epoxy/gl.h>
+
+#include <cstring>
+
+namespace
+{
+// The state record of the current window, or a scratch one when there is none (tests, tools).
+qSGlContextState& CurrentState()
+{
+    static qSGlContextState s_Scratch;
+    qSGlContextState* state = GetCurrentGlState();
+    return state ? *state : s_Scratch;
+}
+} // namespace
+
+void qCGlImRenderer::ApplyBatchState(const qSImBatch& batch)
+{
+    const qSImDrawParams& s = batch.m_oState;
+    qSGlContextState& state = CurrentState();
+    if (s.m_bAdditive)
+    {
+        state.EnableBlend(true);
+        state.SetBlendAlphaAdditive(0);
+    }
+    else if (s.m_bAlphaBlend)
+    {
+        state.EnableBlend(true);
+        state.SetBlendAlpha(0);
+    }
+    else
+        state.EnableBlend(false);
+    if (s.m_bAlphaTest)
+    {
+        glEnable(GL_ALPHA_TEST);
+        glAlphaFunc(GL_GREATER, 0.5f);
+    }
+    else
+        glDisable(GL_ALPHA_TEST);
+    state.SetAlphaTestFlag(s.m_bAlphaTest);
+    state.SetPolygonMode(s.m_uWire ? 1 : 0);
+    state.SetCullMode(s.m_uCullMode);
+    state.SetDepthMode(s.m_bDepthTest ? 2 : 0);
+    state.SetDepthWrite(s.m_bDepthWrite);
+    glLineWidth(s.m_fSize);
+    glPointSize(s.m_fSize);
+    if (!s.m_pTexture)
+        state.EnableTexture2D(false);
+    else if (const auto* object = static_cast<const qCGlTexture*>(s.m_pTexture->GetGpuObject());
+             object && object->m_uName != ~0u)
+    {
+        state.EnableTexture2D(true);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, object->m_uName);
+    }
+    // A texture not yet on the GPU leaves texturing as the previous batch had it.
+    glColor4fv(&s.m_oColor.m_fR);
+    glMatrixMode(GL_MODELVIEW);
+    if (std::memcmp(&s.m_m4Transform, &qCMatrix4::Identity, sizeof(qCMatrix4)) == 0)
+        glLoadMatrixf(&m_rModule.GetViewMatrix().m_af[0][0]);
+    else
+    {
+        qCMatrix4 modelView;
+        modelView.SetProduct(m_rModule.GetViewMatrix(), s.m_m4Transform);
+        glLoadMatrixf(&modelView.m_af[0][0]);
+    }
+}
+
+void qCGlImRenderer::RestoreAfterBatch(const qSImBatch& batch)
+{
+    qSGlContextState& state = CurrentState();
+    state.EnableTexture2D(true);
+    if (batch.m_oState.m_bAlphaTest)
+    {
+        glDisable(GL_ALPHA_TEST);
+        state.SetAlphaTestFlag(false);
+    }
+}
+
+void qCGlImRenderer::DrawBatch(qSImBatch& batch)
+{
+    // An empty batch changes no GL state.
+    if (batch.IsEmpty())
+        return;
+    ApplyBatchState(batch);
+    const qCTVector<qSVertex>& lines = batch.m_oLines.m_vVertices;
+    if (!lines.IsEmpty())
+    {
+        glBegin(GL_LINES);
+        for (const qSVertex& v : lines)
+        {
+            glColor4fv(&v.m_cColor.m_fR);
+            glVertex3fv(&v.m_v3Position.m_fX);
+        }
+        glEnd();
+    }
+    const qSTriangleMesh& mesh = batch.m_oTriangles;
+    if (mesh.GetNbTriangles() != 0)
+    {
+        // Client arrays over the vertex records: position, normal, texture coordinate, colour.
+        const qSVertex* v = mesh.m_vVertices.GetData();
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glVertexPointer(3, GL_FLOAT, sizeof(qSVertex), &v->m_v3Position);
+        glNormalPointer(GL_FLOAT, sizeof(qSVertex), &v->m_v3Normal);
+        glTexCoordPointer(2, GL_FLOAT, sizeof(qSVertex), &v->m_v2TexCoord);
+        glColorPointer(4, GL_FLOAT, sizeof(qSVertex), &v->m_cColor);
+        glDrawElements(GL_TRIANGLES, GLsizei(mesh.GetNbTriangles() * 3), GL_UNSIGNED_INT, mesh.m_vTriangles.GetData());
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+    }
+    CurrentState().SetPolygonMode(0);
+    if (!batch.m_vPoints.IsEmpty())
+    {
+        glBegin(GL_POINTS);
+        for (const qSVertex& v : batch.m_vPoints)
+        {
+            glColor4fv(&v.m_cColor.m_fR);
+            glVertex3fv(&v.m_v3Position.m_fX);
+        }
+        glEnd();
+    }
+    batch.Empty();
+    RestoreAfterBatch(batch);
+}
+
+qCImRenderer* qIGlRenderModule::CreateImRenderer()
+{
+    return new qCGlImRenderer(*this);
+}
+
+void qCGlImRenderer::FlushBatches()
+{
+    bool anything = false;
+    for (const qCTVector<qSImBatch*>* list : {&GetFrameBatches(), &GetSharedBatches()})
+        for (const qSImBatch* batch : *list)
+            anything = anything || !batch->IsEmpty();
+    if (anything)
+    {
+        // Fixed-function drawing from client memory: no program, no bound buffers.
+        glUseProgram(0);
+        glBindVertexArray(0);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+    for (qSImBatch* batch : GetFrameBatches())
+        DrawBatch(*batch);
+    for (qSImBatch* batch : GetSharedBatches())
+        DrawBatch(*batch);
+    EndFlush();
+}

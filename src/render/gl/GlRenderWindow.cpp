@@ -1,0 +1,247 @@
+#include "render/gl/GlRenderWindow.h"
+
+#include "app/Engine.h"
+#include "kernel/system/StartHook.h"
+#include "platform/Clock.h"
+#include "platform/Window.h"
+#include "render/RenderModule.h"
+#include "render/gl/GlRenderModule.h"
+
+#include <epoxy/gl.h>
+
+#include <mutex>
+
+namespace
+{
+std::mutex gContextLock;
+qCGlRenderWindow* gCurrentWindow = nullptr;
+// The record that last described the shared context: the windows share one context, so a record
+// taking over starts from what the previous one knew.
+qSGlContextState* gLastState = nullptr;
+
+qIRenderModule* RenderModule()
+{
+    return qIRenderModule::HasInstance() ? qIRenderModule::GetInstance() : nullptr;
+}
+
+// Under the lock: the context current on window, and its record with it.
+bool MakeWindowCurrentLocked(qCGlRenderWindow& window)
+{
+    if (!MakePlatformGlContextCurrent(window.GetNative().GetHandle()))
+        return false;
+    qSGlContextState& state = window.GetContextState();
+    qSGlContextState* previous = GetCurrentGlState() ? GetCurrentGlState() : gLastState;
+    if (previous && previous != &state)
+        state.TakeOverCache(*previous);
+    SetCurrentGlState(&state);
+    gLastState = &state;
+    return true;
+}
+} // namespace
+
+qCGlRenderWindow* GetCurrentGlWindow()
+{
+    return gCurrentWindow;
+}
+
+bool IsCurrentGlWindow(const qIRenderWindow* window)
+{
+    return window && window == gCurrentWindow;
+}
+
+void MakeNoGlContextCurrent()
+{
+    const std::lock_guard lock(gContextLock);
+    SetCurrentGlState(nullptr);
+}
+
+qCGlRenderWindow::qCGlRenderWindow(qIEngine* engine, qCUIDesktop* desktop) : qIRenderWindow(engine, desktop)
+{
+}
+
+qCGlRenderWindow::~qCGlRenderWindow()
+{
+    ReleaseView();
+    const std::lock_guard lock(gContextLock);
+    if (GetCurrentGlState() == &m_oContextState)
+        SetCurrentGlState(nullptr);
+    if (gLastState == &m_oContextState)
+        gLastState = nullptr;
+    if (gCurrentWindow == this)
+        gCurrentWindow = nullptr;
+}
+
+bool qCGlRenderWindow::Create(const qCRenderWindowNative::qSCreateParams& params)
+{
+    if (!qIRenderWindow::Create(params))
+        return false;
+    m_oContextState.m_sName = params.m_pCaption ? params.m_pCaption : "";
+    bool current = false;
+    {
+        const std::lock_guard lock(gContextLock);
+        current = MakeWindowCurrentLocked(*this);
+    }
+    if (!current)
+    {
+        m_oNative.Destroy();
+        return false;
+    }
+    m_oContextState.m_bInitialised = true;
+    return true;
+}
+
+void qCGlRenderWindow::OnCreated()
+{
+    qCGlRenderWindow* previous = gCurrentWindow;
+    MakeCurrent();
+    m_oContextState.ResetForNewContext();
+    // The window's back buffer: no framebuffer is made for it.
+    m_pTarget = CreateDynamicRenderTarget();
+    if (m_pTarget)
+    {
+        m_pTarget->Lock();
+        m_pTarget->m_uWidth = m_uClientWidth;
+        m_pTarget->m_uHeight = m_uClientHeight;
+        m_pTarget->m_bUsesFramebuffer = true;
+        m_pTarget->m_bIsBackBuffer = true;
+        m_pTarget->Unlock();
+    }
+    if (qIRenderModule* module = RenderModule(); module && m_pTarget)
+    {
+        m_pView = module->CreateRenderView(m_pTarget);
+        if (m_pView)
+            module->GetViews().Append(m_pView);
+        if (auto* glView = dynamic_cast<qCGlRenderView*>(m_pView))
+        {
+            glView->m_pContextState = &m_oContextState;
+            glView->m_pDeviceContext = m_oNative.GetHandle();
+        }
+    }
+    if (previous && previous != this)
+        previous->MakeCurrent();
+}
+
+void qCGlRenderWindow::ReleaseView()
+{
+    if (m_pView)
+    {
+        if (qIRenderModule* module = RenderModule())
+        {
+            module->GetViews().Remove(m_pView);
+            module->DestroyRenderView(m_pView);
+        }
+        else
+        {
+            m_pView->Release();
+            delete m_pView;
+        }
+        m_pView = nullptr;
+    }
+    m_pTarget = qCRenderTargetPtr();
+}
+
+void qCGlRenderWindow::MakeCurrent()
+{
+    const std::lock_guard lock(gContextLock);
+    // The window counts as current even when the switch fails; the state record stays as it was.
+    gCurrentWindow = this;
+    MakeWindowCurrentLocked(*this);
+}
+
+void qCGlRenderWindow::BeginFrame()
+{
+    MakeCurrent();
+    qIRenderModule* module = RenderModule();
+    if (module && m_pView && HasPlatformGlContext())
+        module->BeginViewFrame(*m_pView);
+    else
+        qIRenderWindow::BeginFrame();
+}
+
+void qCGlRenderWindow::EndFrame()
+{
+    if (qIRenderModule* module = RenderModule(); module && m_pView && HasPlatformGlContext())
+        module->EndViewFrame(*m_pView);
+    OnFrameDrawn();
+    Present();
+}
+
+void qCGlRenderWindow::Present()
+{
+    PresentAt(i64(GetMonotonicMicroseconds()));
+}
+
+void qCGlRenderWindow::PresentAt(i64 now)
+{
+    if (m_bRenderedEveryFrame)
+    {
+        if (!IsCurrentGlWindow(this))
+            MakeCurrent();
+        SwapPlatformWindow(m_oNative.GetHandle());
+        return;
+    }
+    if (HasFocus() || now - m_iLastInvalidation > kInvalidateIntervalMicroseconds)
+        InvalidateAt(now);
+}
+
+void qCGlRenderWindow::Invalidate()
+{
+    InvalidateAt(i64(GetMonotonicMicroseconds()));
+}
+
+void qCGlRenderWindow::InvalidateAt(i64 now)
+{
+    m_iLastInvalidation = now;
+    ++m_uInvalidations;
+}
+
+void qCGlRenderWindow::Flush()
+{
+    if (m_bRenderedEveryFrame && IsCurrentGlWindow(this) && HasPlatformGlContext())
+        glFlush();
+}
+
+void qCGlRenderWindow::OnResize(u32 width, u32 height)
+{
+    if (width == 0 || height == 0 || (width == m_uClientWidth && height == m_uClientHeight))
+        return;
+    qIRenderWindow::OnResize(width, height);
+    if (m_pTarget)
+    {
+        m_pTarget->Lock();
+        m_pTarget->m_uWidth = width;
+        m_pTarget->m_uHeight = height;
+        m_pTarget->Unlock();
+    }
+    if (m_pView)
+    {
+        m_pView->m_oViewport.m_uWidth = width;
+        m_pView->m_oViewport.m_uHeight = height;
+    }
+}
+
+void qCGlRenderWindow::SetTitle(const qCTStringRef<>& title)
+{
+    qIRenderWindow::SetTitle(title);
+    m_oContextState.m_sName = qCTString<>(title);
+}
+
+namespace
+{
+qIRenderWindow* MakeGlRenderWindow(qIEngine* engine, qCUIDesktop* desktop)
+{
+    return new qCGlRenderWindow(engine, desktop);
+}
+
+void GlWindowHook(bool start)
+{
+    qSEngineServiceCalls calls = GetEngineServiceCalls();
+    if (start)
+        calls.m_pMakeRenderWindow = &MakeGlRenderWindow;
+    else if (calls.m_pMakeRenderWindow == &MakeGlRenderWindow)
+        calls.m_pMakeRenderWindow = nullptr;
+    SetEngineServiceCalls(&calls);
+}
+
+qSInitHook gGlWindowHook(&GlWindowHook, 3000);
+} // namespace

@@ -1,0 +1,170 @@
+#include "ui/2dWatermark.h"
+
+#include "app/Engine.h"
+#include "app/EngineSettings.h"
+#include "app/MainWindow.h"
+#include "kernel/system/StartHook.h"
+#include "render/RenderDefaults.h"
+#include "render/RenderModule.h"
+
+#include <algorithm>
+#include <cmath>
+
+Q_META_CLASS_REGISTER(qC2dWatermark, qCNullClass, MetaClassOption_Abstract, nullptr)
+
+namespace
+{
+bool gWatermarksEnabled = false;
+} // namespace
+
+void SetWatermarksEnabled(bool enabled)
+{
+    gWatermarksEnabled = enabled;
+}
+
+bool AreWatermarksEnabled()
+{
+    return gWatermarksEnabled;
+}
+
+qC2dWatermark::qC2dWatermark() = default;
+
+qC2dWatermark::qC2dWatermark(const qC2dWatermark& other)
+    : qCTGlobalListNode<qC2dWatermark>(other), m_sText(other.m_sText), m_oTextParams(other.m_oTextParams),
+      m_vBoxMin(other.m_vBoxMin), m_vBoxMax(other.m_vBoxMax), m_eHorizontalAnchor(other.m_eHorizontalAnchor),
+      m_eVerticalAnchor(other.m_eVerticalAnchor), m_vBasePos(other.m_vBasePos), m_vPos(other.m_vPos),
+      m_bVisible(other.m_bVisible), m_bDirty(other.m_bDirty), m_vTextSize(other.m_vTextSize)
+{
+    m_oTextParams.m_pFilter = nullptr;
+}
+
+void qC2dWatermark::Draw(qI2dDrawer& drawer, const qCFont* font)
+{
+    if (!m_bVisible)
+        return;
+    if (m_bDirty && font)
+    {
+        m_bDirty = false;
+        qSTextDrawStyle style = m_oTextParams;
+        style.m_eHorizontalAlign = u32(m_eHorizontalAnchor);
+        style.m_eVerticalAlign = u32(m_eVerticalAnchor);
+        qCFont::ComputeTextPosition(m_sText, m_vBoxMin.m_fX, m_vBoxMin.m_fY, m_vBoxMax.m_fX, m_vBoxMax.m_fY, *font,
+                                    style, m_vBasePos);
+        const qCTString<qChar>* measured = &m_sText;
+        qCTString<> wrapped;
+        qCTString<qCharW> work;
+        if (style.m_bJustify)
+            measured = &qCFont::WrapText(wrapped, *font, m_sText, work, m_vBoxMax.m_fX - m_vBoxMin.m_fX, style.m_fSize);
+        qCFont::MeasureText(m_vTextSize, *font, measured->CStr(), style.m_fSize);
+    }
+    const qCUInt2 target = drawer.GetTargetSize();
+    const f32 width = f32(target.m_uX);
+    const f32 height = f32(target.m_uY);
+    if (m_eHorizontalAnchor == kAnchorNear)
+        m_vPos.m_fX = m_vBasePos.m_fX;
+    else if (m_eHorizontalAnchor == kAnchorFar)
+        m_vPos.m_fX = width + m_vBasePos.m_fX;
+    if (m_eVerticalAnchor == kAnchorNear)
+        m_vPos.m_fY = m_vBasePos.m_fY;
+    else if (m_eVerticalAnchor == kAnchorFar)
+        m_vPos.m_fY = height + m_vBasePos.m_fY;
+    // A text anchored at the far edge would start at or beyond it: keep it on the target.
+    f32 x = m_vPos.m_fX;
+    f32 y = m_vPos.m_fY;
+    if (target.m_uX && target.m_uY)
+    {
+        x = std::max(0.0f, std::min(x, width - m_vTextSize.m_fX));
+        y = std::max(0.0f, std::min(y, height - m_vTextSize.m_fY));
+    }
+    drawer.DrawText(m_sText, qCInt2(i32(std::trunc(x)), i32(std::trunc(y))), m_oTextParams.m_cColor);
+}
+
+void DrawWatermarks(qI2dDrawer& drawer, const qCFont* font)
+{
+    if (!gWatermarksEnabled)
+        return;
+    if (qC2dWatermark::GlobalList* list = qC2dWatermark::GetGlobalList())
+    {
+        for (qC2dWatermark* watermark : *list)
+            watermark->Draw(drawer, font);
+    }
+}
+
+// ---- the engine's overlay texts over the main window
+
+namespace
+{
+// A drawer into a window of a known size.
+class qCWindowOverlayDrawer : public qC2dDrawer
+{
+public:
+    explicit qCWindowOverlayDrawer(const qCUInt2& size) : m_vSize(size) {}
+    qCUInt2 GetTargetSize() const override { return m_vSize; }
+
+private:
+    qCUInt2 m_vSize;
+};
+
+qC2dWatermark gEngineWatermarks[qSEngineOverlayText::Count];
+
+// The engine's texts become its watermarks' content, layout and visibility.
+bool SyncEngineWatermarks(qIEngine& engine)
+{
+    bool anyVisible = false;
+    for (u32 i = 0; i < qSEngineOverlayText::Count; ++i)
+    {
+        qSEngineOverlayText& text = engine.GetOverlayText(i);
+        qC2dWatermark& watermark = gEngineWatermarks[i];
+        if (text.m_bChanged)
+        {
+            watermark.SetText(text.m_sText);
+            text.m_bChanged = false;
+        }
+        const qCVec2 boxMin(text.m_afFirst[0], text.m_afFirst[1]);
+        const qCVec2 boxMax(text.m_afSecond[0], text.m_afSecond[1]);
+        if (!(boxMin == watermark.m_vBoxMin) || !(boxMax == watermark.m_vBoxMax) ||
+            text.m_aiCodes[0] != watermark.m_eHorizontalAnchor || text.m_aiCodes[1] != watermark.m_eVerticalAnchor)
+        {
+            watermark.m_vBoxMin = boxMin;
+            watermark.m_vBoxMax = boxMax;
+            watermark.m_eHorizontalAnchor = text.m_aiCodes[0];
+            watermark.m_eVerticalAnchor = text.m_aiCodes[1];
+            watermark.m_bDirty = true;
+        }
+        watermark.m_oTextParams.m_cColor = text.m_oColor;
+        watermark.m_bVisible = text.m_bVisible;
+        anyVisible = anyVisible || text.m_bVisible;
+    }
+    return anyVisible;
+}
+
+void DrawEngineOverlay(qIRenderWindow* window)
+{
+    qIEngine* engine = qIEngine::GetInstance();
+    if (!engine || !window || window != engine->GetMainWindow() || !qIRenderModule::HasInstance())
+        return;
+    qIRenderModule* module = qIRenderModule::GetInstance();
+    const bool anyVisible = SyncEngineWatermarks(*engine);
+    SetWatermarksEnabled(engine->AreWatermarksDrawn());
+    if (!module->IsStarted() || !AreWatermarksEnabled() || !anyVisible)
+        return;
+    const qCUInt2 size(window->m_uClientWidth, window->m_uClientHeight);
+    module->Begin2d(size, nullptr);
+    qCWindowOverlayDrawer drawer(size);
+    DrawWatermarks(drawer, GetRenderSystemFont());
+    drawer.Flush();
+    module->End2d();
+}
+
+void EngineOverlayHook(bool start)
+{
+    qSEngineServiceCalls calls = GetEngineServiceCalls();
+    if (start)
+        calls.m_pDrawWindowOverlay = &DrawEngineOverlay;
+    else if (calls.m_pDrawWindowOverlay == &DrawEngineOverlay)
+        calls.m_pDrawWindowOverlay = nullptr;
+    SetEngineServiceCalls(&calls);
+}
+
+qSInitHook gEngineOverlayHook(&EngineOverlayHook, 3000);
+} // namespace

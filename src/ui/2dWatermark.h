@@ -1,0 +1,63 @@
+// Watermarks: text overlays drawn over everything through the smallest 2D drawing surface. Every
+// live watermark is in one global list (newest first); a global switch turns them all off. The
+// engine's overlay texts (build, FPS, ...) are drawn as watermarks over the main window.
+// Main thread only.
+#pragma once
+
+#include "kernel/containers/NodeList.h"
+#include "kernel/text/String.h"
+#include "maths/Vector.h"
+#include "meta/ClassRegistration.h"
+#include "render/2dDrawer.h"
+#include "render/TextLayout.h"
+
+class qC2dWatermark : public qCTGlobalListNode<qC2dWatermark>
+{
+    Q_META_CLASS(qC2dWatermark, 0x103476EDu)
+
+public:
+    enum : i32
+    {
+        // From the left / top edge of the target.
+        kAnchorNear = 0,
+        kAnchorCentre = 1,
+        // From the right / bottom edge.
+        kAnchorFar = 2,
+    };
+
+    qC2dWatermark();
+    // Everything but the layout's filter; the copy is live too.
+    qC2dWatermark(const qC2dWatermark& other);
+    qC2dWatermark& operator=(const qC2dWatermark&) = delete;
+    virtual ~qC2dWatermark() = default;
+
+    // One frame's drawing of this watermark: the base position when dirty, the position from the
+    // target's size, then the text. Nothing unless visible.
+    void Draw(qI2dDrawer& drawer, const qCFont* font);
+
+    // Sets the text and marks the position for recomputing.
+    void SetText(const qCTStringRef<>& text)
+    {
+        m_sText.Assign(text);
+        m_bDirty = true;
+    }
+
+    qCTString<> m_sText;
+    qSTextDrawStyle m_oTextParams;
+    qCVec2 m_vBoxMin;
+    qCVec2 m_vBoxMax;
+    i32 m_eHorizontalAnchor = kAnchorCentre;
+    i32 m_eVerticalAnchor = kAnchorCentre;
+    qCVec2 m_vBasePos;
+    qCVec2 m_vPos;
+    bool m_bVisible = false;
+    bool m_bDirty = true;
+    // The text's measured size at the last base position (keeps it inside the target).
+    qCVec2 m_vTextSize;
+};
+
+void SetWatermarksEnabled(bool enabled);
+bool AreWatermarksEnabled();
+
+// Every visible watermark, newest first, when the global switch is on.
+void DrawWatermarks(qI2dDrawer& drawer, const qCFont* font);

@@ -1,0 +1,37 @@
+#include "platform/Keyboard.h"
+
+#include <gtest/gtest.h>
+
+TEST(PlatformKeyboard, ScancodesBecomeVirtualKeysAndBothSidesHoldOneKey)
+{
+    // SDL scancodes are the USB usage numbers.
+    const struct
+    {
+        i32 m_iScancode;
+        u32 m_uVirtualKey;
+    } cases[] = {
+        {4, 'A'}, {29, 'Z'}, {30, '1'}, {39, '0'}, {58, 112}, {69, 123}, {70, 44}, {40, 13}, {88, 13},
+        {98, 96}, {97, 105}, {82, 38}, {224, 17}, {228, 17}, {225, 16}, {53, 222}, {0, 0}, {127, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetPlatformVirtualKey(c.m_iScancode), c.m_uVirtualKey) << c.m_iScancode;
+
+    ReleasePlatformKeys();
+    RecordPlatformScancode(224, true); // left Ctrl
+    RecordPlatformScancode(228, true); // right Ctrl
+    RecordPlatformScancode(224, true); // a repeat changes nothing
+    RecordPlatformScancode(224, false);
+    EXPECT_TRUE(IsPlatformKeyDown(17));
+    RecordPlatformScancode(228, false);
+    EXPECT_FALSE(IsPlatformKeyDown(17));
+    RecordPlatformScancode(-1, true);
+    RecordPlatformScancode(100000, true);
+
+    RecordPlatformMouseButton(3, true); // right button
+    EXPECT_TRUE(IsPlatformKeyDown(2));
+    RecordPlatformScancode(70, true);
+    ReleasePlatformKeys();
+    EXPECT_FALSE(IsPlatformKeyDown(2));
+    EXPECT_FALSE(IsPlatformKeyDown(44));
+    EXPECT_FALSE(IsPlatformKeyDown(1000));
+}

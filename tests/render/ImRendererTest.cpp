@@ -1,0 +1,373 @@
+#include "maths/Cone.h"
+#include "maths/Frustum.h"
+#include "render/ImRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+qCMatrix4 ImTranslation(f32 x, f32 y, f32 z)
+{
+    qCMatrix4 m;
+    m.SetTranslation(qCVec3(x, y, z));
+    return m;
+}
+
+u32 LineVertexCount(const qIRenderImRenderer& r)
+{
+    u32 n = 0;
+    for (const qSImBatch* b : r.GetSharedBatches())
+        n += b->m_oLines.m_vVertices.GetCount();
+    for (const qSImBatch* b : r.GetFrameBatches())
+        n += b->m_oLines.m_vVertices.GetCount();
+    return n;
+}
+
+u32 TriangleCount(const qIRenderImRenderer& r)
+{
+    u32 n = 0;
+    for (const qSImBatch* b : r.GetSharedBatches())
+        n += b->m_oTriangles.GetNbTriangles();
+    return n;
+}
+
+// The box of every line, triangle and point vertex drawn so far.
+qCBox3 DrawnBox(const qIRenderImRenderer& r)
+{
+    qCBox3 box = qCBox3::Empty;
+    for (const qSImBatch* b : r.GetSharedBatches())
+    {
+        for (const qSVertex& v : b->m_oLines.m_vVertices)
+            box.ExtendByPoint(v.m_v3Position);
+        for (const qSVertex& v : b->m_oTriangles.m_vVertices)
+            box.ExtendByPoint(v.m_v3Position);
+    }
+    return box;
+}
+
+void ExpectNear(const qCVec3& a, const qCVec3& b, f32 eps = 1e-4f)
+{
+    EXPECT_NEAR(a.m_fX, b.m_fX, eps);
+    EXPECT_NEAR(a.m_fY, b.m_fY, eps);
+    EXPECT_NEAR(a.m_fZ, b.m_fZ, eps);
+}
+
+qSImDrawParams Filled()
+{
+    qSImDrawParams p;
+    p.m_uWire = 0;
+    return p;
+}
+
+// Culls everything on the +x side of x = 0.
+class ImCulling
+{
+public:
+    explicit ImCulling(qCImRenderer& r)
+    {
+        r.m_bCulling = true;
+        r.m_oCullPlanes = qSPlaneList{&m_v4Plane, 1};
+    }
+    qCVec4 m_v4Plane{1.0f, 0.0f, 0.0f, 0.0f};
+};
+} // namespace
+
+TEST(ImRendererComposites, ArrowHeadSizeCameraDistanceAndDegenerateShaft)
+{
+    const qSImDrawParams p;
+    struct SCase
+    {
+        const char* m_pName;
+        qCVec3 m_v3From, m_v3To;
+        f32 m_fHead;
+        u32 m_uSegments;
+    };
+    const SCase cases[] = {
+        {"no head: a plain line", {0, 0, 0}, {0, 0, 5}, 0.0f, 1},
+        {"shaft, four spokes and the base's edges and diagonals", {0, 0, 0}, {0, 0, 5}, 1.0f, 21},
+        {"from equal to to", {0, 0, 5}, {0, 0, 5}, 1.0f, 0},
+        {"camera closer than 0.1 to the tip", {0, 0, 0}, {0, 0, 100.05f}, 1.0f, 0},
+    };
+    for (const SCase& c : cases)
+    {
+        qIRenderImRenderer r;
+        r.m_v3CameraPosition = qCVec3(0, 0, 100);
+        r.DrawArrow(c.m_v3From, c.m_v3To, c.m_fHead, p);
+        EXPECT_EQ(LineVertexCount(r), 2 * c.m_uSegments) << c.m_pName;
+    }
+    // The head keeps its size on screen: twice as far, twice as long.
+    qIRenderImRenderer near, far;
+    near.m_v3CameraPosition = qCVec3(10, 0, 5);
+    far.m_v3CameraPosition = qCVec3(20, 0, 5);
+    near.DrawArrow(qCVec3(0, 0, 0), qCVec3(0, 0, 5), 1.0f, p);
+    far.DrawArrow(qCVec3(0, 0, 0), qCVec3(0, 0, 5), 1.0f, p);
+    EXPECT_NEAR(5.0f - DrawnBox(near).m_v3Min.m_fZ, 5.0f, 1e-5f);
+    const f32 nearBase = 5.0f - near.GetSharedBatches()[0]->m_oLines.m_vVertices[4].m_v3Position.m_fZ;
+    const f32 farBase = 5.0f - far.GetSharedBatches()[0]->m_oLines.m_vVertices[4].m_v3Position.m_fZ;
+    EXPECT_NEAR(nearBase, 10.0f * 0.02f, 1e-5f);
+    EXPECT_NEAR(farBase, 2.0f * nearBase, 1e-5f);
+}
+
+TEST(ImRendererComposites, AxesAreColouredAndAZeroAxisDrawsNone)
+{
+    qIRenderImRenderer r;
+    r.m_v3CameraPosition = qCVec3(50, 50, 50);
+    qCMatrix4 m = ImTranslation(1, 2, 3);
+    r.DrawAxes(m, 2.0f, 0.0f, qSImDrawParams());
+    ASSERT_EQ(LineVertexCount(r), 6u);
+    const qCTVector<qSVertex>& v = r.GetSharedBatches()[0]->m_oLines.m_vVertices;
+    EXPECT_EQ(v[1].m_v3Position, qCVec3(3, 2, 3));
+    EXPECT_EQ(v[1].m_cColor.m_fR, 1.0f);
+    EXPECT_EQ(v[3].m_v3Position, qCVec3(1, 4, 3));
+    EXPECT_EQ(v[3].m_cColor.m_fG, 1.0f);
+    EXPECT_EQ(v[5].m_v3Position, qCVec3(1, 2, 5));
+    EXPECT_EQ(v[5].m_cColor.m_fB, 1.0f);
+    EXPECT_EQ(v[5].m_cColor.m_fR, 0.0f);
+
+    qIRenderImRenderer none;
+    m.SetRow(1, qCVec3(0, 0, 0));
+    none.DrawAxes(m, 2.0f, 1.0f, qSImDrawParams());
+    EXPECT_EQ(LineVertexCount(none), 0u);
+}
+
+TEST(ImRendererComposites, CapsuleDomesCloseBothEndsAndFollowTheTransform)
+{
+    for (const qCVec3 t : {qCVec3(0, 0, 0), qCVec3(10, -4, 2)})
+    {
+        qIRenderImRenderer r;
+        qSImDrawParams p;
+        p.m_m4Transform = ImTranslation(t.m_fX, t.m_fY, t.m_fZ);
+        r.DrawCapsule(1.0f, 4.0f, p);
+        const qCBox3 box = DrawnBox(r);
+        // Domes over (0, 2, 0) and under (0, -2, 0), radius 1.
+        ExpectNear(box.m_v3Min, t + qCVec3(-1, -3, -1));
+        ExpectNear(box.m_v3Max, t + qCVec3(1, 3, 1));
+    }
+}
+
+TEST(ImRendererComposites, InvertedBoxesDrawNothing)
+{
+    qIRenderImRenderer r;
+    const qSImDrawParams p;
+    r.DrawTransformedBox(qSImTransformedBox{ImTranslation(1, 0, 0), qCBox3(0, 0, 0, 1, -1, 1)}, p);
+    r.DrawBox(qCBox3(2, 0, 0, 1, 1, 1), qCMatrix4(), p);
+    EXPECT_EQ(LineVertexCount(r), 0u);
+    r.DrawTransformedBox(qSImTransformedBox{ImTranslation(1, 0, 0), qCBox3(0, 0, 0, 1, 1, 1)}, p);
+    EXPECT_EQ(LineVertexCount(r), 24u) << "twelve edges";
+    EXPECT_EQ(DrawnBox(r).m_v3Max, qCVec3(2, 1, 1));
+}
+
+TEST(ImRendererComposites, SectorConeAndNullRenderer)
+{
+    // Angle 0: two coincident lines and 16 zero-length arc lines.
+    qIRenderImRenderer sector;
+    sector.DrawSector(qCVec3(0, 0, 0), qCVec3(0, 0, 1), qCColor(1, 0, 0, 1), 2.0f, 0.0f);
+    ASSERT_EQ(LineVertexCount(sector), 36u);
+    const qCTVector<qSVertex>& s = sector.GetSharedBatches()[0]->m_oLines.m_vVertices;
+    EXPECT_EQ(s[1].m_v3Position, qCVec3(0, 0, 2));
+    EXPECT_EQ(s[34].m_v3Position, qCVec3(0, 0, 2));
+    EXPECT_EQ(s[2].m_v3Position, s[3].m_v3Position);
+
+    // A cone along +y from the origin, height 2, half angle 45 degrees.
+    const qCCone cone(qCVec3(0, 0, 0), qCVec3(0, 1, 0), 2.0f, 0.7853982f);
+    for (bool spokes : {false, true})
+    {
+        qIRenderImRenderer r;
+        r.DrawCone(cone, qSImDrawParams(), spokes);
+        const qCTVector<qSVertex>& v = r.GetSharedBatches()[0]->m_oLines.m_vVertices;
+        // The nine-point polyline: eight segments, then the base circle.
+        u32 atApex = 0, atBaseCentre = 0;
+        for (u32 i = 0; i < 16; ++i)
+        {
+            atApex += v[i].m_v3Position == qCVec3(0, 0, 0) ? 1 : 0;
+            atBaseCentre += v[i].m_v3Position == qCVec3(0, 2, 0) ? 1 : 0;
+        }
+        EXPECT_EQ(atApex, spokes ? 8u : 4u);
+        EXPECT_EQ(atBaseCentre, spokes ? 0u : 4u);
+        EXPECT_NEAR(DrawnBox(r).m_v3Max.m_fX, 2.0f, 1e-5f);
+    }
+    qIRenderImRenderer filled;
+    filled.DrawCone(cone, Filled(), false);
+    EXPECT_EQ(TriangleCount(filled), 32u) << "sixteen wedges of two triangles";
+
+    // The null renderer runs every composite and draws nothing.
+    qCNullImRenderer& null = qCNullImRenderer::Get();
+    null.m_v3CameraPosition = qCVec3(0, 0, 50);
+    const qSImDrawParams p;
+    null.DrawArrow(qCVec3(), qCVec3(1, 2, 3), 1.0f, p);
+    null.DrawAxes(qCMatrix4(), 1.0f, 1.0f, p);
+    null.DrawCapsule(1.0f, 2.0f, p);
+    null.DrawBox(qCBox3(0, 0, 0, 1, 1, 1), qCMatrix4(), p);
+    null.DrawCone(cone, Filled(), true);
+    null.DrawTruncatedCone(qCTruncatedCone(qCVec3(), qCVec3(0, 1, 0), 1.0f, 2.0f, 0.3f), p);
+    null.DrawStar(qCVec3(), nullptr, 1.0f, 2.0f, p);
+    null.DrawHemisphere(qCVec3(), 1.0f, p);
+    null.DrawFrustum(qSImFrustum(qCVec3(), qCVec3(0, 0, 1), 1.0f, 0.0f), 1.0f, p);
+    null.DrawSector(qCVec3(), qCVec3(1, 0, 0), qCColor(), 1.0f, 1.0f);
+    null.DrawRect2d(qCVec2(0, 0), qCVec2(1, 1), 0.0f, p);
+    null.DrawFlatArrow(qCVec3(), qCVec3(0, 0, 1), qCVec3(0, 1, 0), p, 0.1f, 0.2f, 0.3f);
+}
+
+TEST(ImRendererBatches, StatesShareBatchesAndTheFlushLeavesNone)
+{
+    qIRenderImRenderer r;
+    qSImDrawParams red(qCColor(1, 0, 0, 1));
+    qSImDrawParams moved(qCColor(0, 0, 1, 1));
+    moved.m_m4Transform = ImTranslation(0, 5, 0);
+    r.DrawLine(qCVec3(0, 0, 0), qCVec3(1, 0, 0), red);
+    r.DrawBoxRecord(qSImBox(qCVec3(0, 0, 0), qCVec3(1, 1, 1)), moved);
+    ASSERT_EQ(r.GetSharedBatches().GetCount(), 1u) << "colour and transform do not split batches";
+    const qSImBatch& shared = *r.GetSharedBatches()[0];
+    EXPECT_EQ(shared.m_oState.m_oColor.m_fG, 1.0f) << "the batch colour stays white";
+    EXPECT_EQ(shared.m_oState.m_m4Transform, qCMatrix4::Identity);
+    EXPECT_EQ(shared.m_oLines.m_vVertices[0].m_cColor.m_fG, 0.0f) << "the colour is in the vertices";
+
+    qSImDrawParams thick;
+    thick.m_fSize = 2.0f;
+    r.DrawLine(qCVec3(), qCVec3(1, 1, 1), thick);
+    qSImDrawParams own;
+    own.m_bSharedBatch = false;
+    r.DrawLine(qCVec3(), qCVec3(1, 1, 1), own);
+    r.DrawLine(qCVec3(), qCVec3(1, 1, 1), own);
+    EXPECT_EQ(r.GetSharedBatches().GetCount(), 2u);
+    EXPECT_EQ(r.GetFrameBatches().GetCount(), 2u);
+
+    r.FlushBatches();
+    EXPECT_EQ(r.GetFrameBatches().GetCount(), 0u);
+    ASSERT_EQ(r.GetSharedBatches().GetCount(), 2u);
+    for (const qSImBatch* b : r.GetSharedBatches())
+        EXPECT_TRUE(b->IsEmpty());
+}
+
+TEST(ImRendererBatches, CountsCullingAndSkippedPrimitives)
+{
+    qIRenderImRenderer r;
+    ImCulling culling(r);
+    qSImDrawParams solid = Filled();
+    const u32 submitted = gImPrimitivesSubmitted, culled = gImPrimitivesCulled;
+    r.DrawLine(qCVec3(-2, 0, 0), qCVec3(-1, 0, 0), solid);
+    EXPECT_EQ(gImPrimitivesSubmitted, submitted) << "a filled line is neither drawn nor counted";
+
+    const qCVec3 inside[2] = {{-3, 0, 0}, {-1, 1, 1}};
+    const qCVec3 outside[2] = {{1, 0, 0}, {3, 1, 1}};
+    r.DrawPoints(qSImPointView{2, inside}, qSImDrawParams());
+    r.DrawPoints(qSImPointView{2, outside}, qSImDrawParams());
+    EXPECT_EQ(gImPrimitivesSubmitted, submitted + 2);
+    EXPECT_EQ(gImPrimitivesCulled, culled + 1);
+    ASSERT_EQ(r.GetSharedBatches().GetCount(), 1u);
+    EXPECT_EQ(r.GetSharedBatches()[0]->m_vPoints.GetCount(), 2u);
+
+    // A mesh with a material is counted but not batched.
+    qSTriangleMesh mesh;
+    mesh.AddBox(qCVec3(-2, 0, 0), qCVec3(-1, 1, 1), qCColor());
+    qSImDrawParams material = solid;
+    material.m_pMaterial = reinterpret_cast<qCMaterial*>(&mesh);
+    r.DrawTriangleMesh(mesh, material);
+    EXPECT_EQ(gImPrimitivesSubmitted, submitted + 3);
+    EXPECT_EQ(TriangleCount(r), 0u);
+
+    // Circles are culled where their transform puts them.
+    qSImDrawParams moved;
+    moved.m_m4Transform = ImTranslation(-10, 0, 0);
+    r.DrawCircleAxes(qCVec3(5, 0, 0), 1.0f, qCVec3(1, 0, 0), qCVec3(0, 0, 1), moved);
+    r.DrawSphereCircles(qCVec3(5, 0, 0), 1.0f, moved);
+    EXPECT_EQ(gImPrimitivesCulled, culled + 1);
+    ExpectNear(DrawnBox(r).m_v3Max, qCVec3(-4, 1, 1));
+    moved.m_m4Transform = ImTranslation(0, 0, 0);
+    r.DrawCircleAxes(qCVec3(5, 0, 0), 1.0f, qCVec3(1, 0, 0), qCVec3(0, 0, 1), moved);
+    r.DrawSphereCircles(qCVec3(5, 0, 0), 1.0f, moved);
+    EXPECT_EQ(gImPrimitivesCulled, culled + 3);
+}
+
+TEST(ImRendererBatches, SegmentCountsOfCirclesSpheresAndArcs)
+{
+    struct SCase
+    {
+        const char* m_pName;
+        f32 m_fValue;
+        u32 m_uLineVertices;
+    };
+    const SCase circles[] = {{"circle r 5", 5, 2 * 24}, {"circle r 100", 100, 2 * 34}, {"circle r 500", 500, 2 * 48}};
+    for (const SCase& c : circles)
+    {
+        qIRenderImRenderer r;
+        r.DrawCircleAxes(qCVec3(), c.m_fValue, qCVec3(1, 0, 0), qCVec3(0, 1, 0), qSImDrawParams());
+        EXPECT_EQ(LineVertexCount(r), c.m_uLineVertices) << c.m_pName;
+    }
+    const SCase spheres[] = {{"three circles r 9.9", 9.9f, 3 * 2 * 48}, {"three circles r 10", 10, 3 * 2 * 24}};
+    for (const SCase& c : spheres)
+    {
+        qIRenderImRenderer r;
+        r.DrawSphereCircles(qCVec3(), c.m_fValue, qSImDrawParams());
+        EXPECT_EQ(LineVertexCount(r), c.m_uLineVertices) << c.m_pName;
+    }
+    const SCase arcs[] = {{"arc of 2 segments", 2, 2 * 3}, {"arc of 100 segments", 100, 2 * 64}};
+    for (const SCase& c : arcs)
+    {
+        qIRenderImRenderer r;
+        qSImArc arc;
+        arc.m_fRadius = 1.0f;
+        arc.m_fEndAngle = 1.0f;
+        arc.m_uSegments = u32(c.m_fValue);
+        r.DrawArc(arc, qSImDrawParams());
+        EXPECT_EQ(LineVertexCount(r), c.m_uLineVertices) << c.m_pName;
+        arc.m_uClosed = 1;
+        qIRenderImRenderer pie;
+        pie.DrawArc(arc, qSImDrawParams());
+        EXPECT_EQ(LineVertexCount(pie), c.m_uLineVertices + 4) << c.m_pName << " closed";
+    }
+    // Open and closed polylines of n points, under the transform.
+    const qCVec3 points[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    qSImDrawParams moved;
+    moved.m_m4Transform = ImTranslation(0, 0, 7);
+    qIRenderImRenderer open, closed;
+    open.DrawPolyline(qSImPointView{4, points}, false, moved);
+    closed.DrawPolyline(qSImPointView{4, points}, true, moved);
+    EXPECT_EQ(LineVertexCount(open), 6u);
+    EXPECT_EQ(LineVertexCount(closed), 8u);
+    EXPECT_EQ(DrawnBox(closed).m_v3Min, qCVec3(0, 0, 7));
+}
+
+TEST(ImRendererBatches, SpritesSpheresAndMeshColours)
+{
+    qIRenderImRenderer r;
+    r.m_v3CameraPosition = qCVec3(0, 0, 10);
+    r.m_v3CameraUp = qCVec3(0, 1, 0);
+    r.m_v3CameraBack = qCVec3(0, 0, 1);
+    r.DrawSprite(nullptr, qCVec3(0, 0, 20), 1.0f, qCColor(), true);
+    EXPECT_EQ(TriangleCount(r), 0u) << "behind the camera";
+    r.DrawSprite(nullptr, qCVec3(0, 0, 0), 2.0f, qCColor(), true);
+    ASSERT_EQ(TriangleCount(r), 2u);
+    EXPECT_EQ(DrawnBox(r).m_v3Max, qCVec3(1, 1, 0));
+    EXPECT_TRUE(r.GetSharedBatches()[0]->m_oState.m_bAlphaTest);
+
+    // A sphere record's centre, under the identity and under a translation, filled and wire.
+    for (u8 wire : {0, 1})
+        for (f32 y : {0.0f, 2.0f})
+        {
+            qIRenderImRenderer s;
+            qSImDrawParams p;
+            p.m_uWire = wire;
+            p.m_m4Transform = ImTranslation(0, y, 0);
+            s.DrawSphere(qSImSphere(qCVec3(5, 0, 0), 1.0f, 1.0f), p);
+            const qCBox3 box = DrawnBox(s);
+            ExpectNear((box.m_v3Min + box.m_v3Max) * 0.5f, qCVec3(5, y, 0), 1e-3f);
+            EXPECT_NEAR(box.m_v3Max.m_fY - box.m_v3Min.m_fY, 2.0f, 1e-3f);
+        }
+
+    // White keeps the mesh's vertex colours; another colour replaces them.
+    qSTriangleMesh mesh;
+    mesh.AddBox(qCVec3(0, 0, 0), qCVec3(1, 1, 1), qCColor(0, 1, 0, 1));
+    for (const qCColor& colour : {qCColor(1, 1, 1, 1), qCColor(1, 0, 0, 1)})
+    {
+        qIRenderImRenderer m;
+        qSImDrawParams p = Filled();
+        p.m_oColor = colour;
+        m.DrawTriangleMesh(mesh, p);
+        const qSVertex& v = m.GetSharedBatches()[0]->m_oTriangles.m_vVertices[0];
+        EXPECT_EQ(v.m_cColor.m_fG, colour.m_fG == 1.0f ? 1.0f : 0.0f);
+        EXPECT_EQ(v.m_cColor.m_fR, colour.m_fG == 1.0f ? 0.0f : 1.0f);
+    }
+}

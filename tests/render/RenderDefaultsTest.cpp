@@ -1,0 +1,111 @@
+#include "meta/MetaTestSupport.h"
+#include "render/RenderDefaults.h"
+#include "render/RenderModuleTestSupport.h"
+
+#include <cstring>
+
+TEST(RenderDefaultsTest, ColourTexturesHoldTheirWordAsLittleEndianRgba)
+{
+    EnsureMetaStarted();
+    qCRecordingRenderModuleScope module;
+    module->CreateDefaultResources();
+    const qCRenderDefaults* defaults = module->GetDefaults();
+    ASSERT_NE(defaults, nullptr);
+    struct qSCase
+    {
+        u32 m_uIndex;
+        u8 m_aBytes[4];
+    };
+    const qSCase cases[] = {
+        {qCRenderDefaults::White, {0xFF, 0xFF, 0xFF, 0xFF}},       {qCRenderDefaults::Black, {0x00, 0x00, 0x00, 0xFF}},
+        {qCRenderDefaults::Red0, {0xFF, 0x00, 0x00, 0xFF}},        {qCRenderDefaults::Red2, {0xFF, 0x00, 0x00, 0xFF}},
+        {qCRenderDefaults::Transparent, {0x00, 0x00, 0x00, 0x00}}, {qCRenderDefaults::Grey, {0x88, 0x88, 0x88, 0xFF}},
+        {qCRenderDefaults::FlatNormal, {0x80, 0x80, 0xFF, 0xFF}},
+    };
+    for (const qSCase& c : cases)
+    {
+        const qCTexturePtr& texture = defaults->m_apColorTextures[c.m_uIndex];
+        ASSERT_TRUE(texture) << c.m_uIndex;
+        EXPECT_EQ(texture->GetWidth(), 1u);
+        EXPECT_EQ(texture->GetHeight(), 1u);
+        EXPECT_TRUE(texture->GetGpuObject()) << c.m_uIndex;
+        ASSERT_NE(texture->m_pPixels, nullptr) << "the CPU copy is kept";
+        EXPECT_EQ(std::memcmp(texture->m_pPixels, c.m_aBytes, 4), 0) << c.m_uIndex;
+    }
+    EXPECT_NE(defaults->m_apColorTextures[qCRenderDefaults::Red0].Get(),
+              defaults->m_apColorTextures[qCRenderDefaults::Red1].Get())
+        << "three separate red textures";
+
+    // The usable texture: the given one once it is loaded and on the GPU, otherwise white.
+    const qCTexturePtr& white = module->GetWhiteTexture();
+    const qCTexturePtr& grey = defaults->m_apColorTextures[qCRenderDefaults::Grey];
+    EXPECT_EQ(module->GetUsableTexture(grey).Get(), grey.Get());
+    qCTexture loose;
+    EXPECT_EQ(module->GetUsableTexture(qCTexturePtr(&loose)).Get(), white.Get());
+    EXPECT_EQ(module->GetUsableTexture(qCTexturePtr()).Get(), white.Get());
+
+    // The time parameter lives in the global set while the defaults do.
+    ASSERT_NE(module->GetTimeParam(), nullptr);
+    EXPECT_EQ(GetGlobalShaderParams().FindParam(qCHashId("time"_qs)), module->GetTimeParam());
+    module->ReleaseDefaultResources();
+    EXPECT_EQ(module->GetTimeParam(), nullptr);
+    EXPECT_TRUE(GetGlobalShaderParams().IsEmpty());
+    EXPECT_FALSE(module->GetWhiteTexture());
+}
+
+TEST(RenderDefaultsTest, StandardParametersFollowTheTransformAndFog)
+{
+    EnsureMetaStarted();
+    qCStandardShaderParams params;
+    EXPECT_EQ(params.m_oTransformSet.GetCount(), 4u);
+    EXPECT_EQ(params.m_oViewSet.GetCount(), 3u);
+    EXPECT_EQ(params.m_oGeometrySet.GetCount(), 2u);
+    EXPECT_TRUE(params.m_oLightSet.IsEmpty());
+    EXPECT_EQ(params.m_oTransformSet.FindParam(qCHashId("normalWorld"_qs)), params.m_pNormalWorld);
+    EXPECT_EQ(params.m_pWorld->GetValue().m_af[0][0], 0.0f) << "made zero-filled";
+
+    // A singular world (flattened on z) keeps its own 3x3 as normal matrix, the rest cleared.
+    qCMatrix4 flat;
+    flat.m_af[0][0] = 2.0f;
+    flat.m_af[1][1] = 3.0f;
+    flat.m_af[2][2] = 0.0f;
+    flat.m_af[3][0] = 5.0f;
+    qCMatrix4 move;
+    move.m_af[3][1] = 7.0f;
+    params.SetTransform(flat, move);
+    const qCMatrix4& normal = params.m_pNormalWorld->GetValue();
+    EXPECT_EQ(normal.m_af[0][0], 2.0f);
+    EXPECT_EQ(normal.m_af[1][1], 3.0f);
+    EXPECT_EQ(normal.m_af[2][2], 0.0f);
+    EXPECT_EQ(normal.m_af[3][0], 0.0f);
+    EXPECT_EQ(normal.m_af[3][3], 1.0f);
+    EXPECT_TRUE(params.m_pNormalWorld->IsSet());
+    // World first, then the view-projection: the translations add up.
+    const qCMatrix4& mvp = params.m_pModelViewProj->GetValue();
+    EXPECT_EQ(mvp.m_af[3][0], 5.0f);
+    EXPECT_EQ(mvp.m_af[3][1], 7.0f);
+
+    // An invertible world: the inverse transpose of a scale is the inverse scale.
+    qCMatrix4 scale;
+    scale.m_af[0][0] = 2.0f;
+    scale.m_af[1][1] = 4.0f;
+    params.SetTransform(scale, move);
+    EXPECT_FLOAT_EQ(params.m_pNormalWorld->GetValue().m_af[0][0], 0.5f);
+    EXPECT_FLOAT_EQ(params.m_pNormalWorld->GetValue().m_af[1][1], 0.25f);
+
+    struct qSFog
+    {
+        f32 m_fNear, m_fFar, m_fInvRange;
+    };
+    for (const qSFog& fog : {qSFog{10.0f, 30.0f, 0.05f}, qSFog{12.0f, 12.0f, 0.0f}})
+    {
+        params.SetFog(true, fog.m_fNear, fog.m_fFar, qCVec4(1.0f, 0.5f, 0.25f, 1.0f));
+        EXPECT_EQ(params.m_pFogNearInvRange->GetValue().m_fX, fog.m_fNear);
+        EXPECT_FLOAT_EQ(params.m_pFogNearInvRange->GetValue().m_fY, fog.m_fInvRange) << "range 0 gives 0";
+        EXPECT_TRUE(params.m_pFogColor->IsSet());
+    }
+    params.SetFog(false, 1.0f, 2.0f, qCVec4(0.0f, 0.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(params.m_pFogNearInvRange->IsSet());
+    EXPECT_FALSE(params.m_pFogColor->IsSet());
+    EXPECT_EQ(params.m_pFogNearInvRange->GetValue().m_fX, 12.0f) << "values stay, only unmarked";
+}

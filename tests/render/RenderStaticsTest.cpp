@@ -1,0 +1,24 @@
+#include "render/RenderStatics.h"
+
+#include <gtest/gtest.h>
+
+TEST(RenderStatics, TimersAndParameterNames)
+{
+    qCGpuTimer& root = GetRootGpuTimer();
+    qCGpuTimer& shadows = GetShadowsGpuTimer();
+    EXPECT_STREQ(root.GetName().CStr(), "Root");
+    ASSERT_EQ(root.GetChildren().GetCount(), 1u);
+    EXPECT_EQ(root.GetChildren()[0], &shadows);
+    qCTString<qChar> path;
+    shadows.AppendPath(path);
+    EXPECT_STREQ(path.CStr(), "Root > Shadows");
+    // Without its own measurement the root reads its child's time.
+    shadows.m_fElapsed = 125.0;
+    EXPECT_EQ(root.GetElapsed(), 125.0);
+    shadows.ResetMeasurements();
+
+    const qSRenderParamNames& names = GetRenderParamNames();
+    EXPECT_EQ(names.m_oColor.GetId(), MakeHashId("u_color"_qs, 0));
+    EXPECT_STREQ(names.m_oGsViewProj.GetNameString().CStr(), "GsViewProj");
+    EXPECT_NE(names.m_oViewPos.GetId(), names.m_oGsViewPos.GetId());
+}

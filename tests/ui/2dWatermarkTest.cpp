@@ -1,0 +1,159 @@
+#include "meta/MetaTestSupport.h"
+#include "ui/2dWatermark.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// A surface of a chosen size that lists the texts it is asked to draw.
+class qCListingDrawer : public qI2dDrawer
+{
+public:
+    struct qSText
+    {
+        std::string m_sText;
+        qCInt2 m_vPos;
+    };
+    void DrawText(const qCTString<>& text, const qCInt2& position, const qCColor&) override
+    {
+        m_vTexts.push_back({text.CStr(), position});
+    }
+    qCUInt2 GetTargetSize() const override { return m_vSize; }
+
+    qCUInt2 m_vSize = qCUInt2(320, 180);
+    std::vector<qSText> m_vTexts;
+};
+
+// 'a' and 'b': 8 x 12 glyphs, advance 10, line height 16, base 13.
+class C2dWatermarkTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { EnsureMetaStarted(); }
+    void SetUp() override
+    {
+        const char text[] = "info face=\"W\" size=16\n"
+                            "common lineHeight=16 base=13 scaleW=128 scaleH=64 pages=1 packed=0\n"
+                            "page id=0 file=\"W_0.png\"\nchars count=2\n"
+                            "char id=97 x=0 y=0 width=8 height=12 xoffset=0 yoffset=0 xadvance=10 page=0 chnl=15\n"
+                            "char id=98 x=8 y=0 width=8 height=12 xoffset=0 yoffset=0 xadvance=10 page=0 chnl=15\n";
+        ASSERT_TRUE(ParseTextFont(m_oFont.m_oData, text, sizeof(text) - 1, "W.fnt"));
+        m_bWasEnabled = AreWatermarksEnabled();
+        SetWatermarksEnabled(true);
+    }
+    void TearDown() override { SetWatermarksEnabled(m_bWasEnabled); }
+
+    // Draws only the given watermark.
+    void DrawOne(qC2dWatermark& watermark) { watermark.Draw(m_oDrawer, &m_oFont); }
+
+    qCFont m_oFont;
+    qCListingDrawer m_oDrawer;
+    bool m_bWasEnabled = false;
+};
+} // namespace
+
+TEST_F(C2dWatermarkTest, AnchorsPlaceTheTextFromTheirEdgeAndFollowIt)
+{
+    struct qSCase
+    {
+        i32 m_aAnchors[2];
+        qCVec2 m_vBoxMin, m_vBoxMax;
+        qCInt2 m_vAt320x180, m_vAt640x360;
+    };
+    const qSCase cases[] = {
+        // 200 pixels left of the right edge, 8 below the top.
+        {{2, 0}, {-200.0f, 8.0f}, {-100.0f, 8.0f}, {120, 8}, {440, 8}},
+        // From the top left: where the box starts.
+        {{0, 0}, {5.0f, 6.0f}, {100.0f, 100.0f}, {5, 6}, {5, 6}},
+        // Bottom alignment in a box whose y grows upwards (0 .. -40): the mirrored formula
+        // -40 + line height - (base - line height).
+        {{0, 2}, {4.0f, 0.0f}, {100.0f, -40.0f}, {4, 180 - 40 + 16 - 3}, {4, 360 - 40 + 16 - 3}},
+        // At the far edges themselves the text is kept on the target.
+        {{2, 2}, {0.0f, 0.0f}, {-8.0f, -8.0f}, {320 - 20, 180 - 16}, {640 - 20, 360 - 16}},
+    };
+    for (const qSCase& c : cases)
+    {
+        qC2dWatermark watermark;
+        watermark.SetText("ab"_qs);
+        watermark.m_eHorizontalAnchor = c.m_aAnchors[0];
+        watermark.m_eVerticalAnchor = c.m_aAnchors[1];
+        watermark.m_vBoxMin = c.m_vBoxMin;
+        watermark.m_vBoxMax = c.m_vBoxMax;
+        watermark.m_bVisible = true;
+        m_oDrawer.m_vTexts.clear();
+        m_oDrawer.m_vSize = qCUInt2(320, 180);
+        DrawOne(watermark);
+        m_oDrawer.m_vSize = qCUInt2(640, 360);
+        DrawOne(watermark);
+        ASSERT_EQ(m_oDrawer.m_vTexts.size(), 2u);
+        EXPECT_EQ(m_oDrawer.m_vTexts[0].m_vPos, c.m_vAt320x180) << c.m_aAnchors[0] << c.m_aAnchors[1];
+        EXPECT_EQ(m_oDrawer.m_vTexts[1].m_vPos, c.m_vAt640x360) << c.m_aAnchors[0] << c.m_aAnchors[1];
+        EXPECT_FALSE(watermark.m_bDirty);
+    }
+}
+
+TEST_F(C2dWatermarkTest, DirtyFlagVisibilityAndTheGlobalSwitch)
+{
+    qC2dWatermark watermark;
+    watermark.SetText("a"_qs);
+    watermark.m_eHorizontalAnchor = 0;
+    watermark.m_eVerticalAnchor = 2;
+    watermark.m_vBoxMin = qCVec2(0.0f, 0.0f);
+    watermark.m_vBoxMax = qCVec2(100.0f, 100.0f);
+    DrawOne(watermark);
+    EXPECT_TRUE(m_oDrawer.m_vTexts.empty()) << "invisible";
+    watermark.m_bVisible = true;
+    DrawOne(watermark);
+    ASSERT_EQ(m_oDrawer.m_vTexts.size(), 1u);
+    const qCInt2 first = m_oDrawer.m_vTexts[0].m_vPos;
+
+    // A second line without the dirty flag keeps the old place; with it, the text moves up.
+    watermark.m_sText.Assign("a\na"_qs);
+    DrawOne(watermark);
+    EXPECT_EQ(m_oDrawer.m_vTexts[1].m_sText, "a\na");
+    EXPECT_EQ(m_oDrawer.m_vTexts[1].m_vPos, first);
+    watermark.m_bDirty = true;
+    DrawOne(watermark);
+    EXPECT_EQ(m_oDrawer.m_vTexts[2].m_vPos.m_iY, first.m_iY - 16);
+
+    // Centred anchors keep the stored drawing position.
+    qC2dWatermark centred;
+    centred.SetText("b"_qs);
+    centred.m_bVisible = true;
+    centred.m_vPos = qCVec2(12.0f, 34.0f);
+    DrawOne(centred);
+    EXPECT_EQ(m_oDrawer.m_vTexts.back().m_vPos, qCInt2(12, 34));
+
+    // The global switch: newest first when on, nothing when off.
+    m_oDrawer.m_vTexts.clear();
+    DrawWatermarks(m_oDrawer, &m_oFont);
+    ASSERT_GE(m_oDrawer.m_vTexts.size(), 2u);
+    EXPECT_EQ(m_oDrawer.m_vTexts[0].m_sText, "b");
+    EXPECT_EQ(m_oDrawer.m_vTexts[1].m_sText, "a\na");
+    m_oDrawer.m_vTexts.clear();
+    SetWatermarksEnabled(false);
+    DrawWatermarks(m_oDrawer, &m_oFont);
+    EXPECT_TRUE(m_oDrawer.m_vTexts.empty());
+}
+
+TEST_F(C2dWatermarkTest, ACopyIsLiveAndLeavesTheFilterBehind)
+{
+    qITextFilter filter;
+    qC2dWatermark original;
+    original.SetText("ab"_qs);
+    original.m_oTextParams.m_pFilter = &filter;
+    original.m_oTextParams.m_fSize = 2.0f;
+    original.m_bVisible = true;
+    const u32 before = qC2dWatermark::GetGlobalList()->GetCount();
+    {
+        qC2dWatermark copy(original);
+        EXPECT_EQ(qC2dWatermark::GetGlobalList()->GetCount(), before + 1);
+        EXPECT_EQ(copy.m_oTextParams.m_pFilter, nullptr);
+        EXPECT_EQ(copy.m_oTextParams.m_fSize, 2.0f);
+        EXPECT_TRUE(copy.m_bVisible);
+        EXPECT_EQ(std::string(copy.m_sText.CStr()), "ab");
+    }
+    EXPECT_EQ(qC2dWatermark::GetGlobalList()->GetCount(), before);
+}
