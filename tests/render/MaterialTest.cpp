@@ -1,10 +1,7 @@
 #include "render/Material.h"
 
-#include "app/Application.h"
 #include "kernel/files/File.h"
-#include "kernel/files/IniFile.h"
 #include "kernel/files/Path.h"
-#include "kernel/system/ExecutablePath.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
 #include "render/RenderModuleTestSupport.h"
@@ -511,14 +508,7 @@ class SampleMaterialTest : public MaterialTest
 protected:
     void SetUp() override
     {
-        qCTString<> root;
-        AppendExecutableFolder(root);
-        root.Append("..\\..\\..\\data\\TiklinsResources\\"_qs);
-        NormalisePath(root, true);
-        SetResourceRoots(root);
-        qCIniFile settings;
-        ASSERT_TRUE(settings.Open(BuildEngineSettingsPath(GetResourceRoot())));
-        ASSERT_TRUE(OpenResourceDatabase(settings));
+        ASSERT_TRUE(OpenSampleResourceDatabase());
         RegisterLibraries();
     }
     void TearDown() override

@@ -1,10 +1,7 @@
-#include "app/Application.h"
 #include "app/EngineSettings.h"
 #include "kernel/color/Color.h"
 #include "kernel/files/File.h"
-#include "kernel/files/IniFile.h"
 #include "kernel/files/Path.h"
-#include "kernel/system/ExecutablePath.h"
 #include "meta/MetaTestSupport.h"
 #include "render/DrawItem.h"
 #include "render/LightShaderParams.h"
@@ -14,6 +11,7 @@
 #include "render/gl/GlTestSupport.h"
 #include "render/gl/GlslProgram.h"
 #include "resources/ResourceDatabase.h"
+#include "resources/ResourceTestSupport.h"
 
 #include <epoxy/gl.h>
 
@@ -41,14 +39,7 @@ protected:
         m_oState.ResetForNewContext();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
-        qCTString<> root;
-        AppendExecutableFolder(root);
-        root.Append("..\\..\\..\\data\\TiklinsResources\\"_qs);
-        NormalisePath(root, true);
-        SetResourceRoots(root);
-        qCIniFile settings;
-        ASSERT_TRUE(settings.Open(BuildEngineSettingsPath(GetResourceRoot())));
-        ASSERT_TRUE(OpenResourceDatabase(settings));
+        ASSERT_TRUE(OpenSampleResourceDatabase());
         RegisterLibraries();
         m_bDatabase = true;
         // The sample ships GLSL sources, as its settings say.
