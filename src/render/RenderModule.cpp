@@ -259,8 +259,8 @@ void qIRenderModule::Flush() {}
 void qIRenderModule::Clear(const qCColor&, bool, bool) {}
 void qIRenderModule::Draw(qSDrawItem&) {}
 void qIRenderModule::DrawTexturedQuad(const qCTResourcePtr<qCTexture>&, const qS2dSimpleQuad&, qCMaterial*) {}
-void qIRenderModule::DrawTriangleMeshImmediate(qSTriangleMesh&, f32, const qSBoneMap*, const qCSkeleton*,
-                                               const qSPose*, const qCColor*)
+void qIRenderModule::DrawTriangleMeshImmediate(qSTriangleMesh&, f32, const qSSkinBoneMap*, const qCSkeleton*,
+                                               const qSWorldPose*, const qCColor*)
 {
 }
 void qIRenderModule::SetDepthBias(f32, f32) {}

@@ -48,14 +48,14 @@ class qIRenderLayer;
 struct qS2dQuad;
 struct qS2dSimpleQuad;
 struct qSBlendDescription;
-struct qSBoneMap;
 struct qSDrawContext;
 struct qSDrawItem;
 struct qSGpuInfo;
-struct qSPose;
 struct qSRenderPipelineView;
 struct qSRenderState;
+struct qSSkinBoneMap;
 struct qSTriangleMesh;
+struct qSWorldPose;
 template <class T>
 class qCTShaderParam;
 
@@ -229,8 +229,8 @@ public:
     virtual void Draw(qSDrawItem& item);
     virtual void DrawTexturedQuad(const qCTResourcePtr<qCTexture>& texture, const qS2dSimpleQuad& quad,
                                   qCMaterial* material);
-    virtual void DrawTriangleMeshImmediate(qSTriangleMesh& mesh, f32 alpha, const qSBoneMap* boneMap,
-                                           const qCSkeleton* skeleton, const qSPose* pose, const qCColor* colour);
+    virtual void DrawTriangleMeshImmediate(qSTriangleMesh& mesh, f32 alpha, const qSSkinBoneMap* boneMap,
+                                           const qCSkeleton* skeleton, const qSWorldPose* pose, const qCColor* colour);
     virtual void SetDepthBias(f32 factor, f32 units);
     // Null: the back buffer.
     virtual void SetRenderTarget(qCRenderTarget* target);

@@ -88,6 +88,22 @@ public:
     qCBox3 m_oBox;
 };
 
+// The model-space pose of a skeleton: one matrix per bone in skeleton order.
+struct qSWorldPose
+{
+    qCTVector<qCMatrix4> m_vMatrices;
+    qCMatrix4 m_mRootMotion;
+    qCBox3 m_oBox;
+};
+
+// Which skeleton bone each bone named by a mesh part is, and back.
+struct qSSkinBoneMap
+{
+    static constexpr u32 kUnset = 0xFFFFFFFFu;
+    qCTVector<u32> m_vSkeletonBoneOfMeshBone;
+    qCTVector<u32> m_vMeshBoneOfSkeletonBone;
+};
+
 using qCSkeletonPtr = qCTResourcePtr<qCSkeleton>;
 
 qCTLibrary<qCSkeleton>& GetSkeletonLibrary();

@@ -6,6 +6,7 @@
 #include "platform/Window.h"
 #include "render/MeshBuffer.h"
 #include "render/MeshBufferItem.h"
+#include "render/Skeleton.h"
 #include "render/gl/GlMeshBuffer.h"
 #include "render/gl/GlParticleTankBuffer.h"
 #include "render/gl/GlslProgram.h"
@@ -160,12 +161,36 @@ bool qIGlRenderModule::ReleaseMeshBuffer(qCMeshBuffer& meshBuffer)
 // ---------------------------------------------------------------------------------------------
 // Drawing
 
-void qIGlRenderModule::DrawTriangleMeshImmediate(qSTriangleMesh& mesh, f32 alpha, const qSBoneMap*, const qCSkeleton*,
-                                                 const qSPose*, const qCColor* colour)
+void qIGlRenderModule::DrawTriangleMeshImmediate(qSTriangleMesh& mesh, f32 alpha, const qSSkinBoneMap* boneMap,
+                                                 const qCSkeleton* skeleton, const qSWorldPose* pose,
+                                                 const qCColor* colour)
 {
     if (mesh.GetNbTriangles() == 0)
         return;
     const u32 n = mesh.GetNbVertices();
+
+    // A mesh bone the map leaves unset, or maps outside the skeleton or the pose, draws the mesh
+    // unskinned rather than with a matrix from outside them.
+    std::vector<qCMatrix4> bones;
+    std::vector<qSGlSkinVertex> skin;
+    if (boneMap && skeleton && pose)
+    {
+        bones.resize(kGlMaxBoneMatrices);
+        bool mapped = true;
+        const qCTVector<u32>& map = boneMap->m_vSkeletonBoneOfMeshBone;
+        const u32 count = std::min(mesh.m_vNames.GetCount(), kGlMaxBoneMatrices);
+        for (u32 i = 0; i < count && mapped; ++i)
+        {
+            const u32 bone = i < map.GetCount() ? map[i] : qSSkinBoneMap::kUnset;
+            mapped = bone < skeleton->GetBoneCount() && bone < pose->m_vMatrices.GetCount();
+            if (mapped)
+                bones[i].SetProduct(pose->m_vMatrices[bone], skeleton->m_vBones[bone].m_mInverseBind);
+        }
+        skin.resize(n);
+        if (!mapped || !FillGlSkinVertices(mesh, skin.data()))
+            skin.clear();
+    }
+
     glBegin(GL_TRIANGLES);
     for (const qSTriangle& t : mesh.m_vTriangles)
     {
@@ -173,14 +198,30 @@ void qIGlRenderModule::DrawTriangleMeshImmediate(qSTriangleMesh& mesh, f32 alpha
             continue;
         for (u32 k = 0; k < 3; ++k)
         {
-            const qSVertex& v = mesh.m_vVertices[t.m_auIndex[k]];
+            const u32 index = t.m_auIndex[k];
+            const qSVertex& v = mesh.m_vVertices[index];
+            qCVec3 position = v.m_v3Position;
+            qCVec3 normal = v.m_v3Normal;
+            if (!skin.empty())
+            {
+                // Influences end at the first zero weight.
+                const qSGlSkinVertex& s = skin[index];
+                position = qCVec3(0.0f, 0.0f, 0.0f);
+                normal = qCVec3(0.0f, 0.0f, 0.0f);
+                for (u32 b = 0; b < 4 && s.m_afWeights[b] != 0.0f; ++b)
+                {
+                    const qCMatrix4& m = bones[u32(s.m_afBones[b])];
+                    position += m.TransformPoint(v.m_v3Position) * s.m_afWeights[b];
+                    normal += m.TransformDirection(v.m_v3Normal) * s.m_afWeights[b];
+                }
+            }
             const f32 rgba[4] = {colour ? colour->m_fR : v.m_cColor.m_fR, colour ? colour->m_fG : v.m_cColor.m_fG,
                                  colour ? colour->m_fB : v.m_cColor.m_fB,
                                  colour ? colour->m_fA : v.m_cColor.m_fA * alpha};
             glColor4fv(rgba);
-            glNormal3fv(&v.m_v3Normal.m_fX);
+            glNormal3fv(&normal.m_fX);
             glTexCoord2fv(&v.m_v2TexCoord.m_fX);
-            glVertex3fv(&v.m_v3Position.m_fX);
+            glVertex3fv(&position.m_fX);
         }
     }
     glEnd();

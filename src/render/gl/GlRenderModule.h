@@ -62,9 +62,10 @@ public:
     bool UploadMeshBuffer(qCMeshBuffer& meshBuffer);
     // The GL buffers join the deferred release; true.
     bool ReleaseMeshBuffer(qCMeshBuffer& meshBuffer);
-    // Fixed-function triangles with the vertex colours (alpha scaled) or colour.
-    void DrawTriangleMeshImmediate(qSTriangleMesh& mesh, f32 alpha, const qSBoneMap* boneMap, const qCSkeleton* skeleton,
-                                   const qSPose* pose, const qCColor* colour) override;
+    // Fixed-function triangles with the vertex colours (alpha scaled) or colour; skinned on the CPU
+    // when a bone map, skeleton and pose are all given and every mapped bone is in them.
+    void DrawTriangleMeshImmediate(qSTriangleMesh& mesh, f32 alpha, const qSSkinBoneMap* boneMap, const qCSkeleton* skeleton,
+                                   const qSWorldPose* pose, const qCColor* colour) override;
     qCRenderView* CreateRenderView(const qCTResourcePtr<qCRenderTarget>& target) override;
     void DestroyRenderView(qCRenderView* view) override;
     // An OpenGL immediate renderer; the caller owns it.

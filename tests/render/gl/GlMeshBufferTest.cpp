@@ -4,6 +4,7 @@
 #include "render/MeshBuffer.h"
 #include "render/MeshBufferItem.h"
 #include "render/ShaderVariant.h"
+#include "render/Skeleton.h"
 #include "render/VertexLayers.h"
 #include "render/gl/GlContextState.h"
 #include "render/gl/GlMeshBuffer.h"
@@ -16,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -596,5 +598,71 @@ TEST_F(GlMeshBuffer, ParticleTankBuffersGrowAndDraw)
     EXPECT_EQ(tank->m_uIndexCapacity, 3u * 4);
     tank->ReleaseApiObject();
     EXPECT_EQ(tank->m_uVertexBufferId, 0u);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(GlMeshBuffer, ImmediateDrawsSkinOnTheCpu)
+{
+    // Bone 1's inverse bind moves by 0.25 and its pose by -1: the quad at columns 32..39 moves
+    // by -0.75, to columns 8..15; an even blend with the unmoved bone 0 moves it to 20..27.
+    qCSkeleton skeleton;
+    skeleton.AddBone("root"_qs);
+    skeleton.AddBone("arm"_qs).m_mInverseBind = TranslationX(0.25f);
+    skeleton.Finalize();
+    struct Case
+    {
+        const char* name;
+        std::vector<u32> map;
+        u32 poseMatrices;
+        // Influences per vertex: bone, weight pairs.
+        std::vector<std::pair<u8, f32>> influences;
+        u32 firstColumn;
+    };
+    const Case cases[] = {
+        {"one bone", {0, 1}, 2, {{1, 1.0f}}, 8},
+        {"even blend", {0, 1}, 2, {{0, 0.5f}, {1, 0.5f}}, 20},
+        {"stops at the first zero weight", {0, 1}, 2, {{1, 1.0f}, {0, 0.0f}, {0, 1.0f}}, 8},
+        {"mapping crossed", {1, 0}, 2, {{0, 1.0f}}, 8},
+        {"unset bone", {0, qSSkinBoneMap::kUnset}, 2, {{1, 1.0f}}, 32},
+        {"map shorter than the mesh bones", {0}, 2, {{1, 1.0f}}, 32},
+        {"bone past the skeleton", {0, 7}, 8, {{1, 1.0f}}, 32},
+        {"pose shorter than the skeleton", {0, 1}, 1, {{1, 1.0f}}, 32},
+    };
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        qSTriangleMesh mesh;
+        NarrowQuad(mesh);
+        mesh.m_vNames.Append(qCTString<qChar>("root"));
+        mesh.m_vNames.Append(qCTString<qChar>("arm"));
+        auto* skin = static_cast<qCSkinning8VertexLayer*>(mesh.GetOrAddSkinningLayer());
+        for (qSSkinningWeights8& w : skin->m_vData)
+            for (u32 k = 0; k < c.influences.size(); ++k)
+            {
+                w.m_auBones[k] = c.influences[k].first;
+                w.m_afWeights[k] = c.influences[k].second;
+            }
+        qSSkinBoneMap map;
+        for (u32 bone : c.map)
+            map.m_vSkeletonBoneOfMeshBone.Append(bone);
+        qSWorldPose pose;
+        for (u32 i = 0; i < c.poseMatrices; ++i)
+            pose.m_vMatrices.Append(i == 1 ? TranslationX(-1.0f) : qCMatrix4());
+        glClear(GL_COLOR_BUFFER_BIT);
+        m_pModule->DrawTriangleMeshImmediate(mesh, 1.0f, &map, &skeleton, &pose, nullptr);
+        const qSGlTestImage image = ReadGlTestImage(kWidth, kHeight);
+        EXPECT_EQ(Count(image, 255, 255, 255, c.firstColumn, c.firstColumn + 8), 8 * kHeight) << SaveGlTestImage(image);
+        EXPECT_EQ(Count(image, 255, 255, 255), 8 * kHeight);
+    }
+    // Without a pose the mesh stays where it is.
+    qSTriangleMesh mesh;
+    NarrowQuad(mesh);
+    glClear(GL_COLOR_BUFFER_BIT);
+    m_pModule->DrawTriangleMeshImmediate(mesh, 1.0f, nullptr, &skeleton, nullptr, nullptr);
+    EXPECT_EQ(Count(ReadGlTestImage(kWidth, kHeight), 255, 255, 255, 32, 40), 8 * kHeight);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
