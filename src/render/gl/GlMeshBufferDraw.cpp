@@ -7,6 +7,7 @@
 #include "render/MeshBuffer.h"
 #include "render/MeshBufferItem.h"
 #include "render/Skeleton.h"
+#include "render/VertexLayers.h"
 #include "render/gl/GlMeshBuffer.h"
 #include "render/gl/GlParticleTankBuffer.h"
 #include "render/gl/GlslProgram.h"
