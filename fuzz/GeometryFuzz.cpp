@@ -59,6 +59,9 @@ void Check(qCTVector<u8>& buffer)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzStart(true);
+    // The registry lets the purge below delete what each input made.
+    static const bool s_bLibraries = (RegisterLibraries(), true);
+    (void)s_bLibraries;
     qCTVector<u8> buffer;
     buffer.Resize(u32(size));
     if (size)

@@ -29,24 +29,13 @@ void SleepFrameMilliseconds(u32 ms)
     SleepPlatformMilliseconds(ms);
 }
 
-void EnumeratePlatformMonitorList(qCTVector<qSMonitorInfo>& out)
-{
-    for (const qSPlatformMonitor& monitor : EnumeratePlatformMonitors())
-    {
-        qSMonitorInfo* info = out.AppendDefault();
-        info->m_sDeviceName.Assign(qCTStringRef<>(monitor.m_sName.c_str(), u32(monitor.m_sName.size())));
-        info->m_uWidth = monitor.m_uWidth;
-        info->m_uHeight = monitor.m_uHeight;
-    }
-}
-
-qFnEnumerateMonitors gMonitorSource = &EnumeratePlatformMonitorList;
+qFnEnumerateMonitors gMonitorSource = &::EnumerateMonitors;
 } // namespace
 
 qFnEnumerateMonitors SetMonitorSource(qFnEnumerateMonitors source)
 {
     const qFnEnumerateMonitors old = gMonitorSource;
-    gMonitorSource = source ? source : &EnumeratePlatformMonitorList;
+    gMonitorSource = source ? source : &::EnumerateMonitors;
     return old;
 }
 

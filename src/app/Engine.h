@@ -10,6 +10,7 @@
 
 #include "app/EngineModule.h"
 #include "app/EngineSettings.h"
+#include "app/Monitor.h"
 #include "app/Scheduler.h"
 #include "kernel/containers/Singleton.h"
 #include "kernel/files/IniFile.h"
@@ -68,6 +69,8 @@ struct qSEngineServiceCalls
     void (*m_pEndRenderFrame)() = nullptr;
     void (*m_pResetFrameCounters)() = nullptr;
     void (*m_pPublishFrameCounters)() = nullptr;
+    // After the windows were presented: GPU objects queued for frames that are done go.
+    void (*m_pReleaseSwappedGpuObjects)() = nullptr;
     // The "Render" application settings values of a performance profile.
     bool (*m_pReadRenderProfileValues)(u32 profile, u8& outByte, i32& outValue) = nullptr;
     // Once, when the first window has made the OpenGL context current: reads what the context
@@ -119,19 +122,6 @@ struct qSRenderWindowParams
     qCTString<> m_sDisplayName; // empty: the primary display
     bool m_bResizable = true;
     u32 m_uFlags = 0;
-};
-
-// One monitor of the desktop: its device name and its current size.
-struct qSMonitorInfo
-{
-    qCTString<> m_sDeviceName;
-    u32 m_uWidth = 0;
-    u32 m_uHeight = 0;
-};
-
-template <>
-struct qSIsRelocatable<qSMonitorInfo> : std::true_type
-{
 };
 
 // Where the engine's monitor list comes from: the platform's displays by default; tests install

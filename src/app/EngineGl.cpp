@@ -20,6 +20,21 @@ qIRenderWindow* qGlEngine::CreateRenderWindow(qCUIDesktop* desktop, const qSRend
     native.m_pDisplayName = params.m_sDisplayName.CStr();
     native.m_bResizable = params.m_bResizable;
     native.m_bShow = !IsHeadless();
+    // A shown window fits its monitor: full screen without a size takes the monitor's mode, a
+    // windowed one without a size 90 % of it, and no side is larger than the monitor.
+    if (native.m_bShow && StartPlatformVideo(kWindowClassName))
+    {
+        qCInt2 position;
+        qCUInt2 size(params.m_uWidth, params.m_uHeight);
+        u32 refreshRate = 0;
+        bool trueColour = false;
+        if (ComputeWindowPlacement(EnumerateMonitors(), position, size, refreshRate, trueColour,
+                                   params.m_sDisplayName, params.m_bFullScreen, size))
+        {
+            native.m_uWidth = size.m_uX;
+            native.m_uHeight = size.m_uY;
+        }
+    }
     if (!window->Create(native))
     {
         delete window;
@@ -39,6 +54,14 @@ qIRenderWindow* qGlEngine::CreateRenderWindow(qCUIDesktop* desktop, const qSRend
 void qGlEngine::DestroyRenderWindow(qIRenderWindow* window)
 {
     delete window;
+}
+
+void qGlEngine::DrawLoadingProgress(const qSLoadingProgress& progress)
+{
+    qIEngine::DrawLoadingProgress(progress);
+    const qSEngineServiceCalls& services = GetEngineServiceCalls();
+    if (services.m_pReleaseSwappedGpuObjects)
+        services.m_pReleaseSwappedGpuObjects();
 }
 
 void qGlEngine::Create3dRenderModule()
@@ -80,20 +103,22 @@ bool qGlEngine::UpdateAndRender(const qSTime& time)
     // Not every driver lets the swap wait for the vertical blank (Xvfb does not): the frame is
     // then paced by the engine's own clock only.
     const i32 vsync = GetFrameSettings().m_bVSync ? 1 : 0;
-    if (vsync != m_iAppliedVSync)
-    {
-        SetPlatformSwapInterval(vsync);
+    // A refused interval is asked for again next frame.
+    if (vsync != m_iAppliedVSync && (m_pSetSwapInterval ? m_pSetSwapInterval : &SetPlatformSwapInterval)(vsync))
         m_iAppliedVSync = vsync;
-    }
     if (qIRenderWindow* mainWindow = GetMainWindow())
         mainWindow->MakeCurrent();
 
     const bool result = qIEngine::UpdateAndRender(time);
+    const qSEngineServiceCalls& services = GetEngineServiceCalls();
     if (m_bSkipNextRender)
         m_bSkipNextRender = false;
     else
+    {
         RenderAllWindows();
-    const qSEngineServiceCalls& services = GetEngineServiceCalls();
+        if (services.m_pReleaseSwappedGpuObjects)
+            services.m_pReleaseSwappedGpuObjects();
+    }
     if (services.m_pPublishFrameCounters)
         services.m_pPublishFrameCounters();
     return result;

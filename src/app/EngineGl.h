@@ -15,6 +15,8 @@ public:
     qIRenderWindow* CreateRenderWindow(qCUIDesktop* desktop, const qSRenderWindowParams& params) override;
     void DestroyRenderWindow(qIRenderWindow* window) override;
     bool GetWindowOption() const override { return m_bWindowOption; }
+    // The base drawing, then the GPU objects of finished frames go.
+    void DrawLoadingProgress(const qSLoadingProgress& progress) override;
     void Create3dRenderModule() override;
     void Destroy3dRenderModule() override;
     void AddBackEndSettingsListener() override;
@@ -23,8 +25,10 @@ public:
     // window unless a render skip is pending.
     bool UpdateAndRender(const qSTime& time) override;
 
-    // The swap interval last applied: -1 before the first frame.
+    // The swap interval last applied: -1 before the first frame and while the driver refuses it.
     i32 GetAppliedVSync() const { return m_iAppliedVSync; }
+    // How the interval is set (the platform's by default); false when the driver refused it.
+    bool (*m_pSetSwapInterval)(i32 interval) = nullptr;
 
 private:
     static bool IsForegroundWindowOurs(const qIEngine* engine);

@@ -6,6 +6,8 @@
 #include "platform/Window.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 
 bool qCRenderWindowNative::Create(const qSCreateParams& params, qIRenderWindow* owner)
 {
@@ -78,18 +80,10 @@ void qCRenderWindowNative::HandleEvent(const qSPlatformWindowEvent& event)
         break;
     case qEPlatformWindowEvent::FocusGained:
         ReadCursorPosition();
-        if (!owner->m_bActive)
-        {
-            owner->m_bActive = true;
-            owner->m_ActivationListeners.Invoke(owner);
-        }
+        owner->Activate();
         break;
     case qEPlatformWindowEvent::FocusLost:
-        if (owner->m_bActive)
-        {
-            owner->m_bActive = false;
-            owner->m_DeactivationListeners.Invoke(owner);
-        }
+        owner->Deactivate();
         break;
     case qEPlatformWindowEvent::Exposed:
         if (!owner->m_bPainting)
@@ -213,6 +207,33 @@ void qIRenderWindow::OnResize(u32 width, u32 height)
     m_uClientHeight = height;
 }
 
+void qIRenderWindow::Activate()
+{
+    if (m_bActive)
+        return;
+    m_bActive = true;
+    m_ActivationListeners.Invoke(this);
+}
+
+void qIRenderWindow::Deactivate()
+{
+    if (!m_bActive)
+        return;
+    m_bActive = false;
+    m_DeactivationListeners.Invoke(this);
+}
+
+void qIRenderWindow::SetRequestedSize(u32 width, u32 height)
+{
+    m_uRequestedWidth = width;
+    m_uRequestedHeight = height;
+    if (m_uClientWidth < width && m_uClientHeight < height)
+    {
+        m_uRequestedWidth = m_uClientWidth;
+        m_uRequestedHeight = m_uClientHeight;
+    }
+}
+
 void qIRenderWindow::BeginFrame()
 {
     if (MakePlatformGlContextCurrent(m_oNative.GetHandle()))
@@ -295,6 +316,20 @@ void qIRenderWindow::SetClientSize(u32 width, u32 height)
 }
 
 // ---------------------------------------------------------------------------------------------
+
+qEWindowIconFile GetWindowIconFileKind(const qCTStringRef<>& path)
+{
+    if (path.GetLength() < 4)
+        return qEWindowIconFile::None;
+    char extension[5] = {};
+    for (u32 i = 0; i < 4; ++i)
+        extension[i] = char(std::tolower(static_cast<unsigned char>(path.GetData()[path.GetLength() - 4 + i])));
+    if (std::strcmp(extension, ".ico") == 0)
+        return qEWindowIconFile::Icon;
+    if (std::strcmp(extension, ".bmp") == 0)
+        return qEWindowIconFile::Bitmap;
+    return qEWindowIconFile::None;
+}
 
 qCDelegateList<void(bool)>& GetDeviceChangeListeners()
 {

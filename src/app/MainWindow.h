@@ -123,6 +123,16 @@ public:
     // window stops taking events and the engine is done. True when the close was accepted.
     virtual bool OnClose();
 
+    // The window's icon from an image file (the back end's window reads ".ico" and ".bmp").
+    virtual void SetIcon(const qCTStringRef<>& path) { (void)path; }
+    // Focus changes: the state flips and its listeners are told, only on a change.
+    void Activate();
+    void Deactivate();
+    // The size asked for; a window smaller than it in both sides cuts it to its own size.
+    void SetRequestedSize(u32 width, u32 height);
+    u32 GetRequestedWidth() const { return m_uRequestedWidth; }
+    u32 GetRequestedHeight() const { return m_uRequestedHeight; }
+
     virtual void SetTitle(const qCTStringRef<>& title);
     bool IsVisible() const;
     bool HasFocus() const;
@@ -155,10 +165,22 @@ public:
     qCDelegateList<void(qIRenderWindow*, const qSDroppedFile&)> m_DropListeners;
 
 protected:
+    u32 m_uRequestedWidth = 0;
+    u32 m_uRequestedHeight = 0;
     qIEngine* m_pEngine = nullptr;
     qCUIDesktop* m_pUiDesktop = nullptr;
     qCRenderWindowNative m_oNative;
 };
+
+// What a window icon file is, by its extension (without case): ".ico" an icon, ".bmp" a bitmap;
+// anything else, or a path shorter than four characters, is none.
+enum class qEWindowIconFile : u32
+{
+    None,
+    Icon,
+    Bitmap,
+};
+qEWindowIconFile GetWindowIconFileKind(const qCTStringRef<>& path);
 
 // Called for each pad arriving (true) or leaving (false); the pad driver listens here.
 qCDelegateList<void(bool)>& GetDeviceChangeListeners();

@@ -5,6 +5,7 @@
 #include "game_framework/SavesManager.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
+#include "render/RenderModule.h"
 
 qCTkRootGs::qCTkRootGs()
 {
@@ -70,6 +71,7 @@ void qCTkRootGs::Leave(const qSTime& time)
 {
     qLogInfo("%s: the root state ran %u frames", m_oScene.GetSceneName().CStr(), m_uFrames);
     m_pRootLevel = nullptr;
+    m_oDebugView.Detach();
     m_oScene.TimedStopGame();
     UnloadLevels();
     qIGameState::Leave(time);
@@ -80,6 +82,10 @@ void qCTkRootGs::PostUpdate(const qSTime& time)
     qIGameState::PostUpdate(time);
     GetSavesManager().Update(time);
     ++m_uFrames;
+    // The render module comes with the first window: the debug view joins it once it is there.
+    if (!m_oDebugView.IsAttached())
+        m_oDebugView.Attach(qIRenderModule::GetInstance(), m_oScene);
+    m_oDebugView.Update(time.m_fElapsed);
     if (m_pRootLevel)
     {
         const bool flags[2] = {false, false};

@@ -218,6 +218,16 @@ void qCGameScene::Frame(const qSTime& time, const bool flags[2])
     Update(scaled);
 }
 
+void qCGameScene::DebugDraw(qCImRenderer& renderer)
+{
+    ForEachContext([&](qIGameSceneContext* context) { context->DebugDraw(&renderer); });
+    // By index: drawing never changes the object list, but a copy of the count keeps it bounded.
+    const u32 count = m_vpObjects.GetCount();
+    for (u32 i = 0; i < count && i < m_vpObjects.GetCount(); ++i)
+        if (m_vpObjects[i])
+            m_vpObjects[i]->DrawDebug(renderer);
+}
+
 void qCGameScene::Update(const qSTime& time)
 {
     ApplyMasterLevelRequest();

@@ -28,6 +28,7 @@
 #include <unordered_set>
 
 class qCCheckReport;
+class qCImRenderer;
 class qIGame;
 
 class qIGameScene
@@ -173,6 +174,8 @@ public:
     // Applies a master-level request (levels), then, unless paused or frozen, advances the scene
     // time and runs the scaled list.
     virtual void Update(const qSTime& time);
+    // The scene's debug pass: every context, then every object (their debug-draw flags decide).
+    void DebugDraw(qCImRenderer& renderer);
     virtual void ResetGameObjects(const Objects& objects);
     // Each object gets OnGameStart, then those with a game update join the update list.
     virtual void StartGameObjects(const Objects& objects);

@@ -14,6 +14,7 @@ class qCCheckReport;
 class qCGameLevel;
 class qCGameObject;
 class qCGameScene;
+class qCImRenderer;
 class qIGame;
 class qIMetaClass;
 
@@ -59,6 +60,8 @@ public:
     virtual qCVec3 GetWorldPosition() const = 0;
     // Left out of cooked levels: a game stream drops such objects.
     virtual bool IsExcluded() const { return false; }
+    // The object's part of the scene's debug pass; its debug-draw flags decide what it draws.
+    virtual void DrawDebug(qCImRenderer&) {}
 
     const qCTString<qChar>& GetName() const { return m_sName; }
     void SetName(const qCTStringRef<qChar>& name) { m_sName = name; }

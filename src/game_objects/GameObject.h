@@ -65,6 +65,8 @@ public:
     virtual void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) = 0;
     virtual void DrawHighlight(qCImRenderer* renderer, const qSGoDebugDrawParams& params) = 0;
     virtual void GetDebugBox(qCOBox3& out) const = 0;
+    // The scene's debug pass draws the object with the default draw parameters.
+    void DrawDebug(qCImRenderer& renderer) override { DebugDraw(&renderer, qSGoDebugDrawParams()); }
 };
 
 class qCGameObject : public qIGameObject, public qIGoPtrOwner

@@ -173,10 +173,15 @@ void qSTriangleMeshSet::AppendAllInstancesTo(qSTriangleMesh& target) const
             target.AppendInstances(*instance.m_pMesh, &instance.m_mTransform, 1, false);
 }
 
-void qSTriangleMeshSet::Flatten()
+bool qSTriangleMeshSet::IsSimple() const
 {
     const u32 count = m_vInstances.GetCount();
-    if (count == 0 || (count == 1 && IsIdentityBytes(m_vInstances[0].m_mTransform)))
+    return count == 0 || (count == 1 && IsIdentityBytes(m_vInstances[0].m_mTransform));
+}
+
+void qSTriangleMeshSet::Flatten()
+{
+    if (IsSimple())
         return;
     qSTriangleMesh* mesh = qSTriangleMesh::Create();
     AppendAllInstancesTo(*mesh);

@@ -39,7 +39,9 @@ struct qSTriangleMeshSet
     u32 GetMemorySize() const;
     // Each instance's mesh, transformed, appended to target.
     void AppendAllInstancesTo(qSTriangleMesh& target) const;
-    // One mesh with one identity instance (nothing to do without instances or with one identity one).
+    // No instance, or one whose transform is the identity bit for bit.
+    bool IsSimple() const;
+    // One mesh with one identity instance (nothing to do when the set is simple).
     void Flatten();
     // Deletes the meshes; both vectors end empty without storage.
     void Clear();

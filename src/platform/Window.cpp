@@ -4,6 +4,7 @@
 
 #include "platform/Display.h"
 #include "platform/Environment.h"
+#include "platform/PngImage.h"
 #include "platform/Splash.h"
 
 #include <SDL.h>
@@ -12,6 +13,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -499,9 +503,47 @@ std::vector<qSPlatformMonitor> EnumeratePlatformMonitors()
         {
             monitor.m_uWidth = u32(mode.w);
             monitor.m_uHeight = u32(mode.h);
+            monitor.m_uBitsPerPixel =
+                GetPlatformModeBits(SDL_BYTESPERPIXEL(mode.format), SDL_BITSPERPIXEL(mode.format));
+            monitor.m_uRefreshRate = u32(std::max(mode.refresh_rate, 0));
+        }
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(i, &bounds) == 0)
+        {
+            monitor.m_bHasDesktopRect = true;
+            monitor.m_iDesktopX = bounds.x;
+            monitor.m_iDesktopY = bounds.y;
+            monitor.m_uDesktopWidth = u32(std::max(bounds.w, 0));
+            monitor.m_uDesktopHeight = u32(std::max(bounds.h, 0));
         }
     }
     return monitors;
+}
+
+std::vector<qSPlatformDisplayMode> EnumeratePlatformDisplayModes(const char* displayName)
+{
+    std::vector<qSPlatformDisplayMode> modes;
+    const int display = SDL_WasInit(SDL_INIT_VIDEO) ? FindDisplay(displayName) : -1;
+    if (display < 0)
+        return modes;
+    const int count = SDL_GetNumDisplayModes(display);
+    for (int i = 0; i < count; ++i)
+    {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDisplayMode(display, i, &mode) != 0)
+            continue;
+        qSPlatformDisplayMode& out = modes.emplace_back();
+        out.m_uWidth = u32(std::max(mode.w, 0));
+        out.m_uHeight = u32(std::max(mode.h, 0));
+        out.m_uRefreshRate = u32(std::max(mode.refresh_rate, 0));
+        out.m_uBitsPerPixel = GetPlatformModeBits(SDL_BYTESPERPIXEL(mode.format), SDL_BITSPERPIXEL(mode.format));
+    }
+    return modes;
+}
+
+u32 GetPlatformModeBits(u32 bytesPerPixel, u32 bitsPerPixel)
+{
+    return bytesPerPixel == 4 ? 32u : bitsPerPixel;
 }
 
 void SetPlatformWindowUserData(qSPlatformWindow* window, void* user)
@@ -829,4 +871,111 @@ bool PostPlatformWindowClose(qSPlatformWindow* window)
     e.window.event = SDL_WINDOWEVENT_CLOSE;
     e.window.windowID = SDL_GetWindowID(window->m_pSdl);
     return SDL_PushEvent(&e) == 1;
+}
+
+namespace
+{
+u32 ReadLe(const u8* at, u32 bytes)
+{
+    u32 value = 0;
+    for (u32 i = 0; i < bytes; ++i)
+        value |= u32(at[i]) << (8 * i);
+    return value;
+}
+} // namespace
+
+bool DecodeIcoRgba8(const u8* data, u64 size, std::vector<u8>& pixels, u32& width, u32& height)
+{
+    constexpr u64 kHeader = 6;
+    constexpr u64 kEntry = 16;
+    if (!data || size < kHeader || ReadLe(data, 2) != 0 || ReadLe(data + 2, 2) != 1)
+        return false;
+    const u32 count = ReadLe(data + 4, 2);
+    if (count == 0 || kHeader + u64(count) * kEntry > size)
+        return false;
+    // The widest entry, the deeper one among equals.
+    u32 best = 0;
+    for (u32 i = 1; i < count; ++i)
+    {
+        const u8* entry = data + kHeader + u64(i) * kEntry;
+        const u8* chosen = data + kHeader + u64(best) * kEntry;
+        const u32 side = entry[0] ? entry[0] : 256;
+        const u32 bestSide = chosen[0] ? chosen[0] : 256;
+        if (side > bestSide || (side == bestSide && ReadLe(entry + 6, 2) > ReadLe(chosen + 6, 2)))
+            best = i;
+    }
+    const u8* entry = data + kHeader + u64(best) * kEntry;
+    const u64 length = ReadLe(entry + 8, 4);
+    const u64 offset = ReadLe(entry + 12, 4);
+    if (offset > size || length > size - offset || length < 8)
+        return false;
+    const u8* image = data + offset;
+    static const u8 kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (std::memcmp(image, kPngSignature, 8) == 0)
+    {
+        std::string error;
+        return DecodePngRgba8(image, length, pixels, width, height, error, 1024);
+    }
+    // A bitmap without its file header, twice as high (colour rows, then the mask), bottom row first.
+    if (length < 40)
+        return false;
+    const u32 headerSize = ReadLe(image, 4);
+    const i32 dibWidth = i32(ReadLe(image + 4, 4));
+    const i32 dibHeight = i32(ReadLe(image + 8, 4));
+    const u32 bits = ReadLe(image + 14, 2);
+    const u32 compression = ReadLe(image + 16, 4);
+    if (headerSize < 40 || headerSize > length || bits != 32 || compression != 0 || dibWidth <= 0 || dibWidth > 1024 ||
+        dibHeight <= 0 || dibHeight > 2048 || dibHeight % 2 != 0)
+        return false;
+    width = u32(dibWidth);
+    height = u32(dibHeight / 2);
+    const u64 rowBytes = u64(width) * 4;
+    if (rowBytes * height > length - headerSize)
+        return false;
+    pixels.assign(size_t(rowBytes * height), 0);
+    const u8* rows = image + headerSize;
+    for (u32 y = 0; y < height; ++y)
+    {
+        const u8* from = rows + u64(height - 1 - y) * rowBytes;
+        u8* to = pixels.data() + u64(y) * rowBytes;
+        for (u32 x = 0; x < width; ++x)
+        {
+            to[4 * x + 0] = from[4 * x + 2];
+            to[4 * x + 1] = from[4 * x + 1];
+            to[4 * x + 2] = from[4 * x + 0];
+            to[4 * x + 3] = from[4 * x + 3];
+        }
+    }
+    return true;
+}
+
+bool SetPlatformWindowIconFile(qSPlatformWindow* window, const char* path, bool icoFile)
+{
+    if (!window || !path)
+        return false;
+    SDL_Surface* icon = nullptr;
+    std::vector<u8> pixels;
+    if (icoFile)
+    {
+        std::ifstream file(path, std::ios::binary);
+        const std::vector<u8> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        u32 width = 0;
+        u32 height = 0;
+        if (!file.good() && !file.eof())
+            return false;
+        if (!DecodeIcoRgba8(bytes.data(), bytes.size(), pixels, width, height))
+            return false;
+        icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), int(width), int(height), 32, int(width * 4),
+                                                  SDL_PIXELFORMAT_RGBA32);
+    }
+    else
+        icon = SDL_LoadBMP(path);
+    if (!icon)
+    {
+        gError = SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowIcon(window->m_pSdl, icon);
+    SDL_FreeSurface(icon);
+    return true;
 }

@@ -62,22 +62,50 @@ qSPlatformWindow* FindPlatformMainWindow();
 // when the video system is not running or there is no such display.
 bool GetPlatformDisplaySize(const char* displayName, u32& outWidth, u32& outHeight);
 
-// One display of the desktop.
+// One display of the desktop (a display is one adapter with one monitor here).
 struct qSPlatformMonitor
 {
     std::string m_sName;
     u32 m_uWidth = 0; // current mode
     u32 m_uHeight = 0;
+    u32 m_uBitsPerPixel = 0;
+    u32 m_uRefreshRate = 0; // 0: not reported
+    // The display's place and size on the desktop.
+    i32 m_iDesktopX = 0;
+    i32 m_iDesktopY = 0;
+    u32 m_uDesktopWidth = 0;
+    u32 m_uDesktopHeight = 0;
+    bool m_bHasDesktopRect = false;
 };
 // The displays in the video system's order, the primary first; empty while the video system is not
 // running (headless runs start none).
 std::vector<qSPlatformMonitor> EnumeratePlatformMonitors();
+
+struct qSPlatformDisplayMode
+{
+    u32 m_uWidth = 0;
+    u32 m_uHeight = 0;
+    u32 m_uRefreshRate = 0; // 0: not reported
+    u32 m_uBitsPerPixel = 0;
+};
+// Every mode of the display by name (empty or null: the primary one), as the video system lists
+// them; empty when it is not running or there is no such display.
+std::vector<qSPlatformDisplayMode> EnumeratePlatformDisplayModes(const char* displayName);
+// The colour bits of a mode of bytesPerPixel bytes that the video system says has bitsPerPixel:
+// 4-byte pixels count as 32-bit (24-bit colour with an unused byte is still a 32-bit mode).
+u32 GetPlatformModeBits(u32 bytesPerPixel, u32 bitsPerPixel);
 
 // The owner's pointer, handed back with every event.
 void SetPlatformWindowUserData(qSPlatformWindow* window, void* user);
 void* GetPlatformWindowUserData(const qSPlatformWindow* window);
 
 void SetPlatformWindowCaption(qSPlatformWindow* window, const char* caption);
+// The window's icon from an image file: a ".bmp" bitmap, or the largest image of an ".ico" file
+// (PNG or 32-bit entries). False, the icon unchanged, when the file cannot be read or decoded.
+bool SetPlatformWindowIconFile(qSPlatformWindow* window, const char* path, bool icoFile);
+// The largest image of an icon file as RGBA8, top row first; false for anything that is not an
+// icon file with a PNG or uncompressed 32-bit entry.
+bool DecodeIcoRgba8(const u8* data, u64 size, std::vector<u8>& pixels, u32& width, u32& height);
 void GetPlatformWindowClientSize(const qSPlatformWindow* window, u32& outWidth, u32& outHeight);
 // Resizes so that the client area gets the size.
 void SetPlatformWindowClientSize(qSPlatformWindow* window, u32 width, u32 height);

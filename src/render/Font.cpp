@@ -526,7 +526,8 @@ void qCFont::LoadPageTexture(const qCTStringRef<>& relativePath)
     CleanResourcePath(name);
     qCTexturePtr previous = m_pPageTexture;
     m_pPageTexture.Release();
-    if (HasResourceRoot())
+    // Without a resource database (tools reading fonts) there is no page to get.
+    if (HasResourceRoot() && GetResourceDatabase().m_lArchives.GetCount() != 0)
         GetTextureLibrary().GetResource(qCResourceRef(archive, name, qCTexture::GetStaticMetaClass()), nullptr,
                                         m_pPageTexture);
     previous.Release();

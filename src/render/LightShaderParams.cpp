@@ -5,6 +5,7 @@
 #include "render/Texture.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace
 {
@@ -32,23 +33,38 @@ qCTVector<T> FirstValues(const T (&values)[kSlots], u32 n)
         out.Append(values[i]);
     return out;
 }
+// The parameter of that name and kind the set holds, else a new one (an array of capacity 4).
+template <class TKind>
+TKind* FindOrAdd(qCShaderParamSet& set, const qCHashId& name)
+{
+    if (auto* found = dynamic_cast<TKind*>(set.FindParam(name)))
+        return found;
+    TKind* param = nullptr;
+    if constexpr (std::is_constructible_v<TKind, u32>)
+        param = new TKind(kSlots);
+    else
+        param = new TKind;
+    param->SetName(name);
+    set.AppendParam(param);
+    return param;
+}
 } // namespace
 
 void qCLightShaderParams::Create(qCShaderParamSet& set)
 {
     m_pSet = &set;
-    m_pPositions = set.AddVec3ArrayParam(kPositionsName, kSlots);
-    m_pColours = set.AddVec4ArrayParam(kColoursName, kSlots);
-    m_pConfigs = set.AddVec4ArrayParam(kConfigsName, kSlots);
-    m_pConfigs2 = set.AddVec4ArrayParam(kConfigs2Name, kSlots);
-    m_pDirections = set.AddVec4ArrayParam(kDirectionsName, kSlots);
-    m_pShadowMapSizes = set.AddVec4ArrayParam(kShadowMapSizesName, kSlots);
-    m_pCascadeMatrices = set.AddMatrix4ArrayParam(kCascadeMatricesName, qSForwardShadowData::kMaxCascades);
-    m_pCascadeCount = set.AddIntParam(kCascadeCountName);
+    m_pPositions = FindOrAdd<qCVec3ArrayShaderParam>(set, kPositionsName);
+    m_pColours = FindOrAdd<qCVec4ArrayShaderParam>(set, kColoursName);
+    m_pConfigs = FindOrAdd<qCVec4ArrayShaderParam>(set, kConfigsName);
+    m_pConfigs2 = FindOrAdd<qCVec4ArrayShaderParam>(set, kConfigs2Name);
+    m_pDirections = FindOrAdd<qCVec4ArrayShaderParam>(set, kDirectionsName);
+    m_pShadowMapSizes = FindOrAdd<qCVec4ArrayShaderParam>(set, kShadowMapSizesName);
+    m_pCascadeMatrices = FindOrAdd<qCMatrix4ArrayShaderParam>(set, kCascadeMatricesName);
+    m_pCascadeCount = FindOrAdd<qCIntShaderParam>(set, kCascadeCountName);
     for (u32 i = 0; i < kSlots; ++i)
     {
-        m_apShadowMatrices[i] = set.AddMatrix4Param(kShadowMatrixNames[i]);
-        m_apShadowTextures[i] = set.AddTextureParam(kShadowTextureNames[i]);
+        m_apShadowMatrices[i] = FindOrAdd<qCMatrix4ShaderParam>(set, kShadowMatrixNames[i]);
+        m_apShadowTextures[i] = FindOrAdd<qCTextureShaderParam>(set, kShadowTextureNames[i]);
     }
 }
 

@@ -22,7 +22,8 @@ public:
     void Fill(const qSForwardLightList& lights, qCShaderParamSet& set, f32 scale1, f32 scale2);
     void Fill(const qSForwardLightList& lights, qCShaderParamSet& set, const qSDrawContext& context);
 
-    // The set the parameters were made in (null before the first fill).
+    // The set the parameters are in (null before the first fill). A fill with another set finds
+    // the group there, or makes it.
     const qCShaderParamSet* GetSet() const { return m_pSet; }
 
 private:

@@ -159,6 +159,20 @@ qCMaterialPtr CloneMaterial(const qCMaterial* source)
     return copy;
 }
 
+void AddMaterialVariantFields(const qCMaterial& material, u64& key, bool shadowPass, bool fog)
+{
+    using namespace qShaderVariantKey;
+    const bool discard = shadowPass ? material.m_eShadowMode == MaterialShadow_Binary : material.m_bBinaryDiscard;
+    if (discard)
+        SetField(key, ShaderVariantField_BinaryDiscard, 1);
+    if (material.m_bFog && fog)
+    {
+        SetField(key, ShaderVariantField_LinearFog, 1);
+        if (material.m_bAdditiveFog)
+            SetField(key, ShaderVariantField_AdditiveFog, 1);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Tables
 

@@ -167,6 +167,10 @@ qCTLibrary<qCMaterial>& GetMaterialLibrary();
 void GetMaterial(const qCResourceRef& path, qCMaterialPtr& slot, const u32* flags = nullptr);
 // A new dynamic material.
 qCMaterialPtr CreateDynamicMaterial();
+// The material's fields of a pass's variant key: BinaryDiscard (the shadow mode in a shadow pass,
+// else the binary-discard flag), LinearFog when the material takes fog and fog is on (globally and
+// for the draw), AdditiveFog with it when the material adds its fog.
+void AddMaterialVariantFields(const qCMaterial& material, u64& key, bool shadowPass, bool fog);
 // A new dynamic material holding source's content (through the object binary form); null for a
 // null source or a failed copy.
 qCMaterialPtr CloneMaterial(const qCMaterial* source);

@@ -8,8 +8,6 @@
 #include "render/RenderModule.h"
 #include "render/VertexLayers.h"
 
-#include <cstring>
-
 namespace
 {
 qCTLibrary<qCMeshBuffer> gMeshBufferLibrary;
@@ -32,7 +30,7 @@ bool StoresFirstMeshAlone(const qSTriangleMeshSet& set)
     if (set.m_vMeshes.GetCount() == 0)
         return set.m_vInstances.GetCount() == 0;
     return set.m_vMeshes.GetCount() == 1 && set.m_vInstances.GetCount() == 1 &&
-           set.m_vInstances[0].m_pMesh == set.m_vMeshes[0] && IsSimpleMeshSet(set);
+           set.m_vInstances[0].m_pMesh == set.m_vMeshes[0] && set.IsSimple();
 }
 
 // Bone indices of influences with a non-zero weight must be below limit; zero-weight slots carry
@@ -69,14 +67,6 @@ Q_META_RESOURCE_REF_INSTANCE(qCTResourceRef<qCMeshBuffer>)
 qCTLibrary<qCMeshBuffer>& GetMeshBufferLibrary()
 {
     return gMeshBufferLibrary;
-}
-
-bool IsSimpleMeshSet(const qSTriangleMeshSet& set)
-{
-    static const qCMatrix4 kIdentity;
-    const u32 count = set.m_vInstances.GetCount();
-    return count == 0 ||
-           (count == 1 && std::memcmp(&set.m_vInstances[0].m_mTransform, &kIdentity, sizeof(qCMatrix4)) == 0);
 }
 
 const qIVertexLayer* FindSizedVertexLayer(const qSTriangleMesh& mesh, const qCTStringRef<qChar>& name, u32 elementSize)
@@ -237,7 +227,7 @@ bool qCMeshBuffer::Restore()
 
 bool qCMeshBuffer::CreateApiObject()
 {
-    if (!IsSimpleMeshSet(m_oMeshSet))
+    if (!m_oMeshSet.IsSimple())
         m_oMeshSet.Flatten();
     qIRenderModule* module = qIRenderModule::HasInstance() ? qIRenderModule::GetInstance() : nullptr;
     // Without a render module nothing is built, so the CPU geometry stays the only copy.

@@ -114,7 +114,10 @@ using qCMeshBufferPtr = qCTResourcePtr<qCMeshBuffer>;
 qCTLibrary<qCMeshBuffer>& GetMeshBufferLibrary();
 
 // The set is simple without instances or with one whose transform is the identity, bit for bit.
-bool IsSimpleMeshSet(const qSTriangleMeshSet& set);
+inline bool IsSimpleMeshSet(const qSTriangleMeshSet& set)
+{
+    return set.IsSimple();
+}
 
 // The layer of that name when it holds one element of elementSize bytes per vertex of the mesh;
 // null otherwise (absent, or a layer the back end cannot read as that name says).

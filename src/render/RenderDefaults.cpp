@@ -6,12 +6,12 @@
 
 namespace
 {
-qCFont* gSystemFont = nullptr;
+qCFont* gPublishedSystemFont = nullptr;
 } // namespace
 
 qCFont* GetRenderSystemFont()
 {
-    return gSystemFont;
+    return gPublishedSystemFont;
 }
 
 qCTexturePtr CreateColorTexture(u32 value)
@@ -36,7 +36,7 @@ void qCRenderDefaults::Create()
 {
     const qCResourceRef& system = GetSystemFontRef();
     GetFontLibrary().GetResource(qCResourceRef(system.GetFolder(), system.GetName()), nullptr, m_pSystemFont);
-    gSystemFont = m_pSystemFont.Get();
+    gPublishedSystemFont = m_pSystemFont.Get();
     GetTextureLibrary().GetResource(qCResourceRef::GetDefaultResourcePath(), nullptr, m_pDefaultTexture);
     for (u32 i = 0; i < ColorTextureCount; ++i)
         m_apColorTextures[i] = CreateColorTexture(kColorValues[i]);
@@ -44,8 +44,8 @@ void qCRenderDefaults::Create()
 
 void qCRenderDefaults::Release()
 {
-    if (gSystemFont == m_pSystemFont.Get())
-        gSystemFont = nullptr;
+    if (gPublishedSystemFont == m_pSystemFont.Get())
+        gPublishedSystemFont = nullptr;
     m_pSystemFont.Release();
     m_pDefaultTexture.Release();
     for (qCTexturePtr& texture : m_apColorTextures)

@@ -39,6 +39,12 @@ void EndRenderModuleFrame()
         module->EndFrame();
 }
 
+void ReleaseSwappedModuleObjects()
+{
+    if (qIRenderModule* module = qIRenderModule::GetInstance())
+        module->ReleaseSwappedGpuObjects();
+}
+
 void InstallFrameCalls(bool install)
 {
     qSEngineServiceCalls calls = GetEngineServiceCalls();
@@ -48,6 +54,7 @@ void InstallFrameCalls(bool install)
             return;
         calls.m_pBeginRenderFrame = &BeginRenderModuleFrame;
         calls.m_pEndRenderFrame = &EndRenderModuleFrame;
+        calls.m_pReleaseSwappedGpuObjects = &ReleaseSwappedModuleObjects;
     }
     else
     {
@@ -55,6 +62,7 @@ void InstallFrameCalls(bool install)
             return;
         calls.m_pBeginRenderFrame = nullptr;
         calls.m_pEndRenderFrame = nullptr;
+        calls.m_pReleaseSwappedGpuObjects = nullptr;
     }
     SetEngineServiceCalls(&calls);
 }

@@ -87,6 +87,22 @@ TEST_F(MainWindowTest, TheCursorIsLimitedToTheClientArea)
     EXPECT_LE(m_Window.m_iCursorY, 12);
 }
 
+TEST_F(MainWindowTest, ARequestedSizeLargerInBothSidesIsCutToTheWindow)
+{
+    // The window's client area is 200 x 100.
+    struct qSCase
+    {
+        u32 m_uWidth, m_uHeight, m_uExpectedWidth, m_uExpectedHeight;
+    };
+    for (const qSCase& c : {qSCase{300, 150, 200, 100}, qSCase{300, 50, 300, 50}, qSCase{150, 400, 150, 400},
+                            qSCase{200, 100, 200, 100}, qSCase{80, 60, 80, 60}})
+    {
+        m_Window.SetRequestedSize(c.m_uWidth, c.m_uHeight);
+        EXPECT_EQ(m_Window.GetRequestedWidth(), c.m_uExpectedWidth) << c.m_uWidth << "x" << c.m_uHeight;
+        EXPECT_EQ(m_Window.GetRequestedHeight(), c.m_uExpectedHeight) << c.m_uWidth << "x" << c.m_uHeight;
+    }
+}
+
 TEST_F(MainWindowTest, ActivationAndDeactivationAreReportedOncePerChange)
 {
     u32 activations = 0;
@@ -156,9 +172,23 @@ TEST(GlEngine, FramesOnAHiddenWindowUntilItIsClosed)
         EXPECT_NE(engine.m_pFocusTest, nullptr);
         EXPECT_EQ(engine.GetAppliedVSync(), -1);
 
+        // The driver refuses the first interval: asked again next frame, then only on a change.
+        static std::vector<i32> s_vCalls;
+        s_vCalls.clear();
+        engine.m_pSetSwapInterval = [](i32 interval) {
+            s_vCalls.push_back(interval);
+            return s_vCalls.size() > 1;
+        };
         engine.Frame();
+        EXPECT_EQ(engine.GetAppliedVSync(), -1);
         engine.Frame();
         EXPECT_EQ(engine.GetAppliedVSync(), 1);
+        engine.Frame();
+        GetFrameSettings().m_bVSync = false;
+        engine.Frame();
+        EXPECT_EQ(engine.GetAppliedVSync(), 0);
+        EXPECT_EQ(s_vCalls, (std::vector<i32>{1, 1, 0}));
+        GetFrameSettings().m_bVSync = true;
         EXPECT_FALSE(engine.IsDone());
 
         ASSERT_TRUE(PostPlatformWindowClose(main->GetNative().GetHandle()));
@@ -240,4 +270,21 @@ TEST(GlEngine, OnlyShownWindowsWithTheCursorOrFocusPassTheCursorOn)
         engine.DestroyWindow(shown);
     }
     EXPECT_EQ(GetPlatformWindowCount(), 0u);
+}
+
+TEST(WindowIcon, TheKindOfAnIconFileIsItsExtensionWithoutCase)
+{
+    struct qSCase
+    {
+        const char* m_pPath;
+        qEWindowIconFile m_eKind;
+    };
+    const qSCase cases[] = {
+        {"Ui\\Game.ico", qEWindowIconFile::Icon}, {"GAME.ICO", qEWindowIconFile::Icon},
+        {".ico", qEWindowIconFile::Icon},         {"x.Bmp", qEWindowIconFile::Bitmap},
+        {"x.png", qEWindowIconFile::None},        {"ico", qEWindowIconFile::None},
+        {"", qEWindowIconFile::None},             {"x.icon", qEWindowIconFile::None},
+    };
+    for (const qSCase& c : cases)
+        EXPECT_EQ(GetWindowIconFileKind(qCTStringRef<>(c.m_pPath)), c.m_eKind) << c.m_pPath;
 }

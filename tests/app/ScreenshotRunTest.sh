@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the program on an X display (RunUnderXvfb.sh gives one), presses PrintScreen in its window
-# and checks the screenshot it logs: a PNG at the window's size holding the clear colour. Run from
-# the program's working folder.
+# and checks the screenshot it logs: a PNG at the window's size holding the clear colour and the
+# colour of the text drawn over it. Run from the program's working folder.
 #
 #   ScreenshotRunTest.sh <program> <screenshot_check>
 set -u
@@ -10,8 +10,10 @@ program=$1
 check=$2
 # The window's clear colour, then the colours of what is drawn over it.
 clear_colour="0,0,0"
-# The 2D overlay's text colour (the watermarks) joins the check once the overlay draws text.
-text_colour=""
+# The 2D overlay's text colour: the sample's build watermark is drawn in white.
+text_colour="255,255,255"
+# The debug view's boxes: the objects' boxes and the entity sector, white.
+debug_colour="255,255,255"
 
 fail() {
     echo "FAIL: $*"
@@ -52,7 +54,7 @@ done
 file=$(printf '%s' "$shot" | tr '\\' '/')
 [ -f "$file" ] || fail "the logged screenshot $file is missing"
 
-colours=("$clear_colour")
+colours=("$clear_colour" "$debug_colour")
 [ -n "$text_colour" ] && colours+=("$text_colour")
 "$check" "$file" "${size%x*}" "${size#*x}" "${colours[@]}" || fail "the screenshot does not show the window"
 rm -f "$file"

@@ -395,6 +395,45 @@ TEST_F(GameObjects, InAGameScene)
     temporary.reset();
     EXPECT_EQ(near.GetScene(), nullptr);
 }
+TEST_F(GameObjects, TheScenesDebugPassDrawsContextsThenObjectsByTheirFlags)
+{
+    class CDrawnContext : public qIGameSceneContext
+    {
+    public:
+        void DebugDraw(qCImRenderer* renderer) override
+        {
+            m_uDrawn += renderer ? 1 : 0;
+            m_uBoxesBefore = u32(static_cast<CBoxRecorder*>(renderer)->m_vBoxes.size());
+        }
+        u32 m_uDrawn = 0;
+        u32 m_uBoxesBefore = 99;
+    };
+    qCGameScene scene;
+    auto* context = new CDrawnContext();
+    scene.AddContext(context);
+    qCTestGo a, b;
+    b.SetPosition(qCVec3(3.0f, 0.0f, 0.0f));
+    scene.AddGameObject(&a);
+    scene.AddGameObject(&b);
+    CBoxRecorder renderer;
+    {
+        CDebugDrawFlagScope off(qDebugDrawFlagId::WorldOBox, false);
+        scene.DebugDraw(renderer);
+        EXPECT_TRUE(renderer.m_vBoxes.empty());
+    }
+    {
+        CDebugDrawFlagScope on(qDebugDrawFlagId::WorldOBox, true);
+        scene.DebugDraw(renderer);
+    }
+    EXPECT_EQ(context->m_uDrawn, 2u);
+    EXPECT_EQ(context->m_uBoxesBefore, 0u) << "contexts come first";
+    ASSERT_EQ(renderer.m_vBoxes.size(), 2u);
+    EXPECT_EQ(renderer.m_vBoxes[1].m_v3Max, qCVec3(3.5f, 0.5f, 0.5f));
+    EXPECT_EQ(renderer.m_vParams[0].m_oColor.m_fR, 1.0f) << "the default parameters are white";
+    scene.RemoveGameObject(&a);
+    scene.RemoveGameObject(&b);
+}
+
 TEST_F(GameObjects, DebugBoxesAndHighlights)
 {
     qCTestGo object;

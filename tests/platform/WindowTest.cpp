@@ -1,10 +1,13 @@
 #include "platform/Window.h"
 
 #include "platform/Display.h"
+#include "platform/PngImage.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -145,4 +148,140 @@ TEST(PlatformWindow, FullScreenTakesOnlyModesTheDisplayHas)
     EXPECT_EQ(after, displayWidth);
     EXPECT_EQ(afterHeight, displayHeight);
     DestroyPlatformWindow(probe);
+}
+
+TEST(PlatformWindow, TheDisplayListNamesEveryDisplayWithItsModeAndPlace)
+{
+    qEPlatformWindowResult result = qEPlatformWindowResult::Failed;
+    qSPlatformWindow* probe = CreatePlatformWindow(HiddenWindow(64, 64), result);
+    ASSERT_NE(probe, nullptr) << GetPlatformWindowError();
+    const std::vector<qSPlatformMonitor> monitors = EnumeratePlatformMonitors();
+    ASSERT_FALSE(monitors.empty());
+    u32 width = 0;
+    u32 height = 0;
+    ASSERT_TRUE(GetPlatformDisplaySize(nullptr, width, height));
+    EXPECT_EQ(monitors[0].m_uWidth, width);
+    EXPECT_EQ(monitors[0].m_uHeight, height);
+    EXPECT_TRUE(monitors[0].m_bHasDesktopRect);
+    EXPECT_GT(monitors[0].m_uDesktopWidth, 0u);
+    // Xvfb's 24-bit screen and the offscreen driver both run 4-byte pixels.
+    EXPECT_EQ(monitors[0].m_uBitsPerPixel, 32u);
+
+    const std::vector<qSPlatformDisplayMode> modes = EnumeratePlatformDisplayModes(monitors[0].m_sName.c_str());
+    EXPECT_FALSE(modes.empty());
+    bool current = false;
+    for (const qSPlatformDisplayMode& mode : modes)
+        current = current || (mode.m_uWidth == width && mode.m_uHeight == height);
+    // The offscreen driver lists a mode list of its own, apart from its current size.
+    if (std::strcmp(GetPlatformVideoDriver(), "offscreen") != 0)
+    {
+        EXPECT_TRUE(current) << "the current mode is listed";
+    }
+    EXPECT_TRUE(EnumeratePlatformDisplayModes("no such display").empty());
+    DestroyPlatformWindow(probe);
+}
+
+namespace
+{
+void Put(std::vector<u8>& out, u32 value, u32 bytes)
+{
+    for (u32 i = 0; i < bytes; ++i)
+        out.push_back(u8(value >> (8 * i)));
+}
+
+// An icon file: each image given with its directory width and bit count.
+struct qSIcoImage
+{
+    u8 m_uWidth;
+    u32 m_uBits;
+    std::vector<u8> m_vData;
+};
+std::vector<u8> IcoFile(const std::vector<qSIcoImage>& images)
+{
+    std::vector<u8> out;
+    Put(out, 0, 2);
+    Put(out, 1, 2);
+    Put(out, u32(images.size()), 2);
+    u32 offset = u32(6 + 16 * images.size());
+    for (const qSIcoImage& image : images)
+    {
+        out.push_back(image.m_uWidth);
+        out.push_back(image.m_uWidth);
+        Put(out, 0, 2);
+        Put(out, 1, 2);
+        Put(out, image.m_uBits, 2);
+        Put(out, u32(image.m_vData.size()), 4);
+        Put(out, offset, 4);
+        offset += u32(image.m_vData.size());
+    }
+    for (const qSIcoImage& image : images)
+        out.insert(out.end(), image.m_vData.begin(), image.m_vData.end());
+    return out;
+}
+
+// A 2 x 2 bitmap entry of bits bits: bottom row blue then green, top row red then white (BGRA).
+std::vector<u8> DibEntry(u32 bits = 32)
+{
+    std::vector<u8> out;
+    Put(out, 40, 4);
+    Put(out, 2, 4);
+    Put(out, 4, 4); // colour rows and mask rows
+    Put(out, 1, 2);
+    Put(out, bits, 2);
+    Put(out, 0, 4);
+    out.resize(40, 0);
+    const u8 rows[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+    out.insert(out.end(), rows, rows + sizeof(rows));
+    out.resize(out.size() + 8, 0); // the mask
+    return out;
+}
+} // namespace
+
+TEST(PlatformIcon, IconFilesGiveTheirLargestImageTopRowFirst)
+{
+    std::vector<u8> pixels;
+    u32 width = 0;
+    u32 height = 0;
+    const std::vector<u8> dib = IcoFile({{2, 32, DibEntry()}});
+    ASSERT_TRUE(DecodeIcoRgba8(dib.data(), dib.size(), pixels, width, height));
+    EXPECT_EQ(width, 2u);
+    EXPECT_EQ(height, 2u);
+    EXPECT_EQ(pixels, (std::vector<u8>{255, 0, 0, 255, 255, 255, 255, 128, 0, 0, 255, 255, 0, 255, 0, 255}));
+
+    // The widest entry wins: a 4 x 4 PNG over the 2 x 2 bitmap.
+    const std::vector<u8> square(4 * 4 * 4, 200);
+    std::vector<u8> png;
+    ASSERT_TRUE(EncodePngRgba8(square.data(), 4, 4, png));
+    const std::vector<u8> both = IcoFile({{2, 32, DibEntry()}, {4, 32, png}});
+    ASSERT_TRUE(DecodeIcoRgba8(both.data(), both.size(), pixels, width, height));
+    EXPECT_EQ(width, 4u);
+    EXPECT_EQ(pixels, square);
+
+    // Anything else is refused, never read past its end.
+    std::vector<u8> truncated = dib;
+    truncated.resize(truncated.size() - 9);
+    std::vector<u8> badOffset = dib;
+    badOffset[18] = 0xF0;
+    std::vector<u8> cursor = dib;
+    cursor[2] = 2;
+    const std::vector<u8> deep24 = IcoFile({{2, 24, DibEntry(24)}});
+    const std::vector<u8> empty = IcoFile({});
+    const std::vector<u8>* bads[] = {&truncated, &badOffset, &cursor, &deep24, &empty};
+    for (u32 i = 0; i < 5; ++i)
+        EXPECT_FALSE(DecodeIcoRgba8(bads[i]->data(), bads[i]->size(), pixels, width, height)) << i;
+    EXPECT_FALSE(DecodeIcoRgba8(dib.data(), 5, pixels, width, height));
+
+    qEPlatformWindowResult result = qEPlatformWindowResult::Failed;
+    qSPlatformWindow* window = CreatePlatformWindow(HiddenWindow(64, 64), result);
+    ASSERT_NE(window, nullptr) << GetPlatformWindowError();
+    const std::string path = testing::TempDir() + "/icon.ico";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(both.data(), 1, both.size(), file);
+    std::fclose(file);
+    EXPECT_TRUE(SetPlatformWindowIconFile(window, path.c_str(), true));
+    EXPECT_FALSE(SetPlatformWindowIconFile(window, (path + ".missing").c_str(), true));
+    EXPECT_FALSE(SetPlatformWindowIconFile(window, (path + ".missing").c_str(), false));
+    std::remove(path.c_str());
+    DestroyPlatformWindow(window);
 }

@@ -380,6 +380,12 @@ TEST_F(C2dDrawerTest, TextBecomesGlyphQuadsOfTheFontsPage)
     qCVec2 expected;
     qCFont::ComputeTextPosition(qCTString<>("a"_qs), 0.0f, 0.0f, 50.0f, 100.0f, font, style, expected);
     EXPECT_EQ(m_o2d.m_vCalls[0].m_vQuads[0].m_vPosition0, qCVec2(expected.m_fX + 1.0f, expected.m_fY + 2.0f));
+
+    // The wide forms place and lay out the same text the same way.
+    m_oDrawer.DrawTextInBoxW(qCTString<qCharW>(u"a"_qs), qCVec2(0.0f, 0.0f), qCVec2(50.0f, 100.0f), held, style);
+    m_oDrawer.Flush();
+    ASSERT_EQ(m_o2d.Names(), (std::vector<std::string>{"quads 1", "quads 1"}));
+    EXPECT_EQ(m_o2d.m_vCalls[1].m_vQuads[0].m_vPosition0, m_o2d.m_vCalls[0].m_vQuads[0].m_vPosition0);
     font.m_pPageTexture.Release();
 }
 

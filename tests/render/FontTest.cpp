@@ -192,6 +192,10 @@ TEST_F(FontTest, EmptyFontHasEmptyBoundsAndMeasuresNothing)
     EXPECT_EQ(font.m_oData.m_fMaxBottom, -3.4028235e38f);
     EXPECT_EQ(font.m_oData.m_fMinTop, 3.4028235e38f);
     EXPECT_EQ(font.m_oData.m_vCodeIndex.GetCount(), 255u);
+    // A page line without a file names no page rather than failing the font.
+    ASSERT_TRUE(Parse(font.m_oData, "info\ncommon lineHeight=16 base=13 scaleW=1 scaleH=1 pages=1\npage id=0\n"
+                                    "chars count=0\n"));
+    EXPECT_TRUE(font.m_oData.m_sPageFile.IsEmpty());
     qCVec2 size;
     qCFont::MeasureText(size, font, "Hello\nworld", 2.0f);
     EXPECT_EQ(size.m_fX, 0.0f);
@@ -258,9 +262,14 @@ TEST_F(FontTest, LanguageVariantOfTheFontsGroupIsLoadedInstead)
         ASSERT_TRUE(font.LoadFromFile(qCTString<>((base + ".fnt").c_str())));
         EXPECT_EQ(std::string(font.m_sLocalGroup.CStr()), "FontSlot");
         EXPECT_EQ(font.m_oData.m_vGlyphs.GetCount(), 1u);
+        // A change of the group's language reloads the font from its file, now the French one.
+        qSResourceDbEntry entry;
+        entry.m_sFullPath = (base + ".fnt").c_str();
+        font.m_pDatabaseEntry = &entry;
+        font.m_uLoaded = 1;
         ASSERT_TRUE(SetSlotLanguage("FontSlot"_qs, qLanguageFR));
-        ASSERT_TRUE(font.LoadFromFile(qCTString<>((base + ".fnt").c_str())));
         EXPECT_EQ(font.m_oData.m_vGlyphs.GetCount(), 2u);
+        font.m_pDatabaseEntry = nullptr;
     }
     // The font left its group: changing the language again calls no one.
     EXPECT_TRUE(SetSlotLanguage("FontSlot"_qs, qLanguageEN));

@@ -57,6 +57,15 @@ TEST(ImRenderModule, TimedSpheresLiveTheirDurationAndInterpolate)
     EXPECT_EQ(recorder.m_vSpheres[0].m_uSegments, 16u);
     EXPECT_EQ(recorder.m_vParams[0].m_oColor.m_fG, 0.0f);
     EXPECT_TRUE(recorder.m_vParams[0].m_uWire);
+
+    // A record without a positive duration shows its end state, never a division by zero.
+    qCImRenderModule zero;
+    zero.AddTimedSphere(qCVec3(0, 0, 0), qCVec3(4, 0, 0), 1.0f, 2.0f, 0.0f);
+    CImModuleRecorder atEnd;
+    zero.DrawTimedSpheres(atEnd);
+    ASSERT_EQ(atEnd.m_vSpheres.size(), 1u);
+    EXPECT_EQ(atEnd.m_vSpheres[0].m_v3Centre, qCVec3(4, 0, 0));
+    EXPECT_EQ(atEnd.m_vSpheres[0].m_fRadius, 2.0f);
 }
 
 TEST(ImRenderModule, CallbacksFontsAndConvenienceShapes)
@@ -100,4 +109,21 @@ TEST(ImRenderModule, CallbacksFontsAndConvenienceShapes)
     EXPECT_EQ(v[0].m_v3Position, qCVec3(1, 0, -2));
     EXPECT_EQ(v[1].m_v3Position, qCVec3(0, 0, 2));
     EXPECT_EQ(v[3].m_v3Position, qCVec3(-1, 0, -2));
+
+    // The gauge: filled up to value / maximum; a maximum that is not positive reads empty.
+    struct SGauge
+    {
+        f32 m_fValue, m_fMaximum, m_fSplitX;
+    };
+    for (const SGauge& g : {SGauge{1, 4, -1}, SGauge{4, 4, 2}, SGauge{3, 0, -2}})
+    {
+        qIRenderImRenderer gauge;
+        qCImRenderModule::DrawGaugeLine(gauge, g.m_fValue, g.m_fMaximum, 4.0f, qCVec3(0, 0, 0), qCVec3(1, 0, 0),
+                                        qCColor(1, 0, 0, 1), qCColor(0, 1, 0, 1));
+        const qCTVector<qSVertex>& lines = gauge.GetSharedBatches()[0]->m_oLines.m_vVertices;
+        ASSERT_EQ(lines.GetCount(), 4u);
+        EXPECT_EQ(lines[1].m_v3Position, qCVec3(g.m_fSplitX, 0, 0)) << g.m_fValue << " of " << g.m_fMaximum;
+        EXPECT_EQ(lines[1].m_cColor.m_fG, 1.0f);
+        EXPECT_EQ(lines[3].m_cColor.m_fR, 1.0f);
+    }
 }

@@ -357,6 +357,22 @@ TEST(ImRendererBatches, SpritesSpheresAndMeshColours)
             EXPECT_NEAR(box.m_v3Max.m_fY - box.m_v3Min.m_fY, 2.0f, 1e-3f);
         }
 
+    // An index past the mesh's vertices never reaches another primitive's vertices.
+    {
+        qSTriangleMesh broken;
+        broken.AddBox(qCVec3(0, 0, 0), qCVec3(1, 1, 1), qCColor());
+        broken.m_vTriangles[0].m_auIndex[1] = 1000;
+        qIRenderImRenderer b;
+        b.DrawBoxRecord(qSImBox(qCVec3(5, 5, 5), qCVec3(6, 6, 6)), Filled());
+        b.DrawTriangleMesh(broken, Filled());
+        const qSTriangleMesh& drawn = b.GetSharedBatches()[0]->m_oTriangles;
+        const u32 first = drawn.GetNbVertices() - broken.GetNbVertices();
+        for (const qSTriangle& t : drawn.m_vTriangles)
+            for (u32 index : t.m_auIndex)
+                EXPECT_LT(index, drawn.GetNbVertices());
+        EXPECT_EQ(drawn.m_vTriangles[12].m_auIndex[1], first);
+    }
+
     // White keeps the mesh's vertex colours; another colour replaces them.
     qSTriangleMesh mesh;
     mesh.AddBox(qCVec3(0, 0, 0), qCVec3(1, 1, 1), qCColor(0, 1, 0, 1));

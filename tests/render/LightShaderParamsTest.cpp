@@ -170,3 +170,28 @@ TEST_F(LightShaderParamsTest, CascadedLightsFillTheCascadesAndUseAtMostFour)
               1);
     Find<qCTextureShaderParam>("shadowTexture0")->SetValue(qCTexturePtr());
 }
+
+// The parameters live in the set they were made in: a new set (a render module started again)
+// gets its own, and a list with a missing light or shadow record fills what it has.
+TEST_F(LightShaderParamsTest, ANewSetGetsItsOwnParametersAndMissingRecordsAreSkipped)
+{
+    qSForwardLight caster = MakeLight(0.0f, 1.0f);
+    caster.m_uShadowCaster = 1;
+    qSForwardLightList lights;
+    lights.m_apLights[1] = &caster;
+    lights.m_uHeader = 2 | ForwardLights_Shadows;
+    m_oParams.Fill(lights, m_oSet, 1.0f, 1.0f);
+    EXPECT_EQ(m_oParams.GetSet(), &m_oSet);
+    EXPECT_FALSE(IsSet("shadowTexture1"));
+    EXPECT_EQ(*Find<qCVec3ArrayShaderParam>("lightsPosArray")->GetAt(0), qCVec3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(*Find<qCVec3ArrayShaderParam>("lightsPosArray")->GetAt(1), qCVec3(1.0f, 2.0f, 3.0f));
+    {
+        qCShaderParamSet replacement;
+        m_oParams.Fill(lights, replacement, 1.0f, 1.0f);
+        EXPECT_EQ(m_oParams.GetSet(), &replacement);
+        EXPECT_EQ(replacement.GetCount(), m_oSet.GetCount());
+    }
+    m_oParams.Fill(lights, m_oSet, 1.0f, 1.0f);
+    EXPECT_EQ(m_oParams.GetSet(), &m_oSet);
+    EXPECT_EQ(m_oSet.GetCount(), 16u) << "a set filled again keeps its one group";
+}

@@ -1,15 +1,13 @@
 #include "render/Material.h"
 
-#include "app/Application.h"
 #include "kernel/files/File.h"
-#include "kernel/files/IniFile.h"
 #include "kernel/files/Path.h"
-#include "kernel/system/ExecutablePath.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
 #include "render/RenderModuleTestSupport.h"
 #include "render/RenderTestSupport.h"
 #include "resources/ResourceDatabase.h"
+#include "resources/ResourceTestSupport.h"
 #include "serialisation/ObjectBinary.h"
 
 #include <gtest/gtest.h>
@@ -241,6 +239,38 @@ TEST_F(MaterialTest, PassModeAOfBooleanVersions)
             ASSERT_TRUE(LoadFromText(material, MaterialText(minor, values)));
             EXPECT_EQ(material.m_uPassModeA, stored ? 1u : 2u) << minor;
         }
+}
+
+TEST_F(MaterialTest, VariantFieldsOfAPass)
+{
+    using namespace qShaderVariantKey;
+    struct qSCase
+    {
+        bool m_bShadowPass;
+        u32 m_eShadowMode;
+        bool m_bDiscard, m_bFog, m_bAdditiveFog, m_bFogOn;
+        bool m_bExpectDiscard, m_bExpectLinear, m_bExpectAdditive;
+    };
+    const qSCase cases[] = {
+        {false, 1, false, true, true, true, false, true, true},  {true, 1, false, false, false, true, true, false, false},
+        {true, 0, true, true, false, true, false, true, false},  {false, 0, true, true, true, false, true, false, false},
+        {false, 0, false, false, true, true, false, false, false},
+    };
+    for (const qSCase& c : cases)
+    {
+        qCMaterial material;
+        material.m_eShadowMode = c.m_eShadowMode;
+        material.m_bBinaryDiscard = c.m_bDiscard;
+        material.m_bFog = c.m_bFog;
+        material.m_bAdditiveFog = c.m_bAdditiveFog;
+        u64 key = 0;
+        SetField(key, ShaderVariantField_LightCount, 2);
+        AddMaterialVariantFields(material, key, c.m_bShadowPass, c.m_bFogOn);
+        EXPECT_EQ(GetField(key, ShaderVariantField_BinaryDiscard), u32(c.m_bExpectDiscard)) << &c - cases;
+        EXPECT_EQ(GetField(key, ShaderVariantField_LinearFog), u32(c.m_bExpectLinear)) << &c - cases;
+        EXPECT_EQ(GetField(key, ShaderVariantField_AdditiveFog), u32(c.m_bExpectAdditive)) << &c - cases;
+        EXPECT_EQ(GetField(key, ShaderVariantField_LightCount), 2u);
+    }
 }
 
 // Writing then reading gives back every stored field in both formats; the legacy name is never
@@ -478,14 +508,7 @@ class SampleMaterialTest : public MaterialTest
 protected:
     void SetUp() override
     {
-        qCTString<> root;
-        AppendExecutableFolder(root);
-        root.Append("..\\..\\..\\data\\TiklinsResources\\"_qs);
-        NormalisePath(root, true);
-        SetResourceRoots(root);
-        qCIniFile settings;
-        ASSERT_TRUE(settings.Open(BuildEngineSettingsPath(GetResourceRoot())));
-        ASSERT_TRUE(OpenResourceDatabase(settings));
+        ASSERT_TRUE(OpenSampleResourceDatabase());
         RegisterLibraries();
     }
     void TearDown() override
@@ -560,4 +583,100 @@ TEST_F(SampleMaterialTest, MissingFilesGiveThePlaceholderNamedInTheLog)
     ASSERT_TRUE(nowhere);
     EXPECT_TRUE(nowhere->IsMissing());
     EXPECT_TRUE(log.Contains({"NoSuchArchive\\Lit.mat.ot", "placeholder"}, qSLogLevel::Error)) << log.Text();
+}
+
+// Materials in a resource folder of their own: companion textures found by name, files that
+// cannot be read.
+class MaterialFolderTest : public ResourceFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ResourceFolderTest::SetUp();
+        for (const char* file : {"Wall.png", "Wall_Normal.png", "Wall_Roughness.png", "Tile.png", "Tile_Specmap.png",
+                                 "Tile_Roughness.png", "Other.png"})
+            Write(std::string("Root/Stone/") + file);
+        Write("Root/Stone/Wall.mat.ot", MaterialText(25, qSStoredMaterial()));
+        Write("Root/Stone/Broken.mat.ot", MaterialText(25, qSStoredMaterial()).substr(0, 300));
+        ASSERT_TRUE(BuildDatabaseFromFolders());
+        RegisterLibraries();
+    }
+    void TearDown() override
+    {
+        UnloadAllResources();
+        ResourceFolderTest::TearDown();
+    }
+    static std::string TextureOf(const qCMaterial& material, const char* param)
+    {
+        const auto* texture =
+            dynamic_cast<const qCTextureShaderParam*>(material.m_oParams.FindParam(qCHashId(qCTStringRef<>(param))));
+        if (!texture || !texture->GetValue() || !texture->GetValue()->GetDatabaseEntry())
+            return "";
+        return texture->GetValue()->GetDatabaseEntry()->GetRelativePath().CStr();
+    }
+};
+
+TEST_F(MaterialFolderTest, CompanionTexturesAreFoundBesideTheDiffuseOrTheMaterial)
+{
+    CLogCapture log; // the texture files are not cooked: they load as placeholders
+    const u32 flags = 0;
+    struct qSCase
+    {
+        const char* m_pDiffuse;
+        const char* m_pNormal;
+        const char* m_pSpecmap;
+    };
+    const qSCase cases[] = {
+        {"Wall.png", "Wall_Normal.png", "Wall_Roughness.png"},
+        {"Tile.png", "", "Tile_Specmap.png"},
+        {"Other.png", "", ""},
+    };
+    for (const qSCase& c : cases)
+    {
+        qCMaterialPtr material = CreateDynamicMaterial();
+        qCTexturePtr diffuse;
+        GetTextureLibrary().GetResource(qCResourceRef("Stone"_qs, qCTStringRef<>(c.m_pDiffuse)), &flags, diffuse);
+        material->m_oParams.AddTextureParam(qCHashId("u_diffuse"_qs))->SetValue(diffuse);
+        material->m_oParams.AddTextureParam(qCHashId("u_normal"_qs));
+        material->m_oParams.AddTextureParam(qCHashId("u_specmap"_qs));
+        material->AssignTexturesByName();
+        EXPECT_EQ(TextureOf(*material, "u_diffuse"), c.m_pDiffuse);
+        EXPECT_EQ(TextureOf(*material, "u_normal"), c.m_pNormal) << c.m_pDiffuse;
+        EXPECT_EQ(TextureOf(*material, "u_specmap"), c.m_pSpecmap) << c.m_pDiffuse;
+        EXPECT_EQ(material->m_oParams.FindParam(qCHashId("u_normal"_qs))->IsSet(), *c.m_pNormal != 0);
+    }
+
+    // Without a diffuse texture the material's own file is the base; a filled parameter is kept.
+    qCMaterialPtr wall;
+    GetMaterial(qCResourceRef("Stone"_qs, "Wall.mat.ot"_qs), wall);
+    ASSERT_TRUE(wall);
+    ASSERT_FALSE(wall->IsMissing());
+    qCTexturePtr other;
+    GetTextureLibrary().GetResource(qCResourceRef("Stone"_qs, "Other.png"_qs), &flags, other);
+    wall->m_oParams.AddTextureParam(qCHashId("u_diffuse"_qs));
+    wall->m_oParams.AddTextureParam(qCHashId("u_normal"_qs))->SetValue(other);
+    wall->AssignTexturesByName();
+    EXPECT_EQ(TextureOf(*wall, "u_diffuse"), "Wall.png");
+    EXPECT_EQ(TextureOf(*wall, "u_normal"), "Other.png");
+
+    // Clamping to edge sets the wrap mode of every texture held.
+    wall->ClampTexturesToEdge();
+    for (const char* param : {"u_diffuse", "u_normal"})
+    {
+        const auto* texture = dynamic_cast<const qCTextureShaderParam*>(wall->m_oParams.FindParam(qCHashId(qCTStringRef<>(param))));
+        EXPECT_EQ(texture->GetValue()->m_eWrap, 1u) << param;
+    }
+}
+
+TEST_F(MaterialFolderTest, AnUnreadableFileGivesThePlaceholderNamedInTheLog)
+{
+    CLogCapture log;
+    qCMaterialPtr broken;
+    GetMaterial(qCResourceRef("Stone"_qs, "Broken.mat.ot"_qs), broken);
+    ASSERT_TRUE(broken);
+    EXPECT_TRUE(broken->IsMissing());
+    EXPECT_FALSE(broken->IsLocked());
+    EXPECT_STREQ(broken->m_oShader.GetName().CStr(), "u_EmissiveColor.px.ot");
+    EXPECT_EQ(broken->m_oParams.GetCount(), 1u);
+    EXPECT_TRUE(log.Contains({"Stone\\Broken.mat.ot", "placeholder"}, qSLogLevel::Error)) << log.Text();
 }

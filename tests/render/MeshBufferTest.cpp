@@ -6,6 +6,8 @@
 #include "render/RenderModuleTestSupport.h"
 #include "render/RenderTestSupport.h"
 #include "render/VertexLayers.h"
+#include "serialisation/MemoryStream.h"
+#include "serialisation/ObjectBinary.h"
 
 #include <gtest/gtest.h>
 
@@ -386,4 +388,54 @@ TEST_F(MeshBufferTest, PlaceholderIsAUnitBoxAlone)
     buffer.Reset();
     EXPECT_FALSE(buffer.IsMissing());
     EXPECT_EQ(Info(buffer), "0 Vx 0 Tri");
+}
+
+TEST_F(MeshBufferTest, DamagedFilesFailCleanly)
+{
+    // Set form: a skinned mesh placed twice and a second mesh with a layer.
+    qCMeshBuffer source;
+    qSTriangleMesh* skinned = source.m_oMeshSet.GetFirstMesh();
+    AddSkinnedTriangle(*skinned, 2);
+    source.m_oMeshSet.AddMeshInstance(skinned, Translation(1, 2, 3));
+    qSTriangleMesh* other = qSTriangleMesh::Create();
+    AddQuadMesh(*other, 0.0f);
+    other->GetOrAddVec3Layer("tangent"_qs);
+    source.m_oMeshSet.AddMeshInstance(other, qCMatrix4());
+    qCMemoryBinaryStream saved;
+    {
+        qCBinarySaver saver;
+        ASSERT_TRUE(saver.Open(saved) && saver.SerializeRoot(&source, "Object"));
+    }
+    const std::vector<u8> bytes(saved.m_Buffer.begin(), saved.m_Buffer.end());
+
+    CLogCapture log;
+    auto load = [](const std::vector<u8>& image, qCMeshBuffer& into) {
+        qCMemoryBinaryStream stream;
+        stream.m_Buffer.Assign(image.data(), u32(image.size()));
+        stream.SetWritePos(u32(image.size()));
+        qCBinaryLoader loader;
+        return loader.Open(stream) && loader.SerializeRoot(&into, "Object");
+    };
+    {
+        qCMeshBuffer whole;
+        ASSERT_TRUE(load(bytes, whole));
+        EXPECT_EQ(whole.GetVertexCount(), 3u + 3u + 4u);
+    }
+    for (size_t length = 0; length < bytes.size(); ++length)
+    {
+        qCMeshBuffer cut;
+        ASSERT_FALSE(load(std::vector<u8>(bytes.begin(), bytes.begin() + length), cut)) << length;
+    }
+    // A damaged byte anywhere: refused, or read into meshes the back end can use.
+    for (size_t at = 0; at < bytes.size(); ++at)
+        for (u8 value : {u8(0x40), u8(0xFF)})
+        {
+            std::vector<u8> damaged = bytes;
+            damaged[at] = value;
+            qCMeshBuffer loaded;
+            if (load(damaged, loaded))
+            {
+                ASSERT_TRUE(loaded.CheckMeshes(qCMeshBuffer::kMaxBones, nullptr)) << at;
+            }
+        }
 }

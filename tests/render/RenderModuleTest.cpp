@@ -1,5 +1,6 @@
 #include "render/RenderModule.h"
 
+#include "app/Engine.h"
 #include "app/Scheduler.h"
 #include "kernel/system/LogTestSupport.h"
 #include "kernel/system/Process.h"
@@ -185,7 +186,19 @@ TEST(RenderModuleTest, StartWithoutShadersArchiveLogsAnErrorWhenHeadlessAndRunsT
         EXPECT_FLOAT_EQ(time.GetValue(), 0.75f);
         EXPECT_TRUE(time.IsSet());
 
+        // The engine's frame releases what finished frames queued through the module's call.
+        const qSEngineServiceCalls& calls = GetEngineServiceCalls();
+        ASSERT_NE(calls.m_pReleaseSwappedGpuObjects, nullptr);
+        gDestroyed.clear();
+        calls.m_pBeginRenderFrame();
+        module->QueueReleasedGpuObject(new qCNamedGpuObject("released"));
+        calls.m_pEndRenderFrame();
+        calls.m_pReleaseSwappedGpuObjects();
+        EXPECT_EQ(gDestroyed, (std::vector<std::string>{"released"}));
+        GetRenderFrameCounters().Reset();
+
         module->Stop();
+        EXPECT_EQ(GetEngineServiceCalls().m_pReleaseSwappedGpuObjects, nullptr);
         EXPECT_FALSE(module->IsStepLinked());
         module->SetTimeParam(nullptr);
     }

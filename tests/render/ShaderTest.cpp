@@ -293,14 +293,7 @@ TEST_F(ShaderTest, ShadersLoadWithAndWithoutCookedVariants)
 TEST(SampleShaders, TheShadersArchiveHoldsTheStubsTheEngineAsksFor)
 {
     EnsureMetaStarted();
-    qCTString<> root;
-    AppendExecutableFolder(root);
-    root.Append("..\\..\\..\\data\\TiklinsResources\\"_qs);
-    NormalisePath(root, true);
-    SetResourceRoots(root);
-    qCIniFile settings;
-    ASSERT_TRUE(settings.Open(BuildEngineSettingsPath(GetResourceRoot())));
-    ASSERT_TRUE(OpenResourceDatabase(settings));
+    ASSERT_TRUE(OpenSampleResourceDatabase());
     RegisterLibraries();
     {
         for (const char* name : {"DirectCopy", "shadow", "u_DiffuseVxColor", "u_EmissiveColor", "_q2dDefaultShader",

@@ -15,6 +15,7 @@
 #include "render/TextureCooker.h"
 #include "resources/Library.h"
 #include "resources/ResourceDatabase.h"
+#include "resources/ResourceTestSupport.h"
 #include "serialisation/ObjectBinary.h"
 #include "serialisation/ObjectBinaryTestSupport.h"
 
@@ -443,14 +444,7 @@ class SampleTextureTest : public TextureTest
 protected:
     void SetUp() override
     {
-        qCTString<> root;
-        AppendExecutableFolder(root);
-        root.Append("..\\..\\..\\data\\TiklinsResources\\"_qs);
-        NormalisePath(root, true);
-        SetResourceRoots(root);
-        qCIniFile settings;
-        ASSERT_TRUE(settings.Open(BuildEngineSettingsPath(GetResourceRoot())));
-        ASSERT_TRUE(OpenResourceDatabase(settings));
+        ASSERT_TRUE(OpenSampleResourceDatabase());
         RegisterLibraries();
     }
     void TearDown() override

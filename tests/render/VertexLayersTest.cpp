@@ -1,6 +1,7 @@
 #include "render/VertexLayers.h"
 
 #include "meta/MetaTestSupport.h"
+#include "partitioning/TriangleMesh.h"
 #include "render/RenderTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
 
@@ -249,4 +250,28 @@ TEST_F(VertexLayersTest, QuantisedFormIsStableFromTheFirstSave)
     EXPECT_EQ(SaveAsText(wideLoaded), wideText);
     EXPECT_EQ(wideLoaded.m_vData[2].GetX(), FLT_MAX);
     EXPECT_EQ(wideLoaded.m_vData[1].GetX(), FLT_MAX); // collapsed onto an end
+}
+
+TEST_F(VertexLayersTest, MetaCopiesKeepNameElementsAndStorageAndNamesMatchExactly)
+{
+    qCVec2VertexLayer source;
+    source.SetName("uv1"_qs);
+    source.m_eStorage = 1;
+    source.AddElements(2);
+    source.m_vData[1] = qCVec2(3, 4);
+    alignas(qCVec2VertexLayer) unsigned char storage[sizeof(qCVec2VertexLayer)];
+    ASSERT_TRUE(qCVec2VertexLayer::GetStaticMetaClass()->CopyConstruct(storage, &source));
+    auto* copy = reinterpret_cast<qCVec2VertexLayer*>(storage);
+    EXPECT_STREQ(copy->GetName().CStr(), "uv1");
+    EXPECT_EQ(copy->m_eStorage, 1u);
+    ASSERT_EQ(copy->GetCount(), 2u);
+    EXPECT_EQ(Element(*copy, 1), "[3|4]");
+    copy->~qCVec2VertexLayer();
+
+    qSTriangleMesh mesh;
+    mesh.AddVertices(1);
+    qIVertexLayer* tangents = mesh.GetOrAddVec3Layer("tangent"_qs);
+    EXPECT_EQ(mesh.FindVertexLayer("tangent"_qs), tangents);
+    EXPECT_EQ(mesh.FindVertexLayer("Tangent"_qs), nullptr);
+    EXPECT_EQ(mesh.FindVertexLayer("tangent2"_qs), nullptr);
 }

@@ -5,6 +5,9 @@
 
 #include "app/Application.h"
 #include "kernel/files/File.h"
+#include "kernel/files/IniFile.h"
+#include "kernel/files/Path.h"
+#include "kernel/system/ExecutablePath.h"
 #include "kernel/system/Process.h"
 #include "meta/MetaTestSupport.h"
 #include "resources/ResourceDatabase.h"
@@ -19,6 +22,19 @@
 #include <vector>
 
 #include <stdlib.h>
+
+// Opens the database of the sample root the data tool writes (data/TiklinsResources/ of the
+// source tree, seen from the test binary's folder); false when its settings cannot be read.
+inline bool OpenSampleResourceDatabase()
+{
+    qCTString<> root;
+    AppendExecutableFolder(root);
+    root.Append("..\\..\\..\\data\\TiklinsResources\\"_qs);
+    NormalisePath(root, true);
+    SetResourceRoots(root);
+    qCIniFile settings;
+    return settings.Open(BuildEngineSettingsPath(GetResourceRoot())) && OpenResourceDatabase(settings);
+}
 
 // The command line for the length of a test: the arguments are published as the current list,
 // the previous list comes back at the end.

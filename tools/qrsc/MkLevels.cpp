@@ -12,6 +12,7 @@
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/EntityCpntGameCall.h"
 #include "entity/EntityCpntTimer.h"
+#include "entity/EntitySectorGo.h"
 #include "entity/EntitySpawnerGo.h"
 #include "game_framework/BuiltinGameCalls.h"
 #include "game_framework/GameLevel.h"
@@ -20,6 +21,7 @@
 #include "game_framework/LevelLink.h"
 #include "kernel/files/File.h"
 #include "game_objects/Counter.h"
+#include "game_objects/Detector.h"
 #include "game_objects/DummyGo.h"
 #include "game_objects/ScriptValue.h"
 #include "game_objects/StateStore.h"
@@ -126,6 +128,12 @@ void AddRootObjects(qCGameLevel& level, const SSampleLevel& sample)
     auto* curve = AddObject<qCCurve3dGo>(level, "SampleCurve");
     curve->m_oControlLine.AddPoint(qCVec3(0.0f, 0.0f, 4.0f));
     curve->RebuildSampledLine();
+    // Volumes the window's debug view shows beside the objects' boxes: a detector and an entity
+    // sector, clear of the spawner at the origin.
+    AddObject<qCDetectorGo>(level, "SampleDetector")->SetPosition(qCVec3(3.0f, 0.0f, 0.0f));
+    auto* sector = AddObject<qCEntitySectorGo>(level, "SampleSector");
+    sector->SetPosition(qCVec3(-4.0f, 0.0f, 0.0f));
+    sector->m_oExtent = qCBox3(-1.5f, 0.0f, -1.5f, 1.5f, 1.0f, 1.5f);
     auto* store = AddObject<qCMonoStateStoreGo>(level, "SampleStore");
     for (const char* name : {"SampleTimer", "SampleCounter", "SampleValue"})
         store->AddEntryPath(qCTStringRef<qChar>((std::string(sample.m_pShortId) + ":" + name).c_str()));

@@ -1,6 +1,8 @@
 #include "render/gl/GlRenderWindow.h"
 
 #include "app/Engine.h"
+#include "kernel/files/File.h"
+#include "kernel/system/Log.h"
 #include "kernel/system/StartHook.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
@@ -10,6 +12,7 @@
 #include <epoxy/gl.h>
 
 #include <mutex>
+#include <string>
 
 namespace
 {
@@ -224,6 +227,17 @@ void qCGlRenderWindow::SetTitle(const qCTStringRef<>& title)
 {
     qIRenderWindow::SetTitle(title);
     m_oContextState.m_sName = qCTString<>(title);
+}
+
+void qCGlRenderWindow::SetIcon(const qCTStringRef<>& path)
+{
+    const qEWindowIconFile kind = GetWindowIconFileKind(path);
+    if (kind == qEWindowIconFile::None || !m_oNative.GetHandle())
+        return;
+    const std::string file = ToPosixPath(path);
+    if (!SetPlatformWindowIconFile(m_oNative.GetHandle(), file.c_str(), kind == qEWindowIconFile::Icon))
+        qLogWarn("Window icon \"%s\": cannot be read (%s); the icon stays", qCTString<>(path).CStr(),
+                 GetPlatformWindowError());
 }
 
 namespace

@@ -34,6 +34,8 @@ public:
     void Flush() override;
     void OnResize(u32 width, u32 height) override;
     void SetTitle(const qCTStringRef<>& title) override;
+    // An unreadable file or another extension leaves the icon as it is.
+    void SetIcon(const qCTStringRef<>& path) override;
     // Records the time; the desktop repaints the window on its next exposure.
     void Invalidate();
 

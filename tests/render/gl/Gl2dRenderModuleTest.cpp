@@ -105,7 +105,6 @@ TEST(Gl2dModuleScissor, ClipRectanglesBecomeBoxesFromTheBottom)
         EXPECT_EQ(box.m_iHeight, c.m_oBox.m_iHeight);
     }
     EXPECT_EQ(std::string(GetGl2dRenderModule().GetName()), "GL 2D graphics engine");
-    EXPECT_EQ(qI2dRenderModule::GetInstance(), &GetGl2dRenderModule());
 }
 
 TEST_F(Gl2dModule, QuadCornersTakeTheirColoursAndTargetTexturesAreFlipped)

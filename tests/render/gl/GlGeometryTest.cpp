@@ -1,10 +1,5 @@
-#include "app/Application.h"
 #include "app/EngineSettings.h"
 #include "kernel/color/Color.h"
-#include "kernel/files/File.h"
-#include "kernel/files/IniFile.h"
-#include "kernel/files/Path.h"
-#include "kernel/system/ExecutablePath.h"
 #include "meta/MetaTestSupport.h"
 #include "render/DrawItem.h"
 #include "render/Geometry.h"
@@ -15,6 +10,7 @@
 #include "render/gl/GlTestSupport.h"
 #include "render/gl/GlslProgram.h"
 #include "resources/ResourceDatabase.h"
+#include "resources/ResourceTestSupport.h"
 
 #include <epoxy/gl.h>
 
@@ -43,14 +39,7 @@ protected:
         m_oState.ResetForNewContext();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
-        qCTString<> root;
-        AppendExecutableFolder(root);
-        root.Append("..\\..\\..\\data\\TiklinsResources\\"_qs);
-        NormalisePath(root, true);
-        SetResourceRoots(root);
-        qCIniFile settings;
-        ASSERT_TRUE(settings.Open(BuildEngineSettingsPath(GetResourceRoot())));
-        ASSERT_TRUE(OpenResourceDatabase(settings));
+        ASSERT_TRUE(OpenSampleResourceDatabase());
         RegisterLibraries();
         m_bDatabase = true;
         m_bCookedVariants = GetFrameSettings().m_bEnableCookedVariants;

@@ -1,10 +1,7 @@
-#include "app/Application.h"
 #include "app/EngineSettings.h"
 #include "kernel/color/Color.h"
 #include "kernel/files/File.h"
-#include "kernel/files/IniFile.h"
 #include "kernel/files/Path.h"
-#include "kernel/system/ExecutablePath.h"
 #include "meta/MetaTestSupport.h"
 #include "render/DrawItem.h"
 #include "render/LightShaderParams.h"
@@ -14,6 +11,7 @@
 #include "render/gl/GlTestSupport.h"
 #include "render/gl/GlslProgram.h"
 #include "resources/ResourceDatabase.h"
+#include "resources/ResourceTestSupport.h"
 
 #include <epoxy/gl.h>
 
@@ -41,14 +39,7 @@ protected:
         m_oState.ResetForNewContext();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
-        qCTString<> root;
-        AppendExecutableFolder(root);
-        root.Append("..\\..\\..\\data\\TiklinsResources\\"_qs);
-        NormalisePath(root, true);
-        SetResourceRoots(root);
-        qCIniFile settings;
-        ASSERT_TRUE(settings.Open(BuildEngineSettingsPath(GetResourceRoot())));
-        ASSERT_TRUE(OpenResourceDatabase(settings));
+        ASSERT_TRUE(OpenSampleResourceDatabase());
         RegisterLibraries();
         m_bDatabase = true;
         // The sample ships GLSL sources, as its settings say.
@@ -234,4 +225,21 @@ TEST_F(GlMaterial, MaterialPassAppliesParametersThenGlobalsThenRasterState)
     EXPECT_EQ(modes[0], GLint(GL_LINE));
     m_pModule->ResetRasterState();
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// Every sample material builds its variants: plain, with binary discard, with a light.
+TEST_F(GlMaterial, SampleVariantsBuild)
+{
+    u64 discard = 0;
+    qShaderVariantKey::SetField(discard, ShaderVariantField_BinaryDiscard, 1);
+    u64 lit = 0;
+    qShaderVariantKey::SetField(lit, ShaderVariantField_LightCount, 1);
+    qShaderVariantKey::SetLightType(lit, 0, ForwardLightKind_Cascaded);
+    for (const char* file : {"Unlit.mat.ot", "Lit.mat.ot", "Transparent.mat.ot"})
+    {
+        qCMaterial* material = Load(file);
+        ASSERT_NE(material, nullptr) << file;
+        for (u64 key : {u64(0), discard, lit, discard | lit})
+            EXPECT_NE(Bind(*material, key), nullptr) << file << " " << key;
+    }
 }

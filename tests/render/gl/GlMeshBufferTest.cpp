@@ -369,6 +369,29 @@ TEST_F(GlMeshBuffer, IndexWidthFollowsTheVertexCount)
     }
 }
 
+TEST_F(GlMeshBuffer, GrowingPastShortIndicesLeavesNoStaleBuffers)
+{
+    qCMeshBuffer buffer;
+    qSTriangleMesh* mesh = buffer.m_oMeshSet.GetFirstMesh();
+    mesh->AddTriangle(qCVec3(0, 0, 0), qCVec3(1, 0, 0), qCVec3(0, 1, 0));
+    ASSERT_TRUE(m_pModule->UploadMeshBuffer(buffer));
+    auto* gl = static_cast<qCGlMeshBuffer*>(buffer.GetGpuObject());
+    ASSERT_TRUE(gl->m_oIndices16.HasName());
+    EXPECT_FALSE(gl->BindVertexArray(1, false));
+    glBindVertexArray(0);
+
+    // The vertex store is made again, so the vertex arrays naming the old one go too.
+    mesh->AddVertices(kGlMaxShortIndexVertices + 1 - 3);
+    ASSERT_TRUE(m_pModule->UploadMeshBuffer(buffer));
+    EXPECT_EQ(buffer.GetGpuObject(), gl);
+    EXPECT_FALSE(gl->m_oIndices16.HasName());
+    EXPECT_TRUE(gl->m_oIndices32.HasName());
+    EXPECT_EQ(&gl->GetIndexBuffer(), &gl->m_oIndices32);
+    EXPECT_EQ(gl->m_uIndexCount, 3u);
+    EXPECT_EQ(gl->GetVertexArrayCount(), 0u);
+    m_pModule->ReleaseMeshBuffer(buffer);
+}
+
 TEST_F(GlMeshBuffer, UploadsFollowTheDirtyChannels)
 {
     qCMeshBufferPtr buffer = MakeBuffer(&LeftHalfRed);

@@ -129,7 +129,9 @@ TEST_F(GlModule, ListedQueriesStayPendingUntilReadAndAreReissuedWithoutLeaks)
     EXPECT_EQ(first.m_uState, u32(qSGpuQuery::kEnded));
     EXPECT_NE(first.m_uApiQueryId, 0u);
     if (first.m_uApiQueryId != oldId)
+    {
         EXPECT_FALSE(glIsQuery(oldId)) << "the earlier query object was deleted";
+    }
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
     m_pModule->WaitOcclusionQuery(first);

@@ -1,0 +1,124 @@
+#include "app/Monitor.h"
+
+#include "platform/Window.h"
+
+#include <algorithm>
+
+void BuildMonitorList(const std::vector<qSPlatformMonitor>& displays, qCTVector<qSMonitorInfo>& out)
+{
+    const u32 first = out.GetCount();
+    bool anyRect = false;
+    for (const qSPlatformMonitor& display : displays)
+    {
+        qSMonitorInfo* info = out.AppendDefault();
+        const qCTStringRef<> name(display.m_sName.c_str(), u32(display.m_sName.size()));
+        info->m_sAdapterName.Assign(name);
+        info->m_sDeviceName.Assign(name);
+        info->m_sDescription.Assign(name);
+        info->m_bAttached = true;
+        info->m_uWidth = display.m_uWidth;
+        info->m_uHeight = display.m_uHeight;
+        info->m_uBitsPerPixel = display.m_uBitsPerPixel;
+        info->m_uRefreshRate = display.m_uRefreshRate;
+        info->m_uModeWidth = display.m_uWidth;
+        info->m_uModeHeight = display.m_uHeight;
+        if (display.m_bHasDesktopRect)
+        {
+            anyRect = true;
+            info->m_bPrimary = display.m_iDesktopX == 0 && display.m_iDesktopY == 0;
+            info->m_fScale = display.m_uWidth ? f32(display.m_uDesktopWidth) / f32(display.m_uWidth) : 1.0f;
+            info->m_iDesktopX = display.m_iDesktopX;
+            info->m_iDesktopY = display.m_iDesktopY;
+        }
+    }
+    if (!anyRect && out.GetCount() > first)
+        out[first].m_bPrimary = true;
+}
+
+void EnumerateMonitors(qCTVector<qSMonitorInfo>& out)
+{
+    BuildMonitorList(EnumeratePlatformMonitors(), out);
+}
+
+void SelectDisplayModes(const qCTVector<qSDisplayMode>& modes, qCTVector<qSDisplayMode>& out)
+{
+    std::vector<qSDisplayMode> kept;
+    for (const qSDisplayMode& mode : modes)
+    {
+        if (mode.m_uBitsPerPixel != 32)
+            continue;
+        auto same = std::find_if(kept.begin(), kept.end(), [&](const qSDisplayMode& k) {
+            return k.m_uWidth == mode.m_uWidth && k.m_uHeight == mode.m_uHeight;
+        });
+        if (same == kept.end())
+            kept.push_back(mode);
+        else if (mode.m_uRefreshRate > same->m_uRefreshRate)
+            *same = mode;
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const qSDisplayMode& a, const qSDisplayMode& b) {
+        return a.m_uWidth != b.m_uWidth ? a.m_uWidth > b.m_uWidth : a.m_uHeight > b.m_uHeight;
+    });
+    for (const qSDisplayMode& mode : kept)
+        out.Append(mode);
+}
+
+void EnumerateDisplayModes(const qSMonitorInfo& monitor, qCTVector<qSDisplayMode>& out)
+{
+    qCTVector<qSDisplayMode> all;
+    for (const qSPlatformDisplayMode& mode : EnumeratePlatformDisplayModes(monitor.m_sAdapterName.CStr()))
+        all.Append(qSDisplayMode{mode.m_uWidth, mode.m_uHeight, mode.m_uRefreshRate, mode.m_uBitsPerPixel});
+    SelectDisplayModes(all, out);
+}
+
+namespace
+{
+const qSMonitorInfo* FindPlacementMonitor(const qCTVector<qSMonitorInfo>& monitors, const qCTStringRef<>& name)
+{
+    for (const qSMonitorInfo& monitor : monitors)
+    {
+        if (name.IsEmpty() ? monitor.m_bPrimary : monitor.m_sAdapterName == name)
+            return &monitor;
+    }
+    return nullptr;
+}
+} // namespace
+
+bool ComputeWindowPlacement(const qCTVector<qSMonitorInfo>& monitors, qCInt2& position, qCUInt2& size,
+                            u32& refreshRate, bool& trueColour, const qCTStringRef<>& monitorName, bool fullScreen,
+                            const qCUInt2& requestedSize)
+{
+    const qSMonitorInfo* monitor = FindPlacementMonitor(monitors, monitorName);
+    if (!monitor)
+        return false;
+    const qCUInt2 resolution(monitor->m_uWidth, monitor->m_uHeight);
+    if (fullScreen)
+    {
+        if (requestedSize == qCUInt2(0, 0) || requestedSize == resolution)
+        {
+            size = resolution;
+            trueColour = monitor->m_uBitsPerPixel == 32;
+        }
+        else
+            size = requestedSize;
+        if (monitor->m_uRefreshRate != 0)
+            refreshRate = monitor->m_uRefreshRate;
+        position = qCInt2(monitor->m_iDesktopX, monitor->m_iDesktopY);
+        return true;
+    }
+    size = requestedSize;
+    if (size.m_uX == 0 || size.m_uY == 0)
+        size = qCUInt2(u32(u64(resolution.m_uX) * 90 / 100), u32(u64(resolution.m_uY) * 90 / 100));
+    size.Min(resolution);
+    position = qCInt2(monitor->m_iDesktopX + i32((resolution.m_uX - size.m_uX) / 2),
+                      monitor->m_iDesktopY + i32((resolution.m_uY - size.m_uY) / 2));
+    return true;
+}
+
+bool ComputeWindowPlacement(qCInt2& position, qCUInt2& size, u32& refreshRate, bool& trueColour,
+                            const qCTStringRef<>& monitorName, bool fullScreen, const qCUInt2& requestedSize)
+{
+    qCTVector<qSMonitorInfo> monitors;
+    EnumerateMonitors(monitors);
+    return ComputeWindowPlacement(monitors, position, size, refreshRate, trueColour, monitorName, fullScreen,
+                                  requestedSize);
+}
