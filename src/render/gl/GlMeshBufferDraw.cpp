@@ -3,6 +3,7 @@
 #include "kernel/color/Color.h"
 #include "kernel/system/Log.h"
 #include "partitioning/TriangleMesh.h"
+#include "partitioning/VertexLayer.h"
 #include "platform/Window.h"
 #include "render/MeshBuffer.h"
 #include "render/MeshBufferItem.h"
