@@ -5,6 +5,7 @@
 #include "platform/Types.h"
 #include "kernel/color/Color.h"
 #include "kernel/containers/Vector.h"
+#include "kernel/text/String.h"
 #include "maths/Box.h"
 #include "maths/Matrix.h"
 #include "maths/PlaneList.h"
@@ -14,6 +15,7 @@
 
 class qCFont;
 class qCMaterial;
+class qCMeshBuffer;
 class qCTexture;
 
 // How a shape is drawn. Callers copy the global defaults and replace what they need. Colour and
@@ -165,6 +167,21 @@ public:
                                       const qSImDrawParams&)
     {
     }
+    // Text facing the camera at a 3D position, its size kept on screen; nothing for an empty text.
+    virtual void DrawText3d(const qCTString<>& /*text*/, const qCVec3& /*position*/, f32 /*size*/,
+                            const qSImDrawParams&)
+    {
+    }
+    // Text inside the rectangle a-b with the alignments (0 left/top, 1 centre, other right/bottom);
+    // justify breaks lines to the width itself, otherwise the text is word-wrapped first.
+    virtual void DrawText2d(const qCTString<>& /*text*/, const qCVec2& /*a*/, const qCVec2& /*b*/, u32 /*hAlign*/,
+                            u32 /*vAlign*/, f32 /*unused*/, f32 /*size*/, bool /*justify*/, const qSImDrawParams&)
+    {
+    }
+    // A mesh buffer drawn with the parameters' material (or the wireframe material) under their transform.
+    virtual void DrawMeshBuffer(qCMeshBuffer*, const qSImDrawParams&) {}
+    // Loads the texture of a resource path ahead of its first draw; draws nothing.
+    virtual void PreloadTexture(const qCTString<>& /*path*/) {}
     // Sends the frame's batches and empties them; the graphics back end implements it.
     virtual void FlushBatches() {}
 

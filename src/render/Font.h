@@ -17,6 +17,7 @@ class qISerializer;
 class qITextFilter;
 struct qS2dQuad;
 struct qSTextDrawStyle;
+struct qSTriangleMesh;
 
 // One glyph: its rectangle on the page, offsets and advance in font pixels, and its texture
 // coordinates.
@@ -132,6 +133,11 @@ public:
     // The same into a vector grown to one quad per code unit of the text.
     static u32 LayoutText(const qCFont& font, qCTVector<qS2dQuad>& quads, u32& quadCount,
                           const qCTStringRef<qChar>& utf8, f32 x, f32 y, const qSTextDrawStyle& style);
+
+    // Replaces mesh with one quad per glyph of the text laid out at (0, 0): z = 0, normal (0, 0, 1),
+    // the style's colour, y negated so the text reads upright in a y-up world (first line's top at 0).
+    static void BuildTextMesh(const qCFont& font, qSTriangleMesh& mesh, const qCTStringRef<qChar>& utf8,
+                              const qSTextDrawStyle& style);
 
     // size = (widest line, line height x lines) x scale over the first maxChars accepted characters;
     // lastLineWidth (optional) the last line's width x scale.

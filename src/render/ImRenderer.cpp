@@ -2,12 +2,21 @@
 
 #include "maths/Cone.h"
 #include "maths/PlaneList.h"
+#include "render/RenderDefaults.h"
+#include "render/TextLayout.h"
+#include "render/Texture.h"
 
 #include <cmath>
 #include <cstring>
 
 u32 gImPrimitivesSubmitted = 0;
 u32 gImPrimitivesCulled = 0;
+
+void ResetImPrimitiveCounters()
+{
+    gImPrimitivesSubmitted = 0;
+    gImPrimitivesCulled = 0;
+}
 
 namespace
 {
@@ -564,4 +573,97 @@ void qIRenderImRenderer::DrawSolidBox(const qSImBox& box, const qSImDrawParams& 
 void qIRenderImRenderer::DrawFrustumCorners(const qCVec3* corners8, const qSImDrawParams& params)
 {
     DrawBoxCorners(corners8, params);
+}
+
+// ---- text and textures
+
+qCFont* qIRenderImRenderer::PickFont(const qSImDrawParams& params)
+{
+    return params.m_pFont ? params.m_pFont : GetRenderSystemFont();
+}
+
+namespace
+{
+// Text is alpha-blended over the scene without writing depth, filled, in the font's texture.
+qSImDrawParams TextParams(const qSImDrawParams& params, const qCFont& font)
+{
+    qSImDrawParams text = params;
+    text.m_pTexture = font.GetPageTexture().Get();
+    text.m_bDepthWrite = false;
+    text.m_bAlphaBlend = true;
+    text.m_uWire = 0;
+    text.m_fSize = 1.0f;
+    return text;
+}
+} // namespace
+
+void qIRenderImRenderer::DrawText3d(const qCTString<>& text, const qCVec3& pos, f32 size, const qSImDrawParams& params)
+{
+    const qCFont* font = PickFont(params);
+    if (text.IsEmpty() || !font)
+        return;
+    qSImDrawParams textParams = TextParams(params, *font);
+    qSTextDrawStyle style;
+    style.m_cColor = params.m_oColor;
+    qCFont::BuildTextMesh(*font, m_oTextMesh, text, style);
+    if (m_oTextMesh.GetNbVertices() == 0)
+        return;
+    qCBox3 bounds;
+    m_oTextMesh.ComputeBox(bounds);
+    const f32 hw = (bounds.m_v3Max.m_fX - bounds.m_v3Min.m_fX) * 0.5f;
+    const f32 hh = (bounds.m_v3Max.m_fY - bounds.m_v3Min.m_fY) * 0.5f;
+    // Scaled by the distance along the view axis so that the text keeps its size on screen.
+    const f32 s = -(pos - m_v3CameraPosition).Dot(m_v3CameraBack) * size * 0.0025f;
+    const qCVec3 right = m_v3CameraUp.Cross(m_v3CameraBack) * s;
+    const qCVec3 up = m_v3CameraUp * s;
+    qCMatrix4 m;
+    m.SetIdentity();
+    m.SetRow(0, right);
+    m.SetRow(1, up);
+    m.SetRow(2, m_v3CameraBack * s);
+    // The parameters' transform places the anchor only: the camera-facing rows are already in world space.
+    m.SetTranslation(params.m_m4Transform.TransformPoint(pos) - right * hw + up * hh);
+    textParams.m_m4Transform = m;
+    DrawTriangleMesh(m_oTextMesh, textParams);
+}
+
+void qIRenderImRenderer::DrawText2d(const qCTString<>& text, const qCVec2& a, const qCVec2& b, u32 hAlign, u32 vAlign,
+                                    f32 /*unused*/, f32 size, bool justify, const qSImDrawParams& params)
+{
+    const qCFont* font = PickFont(params);
+    if (text.IsEmpty() || !font)
+        return;
+    const f32 left = std::fmin(a.m_fX, b.m_fX), right = std::fmax(a.m_fX, b.m_fX);
+    const f32 top = std::fmin(a.m_fY, b.m_fY), bottom = std::fmax(a.m_fY, b.m_fY);
+    qSTextDrawStyle style;
+    style.m_cColor = params.m_oColor;
+    style.m_fSize = size;
+    style.m_fBoxWidth = right - left;
+    style.m_eHorizontalAlign = hAlign;
+    style.m_eVerticalAlign = vAlign;
+    style.m_bJustify = justify;
+    qCTString<> wrapped;
+    qCTString<qCharW> work;
+    const qCTString<>& shown = justify ? text : qCFont::WrapText(wrapped, *font, text, work, right - left, size);
+    qCFont::BuildTextMesh(*font, m_oTextMesh, shown, style);
+    if (m_oTextMesh.GetNbVertices() == 0)
+        return;
+    qCVec2 at;
+    qCFont::ComputeTextPosition(shown, left, top, right, bottom, *font, style, at);
+    qSImDrawParams textParams = TextParams(params, *font);
+    // The vertices carry the colour; white keeps it.
+    textParams.m_oColor = qCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    const qCMatrix4& p = params.m_m4Transform;
+    textParams.m_m4Transform.SetTranslation(p.GetTranslation() + p.GetRow(0) * at.m_fX + p.GetRow(1) * at.m_fY);
+    DrawTriangleMesh(m_oTextMesh, textParams);
+}
+
+void qIRenderImRenderer::PreloadTexture(const qCTString<>& path)
+{
+    // The library keeps what it loaded; the reference itself goes at once.
+    qCResourceRef ref;
+    if (!ref.SetFromPath(path))
+        return;
+    qCTexturePtr texture;
+    GetTextureLibrary().GetResource(ref, nullptr, texture);
 }

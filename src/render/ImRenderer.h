@@ -26,6 +26,8 @@ struct qSImBatch
 // Primitives submitted and culled (all renderers), reset by the engine after every frame.
 extern u32 gImPrimitivesSubmitted;
 extern u32 gImPrimitivesCulled;
+// Both back to 0: the engine's end-of-frame call while the render module runs.
+void ResetImPrimitiveCounters();
 
 class qIRenderImRenderer : public qCImRenderer
 {
@@ -62,6 +64,12 @@ public:
     void DrawRoundShape(const qSImRoundShape& shape, const qSImDrawParams& params) override;
     void DrawSolidBox(const qSImBox& box, const qSImDrawParams& params) override;
     void DrawFrustumCorners(const qCVec3* corners8, const qSImDrawParams& params) override;
+    // Text meshes of the font (the render module's system font when the parameters name none),
+    // drawn as alpha-blended triangles without depth writes.
+    void DrawText3d(const qCTString<>& text, const qCVec3& position, f32 size, const qSImDrawParams& params) override;
+    void DrawText2d(const qCTString<>& text, const qCVec2& a, const qCVec2& b, u32 hAlign, u32 vAlign, f32 unused,
+                    f32 size, bool justify, const qSImDrawParams& params) override;
+    void PreloadTexture(const qCTString<>& path) override;
     // Without a graphics back end the batches are only emptied.
     void FlushBatches() override { EndFlush(); }
 
@@ -81,8 +89,11 @@ private:
     bool IsBoxCulled(const qCVec3& min, const qCVec3& max, const qCMatrix4& m);
     bool IsRawBoxCulled(const qSImPointView& points);
     bool IsSphereCulled(const qCVec3& centre, f32 r);
+    // The font of the parameters, else the published system font; null when there is none.
+    static qCFont* PickFont(const qSImDrawParams& params);
     void AddTriangleMesh(qSImBatch& batch, const qSTriangleMesh& mesh, const qSImDrawParams& params);
 
     qCTVector<qSImBatch*> m_vpShared;
     qCTVector<qSImBatch*> m_vpFrame;
+    qSTriangleMesh m_oTextMesh; // scratch of the text primitives
 };

@@ -1,5 +1,7 @@
 #include "render/RenderModule.h"
 
+#include "render/ImRenderer.h"
+
 #include "app/Engine.h"
 #include "kernel/system/Log.h"
 #include "kernel/system/MessageBox.h"
@@ -55,6 +57,8 @@ void InstallFrameCalls(bool install)
         calls.m_pBeginRenderFrame = &BeginRenderModuleFrame;
         calls.m_pEndRenderFrame = &EndRenderModuleFrame;
         calls.m_pReleaseSwappedGpuObjects = &ReleaseSwappedModuleObjects;
+        if (!calls.m_pResetFrameCounters)
+            calls.m_pResetFrameCounters = &ResetImPrimitiveCounters;
     }
     else
     {
@@ -63,6 +67,8 @@ void InstallFrameCalls(bool install)
         calls.m_pBeginRenderFrame = nullptr;
         calls.m_pEndRenderFrame = nullptr;
         calls.m_pReleaseSwappedGpuObjects = nullptr;
+        if (calls.m_pResetFrameCounters == &ResetImPrimitiveCounters)
+            calls.m_pResetFrameCounters = nullptr;
     }
     SetEngineServiceCalls(&calls);
 }

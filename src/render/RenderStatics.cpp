@@ -22,3 +22,31 @@ const qSRenderParamNames& GetRenderParamNames()
 {
     return gRenderParamNames;
 }
+
+namespace
+{
+qCRenderMaterialRef gHeatAccumulatorMaterial("shaders"_qs, "HeatMap\\Mat_HeatAccumulator.mat.ot"_qs);
+qCRenderMaterialRef gWireframeMaterial("samples"_qs, "Materials\\default_wireframe.mat.ot"_qs);
+qCRenderShaderRef g2dDefaultShader("shaders"_qs, "_q2dDefaultShader.px.ot"_qs);
+qCRenderShaderRef gShadowShader("shaders"_qs, "shadow.px.ot"_qs);
+} // namespace
+
+qCRenderMaterialRef& GetHeatAccumulatorMaterialRef()
+{
+    return gHeatAccumulatorMaterial;
+}
+
+qCRenderMaterialRef& GetWireframeMaterialRef()
+{
+    return gWireframeMaterial;
+}
+
+qCRenderShaderRef& Get2dDefaultShaderRef()
+{
+    return g2dDefaultShader;
+}
+
+qCRenderShaderRef& GetShadowShaderRef()
+{
+    return gShadowShader;
+}

@@ -4,6 +4,9 @@
 
 #include "kernel/hashing/HashId.h"
 #include "render/GpuTimer.h"
+#include "render/Material.h"
+#include "render/Shader.h"
+#include "resources/GlobalResourceRef.h"
 
 // "Root", and "Shadows" under it.
 qCGpuTimer& GetRootGpuTimer();
@@ -23,3 +26,16 @@ struct qSRenderParamNames
     qCHashId m_oGsViewProj{"GsViewProj"_qs};
 };
 const qSRenderParamNames& GetRenderParamNames();
+
+// Resources the render code always needs, resolved on first use (nothing is loaded, and nothing
+// logged, while no one asks) and released at exit.
+using qCRenderMaterialRef = qCTGlobalResourceRef<qCMaterial>;
+using qCRenderShaderRef = qCTGlobalResourceRef<qCShader>;
+// "shaders" / "HeatMap\Mat_HeatAccumulator.mat.ot"
+qCRenderMaterialRef& GetHeatAccumulatorMaterialRef();
+// "samples" / "Materials\default_wireframe.mat.ot": what the immediate renderer draws mesh buffers
+// with when they come without a material.
+qCRenderMaterialRef& GetWireframeMaterialRef();
+// "shaders" / "_q2dDefaultShader.px.ot" and "shaders" / "shadow.px.ot".
+qCRenderShaderRef& Get2dDefaultShaderRef();
+qCRenderShaderRef& GetShadowShaderRef();

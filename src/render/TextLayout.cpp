@@ -1,6 +1,8 @@
 // Layout, measuring and wrapping of qCFont (Font.h) and the helpers of TextLayout.h.
 #include "render/TextLayout.h"
 
+#include "partitioning/TriangleMesh.h"
+
 #include "kernel/text/Unicode.h"
 
 #include <algorithm>
@@ -233,6 +235,34 @@ u32 qCFont::LayoutText(const qCFont& font, qCTVector<qS2dQuad>& quads, u32& quad
     if (quads.GetCount() < utf8.GetLength())
         quads.Resize(utf8.GetLength());
     return LayoutText(font, quads.GetData(), quads.GetCount(), quadCount, utf8, x, y, style);
+}
+
+void qCFont::BuildTextMesh(const qCFont& font, qSTriangleMesh& mesh, const qCTStringRef<qChar>& utf8,
+                           const qSTextDrawStyle& style)
+{
+    // One scratch for every build: text meshes are built on the main thread only.
+    static qCTVector<qS2dQuad> quads;
+    mesh.Clear();
+    u32 count = 0;
+    LayoutText(font, quads, count, utf8, 0.0f, 0.0f, style);
+    for (u32 i = 0; i < count; ++i)
+    {
+        const qS2dQuad& q = quads[i];
+        const u32 first = mesh.GetNbVertices();
+        qSTriangle* t = mesh.AddTriangles(2);
+        t[0] = qSTriangle{first + 0, first + 2, first + 1};
+        t[1] = qSTriangle{first + 2, first + 0, first + 3};
+        qSVertex* v = mesh.AddVertices(4);
+        const f32 xs[4] = {q.m_vPosition0.m_fX, q.m_vPosition1.m_fX, q.m_vPosition1.m_fX, q.m_vPosition0.m_fX};
+        const f32 ys[4] = {q.m_vPosition0.m_fY, q.m_vPosition0.m_fY, q.m_vPosition1.m_fY, q.m_vPosition1.m_fY};
+        for (u32 c = 0; c < 4; ++c)
+        {
+            v[c].m_v3Position = qCVec3(xs[c], -ys[c], 0.0f);
+            v[c].m_v3Normal = qCVec3(0.0f, 0.0f, 1.0f);
+            v[c].m_v2TexCoord = q.m_avTexCoords[c];
+            v[c].m_cColor = style.m_cColor;
+        }
+    }
 }
 
 void qCFont::MeasureText(qCVec2& size, const qCFont& font, const char* utf8, f32 scale, u32 maxChars,

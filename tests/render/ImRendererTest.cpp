@@ -1,6 +1,8 @@
 #include "maths/Cone.h"
 #include "maths/Frustum.h"
 #include "render/ImRenderer.h"
+#include "render/RenderDefaults.h"
+#include "render/TextLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -385,5 +387,135 @@ TEST(ImRendererBatches, SpritesSpheresAndMeshColours)
         const qSVertex& v = m.GetSharedBatches()[0]->m_oTriangles.m_vVertices[0];
         EXPECT_EQ(v.m_cColor.m_fG, colour.m_fG == 1.0f ? 1.0f : 0.0f);
         EXPECT_EQ(v.m_cColor.m_fR, colour.m_fG == 1.0f ? 0.0f : 1.0f);
+    }
+}
+
+namespace
+{
+// Glyphs 'A' and 'B': 8 x 12 at offsets (1, -2), advance 10, line height 16.
+void MakeImFont(qCFont& font)
+{
+    const char text[] = "info face=\"Im\" size=16\n"
+                        "common lineHeight=16 base=13 scaleW=128 scaleH=64 pages=1 packed=0\n"
+                        "page id=0 file=\"Im_0.png\"\nchars count=2\n"
+                        "char id=65 x=0 y=2 width=8 height=12 xoffset=1 yoffset=-2 xadvance=10 page=0 chnl=15\n"
+                        "char id=66 x=8 y=2 width=8 height=12 xoffset=1 yoffset=-2 xadvance=10 page=0 chnl=15\n";
+    ASSERT_TRUE(ParseTextFont(font.m_oData, text, sizeof(text) - 1, "Im.fnt"));
+    font.m_oData.ComputeTexCoords(128, 64);
+}
+
+const qSImBatch* OnlyBatch(const qIRenderImRenderer& r)
+{
+    return r.GetSharedBatches().GetCount() == 1 ? r.GetSharedBatches()[0] : nullptr;
+}
+} // namespace
+
+TEST(ImRendererText, TextMeshIsUprightGlyphQuadsFacingPlusZ)
+{
+    qCFont font;
+    MakeImFont(font);
+    qSTriangleMesh mesh;
+    qSTextDrawStyle style;
+    style.m_cColor = qCColor(1.0f, 0.0f, 0.0f, 1.0f);
+    qCFont::BuildTextMesh(font, mesh, "AB\nA"_qs, style);
+    ASSERT_EQ(mesh.GetNbVertices(), 12u);
+    ASSERT_EQ(mesh.GetNbTriangles(), 6u);
+    qCBox3 box;
+    mesh.ComputeBox(box);
+    // The second line lies below the first: y goes down the page.
+    EXPECT_LT(box.m_v3Min.m_fY, -16.0f);
+    EXPECT_LE(box.m_v3Max.m_fY, 2.0f);
+    for (u32 t = 0; t < mesh.GetNbTriangles(); ++t)
+    {
+        const u32* i = mesh.m_vTriangles[t].m_auIndex;
+        const qCVec3 n = (mesh.m_vVertices[i[1]].m_v3Position - mesh.m_vVertices[i[0]].m_v3Position)
+                             .Cross(mesh.m_vVertices[i[2]].m_v3Position - mesh.m_vVertices[i[0]].m_v3Position);
+        EXPECT_GT(n.m_fZ, 0.0f) << "triangle " << t;
+    }
+    for (const qSVertex& v : mesh.m_vVertices)
+    {
+        EXPECT_EQ(v.m_v3Position.m_fZ, 0.0f);
+        EXPECT_EQ(v.m_cColor, style.m_cColor);
+    }
+    qCFont::BuildTextMesh(font, mesh, ""_qs, style);
+    EXPECT_EQ(mesh.GetNbVertices(), 0u);
+}
+
+TEST(ImRendererText, TextFacesTheCameraKeepsItsScreenSizeAndIsBlended)
+{
+    qCFont font;
+    MakeImFont(font);
+    qSImDrawParams p(qCColor(0.0f, 1.0f, 0.0f, 1.0f));
+    p.m_pFont = &font;
+    f32 widths[2] = {};
+    const f32 distances[2] = {10.0f, 20.0f};
+    for (u32 k = 0; k < 2; ++k)
+    {
+        qIRenderImRenderer r;
+        r.m_bCulling = false;
+        r.m_v3CameraPosition = qCVec3(0.0f, 0.0f, distances[k]);
+        r.m_v3CameraUp = qCVec3(0.0f, 1.0f, 0.0f);
+        r.m_v3CameraBack = qCVec3(0.0f, 0.0f, 1.0f);
+        r.DrawText3d(""_qs, qCVec3(), 1.0f, p);
+        EXPECT_TRUE(r.GetSharedBatches().IsEmpty());
+        r.DrawText3d("AB"_qs, qCVec3(3.0f, 0.0f, 0.0f), 1.0f, p);
+        const qSImBatch* batch = OnlyBatch(r);
+        ASSERT_NE(batch, nullptr);
+        EXPECT_TRUE(batch->m_oState.m_bAlphaBlend);
+        EXPECT_FALSE(batch->m_oState.m_bDepthWrite);
+        EXPECT_EQ(batch->m_oState.m_uWire, 0);
+        ASSERT_EQ(batch->m_oTriangles.GetNbTriangles(), 4u);
+        EXPECT_EQ(batch->m_oTriangles.m_vVertices[0].m_cColor, p.m_oColor);
+        const qCBox3 box = DrawnBox(r);
+        // The text's half extents are centred on the position (the glyph offsets (1, -2) stay), in
+        // the plane facing the camera.
+        const f32 s = distances[k] * 0.0025f;
+        EXPECT_NEAR((box.m_v3Min.m_fX + box.m_v3Max.m_fX) * 0.5f, 3.0f + s, 1e-4f);
+        EXPECT_NEAR((box.m_v3Min.m_fY + box.m_v3Max.m_fY) * 0.5f, 2.0f * s, 1e-4f);
+        EXPECT_NEAR(box.m_v3Max.m_fZ - box.m_v3Min.m_fZ, 0.0f, 1e-5f);
+        widths[k] = box.m_v3Max.m_fX - box.m_v3Min.m_fX;
+    }
+    // 18 font units at 0.0025 per unit of distance.
+    EXPECT_NEAR(widths[0], 18.0f * 10.0f * 0.0025f, 1e-4f);
+    EXPECT_NEAR(widths[1], 2.0f * widths[0], 1e-4f);
+}
+
+TEST(ImRendererText, TextInARectangleSitsAtItsAlignedCorner)
+{
+    qCFont font;
+    MakeImFont(font);
+    struct SCase
+    {
+        u32 hAlign;
+        f32 left; // where the first glyph's left edge lands
+    };
+    // Box 100 wide from x = 10; "AB" is 19 units wide (advance 10, then 1 + 8).
+    const SCase cases[] = {{0, 11.0f}, {2, 110.0f - 20.0f + 1.0f}};
+    for (const SCase& c : cases)
+    {
+        qIRenderImRenderer r;
+        r.m_bCulling = false;
+        qSImDrawParams p(qCColor(0.0f, 0.0f, 1.0f, 1.0f));
+        p.m_pFont = &font;
+        r.DrawText2d("AB"_qs, qCVec2(110.0f, 60.0f), qCVec2(10.0f, 20.0f), c.hAlign, 0, 0.0f, 1.0f, false, p);
+        const qSImBatch* batch = OnlyBatch(r);
+        ASSERT_NE(batch, nullptr);
+        // The colour rides on the vertices; the batch state stays white.
+        EXPECT_EQ(batch->m_oState.m_oColor, qCColor(1.0f, 1.0f, 1.0f, 1.0f));
+        EXPECT_EQ(batch->m_oTriangles.m_vVertices[0].m_cColor, p.m_oColor);
+        EXPECT_FALSE(batch->m_oState.m_bDepthWrite);
+        EXPECT_NEAR(DrawnBox(r).m_v3Min.m_fX, c.left, 1e-3f) << "alignment " << c.hAlign;
+    }
+    // No font at all (none given, none published): nothing, no crash. Preloading draws nothing,
+    // whatever the path.
+    qIRenderImRenderer r;
+    r.PreloadTexture(""_qs);
+    r.PreloadTexture("..\\x.dds"_qs);
+    EXPECT_TRUE(r.GetSharedBatches().IsEmpty());
+    if (!GetRenderSystemFont())
+    {
+        r.DrawText2d("AB"_qs, qCVec2(), qCVec2(10.0f, 10.0f), 0, 0, 0.0f, 1.0f, false, qSImDrawParams());
+        r.DrawText3d("AB"_qs, qCVec3(), 1.0f, qSImDrawParams());
+        EXPECT_TRUE(r.GetSharedBatches().IsEmpty());
     }
 }

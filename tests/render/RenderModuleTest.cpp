@@ -1,4 +1,5 @@
 #include "render/RenderModule.h"
+#include "render/ImRenderer.h"
 
 #include "app/Engine.h"
 #include "app/Scheduler.h"
@@ -196,8 +197,15 @@ TEST(RenderModuleTest, StartWithoutShadersArchiveLogsAnErrorWhenHeadlessAndRunsT
         calls.m_pReleaseSwappedGpuObjects();
         EXPECT_EQ(gDestroyed, (std::vector<std::string>{"released"}));
         GetRenderFrameCounters().Reset();
+        // The immediate renderer's counters start every frame at 0.
+        gImPrimitivesSubmitted = 7;
+        gImPrimitivesCulled = 3;
+        ASSERT_NE(calls.m_pResetFrameCounters, nullptr);
+        calls.m_pResetFrameCounters();
+        EXPECT_EQ(gImPrimitivesSubmitted + gImPrimitivesCulled, 0u);
 
         module->Stop();
+        EXPECT_EQ(GetEngineServiceCalls().m_pResetFrameCounters, nullptr);
         EXPECT_EQ(GetEngineServiceCalls().m_pReleaseSwappedGpuObjects, nullptr);
         EXPECT_FALSE(module->IsStepLinked());
         module->SetTimeParam(nullptr);

@@ -22,3 +22,26 @@ TEST(RenderStatics, TimersAndParameterNames)
     EXPECT_STREQ(names.m_oGsViewProj.GetNameString().CStr(), "GsViewProj");
     EXPECT_NE(names.m_oViewPos.GetId(), names.m_oGsViewPos.GetId());
 }
+
+TEST(RenderStatics, GlobalReferencesNameTheirResourcesAndLoadNothingUntilAsked)
+{
+    struct SCase
+    {
+        qIGlobalResourceRef* ref;
+        const char* folder;
+        const char* name;
+    };
+    const SCase cases[] = {
+        {&GetHeatAccumulatorMaterialRef(), "shaders", "HeatMap\\Mat_HeatAccumulator.mat.ot"},
+        {&GetWireframeMaterialRef(), "samples", "Materials\\default_wireframe.mat.ot"},
+        {&Get2dDefaultShaderRef(), "shaders", "_q2dDefaultShader.px.ot"},
+        {&GetShadowShaderRef(), "shaders", "shadow.px.ot"},
+    };
+    for (const SCase& c : cases)
+    {
+        EXPECT_STREQ(c.ref->GetFolder().CStr(), c.folder);
+        EXPECT_STREQ(c.ref->GetName().CStr(), c.name);
+        EXPECT_EQ(c.ref->GetGroup(), 0u);
+        EXPECT_EQ(c.ref->GetResource(), nullptr) << c.name;
+    }
+}

@@ -1,5 +1,8 @@
 #include "render/gl/GlSimpleProgram.h"
 
+#include "render/GpuResource.h"
+#include "render/gl/GlslProgram.h"
+
 #include <epoxy/gl.h>
 
 #include <vector>
@@ -58,6 +61,23 @@ bool qCGlSimpleProgram::Build(const char* vertexSource, const char* fragmentSour
         glDeleteProgram(program);
         return false;
     }
+    TakeProgram(program);
+    return true;
+}
+
+bool qCGlSimpleProgram::Adopt(const qIGpuResource& shader)
+{
+    const auto* info = static_cast<const qCGlslShaderInfo*>(shader.GetGpuObject());
+    if (!info || info->m_bFailed || info->m_uProgram == 0)
+        return false;
+    Release();
+    TakeProgram(info->m_uProgram);
+    m_bAdopted = true;
+    return true;
+}
+
+void qCGlSimpleProgram::TakeProgram(u32 program)
+{
     m_uProgram = program;
     m_iTexture0 = glGetUniformLocation(program, "Texture0");
     m_iPosition = glGetAttribLocation(program, "vPosition");
@@ -67,7 +87,6 @@ bool qCGlSimpleProgram::Build(const char* vertexSource, const char* fragmentSour
     m_bInitialised = true;
     Use();
     SetTransform(qCMatrix4::Identity);
-    return true;
 }
 
 void qCGlSimpleProgram::Use() const
@@ -78,9 +97,11 @@ void qCGlSimpleProgram::Use() const
 
 void qCGlSimpleProgram::Release()
 {
-    if (m_bInitialised)
+    // An adopted program belongs to its shader.
+    if (m_bInitialised && !m_bAdopted)
         glDeleteProgram(m_uProgram);
     m_bInitialised = false;
+    m_bAdopted = false;
     m_uProgram = ~0u;
     m_iTexture0 = m_iPosition = m_iColor = m_iTexCoord = m_iTransform = -1;
 }

@@ -8,6 +8,7 @@
 #include "maths/Vector.h"
 
 class qCShader;
+class qIGpuResource;
 
 class qCGlSimpleProgram
 {
@@ -20,10 +21,14 @@ public:
     // Compiles and links; on success looks the five names up, uses the program and sets the
     // transform to the identity. A built program answers true at once. Failures only by the result.
     bool Build(const char* vertexSource, const char* fragmentSource);
+    // Takes the linked program of a shader variant's GPU object (false when it has none). The
+    // variant keeps owning it: Release then only lets go.
+    bool Adopt(const qIGpuResource& shader);
     void Use() const;
     // Deletes the program when built.
     void Release();
     bool IsBuilt() const { return m_bInitialised; }
+    u32 GetProgram() const { return m_uProgram; }
 
     void SetTransform(const qCMatrix4& m) const;
     // (a, b, c, d, tx, ty) as rows (a, b, 0, 0), (c, d, 0, 0), (0, 0, 1, 0), (tx, ty, 0, 1).
@@ -41,9 +46,12 @@ public:
     i32 GetColorLocation() const { return m_iColor; }
 
 private:
+    // Looks the five names up, uses the program and sets the identity transform.
+    void TakeProgram(u32 program);
     void Draw(u32 mode, u32 vertices, u32 components, const f32* positions, const f32* colours, const f32* uvs) const;
 
     bool m_bInitialised = false;
+    bool m_bAdopted = false;
     u32 m_uProgram = ~0u;
     i32 m_iTexture0 = -1;
     i32 m_iPosition = -1;

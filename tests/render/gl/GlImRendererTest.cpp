@@ -7,6 +7,8 @@
 #include "render/gl/GlImRenderer.h"
 #include "render/gl/GlRenderModule.h"
 #include "render/gl/GlSimpleProgram.h"
+#include "render/gl/GlslProgram.h"
+#include "render/ShaderVariant.h"
 #include "render/gl/GlTestSupport.h"
 
 #include <epoxy/gl.h>
@@ -220,6 +222,22 @@ TEST_F(GlImRendererTest, SimpleProgramBuildsOnceAndRefusesBadSources)
     glUseProgram(0);
     const qSGlTestImage image = Read();
     EXPECT_TRUE(NearColour(image, kImWidth / 2, kImHeight / 2, 0, kImBlue)) << SaveGlTestImage(image);
+
+    // A shader's linked program is borrowed: releasing the borrower leaves it to its shader.
+    qCShaderVariant variant;
+    qCGlSimpleProgram borrower;
+    EXPECT_FALSE(borrower.Adopt(variant)) << "no GPU object";
+    qCGlslShaderInfo info;
+    variant.SetGpuObject(&info);
+    EXPECT_FALSE(borrower.Adopt(variant)) << "no program";
+    info.m_uProgram = program.GetProgram();
+    ASSERT_TRUE(borrower.Adopt(variant));
+    EXPECT_GE(borrower.GetColorLocation(), 0);
+    borrower.Release();
+    EXPECT_EQ(glIsProgram(info.m_uProgram), GL_TRUE);
+    info.m_uProgram = 0;
+    variant.SetGpuObject(nullptr);
+
     program.Release();
     EXPECT_FALSE(program.IsBuilt());
 }
