@@ -196,11 +196,9 @@ void qIEngine::SetWindowOption(bool option)
 
 void qIEngine::RenderView(qIRenderWindow* window)
 {
-    // The window's render pipeline and the tool UI over it draw here once they exist; the
-    // overlay goes over them.
-    const qSEngineServiceCalls& services = GetEngineServiceCalls();
-    if (services.m_pDrawWindowOverlay)
-        services.m_pDrawWindowOverlay(window);
+    // The window's render pipeline and the tool UI over it draw here once they exist; the 2D
+    // overlay and the debug pass are steps of the render module's window views.
+    (void)window;
 }
 
 // ---- life cycle -----------------------------------------------------------------------------

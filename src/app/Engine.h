@@ -80,8 +80,6 @@ struct qSEngineServiceCalls
     qIRenderWindow* (*m_pMakeRenderWindow)(qIEngine* engine, qCUIDesktop* desktop) = nullptr;
     // Once the main window's frame is drawn, before it is shown (the screenshot is taken here).
     void (*m_pBeforeMainWindowPresent)() = nullptr;
-    // Draws the 2D overlay (watermarks) over a window after its frame was cleared.
-    void (*m_pDrawWindowOverlay)(qIRenderWindow* window) = nullptr;
 };
 
 void SetEngineServiceCalls(const qSEngineServiceCalls* calls);

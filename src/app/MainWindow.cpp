@@ -299,6 +299,20 @@ bool qIRenderWindow::HasFocus() const
     return m_oNative.HasFocus();
 }
 
+qCInt2 qIRenderWindow::GetPosition() const
+{
+    qCInt2 position;
+    m_oNative.GetPosition(position.m_iX, position.m_iY);
+    return position;
+}
+
+qCInt2 qIRenderWindow::GetOuterSize() const
+{
+    i32 left = 0, top = 0, right = 0, bottom = 0;
+    m_oNative.GetBorderSizes(left, top, right, bottom);
+    return qCInt2(i32(m_uClientWidth) + left + right, i32(m_uClientHeight) + top + bottom);
+}
+
 bool qIRenderWindow::IsCursorInside() const
 {
     return m_iCursorX > 0 && m_iCursorY > 0 && m_iCursorX < i32(m_uClientWidth) && m_iCursorY < i32(m_uClientHeight);

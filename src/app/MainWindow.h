@@ -10,11 +10,13 @@
 #include "kernel/containers/Vector.h"
 #include "kernel/system/Desktop.h"
 #include "kernel/text/String.h"
+#include "maths/IntVector.h"
 #include "platform/Types.h"
 
 struct qSPlatformWindow;
 struct qSPlatformWindowEvent;
 class qIRenderWindow;
+class qCRenderView;
 class qCUIDesktop;
 class qIEngine;
 struct qSTime;
@@ -109,6 +111,8 @@ public:
     qCRenderWindowNative& GetNative() { return m_oNative; }
     const qCRenderWindowNative& GetNative() const { return m_oNative; }
     qIEngine* GetEngine() const { return m_pEngine; }
+    // The view the render back end draws the window with; none without a back end.
+    virtual qCRenderView* GetRenderView() const { return nullptr; }
     qCUIDesktop* GetUiDesktop() const { return m_pUiDesktop; }
 
     // The frame of one window: make the context current and clear; present.
@@ -135,11 +139,14 @@ public:
 
     virtual void SetTitle(const qCTStringRef<>& title);
     bool IsVisible() const;
-    bool HasFocus() const;
+    virtual bool HasFocus() const;
+    // The outer window's top-left corner and its size with the borders.
+    virtual qCInt2 GetPosition() const;
+    virtual qCInt2 GetOuterSize() const;
     bool IsCursorInside() const;
     // Limits a point to the client area.
     void ClampToClient(i32& x, i32& y) const;
-    void SetClientSize(u32 width, u32 height);
+    virtual void SetClientSize(u32 width, u32 height);
 
     u32 m_uClientWidth = 0;
     u32 m_uClientHeight = 0;
@@ -170,6 +177,25 @@ protected:
     qIEngine* m_pEngine = nullptr;
     qCUIDesktop* m_pUiDesktop = nullptr;
     qCRenderWindowNative m_oNative;
+};
+
+// The window of a run that shows nothing: no platform window, no context; every platform
+// operation does nothing and its focus is the active flag.
+class qCNullRenderWindow : public qIRenderWindow
+{
+public:
+    using qIRenderWindow::qIRenderWindow;
+
+    bool Create(const qCRenderWindowNative::qSCreateParams&) override { return true; }
+    void MakeCurrent() override {}
+    void BeginFrame() override {}
+    void EndFrame() override {}
+    void Present() override {}
+    void SetTitle(const qCTStringRef<>&) override {}
+    bool HasFocus() const override { return m_bActive; }
+    qCInt2 GetPosition() const override { return qCInt2(0, 0); }
+    qCInt2 GetOuterSize() const override { return qCInt2(0, 0); }
+    void SetClientSize(u32, u32) override {}
 };
 
 // What a window icon file is, by its extension (without case): ".ico" an icon, ".bmp" a bitmap;

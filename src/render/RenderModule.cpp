@@ -130,6 +130,30 @@ qIRenderModule::~qIRenderModule()
     qIInfoFeed::Unregister(&m_oInfoFeed);
 }
 
+namespace
+{
+struct qSStandingViewDrawStep
+{
+    i32 m_iOrder = 0;
+    qIRenderModule::qTViewDrawStep m_pDraw = nullptr;
+    void* m_pUser = nullptr;
+};
+
+qCTVector<qSStandingViewDrawStep>& StandingViewDrawSteps()
+{
+    static qCTVector<qSStandingViewDrawStep> steps;
+    return steps;
+}
+
+qIRenderModule* StartedRenderModule()
+{
+    if (!qIRenderModule::HasInstance())
+        return nullptr;
+    qIRenderModule* module = qIRenderModule::GetInstance();
+    return module->IsStarted() ? module : nullptr;
+}
+} // namespace
+
 void qIRenderModule::Start()
 {
     CreateDefaultResources();
@@ -148,6 +172,8 @@ void qIRenderModule::Start()
         scheduler->AddStep(this);
     InstallFrameCalls(true);
     qIInfoFeed::Register(&m_oInfoFeed);
+    for (const qSStandingViewDrawStep& step : StandingViewDrawSteps())
+        AddViewDrawStep(step.m_iOrder, step.m_pDraw, step.m_pUser);
     m_bStarted = true;
 }
 
@@ -161,6 +187,8 @@ void qIRenderModule::Stop()
     }
     InstallFrameCalls(false);
     qIInfoFeed::Unregister(&m_oInfoFeed);
+    for (const qSStandingViewDrawStep& step : StandingViewDrawSteps())
+        RemoveViewDrawStep(step.m_pDraw, step.m_pUser);
     DeleteOwnedObjects();
     ReleaseDefaultResources();
     m_bStarted = false;
@@ -453,6 +481,31 @@ void qIRenderModule::RemoveViewDrawStep(qTViewDrawStep draw, void* user)
         if (m_vViewDrawSteps[i].m_pDraw == draw && m_vViewDrawSteps[i].m_pUser == user)
         {
             m_vViewDrawSteps.RemoveAt(i);
+            return;
+        }
+    }
+}
+
+
+void qIRenderModule::AddStandingViewDrawStep(i32 order, qTViewDrawStep draw, void* user)
+{
+    if (!draw)
+        return;
+    StandingViewDrawSteps().Append(qSStandingViewDrawStep{order, draw, user});
+    if (qIRenderModule* module = StartedRenderModule())
+        module->AddViewDrawStep(order, draw, user);
+}
+
+void qIRenderModule::RemoveStandingViewDrawStep(qTViewDrawStep draw, void* user)
+{
+    qCTVector<qSStandingViewDrawStep>& steps = StandingViewDrawSteps();
+    for (u32 i = 0; i < steps.GetCount(); ++i)
+    {
+        if (steps[i].m_pDraw == draw && steps[i].m_pUser == user)
+        {
+            steps.RemoveAt(i);
+            if (qIRenderModule* module = StartedRenderModule())
+                module->RemoveViewDrawStep(draw, user);
             return;
         }
     }

@@ -296,6 +296,10 @@ public:
     void AddViewDrawStep(i32 order, qTViewDrawStep draw, void* user);
     void RemoveViewDrawStep(qTViewDrawStep draw, void* user);
     u32 GetViewDrawStepCount() const { return m_vViewDrawSteps.GetCount(); }
+    // Steps every render module takes while it is started: the layers above register theirs from
+    // their start hooks, before any module exists. A module already started takes them at once.
+    static void AddStandingViewDrawStep(i32 order, qTViewDrawStep draw, void* user);
+    static void RemoveStandingViewDrawStep(qTViewDrawStep draw, void* user);
     void BeginViewFrame(qCRenderView& view);
     void EndViewFrame(qCRenderView& view);
 

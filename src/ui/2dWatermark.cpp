@@ -156,14 +156,22 @@ void DrawEngineOverlay(qIRenderWindow* window)
     module->End2d();
 }
 
+// After the debug view's pass, over everything the main window's view draws.
+constexpr i32 kEngineOverlayDrawOrder = 0;
+
+void DrawEngineOverlayStep(void*, qCRenderView& view)
+{
+    qIEngine* engine = qIEngine::GetInstance();
+    qIRenderWindow* window = engine ? engine->GetMainWindow() : nullptr;
+    if (window && window->GetRenderView() == &view)
+        DrawEngineOverlay(window);
+}
+
 void EngineOverlayHook(bool start)
 {
-    qSEngineServiceCalls calls = GetEngineServiceCalls();
+    qIRenderModule::RemoveStandingViewDrawStep(&DrawEngineOverlayStep, nullptr);
     if (start)
-        calls.m_pDrawWindowOverlay = &DrawEngineOverlay;
-    else if (calls.m_pDrawWindowOverlay == &DrawEngineOverlay)
-        calls.m_pDrawWindowOverlay = nullptr;
-    SetEngineServiceCalls(&calls);
+        qIRenderModule::AddStandingViewDrawStep(kEngineOverlayDrawOrder, &DrawEngineOverlayStep, nullptr);
 }
 
 qSInitHook gEngineOverlayHook(&EngineOverlayHook, 3000);

@@ -288,3 +288,30 @@ TEST(WindowIcon, TheKindOfAnIconFileIsItsExtensionWithoutCase)
     for (const qSCase& c : cases)
         EXPECT_EQ(GetWindowIconFileKind(qCTStringRef<>(c.m_pPath)), c.m_eKind) << c.m_pPath;
 }
+
+TEST(NullRenderWindow, HasNoPlatformPartAndNeverFails)
+{
+    qCNullRenderWindow window(nullptr, nullptr);
+    qCRenderWindowNative::qSCreateParams params;
+    params.m_uWidth = 200;
+    params.m_uHeight = 100;
+    ASSERT_TRUE(window.Create(params));
+    EXPECT_EQ(window.GetNative().GetHandle(), nullptr);
+    EXPECT_EQ(window.GetPosition(), qCInt2(0, 0));
+    EXPECT_EQ(window.GetOuterSize(), qCInt2(0, 0));
+    window.SetClientSize(640, 480);
+    window.SetTitle("Nothing");
+    window.MakeCurrent();
+    window.BeginFrame();
+    window.EndFrame();
+    window.Present();
+    window.Flush();
+    // Its focus is the active flag, told to the listeners once per change.
+    u32 activations = 0;
+    window.m_ActivationListeners.ConnectFunction<&Count>(&activations);
+    EXPECT_FALSE(window.HasFocus());
+    window.Activate();
+    window.Activate();
+    EXPECT_TRUE(window.HasFocus());
+    EXPECT_EQ(activations, 1u);
+}

@@ -223,3 +223,38 @@ TEST(RenderModuleTest, RenderQualitiesAreTheFiveNamesFromTheirHook)
     EXPECT_STREQ(names[0].CStr(), "Fastest");
     EXPECT_STREQ(names[4].CStr(), "Ultra");
 }
+
+TEST(RenderModuleTest, StandingViewDrawStepsFollowTheStartedModule)
+{
+    const bool wasHeadless = IsHeadless();
+    SetHeadless(true);
+    using Step = qIRenderModule::qTViewDrawStep;
+    const Step early = [](void* user, qCRenderView&) { *static_cast<int*>(user) += 1; };
+    const Step late = [](void* user, qCRenderView&) { *static_cast<int*>(user) += 2; };
+    int user = 0;
+    qIRenderModule::AddStandingViewDrawStep(5, late, &user);
+    {
+        qCRecordingRenderModuleScope module;
+        EXPECT_EQ(module->GetViewDrawStepCount(), 0u) << "taken only when the module starts";
+        {
+            CLogCapture log;
+            module->Start();
+        }
+        EXPECT_EQ(module->GetViewDrawStepCount(), 1u);
+        // Registered while the module runs: taken at once, in its order.
+        qIRenderModule::AddStandingViewDrawStep(-5, early, &user);
+        EXPECT_EQ(module->GetViewDrawStepCount(), 2u);
+        qIRenderModule::RemoveStandingViewDrawStep(late, &user);
+        EXPECT_EQ(module->GetViewDrawStepCount(), 1u);
+        module->Stop();
+        EXPECT_EQ(module->GetViewDrawStepCount(), 0u);
+        qIRenderModule::RemoveStandingViewDrawStep(early, &user);
+        {
+            CLogCapture log;
+            module->Start();
+        }
+        EXPECT_EQ(module->GetViewDrawStepCount(), 0u) << "removed steps stay out of the next start";
+        module->Stop();
+    }
+    SetHeadless(wasHeadless);
+}

@@ -40,7 +40,7 @@ public:
     void Invalidate();
 
     qSGlContextState& GetContextState() { return m_oContextState; }
-    qCRenderView* GetRenderView() const { return m_pView; }
+    qCRenderView* GetRenderView() const override { return m_pView; }
     const qCRenderTargetPtr& GetRenderTarget() const { return m_pTarget; }
     i64 GetLastInvalidation() const { return m_iLastInvalidation; }
     u32 GetInvalidationCount() const { return m_uInvalidations; }
