@@ -1,6 +1,8 @@
 #include "render/RenderDefaults.h"
 
+#include "kernel/system/Log.h"
 #include "render/2dQuad.h"
+#include "resources/ResourceDatabase.h"
 #include "render/MaterialOverride.h"
 #include "render/RenderModule.h"
 #include "render/RenderState.h"
@@ -82,6 +84,26 @@ qCMeshBufferPtr CreateQuadMeshBuffer(const qCVec3 (&positions)[4], const qCVec2 
     return buffer;
 }
 
+namespace
+{
+// Materials of optional passes: a root without them leaves the slot empty instead of logging a
+// missing file at every start.
+void GetOptionalMaterial(const qCTString<>& folder, const qCTString<>& file, qCMaterialPtr& slot)
+{
+    if (FindEntryForReference(folder, file))
+        GetMaterial(qCResourceRef(folder, file), slot);
+    else
+        qLogInfo("Render defaults: %s\\%s is not in the resources", folder.CStr(), file.CStr());
+}
+// The module's own buffers give their GPU objects back while the module that made them exists.
+void ReleaseOwnMeshBuffer(qCMeshBufferPtr& buffer)
+{
+    if (buffer && buffer->m_iHasApiObject == 1 && buffer->GetReferenceCount() == 1 && buffer->ReleaseApiObject())
+        buffer->m_iHasApiObject = 0;
+    buffer.Release();
+}
+} // namespace
+
 void qCRenderDefaults::Create()
 {
     const qCResourceRef& system = GetSystemFontRef();
@@ -95,8 +117,8 @@ void qCRenderDefaults::Create()
                                                        qCVec4(1.0f, 1.0f, 1.0f, 1.0f), qCVec4(1.0f, 0.0f, 0.0f, 1.0f)};
     for (u32 i = 0; i < ColorMaterialCount; ++i)
         m_apColorMaterials[i] = CreateEmissiveMaterial(&kColors[i]);
-    GetMaterial(qCResourceRef("samples"_qs, "Materials\\default_wireframe.mat.ot"_qs), m_pWireframeMaterial);
-    GetMaterial(qCResourceRef("shaders"_qs, "HeatMap\\Mat_HeatAccumulator.mat.ot"_qs), m_pHeatMapMaterial);
+    GetOptionalMaterial("samples"_qs, "Materials\\default_wireframe.mat.ot"_qs, m_pWireframeMaterial);
+    GetOptionalMaterial("shaders"_qs, "HeatMap\\Mat_HeatAccumulator.mat.ot"_qs, m_pHeatMapMaterial);
     m_pBlankMaterial = CreateDynamicMaterial();
 }
 
@@ -111,7 +133,7 @@ void qCRenderDefaults::CreateQuadMeshBuffers()
 void qCRenderDefaults::ReleaseFullScreenQuad()
 {
     m_oFullScreenQuadItem = qSDrawItem();
-    m_pFullScreenQuad.Release();
+    ReleaseOwnMeshBuffer(m_pFullScreenQuad);
 }
 
 void qCRenderDefaults::Release()
@@ -129,7 +151,7 @@ void qCRenderDefaults::Release()
     m_pEmissiveMaterial.Release();
     m_pBlankMaterial.Release();
     for (qCMeshBufferPtr& buffer : m_apQuadMeshBuffers)
-        buffer.Release();
+        ReleaseOwnMeshBuffer(buffer);
 }
 
 // ---- standard parameters

@@ -135,8 +135,9 @@ TEST(RenderDefaultsTest, MaterialsAndQuadBuffersAreMadeAsDrawsExpectThem)
     EXPECT_EQ(defaults->m_pEmissiveMaterial->m_oShader.GetName(), "u_EmissiveColor.px.ot"_qs);
     EXPECT_TRUE(defaults->m_pEmissiveMaterial->m_oParams.IsEmpty());
     EXPECT_EQ(defaults->m_pBlankMaterial->UiGetShader(), nullptr);
-    // Without their archives the library's default serves.
-    EXPECT_TRUE(defaults->m_pWireframeMaterial && defaults->m_pHeatMapMaterial);
+    // Without their files the optional materials stay empty.
+    EXPECT_FALSE(defaults->m_pWireframeMaterial);
+    EXPECT_FALSE(defaults->m_pHeatMapMaterial);
 
     // Two quads for alternating frames and the full-screen quad: corners, texture corners and the
     // two triangles sharing the diagonal 1-3.
