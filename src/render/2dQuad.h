@@ -14,3 +14,13 @@ struct qS2dQuad
     qCColor m_aColors[4];
 };
 static_assert(sizeof(qS2dQuad) == 112);
+
+// One rectangle of a single colour drawn with a material: texture corners and rectangle as in
+// qS2dQuad.
+struct qS2dSimpleQuad
+{
+    qCVec2 m_avTexCoords[4] = {qCVec2(0.0f, 0.0f), qCVec2(1.0f, 0.0f), qCVec2(1.0f, 1.0f), qCVec2(0.0f, 1.0f)};
+    qCVec2 m_vPosition0;
+    qCVec2 m_vPosition1;
+    qCColor m_cColor;
+};

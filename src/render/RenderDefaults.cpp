@@ -1,6 +1,13 @@
 #include "render/RenderDefaults.h"
 
+#include "kernel/system/Log.h"
+#include "render/2dQuad.h"
+#include "resources/ResourceDatabase.h"
+#include "render/MaterialOverride.h"
 #include "render/RenderModule.h"
+#include "render/RenderState.h"
+#include "render/ShaderVariant.h"
+#include "render/ShaderVariantKey.h"
 
 #include <cstring>
 
@@ -32,6 +39,71 @@ qCTexturePtr CreateColorTexture(u32 value)
     return texture;
 }
 
+qCMaterialPtr CreateEmissiveMaterial(const qCVec4* colour)
+{
+    qCMaterialPtr material = CreateDynamicMaterial();
+    if (!material)
+        return material;
+    material->Lock();
+    material->SetShader("u_EmissiveColor"_qs);
+    material->Unlock();
+    if (colour)
+    {
+        const qCHashId id("u_color"_qs);
+        auto* param = dynamic_cast<qCVec4ShaderParam*>(material->m_oParams.FindParam(id));
+        if (!param)
+            param = material->m_oParams.AddVec4Param(id);
+        param->SetValue(*colour);
+    }
+    return material;
+}
+
+qCMeshBufferPtr CreateQuadMeshBuffer(const qCVec3 (&positions)[4], const qCVec2 (&texCoords)[4], const qCColor& colour)
+{
+    qCMeshBufferPtr buffer;
+    GetMeshBufferLibrary().GetResource(qCResourceRef::GetDynamicPath(), nullptr, buffer);
+    if (!buffer)
+        return buffer;
+    buffer->Lock();
+    buffer->Invalidate();
+    qSTriangleMesh* mesh = buffer->m_oMeshSet.GetFirstMesh();
+    mesh->m_vVertices.Clear();
+    mesh->m_vTriangles.Clear();
+    for (u32 i = 0; i < 4; ++i)
+    {
+        qSVertex vertex;
+        vertex.m_v3Position = positions[i];
+        vertex.m_v3Normal = qCVec3(0.0f, 0.0f, 1.0f);
+        vertex.m_v2TexCoord = texCoords[i];
+        vertex.m_cColor = colour;
+        mesh->m_vVertices.Append(vertex);
+    }
+    mesh->m_vTriangles.Append(qSTriangle{{0, 1, 3}});
+    mesh->m_vTriangles.Append(qSTriangle{{1, 2, 3}});
+    buffer->Unlock();
+    return buffer;
+}
+
+namespace
+{
+// Materials of optional passes: a root without them leaves the slot empty instead of logging a
+// missing file at every start.
+void GetOptionalMaterial(const qCTString<>& folder, const qCTString<>& file, qCMaterialPtr& slot)
+{
+    if (FindEntryForReference(folder, file))
+        GetMaterial(qCResourceRef(folder, file), slot);
+    else
+        qLogInfo("Render defaults: %s\\%s is not in the resources", folder.CStr(), file.CStr());
+}
+// The module's own buffers give their GPU objects back while the module that made them exists.
+void ReleaseOwnMeshBuffer(qCMeshBufferPtr& buffer)
+{
+    if (buffer && buffer->m_iHasApiObject == 1 && buffer->GetReferenceCount() == 1 && buffer->ReleaseApiObject())
+        buffer->m_iHasApiObject = 0;
+    buffer.Release();
+}
+} // namespace
+
 void qCRenderDefaults::Create()
 {
     const qCResourceRef& system = GetSystemFontRef();
@@ -40,6 +112,28 @@ void qCRenderDefaults::Create()
     GetTextureLibrary().GetResource(qCResourceRef::GetDefaultResourcePath(), nullptr, m_pDefaultTexture);
     for (u32 i = 0; i < ColorTextureCount; ++i)
         m_apColorTextures[i] = CreateColorTexture(kColorValues[i]);
+    m_pEmissiveMaterial = CreateEmissiveMaterial(nullptr);
+    static const qCVec4 kColors[ColorMaterialCount] = {qCVec4(1.0f, 1.0f, 1.0f, 1.0f), qCVec4(0.0f, 0.0f, 0.0f, 1.0f),
+                                                       qCVec4(1.0f, 1.0f, 1.0f, 1.0f), qCVec4(1.0f, 0.0f, 0.0f, 1.0f)};
+    for (u32 i = 0; i < ColorMaterialCount; ++i)
+        m_apColorMaterials[i] = CreateEmissiveMaterial(&kColors[i]);
+    GetOptionalMaterial("samples"_qs, "Materials\\default_wireframe.mat.ot"_qs, m_pWireframeMaterial);
+    GetOptionalMaterial("shaders"_qs, "HeatMap\\Mat_HeatAccumulator.mat.ot"_qs, m_pHeatMapMaterial);
+    m_pBlankMaterial = CreateDynamicMaterial();
+}
+
+void qCRenderDefaults::CreateQuadMeshBuffers()
+{
+    static const qCVec3 kOrigin[4] = {};
+    static const qCVec2 kTexCoords[4] = {qCVec2(0.0f, 0.0f), qCVec2(0.0f, 1.0f), qCVec2(1.0f, 1.0f), qCVec2(1.0f, 0.0f)};
+    for (qCMeshBufferPtr& buffer : m_apQuadMeshBuffers)
+        buffer = CreateQuadMeshBuffer(kOrigin, kTexCoords, qCColor(1.0f, 1.0f, 1.0f, 1.0f));
+}
+
+void qCRenderDefaults::ReleaseFullScreenQuad()
+{
+    m_oFullScreenQuadItem = qSDrawItem();
+    ReleaseOwnMeshBuffer(m_pFullScreenQuad);
 }
 
 void qCRenderDefaults::Release()
@@ -50,6 +144,14 @@ void qCRenderDefaults::Release()
     m_pDefaultTexture.Release();
     for (qCTexturePtr& texture : m_apColorTextures)
         texture.Release();
+    for (qCMaterialPtr& material : m_apColorMaterials)
+        material.Release();
+    m_pWireframeMaterial.Release();
+    m_pHeatMapMaterial.Release();
+    m_pEmissiveMaterial.Release();
+    m_pBlankMaterial.Release();
+    for (qCMeshBufferPtr& buffer : m_apQuadMeshBuffers)
+        ReleaseOwnMeshBuffer(buffer);
 }
 
 // ---- standard parameters
@@ -141,6 +243,128 @@ void qIRenderModule::CreateDefaultResources()
     time->m_tValue = 0.0f;
     m_pDefaults->m_pTimeParam = time;
     m_pTimeParam = time;
+    global.m_bSorted = false;
+    m_pDefaults->CreateQuadMeshBuffers();
+    CreateFullScreenQuad();
+}
+
+void qIRenderModule::CreateFullScreenQuad()
+{
+    if (!m_pDefaults)
+        return;
+    static const qCVec3 kCorners[4] = {qCVec3(-1.0f, -1.0f, 0.0f), qCVec3(1.0f, -1.0f, 0.0f), qCVec3(1.0f, 1.0f, 0.0f),
+                                       qCVec3(-1.0f, 1.0f, 0.0f)};
+    static const qCVec2 kTexCoords[4] = {qCVec2(0.0f, 0.0f), qCVec2(1.0f, 0.0f), qCVec2(1.0f, 1.0f), qCVec2(0.0f, 1.0f)};
+    m_pDefaults->m_pFullScreenQuad = CreateQuadMeshBuffer(kCorners, kTexCoords, qSVertex().m_cColor);
+    qSDrawItem& item = m_pDefaults->m_oFullScreenQuadItem;
+    item = qSDrawItem();
+    item.m_pMeshBuffer = m_pDefaults->m_pFullScreenQuad.Get();
+    item.m_pMaterial = m_pDefaults->m_apColorMaterials[qCRenderDefaults::MaterialWhite].Get();
+}
+
+void qIRenderModule::DrawFullScreenQuad()
+{
+    if (!m_pDefaults || !m_pDefaults->m_pFullScreenQuad)
+        return;
+    qSDrawItem item = m_pDefaults->m_oFullScreenQuadItem;
+    Draw(item);
+    QueueDrawnGpuObject(item);
+}
+
+void qIRenderModule::QueueDrawnGpuObject(qSDrawItem& item)
+{
+    qIResourceApiObject* object = item.m_pGpuObject;
+    item.m_pGpuObject = nullptr;
+    if (auto* transient = dynamic_cast<qIResourceGpuObject*>(object))
+        QueueTransientGpuObject(transient);
+}
+
+void qIRenderModule::ApplyMaterialPass(qCMaterial& material, qSDrawContext& context)
+{
+    qCShaderVariant* variant = context.m_pVariant;
+    if (!variant)
+        return;
+    if (!material.m_oParams.IsEmpty())
+        ApplyShaderParams(*variant, material.m_oParams, qSShaderParamsOptions{3, true});
+    GetGlobalShaderParams().ApplyTo(*variant);
+}
+
+u64 GetTexturedQuadVariantKey()
+{
+    u64 key = 0;
+    qShaderVariantKey::SetField(key, ShaderVariantField_ShadowQuality, GetEngineShadowQuality() & 7u);
+    qShaderVariantKey::SetField(key, ShaderVariantField_NoVertexTransform, 1);
+    qShaderVariantKey::SetField(key, ShaderVariantField_LightCount, 6);
+    return key;
+}
+
+void qIRenderModule::DrawTexturedQuad(const qCTResourcePtr<qCTexture>& texture, const qS2dSimpleQuad& quad,
+                                      qCMaterial* material)
+{
+    if (!m_pDefaults || !material)
+        return;
+    // The buffer the previous frame drew from is left alone.
+    qCMeshBufferPtr buffer = m_pDefaults->m_apQuadMeshBuffers[GetRenderFrameCounters().m_uParity & 1u];
+    if (!buffer)
+        return;
+    buffer->Lock();
+    buffer->Invalidate();
+    qSTriangleMesh* mesh = buffer->m_oMeshSet.GetFirstMesh();
+    if (mesh->m_vVertices.GetCount() != 4)
+        return buffer->Unlock();
+    const f32 x0 = quad.m_vPosition0.m_fX, y0 = quad.m_vPosition0.m_fY;
+    const f32 x1 = quad.m_vPosition1.m_fX, y1 = quad.m_vPosition1.m_fY;
+    const f32 x[4] = {x0, x1, x1, x0};
+    const f32 y[4] = {y0, y0, y1, y1};
+    for (u32 i = 0; i < 4; ++i)
+    {
+        qSVertex& vertex = mesh->m_vVertices[i];
+        vertex.m_v3Position = qCVec3(x[i], y[i], 0.0f);
+        vertex.m_v2TexCoord = quad.m_avTexCoords[i];
+        vertex.m_cColor = quad.m_cColor;
+    }
+    buffer->Unlock();
+
+    qCMaterialOverride override;
+    override.m_pMaterial = material;
+    override.m_oPxParams.FindOrAddTextureParam(qCHashId("u_diffuse"_qs))->SetValue(texture);
+    qSDrawItem item;
+    item.m_pMeshBuffer = buffer.Get();
+    item.m_pMaterial = material;
+    item.m_pOverride = &override;
+
+    qCShader* shader = material->UiGetShader();
+    if (!shader)
+        return;
+    const u64 key = GetTexturedQuadVariantKey();
+    const qCShaderVariantPtr* slot = shader->GetVariant(key, nullptr);
+    if (!slot || !*slot || !(*slot)->GetGpuObject())
+        return;
+    qCShaderVariant& variant = *slot->Get();
+    BindShaderProgram(variant);
+    qSDrawContext context;
+    context.m_bProgramBound = true;
+    context.m_pVariant = &variant;
+    context.m_uVariantKey = key;
+    ApplyMaterialPass(*material, context);
+
+    qSBlendDescription blend;
+    blend.m_aSlots[0].m_iBlendMode = 1;
+    qSRenderState state;
+    state.m_iDepthTest = 0;
+    state.m_bDepthWrite = false;
+    state.m_uBlendState = qCBlendStateTable::FindOrRegister(blend);
+    ApplyRenderState(state);
+
+    if (!material->m_oParams.IsEmpty())
+        ApplyShaderParams(variant, material->m_oParams, qSShaderParamsOptions{3, true});
+    GetGlobalShaderParams().ApplyTo(variant);
+    if (!override.m_oPxParams.IsEmpty())
+        ApplyShaderParams(variant, override.m_oPxParams, qSShaderParamsOptions{0, true});
+
+    Draw(item);
+    QueueDrawnGpuObject(item);
+    UnbindShaderProgram();
 }
 
 void qIRenderModule::ReleaseDefaultResources()
@@ -161,6 +385,7 @@ void qIRenderModule::ReleaseDefaultResources()
     }
     global.Clear();
     global.ClearBlocs();
+    defaults->ReleaseFullScreenQuad();
     delete defaults;
 }
 

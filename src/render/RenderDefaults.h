@@ -5,7 +5,10 @@
 
 #include "maths/Matrix.h"
 #include "maths/Vector.h"
+#include "render/DrawItem.h"
 #include "render/Font.h"
+#include "render/Material.h"
+#include "render/MeshBuffer.h"
 #include "render/ShaderParam.h"
 #include "render/ShaderParamSet.h"
 #include "render/Texture.h"
@@ -37,13 +40,39 @@ public:
     qCRenderDefaults& operator=(const qCRenderDefaults&) = delete;
     ~qCRenderDefaults() { Release(); }
 
+    enum EColorMaterial : u32
+    {
+        MaterialWhite = 0,
+        MaterialBlack,
+        MaterialWhite2,
+        MaterialRed,
+        ColorMaterialCount
+    };
+
+    // Font, textures and materials.
     void Create();
+    // The two quads DrawTexturedQuad fills, used by frame parity.
+    void CreateQuadMeshBuffers();
+    // Everything but the full-screen quad, which goes last (ReleaseFullScreenQuad).
     void Release();
+    void ReleaseFullScreenQuad();
 
     // "Ui\\SystemFont.fnt".
     qCFontPtr m_pSystemFont;
     qCTexturePtr m_pDefaultTexture;
     qCTexturePtr m_apColorTextures[ColorTextureCount];
+    // Shader "u_EmissiveColor", "u_color" white, black, white, red.
+    qCMaterialPtr m_apColorMaterials[ColorMaterialCount];
+    qCMaterialPtr m_pWireframeMaterial;
+    qCMaterialPtr m_pHeatMapMaterial;
+    // Shader "u_EmissiveColor" without a colour.
+    qCMaterialPtr m_pEmissiveMaterial;
+    // No shader.
+    qCMaterialPtr m_pBlankMaterial;
+    qCMeshBufferPtr m_apQuadMeshBuffers[2];
+    qCMeshBufferPtr m_pFullScreenQuad;
+    // The full-screen quad with the white colour material.
+    qSDrawItem m_oFullScreenQuadItem;
     // Owned by the global parameter set while the module runs.
     qIShaderParam* m_pTimeParam = nullptr;
 };
@@ -54,6 +83,13 @@ qCFont* GetRenderSystemFont();
 
 // A dynamic 1x1 texture holding one pixel.
 qCTexturePtr CreateColorTexture(u32 value);
+// A dynamic material with shader "u_EmissiveColor" and, when colour is given, "u_color" set to it.
+qCMaterialPtr CreateEmissiveMaterial(const qCVec4* colour);
+// The variant DrawTexturedQuad draws with: the engine's shadow quality, no vertex transform, six
+// lights.
+u64 GetTexturedQuadVariantKey();
+// A dynamic mesh buffer of one four-vertex mesh, triangles (0, 1, 3) and (1, 2, 3), normals +Z.
+qCMeshBufferPtr CreateQuadMeshBuffer(const qCVec3 (&positions)[4], const qCVec2 (&texCoords)[4], const qCColor& colour);
 
 // The standard per-object parameters of the 3D module and the four sets that own them.
 class qCStandardShaderParams

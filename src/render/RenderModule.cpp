@@ -292,14 +292,12 @@ void qIRenderModule::ReissueOcclusionQueries() {}
 void qIRenderModule::Flush() {}
 void qIRenderModule::Clear(const qCColor&, bool, bool) {}
 void qIRenderModule::Draw(qSDrawItem&) {}
-void qIRenderModule::DrawTexturedQuad(const qCTResourcePtr<qCTexture>&, const qS2dSimpleQuad&, qCMaterial*) {}
 void qIRenderModule::DrawTriangleMeshImmediate(qSTriangleMesh&, f32, const qSSkinBoneMap*, const qCSkeleton*,
                                                const qSWorldPose*, const qCColor*)
 {
 }
 void qIRenderModule::SetDepthBias(f32, f32) {}
 void qIRenderModule::SetRenderTarget(qCRenderTarget*) {}
-void qIRenderModule::ApplyMaterialPass(qCMaterial&, qSDrawContext&) {}
 void qIRenderModule::ResetRasterState() {}
 void qIRenderModule::BindShaderProgram(qCShaderVariant&) {}
 void qIRenderModule::UnbindShaderProgram() {}
@@ -341,15 +339,12 @@ std::string_view qIRenderModule::GetShaderApiSuffix() const
     return {};
 }
 
-void qIRenderModule::DrawFullScreenQuad() {}
-
 bool qIRenderModule::CompileShaderSource(const qCTString<>&, const qCTString<>&, qCTString<>&)
 {
     return false;
 }
 
 void qIRenderModule::GetGpuInfo(qSGpuInfo&) {}
-void qIRenderModule::CreateFullScreenQuad() {}
 
 void qIRenderModule::Execute(const qSTime& time)
 {

@@ -269,6 +269,8 @@ public:
 
     // Queues object under the frame counter (per-draw transient objects).
     void QueueTransientGpuObject(qIResourceGpuObject* object);
+    // Takes the transient GPU object a draw produced out of item and queues it.
+    void QueueDrawnGpuObject(qSDrawItem& item);
     // Queues object under the submitted-frame counter (released resource objects).
     void QueueReleasedGpuObject(qIResourceGpuObject* object);
     // Destroys every queued object whose key is at most the release limit.

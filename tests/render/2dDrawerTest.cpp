@@ -87,7 +87,13 @@ class C2dDrawerTest : public ::testing::Test
 protected:
     static void SetUpTestSuite() { EnsureMetaStarted(); }
     void SetUp() override { m_oModule->CreateDefaultResources(); }
-    void TearDown() override { m_oModule->ReleaseDefaultResources(); }
+    void TearDown() override
+    {
+        m_oModule->ReleaseDefaultResources();
+        // The quad buffers' rebuilt GPU objects wait in the module's queue.
+        m_oModule->SetReleaseLimit(~0ull);
+        m_oModule->ReleaseGpuObjects();
+    }
 
     const qCTexturePtr& White() { return m_oModule->GetWhiteTexture(); }
     // An 8x4 texture on the GPU.

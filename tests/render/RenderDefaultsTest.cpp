@@ -1,4 +1,5 @@
 #include "meta/MetaTestSupport.h"
+#include "render/2dQuad.h"
 #include "render/RenderDefaults.h"
 #include "render/RenderModuleTestSupport.h"
 
@@ -108,4 +109,80 @@ TEST(RenderDefaultsTest, StandardParametersFollowTheTransformAndFog)
     EXPECT_FALSE(params.m_pFogNearInvRange->IsSet());
     EXPECT_FALSE(params.m_pFogColor->IsSet());
     EXPECT_EQ(params.m_pFogNearInvRange->GetValue().m_fX, 12.0f) << "values stay, only unmarked";
+}
+
+TEST(RenderDefaultsTest, MaterialsAndQuadBuffersAreMadeAsDrawsExpectThem)
+{
+    EnsureMetaStarted();
+    qCRecordingRenderModuleScope module;
+    module->CreateDefaultResources();
+    const qCRenderDefaults* defaults = module->GetDefaults();
+    ASSERT_NE(defaults, nullptr);
+
+    const qCVec4 colours[] = {qCVec4(1, 1, 1, 1), qCVec4(0, 0, 0, 1), qCVec4(1, 1, 1, 1), qCVec4(1, 0, 0, 1)};
+    for (u32 i = 0; i < qCRenderDefaults::ColorMaterialCount; ++i)
+    {
+        const qCMaterialPtr& material = defaults->m_apColorMaterials[i];
+        ASSERT_TRUE(material) << i;
+        EXPECT_EQ(material->m_oShader.GetName(), "u_EmissiveColor.px.ot"_qs) << i;
+        auto* colour = dynamic_cast<qCVec4ShaderParam*>(material->m_oParams.FindParam(qCHashId("u_color"_qs)));
+        ASSERT_NE(colour, nullptr) << i;
+        EXPECT_TRUE(colour->IsSet());
+        EXPECT_EQ(colour->GetValue(), colours[i]) << i;
+    }
+    EXPECT_NE(defaults->m_apColorMaterials[0].Get(), defaults->m_apColorMaterials[2].Get());
+    ASSERT_TRUE(defaults->m_pEmissiveMaterial && defaults->m_pBlankMaterial);
+    EXPECT_EQ(defaults->m_pEmissiveMaterial->m_oShader.GetName(), "u_EmissiveColor.px.ot"_qs);
+    EXPECT_TRUE(defaults->m_pEmissiveMaterial->m_oParams.IsEmpty());
+    EXPECT_EQ(defaults->m_pBlankMaterial->UiGetShader(), nullptr);
+    // Without their files the optional materials stay empty.
+    EXPECT_FALSE(defaults->m_pWireframeMaterial);
+    EXPECT_FALSE(defaults->m_pHeatMapMaterial);
+
+    // Two quads for alternating frames and the full-screen quad: corners, texture corners and the
+    // two triangles sharing the diagonal 1-3.
+    struct qSCase
+    {
+        const qCMeshBuffer* m_pBuffer;
+        qCVec3 m_aPositions[4];
+        qCVec2 m_aTexCoords[4];
+    };
+    const qSCase cases[] = {
+        {defaults->m_apQuadMeshBuffers[0].Get(), {}, {{0, 0}, {0, 1}, {1, 1}, {1, 0}}},
+        {defaults->m_apQuadMeshBuffers[1].Get(), {}, {{0, 0}, {0, 1}, {1, 1}, {1, 0}}},
+        {defaults->m_pFullScreenQuad.Get(), {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
+    };
+    EXPECT_NE(cases[0].m_pBuffer, cases[1].m_pBuffer);
+    for (const qSCase& c : cases)
+    {
+        ASSERT_NE(c.m_pBuffer, nullptr);
+        ASSERT_EQ(c.m_pBuffer->m_oMeshSet.m_vMeshes.GetCount(), 1u);
+        const qSTriangleMesh& mesh = *c.m_pBuffer->m_oMeshSet.m_vMeshes[0];
+        ASSERT_EQ(mesh.GetNbVertices(), 4u);
+        ASSERT_EQ(mesh.GetNbTriangles(), 2u);
+        const u32 triangles[2][3] = {{0, 1, 3}, {1, 2, 3}};
+        for (u32 t = 0; t < 2; ++t)
+            for (u32 k = 0; k < 3; ++k)
+                EXPECT_EQ(mesh.m_vTriangles[t].m_auIndex[k], triangles[t][k]);
+        for (u32 v = 0; v < 4; ++v)
+        {
+            EXPECT_EQ(mesh.m_vVertices[v].m_v3Position, c.m_aPositions[v]) << v;
+            EXPECT_EQ(mesh.m_vVertices[v].m_v2TexCoord, c.m_aTexCoords[v]) << v;
+            EXPECT_EQ(mesh.m_vVertices[v].m_v3Normal, qCVec3(0, 0, 1));
+            EXPECT_EQ(mesh.m_vVertices[v].m_cColor, qCColor(1, 1, 1, 1));
+        }
+    }
+    const qSDrawItem& item = defaults->m_oFullScreenQuadItem;
+    EXPECT_EQ(item.m_pMeshBuffer, defaults->m_pFullScreenQuad.Get());
+    EXPECT_EQ(item.m_pMaterial, defaults->m_apColorMaterials[qCRenderDefaults::MaterialWhite].Get());
+
+    // Drawing a quad without a drawable shader variant draws nothing and keeps the buffers.
+    qS2dSimpleQuad quad;
+    quad.m_vPosition1 = qCVec2(4, 4);
+    module->m_vCalls.clear();
+    module->DrawTexturedQuad(module->GetWhiteTexture(), quad, defaults->m_pBlankMaterial.Get());
+    module->DrawTexturedQuad(module->GetWhiteTexture(), quad, nullptr);
+    EXPECT_EQ(defaults->m_apQuadMeshBuffers[0]->GetReferenceCount(), 1);
+    EXPECT_EQ(defaults->m_apQuadMeshBuffers[1]->GetReferenceCount(), 1);
+    module->ReleaseDefaultResources();
 }

@@ -5,6 +5,7 @@
 #include "partitioning/TriangleMesh.h"
 #include "partitioning/VertexLayer.h"
 #include "platform/Window.h"
+#include "render/DrawItem.h"
 #include "render/MeshBuffer.h"
 #include "render/MeshBufferItem.h"
 #include "render/Skeleton.h"
@@ -272,6 +273,14 @@ void qCGlslRenderModule::DrawRenderItem(const qSRenderItem& item)
         DrawMeshBuffer(item);
     else if (item.m_pParticleBuffer)
         DrawParticleBuffer(item);
+}
+
+void qCGlslRenderModule::Draw(qSDrawItem& item)
+{
+    qSRenderItem render;
+    render.m_pMeshBuffer = item.m_pMeshBuffer;
+    render.m_bVertexColors = true;
+    DrawRenderItem(render);
 }
 
 void qCGlslRenderModule::DrawParticleBuffer(const qSRenderItem& item)

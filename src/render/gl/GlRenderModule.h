@@ -158,6 +158,8 @@ public:
 
     // A mesh buffer, else a particle buffer, with the bound program.
     void DrawRenderItem(const qSRenderItem& item);
+    // The item's mesh buffer with the bound program.
+    void Draw(qSDrawItem& item) override;
     // Without a bound program or GL indices the CPU mesh goes through the fixed-function path.
     void DrawMeshBuffer(const qSRenderItem& item);
     void DrawParticleBuffer(const qSRenderItem& item);
