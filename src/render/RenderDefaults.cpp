@@ -1,6 +1,7 @@
 #include "render/RenderDefaults.h"
 
 #include "kernel/system/Log.h"
+#include "partitioning/TriangleMesh.h"
 #include "render/2dQuad.h"
 #include "resources/ResourceDatabase.h"
 #include "render/MaterialOverride.h"
