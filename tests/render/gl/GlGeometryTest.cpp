@@ -7,6 +7,7 @@
 #include "render/MeshBufferItem.h"
 #include "render/gl/GlContextState.h"
 #include "render/gl/GlRenderModule.h"
+#include "render/gl/GlSampleTestSupport.h"
 #include "render/gl/GlTestSupport.h"
 #include "render/gl/GlslProgram.h"
 #include "resources/ResourceDatabase.h"
@@ -23,54 +24,19 @@ constexpr u32 kWidth = 320;
 constexpr u32 kHeight = 180;
 
 // The sample geometries drawn through the GL module, on the sample root.
-class GlGeometry : public ::testing::Test
+class GlGeometry : public qCGlSampleRootTest
 {
 protected:
-    static void SetUpTestSuite() { EnsureMetaStarted(); }
     void SetUp() override
     {
-        std::string why;
-        if (!GetGlTestWindow(&why))
-            GTEST_SKIP() << why;
-        GetRenderFrameCounters().Reset();
-        m_pModule = std::make_unique<qCGlslRenderModule>();
-        ASSERT_TRUE(m_pModule->InitContextCaps());
-        SetCurrentGlState(&m_oState);
-        m_oState.ResetForNewContext();
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-
-        ASSERT_TRUE(OpenSampleResourceDatabase());
-        RegisterLibraries();
-        m_bDatabase = true;
-        m_bCookedVariants = GetFrameSettings().m_bEnableCookedVariants;
-        GetFrameSettings().m_bEnableCookedVariants = false;
+        qCGlSampleRootTest::SetUp();
     }
-    void TearDown() override
+    void ReleaseHeld() override
     {
-        if (m_pModule)
-            m_pModule->UnbindShaderProgram();
         m_pGeometry.Release();
-        if (m_bDatabase)
-        {
-            GetFrameSettings().m_bEnableCookedVariants = m_bCookedVariants;
-            UnloadAllResources();
-            CloseResourceDatabase();
-        }
-        if (m_pModule)
-        {
-            m_pModule->SetReleaseLimit(~0ull);
-            m_pModule->ReleaseGpuObjects();
-        }
-        m_pModule.reset();
-        SetCurrentGlState(nullptr);
-        GetRenderFrameCounters().Reset();
     }
 
-    std::unique_ptr<qCGlslRenderModule> m_pModule;
-    qSGlContextState m_oState;
     qCGeometryPtr m_pGeometry;
-    bool m_bDatabase = false;
-    bool m_bCookedVariants = true;
 };
 
 qCVec3 Normalized(qCVec3 v)

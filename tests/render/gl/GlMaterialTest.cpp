@@ -8,6 +8,7 @@
 #include "render/Material.h"
 #include "render/gl/GlContextState.h"
 #include "render/gl/GlRenderModule.h"
+#include "render/gl/GlSampleTestSupport.h"
 #include "render/gl/GlTestSupport.h"
 #include "render/gl/GlslProgram.h"
 #include "resources/ResourceDatabase.h"
@@ -20,51 +21,19 @@
 namespace
 {
 // The sample materials drawn through the GL module: programs built from the sample root's GLSL.
-class GlMaterial : public ::testing::Test
+class GlMaterial : public qCGlSampleRootTest
 {
 protected:
     static constexpr u32 kWidth = 48;
     static constexpr u32 kHeight = 16;
 
-    static void SetUpTestSuite() { EnsureMetaStarted(); }
     void SetUp() override
     {
-        std::string why;
-        if (!GetGlTestWindow(&why))
-            GTEST_SKIP() << why;
-        GetRenderFrameCounters().Reset();
-        m_pModule = std::make_unique<qCGlslRenderModule>();
-        ASSERT_TRUE(m_pModule->InitContextCaps());
-        SetCurrentGlState(&m_oState);
-        m_oState.ResetForNewContext();
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-
-        ASSERT_TRUE(OpenSampleResourceDatabase());
-        RegisterLibraries();
-        m_bDatabase = true;
-        // The sample ships GLSL sources, as its settings say.
-        m_bCookedVariants = GetFrameSettings().m_bEnableCookedVariants;
-        GetFrameSettings().m_bEnableCookedVariants = false;
+        qCGlSampleRootTest::SetUp();
     }
-    void TearDown() override
+    void ReleaseHeld() override
     {
-        if (m_pModule)
-            m_pModule->UnbindShaderProgram();
         m_vMaterials.Clear();
-        if (m_bDatabase)
-        {
-            GetFrameSettings().m_bEnableCookedVariants = m_bCookedVariants;
-            UnloadAllResources();
-            CloseResourceDatabase();
-        }
-        if (m_pModule)
-        {
-            m_pModule->SetReleaseLimit(~0ull);
-            m_pModule->ReleaseGpuObjects();
-        }
-        m_pModule.reset();
-        SetCurrentGlState(nullptr);
-        GetRenderFrameCounters().Reset();
     }
 
     qCMaterial* Load(const char* file)
@@ -86,11 +55,7 @@ protected:
         return slot->Get();
     }
 
-    std::unique_ptr<qCGlslRenderModule> m_pModule;
-    qSGlContextState m_oState;
     qCTVector<qCMaterialPtr> m_vMaterials;
-    bool m_bDatabase = false;
-    bool m_bCookedVariants = true;
 };
 
 // A quad from x0 to x1 over the height at depth z, facing +z or -z (wound counter-clockwise).

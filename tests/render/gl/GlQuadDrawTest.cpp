@@ -8,6 +8,7 @@
 #include "render/RenderDefaults.h"
 #include "render/gl/GlContextState.h"
 #include "render/gl/GlRenderModule.h"
+#include "render/gl/GlSampleTestSupport.h"
 #include "render/gl/GlTestSupport.h"
 #include "resources/ResourceDatabase.h"
 #include "resources/ResourceTestSupport.h"
@@ -22,60 +23,27 @@ constexpr u32 kQuadWidth = 320;
 constexpr u32 kQuadHeight = 180;
 
 // The module's own quads drawn into the back buffer, with its defaults on the sample root.
-class GlQuadDraw : public ::testing::Test
+class GlQuadDraw : public qCGlSampleRootTest
 {
 protected:
-    static void SetUpTestSuite() { EnsureMetaStarted(); }
     void SetUp() override
     {
-        std::string why;
-        if (!GetGlTestWindow(&why))
-            GTEST_SKIP() << why;
-        GetRenderFrameCounters().Reset();
-        m_pModule = std::make_unique<qCGlslRenderModule>();
-        ASSERT_TRUE(m_pModule->InitContextCaps());
-        SetCurrentGlState(&m_oState);
-        m_oState.ResetForNewContext();
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        ASSERT_TRUE(OpenSampleResourceDatabase());
-        RegisterLibraries();
-        m_bDatabase = true;
-        m_bCookedVariants = GetFrameSettings().m_bEnableCookedVariants;
-        GetFrameSettings().m_bEnableCookedVariants = false;
+        qCGlSampleRootTest::SetUp();
+        if (!IsReady())
+            return;
         m_pModule->CreateDefaultResources();
         ASSERT_NE(m_pModule->GetDefaults(), nullptr);
         glViewport(0, 0, kQuadWidth, kQuadHeight);
         m_pModule->Clear(qCColor(0.0f, 0.0f, 1.0f, 1.0f), true, true);
     }
-    void TearDown() override
+    void ReleaseHeld() override
     {
         if (m_pModule)
-        {
-            m_pModule->UnbindShaderProgram();
             m_pModule->ReleaseDefaultResources();
-        }
         m_pMaterial.Release();
-        if (m_bDatabase)
-        {
-            GetFrameSettings().m_bEnableCookedVariants = m_bCookedVariants;
-            UnloadAllResources();
-            CloseResourceDatabase();
-        }
-        if (m_pModule)
-        {
-            m_pModule->SetReleaseLimit(~0ull);
-            m_pModule->ReleaseGpuObjects();
-        }
-        m_pModule.reset();
-        SetCurrentGlState(nullptr);
-        GetRenderFrameCounters().Reset();
     }
 
-    std::unique_ptr<qCGlslRenderModule> m_pModule;
-    qSGlContextState m_oState;
     qCMaterialPtr m_pMaterial;
-    bool m_bDatabase = false;
-    bool m_bCookedVariants = true;
 };
 
 bool IsColour(const qSGlTestImage& image, u32 x, u32 y, u8 r, u8 g, u8 b, i32 tolerance = 0)
