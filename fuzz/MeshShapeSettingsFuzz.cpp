@@ -6,7 +6,7 @@
 #include "partitioning/TriangleMesh.h"
 #include "render/ManualMesh.h"
 #include "render/MeshShapeSettings.h"
-#include "render/SceneGraph.h"
+#include "render/scenegraph/SceneGraph.h"
 #include "serialisation/MemoryStream.h"
 #include "serialisation/ObjectBinary.h"
 #include "serialisation/ObjectText.h"

@@ -18,7 +18,7 @@
 #include "maths/Quaternion.h"
 #include "maths/Vector.h"
 #include "meta/ClassRegistration.h"
-#include "render/SceneGraph.h"
+#include "render/scenegraph/SceneGraph.h"
 
 class qCEntity;
 class qCEntityCpntPersistentData;

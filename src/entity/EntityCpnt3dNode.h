@@ -8,7 +8,7 @@
 #include "entity/Entity3dLocator.h"
 #include "entity/EntityCpnt.h"
 #include "entity/EntityCpntSettings.h"
-#include "render/SceneGraph.h"
+#include "render/scenegraph/SceneGraph.h"
 
 class qCEntityCpnt3dNode;
 

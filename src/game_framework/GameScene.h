@@ -23,7 +23,7 @@
 #include "kernel/text/String.h"
 #include "maths/SmallTypes.h"
 #include "meta/ClassRegistration.h"
-#include "render/SceneGraph.h"
+#include "render/scenegraph/SceneGraph.h"
 
 #include <unordered_set>
 

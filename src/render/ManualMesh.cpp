@@ -4,8 +4,8 @@
 #include "maths/Scalar.h"
 #include "meta/MetaClass.h"
 #include "partitioning/TriangleMesh.h"
-#include "render/Graphic3dObject.h"
-#include "render/SceneGraph.h"
+#include "render/scenegraph/Graphic3dObject.h"
+#include "render/scenegraph/SceneGraph.h"
 
 #include <algorithm>
 #include <cmath>

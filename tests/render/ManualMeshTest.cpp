@@ -5,8 +5,8 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
 #include "partitioning/TriangleMesh.h"
-#include "render/Graphic3dObject.h"
-#include "render/SceneGraph.h"
+#include "render/scenegraph/Graphic3dObject.h"
+#include "render/scenegraph/SceneGraph.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/Graphic3dObject.h"
+#include "render/scenegraph/Graphic3dObject.h"
 
 #include "meta/MetaTestSupport.h"
 #include "render/GeometryTestSupport.h"

@@ -1,4 +1,4 @@
-#include "render/Light.h"
+#include "render/scenegraph/Light.h"
 
 #include "maths/Scalar.h"
 

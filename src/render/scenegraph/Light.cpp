@@ -1,4 +1,4 @@
-#include "render/Light.h"
+#include "render/scenegraph/Light.h"
 
 qCBox3& qC3dDirectionalLight::GetWorldBox(qCBox3& out) const
 {

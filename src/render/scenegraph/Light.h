@@ -3,7 +3,7 @@
 #pragma once
 
 #include "maths/Box.h"
-#include "render/SceneGraph.h"
+#include "render/scenegraph/SceneGraph.h"
 
 class qC3dLightBase : public qCBasic3dGraphNode
 {

@@ -1,4 +1,4 @@
-#include "render/Graphic3dObject.h"
+#include "render/scenegraph/Graphic3dObject.h"
 
 #include "render/Material.h"
 #include "render/Mesh.h"

@@ -1,4 +1,4 @@
-#include "render/SceneGraph.h"
+#include "render/scenegraph/SceneGraph.h"
 
 // ---------------------------------------------------------------------------------------------
 // qI3dGraphNode
