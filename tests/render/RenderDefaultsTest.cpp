@@ -2,6 +2,7 @@
 #include "render/2dQuad.h"
 #include "render/RenderDefaults.h"
 #include "render/RenderModuleTestSupport.h"
+#include "partitioning/TriangleMesh.h"
 
 #include <cstring>
 
