@@ -130,7 +130,12 @@ void AddRootObjects(qCGameLevel& level, const SSampleLevel& sample)
     curve->RebuildSampledLine();
     // Volumes the window's debug view shows beside the objects' boxes: a detector and an entity
     // sector, clear of the spawner at the origin.
-    AddObject<qCDetectorGo>(level, "SampleDetector")->SetPosition(qCVec3(3.0f, 0.0f, 0.0f));
+    // The detector draws its volume while it detects something (the sample scene asks for no more
+    // debug detail): a dummy stands inside it as its target.
+    auto* detector = AddObject<qCDetectorGo>(level, "SampleDetector");
+    detector->SetPosition(qCVec3(3.0f, 0.0f, 0.0f));
+    detector->m_oTargets.Append("level:SampleDetected"_qs);
+    AddObject<qCDummyGo>(level, "SampleDetected")->SetPosition(qCVec3(3.0f, 0.0f, 0.0f));
     auto* sector = AddObject<qCEntitySectorGo>(level, "SampleSector");
     sector->SetPosition(qCVec3(-4.0f, 0.0f, 0.0f));
     sector->m_oExtent = qCBox3(-1.5f, 0.0f, -1.5f, 1.5f, 1.0f, 1.5f);
