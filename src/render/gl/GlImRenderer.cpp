@@ -155,7 +155,6 @@ void qCGlImRenderer::DrawMeshInstances(qSImBatch& batch)
     }
     qCMatrix4 viewProj;
     viewProj.SetProduct(m_rModule.GetProjectionMatrix(), m_rModule.GetViewMatrix());
-    bool drawn = false;
     for (qSImMeshInstance& instance : batch.m_vMeshInstances)
     {
         qCMaterial* material = instance.m_pMaterial.Get();
@@ -190,15 +189,6 @@ void qCGlImRenderer::DrawMeshInstances(qSImBatch& batch)
         m_rModule.QueueDrawnGpuObject(item);
         m_rModule.ResetRasterState();
         m_rModule.UnbindShaderProgram();
-        drawn = true;
-    }
-    if (drawn)
-    {
-        // The next batches draw from client memory again.
-        glUseProgram(0);
-        glBindVertexArray(0);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
     batch.m_vMeshInstances.SetCountGrow(0);
 }

@@ -299,5 +299,16 @@ TEST_F(GlImRendererTest, MeshBuffersDrawWithTheirMaterialUnderTheirTransform)
     }
     for (const qSImBatch* batch : r.GetSharedBatches())
         EXPECT_TRUE(batch->IsEmpty());
+    EXPECT_EQ(m_pMeshBuffer->GetReferenceCount(), 1) << "the flush let the instances' references go";
+
+    // A batch holding only an instance still sets its state and turns 2D texturing back on.
+    params.m_pMaterial = m_pMaterial.Get();
+    params.m_bDepthTest = false;
+    r.DrawMeshBuffer(m_pMeshBuffer.Get(), params);
+    m_oState.EnableTexture2D(false);
+    m_oState.SetDepthMode(2);
+    r.FlushBatches();
+    EXPECT_TRUE(m_oState.m_bTexture2d);
+    EXPECT_EQ(m_oState.m_uDepthMode, 0u);
     shaderless.Release();
 }
