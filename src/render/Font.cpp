@@ -372,7 +372,8 @@ namespace
 {
 // The older tagged form: the object tag, the class header (a class name, its major and minor; a
 // base class's three more when the name is not "qISerializable"), then the data record. No
-// version word precedes it, so the rest is read as the first format version with class headers.
+// version word precedes it: the rest is read as format 1.2, the oldest the loader knows (the
+// record's fields read alike in every version).
 bool ReadTaggedBinaryFont(qSFontData& data, qIReadBinaryStream& stream)
 {
     const i64 remaining = stream.GetRemaining();
