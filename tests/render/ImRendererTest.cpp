@@ -1,7 +1,9 @@
 #include "maths/Cone.h"
 #include "maths/Frustum.h"
+#include "meta/MetaTestSupport.h"
 #include "render/ImRenderer.h"
 #include "render/RenderDefaults.h"
+#include "render/RenderModuleTestSupport.h"
 #include "render/TextLayout.h"
 #include "render/Texture.h"
 
@@ -331,6 +333,47 @@ TEST(ImRendererBatches, MeshBuffersQueueCulledAndCountedInstances)
     r.FlushBatches();
     EXPECT_TRUE(r.GetSharedBatches()[0]->IsEmpty());
     EXPECT_EQ(buffer.GetReferenceCount(), 0);
+}
+
+// With the module's defaults holding a wireframe material, an instance whose material is missing,
+// has no shader or is a placeholder takes that one.
+TEST(ImRendererBatches, MeshBuffersWithoutAShaderTakeTheWireframeMaterial)
+{
+    EnsureMetaStarted();
+    qCRecordingRenderModuleScope module;
+    module->CreateDefaultResources();
+    ASSERT_NE(module->GetDefaults(), nullptr);
+    qCMaterialPtr wire = CreateDynamicMaterial();
+    qCMaterialPtr& slot = const_cast<qCRenderDefaults*>(module->GetDefaults())->m_pWireframeMaterial;
+    slot = wire;
+    {
+        qIRenderImRenderer r;
+        r.m_bCulling = false;
+        qCMeshBuffer buffer;
+        buffer.m_oMeshSet.GetFirstMesh()->AddBox(qCVec3(0, 0, 0), qCVec3(1, 1, 1), qCColor());
+        buffer.UpdateBounds();
+        qCMaterial shaderless, placeholder;
+        placeholder.m_bPlaceholder = true;
+        for (qCMaterial* material : {static_cast<qCMaterial*>(nullptr), &shaderless, &placeholder})
+        {
+            qSImDrawParams params;
+            params.m_pMaterial = material;
+            r.DrawMeshBuffer(&buffer, params);
+        }
+        u32 instances = 0;
+        for (const qSImBatch* batch : r.GetSharedBatches())
+            for (const qSImMeshInstance& instance : batch->m_vMeshInstances)
+            {
+                EXPECT_EQ(instance.m_pMaterial.Get(), wire.Get());
+                ++instances;
+            }
+        EXPECT_EQ(instances, 3u);
+    }
+    slot.Release();
+    wire.Release();
+    module->ReleaseDefaultResources();
+    module->SetReleaseLimit(~0ull);
+    module->ReleaseGpuObjects();
 }
 
 // Preloading asks the object for the texture of the kind and lets it go at once; nothing is drawn.
