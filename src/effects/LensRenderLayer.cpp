@@ -9,6 +9,7 @@
 #include "render/Camera.h"
 #include "render/ShaderVariant.h"
 #include "render/ShaderVariantKey.h"
+#include "render/pipeline/RenderPipeline.h"
 
 #include <new>
 
@@ -216,7 +217,8 @@ void qCLensRenderLayer::FreeBatch(qSLensQuadBatchNode* node)
 void qCLensRenderLayer::Render(qCRenderPipeline&, qCRenderView& view)
 {
     qIRenderModule* module = qIRenderModule::GetInstance();
-    if (!module || !m_pCamera || !view.m_pTarget)
+    // Flares belong to perspective views only.
+    if (!module || !m_pCamera || !m_pCamera->m_bPerspective || !view.m_pTarget)
         return;
     const qCUInt2 size(view.m_pTarget->m_uWidth, view.m_pTarget->m_uHeight);
     if (size.m_uX == 0 || size.m_uY == 0)
@@ -230,4 +232,18 @@ void qCLensRenderLayer::DrawBatches(qIRenderModule& module, const qCMatrix4& vie
 {
     for (qSLensQuadBatchNode* node : m_lBatches)
         node->m_oBatch.Draw(module, viewProj, m_pCamera, aspectRatio, m_pDepthTarget);
+}
+
+qCLensRenderLayer* qCPipelineLensLayers::CreateLensLayer()
+{
+    auto* layer = new qCLensRenderLayer;
+    layer->m_pCamera = m_pCamera;
+    m_rPipeline.AddLayer(layer);
+    return layer;
+}
+
+void qCPipelineLensLayers::RemoveLensLayer(qCLensRenderLayer* layer)
+{
+    if (m_rPipeline.RemoveLayer(layer))
+        delete layer;
 }

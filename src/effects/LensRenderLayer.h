@@ -4,6 +4,7 @@
 // each batch with one dynamic mesh buffer, one program bind and one draw call. Main thread only.
 #pragma once
 
+#include "effects/LightLensFlare.h"
 #include "kernel/containers/NodeList.h"
 #include "kernel/memory/Pool.h"
 #include "maths/Matrix.h"
@@ -116,4 +117,22 @@ private:
     qCTNodeList<qSLensQuadBatchNode> m_lBatches;
     qSFixedSizePool* m_pNodePool = nullptr;
     u32 m_uNodeSize = u32(sizeof(qSLensQuadBatchNode));
+};
+
+// The flares' shared layer as one of a render pipeline's layers, drawing for the given camera.
+class qCPipelineLensLayers : public qILensLayerPipeline
+{
+public:
+    explicit qCPipelineLensLayers(qCRenderPipeline& pipeline, qCCamera* camera = nullptr)
+        : m_rPipeline(pipeline), m_pCamera(camera)
+    {
+    }
+    // A new layer appended to the pipeline, which owns it.
+    qCLensRenderLayer* CreateLensLayer() override;
+    // Takes the layer out of the pipeline and deletes it.
+    void RemoveLensLayer(qCLensRenderLayer* layer) override;
+
+private:
+    qCRenderPipeline& m_rPipeline;
+    qCCamera* m_pCamera;
 };

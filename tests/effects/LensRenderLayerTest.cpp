@@ -9,6 +9,9 @@
 #include "render/RenderState.h"
 #include "render/ShaderVariant.h"
 #include "render/ShaderVariantKey.h"
+#include "render/Camera.h"
+#include "render/RenderView.h"
+#include "render/pipeline/RenderPipeline.h"
 
 #include <gtest/gtest.h>
 
@@ -365,4 +368,39 @@ TEST_F(LensRenderLayerTest, TheVariantKeyCarriesTheShadowQualityAndNothingElse)
     SetEngineShadowQuality(saved);
     EXPECT_EQ(key, u64((1u | 0xD0000u) << 4));
     EXPECT_EQ(qShaderVariantKey::GetShadowQuality(key), 1u);
+}
+
+TEST_F(LensRenderLayerTest, TheLayerDrawsItsBatchesForAPerspectiveCameraOnly)
+{
+    qCRenderPipeline pipeline;
+    qCCamera camera;
+    qCPipelineLensLayers lensLayers(pipeline, &camera);
+    qCLensRenderLayer* layer = EnterLensFlareScene(lensLayers);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(pipeline.GetLayers().GetCount(), 1u);
+    EXPECT_EQ(layer->GetPipeline(), &pipeline);
+    EXPECT_EQ(EnterLensFlareScene(lensLayers), layer);
+
+    CQuad quad(1);
+    layer->AddQuad(quad, MaterialWithShader(), m_pTexture, false);
+    qCRenderView view;
+    view.Init(CreateDynamicRenderTarget());
+    view.m_pTarget->m_uWidth = 320;
+    view.m_pTarget->m_uHeight = 180;
+    m_oModule.m_vCalls.clear();
+    layer->Render(pipeline, view);
+    EXPECT_EQ(m_oModule.m_vDrawnTriangles, (std::vector<u32>{1}));
+
+    camera.m_bPerspective = false;
+    m_oModule.m_vDrawnTriangles.clear();
+    layer->Render(pipeline, view);
+    EXPECT_TRUE(m_oModule.m_vDrawnTriangles.empty());
+    view.Release();
+
+    ExitLensFlareScene(lensLayers);
+    EXPECT_EQ(pipeline.GetLayers().GetCount(), 1u);
+    ExitLensFlareScene(lensLayers);
+    EXPECT_TRUE(pipeline.GetLayers().IsEmpty());
+    // The deleted layer let its quad go.
+    EXPECT_EQ(quad.GetLayer(), nullptr);
 }
