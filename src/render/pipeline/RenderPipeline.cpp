@@ -1,9 +1,23 @@
 #include "render/pipeline/RenderPipeline.h"
 
+#include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 
-Q_META_CLASS_REGISTER(qIRenderPipelineSettings, qISerializable, MetaClassOption_Abstract,
-                      [](qIMetaClass* meta) { static_cast<qCMetaClass*>(meta)->SetLabel("Render pipeline settings"_qs); })
+Q_META_CLASS_REGISTER(qIRenderPipelineSettings, qISerializable, MetaClassOption_Abstract, [](qIMetaClass* meta) {
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel("Render pipeline settings"_qs);
+    metaClass->SetVersion(qIRenderPipelineSettings::kVersionMajor, qIRenderPipelineSettings::kVersionMinor);
+})
+
+bool qIRenderPipelineSettings::Serialize(qISerializer& s)
+{
+    if (!qISerializable::Serialize(s))
+        return false;
+    const u32 minor = s.IsSaving() ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    if (minor >= 1 && !s.SerializeBool(m_bOverrideDefaultValues, nullptr))
+        return false;
+    return minor < 2 || s.SerializeBool(m_bActive, nullptr);
+}
 
 void qIRenderPipelineBloc::ApplySettings(qIRenderPipelineSettings*) {}
 

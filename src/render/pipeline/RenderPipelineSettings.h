@@ -15,10 +15,17 @@ class qIRenderPipelineSettings : public qISerializable
     Q_META_CLASS(qIRenderPipelineSettings, 0x0F4DA6C7u)
 
 public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 2;
+
     qIRenderPipelineSettings() = default;
     qIRenderPipelineSettings(const qIRenderPipelineSettings&) = default;
     qIRenderPipelineSettings& operator=(const qIRenderPipelineSettings&) = default;
     ~qIRenderPipelineSettings() override = default;
+
+    // "Override default values", then "Active", as unnamed bools; files before 1.1 and 1.2 keep
+    // the defaults of the flags they lack.
+    bool Serialize(qISerializer& s) override;
 
     // Every value back to the class's defaults (the flags stay).
     virtual void ResetToDefaults() = 0;

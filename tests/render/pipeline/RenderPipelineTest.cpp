@@ -3,9 +3,11 @@
 #include "render/pipeline/RenderPipeline.h"
 
 #include "meta/MetaTestSupport.h"
+#include "serialisation/SerializableText.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -288,4 +290,30 @@ TEST_F(RenderPipelineTest, TheFrameStartRebuildsOnlyWhenARefreshWasAsked)
     m_oBloc.SetEnabled(true);
     EXPECT_EQ(m_oBloc.m_iDisables, 1);
     EXPECT_EQ(m_oBloc.m_iEnables, 1);
+}
+
+TEST_F(RenderPipelineTest, SettingsFlagsRoundTripAndOldFilesKeepTheirDefaults)
+{
+    CTestPipelineSettings saved;
+    saved.SetOverrideDefaultValues(false);
+    saved.SetActive(false);
+    qCTString<qChar> text;
+    ASSERT_TRUE(SaveObjectToTextString(&saved, text));
+    CTestPipelineSettings loaded;
+    ASSERT_TRUE(LoadObjectFromTextString(&loaded, text)) << text.CStr();
+    EXPECT_FALSE(loaded.GetOverrideDefaultValues());
+    EXPECT_FALSE(loaded.GetActive());
+
+    // The same file recorded as version 1.0: neither flag is read.
+    std::string old = text.CStr();
+    const std::string name = "qIRenderPipelineSettings";
+    const size_t at = old.find(name);
+    ASSERT_NE(at, std::string::npos) << old;
+    const size_t version = old.find("1.2", at);
+    ASSERT_NE(version, std::string::npos) << old;
+    old.replace(version, 3, "1.0");
+    CTestPipelineSettings fromOld;
+    ASSERT_TRUE(LoadObjectFromTextString(&fromOld, qCTString<qChar>(qCTStringRef<qChar>(old.c_str())))) << old;
+    EXPECT_TRUE(fromOld.GetOverrideDefaultValues());
+    EXPECT_TRUE(fromOld.GetActive());
 }
