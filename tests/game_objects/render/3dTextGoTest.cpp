@@ -4,6 +4,7 @@
 #include "game_objects/RoundTripTestSupport.h"
 #include "meta/MetaTestSupport.h"
 #include "partitioning/TriangleMesh.h"
+#include "render/Camera.h"
 #include "render/SceneObjectsPass.h"
 #include "render/TextLayout.h"
 #include "render/scenegraph/Graphic3dObject.h"
@@ -283,6 +284,7 @@ TEST_F(Text3dTest, OldComponentDataTurnsTheScaleByTheLineHeight)
     for (const Case& c : cases)
     {
         m_pFont->m_oData.m_uLineHeight = c.m_uLineHeight;
+        source.GetTextComponent().m_oFont = FontPath();
         source.GetTextComponent().SetScale(c.m_fStored);
         // The same data as 1.3 wrote it, and as 1.2 did (no offset).
         const std::string v3 = Text3dReplaced(SaveAsText(source), "qCGoCpt3dText[105202886](1.4)",
@@ -301,6 +303,12 @@ TEST_F(Text3dTest, OldComponentDataTurnsTheScaleByTheLineHeight)
         qC3dTextGo current;
         ASSERT_TRUE(LoadFromText(current, SaveAsText(source)));
         EXPECT_FLOAT_EQ(current.GetTextComponent().GetScale(), c.m_fStored);
+        // Without a font (none named, no system font loaded) the scale stays too.
+        source.GetTextComponent().m_oFont = qCResourceRef();
+        qC3dTextGo fontless;
+        ASSERT_TRUE(LoadFromText(fontless, Text3dReplaced(SaveAsText(source), "qCGoCpt3dText[105202886](1.4)",
+                                                          "qCGoCpt3dText[105202886](1.3)")));
+        EXPECT_FLOAT_EQ(fontless.GetTextComponent().GetScale(), c.m_fStored);
     }
 }
 
@@ -340,4 +348,22 @@ TEST_F(Text3dTest, OldObjectDataTakesTheSizeFromTheScale)
         EXPECT_FLOAT_EQ(read.m_fMaxWidth, c.m_fMaxWidth) << c.m_uLineHeight;
         EXPECT_TRUE(read.m_bFollowCamera);
     }
+}
+
+// Following the camera, the text stands at the eye with the camera's right, up and back axes.
+TEST(Text3dCamera, WorldMatrixHasTheCamerasAxesAndEye)
+{
+    qCCamera camera;
+    camera.m_vEye = qCVec3(0.0f, 0.0f, 10.0f);
+    camera.m_vTarget = qCVec3(0.0f, 0.0f, 0.0f);
+    const qCMatrix4 m = GetCameraWorldMatrix(camera);
+    EXPECT_EQ(m.GetRow(0), qCVec3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(m.GetRow(1), qCVec3(0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(m.GetRow(2), qCVec3(0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(m.GetTranslation(), camera.m_vEye);
+    // Eye on the target, or looking along the up axis: still a frame, never NaN.
+    camera.m_vTarget = camera.m_vEye;
+    EXPECT_TRUE(GetCameraWorldMatrix(camera).IsFinite());
+    camera.m_vTarget = qCVec3(0.0f, 5.0f, 10.0f);
+    EXPECT_TRUE(GetCameraWorldMatrix(camera).IsFinite());
 }
