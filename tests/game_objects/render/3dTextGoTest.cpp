@@ -96,6 +96,15 @@ TEST_F(Text3dTest, FitKeepsTheSizeOrShrinksToTheMaximumWidth)
         EXPECT_FLOAT_EQ(go.GetTextComponent().GetScale(), c.m_fExpected) << c.m_fMaxWidth;
         EXPECT_FLOAT_EQ(go.GetTextWidth(), MeasureTextWidth(*m_pFont, "Tiklins", c.m_fExpected));
     }
+    // A text without width (line feeds only) keeps the size: nothing to divide by.
+    qC3dTextGo go;
+    UseSampleFont(go.GetTextComponent());
+    go.GetTextComponent().SetText("\n\n"_qs);
+    ASSERT_EQ(MeasureTextWidth(*m_pFont, "\n\n", 1.0f), 0.0f);
+    go.m_fSize = 3.0f;
+    go.m_fMaxWidth = 10.0f;
+    go.Fit();
+    EXPECT_FLOAT_EQ(go.GetTextComponent().GetScale(), 3.0f);
 }
 
 TEST_F(Text3dTest, UnstartedObjectHasAHalfWideBoxAroundItsPosition)

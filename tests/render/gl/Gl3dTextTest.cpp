@@ -188,4 +188,10 @@ TEST_F(GlScenePass, RingAndTextCoverTheirAreasInTheirColours)
     EXPECT_TRUE(IsNear(image.At(u32(cx), u32(cy)), 0, 0, 0, 10)) << SaveGlTestImage(image);
     ProjectToPixel(viewProj, qCVec3(-0.3f, 0.0f, 0.0f), cx, cy);
     EXPECT_TRUE(IsNear(image.At(u32(cx), u32(cy)), 0, 0, 0, 10)) << SaveGlTestImage(image);
+
+    // Hidden objects are left out.
+    m_oText.SetVisible(false);
+    EXPECT_EQ(qCSceneObjectsPass::DrawObjects(*m_pModule, objects, view, projection), 1u);
+    m_oRing.Hide();
+    EXPECT_EQ(qCSceneObjectsPass::DrawObjects(*m_pModule, objects, view, projection), 0u);
 }
