@@ -564,10 +564,23 @@ void qCLmMeshProcessor::ComputeChartBounds(qSLmChart& chart) const
     const f32 s = m_fLumelSize;
     const u32 au = AxisU(chart.m_iAxis), av = AxisV(chart.m_iAxis);
     f32 minU = 3.4e38f, minV = 3.4e38f, maxU = -3.4e38f, maxV = -3.4e38f;
+    f32 low = 3.4e38f, high = -3.4e38f;
     for (u32 ti : chart.m_vTriangles)
         for (u32 p : m_vTriangles[ti].m_auPositions)
         {
             const qCVec3& pos = m_vPositions[p].m_v3Position;
+            // The chart's lowest and highest points along its normal, for tools.
+            const f32 along = pos.Dot(chart.m_v3Normal);
+            if (along < low)
+            {
+                low = along;
+                chart.m_av3Extremes[0] = pos;
+            }
+            if (along > high)
+            {
+                high = along;
+                chart.m_av3Extremes[1] = pos;
+            }
             minU = std::min(minU, pos[au]);
             maxU = std::max(maxU, pos[au]);
             minV = std::min(minV, pos[av]);

@@ -11,7 +11,7 @@ constexpr f32 kLmPlaneEpsilon = 1e-5f;
 constexpr u32 kLmOctreeMaxDepth = 8;
 // Leaves above this many triangles get a bounding-volume index.
 constexpr u32 kLmLeafIndexThreshold = 16;
-constexpr u32 kLmIndexLeafSize = 4;
+constexpr u32 kLmIndexLeafSize = 2;
 
 u32 LmDominantAxis(const qCVec3& n)
 {
@@ -138,6 +138,100 @@ struct qSLmLeafIndex
             out.m_uCount = count;
             return;
         }
+        const u32 half = SplitItems(first, count, centres, triangles);
+        const u32 children = u32(m_vNodes.size());
+        m_vNodes[node].m_uFirst = children;
+        m_vNodes[node].m_uCount = 0;
+        m_vNodes.push_back({});
+        m_vNodes.push_back({});
+        BuildNode(children, first, half, triangles);
+        BuildNode(children + 1, first + half, count - half, triangles);
+    }
+
+    // Splits the items by the surface-area heuristic over binned centroids on the three axes; the
+    // median of the widest axis when no split helps. Answers the size of the first part.
+    u32 SplitItems(u32 first, u32 count, const f32* centres, const qCTVector<qSLmTriangle>& triangles)
+    {
+        constexpr u32 kBins = 12;
+        auto centre = [&](u32 item, u32 k) {
+            return 0.5f * (triangles[item].m_afBox[k] + triangles[item].m_afBox[k + 3]);
+        };
+        auto area = [](const f32* b) {
+            const f32 dx = b[3] - b[0], dy = b[4] - b[1], dz = b[5] - b[2];
+            return dx * dy + dy * dz + dz * dx;
+        };
+        f32 bestCost = 3.4e38f;
+        u32 bestAxis = 3, bestBin = 0;
+        for (u32 k = 0; k < 3; ++k)
+        {
+            const f32 lo = centres[k], extent = centres[k + 3] - centres[k];
+            if (!(extent > 0.0f))
+                continue;
+            f32 boxes[kBins][6];
+            u32 counts[kBins] = {};
+            for (auto& b : boxes)
+            {
+                b[0] = b[1] = b[2] = 3.4e38f;
+                b[3] = b[4] = b[5] = -3.4e38f;
+            }
+            for (u32 i = first; i < first + count; ++i)
+            {
+                const u32 bin = std::min(kBins - 1, u32((centre(m_vItems[i], k) - lo) / extent * kBins));
+                ++counts[bin];
+                for (u32 a = 0; a < 3; ++a)
+                {
+                    boxes[bin][a] = std::min(boxes[bin][a], triangles[m_vItems[i]].m_afBox[a]);
+                    boxes[bin][a + 3] = std::max(boxes[bin][a + 3], triangles[m_vItems[i]].m_afBox[a + 3]);
+                }
+            }
+            // Costs of splitting after bin b: the left sweep, then the right one.
+            f32 leftArea[kBins];
+            u32 leftCount[kBins];
+            f32 acc[6] = {3.4e38f, 3.4e38f, 3.4e38f, -3.4e38f, -3.4e38f, -3.4e38f};
+            u32 n = 0;
+            for (u32 b = 0; b < kBins; ++b)
+            {
+                for (u32 a = 0; a < 3; ++a)
+                {
+                    acc[a] = std::min(acc[a], boxes[b][a]);
+                    acc[a + 3] = std::max(acc[a + 3], boxes[b][a + 3]);
+                }
+                n += counts[b];
+                leftArea[b] = n ? area(acc) : 0.0f;
+                leftCount[b] = n;
+            }
+            f32 right[6] = {3.4e38f, 3.4e38f, 3.4e38f, -3.4e38f, -3.4e38f, -3.4e38f};
+            u32 m = 0;
+            for (u32 b = kBins - 1; b > 0; --b)
+            {
+                for (u32 a = 0; a < 3; ++a)
+                {
+                    right[a] = std::min(right[a], boxes[b][a]);
+                    right[a + 3] = std::max(right[a + 3], boxes[b][a + 3]);
+                }
+                m += counts[b];
+                if (m == 0 || leftCount[b - 1] == 0)
+                    continue;
+                const f32 cost = leftArea[b - 1] * f32(leftCount[b - 1]) + area(right) * f32(m);
+                if (cost < bestCost)
+                {
+                    bestCost = cost;
+                    bestAxis = k;
+                    bestBin = b;
+                }
+            }
+        }
+        if (bestAxis < 3)
+        {
+            const f32 lo = centres[bestAxis], extent = centres[bestAxis + 3] - centres[bestAxis];
+            auto* middle = std::partition(m_vItems.data() + first, m_vItems.data() + first + count, [&](u32 item) {
+                return std::min(kBins - 1, u32((centre(item, bestAxis) - lo) / extent * kBins)) < bestBin;
+            });
+            const u32 left = u32(middle - (m_vItems.data() + first));
+            if (left > 0 && left < count)
+                return left;
+        }
+        // All centres together: halves of the widest axis by the median.
         u32 axis = 0;
         for (u32 k = 1; k < 3; ++k)
             if (centres[k + 3] - centres[k] > centres[axis + 3] - centres[axis])
@@ -149,13 +243,7 @@ struct qSLmLeafIndex
                              const f32 cb = triangles[b].m_afBox[axis] + triangles[b].m_afBox[axis + 3];
                              return ca < cb || (ca == cb && a < b);
                          });
-        const u32 children = u32(m_vNodes.size());
-        m_vNodes[node].m_uFirst = children;
-        m_vNodes[node].m_uCount = 0;
-        m_vNodes.push_back({});
-        m_vNodes.push_back({});
-        BuildNode(children, first, half, triangles);
-        BuildNode(children + 1, first + half, count - half, triangles);
+        return half;
     }
 
     bool Intersect(qSLmRay& ray, const qCTVector<qSLmTriangle>& triangles) const
@@ -281,8 +369,11 @@ bool LmIntersectTriangle(qSLmRay& ray, const qSLmTriangle& t)
 {
     const f32* n = t.m_afPlane;
     const f32 g = n[0] * ray.m_afStart[0] + n[1] * ray.m_afStart[1] + n[2] * ray.m_afStart[2] - n[3];
+    // Only a segment starting in front can enter the front face (the test below on a).
+    if (!(g > kLmPlaneEpsilon))
+        return false;
     const f32 h = n[0] * ray.m_afEnd[0] + n[1] * ray.m_afEnd[1] + n[2] * ray.m_afEnd[2] - n[3];
-    if (!((g > kLmPlaneEpsilon && h < -kLmPlaneEpsilon) || (h > kLmPlaneEpsilon && g < -kLmPlaneEpsilon)))
+    if (!(h < -kLmPlaneEpsilon))
         return false;
     const f32 a = -(n[0] * ray.m_afDelta[0] + n[1] * ray.m_afDelta[1] + n[2] * ray.m_afDelta[2]);
     if (!(a >= kLmPlaneEpsilon))

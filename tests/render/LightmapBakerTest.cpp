@@ -21,7 +21,7 @@ struct SLmCellSpec
 };
 
 // A one-row grid of filled cells, or width x height empty cells with the given ones filled first.
-std::unique_ptr<qSLmGrid> MakeGrid(std::initializer_list<SLmCellSpec> cells, u32 width = 0, u32 height = 1)
+std::unique_ptr<qSLmGrid> LmMakeGrid(std::initializer_list<SLmCellSpec> cells, u32 width = 0, u32 height = 1)
 {
     auto grid = std::make_unique<qSLmGrid>();
     grid->m_uWidth = width ? width : u32(cells.size());
@@ -42,13 +42,13 @@ std::unique_ptr<qSLmGrid> MakeGrid(std::initializer_list<SLmCellSpec> cells, u32
 
 const qCVec3 kBakerUp(0, 1, 0);
 
-u8 Pixel(const qCLmBaker& baker, u32 image, u32 x, u32 y, u32 channel)
+u8 LmPixel(const qCLmBaker& baker, u32 image, u32 x, u32 y, u32 channel)
 {
     const qSLmImage& i = *baker.m_vImages[image];
     return i.m_vPixels[(y * i.m_uWidth + x) * 4 + channel];
 }
 
-qSLmPointLight PointLight(const qCVec3& at, f32 minD, f32 maxD)
+qSLmPointLight LmPointLight(const qCVec3& at, f32 minD, f32 maxD)
 {
     qSLmPointLight l;
     l.m_v3Position = at;
@@ -103,7 +103,7 @@ TEST(LightmapBaker, SettingsClassDefaultsAndMembers)
 TEST(LightmapBaker, WithoutLightsEveryLumelIsWhiteAndOpaque)
 {
     // Two filled cells with an empty one between: the empty pixel stays zero.
-    auto grid = MakeGrid({{{0, 0, 0}, kBakerUp}, {{1, 0, 0}, kBakerUp}}, 3, 1);
+    auto grid = LmMakeGrid({{{0, 0, 0}, kBakerUp}, {{1, 0, 0}, kBakerUp}}, 3, 1);
     std::swap(grid->m_vCells[1], grid->m_vCells[2]);
     qCLmBaker baker;
     ASSERT_TRUE(baker.AddObject(grid.get(), qCMatrix4()));
@@ -115,9 +115,9 @@ TEST(LightmapBaker, WithoutLightsEveryLumelIsWhiteAndOpaque)
     EXPECT_EQ(baker.m_vImages[0]->m_uBytesPerPixel, 4u);
     for (u32 x : {0u, 2u})
         for (u32 c = 0; c < 4; ++c)
-            EXPECT_EQ(Pixel(baker, 0, x, 0, c), 255) << x << " " << c;
+            EXPECT_EQ(LmPixel(baker, 0, x, 0, c), 255) << x << " " << c;
     for (u32 c = 0; c < 4; ++c)
-        EXPECT_EQ(Pixel(baker, 0, 1, 0, c), 0);
+        EXPECT_EQ(LmPixel(baker, 0, 1, 0, c), 0);
     EXPECT_EQ(baker.m_vObjects[0]->m_uImage, 0u);
     EXPECT_EQ(baker.m_uRayCount, 2u * 1000u); // occlusion rays still counted
 }
@@ -128,14 +128,14 @@ TEST(LightmapBaker, PointLightFallsOffWithDistance)
     const qCVec3 light(0, 20, 0);
     const f32 distances[] = {0.5f, 1.0f, 5.5f, 10.0f, 12.0f};
     const f32 strength[] = {1.0f, 1.0f, 0.5f, 0.0f, 0.0f};
-    auto grid = MakeGrid({{{0, 20 - distances[0], 0}, kBakerUp},
+    auto grid = LmMakeGrid({{{0, 20 - distances[0], 0}, kBakerUp},
                           {{0, 20 - distances[1], 0}, kBakerUp},
                           {{0, 20 - distances[2], 0}, kBakerUp},
                           {{0, 20 - distances[3], 0}, kBakerUp},
                           {{0, 20 - distances[4], 0}, kBakerUp}});
     qCLmBaker baker;
     baker.AddObject(grid.get(), qCMatrix4());
-    baker.m_vPointLights.push_back(PointLight(light, 1.0f, 10.0f));
+    baker.m_vPointLights.push_back(LmPointLight(light, 1.0f, 10.0f));
     qCLmSettings settings;
     ASSERT_TRUE(baker.Bake(settings));
     EXPECT_EQ(baker.m_uRayCount, 0u); // no shadows asked
@@ -146,15 +146,15 @@ TEST(LightmapBaker, PointLightFallsOffWithDistance)
         EXPECT_NEAR(c.m_fR, k * strength[i], 1e-5f) << i;
         EXPECT_NEAR(c.m_fG, 0.5f * k * strength[i], 1e-5f) << i;
         EXPECT_NEAR(c.m_fA, 1.0f + k * strength[i], 1e-5f) << i; // alpha grows too
-        EXPECT_EQ(Pixel(baker, 0, i, 0, 3), 255);
-        EXPECT_EQ(Pixel(baker, 0, i, 0, 0), u8(k * strength[i] * 255.0f)) << i;
+        EXPECT_EQ(LmPixel(baker, 0, i, 0, 3), 255);
+        EXPECT_EQ(LmPixel(baker, 0, i, 0, 0), u8(k * strength[i] * 255.0f)) << i;
     }
     // A lumel facing away gets the ambient share only; one at the light gets the ambient share.
-    auto away = MakeGrid({{{0, 15, 0}, qCVec3(0, -1, 0)}, {light, kBakerUp}});
+    auto away = LmMakeGrid({{{0, 15, 0}, qCVec3(0, -1, 0)}, {light, kBakerUp}});
     qCLmBaker second;
     second.AddObject(away.get(), qCMatrix4());
-    second.m_vPointLights.push_back(PointLight(light, 1.0f, 10.0f));
-    second.m_vPointLights.push_back(PointLight(light, 3.0f, 3.0f)); // no fall-off range
+    second.m_vPointLights.push_back(LmPointLight(light, 1.0f, 10.0f));
+    second.m_vPointLights.push_back(LmPointLight(light, 3.0f, 3.0f)); // no fall-off range
     ASSERT_TRUE(second.Bake(settings));
     EXPECT_NEAR(second.m_vLumels[0].m_cColor.m_fR, 0.1f * (10 - 5) / 9.0f, 1e-5f);
     EXPECT_NEAR(second.m_vLumels[1].m_cColor.m_fR, 0.1f + 0.1f, 1e-5f);
@@ -173,7 +173,7 @@ TEST(LightmapBaker, ShadowsComeFromTheRayCaster)
     qCLmOctreeRayCaster caster;
     caster.Build(roof);
     // Under the roof (off its diagonal edge), and out of reach of it.
-    auto grid = MakeGrid({{{0.3f, 0, -0.2f}, kBakerUp}, {{8, 0, 0}, kBakerUp}});
+    auto grid = LmMakeGrid({{{0.3f, 0, -0.2f}, kBakerUp}, {{8, 0, 0}, kBakerUp}});
 
     qSLmDirectionalLight sun;
     sun.m_v3Direction = qCVec3(0, -1, 0);
@@ -193,7 +193,7 @@ TEST(LightmapBaker, ShadowsComeFromTheRayCaster)
 
     // A shadowing point light right above the roof: 1000 jittered rays, some pass beside the roof.
     baker.m_vDirectionalLights.clear();
-    qSLmPointLight bulb = PointLight(qCVec3(0, 3, 0), 0.0f, 100.0f);
+    qSLmPointLight bulb = LmPointLight(qCVec3(0, 3, 0), 0.0f, 100.0f);
     bulb.m_bCastShadows = 1;
     baker.m_vPointLights.push_back(bulb);
     ASSERT_TRUE(baker.Bake(settings));
@@ -225,13 +225,13 @@ TEST(LightmapBaker, ShadowsComeFromTheRayCaster)
 TEST(LightmapBaker, BounceLinksAndPasses)
 {
     // Two lumels facing each other 2 apart, a third facing away.
-    auto grid = MakeGrid({{{0, 0, 0}, kBakerUp}, {{0, 2, 0}, qCVec3(0, -1, 0)}, {{0, 1, 0}, qCVec3(1, 0, 0)}});
+    auto grid = LmMakeGrid({{{0, 0, 0}, kBakerUp}, {{0, 2, 0}, qCVec3(0, -1, 0)}, {{0, 1, 0}, qCVec3(1, 0, 0)}});
     qCLmSettings settings;
     settings.m_bGlobalIllum = true;
     settings.m_uGiPassCount = 0;
     qCLmBaker linked;
     linked.AddObject(grid.get(), qCMatrix4());
-    linked.m_vPointLights.push_back(PointLight(qCVec3(0, 1, 0), 5.0f, 10.0f));
+    linked.m_vPointLights.push_back(LmPointLight(qCVec3(0, 1, 0), 5.0f, 10.0f));
     ASSERT_TRUE(linked.Bake(settings));
     // No ray caster: the facing pair links; zero passes leave the colours alone.
     EXPECT_EQ(linked.m_vLumels[0].m_vVisible.GetCount(), 1u);
@@ -246,7 +246,7 @@ TEST(LightmapBaker, BounceLinksAndPasses)
     settings.m_uGiPassCount = 1;
     qCLmBaker bounced;
     bounced.AddObject(grid.get(), qCMatrix4());
-    bounced.m_vPointLights.push_back(PointLight(qCVec3(0, 1, 0), 5.0f, 10.0f));
+    bounced.m_vPointLights.push_back(LmPointLight(qCVec3(0, 1, 0), 5.0f, 10.0f));
     ASSERT_TRUE(bounced.Bake(settings));
     const f32 ff = (1.0f - 4.0f / 225.0f) * 2 * 2 * 0.1f / 4.0f * 5e-4f;
     EXPECT_NEAR(bounced.m_vLumels[0].m_cColor.m_fR, direct.m_fR + 0.6f * ff, 1e-7f);
@@ -259,7 +259,7 @@ TEST(LightmapBaker, BounceLinksAndPasses)
 TEST(LightmapBaker, PagesAlphaAndPlacement)
 {
     // Channels at or above 1 give 255; negative ones 0; alpha is 255 whatever the colour's.
-    auto small = MakeGrid({{{0, 0, 0}, kBakerUp}});
+    auto small = LmMakeGrid({{{0, 0, 0}, kBakerUp}});
     qCLmBaker baker;
     baker.AddObject(small.get(), qCMatrix4());
     qSLmDirectionalLight light;
@@ -268,15 +268,15 @@ TEST(LightmapBaker, PagesAlphaAndPlacement)
     baker.m_vDirectionalLights.push_back(light);
     qCLmSettings settings;
     ASSERT_TRUE(baker.Bake(settings));
-    EXPECT_EQ(Pixel(baker, 0, 0, 0, 0), 255);
-    EXPECT_EQ(Pixel(baker, 0, 0, 0, 1), 0);
-    EXPECT_EQ(Pixel(baker, 0, 0, 0, 2), 127);
-    EXPECT_EQ(Pixel(baker, 0, 0, 0, 3), 255);
+    EXPECT_EQ(LmPixel(baker, 0, 0, 0, 0), 255);
+    EXPECT_EQ(LmPixel(baker, 0, 0, 0, 1), 0);
+    EXPECT_EQ(LmPixel(baker, 0, 0, 0, 2), 127);
+    EXPECT_EQ(LmPixel(baker, 0, 0, 0, 3), 255);
 
     // Two 600 x 600 grids cannot share a 1024 page; a 2000-wide one fits no page.
-    auto first = MakeGrid({{{0, 0, 0}, kBakerUp}}, 600, 600);
-    auto second = MakeGrid({{{0, 0, 0}, kBakerUp}}, 600, 600);
-    auto huge = MakeGrid({{{0, 0, 0}, kBakerUp}}, 2000, 1);
+    auto first = LmMakeGrid({{{0, 0, 0}, kBakerUp}}, 600, 600);
+    auto second = LmMakeGrid({{{0, 0, 0}, kBakerUp}}, 600, 600);
+    auto huge = LmMakeGrid({{{0, 0, 0}, kBakerUp}}, 2000, 1);
     qCLmBaker pages;
     pages.AddObject(first.get(), qCMatrix4());
     pages.AddObject(second.get(), qCMatrix4());
@@ -290,13 +290,13 @@ TEST(LightmapBaker, PagesAlphaAndPlacement)
     EXPECT_EQ(pages.m_vObjects[2]->m_uImage, kLmNone);
     EXPECT_EQ(pages.m_vObjects[1]->m_uX, 0u);
     EXPECT_EQ(pages.m_vObjects[1]->m_fOffsetU, 0.0f);
-    EXPECT_EQ(Pixel(pages, 1, 0, 0, 3), 255);
+    EXPECT_EQ(LmPixel(pages, 1, 0, 0, 3), 255);
 
     // A smaller page: the second object goes right of the first, one lumel apart.
     settings.m_uPageWidth = 8;
     settings.m_uPageHeight = 4;
-    auto a = MakeGrid({{{0, 0, 0}, kBakerUp}}, 3, 2);
-    auto b = MakeGrid({{{0, 0, 0}, kBakerUp}}, 3, 2);
+    auto a = LmMakeGrid({{{0, 0, 0}, kBakerUp}}, 3, 2);
+    auto b = LmMakeGrid({{{0, 0, 0}, kBakerUp}}, 3, 2);
     qCLmBaker side;
     side.AddObject(a.get(), qCMatrix4());
     side.AddObject(b.get(), qCMatrix4());
@@ -304,12 +304,12 @@ TEST(LightmapBaker, PagesAlphaAndPlacement)
     ASSERT_EQ(side.m_vImages.GetCount(), 1u);
     EXPECT_EQ(side.m_vObjects[1]->m_uX, 4u);
     EXPECT_EQ(side.m_vObjects[1]->m_fOffsetU, 0.5f);
-    EXPECT_EQ(Pixel(side, 0, 4, 0, 3), 255);
+    EXPECT_EQ(LmPixel(side, 0, 4, 0, 3), 255);
 }
 
 TEST(LightmapBaker, WorldMatrixMovesLumelsAndTurnsNormals)
 {
-    auto grid = MakeGrid({{{1, 2, 3}, qCVec3(1, 1, 0)}});
+    auto grid = LmMakeGrid({{{1, 2, 3}, qCVec3(1, 1, 0)}});
     qCMatrix4 world; // scale x by 2, then move by (10, 0, 0)
     world.m_af[0][0] = 2.0f;
     world.m_af[3][0] = 10.0f;
@@ -332,7 +332,7 @@ TEST(LightmapBaker, BadInputIsRefused)
     qCLmBaker baker;
     EXPECT_FALSE(baker.AddObject(nullptr, qCMatrix4()));
     EXPECT_TRUE(log.Contains("no lumel grid", qSLogLevel::Error));
-    auto grid = MakeGrid({{{0, 0, 0}, qCVec3(0, 0, 0)}}); // no normal: no hemisphere to sample
+    auto grid = LmMakeGrid({{{0, 0, 0}, qCVec3(0, 0, 0)}}); // no normal: no hemisphere to sample
     baker.AddObject(grid.get(), qCMatrix4());
     qCLmSettings settings;
     for (u32 size : {0u, qCLmBaker::kMaxPageSize + 1})

@@ -9,7 +9,7 @@
 
 namespace
 {
-u32 LiveCharts(const qCLmMeshProcessor& p)
+u32 LmLiveCharts(const qCLmMeshProcessor& p)
 {
     u32 n = 0;
     for (const qSLmChart& c : p.GetCharts())
@@ -60,7 +60,7 @@ TEST(LightmapMesh, CoplanarNeighboursMergeUnlessMaterialsDiffer)
         SCOPED_TRACE(same ? "same material" : "different materials");
         EXPECT_EQ(t[0].m_uFloodGroup == t[1].m_uFloodGroup, same);
         EXPECT_EQ(t[0].m_uChartId == t[1].m_uChartId, same);
-        EXPECT_EQ(LiveCharts(p), same ? 1u : 2u);
+        EXPECT_EQ(LmLiveCharts(p), same ? 1u : 2u);
         EXPECT_EQ(p.GetGroupCount(), 1u);
         // Each chart has corners of its own: four vertices for one chart, six for two.
         EXPECT_EQ(p.GetVertices().GetCount(), same ? 4u : 6u);
@@ -112,7 +112,7 @@ TEST(LightmapMesh, HugeAreaStopsTheMerge)
     CLogCapture log;
     ASSERT_TRUE(p.Unwrap());
     EXPECT_EQ(p.GetTriangles()[0].m_uFloodGroup, p.GetTriangles()[1].m_uFloodGroup);
-    EXPECT_EQ(LiveCharts(p), 2u);
+    EXPECT_EQ(LmLiveCharts(p), 2u);
     EXPECT_EQ(p.GetObjects()[0]->m_pGrid, nullptr);
 }
 
@@ -197,7 +197,7 @@ TEST(LightmapMesh, CubeUnwrapsIntoSixChartsWithCornersOfTheirOwn)
     p.GetTriangles()[quad].m_uObjectId = 1;
     p.GetTriangles()[quad + 1].m_uObjectId = 1;
     ASSERT_TRUE(p.Unwrap());
-    EXPECT_EQ(LiveCharts(p), 7u);
+    EXPECT_EQ(LmLiveCharts(p), 7u);
     ASSERT_EQ(p.GetObjects().GetCount(), 2u);
     EXPECT_EQ(p.GetObjects()[0]->m_vCharts.GetCount(), 6u);
     EXPECT_EQ(p.GetObjects()[0]->m_vTriangles.GetCount(), 48u);

@@ -11,14 +11,14 @@ namespace
 const qCVec3 kOctreeUp(0, 0, 1);
 
 // The unit right triangle in the z = 0 plane, facing +z: barycentric (beta, gamma) = (x, y).
-qSLmTriangle UnitTriangle()
+qSLmTriangle LmUnitTriangle()
 {
     qSLmTriangle t;
     t.Setup(qCVec3(0, 0, 0), qCVec3(1, 0, 0), qCVec3(0, 1, 0), kOctreeUp, kOctreeUp, kOctreeUp);
     return t;
 }
 
-qSLmTriangle TriangleAt(const qCVec3& a, const qCVec3& b, const qCVec3& c)
+qSLmTriangle LmTriangleAt(const qCVec3& a, const qCVec3& b, const qCVec3& c)
 {
     const qCVec3 n = (b - a).Cross(c - a);
     qSLmTriangle t;
@@ -27,14 +27,14 @@ qSLmTriangle TriangleAt(const qCVec3& a, const qCVec3& b, const qCVec3& c)
 }
 
 // The first hit a plain walk finds: children in order, each leaf's triangles in order.
-const qSLmTriangle* ScanFirstHit(const qCLmOctreeNode& node, qSLmRay& ray)
+const qSLmTriangle* LmScanFirstHit(const qCLmOctreeNode& node, qSLmRay& ray)
 {
     if (!LmIntersectBox(ray, node.GetBox()))
         return nullptr;
     if (node.GetChildren())
     {
         for (u32 i = 0; i < 8; ++i)
-            if (const qSLmTriangle* t = ScanFirstHit(node.GetChildren()[i], ray))
+            if (const qSLmTriangle* t = LmScanFirstHit(node.GetChildren()[i], ray))
                 return t;
         return nullptr;
     }
@@ -44,7 +44,7 @@ const qSLmTriangle* ScanFirstHit(const qCLmOctreeNode& node, qSLmRay& ray)
     return nullptr;
 }
 
-f32 RandomIn(u32& state, f32 lo, f32 hi)
+f32 LmRandomIn(u32& state, f32 lo, f32 hi)
 {
     return lo + (hi - lo) * RandomUnit(state);
 }
@@ -73,7 +73,7 @@ TEST(LmOctree, TriangleSetupFixesPlaneAxesAndInverse)
 
 TEST(LmOctree, SegmentTriangleCases)
 {
-    const qSLmTriangle t = UnitTriangle();
+    const qSLmTriangle t = LmUnitTriangle();
     struct SCase
     {
         const char* m_pName;
@@ -112,11 +112,11 @@ TEST(LmOctree, SegmentTriangleCases)
 
 TEST(LmOctree, DegenerateTriangleAndEmptySegmentNeverHit)
 {
-    qSLmTriangle flat = TriangleAt(qCVec3(0, 0, 0), qCVec3(1, 1, 1), qCVec3(2, 2, 2));
+    qSLmTriangle flat = LmTriangleAt(qCVec3(0, 0, 0), qCVec3(1, 1, 1), qCVec3(2, 2, 2));
     qSLmRay ray;
     ray.Setup(qCVec3(1, 1, 2), qCVec3(1, 1, -2), 0);
     EXPECT_FALSE(LmIntersectTriangle(ray, flat));
-    const qSLmTriangle t = UnitTriangle();
+    const qSLmTriangle t = LmUnitTriangle();
     ray.Setup(qCVec3(0.2f, 0.2f, 0), qCVec3(0.2f, 0.2f, 0), 0);
     EXPECT_FALSE(LmIntersectTriangle(ray, t));
     EXPECT_EQ(ray.m_fLength, 0.0f);
@@ -174,9 +174,9 @@ TEST(LmOctree, RootSplitsOnceAndOctantsKeepTheirTriangles)
     // Two small triangles near the low corner and one far away at the high corner: the root's box
     // spans them, octant 0 holds the first two, octant 7 the last, the other six stay empty.
     qCTVector<qSLmTriangle> triangles;
-    triangles.Append(TriangleAt(qCVec3(0, 0, 0), qCVec3(1, 0, 0), qCVec3(0, 1, 0)));
-    triangles.Append(TriangleAt(qCVec3(0, 0, 1), qCVec3(1, 0, 1), qCVec3(0, 1, 1)));
-    triangles.Append(TriangleAt(qCVec3(9, 9, 10), qCVec3(10, 9, 10), qCVec3(9, 10, 10)));
+    triangles.Append(LmTriangleAt(qCVec3(0, 0, 0), qCVec3(1, 0, 0), qCVec3(0, 1, 0)));
+    triangles.Append(LmTriangleAt(qCVec3(0, 0, 1), qCVec3(1, 0, 1), qCVec3(0, 1, 1)));
+    triangles.Append(LmTriangleAt(qCVec3(9, 9, 10), qCVec3(10, 9, 10), qCVec3(9, 10, 10)));
     qCLmOctreeNode root;
     root.Build(triangles, nullptr);
     ASSERT_NE(root.GetChildren(), nullptr);
@@ -203,7 +203,7 @@ TEST(LmOctree, RootSplitsOnceAndOctantsKeepTheirTriangles)
     EXPECT_FALSE(root.Intersect(ray));
 
     // A triangle lying across the split planes goes to every octant it touches.
-    triangles.Append(TriangleAt(qCVec3(4, 4, 4), qCVec3(6, 4, 4), qCVec3(4, 6, 6)));
+    triangles.Append(LmTriangleAt(qCVec3(4, 4, 4), qCVec3(6, 4, 4), qCVec3(4, 6, 6)));
     root.Build(triangles, nullptr);
     u32 copies = 0;
     for (u32 i = 0; i < 8; ++i)
@@ -224,24 +224,24 @@ TEST(LmOctree, IndexedLeavesAnswerAsAPlainScan)
     qCTVector<qSLmTriangle> triangles;
     for (u32 i = 0; i < 3000; ++i)
     {
-        const qCVec3 c(RandomIn(state, 0, 10), RandomIn(state, 0, 10), RandomIn(state, 0, 10));
-        const qCVec3 a = c + qCVec3(RandomIn(state, -1, 1), RandomIn(state, -1, 1), RandomIn(state, -1, 1));
-        const qCVec3 b = c + qCVec3(RandomIn(state, -1, 1), RandomIn(state, -1, 1), RandomIn(state, -1, 1));
-        triangles.Append(TriangleAt(c, a, b));
+        const qCVec3 c(LmRandomIn(state, 0, 10), LmRandomIn(state, 0, 10), LmRandomIn(state, 0, 10));
+        const qCVec3 a = c + qCVec3(LmRandomIn(state, -1, 1), LmRandomIn(state, -1, 1), LmRandomIn(state, -1, 1));
+        const qCVec3 b = c + qCVec3(LmRandomIn(state, -1, 1), LmRandomIn(state, -1, 1), LmRandomIn(state, -1, 1));
+        triangles.Append(LmTriangleAt(c, a, b));
     }
     qCLmOctreeRayCaster caster;
     caster.Build(triangles);
     u32 hits = 0;
     for (u32 i = 0; i < 3000; ++i)
     {
-        const qCVec3 s(RandomIn(state, -1, 11), RandomIn(state, -1, 11), RandomIn(state, -1, 11));
+        const qCVec3 s(LmRandomIn(state, -1, 11), LmRandomIn(state, -1, 11), LmRandomIn(state, -1, 11));
         const f32 reach = i % 2 ? 1.0f : 12.0f; // short and long segments
-        const qCVec3 e = s + qCVec3(RandomIn(state, -reach, reach), RandomIn(state, -reach, reach),
-                                    RandomIn(state, -reach, reach));
+        const qCVec3 e = s + qCVec3(LmRandomIn(state, -reach, reach), LmRandomIn(state, -reach, reach),
+                                    LmRandomIn(state, -reach, reach));
         qSLmRay scan, query;
         scan.Setup(s, e, 0);
         query.Setup(s, e, 0);
-        const qSLmTriangle* expected = ScanFirstHit(caster.GetRoot(), scan);
+        const qSLmTriangle* expected = LmScanFirstHit(caster.GetRoot(), scan);
         ASSERT_EQ(caster.Intersect(query), expected != nullptr) << i;
         EXPECT_EQ(query.m_pHitTriangle, expected) << i;
         if (expected)

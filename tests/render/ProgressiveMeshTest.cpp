@@ -10,13 +10,13 @@
 
 namespace
 {
-struct STriangleState
+struct SPmTriangleState
 {
     u32 m_auPositions[3];
     u32 m_auCorners[3];
     u8 m_bRemoved;
 
-    bool operator==(const STriangleState& o) const
+    bool operator==(const SPmTriangleState& o) const
     {
         for (u32 k = 0; k < 3; ++k)
             if (m_auPositions[k] != o.m_auPositions[k] || m_auCorners[k] != o.m_auCorners[k])
@@ -25,12 +25,12 @@ struct STriangleState
     }
 };
 
-std::vector<STriangleState> Snapshot(const qCLmMeshProcessor& p)
+std::vector<SPmTriangleState> PmSnapshot(const qCLmMeshProcessor& p)
 {
-    std::vector<STriangleState> out;
+    std::vector<SPmTriangleState> out;
     for (const qSLmMeshTriangle& t : p.GetTriangles())
     {
-        STriangleState s{};
+        SPmTriangleState s{};
         for (u32 k = 0; k < 3; ++k)
         {
             s.m_auPositions[k] = t.m_auPositions[k];
@@ -42,7 +42,7 @@ std::vector<STriangleState> Snapshot(const qCLmMeshProcessor& p)
     return out;
 }
 
-std::vector<std::vector<u32>> Adjacency(const qCLmMeshProcessor& p)
+std::vector<std::vector<u32>> PmAdjacency(const qCLmMeshProcessor& p)
 {
     std::vector<std::vector<u32>> out;
     for (const qSLmPositionVertex& v : p.GetPositions())
@@ -51,7 +51,7 @@ std::vector<std::vector<u32>> Adjacency(const qCLmMeshProcessor& p)
 }
 
 // Position vertices the present triangles use, through their corners.
-std::set<u32> LivePositions(const qCLmMeshProcessor& p)
+std::set<u32> PmLivePositions(const qCLmMeshProcessor& p)
 {
     std::set<u32> out;
     for (const qSLmMeshTriangle& t : p.GetTriangles())
@@ -61,7 +61,7 @@ std::set<u32> LivePositions(const qCLmMeshProcessor& p)
     return out;
 }
 
-u32 RemovedCount(const qCLmMeshProcessor& p)
+u32 PmRemovedCount(const qCLmMeshProcessor& p)
 {
     u32 n = 0;
     for (const qSLmMeshTriangle& t : p.GetTriangles())
@@ -75,36 +75,36 @@ TEST(ProgressiveMesh, FlatGridKeepsItsBorderAndStepsOneCollapseAtATime)
     qCLmMeshProcessor p;
     CLmWeldedMesh mesh(p);
     mesh.Face(qCVec3(0, 0, 0), qCVec3(4, 0, 0), qCVec3(0, 4, 0), 4); // 5 x 5 vertices, 32 triangles
-    const auto before = Snapshot(p);
-    const auto adjacency = Adjacency(p);
+    const auto before = PmSnapshot(p);
+    const auto adjacency = PmAdjacency(p);
 
     p.BuildProgressiveMesh();
     const u32 count = p.GetCollapseCount();
     ASSERT_GT(count, 0u);
     EXPECT_EQ(p.GetCurrentLevel(), count - 1);
-    EXPECT_EQ(Snapshot(p), before);
-    EXPECT_EQ(Adjacency(p), adjacency);
+    EXPECT_EQ(PmSnapshot(p), before);
+    EXPECT_EQ(PmAdjacency(p), adjacency);
     for (const qSLmPositionVertex& v : p.GetPositions())
         EXPECT_FALSE(v.m_bRemoved);
     EXPECT_FALSE(p.StepUp()); // already the full mesh
 
-    std::vector<std::vector<STriangleState>> levels{before};
+    std::vector<std::vector<SPmTriangleState>> levels{before};
     for (u32 i = 0; i < count; ++i)
     {
         ASSERT_TRUE(p.StepDown()) << i;
-        EXPECT_EQ(RemovedCount(p), 2 * (i + 1)) << i;
-        levels.push_back(Snapshot(p));
+        EXPECT_EQ(PmRemovedCount(p), 2 * (i + 1)) << i;
+        levels.push_back(PmSnapshot(p));
         // Down then up then down again: the same triangles each way.
         ASSERT_TRUE(p.StepUp());
-        EXPECT_EQ(Snapshot(p), levels[i]) << i;
+        EXPECT_EQ(PmSnapshot(p), levels[i]) << i;
         ASSERT_TRUE(p.StepDown());
-        EXPECT_EQ(Snapshot(p), levels[i + 1]) << i;
+        EXPECT_EQ(PmSnapshot(p), levels[i + 1]) << i;
     }
     EXPECT_FALSE(p.StepDown());
     EXPECT_EQ(p.GetAppliedCollapseCount(), count);
 
     // The coarsest mesh still holds every border vertex; the interior has gone.
-    const std::set<u32> live = LivePositions(p);
+    const std::set<u32> live = PmLivePositions(p);
     u32 border = 0;
     for (u32 i = 0; i < p.GetPositions().GetCount(); ++i)
     {
@@ -122,9 +122,9 @@ TEST(ProgressiveMesh, FlatGridKeepsItsBorderAndStepsOneCollapseAtATime)
     for (u32 i = count; i > 0; --i)
     {
         ASSERT_TRUE(p.StepUp());
-        EXPECT_EQ(Snapshot(p), levels[i - 1]) << i;
+        EXPECT_EQ(PmSnapshot(p), levels[i - 1]) << i;
     }
-    EXPECT_EQ(Snapshot(p), before);
+    EXPECT_EQ(PmSnapshot(p), before);
 }
 
 TEST(ProgressiveMesh, CollapsesNeverCrossChartSeams)
@@ -152,9 +152,9 @@ TEST(ProgressiveMesh, CollapsesNeverCrossChartSeams)
         for (u32 v = 0; v < p.GetPositions().GetCount(); ++v)
             EXPECT_FALSE(p.CanCollapse(u, v)) << u << " onto " << v;
 
-    const auto before = Snapshot(p);
+    const auto before = PmSnapshot(p);
     p.BuildProgressiveMesh();
-    EXPECT_EQ(Snapshot(p), before);
+    EXPECT_EQ(PmSnapshot(p), before);
     ASSERT_GT(p.GetCollapseCount(), 0u);
     while (p.StepDown())
         for (const qSLmMeshTriangle& t : p.GetTriangles())
@@ -166,13 +166,13 @@ TEST(ProgressiveMesh, CollapsesNeverCrossChartSeams)
             EXPECT_EQ(chartOfCorner.at(t.m_auCorners[2]), chart);
             EXPECT_EQ(t.m_uChartId, chart);
         }
-    const std::set<u32> live = LivePositions(p);
+    const std::set<u32> live = PmLivePositions(p);
     for (u32 u : cubeCorners)
         EXPECT_TRUE(live.count(u));
     while (p.StepUp())
     {
     }
-    EXPECT_EQ(Snapshot(p), before);
+    EXPECT_EQ(PmSnapshot(p), before);
 }
 
 TEST(ProgressiveMesh, NothingToCollapse)
