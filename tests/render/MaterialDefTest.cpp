@@ -504,3 +504,29 @@ TEST_F(MaterialDefFolderTest, SavingWritesTheMaterialAndAFailedSaveKeepsTheOldFi
     EXPECT_EQ(ReadText("Root/Stone/Saved.mat.ot"), saved);
     EXPECT_FALSE(def.SaveToFile(qCResourceRef("NoFolder\\Deeper"_qs, "X.mat.ot"_qs)));
 }
+
+// The sample shaders carry their "u_" inputs as graphs: a sample material's definition offers them
+// with the material's values.
+TEST_F(MaterialDefTest, SampleMaterialsOfferTheirShaderInputs)
+{
+    ASSERT_TRUE(OpenSampleResourceDatabase());
+    RegisterLibraries();
+    {
+        CLogCapture log;
+        qCMaterialPtr lit;
+        GetMaterial(qCResourceRef("Materials"_qs, "Lit.mat.ot"_qs), lit);
+        ASSERT_TRUE(lit);
+        ASSERT_FALSE(lit->IsMissing());
+        qCMaterialDef def;
+        def.SetMaterial(lit.Get());
+        EXPECT_EQ(KindsOf(def.m_oParamList), "u_diffuse:qCMaterialDefParamTexture u_color:qCMaterialDefParamColor");
+        const auto* diffuse = static_cast<qCMaterialDefParamTexture*>(def.m_oParamList.FindParam("u_diffuse"_qs));
+        EXPECT_STREQ(diffuse->m_oValue.GetName().CStr(), "Rock_ALB.png");
+        const auto* texture = dynamic_cast<const qCTextureShaderParam*>(lit->m_oParams.FindParam(qCHashId("u_diffuse"_qs)));
+        ASSERT_NE(texture, nullptr);
+        EXPECT_TRUE(texture->GetValue());
+        EXPECT_FALSE(log.Contains("u_Lit")) << log.Text();
+    }
+    UnloadAllResources();
+    CloseResourceDatabase();
+}

@@ -61,7 +61,8 @@ template class qCT2dGraphPlug<qCMatrix4>;
     void X::_RegisterMembers(qIMetaClass* meta)                                                                  \
     {                                                                                                            \
         FillPlug<X>(meta, label);                                                                                \
-        Q_META_ATTRIBUTE(meta, X, m_tDefaultValue, 0);                                                           \
+        if (auto* value = Q_META_ATTRIBUTE(meta, X, m_tDefaultValue, 0))                                          \
+            value->SetLabel("Default value"_qs);                                                                  \
     }                                                                                                            \
     Q_META_CLASS_REGISTER(X, qI2dGraphPlug, MetaClassOption_None, &X::_RegisterMembers)
 

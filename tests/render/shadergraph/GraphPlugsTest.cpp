@@ -1,6 +1,7 @@
 #include "render/shadergraph/GraphPlugs.h"
 #include "render/shadergraph/PixelShaderFxGraph.h"
 
+#include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
 #include "render/RenderTestSupport.h"
 #include "render/ShaderParamSet.h"
@@ -69,6 +70,13 @@ TEST_F(GraphPlugsTest, EachPlugNamesItsTypeDefaultAndColour)
         EXPECT_STREQ(c.m_pPlug->GetTypeName(), c.m_pType);
         EXPECT_EQ(Code(*c.m_pPlug), c.m_pCode);
         EXPECT_EQ(c.m_pPlug->GetColor(), c.m_cColor) << c.m_pType;
+        // Value plugs show their default; texture plugs have none.
+        const auto* meta = static_cast<const qCMetaClass*>(c.m_pPlug->GetMetaClass());
+        const qIMetaMember* value = meta->FindMemberByName(EMetaMemberList::Attributes, "m_tDefaultValue"_qs, false);
+        const bool texture = std::string(c.m_pType).rfind("sampler", 0) == 0;
+        ASSERT_EQ(value == nullptr, texture) << c.m_pType;
+        if (value)
+            EXPECT_STREQ(value->GetLabel().CStr(), "Default value");
     }
 }
 
