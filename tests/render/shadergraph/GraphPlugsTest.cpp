@@ -144,3 +144,25 @@ TEST_F(GraphPlugsTest, ParameterInputsAreMadeOnceWithTheComment)
     EXPECT_STREQ(graph.GetInputs()[1]->m_sName.CStr(), "u_diffuse");
     EXPECT_EQ(graph.GetInputs()[1]->m_pOwner, &graph);
 }
+
+// A read that fails after listing one plug twice frees that plug once.
+TEST_F(GraphPlugsTest, AFailedReadListingAPlugTwiceFreesItOnce)
+{
+    qCPixelShaderFxGraph graph;
+    graph.AddInputPlug<qC2dGraphPlugFloat>("u_a"_qs);
+    graph.AddInputPlug<qC2dGraphPlugBool>("u_b"_qs);
+    const std::string text = SaveAsText(graph);
+    // The input list names its first plug twice, then the output list cannot be read.
+    const size_t inputs = text.find("u|Vector.Length=2\n");
+    ASSERT_NE(inputs, std::string::npos) << text;
+    const size_t first = text.find("Vector[0]=&", inputs);
+    const size_t second = text.find("Vector[1]=&", inputs);
+    const size_t outputs = text.find("u|Vector.Length=0\n", inputs);
+    ASSERT_TRUE(first != std::string::npos && second != std::string::npos && outputs != std::string::npos);
+    const std::string firstRef = text.substr(first + 11, text.find('\n', first) - first - 11);
+    const std::string broken = text.substr(0, second) + "Vector[1]=&" + firstRef + "\nu|Vector.Length=x\n" +
+                               text.substr(outputs + 18);
+    ASSERT_NE(broken, text);
+    qCPixelShaderFxGraph read;
+    EXPECT_FALSE(LoadFromText(read, broken));
+}
