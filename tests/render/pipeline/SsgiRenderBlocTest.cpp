@@ -106,6 +106,22 @@ TEST_F(SsgiRenderBlocTest, DependenciesChainTheLayersAfterTheLightLayer)
     EXPECT_TRUE(only(m_oBloc.m_pHistoryLayer, m_oBloc.m_pTemporalLayer));
     EXPECT_TRUE(only(m_oBloc.m_pHBlurLayer, m_oBloc.m_pHistoryLayer));
     EXPECT_TRUE(only(m_oBloc.m_pVBlurLayer, m_oBloc.m_pHBlurLayer));
+
+    // Ordered from the vertical blur: light, ray, temporal filter, history, horizontal, vertical.
+    const qCTVector<qIRenderLayer*>& layers = m_oPipeline.GetLayers();
+    qCTVector<u32> order;
+    for (u32 i = 0; i < layers.GetCount(); ++i)
+        order.Append(100);
+    m_oBloc.m_pVBlurLayer->AddDependencies(layers, order);
+    auto at = [&](const qIRenderLayer* layer) {
+        u32 index = 0;
+        EXPECT_TRUE(layers.IndexOf(const_cast<qIRenderLayer*>(layer), index));
+        return order[index];
+    };
+    const qIRenderLayer* chain[] = {m_pLight, m_oBloc.m_pRayLayer, m_oBloc.m_pTemporalLayer, m_oBloc.m_pHistoryLayer,
+                                    m_oBloc.m_pHBlurLayer, m_oBloc.m_pVBlurLayer};
+    for (u32 i = 0; i + 1 < 6; ++i)
+        EXPECT_LT(at(chain[i]), at(chain[i + 1])) << i;
 }
 
 TEST_F(SsgiRenderBlocTest, EachLayerReadsItsSceneAndLayerTextures)
