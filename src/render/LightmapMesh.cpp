@@ -722,7 +722,7 @@ void qCLmMeshProcessor::Rasterise(const qSLmChart& chart, u32 chartId, qSLmGrid&
                 if (!LmTriangleOverlapsSquare(pts, centre[0] - du * 0.5f, centre[1] - dv * 0.5f,
                                               centre[0] + du * 0.5f, centre[1] + dv * 0.5f))
                     continue;
-                f32 w[3];
+                f32 w[3] = {1.0f, 0.0f, 0.0f};
                 const f32 d = std::sqrt(LmClosestBarycentric(pts[0], pts[1], pts[2], centre, w));
                 if (d < bestDistance)
                 {
