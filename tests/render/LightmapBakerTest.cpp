@@ -254,6 +254,20 @@ TEST(LightmapBaker, BounceLinksAndPasses)
     // The bounce lists grow with each bake.
     ASSERT_TRUE(bounced.Bake(settings));
     EXPECT_EQ(bounced.m_vLumels[0].m_vVisible.GetCount(), 2u);
+
+    // A ceiling between the pair blocks the link ray: nothing bounces.
+    qCTVector<qSLmTriangle> ceiling;
+    const qCVec3 down(0, -1, 0);
+    ceiling.AppendDefault()->Setup(qCVec3(-1, 1, -1), qCVec3(1, 1, -1), qCVec3(0, 1, 2), down, down, down);
+    qCLmOctreeRayCaster caster;
+    caster.Build(ceiling);
+    qCLmBaker blocked;
+    blocked.AddObject(grid.get(), qCMatrix4());
+    blocked.m_pRayCaster = &caster;
+    ASSERT_TRUE(blocked.Bake(settings));
+    EXPECT_EQ(blocked.m_uRayCount, 1u);
+    EXPECT_TRUE(blocked.m_vLumels[0].m_vVisible.IsEmpty());
+    EXPECT_EQ(blocked.m_vLumels[0].m_cColor.m_fR, 1.0f); // no light: white, and nothing gathered
 }
 
 TEST(LightmapBaker, PagesAlphaAndPlacement)
