@@ -14,14 +14,14 @@
 
 namespace
 {
-struct SLmCellSpec
+struct SLmCellDesc
 {
     qCVec3 m_v3Position;
     qCVec3 m_v3Normal;
 };
 
 // A one-row grid of filled cells, or width x height empty cells with the given ones filled first.
-std::unique_ptr<qSLmGrid> LmMakeGrid(std::initializer_list<SLmCellSpec> cells, u32 width = 0, u32 height = 1)
+std::unique_ptr<qSLmGrid> LmMakeGrid(std::initializer_list<SLmCellDesc> cells, u32 width = 0, u32 height = 1)
 {
     auto grid = std::make_unique<qSLmGrid>();
     grid->m_uWidth = width ? width : u32(cells.size());
@@ -29,7 +29,7 @@ std::unique_ptr<qSLmGrid> LmMakeGrid(std::initializer_list<SLmCellSpec> cells, u
     grid->m_uCellCount = grid->m_uWidth * grid->m_uHeight;
     grid->m_vCells.Resize(grid->m_uCellCount);
     u32 i = 0;
-    for (const SLmCellSpec& c : cells)
+    for (const SLmCellDesc& c : cells)
     {
         qSLmCell& cell = grid->m_vCells[i];
         cell.m_v3Position = c.m_v3Position;
