@@ -480,6 +480,12 @@ void qCLmMeshProcessor::MergeCharts()
         p.m_fBestCost = kLmNoCost;
         for (u32 t : touched)
             ComputeBestPartner(t);
+        // On an edge of three or more triangles a chart may see the partner without the partner
+        // seeing it: no chart may keep the emptied one as its partner, or the loop never ends.
+        ComputeBestPartner(pick);
+        for (u32 i = 0; i < m_vCharts.GetCount(); ++i)
+            if (m_vCharts[i].m_uBestPartner == partner)
+                ComputeBestPartner(i);
     }
     SplitCorners();
     ComputeAllBestTargets();
@@ -522,7 +528,6 @@ void qCLmMeshProcessor::PackObjects()
 {
     ClearObjects();
     m_uGroupCount = 1;
-    std::vector<u32> objectOfId; // object index by object id, for ids seen so far
     auto objectFor = [&](u32 id) -> u32 {
         for (u32 i = 0; i < m_vObjects.GetCount(); ++i)
             if (m_vObjects[i]->m_uObjectId == id)
@@ -717,7 +722,7 @@ void qCLmMeshProcessor::Rasterise(const qSLmChart& chart, u32 chartId, qSLmGrid&
                 if (!LmTriangleOverlapsSquare(pts, centre[0] - du * 0.5f, centre[1] - dv * 0.5f,
                                               centre[0] + du * 0.5f, centre[1] + dv * 0.5f))
                     continue;
-                f32 w[3];
+                f32 w[3] = {1.0f, 0.0f, 0.0f};
                 const f32 d = std::sqrt(LmClosestBarycentric(pts[0], pts[1], pts[2], centre, w));
                 if (d < bestDistance)
                 {

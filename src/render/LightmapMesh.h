@@ -156,10 +156,6 @@ struct qSIsRelocatable<qSLmChart> : std::true_type
 {
 };
 template <>
-struct qSIsRelocatable<qSLmGrid> : std::true_type
-{
-};
-template <>
 struct qSIsRelocatable<qSLmCollapse> : std::true_type
 {
 };
@@ -208,6 +204,7 @@ public:
     u32 GetCollapseCount() const { return m_vCollapses.GetCount(); }
     // Collapses applied to the full mesh at present.
     u32 GetAppliedCollapseCount() const { return m_uAppliedCollapses; }
+    // Index of the record the next step down applies: count - 1 on the full mesh, falling to 0.
     u32 GetCurrentLevel() const { return m_uCurrentLevel; }
     const qCTVector<qSLmCollapse>& GetCollapses() const { return m_vCollapses; }
     // Best collapse target and cost of every vertex still present.

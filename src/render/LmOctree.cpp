@@ -6,9 +6,10 @@
 namespace
 {
 constexpr f32 kLmPlaneEpsilon = 1e-5f;
-// Deeper than any tree the split rule builds from a root; guards a caller-given box whose list
-// holds triangles far larger than it.
-constexpr u32 kLmOctreeMaxDepth = 8;
+// Deeper than any tree the split rule builds from a root (two levels); bounds the split of a
+// caller-given box whose list holds triangles far larger than it, which would otherwise go on
+// halving for ever (each level holds eight times as many nodes).
+constexpr u32 kLmOctreeMaxDepth = 4;
 // Leaves above this many triangles get a bounding-volume index.
 constexpr u32 kLmLeafIndexThreshold = 16;
 constexpr u32 kLmIndexLeafSize = 2;

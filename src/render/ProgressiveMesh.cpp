@@ -68,6 +68,12 @@ bool qCLmMeshProcessor::CanCollapse(u32 u, u32 v) const
     u32 s1, s2;
     if (SharedTriangles(u, v, s1, s2) < 2)
         return false;
+    // A third triangle on the edge would fold onto it and could not be given back exactly.
+    u32 shared = 0;
+    for (u32 a : m_vPositions[u].m_vTriangles)
+        shared += m_vPositions[v].m_vTriangles.Contains(a) ? 1u : 0u;
+    if (shared > 2)
+        return false;
     qCTVector<u32> around;
     Neighbours(u, around);
     u32 a, b;

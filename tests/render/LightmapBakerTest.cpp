@@ -14,14 +14,14 @@
 
 namespace
 {
-struct SLmCellSpec
+struct SLmCellDesc
 {
     qCVec3 m_v3Position;
     qCVec3 m_v3Normal;
 };
 
 // A one-row grid of filled cells, or width x height empty cells with the given ones filled first.
-std::unique_ptr<qSLmGrid> LmMakeGrid(std::initializer_list<SLmCellSpec> cells, u32 width = 0, u32 height = 1)
+std::unique_ptr<qSLmGrid> LmMakeGrid(std::initializer_list<SLmCellDesc> cells, u32 width = 0, u32 height = 1)
 {
     auto grid = std::make_unique<qSLmGrid>();
     grid->m_uWidth = width ? width : u32(cells.size());
@@ -29,7 +29,7 @@ std::unique_ptr<qSLmGrid> LmMakeGrid(std::initializer_list<SLmCellSpec> cells, u
     grid->m_uCellCount = grid->m_uWidth * grid->m_uHeight;
     grid->m_vCells.Resize(grid->m_uCellCount);
     u32 i = 0;
-    for (const SLmCellSpec& c : cells)
+    for (const SLmCellDesc& c : cells)
     {
         qSLmCell& cell = grid->m_vCells[i];
         cell.m_v3Position = c.m_v3Position;
@@ -254,6 +254,20 @@ TEST(LightmapBaker, BounceLinksAndPasses)
     // The bounce lists grow with each bake.
     ASSERT_TRUE(bounced.Bake(settings));
     EXPECT_EQ(bounced.m_vLumels[0].m_vVisible.GetCount(), 2u);
+
+    // A ceiling between the pair blocks the link ray: nothing bounces.
+    qCTVector<qSLmTriangle> ceiling;
+    const qCVec3 down(0, -1, 0);
+    ceiling.AppendDefault()->Setup(qCVec3(-1, 1, -1), qCVec3(1, 1, -1), qCVec3(0, 1, 2), down, down, down);
+    qCLmOctreeRayCaster caster;
+    caster.Build(ceiling);
+    qCLmBaker blocked;
+    blocked.AddObject(grid.get(), qCMatrix4());
+    blocked.m_pRayCaster = &caster;
+    ASSERT_TRUE(blocked.Bake(settings));
+    EXPECT_EQ(blocked.m_uRayCount, 1u);
+    EXPECT_TRUE(blocked.m_vLumels[0].m_vVisible.IsEmpty());
+    EXPECT_EQ(blocked.m_vLumels[0].m_cColor.m_fR, 1.0f); // no light: white, and nothing gathered
 }
 
 TEST(LightmapBaker, PagesAlphaAndPlacement)

@@ -216,6 +216,30 @@ TEST(LmOctree, RootSplitsOnceAndOctantsKeepTheirTriangles)
     EXPECT_FALSE(empty.Intersect(ray));
 }
 
+TEST(LmOctree, GivenBoxSplitsWhileTrianglesSpreadFarBeyondIt)
+{
+    // A triangle far larger than the box keeps asking for a split at every level: the depth is
+    // bounded and queries still find it.
+    qCTVector<qSLmTriangle> triangles;
+    triangles.Append(LmTriangleAt(qCVec3(-100, -100, 0.5f), qCVec3(100, -100, 0.5f), qCVec3(0, 100, 0.5f)));
+    const f32 box[6] = {0, 0, 0, 1, 1, 1};
+    qCLmOctreeNode node;
+    node.Build(triangles, box);
+    u32 depth = 0;
+    for (const qCLmOctreeNode* n = &node; n->GetChildren(); n = &n->GetChildren()[0])
+        ++depth;
+    EXPECT_GE(depth, 1u);
+    EXPECT_LE(depth, 4u);
+    qSLmRay ray;
+    ray.Setup(qCVec3(0.3f, 0.3f, 1), qCVec3(0.3f, 0.3f, 0), 0);
+    EXPECT_TRUE(node.Intersect(ray));
+    // A box the triangles stay close to is not split.
+    const f32 wide[6] = {-100, -100, 0, 100, 100, 1};
+    node.Build(triangles, wide);
+    EXPECT_EQ(node.GetChildren(), nullptr);
+    EXPECT_EQ(node.GetTriangles().GetCount(), 1u);
+}
+
 TEST(LmOctree, IndexedLeavesAnswerAsAPlainScan)
 {
     // A soup dense enough that every leaf is indexed; each query must name the same triangle as a

@@ -1,5 +1,6 @@
 #include "render/LightmapMesh.h"
 
+#include "maths/Random.h"
 #include "render/LightmapTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -190,4 +191,66 @@ TEST(ProgressiveMesh, NothingToCollapse)
     p.ComputeAllBestTargets();
     EXPECT_EQ(p.GetPositions()[4].m_fCollapseCost, -0.01f);
     EXPECT_EQ(p.GetPositions()[4].m_uCollapseTarget, kLmNone);
+}
+
+TEST(ProgressiveMesh, RandomMeshesUnwrapAndRestore)
+{
+    // Welded scraps of random triangles, some repeated, flat or sharing an edge three ways: the
+    // unwrap ends, every index stays in range, and the full mesh comes back exactly.
+    u32 state = 77;
+    for (u32 round = 0; round < 400; ++round)
+    {
+        SCOPED_TRACE(round);
+        qCLmMeshProcessor p;
+        p.SetLumelSize(0.5f);
+        CLmWeldedMesh mesh(p);
+        const u32 points = 4 + RandomStep(state) % 12;
+        std::vector<u32> vertices;
+        for (u32 i = 0; i < points; ++i)
+        {
+            const qCVec3 pos(f32(RandomStep(state) % 5), f32(RandomStep(state) % 5), f32(RandomStep(state) % 3));
+            vertices.push_back(mesh.Vertex(pos, qCVec3(0, 0, 1)));
+        }
+        const u32 triangles = 1 + RandomStep(state) % 30;
+        for (u32 t = 0; t < triangles; ++t)
+        {
+            const u32 a = vertices[RandomStep(state) % vertices.size()];
+            const u32 b = vertices[RandomStep(state) % vertices.size()];
+            const u32 c = vertices[RandomStep(state) % vertices.size()];
+            if (a != b && b != c && a != c)
+            {
+                const u32 index = p.AddTriangle(a, b, c, RandomStep(state) % 2);
+                p.GetTriangles()[index].m_uObjectId = RandomStep(state) % 2;
+            }
+        }
+        ASSERT_TRUE(p.Unwrap());
+        for (const qSLmMeshTriangle& t : p.GetTriangles())
+        {
+            ASSERT_LT(t.m_uChartId, p.GetCharts().GetCount());
+            for (u32 c : t.m_auCorners)
+                ASSERT_LT(c, p.GetVertices().GetCount());
+        }
+        for (const qSLmObjectCharts* o : p.GetObjects())
+        {
+            if (!o->m_pGrid)
+                continue;
+            for (const qSLmCell& cell : o->m_pGrid->m_vCells)
+            {
+                if (cell.m_bFilled)
+                {
+                    EXPECT_TRUE(o->m_vTriangles.Contains(cell.m_uSourceTriangle));
+                }
+            }
+        }
+        const auto before = PmSnapshot(p);
+        p.BuildProgressiveMesh();
+        EXPECT_EQ(PmSnapshot(p), before);
+        while (p.StepDown())
+        {
+        }
+        while (p.StepUp())
+        {
+        }
+        EXPECT_EQ(PmSnapshot(p), before);
+    }
 }
