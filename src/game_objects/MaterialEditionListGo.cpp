@@ -17,7 +17,7 @@ void qCMaterialEditionListGo::_RegisterMembers(qIMetaClass* meta)
     static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
     meta->SetLabel("Material edition list"_qs);
     SetClassCategory(meta, GetRenderCategory());
-    meta->AttachUserData(MetaUserData_GameObjectEdition, qSGameObjectEdition{qCTString<qChar>("Internal"_qs)});
+    DeclareClassInternal(meta);
     Q_META_ATTRIBUTE(meta, qCMaterialEditionListGo, m_vpMaterials, 0x04DFD381u);
 }
 

@@ -178,7 +178,11 @@ bool qI2dGraphNode::AdoptPlugs(qISerializer& s)
                 continue;
             }
             if (plug)
+            {
+                // The stored owner may name another object: the listing node is the owner.
                 plug->m_pHolder = this;
+                plug->m_pOwner = this;
+            }
             ++i;
         }
     return adopted;

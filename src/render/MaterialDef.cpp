@@ -2,6 +2,7 @@
 
 #include "kernel/files/File.h"
 #include "kernel/system/Log.h"
+#include "meta/CollectionMetaClass.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/maths/MathsReflection.h"
@@ -224,6 +225,9 @@ Q_META_CLASS_REGISTER(qCMaterialDefParamList, qISerializable, MetaClassOption_No
 Q_META_CLASS_REGISTER(qCMaterialDef, qISerializable, MetaClassOption_NoCopy, [](qIMetaClass* meta) {
     SetClassText(meta, "Material", qCMaterialDef::kVersionMajor, qCMaterialDef::kVersionMinor);
 })
+
+// Lists of material references (mesh parts, overrides): their element is the material reference.
+Q_META_COLLECTION_INSTANCE(qCTResourceRef<qCMaterial>)
 
 void SetMainPipelineMaterialPassSource(qFnMaterialPassIds source)
 {

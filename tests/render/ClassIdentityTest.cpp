@@ -1,5 +1,6 @@
 // Reflected identities of the effect, animation, image and material-editing classes: name, type id,
 // base and abstract flag, as files record them.
+#include "meta/CollectionMetaClass.h"
 #include "meta/MetaMethod.h"
 #include "meta/MetaTestSupport.h"
 #include "meta/RegisteredClassTestSupport.h"
@@ -163,4 +164,15 @@ TEST_F(ClassIdentityTest, BoneAttachRegistersItsMembersAndScriptMethods)
         ASSERT_NE(method, nullptr) << name;
         EXPECT_EQ(method->GetArgumentCount(), 0u) << name;
     }
+}
+
+TEST_F(ClassIdentityTest, MaterialReferenceListsReportTheMaterialReferenceAsElement)
+{
+    const qIMetaType* reference = qSTMetaTypeOf<qCTResourceRef<qCMaterial>>::Get();
+    ASSERT_NE(reference, nullptr);
+    const auto* vector = dynamic_cast<const qIVectorMetaClass*>(qSTMetaTypeOf<qCTVector<qCTResourceRef<qCMaterial>>>::Get());
+    const auto* buffer = dynamic_cast<const qIBufferMetaClass*>(qSTMetaTypeOf<qCTBuffer<qCTResourceRef<qCMaterial>>>::Get());
+    ASSERT_TRUE(vector && buffer);
+    EXPECT_EQ(vector->GetElementType(), reference);
+    EXPECT_EQ(buffer->GetElementType(), reference);
 }

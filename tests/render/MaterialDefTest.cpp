@@ -486,7 +486,8 @@ TEST_F(MaterialDefFolderTest, SavingWritesTheMaterialAndAFailedSaveKeepsTheOldFi
     ASSERT_TRUE(def.SaveToFile(ref));
     const std::string saved = ReadText("Root/Stone/Saved.mat.ot");
     EXPECT_EQ(saved.rfind("//QPROJECT qCTextSaver\r\n//V1.15\r\n//FLAGS=0\r\n", 0), 0u) << saved.substr(0, 80);
-    EXPECT_NE(saved.find("Material"), std::string::npos);
+    // One object, the material, under the root name "Material".
+    EXPECT_NE(saved.find("\r\nMaterial=C"), std::string::npos) << saved;
 
     qCMaterial reread;
     ASSERT_TRUE(LoadFromText(reread, saved));

@@ -93,6 +93,7 @@ TEST_F(MaterialEditionTest, SavingWritesTheMaterialFileAndAnswersFalse)
     EXPECT_FALSE(entry.SaveMaterial());
     const std::string saved = ReadText("Root/Stone/Wall.mat.ot");
     EXPECT_EQ(saved.rfind("//QPROJECT qCTextSaver\r\n//V1.15\r\n//FLAGS=0\r\n", 0), 0u);
+    EXPECT_NE(saved.find("\r\nMaterial=C"), std::string::npos);
     qCMaterial reread;
     ASSERT_TRUE(LoadFromText(reread, saved));
     EXPECT_EQ(reread.m_eCullMode, 1u);

@@ -166,3 +166,17 @@ TEST_F(GraphPlugsTest, AFailedReadListingAPlugTwiceFreesItOnce)
     qCPixelShaderFxGraph read;
     EXPECT_FALSE(LoadFromText(read, broken));
 }
+
+// The node that lists a plug owns it, whatever owner the file names.
+TEST_F(GraphPlugsTest, TheListingNodeOwnsItsPlugs)
+{
+    qCPixelShaderFxGraph graph;
+    graph.AddInputPlug<qC2dGraphPlugFloat>("u_a"_qs);
+    const std::string text = SaveAsText(graph);
+    const std::string orphan = Replaced(text, "=MAIN\n", "=NULL\n");
+    ASSERT_NE(orphan, text);
+    qCPixelShaderFxGraph read;
+    ASSERT_TRUE(LoadFromText(read, orphan));
+    ASSERT_EQ(read.GetInputs().GetCount(), 1u);
+    EXPECT_EQ(read.GetInputs()[0]->m_pOwner, &read);
+}
