@@ -79,9 +79,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qCTString<qChar> name;
     text.GetDebugName(name);
     Q_FUZZ_CHECK(qCTStringRef<qChar>(name).IndexOf('\n') < 0);
+    // The object's own findings come at most once each (a synchronised object adds its parent's).
     qCCheckReport report;
     text.Check(0, report);
-    Q_FUZZ_CHECK(report.GetEntryCount() <= 2);
+    u32 widthFindings = 0, textFindings = 0;
+    for (u32 i = 0; i < report.GetEntryCount(); ++i)
+    {
+        const qCTStringRef<qChar> message(report.GetEntry(i)->m_sMessage);
+        widthFindings += message.EndsWith(" : Max width not set."_qs);
+        textFindings += message.IndexOf("Text "_qs) == 0 && message.IndexOf(" error : "_qs) > 0;
+    }
+    Q_FUZZ_CHECK(widthFindings <= 1 && textFindings <= 1);
     text.Fit();
     qCOBox3 box;
     text.GetDebugBox(box);
