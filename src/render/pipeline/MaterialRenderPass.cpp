@@ -68,3 +68,12 @@ qCPendingMaterialDrawList& GetPendingMaterialDraws()
     static qCPendingMaterialDrawList s_List;
     return s_List;
 }
+
+void FlushPendingMaterialDraws()
+{
+    qCPendingMaterialDrawList& list = GetPendingMaterialDraws();
+    for (u32 i = 0; i < list.GetCount(); ++i)
+        if (list[i].m_pPass)
+            list[i].m_pPass->FilePendingDraw(list[i].m_oDraw, list[i].m_uVariantSelector);
+    list.ReleaseAll();
+}

@@ -40,6 +40,12 @@ class qCMaterialRenderPass
 {
 public:
     virtual ~qCMaterialRenderPass() = default;
+    // Main thread: a draw postponed during culling, its variant now resolved, joins the pass.
+    virtual void FilePendingDraw(const qSRenderDraw& draw, u8 variantSelector)
+    {
+        (void)draw;
+        (void)variantSelector;
+    }
 };
 
 struct qSPendingMaterialDraw
@@ -83,3 +89,5 @@ private:
 };
 
 qCPendingMaterialDrawList& GetPendingMaterialDraws();
+// Main thread, after culling: every pending draw is filed into its pass, then the list is emptied.
+void FlushPendingMaterialDraws();
