@@ -3,6 +3,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaRegistry.h"
 
 #include "app/TaskScheduler.h"
 #include "kernel/files/File.h"
@@ -302,6 +303,14 @@ qIRenderLayer* qCRenderPipeline::FindLayer(const qCTStringRef<>& name) const
         if (layer && layer->GetName() == name)
             return layer;
     return nullptr;
+}
+
+void qCRenderPipeline::GetSettingsClasses(qCTVector<qIMetaClass*>& list) const
+{
+    qCTVector<qIMetaClass*> found;
+    CollectMetaClassesOfKind(qIRenderPipelineSettings::GetStaticMetaClass(), found, false);
+    for (qIMetaClass* meta : found)
+        list.Append(meta);
 }
 
 void qCRenderPipeline::AddBloc(qIRenderPipelineBloc* bloc)

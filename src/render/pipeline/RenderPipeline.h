@@ -109,6 +109,9 @@ public:
     void AddBloc(qIRenderPipelineBloc* bloc);
     void ApplySettings(qIRenderPipelineSettings* settings);
 
+    // Every registered settings class (not the abstract base), in registry order.
+    virtual void GetSettingsClasses(qCTVector<qIMetaClass*>& list) const;
+
     qCRenderPipelineSettingsStack& GetSettingsStack() { return m_oSettingsStack; }
     // The stack is rebuilt at the start of the next frame.
     void RequestSettingsRefresh() { m_bRefreshSettings = true; }
