@@ -1,7 +1,11 @@
 #include "render/pipeline/MaterialRenderPass.h"
 
 #include "kernel/system/Process.h"
+#include "render/DrawItem.h"
+#include "render/Geometry.h"
 #include "render/GpuObject.h"
+#include "render/Mesh.h"
+#include "render/ShaderParamSet.h"
 #include "render/Material.h"
 #include "render/MaterialOverride.h"
 #include "render/RenderModule.h"
@@ -370,12 +374,64 @@ void qCMaterialRenderPass::Render()
     if (m_eSortMode != 0)
         SortBuckets();
     qCRenderPass::Render();
+    qIRenderModule* module = qIRenderModule::HasInstance() ? qIRenderModule::GetInstance() : nullptr;
     for (SBucket* bucket : m_vBuckets)
     {
         if (bucket->m_vDraws.IsEmpty() || !CanDrawVariant(bucket->m_pVariant))
             continue;
+        m_pDrawVariant = bucket->m_pVariant;
+        m_pLastMaterial = nullptr;
         for (const qSRenderDraw& draw : bucket->m_vDraws)
             DrawRecord(draw);
+        if (module && m_pLastMaterial)
+        {
+            qSDrawContext context;
+            context.m_pVariant = m_pDrawVariant;
+            module->EndMaterialPass(*m_pLastMaterial, context);
+        }
+        if (module)
+            module->UnbindShaderProgram();
+        m_pDrawVariant = nullptr;
+        m_pLastMaterial = nullptr;
+    }
+}
+
+void qCMaterialRenderPass::DrawRecord(const qSRenderDraw& draw)
+{
+    qIRenderModule* module = qIRenderModule::HasInstance() ? qIRenderModule::GetInstance() : nullptr;
+    if (!module || !m_pDrawVariant || !draw.m_pMaterial)
+        return;
+    qSDrawContext context;
+    context.m_pVariant = m_pDrawVariant;
+    context.m_uVariantKey = draw.m_uKey;
+    if (draw.m_pMaterial != m_pLastMaterial)
+    {
+        if (m_pLastMaterial)
+            module->EndMaterialPass(*m_pLastMaterial, context);
+        else
+            module->BindShaderProgram(*m_pDrawVariant);
+        module->ApplyMaterialPass(*draw.m_pMaterial, context);
+        m_pLastMaterial = draw.m_pMaterial;
+    }
+    const qCMatrix4 world = draw.m_pWorldMatrix ? *draw.m_pWorldMatrix : qCMatrix4::Identity;
+    qCMatrix4 worldView, modelViewProj;
+    worldView.SetProduct(m_oViewData.m_mView, world);
+    modelViewProj.SetProduct(m_oViewData.m_mProjection, worldView);
+    qCShaderParamSet transform;
+    transform.AddMatrix4Param(qCHashId("modelViewProj"_qs))->SetValue(modelViewProj);
+    transform.AddMatrix4Param(qCHashId("normalWorld"_qs))->SetValue(world);
+    module->ApplyShaderParams(*m_pDrawVariant, transform, {});
+    if (!draw.m_pGeometry)
+        return;
+    for (const qCMeshPtr& mesh : draw.m_pGeometry->m_vMeshes)
+    {
+        if (!mesh || !mesh->m_pMeshBuffer)
+            continue;
+        qSDrawItem item;
+        item.m_pMeshBuffer = mesh->m_pMeshBuffer.Get();
+        item.m_pMaterial = draw.m_pMaterial;
+        item.m_pOverride = draw.m_pOverride;
+        module->Draw(item);
     }
 }
 

@@ -96,7 +96,9 @@ protected:
     // The variant for key of draw's material; null with pending set when it is not built yet.
     virtual qCShaderVariant* ResolveVariant(qSRenderDraw& draw, u64 key, bool* pending);
     virtual bool CanDrawVariant(const qCShaderVariant* variant) const;
-    virtual void DrawRecord(const qSRenderDraw& draw) { (void)draw; }
+    // Through the render module: the material (rebound when it changes), the transform parameters
+    // and each mesh of the geometry.
+    virtual void DrawRecord(const qSRenderDraw& draw);
 
 private:
     struct SBucket
@@ -109,6 +111,9 @@ private:
     qCShaderVariant* Select(qSRenderDraw& draw, u32 mode, bool allowPending, bool* pending);
 
     qCTVector<SBucket*> m_vBuckets; // ascending variant pointer
+    // While Render draws a bucket.
+    qCShaderVariant* m_pDrawVariant = nullptr;
+    qCMaterial* m_pLastMaterial = nullptr;
 };
 
 struct qSPendingMaterialDraw

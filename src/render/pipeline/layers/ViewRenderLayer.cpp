@@ -125,6 +125,7 @@ void qCViewRenderLayer::Render(qCRenderPipeline&, qCRenderView& view)
     const u32 height = m_oTarget ? m_oTarget->m_uHeight : 0;
     if (module)
     {
+        module->SetRenderTarget(m_oTarget.Get());
         module->BeginTargetPass(*this, qCUInt2(width, height));
         qCColor colour;
         bool clearColour = false, clearDepth = false;
