@@ -1,8 +1,19 @@
 #include "render/pipeline/MaterialRenderPass.h"
 
+#include "kernel/system/Process.h"
+#include "render/DrawItem.h"
+#include "render/Geometry.h"
 #include "render/GpuObject.h"
+#include "render/Mesh.h"
+#include "render/ShaderParamSet.h"
+#include "render/Material.h"
+#include "render/MaterialOverride.h"
 #include "render/RenderModule.h"
+#include "render/Shader.h"
+#include "render/ShaderVariant.h"
+#include "render/pipeline/RenderLayer.h"
 
+#include <cmath>
 #include <new>
 
 qIParticleTankApiBuffer* AttachParticleTankApiBuffer(qSRenderDraw& draw, qIRenderModule& module, u64 particleCount)
@@ -67,4 +78,383 @@ qCPendingMaterialDrawList& GetPendingMaterialDraws()
 {
     static qCPendingMaterialDrawList s_List;
     return s_List;
+}
+
+void FlushPendingMaterialDraws()
+{
+    qCPendingMaterialDrawList& list = GetPendingMaterialDraws();
+    for (u32 i = 0; i < list.GetCount(); ++i)
+        if (list[i].m_pPass)
+            list[i].m_pPass->FilePendingDraw(list[i].m_oDraw, list[i].m_uVariantSelector);
+    list.ReleaseAll();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Variant keys and light selection
+
+namespace
+{
+void SetKeyBits(u64& key, u32 bit, u32 width, u64 value)
+{
+    const u64 mask = ((u64(1) << width) - 1) << bit;
+    key = (key & ~mask) | ((value << bit) & mask);
+}
+
+bool BoxesOverlap(const f32* a, const f32* b)
+{
+    for (u32 i = 0; i < 3; ++i)
+        if (a[i] > b[i + 3] || b[i] > a[i + 3])
+            return false;
+    return true;
+}
+
+bool SphereTouchesBox(const qCVec3& centre, f32 radius, const f32* box)
+{
+    f32 distance = 0.0f;
+    const f32 c[3] = {centre.m_fX, centre.m_fY, centre.m_fZ};
+    for (u32 i = 0; i < 3; ++i)
+    {
+        const f32 d = c[i] < box[i] ? box[i] - c[i] : (c[i] > box[i + 3] ? c[i] - box[i + 3] : 0.0f);
+        distance += d * d;
+    }
+    return distance <= radius * radius;
+}
+
+bool LightReaches(u32 pool, const qSForwardLightData& light, const f32* box)
+{
+    switch (pool)
+    {
+    case qSForwardLightPools::Pool_Omni:
+        return !box || SphereTouchesBox(light.m_vPosition, light.m_fMaxDistance, box);
+    case qSForwardLightPools::Pool_Spot:
+    {
+        if (!box)
+            return true;
+        const f32 cosine = std::cos(light.m_fHalfAngle);
+        const f32 radius = cosine > 1e-4f ? light.m_fMaxDistance / (2.0f * cosine * cosine) : light.m_fMaxDistance;
+        const qCVec3 centre = light.m_vPosition + light.m_vDirection * radius;
+        return SphereTouchesBox(centre, radius, box);
+    }
+    case qSForwardLightPools::Pool_Directional:
+        return !light.m_bBoxed || !box || BoxesOverlap(light.m_afBox, box);
+    default:
+        return true;
+    }
+}
+
+// Light n's kind (3 bits) and positive-weight bit.
+constexpr u32 kLightKeyBits[4] = {24, 28, 32, 36};
+} // namespace
+
+void SelectDrawLights(u64& key, qSRenderDraw& draw, const qSForwardLightPools& pools, f32 materialLightFactor,
+                      const qSMaterialPassSwitches& switches)
+{
+    const u32 shadowBit = draw.m_uLightMode & DrawLightMode_Shadows;
+    draw.m_uLightMode = shadowBit;
+    for (const qSForwardLightData*& light : draw.m_apLights)
+        light = nullptr;
+    if (switches.m_bForceLightMode)
+    {
+        draw.m_uLightMode |= 7;
+        SetKeyBits(key, 21, 3, 7);
+        return;
+    }
+    if (pools.GetTotalCount() == 0 && (pools.m_uRejected & 0x7FFFFFFFu) == 0)
+    {
+        draw.m_uLightMode |= 6;
+        SetKeyBits(key, 21, 3, 6);
+        return;
+    }
+    u32 count = 0;
+    for (u32 pool = 0; pool < 4; ++pool)
+        for (u32 i = 0; i < pools.m_auCounts[pool]; ++i)
+        {
+            const qSForwardLightData& light = pools.m_aaLights[pool][i];
+            if (!LightReaches(pool, light, draw.m_pBox))
+                continue;
+            if (count == 4)
+            {
+                if (!switches.m_bStopAtLightLimit)
+                    continue;
+                draw.m_uLightMode |= 4;
+                SetKeyBits(key, 21, 3, 5);
+                return;
+            }
+            const f32 weight = materialLightFactor * light.m_afFactors[1];
+            draw.m_apLights[count] = &light;
+            SetKeyBits(key, kLightKeyBits[count], 3, light.m_uKindCode & 7u);
+            SetKeyBits(key, kLightKeyBits[count] + 3, 1, weight > 0.0f ? 1 : 0);
+            if (shadowBit && switches.m_bShadows && light.m_bHasShadow)
+                SetKeyBits(key, count, 1, 1);
+            if (weight > 0.0f)
+                draw.m_uLightMode |= DrawLightMode_Weighted;
+            if (pool == qSForwardLightPools::Pool_Spot || pool == qSForwardLightPools::Pool_Directional)
+                draw.m_uLightMode |= DrawLightMode_Directed;
+            ++count;
+        }
+    draw.m_uLightMode |= count;
+    SetKeyBits(key, 21, 3, count);
+}
+
+u64 BuildShaderVariantKey(qSRenderDraw& draw, const qSRenderViewData& view, u32 mode,
+                          const qSMaterialPassSwitches& switches)
+{
+    u64 key = 0;
+    const bool lit = !draw.m_bUnlit && draw.m_pLightSet && view.m_bLighting;
+    SetKeyBits(key, 4, 3, switches.m_uShaderQuality);
+    SetKeyBits(key, 19, 1, draw.m_pParticleSet ? 1 : 0);
+    draw.m_uLightMode = lit && draw.m_bWantsShadows && switches.m_bShadows ? DrawLightMode_Shadows : 0;
+    const bool fog = switches.m_bFog && view.m_oFog.m_bEnabled;
+    // W1 bit 11 (mode field or flag) and the fog bits come from the material.
+    if (draw.m_pMaterial)
+        AddMaterialVariantFields(*draw.m_pMaterial, key, mode != 0, fog);
+    if (lit)
+        SelectDrawLights(key, draw, *draw.m_pLightSet, 1.0f, switches);
+    else
+    {
+        draw.m_uLightMode = (draw.m_uLightMode & DrawLightMode_Shadows) | 6;
+        for (const qSForwardLightData*& light : draw.m_apLights)
+            light = nullptr;
+        SetKeyBits(key, 21, 3, 6);
+    }
+    u32 flags = view.m_uVariantFlags & 0xFu;
+    if (draw.m_pOverride)
+        flags |= draw.m_pOverride->m_uOverrideKey & 0xFu;
+    SetKeyBits(key, 15, 4, flags);
+    SetKeyBits(key, 7, 1, draw.m_pBindPose ? 1 : 0);
+    SetKeyBits(key, 42, 1, draw.m_uInstanceCount ? 1 : 0);
+    return key;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Material pass
+
+qCMaterialRenderPass::~qCMaterialRenderPass()
+{
+    Clear();
+    for (SBucket* bucket : m_vBuckets)
+        delete bucket;
+}
+
+qCShaderVariant* qCMaterialRenderPass::ResolveVariant(qSRenderDraw& draw, u64 key, bool* pending)
+{
+    qCShader* shader = draw.m_pMaterial ? draw.m_pMaterial->UiGetShader() : nullptr;
+    if (!shader)
+        return nullptr;
+    const qCShaderVariantPtr* slot = shader->GetVariant(key, pending);
+    return slot ? slot->Get() : nullptr;
+}
+
+bool qCMaterialRenderPass::CanDrawVariant(const qCShaderVariant* variant) const
+{
+    return variant && variant->HasApiObject();
+}
+
+qCShaderVariant* qCMaterialRenderPass::Select(qSRenderDraw& draw, u32 mode, bool allowPending, bool* pending)
+{
+    draw.m_uKey = BuildShaderVariantKey(draw, m_oViewData, mode, GetMaterialPassSwitches());
+    bool wait = false;
+    qCShaderVariant* variant = ResolveVariant(draw, draw.m_uKey, allowPending ? &wait : nullptr);
+    if (pending)
+        *pending = wait;
+    draw.m_pVariant = variant;
+    return variant;
+}
+
+qSRenderDraw* qCMaterialRenderPass::AddDraw(const qSRenderDraw& source, u32 mode)
+{
+    if (m_pLayer && !m_pLayer->m_bActive)
+        return nullptr;
+    qSRenderDraw draw = source;
+    draw.m_pParticleBuffer = nullptr;
+    draw.m_pVariant = nullptr;
+    bool pending = false;
+    Select(draw, mode, !IsMainThread(), &pending);
+    if (pending)
+    {
+        // Variants are built on the main thread only: filed after culling.
+        GetPendingMaterialDraws().Append(draw, this, u8(mode));
+        return nullptr;
+    }
+    return File(draw);
+}
+
+void qCMaterialRenderPass::FilePendingDraw(const qSRenderDraw& source, u8 variantSelector)
+{
+    qSRenderDraw draw = source;
+    Select(draw, variantSelector, false, nullptr);
+    File(draw);
+}
+
+qSRenderDraw* qCMaterialRenderPass::File(const qSRenderDraw& draw)
+{
+    u32 low = 0, high = m_vBuckets.GetCount();
+    while (low < high)
+    {
+        const u32 middle = (low + high) / 2;
+        if (m_vBuckets[middle]->m_pVariant < draw.m_pVariant)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    SBucket* bucket = low < m_vBuckets.GetCount() && m_vBuckets[low]->m_pVariant == draw.m_pVariant
+                          ? m_vBuckets[low]
+                          : nullptr;
+    if (!bucket)
+    {
+        bucket = new SBucket;
+        bucket->m_pVariant = draw.m_pVariant;
+        *m_vBuckets.InsertAt(low) = bucket;
+    }
+    return bucket->m_vDraws.Append(draw);
+}
+
+namespace
+{
+f32 DistanceSquared(const qSRenderDraw& draw, const qCVec3& eye)
+{
+    if (!draw.m_pBox)
+        return 0.0f;
+    const f32* b = draw.m_pBox;
+    const f32 dx = (b[0] + b[3]) * 0.5f - eye.m_fX;
+    const f32 dy = (b[1] + b[4]) * 0.5f - eye.m_fY;
+    const f32 dz = (b[2] + b[5]) * 0.5f - eye.m_fZ;
+    return dx * dx + dy * dy + dz * dz;
+}
+
+// Insertion that puts each record before the first placed one that does not come before it.
+void SortDraws(qCTVector<qSRenderDraw>& draws, const qCVec3& eye, bool nearestFirst)
+{
+    const u32 count = draws.GetCount();
+    if (count < 2)
+        return;
+    auto before = [&](const qSRenderDraw& x, const qSRenderDraw& c) {
+        const f32 dx = DistanceSquared(x, eye), dc = DistanceSquared(c, eye);
+        return nearestFirst ? dx < dc : dx > dc;
+    };
+    if (count == 2)
+    {
+        if (before(draws[1], draws[0]))
+        {
+            const qSRenderDraw swap = draws[0];
+            draws[0] = draws[1];
+            draws[1] = swap;
+        }
+        return;
+    }
+    qCTVector<qSRenderDraw> sorted;
+    sorted.Reserve(count);
+    sorted.Append(draws[0]);
+    for (u32 i = 1; i < count; ++i)
+    {
+        u32 at = 0;
+        while (at < sorted.GetCount() && before(sorted[at], draws[i]))
+            ++at;
+        *sorted.InsertRangeAt(at, 1) = draws[i];
+    }
+    for (u32 i = 0; i < count; ++i)
+        draws[i] = sorted[i];
+}
+} // namespace
+
+void qCMaterialRenderPass::SortBuckets()
+{
+    const qCVec3 eye = m_oViewData.GetCameraPosition();
+    for (SBucket* bucket : m_vBuckets)
+    {
+        if (m_eSortMode == 1)
+            SortDraws(bucket->m_vDraws, eye, true);
+        if (m_eSortMode == 1 || m_eSortMode == 2)
+            SortDraws(bucket->m_vDraws, eye, false);
+    }
+}
+
+void qCMaterialRenderPass::Render()
+{
+    if (m_eSortMode != 0)
+        SortBuckets();
+    qCRenderPass::Render();
+    qIRenderModule* module = qIRenderModule::HasInstance() ? qIRenderModule::GetInstance() : nullptr;
+    for (SBucket* bucket : m_vBuckets)
+    {
+        if (bucket->m_vDraws.IsEmpty() || !CanDrawVariant(bucket->m_pVariant))
+            continue;
+        m_pDrawVariant = bucket->m_pVariant;
+        m_pLastMaterial = nullptr;
+        for (const qSRenderDraw& draw : bucket->m_vDraws)
+            DrawRecord(draw);
+        if (module && m_pLastMaterial)
+        {
+            qSDrawContext context;
+            context.m_pVariant = m_pDrawVariant;
+            module->EndMaterialPass(*m_pLastMaterial, context);
+        }
+        if (module)
+            module->UnbindShaderProgram();
+        m_pDrawVariant = nullptr;
+        m_pLastMaterial = nullptr;
+    }
+}
+
+void qCMaterialRenderPass::DrawRecord(const qSRenderDraw& draw)
+{
+    qIRenderModule* module = qIRenderModule::HasInstance() ? qIRenderModule::GetInstance() : nullptr;
+    if (!module || !m_pDrawVariant || !draw.m_pMaterial)
+        return;
+    qSDrawContext context;
+    context.m_pVariant = m_pDrawVariant;
+    context.m_uVariantKey = draw.m_uKey;
+    if (draw.m_pMaterial != m_pLastMaterial)
+    {
+        if (m_pLastMaterial)
+            module->EndMaterialPass(*m_pLastMaterial, context);
+        else
+            module->BindShaderProgram(*m_pDrawVariant);
+        module->ApplyMaterialPass(*draw.m_pMaterial, context);
+        m_pLastMaterial = draw.m_pMaterial;
+    }
+    const qCMatrix4 world = draw.m_pWorldMatrix ? *draw.m_pWorldMatrix : qCMatrix4::Identity;
+    qCMatrix4 worldView, modelViewProj;
+    worldView.SetProduct(m_oViewData.m_mView, world);
+    modelViewProj.SetProduct(m_oViewData.m_mProjection, worldView);
+    qCShaderParamSet transform;
+    transform.AddMatrix4Param(qCHashId("modelViewProj"_qs))->SetValue(modelViewProj);
+    transform.AddMatrix4Param(qCHashId("normalWorld"_qs))->SetValue(world);
+    module->ApplyShaderParams(*m_pDrawVariant, transform, {});
+    if (!draw.m_pGeometry)
+        return;
+    for (const qCMeshPtr& mesh : draw.m_pGeometry->m_vMeshes)
+    {
+        if (!mesh || !mesh->m_pMeshBuffer)
+            continue;
+        qSDrawItem item;
+        item.m_pMeshBuffer = mesh->m_pMeshBuffer.Get();
+        item.m_pMaterial = draw.m_pMaterial;
+        item.m_pOverride = draw.m_pOverride;
+        module->Draw(item);
+    }
+}
+
+void qCMaterialRenderPass::Clear()
+{
+    for (SBucket* bucket : m_vBuckets)
+    {
+        for (qSRenderDraw& draw : bucket->m_vDraws)
+            if (draw.m_pParticleBuffer)
+            {
+                qSPendingMaterialDraw record;
+                record.m_oDraw = draw;
+                ReleasePendingMaterialDraws(&record, 1);
+                draw.m_pParticleBuffer = nullptr;
+            }
+        bucket->m_vDraws.Clear();
+    }
+}
+
+void qCMaterialRenderPass::GetDrawOrder(qCTVector<const qSRenderDraw*>& out) const
+{
+    out.Clear();
+    for (const SBucket* bucket : m_vBuckets)
+        for (const qSRenderDraw& draw : bucket->m_vDraws)
+            out.Append(&draw);
 }

@@ -7,6 +7,7 @@
 
 #include "kernel/containers/Vector.h"
 #include "platform/Types.h"
+#include "render/pipeline/layers/RenderPass.h"
 
 #include <mutex>
 
@@ -18,7 +19,7 @@ class qCShaderVariant;
 class qIParticleTankApiBuffer;
 class qIRenderModule;
 
-// One draw as a material pass records it (the members that the pass's callers fill so far).
+// One draw: one part of a graphic object, copied by value into the passes that take it.
 struct qSRenderDraw
 {
     const qCGeometry* m_pGeometry = nullptr;
@@ -26,20 +27,93 @@ struct qSRenderDraw
     qCMaterialOverride* m_pOverride = nullptr;
     qCMaterial* m_pMaterial = nullptr;
     const qCMatrix4* m_pWorldMatrix = nullptr;
+    // Skinned draws carry their bind-pose matrices.
+    const qCMatrix4* m_pBindPose = nullptr;
+    u32 m_uInstanceCount = 0;
+    bool m_bUnlit = false;
+    bool m_bWantsShadows = false;
+    // World box: min x, y, z, max x, y, z; its centre places the draw for sorting and lights.
+    const f32* m_pBox = nullptr;
+    const qSForwardLightPools* m_pLightSet = nullptr;
     // A particle draw's vertex and index buffers; null when the draw has none.
     qIParticleTankApiBuffer* m_pParticleBuffer = nullptr;
     // Written by variant selection.
     qCShaderVariant* m_pVariant = nullptr;
+    u64 m_uKey = 0;
+    const qSForwardLightData* m_apLights[4] = {};
+    // Low 29 bits: 0-4 lights, 6 unlit, 7 forced; bit 29 receives shadows; bit 30 a light with a
+    // positive weight; bit 31 a spot or directional light.
+    u32 m_uLightMode = 0;
 };
+
+enum : u32
+{
+    DrawLightMode_CountMask = 0x1FFFFFFFu,
+    DrawLightMode_Shadows = 1u << 29,
+    DrawLightMode_Weighted = 1u << 30,
+    DrawLightMode_Directed = 1u << 31,
+};
+
+// Picks up to four lights of pools for draw and writes the light part of key (light mode in bits
+// 21 to 23, kinds and weight bits of the selected lights) and draw's light mode word.
+void SelectDrawLights(u64& key, qSRenderDraw& draw, const qSForwardLightPools& pools, f32 materialLightFactor,
+                      const qSMaterialPassSwitches& switches);
+// The variant key of draw seen through view in mode (see the pass).
+u64 BuildShaderVariantKey(qSRenderDraw& draw, const qSRenderViewData& view, u32 mode,
+                          const qSMaterialPassSwitches& switches);
 
 // A particle draw takes a pooled buffer of at least particleCount particles, which records the
 // draw as its owner. A draw that holds one already keeps it.
 qIParticleTankApiBuffer* AttachParticleTankApiBuffer(qSRenderDraw& draw, qIRenderModule& module, u64 particleCount);
 
-class qCMaterialRenderPass
+// Groups its draws by shader variant; each bucket draws in submission order unless sorted by
+// distance. Fed by one point of view (one culling task) at a time.
+class qCMaterialRenderPass : public qCRenderPass
 {
 public:
-    virtual ~qCMaterialRenderPass() = default;
+    qCMaterialRenderPass() = default;
+    ~qCMaterialRenderPass() override;
+
+    // Refused while the layer is inactive; postponed (null) when the variant is not built yet on a
+    // worker thread.
+    qSRenderDraw* AddDraw(const qSRenderDraw& draw, u32 mode) override;
+    // Sorted when asked, then bucket after bucket in ascending variant order.
+    void Render() override;
+    // Every record dropped; buckets stay for the next frame.
+    void Clear() override;
+    // Main thread: a draw postponed during culling, its variant now resolved, joins the pass.
+    virtual void FilePendingDraw(const qSRenderDraw& draw, u8 variantSelector);
+
+    // Records in drawing order (after sorting), bucket by bucket.
+    void GetDrawOrder(qCTVector<const qSRenderDraw*>& out) const;
+    u32 GetBucketCount() const { return m_vBuckets.GetCount(); }
+    void SortBuckets();
+
+    // 0 none; 1 nearest first then farthest first; 2 farthest first.
+    i32 m_eSortMode = 0;
+
+protected:
+    // The variant for key of draw's material; null with pending set when it is not built yet.
+    virtual qCShaderVariant* ResolveVariant(qSRenderDraw& draw, u64 key, bool* pending);
+    virtual bool CanDrawVariant(const qCShaderVariant* variant) const;
+    // Through the render module: the material (rebound when it changes), the transform parameters
+    // and each mesh of the geometry.
+    virtual void DrawRecord(const qSRenderDraw& draw);
+
+private:
+    struct SBucket
+    {
+        qCShaderVariant* m_pVariant = nullptr;
+        qCTVector<qSRenderDraw> m_vDraws;
+    };
+    qSRenderDraw* File(const qSRenderDraw& draw);
+    // Key, variant (an invalid one replaced through the default material); null when pending.
+    qCShaderVariant* Select(qSRenderDraw& draw, u32 mode, bool allowPending, bool* pending);
+
+    qCTVector<SBucket*> m_vBuckets; // ascending variant pointer
+    // While Render draws a bucket.
+    qCShaderVariant* m_pDrawVariant = nullptr;
+    qCMaterial* m_pLastMaterial = nullptr;
 };
 
 struct qSPendingMaterialDraw
@@ -83,3 +157,5 @@ private:
 };
 
 qCPendingMaterialDrawList& GetPendingMaterialDraws();
+// Main thread, after culling: every pending draw is filed into its pass, then the list is emptied.
+void FlushPendingMaterialDraws();

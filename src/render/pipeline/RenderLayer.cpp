@@ -1,5 +1,6 @@
 #include "render/pipeline/RenderLayer.h"
 
+#include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "render/RenderView.h"
 
@@ -22,7 +23,68 @@ qIRenderLayer::~qIRenderLayer()
 
 void qIRenderLayer::AddDependencies(const qCTVector<qIRenderLayer*>&, qCTVector<u32>&) {}
 
-void qIRenderLayer::PrepareFrame(qCRenderPipeline&, qCRenderView&) {}
+void qComputeScaledLayerSize(u32 width, u32 height, f32 factor, bool roundUp, u32& outWidth, u32& outHeight)
+{
+    if (roundUp && factor > 0.0f)
+    {
+        const u32 extra = u32(1.0f / factor - 1.0f);
+        width += extra;
+        height += extra;
+    }
+    if (factor != 1.0f)
+    {
+        width = u32(f32(width) * factor);
+        height = u32(f32(height) * factor);
+    }
+    outWidth = width;
+    outHeight = height;
+}
+
+bool qResizeLayerTarget(qCRenderTarget& target, u32 width, u32 height)
+{
+    if (target.m_uWidth == width && target.m_uHeight == height)
+        return false;
+    target.Lock();
+    target.m_uWidth = width;
+    target.m_uHeight = height;
+    for (qCTexturePtr& texture : target.m_aColorTextures)
+        if (texture)
+        {
+            texture->Lock();
+            texture->SetSize(qCUInt2(width, height));
+            texture->Unlock();
+        }
+    if (target.m_pDepthTexture)
+    {
+        target.m_pDepthTexture->Lock();
+        target.m_pDepthTexture->SetSize(qCUInt2(width, height));
+        target.m_pDepthTexture->Unlock();
+    }
+    target.Unlock();
+    return true;
+}
+
+void qIRenderLayer::PrepareFrame(qCRenderPipeline&, qCRenderView& view)
+{
+    if (!m_oTarget)
+        return;
+    const u32 outputWidth = view.m_pTarget ? view.m_pTarget->m_uWidth : view.m_oViewport.m_uWidth;
+    const u32 outputHeight = view.m_pTarget ? view.m_pTarget->m_uHeight : view.m_oViewport.m_uHeight;
+    if (m_pfnSizeHook || m_pSizeHookUser)
+    {
+        qSLayerSizeRequest request{outputWidth, outputHeight, outputWidth, outputHeight};
+        if (m_pfnSizeHook)
+            m_pfnSizeHook(m_pSizeHookUser, request, view);
+        qResizeLayerTarget(*m_oTarget, request.m_uWantedWidth, request.m_uWantedHeight);
+        return;
+    }
+    if (m_fSizeScale > 0.0f)
+    {
+        u32 width = 0, height = 0;
+        qComputeScaledLayerSize(outputWidth, outputHeight, m_fSizeScale, m_bRoundUpSize, width, height);
+        qResizeLayerTarget(*m_oTarget, width, height);
+    }
+}
 
 void qIRenderLayer::EndFrame(qCRenderPipeline&, qCRenderView&) {}
 
@@ -36,20 +98,36 @@ void qCDependantRenderLayer::AddDependencies(const qCTVector<qIRenderLayer*>& la
     u32 self = 0;
     if (!layers.IndexOf(this, self) || self >= order.GetCount())
         return;
+    if (m_bVisiting)
+        return;
+    m_bVisiting = true;
     const u32 count = m_vpInputs.GetCount();
+    // Only an input whose value went down is walked again: its own inputs must follow it down.
+    qCTVector<qIRenderLayer*> lowered;
     for (u32 i = 0; i < count; ++i)
     {
         u32 index = 0;
-        if (!layers.IndexOf(m_vpInputs[i], index) || index >= order.GetCount())
+        if (!m_vpInputs[i] || !layers.IndexOf(m_vpInputs[i], index) || index >= order.GetCount())
             continue;
+        auto* dependant = dynamic_cast<qCDependantRenderLayer*>(m_vpInputs[i]);
+        if (dependant && dependant->m_bVisiting)
+        {
+            // The edge that closes a cycle is dropped: it would lower these values forever.
+            qLogError("Render layers \"%s\" and \"%s\" read each other's results: the cycle is cut",
+                      GetName().CStr(), m_vpInputs[i]->GetName().CStr());
+            continue;
+        }
         // Unsigned on purpose: every input ends below its reader, the first input lowest.
         const u32 value = order[self] + i - count - 1;
         if (value < order[index])
+        {
             order[index] = value;
+            lowered.Append(m_vpInputs[i]);
+        }
     }
-    for (qIRenderLayer* input : m_vpInputs)
-        if (input)
-            input->AddDependencies(layers, order);
+    for (qIRenderLayer* input : lowered)
+        input->AddDependencies(layers, order);
+    m_bVisiting = false;
 }
 
 void qCDependantRenderLayer::Render(qCRenderPipeline&, qCRenderView&) {}

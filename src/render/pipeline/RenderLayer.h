@@ -14,6 +14,22 @@
 class qCRenderPipeline;
 class qCRenderView;
 
+// What a layer's sizing hook is asked: the reference size in, the wanted size out.
+struct qSLayerSizeRequest
+{
+    u32 m_uReferenceWidth;
+    u32 m_uReferenceHeight;
+    u32 m_uWantedWidth;
+    u32 m_uWantedHeight;
+};
+using qTLayerSizeHook = void (*)(void* user, qSLayerSizeRequest& request, qCRenderView& view);
+
+// The size of a layer scaled from the output size: with roundUp, trunc(1 / factor - 1) is added
+// first so that the scaled size rounds up; a factor other than 1 then scales and truncates.
+void qComputeScaledLayerSize(u32 width, u32 height, f32 factor, bool roundUp, u32& outWidth, u32& outHeight);
+// Nothing when the size is unchanged; else the target and its textures take the new size.
+bool qResizeLayerTarget(qCRenderTarget& target, u32 width, u32 height);
+
 class qIRenderLayer : public qCTNodeListNode<qIRenderLayer>
 {
     Q_META_CLASS(qIRenderLayer, 0x048278CBu)
@@ -47,6 +63,9 @@ public:
     bool m_bActive = true;
     u32 m_uVariantFlags = 0;
     qCTString<> m_sName;
+    // When either is set, PrepareFrame asks the hook for the target size.
+    void* m_pSizeHookUser = nullptr;
+    qTLayerSizeHook m_pfnSizeHook = nullptr;
 
 protected:
     qCRenderPipeline* m_pPipeline = nullptr; // not owned
@@ -66,6 +85,10 @@ public:
 
     // The layers whose results this one reads, in the order added (not owned).
     qCTVector<qIRenderLayer*> m_vpInputs;
+
+private:
+    // Set while this layer's inputs are walked: reaching it again means a cycle.
+    bool m_bVisiting = false;
 };
 
 // A layer drawing one full-screen quad with its own material, reading input textures.

@@ -1,7 +1,21 @@
 #include "render/pipeline/RenderPipeline.h"
 
 #include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaRegistry.h"
+
+#include "app/TaskScheduler.h"
+#include "kernel/files/File.h"
+#include "kernel/files/UserFolders.h"
+#include "render/Camera.h"
+#include "render/Image.h"
+#include "render/RenderModule.h"
+#include "render/RenderView.h"
+
+#include <cassert>
+#include <cmath>
+#include <string>
 
 Q_META_CLASS_REGISTER(qIRenderPipelineSettings, qISerializable, MetaClassOption_Abstract, [](qIMetaClass* meta) {
     auto* metaClass = static_cast<qCMetaClass*>(meta);
@@ -34,9 +48,236 @@ void qIRenderPipelineBloc::SetEnabled(bool on)
 
 qCRenderPipeline::~qCRenderPipeline()
 {
+    for (qIRenderLayer* layer : m_vpExtraLayers)
+        layer->SetPipeline(nullptr);
+    m_vpExtraLayers.Clear();
+    while (!m_oOrderedLayers.IsEmpty())
+        m_oOrderedLayers.PopFirst();
     for (qIRenderLayer* layer : m_vpLayers)
         delete layer;
     m_vpLayers.Clear();
+    for (qSRenderPassFamily* family : m_vpPassFamilies)
+        delete family;
+}
+
+qSRenderPassFamily::~qSRenderPassFamily()
+{
+    for (qSRenderPassDesc* pass : m_vpPasses)
+        delete pass;
+}
+
+qSRenderPassDesc* qSRenderPassFamily::AddPass(u32 id, const qCTStringRef<>& name, i32 mode)
+{
+    auto* pass = new qSRenderPassDesc;
+    pass->m_uPassId = id;
+    pass->m_sName = name;
+    pass->m_iMode = mode;
+    m_vpPasses.Append(pass);
+    return pass;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame
+
+void qCRenderPipeline::Prepare()
+{
+    BeginFrame();
+    for (qIRenderLayer* layer : m_vpExtraLayers)
+        layer->SetPipeline(nullptr);
+    m_vpExtraLayers.Clear();
+    for (qIRenderLayer* layer : m_oOrderedLayers)
+        if (m_pView)
+            layer->PrepareFrame(*this, *m_pView);
+    // By index: a layer's preparation may add further extra layers.
+    for (u32 i = 0; i < m_vpExtraLayers.GetCount(); ++i)
+    {
+        m_vpExtraLayers[i]->SetPipeline(this);
+        if (m_pView)
+            m_vpExtraLayers[i]->PrepareFrame(*this, *m_pView);
+    }
+    for (qCRenderPov* pov : m_vpPovs)
+        pov->ResetFrame();
+
+    // Partition 1 on the workers, the main thread helping; workers never touch the GL context.
+    if (!m_vpPovs.IsEmpty())
+    {
+        qCTaskScheduler& scheduler = m_pCullScheduler ? *m_pCullScheduler : qMainTaskScheduler;
+        qCTVector<qCRenderPov*> povs;
+        for (qCRenderPov* pov : m_vpPovs)
+            povs.Append(pov);
+        qCRenderPovTaskSet set(povs.GetData(), povs.GetCount());
+        scheduler.Submit(&set);
+        scheduler.WaitAndHelp(&set);
+    }
+    for (qCRenderPov* pov : m_vpPovs)
+    {
+        if (pov->CanCull())
+            pov->CullPartition(0);
+        pov->EndFrame();
+    }
+    FlushPendingMaterialDraws();
+}
+
+void qCRenderPipeline::Execute()
+{
+    ++m_uFrameCounter;
+    if (!m_pView)
+        return;
+    for (qIRenderLayer* layer : m_vpExtraLayers)
+    {
+        layer->Render(*this, *m_pView);
+        layer->EndFrame(*this, *m_pView);
+    }
+    for (qIRenderLayer* layer : m_oOrderedLayers)
+    {
+        layer->Render(*this, *m_pView);
+        layer->EndFrame(*this, *m_pView);
+    }
+}
+
+void qCRenderPipeline::SortLayers()
+{
+    const u32 count = m_vpLayers.GetCount();
+    qCTVector<u32> order;
+    for (u32 i = 0; i < count; ++i)
+        order.Append(0xFFFFFFFFu);
+    for (u32 i = 0; i < count; ++i)
+        if (m_vpLayers[i]->m_bEnabled)
+            m_vpLayers[i]->AddDependencies(m_vpLayers, order);
+    while (!m_oOrderedLayers.IsEmpty())
+        m_oOrderedLayers.PopFirst();
+    for (u32 round = 0; round < count; ++round)
+    {
+        // The largest value left, the lowest index on ties; picked slots drop to 0.
+        u32 best = 0;
+        for (u32 i = 1; i < count; ++i)
+            if (order[i] > order[best])
+                best = i;
+        const u32 value = order[best];
+        order[best] = 0;
+        qIRenderLayer* layer = m_vpLayers[best];
+        if (value != 0xFFFFFFFFu || layer->m_bEnabled)
+        {
+            layer->m_bActive = true;
+            m_oOrderedLayers.Prepend(layer);
+        }
+        else
+            layer->m_bActive = false;
+    }
+}
+
+void qCRenderPipeline::Clear()
+{
+    for (qCRenderPov* pov : m_vpPovs)
+        pov->ResetFrame();
+    for (qIRenderLayer* layer : m_vpExtraLayers)
+        layer->SetPipeline(nullptr);
+    m_vpExtraLayers.Clear();
+    while (!m_oOrderedLayers.IsEmpty())
+        m_oOrderedLayers.PopFirst();
+    m_vpFrameLayers.Clear();
+    while (!m_vpLayers.IsEmpty())
+    {
+        qIRenderLayer* layer = m_vpLayers[m_vpLayers.GetCount() - 1];
+        layer->SetPipeline(nullptr);
+        m_vpLayers.RemoveAt(m_vpLayers.GetCount() - 1);
+        delete layer;
+    }
+}
+
+void qCRenderPipeline::AddExtraLayer(qIRenderLayer* layer)
+{
+    if (!layer)
+        return;
+    m_vpExtraLayers.Append(layer);
+    layer->SetPipeline(this);
+}
+
+void qCRenderPipeline::RemoveExtraLayer(qIRenderLayer* layer)
+{
+    if (!layer)
+        return;
+    layer->SetPipeline(nullptr);
+    m_vpExtraLayers.Remove(layer);
+}
+
+const qCTVector<qIRenderLayer*>& qCRenderPipeline::GatherFrameLayers()
+{
+    m_vpFrameLayers.Clear();
+    for (qIRenderLayer* layer : m_vpExtraLayers)
+        m_vpFrameLayers.Append(layer);
+    for (qIRenderLayer* layer : m_oOrderedLayers)
+        m_vpFrameLayers.Append(layer);
+    return m_vpFrameLayers;
+}
+
+void qCRenderPipeline::AddPov(qCRenderPov* pov)
+{
+    if (!pov)
+        return;
+    pov->m_uMask = m_uPovMask;
+    m_vpPovs.Append(pov);
+}
+
+void qCRenderPipeline::RemovePov(qCRenderPov* pov)
+{
+    m_vpPovs.Remove(pov);
+}
+
+void qCRenderPipeline::SetPovMask(u64 mask)
+{
+    m_uPovMask = mask;
+    for (qCRenderPov* pov : m_vpPovs)
+        pov->m_uMask = mask;
+}
+
+qSRenderPassFamily* qCRenderPipeline::AddPassFamily(u32 id, const qCTStringRef<>& name)
+{
+    auto* family = new qSRenderPassFamily;
+    family->m_uId = id;
+    family->m_sName = name;
+    m_vpPassFamilies.Append(family);
+    return family;
+}
+
+qSRenderPassFamily* qCRenderPipeline::FindPassFamily(u32 id) const
+{
+    for (qSRenderPassFamily* family : m_vpPassFamilies)
+        if (family->m_uId == id)
+            return family;
+    return nullptr;
+}
+
+qSRenderPassDesc* qCRenderPipeline::FindPassInFamilies(u32 passId) const
+{
+    for (qSRenderPassFamily* family : m_vpPassFamilies)
+        for (qSRenderPassDesc* pass : family->m_vpPasses)
+            if (pass->m_uPassId == passId)
+                return pass;
+    return nullptr;
+}
+
+qCRenderTarget* qCRenderPipeline::GetOutputTarget() const
+{
+    qIRenderLayer* last = m_oOrderedLayers.GetLast();
+    return last ? last->m_oTarget.Get() : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Culling tasks
+
+void qCRenderPovTaskSet::Run(u32 first, u32 end, u32)
+{
+    for (u32 i = first; i < end && i < m_uCount; ++i)
+        if (m_ppPovs[i] && m_ppPovs[i]->CanCull())
+            m_ppPovs[i]->CullPartition(1);
+}
+
+u32 qCRenderPovTaskSet::GetItemsPerTask(u32 n, u32 threads)
+{
+    const u32 divisor = threads <= 1 ? 1u : threads * threads - 1u;
+    const u32 items = n / divisor;
+    return items ? items : 1u;
 }
 
 qIRenderLayer* qCRenderPipeline::AddLayer(qIRenderLayer* layer)
@@ -64,6 +305,14 @@ qIRenderLayer* qCRenderPipeline::FindLayer(const qCTStringRef<>& name) const
     return nullptr;
 }
 
+void qCRenderPipeline::GetSettingsClasses(qCTVector<qIMetaClass*>& list) const
+{
+    qCTVector<qIMetaClass*> found;
+    CollectMetaClassesOfKind(qIRenderPipelineSettings::GetStaticMetaClass(), found, false);
+    for (qIMetaClass* meta : found)
+        list.Append(meta);
+}
+
 void qCRenderPipeline::AddBloc(qIRenderPipelineBloc* bloc)
 {
     if (bloc)
@@ -78,9 +327,10 @@ void qCRenderPipeline::ApplySettings(qIRenderPipelineSettings* settings)
 
 void qCRenderPipeline::BeginFrame()
 {
-    if (!m_bRefreshSettings)
+    if (!m_bRefreshSettings && !m_oSettingsStack.IsDirty())
         return;
-    m_oSettingsStack.Rebuild(*this);
+    m_oSettingsStack.Apply(*this);
+    m_oSettingsStack.ClearDirty();
     m_bRefreshSettings = false;
 }
 
@@ -96,13 +346,18 @@ void qCRenderPipeline::Shutdown()
 qCRenderPipelineSettingsStack::~qCRenderPipelineSettingsStack()
 {
     for (qCRenderPipelineSettingsUser* user : m_vUsers)
+    {
         user->m_pStack = nullptr;
+        user->m_pRegisteredAt = nullptr;
+    }
     for (qIRenderPipelineSettings* settings : m_vSettings)
         delete settings;
 }
 
 void qCRenderPipelineSettingsStack::Rebuild(qCRenderPipeline& pipeline)
 {
+    for (const qCRenderPipelineSettingsUser* user : m_vUsers)
+        user->CheckNotMoved();
     for (qIRenderPipelineSettings* settings : m_vSettings)
     {
         settings->ResetToDefaults();
@@ -131,14 +386,34 @@ void qCRenderPipelineSettingsStack::AddUser(qCRenderPipelineSettingsUser* user)
     }
     *m_vUsers.InsertAt(low) = user;
     user->m_pStack = this;
+    user->m_pRegisteredAt = user;
+    m_bDirty = true;
+}
+
+void qCRenderPipelineSettingsStack::SetRestricted(bool on)
+{
+    if (on == IsRestricted())
+        return;
+    m_uMode = on ? 1 : 0;
+    m_bDirty = true;
+}
+
+bool qCRenderPipelineSettingsStack::HasUser(const qCRenderPipelineSettingsUser* user) const
+{
+    for (const qCRenderPipelineSettingsUser* registered : m_vUsers)
+        if (registered == user)
+            return true;
+    return false;
 }
 
 void qCRenderPipelineSettingsStack::RemoveUser(qCRenderPipelineSettingsUser* user)
 {
     if (!user)
         return;
-    m_vUsers.Remove(user);
+    if (m_vUsers.Remove(user))
+        user->m_pRegisteredAt = nullptr;
     user->m_pStack = nullptr;
+    m_bDirty = true;
 }
 
 qIRenderPipelineSettings* qCRenderPipelineSettingsStack::FindSettings(u32 typeId) const
@@ -155,10 +430,109 @@ void qCRenderPipelineSettingsStack::AppendSettings(qIRenderPipelineSettings* set
         m_vSettings.Append(settings);
 }
 
+qCRenderPipelineSettingsUser::qCRenderPipelineSettingsUser(const qCRenderPipelineSettingsUser& other)
+    : m_pStack(other.m_pStack), m_pOwner(other.m_pOwner), m_fWeight(other.m_fWeight), m_iPriority(other.m_iPriority)
+{
+}
+
+qCRenderPipelineSettingsUser& qCRenderPipelineSettingsUser::operator=(const qCRenderPipelineSettingsUser& other)
+{
+    if (this == &other)
+        return *this;
+    // Overwriting a registered user would leave its stack pointing at a different contributor.
+    if (m_pStack && m_pRegisteredAt == this)
+        m_pStack->RemoveUser(this);
+    m_pStack = other.m_pStack;
+    m_pOwner = other.m_pOwner;
+    m_fWeight = other.m_fWeight;
+    m_iPriority = other.m_iPriority;
+    return *this;
+}
+
 qCRenderPipelineSettingsUser::~qCRenderPipelineSettingsUser()
 {
-    if (m_pStack)
+    if (m_pStack && m_pRegisteredAt == this)
         m_pStack->RemoveUser(this);
+}
+
+void qCRenderPipelineSettingsUser::CheckNotMoved() const
+{
+#ifndef NDEBUG
+    if (m_pRegisteredAt && m_pRegisteredAt != this)
+    {
+        qLogError("A render settings user was moved while registered in a settings stack");
+        assert(!"render settings user moved while registered");
+    }
+#endif
+}
+
+bool qCRenderPipelineSettingsUser::IsRegisteredIn(const qCRenderPipelineSettingsStack& stack) const
+{
+    CheckNotMoved();
+    return m_pStack == &stack && m_pRegisteredAt == this && stack.HasUser(this);
+}
+
+void qCRenderPipelineSettingsUser::SetActive(qCRenderPipeline& pipeline, bool on)
+{
+    qCRenderPipelineSettingsStack& stack = pipeline.GetSettingsStack();
+    const bool registered = IsRegisteredIn(stack);
+    if (on && !registered)
+    {
+        // Registered elsewhere: a user lives in one stack at a time.
+        if (m_pStack && m_pRegisteredAt == this)
+            m_pStack->RemoveUser(this);
+        stack.AddUser(this);
+    }
+    else if (!on && registered)
+        stack.RemoveUser(this);
+}
+
+void qCRenderPipelineSettingsUser::SetWeight(f32 weight)
+{
+    if (weight == m_fWeight)
+        return;
+    m_fWeight = weight;
+    MarkDirty();
+}
+
+void qCRenderPipelineSettingsUser::MarkDirty()
+{
+    CheckNotMoved();
+    if (m_pStack)
+        m_pStack->MarkDirty();
+}
+
+void SetRenderSettingsUserActive(qCRenderPipeline& pipeline, qCRenderPipelineSettingsUser& user, bool on, f32 weight)
+{
+    if (!user.m_pOwner)
+        return;
+    if (on)
+        user.SetPriority(user.m_pOwner->GetPriority());
+    user.SetActive(pipeline, on);
+    user.SetWeight(weight);
+}
+
+void ReleaseRenderSettingsUser(qCRenderPipeline& pipeline, qCRenderPipelineSettingsUser& user)
+{
+    if (!user.m_pOwner)
+        return;
+    if (user.IsRegisteredIn(pipeline.GetSettingsStack()))
+        pipeline.GetSettingsStack().RemoveUser(&user);
+    user.m_pOwner = nullptr;
+    user.SetWeight(0.0f);
+}
+
+void SetRenderSettingsUsersActive(qCRenderPipeline& pipeline, qCTVector<qCRenderPipelineSettingsUser>& users, bool on,
+                                  f32 weight)
+{
+    for (qCRenderPipelineSettingsUser& user : users)
+        SetRenderSettingsUserActive(pipeline, user, on, weight);
+}
+
+void ReleaseRenderSettingsUsers(qCRenderPipeline& pipeline, qCTVector<qCRenderPipelineSettingsUser>& users)
+{
+    for (qCRenderPipelineSettingsUser& user : users)
+        ReleaseRenderSettingsUser(pipeline, user);
 }
 
 void qCRenderPipelineSettingsUser::MergeInto(qCRenderPipelineSettingsStack& stack, bool onlyFlagged)
@@ -180,9 +554,203 @@ void qCRenderPipelineSettingsUser::MergeInto(qCRenderPipelineSettingsStack& stac
                 continue;
             stack.AppendSettings(effective);
             stack.m_bGrown = true;
+            stack.MarkDirty();
         }
         if (entry->GetOverrideDefaultValues())
             effective->Lerp(*entry, m_fWeight);
         effective->SetActive(entry->GetActive());
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Panorama
+
+const qCRenderPipeline::SPanoramaFace qCRenderPipeline::kPanoramaFaces[6] = {
+    {qCVec3(1.0f, 0.0f, 0.0f), qCVec3(0.0f, 1.0f, 0.0f)},  {qCVec3(-1.0f, 0.0f, 0.0f), qCVec3(0.0f, 1.0f, 0.0f)},
+    {qCVec3(0.0f, 1.0f, 0.0f), qCVec3(-1.0f, 0.0f, 0.0f)}, {qCVec3(0.0f, -1.0f, 0.0f), qCVec3(1.0f, 0.0f, 0.0f)},
+    {qCVec3(0.0f, 0.0f, 1.0f), qCVec3(0.0f, 1.0f, 0.0f)},  {qCVec3(0.0f, 0.0f, -1.0f), qCVec3(0.0f, 1.0f, 0.0f)},
+};
+
+namespace
+{
+// A single path component: no separator of either kind, no "..", no drive colon.
+std::string ToStd(const qCTStringRef<>& text)
+{
+    return text.GetData() ? std::string(text.GetData(), text.GetLength()) : std::string();
+}
+
+bool IsPlainName(const std::string& value, bool allowEmpty)
+{
+    if (value.empty())
+        return allowEmpty;
+    if (value.find('\0') != std::string::npos)
+        return false;
+    if (value.find_first_of("/\\:") != std::string::npos || value.find("..") != std::string::npos)
+        return false;
+    return value != ".";
+}
+
+void BilinearIndex(f32 coordinate, u32 size, u32& index, f32& fraction)
+{
+    if (coordinate < 0.0f)
+    {
+        index = 0;
+        fraction = 0.0f;
+    }
+    else if (coordinate >= f32(size - 1))
+    {
+        index = size - 2;
+        fraction = 1.0f;
+    }
+    else
+    {
+        index = u32(coordinate);
+        fraction = coordinate - f32(index);
+    }
+}
+
+void SampleFace(const qCImage& face, f32 x, f32 y, u8* out)
+{
+    u32 ix = 0, iy = 0;
+    f32 fx = 0.0f, fy = 0.0f;
+    BilinearIndex(x, face.GetWidth(), ix, fx);
+    BilinearIndex(y, face.GetHeight(), iy, fy);
+    const u32 width = face.GetWidth();
+    const u8* p00 = face.GetPixels() + (iy * width + ix) * 4;
+    const u8* p10 = p00 + 4;
+    const u8* p01 = p00 + width * 4;
+    const u8* p11 = p01 + 4;
+    constexpr f32 kByte = 0.003921569f;
+    for (u32 c = 0; c < 4; ++c)
+    {
+        const f32 top = f32(p00[c]) * kByte * (1.0f - fx) + f32(p10[c]) * kByte * fx;
+        const f32 bottom = f32(p01[c]) * kByte * (1.0f - fx) + f32(p11[c]) * kByte * fx;
+        const f32 v = (top * (1.0f - fy) + bottom * fy) * 255.0f;
+        out[c] = u8(v < 0.0f ? 0.0f : (v > 255.0f ? 255.0f : v));
+    }
+}
+} // namespace
+
+void qCRenderPipeline::BuildPanorama(const qCImage* faces, qCImage& out)
+{
+    const u32 w = faces[0].GetWidth();
+    const u32 h = faces[0].GetHeight();
+    SetSize(out, 2 * w, w);
+    constexpr f32 kPi = 3.14159265f;
+    for (u32 r = 0; r < w; ++r)
+    {
+        const f32 theta = (1.0f - f32(r) / f32(w)) * kPi;
+        for (u32 c = 0; c < 2 * w; ++c)
+        {
+            const f32 phi = f32(c) / f32(2 * w) * 2.0f * kPi;
+            f32 a = -std::sin(theta) * std::sin(phi);
+            f32 b = std::cos(theta);
+            f32 e = -std::sin(theta) * std::cos(phi);
+            const f32 m = std::fmax(std::fabs(a), std::fmax(std::fabs(b), std::fabs(e)));
+            a /= m;
+            b /= m;
+            e /= m;
+            const f32 ua = (a + 1.0f) * 0.5f, ub = (b + 1.0f) * 0.5f, ue = (e + 1.0f) * 0.5f;
+            u32 face = 0;
+            f32 x = 0.0f, y = 0.0f;
+            if (a == 1.0f)
+                face = 4, x = (1.0f - ue) * f32(w), y = ub * f32(h);
+            else if (a == -1.0f)
+                face = 5, x = ue * f32(w), y = ub * f32(h);
+            else if (b == 1.0f)
+                face = 3, x = ua * f32(w), y = (1.0f - ue) * f32(h);
+            else if (b == -1.0f)
+                face = 2, x = ua * f32(w), y = ue * f32(h);
+            else if (e == 1.0f)
+                face = 0, x = ua * f32(w), y = ub * f32(h);
+            else
+                face = 1, x = (1.0f - ua) * f32(w), y = ub * f32(h);
+            SampleFace(faces[face], x, y, out.GetPixels() + (r * 2 * w + c) * 4);
+        }
+    }
+    out.Resize(w, w / 2);
+}
+
+bool qCRenderPipeline::RenderPanoramaFace(qCCamera& camera, u32, qCImage& out)
+{
+    SetupCamera(&camera);
+    Prepare();
+    OnPrepared();
+    Execute();
+    qCRenderTarget* target = GetOutputTarget();
+    if (!target || !qIRenderModule::HasInstance() || !m_pView)
+        return false;
+    SetSize(out, m_pView->m_oViewport.m_uWidth, m_pView->m_oViewport.m_uHeight);
+    if (target->m_uWidth != out.GetWidth() || target->m_uHeight != out.GetHeight())
+        return false;
+    qIRenderModule::GetInstance()->ReadRenderTargetPixels(target, out.GetPixels());
+    return true;
+}
+
+bool qCRenderPipeline::CapturePanorama(const qSPanoramaDesc& desc, const qCTStringRef<>& folder,
+                                       const qCTStringRef<>& name)
+{
+    const std::string folderText = ToStd(folder);
+    const std::string nameText = ToStd(name);
+    if (!IsPlainName(folderText, true) || !IsPlainName(nameText, false))
+    {
+        qLogError("Panorama capture refused: \"%s\" / \"%s\" is not a plain folder and file name", folderText.c_str(),
+                  nameText.c_str());
+        return false;
+    }
+    const u32 width = m_pView ? m_pView->m_oViewport.m_uWidth : 0;
+    const u32 height = m_pView ? m_pView->m_oViewport.m_uHeight : 0;
+    if (width < 2 || height < 2)
+    {
+        qLogError("Panorama capture \"%s\" refused: the view is %ux%u, at least 2x2 is needed", nameText.c_str(), width,
+                  height);
+        return false;
+    }
+    qCCamera camera;
+    camera.m_vEye = desc.m_vPosition;
+    camera.m_fNear = desc.m_fNear;
+    camera.m_fFar = desc.m_fFar;
+    camera.m_fFov = desc.m_fFov;
+    qCImage faces[6];
+    for (u32 face = 0; face < 6; ++face)
+    {
+        camera.m_vTarget = desc.m_vPosition + kPanoramaFaces[face].m_vDirection;
+        camera.m_vUp = kPanoramaFaces[face].m_vUp;
+        if (!RenderPanoramaFace(camera, face, faces[face]) || faces[face].GetWidth() != width ||
+            faces[face].GetHeight() != height)
+        {
+            qLogError("Panorama capture \"%s\": face %u could not be read back", nameText.c_str(), face);
+            return false;
+        }
+    }
+    qCImage panorama;
+    BuildPanorama(faces, panorama);
+
+    qCTString<qChar> path = GetUserDataFolder();
+    if (path.IsEmpty())
+    {
+        qLogError("Panorama capture \"%s\": no user data folder", nameText.c_str());
+        return false;
+    }
+    path.AppendCStr(kCaptureFolder);
+    if (!folderText.empty())
+    {
+        path.AppendCStr("\\");
+        path.Append(folder);
+    }
+    if (!CreateFolder(path, true))
+    {
+        qLogError("Panorama capture: cannot create the folder \"%s\"", path.CStr());
+        return false;
+    }
+    path.AppendCStr("\\");
+    path.Append(name);
+    path.AppendCStr("_ALB.png");
+    // The writer replaces the file whole (temporary file and rename) or leaves it alone.
+    if (!SaveImage(path, panorama))
+    {
+        qLogError("Panorama capture: cannot write \"%s\"", path.CStr());
+        return false;
+    }
+    return true;
 }

@@ -1,10 +1,57 @@
-// The render pipeline as its support operations use it: the layers it owns, the blocs it hands
-// settings to, and its settings stack with the refresh flag that rebuilds it at a frame's start.
-// The frame itself (layer ordering, preparation, rendering) comes with the full pipeline.
+// The render pipeline of one render view: it owns the view's layers, orders them once by their
+// dependencies, and runs the frame: preparation (settings, layer sizing, culling of its points of
+// view on the task scheduler) and execution (every active layer renders in order).
 #pragma once
 
+#include "kernel/color/Color.h"
+#include "kernel/containers/NodeList.h"
+#include "maths/Vector.h"
 #include "render/pipeline/RenderLayer.h"
 #include "render/pipeline/RenderPipelineSettings.h"
+#include "render/pipeline/RenderPov.h"
+
+class qCCamera;
+class qCImage;
+class qCTaskScheduler;
+
+// One material pass of a pass family.
+struct qSRenderPassDesc
+{
+    u32 m_uPassId = 0;
+    qCTString<> m_sName;
+    // Matched against a material's mode.
+    i32 m_iMode = 5;
+};
+
+// A named group of material passes ("Main", "Shadow").
+struct qSRenderPassFamily
+{
+    qSRenderPassFamily() = default;
+    qSRenderPassFamily(const qSRenderPassFamily&) = delete;
+    qSRenderPassFamily& operator=(const qSRenderPassFamily&) = delete;
+    ~qSRenderPassFamily();
+
+    qSRenderPassDesc* AddPass(u32 id, const qCTStringRef<>& name, i32 mode = 5);
+
+    qCTString<> m_sName;
+    u32 m_uId = 0;
+    bool m_bEnabledByDefault = true;
+    qCTVector<qSRenderPassDesc*> m_vpPasses; // owned
+};
+
+// Family and pass ids are looked up in separate maps: one value is both a family and a pass id.
+constexpr u32 kRenderPassFamilyMain = 0x140CD514u;
+constexpr u32 kRenderPassFamilyShadow = 0x140BEF78u;
+constexpr u32 kRenderPassBasicShadow = 337440938u;
+
+struct qSPanoramaDesc
+{
+    qCColor m_cClearColor{0.0f, 0.0f, 0.0f, 1.0f};
+    qCVec3 m_vPosition{0.0f, 0.0f, 0.0f};
+    f32 m_fNear = 0.1f;
+    f32 m_fFar = 1000.0f;
+    f32 m_fFov = 90.0f;
+};
 
 // A group of layers and parameters that follows the pipeline's effective settings and is
 // switched on and off as a unit. Owned by value by the pipeline that uses it.
@@ -34,6 +81,16 @@ public:
 class qCRenderPipeline
 {
 public:
+    // Panorama faces in capture order: look direction and up vector.
+    struct SPanoramaFace
+    {
+        qCVec3 m_vDirection;
+        qCVec3 m_vUp;
+    };
+    static const SPanoramaFace kPanoramaFaces[6];
+    // Captures are written only below this folder of the user data folder.
+    static constexpr const char* kCaptureFolder = "Captures";
+
     qCRenderPipeline() = default;
     qCRenderPipeline(const qCRenderPipeline&) = delete;
     qCRenderPipeline& operator=(const qCRenderPipeline&) = delete;
@@ -52,6 +109,9 @@ public:
     void AddBloc(qIRenderPipelineBloc* bloc);
     void ApplySettings(qIRenderPipelineSettings* settings);
 
+    // Every registered settings class (not the abstract base), in registry order.
+    virtual void GetSettingsClasses(qCTVector<qIMetaClass*>& list) const;
+
     qCRenderPipelineSettingsStack& GetSettingsStack() { return m_oSettingsStack; }
     // The stack is rebuilt at the start of the next frame.
     void RequestSettingsRefresh() { m_bRefreshSettings = true; }
@@ -62,7 +122,68 @@ public:
     // Before deletion: layers are detached.
     virtual void Shutdown();
 
+    // ---- Frame
+    virtual void Setup(qCRenderView* view) { m_pView = view; }
+    qCRenderView* GetView() const { return m_pView; }
+    virtual void SetupCamera(qCCamera*) {}
+    virtual void OnPrepared() {}
+    // Settings, extra layers dropped, layers prepared, points of view culled.
+    void Prepare();
+    // Extra layers, then the ordered layers: Render then EndFrame each.
+    void Execute();
+    u32 GetFrameCounter() const { return m_uFrameCounter; }
+
+    // The active layers in execution order: dependencies first, then the enabled layers that read
+    // them; layers that are neither enabled nor read by an enabled layer stay out.
+    void SortLayers();
+    const qCTNodeList<qIRenderLayer>& GetOrderedLayers() const { return m_oOrderedLayers; }
+    // Deletes every owned layer (last first) after dropping the extra layers and the order.
+    void Clear();
+
+    // Extra layers take part in the next frame only, before the ordered layers.
+    void AddExtraLayer(qIRenderLayer* layer);
+    void RemoveExtraLayer(qIRenderLayer* layer);
+    const qCTVector<qIRenderLayer*>& GetExtraLayers() const { return m_vpExtraLayers; }
+    // Extra layers first, then the ordered list.
+    const qCTVector<qIRenderLayer*>& GatherFrameLayers();
+
+    // ---- Points of view
+    void AddPov(qCRenderPov* pov);
+    void RemovePov(qCRenderPov* pov);
+    void SetPovMask(u64 mask);
+    const qCTVector<qCRenderPov*>& GetPovs() const { return m_vpPovs; }
+    // Culling runs on this scheduler (the main one unless a test or tool picks another).
+    void SetCullScheduler(qCTaskScheduler* scheduler) { m_pCullScheduler = scheduler; }
+
+    // ---- Pass families
+    qSRenderPassFamily* AddPassFamily(u32 id, const qCTStringRef<>& name);
+    qSRenderPassFamily* FindPassFamily(u32 id) const;
+    qSRenderPassDesc* FindPassInFamilies(u32 passId) const;
+    const qCTVector<qSRenderPassFamily*>& GetPassFamilies() const { return m_vpPassFamilies; }
+
+    // ---- Panorama
+    // Six faces around desc's position, folded into a 2:1 picture and written as
+    // <user data>/Captures/<folder>/<name>_ALB.png. folder (may be empty) and name are single names:
+    // a separator or ".." is refused. Views below 2 x 2 are refused. False when nothing was written.
+    bool CapturePanorama(const qSPanoramaDesc& desc, const qCTStringRef<>& folder, const qCTStringRef<>& name);
+    // The panorama of six W x H faces (W x W/2 once resized), kept apart from the file for reuse.
+    static void BuildPanorama(const qCImage* faces, qCImage& out);
+
 protected:
+    // Renders face (0..5) from camera and reads the output back into out (view size, RGBA8).
+    virtual bool RenderPanoramaFace(qCCamera& camera, u32 face, qCImage& out);
+    // The picture of the last execution: the last ordered layer's target.
+    virtual qCRenderTarget* GetOutputTarget() const;
+
+    qCRenderView* m_pView = nullptr;
+    qCTVector<qIRenderLayer*> m_vpExtraLayers;
+    qCTNodeList<qIRenderLayer> m_oOrderedLayers;
+    qCTVector<qIRenderLayer*> m_vpFrameLayers;
+    qCTVector<qSRenderPassFamily*> m_vpPassFamilies;
+    qCTVector<qCRenderPov*> m_vpPovs;
+    qCTaskScheduler* m_pCullScheduler = nullptr;
+    u64 m_uPovMask = ~u64(0);
+    u32 m_uFrameCounter = 0;
     qCTVector<qIRenderLayer*> m_vpLayers;
     qCTVector<qIRenderPipelineBloc*> m_vpBlocs;
     qCRenderPipelineSettingsStack m_oSettingsStack;

@@ -3,12 +3,27 @@
 // and the settings of its users (blended by each user's weight) and handed to the pipeline.
 #pragma once
 
+#include "kernel/containers/Relocatable.h"
 #include "kernel/containers/Vector.h"
 #include "meta/ClassRegistration.h"
 #include "meta/Serializable.h"
 
 class qCRenderPipeline;
 class qCRenderPipelineSettingsStack;
+
+// Per-field blending of settings classes: (1 - t) x own + t x other; integers truncated (computed
+// in single precision); booleans take other's value from t = 0.5 on.
+inline f32 qLerpSettingsValue(f32 own, f32 other, f32 t) { return other * t + own * (1.0f - t); }
+inline i32 qLerpSettingsValue(i32 own, i32 other, f32 t)
+{
+    return i32(f32(other) * t + f32(own) * (1.0f - t));
+}
+inline u32 qLerpSettingsValue(u32 own, u32 other, f32 t)
+{
+    const f32 value = f32(other) * t + f32(own) * (1.0f - t);
+    return value > 0.0f ? u32(value) : 0u;
+}
+inline bool qLerpSettingsValue(bool own, bool other, f32 t) { return t >= 0.5f ? other : own; }
 
 class qIRenderPipelineSettings : public qISerializable
 {
@@ -27,6 +42,9 @@ public:
     // the defaults of the flags they lack.
     bool Serialize(qISerializer& s) override;
 
+    // Called when the owning render settings object enters or leaves a scene.
+    virtual void LoadResources() {}
+    virtual void UnloadResources() {}
     // Every value back to the class's defaults (the flags stay).
     virtual void ResetToDefaults() = 0;
     // Moves the values towards other (of the same class) by t: (1 - t) x this + t x other.
@@ -58,15 +76,30 @@ public:
 };
 
 // One contributor of a stack: its owner's settings blended in with the user's weight.
+// A registered user must stay where it is: the stack keeps its address. Debug builds check this
+// on every use of a registered user (a vector of users that grew moves them byte for byte).
 class qCRenderPipelineSettingsUser
 {
 public:
     qCRenderPipelineSettingsUser() = default;
     // Copies take all four fields, the stack included, but are not registered in it.
-    qCRenderPipelineSettingsUser(const qCRenderPipelineSettingsUser&) = default;
-    qCRenderPipelineSettingsUser& operator=(const qCRenderPipelineSettingsUser&) = default;
+    qCRenderPipelineSettingsUser(const qCRenderPipelineSettingsUser& other);
+    qCRenderPipelineSettingsUser& operator=(const qCRenderPipelineSettingsUser& other);
     // A user that dies while registered leaves its stack, which would otherwise keep its address.
     virtual ~qCRenderPipelineSettingsUser();
+
+    // On: registered in the pipeline's stack unless it is already; off: removed from it when
+    // registered there.
+    void SetActive(qCRenderPipeline& pipeline, bool on);
+    // A new weight marks the stack dirty.
+    void SetWeight(f32 weight);
+    f32 GetWeight() const { return m_fWeight; }
+    // Takes effect at the next registration.
+    void SetPriority(i32 priority) { m_iPriority = priority; }
+    i32 GetPriority() const { return m_iPriority; }
+    void MarkDirty();
+    // Really in that stack's user list (a copy carries the stack pointer without being in it).
+    bool IsRegisteredIn(const qCRenderPipelineSettingsStack& stack) const;
 
     // Blends the owner's settings into the stack; with onlyFlagged, only the settings marked for
     // restricted participation. A settings class the stack lacks is added (the grown flag set).
@@ -76,7 +109,29 @@ public:
     qIRenderPipelineSettingsOwner* m_pOwner = nullptr;
     f32 m_fWeight = 0.0f;
     i32 m_iPriority = 0;
+
+private:
+    friend class qCRenderPipelineSettingsStack;
+    // Debug check that a registered user was not moved: the address it was registered at.
+    void CheckNotMoved() const;
+    const qCRenderPipelineSettingsUser* m_pRegisteredAt = nullptr;
 };
+
+// Vectors of users move them byte for byte; the debug check catches a registered one moved so.
+template <>
+struct qSIsRelocatable<qCRenderPipelineSettingsUser> : std::true_type
+{
+};
+
+// Pipeline-side user operations. A user without owner is left alone. On: the priority becomes
+// the owner's and the user is registered when it is not; off: removed when registered in the
+// pipeline's stack. Then the weight is set.
+void SetRenderSettingsUserActive(qCRenderPipeline& pipeline, qCRenderPipelineSettingsUser& user, bool on, f32 weight);
+// Removed from the pipeline's stack when registered there; owner cleared; weight 0.
+void ReleaseRenderSettingsUser(qCRenderPipeline& pipeline, qCRenderPipelineSettingsUser& user);
+void SetRenderSettingsUsersActive(qCRenderPipeline& pipeline, qCTVector<qCRenderPipelineSettingsUser>& users, bool on,
+                                  f32 weight);
+void ReleaseRenderSettingsUsers(qCRenderPipeline& pipeline, qCTVector<qCRenderPipelineSettingsUser>& users);
 
 class qCRenderPipelineSettingsStack
 {
@@ -90,8 +145,18 @@ public:
     // Every effective object back to its defaults, active only in mode 0; then the users' settings
     // merged in (only the flagged ones in mode 1); then each object handed to the pipeline.
     void Rebuild(qCRenderPipeline& pipeline);
+    // Rebuild; the caller clears the dirty flag.
+    void Apply(qCRenderPipeline& pipeline) { Rebuild(pipeline); }
 
-    // Inserted after every user of equal or lower priority.
+    // Restricted mode is mode 1; a change marks the stack dirty.
+    void SetRestricted(bool on);
+    bool IsRestricted() const { return m_uMode == 1; }
+    bool IsDirty() const { return m_bDirty; }
+    void MarkDirty() { m_bDirty = true; }
+    void ClearDirty() { m_bDirty = false; }
+    bool HasUser(const qCRenderPipelineSettingsUser* user) const;
+
+    // Inserted after every user of equal or lower priority; marks the stack dirty.
     void AddUser(qCRenderPipelineSettingsUser* user);
     void RemoveUser(qCRenderPipelineSettingsUser* user);
 
@@ -107,6 +172,7 @@ public:
     // object starts inactive.
     u8 m_uMode = 0;
     bool m_bGrown = false;
+    bool m_bDirty = true;
 
 private:
     qCTVector<qIRenderPipelineSettings*> m_vSettings;

@@ -317,3 +317,103 @@ TEST_F(RenderPipelineTest, SettingsFlagsRoundTripAndOldFilesKeepTheirDefaults)
     EXPECT_TRUE(fromOld.GetOverrideDefaultValues());
     EXPECT_TRUE(fromOld.GetActive());
 }
+
+TEST(RenderSettingsLerpTest, FieldsBlendLinearlyIntegersTruncateBooleansSwitchAtHalf)
+{
+    EXPECT_EQ(qLerpSettingsValue(10.0f, 30.0f, 0.5f), 20.0f);
+    EXPECT_EQ(qLerpSettingsValue(10.0f, 30.0f, 1.0f), 30.0f);
+    EXPECT_EQ(qLerpSettingsValue(i32(0), i32(3), 0.5f), 1);
+    EXPECT_EQ(qLerpSettingsValue(i32(0), i32(-3), 0.5f), -1);
+    EXPECT_EQ(qLerpSettingsValue(u32(0), u32(3), 0.5f), 1u);
+    EXPECT_EQ(qLerpSettingsValue(u32(7), u32(7), 0.3f), 7u);
+    EXPECT_FALSE(qLerpSettingsValue(false, true, 0.49f));
+    EXPECT_TRUE(qLerpSettingsValue(false, true, 0.5f));
+    EXPECT_TRUE(qLerpSettingsValue(true, false, 0.0f));
+}
+
+TEST_F(RenderPipelineTest, StackChangesMarkItDirtyAndTheFrameStartAppliesOnce)
+{
+    CSettingsOwner owner;
+    owner.Add<CTestPipelineSettings>(30.0f);
+    qCRenderPipelineSettingsUser& user = User(owner, 0.5f);
+    m_oPipeline.BeginFrame();
+    EXPECT_FALSE(Stack().IsDirty());
+    EXPECT_EQ(Effective()->m_fValue, 20.0f);
+
+    user.SetWeight(0.5f);
+    EXPECT_FALSE(Stack().IsDirty());
+    user.SetWeight(1.0f);
+    EXPECT_TRUE(Stack().IsDirty());
+    m_oPipeline.BeginFrame();
+    EXPECT_EQ(Effective()->m_fValue, 30.0f);
+
+    Stack().SetRestricted(false);
+    EXPECT_FALSE(Stack().IsDirty());
+    Stack().SetRestricted(true);
+    EXPECT_TRUE(Stack().IsDirty() && Stack().IsRestricted());
+    Stack().SetRestricted(false);
+    m_oPipeline.BeginFrame();
+
+    // The last user gone: back to the defaults at the next frame, the object stays.
+    user.SetActive(m_oPipeline, false);
+    EXPECT_FALSE(user.IsRegisteredIn(Stack()));
+    EXPECT_TRUE(Stack().IsDirty());
+    m_oPipeline.BeginFrame();
+    ASSERT_NE(Effective(), nullptr);
+    EXPECT_EQ(Effective()->m_fValue, 10.0f);
+    EXPECT_TRUE(Effective()->GetActive());
+    user.SetActive(m_oPipeline, true);
+    user.SetActive(m_oPipeline, true);
+    EXPECT_EQ(Stack().GetUsers().GetCount(), 1u);
+}
+
+TEST_F(RenderPipelineTest, PipelineSideUserOperationsTakeTheOwnersPriorityAndReleaseFully)
+{
+    struct CPriorityOwner : CSettingsOwner
+    {
+        i32 GetPriority() const override { return 7; }
+    };
+    CPriorityOwner owner;
+    owner.Add<CTestPipelineSettings>(50.0f);
+    qCTVector<qCRenderPipelineSettingsUser> users;
+    users.AppendDefault()->m_pOwner = &owner;
+    users.AppendDefault(); // no owner: left alone
+    SetRenderSettingsUsersActive(m_oPipeline, users, true, 0.5f);
+    ASSERT_EQ(Stack().GetUsers().GetCount(), 1u);
+    EXPECT_EQ(users[0].GetPriority(), 7);
+    EXPECT_EQ(users[0].GetWeight(), 0.5f);
+    EXPECT_EQ(users[1].m_pStack, nullptr);
+    m_oPipeline.BeginFrame();
+    EXPECT_EQ(Effective()->m_fValue, 30.0f);
+
+    // A copy carries the stack pointer but is not registered; it never unregisters the original.
+    {
+        qCRenderPipelineSettingsUser copy(users[0]);
+        EXPECT_EQ(copy.m_pStack, &Stack());
+        EXPECT_FALSE(copy.IsRegisteredIn(Stack()));
+    }
+    EXPECT_EQ(Stack().GetUsers().GetCount(), 1u);
+
+    ReleaseRenderSettingsUsers(m_oPipeline, users);
+    EXPECT_EQ(Stack().GetUsers().GetCount(), 0u);
+    EXPECT_EQ(users[0].m_pOwner, nullptr);
+    EXPECT_EQ(users[0].GetWeight(), 0.0f);
+}
+
+#ifndef NDEBUG
+TEST_F(RenderPipelineTest, ARegisteredUserMovedInMemoryIsCaughtInDebugBuilds)
+{
+    EXPECT_DEATH(
+        {
+            CSettingsOwner owner;
+            qCTVector<qCRenderPipelineSettingsUser> users;
+            users.AppendDefault()->m_pOwner = &owner;
+            SetRenderSettingsUsersActive(m_oPipeline, users, true, 1.0f);
+            // Growing the vector moves the registered user.
+            for (int i = 0; i < 64; ++i)
+                users.AppendDefault();
+            users[0].SetWeight(0.25f);
+        },
+        "");
+}
+#endif

@@ -1,0 +1,67 @@
+#include "render/pipeline/layers/RenderPass.h"
+
+#include "render/RenderModule.h"
+
+qSRenderViewData::qSRenderViewData(const qCMatrix4& view, const qCMatrix4& projection)
+    : m_mView(view), m_mView2(view), m_mProjection(projection)
+{
+    // The view first, then the projection.
+    m_mViewProjection.SetProduct(projection, view);
+    m_mInverseView.SetInverse(view, view.GetDeterminant());
+    m_mCamera = m_mInverseView;
+    // Planes of the view-projection (row vectors: the columns combine).
+    const qCMatrix4& m = m_mViewProjection;
+    auto column = [&m](u32 c) { return qCVec4(m.m_af[0][c], m.m_af[1][c], m.m_af[2][c], m.m_af[3][c]); };
+    const qCVec4 x = column(0), y = column(1), z = column(2), w = column(3);
+    m_av4Planes[0] = w + x;
+    m_av4Planes[1] = w - x;
+    m_av4Planes[2] = w + y;
+    m_av4Planes[3] = w - y;
+    m_av4Planes[4] = z;
+    m_av4Planes[5] = w - z;
+}
+
+qCVec3 qSRenderViewData::GetCameraPosition() const
+{
+    return qCVec3(m_mInverseView.m_af[3][0], m_mInverseView.m_af[3][1], m_mInverseView.m_af[3][2]);
+}
+
+qSForwardLightData* qSForwardLightPools::Take(u32 pool)
+{
+    if (pool >= 4 || m_auCounts[pool] >= kPoolSize)
+        return nullptr;
+    qSForwardLightData* record = &m_aaLights[pool][m_auCounts[pool]++];
+    *record = qSForwardLightData();
+    return record;
+}
+
+void qSForwardLightPools::Reset()
+{
+    for (u8& count : m_auCounts)
+        count = 0;
+    m_uRejected &= 0x80000000u;
+}
+
+qSMaterialPassSwitches& GetMaterialPassSwitches()
+{
+    static qSMaterialPassSwitches switches;
+    return switches;
+}
+
+qSRenderDraw* qCRenderPass::AddDraw(const qSRenderDraw&, u32)
+{
+    return nullptr;
+}
+
+void qCRenderPass::Render()
+{
+    if (qIRenderModule::HasInstance())
+        qIRenderModule::GetInstance()->ApplyRenderState(m_oRenderState);
+}
+
+void qCRenderPass::SetBlendMode(i32 mode)
+{
+    qSBlendDescription blend = qCBlendStateTable::GetBlendState(m_oRenderState.m_uBlendState);
+    blend.m_aSlots[0].m_iBlendMode = mode;
+    m_oRenderState.m_uBlendState = qCBlendStateTable::FindOrRegister(blend);
+}

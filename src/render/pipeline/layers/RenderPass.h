@@ -1,0 +1,145 @@
+// Render passes: a pass collects the draws of one frame that belong to it and issues them into
+// its layer's target with one render state. Also the per-pass view record and the forward light
+// records that draws select their lights from.
+#pragma once
+
+#include "kernel/color/Color.h"
+#include "kernel/containers/NodeList.h"
+#include "maths/Matrix.h"
+#include "maths/Vector.h"
+#include "render/RenderState.h"
+
+struct qSRenderDraw;
+struct qSRenderPassDesc;
+class qCViewRenderLayer;
+class qIRenderLayer;
+
+// Linear view fog.
+struct qCFogSettings
+{
+    qCColor m_cColor{1.0f, 1.0f, 1.0f, 1.0f};
+    f32 m_fStart = 200.0f;
+    f32 m_fEnd = 400.0f;
+    bool m_bEnabled = false;
+};
+
+// The view as a pass sees it; one copy per pass.
+struct qSRenderViewData
+{
+    qSRenderViewData() = default;
+    // From a view and a projection matrix: view-projection, inverse view, frustum planes.
+    qSRenderViewData(const qCMatrix4& view, const qCMatrix4& projection);
+
+    // The camera position (last row of the inverse view), the reference point of sorting.
+    qCVec3 GetCameraPosition() const;
+
+    qCVec4 m_av4Planes[6] = {};
+    u32 m_uPlaneCount = 6;
+    qCMatrix4 m_mView = qCMatrix4::Identity;
+    qCMatrix4 m_mCamera = qCMatrix4::Identity;
+    qCMatrix4 m_mView2 = qCMatrix4::Identity;
+    qCMatrix4 m_mProjection = qCMatrix4::Identity;
+    qCMatrix4 m_mViewProjection = qCMatrix4::Identity;
+    qCMatrix4 m_mInverseView = qCMatrix4::Identity;
+    qCFogSettings m_oFog;
+    u32 m_uVariantFlags = 0;
+    bool m_bLighting = true;
+    bool m_bMaterialOverride = true;
+    bool m_bSceneParams = true;
+};
+
+// Light kind codes of a forward light record.
+enum : u32
+{
+    ForwardLightCode_Omni = 0,
+    ForwardLightCode_Spot = 1,
+    ForwardLightCode_Directional = 2,
+    ForwardLightCode_Cascaded = 3,
+    ForwardLightCode_Ambient = 6,
+};
+
+// One forward-lit light of a frame, as the light selection reads it.
+struct qSForwardLightData
+{
+    qCColor m_cColor{1.0f, 1.0f, 1.0f, 1.0f};
+    // Factors copied from the light; the second weights the light in the selection.
+    f32 m_afFactors[2] = {1.0f, 1.0f};
+    qCVec3 m_vPosition{0.0f, 0.0f, 0.0f};
+    bool m_bHasShadow = false;
+    u32 m_uKindCode = ForwardLightCode_Omni;
+    f32 m_fMinDistance = 0.0f;
+    f32 m_fMaxDistance = 0.0f;
+    qCVec3 m_vDirection{0.0f, 0.0f, -1.0f};
+    f32 m_fHalfAngle = 0.0f;
+    // Directional lights: a boxed light only reaches draws inside its box.
+    bool m_bBoxed = false;
+    f32 m_afBox[6] = {};
+};
+
+// The forward lights of a frame: pool 0 omni, 1 spot, 2 directional, 3 ambient.
+struct qSForwardLightPools
+{
+    static constexpr u32 kPoolSize = 128;
+    enum : u32
+    {
+        Pool_Omni = 0,
+        Pool_Spot = 1,
+        Pool_Directional = 2,
+        Pool_Ambient = 3,
+    };
+
+    // The next record of pool, null when it is full.
+    qSForwardLightData* Take(u32 pool);
+    u32 GetTotalCount() const { return u32(m_auCounts[0]) + m_auCounts[1] + m_auCounts[2] + m_auCounts[3]; }
+    void Reset();
+
+    qSForwardLightData m_aaLights[4][kPoolSize];
+    u8 m_auCounts[4] = {};
+    // Low 31 bits: forward-capable lights rejected this frame; top bit: the set is a copy.
+    u32 m_uRejected = 0;
+};
+
+// Process-wide switches of variant selection.
+struct qSMaterialPassSwitches
+{
+    u32 m_uShaderQuality = 0;
+    bool m_bShadows = true;
+    bool m_bFog = true;
+    // Every lit draw takes light mode 7.
+    bool m_bForceLightMode = false;
+    // A fifth light stops the selection with light mode 5; off, it is left out.
+    bool m_bStopAtLightLimit = true;
+};
+qSMaterialPassSwitches& GetMaterialPassSwitches();
+
+class qIRenderPass
+{
+public:
+    virtual ~qIRenderPass() = default;
+};
+
+class qCRenderPass : public qIRenderPass, public qCTNodeListNode<qCRenderPass>
+{
+public:
+    qCRenderPass() = default;
+    qCRenderPass(const qCRenderPass&) = delete;
+    qCRenderPass& operator=(const qCRenderPass&) = delete;
+    ~qCRenderPass() override = default;
+
+    virtual bool IsQueryPass() const { return false; }
+    // The stored copy; null when refused or postponed.
+    virtual qSRenderDraw* AddDraw(const qSRenderDraw& draw, u32 mode);
+    // Applies the render state.
+    virtual void Render();
+    virtual void Clear() {}
+
+    void ResetRenderState() { m_oRenderState.Reset(); }
+    // Blend mode and sort of colour slot 0 through the blend-state table.
+    void SetBlendMode(i32 mode);
+
+    qSRenderViewData m_oViewData;
+    i32 m_bEnabled = 1;
+    const qSRenderPassDesc* m_pPassDesc = nullptr;
+    qIRenderLayer* m_pLayer = nullptr;
+    qSRenderState m_oRenderState;
+};

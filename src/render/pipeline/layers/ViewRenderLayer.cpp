@@ -1,0 +1,150 @@
+#include "render/pipeline/layers/ViewRenderLayer.h"
+
+#include "meta/MetaClass.h"
+#include "render/Camera.h"
+#include "render/RenderModule.h"
+#include "render/RenderView.h"
+#include "render/ViewUtils.h"
+
+Q_META_CLASS_REGISTER(qCViewRenderLayer, qCDependantRenderLayer, MetaClassOption_NoCopy, nullptr)
+
+qCViewRenderLayer::qCViewRenderLayer()
+{
+    m_fSizeScale = 1.0f;
+}
+
+qCViewRenderLayer::~qCViewRenderLayer()
+{
+    for (qCMaterialRenderPass* pass : m_vpPasses)
+        delete pass;
+    m_vpPasses.Clear();
+}
+
+qCMaterialRenderPass* qCViewRenderLayer::AddPass(const qSRenderPassDesc* desc, bool depthWrite, i32 blendMode,
+                                                 i32 sortMode)
+{
+    auto* pass = new qCMaterialRenderPass;
+    pass->m_pLayer = this;
+    pass->m_pPassDesc = desc;
+    pass->m_oRenderState.m_iDepthTest = 1;
+    pass->m_oRenderState.m_bDepthWrite = depthWrite;
+    pass->SetBlendMode(blendMode);
+    pass->m_eSortMode = sortMode;
+    m_vpPasses.Append(pass);
+    return pass;
+}
+
+qCMaterialRenderPass* qCViewRenderLayer::AddOpaquePass(const qSRenderPassDesc* desc)
+{
+    return AddPass(desc, true, 0, 0);
+}
+
+qCMaterialRenderPass* qCViewRenderLayer::AddTransparentPass(const qSRenderPassDesc* desc)
+{
+    return AddPass(desc, false, 1, 2);
+}
+
+qCMaterialRenderPass* qCViewRenderLayer::AddAdditivePass(const qSRenderPassDesc* desc)
+{
+    return AddPass(desc, false, 2, 0);
+}
+
+void qCViewRenderLayer::ComputeProjection(const qCCamera& camera, u32 outputWidth, u32 outputHeight, qCMatrix4& out)
+{
+    f32 aspect = camera.m_fAspect;
+    if (aspect == 0.0f)
+        aspect = outputHeight ? f32(outputWidth) / f32(outputHeight) : 1.0f;
+    const f32 n = camera.m_fNear, f = camera.m_fFar;
+    if (camera.m_bPerspective)
+    {
+        out.SetPerspective(camera.m_fFov * 0.017453292f, aspect, n, f);
+        return;
+    }
+    // Kept exactly: depth 0 at the near plane, 1 at the far one.
+    const f32 h = camera.m_fOrthoHeight;
+    out = qCMatrix4();
+    out.m_af[0][0] = 2.0f / (h * aspect);
+    out.m_af[1][1] = 2.0f / h;
+    out.m_af[2][2] = 1.0f / (n - f);
+    out.m_af[3][2] = n / (n - f);
+    out.m_af[3][3] = 1.0f;
+}
+
+void qCViewRenderLayer::PrepareFrame(qCRenderPipeline& pipeline, qCRenderView& view)
+{
+    qIRenderLayer::PrepareFrame(pipeline, view);
+    // Without a camera the matrices, frustum and view data stay as they were.
+    if (!m_bActive || !m_pCamera)
+        return;
+    const u32 width = view.m_pTarget ? view.m_pTarget->m_uWidth : view.m_oViewport.m_uWidth;
+    const u32 height = view.m_pTarget ? view.m_pTarget->m_uHeight : view.m_oViewport.m_uHeight;
+    m_fCameraNear = m_pCamera->m_fNear;
+    m_fCameraFar = m_pCamera->m_fFar;
+    SetLookAt(m_mView, m_pCamera->m_vEye, m_pCamera->m_vTarget, m_pCamera->m_vUp);
+    ComputeProjection(*m_pCamera, width, height, m_mProjection);
+
+    qCMatrix4 cullViewProjection;
+    const qCCamera& cull = m_pCullCamera ? *m_pCullCamera : *m_pCamera;
+    cull.GetViewProjMatrix(qCUInt2(width, height), cullViewProjection);
+    const qSRenderViewData culling(qCMatrix4::Identity, cullViewProjection);
+    for (u32 i = 0; i < 6; ++i)
+        m_av4Frustum[i] = culling.m_av4Planes[i];
+
+    qSRenderViewData data(m_mView, m_mProjection);
+    for (u32 i = 0; i < 6; ++i)
+        data.m_av4Planes[i] = m_av4Frustum[i];
+    data.m_uPlaneCount = 6;
+    data.m_oFog = m_oFog;
+    data.m_uVariantFlags = m_uVariantFlags;
+    data.m_bLighting = m_bForwardLighting;
+    data.m_bSceneParams = m_bSceneParams;
+    for (qCMaterialRenderPass* pass : m_vpPasses)
+        pass->m_oViewData = data;
+}
+
+bool qCViewRenderLayer::GetClear(const qCRenderView& view, qCColor& colour, bool& clearColour, bool& clearDepth) const
+{
+    // The camera carries no clear colour of its own: the view's stands in for it.
+    colour = m_bUseOwnClearColor ? m_cClearColorOwn : view.m_oClearColour;
+    clearColour = !m_bKeepColor;
+    clearDepth = !m_bKeepDepth;
+    return clearColour || clearDepth;
+}
+
+void qCViewRenderLayer::Render(qCRenderPipeline&, qCRenderView& view)
+{
+    qIRenderModule* module = qIRenderModule::HasInstance() ? qIRenderModule::GetInstance() : nullptr;
+    if (!m_pCamera)
+    {
+        // An inactive layer without a camera leaves black behind on whatever is bound.
+        if (!m_bActive && module)
+            module->Clear(qCColor(0.0f, 0.0f, 0.0f, 1.0f), true, true);
+        return;
+    }
+    const u32 width = m_oTarget ? m_oTarget->m_uWidth : 0;
+    const u32 height = m_oTarget ? m_oTarget->m_uHeight : 0;
+    if (module)
+    {
+        module->SetRenderTarget(m_oTarget.Get());
+        module->BeginTargetPass(*this, qCUInt2(width, height));
+        qCColor colour;
+        bool clearColour = false, clearDepth = false;
+        if (GetClear(view, colour, clearColour, clearDepth))
+            module->Clear(colour, clearColour, clearDepth);
+        module->SetProjectionMatrix(m_mProjection);
+        module->SetViewMatrix(m_mView);
+    }
+    for (qCMaterialRenderPass* pass : m_vpPasses)
+    {
+        pass->Render();
+        pass->Clear();
+    }
+    if (module)
+        module->EndTargetPass(*this, view);
+}
+
+void qCViewRenderLayer::EndFrame(qCRenderPipeline&, qCRenderView&)
+{
+    for (qCMaterialRenderPass* pass : m_vpPasses)
+        pass->Clear();
+}

@@ -1,0 +1,259 @@
+// Render passes: blend-state interning, the shader variant key and light selection, draw order
+// within buckets (transparent sorting) and draws postponed by culling tasks.
+#include "render/pipeline/MaterialRenderPass.h"
+
+#include "render/pipeline/RenderPipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace
+{
+u32 KeyField(u64 key, u32 bit, u32 width)
+{
+    return u32((key >> bit) & ((u64(1) << width) - 1));
+}
+
+// Variants are fake addresses chosen by the draw's instance-free "bucket" tag; a worker thread
+// sees them pending until the main thread asks.
+class CTestMaterialPass : public qCMaterialRenderPass
+{
+public:
+    std::vector<const qSRenderDraw*> m_vDrawn;
+    char m_aVariants[2] = {};
+    bool m_bPendingOnWorkers = false;
+
+protected:
+    qCShaderVariant* ResolveVariant(qSRenderDraw& draw, u64, bool* pending) override
+    {
+        if (pending && m_bPendingOnWorkers)
+        {
+            *pending = true;
+            return nullptr;
+        }
+        return reinterpret_cast<qCShaderVariant*>(&m_aVariants[draw.m_bWantsShadows ? 1 : 0]);
+    }
+    bool CanDrawVariant(const qCShaderVariant*) const override { return true; }
+    void DrawRecord(const qSRenderDraw& draw) override { m_vDrawn.push_back(&draw); }
+};
+
+struct SPlacedDraw
+{
+    f32 m_afBox[6];
+    qSRenderDraw m_oDraw;
+    // A draw whose box centre lies at distance along +Z from the origin.
+    explicit SPlacedDraw(f32 distance) : m_afBox{0.0f, 0.0f, distance, 0.0f, 0.0f, distance}
+    {
+        m_oDraw.m_pBox = m_afBox;
+    }
+};
+
+std::vector<f32> DrawnDistances(const CTestMaterialPass& pass)
+{
+    std::vector<f32> out;
+    for (const qSRenderDraw* draw : pass.m_vDrawn)
+        out.push_back(draw->m_pBox[2]);
+    return out;
+}
+} // namespace
+
+TEST(RenderPassTest, EqualBlendStatesShareOneTableEntry)
+{
+    qCRenderPass opaque, transparent, again;
+    EXPECT_EQ(opaque.m_oRenderState.m_uBlendState, qCBlendStateTable::GetDefaultIndex());
+    transparent.SetBlendMode(1);
+    const u32 count = qCBlendStateTable::GetCount();
+    again.SetBlendMode(1);
+    EXPECT_EQ(again.m_oRenderState.m_uBlendState, transparent.m_oRenderState.m_uBlendState);
+    EXPECT_EQ(qCBlendStateTable::GetCount(), count);
+    EXPECT_EQ(qCBlendStateTable::GetBlendState(again.m_oRenderState.m_uBlendState).m_aSlots[0].m_iBlendMode, 1);
+    again.SetBlendMode(0);
+    EXPECT_EQ(again.m_oRenderState.m_uBlendState, qCBlendStateTable::GetDefaultIndex());
+    transparent.ResetRenderState();
+    EXPECT_EQ(transparent.m_oRenderState.m_uBlendState, qCBlendStateTable::GetDefaultIndex());
+}
+
+TEST(RenderPassTest, VariantKeyCarriesTheDrawAndViewFeatures)
+{
+    qSMaterialPassSwitches switches;
+    switches.m_uShaderQuality = 5;
+    qSRenderViewData view;
+    view.m_uVariantFlags = 0x5;
+    qSRenderDraw draw;
+    int particles = 0;
+    qCMatrix4 bones[1];
+    draw.m_pParticleSet = &particles;
+    draw.m_pBindPose = bones;
+    draw.m_uInstanceCount = 3;
+    const u64 key = BuildShaderVariantKey(draw, view, 0, switches);
+    EXPECT_EQ(KeyField(key, 4, 3), 5u);
+    EXPECT_EQ(KeyField(key, 7, 1), 1u);
+    EXPECT_EQ(KeyField(key, 15, 4), 0x5u);
+    EXPECT_EQ(KeyField(key, 19, 1), 1u);
+    EXPECT_EQ(KeyField(key, 42, 1), 1u);
+    // No light set: unlit.
+    EXPECT_EQ(KeyField(key, 21, 3), 6u);
+    EXPECT_EQ(draw.m_uLightMode & DrawLightMode_CountMask, 6u);
+
+    // Lighting off in the view, or an unlit draw, selects no light even with lights around.
+    qSForwardLightPools pools;
+    pools.Take(qSForwardLightPools::Pool_Ambient);
+    draw.m_pLightSet = &pools;
+    view.m_bLighting = false;
+    EXPECT_EQ(KeyField(BuildShaderVariantKey(draw, view, 0, switches), 21, 3), 6u);
+    view.m_bLighting = true;
+    draw.m_bUnlit = true;
+    EXPECT_EQ(KeyField(BuildShaderVariantKey(draw, view, 0, switches), 21, 3), 6u);
+    draw.m_bUnlit = false;
+    EXPECT_EQ(KeyField(BuildShaderVariantKey(draw, view, 0, switches), 21, 3), 1u);
+    EXPECT_EQ(draw.m_apLights[0], &pools.m_aaLights[3][0]);
+}
+
+TEST(RenderPassTest, LightSelectionModesZeroFiveAndSix)
+{
+    qSMaterialPassSwitches switches;
+    const f32 box[6] = {-1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
+    qSRenderDraw draw;
+    draw.m_pBox = box;
+    draw.m_uLightMode = DrawLightMode_Shadows;
+    u64 key = 0;
+
+    qSForwardLightPools pools;
+    SelectDrawLights(key, draw, pools, 1.0f, switches);
+    EXPECT_EQ(KeyField(key, 21, 3), 6u);
+    EXPECT_EQ(draw.m_uLightMode, DrawLightMode_Shadows | 6u);
+    // Rejected lights count: no longer "no lights at all".
+    pools.m_uRejected = 1;
+    key = 0;
+    SelectDrawLights(key, draw, pools, 1.0f, switches);
+    EXPECT_EQ(KeyField(key, 21, 3), 0u);
+
+    // A far omni light does not reach the box: mode 0.
+    qSForwardLightData* far = pools.Take(qSForwardLightPools::Pool_Omni);
+    far->m_vPosition = qCVec3(100.0f, 0.0f, 0.0f);
+    far->m_fMaxDistance = 10.0f;
+    key = 0;
+    SelectDrawLights(key, draw, pools, 1.0f, switches);
+    EXPECT_EQ(KeyField(key, 21, 3), 0u);
+    EXPECT_EQ(draw.m_apLights[0], nullptr);
+
+    // Five lights reach it: mode 5 with the first four kept, or four when the limit only skips.
+    for (int i = 0; i < 4; ++i)
+    {
+        qSForwardLightData* omni = pools.Take(qSForwardLightPools::Pool_Omni);
+        omni->m_fMaxDistance = 5.0f;
+        omni->m_bHasShadow = i == 1;
+    }
+    qSForwardLightData* sun = pools.Take(qSForwardLightPools::Pool_Directional);
+    sun->m_uKindCode = ForwardLightCode_Directional;
+    key = 0;
+    SelectDrawLights(key, draw, pools, 1.0f, switches);
+    EXPECT_EQ(KeyField(key, 21, 3), 5u);
+    EXPECT_EQ(draw.m_uLightMode & DrawLightMode_CountMask, 4u);
+    EXPECT_EQ(draw.m_apLights[0], &pools.m_aaLights[0][1]);
+    EXPECT_EQ(draw.m_apLights[3], &pools.m_aaLights[0][4]);
+    EXPECT_EQ(KeyField(key, 0, 4), 0x2u); // light 1 has a shadow
+    EXPECT_EQ(KeyField(key, 27, 1), 1u);  // positive weight of light 0
+    EXPECT_TRUE(draw.m_uLightMode & DrawLightMode_Weighted);
+    EXPECT_FALSE(draw.m_uLightMode & DrawLightMode_Directed);
+
+    // The sun replaces an omni light once one omni is out of reach; its kind is recorded.
+    pools.m_aaLights[0][4].m_vPosition = qCVec3(100.0f, 0.0f, 0.0f);
+    key = 0;
+    SelectDrawLights(key, draw, pools, 1.0f, switches);
+    EXPECT_EQ(KeyField(key, 21, 3), 4u);
+    EXPECT_EQ(KeyField(key, 36, 3), ForwardLightCode_Directional);
+    EXPECT_TRUE(draw.m_uLightMode & DrawLightMode_Directed);
+
+    switches.m_bStopAtLightLimit = false;
+    pools.m_aaLights[0][4].m_vPosition = qCVec3(0.0f, 0.0f, 0.0f);
+    key = 0;
+    SelectDrawLights(key, draw, pools, 1.0f, switches);
+    EXPECT_EQ(KeyField(key, 21, 3), 4u);
+    switches.m_bForceLightMode = true;
+    key = 0;
+    SelectDrawLights(key, draw, pools, 1.0f, switches);
+    EXPECT_EQ(KeyField(key, 21, 3), 7u);
+}
+
+TEST(RenderPassTest, TransparentSortingOrdersByDistance)
+{
+    struct Case
+    {
+        i32 sortMode;
+        std::vector<f32> input;
+        std::vector<f32> drawn;
+        // Index into input of the record drawn first among the two at distance 2.
+        bool equalKeepSubmission;
+    };
+    for (const Case& c : {Case{2, {5, 1, 3}, {5, 3, 1}, false}, Case{1, {5, 1, 3}, {5, 3, 1}, true},
+                          Case{0, {5, 1, 3}, {5, 1, 3}, true}, Case{2, {2, 2, 2}, {2, 2, 2}, false},
+                          Case{1, {2, 2, 2}, {2, 2, 2}, true}, Case{2, {1, 2}, {2, 1}, false}})
+    {
+        SCOPED_TRACE(c.sortMode);
+        CTestMaterialPass pass;
+        pass.m_eSortMode = c.sortMode;
+        std::vector<std::unique_ptr<SPlacedDraw>> draws;
+        for (f32 distance : c.input)
+        {
+            draws.push_back(std::make_unique<SPlacedDraw>(distance));
+            ASSERT_NE(pass.AddDraw(draws.back()->m_oDraw, 0), nullptr);
+        }
+        pass.Render();
+        EXPECT_EQ(DrawnDistances(pass), c.drawn);
+        if (c.input == std::vector<f32>{2, 2, 2})
+        {
+            // Which submitted record came first: the stored copies keep the box pointers.
+            const f32* first = pass.m_vDrawn.front()->m_pBox;
+            EXPECT_EQ(first == draws.front()->m_afBox, c.equalKeepSubmission);
+        }
+        pass.Clear();
+        pass.m_vDrawn.clear();
+        pass.Render();
+        EXPECT_TRUE(pass.m_vDrawn.empty());
+    }
+}
+
+TEST(RenderPassTest, BucketsByVariantAndInactiveLayersRefuse)
+{
+    CTestMaterialPass pass;
+    SPlacedDraw a(1.0f), b(2.0f), c(3.0f);
+    b.m_oDraw.m_bWantsShadows = true; // the second fake variant
+    pass.AddDraw(a.m_oDraw, 0);
+    pass.AddDraw(b.m_oDraw, 0);
+    pass.AddDraw(c.m_oDraw, 0);
+    EXPECT_EQ(pass.GetBucketCount(), 2u);
+    pass.Render();
+    // Bucket by bucket in ascending variant order, submission order inside.
+    EXPECT_EQ(DrawnDistances(pass), (std::vector<f32>{1, 3, 2}));
+
+    qCDependantRenderLayer layer;
+    layer.m_bActive = false;
+    pass.m_pLayer = &layer;
+    pass.Clear();
+    EXPECT_EQ(pass.AddDraw(a.m_oDraw, 0), nullptr);
+    qCTVector<const qSRenderDraw*> order;
+    pass.GetDrawOrder(order);
+    EXPECT_TRUE(order.IsEmpty());
+}
+
+TEST(RenderPassTest, ADrawPostponedByACullingTaskIsDrawnInItsOwnFrame)
+{
+    CTestMaterialPass pass;
+    pass.m_bPendingOnWorkers = true;
+    SPlacedDraw draw(4.0f);
+    qSRenderDraw* stored = &draw.m_oDraw;
+    std::thread worker([&] { stored = pass.AddDraw(draw.m_oDraw, 0); });
+    worker.join();
+    EXPECT_EQ(stored, nullptr);
+    EXPECT_EQ(GetPendingMaterialDraws().GetCount(), 1u);
+
+    // The frame's preparation files it on the main thread, before the layers render.
+    qCRenderPipeline pipeline;
+    pipeline.Prepare();
+    EXPECT_EQ(GetPendingMaterialDraws().GetCount(), 0u);
+    pass.Render();
+    EXPECT_EQ(DrawnDistances(pass), (std::vector<f32>{4}));
+}

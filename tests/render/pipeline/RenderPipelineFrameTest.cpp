@@ -1,0 +1,350 @@
+// The pipeline's frame: layer ordering, target sizing, the culling task set, the frame's order of
+// layers and the panorama capture.
+#include "render/pipeline/RenderPipeline.h"
+
+#include "app/TaskScheduler.h"
+#include "kernel/files/File.h"
+#include "kernel/files/UserFolders.h"
+#include "meta/MetaTestSupport.h"
+#include "render/Camera.h"
+#include "render/Image.h"
+#include "render/RenderModuleTestSupport.h"
+#include "render/RenderView.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<std::string>* g_pFrameTestEvents = nullptr;
+
+// Records its Render and EndFrame calls by name.
+class CLoggingLayer : public qCDependantRenderLayer
+{
+public:
+    explicit CLoggingLayer(const char* name, bool enabled = false)
+    {
+        SetName(qCTStringRef<>(name));
+        m_bEnabled = enabled;
+    }
+    void Render(qCRenderPipeline&, qCRenderView&) override
+    {
+        if (g_pFrameTestEvents)
+            g_pFrameTestEvents->push_back(std::string(GetName().CStr()));
+    }
+};
+
+class RenderPipelineFrameTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { EnsureMetaStarted(); }
+    void SetUp() override
+    {
+        g_pFrameTestEvents = &m_vEvents;
+        m_oView.Init(CreateDynamicRenderTarget());
+        m_oView.m_pTarget->m_uWidth = 1279;
+        m_oView.m_pTarget->m_uHeight = 719;
+        m_oPipeline.Setup(&m_oView);
+    }
+    void TearDown() override
+    {
+        m_oPipeline.Clear();
+        m_oView.Release();
+        g_pFrameTestEvents = nullptr;
+    }
+    CLoggingLayer* Add(const char* name, bool enabled = false)
+    {
+        return static_cast<CLoggingLayer*>(m_oPipeline.AddLayer(new CLoggingLayer(name, enabled)));
+    }
+    std::string Ordered() const
+    {
+        std::string out;
+        for (qIRenderLayer* layer : m_oPipeline.GetOrderedLayers())
+            out += std::string(out.empty() ? "" : " ") + layer->GetName().CStr();
+        return out;
+    }
+
+    qCRecordingRenderModuleScope m_oModule;
+    qCRenderView m_oView;
+    qCRenderPipeline m_oPipeline;
+    std::vector<std::string> m_vEvents;
+};
+
+class CCountingPov : public qCRenderPov
+{
+public:
+    bool CanCull() const override { return m_bCanCull; }
+    void CullPartition(u32 index) override { ++m_aCulls[index]; }
+    void EndFrame() override { ++m_iEnds; }
+    bool m_bCanCull = true;
+    std::atomic<int> m_aCulls[2]{0, 0};
+    int m_iEnds = 0;
+};
+
+// Records the sizes of the item ranges a scheduler hands it.
+class CRangeRecordingSet : public qITaskSet
+{
+public:
+    explicit CRangeRecordingSet(u32 count) : qITaskSet(count) {}
+    void Run(u32 first, u32 end, u32) override
+    {
+        std::lock_guard<std::mutex> lock(m_oLock);
+        m_oSizes.insert(end - first);
+    }
+    std::mutex m_oLock;
+    std::set<u32> m_oSizes;
+};
+} // namespace
+
+TEST_F(RenderPipelineFrameTest, SortLayersRunsDependenciesFirstAndLeavesOutWhatNothingNeeds)
+{
+    CLoggingLayer* a = Add("A");
+    CLoggingLayer* b = Add("B");
+    CLoggingLayer* top = Add("Top", true);
+    CLoggingLayer* unused = Add("Unused");
+    CLoggingLayer* second = Add("Second", true);
+    top->m_vpInputs.Append(a);
+    top->m_vpInputs.Append(b);
+    second->m_vpInputs.Append(b);
+    m_oPipeline.SortLayers();
+    // The first input lowest; enabled layers with no relation run in reverse order of addition.
+    EXPECT_EQ(Ordered(), "A B Second Top");
+    EXPECT_FALSE(unused->m_bActive);
+    EXPECT_TRUE(a->m_bActive);
+
+    // Extra layers run first, then the ordered layers; an extra layer added before Prepare is
+    // dropped by it.
+    auto* early = new CLoggingLayer("Early");
+    m_oPipeline.AddExtraLayer(early);
+    m_oPipeline.Prepare();
+    EXPECT_TRUE(m_oPipeline.GetExtraLayers().IsEmpty());
+    EXPECT_EQ(early->GetPipeline(), nullptr);
+    CLoggingLayer extra("Extra");
+    m_oPipeline.AddExtraLayer(&extra);
+    m_oPipeline.Execute();
+    EXPECT_EQ(m_vEvents, (std::vector<std::string>{"Extra", "A", "B", "Second", "Top"}));
+    EXPECT_EQ(m_oPipeline.GetFrameCounter(), 1u);
+    const qCTVector<qIRenderLayer*>& frame = m_oPipeline.GatherFrameLayers();
+    ASSERT_EQ(frame.GetCount(), 5u);
+    EXPECT_EQ(frame[0], &extra);
+    m_oPipeline.RemoveExtraLayer(&extra);
+    delete early;
+}
+
+TEST_F(RenderPipelineFrameTest, DependencyCyclesAreCutAndOnlyLoweredInputsAreWalkedAgain)
+{
+    CLoggingLayer* a = Add("A", true);
+    CLoggingLayer* b = Add("B");
+    CLoggingLayer* c = Add("C");
+    a->m_vpInputs.Append(b);
+    b->m_vpInputs.Append(c);
+    c->m_vpInputs.Append(a); // a cycle: refused, not walked forever
+    m_oPipeline.SortLayers();
+    EXPECT_EQ(Ordered(), "C B A");
+
+    // A shared input already lower than this path would make it is not walked again.
+    qCTVector<u32> order;
+    for (u32 i = 0; i < 3; ++i)
+        order.Append(100);
+    order[1] = 10;
+    order[2] = 5;
+    c->m_vpInputs.Clear();
+    a->AddDependencies(m_oPipeline.GetLayers(), order);
+    EXPECT_EQ(order[1], 10u);
+    EXPECT_EQ(order[2], 5u);
+}
+
+TEST_F(RenderPipelineFrameTest, TargetsFollowTheOutputSizeWithRounding)
+{
+    struct Case
+    {
+        f32 factor;
+        bool round;
+        u32 width, height;
+    };
+    for (const Case& c : {Case{0.5f, false, 639, 359}, Case{0.5f, true, 640, 360}, Case{1.0f, true, 1279, 719},
+                          Case{0.25f, true, 320, 180}})
+    {
+        u32 w = 0, h = 0;
+        qComputeScaledLayerSize(1279, 719, c.factor, c.round, w, h);
+        EXPECT_EQ(w, c.width) << c.factor << c.round;
+        EXPECT_EQ(h, c.height) << c.factor << c.round;
+    }
+
+    CLoggingLayer* scaled = Add("Scaled", true);
+    scaled->m_oTarget = CreateDynamicRenderTarget();
+    scaled->m_fSizeScale = 0.5f;
+    scaled->m_bRoundUpSize = true;
+    CLoggingLayer* fixed = Add("Fixed", true);
+    fixed->m_oTarget = CreateDynamicRenderTarget();
+    fixed->m_oTarget->m_uWidth = 64;
+    fixed->m_oTarget->m_uHeight = 32;
+    CLoggingLayer* hooked = Add("Hooked", true);
+    hooked->m_oTarget = CreateDynamicRenderTarget();
+    hooked->m_pfnSizeHook = [](void*, qSLayerSizeRequest& request, qCRenderView&) {
+        request.m_uWantedWidth = request.m_uReferenceWidth / 3;
+        request.m_uWantedHeight = 7;
+    };
+    m_oPipeline.SortLayers();
+    m_oPipeline.Prepare();
+    EXPECT_EQ(scaled->m_oTarget->m_uWidth, 640u);
+    EXPECT_EQ(scaled->m_oTarget->m_uHeight, 360u);
+    EXPECT_EQ(fixed->m_oTarget->m_uWidth, 64u);
+    EXPECT_EQ(hooked->m_oTarget->m_uWidth, 426u);
+    EXPECT_EQ(hooked->m_oTarget->m_uHeight, 7u);
+    EXPECT_FALSE(qResizeLayerTarget(*scaled->m_oTarget, 640, 360));
+}
+
+TEST_F(RenderPipelineFrameTest, CullingTasksTakeMaxOfOneAndNOverD)
+{
+    struct Case
+    {
+        u32 n, threads, perTask;
+    };
+    for (const Case& c : {Case{30, 1, 30}, Case{30, 4, 2}, Case{10, 4, 1}, Case{0, 4, 1}})
+        EXPECT_EQ(qCRenderPovTaskSet::GetItemsPerTask(c.n, c.threads), c.perTask) << c.n << " " << c.threads;
+
+    // A real scheduler with four workers cuts 30 items into tasks of two.
+    qCTaskScheduler scheduler;
+    qCTVector<qSThreadParams> records;
+    for (int i = 0; i < 4; ++i)
+        records.AppendDefault();
+    ASSERT_TRUE(scheduler.Start(records));
+    CRangeRecordingSet set(30);
+    scheduler.Submit(&set);
+    scheduler.WaitAndHelp(&set);
+    EXPECT_EQ(set.m_oSizes, (std::set<u32>{qCRenderPovTaskSet::GetItemsPerTask(30, 4)}));
+
+    // Every point of view that can cull is culled once on partition 1 (tasks) and 0 (main thread).
+    std::vector<std::unique_ptr<CCountingPov>> povs;
+    for (int i = 0; i < 30; ++i)
+    {
+        povs.push_back(std::make_unique<CCountingPov>());
+        povs.back()->m_bCanCull = i != 3;
+        m_oPipeline.AddPov(povs.back().get());
+    }
+    m_oPipeline.SetCullScheduler(&scheduler);
+    m_oPipeline.Prepare();
+    for (int i = 0; i < 30; ++i)
+    {
+        EXPECT_EQ(povs[i]->m_aCulls[1].load(), i != 3 ? 1 : 0);
+        EXPECT_EQ(povs[i]->m_aCulls[0].load(), i != 3 ? 1 : 0);
+        EXPECT_EQ(povs[i]->m_iEnds, 1);
+        m_oPipeline.RemovePov(povs[i].get());
+    }
+    EXPECT_TRUE(m_oPipeline.GetPovs().IsEmpty());
+    scheduler.Stop();
+}
+
+TEST_F(RenderPipelineFrameTest, PassFamiliesAndPassIdsAreSeparateMaps)
+{
+    qSRenderPassFamily* shadow = m_oPipeline.AddPassFamily(kRenderPassFamilyShadow, "Shadow"_qs);
+    shadow->AddPass(kRenderPassBasicShadow, "Basic Shadow"_qs, 0);
+    qSRenderPassFamily* main = m_oPipeline.AddPassFamily(kRenderPassFamilyMain, "Main"_qs);
+    // A pass whose id equals the shadow family's id.
+    qSRenderPassDesc* clash = main->AddPass(kRenderPassFamilyShadow, "Clash"_qs, 1);
+    EXPECT_EQ(m_oPipeline.FindPassFamily(kRenderPassFamilyShadow), shadow);
+    EXPECT_EQ(m_oPipeline.FindPassInFamilies(kRenderPassFamilyShadow), clash);
+    EXPECT_EQ(m_oPipeline.FindPassInFamilies(kRenderPassBasicShadow)->m_sName, "Basic Shadow"_qs);
+    EXPECT_EQ(m_oPipeline.FindPassFamily(kRenderPassBasicShadow), nullptr);
+}
+
+namespace
+{
+// Each face a flat colour of its own: red = 40 x (face + 1).
+class CFacePipeline : public qCRenderPipeline
+{
+public:
+    bool RenderPanoramaFace(qCCamera& camera, u32 face, qCImage& out) override
+    {
+        m_vFaces.push_back({camera.m_vTarget - camera.m_vEye, camera.m_vUp});
+        SetSize(out, m_pView->m_oViewport.m_uWidth, m_pView->m_oViewport.m_uHeight);
+        for (u32 i = 0; i < out.GetWidth() * out.GetHeight(); ++i)
+        {
+            u8* p = out.GetPixels() + i * 4;
+            p[0] = u8(40 * (face + 1));
+            p[1] = 0;
+            p[2] = 0;
+            p[3] = 255;
+        }
+        return true;
+    }
+    std::vector<std::pair<qCVec3, qCVec3>> m_vFaces;
+};
+
+std::string g_sPanoramaUserData;
+void TestUserDataFolder(qCTString<qChar>& out)
+{
+    out = qCTStringRef<qChar>(g_sPanoramaUserData.c_str());
+}
+} // namespace
+
+TEST_F(RenderPipelineFrameTest, PanoramaFacesInOrderFileUnderTheCaptureFolderOnly)
+{
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / "q_panorama_test";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    g_sPanoramaUserData = root.string() + "/";
+    const qTUserDataFolderProvider previous = GetUserDataFolderProvider();
+    SetUserDataFolderProvider(&TestUserDataFolder);
+
+    qCRenderView view;
+    view.m_oViewport.m_uWidth = 16;
+    view.m_oViewport.m_uHeight = 16;
+    CFacePipeline pipeline;
+    pipeline.Setup(&view);
+    qSPanoramaDesc desc;
+    desc.m_vPosition = qCVec3(1.0f, 2.0f, 3.0f);
+    ASSERT_TRUE(pipeline.CapturePanorama(desc, "Probe"_qs, "room"_qs));
+    const qCVec3 expected[6][2] = {{{1, 0, 0}, {0, 1, 0}},  {{-1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {-1, 0, 0}},
+                                   {{0, -1, 0}, {1, 0, 0}}, {{0, 0, 1}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}}};
+    ASSERT_EQ(pipeline.m_vFaces.size(), 6u);
+    for (u32 i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(pipeline.m_vFaces[i].first, expected[i][0]) << i;
+        EXPECT_EQ(pipeline.m_vFaces[i].second, expected[i][1]) << i;
+    }
+    EXPECT_TRUE(std::filesystem::exists(root / "Captures" / "Probe" / "room_ALB.png"));
+
+    // The picture: W x W/2, the top rows from face 2 (+Y), the bottom from face 3 (-Y), the
+    // middle row at column 0 looking along -X (face 1).
+    qCImage faces[6];
+    for (u32 i = 0; i < 6; ++i)
+    {
+        SetSize(faces[i], 16, 16);
+        for (u32 p = 0; p < 256; ++p)
+        {
+            faces[i].GetPixels()[p * 4] = u8(40 * (i + 1));
+            faces[i].GetPixels()[p * 4 + 3] = 255;
+        }
+    }
+    qCImage panorama;
+    qCRenderPipeline::BuildPanorama(faces, panorama);
+    ASSERT_EQ(panorama.GetWidth(), 16u);
+    ASSERT_EQ(panorama.GetHeight(), 8u);
+    EXPECT_NEAR(int(panorama.GetPixel(8, 0) & 0xFF), 120, 1);
+    EXPECT_NEAR(int(panorama.GetPixel(8, 7) & 0xFF), 160, 1);
+    EXPECT_NEAR(int(panorama.GetPixel(0, 4) & 0xFF), 80, 1);
+
+    // Names that would leave the capture folder, and views too small, are refused.
+    for (const char* bad : {"../up", "a/b", "a\\b", "..", "C:x"})
+    {
+        EXPECT_FALSE(pipeline.CapturePanorama(desc, qCTStringRef<>(bad), "x"_qs)) << bad;
+        EXPECT_FALSE(pipeline.CapturePanorama(desc, ""_qs, qCTStringRef<>(bad))) << bad;
+    }
+    EXPECT_FALSE(pipeline.CapturePanorama(desc, ""_qs, ""_qs));
+    EXPECT_FALSE(std::filesystem::exists(root / "up_ALB.png"));
+    view.m_oViewport.m_uWidth = 1;
+    pipeline.m_vFaces.clear();
+    EXPECT_FALSE(pipeline.CapturePanorama(desc, ""_qs, "tiny"_qs));
+    EXPECT_TRUE(pipeline.m_vFaces.empty());
+
+    SetUserDataFolderProvider(previous);
+    std::filesystem::remove_all(root);
+}

@@ -1,0 +1,137 @@
+// The view layer: its passes' states, projection rules, clears and the per-frame camera update.
+#include "render/pipeline/layers/ViewRenderLayer.h"
+
+#include "meta/MetaTestSupport.h"
+#include "render/Camera.h"
+#include "render/RenderModuleTestSupport.h"
+#include "render/RenderView.h"
+#include "render/pipeline/RenderPipeline.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class ViewRenderLayerTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { EnsureMetaStarted(); }
+    void SetUp() override
+    {
+        m_oView.Init(CreateDynamicRenderTarget());
+        m_oView.m_pTarget->m_uWidth = 1920;
+        m_oView.m_pTarget->m_uHeight = 1080;
+    }
+    void TearDown() override { m_oView.Release(); }
+
+    qCRecordingRenderModuleScope m_oModule;
+    qCRenderView m_oView;
+};
+} // namespace
+
+TEST_F(ViewRenderLayerTest, PassesTakeTheirDepthAndBlendStates)
+{
+    qCViewRenderLayer layer;
+    EXPECT_EQ(layer.m_fSizeScale, 1.0f);
+    EXPECT_EQ(qCViewRenderLayer::GetStaticMetaClass()->GetTypeId(), 0x04827AAEu);
+    qSRenderPassDesc desc;
+    qCMaterialRenderPass* opaque = layer.AddOpaquePass(&desc);
+    qCMaterialRenderPass* transparent = layer.AddTransparentPass(nullptr);
+    qCMaterialRenderPass* additive = layer.AddAdditivePass(nullptr);
+    ASSERT_EQ(layer.m_vpPasses.GetCount(), 3u);
+    struct Case
+    {
+        qCMaterialRenderPass* pass;
+        bool depthWrite;
+        i32 blend, sort;
+    };
+    for (const Case& c : {Case{opaque, true, 0, 0}, Case{transparent, false, 1, 2}, Case{additive, false, 2, 0}})
+    {
+        EXPECT_EQ(c.pass->m_pLayer, &layer);
+        EXPECT_EQ(c.pass->m_oRenderState.m_iDepthTest, 1);
+        EXPECT_EQ(c.pass->m_oRenderState.m_bDepthWrite, c.depthWrite);
+        EXPECT_EQ(qCBlendStateTable::GetBlendState(c.pass->m_oRenderState.m_uBlendState).m_aSlots[0].m_iBlendMode,
+                  c.blend);
+        EXPECT_EQ(c.pass->m_eSortMode, c.sort);
+    }
+    EXPECT_EQ(opaque->m_pPassDesc, &desc);
+}
+
+TEST_F(ViewRenderLayerTest, ProjectionFollowsTheCameraAndTheOutputAspect)
+{
+    qCCamera camera;
+    camera.m_fNear = 1.0f;
+    camera.m_fFar = 101.0f;
+    qCMatrix4 projection;
+    // Aspect 0 takes the output's: 16:9.
+    qCViewRenderLayer::ComputeProjection(camera, 1920, 1080, projection);
+    EXPECT_NEAR(projection.m_af[1][1] / projection.m_af[0][0], 1.7777778f, 1e-5f);
+    camera.m_fAspect = 2.0f;
+    qCViewRenderLayer::ComputeProjection(camera, 1920, 1080, projection);
+    EXPECT_NEAR(projection.m_af[1][1] / projection.m_af[0][0], 2.0f, 1e-5f);
+
+    camera.m_bPerspective = false;
+    camera.m_fOrthoHeight = 4.0f;
+    qCViewRenderLayer::ComputeProjection(camera, 1920, 1080, projection);
+    EXPECT_FLOAT_EQ(projection.m_af[0][0], 2.0f / (4.0f * 2.0f));
+    EXPECT_FLOAT_EQ(projection.m_af[1][1], 0.5f);
+    EXPECT_FLOAT_EQ(projection.m_af[2][2], 1.0f / -100.0f);
+    EXPECT_FLOAT_EQ(projection.m_af[3][2], 1.0f / -100.0f);
+    EXPECT_FLOAT_EQ(projection.m_af[3][3], 1.0f);
+    EXPECT_FLOAT_EQ(projection.m_af[2][3], 0.0f);
+}
+
+TEST_F(ViewRenderLayerTest, ClearsFollowTheKeepFlagsAndTheOwnColour)
+{
+    qCViewRenderLayer layer;
+    m_oView.m_oClearColour = qCColor(0.1f, 0.2f, 0.3f, 1.0f);
+    struct Case
+    {
+        bool keepColor, keepDepth, own;
+        bool any, colour, depth;
+    };
+    for (const Case& c : {Case{false, false, false, true, true, true}, Case{true, false, false, true, false, true},
+                          Case{false, true, true, true, true, false}, Case{true, true, false, false, false, false}})
+    {
+        layer.m_bKeepColor = c.keepColor;
+        layer.m_bKeepDepth = c.keepDepth;
+        layer.m_bUseOwnClearColor = c.own;
+        qCColor colour;
+        bool clearColour = false, clearDepth = false;
+        EXPECT_EQ(layer.GetClear(m_oView, colour, clearColour, clearDepth), c.any);
+        EXPECT_EQ(clearColour, c.colour);
+        EXPECT_EQ(clearDepth, c.depth);
+        EXPECT_EQ(colour.m_fR, c.own ? 1.0f : 0.1f);
+    }
+}
+
+TEST_F(ViewRenderLayerTest, PrepareFrameSizesAlwaysAndUpdatesTheCameraOnlyWhenActive)
+{
+    qCRenderPipeline pipeline;
+    auto* layer = static_cast<qCViewRenderLayer*>(pipeline.AddLayer(new qCViewRenderLayer));
+    layer->m_oTarget = CreateDynamicRenderTarget();
+    layer->m_fSizeScale = 0.5f;
+    qCMaterialRenderPass* pass = layer->AddOpaquePass(nullptr);
+    qCCamera camera;
+    camera.m_vEye = qCVec3(0.0f, 0.0f, -5.0f);
+    camera.m_vTarget = qCVec3(0.0f, 0.0f, 0.0f);
+    layer->SetCamera(&camera);
+    layer->m_uVariantFlags = 0x3;
+    layer->m_bForwardLighting = true;
+
+    layer->m_bActive = false;
+    layer->PrepareFrame(pipeline, m_oView);
+    EXPECT_EQ(layer->m_oTarget->m_uWidth, 960u);
+    EXPECT_EQ(layer->m_oTarget->m_uHeight, 540u);
+    EXPECT_EQ(layer->m_mView, qCMatrix4::Identity);
+
+    layer->m_bActive = true;
+    layer->PrepareFrame(pipeline, m_oView);
+    EXPECT_NE(layer->m_mView, qCMatrix4::Identity);
+    EXPECT_EQ(layer->m_fCameraFar, camera.m_fFar);
+    EXPECT_EQ(pass->m_oViewData.m_uVariantFlags, 0x3u);
+    EXPECT_TRUE(pass->m_oViewData.m_bLighting);
+    const qCVec3 eye = pass->m_oViewData.GetCameraPosition();
+    EXPECT_NEAR(eye.m_fZ, -5.0f, 1e-4f);
+    EXPECT_NE(layer->m_av4Frustum[0], qCVec4(0.0f, 0.0f, 0.0f, 0.0f));
+    pipeline.Clear();
+}
