@@ -71,6 +71,14 @@ qCEntityCpntEntitySpawnerSettings::qCEntityCpntEntitySpawnerSettings()
 
 bool qCEntityCpntEntitySpawnerSettings::Serialize(qISerializer& s)
 {
+    const bool ok = SerializeFields(s);
+    if (!ok && !s.IsSaving())
+        qLogError("Entity Spawner '%s': its stored settings could not be read", m_oName.GetNameString().CStr());
+    return ok;
+}
+
+bool qCEntityCpntEntitySpawnerSettings::SerializeFields(qISerializer& s)
+{
     if (!qIEntityCpntSettings::Serialize(s))
         return false;
     const bool saving = s.IsSaving();

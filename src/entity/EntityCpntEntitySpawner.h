@@ -36,6 +36,8 @@ public:
     // Positional: the base, the pointer, the spawn locator, the mode (above 1 fails), the parent
     // picker, the impulse locator and speed; older layouts are converted.
     bool Serialize(qISerializer& s) override;
+    // Serialize without the report of a failed read.
+    bool SerializeFields(qISerializer& s);
     const qIMetaClass* GetCpntMetaClass() const override;
     void LoadResources(qCEntitySettings* owner) override;
     void UnloadResources() override;

@@ -59,6 +59,8 @@ if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
         count=$(grep -c "$line" "$out")
         [ "$count" -eq 1 ] || fail "\"$line\" logged $count times, not once"
     done
+    # The game scene keeps the current checkpoint's name for its save data.
+    grep -q "checkpoint: 'SampleCheckpointB' is current" "$out" || fail "the game scene missed checkpoint B"
     # The sample entity's texture constant finds the sample texture.
     grep -q "not found: the entity value holds no texture" "$out" && fail "the sample entity's texture was not found"
 fi

@@ -5,6 +5,7 @@
 #include "game_framework/CheckReport.h"
 #include "game_framework/GameProbe.h"
 #include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
 #include "maths/ImRenderer.h"
 #include "maths/Quaternion.h"
 #include "meta/MetaClass.h"
@@ -39,6 +40,14 @@ qCEntityCpntCheckpointSettings::qCEntityCpntCheckpointSettings()
 }
 
 bool qCEntityCpntCheckpointSettings::Serialize(qISerializer& s)
+{
+    const bool ok = SerializeFields(s);
+    if (!ok && !s.IsSaving())
+        qLogError("Checkpoint '%s': its stored settings could not be read", m_oName.GetNameString().CStr());
+    return ok;
+}
+
+bool qCEntityCpntCheckpointSettings::SerializeFields(qISerializer& s)
 {
     if (!qIEntityCpntSettings::Serialize(s))
         return false;

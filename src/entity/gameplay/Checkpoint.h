@@ -33,6 +33,8 @@ public:
     // current picker (from 1), the locator (from 2), the level index (from 4), the teleport picker
     // (from 5).
     bool Serialize(qISerializer& s) override;
+    // Serialize without the report of a failed read.
+    bool SerializeFields(qISerializer& s);
     const qIMetaClass* GetCpntMetaClass() const override;
     i32 GetOrderPriority() const override { return 1000; }
     bool GetDefaultActive() const override { return true; }

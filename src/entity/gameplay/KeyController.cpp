@@ -1,6 +1,7 @@
 #include "entity/gameplay/KeyController.h"
 
 #include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 
 namespace
@@ -29,6 +30,14 @@ Q_META_CLASS_REGISTER(qCEntityCpntKeyControllerSettings, qIEntityCpntSettings, M
 Q_META_CLASS_REGISTER(qCEntityCpntKeyController, qIEntityCpnt, MetaClassOption_None, nullptr)
 
 bool qCEntityCpntKeyControllerSettings::Serialize(qISerializer& s)
+{
+    const bool ok = SerializeFields(s);
+    if (!ok && !s.IsSaving())
+        qLogError("Key Controller '%s': its stored settings could not be read", m_oName.GetNameString().CStr());
+    return ok;
+}
+
+bool qCEntityCpntKeyControllerSettings::SerializeFields(qISerializer& s)
 {
     if (!qIEntityCpntSettings::Serialize(s))
         return false;

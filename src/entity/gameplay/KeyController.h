@@ -22,6 +22,8 @@ public:
 
     // The base, the key, the held picker, the toggled picker (from 1), the pressed picker (from 2).
     bool Serialize(qISerializer& s) override;
+    // Serialize without the report of a failed read.
+    bool SerializeFields(qISerializer& s);
     const qIMetaClass* GetCpntMetaClass() const override;
 
     u32 m_eKey = kDefaultKey;
