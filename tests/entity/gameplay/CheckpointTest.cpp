@@ -44,6 +44,7 @@ protected:
         self->m_vpCurrents.push_back(checkpoint);
     }
     static void OnReactivated(CheckpointScene* self, qCEntityCpntCheckpoint*) { ++self->m_iReactivated; }
+    static u32 Two(CheckpointScene*) { return 2; }
 
     // A spawner object named name whose entity holds a checkpoint of level (with its available,
     // current and teleport components).
@@ -225,6 +226,26 @@ TEST_F(CheckpointScene, TeleportPutsTheEntityAtTheCurrentCheckpoint)
     EXPECT_FLOAT_EQ(entity->GetPosition().m_fX, 5.0f);
     EXPECT_FLOAT_EQ(entity->GetPosition().m_fY, 1.0f);
     EXPECT_TRUE(IsActive(a, "Teleport"));
+}
+
+TEST_F(CheckpointScene, TheLevelListStartsWithNone)
+{
+    qCTVector<qCTString<qChar>> names;
+    qCTVector<i32> indices;
+    qCCheckpointSceneContext bare;
+    bare.GetLevelChoices(names, indices);
+    ASSERT_EQ(names.GetCount(), 1u) << "no level delegates: only <None>";
+    EXPECT_STREQ(names[0].CStr(), "<None>");
+    EXPECT_EQ(indices[0], qCEntityCpntCheckpointSettings::kNoLevel);
+    EXPECT_EQ(bare.GetLevelKey(3), qSLevelKey()) << "the empty key";
+
+    m_pCheckpoints->m_oLevelCountSource = qCCheckpointSceneContext::LevelCountSource::FromFunction<&CheckpointScene::Two>(this);
+    m_pCheckpoints->GetLevelChoices(names, indices);
+    ASSERT_EQ(names.GetCount(), 3u);
+    EXPECT_STREQ(names[2].CStr(), "") << "no name source: empty names";
+    EXPECT_EQ(indices[2], 1);
+    EXPECT_EQ(m_pCheckpoints->GetLevelKey(qCEntityCpntCheckpointSettings::kNoLevel), qSLevelKey());
+    EXPECT_EQ(m_pCheckpoints->GetLevelKey(4), CheckpointLevelKey(4));
 }
 
 TEST_F(SpawnerScene, CheckpointWithoutAContextEndsItsActivation)

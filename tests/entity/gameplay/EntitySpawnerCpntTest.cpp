@@ -5,6 +5,7 @@
 #include "app/SettingsTestSupport.h"
 #include "entity/EntityCpnt3dNode.h"
 #include "entity/EntityCpntEntitySpawner.h"
+#include "game_framework/CheckReport.h"
 #include "kernel/system/LogTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -262,6 +263,21 @@ TEST(EntitySpawnerCpntSettings, StoredFormsOldLayoutsAndBadMode)
     ASSERT_NE(node, nullptr);
     EXPECT_STREQ(node->m_oName.GetNameString().CStr(), "Launcher Local Node");
     EXPECT_EQ(taken->m_oParentNodePicker.m_oMainId.GetId(), node->m_oName.GetId());
+}
+
+TEST(EntitySpawnerCpntSettings, AnEmptyPointerIsAWarningOfTheDataPass)
+{
+    EnsureMetaStarted();
+    qCEntityCpntEntitySpawnerSettings settings;
+    EXPECT_TRUE(settings.IsResolved()) << "nothing to find";
+    qCCheckReport report;
+    settings.Check(1, report, nullptr);
+    EXPECT_EQ(report.GetCount(qSCheckSeverity::Warn), 0u);
+    settings.Check(0, report, nullptr);
+    ASSERT_EQ(report.GetCount(qSCheckSeverity::Warn), 1u);
+    const std::string message = report.GetEntry(report.GetEntryCount() - 1)->m_sMessage.CStr();
+    EXPECT_EQ(message.rfind("First run GameMode: Pointer (", 0), 0u) << message;
+    EXPECT_NE(message.find("'' is empty"), std::string::npos) << message;
 }
 
 TEST(EntitySpawnerCpntSettings, PoolSizesFromDataAreCapped)
