@@ -96,3 +96,54 @@ void qCEntityCpnt3dGraphicObject::SetScale(const qCVec3& scale)
     // The node marks itself dirty only when the scale differs.
     GetNode().SetScale(clamped);
 }
+
+void qCEntityCpnt3dGraphicObject::_RegisterAnimSteps(i32 priority, bool multithreaded, i32 value, bool worldPoseWanted)
+{
+    qCScheduler* scheduler = GetPhaseScheduler(EntityPhase_PostUpdate);
+    if (!scheduler || m_bStepsRegistered)
+        return;
+    using Step0 = qCTArrayScheduleStep<qCEntityCpnt3dGraphicObject, &qCEntityCpnt3dGraphicObject::AnimUpdate0>;
+    using Step1 = qCTArrayScheduleStep<qCEntityCpnt3dGraphicObject, &qCEntityCpnt3dGraphicObject::AnimUpdate1>;
+    using Step2 = qCTArrayScheduleStep<qCEntityCpnt3dGraphicObject, &qCEntityCpnt3dGraphicObject::AnimUpdate2>;
+    using Step3 = qCTArrayScheduleStep<qCEntityCpnt3dGraphicObject, &qCEntityCpnt3dGraphicObject::AnimUpdate3>;
+    using StepFull = qCTArrayScheduleStep<qCEntityCpnt3dGraphicObject, &qCEntityCpnt3dGraphicObject::AnimUpdateFull>;
+    m_bStepsRegistered = true;
+    m_iStepsPriority = priority;
+    m_bStepsMultithreaded = multithreaded;
+    if (!multithreaded)
+    {
+        scheduler->AddToArrayStep<StepFull>(this, {priority, kTypeId, false, 1});
+        return;
+    }
+    m_bLocalPoseStep = !m_vLocalPoseListeners.IsEmpty();
+    m_bWorldPoseStep = worldPoseWanted;
+    scheduler->AddToArrayStep<Step0>(this, {priority + 3, kTypeId, true, value});
+    if (m_bLocalPoseStep)
+        scheduler->AddToArrayStep<Step1>(this, {priority + 2, kTypeId, false, value});
+    if (m_bWorldPoseStep)
+        scheduler->AddToArrayStep<Step2>(this, {priority + 1, kTypeId, true, value});
+    scheduler->AddToArrayStep<Step3>(this, {priority, kTypeId, false, value});
+}
+
+void qCEntityCpnt3dGraphicObject::_UnregisterAnimSteps(i32 priority)
+{
+    qCScheduler* scheduler = GetPhaseScheduler(EntityPhase_PostUpdate);
+    if (!scheduler || !m_bStepsRegistered)
+        return;
+    if (m_bStepsMultithreaded)
+    {
+        scheduler->RemoveFromArrayStep(this, {priority + 3, kTypeId});
+        if (m_bLocalPoseStep)
+            scheduler->RemoveFromArrayStep(this, {priority + 2, kTypeId});
+        if (m_bWorldPoseStep)
+            scheduler->RemoveFromArrayStep(this, {priority + 1, kTypeId});
+    }
+    scheduler->RemoveFromArrayStep(this, {priority, kTypeId});
+    m_bStepsRegistered = m_bStepsMultithreaded = m_bLocalPoseStep = m_bWorldPoseStep = false;
+}
+
+void qCEntityCpnt3dGraphicObject::Uninit()
+{
+    _UnregisterAnimSteps(m_iStepsPriority);
+    qCEntityCpnt3dNode::Uninit();
+}

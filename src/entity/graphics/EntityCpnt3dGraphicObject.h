@@ -23,6 +23,9 @@ public:
 
     qCEntityCpnt3dGraphicObject() = default;
 
+    // Leaves the animation steps, then the 3D node's clean-up.
+    void Uninit() override;
+
     // The four phases, as the array steps call them.
     static void _AnimUpdate0LocalPoseMt(qCEntityCpnt3dGraphicObject* cpnt, const qSTime& time);
     static void _AnimUpdate1LocalPoseSt(qCEntityCpnt3dGraphicObject* cpnt, const qSTime& time);
@@ -30,6 +33,20 @@ public:
     static void _AnimUpdate3WorldPoseSt(qCEntityCpnt3dGraphicObject* cpnt, const qSTime& time);
     // All four on one thread.
     static void _AnimUpdateFull(qCEntityCpnt3dGraphicObject* cpnt, const qSTime& time);
+    // The array steps' members.
+    void AnimUpdate0(const qSTime& time) { _AnimUpdate0LocalPoseMt(this, time); }
+    void AnimUpdate1(const qSTime& time) { _AnimUpdate1LocalPoseSt(this, time); }
+    void AnimUpdate2(const qSTime& time) { _AnimUpdate2WorldPoseMt(this, time); }
+    void AnimUpdate3(const qSTime& time) { _AnimUpdate3WorldPoseSt(this, time); }
+    void AnimUpdateFull(const qSTime& time) { _AnimUpdateFull(this, time); }
+
+    // Joins the post-update phase's animation steps keyed {priority, this class's type id}: the
+    // full update at p, or with multithreading the four phases at p + 3 (workers), p + 2 (only
+    // with local-pose listeners), p + 1 (workers, only with a world pose wanted) and p, with value
+    // as their parallel threshold. Leaving uses what joining remembered.
+    void _RegisterAnimSteps(i32 priority, bool multithreaded = false, i32 value = 30, bool worldPoseWanted = true);
+    void _UnregisterAnimSteps(i32 priority);
+    bool AreAnimStepsRegistered() const { return m_bStepsRegistered; }
 
     void SetSpeedFactor(f32 factor) { m_fSpeedFactor = factor; }
     f32 GetSpeedFactor() const { return m_fSpeedFactor; }
@@ -58,4 +75,9 @@ private:
     f32 m_fSpeedFactor = 1.0f;
     qSAnimLocalPose m_oLocalPose;
     qSAnimWorldPose m_oWorldPose;
+    bool m_bStepsRegistered = false;
+    i32 m_iStepsPriority = 0;
+    bool m_bStepsMultithreaded = false;
+    bool m_bLocalPoseStep = false;
+    bool m_bWorldPoseStep = false;
 };

@@ -2,6 +2,8 @@
 // graphic object that record every call into one journal: their order, what each phase hands on,
 // the static pose, the bind pose, and the scale clamp.
 #include "app/Scheduler.h"
+#include "entity/Entity.h"
+#include "entity/EntityTestSupport.h"
 #include "entity/graphics/EntityCpnt3dGraphicObject.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +143,39 @@ TEST_F(AnimationPhasesTest, WithoutAnEvaluatedNodeOrSkeleton)
     // The static pose put the evaluated root transform on the component's node.
     EXPECT_EQ(m_oCpnt.GetNode().GetPosition().m_fY, 2.0f);
     EXPECT_EQ(m_oCpnt.GetNode().GetScale().m_fX, 2.0f);
+}
+
+TEST_F(AnimationPhasesTest, StepsOfThePostUpdatePhaseRunThePhasesInPriorityOrder)
+{
+    CTestEntityHost host;
+    qCEntity entity;
+    entity.SetSceneHost(&host);
+    m_oCpnt.Init(&entity);
+    qCScheduler& post = host.m_aoSchedulers[EntityPhase_PostUpdate];
+    struct SCase
+    {
+        bool m_bMultithreaded;
+        bool m_bWorldPose;
+        u32 m_uSteps;
+    };
+    for (const SCase c : {SCase{false, true, 1}, SCase{true, true, 4}, SCase{true, false, 3}})
+    {
+        SCOPED_TRACE(c.m_uSteps);
+        m_oJournal.m_sText.clear();
+        m_oCpnt._RegisterAnimSteps(300, c.m_bMultithreaded, 30, c.m_bWorldPose);
+        EXPECT_EQ(post.GetStepCount(), c.m_uSteps);
+        host.RunPhase(EntityPhase_PostUpdate, 0.5f);
+        // Without the world-pose step the last world pose (and its bounds) is handed on again.
+        const std::string world = c.m_bWorldPose ? "world " : "";
+        EXPECT_EQ(m_oJournal.m_sText,
+                  "advance(50,50) evaluate local-listener " + world + "bounds apply pose-listener finish(50,50) ");
+        m_oCpnt._UnregisterAnimSteps(300);
+        EXPECT_EQ(post.GetStepCount(), 0u);
+        m_oCpnt.SetAnimation(&m_oNode, &m_oGraphic, false);
+    }
+    m_oCpnt._RegisterAnimSteps(300);
+    m_oCpnt.Uninit();
+    EXPECT_EQ(post.GetStepCount(), 0u) << "left at uninit";
 }
 
 TEST_F(AnimationPhasesTest, ScaleAxesKeepAMinimumMagnitude)
