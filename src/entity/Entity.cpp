@@ -171,11 +171,15 @@ void qCEntity::OnSpawn(const qCSpawnData& data)
         Spawn(*entityData);
     else
         Spawn(qCEntitySpawnData());
+    m_oSpawnedNotifyListeners.Invoke(this);
+    CallAll<SpawnNotifyListener>(m_vSpawnNotifyListeners, data);
 }
 
 void qCEntity::OnDespawn()
 {
+    m_oDespawnListeners.Invoke(this);
     Despawn();
+    SetLinkedEntity(nullptr);
     // Last: the pool may destroy the entity.
     qCSpawnable::OnDespawn();
 }
@@ -465,14 +469,14 @@ qCEntityCpntPersistentData* qCEntity::FindPersistentData(const qIMetaClass* meta
     return nullptr;
 }
 
-void qCEntity::NotifyImpulse(const qCVec3& impulse, void* sender)
+void qCEntity::NotifyImpulse(const qCVec3& velocity, const qCVec3& origin)
 {
-    CallAll<ImpulseListener>(m_vImpulseListeners, impulse, sender);
+    CallAll<ImpulseListener>(m_vImpulseListeners, velocity, origin);
 }
 
 void qCEntity::NotifyContact(const qCVec3& normal, void* sender)
 {
-    CallAll<ImpulseListener>(m_vContactListeners, normal, sender);
+    CallAll<ContactListener>(m_vContactListeners, normal, sender);
 }
 
 void qCEntity::SetLinkedEntity(qCEntity* entity)

@@ -97,7 +97,11 @@ public:
     using Vec3Listener = qCTDelegate<void(const qCVec3&)>;
     using RotationListener = qCTDelegate<void(const qCQuaternion&)>;
     using EntityListener = qCTDelegate<void(qCEntity*)>;
-    using ImpulseListener = qCTDelegate<void(const qCVec3&, void* sender)>;
+    // Called with the launch velocity and the point it applies at.
+    using ImpulseListener = qCTDelegate<void(const qCVec3& velocity, const qCVec3& origin)>;
+    using ContactListener = qCTDelegate<void(const qCVec3& normal, void* sender)>;
+    // The second spawn-time notification: called with the spawn data while the entity spawns.
+    using SpawnNotifyListener = qCTDelegate<void(const qCSpawnData&)>;
     // Called with each hit sent to the entity; a hit sent while they are being called is dropped.
     using HitListeners = qCDelegateList<void(const qSEntityHitEvent&)>;
 
@@ -175,7 +179,7 @@ public:
     // The provider's entries; null without a provider.
     const qCEntityPersistentDataList* GetPersistentDataList() const;
 
-    void NotifyImpulse(const qCVec3& impulse, void* sender);
+    void NotifyImpulse(const qCVec3& velocity, const qCVec3& origin);
     void NotifyContact(const qCVec3& normal, void* sender);
 
     // Asks, after the running phase, for this entity's despawn (through the message relay).
@@ -186,6 +190,8 @@ public:
     void AddRuntimePicker(qCEntityCpntValuePickerRt* picker);
     const qCTNodeList<qCEntityCpntValuePickerRt>& GetRuntimePickers() const { return m_lRuntimePickers; }
 
+    // The owner entity (the one that spawned this one through a component, or any link a
+    // component sets); forgotten when it leaves its scene or this one despawns.
     void SetLinkedEntity(qCEntity* entity);
     qCEntity* GetLinkedEntity() const { return m_pLinkedEntity; }
     // Queues a copy of the event and, unless the listeners are being called, hands out the queue.
@@ -250,6 +256,12 @@ public:
     EntitySignal m_oLeftSceneListeners;
     EntitySignal m_oDespawnRequestSignal;
     HitListeners m_oHitListeners;
+    // Called with the entity when it despawns, before it leaves its scene.
+    EntitySignal m_oDespawnListeners;
+    // The two spawn-time notifications, raised by OnSpawn once the entity is placed: the first with
+    // the entity, the second with the spawn data.
+    EntitySignal m_oSpawnedNotifyListeners;
+    ListenerVector m_vSpawnNotifyListeners;
     // Free for components.
     bool m_bUserFlag0 = false;
     bool m_bUserFlag1 = false;

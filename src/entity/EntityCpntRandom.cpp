@@ -352,27 +352,33 @@ void qCEntityCpntRangedRandom::OnActivate()
     DrawAndPublish();
 }
 
+i32 qCEntityCpntRangedRandom::DrawInt(u32& state, i32 a, i32 b)
+{
+    if (b < a)
+        std::swap(a, b);
+    // In 64 bits: the span of the full i32 range does not fit an i32.
+    const i64 span = static_cast<i64>(b) - a + 1;
+    return static_cast<i32>(a + static_cast<i64>(RandomStep(state)) % span);
+}
+
+f32 qCEntityCpntRangedRandom::DrawFloat(u32& state, f32 a, f32 b)
+{
+    const f32 lo = std::min(a, b);
+    const f32 hi = std::max(a, b);
+    const u32 r = RandomStep(state);
+    // The rounded product can miss the top of the range by an ulp: the top draw is the bound.
+    if (r == 0x7FFFu)
+        return hi;
+    return static_cast<f32>(r) * kRandomUnitScale * (hi - lo) + lo;
+}
+
 void qCEntityCpntRangedRandom::DrawAndPublish()
 {
     const qCEntityCpntRangedRandomSettings* settings = GetRangedSettings();
     if (settings && settings->m_iValueType != 0)
-    {
-        i32 a = m_oIntMin.GetValue().GetInt();
-        i32 b = m_oIntMax.GetValue().GetInt();
-        if (b < a)
-            std::swap(a, b);
-        // In 64 bits: the span of the full i32 range does not fit an i32.
-        const i64 span = static_cast<i64>(b) - a + 1;
-        m_oValue.SetInt(static_cast<i32>(a + static_cast<i64>(RandomStep(m_uRandomState)) % span));
-    }
+        m_oValue.SetInt(DrawInt(m_uRandomState, m_oIntMin.GetValue().GetInt(), m_oIntMax.GetValue().GetInt()));
     else
-    {
-        const f32 x = m_oFloatMin.GetValue().GetFloat();
-        const f32 y = m_oFloatMax.GetValue().GetFloat();
-        const f32 lo = std::min(x, y);
-        const f32 hi = std::max(x, y);
-        m_oValue.SetFloat(RandomUnit(m_uRandomState) * (hi - lo) + lo);
-    }
+        m_oValue.SetFloat(DrawFloat(m_uRandomState, m_oFloatMin.GetValue().GetFloat(), m_oFloatMax.GetValue().GetFloat()));
     PublishEntityValue(m_vListeners, qCEntityValueUnionArg(m_oValue));
 }
 

@@ -149,6 +149,11 @@ public:
     const qCEntityValueUnion& GetValue() const { return m_oValue; }
     u32 GetRandomState() const { return m_uRandomState; }
 
+    // One step of the generator: a + r mod (b - a + 1) over the ordered bounds; r = 32767 gives
+    // the upper float bound exactly and r = 0 the lower one.
+    static i32 DrawInt(u32& state, i32 a, i32 b);
+    static f32 DrawFloat(u32& state, f32 a, f32 b);
+
 private:
     const qCEntityCpntRangedRandomSettings* GetRangedSettings() const;
     void DrawAndPublish();

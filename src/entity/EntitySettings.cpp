@@ -559,8 +559,17 @@ bool qCEntitySettingsGo::Serialize(qISerializer& s)
         return false;
     const bool saving = s.IsSaving();
     const u32 version = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
-    if (saving || version >= 1)
-        return s.SerializeUInt(m_uPoolSize, "") && s.SerializeBool(m_bFlag, "");
+    if (!(saving || version >= 1))
+        return true;
+    if (!s.SerializeUInt(m_uPoolSize, "") || !s.SerializeBool(m_bFlag, ""))
+        return false;
+    // A pool keeps its entities created: an absurd size from data would exhaust memory.
+    if (!saving && m_uPoolSize > kMaxPoolSize)
+    {
+        qLogWarn("Entity settings '%s': pool size %u is above %u; %u is used", GetName().CStr(), m_uPoolSize,
+                 kMaxPoolSize, kMaxPoolSize);
+        m_uPoolSize = kMaxPoolSize;
+    }
     return true;
 }
 

@@ -145,6 +145,8 @@ class qCEntitySettingsGo : public qCPosRotGo
 public:
     static constexpr u16 kVersionMajor = 1;
     static constexpr u16 kVersionMinor = 1;
+    // Pool sizes read from data are capped here.
+    static constexpr u32 kMaxPoolSize = 4096;
 
     qCEntitySettingsGo() = default;
 

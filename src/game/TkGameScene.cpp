@@ -3,6 +3,8 @@
 #include "entity/EntityRenderSceneContext.h"
 #include "entity/EntitySceneContext.h"
 #include "entity/GlobalEntityValueSceneContext.h"
+#include "entity/gameplay/Checkpoint.h"
+#include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 
 Q_META_CLASS_REGISTER(qCTkGameScene, qCGameScene, MetaClassOption_NoCopy, nullptr)
@@ -12,6 +14,7 @@ Q_META_CLASS_REGISTER(qCTkGameScene, qCGameScene, MetaClassOption_NoCopy, nullpt
 qCTkGameScene::~qCTkGameScene()
 {
     m_pEntitySceneContext = nullptr;
+    m_pCheckpointSceneContext = nullptr;
 }
 
 void qCTkGameScene::CreateContexts()
@@ -21,10 +24,29 @@ void qCTkGameScene::CreateContexts()
     m_pEntitySceneContext = CreateContext<qCEntitySceneContext>();
     CreateContext<qCGlobalEntityValueSceneContext>();
     CreateContext<qCEntityRenderSceneContext>();
+    m_pCheckpointSceneContext = CreateContext<qCCheckpointSceneContext>();
+    m_pCheckpointSceneContext->GetCurrentChangedListeners().ConnectMember<&qCTkGameScene::_OnCheckpointChanged>(this);
+    m_pCheckpointSceneContext->GetCurrentCheckpointName(m_sCheckpointName);
+}
+
+void qCTkGameScene::_OnCheckpointChanged(qCEntityCpntCheckpoint* checkpoint)
+{
+    m_pCheckpointSceneContext->GetCurrentCheckpointName(m_sCheckpointName);
+    if (checkpoint)
+        qLogInfo("checkpoint: '%s' is current", m_sCheckpointName.CStr());
+    else
+        qLogInfo("checkpoint: none is current");
 }
 
 void qCTkGameScene::DestroyContexts()
 {
+    if (m_pCheckpointSceneContext)
+    {
+        m_pCheckpointSceneContext->GetCurrentChangedListeners().RemoveMember<&qCTkGameScene::_OnCheckpointChanged>(this);
+        RemoveContext(m_pCheckpointSceneContext);
+        delete m_pCheckpointSceneContext;
+        m_pCheckpointSceneContext = nullptr;
+    }
     if (m_pEntitySceneContext)
     {
         RemoveContext(m_pEntitySceneContext);

@@ -5,6 +5,8 @@
 
 #include "game_framework/GameScene.h"
 
+class qCCheckpointSceneContext;
+class qCEntityCpntCheckpoint;
 class qCEntitySceneContext;
 
 class qCTkGameScene : public qCGameScene
@@ -19,7 +21,14 @@ public:
     void DestroyContexts() override;
 
     qCEntitySceneContext* GetEntitySceneContext() const { return m_pEntitySceneContext; }
+    qCCheckpointSceneContext* GetCheckpointSceneContext() const { return m_pCheckpointSceneContext; }
+    // The current checkpoint's name as the save data keeps it ("NO_CHECKPOINT_ERROR" when none).
+    const qCTString<qChar>& GetCheckpointName() const { return m_sCheckpointName; }
 
 private:
+    void _OnCheckpointChanged(qCEntityCpntCheckpoint* checkpoint);
+
     qCEntitySceneContext* m_pEntitySceneContext = nullptr;
+    qCCheckpointSceneContext* m_pCheckpointSceneContext = nullptr;
+    qCTString<qChar> m_sCheckpointName;
 };

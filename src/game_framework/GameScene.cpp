@@ -694,3 +694,33 @@ qCSceneGraph* FindSceneGraph(qIGameScene* scene)
     auto* gameScene = dynamic_cast<qCGameScene*>(scene);
     return gameScene ? &gameScene->GetSceneGraph() : nullptr;
 }
+
+// ---------------------------------------------------------------------------------------------
+// The set of loaded levels
+
+void qCGameScene::AddLoadedLevelKey(const qSLevelKey& key)
+{
+    if (HasLoadedLevelKey(key))
+        return;
+    m_vLoadedLevelKeys.Append(key);
+    m_oLevelSetChanged.Invoke();
+}
+
+void qCGameScene::RemoveLoadedLevelKey(const qSLevelKey& key)
+{
+    for (u32 i = 0; i < m_vLoadedLevelKeys.GetCount(); ++i)
+        if (m_vLoadedLevelKeys[i] == key)
+        {
+            m_vLoadedLevelKeys.RemoveAt(i);
+            m_oLevelSetChanged.Invoke();
+            return;
+        }
+}
+
+bool qCGameScene::HasLoadedLevelKey(const qSLevelKey& key) const
+{
+    for (const qSLevelKey& loaded : m_vLoadedLevelKeys)
+        if (loaded == key)
+            return true;
+    return false;
+}

@@ -123,6 +123,25 @@ T* FindSceneContextOfKind(const qIGameScene* scene)
 // The scene graph of a game scene; null for another kind of scene or none.
 qCSceneGraph* FindSceneGraph(qIGameScene* scene);
 
+// A level as the game names it in the scene's set of loaded levels: two strings and a flag byte.
+// The empty key has two empty strings and flag 1.
+struct qSLevelKey
+{
+    qCTString<qChar> m_sFirst;
+    qCTString<qChar> m_sSecond;
+    u8 m_uFlag = 1;
+
+    friend bool operator==(const qSLevelKey& a, const qSLevelKey& b)
+    {
+        return a.m_uFlag == b.m_uFlag && a.m_sFirst == b.m_sFirst && a.m_sSecond == b.m_sSecond;
+    }
+};
+
+template <>
+struct qSIsRelocatable<qSLevelKey> : std::true_type
+{
+};
+
 class qCGameScene : public qIGameScene
 {
     Q_META_CLASS(qCGameScene, 0x01563F91u)
@@ -132,6 +151,7 @@ public:
     using PauseListeners = qCDelegateList<void(bool)>;
     using ObjectTester = qITTester<qIGameSceneObject>;
     using MasterLevelListeners = qCDelegateList<void(const qSResourcePath*)>;
+    using LevelSetListeners = qCDelegateList<void()>;
 
     // qCMultiGameObject: its objects enter the scene ahead of the others of their level.
     static constexpr u32 kMultiGameObjectTypeId = 5720;
@@ -214,6 +234,12 @@ public:
     void SetPurgeOnLevelChange(bool purge) { m_bPurgeOnLevelChange = purge; }
     bool GetPurgeOnLevelChange() const { return m_bPurgeOnLevelChange; }
     qCLevelManager& GetLevelManager() { return m_oLevelManager; }
+    // The game's set of loaded levels: each change is applied, then the listeners are told.
+    void AddLoadedLevelKey(const qSLevelKey& key);
+    void RemoveLoadedLevelKey(const qSLevelKey& key);
+    bool HasLoadedLevelKey(const qSLevelKey& key) const;
+    const qCTVector<qSLevelKey>& GetLoadedLevelKeys() const { return m_vLoadedLevelKeys; }
+    LevelSetListeners& GetLevelSetChangedListeners() { return m_oLevelSetChanged; }
 
     // The state stores in the scene: each links itself at the head as it enters.
     qCMonoStateStoreList& GetMonoStateStores() { return m_lMonoStateStores; }
@@ -321,6 +347,8 @@ private:
     MasterLevelListeners m_oMasterLevelRequested;
     MasterLevelListeners m_oMasterLevelChanged;
     bool m_bPurgeOnLevelChange = false;
+    qCTVector<qSLevelKey> m_vLoadedLevelKeys;
+    LevelSetListeners m_oLevelSetChanged;
     qCCallScheduleStep m_oObjectUpdateStep;
     qCCallScheduleStep m_oCallQueueStep;
     qCGameCallScheduleStep m_oGameCallStep;

@@ -261,7 +261,7 @@ TEST(EntityLocatorCpnts, SettingsReadBackAndOlderVersionsKeepDefaults)
     }
 }
 
-TEST(EntityLocatorCpnts, EntitySpawnerSettingsRefuseAShortStoredForm)
+TEST(EntityLocatorCpnts, EntitySpawnerSettingsStoreTheirWholeForm)
 {
     EnsureMetaStarted();
     qCEntityCpntEntitySpawnerSettings settings;
@@ -269,8 +269,8 @@ TEST(EntityLocatorCpnts, EntitySpawnerSettingsRefuseAShortStoredForm)
     CLogCapture log;
     CRecords records;
     CRecordingSaver saver(records);
-    EXPECT_FALSE(saver.SerializeRoot(&settings, "Root"));
-    EXPECT_TRUE(log.Contains({"Entity Spawner 'Spawner'", "cannot be stored"}, qSLogLevel::Error)) << log.Text();
+    EXPECT_TRUE(saver.SerializeRoot(&settings, "Root"));
+    EXPECT_FALSE(log.Contains("Entity Spawner 'Spawner'", qSLogLevel::Error)) << log.Text();
 }
 
 TEST(EntityLocatorCpnts, OffsetsFollowTheAxesOfATurnedNode)

@@ -68,6 +68,14 @@ if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
     idle=$(grep -n "sample: logic state idle" "$out" | cut -d: -f1)
     alert=$(grep -n "sample: logic state alert" "$out" | cut -d: -f1)
     [ "$idle" -lt "$alert" ] || fail "the alert state was entered before the idle state"
+    # The gameplay sub-level: a timer-driven damage destroys the target, an "ACTIVATE_CHECKPOINT"
+    # event makes the second checkpoint current and an entity detector sees the target, once each.
+    for line in "sample: target destroyed" "sample: checkpoint B current" "sample: detector enter"; do
+        count=$(grep -c "$line" "$out")
+        [ "$count" -eq 1 ] || fail "\"$line\" logged $count times, not once"
+    done
+    # The game scene keeps the current checkpoint's name for its save data.
+    grep -q "checkpoint: 'SampleCheckpointB' is current" "$out" || fail "the game scene missed checkpoint B"
     # The sample entity's texture constant finds the sample texture.
     grep -q "not found: the entity value holds no texture" "$out" && fail "the sample entity's texture was not found"
 fi

@@ -6,6 +6,7 @@
 #include "entity/EntityRenderSceneContext.h"
 #include "entity/EntitySceneContext.h"
 #include "entity/GlobalEntityValueSceneContext.h"
+#include "entity/gameplay/Checkpoint.h"
 #include "app/Engine.h"
 #include "game_objects/GameObject.h"
 #include "kernel/system/LogTestSupport.h"
@@ -122,5 +123,23 @@ TEST_F(TkGameTest, TheGameSceneRunsWithAnEntitySceneContext)
     scene.CreateContexts();
     EXPECT_NE(GetEntitySceneContext(&scene), nullptr);
     EXPECT_NE(GetRenderContext(&scene), nullptr);
+    qCTkRootGs::GetStaticMetaClass()->DeleteInstance(root);
+}
+
+TEST_F(TkGameTest, TheGameSceneKeepsTheCurrentCheckpointsName)
+{
+    auto* root = static_cast<qCTkRootGs*>(qCTkRootGs::GetStaticMetaClass()->Allocate());
+    ASSERT_TRUE(qCTkRootGs::GetStaticMetaClass()->Construct(root));
+    qCTkGameScene& scene = root->GetScene();
+    qCCheckpointSceneContext* checkpoints = scene.GetCheckpointSceneContext();
+    ASSERT_NE(checkpoints, nullptr);
+    EXPECT_EQ(FindSceneContextOfSameType<qCCheckpointSceneContext>(&scene), checkpoints);
+    EXPECT_STREQ(scene.GetCheckpointName().CStr(), "NO_CHECKPOINT_ERROR");
+    CLogCapture log;
+    checkpoints->ResetCurrentCheckpoint();
+    EXPECT_STREQ(scene.GetCheckpointName().CStr(), "NO_CHECKPOINT_ERROR");
+    EXPECT_TRUE(log.Contains("checkpoint: none is current", qSLogLevel::Info)) << log.Text();
+    scene.DestroyContexts();
+    EXPECT_EQ(scene.GetCheckpointSceneContext(), nullptr);
     qCTkRootGs::GetStaticMetaClass()->DeleteInstance(root);
 }

@@ -9,12 +9,23 @@
 // entry condition; each state logs a line when it is entered. The root level shows the 3D text
 // "Tiklins" in cyan above the origin, turned towards the window's camera. The files are the same on every
 // run: unique ids are made from the level paths, not drawn.
+// A third sub-level, "Game\Sample_Gameplay.level.ot", shows the gameplay components: a timer-driven
+// damage destroys a target entity, an "ACTIVATE_CHECKPOINT" event makes the second of two
+// checkpoints current, and an entity detector sees the target; each logs one line.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/EntityCpntGameCall.h"
 #include "entity/EntityCpntTimer.h"
 #include "entity/EntitySectorGo.h"
 #include "entity/EntitySpawnerGo.h"
+#include "entity/EntityCpntNamedEventSender.h"
+#include "entity/EntityEventTarget.h"
+#include "entity/gameplay/BasicDamage.h"
+#include "entity/gameplay/Checkpoint.h"
+#include "entity/gameplay/Despawn.h"
+#include "entity/gameplay/Detectors.h"
+#include "entity/gameplay/HitPoint.h"
+#include "entity/gameplay/Hittable.h"
 #include "game_framework/BuiltinGameCalls.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/LevelFile.h"
@@ -56,6 +67,7 @@ constexpr SSampleLevel kRoot{"Game\\Game_Root.level.ot", "Root"};
 constexpr SSampleLevel kSub{"Game\\Game_Sub.level.ot", "Sub"};
 constexpr SSampleLevel kNeighbour{"Game\\Game_Neighbour.level.ot", "Neighbour"};
 constexpr SSampleLevel kLogic{"Game\\Sample_EntityLogic.level.ot", "Logic"};
+constexpr SSampleLevel kGameplay{"Game\\Sample_Gameplay.level.ot", "Gameplay"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -212,6 +224,76 @@ void AddLogicObjects(qCGameLevel& level)
     machine->m_oMatrix.m_vFlags[0].m_uAllowedMask = 1u << 1;
 }
 
+// A spawner object outside sectors at position.
+qCEntitySpawnerGo* AddSampleSpawner(qCGameLevel& level, const char* name, const qCVec3& position)
+{
+    auto* spawner = AddObject<qCEntitySpawnerGo>(level, name);
+    spawner->m_bMayBeOutsideSectors = true;
+    spawner->SetPosition(position);
+    return spawner;
+}
+
+// A timer of the entity that runs once for seconds from the start and then activates onEnd.
+void AddOneShotTimer(qCEntitySettings& entity, const char* name, f32 seconds, const char* onEnd)
+{
+    auto* timer = AddCpnt<qCEntityCpntTimerSettings>(entity, name);
+    timer->m_bInitiallyActive = true;
+    timer->m_oDuration.m_oDefault.SetFloat(seconds);
+    timer->m_oLoopCount.m_oDefault.SetInt(1);
+    Pick(timer->m_oOnEnd, onEnd);
+}
+
+// The gameplay sample: a target whose own timer hits it once with a damage above its hit points;
+// on death it logs and despawns. A watcher's entity detector around the target logs when the target
+// enters. Two checkpoints of no level; the second sends itself "ACTIVATE_CHECKPOINT" after half a
+// second and logs when it becomes current.
+void AddGameplayObjects(qCGameLevel& level)
+{
+    // The entity detector places its box when its links resolve, where a pooled entity still sits
+    // at the origin: watcher and target stand there.
+    qCEntitySettings& target = AddSampleSpawner(level, "SampleTarget", qCVec3(0.0f, 0.0f, 0.0f))->GetSettings();
+    AddOneShotTimer(target, "HitTimer", 1.0f, "Damage");
+    auto* damage = AddCpnt<qCEntityCpntBasicDamageSettings>(target, "Damage");
+    damage->m_oAmountValuePicker.m_oDefault.SetFloat(50.0f);
+    AddCpnt<qCEntityCpntHittableSettings>(target, "Hittable")->m_bInitiallyActive = true;
+    auto* hitPoints = AddCpnt<qCEntityCpntHitPointSettings>(target, "HitPoints");
+    hitPoints->m_bInitiallyActive = true;
+    hitPoints->m_oMaxHitPointValuePicker.m_oDefault.SetFloat(10.0f);
+    Pick(hitPoints->m_oHittableCpnt, "Hittable");
+    Pick(hitPoints->m_oActivateOnDeadCpnt, "DeathLog");
+    auto* deathLog = AddCpnt<qCEntityCpntGameCallSettings>(target, "DeathLog");
+    auto* log = new qCLogGameCall();
+    log->m_sMsg = qCTStringRef<qChar>("sample: target destroyed");
+    log->m_eLevel = qSLogLevel::Info;
+    deathLog->m_oSignal.AddCall(log, true);
+    Pick(deathLog->m_aoLinkedCpnts[0], "Despawn");
+    AddCpnt<qCEntityCpntDespawnSettings>(target, "Despawn");
+
+    qCEntitySettings& watcher = AddSampleSpawner(level, "SampleWatcher", qCVec3(0.0f, 0.0f, 0.0f))->GetSettings();
+    auto* detector = AddCpnt<qCEntityCpntSimpleEntityDetectorSettings>(watcher, "Detector");
+    detector->m_bInitiallyActive = true;
+    detector->m_oBox = qCBox3(-2.0f, -2.0f, -2.0f, 2.0f, 2.0f, 2.0f);
+    detector->m_oTargets.Append(qCTStringRef<qChar>("Gameplay:SampleTarget"));
+    Pick(detector->m_oActivateOnOneEnterCpnt, "EnterLog");
+    AddLogCpnt(watcher, "EnterLog", "sample: detector enter");
+
+    for (const char* name : {"SampleCheckpointA", "SampleCheckpointB"})
+    {
+        const bool second = name[16] == 'B';
+        qCEntitySettings& entity =
+            AddSampleSpawner(level, name, qCVec3(second ? -8.0f : -6.0f, 0.0f, 0.0f))->GetSettings();
+        auto* checkpoint = AddCpnt<qCEntityCpntCheckpointSettings>(entity, "Checkpoint");
+        Pick(checkpoint->m_oCurrentCpntPicker, "CurrentLog");
+        AddLogCpnt(entity, "CurrentLog", second ? "sample: checkpoint B current" : "sample: checkpoint A current");
+        if (!second)
+            continue;
+        AddOneShotTimer(entity, "EventTimer", 0.5f, "Activate");
+        auto* sender = AddCpnt<qCEntityCpntNamedEventSenderSettings>(entity, "Activate");
+        sender->m_sEventName = qCTString<qChar>(qCCheckpointSceneContext::kActivateEvent);
+        sender->AddTarget(new qCEntityEventTargetEntitySettings());
+    }
+}
+
 std::string ReadAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -301,10 +383,13 @@ int MakeSampleLevels(int argc, char** argv)
     qCGameLevelLinks rootLinks;
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kSub), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kLogic), qCGameLevelLink::kNewLinkFlags));
+    rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kGameplay), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vNeighbours.Append(qCGameLevelLink(PathOf(kNeighbour), qCGameLevelLink::kNewLinkFlags));
     const qCGameLevelLinks none;
     const bool ok = WriteSampleTexture(argv[2]) && WriteSample(folder, kRoot, rootLinks, &AddRootObjects) && WriteSample(folder, kSub, none) &&
                     WriteSample(folder, kNeighbour, none) &&
-                    WriteSample(folder, kLogic, none, [](qCGameLevel& level, const SSampleLevel&) { AddLogicObjects(level); });
+                    WriteSample(folder, kLogic, none, [](qCGameLevel& level, const SSampleLevel&) { AddLogicObjects(level); }) &&
+                    WriteSample(folder, kGameplay, none,
+                                [](qCGameLevel& level, const SSampleLevel&) { AddGameplayObjects(level); });
     return ok ? 0 : 1;
 }

@@ -2,6 +2,10 @@
 // category. Level data name these classes through them.
 #include "entity/EntityTestSupport.h"
 
+#include "entity/EntityCpntEntitySpawner.h"
+#include "entity/gameplay/Checkpoint.h"
+#include "entity/gameplay/KeyController.h"
+
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
 #include "meta/RegisteredClassTestSupport.h"
@@ -65,6 +69,13 @@ const SRow kRows[] = {
       "GameCheckDeprecatedSettings"},
      "Debug"},
     {{"qCEntityCpntGameCheckDeprecatedSettings", 0x15503C51u, "qIEntityCpnt", {1, 0}, ""}, nullptr},
+    {{"qCEntityCpntEntitySpawnerSettings", 0x0FF3B3ABu, "qIEntityCpntSettings", {1, 9}, "Entity Spawner"}, nullptr},
+    {{"qCEntityCpntEntitySpawner", 0x0FF3B3A8u, "qIEntityCpnt", {1, 0}, ""}, nullptr},
+    {{"qCEntityCpntCheckpointSettings", 0x1418B542u, "qIEntityCpntSettings", {1, 5}, "Checkpoint"}, nullptr},
+    {{"qCEntityCpntCheckpoint", 0x1418B543u, "qIEntityCpnt", {1, 0}, ""}, nullptr},
+    {{"qCCheckpointSceneContext", 0x1418B544u, "qIGameSceneContext", {1, 0}, ""}, nullptr},
+    {{"qCEntityCpntKeyControllerSettings", 0x0FF13986u, "qIEntityCpntSettings", {1, 2}, "Key Controller"}, nullptr},
+    {{"qCEntityCpntKeyController", 0x0FF13983u, "qIEntityCpnt", {1, 0}, ""}, nullptr},
 };
 } // namespace
 

@@ -1,0 +1,119 @@
+#include "entity/gameplay/KeyController.h"
+
+#include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
+#include "meta/MetaClass.h"
+
+namespace
+{
+void FillKeyControllerSettings(qIMetaClass* meta)
+{
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel("Key Controller"_qs);
+    metaClass->SetVersion(qCEntityCpntKeyControllerSettings::kVersionMajor,
+                          qCEntityCpntKeyControllerSettings::kVersionMinor);
+}
+
+void Request(qIEntityCpnt* cpnt, bool active)
+{
+    if (!cpnt)
+        return;
+    if (active)
+        cpnt->Activate();
+    else
+        cpnt->Deactivate();
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qCEntityCpntKeyControllerSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
+                      &FillKeyControllerSettings)
+Q_META_CLASS_REGISTER(qCEntityCpntKeyController, qIEntityCpnt, MetaClassOption_None, nullptr)
+
+bool qCEntityCpntKeyControllerSettings::Serialize(qISerializer& s)
+{
+    const bool ok = SerializeFields(s);
+    if (!ok && !s.IsSaving())
+        qLogError("Key Controller '%s': its stored settings could not be read", m_oName.GetNameString().CStr());
+    return ok;
+}
+
+bool qCEntityCpntKeyControllerSettings::SerializeFields(qISerializer& s)
+{
+    if (!qIEntityCpntSettings::Serialize(s))
+        return false;
+    const bool saving = s.IsSaving();
+    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    if (!s.SerializeUInt(m_eKey, "") || !s.SerializeObject(m_oHeldCpntPicker, ""))
+        return false;
+    if ((saving || minor >= 1) && !s.SerializeObject(m_oToggledCpntPicker, ""))
+        return false;
+    return !(saving || minor >= 2) || s.SerializeObject(m_oPressedCpntPicker, "");
+}
+
+const qIMetaClass* qCEntityCpntKeyControllerSettings::GetCpntMetaClass() const
+{
+    return qCEntityCpntKeyController::s_pMetaClass;
+}
+
+void qCEntityCpntKeyController::ResolveLinks()
+{
+    qIEntityCpnt::ResolveLinks();
+    const qCEntityCpntKeyControllerSettings* settings = GetKeySettings();
+    if (!settings || !m_pEntity)
+        return;
+    m_pHeldCpnt = settings->m_oHeldCpntPicker.Pick(m_pEntity);
+    m_pToggledCpnt = settings->m_oToggledCpntPicker.Pick(m_pEntity);
+    m_pPressedCpnt = settings->m_oPressedCpntPicker.Pick(m_pEntity);
+}
+
+void qCEntityCpntKeyController::UnresolveLinks()
+{
+    m_pHeldCpnt = m_pToggledCpnt = m_pPressedCpnt = nullptr;
+    qIEntityCpnt::UnresolveLinks();
+}
+
+void qCEntityCpntKeyController::OnActivate()
+{
+    const qCEntityCpntKeyControllerSettings* settings = GetKeySettings();
+    const u32 key = settings ? settings->m_eKey : qCEntityCpntKeyControllerSettings::kDefaultKey;
+    if (!m_pKeyAction || m_pKeyAction->GetKeyCode() != key)
+        m_pKeyAction = std::make_unique<qCInputKeyAction>(key, 0u);
+    m_pKeyAction->Activate();
+    m_bToggled = false;
+    m_bWasDown = false;
+    if (!IsPhaseRegistered(EntityPhase_PreUpdate))
+        RegisterPreUpdate(kPreUpdatePriority);
+}
+
+void qCEntityCpntKeyController::PreUpdate(const qSTime&)
+{
+    if (!m_pKeyAction)
+        return;
+    const u32 state = m_pKeyAction->GetState();
+    const bool free = !(state & qCInputKeyAction::kStateBlocked);
+    const bool down = (state & qCInputKeyAction::kStateDown) != 0;
+    if (m_pKeyAction->IsFreshPress())
+    {
+        Request(m_pHeldCpnt, true);
+        Request(m_pPressedCpnt, true);
+        m_bToggled = !m_bToggled;
+        Request(m_pToggledCpnt, m_bToggled);
+    }
+    else if (m_bWasDown && !down && free)
+        Request(m_pHeldCpnt, false);
+    // A press the action did not see leaves no release to see either.
+    if (free)
+        m_bWasDown = down;
+    else if (!down)
+        m_bWasDown = false;
+}
+
+void qCEntityCpntKeyController::OnDeactivate()
+{
+    if (IsPhaseRegistered(EntityPhase_PreUpdate))
+        UnregisterPreUpdate(kPreUpdatePriority);
+    if (m_pKeyAction)
+        m_pKeyAction->Unregister();
+    Request(m_pHeldCpnt, false);
+    Request(m_pToggledCpnt, false);
+}

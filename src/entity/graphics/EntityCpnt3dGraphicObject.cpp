@@ -1,0 +1,149 @@
+#include "entity/graphics/EntityCpnt3dGraphicObject.h"
+
+#include "app/Scheduler.h"
+#include "meta/MetaClass.h"
+
+#include <cmath>
+
+Q_META_CLASS_REGISTER(qCEntityCpnt3dGraphicObject, qCEntityCpnt3dNode, MetaClassOption_NoCopy, nullptr)
+
+namespace
+{
+template <class D, class... A>
+void CallListeners(const qCTVector<qSDelegate>& listeners, const A&... args)
+{
+    const u32 count = listeners.GetCount();
+    for (u32 i = 0; i < count && i < listeners.GetCount(); ++i)
+        D::Call(listeners[i], args...);
+}
+
+f32 ClampScale(f32 value)
+{
+    const f32 min = qCEntityCpnt3dGraphicObject::kMinScale;
+    if (std::fabs(value) >= min)
+        return value;
+    return std::signbit(value) && value != 0.0f ? -min : min;
+}
+} // namespace
+
+void qCEntityCpnt3dGraphicObject::_AnimUpdate0LocalPoseMt(qCEntityCpnt3dGraphicObject* cpnt, const qSTime& time)
+{
+    if (!cpnt->m_pAnimRoot)
+        return;
+    const f32 dt = cpnt->m_fSpeedFactor * time.m_fElapsed;
+    cpnt->m_pAnimRoot->Advance(dt, time.m_fTotal);
+    cpnt->m_pAnimRoot->Evaluate(cpnt->m_oLocalPose, false);
+}
+
+void qCEntityCpnt3dGraphicObject::_AnimUpdate1LocalPoseSt(qCEntityCpnt3dGraphicObject* cpnt, const qSTime&)
+{
+    CallListeners<LocalPoseListener>(cpnt->m_vLocalPoseListeners, cpnt->m_oLocalPose);
+}
+
+void qCEntityCpnt3dGraphicObject::_AnimUpdate2WorldPoseMt(qCEntityCpnt3dGraphicObject* cpnt, const qSTime&)
+{
+    const qIAnimSkeleton* skeleton = cpnt->m_pGraphicObject ? cpnt->m_pGraphicObject->GetSkeleton() : nullptr;
+    if (cpnt->m_oLocalPose.m_pEvaluatedNode && skeleton)
+        skeleton->ComputeWorldPose(cpnt->m_oLocalPose, cpnt->m_oWorldPose);
+}
+
+void qCEntityCpnt3dGraphicObject::_AnimUpdate3WorldPoseSt(qCEntityCpnt3dGraphicObject* cpnt, const qSTime& time)
+{
+    const f32 dt = cpnt->m_fSpeedFactor * time.m_fElapsed;
+    qIAnimatedGraphicObject* graphic = cpnt->m_pGraphicObject;
+    qIAnimNode* evaluated = cpnt->m_oLocalPose.m_pEvaluatedNode;
+    if (graphic)
+    {
+        if (!cpnt->m_bStaticPose && evaluated)
+        {
+            if (cpnt->m_oWorldPose.HasValidBounds())
+                graphic->SetBounds(cpnt->m_oWorldPose.m_v3Min, cpnt->m_oWorldPose.m_v3Max);
+            if (graphic->TakeRefreshRequest())
+                graphic->QueueRefresh();
+            graphic->ApplyPose(cpnt->m_oWorldPose);
+            if (!(cpnt->m_oWorldPose.m_mRootMotion == qCMatrix4::Identity))
+                CallListeners<RootMotionListener>(cpnt->m_vRootMotionListeners, cpnt->m_oWorldPose.m_mRootMotion);
+        }
+        else if (!cpnt->m_bStaticPose)
+            graphic->ReturnToBindPose();
+        else if (evaluated)
+        {
+            qCVec3 position;
+            qCQuaternion rotation;
+            qCVec3 scale(1.0f, 1.0f, 1.0f);
+            evaluated->GetRootTransform(position, rotation, scale);
+            cpnt->GetNode().SetPosition(position);
+            cpnt->GetNode().SetRotation(rotation);
+            cpnt->GetNode().SetScale(scale);
+        }
+    }
+    CallListeners<PoseListener>(cpnt->m_vPoseListeners, cpnt->m_oWorldPose);
+    if (cpnt->m_pAnimRoot)
+        cpnt->m_pAnimRoot->FinishFrame(dt, time.m_fTotal);
+}
+
+void qCEntityCpnt3dGraphicObject::_AnimUpdateFull(qCEntityCpnt3dGraphicObject* cpnt, const qSTime& time)
+{
+    _AnimUpdate0LocalPoseMt(cpnt, time);
+    _AnimUpdate1LocalPoseSt(cpnt, time);
+    _AnimUpdate2WorldPoseMt(cpnt, time);
+    _AnimUpdate3WorldPoseSt(cpnt, time);
+}
+
+void qCEntityCpnt3dGraphicObject::SetScale(const qCVec3& scale)
+{
+    const qCVec3 clamped(ClampScale(scale.m_fX), ClampScale(scale.m_fY), ClampScale(scale.m_fZ));
+    // The node marks itself dirty only when the scale differs.
+    GetNode().SetScale(clamped);
+}
+
+void qCEntityCpnt3dGraphicObject::_RegisterAnimSteps(i32 priority, bool multithreaded, i32 value, bool worldPoseWanted)
+{
+    qCScheduler* scheduler = GetPhaseScheduler(EntityPhase_PostUpdate);
+    if (!scheduler || m_bStepsRegistered)
+        return;
+    using Step0 = qCTArrayScheduleStep<qCEntityCpnt3dGraphicObject, &qCEntityCpnt3dGraphicObject::AnimUpdate0>;
+    using Step1 = qCTArrayScheduleStep<qCEntityCpnt3dGraphicObject, &qCEntityCpnt3dGraphicObject::AnimUpdate1>;
+    using Step2 = qCTArrayScheduleStep<qCEntityCpnt3dGraphicObject, &qCEntityCpnt3dGraphicObject::AnimUpdate2>;
+    using Step3 = qCTArrayScheduleStep<qCEntityCpnt3dGraphicObject, &qCEntityCpnt3dGraphicObject::AnimUpdate3>;
+    using StepFull = qCTArrayScheduleStep<qCEntityCpnt3dGraphicObject, &qCEntityCpnt3dGraphicObject::AnimUpdateFull>;
+    m_bStepsRegistered = true;
+    m_iStepsPriority = priority;
+    m_bStepsMultithreaded = multithreaded;
+    if (!multithreaded)
+    {
+        scheduler->AddToArrayStep<StepFull>(this, {priority, kTypeId, false, 1});
+        return;
+    }
+    m_bLocalPoseStep = !m_vLocalPoseListeners.IsEmpty();
+    m_bWorldPoseStep = worldPoseWanted;
+    scheduler->AddToArrayStep<Step0>(this, {priority + 3, kTypeId, true, value});
+    if (m_bLocalPoseStep)
+        scheduler->AddToArrayStep<Step1>(this, {priority + 2, kTypeId, false, value});
+    if (m_bWorldPoseStep)
+        scheduler->AddToArrayStep<Step2>(this, {priority + 1, kTypeId, true, value});
+    scheduler->AddToArrayStep<Step3>(this, {priority, kTypeId, false, value});
+}
+
+void qCEntityCpnt3dGraphicObject::_UnregisterAnimSteps(i32 priority)
+{
+    qCScheduler* scheduler = GetPhaseScheduler(EntityPhase_PostUpdate);
+    if (!scheduler || !m_bStepsRegistered)
+        return;
+    if (m_bStepsMultithreaded)
+    {
+        scheduler->RemoveFromArrayStep(this, {priority + 3, kTypeId});
+        if (m_bLocalPoseStep)
+            scheduler->RemoveFromArrayStep(this, {priority + 2, kTypeId});
+        if (m_bWorldPoseStep)
+            scheduler->RemoveFromArrayStep(this, {priority + 1, kTypeId});
+    }
+    scheduler->RemoveFromArrayStep(this, {priority, kTypeId});
+    m_bStepsRegistered = m_bStepsMultithreaded = m_bLocalPoseStep = m_bWorldPoseStep = false;
+}
+
+void qCEntityCpnt3dGraphicObject::Uninit()
+{
+    _UnregisterAnimSteps(m_iStepsPriority);
+    qCEntityCpnt3dNode::Uninit();
+}

@@ -1,0 +1,83 @@
+// The entity 3D graphic component, as far as its animation goes: four phases per frame (advance
+// and evaluate the local pose on a worker, tell the local-pose listeners on the main thread,
+// compute the world pose on a worker, then hand the pose to the graphic object and tell the
+// listeners on the main thread), its speed factor and its node scale. A phase of one component
+// touches only that component's own pose records.
+#pragma once
+
+#include "entity/EntityCpnt3dNode.h"
+#include "game_framework/animation/AnimationPose.h"
+
+struct qSTime;
+
+class qCEntityCpnt3dGraphicObject : public qCEntityCpnt3dNode
+{
+    Q_META_CLASS(qCEntityCpnt3dGraphicObject, 0x0FA74025u)
+
+public:
+    using LocalPoseListener = qCTDelegate<void(const qSAnimLocalPose&)>;
+    using PoseListener = qCTDelegate<void(const qSAnimWorldPose&)>;
+    using RootMotionListener = qCTDelegate<void(const qCMatrix4&)>;
+    // The smallest magnitude of a scale axis.
+    static constexpr f32 kMinScale = 0.001f;
+
+    qCEntityCpnt3dGraphicObject() = default;
+
+    // Leaves the animation steps, then the 3D node's clean-up.
+    void Uninit() override;
+
+    // The four phases, as the array steps call them.
+    static void _AnimUpdate0LocalPoseMt(qCEntityCpnt3dGraphicObject* cpnt, const qSTime& time);
+    static void _AnimUpdate1LocalPoseSt(qCEntityCpnt3dGraphicObject* cpnt, const qSTime& time);
+    static void _AnimUpdate2WorldPoseMt(qCEntityCpnt3dGraphicObject* cpnt, const qSTime& time);
+    static void _AnimUpdate3WorldPoseSt(qCEntityCpnt3dGraphicObject* cpnt, const qSTime& time);
+    // All four on one thread.
+    static void _AnimUpdateFull(qCEntityCpnt3dGraphicObject* cpnt, const qSTime& time);
+    // The array steps' members.
+    void AnimUpdate0(const qSTime& time) { _AnimUpdate0LocalPoseMt(this, time); }
+    void AnimUpdate1(const qSTime& time) { _AnimUpdate1LocalPoseSt(this, time); }
+    void AnimUpdate2(const qSTime& time) { _AnimUpdate2WorldPoseMt(this, time); }
+    void AnimUpdate3(const qSTime& time) { _AnimUpdate3WorldPoseSt(this, time); }
+    void AnimUpdateFull(const qSTime& time) { _AnimUpdateFull(this, time); }
+
+    // Joins the post-update phase's animation steps keyed {priority, this class's type id}: the
+    // full update at p, or with multithreading the four phases at p + 3 (workers), p + 2 (only
+    // with local-pose listeners), p + 1 (workers, only with a world pose wanted) and p, with value
+    // as their parallel threshold. Leaving uses what joining remembered.
+    void _RegisterAnimSteps(i32 priority, bool multithreaded = false, i32 value = 30, bool worldPoseWanted = true);
+    void _UnregisterAnimSteps(i32 priority);
+    bool AreAnimStepsRegistered() const { return m_bStepsRegistered; }
+
+    void SetSpeedFactor(f32 factor) { m_fSpeedFactor = factor; }
+    f32 GetSpeedFactor() const { return m_fSpeedFactor; }
+    // Each axis below kMinScale in magnitude becomes +-kMinScale (0 counts as positive).
+    void SetScale(const qCVec3& scale);
+    void SetUniformScale(f32 scale) { SetScale(qCVec3(scale, scale, scale)); }
+
+    // Not owned; the animation code sets them up.
+    void SetAnimation(qIAnimNode* root, qIAnimatedGraphicObject* graphic, bool staticPose)
+    {
+        m_pAnimRoot = root;
+        m_pGraphicObject = graphic;
+        m_bStaticPose = staticPose;
+    }
+    const qSAnimLocalPose& GetLocalPose() const { return m_oLocalPose; }
+    const qSAnimWorldPose& GetWorldPose() const { return m_oWorldPose; }
+
+    qCTVector<qSDelegate> m_vLocalPoseListeners;
+    qCTVector<qSDelegate> m_vPoseListeners;
+    qCTVector<qSDelegate> m_vRootMotionListeners;
+
+private:
+    qIAnimNode* m_pAnimRoot = nullptr;
+    qIAnimatedGraphicObject* m_pGraphicObject = nullptr;
+    bool m_bStaticPose = false;
+    f32 m_fSpeedFactor = 1.0f;
+    qSAnimLocalPose m_oLocalPose;
+    qSAnimWorldPose m_oWorldPose;
+    bool m_bStepsRegistered = false;
+    i32 m_iStepsPriority = 0;
+    bool m_bStepsMultithreaded = false;
+    bool m_bLocalPoseStep = false;
+    bool m_bWorldPoseStep = false;
+};

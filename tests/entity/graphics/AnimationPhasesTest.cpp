@@ -1,0 +1,190 @@
+// The four animation phases of the entity 3D graphic component, over a node tree, skeleton and
+// graphic object that record every call into one journal: their order, what each phase hands on,
+// the static pose, the bind pose, and the scale clamp.
+#include "app/Scheduler.h"
+#include "entity/Entity.h"
+#include "entity/EntityTestSupport.h"
+#include "entity/graphics/EntityCpnt3dGraphicObject.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+struct CAnimJournal
+{
+    std::string m_sText;
+    void Add(const std::string& entry) { m_sText += entry + " "; }
+};
+
+class CRecordingNode : public qIAnimNode
+{
+public:
+    explicit CRecordingNode(CAnimJournal& journal) : m_rJournal(journal) {}
+    void Advance(f32 dt, f32 total) override { m_rJournal.Add("advance" + Pair(dt, total)); }
+    void Evaluate(qSAnimLocalPose& out, bool blend) override
+    {
+        m_rJournal.Add(blend ? "evaluate-blend" : "evaluate");
+        out.m_pEvaluatedNode = m_bEvaluates ? this : nullptr;
+    }
+    void FinishFrame(f32 dt, f32 total) override { m_rJournal.Add("finish" + Pair(dt, total)); }
+    void GetRootTransform(qCVec3& position, qCQuaternion&, qCVec3& scale) const override
+    {
+        position = qCVec3(1.0f, 2.0f, 3.0f);
+        scale = qCVec3(2.0f, 2.0f, 2.0f);
+    }
+    static std::string Pair(f32 a, f32 b) { return "(" + std::to_string(int(a * 100)) + "," + std::to_string(int(b * 100)) + ")"; }
+
+    bool m_bEvaluates = true;
+
+private:
+    CAnimJournal& m_rJournal;
+};
+
+class CRecordingGraphic : public qIAnimatedGraphicObject, public qIAnimSkeleton
+{
+public:
+    explicit CRecordingGraphic(CAnimJournal& journal) : m_rJournal(journal) {}
+    const qIAnimSkeleton* GetSkeleton() const override { return m_bSkeleton ? this : nullptr; }
+    void ComputeWorldPose(const qSAnimLocalPose&, qSAnimWorldPose& out) const override
+    {
+        m_rJournal.Add("world");
+        out.m_v3Min = qCVec3(-1.0f, 0.0f, -1.0f);
+        out.m_v3Max = qCVec3(1.0f, 2.0f, 1.0f);
+        out.m_mRootMotion.SetTranslation(m_v3RootMotion);
+    }
+    void SetBounds(const qCVec3&, const qCVec3&) override { m_rJournal.Add("bounds"); }
+    bool TakeRefreshRequest() override
+    {
+        const bool asked = m_bRefresh;
+        m_bRefresh = false;
+        return asked;
+    }
+    void QueueRefresh() override { m_rJournal.Add("refresh"); }
+    void ApplyPose(const qSAnimWorldPose&) override { m_rJournal.Add("apply"); }
+    void ReturnToBindPose() override { m_rJournal.Add("bind"); }
+
+    bool m_bSkeleton = true;
+    bool m_bRefresh = false;
+    qCVec3 m_v3RootMotion{0.0f, 0.0f, 0.0f};
+
+private:
+    CAnimJournal& m_rJournal;
+};
+
+class AnimationPhasesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_oCpnt.SetAnimation(&m_oNode, &m_oGraphic, false);
+        m_oCpnt.m_vLocalPoseListeners.Append(
+            qCEntityCpnt3dGraphicObject::LocalPoseListener::FromFunction<&AnimationPhasesTest::OnLocal>(this));
+        m_oCpnt.m_vPoseListeners.Append(
+            qCEntityCpnt3dGraphicObject::PoseListener::FromFunction<&AnimationPhasesTest::OnPose>(this));
+        m_oCpnt.m_vRootMotionListeners.Append(
+            qCEntityCpnt3dGraphicObject::RootMotionListener::FromFunction<&AnimationPhasesTest::OnRootMotion>(this));
+    }
+    static void OnLocal(AnimationPhasesTest* self, const qSAnimLocalPose&) { self->m_oJournal.Add("local-listener"); }
+    static void OnPose(AnimationPhasesTest* self, const qSAnimWorldPose&) { self->m_oJournal.Add("pose-listener"); }
+    static void OnRootMotion(AnimationPhasesTest* self, const qCMatrix4&) { self->m_oJournal.Add("root-motion"); }
+
+    CAnimJournal m_oJournal;
+    CRecordingNode m_oNode{m_oJournal};
+    CRecordingGraphic m_oGraphic{m_oJournal};
+    qCEntityCpnt3dGraphicObject m_oCpnt;
+};
+
+TEST_F(AnimationPhasesTest, PhasesRunInOrderAtTheScaledTime)
+{
+    m_oCpnt.SetSpeedFactor(2.0f);
+    m_oGraphic.m_bRefresh = true;
+    const qSTime time{0.25f, 3.0f};
+    qCEntityCpnt3dGraphicObject::_AnimUpdate0LocalPoseMt(&m_oCpnt, time);
+    qCEntityCpnt3dGraphicObject::_AnimUpdate1LocalPoseSt(&m_oCpnt, time);
+    qCEntityCpnt3dGraphicObject::_AnimUpdate2WorldPoseMt(&m_oCpnt, time);
+    qCEntityCpnt3dGraphicObject::_AnimUpdate3WorldPoseSt(&m_oCpnt, time);
+    EXPECT_EQ(m_oJournal.m_sText,
+              "advance(50,300) evaluate local-listener world bounds refresh apply pose-listener finish(50,300) ");
+
+    // The full update: the same order; a root motion is told.
+    m_oJournal.m_sText.clear();
+    m_oGraphic.m_v3RootMotion = qCVec3(0.0f, 0.0f, 1.0f);
+    qCEntityCpnt3dGraphicObject::_AnimUpdateFull(&m_oCpnt, time);
+    EXPECT_EQ(m_oJournal.m_sText,
+              "advance(50,300) evaluate local-listener world bounds apply root-motion pose-listener finish(50,300) ");
+}
+
+TEST_F(AnimationPhasesTest, WithoutAnEvaluatedNodeOrSkeleton)
+{
+    struct SCase
+    {
+        bool m_bEvaluates;
+        bool m_bSkeleton;
+        bool m_bStatic;
+        const char* m_pJournal;
+    };
+    const SCase cases[] = {
+        {false, true, false, "advance(2,0) evaluate local-listener bind pose-listener finish(2,0) "},
+        {true, false, false, "advance(2,0) evaluate local-listener apply pose-listener finish(2,0) "},
+        {true, true, true, "advance(2,0) evaluate local-listener world pose-listener finish(2,0) "},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_pJournal);
+        m_oJournal.m_sText.clear();
+        m_oNode.m_bEvaluates = c.m_bEvaluates;
+        m_oGraphic.m_bSkeleton = c.m_bSkeleton;
+        m_oCpnt.SetAnimation(&m_oNode, &m_oGraphic, c.m_bStatic);
+        qCEntityCpnt3dGraphicObject::_AnimUpdateFull(&m_oCpnt, qSTime{0.02f, 0.0f});
+        EXPECT_EQ(m_oJournal.m_sText, c.m_pJournal);
+    }
+    // The static pose put the evaluated root transform on the component's node.
+    EXPECT_EQ(m_oCpnt.GetNode().GetPosition().m_fY, 2.0f);
+    EXPECT_EQ(m_oCpnt.GetNode().GetScale().m_fX, 2.0f);
+}
+
+TEST_F(AnimationPhasesTest, StepsOfThePostUpdatePhaseRunThePhasesInPriorityOrder)
+{
+    CTestEntityHost host;
+    qCEntity entity;
+    entity.SetSceneHost(&host);
+    m_oCpnt.Init(&entity);
+    qCScheduler& post = host.m_aoSchedulers[EntityPhase_PostUpdate];
+    struct SCase
+    {
+        bool m_bMultithreaded;
+        bool m_bWorldPose;
+        u32 m_uSteps;
+    };
+    for (const SCase c : {SCase{false, true, 1}, SCase{true, true, 4}, SCase{true, false, 3}})
+    {
+        SCOPED_TRACE(c.m_uSteps);
+        m_oJournal.m_sText.clear();
+        m_oCpnt._RegisterAnimSteps(300, c.m_bMultithreaded, 30, c.m_bWorldPose);
+        EXPECT_EQ(post.GetStepCount(), c.m_uSteps);
+        host.RunPhase(EntityPhase_PostUpdate, 0.5f);
+        // Without the world-pose step the last world pose (and its bounds) is handed on again.
+        const std::string world = c.m_bWorldPose ? "world " : "";
+        EXPECT_EQ(m_oJournal.m_sText,
+                  "advance(50,50) evaluate local-listener " + world + "bounds apply pose-listener finish(50,50) ");
+        m_oCpnt._UnregisterAnimSteps(300);
+        EXPECT_EQ(post.GetStepCount(), 0u);
+        m_oCpnt.SetAnimation(&m_oNode, &m_oGraphic, false);
+    }
+    m_oCpnt._RegisterAnimSteps(300);
+    m_oCpnt.Uninit();
+    EXPECT_EQ(post.GetStepCount(), 0u) << "left at uninit";
+}
+
+TEST_F(AnimationPhasesTest, ScaleAxesKeepAMinimumMagnitude)
+{
+    m_oCpnt.SetScale(qCVec3(0.0f, -0.0001f, 3.0f));
+    EXPECT_EQ(m_oCpnt.GetNode().GetScale().m_fX, 0.001f);
+    EXPECT_EQ(m_oCpnt.GetNode().GetScale().m_fY, -0.001f);
+    EXPECT_EQ(m_oCpnt.GetNode().GetScale().m_fZ, 3.0f);
+    m_oCpnt.SetUniformScale(-0.0f);
+    EXPECT_EQ(m_oCpnt.GetNode().GetScale().m_fZ, 0.001f) << "zero counts as positive";
+}
+} // namespace
