@@ -251,3 +251,23 @@ struct qSInputStickBinding
     // pad becomes the main pad after reading.
     bool Serialize(qISerializer& s);
 };
+
+// A key action a game state keeps in its own list, besides the module's.
+class qCGameStateInputKeyAction : public qCInputKeyAction, public qCTNodeListNode<qCGameStateInputKeyAction, 1>
+{
+public:
+    using qCInputKeyAction::qCInputKeyAction;
+    using StateList = qCTNodeList<qCGameStateInputKeyAction, 1>;
+};
+
+// One bindable action of the options and the game's input context: its name and five groups of
+// four key codes, each 263 (no key) until bound.
+struct qSInputKeyBindingEntry
+{
+    static constexpr u32 kGroupCount = 5;
+    static constexpr u32 kKeysPerGroup = 4;
+
+    qCTString<> m_sName;
+    u32 m_aauKeys[kGroupCount][kKeysPerGroup] = {{263, 263, 263, 263}, {263, 263, 263, 263}, {263, 263, 263, 263},
+                                                 {263, 263, 263, 263}, {263, 263, 263, 263}};
+};

@@ -380,6 +380,12 @@ bool AddPadDescription(const qSInputPadDescription& description)
     return true;
 }
 
+bool ParsePadDescriptionFile(const qCTStringRef<>& path, qSInputPadDescription& out)
+{
+    qCIniFile ini;
+    return ini.Open(path) && ParsePadDescription(qCPadDescriptionFile(ini), out);
+}
+
 u32 LoadPadDescriptions(const qCTStringRef<>& resourceRoot)
 {
     if (resourceRoot.GetLength() == 0)
@@ -393,11 +399,8 @@ u32 LoadPadDescriptions(const qCTStringRef<>& resourceRoot)
               [](const qSFileListEntry& a, const qSFileListEntry& b) { return std::strcmp(a.m_Name.GetData(), b.m_Name.GetData()) < 0; });
     for (const qSFileListEntry& file : files)
     {
-        qCIniFile ini;
-        if (!ini.Open(file.m_Path))
-            continue;
         qSInputPadDescription description;
-        if (ParsePadDescription(qCPadDescriptionFile(ini), description))
+        if (ParsePadDescriptionFile(file.m_Path, description))
             AddPadDescription(description);
     }
     return u32(gDescriptions.size());

@@ -114,6 +114,8 @@ private:
 
 // False when a `General` key is missing or wrong; malformed optional entries keep their defaults.
 bool ParsePadDescription(const qIPadDescriptionSource& source, qSInputPadDescription& out);
+// The same over a pad description file.
+bool ParsePadDescriptionFile(const qCTStringRef<>& path, qSInputPadDescription& out);
 // Applies one report (at least the minimum length; bytes past its end read as 0).
 void ApplyPadReport(const qSInputPadDescription& description, const u8* report, u32 length, qSInputPadState& state);
 
