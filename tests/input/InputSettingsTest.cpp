@@ -4,6 +4,7 @@
 
 #include "app/SettingsTestSupport.h"
 #include "kernel/system/Process.h"
+#include "kernel/system/StartHook.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/MetaMethod.h"
@@ -201,4 +202,27 @@ TEST(PadVibration, SerialisationVersionsAndArrayLengths)
     ASSERT_TRUE(Load(triggerRecords, older));
     EXPECT_EQ(older.m_oXInputState.m_uValue, 44);
     EXPECT_TRUE(older.m_bXInputStateSet);
+}
+
+TEST(InputHooks, RegisteredAtTheirPriorities)
+{
+    const qSInitHookList* list = GetInitHookList();
+    ASSERT_NE(list, nullptr);
+    const struct
+    {
+        qInitHookCallback m_pCallback;
+        u32 m_uPriority;
+    } expected[] = {{&DirectInputHook, 29999}, {&SonyPadLibraryHook, 9999}, {&CreateInputSectionHook, 3200},
+                    {&HidLibraryHook, 3000},   {&DoubleClickStorageHook, 3000}, {&PadDescriptionHook, 700}};
+    for (const auto& e : expected)
+    {
+        u32 found = 0;
+        for (const qSInitHook* hook = list->m_pFirst; hook && hook != InitHookEnd(); hook = hook->m_pNext)
+            found += hook->m_pCallback == e.m_pCallback && hook->m_uPriority == e.m_uPriority;
+        EXPECT_EQ(found, 1u) << e.m_uPriority;
+    }
+    u32 markers = 0;
+    for (const qSInitHook* hook = list->m_pFirst; hook && hook != InitHookEnd(); hook = hook->m_pNext)
+        markers += !hook->m_pCallback && (hook->m_uPriority == 10006 || hook->m_uPriority == 9498);
+    EXPECT_GE(markers, 2u);
 }
