@@ -12,6 +12,7 @@
 #include "resources/SkuFilter.h"
 #include "serialisation/MemoryStream.h"
 #include "serialisation/ObjectBinary.h"
+#include "input/InputSettings.h"
 #include "serialisation/ObjectText.h"
 
 #include <cstring>
@@ -23,7 +24,8 @@ namespace
     qCResourceApplicationSettingsSection::kTypeId, qCMasteringApplicationSettingsSection::kTypeId,
     qCMasteringOptions::kTypeId, qCMasteringConfig::kTypeId, qCSku::kTypeId, qCSkuGroup::kTypeId,
     qCSkuFiltering::kTypeId, qIMasteringAction::kTypeId, qCDeleteFilesMasteringAction::kTypeId,
-    qCCopyFilesMasteringAction::kTypeId, qCCopyFileMasteringActionItem::kTypeId, qCMasteringDefine::kTypeId};
+    qCCopyFilesMasteringAction::kTypeId, qCCopyFileMasteringActionItem::kTypeId, qCMasteringDefine::kTypeId,
+    qCInputApplicationSettingsSection::kTypeId};
 
 bool SaveText(qCApplicationSettings& settings, qCTString<qChar>& out)
 {

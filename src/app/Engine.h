@@ -106,6 +106,10 @@ struct qSEngineInputCalls
     void* (*m_pRegisterKeyAction)(const char* label, const u32* keys, u32 keyCount, u32 modifiers,
                                   void (*callback)(void* user), void* user) = nullptr;
     void (*m_pUnregisterKeyAction)(void* action) = nullptr;
+    // The main window's typed characters, double clicks (0 left, 1 right) and wheel direction.
+    void (*m_pAddTypedCharacter)(u32 character) = nullptr;
+    void (*m_pAddDoubleClick)(i32 kind) = nullptr;
+    void (*m_pSetWheelDirection)(i32 direction) = nullptr;
 };
 
 void SetEngineInputCalls(const qSEngineInputCalls* calls);

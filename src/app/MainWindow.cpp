@@ -67,6 +67,15 @@ void qCRenderWindowNative::ReadCursorPosition()
     m_pOwner->m_iCursorY = y;
 }
 
+namespace
+{
+bool IsMainWindow(const qIRenderWindow* window)
+{
+    const qIEngine* engine = window->GetEngine();
+    return engine && engine->GetMainWindow() == window;
+}
+} // namespace
+
 void qCRenderWindowNative::HandleEvent(const qSPlatformWindowEvent& event)
 {
     if (!m_bAttached || !m_pOwner)
@@ -108,16 +117,26 @@ void qCRenderWindowNative::HandleEvent(const qSPlatformWindowEvent& event)
     }
     case qEPlatformWindowEvent::DoubleClick:
         if (event.m_iValue == 0 || event.m_iValue == 1)
+        {
             owner->m_abDoubleClick[event.m_iValue] = true;
+            if (IsMainWindow(owner) && GetEngineInputCalls().m_pAddDoubleClick)
+                GetEngineInputCalls().m_pAddDoubleClick(event.m_iValue);
+        }
         break;
     case qEPlatformWindowEvent::Wheel:
         // A sideways scroll moves nothing vertically.
         if (event.m_iValue != 0)
+        {
             owner->m_iWheel = event.m_iValue >= 1 ? 1 : -1;
+            if (IsMainWindow(owner) && GetEngineInputCalls().m_pSetWheelDirection)
+                GetEngineInputCalls().m_pSetWheelDirection(owner->m_iWheel);
+        }
         break;
     case qEPlatformWindowEvent::Text:
         if (event.m_iValue != 0 && owner->GetEngine())
             owner->GetEngine()->m_vTypedCharacters.Append(u32(event.m_iValue));
+        if (event.m_iValue != 0 && IsMainWindow(owner) && GetEngineInputCalls().m_pAddTypedCharacter)
+            GetEngineInputCalls().m_pAddTypedCharacter(u32(event.m_iValue));
         break;
     case qEPlatformWindowEvent::FileDropped:
     {

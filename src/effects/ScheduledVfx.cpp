@@ -10,12 +10,6 @@ namespace
 {
 std::string gsEffectsIni;
 
-void FillDurationCineBloc(qIMetaClass* meta)
-{
-    static_cast<qCMetaClass*>(meta)->SetVersion(1, 0);
-    meta->SetLabel("Duration cinematic bloc"_qs);
-}
-
 void FillVfxEventCineBloc(qIMetaClass* meta)
 {
     static_cast<qCMetaClass*>(meta)->SetVersion(1, 1);
@@ -27,6 +21,14 @@ void FillVfxControlCineBloc(qIMetaClass* meta)
     static_cast<qCMetaClass*>(meta)->SetVersion(1, 1);
     meta->SetLabel("VFX Schedule"_qs);
 }
+
+// Blocs reach their cinematic's scene through this.
+qIGameScene* SceneOfCinematic(const qCCinematic* cinematic)
+{
+    return cinematic ? cinematic->m_pScene : nullptr;
+}
+
+const bool gSceneGetterSet = (SetCinematicSceneGetter(&SceneOfCinematic), true);
 } // namespace
 
 void SetScheduledVfxIniFile(const char* path)
@@ -35,8 +37,6 @@ void SetScheduledVfxIniFile(const char* path)
 }
 
 Q_META_CLASS_REGISTER(qIVisualEffectRt, qISerializable, MetaClassOption_Abstract, nullptr)
-Q_META_CLASS_REGISTER(qICineBloc, qISerializable, MetaClassOption_Abstract, nullptr)
-Q_META_CLASS_REGISTER(qIDurationCineBloc, qICineBloc, MetaClassOption_Abstract, &FillDurationCineBloc)
 Q_META_CLASS_REGISTER(qCVfxEventCineBloc, qICineBloc, MetaClassOption_None, &FillVfxEventCineBloc)
 Q_META_CLASS_REGISTER(qCVfxControlCineBloc, qIDurationCineBloc, MetaClassOption_None, &FillVfxControlCineBloc)
 
@@ -66,11 +66,6 @@ void qCVisualEffectSettings::SyncRuntimePool(qCVisualEffectRtPool& pool)
     }
     for (SEntry* entry : m_vpEntries)
         ++entry->m_uApplied;
-}
-
-bool qIDurationCineBloc::Serialize(qISerializer& s)
-{
-    return qICineBloc::Serialize(s) && s.SerializeFloat(m_fDuration, "");
 }
 
 void qCCinematic::ClearBlocs()

@@ -3,6 +3,7 @@
 // the timeline's blocs to the effect; a runtime of a given class is found by a filtered walk.
 #pragma once
 
+#include "game_framework/CineBloc.h"
 #include "kernel/containers/Vector.h"
 #include "meta/Serializable.h"
 #include "platform/Types.h"
@@ -65,43 +66,6 @@ public:
     void SyncRuntimePool(qCVisualEffectRtPool& pool);
 
     qCTVector<SEntry*> m_vpEntries;
-};
-
-// An effect bloc of a timeline.
-class qICineBloc : public qISerializable
-{
-    Q_META_CLASS(qICineBloc, 0x01391CFCu)
-
-public:
-    virtual qICineBloc* Clone() const = 0;
-    // The bloc's span begins and ends; the playing flag follows.
-    virtual void OnStart() { m_bPlaying = true; }
-    virtual void OnStop() { m_bPlaying = false; }
-
-    qCCinematic* GetCinematic() const { return m_pCinematic; }
-    void SetCinematic(qCCinematic* cinematic) { m_pCinematic = cinematic; }
-    bool IsPlaying() const { return m_bPlaying; }
-
-protected:
-    qCCinematic* m_pCinematic = nullptr; // the holder; not owned
-    bool m_bPlaying = false;
-};
-
-// A bloc whose span has a stored length; each concrete bloc passes its own default.
-class qIDurationCineBloc : public qICineBloc
-{
-    Q_META_CLASS(qIDurationCineBloc, 0x01391CFDu)
-
-public:
-    explicit qIDurationCineBloc(f32 duration) : m_fDuration(duration) {}
-
-    // The base, then the duration.
-    bool Serialize(qISerializer& s) override;
-    f32 GetDuration() const { return m_fDuration; }
-    void SetDuration(f32 duration) { m_fDuration = duration; }
-
-protected:
-    f32 m_fDuration;
 };
 
 class qCVfxEventCineBloc : public qICineBloc

@@ -30,7 +30,10 @@ bool qCGameProbe::Serialize(qISerializer& s)
     if (!s.IsSaving() && !s.IsReleasing())
     {
         ClearTest();
-        if (s.GetClassVersion(kTypeId).m_uMinor == 0)
+        // A probe stored inline by its holder leaves no class-table entry: only a recorded 1.0
+        // means the old method binding.
+        const qSClassInfo version = s.GetClassVersion(kTypeId);
+        if (version.m_uMajor != 0 && version.m_uMinor == 0)
             return SkipOldMethodBinding(s);
     }
     if (!SerializeTypedReference(s, m_pTest, nullptr))

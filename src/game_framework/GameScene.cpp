@@ -192,17 +192,17 @@ qIMetaClass* qCGameScene::GetPartitionerClass(bool octree) const
 
 void qCGameScene::Frame(const qSTime& time, const bool flags[2])
 {
-    if (m_oPauseToggleKey.IsFreshPress())
+    if (m_oPauseToggleKey.IsJustStroke())
         m_bDebugPaused = !m_bDebugPaused;
 
     f32 delta = time.m_fElapsed;
     if (m_bDebugPaused || flags[0])
-        delta = (m_oSingleStepKey.IsFreshPress() || flags[1]) ? kSingleStep : 0.0f;
+        delta = (m_oSingleStepKey.IsJustStroke() || flags[1]) ? kSingleStep : 0.0f;
     delta *= m_fTimeScale;
 
     if (m_bDebugSpeedEnabled)
     {
-        if (!m_bDebugPaused && m_oFastForwardKey.IsHeld())
+        if (!m_bDebugPaused && m_oFastForwardKey.IsPressed())
             delta *= 6.0f;
         else if (m_uDebugSpeedPair != kNoDebugSpeedPair)
             delta *= GetCurrentPadState().GetPairSecond(m_uDebugSpeedPair) * 5.0f + 1.0f;

@@ -1,6 +1,7 @@
 #include "game_framework/GameTest.h"
 
 #include "game_framework/GameProbe.h"
+#include "game_framework/InputKeyAction.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/text/Format.h"
 #include "meta/MetaField.h"
@@ -220,6 +221,8 @@ void qCInputTesterGameTest::GetClassLabel(qCTString<qChar>& out) const
 
 bool qCInputTesterGameTest::Evaluate(bool& raw)
 {
-    raw = false;
+    const auto kind = qSInputKeyEventKind::EType(m_uMode > Mode_Pressed ? Mode_Pressed : m_uMode);
+    auto matches = [kind](u32 key) { return key != 0 && key < qSInputKeyCode::Count && GetInputKeyState(key).Test(kind); };
+    raw = matches(m_uKey) || matches(m_uSecondKey);
     return true;
 }

@@ -9,6 +9,8 @@ namespace
 // Per virtual key, how many physical keys hold it down (left and right Shift are one key).
 u8 gDownCount[kPlatformVirtualKeyCount] = {};
 bool gScancodeDown[SDL_NUM_SCANCODES] = {};
+// The virtual key each held scancode was recorded as.
+u8 gScancodeKey[SDL_NUM_SCANCODES] = {};
 bool gMouseDown[8] = {};
 
 u32 MouseVirtualKey(u32 button)
@@ -93,16 +95,33 @@ void ReleasePlatformKeys()
 {
     std::memset(gDownCount, 0, sizeof(gDownCount));
     std::memset(gScancodeDown, 0, sizeof(gScancodeDown));
+    std::memset(gScancodeKey, 0, sizeof(gScancodeKey));
     std::memset(gMouseDown, 0, sizeof(gMouseDown));
 }
 
 void RecordPlatformScancode(i32 scancode, bool down)
 {
+    RecordPlatformKey(scancode, SDLK_UNKNOWN, down);
+}
+
+void RecordPlatformKey(i32 scancode, i32 keycode, bool down)
+{
     // Auto-repeat reports a held key again: only changes count.
     if (scancode < 0 || scancode >= SDL_NUM_SCANCODES || gScancodeDown[scancode] == down)
         return;
     gScancodeDown[scancode] = down;
-    Change(GetPlatformVirtualKey(scancode), down);
+    if (down)
+    {
+        u32 key = GetPlatformVirtualKey(scancode);
+        if (keycode >= SDLK_a && keycode <= SDLK_z)
+            key = u32('A' + (keycode - SDLK_a));
+        else if (keycode != SDLK_UNKNOWN && key >= 'A' && key <= 'Z')
+            key = 0; // a letter position that types no letter on this layout
+        gScancodeKey[scancode] = u8(key);
+    }
+    Change(gScancodeKey[scancode], down);
+    if (!down)
+        gScancodeKey[scancode] = 0;
 }
 
 void RecordPlatformMouseButton(u32 button, bool down)

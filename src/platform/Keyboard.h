@@ -16,6 +16,9 @@ void ReleasePlatformKeys();
 // Recorded by the event pump: a key by its SDL scancode, a mouse button by its SDL number. Keys
 // the input module does not know are ignored.
 void RecordPlatformScancode(i32 scancode, bool down);
+// A key event with its layout's key code: letters follow the layout (an AZERTY "A" is A), the
+// other keys their position. The release undoes what the press recorded.
+void RecordPlatformKey(i32 scancode, i32 keycode, bool down);
 void RecordPlatformMouseButton(u32 button, bool down);
 // The virtual key of an SDL scancode; 0 for none.
 u32 GetPlatformVirtualKey(i32 scancode);

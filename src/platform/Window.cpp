@@ -665,6 +665,12 @@ void GetPlatformCursorPosition(const qSPlatformWindow* window, i32& outX, i32& o
     outY = y - top;
 }
 
+void WarpPlatformCursor(qSPlatformWindow* window, i32 x, i32 y)
+{
+    if (window && gVideoStarted)
+        SDL_WarpMouseInWindow(window->m_pSdl, x, y);
+}
+
 bool IsPlatformCursorShown()
 {
     return gVideoStarted && SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
@@ -802,7 +808,7 @@ u32 PumpPlatformWindowEvents(qTPlatformWindowEventHandler handler, void* user)
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            RecordPlatformScancode(i32(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
+            RecordPlatformKey(i32(e.key.keysym.scancode), i32(e.key.keysym.sym), e.type == SDL_KEYDOWN);
             break;
         case SDL_MOUSEBUTTONUP:
             RecordPlatformMouseButton(e.button.button, false);

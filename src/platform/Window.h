@@ -126,6 +126,8 @@ qSPlatformWindow* GetPlatformFocusWindow();
 qSPlatformWindow* GetPlatformMouseWindow();
 // The mouse cursor relative to the client area (not limited to it).
 void GetPlatformCursorPosition(const qSPlatformWindow* window, i32& outX, i32& outY);
+// Puts the cursor at a client position of the window (nothing while no video system runs).
+void WarpPlatformCursor(qSPlatformWindow* window, i32 x, i32 y);
 // Whether the video system shows the mouse cursor; false while none runs.
 bool IsPlatformCursorShown();
 // Keeps the mouse events coming while the cursor is outside the windows.

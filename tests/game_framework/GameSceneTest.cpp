@@ -130,8 +130,8 @@ TEST_F(GameScene, FrameScalesTheSceneTime)
         scene.SetDebugSpeedEnabled(c.m_bDebugSpeed);
         scene.SetDebugSpeedPair(c.m_uSpeedPair);
         input.m_oPad.m_afAnalog[9 * 2 + 1] = c.m_fPadValue;
-        scene.GetSingleStepKey().SetState(c.m_bStepKey ? u32(qCInputKeyAction::kStatePressed) : 0u);
-        scene.GetFastForwardKey().SetState(c.m_bFastForward ? u32(qCInputKeyAction::kStateDown) : 0u);
+        SimulateKey(scene.GetSingleStepKey(), c.m_bStepKey);
+        SimulateKey(scene.GetFastForwardKey(), c.m_bFastForward);
 
         scene.Frame(Time(0.1f, 3.0f), c.m_abFlags);
         EXPECT_FLOAT_EQ(scene.GetSceneTime().m_fElapsed, c.m_fExpectedDelta);
@@ -145,17 +145,19 @@ TEST_F(GameScene, FrameScalesTheSceneTime)
 TEST_F(GameScene, KeysAndRatioRules)
 {
     // A fresh press of the pause toggle inverts debug pause; a blocked press does not.
-    m_oScene.GetPauseToggleKey().SetState(qCInputKeyAction::kStatePressed);
+    CTestInputServices input(nullptr);
+    SimulateKey(m_oScene.GetPauseToggleKey(), true);
     m_oScene.Frame(Time(0.1f, 0.1f), m_abNoFlags);
     EXPECT_TRUE(m_oScene.IsDebugPaused());
     EXPECT_FLOAT_EQ(m_oScene.GetSceneTime().m_fElapsed, 0.0f) << "the scene update still runs, with delta 0";
-    m_oScene.GetPauseToggleKey().SetState(qCInputKeyAction::kStatePressed | qCInputKeyAction::kStateBlocked1);
+    input.m_aKeys[m_oScene.kPauseToggleKey].m_uFlags |= qSInputKeyState::kBlocked;
+    SimulateKey(m_oScene.GetPauseToggleKey(), true);
     m_oScene.Frame(Time(0.1f, 0.2f), m_abNoFlags);
     EXPECT_TRUE(m_oScene.IsDebugPaused());
 
     // The ratio is recomputed only with debug speed on; a frame of real delta 0 gives 1.
     m_oScene.SetDebugPaused(false);
-    m_oScene.GetPauseToggleKey().SetState(0);
+    SimulateKey(m_oScene.GetPauseToggleKey(), false);
     m_oScene.SetTimeScale(0.5f);
     m_oScene.Frame(Time(0.1f, 0.3f), m_abNoFlags);
     EXPECT_FLOAT_EQ(m_oScene.GetEffectiveTimeRatio(), 1.0f);
@@ -205,23 +207,23 @@ TEST_F(GameScene, StartAndStopResetTimeAndTheDebugKeys)
     m_oScene.Frame(Time(0.1f, 0.1f), m_abNoFlags);
     m_oScene.SetDebugPaused(true);
     m_oScene.StartGame();
+    input.LogRegisteredActions();
     EXPECT_TRUE(m_oScene.IsStarted());
     EXPECT_FLOAT_EQ(m_oScene.GetTimeScale(), 1.0f);
     EXPECT_FLOAT_EQ(m_oScene.GetSceneTime().m_fTotal, 0.0f);
     EXPECT_FLOAT_EQ(m_oScene.GetUnscaledTime().m_fTotal, 0.0f);
     m_oScene.StopGame();
+    input.LogRegisteredActions();
     EXPECT_FALSE(m_oScene.IsStarted());
     EXPECT_FALSE(m_oScene.IsDebugPaused());
     EXPECT_EQ(m_oJournal.m_vLines,
-              (std::vector<std::string>{"input:activate 6/4", "input:activate 16/4", "input:activate 16/3",
-                                        "input:unregister 6/4", "input:unregister 16/4", "input:unregister 16/3"}));
+              (std::vector<std::string>{"input:registered 16/3", "input:registered 16/4", "input:registered 6/4"}));
 }
 
 TEST_F(GameScene, WithoutInputNoKeyReadsAsPressed)
 {
     m_oScene.StartGame();
-    EXPECT_FALSE(m_oScene.GetPauseToggleKey().IsActive());
-    EXPECT_FALSE(m_oScene.GetPauseToggleKey().IsFreshPress());
+    EXPECT_FALSE(m_oScene.GetPauseToggleKey().IsJustStroke());
     EXPECT_FLOAT_EQ(GetCurrentPadState().GetPairSecond(9), 0.0f);
     m_oScene.StopGame();
 }

@@ -73,27 +73,45 @@ private:
     u32 m_uTypeId;
 };
 
-// Input services that record activations and hand out a pad state.
+// Input services that hand out key states and a pad state.
 class CTestInputServices : public qIInputServices
 {
 public:
     explicit CTestInputServices(CJournal* journal) : m_pJournal(journal) { m_pPrevious = SetInputServices(this); }
     ~CTestInputServices() override { SetInputServices(m_pPrevious); }
 
-    void ActivateKeyAction(qCInputKeyAction& action) override { Log("activate", action); }
-    void UnregisterKeyAction(qCInputKeyAction& action) override { Log("unregister", action); }
     void GetCurrentPadState(qSPadState& out) const override { out = m_oPad; }
-
-    qSPadState m_oPad;
-
-private:
-    void Log(const char* what, const qCInputKeyAction& action)
+    const qSInputKeyState& GetKeyState(u32 code) const override
     {
-        if (m_pJournal)
-            m_pJournal->Add("input", std::string(what) + " " + std::to_string(action.GetKeyCode()) + "/" +
-                                         std::to_string(action.GetSource()));
+        return code < qSInputKeyCode::Count ? m_aKeys[code] : qIInputServices::GetKeyState(code);
+    }
+    // Journals the registered actions, newest first, as "key/modifiers".
+    void LogRegisteredActions()
+    {
+        for (qCInputKeyAction* action : qCInputKeyAction::GetRegisteredActions())
+        {
+            if (m_pJournal)
+                m_pJournal->Add("input", "registered " + std::to_string(action->GetKeyCode()) + "/" +
+                                             std::to_string(action->GetKey(0).m_uModifiers));
+        }
     }
 
+    qSPadState m_oPad;
+    qSInputKeyState m_aKeys[qSInputKeyCode::Count];
+
+private:
     CJournal* m_pJournal;
     qIInputServices* m_pPrevious = nullptr;
 };
+
+// The action as if its key went down this step (down) or as if no key had been touched.
+inline void SimulateKey(qCInputKeyAction& action, bool down)
+{
+    action.ResetState();
+    if (!down)
+        return;
+    action.RequestSimulatedPress();
+    qSTime time;
+    time.Advance(0.1f);
+    action.Update(time);
+}

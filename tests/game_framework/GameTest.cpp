@@ -48,8 +48,6 @@ public:
         m_pPrevious = SetInputServices(this);
     }
     ~qCFakeInput() override { SetInputServices(m_pPrevious); }
-    void ActivateKeyAction(qCInputKeyAction&) override {}
-    void UnregisterKeyAction(qCInputKeyAction&) override {}
     void GetCurrentPadState(qSPadState& out) const override { out = m_oPad; }
     u32 GetKeyCount() const override { return u32(m_vNames.size()); }
     const char* GetKeyName(u32 code) const override { return m_vNames[code].c_str(); }

@@ -147,23 +147,142 @@ TEST_F(InputModuleTest, EngineActionsFireOnceAPressThroughTheEngineCalls)
     EXPECT_EQ(m_pModule->GetEngineActionCount(), 0u);
 }
 
-TEST_F(InputModuleTest, GameFrameworkActionsReadTheirKeysState)
+TEST_F(InputModuleTest, KeyActionsFollowTheKeyTableInsideTheStep)
 {
     ASSERT_EQ(GetInputServices(), m_pModule);
     qCInputKeyAction jump(qSInputKeyCode::Space, 0);
-    jump.Activate();
+    jump.Register();
     RecordPlatformScancode(44, true); // Space
     RecordPlatformMouseButton(1, true);
     Step();
-    EXPECT_TRUE(jump.IsFreshPress());
+    EXPECT_TRUE(jump.IsJustStroke());
     EXPECT_EQ(GetEngineInputCalls().m_pGetMouseButtons(), 1u);
     EXPECT_EQ(m_pModule->GetKeyFlags(qSInputKeyCode::Space) & 0x0C, 0x0Cu);
     EXPECT_STREQ(m_pModule->GetKeyName(qSInputKeyCode::Space), "Space");
     Step();
-    EXPECT_FALSE(jump.IsFreshPress());
-    EXPECT_TRUE(jump.IsHeld());
+    EXPECT_FALSE(jump.IsJustStroke());
+    EXPECT_TRUE(jump.IsPressed());
     jump.Unregister();
     RecordPlatformScancode(44, false);
     Step();
-    EXPECT_EQ(jump.GetState(), 0u);
+    EXPECT_FALSE(jump.IsPressed());
+}
+
+TEST_F(InputModuleTest, WheelAndDoubleClicksGiveOneStepPresses)
+{
+    const qSEngineInputCalls& calls = GetEngineInputCalls();
+    ASSERT_NE(calls.m_pSetWheelDirection, nullptr);
+    calls.m_pSetWheelDirection(3);
+    calls.m_pSetWheelDirection(1);
+    calls.m_pAddDoubleClick(0);
+    calls.m_pAddDoubleClick(0);
+    Step();
+    const qSInputKeyState& up = m_pModule->GetKeyState(qSInputKeyCode::MouseWheelUp);
+    const qSInputKeyState& left = m_pModule->GetKeyState(qSInputKeyCode::MouseDoubleLeft);
+    EXPECT_TRUE(up.IsJustPressed());
+    EXPECT_TRUE(left.IsJustPressed());
+    EXPECT_FALSE(m_pModule->GetKeyState(qSInputKeyCode::MouseDoubleRight).IsDown());
+    Step();
+    EXPECT_TRUE(up.IsJustReleased());
+    EXPECT_TRUE(left.IsJustReleased());
+    calls.m_pSetWheelDirection(-2);
+    Step();
+    EXPECT_TRUE(m_pModule->GetKeyState(qSInputKeyCode::MouseWheelDown).IsJustPressed());
+}
+
+TEST_F(InputModuleTest, BlockCounterBlocksTheNextStepsAndKeepsHeldKeys)
+{
+    qCInputKeyAction action(qSInputKeyCode::A, 0);
+    action.Register();
+    m_pModule->SetInputBlockCounter(2);
+    RecordPlatformScancode(4, true); // A
+    Step();
+    EXPECT_TRUE(m_pModule->GetKeyState(qSInputKeyCode::A).IsBlocked());
+    EXPECT_FALSE(action.IsJustStroke());
+    Step();
+    EXPECT_TRUE(m_pModule->GetKeyState(qSInputKeyCode::A).IsBlocked());
+    Step();
+    const qSInputKeyState& a = m_pModule->GetKeyState(qSInputKeyCode::A);
+    EXPECT_FALSE(a.IsBlocked());
+    EXPECT_TRUE(a.IsDown());
+    EXPECT_FALSE(a.IsJustPressed()); // the press is not reported again
+    EXPECT_NEAR(a.m_fHeldTime, 0.2f, 1e-5f);
+    EXPECT_FALSE(action.IsJustStroke());
+    EXPECT_TRUE(action.IsPressed());
+    action.Unregister();
+}
+
+TEST_F(InputModuleTest, LosingTheFocusReleasesHeldKeys)
+{
+    qIEngine* engine = qIEngine::GetInstance();
+    if (!engine)
+        GTEST_SKIP() << "no engine in this binary";
+    auto* previous = engine->m_pFocusTest;
+    static bool s_bFocus = true;
+    engine->m_pFocusTest = [](const qIEngine*) { return s_bFocus; };
+    RecordPlatformScancode(44, true);
+    Step();
+    s_bFocus = false;
+    Step();
+    EXPECT_TRUE(m_pModule->GetKeyState(qSInputKeyCode::Space).IsJustReleased());
+    s_bFocus = true;
+    Step();
+    EXPECT_TRUE(m_pModule->GetKeyState(qSInputKeyCode::Space).IsJustPressed());
+    engine->m_pFocusTest = previous;
+}
+
+TEST_F(InputModuleTest, TypedTextScansAndKeyNames)
+{
+    const qSEngineInputCalls& calls = GetEngineInputCalls();
+    calls.m_pAddTypedCharacter('h');
+    calls.m_pAddTypedCharacter(0x20AC);
+    EXPECT_TRUE(m_pModule->HasTypedText());
+    EXPECT_EQ(m_pModule->GetTypedCodePoints().GetCount(), 2u);
+    EXPECT_EQ(m_pModule->GetTypedCodePoints()[1], 0x20ACu);
+    m_pModule->ClearTypedText();
+    EXPECT_FALSE(m_pModule->HasTypedText());
+
+    // The any-key scan prefers the keyboard over the mouse.
+    RecordPlatformMouseButton(1, true);
+    RecordPlatformScancode(5, true); // B
+    Step();
+    u32 code = 0;
+    EXPECT_TRUE(m_pModule->ScanAny(qCInputModule::EScan::JustPressed, code));
+    EXPECT_EQ(code, u32(qSInputKeyCode::A + 1));
+    EXPECT_TRUE(m_pModule->ScanMouse(qCInputModule::EScan::Held, code));
+    EXPECT_EQ(code, u32(qSInputKeyCode::MouseLeft));
+    EXPECT_FALSE(m_pModule->ScanFirstPad(qCInputModule::EScan::Held, false, code));
+    EXPECT_EQ(code, 0u);
+    m_pModule->BlockKey(qSInputKeyCode::A + 1);
+    EXPECT_TRUE(m_pModule->ScanAny(qCInputModule::EScan::JustPressed, code));
+    EXPECT_EQ(code, u32(qSInputKeyCode::MouseLeft));
+
+    // Existing keys: the double clicks and the phone key have no source.
+    EXPECT_FALSE(m_pModule->GetKeyFlags(qSInputKeyCode::MouseDoubleLeft) & qSInputKeyState::kExists);
+    EXPECT_FALSE(m_pModule->GetKeyFlags(qSInputKeyCode::PhoneBack) & qSInputKeyState::kExists);
+    EXPECT_TRUE(m_pModule->GetKeyFlags(qSInputKeyCode::MouseWheelUp) & qSInputKeyState::kExists);
+    EXPECT_TRUE(m_pModule->GetKeyFlags(qSInputKeyCode::GetPadKey(3, 23)) & qSInputKeyState::kExists);
+    EXPECT_TRUE(qSInputKeyState().Test(qSInputKeyEventKind::JustStroke) == false);
+    EXPECT_STREQ(qSInputKeyEventKind::GetName(qSInputKeyEventKind::Pressed), "Pressed");
+}
+
+TEST_F(InputModuleTest, MouseDeltaAndCursorLock)
+{
+    m_pModule->SetMainWindowState(200, 100, 50, 20);
+    m_pModule->SetMainWindowState(200, 100, 60, 30);
+    EXPECT_EQ(m_pModule->GetMouseDelta().m_fX, 10.0f);
+    EXPECT_FLOAT_EQ(m_pModule->GetNormalisedMousePosition().m_fX, 0.3f);
+    EXPECT_FLOAT_EQ(m_pModule->GetNormalisedMouseDelta().m_fY, 0.1f);
+    EXPECT_EQ(m_pModule->GetTimeSinceMouseMove(), 0.0f);
+    m_pModule->SetMainWindowState(200, 100, 60, 30);
+    EXPECT_EQ(m_pModule->GetMouseDelta().m_fX, 0.0f);
+
+    // Locked, every frame measures from the lock centre.
+    m_pModule->SetCursorLock(true);
+    EXPECT_TRUE(m_pModule->IsCursorHidden());
+    m_pModule->SetMainWindowState(200, 100, 65, 30);
+    m_pModule->SetMainWindowState(200, 100, 65, 30);
+    EXPECT_EQ(m_pModule->GetMouseDelta().m_fX, 5.0f);
+    m_pModule->SetCursorLock(false);
+    EXPECT_FALSE(m_pModule->IsCursorHidden());
 }

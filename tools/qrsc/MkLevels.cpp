@@ -28,6 +28,7 @@
 #include "entity/gameplay/Hittable.h"
 #include "game_framework/BuiltinGameCalls.h"
 #include "game_framework/GameLevel.h"
+#include "game_framework/GameTest.h"
 #include "game_framework/LevelFile.h"
 #include "game_framework/LevelIdentifier.h"
 #include "game_framework/LevelLink.h"
@@ -89,6 +90,7 @@ void MakeIdentifier(const SSampleLevel& level, qCGameLevelIdentifier& out)
 
 // The line the timer's call logs: the demo run looks for it.
 constexpr const char* kTimerMessage = "Sample timer: one second of scene time";
+constexpr const char* kInputMessage = "Sample input: space pressed";
 // The line the spawned entity's game-call component logs when it is activated.
 constexpr const char* kEntityMessage = "Sample entity: its game call component is active";
 // The spawned entity's text constant.
@@ -123,6 +125,21 @@ void AddRootObjects(qCGameLevel& level, const SSampleLevel& sample)
     log->m_sMsg = qCTStringRef<qChar>(kTimerMessage);
     log->m_eLevel = qSLogLevel::Info;
     timer->m_oAllLoopsEndSignal.AddCall(log, true);
+    // Every frame the input tester looks at Space; a fresh press is logged.
+    auto* inputTimer = AddObject<qCTimerGo>(level, "SampleInputTimer");
+    inputTimer->m_bBeginOnGameStart = true;
+    inputTimer->m_fLoopDuration = 0.001f;
+    inputTimer->m_uLoopsCount = 1000000000u;
+    auto* onSpace = new qCConditionalGameCall();
+    auto* tester = new qCInputTesterGameTest();
+    tester->m_uKey = qCInputTesterGameTest::kSpaceKey;
+    tester->m_uMode = qCInputTesterGameTest::Mode_JustStroke;
+    onSpace->m_oProbe.SetTest(tester);
+    auto* inputLog = new qCLogGameCall();
+    inputLog->m_sMsg = qCTStringRef<qChar>(kInputMessage);
+    inputLog->m_eLevel = qSLogLevel::Info;
+    onSpace->m_oSignalSuccess.AddCall(inputLog, true);
+    inputTimer->m_oOneLoopEndSignal.AddCall(onSpace, true);
     AddObject<qCCounterGo>(level, "SampleCounter");
     AddObject<qCIntScriptValueGO>(level, "SampleValue");
     auto* spawner = AddObject<qCEntitySpawnerGo>(level, "SampleSpawner");

@@ -28,7 +28,12 @@ struct qSInputKeyCode
         Ctrl = 76,
         Alt = 77,
         Space = 78,
+        Tab = 79,
+        CapsLock = 80,
+        Backspace = 81,
         PrintScreen = 82,
+        Pause = 83,
+        SquaredTwo = 84,
         LastKeyboard = 84,
         MouseLeft = 85,
         MouseRight = 86,
@@ -58,6 +63,29 @@ struct qSInputKeyCode
     // The Windows virtual key the desktop reports the code as; 0 for codes without one.
     static u32 GetVirtualKey(u32 code);
     static u32 GetPadKey(u32 slot, u32 button) { return IndexedPad + kPadKeyCount * slot + button; }
+
+    static bool IsKeyboard(u32 code) { return code >= A && code <= LastKeyboard; }
+    static bool IsMouse(u32 code) { return code >= MouseLeft && code <= MouseWheelDown; }
+    static bool IsPad(u32 code) { return code >= FirstPad && code < PhoneBack; }
+    static bool IsPadDirection(u32 code) { return IsPad(code) && (code - FirstPad) % kPadKeyCount >= 12; }
+    static bool IsPadButton(u32 code) { return IsPad(code) && !IsPadDirection(code); }
+
+    // Appends the display names of the present codes (0 and 263 are absent) joined by "+",
+    // skipping a code equal to an earlier one: Ctrl, Shift and A give "Ctrl+Shift+A".
+    static void AppendComboText(qCTString<qChar>& out, u32 ctrl, u32 alt, u32 shift, u32 key);
+    static void AppendComboText(qCTString<qCharW>& out, u32 ctrl, u32 alt, u32 shift, u32 key);
+};
+
+// What a key event of level data tests ("Input Event Kind").
+struct qSInputKeyEventKind
+{
+    enum EType : u32
+    {
+        JustStroke = 0,
+        JustReleased = 1,
+        Pressed = 2,
+    };
+    static const char* GetName(EType kind);
 };
 
 // One key's state; the flags keep bits 5 to 7 for their owners.
@@ -83,6 +111,8 @@ struct qSInputKeyState
     // One step: blocked while the input-block counter runs; the held time grows while down; a
     // change of level records the press (time, held 0) or the release.
     void Update(bool down, bool blocked, f32 elapsed, f32 total);
+    // Just stroke and just released count only when not blocked; pressed is the level.
+    bool Test(qSInputKeyEventKind::EType kind) const;
 };
 
 // Modifier bits of key combinations and of the module's modifier byte.

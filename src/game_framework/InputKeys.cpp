@@ -1,4 +1,4 @@
-#include "input/InputKeys.h"
+#include "game_framework/InputKeys.h"
 
 #include "kernel/text/AsciiCase.h"
 
@@ -189,4 +189,74 @@ void qSInputKeyState::Update(bool down, bool blocked, f32 elapsed, f32 total)
     {
         m_uFlags = u8((m_uFlags & ~kDown) | kJustReleased);
     }
+}
+
+bool qSInputKeyState::Test(qSInputKeyEventKind::EType kind) const
+{
+    switch (kind)
+    {
+    case qSInputKeyEventKind::JustStroke: return IsJustPressed() && !IsBlocked();
+    case qSInputKeyEventKind::JustReleased: return IsJustReleased() && !IsBlocked();
+    case qSInputKeyEventKind::Pressed: return IsDown();
+    }
+    return false;
+}
+
+const char* qSInputKeyEventKind::GetName(EType kind)
+{
+    switch (kind)
+    {
+    case JustStroke: return "Just stroke";
+    case JustReleased: return "Just released";
+    case Pressed: return "Pressed";
+    }
+    return "";
+}
+
+namespace
+{
+template <class T>
+void AppendCombo(qCTString<T>& out, u32 ctrl, u32 alt, u32 shift, u32 key)
+{
+    const u32 codes[4] = {ctrl, alt, shift, key};
+    bool first = true;
+    for (u32 i = 0; i < 4; ++i)
+    {
+        const u32 code = codes[i];
+        if (code == 0 || code >= qSInputKeyCode::NoKey)
+            continue;
+        bool repeated = false;
+        for (u32 j = 0; j < i; ++j)
+            repeated = repeated || codes[j] == code;
+        if (repeated)
+            continue;
+        if (!first)
+            out.AppendChar(T('+'));
+        first = false;
+        for (const char* c = qSInputKeyCode::GetDisplayName(code); *c; ++c)
+        {
+            // Wide text takes the superscript two as one character.
+            if constexpr (sizeof(T) == 2)
+            {
+                if ((u8(c[0]) & 0xE0) == 0xC0 && (u8(c[1]) & 0xC0) == 0x80)
+                {
+                    out.AppendChar(T(((u8(c[0]) & 0x1F) << 6) | (u8(c[1]) & 0x3F)));
+                    ++c;
+                    continue;
+                }
+            }
+            out.AppendChar(T(u8(*c)));
+        }
+    }
+}
+} // namespace
+
+void qSInputKeyCode::AppendComboText(qCTString<qChar>& out, u32 ctrl, u32 alt, u32 shift, u32 key)
+{
+    AppendCombo(out, ctrl, alt, shift, key);
+}
+
+void qSInputKeyCode::AppendComboText(qCTString<qCharW>& out, u32 ctrl, u32 alt, u32 shift, u32 key)
+{
+    AppendCombo(out, ctrl, alt, shift, key);
 }

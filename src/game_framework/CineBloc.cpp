@@ -1,0 +1,57 @@
+#include "game_framework/CineBloc.h"
+
+#include "kernel/serialize/Serializer.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaField.h"
+
+namespace
+{
+qFnCinematicScene gpSceneGetter = nullptr;
+
+void FillDurationCineBloc(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetVersion(1, 0);
+    meta->SetLabel("Duration cinematic bloc"_qs);
+}
+
+void FillFloatRampCineBloc(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetVersion(1, 0);
+    meta->SetLabel("Float ramp cinematic bloc"_qs);
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qICineBloc, qISerializable, MetaClassOption_Abstract, nullptr)
+Q_META_CLASS_REGISTER(qIDurationCineBloc, qICineBloc, MetaClassOption_Abstract, &FillDurationCineBloc)
+Q_META_CLASS_REGISTER(qIFloatRampCineBloc, qIDurationCineBloc, MetaClassOption_Abstract, &FillFloatRampCineBloc)
+
+void SetCinematicSceneGetter(qFnCinematicScene getter)
+{
+    gpSceneGetter = getter;
+}
+
+qIGameScene* qICineBloc::GetScene() const
+{
+    return gpSceneGetter ? gpSceneGetter(m_pCinematic) : nullptr;
+}
+
+bool qIDurationCineBloc::Serialize(qISerializer& s)
+{
+    return qICineBloc::Serialize(s) && s.SerializeFloat(m_fDuration, "");
+}
+
+qIFloatRampCineBloc::qIFloatRampCineBloc(f32 duration) : qIDurationCineBloc(duration)
+{
+    m_oRamp.SetRange(0.0f, 1.0f);
+    m_oRamp._SelectEvaluator();
+}
+
+bool qIFloatRampCineBloc::Serialize(qISerializer& s)
+{
+    return qIDurationCineBloc::Serialize(s) && m_oRamp.Serialize(s);
+}
+
+f32 qIFloatRampCineBloc::EvaluateAt(f32 time) const
+{
+    return m_oRamp.Evaluate(m_fDuration > 0.0f ? time / m_fDuration : 0.0f);
+}

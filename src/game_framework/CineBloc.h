@@ -1,0 +1,70 @@
+// Cine blocs: the effect blocs of a cinematic's timeline. The cinematic player (a higher layer)
+// starts, updates and stops them; blocs of lower layers reach the cinematic's scene through the
+// getter the player installs.
+#pragma once
+
+#include "maths/Ramp.h"
+#include "meta/Serializable.h"
+#include "platform/Types.h"
+
+class qCCinematic;
+class qIGameScene;
+
+class qICineBloc : public qISerializable
+{
+    Q_META_CLASS(qICineBloc, 0x01391CFCu)
+
+public:
+    virtual qICineBloc* Clone() const = 0;
+    // The bloc's span begins and ends; the playing flag follows.
+    virtual void OnStart() { m_bPlaying = true; }
+    virtual void OnStop() { m_bPlaying = false; }
+    // Inside the span: the cinematic's time, seconds from the bloc's start.
+    virtual void OnUpdate(f32 time) { (void)time; }
+
+    qCCinematic* GetCinematic() const { return m_pCinematic; }
+    void SetCinematic(qCCinematic* cinematic) { m_pCinematic = cinematic; }
+    bool IsPlaying() const { return m_bPlaying; }
+    // The scene the bloc's cinematic plays in; null when none.
+    qIGameScene* GetScene() const;
+
+protected:
+    qCCinematic* m_pCinematic = nullptr; // the holder; not owned
+    bool m_bPlaying = false;
+};
+
+using qFnCinematicScene = qIGameScene* (*)(const qCCinematic* cinematic);
+void SetCinematicSceneGetter(qFnCinematicScene getter);
+
+// A bloc whose span has a stored length; each concrete bloc passes its own default.
+class qIDurationCineBloc : public qICineBloc
+{
+    Q_META_CLASS(qIDurationCineBloc, 0x01391CFDu)
+
+public:
+    explicit qIDurationCineBloc(f32 duration) : m_fDuration(duration) {}
+
+    // The base, then the duration.
+    bool Serialize(qISerializer& s) override;
+    f32 GetDuration() const { return m_fDuration; }
+    void SetDuration(f32 duration) { m_fDuration = duration; }
+
+protected:
+    f32 m_fDuration;
+};
+
+// A duration bloc that follows a float ramp over its span.
+class qIFloatRampCineBloc : public qIDurationCineBloc
+{
+    Q_META_CLASS(qIFloatRampCineBloc, 0x0726B24Au)
+
+public:
+    explicit qIFloatRampCineBloc(f32 duration = 1.0f);
+
+    // The duration bloc, then the ramp.
+    bool Serialize(qISerializer& s) override;
+    // The ramp at time / duration (0 for a span of no length).
+    f32 EvaluateAt(f32 time) const;
+
+    qCFloatRamp m_oRamp;
+};
