@@ -26,11 +26,11 @@ qCVec3 qIGame::s_vFreeCameraDefaultTarget{100.0f, 30.0f, 80.0f};
 qIGame::qIGame() : m_oStateStack(this)
 {
     gGame = this;
-    m_oFreeCamera.m_vEye = qCVec3(0.0f, 0.0f, 0.0f);
-    m_oFreeCamera.m_vTarget = qCVec3(100.0f, 30.0f, 80.0f);
-    m_oFreeCamera.m_bPerspective = true;
-    s_vFreeCameraDefaultEye = m_oFreeCamera.m_vEye;
-    s_vFreeCameraDefaultTarget = m_oFreeCamera.m_vTarget;
+    m_oFreeCamera.m_v3Eye = qCVec3(0.0f, 0.0f, 0.0f);
+    m_oFreeCamera.m_v3Target = qCVec3(100.0f, 30.0f, 80.0f);
+    m_oFreeCamera.m_bOrthographic = false;
+    s_vFreeCameraDefaultEye = m_oFreeCamera.m_v3Eye;
+    s_vFreeCameraDefaultTarget = m_oFreeCamera.m_v3Target;
 }
 
 qIGame::~qIGame()
@@ -257,9 +257,9 @@ void qIGame::SetFreeCamera(bool enable, bool copyGameCamera, bool alsoSecondView
     m_bFreeCameraSecondView = enable && alsoSecondView;
     if (enable && copyGameCamera)
     {
-        m_oFreeCamera.m_vEye = m_oGameCamera.m_vEye;
-        m_oFreeCamera.m_vTarget = m_oGameCamera.m_vTarget;
-        m_oFreeCamera.m_vUp = m_oGameCamera.m_vUp;
+        m_oFreeCamera.m_v3Eye = m_oGameCamera.m_v3Eye;
+        m_oFreeCamera.m_v3Target = m_oGameCamera.m_v3Target;
+        m_oFreeCamera.m_v3Up = m_oGameCamera.m_v3Up;
         m_oFreeCamera.m_fFov = m_oGameCamera.m_fFov;
     }
 }
@@ -386,7 +386,7 @@ qCVec3 qIGame::GetDebugMoveVector() const
 qCVec3 qIGame::GetDebugMoveWorldDirection() const
 {
     const qCVec2 input = GetDebugMoveInput();
-    const qCVec3 direction = m_oGameCamera.GetRightAxis() * input.m_fX + m_oGameCamera.GetViewAxis() * input.m_fY;
+    const qCVec3 direction = m_oGameCamera.GetHorizontalRightAxis() * input.m_fX + m_oGameCamera.GetViewAxis() * input.m_fY;
     return -direction;
 }
 

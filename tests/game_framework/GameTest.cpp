@@ -191,6 +191,8 @@ TEST_F(GameTest, DebugMoveInputComesFromTheArrowsElseFromThePad)
 
     // Right and Up held, the game camera looking along +z from the origin.
     input.m_Flags = {{59, 0x04}, {62, 0x04}};
+    game.GetGameCamera().m_v3Eye = qCVec3(0.0f, 0.0f, 0.0f);
+    game.GetGameCamera().m_v3Target = qCVec3(0.0f, 0.0f, 10.0f);
     ExpectVec(game.GetDebugMoveVector(), -h, 0.0f, h);
     // minus (right axis (1, 0, 0) * x + view axis (0, 0, -1) * y)
     ExpectVec(game.GetDebugMoveWorldDirection(), -h, 0.0f, -h);
@@ -200,21 +202,21 @@ TEST_F(GameTest, DebugMoveInputComesFromTheArrowsElseFromThePad)
 TEST_F(GameTest, TheFreeCameraReplacesTheGameCameraInTheViewsItIsSetFor)
 {
     qCTestGame game;
-    ExpectVec(game.GetFreeCamera().m_vEye, 0.0f, 0.0f, 0.0f);
-    ExpectVec(game.GetFreeCamera().m_vTarget, 100.0f, 30.0f, 80.0f);
+    ExpectVec(game.GetFreeCamera().m_v3Eye, 0.0f, 0.0f, 0.0f);
+    ExpectVec(game.GetFreeCamera().m_v3Target, 100.0f, 30.0f, 80.0f);
     ExpectVec(qIGame::s_vFreeCameraDefaultTarget, 100.0f, 30.0f, 80.0f);
-    ExpectVec(game.GetGameCamera().m_vTarget, 0.0f, 0.0f, 10.0f);
+    ExpectVec(game.GetGameCamera().m_v3Target, 0.0f, 0.0f, 0.0f); // the camera's own default
 
-    game.GetGameCamera().m_vEye = qCVec3(1.0f, 2.0f, 3.0f);
+    game.GetGameCamera().m_v3Eye = qCVec3(1.0f, 2.0f, 3.0f);
     game.GetGameCamera().m_fFov = 55.0f;
     game.SetFreeCamera(true, false, false);
     EXPECT_EQ(&game.GetFirstViewCamera(), &game.GetFreeCamera());
     EXPECT_EQ(&game.GetSecondViewCamera(), &game.GetGameCamera());
-    ExpectVec(game.GetFreeCamera().m_vEye, 0.0f, 0.0f, 0.0f); // not copied
+    ExpectVec(game.GetFreeCamera().m_v3Eye, 0.0f, 0.0f, 0.0f); // not copied
 
     game.SetFreeCamera(true, true, true);
     EXPECT_EQ(&game.GetSecondViewCamera(), &game.GetFreeCamera());
-    ExpectVec(game.GetFreeCamera().m_vEye, 1.0f, 2.0f, 3.0f);
+    ExpectVec(game.GetFreeCamera().m_v3Eye, 1.0f, 2.0f, 3.0f);
     EXPECT_EQ(game.GetFreeCamera().m_fFov, 55.0f);
 
     game.SetFreeCamera(false, true, true);

@@ -1,0 +1,94 @@
+// The scene's camera context: each frame it takes the one requested camera object (or the current
+// staging zone's), cuts or blends to it on a switch, writes the result into the game camera and
+// then runs the camera modifier tree over it.
+#pragma once
+
+#include "app/Scheduler.h"
+#include "cameras/CameraInterface.h"
+#include "cameras/CameraModifier.h"
+#include "game_framework/SceneContext.h"
+#include "kernel/containers/NodeList.h"
+#include "render/Camera.h"
+
+#include <functional>
+#include <vector>
+
+class qCGameScene;
+
+class qCCameraSceneContext : public qIGameSceneContext
+{
+    Q_META_CLASS(qCCameraSceneContext, 0x03641BB3u)
+public:
+    static constexpr i32 kClearStepPriority = 12000;
+    static constexpr i32 kFinalStepPriority = -5000;
+    using CameraChangedListener = std::function<void(qICameraInterfaceGo*)>;
+
+    qCCameraSceneContext();
+    ~qCCameraSceneContext() override;
+
+    void Attach(qIGameScene* scene) override;
+    void Detach(qIGameScene* scene) override;
+    void OnSceneStart() override;
+    void DebugDraw(qCImRenderer* renderer) override;
+
+    // Valid for the current frame only: whoever wants a camera requests it every frame.
+    void RequestCamera(qICameraInterfaceGo* camera);
+    void RegisterStaging(qCCameraStagingGO* staging);
+    void UnregisterStaging(qCCameraStagingGO* staging);
+    // Clears every pointer to camera (it is leaving or being destroyed).
+    void OnCameraRemoved(qICameraInterfaceGo* camera);
+    void ResetBlend();
+
+    bool IsSnapping() const { return m_bSnap; }
+    qICameraInterfaceGo* GetActiveCamera() const { return m_pActiveCamera; }
+    qICameraInterfaceGo* GetCurrentCamera() const { return m_pRequestedCamera; }
+    qCCameraStagingGO* GetCurrentStaging() const { return m_pCurrentStaging; }
+    const qCVec3& GetCurrentLookAt() const { return m_v3CurrentLookAt; }
+    bool IsBlending() const { return m_fBlendDuration > 0.0f; }
+    f32 GetBlendDuration() const { return m_fBlendDuration; }
+    qCCameraModifier& GetRootModifier() { return m_oRootModifier; }
+    std::vector<CameraChangedListener>& GetCameraChangedListeners() { return m_vListeners; }
+
+    // The camera written each frame: the game's game camera once attached to a scene of a game,
+    // else a camera of the context's own (or the one given here).
+    void SetOutputCamera(qCCamera* camera) { m_pOutput = camera; }
+    qCCamera& GetOutputCamera();
+
+    // The two scene steps (public for the scene's scheduler and for tests).
+    void _ClearCurrentCamera(const qSTime& time);
+    void _FinalCameraUpdate(const qSTime& time);
+
+    // max(angular, positional) share of duration still left between snapshot and new, relative
+    // to old and new.
+    static f32 ComputeInterruptedBlendTime(const qCCamera& old, const qCCamera& snapshot, const qCCamera& next,
+                                           f32 duration);
+
+private:
+    // True when candidate lies on staging's parent chain.
+    static bool IsAncestor(const qCCameraStagingGO* candidate, const qCCameraStagingGO* staging);
+    void LogSwitch() const;
+
+    qCGameScene* m_pGameScene = nullptr;
+    qCCallScheduleStep m_oClearStep;
+    qCCallScheduleStep m_oFinalStep;
+    qCCameraModifier m_oRootModifier;
+    std::vector<CameraChangedListener> m_vListeners;
+    f32 m_fBlendElapsed = 0.0f;
+    f32 m_fBlendDuration = 0.0f;
+    bool m_bBlending = false;
+    qCCamera m_oBlendSnapshot;
+    bool m_bNoPreviousCamera = true;
+    qCCamera m_oLastOutput;
+    qICameraInterfaceGo* m_pActiveCamera = nullptr;
+    qICameraInterfaceGo* m_pBlendSource = nullptr;
+    qICameraInterfaceGo* m_pRequestedCamera = nullptr;
+    qCCameraStagingGO* m_pCurrentStaging = nullptr;
+    qCCameraStagingGO* m_pPreviousStaging = nullptr;
+    bool m_bSnap = true;
+    u32 m_uSnapFrames = 0;
+    // The registered (active) zones, newest first.
+    qCTVector<qCCameraStagingGO*> m_vpStagings;
+    qCVec3 m_v3CurrentLookAt{0.0f, 0.0f, 0.0f};
+    qCCamera m_oOwnOutput;
+    qCCamera* m_pOutput = nullptr;
+};
