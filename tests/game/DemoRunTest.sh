@@ -19,16 +19,21 @@ fail() {
     exit 1
 }
 
-# run <ready line> [env assignments...]: the program in the background until it logs the ready
-# line (start-up under a loaded machine can take many seconds), three more seconds, then SIGINT.
-# Gives up waiting after 50 s; the checks below then name what is missing.
+# run <ready lines> [env assignments...]: the program in the background until it has logged every
+# ready line ("|" between them; start-up under a loaded machine can take many seconds), three more
+# seconds, then SIGINT. Gives up waiting after 50 s; the checks below then name what is missing.
 run() {
-    local ready=$1 waited=0 pid
+    local ready=$1 waited=0 pid line missing
     shift
     env "$@" XDG_CONFIG_HOME="$config" "$program" -cmdline > "$out" 2>&1 &
     pid=$!
     while kill -0 "$pid" 2>/dev/null && [ "$waited" -lt 500 ]; do
-        grep -q -- "$ready" "$out" && break
+        missing=0
+        IFS='|' read -ra lines <<< "$ready"
+        for line in "${lines[@]}"; do
+            grep -q -- "$line" "$out" || missing=1
+        done
+        [ "$missing" -eq 0 ] && break
         sleep 0.1
         waited=$((waited + 1))
     done
@@ -37,9 +42,10 @@ run() {
     wait "$pid"
 }
 
-# The last line the sample data logs by itself: the logic sub-level's alert state, one second in.
+# The lines the sample data logs by itself, the last of them some seconds in.
 ready="main window open"
-[ -e TiklinsResources/Levels/Game/Game_Root.level.ot ] && ready="sample: logic state alert"
+[ -e TiklinsResources/Levels/Game/Game_Root.level.ot ] &&
+    ready="sample: logic state alert|sample: target destroyed|sample: checkpoint B current|sample: detector enter"
 
 run "$ready" SDL_VIDEODRIVER=offscreen
 rc=$?
