@@ -218,7 +218,7 @@ void qCLensRenderLayer::Render(qCRenderPipeline&, qCRenderView& view)
 {
     qIRenderModule* module = qIRenderModule::GetInstance();
     // Flares belong to perspective views only.
-    if (!module || !m_pCamera || !m_pCamera->m_bPerspective || !view.m_pTarget)
+    if (!module || !m_pCamera || m_pCamera->m_bOrthographic || !view.m_pTarget)
         return;
     const qCUInt2 size(view.m_pTarget->m_uWidth, view.m_pTarget->m_uHeight);
     if (size.m_uX == 0 || size.m_uY == 0)

@@ -391,7 +391,7 @@ TEST_F(LensRenderLayerTest, TheLayerDrawsItsBatchesForAPerspectiveCameraOnly)
     layer->Render(pipeline, view);
     EXPECT_EQ(m_oModule.m_vDrawnTriangles, (std::vector<u32>{1}));
 
-    camera.m_bPerspective = false;
+    camera.m_bOrthographic = true;
     m_oModule.m_vDrawnTriangles.clear();
     layer->Render(pipeline, view);
     EXPECT_TRUE(m_oModule.m_vDrawnTriangles.empty());

@@ -89,23 +89,22 @@ void qCEntityCpntKeyController::PreUpdate(const qSTime&)
 {
     if (!m_pKeyAction)
         return;
-    const u32 state = m_pKeyAction->GetState();
-    const bool free = !(state & qCInputKeyAction::kStateBlocked);
-    const bool down = (state & qCInputKeyAction::kStateDown) != 0;
-    if (m_pKeyAction->IsFreshPress())
+    // The action reports edges only while it is free (not blocked, consumed or outside the
+    // enabled input groups).
+    if (m_pKeyAction->IsJustStroke())
     {
         Request(m_pHeldCpnt, true);
         Request(m_pPressedCpnt, true);
         m_bToggled = !m_bToggled;
         Request(m_pToggledCpnt, m_bToggled);
+        m_bWasDown = true;
     }
-    else if (m_bWasDown && !down && free)
-        Request(m_pHeldCpnt, false);
     // A press the action did not see leaves no release to see either.
-    if (free)
-        m_bWasDown = down;
-    else if (!down)
+    else if (m_bWasDown && m_pKeyAction->IsJustReleased())
+    {
+        Request(m_pHeldCpnt, false);
         m_bWasDown = false;
+    }
 }
 
 void qCEntityCpntKeyController::OnDeactivate()

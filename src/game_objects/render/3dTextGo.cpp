@@ -73,17 +73,17 @@ const qCFont* SystemFont()
 
 qCMatrix4 GetCameraWorldMatrix(const qCCamera& camera)
 {
-    qCVec3 back = camera.m_vEye - camera.m_vTarget;
+    qCVec3 back = camera.m_v3Eye - camera.m_v3Target;
     if (!(back.Dot(back) > 1e-12f))
         back = qCVec3(0.0f, 0.0f, 1.0f);
     back.Normalize();
-    qCVec3 right = camera.m_vUp.Cross(back);
+    qCVec3 right = camera.m_v3Up.Cross(back);
     if (!(right.Dot(right) > 1e-12f))
         right = qCVec3(1.0f, 0.0f, 0.0f);
     right.Normalize();
     const qCVec3 up = back.Cross(right);
     qCMatrix4 m;
-    m.SetAxesAndTranslation(right, up, back, camera.m_vEye);
+    m.SetAxesAndTranslation(right, up, back, camera.m_v3Eye);
     return m;
 }
 

@@ -707,15 +707,15 @@ bool qCRenderPipeline::CapturePanorama(const qSPanoramaDesc& desc, const qCTStri
         return false;
     }
     qCCamera camera;
-    camera.m_vEye = desc.m_vPosition;
+    camera.m_v3Eye = desc.m_vPosition;
     camera.m_fNear = desc.m_fNear;
     camera.m_fFar = desc.m_fFar;
     camera.m_fFov = desc.m_fFov;
     qCImage faces[6];
     for (u32 face = 0; face < 6; ++face)
     {
-        camera.m_vTarget = desc.m_vPosition + kPanoramaFaces[face].m_vDirection;
-        camera.m_vUp = kPanoramaFaces[face].m_vUp;
+        camera.m_v3Target = desc.m_vPosition + kPanoramaFaces[face].m_vDirection;
+        camera.m_v3Up = kPanoramaFaces[face].m_vUp;
         if (!RenderPanoramaFace(camera, face, faces[face]) || faces[face].GetWidth() != width ||
             faces[face].GetHeight() != height)
         {

@@ -12,6 +12,31 @@
 
 namespace
 {
+// Key states set by hand; each frame updates the registered key actions, as the input module does.
+class CTestKeys : public qIInputServices
+{
+public:
+    CTestKeys() { m_pPrevious = SetInputServices(this); }
+    ~CTestKeys() override { SetInputServices(m_pPrevious); }
+
+    void GetCurrentPadState(qSPadState& out) const override { out = qSPadState(); }
+    const qSInputKeyState& GetKeyState(u32 code) const override { return m_aKeys[code]; }
+
+    // The key's state for the next frame; a blocked key is consumed for every action on it.
+    void Set(u32 code, bool down, bool blocked)
+    {
+        m_oTime.Advance(0.02f);
+        m_aKeys[code].Update(down, blocked, 0.02f, m_oTime.m_fTotal);
+        qCInputKeyAction::UpdateAll(m_oTime);
+    }
+
+    qSInputKeyState m_aKeys[qSInputKeyCode::Count];
+    qSTime m_oTime;
+
+private:
+    qIInputServices* m_pPrevious = nullptr;
+};
+
 class KeyControllerTest : public ::testing::Test
 {
 protected:
@@ -33,15 +58,19 @@ protected:
     }
     qCEntityCpntKeyController* Keys() const { return static_cast<qCEntityCpntKeyController*>(m_pEntity->GetCpnts()[0]); }
     bool Active(u32 index) const { return m_pEntity->GetCpnts()[index]->IsActive(); }
-    // One frame with the key action in state.
+    // One frame with the key down or up, free or blocked.
     void Frame(u32 state)
     {
-        Keys()->GetKeyAction()->SetState(state);
+        m_oInput.Set(Keys()->GetKeyAction()->GetKeyCode(), (state & kDown) != 0, (state & kBlocked) != 0);
         Keys()->PreUpdate(qSTime{0.02f, 0.02f});
     }
 
-    static constexpr u32 kPress = qCInputKeyAction::kStatePressed | qCInputKeyAction::kStateDown;
-    static constexpr u32 kHold = qCInputKeyAction::kStateDown;
+    static constexpr u32 kDown = 1;
+    static constexpr u32 kBlocked = 2;
+    static constexpr u32 kPress = kDown;
+    static constexpr u32 kHold = kDown;
+
+    CTestKeys m_oInput;
 
     CTestEntityHost m_oHost;
     qCEntityCpntKeyControllerSettings m_oKeys;
@@ -74,12 +103,12 @@ TEST_F(KeyControllerTest, HeldToggledAndPressedFollowTheKey)
 
 TEST_F(KeyControllerTest, BlockedPressesAndTheirReleasesChangeNothing)
 {
-    Frame(kPress | qCInputKeyAction::kStateBlocked0);
+    Frame(kPress | kBlocked);
     Frame(0);
     EXPECT_EQ(CJournalCpnt::s_sJournal, "");
     // Seen pressed, released while blocked: the held component stays.
     Frame(kPress);
-    Frame(qCInputKeyAction::kStateBlocked1);
+    Frame(kBlocked);
     EXPECT_TRUE(Active(1));
 }
 

@@ -363,16 +363,16 @@ TEST_F(Text3dTest, OldObjectDataTakesTheSizeFromTheScale)
 TEST(Text3dCamera, WorldMatrixHasTheCamerasAxesAndEye)
 {
     qCCamera camera;
-    camera.m_vEye = qCVec3(0.0f, 0.0f, 10.0f);
-    camera.m_vTarget = qCVec3(0.0f, 0.0f, 0.0f);
+    camera.m_v3Eye = qCVec3(0.0f, 0.0f, 10.0f);
+    camera.m_v3Target = qCVec3(0.0f, 0.0f, 0.0f);
     const qCMatrix4 m = GetCameraWorldMatrix(camera);
     EXPECT_EQ(m.GetRow(0), qCVec3(1.0f, 0.0f, 0.0f));
     EXPECT_EQ(m.GetRow(1), qCVec3(0.0f, 1.0f, 0.0f));
     EXPECT_EQ(m.GetRow(2), qCVec3(0.0f, 0.0f, 1.0f));
-    EXPECT_EQ(m.GetTranslation(), camera.m_vEye);
+    EXPECT_EQ(m.GetTranslation(), camera.m_v3Eye);
     // Eye on the target, or looking along the up axis: still a frame, never NaN.
-    camera.m_vTarget = camera.m_vEye;
+    camera.m_v3Target = camera.m_v3Eye;
     EXPECT_TRUE(GetCameraWorldMatrix(camera).IsFinite());
-    camera.m_vTarget = qCVec3(0.0f, 5.0f, 10.0f);
+    camera.m_v3Target = qCVec3(0.0f, 5.0f, 10.0f);
     EXPECT_TRUE(GetCameraWorldMatrix(camera).IsFinite());
 }

@@ -263,7 +263,7 @@ class CFacePipeline : public qCRenderPipeline
 public:
     bool RenderPanoramaFace(qCCamera& camera, u32 face, qCImage& out) override
     {
-        m_vFaces.push_back({camera.m_vTarget - camera.m_vEye, camera.m_vUp});
+        m_vFaces.push_back({camera.m_v3Target - camera.m_v3Eye, camera.m_v3Up});
         SetSize(out, m_pView->m_oViewport.m_uWidth, m_pView->m_oViewport.m_uHeight);
         for (u32 i = 0; i < out.GetWidth() * out.GetHeight(); ++i)
         {

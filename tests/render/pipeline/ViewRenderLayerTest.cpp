@@ -69,7 +69,7 @@ TEST_F(ViewRenderLayerTest, ProjectionFollowsTheCameraAndTheOutputAspect)
     qCViewRenderLayer::ComputeProjection(camera, 1920, 1080, projection);
     EXPECT_NEAR(projection.m_af[1][1] / projection.m_af[0][0], 2.0f, 1e-5f);
 
-    camera.m_bPerspective = false;
+    camera.m_bOrthographic = true;
     camera.m_fOrthoHeight = 4.0f;
     qCViewRenderLayer::ComputeProjection(camera, 1920, 1080, projection);
     EXPECT_FLOAT_EQ(projection.m_af[0][0], 2.0f / (4.0f * 2.0f));
@@ -112,8 +112,8 @@ TEST_F(ViewRenderLayerTest, PrepareFrameSizesAlwaysAndUpdatesTheCameraOnlyWhenAc
     layer->m_fSizeScale = 0.5f;
     qCMaterialRenderPass* pass = layer->AddOpaquePass(nullptr);
     qCCamera camera;
-    camera.m_vEye = qCVec3(0.0f, 0.0f, -5.0f);
-    camera.m_vTarget = qCVec3(0.0f, 0.0f, 0.0f);
+    camera.m_v3Eye = qCVec3(0.0f, 0.0f, -5.0f);
+    camera.m_v3Target = qCVec3(0.0f, 0.0f, 0.0f);
     layer->SetCamera(&camera);
     layer->m_uVariantFlags = 0x3;
     layer->m_bForwardLighting = true;

@@ -7,21 +7,13 @@
 #include "kernel/containers/NodeList.h"
 #include "maths/Matrix.h"
 #include "maths/Vector.h"
+#include "render/Camera.h"
 #include "render/RenderState.h"
 
 struct qSRenderDraw;
 struct qSRenderPassDesc;
 class qCViewRenderLayer;
 class qIRenderLayer;
-
-// Linear view fog.
-struct qCFogSettings
-{
-    qCColor m_cColor{1.0f, 1.0f, 1.0f, 1.0f};
-    f32 m_fStart = 200.0f;
-    f32 m_fEnd = 400.0f;
-    bool m_bEnabled = false;
-};
 
 // The view as a pass sees it; one copy per pass.
 struct qSRenderViewData

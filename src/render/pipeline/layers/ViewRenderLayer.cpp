@@ -55,7 +55,7 @@ void qCViewRenderLayer::ComputeProjection(const qCCamera& camera, u32 outputWidt
     if (aspect == 0.0f)
         aspect = outputHeight ? f32(outputWidth) / f32(outputHeight) : 1.0f;
     const f32 n = camera.m_fNear, f = camera.m_fFar;
-    if (camera.m_bPerspective)
+    if (!camera.m_bOrthographic)
     {
         out.SetPerspective(camera.m_fFov * 0.017453292f, aspect, n, f);
         return;
@@ -80,7 +80,7 @@ void qCViewRenderLayer::PrepareFrame(qCRenderPipeline& pipeline, qCRenderView& v
     const u32 height = view.m_pTarget ? view.m_pTarget->m_uHeight : view.m_oViewport.m_uHeight;
     m_fCameraNear = m_pCamera->m_fNear;
     m_fCameraFar = m_pCamera->m_fFar;
-    SetLookAt(m_mView, m_pCamera->m_vEye, m_pCamera->m_vTarget, m_pCamera->m_vUp);
+    SetLookAt(m_mView, m_pCamera->m_v3Eye, m_pCamera->m_v3Target, m_pCamera->m_v3Up);
     ComputeProjection(*m_pCamera, width, height, m_mProjection);
 
     qCMatrix4 cullViewProjection;
