@@ -208,8 +208,13 @@ TEST_F(PadTest, SonyPadsOnlyWhenEnabledWithTriggerEffectsAndMotors)
     state.m_aTriggerEffects[1].SetSceTrigger(weapon);
     state.m_aTriggerEffects[0].m_oSceState.m_auBytes[0] = 3; // not set: sent as off
     SetPlatformVirtualPadButton(pad, ButtonA, true);
+    SetPlatformVirtualPadAxis(pad, AxisLeftX, -32768); // byte 0: -1
+    SetPlatformVirtualPadAxis(pad, AxisLeftY, 0);      // byte 128: 0.0039
     m_rPads.ReadAllPads();
     EXPECT_EQ(state.m_uButtons & 0xFFFF, 1u); // cross
+    EXPECT_NEAR(state.m_oLeftStick.m_fX, -1.0f, 1e-4f);
+    EXPECT_NEAR(state.m_oLeftStick.m_fY, 0.0039f, 1e-4f); // the dead zone is radial: kept beside x
+    EXPECT_EQ(state.m_oRightStick.m_fX, 0.0f);             // bytes 128: inside the dead zone
     EXPECT_EQ(pad.m_uLowRumble, 204 * 257);
     EXPECT_EQ(pad.m_uHighRumble, 204 * 257);
     ASSERT_GE(pad.m_vLastEffect.size(), 32u);
@@ -470,8 +475,10 @@ TEST_F(PadTest, HidPadsThroughDescriptionsWithTheInterfaceCheck)
     m_rPads.ReadAllPads();
     EXPECT_TRUE(m_rPads.GetMainState().m_uButtons & 1u);
     hid.m_Reports["/dev/hidraw1&ig_01"] = {{}};
+    const u32 closes = hid.m_uCloses;
     m_rPads.ReadAllPads();
     EXPECT_NE(m_rPads.GetConnectedCount(), 0u) << "replaced by the next candidate";
+    EXPECT_EQ(hid.m_uCloses, closes + 1) << "the gone device is closed";
     m_rPads.CloseAllPads();
     qSPadCandidates::Get().Clear();
 
