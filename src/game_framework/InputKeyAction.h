@@ -60,7 +60,25 @@ public:
         kStateBlocked = kStateBlocked0 | kStateBlocked1 | kStateBlocked2,
     };
 
-    qCInputKeyAction(u32 keyCode, u32 source) : m_uKeyCode(keyCode), m_uSource(source) {}
+    // A key slot: a key code and its modifier bits (shift, ctrl, alt).
+    struct qSKeySlot
+    {
+        u16 m_uKey = 0;
+        u8 m_uModifiers = 0;
+    };
+    enum : u8
+    {
+        kModifierShift = 0x01,
+        kModifierCtrl = 0x02,
+        kModifierAlt = 0x04,
+        kModifierMask = 0x07,
+    };
+    static constexpr u32 kSlotCount = 3;
+
+    qCInputKeyAction(u32 keyCode, u32 source) : m_uKeyCode(keyCode), m_uSource(source)
+    {
+        m_aSlots[0].m_uKey = static_cast<u16>(keyCode);
+    }
     qCInputKeyAction(const qCInputKeyAction&) = delete;
     qCInputKeyAction& operator=(const qCInputKeyAction&) = delete;
     ~qCInputKeyAction() { Unregister(); }
@@ -82,10 +100,13 @@ public:
     // Written by the input module every frame.
     void SetState(u32 state) { m_uState = state; }
     u32 GetState() const { return m_uState; }
+    qSKeySlot& GetSlot(u32 index) { return m_aSlots[index < kSlotCount ? index : 0]; }
+    const qSKeySlot& GetSlot(u32 index) const { return m_aSlots[index < kSlotCount ? index : 0]; }
 
 private:
     u32 m_uKeyCode;
     u32 m_uSource;
     u32 m_uState = 0;
+    qSKeySlot m_aSlots[kSlotCount];
     qIInputServices* m_pServices = nullptr; // the services it registered with
 };

@@ -78,6 +78,21 @@ void qCEntityCpntKeyController::OnActivate()
     const u32 key = settings ? settings->m_eKey : qCEntityCpntKeyControllerSettings::kDefaultKey;
     if (!m_pKeyAction || m_pKeyAction->GetKeyCode() != key)
         m_pKeyAction = std::make_unique<qCInputKeyAction>(key, 0u);
+    // The key's own modifier bit is set in the first slot; the other two slots are emptied.
+    qCInputKeyAction::qSKeySlot& first = m_pKeyAction->GetSlot(0);
+    first.m_uKey = static_cast<u16>(key);
+    if (key == kKeyShift)
+        first.m_uModifiers |= qCInputKeyAction::kModifierShift;
+    else if (key == kKeyCtrl)
+        first.m_uModifiers |= qCInputKeyAction::kModifierCtrl;
+    else if (key == kKeyAlt)
+        first.m_uModifiers |= qCInputKeyAction::kModifierAlt;
+    for (u32 i = 1; i < qCInputKeyAction::kSlotCount; ++i)
+    {
+        qCInputKeyAction::qSKeySlot& slot = m_pKeyAction->GetSlot(i);
+        slot.m_uKey = 0;
+        slot.m_uModifiers &= static_cast<u8>(~qCInputKeyAction::kModifierMask);
+    }
     m_pKeyAction->Activate();
     m_bToggled = false;
     m_bWasDown = false;
