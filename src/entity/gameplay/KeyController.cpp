@@ -78,6 +78,8 @@ void qCEntityCpntKeyController::OnActivate()
     const u32 key = settings ? settings->m_eKey : qCEntityCpntKeyControllerSettings::kDefaultKey;
     if (!m_pKeyAction || m_pKeyAction->GetKeyCode() != key)
         m_pKeyAction = std::make_unique<qCInputKeyAction>(key, 0u);
+    // The key in the first slot (a modifier key with its own modifier bit), the other two empty.
+    m_pKeyAction->SetKeys(key, 0, 0, false);
     m_pKeyAction->Activate();
     m_bToggled = false;
     m_bWasDown = false;

@@ -19,6 +19,9 @@ public:
     static constexpr u16 kVersionMinor = 2;
     // "KEY_FirstPadButton0".
     static constexpr u32 kDefaultKey = 94;
+    static constexpr u32 kKeyShift = 75;
+    static constexpr u32 kKeyCtrl = 76;
+    static constexpr u32 kKeyAlt = 77;
 
     // The base, the key, the held picker, the toggled picker (from 1), the pressed picker (from 2).
     bool Serialize(qISerializer& s) override;
@@ -37,6 +40,9 @@ class qCEntityCpntKeyController : public qIEntityCpnt
     Q_META_CLASS(qCEntityCpntKeyController, 0x0FF13983u)
 
 public:
+    static constexpr u32 kKeyShift = qCEntityCpntKeyControllerSettings::kKeyShift;
+    static constexpr u32 kKeyCtrl = qCEntityCpntKeyControllerSettings::kKeyCtrl;
+    static constexpr u32 kKeyAlt = qCEntityCpntKeyControllerSettings::kKeyAlt;
     static constexpr i32 kPreUpdatePriority = 1000;
 
     qCEntityCpntKeyController() = default;

@@ -183,6 +183,24 @@ TEST_F(CheckpointScene, RequestsWaitForTheirLevel)
     EXPECT_EQ(m_pCheckpoints->GetCurrentCheckpoint(), checkpointB) << "committed though its level is still out";
 }
 
+TEST_F(CheckpointScene, ADeactivatedCheckpointIsNeitherCurrentNorPending)
+{
+    qCEntitySpawnerGo* b = AddCheckpoint("B", 5);
+    qCEntitySpawnerGo* c = AddCheckpoint("C", 6);
+    Start();
+    // Made current directly, without being available.
+    m_pCheckpoints->SetCurrentCheckpoint(CheckpointOf(b));
+    m_pCheckpoints->RequestCheckpoint(CheckpointOf(c));
+    ASSERT_EQ(m_pCheckpoints->GetPendingCheckpoint(), CheckpointOf(c));
+    CheckpointOf(b)->Deactivate();
+    CheckpointOf(c)->Deactivate();
+    EXPECT_EQ(m_pCheckpoints->GetCurrentCheckpoint(), nullptr);
+    EXPECT_EQ(m_pCheckpoints->GetPendingCheckpoint(), nullptr);
+    EXPECT_TRUE(m_pCheckpoints->GetCheckpoints().IsEmpty());
+    m_oScene.AddLoadedLevelKey(CheckpointLevelKey(6));
+    EXPECT_EQ(m_pCheckpoints->GetCurrentCheckpoint(), nullptr);
+}
+
 TEST_F(CheckpointScene, DuplicatesAreReportedAndTheNewestIsFound)
 {
     std::vector<qCEntitySpawnerGo*> same;

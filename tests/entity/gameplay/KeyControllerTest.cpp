@@ -124,6 +124,27 @@ TEST_F(KeyControllerTest, DeactivatingWhileHeldEndsHeldAndToggled)
     EXPECT_FALSE(Keys()->IsToggled());
 }
 
+TEST_F(KeyControllerTest, ModifierKeysSetTheirBitInTheFirstSlot)
+{
+    const struct
+    {
+        u32 key;
+        u8 bits;
+    } kCases[] = {{75, InputModifier_Shift}, {76, InputModifier_Ctrl}, {77, InputModifier_Alt}, {94, 0}};
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.key);
+        Keys()->Deactivate();
+        m_oKeys.m_eKey = c.key;
+        Keys()->Activate();
+        const qCInputKeyAction& action = *Keys()->GetKeyAction();
+        EXPECT_EQ(action.GetKey(0).m_uKey, c.key);
+        EXPECT_EQ(action.GetKey(0).m_uModifiers & 0x7, c.bits);
+        EXPECT_EQ(action.GetKey(1).m_uKey, 0u);
+        EXPECT_EQ(action.GetKey(2).m_uModifiers, 0u);
+    }
+}
+
 TEST(KeyControllerSettings, StoredFormAndOlderLayouts)
 {
     EnsureMetaStarted();
