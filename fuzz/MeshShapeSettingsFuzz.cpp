@@ -7,6 +7,7 @@
 #include "render/ManualMesh.h"
 #include "render/MeshShapeSettings.h"
 #include "render/scenegraph/SceneGraph.h"
+#include "resources/Library.h"
 #include "serialisation/MemoryStream.h"
 #include "serialisation/ObjectBinary.h"
 #include "serialisation/ObjectText.h"
@@ -78,5 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         });
         break;
     }
+    // Released dynamic resources wait in their libraries until a level load purges them: purge
+    // here, or every input would leave its mesh, buffer and geometry behind.
+    DeleteUnusedResourcesOfAllLibraries();
     return 0;
 }

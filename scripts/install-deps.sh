@@ -21,6 +21,8 @@ packages=(
   libsqlite3-dev
   # the image writer benchmark's peer (benchmark only)
   libstb-dev
+  # the light-map ray octree benchmark's peer (benchmark only)
+  libembree-dev
   # windows, events, pads, audio out; OpenGL through Mesa and libepoxy
   libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   # headless display for window tests, and the X tools they inspect windows with and send keys by

@@ -73,6 +73,7 @@ void qCTkRootGs::Leave(const qSTime& time)
     qLogInfo("%s: the root state ran %u frames", m_oScene.GetSceneName().CStr(), m_uFrames);
     m_pRootLevel = nullptr;
     m_oDebugView.Detach();
+    m_oScenePass.Detach();
     m_oScene.TimedStopGame();
     UnloadLevels();
     qIGameState::Leave(time);
@@ -86,6 +87,13 @@ void qCTkRootGs::PostUpdate(const qSTime& time)
     // The render module comes with the first window: the debug view joins it once it is there.
     if (!m_oDebugView.IsAttached())
         m_oDebugView.Attach(qIRenderModule::GetInstance(), m_oScene);
+    // The scene's objects under the debug view's camera, before its shapes.
+    if (!m_oScenePass.IsAttached() && qIRenderModule::HasInstance())
+    {
+        m_oScenePass.SetCamera(qCTkDebugView::kEye, qCTkDebugView::kTarget, qCTkDebugView::kFieldOfView,
+                               qCTkDebugView::kNear, qCTkDebugView::kFar);
+        m_oScenePass.Attach(qIRenderModule::GetInstance());
+    }
     m_oDebugView.Update(time.m_fElapsed);
     if (m_pRootLevel)
     {

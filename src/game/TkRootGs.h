@@ -1,7 +1,8 @@
 // The game's root state: the bottom of the game-state stack for the whole run. It owns the game
 // scene: entering starts the scene and asks for the root level "Game\Game_Root.level.ot" of the
 // "Levels" archive; every frame after the states above have updated, the scene runs one frame
-// while the root level is loaded, and the window's debug view draws the scene's debug shapes;
+// while the root level is loaded, the window's scene pass draws the scene's graphic objects and
+// its debug view the scene's debug shapes;
 // leaving forgets the level and stops the scene. The splash videos, engagement, loading screens
 // and menus come with the game's menus.
 #pragma once
@@ -9,6 +10,7 @@
 #include "game/TkDebugView.h"
 #include "game/TkGameScene.h"
 #include "game_framework/GameState.h"
+#include "render/SceneObjectsPass.h"
 
 class qCTkRootGs : public qIGameState
 {
@@ -42,6 +44,7 @@ private:
 
     qCTkGameScene m_oScene;
     qCTkDebugView m_oDebugView;
+    qCSceneObjectsPass m_oScenePass;
     void* m_pRootLevel = nullptr;
     u32 m_uFrames = 0;
     static inline qCTkRootGs* s_pInstance = nullptr;

@@ -14,6 +14,7 @@
 #include "maths/Vector.h"
 
 class qCFont;
+class qIImTextureHolder;
 class qCMaterial;
 class qCMeshBuffer;
 class qCTexture;
@@ -182,6 +183,9 @@ public:
     virtual void DrawMeshBuffer(qCMeshBuffer*, const qSImDrawParams&) {}
     // Loads the texture of a resource path ahead of its first draw; draws nothing.
     virtual void PreloadTexture(const qCTString<>& /*path*/) {}
+    // Has a particle object make its texture of a kind ahead of its first draw; the value is not
+    // read; draws nothing.
+    virtual void PreloadObjectTexture(qIImTextureHolder* /*object*/, f32 /*unused*/, u32 /*kind*/) {}
     // Sends the frame's batches and empties them; the graphics back end implements it.
     virtual void FlushBatches() {}
 

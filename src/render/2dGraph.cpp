@@ -139,7 +139,13 @@ bool qI2dGraphNode::Serialize(qISerializer& s)
     if (!saving && !s.IsReleasing())
         DeletePlugs();
     if (!SerializeVector(s, m_vpInputs) || !SerializeVector(s, m_vpOutputs))
+    {
+        // A read that stopped midway may already list a plug twice: each is kept once, so that
+        // the load's undoing and the destructor free it once.
+        if (!saving && !s.IsReleasing())
+            AdoptPlugs(s);
         return false;
+    }
     if (!saving && !s.IsReleasing() && !AdoptPlugs(s))
         return false;
     if (!SerializeVec2(s, m_v2Position) || !SerializeVec2(s, m_v2Size) || !s.SerializeString(m_sName, nullptr))
@@ -172,7 +178,11 @@ bool qI2dGraphNode::AdoptPlugs(qISerializer& s)
                 continue;
             }
             if (plug)
+            {
+                // The stored owner may name another object: the listing node is the owner.
                 plug->m_pHolder = this;
+                plug->m_pOwner = this;
+            }
             ++i;
         }
     return adopted;

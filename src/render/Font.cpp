@@ -368,11 +368,65 @@ bool SerializeFontData(qSFontData& data, qISerializer& s)
     return true;
 }
 
+namespace
+{
+// The older tagged form: the object tag, the class header (a class name, its major and minor; a
+// base class's three more when the name is not "qISerializable"), then the data record. No
+// version word precedes it: the rest is read as format 1.2, the oldest the loader knows (the
+// record's fields read alike in every version).
+bool ReadTaggedBinaryFont(qSFontData& data, qIReadBinaryStream& stream)
+{
+    const i64 remaining = stream.GetRemaining();
+    if (remaining < 0 || remaining > i64(0xFFFFFFFFu - 4u))
+    {
+        qLogError("Font %s: the tagged binary form needs its size", stream.GetName().CStr());
+        return false;
+    }
+    qCTVector<u8> bytes;
+    bytes.SetCountGrow(u32(remaining) + 4u);
+    const u32 firstVersion = 2;
+    std::memcpy(bytes.GetData(), &firstVersion, 4);
+    if (remaining > 0 && !stream.Read(bytes.GetData() + 4, u64(remaining)))
+        return false;
+    qCMemoryViewStream rest(bytes.GetData(), bytes.GetCount());
+    qCBinaryLoader loader;
+    if (!loader.Open(rest))
+        return false;
+    qCTString<qChar> className;
+    u32 major = 0, minor = 0;
+    if (!loader.SerializeString(className, "") || !loader.SerializeUInt(major, "") || !loader.SerializeUInt(minor, ""))
+        return false;
+    if (!(className == qCTString<qChar>("qISerializable")))
+    {
+        qCTString<qChar> baseName;
+        u32 baseMajor = 0, baseMinor = 0;
+        if (!loader.SerializeString(baseName, "") || !loader.SerializeUInt(baseMajor, "") ||
+            !loader.SerializeUInt(baseMinor, ""))
+            return false;
+    }
+    if (major > 0xFFFFu || minor > 0xFFFFu)
+    {
+        loader.ReportError("class version %u.%u of %s is not a version", major, minor, className.CStr());
+        return false;
+    }
+    return SerializeFontData(data, loader);
+}
+} // namespace
+
 bool ReadBinaryFont(qSFontData& data, qIReadBinaryStream& stream)
 {
     data.Reset();
-    qCBinaryLoader loader;
-    if (loader.Open(stream) && SerializeFontData(data, loader))
+    u32 first = 0;
+    bool read = false;
+    if (stream.Read(&first, 4) && first == ObjectBinary::kOpenTag)
+        read = ReadTaggedBinaryFont(data, stream);
+    else
+    {
+        stream.Rewind();
+        qCBinaryLoader loader;
+        read = loader.Open(stream) && SerializeFontData(data, loader);
+    }
+    if (read)
         return true;
     data.Reset();
     return false;

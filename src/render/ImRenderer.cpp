@@ -3,6 +3,7 @@
 #include "maths/Cone.h"
 #include "maths/PlaneList.h"
 #include "render/RenderDefaults.h"
+#include "render/RenderModule.h"
 #include "render/TextLayout.h"
 #include "render/Texture.h"
 
@@ -83,6 +84,7 @@ void qSImBatch::Empty()
     m_oTriangles.m_vVertices.SetCountGrow(0);
     m_oTriangles.m_vTriangles.SetCountGrow(0);
     m_vPoints.SetCountGrow(0);
+    m_vMeshInstances.SetCountGrow(0);
 }
 
 qIRenderImRenderer::~qIRenderImRenderer()
@@ -516,6 +518,28 @@ void qIRenderImRenderer::DrawTriangleMesh(const qSTriangleMesh& mesh, const qSIm
     AddTriangleMesh(*GetBatch(params), mesh, params);
 }
 
+void qIRenderImRenderer::DrawMeshBuffer(qCMeshBuffer* meshBuffer, const qSImDrawParams& params)
+{
+    if (!meshBuffer || meshBuffer->GetVertexCount() == 0)
+        return;
+    ++gImPrimitivesSubmitted;
+    const qCBox3& bounds = meshBuffer->m_oBounds;
+    if (IsBoxCulled(bounds.m_v3Min, bounds.m_v3Max, params.m_m4Transform))
+        return;
+    qCMaterial* material = params.m_pMaterial;
+    if (!material || material->m_bPlaceholder || !material->UiGetShader())
+    {
+        const qIRenderModule* module = qIRenderModule::GetInstance();
+        const qCRenderDefaults* defaults = module ? module->GetDefaults() : nullptr;
+        material = defaults ? defaults->m_pWireframeMaterial.Get() : nullptr;
+    }
+    qSImMeshInstance* instance = GetBatch(params)->m_vMeshInstances.AppendDefault();
+    instance->m_pMeshBuffer = meshBuffer;
+    instance->m_pMaterial = material;
+    instance->m_m4World = params.m_m4Transform;
+    instance->m_b3WorldBox.SetTransformed(params.m_m4Transform, bounds);
+}
+
 void qIRenderImRenderer::DrawPoints(const qSImPointView& points, const qSImDrawParams& params)
 {
     ++gImPrimitivesSubmitted;
@@ -666,4 +690,12 @@ void qIRenderImRenderer::PreloadTexture(const qCTString<>& path)
         return;
     qCTexturePtr texture;
     GetTextureLibrary().GetResource(ref, nullptr, texture);
+}
+
+void qIRenderImRenderer::PreloadObjectTexture(qIImTextureHolder* object, f32 /*unused*/, u32 kind)
+{
+    if (!object)
+        return;
+    qCTexturePtr texture;
+    object->GetTexture(kind, texture);
 }

@@ -3,9 +3,41 @@
 // derives from it and draws the batches in FlushBatches. Main thread only.
 #pragma once
 
+#include "kernel/containers/Relocatable.h"
 #include "kernel/containers/Vector.h"
 #include "maths/ImRenderer.h"
 #include "partitioning/TriangleMesh.h"
+#include "render/Material.h"
+#include "render/MeshBuffer.h"
+#include "render/Texture.h"
+
+// What the particle system's texture-holding objects offer the immediate renderer's preloading:
+// their texture of a kind (0 and 1: textures of their resource; 2 and 3: textures derived on first
+// request).
+class qIImTextureHolder
+{
+public:
+    virtual ~qIImTextureHolder() = default;
+    // out takes the texture of that kind; empty when the object has none.
+    virtual void GetTexture(u32 kind, qCTexturePtr& out) = 0;
+};
+
+// A mesh buffer queued by DrawMeshBuffer; the back end's flush draws it with its material. The
+// references keep both alive until then.
+struct qSImMeshInstance
+{
+    qCMeshBufferPtr m_pMeshBuffer;
+    // The parameters' material when it has a shader, else the render module's wireframe material;
+    // null when neither exists (the flush then skips the instance).
+    qCMaterialPtr m_pMaterial;
+    qCMatrix4 m_m4World;
+    qCBox3 m_b3WorldBox;
+};
+
+template <>
+struct qSIsRelocatable<qSImMeshInstance> : std::true_type
+{
+};
 
 // Everything drawn with one render state until the next flush.
 struct qSImBatch
@@ -14,12 +46,14 @@ struct qSImBatch
     qSImLineList m_oLines;   // two vertices per segment
     qSTriangleMesh m_oTriangles;
     qCTVector<qSVertex> m_vPoints;
+    qCTVector<qSImMeshInstance> m_vMeshInstances;
 
     bool IsEmpty() const
     {
-        return m_oLines.m_vVertices.IsEmpty() && m_oTriangles.GetNbVertices() == 0 && m_vPoints.IsEmpty();
+        return m_oLines.m_vVertices.IsEmpty() && m_oTriangles.GetNbVertices() == 0 && m_vPoints.IsEmpty() &&
+               m_vMeshInstances.IsEmpty();
     }
-    // Counts back to 0; the storage stays for the next frame.
+    // Counts back to 0 (mesh instances let their references go); the storage stays for the next frame.
     void Empty();
 };
 
@@ -56,6 +90,9 @@ public:
     void DrawPolyline(const qSImPointView& points, bool closed, const qSImDrawParams& params) override;
     void DrawLines(const qSImPointView& points, f32 value, const void* ptr, const qSImDrawParams& params) override;
     void DrawTriangleMesh(const qSTriangleMesh& mesh, const qSImDrawParams& params) override;
+    // Queues an instance of the buffer under the parameters' transform; nothing for a null buffer or
+    // one without CPU vertices (the only ones counted are those past that check).
+    void DrawMeshBuffer(qCMeshBuffer* meshBuffer, const qSImDrawParams& params) override;
     void DrawPoints(const qSImPointView& points, const qSImDrawParams& params) override;
     void DrawTexturedRect2dUv(const qCVec2& a, const qCVec2& b, qCTexture* texture, const qCVec2* uv4,
                               const qSImDrawParams& params) override;
@@ -70,6 +107,8 @@ public:
     void DrawText2d(const qCTString<>& text, const qCVec2& a, const qCVec2& b, u32 hAlign, u32 vAlign, f32 unused,
                     f32 size, bool justify, const qSImDrawParams& params) override;
     void PreloadTexture(const qCTString<>& path) override;
+    // The object's texture of that kind, let go at once (the object keeps what it made).
+    void PreloadObjectTexture(qIImTextureHolder* object, f32 unused, u32 kind) override;
     // Without a graphics back end the batches are only emptied.
     void FlushBatches() override { EndFlush(); }
 

@@ -143,6 +143,46 @@ const qCTString<>& qCLocalSentence::GetText() const
     return resolver->GetSentence(m_pText.Get(), u32(m_iIndex));
 }
 
+bool qCLocalSentence::Check(qCTString<>& message) const
+{
+    if (m_oText.IsEmpty())
+        return true;
+    const qILocalTextResolver* resolver = g_pLocalTextResolver;
+    qCTResourcePtr<qIResource> text = m_pText;
+    if (!text.Get() && resolver)
+        m_oText.Resolve(resolver->GetTextClass(), text, nullptr);
+    if (text.Get() && resolver->IsLoadedAsDefault(text.Get()))
+    {
+        message = "Local text resource file '"_qs;
+        message.Append(m_oText.GetName());
+        message.Append("' loaded as default");
+        return false;
+    }
+    if (m_sId.IsEmpty())
+    {
+        message = "Sentence ID is empty"_qs;
+        return false;
+    }
+    if (m_iIndex == -1)
+    {
+        message = "Sentence index is invalid"_qs;
+        return false;
+    }
+    if (!text.Get() || u32(m_iIndex) >= resolver->GetSentenceCount(text.Get()))
+        return true;
+    const qCTString<>* id = resolver->GetSentenceId(text.Get(), u32(m_iIndex));
+    if (id && *id != m_sId)
+    {
+        message = "Sentence ID '"_qs;
+        message.Append(m_sId);
+        message.Append("' does not match with local text file sentence ID '");
+        message.Append(*id);
+        message.AppendFormat("' at index %d", m_iIndex);
+        return false;
+    }
+    return true;
+}
+
 bool qCLocalSentence::Serialize(qISerializer& s)
 {
     const bool saving = s.IsSaving();

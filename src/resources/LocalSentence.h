@@ -28,6 +28,13 @@ public:
         (void)text;
         return false;
     }
+    // The id of a sentence below GetSentenceCount; null when the text does not tell.
+    virtual const qCTString<>* GetSentenceId(qIResource* text, u32 index) const
+    {
+        (void)text;
+        (void)index;
+        return nullptr;
+    }
 };
 
 // Null removes it. Sentences holding a text must be released before the resolver goes.
@@ -72,6 +79,11 @@ public:
     // Same reference (case-sensitive) and same id.
     bool operator==(const qCLocalSentence& other) const { return m_oText == other.m_oText && m_sId == other.m_sId; }
     bool operator!=(const qCLocalSentence& other) const { return !(*this == other); }
+
+    // The data check: false with message replaced on the first finding (text loaded as default,
+    // empty id, index -1, id differing from the text's at the index); true otherwise and for an
+    // empty reference.
+    bool Check(qCTString<>& message) const;
 
     // Version (3), reference, index, id (from version 1); ids of versions 0 and 1 are made
     // printable ASCII. Cooked output refreshes the index first.

@@ -79,6 +79,10 @@ public:
     {
         return static_cast<qCLocalText*>(text)->IsLoadedAsDefault();
     }
+    const qCTString<>* GetSentenceId(qIResource* text, u32 index) const override
+    {
+        return &static_cast<qCLocalText*>(text)->GetId(index);
+    }
 };
 
 qCLocalTextResolver gResolver;

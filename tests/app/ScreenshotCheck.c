@@ -1,7 +1,8 @@
 /* Checks a screenshot PNG: it decodes, has the expected size and holds each of the given colours
- * in at least one pixel.
+ * in at least one pixel. A colour written "r,g,b~t" matches every pixel whose channels each lie
+ * within t of it (filtered and blended edges rarely keep a colour exactly).
  *
- *     screenshot_check <file.png> <width> <height> <r,g,b>...
+ *     screenshot_check <file.png> <width> <height> <r,g,b[~t]>...
  *
  * Exit code 0 when all holds, 1 (with the reason on stderr) otherwise. */
 #include <png.h>
@@ -13,6 +14,11 @@ static int Fail(const char* what, const char* detail)
 {
     fprintf(stderr, "screenshot_check: %s%s\n", what, detail ? detail : "");
     return 1;
+}
+
+static int Near(unsigned value, unsigned wanted, unsigned tolerance)
+{
+    return value + tolerance >= wanted && value <= wanted + tolerance;
 }
 
 int main(int argc, char** argv)
@@ -38,12 +44,14 @@ int main(int argc, char** argv)
     int result = 0;
     for (int i = 4; i < argc; ++i)
     {
-        unsigned r = 0, g = 0, b = 0;
-        if (sscanf(argv[i], "%u,%u,%u", &r, &g, &b) != 3)
+        unsigned r = 0, g = 0, b = 0, t = 0;
+        char tail = 0;
+        const int read = sscanf(argv[i], "%u,%u,%u~%u%c", &r, &g, &b, &t, &tail);
+        if ((read != 3 && read != 4) || r > 255 || g > 255 || b > 255 || t > 255)
             return Fail("not a colour: ", argv[i]);
         int found = 0;
         for (size_t p = 0; p < (size_t)width * height && !found; ++p)
-            found = pixels[p * 4] == r && pixels[p * 4 + 1] == g && pixels[p * 4 + 2] == b;
+            found = Near(pixels[p * 4], r, t) && Near(pixels[p * 4 + 1], g, t) && Near(pixels[p * 4 + 2], b, t);
         if (!found)
             result = Fail("no pixel of the colour ", argv[i]);
     }

@@ -14,6 +14,10 @@ clear_colour="0,0,0"
 text_colour="255,255,255"
 # The debug view's boxes: the objects' boxes and the entity sector, white.
 debug_colour="255,255,255"
+# The sample detector's volume, drawn while the dummy inside it is detected: orange.
+detector_colour="255,153,0"
+# The scene pass's 3D text "Tiklins" of the root level, cyan (its glyphs are filtered and blended).
+scene_text_colour="0,255,255~24"
 
 fail() {
     echo "FAIL: $*"
@@ -54,7 +58,7 @@ done
 file=$(printf '%s' "$shot" | tr '\\' '/')
 [ -f "$file" ] || fail "the logged screenshot $file is missing"
 
-colours=("$clear_colour" "$debug_colour")
+colours=("$clear_colour" "$debug_colour" "$detector_colour" "$scene_text_colour")
 [ -n "$text_colour" ] && colours+=("$text_colour")
 "$check" "$file" "${size%x*}" "${size#*x}" "${colours[@]}" || fail "the screenshot does not show the window"
 rm -f "$file"

@@ -19,14 +19,29 @@ fail() {
     exit 1
 }
 
-# run <seconds> [env assignments...]: the program under timeout, SIGINT at the end.
+# run <ready line> [env assignments...]: the program in the background until it logs the ready
+# line (start-up under a loaded machine can take many seconds), three more seconds, then SIGINT.
+# Gives up waiting after 50 s; the checks below then name what is missing.
 run() {
-    local seconds=$1
+    local ready=$1 waited=0 pid
     shift
-    env "$@" XDG_CONFIG_HOME="$config" timeout --preserve-status -s INT "$seconds" "$program" -cmdline > "$out" 2>&1
+    env "$@" XDG_CONFIG_HOME="$config" "$program" -cmdline > "$out" 2>&1 &
+    pid=$!
+    while kill -0 "$pid" 2>/dev/null && [ "$waited" -lt 500 ]; do
+        grep -q -- "$ready" "$out" && break
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    sleep 3
+    kill -INT "$pid" 2>/dev/null
+    wait "$pid"
 }
 
-run 10 SDL_VIDEODRIVER=offscreen
+# The last line the sample data logs by itself: the logic sub-level's alert state, one second in.
+ready="main window open"
+[ -e TiklinsResources/Levels/Game/Game_Root.level.ot ] && ready="sample: logic state alert"
+
+run "$ready" SDL_VIDEODRIVER=offscreen
 rc=$?
 [ "$rc" -eq 0 ] || fail "exit code $rc after SIGINT"
 grep -q "main window open" "$out" || fail "no main window"
@@ -58,7 +73,7 @@ if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
 fi
 echo "first run: $frames frames"
 
-run 10 -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY
+run "main window open" -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY
 rc=$?
 [ "$rc" -eq 0 ] || fail "exit code $rc without a display"
 grep -q "main window open" "$out" || fail "no main window without a display"

@@ -168,7 +168,7 @@ TEST_F(FontTest, BinaryFormRoundTripsAndRefusesBadIndexes)
         {"entry past the glyphs", indexAt + 4 * 'A', 3},
         {"entry below -1", indexAt + 4 * 'B', 0xFFFFFFFEu},
         {"version word 1", 0, 1},
-        {"old tagged form", 0, 0xAABB1111u},
+        {"tag without a class header", 0, 0xAABB1111u},
         {"not a version", 0, 0x10000u},
         {"glyph count beyond 65536", 4 + 4 + 4 * 7, 65537},
     };
@@ -181,6 +181,50 @@ TEST_F(FontTest, BinaryFormRoundTripsAndRefusesBadIndexes)
         qSFontData refused;
         EXPECT_FALSE(ReadBinaryFont(refused, stream)) << c.m_pCase;
         EXPECT_EQ(refused.m_vGlyphs.GetCount(), 0u) << c.m_pCase;
+    }
+
+    // The older tagged form: the tag and a class header in place of the version word and flags.
+    struct SClassRecord
+    {
+        std::string m_sName;
+        u32 m_uMajor, m_uMinor;
+    };
+    const auto tagged = [&](const std::vector<SClassRecord>& header) {
+        std::vector<u8> out;
+        const auto word = [&out](u32 v) { out.insert(out.end(), reinterpret_cast<u8*>(&v), reinterpret_cast<u8*>(&v) + 4); };
+        word(0xAABB1111u);
+        for (const SClassRecord& record : header)
+        {
+            word(u32(record.m_sName.size()));
+            out.insert(out.end(), record.m_sName.begin(), record.m_sName.end());
+            word(record.m_uMajor);
+            word(record.m_uMinor);
+        }
+        out.insert(out.end(), bytes.GetData() + 8, bytes.GetData() + bytes.GetCount());
+        return out;
+    };
+    const struct
+    {
+        const char* m_pCase;
+        std::vector<u8> m_vBytes;
+        bool m_bRead;
+    } forms[] = {
+        {"own class over the base", tagged({{"qCFontData", 1, 3}, {"qISerializable", 1, 0}}), true},
+        {"the base alone", tagged({{"qISerializable", 1, 0}}), true},
+        {"a version beyond 16 bits", tagged({{"qISerializable", 1, 0x10000}}), false},
+    };
+    for (const auto& f : forms)
+    {
+        qCMemoryViewStream stream(f.m_vBytes.data(), u32(f.m_vBytes.size()));
+        CLogCapture log;
+        qSFontData old;
+        EXPECT_EQ(ReadBinaryFont(old, stream), f.m_bRead) << f.m_pCase;
+        if (!f.m_bRead)
+            continue;
+        ASSERT_EQ(old.m_vGlyphs.GetCount(), 3u) << f.m_pCase;
+        EXPECT_EQ(std::memcmp(old.m_vGlyphs.GetData(), font.m_oData.m_vGlyphs.GetData(), 3 * sizeof(qSGlyph)), 0);
+        EXPECT_EQ(old.m_vCodeIndex[0x263A], 2) << f.m_pCase;
+        EXPECT_EQ(std::string(old.m_sPageFile.CStr()), "Test_0.png") << f.m_pCase;
     }
     DeleteFile(qCFilePath(enginePath), false);
 }

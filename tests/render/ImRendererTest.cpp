@@ -1,12 +1,16 @@
 #include "maths/Cone.h"
 #include "maths/Frustum.h"
+#include "meta/MetaTestSupport.h"
 #include "render/ImRenderer.h"
 #include "render/RenderDefaults.h"
+#include "render/RenderModuleTestSupport.h"
 #include "render/TextLayout.h"
+#include "render/Texture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -281,6 +285,122 @@ TEST(ImRendererBatches, CountsCullingAndSkippedPrimitives)
     r.DrawCircleAxes(qCVec3(5, 0, 0), 1.0f, qCVec3(1, 0, 0), qCVec3(0, 0, 1), moved);
     r.DrawSphereCircles(qCVec3(5, 0, 0), 1.0f, moved);
     EXPECT_EQ(gImPrimitivesCulled, culled + 3);
+}
+
+// Mesh buffers become instances under the parameters' transform: a null or vertexless buffer is not
+// even counted, one outside the planes is counted and culled, a material without a shader gives way
+// to the module's wireframe material (none without a module), and the flush lets the buffer go.
+TEST(ImRendererBatches, MeshBuffersQueueCulledAndCountedInstances)
+{
+    qIRenderImRenderer r;
+    ImCulling culling(r);
+    const u32 submitted = gImPrimitivesSubmitted, culled = gImPrimitivesCulled;
+    qCMeshBuffer empty;
+    r.DrawMeshBuffer(nullptr, qSImDrawParams());
+    r.DrawMeshBuffer(&empty, qSImDrawParams());
+    EXPECT_EQ(gImPrimitivesSubmitted, submitted);
+    EXPECT_TRUE(r.GetSharedBatches().IsEmpty());
+
+    qCMeshBuffer buffer;
+    buffer.m_oMeshSet.GetFirstMesh()->AddBox(qCVec3(1, 0, 0), qCVec3(2, 1, 1), qCColor());
+    buffer.UpdateBounds();
+    r.DrawMeshBuffer(&buffer, qSImDrawParams());
+    EXPECT_EQ(gImPrimitivesSubmitted, submitted + 1);
+    EXPECT_EQ(gImPrimitivesCulled, culled + 1);
+    EXPECT_TRUE(r.GetSharedBatches().IsEmpty());
+
+    // Moved to the inner side of the plane.
+    qSImDrawParams moved;
+    moved.m_m4Transform = ImTranslation(-5, 0, 0);
+    moved.m_oColor = qCColor(1, 0, 0, 1);
+    qCMaterial shaderless;
+    moved.m_pMaterial = &shaderless;
+    r.DrawMeshBuffer(&buffer, moved);
+    EXPECT_EQ(gImPrimitivesSubmitted, submitted + 2);
+    EXPECT_EQ(gImPrimitivesCulled, culled + 1);
+    ASSERT_EQ(r.GetSharedBatches().GetCount(), 1u);
+    const qSImBatch& batch = *r.GetSharedBatches()[0];
+    ASSERT_EQ(batch.m_vMeshInstances.GetCount(), 1u);
+    EXPECT_FALSE(batch.IsEmpty());
+    const qSImMeshInstance& instance = batch.m_vMeshInstances[0];
+    EXPECT_EQ(instance.m_pMeshBuffer.Get(), &buffer);
+    EXPECT_EQ(instance.m_pMaterial.Get(), nullptr);
+    EXPECT_EQ(instance.m_m4World, moved.m_m4Transform);
+    ExpectNear(instance.m_b3WorldBox.m_v3Min, qCVec3(-4, 0, 0));
+    ExpectNear(instance.m_b3WorldBox.m_v3Max, qCVec3(-3, 1, 1));
+    EXPECT_EQ(buffer.GetReferenceCount(), 1);
+
+    r.FlushBatches();
+    EXPECT_TRUE(r.GetSharedBatches()[0]->IsEmpty());
+    EXPECT_EQ(buffer.GetReferenceCount(), 0);
+}
+
+// With the module's defaults holding a wireframe material, an instance whose material is missing,
+// has no shader or is a placeholder takes that one.
+TEST(ImRendererBatches, MeshBuffersWithoutAShaderTakeTheWireframeMaterial)
+{
+    EnsureMetaStarted();
+    qCRecordingRenderModuleScope module;
+    module->CreateDefaultResources();
+    ASSERT_NE(module->GetDefaults(), nullptr);
+    qCMaterialPtr wire = CreateDynamicMaterial();
+    qCMaterialPtr& slot = const_cast<qCRenderDefaults*>(module->GetDefaults())->m_pWireframeMaterial;
+    slot = wire;
+    {
+        qIRenderImRenderer r;
+        r.m_bCulling = false;
+        qCMeshBuffer buffer;
+        buffer.m_oMeshSet.GetFirstMesh()->AddBox(qCVec3(0, 0, 0), qCVec3(1, 1, 1), qCColor());
+        buffer.UpdateBounds();
+        qCMaterial shaderless, placeholder;
+        placeholder.m_bPlaceholder = true;
+        for (qCMaterial* material : {static_cast<qCMaterial*>(nullptr), &shaderless, &placeholder})
+        {
+            qSImDrawParams params;
+            params.m_pMaterial = material;
+            r.DrawMeshBuffer(&buffer, params);
+        }
+        u32 instances = 0;
+        for (const qSImBatch* batch : r.GetSharedBatches())
+            for (const qSImMeshInstance& instance : batch->m_vMeshInstances)
+            {
+                EXPECT_EQ(instance.m_pMaterial.Get(), wire.Get());
+                ++instances;
+            }
+        EXPECT_EQ(instances, 3u);
+    }
+    slot.Release();
+    wire.Release();
+    module->ReleaseDefaultResources();
+    module->SetReleaseLimit(~0ull);
+    module->ReleaseGpuObjects();
+}
+
+// Preloading asks the object for the texture of the kind and lets it go at once; nothing is drawn.
+TEST(ImRendererBatches, PreloadedObjectTexturesAreTakenAndLetGo)
+{
+    class CHolder : public qIImTextureHolder
+    {
+    public:
+        void GetTexture(u32 kind, qCTexturePtr& out) override
+        {
+            m_vKinds.push_back(kind);
+            if (kind < 4)
+                out = &m_aTextures[kind];
+        }
+        qCTexture m_aTextures[4];
+        std::vector<u32> m_vKinds;
+    };
+    qIRenderImRenderer r;
+    CHolder holder;
+    r.PreloadObjectTexture(nullptr, 0.0f, 0);
+    for (u32 kind : {0u, 3u, 7u})
+        r.PreloadObjectTexture(&holder, 1.0f, kind);
+    EXPECT_EQ(holder.m_vKinds, (std::vector<u32>{0, 3, 7}));
+    for (const qCTexture& texture : holder.m_aTextures)
+        EXPECT_EQ(texture.GetReferenceCount(), 0);
+    EXPECT_TRUE(r.GetSharedBatches().IsEmpty());
+    EXPECT_TRUE(r.GetFrameBatches().IsEmpty());
 }
 
 TEST(ImRendererBatches, SegmentCountsOfCirclesSpheresAndArcs)

@@ -35,6 +35,14 @@ public:
         m_sLast = qCTStringRef<>(Lines(text)[index].second.c_str());
         return m_sLast;
     }
+    const qCTString<>* GetSentenceId(qIResource* text, u32 index) const override
+    {
+        m_sLastId = qCTStringRef<>(Lines(text)[index].first.c_str());
+        return &m_sLastId;
+    }
+    bool IsLoadedAsDefault(qIResource*) const override { return m_bLoadedAsDefault; }
+
+    bool m_bLoadedAsDefault = false;
 
 private:
     static std::vector<std::pair<std::string, std::string>> Lines(qIResource* text)
@@ -49,6 +57,7 @@ private:
         return out;
     }
     mutable qCTString<> m_sLast;
+    mutable qCTString<> m_sLastId;
 };
 
 class LocalSentenceTest : public LibraryTest
@@ -228,4 +237,36 @@ TEST(LocalSentenceStoredForm, VersionsZeroToThreeAndNoOther)
             EXPECT_EQ(Str(out.m_sId), c.m_pId) << c.m_uVersion;
         }
     }
+}
+
+// The data check names the first finding and leaves the message alone when there is none (an
+// empty reference, a sentence the text agrees with, an index the text does not reach).
+TEST_F(LocalSentenceTest, CheckNamesTheFirstFinding)
+{
+    struct Case
+    {
+        const char* m_pId;
+        i32 m_iIndex;
+        bool m_bLoadedAsDefault;
+        bool m_bPasses;
+        const char* m_pMessage;
+    } const cases[] = {
+        {"QUIT", 1, false, true, "-"},
+        {"QUIT", 7, false, true, "-"},
+        {"QUIT", 0, false, false, "Sentence ID 'QUIT' does not match with local text file sentence ID 'PLAY' at index 0"},
+        {"", 1, false, false, "Sentence ID is empty"},
+        {"QUIT", -1, false, false, "Sentence index is invalid"},
+        {"", -1, true, false, "Local text resource file 'Menu.csv' loaded as default"},
+    };
+    for (const Case& c : cases)
+    {
+        m_oResolver.m_bLoadedAsDefault = c.m_bLoadedAsDefault;
+        const qCLocalSentence sentence = Menu(c.m_pId, c.m_iIndex);
+        qCTString<> message("-"_qs);
+        EXPECT_EQ(sentence.Check(message), c.m_bPasses) << c.m_pMessage;
+        EXPECT_EQ(Str(message), c.m_pMessage);
+    }
+    qCTString<> message("-"_qs);
+    EXPECT_TRUE(qCLocalSentence().Check(message));
+    EXPECT_EQ(Str(message), "-");
 }

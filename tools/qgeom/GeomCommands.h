@@ -25,6 +25,10 @@ bool GeomLoadMesh(qSTriangleMesh& mesh, const char* path);
 // The vertices and faces of an OBJ file; false with a message naming the file and line.
 bool GeomReadObj(const char* path, qSTriangleMesh& mesh);
 
+// The sample meshes "Cube" (unit, centred, flat faces) and "Plane" (4 x 4 in XZ, facing +Y).
+void GeomBuildSampleCube(qSTriangleMesh& mesh);
+void GeomBuildSamplePlane(qSTriangleMesh& mesh);
+
 int GeomShape(int argc, char** argv);
 int GeomRoundTrip(int argc, char** argv);
 int RunTriangulate(int argc, char** argv);
@@ -35,3 +39,5 @@ int RunWeld(int argc, char** argv);
 int GeomDraw(int argc, char** argv);
 int GeomSamples(int argc, char** argv);
 int GeomInfo(int argc, char** argv);
+int GeomBake(int argc, char** argv);
+int GeomPixels(int argc, char** argv);

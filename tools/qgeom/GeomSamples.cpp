@@ -283,3 +283,13 @@ int GeomInfo(int argc, char** argv)
     CloseRoot();
     return result;
 }
+
+void GeomBuildSampleCube(qSTriangleMesh& mesh)
+{
+    BuildCube(mesh);
+}
+
+void GeomBuildSamplePlane(qSTriangleMesh& mesh)
+{
+    BuildPlane(mesh);
+}

@@ -5,6 +5,7 @@
 //     qgeom triangulate|hull|simplify ...   (GeomAlgorithms.cpp)
 //     qgeom draw <kind> [sizes] --obj <file>   (GeomDraw.cpp)
 //     qgeom samples <root>; qgeom info <root> <archive\file>...   (GeomSamples.cpp)
+//     qgeom bake <page .png> [--lumel <size>]; qgeom pixels <.png> [x y]...   (GeomBake.cpp)
 //
 // Further commands add one line to the table below and a source file of their own.
 #include "GeomCommands.h"
@@ -25,6 +26,8 @@ const qSGeomCommand kCommands[] = {
     {"draw", "<box|sphere|cylinder|cone|capsule|spline|heightmap> [sizes] --obj <file>", &GeomDraw},
     {"samples", "<resource root>", &GeomSamples},
     {"info", "<resource root> <archive\\file>...", &GeomInfo},
+    {"bake", "<page .png> [--lumel <size>]", &GeomBake},
+    {"pixels", "<.png> [<x> <y>]...", &GeomPixels},
 };
 
 int Usage()

@@ -6,7 +6,8 @@
 // ("Ui\SampleIcon.png", a 2x2 white image) is written beside. A second sub-level,
 // "Game\Sample_EntityLogic.level.ot", spawns an entity whose enhanced state machine enters an
 // idle state at once and an alert state once a one-second timer switches on the alert state's
-// entry condition; each state logs a line when it is entered. The files are the same on every
+// entry condition; each state logs a line when it is entered. The root level shows the 3D text
+// "Tiklins" in cyan above the origin, turned towards the window's camera. The files are the same on every
 // run: unique ids are made from the level paths, not drawn.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -24,12 +25,14 @@
 #include "game_objects/Detector.h"
 #include "game_objects/DummyGo.h"
 #include "game_objects/ScriptValue.h"
+#include "game_objects/render/3dTextGo.h"
 #include "game_objects/StateStore.h"
 #include "game_objects/Timer.h"
 #include "kernel/hashing/Crc.h"
 #include "meta/MetaRegistry.h"
 #include "world/Curve3dGo.h"
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -46,6 +49,8 @@ struct SSampleLevel
     const char* m_pName;    // inside the archive
     const char* m_pShortId; // for game-object pointers
 };
+
+constexpr const char* kTitleText = "Tiklins";
 
 constexpr SSampleLevel kRoot{"Game\\Game_Root.level.ot", "Root"};
 constexpr SSampleLevel kSub{"Game\\Game_Sub.level.ot", "Sub"};
@@ -130,10 +135,24 @@ void AddRootObjects(qCGameLevel& level, const SSampleLevel& sample)
     curve->RebuildSampledLine();
     // Volumes the window's debug view shows beside the objects' boxes: a detector and an entity
     // sector, clear of the spawner at the origin.
-    AddObject<qCDetectorGo>(level, "SampleDetector")->SetPosition(qCVec3(3.0f, 0.0f, 0.0f));
+    // The detector draws its volume while it detects something (the sample scene asks for no more
+    // debug detail): a dummy stands inside it as its target.
+    auto* detector = AddObject<qCDetectorGo>(level, "SampleDetector");
+    detector->SetPosition(qCVec3(3.0f, 0.0f, 0.0f));
+    detector->m_oTargets.Append("level:SampleDetected"_qs);
+    AddObject<qCDummyGo>(level, "SampleDetected")->SetPosition(qCVec3(3.0f, 0.0f, 0.0f));
     auto* sector = AddObject<qCEntitySectorGo>(level, "SampleSector");
     sector->SetPosition(qCVec3(-4.0f, 0.0f, 0.0f));
     sector->m_oExtent = qCBox3(-1.5f, 0.0f, -1.5f, 1.5f, 1.0f, 1.5f);
+    // About four units wide in the system font (56 pixels at scale 1), facing the debug view's eye
+    // at (8, 6, 12).
+    auto* title = AddObject<qC3dTextGo>(level, "SampleText");
+    title->SetPosition(qCVec3(0.0f, 2.5f, 0.0f));
+    title->SetRotation(qCQuaternion(0.0f, std::sin(0.294f), 0.0f, std::cos(0.294f)));
+    title->m_fSize = 7.0f;
+    title->m_fMaxWidth = 400.0f;
+    title->GetTextComponent().SetText(qCTStringRef<qChar>(kTitleText));
+    title->GetTextComponent().m_cColor = qCColor(0.0f, 1.0f, 1.0f, 1.0f);
     auto* store = AddObject<qCMonoStateStoreGo>(level, "SampleStore");
     for (const char* name : {"SampleTimer", "SampleCounter", "SampleValue"})
         store->AddEntryPath(qCTStringRef<qChar>((std::string(sample.m_pShortId) + ":" + name).c_str()));

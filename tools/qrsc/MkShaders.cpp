@@ -1,13 +1,26 @@
 // qrsc mkshaders <root>: the "shaders" archive of the sample root, <root>/@shaders/, gets one
-// shader file stub "<name>.px.ot" per shader the engine and its render pipelines ask for. A shader
-// resource reads nothing from its file; the stub makes the shader a file resource of the archive
-// (its path decides the geometry-shader variants and its binary-shadow companion). A stub is
-// written only when absent or different, so a build that runs this step leaves them untouched.
+// shader file "<name>.px.ot" per shader the engine and its render pipelines ask for. A shader
+// resource reads nothing from its file; the file makes the shader a file resource of the archive
+// (its path decides the geometry-shader variants and its binary-shadow companion). A shader whose
+// GLSL source "<name>.gl.px" declares "u_" uniforms gets a pixel-shader graph whose inputs are
+// those uniforms, in source order: material definitions offer them as material parameters. The
+// others get a stub without objects. A file is written only when absent or different, so a build
+// that runs this step leaves them untouched.
 #include "kernel/files/File.h"
 #include "kernel/system/Log.h"
+#include "render/shadergraph/GraphPlugs.h"
+#include "resources/ResourceDatabase.h"
+#include "render/shadergraph/PixelShaderFxGraph.h"
+#include "serialisation/MemoryStream.h"
+#include "serialisation/ObjectText.h"
 
 #include <cstdio>
 #include <cstring>
+#include <sstream>
+#include <string>
+
+void StartToolResources();
+void StopToolResources();
 
 namespace
 {
@@ -72,11 +85,72 @@ const char* const kShaderNames[] = {
 // An object text file without objects.
 constexpr char kStub[] = "//QPROJECT qCTextSaver\n//V1.15\n//FLAGS=0\n*Classes=0\n*Objects=0\n";
 
-bool IsUpToDate(const qCTString<qChar>& path)
+bool IsUpToDate(const qCTString<qChar>& path, const std::string& content)
 {
     qCTVector<u8> bytes;
-    return ReadBinaryFile(path, bytes) && bytes.GetCount() == sizeof(kStub) - 1 &&
-           std::memcmp(bytes.GetData(), kStub, sizeof(kStub) - 1) == 0;
+    return ReadBinaryFile(path, bytes) && bytes.GetCount() == content.size() &&
+           std::memcmp(bytes.GetData(), content.data(), content.size()) == 0;
+}
+
+qI2dGraphPlug* NewPlugOfGlslType(const std::string& type)
+{
+    if (type == "float")
+        return new qC2dGraphPlugFloat;
+    if (type == "int")
+        return new qC2dGraphPlugInt;
+    if (type == "bool")
+        return new qC2dGraphPlugBool;
+    if (type == "vec2")
+        return new qC2dGraphPlugFloat2;
+    if (type == "vec3")
+        return new qC2dGraphPlugFloat3;
+    if (type == "vec4")
+        return new qC2dGraphPlugColor;
+    if (type == "mat4")
+        return new qC2dGraphPlugMatrix4;
+    if (type == "sampler2D")
+        return new qCShaderGraphPlugTexture;
+    if (type == "sampler2DShadow")
+        return new qCShaderGraphPlugShadowTexture;
+    if (type == "samplerCube")
+        return new qCShaderGraphPlugCubeMapTexture;
+    return nullptr;
+}
+
+// The graph file of a shader whose source declares "u_" uniforms; empty when it declares none.
+bool MakeGraphText(const qCTString<qChar>& source, std::string& out)
+{
+    out.clear();
+    qCTVector<u8> bytes;
+    if (!FileExists(source) || !ReadBinaryFile(source, bytes))
+        return true;
+    std::istringstream lines(std::string(reinterpret_cast<const char*>(bytes.GetData()), bytes.GetCount()));
+    qCPixelShaderFxGraph graph;
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        std::istringstream words(line);
+        std::string keyword, type, name;
+        if (!(words >> keyword >> type >> name) || keyword != "uniform" || name.rfind("u_", 0) != 0)
+            continue;
+        const std::size_t end = name.find_first_of(";[");
+        if (end != std::string::npos)
+            name.resize(end);
+        if (graph.FindInputPlug(qCTStringRef<qChar>(name.c_str(), u32(name.size()))))
+            continue;
+        qI2dGraphPlug* plug = NewPlugOfGlslType(type);
+        if (!plug)
+            continue;
+        graph.AddInputPlug(plug, qCTStringRef<qChar>(name.c_str(), u32(name.size())));
+    }
+    if (graph.GetInputs().IsEmpty())
+        return true;
+    qCMemoryTextStream stream;
+    qCTextSaver saver;
+    if (!saver.Open(stream) || !saver.SerializeRoot(&graph, "ShaderGraph"))
+        return false;
+    out.assign(stream.m_sText.CStr(), stream.m_sText.GetLength());
+    return true;
 }
 } // namespace
 
@@ -92,21 +166,42 @@ int MakeShaderStubs(const char* root)
         return 1;
     }
     u32 written = 0;
+    u32 graphs = 0;
+    // The graphs are written through the engine's reflection.
+    SetResourceRoots(FromPosixPath(root));
+    StartToolResources();
+    struct qSStop
+    {
+        ~qSStop() { StopToolResources(); }
+    } stop;
     for (const char* name : kShaderNames)
     {
         qCTString<qChar> path = folder;
         path.Append(name);
         path.Append(".px.ot");
-        if (IsUpToDate(path))
-            continue;
-        if (!WriteBinaryFile(path, kStub, sizeof(kStub) - 1))
+        qCTString<qChar> source = folder;
+        source.Append(name);
+        source.Append(".gl.px");
+        std::string content;
+        if (!MakeGraphText(source, content))
         {
-            qLogError("%s: the shader stub could not be written", ToPosixPath(path).c_str());
+            qLogError("%s: the shader graph could not be made", ToPosixPath(path).c_str());
+            return 1;
+        }
+        if (content.empty())
+            content.assign(kStub, sizeof(kStub) - 1);
+        else
+            ++graphs;
+        if (IsUpToDate(path, content))
+            continue;
+        if (!WriteBinaryFile(path, content.data(), u32(content.size())))
+        {
+            qLogError("%s: the shader file could not be written", ToPosixPath(path).c_str());
             return 1;
         }
         ++written;
     }
-    std::printf("%s: %u shader stubs, %u written\n", ToPosixPath(folder).c_str(), u32(std::size(kShaderNames)),
-                written);
+    std::printf("%s: %u shader files (%u graphs), %u written\n", ToPosixPath(folder).c_str(),
+                u32(std::size(kShaderNames)), graphs, written);
     return 0;
 }

@@ -1,6 +1,11 @@
 #include "render/gl/GlImRenderer.h"
 
+#include "render/DrawItem.h"
+#include "render/Material.h"
 #include "render/RenderModule.h"
+#include "render/RenderStatics.h"
+#include "render/Shader.h"
+#include "render/ShaderVariant.h"
 #include "render/Texture.h"
 #include "render/gl/GlContextState.h"
 #include "render/gl/GlRenderModule.h"
@@ -131,8 +136,61 @@ void qCGlImRenderer::DrawBatch(qSImBatch& batch)
         }
         glEnd();
     }
+    DrawMeshInstances(batch);
     batch.Empty();
     RestoreAfterBatch(batch);
+}
+
+void qCGlImRenderer::DrawMeshInstances(qSImBatch& batch)
+{
+    if (batch.m_vMeshInstances.IsEmpty())
+        return;
+    if (!m_pWorld)
+    {
+        const qSRenderParamNames& names = GetRenderParamNames();
+        m_pWorld = m_oObjectParams.AddMatrix4Param(names.m_oWorld);
+        m_pNormalWorld = m_oObjectParams.AddMatrix4Param(names.m_oNormalWorld);
+        m_pModelViewProj = m_oObjectParams.AddMatrix4Param(names.m_oModelViewProj);
+        m_pViewProj = m_oObjectParams.AddMatrix4Param(names.m_oViewProj);
+    }
+    qCMatrix4 viewProj;
+    viewProj.SetProduct(m_rModule.GetProjectionMatrix(), m_rModule.GetViewMatrix());
+    for (qSImMeshInstance& instance : batch.m_vMeshInstances)
+    {
+        qCMaterial* material = instance.m_pMaterial.Get();
+        qCShader* shader = material ? material->UiGetShader() : nullptr;
+        if (!shader)
+            continue;
+        // Unlit: no light in the key, the material's own fields, no fog.
+        u64 key = 0;
+        AddMaterialVariantFields(*material, key, false, false);
+        const qCShaderVariantPtr* slot = shader->GetVariant(key, nullptr);
+        if (!slot || !*slot || !(*slot)->GetGpuObject())
+            continue;
+        qCShaderVariant& variant = *slot->Get();
+        m_rModule.BindShaderProgram(variant);
+        qSDrawContext context;
+        context.m_bProgramBound = true;
+        context.m_pVariant = &variant;
+        context.m_uVariantKey = key;
+        m_rModule.ApplyMaterialPass(*material, context);
+        qCMatrix4 modelViewProj, normal;
+        modelViewProj.SetProduct(viewProj, instance.m_m4World);
+        normal.SetNormalMatrix(instance.m_m4World);
+        m_pWorld->SetValue(instance.m_m4World);
+        m_pNormalWorld->SetValue(normal);
+        m_pModelViewProj->SetValue(modelViewProj);
+        m_pViewProj->SetValue(viewProj);
+        m_rModule.ApplyShaderParams(variant, m_oObjectParams, qSShaderParamsOptions{});
+        qSDrawItem item;
+        item.m_pMeshBuffer = instance.m_pMeshBuffer.Get();
+        item.m_pMaterial = material;
+        m_rModule.Draw(item);
+        m_rModule.QueueDrawnGpuObject(item);
+        m_rModule.ResetRasterState();
+        m_rModule.UnbindShaderProgram();
+    }
+    batch.m_vMeshInstances.SetCountGrow(0);
 }
 
 qCImRenderer* qIGlRenderModule::CreateImRenderer()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "render/ImRenderer.h"
+#include "render/ShaderParamSet.h"
 
 class qIRenderModule;
 
@@ -23,6 +24,15 @@ public:
 
 private:
     void DrawBatch(qSImBatch& batch);
+    // Each instance through the render module with its material's program; instances without a
+    // material, shader or built variant are skipped.
+    void DrawMeshInstances(qSImBatch& batch);
 
     qIRenderModule& m_rModule;
+    // The per-object transform parameters of the mesh instances, made at the first one.
+    qCShaderParamSet m_oObjectParams;
+    qCMatrix4ShaderParam* m_pWorld = nullptr;
+    qCMatrix4ShaderParam* m_pNormalWorld = nullptr;
+    qCMatrix4ShaderParam* m_pModelViewProj = nullptr;
+    qCMatrix4ShaderParam* m_pViewProj = nullptr;
 };

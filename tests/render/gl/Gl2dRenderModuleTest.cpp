@@ -6,6 +6,7 @@
 #include "render/gl/Gl2dRenderModule.h"
 #include "render/gl/GlContextState.h"
 #include "render/gl/GlRenderModule.h"
+#include "render/gl/GlSampleTestSupport.h"
 #include "render/gl/GlTestSupport.h"
 
 #include <epoxy/gl.h>
@@ -17,32 +18,27 @@ namespace
 constexpr u32 kWidth = 32;
 constexpr u32 kHeight = 16;
 
-// A 32x16 target drawn in 2D by the GL modules of one test.
-class Gl2dModule : public ::testing::Test
+// A 32x16 target drawn in 2D by the GL modules of one test, on the sample root.
+class Gl2dModule : public qCGlSampleRootTest
 {
 protected:
-    static void SetUpTestSuite() { EnsureMetaStarted(); }
     void SetUp() override
     {
-        std::string why;
-        if (!GetGlTestWindow(&why))
-            GTEST_SKIP() << why;
-        GetRenderFrameCounters().Reset();
-        m_pModule = std::make_unique<qCGlslRenderModule>();
-        ASSERT_TRUE(m_pModule->InitContextCaps());
-        SetCurrentGlState(&m_oState);
-        m_oState.ResetForNewContext();
+        qCGlSampleRootTest::SetUp();
+        if (!IsReady())
+            return;
         m_pTarget = CreateDynamicRenderTarget();
         m_pTarget->m_uWidth = kWidth;
         m_pTarget->m_uHeight = kHeight;
         ASSERT_TRUE(m_pTarget->CreateColorTexture(TextureFormat_RGBA8, 0));
         ASSERT_TRUE(m_pModule->CreateRenderTargetGpuObject(*m_pTarget));
         m_pModule->Begin2d(qCUInt2(kWidth, kHeight), m_pTarget.Get());
+        m_bDrawing = true;
         m_pModule->Clear(qCColor(0.0f, 0.0f, 0.0f, 1.0f), true, false);
     }
-    void TearDown() override
+    void ReleaseHeld() override
     {
-        if (!m_pModule)
+        if (!m_bDrawing)
             return;
         if (HasFailure())
             SaveGlTestImage(ReadGlTestImage(kWidth, kHeight));
@@ -51,11 +47,6 @@ protected:
         m_pModule->DestroyRenderTargetGpuObject(*m_pTarget);
         m_pModule->DestroyTextureGpuObject(*m_pTarget->m_aColorTextures[0]);
         m_pTarget.Release();
-        m_pModule->SetReleaseLimit(~0ull);
-        m_pModule->ReleaseGpuObjects();
-        m_pModule.reset();
-        SetCurrentGlState(nullptr);
-        GetRenderFrameCounters().Reset();
     }
 
     // The pixel at (x, y) counted from the top left.
@@ -78,9 +69,8 @@ protected:
         return q;
     }
 
-    std::unique_ptr<qCGlslRenderModule> m_pModule;
-    qSGlContextState m_oState;
     qCRenderTargetPtr m_pTarget;
+    bool m_bDrawing = false;
 };
 } // namespace
 

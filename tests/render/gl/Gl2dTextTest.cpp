@@ -12,6 +12,7 @@
 #include "render/gl/Gl2dRenderModule.h"
 #include "render/gl/GlContextState.h"
 #include "render/gl/GlRenderModule.h"
+#include "render/gl/GlSampleTestSupport.h"
 #include "render/gl/GlTestSupport.h"
 #include "resources/ResourceDatabase.h"
 
@@ -23,31 +24,14 @@ constexpr u32 kTextWidth = 320;
 constexpr u32 kTextHeight = 180;
 
 // The sample system font on the GPU and a 320x180 target drawn in 2D.
-class Gl2dText : public ::testing::Test
+class Gl2dText : public qCGlSampleRootTest
 {
 protected:
-    static void SetUpTestSuite() { EnsureMetaStarted(); }
     void SetUp() override
     {
-        std::string why;
-        if (!GetGlTestWindow(&why))
-            GTEST_SKIP() << why;
-        GetRenderFrameCounters().Reset();
-        m_pModule = std::make_unique<qCGlslRenderModule>();
-        ASSERT_TRUE(m_pModule->InitContextCaps());
-        SetCurrentGlState(&m_oState);
-        m_oState.ResetForNewContext();
-
-        qCTString<> root;
-        AppendExecutableFolder(root);
-        root.Append("..\\..\\..\\data\\TiklinsResources\\"_qs);
-        NormalisePath(root, true);
-        SetResourceRoots(root);
-        qCIniFile settings;
-        ASSERT_TRUE(settings.Open(BuildEngineSettingsPath(GetResourceRoot())));
-        ASSERT_TRUE(OpenResourceDatabase(settings));
-        m_bDatabaseOpen = true;
-        RegisterLibraries();
+        qCGlSampleRootTest::SetUp();
+        if (!IsReady())
+            return;
         GetFontLibrary().GetResource(qCResourceRef("Ui"_qs, "SystemFont.fnt"_qs), nullptr, m_pFont);
         ASSERT_TRUE(m_pFont && m_pFont->GetPageTexture());
         ASSERT_TRUE(m_pFont->GetPageTexture()->GetGpuObject()) << "the page reached the GPU";
@@ -60,7 +44,7 @@ protected:
         m_pModule->Begin2d(qCUInt2(kTextWidth, kTextHeight), m_pTarget.Get());
         m_bDrawing = true;
     }
-    void TearDown() override
+    void ReleaseHeld() override
     {
         if (m_bDrawing)
         {
@@ -73,19 +57,6 @@ protected:
         }
         m_pTarget.Release();
         m_pFont.Release();
-        if (m_bDatabaseOpen)
-        {
-            UnloadAllResources();
-            CloseResourceDatabase();
-        }
-        if (m_pModule)
-        {
-            m_pModule->SetReleaseLimit(~0ull);
-            m_pModule->ReleaseGpuObjects();
-        }
-        m_pModule.reset();
-        SetCurrentGlState(nullptr);
-        GetRenderFrameCounters().Reset();
     }
 
     // Every pixel with any red in it lies in [x0, x1) x [y0, y1) (top-left origin); answers the
@@ -115,11 +86,8 @@ protected:
         return strong;
     }
 
-    std::unique_ptr<qCGlslRenderModule> m_pModule;
-    qSGlContextState m_oState;
     qCRenderTargetPtr m_pTarget;
     qCFontPtr m_pFont;
-    bool m_bDatabaseOpen = false;
     bool m_bDrawing = false;
 };
 } // namespace

@@ -1,5 +1,8 @@
 #include "kernel/color/Color.h"
 #include "meta/MetaTestSupport.h"
+#include "render/Material.h"
+#include "render/MeshBuffer.h"
+#include "render/RenderDefaults.h"
 #include "render/RenderTarget.h"
 #include "render/Texture.h"
 #include "render/ViewUtils.h"
@@ -9,6 +12,7 @@
 #include "render/gl/GlSimpleProgram.h"
 #include "render/gl/GlslProgram.h"
 #include "render/ShaderVariant.h"
+#include "render/gl/GlSampleTestSupport.h"
 #include "render/gl/GlTestSupport.h"
 
 #include <epoxy/gl.h>
@@ -21,22 +25,16 @@ namespace
 constexpr u32 kImWidth = 320;
 constexpr u32 kImHeight = 180;
 
-// A 320 x 180 target with depth, a look-at camera from (0, 0, 10) towards the origin and an
-// OpenGL immediate renderer of the module.
-class GlImRendererTest : public ::testing::Test
+// A 320 x 180 target with depth on the sample root, a look-at camera from (0, 0, 10) towards the
+// origin and an OpenGL immediate renderer of the module.
+class GlImRendererTest : public qCGlSampleRootTest
 {
 protected:
-    static void SetUpTestSuite() { EnsureMetaStarted(); }
     void SetUp() override
     {
-        std::string why;
-        if (!GetGlTestWindow(&why))
-            GTEST_SKIP() << why;
-        GetRenderFrameCounters().Reset();
-        m_pModule = std::make_unique<qCGlslRenderModule>();
-        ASSERT_TRUE(m_pModule->InitContextCaps());
-        SetCurrentGlState(&m_oState);
-        m_oState.ResetForNewContext();
+        qCGlSampleRootTest::SetUp();
+        if (!IsReady())
+            return;
         m_pTarget = CreateDynamicRenderTarget();
         ASSERT_TRUE(m_pTarget);
         m_pTarget->m_uWidth = kImWidth;
@@ -63,24 +61,23 @@ protected:
         m_pRenderer->m_v3CameraBack = qCVec3(0, 0, 1);
         m_pModule->Clear(qCColor(0.0f, 0.0f, 0.0f, 1.0f), true, true);
     }
-    void TearDown() override
+    void ReleaseHeld() override
     {
         m_pRenderer.reset();
-        if (m_pModule)
+        m_pMeshBuffer.Release();
+        m_pMaterial.Release();
+        if (!m_pModule)
+            return;
+        m_pModule->SetRenderTarget(nullptr);
+        if (m_pTarget)
         {
-            m_pModule->SetRenderTarget(nullptr);
-            if (m_pTarget)
-            {
-                m_pModule->DestroyRenderTargetGpuObject(*m_pTarget);
+            m_pModule->DestroyRenderTargetGpuObject(*m_pTarget);
+            if (m_pTarget->m_aColorTextures[0])
                 m_pModule->DestroyTextureGpuObject(*m_pTarget->m_aColorTextures[0]);
+            if (m_pTarget->m_pDepthTexture)
                 m_pModule->DestroyTextureGpuObject(*m_pTarget->m_pDepthTexture);
-            }
-            m_pModule->SetReleaseLimit(~0ull);
-            m_pModule->ReleaseGpuObjects();
         }
-        m_pModule.reset();
-        SetCurrentGlState(nullptr);
-        GetRenderFrameCounters().Reset();
+        m_pTarget.Release();
     }
 
     qSGlTestImage Read() { return ReadGlTestImage(kImWidth, kImHeight); }
@@ -112,9 +109,9 @@ protected:
         return false;
     }
 
-    std::unique_ptr<qCGlslRenderModule> m_pModule;
-    qSGlContextState m_oState;
     qCRenderTargetPtr m_pTarget;
+    qCMeshBufferPtr m_pMeshBuffer;
+    qCMaterialPtr m_pMaterial;
     qSViewportProjection m_oView;
     std::unique_ptr<qCGlImRenderer> m_pRenderer;
 };
@@ -240,4 +237,78 @@ TEST_F(GlImRendererTest, SimpleProgramBuildsOnceAndRefusesBadSources)
 
     program.Release();
     EXPECT_FALSE(program.IsBuilt());
+}
+
+// A mesh buffer drawn through the flush with its material's program lands where its transform puts
+// it; one whose material has no shader (and no wireframe material to stand in) draws nothing; and
+// the client-memory batches drawn after the program's vertex arrays still show.
+TEST_F(GlImRendererTest, MeshBuffersDrawWithTheirMaterialUnderTheirTransform)
+{
+    const qCVec3 corners[4] = {qCVec3(-1, -1, 0), qCVec3(1, -1, 0), qCVec3(1, 1, 0), qCVec3(-1, 1, 0)};
+    const qCVec2 uv[4] = {qCVec2(0, 0), qCVec2(1, 0), qCVec2(1, 1), qCVec2(0, 1)};
+    m_pMeshBuffer = CreateQuadMeshBuffer(corners, uv, qCColor(1, 1, 1, 1));
+    ASSERT_TRUE(m_pMeshBuffer);
+    if (!m_pMeshBuffer->HasApiObject())
+    {
+        ASSERT_TRUE(m_pMeshBuffer->CreateApiObject());
+    }
+    m_pMaterial = CreateDynamicMaterial();
+    m_pMaterial->Lock();
+    m_pMaterial->SetShader("u_EmissiveColor"_qs);
+    m_pMaterial->Unlock();
+    ASSERT_NE(m_pMaterial->UiGetShader(), nullptr);
+    m_pMaterial->m_eCullMode = 0;
+    m_pMaterial->m_oParams.AddVec4Param(qCHashId("u_EmissiveColor"_qs))->SetValue(qCVec4(1, 0, 0, 1));
+
+    qCGlImRenderer& r = *m_pRenderer;
+    qSImDrawParams params;
+    params.m_uWire = 0;
+    params.m_pMaterial = m_pMaterial.Get();
+    params.m_m4Transform.SetTranslation(qCVec3(-3, 0, 0));
+    r.DrawMeshBuffer(m_pMeshBuffer.Get(), params);
+    qCMaterialPtr shaderless = CreateDynamicMaterial();
+    params.m_pMaterial = shaderless.Get();
+    params.m_m4Transform.SetTranslation(qCVec3(3, 0, 0));
+    r.DrawMeshBuffer(m_pMeshBuffer.Get(), params);
+    // After the instances: a filled box and a line from client memory.
+    qSImDrawParams solid(qCColor(0, 0, 1, 1));
+    solid.m_uWire = 0;
+    r.DrawBoxRecord(qSImBox(qCVec3(-0.5f, 1.5f, 0), qCVec3(0.5f, 2.5f, 1)), solid);
+    r.DrawLine(qCVec3(-2, -2.5f, 0), qCVec3(2, -2.5f, 0), qSImDrawParams(qCColor(0, 1, 0, 1)));
+    r.FlushBatches();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    const qSGlTestImage image = Read();
+    struct SCase
+    {
+        qCVec3 m_v3At;
+        const u8 (&m_rColour)[3];
+        bool m_bThere;
+    };
+    const SCase cases[] = {
+        {qCVec3(-3, 0, 0), kImRed, true},         {qCVec3(-3.8f, 0.8f, 0), kImRed, true},
+        {qCVec3(-4.3f, 0, 0), kImRed, false},     {qCVec3(3, 0, 0), kImRed, false},
+        {qCVec3(0, 2, 0.5f), kImBlue, true},      {qCVec3(0, -2.5f, 0), kImGreen, true},
+    };
+    for (const SCase& c : cases)
+    {
+        u32 x = 0, y = 0;
+        ASSERT_TRUE(PixelOf(m_oView, c.m_v3At, x, y));
+        EXPECT_EQ(NearColour(image, x, y, c.m_bThere ? 1 : 0, c.m_rColour), c.m_bThere)
+            << c.m_v3At.m_fX << ", " << c.m_v3At.m_fY << " " << SaveGlTestImage(image);
+    }
+    for (const qSImBatch* batch : r.GetSharedBatches())
+        EXPECT_TRUE(batch->IsEmpty());
+    EXPECT_EQ(m_pMeshBuffer->GetReferenceCount(), 1) << "the flush let the instances' references go";
+
+    // A batch holding only an instance still sets its state and turns 2D texturing back on.
+    params.m_pMaterial = m_pMaterial.Get();
+    params.m_bDepthTest = false;
+    r.DrawMeshBuffer(m_pMeshBuffer.Get(), params);
+    m_oState.EnableTexture2D(false);
+    m_oState.SetDepthMode(2);
+    r.FlushBatches();
+    EXPECT_TRUE(m_oState.m_bTexture2d);
+    EXPECT_EQ(m_oState.m_uDepthMode, 0u);
+    shaderless.Release();
 }

@@ -1,0 +1,11 @@
+#include "render/shadergraph/ImageProcessor.h"
+
+Q_META_CLASS_REGISTER(qIImageProcessor, qCNullClass, MetaClassOption_Abstract, nullptr)
+Q_META_CLASS_REGISTER(qCLogImageProcessor, qIImageProcessor, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCMaxSizeImageProcessor, qIImageProcessor, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCSizeFactorImageProcessor, qIImageProcessor, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCOpacifyImageProcessor, qIImageProcessor, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCSplitAlphaChannelYImageProcessor, qIImageProcessor, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCStretchSqPow2ImageProcessor, qIImageProcessor, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCBlitSqPow2ImageProcessor, qIImageProcessor, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCFillTransparentAlphaImageProcessor, qIImageProcessor, MetaClassOption_None, nullptr)

@@ -1,0 +1,319 @@
+// The pipeline's support operations: render-layer meta classes, dependency order, the settings
+// stack's rebuild modes and the frame-start refresh.
+#include "render/pipeline/RenderPipeline.h"
+
+#include "meta/MetaTestSupport.h"
+#include "serialisation/SerializableText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// A settings class with one value (default 10) that blends linearly.
+class CTestPipelineSettings : public qIRenderPipelineSettings
+{
+    Q_META_CLASS(CTestPipelineSettings, 0x7E57A11Au)
+
+public:
+    void ResetToDefaults() override { m_fValue = 10.0f; }
+    void Lerp(const qIRenderPipelineSettings& other, f32 t) override
+    {
+        m_fValue = static_cast<const CTestPipelineSettings&>(other).m_fValue * t + m_fValue * (1.0f - t);
+    }
+    f32 m_fValue = 10.0f;
+};
+
+class COtherPipelineSettings : public CTestPipelineSettings
+{
+    Q_META_CLASS(COtherPipelineSettings, 0x7E57A11Bu)
+};
+
+class CSettingsOwner : public qIRenderPipelineSettingsOwner
+{
+public:
+    ~CSettingsOwner() override
+    {
+        for (qIRenderPipelineSettings* settings : m_vSettings)
+            delete settings;
+    }
+    const qCTVector<qIRenderPipelineSettings*>& GetSettings(qCRenderPipelineSettingsStack&, bool) override
+    {
+        return m_vSettings;
+    }
+    template <class T>
+    T* Add(f32 value, bool active = true)
+    {
+        auto* settings = new T;
+        settings->m_fValue = value;
+        settings->SetActive(active);
+        m_vSettings.Append(settings);
+        return settings;
+    }
+    qCTVector<qIRenderPipelineSettings*> m_vSettings;
+};
+
+// Records the settings objects handed to it, with the values they had then.
+class CRecordingBloc : public qIRenderPipelineBloc
+{
+public:
+    qCPostFxRenderLayer* GetOutputLayer() override { return nullptr; }
+    void ApplySettings(qIRenderPipelineSettings* settings) override
+    {
+        auto* test = dynamic_cast<CTestPipelineSettings*>(settings);
+        m_vApplied.push_back({settings->GetTypeId(), test ? test->m_fValue : 0.0f, settings->GetActive()});
+    }
+    void OnEnable() override { ++m_iEnables; }
+    void OnDisable() override { ++m_iDisables; }
+
+    struct Applied
+    {
+        u32 m_uTypeId;
+        f32 m_fValue;
+        bool m_bActive;
+    };
+    std::vector<Applied> m_vApplied;
+    int m_iEnables = 0;
+    int m_iDisables = 0;
+};
+
+class RenderPipelineTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { EnsureMetaStarted(); }
+    void SetUp() override { m_oPipeline.AddBloc(&m_oBloc); }
+
+    qCRenderPipelineSettingsStack& Stack() { return m_oPipeline.GetSettingsStack(); }
+    // A user of owner with weight, registered in the stack.
+    qCRenderPipelineSettingsUser& User(CSettingsOwner& owner, f32 weight, i32 priority = 0)
+    {
+        m_vUsers.push_back(std::make_unique<qCRenderPipelineSettingsUser>());
+        qCRenderPipelineSettingsUser& user = *m_vUsers.back();
+        user.m_pOwner = &owner;
+        user.m_fWeight = weight;
+        user.m_iPriority = priority;
+        Stack().AddUser(&user);
+        return user;
+    }
+    void Rebuild()
+    {
+        m_oBloc.m_vApplied.clear();
+        Stack().Rebuild(m_oPipeline);
+    }
+    CTestPipelineSettings* Effective(u32 typeId = CTestPipelineSettings::kTypeId)
+    {
+        return static_cast<CTestPipelineSettings*>(Stack().FindSettings(typeId));
+    }
+
+    qCRenderPipeline m_oPipeline;
+    CRecordingBloc m_oBloc;
+    std::vector<std::unique_ptr<qCRenderPipelineSettingsUser>> m_vUsers;
+};
+} // namespace
+
+Q_META_CLASS_REGISTER(CTestPipelineSettings, qIRenderPipelineSettings, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(COtherPipelineSettings, CTestPipelineSettings, MetaClassOption_None, nullptr)
+
+TEST_F(RenderPipelineTest, RenderLayerClassesRegisterWithTheirIdsAndRefuseCopies)
+{
+    const qIMetaClass* layer = FindMetaClassById(0x048278CBu);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer, qIRenderLayer::GetStaticMetaClass());
+    EXPECT_TRUE(layer->IsAbstract());
+    EXPECT_EQ(layer->GetLayout().m_uSize, u32(sizeof(qIRenderLayer)));
+    EXPECT_EQ(layer->GetLayout().m_uAlignment, u32(alignof(qIRenderLayer)));
+    EXPECT_TRUE(layer->GetMemberList(EMetaMemberList::Properties).IsEmpty());
+    alignas(qCPostFxRenderLayer) unsigned char storage[sizeof(qCPostFxRenderLayer)];
+    EXPECT_FALSE(layer->Construct(storage));
+
+    qCPostFxRenderLayer postFx;
+    EXPECT_FALSE(layer->CopyConstruct(storage, &postFx));
+    // The instance's own class answers.
+    EXPECT_EQ(layer->GetDynamicType(&postFx), qCPostFxRenderLayer::GetStaticMetaClass());
+
+    const qIMetaClass* lights = FindMetaClassById(0x0D33A1B4u);
+    ASSERT_NE(lights, nullptr);
+    EXPECT_EQ(lights->GetBaseClass(), qCDependantRenderLayer::GetStaticMetaClass());
+    qCDeferredLightsRenderLayer source;
+    alignas(qCDeferredLightsRenderLayer) unsigned char copy[sizeof(qCDeferredLightsRenderLayer)];
+    EXPECT_FALSE(lights->CopyConstruct(copy, &source));
+    // Made through its meta class, a layer is a plain dependant layer without pipeline or target.
+    auto* made = static_cast<qCDeferredLightsRenderLayer*>(lights->CreateInstance());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetPipeline(), nullptr);
+    EXPECT_FALSE(made->m_oTarget);
+    EXPECT_STREQ(made->GetName().CStr(), "UNNAMED Render Layer");
+    lights->DeleteInstance(made);
+
+    EXPECT_EQ(FindMetaClassById(0x04827AA7u), qCPostFxRenderLayer::GetStaticMetaClass());
+    EXPECT_EQ(FindMetaClassById(0x0507F533u), qCDependantRenderLayer::GetStaticMetaClass());
+    const qIMetaClass* settings = FindMetaClassById(0x0F4DA6C7u);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->IsAbstract());
+    EXPECT_STREQ(settings->GetLabel().CStr(), "Render pipeline settings");
+}
+
+TEST_F(RenderPipelineTest, InputsEndBelowTheirReaderTheFirstLowest)
+{
+    auto* a = new qCDependantRenderLayer;
+    auto* b = new qCDependantRenderLayer;
+    auto* c = new qCDependantRenderLayer;
+    auto* reader = new qCDependantRenderLayer;
+    auto* other = new qCDependantRenderLayer;
+    for (qIRenderLayer* layer : {static_cast<qIRenderLayer*>(a), static_cast<qIRenderLayer*>(b),
+                                 static_cast<qIRenderLayer*>(c), static_cast<qIRenderLayer*>(reader),
+                                 static_cast<qIRenderLayer*>(other)})
+        EXPECT_EQ(m_oPipeline.AddLayer(layer)->GetPipeline(), &m_oPipeline);
+    reader->m_vpInputs.Append(a);
+    reader->m_vpInputs.Append(b);
+    reader->m_vpInputs.Append(c);
+    // b is also read by another layer, whose value is lower.
+    other->m_vpInputs.Append(b);
+
+    qCTVector<u32> order;
+    for (u32 i = 0; i < 5; ++i)
+        order.Append(100);
+    order[4] = 50;
+    reader->AddDependencies(m_oPipeline.GetLayers(), order);
+    EXPECT_EQ(order[0], 96u);
+    EXPECT_EQ(order[1], 97u);
+    EXPECT_EQ(order[2], 98u);
+    other->AddDependencies(m_oPipeline.GetLayers(), order);
+    EXPECT_EQ(order[1], 48u);
+
+    EXPECT_TRUE(m_oPipeline.RemoveLayer(other));
+    EXPECT_EQ(other->GetPipeline(), nullptr);
+    EXPECT_EQ(m_oPipeline.GetLayers().GetCount(), 4u);
+    delete other;
+}
+
+TEST_F(RenderPipelineTest, ModeZeroStartsEveryObjectActiveAtItsDefaultsAndOtherModesInactive)
+{
+    CSettingsOwner owner;
+    owner.Add<CTestPipelineSettings>(30.0f);
+    qCRenderPipelineSettingsUser& user = User(owner, 1.0f);
+    Rebuild();
+    ASSERT_NE(Effective(), nullptr);
+    EXPECT_TRUE(Stack().m_bGrown);
+    // The object merged in this rebuild is applied in the same rebuild.
+    ASSERT_EQ(m_oBloc.m_vApplied.size(), 1u);
+    EXPECT_EQ(m_oBloc.m_vApplied[0].m_fValue, 30.0f);
+    Stack().RemoveUser(&user);
+    EXPECT_EQ(user.m_pStack, nullptr);
+
+    struct Case
+    {
+        u8 mode;
+        bool active;
+    };
+    for (const Case& c : {Case{0, true}, Case{2, false}, Case{1, false}})
+    {
+        SCOPED_TRACE(int(c.mode));
+        Stack().m_uMode = c.mode;
+        Effective()->m_fValue = 99.0f;
+        Rebuild();
+        ASSERT_EQ(m_oBloc.m_vApplied.size(), 1u);
+        EXPECT_EQ(m_oBloc.m_vApplied[0].m_fValue, 10.0f);
+        EXPECT_EQ(m_oBloc.m_vApplied[0].m_bActive, c.active);
+    }
+}
+
+TEST_F(RenderPipelineTest, UsersBlendByWeightInPriorityOrder)
+{
+    CSettingsOwner low, high, flagOnly;
+    low.Add<CTestPipelineSettings>(30.0f);
+    high.Add<CTestPipelineSettings>(50.0f, false);
+    flagOnly.Add<CTestPipelineSettings>(1000.0f)->SetOverrideDefaultValues(false);
+    // Added out of order: the stack keeps priorities ascending, equal ones in insertion order.
+    User(high, 0.5f, 5);
+    User(low, 0.5f, 1);
+    User(flagOnly, 1.0f, 5);
+    ASSERT_EQ(Stack().GetUsers().GetCount(), 3u);
+    EXPECT_EQ(Stack().GetUsers()[0]->m_pOwner, &low);
+    EXPECT_EQ(Stack().GetUsers()[2]->m_pOwner, &flagOnly);
+
+    Rebuild();
+    // 10 -> 20 (half towards 30) -> 35 (half towards 50); the last contributor's flag wins.
+    EXPECT_EQ(Effective()->m_fValue, 35.0f);
+    EXPECT_TRUE(Effective()->GetActive());
+
+    // A user that dies while registered leaves the stack.
+    {
+        qCRenderPipelineSettingsUser passing;
+        passing.m_pOwner = &low;
+        Stack().AddUser(&passing);
+        EXPECT_EQ(Stack().GetUsers().GetCount(), 4u);
+    }
+    EXPECT_EQ(Stack().GetUsers().GetCount(), 3u);
+    Rebuild();
+    EXPECT_EQ(Effective()->m_fValue, 35.0f);
+}
+
+TEST_F(RenderPipelineTest, RestrictedModeMergesOnlyFlaggedSettings)
+{
+    CSettingsOwner owner;
+    owner.Add<CTestPipelineSettings>(30.0f);
+    owner.Add<COtherPipelineSettings>(40.0f)->SetRestrictedParticipation(true);
+    User(owner, 1.0f);
+    Stack().m_uMode = 1;
+    Rebuild();
+    EXPECT_EQ(Effective(), nullptr);
+    ASSERT_NE(Effective(COtherPipelineSettings::kTypeId), nullptr);
+    EXPECT_EQ(Effective(COtherPipelineSettings::kTypeId)->m_fValue, 40.0f);
+    EXPECT_TRUE(Effective(COtherPipelineSettings::kTypeId)->GetActive());
+    // Mode 2 is not restricted: both merge.
+    Stack().m_uMode = 2;
+    Rebuild();
+    ASSERT_NE(Effective(), nullptr);
+    EXPECT_EQ(Effective()->m_fValue, 30.0f);
+}
+
+TEST_F(RenderPipelineTest, TheFrameStartRebuildsOnlyWhenARefreshWasAsked)
+{
+    CSettingsOwner owner;
+    owner.Add<CTestPipelineSettings>(30.0f);
+    User(owner, 1.0f);
+    EXPECT_TRUE(m_oPipeline.IsSettingsRefreshRequested());
+    m_oPipeline.BeginFrame();
+    EXPECT_FALSE(m_oPipeline.IsSettingsRefreshRequested());
+    EXPECT_EQ(m_oBloc.m_vApplied.size(), 1u);
+    m_oPipeline.BeginFrame();
+    EXPECT_EQ(m_oBloc.m_vApplied.size(), 1u);
+    m_oPipeline.RequestSettingsRefresh();
+    m_oPipeline.BeginFrame();
+    EXPECT_EQ(m_oBloc.m_vApplied.size(), 2u);
+
+    m_oBloc.SetEnabled(false);
+    m_oBloc.SetEnabled(false);
+    m_oBloc.SetEnabled(true);
+    EXPECT_EQ(m_oBloc.m_iDisables, 1);
+    EXPECT_EQ(m_oBloc.m_iEnables, 1);
+}
+
+TEST_F(RenderPipelineTest, SettingsFlagsRoundTripAndOldFilesKeepTheirDefaults)
+{
+    CTestPipelineSettings saved;
+    saved.SetOverrideDefaultValues(false);
+    saved.SetActive(false);
+    qCTString<qChar> text;
+    ASSERT_TRUE(SaveObjectToTextString(&saved, text));
+    CTestPipelineSettings loaded;
+    ASSERT_TRUE(LoadObjectFromTextString(&loaded, text)) << text.CStr();
+    EXPECT_FALSE(loaded.GetOverrideDefaultValues());
+    EXPECT_FALSE(loaded.GetActive());
+
+    // The same file recorded as version 1.0: neither flag is read.
+    std::string old = text.CStr();
+    const std::string name = "qIRenderPipelineSettings";
+    const size_t at = old.find(name);
+    ASSERT_NE(at, std::string::npos) << old;
+    const size_t version = old.find("1.2", at);
+    ASSERT_NE(version, std::string::npos) << old;
+    old.replace(version, 3, "1.0");
+    CTestPipelineSettings fromOld;
+    ASSERT_TRUE(LoadObjectFromTextString(&fromOld, qCTString<qChar>(qCTStringRef<qChar>(old.c_str())))) << old;
+    EXPECT_TRUE(fromOld.GetOverrideDefaultValues());
+    EXPECT_TRUE(fromOld.GetActive());
+}
