@@ -8,7 +8,7 @@
 #include "render/RenderView.h"
 #include "render/Camera.h"
 #include "render/ShaderVariant.h"
-#include "render/ShaderVariantKey.h"
+#include "render/shadergraph/ShaderVariantKey.h"
 #include "render/pipeline/RenderPipeline.h"
 
 #include <new>

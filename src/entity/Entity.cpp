@@ -51,6 +51,8 @@ Q_META_CLASS_REGISTER(qCEntity, qCSpawnable, MetaClassOption_NoCopy, &FillEntity
 
 qCEntity::qCEntity(qCEntitySettings* settings, qIGameScene* scene) : qCSpawnable(settings), m_pEntitySettings(settings)
 {
+    // The entity holds its node: a parent that goes only takes it out.
+    m_oNode.SetHeldByOwner(true);
     SetScene(scene);
 }
 

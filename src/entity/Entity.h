@@ -105,7 +105,11 @@ public:
     // Called with each hit sent to the entity; a hit sent while they are being called is dropped.
     using HitListeners = qCDelegateList<void(const qSEntityHitEvent&)>;
 
-    explicit qCEntity(qIGameScene* scene = nullptr) { SetScene(scene); }
+    explicit qCEntity(qIGameScene* scene = nullptr)
+    {
+        m_oNode.SetHeldByOwner(true);
+        SetScene(scene);
+    }
     // A pooled entity of settings (its components come from them).
     qCEntity(qCEntitySettings* settings, qIGameScene* scene);
     qCEntity(const qCEntity&) = delete;

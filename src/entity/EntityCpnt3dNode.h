@@ -59,7 +59,7 @@ public:
 
     using TransformListener = qCTDelegate<void(qCEntityCpnt3dNode*)>;
 
-    qCEntityCpnt3dNode() = default;
+    qCEntityCpnt3dNode() { m_oNode.SetHeldByOwner(true); }
     // The node sits in the scene graph and the listeners in the entity's lists: never copied.
     qCEntityCpnt3dNode(const qCEntityCpnt3dNode&) = delete;
     ~qCEntityCpnt3dNode() override = default;

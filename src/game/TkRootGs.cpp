@@ -63,6 +63,7 @@ void qCTkRootGs::Enter(const qSTime& time)
     qIGameState::Enter(time);
     m_uFrames = 0;
     m_oScene.SetGame(GetGame());
+    m_oScene.InstallScenePartitions();
     m_oScene.TimedStartGame();
     m_pRootLevel = RequestRootLevel();
 }

@@ -5,6 +5,7 @@
 #include "kernel/files/File.h"
 #include "serialisation/ObjectBinary.h"
 #include "kernel/system/Log.h"
+#include "partitioning/Partitioning.h"
 #include "meta/CollectionMetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/MetaMethod.h"
@@ -188,6 +189,24 @@ qIGameSceneObject* qCGameScene::FindGo(const qCTStringRef<qChar>& name) const
 qIMetaClass* qCGameScene::GetPartitionerClass(bool octree) const
 {
     return FindMetaClassByName(octree ? "qCBasicOctree" : "qCNullPartitioner", false);
+}
+
+bool qCGameScene::InstallScenePartitions()
+{
+    bool installed = true;
+    for (u32 index = 0; index < 2; ++index)
+    {
+        qIMetaClass* meta = GetPartitionerClass(index == 1);
+        if (!meta)
+        {
+            qLogError("%s: the scene graph's partition %u has no class; its 3D objects are not filed",
+                      GetSceneName().CStr(), index);
+            installed = false;
+            continue;
+        }
+        installed &= m_oSceneGraph.InstallPartitioner(index, meta, GetSceneFloat());
+    }
+    return installed;
 }
 
 void qCGameScene::Frame(const qSTime& time, const bool flags[2])

@@ -180,6 +180,10 @@ public:
     // "qCBasicOctree" for true, "qCNullPartitioner" for false (null while not registered).
     virtual qIMetaClass* GetPartitionerClass(bool octree) const;
     virtual f32 GetSceneFloat() const { return 5.0f; }
+    // When the root game state enters: the scene graph's partition 0 (null partitioner) and 1
+    // (octree), made through GetPartitionerClass with the parameter GetSceneFloat. False
+    // (reported) when a class is missing; that slot stays empty.
+    bool InstallScenePartitions();
     virtual bool GetSceneBool() const { return true; }
     // After saved object states were applied.
     virtual void OnStatesRestored() {}

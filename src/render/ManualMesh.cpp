@@ -127,6 +127,8 @@ void qCManualMesh::Create(qI3dGraphNode* parent, const qCMaterialRef& material)
     GetMeshBufferLibrary().GetResource(qCResourceRef::GetDynamicPath(), &bufferFlags, m_pMeshBuffer);
 
     m_pNode = new qCBasic3dGraphNode;
+    // The mesh deletes its node and object itself.
+    m_pNode->SetHeldByOwner(true);
     if (parent)
         parent->AddChild(m_pNode);
     m_pNode->SetEnabled(false);
@@ -144,8 +146,8 @@ void qCManualMesh::Create(qI3dGraphNode* parent, const qCMaterialRef& material)
     m_pGeometry->AddMesh(m_pMesh);
 
     m_pGraphicObject = new qCGraphic3dObject;
-    m_pGraphicObject->Attach(m_pNode);
     m_pGraphicObject->SetGeometry(m_pGeometry);
+    m_pNode->Attach3dObject(m_pGraphicObject);
     m_pGraphicObject->SetOwner(this, s_pMetaClass);
 }
 
@@ -153,7 +155,8 @@ void qCManualMesh::Release()
 {
     if (m_pGraphicObject)
     {
-        m_pGraphicObject->Detach();
+        if (qI3dGraphNode* node = m_pGraphicObject->GetNode())
+            node->Detach3dObject(m_pGraphicObject);
         delete m_pGraphicObject;
         m_pGraphicObject = nullptr;
     }

@@ -6,7 +6,7 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/maths/MathsReflection.h"
-#include "render/ShaderVariantKey.h"
+#include "render/shadergraph/ShaderVariantKey.h"
 #include "render/shadergraph/GraphPlugs.h"
 #include "render/shadergraph/PixelShaderFxGraph.h"
 #include "resources/ResourceDatabase.h"

@@ -8,7 +8,7 @@
 #include "render/RenderModule.h"
 #include "render/RenderState.h"
 #include "render/ShaderVariant.h"
-#include "render/ShaderVariantKey.h"
+#include "render/shadergraph/ShaderVariantKey.h"
 
 #include <cstring>
 

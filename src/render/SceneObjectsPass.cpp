@@ -6,7 +6,7 @@
 #include "render/RenderModule.h"
 #include "render/RenderState.h"
 #include "render/RenderView.h"
-#include "render/ShaderVariantKey.h"
+#include "render/shadergraph/ShaderVariantKey.h"
 #include "render/ViewUtils.h"
 #include "render/scenegraph/Graphic3dObject.h"
 #include "render/scenegraph/SceneGraph.h"

@@ -5,7 +5,7 @@
 
 #include "render/GpuResource.h"
 #include "render/ShaderParamSet.h"
-#include "render/ShaderVariantKey.h"
+#include "render/shadergraph/ShaderVariantKey.h"
 #include "resources/Library.h"
 
 class qCShader;

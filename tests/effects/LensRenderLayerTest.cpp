@@ -8,7 +8,7 @@
 #include "render/RenderModuleTestSupport.h"
 #include "render/RenderState.h"
 #include "render/ShaderVariant.h"
-#include "render/ShaderVariantKey.h"
+#include "render/shadergraph/ShaderVariantKey.h"
 #include "render/Camera.h"
 #include "render/RenderView.h"
 #include "render/pipeline/RenderPipeline.h"

@@ -38,7 +38,7 @@ class CProbeNode : public qI3dGraphNode
 {
 public:
     explicit CProbeNode(CJournal* journal) : m_pJournal(journal) {}
-    void _UpdateWorldTransform() override { m_pJournal->Add("graph", "node"); }
+    void _ComputeWorldMatrix() override { m_pJournal->Add("graph", "node"); }
 
 private:
     CJournal* m_pJournal;
@@ -66,7 +66,8 @@ TEST_F(GameScene, ScaledStepsRunByPriority)
 {
     CTestSceneObject object(&m_oJournal, "obj", true);
     CProbeNode node(&m_oJournal);
-    m_oScene.GetSceneGraph().AddNode(&node);
+    node.SetHeldByOwner(true);
+    m_oScene.GetSceneGraph().GetRoot().AddChild(&node);
     CProbeStep late(&m_oJournal, "late", qCGameScene::kDelayedGameCallPriority);
     CProbeStep between(&m_oJournal, "between", 4500);
     m_oScene.GetScaledSteps().AddStep(&late);
@@ -77,8 +78,8 @@ TEST_F(GameScene, ScaledStepsRunByPriority)
     m_oJournal.Clear();
 
     m_oScene.Frame(Time(0.02f, 1.0f), m_abNoFlags);
-    EXPECT_EQ(m_oJournal.m_vLines, (std::vector<std::string>{"obj:update", "between:step", "obj:ping7", "graph:node",
-                                                             "late:step"}));
+    EXPECT_EQ(m_oJournal.m_vLines, (std::vector<std::string>{"obj:update", "between:step", "obj:ping7", "late:step",
+                                                             "graph:node"}));
     // A clean node is not updated again.
     m_oJournal.Clear();
     m_oScene.Frame(Time(0.02f, 1.02f), m_abNoFlags);
@@ -86,6 +87,7 @@ TEST_F(GameScene, ScaledStepsRunByPriority)
     m_oScene.GetScaledSteps().UnlinkStep(&late);
     m_oScene.GetScaledSteps().UnlinkStep(&between);
     m_oScene.RemoveGameObject(&object);
+    node.RemoveFromParent();
 }
 
 // The scaled delta of one frame of real delta 0.1 under each debug setting.

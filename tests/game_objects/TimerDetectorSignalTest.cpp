@@ -680,10 +680,9 @@ TEST(GameAtomSteps, OrderByPriorityPerSceneAndMembershipOnce)
     qIScheduleStep* signalStep = s.Steps().FindStep(0, 0x1FA4);
     ASSERT_TRUE(detectorStep && timerStep && signalStep);
     EXPECT_EQ(qCScheduler::StepList::Next(detectorStep), timerStep);
-    // The signal step came after the scene's own step of priority 0 (its graph) and lands behind it.
-    qIScheduleStep* graphStep = qCScheduler::StepList::Next(timerStep);
-    EXPECT_EQ(graphStep->GetPriority(), 0);
-    EXPECT_EQ(qCScheduler::StepList::Next(graphStep), signalStep);
+    // The scene graph's step (-20000) stays behind every step of the objects.
+    EXPECT_EQ(qCScheduler::StepList::Next(timerStep), signalStep);
+    EXPECT_EQ(s.Steps().GetSteps().GetLast()->GetPriority(), -20000);
     EXPECT_FALSE(static_cast<qIArrayScheduleStep*>(timerStep)->IsMultithreaded());
 
     // Another scene has its own step for the same class.

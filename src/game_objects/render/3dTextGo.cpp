@@ -23,24 +23,12 @@ Q_META_CLASS_REGISTER(qCGoCpt3dText, qCGoComponent, MetaClassOption_NoCopy, &qCG
 Q_META_CLASS_REGISTER(qC3dTextGo, qCPosRotGo, MetaClassOption_NoCopy, &qC3dTextGo::_RegisterMembers)
 
 // The text's node: its matrix is set whole by the component, under its parent's world transform.
-class qC3dTextGraphNode : public qI3dGraphNode
+class qC3dTextGraphNode : public qCMatrix3dGraphNode
 {
 public:
-    void SetMatrix(const qCMatrix4& m)
-    {
-        m_mLocal = m;
-        _MarkDirty();
-    }
-    void _UpdateWorldTransform() override
-    {
-        if (const qI3dGraphNode* parent = GetParent())
-            m_mWorld.SetProduct(parent->GetWorldMatrix(), m_mLocal);
-        else
-            m_mWorld = m_mLocal;
-    }
-
-private:
-    qCMatrix4 m_mLocal;
+    // The component deletes its node itself.
+    qC3dTextGraphNode() { SetHeldByOwner(true); }
+    void SetMatrix(const qCMatrix4& m) { SetLocalMatrix(m); }
 };
 
 namespace
@@ -141,7 +129,8 @@ void qCGoCpt3dText::ReleaseBuilt()
     if (m_pGraphicObject)
     {
         RemoveSceneDrawObject(m_pGraphicObject);
-        m_pGraphicObject->Detach();
+        if (qI3dGraphNode* node = m_pGraphicObject->GetNode())
+            node->Detach3dObject(m_pGraphicObject);
         delete m_pGraphicObject;
         m_pGraphicObject = nullptr;
     }
@@ -313,8 +302,8 @@ void qCGoCpt3dText::Rebuild()
             graph->GetRoot().AddChild(m_pNode);
     m_pNode->SetEnabled(m_bVisible);
     m_pGraphicObject = new qCGraphic3dObject;
-    m_pGraphicObject->Attach(m_pNode);
     m_pGraphicObject->SetGeometry(m_pGeometry);
+    m_pNode->Attach3dObject(m_pGraphicObject);
     m_pGraphicObject->SetOwner(this, s_pMetaClass);
     AddSceneDrawObject(m_pGraphicObject);
 }

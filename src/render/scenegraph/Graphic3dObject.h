@@ -1,16 +1,19 @@
-// The drawable that shows a geometry, hung on a scene-graph node: one draw per mesh part, each with
-// its material, its override and the flags the node and the material give it. It keeps its local
-// bounds and who owns it (object and meta class, read by tools).
+// The drawable 3D objects: a graphic object shows a geometry, one draw per sub-mesh, each with its
+// material or the override of its slot (sub-meshes from 128 on have none); every extra override
+// set draws the geometry once more. An instance object draws its geometry many times in one draw
+// per sub-mesh, with per-instance arrays.
 #pragma once
 
 #include "maths/Box.h"
 #include "render/Geometry.h"
 #include "render/MaterialOverride.h"
+#include "render/RenderCollector.h"
+#include "render/scenegraph/3dObject.h"
 
 class qI3dGraphNode;
 class qIMetaClass;
 
-// What one mesh part of a graphic object is drawn with.
+// What one mesh part of a graphic object is drawn with (the flat list of CollectDraws).
 struct qSGraphicDraw
 {
     qCMeshBuffer* m_pMeshBuffer = nullptr;
@@ -24,36 +27,37 @@ struct qSGraphicDraw
     bool m_bInstanced = false;
 };
 
-class qCGraphic3dObject
+class qCGraphic3dObject : public qI3dObject
 {
+    Q_META_CLASS(qCGraphic3dObject, 0x16AB)
+
 public:
     static constexpr u32 kOverrideSlots = 128;
+    // 128 override pointers: 1024 bytes.
+    struct qSOverrideSet
+    {
+        qCMaterialOverride* m_apOverrides[kOverrideSlots] = {};
+    };
 
     qCGraphic3dObject() = default;
-    qCGraphic3dObject(const qCGraphic3dObject&) = delete;
-    qCGraphic3dObject& operator=(const qCGraphic3dObject&) = delete;
-    virtual ~qCGraphic3dObject() = default;
+    ~qCGraphic3dObject() override = default;
 
-    void Attach(qI3dGraphNode* node) { m_pNode = node; }
-    void Detach() { m_pNode = nullptr; }
-    qI3dGraphNode* GetNode() const { return m_pNode; }
+    static qCGraphic3dObject* Create() { return new qCGraphic3dObject; }
+
+    void Render(qIRenderCollector& collector) override { Render(collector, nullptr, nullptr, nullptr); }
+    // Skinned objects give their skinning data, matrices (48 bytes per sub-mesh) and context.
+    void Render(qIRenderCollector& collector, const void* skinningData, const void* skinningMatrices,
+                const void* skinningContext);
 
     // Holds geometry (counted), then takes its box.
-    void SetGeometry(const qCGeometryPtr& geometry);
-    void ClearGeometry();
+    virtual void SetGeometry(const qCGeometryPtr& geometry);
+    virtual void ClearGeometry();
+    virtual void AssignGeometry(const qCGeometryPtr& geometry) { SetGeometry(geometry); }
     // The geometry's box, or the empty box without a geometry.
-    void UpdateLocalBoxFromGeometry();
+    virtual void UpdateLocalBoxFromGeometry();
     void RefreshBounds() { UpdateLocalBoxFromGeometry(); }
     const qCGeometryPtr& GetGeometry() const { return m_pGeometry; }
-    const qCBox3& GetLocalBounds() const { return m_oLocalBox; }
-
-    void SetOwner(void* object, const qIMetaClass* metaClass)
-    {
-        m_pOwner = object;
-        m_pOwnerClass = metaClass;
-    }
-    void* GetOwner() const { return m_pOwner; }
-    const qIMetaClass* GetOwnerClass() const { return m_pOwnerClass; }
+    const qCBox3& GetLocalBounds() const { return GetLocalBox(); }
 
     // Appends one draw per mesh part with a mesh buffer; nothing while the box is empty or the
     // object hidden. nodeFlags are the node's render bits (0x40 self-illumination, 0x10 flag A,
@@ -63,13 +67,51 @@ public:
                      bool globalInstancing, bool perInstanceData = false) const;
 
     qCGeometryPtr m_pGeometry;
-    // Slot i applies to mesh part i; parts from 128 on have none. Not owned.
+    // Slot i applies to sub-mesh i. Not owned.
     qCMaterialOverride* m_apOverrides[kOverrideSlots] = {};
-    qCBox3 m_oLocalBox = qCBox3::Empty;
-    bool m_bVisible = true;
+    // Each set draws the object once more, after its own slots.
+    qCTVector<qSOverrideSet> m_vExtraOverrideSets;
+    bool m_bDecalTarget = true;
     f32 m_fMaxDrawDistance = kFloatHighest;
-    // Who made the object, for tools that look for the owner of a drawn object.
-    void* m_pOwner = nullptr;
-    const qIMetaClass* m_pOwnerClass = nullptr;
-    qI3dGraphNode* m_pNode = nullptr;
+    bool m_bVisible = true;
+
+protected:
+    // Fills the record's material, override and flags for sub-mesh part drawn with override.
+    void FillMaterial(qSRenderDrawRecord& record, const qCMaterialOverride* override, qCMaterial* partMaterial,
+                      qCMaterial* defaultMaterial) const;
+};
+
+class qCGraphicInstance3dObject : public qCGraphic3dObject
+{
+    Q_META_CLASS(qCGraphicInstance3dObject, 0x12CB83E2)
+
+public:
+    qCGraphicInstance3dObject() = default;
+
+    void Render(qIRenderCollector& collector) override;
+
+    // Set together by the owner (the placer's points); no operation reads the records.
+    void SetInstances(u32 count, const void* records)
+    {
+        m_uInstanceCount = count;
+        m_pInstanceRecords = records;
+    }
+    u32 GetInstanceCount() const { return m_uInstanceCount; }
+    const qCTVector<qCMatrix4>& GetInstanceMatrices() const { return m_vInstanceMatrices; }
+    const qCTVector<qCColor>& GetInstanceColors() const { return m_vInstanceColors; }
+    const qCTVector<qSInstanceData>& GetInstanceData() const { return m_vInstanceData; }
+
+    f32 m_fInstanceMaxDrawDistance = kFloatHighest;
+
+private:
+    // Each array exactly as long as the instance count; storage is kept between frames.
+    void SizeInstanceArrays();
+
+    u32 m_uInstanceCount = 0;
+    const void* m_pInstanceRecords = nullptr;
+    qCTVector<qCMatrix4> m_vInstanceMatrices;
+    qCTVector<qCColor> m_vInstanceColors;
+    qCTVector<qSInstanceData> m_vInstanceData;
+    qCMatrix4 m_mSpare;
+    qCBox3 m_oSpareBox{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
 };

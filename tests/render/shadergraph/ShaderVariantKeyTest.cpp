@@ -1,4 +1,6 @@
-#include "render/ShaderVariantKey.h"
+#include "render/shadergraph/ShaderVariantKey.h"
+
+#include "kernel/system/LogTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -138,4 +140,62 @@ TEST(ShaderVariantKey, DefinesListTheSetFlagsInCompilerOrderThenTheValues)
     BuildShaderVariantDefines(0, out);
     EXPECT_EQ(out.GetCount(), 11u);
     EXPECT_STREQ(out[0].CStr(), "-DO_GLSL=1");
+}
+
+namespace
+{
+std::string Name(u64 key)
+{
+    qCTString<qChar> name;
+    GetVariantName(key, name);
+    return std::string(name.CStr(), name.GetLength());
+}
+} // namespace
+
+TEST(ShaderVariantKey, DefineTableExamplesAndNames)
+{
+    EXPECT_EQ(Defines(0), kAlways);
+    EXPECT_EQ(Name(0), "");
+
+    std::vector<std::string> specular1 = {"-DSH_SPECULAR1"};
+    specular1.insert(specular1.end(), kAlways.begin(), kAlways.end());
+    EXPECT_EQ(Defines(0x80000000ull), specular1);
+    EXPECT_EQ(Name(0x80000000ull), "/SPECULAR1");
+
+    // Skinning, a shadowed light of code 3 in slot 0, one light.
+    u64 key = 0;
+    SetField(key, ShaderVariantField_Skinning, 1);
+    SetShadowFlag(key, 0, true);
+    SetLightType(key, 0, 3);
+    SetField(key, ShaderVariantField_LightCount, 1);
+    EXPECT_EQ(Name(key), "/SKINNING/SHADOW0=1/LIGHTS=1/LIGHT0=3");
+    // The list is rebuilt from the key on every call.
+    EXPECT_EQ(Defines(key), Defines(key));
+
+    // Word 1 bit 1 is slot 2's light code; bits 8 and 13 and up of word 1 give nothing.
+    EXPECT_EQ(Defines(u64(1) << 40 | u64(1) << 45 | u64(1) << 63), kAlways);
+    EXPECT_EQ(Name(u64(2) << 32), "/LIGHT2=2");
+
+    EXPECT_TRUE(UsesGeometryShader("Shaders\\Grass_GS.px.ot"_qs));
+    EXPECT_FALSE(UsesGeometryShader("Shaders\\Grass.px.ot"_qs));
+}
+
+TEST(ShaderVariantKey, KeysBeyondTheLimitsAreClampedAndSaidOnce)
+{
+    u64 key = 0;
+    SetShadowQuality(key, 5);
+    SetLightType(key, 2, 7);
+    SetLightType(key, 0, 6);
+    CLogCapture log;
+    const std::vector<std::string> defines = Defines(key);
+    Defines(key);
+    EXPECT_LE(log.Lines().size(), 1u);
+    EXPECT_EQ(defines[4], "-DSH_SHADOWQUALITY=3");
+    EXPECT_EQ(defines[6], "-DSH_LIGHT0=6");
+    EXPECT_EQ(defines[8], "-DSH_LIGHT2=0");
+    u64 expected = 0;
+    SetShadowQuality(expected, 3);
+    SetLightType(expected, 0, 6);
+    EXPECT_EQ(ClampShaderVariantKey(key), expected);
+    EXPECT_EQ(ClampShaderVariantKey(expected), expected);
 }

@@ -76,5 +76,13 @@ void SetUseGeometryShader(u64& key, bool on);
 } // namespace qShaderVariantKey
 
 // Appends the compiler defines of key: first one define per feature flag that is set, then the
-// shadow flags, the shadow quality, the light count and the light types, always present.
+// shadow flags, the shadow quality, the light count and the light types, always present. A key
+// outside the fields' limits is compiled clamped (ClampShaderVariantKey).
 void BuildShaderVariantDefines(const u64& key, qCTVector<qCTString<qChar>>& out);
+// Shadow quality 4 to 7 becomes 3 and a light code of 7 becomes 0 (no define exists for them);
+// the first key clamped in a run is logged.
+u64 ClampShaderVariantKey(u64 key);
+// The defines without "=0", each "-DSH_" replaced by "/": "/SKINNING/SHADOW0=1/LIGHTS=1/LIGHT0=3".
+void GetVariantName(const u64& key, qCTString<qChar>& name);
+// The shader's file name holds "_GS".
+bool UsesGeometryShader(const qCTStringRef<qChar>& shaderFileName);

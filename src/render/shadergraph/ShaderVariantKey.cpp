@@ -1,6 +1,9 @@
-#include "render/ShaderVariantKey.h"
+#include "render/shadergraph/ShaderVariantKey.h"
 
+#include "kernel/system/Log.h"
 #include "kernel/text/Format.h"
+
+#include <atomic>
 
 namespace
 {
@@ -94,8 +97,50 @@ void SetUseGeometryShader(u64& key, bool on)
 }
 } // namespace qShaderVariantKey
 
-void BuildShaderVariantDefines(const u64& key, qCTVector<qCTString<qChar>>& out)
+u64 ClampShaderVariantKey(u64 key)
 {
+    u64 clamped = key;
+    if (GetField(key, ShaderVariantField_ShadowQuality) > 3)
+        SetField(clamped, ShaderVariantField_ShadowQuality, 3);
+    for (EShaderVariantField field : kLightType)
+        if (GetField(key, field) == 7)
+            SetField(clamped, field, 0);
+    if (clamped != key)
+    {
+        // Said once: a producer that writes such keys writes them every frame.
+        static std::atomic<bool> s_bReported{false};
+        if (!s_bReported.exchange(true))
+            qLogError("Shader variant key 0x%016llX: shadow quality above 3 or light code 7 has no define; "
+                      "compiled as 0x%016llX",
+                      static_cast<unsigned long long>(key), static_cast<unsigned long long>(clamped));
+    }
+    return clamped;
+}
+
+void GetVariantName(const u64& key, qCTString<qChar>& name)
+{
+    qCTVector<qCTString<qChar>> defines;
+    BuildShaderVariantDefines(key, defines);
+    name = qCTString<qChar>();
+    for (u32 i = 0; i < defines.GetCount(); ++i)
+    {
+        const qCTString<qChar>& define = defines[i];
+        if (define.IndexOf("=0"_qs) >= 0)
+            continue;
+        // "-DSH_" becomes "/".
+        name.AppendChar('/');
+        name.Append(qCTStringRef<qChar>(define.CStr() + 5, define.GetLength() - 5));
+    }
+}
+
+bool UsesGeometryShader(const qCTStringRef<qChar>& shaderFileName)
+{
+    return shaderFileName.IndexOf("_GS"_qs) >= 0;
+}
+
+void BuildShaderVariantDefines(const u64& rawKey, qCTVector<qCTString<qChar>>& out)
+{
+    const u64 key = ClampShaderVariantKey(rawKey);
     for (const qSFlagDefine& flag : kFlagDefines)
         if (GetField(key, flag.m_eField) != 0)
             out.Append(qCTString<qChar>(flag.m_pDefine));
