@@ -53,6 +53,8 @@ const char* NameOf(const qCGameObject* object)
 } // namespace
 
 Q_META_CLASS_REGISTER(qCCameraSceneContext, qIGameSceneContext, MetaClassOption_NoCopy, &FillContextLabel)
+Q_META_CLASS_REGISTER(qICameraInterfaceGo, qCGameObject, MetaClassOption_Abstract, &FillCameraInterfaceLabel)
+Q_META_CLASS_REGISTER(qCCameraStagingGO, qCGameObject, MetaClassOption_NoCopy, &FillStagingLabel)
 qCCameraSceneContext::qCCameraSceneContext()
     : m_oClearStep(kClearStepPriority), m_oFinalStep(kFinalStepPriority)
 {
