@@ -29,6 +29,9 @@ public:
     // The object has just become the context's requested camera.
     virtual void OnRequested() {}
 
+    // Files written before this interface existed record camera objects as plain game objects.
+    bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
+
     // Set by the context that last requested or activated this camera.
     qCCameraSceneContext* m_pCameraContext = nullptr;
 };

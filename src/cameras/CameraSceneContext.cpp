@@ -354,6 +354,14 @@ qICameraInterfaceGo::~qICameraInterfaceGo()
         m_pCameraContext->OnCameraRemoved(this);
 }
 
+bool qICameraInterfaceGo::UpgradeClassInfo(qSClassInfoUpgrade& record)
+{
+    if (qCGameObject::UpgradeClassInfo(record))
+        return true;
+    return ReplaceLoadedClass(record, qCTString<qChar>("qCGameObject"_qs), qCTString<qChar>("qICameraInterfaceGo"_qs),
+                              false);
+}
+
 qCCameraStagingGO::~qCCameraStagingGO()
 {
     if (m_pContext)
