@@ -59,7 +59,11 @@ qCCameraGameObject::qCCameraGameObject()
     m_oFog.m_fFar = 100.0f;
 }
 
-qCCameraGameObject::~qCCameraGameObject() = default;
+qCCameraGameObject::~qCCameraGameObject()
+{
+    if (m_pCameraContext)
+        m_pCameraContext->GetRootModifier().RemoveChild(&m_oPositionModifier);
+}
 
 bool qCCameraGameObject::Serialize(qISerializer& s)
 {
@@ -149,12 +153,97 @@ bool qCCameraGameObject::Serialize(qISerializer& s)
     return true;
 }
 
+using qCCameraApplyStep = qCTArrayScheduleStep<qCCameraGameObject, &qCCameraGameObject::_ApplyToGameCamera>;
+
+void qCCameraGameObject::OnEnterScene()
+{
+    qICameraInterfaceGo::OnEnterScene();
+    if (qCGameScene* scene = GetScene())
+        if (qCCameraSceneContext* context = FindSceneContextOfSameType<qCCameraSceneContext>(scene))
+            context->BindCamera(this);
+    for (auto& light : m_aLightsToShow)
+        light.Get(GoPtrReason_Other);
+    for (auto& light : m_aLightsToHide)
+        light.Get(GoPtrReason_Other);
+}
+
+void qCCameraGameObject::OnSceneChanged()
+{
+    qICameraInterfaceGo::OnSceneChanged();
+    if (m_oTarget._Reresolve())
+        m_pTargetObject = m_oTarget.Get(GoPtrReason_Other);
+    for (auto& light : m_aLightsToShow)
+        light._Reresolve();
+    for (auto& light : m_aLightsToHide)
+        light._Reresolve();
+}
+
 void qCCameraGameObject::OnExitScene()
 {
-    if (m_pCameraContext)
-        m_pCameraContext->OnCameraRemoved(this);
-    m_pTargetObject = nullptr;
     qICameraInterfaceGo::OnExitScene();
+    if (m_pCameraContext)
+    {
+        m_pCameraContext->GetRootModifier().RemoveChild(&m_oPositionModifier);
+        m_pCameraContext->UnbindCamera(this);
+    }
+    for (auto& light : m_aLightsToShow)
+        light.Unresolve();
+    for (auto& light : m_aLightsToHide)
+        light.Unresolve();
+    m_oTarget.Unresolve();
+    m_pTargetObject = nullptr;
+}
+
+void qCCameraGameObject::OnGameStart()
+{
+    qICameraInterfaceGo::OnGameStart();
+    m_bActive = false;
+    m_fLastComputedTime = 0.0f;
+    m_v3LookAt = ComputeNewLookAt();
+    m_pTargetObject = m_oTarget.Get(GoPtrReason_Other);
+    m_bRegistered = false;
+    qCGameScene* scene = GetScene();
+    if (!m_bActivateAtStart || !scene)
+        return;
+    if (!m_bDirect && m_pCameraContext)
+        m_pCameraContext->GetRootModifier().AddChild(&m_oPositionModifier);
+    scene->GetScaledSteps().AddToArrayStep<qCCameraApplyStep>(this, {kApplyStepPriority, kTypeId, false, 1});
+    m_bRegistered = true;
+}
+
+void qCCameraGameObject::OnGameStop()
+{
+    if (m_bRegistered)
+    {
+        if (m_pCameraContext)
+            m_pCameraContext->GetRootModifier().RemoveChild(&m_oPositionModifier);
+        if (qCGameScene* scene = GetScene())
+            scene->GetScaledSteps().RemoveFromArrayStep(this, {kApplyStepPriority, kTypeId});
+        m_bRegistered = false;
+    }
+    m_pTargetObject = nullptr;
+    qICameraInterfaceGo::OnGameStop();
+}
+
+void qCCameraGameObject::_ApplyToGameCamera(const qSTime& time)
+{
+    qCGameScene* scene = GetScene();
+    qIGame* game = scene ? scene->GetGame() : nullptr;
+    if (m_bDirect && time.m_fElapsed > 0.0f)
+    {
+        if (game)
+            ComputeCamera(game->GetGameCamera());
+        return;
+    }
+    qCCamera camera;
+    if (game)
+        camera = game->GetGameCamera();
+    ComputeCamera(camera);
+    m_oPositionModifier.m_v3Eye = camera.m_v3Eye;
+    m_oPositionModifier.m_v3Target = camera.m_v3Target;
+    m_oPositionModifier.m_v3Up = camera.m_v3Up;
+    m_oPositionModifier.m_fFov = camera.m_fFov;
+    m_oPositionModifier.m_fWeight = 1.0f;
 }
 
 qCVec3 qCCameraGameObject::ComputeNewLookAt() const

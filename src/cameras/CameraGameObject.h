@@ -31,8 +31,21 @@ public:
     qCCameraGameObject();
     ~qCCameraGameObject() override;
 
+    static constexpr i32 kApplyStepPriority = 60;
+
     bool Serialize(qISerializer& s) override;
+    // Binds the scene's camera context and resolves the pointers.
+    void OnEnterScene() override;
+    void OnSceneChanged() override;
+    // Leaves the context with no pointer to this camera.
     void OnExitScene() override;
+    // Registers in the per-frame step when activated at start.
+    void OnGameStart() override;
+    void OnGameStop() override;
+
+    // The per-frame step (priority 60): writes the game camera directly, or through the position
+    // modifier hung under the context's root.
+    void _ApplyToGameCamera(const qSTime& time);
 
     void ComputeCamera(qCCamera& out) override;
     void SetCameraActive(bool active) override;
@@ -72,6 +85,7 @@ public:
     bool m_bDirect = true;
 
     // Runtime.
+    bool m_bRegistered = false;
     bool m_bActive = false;
     qCGameObject* m_pTargetObject = nullptr;
     f32 m_fLastComputedTime = 0.0f;

@@ -65,8 +65,8 @@ qCCameraSceneContext::qCCameraSceneContext()
 qCCameraSceneContext::~qCCameraSceneContext()
 {
     // Objects that outlive the context must not call back into it.
-    for (qICameraInterfaceGo* camera : {m_pActiveCamera, m_pRequestedCamera, m_pBlendSource})
-        if (camera && camera->m_pCameraContext == this)
+    for (qICameraInterfaceGo* camera : m_vpBoundCameras)
+        if (camera->m_pCameraContext == this)
             camera->m_pCameraContext = nullptr;
     for (qCCameraStagingGO* staging : m_vpStagings)
         if (staging->m_pContext == this)
@@ -122,7 +122,7 @@ void qCCameraSceneContext::RequestCamera(qICameraInterfaceGo* camera)
     m_pRequestedCamera = camera;
     if (camera)
     {
-        camera->m_pCameraContext = this;
+        BindCamera(camera);
         camera->OnRequested();
     }
 }
@@ -178,6 +178,26 @@ void qCCameraSceneContext::OnCameraRemoved(qICameraInterfaceGo* camera)
         m_pBlendSource = nullptr;
 }
 
+void qCCameraSceneContext::BindCamera(qICameraInterfaceGo* camera)
+{
+    if (!camera || camera->m_pCameraContext == this)
+        return;
+    if (camera->m_pCameraContext)
+        camera->m_pCameraContext->UnbindCamera(camera);
+    camera->m_pCameraContext = this;
+    m_vpBoundCameras.Append(camera);
+}
+
+void qCCameraSceneContext::UnbindCamera(qICameraInterfaceGo* camera)
+{
+    if (!camera)
+        return;
+    OnCameraRemoved(camera);
+    m_vpBoundCameras.Remove(camera);
+    if (camera->m_pCameraContext == this)
+        camera->m_pCameraContext = nullptr;
+}
+
 void qCCameraSceneContext::ResetBlend()
 {
     m_bSnap = true;
@@ -231,7 +251,7 @@ void qCCameraSceneContext::_FinalCameraUpdate(const qSTime& time)
             m_bNoPreviousCamera = true;
         if (m_pRequestedCamera)
         {
-            m_pRequestedCamera->m_pCameraContext = this;
+            BindCamera(m_pRequestedCamera);
             m_pRequestedCamera->SetCameraActive(true);
             if (!m_bNoPreviousCamera && !m_bSnap)
             {
@@ -351,7 +371,7 @@ void qCCameraSceneContext::DebugDraw(qCImRenderer* renderer)
 qICameraInterfaceGo::~qICameraInterfaceGo()
 {
     if (m_pCameraContext)
-        m_pCameraContext->OnCameraRemoved(this);
+        m_pCameraContext->UnbindCamera(this);
 }
 
 bool qICameraInterfaceGo::UpgradeClassInfo(qSClassInfoUpgrade& record)

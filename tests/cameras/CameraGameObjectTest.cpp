@@ -1,5 +1,7 @@
 #include "cameras/CameraGameObject.h"
 
+#include "app/Scheduler.h"
+
 #include "game_objects/RoundTripTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
@@ -121,5 +123,16 @@ TEST_F(CameraGameObjectTest, ComputesPoseRollPlanesAndFog)
     object.m_v3LookAt = qCVec3(9, 9, 9);
     object.SetCameraActive(true);
     EXPECT_EQ(object.m_v3LookAt.m_fX, 9.0f);
+
+    // In modifier mode the frame's pose goes into the position modifier at full weight.
+    object.m_bDirect = false;
+    object.m_oPositionModifier.m_fWeight = 0.0f;
+    qSTime time;
+    time.Advance(0.1f);
+    object._ApplyToGameCamera(time);
+    EXPECT_EQ(object.m_oPositionModifier.m_v3Eye.m_fX, 1.0f);
+    EXPECT_EQ(object.m_oPositionModifier.m_v3Target.m_fZ, 0.0f);
+    EXPECT_EQ(object.m_oPositionModifier.m_fFov, 40.0f);
+    EXPECT_EQ(object.m_oPositionModifier.m_fWeight, 1.0f);
 }
 } // namespace

@@ -247,6 +247,16 @@ TEST_F(CameraSceneContextTest, DestroyedCamerasAndStagingsLeaveNoPointers)
     EXPECT_EQ(m_oContext.GetCurrentCamera(), nullptr);
     Frame(nullptr);
     EXPECT_EQ(m_oContext.GetActiveCamera(), nullptr);
+
+    // A context that goes first leaves its cameras unbound, also those it no longer uses.
+    CTestCamera survivor("Survivor", {0, 0, 0}, {0, 0, 1});
+    {
+        qCCameraSceneContext shortLived;
+        shortLived.RequestCamera(&survivor);
+        shortLived.RequestCamera(nullptr);
+        EXPECT_EQ(survivor.m_pCameraContext, &shortLived);
+    }
+    EXPECT_EQ(survivor.m_pCameraContext, nullptr);
 }
 
 TEST_F(CameraSceneContextTest, ModifiersRunOnTheOutputEveryFrame)
