@@ -136,3 +136,40 @@ TEST_F(CameraGameObjectTest, ComputesPoseRollPlanesAndFog)
     EXPECT_EQ(object.m_oPositionModifier.m_fWeight, 1.0f);
 }
 } // namespace
+
+#include "game_framework/GameLevel.h"
+#include "serialisation/SerializableText.h"
+
+
+namespace
+{
+TEST_F(CameraGameObjectTest, LevelWithCamerasAndStagingSavesAndLoadsAgainUnchanged)
+{
+    qCGameLevel level;
+    auto* first = new qCCameraGameObject;
+    MakeCamera(*first);
+    auto* second = new qCCameraGameObject;
+    second->SetName("SampleCameraB"_qs);
+    second->m_oTarget.SetPath(qCTStringRef<qChar>("SampleCameraA"));
+    second->m_fFollowSpeed = 2.0f;
+    auto* staging = new qCCameraStagingGO;
+    staging->SetName("SampleStaging"_qs);
+    level.AddGameObject(first);
+    level.AddGameObject(second);
+    level.AddGameObject(staging);
+    qCTString<qChar> text;
+    ASSERT_TRUE(SaveObjectToTextString(&level, text));
+    for (qCGameObject* object : {static_cast<qCGameObject*>(first), static_cast<qCGameObject*>(second),
+                                 static_cast<qCGameObject*>(staging)})
+    {
+        level.RemoveGameObject(object);
+        delete object;
+    }
+
+    qCGameLevel again;
+    ASSERT_TRUE(LoadObjectFromTextString(&again, text));
+    qCTString<qChar> textAgain;
+    ASSERT_TRUE(SaveObjectToTextString(&again, textAgain));
+    EXPECT_TRUE(textAgain == text);
+}
+} // namespace
