@@ -173,3 +173,34 @@ TEST_F(CameraGameObjectTest, LevelWithCamerasAndStagingSavesAndLoadsAgainUnchang
     EXPECT_TRUE(textAgain == text);
 }
 } // namespace
+
+namespace
+{
+void MakeStaging(qCCameraStagingGO& staging)
+{
+    staging.SetName("SampleStaging"_qs);
+    staging.m_oCameraPtr.SetPath(qCTStringRef<qChar>("SampleCameraB"));
+    staging.m_oActivatorPtr.SetPath(qCTStringRef<qChar>("Player"));
+    staging.m_fBlendTime = 1.0f;
+    staging.m_iPriority = -3;
+    staging.m_m4Zone.m_af[3][0] = 12.0f;
+    staging.m_v3BoxMax = qCVec3(4, 5, 6);
+    staging.m_bLevelGate = true;
+    staging.m_fTransitionBlendTime = 0.25f;
+}
+
+TEST_F(CameraGameObjectTest, StagingRoundTripsByteForByte)
+{
+    ExpectByteIdenticalRoundTrips<qCCameraStagingGO>(MakeStaging);
+    qCCameraStagingGO original;
+    MakeStaging(original);
+    qCCameraStagingGO read;
+    ASSERT_TRUE(LoadBinaryBytes(SaveBinaryBytes(original), read));
+    EXPECT_EQ(read.m_fBlendTime, 1.0f);
+    EXPECT_EQ(read.m_iPriority, -3);
+    EXPECT_EQ(read.m_m4Zone.m_af[3][0], 12.0f);
+    EXPECT_EQ(read.m_v3BoxMax.m_fZ, 6.0f);
+    EXPECT_TRUE(read.m_bLevelGate);
+    EXPECT_EQ(read.m_fTransitionBlendTime, 0.25f);
+}
+} // namespace
