@@ -19,6 +19,7 @@ protected:
     static void SetUpTestSuite() { EnsureMetaStarted(); }
 };
 
+void MakeStaging(qCCameraStagingGO& staging);
 void MakeCamera(qCCameraGameObject& camera)
 {
     camera.SetName("SampleCameraA"_qs);
@@ -153,7 +154,7 @@ TEST_F(CameraGameObjectTest, LevelWithCamerasAndStagingSavesAndLoadsAgainUnchang
     second->m_oTarget.SetPath(qCTStringRef<qChar>("SampleCameraA"));
     second->m_fFollowSpeed = 2.0f;
     auto* staging = new qCCameraStagingGO;
-    staging->SetName("SampleStaging"_qs);
+    MakeStaging(*staging);
     level.AddGameObject(first);
     level.AddGameObject(second);
     level.AddGameObject(staging);
