@@ -3,6 +3,7 @@
 
 #include "game_objects/GameObject.h"
 #include "kernel/containers/NodeList.h"
+#include "meta/GoPtr.h"
 #include "maths/Matrix.h"
 #include "maths/Vector.h"
 #include "render/Camera.h"
@@ -29,6 +30,9 @@ public:
     // The object has just become the context's requested camera.
     virtual void OnRequested() {}
 
+    // Files written before this interface existed record camera objects as plain game objects.
+    bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
+
     // Set by the context that last requested or activated this camera.
     qCCameraSceneContext* m_pCameraContext = nullptr;
 };
@@ -38,9 +42,22 @@ class qCCameraStagingGO : public qCGameObject
 {
     Q_META_CLASS(qCCameraStagingGO, 0x02849207u)
 public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 8;
+
     qCCameraStagingGO() = default;
     // A zone destroyed while registered leaves the context.
     ~qCCameraStagingGO() override;
+
+    // Stored versions 1.0 to 1.8.
+    bool Serialize(qISerializer& s) override;
+    // Resolves the four pointers and binds the scene's camera context.
+    void OnEnterScene() override;
+    // Leaves the context first when inside.
+    void OnExitScene() override;
+    // The activator is in: registered with the context.
+    void Activate();
+    void Deactivate();
 
     // The staging's blend: eye and up on straight lines, the view turning on the shortest arc,
     // distance to the look-at point, field of view and planes mixed linearly.
@@ -50,7 +67,11 @@ public:
     bool m_bInside = false;
     qCCameraSceneContext* m_pContext = nullptr;
 
-    // Settings (stored).
+    // Settings (stored); the pointers below them hold what these resolve to.
+    qCTGoPtrImpl<qCCameraStagingGO> m_oParentStagingPtr{this, 3};
+    qCTGoPtrImpl<qCGameObject> m_oActivatorPtr{this, 3};
+    qCTGoPtrImpl<qICameraInterfaceGo> m_oCameraPtr{this, 3};
+    qCTGoPtrImpl<qCCameraStagingGO> m_oTransitionStagingPtr{this, 3};
     qCCameraStagingGO* m_pParentStaging = nullptr;
     qCGameObject* m_pActivator = nullptr;
     qICameraInterfaceGo* m_pCamera = nullptr;

@@ -49,6 +49,14 @@ public:
     void SetFadeDuration(f32 duration);
     // Without a fade duration, drops to weight 0 at once.
     void ResetIfNoFade();
+    // The same operations under the names the camera components use.
+    void SetBlendDuration(f32 duration) { SetFadeDuration(duration); }
+    static void ActivateIn(qCCameraModifier& modifier, qCCameraModifier& parent, bool immediate)
+    {
+        modifier.AttachAndActivate(parent, immediate);
+    }
+    void CompleteLeaveIfInstant() { ResetIfNoFade(); }
+
     // The weight of curve at fraction t.
     static f32 EvaluateFadeCurve(u32 curve, f32 t);
 

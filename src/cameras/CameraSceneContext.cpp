@@ -7,6 +7,8 @@
 #include "maths/ImRenderer.h"
 #include "maths/OBox.h"
 #include "maths/Quaternion.h"
+#include "kernel/serialize/Serializer.h"
+#include "meta/GoPtrMetaClass.h"
 #include "meta/MetaClass.h"
 
 #include <algorithm>
@@ -23,6 +25,7 @@ void FillCameraInterfaceLabel(qIMetaClass* meta)
 }
 void FillStagingLabel(qIMetaClass* meta)
 {
+    static_cast<qCMetaClass*>(meta)->SetVersion(qCCameraStagingGO::kVersionMajor, qCCameraStagingGO::kVersionMinor);
     meta->SetLabel("Camera staging"_qs);
     SetClassCategory(meta, GetLevelBuildingCategory());
 }
@@ -53,6 +56,11 @@ const char* NameOf(const qCGameObject* object)
 } // namespace
 
 Q_META_CLASS_REGISTER(qCCameraSceneContext, qIGameSceneContext, MetaClassOption_NoCopy, &FillContextLabel)
+Q_META_CLASS_REGISTER(qICameraInterfaceGo, qCGameObject, MetaClassOption_Abstract, &FillCameraInterfaceLabel)
+Q_META_CLASS_REGISTER(qCCameraStagingGO, qCGameObject, MetaClassOption_NoCopy, &FillStagingLabel)
+// Level data points at cameras and zones through typed pointers.
+Q_META_GOPTR_INSTANCE(qICameraInterfaceGo)
+Q_META_GOPTR_INSTANCE(qCCameraStagingGO)
 qCCameraSceneContext::qCCameraSceneContext()
     : m_oClearStep(kClearStepPriority), m_oFinalStep(kFinalStepPriority)
 {
@@ -63,8 +71,8 @@ qCCameraSceneContext::qCCameraSceneContext()
 qCCameraSceneContext::~qCCameraSceneContext()
 {
     // Objects that outlive the context must not call back into it.
-    for (qICameraInterfaceGo* camera : {m_pActiveCamera, m_pRequestedCamera, m_pBlendSource})
-        if (camera && camera->m_pCameraContext == this)
+    for (qICameraInterfaceGo* camera : m_vpBoundCameras)
+        if (camera->m_pCameraContext == this)
             camera->m_pCameraContext = nullptr;
     for (qCCameraStagingGO* staging : m_vpStagings)
         if (staging->m_pContext == this)
@@ -120,7 +128,7 @@ void qCCameraSceneContext::RequestCamera(qICameraInterfaceGo* camera)
     m_pRequestedCamera = camera;
     if (camera)
     {
-        camera->m_pCameraContext = this;
+        BindCamera(camera);
         camera->OnRequested();
     }
 }
@@ -176,6 +184,26 @@ void qCCameraSceneContext::OnCameraRemoved(qICameraInterfaceGo* camera)
         m_pBlendSource = nullptr;
 }
 
+void qCCameraSceneContext::BindCamera(qICameraInterfaceGo* camera)
+{
+    if (!camera || camera->m_pCameraContext == this)
+        return;
+    if (camera->m_pCameraContext)
+        camera->m_pCameraContext->UnbindCamera(camera);
+    camera->m_pCameraContext = this;
+    m_vpBoundCameras.Append(camera);
+}
+
+void qCCameraSceneContext::UnbindCamera(qICameraInterfaceGo* camera)
+{
+    if (!camera)
+        return;
+    OnCameraRemoved(camera);
+    m_vpBoundCameras.Remove(camera);
+    if (camera->m_pCameraContext == this)
+        camera->m_pCameraContext = nullptr;
+}
+
 void qCCameraSceneContext::ResetBlend()
 {
     m_bSnap = true;
@@ -229,7 +257,7 @@ void qCCameraSceneContext::_FinalCameraUpdate(const qSTime& time)
             m_bNoPreviousCamera = true;
         if (m_pRequestedCamera)
         {
-            m_pRequestedCamera->m_pCameraContext = this;
+            BindCamera(m_pRequestedCamera);
             m_pRequestedCamera->SetCameraActive(true);
             if (!m_bNoPreviousCamera && !m_bSnap)
             {
@@ -349,13 +377,128 @@ void qCCameraSceneContext::DebugDraw(qCImRenderer* renderer)
 qICameraInterfaceGo::~qICameraInterfaceGo()
 {
     if (m_pCameraContext)
-        m_pCameraContext->OnCameraRemoved(this);
+        m_pCameraContext->UnbindCamera(this);
+}
+
+bool qICameraInterfaceGo::UpgradeClassInfo(qSClassInfoUpgrade& record)
+{
+    if (qCGameObject::UpgradeClassInfo(record))
+        return true;
+    return ReplaceLoadedClass(record, qCTString<qChar>("qCGameObject"_qs), qCTString<qChar>("qICameraInterfaceGo"_qs),
+                              false);
 }
 
 qCCameraStagingGO::~qCCameraStagingGO()
 {
     if (m_pContext)
         m_pContext->UnregisterStaging(this);
+}
+
+namespace
+{
+bool SerializeFloats(qISerializer& s, f32* values, u32 count)
+{
+    for (u32 i = 0; i < count; ++i)
+        if (!s.SerializeFloat(values[i], nullptr))
+            return false;
+    return true;
+}
+} // namespace
+
+bool qCCameraStagingGO::Serialize(qISerializer& s)
+{
+    if (!qCGameObject::Serialize(s))
+        return false;
+    u32 v = kVersionMinor;
+    if (!s.IsSaving() && !s.IsReleasing())
+    {
+        const qSClassInfo version = s.GetClassVersion(kTypeId);
+        if (version.m_uMajor == 1)
+            v = version.m_uMinor;
+        if (v > kVersionMinor)
+        {
+            qLogError("camera staging '%s': stored version 1.%u is newer than this build reads", GetName().CStr(), v);
+            return false;
+        }
+    }
+    if (v <= 5)
+    {
+        f32 box[6] = {};
+        if (!SerializeFloats(s, box, 6))
+            return false;
+        m_v3BoxMin = qCVec3(box[0], box[1], box[2]);
+        m_v3BoxMax = qCVec3(box[3], box[4], box[5]);
+    }
+    if (!m_oActivatorPtr.Serialize(s) || !m_oCameraPtr.Serialize(s))
+        return false;
+    if (v == 0)
+    {
+        i32 dropped = 0;
+        if (!s.SerializeInt(dropped, nullptr))
+            return false;
+    }
+    if (v >= 1 && !m_oParentStagingPtr.Serialize(s))
+        return false;
+    if (v >= 2 && !s.SerializeFloat(m_fMargin, nullptr))
+        return false;
+    if (v >= 3 && !s.SerializeFloat(m_fBlendTime, nullptr))
+        return false;
+    if (v >= 4 && !s.SerializeInt(m_iPriority, nullptr))
+        return false;
+    if (v >= 5 && !s.SerializeBool(m_bDetectionAtStart, nullptr))
+        return false;
+    if (v >= 6)
+    {
+        f32 box[6] = {m_v3BoxMin.m_fX, m_v3BoxMin.m_fY, m_v3BoxMin.m_fZ, m_v3BoxMax.m_fX, m_v3BoxMax.m_fY, m_v3BoxMax.m_fZ};
+        if (!SerializeFloats(s, &m_m4Zone.m_af[0][0], 16) || !SerializeFloats(s, box, 6))
+            return false;
+        m_v3BoxMin = qCVec3(box[0], box[1], box[2]);
+        m_v3BoxMax = qCVec3(box[3], box[4], box[5]);
+    }
+    if (v >= 7 && !s.SerializeBool(m_bLevelGate, nullptr))
+        return false;
+    if (v >= 8 && (!m_oTransitionStagingPtr.Serialize(s) || !s.SerializeFloat(m_fTransitionBlendTime, nullptr)))
+        return false;
+    return true;
+}
+
+void qCCameraStagingGO::OnEnterScene()
+{
+    qCGameObject::OnEnterScene();
+    m_pActivator = m_oActivatorPtr.Get(GoPtrReason_Other);
+    m_pCamera = dynamic_cast<qICameraInterfaceGo*>(m_oCameraPtr.Get(GoPtrReason_Other));
+    m_pParentStaging = dynamic_cast<qCCameraStagingGO*>(m_oParentStagingPtr.Get(GoPtrReason_Other));
+    m_pTransitionStaging = dynamic_cast<qCCameraStagingGO*>(m_oTransitionStagingPtr.Get(GoPtrReason_Other));
+    if (qCGameScene* scene = GetScene())
+        m_pContext = FindSceneContextOfSameType<qCCameraSceneContext>(scene);
+}
+
+void qCCameraStagingGO::OnExitScene()
+{
+    if (m_bInside)
+        Deactivate();
+    qCGameObject::OnExitScene();
+    m_pContext = nullptr;
+    for (qIGoPtr* pointer : {static_cast<qIGoPtr*>(&m_oActivatorPtr), static_cast<qIGoPtr*>(&m_oCameraPtr),
+                             static_cast<qIGoPtr*>(&m_oParentStagingPtr), static_cast<qIGoPtr*>(&m_oTransitionStagingPtr)})
+        pointer->Unresolve();
+    m_pActivator = nullptr;
+    m_pCamera = nullptr;
+    m_pParentStaging = m_pTransitionStaging = nullptr;
+}
+
+void qCCameraStagingGO::Activate()
+{
+    m_bInside = true;
+    if (m_pContext)
+        m_pContext->RegisterStaging(this);
+}
+
+void qCCameraStagingGO::Deactivate()
+{
+    if (m_pContext)
+        m_pContext->UnregisterStaging(this);
+    m_bInside = false;
 }
 
 void qCCameraStagingGO::BlendCameras(const qCCamera& from, const qCCamera& to, f32 weight, qCCamera& out)

@@ -37,6 +37,11 @@ public:
     void UnregisterStaging(qCCameraStagingGO* staging);
     // Clears every pointer to camera (it is leaving or being destroyed).
     void OnCameraRemoved(qICameraInterfaceGo* camera);
+    // Links camera to this context (its m_pCameraContext) until UnbindCamera or the context goes,
+    // so that neither outlives the other with a dangling pointer.
+    void BindCamera(qICameraInterfaceGo* camera);
+    // OnCameraRemoved, then the link is dropped on both sides.
+    void UnbindCamera(qICameraInterfaceGo* camera);
     void ResetBlend();
 
     bool IsSnapping() const { return m_bSnap; }
@@ -89,6 +94,7 @@ private:
     // The registered (active) zones, newest first.
     qCTVector<qCCameraStagingGO*> m_vpStagings;
     qCVec3 m_v3CurrentLookAt{0.0f, 0.0f, 0.0f};
+    qCTVector<qICameraInterfaceGo*> m_vpBoundCameras;
     qCCamera m_oOwnOutput;
     qCCamera* m_pOutput = nullptr;
 };

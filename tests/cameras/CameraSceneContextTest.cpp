@@ -1,6 +1,7 @@
 #include "cameras/CameraSceneContext.h"
 
 #include "app/Scheduler.h"
+#include "kernel/system/LogTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -105,8 +106,11 @@ TEST_F(CameraSceneContextTest, StagingBlendsEasedAndEnds)
     staging.m_fBlendTime = 1.0f;
     m_oContext.RegisterStaging(&staging);
     std::vector<f32> eyes;
+    CLogCapture log;
     for (int i = 0; i < 4; ++i)
     {
+        if (i == 3)
+            EXPECT_FALSE(log.Contains("camera: blend ended on B"));
         Frame(&m_oA); // the staging's camera overrides the request
         eyes.push_back(m_oOutput.m_v3Eye.m_fX);
     }
@@ -117,6 +121,8 @@ TEST_F(CameraSceneContextTest, StagingBlendsEasedAndEnds)
         EXPECT_NEAR(eyes[i], expected[i], 1e-4f) << i;
     EXPECT_FALSE(m_oContext.IsBlending());
     EXPECT_EQ(m_oContext.GetCurrentCamera(), &m_oB);
+    EXPECT_TRUE(log.Contains("camera: switch to B, blend 1.00 s", qSLogLevel::Info));
+    EXPECT_TRUE(log.Contains("camera: blend ended on B", qSLogLevel::Info));
     m_oContext.UnregisterStaging(&staging);
 }
 
@@ -241,6 +247,16 @@ TEST_F(CameraSceneContextTest, DestroyedCamerasAndStagingsLeaveNoPointers)
     EXPECT_EQ(m_oContext.GetCurrentCamera(), nullptr);
     Frame(nullptr);
     EXPECT_EQ(m_oContext.GetActiveCamera(), nullptr);
+
+    // A context that goes first leaves its cameras unbound, also those it no longer uses.
+    CTestCamera survivor("Survivor", {0, 0, 0}, {0, 0, 1});
+    {
+        qCCameraSceneContext shortLived;
+        shortLived.RequestCamera(&survivor);
+        shortLived.RequestCamera(nullptr);
+        EXPECT_EQ(survivor.m_pCameraContext, &shortLived);
+    }
+    EXPECT_EQ(survivor.m_pCameraContext, nullptr);
 }
 
 TEST_F(CameraSceneContextTest, ModifiersRunOnTheOutputEveryFrame)

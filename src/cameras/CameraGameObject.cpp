@@ -1,0 +1,356 @@
+#include "cameras/CameraGameObject.h"
+
+#include "cameras/CameraSceneContext.h"
+#include "cameras/CameraViewRecord.h"
+#include "game_framework/Game.h"
+#include "game_framework/GameScene.h"
+#include "game_objects/GameObjectClasses.h"
+#include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
+#include "meta/GoPtrMetaClass.h"
+#include "meta/MetaClass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+void FillCameraGo(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetVersion(qCCameraGameObject::kVersionMajor, qCCameraGameObject::kVersionMinor);
+    meta->SetLabel("Camera"_qs);
+    SetClassCategory(meta, GetLevelBuildingCategory());
+}
+
+bool SerializeVec3(qISerializer& s, qCVec3& v)
+{
+    return s.SerializeFloat(v.m_fX, nullptr) && s.SerializeFloat(v.m_fY, nullptr) && s.SerializeFloat(v.m_fZ, nullptr);
+}
+
+void ToRecord(const qCFogSettings& fog, qSCameraViewRecord& record)
+{
+    record.m_afValue[0] = fog.m_cColor.m_fR;
+    record.m_afValue[1] = fog.m_cColor.m_fG;
+    record.m_afValue[2] = fog.m_cColor.m_fB;
+    record.m_afValue[3] = fog.m_cColor.m_fA;
+    record.m_fFirst = fog.m_fNear;
+    record.m_fSecond = fog.m_fFar;
+    record.m_bFlag = fog.m_bEnabled;
+}
+
+void FromRecord(const qSCameraViewRecord& record, qCFogSettings& fog)
+{
+    fog.m_cColor = qCColor(record.m_afValue[0], record.m_afValue[1], record.m_afValue[2], record.m_afValue[3]);
+    fog.m_fNear = record.m_fFirst;
+    fog.m_fFar = record.m_fSecond;
+    fog.m_bEnabled = record.m_bFlag;
+}
+
+f32 SceneTotal(const qCGameScene* scene) { return scene ? scene->GetSceneTime().m_fTotal : 0.0f; }
+f32 SceneElapsed(const qCGameScene* scene) { return scene ? scene->GetSceneTime().m_fElapsed : 0.0f; }
+} // namespace
+
+Q_META_CLASS_REGISTER(qCCameraGameObject, qICameraInterfaceGo, MetaClassOption_NoCopy, &FillCameraGo)
+
+qCCameraGameObject::qCCameraGameObject()
+{
+    m_oFog.m_fNear = 10.0f;
+    m_oFog.m_fFar = 100.0f;
+}
+
+qCCameraGameObject::~qCCameraGameObject()
+{
+    if (m_pCameraContext)
+        m_pCameraContext->GetRootModifier().RemoveChild(&m_oPositionModifier);
+}
+
+bool qCCameraGameObject::Serialize(qISerializer& s)
+{
+    if (!qCGameObject::Serialize(s))
+        return false;
+    u32 v = kVersionMinor;
+    if (!s.IsSaving() && !s.IsReleasing())
+    {
+        const qSClassInfo version = s.GetClassVersion(kTypeId);
+        if (version.m_uMajor == 1)
+            v = version.m_uMinor;
+        if (v > kVersionMinor)
+        {
+            qLogError("camera '%s': stored version 1.%u is newer than this build reads", GetName().CStr(), v);
+            return false;
+        }
+        // The early files' animation-track component is no longer readable.
+        if (v <= 4)
+        {
+            qLogError("camera '%s': stored version 1.%u is too old to read", GetName().CStr(), v);
+            return false;
+        }
+    }
+    if (!SerializeVec3(s, m_v3Position) || !SerializeVec3(s, m_v3FixedLookAt))
+        return false;
+    if (v >= 2 && (!m_oTarget.Serialize(s) || !SerializeVec3(s, m_v3Offset)))
+        return false;
+    if (v >= 3 && !s.SerializeFloat(m_fFov, nullptr))
+        return false;
+    if (v >= 3)
+    {
+        qSCameraViewRecord record;
+        ToRecord(m_oFog, record);
+        const bool ok = v <= 10 ? ReadOldCameraViewRecord(record, s) : SerializeCameraViewRecord(record, s);
+        if (!ok)
+            return false;
+        FromRecord(record, m_oFog);
+    }
+    if (v >= 4 && !s.SerializeBool(m_bActivateAtStart, nullptr))
+        return false;
+    if (v >= 6 && !s.SerializeBool(m_bUseRelativePosition, nullptr))
+        return false;
+    if (v >= 7 && v <= 18)
+    {
+        bool targetLocal = false;
+        if (!s.SerializeBool(targetLocal, nullptr))
+            return false;
+        m_eOffsetMode = targetLocal ? qECameraGoOffsetMode::TargetLocal : qECameraGoOffsetMode::World;
+    }
+    if (v >= 8 && (!s.SerializeFloat(m_fFollowSpeed, nullptr) || !s.SerializeFloat(m_fReserved, nullptr)))
+        return false;
+    if (v >= 9)
+        for (u32 i = 0; i < 4; ++i)
+            if (!m_aLightsToShow[i].Serialize(s))
+                return false;
+    if (v >= 10 && !s.SerializeFloat(m_fRoll, nullptr))
+        return false;
+    if (v >= 12)
+        for (qCTGoPtrImpl<qCBaseLightGo>& light : m_aLightsToHide)
+            if (!light.Serialize(s))
+                return false;
+    if (v >= 13 && !s.SerializeBool(m_bAllLightsOff, nullptr))
+        return false;
+    if (v >= 14 && (!s.SerializeFloat(m_v2DeadZone.m_fX, nullptr) || !s.SerializeFloat(m_v2DeadZone.m_fY, nullptr)))
+        return false;
+    if (v >= 15)
+        for (u32 i = 4; i < kLightsToShow; ++i)
+            if (!m_aLightsToShow[i].Serialize(s))
+                return false;
+    if (v >= 16 && !SerializeVec3(s, m_v3RelativePosition))
+        return false;
+    if (v >= 17 && (!s.SerializeFloat(m_fNear, nullptr) || !s.SerializeFloat(m_fFar, nullptr)))
+        return false;
+    if (v >= 18 && !s.SerializeBool(m_bDirect, nullptr))
+        return false;
+    if (v >= 19)
+    {
+        if (!s.SerializeInt(m_eOffsetMode, nullptr))
+            return false;
+        if (m_eOffsetMode < qECameraGoOffsetMode::World || m_eOffsetMode > qECameraGoOffsetMode::CameraLocal)
+        {
+            qLogError("camera '%s': offset mode %d is not one of 0 to 2", GetName().CStr(), m_eOffsetMode);
+            m_eOffsetMode = qECameraGoOffsetMode::World;
+            return false;
+        }
+    }
+    return true;
+}
+
+using qCCameraApplyStep = qCTArrayScheduleStep<qCCameraGameObject, &qCCameraGameObject::_ApplyToGameCamera>;
+
+void qCCameraGameObject::OnEnterScene()
+{
+    qICameraInterfaceGo::OnEnterScene();
+    if (qCGameScene* scene = GetScene())
+        if (qCCameraSceneContext* context = FindSceneContextOfSameType<qCCameraSceneContext>(scene))
+            context->BindCamera(this);
+    for (auto& light : m_aLightsToShow)
+        light.Get(GoPtrReason_Other);
+    for (auto& light : m_aLightsToHide)
+        light.Get(GoPtrReason_Other);
+}
+
+void qCCameraGameObject::OnSceneChanged()
+{
+    qICameraInterfaceGo::OnSceneChanged();
+    if (m_oTarget._Reresolve())
+        m_pTargetObject = m_oTarget.Get(GoPtrReason_Other);
+    for (auto& light : m_aLightsToShow)
+        light._Reresolve();
+    for (auto& light : m_aLightsToHide)
+        light._Reresolve();
+}
+
+void qCCameraGameObject::OnExitScene()
+{
+    qICameraInterfaceGo::OnExitScene();
+    if (m_pCameraContext)
+    {
+        m_pCameraContext->GetRootModifier().RemoveChild(&m_oPositionModifier);
+        m_pCameraContext->UnbindCamera(this);
+    }
+    for (auto& light : m_aLightsToShow)
+        light.Unresolve();
+    for (auto& light : m_aLightsToHide)
+        light.Unresolve();
+    m_oTarget.Unresolve();
+    m_pTargetObject = nullptr;
+}
+
+void qCCameraGameObject::OnGameStart()
+{
+    qICameraInterfaceGo::OnGameStart();
+    m_bActive = false;
+    m_fLastComputedTime = 0.0f;
+    m_v3LookAt = ComputeNewLookAt();
+    m_pTargetObject = m_oTarget.Get(GoPtrReason_Other);
+    m_bRegistered = false;
+    qCGameScene* scene = GetScene();
+    if (!m_bActivateAtStart || !scene)
+        return;
+    if (!m_bDirect && m_pCameraContext)
+        m_pCameraContext->GetRootModifier().AddChild(&m_oPositionModifier);
+    scene->GetScaledSteps().AddToArrayStep<qCCameraApplyStep>(this, {kApplyStepPriority, kTypeId, false, 1});
+    m_bRegistered = true;
+}
+
+void qCCameraGameObject::OnGameStop()
+{
+    if (m_bRegistered)
+    {
+        if (m_pCameraContext)
+            m_pCameraContext->GetRootModifier().RemoveChild(&m_oPositionModifier);
+        if (qCGameScene* scene = GetScene())
+            scene->GetScaledSteps().RemoveFromArrayStep(this, {kApplyStepPriority, kTypeId});
+        m_bRegistered = false;
+    }
+    m_pTargetObject = nullptr;
+    qICameraInterfaceGo::OnGameStop();
+}
+
+void qCCameraGameObject::_ApplyToGameCamera(const qSTime& time)
+{
+    qCGameScene* scene = GetScene();
+    qIGame* game = scene ? scene->GetGame() : nullptr;
+    if (m_bDirect && time.m_fElapsed > 0.0f)
+    {
+        if (game)
+            ComputeCamera(game->GetGameCamera());
+        return;
+    }
+    qCCamera camera;
+    if (game)
+        camera = game->GetGameCamera();
+    ComputeCamera(camera);
+    m_oPositionModifier.m_v3Eye = camera.m_v3Eye;
+    m_oPositionModifier.m_v3Target = camera.m_v3Target;
+    m_oPositionModifier.m_v3Up = camera.m_v3Up;
+    m_oPositionModifier.m_fFov = camera.m_fFov;
+    m_oPositionModifier.m_fWeight = 1.0f;
+}
+
+qCVec3 qCCameraGameObject::ComputeNewLookAt() const
+{
+    if (!m_pTargetObject)
+        return m_v3FixedLookAt;
+    const qCVec3 position = m_pTargetObject->GetWorldPosition();
+    switch (m_eOffsetMode)
+    {
+    case qECameraGoOffsetMode::TargetLocal:
+    {
+        qCVec3 x, y, z;
+        m_pTargetObject->GetWorldRotation().GetAxes(x, y, z);
+        return position + x * m_v3Offset.m_fX + y * m_v3Offset.m_fY + z * m_v3Offset.m_fZ;
+    }
+    case qECameraGoOffsetMode::CameraLocal:
+        return position;
+    default:
+        return position + m_v3Offset;
+    }
+}
+
+qCVec3 qCCameraGameObject::RollUp(f32 roll, const qCVec3& eye, const qCVec3& lookAt)
+{
+    const qCVec3 worldUp(0.0f, 1.0f, 0.0f);
+    if (roll == 0.0f)
+        return worldUp;
+    const qCVec3 d = lookAt - eye;
+    qCVec3 side(1.0f, 0.0f, 0.0f);
+    if (d.GetSquaredNorm() >= kVec3NormalizeLimit)
+    {
+        side = worldUp.Cross(d);
+        if (!side.Normalize())
+            side = qCVec3(1.0f, 0.0f, 0.0f);
+    }
+    qCVec3 up = d.Cross(side);
+    if (!up.Normalize())
+        up = worldUp;
+    return up * std::cos(roll) - side * std::sin(roll);
+}
+
+void qCCameraGameObject::ComputeCamera(qCCamera& out)
+{
+    qCGameScene* scene = GetScene();
+    m_fLastComputedTime = SceneTotal(scene);
+    out.m_fFov = m_fFov;
+    out.m_fNear = m_fNear;
+    out.m_fFar = m_fFar;
+    const qCVec3 lookAt = ComputeNewLookAt();
+    qCVec3 position = m_v3Position;
+    if (m_bUseRelativePosition)
+    {
+        const qCVec3 relative = m_v3RelativePosition.m_fX == 0.0f && m_v3RelativePosition.m_fZ == 0.0f
+                                    ? qCVec3(1.0f, 0.0f, 0.0f)
+                                    : m_v3RelativePosition;
+        position = lookAt + relative;
+        m_v3Position = position;
+    }
+    if (m_fFollowSpeed > 0.0f)
+    {
+        // Where the new point lies on the view still held by out.
+        qCMatrix4 viewProjection;
+        out.GetViewProjMatrix(qCUInt2(16, 9), viewProjection);
+        f32 clip[4];
+        for (u32 c = 0; c < 4; ++c)
+            clip[c] = lookAt.m_fX * viewProjection.m_af[0][c] + lookAt.m_fY * viewProjection.m_af[1][c] +
+                      lookAt.m_fZ * viewProjection.m_af[2][c] + viewProjection.m_af[3][c];
+        const f32 w = clip[3] != 0.0f ? clip[3] : 1.0f;
+        const f32 ex = std::clamp(std::fabs(clip[0] / w) - m_v2DeadZone.m_fX, 0.0f, 1.0f);
+        const f32 ey = std::clamp(std::fabs(clip[1] / w) - m_v2DeadZone.m_fY, 0.0f, 1.0f);
+        const f32 k = std::clamp(m_fFollowSpeed * SceneElapsed(scene), 0.0f, 1.0f) * std::max(ex, ey);
+        m_v3LookAt = m_v3LookAt * (1.0f - k) + lookAt * k;
+    }
+    else
+        m_v3LookAt = lookAt;
+    out.m_v3Eye = position;
+    out.m_v3Target = m_v3LookAt;
+    out.m_bUseViewMatrix = false;
+    out.m_v3Up = RollUp(m_fRoll, position, m_v3LookAt);
+    out.m_oFog = m_oFog;
+}
+
+void qCCameraGameObject::SetCameraActive(bool active)
+{
+    if (active == m_bActive)
+        return;
+    OnActiveChanged(active);
+    m_bActive = active;
+}
+
+void qCCameraGameObject::OnActiveChanged(bool active)
+{
+    // No smoothing across a switch.
+    if (active)
+        m_v3LookAt = ComputeNewLookAt();
+}
+
+void qCCameraGameObject::GetSceneViewCamera(qSSceneViewCameraRecord& record)
+{
+    record.m_v3Eye = m_v3Position;
+    record.m_v3Target = m_v3FixedLookAt;
+    record.m_fFov = m_fFov;
+    record.m_sName = GetName();
+    record.m_bValid = true;
+}
+
+bool qCCameraGameObject::Sc_GetCameraIsActive() const
+{
+    return m_fLastComputedTime == SceneTotal(GetScene());
+}

@@ -1,0 +1,94 @@
+// The general camera object of levels: a position, a fixed look-at point or a target followed
+// through a dead zone, roll, planes and fog, produced for the camera scene context.
+#pragma once
+
+#include "cameras/CameraInterface.h"
+#include "cameras/CameraModifier.h"
+#include "meta/GoPtr.h"
+#include "render/Camera.h"
+
+#include "game_objects/BaseLightGo.h"
+
+struct qECameraGoOffsetMode
+{
+    enum EType : i32
+    {
+        World = 0,       // target position + offset
+        TargetLocal = 1, // offset turned by the target's rotation
+        CameraLocal = 2, // no offset
+    };
+};
+
+class qCCameraGameObject : public qICameraInterfaceGo, public qISceneViewCamera
+{
+    Q_META_CLASS(qCCameraGameObject, 5710u)
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 19;
+    static constexpr u32 kLightsToShow = 8;
+    static constexpr u32 kLightsToHide = 4;
+
+    qCCameraGameObject();
+    ~qCCameraGameObject() override;
+
+    static constexpr i32 kApplyStepPriority = 60;
+
+    bool Serialize(qISerializer& s) override;
+    // Binds the scene's camera context and resolves the pointers.
+    void OnEnterScene() override;
+    void OnSceneChanged() override;
+    // Leaves the context with no pointer to this camera.
+    void OnExitScene() override;
+    // Registers in the per-frame step when activated at start.
+    void OnGameStart() override;
+    void OnGameStop() override;
+
+    // The per-frame step (priority 60): writes the game camera directly, or through the position
+    // modifier hung under the context's root.
+    void _ApplyToGameCamera(const qSTime& time);
+
+    void ComputeCamera(qCCamera& out) override;
+    void SetCameraActive(bool active) override;
+    virtual void OnActiveChanged(bool active);
+    void GetSceneViewCamera(qSSceneViewCameraRecord& record) override;
+
+    qCVec3 GetPosition() const override { return m_v3Position; }
+    void SetPosition(const qCVec3& position) override { m_v3Position = position; }
+
+    // The look-at point before smoothing: the fixed point, or the target's position and offset.
+    qCVec3 ComputeNewLookAt() const;
+    // Up for the roll around the view from eye to lookAt.
+    static qCVec3 RollUp(f32 roll, const qCVec3& eye, const qCVec3& lookAt);
+    // True when computed during the current scene frame.
+    bool Sc_GetCameraIsActive() const;
+
+    qCTGoPtrImpl<qCGameObject> m_oTarget{this, 3};
+    bool m_bAllLightsOff = false;
+    qCTGoPtrImpl<qCBaseLightGo> m_aLightsToShow[kLightsToShow]{{this, 3}, {this, 3}, {this, 3}, {this, 3},
+                                                               {this, 3}, {this, 3}, {this, 3}, {this, 3}};
+    qCTGoPtrImpl<qCBaseLightGo> m_aLightsToHide[kLightsToHide]{{this, 3}, {this, 3}, {this, 3}, {this, 3}};
+    f32 m_fNear = 0.1f;
+    f32 m_fFar = 5000.0f;
+    f32 m_fFov = 70.0f; // degrees
+    f32 m_fRoll = 0.0f; // radians
+    qCVec3 m_v3Position{0.0f, 0.0f, 0.0f};
+    qCVec3 m_v3FixedLookAt{0.0f, 0.0f, 0.0f};
+    qCVec3 m_v3Offset{0.0f, 0.0f, 0.0f};
+    qCVec2 m_v2DeadZone{0.2f, 0.2f};
+    qCFogSettings m_oFog;
+    bool m_bActivateAtStart = false;
+    bool m_bUseRelativePosition = false;
+    i32 m_eOffsetMode = qECameraGoOffsetMode::World;
+    f32 m_fFollowSpeed = 0.0f;
+    f32 m_fReserved = 0.0f;
+    qCVec3 m_v3RelativePosition{1.0f, 1.0f, 1.0f};
+    bool m_bDirect = true;
+
+    // Runtime.
+    bool m_bRegistered = false;
+    bool m_bActive = false;
+    qCGameObject* m_pTargetObject = nullptr;
+    f32 m_fLastComputedTime = 0.0f;
+    qCVec3 m_v3LookAt{0.0f, 0.0f, 0.0f};
+    qCPositionCameraModifier m_oPositionModifier;
+};

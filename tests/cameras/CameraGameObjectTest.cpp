@@ -1,0 +1,207 @@
+#include "cameras/CameraGameObject.h"
+
+#include "app/Scheduler.h"
+
+#include "game_objects/RoundTripTestSupport.h"
+#include "kernel/system/LogTestSupport.h"
+#include "meta/MetaTestSupport.h"
+#include "serialisation/ObjectBinaryTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+class CameraGameObjectTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { EnsureMetaStarted(); }
+};
+
+void MakeStaging(qCCameraStagingGO& staging);
+void MakeCamera(qCCameraGameObject& camera)
+{
+    camera.SetName("SampleCameraA"_qs);
+    camera.m_v3Position = qCVec3(1, 2, 3);
+    camera.m_v3FixedLookAt = qCVec3(4, 5, 6);
+    camera.m_fFov = 55.0f;
+    camera.m_fRoll = 0.25f;
+    camera.m_oFog.m_bEnabled = true;
+    camera.m_oFog.m_cColor = qCColor(0.5f, 0.25f, 0.125f, 1.0f);
+    camera.m_bActivateAtStart = true;
+    camera.m_eOffsetMode = qECameraGoOffsetMode::CameraLocal;
+    camera.m_v2DeadZone = qCVec2(0.1f, 0.3f);
+    camera.m_v3RelativePosition = qCVec3(0, 2, -4);
+    camera.m_fNear = 0.5f;
+    camera.m_fFar = 800.0f;
+    camera.m_bDirect = false;
+}
+
+TEST_F(CameraGameObjectTest, RegistersAndRoundTripsByteForByte)
+{
+    qIMetaClass* meta = qCCameraGameObject::GetStaticMetaClass();
+    ASSERT_TRUE(IsMetaClassReady(meta));
+    EXPECT_EQ(meta->GetTypeId(), 5710u);
+    EXPECT_EQ(meta->GetLabel(), "Camera"_qs);
+    EXPECT_EQ(meta->GetClassVersion().m_u16Minor, 19u);
+    ExpectByteIdenticalRoundTrips<qCCameraGameObject>(MakeCamera);
+
+    qCCameraGameObject original;
+    MakeCamera(original);
+    qCCameraGameObject read;
+    ASSERT_TRUE(LoadBinaryBytes(SaveBinaryBytes(original), read));
+    EXPECT_EQ(read.m_fRoll, 0.25f);
+    EXPECT_TRUE(read.m_oFog == original.m_oFog);
+    EXPECT_EQ(read.m_eOffsetMode, qECameraGoOffsetMode::CameraLocal);
+    EXPECT_EQ(read.m_v3RelativePosition.m_fZ, -4.0f);
+    EXPECT_FALSE(read.m_bDirect);
+}
+
+TEST_F(CameraGameObjectTest, DamagedOrUnreadableFilesAreRefusedWithTheirName)
+{
+    qCCameraGameObject original;
+    MakeCamera(original);
+    std::vector<u8> bytes = SaveBinaryBytes(original);
+    // The offset mode is the last value before the root's close tag.
+    PutU32(bytes, bytes.size() - 8, 7);
+    {
+        CLogCapture log;
+        qCCameraGameObject read;
+        EXPECT_FALSE(LoadBinaryBytes(bytes, read));
+        EXPECT_TRUE(log.Contains("SampleCameraA"));
+    }
+    // Files from before the animation track was dropped cannot be read.
+    bytes = SaveBinaryBytes(original);
+    PutU32(bytes, FindClassEntry(bytes, "qCCameraGameObject") + 8, 4);
+    CLogCapture log;
+    qCCameraGameObject read;
+    EXPECT_FALSE(LoadBinaryBytes(bytes, read));
+    EXPECT_TRUE(log.Contains("too old"));
+}
+
+TEST_F(CameraGameObjectTest, ComputesPoseRollPlanesAndFog)
+{
+    qCCameraGameObject object;
+    object.m_v3Position = qCVec3(0, 0, -10);
+    object.m_v3FixedLookAt = qCVec3(0, 0, 0);
+    object.m_fFov = 40.0f;
+    object.m_fNear = 1.0f;
+    object.m_fFar = 50.0f;
+    object.m_oFog.m_bEnabled = true;
+    qCCamera camera;
+    camera.m_bUseViewMatrix = true;
+    object.ComputeCamera(camera);
+    EXPECT_FALSE(camera.m_bUseViewMatrix);
+    EXPECT_EQ(camera.m_v3Eye.m_fZ, -10.0f);
+    EXPECT_EQ(camera.m_v3Target.m_fZ, 0.0f);
+    EXPECT_EQ(camera.m_v3Up.m_fY, 1.0f);
+    EXPECT_EQ(camera.m_fFov, 40.0f);
+    EXPECT_EQ(camera.m_fFar, 50.0f);
+    EXPECT_TRUE(camera.m_oFog.m_bEnabled);
+    EXPECT_EQ(camera.m_oFog.m_fFar, 100.0f);
+
+    // A quarter roll looking along +z: side = up x d = (1, 0, 0), up becomes -side.
+    object.m_fRoll = 1.5707964f;
+    object.ComputeCamera(camera);
+    EXPECT_NEAR(camera.m_v3Up.m_fX, -1.0f, 1e-5f);
+    EXPECT_NEAR(camera.m_v3Up.m_fY, 0.0f, 1e-5f);
+
+    // Relative placement: the look-at point plus the relative position, x and z both 0 giving
+    // (1, 0, 0); the object's own position follows.
+    object.m_fRoll = 0.0f;
+    object.m_bUseRelativePosition = true;
+    object.m_v3RelativePosition = qCVec3(0, 5, 0);
+    object.ComputeCamera(camera);
+    EXPECT_EQ(camera.m_v3Eye.m_fX, 1.0f);
+    EXPECT_EQ(camera.m_v3Eye.m_fY, 0.0f);
+    EXPECT_EQ(object.m_v3Position.m_fX, 1.0f);
+
+    // Activation happens once per change and resets the smoothed point.
+    object.m_v3LookAt = qCVec3(9, 9, 9);
+    object.SetCameraActive(true);
+    EXPECT_EQ(object.m_v3LookAt.m_fX, 0.0f);
+    object.m_v3LookAt = qCVec3(9, 9, 9);
+    object.SetCameraActive(true);
+    EXPECT_EQ(object.m_v3LookAt.m_fX, 9.0f);
+
+    // In modifier mode the frame's pose goes into the position modifier at full weight.
+    object.m_bDirect = false;
+    object.m_oPositionModifier.m_fWeight = 0.0f;
+    qSTime time;
+    time.Advance(0.1f);
+    object._ApplyToGameCamera(time);
+    EXPECT_EQ(object.m_oPositionModifier.m_v3Eye.m_fX, 1.0f);
+    EXPECT_EQ(object.m_oPositionModifier.m_v3Target.m_fZ, 0.0f);
+    EXPECT_EQ(object.m_oPositionModifier.m_fFov, 40.0f);
+    EXPECT_EQ(object.m_oPositionModifier.m_fWeight, 1.0f);
+}
+} // namespace
+
+#include "game_framework/GameLevel.h"
+#include "serialisation/SerializableText.h"
+
+
+namespace
+{
+TEST_F(CameraGameObjectTest, LevelWithCamerasAndStagingSavesAndLoadsAgainUnchanged)
+{
+    qCGameLevel level;
+    auto* first = new qCCameraGameObject;
+    MakeCamera(*first);
+    auto* second = new qCCameraGameObject;
+    second->SetName("SampleCameraB"_qs);
+    second->m_oTarget.SetPath(qCTStringRef<qChar>("SampleCameraA"));
+    second->m_fFollowSpeed = 2.0f;
+    auto* staging = new qCCameraStagingGO;
+    MakeStaging(*staging);
+    level.AddGameObject(first);
+    level.AddGameObject(second);
+    level.AddGameObject(staging);
+    qCTString<qChar> text;
+    ASSERT_TRUE(SaveObjectToTextString(&level, text));
+    for (qCGameObject* object : {static_cast<qCGameObject*>(first), static_cast<qCGameObject*>(second),
+                                 static_cast<qCGameObject*>(staging)})
+    {
+        level.RemoveGameObject(object);
+        delete object;
+    }
+
+    qCGameLevel again;
+    ASSERT_TRUE(LoadObjectFromTextString(&again, text));
+    qCTString<qChar> textAgain;
+    ASSERT_TRUE(SaveObjectToTextString(&again, textAgain));
+    EXPECT_TRUE(textAgain == text);
+}
+} // namespace
+
+namespace
+{
+void MakeStaging(qCCameraStagingGO& staging)
+{
+    staging.SetName("SampleStaging"_qs);
+    staging.m_oCameraPtr.SetPath(qCTStringRef<qChar>("SampleCameraB"));
+    staging.m_oActivatorPtr.SetPath(qCTStringRef<qChar>("Player"));
+    staging.m_fBlendTime = 1.0f;
+    staging.m_iPriority = -3;
+    staging.m_m4Zone.m_af[3][0] = 12.0f;
+    staging.m_v3BoxMax = qCVec3(4, 5, 6);
+    staging.m_bLevelGate = true;
+    staging.m_fTransitionBlendTime = 0.25f;
+}
+
+TEST_F(CameraGameObjectTest, StagingRoundTripsByteForByte)
+{
+    ExpectByteIdenticalRoundTrips<qCCameraStagingGO>(MakeStaging);
+    qCCameraStagingGO original;
+    MakeStaging(original);
+    qCCameraStagingGO read;
+    ASSERT_TRUE(LoadBinaryBytes(SaveBinaryBytes(original), read));
+    EXPECT_EQ(read.m_fBlendTime, 1.0f);
+    EXPECT_EQ(read.m_iPriority, -3);
+    EXPECT_EQ(read.m_m4Zone.m_af[3][0], 12.0f);
+    EXPECT_EQ(read.m_v3BoxMax.m_fZ, 6.0f);
+    EXPECT_TRUE(read.m_bLevelGate);
+    EXPECT_EQ(read.m_fTransitionBlendTime, 0.25f);
+}
+} // namespace
