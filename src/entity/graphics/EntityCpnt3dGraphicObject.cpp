@@ -51,7 +51,7 @@ void qCEntityCpnt3dGraphicObject::_AnimUpdate3WorldPoseSt(qCEntityCpnt3dGraphicO
 {
     const f32 dt = cpnt->m_fSpeedFactor * time.m_fElapsed;
     qIAnimatedGraphicObject* graphic = cpnt->m_pGraphicObject;
-    qIAnimNode* evaluated = cpnt->m_oLocalPose.m_pEvaluatedNode;
+    qIEntityAnimNode* evaluated = cpnt->m_oLocalPose.m_pEvaluatedNode;
     if (graphic)
     {
         if (!cpnt->m_bStaticPose && evaluated)

@@ -55,7 +55,7 @@ public:
     void SetUniformScale(f32 scale) { SetScale(qCVec3(scale, scale, scale)); }
 
     // Not owned; the animation code sets them up.
-    void SetAnimation(qIAnimNode* root, qIAnimatedGraphicObject* graphic, bool staticPose)
+    void SetAnimation(qIEntityAnimNode* root, qIAnimatedGraphicObject* graphic, bool staticPose)
     {
         m_pAnimRoot = root;
         m_pGraphicObject = graphic;
@@ -69,7 +69,7 @@ public:
     qCTVector<qSDelegate> m_vRootMotionListeners;
 
 private:
-    qIAnimNode* m_pAnimRoot = nullptr;
+    qIEntityAnimNode* m_pAnimRoot = nullptr;
     qIAnimatedGraphicObject* m_pGraphicObject = nullptr;
     bool m_bStaticPose = false;
     f32 m_fSpeedFactor = 1.0f;

@@ -8,13 +8,13 @@
 #include "maths/Quaternion.h"
 #include "maths/Vector.h"
 
-class qIAnimNode;
+class qIEntityAnimNode;
 
 // The result of evaluating a node tree: the node that was evaluated (null when nothing was) and
 // the bones' local transforms.
 struct qSAnimLocalPose
 {
-    qIAnimNode* m_pEvaluatedNode = nullptr;
+    qIEntityAnimNode* m_pEvaluatedNode = nullptr;
     qCTVector<qCMatrix4> m_vBones;
 };
 
@@ -33,10 +33,12 @@ struct qSAnimWorldPose
     }
 };
 
-class qIAnimNode
+// The entity graphic component drives its animation tree through this from below src/animation;
+// the animation system's node tree implements it.
+class qIEntityAnimNode
 {
 public:
-    virtual ~qIAnimNode() = default;
+    virtual ~qIEntityAnimNode() = default;
     virtual void Advance(f32 dt, f32 total) = 0;
     // Writes the local pose; the flag asks for blending into what out holds.
     virtual void Evaluate(qSAnimLocalPose& out, bool blend) = 0;

@@ -18,7 +18,7 @@ struct CAnimJournal
     void Add(const std::string& entry) { m_sText += entry + " "; }
 };
 
-class CRecordingNode : public qIAnimNode
+class CRecordingNode : public qIEntityAnimNode
 {
 public:
     explicit CRecordingNode(CAnimJournal& journal) : m_rJournal(journal) {}
