@@ -13,6 +13,7 @@
 #include "render/ShaderVariant.h"
 #include "render/pipeline/RenderLayer.h"
 #include "render/pipeline/RenderPipeline.h"
+#include "render/pipeline/layers/ViewRenderLayer.h"
 #include "render/scenegraph/Graphic3dObject.h"
 
 #include <cmath>
@@ -270,6 +271,10 @@ qSRenderDraw* qCMaterialRenderPass::AddDraw(const qSRenderDraw& source, u32 mode
     qSRenderDraw draw = source;
     draw.m_pParticleBuffer = nullptr;
     draw.m_pVariant = nullptr;
+    // A draw without lights of its own selects from its layer's.
+    if (!draw.m_pLightSet)
+        if (const auto* view = dynamic_cast<const qCViewRenderLayer*>(m_pLayer))
+            draw.m_pLightSet = view->m_pLightHarvester;
     bool pending = false;
     Select(draw, mode, !IsMainThread(), &pending);
     if (pending)
