@@ -12,6 +12,9 @@
 #include "render/Shader.h"
 #include "render/ShaderVariant.h"
 #include "render/pipeline/RenderLayer.h"
+#include "render/pipeline/RenderPipeline.h"
+#include "render/pipeline/layers/ViewRenderLayer.h"
+#include "render/scenegraph/Graphic3dObject.h"
 
 #include <cmath>
 #include <new>
@@ -268,6 +271,10 @@ qSRenderDraw* qCMaterialRenderPass::AddDraw(const qSRenderDraw& source, u32 mode
     qSRenderDraw draw = source;
     draw.m_pParticleBuffer = nullptr;
     draw.m_pVariant = nullptr;
+    // A draw without lights of its own selects from its layer's.
+    if (!draw.m_pLightSet)
+        if (const auto* view = dynamic_cast<const qCViewRenderLayer*>(m_pLayer))
+            draw.m_pLightSet = view->m_pLightHarvester;
     bool pending = false;
     Select(draw, mode, !IsMainThread(), &pending);
     if (pending)
@@ -421,6 +428,15 @@ void qCMaterialRenderPass::DrawRecord(const qSRenderDraw& draw)
     transform.AddMatrix4Param(qCHashId("modelViewProj"_qs))->SetValue(modelViewProj);
     transform.AddMatrix4Param(qCHashId("normalWorld"_qs))->SetValue(world);
     module->ApplyShaderParams(*m_pDrawVariant, transform, {});
+    if (draw.m_pMeshBuffer)
+    {
+        qSDrawItem item;
+        item.m_pMeshBuffer = const_cast<qCMeshBuffer*>(draw.m_pMeshBuffer);
+        item.m_pMaterial = draw.m_pMaterial;
+        item.m_pOverride = draw.m_pOverride;
+        module->Draw(item);
+        return;
+    }
     if (!draw.m_pGeometry)
         return;
     for (const qCMeshPtr& mesh : draw.m_pGeometry->m_vMeshes)
@@ -457,4 +473,54 @@ void qCMaterialRenderPass::GetDrawOrder(qCTVector<const qSRenderDraw*>& out) con
     for (const SBucket* bucket : m_vBuckets)
         for (const qSRenderDraw& draw : bucket->m_vDraws)
             out.Append(&draw);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Points of view: filing draws
+
+u32 qCRenderPov::DrawPrimitive(const qSRenderDraw& draw)
+{
+    u32 taken = 0;
+    for (qCRenderPass* pass : m_vpAllDrawPasses)
+        if (pass && pass->m_bEnabled && pass->AddDraw(draw, 0))
+            ++taken;
+    if (!draw.m_pMaterial)
+        return taken;
+    const qSMaterialPass* entry = nullptr;
+    for (const qSMaterialPass& candidate : draw.m_pMaterial->m_vPasses)
+        if (candidate.m_bEnabled && u32(candidate.m_iPassId) == m_uPassFamilyId)
+        {
+            entry = &candidate;
+            break;
+        }
+    if (!entry)
+        return taken;
+    for (qCMaterialRenderPass* pass : m_vpPasses)
+        // A pass without a description matches no material.
+        if (pass && pass->m_pPassDesc && pass->m_pPassDesc->m_uPassId == u32(entry->m_iValue))
+        {
+            if (pass->AddDraw(draw, 0))
+                ++taken;
+            break;
+        }
+    return taken;
+}
+
+u32 qCRenderPov::CollectGraphicObject(const qCGraphic3dObject& object, const qCMatrix4& world, const f32* worldBox,
+                                      qCMaterial* defaultMaterial, u32 nodeFlags)
+{
+    qCTVector<qSGraphicDraw> parts;
+    object.CollectDraws(parts, nodeFlags, defaultMaterial, false);
+    for (const qSGraphicDraw& part : parts)
+    {
+        qSRenderDraw draw;
+        draw.m_pGeometry = object.GetGeometry().Get();
+        draw.m_pMeshBuffer = part.m_pMeshBuffer;
+        draw.m_pMaterial = part.m_pMaterial;
+        draw.m_pOverride = part.m_pOverride;
+        draw.m_pWorldMatrix = &world;
+        draw.m_pBox = worldBox;
+        DrawPrimitive(draw);
+    }
+    return parts.GetCount();
 }

@@ -12,6 +12,7 @@
 #include <mutex>
 
 class qCGeometry;
+class qCMeshBuffer;
 class qCMaterial;
 class qCMaterialOverride;
 class qCMatrix4;
@@ -23,6 +24,8 @@ class qIRenderModule;
 struct qSRenderDraw
 {
     const qCGeometry* m_pGeometry = nullptr;
+    // One mesh part: drawn instead of the whole geometry when set.
+    const qCMeshBuffer* m_pMeshBuffer = nullptr;
     const void* m_pParticleSet = nullptr;
     qCMaterialOverride* m_pOverride = nullptr;
     qCMaterial* m_pMaterial = nullptr;

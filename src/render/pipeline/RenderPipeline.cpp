@@ -10,6 +10,7 @@
 #include "kernel/files/UserFolders.h"
 #include "render/Camera.h"
 #include "render/Image.h"
+#include "render/Material.h"
 #include "render/RenderModule.h"
 #include "render/RenderView.h"
 
@@ -255,6 +256,45 @@ qSRenderPassDesc* qCRenderPipeline::FindPassInFamilies(u32 passId) const
             if (pass->m_uPassId == passId)
                 return pass;
     return nullptr;
+}
+
+void qCRenderPipeline::ResolveMaterialPasses(qCTVector<qSMaterialPass>& table, i32 materialMode,
+                                             bool castsShadow) const
+{
+    const u32 count = m_vpPassFamilies.GetCount();
+    while (table.GetCount() < count)
+        table.AppendDefault();
+    table.Shrink(count);
+    auto byMode = [materialMode](const qSRenderPassFamily& family, qSMaterialPass& entry) {
+        for (const qSRenderPassDesc* pass : family.m_vpPasses)
+            if (pass->m_iMode == materialMode)
+            {
+                entry.m_iValue = i32(pass->m_uPassId);
+                return;
+            }
+    };
+    for (u32 i = 0; i < count; ++i)
+    {
+        const qSRenderPassFamily& family = *m_vpPassFamilies[i];
+        qSMaterialPass& entry = table[i];
+        if (u32(entry.m_iPassId) != family.m_uId)
+        {
+            entry.m_iPassId = i32(family.m_uId);
+            // Family ids, not pass ids: the shadow family's id is also some pass's id.
+            if (family.m_uId == kRenderPassFamilyShadow)
+            {
+                entry.m_bEnabled = castsShadow;
+                entry.m_iValue = i32(kRenderPassBasicShadow);
+            }
+            else
+            {
+                entry.m_bEnabled = family.m_bEnabledByDefault;
+                byMode(family, entry);
+            }
+        }
+        else if (entry.m_bEnabled && entry.m_iValue == 0)
+            byMode(family, entry);
+    }
 }
 
 qCRenderTarget* qCRenderPipeline::GetOutputTarget() const

@@ -11,6 +11,7 @@
 #include "render/pipeline/RenderPov.h"
 
 class qCCamera;
+struct qSMaterialPass;
 class qCImage;
 class qCTaskScheduler;
 
@@ -160,6 +161,10 @@ public:
     qSRenderPassFamily* FindPassFamily(u32 id) const;
     qSRenderPassDesc* FindPassInFamilies(u32 passId) const;
     const qCTVector<qSRenderPassFamily*>& GetPassFamilies() const { return m_vpPassFamilies; }
+    // The material's pass table: one entry per family. The shadow family is enabled by the
+    // material's shadow flag and always names "Basic Shadow"; any other family takes its default
+    // and the first pass whose mode equals the material's mode (unchanged when none matches).
+    void ResolveMaterialPasses(qCTVector<qSMaterialPass>& table, i32 materialMode, bool castsShadow) const;
 
     // ---- Panorama
     // Six faces around desc's position, folded into a 2:1 picture and written as

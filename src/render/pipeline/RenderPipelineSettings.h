@@ -14,13 +14,19 @@ class qCRenderPipelineSettingsStack;
 // Per-field blending of settings classes: (1 - t) x own + t x other; integers truncated (computed
 // in single precision); booleans take other's value from t = 0.5 on.
 inline f32 qLerpSettingsValue(f32 own, f32 other, f32 t) { return other * t + own * (1.0f - t); }
+// Single precision rounds the largest integers up past their type's range: clamped there.
 inline i32 qLerpSettingsValue(i32 own, i32 other, f32 t)
 {
-    return i32(f32(other) * t + f32(own) * (1.0f - t));
+    const f32 value = f32(other) * t + f32(own) * (1.0f - t);
+    if (value >= 2147483648.0f)
+        return 2147483647;
+    return value > -2147483648.0f ? i32(value) : i32(-2147483647 - 1);
 }
 inline u32 qLerpSettingsValue(u32 own, u32 other, f32 t)
 {
     const f32 value = f32(other) * t + f32(own) * (1.0f - t);
+    if (value >= 4294967296.0f)
+        return 4294967295u;
     return value > 0.0f ? u32(value) : 0u;
 }
 inline bool qLerpSettingsValue(bool own, bool other, f32 t) { return t >= 0.5f ? other : own; }

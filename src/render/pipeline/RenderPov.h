@@ -6,7 +6,12 @@
 #include "kernel/containers/Vector.h"
 #include "platform/Types.h"
 
+class qCGraphic3dObject;
+class qCMaterial;
 class qCMaterialRenderPass;
+class qCMatrix4;
+class qCRenderPass;
+struct qSRenderDraw;
 
 class qCRenderPov
 {
@@ -25,8 +30,21 @@ public:
     // Main thread, after culling: releases what was not seen and submits the rest.
     virtual void EndFrame() {}
 
+    // Offers draw to every enabled all-draw pass, then to the pass its material selects: the first
+    // enabled entry of the material's pass table for this point of view's family names a pass id,
+    // and the first pass of m_vpPasses with that id takes the draw. Answers the passes that took it.
+    u32 DrawPrimitive(const qSRenderDraw& draw);
+    // The render collector: one draw per mesh part of object (placed by world, whose world box it
+    // takes), each offered through DrawPrimitive. Answers the draws offered.
+    u32 CollectGraphicObject(const qCGraphic3dObject& object, const qCMatrix4& world, const f32* worldBox,
+                             qCMaterial* defaultMaterial, u32 nodeFlags = 0);
+
     // The passes this point of view files its draws into (not owned).
     qCTVector<qCMaterialRenderPass*> m_vpPasses;
+    // Passes that see every draw (not owned).
+    qCTVector<qCRenderPass*> m_vpAllDrawPasses;
+    // The pass family whose entries of a material's pass table apply here.
+    u32 m_uPassFamilyId = 0;
     u64 m_uMask = ~u64(0);
 };
 

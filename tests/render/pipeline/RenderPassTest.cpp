@@ -2,6 +2,7 @@
 // within buckets (transparent sorting) and draws postponed by culling tasks.
 #include "render/pipeline/MaterialRenderPass.h"
 
+#include "render/Material.h"
 #include "render/pipeline/RenderPipeline.h"
 
 #include <gtest/gtest.h>
@@ -256,4 +257,40 @@ TEST(RenderPassTest, ADrawPostponedByACullingTaskIsDrawnInItsOwnFrame)
     EXPECT_EQ(GetPendingMaterialDraws().GetCount(), 0u);
     pass.Render();
     EXPECT_EQ(DrawnDistances(pass), (std::vector<f32>{4}));
+}
+
+TEST(RenderPassTest, APointOfViewFilesADrawIntoTheAllDrawPassesAndTheMaterialsPass)
+{
+    qSRenderPassDesc opaqueDesc, forwardDesc;
+    opaqueDesc.m_uPassId = 265454300u;
+    forwardDesc.m_uPassId = 336326510u;
+    CTestMaterialPass opaque, forward, everything, disabled;
+    opaque.m_pPassDesc = &opaqueDesc;
+    forward.m_pPassDesc = &forwardDesc;
+    disabled.m_bEnabled = 0;
+    qCRenderPov pov;
+    pov.m_uPassFamilyId = kRenderPassFamilyMain;
+    pov.m_vpPasses.Append(&opaque);
+    pov.m_vpPasses.Append(&forward);
+    pov.m_vpAllDrawPasses.Append(&everything);
+    pov.m_vpAllDrawPasses.Append(&disabled);
+
+    qCMaterial material;
+    // An entry of another family, a disabled one, then the one that applies.
+    material.m_vPasses.Append(qSMaterialPass{true, i32(kRenderPassFamilyShadow), i32(opaqueDesc.m_uPassId)});
+    material.m_vPasses.Append(qSMaterialPass{false, i32(kRenderPassFamilyMain), i32(opaqueDesc.m_uPassId)});
+    material.m_vPasses.Append(qSMaterialPass{true, i32(kRenderPassFamilyMain), i32(forwardDesc.m_uPassId)});
+    SPlacedDraw draw(1.0f);
+    draw.m_oDraw.m_pMaterial = &material;
+    EXPECT_EQ(pov.DrawPrimitive(draw.m_oDraw), 2u);
+    for (CTestMaterialPass* pass : {&opaque, &forward, &everything, &disabled})
+        pass->Render();
+    EXPECT_TRUE(opaque.m_vDrawn.empty());
+    EXPECT_EQ(forward.m_vDrawn.size(), 1u);
+    EXPECT_EQ(everything.m_vDrawn.size(), 1u);
+    EXPECT_TRUE(disabled.m_vDrawn.empty());
+
+    // No entry for this family: only the all-draw passes see it.
+    material.m_vPasses.Clear();
+    EXPECT_EQ(pov.DrawPrimitive(draw.m_oDraw), 1u);
 }

@@ -8,6 +8,7 @@
 #include "meta/MetaTestSupport.h"
 #include "render/Camera.h"
 #include "render/Image.h"
+#include "render/Material.h"
 #include "render/RenderModuleTestSupport.h"
 #include "render/RenderView.h"
 
@@ -253,6 +254,20 @@ TEST_F(RenderPipelineFrameTest, PassFamiliesAndPassIdsAreSeparateMaps)
     EXPECT_EQ(m_oPipeline.FindPassInFamilies(kRenderPassFamilyShadow), clash);
     EXPECT_EQ(m_oPipeline.FindPassInFamilies(kRenderPassBasicShadow)->m_sName, "Basic Shadow"_qs);
     EXPECT_EQ(m_oPipeline.FindPassFamily(kRenderPassBasicShadow), nullptr);
+
+    main->AddPass(336326520u, "Forward Transparent"_qs, 2);
+    qCTVector<qSMaterialPass> table;
+    m_oPipeline.ResolveMaterialPasses(table, 2, false);
+    ASSERT_EQ(table.GetCount(), 2u);
+    EXPECT_EQ(table[0], (qSMaterialPass{false, i32(kRenderPassFamilyShadow), i32(kRenderPassBasicShadow)}));
+    EXPECT_EQ(table[1], (qSMaterialPass{true, i32(kRenderPassFamilyMain), 336326520}));
+    // A mode no pass has leaves the pass id alone; an enabled entry with pass id 0 is looked up again.
+    table[1].m_iValue = 0;
+    m_oPipeline.ResolveMaterialPasses(table, 7, true);
+    EXPECT_EQ(table[1].m_iValue, 0);
+    EXPECT_FALSE(table[0].m_bEnabled); // the family matched: the entry stays as it was
+    m_oPipeline.ResolveMaterialPasses(table, 1, true);
+    EXPECT_EQ(table[1].m_iValue, i32(kRenderPassFamilyShadow));
 }
 
 namespace

@@ -326,6 +326,10 @@ TEST(RenderSettingsLerpTest, FieldsBlendLinearlyIntegersTruncateBooleansSwitchAt
     EXPECT_EQ(qLerpSettingsValue(i32(0), i32(-3), 0.5f), -1);
     EXPECT_EQ(qLerpSettingsValue(u32(0), u32(3), 0.5f), 1u);
     EXPECT_EQ(qLerpSettingsValue(u32(7), u32(7), 0.3f), 7u);
+    // The extremes stay in range although single precision rounds them past it.
+    EXPECT_EQ(qLerpSettingsValue(i32(2147483647), i32(2147483647), 0.5f), 2147483647);
+    EXPECT_EQ(qLerpSettingsValue(i32(-2147483647 - 1), i32(-2147483647 - 1), 1.0f), -2147483647 - 1);
+    EXPECT_EQ(qLerpSettingsValue(u32(4294967295u), u32(4294967295u), 0.5f), 4294967295u);
     EXPECT_FALSE(qLerpSettingsValue(false, true, 0.49f));
     EXPECT_TRUE(qLerpSettingsValue(false, true, 0.5f));
     EXPECT_TRUE(qLerpSettingsValue(true, false, 0.0f));

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
 class ViewRenderLayerTest : public ::testing::Test
@@ -134,4 +136,31 @@ TEST_F(ViewRenderLayerTest, PrepareFrameSizesAlwaysAndUpdatesTheCameraOnlyWhenAc
     EXPECT_NEAR(eye.m_fZ, -5.0f, 1e-4f);
     EXPECT_NE(layer->m_av4Frustum[0], qCVec4(0.0f, 0.0f, 0.0f, 0.0f));
     pipeline.Clear();
+}
+
+TEST_F(ViewRenderLayerTest, DrawsWithoutLightsSelectFromTheLayersPools)
+{
+    qCViewRenderLayer layer;
+    qCMaterialRenderPass* pass = layer.AddOpaquePass(nullptr);
+    layer.m_bForwardLighting = true;
+    qCCamera camera;
+    layer.SetCamera(&camera);
+    qCRenderPipeline pipeline;
+    layer.PrepareFrame(pipeline, m_oView);
+    qSRenderDraw draw;
+    // No pools at all: unlit.
+    ASSERT_NE(pass->AddDraw(draw, 0), nullptr);
+    qCTVector<const qSRenderDraw*> order;
+    pass->GetDrawOrder(order);
+    EXPECT_EQ(order[0]->m_uLightMode & DrawLightMode_CountMask, 6u);
+    pass->Clear();
+
+    auto pools = std::make_unique<qSForwardLightPools>();
+    pools->Take(qSForwardLightPools::Pool_Ambient);
+    layer.m_pLightHarvester = pools.get();
+    ASSERT_NE(pass->AddDraw(draw, 0), nullptr);
+    pass->GetDrawOrder(order);
+    EXPECT_EQ(order[0]->m_pLightSet, pools.get());
+    EXPECT_EQ(order[0]->m_uLightMode & DrawLightMode_CountMask, 1u);
+    pass->Clear();
 }
