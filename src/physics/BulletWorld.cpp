@@ -4,6 +4,8 @@
 #include "kernel/system/Log.h"
 #include "maths/ExtentUnion.h"
 #include "physics/BulletObjects.h"
+#include "physics/BulletSettings.h"
+#include "meta/MetaClass.h"
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 
@@ -205,6 +207,13 @@ qCBulletWorld::qCBulletWorld()
     m_pWorld = std::make_unique<btDiscreteDynamicsWorld>(m_pDispatcher.get(), m_pBroadphase.get(), m_pSolver.get(),
                                                          m_pConfiguration.get());
     m_pPairFilter = std::make_unique<qSBulletPairFilter>();
+    if (const auto* section = qGlApplicationSettings.FindSection<qCBulletApplicationSettingsSection>())
+    {
+        m_bForceUpdateAllAabbs = section->m_bForceUpdateAllAabbs;
+        m_bStretchTimeStep = section->m_bStretchTimeStep;
+        SetMaxSubSteps(section->m_iMaxSubSteps);
+        SetFixedTimeStep(section->m_fFixedTimeStep);
+    }
     m_pBroadphase->getOverlappingPairCache()->setInternalGhostPairCallback(m_pGhostPairCallback.get());
     m_pBroadphase->getOverlappingPairCache()->setOverlapFilterCallback(m_pPairFilter.get());
     m_pWorld->setForceUpdateAllAabbs(m_bForceUpdateAllAabbs);
@@ -220,6 +229,7 @@ qCBulletWorld::qCBulletWorld()
 
 qCBulletWorld::~qCBulletWorld()
 {
+    DestroyRemainingObjects();
     // The owners destroyed their objects first; the library world goes before what it was built on.
     m_pWorld.reset();
     m_pSolver.reset();
@@ -272,13 +282,36 @@ template <class T>
 T* qCBulletWorld::Adopt(T* object, const qCPhysicFilter& filter)
 {
     AttachObject(object, this, filter);
+    m_vpObjects.Append(object);
     return object;
+}
+
+void qCBulletWorld::DestroyRemainingObjects()
+{
+    while (!m_vpObjects.IsEmpty())
+    {
+        qIPhysicObject* object = m_vpObjects[m_vpObjects.GetCount() - 1];
+        const auto* ownerClass = static_cast<const qIMetaClass*>(object->GetUserData1());
+        const char* kind = qSPhysicObjectKind::GetDisplayName(object->GetKind());
+        qLogWarn("qCBulletWorld: a physics object (%s) of %s was still alive when its world went; destroyed",
+                 kind ? kind : "other", ownerClass ? ownerClass->GetName().CStr() : "no owner");
+        DestroyObject(object);
+    }
 }
 
 void qCBulletWorld::DestroyObject(qIPhysicObject* object)
 {
     if (!object)
         return;
+    for (u32 i = 0; i < m_vpObjects.GetCount(); ++i)
+    {
+        if (m_vpObjects[i] == object)
+        {
+            m_vpObjects[i] = m_vpObjects[m_vpObjects.GetCount() - 1];
+            m_vpObjects.Resize(m_vpObjects.GetCount() - 1);
+            break;
+        }
+    }
     if (object->IsActive())
         object->SetActive(false);
     DetachObject(object);
@@ -427,3 +460,5 @@ qSPhysicBitSlot qCBulletWorld::NewBitSlot()
     m_vBitSlots.Append(slot);
     return slot;
 }
+
+Q_META_CLASS_REGISTER(qCBulletWorld, qIPhysicWorld, MetaClassOption_NoCopy, nullptr)

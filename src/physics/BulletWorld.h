@@ -109,6 +109,10 @@ public:
     qSPhysicBitSlot NewBitSlot() override;
 
     btDiscreteDynamicsWorld* GetDynamicsWorld() const { return m_pWorld.get(); }
+    // Objects made by this world and not yet destroyed.
+    u32 GetObjectCount() const { return m_vpObjects.GetCount(); }
+    // Destroys the objects still alive, each with a warning naming its owner's class.
+    void DestroyRemainingObjects();
 
     // The 64-bit filter of a library object: its physics object's, or all-pass for one without.
     static void GetFilterOf(const btCollisionObject* object, u64& group, u64& mask);
@@ -136,4 +140,5 @@ private:
     u32 m_uSimulationSteps = 0;
     f32 m_fLastSubStep = 0.0f;
     qCTVector<qSPhysicBitSlot> m_vBitSlots;
+    qCTVector<qIPhysicObject*> m_vpObjects; // made here and not yet destroyed
 };
