@@ -7,6 +7,11 @@ qCBulletSceneContext::~qCBulletSceneContext()
     m_oWorld.DestroyRemainingObjects();
 }
 
+void qCBulletSceneContext::DebugDraw(qCImRenderer* renderer)
+{
+    m_oWorld.DebugDraw(renderer, qSImDrawParams::GetDefault());
+}
+
 namespace
 {
 void FillContextClass(qIMetaClass* meta)

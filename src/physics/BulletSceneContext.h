@@ -14,6 +14,8 @@ public:
     ~qCBulletSceneContext() override;
 
     qIPhysicWorld* GetWorld() override { return &m_oWorld; }
+    // The world draws itself while its debug drawing is enabled.
+    void DebugDraw(qCImRenderer* renderer) override;
     qCBulletWorld& GetBulletWorld() { return m_oWorld; }
 
 private:

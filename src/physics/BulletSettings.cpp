@@ -3,6 +3,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/StartHook.h"
 #include "meta/MetaClass.h"
+#include "physics/BulletPhysicModule.h"
 
 qCBulletApplicationSettingsSection::qCBulletApplicationSettingsSection()
 {
@@ -27,6 +28,11 @@ bool qCBulletApplicationSettingsSection::Serialize(qISerializer& s)
     if (minor >= 3 && !s.SerializeBool(m_bKeepCollisionMeshSources, nullptr))
         return false;
     return true;
+}
+
+void qCBulletApplicationSettingsSection::Apply()
+{
+    GetBulletPhysicModule().m_bConvexMeshesAsHulls = m_bConvexMeshesAsHulls;
 }
 
 const char* qCBulletApplicationSettingsSection::GetShapeTypeName(u32 type)

@@ -28,6 +28,8 @@ public:
     // Unnamed values; fields newer than the stored version keep their defaults, and share flags
     // the stored array does not reach become false.
     bool Serialize(qISerializer& s) override;
+    // Copies the hull choice into the module; the worlds read the rest when they are built.
+    void Apply() override;
 
     // The display name of a library shape type, 0 to 35; empty outside.
     static const char* GetShapeTypeName(u32 type);

@@ -268,6 +268,20 @@ void qCBulletWorld::Step(const f32* elapsed)
         m_pWorld->stepSimulation(dt, m_iMaxSubSteps, m_fFixedTimeStep);
 }
 
+void qCBulletWorld::DebugDraw(qCImRenderer* renderer, const qSImDrawParams& params)
+{
+    if (!m_bDebugDraw || !renderer)
+        return;
+    m_oDebugDrawer.m_bHideNormals = m_bHideNormals;
+    m_oDebugDrawer.m_bHideFrames = m_bHideFrames;
+    m_oDebugDrawer.m_bDrawBoxes = m_bDrawBoxes;
+    m_oDebugDrawer.Begin(renderer, params);
+    m_pWorld->setDebugDrawer(&m_oDebugDrawer);
+    m_pWorld->debugDrawWorld();
+    m_pWorld->setDebugDrawer(nullptr);
+    m_oDebugDrawer.End();
+}
+
 void qCBulletWorld::SetGravity(const qCVec3& gravity)
 {
     m_pWorld->setGravity(ToBt(gravity));

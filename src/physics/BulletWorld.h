@@ -5,6 +5,7 @@
 
 #include "game_framework/physics/PhysicWorld.h"
 #include "kernel/containers/Vector.h"
+#include "physics/BulletDebugDrawer.h"
 
 #include <memory>
 
@@ -43,6 +44,8 @@ public:
     u32 GetSimulationStepCount() const { return m_uSimulationSteps; }
     f32 GetLastSubStep() const { return m_fLastSubStep; }
 
+    // Draws the whole world through the renderer while debug drawing is enabled.
+    void DebugDraw(qCImRenderer* renderer, const qSImDrawParams& params) override;
     void SetDebugDrawEnabled(bool enabled) override { m_bDebugDraw = enabled; }
     void SetDebugHideNormals(bool hide) override { m_bHideNormals = hide; }
     void Step(const f32* elapsed) override;
@@ -137,6 +140,9 @@ private:
     bool m_bForceUpdateAllAabbs = true;
     bool m_bDebugDraw = false;
     bool m_bHideNormals = false;
+    bool m_bHideFrames = false;
+    bool m_bDrawBoxes = false;
+    qCBulletDebugDrawer m_oDebugDrawer;
     u32 m_uSimulationSteps = 0;
     f32 m_fLastSubStep = 0.0f;
     qCTVector<qSPhysicBitSlot> m_vBitSlots;

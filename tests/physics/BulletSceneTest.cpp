@@ -1,3 +1,4 @@
+#include "physics/BulletPhysicModule.h"
 #include "physics/BulletSceneContext.h"
 #include "physics/BulletSettings.h"
 
@@ -110,5 +111,27 @@ TEST_F(BulletSceneTest, ScenesHaveIndependentWorldsAndLeftoversAreDestroyedWithA
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_NE(log.Lines()[0].m_sText.find("Static box"), std::string::npos) << log.Lines()[0].m_sText;
     EXPECT_NE(log.Lines()[0].m_sText.find("qCGameScene"), std::string::npos);
+}
+TEST_F(BulletSceneTest, TheModuleIsCurrentAndMakesContextsOnTheirOwnWorlds)
+{
+    qIPhysicModule* module = qIPhysicModule::GetCurrent();
+    ASSERT_EQ(module, &GetBulletPhysicModule());
+    EXPECT_STREQ(module->GetName(), "Bullet physic module");
+    qIPhysicSceneContext* context = module->CreateSceneContext();
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->GetTypeId(), 0x015060FCu);
+    // Never attached: its world still works.
+    qIPhysicWorld* world = context->GetWorld();
+    const f32 dt = 0.1f;
+    world->Step(&dt);
+    EXPECT_EQ(static_cast<qCBulletWorld*>(world)->GetSimulationStepCount(), 1u);
+    module->DestroySceneContext(context);
+
+    qCBulletApplicationSettingsSection section;
+    section.m_bConvexMeshesAsHulls = true;
+    section.Apply();
+    EXPECT_TRUE(GetBulletPhysicModule().m_bConvexMeshesAsHulls);
+    section.m_bConvexMeshesAsHulls = false;
+    section.Apply();
 }
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -230,5 +232,57 @@ TEST_F(BulletWorldTest, SweepsBoxQueriesAndContacts)
 
     m_oWorld.DestroyStaticSphere(probe);
     m_oWorld.DestroyStaticBox(wall);
+}
+} // namespace
+
+namespace
+{
+// Records what the physics debug drawing asks for.
+class CPhysicDrawRecorder : public qCImRenderer
+{
+public:
+    int m_iLines = 0, m_iBoxes = 0;
+    qCColor m_oLastColour;
+    void DrawLine(const qCVec3&, const qCVec3&, const qSImDrawParams& params) override
+    {
+        ++m_iLines;
+        m_oLastColour = params.m_oColor;
+    }
+    void DrawBox(const qSImBoxDesc&, const qSImDrawParams&) override { ++m_iBoxes; }
+    void DrawBoxMinMax(const qCVec3&, const qCVec3&, const qCMatrix4&, const qSImDrawParams&) override { ++m_iOrientedBoxes; }
+    int m_iOrientedBoxes = 0;
+};
+
+TEST_F(BulletWorldTest, DebugDrawingGoesThroughTheRendererOnlyWhileEnabled)
+{
+    qIStaticBox* box = ActiveBox(kPhysicFilterAll, 0);
+    CPhysicDrawRecorder recorder;
+    m_oWorld.DebugDraw(&recorder, qSImDrawParams::GetDefault());
+    EXPECT_EQ(recorder.m_iLines, 0) << "off by default";
+    EXPECT_EQ(m_oWorld.GetDynamicsWorld()->getDebugDrawer(), nullptr);
+
+    m_oWorld.SetDebugDrawEnabled(true);
+    m_oWorld.DebugDraw(&recorder, qSImDrawParams::GetDefault());
+    EXPECT_EQ(recorder.m_iOrientedBoxes, 1) << "the box in its frame";
+    EXPECT_EQ(recorder.m_iLines, 3) << "the box's frame axes";
+    EXPECT_FLOAT_EQ(recorder.m_oLastColour.m_fA, 1.0f);
+    EXPECT_EQ(m_oWorld.GetDynamicsWorld()->getDebugDrawer(), nullptr) << "attached only while drawing";
+
+    qCBulletDebugDrawer drawer;
+    EXPECT_EQ(drawer.getDebugMode(), 0xC001);
+    qSImDrawParams params;
+    params.m_uWire = 0;
+    drawer.m_bHideNormals = true;
+    drawer.Begin(&recorder, params);
+    EXPECT_EQ(drawer.getDebugMode(), 1 << 15);
+    const int lines = recorder.m_iLines;
+    const f32 inf = std::numeric_limits<f32>::infinity();
+    drawer.drawLine(btVector3(0, 0, 0), btVector3(inf, 0, 0), btVector3(1, 0, 0));
+    drawer.drawLine(btVector3(std::nanf(""), 0, 0), btVector3(1, 0, 0), btVector3(1, 0, 0));
+    EXPECT_EQ(recorder.m_iLines, lines) << "non-finite lines are skipped";
+    drawer.drawAabb(btVector3(0, 0, 0), btVector3(1, 1, 1), btVector3(0, 1, 0));
+    EXPECT_EQ(recorder.m_iBoxes, 1);
+    drawer.End();
+    m_oWorld.DestroyStaticBox(box);
 }
 } // namespace
