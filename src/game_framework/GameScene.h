@@ -30,6 +30,8 @@
 class qCCheckReport;
 class qCImRenderer;
 class qIGame;
+class qIPhysicSceneContext;
+class qIPhysicWorld;
 
 class qIGameScene
 {
@@ -70,6 +72,12 @@ public:
     qCScheduler& GetUnscaledSteps() { return m_oUnscaledSteps; }
     qCSceneCallQueue& GetCallQueue() { return m_oCallQueue; }
 
+    // Published by the scene's physics context while it is attached; null otherwise.
+    qIPhysicSceneContext* GetPhysicSceneContext() const { return m_pPhysicSceneContext; }
+    qIPhysicWorld* GetPhysicWorld() const { return m_pPhysicWorld; }
+    void SetPhysicSceneContext(qIPhysicSceneContext* context) { m_pPhysicSceneContext = context; }
+    void SetPhysicWorld(qIPhysicWorld* world) { m_pPhysicWorld = world; }
+
 protected:
     // Removes and deletes every context; the scene classes call it before their own members go.
     void DeleteContexts();
@@ -98,6 +106,8 @@ protected:
     qCSceneCallQueue m_oCallQueue;
     qCScheduler m_oScaledSteps;
     qCScheduler m_oUnscaledSteps;
+    qIPhysicSceneContext* m_pPhysicSceneContext = nullptr;
+    qIPhysicWorld* m_pPhysicWorld = nullptr;
 };
 
 // The typed accessors of context classes are built on these (one per class, with the tester kind

@@ -196,7 +196,8 @@ TEST_F(FlagsTest, FindFlagMatchesWholeNamesExactlyAndStopHookClearsEveryManager)
 TEST_F(FlagsTest, PhysicsUserFlagsShareTheTemplateAndItsProfileMasks)
 {
     qCObjectFlagsMgr* const objectFlags = GetCurrentObjectFlagsMgr();
-    ASSERT_EQ(qCPhysicUserFlagsMgr::GetCurrent(), nullptr);
+    // The physics subsystem's own manager; this test makes its own current for a while.
+    qCPhysicUserFlagsMgr* const engineManager = qCPhysicUserFlagsMgr::GetCurrent();
     {
         qCPhysicUserFlagsMgr manager;
         EXPECT_EQ(qCPhysicUserFlagsMgr::GetCurrent(), &manager) << "current from its construction";
@@ -233,4 +234,6 @@ TEST_F(FlagsTest, PhysicsUserFlagsShareTheTemplateAndItsProfileMasks)
         EXPECT_EQ(ComputeActiveFlags(nullptr, &table), ~u64(0));
     }
     EXPECT_EQ(qCPhysicUserFlagsMgr::GetCurrent(), nullptr) << "destroying the current one clears it";
+    if (engineManager)
+        engineManager->MakeCurrent();
 }

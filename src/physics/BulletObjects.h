@@ -1,0 +1,279 @@
+// The Bullet objects behind the physics interfaces: static primitives (one collision object and
+// its shape inside the physics object) and dynamic bodies (rigid body, motion state and shape).
+// Objects live in the engine's heap at 16-byte alignment; only their world makes and frees them.
+#pragma once
+
+#include "game_framework/physics/PhysicWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <new>
+#include <utility>
+
+static_assert(sizeof(btScalar) == sizeof(float), "the physics library must be built in single precision");
+
+class qCBulletWorld;
+
+// Library <-> engine conversions. Engine matrices hold the axes in rows 0 to 2 and the
+// translation in row 3; the library's basis is their transpose.
+inline btVector3 ToBt(const qCVec3& v) { return btVector3(v.m_fX, v.m_fY, v.m_fZ); }
+inline qCVec3 FromBt(const btVector3& v) { return qCVec3(v.x(), v.y(), v.z()); }
+btTransform ToBtTransform(const qCMatrix4& m);
+void FromBtTransform(const btTransform& t, qCMatrix4& out);
+
+// Bullet's heap is the engine's; set before the first library allocation.
+void qEnsureBulletAllocator();
+
+// The physics object a library object belongs to (its user pointer), null for none.
+inline qIPhysicObject* GetPhysicObject(const btCollisionObject* object)
+{
+    return object ? static_cast<qIPhysicObject*>(object->getUserPointer()) : nullptr;
+}
+
+// Allocation of physics objects in the engine's heap.
+struct qSBulletHeapObject
+{
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, std::align_val_t alignment);
+    static void operator delete(void* block);
+    static void operator delete(void* block, std::align_val_t alignment);
+};
+
+// The y-axis cylinder and capsule built from (radius, half height) and (radius, cylinder height).
+class qBtCylinderShape : public btCylinderShape
+{
+public:
+    explicit qBtCylinderShape(const std::pair<f32, f32>& v) : btCylinderShape(btVector3(v.first, v.second, v.first)) {}
+};
+
+class qBtCapsuleShape : public btCapsuleShape
+{
+public:
+    explicit qBtCapsuleShape(const std::pair<f32, f32>& v) : btCapsuleShape(v.first, v.second) {}
+};
+
+// A static (or kinematic) collision object of interface I with a shape S built from A.
+template <class I, class S, class A, qSPhysicObjectKind::EType K>
+class qCTBulletCollisionObjectOwner : public I, public qSBulletHeapObject
+{
+public:
+    qCTBulletCollisionObjectOwner(const A& arg, const qSPhysicPlacement& placement) : m_oShape(arg)
+    {
+        m_oShape.setLocalScaling(ToBt(placement.m_v3Scale));
+        m_oObject.setWorldTransform(ToBtTransform(placement.m_mTransform));
+        m_oObject.setCollisionShape(&m_oShape);
+        m_oObject.setUserPointer(static_cast<qIPhysicObject*>(this));
+        m_oObject.setCollisionFlags(placement.m_bKinematic ? btCollisionObject::CF_KINEMATIC_OBJECT
+                                                           : btCollisionObject::CF_STATIC_OBJECT);
+        if (!placement.m_bKinematic && !placement.m_bAwake)
+            m_oObject.setActivationState(DISABLE_SIMULATION);
+        m_pObject = &m_oObject;
+    }
+    ~qCTBulletCollisionObjectOwner() override { m_pObject = nullptr; }
+
+    qSPhysicObjectKind::EType GetKind() const override { return K; }
+    void SetActive(bool active) override;
+    void SetPosition(const qCVec3& p) override { m_pObject->getWorldTransform().setOrigin(ToBt(p)); }
+    void SetTransform(const qCMatrix4& m) override { m_pObject->setWorldTransform(ToBtTransform(m)); }
+    void GetTransform(qCMatrix4& out) const override { FromBtTransform(m_pObject->getWorldTransform(), out); }
+    void RefreshAabb() override;
+    void SetScale(const qCVec3& s) override
+    {
+        this->m_v3Scale = ScaleField(s);
+        m_oShape.setLocalScaling(ToBt(s));
+    }
+    void SetFriction(f32 f) override { m_pObject->setFriction(f); }
+    f32 GetFriction() const override { return m_pObject->getFriction(); }
+    void SetRestitution(f32 r) override { m_pObject->setRestitution(r); }
+    f32 GetRestitution() const override { return m_pObject->getRestitution(); }
+    btCollisionObject* GetCollisionObject() const override { return m_pObject; }
+
+protected:
+    static qCVec3 ScaleField(const qCVec3& s)
+    {
+        if constexpr (K == qSPhysicObjectKind::StaticSphere)
+            return qCVec3(s.m_fX, s.m_fX, s.m_fX);
+        else if constexpr (K == qSPhysicObjectKind::StaticCylinder || K == qSPhysicObjectKind::StaticCapsule)
+            return qCVec3(s.m_fX, s.m_fY, s.m_fX);
+        else
+            return s;
+    }
+
+    S m_oShape;
+    btCollisionObject m_oObject;
+    btCollisionObject* m_pObject = nullptr;
+};
+
+class qCBulletStaticBox
+    : public qCTBulletCollisionObjectOwner<qIStaticBox, btBoxShape, btVector3, qSPhysicObjectKind::StaticBox>
+{
+public:
+    using qCTBulletCollisionObjectOwner::qCTBulletCollisionObjectOwner;
+    // The stored inner extents: the 0.04 margin is not added back.
+    qCVec3 GetSize() const override { return FromBt(m_oShape.getHalfExtentsWithoutMargin() * 2.0f); }
+    qCVec3 GetHalfExtents() const override { return FromBt(m_oShape.getHalfExtentsWithoutMargin()); }
+};
+
+class qCBulletStaticSphere
+    : public qCTBulletCollisionObjectOwner<qIStaticSphere, btSphereShape, f32, qSPhysicObjectKind::StaticSphere>
+{
+public:
+    using qCTBulletCollisionObjectOwner::qCTBulletCollisionObjectOwner;
+    f32 GetRadius() const override { return m_oShape.getRadius(); }
+};
+
+class qCBulletStaticCylinder
+    : public qCTBulletCollisionObjectOwner<qIStaticCylinder, qBtCylinderShape, std::pair<f32, f32>,
+                                           qSPhysicObjectKind::StaticCylinder>
+{
+public:
+    using qCTBulletCollisionObjectOwner::qCTBulletCollisionObjectOwner;
+    f32 GetRadius() const override { return m_oShape.getHalfExtentsWithoutMargin().x(); }
+    f32 GetHalfHeight() const override { return m_oShape.getHalfExtentsWithoutMargin().y(); }
+};
+
+class qCBulletStaticCapsule
+    : public qCTBulletCollisionObjectOwner<qIStaticCapsule, qBtCapsuleShape, std::pair<f32, f32>,
+                                           qSPhysicObjectKind::StaticCapsule>
+{
+public:
+    using qCTBulletCollisionObjectOwner::qCTBulletCollisionObjectOwner;
+    f32 GetRadius() const override { return m_oShape.getRadius(); }
+    f32 GetHalfHeight() const override { return m_oShape.getHalfHeight(); }
+};
+
+// A dynamic body of interface I with a shape S built from A: shape, motion state and rigid body in
+// one allocation.
+template <class I, class S, class A, qSPhysicObjectKind::EType K>
+class qCTBulletRigidBodyOwner : public I, public qSBulletHeapObject
+{
+public:
+    qCTBulletRigidBodyOwner(const A& arg, f32 mass)
+        : m_oShape(arg), m_oBody(btRigidBody::btRigidBodyConstructionInfo(0.0f, &m_oMotionState, &m_oShape))
+    {
+        m_oBody.setUserPointer(static_cast<qIPhysicObject*>(this));
+        SetMass(mass);
+        m_oBody.setCollisionFlags(m_oBody.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+    }
+
+    qSPhysicObjectKind::EType GetKind() const override { return K; }
+    void SetActive(bool active) override;
+    void SetPosition(const qCVec3& p) override
+    {
+        btTransform t = m_oBody.getWorldTransform();
+        t.setOrigin(ToBt(p));
+        SetBodyTransform(t);
+    }
+    void SetTransform(const qCMatrix4& m) override { SetBodyTransform(ToBtTransform(m)); }
+    void GetTransform(qCMatrix4& out) const override { FromBtTransform(m_oBody.getWorldTransform(), out); }
+    void RefreshAabb() override;
+    void SetScale(const qCVec3& s) override
+    {
+        this->m_v3Scale = s;
+        m_oShape.setLocalScaling(ToBt(s));
+        SetMass(GetMass() == 3.4028235e38f ? 3.4028235e38f : GetMass());
+    }
+    void SetFriction(f32 f) override { m_oBody.setFriction(f); }
+    f32 GetFriction() const override { return m_oBody.getFriction(); }
+    void SetRestitution(f32 r) override { m_oBody.setRestitution(r); }
+    f32 GetRestitution() const override { return m_oBody.getRestitution(); }
+    btCollisionObject* GetCollisionObject() const override { return const_cast<btRigidBody*>(&m_oBody); }
+
+    f32 GetMass() const override
+    {
+        const f32 inverse = m_oBody.getInvMass();
+        return inverse < 0.001f ? 3.4028235e38f : 1.0f / inverse;
+    }
+    f32 GetInverseMass() const override { return m_oBody.getInvMass(); }
+    // The largest float makes an immovable body (mass and inertia 0).
+    void SetMass(f32 mass) override
+    {
+        btVector3 inertia(0, 0, 0);
+        if (mass == 3.4028235e38f)
+            mass = 0.0f;
+        else
+            m_oShape.calculateLocalInertia(mass, inertia);
+        m_oBody.setMassProps(mass, inertia);
+        m_oBody.updateInertiaTensor();
+    }
+    void SetKinematic(bool kinematic) override
+    {
+        const int flags = m_oBody.getCollisionFlags();
+        m_oBody.setCollisionFlags(kinematic ? (flags | btCollisionObject::CF_KINEMATIC_OBJECT)
+                                            : (flags & ~btCollisionObject::CF_KINEMATIC_OBJECT));
+        if (kinematic)
+            m_oBody.setActivationState(DISABLE_DEACTIVATION);
+    }
+    qCVec3 GetPosition() const override { return FromBt(m_oBody.getWorldTransform().getOrigin()); }
+    qCVec3 GetLinearVelocity() const override { return FromBt(m_oBody.getLinearVelocity()); }
+    void SetLinearVelocity(const qCVec3& v) override { m_oBody.setLinearVelocity(ToBt(v)); }
+    void Stop() override
+    {
+        m_oBody.setLinearVelocity(btVector3(0, 0, 0));
+        m_oBody.setAngularVelocity(btVector3(0, 0, 0));
+        m_oBody.clearForces();
+    }
+    void SetAngularVelocity(const qCVec3& v) override { m_oBody.setAngularVelocity(ToBt(v)); }
+    void SetGravity(const qCVec3& g) override { m_oBody.setGravity(ToBt(g)); }
+    void ApplyCentralForce(const qCVec3& f) override { m_oBody.applyCentralForce(ToBt(f)); }
+    void ApplyForce(const qCVec3& f, const qCVec3& p) override { m_oBody.applyForce(ToBt(f), ToBt(p)); }
+    void ApplyCentralImpulse(const qCVec3& i) override { m_oBody.applyCentralImpulse(ToBt(i)); }
+    void ApplyImpulse(const qCVec3& i, const qCVec3& p) override { m_oBody.applyImpulse(ToBt(i), ToBt(p)); }
+    void SetDamping(f32 linear, f32 angular) override { m_oBody.setDamping(linear, angular); }
+    void SetLinearFactor(bool x, bool y, bool z) override { m_oBody.setLinearFactor(btVector3(x, y, z)); }
+    void SetAngularFactor(bool x, bool y, bool z) override { m_oBody.setAngularFactor(btVector3(x, y, z)); }
+    void DisableDeactivation() override { m_oBody.forceActivationState(DISABLE_DEACTIVATION); }
+    void DisableSimulation() override { m_oBody.forceActivationState(DISABLE_SIMULATION); }
+    void Deactivate() override { m_oBody.forceActivationState(WANTS_DEACTIVATION); }
+    void Activate() override { m_oBody.activate(true); }
+
+    btRigidBody& GetBody() { return m_oBody; }
+
+protected:
+    void SetBodyTransform(const btTransform& t)
+    {
+        m_oBody.setWorldTransform(t);
+        m_oBody.setInterpolationWorldTransform(t);
+        m_oMotionState.setWorldTransform(t);
+    }
+
+    S m_oShape;
+    btDefaultMotionState m_oMotionState;
+    btRigidBody m_oBody;
+};
+
+class qCBulletDynamicBox
+    : public qCTBulletRigidBodyOwner<qIDynamicBox, btBoxShape, btVector3, qSPhysicObjectKind::DynamicBox>
+{
+public:
+    using qCTBulletRigidBodyOwner::qCTBulletRigidBodyOwner;
+    // The margin is added back.
+    qCVec3 GetHalfExtents() const override { return FromBt(m_oShape.getHalfExtentsWithMargin()); }
+};
+
+class qCBulletDynamicSphere
+    : public qCTBulletRigidBodyOwner<qIDynamicSphere, btSphereShape, f32, qSPhysicObjectKind::DynamicSphere>
+{
+public:
+    using qCTBulletRigidBodyOwner::qCTBulletRigidBodyOwner;
+    f32 GetRadius() const override { return m_oShape.getRadius(); }
+};
+
+class qCBulletDynamicCapsule
+    : public qCTBulletRigidBodyOwner<qIDynamicCapsule, qBtCapsuleShape, std::pair<f32, f32>, qSPhysicObjectKind::DynamicCapsule>
+{
+public:
+    using qCTBulletRigidBodyOwner::qCTBulletRigidBodyOwner;
+    f32 GetRadius() const override { return m_oShape.getRadius(); }
+    f32 GetHeight() const override { return m_oShape.getHalfHeight() * 2.0f; }
+};
+
+class qCBulletDynamicCylinder
+    : public qCTBulletRigidBodyOwner<qIDynamicCylinder, qBtCylinderShape, std::pair<f32, f32>,
+                                     qSPhysicObjectKind::DynamicCylinder>
+{
+public:
+    using qCTBulletRigidBodyOwner::qCTBulletRigidBodyOwner;
+    f32 GetRadius() const override { return m_oShape.getHalfExtentsWithMargin().x(); }
+    f32 GetHalfHeight() const override { return m_oShape.getHalfExtentsWithMargin().y(); }
+};

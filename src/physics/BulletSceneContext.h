@@ -1,0 +1,23 @@
+// The physics context of a game scene, built on one Bullet world of its own.
+#pragma once
+
+#include "game_framework/physics/PhysicSceneContext.h"
+#include "physics/BulletWorld.h"
+
+class qCBulletSceneContext : public qIPhysicSceneContext
+{
+    Q_META_CLASS(qCBulletSceneContext, 0x015060FCu)
+
+public:
+    qCBulletSceneContext() = default;
+    // Objects still alive in the world are destroyed, each with a warning naming its owner.
+    ~qCBulletSceneContext() override;
+
+    qIPhysicWorld* GetWorld() override { return &m_oWorld; }
+    // The world draws itself while its debug drawing is enabled.
+    void DebugDraw(qCImRenderer* renderer) override;
+    qCBulletWorld& GetBulletWorld() { return m_oWorld; }
+
+private:
+    qCBulletWorld m_oWorld;
+};

@@ -1,0 +1,150 @@
+// The Bullet world behind qIPhysicWorld: one discrete dynamics world per game scene. Objects
+// enter the library with group and mask that pass everything; a pair filter on the pair cache and
+// every query callback apply the engine's 64-bit rule instead, so that all 64 bits take part.
+#pragma once
+
+#include "game_framework/physics/PhysicWorld.h"
+#include "kernel/containers/Vector.h"
+#include "physics/BulletDebugDrawer.h"
+
+#include <memory>
+
+class btDiscreteDynamicsWorld;
+class btDefaultCollisionConfiguration;
+class btCollisionDispatcher;
+class btGhostPairCallback;
+class btBroadphaseInterface;
+class btSequentialImpulseConstraintSolver;
+class btCollisionObject;
+struct btBroadphaseProxy;
+struct qSBulletPairFilter;
+
+class qCBulletWorld : public qIPhysicWorld
+{
+    Q_META_CLASS(qCBulletWorld, 0x0142F629u)
+
+public:
+    qCBulletWorld();
+    ~qCBulletWorld() override;
+
+    // Disabled, Step does nothing (cinematics freeze physics this way).
+    void SetEnabled(bool enabled) { m_bEnabled = enabled; }
+    bool IsEnabled() const { return m_bEnabled; }
+    // A non-positive or non-finite step is refused and logged; the old value stays.
+    bool SetFixedTimeStep(f32 step);
+    f32 GetFixedTimeStep() const { return m_fFixedTimeStep; }
+    // 0: one variable step of the whole elapsed time.
+    void SetMaxSubSteps(i32 count) { m_iMaxSubSteps = count < 0 ? 0 : count; }
+    i32 GetMaxSubSteps() const { return m_iMaxSubSteps; }
+    // On, with sub-steps, a long frame lengthens the sub-steps so that no time is dropped.
+    void SetStretchTimeStep(bool stretch) { m_bStretchTimeStep = stretch; }
+    bool GetStretchTimeStep() const { return m_bStretchTimeStep; }
+    void SetForceUpdateAllAabbs(bool force);
+    // Library sub-steps run since construction (tests and benchmarks).
+    u32 GetSimulationStepCount() const { return m_uSimulationSteps; }
+    f32 GetLastSubStep() const { return m_fLastSubStep; }
+
+    // Draws the whole world through the renderer while debug drawing is enabled.
+    void DebugDraw(qCImRenderer* renderer, const qSImDrawParams& params) override;
+    void SetDebugDrawEnabled(bool enabled) override { m_bDebugDraw = enabled; }
+    void SetDebugHideNormals(bool hide) override { m_bHideNormals = hide; }
+    void Step(const f32* elapsed) override;
+    void SetGravity(const qCVec3& gravity) override;
+    qCVec3 GetGravity() const override;
+
+    qIStaticBox* CreateStaticBox(const qCPhysicFilter& filter, const qCVec3& halfExtents,
+                                 const qSPhysicPlacement& placement) override;
+    void DestroyStaticBox(qIStaticBox* object) override { DestroyObject(object); }
+    qIStaticSphere* CreateStaticSphere(const qCPhysicFilter& filter, f32 radius, const qSPhysicPlacement& placement) override;
+    void DestroyStaticSphere(qIStaticSphere* object) override { DestroyObject(object); }
+    qIStaticCylinder* CreateStaticCylinder(const qCPhysicFilter& filter, f32 radius, f32 halfHeight,
+                                           const qSPhysicPlacement& placement) override;
+    void DestroyStaticCylinder(qIStaticCylinder* object) override { DestroyObject(object); }
+    qIStaticCapsule* CreateStaticCapsule(const qCPhysicFilter& filter, f32 radius, f32 cylinderHeight,
+                                         const qSPhysicPlacement& placement) override;
+    void DestroyStaticCapsule(qIStaticCapsule* object) override { DestroyObject(object); }
+    qIRigidObject* CreateStaticPrimitive(const qCPhysicFilter& filter, const qCExtentUnion& extent,
+                                         const qSPhysicPlacement& placement) override;
+    void DestroyStaticPrimitive(qIRigidObject* object) override { DestroyObject(object); }
+    qIStaticConvex* CreateStaticConvex(const qCPhysicFilter& filter, const qSTriangleMesh& hull,
+                                       const qSPhysicPlacement& placement) override;
+    void DestroyStaticConvex(qIStaticConvex* object) override { DestroyObject(object); }
+    qIStaticTriangleMesh* CreateStaticTriangleMesh(const qCPhysicFilter& filter, const qSTriangleMesh& mesh,
+                                                   const qSPhysicPlacement& placement) override;
+    void DestroyStaticTriangleMesh(qIStaticTriangleMesh* object) override { DestroyObject(object); }
+    qIStaticSharedShapeList* CreateStaticSharedShapeList(const qCPhysicFilter& filter, qSPhysicShapeSet* shapes,
+                                                         const qSPhysicPlacement& placement) override;
+    void DestroyStaticSharedShapeList(qIStaticSharedShapeList* object) override { DestroyObject(object); }
+    qIDynamicBox* CreateDynamicBox(const qCPhysicFilter& filter, f32 mass, const qCVec3& halfExtents) override;
+    void DestroyDynamicBox(qIDynamicBox* object) override { DestroyObject(object); }
+    qIDynamicSphere* CreateDynamicSphere(const qCPhysicFilter& filter, f32 mass, f32 radius) override;
+    void DestroyDynamicSphere(qIDynamicSphere* object) override { DestroyObject(object); }
+    qIDynamicCylinder* CreateDynamicCylinder(const qCPhysicFilter& filter, f32 mass, f32 radius, f32 halfHeight) override;
+    void DestroyDynamicCylinder(qIDynamicCylinder* object) override { DestroyObject(object); }
+    qIDynamicCapsule* CreateDynamicCapsule(const qCPhysicFilter& filter, f32 mass, f32 radius, f32 cylinderHeight) override;
+    void DestroyDynamicCapsule(qIDynamicCapsule* object) override { DestroyObject(object); }
+    qIPhysicCharacter* CreateCharacter(const qCPhysicFilter& filter, f32 radius, f32 height, f32 stepHeight) override;
+    void DestroyCharacter(qIPhysicCharacter* object) override { DestroyObject(object); }
+    qIDynamicConvex* CreateDynamicConvex(const qCPhysicFilter& filter, f32 mass, const qSTriangleMesh& hull) override;
+    void DestroyDynamicConvex(qIDynamicConvex* object) override { DestroyObject(object); }
+    qIDynamicBody* CreateDynamicPrimitive(const qCPhysicFilter& filter, f32 mass, const qCExtentUnion& extent) override;
+    void DestroyDynamicPrimitive(qIDynamicBody* object) override { DestroyObject(object); }
+    qISoftRope* CreateSoftRope(const qCPhysicFilter& filter, u32 segments, f32 segmentMass, f32 radius,
+                               f32 segmentLength) override;
+    void DestroySoftRope(qISoftRope* object) override { DestroyObject(object); }
+    qIPhysicTerrain* CreateTerrain(const qCPhysicFilter& filter, const qSPhysicTerrainDesc& desc,
+                                   const qSPhysicPlacement& placement) override;
+    void DestroyTerrain(qIPhysicTerrain* object) override { DestroyObject(object); }
+    void AddObject(qIPhysicObject* object) override;
+    void RemoveObject(qIPhysicObject* object) override;
+
+    void RayCast(const qCPhysicFilter& filter, const qCVec3& from, const qCVec3& to, qFnPhysicRayHit hit, void* user,
+                 bool skipBackFaces) override;
+    void RayCastMasked(const qSPhysicRayMasks& masks, const qCVec3& from, const qCVec3& to, qFnPhysicRayHit hit,
+                       void* user, bool skipBackFaces) override;
+    void SweepBox(const qCPhysicFilter& filter, const qCVec3& halfExtents, const qCMatrix4& from, const qCMatrix4& to,
+                  qFnPhysicBoxSweepHit hit, void* user) override;
+    void QueryAabb(const qCPhysicFilter& filter, const qCVec3& min, const qCVec3& max, qFnPhysicOverlap hit,
+                   void* user) override;
+    void SweepObject(const qCPhysicFilter& filter, qIRigidObject* convex, const qCMatrix4& from, const qCMatrix4& to,
+                     qFnPhysicConvexSweepHit hit, void* user) override;
+    void ContactTest(const qCPhysicFilter& filter, qIRigidObject* object, qFnPhysicContact hit, void* user) override;
+    qSPhysicBitSlot NewBitSlot() override;
+
+    btDiscreteDynamicsWorld* GetDynamicsWorld() const { return m_pWorld.get(); }
+    // Objects made by this world and not yet destroyed.
+    u32 GetObjectCount() const { return m_vpObjects.GetCount(); }
+    // Destroys the objects still alive, each with a warning naming its owner's class.
+    void DestroyRemainingObjects();
+
+    // The 64-bit filter of a library object: its physics object's, or all-pass for one without.
+    static void GetFilterOf(const btCollisionObject* object, u64& group, u64& mask);
+    static void GetFilterOf(const btBroadphaseProxy* proxy, u64& group, u64& mask);
+
+private:
+    template <class T>
+    T* Adopt(T* object, const qCPhysicFilter& filter);
+    void DestroyObject(qIPhysicObject* object);
+
+    bool m_bEnabled = true;
+    std::unique_ptr<btDefaultCollisionConfiguration> m_pConfiguration;
+    std::unique_ptr<btCollisionDispatcher> m_pDispatcher;
+    std::unique_ptr<btGhostPairCallback> m_pGhostPairCallback;
+    std::unique_ptr<btBroadphaseInterface> m_pBroadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> m_pSolver;
+    std::unique_ptr<btDiscreteDynamicsWorld> m_pWorld;
+    std::unique_ptr<qSBulletPairFilter> m_pPairFilter;
+    f32 m_fFixedTimeStep = 1.0f / 60.0f;
+    i32 m_iMaxSubSteps = 0;
+    bool m_bStretchTimeStep = false;
+    bool m_bForceUpdateAllAabbs = true;
+    bool m_bDebugDraw = false;
+    bool m_bHideNormals = false;
+    bool m_bHideFrames = false;
+    bool m_bDrawBoxes = false;
+    qCBulletDebugDrawer m_oDebugDrawer;
+    u32 m_uSimulationSteps = 0;
+    f32 m_fLastSubStep = 0.0f;
+    qCTVector<qSPhysicBitSlot> m_vBitSlots;
+    qCTVector<qIPhysicObject*> m_vpObjects; // made here and not yet destroyed
+};

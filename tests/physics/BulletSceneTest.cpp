@@ -1,0 +1,137 @@
+#include "physics/BulletPhysicModule.h"
+#include "physics/BulletSceneContext.h"
+#include "physics/BulletSettings.h"
+
+#include "app/SettingsTestSupport.h"
+#include "game_framework/GameScene.h"
+#include "kernel/system/LogTestSupport.h"
+#include "meta/MetaTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class BulletSceneTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { EnsureMetaStarted(); }
+};
+
+TEST_F(BulletSceneTest, SettingsRoundTripAndOlderVersionsKeepDefaults)
+{
+    qCBulletApplicationSettingsSection section;
+    section.m_bStretchTimeStep = true;
+    section.m_iMaxSubSteps = 4;
+    section.m_fFixedTimeStep = 0.02f;
+    section.m_bKeepCollisionMeshSources = false;
+    section.m_abShareByShapeType[31] = false;
+    const std::string text = SaveToText(section);
+    qCBulletApplicationSettingsSection back;
+    ASSERT_TRUE(LoadFromText(text, back));
+    EXPECT_EQ(SaveToText(back), text) << "byte-identical round trip";
+    EXPECT_EQ(back.m_iMaxSubSteps, 4);
+    EXPECT_FALSE(back.m_abShareByShapeType[31]);
+
+    // A version-1 file ends after the two version-1 flags; thirty flags leave the rest false.
+    std::string old = text;
+    ASSERT_TRUE(SetRecordedVersion(old, "qCBulletApplicationSettingsSection", "1.1"));
+    const size_t end = old.rfind("}");
+    size_t cut = end;
+    for (int i = 0; i < 4; ++i)
+        cut = old.rfind("\n", cut - 1);
+    old.erase(cut + 1, end - cut - 1);
+    ASSERT_TRUE(ReplaceOnce(old, "Array.Length=36", "Array.Length=30"));
+    for (int i = 30; i < 36; ++i)
+    {
+        // The entry's line and the two comment lines after it.
+        const size_t at = old.find("b|Array[" + std::to_string(i) + "]");
+        ASSERT_NE(at, std::string::npos) << old;
+        size_t stop = at;
+        for (int line = 0; line < 3; ++line)
+            stop = old.find("\n", stop) + 1;
+        old.erase(at, stop - at);
+    }
+    qCBulletApplicationSettingsSection v1;
+    ASSERT_TRUE(LoadFromText(old, v1)) << old;
+    EXPECT_FALSE(v1.m_bStretchTimeStep);
+    EXPECT_EQ(v1.m_iMaxSubSteps, 0);
+    EXPECT_FLOAT_EQ(v1.m_fFixedTimeStep, 1.0f / 60.0f);
+    EXPECT_TRUE(v1.m_bKeepCollisionMeshSources);
+    EXPECT_TRUE(v1.m_abShareByShapeType[29]);
+    EXPECT_FALSE(v1.m_abShareByShapeType[30]);
+    EXPECT_FALSE(v1.m_abShareByShapeType[35]);
+    EXPECT_STREQ(qCBulletApplicationSettingsSection::GetShapeTypeName(27), "EMPTY");
+}
+
+TEST_F(BulletSceneTest, WorldsReadTheSectionAndRefuseABadFixedStep)
+{
+    ASSERT_EQ(qGlApplicationSettings.FindSection<qCBulletApplicationSettingsSection>(), nullptr);
+    qGlApplicationSettings.AddDefaultSection(qCBulletApplicationSettingsSection::kTypeId, "Bullet");
+    auto* section = qGlApplicationSettings.FindSection<qCBulletApplicationSettingsSection>();
+    ASSERT_NE(section, nullptr);
+    section->m_iMaxSubSteps = 3;
+    section->m_bStretchTimeStep = true;
+    section->m_fFixedTimeStep = 0.0f;
+    {
+        CLogCapture log;
+        qCBulletWorld world;
+        EXPECT_EQ(world.GetMaxSubSteps(), 3);
+        EXPECT_TRUE(world.GetStretchTimeStep());
+        EXPECT_FLOAT_EQ(world.GetFixedTimeStep(), 1.0f / 60.0f) << "a zero step is refused";
+        EXPECT_EQ(log.Lines().size(), 1u);
+    }
+    qGlApplicationSettings.DeleteAllSections();
+}
+
+TEST_F(BulletSceneTest, ScenesHaveIndependentWorldsAndLeftoversAreDestroyedWithAWarning)
+{
+    qCGameScene first, second;
+    auto* a = first.CreateContext<qCBulletSceneContext>();
+    auto* b = second.CreateContext<qCBulletSceneContext>();
+    EXPECT_EQ(first.GetPhysicWorld(), a->GetWorld());
+    EXPECT_NE(a->GetWorld(), b->GetWorld());
+
+    qSPhysicPlacement placement;
+    qIStaticBox* box = a->GetBulletWorld().CreateStaticBox(kPhysicFilterAll, {1, 1, 1}, placement);
+    box->SetActive(true);
+    box->SetUserData(nullptr, qCGameScene::GetStaticMetaClass());
+    EXPECT_TRUE(a->GetWorld()->RayCastClosest(kPhysicFilterAll, {0, 5, 0}, {0, -5, 0}, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(b->GetWorld()->RayCastClosest(kPhysicFilterAll, {0, 5, 0}, {0, -5, 0}, nullptr, nullptr, nullptr));
+
+    // The scene steps its world through the context.
+    qSTime time;
+    time.m_fElapsed = 0.1f;
+    first.GetScaledSteps().Update(time);
+    EXPECT_EQ(a->GetBulletWorld().GetSimulationStepCount(), 1u);
+    EXPECT_EQ(b->GetBulletWorld().GetSimulationStepCount(), 0u);
+
+    CLogCapture log;
+    first.RemoveContext(a);
+    delete a;
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].m_sText.find("Static box"), std::string::npos) << log.Lines()[0].m_sText;
+    EXPECT_NE(log.Lines()[0].m_sText.find("qCGameScene"), std::string::npos);
+}
+TEST_F(BulletSceneTest, TheModuleIsCurrentAndMakesContextsOnTheirOwnWorlds)
+{
+    qIPhysicModule* module = qIPhysicModule::GetCurrent();
+    ASSERT_EQ(module, &GetBulletPhysicModule());
+    EXPECT_STREQ(module->GetName(), "Bullet physic module");
+    qIPhysicSceneContext* context = module->CreateSceneContext();
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->GetTypeId(), 0x015060FCu);
+    // Never attached: its world still works.
+    qIPhysicWorld* world = context->GetWorld();
+    const f32 dt = 0.1f;
+    world->Step(&dt);
+    EXPECT_EQ(static_cast<qCBulletWorld*>(world)->GetSimulationStepCount(), 1u);
+    module->DestroySceneContext(context);
+
+    qCBulletApplicationSettingsSection section;
+    section.m_bConvexMeshesAsHulls = true;
+    section.Apply();
+    EXPECT_TRUE(GetBulletPhysicModule().m_bConvexMeshesAsHulls);
+    section.m_bConvexMeshesAsHulls = false;
+    section.Apply();
+}
+} // namespace
