@@ -433,3 +433,155 @@ void qCAnimMultiBlendNode::Evaluate(qSLocalPose& out, bool identityFallback)
             out.m_vTransforms.Clear();
     }
 }
+
+// ---- qCAnimQuadDirBlendNode
+
+qCAnimQuadDirBlendNode::qCAnimQuadDirBlendNode(const qCAnimQuadDirBlendNode& other)
+    : qIAnimNode(other), m_fTargetDirection(other.m_fTargetDirection),
+      m_fCurrentDirection(other.m_fCurrentDirection), m_fTurnRate(other.m_fTurnRate), m_pForward(other.m_pForward),
+      m_pBackward(other.m_pBackward), m_pPositiveSide(other.m_pPositiveSide), m_pNegativeSide(other.m_pNegativeSide),
+      m_oLerp(other.m_oLerp), m_oFirst(other.m_oFirst), m_oSecond(other.m_oSecond)
+{
+    if (other.m_oLerp.HasChildren())
+        m_oLerp.SetChildren(&m_oFirst, &m_oSecond);
+}
+
+void qCAnimQuadDirBlendNode::SetSkeleton(const qCSkeletonPtr& skeleton)
+{
+    m_oFirst.SetSkeleton(skeleton);
+    m_oSecond.SetSkeleton(skeleton);
+    m_oLerp.SetChildren(&m_oFirst, &m_oSecond);
+    m_oLerp.m_fWeight = 0.0f;
+}
+
+void qCAnimQuadDirBlendNode::SetAnimations(const qCAnimationPtr& forward, const qCAnimationPtr& backward,
+                                           const qCAnimationPtr& positive, const qCAnimationPtr& negative)
+{
+    m_pForward = forward;
+    m_pBackward = backward;
+    m_pPositiveSide = positive;
+    m_pNegativeSide = negative;
+    m_oFirst.SetAnimation(forward);
+    m_oSecond.SetAnimation(forward);
+}
+
+namespace
+{
+f32 WrapDifference(f32 d)
+{
+    if (d >= kPi)
+        d -= kTwoPi;
+    else if (d < -kPi)
+        d += kTwoPi;
+    return d;
+}
+} // namespace
+
+void qCAnimQuadDirBlendNode::Update(const qSTime& time)
+{
+    m_fCurrentDirection = StepAngleTowards(m_fTurnRate, m_fTargetDirection, m_fCurrentDirection, time.m_fElapsed);
+    const f32 c = m_fCurrentDirection;
+    const qCAnimationPtr* a;
+    const qCAnimationPtr* b;
+    f32 w;
+    if (std::fabs(c) <= 0.7853982f)
+    {
+        a = &m_pForward;
+        w = WrapDifference(c) / kHalfPi;
+        b = w < 0.0f ? &m_pNegativeSide : &m_pPositiveSide;
+    }
+    else if (std::fabs(c) > 2.3561945f)
+    {
+        a = &m_pBackward;
+        w = WrapDifference(kPi - c) / kHalfPi;
+        b = w < 0.0f ? &m_pNegativeSide : &m_pPositiveSide;
+    }
+    else if (c > 0.0f)
+    {
+        a = &m_pPositiveSide;
+        w = WrapDifference(kHalfPi - c) / kHalfPi;
+        b = w < 0.0f ? &m_pBackward : &m_pForward;
+    }
+    else
+    {
+        a = &m_pNegativeSide;
+        w = WrapDifference(-kHalfPi - c) / kHalfPi;
+        b = w < 0.0f ? &m_pForward : &m_pBackward;
+    }
+    m_oFirst.SetAnimation(*a);
+    m_oSecond.SetAnimation(*b);
+    m_oLerp.m_fWeight = std::fabs(w);
+    m_oSecond.m_fTime = m_oFirst.m_fTime;
+    m_oLerp.Update(time);
+}
+
+// ---- qCAnimQuadDirTwoSpeedBlendNode
+
+qCAnimQuadDirTwoSpeedBlendNode::qCAnimQuadDirTwoSpeedBlendNode(const qCAnimQuadDirTwoSpeedBlendNode& other)
+    : qIAnimNode(other), m_fTimeFactor(other.m_fTimeFactor), m_fTargetWeight(other.m_fTargetWeight),
+      m_fCurrentWeight(other.m_fCurrentWeight), m_fRate(other.m_fRate), m_oLerp(other.m_oLerp),
+      m_oFirstSpeed(other.m_oFirstSpeed), m_oSecondSpeed(other.m_oSecondSpeed)
+{
+    if (other.m_oLerp.HasChildren())
+        m_oLerp.SetChildren(&m_oFirstSpeed, &m_oSecondSpeed);
+}
+
+void qCAnimQuadDirTwoSpeedBlendNode::SetSkeleton(const qCSkeletonPtr& skeleton)
+{
+    m_oFirstSpeed.SetSkeleton(skeleton);
+    m_oSecondSpeed.SetSkeleton(skeleton);
+    m_oLerp.SetChildren(&m_oFirstSpeed, &m_oSecondSpeed);
+    m_oLerp.m_fWeight = 0.0f;
+}
+
+void qCAnimQuadDirTwoSpeedBlendNode::SetFirstSpeedTime(f32 t)
+{
+    m_oFirstSpeed.SetTime(t);
+    const f32 d1 = m_oFirstSpeed.GetDuration();
+    const f32 d2 = m_oSecondSpeed.GetDuration();
+    if (d1 > 0.0f && d2 > 0.0f)
+        m_oSecondSpeed.SetTime(t / d1 * d2);
+}
+
+void qCAnimQuadDirTwoSpeedBlendNode::SetSecondSpeedTime(f32 t)
+{
+    m_oSecondSpeed.SetTime(t);
+    const f32 d1 = m_oFirstSpeed.GetDuration();
+    const f32 d2 = m_oSecondSpeed.GetDuration();
+    if (d1 > 0.0f && d2 > 0.0f)
+        m_oFirstSpeed.SetTime(t / d2 * d1);
+}
+
+void qCAnimQuadDirTwoSpeedBlendNode::Update(const qSTime& time)
+{
+    if (!(m_fTimeFactor > 0.0f))
+        return;
+    const f32 d1 = m_oFirstSpeed.GetDuration();
+    const f32 d2 = m_oSecondSpeed.GetDuration();
+    // Zero durations keep the times and speeds as they are: the phase has no meaning then.
+    const bool phased = d1 > 0.0f && d2 > 0.0f;
+    if (m_fCurrentWeight > 0.5f)
+    {
+        if (phased)
+            m_oFirstSpeed.SetTime(m_oSecondSpeed.GetTime() / d2 * d1);
+        m_oFirstSpeed.SetDirection(m_oSecondSpeed.m_fCurrentDirection);
+    }
+    else
+    {
+        if (phased)
+            m_oSecondSpeed.SetTime(m_oFirstSpeed.GetTime() / d1 * d2);
+        m_oSecondSpeed.SetDirection(m_oFirstSpeed.m_fCurrentDirection);
+    }
+    qSValueTowards glide{m_fTargetWeight, m_fCurrentWeight, m_fRate};
+    m_fCurrentWeight = StepValueTowards(glide, time.m_fElapsed);
+    m_oLerp.m_fWeight = m_fCurrentWeight;
+    if (phased)
+    {
+        const f32 cycle = (1.0f - m_fCurrentWeight) * d1 + m_fCurrentWeight * d2;
+        m_oFirstSpeed.SetSpeed(cycle / d1);
+        m_oSecondSpeed.SetSpeed(cycle / d2);
+    }
+    qSTime scaled = time;
+    scaled.m_fElapsed = time.m_fElapsed * m_fTimeFactor;
+    m_oLerp.Update(scaled);
+}

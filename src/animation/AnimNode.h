@@ -179,14 +179,103 @@ private:
     qCTVector<qSAnimLayer*> m_vLayers; // bottom first, owned
 };
 
+// Four looping locomotion animations (forward, backward, the two sides) mixed by a direction
+// angle that turns toward its target: 0 forward, pi backward, +pi/2 the positive side.
+class qCAnimQuadDirBlendNode : public qIAnimNode
+{
+    Q_META_CLASS(qCAnimQuadDirBlendNode, 0x0FADF24Bu)
+
+public:
+    qCAnimQuadDirBlendNode() = default;
+    // The copy's lerp node refers to the copy's own play nodes.
+    qCAnimQuadDirBlendNode(const qCAnimQuadDirBlendNode& other);
+    qCAnimQuadDirBlendNode& operator=(const qCAnimQuadDirBlendNode&) = delete;
+
+    void Update(const qSTime& time) override;
+    void Evaluate(qSLocalPose& out, bool identityFallback) override { m_oLerp.Evaluate(out, identityFallback); }
+
+    void SetSkeleton(const qCSkeletonPtr& skeleton);
+    void SetAnimations(const qCAnimationPtr& forward, const qCAnimationPtr& backward, const qCAnimationPtr& positive,
+                       const qCAnimationPtr& negative);
+    bool GetLoop() const { return m_oFirst.m_bLoop; }
+    f32 GetTime() const { return m_oFirst.m_fTime; }
+    f32 GetSpeed() const { return m_oFirst.m_fSpeed; }
+    void SetLoop(bool loop) { m_oFirst.m_bLoop = m_oSecond.m_bLoop = loop; }
+    void SetTime(f32 t) { m_oFirst.m_fTime = m_oSecond.m_fTime = t; }
+    void SetSpeed(f32 s) { m_oFirst.m_fSpeed = m_oSecond.m_fSpeed = s; }
+    f32 GetDuration() const { return m_oFirst.GetDuration(); }
+    // A jump without turning.
+    void SetDirection(f32 angle) { m_fTargetDirection = m_fCurrentDirection = angle; }
+
+    f32 m_fTargetDirection = 0.0f;
+    f32 m_fCurrentDirection = 0.0f;
+    f32 m_fTurnRate = 6.2831855f;
+    qCAnimationPtr m_pForward;
+    qCAnimationPtr m_pBackward;
+    qCAnimationPtr m_pPositiveSide;
+    qCAnimationPtr m_pNegativeSide;
+    qCAnimLerpNode m_oLerp;
+    qCAnimPlayNode m_oFirst;
+    qCAnimPlayNode m_oSecond;
+};
+
+// Two four-direction nodes (one per movement speed) mixed by a smoothed speed weight, their
+// cycles kept in phase.
+class qCAnimQuadDirTwoSpeedBlendNode : public qIAnimNode
+{
+    Q_META_CLASS(qCAnimQuadDirTwoSpeedBlendNode, 0x0FB0902Du)
+
+public:
+    qCAnimQuadDirTwoSpeedBlendNode() = default;
+    qCAnimQuadDirTwoSpeedBlendNode(const qCAnimQuadDirTwoSpeedBlendNode& other);
+    qCAnimQuadDirTwoSpeedBlendNode& operator=(const qCAnimQuadDirTwoSpeedBlendNode&) = delete;
+
+    void Update(const qSTime& time) override;
+    void Evaluate(qSLocalPose& out, bool identityFallback) override { m_oLerp.Evaluate(out, identityFallback); }
+
+    void SetSkeleton(const qCSkeletonPtr& skeleton);
+    void SetFirstSpeedAnimations(const qCAnimationPtr& forward, const qCAnimationPtr& backward,
+                                 const qCAnimationPtr& positive, const qCAnimationPtr& negative)
+    {
+        m_oFirstSpeed.SetAnimations(forward, backward, positive, negative);
+    }
+    void SetSecondSpeedAnimations(const qCAnimationPtr& forward, const qCAnimationPtr& backward,
+                                  const qCAnimationPtr& positive, const qCAnimationPtr& negative)
+    {
+        m_oSecondSpeed.SetAnimations(forward, backward, positive, negative);
+    }
+    void SetDirection(f32 angle)
+    {
+        m_oFirstSpeed.SetDirection(angle);
+        m_oSecondSpeed.SetDirection(angle);
+    }
+    void SetTargetDirection(f32 angle) { m_oFirstSpeed.m_fTargetDirection = m_oSecondSpeed.m_fTargetDirection = angle; }
+    void SetTurnRate(f32 rate) { m_oFirstSpeed.m_fTurnRate = m_oSecondSpeed.m_fTurnRate = rate; }
+    void SetLoop(bool loop)
+    {
+        m_oFirstSpeed.SetLoop(loop);
+        m_oSecondSpeed.SetLoop(loop);
+    }
+    void SetSpeedWeight(f32 w) { m_fTargetWeight = m_fCurrentWeight = w; }
+    // The other speed's time follows in phase (kept when a duration is 0).
+    void SetFirstSpeedTime(f32 t);
+    void SetSecondSpeedTime(f32 t);
+
+    f32 m_fTimeFactor = 1.0f;
+    f32 m_fTargetWeight = 0.0f;
+    f32 m_fCurrentWeight = 0.0f;
+    f32 m_fRate = 1.0f;
+    qCAnimLerpNode m_oLerp;
+    qCAnimQuadDirBlendNode m_oFirstSpeed;
+    qCAnimQuadDirBlendNode m_oSecondSpeed;
+};
+
 #define Q_ANIM_NODE(X, Base, typeId)                                                                             \
     class X : public Base                                                                                        \
     {                                                                                                            \
         Q_META_CLASS(X, typeId)                                                                                  \
     };
 
-Q_ANIM_NODE(qCAnimQuadDirBlendNode, qIAnimNode, 0x0FADF24Bu)
-Q_ANIM_NODE(qCAnimQuadDirTwoSpeedBlendNode, qIAnimNode, 0x0FB0902Du)
 Q_ANIM_NODE(qCAnimPhysicNode, qIAnimNode, 0x1535B50Fu)
 
 #undef Q_ANIM_NODE

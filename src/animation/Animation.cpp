@@ -202,8 +202,8 @@ bool qCAnimationTrack::Serialize(qISerializer& s)
         if (m_vTimes.GetCount() != m_vKeys.GetCount())
             fault = "key times and keys differ in count";
         for (u32 i = 0; !fault && i < m_vTimes.GetCount(); ++i)
-            if (std::isnan(m_vTimes[i]) || (i > 0 && m_vTimes[i] < m_vTimes[i - 1]))
-                fault = "key times decrease";
+            if (!std::isfinite(m_vTimes[i]) || (i > 0 && m_vTimes[i] < m_vTimes[i - 1]))
+                fault = "key times decrease or are not finite";
         if (fault)
         {
             RefuseTrack(s, *this, fault);

@@ -150,3 +150,79 @@ TEST_F(AnimNodeTest, BindPoseWithoutAnimationAndTrackOrderWithoutSkeleton)
     ASSERT_EQ(world.m_vMatrices.GetCount(), 2u);
     EXPECT_NEAR(world.m_vMatrices[1].GetTranslation().m_fY, 3.0f, 1e-5f);
 }
+
+TEST_F(AnimNodeTest, QuadDirectionSectorsAndTurningAcrossPi)
+{
+    qCAnimation forward, backward, positive, negative;
+    for (qCAnimation* a : {&forward, &backward, &positive, &negative})
+    {
+        a->AddTrack("Root"_qs, false).AddKey(0.0f, qSBoneTransform());
+        a->SetDuration(1.0f);
+    }
+    qCAnimQuadDirBlendNode quad;
+    quad.SetSkeleton(qCSkeletonPtr(&skeleton));
+    quad.SetAnimations(qCAnimationPtr(&forward), qCAnimationPtr(&backward), qCAnimationPtr(&positive),
+                       qCAnimationPtr(&negative));
+    struct Case
+    {
+        f32 direction;
+        const qCAnimation* first;
+        const qCAnimation* second;
+        f32 weight;
+    };
+    const Case cases[] = {
+        {0.0f, &forward, &positive, 0.0f},          {0.78f, &forward, &positive, 0.78f / kHalfPi},
+        {0.79f, &positive, &forward, 1.0f - 0.79f / kHalfPi}, {-0.3f, &forward, &negative, 0.3f / kHalfPi},
+        {kPi, &backward, &positive, 0.0f},          {-kPi, &backward, &positive, 0.0f},
+        {-2.0f, &negative, &backward, (2.0f - kHalfPi) / kHalfPi},
+    };
+    for (const Case& c : cases)
+    {
+        quad.SetDirection(c.direction);
+        quad.Update(AnimStep(0.0f));
+        EXPECT_EQ(quad.m_oFirst.m_pAnimation.Get(), c.first) << c.direction;
+        EXPECT_EQ(quad.m_oSecond.m_pAnimation.Get(), c.second) << c.direction;
+        EXPECT_NEAR(quad.m_oLerp.m_fWeight, c.weight, 1e-5f) << c.direction;
+    }
+
+    quad.SetDirection(0.0f);
+    quad.m_fTargetDirection = kHalfPi;
+    quad.Update(AnimStep(0.125f));
+    EXPECT_NEAR(quad.m_fCurrentDirection, kPi / 4.0f, 1e-5f);
+    quad.SetDirection(2.3561945f);
+    quad.m_fTargetDirection = -2.3561945f;
+    quad.Update(AnimStep(0.125f));
+    EXPECT_NEAR(std::fabs(quad.m_fCurrentDirection), kPi, 1e-5f); // through pi, not through 0
+
+    // A copy poses through its own play nodes.
+    qCAnimQuadDirBlendNode copy(quad);
+    EXPECT_EQ(copy.m_oLerp.m_pFirst, &copy.m_oFirst);
+
+    // Two speeds of 1 s and 0.5 s: phase and speed follow the weight; zero durations keep times.
+    qCAnimation fast;
+    fast.AddTrack("Root"_qs, false).AddKey(0.0f, qSBoneTransform());
+    fast.SetDuration(0.5f);
+    const qCAnimationPtr f(&fast);
+    qCAnimQuadDirTwoSpeedBlendNode two;
+    two.SetSkeleton(qCSkeletonPtr(&skeleton));
+    two.SetFirstSpeedAnimations(qCAnimationPtr(&forward), qCAnimationPtr(&backward), qCAnimationPtr(&positive),
+                                qCAnimationPtr(&negative));
+    two.SetSecondSpeedAnimations(f, f, f, f);
+    two.SetSpeedWeight(0.8f);
+    two.SetSecondSpeedTime(0.25f);
+    EXPECT_FLOAT_EQ(two.m_oFirstSpeed.GetTime(), 0.5f);
+    two.SetSpeedWeight(1.0f);
+    two.Update(AnimStep(0.0f));
+    EXPECT_FLOAT_EQ(two.m_oSecondSpeed.GetSpeed(), 1.0f);
+    EXPECT_FLOAT_EQ(two.m_oFirstSpeed.GetSpeed(), 0.5f);
+    fast.SetDuration(0.0f);
+    two.SetFirstSpeedTime(0.3f);
+    two.Update(AnimStep(0.1f));
+    EXPECT_FALSE(std::isnan(two.m_oFirstSpeed.GetTime()));
+    two.m_fTimeFactor = 0.0f;
+    const f32 held = two.m_oFirstSpeed.GetTime();
+    two.Update(AnimStep(0.1f));
+    EXPECT_EQ(two.m_oFirstSpeed.GetTime(), held);
+    for (auto* q : {&quad, &copy, &two.m_oFirstSpeed, &two.m_oSecondSpeed})
+        q->SetAnimations({}, {}, {}, {});
+}
