@@ -585,3 +585,26 @@ void qCAnimQuadDirTwoSpeedBlendNode::Update(const qSTime& time)
     scaled.m_fElapsed = time.m_fElapsed * m_fTimeFactor;
     m_oLerp.Update(scaled);
 }
+
+// ---- qCAnimPhysicNode
+
+void qCAnimPhysicNode::Evaluate(qSLocalPose& out, bool identityFallback)
+{
+    (void)identityFallback;
+    const qCSkeleton* skeleton = m_pSkeleton.Get();
+    if (!skeleton)
+    {
+        out.m_vTransforms.Clear();
+        return;
+    }
+    const u32 n = skeleton->GetBoneCount();
+    out.Resize(n);
+    out.m_oRootMotion.SetIdentity();
+    const i32 root = skeleton->GetRootBoneIndex();
+    out.m_uRootBone = root < 0 ? qSLocalPose::kNoRoot : u32(root);
+    for (u32 i = 0; i < n; ++i)
+        out.m_vTransforms[i] = skeleton->m_vBones[i].m_oLocalBindTransform;
+    for (const qSPhysicBoneEntry& entry : m_vEntries)
+        if (entry.m_uBone < n)
+            out.m_vTransforms[entry.m_uBone].SetFromMatrix(entry.m_mMatrix);
+}

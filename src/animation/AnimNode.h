@@ -6,6 +6,7 @@
 #include "animation/AnimBinding.h"
 #include "animation/Pose.h"
 #include "app/Scheduler.h"
+#include "kernel/containers/Delegate.h"
 #include "meta/ClassRegistration.h"
 
 class qIAnimNode
@@ -270,15 +271,34 @@ public:
     qCAnimQuadDirBlendNode m_oSecondSpeed;
 };
 
-#define Q_ANIM_NODE(X, Base, typeId)                                                                             \
-    class X : public Base                                                                                        \
-    {                                                                                                            \
-        Q_META_CLASS(X, typeId)                                                                                  \
-    };
+// One bone posed from outside: its transform relative to its parent bone.
+struct qSPhysicBoneEntry
+{
+    qCMatrix4 m_mMatrix;
+    u32 m_uBone = 0;
+};
 
-Q_ANIM_NODE(qCAnimPhysicNode, qIAnimNode, 0x1535B50Fu)
+// A skeleton's bind pose with some bones' local transforms written by the owner, in its update
+// delegate (physics bodies of a ragdoll).
+class qCAnimPhysicNode : public qIAnimNode
+{
+    Q_META_CLASS(qCAnimPhysicNode, 0x1535B50Fu)
 
-#undef Q_ANIM_NODE
+public:
+    using UpdateDelegate = qCTDelegate<void(qCAnimPhysicNode*, const qSTime&)>;
+
+    void Update(const qSTime& time) override
+    {
+        if (m_oUpdateDelegate.IsBound())
+            m_oUpdateDelegate(this, time);
+    }
+    // Entries naming a bone outside the skeleton are skipped.
+    void Evaluate(qSLocalPose& out, bool identityFallback) override;
+
+    qCTVector<qSPhysicBoneEntry> m_vEntries;
+    qCSkeletonPtr m_pSkeleton;
+    UpdateDelegate m_oUpdateDelegate;
+};
 
 // A temporary evaluation node (loop on, no root motion) sampled at time.
 void SampleLocalPose(const qCSkeletonPtr& skeleton, const qCAnimationPtr& animation, f32 time, qSLocalPose& out);

@@ -226,3 +226,41 @@ TEST_F(AnimNodeTest, QuadDirectionSectorsAndTurningAcrossPi)
     for (auto* q : {&quad, &copy, &two.m_oFirstSpeed, &two.m_oSecondSpeed})
         q->SetAnimations({}, {}, {}, {});
 }
+
+namespace
+{
+void CountCall(u32* calls, qCAnimPhysicNode*, const qSTime&)
+{
+    ++*calls;
+}
+} // namespace
+
+TEST_F(AnimNodeTest, PhysicNodeReplacesTheEntriesBones)
+{
+    qCAnimPhysicNode physic;
+    physic.Evaluate(pose, false);
+    EXPECT_TRUE(pose.IsEmpty());
+
+    physic.m_pSkeleton = qCSkeletonPtr(&skeleton);
+    qSPhysicBoneEntry moved;
+    moved.m_mMatrix.SetRotationScale(qCQuaternion(), {2, 2, 2});
+    moved.m_mMatrix.SetTranslation({1, 2, 3});
+    moved.m_uBone = 1;
+    physic.m_vEntries.Append(moved);
+    moved.m_uBone = 99; // outside the skeleton: skipped
+    physic.m_vEntries.Append(moved);
+    u32 calls = 0;
+    physic.m_oUpdateDelegate = qCAnimPhysicNode::UpdateDelegate::FromFunction<&CountCall>(&calls);
+    physic.Update(AnimStep(0.1f));
+    EXPECT_EQ(calls, 1u);
+    for (bool fallback : {false, true})
+    {
+        physic.Evaluate(pose, fallback);
+        ASSERT_EQ(pose.GetCount(), 2u);
+        EXPECT_EQ(pose.m_uRootBone, 0u);
+        EXPECT_EQ(pose.m_vTransforms[0].m_v3Translation, qCVec3(0, 0, 0));
+        EXPECT_EQ(pose.m_vTransforms[1].m_v3Translation, qCVec3(1, 2, 3));
+        EXPECT_EQ(pose.m_vTransforms[1].m_v3Scale, qCVec3(2, 2, 2));
+    }
+    physic.m_pSkeleton = qCSkeletonPtr();
+}
