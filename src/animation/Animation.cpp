@@ -72,7 +72,11 @@ struct qSScalarQuantizer
             return 0;
         if (v >= m_fMax)
             return u16(m_uMaxCode);
-        return u16(u32((v - m_fMin) * m_fInvStep + 0.5f));
+        // A value that is not a number (or an infinite range) codes to 0 rather than overflowing.
+        const f32 code = (v - m_fMin) * m_fInvStep + 0.5f;
+        if (!(code >= 0.0f))
+            return 0;
+        return code >= f32(m_uMaxCode) ? u16(m_uMaxCode) : u16(u32(code));
     }
     f32 Decode(u16 code) const { return f32(code) * m_fStep + m_fMin; }
     bool Serialize(qISerializer& s)

@@ -139,6 +139,22 @@ TEST_F(AnimationTest, StoredFormsRoundTripPlainAndQuantised)
     }
 }
 
+// Found by fuzzing the animation reader: a key translation that is not a number was coded by an
+// out-of-range conversion.
+TEST_F(AnimationTest, QuantisingKeepsKeysThatAreNotNumbers)
+{
+    qCAnimation animation;
+    qCAnimationTrack& track = animation.AddTrack("Hip"_qs, false);
+    track.AddKey(0.0f, At(std::nanf("")));
+    track.AddKey(1.0f, At(3.4e38f));
+    track.AddKey(2.0f, At(-3.4e38f));
+    animation.SetStorageMode(qCAnimationTrack::kStorageF2A2);
+    qCAnimation loaded;
+    ASSERT_TRUE(BinaryRoundTrip(animation, loaded));
+    ASSERT_EQ(loaded.GetTrack(0).GetKeyCount(), 3u);
+    EXPECT_EQ(loaded.GetTrack(0).m_vTimes[2], 2.0f);
+}
+
 TEST_F(AnimationTest, DamagedTracksAreRefusedWithNothingKept)
 {
     qCAnimation animation;
