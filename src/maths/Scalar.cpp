@@ -206,3 +206,37 @@ f32 CosineWindow(f32 x, f32 period)
 {
     return CosineWindow(x, period, 1.0f);
 }
+
+f32 StepAngleTowards(f32 rate, f32 target, f32 current, f32 elapsed)
+{
+    if (current == target)
+        return current;
+    f32 d = target - current;
+    if (d >= kPi)
+        d -= kTwoPi;
+    else if (d < -kPi)
+        d += kTwoPi;
+    f32 step = rate * elapsed;
+    step = step < -kPi ? -kPi : (step > kPi ? kPi : step);
+    if (step >= std::fabs(d))
+        return target;
+    f32 result = d >= 0.0f ? current + step : current - step;
+    if (result > kPi)
+        result -= kTwoPi;
+    else if (result < -kPi)
+        result += kTwoPi;
+    return result;
+}
+
+f32 StepValueTowards(qSValueTowards& value, f32 elapsed)
+{
+    if (value.m_fCurrent == value.m_fTarget)
+        return value.m_fCurrent;
+    const f32 step = elapsed * value.m_fRate;
+    const f32 diff = value.m_fTarget - value.m_fCurrent;
+    if (step >= std::fabs(diff))
+        value.m_fCurrent = value.m_fTarget;
+    else
+        value.m_fCurrent += diff > 0.0f ? step : -step;
+    return value.m_fCurrent;
+}

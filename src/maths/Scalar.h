@@ -30,6 +30,19 @@ f32 RoundToDecimals(f32 x, i32 decimals);
 i32 TruncToI32(f32 x);
 i32 TruncToI32(f64 x);
 
+// Steps current toward target along the shorter arc by at most rate x elapsed (clamped to pi),
+// the result wrapped back into [-pi, pi].
+f32 StepAngleTowards(f32 rate, f32 target, f32 current, f32 elapsed);
+// A value that moves toward its target at a fixed rate.
+struct qSValueTowards
+{
+    f32 m_fTarget = 0.0f;
+    f32 m_fCurrent = 0.0f;
+    f32 m_fRate = 0.0f;
+};
+// Moves the record's current value toward its target by at most elapsed x rate; returns it.
+f32 StepValueTowards(qSValueTowards& value, f32 elapsed);
+
 // Smoothing and windows.
 f32 SmoothTowards(f32 current, f32 target, f32 rate, f32 dt, f32 epsilon);
 // The kernel's name for the same exponential approach.

@@ -1,6 +1,9 @@
 #include "render/Skeleton.h"
 
+#include <cmath>
+
 #include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "meta/ResourceRefMetaClass.h"
 
@@ -59,8 +62,72 @@ bool qCBone::Serialize(qISerializer& s)
     if (version >= 1 && !s.SerializeBool(m_bScaleCompensate, nullptr))
         return false;
     if (!s.IsSaving())
+    {
         UpdateShortName();
+        m_oLocalBindTransform.SetFromMatrix(m_mLocalBind);
+    }
     return true;
+}
+
+const qCBone* qCBone::GetParent() const
+{
+    if (IsRoot() || !m_pOwner || m_uParent >= m_pOwner->GetBoneCount())
+        return nullptr;
+    return &m_pOwner->m_vBones[m_uParent];
+}
+
+bool qCBone::IsDescendantOf(const qCBone& bone) const
+{
+    // Bounded by the bone count so that a cycle built in code cannot loop forever.
+    u32 steps = m_pOwner ? m_pOwner->GetBoneCount() : 0;
+    for (const qCBone* p = GetParent(); p && steps; p = p->GetParent(), --steps)
+        if (p == &bone)
+            return true;
+    return false;
+}
+
+void qCBone::SetLocalBind(const qCMatrix4& m)
+{
+    m_mLocalBind = m;
+    m_oLocalBindTransform.SetFromMatrix(m);
+}
+
+void qCBone::ComputeInverseBind()
+{
+    const f32 det = m_mModelBind.GetDeterminant();
+    if (std::fabs(det) <= 1e-9f)
+        m_mInverseBind = m_mModelBind;
+    else
+        m_mInverseBind.SetInverse(m_mModelBind, det);
+}
+
+void qCBone::ComputeLocalBind()
+{
+    const qCBone* parent = GetParent();
+    if (!parent)
+        m_mLocalBind = m_mModelBind;
+    else
+    {
+        qCMatrix4 parentInverse = parent->m_mModelBind;
+        const f32 det = parent->m_mModelBind.GetDeterminant();
+        if (std::fabs(det) > 1e-9f)
+            parentInverse.SetInverse(parent->m_mModelBind, det);
+        m_mLocalBind.SetProduct(parentInverse, m_mModelBind); // model bind x parent inverse
+    }
+    m_oLocalBindTransform.SetFromMatrix(m_mLocalBind);
+}
+
+void qCBone::ComputeModelBind()
+{
+    qCMatrix4 m = m_mLocalBind;
+    u32 steps = m_pOwner ? m_pOwner->GetBoneCount() : 0;
+    for (const qCBone* p = GetParent(); p && steps; p = p->GetParent(), --steps)
+    {
+        qCMatrix4 next;
+        next.SetProduct(p->m_mLocalBind, m); // m x parent local
+        m = next;
+    }
+    m_mModelBind = m;
 }
 
 void qCBone::GetClassLabel(qCTString<qChar>& out) const
@@ -94,6 +161,17 @@ bool qCSkeleton::Serialize(qISerializer& s)
     const u32 version = s.IsSaving() ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
     if (!SerializeVector(s, m_vBones))
         return false;
+    if (!s.IsSaving() && !HasValidHierarchy())
+    {
+        qCTString<qChar> stream;
+        s.GetStreamName(stream);
+        qLogError("Skeleton %s: a bone's parent is outside the skeleton or in a parent cycle; refused",
+                  stream.CStr());
+        m_vBones.Clear();
+        m_vHierarchyOrder.Clear();
+        m_vParents.Clear();
+        return false;
+    }
     if (s.IsSaving() || version >= 1)
     {
         if (!::Serialize(s, m_oBox))
@@ -234,4 +312,84 @@ void qCSkeleton::ComputeBox()
     m_oBox = qCBox3::Empty;
     for (const qCBone& bone : m_vBones)
         m_oBox.ExtendByPoint(bone.m_mModelBind.GetTranslation());
+}
+
+bool qCSkeleton::HasValidHierarchy() const
+{
+    const u32 n = m_vBones.GetCount();
+    // 0 unseen, 1 on the walk being made, 2 known to reach a root.
+    qCTVector<u8> state;
+    state.Resize(n);
+    for (u32 i = 0; i < n; ++i)
+        state[i] = 0;
+    for (u32 i = 0; i < n; ++i)
+    {
+        u32 b = i;
+        while (state[b] == 0)
+        {
+            state[b] = 1;
+            const u32 p = m_vBones[b].m_uParent;
+            if (p == qCBone::kNoParent)
+                break;
+            if (p >= n || state[p] == 1)
+                return false;
+            b = p;
+        }
+        // Everything walked from i reaches a root.
+        for (u32 c = i; state[c] == 1; c = m_vBones[c].m_uParent)
+        {
+            state[c] = 2;
+            if (m_vBones[c].m_uParent == qCBone::kNoParent)
+                break;
+        }
+    }
+    return true;
+}
+
+void qCSkeleton::InitWorldPose(qSWorldPose& out) const
+{
+    out.m_vMatrices.Resize(m_vBones.GetCount());
+    for (u32 i = 0; i < m_vBones.GetCount(); ++i)
+        out.m_vMatrices[i] = m_vBones[i].m_mModelBind;
+}
+
+namespace
+{
+// The part after the first ':' (empty when ':' ends the name).
+qCTStringRef<> AfterFirstColon(const qCTStringRef<>& name)
+{
+    const i32 at = name.IndexOf(':');
+    if (at < 0)
+        return name;
+    return qCTStringRef<>(name.GetData() + at + 1, name.GetLength() - u32(at) - 1);
+}
+} // namespace
+
+bool qSSkinBoneMap::Build(const qCTVector<qCTString<>>& meshBoneNames, const qCSkeleton& skeleton)
+{
+    m_vSkeletonBoneOfMeshBone.Clear();
+    m_vMeshBoneOfSkeletonBone.Clear();
+    const u32 n = skeleton.GetBoneCount();
+    m_vMeshBoneOfSkeletonBone.Resize(n);
+    for (u32 i = 0; i < n; ++i)
+        m_vMeshBoneOfSkeletonBone[i] = kUnset;
+    bool all = true;
+    for (u32 i = 0; i < meshBoneNames.GetCount(); ++i)
+    {
+        m_vSkeletonBoneOfMeshBone.Append(kUnset);
+        const qCTStringRef<> wanted = AfterFirstColon(qCTStringRef<>(meshBoneNames[i]));
+        bool found = false;
+        for (u32 k = 0; k < n && !found; ++k)
+        {
+            const u32 b = (i + k) % n;
+            if (AfterFirstColon(qCTStringRef<>(skeleton.m_vBones[b].m_sSkinName)) == wanted)
+            {
+                m_vSkeletonBoneOfMeshBone[i] = b;
+                m_vMeshBoneOfSkeletonBone[b] = i;
+                found = true;
+            }
+        }
+        all = all && found;
+    }
+    return all;
 }

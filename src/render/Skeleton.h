@@ -3,6 +3,7 @@
 // animation code builds poses and skinning on it.
 #pragma once
 
+#include "maths/BoneTransform.h"
 #include "maths/Box.h"
 #include "maths/Matrix.h"
 #include "resources/Library.h"
@@ -29,6 +30,19 @@ public:
     void UpdateShortName();
     qCTStringRef<> GetShortName() const;
     bool IsRoot() const { return m_uParent == kNoParent; }
+    // The parent bone, or null for a root (or a bone not held by a skeleton).
+    const qCBone* GetParent() const;
+    // Whether bone is on this bone's parent chain.
+    bool IsDescendantOf(const qCBone& bone) const;
+    // Stores the matrix and its decomposition.
+    void SetLocalBind(const qCMatrix4& m);
+    void SetModelBind(const qCMatrix4& m) { m_mModelBind = m; }
+    // Inverse of the model bind matrix (a copy of it when that has no inverse).
+    void ComputeInverseBind();
+    // From the model bind matrices of this bone and its parent.
+    void ComputeLocalBind();
+    // The product of the local bind matrices up to the root.
+    void ComputeModelBind();
 
     qCTString<> m_sName;
     qCTString<> m_sSkinName;
@@ -37,6 +51,7 @@ public:
     u32 m_uParent = kNoParent;
     bool m_bScaleCompensate = false;
     u32 m_uShortNameOffset = 0;
+    qSBoneTransform m_oLocalBindTransform;
     qCMatrix4 m_mLocalBind;
     qCMatrix4 m_mInverseBind;
     qCMatrix4 m_mModelBind;
@@ -59,7 +74,8 @@ public:
     ~qCSkeleton() override = default;
 
     // The bone vector, then (from minor version 1) the box; older data get the box computed. The
-    // owners, hierarchy order and parent table are rebuilt after reading.
+    // owners, hierarchy order and parent table are rebuilt after reading. A parent index not below
+    // the bone count or a parent cycle is refused, naming the stream, and the bones are dropped.
     bool Serialize(qISerializer& s) override;
     // Destroys the bones and clears the loaded state.
     void Reset() override;
@@ -80,6 +96,10 @@ public:
     void BuildHierarchy();
     // Around the model bind positions; all zero without bones.
     void ComputeBox();
+    // Whether every parent index names a bone and every bone reaches a root.
+    bool HasValidHierarchy() const;
+    // One model bind matrix per bone.
+    void InitWorldPose(struct qSWorldPose& out) const;
 
     u8 m_uModified = 0;
     qCTVector<u32> m_vHierarchyOrder;
@@ -102,6 +122,10 @@ struct qSSkinBoneMap
     static constexpr u32 kUnset = 0xFFFFFFFFu;
     qCTVector<u32> m_vSkeletonBoneOfMeshBone;
     qCTVector<u32> m_vMeshBoneOfSkeletonBone;
+
+    // Matches each mesh bone name (after its first ':') to a skeleton bone's skin name; false when
+    // some mesh bone finds none (its entry stays unset).
+    bool Build(const qCTVector<qCTString<>>& meshBoneNames, const qCSkeleton& skeleton);
 };
 
 using qCSkeletonPtr = qCTResourcePtr<qCSkeleton>;

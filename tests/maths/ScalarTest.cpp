@@ -141,3 +141,35 @@ TEST(Scalar, WindowsAndInterpolation)
     EXPECT_EQ(CosineWindow(4.1f, 4.0f), 0.0f);
     EXPECT_NEAR(CosineWindow(1.0f, 4.0f), 0.0f, 1e-6f);
 }
+
+TEST(ScalarTest, StepAngleTowardsTakesTheShorterArcAndWrapsAcrossPi)
+{
+    struct Case
+    {
+        f32 rate, target, current, elapsed, expected;
+    };
+    const Case cases[] = {
+        {1.0f, 0.5f, 0.5f, 1.0f, 0.5f},            // already there
+        {1.0f, 1.0f, 0.0f, 0.25f, 0.25f},          // plain step
+        {1.0f, -1.0f, 0.0f, 0.25f, -0.25f},        // step down
+        {1.0f, 1.0f, 0.0f, 2.0f, 1.0f},            // step reaches the target
+        {1.0f, -3.0f, 3.0f, 0.2f, 3.2f - kTwoPi},  // across pi: upward, wrapped back
+        {1.0f, 3.0f, -3.0f, 0.2f, -3.2f + kTwoPi}, // across -pi: downward, wrapped back
+        {100.0f, 3.0f, -3.0f, 1.0f, 3.0f},         // step clamped to pi still exceeds the gap
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(StepAngleTowards(c.rate, c.target, c.current, c.elapsed), c.expected, 1e-5f)
+            << c.target << " from " << c.current;
+}
+
+TEST(ScalarTest, StepValueTowardsStoresTheMovedValue)
+{
+    qSValueTowards v{1.0f, 0.0f, 2.0f};
+    EXPECT_FLOAT_EQ(StepValueTowards(v, 0.25f), 0.5f);
+    EXPECT_FLOAT_EQ(v.m_fCurrent, 0.5f);
+    EXPECT_FLOAT_EQ(StepValueTowards(v, 1.0f), 1.0f);
+    v.m_fTarget = -1.0f;
+    EXPECT_FLOAT_EQ(StepValueTowards(v, 0.5f), 0.0f);
+    v.m_fRate = 0.0f;
+    EXPECT_FLOAT_EQ(StepValueTowards(v, 10.0f), 0.0f);
+}

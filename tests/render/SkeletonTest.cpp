@@ -142,3 +142,86 @@ TEST_F(SkeletonTest, StoredFormKeepsBonesAndOlderFilesComputeTheBox)
     empty.ComputeBox();
     EXPECT_EQ(empty.m_oBox, qCBox3());
 }
+
+TEST_F(SkeletonTest, LoadingRefusesParentsOutsideTheSkeletonAndCycles)
+{
+    constexpr u32 kRoot = qCBone::kNoParent;
+    struct Case
+    {
+        std::vector<u32> parents;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {{kRoot, 0, 1}, true},
+        {{kRoot, 0, kRoot, 2}, true},
+        {{kRoot, 3}, false},       // parent index equals the bone count
+        {{kRoot, 2, 1}, false},    // two-bone cycle below a root
+        {{kRoot, 0, 3, 3}, false}, // a bone its own parent
+        {{0}, false},
+    };
+    for (const Case& c : cases)
+    {
+        qCSkeleton skeleton;
+        for (std::size_t i = 0; i < c.parents.size(); ++i)
+            skeleton.AddBone("b"_qs).m_uParent = c.parents[i];
+        EXPECT_EQ(skeleton.HasValidHierarchy(), c.accepted);
+        qCSkeleton loaded;
+        EXPECT_EQ(BinaryRoundTrip(skeleton, loaded), c.accepted);
+        EXPECT_EQ(loaded.GetBoneCount(), c.accepted ? c.parents.size() : 0u);
+    }
+}
+
+TEST_F(SkeletonTest, BindMatricesFollowTheParentChain)
+{
+    qCSkeleton skeleton;
+    qCBone& root = skeleton.AddBone("Root"_qs);
+    root.SetLocalBind(Translation(1, 0, 0));
+    qCMatrix4 scaled;
+    scaled.SetRotationScale(qCQuaternion(), {2, 2, 2});
+    scaled.SetTranslation({0, 3, 0});
+    skeleton.AddBone("Mid"_qs).m_uParent = 0;
+    skeleton.m_vBones[1].SetLocalBind(scaled);
+    skeleton.AddBone("Tip"_qs).m_uParent = 1;
+    skeleton.m_vBones[2].SetLocalBind(Translation(0, 0, 1));
+    skeleton.Finalize();
+    for (qCBone& bone : skeleton.m_vBones)
+        bone.ComputeModelBind();
+    const qCBone& tip = skeleton.m_vBones[2];
+    EXPECT_EQ(tip.m_mModelBind.GetTranslation(), qCVec3(1, 3, 2));
+    EXPECT_TRUE(tip.IsDescendantOf(skeleton.m_vBones[0]));
+    EXPECT_FALSE(skeleton.m_vBones[0].IsDescendantOf(tip));
+    EXPECT_EQ(tip.GetParent(), &skeleton.m_vBones[1]);
+    EXPECT_EQ(skeleton.m_vBones[1].m_oLocalBindTransform.m_v3Scale, qCVec3(2, 2, 2));
+
+    // Local bind back from the model binds, and the inverse bind undoes the model bind.
+    qCBone copy = tip;
+    copy.m_mLocalBind = qCMatrix4();
+    copy.ComputeLocalBind();
+    EXPECT_NEAR(copy.m_mLocalBind.GetTranslation().m_fZ, 1.0f, 1e-5f);
+    copy.ComputeInverseBind();
+    EXPECT_NEAR(copy.m_mInverseBind.TransformPoint({1, 3, 2}).GetNorm(), 0.0f, 1e-5f);
+    copy.m_mModelBind = qCMatrix4(); // singular
+    copy.m_mModelBind.SetRotationScale(qCQuaternion(), {0, 1, 1});
+    copy.ComputeInverseBind();
+    EXPECT_EQ(copy.m_mInverseBind, copy.m_mModelBind);
+}
+
+TEST_F(SkeletonTest, SkinBoneMapMatchesAfterTheFirstColon)
+{
+    qCSkeleton skeleton;
+    skeleton.AddBone("A"_qs).m_sSkinName = "a:b:c"_qs;
+    skeleton.AddBone("B"_qs).m_sSkinName = "Arm"_qs;
+    skeleton.AddBone("C"_qs).m_sSkinName = "Leg"_qs;
+    qCTVector<qCTString<>> names;
+    names.Append("x:b:c"_qs);
+    names.Append("Leg"_qs);
+    qSSkinBoneMap map;
+    EXPECT_TRUE(map.Build(names, skeleton));
+    EXPECT_EQ(map.m_vSkeletonBoneOfMeshBone[0], 0u);
+    EXPECT_EQ(map.m_vSkeletonBoneOfMeshBone[1], 2u);
+    EXPECT_EQ(map.m_vMeshBoneOfSkeletonBone[1], qSSkinBoneMap::kUnset);
+    names.Append("Tail"_qs);
+    EXPECT_FALSE(map.Build(names, skeleton));
+    EXPECT_EQ(map.m_vSkeletonBoneOfMeshBone[2], qSSkinBoneMap::kUnset);
+    EXPECT_EQ(map.m_vSkeletonBoneOfMeshBone[1], 2u);
+}

@@ -1,11 +1,12 @@
 // Reference counts of shared objects. Reaching zero is a notification to the object's owner,
 // not a destruction: the owner decides what happens next (a library keeps the object unused).
-// The count is plain arithmetic: one thread at a time.
+// The count is atomic: shared resources (skeletons, animations) are referenced from worker threads.
 #pragma once
 
 #include "kernel/containers/Relocatable.h"
 #include "platform/Types.h"
 
+#include <atomic>
 #include <type_traits>
 
 class qCRefCountObject;
@@ -27,17 +28,25 @@ public:
     qCRefCountObject() = default;
     explicit qCRefCountObject(qIRefCountOwner* owner) : m_pOwner(owner) {}
 
-    i32 GetReferenceCount() const { return m_iRefCount; }
+    i32 GetReferenceCount() const
+    {
+        return std::atomic_ref<i32>(const_cast<i32&>(m_iRefCount)).load(std::memory_order_acquire);
+    }
     qIRefCountOwner* GetOwner() const { return m_pOwner; }
     void SetOwner(qIRefCountOwner* owner) { m_pOwner = owner; }
 
-    void AddReference() { ++m_iRefCount; }
+    void AddReference() { std::atomic_ref<i32>(m_iRefCount).fetch_add(1, std::memory_order_relaxed); }
     // A release without a reference held changes nothing.
     void ReleaseReference()
     {
-        if (m_iRefCount <= 0)
-            return;
-        if (--m_iRefCount == 0 && m_pOwner)
+        std::atomic_ref<i32> count(m_iRefCount);
+        i32 held = count.load(std::memory_order_relaxed);
+        do
+        {
+            if (held <= 0)
+                return;
+        } while (!count.compare_exchange_weak(held, held - 1, std::memory_order_acq_rel, std::memory_order_relaxed));
+        if (held == 1 && m_pOwner)
             m_pOwner->OnLastReferenceReleased(this);
     }
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 namespace
@@ -106,4 +107,26 @@ TEST(RefCountTest, VectorOfHoldersReleasesOnAssignRemoveAndDestroy)
     EXPECT_EQ(b.GetReferenceCount(), 0);
     EXPECT_EQ(c.GetReferenceCount(), 0);
     EXPECT_EQ(owner.notified.size(), 3u);
+}
+
+TEST(RefCountTest, CountsStayExactAcrossThreads)
+{
+    RecordingOwner owner;
+    Shared shared(&owner);
+    shared.AddReference(); // held by the test
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t)
+        workers.emplace_back([&shared] {
+            for (int i = 0; i < 20000; ++i)
+            {
+                shared.AddReference();
+                shared.ReleaseReference();
+            }
+        });
+    for (std::thread& w : workers)
+        w.join();
+    EXPECT_EQ(shared.GetReferenceCount(), 1);
+    EXPECT_TRUE(owner.notified.empty());
+    shared.ReleaseReference();
+    EXPECT_EQ(owner.notified.size(), 1u);
 }
