@@ -88,8 +88,8 @@ void qCCamera::GetWorldMatrix(qCMatrix4& out) const
         qCVec3 x = m_v3Up.Cross(z);
         if (x.Normalize())
         {
-            qCVec3 y = z.Cross(x);
-            y.Normalize();
+            // Unit already: z and x are unit and orthogonal.
+            const qCVec3 y = z.Cross(x);
             const qCVec3 rows[3] = {x, y, z};
             for (u32 r = 0; r < 3; ++r)
             {
@@ -115,9 +115,19 @@ void qCCamera::GetViewMatrix(qCMatrix4& out) const
         GetWorldMatrix(world);
         return;
     }
+    // A look-at world matrix is a rotation and a translation: its inverse is the transposed rotation
+    // with the translation turned back, far cheaper than a general inverse.
     qCMatrix4 world;
     GetWorldMatrix(world);
-    InvertOrIdentity(world, out);
+    for (u32 r = 0; r < 3; ++r)
+    {
+        for (u32 c = 0; c < 3; ++c)
+            out.m_af[r][c] = world.m_af[c][r];
+        out.m_af[r][3] = 0.0f;
+        out.m_af[3][r] = -(world.m_af[3][0] * world.m_af[r][0] + world.m_af[3][1] * world.m_af[r][1] +
+                           world.m_af[3][2] * world.m_af[r][2]);
+    }
+    out.m_af[3][3] = 1.0f;
 }
 
 void qCCamera::GetProjMatrix(const qCUInt2& viewportSize, qCMatrix4& out, bool clipToFog) const
