@@ -19,34 +19,14 @@ detector_colour="255,153,0"
 # The scene pass's 3D text "Tiklins" of the root level, cyan (its glyphs are filtered and blended).
 scene_text_colour="0,255,255~24"
 
-fail() {
-    echo "FAIL: $*"
-    [ -n "${out:-}" ] && [ -f "$out" ] && { echo "--- program output"; cat "$out"; }
-    [ -n "${pid:-}" ] && kill -KILL "$pid" 2> /dev/null
-    exit 1
-}
+. "$(dirname "$0")/ProgramXvfbSupport.sh"
 
-command -v xdotool > /dev/null 2>&1 || { echo "xdotool is missing: test skipped"; exit 77; }
-
-out=$(mktemp)
-"$program" > "$out" 2>&1 &
-pid=$!
-for _ in $(seq 1 600); do
-    grep -q "main window open" "$out" && break
-    kill -0 "$pid" 2> /dev/null || break
-    sleep 0.1
-done
+start_program "$program"
 size=$(sed -n 's/.*main window open (\([0-9]*x[0-9]*\)).*/\1/p' "$out" | head -1)
-[ -n "$size" ] || fail "no main window within a minute"
+[ -n "$size" ] || fail "the main window's size was not logged"
 sleep 1
 
-window=$(xdotool search --class LumethWndClass | head -1)
-[ -n "$window" ] || fail "the program's window is not on the display"
-xdotool windowfocus --sync "$window" && xdotool mousemove --window "$window" 20 20 || fail "the window takes no focus"
-# Held over several frames: the input step reads the key's level once a frame.
-xdotool keydown Print
-sleep 0.4
-xdotool keyup Print
+press_key Print
 
 shot=""
 for _ in $(seq 1 100); do
@@ -63,10 +43,5 @@ colours=("$clear_colour" "$debug_colour" "$detector_colour" "$scene_text_colour"
 "$check" "$file" "${size%x*}" "${size#*x}" "${colours[@]}" || fail "the screenshot does not show the window"
 rm -f "$file"
 
-kill -TERM "$pid"
-rc=0
-wait "$pid" || rc=$?
-pid=""
-[ "$rc" -eq 0 ] || fail "exit code $rc after SIGTERM"
-rm -f "$out"
+stop_program
 echo "passed"

@@ -1,0 +1,46 @@
+# Sourced by the tests that run the program on an X display (RunUnderXvfb.sh gives one) and press
+# keys in its window with xdotool. Sets out (the program's output) and pid.
+
+fail() {
+    echo "FAIL: $*"
+    [ -n "${out:-}" ] && [ -f "$out" ] && { echo "--- program output"; cat "$out"; }
+    [ -n "${pid:-}" ] && kill -KILL "$pid" 2> /dev/null
+    exit 1
+}
+
+command -v xdotool > /dev/null 2>&1 || { echo "xdotool is missing: test skipped"; exit 77; }
+
+# start_program <program>: starts it and waits (at most a minute) for its main window.
+start_program() {
+    out=$(mktemp)
+    "$1" > "$out" 2>&1 &
+    pid=$!
+    for _ in $(seq 1 600); do
+        grep -q "main window open" "$out" && break
+        kill -0 "$pid" 2> /dev/null || break
+        sleep 0.1
+    done
+    grep -q "main window open" "$out" || fail "no main window within a minute"
+}
+
+# press_key <xdotool key name>: focuses the program's window and holds the key over several frames
+# (the input step reads the key's level once a frame).
+press_key() {
+    local window
+    window=$(xdotool search --class LumethWndClass | head -1)
+    [ -n "$window" ] || fail "the program's window is not on the display"
+    xdotool windowfocus --sync "$window" && xdotool mousemove --window "$window" 20 20 || fail "the window takes no focus"
+    xdotool keydown "$1"
+    sleep 0.4
+    xdotool keyup "$1"
+}
+
+# stop_program: SIGTERM, which must end the program with exit code 0.
+stop_program() {
+    local rc=0
+    kill -TERM "$pid"
+    wait "$pid" || rc=$?
+    pid=""
+    [ "$rc" -eq 0 ] || fail "exit code $rc after SIGTERM"
+    rm -f "$out"
+}
