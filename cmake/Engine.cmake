@@ -91,6 +91,10 @@ target_include_directories(q_settings SYSTEM INTERFACE ${UTF8CPP_INCLUDE_DIR})
 
 set(Q_ENGINE_FOLDERS "" CACHE INTERNAL "")
 
+# Every program holds the whole engine; linked statically, each sanitized test binary is a copy of
+# it. One shared library keeps the test build a fraction of that size on disk.
+option(Q_SHARED_ENGINE "Link the engine folders into one shared library, q_engine, for every program" OFF)
+
 # q_engine_folders(name...): one OBJECT library q_<name> per src/<name>/ holding sources.
 function(q_engine_folders)
   set(folders "")
@@ -100,6 +104,9 @@ function(q_engine_folders)
     if(srcs)
       add_library(q_${name} OBJECT ${srcs})
       q_unity(q_${name})
+      if(Q_SHARED_ENGINE)
+        set_target_properties(q_${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+      endif()
       target_link_libraries(q_${name} PUBLIC q_settings)
       list(APPEND folders ${name})
     endif()
@@ -115,9 +122,28 @@ function(q_engine_folder_uses name)
   endforeach()
 endfunction()
 
-# q_link_engine(target): links every engine folder's objects and settings into target.
+# q_engine_library(): with Q_SHARED_ENGINE, the shared library q_engine holding every folder's
+# objects; called once all folders and their dependencies are declared.
+function(q_engine_library)
+  if(NOT Q_SHARED_ENGINE)
+    return()
+  endif()
+  add_library(q_engine SHARED)
+  # Object files reach only the targets that link their library directly: q_engine holds them,
+  # its users get the folders' include paths and link dependencies.
+  foreach(name IN LISTS Q_ENGINE_FOLDERS)
+    target_link_libraries(q_engine PUBLIC q_${name})
+  endforeach()
+  target_link_libraries(q_engine PUBLIC q_settings)
+endfunction()
+
+# q_link_engine(target): links every engine folder's objects (or q_engine) and settings into target.
 function(q_link_engine target)
   target_link_libraries(${target} PRIVATE q_settings)
+  if(TARGET q_engine)
+    target_link_libraries(${target} PRIVATE q_engine)
+    return()
+  endif()
   foreach(name IN LISTS Q_ENGINE_FOLDERS)
     target_link_libraries(${target} PRIVATE q_${name})
   endforeach()
