@@ -3,6 +3,7 @@
 #include "entity/Entity.h"
 #include "entity/EntityCpnt3dNode.h"
 #include "entity/EntitySceneContext.h"
+#include "entity/gameplay/StoredLayout.h"
 #include "game_objects/BuiltinGameCallsGo.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
@@ -81,11 +82,10 @@ bool qCEntityCpntEntitySpawnerSettings::SerializeFields(qISerializer& s)
 {
     if (!qIEntityCpntSettings::Serialize(s))
         return false;
-    const bool saving = s.IsSaving();
-    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    const u32 minor = StoredMinor(s, *s_pMetaClass);
     if (!m_oEntitySettingsGo.Serialize(s))
         return false;
-    if (!saving && minor < 9)
+    if (minor < 9)
         return SerializeOld(s, minor);
     if (!s.SerializeObject(m_oSpawnLocator, ""))
         return false;
@@ -105,12 +105,14 @@ bool qCEntityCpntEntitySpawnerSettings::SerializeFields(qISerializer& s)
 
 bool qCEntityCpntEntitySpawnerSettings::SerializeOld(qISerializer& s, u32 minor)
 {
-    bool local = false;
+    // Written too (older layouts for tests and seeds): what was dropped goes out as defaults.
+    const bool reading = !s.IsSaving();
+    bool local = !reading && m_eMode == qSEntityCpntEntitySpawnerMode::LocalSpawn;
     if (minor == 7 || minor == 8)
     {
         if (!s.SerializeObject(m_oSpawnLocator, "") || !s.SerializeBool(local, ""))
             return false;
-        if (local)
+        if (local && reading)
         {
             m_bLegacyLocalNode = true;
             m_eMode = qSEntityCpntEntitySpawnerMode::LocalSpawn;
@@ -126,15 +128,19 @@ bool qCEntityCpntEntitySpawnerSettings::SerializeOld(qISerializer& s, u32 minor)
         qCEntity3dNodeCpntLocatorSettings old;
         if (!s.SerializeObject(old, ""))
             return false;
-        m_oSpawnLocator.SetFromNodeLocatorSettings(old);
+        if (reading)
+            m_oSpawnLocator.SetFromNodeLocatorSettings(old);
         qCVec3 dropped;
-        bool keep = true;
+        bool keep = !m_bAutoDeactivate;
         if (!dropped.Serialize(s) || !s.SerializeBool(local, "") || !s.SerializeBool(keep, ""))
             return false;
-        m_bLegacyLocalNode = local;
-        m_eMode = qSEntityCpntEntitySpawnerMode::LocalSpawn;
-        if (!keep)
-            m_bAutoDeactivate = true;
+        if (reading)
+        {
+            m_bLegacyLocalNode = local;
+            m_eMode = qSEntityCpntEntitySpawnerMode::LocalSpawn;
+            if (!keep)
+                m_bAutoDeactivate = true;
+        }
         if (!DiscardUInt(s) || !DiscardPickers(s, 4) || !DiscardFloats(s, 2))
             return false;
         return minor == 5 || DiscardPickers(s, 1);
@@ -155,8 +161,11 @@ bool qCEntityCpntEntitySpawnerSettings::SerializeOld(qISerializer& s, u32 minor)
     bool dropped = false;
     if (!s.SerializeBool(local, "") || !s.SerializeBool(dropped, ""))
         return false;
-    m_bLegacyLocalNode = local;
-    m_eMode = qSEntityCpntEntitySpawnerMode::LocalSpawn;
+    if (reading)
+    {
+        m_bLegacyLocalNode = local;
+        m_eMode = qSEntityCpntEntitySpawnerMode::LocalSpawn;
+    }
     return true;
 }
 

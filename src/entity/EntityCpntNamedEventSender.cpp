@@ -3,6 +3,7 @@
 #include "entity/EntityCategories.h"
 #include "entity/EntityEventTarget.h"
 #include "entity/EntitySettings.h"
+#include "entity/gameplay/StoredLayout.h"
 #include "game_framework/CheckReport.h"
 #include "game_objects/GameObject.h"
 #include "kernel/serialize/Serializer.h"
@@ -60,9 +61,10 @@ bool qCEntityCpntNamedEventSenderSettings::Serialize(qISerializer& s)
 {
     if (!qIEntityCpntSettings::Serialize(s) || !s.SerializeString(m_sEventName, ""))
         return false;
-    // Writing and releasing go through the current form.
-    const bool reading = !s.IsSaving() && !s.IsReleasing();
-    const u32 minor = reading ? s.GetClassVersion(kTypeId).m_uMinor : kVersionMinor;
+    // Releasing goes through the current form; an older registered version writes its layout.
+    const bool writing = s.IsSaving();
+    const bool reading = !writing && !s.IsReleasing();
+    const u32 minor = s.IsReleasing() ? kVersionMinor : StoredMinor(s, *s_pMetaClass);
     if (minor >= 3)
     {
         if (reading)
@@ -76,11 +78,26 @@ bool qCEntityCpntNamedEventSenderSettings::Serialize(qISerializer& s)
     }
     // One target, kept as a kind and a component picker.
     u32 kind = kLegacyTargetEntity;
+    qCEntityCpntPicker picker;
+    if (writing && !m_vpTargets.IsEmpty() && m_vpTargets[0])
+    {
+        const qIMetaClass* first = m_vpTargets[0]->GetMetaClass();
+        if (first == qCEntityEventTargetSceneSettings::s_pMetaClass)
+            kind = kLegacyTargetScene;
+        else if (first == qCEntityEventTargetDetectedEntitySettings::s_pMetaClass)
+        {
+            kind = kLegacyTargetDetected;
+            const auto* detected = static_cast<const qCEntityEventTargetDetectedEntitySettings*>(m_vpTargets[0]);
+            picker.m_oMainId = detected->m_oEntityTraverser.m_oMainId;
+            picker.m_oAlternativeId = detected->m_oEntityTraverser.m_oAlternativeId;
+        }
+    }
     if (minor >= 1 && !s.SerializeUInt(kind, ""))
         return false;
-    qCEntityCpntPicker picker;
     if (minor >= 2 && !s.SerializeObject(picker, ""))
         return false;
+    if (!reading)
+        return true;
     ClearTargets();
     if (kind == kLegacyTargetDetected)
     {

@@ -3,6 +3,7 @@
 #include "entity/Entity.h"
 #include "entity/EntityCategories.h"
 #include "entity/EntitySettings.h"
+#include "entity/gameplay/StoredLayout.h"
 #include "game_framework/CheckReport.h"
 #include "game_objects/GameObject.h"
 #include "kernel/serialize/Serializer.h"
@@ -258,20 +259,26 @@ bool qCEntityCpntRangedRandomSettings::Serialize(qISerializer& s)
     if (!qIEntityCpntSettings::Serialize(s))
         return false;
     const bool saving = s.IsSaving();
-    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
-    if ((saving || minor >= 1) && !s.SerializeInt(m_iValueType, ""))
+    const u32 minor = StoredMinor(s, *s_pMetaClass);
+    if (minor >= 1 && !s.SerializeInt(m_iValueType, ""))
         return false;
-    if (!saving && minor <= 1)
+    if (minor <= 1)
     {
-        f32 floatMin = 0.0f, floatMax = 0.0f;
-        i32 intMin = 0, intMax = 0;
+        // Bounds were plain values (none before minor 1); written back from the pickers' defaults.
+        f32 floatMin = saving ? m_oFloatMin.m_oDefault.GetFloat() : 0.0f;
+        f32 floatMax = saving ? m_oFloatMax.m_oDefault.GetFloat() : 0.0f;
+        i32 intMin = saving ? m_oIntMin.m_oDefault.GetInt() : 0;
+        i32 intMax = saving ? m_oIntMax.m_oDefault.GetInt() : 0;
         if (minor == 1 && (!s.SerializeFloat(floatMin, "") || !s.SerializeFloat(floatMax, "") ||
                            !s.SerializeInt(intMin, "") || !s.SerializeInt(intMax, "")))
             return false;
-        m_oFloatMin.m_oDefault.SetFloat(floatMin);
-        m_oFloatMax.m_oDefault.SetFloat(floatMax);
-        m_oIntMin.m_oDefault.SetInt(intMin);
-        m_oIntMax.m_oDefault.SetInt(intMax);
+        if (!saving)
+        {
+            m_oFloatMin.m_oDefault.SetFloat(floatMin);
+            m_oFloatMax.m_oDefault.SetFloat(floatMax);
+            m_oIntMin.m_oDefault.SetInt(intMin);
+            m_oIntMax.m_oDefault.SetInt(intMax);
+        }
         return true;
     }
     return s.SerializeObject(m_oFloatMin, "") && s.SerializeObject(m_oFloatMax, "") &&

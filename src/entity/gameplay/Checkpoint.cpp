@@ -1,4 +1,5 @@
 #include "entity/gameplay/Checkpoint.h"
+#include "entity/gameplay/StoredLayout.h"
 
 #include "entity/Entity.h"
 #include "entity/EntitySettings.h"
@@ -51,9 +52,8 @@ bool qCEntityCpntCheckpointSettings::SerializeFields(qISerializer& s)
 {
     if (!qIEntityCpntSettings::Serialize(s))
         return false;
-    const bool saving = s.IsSaving();
-    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
-    if (!saving && minor <= 2)
+    const u32 minor = StoredMinor(s, *s_pMetaClass);
+    if (minor <= 2)
     {
         // An older level reference.
         qCTString<qChar> first;
@@ -63,13 +63,13 @@ bool qCEntityCpntCheckpointSettings::SerializeFields(qISerializer& s)
     }
     if (!s.SerializeObject(m_oAvailableCpntPicker, ""))
         return false;
-    if ((saving || minor >= 1) && !s.SerializeObject(m_oCurrentCpntPicker, ""))
+    if (minor >= 1 && !s.SerializeObject(m_oCurrentCpntPicker, ""))
         return false;
-    if ((saving || minor >= 2) && !s.SerializeObject(m_oLocator, ""))
+    if (minor >= 2 && !s.SerializeObject(m_oLocator, ""))
         return false;
-    if ((saving || minor >= 4) && !s.SerializeInt(m_iLevelIndex, ""))
+    if (minor >= 4 && !s.SerializeInt(m_iLevelIndex, ""))
         return false;
-    return !(saving || minor >= 5) || s.SerializeObject(m_oTeleportCpntPicker, "");
+    return minor < 5 || s.SerializeObject(m_oTeleportCpntPicker, "");
 }
 
 const qIMetaClass* qCEntityCpntCheckpointSettings::GetCpntMetaClass() const

@@ -1,4 +1,5 @@
 #include "entity/gameplay/HitPoint.h"
+#include "entity/gameplay/StoredLayout.h"
 
 #include "entity/Entity.h"
 #include "entity/gameplay/Hittable.h"
@@ -68,22 +69,23 @@ bool qCEntityCpntHitPointPersistentData::Serialize(qISerializer& s)
 {
     if (!qCEntityCpntPersistentData::Serialize(s))
         return false;
-    const bool saving = s.IsSaving();
-    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
-    if (saving || minor >= 2)
+    const u32 minor = StoredMinor(s, *s_pMetaClass);
+    if (minor >= 2)
     {
         if (!s.SerializeFloat(m_fRatio, ""))
             return false;
     }
     else
     {
-        f32 hitPoints = 0.0f;
+        // Hit points out of a maximum (100 before minor 1).
         f32 maxHitPoints = 100.0f;
+        f32 hitPoints = s.IsSaving() ? m_fRatio * maxHitPoints : 0.0f;
         if (!s.SerializeFloat(hitPoints, "") || (minor >= 1 && !s.SerializeFloat(maxHitPoints, "")))
             return false;
-        m_fRatio = maxHitPoints > kMinMaxHitPoints ? hitPoints / maxHitPoints : 1.0f;
+        if (!s.IsSaving())
+            m_fRatio = maxHitPoints > kMinMaxHitPoints ? hitPoints / maxHitPoints : 1.0f;
     }
-    if (saving || minor >= 3)
+    if (minor >= 3)
         return s.SerializeBool(m_bUseInitialHitPoint, "");
     return true;
 }
@@ -123,21 +125,23 @@ bool qCEntityCpntHitPointSettings::Serialize(qISerializer& s)
 {
     if (!qIEntityCpntSettings::Serialize(s))
         return false;
-    const bool saving = s.IsSaving();
-    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    const u32 minor = StoredMinor(s, *s_pMetaClass);
     if (!s.SerializeObject(m_oHittableCpnt, "") || !s.SerializeObject(m_oActivateOnDeadCpnt, ""))
         return false;
-    if ((saving || minor >= 1) && !s.SerializeObject(m_oActivateOnDamageCpnt, ""))
+    if (minor >= 1 && !s.SerializeObject(m_oActivateOnDamageCpnt, ""))
         return false;
-    if ((saving || minor >= 4) && !s.SerializeObject(m_oActivateOnHealCpnt, ""))
+    if (minor >= 4 && !s.SerializeObject(m_oActivateOnHealCpnt, ""))
         return false;
-    if (!saving && minor <= 4)
+    if (minor <= 4)
     {
-        f32 maxHitPoints = 0.0f;
+        f32 maxHitPoints = s.IsSaving() ? m_oMaxHitPointValuePicker.m_oDefault.GetFloat() : 0.0f;
         if (!s.SerializeFloat(maxHitPoints, ""))
             return false;
-        m_oMaxHitPointValuePicker.m_oDefault.SetFloat(maxHitPoints);
-        m_eChangeMaxBhv = qSEntityCpntHitPointChangeMaxBhv::FixRatio;
+        if (!s.IsSaving())
+        {
+            m_oMaxHitPointValuePicker.m_oDefault.SetFloat(maxHitPoints);
+            m_eChangeMaxBhv = qSEntityCpntHitPointChangeMaxBhv::FixRatio;
+        }
     }
     else
     {
@@ -146,14 +150,14 @@ bool qCEntityCpntHitPointSettings::Serialize(qISerializer& s)
             return false;
         m_eChangeMaxBhv = static_cast<qSEntityCpntHitPointChangeMaxBhv::EType>(behaviour);
     }
-    if (!saving && minor == 2)
+    if (minor == 2)
     {
         bool droppedFlag = false;
         qCEntityCpntValuePicker droppedPicker;
         if (!s.SerializeBool(droppedFlag, "") || !s.SerializeObject(droppedPicker, ""))
             return false;
     }
-    if (saving || minor >= 6)
+    if (minor >= 6)
         return s.SerializeObject(m_oInitialHitPointValuePicker, "");
     return true;
 }

@@ -1,4 +1,5 @@
 #include "entity/gameplay/KeyController.h"
+#include "entity/gameplay/StoredLayout.h"
 
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
@@ -41,13 +42,12 @@ bool qCEntityCpntKeyControllerSettings::SerializeFields(qISerializer& s)
 {
     if (!qIEntityCpntSettings::Serialize(s))
         return false;
-    const bool saving = s.IsSaving();
-    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    const u32 minor = StoredMinor(s, *s_pMetaClass);
     if (!s.SerializeUInt(m_eKey, "") || !s.SerializeObject(m_oHeldCpntPicker, ""))
         return false;
-    if ((saving || minor >= 1) && !s.SerializeObject(m_oToggledCpntPicker, ""))
+    if (minor >= 1 && !s.SerializeObject(m_oToggledCpntPicker, ""))
         return false;
-    return !(saving || minor >= 2) || s.SerializeObject(m_oPressedCpntPicker, "");
+    return minor < 2 || s.SerializeObject(m_oPressedCpntPicker, "");
 }
 
 const qIMetaClass* qCEntityCpntKeyControllerSettings::GetCpntMetaClass() const

@@ -1,4 +1,5 @@
 #include "entity/gameplay/Prefab.h"
+#include "entity/gameplay/StoredLayout.h"
 
 #include "entity/Entity.h"
 #include "entity/EntitySettings.h"
@@ -52,7 +53,7 @@ bool qCEntityCpntPrefabSettings::Serialize(qISerializer& s)
     if (!qIEntityCpntSettings::Serialize(s))
         return false;
     const bool saving = s.IsSaving();
-    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    const u32 minor = StoredMinor(s, *s_pMetaClass);
     qCResourceRef reference(m_oPrefabRef);
     if (!reference.Serialize(s))
         return false;
@@ -61,19 +62,21 @@ bool qCEntityCpntPrefabSettings::Serialize(qISerializer& s)
         m_oPrefabRef = reference;
         m_oPrefabRef.SetResourceClass(qCGameStream::GetStaticMetaClass());
     }
-    if (saving || minor >= 1)
+    if (minor >= 1)
     {
         if (!s.SerializeObject(m_oLocator, ""))
             return false;
     }
     else
     {
+        // Written as a default node locator: the converter's input only.
         qCEntity3dNodeCpntLocatorSettings old;
         if (!s.SerializeObject(old, ""))
             return false;
-        m_oLocator.SetFromNodeLocatorSettings(old);
+        if (!saving)
+            m_oLocator.SetFromNodeLocatorSettings(old);
     }
-    return !(saving || minor >= 2) || s.SerializeBool(m_bApplyLocatorScale, "");
+    return minor < 2 || s.SerializeBool(m_bApplyLocatorScale, "");
 }
 
 const qIMetaClass* qCEntityCpntPrefabSettings::GetCpntMetaClass() const

@@ -1,4 +1,5 @@
 #include "entity/gameplay/SpinningWheel.h"
+#include "entity/gameplay/StoredLayout.h"
 
 #include "entity/Entity.h"
 #include "kernel/serialize/Serializer.h"
@@ -36,14 +37,13 @@ bool qCEntityCpntSpinningWheelControllerSettings::Serialize(qISerializer& s)
 {
     if (!qIEntityCpntSettings::Serialize(s))
         return false;
-    const bool saving = s.IsSaving();
-    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    const u32 minor = StoredMinor(s, *s_pMetaClass);
     if (!s.SerializeObject(m_oReferenceAnglePicker, "") || !s.SerializeObject(m_oSpinSpeedPicker, "") ||
         !s.SerializeObject(m_oAccelerationPicker, ""))
         return false;
-    if ((saving || minor >= 1) && !s.SerializeObject(m_oStopRangePicker, ""))
+    if (minor >= 1 && !s.SerializeObject(m_oStopRangePicker, ""))
         return false;
-    if ((saving || minor >= 2) && !s.SerializeFloat(m_fNotchAngle, ""))
+    if (minor >= 2 && !s.SerializeFloat(m_fNotchAngle, ""))
         return false;
     return s.SerializeObject(m_oStopSpeedPicker, "") && s.SerializeObject(m_oSpinningPicker, "") &&
            s.SerializeObject(m_oOnStopCpntPicker, "");

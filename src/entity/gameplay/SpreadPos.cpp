@@ -1,4 +1,5 @@
 #include "entity/gameplay/SpreadPos.h"
+#include "entity/gameplay/StoredLayout.h"
 
 #include "entity/Entity.h"
 #include "kernel/serialize/Serializer.h"
@@ -44,9 +45,8 @@ bool qCEntityCpntSpreadPosSettings::Serialize(qISerializer& s)
 {
     if (!qIEntityCpntSettings::Serialize(s))
         return false;
-    const bool saving = s.IsSaving();
-    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
-    auto from = [&](u32 first) { return saving || minor >= first; };
+    const u32 minor = StoredMinor(s, *s_pMetaClass);
+    auto from = [&](u32 first) { return minor >= first; };
     if (!s.SerializeObject(m_oCountPicker, "") || !SerializeBoundedWord(s, m_eShape, 2, false, "Spread Pos: shape") ||
         !s.SerializeObject(m_oShapeLocator, "") || !s.SerializeObject(m_oRadiusPicker, ""))
         return false;

@@ -1,4 +1,5 @@
 #include "entity/gameplay/Teleport.h"
+#include "entity/gameplay/StoredLayout.h"
 
 #include "entity/Entity.h"
 #include "kernel/serialize/Serializer.h"
@@ -23,9 +24,8 @@ bool qCEntityCpntTeleportSettings::Serialize(qISerializer& s)
 {
     if (!qIEntityCpntSettings::Serialize(s) || !s.SerializeObject(m_oDestination, ""))
         return false;
-    const bool saving = s.IsSaving();
-    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
-    return !(saving || minor >= 1) || s.SerializeBool(m_bNotifyAll, "");
+    const u32 minor = StoredMinor(s, *s_pMetaClass);
+    return minor < 1 || s.SerializeBool(m_bNotifyAll, "");
 }
 
 const qIMetaClass* qCEntityCpntTeleportSettings::GetCpntMetaClass() const

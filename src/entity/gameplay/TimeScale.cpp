@@ -1,4 +1,5 @@
 #include "entity/gameplay/TimeScale.h"
+#include "entity/gameplay/StoredLayout.h"
 
 #include "entity/Entity.h"
 #include "entity/ModifiersHolder.h"
@@ -106,11 +107,10 @@ bool qCEntityCpntTimeScaleSettings::Serialize(qISerializer& s)
 {
     if (!qIEntityCpntSettings::Serialize(s))
         return false;
-    const bool saving = s.IsSaving();
-    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
-    if (!saving && minor <= 1 && !s.SerializeBool(m_bAutoDeactivate, ""))
+    const u32 minor = StoredMinor(s, *s_pMetaClass);
+    if (minor <= 1 && !s.SerializeBool(m_bAutoDeactivate, ""))
         return false;
-    if ((saving || minor >= 1) && !s.SerializeFloat(m_fScale, ""))
+    if (minor >= 1 && !s.SerializeFloat(m_fScale, ""))
         return false;
     return s.SerializeFloat(m_fHoldTime, "") && s.SerializeFloat(m_fRampTime, "");
 }
