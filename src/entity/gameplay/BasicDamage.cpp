@@ -1,6 +1,8 @@
 #include "entity/gameplay/BasicDamage.h"
+#include "entity/gameplay/StoredLayout.h"
 
 #include "entity/Entity.h"
+#include "game_framework/physics/PhysicWorld.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 
@@ -20,13 +22,15 @@ bool SerializeVec3(qISerializer& s, qCVec3& v)
     return s.SerializeFloat(v.m_fX, "") && s.SerializeFloat(v.m_fY, "") && s.SerializeFloat(v.m_fZ, "");
 }
 
-// An older file's float in place of a picker: it becomes the picker's default.
-bool ReadPickerDefault(qISerializer& s, qCEntityCpntValuePicker& picker)
+// An older file's float in place of a picker: it becomes the picker's default (written back
+// from it).
+bool SerializePickerDefault(qISerializer& s, qCEntityCpntValuePicker& picker)
 {
-    f32 value = 0.0f;
+    f32 value = s.IsSaving() ? picker.m_oDefault.GetFloat() : 0.0f;
     if (!s.SerializeFloat(value, ""))
         return false;
-    picker.m_oDefault.SetFloat(value);
+    if (!s.IsSaving())
+        picker.m_oDefault.SetFloat(value);
     return true;
 }
 } // namespace
@@ -42,6 +46,16 @@ bool SendEntityHit(qCEntity& target, const qSEntityHitEvent& event)
     return target.m_oHitListeners.Invoke(event);
 }
 
+qCEntity* FindOwnerEntity(const qIPhysicObject* object)
+{
+    if (!object || !object->GetUserData0() || !object->GetUserData1())
+        return nullptr;
+    const auto* ownerClass = static_cast<const qIMetaClass*>(object->GetUserData1());
+    if (!ownerClass->IsKindOf(qIEntityCpnt::s_pMetaClass))
+        return nullptr;
+    return static_cast<qIEntityCpnt*>(object->GetUserData0())->GetEntity();
+}
+
 // ---------------------------------------------------------------------------------------------
 // qCEntityCpntBasicDamageSettings
 
@@ -49,13 +63,12 @@ bool qCEntityCpntBasicDamageSettings::Serialize(qISerializer& s)
 {
     if (!qIEntityCpntSettings::Serialize(s))
         return false;
-    const bool saving = s.IsSaving();
-    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
-    const bool current = saving || minor >= 10;
+    const u32 minor = StoredMinor(s, *s_pMetaClass);
+    const bool current = minor >= 10;
 
-    if (current ? !s.SerializeObject(m_oAmountValuePicker, "") : !ReadPickerDefault(s, m_oAmountValuePicker))
+    if (current ? !s.SerializeObject(m_oAmountValuePicker, "") : !SerializePickerDefault(s, m_oAmountValuePicker))
         return false;
-    if ((saving || minor >= 4) && !s.SerializeFloat(m_fEjectionForceScale, ""))
+    if (minor >= 4 && !s.SerializeFloat(m_fEjectionForceScale, ""))
         return false;
     if (current)
     {
@@ -69,33 +82,36 @@ bool qCEntityCpntBasicDamageSettings::Serialize(qISerializer& s)
     else
     {
         // Force, duration (from minor 3) and blend (from minor 5); a missing one counts as 0.
-        m_oEjectionForceValuePicker.m_oDefault.SetFloat(0.0f);
-        m_oEjectionDurationValuePicker.m_oDefault.SetFloat(0.0f);
-        m_oEjectionBlendValuePicker.m_oDefault.SetFloat(0.0f);
-        if (minor >= 3 && (!ReadPickerDefault(s, m_oEjectionForceValuePicker) ||
-                           !ReadPickerDefault(s, m_oEjectionDurationValuePicker)))
+        if (!s.IsSaving())
+        {
+            m_oEjectionForceValuePicker.m_oDefault.SetFloat(0.0f);
+            m_oEjectionDurationValuePicker.m_oDefault.SetFloat(0.0f);
+            m_oEjectionBlendValuePicker.m_oDefault.SetFloat(0.0f);
+        }
+        if (minor >= 3 && (!SerializePickerDefault(s, m_oEjectionForceValuePicker) ||
+                           !SerializePickerDefault(s, m_oEjectionDurationValuePicker)))
             return false;
-        if (minor >= 5 && !ReadPickerDefault(s, m_oEjectionBlendValuePicker))
+        if (minor >= 5 && !SerializePickerDefault(s, m_oEjectionBlendValuePicker))
             return false;
     }
-    if ((saving || minor >= 8) && !s.SerializeFloat(m_fImpactValue2, ""))
+    if (minor >= 8 && !s.SerializeFloat(m_fImpactValue2, ""))
         return false;
-    if ((saving || minor >= 9) && !s.SerializeFloat(m_fImpactValue3, ""))
+    if (minor >= 9 && !s.SerializeFloat(m_fImpactValue3, ""))
         return false;
-    if ((saving || minor >= 8) && !s.SerializeFloat(m_fImpactValue1, ""))
+    if (minor >= 8 && !s.SerializeFloat(m_fImpactValue1, ""))
         return false;
-    if ((saving || minor >= 9) && !SerializeVec3(s, m_v3ImpactRotation))
+    if (minor >= 9 && !SerializeVec3(s, m_v3ImpactRotation))
         return false;
-    if (saving || minor >= 2)
+    if (minor >= 2)
     {
         if (!s.SerializeObject(m_oActivateOnDamageDealtCpnt, "") || !s.SerializeObject(m_oActivateOnTargetDeadCpnt, ""))
             return false;
         qCEntityCpntPicker dropped(this);
-        if (!saving && minor == 6 && !s.SerializeObject(dropped, ""))
+        if (minor == 6 && !s.SerializeObject(dropped, ""))
             return false;
     }
     // Older files had one value for both.
-    if (!current)
+    if (!current && !s.IsSaving())
         m_fImpactValue3 = m_fImpactValue2;
     return true;
 }

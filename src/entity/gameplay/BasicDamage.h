@@ -62,6 +62,10 @@ struct qSEntityHitEvent
 // inside another hit of the same entity is dropped). True when the listeners were called.
 bool SendEntityHit(qCEntity& target, const qSEntityHitEvent& event);
 
+class qIPhysicObject;
+// The entity whose component owns a collision object (its owner class a component), or null.
+qCEntity* FindOwnerEntity(const qIPhysicObject* object);
+
 class qCEntityCpntBasicDamageSettings : public qIEntityCpntSettings
 {
     Q_META_CLASS(qCEntityCpntBasicDamageSettings, 0x0FE53DBEu)

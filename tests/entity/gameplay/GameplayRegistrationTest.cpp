@@ -76,6 +76,23 @@ const SRow kRows[] = {
     {{"qCCheckpointSceneContext", 0x1418B544u, "qIGameSceneContext", {1, 0}, ""}, nullptr},
     {{"qCEntityCpntKeyControllerSettings", 0x0FF13986u, "qIEntityCpntSettings", {1, 2}, "Key Controller"}, nullptr},
     {{"qCEntityCpntKeyController", 0x0FF13983u, "qIEntityCpnt", {1, 0}, ""}, nullptr},
+    {{"qCEntityCpntBasicMoveSettings", 0x1342284Eu, "qIEntityCpntSettings", {1, 0}, "Basic Move"}, nullptr},
+    {{"qCEntityCpntBasicMove", 0x13422850u, "qIEntityCpnt", {1, 0}, ""}, nullptr},
+    {{"qCEntityCpntBasicDynamicSettings", 0x107E298Au, "qIEntityCpntSettings", {1, 5}, "Basic Dynamic"}, nullptr},
+    {{"qCEntityCpntBasicDynamic", 0x107E298Du, "qIEntityCpnt", {1, 0}, ""}, nullptr},
+    {{"qCEntityCpntHitEjectionSettings", 0x12215DF6u, "qIEntityCpntSettings", {1, 1}, "Hit Ejection Computer"},
+     "Attack"},
+    {{"qCEntityCpntHitEjection", 0x12215DFAu, "qIEntityCpnt", {1, 0}, ""}, nullptr},
+    {{"qCEntityCpntProjectileAttackSettings", 0x0FEAA7D3u, "qIEntityCpntSettings", {1, 4},
+      "Projectile Attack - Obsolete"},
+     "Attack"},
+    {{"qCEntityCpntProjectileAttack", 0x0FEAA7C7u, "qIEntityCpnt", {1, 0}, ""}, nullptr},
+    {{"qCEntityCpntProjectileSettings", 0x0FEA3B37u, "qIEntityCpntSettings", {1, 2}, "Projectile - Obsolete"},
+     "Attack"},
+    {{"qCEntityCpntProjectile", 0x0FEA3B3Au, "qIEntityCpnt", {1, 0}, ""}, nullptr},
+    {{"qCEntityCpntCollisionAttackSettings", 0x10D8D07Eu, "qIEntityCpntSettings", {1, 4}, "Collision Attack"},
+     "Attack"},
+    {{"qCEntityCpntCollisionAttack", 0x10D8D082u, "qIEntityCpnt", {1, 0}, ""}, nullptr},
 };
 } // namespace
 

@@ -1,19 +1,24 @@
-// Fuzz seeds of the level loaders: one level holding every gameplay settings class.
+// Older stored layouts of every gameplay settings class, and the level loaders' fuzz seeds of them.
+#include "app/SettingsTestSupport.h"
 #include "entity/EntityCpntEntitySpawner.h"
 #include "entity/EntityCpntNamedEventSender.h"
 #include "entity/EntityCpntNetwork.h"
 #include "entity/EntityCpntRandom.h"
 #include "entity/EntitySpawnerGo.h"
 #include "entity/gameplay/BasicDamage.h"
+#include "entity/gameplay/BasicMove.h"
 #include "entity/gameplay/Checkpoint.h"
+#include "entity/gameplay/CollisionAttack.h"
 #include "entity/gameplay/Despawn.h"
 #include "entity/gameplay/Detectors.h"
 #include "entity/gameplay/DummyLocator.h"
 #include "entity/gameplay/EntityScaleModifier.h"
+#include "entity/gameplay/HitEjection.h"
 #include "entity/gameplay/HitPoint.h"
 #include "entity/gameplay/Hittable.h"
 #include "entity/gameplay/KeyController.h"
 #include "entity/gameplay/Prefab.h"
+#include "entity/gameplay/Projectile.h"
 #include "entity/gameplay/SpinningWheel.h"
 #include "entity/gameplay/SpreadPos.h"
 #include "entity/gameplay/Teleport.h"
@@ -26,19 +31,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
-// Run by hand with --gtest_also_run_disabled_tests and Q_SEED_DIR set: Gameplay_Settings.level.ot
-// and Gameplay_Settings.level.ob are written there (each settings class on a spawner of its own).
-TEST(GameplaySettingsLevels, DISABLED_WriteFuzzSeeds)
+const qIMetaClass* const* GameplaySettingsClasses(u32& count)
 {
-    EnsureMetaStarted();
-    const char* dir = std::getenv("Q_SEED_DIR");
-    ASSERT_NE(dir, nullptr);
-    const qIMetaClass* classes[] = {
+    static const qIMetaClass* const classes[] = {
         qCEntityCpntEntitySpawnerSettings::GetStaticMetaClass(),
         qCEntityCpntCheckpointSettings::GetStaticMetaClass(),
         qCEntityCpntKeyControllerSettings::GetStaticMetaClass(),
@@ -59,19 +63,108 @@ TEST(GameplaySettingsLevels, DISABLED_WriteFuzzSeeds)
         qCEntityCpntRangedRandomSettings::GetStaticMetaClass(),
         qCEntityCpntNamedEventSenderSettings::GetStaticMetaClass(),
         qCEntityCpntNetworkSettings::GetStaticMetaClass(),
+        qCEntityCpntBasicMoveSettings::GetStaticMetaClass(),
+        qCEntityCpntBasicDynamicSettings::GetStaticMetaClass(),
+        qCEntityCpntHitEjectionSettings::GetStaticMetaClass(),
+        qCEntityCpntProjectileSettings::GetStaticMetaClass(),
+        qCEntityCpntProjectileAttackSettings::GetStaticMetaClass(),
+        qCEntityCpntCollisionAttackSettings::GetStaticMetaClass(),
     };
-    qCGameLevel level;
-    for (const qIMetaClass* meta : classes)
+    count = u32(std::size(classes));
+    return classes;
+}
+
+// While it lives, registers the classes at minor min(minor, their own): what is written then has
+// the older layouts.
+class COlderVersions
+{
+public:
+    COlderVersions(const qIMetaClass* const* classes, u32 count, u32 minor)
     {
-        auto* spawner = new qCEntitySpawnerGo;
-        spawner->SetName(meta->GetName());
-        ASSERT_NE(spawner->GetSettings().CreateCpntSettings(meta), nullptr) << meta->GetName().CStr();
-        level.AddGameObject(spawner);
+        for (u32 i = 0; i < count; ++i)
+        {
+            auto* meta = static_cast<qCMetaClass*>(const_cast<qIMetaClass*>(classes[i]));
+            const qSClassVersion version = meta->GetVersion();
+            m_vSaved.emplace_back(meta, version);
+            meta->SetVersion(version.m_u16Major, u16(std::min<u32>(minor, version.m_u16Minor)));
+        }
     }
-    qCGameLevelIdentifier identifier;
-    qCGameLevelLinks links;
-    const std::string base = std::string(dir) + "/Gameplay_Settings.level.";
-    ASSERT_TRUE(WriteLevelTextFile(&level, (base + "ot").c_str(), false, &identifier, &links));
-    ASSERT_TRUE(WriteLevelBinaryFile(&level, (base + "ob").c_str(), false, &identifier, &links));
+    ~COlderVersions()
+    {
+        for (const auto& [meta, version] : m_vSaved)
+            meta->SetVersion(version.m_u16Major, version.m_u16Minor);
+    }
+    COlderVersions(const COlderVersions&) = delete;
+    COlderVersions& operator=(const COlderVersions&) = delete;
+
+private:
+    std::vector<std::pair<qCMetaClass*, qSClassVersion>> m_vSaved;
+};
+
+constexpr u32 kNewestMinor = 10;
+
+std::unique_ptr<qISerializable> Make(const qIMetaClass* meta)
+{
+    return std::unique_ptr<qISerializable>(static_cast<qISerializable*>(
+        static_cast<qIEntityCpntSettings*>(meta->CreateInstance())));
+}
+
+// Every settings class written at each older minor reads back whole: the writer's layouts and the
+// reader's version gates agree.
+TEST(GameplaySettingsLevels, OlderLayoutsReadBack)
+{
+    EnsureMetaStarted();
+    u32 count = 0;
+    const qIMetaClass* const* classes = GameplaySettingsClasses(count);
+    for (u32 i = 0; i < count; ++i)
+    {
+        const u32 newest = classes[i]->GetClassVersion().m_u16Minor;
+        for (u32 minor = 0; minor < newest; ++minor)
+        {
+            SCOPED_TRACE(std::string(classes[i]->GetName().CStr()) + " 1." + std::to_string(minor));
+            std::unique_ptr<qISerializable> written = Make(classes[i]);
+            ASSERT_NE(written, nullptr);
+            std::string text;
+            {
+                const COlderVersions older(classes + i, 1, minor);
+                text = SaveToText(*written);
+            }
+            ASSERT_NE(text.find("(1." + std::to_string(minor) + ")"), std::string::npos) << text;
+            std::unique_ptr<qISerializable> read = Make(classes[i]);
+            EXPECT_TRUE(LoadFromText(text, *read)) << text;
+        }
+    }
+}
+
+// Run by hand with --gtest_also_run_disabled_tests and Q_SEED_DIR set to fuzz/corpus: both level
+// corpora get Gameplay_Settings (current layouts) and Gameplay_Settings_1_<minor> (each class at
+// that minor, or its own when older), one spawner per settings class.
+TEST(GameplaySettingsLevels, DISABLED_WriteFuzzSeeds)
+{
+    EnsureMetaStarted();
+    const char* dir = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    u32 count = 0;
+    const qIMetaClass* const* classes = GameplaySettingsClasses(count);
+    for (u32 minor = 0; minor <= kNewestMinor; ++minor)
+    {
+        qCGameLevel level;
+        for (u32 i = 0; i < count; ++i)
+        {
+            auto* spawner = new qCEntitySpawnerGo;
+            spawner->SetName(classes[i]->GetName());
+            ASSERT_NE(spawner->GetSettings().CreateCpntSettings(classes[i]), nullptr) << classes[i]->GetName().CStr();
+            level.AddGameObject(spawner);
+        }
+        const std::string name =
+            minor == kNewestMinor ? "Gameplay_Settings" : "Gameplay_Settings_1_" + std::to_string(minor);
+        qCGameLevelIdentifier identifier;
+        qCGameLevelLinks links;
+        const COlderVersions older(classes, count, minor);
+        ASSERT_TRUE(WriteLevelTextFile(&level, (std::string(dir) + "/LevelTextFuzz/" + name).c_str(), false,
+                                       &identifier, &links));
+        ASSERT_TRUE(WriteLevelBinaryFile(&level, (std::string(dir) + "/LevelBinaryFuzz/" + name).c_str(), false,
+                                         &identifier, &links));
+    }
 }
 } // namespace
