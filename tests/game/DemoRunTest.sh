@@ -45,7 +45,7 @@ run() {
 # The lines the sample data logs by itself, the last of them some seconds in.
 ready="main window open"
 [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ] &&
-    ready="sample: logic state alert|sample: target destroyed|sample: checkpoint B current|sample: detector enter"
+    ready="sample: logic state alert|sample: target destroyed|sample: checkpoint B current|sample: detector enter|sample: mover entered"
 
 run "$ready" SDL_VIDEODRIVER=offscreen
 rc=$?
@@ -75,8 +75,10 @@ if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
     alert=$(grep -n "sample: logic state alert" "$out" | cut -d: -f1)
     [ "$idle" -lt "$alert" ] || fail "the alert state was entered before the idle state"
     # The gameplay sub-level: a timer-driven damage destroys the target, an "ACTIVATE_CHECKPOINT"
-    # event makes the second checkpoint current and an entity detector sees the target, once each.
-    for line in "sample: target destroyed" "sample: checkpoint B current" "sample: detector enter"; do
+    # event makes the second checkpoint current, an entity detector sees the target, and a walking
+    # mover enters a detector's box, once each.
+    for line in "sample: target destroyed" "sample: checkpoint B current" "sample: detector enter" \
+        "sample: mover entered"; do
         count=$(grep -c "$line" "$out")
         [ "$count" -eq 1 ] || fail "\"$line\" logged $count times, not once"
     done

@@ -21,6 +21,7 @@
 #include "entity/EntityCpntNamedEventSender.h"
 #include "entity/EntityEventTarget.h"
 #include "entity/gameplay/BasicDamage.h"
+#include "entity/gameplay/BasicMove.h"
 #include "entity/gameplay/Checkpoint.h"
 #include "entity/gameplay/Despawn.h"
 #include "entity/gameplay/Detectors.h"
@@ -262,8 +263,8 @@ void AddOneShotTimer(qCEntitySettings& entity, const char* name, f32 seconds, co
 
 // The gameplay sample: a target whose own timer hits it once with a damage above its hit points;
 // on death it logs and despawns. A watcher's entity detector around the target logs when the target
-// enters. Two checkpoints of no level; the second sends itself "ACTIVATE_CHECKPOINT" after half a
-// second and logs when it becomes current.
+// enters, a second one when a walking mover enters the same box. Two checkpoints of no level; the
+// second sends itself "ACTIVATE_CHECKPOINT" after half a second and logs when it becomes current.
 void AddGameplayObjects(qCGameLevel& level)
 {
     // The entity detector places its box when its links resolve, where a pooled entity still sits
@@ -293,6 +294,18 @@ void AddGameplayObjects(qCGameLevel& level)
     detector->m_oTargets.Append(qCTStringRef<qChar>("Gameplay:SampleTarget"));
     Pick(detector->m_oActivateOnOneEnterCpnt, "EnterLog");
     AddLogCpnt(watcher, "EnterLog", "sample: detector enter");
+
+    // A mover walks along +Z at 2 units per second from 6 units out into the same box, and on.
+    qCEntitySettings& mover = AddSampleSpawner(level, "SampleMover", qCVec3(0.0f, 0.0f, -6.0f))->GetSettings();
+    auto* move = AddCpnt<qCEntityCpntBasicMoveSettings>(mover, "Move");
+    move->m_bInitiallyActive = true;
+    move->m_oSpeedPicker.m_oDefault.SetFloat(2.0f);
+    auto* moverDetector = AddCpnt<qCEntityCpntSimpleEntityDetectorSettings>(watcher, "MoverDetector");
+    moverDetector->m_bInitiallyActive = true;
+    moverDetector->m_oBox = detector->m_oBox;
+    moverDetector->m_oTargets.Append(qCTStringRef<qChar>("Gameplay:SampleMover"));
+    Pick(moverDetector->m_oActivateOnOneEnterCpnt, "MoverLog");
+    AddLogCpnt(watcher, "MoverLog", "sample: mover entered");
 
     for (const char* name : {"SampleCheckpointA", "SampleCheckpointB"})
     {
