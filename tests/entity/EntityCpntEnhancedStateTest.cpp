@@ -954,14 +954,15 @@ TEST(EnhancedStateLevels, DISABLED_WriteFuzzSeeds)
     ASSERT_TRUE(WriteLevelBinaryFile(&level, (base + "ob").c_str(), false, &identifier, &links));
 }
 
-// The simple move's own fields are not built yet: its settings refuse to be stored or read rather
-// than write or read a layout the complete component would not know.
-TEST(SimpleMoveSettings, RefuseToBeStoredUntilTheirFieldsExist)
+// The simple move's settings store their own fields: they read back what they wrote.
+TEST(SimpleMoveSettings, StoredFieldsReadBack)
 {
     EnsureMetaStarted();
     qCEntityCpntSimpleMoveSettings settings;
     NameSettings(settings, "move");
-    CLogCapture log;
-    EXPECT_TRUE(SaveToText(settings).empty());
-    EXPECT_TRUE(log.Contains({"Simple Move 'move'", "stored"}, qSLogLevel::Error)) << log.Text();
+    settings.m_oSpeedScalePicker.m_oDefault.SetFloat(3.0f);
+    const std::string text = SaveToText(settings);
+    qCEntityCpntSimpleMoveSettings read;
+    ASSERT_TRUE(LoadFromText(text, read)) << text;
+    EXPECT_EQ(read.m_oSpeedScalePicker.m_oDefault.GetFloat(), 3.0f);
 }

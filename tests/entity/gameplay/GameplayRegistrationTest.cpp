@@ -93,6 +93,9 @@ const SRow kRows[] = {
     {{"qCEntityCpntCollisionAttackSettings", 0x10D8D07Eu, "qIEntityCpntSettings", {1, 4}, "Collision Attack"},
      "Attack"},
     {{"qCEntityCpntCollisionAttack", 0x10D8D082u, "qIEntityCpnt", {1, 0}, ""}, nullptr},
+    {{"qCEntityCpntLookAtSettings", 0x0FDBC468u, "qIEntityCpntSettings", {1, 1}, "Look At"}, "Move"},
+    {{"qCEntityCpntLookAt", 0x0FDBC465u, "qIEntityCpnt", {1, 0}, ""}, nullptr},
+    {{"qCSteeringAngleSettings", 0x0C3BAAB4u, "qISerializable", {1, 2}, "Steering Angle settings"}, nullptr},
 };
 } // namespace
 

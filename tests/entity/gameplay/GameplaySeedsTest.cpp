@@ -17,8 +17,10 @@
 #include "entity/gameplay/HitPoint.h"
 #include "entity/gameplay/Hittable.h"
 #include "entity/gameplay/KeyController.h"
+#include "entity/gameplay/LookAt.h"
 #include "entity/gameplay/Prefab.h"
 #include "entity/gameplay/Projectile.h"
+#include "entity/gameplay/SimpleMove.h"
 #include "entity/gameplay/SpinningWheel.h"
 #include "entity/gameplay/SpreadPos.h"
 #include "entity/gameplay/Teleport.h"
@@ -69,6 +71,8 @@ const qIMetaClass* const* GameplaySettingsClasses(u32& count)
         qCEntityCpntProjectileSettings::GetStaticMetaClass(),
         qCEntityCpntProjectileAttackSettings::GetStaticMetaClass(),
         qCEntityCpntCollisionAttackSettings::GetStaticMetaClass(),
+        qCEntityCpntSimpleMoveSettings::GetStaticMetaClass(),
+        qCEntityCpntLookAtSettings::GetStaticMetaClass(),
     };
     count = u32(std::size(classes));
     return classes;
