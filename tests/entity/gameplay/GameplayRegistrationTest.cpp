@@ -96,6 +96,9 @@ const SRow kRows[] = {
     {{"qCEntityCpntLookAtSettings", 0x0FDBC468u, "qIEntityCpntSettings", {1, 1}, "Look At"}, "Move"},
     {{"qCEntityCpntLookAt", 0x0FDBC465u, "qIEntityCpnt", {1, 0}, ""}, nullptr},
     {{"qCSteeringAngleSettings", 0x0C3BAAB4u, "qISerializable", {1, 2}, "Steering Angle settings"}, nullptr},
+    {{"qCEntityCpntAttackPosComputerSettings", 0x103C338Bu, "qIEntityCpntSettings", {1, 5}, "Attack Pos Computer"},
+     "Move"},
+    {{"qCEntityCpntAttackPosComputer", 0x103C338Cu, "qIEntityCpnt", {1, 0}, ""}, nullptr},
 };
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "entity/EntityCpntNetwork.h"
 #include "entity/EntityCpntRandom.h"
 #include "entity/EntitySpawnerGo.h"
+#include "entity/gameplay/AttackPos.h"
 #include "entity/gameplay/BasicDamage.h"
 #include "entity/gameplay/BasicMove.h"
 #include "entity/gameplay/Checkpoint.h"
@@ -73,6 +74,7 @@ const qIMetaClass* const* GameplaySettingsClasses(u32& count)
         qCEntityCpntCollisionAttackSettings::GetStaticMetaClass(),
         qCEntityCpntSimpleMoveSettings::GetStaticMetaClass(),
         qCEntityCpntLookAtSettings::GetStaticMetaClass(),
+        qCEntityCpntAttackPosComputerSettings::GetStaticMetaClass(),
     };
     count = u32(std::size(classes));
     return classes;
