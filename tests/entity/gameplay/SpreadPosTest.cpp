@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -131,6 +132,36 @@ TEST_F(SpreadPosTest, PlacesItemsOverTheShape)
         EXPECT_EQ(CJournalCpnt::s_sJournal, c.positions.empty() ? "" : "item+ ");
         m_pEntity.reset();
     }
+}
+
+TEST_F(SpreadPosTest, JittersStayWithinTheirWidths)
+{
+    // A circle of radius 2 with a radius jitter of 1 (total width), a fixed direction with a
+    // cone jitter of 0.3 rad: every placement between 1.5 and 2.5 out, every direction within
+    // 0.3 rad of +Z, and not all alike.
+    m_oSpread.m_eShape = qSEntityCpntSpreadShape::CircleUp;
+    m_oSpread.m_eDir = qSEntityCpntSpreadDir::Fix;
+    m_oSpread.m_oArcPicker.m_oDefault.SetFloat(2.0f * kPi);
+    m_oSpread.m_oRadiusJitterPicker.m_oDefault.SetFloat(1.0f);
+    m_oSpread.m_fConeJitter = 0.3f;
+    SetCount(64);
+    Make();
+    Spread()->Activate();
+    ASSERT_EQ(m_oRecorder.m_vPositions.size(), 64u);
+    f32 nearest = 10.0f, farthest = 0.0f, widest = 0.0f;
+    for (std::size_t i = 0; i < m_oRecorder.m_vPositions.size(); ++i)
+    {
+        const f32 radius = m_oRecorder.m_vPositions[i].GetNorm();
+        nearest = std::min(nearest, radius);
+        farthest = std::max(farthest, radius);
+        const f32 turn = std::acos(std::clamp(m_oRecorder.m_vDirections[i].m_fZ, -1.0f, 1.0f));
+        widest = std::max(widest, turn);
+    }
+    EXPECT_GE(nearest, 1.5f - 1e-4f);
+    EXPECT_LE(farthest, 2.5f + 1e-4f);
+    EXPECT_GT(farthest - nearest, 0.1f) << "the radius varies";
+    EXPECT_LE(widest, 0.3f + 1e-4f);
+    EXPECT_GT(widest, 0.0f) << "the direction varies";
 }
 
 TEST_F(SpreadPosTest, EmitsOneItemPerIntervalUntilDone)
