@@ -8,7 +8,7 @@
 #include "game_objects/render/3dTextGo.h"
 #include "partitioning/TriangleMesh.h"
 #include "resources/Library.h"
-#include "render/SceneObjectsPass.h"
+#include "render/scenegraph/Graphic3dObject.h"
 #include "serialisation/MemoryStream.h"
 #include "serialisation/ObjectBinary.h"
 #include "serialisation/ObjectText.h"
@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     text.Place();
     component.GetBounds(box.m_b3Box, box.m_m4Transform);
     component.Stop();
-    Q_FUZZ_CHECK(GetSceneDrawObjects().IsEmpty());
+    Q_FUZZ_CHECK(component.GetGraphicObject() == nullptr);
 
     // Built in a font: one quad per laid-out glyph, every index inside the mesh.
     component.m_oFont = qCResourceRef();

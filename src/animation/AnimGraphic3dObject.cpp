@@ -51,3 +51,12 @@ void qCAnimGraphic3dObject::Render(qIRenderCollector& collector)
     }
     qCGraphic3dObject::Render(collector, this, pose.GetData(), nullptr);
 }
+
+bool qCAnimGraphic3dObject::GetPoseBoneMatrix(i32 bone, qCMatrix4& out) const
+{
+    const qCTVector<qCMatrix4>& pose = m_pCurrentPose ? *m_pCurrentPose : m_vDefaultPose;
+    if (bone < 0 || u32(bone) >= pose.GetCount())
+        return false;
+    out = pose[u32(bone)];
+    return true;
+}

@@ -22,6 +22,9 @@ public:
     void OnEnterSceneGraph(qCSceneGraph* graph) override;
     void OnLeaveSceneGraph() override;
 
+    // From the current pose, or the default pose while it points to none.
+    bool GetPoseBoneMatrix(i32 bone, qCMatrix4& out) const override;
+
     void _UpdateInternalAnimTree(const qSTime& time);
     u32 GetAnimTreeRuns() const { return m_uAnimTreeRuns; }
 

@@ -1,6 +1,8 @@
 #include "effects/Beam.h"
 
 #include <algorithm>
+
+Q_META_CLASS_REGISTER(qCBeamGraphic3dObject, qI3dObject, MetaClassOption_NoCopy, nullptr)
 #include <cfloat>
 
 namespace
@@ -47,4 +49,17 @@ bool UpdateBeamObjectBounds(qSBeam* beams, u32 count, qCBox3& box)
         return false;
     box = united;
     return true;
+}
+
+void qCBeamGraphic3dObject::UpdateBounds()
+{
+    qCBox3 united = GetLocalBox();
+    if (UpdateBeamObjectBounds(m_vSegments.GetData(), m_vSegments.GetCount(), united))
+        SetLocalBox(united);
+}
+
+void qCBeamGraphic3dObject::ResetSegmentBoxes()
+{
+    for (qSBeam& segment : m_vSegments)
+        segment.m_oBox.Set(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
 }

@@ -92,7 +92,7 @@ void qCTkRootGs::PostUpdate(const qSTime& time)
     {
         m_oScenePass.SetCamera(qCTkDebugView::kEye, qCTkDebugView::kTarget, qCTkDebugView::kFieldOfView,
                                qCTkDebugView::kNear, qCTkDebugView::kFar);
-        m_oScenePass.Attach(qIRenderModule::GetInstance());
+        m_oScenePass.Attach(qIRenderModule::GetInstance(), &m_oScene.GetSceneGraph());
     }
     m_oDebugView.Update(time.m_fElapsed);
     if (m_pRootLevel)

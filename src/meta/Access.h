@@ -250,9 +250,39 @@ class qITrackEditionAccess : public qIAccess
     Q_META_CLASS(qITrackEditionAccess, 0x06BC0A2Eu)
 };
 
+// Painting with a brush in the 3D view. Nothing implements it yet, so these are the answers of a
+// subject that cannot be painted: mode 2, no brush, no stroke.
 class qI3dPaintAccess : public qIAccess
 {
     Q_META_CLASS(qI3dPaintAccess, 0x10723296u)
+
+public:
+    struct qSBrushParams
+    {
+        u32 m_uFlattenMode = 0;
+        void* m_pData = nullptr;
+    };
+
+    virtual u32 GetPaintMode(const qCSubject&, u32& result)
+    {
+        result = 2;
+        return result;
+    }
+    virtual u32 GetBrushMode(const qCSubject&, u32& result)
+    {
+        result = 2;
+        return result;
+    }
+    virtual void BeginStroke(const qCSubject&) {}
+    virtual void Stroke(const qCSubject&, const qCVec3&) {}
+    virtual void EndStroke(const qCSubject&) {}
+    virtual void CancelStroke(const qCSubject&) {}
+    virtual bool CanPaint(const qCSubject&) const { return false; }
+    virtual qSBrushParams GetBrushParams(const qCSubject&) const { return {}; }
+    virtual void SetBrushParams(const qCSubject&, const qSBrushParams&) {}
+    virtual void DrawBrush(const qCSubject&, qCImRenderer&) {}
+    virtual void OnPaintUndo(const qCSubject&) {}
+    virtual void OnPaintRedo(const qCSubject&) {}
 };
 
 // Told that a member of a watched value changed: subject is the level at which the access listens,

@@ -8,17 +8,12 @@
 #include "render/RenderView.h"
 #include "render/shadergraph/ShaderVariantKey.h"
 #include "render/ViewUtils.h"
+#include "meta/MetaClass.h"
 #include "render/scenegraph/Graphic3dObject.h"
 #include "render/scenegraph/SceneGraph.h"
 
 namespace
 {
-qCTVector<qCGraphic3dObject*>& DrawObjects()
-{
-    static qCTVector<qCGraphic3dObject*> s_Objects;
-    return s_Objects;
-}
-
 // Shown: on an enabled node, active when the node hangs in a graph.
 bool IsShown(const qCGraphic3dObject& object)
 {
@@ -86,21 +81,20 @@ bool DrawPart(qIRenderModule& module, const qSGraphicDraw& draw, const qCMatrix4
 }
 } // namespace
 
-void AddSceneDrawObject(qCGraphic3dObject* object)
+void CollectGraphicObjects(const qI3dGraphNode& node, qCTVector<qCGraphic3dObject*>& out)
 {
-    qCTVector<qCGraphic3dObject*>& objects = DrawObjects();
-    if (object && !objects.Contains(object))
-        objects.Append(object);
-}
-
-void RemoveSceneDrawObject(qCGraphic3dObject* object)
-{
-    DrawObjects().Remove(object);
-}
-
-const qCTVector<qCGraphic3dObject*>& GetSceneDrawObjects()
-{
-    return DrawObjects();
+    // A disabled node hides its whole subtree.
+    if (!node.IsEnabled() || (node.IsInSceneGraph() && !node.IsActive()))
+        return;
+    const qIMetaClass* graphic = qCGraphic3dObject::GetStaticMetaClass();
+    for (qI3dObject* object : node.GetObjects())
+    {
+        const qIMetaClass* meta = object->GetMetaClass();
+        if (meta && meta->IsKindOf(graphic))
+            out.Append(static_cast<qCGraphic3dObject*>(object));
+    }
+    for (qI3dGraphNode* child : node.GetChildren())
+        CollectGraphicObjects(*child, out);
 }
 
 qCSceneObjectsPass::~qCSceneObjectsPass()
@@ -108,12 +102,13 @@ qCSceneObjectsPass::~qCSceneObjectsPass()
     Detach();
 }
 
-void qCSceneObjectsPass::Attach(qIRenderModule* module)
+void qCSceneObjectsPass::Attach(qIRenderModule* module, qCSceneGraph* graph)
 {
     Detach();
     if (!module)
         return;
     m_pModule = module;
+    m_pGraph = graph;
     m_pModule->AddViewDrawStep(kDrawOrder, &qCSceneObjectsPass::DrawStep, this);
 }
 
@@ -123,6 +118,7 @@ void qCSceneObjectsPass::Detach()
     if (m_pModule && qIRenderModule::HasInstance() && qIRenderModule::GetInstance() == m_pModule)
         m_pModule->RemoveViewDrawStep(&qCSceneObjectsPass::DrawStep, this);
     m_pModule = nullptr;
+    m_pGraph = nullptr;
 }
 
 void qCSceneObjectsPass::SetCamera(const qCVec3& eye, const qCVec3& target, f32 fieldOfView, f32 nearPlane,
@@ -142,12 +138,16 @@ void qCSceneObjectsPass::DrawStep(void* user, qCRenderView& view)
 
 u32 qCSceneObjectsPass::Draw(u32 width, u32 height)
 {
-    if (!m_pModule || width == 0 || height == 0 || GetSceneDrawObjects().IsEmpty())
+    if (!m_pModule || !m_pGraph || width == 0 || height == 0)
+        return 0;
+    m_vObjects.Resize(0);
+    CollectGraphicObjects(m_pGraph->GetRoot(), m_vObjects);
+    if (m_vObjects.IsEmpty())
         return 0;
     qCMatrix4 view, projection;
     SetLookAt(view, m_v3Eye, m_v3Target, qCVec3(0.0f, 1.0f, 0.0f));
     projection.SetPerspective(m_fFieldOfView, f32(width) / f32(height), m_fNear, m_fFar);
-    return DrawObjects(*m_pModule, GetSceneDrawObjects(), view, projection);
+    return DrawObjects(*m_pModule, m_vObjects, view, projection);
 }
 
 u32 qCSceneObjectsPass::DrawObjects(qIRenderModule& module, const qCTVector<qCGraphic3dObject*>& objects,

@@ -1,10 +1,6 @@
-// The window views' least scene pass: the graphic objects of the scene drawn before the debug
-// layer, each mesh part with its material under its node's world matrix, through a look-at camera
-// the caller gives. The render pipeline takes its place once it draws the scene itself.
-//
-// Interim: the scene graph's nodes do not list the objects hung on them yet, so the objects to
-// draw join a registry (AddSceneDrawObject / RemoveSceneDrawObject). Once nodes know their
-// objects, the pass walks the graph instead and the registry goes.
+// The window views' least scene pass: the graphic objects hung in a scene graph drawn before the
+// debug layer, each mesh part with its material under its node's world matrix, through a look-at
+// camera the caller gives. The render pipeline takes its place once it draws the scene itself.
 #pragma once
 
 #include "kernel/containers/Vector.h"
@@ -13,13 +9,13 @@
 
 class qCGraphic3dObject;
 class qCRenderView;
+class qCSceneGraph;
+class qI3dGraphNode;
 class qIRenderModule;
 
-// The object joins the drawn objects once (main thread); removing one that is not there does
-// nothing. An object must leave before it is destroyed.
-void AddSceneDrawObject(qCGraphic3dObject* object);
-void RemoveSceneDrawObject(qCGraphic3dObject* object);
-const qCTVector<qCGraphic3dObject*>& GetSceneDrawObjects();
+// Appends the graphic objects (of any graphic class) hung under node's active subtree, parents
+// before children.
+void CollectGraphicObjects(const qI3dGraphNode& node, qCTVector<qCGraphic3dObject*>& out);
 
 class qCSceneObjectsPass
 {
@@ -32,15 +28,16 @@ public:
     qCSceneObjectsPass& operator=(const qCSceneObjectsPass&) = delete;
     ~qCSceneObjectsPass();
 
-    // Joins the module's view steps; nothing without a module.
-    void Attach(qIRenderModule* module);
+    // Joins the module's view steps to draw graph's objects; nothing without a module. The graph
+    // must outlive the attachment.
+    void Attach(qIRenderModule* module, qCSceneGraph* graph);
     void Detach();
     bool IsAttached() const { return m_pModule != nullptr; }
 
     // Vertical field of view in radians.
     void SetCamera(const qCVec3& eye, const qCVec3& target, f32 fieldOfView, f32 nearPlane, f32 farPlane);
 
-    // The registered objects on a view of width x height; answers the mesh parts drawn.
+    // The graph's objects on a view of width x height; answers the mesh parts drawn.
     u32 Draw(u32 width, u32 height);
 
     // Draws the shown objects of list through module under viewProj (world to clip); answers the
@@ -53,6 +50,9 @@ private:
     static void DrawStep(void* user, qCRenderView& view);
 
     qIRenderModule* m_pModule = nullptr;
+    qCSceneGraph* m_pGraph = nullptr;
+    // Kept between frames.
+    qCTVector<qCGraphic3dObject*> m_vObjects;
     qCVec3 m_v3Eye{0.0f, 0.0f, 10.0f};
     qCVec3 m_v3Target{0.0f, 0.0f, 0.0f};
     f32 m_fFieldOfView = 1.0f;

@@ -1,5 +1,6 @@
 #include "game_framework/GameScene.h"
 
+#include "meta/MetaField.h"
 #include "meta/MetaTestSupport.h"
 #include "partitioning/BasicOctree.h"
 #include "partitioning/NullPartitioner.h"
@@ -76,6 +77,11 @@ TEST_F(GameSceneGraph, MovingAnAncestorMovesTheCubeInTheOctree)
     qCGameScene scene;
     ASSERT_TRUE(scene.InstallScenePartitions());
     qCSceneGraph& graph = scene.GetSceneGraph();
+    // Tools find the graph through the scene's reflected member.
+    const auto* member = static_cast<const qIMetaAttribute*>(qCGameScene::GetStaticMetaClass()->FindMemberByName(
+        EMetaMemberList::Attributes, "m_oSceneGraph"_qs, false));
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(member->GetMemberAddress(&scene), &graph);
     EXPECT_EQ(graph.GetPartitioner(0)->GetMetaClass(), qCNullPartitioner::GetStaticMetaClass());
     EXPECT_EQ(graph.GetPartitioner(1)->GetMetaClass(), qCBasicOctree::GetStaticMetaClass());
     EXPECT_EQ(graph.GetPartitioner(1)->GetMinNodeSize(), 5.0f);

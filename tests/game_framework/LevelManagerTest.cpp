@@ -467,13 +467,15 @@ TEST_F(LevelManagerTest, TheSampleRootLevelBringsItsSubLevelAndNeighbour)
     ASSERT_TRUE(OpenResourceDatabase(settings));
 
     AddEntitySceneContext(*m_pScene);
+    // The sample levels show meshes: the scene files them as the root state would.
+    ASSERT_TRUE(m_pScene->InstallScenePartitions());
     const qSResourcePath path("Levels"_qs, "Game\\Game_Root.level.ot"_qs);
     qCLevelRecord* record = nullptr;
     CLogCapture log;
     ASSERT_TRUE(Manager().LoadLevel(path, &record, true)) << log.Text();
     EXPECT_EQ(State(), "Game\\Game_Neighbour.level.ot:0/1/0+ Game\\Game_Root.level.ot:1/0/0+a "
                        "Game\\Game_Sub.level.ot:0/0/1+ Game\\Sample_EntityLogic.level.ot:0/0/1+ "
-                       "Game\\Sample_Gameplay.level.ot:0/0/1+ scene=5");
+                       "Game\\Sample_Gameplay.level.ot:0/0/1+ Game\\Sample_Lit.level.ot:0/0/1+ scene=6");
     EXPECT_EQ(record->m_oIdentifier.m_oIdentifier.m_oRef, path);
     EXPECT_FALSE(log.Contains("", qSLogLevel::Error)) << log.Text();
     Manager().UnloadAll();

@@ -12,12 +12,15 @@
 // A third sub-level, "Game\Sample_Gameplay.level.ot", shows the gameplay components: a timer-driven
 // damage destroys a target entity, an "ACTIVATE_CHECKPOINT" event makes the second of two
 // checkpoints current, and an entity detector sees the target; each logs one line.
+// A fourth, "Game\\Sample_Lit.level.ot", shows a lit scene: a ground plane and a cube prop at the
+// origin (static meshes), a sun with shadows, a lamp, a sky light and an entity carrying a lamp.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/EntityCpntGameCall.h"
 #include "entity/EntityCpntTimer.h"
 #include "entity/EntitySectorGo.h"
 #include "entity/EntitySpawnerGo.h"
+#include "entity/graphics/EntityCpntLight.h"
 #include "entity/EntityCpntNamedEventSender.h"
 #include "entity/EntityEventTarget.h"
 #include "entity/gameplay/BasicDamage.h"
@@ -34,6 +37,7 @@
 #include "game_framework/LevelIdentifier.h"
 #include "game_framework/LevelLink.h"
 #include "kernel/files/File.h"
+#include "game_objects/BaseLightGo.h"
 #include "game_objects/Counter.h"
 #include "game_objects/Detector.h"
 #include "game_objects/DummyGo.h"
@@ -44,6 +48,7 @@
 #include "kernel/hashing/Crc.h"
 #include "meta/MetaRegistry.h"
 #include "world/Curve3dGo.h"
+#include "world/StaticMeshGo.h"
 
 #include <cmath>
 #include <cstdio>
@@ -70,6 +75,7 @@ constexpr SSampleLevel kSub{"Game\\Game_Sub.level.ot", "Sub"};
 constexpr SSampleLevel kNeighbour{"Game\\Game_Neighbour.level.ot", "Neighbour"};
 constexpr SSampleLevel kLogic{"Game\\Sample_EntityLogic.level.ot", "Logic"};
 constexpr SSampleLevel kGameplay{"Game\\Sample_Gameplay.level.ot", "Gameplay"};
+constexpr SSampleLevel kLit{"Game\\Sample_Lit.level.ot", "Lit"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -324,6 +330,36 @@ void AddGameplayObjects(qCGameLevel& level)
     }
 }
 
+void AddLitObjects(qCGameLevel& level)
+{
+    auto* ground = AddObject<qCStaticMeshGO>(level, "SampleGround");
+    ground->GetGeometry().m_oGeometry.Set("Meshes"_qs, "Plane.ogeo"_qs);
+    auto* prop = AddObject<qCStaticMeshGO>(level, "SampleProp");
+    prop->GetGeometry().m_oGeometry.Set("Meshes"_qs, "Cube.ogeo"_qs);
+    // The sun looks down and a little sideways: a turn of 60 degrees about x.
+    auto* sun = AddObject<qCDirectionnalLightGo>(level, "SampleSun");
+    sun->SetPosition(qCVec3(0.0f, 10.0f, 0.0f));
+    sun->SetRotation(qCQuaternion(std::sin(0.5236f), 0.0f, 0.0f, std::cos(0.5236f)));
+    sun->GetDirectional().m_bCastShadows = true;
+    sun->GetDirectional().m_fSize = 20.0f;
+    auto* lamp = AddObject<qCOmniLightGo>(level, "SampleLamp");
+    lamp->SetPosition(qCVec3(2.0f, 3.0f, 2.0f));
+    lamp->GetOmni().m_fRadius = 6.0f;
+    lamp->GetOmni().m_cColor = qCColor(1.0f, 0.8f, 0.6f, 1.0f);
+    auto* sky = AddObject<qCAmbientLightGo>(level, "SampleSky");
+    sky->GetAmbient().m_cColor = qCColor(0.2f, 0.25f, 0.3f, 1.0f);
+    // An entity that carries its own lamp.
+    auto* lantern = AddObject<qCEntitySpawnerGo>(level, "SampleLantern");
+    lantern->m_bMayBeOutsideSectors = true;
+    lantern->SetPosition(qCVec3(-2.0f, 1.0f, 0.0f));
+    auto* light = new qCEntityCpntOmniLightSettings();
+    light->m_oName.SetNameString(qCTString<qChar>("Lamp"));
+    light->m_bInitiallyActive = true;
+    light->m_oRange.m_oDefault.SetFloat(4.0f);
+    light->m_oColor.m_oDefault.SetColor(qCColor(1.0f, 0.6f, 0.3f, 1.0f));
+    lantern->GetSettings().AddCpntSettings(light);
+}
+
 std::string ReadAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -414,12 +450,14 @@ int MakeSampleLevels(int argc, char** argv)
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kSub), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kLogic), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kGameplay), qCGameLevelLink::kNewLinkFlags));
+    rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kLit), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vNeighbours.Append(qCGameLevelLink(PathOf(kNeighbour), qCGameLevelLink::kNewLinkFlags));
     const qCGameLevelLinks none;
     const bool ok = WriteSampleTexture(argv[2]) && WriteSample(folder, kRoot, rootLinks, &AddRootObjects) && WriteSample(folder, kSub, none) &&
                     WriteSample(folder, kNeighbour, none) &&
                     WriteSample(folder, kLogic, none, [](qCGameLevel& level, const SSampleLevel&) { AddLogicObjects(level); }) &&
                     WriteSample(folder, kGameplay, none,
-                                [](qCGameLevel& level, const SSampleLevel&) { AddGameplayObjects(level); });
+                                [](qCGameLevel& level, const SSampleLevel&) { AddGameplayObjects(level); }) &&
+                    WriteSample(folder, kLit, none, [](qCGameLevel& level, const SSampleLevel&) { AddLitObjects(level); });
     return ok ? 0 : 1;
 }

@@ -12,7 +12,6 @@
 #include "partitioning/TriangleMesh.h"
 #include "render/Camera.h"
 #include "render/RenderModule.h"
-#include "render/SceneObjectsPass.h"
 #include "render/TextLayout.h"
 #include "render/scenegraph/Graphic3dObject.h"
 #include "render/scenegraph/SceneGraph.h"
@@ -128,7 +127,6 @@ void qCGoCpt3dText::ReleaseBuilt()
 {
     if (m_pGraphicObject)
     {
-        RemoveSceneDrawObject(m_pGraphicObject);
         if (qI3dGraphNode* node = m_pGraphicObject->GetNode())
             node->Detach3dObject(m_pGraphicObject);
         delete m_pGraphicObject;
@@ -305,7 +303,6 @@ void qCGoCpt3dText::Rebuild()
     m_pGraphicObject->SetGeometry(m_pGeometry);
     m_pNode->Attach3dObject(m_pGraphicObject);
     m_pGraphicObject->SetOwner(this, s_pMetaClass);
-    AddSceneDrawObject(m_pGraphicObject);
 }
 
 void qCGoCpt3dText::Check(u32 pass, qCCheckReport& report)

@@ -57,6 +57,13 @@ public:
     virtual void UpdateLocalBoxFromGeometry();
     void RefreshBounds() { UpdateLocalBoxFromGeometry(); }
     const qCGeometryPtr& GetGeometry() const { return m_pGeometry; }
+    // Skinned objects: bone's matrix in the pose they draw. A plain object has no pose.
+    virtual bool GetPoseBoneMatrix(i32 bone, qCMatrix4& out) const
+    {
+        (void)bone;
+        (void)out;
+        return false;
+    }
     const qCBox3& GetLocalBounds() const { return GetLocalBox(); }
 
     // Appends one draw per mesh part with a mesh buffer; nothing while the box is empty or the

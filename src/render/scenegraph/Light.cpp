@@ -5,6 +5,7 @@
 #include "meta/MetaClass.h"
 #include "meta/BuiltinReflection.h"
 #include "meta/maths/MathsReflection.h"
+#include "meta/MetaConstraint.h"
 #include "meta/MetaField.h"
 
 #include <cmath>
@@ -39,10 +40,17 @@ void FillOmni(qIMetaClass* meta)
                                                              &qCBasic3dGraphNode::GetTranslation,
                                                              &qCBasic3dGraphNode::SetTranslation))
         position->SetLabel("Position"_qs);
-    RegisterMetaAttribute<qC3dOmniLight, &qC3dOmniLight::m_fDistMin>(meta, 0x00275312u, "m_fDistMin"_qs,
-                                                                       "Min distance"_qs);
-    RegisterMetaAttribute<qC3dOmniLight, &qC3dOmniLight::m_fDistMax>(meta, 0x00275313u, "m_fDistMax"_qs,
-                                                                       "Max distance"_qs);
+    if (auto* distMin = RegisterMetaAttribute<qC3dOmniLight, &qC3dOmniLight::m_fDistMin>(
+            meta, 0x00275312u, "m_fDistMin"_qs, "Min distance"_qs))
+        distMin->AddConstraint(new qCTMinMetaConstraint<f32>(0.0f));
+    if (auto* distMax = RegisterMetaAttribute<qC3dOmniLight, &qC3dOmniLight::m_fDistMax>(
+            meta, 0x00275313u, "m_fDistMax"_qs, "Max distance"_qs))
+        distMax->AddConstraint(new qCTMinMetaConstraint<f32>(0.0f));
+    // The falloff exponent gets its own editable field: the maximum distance is edited above, and
+    // an exponent below 0.1 would flatten the light to a constant.
+    if (auto* falloff = RegisterMetaAttribute<qC3dOmniLight, &qC3dOmniLight::m_fFalloff>(
+            meta, 0x12C8C4B8u, "m_fFalloff"_qs, "Falloff Control"_qs))
+        falloff->AddConstraint(new qCTMinMetaConstraint<f32>(0.1f));
 }
 
 const char* const kRenderPathNames[4] = {"None", "Forward", "Deferred", "Forward & Deferred"};
@@ -53,6 +61,12 @@ Q_META_CLASS_REGISTER(qC3dAmbientLight, qC3dLightBase, MetaClassOption_NoCopy, &
 Q_META_CLASS_REGISTER(qC3dDirectionalLight, qC3dLightBase, MetaClassOption_NoCopy, &FillDirectional)
 Q_META_CLASS_REGISTER(qC3dSpotLight, qC3dLightBase, MetaClassOption_NoCopy, &FillSpot)
 Q_META_CLASS_REGISTER(qC3dOmniLight, qC3dLightBase, MetaClassOption_NoCopy, &FillOmni)
+
+u32& GetGlobalLightShadowLevel()
+{
+    static u32 s_uLevel = 0xFFFFFFFFu;
+    return s_uLevel;
+}
 
 const char* GetLightRenderPathName(u32 path)
 {

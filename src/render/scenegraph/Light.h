@@ -29,6 +29,9 @@ enum ELightRenderPath : u32
     LightRenderPath_ForwardAndDeferred = 3,
 };
 const char* GetLightRenderPathName(u32 path);
+// The render settings' light-shadow level: a light casts shadows only when it is at least the
+// light's own level. Starts at 0xFFFFFFFF, which lets every light pass.
+u32& GetGlobalLightShadowLevel();
 bool SerializeLightRenderPath(qISerializer& s, u32& path);
 
 // What the render pipeline reads of one light, in this order.

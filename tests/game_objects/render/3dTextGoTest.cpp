@@ -5,7 +5,7 @@
 #include "meta/MetaTestSupport.h"
 #include "partitioning/TriangleMesh.h"
 #include "render/Camera.h"
-#include "render/SceneObjectsPass.h"
+#include "render/scenegraph/SceneGraph.h"
 #include "render/TextLayout.h"
 #include "render/scenegraph/Graphic3dObject.h"
 #include "resources/ResourceDatabase.h"
@@ -154,7 +154,9 @@ TEST_F(Text3dTest, StartBuildsTheTextAndStopReleasesIt)
     EXPECT_EQ(material->m_vPasses[0].m_iValue, 336326520);
     EXPECT_NE(material->m_oParams.FindParam(qCHashId("u_diffuse"_qs)), nullptr);
     ASSERT_NE(text.GetGraphicObject(), nullptr);
-    EXPECT_TRUE(GetSceneDrawObjects().Contains(text.GetGraphicObject()));
+    // The scene pass finds it on its node.
+    ASSERT_NE(text.GetGraphicObject()->GetNode(), nullptr);
+    EXPECT_EQ(text.GetGraphicObject()->GetNode()->GetObjects().GetCount(), 1u);
 
     const qCBox3 box = text.GetTextBox();
     const f32 width = box.m_v3Max.m_fX - box.m_v3Min.m_fX;
@@ -177,16 +179,14 @@ TEST_F(Text3dTest, StartBuildsTheTextAndStopReleasesIt)
     EXPECT_EQ(debug.m_m4Transform, node);
 
     // A new text builds again.
-    qCGraphic3dObject* before = text.GetGraphicObject();
     go.SetText("Hello"_qs);
     EXPECT_EQ(text.GetMeshBuffer()->m_oMeshSet.GetFirstMesh()->m_vVertices.GetCount(), 20u);
-    EXPECT_FALSE(GetSceneDrawObjects().Contains(before) && before != text.GetGraphicObject());
+    EXPECT_EQ(text.GetGraphicObject()->GetNode()->GetObjects().GetCount(), 1u);
 
     text.Stop();
     EXPECT_FALSE(text.IsStarted());
     EXPECT_EQ(text.GetMeshBuffer(), nullptr);
     EXPECT_EQ(text.GetGraphicObject(), nullptr);
-    EXPECT_TRUE(GetSceneDrawObjects().IsEmpty());
 }
 
 TEST_F(Text3dTest, EmptyTextBuildsNothing)

@@ -3,6 +3,7 @@
 #include "maths/ValueTapeTestSupport.h"
 #include "maths/Scalar.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 #include "meta/MetaRegistry.h"
 #include "meta/MetaTestSupport.h"
 
@@ -203,5 +204,37 @@ TEST_F(Lights, RenderPathAboveThreeFailsSerialize)
         EXPECT_FALSE(meta->CanCopy()) << name;
     }
     EXPECT_EQ(FindMetaClassByName("qC3dOmniLight")->GetTypeId(), 0x16ACu);
+}
+} // namespace
+
+namespace
+{
+TEST_F(Lights, OmniFieldsKeepTheirLowerBounds)
+{
+    // The constrained write is what the editor uses: a value at or below the bound becomes it.
+    struct SCase
+    {
+        u32 m_uId;
+        f32 qC3dOmniLight::*m_pField;
+        f32 m_fGiven;
+        f32 m_fStored;
+    };
+    const SCase cases[] = {
+        {0x00275312u, &qC3dOmniLight::m_fDistMin, -4.0f, 0.0f}, {0x00275312u, &qC3dOmniLight::m_fDistMin, 3.0f, 3.0f},
+        {0x00275313u, &qC3dOmniLight::m_fDistMax, -1.0f, 0.0f}, {0x00275313u, &qC3dOmniLight::m_fDistMax, 9.0f, 9.0f},
+        {0x12C8C4B8u, &qC3dOmniLight::m_fFalloff, 0.0f, 0.1f},  {0x12C8C4B8u, &qC3dOmniLight::m_fFalloff, 1.5f, 1.5f},
+    };
+    const qIMetaClass* meta = qC3dOmniLight::GetStaticMetaClass();
+    for (const SCase& c : cases)
+    {
+        auto* field = meta->FindAttributeById<qIMetaAttribute>(c.m_uId, false);
+        ASSERT_NE(field, nullptr) << std::hex << c.m_uId;
+        qC3dOmniLight light;
+        qCVariant given;
+        ASSERT_TRUE(given.Assign(c.m_fGiven));
+        ASSERT_TRUE(field->SetValueConstrained(&light, given)) << std::hex << c.m_uId;
+        EXPECT_EQ(light.*c.m_pField, c.m_fStored) << std::hex << c.m_uId << " " << c.m_fGiven;
+    }
+    EXPECT_EQ(meta->FindAttributeById<qIMetaAttribute>(0x12C8C4B8u, false)->GetLabel(), "Falloff Control"_qs);
 }
 } // namespace

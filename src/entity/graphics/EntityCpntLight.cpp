@@ -1,0 +1,350 @@
+#include "entity/graphics/EntityCpntLight.h"
+
+#include "entity/Entity.h"
+#include "entity/EntityCategories.h"
+#include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
+#include "meta/MetaClass.h"
+
+#include <algorithm>
+
+namespace
+{
+template <class T>
+void FillLightSettingsClass(qIMetaClass* meta, const char* label)
+{
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel(qCTStringRef<qChar>(label));
+    metaClass->SetVersion(T::kVersionMajor, T::kVersionMinor);
+    AddCategory(meta, MetaCategoryGraphic());
+}
+void FillLightSettings(qIMetaClass* meta)
+{
+    FillLightSettingsClass<qIEntityCpntLightSettings>(meta, "Light");
+}
+void FillOmniLightSettings(qIMetaClass* meta)
+{
+    FillLightSettingsClass<qCEntityCpntOmniLightSettings>(meta, "Point Light (Omni)");
+}
+void FillAmbientLightSettings(qIMetaClass* meta)
+{
+    FillLightSettingsClass<qCEntityCpntAmbientLightSettings>(meta, "Ambient Light");
+}
+
+using ValueCallback = qCEntityCpntValuePickerRt::ChangeCallback;
+
+bool SerializeLightFloat(qISerializer& s, f32& value)
+{
+    return s.SerializeFloat(value, "");
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qIEntityCpntLightSettings, qCEntityCpnt3dNodeSettings, MetaClassOption_Abstract,
+                      &FillLightSettings)
+Q_META_CLASS_REGISTER(qIEntityCpntLight, qCEntityCpnt3dNode, MetaClassOption_Abstract, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntOmniLightSettings, qIEntityCpntLightSettings, MetaClassOption_NoCopy,
+                      &FillOmniLightSettings)
+Q_META_CLASS_REGISTER(qCEntityCpntOmniLight, qIEntityCpntLight, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntAmbientLightSettings, qIEntityCpntLightSettings, MetaClassOption_NoCopy,
+                      &FillAmbientLightSettings)
+Q_META_CLASS_REGISTER(qCEntityCpntAmbientLight, qIEntityCpntLight, MetaClassOption_NoCopy, nullptr)
+
+// ---------------------------------------------------------------------------------------------
+// Settings
+
+qIEntityCpntLightSettings::qIEntityCpntLightSettings()
+    : m_oShadowController(this), m_oShadowMultiplier(qCUIntLightWithDropDown(kDefaultShadowMultiplier))
+{
+    m_oColor.m_oDefault.SetColor(qCColor(1.0f, 1.0f, 1.0f, 1.0f));
+    m_oColor.SetOwner(this);
+    m_oIntensity.m_oDefault.SetFloat(1.0f);
+    m_oIntensity.SetOwner(this);
+}
+
+bool qIEntityCpntLightSettings::Serialize(qISerializer& s)
+{
+    const bool saving = s.IsSaving();
+    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    const bool nodePart = saving || minor > 6;
+    if (!(nodePart ? qCEntityCpnt3dNodeSettings::Serialize(s) : qIEntityCpntSettings::Serialize(s)))
+        return false;
+    if (saving || minor > 5)
+    {
+        if (!saving && minor <= 6)
+        {
+            // Old lights placed themselves in the world with a locator of their own.
+            if (!s.SerializeObject(m_oLocator, ""))
+                return false;
+            m_eAttachMode = qSEntityCpnt3dNodeAttachMode::WorldAttach;
+        }
+        if (!s.SerializeObject(m_oColor, "") || !s.SerializeObject(m_oIntensity, ""))
+            return false;
+    }
+    else
+    {
+        qCColor color;
+        f32 intensity = 1.0f;
+        if (!SerializeLightFloat(s, color.m_fR) || !SerializeLightFloat(s, color.m_fG) ||
+            !SerializeLightFloat(s, color.m_fB) || !SerializeLightFloat(s, color.m_fA) ||
+            !SerializeLightFloat(s, intensity))
+            return false;
+        m_oColor.m_oDefault.SetColor(color);
+        m_oIntensity.m_oDefault.SetFloat(intensity);
+    }
+    if (!s.SerializeBool(m_bCastShadows, ""))
+        return false;
+    if (!saving && minor <= 9)
+    {
+        u32 multiplier = 0;
+        if (!s.SerializeUInt(multiplier, ""))
+            return false;
+        m_oShadowMultiplier.SetAll(qCUIntLightWithDropDown(multiplier));
+    }
+    else if (!s.SerializeObject(m_oShadowMultiplier, ""))
+        return false;
+    if (!s.SerializeUInt(m_uShadowParamC, ""))
+        return false;
+    if (!saving && minor <= 8)
+    {
+        f32 obsolete = 0.0f;
+        if (!SerializeLightFloat(s, obsolete))
+            return false;
+    }
+    if ((saving || minor >= 2) && !m_oMaterial.Serialize(s))
+        return false;
+    if ((saving || minor >= 3) && !s.SerializeInt(m_iFlagF, ""))
+        return false;
+    if (saving || minor >= 4)
+    {
+        if (!SerializeLightRenderPath(s, m_uRenderPath))
+            return false;
+    }
+    if ((saving || minor >= 5) && !s.SerializeBool(m_bFlagH, ""))
+        return false;
+    if ((saving || minor >= 8) && !s.SerializeObject(m_oShadowController, ""))
+        return false;
+    if ((saving || minor >= 9) && (!SerializeLightFloat(s, m_fShadowParamA) || !SerializeLightFloat(s, m_fShadowParamB)))
+        return false;
+    return true;
+}
+
+void qIEntityCpntLightSettings::LoadResources(qCEntitySettings* owner)
+{
+    qCEntityCpnt3dNodeSettings::LoadResources(owner);
+    if (!m_oMaterial.IsEmpty())
+        m_oMaterial.Resolve();
+}
+
+void qIEntityCpntLightSettings::UnloadResources()
+{
+    m_oMaterial.Release();
+    qCEntityCpnt3dNodeSettings::UnloadResources();
+}
+
+qCEntityCpntOmniLightSettings::qCEntityCpntOmniLightSettings()
+{
+    m_oRange.m_oDefault.SetFloat(1.0f);
+    m_oRange.SetOwner(this);
+    m_oFalloffWidth.m_oDefault.SetFloat(0.0f);
+    m_oFalloffWidth.SetOwner(this);
+    m_oFalloffValue.m_oDefault.SetFloat(2.0f);
+    m_oFalloffValue.SetOwner(this);
+}
+
+bool qCEntityCpntOmniLightSettings::Serialize(qISerializer& s)
+{
+    if (!qIEntityCpntLightSettings::Serialize(s))
+        return false;
+    const bool saving = s.IsSaving();
+    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    if (!saving && minor <= 3)
+    {
+        qCEntity3dLocatorSettings legacy;
+        f32 range = 1.0f;
+        if (!s.SerializeObject(legacy, "") || !SerializeLightFloat(s, range))
+            return false;
+        m_oRange.m_oDefault.SetFloat(range);
+    }
+    if ((saving || minor >= 4) && !s.SerializeObject(m_oRange, ""))
+        return false;
+    if (!saving && minor <= 4)
+    {
+        f32 width = 0.0f, value = 2.0f;
+        if (!SerializeLightFloat(s, width) || !SerializeLightFloat(s, value))
+            return false;
+        m_oFalloffWidth.m_oDefault.SetFloat(width);
+        m_oFalloffValue.m_oDefault.SetFloat(value);
+    }
+    if ((saving || minor >= 5) && (!s.SerializeObject(m_oFalloffWidth, "") || !s.SerializeObject(m_oFalloffValue, "")))
+        return false;
+    return true;
+}
+
+const qIMetaClass* qCEntityCpntOmniLightSettings::GetCpntMetaClass() const
+{
+    return qCEntityCpntOmniLight::s_pMetaClass;
+}
+
+void qCEntityCpntOmniLightSettings::LoadResources(qCEntitySettings* owner)
+{
+    qIEntityCpntLightSettings::LoadResources(owner);
+}
+
+void qCEntityCpntOmniLightSettings::UnloadResources()
+{
+    qIEntityCpntLightSettings::UnloadResources();
+}
+
+const qIMetaClass* qCEntityCpntAmbientLightSettings::GetCpntMetaClass() const
+{
+    return qCEntityCpntAmbientLight::s_pMetaClass;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Components
+
+qIEntityCpntLight::qIEntityCpntLight(qC3dLightBase* light) : m_pLight(light)
+{
+}
+
+const qIEntityCpntLightSettings* qIEntityCpntLight::GetLightSettings() const
+{
+    return static_cast<const qIEntityCpntLightSettings*>(m_pSettings);
+}
+
+void qIEntityCpntLight::Init(qCEntity* entity)
+{
+    qCEntityCpnt3dNode::Init(entity);
+    GetNode().AddChild(m_pLight);
+}
+
+void qIEntityCpntLight::Uninit()
+{
+    m_pLight->RemoveFromParent();
+    qCEntityCpnt3dNode::Uninit();
+}
+
+void qIEntityCpntLight::ResolveLinks()
+{
+    qCEntityCpnt3dNode::ResolveLinks();
+    if (const qIEntityCpntLightSettings* settings = GetLightSettings())
+    {
+        m_oColorRt.Bind(m_pEntity, settings->m_oColor);
+        m_oIntensityRt.Bind(m_pEntity, settings->m_oIntensity);
+    }
+}
+
+void qIEntityCpntLight::UnresolveLinks()
+{
+    m_oColorRt.Unbind();
+    m_oIntensityRt.Unbind();
+    qCEntityCpnt3dNode::UnresolveLinks();
+}
+
+void qIEntityCpntLight::OnActivate()
+{
+    qCEntityCpnt3dNode::OnActivate();
+    ApplySettings();
+    m_oColorRt.SetChangeCallback(ValueCallback::FromMember<&qIEntityCpntLight::_OnColor>(this));
+    m_oIntensityRt.SetChangeCallback(ValueCallback::FromMember<&qIEntityCpntLight::_OnIntensity>(this));
+}
+
+void qIEntityCpntLight::OnDeactivate()
+{
+    m_oColorRt.SetChangeCallback(ValueCallback());
+    m_oIntensityRt.SetChangeCallback(ValueCallback());
+    qCEntityCpnt3dNode::OnDeactivate();
+}
+
+void qIEntityCpntLight::_OnColor(const qCEntityValueUnion& value)
+{
+    m_pLight->m_cColor = value.GetColor();
+}
+
+void qIEntityCpntLight::_OnIntensity(const qCEntityValueUnion& value)
+{
+    m_pLight->m_fDiffuseIntensity = value.GetFloat();
+}
+
+void qIEntityCpntLight::ApplySettings()
+{
+    const qIEntityCpntLightSettings* settings = GetLightSettings();
+    if (!settings)
+        return;
+    qC3dLightBase& light = *m_pLight;
+    light.m_cColor = m_oColorRt.IsBound() ? m_oColorRt.GetValue().GetColor() : settings->m_oColor.m_oDefault.GetColor();
+    light.m_fDiffuseIntensity =
+        m_oIntensityRt.IsBound() ? m_oIntensityRt.GetFloat() : settings->m_oIntensity.m_oDefault.GetFloat();
+    light.m_bFlagF = settings->m_iFlagF != 0;
+    light.m_uRenderPath = settings->m_uRenderPath;
+    light.m_bFlagH = settings->m_bFlagH;
+    light.m_bCastShadows = settings->m_bCastShadows;
+    light.m_uShadowParamD = settings->m_oShadowMultiplier.Get().m_uCount;
+    light.m_fShadowParamA = settings->m_fShadowParamA;
+    light.m_fShadowParamB = settings->m_fShadowParamB;
+    light.m_uShadowParamC = settings->m_uShadowParamC;
+    light.m_pLightMaterial = settings->m_oMaterial.GetPointer();
+}
+
+void qCEntityCpntOmniLight::ResolveLinks()
+{
+    qIEntityCpntLight::ResolveLinks();
+    if (const auto* settings = static_cast<const qCEntityCpntOmniLightSettings*>(m_pSettings))
+    {
+        m_oRangeRt.Bind(m_pEntity, settings->m_oRange);
+        m_oFalloffWidthRt.Bind(m_pEntity, settings->m_oFalloffWidth);
+        m_oFalloffValueRt.Bind(m_pEntity, settings->m_oFalloffValue);
+    }
+}
+
+void qCEntityCpntOmniLight::UnresolveLinks()
+{
+    m_oRangeRt.Unbind();
+    m_oFalloffWidthRt.Unbind();
+    m_oFalloffValueRt.Unbind();
+    qIEntityCpntLight::UnresolveLinks();
+}
+
+void qCEntityCpntOmniLight::OnActivate()
+{
+    qIEntityCpntLight::OnActivate();
+    const ValueCallback callback = ValueCallback::FromMember<&qCEntityCpntOmniLight::_OnShapeValue>(this);
+    m_oRangeRt.SetChangeCallback(callback);
+    m_oFalloffWidthRt.SetChangeCallback(callback);
+    m_oFalloffValueRt.SetChangeCallback(callback);
+}
+
+void qCEntityCpntOmniLight::OnDeactivate()
+{
+    m_oRangeRt.SetChangeCallback(ValueCallback());
+    m_oFalloffWidthRt.SetChangeCallback(ValueCallback());
+    m_oFalloffValueRt.SetChangeCallback(ValueCallback());
+    qIEntityCpntLight::OnDeactivate();
+}
+
+void qCEntityCpntOmniLight::ApplySettings()
+{
+    qIEntityCpntLight::ApplySettings();
+    ApplyShape();
+}
+
+void qCEntityCpntOmniLight::_OnShapeValue(const qCEntityValueUnion&)
+{
+    ApplyShape();
+}
+
+void qCEntityCpntOmniLight::ApplyShape()
+{
+    const auto* settings = static_cast<const qCEntityCpntOmniLightSettings*>(m_pSettings);
+    if (!settings)
+        return;
+    auto value = [](const qCEntityCpntValuePickerRt& rt, const qCEntityCpntValuePicker& picker) {
+        return rt.IsBound() ? rt.GetFloat() : picker.m_oDefault.GetFloat();
+    };
+    const f32 range = value(m_oRangeRt, settings->m_oRange);
+    const f32 width = value(m_oFalloffWidthRt, settings->m_oFalloffWidth);
+    m_oLight.m_fRange = range;
+    m_oLight.m_fDistMax = range;
+    m_oLight.m_fDistMin = std::max(0.0f, range - width);
+    m_oLight.m_fFalloff = value(m_oFalloffValueRt, settings->m_oFalloffValue);
+}

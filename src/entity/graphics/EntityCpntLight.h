@@ -1,0 +1,141 @@
+// Entity lights: components that hang a scene light under their 3D node, take its colour and
+// intensity from entity values and its shadow-map size from the running performance profile.
+#pragma once
+
+#include "app/PerformanceProfileValue.h"
+#include "entity/EntityCpnt3dNode.h"
+#include "entity/EntityCpntValuePicker.h"
+#include "render/Material.h"
+#include "render/scenegraph/Light.h"
+
+class qIEntityCpntShadowController;
+
+class qIEntityCpntLightSettings : public qCEntityCpnt3dNodeSettings
+{
+    Q_META_CLASS(qIEntityCpntLightSettings, 0x10B99018u)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 10;
+    static constexpr u32 kDefaultShadowMultiplier = 1;
+
+    qIEntityCpntLightSettings();
+
+    bool Serialize(qISerializer& s) override;
+    i32 GetOrderPriority() const override { return 500; }
+    void LoadResources(qCEntitySettings* owner) override;
+    void UnloadResources() override;
+
+    qCEntityCpntPicker m_oShadowController;
+    qCEntityCpntValuePicker m_oColor;
+    qCEntityCpntValuePicker m_oIntensity;
+    qCMaterialRef m_oMaterial;
+    i32 m_iFlagF = 0;
+    u32 m_uRenderPath = LightRenderPath_ForwardAndDeferred;
+    bool m_bFlagH = false;
+    bool m_bCastShadows = false;
+    // How many times the base shadow-map size this light's map is, per performance profile.
+    qCUIntLightWithDropDownPerformanceValue m_oShadowMultiplier;
+    f32 m_fShadowParamA = 0.0f;
+    f32 m_fShadowParamB = 0.0f;
+    u32 m_uShadowParamC = 2;
+};
+
+class qIEntityCpntLight : public qCEntityCpnt3dNode
+{
+    Q_META_CLASS(qIEntityCpntLight, 0x10B99019u)
+
+public:
+    // light is the subclass's member, not built yet: the subclass marks it held by its owner.
+    explicit qIEntityCpntLight(qC3dLightBase* light);
+
+    // The light hangs under the component's node.
+    void Init(qCEntity* entity) override;
+    void Uninit() override;
+    void ResolveLinks() override;
+    void UnresolveLinks() override;
+    // The settings go to the light; colour and intensity then follow their values.
+    void OnActivate() override;
+    void OnDeactivate() override;
+    virtual void ApplySettings();
+
+    qC3dLightBase* GetLight() const { return m_pLight; }
+    const qIEntityCpntLightSettings* GetLightSettings() const;
+
+    void _OnColor(const qCEntityValueUnion& value);
+    void _OnIntensity(const qCEntityValueUnion& value);
+
+protected:
+    qC3dLightBase* m_pLight = nullptr;
+    qCEntityCpntValuePickerRt m_oColorRt;
+    qCEntityCpntValuePickerRt m_oIntensityRt;
+};
+
+class qCEntityCpntOmniLightSettings : public qIEntityCpntLightSettings
+{
+    Q_META_CLASS(qCEntityCpntOmniLightSettings, 0x111587EBu)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 5;
+
+    qCEntityCpntOmniLightSettings();
+    bool Serialize(qISerializer& s) override;
+    const qIMetaClass* GetCpntMetaClass() const override;
+    void LoadResources(qCEntitySettings* owner) override;
+    void UnloadResources() override;
+
+    qCEntityCpntValuePicker m_oRange;
+    qCEntityCpntValuePicker m_oFalloffWidth;
+    qCEntityCpntValuePicker m_oFalloffValue;
+};
+
+class qCEntityCpntOmniLight : public qIEntityCpntLight
+{
+    Q_META_CLASS(qCEntityCpntOmniLight, 0x1115888Bu)
+
+public:
+    qCEntityCpntOmniLight() : qIEntityCpntLight(&m_oLight) { m_oLight.SetHeldByOwner(true); }
+    qCEntityCpntOmniLight(const qCEntityCpntOmniLight&) = delete;
+
+    void ResolveLinks() override;
+    void UnresolveLinks() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+    // Range r, falloff width w, falloff e: range and maximum r, minimum max(0, r - w), exponent e.
+    void ApplySettings() override;
+
+    qC3dOmniLight& GetOmniLight() { return m_oLight; }
+    void _OnShapeValue(const qCEntityValueUnion& value);
+
+private:
+    void ApplyShape();
+
+    qC3dOmniLight m_oLight;
+    qCEntityCpntValuePickerRt m_oRangeRt;
+    qCEntityCpntValuePickerRt m_oFalloffWidthRt;
+    qCEntityCpntValuePickerRt m_oFalloffValueRt;
+};
+
+class qCEntityCpntAmbientLightSettings : public qIEntityCpntLightSettings
+{
+    Q_META_CLASS(qCEntityCpntAmbientLightSettings, 0x110862EDu)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 0;
+
+    const qIMetaClass* GetCpntMetaClass() const override;
+};
+
+class qCEntityCpntAmbientLight : public qIEntityCpntLight
+{
+    Q_META_CLASS(qCEntityCpntAmbientLight, 0x1108632Cu)
+
+public:
+    qCEntityCpntAmbientLight() : qIEntityCpntLight(&m_oLight) { m_oLight.SetHeldByOwner(true); }
+    qCEntityCpntAmbientLight(const qCEntityCpntAmbientLight&) = delete;
+
+private:
+    qC3dAmbientLight m_oLight;
+};

@@ -1,0 +1,106 @@
+// Entity lights: the omni light hangs under its entity's node, joins the graph's list and takes
+// its shape, colour and intensity from its values; settings read back what they wrote.
+#include "entity/EntityTestSupport.h"
+
+#include "entity/GlobalEntityValueSceneContext.h"
+#include "entity/graphics/EntityCpntLight.h"
+#include "game_framework/GameScene.h"
+#include "meta/MetaTestSupport.h"
+#include "serialisation/RecordingSerializerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+constexpr i32 kRangeValue = 0x5100;
+constexpr i32 kIntensityValue = 0x5101;
+
+class EntityLightTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureMetaStarted();
+        m_pGlobals = m_oScene.CreateContext<qCGlobalEntityValueSceneContext>();
+        m_pGlobals->DeclareGlobalValue(kRangeValue, "Range"_qs, ""_qs, qCEntityValueUnion(5.0f));
+        m_pGlobals->DeclareGlobalValue(kIntensityValue, "Intensity"_qs, ""_qs, qCEntityValueUnion(3.0f));
+        m_pSettings = std::make_unique<qCEntityCpntOmniLightSettings>();
+        m_pSettings->m_oName.SetNameString(qCTString<qChar>("Lamp"));
+        m_pSettings->m_bInitiallyActive = true;
+        m_pSettings->m_oFalloffWidth.m_oDefault.SetFloat(8.0f);
+        m_pSettings->m_oFalloffValue.m_oDefault.SetFloat(1.5f);
+        m_pSettings->m_oRange.SetGlobalSource(kRangeValue);
+        m_pSettings->m_oIntensity.SetGlobalSource(kIntensityValue);
+        m_pSettings->m_bCastShadows = true;
+    }
+    void TearDown() override { m_pEntity.reset(); }
+    qCEntityCpntOmniLight* Spawn()
+    {
+        qCTVector<qIEntityCpntSettings*> settings;
+        settings.Append(m_pSettings.get());
+        m_pEntity = std::make_unique<qCEntity>(&m_oScene);
+        m_pEntity->SetSceneHost(&m_oHost);
+        m_pEntity->SetPositionRaw(qCVec3(4.0f, 0.0f, 0.0f), "");
+        m_pEntity->Build(settings);
+        auto* light = static_cast<qCEntityCpntOmniLight*>(m_pEntity->FindCpntBySettings(m_pSettings.get()));
+        m_pEntity->EnterScene();
+        return light;
+    }
+
+    qCGameScene m_oScene;
+    CTestEntityHost m_oHost;
+    qCGlobalEntityValueSceneContext* m_pGlobals = nullptr;
+    std::unique_ptr<qCEntityCpntOmniLightSettings> m_pSettings;
+    std::unique_ptr<qCEntity> m_pEntity;
+};
+
+TEST_F(EntityLightTest, OmniLightTakesItsShapeFromItsValues)
+{
+    qCEntityCpntOmniLight* cpnt = Spawn();
+    ASSERT_NE(cpnt, nullptr);
+    qC3dOmniLight& light = cpnt->GetOmniLight();
+    EXPECT_EQ(light.GetParent(), &cpnt->GetNode());
+    EXPECT_EQ(m_oScene.GetSceneGraph().GetPartitionSet().m_lOmniLights.GetCount(), 1u);
+    // Range 5 with a falloff width of 8: the minimum distance stops at 0.
+    EXPECT_EQ(light.m_fRange, 5.0f);
+    EXPECT_EQ(light.m_fDistMax, 5.0f);
+    EXPECT_EQ(light.m_fDistMin, 0.0f);
+    EXPECT_EQ(light.m_fFalloff, 1.5f);
+    EXPECT_EQ(light.m_fDiffuseIntensity, 3.0f);
+    EXPECT_TRUE(light.m_bCastShadows);
+    EXPECT_EQ(light.m_uShadowParamD, qIEntityCpntLightSettings::kDefaultShadowMultiplier);
+
+    m_pGlobals->SetValue(kRangeValue, qCEntityValueUnion(9.0f));
+    EXPECT_EQ(light.m_fDistMax, 9.0f);
+    EXPECT_EQ(light.m_fDistMin, 1.0f);
+
+    m_pEntity.reset();
+    EXPECT_EQ(m_oScene.GetSceneGraph().GetPartitionSet().m_lOmniLights.GetCount(), 0u);
+}
+
+TEST_F(EntityLightTest, SettingsReadBackAndOldMultipliersFillEveryProfile)
+{
+    m_pSettings->m_uRenderPath = 2;
+    m_pSettings->m_oShadowMultiplier.GetForProfile(3) = qCUIntLightWithDropDown(4);
+    CRecords records;
+    CRecordingSaver saver(records);
+    ASSERT_TRUE(saver.SerializeRoot(m_pSettings.get(), "Root"));
+    qCEntityCpntOmniLightSettings read;
+    CRecordingLoader loader(records);
+    ASSERT_TRUE(loader.SerializeRoot(&read, "Root"));
+    EXPECT_EQ(read.m_uRenderPath, 2u);
+    EXPECT_EQ(read.m_oShadowMultiplier.GetForProfile(3).m_uCount, 4u);
+    EXPECT_EQ(read.m_oFalloffWidth.m_oDefault.GetFloat(), 8.0f);
+    EXPECT_TRUE(read.m_bCastShadows);
+
+    // A render path above 3 fails the read.
+    for (CRecord& record : records)
+        if (record.m_cKind == 'U' && record.m_uValue == 2)
+            record.m_uValue = 7;
+    qCEntityCpntOmniLightSettings refused;
+    CRecordingLoader refusing(records);
+    EXPECT_FALSE(refusing.SerializeRoot(&refused, "Root"));
+}
+} // namespace

@@ -1,0 +1,388 @@
+// Light components and light objects: the values they derive for their scene light, old data,
+// the shadow-mask stack, when the light exists and shows, and the visibility rules of the
+// placed lights.
+#include "game_objects/BaseLightGo.h"
+
+#include "game_framework/GameLevel.h"
+#include "game_framework/GameScene.h"
+#include "game_framework/LevelManager.h"
+#include "meta/MetaTestSupport.h"
+#include "serialisation/RecordingSerializerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+CRecord LightFloatRecord(f32 value)
+{
+    CRecord r;
+    r.m_cKind = 'F';
+    r.m_fValue = value;
+    return r;
+}
+
+CRecords SaveLightData(qISerializable& object)
+{
+    CRecords records;
+    CRecordingSaver saver(records);
+    EXPECT_TRUE(saver.SerializeRoot(&object, "Root"));
+    return records;
+}
+
+bool LoadLightData(qISerializable& object, const CRecords& records, u32 typeId, u32 minor)
+{
+    CRecordingLoader loader(records);
+    loader.m_FileVersions[typeId] = {1, minor};
+    return loader.SerializeRoot(&object, "Root");
+}
+
+qC3dLightBase::qSShadowMask LightMask(f32 extent)
+{
+    qC3dLightBase::qSShadowMask mask;
+    mask.m_v3Direction = qCVec3(0.0f, -1.0f, 0.0f);
+    mask.m_fExtent = extent;
+    return mask;
+}
+
+class LightComponents : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { EnsureMetaStarted(); }
+    // The component enters m_oScene as a light object's would.
+    void Enter(qCGoCptLightBase& component)
+    {
+        component.SetGameAndScene(nullptr, &m_oScene);
+        component.OnEnterScene();
+    }
+    const qSScenePartitionSet& Lists() { return m_oScene.GetSceneGraph().GetPartitionSet(); }
+
+    qCGameScene m_oScene;
+};
+
+TEST_F(LightComponents, OmniDerivesDistancesAndPlace)
+{
+    qCGoCptOmniLight omni;
+    qC3dOmniLight& light = omni.GetOmniLight();
+    omni.PrepareLight();
+    EXPECT_EQ(light.m_fDistMin, 5.0f);
+    EXPECT_EQ(light.m_fDistMax, 5.0f);
+    EXPECT_EQ(light.m_fRange, 5.0f);
+    EXPECT_EQ(omni.SetFalloff(2.0f), 3.0f);
+    EXPECT_EQ(light.m_fRange, 7.0f);
+
+    omni.SetPosition(qCVec3(10.0f, 0.0f, 0.0f));
+    omni.SetPosOffset(qCVec3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(light.GetTranslation(), qCVec3(11.0f, 0.0f, 0.0f));
+    EXPECT_EQ(omni.GetStoredPosition(), qCVec3(10.0f, 0.0f, 0.0f));
+
+    // Reflected properties reach the same setters.
+    const qIMetaClass* meta = qCGoCptOmniLight::GetStaticMetaClass();
+    for (u32 id : {0x00409843u, 0x004097FCu, 0x004097FEu, 0x0133D753u})
+        EXPECT_NE(meta->FindPropertyById(id, false), nullptr) << std::hex << id;
+}
+
+TEST_F(LightComponents, OldDistancesBecomeRadiusAndFalloff)
+{
+    // The base part as an ambient component writes it, then each class's own old fields.
+    qCGoCptAmbientLight ambient;
+    const CRecords base = SaveLightData(ambient);
+
+    CRecords omniData = base;
+    for (f32 v : {2.0f, 8.0f, 0.5f, 0.0f, 0.0f})
+        omniData.push_back(LightFloatRecord(v));
+    qCGoCptOmniLight omni;
+    ASSERT_TRUE(LoadLightData(omni, omniData, qCGoCptOmniLight::kTypeId, 1));
+    EXPECT_EQ(omni.m_fRadius, 5.0f);
+    EXPECT_EQ(omni.m_fFalloff, 3.0f);
+    EXPECT_EQ(omni.m_v3PosOffset, qCVec3(0.5f, 0.0f, 0.0f));
+
+    // Spot 1.0: angles, minimum and maximum, three dropped floats, the first projection flag.
+    CRecords spotData = base;
+    for (f32 v : {0.1f, 0.5f, 4.0f, 6.0f, 9.0f, 9.0f, 9.0f})
+        spotData.push_back(LightFloatRecord(v));
+    spotData.push_back(MakeRecordU('B', 1));
+    qCGoCptSpotLight spot;
+    ASSERT_TRUE(LoadLightData(spot, spotData, qCGoCptSpotLight::kTypeId, 1));
+    EXPECT_EQ(spot.m_fDistance, 5.0f);
+    EXPECT_EQ(spot.m_fDistanceFalloff, 1.0f);
+    EXPECT_TRUE(spot.m_abProjection[0]);
+
+    // Everything written reads back.
+    qCGoCptSpotLight again;
+    ASSERT_TRUE(LoadLightData(again, SaveLightData(spot), qCGoCptSpotLight::kTypeId, qCGoCptSpotLight::kVersionMinor));
+    EXPECT_EQ(again.m_fAngleMax, 0.5f);
+    EXPECT_EQ(again.m_fDistance, 5.0f);
+}
+
+TEST_F(LightComponents, BaseVersionGates)
+{
+    qCGoCptAmbientLight written;
+    written.m_fShadowParamB = 4.0f;
+    written.m_fSpecularPower = 3.0f;
+    const CRecords current = SaveLightData(written);
+    qCGoCptAmbientLight read;
+    ASSERT_TRUE(LoadLightData(read, current, qCGoCptLightBase::kTypeId, 17));
+    EXPECT_EQ(read.m_fShadowParamB, 4.0f);
+
+    // Version 1: colour, visible, ambient, diffuse only; old specular values.
+    CRecords old = SaveLightData(written);
+    const size_t baseEnd = old.size() - 16; // the light base writes 16 records at 1.17
+    old.resize(baseEnd + 7);
+    qCGoCptAmbientLight oldRead;
+    ASSERT_TRUE(LoadLightData(oldRead, old, qCGoCptLightBase::kTypeId, 1));
+    EXPECT_EQ(oldRead.m_fSpecularPower, 10.0f);
+    EXPECT_EQ(oldRead.m_fSpecularIntensity, 0.0f);
+    EXPECT_EQ(oldRead.m_fShadowParamB, 0.0f);
+}
+
+TEST_F(LightComponents, SpotAndDirectionalClampTheirShapes)
+{
+    struct SCase
+    {
+        f32 m_fDistance, m_fFalloffGiven, m_fFalloff, m_fMin;
+    };
+    for (const SCase& c : {SCase{10, 15, 10, 0}, SCase{10, -3, 0, 10}, SCase{10, 4, 4, 6}})
+    {
+        qCGoCptSpotLight spot;
+        spot.SetDistance(c.m_fDistance);
+        EXPECT_EQ(spot.SetDistanceFalloff(c.m_fFalloffGiven), c.m_fMin) << c.m_fFalloffGiven;
+        EXPECT_EQ(spot.m_fDistanceFalloff, c.m_fFalloff) << c.m_fFalloffGiven;
+    }
+    qCGoCptSpotLight spot;
+    spot.SetDistance(10.0f);
+    spot.SetDistanceFalloff(4.0f);
+    spot.SetDistance(2.0f);
+    EXPECT_EQ(spot.m_fDistance, 4.0f);
+    spot.SetProjectionFlags(true, true);
+    EXPECT_EQ(spot.GetSpotLight().m_uSpotProjectionMode, 2u);
+
+    for (f32 size : {0.0f, -5.0f, 30.0f})
+    {
+        qCGoCptDirectionnalLight directional;
+        directional.SetSize(size);
+        const f32 side = size > 0.0f ? size : 1.0f;
+        EXPECT_EQ(directional.GetDirectionalLight().m_fWidth, side);
+        EXPECT_EQ(directional.GetDirectionalLight().m_fHeight, side);
+    }
+}
+
+TEST_F(LightComponents, ShadowMasksStackPerOwner)
+{
+    qCGoCptOmniLight omni;
+    int first = 0, second = 0;
+    omni.AddShadowMask(LightMask(1.0f), &first);
+    Enter(omni);
+    const qC3dLightBase::qSShadowMask& applied = omni.GetOmniLight().m_oShadowMask;
+    EXPECT_TRUE(applied.m_bActive);
+    omni.AddShadowMask(LightMask(2.0f), &second);
+    EXPECT_EQ(applied.m_fExtent, 2.0f);
+    omni.RemoveShadowMask(&omni); // no such owner
+    EXPECT_EQ(omni.GetShadowMasks().GetCount(), 2u);
+    omni.RemoveShadowMask(&second);
+    EXPECT_EQ(applied.m_fExtent, 1.0f);
+    EXPECT_TRUE(applied.m_bActive);
+    omni.RemoveShadowMask(&first);
+    EXPECT_FALSE(applied.m_bActive);
+    EXPECT_EQ(omni.GetShadowMasks().GetCapacity(), 0u);
+    omni.OnExitScene();
+}
+
+TEST_F(LightComponents, TheLightExistsFromItsFirstShow)
+{
+    qCGoCptOmniLight omni;
+    omni.SetVisible(false);
+    omni.SetColor(qCColor(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(omni.GetLight(), nullptr);
+    Enter(omni);
+    EXPECT_EQ(omni.GetLight(), nullptr); // hidden before it ever showed
+    EXPECT_EQ(Lists().m_lOmniLights.GetCount(), 0u);
+
+    omni.SetVisible(true);
+    ASSERT_EQ(omni.GetLight(), &omni.GetOmniLight());
+    EXPECT_EQ(Lists().m_lOmniLights.GetCount(), 1u);
+    EXPECT_EQ(omni.GetLight()->m_cColor, qCColor(1.0f, 0.0f, 0.0f, 1.0f));
+    omni.SetVisible(false);
+    EXPECT_FALSE(omni.IsLightEnabled());
+    EXPECT_EQ(Lists().m_lOmniLights.GetCount(), 1u); // stays in the graph
+
+    // Shadows need the global level to reach the light's own.
+    omni.SetShadowLevel(100);
+    GetGlobalLightShadowLevel() = 50;
+    omni.SetCastShadows(true);
+    EXPECT_FALSE(omni.GetLight()->m_bCastShadows);
+    GetGlobalLightShadowLevel() = 0xFFFFFFFFu;
+    omni.SetShadowLevel(100);
+    EXPECT_TRUE(omni.GetLight()->m_bCastShadows);
+
+    omni.OnExitScene();
+    EXPECT_EQ(omni.GetLight(), nullptr);
+    EXPECT_EQ(Lists().m_lOmniLights.GetCount(), 0u);
+    // Entering again prepares the light anew.
+    omni.m_bVisible = true;
+    Enter(omni);
+    EXPECT_EQ(Lists().m_lOmniLights.GetCount(), 1u);
+    EXPECT_EQ(omni.GetLight()->m_uRenderPath, u32(LightRenderPath_Deferred));
+    omni.OnExitScene();
+}
+
+TEST_F(LightComponents, OldClassNameIsUpgradedOnce)
+{
+    struct SCase
+    {
+        const char* m_pFile;
+        bool m_bOmni;
+        const char* m_pExpected;
+    };
+    for (const SCase& c : {SCase{"qCGoCptLight", true, "qCGoCptOmniLight"}, SCase{"qCGoCptLight", false, "qCGoCptSpotLight"},
+                           SCase{"qCGoCptLightX", true, "qCGoCptLightX"}})
+    {
+        qCGoCptOmniLight omni;
+        qCGoCptSpotLight spot;
+        qCGoCptLightBase& component = c.m_bOmni ? static_cast<qCGoCptLightBase&>(omni) : spot;
+        qSClassInfoUpgrade record;
+        record.m_sFileName = qCTStringRef<qChar>(c.m_pFile);
+        record.m_sExpectedName = component.GetMetaClass()->GetName();
+        record.m_uExpectedId = component.GetTypeId();
+        component.UpgradeClassInfo(record);
+        EXPECT_EQ(record.m_sFileName, qCTStringRef<qChar>(c.m_pExpected)) << c.m_pFile;
+    }
+}
+
+// Placed lights in a level of a scene.
+class LightObjects : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { EnsureMetaStarted(); }
+    void SetUp() override { m_pLevel = m_oScene.GetLevelManager().CreateEmptyLevel(); }
+    template <class T>
+    T* Add(T* object, const char* name)
+    {
+        object->SetName(qCTStringRef<qChar>(name));
+        m_pLevel->m_oLevel.AddGameObject(object);
+        return object;
+    }
+    const qSScenePartitionSet& Lists() { return m_oScene.GetSceneGraph().GetPartitionSet(); }
+
+    qCGameScene m_oScene;
+    qCLevelRecord* m_pLevel = nullptr;
+};
+
+TEST_F(LightObjects, VisibilityFollowsActiveAndCamera)
+{
+    auto* omni = Add(new qCOmniLightGo, "omni");
+    omni->SetPosition(qCVec3(1.0f, 2.0f, 3.0f));
+    ASSERT_TRUE(omni->IsInScene());
+    qCGoCptOmniLight& component = omni->GetOmni();
+    ASSERT_NE(component.GetLight(), nullptr);
+    EXPECT_EQ(component.GetLight()->GetTranslation(), qCVec3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(Lists().m_lOmniLights.GetCount(), 1u);
+    EXPECT_TRUE(component.IsLightEnabled());
+    EXPECT_TRUE(omni->GetLensFlare().IsEnabled());
+
+    omni->SetCameraEnabled(false);
+    EXPECT_FALSE(component.IsLightEnabled());
+    EXPECT_FALSE(omni->GetLensFlare().IsEnabled());
+    omni->SetCameraEnabled(true);
+    EXPECT_TRUE(component.IsLightEnabled());
+
+    // The lock holds the camera flag; a restored state does not care.
+    omni->m_bCameraLock = true;
+    omni->SetCameraEnabled(false);
+    EXPECT_TRUE(omni->IsCameraEnabled());
+    qCGoStateBaseLight state;
+    state.m_bVisible = true;
+    state.m_bCameraEnabled = false;
+    omni->LoadState(&state);
+    EXPECT_FALSE(omni->IsCameraEnabled());
+    EXPECT_FALSE(component.IsLightEnabled());
+    omni->SaveState(&state);
+    EXPECT_TRUE(state.m_bVisible);
+    EXPECT_FALSE(state.m_bCameraEnabled);
+
+    omni->m_bCameraLock = false;
+    omni->SetCameraEnabled(true);
+    omni->Sc_ToggleLightVisibility();
+    EXPECT_FALSE(component.IsLightEnabled());
+    omni->Sc_ToggleLightVisibility();
+    EXPECT_TRUE(component.IsLightEnabled());
+}
+
+TEST_F(LightObjects, LensFlareSource)
+{
+    auto* spot = Add(new qCSpotLightGo, "spot");
+    auto* marker = Add(new qCOmniLightGo, "marker");
+    marker->SetPosition(qCVec3(0.0f, 10.0f, 0.0f));
+    spot->SetPosition(qCVec3(5.0f, 0.0f, 0.0f));
+    spot->m_v3LensFlareOffset = qCVec3(1.0f, 0.0f, 0.0f);
+    qSLensFlareLightSource source;
+    ASSERT_TRUE(spot->GetLensFlare().GetSource(source));
+    EXPECT_EQ(source.m_v3Position, qCVec3(5.0f, 0.0f, 0.0f)); // offset ignored without its flag
+    EXPECT_EQ(source.m_v3Direction, qCVec3(0.0f, 0.0f, 1.0f));
+    spot->m_bLensFlareOffset = true;
+    spot->GetLensFlare().GetSource(source);
+    EXPECT_EQ(source.m_v3Position, qCVec3(6.0f, 0.0f, 0.0f));
+
+    spot->GetLensFlarePositionPtr().SetPath("level:marker"_qs);
+    spot->GetLensFlarePositionPtr().Get();
+    spot->GetLensFlare().GetSource(source);
+    EXPECT_EQ(source.m_v3Position, qCVec3(1.0f, 10.0f, 0.0f));
+    spot->SetLensFlarePosition(qCVec3(7.0f, 7.0f, 7.0f));
+    spot->GetLensFlare().GetSource(source);
+    EXPECT_EQ(source.m_v3Position, qCVec3(7.0f, 7.0f, 7.0f));
+
+    for (const f32 diffuse : {3.0f, -1.0f, 0.5f})
+    {
+        spot->Sc_SetDiffuseIntensity(diffuse);
+        spot->GetLensFlare().GetSource(source);
+        EXPECT_EQ(source.m_fIntensity, diffuse > 1.0f ? 1.0f : diffuse < 0.0f ? 0.0f : diffuse);
+    }
+    spot->Sc_SetAngleMax(45.0f);
+    EXPECT_NEAR(spot->GetSpot().GetSpotLight().m_fAngle, 0.785398f, 1e-6f);
+}
+
+TEST_F(LightObjects, EngineLightShowsItsOmniOnly)
+{
+    auto* engine = Add(new qCLightGo, "engine");
+    EXPECT_EQ(Lists().m_lOmniLights.GetCount(), 1u);
+    EXPECT_EQ(Lists().m_lSpotLights.GetCount(), 0u);
+    EXPECT_EQ(Lists().m_lDirectionalLights.GetCount(), 0u);
+    engine->SetPosition(qCVec3(0.0f, 3.0f, 0.0f));
+    EXPECT_EQ(engine->GetOmni().GetLight()->GetTranslation(), qCVec3(0.0f, 3.0f, 0.0f));
+
+    // Written and read again, the spot component keeps what it was given.
+    qCLightGo written;
+    EXPECT_FALSE(written.GetSpot().m_bVisible);
+    written.GetSpot().m_bVisible = true;
+    qCLightGo current;
+    ASSERT_TRUE(LoadLightData(current, SaveLightData(written), qCLightGo::kTypeId, 3));
+    EXPECT_TRUE(current.GetSpot().m_bVisible);
+}
+
+TEST_F(LightObjects, EveryKindJoinsItsList)
+{
+    Add(new qCOmniLightGo, "omni");
+    Add(new qCSpotLightGo, "spot");
+    auto* directional = Add(new qCDirectionnalLightGo, "sun");
+    Add(new qCAmbientLightGo, "sky");
+    EXPECT_EQ(Lists().m_lOmniLights.GetCount(), 1u);
+    EXPECT_EQ(Lists().m_lSpotLights.GetCount(), 1u);
+    EXPECT_EQ(Lists().m_lDirectionalLights.GetCount(), 1u);
+    EXPECT_EQ(Lists().m_lAmbientLights.GetCount(), 1u);
+    directional->SetFar(40.0f);
+    EXPECT_EQ(directional->GetDirectional().GetDirectionalLight().m_fFar, 40.0f);
+
+    // Written and read again, a light object keeps its own fields and its component's.
+    qCDirectionnalLightGo copy;
+    directional->m_bCameraLock = true;
+    directional->GetDirectional().SetSize(12.0f);
+    ASSERT_TRUE(LoadLightData(copy, SaveLightData(*directional), qCBaseLightGo::kTypeId, 6));
+    EXPECT_TRUE(copy.m_bCameraLock);
+    EXPECT_EQ(copy.GetDirectional().m_fSize, 12.0f);
+    EXPECT_EQ(copy.GetDirectional().m_fFar, 40.0f);
+    m_pLevel->m_oLevel.RemoveGameObject(directional);
+    EXPECT_EQ(Lists().m_lDirectionalLights.GetCount(), 0u);
+    delete directional;
+}
+} // namespace
