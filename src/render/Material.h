@@ -127,6 +127,8 @@ public:
     qCShaderParamSet m_oParams;
     f32 m_fSpecExponentMul = 1.0f;
     f32 m_fSpecIntensityMul = 1.0f;
+    // Weights of the lights; the second scales the forward lights a draw selects.
+    f32 m_afLightFactors[2] = {1.0f, 1.0f};
     // Stored and mirrored by material definitions.
     u32 m_auExtra[2] = {1, 1};
     // 0 none, 1 front faces culled, 2 back faces culled.

@@ -7,6 +7,7 @@
 // others get a stub without objects. A file is written only when absent or different, so a build
 // that runs this step leaves them untouched.
 #include "kernel/files/File.h"
+#include "kernel/files/Path.h"
 #include "kernel/system/Log.h"
 #include "render/shadergraph/GraphPlugs.h"
 #include "resources/ResourceDatabase.h"
@@ -30,7 +31,10 @@ const char* const kShaderNames[] = {
     "16bBloomDownSample",
     "BrightPassFx",
     "CombineFx",
+    "DeferredPbrLightAmb",
+    "DeferredPbrLightDir",
     "DeferredPbrLightOmni",
+    "DeferredPbrLightSpot",
     "DepthToCoC",
     "DirectCopy",
     "Directional_Gaussian_Blur",
@@ -72,12 +76,17 @@ const char* const kShaderNames[] = {
     "ZIDAZ_SsgiHistory",
     "ZIDAZ_SsgiRayFx_RawN",
     "ZIDAZ_SsgiTemporalFilteringFx_RawN",
+    "ZIDAZ\\Lights\\ZIDAZ_PBR_AmbLight",
+    "ZIDAZ\\Lights\\ZIDAZ_PBR_DirectionnalLight",
+    "ZIDAZ\\Lights\\ZIDAZ_PBR_OmniLight",
+    "ZIDAZ\\Lights\\ZIDAZ_PBR_SpotLight",
     "_q2dDefaultShader",
     "shadow",
     "u_DecodeYUV",
     "u_Diffuse",
     "u_DiffuseVxColor",
     "u_EmissiveColor",
+    "u_GBufferPbr",
     "u_Lit",
     "u_Unlit",
 };
@@ -194,6 +203,12 @@ int MakeShaderStubs(const char* root)
             ++graphs;
         if (IsUpToDate(path, content))
             continue;
+        // Shaders in sub-folders of the archive ("ZIDAZ\Lights\...").
+        if (std::strchr(name, '\\') && !FolderExists(GetFolder(path)) && !CreateFolder(GetFolder(path), true))
+        {
+            qLogError("%s: the shader folder could not be made", ToPosixPath(path).c_str());
+            return 1;
+        }
         if (!WriteBinaryFile(path, content.data(), u32(content.size())))
         {
             qLogError("%s: the shader file could not be written", ToPosixPath(path).c_str());

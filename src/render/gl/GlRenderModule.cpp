@@ -29,6 +29,7 @@
 #include "render/gl/GlParticleTankBuffer.h"
 #include "render/gl/GlTexture.h"
 #include "render/gl/GlslProgram.h"
+#include "render/pipeline/RenderLayer.h"
 
 #include <epoxy/gl.h>
 
@@ -380,6 +381,21 @@ void qIGlRenderModule::SetRenderTarget(qCRenderTarget* target)
         state->DisableScissor();
     else
         glDisable(GL_SCISSOR_TEST);
+}
+
+void qIGlRenderModule::BeginTargetPass(qIRenderLayer& layer, const qCUInt2& size)
+{
+    qCRenderTarget* target = layer.m_oTarget.Get();
+    if (target != m_pCurrentTarget || !target)
+        SetRenderTarget(target);
+    if (size.m_uX > 0 && size.m_uY > 0)
+        glViewport(0, 0, GLsizei(size.m_uX), GLsizei(size.m_uY));
+}
+
+void qIGlRenderModule::BeginViewTargetPass(qIRenderLayer& layer, qCRenderView& view)
+{
+    const qCRenderTarget* viewTarget = view.m_pTarget.Get();
+    BeginTargetPass(layer, viewTarget ? qCUInt2(viewTarget->m_uWidth, viewTarget->m_uHeight) : qCUInt2(0, 0));
 }
 
 void qIGlRenderModule::Clear(const qCColor& colour, bool clearColour, bool clearDepth)

@@ -91,6 +91,10 @@ public:
     // Null: the main window's back buffer.
     void SetRenderTarget(qCRenderTarget* target) override;
     void ResetRasterState() override;
+    // The layer's target (null: the back buffer) bound, the viewport set to size.
+    void BeginTargetPass(qIRenderLayer& layer, const qCUInt2& size) override;
+    // The same at the size of the view's target.
+    void BeginViewTargetPass(qIRenderLayer& layer, qCRenderView& view) override;
     // Depth test and writes, scissor, the bound target's draw buffers, polygon offset and the
     // blending of the four colour slots, all through the current window's state record.
     void SetBlendDepthState(const qSRenderState& state);

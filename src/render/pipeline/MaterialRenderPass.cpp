@@ -8,6 +8,7 @@
 #include "render/ShaderParamSet.h"
 #include "render/Material.h"
 #include "render/MaterialOverride.h"
+#include "render/RenderDefaults.h"
 #include "render/RenderModule.h"
 #include "render/Shader.h"
 #include "render/ShaderVariant.h"
@@ -212,7 +213,8 @@ u64 BuildShaderVariantKey(qSRenderDraw& draw, const qSRenderViewData& view, u32 
     if (draw.m_pMaterial)
         AddMaterialVariantFields(*draw.m_pMaterial, key, mode != 0, fog);
     if (lit)
-        SelectDrawLights(key, draw, *draw.m_pLightSet, 1.0f, switches);
+        SelectDrawLights(key, draw, *draw.m_pLightSet, draw.m_pMaterial ? draw.m_pMaterial->m_afLightFactors[1] : 1.0f,
+                         switches);
     else
     {
         draw.m_uLightMode = (draw.m_uLightMode & DrawLightMode_Shadows) | 6;
@@ -248,9 +250,22 @@ qCShaderVariant* qCMaterialRenderPass::ResolveVariant(qSRenderDraw& draw, u64 ke
     return slot ? slot->Get() : nullptr;
 }
 
+bool qCMaterialRenderPass::IsVariantInvalid(const qCShaderVariant* variant) const
+{
+    return variant && variant->IsMissing();
+}
+
 bool qCMaterialRenderPass::CanDrawVariant(const qCShaderVariant* variant) const
 {
     return variant && variant->HasApiObject();
+}
+
+qCMaterial* GetDefaultDrawMaterial()
+{
+    if (!qIRenderModule::HasInstance())
+        return nullptr;
+    const qCRenderDefaults* defaults = qIRenderModule::GetInstance()->GetDefaults();
+    return defaults ? defaults->m_apColorMaterials[qCRenderDefaults::MaterialWhite].Get() : nullptr;
 }
 
 qCShaderVariant* qCMaterialRenderPass::Select(qSRenderDraw& draw, u32 mode, bool allowPending, bool* pending)
@@ -260,6 +275,14 @@ qCShaderVariant* qCMaterialRenderPass::Select(qSRenderDraw& draw, u32 mode, bool
     qCShaderVariant* variant = ResolveVariant(draw, draw.m_uKey, allowPending ? &wait : nullptr);
     if (pending)
         *pending = wait;
+    // A variant that failed to compile stays a placeholder: draw with the default material.
+    qCMaterial* fallback = GetDefaultDrawMaterial();
+    if (!wait && variant && IsVariantInvalid(variant) && fallback && draw.m_pMaterial != fallback)
+    {
+        draw.m_pMaterial = fallback;
+        draw.m_uKey = BuildShaderVariantKey(draw, m_oViewData, 0, GetMaterialPassSwitches());
+        variant = ResolveVariant(draw, draw.m_uKey, nullptr);
+    }
     draw.m_pVariant = variant;
     return variant;
 }

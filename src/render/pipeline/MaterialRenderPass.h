@@ -65,6 +65,10 @@ void SelectDrawLights(u64& key, qSRenderDraw& draw, const qSForwardLightPools& p
 u64 BuildShaderVariantKey(qSRenderDraw& draw, const qSRenderViewData& view, u32 mode,
                           const qSMaterialPassSwitches& switches);
 
+// The material of draws that have none usable (the white colour material of the render module's
+// defaults); null without a module.
+qCMaterial* GetDefaultDrawMaterial();
+
 // A particle draw takes a pooled buffer of at least particleCount particles, which records the
 // draw as its owner. A draw that holds one already keeps it.
 qIParticleTankApiBuffer* AttachParticleTankApiBuffer(qSRenderDraw& draw, qIRenderModule& module, u64 particleCount);
@@ -99,6 +103,8 @@ protected:
     // The variant for key of draw's material; null with pending set when it is not built yet.
     virtual qCShaderVariant* ResolveVariant(qSRenderDraw& draw, u64 key, bool* pending);
     virtual bool CanDrawVariant(const qCShaderVariant* variant) const;
+    // A variant that failed to compile (a placeholder): its draws take the default material.
+    virtual bool IsVariantInvalid(const qCShaderVariant* variant) const;
     // Through the render module: the material (rebound when it changes), the transform parameters
     // and each mesh of the geometry.
     virtual void DrawRecord(const qSRenderDraw& draw);

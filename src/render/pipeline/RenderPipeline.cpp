@@ -11,8 +11,13 @@
 #include "render/Camera.h"
 #include "render/Image.h"
 #include "render/Material.h"
+#include "render/RenderDefaults.h"
 #include "render/RenderModule.h"
 #include "render/RenderView.h"
+#include "render/pipeline/culling/RenderCuller.h"
+#include "render/pipeline/deferred/LightHarvester.h"
+#include "render/pipeline/shadows/ShadowManager.h"
+#include "render/scenegraph/SceneGraph.h"
 
 #include <cassert>
 #include <cmath>
@@ -47,8 +52,33 @@ void qIRenderPipelineBloc::SetEnabled(bool on)
         OnDisable();
 }
 
+qCRenderPipeline::qCRenderPipeline()
+{
+    if (qIRenderModule::HasInstance())
+    {
+        m_pMaterialModule = qIRenderModule::GetInstance();
+        m_pMaterialModule->AddMaterialLoadListener(this, &qCRenderPipeline::OnMaterialLoaded);
+    }
+}
+
+void qCRenderPipeline::OnMaterialLoaded(void* pipeline, qCMaterial* material)
+{
+    if (pipeline && material)
+        static_cast<qCRenderPipeline*>(pipeline)->ResolveMaterialPasses(*material);
+}
+
 qCRenderPipeline::~qCRenderPipeline()
 {
+    // Managers may outlive the pipeline: they must not reach it afterwards.
+    for (qIShadowManager* manager : m_vpShadowManagers)
+    {
+        manager->SetSceneData(nullptr);
+        manager->SetPipeline(nullptr);
+    }
+    m_vpShadowManagers.Clear();
+    // Only while the module it subscribed to is still the running one.
+    if (m_pMaterialModule && qIRenderModule::HasInstance() && qIRenderModule::GetInstance() == m_pMaterialModule)
+        m_pMaterialModule->RemoveMaterialLoadListener(this, &qCRenderPipeline::OnMaterialLoaded);
     for (qIRenderLayer* layer : m_vpExtraLayers)
         layer->SetPipeline(nullptr);
     m_vpExtraLayers.Clear();
@@ -86,6 +116,11 @@ void qCRenderPipeline::Prepare()
     for (qIRenderLayer* layer : m_vpExtraLayers)
         layer->SetPipeline(nullptr);
     m_vpExtraLayers.Clear();
+    for (qCLightHarvester* harvester : m_vpHarvesters)
+        harvester->Harvest();
+    // Shadow managers add one shadow layer per shadowed light to the extra layers.
+    for (qIShadowManager* manager : m_vpShadowManagers)
+        manager->Prepare();
     for (qIRenderLayer* layer : m_oOrderedLayers)
         if (m_pView)
             layer->PrepareFrame(*this, *m_pView);
@@ -119,11 +154,29 @@ void qCRenderPipeline::Prepare()
     FlushPendingMaterialDraws();
 }
 
+void qCRenderPipeline::AddDeferredCall(DeferredCall fn, void* argument)
+{
+    if (fn)
+        m_vDeferredCalls.Append(SDeferredCall{fn, argument});
+}
+
 void qCRenderPipeline::Execute()
 {
+    // A call may add further calls: those run at the next execution.
+    qCTVector<SDeferredCall> calls;
+    calls.TakeFrom(m_vDeferredCalls);
+    for (const SDeferredCall& call : calls)
+        call.m_pfnCall(call.m_pArgument);
+    qIRenderModule* module = qIRenderModule::HasInstance() ? qIRenderModule::GetInstance() : nullptr;
+    if (module)
+        module->BeginRenderPipeline(m_pView);
     ++m_uFrameCounter;
     if (!m_pView)
+    {
+        if (module)
+            module->EndRenderPipeline(m_pView);
         return;
+    }
     for (qIRenderLayer* layer : m_vpExtraLayers)
     {
         layer->Render(*this, *m_pView);
@@ -134,6 +187,76 @@ void qCRenderPipeline::Execute()
         layer->Render(*this, *m_pView);
         layer->EndFrame(*this, *m_pView);
     }
+    for (qIShadowManager* manager : m_vpShadowManagers)
+        manager->EndFrame();
+    if (module)
+        module->EndRenderPipeline(m_pView);
+}
+
+void qCRenderPipeline::SetScene(u64 scene, qCSceneGraph* sceneGraph)
+{
+    m_uScene = scene;
+    m_pSceneData = sceneGraph ? &sceneGraph->GetPartitionSet() : nullptr;
+    for (qIShadowManager* manager : m_vpShadowManagers)
+        manager->SetSceneData(m_pSceneData);
+}
+
+qIRenderCuller* qCRenderPipeline::CreateCameraCuller()
+{
+    return new qCFrustumRenderCuller;
+}
+
+qIRenderCuller* qCRenderPipeline::CreateShadowCuller()
+{
+    return CreateCameraCuller();
+}
+
+void qCRenderPipeline::AddLightHarvester(qCLightHarvester* harvester)
+{
+    if (harvester)
+        m_vpHarvesters.Append(harvester);
+}
+
+void qCRenderPipeline::RemoveLightHarvester(qCLightHarvester* harvester)
+{
+    m_vpHarvesters.Remove(harvester);
+}
+
+void qCRenderPipeline::AddShadowManager(qIShadowManager* manager)
+{
+    if (!manager || m_vpShadowManagers.Contains(manager))
+        return;
+    m_vpShadowManagers.Append(manager);
+    manager->SetSceneData(m_pSceneData);
+    manager->SetPipeline(this);
+}
+
+void qCRenderPipeline::RemoveShadowManager(qIShadowManager* manager)
+{
+    if (!manager || !m_vpShadowManagers.Remove(manager))
+        return;
+    manager->SetSceneData(nullptr);
+    manager->SetPipeline(nullptr);
+}
+
+void qCRenderPipeline::RenderCamera(qCCamera* camera, qCTexturePtr& outTexture)
+{
+    SetupCamera(camera);
+    Prepare();
+    OnPrepared();
+    Execute();
+    outTexture = GetOutputTexture();
+}
+
+qCTexture* qCRenderPipeline::GetOutputTexture() const
+{
+    if (const qCRenderTarget* target = GetOutputTarget())
+        if (target->m_aColorTextures[0])
+            return target->m_aColorTextures[0].Get();
+    if (qIRenderModule::HasInstance())
+        if (const qCRenderDefaults* defaults = qIRenderModule::GetInstance()->GetDefaults())
+            return defaults->m_pDefaultTexture.Get();
+    return nullptr;
 }
 
 void qCRenderPipeline::SortLayers()
@@ -295,6 +418,11 @@ void qCRenderPipeline::ResolveMaterialPasses(qCTVector<qSMaterialPass>& table, i
         else if (entry.m_bEnabled && entry.m_iValue == 0)
             byMode(family, entry);
     }
+}
+
+void qCRenderPipeline::ResolveMaterialPasses(qCMaterial& material) const
+{
+    ResolveMaterialPasses(material.m_vPasses, i32(material.m_eTransparency), material.m_uPassModeA != 0);
 }
 
 qCRenderTarget* qCRenderPipeline::GetOutputTarget() const

@@ -13,6 +13,13 @@
 class qCCamera;
 struct qSMaterialPass;
 class qCImage;
+class qIRenderModule;
+class qIRenderCuller;
+class qIShadowManager;
+class qCLightHarvester;
+class qCSceneGraph;
+struct qSScenePartitionSet;
+struct qSRenderOccluderList;
 class qCTaskScheduler;
 
 // One material pass of a pass family.
@@ -92,7 +99,8 @@ public:
     // Captures are written only below this folder of the user data folder.
     static constexpr const char* kCaptureFolder = "Captures";
 
-    qCRenderPipeline() = default;
+    // Subscribes to the render module's material loading (when a module exists).
+    qCRenderPipeline();
     qCRenderPipeline(const qCRenderPipeline&) = delete;
     qCRenderPipeline& operator=(const qCRenderPipeline&) = delete;
     // Deletes the layers it owns.
@@ -130,8 +138,19 @@ public:
     virtual void OnPrepared() {}
     // Settings, extra layers dropped, layers prepared, points of view culled.
     void Prepare();
-    // Extra layers, then the ordered layers: Render then EndFrame each.
+    // Deferred calls, then extra layers, then the ordered layers: Render then EndFrame each.
     void Execute();
+    // fn(argument) runs once at the start of the next execution.
+    using DeferredCall = void (*)(void* argument);
+    void AddDeferredCall(DeferredCall fn, void* argument);
+    u32 GetDeferredCallCount() const { return m_vDeferredCalls.GetCount(); }
+
+    // SetupCamera, Prepare, OnPrepared, Execute; outTexture then holds the output texture (one
+    // counted reference, the old one released).
+    void RenderCamera(qCCamera* camera, qCTexturePtr& outTexture);
+    // The picture of the last execution: the last ordered layer's first colour texture, else the
+    // render module's default texture.
+    virtual qCTexture* GetOutputTexture() const;
     u32 GetFrameCounter() const { return m_uFrameCounter; }
 
     // The active layers in execution order: dependencies first, then the enabled layers that read
@@ -152,7 +171,28 @@ public:
     void AddPov(qCRenderPov* pov);
     void RemovePov(qCRenderPov* pov);
     void SetPovMask(u64 mask);
+    u64 GetPovMask() const { return m_uPovMask; }
     const qCTVector<qCRenderPov*>& GetPovs() const { return m_vpPovs; }
+
+    // ---- Scene, lights and shadows
+    // The scene's spatial data (null without a graph) goes to every shadow manager.
+    virtual void SetScene(u64 scene, qCSceneGraph* sceneGraph);
+    qSScenePartitionSet* GetSceneData() const { return m_pSceneData; }
+    u64 GetScene() const { return m_uScene; }
+    // New cullers owned by the caller: frustum cullers here.
+    virtual qIRenderCuller* CreateCameraCuller();
+    virtual qIRenderCuller* CreateShadowCuller();
+    // Harvesters and managers are not owned. A manager is added once: it gets the scene data and
+    // this pipeline; removed, it gets nulls.
+    void AddLightHarvester(qCLightHarvester* harvester);
+    void RemoveLightHarvester(qCLightHarvester* harvester);
+    void AddShadowManager(qIShadowManager* manager);
+    void RemoveShadowManager(qIShadowManager* manager);
+    const qCTVector<qIShadowManager*>& GetShadowManagers() const { return m_vpShadowManagers; }
+    const qCTVector<qCLightHarvester*>& GetLightHarvesters() const { return m_vpHarvesters; }
+    // The occluders of the scene (its occlusion context's list), given with the scene; null: none.
+    void SetOccluderList(const qSRenderOccluderList* list) { m_pOccluders = list; }
+    const qSRenderOccluderList* GetOccluderList() const { return m_pOccluders; }
     // Culling runs on this scheduler (the main one unless a test or tool picks another).
     void SetCullScheduler(qCTaskScheduler* scheduler) { m_pCullScheduler = scheduler; }
 
@@ -165,6 +205,8 @@ public:
     // material's shadow flag and always names "Basic Shadow"; any other family takes its default
     // and the first pass whose mode equals the material's mode (unchanged when none matches).
     void ResolveMaterialPasses(qCTVector<qSMaterialPass>& table, i32 materialMode, bool castsShadow) const;
+    // The same on a loaded material: its mode is its transparency, its shadow flag pass mode A.
+    void ResolveMaterialPasses(qCMaterial& material) const;
 
     // ---- Panorama
     // Six faces around desc's position, folded into a 2:1 picture and written as
@@ -180,7 +222,22 @@ protected:
     // The picture of the last execution: the last ordered layer's target.
     virtual qCRenderTarget* GetOutputTarget() const;
 
+    struct SDeferredCall
+    {
+        DeferredCall m_pfnCall = nullptr;
+        void* m_pArgument = nullptr;
+    };
+    static void OnMaterialLoaded(void* pipeline, qCMaterial* material);
+
+    u64 m_uScene = 0;
+    const qSRenderOccluderList* m_pOccluders = nullptr;
+    qSScenePartitionSet* m_pSceneData = nullptr;
+    qCTVector<qCLightHarvester*> m_vpHarvesters;
+    qCTVector<qIShadowManager*> m_vpShadowManagers;
     qCRenderView* m_pView = nullptr;
+    // The module the material handler was given to (it may not outlive the pipeline).
+    qIRenderModule* m_pMaterialModule = nullptr;
+    qCTVector<SDeferredCall> m_vDeferredCalls;
     qCTVector<qIRenderLayer*> m_vpExtraLayers;
     qCTNodeList<qIRenderLayer> m_oOrderedLayers;
     qCTVector<qIRenderLayer*> m_vpFrameLayers;

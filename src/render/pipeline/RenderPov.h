@@ -5,30 +5,49 @@
 #include "app/TaskScheduler.h"
 #include "kernel/containers/Vector.h"
 #include "platform/Types.h"
+#include "render/RenderCollector.h"
 
 class qCGraphic3dObject;
 class qCMaterial;
 class qCMaterialRenderPass;
+class qIPartitioningAgent;
 class qCMatrix4;
 class qCRenderPass;
+class qI3dObject;
+class qIPartitioningTraverser;
+class qIRenderCuller;
 struct qSRenderDraw;
+struct qSScenePartitionSet;
 
-class qCRenderPov
+class qCRenderPov : public qIRenderCollector
 {
 public:
-    qCRenderPov() = default;
+    qCRenderPov();
     qCRenderPov(const qCRenderPov&) = delete;
     qCRenderPov& operator=(const qCRenderPov&) = delete;
-    virtual ~qCRenderPov() = default;
+    // Hands its partition queries back.
+    ~qCRenderPov() override;
+
+    // Returns the queries of the old scene data to their partitions and takes one from each
+    // partition of data (null: none).
+    void SetSceneData(qSScenePartitionSet* data);
+    qSScenePartitionSet* GetSceneData() const { return m_pSceneData; }
 
     // Per-frame culling state back to "nothing seen".
-    virtual void ResetFrame() {}
+    virtual void ResetFrame();
     // True when the point of view has both scene data and a culler.
-    virtual bool CanCull() const { return false; }
-    // Runs the culler over spatial partition index (1 on a task thread, 0 on the main thread).
-    virtual void CullPartition(u32 index) { (void)index; }
-    // Main thread, after culling: releases what was not seen and submits the rest.
-    virtual void EndFrame() {}
+    virtual bool CanCull() const;
+    // Runs the culler over spatial partition index (1 on a task thread, 0 on the main thread):
+    // every object it keeps whose render mask fits this point of view's mask is seen.
+    virtual void CullPartition(u32 index);
+    // Main thread, after culling: every object seen this frame files its draws.
+    virtual void EndFrame();
+    // The objects seen this frame, in the order culling met them.
+    const qCTVector<qI3dObject*>& GetSeenObjects() const { return m_vpSeen; }
+
+    // Collector side: draws of the objects seen, filed through DrawPrimitive.
+    qIRenderBatchContext* GetBatchContext(const qI3dGraphNode* node, const void* skinningData) override;
+    void Submit(const qSRenderDrawRecord& record, bool flagB, const qCMaterialOverride* override) override;
 
     // Offers draw to every enabled all-draw pass, then to the pass its material selects: the first
     // enabled entry of the material's pass table for this point of view's family names a pass id,
@@ -46,6 +65,15 @@ public:
     // The pass family whose entries of a material's pass table apply here.
     u32 m_uPassFamilyId = 0;
     u64 m_uMask = ~u64(0);
+    // Not owned.
+    qIRenderCuller* m_pCuller = nullptr;
+
+private:
+    static void OnVisible(void* pov, qIPartitioningTraverser* traverser, qIPartitioningAgent* agent);
+
+    qSScenePartitionSet* m_pSceneData = nullptr;
+    qIPartitioningTraverser* m_apQueries[2] = {nullptr, nullptr};
+    qCTVector<qI3dObject*> m_vpSeen;
 };
 
 // Culls partition 1 of every point of view it holds; one item per point of view.

@@ -37,6 +37,7 @@ protected:
         return reinterpret_cast<qCShaderVariant*>(&m_aVariants[draw.m_bWantsShadows ? 1 : 0]);
     }
     bool CanDrawVariant(const qCShaderVariant*) const override { return true; }
+    bool IsVariantInvalid(const qCShaderVariant*) const override { return false; }
     void DrawRecord(const qSRenderDraw& draw) override { m_vDrawn.push_back(&draw); }
 };
 

@@ -1,0 +1,219 @@
+#include "render/pipeline/deferred/LightHarvester.h"
+
+#include "kernel/hashing/HashId.h"
+#include "maths/Box.h"
+#include "meta/MetaClass.h"
+#include "render/ShaderVariant.h"
+#include "render/pipeline/culling/RenderCuller.h"
+#include "render/pipeline/shadows/ShadowManager.h"
+#include "render/scenegraph/SceneGraph.h"
+
+#include <algorithm>
+#include <cmath>
+
+Q_META_CLASS_REGISTER(qCLightHarvester, qCNullClass, MetaClassOption_None, nullptr)
+
+qSLightRenderData MakeDefaultLightRenderData()
+{
+    qSLightRenderData data;
+    data.m_cColor = qCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    data.m_bUseRangeAsFar = true;
+    data.m_fRange = 100.0f;
+    data.m_fDiffuseIntensity = 1.0f;
+    data.m_fSecondIntensity = 1.0f;
+    data.m_bFlagG = true;
+    data.m_afDirectionalBox[0] = 0.0f;
+    data.m_afDirectionalBox[1] = 0.0f;
+    data.m_afDirectionalBox[2] = 1.0f;
+    data.m_afDirectionalBox[3] = 100.0f;
+    data.m_fDistMin = 0.0f;
+    data.m_fDistMax = 20.0f;
+    data.m_fSpotAngle = 0.9817477f;
+    data.m_fFalloff = 2.0f;
+    return data;
+}
+
+namespace
+{
+qCVec3 HarvestRow(const qCMatrix4& m, u32 r)
+{
+    return qCVec3(m.m_af[r][0], m.m_af[r][1], m.m_af[r][2]);
+}
+
+qCVec3 HarvestNormalised(qCVec3 v)
+{
+    const f32 length2 = v.m_fX * v.m_fX + v.m_fY * v.m_fY + v.m_fZ * v.m_fZ;
+    if (length2 > 3e-6f)
+        v = v * (1.0f / std::sqrt(length2));
+    return v;
+}
+} // namespace
+
+void FillForwardLightData(const qC3dLightBase& light, const qSLightRenderData& data, qSForwardLightData& out)
+{
+    out.m_pLightNode = &light;
+    out.m_pShadowData = nullptr;
+    out.m_cColor = data.m_cColor;
+    out.m_fDiffuseIntensity = light.m_fDiffuseIntensity;
+    out.m_fAmbientIntensity = light.m_fAmbientIntensity;
+    out.m_afFactors[0] = light.m_fSpecularPower;
+    out.m_afFactors[1] = light.m_fSpecularIntensity;
+    out.m_afBias[0] = light.m_fShadowParamA;
+    out.m_afBias[1] = light.m_fShadowParamB;
+    out.m_vPosition = HarvestRow(data.m_mWorld, 3);
+    out.m_bInUse = true;
+    out.m_bHasShadow = false;
+    out.m_uShadowQuality = light.m_uShadowParamC <= 1 ? u8(light.m_uShadowParamC) : u8(GetEngineShadowQuality() ? 1 : 0);
+    out.m_uShadowSizeFactor = std::max<u32>(light.m_uShadowParamD, 1u);
+    out.m_vDirection = HarvestNormalised(HarvestRow(data.m_mWorld, 2));
+    out.m_vUp = HarvestRow(data.m_mWorld, 1);
+    out.m_fMinDistance = data.m_fDistMin;
+    out.m_fMaxDistance = data.m_fDistMax;
+    out.m_fHalfAngle = data.m_fSpotAngle;
+    out.m_bAltProjection = light.m_oShadowMask.m_bActive;
+    out.m_vAltDirection = light.m_oShadowMask.m_v3Direction;
+    out.m_vAltPosition = light.m_oShadowMask.m_v3Origin;
+    out.m_fAltHalfAngle = light.m_oShadowMask.m_fExtent;
+    switch (light.GetLightKind())
+    {
+    case LightKind_Omni:
+        out.m_uKindCode = ForwardLightCode_Omni;
+        break;
+    case LightKind_Spot:
+        out.m_uKindCode = light.m_uSpotProjectionMode == 0 ? 1u : light.m_uSpotProjectionMode == 1 ? 4u : 5u;
+        break;
+    case LightKind_Directional:
+    {
+        out.m_uKindCode = ForwardLightCode_Directional;
+        out.m_bBoxed = data.m_bFlagG;
+        out.m_fBoxSize = std::max(data.m_afDirectionalBox[0], data.m_afDirectionalBox[1]);
+        out.m_fBoxNear = data.m_afDirectionalBox[2];
+        out.m_fBoxDepth = data.m_bUseRangeAsFar ? data.m_fRange : data.m_afDirectionalBox[3];
+        if (const auto* directional = dynamic_cast<const qC3dDirectionalLight*>(&light))
+        {
+            qCBox3 box;
+            directional->GetWorldBox(box);
+            const f32 values[6] = {box.m_v3Min.m_fX, box.m_v3Min.m_fY, box.m_v3Min.m_fZ,
+                                   box.m_v3Max.m_fX, box.m_v3Max.m_fY, box.m_v3Max.m_fZ};
+            std::copy(values, values + 6, out.m_afBox);
+        }
+        break;
+    }
+    default:
+        out.m_uKindCode = ForwardLightCode_Ambient;
+        break;
+    }
+}
+
+bool qCLightHarvester::PassesCulling(const qC3dLightBase& light, const qSLightRenderData& data, i32 kind) const
+{
+    if (!m_pCuller || kind == LightKind_Ambient)
+        return true;
+    const qCVec3 position = HarvestRow(data.m_mWorld, 3);
+    switch (kind)
+    {
+    case LightKind_Directional:
+    {
+        const auto* directional = dynamic_cast<const qC3dDirectionalLight*>(&light);
+        if (!data.m_bFlagG || !directional)
+            return true;
+        qCBox3 box;
+        directional->GetWorldBox(box);
+        return !m_pCuller->IsBoxCulled(box);
+    }
+    case LightKind_Spot:
+        return !m_pCuller->IsConeCulled(position, HarvestNormalised(HarvestRow(data.m_mWorld, 2)), data.m_fDistMax,
+                                        data.m_fSpotAngle);
+    default:
+        return !m_pCuller->IsSphereCulled(position, data.m_fDistMax);
+    }
+}
+
+template <class TLight>
+void qCLightHarvester::Gather(const qCTNodeList<TLight, 0>& lights, i32 kind)
+{
+    // Pools: 0 omni, 1 spot, 2 directional, 3 ambient.
+    static constexpr u32 kPoolOfKind[4] = {3, 2, 1, 0};
+    qCTVector<qSHarvestedLight>& list = m_avLights[kind];
+    bool appended = false;
+    for (TLight* node : const_cast<qCTNodeList<TLight, 0>&>(lights))
+    {
+        const qC3dLightBase& light = *node;
+        const bool forward = light.m_uRenderPath == LightRenderPath_Forward ||
+                             light.m_uRenderPath == LightRenderPath_ForwardAndDeferred;
+        const bool deferred = light.m_uRenderPath == LightRenderPath_Deferred ||
+                              light.m_uRenderPath == LightRenderPath_ForwardAndDeferred;
+        const bool candidate = (light.GetFlags() & 0x04) != 0 &&
+                               (light.m_fDiffuseIntensity != 0.0f || light.m_fAmbientIntensity != 0.0f);
+        qSHarvestedLight record;
+        record.m_oData = MakeDefaultLightRenderData();
+        if (candidate)
+            light.FillLightData(record.m_oData);
+        if (!candidate || !PassesCulling(light, record.m_oData, kind))
+        {
+            if (forward)
+                m_oPools.m_uRejected = (m_oPools.m_uRejected & 0x80000000u) | ((m_oPools.m_uRejected + 1) & 0x7FFFFFFFu);
+            continue;
+        }
+        record.m_pLight = &light;
+        record.m_uMaterialIndex = record.m_oData.m_bFlagE ? 1 : 0;
+        record.m_iDrawOrder = record.m_oData.m_bFlagF ? 1 : 0;
+        if (forward)
+            if (qSForwardLightData* data = m_oPools.Take(kPoolOfKind[kind]))
+            {
+                FillForwardLightData(light, record.m_oData, *data);
+                record.m_pForward = data;
+                if (light.m_bCastShadows)
+                {
+                    auto* own = static_cast<qIShadowManager*>(light.m_pShadowManager);
+                    if (qIShadowManager* manager = own ? own : m_pShadowManager)
+                        manager->AddRequest(data);
+                }
+            }
+        if (deferred)
+        {
+            list.Append(record);
+            appended = true;
+        }
+    }
+    if (appended)
+        std::sort(list.begin(), list.end(), [](const qSHarvestedLight& a, const qSHarvestedLight& b) {
+            if (a.m_uMaterialIndex != b.m_uMaterialIndex)
+                return a.m_uMaterialIndex < b.m_uMaterialIndex;
+            return a.m_oData.m_pMaterial < b.m_oData.m_pMaterial;
+        });
+}
+
+void qCLightHarvester::Harvest()
+{
+    m_oPools.Reset();
+    for (qCTVector<qSHarvestedLight>& list : m_avLights)
+        list.Clear();
+    if (!m_pSceneLights)
+    {
+        m_bNoLights = true;
+        return;
+    }
+    const qSScenePartitionSet& scene = *m_pSceneLights;
+    m_bNoLights = scene.m_lAmbientLights.IsEmpty() && scene.m_lDirectionalLights.IsEmpty() &&
+                  scene.m_lSpotLights.IsEmpty() && scene.m_lOmniLights.IsEmpty();
+    Gather(scene.m_lAmbientLights, LightKind_Ambient);
+    Gather(scene.m_lDirectionalLights, LightKind_Directional);
+    std::sort(m_avLights[LightKind_Directional].begin(), m_avLights[LightKind_Directional].end(),
+              [](const qSHarvestedLight& a, const qSHarvestedLight& b) { return a.m_iDrawOrder < b.m_iDrawOrder; });
+    Gather(scene.m_lSpotLights, LightKind_Spot);
+    Gather(scene.m_lOmniLights, LightKind_Omni);
+}
+
+const qSForwardLightArrayNames* GetForwardLightArrayNames(u32& count)
+{
+    static const qSForwardLightArrayNames names[5] = {
+        {"lightsPosArray", qCHashId("lightsPosArray"_qs).GetId()},
+        {"lightsColorArray", qCHashId("lightsColorArray"_qs).GetId()},
+        {"lightsConfigArray", qCHashId("lightsConfigArray"_qs).GetId()},
+        {"lightsConfig2Array", qCHashId("lightsConfig2Array"_qs).GetId()},
+        {"lightsDirArray", qCHashId("lightsDirArray"_qs).GetId()},
+    };
+    count = 5;
+    return names;
+}

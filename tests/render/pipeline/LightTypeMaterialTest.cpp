@@ -1,0 +1,189 @@
+// Light type materials' parameters, and how the deferred lights layer draws each light.
+#include "render/pipeline/deferred/DeferredPbrLightsLayer.h"
+
+#include "meta/MetaTestSupport.h"
+#include "render/Camera.h"
+#include "render/RenderDefaults.h"
+#include "render/RenderModuleTestSupport.h"
+#include "render/pipeline/deferred/LightHarvester.h"
+#include "render/pipeline/shadows/ShadowRenderLayer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+class LightTypeMaterials : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { EnsureMetaStarted(); }
+    qCRecordingRenderModuleScope m_oModule;
+};
+
+qSHarvestedLight Record()
+{
+    qSHarvestedLight light;
+    light.m_oData = MakeDefaultLightRenderData();
+    return light;
+}
+} // namespace
+
+TEST_F(LightTypeMaterials, ParametersInOrderAndShaders)
+{
+    struct SCase
+    {
+        qILightTypeMaterial* m_pMaterial;
+        const char* m_pName;
+        std::vector<const char*> m_vFirstOwn;
+    };
+    qCDefaultDeferredPBRDirLightTypeMaterial dir;
+    qCGenPbrSpotLightTypeMaterial spot;
+    qCGenPbrAmbLightTypeMaterial amb;
+    const SCase cases[] = {
+        {&dir, "Default Directional", {"MaterialAlbedo", "MaterialSpec", "MaterialNormals", "RawDepth", "p_lightDirection"}},
+        {&spot, "Default Generic Spot", {"u_MRT1", "u_MRT2", "u_MRT3", "u_RawDepth", "u_LightPosition"}},
+        {&amb, "Default Generic Ambient", {"u_lightColor", "u_lightIntensity", "u_MRT1"}},
+    };
+    for (const SCase& c : cases)
+    {
+        c.m_pMaterial->Init();
+        EXPECT_STREQ(c.m_pMaterial->GetName(), c.m_pName);
+        ASSERT_TRUE(c.m_pMaterial->m_oMaterial);
+        EXPECT_FALSE(c.m_pMaterial->m_oMaterial->m_bFog);
+        const auto& params = c.m_pMaterial->m_oParams;
+        const char* common[4] = {"InvViewProj", "InvProj", "InvView", "EyePos"};
+        for (u32 i = 0; i < 4; ++i)
+            EXPECT_EQ(params.GetParams()[i]->GetName(), qCHashId(qCTStringRef<>(common[i]))) << c.m_pName << " " << i;
+        for (u32 i = 0; i < c.m_vFirstOwn.size(); ++i)
+            EXPECT_EQ(params.GetParams()[4 + i]->GetName(), qCHashId(qCTStringRef<>(c.m_vFirstOwn[i])))
+                << c.m_pName << " " << c.m_vFirstOwn[i];
+    }
+    EXPECT_EQ(dir.m_oParams.GetCount(), 4u + 4u + 12u);
+}
+
+TEST_F(LightTypeMaterials, DirectionalBoxAndShadowSwitch)
+{
+    qCDefaultDeferredPBRDirLightTypeMaterial dir;
+    dir.Init();
+    // Box sizes: both must exceed 0.1, else 0.1 x 0.1.
+    const f32 sizes[][2] = {{0.0f, 0.0f}, {50.0f, 0.05f}};
+    for (const auto& size : sizes)
+    {
+        qSHarvestedLight light = Record();
+        light.m_oData.m_afDirectionalBox[0] = size[0];
+        light.m_oData.m_afDirectionalBox[1] = size[1];
+        dir.Apply(light);
+        EXPECT_FLOAT_EQ(std::fabs(dir.m_pLightMatrix->GetValue().m_af[0][0]), 20.0f) << size[0];
+        EXPECT_FLOAT_EQ(std::fabs(dir.m_pLightMatrix->GetValue().m_af[1][1]), 20.0f) << size[1];
+    }
+    // Casting shadows with the switch off: no shadow, identity matrix, the default texture.
+    qSHarvestedLight light = Record();
+    light.m_oData.m_bCastShadows = true;
+    dir.m_pShadowMatrix->SetValue(qCMatrix4(qCVec3(2, 0, 0), qCVec3(0, 2, 0), qCVec3(0, 0, 2), qCVec3(1, 1, 1)));
+    GetMaterialPassSwitches().m_bShadows = false;
+    dir.Apply(light);
+    GetMaterialPassSwitches().m_bShadows = true;
+    EXPECT_FALSE(dir.m_pComputeShadow->GetValue());
+    EXPECT_EQ(dir.m_pShadowMatrix->GetValue(), qCMatrix4::Identity);
+    const qCRenderDefaults* defaults = m_oModule->GetDefaults();
+    EXPECT_EQ(dir.m_pShadowMap->GetValue().Get(), defaults ? defaults->m_pDefaultTexture.Get() : nullptr);
+    // Shadowed with a map: its matrix and level 3.
+    qSShadowInfo info;
+    info.m_amMatrices[0].SetTranslation(qCVec3(0.0f, 7.0f, 0.0f));
+    qSForwardLightData forward;
+    forward.m_pShadowData = &info;
+    light.m_pForward = &forward;
+    dir.Apply(light);
+    EXPECT_TRUE(dir.m_pComputeShadow->GetValue());
+    EXPECT_EQ(dir.m_pShadowMatrix->GetValue(), info.m_amMatrices[0]);
+    EXPECT_EQ(dir.m_pShadowFilteringLevel->GetValue(), 3);
+}
+
+TEST_F(LightTypeMaterials, SpotIgnoresTheSwitchAndGenericOmniSquaresItsRange)
+{
+    qCDefaultDeferredPBRSpotLightTypeMaterial spot;
+    spot.Init();
+    qSHarvestedLight light = Record();
+    light.m_oData.m_bCastShadows = true;
+    light.m_oData.m_mWorld = qCMatrix4(qCVec3(1, 0, 0), qCVec3(0, 1, 0), qCVec3(0, 0, 2), qCVec3(1, 2, 3));
+    GetMaterialPassSwitches().m_bShadows = false;
+    spot.Apply(light);
+    GetMaterialPassSwitches().m_bShadows = true;
+    EXPECT_TRUE(spot.m_pComputeShadow->GetValue());
+    EXPECT_EQ(spot.m_pLightDirection->GetValue(), qCVec3(0, 0, -1)) << "axis negated and normalised";
+    EXPECT_EQ(spot.m_pLightPosition->GetValue(), qCVec3(1, 2, 3));
+
+    qCGenPbrOmniLightTypeMaterial omni;
+    omni.Init();
+    light.m_oData.m_fRange = 10.0f;
+    omni.Apply(light);
+    EXPECT_EQ(omni.m_pLightRadius->GetValue(), 10.0f);
+    EXPECT_EQ(omni.m_pLightIntensity->GetValue(), 100.0f);
+}
+
+TEST_F(LightTypeMaterials, LightsLayerVolumesOrFullScreenQuads)
+{
+    qCDeferredPbrLightsRenderLayer layer;
+    for (i32 kind = 0; kind < 4; ++kind)
+        ASSERT_NE(layer.GetLightTypeMaterial(kind), nullptr);
+    EXPECT_EQ(layer.GetVolumeMesh(LightKind_Omni)->m_oMeshSet.GetFirstMesh()->m_vVertices.GetCount(), 16u * 12u + 2u);
+    EXPECT_EQ(layer.GetVolumeMesh(LightKind_Directional)->m_oMeshSet.GetFirstMesh()->m_vTriangles.GetCount(), 12u);
+    EXPECT_EQ(layer.GetVolumeMesh(LightKind_Spot)->m_oMeshSet.GetFirstMesh()->m_vTriangles.GetCount(), 30u);
+
+    qCCamera camera;
+    camera.SetEye(qCVec3(0.0f, 0.0f, 0.0f));
+    camera.SetTarget(qCVec3(0.0f, 0.0f, -1.0f));
+    camera.m_fNear = 1.0f;
+    layer.PrepareCameraFrame(camera, 64, 64);
+    auto at = [](const qCVec3& position, const qCVec3& axis) {
+        qSHarvestedLight light = Record();
+        light.m_oData.m_mWorld = qCMatrix4(qCVec3(1, 0, 0), qCVec3(0, 1, 0), axis, position);
+        return light;
+    };
+    struct SCase
+    {
+        const char* m_pWhat;
+        i32 m_iKind;
+        qSHarvestedLight m_oLight;
+        bool m_bVolume;
+    };
+    qSHarvestedLight omniFar = at(qCVec3(0, 0, -30), qCVec3(0, 0, 1));
+    omniFar.m_oData.m_fRange = 5.0f;
+    qSHarvestedLight omniNear = omniFar;
+    omniNear.m_oData.m_fRange = 29.5f;
+    qSHarvestedLight spotAway = at(qCVec3(0, 0, -10), qCVec3(0, 0, -1));
+    spotAway.m_oData.m_fRange = 5.0f;
+    spotAway.m_oData.m_fSpotAngle = 0.3f;
+    qSHarvestedLight spotAround = at(qCVec3(0, 0, 5), qCVec3(0, 0, -1));
+    spotAround.m_oData.m_fRange = 20.0f;
+    spotAround.m_oData.m_fSpotAngle = 0.5f;
+    qSHarvestedLight boxed = at(qCVec3(0, 0, -20), qCVec3(0, 0, -1));
+    boxed.m_oData.m_afDirectionalBox[0] = boxed.m_oData.m_afDirectionalBox[1] = 4.0f;
+    boxed.m_oData.m_afDirectionalBox[2] = 1.0f;
+    boxed.m_oData.m_fRange = 5.0f;
+    qSHarvestedLight unboxed = boxed;
+    unboxed.m_oData.m_bFlagG = false;
+    const SCase cases[] = {
+        {"omni far away", LightKind_Omni, omniFar, true},
+        {"omni reaching the near plane", LightKind_Omni, omniNear, false},
+        {"spot ahead, pointing away", LightKind_Spot, spotAway, true},
+        {"camera inside the cone", LightKind_Spot, spotAround, false},
+        {"boxed directional ahead", LightKind_Directional, boxed, true},
+        {"directional without box", LightKind_Directional, unboxed, false},
+        {"ambient", LightKind_Ambient, Record(), false},
+    };
+    for (const SCase& c : cases)
+    {
+        qCMatrix4 world;
+        EXPECT_EQ(layer.GetVolume(c.m_iKind, c.m_oLight, world), c.m_bVolume) << c.m_pWhat;
+    }
+    qCMatrix4 world;
+    ASSERT_TRUE(layer.GetVolume(LightKind_Omni, omniFar, world));
+    EXPECT_EQ(world.m_af[0][0], 5.0f);
+    EXPECT_EQ(world.GetRow(3), qCVec3(0, 0, -30));
+    ASSERT_TRUE(layer.GetVolume(LightKind_Directional, boxed, world));
+    EXPECT_EQ(world.GetRow(2), qCVec3(0, 0, -5)) << "z scaled by the depth";
+}

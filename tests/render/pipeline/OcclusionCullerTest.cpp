@@ -1,0 +1,243 @@
+// Culling a spatial partition: the frustum culler's visit against a brute-force count, and the
+// occlusion culler's volumes, scores and limits.
+#include "render/pipeline/culling/OcclusionCuller.h"
+
+#include "maths/Frustum.h"
+#include "maths/PartitioningInterfaces.h"
+#include "partitioning/BasicOctree.h"
+#include "render/ViewUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+// A camera at the origin looking down -Z: view, frustum and view direction (third view row).
+struct SView
+{
+    qCMatrix4 m_mView;
+    qSFrustumPlaneList m_oFrustum;
+    qCVec3 m_vEye{0.0f, 0.0f, 0.0f};
+
+    explicit SView(const qCVec3& eye = qCVec3(0.0f, 0.0f, 0.0f), const qCVec3& target = qCVec3(0.0f, 0.0f, -1.0f))
+        : m_vEye(eye)
+    {
+        SetLookAt(m_mView, eye, target, qCVec3(0.0f, 1.0f, 0.0f));
+        qCMatrix4 projection, viewProjection;
+        projection.SetPerspective(1.2f, 1.0f, 0.5f, 500.0f);
+        viewProjection.SetProduct(projection, m_mView);
+        ExtractFrustumPlanes(m_oFrustum.m_av4Storage, viewProjection);
+    }
+    void Prepare(qIRenderCuller& culler) const { culler.Prepare(m_mView, m_oFrustum, m_vEye, 0.5f, 500.0f, false); }
+};
+
+// A quad occluder facing +Z at z, spanning [-h, h] on x and y.
+void MakeQuad(qSRenderOccluder& occluder, f32 z, f32 h, u32 shape = RenderOccluderShape_Quad)
+{
+    occluder.m_eShape = shape;
+    occluder.m_fQuadHalfWidth = h;
+    occluder.m_fQuadTop = h;
+    occluder.m_fQuadBottom = -h;
+    occluder.m_mTransform = qCMatrix4::Identity;
+    occluder.m_mTransform.SetTranslation(qCVec3(0.0f, 0.0f, z));
+    occluder.m_oWorldBox = qCBox3(-h, -h, z - 0.01f, h, h, z + 0.01f);
+}
+
+class CListCuller : public qIOccludersRenderCuller
+{
+public:
+    const qSRenderOccluderList* GetOccluderList() const override { return &m_oList; }
+    bool VisitVisible(qIPartitioning*, qIPartitioningTraverser*, qSPartitioningVisitor*) override { return false; }
+    qSRenderOccluderList m_oList;
+};
+
+qCBox3 Box(const qCVec3& c, f32 h)
+{
+    return qCBox3(c.m_fX - h, c.m_fY - h, c.m_fZ - h, c.m_fX + h, c.m_fY + h, c.m_fZ + h);
+}
+} // namespace
+
+TEST(PartitionCulling, OctreeVisitMatchesBruteForceAndAnOccluderHidesABox)
+{
+    qCBasicOctree tree;
+    tree.SetBounds(qCBox3(-200, -200, -200, 200, 200, 200));
+    qIPartitioningTraverser* traverser = tree.CreateTraverser();
+    std::vector<qCBox3> boxes;
+    u32 state = 12345;
+    auto next = [&state] {
+        state = state * 214013u + 2531011u;
+        return f32((state >> 16) & 0x7FFF) / 32767.0f;
+    };
+    for (u32 i = 0; i < 1000; ++i)
+    {
+        const qCVec3 c(next() * 300.0f - 150.0f, next() * 300.0f - 150.0f, next() * 300.0f - 150.0f);
+        boxes.push_back(Box(c, 0.5f + next() * 3.0f));
+        qIPartitioningAgent* agent = tree.CreateAgent();
+        agent->m_pUser = reinterpret_cast<void*>(uintptr_t(i + 1));
+        agent->SetBox(boxes.back());
+        tree.AddAgent(agent);
+    }
+    tree.Update();
+    const SView view;
+    qCFrustumRenderCuller culler;
+    view.Prepare(culler);
+    u32 expected = 0;
+    for (const qCBox3& box : boxes)
+        expected += culler.IsBoxCulled(box) ? 0 : 1;
+    std::vector<u32> seen;
+    qSPartitioningVisitor visitor;
+    visitor.m_pContext = &seen;
+    visitor.m_pfnCallback = [](void* context, qIPartitioningTraverser*, qIPartitioningAgent* agent) {
+        static_cast<std::vector<u32>*>(context)->push_back(u32(uintptr_t(agent->m_pUser)));
+    };
+    ASSERT_TRUE(culler.VisitVisible(&tree, traverser, &visitor));
+    EXPECT_GT(expected, 10u);
+    EXPECT_LT(expected, 1000u);
+    EXPECT_EQ(seen.size(), expected);
+
+    // A quad occluder in front of one box hides it, and the box beside it stays.
+    CListCuller occlusion;
+    qSRenderOccluder quad;
+    MakeQuad(quad, -10.0f, 2.0f);
+    occlusion.m_oList.Link(quad);
+    view.Prepare(occlusion);
+    ASSERT_EQ(occlusion.GetVolumes().size(), 1u);
+    EXPECT_TRUE(occlusion.IsBoxCulled(Box(qCVec3(0, 0, -40), 1.0f)));
+    EXPECT_FALSE(occlusion.IsBoxCulled(Box(qCVec3(20, 0, -40), 1.0f)));
+    EXPECT_FALSE(occlusion.IsBoxCulled(Box(qCVec3(0, 0, -5), 1.0f))) << "in front of the occluder";
+    EXPECT_TRUE(occlusion.IsSphereCulled(qCVec3(0, 0, -40), 1.0f));
+    EXPECT_FALSE(occlusion.IsSphereCulled(qCVec3(0, 0, -40), 30.0f));
+    EXPECT_TRUE(occlusion.IsConeCulled(qCVec3(0, 0, -40), qCVec3(0, 0, -1), 5.0f, 0.1f));
+
+    while (tree.GetAgentCount())
+        tree.DestroyAgent(tree.GetAllAgents()[0]);
+    tree.DestroyTraverser(traverser);
+}
+
+TEST(OcclusionCuller, ShapesFlagsAndWindows)
+{
+    const SView view;
+    const qCBox3 behind = Box(qCVec3(0, 0, -40), 0.5f);
+    struct SCase
+    {
+        const char* m_pWhat;
+        u32 m_uShape;
+        bool m_bCameraFlag;
+        bool m_bNeedsCamera;
+        bool m_bCulls;
+    } cases[] = {
+        {"quad", RenderOccluderShape_Quad, true, true, true},
+        {"cylinder", RenderOccluderShape_Cylinder, true, true, true},
+        {"plane with window never occludes", RenderOccluderShape_PlaneWithWindow, true, true, false},
+        {"camera flag off, camera culler", RenderOccluderShape_Quad, false, true, false},
+        {"camera flag off, own culler", RenderOccluderShape_Quad, false, false, true},
+        // The box is seen through the window.
+        {"quad with window", RenderOccluderShape_QuadWithWindow, true, true, false},
+    };
+    for (const SCase& c : cases)
+    {
+        CListCuller culler;
+        culler.SetNeedsCameraFlag(c.m_bNeedsCamera);
+        qSRenderOccluder occluder;
+        MakeQuad(occluder, -10.0f, 2.0f, c.m_uShape);
+        occluder.m_fCylinderRadius = 2.0f;
+        occluder.m_fCylinderTop = 2.0f;
+        occluder.m_fCylinderBottom = -2.0f;
+        occluder.m_bOccludesCamera = c.m_bCameraFlag;
+        culler.m_oList.Link(occluder);
+        view.Prepare(culler);
+        EXPECT_EQ(culler.IsBoxCulled(behind), c.m_bCulls) << c.m_pWhat;
+    }
+    // A window of no size builds no window planes: the quad with window culls nothing.
+    CListCuller culler;
+    qSRenderOccluder occluder;
+    MakeQuad(occluder, -10.0f, 2.0f, RenderOccluderShape_QuadWithWindow);
+    occluder.m_fWindowLeft = occluder.m_fWindowRight = occluder.m_fWindowTop = occluder.m_fWindowBottom = 0.0f;
+    culler.m_oList.Link(occluder);
+    view.Prepare(culler);
+    ASSERT_EQ(culler.GetVolumes().size(), 1u);
+    EXPECT_FALSE(culler.IsBoxCulled(behind));
+    EXPECT_FLOAT_EQ(culler.GetVolumes()[0].m_fScore, 2.0f * 2.0f / 10.0f) << "score not reduced";
+}
+
+TEST(OcclusionCuller, ScoresLimitsAndCoveredOccluders)
+{
+    const SView view;
+    // Edge-on: score 0, dropped once a minimum score is set.
+    {
+        CListCuller culler;
+        culler.m_fMinScore = 0.001f;
+        qSRenderOccluder edgeOn;
+        MakeQuad(edgeOn, -10.0f, 2.0f);
+        edgeOn.m_mTransform = qCMatrix4(qCVec3(0, 0, 1), qCVec3(0, 1, 0), qCVec3(1, 0, 0), qCVec3(0, 0, -10));
+        edgeOn.m_oWorldBox = qCBox3(-0.01f, -2, -12, 0.01f, 2, -8);
+        culler.m_oList.Link(edgeOn);
+        view.Prepare(culler);
+        EXPECT_TRUE(culler.GetVolumes().empty());
+    }
+    // The eye at the occluder's centre: the largest score (no frustum to leave it out).
+    {
+        qSRenderOccluder atEye;
+        MakeQuad(atEye, 0.0f, 2.0f);
+        qSOcclusionVolume volume;
+        const qSPlaneList none{nullptr, 0};
+        ASSERT_TRUE(BuildOcclusionVolume(atEye, none, qCVec3(0, 0, 0), qCVec3(0, 0, 1), false, volume));
+        EXPECT_EQ(volume.m_fScore, 3.4028235e38f);
+    }
+    // A full list keeps the earlier of two equal scores; a smaller occluder hidden behind a
+    // bigger one is dropped, and a bigger one in front removes a kept smaller one.
+    {
+        CListCuller culler;
+        culler.m_uMaxVolumes = 1;
+        qSRenderOccluder a, b;
+        MakeQuad(a, -10.0f, 2.0f);
+        a.m_mTransform.SetTranslation(qCVec3(-5.0f, 0.0f, -10.0f));
+        a.m_oWorldBox = qCBox3(-7, -2, -10.01f, -3, 2, -9.99f);
+        MakeQuad(b, -10.0f, 2.0f);
+        b.m_mTransform.SetTranslation(qCVec3(5.0f, 0.0f, -10.0f));
+        b.m_oWorldBox = qCBox3(3, -2, -10.01f, 7, 2, -9.99f);
+        culler.m_oList.Link(b);
+        culler.m_oList.Link(a); // a is met first (head)
+        view.Prepare(culler);
+        ASSERT_EQ(culler.GetVolumes().size(), 1u);
+        EXPECT_EQ(culler.GetVolumes()[0].m_oBox.m_v3Min.m_fX, -7.0f);
+    }
+    {
+        CListCuller culler;
+        qSRenderOccluder big, small;
+        MakeQuad(big, -10.0f, 4.0f);
+        MakeQuad(small, -20.0f, 1.0f);
+        culler.m_oList.Link(small);
+        culler.m_oList.Link(big);
+        view.Prepare(culler);
+        EXPECT_EQ(culler.GetVolumes().size(), 1u) << "the small one behind is dropped";
+        culler.m_oList.Unlink(big);
+        culler.m_oList.Unlink(small);
+        culler.m_oList.Link(big);
+        culler.m_oList.Link(small);
+        view.Prepare(culler);
+        ASSERT_EQ(culler.GetVolumes().size(), 1u) << "the big one in front removes the kept small one";
+        EXPECT_EQ(culler.GetVolumes()[0].m_oBox.m_v3Max.m_fX, 4.0f);
+    }
+}
+
+TEST(OcclusionCuller, OccluderListLinksAndUnlinks)
+{
+    qSRenderOccluderList list, other;
+    qSRenderOccluder a, b;
+    list.Link(a);
+    list.Link(b);
+    EXPECT_EQ(list.m_uCount, 2u);
+    EXPECT_EQ(list.m_pFirst, &b);
+    other.Link(a);
+    EXPECT_EQ(list.m_uCount, 1u);
+    EXPECT_EQ(other.m_pFirst, &a);
+    {
+        qSRenderOccluder gone;
+        list.Link(gone);
+        EXPECT_EQ(list.m_uCount, 2u);
+    }
+    EXPECT_EQ(list.m_uCount, 1u) << "a destroyed occluder leaves its list";
+    EXPECT_EQ(list.m_pLast, &b);
+}
