@@ -7,6 +7,7 @@
 // others get a stub without objects. A file is written only when absent or different, so a build
 // that runs this step leaves them untouched.
 #include "kernel/files/File.h"
+#include "kernel/files/Path.h"
 #include "kernel/system/Log.h"
 #include "render/shadergraph/GraphPlugs.h"
 #include "resources/ResourceDatabase.h"
@@ -72,6 +73,15 @@ const char* const kShaderNames[] = {
     "ZIDAZ_SsgiHistory",
     "ZIDAZ_SsgiRayFx_RawN",
     "ZIDAZ_SsgiTemporalFilteringFx_RawN",
+    "ZIDAZ\\PostProcess\\ZIDAZ_16bBloomBrightPass",
+    "ZIDAZ\\PostProcess\\ZIDAZ_DeferredCompositing",
+    "ZIDAZ\\PostProcess\\ZIDAZ_EdgeAware_Directional_Gaussian_Blur",
+    "ZIDAZ\\PostProcess\\ZIDAZ_FinalCompositing",
+    "ZIDAZ\\PostProcess\\ZIDAZ_SsaoBlurFx_RawN",
+    "ZIDAZ\\PostProcess\\ZIDAZ_SsaoFx_RawN",
+    "ZIDAZ\\PostProcess\\ZIDAZ_SsgiHistory",
+    "ZIDAZ\\PostProcess\\ZIDAZ_SsgiRayFx_RawN",
+    "ZIDAZ\\PostProcess\\ZIDAZ_SsgiTemporalFilteringFx_RawN",
     "_q2dDefaultShader",
     "shadow",
     "u_DecodeYUV",
@@ -179,6 +189,13 @@ int MakeShaderStubs(const char* root)
         qCTString<qChar> path = folder;
         path.Append(name);
         path.Append(".px.ot");
+        // Post-process shaders live in a subfolder of the archive.
+        const qCTString<qChar> subfolder = GetFolder(path);
+        if (!FolderExists(subfolder) && !CreateFolder(subfolder, true))
+        {
+            qLogError("%s: the shaders folder could not be made", ToPosixPath(subfolder).c_str());
+            return 1;
+        }
         qCTString<qChar> source = folder;
         source.Append(name);
         source.Append(".gl.px");

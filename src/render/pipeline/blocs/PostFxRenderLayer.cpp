@@ -298,6 +298,12 @@ void qCPostFxRenderLayer::BindInputsAndConstants(const qCRenderView& view)
                 BindSlot(m_oPixelParamSet, m_apDepthTextureParams[i], "FxTextureDepth", i, texture);
         }
     }
+    // The quad's corners are already in clip space: the shared vertex stage gets no transform.
+    if (!m_pQuadTransformParam)
+    {
+        m_pQuadTransformParam = m_oVertexParamSet.AddMatrix4Param(qCHashId("modelViewProj"_qs));
+        m_pQuadTransformParam->SetValue(qCMatrix4::Identity);
+    }
     CopyConstants(m_oVertexParamSet, m_pVertexParamsParam, "VertexParams", m_av4VertexConstants);
     CopyConstants(m_oPixelParamSet, m_pPixelParamsParam, "PixelParams", m_av4PixelConstants);
     if (!m_pScreenSizeParam)

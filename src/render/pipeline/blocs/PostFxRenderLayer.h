@@ -83,6 +83,8 @@ public:
     qCVec4ArrayShaderParam* m_pVertexParamsParam = nullptr;
     qCVec4ArrayShaderParam* m_pPixelParamsParam = nullptr;
     qCVec2ShaderParam* m_pScreenSizeParam = nullptr;
+    // Identity "modelViewProj" for the vertex stage shared with the materials.
+    qCMatrix4ShaderParam* m_pQuadTransformParam = nullptr;
     qCTextureShaderParam* m_apColorTextureParams[kMaxInputs] = {};
     qCTextureShaderParam* m_apDepthTextureParams[kMaxInputs] = {};
     qSRenderState m_oRenderState;
