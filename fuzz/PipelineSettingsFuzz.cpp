@@ -1,5 +1,5 @@
-// Render pipeline settings: one object of a registered settings class (picked by the first byte)
-// read from object text (starting with "//") or binary, then contributed by up to four users of
+// Render pipeline settings: one object of a registered settings class (the first byte picks the class
+// tried first) read from object text (starting with "//") or binary, then contributed by up to four users of
 // fuzzed weights and priorities to a pipeline's settings stack and applied. Nothing may crash, and
 // a blended float stays finite when what was blended was finite.
 #include "FuzzSupport.h"
@@ -8,6 +8,10 @@
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 #include "render/pipeline/RenderPipeline.h"
+#include "render/pipeline/SsgiRenderBloc.h"
+#include "render/pipeline/blocs/BloomRenderBloc.h"
+#include "render/pipeline/blocs/DofRenderBloc.h"
+#include "render/pipeline/blocs/SsaoRenderBloc.h"
 #include "serialisation/MemoryStream.h"
 #include "serialisation/ObjectBinary.h"
 #include "serialisation/ObjectText.h"
@@ -110,19 +114,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qCTVector<qIMetaClass*> classes;
     pipeline.GetSettingsClasses(classes);
     Q_FUZZ_CHECK(!classes.IsEmpty());
-    qIMetaClass* meta = classes[data[0] % classes.GetCount()];
     const u8 restricted = data[1];
 
-    auto* settings = static_cast<qIRenderPipelineSettings*>(meta->CreateInstance());
+    // The first byte picks the class tried first; the others follow, so that a seed finds its
+    // class whatever the registry's order.
+    qIMetaClass* meta = nullptr;
+    qIRenderPipelineSettings* settings = nullptr;
+    for (u32 i = 0; i < classes.GetCount() && !settings; ++i)
+    {
+        meta = classes[(data[0] + i) % classes.GetCount()];
+        settings = static_cast<qIRenderPipelineSettings*>(meta->CreateInstance());
+        if (settings && !Load(*settings, data + 10, size - 10))
+        {
+            meta->DeleteInstance(settings);
+            settings = nullptr;
+        }
+    }
     if (!settings)
         return 0;
     CFuzzOwner owner;
     owner.m_vSettings.Append(settings);
-    if (!Load(*settings, data + 10, size - 10))
-    {
-        meta->DeleteInstance(settings);
-        return 0;
-    }
     if (restricted & 2)
         settings->SetRestrictedParticipation(true);
 
@@ -130,6 +141,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (auto* fuzz = dynamic_cast<CFuzzPipelineSettings*>(settings))
         bloc.m_bInputsFinite = fuzz->IsFinite();
     pipeline.AddBloc(&bloc);
+    // The engine's blocs take every effective object too (without layers: their kernels and
+    // derived values are computed, nothing is drawn).
+    qCBloomRenderBloc bloom;
+    qCSsaoRenderBloc ssao;
+    qCSsgiRenderBloc ssgi;
+    qCDof2RenderBloc dof2;
+    qCDofRenderBloc dof;
+    for (qIRenderPipelineBloc* engineBloc : {static_cast<qIRenderPipelineBloc*>(&bloom),
+                                             static_cast<qIRenderPipelineBloc*>(&ssao),
+                                             static_cast<qIRenderPipelineBloc*>(&ssgi),
+                                             static_cast<qIRenderPipelineBloc*>(&dof2),
+                                             static_cast<qIRenderPipelineBloc*>(&dof)})
+        pipeline.AddBloc(engineBloc);
     qCRenderPipelineSettingsUser users[4];
     for (u32 i = 0; i < 4; ++i)
     {

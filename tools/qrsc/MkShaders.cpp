@@ -80,6 +80,15 @@ const char* const kShaderNames[] = {
     "ZIDAZ\\Lights\\ZIDAZ_PBR_DirectionnalLight",
     "ZIDAZ\\Lights\\ZIDAZ_PBR_OmniLight",
     "ZIDAZ\\Lights\\ZIDAZ_PBR_SpotLight",
+    "ZIDAZ\\PostProcess\\ZIDAZ_16bBloomBrightPass",
+    "ZIDAZ\\PostProcess\\ZIDAZ_DeferredCompositing",
+    "ZIDAZ\\PostProcess\\ZIDAZ_EdgeAware_Directional_Gaussian_Blur",
+    "ZIDAZ\\PostProcess\\ZIDAZ_FinalCompositing",
+    "ZIDAZ\\PostProcess\\ZIDAZ_SsaoBlurFx_RawN",
+    "ZIDAZ\\PostProcess\\ZIDAZ_SsaoFx_RawN",
+    "ZIDAZ\\PostProcess\\ZIDAZ_SsgiHistory",
+    "ZIDAZ\\PostProcess\\ZIDAZ_SsgiRayFx_RawN",
+    "ZIDAZ\\PostProcess\\ZIDAZ_SsgiTemporalFilteringFx_RawN",
     "_q2dDefaultShader",
     "shadow",
     "u_DecodeYUV",
@@ -188,6 +197,13 @@ int MakeShaderStubs(const char* root)
         qCTString<qChar> path = folder;
         path.Append(name);
         path.Append(".px.ot");
+        // Post-process shaders live in a subfolder of the archive.
+        const qCTString<qChar> subfolder = GetFolder(path);
+        if (!FolderExists(subfolder) && !CreateFolder(subfolder, true))
+        {
+            qLogError("%s: the shaders folder could not be made", ToPosixPath(subfolder).c_str());
+            return 1;
+        }
         qCTString<qChar> source = folder;
         source.Append(name);
         source.Append(".gl.px");

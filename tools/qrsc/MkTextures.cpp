@@ -1,8 +1,10 @@
 // qrsc mktextures <root>: writes the sample textures made in code as source PNGs into the root's
-// "Textures" archive (a checker, an albedo and a normal map), then cooks every PNG of the root
+// "Textures" archive (a checker, an albedo and a normal map) and the render pipeline's images into
+// its "shaders" archive (the neutral colour table, the blue-noise image), then cooks every PNG of the root
 // into the object binary form the engine reads (RGBA8 with its mips) at its cooked path, skipping
 // cooked copies that are up to date.
 #include "kernel/files/File.h"
+#include "maths/Random.h"
 #include "platform/PngImage.h"
 #include "render/Texture.h"
 #include "render/TextureCooker.h"
@@ -67,6 +69,47 @@ void MakeNormalMap(std::vector<u8>& rgba)
             p[3] = 255;
         }
 }
+
+// The identity colour table: 16 slices of 16 x 16 side by side, blue picking the slice, red the
+// column and green the row (256 x 16).
+void MakeNeutralColorTable(std::vector<u8>& rgba)
+{
+    for (u32 y = 0; y < 16; ++y)
+        for (u32 x = 0; x < 256; ++x)
+        {
+            u8* p = &rgba[(y * 256 + x) * 4];
+            p[0] = u8((x % 16) * 17);
+            p[1] = u8(y * 17);
+            p[2] = u8((x / 16) * 17);
+            p[3] = 255;
+        }
+}
+
+// 128 x 128 texels of noise from the engine's seeded generator (seed 0), one draw per channel.
+void MakeNoise(std::vector<u8>& rgba)
+{
+    u32 state = kRandomIncrement;
+    for (u32 i = 0; i < 128 * 128; ++i)
+    {
+        u8* p = &rgba[i * 4];
+        for (u32 c = 0; c < 3; ++c)
+            p[c] = u8(RandomStep(state) >> 7);
+        p[3] = 255;
+    }
+}
+
+struct SShaderImage
+{
+    const char* m_pFile;
+    u32 m_uWidth;
+    u32 m_uHeight;
+    void (*m_pMake)(std::vector<u8>&);
+};
+
+constexpr SShaderImage kShaderImages[] = {
+    {"RGBTable16x1.png", 256, 16, &MakeNeutralColorTable},
+    {"HDR_L_0.png", 128, 128, &MakeNoise},
+};
 
 struct SSampleTexture
 {
@@ -159,6 +202,16 @@ int MakeSampleTextures(const char* root)
         sample.m_pMake(rgba);
         std::vector<u8> png;
         ok = EncodePngRgba8(rgba.data(), kSide, kSide, png) && WriteIfChanged(textures + sample.m_pFile, png) && ok;
+    }
+
+    const std::string shaders = folder + "@shaders/";
+    for (const SShaderImage& image : kShaderImages)
+    {
+        std::vector<u8> rgba(size_t(image.m_uWidth) * image.m_uHeight * 4);
+        image.m_pMake(rgba);
+        std::vector<u8> png;
+        ok = EncodePngRgba8(rgba.data(), image.m_uWidth, image.m_uHeight, png) &&
+             WriteIfChanged(shaders + image.m_pFile, png) && ok;
     }
 
     SetResourceRoots(FromPosixPath(folder.c_str()));

@@ -91,37 +91,7 @@ private:
     bool m_bVisiting = false;
 };
 
-// A layer drawing one full-screen quad with its own material, reading input textures.
-class qCPostFxRenderLayer : public qCDependantRenderLayer
-{
-    Q_META_CLASS(qCPostFxRenderLayer, 0x04827AA7u)
-
-public:
-    qCPostFxRenderLayer() = default;
-    ~qCPostFxRenderLayer() override;
-
-    // Drawing belongs to the full pipeline; this form draws nothing yet.
-    void Render(qCRenderPipeline& pipeline, qCRenderView& view) override;
-
-    // The slot index takes over texture (texture is left empty); the vector grows to index + 1.
-    void SetInput(u32 index, qCTexturePtr& texture);
-    // The slot index takes a reference to texture.
-    void SetInputColorTexture(u32 index, const qCTexturePtr& texture);
-    // A new dynamic material drawing with shader.
-    void SetShader(const qCResourceRef& shader);
-    // A new target of the view's target size times scale (truncated) with one colour texture of
-    // m_uTargetFormat, and a new material drawing with shader.
-    void SetupTarget(qCRenderView& view, f32 scale, const qCResourceRef& shader);
-
-    // Colour texture 0 of the layer's target; null without one.
-    qCTexture* GetOutputTexture() const;
-
-    qCMaterialPtr m_oMaterial;
-    qCTVector<qCTexturePtr> m_vInputColorTextures;
-    u32 m_uTargetFormat = 0;
-    // Scaled target width over the view's target width, set by SetupTarget.
-    f32 m_fScaleRatio = 0.0f;
-};
+// Post-effect layers (qCPostFxRenderLayer) are in render/pipeline/blocs/PostFxRenderLayer.h.
 
 // The deferred lights' layer: only its meta class so far (copies are refused).
 class qCDeferredLightsRenderLayer : public qCDependantRenderLayer

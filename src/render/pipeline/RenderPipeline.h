@@ -9,6 +9,7 @@
 #include "render/pipeline/RenderLayer.h"
 #include "render/pipeline/RenderPipelineSettings.h"
 #include "render/pipeline/RenderPov.h"
+#include "render/pipeline/blocs/PostFxRenderLayer.h"
 
 class qCCamera;
 struct qSMaterialPass;
