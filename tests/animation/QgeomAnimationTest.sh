@@ -34,4 +34,9 @@ head -c 300 "$cooked/Walk.anim.ot.Animation.gen" > "$work/Cut.anim.gen"
 out=$("$qgeom" animpose "$skeleton" "$work/Cut.anim.gen" 0.25 2>&1); [ $? = 1 ] || fail "a cut animation is refused"
 grep -q "Cut.anim.gen" <<< "$out" || fail "the refusal names the file"
 out=$("$qgeom" animpose "$skeleton" "$anims/Walk.anim.ot" soon 2>&1); [ $? = 2 ] || fail "a time that is no number"
+# The skinned capsule carries the sample skeleton and its skinning layer.
+out=$("$qgeom" info "$root" 'Meshes\SkinnedCapsule.ogeo' 2>&1) || fail "info of the skinned capsule"
+grep -qF "Meshes\SkinnedCapsule.ogeo: 1 meshes, bounds (-0.3 0 -0.3) to (0.3 2 0.3), 0 locators, 3 bones" <<< "$out" ||
+    fail "the skinned capsule's bounds and bones"
+grep -q "layers.*skinning" <<< "$out" || fail "the skinned capsule's skinning layer"
 echo "qgeom animation: passed"

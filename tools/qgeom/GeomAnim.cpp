@@ -5,12 +5,26 @@
 // duration) over the blend time, and is stepped by 0.1 s until the second ends; each state notice
 // (reason 1 replaced, 0 end) and event is printed as it fires.
 // Files ending in ".ot" are object text, others object binary (the cooked copies).
+// qgeom animsamples <root>: writes "Meshes\SkinnedCapsule.ogeo", a lit capsule standing on the
+// sample skeleton of "Animations\Sample.skel.ot" (written by the resource tool's mkanims) from 0 to
+// 2 along +Y, each vertex weighted between the two bones nearest its height.
 #include "GeomCommands.h"
 
 #include "animation/AnimBlendNode.h"
 #include "animation/Animation.h"
+#include "app/Application.h"
 #include "kernel/files/File.h"
+#include "kernel/files/IniFile.h"
+#include "meta/MetaRegistry.h"
 #include "meta/Serializable.h"
+#include "partitioning/TriangleMesh.h"
+#include "partitioning/VertexLayer.h"
+#include "render/Geometry.h"
+#include "render/Material.h"
+#include "render/VertexLayers.h"
+#include "resources/GlobalResourceRef.h"
+#include "resources/ResourceDatabase.h"
+#include "serialisation/ObjectBinary.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -173,4 +187,141 @@ int GeomAnimPlay(int argc, char** argv)
         node.Advance(step, wraps);
     }
     return printer.m_bSecondEnded ? 0 : 1;
+}
+
+namespace
+{
+// The capsule: radius 0.3, its axis from 0.3 to 1.7, so that it spans 0 to 2.
+void BuildSkinnedCapsule(qSTriangleMesh& part)
+{
+    constexpr f32 kRadius = 0.3f;
+    constexpr f32 kHalf = 0.7f;
+    const qCColor white(1, 1, 1, 1);
+    part.AddTube(kRadius, kHalf, 16, white);
+    for (f32 y : {kHalf, -kHalf})
+    {
+        qCMatrix4 m;
+        m.GetData()[13] = y;
+        part.AddTransformedSphere(m, kRadius, 16, 8, white);
+    }
+    for (qSVertex& v : part.m_vVertices)
+    {
+        const qCVec3 p = v.m_v3Position;
+        const f32 axis = p.m_fY > kHalf ? kHalf : (p.m_fY < -kHalf ? -kHalf : p.m_fY);
+        qCVec3 n(p.m_fX, p.m_fY - axis, p.m_fZ);
+        if (!n.Normalize())
+            n = qCVec3(0, p.m_fY >= 0 ? 1.0f : -1.0f, 0);
+        v.m_v3Normal = n;
+        v.m_v3Position.m_fY += 1.0f;
+        v.m_v2TexCoord = qCVec2(0.5f, v.m_v3Position.m_fY / 2.0f);
+        v.m_cColor = white;
+    }
+    // Mesh bones 0 Root, 1 Spine, 2 Tip (the skin names of the sample skeleton).
+    part.m_vNames.Append("Root"_qs);
+    part.m_vNames.Append("Spine"_qs);
+    part.m_vNames.Append("Tip"_qs);
+    auto* layer = static_cast<qCSkinning8VertexLayer*>(part.GetOrAddSkinningLayer());
+    for (u32 i = 0; i < part.m_vVertices.GetCount(); ++i)
+    {
+        const f32 y = part.m_vVertices[i].m_v3Position.m_fY;
+        const f32 clamped = y < 0.0f ? 0.0f : (y > 2.0f ? 2.0f : y);
+        const u8 lower = clamped < 1.0f ? 0 : 1;
+        const f32 t = clamped - f32(lower);
+        qSSkinningWeights8 w;
+        w.m_auBones[0] = lower;
+        w.m_auBones[1] = u8(lower + 1);
+        w.m_afWeights[0] = 1.0f - t;
+        w.m_afWeights[1] = t;
+        layer->m_vData[i] = w;
+    }
+}
+
+bool OpenAnimRoot(const std::string& folder)
+{
+    CreatePendingMetaClasses();
+    FillMetaClasses();
+    BuildMetaClassLabels();
+    BuildMetaClassNames();
+    BindAllGlobalReferences();
+    RegisterLibraries();
+    SetResourceRoots(FromPosixPath(folder.c_str()));
+    qCIniFile settings;
+    settings.Open(BuildEngineSettingsPath(GetResourceRoot()));
+    return OpenResourceDatabase(&settings);
+}
+
+bool WriteSkinnedCapsule(const std::string& folder)
+{
+    qCSkeletonPtr skeleton = CreateDynamicSkeleton();
+    const std::string skeletonFile = folder + "Animations/Sample.skel.ot";
+    if (!skeleton || !LoadObjectFromFile(skeleton.Get(), FromPosixPath(skeletonFile.c_str()), false))
+    {
+        std::fprintf(stderr, "qgeom: %s holds no readable skeleton (the resource tool's mkanims writes it)\n",
+                     skeletonFile.c_str());
+        return false;
+    }
+    qCMeshPtr mesh = CreateDynamicMesh();
+    qCMeshBufferPtr buffer;
+    const u32 flags = MeshBufferLoad_KeepCpuData;
+    GetMeshBufferLibrary().GetResource(qCResourceRef::GetDynamicPath(), &flags, buffer);
+    qCGeometryPtr geometry;
+    GetGeometryLibrary().GetResource(qCResourceRef::GetDynamicPath(), nullptr, geometry);
+    if (!mesh || !buffer || !geometry)
+        return false;
+    BuildSkinnedCapsule(*buffer->m_oMeshSet.GetFirstMesh());
+    buffer->UpdateBounds();
+    mesh->m_pMeshBuffer = buffer;
+    mesh->m_sName = "SkinnedCapsule"_qs;
+    GetMaterial(qCResourceRef("Materials"_qs, "Lit.mat.ot"_qs, qCMaterial::s_pMetaClass), mesh->m_pMaterial);
+    geometry->AddMesh(mesh);
+    geometry->m_pSkeleton = skeleton;
+    qCTString<> reason;
+    if (!geometry->Validate(reason))
+    {
+        std::fprintf(stderr, "qgeom: the skinned capsule is refused: %s\n", reason.CStr());
+        return false;
+    }
+    qCTVector<u8> bytes;
+    if (!SaveObjectToBinaryBuffer(geometry.Get(), bytes))
+        return false;
+    const std::string path = folder + "Meshes/SkinnedCapsule.ogeo";
+    const qCTString<> enginePath = FromPosixPath(path.c_str());
+    const qCFilePath target(enginePath);
+    qCTVector<u8> existing;
+    if (FileExists(target) && ReadBinaryFile(target, existing) && existing.GetCount() == bytes.GetCount() &&
+        std::memcmp(existing.GetData(), bytes.GetData(), bytes.GetCount()) == 0)
+    {
+        std::printf("%s: up to date\n", path.c_str());
+        return true;
+    }
+    if (!WriteBinaryFile(target, bytes.GetData(), bytes.GetCount()))
+    {
+        std::fprintf(stderr, "qgeom: %s cannot be written\n", path.c_str());
+        return false;
+    }
+    std::printf("%s: written\n", path.c_str());
+    return true;
+}
+} // namespace
+
+int GeomAnimSamples(int argc, char** argv)
+{
+    if (argc != 1)
+    {
+        std::fprintf(stderr, "usage: qgeom animsamples <resource root>\n");
+        return 2;
+    }
+    std::string folder(argv[0]);
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    if (!OpenAnimRoot(folder))
+    {
+        std::fprintf(stderr, "qgeom: no resource database at %s\n", argv[0]);
+        return 1;
+    }
+    const bool ok = WriteSkinnedCapsule(folder);
+    ReleaseAllGlobalReferences();
+    UnloadAllResources();
+    CloseResourceDatabase();
+    return ok ? 0 : 1;
 }

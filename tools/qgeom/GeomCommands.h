@@ -43,3 +43,4 @@ int GeomBake(int argc, char** argv);
 int GeomPixels(int argc, char** argv);
 int GeomAnimPose(int argc, char** argv);
 int GeomAnimPlay(int argc, char** argv);
+int GeomAnimSamples(int argc, char** argv);
