@@ -15,6 +15,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # benchmark peers (bench/ only)
   libtbb-dev libglm-dev rapidjson-dev libcereal-dev libqhull-dev libmeshoptimizer-dev
+  # the animation benchmark's peer (benchmark only)
+  libcal3d12-dev
   # the geometry-load benchmark's peer (model import, benchmark only)
   libassimp-dev
   # the saves benchmark's peer (benchmark only)

@@ -1,5 +1,7 @@
 #include "animation/AnimBlendNode.h"
 
+#include "maths/ImRenderer.h"
+
 #include <cmath>
 
 Q_META_CLASS_REGISTER(qCAnimBlendNode, qIAnimNode, MetaClassOption_None, nullptr)
@@ -243,4 +245,27 @@ bool qCAnimBlendNode::IsFinished(f32 elapsed) const
         return false;
     const f32 t = m_oCurrentState.m_fSpeed * elapsed + m_fCurrentTime;
     return m_oCurrentState.m_fSpeed < 0.0f ? t <= 0.0f : t >= current->GetDuration();
+}
+
+void qCAnimBlendNode::DebugDraw(qCImRenderer& renderer, const qCMatrix4& m) const
+{
+    if (!m_pSkeleton)
+        return;
+    const qCColor bindColour(0.5f, 0.5f, 0.5f, 1.0f);
+    const qCSkeleton& skeleton = *m_pSkeleton;
+    qSWorldPose pose;
+    const auto draw = [&](const qSLocalPose& local, const qCColor& colour) {
+        ComputeBoneWorldMatrices(local, pose, skeleton);
+        skeleton.DrawWorldPose(renderer, pose.m_vMatrices, m, colour);
+    };
+    if (IsCrossFading())
+    {
+        draw(m_bSnapshotMode ? m_oSnapshotPose : m_oPreviousPose, qCColor(1.0f, 0.3f, 0.3f, 1.0f));
+        draw(m_oCurrentPose, qCColor(0.3f, 1.0f, 0.3f, 1.0f));
+        draw(m_oBlendedPose, qCColor(1.0f, 1.0f, 1.0f, 1.0f));
+        return;
+    }
+    if (m_oCurrentState.m_pAnimation)
+        draw(m_oCurrentPose, qCColor(0.3f, 1.0f, 0.3f, 1.0f));
+    skeleton.DrawBindPose(renderer, m, bindColour);
 }

@@ -5,6 +5,8 @@
 #include "animation/AnimNode.h"
 #include "kernel/containers/Delegate.h"
 
+class qCImRenderer;
+
 struct qSAnimPlayRequest
 {
     static constexpr f32 kNoEvent = -3.402823466e+38f;
@@ -70,6 +72,9 @@ public:
     bool IsCrossFading() const { return m_bSnapshotMode || m_oPreviousState.m_pAnimation; }
     const qSLocalPose& GetOutput() const { return *m_pOutput; }
     qCAnimation* GetCurrentAnimation() const { return m_oCurrentState.m_pAnimation.Get(); }
+    // While fading: the faded-out (or snapshot), current and blended poses, each in its colour;
+    // else the current pose and the bind pose, or the bind pose alone.
+    void DebugDraw(qCImRenderer& renderer, const qCMatrix4& m) const;
 
     qCSkeletonPtr m_pSkeleton;
     qCAnimEvalNode m_oPreviousSlot;

@@ -1,9 +1,10 @@
-// The graphic object of skinned geometry: it draws with the bone matrices of its current pose (its
-// own default pose while it points to none) and runs its animation tree once per frame in its
-// scene graph's local steps, before the trails. The animation tree itself comes with the
-// animation system; until then the step only counts its runs.
+// The graphic object of skinned geometry. Its pose comes either from its own animation tree (a
+// cross-fade node run once per frame in its scene graph's local steps) or from a world pose that
+// another object owns and computes (the object then leaves the step). Drawing hands the current
+// world pose, the skeleton and the per-part bone maps to every draw record.
 #pragma once
 
+#include "animation/AnimBlendNode.h"
 #include "app/Scheduler.h"
 #include "render/scenegraph/Graphic3dObject.h"
 
@@ -22,18 +23,46 @@ public:
     void OnEnterSceneGraph(qCSceneGraph* graph) override;
     void OnLeaveSceneGraph() override;
 
-    // From the current pose, or the default pose while it points to none.
+    // From the current world pose (the external one while set).
     bool GetPoseBoneMatrix(i32 bone, qCMatrix4& out) const override;
+
+    // The first geometry with a skeleton gives the object its skeleton for good (until cleared);
+    // every geometry rebuilds the bone maps against it. A null geometry is ignored.
+    void SetGeometry(const qCGeometryPtr& geometry) override;
+    void ClearGeometry() override;
+    // From the current pose's box, the margin and the geometry's box.
+    void UpdateLocalBoxFromGeometry() override;
+
+    // Null gives the object back to its own tree's pose; otherwise the object leaves the step.
+    void SetExternalWorldPose(const qSWorldPose* pose);
+    void UseInternalTree();
+    void PlayAnimation(const qCAnimationPtr& animation, f32 blendTime, bool loop);
+    void PlayAnimationNow(const qCAnimationPtr& animation);
+
+    bool HasSkeleton() const { return m_pSkeleton.Get() != nullptr; }
+    const qCSkeletonPtr& GetSkeleton() const { return m_pSkeleton; }
+    const qSWorldPose& GetCurrentWorldPose() const { return m_pExternalWorldPose ? *m_pExternalWorldPose : m_oWorldPose; }
+    const qCTVector<qSSkinBoneMap>& GetBoneMaps() const { return m_vBoneMaps; }
+    // The current matrix of the first bone without a parent; identity without one.
+    qCMatrix4 GetRootBoneMatrix() const;
+    bool IsRegistered() const { return m_bRegistered; }
+    f32 GetBoundsMargin() const { return m_fBoundsMargin; }
 
     void _UpdateInternalAnimTree(const qSTime& time);
     u32 GetAnimTreeRuns() const { return m_uAnimTreeRuns; }
 
-    // The skeleton (not owned) and the pose drawn: three rows of four floats per bone.
-    const void* m_pSkeleton = nullptr;
-    const qCTVector<qCMatrix4>* m_pCurrentPose = nullptr;
-    qCTVector<qCMatrix4> m_vDefaultPose;
+    qCAnimBlendNode m_oAnimTree;
 
 private:
+    void Register();
+    void Unregister();
+
+    qCSkeletonPtr m_pSkeleton;
+    bool m_bRegistered = false;
+    f32 m_fBoundsMargin = 0.0f;
+    qCTVector<qSSkinBoneMap> m_vBoneMaps;
+    const qSWorldPose* m_pExternalWorldPose = nullptr;
+    qSWorldPose m_oWorldPose;
     qCSceneGraph* m_pStepGraph = nullptr;
     u32 m_uAnimTreeRuns = 0;
 };

@@ -5,6 +5,8 @@
 #include "maths/Scalar.h"
 #include "meta/MetaClass.h"
 #include "meta/ResourceRefMetaClass.h"
+#include "meta/Serializable.h"
+#include "resources/ResourceDatabase.h"
 #include "render/Skeleton.h"
 
 #include <cfloat>
@@ -25,6 +27,7 @@ void FillAnimation(qIMetaClass* meta)
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetLabel("Animation"_qs);
     metaClass->SetVersion(qCAnimation::kVersionMajor, qCAnimation::kVersionMinor);
+    metaClass->AddFileFilter("*.anim.ot"_qs);
 }
 
 qCTLibrary<qCAnimation> gAnimationLibrary;
@@ -613,6 +616,19 @@ void qCAnimation::Reset()
     m_vTracks.Clear();
     m_fDuration = 0.0f;
     qIResource::Reset();
+}
+
+bool qCAnimation::Load()
+{
+    const qSResourceDbEntry* entry = GetDatabaseEntry();
+    if (!entry || entry->m_sFullPath.IsEmpty())
+        return false;
+    if (LoadObjectFromFile(this, entry->m_sFullPath, false))
+        return true;
+    qLogError("Animation %s cannot be read; it stays empty", entry->m_sFullPath.CStr());
+    m_vTracks.Clear();
+    m_fDuration = 0.0f;
+    return false;
 }
 
 void qCAnimation::GetMemoryUsage(u64& ram, u64& vram) const

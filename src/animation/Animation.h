@@ -102,6 +102,9 @@ public:
     // refused track fails the load, naming the stream, and drops every track read.
     bool Serialize(qISerializer& s) override;
     void Reset() override;
+    // The source file (object text); the game reads the cooked copy.
+    bool Load() override;
+    bool LoadsCookedCopy() const override { return true; }
     void GetMemoryUsage(u64& ram, u64& vram) const override;
     // "{tracks}Tr x {duration}s".
     void GetInfo(qCTString<>& out) const override;

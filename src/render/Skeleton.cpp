@@ -6,6 +6,11 @@
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "meta/ResourceRefMetaClass.h"
+#include "meta/Serializable.h"
+#include "maths/ImRenderer.h"
+#include "partitioning/TriangleMesh.h"
+#include "partitioning/VertexLayer.h"
+#include "resources/ResourceDatabase.h"
 
 namespace
 {
@@ -19,6 +24,7 @@ void FillSkeleton(qIMetaClass* meta)
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetLabel("Skeleton"_qs);
     metaClass->SetVersion(qCSkeleton::kVersionMajor, qCSkeleton::kVersionMinor);
+    metaClass->AddFileFilter("*.skel.ot"_qs);
 }
 
 qCTLibrary<qCSkeleton> gSkeletonLibrary;
@@ -186,6 +192,20 @@ bool qCSkeleton::Serialize(qISerializer& s)
         BuildHierarchy();
     }
     return true;
+}
+
+bool qCSkeleton::Load()
+{
+    const qSResourceDbEntry* entry = GetDatabaseEntry();
+    if (!entry || entry->m_sFullPath.IsEmpty())
+        return false;
+    if (LoadObjectFromFile(this, entry->m_sFullPath, false))
+        return true;
+    qLogError("Skeleton %s cannot be read; it stays empty", entry->m_sFullPath.CStr());
+    m_vBones.Clear();
+    m_vHierarchyOrder.Clear();
+    m_vParents.Clear();
+    return false;
 }
 
 void qCSkeleton::Reset()
@@ -392,4 +412,126 @@ bool qSSkinBoneMap::Build(const qCTVector<qCTString<>>& meshBoneNames, const qCS
         all = all && found;
     }
     return all;
+}
+
+// ---- Tool operations
+
+namespace
+{
+constexpr f32 kAxisLength = 0.1f;
+constexpr f32 kNameSize = 10.0f;
+
+// The line from the parent's position (the origin for a root) to the bone's, its axes and name.
+void DrawBone(qCImRenderer& renderer, const qCBone& bone, const qCMatrix4& world, const qCVec3& parentPosition,
+              const qCMatrix4& m, const qSImDrawParams& params)
+{
+    const qCVec3 position = m.TransformPoint(world.GetTranslation());
+    const qCVec3 from = m.TransformPoint(parentPosition);
+    renderer.DrawLine(from, position, params);
+    qCMatrix4 axes;
+    axes.SetProduct(m, world);
+    renderer.DrawAxes(axes, kAxisLength, 0.0f, params);
+    renderer.DrawText3d(bone.m_sName, (from + position) * 0.5f, kNameSize, params);
+}
+} // namespace
+
+void qCSkeleton::DrawBindPose(qCImRenderer& renderer, const qCMatrix4& m, const qCColor& colour) const
+{
+    const qSImDrawParams params(qSImDrawParams::GetDefault(), colour);
+    for (const qCBone& bone : m_vBones)
+    {
+        const bool parent = bone.m_uParent < m_vBones.GetCount();
+        const qCVec3 from = parent ? m_vBones[bone.m_uParent].m_mModelBind.GetTranslation() : qCVec3(0.0f, 0.0f, 0.0f);
+        DrawBone(renderer, bone, bone.m_mModelBind, from, m, params);
+    }
+}
+
+void qCSkeleton::DrawWorldPose(qCImRenderer& renderer, const qCTVector<qCMatrix4>& matrices, const qCMatrix4& m,
+                               const qCColor& colour) const
+{
+    const qSImDrawParams params(qSImDrawParams::GetDefault(), colour);
+    const u32 n = matrices.GetCount() < m_vBones.GetCount() ? matrices.GetCount() : m_vBones.GetCount();
+    for (u32 i = 0; i < n; ++i)
+    {
+        const qCBone& bone = m_vBones[i];
+        if (!bone.IsRoot() && bone.m_uParent >= matrices.GetCount())
+            return;
+        const qCVec3 from = bone.IsRoot() ? qCVec3(0.0f, 0.0f, 0.0f) : matrices[bone.m_uParent].GetTranslation();
+        DrawBone(renderer, bone, matrices[i], from, m, params);
+    }
+}
+
+void qCSkeleton::ListBoneTree(qCTVector<qCTString<>>& out, const qCTStringRef<>& indent) const
+{
+    // An explicit stack: a long chain of bones must not exhaust the call stack. Each entry is a
+    // bone and its depth; children are pushed in reverse so they come out in bone order.
+    struct qSEntry
+    {
+        u32 m_uBone;
+        u32 m_uDepth;
+    };
+    const u32 n = m_vBones.GetCount();
+    qCTVector<qSEntry> stack;
+    for (u32 root = 0; root < n; ++root)
+    {
+        if (!m_vBones[root].IsRoot())
+            continue;
+        stack.Append({root, 0});
+        while (!stack.IsEmpty())
+        {
+            const qSEntry entry = stack[stack.GetCount() - 1];
+            stack.Resize(stack.GetCount() - 1);
+            qCTString<> line;
+            for (u32 d = 0; d < entry.m_uDepth; ++d)
+                line.Append(indent);
+            line.Append(m_vBones[entry.m_uBone].m_sName);
+            out.Append(line);
+            // A bone that is its own parent is a root of nothing (and never reached).
+            for (u32 child = n; child-- > 0;)
+                if (m_vBones[child].m_uParent == entry.m_uBone && child != entry.m_uBone && entry.m_uDepth < n)
+                    stack.Append({child, entry.m_uDepth + 1});
+        }
+    }
+}
+
+bool qCSkeleton::SkinVertices(const qSTriangleMesh& part, qCTVector<qSVertex>& out, const qSWorldPose& pose,
+                              const qSSkinBoneMap& map) const
+{
+    const u32 vertexCount = part.m_vVertices.GetCount();
+    out.Resize(vertexCount);
+    for (u32 v = 0; v < vertexCount; ++v)
+        out[v] = part.m_vVertices[v];
+    const qIVertexLayer* layer = part.FindVertexLayer(kVertexLayerSkinning);
+    if (!layer || layer->GetElementSize() != sizeof(qSSkinningWeights8) || layer->GetCount() != vertexCount)
+        return false;
+
+    const u32 boneCount = pose.m_vMatrices.GetCount() < m_vBones.GetCount() ? pose.m_vMatrices.GetCount()
+                                                                               : m_vBones.GetCount();
+    qCTVector<qCMatrix4> skinning;
+    skinning.Resize(boneCount);
+    for (u32 b = 0; b < boneCount; ++b)
+        skinning[b].SetProduct(pose.m_vMatrices[b], m_vBones[b].m_mInverseBind);
+
+    const auto* weights = static_cast<const qSSkinningWeights8*>(layer->GetData());
+    for (u32 v = 0; v < vertexCount; ++v)
+    {
+        const qSVertex& in = part.m_vVertices[v];
+        qCVec3 position(0.0f, 0.0f, 0.0f);
+        qCVec3 normal(0.0f, 0.0f, 0.0f);
+        for (u32 k = 0; k < 4; ++k)
+        {
+            const f32 w = weights[v].m_afWeights[k];
+            const u32 meshBone = weights[v].m_auBones[k];
+            if (w == 0.0f || meshBone >= map.m_vSkeletonBoneOfMeshBone.GetCount())
+                continue;
+            const u32 bone = map.m_vSkeletonBoneOfMeshBone[meshBone];
+            if (bone >= boneCount)
+                continue;
+            position += skinning[bone].TransformPoint(in.m_v3Position) * w;
+            normal += skinning[bone].TransformDirection(in.m_v3Normal) * w;
+        }
+        out[v].m_v3Position = position;
+        out[v].m_v3Normal = normal;
+    }
+    return true;
 }

@@ -3,12 +3,17 @@
 // animation code builds poses and skinning on it.
 #pragma once
 
+#include "kernel/color/Color.h"
 #include "maths/BoneTransform.h"
 #include "maths/Box.h"
 #include "maths/Matrix.h"
 #include "resources/Library.h"
 
 class qCSkeleton;
+class qCImRenderer;
+struct qSSkinBoneMap;
+struct qSTriangleMesh;
+struct qSVertex;
 
 class qCBone : public qISerializable
 {
@@ -79,6 +84,8 @@ public:
     bool Serialize(qISerializer& s) override;
     // Destroys the bones and clears the loaded state.
     void Reset() override;
+    // A skeleton file of its own: object text (".skel.ot").
+    bool Load() override;
 
     u32 GetBoneCount() const { return m_vBones.GetCount(); }
     // The first bone matching name: the full name when name holds ':', else the short name; -1
@@ -101,6 +108,21 @@ public:
     // One model bind matrix per bone.
     void InitWorldPose(struct qSWorldPose& out) const;
 
+    // Tool operations. Lines from each bone's parent (the origin for a root) to the bone, an axis
+    // cross at the bone and its name at the line's middle, all under m.
+    void DrawBindPose(qCImRenderer& renderer, const qCMatrix4& m, const qCColor& colour) const;
+    // The same from world matrices; stops at the first bone whose parent has no matrix.
+    void DrawWorldPose(qCImRenderer& renderer, const qCTVector<qCMatrix4>& matrices, const qCMatrix4& m,
+                       const qCColor& colour) const;
+    // Each root then its descendants depth first, children in bone order, each name after the
+    // indent repeated once per ancestor.
+    void ListBoneTree(qCTVector<qCTString<>>& out, const qCTStringRef<>& indent) const;
+    // Skins the part's vertices (position and normal) with the pose through the part's "skinning"
+    // layer; out gets the part's vertices first. False, out unskinned, without a readable layer.
+    // An influence whose bone the map or the pose lacks adds nothing.
+    bool SkinVertices(const qSTriangleMesh& part, qCTVector<qSVertex>& out, const struct qSWorldPose& pose,
+                      const qSSkinBoneMap& map) const;
+
     u8 m_uModified = 0;
     qCTVector<u32> m_vHierarchyOrder;
     qCTVector<u32> m_vParents;
@@ -113,7 +135,8 @@ struct qSWorldPose
 {
     qCTVector<qCMatrix4> m_vMatrices;
     qCMatrix4 m_mRootMotion;
-    qCBox3 m_oBox;
+    // Around the bone positions; empty (inverted) until computed.
+    qCBox3 m_oBox = qCBox3::Empty;
 };
 
 // Which skeleton bone each bone named by a mesh part is, and back.
@@ -126,6 +149,11 @@ struct qSSkinBoneMap
     // Matches each mesh bone name (after its first ':') to a skeleton bone's skin name; false when
     // some mesh bone finds none (its entry stays unset).
     bool Build(const qCTVector<qCTString<>>& meshBoneNames, const qCSkeleton& skeleton);
+};
+// Two vectors, no pointer into itself.
+template <>
+struct qSIsRelocatable<qSSkinBoneMap> : std::true_type
+{
 };
 
 using qCSkeletonPtr = qCTResourcePtr<qCSkeleton>;

@@ -1,10 +1,12 @@
 #include "animation/AnimBlendNode.h"
 
 #include "animation/AnimTestSupport.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,4 +161,42 @@ TEST_F(AnimBlendNodeTest, EndAndEventNoticesBothWays)
     }
     node.Stop();
     EXPECT_EQ(node.GetCurrentAnimation(), nullptr);
+}
+
+namespace
+{
+// Counts the bone lines of each colour.
+class ColourCounter : public qCImRenderer
+{
+public:
+    void DrawLine(const qCVec3&, const qCVec3&, const qSImDrawParams& params) override
+    {
+        ++lines[{params.m_oColor.m_fR, params.m_oColor.m_fG}];
+    }
+    std::map<std::pair<f32, f32>, u32> lines;
+};
+} // namespace
+
+TEST_F(AnimBlendNodeTest, DebugDrawShowsEachPoseOfTheFade)
+{
+    const qCAnimationPtr a = Make(0, 0, 1);
+    const qCAnimationPtr b = Make(10, 10, 1);
+    i32 wraps = 0;
+    std::vector<size_t> seen;
+    ColourCounter idle;
+    node.DebugDraw(idle, qCMatrix4::Identity);
+    seen.push_back(idle.lines.size()); // bind pose
+    node.Play(qSAnimPlayRequest({}, a), 0.0f);
+    node.Advance(AnimStep(0.1f), wraps);
+    ColourCounter playing;
+    node.DebugDraw(playing, qCMatrix4::Identity);
+    seen.push_back(playing.lines.size()); // current and bind
+    node.Play(qSAnimPlayRequest({}, b), 0.5f);
+    node.Advance(AnimStep(0.1f), wraps);
+    ColourCounter fading;
+    node.DebugDraw(fading, qCMatrix4::Identity);
+    seen.push_back(fading.lines.size()); // previous, current, blended
+    EXPECT_EQ(seen, (std::vector<size_t>{1, 2, 3}));
+    for (const auto& entry : fading.lines)
+        EXPECT_EQ(entry.second, 1u);
 }

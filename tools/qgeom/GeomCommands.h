@@ -41,3 +41,6 @@ int GeomSamples(int argc, char** argv);
 int GeomInfo(int argc, char** argv);
 int GeomBake(int argc, char** argv);
 int GeomPixels(int argc, char** argv);
+int GeomAnimPose(int argc, char** argv);
+int GeomAnimPlay(int argc, char** argv);
+int GeomAnimSamples(int argc, char** argv);

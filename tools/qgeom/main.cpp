@@ -5,6 +5,7 @@
 //     qgeom triangulate|hull|simplify ...   (GeomAlgorithms.cpp)
 //     qgeom draw <kind> [sizes] --obj <file>   (GeomDraw.cpp)
 //     qgeom samples <root>; qgeom info <root> <archive\file>...   (GeomSamples.cpp)
+//     qgeom animpose|animplay|animsamples ...   (GeomAnim.cpp)
 //     qgeom bake <page .png> [--lumel <size>]; qgeom pixels <.png> [x y]...   (GeomBake.cpp)
 //
 // Further commands add one line to the table below and a source file of their own.
@@ -28,6 +29,9 @@ const qSGeomCommand kCommands[] = {
     {"info", "<resource root> <archive\\file>...", &GeomInfo},
     {"bake", "<page .png> [--lumel <size>]", &GeomBake},
     {"pixels", "<.png> [<x> <y>]...", &GeomPixels},
+    {"animpose", "<skeleton> <animation> <time>", &GeomAnimPose},
+    {"animplay", "<skeleton> <first animation> <second animation> <blend time>", &GeomAnimPlay},
+    {"animsamples", "<resource root>", &GeomAnimSamples},
 };
 
 int Usage()

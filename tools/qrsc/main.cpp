@@ -16,6 +16,7 @@
 //                                  (MkTextures.cpp)
 //     qrsc mkmaterials <root>      writes the sample materials (MkMaterials.cpp)
 //     qrsc mkinput <root>          writes the sample pad description (MkInput.cpp)
+//     qrsc mkanims <root>          writes the sample skeleton and animations (MkAnimations.cpp)
 //     qrsc mkscalelevels <folder> [count]...
 //                                  levels of count dummies in both forms (MkScaleLevels.cpp)
 //     qrsc cook <root> [--list]    cooks the root's game streams (Cook.cpp)
@@ -47,13 +48,14 @@ int MakeSampleTextures(const char* root);
 int MakeSampleMaterials(const char* root);
 int MakeSystemFont(const char* root);
 int MakeSampleInput(const char* root);
+int MakeSampleAnimations(const char* root);
 int RunDump(int argc, char** argv);
 
 namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mkshaders <root>|mkfont <root>|mktextures <root>|mkmaterials <root>|mkinput <root>|"
+    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mkshaders <root>|mkfont <root>|mktextures <root>|mkmaterials <root>|mkinput <root>|mkanims <root>|"
                          "mkscalelevels <folder> [count]... [-usenocache] [-ord=<folder>] "
                          "[-override@A@B]...\n");
     return 2;
@@ -253,6 +255,8 @@ int main(int argc, char** argv)
         return MakeSampleMaterials(argc > 2 ? argv[2] : nullptr);
     if (std::strcmp(argv[1], "mkscalelevels") == 0)
         return MakeScaleLevels(argc, argv);
+    if (std::strcmp(argv[1], "mkanims") == 0)
+        return MakeSampleAnimations(argc > 2 ? argv[2] : nullptr);
     if (std::strcmp(argv[1], "mkinput") == 0)
         return argc > 2 ? MakeSampleInput(argv[2]) : Usage();
     if (std::strcmp(argv[1], "mkdata") == 0)

@@ -1,0 +1,125 @@
+#include "animation/DialogAnimated.h"
+
+#include "game_framework/StateSaveOwnership.h"
+#include "kernel/serialize/Serializer.h"
+#include "meta/MetaClass.h"
+
+namespace
+{
+template <class T>
+void FillDialogRecord(qIMetaClass* meta, const char* label)
+{
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    if (label)
+        metaClass->SetLabel(qCTStringRef<>(label));
+    metaClass->SetVersion(T::kVersionMajor, T::kVersionMinor);
+}
+void FillDialogLayer(qIMetaClass* meta)
+{
+    FillDialogRecord<qCDialogAnimatedCharacterLayerAnimation>(meta, nullptr);
+}
+void FillDialogAnimation(qIMetaClass* meta)
+{
+    FillDialogRecord<qCDialogAnimatedCharacterAnimation>(meta, "Animation");
+}
+void FillDialogCharacter(qIMetaClass* meta)
+{
+    FillDialogRecord<qCDialogAnimatedCharacter>(meta, "Character");
+}
+
+qSClassInfo DialogStoredVersion(qISerializer& s, u32 typeId, u16 major, u16 minor)
+{
+    if (s.IsSaving())
+    {
+        qSClassInfo v;
+        v.m_uMajor = major;
+        v.m_uMinor = minor;
+        return v;
+    }
+    return s.GetClassVersion(typeId);
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qCDialogAnimatedCharacterLayerAnimation, qISerializable, MetaClassOption_None, &FillDialogLayer)
+Q_META_CLASS_REGISTER(qCDialogAnimatedCharacterAnimation, qISerializable, MetaClassOption_None, &FillDialogAnimation)
+Q_META_CLASS_REGISTER(qCDialogAnimatedCharacter, qISerializable, MetaClassOption_None, &FillDialogCharacter)
+
+bool qCDialogAnimatedCharacterLayerAnimation::Serialize(qISerializer& s)
+{
+    const qSClassInfo v = DialogStoredVersion(s, kTypeId, kVersionMajor, kVersionMinor);
+    if (!s.SerializeInt(m_iLayerValue, nullptr))
+        return false;
+    if (s.IsSaving())
+        return true;
+    f32 dropped = 0.0f;
+    if (v.m_uMinor == 0 && !s.SerializeFloat(dropped, nullptr))
+        return false;
+    u32 droppedWord = 0;
+    return v.m_uMajor != 0 || s.SerializeUInt(droppedWord, nullptr);
+}
+
+bool qCDialogAnimatedCharacterAnimation::Serialize(qISerializer& s)
+{
+    const qSClassInfo v = DialogStoredVersion(s, kTypeId, kVersionMajor, kVersionMinor);
+    u32 kind = m_uKind;
+    if (!s.SerializeUInt(kind, nullptr))
+        return false;
+    if (!s.IsSaving() && kind >= kKindCount)
+    {
+        s.ReportError("an animation kind of %u where 0 to 8 are known", kind);
+        return false;
+    }
+    m_uKind = kind;
+    if (!s.SerializeObject(m_oLayerAnimation, nullptr))
+        return false;
+    if (s.IsSaving())
+        return true;
+    bool droppedFlag = false;
+    if (v.m_uMinor == 0)
+    {
+        qCDialogAnimatedCharacterLayerAnimation dropped;
+        if (!s.SerializeBool(droppedFlag, nullptr) || !s.SerializeObject(dropped, nullptr))
+            return false;
+    }
+    return v.m_uMajor != 0 || s.SerializeBool(droppedFlag, nullptr);
+}
+
+qCDialogAnimatedCharacter::qCDialogAnimatedCharacter(const qCDialogAnimatedCharacter& other)
+    : qISerializable(other), m_bFlag(other.m_bFlag), m_sName(other.m_sName), m_sText(other.m_sText)
+{
+    CopyAnimations(other);
+}
+
+qCDialogAnimatedCharacter& qCDialogAnimatedCharacter::operator=(const qCDialogAnimatedCharacter& other)
+{
+    if (this != &other)
+    {
+        m_bFlag = other.m_bFlag;
+        m_sName = other.m_sName;
+        m_sText = other.m_sText;
+        DeleteOwned(m_vpAnimations);
+        CopyAnimations(other);
+    }
+    return *this;
+}
+
+qCDialogAnimatedCharacter::~qCDialogAnimatedCharacter()
+{
+    DeleteOwned(m_vpAnimations);
+}
+
+void qCDialogAnimatedCharacter::CopyAnimations(const qCDialogAnimatedCharacter& other)
+{
+    for (const qCDialogAnimatedCharacterAnimation* animation : other.m_vpAnimations)
+        m_vpAnimations.Append(animation ? new qCDialogAnimatedCharacterAnimation(*animation) : nullptr);
+}
+
+bool qCDialogAnimatedCharacter::Serialize(qISerializer& s)
+{
+    const qSClassInfo v = DialogStoredVersion(s, kTypeId, kVersionMajor, kVersionMinor);
+    if (!s.SerializeString(m_sName, nullptr) || !SerializeOwnedVector(s, m_vpAnimations, this))
+        return false;
+    if (v.m_uMinor >= 1 && !s.SerializeBool(m_bFlag, nullptr))
+        return false;
+    return v.m_uMinor < 2 || s.SerializeString(m_sText, nullptr);
+}
