@@ -334,6 +334,10 @@ void AddPhysicsObjects(qCGameLevel& level)
     auto* box = AddObject<qCPhysicDynamicBoxGo>(level, "SampleFallingBox");
     box->m_v3HalfExtent = qCVec3(0.5f, 0.5f, 0.5f);
     box->SetMatrix(PlacedAt(20.0f, 5.0f, 0.0f));
+    // A post beside the ground that nothing touches.
+    auto* post = AddObject<qCPhysicStaticExtentGo>(level, "SamplePost");
+    post->m_oExtent.SetCylinder(0.5f, 1.0f);
+    post->SetPosition(qCVec3(27.0f, 1.0f, 0.0f));
     auto* detector = AddObject<qCDetectorGo>(level, "SampleRestDetector");
     detector->SetPosition(qCVec3(20.0f, 0.5f, 0.0f));
     detector->m_oExtent = qCExtentUnion(qCVec3(0.5f, 0.02f, 0.5f));
