@@ -4,6 +4,8 @@
 #include "entity/EntitySceneContext.h"
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "entity/gameplay/Checkpoint.h"
+#include "game_framework/physics/PhysicModule.h"
+#include "game_framework/physics/PhysicSceneContext.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 
@@ -21,6 +23,9 @@ void qCTkGameScene::CreateContexts()
 {
     if (m_pEntitySceneContext)
         return;
+    // Physics before the entities: their components reach the world through the scene.
+    if (qIPhysicModule* physics = qIPhysicModule::GetCurrent())
+        AddContext(physics->CreateSceneContext());
     m_pEntitySceneContext = CreateContext<qCEntitySceneContext>();
     CreateContext<qCGlobalEntityValueSceneContext>();
     CreateContext<qCEntityRenderSceneContext>();

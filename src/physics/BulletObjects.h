@@ -4,6 +4,8 @@
 #pragma once
 
 #include "game_framework/physics/PhysicWorld.h"
+#include "partitioning/TriangleMesh.h"
+#include "physics/BulletShapes.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -107,8 +109,11 @@ protected:
 class qCBulletStaticBox
     : public qCTBulletCollisionObjectOwner<qIStaticBox, btBoxShape, btVector3, qSPhysicObjectKind::StaticBox>
 {
+    Q_META_CLASS(qCBulletStaticBox, 21545617u)
+
 public:
     using qCTBulletCollisionObjectOwner::qCTBulletCollisionObjectOwner;
+    qCBulletStaticBox() : qCTBulletCollisionObjectOwner(btVector3(1.0f, 1.0f, 1.0f), qSPhysicPlacement()) {}
     // The stored inner extents: the 0.04 margin is not added back.
     qCVec3 GetSize() const override { return FromBt(m_oShape.getHalfExtentsWithoutMargin() * 2.0f); }
     qCVec3 GetHalfExtents() const override { return FromBt(m_oShape.getHalfExtentsWithoutMargin()); }
@@ -117,8 +122,11 @@ public:
 class qCBulletStaticSphere
     : public qCTBulletCollisionObjectOwner<qIStaticSphere, btSphereShape, f32, qSPhysicObjectKind::StaticSphere>
 {
+    Q_META_CLASS(qCBulletStaticSphere, 21545616u)
+
 public:
     using qCTBulletCollisionObjectOwner::qCTBulletCollisionObjectOwner;
+    qCBulletStaticSphere() : qCTBulletCollisionObjectOwner(1.0f, qSPhysicPlacement()) {}
     f32 GetRadius() const override { return m_oShape.getRadius(); }
 };
 
@@ -126,8 +134,11 @@ class qCBulletStaticCylinder
     : public qCTBulletCollisionObjectOwner<qIStaticCylinder, qBtCylinderShape, std::pair<f32, f32>,
                                            qSPhysicObjectKind::StaticCylinder>
 {
+    Q_META_CLASS(qCBulletStaticCylinder, 21545517u)
+
 public:
     using qCTBulletCollisionObjectOwner::qCTBulletCollisionObjectOwner;
+    qCBulletStaticCylinder() : qCTBulletCollisionObjectOwner(std::pair<f32, f32>(1.0f, 1.0f), qSPhysicPlacement()) {}
     f32 GetRadius() const override { return m_oShape.getHalfExtentsWithoutMargin().x(); }
     f32 GetHalfHeight() const override { return m_oShape.getHalfExtentsWithoutMargin().y(); }
 };
@@ -136,10 +147,39 @@ class qCBulletStaticCapsule
     : public qCTBulletCollisionObjectOwner<qIStaticCapsule, qBtCapsuleShape, std::pair<f32, f32>,
                                            qSPhysicObjectKind::StaticCapsule>
 {
+    Q_META_CLASS(qCBulletStaticCapsule, 21545518u)
+
 public:
     using qCTBulletCollisionObjectOwner::qCTBulletCollisionObjectOwner;
+    qCBulletStaticCapsule() : qCTBulletCollisionObjectOwner(std::pair<f32, f32>(1.0f, 1.0f), qSPhysicPlacement()) {}
     f32 GetRadius() const override { return m_oShape.getRadius(); }
     f32 GetHalfHeight() const override { return m_oShape.getHalfHeight(); }
+};
+
+// Level geometry that collides by its exact triangles: a private copy of the mesh with its own
+// hierarchy.
+class qCBulletStaticTriangleMesh
+    : public qCTBulletCollisionObjectOwner<qIStaticTriangleMesh, qCBulletTriangleMeshShape, qSTriangleMesh,
+                                           qSPhysicObjectKind::StaticTriangleMesh>
+{
+    Q_META_CLASS(qCBulletStaticTriangleMesh, 21545620u)
+
+public:
+    using qCTBulletCollisionObjectOwner::qCTBulletCollisionObjectOwner;
+    qCBulletStaticTriangleMesh() : qCTBulletCollisionObjectOwner(qSTriangleMesh(), qSPhysicPlacement()) {}
+    // Drawn through the world's debug drawer, active or not.
+    void DebugDraw(qCImRenderer* renderer, const qSImDrawParams& params) override;
+};
+
+// The convex hull of a mesh's vertices, static.
+class qCBulletStaticConvex
+    : public qCTBulletCollisionObjectOwner<qIStaticConvex, qBtConvexHullShape, qSTriangleMesh, qSPhysicObjectKind::Other>
+{
+    Q_META_CLASS(qCBulletStaticConvex, 21545618u)
+
+public:
+    using qCTBulletCollisionObjectOwner::qCTBulletCollisionObjectOwner;
+    qCBulletStaticConvex() : qCTBulletCollisionObjectOwner(qSTriangleMesh(), qSPhysicPlacement()) {}
 };
 
 // A dynamic body of interface I with a shape S built from A: shape, motion state and rigid body in
@@ -245,8 +285,11 @@ protected:
 class qCBulletDynamicBox
     : public qCTBulletRigidBodyOwner<qIDynamicBox, btBoxShape, btVector3, qSPhysicObjectKind::DynamicBox>
 {
+    Q_META_CLASS(qCBulletDynamicBox, 21545613u)
+
 public:
     using qCTBulletRigidBodyOwner::qCTBulletRigidBodyOwner;
+    qCBulletDynamicBox() : qCTBulletRigidBodyOwner(btVector3(1.0f, 1.0f, 1.0f), 1.0f) {}
     // The margin is added back.
     qCVec3 GetHalfExtents() const override { return FromBt(m_oShape.getHalfExtentsWithMargin()); }
 };
@@ -254,16 +297,22 @@ public:
 class qCBulletDynamicSphere
     : public qCTBulletRigidBodyOwner<qIDynamicSphere, btSphereShape, f32, qSPhysicObjectKind::DynamicSphere>
 {
+    Q_META_CLASS(qCBulletDynamicSphere, 21545614u)
+
 public:
     using qCTBulletRigidBodyOwner::qCTBulletRigidBodyOwner;
+    qCBulletDynamicSphere() : qCTBulletRigidBodyOwner(1.0f, 1.0f) {}
     f32 GetRadius() const override { return m_oShape.getRadius(); }
 };
 
 class qCBulletDynamicCapsule
     : public qCTBulletRigidBodyOwner<qIDynamicCapsule, qBtCapsuleShape, std::pair<f32, f32>, qSPhysicObjectKind::DynamicCapsule>
 {
+    Q_META_CLASS(qCBulletDynamicCapsule, 21644624u)
+
 public:
     using qCTBulletRigidBodyOwner::qCTBulletRigidBodyOwner;
+    qCBulletDynamicCapsule() : qCTBulletRigidBodyOwner(std::pair<f32, f32>(0.5f, 1.0f), 1.0f) {}
     f32 GetRadius() const override { return m_oShape.getRadius(); }
     f32 GetHeight() const override { return m_oShape.getHalfHeight() * 2.0f; }
 };
@@ -272,8 +321,22 @@ class qCBulletDynamicCylinder
     : public qCTBulletRigidBodyOwner<qIDynamicCylinder, qBtCylinderShape, std::pair<f32, f32>,
                                      qSPhysicObjectKind::DynamicCylinder>
 {
+    Q_META_CLASS(qCBulletDynamicCylinder, 288535257u)
+
 public:
     using qCTBulletRigidBodyOwner::qCTBulletRigidBodyOwner;
+    qCBulletDynamicCylinder() : qCTBulletRigidBodyOwner(std::pair<f32, f32>(1.0f, 1.0f), 1.0f) {}
     f32 GetRadius() const override { return m_oShape.getHalfExtentsWithMargin().x(); }
     f32 GetHalfHeight() const override { return m_oShape.getHalfExtentsWithMargin().y(); }
+};
+
+// The convex hull of a mesh's vertices as a dynamic body; it cannot be rescaled once made.
+class qCBulletDynamicConvex
+    : public qCTBulletRigidBodyOwner<qIDynamicConvex, qBtConvexHullShape, qSTriangleMesh, qSPhysicObjectKind::Other>
+{
+    Q_META_CLASS(qCBulletDynamicConvex, 47304893u)
+
+public:
+    using qCTBulletRigidBodyOwner::qCTBulletRigidBodyOwner;
+    void SetScale(const qCVec3&) override {}
 };

@@ -3,17 +3,24 @@
 
 #include "game_framework/physics/PhysicModule.h"
 
+class btCollisionShape;
+class qI3dShape;
+
 class qCBulletPhysicModule : public qIPhysicModule
 {
 public:
     const char* GetName() const override { return "Bullet physic module"; }
     qIPhysicSceneContext* CreateSceneContext() override;
     void DestroySceneContext(qIPhysicSceneContext* context) override;
-    // Shape sets come with the static collision meshes; refused (logged) until then.
+    // One library shape per 3D shape, in list order: cylinders, spheres and boxes as such, meshes as
+    // triangle meshes (or as hulls when flagged convex and convex meshes become hulls).
     bool CreateShapeSet(const qC3dShapeList& shapes, qSPhysicShapeSet** out) override;
     bool DestroyShapeSet(qSPhysicShapeSet* set) override;
 
     bool m_bConvexMeshesAsHulls = false;
+
+private:
+    btCollisionShape* MakeShape(const qI3dShape& shape) const;
 };
 
 qCBulletPhysicModule& GetBulletPhysicModule();

@@ -74,6 +74,8 @@ void* qSBulletHeapObject::operator new(std::size_t size)
 
 void* qSBulletHeapObject::operator new(std::size_t size, std::align_val_t alignment)
 {
+    // The members about to be built may allocate through the library.
+    qEnsureBulletAllocator();
     const u64 align = u64(alignment) < 16 ? 16 : u64(alignment);
     void* block = GetMemoryManager()->Alloc(size, align);
     if (!block)
@@ -156,6 +158,10 @@ template class qCTBulletCollisionObjectOwner<qIStaticCylinder, qBtCylinderShape,
                                              qSPhysicObjectKind::StaticCylinder>;
 template class qCTBulletCollisionObjectOwner<qIStaticCapsule, qBtCapsuleShape, std::pair<f32, f32>,
                                              qSPhysicObjectKind::StaticCapsule>;
+template class qCTBulletCollisionObjectOwner<qIStaticTriangleMesh, qCBulletTriangleMeshShape, qSTriangleMesh,
+                                             qSPhysicObjectKind::StaticTriangleMesh>;
+template class qCTBulletCollisionObjectOwner<qIStaticConvex, qBtConvexHullShape, qSTriangleMesh, qSPhysicObjectKind::Other>;
+template class qCTBulletRigidBodyOwner<qIDynamicConvex, qBtConvexHullShape, qSTriangleMesh, qSPhysicObjectKind::Other>;
 template class qCTBulletRigidBodyOwner<qIDynamicBox, btBoxShape, btVector3, qSPhysicObjectKind::DynamicBox>;
 template class qCTBulletRigidBodyOwner<qIDynamicSphere, btSphereShape, f32, qSPhysicObjectKind::DynamicSphere>;
 template class qCTBulletRigidBodyOwner<qIDynamicCapsule, qBtCapsuleShape, std::pair<f32, f32>,
@@ -210,6 +216,10 @@ qCBulletWorld::qCBulletWorld()
     if (const auto* section = qGlApplicationSettings.FindSection<qCBulletApplicationSettingsSection>())
     {
         m_bForceUpdateAllAabbs = section->m_bForceUpdateAllAabbs;
+        m_oShapeCache.SetEnabled(section->m_bShapeCacheEnabled);
+        for (u32 type = 0; type < qCBulletShapeCache::kShapeTypeCount; ++type)
+            m_oShapeCache.SetTypeShareable(type, section->m_abShareByShapeType[type]);
+        m_oShapeCache.SetShareScaledTriangleMeshes(section->m_bShareScaledTriangleMeshes);
         m_bStretchTimeStep = section->m_bStretchTimeStep;
         SetMaxSubSteps(section->m_iMaxSubSteps);
         SetFixedTimeStep(section->m_fFixedTimeStep);
@@ -278,6 +288,22 @@ void qCBulletWorld::DebugDraw(qCImRenderer* renderer, const qSImDrawParams& para
     m_oDebugDrawer.Begin(renderer, params);
     m_pWorld->setDebugDrawer(&m_oDebugDrawer);
     m_pWorld->debugDrawWorld();
+    m_pWorld->setDebugDrawer(nullptr);
+    m_oDebugDrawer.End();
+}
+
+void qCBulletWorld::DebugDrawObject(const btCollisionObject* object, qCImRenderer* renderer,
+                                    const qSImDrawParams& params)
+{
+    if (!object || !renderer)
+        return;
+    m_oDebugDrawer.m_bHideNormals = m_bHideNormals;
+    m_oDebugDrawer.m_bHideFrames = m_bHideFrames;
+    m_oDebugDrawer.m_bDrawBoxes = m_bDrawBoxes;
+    m_oDebugDrawer.Begin(renderer, params);
+    m_pWorld->setDebugDrawer(&m_oDebugDrawer);
+    const qCColor& c = params.m_oColor;
+    m_pWorld->debugDrawObject(object->getWorldTransform(), object->getCollisionShape(), btVector3(c.m_fR, c.m_fG, c.m_fB));
     m_pWorld->setDebugDrawer(nullptr);
     m_oDebugDrawer.End();
 }
@@ -382,15 +408,46 @@ T* NotBuiltYet(const char* what)
 }
 } // namespace
 
-qIStaticConvex* qCBulletWorld::CreateStaticConvex(const qCPhysicFilter&, const qSTriangleMesh&, const qSPhysicPlacement&)
+namespace
 {
-    return NotBuiltYet<qIStaticConvex>("a static convex");
+// The library reads every index it is given: one past the vertices would read out of bounds.
+bool CheckMeshIndices(const qSTriangleMesh& mesh, const char* what)
+{
+    const u32 vertices = mesh.m_vVertices.GetCount();
+    for (u32 t = 0; t < mesh.m_vTriangles.GetCount(); ++t)
+        for (u32 index : mesh.m_vTriangles[t].m_auIndex)
+            if (index >= vertices)
+            {
+                qLogError("qCBulletWorld: %s is not created: triangle %u uses vertex %u of %u", what, t, index,
+                          vertices);
+                return false;
+            }
+    return true;
 }
 
-qIStaticTriangleMesh* qCBulletWorld::CreateStaticTriangleMesh(const qCPhysicFilter&, const qSTriangleMesh&,
-                                                              const qSPhysicPlacement&)
+bool CheckHullPoints(const qSTriangleMesh& mesh, const char* what)
 {
-    return NotBuiltYet<qIStaticTriangleMesh>("a static triangle mesh");
+    if (!mesh.m_vVertices.IsEmpty())
+        return true;
+    qLogError("qCBulletWorld: %s is not created: its mesh has no vertex", what);
+    return false;
+}
+} // namespace
+
+qIStaticConvex* qCBulletWorld::CreateStaticConvex(const qCPhysicFilter& filter, const qSTriangleMesh& hull,
+                                                  const qSPhysicPlacement& placement)
+{
+    if (!CheckHullPoints(hull, "a static convex"))
+        return nullptr;
+    return Adopt(new qCBulletStaticConvex(hull, placement), filter);
+}
+
+qIStaticTriangleMesh* qCBulletWorld::CreateStaticTriangleMesh(const qCPhysicFilter& filter, const qSTriangleMesh& mesh,
+                                                              const qSPhysicPlacement& placement)
+{
+    if (!CheckMeshIndices(mesh, "a static triangle mesh"))
+        return nullptr;
+    return Adopt(new qCBulletStaticTriangleMesh(mesh, placement), filter);
 }
 
 qIStaticSharedShapeList* qCBulletWorld::CreateStaticSharedShapeList(const qCPhysicFilter&, qSPhysicShapeSet*,
@@ -426,9 +483,11 @@ qIPhysicCharacter* qCBulletWorld::CreateCharacter(const qCPhysicFilter&, f32, f3
     return NotBuiltYet<qIPhysicCharacter>("a character");
 }
 
-qIDynamicConvex* qCBulletWorld::CreateDynamicConvex(const qCPhysicFilter&, f32, const qSTriangleMesh&)
+qIDynamicConvex* qCBulletWorld::CreateDynamicConvex(const qCPhysicFilter& filter, f32 mass, const qSTriangleMesh& hull)
 {
-    return NotBuiltYet<qIDynamicConvex>("a dynamic convex");
+    if (!CheckHullPoints(hull, "a dynamic convex"))
+        return nullptr;
+    return Adopt(new qCBulletDynamicConvex(hull, mass), filter);
 }
 
 qIDynamicBody* qCBulletWorld::CreateDynamicPrimitive(const qCPhysicFilter& filter, f32 mass, const qCExtentUnion& extent)
@@ -475,4 +534,36 @@ qSPhysicBitSlot qCBulletWorld::NewBitSlot()
     return slot;
 }
 
+void qCBulletStaticTriangleMesh::DebugDraw(qCImRenderer* renderer, const qSImDrawParams& params)
+{
+    if (auto* world = static_cast<qCBulletWorld*>(GetWorld()))
+        world->DebugDrawObject(m_pObject, renderer, params);
+}
+
+namespace
+{
+void Label(qIMetaClass* meta, const char* label)
+{
+    meta->SetLabel(qCTStringRef<qChar>(label));
+}
+} // namespace
+
 Q_META_CLASS_REGISTER(qCBulletWorld, qIPhysicWorld, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCBulletStaticBox, qIStaticBox, MetaClassOption_NoCopy,
+                      [](qIMetaClass* meta) { Label(meta, "Bullet static box"); })
+Q_META_CLASS_REGISTER(qCBulletStaticSphere, qIStaticSphere, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCBulletStaticCylinder, qIStaticCylinder, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCBulletStaticCapsule, qIStaticCapsule, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCBulletStaticTriangleMesh, qIStaticTriangleMesh, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCBulletStaticConvex, qIStaticConvex, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCBulletDynamicBox, qIDynamicBox, MetaClassOption_NoCopy,
+                      [](qIMetaClass* meta) { Label(meta, "Bullet dynamic box"); })
+Q_META_CLASS_REGISTER(qCBulletDynamicSphere, qIDynamicSphere, MetaClassOption_NoCopy,
+                      [](qIMetaClass* meta) { Label(meta, "Bullet dynamic sphere"); })
+Q_META_CLASS_REGISTER(qCBulletDynamicCapsule, qIDynamicCapsule, MetaClassOption_NoCopy,
+                      [](qIMetaClass* meta) { Label(meta, "Bullet dynamic capsule"); })
+Q_META_CLASS_REGISTER(qCBulletDynamicCylinder, qIDynamicCylinder, MetaClassOption_NoCopy,
+                      [](qIMetaClass* meta) { Label(meta, "Bullet dynamic cylinder"); })
+// Made only by a world.
+Q_META_CLASS_REGISTER(qCBulletDynamicConvex, qIDynamicConvex, MetaClassOption_Abstract,
+                      [](qIMetaClass* meta) { Label(meta, "Bullet dynamic convex"); })

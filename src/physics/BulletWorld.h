@@ -6,6 +6,7 @@
 #include "game_framework/physics/PhysicWorld.h"
 #include "kernel/containers/Vector.h"
 #include "physics/BulletDebugDrawer.h"
+#include "physics/BulletShapeCache.h"
 
 #include <memory>
 
@@ -111,6 +112,11 @@ public:
     void ContactTest(const qCPhysicFilter& filter, qIRigidObject* object, qFnPhysicContact hit, void* user) override;
     qSPhysicBitSlot NewBitSlot() override;
 
+    // Draws one object's shape at its transform in the parameters' colour, through the world's
+    // drawer (whether or not the object is in the library world).
+    void DebugDrawObject(const btCollisionObject* object, qCImRenderer* renderer, const qSImDrawParams& params);
+    // Shapes shared between the placements of collision meshes.
+    qCBulletShapeCache& GetShapeCache() { return m_oShapeCache; }
     btDiscreteDynamicsWorld* GetDynamicsWorld() const { return m_pWorld.get(); }
     // Objects made by this world and not yet destroyed.
     u32 GetObjectCount() const { return m_vpObjects.GetCount(); }
@@ -146,5 +152,6 @@ private:
     u32 m_uSimulationSteps = 0;
     f32 m_fLastSubStep = 0.0f;
     qCTVector<qSPhysicBitSlot> m_vBitSlots;
+    qCBulletShapeCache m_oShapeCache;
     qCTVector<qIPhysicObject*> m_vpObjects; // made here and not yet destroyed
 };

@@ -45,7 +45,7 @@ run() {
 # The lines the sample data logs by itself, the last of them some seconds in.
 ready="main window open"
 [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ] &&
-    ready="sample: logic state alert|sample: target destroyed|sample: checkpoint B current|sample: detector enter|sample: mover entered"
+    ready="sample: logic state alert|sample: target destroyed|sample: checkpoint B current|sample: detector enter|sample: mover entered|Sample physics: the box rests on the ground"
 
 run "$ready" SDL_VIDEODRIVER=offscreen
 rc=$?
@@ -82,6 +82,9 @@ if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
         count=$(grep -c "$line" "$out")
         [ "$count" -eq 1 ] || fail "\"$line\" logged $count times, not once"
     done
+    # The physics sub-level: a dynamic box dropped on a static box rests on it four seconds in.
+    rests=$(grep -c "Sample physics: the box rests on the ground" "$out")
+    [ "$rests" -eq 1 ] || fail "the physics sample's line logged $rests times, not once"
     # The game scene keeps the current checkpoint's name for its save data.
     grep -q "checkpoint: 'SampleCheckpointB' is current" "$out" || fail "the game scene missed checkpoint B"
     # The sample entity's texture constant finds the sample texture.

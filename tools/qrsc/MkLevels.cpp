@@ -14,6 +14,8 @@
 // checkpoints current, and an entity detector sees the target; each logs one line.
 // A fourth, "Game\\Sample_Lit.level.ot", shows a lit scene: a ground plane and a cube prop at the
 // origin (static meshes), a sun with shadows, a lamp, a sky light and an entity carrying a lamp.
+// A fifth, "Game\Sample_Physics.level.ot", drops a dynamic box on a static collision box; a
+// detector switched on after four seconds logs a line when the box rests on the ground.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/EntityCpntGameCall.h"
@@ -41,12 +43,14 @@
 #include "game_objects/Counter.h"
 #include "game_objects/Detector.h"
 #include "game_objects/DummyGo.h"
+#include "game_objects/GoDelegate.h"
 #include "game_objects/ScriptValue.h"
 #include "game_objects/render/3dTextGo.h"
 #include "game_objects/StateStore.h"
 #include "game_objects/Timer.h"
 #include "kernel/hashing/Crc.h"
 #include "meta/MetaRegistry.h"
+#include "physics/PhysicGameObjects.h"
 #include "world/Curve3dGo.h"
 #include "world/StaticMeshGo.h"
 
@@ -76,6 +80,7 @@ constexpr SSampleLevel kNeighbour{"Game\\Game_Neighbour.level.ot", "Neighbour"};
 constexpr SSampleLevel kLogic{"Game\\Sample_EntityLogic.level.ot", "Logic"};
 constexpr SSampleLevel kGameplay{"Game\\Sample_Gameplay.level.ot", "Gameplay"};
 constexpr SSampleLevel kLit{"Game\\Sample_Lit.level.ot", "Lit"};
+constexpr SSampleLevel kPhysics{"Game\\Sample_Physics.level.ot", "Physics"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -360,6 +365,48 @@ void AddLitObjects(qCGameLevel& level)
     lantern->GetSettings().AddCpntSettings(light);
 }
 
+qCMatrix4 PlacedAt(f32 x, f32 y, f32 z)
+{
+    qCMatrix4 m;
+    m.SetTranslation(qCVec3(x, y, z));
+    return m;
+}
+
+// The physics sample: ground whose top is at y = 0, a box of half size 0.5 dropped from y = 5. Four
+// seconds in, a timer switches on a detector that holds the box's centre within 0.02 of y = 0.5;
+// it logs once when the box is there and switches itself off.
+void AddPhysicsObjects(qCGameLevel& level)
+{
+    auto* ground = AddObject<qCPhysicStaticBoxGo>(level, "SampleGround");
+    ground->m_v3HalfExtent = qCVec3(5.0f, 0.5f, 5.0f);
+    ground->SetMatrix(PlacedAt(20.0f, -0.5f, 0.0f));
+    auto* box = AddObject<qCPhysicDynamicBoxGo>(level, "SampleFallingBox");
+    box->m_v3HalfExtent = qCVec3(0.5f, 0.5f, 0.5f);
+    box->SetMatrix(PlacedAt(20.0f, 5.0f, 0.0f));
+    // A post beside the ground that nothing touches.
+    auto* post = AddObject<qCPhysicStaticExtentGo>(level, "SamplePost");
+    post->m_oExtent.SetCylinder(0.5f, 1.0f);
+    post->SetPosition(qCVec3(27.0f, 1.0f, 0.0f));
+    auto* detector = AddObject<qCDetectorGo>(level, "SampleRestDetector");
+    detector->SetPosition(qCVec3(20.0f, 0.5f, 0.0f));
+    detector->m_oExtent = qCExtentUnion(qCVec3(0.5f, 0.02f, 0.5f));
+    detector->m_bDetectOnStart = false;
+    detector->m_bAutoDeactivate = true;
+    detector->m_oTargets.Append("level:SampleFallingBox"_qs);
+    auto* rested = new qCLogGameCall();
+    rested->m_sMsg = qCTStringRef<qChar>("Sample physics: the box rests on the ground");
+    rested->m_eLevel = qSLogLevel::Info;
+    detector->m_oTargetEntersSignal.AddCall(rested, true);
+    auto* timer = AddObject<qCTimerGo>(level, "SamplePhysicsTimer");
+    timer->m_bBeginOnGameStart = true;
+    timer->m_fLoopDuration = 4.0f;
+    timer->m_uLoopsCount = 1;
+    auto* enable = new qCGoDelegateCall();
+    timer->m_oAllLoopsEndSignal.AddCall(enable, true);
+    enable->m_oDelegate.m_uMethodId = 0x0646B0A1u; // Sc_EnableDetection
+    enable->m_oDelegate.m_pTarget.SetPath("level:SampleRestDetector"_qs);
+}
+
 std::string ReadAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -451,6 +498,7 @@ int MakeSampleLevels(int argc, char** argv)
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kLogic), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kGameplay), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kLit), qCGameLevelLink::kNewLinkFlags));
+    rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kPhysics), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vNeighbours.Append(qCGameLevelLink(PathOf(kNeighbour), qCGameLevelLink::kNewLinkFlags));
     const qCGameLevelLinks none;
     const bool ok = WriteSampleTexture(argv[2]) && WriteSample(folder, kRoot, rootLinks, &AddRootObjects) && WriteSample(folder, kSub, none) &&
@@ -458,6 +506,8 @@ int MakeSampleLevels(int argc, char** argv)
                     WriteSample(folder, kLogic, none, [](qCGameLevel& level, const SSampleLevel&) { AddLogicObjects(level); }) &&
                     WriteSample(folder, kGameplay, none,
                                 [](qCGameLevel& level, const SSampleLevel&) { AddGameplayObjects(level); }) &&
-                    WriteSample(folder, kLit, none, [](qCGameLevel& level, const SSampleLevel&) { AddLitObjects(level); });
+                    WriteSample(folder, kLit, none, [](qCGameLevel& level, const SSampleLevel&) { AddLitObjects(level); }) &&
+                    WriteSample(folder, kPhysics, none,
+                                [](qCGameLevel& level, const SSampleLevel&) { AddPhysicsObjects(level); });
     return ok ? 0 : 1;
 }

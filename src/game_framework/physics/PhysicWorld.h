@@ -390,6 +390,8 @@ public:
 
 class qIDynamicBody : public qIRigidObject
 {
+    Q_META_CLASS(qIDynamicBody, 21165694u)
+
 public:
     using qIRigidObject::qIRigidObject;
 
@@ -421,6 +423,8 @@ public:
 
 class qIDynamicBox : public qIDynamicBody
 {
+    Q_META_CLASS(qIDynamicBox, 21165695u)
+
 public:
     using qIDynamicBody::qIDynamicBody;
     virtual qCVec3 GetHalfExtents() const = 0;
@@ -428,6 +432,8 @@ public:
 
 class qIDynamicSphere : public qIDynamicBody
 {
+    Q_META_CLASS(qIDynamicSphere, 21165696u)
+
 public:
     using qIDynamicBody::qIDynamicBody;
     virtual f32 GetRadius() const = 0;
@@ -435,6 +441,8 @@ public:
 
 class qIDynamicCapsule : public qIDynamicBody
 {
+    Q_META_CLASS(qIDynamicCapsule, 22161686u)
+
 public:
     using qIDynamicBody::qIDynamicBody;
     virtual f32 GetRadius() const = 0;
@@ -443,6 +451,8 @@ public:
 
 class qIDynamicCylinder : public qIDynamicBody
 {
+    Q_META_CLASS(qIDynamicCylinder, 288535377u)
+
 public:
     using qIDynamicBody::qIDynamicBody;
     virtual f32 GetRadius() const = 0;
