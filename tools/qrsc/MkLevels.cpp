@@ -12,6 +12,7 @@
 // A third sub-level, "Game\Sample_Gameplay.level.ot", shows the gameplay components: a timer-driven
 // damage destroys a target entity, an "ACTIVATE_CHECKPOINT" event makes the second of two
 // checkpoints current, and an entity detector sees the target; each logs one line.
+// A fourth, "Game\Sample_Cameras.level.ot", switches and blends cameras (MkCameraLevel.cpp).
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/EntityCpntGameCall.h"
@@ -51,6 +52,7 @@
 #include <string>
 
 int MakeSampleLevels(int argc, char** argv);
+void AddCameraSampleObjects(qCGameLevel& level);
 
 namespace
 {
@@ -69,6 +71,7 @@ constexpr SSampleLevel kSub{"Game\\Game_Sub.level.ot", "Sub"};
 constexpr SSampleLevel kNeighbour{"Game\\Game_Neighbour.level.ot", "Neighbour"};
 constexpr SSampleLevel kLogic{"Game\\Sample_EntityLogic.level.ot", "Logic"};
 constexpr SSampleLevel kGameplay{"Game\\Sample_Gameplay.level.ot", "Gameplay"};
+constexpr SSampleLevel kCameras{"Game\\Sample_Cameras.level.ot", "Cameras"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -401,12 +404,15 @@ int MakeSampleLevels(int argc, char** argv)
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kSub), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kLogic), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kGameplay), qCGameLevelLink::kNewLinkFlags));
+    rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kCameras), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vNeighbours.Append(qCGameLevelLink(PathOf(kNeighbour), qCGameLevelLink::kNewLinkFlags));
     const qCGameLevelLinks none;
     const bool ok = WriteSampleTexture(argv[2]) && WriteSample(folder, kRoot, rootLinks, &AddRootObjects) && WriteSample(folder, kSub, none) &&
                     WriteSample(folder, kNeighbour, none) &&
                     WriteSample(folder, kLogic, none, [](qCGameLevel& level, const SSampleLevel&) { AddLogicObjects(level); }) &&
                     WriteSample(folder, kGameplay, none,
-                                [](qCGameLevel& level, const SSampleLevel&) { AddGameplayObjects(level); });
+                                [](qCGameLevel& level, const SSampleLevel&) { AddGameplayObjects(level); }) &&
+                    WriteSample(folder, kCameras, none,
+                                [](qCGameLevel& level, const SSampleLevel&) { AddCameraSampleObjects(level); });
     return ok ? 0 : 1;
 }
