@@ -2,28 +2,30 @@
 
 #include "cameras/CameraSceneContext.h"
 #include "cameras/CameraViewRecord.h"
+#include "game_framework/CheckReport.h"
 #include "game_framework/Game.h"
 #include "game_framework/GameScene.h"
+#include "game_objects/BuiltinGameCallsGo.h"
 #include "game_objects/GameObjectClasses.h"
+#include "kernel/text/Format.h"
+#include "maths/DebugDrawFlags.h"
+#include "maths/Frustum.h"
+#include "maths/ImRenderer.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
 #include "meta/GoPtrMetaClass.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaMethod.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace
 {
-void FillCameraGo(qIMetaClass* meta)
-{
-    static_cast<qCMetaClass*>(meta)->SetVersion(qCCameraGameObject::kVersionMajor, qCCameraGameObject::kVersionMinor);
-    meta->SetLabel("Camera"_qs);
-    SetClassCategory(meta, GetLevelBuildingCategory());
-}
 
-bool SerializeVec3(qISerializer& s, qCVec3& v)
+bool SerializeCameraVec3(qISerializer& s, qCVec3& v)
 {
     return s.SerializeFloat(v.m_fX, nullptr) && s.SerializeFloat(v.m_fY, nullptr) && s.SerializeFloat(v.m_fZ, nullptr);
 }
@@ -51,7 +53,18 @@ f32 SceneTotal(const qCGameScene* scene) { return scene ? scene->GetSceneTime().
 f32 SceneElapsed(const qCGameScene* scene) { return scene ? scene->GetSceneTime().m_fElapsed : 0.0f; }
 } // namespace
 
-Q_META_CLASS_REGISTER(qCCameraGameObject, qICameraInterfaceGo, MetaClassOption_NoCopy, &FillCameraGo)
+Q_META_CLASS_REGISTER(qCCameraGameObject, qICameraInterfaceGo, MetaClassOption_NoCopy,
+                      &qCCameraGameObject::_RegisterMembers)
+
+void qCCameraGameObject::_RegisterMembers(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
+    meta->SetLabel("Camera"_qs);
+    SetClassCategory(meta, GetLevelBuildingCategory());
+    if (auto* m = RegisterMetaMethod<qCCameraGameObject>(meta, 0x0000164Fu, "Sc_GetCameraIsActive"_qs,
+                                                         &qCCameraGameObject::Sc_GetCameraIsActive))
+        m->SetLabel("Returns true if camera is the currently used one"_qs);
+}
 
 qCCameraGameObject::qCCameraGameObject()
 {
@@ -61,6 +74,7 @@ qCCameraGameObject::qCCameraGameObject()
 
 qCCameraGameObject::~qCCameraGameObject()
 {
+    m_oStep.Leave<Step>(this);
     if (m_pCameraContext)
         m_pCameraContext->GetRootModifier().RemoveChild(&m_oPositionModifier);
 }
@@ -87,9 +101,9 @@ bool qCCameraGameObject::Serialize(qISerializer& s)
             return false;
         }
     }
-    if (!SerializeVec3(s, m_v3Position) || !SerializeVec3(s, m_v3FixedLookAt))
+    if (!SerializeCameraVec3(s, m_v3Position) || !SerializeCameraVec3(s, m_v3FixedLookAt))
         return false;
-    if (v >= 2 && (!m_oTarget.Serialize(s) || !SerializeVec3(s, m_v3Offset)))
+    if (v >= 2 && (!m_oTarget.Serialize(s) || !SerializeCameraVec3(s, m_v3Offset)))
         return false;
     if (v >= 3 && !s.SerializeFloat(m_fFov, nullptr))
         return false;
@@ -133,7 +147,7 @@ bool qCCameraGameObject::Serialize(qISerializer& s)
         for (u32 i = 4; i < kLightsToShow; ++i)
             if (!m_aLightsToShow[i].Serialize(s))
                 return false;
-    if (v >= 16 && !SerializeVec3(s, m_v3RelativePosition))
+    if (v >= 16 && !SerializeCameraVec3(s, m_v3RelativePosition))
         return false;
     if (v >= 17 && (!s.SerializeFloat(m_fNear, nullptr) || !s.SerializeFloat(m_fFar, nullptr)))
         return false;
@@ -153,13 +167,11 @@ bool qCCameraGameObject::Serialize(qISerializer& s)
     return true;
 }
 
-using qCCameraApplyStep = qCTArrayScheduleStep<qCCameraGameObject, &qCCameraGameObject::_ApplyToGameCamera>;
-
 void qCCameraGameObject::OnEnterScene()
 {
     qICameraInterfaceGo::OnEnterScene();
     if (qCGameScene* scene = GetScene())
-        if (qCCameraSceneContext* context = FindSceneContextOfSameType<qCCameraSceneContext>(scene))
+        if (qCCameraSceneContext* context = scene->GetCameraContext())
             context->BindCamera(this);
     for (auto& light : m_aLightsToShow)
         light.Get(GoPtrReason_Other);
@@ -176,11 +188,15 @@ void qCCameraGameObject::OnSceneChanged()
         light._Reresolve();
     for (auto& light : m_aLightsToHide)
         light._Reresolve();
+    if (m_bActive)
+        SwitchLights();
 }
 
 void qCCameraGameObject::OnExitScene()
 {
     qICameraInterfaceGo::OnExitScene();
+    m_oStep.Leave<Step>(this);
+    m_bRegistered = false;
     if (m_pCameraContext)
     {
         m_pCameraContext->GetRootModifier().RemoveChild(&m_oPositionModifier);
@@ -207,7 +223,7 @@ void qCCameraGameObject::OnGameStart()
         return;
     if (!m_bDirect && m_pCameraContext)
         m_pCameraContext->GetRootModifier().AddChild(&m_oPositionModifier);
-    scene->GetScaledSteps().AddToArrayStep<qCCameraApplyStep>(this, {kApplyStepPriority, kTypeId, false, 1});
+    m_oStep.Join<Step>(this);
     m_bRegistered = true;
 }
 
@@ -217,8 +233,7 @@ void qCCameraGameObject::OnGameStop()
     {
         if (m_pCameraContext)
             m_pCameraContext->GetRootModifier().RemoveChild(&m_oPositionModifier);
-        if (qCGameScene* scene = GetScene())
-            scene->GetScaledSteps().RemoveFromArrayStep(this, {kApplyStepPriority, kTypeId});
+        m_oStep.Leave<Step>(this);
         m_bRegistered = false;
     }
     m_pTargetObject = nullptr;
@@ -337,8 +352,94 @@ void qCCameraGameObject::SetCameraActive(bool active)
 void qCCameraGameObject::OnActiveChanged(bool active)
 {
     // No smoothing across a switch.
-    if (active)
-        m_v3LookAt = ComputeNewLookAt();
+    if (!active)
+        return;
+    m_v3LookAt = ComputeNewLookAt();
+    SwitchLights();
+}
+
+void qCCameraGameObject::SwitchLights()
+{
+    // Lights go on and off as their own show and hide script methods switch them.
+    if (m_bAllLightsOff)
+    {
+        if (const qCGameScene* scene = GetScene())
+            for (qIGameSceneObject* object : scene->GetGameObjects())
+                if (auto* light = dynamic_cast<qCBaseLightGo*>(object))
+                    light->SetActive(false);
+    }
+    else
+        for (auto& pointer : m_aLightsToHide)
+            if (auto* light = dynamic_cast<qCBaseLightGo*>(pointer.Get(GoPtrReason_Other)))
+                light->SetActive(false);
+    for (auto& pointer : m_aLightsToShow)
+        if (auto* light = dynamic_cast<qCBaseLightGo*>(pointer.Get(GoPtrReason_Other)))
+            light->SetActive(true);
+}
+
+void qCCameraGameObject::Check(u32 pass, qCCheckReport& report)
+{
+    qICameraInterfaceGo::Check(pass, report);
+    if (pass != 0)
+        return;
+    const qCTString<qChar>& name = GetName();
+    if (m_oFog.m_bEnabled)
+    {
+        qCTString<qChar> message;
+        FormatText(message, "Camera '{0}' uses FOG settings, not supported, specially on PS4", name);
+        report.AddError(message, this);
+    }
+    if (m_oTarget.IsSet() && !m_oTarget.PeekTarget())
+    {
+        qCTString<qChar> message;
+        FormatText(message, "Camera '{0}' can't resolve target ''{1}'", name, m_oTarget.GetPath());
+        report.AddError(message, this);
+    }
+    CheckGoPtrNoSceneContext(report, pass, name.CStr(), m_oTarget, this);
+    char label[32];
+    for (u32 i = 0; i < kLightsToShow; ++i)
+    {
+        CheckGoPtrNoSceneContext(report, pass, name.CStr(), m_aLightsToShow[i], this);
+        std::snprintf(label, sizeof(label), "Unknown light on ptr%u", i + 1);
+        if (m_aLightsToShow[i].IsSet())
+            CheckGoPtrTarget(report, label, m_aLightsToShow[i], this);
+    }
+    for (u32 i = 0; i < kLightsToHide; ++i)
+    {
+        CheckGoPtrNoSceneContext(report, pass, name.CStr(), m_aLightsToHide[i], this);
+        std::snprintf(label, sizeof(label), "Unknown light off ptr%u", i + 1);
+        if (m_aLightsToHide[i].IsSet())
+            CheckGoPtrTarget(report, label, m_aLightsToHide[i], this);
+    }
+}
+
+void qCCameraGameObject::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
+{
+    if (!renderer)
+        return;
+    const bool picked = params.m_abRequests[0] || params.m_abRequests[1];
+    if (!picked && !qIDebugDrawFlags::IsOn(kCameraDebugDrawFlagId))
+        return;
+    qSImDrawParams draw = qSImDrawParams::GetDefault();
+    renderer->DrawText3d(GetName(), m_v3Position, 1.0f, draw);
+    if (!IsActive())
+        return;
+    const qCGameScene* scene = GetScene();
+    const bool running = scene && scene->IsStarted();
+    bool isLong = picked;
+    if (running)
+        isLong = SceneTotal(scene) - m_fLastComputedTime < 0.2f && m_fLastComputedTime > 0.0f;
+    if (isLong || !running)
+        draw.m_oColor = params.GetColor();
+    qCVec3 look = m_v3FixedLookAt - m_v3Position;
+    const f32 distance = look.GetNorm();
+    if (!look.Normalize())
+        return;
+    const f32 nearDistance = isLong ? distance * 0.01f : 0.2f;
+    const f32 farDistance = isLong ? distance : 1.0f;
+    qSImFrustum frustum(m_v3Position, look, m_fFov * 0.017453292f, m_fRoll, nearDistance, farDistance);
+    frustum.m_fAspect = 1.7777778f;
+    renderer->DrawFrustum(frustum, 0.0f, draw);
 }
 
 void qCCameraGameObject::GetSceneViewCamera(qSSceneViewCameraRecord& record)

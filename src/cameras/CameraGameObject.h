@@ -42,6 +42,10 @@ public:
     // Registers in the per-frame step when activated at start.
     void OnGameStart() override;
     void OnGameStop() override;
+    // Fog in use and an unresolvable target are errors; "scene:" and unresolved pointers warn.
+    void Check(u32 pass, qCCheckReport& report) override;
+    // The label and a frustum: long (to the fixed look-at point) while recently computed or picked.
+    void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) override;
 
     // The per-frame step (priority 60): writes the game camera directly, or through the position
     // modifier hung under the context's root.
@@ -49,11 +53,15 @@ public:
 
     void ComputeCamera(qCCamera& out) override;
     void SetCameraActive(bool active) override;
+    // On activation: the look-at point without smoothing, then the lights switched.
     virtual void OnActiveChanged(bool active);
+    // Hides every light of the scene (all lights off) or the listed ones, then shows the listed.
+    void SwitchLights();
     void GetSceneViewCamera(qSSceneViewCameraRecord& record) override;
 
     qCVec3 GetPosition() const override { return m_v3Position; }
     void SetPosition(const qCVec3& position) override { m_v3Position = position; }
+    void SetWorldPosition(const qCVec3& position) override { m_v3Position = position; }
 
     // The look-at point before smoothing: the fixed point, or the target's position and offset.
     qCVec3 ComputeNewLookAt() const;
@@ -61,6 +69,7 @@ public:
     static qCVec3 RollUp(f32 roll, const qCVec3& eye, const qCVec3& lookAt);
     // True when computed during the current scene frame.
     bool Sc_GetCameraIsActive() const;
+    static void _RegisterMembers(qIMetaClass* meta);
 
     qCTGoPtrImpl<qCGameObject> m_oTarget{this, 3};
     bool m_bAllLightsOff = false;
@@ -91,4 +100,9 @@ public:
     f32 m_fLastComputedTime = 0.0f;
     qCVec3 m_v3LookAt{0.0f, 0.0f, 0.0f};
     qCPositionCameraModifier m_oPositionModifier;
+
+private:
+    using Step = qCTGameAtomArrayScheduleStep<qCCameraGameObject, &qCCameraGameObject::_ApplyToGameCamera,
+                                              kApplyStepPriority, kTypeId>;
+    qCGameAtomStepMembership m_oStep;
 };

@@ -1,7 +1,9 @@
 // What the camera scene context reads and calls on camera objects and camera staging zones.
 #pragma once
 
+#include "game_objects/GameAtomStep.h"
 #include "game_objects/GameObject.h"
+#include "game_objects/GoState.h"
 #include "kernel/containers/NodeList.h"
 #include "meta/GoPtr.h"
 #include "maths/Matrix.h"
@@ -9,6 +11,10 @@
 #include "render/Camera.h"
 
 class qCCameraSceneContext;
+
+// The engine's "Camera" debug-draw flag: camera objects and staging zones draw while it is on.
+inline constexpr u32 kCameraDebugDrawFlagId = 0x1206E143u;
+class qCGameLevel;
 
 // The base of every camera object.
 class qICameraInterfaceGo : public qCGameObject
@@ -44,24 +50,75 @@ class qCCameraStagingGO : public qCGameObject
 public:
     static constexpr u16 kVersionMajor = 1;
     static constexpr u16 kVersionMinor = 8;
+    static constexpr i32 kUpdateStepPriority = 80;
+    enum : i32
+    {
+        kForcedNone = 0,
+        kForcedActive = 1,
+        kForcedInactive = 2,
+    };
 
     qCCameraStagingGO() = default;
-    // A zone destroyed while registered leaves the context.
+    // A zone destroyed while registered leaves the context and its step.
     ~qCCameraStagingGO() override;
 
     // Stored versions 1.0 to 1.8.
     bool Serialize(qISerializer& s) override;
-    // Resolves the four pointers and binds the scene's camera context.
+    // "<name>-<camera path>" ("Staging-" without a name) when a camera is named.
+    void GetClassLabel(qCTString<qChar>& out) const override;
+    // Resolves the four pointers, binds the scene's camera context and follows the level's flag.
     void OnEnterScene() override;
+    void OnSceneChanged() override;
     // Leaves the context first when inside.
     void OnExitScene() override;
+    void Check(u32 pass, qCCheckReport& report) override;
+    void OnGameStart() override;
+    void OnGameStop() override;
+    void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) override;
+    // The zone as an oriented box.
+    void GetDebugBox(qCOBox3& out) const override;
+    qIMetaClass* GetSaveStateClass() const override;
+    void SaveState(qIGoState* state) override;
+    void LoadState(qIGoState* state) override;
+    qCVec3 GetPosition() const override { return m_m4Zone.GetTranslation(); }
+    void SetPosition(const qCVec3& position) override;
+    qCVec3 GetWorldPosition() const override { return GetPosition(); }
+    void SetWorldPosition(const qCVec3& position) override { SetPosition(position); }
+    qCQuaternion GetRotation() const override;
+    // Replaces the rotation rows, each keeping its length as its scale.
+    void SetRotation(const qCQuaternion& rotation) override;
+    qCQuaternion GetWorldRotation() const override { return GetRotation(); }
+    void SetWorldRotation(const qCQuaternion& rotation) override { SetRotation(rotation); }
+    // Keeps the box centre; each half extent clamped to [0.1, 10000].
+    void SetExtent(const qCVec3& halfExtents);
+    qCVec3 GetExtent() const;
+
+    // The per-frame detection (priority 80).
+    void _GameUpdate(const qSTime& time);
     // The activator is in: registered with the context.
     void Activate();
     void Deactivate();
+    // 0 none, 1 forced active, 2 forced inactive; re-evaluates on a change.
+    void SetForcedMode(i32 mode);
+    i32 GetForcedMode() const { return m_iForcedMode; }
+    bool IsDetectionEnabled() const { return m_bDetectionEnabled; }
+    bool IsUpdating() const { return m_oStep.IsMember(); }
+    // Whether the detection step should run now.
+    bool ComputeUpdateCondition() const;
+    // Joins or leaves the detection step as the condition says (deactivating when it leaves).
+    void Reevaluate();
+
+    void Sc_ForceActivated() { SetForcedMode(kForcedActive); }
+    void Sc_ForceDeactivated() { SetForcedMode(kForcedInactive); }
+    void Sc_NoForcedActivation() { SetForcedMode(kForcedNone); }
+    void Sc_EnableDetection();
+    void Sc_DisableDetection();
 
     // The staging's blend: eye and up on straight lines, the view turning on the shortest arc,
     // distance to the look-at point, field of view and planes mixed linearly.
     static void BlendCameras(const qCCamera& from, const qCCamera& to, f32 weight, qCCamera& out);
+
+    static void _RegisterMembers(qIMetaClass* meta);
 
     // Runtime state.
     bool m_bInside = false;
@@ -85,4 +142,30 @@ public:
     bool m_bLevelGate = false;
     qCCameraStagingGO* m_pTransitionStaging = nullptr;
     f32 m_fTransitionBlendTime = 0.0f;
+
+private:
+    void ResolvePointers();
+    void _OnLevelActiveChanged(bool active);
+    // Detection step membership; updating while a member.
+    using Step = qCTGameAtomArrayScheduleStep<qCCameraStagingGO, &qCCameraStagingGO::_GameUpdate,
+                                              kUpdateStepPriority, kTypeId>;
+    qCGameAtomStepMembership m_oStep;
+    bool m_bDetectionEnabled = false;
+    i32 m_iForcedMode = kForcedNone;
+    bool m_bLevelFlag = false;
+    // The level whose flag is followed.
+    qCGameLevel* m_pFollowedLevel = nullptr;
+    // Alternates the inside-but-idle colour.
+    mutable bool m_bBlink = false;
+};
+
+// The saved state of a staging zone: whether its detection is on.
+class qCCameraStagingGoState : public qIGoState
+{
+    Q_META_CLASS(qCCameraStagingGoState, 5638u)
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 0;
+    bool Serialize(qISerializer& s) override;
+    bool m_bDetectionEnabled = true;
 };

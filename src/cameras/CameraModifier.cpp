@@ -4,9 +4,11 @@
 #include "kernel/serialize/Serializer.h"
 #include "maths/Matrix.h"
 #include "maths/Noise.h"
+#include "maths/Scalar.h"
 #include "meta/MetaClass.h"
 #include "render/Camera.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -22,7 +24,6 @@ Q_META_CLASS_REGISTER(qCFovCameraModifier, qCCameraModifier, MetaClassOption_Non
 
 namespace
 {
-constexpr f32 kPi = std::numbers::pi_v<f32>;
 
 qCVec3 Lerp(const qCVec3& a, const qCVec3& b, f32 w) { return a * (1.0f - w) + b * w; }
 f32 Lerp(f32 a, f32 b, f32 w) { return (1.0f - w) * a + w * b; }
@@ -273,4 +274,21 @@ qCVec3 RollUpVector(f32 angle, const qCVec3& from, const qCVec3& to)
     if (!up.Normalize())
         up = worldUp;
     return up * std::cos(angle) - right * std::sin(angle);
+}
+
+void CartesianToSpherical(const qCVec3& v, f32& yaw, f32& pitch, f32& radius)
+{
+    radius = v.GetNorm();
+    if (!(radius >= 1e-6f))
+    {
+        yaw = pitch = radius = 0.0f;
+        return;
+    }
+    yaw = (v.m_fX == 0.0f && v.m_fZ == 0.0f) ? 0.0f : WrapAngle(std::atan2(v.m_fX, v.m_fZ));
+    pitch = std::asin(std::clamp(v.m_fY / radius, -1.0f, 1.0f));
+}
+
+qCVec3 SphericalDirection(f32 yaw, f32 pitch)
+{
+    return qCVec3(std::sin(yaw) * std::cos(pitch), std::sin(pitch), std::cos(yaw) * std::cos(pitch));
 }

@@ -163,3 +163,9 @@ void RollCameraUp(qCCamera& camera, f32 angle);
 // world up axis. A vertical direction rolls around the x axis; coinciding points give a roll of
 // the world up axis: never a zero or NaN vector.
 qCVec3 RollUpVector(f32 angle, const qCVec3& from, const qCVec3& to);
+
+// Yaw (from +Z towards +X, in [-pi, pi)), pitch (asin of y over the length) and length of v; all
+// three 0 for a length below 1e-6.
+void CartesianToSpherical(const qCVec3& v, f32& yaw, f32& pitch, f32& radius);
+// The point at yaw and pitch on the unit sphere (the inverse of the above).
+qCVec3 SphericalDirection(f32 yaw, f32 pitch);

@@ -23,12 +23,6 @@ void FillCameraInterfaceLabel(qIMetaClass* meta)
     static_cast<qCMetaClass*>(meta)->SetVersion(qICameraInterfaceGo::kVersionMajor, qICameraInterfaceGo::kVersionMinor);
     meta->SetLabel("Camera Interface"_qs);
 }
-void FillStagingLabel(qIMetaClass* meta)
-{
-    static_cast<qCMetaClass*>(meta)->SetVersion(qCCameraStagingGO::kVersionMajor, qCCameraStagingGO::kVersionMinor);
-    meta->SetLabel("Camera staging"_qs);
-    SetClassCategory(meta, GetLevelBuildingCategory());
-}
 
 constexpr f32 kHalfTurn = std::numbers::pi_v<f32>;
 // A parent chain is followed at most this far (a loop in level data must not hang the frame).
@@ -57,10 +51,8 @@ const char* NameOf(const qCGameObject* object)
 
 Q_META_CLASS_REGISTER(qCCameraSceneContext, qIGameSceneContext, MetaClassOption_NoCopy, &FillContextLabel)
 Q_META_CLASS_REGISTER(qICameraInterfaceGo, qCGameObject, MetaClassOption_Abstract, &FillCameraInterfaceLabel)
-Q_META_CLASS_REGISTER(qCCameraStagingGO, qCGameObject, MetaClassOption_NoCopy, &FillStagingLabel)
 // Level data points at cameras and zones through typed pointers.
 Q_META_GOPTR_INSTANCE(qICameraInterfaceGo)
-Q_META_GOPTR_INSTANCE(qCCameraStagingGO)
 qCCameraSceneContext::qCCameraSceneContext()
     : m_oClearStep(kClearStepPriority), m_oFinalStep(kFinalStepPriority)
 {
@@ -77,6 +69,11 @@ qCCameraSceneContext::~qCCameraSceneContext()
     for (qCCameraStagingGO* staging : m_vpStagings)
         if (staging->m_pContext == this)
             staging->m_pContext = nullptr;
+    for (qCCameraStagingGO* staging : m_vpBoundStagings)
+        if (staging->m_pContext == this)
+            staging->m_pContext = nullptr;
+    if (m_pGameScene && m_pGameScene->GetCameraContext() == this)
+        m_pGameScene->SetCameraContext(nullptr);
 }
 
 void qCCameraSceneContext::Attach(qIGameScene* scene)
@@ -85,6 +82,8 @@ void qCCameraSceneContext::Attach(qIGameScene* scene)
     m_pGameScene = dynamic_cast<qCGameScene*>(scene);
     if (!scene)
         return;
+    if (m_pGameScene)
+        m_pGameScene->SetCameraContext(this);
     m_oClearStep.SetPriority(kClearStepPriority);
     m_oFinalStep.SetPriority(kFinalStepPriority);
     scene->GetScaledSteps().AddStep(&m_oClearStep);
@@ -98,6 +97,8 @@ void qCCameraSceneContext::Detach(qIGameScene* scene)
         scene->GetScaledSteps().UnlinkStep(&m_oClearStep);
         scene->GetScaledSteps().UnlinkStep(&m_oFinalStep);
     }
+    if (m_pGameScene && m_pGameScene->GetCameraContext() == this)
+        m_pGameScene->SetCameraContext(nullptr);
     m_pGameScene = nullptr;
     qIGameSceneContext::Detach(scene);
 }
@@ -146,8 +147,11 @@ void qCCameraSceneContext::RegisterStaging(qCCameraStagingGO* staging)
 {
     if (!staging)
         return;
+    // A zone is listed once.
+    if (m_vpStagings.Contains(staging))
+        return;
+    BindStaging(staging);
     *m_vpStagings.InsertAt(0) = staging;
-    staging->m_pContext = this;
     if (!m_pCurrentStaging)
         m_pCurrentStaging = staging;
     else if (!IsAncestor(staging, m_pCurrentStaging) && staging->m_iPriority > m_pCurrentStaging->m_iPriority)
@@ -202,6 +206,26 @@ void qCCameraSceneContext::UnbindCamera(qICameraInterfaceGo* camera)
     m_vpBoundCameras.Remove(camera);
     if (camera->m_pCameraContext == this)
         camera->m_pCameraContext = nullptr;
+}
+
+void qCCameraSceneContext::BindStaging(qCCameraStagingGO* staging)
+{
+    if (!staging || staging->m_pContext == this)
+        return;
+    if (staging->m_pContext)
+        staging->m_pContext->UnbindStaging(staging);
+    staging->m_pContext = this;
+    m_vpBoundStagings.Append(staging);
+}
+
+void qCCameraSceneContext::UnbindStaging(qCCameraStagingGO* staging)
+{
+    if (!staging)
+        return;
+    UnregisterStaging(staging);
+    m_vpBoundStagings.Remove(staging);
+    if (staging->m_pContext == this)
+        staging->m_pContext = nullptr;
 }
 
 void qCCameraSceneContext::ResetBlend()
@@ -386,134 +410,4 @@ bool qICameraInterfaceGo::UpgradeClassInfo(qSClassInfoUpgrade& record)
         return true;
     return ReplaceLoadedClass(record, qCTString<qChar>("qCGameObject"_qs), qCTString<qChar>("qICameraInterfaceGo"_qs),
                               false);
-}
-
-qCCameraStagingGO::~qCCameraStagingGO()
-{
-    if (m_pContext)
-        m_pContext->UnregisterStaging(this);
-}
-
-namespace
-{
-bool SerializeFloats(qISerializer& s, f32* values, u32 count)
-{
-    for (u32 i = 0; i < count; ++i)
-        if (!s.SerializeFloat(values[i], nullptr))
-            return false;
-    return true;
-}
-} // namespace
-
-bool qCCameraStagingGO::Serialize(qISerializer& s)
-{
-    if (!qCGameObject::Serialize(s))
-        return false;
-    u32 v = kVersionMinor;
-    if (!s.IsSaving() && !s.IsReleasing())
-    {
-        const qSClassInfo version = s.GetClassVersion(kTypeId);
-        if (version.m_uMajor == 1)
-            v = version.m_uMinor;
-        if (v > kVersionMinor)
-        {
-            qLogError("camera staging '%s': stored version 1.%u is newer than this build reads", GetName().CStr(), v);
-            return false;
-        }
-    }
-    if (v <= 5)
-    {
-        f32 box[6] = {};
-        if (!SerializeFloats(s, box, 6))
-            return false;
-        m_v3BoxMin = qCVec3(box[0], box[1], box[2]);
-        m_v3BoxMax = qCVec3(box[3], box[4], box[5]);
-    }
-    if (!m_oActivatorPtr.Serialize(s) || !m_oCameraPtr.Serialize(s))
-        return false;
-    if (v == 0)
-    {
-        i32 dropped = 0;
-        if (!s.SerializeInt(dropped, nullptr))
-            return false;
-    }
-    if (v >= 1 && !m_oParentStagingPtr.Serialize(s))
-        return false;
-    if (v >= 2 && !s.SerializeFloat(m_fMargin, nullptr))
-        return false;
-    if (v >= 3 && !s.SerializeFloat(m_fBlendTime, nullptr))
-        return false;
-    if (v >= 4 && !s.SerializeInt(m_iPriority, nullptr))
-        return false;
-    if (v >= 5 && !s.SerializeBool(m_bDetectionAtStart, nullptr))
-        return false;
-    if (v >= 6)
-    {
-        f32 box[6] = {m_v3BoxMin.m_fX, m_v3BoxMin.m_fY, m_v3BoxMin.m_fZ, m_v3BoxMax.m_fX, m_v3BoxMax.m_fY, m_v3BoxMax.m_fZ};
-        if (!SerializeFloats(s, &m_m4Zone.m_af[0][0], 16) || !SerializeFloats(s, box, 6))
-            return false;
-        m_v3BoxMin = qCVec3(box[0], box[1], box[2]);
-        m_v3BoxMax = qCVec3(box[3], box[4], box[5]);
-    }
-    if (v >= 7 && !s.SerializeBool(m_bLevelGate, nullptr))
-        return false;
-    if (v >= 8 && (!m_oTransitionStagingPtr.Serialize(s) || !s.SerializeFloat(m_fTransitionBlendTime, nullptr)))
-        return false;
-    return true;
-}
-
-void qCCameraStagingGO::OnEnterScene()
-{
-    qCGameObject::OnEnterScene();
-    m_pActivator = m_oActivatorPtr.Get(GoPtrReason_Other);
-    m_pCamera = dynamic_cast<qICameraInterfaceGo*>(m_oCameraPtr.Get(GoPtrReason_Other));
-    m_pParentStaging = dynamic_cast<qCCameraStagingGO*>(m_oParentStagingPtr.Get(GoPtrReason_Other));
-    m_pTransitionStaging = dynamic_cast<qCCameraStagingGO*>(m_oTransitionStagingPtr.Get(GoPtrReason_Other));
-    if (qCGameScene* scene = GetScene())
-        m_pContext = FindSceneContextOfSameType<qCCameraSceneContext>(scene);
-}
-
-void qCCameraStagingGO::OnExitScene()
-{
-    if (m_bInside)
-        Deactivate();
-    qCGameObject::OnExitScene();
-    m_pContext = nullptr;
-    for (qIGoPtr* pointer : {static_cast<qIGoPtr*>(&m_oActivatorPtr), static_cast<qIGoPtr*>(&m_oCameraPtr),
-                             static_cast<qIGoPtr*>(&m_oParentStagingPtr), static_cast<qIGoPtr*>(&m_oTransitionStagingPtr)})
-        pointer->Unresolve();
-    m_pActivator = nullptr;
-    m_pCamera = nullptr;
-    m_pParentStaging = m_pTransitionStaging = nullptr;
-}
-
-void qCCameraStagingGO::Activate()
-{
-    m_bInside = true;
-    if (m_pContext)
-        m_pContext->RegisterStaging(this);
-}
-
-void qCCameraStagingGO::Deactivate()
-{
-    if (m_pContext)
-        m_pContext->UnregisterStaging(this);
-    m_bInside = false;
-}
-
-void qCCameraStagingGO::BlendCameras(const qCCamera& from, const qCCamera& to, f32 weight, qCCamera& out)
-{
-    out.m_v3Eye = Mix(from.m_v3Eye, to.m_v3Eye, weight);
-    out.m_v3Up = Mix(from.m_v3Up, to.m_v3Up, weight);
-    out.m_bUseViewMatrix = false;
-    qCQuaternion orientation;
-    qCQuaternion::Slerp(orientation, LookRotation(from), LookRotation(to), weight);
-    const f32 distance =
-        Mix((from.m_v3Target - from.m_v3Eye).GetNorm(), (to.m_v3Target - to.m_v3Eye).GetNorm(), weight);
-    qCVec3 x, y, z;
-    orientation.GetAxes(x, y, z);
-    out.m_v3Target = out.m_v3Eye + z * distance;
-    out.m_fFov = Mix(from.m_fFov, to.m_fFov, weight);
-    out.m_fNear = Mix(from.m_fNear, to.m_fNear, weight);
-    out.m_fFar = Mix(from.m_fFar, to.m_fFar, weight);
 }

@@ -42,6 +42,10 @@ public:
     void BindCamera(qICameraInterfaceGo* camera);
     // OnCameraRemoved, then the link is dropped on both sides.
     void UnbindCamera(qICameraInterfaceGo* camera);
+    // The same for a staging zone (its m_pContext).
+    void BindStaging(qCCameraStagingGO* staging);
+    // Unregistered first when registered; then the link is dropped on both sides.
+    void UnbindStaging(qCCameraStagingGO* staging);
     void ResetBlend();
 
     bool IsSnapping() const { return m_bSnap; }
@@ -95,6 +99,7 @@ private:
     qCTVector<qCCameraStagingGO*> m_vpStagings;
     qCVec3 m_v3CurrentLookAt{0.0f, 0.0f, 0.0f};
     qCTVector<qICameraInterfaceGo*> m_vpBoundCameras;
+    qCTVector<qCCameraStagingGO*> m_vpBoundStagings;
     qCCamera m_oOwnOutput;
     qCCamera* m_pOutput = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "game/TkGameScene.h"
 
+#include "cameras/CameraSceneContext.h"
 #include "entity/EntityRenderSceneContext.h"
 #include "entity/EntitySceneContext.h"
 #include "entity/GlobalEntityValueSceneContext.h"
@@ -29,6 +30,7 @@ void qCTkGameScene::CreateContexts()
     m_pEntitySceneContext = CreateContext<qCEntitySceneContext>();
     CreateContext<qCGlobalEntityValueSceneContext>();
     CreateContext<qCEntityRenderSceneContext>();
+    CreateContext<qCCameraSceneContext>();
     m_pCheckpointSceneContext = CreateContext<qCCheckpointSceneContext>();
     m_pCheckpointSceneContext->GetCurrentChangedListeners().ConnectMember<&qCTkGameScene::_OnCheckpointChanged>(this);
     m_pCheckpointSceneContext->GetCurrentCheckpointName(m_sCheckpointName);

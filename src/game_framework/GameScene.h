@@ -27,6 +27,7 @@
 
 #include <unordered_set>
 
+class qCCameraSceneContext;
 class qCCheckReport;
 class qCImRenderer;
 class qIGame;
@@ -304,6 +305,9 @@ public:
     bool IsPaused() const { return m_bPaused; }
     bool IsFrozen() const { return m_bFrozen; }
     const qSTime& GetSceneTime() const { return m_oSceneTime; }
+    // The scene's camera context while it is attached (it sets and clears this); null otherwise.
+    qCCameraSceneContext* GetCameraContext() const { return m_pCameraContext; }
+    void SetCameraContext(qCCameraSceneContext* context) { m_pCameraContext = context; }
     const qSTime& GetUnscaledTime() const { return m_oUnscaledTime; }
     f32 GetTimeScale() const { return m_fTimeScale; }
     void SetTimeScale(f32 scale) { m_fTimeScale = scale; }
@@ -378,6 +382,7 @@ private:
     i32 m_iUpdateCursor = -1; // the object being updated, -1 outside the pass
     i32 m_iSceneParameter = 0;
     bool m_bStarted = false;
+    qCCameraSceneContext* m_pCameraContext = nullptr;
     bool m_bPaused = false;
     bool m_bFrozen = false;
     qSTime m_oSceneTime;

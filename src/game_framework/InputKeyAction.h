@@ -40,6 +40,8 @@ public:
     virtual u32 GetKeyFlags(u32 code) const { (void)code; return 0; }
     // The mouse position in the main window.
     virtual void GetMousePosition(i32& outX, i32& outY) const { outX = outY = 0; }
+    // The mouse movement of this frame as fractions of the main window's width and height.
+    virtual qCVec2 GetMouseMovement() const { return qCVec2(0.0f, 0.0f); }
     // A key's state of this step (codes 0 to 263).
     virtual const qSInputKeyState& GetKeyState(u32 code) const;
     // Bit 0 Shift, 1 Ctrl, 2 Alt, 3 any-modifiers override.

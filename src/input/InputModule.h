@@ -64,6 +64,7 @@ public:
         outX = m_iCursorX;
         outY = m_iCursorY;
     }
+    qCVec2 GetMouseMovement() const override { return m_v2NormalisedDelta; }
     const qSInputKeyState& GetKeyState(u32 code) const override
     {
         return m_aKeys[code < qSInputKeyCode::Count ? code : qSInputKeyCode::NoKey];

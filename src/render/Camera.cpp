@@ -116,16 +116,33 @@ void qCCamera::GetViewMatrix(qCMatrix4& out) const
         return;
     }
     // A look-at world matrix is a rotation and a translation: its inverse is the transposed rotation
-    // with the translation turned back, far cheaper than a general inverse.
-    qCMatrix4 world;
-    GetWorldMatrix(world);
+    // with the translation turned back. Built directly (no world matrix in between): the axes are
+    // those of GetWorldMatrix, bit for bit.
+    const qCVec3& eye = m_v3Eye;
+    qCVec3 x(1.0f, 0.0f, 0.0f), y(0.0f, 1.0f, 0.0f), z(0.0f, 0.0f, 1.0f);
+    if (eye.m_fX != m_v3Target.m_fX || eye.m_fY != m_v3Target.m_fY || eye.m_fZ != m_v3Target.m_fZ)
+    {
+        z = eye - m_v3Target;
+        if (!z.Normalize())
+            z = qCVec3(0.0f, 0.0f, 1.0f);
+        qCVec3 side = m_v3Up.Cross(z);
+        if (side.Normalize())
+        {
+            x = side;
+            y = z.Cross(x);
+        }
+        else
+            z = qCVec3(0.0f, 0.0f, 1.0f);
+    }
+    m_v3OrthoUp = y;
+    const qCVec3 rows[3] = {x, y, z};
     for (u32 r = 0; r < 3; ++r)
     {
-        for (u32 c = 0; c < 3; ++c)
-            out.m_af[r][c] = world.m_af[c][r];
+        out.m_af[0][r] = rows[r].m_fX;
+        out.m_af[1][r] = rows[r].m_fY;
+        out.m_af[2][r] = rows[r].m_fZ;
         out.m_af[r][3] = 0.0f;
-        out.m_af[3][r] = -(world.m_af[3][0] * world.m_af[r][0] + world.m_af[3][1] * world.m_af[r][1] +
-                           world.m_af[3][2] * world.m_af[r][2]);
+        out.m_af[3][r] = -(eye.m_fX * rows[r].m_fX + eye.m_fY * rows[r].m_fY + eye.m_fZ * rows[r].m_fZ);
     }
     out.m_af[3][3] = 1.0f;
 }

@@ -110,7 +110,9 @@ TEST_F(CameraSceneContextTest, StagingBlendsEasedAndEnds)
     for (int i = 0; i < 4; ++i)
     {
         if (i == 3)
+        {
             EXPECT_FALSE(log.Contains("camera: blend ended on B"));
+        }
         Frame(&m_oA); // the staging's camera overrides the request
         eyes.push_back(m_oOutput.m_v3Eye.m_fX);
     }

@@ -45,7 +45,7 @@ run() {
 # The lines the sample data logs by itself, the last of them some seconds in.
 ready="main window open"
 [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ] &&
-    ready="sample: logic state alert|sample: target destroyed|sample: checkpoint B current|sample: detector enter|sample: mover entered|Sample physics: the box rests on the ground"
+    ready="sample: logic state alert|sample: target destroyed|sample: checkpoint B current|sample: detector enter|sample: mover entered|Sample physics: the box rests on the ground|camera: blend ended on SampleCameraB"
 
 run "$ready" SDL_VIDEODRIVER=offscreen
 rc=$?
@@ -87,6 +87,15 @@ if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
     [ "$rests" -eq 1 ] || fail "the physics sample's line logged $rests times, not once"
     # The game scene keeps the current checkpoint's name for its save data.
     grep -q "checkpoint: 'SampleCheckpointB' is current" "$out" || fail "the game scene missed checkpoint B"
+    # The camera sub-level: a staging zone forced active after one second switches to camera B with
+    # a one-second blend, which then ends.
+    for line in "camera: switch to SampleCameraB, blend 1.00 s" "camera: blend ended on SampleCameraB"; do
+        count=$(grep -c "$line" "$out")
+        [ "$count" -eq 1 ] || fail "\"$line\" logged $count times, not once"
+    done
+    switch=$(grep -n "camera: switch to SampleCameraB" "$out" | cut -d: -f1)
+    ended=$(grep -n "camera: blend ended on SampleCameraB" "$out" | cut -d: -f1)
+    [ "$switch" -lt "$ended" ] || fail "the blend to camera B ended before it began"
     # The sample entity's texture constant finds the sample texture.
     grep -q "not found: the entity value holds no texture" "$out" && fail "the sample entity's texture was not found"
 fi

@@ -16,6 +16,7 @@
 // origin (static meshes), a sun with shadows, a lamp, a sky light and an entity carrying a lamp.
 // A fifth, "Game\Sample_Physics.level.ot", drops a dynamic box on a static collision box; a
 // detector switched on after four seconds logs a line when the box rests on the ground.
+// A sixth, "Game\Sample_Cameras.level.ot", switches and blends cameras (MkCameraLevel.cpp).
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/EntityCpntGameCall.h"
@@ -61,6 +62,7 @@
 #include <string>
 
 int MakeSampleLevels(int argc, char** argv);
+void AddCameraSampleObjects(qCGameLevel& level);
 
 namespace
 {
@@ -81,6 +83,7 @@ constexpr SSampleLevel kLogic{"Game\\Sample_EntityLogic.level.ot", "Logic"};
 constexpr SSampleLevel kGameplay{"Game\\Sample_Gameplay.level.ot", "Gameplay"};
 constexpr SSampleLevel kLit{"Game\\Sample_Lit.level.ot", "Lit"};
 constexpr SSampleLevel kPhysics{"Game\\Sample_Physics.level.ot", "Physics"};
+constexpr SSampleLevel kCameras{"Game\\Sample_Cameras.level.ot", "Cameras"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -499,6 +502,7 @@ int MakeSampleLevels(int argc, char** argv)
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kGameplay), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kLit), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kPhysics), qCGameLevelLink::kNewLinkFlags));
+    rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kCameras), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vNeighbours.Append(qCGameLevelLink(PathOf(kNeighbour), qCGameLevelLink::kNewLinkFlags));
     const qCGameLevelLinks none;
     const bool ok = WriteSampleTexture(argv[2]) && WriteSample(folder, kRoot, rootLinks, &AddRootObjects) && WriteSample(folder, kSub, none) &&
@@ -508,6 +512,8 @@ int MakeSampleLevels(int argc, char** argv)
                                 [](qCGameLevel& level, const SSampleLevel&) { AddGameplayObjects(level); }) &&
                     WriteSample(folder, kLit, none, [](qCGameLevel& level, const SSampleLevel&) { AddLitObjects(level); }) &&
                     WriteSample(folder, kPhysics, none,
-                                [](qCGameLevel& level, const SSampleLevel&) { AddPhysicsObjects(level); });
+                                [](qCGameLevel& level, const SSampleLevel&) { AddPhysicsObjects(level); }) &&
+                    WriteSample(folder, kCameras, none,
+                                [](qCGameLevel& level, const SSampleLevel&) { AddCameraSampleObjects(level); });
     return ok ? 0 : 1;
 }

@@ -1,0 +1,239 @@
+#include "cameras/CameraGameObject.h"
+#include "cameras/CameraSceneContext.h"
+
+#include "cameras/CameraSceneTestSupport.h"
+#include "game_framework/CheckReport.h"
+#include "game_objects/RoundTripTestSupport.h"
+#include "kernel/system/LogTestSupport.h"
+#include "meta/MetaTestSupport.h"
+#include "serialisation/ObjectBinaryTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+// A scene with a camera context and one level holding a camera, an activator and a zone that
+// names both.
+class CameraStagingTest : public ::testing::Test
+{
+protected:
+    CameraStagingTest()
+    {
+        EnsureMetaStarted();
+        m_pContext = m_oScene.CreateContext<qCCameraSceneContext>();
+        m_pContext->SetOutputCamera(&m_oOutput);
+        m_pCamera = Add<qCCameraGameObject>("Cam");
+        m_pActivator = Add<CStandingGo>("Hero");
+        m_pZone = Add<qCCameraStagingGO>("Zone");
+        m_pZone->m_oCameraPtr.SetPath("Cam"_qs);
+        m_pZone->m_oActivatorPtr.SetPath("Hero"_qs);
+        m_pActivator->m_v3At = qCVec3(0, 5, 0); // inside the default zone
+    }
+    ~CameraStagingTest() override
+    {
+        if (m_bEntered)
+            m_oScene.RemoveLevel(&m_oLevel);
+    }
+
+    template <class T>
+    T* Add(const char* name)
+    {
+        auto* object = new T();
+        object->SetName(qCTStringRef<qChar>(name));
+        m_oLevel.AddGameObject(object);
+        return object;
+    }
+    void Enter(bool start = true)
+    {
+        m_oScene.AddLevel(&m_oLevel, true);
+        m_bEntered = true;
+        if (start)
+            m_oScene.StartGame();
+    }
+    void Frame(f32 dt = 0.1f)
+    {
+        m_oTime.Advance(dt);
+        m_oScene.Update(m_oTime);
+    }
+    bool IsCurrent() const { return m_pContext->GetCurrentStaging() == m_pZone; }
+
+    qCGameScene m_oScene;
+    qCGameLevel m_oLevel;
+    qSTime m_oTime;
+    qCCamera m_oOutput;
+    qCCameraSceneContext* m_pContext = nullptr;
+    qCCameraGameObject* m_pCamera = nullptr;
+    CStandingGo* m_pActivator = nullptr;
+    qCCameraStagingGO* m_pZone = nullptr;
+    bool m_bEntered = false;
+};
+
+TEST_F(CameraStagingTest, SceneFieldFollowsTheAttachedContext)
+{
+    EXPECT_EQ(m_oScene.GetCameraContext(), m_pContext);
+    m_oScene.RemoveContext(m_pContext);
+    EXPECT_EQ(m_oScene.GetCameraContext(), nullptr);
+    m_oScene.AddContext(m_pContext);
+    EXPECT_EQ(m_oScene.GetCameraContext(), m_pContext);
+}
+
+TEST_F(CameraStagingTest, ZoneSwitchesOnInsideAndOffOutsideItsMargins)
+{
+    // Scaled by 2 along x: the box is 4 m wide there, the margins stay in metres.
+    m_pZone->m_m4Zone.m_af[0][0] = 2.0f;
+    m_pZone->m_v3BoxMin = qCVec3(-2, -1, -2);
+    m_pZone->m_v3BoxMax = qCVec3(2, 1, 2);
+    m_pActivator->m_v3At = qCVec3(10, 0, 0);
+    Enter();
+    ASSERT_TRUE(m_pZone->IsUpdating());
+    const struct
+    {
+        f32 m_fX;
+        bool m_bInside;
+    } path[] = {
+        {3.6f, false}, // outside the box
+        {3.4f, false}, // the shrink is the margin over the third axis in box units: 1 m along x here
+        {2.9f, true},
+        {4.3f, true},  // 0.3 m out: within the margin
+        {4.0f, true},  // exactly on the edge
+        {4.6f, false}, // beyond the margin
+        {3.7f, false}, // back in, but not 0.5 m deep
+        {0.0f, true},
+    };
+    for (const auto& step : path)
+    {
+        m_pActivator->m_v3At.m_fX = step.m_fX;
+        Frame();
+        EXPECT_EQ(m_pZone->m_bInside, step.m_bInside) << "at x = " << step.m_fX;
+        EXPECT_EQ(IsCurrent(), step.m_bInside) << "at x = " << step.m_fX;
+    }
+    // Inside, the zone's camera is the scene's.
+    EXPECT_EQ(m_pContext->GetCurrentCamera(), m_pCamera);
+}
+
+TEST_F(CameraStagingTest, ForcedModesAndDetectionSwitches)
+{
+    m_pZone->m_oActivatorPtr.SetPath(""_qs);
+    m_pZone->m_bDetectionAtStart = false;
+    Enter();
+    EXPECT_FALSE(m_pZone->IsUpdating());
+
+    // Forced active without an activator: updating, never inside.
+    m_pZone->Sc_ForceActivated();
+    EXPECT_TRUE(m_pZone->IsUpdating());
+    Frame();
+    EXPECT_FALSE(m_pZone->m_bInside);
+    // Disabling detection of a forced zone keeps it updating.
+    m_pZone->Sc_EnableDetection();
+    m_pZone->Sc_DisableDetection();
+    EXPECT_TRUE(m_pZone->IsUpdating());
+    m_pZone->Sc_ForceDeactivated();
+    EXPECT_FALSE(m_pZone->IsUpdating());
+    m_pZone->Sc_NoForcedActivation();
+    EXPECT_FALSE(m_pZone->IsUpdating());
+
+    // Game stop clears both forced mode and detection.
+    m_pZone->Sc_ForceActivated();
+    m_oScene.StopGame();
+    EXPECT_FALSE(m_pZone->IsUpdating());
+    EXPECT_EQ(m_pZone->GetForcedMode(), qCCameraStagingGO::kForcedNone);
+    EXPECT_FALSE(m_pZone->IsDetectionEnabled());
+}
+
+TEST_F(CameraStagingTest, ForcedInactiveLeavesTheContextAtOnce)
+{
+    Enter();
+    Frame();
+    ASSERT_TRUE(IsCurrent());
+    m_pZone->Sc_ForceDeactivated();
+    EXPECT_FALSE(m_pZone->m_bInside);
+    EXPECT_EQ(m_pContext->GetCurrentStaging(), nullptr);
+}
+
+TEST_F(CameraStagingTest, LevelGateFollowsTheLevelFlag)
+{
+    m_pZone->m_bLevelGate = true;
+    Enter();
+    EXPECT_FALSE(m_pZone->IsUpdating());
+    m_oLevel.SetActive(true);
+    EXPECT_TRUE(m_pZone->IsUpdating());
+    Frame();
+    ASSERT_TRUE(IsCurrent());
+    m_oLevel.SetActive(false);
+    EXPECT_FALSE(m_pZone->IsUpdating());
+    EXPECT_FALSE(m_pZone->m_bInside);
+    EXPECT_EQ(m_pContext->GetCurrentStaging(), nullptr);
+}
+
+TEST_F(CameraStagingTest, SavedStateRestoresDetection)
+{
+    Enter();
+    m_pZone->Sc_DisableDetection();
+    qCCameraStagingGoState state;
+    m_pZone->SaveState(&state);
+    EXPECT_FALSE(state.m_bDetectionEnabled);
+    state.m_bDetectionEnabled = true;
+    m_pZone->LoadState(&state);
+    EXPECT_TRUE(m_pZone->IsDetectionEnabled());
+    EXPECT_TRUE(m_pZone->IsUpdating());
+    EXPECT_EQ(m_pZone->GetSaveStateClass()->GetTypeId(), 5638u);
+    ExpectByteIdenticalRoundTrips<qCCameraStagingGoState>([](qCCameraStagingGoState& s) { s.m_bDetectionEnabled = false; });
+}
+
+TEST_F(CameraStagingTest, DestroyedWhileInsideLeavesNoPointer)
+{
+    Enter();
+    Frame();
+    ASSERT_TRUE(IsCurrent());
+    m_oLevel.RemoveGameObject(m_pZone);
+    delete m_pZone;
+    m_pZone = nullptr;
+    EXPECT_EQ(m_pContext->GetCurrentStaging(), nullptr);
+    Frame(); // nothing in the step list points at it
+}
+
+TEST_F(CameraStagingTest, CheckNamesMissingPointers)
+{
+    m_pZone->m_oParentStagingPtr.SetPath("Nowhere"_qs);
+    m_pZone->m_oTransitionStagingPtr.SetPath("scene:Other"_qs);
+    Enter(false);
+    qCCheckReport report;
+    m_pZone->Check(0, report);
+    std::string all;
+    for (u32 i = 0; i < report.GetEntryCount(); ++i)
+        all += std::string(report.GetEntry(i)->m_sMessage.CStr()) + "\n";
+    EXPECT_NE(all.find("Parent staging: Pointer"), std::string::npos) << all;
+    EXPECT_NE(all.find("'Nowhere' not found"), std::string::npos) << all;
+    EXPECT_NE(all.find("scene:Other"), std::string::npos) << all;
+    EXPECT_EQ(all.find("'Cam' not found"), std::string::npos) << all;
+}
+
+TEST_F(CameraStagingTest, LabelNamesTheCamera)
+{
+    qCTString<qChar> label;
+    m_pZone->GetClassLabel(label);
+    EXPECT_EQ(label, "Zone-Cam"_qs);
+    m_pZone->SetName(""_qs);
+    m_pZone->GetClassLabel(label);
+    EXPECT_EQ(label, "Staging-Cam"_qs);
+}
+
+TEST_F(CameraStagingTest, ExtentAndRotationKeepCentreAndScale)
+{
+    m_pZone->m_v3BoxMin = qCVec3(0, 0, 0);
+    m_pZone->m_v3BoxMax = qCVec3(4, 4, 4);
+    m_pZone->SetExtent(qCVec3(0.0f, 1.0f, 20000.0f));
+    EXPECT_NEAR(m_pZone->GetExtent().m_fX, 0.1f, 1e-6f);
+    EXPECT_EQ(m_pZone->m_v3BoxMin.m_fY, 1.0f);
+    EXPECT_FLOAT_EQ(m_pZone->GetExtent().m_fZ, 10000.0f);
+
+    m_pZone->m_m4Zone.m_af[2][2] = 3.0f;
+    qCQuaternion quarter;
+    quarter.SetFromAxisAngle(1.5707964f, qCVec3(0, 1, 0));
+    m_pZone->SetRotation(quarter);
+    EXPECT_NEAR(m_pZone->m_m4Zone.GetAxisLengths().m_fZ, 3.0f, 1e-5f);
+    EXPECT_NEAR(m_pZone->GetRotation().Dot(quarter), 1.0f, 1e-5f);
+}
+} // namespace

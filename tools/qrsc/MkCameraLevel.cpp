@@ -1,0 +1,67 @@
+// The camera sample level's objects ("Game\Sample_Cameras.level.ot", written by qrsc mklevels):
+// two camera objects looking at a dummy and two staging zones around it. The first zone names
+// camera A and detects from the start; the second names camera B with a one-second blend and a
+// higher priority, and starts without detection until a one-second timer forces it active through
+// a delegate call. The log then shows the cut to A, the switch to B and the end of its blend.
+#include "cameras/CameraGameObject.h"
+#include "cameras/CameraInterface.h"
+#include "game_framework/GameLevel.h"
+#include "game_objects/DummyGo.h"
+#include "game_objects/GoDelegate.h"
+#include "game_objects/Timer.h"
+
+void AddCameraSampleObjects(qCGameLevel& level);
+
+namespace
+{
+// The staging zone's script method "Sc_ForceActivated".
+constexpr u32 kForceActivatedMethod = 0x02849210u;
+
+template <class T>
+T* AddObject(qCGameLevel& level, const char* name)
+{
+    auto* object = new T();
+    object->SetName(qCTStringRef<qChar>(name));
+    level.AddGameObject(object);
+    return object;
+}
+
+qCCameraGameObject* AddCamera(qCGameLevel& level, const char* name, const qCVec3& position)
+{
+    auto* camera = AddObject<qCCameraGameObject>(level, name);
+    camera->m_v3Position = position;
+    camera->m_v3FixedLookAt = qCVec3(0.0f, 1.0f, 0.0f);
+    return camera;
+}
+
+qCCameraStagingGO* AddStaging(qCGameLevel& level, const char* name, const char* camera, f32 blend, i32 priority,
+                              bool detectAtStart)
+{
+    auto* staging = AddObject<qCCameraStagingGO>(level, name);
+    staging->m_oActivatorPtr.SetPath(qCTStringRef<qChar>("SampleCameraDummy"));
+    staging->m_oCameraPtr.SetPath(qCTStringRef<qChar>(camera));
+    staging->m_fBlendTime = blend;
+    staging->m_iPriority = priority;
+    staging->m_bDetectionAtStart = detectAtStart;
+    return staging;
+}
+} // namespace
+
+void AddCameraSampleObjects(qCGameLevel& level)
+{
+    // Standing a metre up: the zones' default box starts at the ground.
+    AddObject<qCDummyGo>(level, "SampleCameraDummy")->SetPosition(qCVec3(0.0f, 1.0f, 0.0f));
+    AddCamera(level, "SampleCameraA", qCVec3(0.0f, 3.0f, -8.0f));
+    AddCamera(level, "SampleCameraB", qCVec3(8.0f, 3.0f, 0.0f));
+    AddStaging(level, "SampleStagingA", "SampleCameraA", 0.0f, 0, true);
+    AddStaging(level, "SampleStagingB", "SampleCameraB", 1.0f, 1, false);
+
+    auto* timer = AddObject<qCTimerGo>(level, "SampleCameraTimer");
+    timer->m_bBeginOnGameStart = true;
+    timer->m_fLoopDuration = 1.0f;
+    timer->m_uLoopsCount = 1;
+    auto* force = new qCGoDelegateCall();
+    force->m_oDelegate.m_uMethodId = kForceActivatedMethod;
+    force->m_oDelegate.m_pTarget.SetPath(qCTStringRef<qChar>("SampleStagingB"));
+    timer->m_oAllLoopsEndSignal.AddCall(force, true);
+}
