@@ -1,5 +1,7 @@
 #include "input/PadDriver.h"
 
+#include "input/PadDescription.h"
+
 void qCPadDriver::OnDeviceChange(u32 code, u64)
 {
     if (code == kDeviceNodesChanged || code == kDeviceArrival || code == kDeviceRemoveComplete)
@@ -8,7 +10,8 @@ void qCPadDriver::OnDeviceChange(u32 code, u64)
 
 void qCPadDriver::ReleaseHidDescriptions()
 {
-    if (s_vHidDescriptions.GetCapacity() == 0)
+    std::vector<qSInputPadDescription>& descriptions = GetPadDescriptions();
+    if (descriptions.capacity() == 0)
         return;
-    s_vHidDescriptions.Clear();
+    std::vector<qSInputPadDescription>().swap(descriptions);
 }

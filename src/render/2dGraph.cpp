@@ -4,8 +4,11 @@
 #include "meta/CollectionMetaClass.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
+#include "resources/ResourceRef.h"
 
 #include <algorithm>
+#include <unordered_set>
+#include <vector>
 
 namespace
 {
@@ -37,11 +40,11 @@ bool SwapInList(qI2dGraphNode::Plugs& plugs, u32 index, bool down)
 }
 } // namespace
 
-Q_META_CLASS_REGISTER(qI2dGraphPlug, qISerializable, MetaClassOption_Abstract, &FillVersion<qI2dGraphPlug>)
+Q_META_CLASS_REGISTER(qI2dGraphPlug, qISerializable, MetaClassOption_Abstract, &qI2dGraphPlug::_RegisterMembers)
 Q_META_CLASS_REGISTER(qI2dGraphNode, qISerializable, MetaClassOption_Abstract, &qI2dGraphNode::_RegisterMembers)
 Q_META_CLASS_REGISTER(qI2dShaderGraphNode, qI2dGraphNode, MetaClassOption_Abstract, &FillVersion<qI2dShaderGraphNode>)
 Q_META_CLASS_REGISTER(qC2dGraphConnector, qISerializable, MetaClassOption_None, &FillConnector)
-Q_META_CLASS_REGISTER(qC2dGraph, qI2dShaderGraphNode, MetaClassOption_None, &FillVersion<qC2dGraph>)
+Q_META_CLASS_REGISTER(qC2dGraph, qI2dShaderGraphNode, MetaClassOption_NoCopy, &FillVersion<qC2dGraph>)
 // The reflected plug list's collection type.
 Q_META_COLLECTION_INSTANCE(qI2dGraphPlug*)
 
@@ -57,6 +60,27 @@ bool qI2dGraphPlug::Serialize(qISerializer& s)
     if (saving || s.GetClassVersion(kTypeId).m_uMinor >= 1)
         return s.SerializeString(m_sComment, nullptr);
     return true;
+}
+
+void qI2dGraphPlug::_RegisterMembers(qIMetaClass* meta)
+{
+    FillVersion<qI2dGraphPlug>(meta);
+    if (auto* p = RegisterMetaProperty<qI2dGraphPlug>(meta, 0, "UiGetName/UiSetName"_qs, &qI2dGraphPlug::UiGetName,
+                                                      &qI2dGraphPlug::UiSetName))
+        p->SetLabel("Name"_qs);
+    if (auto* p = RegisterMetaProperty<qI2dGraphPlug>(meta, 0, "UiGetComment/UiSetComment"_qs,
+                                                      &qI2dGraphPlug::UiGetComment, &qI2dGraphPlug::UiSetComment))
+        p->SetLabel("Comment"_qs);
+    if (auto* p = RegisterMetaProperty<qI2dGraphPlug>(meta, 0, "UiGetTypeName"_qs, &qI2dGraphPlug::UiGetTypeName))
+        p->SetLabel("Type"_qs);
+}
+
+void qI2dGraphPlug::UiSetName(const qCTString<qChar>& name)
+{
+    for (qChar c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+            return;
+    m_sName = name;
 }
 
 void qI2dGraphPlug::GetClassLabel(qCTString<qChar>& out) const
@@ -297,7 +321,24 @@ bool qC2dGraph::Serialize(qISerializer& s)
         }
         ++i;
     }
-    return adopted;
+    if (!adopted)
+        return false;
+    // Connectors join plugs of this graph and of its own nodes only.
+    std::unordered_set<const qI2dGraphPlug*> plugs;
+    for (const qI2dGraphNode* node : m_vpNodes)
+        if (node)
+            for (const Plugs* list : {&node->GetInputs(), &node->GetOutputs()})
+                plugs.insert(list->begin(), list->end());
+    plugs.insert(m_vpInputs.begin(), m_vpInputs.end());
+    plugs.insert(m_vpOutputs.begin(), m_vpOutputs.end());
+    for (const qC2dGraphConnector& connector : m_vConnectors)
+        if ((connector.m_pSource && !plugs.count(connector.m_pSource)) ||
+            (connector.m_pDestination && !plugs.count(connector.m_pDestination)))
+        {
+            s.ReportError("a graph connector names a plug of no node of its graph");
+            return false;
+        }
+    return true;
 }
 
 bool qC2dGraph::Contains(const qI2dGraphNode* node) const
@@ -309,7 +350,7 @@ bool qC2dGraph::Contains(const qI2dGraphNode* node) const
     return false;
 }
 
-void qC2dGraph::CollectDependencies(qCTVector<qISerializable*>& list)
+void qC2dGraph::CollectDependencies(qCTVector<qCResourceRef>& list)
 {
     for (qI2dGraphNode* node : m_vpNodes)
         if (node)
@@ -435,16 +476,24 @@ void qC2dGraph::FitToNodes()
 
 void qC2dGraph::MarkDependencies(const qI2dGraphPlug* plug, qCTVector<bool>& marks)
 {
-    const qC2dGraphConnector* connector = FindConnectorTo(plug);
-    if (!connector || !connector->m_pSource)
-        return;
-    qI2dGraphNode* node = connector->m_pSource->m_pOwner;
-    if (node == this)
-        return;
-    u32 index = 0;
-    if (!node || !m_vpNodes.IndexOf(node, index) || index >= marks.GetCount() || marks[index])
-        return;
-    marks[index] = true;
-    for (const qI2dGraphPlug* input : node->GetInputs())
-        MarkDependencies(input, marks);
+    // Depth first over the inputs in order, without recursion: graphs from files can be deep.
+    std::vector<const qI2dGraphPlug*> pending{plug};
+    while (!pending.empty())
+    {
+        const qI2dGraphPlug* current = pending.back();
+        pending.pop_back();
+        const qC2dGraphConnector* connector = FindConnectorTo(current);
+        if (!connector || !connector->m_pSource)
+            continue;
+        qI2dGraphNode* node = connector->m_pSource->m_pOwner;
+        if (node == this)
+            continue;
+        u32 index = 0;
+        if (!node || !m_vpNodes.IndexOf(node, index) || index >= marks.GetCount() || marks[index])
+            continue;
+        marks[index] = true;
+        const Plugs& inputs = node->GetInputs();
+        for (u32 i = inputs.GetCount(); i-- > 0;)
+            pending.push_back(inputs[i]);
+    }
 }

@@ -15,6 +15,7 @@
 #include "meta/Serializable.h"
 
 class qC2dGraph;
+class qCResourceRef;
 class qI2dGraphNode;
 // One generation of shader text; defined by the shader graphs.
 struct qSGraphEmitContext;
@@ -47,6 +48,15 @@ public:
     virtual qCVec2 GetLinkPoint() const;
     virtual qCVec2 GetPosition() const;
     virtual qCVec2 GetSize() const { return qCVec2(12.0f, 12.0f); }
+
+    // The editor's accessors: a new name holding anything but A-Z, a-z, 0-9 and "_" is ignored.
+    qCTString<qChar> UiGetName() const { return m_sName; }
+    void UiSetName(const qCTString<qChar>& name);
+    qCTString<qChar> UiGetComment() const { return m_sComment; }
+    void UiSetComment(const qCTString<qChar>& comment) { m_sComment = comment; }
+    qCTString<qChar> UiGetTypeName() const { return qCTString<qChar>(GetTypeName()); }
+
+    static void _RegisterMembers(qIMetaClass* meta);
 
     u32 m_uDirection = kInput;
     qCTString<qChar> m_sName;
@@ -90,7 +100,7 @@ public:
     virtual void EmitBody(qSGraphEmitContext*) {}
     virtual i32 GetPickPriority() const { return 0; }
     virtual qCColor GetColor() const { return qCColor(1.0f, 1.0f, 1.0f, 1.0f); }
-    virtual void CollectDependencies(qCTVector<qISerializable*>&) {}
+    virtual void CollectDependencies(qCTVector<qCResourceRef>&) {}
     virtual void OnPlugsReordered() {}
 
     // Creates a plug of class T named name, appends it and makes this node its owner.
@@ -171,6 +181,8 @@ public:
 
     // A recorded qI2dGraphNode where this class is expected is read as this class at 1.0.
     bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
+    // The node's function: "void <name>(<inputs>, <outputs>)", the body, "}" (shader/ShaderEmit.cpp).
+    void EmitFunction(qSGraphEmitContext* context) override;
 };
 
 class qC2dGraphConnector : public qISerializable
@@ -219,7 +231,11 @@ public:
     // in place; then every node's owner graph becomes this graph.
     bool Serialize(qISerializer& s) override;
     i32 GetPickPriority() const override { return i32(0x80000000u); }
-    void CollectDependencies(qCTVector<qISerializable*>& list) override;
+    // The definitions of the nodes (or of those the forced outputs need), then the graph's own
+    // function, which calls them in dependency order.
+    void EmitFunction(qSGraphEmitContext* context) override;
+    void EmitBody(qSGraphEmitContext* context) override;
+    void CollectDependencies(qCTVector<qCResourceRef>& list) override;
 
     // Appends node; a non-empty name replaces its display name.
     void AddNode(qI2dGraphNode* node, const qCTStringRef<qChar>& name = qCTStringRef<qChar>());

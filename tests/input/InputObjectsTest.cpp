@@ -1,3 +1,7 @@
+#include "game_framework/GameLevel.h"
+#include "game_framework/LevelFile.h"
+#include "game_framework/LevelIdentifier.h"
+#include "game_framework/LevelLink.h"
 #include "input/PadManager.h"
 #include "input/PadVibrationCineBloc.h"
 #include "input/VirtualStick.h"
@@ -7,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -119,4 +127,78 @@ TEST(KeyBindingEntry, StartsEmptyWithNoKeys)
     action.Register();
     EXPECT_TRUE(action.IsRegistered());
     action.Unregister();
+}
+
+namespace
+{
+// A right-stick binding with W and A with a small dead zone, and a stepped vibration bloc.
+void FillInputLevel(qCGameLevel& level)
+{
+    auto* stick = new qCGoCptVirtualStick;
+    stick->m_oBinding.m_bLeftStick = false;
+    stick->m_oBinding.m_aiUp[1] = qSInputKeyCode::A + 22;
+    stick->m_oBinding.m_aiLeft[1] = qSInputKeyCode::A;
+    stick->m_fDeadZone = 0.15f;
+    level.AddOwnedObject(stick);
+    auto* bloc = new qCInputPadVibrationCineBloc;
+    bloc->SetDuration(1.5f);
+    bloc->m_oRamp.SetKey(0.0f, 0.25f);
+    bloc->m_oRamp.SetKey(1.0f, 0.75f);
+    bloc->m_fMagnitude = 0.5f;
+    bloc->m_iStepPriority = 25;
+    level.AddOwnedObject(bloc);
+}
+
+std::string TempPath(const char* name)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    return std::string(tmp ? tmp : "/tmp") + "/" + std::to_string(getpid()) + "_" + name;
+}
+} // namespace
+
+TEST(InputLevels, StickAndVibrationBlocReadBackInTextAndBinary)
+{
+    EnsureMetaStarted();
+    qCGameLevel level;
+    FillInputLevel(level);
+    const std::string text = TempPath("input.level.ot");
+    const std::string binary = TempPath("input.level.ob");
+    ASSERT_TRUE(WriteLevelTextFile(&level, text.c_str(), false, nullptr, nullptr));
+    ASSERT_TRUE(WriteLevelBinaryFile(&level, binary.c_str(), false, nullptr, nullptr));
+    for (const std::string& path : {text, binary})
+    {
+        SCOPED_TRACE(path);
+        qCGameLevel back;
+        ASSERT_TRUE(path == text ? ReadLevelTextFile(&back, path.c_str(), nullptr, nullptr)
+                                 : ReadLevelBinaryFile(&back, path.c_str(), nullptr, nullptr));
+        std::remove(path.c_str());
+        ASSERT_EQ(back.GetOwnedObjects().GetCount(), 2u);
+        auto* stick = dynamic_cast<qCGoCptVirtualStick*>(back.GetOwnedObjects()[0]);
+        auto* bloc = dynamic_cast<qCInputPadVibrationCineBloc*>(back.GetOwnedObjects()[1]);
+        ASSERT_TRUE(stick && bloc);
+        EXPECT_FALSE(stick->m_oBinding.m_bLeftStick);
+        EXPECT_EQ(stick->m_oBinding.m_aiUp[1], i32(qSInputKeyCode::A + 22));
+        EXPECT_EQ(stick->m_oBinding.m_aiLeft[1], i32(qSInputKeyCode::A));
+        EXPECT_EQ(stick->m_fDeadZone, 0.15f);
+        EXPECT_EQ(bloc->GetDuration(), 1.5f);
+        EXPECT_EQ(bloc->m_oRamp.Evaluate(1.0f), 0.75f);
+        EXPECT_EQ(bloc->m_fMagnitude, 0.5f);
+        EXPECT_EQ(bloc->m_iStepPriority, 25);
+    }
+}
+
+// Run by hand with --gtest_also_run_disabled_tests and Q_SEED_DIR set: Input_Objects.level.ot and
+// Input_Objects.level.ob are written there.
+TEST(InputLevels, DISABLED_WriteFuzzSeeds)
+{
+    EnsureMetaStarted();
+    const char* dir = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    qCGameLevel level;
+    FillInputLevel(level);
+    qCGameLevelIdentifier identifier;
+    qCGameLevelLinks links;
+    const std::string base = std::string(dir) + "/Input_Objects.level.";
+    ASSERT_TRUE(WriteLevelTextFile(&level, (base + "ot").c_str(), false, &identifier, &links));
+    ASSERT_TRUE(WriteLevelBinaryFile(&level, (base + "ob").c_str(), false, &identifier, &links));
 }

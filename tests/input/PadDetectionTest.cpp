@@ -1,3 +1,4 @@
+#include "input/PadDescription.h"
 #include "input/PadDetection.h"
 #include "input/PadDriver.h"
 #include "input/PadVibration.h"
@@ -49,7 +50,7 @@ TEST(PadDetection, HookJoinsAndLeavesKeepingOtherListenersInOrder)
     ASSERT_EQ(GetDeviceChangeListenerCount(), before + 2);
     EXPECT_EQ(GetDeviceChangeListener(before)->m_pListener, &ListenerA);
     EXPECT_EQ(GetDeviceChangeListener(before + 1)->m_pListener, &ListenerB);
-    EXPECT_EQ(qCPadDriver::GetHidDescriptions().GetCapacity(), 0u);
+    EXPECT_EQ(GetPadDescriptions().capacity(), 0u);
     EXPECT_TRUE(RemoveDeviceChangeListener({&ListenerA, &Invoke}));
     EXPECT_TRUE(RemoveDeviceChangeListener({&ListenerB, &Invoke}));
     EXPECT_FALSE(RemoveDeviceChangeListener({&ListenerB, &Invoke}));
@@ -83,12 +84,14 @@ TEST(PadDetection, ListGrowsByDoublingAndShrinksByHalves)
 TEST(PadDetection, ReleasingTheDescriptionTable)
 {
     qCPadDriver::ReleaseHidDescriptions(); // never read: nothing to do
-    qSHidPadDescription description;
-    description.m_sName = "pad"_qs;
-    qCPadDriver::GetHidDescriptions().Append(description);
+    qSInputPadDescription description;
+    description.m_uVendorId = 0x1234;
+    description.m_sModelId = "pad"_qs;
+    ASSERT_TRUE(AddPadDescription(description));
     qCPadDriver::ReleaseHidDescriptions();
-    EXPECT_EQ(qCPadDriver::GetHidDescriptions().GetCount(), 0u);
-    EXPECT_EQ(qCPadDriver::GetHidDescriptions().GetCapacity(), 0u);
+    EXPECT_EQ(GetPadDescriptions().size(), 0u);
+    EXPECT_EQ(GetPadDescriptions().capacity(), 0u);
+    EXPECT_EQ(FindPadDescription(0x1234, 0), nullptr);
 }
 
 TEST(PadVibration, Defaults)

@@ -17,6 +17,11 @@
 //     qrsc mkmaterials <root>      writes the sample materials (MkMaterials.cpp)
 //     qrsc mkinput <root>          writes the sample pad description (MkInput.cpp)
 //     qrsc mkanims <root>          writes the sample skeleton and animations (MkAnimations.cpp)
+//     qrsc mkshadergraphs <root>   writes the sample shader graphs, node files and pixel template
+//                                  (ShaderGen.cpp)
+//     qrsc shadergen <graph> <template>
+//                                  prints the pixel shader a file node of <graph> makes with
+//                                  the template (ShaderGen.cpp)
 //     qrsc mkscalelevels <folder> [count]...
 //                                  levels of count dummies in both forms (MkScaleLevels.cpp)
 //     qrsc cook <root> [--list]    cooks the root's game streams (Cook.cpp)
@@ -49,13 +54,15 @@ int MakeSampleMaterials(const char* root);
 int MakeSystemFont(const char* root);
 int MakeSampleInput(const char* root);
 int MakeSampleAnimations(const char* root);
+int MakeShaderGraphSamples(const char* root);
+int RunShaderGen(int argc, char** argv);
 int RunDump(int argc, char** argv);
 
 namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mkshaders <root>|mkfont <root>|mktextures <root>|mkmaterials <root>|mkinput <root>|mkanims <root>|"
+    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mkshaders <root>|mkfont <root>|mktextures <root>|mkmaterials <root>|mkinput <root>|mkanims <root>|mkshadergraphs <root>|shadergen <graph> <template>|"
                          "mkscalelevels <folder> [count]... [-usenocache] [-ord=<folder>] "
                          "[-override@A@B]...\n");
     return 2;
@@ -259,6 +266,10 @@ int main(int argc, char** argv)
         return MakeSampleAnimations(argc > 2 ? argv[2] : nullptr);
     if (std::strcmp(argv[1], "mkinput") == 0)
         return argc > 2 ? MakeSampleInput(argv[2]) : Usage();
+    if (std::strcmp(argv[1], "mkshadergraphs") == 0)
+        return argc > 2 ? MakeShaderGraphSamples(argv[2]) : Usage();
+    if (std::strcmp(argv[1], "shadergen") == 0)
+        return RunShaderGen(argc, argv);
     if (std::strcmp(argv[1], "mkdata") == 0)
         return argc > 2 ? MakeSampleData(argv[2]) : Usage();
     if (std::strcmp(argv[1], "cook") == 0)

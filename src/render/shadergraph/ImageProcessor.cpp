@@ -1,5 +1,273 @@
 #include "render/shadergraph/ImageProcessor.h"
 
+#include "kernel/files/IniFile.h"
+#include "kernel/memory/MemoryManager.h"
+#include "kernel/system/Log.h"
+#include "render/Image.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+template <class T, class Read>
+bool ReadParameter(const qSImageProcessingContext& context, const char* sections, const char* key, T& out,
+                   Read read)
+{
+    if (!context.m_pIniFiles || !sections || !*sections)
+        return false;
+    for (const qCIniFile* ini : *context.m_pIniFiles)
+    {
+        if (!ini || ini->GetFileName().IsEmpty())
+            continue;
+        T value{};
+        if ((ini->*read)(sections, key, &value))
+        {
+            out = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ReadInt(const qSImageProcessingContext& context, const char* sections, const char* key, i32& out)
+{
+    return ReadParameter<i32>(context, sections, key, out, &qCIniFile::GetInt);
+}
+
+bool ReadFloat(const qSImageProcessingContext& context, const char* sections, const char* key, f32& out)
+{
+    return ReadParameter<f32>(context, sections, key, out, &qCIniFile::GetFloat);
+}
+
+bool FitsSides(const char* what, u64 width, u64 height)
+{
+    if (width <= qIImageProcessor::kMaxSide && height <= qIImageProcessor::kMaxSide)
+        return true;
+    qLogWarn("Image processor %s: a %llu x %llu result passes the %u pixel limit; the image is left as it is", what,
+             static_cast<unsigned long long>(width), static_cast<unsigned long long>(height),
+             qIImageProcessor::kMaxSide);
+    return false;
+}
+
+// A float side truncated toward zero and kept inside 0..16384 (the float is finite).
+u32 TruncatedSide(f32 value)
+{
+    if (!(value > 0.0f))
+        return 0;
+    if (value >= f32(qIImageProcessor::kMaxSide))
+        return qIImageProcessor::kMaxSide;
+    return u32(value);
+}
+
+void OpaqueAlpha(qCImage& image)
+{
+    const u64 count = u64(image.GetWidth()) * image.GetHeight();
+    u8* pixels = image.GetPixels();
+    if (!pixels)
+        return;
+    for (u64 i = 0; i < count; ++i)
+        pixels[i * 4 + 3] = 255;
+}
+
+void FillPartlyTransparent(qCImage& image)
+{
+    const u64 count = u64(image.GetWidth()) * image.GetHeight();
+    u8* pixels = image.GetPixels();
+    if (!pixels)
+        return;
+    for (u64 i = 0; i < count; ++i)
+    {
+        u8* p = pixels + i * 4;
+        if (p[3] != 0 && p[3] != 255)
+        {
+            p[0] = p[1] = p[2] = 0;
+            p[3] = 255;
+        }
+    }
+}
+} // namespace
+
+void* qIImageProcessor::operator new(std::size_t size)
+{
+    void* block = GetMemoryManager()->Alloc(size, 16);
+    if (!block)
+        qFatalOutOfMemory(size, 16);
+    return block;
+}
+
+void qIImageProcessor::operator delete(void* block)
+{
+    GetMemoryManager()->Free(block);
+}
+
+u32 GetSquarePow2Side(u32 width, u32 height, const qSImageProcessingContext& context)
+{
+    i32 low = 1;
+    i32 high = -1;
+    ReadInt(context, "qCStretchSqPow2ImageProcessor", "SizeMin", low);
+    ReadInt(context, "qCStretchSqPow2ImageProcessor", "SizeMax", high);
+    u32 lo = u32(low);
+    const u32 hi = u32(high);
+    lo = std::min(lo, hi);
+    u32 n = std::max(width, height);
+    n = std::max(n, lo);
+    n = std::min(n, hi);
+    n = std::min(n, qIImageProcessor::kMaxSide);
+    if (n != 0 && (n & (n - 1)) != 0)
+    {
+        u32 v = n - 1;
+        v |= v >> 1;
+        v |= v >> 2;
+        v |= v >> 4;
+        v |= v >> 8;
+        v |= v >> 16;
+        n = v + 1;
+    }
+    return n;
+}
+
+void qCLogImageProcessor::Process(qCImage&, const qSImageProcessingContext&, u32&) {}
+void qCLogImageProcessor::ProcessCompanion(const qCImage&, qCImage&, u32&, const qSImageProcessingContext&) {}
+
+void qCMaxSizeImageProcessor::Process(qCImage& image, const qSImageProcessingContext& context, u32&)
+{
+    i32 limit = 0;
+    if (!ReadInt(context, context.m_sName.CStr(), "MaxWidth", limit))
+        return;
+    const u32 m = u32(limit);
+    if (image.GetWidth() <= m || image.GetWidth() == 0)
+        return;
+    const u32 height = TruncatedSide(f32(image.GetHeight()) / f32(image.GetWidth()) * f32(m));
+    image.Resize(m, height);
+}
+
+void qCMaxSizeImageProcessor::ProcessCompanion(const qCImage& main, qCImage& companion, u32&,
+                                               const qSImageProcessingContext& context)
+{
+    i32 limit = 0;
+    if (!ReadInt(context, context.m_sName.CStr(), "MaxWidth", limit))
+        return;
+    const u32 m = u32(limit);
+    if (main.GetWidth() <= m || main.GetWidth() == 0)
+        return;
+    const f32 f = f32(m) / f32(main.GetWidth());
+    companion.Resize(TruncatedSide(f32(companion.GetWidth()) * f), TruncatedSide(f32(companion.GetHeight()) * f));
+}
+
+void qCSizeFactorImageProcessor::Process(qCImage& image, const qSImageProcessingContext& context, u32&)
+{
+    f32 factor = 0.0f;
+    if (!ReadFloat(context, context.m_sName.CStr(), "Factor", factor) || !std::isfinite(factor) || factor == 1.0f)
+        return;
+    u32 sides[2] = {image.GetWidth(), image.GetHeight()};
+    for (u32& side : sides)
+    {
+        const f32 v = f32(side) * factor;
+        f32 rounded = v - std::trunc(v) > 0.5f ? std::ceil(v) : std::floor(v);
+        rounded = std::min(rounded, f32(kMaxSide));
+        side = rounded < 1.0f ? 1u : u32(rounded);
+    }
+    image.Resize(sides[0], sides[1]);
+}
+
+void qCSizeFactorImageProcessor::ProcessCompanion(const qCImage&, qCImage&, u32&, const qSImageProcessingContext&) {}
+
+void qCOpacifyImageProcessor::Process(qCImage& image, const qSImageProcessingContext&, u32&)
+{
+    OpaqueAlpha(image);
+}
+
+void qCOpacifyImageProcessor::ProcessCompanion(const qCImage&, qCImage& companion, u32&,
+                                               const qSImageProcessingContext&)
+{
+    OpaqueAlpha(companion);
+}
+
+void qCSplitAlphaChannelYImageProcessor::Process(qCImage& image, const qSImageProcessingContext&, u32& flags)
+{
+    const u32 width = image.GetWidth();
+    const u32 height = image.GetHeight();
+    if (image.IsOpaque() || !image.GetPixels())
+        return;
+    if (!FitsSides("qCSplitAlphaChannelYImageProcessor", width, u64(height) * 2))
+        return;
+    flags |= kImageProcessedSplitAlpha;
+    qCImage split(image.GetAllocator());
+    SetSize(split, width, height * 2);
+    const u8* from = image.GetPixels();
+    u8* to = split.GetPixels();
+    const u64 count = u64(width) * height;
+    for (u64 i = 0; i < count; ++i)
+    {
+        const u8* p = from + i * 4;
+        u8* top = to + i * 4;
+        u8* bottom = to + (i + count) * 4;
+        top[0] = p[0];
+        top[1] = p[1];
+        top[2] = p[2];
+        top[3] = 255;
+        bottom[0] = bottom[1] = bottom[2] = p[3];
+        bottom[3] = 255;
+    }
+    image.CopyFrom(split);
+}
+
+void qCSplitAlphaChannelYImageProcessor::ProcessCompanion(const qCImage&, qCImage& companion, u32&,
+                                                          const qSImageProcessingContext&)
+{
+    OpaqueAlpha(companion);
+}
+
+void qCStretchSqPow2ImageProcessor::Process(qCImage& image, const qSImageProcessingContext& context, u32&)
+{
+    const u32 n = GetSquarePow2Side(image.GetWidth(), image.GetHeight(), context);
+    if (image.GetWidth() == n && image.GetHeight() == n)
+        return;
+    image.Resize(n, n);
+}
+
+void qCStretchSqPow2ImageProcessor::ProcessCompanion(const qCImage&, qCImage&, u32&, const qSImageProcessingContext&)
+{
+}
+
+void qCBlitSqPow2ImageProcessor::Process(qCImage& image, const qSImageProcessingContext& context, u32&)
+{
+    const u32 width = image.GetWidth();
+    const u32 height = image.GetHeight();
+    const u32 n = GetSquarePow2Side(width, height, context);
+    if (width == n && height == n)
+        return;
+    const u8 fill[4] = {0, 0, 0, u8(image.IsOpaque() ? 255 : 0)};
+    qCImage padded(image.GetAllocator());
+    SetSize(padded, n, n);
+    u8* to = padded.GetPixels();
+    const u8* from = image.GetPixels();
+    for (u32 y = 0; y < n; ++y)
+        for (u32 x = 0; x < n; ++x)
+        {
+            u8* p = to + (u64(y) * n + x) * 4;
+            if (x < width && y < height && from)
+                std::memcpy(p, from + (u64(y) * width + x) * 4, 4);
+            else
+                std::memcpy(p, fill, 4);
+        }
+    image.CopyFrom(padded);
+}
+
+void qCBlitSqPow2ImageProcessor::ProcessCompanion(const qCImage&, qCImage&, u32&, const qSImageProcessingContext&) {}
+
+void qCFillTransparentAlphaImageProcessor::Process(qCImage& image, const qSImageProcessingContext&, u32&)
+{
+    FillPartlyTransparent(image);
+}
+
+void qCFillTransparentAlphaImageProcessor::ProcessCompanion(const qCImage&, qCImage& companion, u32&,
+                                                            const qSImageProcessingContext&)
+{
+    FillPartlyTransparent(companion);
+}
+
 Q_META_CLASS_REGISTER(qIImageProcessor, qCNullClass, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qCLogImageProcessor, qIImageProcessor, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qCMaxSizeImageProcessor, qIImageProcessor, MetaClassOption_None, nullptr)

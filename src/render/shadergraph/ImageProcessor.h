@@ -1,22 +1,59 @@
-// Image processors: small stateless steps that prepare an image for use as a texture, created by
-// class name through their meta classes. Only their reflected identities are declared here; their
-// processing comes with the texture preparation that runs them.
+// Image processors: small stateless steps that prepare an RGBA8 image for use as a texture (limit
+// or scale its size, stretch or pad it to a square power of two, make it opaque, move its alpha
+// into a lower half, clean up partly transparent pixels). Created by class name through their meta
+// classes; parameters come from the ini files of the processing context. Each can apply the
+// matching change to a companion image of the main one.
+//
+// A missing or unparsable "MaxWidth" or "Factor" leaves the image unchanged; no side grows past
+// 16384 pixels (a step whose result would is skipped with a warning).
 #pragma once
 
+#include "kernel/containers/Vector.h"
+#include "kernel/text/String.h"
 #include "meta/ClassRegistration.h"
+
+#include <cstddef>
+
+class qCImage;
+class qCIniFile;
+
+struct qSImageProcessingContext
+{
+    // The ini section(s) of the parameters, alternatives separated by "|".
+    qCTString<qChar> m_sName;
+    // Looked up in order; files without a name are skipped. May be null.
+    const qCTVector<qCIniFile*>* m_pIniFiles = nullptr;
+};
+
+// Bit 0 of the processing flags: the image holds colour and alpha in two halves.
+constexpr u32 kImageProcessedSplitAlpha = 1u;
 
 class qIImageProcessor
 {
     Q_META_CLASS(qIImageProcessor, 0x0CFA24D3u)
 
 public:
+    static constexpr u32 kMaxSide = 16384;
+
     virtual ~qIImageProcessor() = default;
+    // Made and freed through the engine's memory manager, as their meta classes make them.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block);
+    virtual void Process(qCImage& image, const qSImageProcessingContext& context, u32& flags) = 0;
+    // The change matching Process on a companion, judged by the main image as it is now.
+    virtual void ProcessCompanion(const qCImage& main, qCImage& companion, u32& flags,
+                                  const qSImageProcessingContext& context) = 0;
 };
 
 #define Q_IMAGE_PROCESSOR(X, typeId)                                                                             \
     class X : public qIImageProcessor                                                                            \
     {                                                                                                            \
         Q_META_CLASS(X, typeId)                                                                                  \
+                                                                                                                 \
+    public:                                                                                                      \
+        void Process(qCImage& image, const qSImageProcessingContext& context, u32& flags) override;             \
+        void ProcessCompanion(const qCImage& main, qCImage& companion, u32& flags,                              \
+                              const qSImageProcessingContext& context) override;                                 \
     };
 
 Q_IMAGE_PROCESSOR(qCLogImageProcessor, 0x0CFA26AFu)
@@ -29,3 +66,7 @@ Q_IMAGE_PROCESSOR(qCBlitSqPow2ImageProcessor, 0x0D148D7Au)
 Q_IMAGE_PROCESSOR(qCFillTransparentAlphaImageProcessor, 0x100DDB22u)
 
 #undef Q_IMAGE_PROCESSOR
+
+// The side of the square power-of-two image for width x height with the "SizeMin"/"SizeMax" of
+// the section "qCStretchSqPow2ImageProcessor" (at most 16384).
+u32 GetSquarePow2Side(u32 width, u32 height, const qSImageProcessingContext& context);

@@ -50,7 +50,7 @@ qI2dGraphPlug* NewPlug(u32 typeId)
 }
 } // namespace
 
-Q_META_CLASS_REGISTER(qCPixelShaderFxGraph, qC2dGraph, MetaClassOption_None, &FillPixelGraph)
+Q_META_CLASS_REGISTER(qCPixelShaderFxGraph, qC2dGraph, MetaClassOption_NoCopy, &FillPixelGraph)
 
 u32 GetPlugTypeIdOfShaderParam(u32 paramTypeId)
 {
