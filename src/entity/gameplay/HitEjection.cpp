@@ -73,8 +73,21 @@ bool qCEntityCpntHitEjectionSettings::Serialize(qISerializer& s)
     }
     const bool ok = SerializeVector(s, m_vpSpawnerCpnts);
     if (!s.IsSaving())
+    {
+        // Nulls, and a picker named twice (these settings free each once), are not kept.
         while (m_vpSpawnerCpnts.Remove(nullptr))
             ;
+        for (u32 i = 1; i < m_vpSpawnerCpnts.GetCount();)
+        {
+            bool seen = false;
+            for (u32 j = 0; j < i && !seen; ++j)
+                seen = m_vpSpawnerCpnts[j] == m_vpSpawnerCpnts[i];
+            if (seen)
+                m_vpSpawnerCpnts.RemoveAt(i);
+            else
+                ++i;
+        }
+    }
     SetUpSpawnerPickers();
     return ok;
 }
