@@ -74,18 +74,19 @@ bool qCEntityCpntHitEjectionSettings::Serialize(qISerializer& s)
     const bool ok = SerializeVector(s, m_vpSpawnerCpnts);
     if (!s.IsSaving())
     {
-        // Nulls, and a picker named twice (these settings free each once), are not kept.
+        // Nulls, and a picker named twice or already taken by other settings (each owner frees
+        // its own), are not kept.
         while (m_vpSpawnerCpnts.Remove(nullptr))
             ;
-        for (u32 i = 1; i < m_vpSpawnerCpnts.GetCount();)
+        for (u32 i = 0; i < m_vpSpawnerCpnts.GetCount();)
         {
-            bool seen = false;
+            bool seen = m_vpSpawnerCpnts[i]->m_pOwner && m_vpSpawnerCpnts[i]->m_pOwner != this;
             for (u32 j = 0; j < i && !seen; ++j)
                 seen = m_vpSpawnerCpnts[j] == m_vpSpawnerCpnts[i];
             if (seen)
                 m_vpSpawnerCpnts.RemoveAt(i);
             else
-                ++i;
+                m_vpSpawnerCpnts[i++]->m_pOwner = this;
         }
     }
     SetUpSpawnerPickers();
