@@ -125,6 +125,9 @@ public:
     qCColor m_oEditorColor{0.0f, 0.0f, 0.0f, 1.0f};
     qCTString<qChar> m_sDescription;
     qCEntitySettings* m_pOwner = nullptr; // not stored
+    // The entity settings that read these settings from a file (not stored): a file naming them
+    // in a second list does not make a second owner.
+    const qCEntitySettings* m_pReadBy = nullptr;
     // Every value picker of the settings, newest first: their defaults' resources follow the
     // settings' own.
     qCTNodeList<qCEntityCpntValuePicker> m_lValuePickers;

@@ -17,6 +17,22 @@
 
 namespace
 {
+// Keeps the first of entries naming the same object.
+template <class T>
+void RemoveRepeats(qCTVector<T*>& entries)
+{
+    for (u32 i = 1; i < entries.GetCount();)
+    {
+        bool seen = false;
+        for (u32 j = 0; j < i && !seen; ++j)
+            seen = entries[j] == entries[i];
+        if (seen)
+            entries.RemoveAt(i);
+        else
+            ++i;
+    }
+}
+
 void FillEntitySettings(qIMetaClass* meta)
 {
     auto* metaClass = static_cast<qCMetaClass*>(meta);
@@ -104,11 +120,28 @@ bool qCEntitySettings::Serialize(qISerializer& s)
         return false;
     if (!saving)
     {
-        // A file may hold null entries: they are not kept.
+        // A file may hold null entries, or name one object twice: neither is kept (the settings
+        // own their entries and free each once).
         while (m_vpCpnts.Remove(nullptr))
             ;
         while (m_vpModels.Remove(nullptr))
             ;
+        RemoveRepeats(m_vpCpnts);
+        RemoveRepeats(m_vpModels);
+        for (u32 i = 0; i < m_vpCpnts.GetCount();)
+        {
+            qIEntityCpntSettings* cpnt = m_vpCpnts[i];
+            if (cpnt->m_pReadBy && cpnt->m_pReadBy != this)
+            {
+                qLogError("Entity settings: the component settings '%s' already belong to other entity settings; "
+                          "not taken twice",
+                          cpnt->GetName().GetNameString().CStr());
+                m_vpCpnts.RemoveAt(i);
+                continue;
+            }
+            cpnt->m_pReadBy = this;
+            ++i;
+        }
         for (qCEntitySettingsGoPtr* model : m_vpModels)
             model->SetRelayTarget(GetRelayTarget());
         for (qIEntityCpntSettings* cpnt : m_vpCpnts)

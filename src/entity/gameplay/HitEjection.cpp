@@ -73,8 +73,22 @@ bool qCEntityCpntHitEjectionSettings::Serialize(qISerializer& s)
     }
     const bool ok = SerializeVector(s, m_vpSpawnerCpnts);
     if (!s.IsSaving())
+    {
+        // Nulls, and a picker named twice or already taken by other settings (each owner frees
+        // its own), are not kept.
         while (m_vpSpawnerCpnts.Remove(nullptr))
             ;
+        for (u32 i = 0; i < m_vpSpawnerCpnts.GetCount();)
+        {
+            bool seen = m_vpSpawnerCpnts[i]->m_pOwner && m_vpSpawnerCpnts[i]->m_pOwner != this;
+            for (u32 j = 0; j < i && !seen; ++j)
+                seen = m_vpSpawnerCpnts[j] == m_vpSpawnerCpnts[i];
+            if (seen)
+                m_vpSpawnerCpnts.RemoveAt(i);
+            else
+                m_vpSpawnerCpnts[i++]->m_pOwner = this;
+        }
+    }
     SetUpSpawnerPickers();
     return ok;
 }

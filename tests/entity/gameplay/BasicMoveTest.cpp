@@ -173,6 +173,55 @@ TEST_F(BasicMoveTest, DynamicFallsOntoTheGroundAndStands)
     dynamic->Deactivate();
 }
 
+TEST_F(BasicMoveTest, GroundHitsAndContactsBounce)
+{
+    m_oWorld.m_bGround = true;
+    struct Case
+    {
+        const char* name;
+        bool vertical;
+        f32 bounce;
+        f32 speedAfterHit; // vertical speed
+    };
+    // Falling at 10 onto the ground: the vertical ray reverses the vertical speed times the
+    // bounce; the ray along the move reflects by the normal times the bounce.
+    const Case cases[] = {
+        {"vertical ray, no bounce", true, 0.0f, 0.0f},
+        {"vertical ray, half", true, 0.5f, 5.0f},
+        {"along the move, half", false, 0.5f, -5.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        qCEntityCpntBasicDynamicSettings settings;
+        settings.m_oGroundFilter.m_uMask = CGameplayWorld::kGroundBit;
+        settings.m_bVerticalGroundRay = c.vertical;
+        settings.m_fBounce = c.bounce;
+        settings.m_fGravity = 0.0f;
+        settings.m_fAirFriction = 0.0f;
+        qCEntity* entity = Make({&settings}, qCVec3(0.0f, 0.5f, 0.0f));
+        Dynamic()->Activate();
+        entity->NotifyImpulse(qCVec3(0.0f, -10.0f, 0.0f), qCVec3());
+        Step();
+        EXPECT_NEAR(Dynamic()->GetVelocity().m_fY, c.speedAfterHit, 1e-4f);
+        EXPECT_NEAR(entity->GetPosition().m_fY, 0.0f, 1e-4f) << "snapped onto the ground";
+        Dynamic()->Deactivate();
+    }
+    // A contact with bounce 1 reflects the motion into the normal; moving away, nothing changes.
+    qCEntityCpntBasicDynamicSettings settings;
+    settings.m_bGroundCollision = false;
+    settings.m_fBounce = 1.0f;
+    settings.m_fGravity = 0.0f;
+    qCEntity* entity = Make({&settings});
+    Dynamic()->Activate();
+    entity->NotifyImpulse(qCVec3(2.0f, 0.0f, 0.0f), qCVec3());
+    entity->NotifyContact(qCVec3(-1.0f, 0.0f, 0.0f), nullptr);
+    EXPECT_EQ(Dynamic()->GetVelocity(), qCVec3(0.0f, 0.0f, 0.0f));
+    entity->NotifyContact(qCVec3(-1.0f, 0.0f, 0.0f), nullptr);
+    EXPECT_EQ(Dynamic()->GetVelocity(), qCVec3(0.0f, 0.0f, 0.0f));
+    Dynamic()->Deactivate();
+}
+
 TEST_F(BasicMoveTest, DynamicSpeedStopsAndClamps)
 {
     struct Case

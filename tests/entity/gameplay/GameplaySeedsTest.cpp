@@ -30,12 +30,16 @@
 #include "game_framework/LevelFile.h"
 #include "game_framework/LevelIdentifier.h"
 #include "game_framework/LevelLink.h"
+#include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -140,6 +144,50 @@ TEST(GameplaySettingsLevels, OlderLayoutsReadBack)
             EXPECT_TRUE(LoadFromText(text, *read)) << text;
         }
     }
+}
+
+// A level file whose second spawner names the first spawner's component settings object: the
+// object keeps one owner (found by fuzzing the binary reader: both freed it).
+TEST(GameplaySettingsLevels, ComponentSettingsNamedTwiceKeepOneOwner)
+{
+    EnsureMetaStarted();
+    qCGameLevel written;
+    for (const char* name : {"First", "Second"})
+    {
+        auto* spawner = new qCEntitySpawnerGo;
+        spawner->SetName(qCTStringRef<qChar>(name));
+        spawner->GetSettings().CreateCpntSettings(qCEntityCpntKeyControllerSettings::GetStaticMetaClass());
+        written.AddGameObject(spawner);
+    }
+    const std::string path = ::testing::TempDir() + "Shared_Settings.level.ot";
+    qCGameLevelIdentifier identifier;
+    qCGameLevelLinks links;
+    ASSERT_TRUE(WriteLevelTextFile(&written, path.c_str(), false, &identifier, &links));
+    std::string text;
+    {
+        std::ifstream in(path);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // The two component lists name objects a and b: both name a now.
+    const size_t first = text.find("Vector[0]=&");
+    const size_t second = text.find("Vector[0]=&", first + 1);
+    ASSERT_NE(second, std::string::npos) << text;
+    const size_t end = text.find('\n', first);
+    const std::string reference = text.substr(first, end - first);
+    text.replace(second, text.find('\n', second) - second, reference);
+    {
+        std::ofstream out(path, std::ios::trunc);
+        out << text;
+    }
+    CLogCapture log;
+    {
+        qCGameLevel read;
+        qCGameLevelIdentifier readIdentifier;
+        qCGameLevelLinks readLinks;
+        (void)ReadLevelTextFile(&read, path.c_str(), &readIdentifier, &readLinks);
+    }
+    EXPECT_TRUE(log.Contains({"already belong to other entity settings"}, qSLogLevel::Error)) << log.Text();
+    std::remove(path.c_str());
 }
 
 // Run by hand with --gtest_also_run_disabled_tests and Q_SEED_DIR set to fuzz/corpus: both level

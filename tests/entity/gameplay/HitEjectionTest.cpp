@@ -136,4 +136,16 @@ TEST_F(HitEjectionTest, StoredForms)
     ASSERT_EQ(read.m_vpSpawnerCpnts.GetCount(), 1u);
     EXPECT_EQ(read.m_vpSpawnerCpnts[0]->m_oMainId.GetId(), m_oSpawner.m_oName.GetId());
     EXPECT_EQ(read.m_vpSpawnerCpnts[0]->m_pRequiredClass, qCEntityCpntEntitySpawner::s_pMetaClass);
+
+    // A file naming one picker twice: kept once (the settings free each picker they hold).
+    PickSpawner();
+    std::string twice = SaveToText(m_oEjection);
+    const size_t first = twice.find("Vector[0]=&");
+    const size_t second = twice.find("Vector[1]=&");
+    ASSERT_NE(second, std::string::npos) << twice;
+    const std::string index = twice.substr(first + 11, twice.find('\n', first) - first - 11);
+    twice.replace(second + 11, twice.find('\n', second) - second - 11, index);
+    qCEntityCpntHitEjectionSettings once;
+    ASSERT_TRUE(LoadFromText(twice, once)) << twice;
+    EXPECT_EQ(once.m_vpSpawnerCpnts.GetCount(), 1u);
 }
