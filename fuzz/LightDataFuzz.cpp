@@ -1,11 +1,13 @@
 // Light data read from the input: the first byte picks a class among the light components, the
 // light objects, the engine light, its save state, the entity lights, the 3D node settings, the
-// geometry component and the static mesh; the rest is an object text file (starting with "//") or
+// geometry component, the static mesh, the cascade record and the cascaded shadow controller
+// settings; the rest is an object text file (starting with "//") or
 // an object binary file of it. What reads is written, read again and compared.
 #include "FuzzSupport.h"
 
 #include "entity/EntityCpnt3dNode.h"
 #include "entity/graphics/EntityCpntLight.h"
+#include "entity/graphics/EntityCpntShadowController.h"
 #include "game_objects/BaseLightGo.h"
 #include "game_objects/GoCptGeometry.h"
 #include "resources/Library.h"
@@ -52,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const uint8_t* body = data + 1;
     const size_t length = size - 1;
-    switch (data[0] % 15)
+    switch (data[0] % 17)
     {
     case 0: RunLightData<qCGoCptOmniLight>(body, length); break;
     case 1: RunLightData<qCGoCptSpotLight>(body, length); break;
@@ -68,7 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 11: RunLightData<qCEntityCpntAmbientLightSettings>(body, length); break;
     case 12: RunLightData<qCEntityCpnt3dNodeSettings>(body, length); break;
     case 13: RunLightData<qCGoCptGeometry>(body, length); break;
-    default: RunLightData<qCStaticMeshGO>(body, length); break;
+    case 14: RunLightData<qCStaticMeshGO>(body, length); break;
+    case 15: RunLightData<qCPerformanceCascadeInfo>(body, length); break;
+    default: RunLightData<qCEntityCpntCascadedShadowControllerSettings>(body, length); break;
     }
     DeleteUnusedResourcesOfAllLibraries();
     return 0;

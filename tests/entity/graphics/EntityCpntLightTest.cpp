@@ -103,4 +103,43 @@ TEST_F(EntityLightTest, SettingsReadBackAndOldMultipliersFillEveryProfile)
     CRecordingLoader refusing(records);
     EXPECT_FALSE(refusing.SerializeRoot(&refused, "Root"));
 }
+struct CTexelLog
+{
+    void OnTexel(const qCEntityValueUnionArg& value) { m_fTexel = value.GetValue().GetFloat(); }
+    f32 m_fTexel = 0.0f;
+};
+
+TEST_F(EntityLightTest, DirectionalBoxAndTexelSize)
+{
+    struct SCase
+    {
+        f32 m_fWidth, m_fHeight;
+        u32 m_uMultiplier;
+        f32 m_fUsedWidth, m_fTexel;
+    };
+    for (const SCase& c : {SCase{0.0f, 50.0f, 1, 1.0f, 50.0f / 512.0f}, SCase{100.0f, 100.0f, 2, 100.0f, 100.0f / 1024.0f}})
+    {
+        qCEntityCpntDirectionalLightSettings settings;
+        settings.m_oName.SetNameString(qCTString<qChar>("Sun"));
+        settings.m_bInitiallyActive = true;
+        settings.m_fWidth = c.m_fWidth;
+        settings.m_fHeight = c.m_fHeight;
+        settings.m_oShadowMultiplier.SetAll(qCUIntLightWithDropDown(c.m_uMultiplier));
+        qCTVector<qIEntityCpntSettings*> list;
+        list.Append(&settings);
+        qCEntity entity(&m_oScene);
+        entity.SetSceneHost(&m_oHost);
+        entity.Build(list);
+        auto* cpnt = static_cast<qCEntityCpntDirectionalLight*>(entity.FindCpntBySettings(&settings));
+        ASSERT_NE(cpnt, nullptr);
+        CTexelLog log;
+        cpnt->GetValueListeners(qCEntityCpntDirectionalLight::kTexelValueId)
+            ->Append(qCEntityValueListener::FromMember<&CTexelLog::OnTexel>(&log));
+        entity.EnterScene();
+        EXPECT_EQ(cpnt->GetDirectionalLight().m_fWidth, c.m_fUsedWidth);
+        EXPECT_EQ(cpnt->GetDirectionalLight().m_fHeight, c.m_fHeight);
+        EXPECT_FLOAT_EQ(log.m_fTexel, c.m_fTexel) << c.m_fWidth;
+        EXPECT_EQ(m_oScene.GetSceneGraph().GetPartitionSet().m_lDirectionalLights.GetCount(), 1u);
+    }
+}
 } // namespace
