@@ -1,11 +1,12 @@
 // Light data read from the input: the first byte picks a class among the light components, the
-// light objects, the engine light, its save state, the entity lights, the 3D node settings, the
-// geometry component, the static mesh, the cascade record and the cascaded shadow controller
-// settings; the rest is an object text file (starting with "//") or
-// an object binary file of it. What reads is written, read again and compared.
+// light objects, the engine light, its save state, the entity lights, the 3D node and graphic
+// object settings, the geometry component, the static mesh, the cascade record and the cascaded
+// shadow controller settings; the rest is an object text file (starting with "//") or an object
+// binary file of it. What reads is written, read again and compared.
 #include "FuzzSupport.h"
 
 #include "entity/EntityCpnt3dNode.h"
+#include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
 #include "entity/graphics/EntityCpntLight.h"
 #include "entity/graphics/EntityCpntShadowController.h"
 #include "game_objects/BaseLightGo.h"
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const uint8_t* body = data + 1;
     const size_t length = size - 1;
-    switch (data[0] % 17)
+    switch (data[0] % 20)
     {
     case 0: RunLightData<qCGoCptOmniLight>(body, length); break;
     case 1: RunLightData<qCGoCptSpotLight>(body, length); break;
@@ -72,7 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 13: RunLightData<qCGoCptGeometry>(body, length); break;
     case 14: RunLightData<qCStaticMeshGO>(body, length); break;
     case 15: RunLightData<qCPerformanceCascadeInfo>(body, length); break;
-    default: RunLightData<qCEntityCpntCascadedShadowControllerSettings>(body, length); break;
+    case 16: RunLightData<qCEntityCpntCascadedShadowControllerSettings>(body, length); break;
+    case 17: RunLightData<qCEntityCpntSpotLightSettings>(body, length); break;
+    case 18: RunLightData<qCEntityCpntDirectionalLightSettings>(body, length); break;
+    default: RunLightData<qCEntityCpnt3dGraphicObjectSettings>(body, length); break;
     }
     DeleteUnusedResourcesOfAllLibraries();
     return 0;
