@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const uint8_t* body = data + 1;
     const size_t length = size - 1;
-    switch (data[0] % 20)
+    switch (data[0] % 21)
     {
     case 0: RunLightData<qCGoCptOmniLight>(body, length); break;
     case 1: RunLightData<qCGoCptSpotLight>(body, length); break;
@@ -76,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 16: RunLightData<qCEntityCpntCascadedShadowControllerSettings>(body, length); break;
     case 17: RunLightData<qCEntityCpntSpotLightSettings>(body, length); break;
     case 18: RunLightData<qCEntityCpntDirectionalLightSettings>(body, length); break;
-    default: RunLightData<qCEntityCpnt3dGraphicObjectSettings>(body, length); break;
+    case 19: RunLightData<qCEntityCpnt3dGraphicObjectSettings>(body, length); break;
+    default: RunLightData<qCEntityCpntPointLightSettings>(body, length); break;
     }
     DeleteUnusedResourcesOfAllLibraries();
     return 0;

@@ -2,6 +2,7 @@
 
 #include "entity/Entity.h"
 #include "entity/EntityCategories.h"
+#include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
@@ -34,6 +35,10 @@ void FillDirectionalLightSettings(qIMetaClass* meta)
 {
     FillLightSettingsClass<qCEntityCpntDirectionalLightSettings>(meta, "Directional light");
 }
+void FillPointLightSettings(qIMetaClass* meta)
+{
+    FillLightSettingsClass<qCEntityCpntPointLightSettings>(meta, "Point Light");
+}
 void FillAmbientLightSettings(qIMetaClass* meta)
 {
     FillLightSettingsClass<qCEntityCpntAmbientLightSettings>(meta, "Ambient Light");
@@ -59,6 +64,9 @@ Q_META_CLASS_REGISTER(qCEntityCpntSpotLight, qIEntityCpntLight, MetaClassOption_
 Q_META_CLASS_REGISTER(qCEntityCpntDirectionalLightSettings, qIEntityCpntLightSettings, MetaClassOption_NoCopy,
                       &FillDirectionalLightSettings)
 Q_META_CLASS_REGISTER(qCEntityCpntDirectionalLight, qIEntityCpntLight, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntPointLightSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
+                      &FillPointLightSettings)
+Q_META_CLASS_REGISTER(qCEntityCpntPointLight, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
 Q_META_CLASS_REGISTER(qCEntityCpntAmbientLightSettings, qIEntityCpntLightSettings, MetaClassOption_NoCopy,
                       &FillAmbientLightSettings)
 Q_META_CLASS_REGISTER(qCEntityCpntAmbientLight, qIEntityCpntLight, MetaClassOption_NoCopy, nullptr)
@@ -553,4 +561,125 @@ void qCEntityCpntDirectionalLight::ApplySettings()
 qCEntityValueListeners* qCEntityCpntDirectionalLight::GetValueListeners(u32 valueId)
 {
     return valueId == kTexelValueId ? &m_vTexelListeners : qIEntityCpntLight::GetValueListeners(valueId);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Point light
+
+qCEntityCpntPointLightSettings::qCEntityCpntPointLightSettings()
+{
+    m_oRange.m_oDefault.SetFloat(1.0f);
+    m_oRange.SetOwner(this);
+    m_oColor.m_oDefault.SetColor(qCColor(1.0f, 1.0f, 1.0f, 1.0f));
+    m_oColor.SetOwner(this);
+    m_oIntensity.m_oDefault.SetFloat(1.0f);
+    m_oIntensity.SetOwner(this);
+    m_oLocator.SetOwner(this);
+}
+
+bool qCEntityCpntPointLightSettings::Serialize(qISerializer& s)
+{
+    if (!qIEntityCpntSettings::Serialize(s) || !s.SerializeObject(m_oRange, "") || !s.SerializeObject(m_oColor, ""))
+        return false;
+    const bool saving = s.IsSaving();
+    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    // Older data kept the locator in another form; both read into the same settings here.
+    if (!s.SerializeObject(m_oLocator, ""))
+        return false;
+    if ((saving || minor >= 1) && !s.SerializeUInt(m_uFlagE, ""))
+        return false;
+    if ((saving || minor >= 2) && !s.SerializeObject(m_oIntensity, ""))
+        return false;
+    return true;
+}
+
+const qIMetaClass* qCEntityCpntPointLightSettings::GetCpntMetaClass() const
+{
+    return qCEntityCpntPointLight::s_pMetaClass;
+}
+
+qI3dGraphNode* qCEntityCpntPointLight::FindRoot() const
+{
+    qCSceneGraph* graph = m_pEntity ? FindSceneGraph(m_pEntity->GetScene()) : nullptr;
+    return graph ? &graph->GetRoot() : nullptr;
+}
+
+void qCEntityCpntPointLight::Init(qCEntity* entity)
+{
+    qIEntityCpnt::Init(entity);
+    const auto* settings = static_cast<const qCEntityCpntPointLightSettings*>(m_pSettings);
+    m_oLight.m_bFlagE = settings && settings->m_uFlagE != 0;
+    m_oLight.m_uRenderPath = LightRenderPath_Deferred;
+    if (!m_oLight.GetParent())
+        if (qI3dGraphNode* root = FindRoot())
+            root->AddChild(&m_oLight);
+}
+
+void qCEntityCpntPointLight::Uninit()
+{
+    m_oLight.RemoveFromParent();
+    qIEntityCpnt::Uninit();
+}
+
+void qCEntityCpntPointLight::ResolveLinks()
+{
+    qIEntityCpnt::ResolveLinks();
+    if (const auto* settings = static_cast<const qCEntityCpntPointLightSettings*>(m_pSettings))
+    {
+        m_oLocator.Bind(m_pEntity, settings->m_oLocator);
+        m_oRangeRt.Bind(m_pEntity, settings->m_oRange);
+        m_oColorRt.Bind(m_pEntity, settings->m_oColor);
+        m_oIntensityRt.Bind(m_pEntity, settings->m_oIntensity);
+    }
+}
+
+void qCEntityCpntPointLight::UnresolveLinks()
+{
+    m_oLocator.Unbind();
+    m_oRangeRt.Unbind();
+    m_oColorRt.Unbind();
+    m_oIntensityRt.Unbind();
+    qIEntityCpnt::UnresolveLinks();
+}
+
+void qCEntityCpntPointLight::BindPersistentData()
+{
+    qIEntityCpnt::BindPersistentData();
+    m_oLight.m_fDistMin = 0.0f;
+}
+
+void qCEntityCpntPointLight::Place()
+{
+    qCVec3 position;
+    m_oLocator.ComputePosition(position);
+    m_oLight.SetTranslation(position);
+    const f32 range = m_oRangeRt.GetFloat();
+    m_oLight.m_fRange = range;
+    m_oLight.m_fDistMax = range;
+    const qCColor& color = m_oColorRt.GetValue().GetColor();
+    const f32 intensity = m_oIntensityRt.GetFloat();
+    m_oLight.m_cColor = qCColor(color.m_fR * intensity, color.m_fG * intensity, color.m_fB * intensity,
+                                color.m_fA * intensity);
+}
+
+void qCEntityCpntPointLight::OnActivate()
+{
+    if (!m_oLight.GetParent())
+        if (qI3dGraphNode* root = FindRoot())
+            root->AddChild(&m_oLight);
+    Place();
+    m_oLight.SetEnabled(true);
+    RegisterLastUpdate(kLastUpdatePriority);
+}
+
+void qCEntityCpntPointLight::LastUpdate(const qSTime&)
+{
+    Place();
+}
+
+void qCEntityCpntPointLight::OnDeactivate()
+{
+    UnregisterLastUpdate(kLastUpdatePriority);
+    m_oLight.SetEnabled(false);
+    m_oLight.RemoveFromParent();
 }

@@ -231,3 +231,58 @@ public:
 private:
     qC3dAmbientLight m_oLight;
 };
+
+// A lamp of its own: an omni light placed by a locator under the scene's root, following it and
+// its range and colour (times the intensity) every frame.
+class qCEntityCpntPointLightSettings : public qIEntityCpntSettings
+{
+    Q_META_CLASS(qCEntityCpntPointLightSettings, 0x0F9B1B9Eu)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 3;
+
+    qCEntityCpntPointLightSettings();
+    bool Serialize(qISerializer& s) override;
+    const qIMetaClass* GetCpntMetaClass() const override;
+    i32 GetOrderPriority() const override { return 500; }
+
+    qCEntityCpntValuePicker m_oRange;
+    qCEntityCpntValuePicker m_oColor;
+    qCEntityCpntValuePicker m_oIntensity;
+    qCEntity3dLocatorSettings m_oLocator;
+    // Copied into the light's flag E.
+    u32 m_uFlagE = 0;
+};
+
+class qCEntityCpntPointLight : public qIEntityCpnt
+{
+    Q_META_CLASS(qCEntityCpntPointLight, 0x0F9B1B9Fu)
+
+public:
+    static constexpr i32 kLastUpdatePriority = 91;
+
+    qCEntityCpntPointLight() { m_oLight.SetHeldByOwner(true); }
+    qCEntityCpntPointLight(const qCEntityCpntPointLight&) = delete;
+
+    void Init(qCEntity* entity) override;
+    void Uninit() override;
+    void ResolveLinks() override;
+    void UnresolveLinks() override;
+    void BindPersistentData() override;
+    void LastUpdate(const qSTime& time) override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+
+    qC3dOmniLight& GetOmniLight() { return m_oLight; }
+
+private:
+    void Place();
+    qI3dGraphNode* FindRoot() const;
+
+    qC3dOmniLight m_oLight;
+    qCEntity3dLocator m_oLocator;
+    qCEntityCpntValuePickerRt m_oRangeRt;
+    qCEntityCpntValuePickerRt m_oColorRt;
+    qCEntityCpntValuePickerRt m_oIntensityRt;
+};

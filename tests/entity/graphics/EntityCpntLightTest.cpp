@@ -103,6 +103,36 @@ TEST_F(EntityLightTest, SettingsReadBackAndOldMultipliersFillEveryProfile)
     CRecordingLoader refusing(records);
     EXPECT_FALSE(refusing.SerializeRoot(&refused, "Root"));
 }
+TEST_F(EntityLightTest, PointLightShinesItsColourTimesItsIntensity)
+{
+    qCEntityCpntPointLightSettings settings;
+    settings.m_oName.SetNameString(qCTString<qChar>("Bulb"));
+    settings.m_bInitiallyActive = true;
+    settings.m_oColor.m_oDefault.SetColor(qCColor(1.0f, 0.5f, 0.0f, 1.0f));
+    settings.m_oIntensity.m_oDefault.SetFloat(2.0f);
+    settings.m_oRange.SetGlobalSource(kRangeValue);
+    settings.m_uFlagE = 1;
+    qCTVector<qIEntityCpntSettings*> list;
+    list.Append(&settings);
+    qCEntity entity(&m_oScene);
+    entity.SetSceneHost(&m_oHost);
+    entity.Build(list);
+    auto* cpnt = static_cast<qCEntityCpntPointLight*>(entity.FindCpntBySettings(&settings));
+    ASSERT_NE(cpnt, nullptr);
+    entity.EnterScene();
+    qC3dOmniLight& light = cpnt->GetOmniLight();
+    EXPECT_EQ(light.GetParent(), &m_oScene.GetSceneGraph().GetRoot());
+    EXPECT_EQ(light.m_cColor, qCColor(2.0f, 1.0f, 0.0f, 2.0f));
+    EXPECT_EQ(light.m_fDistMax, 5.0f);
+    EXPECT_EQ(light.m_fDistMin, 0.0f);
+    EXPECT_TRUE(light.m_bFlagE);
+    EXPECT_EQ(light.m_uRenderPath, u32(LightRenderPath_Deferred));
+    EXPECT_TRUE(light.IsEnabled());
+    m_pGlobals->SetValue(kRangeValue, qCEntityValueUnion(7.0f));
+    cpnt->LastUpdate(qSTime());
+    EXPECT_EQ(light.m_fRange, 7.0f);
+}
+
 struct CTexelLog
 {
     void OnTexel(const qCEntityValueUnionArg& value) { m_fTexel = value.GetValue().GetFloat(); }
