@@ -153,6 +153,32 @@ TEST_F(TransformObjects, LocalTransformWithoutTargetStaysInactiveAndRotatesByEul
     m_oScene.StopGame();
 }
 
+// The apply step runs after every other step of the scene's list, the scene graph's included,
+// even one added later; two carriers of one object run in registration order, the later wins.
+TEST_F(TransformObjects, LocalTransformsRunLastInRegistrationOrder)
+{
+    for (const char* name : {"first", "second"})
+    {
+        auto* carrier = new qCLocalTransformGo;
+        carrier->m_pLocalTransformedGo.SetPath("level:crate"_qs);
+        carrier->m_bActiveOnStart = true;
+        carrier->SetPosition(qCVec3(name[0] == 'f' ? 1.0f : 2.0f, 0.0f, 0.0f));
+        Add(carrier, name);
+    }
+    m_oScene.StartGame();
+    struct SLateStep : qIScheduleStep
+    {
+        SLateStep() : qIScheduleStep(-9000) {}
+        void Execute(const qSTime&) override {}
+    } late;
+    m_oScene.GetScaledSteps().AddStep(&late);
+    EXPECT_EQ(m_oScene.GetScaledSteps().GetSteps().GetLast()->GetPriority(), qCLocalTransformGo::kStepPriority);
+    Frame();
+    EXPECT_EQ(m_pCrate->GetWorldPosition(), qCVec3(2.0f, 0.0f, 0.0f));
+    m_oScene.GetScaledSteps().UnlinkStep(&late);
+    m_oScene.StopGame();
+}
+
 TEST_F(TransformObjects, LocalTransformStreamsAndRegisters)
 {
     qCLocalTransformGo source;

@@ -23,6 +23,7 @@
 #include "entity/EntityCpntTimer.h"
 #include "entity/EntitySectorGo.h"
 #include "entity/EntitySpawnerGo.h"
+#include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
 #include "entity/graphics/EntityCpntLight.h"
 #include "entity/EntityCpntNamedEventSender.h"
 #include "entity/EntityEventTarget.h"
@@ -366,6 +367,14 @@ void AddLitObjects(qCGameLevel& level)
     light->m_oRange.m_oDefault.SetFloat(4.0f);
     light->m_oColor.m_oDefault.SetColor(qCColor(1.0f, 0.6f, 0.3f, 1.0f));
     lantern->GetSettings().AddCpntSettings(light);
+    auto* body = new qCEntityCpnt3dGraphicObjectSettings();
+    body->m_oName.SetNameString(qCTString<qChar>("Body"));
+    body->m_bInitiallyActive = true;
+    body->m_fUniformScale = 0.3f;
+    qC3dGraphicObjectSettings entry;
+    entry.m_oGeometry.Set("Meshes"_qs, "Capsule.ogeo"_qs);
+    body->m_oProfile.SetAll(entry);
+    lantern->GetSettings().AddCpntSettings(body);
 }
 
 qCMatrix4 PlacedAt(f32 x, f32 y, f32 z)

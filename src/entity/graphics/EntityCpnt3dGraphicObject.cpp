@@ -145,5 +145,6 @@ void qCEntityCpnt3dGraphicObject::_UnregisterAnimSteps(i32 priority)
 void qCEntityCpnt3dGraphicObject::Uninit()
 {
     _UnregisterAnimSteps(m_iStepsPriority);
+    ReleaseDrawable();
     qCEntityCpnt3dNode::Uninit();
 }

@@ -7,6 +7,11 @@
 
 #include "entity/EntityCpnt3dNode.h"
 #include "game_framework/animation/AnimationPose.h"
+#include "render/MaterialOverride.h"
+
+class qCEntityCpnt3dGraphicObjectSettings;
+class qCGraphic3dObject;
+class qCVec4ShaderParam;
 
 struct qSTime;
 
@@ -21,10 +26,29 @@ public:
     // The smallest magnitude of a scale axis.
     static constexpr f32 kMinScale = 0.001f;
 
-    qCEntityCpnt3dGraphicObject() = default;
+    qCEntityCpnt3dGraphicObject();
+    ~qCEntityCpnt3dGraphicObject() override;
 
-    // Leaves the animation steps, then the 3D node's clean-up.
+    // The scale node under the 3D node's, the drawable of the running profile's geometry on it
+    // and one override per material slot (EntityCpnt3dGraphicObjectDrawable.cpp).
+    void Init(qCEntity* entity) override;
+    // Leaves the animation steps, drops the drawable and the scale node, then the 3D node's clean-up.
     void Uninit() override;
+    void ResolveLinks() override;
+    void UnresolveLinks() override;
+    // The node's binding, then the colour value feeds "u_color".
+    void BindPersistentData() override;
+    void UnbindPersistentData() override;
+
+    const qCEntityCpnt3dGraphicObjectSettings* GetGraphicSettings() const;
+    qCBasic3dGraphNode& GetScaleNode() { return m_oScaleNode; }
+    qCGraphic3dObject* GetDrawable() const { return m_pDrawable; }
+    bool IsSkinned() const { return m_bSkinned; }
+    const qCTVector<qCMaterialOverride>& GetOverrides() const { return m_vOverrides; }
+    const qCTVector<qCMaterialOverride>& GetExtraOverrides() const { return m_vExtraOverrides; }
+    // One "u_color" per main override, owned by its override's set.
+    const qCTVector<qCVec4ShaderParam*>& GetColorParams() const { return m_vColorParams; }
+    void _OnColor(const qCEntityValueUnion& value);
 
     // The four phases, as the array steps call them.
     static void _AnimUpdate0LocalPoseMt(qCEntityCpnt3dGraphicObject* cpnt, const qSTime& time);
@@ -69,6 +93,17 @@ public:
     qCTVector<qSDelegate> m_vRootMotionListeners;
 
 private:
+    void ReleaseDrawable();
+
+    qCBasic3dGraphNode m_oScaleNode;
+    bool m_bSkinned = false;
+    bool m_bAnimateNode = false;
+    qCGraphic3dObject* m_pDrawable = nullptr;
+    qCTVector<qCMaterialOverride> m_vOverrides;
+    qCTVector<qCMaterialOverride> m_vExtraOverrides;
+    qCTVector<qCVec4ShaderParam*> m_vColorParams;
+    qCEntityCpntValuePickerRt m_oColorRt;
+
     qIEntityAnimNode* m_pAnimRoot = nullptr;
     qIAnimatedGraphicObject* m_pGraphicObject = nullptr;
     bool m_bStaticPose = false;

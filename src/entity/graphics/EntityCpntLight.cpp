@@ -2,6 +2,7 @@
 
 #include "entity/Entity.h"
 #include "entity/EntityCategories.h"
+#include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
@@ -26,6 +27,18 @@ void FillOmniLightSettings(qIMetaClass* meta)
 {
     FillLightSettingsClass<qCEntityCpntOmniLightSettings>(meta, "Point Light (Omni)");
 }
+void FillSpotLightSettings(qIMetaClass* meta)
+{
+    FillLightSettingsClass<qCEntityCpntSpotLightSettings>(meta, "Spot Light");
+}
+void FillDirectionalLightSettings(qIMetaClass* meta)
+{
+    FillLightSettingsClass<qCEntityCpntDirectionalLightSettings>(meta, "Directional light");
+}
+void FillPointLightSettings(qIMetaClass* meta)
+{
+    FillLightSettingsClass<qCEntityCpntPointLightSettings>(meta, "Point Light");
+}
 void FillAmbientLightSettings(qIMetaClass* meta)
 {
     FillLightSettingsClass<qCEntityCpntAmbientLightSettings>(meta, "Ambient Light");
@@ -45,6 +58,15 @@ Q_META_CLASS_REGISTER(qIEntityCpntLight, qCEntityCpnt3dNode, MetaClassOption_Abs
 Q_META_CLASS_REGISTER(qCEntityCpntOmniLightSettings, qIEntityCpntLightSettings, MetaClassOption_NoCopy,
                       &FillOmniLightSettings)
 Q_META_CLASS_REGISTER(qCEntityCpntOmniLight, qIEntityCpntLight, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntSpotLightSettings, qIEntityCpntLightSettings, MetaClassOption_NoCopy,
+                      &FillSpotLightSettings)
+Q_META_CLASS_REGISTER(qCEntityCpntSpotLight, qIEntityCpntLight, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntDirectionalLightSettings, qIEntityCpntLightSettings, MetaClassOption_NoCopy,
+                      &FillDirectionalLightSettings)
+Q_META_CLASS_REGISTER(qCEntityCpntDirectionalLight, qIEntityCpntLight, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCEntityCpntPointLightSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
+                      &FillPointLightSettings)
+Q_META_CLASS_REGISTER(qCEntityCpntPointLight, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
 Q_META_CLASS_REGISTER(qCEntityCpntAmbientLightSettings, qIEntityCpntLightSettings, MetaClassOption_NoCopy,
                       &FillAmbientLightSettings)
 Q_META_CLASS_REGISTER(qCEntityCpntAmbientLight, qIEntityCpntLight, MetaClassOption_NoCopy, nullptr)
@@ -193,6 +215,121 @@ void qCEntityCpntOmniLightSettings::LoadResources(qCEntitySettings* owner)
 void qCEntityCpntOmniLightSettings::UnloadResources()
 {
     qIEntityCpntLightSettings::UnloadResources();
+}
+
+qCEntityCpntSpotLightSettings::qCEntityCpntSpotLightSettings()
+{
+    m_oRange.m_oDefault.SetFloat(10.0f);
+    m_oRange.SetOwner(this);
+    m_oConeAngle.m_oDefault.SetFloat(0.7853982f);
+    m_oConeAngle.SetOwner(this);
+}
+
+bool qCEntityCpntSpotLightSettings::Serialize(qISerializer& s)
+{
+    if (!qIEntityCpntLightSettings::Serialize(s))
+        return false;
+    const bool saving = s.IsSaving();
+    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    if (!saving && minor == 0)
+    {
+        qCEntity3dLocatorSettings legacy;
+        f32 range = 10.0f, angle = 0.7853982f;
+        if (!s.SerializeObject(legacy, "") || !SerializeLightFloat(s, range) || !SerializeLightFloat(s, angle))
+            return false;
+        m_oRange.m_oDefault.SetFloat(range);
+        m_oConeAngle.m_oDefault.SetFloat(angle);
+        return true;
+    }
+    return s.SerializeObject(m_oRange, "") && s.SerializeObject(m_oConeAngle, "");
+}
+
+const qIMetaClass* qCEntityCpntSpotLightSettings::GetCpntMetaClass() const
+{
+    return qCEntityCpntSpotLight::s_pMetaClass;
+}
+
+namespace
+{
+// An enumeration of two values stored as a u32: above 1 fails the read.
+bool SerializeTwoWay(qISerializer& s, u32& value)
+{
+    u32 stored = value;
+    if (!s.SerializeUInt(stored, ""))
+        return false;
+    if (stored > 1)
+    {
+        qLogError("Directional light settings: value %u is not 0 or 1; the settings are refused", stored);
+        return false;
+    }
+    value = stored;
+    return true;
+}
+} // namespace
+
+bool qCEntityCpntDirectionalLightSettings::Serialize(qISerializer& s)
+{
+    if (!qIEntityCpntLightSettings::Serialize(s))
+        return false;
+    const bool saving = s.IsSaving();
+    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    if (!SerializeLightFloat(s, m_fNear) || !SerializeLightFloat(s, m_fFar))
+        return false;
+    if (!saving && minor <= 6)
+    {
+        f32 size = 100.0f;
+        if (!SerializeLightFloat(s, size))
+            return false;
+        m_fWidth = m_fHeight = size;
+    }
+    else if (!SerializeLightFloat(s, m_fWidth) || !SerializeLightFloat(s, m_fHeight))
+        return false;
+    bool legacyTwoWay = false;
+    if (!saving && minor <= 9 && !s.SerializeBool(legacyTwoWay, ""))
+        return false;
+    if (!saving && minor <= 11)
+    {
+        bool obsolete = false;
+        const u32 count = minor >= 4 ? 3u : (minor >= 3 ? 2u : 1u);
+        for (u32 i = 0; i < count; ++i)
+            if (!s.SerializeBool(obsolete, ""))
+                return false;
+    }
+    if (!saving && minor >= 5 && minor <= 8)
+    {
+        f32 obsolete = 0.0f;
+        if (!SerializeLightFloat(s, obsolete))
+            return false;
+    }
+    if ((saving || minor >= 8) && !SerializeLightFloat(s, m_fRange))
+        return false;
+    if (!saving && minor <= 10)
+    {
+        m_uTwoWay = legacyTwoWay ? 1u : 0u;
+        m_bFlagG = !legacyTwoWay;
+    }
+    if ((saving || minor >= 10) && (!SerializeTwoWay(s, m_uTwoWay) || !s.SerializeBool(m_bFlagG, "")))
+        return false;
+    if ((saving || minor >= 11) && !s.SerializeBool(m_bUseRangeAsFar, ""))
+        return false;
+    if ((saving || minor >= 13) && !SerializeTwoWay(s, m_uMode))
+        return false;
+    if (!saving && minor == 13)
+    {
+        // Cascades once lived here: read and dropped.
+        qCTVector<qISerializable*> legacy;
+        const bool read = SerializeVector(s, legacy);
+        for (qISerializable* cascade : legacy)
+            delete cascade;
+        if (!read)
+            return false;
+    }
+    return true;
+}
+
+const qIMetaClass* qCEntityCpntDirectionalLightSettings::GetCpntMetaClass() const
+{
+    return qCEntityCpntDirectionalLight::s_pMetaClass;
 }
 
 const qIMetaClass* qCEntityCpntAmbientLightSettings::GetCpntMetaClass() const
@@ -347,4 +484,202 @@ void qCEntityCpntOmniLight::ApplyShape()
     m_oLight.m_fDistMax = range;
     m_oLight.m_fDistMin = std::max(0.0f, range - width);
     m_oLight.m_fFalloff = value(m_oFalloffValueRt, settings->m_oFalloffValue);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Spot and directional
+
+void qCEntityCpntSpotLight::ResolveLinks()
+{
+    qIEntityCpntLight::ResolveLinks();
+    if (const auto* settings = static_cast<const qCEntityCpntSpotLightSettings*>(m_pSettings))
+    {
+        m_oRangeRt.Bind(m_pEntity, settings->m_oRange);
+        m_oConeAngleRt.Bind(m_pEntity, settings->m_oConeAngle);
+    }
+}
+
+void qCEntityCpntSpotLight::UnresolveLinks()
+{
+    m_oRangeRt.Unbind();
+    m_oConeAngleRt.Unbind();
+    qIEntityCpntLight::UnresolveLinks();
+}
+
+void qCEntityCpntSpotLight::BindPersistentData()
+{
+    qIEntityCpntLight::BindPersistentData();
+    m_oLight.m_fDistMin = 0.0f;
+}
+
+void qCEntityCpntSpotLight::OnActivate()
+{
+    qIEntityCpntLight::OnActivate();
+    m_oRangeRt.SetChangeCallback(ValueCallback::FromMember<&qCEntityCpntSpotLight::_OnRange>(this));
+    m_oConeAngleRt.SetChangeCallback(ValueCallback::FromMember<&qCEntityCpntSpotLight::_OnConeAngle>(this));
+}
+
+void qCEntityCpntSpotLight::OnDeactivate()
+{
+    m_oRangeRt.SetChangeCallback(ValueCallback());
+    m_oConeAngleRt.SetChangeCallback(ValueCallback());
+    qIEntityCpntLight::OnDeactivate();
+}
+
+void qCEntityCpntSpotLight::ApplySettings()
+{
+    qIEntityCpntLight::ApplySettings();
+    const auto* settings = static_cast<const qCEntityCpntSpotLightSettings*>(m_pSettings);
+    if (!settings)
+        return;
+    m_oLight.m_fDistMax = m_oRangeRt.IsBound() ? m_oRangeRt.GetFloat() : settings->m_oRange.m_oDefault.GetFloat();
+    m_oLight.m_fAngle =
+        m_oConeAngleRt.IsBound() ? m_oConeAngleRt.GetFloat() : settings->m_oConeAngle.m_oDefault.GetFloat();
+}
+
+u32 qCEntityCpntDirectionalLight::s_uShadowMapSize = 512;
+
+void qCEntityCpntDirectionalLight::ApplySettings()
+{
+    qIEntityCpntLight::ApplySettings();
+    const auto* settings = static_cast<const qCEntityCpntDirectionalLightSettings*>(m_pSettings);
+    if (!settings)
+        return;
+    m_oLight.SetSize(qCVec2(settings->m_fWidth, settings->m_fHeight));
+    m_oLight.m_fNear = settings->m_fNear;
+    m_oLight.m_fFar = settings->m_fFar;
+    m_oLight.m_fRange = settings->m_fRange;
+    m_oLight.m_bFlagG = settings->m_bFlagG;
+    m_oLight.m_bUseRangeAsFar = settings->m_bUseRangeAsFar;
+    const f32 largest = std::max(std::max(1.0f, settings->m_fWidth), std::max(1.0f, settings->m_fHeight));
+    const f32 mapSize = f32(m_oLight.m_uShadowParamD) * f32(s_uShadowMapSize);
+    // A multiplier of 0 would divide by zero: such a light has no shadow map to measure.
+    if (mapSize > 0.0f)
+        PublishEntityValue(m_vTexelListeners, qCEntityValueUnionArg::FromFloat(largest / mapSize));
+}
+
+qCEntityValueListeners* qCEntityCpntDirectionalLight::GetValueListeners(u32 valueId)
+{
+    return valueId == kTexelValueId ? &m_vTexelListeners : qIEntityCpntLight::GetValueListeners(valueId);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Point light
+
+qCEntityCpntPointLightSettings::qCEntityCpntPointLightSettings()
+{
+    m_oRange.m_oDefault.SetFloat(1.0f);
+    m_oRange.SetOwner(this);
+    m_oColor.m_oDefault.SetColor(qCColor(1.0f, 1.0f, 1.0f, 1.0f));
+    m_oColor.SetOwner(this);
+    m_oIntensity.m_oDefault.SetFloat(1.0f);
+    m_oIntensity.SetOwner(this);
+    m_oLocator.SetOwner(this);
+}
+
+bool qCEntityCpntPointLightSettings::Serialize(qISerializer& s)
+{
+    if (!qIEntityCpntSettings::Serialize(s) || !s.SerializeObject(m_oRange, "") || !s.SerializeObject(m_oColor, ""))
+        return false;
+    const bool saving = s.IsSaving();
+    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    // Older data kept the locator in another form; both read into the same settings here.
+    if (!s.SerializeObject(m_oLocator, ""))
+        return false;
+    if ((saving || minor >= 1) && !s.SerializeUInt(m_uFlagE, ""))
+        return false;
+    if ((saving || minor >= 2) && !s.SerializeObject(m_oIntensity, ""))
+        return false;
+    return true;
+}
+
+const qIMetaClass* qCEntityCpntPointLightSettings::GetCpntMetaClass() const
+{
+    return qCEntityCpntPointLight::s_pMetaClass;
+}
+
+qI3dGraphNode* qCEntityCpntPointLight::FindRoot() const
+{
+    qCSceneGraph* graph = m_pEntity ? FindSceneGraph(m_pEntity->GetScene()) : nullptr;
+    return graph ? &graph->GetRoot() : nullptr;
+}
+
+void qCEntityCpntPointLight::Init(qCEntity* entity)
+{
+    qIEntityCpnt::Init(entity);
+    const auto* settings = static_cast<const qCEntityCpntPointLightSettings*>(m_pSettings);
+    m_oLight.m_bFlagE = settings && settings->m_uFlagE != 0;
+    m_oLight.m_uRenderPath = LightRenderPath_Deferred;
+    if (!m_oLight.GetParent())
+        if (qI3dGraphNode* root = FindRoot())
+            root->AddChild(&m_oLight);
+}
+
+void qCEntityCpntPointLight::Uninit()
+{
+    m_oLight.RemoveFromParent();
+    qIEntityCpnt::Uninit();
+}
+
+void qCEntityCpntPointLight::ResolveLinks()
+{
+    qIEntityCpnt::ResolveLinks();
+    if (const auto* settings = static_cast<const qCEntityCpntPointLightSettings*>(m_pSettings))
+    {
+        m_oLocator.Bind(m_pEntity, settings->m_oLocator);
+        m_oRangeRt.Bind(m_pEntity, settings->m_oRange);
+        m_oColorRt.Bind(m_pEntity, settings->m_oColor);
+        m_oIntensityRt.Bind(m_pEntity, settings->m_oIntensity);
+    }
+}
+
+void qCEntityCpntPointLight::UnresolveLinks()
+{
+    m_oLocator.Unbind();
+    m_oRangeRt.Unbind();
+    m_oColorRt.Unbind();
+    m_oIntensityRt.Unbind();
+    qIEntityCpnt::UnresolveLinks();
+}
+
+void qCEntityCpntPointLight::BindPersistentData()
+{
+    qIEntityCpnt::BindPersistentData();
+    m_oLight.m_fDistMin = 0.0f;
+}
+
+void qCEntityCpntPointLight::Place()
+{
+    qCVec3 position;
+    m_oLocator.ComputePosition(position);
+    m_oLight.SetTranslation(position);
+    const f32 range = m_oRangeRt.GetFloat();
+    m_oLight.m_fRange = range;
+    m_oLight.m_fDistMax = range;
+    const qCColor& color = m_oColorRt.GetValue().GetColor();
+    const f32 intensity = m_oIntensityRt.GetFloat();
+    m_oLight.m_cColor = qCColor(color.m_fR * intensity, color.m_fG * intensity, color.m_fB * intensity,
+                                color.m_fA * intensity);
+}
+
+void qCEntityCpntPointLight::OnActivate()
+{
+    if (!m_oLight.GetParent())
+        if (qI3dGraphNode* root = FindRoot())
+            root->AddChild(&m_oLight);
+    Place();
+    m_oLight.SetEnabled(true);
+    RegisterLastUpdate(kLastUpdatePriority);
+}
+
+void qCEntityCpntPointLight::LastUpdate(const qSTime&)
+{
+    Place();
+}
+
+void qCEntityCpntPointLight::OnDeactivate()
+{
+    UnregisterLastUpdate(kLastUpdatePriority);
+    m_oLight.SetEnabled(false);
+    m_oLight.RemoveFromParent();
 }

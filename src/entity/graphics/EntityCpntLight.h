@@ -117,6 +117,98 @@ private:
     qCEntityCpntValuePickerRt m_oFalloffValueRt;
 };
 
+class qCEntityCpntSpotLightSettings : public qIEntityCpntLightSettings
+{
+    Q_META_CLASS(qCEntityCpntSpotLightSettings, 0x129BF848u)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 1;
+
+    qCEntityCpntSpotLightSettings();
+    bool Serialize(qISerializer& s) override;
+    const qIMetaClass* GetCpntMetaClass() const override;
+
+    qCEntityCpntValuePicker m_oRange;
+    // Radians, from the axis to the side.
+    qCEntityCpntValuePicker m_oConeAngle;
+};
+
+class qCEntityCpntSpotLight : public qIEntityCpntLight
+{
+    Q_META_CLASS(qCEntityCpntSpotLight, 0x129BF849u)
+
+public:
+    qCEntityCpntSpotLight() : qIEntityCpntLight(&m_oLight) { m_oLight.SetHeldByOwner(true); }
+    qCEntityCpntSpotLight(const qCEntityCpntSpotLight&) = delete;
+
+    void ResolveLinks() override;
+    void UnresolveLinks() override;
+    // The node's binding; a spot starts lighting at its apex.
+    void BindPersistentData() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+    // The range is the maximum distance, the cone angle the light's.
+    void ApplySettings() override;
+
+    qC3dSpotLight& GetSpotLight() { return m_oLight; }
+    void _OnRange(const qCEntityValueUnion& value) { m_oLight.m_fDistMax = value.GetFloat(); }
+    void _OnConeAngle(const qCEntityValueUnion& value) { m_oLight.m_fAngle = value.GetFloat(); }
+
+private:
+    qC3dSpotLight m_oLight;
+    qCEntityCpntValuePickerRt m_oRangeRt;
+    qCEntityCpntValuePickerRt m_oConeAngleRt;
+};
+
+class qCEntityCpntDirectionalLightSettings : public qIEntityCpntLightSettings
+{
+    Q_META_CLASS(qCEntityCpntDirectionalLightSettings, 0x10BA8767u)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 14;
+
+    qCEntityCpntDirectionalLightSettings() = default;
+    bool Serialize(qISerializer& s) override;
+    const qIMetaClass* GetCpntMetaClass() const override;
+
+    u32 m_uMode = 0;
+    f32 m_fNear = 1.0f;
+    f32 m_fFar = 100.0f;
+    f32 m_fWidth = 100.0f;
+    f32 m_fHeight = 100.0f;
+    f32 m_fRange = 100.0f;
+    u32 m_uTwoWay = 0;
+    bool m_bFlagG = false;
+    bool m_bUseRangeAsFar = false;
+};
+
+class qCEntityCpntDirectionalLight : public qIEntityCpntLight
+{
+    Q_META_CLASS(qCEntityCpntDirectionalLight, 0x10BA8768u)
+
+public:
+    static constexpr u32 kTexelValueId = 0x13EE82DFu;
+
+    qCEntityCpntDirectionalLight() : qIEntityCpntLight(&m_oLight) { m_oLight.SetHeldByOwner(true); }
+    qCEntityCpntDirectionalLight(const qCEntityCpntDirectionalLight&) = delete;
+
+    // The box (each size at least 1), planes and flags; then the size of one shadow texel,
+    // max(width, height) / (multiplier x shadowMapSize), to the listeners of kTexelValueId.
+    void ApplySettings() override;
+    qCEntityValueListeners* GetValueListeners(u32 valueId) override;
+
+    qC3dDirectionalLight& GetDirectionalLight() { return m_oLight; }
+    // The engine's base shadow-map size ("ShadowMapSize").
+    static u32 s_uShadowMapSize;
+
+    qCEntityValueListeners m_vTexelListeners;
+
+private:
+    qC3dDirectionalLight m_oLight;
+};
+
 class qCEntityCpntAmbientLightSettings : public qIEntityCpntLightSettings
 {
     Q_META_CLASS(qCEntityCpntAmbientLightSettings, 0x110862EDu)
@@ -138,4 +230,59 @@ public:
 
 private:
     qC3dAmbientLight m_oLight;
+};
+
+// A lamp of its own: an omni light placed by a locator under the scene's root, following it and
+// its range and colour (times the intensity) every frame.
+class qCEntityCpntPointLightSettings : public qIEntityCpntSettings
+{
+    Q_META_CLASS(qCEntityCpntPointLightSettings, 0x0F9B1B9Eu)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 3;
+
+    qCEntityCpntPointLightSettings();
+    bool Serialize(qISerializer& s) override;
+    const qIMetaClass* GetCpntMetaClass() const override;
+    i32 GetOrderPriority() const override { return 500; }
+
+    qCEntityCpntValuePicker m_oRange;
+    qCEntityCpntValuePicker m_oColor;
+    qCEntityCpntValuePicker m_oIntensity;
+    qCEntity3dLocatorSettings m_oLocator;
+    // Copied into the light's flag E.
+    u32 m_uFlagE = 0;
+};
+
+class qCEntityCpntPointLight : public qIEntityCpnt
+{
+    Q_META_CLASS(qCEntityCpntPointLight, 0x0F9B1B9Fu)
+
+public:
+    static constexpr i32 kLastUpdatePriority = 91;
+
+    qCEntityCpntPointLight() { m_oLight.SetHeldByOwner(true); }
+    qCEntityCpntPointLight(const qCEntityCpntPointLight&) = delete;
+
+    void Init(qCEntity* entity) override;
+    void Uninit() override;
+    void ResolveLinks() override;
+    void UnresolveLinks() override;
+    void BindPersistentData() override;
+    void LastUpdate(const qSTime& time) override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+
+    qC3dOmniLight& GetOmniLight() { return m_oLight; }
+
+private:
+    void Place();
+    qI3dGraphNode* FindRoot() const;
+
+    qC3dOmniLight m_oLight;
+    qCEntity3dLocator m_oLocator;
+    qCEntityCpntValuePickerRt m_oRangeRt;
+    qCEntityCpntValuePickerRt m_oColorRt;
+    qCEntityCpntValuePickerRt m_oIntensityRt;
 };

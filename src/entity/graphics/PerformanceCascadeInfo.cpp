@@ -1,6 +1,7 @@
 #include "entity/graphics/PerformanceCascadeInfo.h"
 
 #include "entity/EntityCpntSettings.h"
+#include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 
 namespace
@@ -13,3 +14,14 @@ void FillCascadeInfo(qIMetaClass* meta)
 } // namespace
 
 Q_META_CLASS_REGISTER(qCPerformanceCascadeInfo, qISerializable, MetaClassOption_None, &FillCascadeInfo)
+
+bool qCPerformanceCascadeInfo::Serialize(qISerializer& s)
+{
+    return s.SerializeObject(m_oEndDistance, "") && s.SerializeObject(m_oUpdateInterval, "");
+}
+
+i32 qCPerformanceCascadeInfo::GetUpdateInterval() const
+{
+    const i32 interval = m_oUpdateInterval.Get();
+    return interval < 1 ? 1 : interval;
+}

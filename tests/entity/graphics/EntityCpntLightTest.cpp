@@ -103,4 +103,73 @@ TEST_F(EntityLightTest, SettingsReadBackAndOldMultipliersFillEveryProfile)
     CRecordingLoader refusing(records);
     EXPECT_FALSE(refusing.SerializeRoot(&refused, "Root"));
 }
+TEST_F(EntityLightTest, PointLightShinesItsColourTimesItsIntensity)
+{
+    qCEntityCpntPointLightSettings settings;
+    settings.m_oName.SetNameString(qCTString<qChar>("Bulb"));
+    settings.m_bInitiallyActive = true;
+    settings.m_oColor.m_oDefault.SetColor(qCColor(1.0f, 0.5f, 0.0f, 1.0f));
+    settings.m_oIntensity.m_oDefault.SetFloat(2.0f);
+    settings.m_oRange.SetGlobalSource(kRangeValue);
+    settings.m_uFlagE = 1;
+    qCTVector<qIEntityCpntSettings*> list;
+    list.Append(&settings);
+    qCEntity entity(&m_oScene);
+    entity.SetSceneHost(&m_oHost);
+    entity.Build(list);
+    auto* cpnt = static_cast<qCEntityCpntPointLight*>(entity.FindCpntBySettings(&settings));
+    ASSERT_NE(cpnt, nullptr);
+    entity.EnterScene();
+    qC3dOmniLight& light = cpnt->GetOmniLight();
+    EXPECT_EQ(light.GetParent(), &m_oScene.GetSceneGraph().GetRoot());
+    EXPECT_EQ(light.m_cColor, qCColor(2.0f, 1.0f, 0.0f, 2.0f));
+    EXPECT_EQ(light.m_fDistMax, 5.0f);
+    EXPECT_EQ(light.m_fDistMin, 0.0f);
+    EXPECT_TRUE(light.m_bFlagE);
+    EXPECT_EQ(light.m_uRenderPath, u32(LightRenderPath_Deferred));
+    EXPECT_TRUE(light.IsEnabled());
+    m_pGlobals->SetValue(kRangeValue, qCEntityValueUnion(7.0f));
+    cpnt->LastUpdate(qSTime());
+    EXPECT_EQ(light.m_fRange, 7.0f);
+}
+
+struct CTexelLog
+{
+    void OnTexel(const qCEntityValueUnionArg& value) { m_fTexel = value.GetValue().GetFloat(); }
+    f32 m_fTexel = 0.0f;
+};
+
+TEST_F(EntityLightTest, DirectionalBoxAndTexelSize)
+{
+    struct SCase
+    {
+        f32 m_fWidth, m_fHeight;
+        u32 m_uMultiplier;
+        f32 m_fUsedWidth, m_fTexel;
+    };
+    for (const SCase& c : {SCase{0.0f, 50.0f, 1, 1.0f, 50.0f / 512.0f}, SCase{100.0f, 100.0f, 2, 100.0f, 100.0f / 1024.0f}})
+    {
+        qCEntityCpntDirectionalLightSettings settings;
+        settings.m_oName.SetNameString(qCTString<qChar>("Sun"));
+        settings.m_bInitiallyActive = true;
+        settings.m_fWidth = c.m_fWidth;
+        settings.m_fHeight = c.m_fHeight;
+        settings.m_oShadowMultiplier.SetAll(qCUIntLightWithDropDown(c.m_uMultiplier));
+        qCTVector<qIEntityCpntSettings*> list;
+        list.Append(&settings);
+        qCEntity entity(&m_oScene);
+        entity.SetSceneHost(&m_oHost);
+        entity.Build(list);
+        auto* cpnt = static_cast<qCEntityCpntDirectionalLight*>(entity.FindCpntBySettings(&settings));
+        ASSERT_NE(cpnt, nullptr);
+        CTexelLog log;
+        cpnt->GetValueListeners(qCEntityCpntDirectionalLight::kTexelValueId)
+            ->Append(qCEntityValueListener::FromMember<&CTexelLog::OnTexel>(&log));
+        entity.EnterScene();
+        EXPECT_EQ(cpnt->GetDirectionalLight().m_fWidth, c.m_fUsedWidth);
+        EXPECT_EQ(cpnt->GetDirectionalLight().m_fHeight, c.m_fHeight);
+        EXPECT_FLOAT_EQ(log.m_fTexel, c.m_fTexel) << c.m_fWidth;
+        EXPECT_EQ(m_oScene.GetSceneGraph().GetPartitionSet().m_lDirectionalLights.GetCount(), 1u);
+    }
+}
 } // namespace

@@ -1,0 +1,112 @@
+// The entity 3D graphic component shows the running profile's geometry on its scale node, with one
+// override per material slot, an extra layer only for set extra materials, and "u_color" fed from
+// its colour value.
+#include "entity/graphics/EntityCpnt3dGraphicObject.h"
+
+#include "app/PerformanceProfile.h"
+#include "entity/EntityTestSupport.h"
+#include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
+#include "game_framework/GameScene.h"
+#include "meta/MetaTestSupport.h"
+#include "render/ShaderParam.h"
+#include "render/scenegraph/Graphic3dObject.h"
+#include "resources/Library.h"
+#include "resources/ResourceTestSupport.h"
+#include "serialisation/RecordingSerializerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class EntityGraphicTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureMetaStarted();
+        ASSERT_TRUE(OpenSampleResourceDatabase());
+        RegisterLibraries();
+        m_oSettings.m_oName.SetNameString(qCTString<qChar>("Body"));
+        m_oSettings.m_bInitiallyActive = true;
+        qC3dGraphicObjectSettings& entry = m_oSettings.m_oProfile.GetForProfile(GetPerformanceProfile());
+        entry.m_oGeometry.Set("Meshes"_qs, "Cube.ogeo"_qs);
+        entry.m_vrMaterialRef.Resize(1);
+        entry.m_vrExtraMaterialRef.Resize(1);
+        entry.m_vrExtraMaterialRef[0].Set("Materials"_qs, "Transparent.mat.ot"_qs);
+        m_oSettings.m_bColorParam = true;
+        m_oSettings.m_oColor.m_oDefault.SetColor(qCColor(1.0f, 0.0f, 0.0f, 1.0f));
+    }
+    void TearDown() override
+    {
+        m_pEntity.reset();
+        m_oSettings.UnloadResources();
+        UnloadAllResources();
+        CloseResourceDatabase();
+    }
+    qCEntityCpnt3dGraphicObject* Spawn()
+    {
+        m_oSettings.LoadResources(nullptr);
+        qCTVector<qIEntityCpntSettings*> list;
+        list.Append(&m_oSettings);
+        m_pEntity = std::make_unique<qCEntity>(&m_oScene);
+        m_pEntity->SetSceneHost(&m_oHost);
+        m_pEntity->Build(list);
+        auto* cpnt = static_cast<qCEntityCpnt3dGraphicObject*>(m_pEntity->FindCpntBySettings(&m_oSettings));
+        m_pEntity->EnterScene();
+        return cpnt;
+    }
+
+    qCGameScene m_oScene;
+    CTestEntityHost m_oHost;
+    qCEntityCpnt3dGraphicObjectSettings m_oSettings;
+    std::unique_ptr<qCEntity> m_pEntity;
+};
+
+TEST_F(EntityGraphicTest, DrawableOverridesAndColour)
+{
+    qCEntityCpnt3dGraphicObject* cpnt = Spawn();
+    ASSERT_NE(cpnt, nullptr);
+    qCGraphic3dObject* drawable = cpnt->GetDrawable();
+    ASSERT_NE(drawable, nullptr);
+    EXPECT_FALSE(cpnt->IsSkinned());
+    EXPECT_EQ(drawable->GetNode(), &cpnt->GetScaleNode());
+    EXPECT_EQ(cpnt->GetScaleNode().GetParent(), &cpnt->GetNode());
+    EXPECT_EQ(drawable->GetOwner(), cpnt);
+    const u32 slots = drawable->GetGeometry()->GetMeshCount();
+    ASSERT_EQ(cpnt->GetOverrides().GetCount(), slots);
+    EXPECT_EQ(drawable->m_apOverrides[0], &cpnt->GetOverrides()[0]);
+    // Only the set extra material gets a pointer in the one extra layer.
+    ASSERT_EQ(drawable->m_vExtraOverrideSets.GetCount(), 1u);
+    EXPECT_EQ(drawable->m_vExtraOverrideSets[0].m_apOverrides[0], &cpnt->GetExtraOverrides()[0]);
+    if (slots > 1)
+        EXPECT_EQ(drawable->m_vExtraOverrideSets[0].m_apOverrides[1], nullptr);
+    ASSERT_EQ(cpnt->GetColorParams().GetCount(), slots);
+    EXPECT_EQ(cpnt->GetColorParams()[0]->GetValue(), qCVec4(1.0f, 0.0f, 0.0f, 1.0f));
+
+    m_pEntity.reset();
+    EXPECT_EQ(m_oScene.GetSceneGraph().GetRoot().GetChildren().GetCount(), 0u);
+}
+
+TEST_F(EntityGraphicTest, NoExtraMaterialNoLayerAndSettingsReadBack)
+{
+    qC3dGraphicObjectSettings& entry = m_oSettings.m_oProfile.GetForProfile(GetPerformanceProfile());
+    entry.m_vrExtraMaterialRef[0].Clear();
+    entry.m_vrExtraMaterialRef[0].UpdateEmpty();
+    qCEntityCpnt3dGraphicObject* cpnt = Spawn();
+    ASSERT_NE(cpnt->GetDrawable(), nullptr);
+    EXPECT_TRUE(cpnt->GetDrawable()->m_vExtraOverrideSets.IsEmpty());
+    m_pEntity.reset();
+    m_oSettings.UnloadResources();
+
+    m_oSettings.m_fMaxDrawDistance = 80.0f;
+    CRecords records;
+    CRecordingSaver saver(records);
+    ASSERT_TRUE(saver.SerializeRoot(&m_oSettings, "Root"));
+    qCEntityCpnt3dGraphicObjectSettings read;
+    CRecordingLoader loader(records);
+    ASSERT_TRUE(loader.SerializeRoot(&read, "Root"));
+    EXPECT_EQ(read.m_fMaxDrawDistance, 80.0f);
+    EXPECT_TRUE(read.m_bColorParam);
+    EXPECT_EQ(read.m_oProfile.GetForProfile(GetPerformanceProfile()).m_oGeometry.GetName(), "Cube.ogeo"_qs);
+}
+} // namespace
