@@ -467,3 +467,61 @@ TEST_F(RenderBlocsTest, ColourTablesBlendTexelByTexel)
     early.ResetToDefaults();
     EXPECT_FALSE(early.m_oTable);
 }
+
+namespace
+{
+class CSettingsOwner : public qIRenderPipelineSettingsOwner
+{
+public:
+    const qCTVector<qIRenderPipelineSettings*>& GetSettings(qCRenderPipelineSettingsStack&, bool) override
+    {
+        return m_vSettings;
+    }
+    qCTVector<qIRenderPipelineSettings*> m_vSettings;
+};
+} // namespace
+
+// Zones blend in order of priority, each by its weight, and the blocs registered with the pipeline
+// receive the effective objects.
+TEST_F(RenderBlocsTest, BlocsFollowTheBlendedSettingsOfThePipeline)
+{
+    qCBloomRenderBloc bloom;
+    bloom.m_fScale = 0.5f;
+    bloom.BuildChain(m_oPipeline, m_pScene, MakeShaderRef("x.px.ot"), m_oView, TextureFormat_RGBA16F, false);
+    bloom.InitParams();
+    qCDof2RenderBloc dof;
+    dof.BuildLayers(m_oView, m_oPipeline, m_pScene, m_oDepth, TextureFormat_RGBA12);
+    dof.BindParams();
+    m_oPipeline.AddBloc(&bloom);
+    m_oPipeline.AddBloc(&dof);
+
+    qCBloomRenderBlocSettings strong, soft;
+    strong.m_fThreshold = 0.2f;
+    soft.m_fThreshold = 0.6f;
+    qCDof2RenderBlocSettings inactive;
+    inactive.m_fFarSharpPlane = 50.0f;
+    inactive.SetActive(false);
+    CSettingsOwner first, second;
+    first.m_vSettings.Append(&strong);
+    second.m_vSettings.Append(&soft);
+    second.m_vSettings.Append(&inactive);
+    qCRenderPipelineSettingsUser users[2];
+    users[0].m_pOwner = &first;
+    users[0].m_fWeight = 1.0f;
+    users[1].m_pOwner = &second;
+    users[1].m_fWeight = 0.5f;
+    users[1].m_iPriority = 1;
+    m_oPipeline.GetSettingsStack().AddUser(&users[0]);
+    m_oPipeline.GetSettingsStack().AddUser(&users[1]);
+    m_oPipeline.BeginFrame();
+    EXPECT_NEAR(bloom.m_pThresholdParam->GetValue(), 0.4f, 1e-6f);
+    EXPECT_TRUE(bloom.m_bEnabled);
+    EXPECT_EQ(Value<f32>(dof.m_pInfoLayer, "g_fFarSharpPlaneZ"), 75.0f);
+
+    // Every user gone: the defaults come back.
+    for (qCRenderPipelineSettingsUser& user : users)
+        ReleaseRenderSettingsUser(m_oPipeline, user);
+    m_oPipeline.BeginFrame();
+    EXPECT_EQ(bloom.m_pThresholdParam->GetValue(), 1.0f);
+    EXPECT_EQ(Value<f32>(dof.m_pInfoLayer, "g_fFarSharpPlaneZ"), 100.0f);
+}
