@@ -2,6 +2,7 @@
 // bloom levels and kernels, depth-of-field planes, fog holders and colour tables.
 #include "meta/MetaTestSupport.h"
 #include "render/Camera.h"
+#include "render/RenderSettings.h"
 #include "render/RenderModuleTestSupport.h"
 #include "render/RenderView.h"
 #include "render/pipeline/SsgiRenderBloc.h"
@@ -524,4 +525,37 @@ TEST_F(RenderBlocsTest, BlocsFollowTheBlendedSettingsOfThePipeline)
     m_oPipeline.BeginFrame();
     EXPECT_EQ(bloom.m_pThresholdParam->GetValue(), 1.0f);
     EXPECT_EQ(Value<f32>(dof.m_pInfoLayer, "g_fFarSharpPlaneZ"), 100.0f);
+}
+
+// The render section's caps of the current performance profile bound the requests.
+TEST_F(RenderBlocsTest, PerformanceProfileCapsBoundKernelsAndRadius)
+{
+    qCRenderApplicationSettingsSection section;
+    section.m_oSsaoSampleCap.SetAll(8);
+    section.m_oSsaoDistanceCap.SetAll(0.5f);
+    section.m_oBloomTapCap.SetAll(6);
+
+    qSSsaoBlocDesc desc(m_oDepth);
+    qCSsaoRenderBloc ssao;
+    ssao.m_pRenderSection = &section;
+    ssao.CreateLayers(m_oView, m_oPipeline, m_pScene, desc);
+    ssao.CreateShaderParams();
+    qCSsaoRenderBlocSettings settings;
+    settings.m_fRadius = 2.0f;
+    settings.m_fBlurRadius = 2.0f;
+    ssao.ApplySettings(&settings);
+    EXPECT_EQ(Value<i32>(ssao.m_pAoLayer, "iKernelCount"), 8);
+    EXPECT_EQ(Value<f32>(ssao.m_pAoLayer, "fRadius"), 0.5f);
+    EXPECT_EQ(Value<f32>(ssao.m_pBlurLayer, "fRadius"), 2.0f);
+
+    // 20 taps capped to 6, made odd: 7 taps, four paired.
+    qCBloomRenderBloc bloom;
+    bloom.m_pRenderSettings = &section;
+    bloom.m_fScale = 0.5f;
+    bloom.BuildChain(m_oPipeline, m_pScene, MakeShaderRef("x.px.ot"), m_oView, TextureFormat_RGBA16F, false);
+    bloom.InitParams();
+    qCBloomRenderBlocSettings bloomSettings;
+    bloomSettings.m_uTapCount = 20;
+    bloom.ApplySettings(&bloomSettings);
+    EXPECT_EQ(Value<i32>(bloom.m_apHorizontalBlurLayers[0], "uBlurKernelCount"), 4);
 }
