@@ -5,7 +5,10 @@
 #include "render/RenderView.h"
 #include "render/gl/GlSampleTestSupport.h"
 #include "render/pipeline/RenderPipeline.h"
+#include "render/Shader.h"
+#include "render/ShaderVariant.h"
 #include "render/pipeline/blocs/BloomRenderBloc.h"
+#include "render/pipeline/blocs/ColorGradingSettings.h"
 #include "render/pipeline/blocs/DofRenderBloc.h"
 #include "render/pipeline/blocs/FogSettings.h"
 #include "render/pipeline/blocs/PostFxRenderLayer.h"
@@ -384,4 +387,71 @@ TEST_F(GlPostFxTest, DepthOfFieldBlursFarTexelsAndKeepsTheCubeInFocus)
     EXPECT_NEAR(LocalContrast(on, cube.m_uX, cube.m_uY), LocalContrast(scene, cube.m_uX, cube.m_uY), 0.05f)
         << SaveGlTestImage(on);
     dof.UnbindParams();
+}
+
+// Every shader the blocs name builds into a program with the post-effect key.
+TEST_F(GlPostFxTest, EveryPostEffectShaderBuilds)
+{
+    if (!IsReady())
+        return;
+    const char* const shaders[] = {
+        "DirectCopy.px.ot", "HorizontalBlurFx.px.ot", "VerticalBlurFx.px.ot", "DownFilterFx.px.ot",
+        "BrightPassFx.px.ot", "CombineFx.px.ot", "Directional_Gaussian_Blur.px.ot", "16bBloomDownSample.px.ot",
+        "IbCombinePass16.px.ot", "IbFinalCombine16.px.ot", "IbFinalCombine16Alpha.px.ot", "DepthToCoC.px.ot",
+        "DoFBlurPassHorizontal.px.ot", "DoFBlurPassVertical.px.ot", "DoFInfo.px.ot", "DoFMask.px.ot",
+        "DoFOnePass.px.ot", "DoFCompo.px.ot", "DoFComposite.px.ot",
+        "ZIDAZ\\PostProcess\\ZIDAZ_16bBloomBrightPass.px.ot", "ZIDAZ\\PostProcess\\ZIDAZ_SsaoFx_RawN.px.ot",
+        "ZIDAZ\\PostProcess\\ZIDAZ_SsaoBlurFx_RawN.px.ot", "ZIDAZ\\PostProcess\\ZIDAZ_SsgiRayFx_RawN.px.ot",
+        "ZIDAZ\\PostProcess\\ZIDAZ_SsgiTemporalFilteringFx_RawN.px.ot", "ZIDAZ\\PostProcess\\ZIDAZ_SsgiHistory.px.ot",
+        "ZIDAZ\\PostProcess\\ZIDAZ_EdgeAware_Directional_Gaussian_Blur.px.ot",
+        "ZIDAZ\\PostProcess\\ZIDAZ_DeferredCompositing.px.ot", "ZIDAZ\\PostProcess\\ZIDAZ_FinalCompositing.px.ot",
+    };
+    for (const char* name : shaders)
+    {
+        qCPostFxRenderLayer layer;
+        layer.SetShader(MakeShaderRef(name));
+        ASSERT_TRUE(layer.m_oMaterial) << name;
+        qCShader* shader = layer.m_oMaterial->UiGetShader();
+        ASSERT_NE(shader, nullptr) << name;
+        const qCShaderVariantPtr* slot = shader->GetVariant(layer.GetVariantKey(), nullptr);
+        EXPECT_TRUE(slot && *slot && (*slot)->GetGpuObject()) << name;
+    }
+}
+
+// The neutral table and a table of the data load with their texels kept; a missing table leaves
+// the working copy.
+TEST_F(GlPostFxTest, ColourTablesComeFromTheResources)
+{
+    if (!IsReady())
+        return;
+    qCColorGradingSettings effective;
+    ASSERT_TRUE(effective.m_oNeutralTable);
+    ASSERT_TRUE(effective.m_oTable);
+    const qCTexture& table = *effective.m_oTable;
+    ASSERT_EQ(table.GetWidth(), 256u);
+    ASSERT_EQ(table.GetHeight(), 16u);
+    ASSERT_NE(table.m_pPixels, nullptr);
+    // Column 16 x 3 + 5 of row 7: red 5, green 7, blue 3 (in steps of 17).
+    const u8* texel = table.m_pPixels + (7 * 256 + 3 * 16 + 5) * 4;
+    EXPECT_EQ(texel[0], 85);
+    EXPECT_EQ(texel[1], 119);
+    EXPECT_EQ(texel[2], 51);
+
+    qCColorGradingSettings missing;
+    missing.m_oTableRef.Set("Textures"_qs, "NoSuchTable.png"_qs);
+    qCTexture* working = missing.m_oTable.Get();
+    missing.LoadResources();
+    EXPECT_EQ(missing.m_oTable.Get(), working);
+
+    qCColorGradingSettings zone;
+    zone.m_oTableRef.Set("Textures"_qs, "Checker.png"_qs);
+    zone.LoadResources();
+    ASSERT_TRUE(zone.m_oTable);
+    EXPECT_NE(zone.m_oTable.Get(), zone.m_oNeutralTable.Get());
+    ASSERT_NE(zone.m_oTable->m_pPixels, nullptr);
+    effective.Lerp(zone, 1.0f);
+    EXPECT_EQ(effective.m_oTable->GetWidth(), zone.m_oTable->GetWidth());
+    EXPECT_EQ(effective.m_oTable->m_pPixels[0], zone.m_oTable->m_pPixels[0]);
+    zone.UnloadResources();
+    EXPECT_FALSE(zone.m_oTable);
 }
