@@ -443,6 +443,22 @@ TEST_F(GlPostFxTest, ColourTablesComeFromTheResources)
     missing.LoadResources();
     EXPECT_EQ(missing.m_oTable.Get(), working);
 
+    // A table of another pixel format is refused: the working copy stays.
+    qCTexturePtr odd;
+    qCResourceRef oddPath;
+    oddPath.Set("Textures"_qs, "OddTable.png"_qs);
+    const u32 flags = qCColorGradingSettings::kTableLoadFlags;
+    GetTextureLibrary().GetResource(oddPath, &flags, odd);
+    ASSERT_TRUE(odd);
+    odd->m_bMissing = false;
+    odd->m_eFormat = TextureFormat_RGBA16F;
+    qCColorGradingSettings refused;
+    refused.m_oTableRef = oddPath;
+    working = refused.m_oTable.Get();
+    refused.LoadResources();
+    EXPECT_EQ(refused.m_oTable.Get(), working);
+    odd.Release();
+
     qCColorGradingSettings zone;
     zone.m_oTableRef.Set("Textures"_qs, "Checker.png"_qs);
     zone.LoadResources();

@@ -455,10 +455,19 @@ TEST_F(RenderBlocsTest, ColourTablesBlendTexelByTexel)
     for (u32 i = 0; i < 32; ++i)
         EXPECT_EQ(effective.m_oTable->m_pPixels[i], 127) << i;
 
+    // Weights past 1 extrapolate, and the bytes saturate instead of wrapping.
+    qCColorGradingSettings white;
+    white.m_oTable = MakeTable(8, 255);
+    effective.Lerp(white, 2.0f);
+    EXPECT_EQ(effective.m_oTable->m_pPixels[0], 255);
+    effective.Lerp(zone.m_oTable->GetWidth() == 8 ? zone : wide, 3.0f);
+    EXPECT_EQ(effective.m_oTable->m_pPixels[0], 0);
+
     // A source of another format is ignored.
     qCColorGradingSettings other;
     other.m_oTable = MakeTable(8, 0);
     other.m_oTable->m_eFormat = TextureFormat_RGBA16F;
+    effective.Lerp(white, 0.5f);
     effective.Lerp(other, 1.0f);
     EXPECT_EQ(effective.m_oTable->m_pPixels[0], 127);
 
@@ -558,4 +567,38 @@ TEST_F(RenderBlocsTest, PerformanceProfileCapsBoundKernelsAndRadius)
     bloomSettings.m_uTapCount = 20;
     bloom.ApplySettings(&bloomSettings);
     EXPECT_EQ(Value<i32>(bloom.m_apHorizontalBlurLayers[0], "uBlurKernelCount"), 4);
+}
+
+TEST_F(RenderBlocsTest, BloomFinalCombineAndAlphaOutput)
+{
+    qCBloomRenderBloc bloom;
+    bloom.m_fScale = 0.5f;
+    bloom.m_bFinalCombine = true;
+    qCPostFxRenderLayer* output = bloom.BuildChainWithCopy(m_oPipeline, m_pScene, m_oView);
+    ASSERT_NE(output, nullptr);
+    EXPECT_STREQ(output->GetName().CStr(), "Bloom/FinalCombine16");
+    ASSERT_EQ(output->m_vpInputs.GetCount(), 2u);
+    EXPECT_EQ(output->m_vpInputs[0], m_pScene);
+    EXPECT_EQ(output->m_vpInputs[1], bloom.m_apCombineLayers[2]);
+    EXPECT_STREQ(output->m_oMaterial->m_oShader.m_sName.CStr(), "IbFinalCombine16.px.ot");
+    const qCMaterial* before = output->m_oMaterial.Get();
+    bloom.SetAlphaOutput(false);
+    EXPECT_EQ(output->m_oMaterial.Get(), before);
+    bloom.SetAlphaOutput(true);
+    EXPECT_STREQ(output->m_oMaterial->m_oShader.m_sName.CStr(), "IbFinalCombine16Alpha.px.ot");
+    // Disabling leaves the final combine on.
+    bloom.SetEnabled(false);
+    EXPECT_TRUE(output->m_bActive);
+    EXPECT_FALSE(bloom.m_apVerticalBlurLayers[0]->m_bActive);
+
+    // Too small a view: only the final combine, reading the chain's input.
+    Resize(6, 6);
+    qCBloomRenderBloc tiny;
+    tiny.m_fScale = 0.5f;
+    tiny.m_bFinalCombine = true;
+    qCPostFxRenderLayer* alone = tiny.BuildChain(m_oPipeline, m_pScene, MakeShaderRef("x.px.ot"), m_oView);
+    ASSERT_NE(alone, nullptr);
+    EXPECT_EQ(tiny.m_uLevelCount, 0u);
+    ASSERT_EQ(alone->m_vpInputs.GetCount(), 1u);
+    EXPECT_EQ(alone->m_vpInputs[0], m_pScene);
 }
