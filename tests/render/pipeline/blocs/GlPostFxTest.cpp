@@ -471,3 +471,61 @@ TEST_F(GlPostFxTest, ColourTablesComeFromTheResources)
     zone.UnloadResources();
     EXPECT_FALSE(zone.m_oTable);
 }
+
+// The final compositing: scene plus glow, gamma, then the colour table. The neutral table gives
+// back the gamma-corrected scene; a table blended halfway to black halves it.
+TEST_F(GlPostFxTest, FinalCompositingAppliesGlowGammaAndTheColourTable)
+{
+    if (!IsReady())
+        return;
+    DrawScene();
+    auto* glow = static_cast<qCPostFxRenderLayer*>(m_oPipeline.AddLayer(new qCPostFxRenderLayer));
+    glow->m_oTarget = NewTarget(TextureFormat_RGBA8, false);
+    m_pModule->SetRenderTarget(glow->m_oTarget.Get());
+    m_pModule->Clear(qCColor(0.2f, 0.0f, 0.0f, 1.0f), true, false);
+    m_pModule->SetRenderTarget(nullptr);
+
+    auto* final = static_cast<qCPostFxRenderLayer*>(m_oPipeline.AddLayer(new qCPostFxRenderLayer));
+    SetupScaledPostFx(*final, m_oView, 1.0f, MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_FinalCompositing.px.ot"));
+    final->m_vpInputs.Append(m_pScene);
+    final->m_vpInputs.Append(glow);
+    qCColorGradingSettings grading;
+    ASSERT_TRUE(grading.m_oTable);
+    qCShaderParamSet& set = final->m_oPixelParamSet;
+    qCTextureShaderParam* table = set.AddTextureParam(qCHashId("s_ColorGrading"_qs));
+    table->SetValue(grading.m_oTable);
+    qCFloatShaderParam* gamma = set.AddFloatParam(qCHashId("s_GammaFactor"_qs));
+    gamma->SetValue(qCGammaRenderSettings::kDefaultGammaFactor);
+    qCFloatShaderParam* glowMix = set.AddFloatParam(qCHashId("s_GlowMix"_qs));
+    glowMix->SetValue(0.0f);
+
+    const qCUInt2 ground(40, 20);
+    Run({final});
+    const qSGlTestImage scene = Read(*m_pScene);
+    const qSGlTestImage plain = Read(*final);
+    const f32 expected = std::pow(At(scene, ground.m_uX, ground.m_uY).m_afRgb[1], 0.4545f);
+    EXPECT_NEAR(At(plain, ground.m_uX, ground.m_uY).m_afRgb[1], expected, 0.03f) << SaveGlTestImage(plain);
+
+    glowMix->SetValue(1.0f);
+    Run({final});
+    const qSGlTestImage glowing = Read(*final);
+    EXPECT_GT(At(glowing, ground.m_uX, ground.m_uY).m_afRgb[0], At(plain, ground.m_uX, ground.m_uY).m_afRgb[0] + 0.05f);
+    EXPECT_NEAR(At(glowing, ground.m_uX, ground.m_uY).m_afRgb[2], At(plain, ground.m_uX, ground.m_uY).m_afRgb[2], 0.01f);
+
+    glowMix->SetValue(0.0f);
+    qCColorGradingSettings dark;
+    dark.m_oTable = GetNeutralColorTable();
+    ASSERT_TRUE(dark.m_oTable);
+    std::vector<u8> black(size_t(dark.m_oTable->GetPixelCount()) * 4, 0);
+    qCTexturePtr zero;
+    GetTextureLibrary().GetResource(qCResourceRef::GetDynamicPath(), &qCColorGradingSettings::kWorkingTableFlags, zero);
+    zero->Lock();
+    zero->SetSize(qCUInt2(dark.m_oTable->GetWidth(), dark.m_oTable->GetHeight()));
+    zero->CopyFrom(black.data(), qCUInt2(zero->GetWidth(), zero->GetHeight()), qCUInt2(0, 0));
+    zero->Unlock();
+    dark.m_oTable = zero;
+    grading.Lerp(dark, 0.5f);
+    Run({final});
+    const qSGlTestImage graded = Read(*final);
+    EXPECT_NEAR(At(graded, ground.m_uX, ground.m_uY).m_afRgb[1], expected * 0.5f, 0.04f) << SaveGlTestImage(graded);
+}
