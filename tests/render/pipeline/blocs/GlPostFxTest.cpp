@@ -5,6 +5,7 @@
 #include "render/RenderView.h"
 #include "render/gl/GlSampleTestSupport.h"
 #include "render/pipeline/RenderPipeline.h"
+#include "render/pipeline/SsgiRenderBloc.h"
 #include "render/Shader.h"
 #include "render/ShaderVariant.h"
 #include "render/pipeline/blocs/BloomRenderBloc.h"
@@ -528,4 +529,47 @@ TEST_F(GlPostFxTest, FinalCompositingAppliesGlowGammaAndTheColourTable)
     Run({final});
     const qSGlTestImage graded = Read(*final);
     EXPECT_NEAR(At(graded, ground.m_uX, ground.m_uY).m_afRgb[1], expected * 0.5f, 0.04f) << SaveGlTestImage(graded);
+}
+
+// Indirect light: the lit ground next to the cube reaches the cube's side, and the temporal filter
+// keeps a steady result over frames with a still camera.
+TEST_F(GlPostFxTest, SsgiGathersLightFromTheSceneAndSettles)
+{
+    if (!IsReady())
+        return;
+    DrawScene();
+    auto* light = static_cast<qCPostFxRenderLayer*>(m_oPipeline.AddLayer(new qCPostFxRenderLayer));
+    light->m_oTarget = NewTarget(TextureFormat_RGBA8, false);
+    m_pModule->SetRenderTarget(light->m_oTarget.Get());
+    m_pModule->Clear(qCColor(1.0f, 1.0f, 1.0f, 1.0f), true, false);
+    m_pModule->SetRenderTarget(nullptr);
+    qSSsgiBlocDesc desc;
+    desc.SetStandardShaders();
+    desc.m_apSceneTextures[0] = m_pScene->m_oTarget->m_pDepthTexture;
+    desc.m_apSceneTextures[1] = m_pScene->GetOutputTexturePtr();
+    desc.m_apSceneTextures[2] = light->GetOutputTexturePtr();
+    desc.m_apSceneTextures[3] = m_pScene->GetOutputTexturePtr();
+    desc.m_fResolutionScale = 1.0f;
+    qCSsgiRenderBloc ssgi;
+    ssgi.CreateLayers(m_oView, m_oPipeline, light, desc);
+    ssgi.CreateShaderParams();
+    qCSsgiRenderBlocSettings settings;
+    settings.m_iRayCount = 8;
+    settings.m_iTapsPerRay = 4;
+    ssgi.ApplySettings(&settings);
+    const qCUInt2 side = Project(qCVec3(0.0f, 0.2f, 0.5f));
+    f32 previous = -1.0f;
+    for (u32 frame = 0; frame < 4; ++frame)
+    {
+        ssgi.UpdateView(m_oCamera);
+        Run({ssgi.m_pRayLayer, ssgi.m_pTemporalLayer, ssgi.m_pHistoryLayer, ssgi.m_pHBlurLayer, ssgi.m_pVBlurLayer});
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        const qSGlTestImage image = Read(*ssgi.GetOutputLayer());
+        const f32 value = At(image, side.m_uX, side.m_uY).Luma();
+        EXPECT_GT(value, 0.0f) << frame << " " << SaveGlTestImage(image);
+        if (frame == 3)
+            EXPECT_NEAR(value, previous, 0.1f) << SaveGlTestImage(image);
+        previous = value;
+    }
+    ssgi.ReleaseShaderParams();
 }
