@@ -19,6 +19,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 void StartToolResources();
 void StopToolResources();
@@ -73,6 +74,18 @@ const char* const kShaderNames[] = {
     "ZIDAZ_SsgiHistory",
     "ZIDAZ_SsgiRayFx_RawN",
     "ZIDAZ_SsgiTemporalFilteringFx_RawN",
+    "_q2dDefaultShader",
+    "shadow",
+    "u_DecodeYUV",
+    "u_Diffuse",
+    "u_DiffuseVxColor",
+    "u_EmissiveColor",
+    "u_Lit",
+    "u_Unlit",
+};
+
+// The post-process shaders of the pipeline's blocs and compositing, in their sub-folder.
+const char* const kPostProcessShaderNames[] = {
     "ZIDAZ\\PostProcess\\ZIDAZ_16bBloomBrightPass",
     "ZIDAZ\\PostProcess\\ZIDAZ_DeferredCompositing",
     "ZIDAZ\\PostProcess\\ZIDAZ_EdgeAware_Directional_Gaussian_Blur",
@@ -82,14 +95,6 @@ const char* const kShaderNames[] = {
     "ZIDAZ\\PostProcess\\ZIDAZ_SsgiHistory",
     "ZIDAZ\\PostProcess\\ZIDAZ_SsgiRayFx_RawN",
     "ZIDAZ\\PostProcess\\ZIDAZ_SsgiTemporalFilteringFx_RawN",
-    "_q2dDefaultShader",
-    "shadow",
-    "u_DecodeYUV",
-    "u_Diffuse",
-    "u_DiffuseVxColor",
-    "u_EmissiveColor",
-    "u_Lit",
-    "u_Unlit",
 };
 
 // An object text file without objects.
@@ -184,18 +189,13 @@ int MakeShaderStubs(const char* root)
     {
         ~qSStop() { StopToolResources(); }
     } stop;
-    for (const char* name : kShaderNames)
+    std::vector<const char*> names(std::begin(kShaderNames), std::end(kShaderNames));
+    names.insert(names.end(), std::begin(kPostProcessShaderNames), std::end(kPostProcessShaderNames));
+    for (const char* name : names)
     {
         qCTString<qChar> path = folder;
         path.Append(name);
         path.Append(".px.ot");
-        // Post-process shaders live in a subfolder of the archive.
-        const qCTString<qChar> subfolder = GetFolder(path);
-        if (!FolderExists(subfolder) && !CreateFolder(subfolder, true))
-        {
-            qLogError("%s: the shaders folder could not be made", ToPosixPath(subfolder).c_str());
-            return 1;
-        }
         qCTString<qChar> source = folder;
         source.Append(name);
         source.Append(".gl.px");
@@ -211,6 +211,12 @@ int MakeShaderStubs(const char* root)
             ++graphs;
         if (IsUpToDate(path, content))
             continue;
+        // Shaders in sub-folders of the archive ("ZIDAZ\Lights\...").
+        if (std::strchr(name, '\\') && !FolderExists(GetFolder(path)) && !CreateFolder(GetFolder(path), true))
+        {
+            qLogError("%s: the shader folder could not be made", ToPosixPath(path).c_str());
+            return 1;
+        }
         if (!WriteBinaryFile(path, content.data(), u32(content.size())))
         {
             qLogError("%s: the shader file could not be written", ToPosixPath(path).c_str());
@@ -219,6 +225,6 @@ int MakeShaderStubs(const char* root)
         ++written;
     }
     std::printf("%s: %u shader files (%u graphs), %u written\n", ToPosixPath(folder).c_str(),
-                u32(std::size(kShaderNames)), graphs, written);
+                u32(names.size()), graphs, written);
     return 0;
 }
