@@ -74,7 +74,9 @@ protected:
     void EnsureGpu(qCRenderTarget& target)
     {
         if (target.m_uFramebufferId == 0)
+        {
             EXPECT_TRUE(m_pModule->CreateRenderTargetGpuObject(target));
+        }
     }
 
     // Ground in two checker colours (far squares small on screen), a grey cube at the origin and
@@ -568,7 +570,9 @@ TEST_F(GlPostFxTest, SsgiGathersLightFromTheSceneAndSettles)
         const f32 value = At(image, side.m_uX, side.m_uY).Luma();
         EXPECT_GT(value, 0.0f) << frame << " " << SaveGlTestImage(image);
         if (frame == 3)
+        {
             EXPECT_NEAR(value, previous, 0.1f) << SaveGlTestImage(image);
+        }
         previous = value;
     }
     ssgi.ReleaseShaderParams();
