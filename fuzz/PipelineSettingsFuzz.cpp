@@ -1,5 +1,5 @@
-// Render pipeline settings: one object of a registered settings class (the first byte picks the class
-// tried first) read from object text (starting with "//") or binary, then contributed by up to four users of
+// Render pipeline settings: one object of a registered settings class (picked by the first byte)
+// read from object text (starting with "//") or binary, then contributed by up to four users of
 // fuzzed weights and priorities to a pipeline's settings stack and applied. Nothing may crash, and
 // a blended float stays finite when what was blended was finite.
 #include "FuzzSupport.h"
@@ -8,13 +8,14 @@
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 #include "render/pipeline/RenderPipeline.h"
+#include "serialisation/MemoryStream.h"
+#include "serialisation/ObjectBinary.h"
+#include "serialisation/ObjectText.h"
+// The engine's blocs take the effective objects too.
 #include "render/pipeline/SsgiRenderBloc.h"
 #include "render/pipeline/blocs/BloomRenderBloc.h"
 #include "render/pipeline/blocs/DofRenderBloc.h"
 #include "render/pipeline/blocs/SsaoRenderBloc.h"
-#include "serialisation/MemoryStream.h"
-#include "serialisation/ObjectBinary.h"
-#include "serialisation/ObjectText.h"
 
 #include <cmath>
 #include <cstring>

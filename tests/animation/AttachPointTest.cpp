@@ -12,7 +12,7 @@
 
 namespace
 {
-qCMatrix4 Translation(f32 x, f32 y, f32 z)
+qCMatrix4 TranslatedBy(f32 x, f32 y, f32 z)
 {
     qCMatrix4 m;
     m.SetTranslation(qCVec3(x, y, z));
@@ -28,11 +28,11 @@ protected:
         m_pGeometry = MakeDynamicGeometry();
         qCLocator* muzzle = m_pGeometry->m_vLocators.AppendDefault();
         muzzle->m_sName = "Muzzle"_qs;
-        muzzle->m_mTransform = Translation(0, 0, 2);
+        muzzle->m_mTransform = TranslatedBy(0, 0, 2);
         qCLocator* hand = m_pGeometry->m_vLocators.AppendDefault();
         hand->m_sName = "Grip"_qs;
         hand->m_sExtra = "hand"_qs;
-        hand->m_mTransform = Translation(0, 1, 0);
+        hand->m_mTransform = TranslatedBy(0, 1, 0);
         qCSkeletonPtr skeleton = CreateDynamicSkeleton();
         skeleton->AddBone("root"_qs);
         skeleton->AddBone("hand"_qs);
@@ -60,7 +60,7 @@ TEST_F(AttachPoint, PlainObjectsFollowLocatorsOnly)
     EXPECT_EQ(point.m_pAnimObject, nullptr);
     EXPECT_EQ(point.GetWorldPosition(), qCVec3(100, 0, 2));
     qCMatrix4 world;
-    point.ToWorld(Translation(1, 0, 0), world);
+    point.ToWorld(TranslatedBy(1, 0, 0), world);
     EXPECT_EQ(world.GetTranslation(), qCVec3(101, 0, 2));
     // A bone name on a plain object finds nothing.
     EXPECT_FALSE(point.Init(object, "hand"_qs));
@@ -73,8 +73,10 @@ TEST_F(AttachPoint, AnimatedObjectsFollowBonesInTheirPose)
     qCAnimGraphic3dObject object;
     object.SetGeometry(m_pGeometry);
     m_oNode.Attach3dObject(&object);
-    object.m_vDefaultPose.Append(qCMatrix4());
-    object.m_vDefaultPose.Append(Translation(0, 0, 5));
+    qSWorldPose first;
+    first.m_vMatrices.Append(qCMatrix4());
+    first.m_vMatrices.Append(TranslatedBy(0, 0, 5));
+    object.SetExternalWorldPose(&first);
 
     qS3dObjectAttachPoint bone;
     ASSERT_TRUE(bone.Init(object, "hand"_qs));
@@ -91,12 +93,13 @@ TEST_F(AttachPoint, AnimatedObjectsFollowBonesInTheirPose)
     EXPECT_EQ(local.GetTranslation(), qCVec3(0, 1, 5));
     EXPECT_EQ(grip.GetWorldPosition(), qCVec3(100, 1, 5));
 
-    // The current pose wins over the default one.
-    qCTVector<qCMatrix4> pose;
-    pose.Append(qCMatrix4());
-    pose.Append(Translation(0, 0, -5));
-    object.m_pCurrentPose = &pose;
+    // Bones follow the pose the object shows now.
+    qSWorldPose second;
+    second.m_vMatrices.Append(qCMatrix4());
+    second.m_vMatrices.Append(TranslatedBy(0, 0, -5));
+    object.SetExternalWorldPose(&second);
     EXPECT_EQ(grip.GetWorldPosition(), qCVec3(100, 1, -5));
+    object.SetExternalWorldPose(nullptr);
     m_oNode.Detach3dObject(&object);
 }
 } // namespace

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 void StartToolResources();
 void StopToolResources();
@@ -80,15 +81,6 @@ const char* const kShaderNames[] = {
     "ZIDAZ\\Lights\\ZIDAZ_PBR_DirectionnalLight",
     "ZIDAZ\\Lights\\ZIDAZ_PBR_OmniLight",
     "ZIDAZ\\Lights\\ZIDAZ_PBR_SpotLight",
-    "ZIDAZ\\PostProcess\\ZIDAZ_16bBloomBrightPass",
-    "ZIDAZ\\PostProcess\\ZIDAZ_DeferredCompositing",
-    "ZIDAZ\\PostProcess\\ZIDAZ_EdgeAware_Directional_Gaussian_Blur",
-    "ZIDAZ\\PostProcess\\ZIDAZ_FinalCompositing",
-    "ZIDAZ\\PostProcess\\ZIDAZ_SsaoBlurFx_RawN",
-    "ZIDAZ\\PostProcess\\ZIDAZ_SsaoFx_RawN",
-    "ZIDAZ\\PostProcess\\ZIDAZ_SsgiHistory",
-    "ZIDAZ\\PostProcess\\ZIDAZ_SsgiRayFx_RawN",
-    "ZIDAZ\\PostProcess\\ZIDAZ_SsgiTemporalFilteringFx_RawN",
     "_q2dDefaultShader",
     "shadow",
     "u_DecodeYUV",
@@ -98,6 +90,19 @@ const char* const kShaderNames[] = {
     "u_GBufferPbr",
     "u_Lit",
     "u_Unlit",
+};
+
+// The post-process shaders of the pipeline's blocs and compositing, in their sub-folder.
+const char* const kPostProcessShaderNames[] = {
+    "ZIDAZ\\PostProcess\\ZIDAZ_16bBloomBrightPass",
+    "ZIDAZ\\PostProcess\\ZIDAZ_DeferredCompositing",
+    "ZIDAZ\\PostProcess\\ZIDAZ_EdgeAware_Directional_Gaussian_Blur",
+    "ZIDAZ\\PostProcess\\ZIDAZ_FinalCompositing",
+    "ZIDAZ\\PostProcess\\ZIDAZ_SsaoBlurFx_RawN",
+    "ZIDAZ\\PostProcess\\ZIDAZ_SsaoFx_RawN",
+    "ZIDAZ\\PostProcess\\ZIDAZ_SsgiHistory",
+    "ZIDAZ\\PostProcess\\ZIDAZ_SsgiRayFx_RawN",
+    "ZIDAZ\\PostProcess\\ZIDAZ_SsgiTemporalFilteringFx_RawN",
 };
 
 // An object text file without objects.
@@ -192,18 +197,13 @@ int MakeShaderStubs(const char* root)
     {
         ~qSStop() { StopToolResources(); }
     } stop;
-    for (const char* name : kShaderNames)
+    std::vector<const char*> names(std::begin(kShaderNames), std::end(kShaderNames));
+    names.insert(names.end(), std::begin(kPostProcessShaderNames), std::end(kPostProcessShaderNames));
+    for (const char* name : names)
     {
         qCTString<qChar> path = folder;
         path.Append(name);
         path.Append(".px.ot");
-        // Post-process shaders live in a subfolder of the archive.
-        const qCTString<qChar> subfolder = GetFolder(path);
-        if (!FolderExists(subfolder) && !CreateFolder(subfolder, true))
-        {
-            qLogError("%s: the shaders folder could not be made", ToPosixPath(subfolder).c_str());
-            return 1;
-        }
         qCTString<qChar> source = folder;
         source.Append(name);
         source.Append(".gl.px");
@@ -233,6 +233,6 @@ int MakeShaderStubs(const char* root)
         ++written;
     }
     std::printf("%s: %u shader files (%u graphs), %u written\n", ToPosixPath(folder).c_str(),
-                u32(std::size(kShaderNames)), graphs, written);
+                u32(names.size()), graphs, written);
     return 0;
 }

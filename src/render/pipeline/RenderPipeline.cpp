@@ -1,4 +1,5 @@
 #include "render/pipeline/RenderPipeline.h"
+#include "maths/Scalar.h"
 
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
@@ -804,7 +805,7 @@ void qCRenderPipeline::BuildPanorama(const qCImage* faces, qCImage& out)
     const u32 w = faces[0].GetWidth();
     const u32 h = faces[0].GetHeight();
     SetSize(out, 2 * w, w);
-    constexpr f32 kPi = 3.14159265f;
+
     for (u32 r = 0; r < w; ++r)
     {
         const f32 theta = (1.0f - f32(r) / f32(w)) * kPi;

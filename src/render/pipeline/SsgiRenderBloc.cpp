@@ -1,4 +1,5 @@
 #include "render/pipeline/SsgiRenderBloc.h"
+#include "maths/Scalar.h"
 
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
@@ -218,7 +219,6 @@ void qCSsgiRenderBlocSettings::Lerp(const qIRenderPipelineSettings& other, f32 t
 
 namespace
 {
-constexpr f32 kPi = 3.14159265f;
 
 qCShaderParamSet* SetOf(qCPostFxRenderLayer* layer)
 {

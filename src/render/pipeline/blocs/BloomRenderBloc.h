@@ -45,6 +45,17 @@ public:
     // is no final combine).
     qCPostFxRenderLayer* BuildChain(qCRenderPipeline& pipeline, qIRenderLayer* input, const qCResourceRef& brightPass,
                                     qCRenderView& view, u32 targetFormat, bool finalCombineShader);
+    // Target format 8, no final-combine shader.
+    qCPostFxRenderLayer* BuildChain(qCRenderPipeline& pipeline, qIRenderLayer* input, const qCResourceRef& brightPass,
+                                    qCRenderView& view)
+    {
+        return BuildChain(pipeline, input, brightPass, view, TextureFormat_RGBA16F, false);
+    }
+    // A plain copy as the bright pass, with the final-combine shader.
+    qCPostFxRenderLayer* BuildChainWithCopy(qCRenderPipeline& pipeline, qIRenderLayer* input, qCRenderView& view)
+    {
+        return BuildChain(pipeline, input, MakeShaderRef("DirectCopy.px.ot"), view, TextureFormat_RGBA16F, true);
+    }
     void InitParams();
     void ReleaseParams();
     void RebuildKernel(u32 n);

@@ -97,8 +97,12 @@ void qCColorGradingSettings::LoadResources()
         return;
     m_oTableRef.Resolve(&kTableLoadFlags);
     qCTexture* loaded = m_oTableRef.Get();
-    if (!loaded)
+    // A file that cannot be loaded stands as a placeholder: the working table stays.
+    if (!loaded || loaded->IsMissing())
+    {
+        m_oTableRef.Release();
         return;
+    }
     if (loaded->m_eFormat != TextureFormat_RGBA8)
     {
         // Tables are blended byte by byte: another format would be read as garbage.

@@ -1,4 +1,5 @@
 #include "render/pipeline/blocs/SsaoRenderBloc.h"
+#include "maths/Scalar.h"
 
 #include "app/ApplicationSettings.h"
 #include "kernel/serialize/Serializer.h"
@@ -19,7 +20,6 @@ Q_META_CLASS_REGISTER(qCSsaoRenderBlocSettings, qIRenderPipelineSettings, MetaCl
 
 namespace
 {
-constexpr f32 kPi = 3.14159265f;
 
 qCPostFxRenderLayer* NewSsaoLayer(qCRenderPipeline& pipeline, qCRenderView& view, const char* name,
                                   const qSSsaoBlocDesc& desc, f32 scale, const qCResourceRef& shader,

@@ -2,6 +2,7 @@
 // bloom levels and kernels, depth-of-field planes, fog holders and colour tables.
 #include "meta/MetaTestSupport.h"
 #include "render/Camera.h"
+#include "render/RenderSettings.h"
 #include "render/RenderModuleTestSupport.h"
 #include "render/RenderView.h"
 #include "render/pipeline/SsgiRenderBloc.h"
@@ -454,10 +455,19 @@ TEST_F(RenderBlocsTest, ColourTablesBlendTexelByTexel)
     for (u32 i = 0; i < 32; ++i)
         EXPECT_EQ(effective.m_oTable->m_pPixels[i], 127) << i;
 
+    // Weights past 1 extrapolate, and the bytes saturate instead of wrapping.
+    qCColorGradingSettings white;
+    white.m_oTable = MakeTable(8, 255);
+    effective.Lerp(white, 2.0f);
+    EXPECT_EQ(effective.m_oTable->m_pPixels[0], 255);
+    effective.Lerp(zone.m_oTable->GetWidth() == 8 ? zone : wide, 3.0f);
+    EXPECT_EQ(effective.m_oTable->m_pPixels[0], 0);
+
     // A source of another format is ignored.
     qCColorGradingSettings other;
     other.m_oTable = MakeTable(8, 0);
     other.m_oTable->m_eFormat = TextureFormat_RGBA16F;
+    effective.Lerp(white, 0.5f);
     effective.Lerp(other, 1.0f);
     EXPECT_EQ(effective.m_oTable->m_pPixels[0], 127);
 
@@ -466,4 +476,129 @@ TEST_F(RenderBlocsTest, ColourTablesBlendTexelByTexel)
     early.m_oNeutralTable = MakeTable(4, 255, false);
     early.ResetToDefaults();
     EXPECT_FALSE(early.m_oTable);
+}
+
+namespace
+{
+class CSettingsOwner : public qIRenderPipelineSettingsOwner
+{
+public:
+    const qCTVector<qIRenderPipelineSettings*>& GetSettings(qCRenderPipelineSettingsStack&, bool) override
+    {
+        return m_vSettings;
+    }
+    qCTVector<qIRenderPipelineSettings*> m_vSettings;
+};
+} // namespace
+
+// Zones blend in order of priority, each by its weight, and the blocs registered with the pipeline
+// receive the effective objects.
+TEST_F(RenderBlocsTest, BlocsFollowTheBlendedSettingsOfThePipeline)
+{
+    qCBloomRenderBloc bloom;
+    bloom.m_fScale = 0.5f;
+    bloom.BuildChain(m_oPipeline, m_pScene, MakeShaderRef("x.px.ot"), m_oView, TextureFormat_RGBA16F, false);
+    bloom.InitParams();
+    qCDof2RenderBloc dof;
+    dof.BuildLayers(m_oView, m_oPipeline, m_pScene, m_oDepth, TextureFormat_RGBA12);
+    dof.BindParams();
+    m_oPipeline.AddBloc(&bloom);
+    m_oPipeline.AddBloc(&dof);
+
+    qCBloomRenderBlocSettings strong, soft;
+    strong.m_fThreshold = 0.2f;
+    soft.m_fThreshold = 0.6f;
+    qCDof2RenderBlocSettings inactive;
+    inactive.m_fFarSharpPlane = 50.0f;
+    inactive.SetActive(false);
+    CSettingsOwner first, second;
+    first.m_vSettings.Append(&strong);
+    second.m_vSettings.Append(&soft);
+    second.m_vSettings.Append(&inactive);
+    qCRenderPipelineSettingsUser users[2];
+    users[0].m_pOwner = &first;
+    users[0].m_fWeight = 1.0f;
+    users[1].m_pOwner = &second;
+    users[1].m_fWeight = 0.5f;
+    users[1].m_iPriority = 1;
+    m_oPipeline.GetSettingsStack().AddUser(&users[0]);
+    m_oPipeline.GetSettingsStack().AddUser(&users[1]);
+    m_oPipeline.BeginFrame();
+    EXPECT_NEAR(bloom.m_pThresholdParam->GetValue(), 0.4f, 1e-6f);
+    EXPECT_TRUE(bloom.m_bEnabled);
+    EXPECT_EQ(Value<f32>(dof.m_pInfoLayer, "g_fFarSharpPlaneZ"), 75.0f);
+
+    // Every user gone: the defaults come back.
+    for (qCRenderPipelineSettingsUser& user : users)
+        ReleaseRenderSettingsUser(m_oPipeline, user);
+    m_oPipeline.BeginFrame();
+    EXPECT_EQ(bloom.m_pThresholdParam->GetValue(), 1.0f);
+    EXPECT_EQ(Value<f32>(dof.m_pInfoLayer, "g_fFarSharpPlaneZ"), 100.0f);
+}
+
+// The render section's caps of the current performance profile bound the requests.
+TEST_F(RenderBlocsTest, PerformanceProfileCapsBoundKernelsAndRadius)
+{
+    qCRenderApplicationSettingsSection section;
+    section.m_oSsaoSampleCap.SetAll(8);
+    section.m_oSsaoDistanceCap.SetAll(0.5f);
+    section.m_oBloomTapCap.SetAll(6);
+
+    qSSsaoBlocDesc desc(m_oDepth);
+    qCSsaoRenderBloc ssao;
+    ssao.m_pRenderSection = &section;
+    ssao.CreateLayers(m_oView, m_oPipeline, m_pScene, desc);
+    ssao.CreateShaderParams();
+    qCSsaoRenderBlocSettings settings;
+    settings.m_fRadius = 2.0f;
+    settings.m_fBlurRadius = 2.0f;
+    ssao.ApplySettings(&settings);
+    EXPECT_EQ(Value<i32>(ssao.m_pAoLayer, "iKernelCount"), 8);
+    EXPECT_EQ(Value<f32>(ssao.m_pAoLayer, "fRadius"), 0.5f);
+    EXPECT_EQ(Value<f32>(ssao.m_pBlurLayer, "fRadius"), 2.0f);
+
+    // 20 taps capped to 6, made odd: 7 taps, four paired.
+    qCBloomRenderBloc bloom;
+    bloom.m_pRenderSettings = &section;
+    bloom.m_fScale = 0.5f;
+    bloom.BuildChain(m_oPipeline, m_pScene, MakeShaderRef("x.px.ot"), m_oView, TextureFormat_RGBA16F, false);
+    bloom.InitParams();
+    qCBloomRenderBlocSettings bloomSettings;
+    bloomSettings.m_uTapCount = 20;
+    bloom.ApplySettings(&bloomSettings);
+    EXPECT_EQ(Value<i32>(bloom.m_apHorizontalBlurLayers[0], "uBlurKernelCount"), 4);
+}
+
+TEST_F(RenderBlocsTest, BloomFinalCombineAndAlphaOutput)
+{
+    qCBloomRenderBloc bloom;
+    bloom.m_fScale = 0.5f;
+    bloom.m_bFinalCombine = true;
+    qCPostFxRenderLayer* output = bloom.BuildChainWithCopy(m_oPipeline, m_pScene, m_oView);
+    ASSERT_NE(output, nullptr);
+    EXPECT_STREQ(output->GetName().CStr(), "Bloom/FinalCombine16");
+    ASSERT_EQ(output->m_vpInputs.GetCount(), 2u);
+    EXPECT_EQ(output->m_vpInputs[0], m_pScene);
+    EXPECT_EQ(output->m_vpInputs[1], bloom.m_apCombineLayers[2]);
+    EXPECT_STREQ(output->m_oMaterial->m_oShader.m_sName.CStr(), "IbFinalCombine16.px.ot");
+    const qCMaterial* before = output->m_oMaterial.Get();
+    bloom.SetAlphaOutput(false);
+    EXPECT_EQ(output->m_oMaterial.Get(), before);
+    bloom.SetAlphaOutput(true);
+    EXPECT_STREQ(output->m_oMaterial->m_oShader.m_sName.CStr(), "IbFinalCombine16Alpha.px.ot");
+    // Disabling leaves the final combine on.
+    bloom.SetEnabled(false);
+    EXPECT_TRUE(output->m_bActive);
+    EXPECT_FALSE(bloom.m_apVerticalBlurLayers[0]->m_bActive);
+
+    // Too small a view: only the final combine, reading the chain's input.
+    Resize(6, 6);
+    qCBloomRenderBloc tiny;
+    tiny.m_fScale = 0.5f;
+    tiny.m_bFinalCombine = true;
+    qCPostFxRenderLayer* alone = tiny.BuildChain(m_oPipeline, m_pScene, MakeShaderRef("x.px.ot"), m_oView);
+    ASSERT_NE(alone, nullptr);
+    EXPECT_EQ(tiny.m_uLevelCount, 0u);
+    ASSERT_EQ(alone->m_vpInputs.GetCount(), 1u);
+    EXPECT_EQ(alone->m_vpInputs[0], m_pScene);
 }
