@@ -2,6 +2,7 @@
 
 #include "FuzzSupport.h"
 
+#include "game_framework/StateSaveOwnership.h"
 #include "kernel/system/StartHook.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
@@ -145,8 +146,16 @@ void DeleteReferencedObjects(qISerializable& root)
         pending.pop_back();
         ReachFrom(object, &root, seen, pending);
     }
+    // An owned object goes with its holder when the holder goes too (listing it beside its holder
+    // must not free it twice).
+    std::set<const void*> holders(seen.begin(), seen.end());
     for (qISerializable* object : seen)
+    {
+        const auto* owned = dynamic_cast<const qCOwnedOnce*>(object);
+        if (owned && owned->_GetOwningHolder() && holders.count(owned->_GetOwningHolder()))
+            continue;
         object->GetMetaClass()->DeleteInstance(object);
+    }
 }
 
 void CheckSavedGraphIsStable(qCFuzzRoot& root)

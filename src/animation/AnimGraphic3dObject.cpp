@@ -98,6 +98,22 @@ qCMatrix4 qCAnimGraphic3dObject::GetRootBoneMatrix() const
     return pose.m_vMatrices[u32(root)];
 }
 
+qCMatrix4 qCAnimGraphic3dObject::GetWorldMatrix() const
+{
+    const qI3dGraphNode* node = GetNode();
+    return node ? node->GetWorldMatrix() : qCMatrix4::Identity;
+}
+
+i32 qCAnimGraphic3dObject::FindPoseBone(const qCTStringRef<>& name, const qIGoBoneSource** source) const
+{
+    const i32 bone = m_pSkeleton ? m_pSkeleton->FindBoneIndex(name) : -1;
+    if (bone < 0 || u32(bone) >= GetBoneCount())
+        return -1;
+    if (source)
+        *source = this;
+    return bone;
+}
+
 void qCAnimGraphic3dObject::SetGeometry(const qCGeometryPtr& geometry)
 {
     if (!geometry)

@@ -6,9 +6,12 @@
 
 #include "animation/AnimBlendNode.h"
 #include "app/Scheduler.h"
+#include "game_objects/GoBone.h"
 #include "render/scenegraph/Graphic3dObject.h"
 
-class qCAnimGraphic3dObject : public qCGraphic3dObject
+// Bone records of game objects follow its bones through qIGoBoneSource: the current pose and the
+// world matrix of its node.
+class qCAnimGraphic3dObject : public qCGraphic3dObject, public qIGoBoneSource
 {
     Q_META_CLASS(qCAnimGraphic3dObject, 0x1600)
 
@@ -46,6 +49,14 @@ public:
     // The current matrix of the first bone without a parent; identity without one.
     qCMatrix4 GetRootBoneMatrix() const;
     bool IsRegistered() const { return m_bRegistered; }
+
+    // The bones of the current world pose.
+    u32 GetBoneCount() const override { return GetCurrentWorldPose().m_vMatrices.GetCount(); }
+    qCMatrix4 GetBonePoseMatrix(u32 index) const override { return GetCurrentWorldPose().m_vMatrices[index]; }
+    // The node's world matrix; identity without a node.
+    qCMatrix4 GetWorldMatrix() const override;
+    // The skeleton's bone of that name when the current pose has it, else -1 (source untouched).
+    i32 FindPoseBone(const qCTStringRef<>& name, const qIGoBoneSource** source) const;
     f32 GetBoundsMargin() const { return m_fBoundsMargin; }
 
     void _UpdateInternalAnimTree(const qSTime& time);

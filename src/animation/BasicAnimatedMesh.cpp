@@ -13,12 +13,17 @@
 
 Q_META_CLASS_REGISTER(qCBasicAnimatedMeshSettings, qISerializable, MetaClassOption_None,
                       &qCBasicAnimatedMeshSettings::_RegisterMembers)
-Q_META_CLASS_REGISTER(qCBasicAnimatedMesh, qCNullClass, MetaClassOption_NoCopy, nullptr)
-
 namespace
 {
 const qCTStringRef<> kStatic("Static");
+
+void FillBasicAnimatedMesh(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetVersion(1, 0);
 }
+} // namespace
+
+Q_META_CLASS_REGISTER(qCBasicAnimatedMesh, qCNullClass, MetaClassOption_NoCopy, &FillBasicAnimatedMesh)
 
 // ---- Settings
 
@@ -91,6 +96,8 @@ void qCBasicAnimatedMesh::Build(qIGameScene* owner)
     m_pRootNode = new qCBasic3dGraphNode;
     m_pMeshNode = new qCBasic3dGraphNode;
     m_pRootNode->AddChild(m_pMeshNode);
+    if (!m_pSettings)
+        return;
     const f32 scale = m_pSettings->m_fUniformScale;
     if (!(scale == 1.0f))
     {

@@ -54,6 +54,8 @@ class qCBasicAnimatedMesh
 
 public:
     explicit qCBasicAnimatedMesh(qCBasicAnimatedMeshSettings* settings) : m_pSettings(settings) {}
+    // The meta class's instances have no settings: they build nodes only.
+    qCBasicAnimatedMesh() = default;
     qCBasicAnimatedMesh(const qCBasicAnimatedMesh&) = delete;
     qCBasicAnimatedMesh& operator=(const qCBasicAnimatedMesh&) = delete;
     // Nodes and the graphic object go with Release, not here.

@@ -111,7 +111,12 @@ qCDialogAnimatedCharacter::~qCDialogAnimatedCharacter()
 void qCDialogAnimatedCharacter::CopyAnimations(const qCDialogAnimatedCharacter& other)
 {
     for (const qCDialogAnimatedCharacterAnimation* animation : other.m_vpAnimations)
-        m_vpAnimations.Append(animation ? new qCDialogAnimatedCharacterAnimation(*animation) : nullptr);
+    {
+        qCDialogAnimatedCharacterAnimation* copy = animation ? new qCDialogAnimatedCharacterAnimation(*animation) : nullptr;
+        if (copy)
+            copy->_SetOwningHolder(this);
+        m_vpAnimations.Append(copy);
+    }
 }
 
 bool qCDialogAnimatedCharacter::Serialize(qISerializer& s)

@@ -2,6 +2,7 @@
 // animations it plays. Data only: the cutscene code interprets the values.
 #pragma once
 
+#include "game_framework/StateSaveOwnership.h"
 #include "kernel/containers/Vector.h"
 #include "kernel/text/String.h"
 #include "meta/Serializable.h"
@@ -21,7 +22,8 @@ public:
     i32 m_iLayerValue = 0;
 };
 
-class qCDialogAnimatedCharacterAnimation : public qISerializable
+// Owned by the character that names it (one owner whatever the input says).
+class qCDialogAnimatedCharacterAnimation : public qISerializable, public qCOwnedOnce
 {
     Q_META_CLASS(qCDialogAnimatedCharacterAnimation, 0x147500AFu)
 

@@ -204,3 +204,26 @@ TEST_F(AnimObjectTest, ExternalPoseTakesTheObjectOutOfTheStepUntilCleared)
     EXPECT_TRUE(object->IsRegistered());
 }
 } // namespace
+
+TEST_F(AnimObjectTest, BoneRecordsReadTheCurrentPoseAndTheNode)
+{
+    object->SetGeometry(MakeGeometry(MakeSkeleton("ns:Tip")));
+    node->SetTranslation(qCVec3(5, 0, 0));
+    node->UpdateTransformNow();
+    const qIGoBoneSource* source = nullptr;
+    EXPECT_EQ(object->FindPoseBone("Tip"_qs, &source), 1);
+    EXPECT_EQ(source, object);
+    EXPECT_EQ(source->GetBonePoseMatrix(1).GetTranslation(), qCVec3(0, 1, 0));
+    EXPECT_EQ(source->GetWorldMatrix().GetTranslation(), qCVec3(5, 0, 0));
+
+    // An outside pose without the bone: not found, the source left alone.
+    qSWorldPose external;
+    external.m_vMatrices.Resize(1);
+    object->SetExternalWorldPose(&external);
+    source = nullptr;
+    EXPECT_EQ(object->FindPoseBone("Tip"_qs, &source), -1);
+    EXPECT_EQ(object->FindPoseBone("Missing"_qs, &source), -1);
+    EXPECT_EQ(source, nullptr);
+    EXPECT_EQ(object->GetBoneCount(), 1u);
+    object->SetExternalWorldPose(nullptr);
+}
