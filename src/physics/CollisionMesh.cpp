@@ -13,7 +13,7 @@ namespace
 {
 constexpr f32 kLargest = std::numeric_limits<f32>::max();
 
-u32 gCollisionMeshDefaultFlags = ResourceLoad_CreateApiObject | CollisionMesh_KeepSources;
+u32 gCollisionMeshDefaultFlags = u32(ResourceLoad_CreateApiObject) | u32(CollisionMesh_KeepSources);
 qCTLibrary<qCCollisionMesh> gCollisionMeshLibrary(&gCollisionMeshDefaultFlags);
 
 void FillCollisionMesh(qIMetaClass* meta)
