@@ -5,6 +5,7 @@
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "meta/ResourceRefMetaClass.h"
+#include "resources/ResourceDatabase.h"
 #include "resources/ResourceRef.h"
 
 #include <limits>
@@ -20,6 +21,7 @@ void FillCollisionMesh(qIMetaClass* meta)
 {
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetLabel("Collision mesh"_qs);
+    metaClass->AddFileFilter("*.ocol"_qs);
     metaClass->SetVersion(qCCollisionMesh::kVersionMajor, qCCollisionMesh::kVersionMinor);
 }
 
@@ -214,8 +216,22 @@ bool qCCollisionMesh::ReleaseApiObject()
     return module && module->DestroyShapeSet(set);
 }
 
+bool qCCollisionMesh::Load()
+{
+    const qSResourceDbEntry* entry = GetDatabaseEntry();
+    if (!entry || entry->m_sFullPath.IsEmpty())
+        return false;
+    if (LoadFile(entry->m_sFullPath))
+        return true;
+    qLogError("Collision mesh file %s is refused: the unit box stands in", entry->m_sFullPath.CStr());
+    return false;
+}
+
 void qCCollisionMesh::MarkMissing()
 {
+    const bool isDefault = m_pLibrary && m_pLibrary->GetCurrentDefaultResource() == this;
+    if (!isDefault && m_pDatabaseEntry && !m_pDatabaseEntry->FileExists())
+        qLogError("Collision mesh file %s not found: the unit box stands in", m_pDatabaseEntry->m_sFullPath.CStr());
     qIResource::MarkMissing();
     MakeDefault();
 }

@@ -44,7 +44,9 @@ public:
     bool CreateApiObject() override;
     // The shape set goes back to the physics module.
     bool ReleaseApiObject() override;
-    // A missing or refused mesh stands in as the unit box.
+    // Reads the entry's file; a file that cannot be read is reported, naming it.
+    bool Load() override;
+    // A missing or refused mesh stands in as the unit box (an absent file is reported).
     void MarkMissing() override;
     void Reset() override;
 
