@@ -263,6 +263,7 @@ void qCGoCptStaticShapeList::CreatePhysicObject(bool useOwnerTransform, bool ref
         m_pObject->SetActive(m_bCollisionActive);
     m_pObject->SetUserData(GetOwnerGo(), qCGameObject::GetStaticMetaClass());
     m_pObject->GetUserFlags() = m_oUserFlags;
+    m_oPlatformLink.m_pBody = m_pObject;
     const qCMatrix4 transform = (HasTransformNotifications() || useOwnerTransform) ? OwnerMatrix() : m_mTransform;
     ApplyTransform(transform, m_v3RequestedScale);
     ComputeLocalBounds();
@@ -291,6 +292,7 @@ void qCGoCptStaticShapeList::DestroyPhysicObject()
         }
         m_pObject = nullptr;
     }
+    m_oPlatformLink.m_pBody = nullptr;
     if (m_eShape == Shape_ShapeList)
         m_oCollisionMesh.Release();
     if (m_eShape == Shape_AutoBox || m_eShape == Shape_AutoCylinder)
@@ -365,7 +367,14 @@ void qCGoCptStaticShapeList::ApplyTransform(const qCMatrix4& transform, const qC
         m_v3AppliedScale.m_fX = m_v3AppliedScale.m_fZ = std::max(scale.m_fX, scale.m_fZ);
     m_pObject->SetScale(m_v3AppliedScale);
     m_mTransform = transform;
-    m_pObject->SetTransform(GetObjectTransform());
+    const qCMatrix4 world = GetObjectTransform();
+    if (m_bPlatform)
+    {
+        qCMatrix4 old;
+        m_pObject->GetTransform(old);
+        CarryAttached(world.GetTranslation() - old.GetTranslation());
+    }
+    m_pObject->SetTransform(world);
     m_pObject->RefreshAabb();
 }
 
@@ -391,6 +400,21 @@ void qCGoCptStaticShapeList::SetCollisionActive(bool active)
     m_bCollisionActive = active;
     if (m_pObject && m_pObject->IsActive() != active)
         m_pObject->SetActive(active);
+}
+
+void qCGoCptStaticShapeList::SetPlatform(bool platform)
+{
+    m_bPlatform = platform;
+    if (!platform)
+        return;
+    m_oPlatformLink.m_pContext = qCPlatformingSceneContext::Find(GetScene());
+    m_oPlatformLink.m_pBody = m_pObject;
+}
+
+void qCGoCptStaticShapeList::CarryAttached(const qCVec3& displacement)
+{
+    m_oPlatformLink.GatherAttachables();
+    m_oPlatformLink.MoveAttached(displacement);
 }
 
 void qCGoCptStaticShapeList::SetCollisionMesh(const qCResourceRef& reference)

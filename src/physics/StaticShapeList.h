@@ -8,6 +8,7 @@
 #include "game_objects/GoComponent.h"
 #include "game_objects/PosRotGo.h"
 #include "physics/CollisionMesh.h"
+#include "physics/Platforming.h"
 
 class qCGoCptStaticShapeList : public qITransformedGoCpt
 {
@@ -64,6 +65,13 @@ public:
     // Where the object is, before the scale is put on its axes.
     qCMatrix4 GetObjectTransform() const;
 
+    // Platform mode: moves of the body carry what stands on it (the scene's platforming context
+    // lists the candidates).
+    void SetPlatform(bool platform);
+    bool IsPlatform() const { return m_bPlatform; }
+    void CarryAttached(const qCVec3& displacement);
+    qSPlatformLink& GetPlatformLink() { return m_oPlatformLink; }
+
     qCTResourceRef<qCCollisionMesh> m_oCollisionMesh;
     qCPhysicFilter m_oFilter{-1, 1, ~u64(1)};
     qCPhysicUserFlagSet m_oUserFlags;
@@ -97,6 +105,8 @@ private:
     qCMatrix4 m_mTransform;
     qCVec3 m_v3AppliedScale{1.0f, 1.0f, 1.0f};
     qCVec3 m_v3RequestedScale{1.0f, 1.0f, 1.0f};
+    bool m_bPlatform = false;
+    qSPlatformLink m_oPlatformLink;
 };
 
 class qCPhysicStaticShapeListGo : public qCPosRotGo
