@@ -4,6 +4,7 @@
 #include "kernel/system/StartHook.h"
 #include "meta/MetaClass.h"
 #include "physics/BulletPhysicModule.h"
+#include "physics/CollisionMesh.h"
 
 qCBulletApplicationSettingsSection::qCBulletApplicationSettingsSection()
 {
@@ -33,6 +34,8 @@ bool qCBulletApplicationSettingsSection::Serialize(qISerializer& s)
 void qCBulletApplicationSettingsSection::Apply()
 {
     GetBulletPhysicModule().m_bConvexMeshesAsHulls = m_bConvexMeshesAsHulls;
+    u32& flags = GetCollisionMeshDefaultFlags();
+    flags = m_bKeepCollisionMeshSources ? (flags | CollisionMesh_KeepSources) : (flags & ~u32(CollisionMesh_KeepSources));
 }
 
 const char* qCBulletApplicationSettingsSection::GetShapeTypeName(u32 type)

@@ -56,8 +56,9 @@ btCollisionShape* qCBulletShapeCache::MakeInstance(const btCollisionShape* sourc
     btCollisionShape* instance = nullptr;
     switch (source->getShapeType())
     {
+    // Rebuilt from the outer size: the inner one would shrink each copy by the margin again.
     case BOX_SHAPE_PROXYTYPE:
-        instance = new btBoxShape(static_cast<const btBoxShape*>(source)->getHalfExtentsWithoutMargin());
+        instance = new btBoxShape(static_cast<const btBoxShape*>(source)->getHalfExtentsWithMargin());
         break;
     case CONVEX_HULL_SHAPE_PROXYTYPE:
     {
@@ -72,7 +73,7 @@ btCollisionShape* qCBulletShapeCache::MakeInstance(const btCollisionShape* sourc
         break;
     }
     case CYLINDER_SHAPE_PROXYTYPE:
-        instance = new btCylinderShape(static_cast<const btCylinderShape*>(source)->getHalfExtentsWithoutMargin());
+        instance = new btCylinderShape(static_cast<const btCylinderShape*>(source)->getHalfExtentsWithMargin());
         break;
     default:
     {

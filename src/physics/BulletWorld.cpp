@@ -4,6 +4,7 @@
 #include "kernel/system/Log.h"
 #include "maths/ExtentUnion.h"
 #include "physics/BulletObjects.h"
+#include "physics/BulletShapeList.h"
 #include "physics/BulletSettings.h"
 #include "meta/MetaClass.h"
 
@@ -162,6 +163,7 @@ template class qCTBulletCollisionObjectOwner<qIStaticTriangleMesh, qCBulletTrian
                                              qSPhysicObjectKind::StaticTriangleMesh>;
 template class qCTBulletCollisionObjectOwner<qIStaticConvex, qBtConvexHullShape, qSTriangleMesh, qSPhysicObjectKind::Other>;
 template class qCTBulletRigidBodyOwner<qIDynamicConvex, qBtConvexHullShape, qSTriangleMesh, qSPhysicObjectKind::Other>;
+template class qCTBulletCollisionObjectOwner<qIStaticShapeList, btCompoundShape, bool, qSPhysicObjectKind::StaticShapeList>;
 template class qCTBulletRigidBodyOwner<qIDynamicBox, btBoxShape, btVector3, qSPhysicObjectKind::DynamicBox>;
 template class qCTBulletRigidBodyOwner<qIDynamicSphere, btSphereShape, f32, qSPhysicObjectKind::DynamicSphere>;
 template class qCTBulletRigidBodyOwner<qIDynamicCapsule, qBtCapsuleShape, std::pair<f32, f32>,
@@ -450,10 +452,13 @@ qIStaticTriangleMesh* qCBulletWorld::CreateStaticTriangleMesh(const qCPhysicFilt
     return Adopt(new qCBulletStaticTriangleMesh(mesh, placement), filter);
 }
 
-qIStaticSharedShapeList* qCBulletWorld::CreateStaticSharedShapeList(const qCPhysicFilter&, qSPhysicShapeSet*,
-                                                                    const qSPhysicPlacement&)
+qIStaticSharedShapeList* qCBulletWorld::CreateStaticSharedShapeList(const qCPhysicFilter& filter, qSPhysicShapeSet* shapes,
+                                                                    const qSPhysicPlacement& placement)
 {
-    return NotBuiltYet<qIStaticSharedShapeList>("a shared shape list");
+    auto* list = new qCBulletStaticSharedShapeList(placement);
+    list->SetShapeCache(&m_oShapeCache);
+    list->SetShapeList(shapes);
+    return Adopt(list, filter);
 }
 
 qIDynamicBox* qCBulletWorld::CreateDynamicBox(const qCPhysicFilter& filter, f32 mass, const qCVec3& halfExtents)

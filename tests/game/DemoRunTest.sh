@@ -45,7 +45,7 @@ run() {
 # The lines the sample data logs by itself, the last of them some seconds in.
 ready="main window open"
 [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ] &&
-    ready="sample: logic state alert|sample: target destroyed|sample: checkpoint B current|sample: detector enter|sample: mover entered|Sample physics: the box rests on the ground|camera: blend ended on SampleCameraB"
+    ready="sample: logic state alert|sample: target destroyed|sample: checkpoint B current|sample: detector enter|sample: mover entered|Sample physics: the box rests on the ground|Sample physics: the box slid down the ramp|camera: blend ended on SampleCameraB"
 
 run "$ready" SDL_VIDEODRIVER=offscreen
 rc=$?
@@ -85,6 +85,10 @@ if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
     # The physics sub-level: a dynamic box dropped on a static box rests on it four seconds in.
     rests=$(grep -c "Sample physics: the box rests on the ground" "$out")
     [ "$rests" -eq 1 ] || fail "the physics sample's line logged $rests times, not once"
+    # A second box dropped on the sample ramp (a collision mesh placed by a static shape list)
+    # slides down to the detector at its foot.
+    slid=$(grep -c "Sample physics: the box slid down the ramp" "$out")
+    [ "$slid" -eq 1 ] || fail "the ramp sample's line logged $slid times, not once"
     # The game scene keeps the current checkpoint's name for its save data.
     grep -q "checkpoint: 'SampleCheckpointB' is current" "$out" || fail "the game scene missed checkpoint B"
     # The camera sub-level: a staging zone forced active after one second switches to camera B with

@@ -1,7 +1,8 @@
 // qgeom samples <root>: writes the sample geometries into the root's "Meshes" archive as cooked
 // geometry files, drawn with the sample materials of the "Materials" archive (written by the
 // resource tool): "Cube.ogeo" (lit), "Plane.ogeo" (unlit) and "Capsule.ogeo" (transparent).
-// Every mesh carries a second texture-coordinate layer "uv1" and the tangent frame.
+// Every mesh carries a second texture-coordinate layer "uv1" and the tangent frame. The "Collision"
+// archive gets "SampleRamp.ocol": a 30-degree ramp coming down to +x onto a flat box.
 //
 // qgeom info <root> <archive\file>...: loads each geometry through the geometry library, as the
 // program does, and prints its meshes, their materials and the bounds.
@@ -13,6 +14,7 @@
 #include "kernel/system/Log.h"
 #include "meta/MetaRegistry.h"
 #include "partitioning/TriangleMesh.h"
+#include "physics/CollisionMesh.h"
 #include "render/Geometry.h"
 #include "render/VertexLayers.h"
 #include "resources/GlobalResourceRef.h"
@@ -181,6 +183,47 @@ bool WriteSample(const SSample& sample, const qCTString<>& folder)
     return true;
 }
 
+// Written only when its bytes change, like the geometries.
+bool WriteBytesIfChanged(const qCTString<>& path, const qCTVector<u8>& bytes)
+{
+    qCTVector<u8> existing;
+    const qCFilePath target(path);
+    if (FileExists(target) && ReadBinaryFile(target, existing) && existing.GetCount() == bytes.GetCount() &&
+        std::memcmp(existing.GetData(), bytes.GetData(), bytes.GetCount()) == 0)
+    {
+        std::printf("%s: up to date\n", path.CStr());
+        return true;
+    }
+    if (!WriteBinaryFile(target, bytes.GetData(), bytes.GetCount()))
+        return false;
+    std::printf("%s: written\n", path.CStr());
+    return true;
+}
+
+// The ramp rises from its foot at the origin to x = -6 (30 degrees, 4 wide); the box under it all
+// is 16 by 6 with its top at y = 0.
+bool WriteSampleRamp(const qCTString<>& folder)
+{
+    qCCollisionMesh mesh;
+    mesh.AppendShape(new qCBox3dShape(qCBox3(-8.0f, -0.5f, -3.0f, 8.0f, 0.0f, 3.0f)));
+    const f32 top = 6.0f * std::tan(kPi / 6.0f);
+    qSTriangleMesh ramp;
+    for (const qCVec3& p : {qCVec3(-6.0f, top, -2.0f), qCVec3(-6.0f, top, 2.0f), qCVec3(0.0f, 0.0f, 2.0f),
+                            qCVec3(0.0f, 0.0f, -2.0f)})
+        ramp.AddVertex()->m_v3Position = p;
+    ramp.m_vTriangles.Append(qSTriangle{{0, 1, 2}});
+    ramp.m_vTriangles.Append(qSTriangle{{0, 2, 3}});
+    auto* slope = new qCMesh3dShape(qCMatrix4::Identity, ramp);
+    slope->m_sName.Assign("Ramp"_qs);
+    mesh.AppendShape(slope);
+    qCTVector<u8> bytes;
+    if (!SaveObjectToBinaryBuffer(&mesh, bytes))
+        return false;
+    qCTString<> path(folder);
+    path.Append("SampleRamp.ocol"_qs);
+    return WriteBytesIfChanged(path, bytes);
+}
+
 void PrintBox(const qCBox3& box)
 {
     std::printf("(%g %g %g) to (%g %g %g)", double(box.m_v3Min.m_fX), double(box.m_v3Min.m_fY),
@@ -245,6 +288,16 @@ int GeomSamples(int argc, char** argv)
             std::fprintf(stderr, "qgeom: %s could not be written into %s\n", sample.m_pFile, posix.c_str());
             result = 1;
         }
+    std::string collision(argv[0]);
+    if (collision.back() != '/')
+        collision += '/';
+    collision += "Collision/";
+    const qCTString<> collisionFolder = FromPosixPath(collision.c_str());
+    if (result == 0 && (!CreateFolder(qCFilePath(collisionFolder), true) || !WriteSampleRamp(collisionFolder)))
+    {
+        std::fprintf(stderr, "qgeom: the sample ramp could not be written into %s\n", collision.c_str());
+        result = 1;
+    }
     CloseRoot();
     return result;
 }

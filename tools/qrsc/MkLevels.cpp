@@ -12,10 +12,12 @@
 // A third sub-level, "Game\Sample_Gameplay.level.ot", shows the gameplay components: a timer-driven
 // damage destroys a target entity, an "ACTIVATE_CHECKPOINT" event makes the second of two
 // checkpoints current, and an entity detector sees the target; each logs one line.
-// A fourth, "Game\\Sample_Lit.level.ot", shows a lit scene: a ground plane and a cube prop at the
+// A fourth, "Game\Sample_Lit.level.ot", shows a lit scene: a ground plane and a cube prop at the
 // origin (static meshes), a sun with shadows, a lamp, a sky light and an entity carrying a lamp.
 // A fifth, "Game\Sample_Physics.level.ot", drops a dynamic box on a static collision box; a
-// detector switched on after four seconds logs a line when the box rests on the ground.
+// detector switched on after four seconds logs a line when the box rests on the ground. A second
+// box dropped on the sample ramp ("Collision\SampleRamp.ocol", written by qgeom) slides down it;
+// a detector at the ramp's foot logs a line when it arrives.
 // A sixth, "Game\Sample_Cameras.level.ot", switches and blends cameras (MkCameraLevel.cpp).
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -53,6 +55,7 @@
 #include "kernel/hashing/Crc.h"
 #include "meta/MetaRegistry.h"
 #include "physics/PhysicGameObjects.h"
+#include "physics/StaticShapeList.h"
 #include "world/Curve3dGo.h"
 #include "world/StaticMeshGo.h"
 
@@ -417,6 +420,22 @@ void AddPhysicsObjects(qCGameLevel& level)
     timer->m_oAllLoopsEndSignal.AddCall(enable, true);
     enable->m_oDelegate.m_uMethodId = 0x0646B0A1u; // Sc_EnableDetection
     enable->m_oDelegate.m_pTarget.SetPath("level:SampleRestDetector"_qs);
+
+    auto* ramp = AddObject<qCPhysicStaticShapeListGo>(level, "SampleRamp");
+    ramp->GetShapeList().m_oCollisionMesh.Set("Collision"_qs, "SampleRamp.ocol"_qs, qCCollisionMesh::GetStaticMetaClass());
+    ramp->SetPosition(qCVec3(40.0f, 0.0f, 0.0f));
+    auto* slider = AddObject<qCPhysicDynamicBoxGo>(level, "SampleSlidingBox");
+    slider->m_v3HalfExtent = qCVec3(0.5f, 0.5f, 0.5f);
+    slider->SetMatrix(PlacedAt(35.0f, 4.5f, 0.0f));
+    auto* foot = AddObject<qCDetectorGo>(level, "SampleRampFootDetector");
+    foot->SetPosition(qCVec3(41.5f, 0.5f, 0.0f));
+    foot->m_oExtent = qCExtentUnion(qCVec3(1.5f, 1.0f, 2.5f));
+    foot->m_bAutoDeactivate = true;
+    foot->m_oTargets.Append("level:SampleSlidingBox"_qs);
+    auto* arrived = new qCLogGameCall();
+    arrived->m_sMsg = qCTStringRef<qChar>("Sample physics: the box slid down the ramp");
+    arrived->m_eLevel = qSLogLevel::Info;
+    foot->m_oTargetEntersSignal.AddCall(arrived, true);
 }
 
 std::string ReadAll(const std::string& path)
