@@ -10,6 +10,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "meta/GoPtrMetaClass.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +51,29 @@ const char* NameOf(const qCGameObject* object)
 } // namespace
 
 Q_META_CLASS_REGISTER(qCCameraSceneContext, qIGameSceneContext, MetaClassOption_NoCopy, &FillContextLabel)
+Q_META_CLASS_REGISTER(qCCameraSceneContextDebugObject, qISerializable, MetaClassOption_NoCopy,
+                      &qCCameraSceneContextDebugObject::_RegisterMembers)
+
+void qCCameraSceneContextDebugObject::_RegisterMembers(qIMetaClass* meta)
+{
+    using C = qCCameraSceneContextDebugObject;
+    if (auto* camera = RegisterMetaProperty<C>(meta, 0x08095826u, "Ui_GetCamera"_qs, &C::Ui_GetCamera))
+        camera->SetLabel("Current camera"_qs);
+    if (auto* staging = RegisterMetaProperty<C>(meta, 0x08095827u, "Ui_GetStaging"_qs, &C::Ui_GetStaging))
+        staging->SetLabel("Current staging"_qs);
+}
+
+qCTString<qChar> qCCameraSceneContextDebugObject::Ui_GetCamera() const
+{
+    const qICameraInterfaceGo* camera = m_pContext ? m_pContext->GetCurrentCamera() : nullptr;
+    return camera ? camera->GetName() : qCTString<qChar>("<no camera>"_qs);
+}
+
+qCTString<qChar> qCCameraSceneContextDebugObject::Ui_GetStaging() const
+{
+    const qCCameraStagingGO* staging = m_pContext ? m_pContext->GetCurrentStaging() : nullptr;
+    return staging ? staging->GetName() : qCTString<qChar>("<no staging>"_qs);
+}
 Q_META_CLASS_REGISTER(qICameraInterfaceGo, qCGameObject, MetaClassOption_Abstract, &FillCameraInterfaceLabel)
 // Level data points at cameras and zones through typed pointers.
 Q_META_GOPTR_INSTANCE(qICameraInterfaceGo)
@@ -74,6 +98,7 @@ qCCameraSceneContext::~qCCameraSceneContext()
             staging->m_pContext = nullptr;
     if (m_pGameScene && m_pGameScene->GetCameraContext() == this)
         m_pGameScene->SetCameraContext(nullptr);
+    delete m_pDebugObject;
 }
 
 void qCCameraSceneContext::Attach(qIGameScene* scene)
@@ -84,6 +109,8 @@ void qCCameraSceneContext::Attach(qIGameScene* scene)
         return;
     if (m_pGameScene)
         m_pGameScene->SetCameraContext(this);
+    delete m_pDebugObject;
+    m_pDebugObject = new qCCameraSceneContextDebugObject(this);
     m_oClearStep.SetPriority(kClearStepPriority);
     m_oFinalStep.SetPriority(kFinalStepPriority);
     scene->GetScaledSteps().AddStep(&m_oClearStep);
@@ -99,6 +126,8 @@ void qCCameraSceneContext::Detach(qIGameScene* scene)
     }
     if (m_pGameScene && m_pGameScene->GetCameraContext() == this)
         m_pGameScene->SetCameraContext(nullptr);
+    delete m_pDebugObject;
+    m_pDebugObject = nullptr;
     m_pGameScene = nullptr;
     qIGameSceneContext::Detach(scene);
 }

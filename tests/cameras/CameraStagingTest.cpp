@@ -73,8 +73,16 @@ protected:
 TEST_F(CameraStagingTest, SceneFieldFollowsTheAttachedContext)
 {
     EXPECT_EQ(m_oScene.GetCameraContext(), m_pContext);
+    ASSERT_NE(m_pContext->GetDebugObject(), nullptr);
+    EXPECT_EQ(m_pContext->GetDebugObject()->Ui_GetCamera(), "<no camera>"_qs);
+    EXPECT_EQ(m_pContext->GetDebugObject()->Ui_GetStaging(), "<no staging>"_qs);
+    Enter();
+    Frame();
+    EXPECT_EQ(m_pContext->GetDebugObject()->Ui_GetCamera(), "Cam"_qs);
+    EXPECT_EQ(m_pContext->GetDebugObject()->Ui_GetStaging(), "Zone"_qs);
     m_oScene.RemoveContext(m_pContext);
     EXPECT_EQ(m_oScene.GetCameraContext(), nullptr);
+    EXPECT_EQ(m_pContext->GetDebugObject(), nullptr);
     m_oScene.AddContext(m_pContext);
     EXPECT_EQ(m_oScene.GetCameraContext(), m_pContext);
 }
