@@ -245,3 +245,39 @@ TEST_F(CameraStagingTest, ExtentAndRotationKeepCentreAndScale)
     EXPECT_NEAR(m_pZone->GetRotation().Dot(quarter), 1.0f, 1e-5f);
 }
 } // namespace
+
+#include "game_objects/DebugDrawTestSupport.h"
+
+namespace
+{
+TEST_F(CameraStagingTest, StateViewColoursTellTheZoneState)
+{
+    qSGoDebugDrawParams state;
+    state.m_abRequests[2] = true;
+    const auto colourOf = [&]() {
+        CImRecorder recorder;
+        m_pZone->DebugDraw(&recorder, state);
+        EXPECT_EQ(recorder.m_vBoxes.size(), 1u);
+        return recorder.m_vBoxes.empty() ? qCColor() : recorder.m_vBoxes[0].m_oParams.m_oColor;
+    };
+    // Nothing without the "Camera" flag or a pick.
+    {
+        CDebugDrawFlagScope off(kCameraDebugDrawFlagId, false);
+        CImRecorder recorder;
+        m_pZone->DebugDraw(&recorder, state);
+        EXPECT_EQ(recorder.GetCount(), 0u);
+    }
+    CDebugDrawFlagScope on(kCameraDebugDrawFlagId, true);
+    Enter();
+    EXPECT_TRUE(colourOf() == qCColor(1.0f, 1.0f, 0.0f, 1.0f)); // detecting, not inside
+    Frame();
+    EXPECT_TRUE(colourOf() == qCColor(0.0f, 1.0f, 0.0f, 1.0f)); // inside
+    m_pZone->Sc_DisableDetection();
+    EXPECT_TRUE(colourOf() == qCColor(0.5f, 0.5f, 0.5f, 1.0f)); // detection off
+    m_pZone->Sc_EnableDetection();
+    m_pZone->m_oActivatorPtr.SetPath("Nobody"_qs);
+    m_oScene.NotifySceneChanged();
+    EXPECT_TRUE(colourOf() == qCColor(1.0f, 0.0f, 0.0f, 1.0f)); // no activator
+    EXPECT_FALSE(m_pZone->IsUpdating());
+}
+} // namespace
