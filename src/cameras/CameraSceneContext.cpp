@@ -4,6 +4,7 @@
 #include "game_framework/GameScene.h"
 #include "kernel/system/Log.h"
 #include "game_objects/GameObjectClasses.h"
+#include "maths/Frustum.h"
 #include "maths/ImRenderer.h"
 #include "maths/OBox.h"
 #include "maths/Quaternion.h"
@@ -431,6 +432,28 @@ qICameraInterfaceGo::~qICameraInterfaceGo()
 {
     if (m_pCameraContext)
         m_pCameraContext->UnbindCamera(this);
+}
+
+void qICameraInterfaceGo::DrawCameraGizmo(qCImRenderer* renderer, const qSGoDebugDrawParams& view, const qCVec3& eye,
+                                          const qCVec3& lookAt, f32 fov, f32 aspect, f32 nearPlane, f32 farPlane,
+                                          bool selected, bool highlighted)
+{
+    if (!renderer)
+        return;
+    (void)aspect;
+    qSImDrawParams draw = qSImDrawParams::GetDefault();
+    renderer->DrawText3d(GetName(), GetWorldPosition(), 1.0f, draw);
+    if (!IsActive())
+        return;
+    qCVec3 look = lookAt - eye;
+    if (!look.Normalize())
+        return;
+    const bool picked = selected || highlighted;
+    if (picked)
+        draw.m_oColor = view.GetColor();
+    qSImFrustum frustum(eye, look, fov * 0.017453292f, 0.0f, picked ? nearPlane : 0.2f, picked ? farPlane : 1.0f);
+    frustum.m_fAspect = 1.7777778f;
+    renderer->DrawFrustum(frustum, 0.0f, draw);
 }
 
 bool qICameraInterfaceGo::UpgradeClassInfo(qSClassInfoUpgrade& record)
