@@ -281,3 +281,30 @@ TEST_F(CameraStagingTest, StateViewColoursTellTheZoneState)
     EXPECT_FALSE(m_pZone->IsUpdating());
 }
 } // namespace
+
+#include "game_objects/BaseLightGo.h"
+
+namespace
+{
+TEST_F(CameraStagingTest, ActivationSwitchesTheCamerasLights)
+{
+    auto* lamp = Add<qCBaseLightGo>("Lamp");
+    auto* torch = Add<qCBaseLightGo>("Torch");
+    auto* other = Add<qCBaseLightGo>("Other");
+    m_pCamera->m_aLightsToShow[7].SetPath("Lamp"_qs);
+    m_pCamera->m_aLightsToHide[0].SetPath("Torch"_qs);
+    Enter();
+    lamp->SetActive(false);
+    m_pCamera->SetCameraActive(true);
+    EXPECT_TRUE(lamp->IsActive());
+    EXPECT_FALSE(torch->IsActive());
+    EXPECT_TRUE(other->IsActive());
+
+    // All lights off hides every light, then shows the listed ones.
+    m_pCamera->SetCameraActive(false);
+    m_pCamera->m_bAllLightsOff = true;
+    m_pCamera->SetCameraActive(true);
+    EXPECT_TRUE(lamp->IsActive());
+    EXPECT_FALSE(other->IsActive());
+}
+} // namespace
