@@ -35,6 +35,12 @@ public:
     virtual void SetCameraActive(bool active) = 0;
     // The object has just become the context's requested camera.
     virtual void OnRequested() {}
+    // Editor drawing: the label at the object's position; while active in the hierarchy a frustum
+    // from eye towards lookAt (aspect 16:9), in the view's colour when picked, else in the default
+    // colour with near 0.2 and far 1. fov in degrees.
+    virtual void DrawCameraGizmo(qCImRenderer* renderer, const qSGoDebugDrawParams& view, const qCVec3& eye,
+                                 const qCVec3& lookAt, f32 fov, f32 aspect, f32 nearPlane, f32 farPlane,
+                                 bool selected, bool highlighted);
 
     // Files written before this interface existed record camera objects as plain game objects.
     bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;

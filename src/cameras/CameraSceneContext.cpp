@@ -4,12 +4,14 @@
 #include "game_framework/GameScene.h"
 #include "kernel/system/Log.h"
 #include "game_objects/GameObjectClasses.h"
+#include "maths/Frustum.h"
 #include "maths/ImRenderer.h"
 #include "maths/OBox.h"
 #include "maths/Quaternion.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/GoPtrMetaClass.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +52,29 @@ const char* NameOf(const qCGameObject* object)
 } // namespace
 
 Q_META_CLASS_REGISTER(qCCameraSceneContext, qIGameSceneContext, MetaClassOption_NoCopy, &FillContextLabel)
+Q_META_CLASS_REGISTER(qCCameraSceneContextDebugObject, qISerializable, MetaClassOption_NoCopy,
+                      &qCCameraSceneContextDebugObject::_RegisterMembers)
+
+void qCCameraSceneContextDebugObject::_RegisterMembers(qIMetaClass* meta)
+{
+    using C = qCCameraSceneContextDebugObject;
+    if (auto* camera = RegisterMetaProperty<C>(meta, 0x08095826u, "Ui_GetCamera"_qs, &C::Ui_GetCamera))
+        camera->SetLabel("Current camera"_qs);
+    if (auto* staging = RegisterMetaProperty<C>(meta, 0x08095827u, "Ui_GetStaging"_qs, &C::Ui_GetStaging))
+        staging->SetLabel("Current staging"_qs);
+}
+
+qCTString<qChar> qCCameraSceneContextDebugObject::Ui_GetCamera() const
+{
+    const qICameraInterfaceGo* camera = m_pContext ? m_pContext->GetCurrentCamera() : nullptr;
+    return camera ? camera->GetName() : qCTString<qChar>("<no camera>"_qs);
+}
+
+qCTString<qChar> qCCameraSceneContextDebugObject::Ui_GetStaging() const
+{
+    const qCCameraStagingGO* staging = m_pContext ? m_pContext->GetCurrentStaging() : nullptr;
+    return staging ? staging->GetName() : qCTString<qChar>("<no staging>"_qs);
+}
 Q_META_CLASS_REGISTER(qICameraInterfaceGo, qCGameObject, MetaClassOption_Abstract, &FillCameraInterfaceLabel)
 // Level data points at cameras and zones through typed pointers.
 Q_META_GOPTR_INSTANCE(qICameraInterfaceGo)
@@ -74,6 +99,7 @@ qCCameraSceneContext::~qCCameraSceneContext()
             staging->m_pContext = nullptr;
     if (m_pGameScene && m_pGameScene->GetCameraContext() == this)
         m_pGameScene->SetCameraContext(nullptr);
+    delete m_pDebugObject;
 }
 
 void qCCameraSceneContext::Attach(qIGameScene* scene)
@@ -84,6 +110,8 @@ void qCCameraSceneContext::Attach(qIGameScene* scene)
         return;
     if (m_pGameScene)
         m_pGameScene->SetCameraContext(this);
+    delete m_pDebugObject;
+    m_pDebugObject = new qCCameraSceneContextDebugObject(this);
     m_oClearStep.SetPriority(kClearStepPriority);
     m_oFinalStep.SetPriority(kFinalStepPriority);
     scene->GetScaledSteps().AddStep(&m_oClearStep);
@@ -99,6 +127,8 @@ void qCCameraSceneContext::Detach(qIGameScene* scene)
     }
     if (m_pGameScene && m_pGameScene->GetCameraContext() == this)
         m_pGameScene->SetCameraContext(nullptr);
+    delete m_pDebugObject;
+    m_pDebugObject = nullptr;
     m_pGameScene = nullptr;
     qIGameSceneContext::Detach(scene);
 }
@@ -402,6 +432,28 @@ qICameraInterfaceGo::~qICameraInterfaceGo()
 {
     if (m_pCameraContext)
         m_pCameraContext->UnbindCamera(this);
+}
+
+void qICameraInterfaceGo::DrawCameraGizmo(qCImRenderer* renderer, const qSGoDebugDrawParams& view, const qCVec3& eye,
+                                          const qCVec3& lookAt, f32 fov, f32 aspect, f32 nearPlane, f32 farPlane,
+                                          bool selected, bool highlighted)
+{
+    if (!renderer)
+        return;
+    (void)aspect;
+    qSImDrawParams draw = qSImDrawParams::GetDefault();
+    renderer->DrawText3d(GetName(), GetWorldPosition(), 1.0f, draw);
+    if (!IsActive())
+        return;
+    qCVec3 look = lookAt - eye;
+    if (!look.Normalize())
+        return;
+    const bool picked = selected || highlighted;
+    if (picked)
+        draw.m_oColor = view.GetColor();
+    qSImFrustum frustum(eye, look, fov * 0.017453292f, 0.0f, picked ? nearPlane : 0.2f, picked ? farPlane : 1.0f);
+    frustum.m_fAspect = 1.7777778f;
+    renderer->DrawFrustum(frustum, 0.0f, draw);
 }
 
 bool qICameraInterfaceGo::UpgradeClassInfo(qSClassInfoUpgrade& record)

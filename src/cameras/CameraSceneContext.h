@@ -14,6 +14,23 @@
 #include <vector>
 
 class qCGameScene;
+class qCCameraSceneContext;
+
+// Shows the context in the tool windows: the current camera and staging by name, read only.
+class qCCameraSceneContextDebugObject : public qISerializable
+{
+    Q_META_CLASS(qCCameraSceneContextDebugObject, 0x08095825u)
+public:
+    explicit qCCameraSceneContextDebugObject(qCCameraSceneContext* context = nullptr) : m_pContext(context) {}
+    bool Serialize(qISerializer&) override { return true; }
+    // The requested camera's name, or "<no camera>".
+    qCTString<qChar> Ui_GetCamera() const;
+    // The current staging's name, or "<no staging>".
+    qCTString<qChar> Ui_GetStaging() const;
+    static void _RegisterMembers(qIMetaClass* meta);
+
+    qCCameraSceneContext* m_pContext = nullptr;
+};
 
 class qCCameraSceneContext : public qIGameSceneContext
 {
@@ -56,6 +73,8 @@ public:
     bool IsBlending() const { return m_fBlendDuration > 0.0f; }
     f32 GetBlendDuration() const { return m_fBlendDuration; }
     qCCameraModifier& GetRootModifier() { return m_oRootModifier; }
+    // Made by Attach, gone after Detach.
+    qCCameraSceneContextDebugObject* GetDebugObject() const { return m_pDebugObject; }
     std::vector<CameraChangedListener>& GetCameraChangedListeners() { return m_vListeners; }
 
     // The camera written each frame: the game's game camera once attached to a scene of a game,
@@ -101,5 +120,6 @@ private:
     qCTVector<qICameraInterfaceGo*> m_vpBoundCameras;
     qCTVector<qCCameraStagingGO*> m_vpBoundStagings;
     qCCamera m_oOwnOutput;
+    qCCameraSceneContextDebugObject* m_pDebugObject = nullptr;
     qCCamera* m_pOutput = nullptr;
 };

@@ -133,8 +133,9 @@ void qCCamera::GetViewMatrix(qCMatrix4& out) const
         }
         else
             z = qCVec3(0.0f, 0.0f, 1.0f);
+        // As GetWorldMatrix: an eye on its target leaves the orthonormal up alone.
+        m_v3OrthoUp = y;
     }
-    m_v3OrthoUp = y;
     const qCVec3 rows[3] = {x, y, z};
     for (u32 r = 0; r < 3; ++r)
     {

@@ -73,8 +73,16 @@ protected:
 TEST_F(CameraStagingTest, SceneFieldFollowsTheAttachedContext)
 {
     EXPECT_EQ(m_oScene.GetCameraContext(), m_pContext);
+    ASSERT_NE(m_pContext->GetDebugObject(), nullptr);
+    EXPECT_EQ(m_pContext->GetDebugObject()->Ui_GetCamera(), "<no camera>"_qs);
+    EXPECT_EQ(m_pContext->GetDebugObject()->Ui_GetStaging(), "<no staging>"_qs);
+    Enter();
+    Frame();
+    EXPECT_EQ(m_pContext->GetDebugObject()->Ui_GetCamera(), "Cam"_qs);
+    EXPECT_EQ(m_pContext->GetDebugObject()->Ui_GetStaging(), "Zone"_qs);
     m_oScene.RemoveContext(m_pContext);
     EXPECT_EQ(m_oScene.GetCameraContext(), nullptr);
+    EXPECT_EQ(m_pContext->GetDebugObject(), nullptr);
     m_oScene.AddContext(m_pContext);
     EXPECT_EQ(m_oScene.GetCameraContext(), m_pContext);
 }
@@ -235,5 +243,68 @@ TEST_F(CameraStagingTest, ExtentAndRotationKeepCentreAndScale)
     m_pZone->SetRotation(quarter);
     EXPECT_NEAR(m_pZone->m_m4Zone.GetAxisLengths().m_fZ, 3.0f, 1e-5f);
     EXPECT_NEAR(m_pZone->GetRotation().Dot(quarter), 1.0f, 1e-5f);
+}
+} // namespace
+
+#include "game_objects/DebugDrawTestSupport.h"
+
+namespace
+{
+TEST_F(CameraStagingTest, StateViewColoursTellTheZoneState)
+{
+    qSGoDebugDrawParams state;
+    state.m_abRequests[2] = true;
+    const auto colourOf = [&]() {
+        CImRecorder recorder;
+        m_pZone->DebugDraw(&recorder, state);
+        EXPECT_EQ(recorder.m_vBoxes.size(), 1u);
+        return recorder.m_vBoxes.empty() ? qCColor() : recorder.m_vBoxes[0].m_oParams.m_oColor;
+    };
+    // Nothing without the "Camera" flag or a pick.
+    {
+        CDebugDrawFlagScope off(kCameraDebugDrawFlagId, false);
+        CImRecorder recorder;
+        m_pZone->DebugDraw(&recorder, state);
+        EXPECT_EQ(recorder.GetCount(), 0u);
+    }
+    CDebugDrawFlagScope on(kCameraDebugDrawFlagId, true);
+    Enter();
+    EXPECT_TRUE(colourOf() == qCColor(1.0f, 1.0f, 0.0f, 1.0f)); // detecting, not inside
+    Frame();
+    EXPECT_TRUE(colourOf() == qCColor(0.0f, 1.0f, 0.0f, 1.0f)); // inside
+    m_pZone->Sc_DisableDetection();
+    EXPECT_TRUE(colourOf() == qCColor(0.5f, 0.5f, 0.5f, 1.0f)); // detection off
+    m_pZone->Sc_EnableDetection();
+    m_pZone->m_oActivatorPtr.SetPath("Nobody"_qs);
+    m_oScene.NotifySceneChanged();
+    EXPECT_TRUE(colourOf() == qCColor(1.0f, 0.0f, 0.0f, 1.0f)); // no activator
+    EXPECT_FALSE(m_pZone->IsUpdating());
+}
+} // namespace
+
+#include "game_objects/BaseLightGo.h"
+
+namespace
+{
+TEST_F(CameraStagingTest, ActivationSwitchesTheCamerasLights)
+{
+    auto* lamp = Add<qCBaseLightGo>("Lamp");
+    auto* torch = Add<qCBaseLightGo>("Torch");
+    auto* other = Add<qCBaseLightGo>("Other");
+    m_pCamera->m_aLightsToShow[7].SetPath("Lamp"_qs);
+    m_pCamera->m_aLightsToHide[0].SetPath("Torch"_qs);
+    Enter();
+    lamp->SetActive(false);
+    m_pCamera->SetCameraActive(true);
+    EXPECT_TRUE(lamp->IsActive());
+    EXPECT_FALSE(torch->IsActive());
+    EXPECT_TRUE(other->IsActive());
+
+    // All lights off hides every light, then shows the listed ones.
+    m_pCamera->SetCameraActive(false);
+    m_pCamera->m_bAllLightsOff = true;
+    m_pCamera->SetCameraActive(true);
+    EXPECT_TRUE(lamp->IsActive());
+    EXPECT_FALSE(other->IsActive());
 }
 } // namespace

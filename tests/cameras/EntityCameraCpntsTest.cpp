@@ -276,3 +276,148 @@ TEST_F(ToolFreeCameraTest, ButtonsStepTheTimeFactorAndModes)
     EXPECT_FALSE(m_oCpnt.m_aKeys[0].IsRegistered());
 }
 } // namespace
+
+#include "app/ApplicationSettings.h"
+#include "entity/Entity.h"
+#include "entity/EntitySceneContext.h"
+#include "entity/EntitySpawnerGo.h"
+#include "game_framework/GameApplicationSettingsSection.h"
+#include "game_framework/LevelManager.h"
+
+namespace
+{
+// A scene with entity and camera contexts where spawners bring entities with camera components.
+class EntityCameraSceneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureMetaStarted();
+        m_bOwnSection = !qGlApplicationSettings.HasSection(qCGameApplicationSettingsSection::kTypeId);
+        auto* section = static_cast<qCGameApplicationSettingsSection*>(
+            qGlApplicationSettings.AddDefaultSection(qCGameApplicationSettingsSection::kTypeId, nullptr));
+        ASSERT_NE(section, nullptr);
+        section->m_oSpawnBudget.SetAll(100);
+        m_pEntities = m_oScene.CreateContext<qCEntitySceneContext>();
+        m_pCameras = m_oScene.CreateContext<qCCameraSceneContext>();
+        m_pCameras->SetOutputCamera(&m_oOutput);
+        m_pLevel = m_oScene.GetLevelManager().CreateEmptyLevel();
+    }
+    void TearDown() override
+    {
+        if (m_oScene.IsStarted())
+            m_oScene.StopGame();
+        for (qCGameObject* object : m_vpObjects)
+        {
+            m_pLevel->m_oLevel.RemoveGameObject(object);
+            delete object;
+        }
+        if (m_bOwnSection)
+        {
+            u32 index = 0;
+            ASSERT_TRUE(qGlApplicationSettings.m_vuSectionIds.IndexOf(qCGameApplicationSettingsSection::kTypeId, index));
+            qIApplicationSettingsSection* section = qGlApplicationSettings.m_vpSections[index];
+            qGlApplicationSettings.m_vuSectionIds.RemoveAt(index);
+            qGlApplicationSettings.m_vpSections.RemoveAt(index);
+            qCGameApplicationSettingsSection::GetStaticMetaClass()->DeleteInstance(section);
+        }
+    }
+    template <class T>
+    T* AddSpawner(const char* name)
+    {
+        auto* spawner = new qCEntitySpawnerGo;
+        spawner->SetName(qCTStringRef<qChar>(name));
+        auto* settings = static_cast<T*>(spawner->GetSettings().CreateCpntSettings(T::GetStaticMetaClass()));
+        settings->m_bInitiallyActive = true;
+        m_pLevel->m_oLevel.AddGameObject(spawner);
+        m_vpObjects.push_back(spawner);
+        return settings;
+    }
+    void Start()
+    {
+        m_oScene.NotifySceneChanged();
+        m_oScene.StartGame();
+    }
+    void Frame()
+    {
+        const bool noFlags[2] = {false, false};
+        m_oTime.Advance(0.1f);
+        m_oScene.Frame(m_oTime, noFlags);
+    }
+    template <class T>
+    T* FindCpnt() const
+    {
+        for (qCGameObject* object : m_vpObjects)
+            if (auto* spawner = dynamic_cast<qCEntitySpawnerGo*>(object))
+                if (qCEntity* entity = spawner->GetEntity())
+                    for (qIEntityCpnt* cpnt : entity->GetCpnts())
+                        if (auto* typed = dynamic_cast<T*>(cpnt))
+                            return typed;
+        return nullptr;
+    }
+
+    qCGameScene m_oScene;
+    qCEntitySceneContext* m_pEntities = nullptr;
+    qCCameraSceneContext* m_pCameras = nullptr;
+    qCLevelRecord* m_pLevel = nullptr;
+    std::vector<qCGameObject*> m_vpObjects;
+    qCCamera m_oOutput;
+    qSTime m_oTime;
+    bool m_bOwnSection = false;
+};
+
+TEST_F(EntityCameraSceneTest, StartingEntitiesHangTheirModifiersFullyIn)
+{
+    auto* basic = AddSpawner<qCEntityCpntBasicCameraSettings>("Basic");
+    basic->m_fBlendInTime = 2.0f;
+    Start();
+    auto* cpnt = FindCpnt<qCEntityCpntBasicCamera>();
+    ASSERT_NE(cpnt, nullptr);
+    ASSERT_TRUE(cpnt->IsActive());
+    EXPECT_TRUE(m_pCameras->GetRootModifier().HasChild(&cpnt->m_oModifier));
+    EXPECT_EQ(cpnt->m_oModifier.m_fWeight, 1.0f);
+    EXPECT_EQ(cpnt->m_oModifier.m_fFadeTime, 2.0f);
+    Frame();
+    // The context's output takes the modifier's pose: looking along the entity's Z axis.
+    EXPECT_NEAR(m_oOutput.m_v3Target.m_fZ - m_oOutput.m_v3Eye.m_fZ, 1.0f, 1e-4f);
+
+    // Deactivated later, it fades out and leaves the tree.
+    cpnt->Deactivate();
+    EXPECT_FALSE(cpnt->m_oModifier.m_bActive);
+    for (int i = 0; i < 12; ++i)
+        Frame();
+    EXPECT_FALSE(m_pCameras->GetRootModifier().HasChild(&cpnt->m_oModifier));
+    EXPECT_FALSE(cpnt->IsPhaseRegistered(EntityPhase_PostUpdate));
+}
+
+TEST_F(EntityCameraSceneTest, ToolFreeCameraFreezesTimeAndLetsGoOfIt)
+{
+    AddSpawner<qCEntityCpntToolFreeCameraSettings>("Tool");
+    Start();
+    auto* cpnt = FindCpnt<qCEntityCpntToolFreeCamera>();
+    ASSERT_NE(cpnt, nullptr);
+    ASSERT_TRUE(cpnt->IsActive());
+    Frame();
+    EXPECT_EQ(m_oScene.GetTimeScale(), 0.0f);
+    EXPECT_EQ(cpnt->m_uMode, u32(qCEntityCpntToolFreeCamera::kModeOrbitLocator));
+    cpnt->Deactivate();
+    Frame();
+    EXPECT_EQ(m_oScene.GetTimeScale(), 1.0f);
+}
+
+TEST_F(EntityCameraSceneTest, ToolFreeCameraDestroyedWhileActiveUnfreezesTime)
+{
+    AddSpawner<qCEntityCpntToolFreeCameraSettings>("Tool");
+    Start();
+    Frame();
+    ASSERT_EQ(m_oScene.GetTimeScale(), 0.0f);
+    m_oScene.StopGame();
+    for (qCGameObject* object : m_vpObjects)
+    {
+        m_pLevel->m_oLevel.RemoveGameObject(object);
+        delete object;
+    }
+    m_vpObjects.clear();
+    EXPECT_FALSE(m_pEntities->GetTimeScaleModifiers().HasAnyModifier());
+}
+} // namespace

@@ -307,3 +307,38 @@ TEST(Camera, ClipToWorldAndMatrixSelection)
     EXPECT_EQ(matrices.m_m4ViewProj.m_af[0][1], 42.0f);
     EXPECT_NE(matrices.m_m4ClipToWorld.m_af[0][1], 42.0f);
 }
+
+TEST(Camera, ViewMatrixIsTheWorldMatrixInvertedBitForBit)
+{
+    const struct
+    {
+        qCVec3 m_v3Eye, m_v3Target, m_v3Up;
+    } cases[] = {
+        {{10, 10, 10}, {0, 0, 0}, {0, 1, 0}},
+        {{-3, 2.5f, 7}, {4, -1, 0.25f}, {0, 1, 0}},
+        {{0, 5, 0}, {0, 0, 0}, {0, 1, 0}}, // looking straight down: no side axis
+        {{1, 2, 3}, {1, 2, 3}, {0, 1, 0}}, // eye on the target
+        {{1, 2, 3}, {4, 2, 3}, {0, 0, 0}}, // no up
+    };
+    for (const auto& c : cases)
+    {
+        qCCamera a, b;
+        a.m_v3Eye = b.m_v3Eye = c.m_v3Eye;
+        a.m_v3Target = b.m_v3Target = c.m_v3Target;
+        a.m_v3Up = b.m_v3Up = c.m_v3Up;
+        a.m_v3OrthoUp = b.m_v3OrthoUp = qCVec3(7, 8, 9);
+        qCMatrix4 world, view;
+        a.GetWorldMatrix(world);
+        b.GetViewMatrix(view);
+        for (u32 r = 0; r < 3; ++r)
+        {
+            for (u32 k = 0; k < 3; ++k)
+                EXPECT_EQ(view.m_af[r][k], world.m_af[k][r]) << "row " << r << " col " << k;
+            EXPECT_EQ(view.m_af[r][3], 0.0f);
+            EXPECT_EQ(view.m_af[3][r], -(world.m_af[3][0] * world.m_af[r][0] + world.m_af[3][1] * world.m_af[r][1] +
+                                         world.m_af[3][2] * world.m_af[r][2]));
+        }
+        EXPECT_EQ(view.m_af[3][3], 1.0f);
+        EXPECT_EQ(0, std::memcmp(&a.m_v3OrthoUp, &b.m_v3OrthoUp, sizeof(qCVec3)));
+    }
+}

@@ -3,9 +3,14 @@
 // camera A and detects from the start; the second names camera B with a one-second blend and a
 // higher priority, and starts without detection until a one-second timer forces it active through
 // a delegate call. The log then shows the cut to A, the switch to B and the end of its blend.
+// A spherical camera orbiting the dummy is watched by a detector that logs once its orbit comes
+// within 4 m of the dummy.
 #include "cameras/CameraGameObject.h"
 #include "cameras/CameraInterface.h"
 #include "game_framework/GameLevel.h"
+#include "cameras/SphericalCameraGo.h"
+#include "game_framework/BuiltinGameCalls.h"
+#include "game_objects/Detector.h"
 #include "game_objects/DummyGo.h"
 #include "game_objects/GoDelegate.h"
 #include "game_objects/Timer.h"
@@ -64,4 +69,21 @@ void AddCameraSampleObjects(qCGameLevel& level)
     force->m_oDelegate.m_uMethodId = kForceActivatedMethod;
     force->m_oDelegate.m_pTarget.SetPath(qCTStringRef<qChar>("SampleStagingB"));
     timer->m_oAllLoopsEndSignal.AddCall(force, true);
+
+    // A spherical camera orbits the dummy at 6 m; a detector watches it within 4 m of the dummy, so
+    // it logs once the orbit shortens in front of an obstacle between them.
+    auto* orbit = AddObject<qCSphericalCameraGo>(level, "SampleOrbitCamera");
+    orbit->m_oTarget.SetPath(qCTStringRef<qChar>("SampleCameraDummy"));
+    orbit->m_v3Position = qCVec3(0.0f, 1.0f, 6.0f);
+    orbit->m_fSphericalRadiusNormal = 6.0f;
+    orbit->m_fSphericalRadiusMin = 2.0f;
+    orbit->m_bActivateAtStart = true;
+    auto* detector = AddObject<qCDetectorGo>(level, "SampleOrbitDetector");
+    detector->SetPosition(qCVec3(0.0f, 1.0f, 0.0f));
+    detector->m_oExtent = qCExtentUnion::MakeSphere(4.0f);
+    detector->m_oTargets.Append(qCTStringRef<qChar>("SampleOrbitCamera"));
+    auto* shortened = new qCLogGameCall();
+    shortened->m_sMsg = qCTStringRef<qChar>("Sample camera: the orbit shortened in front of the wall");
+    shortened->m_eLevel = qSLogLevel::Info;
+    detector->m_oTargetEntersSignal.AddCall(shortened, true);
 }
