@@ -331,14 +331,25 @@ bool qC2dGraph::Serialize(qISerializer& s)
                 plugs.insert(list->begin(), list->end());
     plugs.insert(m_vpInputs.begin(), m_vpInputs.end());
     plugs.insert(m_vpOutputs.begin(), m_vpOutputs.end());
-    for (const qC2dGraphConnector& connector : m_vConnectors)
-        if ((connector.m_pSource && !plugs.count(connector.m_pSource)) ||
-            (connector.m_pDestination && !plugs.count(connector.m_pDestination)))
-        {
-            s.ReportError("a graph connector names a plug of no node of its graph");
-            return false;
-        }
-    return true;
+    // A foreign plug is let go of, so that the load frees what only this connector reached.
+    bool joined = true;
+    for (u32 i = m_vConnectors.GetCount(); i-- > 0;)
+    {
+        qC2dGraphConnector& connector = m_vConnectors[i];
+        const bool foreignSource = connector.m_pSource && !plugs.count(connector.m_pSource);
+        const bool foreignDestination = connector.m_pDestination && !plugs.count(connector.m_pDestination);
+        if (!foreignSource && !foreignDestination)
+            continue;
+        if (foreignSource)
+            s._ReleaseReference(connector.m_pSource);
+        if (foreignDestination)
+            s._ReleaseReference(connector.m_pDestination);
+        m_vConnectors.RemoveAt(i);
+        joined = false;
+    }
+    if (!joined)
+        s.ReportError("a graph connector names a plug of no node of its graph");
+    return joined;
 }
 
 bool qC2dGraph::Contains(const qI2dGraphNode* node) const
