@@ -298,11 +298,11 @@ bool qC2dGraph::Serialize(qISerializer& s)
         return false;
     if ((saving || s.GetClassVersion(kTypeId).m_uMinor >= 1) && !s.SerializeUInt(m_uGraphWord, nullptr))
         return false;
-    if (!SerializeVector(s, m_vpNodes) || !SerializeVector(s, m_vConnectors))
-        return false;
+    // A read that stops midway still settles what it read: nodes adopted, foreign plugs let go of.
+    const bool read = SerializeVector(s, m_vpNodes) && SerializeVector(s, m_vConnectors);
     if (saving || s.IsReleasing())
-        return true;
-    bool adopted = true;
+        return read;
+    bool adopted = read;
     for (u32 i = 0; i < m_vpNodes.GetCount();)
     {
         qI2dGraphNode* node = m_vpNodes[i];
@@ -321,8 +321,6 @@ bool qC2dGraph::Serialize(qISerializer& s)
         }
         ++i;
     }
-    if (!adopted)
-        return false;
     // Connectors join plugs of this graph and of its own nodes only.
     std::unordered_set<const qI2dGraphPlug*> plugs;
     for (const qI2dGraphNode* node : m_vpNodes)
@@ -349,7 +347,7 @@ bool qC2dGraph::Serialize(qISerializer& s)
     }
     if (!joined)
         s.ReportError("a graph connector names a plug of no node of its graph");
-    return joined;
+    return adopted && joined;
 }
 
 bool qC2dGraph::Contains(const qI2dGraphNode* node) const
