@@ -11,6 +11,7 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -53,10 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const u8 op = input.Byte();
         if (op % 3 == 0)
         {
+            // Names as the editor takes them: letters, digits and underscores.
             qI2dGraphPlug* plug = NewPlug(input.Byte());
-            const qCTString<qChar> name = input.Text();
-            graph.AddInputPlug(plug, name);
-            added.emplace_back(name.CStr(), name.GetLength());
+            const qCTString<qChar> text = input.Text();
+            std::string name;
+            for (qChar c : text)
+                if (std::isalnum(static_cast<unsigned char>(c)) || c == '_')
+                    name += c;
+            graph.AddInputPlug(plug, qCTStringRef<qChar>(name.data(), u32(name.size())));
+            added.push_back(name);
         }
         else if (op % 3 == 1)
         {

@@ -298,11 +298,11 @@ bool qC2dGraph::Serialize(qISerializer& s)
         return false;
     if ((saving || s.GetClassVersion(kTypeId).m_uMinor >= 1) && !s.SerializeUInt(m_uGraphWord, nullptr))
         return false;
-    if (!SerializeVector(s, m_vpNodes) || !SerializeVector(s, m_vConnectors))
-        return false;
+    // A read that stops midway still settles what it read: nodes adopted, foreign plugs let go of.
+    const bool read = SerializeVector(s, m_vpNodes) && SerializeVector(s, m_vConnectors);
     if (saving || s.IsReleasing())
-        return true;
-    bool adopted = true;
+        return read;
+    bool adopted = read;
     for (u32 i = 0; i < m_vpNodes.GetCount();)
     {
         qI2dGraphNode* node = m_vpNodes[i];
@@ -321,8 +321,6 @@ bool qC2dGraph::Serialize(qISerializer& s)
         }
         ++i;
     }
-    if (!adopted)
-        return false;
     // Connectors join plugs of this graph and of its own nodes only.
     std::unordered_set<const qI2dGraphPlug*> plugs;
     for (const qI2dGraphNode* node : m_vpNodes)
@@ -331,14 +329,25 @@ bool qC2dGraph::Serialize(qISerializer& s)
                 plugs.insert(list->begin(), list->end());
     plugs.insert(m_vpInputs.begin(), m_vpInputs.end());
     plugs.insert(m_vpOutputs.begin(), m_vpOutputs.end());
-    for (const qC2dGraphConnector& connector : m_vConnectors)
-        if ((connector.m_pSource && !plugs.count(connector.m_pSource)) ||
-            (connector.m_pDestination && !plugs.count(connector.m_pDestination)))
-        {
-            s.ReportError("a graph connector names a plug of no node of its graph");
-            return false;
-        }
-    return true;
+    // A foreign plug is let go of, so that the load frees what only this connector reached.
+    bool joined = true;
+    for (u32 i = m_vConnectors.GetCount(); i-- > 0;)
+    {
+        qC2dGraphConnector& connector = m_vConnectors[i];
+        const bool foreignSource = connector.m_pSource && !plugs.count(connector.m_pSource);
+        const bool foreignDestination = connector.m_pDestination && !plugs.count(connector.m_pDestination);
+        if (!foreignSource && !foreignDestination)
+            continue;
+        if (foreignSource)
+            s._ReleaseReference(connector.m_pSource);
+        if (foreignDestination)
+            s._ReleaseReference(connector.m_pDestination);
+        m_vConnectors.RemoveAt(i);
+        joined = false;
+    }
+    if (!joined)
+        s.ReportError("a graph connector names a plug of no node of its graph");
+    return adopted && joined;
 }
 
 bool qC2dGraph::Contains(const qI2dGraphNode* node) const

@@ -7,6 +7,9 @@
 #include "meta/maths/MathsReflection.h"
 #include "render/ShaderParam.h"
 
+#include <charconv>
+#include <initializer_list>
+
 namespace
 {
 template <class T>
@@ -15,6 +18,30 @@ void FillPlug(qIMetaClass* meta, const char* label)
     auto* cls = static_cast<qCMetaClass*>(meta);
     cls->SetLabel(qCTStringRef<qChar>(label));
     cls->SetVersion(1, 0);
+}
+
+// "%f" of the C locale whatever the process locale is: six digits after a point.
+void AppendFixed(qCTString<qChar>& out, f32 value)
+{
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, double(value), std::chars_format::fixed, 6);
+    out.Append(qCTStringRef<qChar>(buffer, u32(result.ptr - buffer)));
+}
+
+// "<name>(" then the values joined by ", " then ")".
+void AppendFixedCall(qCTString<qChar>& out, const char* name, std::initializer_list<f32> values)
+{
+    out.Append(qCTStringRef<qChar>(name));
+    out.AppendChar('(');
+    bool first = true;
+    for (f32 value : values)
+    {
+        if (!first)
+            out.Append(", "_qs);
+        first = false;
+        AppendFixed(out, value);
+    }
+    out.AppendChar(')');
 }
 
 bool SerializePlugValue(qISerializer& s, bool& value) { return s.SerializeBool(value, ""); }
@@ -91,27 +118,25 @@ void qC2dGraphPlugInt::GetDefaultValueCode(qCTString<qChar>& out) const
 void qC2dGraphPlugFloat::GetDefaultValueCode(qCTString<qChar>& out) const
 {
     out.Clear();
-    out.AppendFormat("%f", double(m_tDefaultValue));
+    AppendFixed(out, m_tDefaultValue);
 }
 
 void qC2dGraphPlugFloat2::GetDefaultValueCode(qCTString<qChar>& out) const
 {
     out.Clear();
-    out.AppendFormat("float2(%f, %f)", double(m_tDefaultValue.m_fX), double(m_tDefaultValue.m_fY));
+    AppendFixedCall(out, "float2", {m_tDefaultValue.m_fX, m_tDefaultValue.m_fY});
 }
 
 void qC2dGraphPlugFloat3::GetDefaultValueCode(qCTString<qChar>& out) const
 {
     out.Clear();
-    out.AppendFormat("float3(%f, %f, %f)", double(m_tDefaultValue.m_fX), double(m_tDefaultValue.m_fY),
-                     double(m_tDefaultValue.m_fZ));
+    AppendFixedCall(out, "float3", {m_tDefaultValue.m_fX, m_tDefaultValue.m_fY, m_tDefaultValue.m_fZ});
 }
 
 void qC2dGraphPlugColor::GetDefaultValueCode(qCTString<qChar>& out) const
 {
     out.Clear();
-    out.AppendFormat("float4(%f, %f, %f, %f)", double(m_tDefaultValue.m_fR), double(m_tDefaultValue.m_fG),
-                     double(m_tDefaultValue.m_fB), double(m_tDefaultValue.m_fA));
+    AppendFixedCall(out, "float4", {m_tDefaultValue.m_fR, m_tDefaultValue.m_fG, m_tDefaultValue.m_fB, m_tDefaultValue.m_fA});
 }
 
 void qC2dGraphPlugMatrix4::GetDefaultValueCode(qCTString<qChar>& out) const
@@ -122,8 +147,7 @@ void qC2dGraphPlugMatrix4::GetDefaultValueCode(qCTString<qChar>& out) const
     {
         if (row)
             out.Append(", "_qs);
-        out.AppendFormat("float4(%f, %f, %f, %f)", double(v[4 * row]), double(v[4 * row + 1]), double(v[4 * row + 2]),
-                         double(v[4 * row + 3]));
+        AppendFixedCall(out, "float4", {v[4 * row], v[4 * row + 1], v[4 * row + 2], v[4 * row + 3]});
     }
     out.AppendChar(')');
 }

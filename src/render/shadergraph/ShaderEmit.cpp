@@ -269,8 +269,10 @@ void qC2dGraph::EmitFunction(qSGraphEmitContext* context)
         marks.Resize(m_vpNodes.GetCount());
         for (u32 i = 0; i < marks.GetCount(); ++i)
             marks[i] = false;
+        // Every output the graph's function counts as listed ("Diffuse" in "outDiffuse,") gets its
+        // nodes: none is called without a definition.
         for (const qI2dGraphPlug* output : m_vpOutputs)
-            if (output && IsForcedOutput(context->m_sForcedOutputs, output->m_sName) && !output->m_sName.IsEmpty())
+            if (output && IsForcedOutput(context->m_sForcedOutputs, output->m_sName))
                 MarkDependencies(output, marks);
         for (u32 i = 0; i < m_vpNodes.GetCount(); ++i)
             if (marks[i] && m_vpNodes[i])

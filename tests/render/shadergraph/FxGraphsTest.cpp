@@ -121,6 +121,14 @@ TEST_F(FxGraphsTest, OutputOrderAndGeneratorVersions)
         order += std::string(plug->m_sName.CStr()) + " ";
     EXPECT_EQ(order, "outDiffuse outNormal outAlpha other ");
     EXPECT_FALSE(graph.IsColorInputConnected());
+    qI2dGraphPlug* colour = graph.AddInputPlug<qC2dGraphPlugColor>("inColor"_qs);
+    graph.AddInputPlug<qC2dGraphPlugFloat3>("inTangent3"_qs);
+    EXPECT_FALSE(graph.IsColorInputConnected());
+    graph.Connect(colour, graph.FindOutputPlug("outDiffuse"_qs));
+    EXPECT_TRUE(graph.IsColorInputConnected());
+    EXPECT_FALSE(graph.IsTangentInputConnected());
+    EXPECT_FALSE(graph.IsBinormalInputConnected());
+    graph.Clear();
 
     // The same graph written as 1.0, 1.2 and now.
     qCTString<qChar> text;

@@ -86,3 +86,46 @@ TEST_F(GraphModelTest, GraphsAndNodesOfferNoMetaCopy)
             << name;
     }
 }
+
+TEST_F(GraphModelTest, OlderNodesAndPlugsLoadThroughTheirVersionGates)
+{
+    qCPixelShaderFxGraph graph;
+    graph.SetName("G"_qs);
+    graph.SetDocLink("Docs/G"_qs);
+    graph.AddInputPlug<qC2dGraphPlugColor>("u_Tint"_qs)->m_sComment = "Tint comment"_qs;
+    qCTString<qChar> saved;
+    ASSERT_TRUE(SaveObjectToTextString(&graph, saved));
+    const std::string now = saved.CStr();
+    struct
+    {
+        const char* m_pClass;
+        const char* m_pVersion;
+        const char* m_pDroppedLine; // the field older files lack
+        const char* m_pDocLink;
+        const char* m_pComment;
+    } cases[] = {
+        {"qI2dGraphNode[6046](1.2)", "(1.0)", nullptr, "", "Tint comment"}, // the link reads as the dropped string
+        {"qI2dGraphNode[6046](1.2)", "(1.1)", "s|(null)=Docs/G\n", "", "Tint comment"},
+        {"qI2dGraphPlug[6045](1.1)", "(1.0)", "s|(null)=Tint comment\n", "Docs/G", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.m_pClass) + " as " + c.m_pVersion);
+        std::string text = now;
+        const size_t at = text.find(c.m_pClass);
+        ASSERT_NE(at, std::string::npos) << text;
+        text.replace(at + std::strlen(c.m_pClass) - 5, 5, c.m_pVersion);
+        if (c.m_pDroppedLine)
+        {
+            const size_t line = text.find(c.m_pDroppedLine);
+            ASSERT_NE(line, std::string::npos) << text;
+            text.erase(line, std::strlen(c.m_pDroppedLine));
+        }
+        qCPixelShaderFxGraph back;
+        ASSERT_TRUE(LoadObjectFromTextString(&back, qCTString<qChar>(text.c_str()))) << text;
+        EXPECT_STREQ(back.GetName().CStr(), "G");
+        EXPECT_STREQ(back.GetDocLink().CStr(), c.m_pDocLink);
+        ASSERT_EQ(back.GetInputs().GetCount(), 1u);
+        EXPECT_STREQ(back.GetInputs()[0]->m_sComment.CStr(), c.m_pComment);
+    }
+}

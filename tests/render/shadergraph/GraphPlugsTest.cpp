@@ -76,7 +76,9 @@ TEST_F(GraphPlugsTest, EachPlugNamesItsTypeDefaultAndColour)
         const bool texture = std::string(c.m_pType).rfind("sampler", 0) == 0;
         ASSERT_EQ(value == nullptr, texture) << c.m_pType;
         if (value)
+        {
             EXPECT_STREQ(value->GetLabel().CStr(), "Default value");
+        }
     }
 }
 

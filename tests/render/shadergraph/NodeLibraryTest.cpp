@@ -1,5 +1,7 @@
+#include "render/shadergraph/FileGraphNode.h"
 #include "render/shadergraph/GraphPlugs.h"
 #include "render/shadergraph/NodeLibrary.h"
+#include "render/shadergraph/NoteGraphNode.h"
 #include "render/shadergraph/PixelShaderFxGraph.h"
 #include "render/shadergraph/ShaderEmit.h"
 
@@ -11,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -180,4 +184,46 @@ TEST_F(NodeLibraryTest, ANodeShortOfItsPlugsFailsItsLoad)
     CLogCapture log;
     EXPECT_FALSE(LoadObjectFromTextString(&broken, text));
     EXPECT_TRUE(log.Contains({"qCShaderGraphNodeFloatClamp", "Clamp", "fewer plugs"}));
+}
+
+// Run by hand with --gtest_also_run_disabled_tests and Q_SEED_DIR set: all-nodes.px.ot (every
+// library node in a chain, a note and a file node) is written there for the graph-file fuzzer.
+TEST_F(NodeLibraryTest, DISABLED_WriteFuzzSeeds)
+{
+    const char* dir = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    qCPixelShaderFxGraph graph;
+    graph.SetName("All"_qs);
+    qI2dGraphPlug* previous = graph.AddInputPlug<qC2dGraphPlugFloat>("inValue"_qs);
+    const qIMetaClass* base = qI2dShaderGraphNode::GetStaticMetaClass();
+    for (const char* name :
+         {"qCShaderGraphNodeFloatConstant", "qCShaderGraphNodeFloatClamp", "qCShaderGraphNodeFloatZBuff",
+          "qCShaderGraphNodeSinFloat", "qCShaderGraphNodeIfFloatLower", "qCShaderGraphNodeAddFloat",
+          "qCShaderGraphNodeSubFloat", "qCShaderGraphNodeMultiplyFloat", "qCShaderGraphNodeZoomFloat2",
+          "qCShaderGraphNodeRotateFloat2", "qCShaderGraphNodeAddFloat2", "qCShaderGraphNodeMultiplyFloat2",
+          "qCShaderGraphNodeContrast", "qCShaderGraphNodeBlackWhite", "qCShaderGraphNodeMixColor",
+          "qCShaderGraphNodeAddColor", "qCShaderGraphNodeMultiplyColor", "qCShaderGraphNodeXY_Float2",
+          "qCShaderGraphNodeFloat2_XY", "qCShaderGraphNodeXYZ_Float3", "qCShaderGraphNodeFloat3_XYZ",
+          "qCShaderGraphNodeRGBA_Color", "qCShaderGraphNodeColor_RGBA", "qCShaderGraphNodeSphericalUv",
+          "qCShaderGraphNodeTexPixel", "qCShaderGraphNodeZTexPixel"})
+    {
+        const qIMetaClass* meta = FindMetaClassByName(name);
+        ASSERT_TRUE(meta && meta->IsKindOf(base)) << name;
+        auto* node = static_cast<qI2dGraphNode*>(meta->CreateInstance());
+        graph.AddNode(node, qCTStringRef<qChar>(name + 18));
+        // Each node reads the previous one's first output (types need not match).
+        graph.Connect(previous, node->GetInputs()[0]);
+        previous = node->GetOutputs()[0];
+    }
+    graph.Connect(previous, graph.AddOutputPlug<qC2dGraphPlugColor>("outDiffuse"_qs));
+    graph.AddNode(new qCNoteGraphNode, "Note"_qs);
+    auto* file = new qCFile2dGraphNode;
+    file->_SetStoredFileId("Test\\Tint"_qs);
+    graph.AddNode(file);
+    qCTString<qChar> text;
+    ASSERT_TRUE(SaveObjectToTextString(&graph, text));
+    FILE* out = std::fopen((std::string(dir) + "/all-nodes.px.ot").c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(text.CStr(), 1, text.GetLength(), out);
+    std::fclose(out);
 }

@@ -135,7 +135,8 @@ TEST_F(ShaderEmitTest, ForcedOutputsStubTheOthersAndSkipTheirNodes)
     graph.SetName("G"_qs);
     qI2dGraphPlug* diffuse = graph.AddOutputPlug<qC2dGraphPlugColor>("outDiffuse"_qs);
     qI2dGraphPlug* normal = graph.AddOutputPlug<qC2dGraphPlugFloat3>("outNormal"_qs);
-    graph.AddOutputPlug<qC2dGraphPlugFloat>("Diffuse"_qs)->m_tDefaultValue = 0.5f;
+    qI2dGraphPlug* suffix = graph.AddOutputPlug<qC2dGraphPlugFloat>("Diffuse"_qs);
+    static_cast<qC2dGraphPlugFloat*>(suffix)->m_tDefaultValue = 0.5f;
     auto* colour = new qCShaderGraphNodeRGBA_Color;
     graph.AddNode(colour, "Colour"_qs);
     auto* vector = new qCShaderGraphNodeXYZ_Float3;
@@ -147,9 +148,15 @@ TEST_F(ShaderEmitTest, ForcedOutputsStubTheOthersAndSkipTheirNodes)
     EXPECT_NE(all.find("void Node2Vector("), std::string::npos);
     EXPECT_NE(all.find("Diffuse = 0.500000;\n"), std::string::npos) << "an unconnected output takes its default";
 
+    // Diffuse counts as listed ("Diffuse," occurs in the list): its node is defined and called.
+    auto* half = new qCShaderGraphNodeFloatConstant;
+    graph.AddNode(half, "Half"_qs);
+    graph.Connect(EmitOut(half, "R"), suffix);
     const std::string forced = EmitGenerate(graph, 0, "outDiffuse,");
+    EXPECT_NE(forced.find("void Node2Half("), std::string::npos) << forced;
+    EXPECT_NE(forced.find("Node2Half(0.000000, Node2Half_R);"), std::string::npos) << forced;
     EXPECT_EQ(forced.find("Vector"), std::string::npos) << "nodes feeding only outNormal are left out\n" << forced;
-    EXPECT_NE(forced.find("void Node2G(out float4 outDiffuse, out float Diffuse)\n{\n"
+    EXPECT_NE(forced.find("void Node3G(out float4 outDiffuse, out float Diffuse)\n{\n"
                           "float3 outNormal; // Stub (Not in forced outputs).\n"),
               std::string::npos)
         << "Diffuse counts as listed (\"Diffuse,\" occurs in the list)\n"

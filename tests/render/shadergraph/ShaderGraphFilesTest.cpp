@@ -6,6 +6,8 @@
 #include "render/shadergraph/ShaderEmit.h"
 
 #include "kernel/system/LogTestSupport.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaRegistry.h"
 #include "resources/ResourceDatabase.h"
 #include "resources/ResourceRef.h"
 #include "resources/ResourceTestSupport.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace
@@ -88,6 +91,8 @@ protected:
                                                    "// a comment inside the body\n"
                                                    "outColor.w = {inValue};\n");
         Write("Root/ShaderNodes/BodyFirst.shnode", "x = 1;\n// IN float inValue\n");
+        Write("Root/ShaderNodes/inverse.shnode", "// IN float4 inColor\n// OUT float4 outColor\n"
+                                                 "outColor = float4(1.0 - {inColor}.xyz, {inColor}.w);\n");
         // Blocks including themselves, each other, or a chain of 20.
         Write("Root/ShaderBlocks/Self.sb.ot", FileBlockOf("Self"));
         Write("Root/ShaderBlocks/Ping.sb.ot", FileBlockOf("Pong"));
@@ -242,4 +247,20 @@ TEST_F(ShaderGraphFilesTest, NestingPastSixteenFilesStops)
     graph.AddNode(new qCFile2dGraphNode("Deep0"_qs));
     GenerateShaderText(graph, ""_qs, 0);
     EXPECT_TRUE(log.Contains({"Deep16.sb.ot", "Deep15.sb.ot", "16 deep"}));
+}
+
+TEST_F(ShaderGraphFilesTest, TheInverseNodeComesFromItsNodeFile)
+{
+    const qIMetaClass* meta = FindMetaClassByName("qCShaderGraphNodeInverse");
+    ASSERT_NE(meta, nullptr);
+    std::unique_ptr<qI2dGraphNode> node(static_cast<qI2dGraphNode*>(meta->CreateInstance()));
+    ASSERT_NE(node, nullptr);
+    EXPECT_STREQ(node->GetName().CStr(), "inverse");
+    ASSERT_EQ(node->GetInputs().GetCount(), 1u);
+    ASSERT_EQ(node->GetOutputs().GetCount(), 1u);
+    EXPECT_STREQ(node->GetInputs()[0]->GetTypeName(), "float4");
+    qSGraphEmitContext context(""_qs);
+    node->EmitFunction(&context);
+    EXPECT_STREQ(context.m_sText.CStr(), "void Node1inverse(in float4 inColor, out float4 outColor)\n{\n"
+                                         "\toutColor = float4(1.0 - inColor.xyz, inColor.w);\n}\n");
 }
