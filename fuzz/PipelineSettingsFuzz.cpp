@@ -1,13 +1,15 @@
-// Render pipeline settings: one object of a registered settings class (picked by the first byte)
-// read from object text (starting with "//") or binary, then contributed by up to four users of
-// fuzzed weights and priorities to a pipeline's settings stack and applied. Nothing may crash, and
-// a blended float stays finite when what was blended was finite.
+// Render pipeline settings (the shadow settings among them) and the shadow-map size rule: one
+// object of a registered settings class (picked by the first byte) read from object text
+// (starting with "//") or binary, then contributed by up to four users of fuzzed weights and
+// priorities to a pipeline's settings stack and applied. Nothing may crash, and a blended float
+// stays finite when what was blended was finite.
 #include "FuzzSupport.h"
 
 #include "kernel/color/Color.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 #include "render/pipeline/RenderPipeline.h"
+#include "render/pipeline/shadows/ShadowRenderLayer.h"
 #include "serialisation/MemoryStream.h"
 #include "serialisation/ObjectBinary.h"
 #include "serialisation/ObjectText.h"
@@ -18,7 +20,9 @@
 #include "render/pipeline/blocs/SsaoRenderBloc.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -111,6 +115,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzStart(true);
     if (size < 10 || size > 0xFFFFFFu)
         return 0;
+    // The input's start as an ini "ShadowMapSize" value: a bad one gives the default, and every
+    // size stays within [16, the device's limit].
+    {
+        const std::string text(reinterpret_cast<const char*>(data), std::min<size_t>(size, 32));
+        bool valid = false;
+        const u32 base = ParseShadowMapSize(text.c_str(), &valid);
+        Q_FUZZ_CHECK(valid ? base > 0 : base == kDefaultShadowMapSize);
+        const u32 mapSize = ComputeShadowMapSize(u32(data[0]) << (data[1] & 31), base, 8192, data[2] & 1 ? base : 0);
+        Q_FUZZ_CHECK(mapSize >= kMinShadowMapSize && mapSize <= 8192);
+    }
     qCRenderPipeline pipeline;
     qCTVector<qIMetaClass*> classes;
     pipeline.GetSettingsClasses(classes);

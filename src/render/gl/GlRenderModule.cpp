@@ -793,8 +793,19 @@ bool qCGlslRenderModule::FindGlslFiles(const qCTStringRef<>& shaderFullPath, boo
         out.m_sVertex.AppendCStr(".vx");
         if (!FileExists(out.m_sVertex))
         {
-            out.m_sVertex = GetFolder(shaderFullPath);
+            // The archive's default vertex stage: beside the shader, else in the folders above
+            // (shaders in sub-folders of the archive share it), a few levels at most.
+            qCTString<> folder = GetFolder(shaderFullPath);
+            out.m_sVertex = folder;
             out.m_sVertex.AppendCStr("_default_vx.gl.vx");
+            for (u32 level = 0; level < 4 && !FileExists(out.m_sVertex) && folder.GetLength() > 1; ++level)
+            {
+                folder = GetFolder(qCTStringRef<>(folder.GetData(), folder.GetLength() - 1));
+                qCTString<> candidate = folder;
+                candidate.AppendCStr("_default_vx.gl.vx");
+                if (FileExists(candidate))
+                    out.m_sVertex = candidate;
+            }
         }
         out.m_sFragment = base;
         out.m_sFragment.AppendCStr(".px");

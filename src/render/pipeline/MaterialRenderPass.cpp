@@ -318,6 +318,8 @@ void qCMaterialRenderPass::FilePendingDraw(const qSRenderDraw& source, u8 varian
 
 qSRenderDraw* qCMaterialRenderPass::File(const qSRenderDraw& draw)
 {
+    if (m_pCommand)
+        return m_pCommand->m_oBuckets.File(draw);
     u32 low = 0, high = m_vBuckets.GetCount();
     while (low < high)
     {
@@ -488,6 +490,13 @@ void qCMaterialRenderPass::Clear()
             }
         bucket->m_vDraws.Clear();
     }
+}
+
+void qCMaterialRenderPassCommand::Execute(qIRenderModule*)
+{
+    m_oBuckets.m_oViewData = m_oViewData;
+    m_oBuckets.m_eSortMode = m_eSortMode;
+    m_oBuckets.Render();
 }
 
 void qCMaterialRenderPass::GetDrawOrder(qCTVector<const qSRenderDraw*>& out) const

@@ -7,6 +7,7 @@
 
 #include "kernel/containers/Vector.h"
 #include "platform/Types.h"
+#include "render/RenderCommand.h"
 #include "render/pipeline/layers/RenderPass.h"
 
 #include <mutex>
@@ -73,6 +74,8 @@ qCMaterial* GetDefaultDrawMaterial();
 // draw as its owner. A draw that holds one already keeps it.
 qIParticleTankApiBuffer* AttachParticleTankApiBuffer(qSRenderDraw& draw, qIRenderModule& module, u64 particleCount);
 
+class qCMaterialRenderPassCommand;
+
 // Groups its draws by shader variant; each bucket draws in submission order unless sorted by
 // distance. Fed by one point of view (one culling task) at a time.
 class qCMaterialRenderPass : public qCRenderPass
@@ -98,6 +101,8 @@ public:
 
     // 0 none; 1 nearest first then farthest first; 2 farthest first.
     i32 m_eSortMode = 0;
+    // Bound: draws are filed into the command's buckets instead of the pass's own (not owned).
+    qCMaterialRenderPassCommand* m_pCommand = nullptr;
 
 protected:
     // The variant for key of draw's material; null with pending set when it is not built yet.
@@ -110,6 +115,7 @@ protected:
     virtual void DrawRecord(const qSRenderDraw& draw);
 
 private:
+    friend class qCMaterialRenderPassCommand;
     struct SBucket
     {
         qCShaderVariant* m_pVariant = nullptr;
@@ -123,6 +129,25 @@ private:
     // While Render draws a bucket.
     qCShaderVariant* m_pDrawVariant = nullptr;
     qCMaterial* m_pLastMaterial = nullptr;
+};
+
+// The recorded form of a material pass: buckets of draws with their own view data, drawn when the
+// command executes.
+class qCMaterialRenderPassCommand : public qIRenderCommand
+{
+public:
+    // Sorted as a material pass sorts, then every bucket that holds draws, with this view data.
+    void Execute(qIRenderModule* module) override;
+    void GetDrawOrder(qCTVector<const qSRenderDraw*>& out) const { m_oBuckets.GetDrawOrder(out); }
+    // Every record dropped.
+    void Clear() { m_oBuckets.Clear(); }
+
+    qSRenderViewData m_oViewData;
+    i32 m_eSortMode = 0;
+
+private:
+    friend class qCMaterialRenderPass;
+    qCMaterialRenderPass m_oBuckets;
 };
 
 struct qSPendingMaterialDraw

@@ -18,8 +18,10 @@
 #include "render/pipeline/culling/RenderCuller.h"
 #include "render/pipeline/deferred/LightHarvester.h"
 #include "render/pipeline/shadows/ShadowManager.h"
+#include "render/scenegraph/Light.h"
 #include "render/scenegraph/SceneGraph.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <string>
@@ -52,6 +54,9 @@ void qIRenderPipelineBloc::SetEnabled(bool on)
     else
         OnDisable();
 }
+
+// Made through its meta class (the game picks the class); never copied.
+Q_META_CLASS_REGISTER(qCRenderPipeline, qCNullClass, MetaClassOption_NoCopy, nullptr)
 
 qCRenderPipeline::qCRenderPipeline()
 {
@@ -247,6 +252,43 @@ void qCRenderPipeline::RenderCamera(qCCamera* camera, qCTexturePtr& outTexture)
     OnPrepared();
     Execute();
     outTexture = GetOutputTexture();
+}
+
+void qCRenderPipeline::RenderPreview(qCTexturePtr& outTexture, const qCVec3 box[2], qCSceneGraph& sceneGraph)
+{
+    qCCamera camera;
+    const qCVec3& first = box[0];
+    const qCVec3& second = box[1];
+    if (second.m_fX > first.m_fX && second.m_fY > first.m_fY && second.m_fZ > first.m_fZ)
+    {
+        camera.SetEye(second * 2.0f);
+        camera.SetTarget(first);
+    }
+    const qCVec3 target = camera.m_v3Target;
+    const f32 d = 5.0f * std::max(second.m_fX, std::max(second.m_fY, second.m_fZ));
+    auto* omni = new qC3dOmniLight;
+    omni->SetPosition(qCVec3(target.m_fX + d, target.m_fY + d, target.m_fZ));
+    omni->m_cColor = qCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    omni->m_fDiffuseIntensity = 0.7f;
+    omni->m_fAmbientIntensity = 0.1f;
+    omni->m_fDistMin = 500.0f;
+    omni->m_fDistMax = 1000.0f;
+    omni->m_fRange = 1000.0f;
+    auto* ambient = new qC3dAmbientLight;
+    ambient->m_cColor = qCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    ambient->m_fDiffuseIntensity = 0.2f;
+    ambient->m_fAmbientIntensity = 0.2f;
+    sceneGraph.GetRoot().AddChild(omni);
+    sceneGraph.GetRoot().AddChild(ambient);
+    // Transforms, the graph's own steps with no time passing, transforms again, both partitions.
+    sceneGraph.Execute(qSTime());
+    camera.SetUp(qCVec3(0.0f, 1.0f, 0.0f));
+    RenderCamera(&camera, outTexture);
+    for (qI3dGraphNode* light : {static_cast<qI3dGraphNode*>(omni), static_cast<qI3dGraphNode*>(ambient)})
+    {
+        sceneGraph.GetRoot().RemoveChild(light);
+        delete light;
+    }
 }
 
 qCTexture* qCRenderPipeline::GetOutputTexture() const

@@ -89,6 +89,8 @@ public:
 
 class qCRenderPipeline
 {
+    Q_META_CLASS(qCRenderPipeline, 0x13FBFA12u)
+
 public:
     // Panorama faces in capture order: look direction and up vector.
     struct SPanoramaFace
@@ -149,6 +151,10 @@ public:
     // SetupCamera, Prepare, OnPrepared, Execute; outTexture then holds the output texture (one
     // counted reference, the old one released).
     void RenderCamera(qCCamera* camera, qCTexturePtr& outTexture);
+    // A lit picture of sceneGraph framing the box (first, second corner): a camera at twice the
+    // second corner looking at the first, an omni and an ambient light added for the frame and
+    // removed afterwards; outTexture holds the output.
+    void RenderPreview(qCTexturePtr& outTexture, const qCVec3 box[2], qCSceneGraph& sceneGraph);
     // The picture of the last execution: the last ordered layer's first colour texture, else the
     // render module's default texture.
     virtual qCTexture* GetOutputTexture() const;

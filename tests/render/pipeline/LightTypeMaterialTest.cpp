@@ -20,6 +20,8 @@ class LightTypeMaterials : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { EnsureMetaStarted(); }
+    // Volume meshes made here go before this module does.
+    void TearDown() override { GetMeshBufferLibrary().DeleteUnusedResources(); }
     qCRecordingRenderModuleScope m_oModule;
 };
 

@@ -3,6 +3,7 @@
 #include "render/pipeline/MaterialRenderPass.h"
 
 #include "render/Material.h"
+#include "render/RenderModuleTestSupport.h"
 #include "render/pipeline/RenderPipeline.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,8 @@ public:
     std::vector<const qSRenderDraw*> m_vDrawn;
     char m_aVariants[2] = {};
     bool m_bPendingOnWorkers = false;
+    // Draws of this material resolve to variant 0, which then counts as failed to compile.
+    const qCMaterial* m_pInvalidMaterial = nullptr;
 
 protected:
     qCShaderVariant* ResolveVariant(qSRenderDraw& draw, u64, bool* pending) override
@@ -34,10 +37,15 @@ protected:
             *pending = true;
             return nullptr;
         }
+        if (m_pInvalidMaterial)
+            return reinterpret_cast<qCShaderVariant*>(&m_aVariants[draw.m_pMaterial == m_pInvalidMaterial ? 0 : 1]);
         return reinterpret_cast<qCShaderVariant*>(&m_aVariants[draw.m_bWantsShadows ? 1 : 0]);
     }
     bool CanDrawVariant(const qCShaderVariant*) const override { return true; }
-    bool IsVariantInvalid(const qCShaderVariant*) const override { return false; }
+    bool IsVariantInvalid(const qCShaderVariant* variant) const override
+    {
+        return m_pInvalidMaterial && variant == reinterpret_cast<const qCShaderVariant*>(&m_aVariants[0]);
+    }
     void DrawRecord(const qSRenderDraw& draw) override { m_vDrawn.push_back(&draw); }
 };
 
@@ -294,4 +302,41 @@ TEST(RenderPassTest, APointOfViewFilesADrawIntoTheAllDrawPassesAndTheMaterialsPa
     // No entry for this family: only the all-draw passes see it.
     material.m_vPasses.Clear();
     EXPECT_EQ(pov.DrawPrimitive(draw.m_oDraw), 1u);
+}
+
+// A variant that failed to compile sends its draw to the default material, selected again.
+TEST(RenderPassTest, AnInvalidVariantFallsBackToTheDefaultMaterial)
+{
+    qCRecordingRenderModuleScope module;
+    module->CreateDefaultResources();
+    qCMaterial* fallback = GetDefaultDrawMaterial();
+    ASSERT_NE(fallback, nullptr);
+    qCMaterial broken;
+    CTestMaterialPass pass;
+    pass.m_pInvalidMaterial = &broken;
+    SPlacedDraw draw(1.0f);
+    draw.m_oDraw.m_pMaterial = &broken;
+    const qSRenderDraw* stored = pass.AddDraw(draw.m_oDraw, 0);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->m_pMaterial, fallback);
+    EXPECT_EQ(stored->m_pVariant, reinterpret_cast<qCShaderVariant*>(&pass.m_aVariants[1]));
+}
+
+// A pass bound to a recorded command files into the command, which draws them when executed.
+TEST(RenderPassTest, ABoundCommandTakesThePassesDraws)
+{
+    CTestMaterialPass pass;
+    qCMaterialRenderPassCommand command;
+    pass.m_pCommand = &command;
+    SPlacedDraw a(1.0f), b(2.0f);
+    pass.AddDraw(a.m_oDraw, 0);
+    pass.AddDraw(b.m_oDraw, 0);
+    qCTVector<const qSRenderDraw*> order;
+    pass.GetDrawOrder(order);
+    EXPECT_TRUE(order.IsEmpty());
+    command.GetDrawOrder(order);
+    EXPECT_EQ(order.GetCount(), 2u);
+    command.Clear();
+    command.GetDrawOrder(order);
+    EXPECT_TRUE(order.IsEmpty());
 }

@@ -11,6 +11,8 @@
 #include "render/Material.h"
 #include "render/RenderModuleTestSupport.h"
 #include "render/RenderView.h"
+#include "render/pipeline/deferred/LightHarvester.h"
+#include "render/scenegraph/SceneGraph.h"
 
 #include <gtest/gtest.h>
 
@@ -362,4 +364,73 @@ TEST_F(RenderPipelineFrameTest, PanoramaFacesInOrderFileUnderTheCaptureFolderOnl
 
     SetUserDataFolderProvider(previous);
     std::filesystem::remove_all(root);
+}
+
+// Deferred calls run once, in order, at the start of the next execution; one added by a call
+// waits for the execution after.
+TEST_F(RenderPipelineFrameTest, DeferredCallsRunOnceAtTheNextExecution)
+{
+    struct SCalls
+    {
+        std::vector<std::string>* m_pEvents;
+        qCRenderPipeline* m_pPipeline;
+    } calls{&m_vEvents, &m_oPipeline};
+    Add("Layer", true);
+    m_oPipeline.SortLayers();
+    m_oPipeline.AddDeferredCall([](void* c) { static_cast<SCalls*>(c)->m_pEvents->push_back("first"); }, &calls);
+    m_oPipeline.AddDeferredCall(
+        [](void* c) {
+            auto* calls = static_cast<SCalls*>(c);
+            calls->m_pEvents->push_back("second");
+            calls->m_pPipeline->AddDeferredCall(
+                [](void* c2) { static_cast<SCalls*>(c2)->m_pEvents->push_back("later"); }, c);
+        },
+        &calls);
+    m_oPipeline.Execute();
+    EXPECT_EQ(m_vEvents, (std::vector<std::string>{"first", "second", "Layer"}));
+    m_vEvents.clear();
+    m_oPipeline.Execute();
+    EXPECT_EQ(m_vEvents, (std::vector<std::string>{"later", "Layer"}));
+    EXPECT_EQ(m_oPipeline.GetDeferredCallCount(), 0u);
+}
+
+// The preview lights the scene for its one frame: a harvester of the pipeline sees one omni and
+// one ambient light, which are gone from the graph afterwards.
+TEST_F(RenderPipelineFrameTest, PreviewAddsItsLightsForOneFrame)
+{
+    qCSceneGraph graph;
+    qCLightHarvester harvester;
+    harvester.m_pSceneLights = &graph.GetPartitionSet();
+    m_oPipeline.AddLightHarvester(&harvester);
+    qCTexturePtr output;
+    const qCVec3 box[2] = {qCVec3(-1, -1, -1), qCVec3(1, 2, 1)};
+    m_oPipeline.RenderPreview(output, box, graph);
+    EXPECT_EQ(harvester.GetLights(LightKind_Omni).GetCount(), 1u);
+    EXPECT_EQ(harvester.GetLights(LightKind_Ambient).GetCount(), 1u);
+    ASSERT_EQ(harvester.GetLights(LightKind_Omni).GetCount(), 1u);
+    // At (target x + d, target y + d, target z), d = 5 x the largest component of the second corner.
+    EXPECT_EQ(harvester.GetLights(LightKind_Omni)[0].m_oData.m_mWorld.GetRow(3), qCVec3(9, 9, -1));
+    EXPECT_TRUE(graph.GetPartitionSet().m_lOmniLights.IsEmpty());
+    EXPECT_TRUE(graph.GetPartitionSet().m_lAmbientLights.IsEmpty());
+    EXPECT_EQ(m_oPipeline.GetFrameCounter(), 1u);
+    m_oPipeline.RemoveLightHarvester(&harvester);
+}
+
+// The game makes pipelines through their meta class; one made that way subscribes to material
+// loading like any other and leaves the list when it goes.
+TEST_F(RenderPipelineFrameTest, MadeThroughItsMetaClass)
+{
+    qIMetaClass* meta = qCRenderPipeline::GetStaticMetaClass();
+    ASSERT_NE(meta, nullptr);
+    auto* pipeline = static_cast<qCRenderPipeline*>(meta->CreateInstance());
+    ASSERT_NE(pipeline, nullptr);
+    EXPECT_EQ(pipeline->GetTypeId(), 0x13FBFA12u);
+    pipeline->AddPassFamily(kRenderPassFamilyMain, "Main"_qs)->AddPass(265454300u, "PBR Opaque"_qs, 0);
+    qCMaterial material;
+    m_oModule->NotifyMaterialLoaded(&material);
+    ASSERT_EQ(material.m_vPasses.GetCount(), 1u);
+    EXPECT_EQ(u32(material.m_vPasses[0].m_iValue), 265454300u);
+    meta->DeleteInstance(pipeline);
+    m_oModule->NotifyMaterialLoaded(&material);
+    EXPECT_EQ(material.m_vPasses.GetCount(), 0u) << "only the fixture's pipeline, without families, is left";
 }

@@ -143,6 +143,9 @@ qCMeshBufferPtr CreateLightVolumeMesh(i32 kind)
     if (kind == LightKind_Spot)
         mesh->m_vVertices[0].m_v3Normal = qCVec3(0.0f, 0.0f, -1.0f);
     buffer->Unlock();
+    // Drawn with the lights' programs: the GPU buffers are needed.
+    if (buffer->m_iHasApiObject != 1 && qIRenderModule::HasInstance())
+        buffer->Restore();
     return buffer;
 }
 
@@ -193,6 +196,8 @@ void qCDeferredPbrLightsRenderLayer::CreateTarget(const qCRenderView& view, cons
     m_oTarget->m_pDepthTexture = depthTexture;
     m_oTarget->m_bHasDepth = bool(depthTexture);
     m_oTarget->Unlock();
+    if (m_oTarget->m_iHasApiObject != 1 && qIRenderModule::HasInstance())
+        m_oTarget->Restore();
 }
 
 void qCDeferredPbrLightsRenderLayer::SetLightTypeMaterial(qILightTypeMaterial* material, i32 kind)

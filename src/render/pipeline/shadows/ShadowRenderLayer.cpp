@@ -197,6 +197,9 @@ void qCShadowRenderLayer::Setup(u32 size, const qSShadowLayerKey& key)
         m_oTarget->m_bUsesFramebuffer = true;
         m_oTarget->CreateDepthTexture(key.m_uDepthFormat);
         m_oTarget->Unlock();
+        // The framebuffer itself, once the texture exists.
+        if (m_oTarget->m_iHasApiObject != 1 && qIRenderModule::HasInstance())
+            m_oTarget->Restore();
     }
     m_oShadowInfo.m_pShadowMap = m_oTarget ? m_oTarget->m_pDepthTexture : qCTexturePtr();
     m_oShadowInfo.m_oKey = key;
