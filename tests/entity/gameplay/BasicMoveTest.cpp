@@ -222,30 +222,33 @@ TEST_F(BasicMoveTest, GroundHitsAndContactsBounce)
     Dynamic()->Deactivate();
 }
 
-TEST_F(BasicMoveTest, DynamicSpeedStopsAndClamps)
+TEST_F(BasicMoveTest, DynamicSpeedStopsClampsAndDrags)
 {
     struct Case
     {
         const char* name;
         qCVec3 impulse;
+        f32 airFriction;
         f32 speed;
     };
     const Case cases[] = {
-        {"below the stop speed", {0.005f, 0.0f, 0.0f}, 0.0f},
-        {"above the maximum", {300.0f, 0.0f, 0.0f}, 100.0f},
+        {"below the stop speed", {0.005f, 0.0f, 0.0f}, 0.0f, 0.0f},
+        {"above the maximum", {300.0f, 0.0f, 0.0f}, 0.0f, 100.0f},
+        // Drag -V |V| 0.1 = -10 on mass 100 for 0.1 s.
+        {"air drag", {10.0f, 0.0f, 0.0f}, 0.1f, 9.99f},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         qCEntityCpntBasicDynamicSettings settings;
         settings.m_fGravity = 0.0f;
-        settings.m_fAirFriction = 0.0f;
+        settings.m_fAirFriction = c.airFriction;
         settings.m_bGroundCollision = false;
         qCEntity* entity = Make({&settings});
         Dynamic()->Activate();
         entity->NotifyImpulse(c.impulse, qCVec3());
         Step();
-        EXPECT_NEAR(Dynamic()->GetVelocity().GetNorm(), c.speed, 1e-3f);
+        EXPECT_NEAR(Dynamic()->GetVelocity().GetNorm(), c.speed, 1e-4f);
         Dynamic()->Deactivate();
     }
 }
