@@ -81,6 +81,16 @@ TEST_F(GeometryComponent, BuildsItsNodeAtTheOwnerAndRebuildsOnReentry)
     EXPECT_EQ(geometry.GetGraphicObject()->m_apOverrides[0], &geometry.GetMaterialOverride(0));
     geometry.SetMaterialFloatParam(128, qCHashId("u_gloss"_qs), 0.5f);
 
+    // Following its owner, the node moves with every transform change the owner reports.
+    geometry.SetFollowOwner(true);
+    object->m_v3Position = qCVec3(0.0f, 4.0f, 0.0f);
+    object->NotifyLocalTransformChanged(7);
+    EXPECT_EQ(geometry.GetNode()->GetTranslation(), qCVec3(0.0f, 4.0f, 0.0f));
+    geometry.SetFollowOwner(false);
+    object->m_v3Position = qCVec3(3.0f, 0.0f, 0.0f);
+    object->NotifyLocalTransformChanged(7);
+    EXPECT_EQ(geometry.GetNode()->GetTranslation(), qCVec3(0.0f, 4.0f, 0.0f));
+
     geometry.OnExitScene();
     EXPECT_EQ(geometry.GetNode(), nullptr);
     EXPECT_EQ(m_oScene.GetSceneGraph().GetRoot().GetChildren().GetCount(), 0u);

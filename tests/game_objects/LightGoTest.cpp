@@ -7,7 +7,10 @@
 #include "game_framework/GameScene.h"
 #include "game_framework/LevelManager.h"
 #include "meta/MetaTestSupport.h"
+#include "serialisation/MemoryStream.h"
+#include "serialisation/ObjectText.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
+#include "serialisation/SerializableText.h"
 
 #include <gtest/gtest.h>
 
@@ -358,6 +361,33 @@ TEST_F(LightObjects, EngineLightShowsItsOmniOnly)
     qCLightGo current;
     ASSERT_TRUE(LoadLightData(current, SaveLightData(written), qCLightGo::kTypeId, 3));
     EXPECT_TRUE(current.GetSpot().m_bVisible);
+}
+
+// Engine lights stored before the spot component existed: the spot stays hidden.
+TEST_F(LightObjects, EngineLightOfVersionZeroHasNoSpot)
+{
+    qCLightGo written;
+    written.GetSpot().m_bVisible = true;
+    qCTString<qChar> saved;
+    ASSERT_TRUE(SaveObjectToTextString(&written, saved));
+    std::string text(saved.CStr(), saved.GetLength());
+    const size_t version = text.find("qCLightGo[5485820](1.3)");
+    ASSERT_NE(version, std::string::npos);
+    text.replace(version, 23, "qCLightGo[5485820](1.0)");
+    // The spot, the rotation and the directional come after the omni: all cut.
+    const size_t spot = text.find("m_oSpot=");
+    const size_t end = text.rfind('}', text.rfind('}') - 1);
+    ASSERT_NE(spot, std::string::npos);
+    text.erase(spot, end + 2 - spot);
+
+    qCLightGo read;
+    read.GetSpot().m_bVisible = true;
+    qCMemoryTextStream stream;
+    stream.m_sText.Assign(qCTStringRef<qChar>(text.c_str(), u32(text.size())));
+    qCTextLoader loader;
+    ASSERT_TRUE(loader.Open(stream) && loader.SerializeRoot(&read, "Object")) << text;
+    EXPECT_FALSE(read.GetSpot().m_bVisible);
+    EXPECT_TRUE(read.GetOmni().m_bVisible);
 }
 
 TEST_F(LightObjects, EveryKindJoinsItsList)
