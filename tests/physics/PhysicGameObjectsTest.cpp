@@ -245,5 +245,18 @@ TEST(PhysicGameObjectsTest, FilesRoundTripAndOlderVersionsRead)
     const std::string written = SaveAsText(old);
     EXPECT_NE(written.find("qCPhysicStaticBoxGo[43623202](1.3)"), std::string::npos) << written;
     EXPECT_NE(written.find("u|(null)=5\nb|(null)=0\n"), std::string::npos) << "filter record, then the flag";
+
+    // A version-1 extent: two raw words, then the start flag.
+    qCPhysicStaticExtentGo extent;
+    extent.m_oFilter = qCPhysicFilter(-1, 9, 10);
+    extent.m_bCollisionActiveOnStart = false;
+    std::string extentText = SaveAsText(extent);
+    ASSERT_TRUE(SetRecordedVersion(extentText, "qCPhysicStaticExtentGo", "1.1")) << extentText;
+    ASSERT_TRUE(ReplaceOnce(extentText, "u|(null)=1\ni|(null)=-1\nu|(null)=9\n", "u|(null)=9\n")) << extentText;
+    qCPhysicStaticExtentGo oldExtent;
+    ASSERT_TRUE(LoadFromText(oldExtent, extentText)) << extentText;
+    EXPECT_EQ(oldExtent.m_oFilter.m_uGroup, 9u);
+    EXPECT_EQ(oldExtent.m_oFilter.m_uMask, 10u);
+    EXPECT_FALSE(oldExtent.m_bCollisionActiveOnStart);
 }
 } // namespace

@@ -57,6 +57,14 @@ TEST(StaticShapeListTest, ShapeListObjectsFollowTheMeshTheOwnerAndTheScripts)
     ASSERT_TRUE(Hits(scene, qCVec3(20, 5, 0), qCVec3(20, -5, 0), &point));
     EXPECT_NEAR(point.m_fY, 4.0f, 1e-3f) << "moved and scaled with the owner";
 
+    // A reload of the mesh takes the object away before and puts it back, where it was, after.
+    mesh->Dispatch(ResourceEvent_BeforeReload);
+    EXPECT_EQ(go->GetShapeList().GetPhysicObject(), nullptr);
+    EXPECT_FALSE(Hits(scene, qCVec3(20, 5, 0), qCVec3(20, -5, 0)));
+    mesh->Dispatch(ResourceEvent_AfterReload);
+    ASSERT_NE(go->GetShapeList().GetPhysicObject(), nullptr);
+    EXPECT_TRUE(Hits(scene, qCVec3(20, 5, 0), qCVec3(20, -5, 0)));
+
     scene.Leave();
     EXPECT_EQ(go->GetShapeList().GetPhysicObject(), nullptr);
     EXPECT_EQ(scene.World().GetObjectCount(), 0u);

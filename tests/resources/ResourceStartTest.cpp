@@ -64,8 +64,8 @@ TEST_F(ResourceStartTest, TheSampleRootHasItsArchivesAndFiles)
     for (qCArchive* archive : database.m_lArchives)
         names.emplace_back(archive->GetName().CStr());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"Animations", "Input", "Levels", "Materials", "Meshes", "ShaderBlocks",
-                                               "ShaderNodes", "Texts", "Textures", "Ui", "shaders"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Animations", "Collision", "Input", "Levels", "Materials", "Meshes",
+                                               "ShaderBlocks", "ShaderNodes", "Texts", "Textures", "Ui", "shaders"}));
 
     qCArchive* levels = FindArchive("Levels"_qs, true);
     EXPECT_TRUE(levels->m_bLoaded);

@@ -56,6 +56,7 @@
 #include "meta/MetaRegistry.h"
 #include "physics/PhysicGameObjects.h"
 #include "physics/StaticShapeList.h"
+#include "physics/StaticWall.h"
 #include "world/Curve3dGo.h"
 #include "world/StaticMeshGo.h"
 
@@ -436,6 +437,12 @@ void AddPhysicsObjects(qCGameLevel& level)
     arrived->m_sMsg = qCTStringRef<qChar>("Sample physics: the box slid down the ramp");
     arrived->m_eLevel = qSLogLevel::Info;
     foot->m_oTargetEntersSignal.AddCall(arrived, true);
+
+    // A wall round the ramp's far side, of the default filter (it collides with nothing).
+    auto* wall = AddObject<qCStaticWallGo>(level, "SampleWall");
+    wall->m_oLine.m_v3Points.Clear();
+    for (const qCVec3& p : {qCVec3(30.0f, 0.0f, -4.0f), qCVec3(30.0f, 0.0f, 4.0f), qCVec3(50.0f, 0.0f, 4.0f)})
+        wall->m_oLine.m_v3Points.Append(p);
 }
 
 std::string ReadAll(const std::string& path)
