@@ -3,10 +3,12 @@
 
 #include "cameras/CameraSceneTestSupport.h"
 #include "game_objects/RoundTripTestSupport.h"
+#include "serialisation/ObjectBinaryTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -72,6 +74,38 @@ TEST_F(EntityCameraCpntsTest, SettingsRegisterAndRoundTrip)
         [](qCEntityCpntToolFreeCameraSettings& s) { s.m_fBlendTime = 0.25f; });
     // Without the game settings section the basic camera's field of view is 70 degrees.
     EXPECT_NEAR(qCEntityCpntBasicCameraSettings().m_fFov, 70.0f, 1e-4f);
+}
+
+TEST_F(EntityCameraCpntsTest, BasicSettingsOfVersionOneKeepOneBlendTime)
+{
+    qCEntityCpntBasicCameraSettings original;
+    original.m_fBlendInTime = 1.25f;
+    original.m_fBlendOutTime = 5.5f;
+    original.m_fTargetDistance = 7.75f;
+    original.m_bUseTargetLocator = true;
+    std::vector<u8> bytes = SaveBinaryBytes(original);
+    const auto find = [&bytes](f32 value) {
+        for (size_t i = 0; i + 4 <= bytes.size(); ++i)
+            if (std::memcmp(&bytes[i], &value, 4) == 0)
+                return i;
+        return bytes.size();
+    };
+    // Version 1 stores no blend-out time, use-target flag or target locator: the two locators are
+    // alike, so the tail after the eye locator is the flag and one locator.
+    const size_t afterDistance = find(7.75f) + 4;
+    const size_t end = bytes.size() - 4; // the root's close tag
+    const size_t locator = (end - afterDistance - 1) / 2;
+    bytes.erase(bytes.begin() + std::ptrdiff_t(end - 1 - locator), bytes.begin() + std::ptrdiff_t(end));
+    const size_t blendOut = find(5.5f);
+    ASSERT_LT(blendOut, bytes.size());
+    bytes.erase(bytes.begin() + std::ptrdiff_t(blendOut), bytes.begin() + std::ptrdiff_t(blendOut + 4));
+    PutU32(bytes, FindClassEntry(bytes, "qCEntityCpntBasicCameraSettings") + 8, 1);
+    qCEntityCpntBasicCameraSettings read;
+    ASSERT_TRUE(LoadBinaryBytes(bytes, read));
+    EXPECT_EQ(read.m_fBlendInTime, 1.25f);
+    EXPECT_EQ(read.m_fBlendOutTime, 1.25f);
+    EXPECT_EQ(read.m_fTargetDistance, 7.75f);
+    EXPECT_FALSE(read.m_bUseTargetLocator);
 }
 
 TEST_F(EntityCameraCpntsTest, CameraComponentCopiesItsSettingsWhileActive)
