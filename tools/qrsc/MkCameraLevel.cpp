@@ -4,7 +4,7 @@
 // higher priority, and starts without detection until a one-second timer forces it active through
 // a delegate call. The log then shows the cut to A, the switch to B and the end of its blend.
 // A spherical camera orbiting the dummy is watched by a detector that logs once its orbit comes
-// within 4 m of the dummy.
+// within 4 m of the dummy: a static wall between them shortens it.
 #include "cameras/CameraGameObject.h"
 #include "cameras/CameraInterface.h"
 #include "game_framework/GameLevel.h"
@@ -14,6 +14,7 @@
 #include "game_objects/DummyGo.h"
 #include "game_objects/GoDelegate.h"
 #include "game_objects/Timer.h"
+#include "physics/PhysicGameObjects.h"
 
 void AddCameraSampleObjects(qCGameLevel& level);
 
@@ -86,4 +87,10 @@ void AddCameraSampleObjects(qCGameLevel& level)
     shortened->m_sMsg = qCTStringRef<qChar>("Sample camera: the orbit shortened in front of the wall");
     shortened->m_eLevel = qSLogLevel::Info;
     detector->m_oTargetEntersSignal.AddCall(shortened, true);
+    // The wall stands between the orbit's rest point (z = 6) and the dummy.
+    auto* wall = AddObject<qCPhysicStaticBoxGo>(level, "SampleCameraWall");
+    wall->m_v3HalfExtent = qCVec3(3.0f, 3.0f, 0.25f);
+    qCMatrix4 at;
+    at.SetTranslation(qCVec3(0.0f, 1.0f, 3.0f));
+    wall->SetMatrix(at);
 }
