@@ -12,7 +12,11 @@ expected="Sample input: space pressed"
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
 
 start_program "$program"
-sleep 1
+# The levels load after the window opens: the root level's timer line says the scene runs.
+for _ in $(seq 1 600); do
+    grep -q "Sample timer: one second of scene time" "$out" && break
+    sleep 0.1
+done
 grep -q "$expected" "$out" && fail "the line came before any key was pressed"
 
 press_key space
