@@ -1,11 +1,16 @@
 #include "game_objects/GoCptLight.h"
 
 #include "game_framework/GameScene.h"
+#include "game_objects/GameObject.h"
 #include "game_objects/GameObjectClasses.h"
+#include "maths/DebugDrawFlags.h"
+#include "maths/ImRenderer.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/maths/MathsReflection.h"
+
+#include <cmath>
 
 namespace
 {
@@ -600,4 +605,92 @@ bool qCGoCptDirectionnalLight::Serialize(qISerializer& s)
     if ((saving || v >= 2) && (!s.SerializeFloat(m_fNear, "m_fNear") || !s.SerializeFloat(m_fFar, "m_fFar")))
         return false;
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Debug drawing
+
+namespace
+{
+// Volumes show when the caller asks for them or the scene runs in its debug mode.
+bool WantsLightVolumes(const qCGameScene* scene, const qSGoDebugDrawParams& params)
+{
+    return params.m_abRequests[0] || params.m_abRequests[1] || (scene && scene->GetSceneParameter() > 1);
+}
+
+qSImDrawParams LightDrawParams(const qCColor& colour)
+{
+    qSImDrawParams draw = qSImDrawParams::GetDefault();
+    draw.m_oColor = colour;
+    return draw;
+}
+
+void DrawLightSphere(qCImRenderer& renderer, const qCVec3& centre, f32 radius, const qSImDrawParams& draw)
+{
+    qSImSphere sphere;
+    sphere.m_v3Centre = centre;
+    sphere.m_fRadius = radius;
+    sphere.m_fRadiusSq = radius * radius;
+    renderer.DrawSphere(sphere, draw);
+}
+
+constexpr f32 kLightMarkerSize = 0.25f;
+// The render layer registers it as "Light".
+constexpr u32 kLightsDebugDrawFlag = 0x0FC31341u;
+} // namespace
+
+void qCGoCptOmniLight::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
+{
+    if (!renderer)
+        return;
+    qCGameObject* owner = GetOwnerGo();
+    if ((params.m_abRequests[0] || params.m_abRequests[1]) && !GetName().IsEmpty() && owner)
+        renderer->DrawText3d(qCTString<>(GetName()), owner->GetWorldPosition(), 1.0f, qSImDrawParams::GetDefault());
+    if (!qIDebugDrawFlags::IsOn(kLightsDebugDrawFlag) || !WantsLightVolumes(GetScene(), params))
+        return;
+    const qSImDrawParams draw = LightDrawParams(m_oLight.m_cColor);
+    const qCVec3 position = m_oLight.GetTranslation();
+    renderer->DrawMarker(position, kLightMarkerSize, draw);
+    DrawLightSphere(*renderer, position, m_oLight.m_fDistMax, draw);
+    if (m_fFalloff != 0.0f)
+        DrawLightSphere(*renderer, position, m_oLight.m_fDistMin, draw);
+}
+
+void qCGoCptSpotLight::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
+{
+    if (!renderer || !qIDebugDrawFlags::IsOn(kLightsDebugDrawFlag) || !WantsLightVolumes(GetScene(), params))
+        return;
+    const qSImDrawParams draw = LightDrawParams(m_oLight.m_cColor);
+    // Ten rim segments at the far end of the cone, each joined to the apex.
+    constexpr u32 kRimSegments = 10;
+    const f32 length = m_fDistance + m_fDistanceFalloff;
+    const f32 radius = length * std::tan(m_fAngleMax);
+    qCVec3 rim[kRimSegments];
+    for (u32 i = 0; i < kRimSegments; ++i)
+    {
+        const f32 angle = 6.2831853f * static_cast<f32>(i) / static_cast<f32>(kRimSegments);
+        rim[i] = m_v3Position + m_qRotation.Rotate(qCVec3(radius * std::cos(angle), radius * std::sin(angle), length));
+    }
+    for (u32 i = 0; i < kRimSegments; ++i)
+    {
+        renderer->DrawLine(m_v3Position, rim[i], draw);
+        renderer->DrawLine(rim[i], rim[(i + 1) % kRimSegments], draw);
+    }
+}
+
+void qCGoCptDirectionnalLight::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
+{
+    if (!renderer || !qIDebugDrawFlags::IsOn(kLightsDebugDrawFlag) || !WantsLightVolumes(GetScene(), params))
+        return;
+    const qSImDrawParams draw = LightDrawParams(m_oLight.m_cColor);
+    renderer->DrawMarker(m_v3Position, kLightMarkerSize, draw);
+    renderer->DrawLine(m_v3Position, m_v3Position + m_qRotation.Rotate(qCVec3(0.0f, 0.0f, 1.0f)), draw);
+    if (!m_bCastShadows)
+        return;
+    // The shadow box: size across the light, near to far along it.
+    const f32 half = (m_fSize > 0.0f ? m_fSize : 1.0f) * 0.5f;
+    qCMatrix4 frame;
+    frame.SetRotationFromQuaternion(m_qRotation);
+    frame.SetTranslation(m_v3Position);
+    renderer->DrawBoxMinMax(qCVec3(-half, -half, m_fNear), qCVec3(half, half, m_fFar), frame, draw);
 }

@@ -109,6 +109,8 @@ public:
     bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
     qC3dLightBase* PrepareLight() override;
     void ReleaseLight() override {}
+    // The name; under the light flag the range spheres.
+    void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) override;
 
     // Each answers the new minimum distance.
     f32 SetPosition(const qCVec3& ownerPosition);
@@ -157,6 +159,8 @@ public:
     qC3dLightBase* PrepareLight() override;
     // A spot light that is taken out stops lighting.
     void ReleaseLight() override { m_oLight.SetEnabled(false); }
+    // Under the light flag the cone outline.
+    void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) override;
 
     void SetPosition(const qCVec3& position);
     void SetRotation(const qCQuaternion& rotation);
@@ -198,6 +202,8 @@ public:
     bool Serialize(qISerializer& s) override;
     qC3dLightBase* PrepareLight() override;
     void ReleaseLight() override {}
+    // Under the light flag the direction and, with shadows, the shadow box.
+    void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) override;
 
     void SetPosition(const qCVec3& position);
     void SetRotation(const qCQuaternion& rotation);

@@ -3,6 +3,8 @@
 // placed lights.
 #include "game_objects/BaseLightGo.h"
 
+#include "game_objects/DebugDrawTestSupport.h"
+
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/LevelManager.h"
@@ -169,6 +171,97 @@ TEST_F(LightComponents, SpotAndDirectionalClampTheirShapes)
         EXPECT_EQ(directional.GetDirectionalLight().m_fWidth, side);
         EXPECT_EQ(directional.GetDirectionalLight().m_fHeight, side);
     }
+}
+
+constexpr u32 kLightsFlag = 0x0FC31341u;
+
+// Counts the shapes a light draws, by kind, with the colour of the last one.
+class CLightShapeRecorder : public qCImRenderer
+{
+public:
+    void DrawSphere(const qSImSphere& sphere, const qSImDrawParams& params) override
+    {
+        m_vRadii.push_back(sphere.m_fRadius);
+        m_oColor = params.m_oColor;
+    }
+    void DrawLine(const qCVec3&, const qCVec3&, const qSImDrawParams& params) override
+    {
+        ++m_uLines;
+        m_oColor = params.m_oColor;
+    }
+    void DrawMarker(const qCVec3&, f32, const qSImDrawParams&) override { ++m_uMarkers; }
+    void DrawBoxMinMax(const qCVec3& min, const qCVec3& max, const qCMatrix4&, const qSImDrawParams&) override
+    {
+        m_vBoxes.push_back({min, max});
+    }
+    void DrawText3d(const qCTString<>& text, const qCVec3&, f32, const qSImDrawParams&) override
+    {
+        m_vTexts.emplace_back(text.GetData(), text.GetLength());
+    }
+    std::vector<f32> m_vRadii;
+    std::vector<std::pair<qCVec3, qCVec3>> m_vBoxes;
+    std::vector<std::string> m_vTexts;
+    u32 m_uLines = 0;
+    u32 m_uMarkers = 0;
+    qCColor m_oColor;
+};
+
+TEST_F(LightComponents, DebugDrawingFollowsTheLightFlagAndTheRequest)
+{
+    struct SCase
+    {
+        bool m_bFlag, m_bRequest;
+        size_t m_uSpheres, m_uTexts;
+    };
+    for (const SCase& c : {SCase{false, true, 0, 1}, SCase{true, false, 0, 0}, SCase{true, true, 2, 1}})
+    {
+        CDebugDrawFlagScope flag(kLightsFlag, c.m_bFlag);
+        qCGoCptOmniLight omni;
+        omni.SetName("Lamp"_qs);
+        omni.m_cColor = qCColor(1.0f, 0.0f, 0.0f, 1.0f);
+        omni.PrepareLight();
+        omni.SetFalloff(2.0f);
+        qCGameObject owner;
+        omni.SetOwner(&owner);
+        qSGoDebugDrawParams params;
+        params.m_abRequests[0] = c.m_bRequest;
+        CLightShapeRecorder recorder;
+        omni.DebugDraw(&recorder, params);
+        ASSERT_EQ(recorder.m_vRadii.size(), c.m_uSpheres) << c.m_bFlag << c.m_bRequest;
+        EXPECT_EQ(recorder.m_vTexts.size(), c.m_uTexts);
+        if (c.m_uSpheres == 2)
+        {
+            // The maximum distance, then the minimum one, in the light's colour.
+            EXPECT_EQ(recorder.m_vRadii[0], 7.0f);
+            EXPECT_EQ(recorder.m_vRadii[1], 3.0f);
+            EXPECT_EQ(recorder.m_oColor, omni.GetOmniLight().m_cColor);
+            EXPECT_EQ(recorder.m_vTexts[0], "Lamp");
+        }
+        omni.SetOwner(nullptr);
+    }
+
+    CDebugDrawFlagScope flag(kLightsFlag, true);
+    qSGoDebugDrawParams params;
+    params.m_abRequests[1] = true;
+    qCGoCptSpotLight spot;
+    spot.PrepareLight();
+    CLightShapeRecorder cone;
+    spot.DebugDraw(&cone, params);
+    EXPECT_EQ(cone.m_uLines, 20u);
+
+    qCGoCptDirectionnalLight directional;
+    directional.PrepareLight();
+    directional.SetNear(2.0f);
+    directional.SetFar(50.0f);
+    CLightShapeRecorder sun;
+    directional.DebugDraw(&sun, params);
+    EXPECT_EQ(sun.m_uLines, 1u);
+    EXPECT_TRUE(sun.m_vBoxes.empty());
+    directional.m_bCastShadows = true;
+    directional.DebugDraw(&sun, params);
+    ASSERT_EQ(sun.m_vBoxes.size(), 1u);
+    EXPECT_EQ(sun.m_vBoxes[0].first, qCVec3(-50.0f, -50.0f, 2.0f));
+    EXPECT_EQ(sun.m_vBoxes[0].second, qCVec3(50.0f, 50.0f, 50.0f));
 }
 
 TEST_F(LightComponents, ShadowMasksStackPerOwner)

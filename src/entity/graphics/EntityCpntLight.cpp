@@ -1,4 +1,5 @@
 #include "entity/graphics/EntityCpntLight.h"
+#include "resources/ResourceDatabase.h"
 
 #include "entity/Entity.h"
 #include "entity/EntityCategories.h"
@@ -8,6 +9,8 @@
 #include "meta/MetaClass.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 
 namespace
 {
@@ -173,6 +176,42 @@ qCEntityCpntOmniLightSettings::qCEntityCpntOmniLightSettings()
     m_oFalloffValue.SetOwner(this);
 }
 
+namespace
+{
+qCTString<>& OlderDataSetFolder()
+{
+    static qCTString<> folder("LegacyData");
+    return folder;
+}
+} // namespace
+
+void qCEntityCpntOmniLightSettings::SetOlderDataSetFolder(const qCTStringRef<>& folder)
+{
+    OlderDataSetFolder() = qCTString<>(folder);
+}
+
+const qCTString<>& qCEntityCpntOmniLightSettings::GetOlderDataSetFolder()
+{
+    return OlderDataSetFolder();
+}
+
+bool qCEntityCpntOmniLightSettings::ReadsOlderDataSetFloats()
+{
+    const qCTString<>& folder = OlderDataSetFolder();
+    if (folder.IsEmpty() || !HasResourceRoot())
+        return false;
+    std::string root(GetResourceRoot().GetData(), GetResourceRoot().GetLength());
+    while (!root.empty() && (root.back() == '\\' || root.back() == '/'))
+        root.pop_back();
+    const size_t slash = root.find_last_of("\\/");
+    const std::string last = slash == std::string::npos ? root : root.substr(slash + 1);
+    const std::string wanted(folder.GetData(), folder.GetLength());
+    return last.size() == wanted.size() &&
+           std::equal(last.begin(), last.end(), wanted.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
 bool qCEntityCpntOmniLightSettings::Serialize(qISerializer& s)
 {
     if (!qIEntityCpntLightSettings::Serialize(s))
@@ -186,6 +225,14 @@ bool qCEntityCpntOmniLightSettings::Serialize(qISerializer& s)
         if (!s.SerializeObject(legacy, "") || !SerializeLightFloat(s, range))
             return false;
         m_oRange.m_oDefault.SetFloat(range);
+        if (ReadsOlderDataSetFloats())
+        {
+            f32 dropped = 0.0f;
+            if (minor >= 1 && !SerializeLightFloat(s, dropped))
+                return false;
+            if (minor >= 2 && !SerializeLightFloat(s, dropped))
+                return false;
+        }
     }
     if ((saving || minor >= 4) && !s.SerializeObject(m_oRange, ""))
         return false;
@@ -583,8 +630,15 @@ bool qCEntityCpntPointLightSettings::Serialize(qISerializer& s)
         return false;
     const bool saving = s.IsSaving();
     const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
-    // Older data kept the locator in another form; both read into the same settings here.
-    if (!s.SerializeObject(m_oLocator, ""))
+    if (!saving && minor <= 2)
+    {
+        // Older data placed the light with a single node locator.
+        qCEntity3dNodeCpntLocatorSettings old;
+        if (!s.SerializeObject(old, ""))
+            return false;
+        m_oLocator.SetFromNodeLocatorSettings(old);
+    }
+    if ((saving || minor >= 3) && !s.SerializeObject(m_oLocator, ""))
         return false;
     if ((saving || minor >= 1) && !s.SerializeUInt(m_uFlagE, ""))
         return false;

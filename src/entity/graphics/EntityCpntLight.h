@@ -81,6 +81,12 @@ public:
 
     qCEntityCpntOmniLightSettings();
     bool Serialize(qISerializer& s) override;
+    // The resource root folder of the older data set whose omni settings (minor 1 to 3) carry
+    // one or two extra floats after the range; "LegacyData" unless a tool sets another.
+    static void SetOlderDataSetFolder(const qCTStringRef<>& folder);
+    static const qCTString<>& GetOlderDataSetFolder();
+    // True when the resource root's last folder is that data set's (case-insensitive).
+    static bool ReadsOlderDataSetFloats();
     const qIMetaClass* GetCpntMetaClass() const override;
     void LoadResources(qCEntitySettings* owner) override;
     void UnloadResources() override;

@@ -6,6 +6,7 @@
 #include "entity/graphics/EntityCpntLight.h"
 #include "game_framework/GameScene.h"
 #include "meta/MetaTestSupport.h"
+#include "resources/ResourceDatabase.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,80 @@ TEST_F(EntityLightTest, SettingsReadBackAndOldMultipliersFillEveryProfile)
     CRecordingLoader refusing(records);
     EXPECT_FALSE(refusing.SerializeRoot(&refused, "Root"));
 }
+// Writes the fields of an older layout, one call per field, behind the root's header.
+class COldLayout
+{
+public:
+    COldLayout() { m_vRecords.emplace_back().m_cKind = 'N'; }
+    CRecordingSaver& Saver() { return m_oSaver; }
+    void Float(f32 v) { m_oSaver.SerializeFloat(v, ""); }
+    bool Load(qISerializable& object, u32 typeId, u16 minor)
+    {
+        CRecordingLoader loader(m_vRecords);
+        loader.m_FileVersions[typeId] = {1, minor};
+        return loader.SerializeRoot(&object, "Root");
+    }
+
+private:
+    CRecords m_vRecords;
+    CRecordingSaver m_oSaver{m_vRecords};
+};
+
+TEST_F(EntityLightTest, OldPointLightLocatorBecomesThePositionNode)
+{
+    qCEntityCpntPointLightSettings written;
+    COldLayout old;
+    ASSERT_TRUE(written.qIEntityCpntSettings::Serialize(old.Saver()));
+    ASSERT_TRUE(old.Saver().SerializeObject(written.m_oRange, ""));
+    ASSERT_TRUE(old.Saver().SerializeObject(written.m_oColor, ""));
+    qCEntity3dNodeCpntLocatorSettings node;
+    node.m_sNodeName = qCTString<qChar>("Lamp_Socket");
+    node.m_mOffset.SetTranslation(qCVec3(0.0f, 2.0f, 0.0f));
+    ASSERT_TRUE(old.Saver().SerializeObject(node, ""));
+    u32 flagE = 1;
+    ASSERT_TRUE(old.Saver().SerializeUInt(flagE, ""));
+    ASSERT_TRUE(old.Saver().SerializeObject(written.m_oIntensity, ""));
+
+    qCEntityCpntPointLightSettings read;
+    ASSERT_TRUE(old.Load(read, qCEntityCpntPointLightSettings::kTypeId, 2));
+    EXPECT_EQ(read.m_oLocator.m_oPositionNode.m_sNodeName, node.m_sNodeName);
+    EXPECT_EQ(read.m_oLocator.m_oPositionNode.m_mOffset.GetTranslation(), qCVec3(0.0f, 2.0f, 0.0f));
+    EXPECT_EQ(read.m_uFlagE, 1u);
+}
+
+TEST_F(EntityLightTest, OlderDataSetOmniSettingsCarryExtraFloats)
+{
+    const qCTString<> previousRoot = GetResourceRoot();
+    struct SCase
+    {
+        const char* m_pRoot;
+        u16 m_uMinor;
+        u32 m_uExtra;
+    };
+    // Minor 0 has no extra float, minor 1 one, minors 2 and 3 two; only under the named root.
+    for (const SCase& c : {SCase{"D:\\Games\\LegacyData\\", 3, 2}, SCase{"D:\\Games\\legacydata\\", 1, 1},
+                           SCase{"D:\\Games\\LegacyData\\", 0, 0}, SCase{"D:\\Games\\Data\\", 3, 0}})
+    {
+        SetResourceRoots(qCTString<>(c.m_pRoot));
+        qCEntityCpntOmniLightSettings written;
+        COldLayout old;
+        ASSERT_TRUE(written.qIEntityCpntLightSettings::Serialize(old.Saver()));
+        qCEntity3dLocatorSettings locator;
+        ASSERT_TRUE(old.Saver().SerializeObject(locator, ""));
+        old.Float(6.0f);
+        for (u32 i = 0; i < c.m_uExtra; ++i)
+            old.Float(99.0f);
+        old.Float(1.5f);
+        old.Float(3.0f);
+        qCEntityCpntOmniLightSettings read;
+        ASSERT_TRUE(old.Load(read, qCEntityCpntOmniLightSettings::kTypeId, c.m_uMinor)) << c.m_pRoot << c.m_uMinor;
+        EXPECT_EQ(read.m_oRange.m_oDefault.GetFloat(), 6.0f);
+        EXPECT_EQ(read.m_oFalloffWidth.m_oDefault.GetFloat(), 1.5f) << c.m_pRoot << c.m_uMinor;
+        EXPECT_EQ(read.m_oFalloffValue.m_oDefault.GetFloat(), 3.0f);
+    }
+    SetResourceRoots(previousRoot);
+}
+
 TEST_F(EntityLightTest, PointLightShinesItsColourTimesItsIntensity)
 {
     qCEntityCpntPointLightSettings settings;
