@@ -1,7 +1,13 @@
 #include "world/AnimatedMeshGo.h"
 
+#include "animation/AnimGraphic3dObject.h"
+#include "animation/GoCptAnim.h"
 #include "game_objects/RoundTripTestSupport.h"
+#include "kernel/system/LogTestSupport.h"
+#include "meta/MetaMethod.h"
 #include "meta/MetaTestSupport.h"
+#include "render/GeometryTestSupport.h"
+#include "render/scenegraph/SceneGraph.h"
 
 #include <gtest/gtest.h>
 
@@ -40,4 +46,141 @@ TEST(AnimatedMeshGoState, RoundTripsAndOldFilesKeepSpeedOne)
     EXPECT_EQ(fromOld.m_fCurAnimTime, 1.25f);
     EXPECT_EQ(fromOld.m_fCurAnimSpeed, 1.0f);
 }
+
+// An animated mesh on a one-bone skinned box, its graphic object built, holding a 2 s animation.
+class AnimatedMeshGoTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { EnsureMetaStarted(); }
+    void SetUp() override
+    {
+        qCGeometryPtr geometry = MakeDynamicGeometry();
+        geometry->AddMesh(MakeBoxMesh(qCVec3(0, 0, 0), qCVec3(1, 1, 1), "body"));
+        qCSkeletonPtr skeleton = CreateDynamicSkeleton();
+        skeleton->AddBone("Root"_qs);
+        skeleton->Finalize();
+        geometry->m_pSkeleton = skeleton;
+        go.GetGeometry().m_oGeometry.GetPointer() = geometry;
+        go.GetGeometry().BuildGraphicObject();
+
+        animation.AddTrack("Root"_qs, false).AddKey(0.0f, qSBoneTransform());
+        animation.SetDuration(2.0f);
+        animation.m_uLoaded = 1;
+        go.m_rAnimation.Set("Animations"_qs, "Walk.anim.ot"_qs);
+        go.m_rAnimation.GetPointer() = qCAnimationPtr(&animation);
+    }
+    void TearDown() override
+    {
+        if (qCAnimGraphic3dObject* animated = go.GetAnimatedObject())
+            animated->m_oAnimTree.Stop();
+        go.m_rAnimation.Release();
+        go.GetGeometry().OnExitScene();
+        PurgeUnusedResources();
+    }
+    const qCAnimBlendNode& Tree() { return go.GetAnimatedObject()->m_oAnimTree; }
+
+    qCAnimation animation;
+    qCAnimatedMeshGo go;
+};
+
+TEST_F(AnimatedMeshGoTest, PlaysOnStartLoopingAtTheInitialSpeedAndStartResetsTheSpeed)
+{
+    ASSERT_NE(go.GetAnimatedObject(), nullptr);
+    go.m_fInitialSpeed = 0.5f;
+    go.OnGameStart();
+    EXPECT_EQ(Tree().GetCurrentAnimation(), nullptr); // play on start is off
+
+    go.m_bPlayOnStart = true;
+    go.OnGameStop();
+    go.OnGameStart();
+    EXPECT_EQ(Tree().GetCurrentAnimation(), &animation);
+    EXPECT_TRUE(Tree().m_oCurrentState.m_bLoop);
+    EXPECT_EQ(Tree().m_oCurrentState.m_fSpeed, 0.5f);
+
+    // The script method reaches the playing node; a restart takes the initial speed again.
+    const qIMetaMethod* setSpeed = FindMetaMethodByName(go.GetMetaClass(), "Sc_SetCurAnimSpeed"_qs);
+    ASSERT_NE(setSpeed, nullptr);
+    ASSERT_TRUE(InvokeMetaMethodByName(&go, go.GetMetaClass(), "Sc_SetCurAnimSpeed"_qs, MakeMetaArguments(2.0f)));
+    EXPECT_EQ(go.GetCurAnimSpeed(), 2.0f);
+    EXPECT_EQ(Tree().m_oCurrentState.m_fSpeed, 2.0f);
+    go.OnGameStop();
+    EXPECT_EQ(Tree().GetCurrentAnimation(), nullptr);
+    go.OnGameStart();
+    EXPECT_EQ(go.GetCurAnimSpeed(), 0.5f);
+
+    // Moving the prop by hand drops the animation.
+    go.PlayAnimationFromTime(qCAnimationPtr(&animation), 0.5f, true, 1.0f);
+    go.ReapplyTransform();
+    EXPECT_EQ(Tree().GetCurrentAnimation(), nullptr);
+    EXPECT_EQ(go.GetSaveStateClass(), qCAnimatedMeshGoState::GetStaticMetaClass());
+}
+
+TEST_F(AnimatedMeshGoTest, EmptyReferenceDoesNotPlayOnStartAndScriptPlaysWarnForUnloadableAnimations)
+{
+    go.m_bPlayOnStart = true;
+    go.m_rAnimation.Release();
+    go.m_rAnimation = qCTResourceRef<qCAnimation>();
+    go.OnGameStart();
+    EXPECT_EQ(Tree().GetCurrentAnimation(), nullptr);
+
+    go.m_rAnimation.Set("Animations"_qs, "Nothing.anim.ot"_qs);
+    for (const char* method : {"Sc_PlayAnimationOnce", "Sc_PlayAnimationLoop"})
+    {
+        CLogCapture log;
+        ASSERT_TRUE(InvokeMetaMethodByName(&go, go.GetMetaClass(), qCTStringRef<qChar>(method), {})) << method;
+        EXPECT_EQ(log.Lines().size(), 1u) << method;
+        EXPECT_TRUE(log.Contains({"had error while loading"}, qSLogLevel::Warn)) << method;
+        EXPECT_EQ(Tree().GetCurrentAnimation(), nullptr);
+    }
+}
+
+TEST_F(AnimatedMeshGoTest, StateTakesTheTimeAndSpeedPlayingAndAFailedRestoreAppliesTheRest)
+{
+    qCAnimatedMeshGoState idle;
+    go.SaveState(&idle);
+    EXPECT_TRUE(idle.m_rrAnim.IsEmpty());
+
+    go.PlayAnimationFromTime(qCAnimationPtr(&animation), 1.25f, false, 0.5f);
+    qCAnimatedMeshGoState state;
+    go.SaveState(&state);
+    EXPECT_EQ(state.m_fCurAnimTime, 1.25f);
+    EXPECT_EQ(state.m_fCurAnimSpeed, 0.5f);
+
+    go.StopAnimation();
+    state.m_rrAnim.Set("Animations"_qs, "Nothing.anim.ot"_qs);
+    CLogCapture log;
+    go.LoadState(&state);
+    EXPECT_TRUE(log.Contains({"Nothing.anim.ot"}, qSLogLevel::Warn));
+    EXPECT_EQ(Tree().GetCurrentAnimation(), nullptr);
+}
+
+TEST_F(AnimatedMeshGoTest, ObjectRoundTripsAndListenerIsClearedOnlyByItsOwner)
+{
+    ExpectByteIdenticalRoundTrips<qCAnimatedMeshGo>([](qCAnimatedMeshGo& g) {
+        g.m_rAnimation.Set("Animations"_qs, "Walk.anim.ot"_qs);
+        g.m_fInitialSpeed = 0.75f;
+        g.m_bPlayOnStart = true;
+    });
+    struct Listener : qIAnimatedMeshListener
+    {
+    } a, b;
+    go.SetListener(&a, true);
+    go.SetListener(&b, false);
+    EXPECT_EQ(go.GetListener(), &a);
+    go.SetListener(&a, false);
+    EXPECT_EQ(go.GetListener(), nullptr);
+}
+
+TEST_F(AnimatedMeshGoTest, BoneFinderUsesTheFirstAnimatedGeometryHoldingTheBone)
+{
+    EXPECT_EQ(GetGoBoneFinder(), &FindGoBoneOnGeometry);
+    const qIGoBoneSource* source = nullptr;
+    EXPECT_EQ(FindGoBoneOnGeometry(&go, "Root"_qs, &source), 0);
+    EXPECT_EQ(source, go.GetAnimatedObject());
+    source = nullptr;
+    EXPECT_EQ(FindGoBoneOnGeometry(&go, "root"_qs, &source), -1);
+    EXPECT_EQ(FindGoBoneOnGeometry(nullptr, "Root"_qs, &source), -1);
+    EXPECT_EQ(source, nullptr);
+}
+
 } // namespace
