@@ -45,7 +45,7 @@ run() {
 # The lines the sample data logs by itself, the last of them some seconds in.
 ready="main window open"
 [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ] &&
-    ready="sample: logic state alert|sample: target destroyed|sample: checkpoint B current|sample: detector enter|sample: mover entered|Sample physics: the box rests on the ground|Sample physics: the box slid down the ramp|camera: blend ended on SampleCameraB"
+    ready="sample: logic state alert|sample: target destroyed|sample: checkpoint B current|sample: detector enter|sample: mover entered|Sample physics: the box rests on the ground|Sample physics: the box slid down the ramp|camera: blend ended on SampleCameraB|Sample animation: the walk reached its last pose"
 
 run "$ready" SDL_VIDEODRIVER=offscreen
 rc=$?
@@ -100,6 +100,10 @@ if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
     switch=$(grep -n "camera: switch to SampleCameraB" "$out" | cut -d: -f1)
     ended=$(grep -n "camera: blend ended on SampleCameraB" "$out" | cut -d: -f1)
     [ "$switch" -lt "$ended" ] || fail "the blend to camera B ended before it began"
+    # The animation sub-level: a dummy riding the tip bone of an animated mesh comes back to the
+    # tip's rest point when the mesh's walk ends.
+    walk=$(grep -c "Sample animation: the walk reached its last pose" "$out")
+    [ "$walk" -eq 1 ] || fail "the animation sample's line logged $walk times, not once"
     # The sample entity's texture constant finds the sample texture.
     grep -q "not found: the entity value holds no texture" "$out" && fail "the sample entity's texture was not found"
 fi

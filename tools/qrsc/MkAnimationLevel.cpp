@@ -63,14 +63,15 @@ void AddAnimationSampleObjects(qCGameLevel& level)
     auto* detector = AddObject<qCDetectorGo>(level, "SampleTipDetector");
     detector->SetPosition(kRestTip);
     detector->m_bDetectOnStart = false;
-    detector->m_oExtent = qCExtentUnion::MakeSphere(0.1f);
+    detector->m_oExtent = qCExtentUnion::MakeSphere(0.03f);
     detector->m_oTargets.Append(qCTStringRef<qChar>("SampleTipDummy"));
     auto* reached = new qCLogGameCall();
     reached->m_sMsg = qCTStringRef<qChar>("Sample animation: the walk reached its last pose");
     reached->m_eLevel = qSLogLevel::Info;
     detector->m_oTargetEntersSignal.AddCall(reached, true);
 
-    // Walk lasts 1 s: started at 0.1 s, its tip is away at 0.8 s and back at 1.1 s.
+    // Walk lasts 1 s and its tip passes the rest point half-way: started at 0.1 s, the tip is away
+    // at 0.8 s and back at 1.1 s.
     CallAfter(level, "SampleWalkTimer", 0.1f, "SampleAnimatedMesh", kPlayAnimationOnceMethod);
     CallAfter(level, "SampleTipDetectorTimer", 0.8f, "SampleTipDetector", kEnableDetectionMethod);
 }
