@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace
@@ -183,4 +185,39 @@ TEST_F(AnimatedMeshGoTest, BoneFinderUsesTheFirstAnimatedGeometryHoldingTheBone)
     EXPECT_EQ(source, nullptr);
 }
 
+// Run by hand with --gtest_also_run_disabled_tests and Q_SEED_DIR set: object text seeds of the
+// animated mesh, its states (1.1 and 1.0) and the animated geometry component (1.1 and its old
+// name at 1.0).
+TEST(AnimatedMeshGoSeeds, DISABLED_WriteFuzzSeeds)
+{
+    EnsureMetaStarted();
+    const char* dir = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    const auto write = [&](const char* name, const std::string& text) {
+        FILE* f = std::fopen((std::string(dir) + "/" + name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    };
+    qCAnimatedMeshGo go;
+    go.m_rAnimation.Set("Animations"_qs, "Walk.anim.ot"_qs);
+    go.m_bPlayOnStart = true;
+    go.m_fInitialSpeed = 0.5f;
+    write("animated-mesh-go.ot", SaveAsText(go));
+    qCAnimatedMeshGoState state;
+    state.m_rrAnim.Set("Animations"_qs, "Walk.anim.ot"_qs);
+    state.m_fCurAnimTime = 1.25f;
+    state.m_fCurAnimSpeed = 0.5f;
+    const std::string text = SaveAsText(state);
+    write("animated-mesh-state-1.1.ot", text);
+    std::string old = Replaced(text, "qCAnimatedMeshGoState[47116](1.1)", "qCAnimatedMeshGoState[47116](1.0)");
+    write("animated-mesh-state-1.0.ot", Replaced(old, "f|m_fCurAnimSpeed=0.5\n", ""));
+    qCGoCptGeometryAnim component;
+    component.m_rAnimation.Set("Animations"_qs, "Walk.anim.ot"_qs);
+    component.m_bFlag = true;
+    const std::string geometry = SaveAsText(component);
+    write("geometry-anim-1.1.ot", geometry);
+    old = Replaced(geometry, "qCGoCptGeometryAnim[5159192](1.1)", "qCGoCptGeometryAnm[5159192](1.0)");
+    write("geometry-anim-old-name-1.0.ot", Replaced(old, "b|m_bFlag=1\n", ""));
+}
 } // namespace
