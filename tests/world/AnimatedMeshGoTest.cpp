@@ -4,6 +4,7 @@
 #include "animation/GoCptAnim.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaMethod.h"
 #include "meta/MetaTestSupport.h"
 #include "render/GeometryTestSupport.h"
@@ -183,6 +184,23 @@ TEST_F(AnimatedMeshGoTest, BoneFinderUsesTheFirstAnimatedGeometryHoldingTheBone)
     EXPECT_EQ(FindGoBoneOnGeometry(&go, "root"_qs, &source), -1);
     EXPECT_EQ(FindGoBoneOnGeometry(nullptr, "Root"_qs, &source), -1);
     EXPECT_EQ(source, nullptr);
+}
+
+TEST_F(AnimatedMeshGoTest, DebugDrawTracesEveryBoneOnlyWhenTheObjectShowsDebug)
+{
+    struct Recorder : qCImRenderer
+    {
+        void DrawPolyline(const qSImPointView&, bool, const qSImDrawParams&) override { ++lines; }
+        int lines = 0;
+    };
+    // The static mesh's own drawing comes either way; the bone paths (one bone) only when shown.
+    go.SetShowDebug(false);
+    Recorder hidden;
+    go.DebugDraw(&hidden, {});
+    go.SetShowDebug(true);
+    Recorder shown;
+    go.DebugDraw(&shown, {});
+    EXPECT_EQ(shown.lines, hidden.lines + 1);
 }
 
 // Run by hand with --gtest_also_run_disabled_tests and Q_SEED_DIR set: object text seeds of the
