@@ -2,9 +2,11 @@
 // and speed, besides the static mesh's state.
 #pragma once
 
+#include "animation/AnimBlendNode.h"
 #include "animation/Animation.h"
 #include "game_objects/GoStateStaticMesh.h"
 #include "resources/ResourceRef.h"
+#include "world/StaticMeshGo.h"
 
 class qCAnimatedMeshGoState : public qCGoStateStaticMesh
 {
@@ -28,4 +30,70 @@ public:
     f32 m_fCurAnimSpeed = 1.0f;
     // Stored and restored; the game object neither sets nor reads it.
     bool m_bHilightActive = false;
+};
+
+class qCAnimGraphic3dObject;
+
+// Told nothing by the object itself; one observer can be registered for game code to find.
+class qIAnimatedMeshListener
+{
+public:
+    virtual ~qIAnimatedMeshListener() = default;
+};
+
+// A static mesh whose skinned geometry plays one animation: on start (looping, at the initial
+// speed) or through its script methods, with the animation's time and speed kept in its state.
+class qCAnimatedMeshGo : public qCStaticMeshGO
+{
+    Q_META_CLASS(qCAnimatedMeshGo, 0x06B3FF5Au)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 0;
+
+    // The static mesh, then the animation reference, the initial speed and the play-on-start flag.
+    bool Serialize(qISerializer& s) override;
+    static void _RegisterMembers(qIMetaClass* meta);
+
+    // Entering resolves the animation; leaving releases it.
+    void OnEnterScene() override;
+    void OnExitScene() override;
+    void OnGameStart() override;
+    void OnGameStop() override;
+    // The bones' paths through the whole animation, while the object shows its debug drawing.
+    void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) override;
+    // The animation playing is dropped: a moved prop shows its rest pose.
+    void ReapplyTransform() override;
+    qIMetaClass* GetSaveStateClass() const override;
+    void SaveState(qIGoState* state) override;
+    void LoadState(qIGoState* state) override;
+
+    void Sc_PlayAnimationOnce() { PlayHeld(false); }
+    void Sc_PlayAnimationLoop() { PlayHeld(true); }
+    void Sc_SetCurAnimSpeed(f32 speed);
+
+    void PlayAnimationRequest(const qSAnimPlayRequest& request, f32 blendTime);
+    void PlayAnimationRef(const qCResourceRef& animation, const qSAnimPlayRequest& requestTemplate, f32 blendTime);
+    void PlayAnimationByName(const qCTStringRef<>& fileName, const qSAnimPlayRequest& requestTemplate, f32 blendTime);
+    void PlayAnimationFromTime(const qCAnimationPtr& animation, f32 time, bool loop, f32 speed);
+    void ShowAnimationAtTime(const qCAnimationPtr& animation, f32 time, bool loop);
+    void StopAnimation();
+    void SetCurAnimSpeed(f32 speed) { Sc_SetCurAnimSpeed(speed); }
+    // On stores the listener; off clears it only when it is the stored one.
+    void SetListener(qIAnimatedMeshListener* listener, bool on);
+    qIAnimatedMeshListener* GetListener() const { return m_pListener; }
+
+    // The geometry's graphic object when it is animated with a skeleton, else null.
+    qCAnimGraphic3dObject* GetAnimatedObject();
+    f32 GetCurAnimSpeed() const { return m_fCurAnimSpeed; }
+
+    qCTResourceRef<qCAnimation> m_rAnimation;
+    f32 m_fInitialSpeed = 1.0f;
+    bool m_bPlayOnStart = false;
+
+private:
+    void PlayHeld(bool loop);
+
+    f32 m_fCurAnimSpeed = 1.0f;
+    qIAnimatedMeshListener* m_pListener = nullptr; // not owned
 };

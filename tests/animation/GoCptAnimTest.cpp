@@ -1,12 +1,16 @@
 #include "animation/GoCptAnim.h"
 
+#include "animation/AnimGraphic3dObject.h"
 #include "game_objects/GameObject.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "maths/ImRenderer.h"
 #include "meta/MetaTestSupport.h"
+#include "render/GeometryTestSupport.h"
+#include "render/scenegraph/SceneGraph.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -66,5 +70,63 @@ TEST(GoCptAnim, TrackDrawsThePathOfASingleTrackOnly)
     component.DebugDraw(&two, {});
     EXPECT_TRUE(two.lines.empty());
     component.m_rAnimation.Release();
+}
+
+TEST(GoCptAnim, GeometryAnimRoundTripsAndReadsTheOldNameAndVersion)
+{
+    EnsureMetaStarted();
+    const auto fill = [](qCGoCptGeometryAnim& c) {
+        c.m_rAnimation.Set("Animations"_qs, "Walk.anim.ot"_qs);
+        c.m_bFlag = true;
+    };
+    ExpectByteIdenticalRoundTrips<qCGoCptGeometryAnim>(fill);
+
+    qCGoCptGeometryAnim source;
+    fill(source);
+    const std::string text = SaveAsText(source);
+    std::string old = Replaced(text, "qCGoCptGeometryAnim[5159192](1.1)", "qCGoCptGeometryAnm[5159192](1.0)");
+    old = Replaced(old, "b|m_bFlag=1\n", "");
+    ASSERT_NE(old.find("qCGoCptGeometryAnm"), std::string::npos) << text;
+    ASSERT_EQ(old.find("m_bFlag="), std::string::npos) << text;
+    qCGoCptGeometryAnim read;
+    ASSERT_TRUE(LoadFromText(read, old)) << old;
+    EXPECT_FALSE(read.m_bFlag);
+    EXPECT_EQ(read.m_rAnimation, source.m_rAnimation);
+}
+
+TEST(GoCptAnim, GeometryAnimBoneMatricesNeedAnAnimatedSkeletonAndANode)
+{
+    EnsureMetaStarted();
+    qCGoCptGeometryAnim component;
+    qCMatrix4 m;
+    EXPECT_FALSE(component.GetBoneModelMatrix("Root"_qs, m)); // nothing built
+    EXPECT_FALSE(component.GetBoneWorldMatrix("Root"_qs, m));
+    EXPECT_FALSE(component.IsAnimated());
+
+    qCGeometryPtr geometry = MakeDynamicGeometry();
+    geometry->AddMesh(MakeBoxMesh(qCVec3(0, 0, 0), qCVec3(1, 1, 1), "body"));
+    qCSkeletonPtr skeleton = CreateDynamicSkeleton();
+    skeleton->AddBone("Root"_qs);
+    skeleton->Finalize();
+    geometry->m_pSkeleton = skeleton;
+    component.m_oGeometry.GetPointer() = geometry;
+    component.BuildGraphicObject();
+    ASSERT_TRUE(component.IsAnimated());
+
+    ASSERT_TRUE(component.GetBoneModelMatrix("Root"_qs, m));
+    EXPECT_FALSE(component.GetBoneModelMatrix("Tip"_qs, m));
+    component.SetNodePosition(qCVec3(1, 2, 3));
+    qCMatrix4 world;
+    ASSERT_TRUE(component.GetBoneWorldMatrix("Root"_qs, world));
+    qCMatrix4 expected;
+    expected.SetProduct(component.GetNode()->GetWorldMatrix(), m);
+    EXPECT_EQ(world.GetTranslation(), expected.GetTranslation());
+    EXPECT_EQ(component.GetNode()->GetTranslation(), qCVec3(1, 2, 3));
+
+    qCAnimation animation;
+    qCGoCptGeometryAnim::LabelStaticAnimation(animation);
+    EXPECT_EQ(animation.m_sLabel, "Static"_qs);
+    component.OnExitScene();
+    EXPECT_FALSE(component.GetBoneWorldMatrix("Root"_qs, world));
 }
 } // namespace

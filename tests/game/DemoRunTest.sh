@@ -45,7 +45,7 @@ run() {
 # The lines the sample data logs by itself, the last of them some seconds in.
 ready="main window open"
 [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ] &&
-    ready="sample: logic state alert|sample: target destroyed|sample: checkpoint B current|sample: detector enter|sample: mover entered|Sample physics: the box rests on the ground|Sample physics: the box slid down the ramp|camera: blend ended on SampleCameraB|Sample camera: the orbit shortened in front of the wall"
+    ready="sample: logic state alert|sample: target destroyed|sample: checkpoint B current|sample: detector enter|sample: mover entered|Sample physics: the box rests on the ground|Sample physics: the box slid down the ramp|camera: blend ended on SampleCameraB|Sample camera: the orbit shortened in front of the wall|Sample animation: the walk reached its last pose"
 
 run "$ready" SDL_VIDEODRIVER=offscreen
 rc=$?
@@ -103,6 +103,10 @@ if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
     # The orbiting camera comes in front of the wall between it and the dummy.
     shortened=$(grep -c "Sample camera: the orbit shortened in front of the wall" "$out")
     [ "$shortened" -eq 1 ] || fail "the orbit line logged $shortened times, not once"
+    # The animation sub-level: a dummy riding the tip bone of an animated mesh comes back to the
+    # tip's rest point when the mesh's walk ends.
+    walk=$(grep -c "Sample animation: the walk reached its last pose" "$out")
+    [ "$walk" -eq 1 ] || fail "the animation sample's line logged $walk times, not once"
     # The sample entity's texture constant finds the sample texture.
     grep -q "not found: the entity value holds no texture" "$out" && fail "the sample entity's texture was not found"
 fi

@@ -19,6 +19,7 @@
 // box dropped on the sample ramp ("Collision\SampleRamp.ocol", written by qgeom) slides down it;
 // a detector at the ramp's foot logs a line when it arrives.
 // A sixth, "Game\Sample_Cameras.level.ot", switches and blends cameras (MkCameraLevel.cpp).
+// A seventh, "Game\Sample_Animation.level.ot", plays an animated mesh (MkAnimationLevel.cpp).
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/EntityCpntGameCall.h"
@@ -68,6 +69,7 @@
 
 int MakeSampleLevels(int argc, char** argv);
 void AddCameraSampleObjects(qCGameLevel& level);
+void AddAnimationSampleObjects(qCGameLevel& level);
 
 namespace
 {
@@ -89,6 +91,7 @@ constexpr SSampleLevel kGameplay{"Game\\Sample_Gameplay.level.ot", "Gameplay"};
 constexpr SSampleLevel kLit{"Game\\Sample_Lit.level.ot", "Lit"};
 constexpr SSampleLevel kPhysics{"Game\\Sample_Physics.level.ot", "Physics"};
 constexpr SSampleLevel kCameras{"Game\\Sample_Cameras.level.ot", "Cameras"};
+constexpr SSampleLevel kAnimation{"Game\\Sample_Animation.level.ot", "Animation"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -538,6 +541,7 @@ int MakeSampleLevels(int argc, char** argv)
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kLit), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kPhysics), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kCameras), qCGameLevelLink::kNewLinkFlags));
+    rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kAnimation), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vNeighbours.Append(qCGameLevelLink(PathOf(kNeighbour), qCGameLevelLink::kNewLinkFlags));
     const qCGameLevelLinks none;
     const bool ok = WriteSampleTexture(argv[2]) && WriteSample(folder, kRoot, rootLinks, &AddRootObjects) && WriteSample(folder, kSub, none) &&
@@ -549,6 +553,8 @@ int MakeSampleLevels(int argc, char** argv)
                     WriteSample(folder, kPhysics, none,
                                 [](qCGameLevel& level, const SSampleLevel&) { AddPhysicsObjects(level); }) &&
                     WriteSample(folder, kCameras, none,
-                                [](qCGameLevel& level, const SSampleLevel&) { AddCameraSampleObjects(level); });
+                                [](qCGameLevel& level, const SSampleLevel&) { AddCameraSampleObjects(level); }) &&
+                    WriteSample(folder, kAnimation, none,
+                                [](qCGameLevel& level, const SSampleLevel&) { AddAnimationSampleObjects(level); });
     return ok ? 0 : 1;
 }

@@ -1,0 +1,77 @@
+// The animation sample level's objects ("Game\Sample_Animation.level.ot", written by qrsc
+// mklevels): an animated mesh showing the sample skinned capsule, told by a short timer to play
+// Walk once; a bone attach object keeps a dummy on the capsule's "Tip" bone. The walk swings the
+// tip away and brings it back to the rest pose at its last key; a detector around that point,
+// switched on while the tip is away (three quarters into the walk), logs its line when the tip
+// comes back.
+#include "game_framework/BuiltinGameCalls.h"
+#include "game_framework/GameLevel.h"
+#include "game_objects/Detector.h"
+#include "game_objects/DummyGo.h"
+#include "game_objects/GoDelegate.h"
+#include "game_objects/LocalTransformGo.h"
+#include "game_objects/Timer.h"
+#include "world/AnimatedMeshGo.h"
+
+void AddAnimationSampleObjects(qCGameLevel& level);
+
+namespace
+{
+// Script methods: the animated mesh's "Sc_PlayAnimationOnce", the detector's "Sc_EnableDetection".
+constexpr u32 kPlayAnimationOnceMethod = 0x06B3FF70u;
+constexpr u32 kEnableDetectionMethod = 0x0646B0A1u;
+
+// The sample skeleton's tip stands 2 m above its root in the rest pose.
+const qCVec3 kMeshPosition(-6.0f, 0.0f, 6.0f);
+const qCVec3 kRestTip(-6.0f, 2.0f, 6.0f);
+
+template <class T>
+T* AddObject(qCGameLevel& level, const char* name)
+{
+    auto* object = new T();
+    object->SetName(qCTStringRef<qChar>(name));
+    level.AddGameObject(object);
+    return object;
+}
+
+void CallAfter(qCGameLevel& level, const char* timerName, f32 seconds, const char* target, u32 method)
+{
+    auto* timer = AddObject<qCTimerGo>(level, timerName);
+    timer->m_bBeginOnGameStart = true;
+    timer->m_fLoopDuration = seconds;
+    timer->m_uLoopsCount = 1;
+    auto* call = new qCGoDelegateCall();
+    call->m_oDelegate.m_uMethodId = method;
+    call->m_oDelegate.m_pTarget.SetPath(qCTStringRef<qChar>(target));
+    timer->m_oAllLoopsEndSignal.AddCall(call, true);
+}
+} // namespace
+
+void AddAnimationSampleObjects(qCGameLevel& level)
+{
+    auto* mesh = AddObject<qCAnimatedMeshGo>(level, "SampleAnimatedMesh");
+    mesh->SetPosition(kMeshPosition);
+    mesh->GetGeometry().m_oGeometry.Set("Meshes"_qs, "SkinnedCapsule.ogeo"_qs);
+    mesh->m_rAnimation.Set("Animations"_qs, "Walk.anim.ot"_qs);
+
+    AddObject<qCDummyGo>(level, "SampleTipDummy")->SetPosition(kMeshPosition);
+    auto* attach = AddObject<qCBoneAttachGo>(level, "SampleTipAttach");
+    attach->m_oBoneAttach.m_pTarget.SetPath(qCTStringRef<qChar>("SampleAnimatedMesh"));
+    attach->m_oBoneAttach.m_sBoneName.Assign("Tip"_qs);
+    attach->m_oBoneAttach.m_pAttached.SetPath(qCTStringRef<qChar>("SampleTipDummy"));
+
+    auto* detector = AddObject<qCDetectorGo>(level, "SampleTipDetector");
+    detector->SetPosition(kRestTip);
+    detector->m_bDetectOnStart = false;
+    detector->m_oExtent = qCExtentUnion::MakeSphere(0.03f);
+    detector->m_oTargets.Append(qCTStringRef<qChar>("SampleTipDummy"));
+    auto* reached = new qCLogGameCall();
+    reached->m_sMsg = qCTStringRef<qChar>("Sample animation: the walk reached its last pose");
+    reached->m_eLevel = qSLogLevel::Info;
+    detector->m_oTargetEntersSignal.AddCall(reached, true);
+
+    // Walk lasts 1 s and its tip passes the rest point half-way: started at 0.1 s, the tip is away
+    // at 0.8 s and back at 1.1 s.
+    CallAfter(level, "SampleWalkTimer", 0.1f, "SampleAnimatedMesh", kPlayAnimationOnceMethod);
+    CallAfter(level, "SampleTipDetectorTimer", 0.8f, "SampleTipDetector", kEnableDetectionMethod);
+}
