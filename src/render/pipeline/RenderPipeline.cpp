@@ -53,6 +53,8 @@ void qIRenderPipelineBloc::SetEnabled(bool on)
         OnDisable();
 }
 
+Q_META_CLASS_REGISTER(qCRenderPipeline, qCNullClass, MetaClassOption_NoCopy, nullptr)
+
 qCRenderPipeline::qCRenderPipeline()
 {
     if (qIRenderModule::HasInstance())
@@ -486,6 +488,11 @@ void qCRenderPipeline::AddBloc(qIRenderPipelineBloc* bloc)
 {
     if (bloc)
         m_vpBlocs.Append(bloc);
+}
+
+void qCRenderPipeline::RemoveBloc(qIRenderPipelineBloc* bloc)
+{
+    m_vpBlocs.Remove(bloc);
 }
 
 void qCRenderPipeline::ApplySettings(qIRenderPipelineSettings* settings)
