@@ -246,6 +246,8 @@ void qCDefaultDeferredPBRRenderPipeline::Setup(qCRenderView* view)
     for (qCMaterialRenderPass* pass : m_apPovPasses)
         if (pass)
             m_oPov.m_vpPasses.Append(pass);
+    // The chain is complete: order and activate it from the copy layer's dependencies.
+    SortLayers();
 }
 
 void qCDefaultDeferredPBRRenderPipeline::CreateGlobalParams()
