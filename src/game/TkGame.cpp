@@ -5,6 +5,66 @@
 #include "game_framework/SavesManager.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
+#include "render/RenderView.h"
+#include "render/pipeline/DefaultDeferredPBRRenderPipeline.h"
+
+qCTkGame::qCTkGame()
+{
+    SetFixedGameCamera(GetGameCamera());
+}
+
+qCTkGame::~qCTkGame() = default;
+
+void qCTkGame::SPipelineDeleter::operator()(qCRenderPipeline* pipeline) const
+{
+    if (pipeline)
+        pipeline->GetMetaClass()->DeleteInstance(pipeline);
+}
+
+void qCTkGame::SetFixedGameCamera(qCCamera& camera)
+{
+    camera.SetEye(qCVec3(0.0f, 3.0f, -8.0f));
+    camera.SetTarget(qCVec3(0.0f, 0.5f, 0.0f));
+    camera.SetUp(qCVec3(0.0f, 1.0f, 0.0f));
+    camera.SetFov(70.0f);
+    camera.SetNear(0.1f);
+    camera.SetFar(500.0f);
+}
+
+void qCTkGame::CreateRenderPipeline(void* view, u32 mode)
+{
+    auto* renderView = static_cast<qCRenderView*>(view);
+    qIMetaClass* meta = GetRenderPipelineClass();
+    if (!renderView || !meta)
+        return;
+    std::unique_ptr<qCRenderPipeline, SPipelineDeleter> pipeline(static_cast<qCRenderPipeline*>(meta->CreateInstance()));
+    if (!pipeline)
+        return;
+    m_pMainPipeline = std::move(pipeline);
+    m_pMainPipeline->Setup(renderView);
+    m_pMainPipeline->CreateGlobalParams();
+    if (mode == 0)
+    {
+        m_pMainPipeline->SetRenderCamera(IsFreeCameraFirstView() ? &GetFreeCamera() : &GetGameCamera());
+        m_pMainPipeline->SetCullCamera(&GetGameCamera());
+    }
+}
+
+void qCTkGame::UpdatePipelineCameras()
+{
+    if (!m_pMainPipeline)
+        return;
+    qCCamera* render = IsFreeCameraFirstView() ? &GetFreeCamera() : &GetGameCamera();
+    m_pMainPipeline->SetRenderCamera(render);
+    m_pMainPipeline->SetCullCamera(&GetGameCamera());
+    m_pMainPipeline->UpdateCameraParams(render);
+}
+
+void qCTkGame::Render()
+{
+    UpdatePipelineCameras();
+    qIGame::Render();
+}
 
 void qCTkGame::Start()
 {
@@ -25,10 +85,10 @@ qIMetaClass* qCTkGame::GetRootStateClass() const
 
 qIMetaClass* qCTkGame::GetRenderPipelineClass() const
 {
-    // The game's own pipeline once the render pipeline exists; the engine's until then.
+    // The game's own pipeline once it exists; the engine's deferred one until then.
     if (qIMetaClass* meta = FindMetaClassByName("qCTkRenderPipeline", false))
         return meta;
-    return qIGame::GetRenderPipelineClass();
+    return qCDefaultDeferredPBRRenderPipeline::GetStaticMetaClass();
 }
 
 Q_META_CLASS_REGISTER(qCTkGame, qIGame, MetaClassOption_NoCopy, nullptr)

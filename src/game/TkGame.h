@@ -5,11 +5,21 @@
 
 #include "game_framework/Game.h"
 
+#include <memory>
+
+class qCRenderPipeline;
+class qCRenderView;
+
 class qCTkGame : public qIGame
 {
     Q_META_CLASS(qCTkGame, 0x0A063DD3u)
 
 public:
+    // The game camera stays fixed until the game's cameras come: eye (0, 3, -8) looking at
+    // (0, 0.5, 0), 70 degrees, near 0.1, far 500.
+    qCTkGame();
+    ~qCTkGame() override;
+
     // The engine's start-up, then the user profiles.
     void Start() override;
     qIMetaClass* GetSceneClass() const override;
@@ -18,5 +28,24 @@ public:
     const char* GetGameName() const override { return "Tiklins"; }
     const char* GetGameTitle() const override { return "Tiklins game"; }
     qIMetaClass* GetRenderPipelineClass() const override;
+    // The main view's pipeline, made through GetRenderPipelineClass and set up on view (a
+    // qCRenderView); mode 0 hands it the cameras. Its shader parameters are made in every mode
+    // since the main view renders with them. A second call replaces the first pipeline.
+    void CreateRenderPipeline(void* view, u32 mode) override;
+    // The camera step, then the states' rendering.
+    void Render() override;
+    // The render camera (the free camera when it has the first view) and the cull camera (the game
+    // camera) to the main pipeline, then their parameters. Nothing without a pipeline.
+    void UpdatePipelineCameras();
+    qCRenderPipeline* GetMainPipeline() const { return m_pMainPipeline.get(); }
+    static void SetFixedGameCamera(qCCamera& camera);
     bool IsGameClass() const override { return true; }
+
+private:
+    // Made by its meta class: deleted by it too.
+    struct SPipelineDeleter
+    {
+        void operator()(qCRenderPipeline* pipeline) const;
+    };
+    std::unique_ptr<qCRenderPipeline, SPipelineDeleter> m_pMainPipeline;
 };

@@ -13,6 +13,10 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 #include "meta/MetaTestSupport.h"
+#include "render/RenderModuleTestSupport.h"
+#include "render/RenderView.h"
+#include "render/pipeline/DefaultDeferredPBRRenderPipeline.h"
+#include "render/pipeline/layers/ViewRenderLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -142,4 +146,46 @@ TEST_F(TkGameTest, TheGameSceneKeepsTheCurrentCheckpointsName)
     scene.DestroyContexts();
     EXPECT_EQ(scene.GetCheckpointSceneContext(), nullptr);
     qCTkRootGs::GetStaticMetaClass()->DeleteInstance(root);
+}
+
+TEST_F(TkGameTest, MainViewGetsTheDeferredPipelineAndTheCamerasEachFrame)
+{
+    qCRecordingRenderModuleScope module;
+    qCRenderView view;
+    view.Init(CreateDynamicRenderTarget());
+    view.m_pTarget->m_uWidth = 320;
+    view.m_pTarget->m_uHeight = 180;
+    {
+        qCTkGame game;
+        EXPECT_EQ(game.GetRenderPipelineClass(), qCDefaultDeferredPBRRenderPipeline::GetStaticMetaClass());
+        const qCCamera& camera = game.GetGameCamera();
+        EXPECT_EQ(camera.m_v3Eye, qCVec3(0.0f, 3.0f, -8.0f));
+        EXPECT_EQ(camera.m_v3Target, qCVec3(0.0f, 0.5f, 0.0f));
+        EXPECT_EQ(camera.m_fFov, 70.0f);
+        EXPECT_EQ(camera.m_fNear, 0.1f);
+        EXPECT_EQ(camera.m_fFar, 500.0f);
+
+        // No pipeline yet: the camera step does nothing.
+        game.Render();
+        game.CreateRenderPipeline(&view, 0);
+        auto* pipeline = dynamic_cast<qCDefaultDeferredPBRRenderPipeline*>(game.GetMainPipeline());
+        ASSERT_NE(pipeline, nullptr);
+        EXPECT_EQ(pipeline->GetView(), &view);
+        EXPECT_EQ(pipeline->GetGeometryLayer()->m_pCamera, &game.GetGameCamera());
+
+        game.SetFreeCamera(true, true, false);
+        game.GetFreeCamera().SetEye(qCVec3(4.0f, 2.0f, -4.0f));
+        game.Render();
+        EXPECT_EQ(pipeline->GetGeometryLayer()->m_pCamera, &game.GetFreeCamera());
+        EXPECT_EQ(pipeline->GetGeometryLayer()->m_pCullCamera, &game.GetGameCamera());
+        qCMatrix4 viewProjection;
+        game.GetFreeCamera().GetViewProjMatrix(qCUInt2(320, 180), viewProjection);
+        const auto* param = dynamic_cast<qCMatrix4ShaderParam*>(
+            pipeline->GetGlobalParams().FindParam(qCHashId("g_ViewProjMat"_qs)));
+        ASSERT_NE(param, nullptr);
+        for (u32 r = 0; r < 4; ++r)
+            for (u32 c = 0; c < 4; ++c)
+                EXPECT_NEAR(param->GetValue().m_af[r][c], viewProjection.m_af[r][c], 1e-4f);
+    }
+    view.Release();
 }

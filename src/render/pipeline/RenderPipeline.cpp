@@ -530,6 +530,11 @@ void qCRenderPipeline::AddBloc(qIRenderPipelineBloc* bloc)
         m_vpBlocs.Append(bloc);
 }
 
+void qCRenderPipeline::RemoveBloc(qIRenderPipelineBloc* bloc)
+{
+    m_vpBlocs.Remove(bloc);
+}
+
 void qCRenderPipeline::ApplySettings(qIRenderPipelineSettings* settings)
 {
     for (qIRenderPipelineBloc* bloc : m_vpBlocs)

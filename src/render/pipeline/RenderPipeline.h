@@ -119,7 +119,8 @@ public:
 
     // Blocs are not owned; ApplySettings hands them every effective settings object.
     void AddBloc(qIRenderPipelineBloc* bloc);
-    void ApplySettings(qIRenderPipelineSettings* settings);
+    void RemoveBloc(qIRenderPipelineBloc* bloc);
+    virtual void ApplySettings(qIRenderPipelineSettings* settings);
 
     // Every registered settings class (not the abstract base), in registry order.
     virtual void GetSettingsClasses(qCTVector<qIMetaClass*>& list) const;
@@ -138,6 +139,12 @@ public:
     virtual void Setup(qCRenderView* view) { m_pView = view; }
     qCRenderView* GetView() const { return m_pView; }
     virtual void SetupCamera(qCCamera*) {}
+    // Parameters published to shaders exist between these two calls.
+    virtual void CreateGlobalParams() {}
+    virtual void ReleaseGlobalParams() {}
+    virtual void UpdateCameraParams(qCCamera*) {}
+    virtual void SetRenderCamera(qCCamera*) {}
+    virtual void SetCullCamera(qCCamera*) {}
     virtual void OnPrepared() {}
     // Settings, extra layers dropped, layers prepared, points of view culled.
     void Prepare();

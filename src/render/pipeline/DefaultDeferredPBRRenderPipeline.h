@@ -1,0 +1,105 @@
+// The engine's ready-made pipeline: opaque PBR geometry into a G-buffer, deferred lights into two
+// HDR buffers, SSAO and SSGI at half size, a compositing pass, forward materials on top, bloom and
+// depth of field, then a final compositing pass (glow, gamma, colour table) copied to the view.
+#pragma once
+
+#include "render/ShaderParamSet.h"
+#include "render/pipeline/RenderPipeline.h"
+#include "render/pipeline/SsgiRenderBloc.h"
+#include "render/pipeline/blocs/BloomRenderBloc.h"
+#include "render/pipeline/blocs/DofRenderBloc.h"
+#include "render/pipeline/blocs/FogSettings.h"
+#include "render/pipeline/blocs/SsaoRenderBloc.h"
+#include "render/pipeline/deferred/LightHarvester.h"
+#include "render/pipeline/shadows/ShadowManager.h"
+
+class qCOcclusionRenderCuller;
+class qCViewRenderLayer;
+class qCDeferredPbrLightsRenderLayer;
+
+class qCDefaultDeferredPBRRenderPipeline : public qCRenderPipeline
+{
+    Q_META_CLASS(qCDefaultDeferredPBRRenderPipeline, 0x13FBFA43u)
+
+public:
+    // Material pass ids of the "Main" family.
+    static constexpr u32 kPassPbrOpaque = 265454300u;
+    static constexpr u32 kPassForwardOpaque = 336326510u;
+    static constexpr u32 kPassForwardTransparent = 336326520u;
+    static constexpr u32 kPassForwardAdditive = 336326530u;
+    static constexpr u32 kPassDebugDraw = 336326540u;
+    static constexpr u32 kPassHeatData = 336390152u;
+    static constexpr f32 kGammaFactor = 0.4545f;
+
+    // Pass families, point of view, harvester and shadow manager; the layers come with Setup.
+    qCDefaultDeferredPBRRenderPipeline();
+    ~qCDefaultDeferredPBRRenderPipeline() override;
+
+    // Builds the layer chain for view; once per view.
+    void Setup(qCRenderView* view) override;
+    void CreateGlobalParams() override;
+    void ReleaseGlobalParams() override;
+    // The blocs apply settings first, then the pipeline's own parameters follow.
+    void ApplySettings(qIRenderPipelineSettings* settings) override;
+    void UpdateCameraParams(qCCamera* camera) override;
+    void SetRenderCamera(qCCamera* camera) override;
+    void SetCullCamera(qCCamera* camera) override;
+    void SetupCamera(qCCamera* camera) override;
+    void SetScene(u64 scene, qCSceneGraph* sceneGraph) override;
+    void GetSettingsClasses(qCTVector<qIMetaClass*>& list) const override;
+    qIRenderCuller* CreateCameraCuller() override;
+    qIRenderCuller* CreateShadowCuller() override;
+    // The HDR scene after forward rendering, before bloom, depth of field and final compositing.
+    qCTexture* GetOutputTexture() const override;
+
+    // The parameter set the global values live in.
+    qCShaderParamSetEx& GetGlobalParams() { return m_oGlobalParams; }
+    qCRenderPov& GetPov() { return m_oPov; }
+    qCLightHarvester& GetHarvester() { return m_oHarvester; }
+    qCDefaultShadowManager& GetShadowManager() { return m_oShadowManager; }
+    qCOcclusionRenderCuller* GetCuller() const { return m_pCuller; }
+    qCViewRenderLayer* GetGeometryLayer() const { return m_pGeometryLayer; }
+    qCDeferredPbrLightsRenderLayer* GetLightsLayer() const { return m_pLightsLayer; }
+    qCPostFxRenderLayer* GetCompositingLayer() const { return m_pCompositingLayer; }
+    qCViewRenderLayer* GetForwardLayer() const { return m_pForwardLayer; }
+    qCPostFxRenderLayer* GetFinalCompositingLayer() const { return m_pFinalLayer; }
+    qCPostFxRenderLayer* GetCopyLayer() const { return m_pCopyLayer; }
+    qCSsaoRenderBloc& GetSsaoBloc() { return m_oSsao; }
+    qCSsgiRenderBloc& GetSsgiBloc() { return m_oSsgi; }
+    qCBloomRenderBloc& GetBloomBloc() { return m_oBloom; }
+    qCDof2RenderBloc& GetDofBloc() { return m_oDof; }
+
+    qCMatrix4ShaderParamHolder m_oViewMatParam;
+    qCMatrix4ShaderParamHolder m_oViewProjParam;
+    qCVec2ShaderParamHolder m_oNearFarParam;
+    qCMatrix4ShaderParamHolder m_oInvViewProjParam;
+    qCVec2ShaderParamHolder m_oCompositingNearFarParam;
+    qCFloatShaderParamHolder m_oSsaoMixParam;
+    qCVec4ShaderParamHolder m_oSsaoColorParam;
+    qCFloatShaderParamHolder m_oSsgiMixParam;
+    qCDepthFogShaderParamHolder m_oDepthFog;
+    qCHeightFogShaderParamHolder m_oHeightFog;
+    qCTextureShaderParamHolder m_oGeometryDepthParam;
+    qCFloatShaderParamHolder m_oGammaParam;
+    qCFloatShaderParamHolder m_oGlowMixParam;
+    qCTextureShaderParamHolder m_oColorGradingParam;
+
+private:
+    qCShaderParamSetEx m_oGlobalParams;
+    qCRenderPov m_oPov;
+    qCOcclusionRenderCuller* m_pCuller = nullptr; // owned
+    qCLightHarvester m_oHarvester;
+    qCDefaultShadowManager m_oShadowManager;
+    qCViewRenderLayer* m_pGeometryLayer = nullptr;
+    qCDeferredPbrLightsRenderLayer* m_pLightsLayer = nullptr;
+    qCSsaoRenderBloc m_oSsao;
+    qCSsgiRenderBloc m_oSsgi;
+    qCPostFxRenderLayer* m_pCompositingLayer = nullptr;
+    qCViewRenderLayer* m_pForwardLayer = nullptr;
+    qCBloomRenderBloc m_oBloom;
+    qCDof2RenderBloc m_oDof;
+    qCPostFxRenderLayer* m_pFinalLayer = nullptr;
+    qCPostFxRenderLayer* m_pCopyLayer = nullptr;
+    qCMaterialRenderPass* m_apPovPasses[4] = {};
+    bool m_bParamsCreated = false;
+};
