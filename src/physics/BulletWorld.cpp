@@ -6,6 +6,7 @@
 #include "physics/BulletObjects.h"
 #include "physics/BulletShapeList.h"
 #include "physics/BulletSettings.h"
+#include "physics/PhysicCharacter.h"
 #include "meta/MetaClass.h"
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
@@ -483,9 +484,9 @@ qIDynamicCapsule* qCBulletWorld::CreateDynamicCapsule(const qCPhysicFilter& filt
     return Adopt(new qCBulletDynamicCapsule({radius, cylinderHeight}, mass), filter);
 }
 
-qIPhysicCharacter* qCBulletWorld::CreateCharacter(const qCPhysicFilter&, f32, f32, f32)
+qIPhysicCharacter* qCBulletWorld::CreateCharacter(const qCPhysicFilter& filter, f32 radius, f32 height, f32 stepHeight)
 {
-    return NotBuiltYet<qIPhysicCharacter>("a character");
+    return Adopt(new qCBulletPhysicCharacter(radius, height, stepHeight), filter);
 }
 
 qIDynamicConvex* qCBulletWorld::CreateDynamicConvex(const qCPhysicFilter& filter, f32 mass, const qSTriangleMesh& hull)
