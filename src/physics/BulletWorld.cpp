@@ -7,6 +7,7 @@
 #include "physics/BulletShapeList.h"
 #include "physics/BulletSettings.h"
 #include "physics/PhysicCharacter.h"
+#include "physics/PhysicTerrain.h"
 #include "meta/MetaClass.h"
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
@@ -516,9 +517,15 @@ qISoftRope* qCBulletWorld::CreateSoftRope(const qCPhysicFilter&, u32, f32, f32, 
     return NotBuiltYet<qISoftRope>("a soft rope");
 }
 
-qIPhysicTerrain* qCBulletWorld::CreateTerrain(const qCPhysicFilter&, const qSPhysicTerrainDesc&, const qSPhysicPlacement&)
+qIPhysicTerrain* qCBulletWorld::CreateTerrain(const qCPhysicFilter& filter, const qSPhysicTerrainDesc& desc,
+                                              const qSPhysicPlacement& placement)
 {
-    return NotBuiltYet<qIPhysicTerrain>("a terrain");
+    if (const char* fault = desc.Check())
+    {
+        qLogWarn("qCBulletWorld: a terrain height field was refused (%s); no body built", fault);
+        return nullptr;
+    }
+    return Adopt(new qCBulletPhysicTerrain(desc, placement), filter);
 }
 
 void qCBulletWorld::AddObject(qIPhysicObject* object)
