@@ -6,6 +6,8 @@
 #include "physics/BulletObjects.h"
 #include "physics/BulletShapeList.h"
 #include "physics/BulletSettings.h"
+#include "physics/PhysicCharacter.h"
+#include "physics/PhysicTerrain.h"
 #include "meta/MetaClass.h"
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
@@ -483,9 +485,9 @@ qIDynamicCapsule* qCBulletWorld::CreateDynamicCapsule(const qCPhysicFilter& filt
     return Adopt(new qCBulletDynamicCapsule({radius, cylinderHeight}, mass), filter);
 }
 
-qIPhysicCharacter* qCBulletWorld::CreateCharacter(const qCPhysicFilter&, f32, f32, f32)
+qIPhysicCharacter* qCBulletWorld::CreateCharacter(const qCPhysicFilter& filter, f32 radius, f32 height, f32 stepHeight)
 {
-    return NotBuiltYet<qIPhysicCharacter>("a character");
+    return Adopt(new qCBulletPhysicCharacter(radius, height, stepHeight), filter);
 }
 
 qIDynamicConvex* qCBulletWorld::CreateDynamicConvex(const qCPhysicFilter& filter, f32 mass, const qSTriangleMesh& hull)
@@ -515,9 +517,15 @@ qISoftRope* qCBulletWorld::CreateSoftRope(const qCPhysicFilter&, u32, f32, f32, 
     return NotBuiltYet<qISoftRope>("a soft rope");
 }
 
-qIPhysicTerrain* qCBulletWorld::CreateTerrain(const qCPhysicFilter&, const qSPhysicTerrainDesc&, const qSPhysicPlacement&)
+qIPhysicTerrain* qCBulletWorld::CreateTerrain(const qCPhysicFilter& filter, const qSPhysicTerrainDesc& desc,
+                                              const qSPhysicPlacement& placement)
 {
-    return NotBuiltYet<qIPhysicTerrain>("a terrain");
+    if (const char* fault = desc.Check())
+    {
+        qLogWarn("qCBulletWorld: a terrain height field was refused (%s); no body built", fault);
+        return nullptr;
+    }
+    return Adopt(new qCBulletPhysicTerrain(desc, placement), filter);
 }
 
 void qCBulletWorld::AddObject(qIPhysicObject* object)

@@ -467,9 +467,36 @@ public:
     using qIDynamicBody::qIDynamicBody;
 };
 
+class qCQuaternion;
+
+// A walking character's collision body: an upright capsule moved kinematically. The foot lies
+// half the height below the capsule's centre.
 class qIPhysicCharacter : public qIPhysicObject
 {
     Q_META_CLASS(qIPhysicCharacter, 0x0142F681u)
+
+public:
+    virtual f32 GetFallSpeed() const = 0;
+    virtual void SetFallSpeed(f32 speed) = 0;
+    virtual f32 GetMaxJumpHeight() const = 0;
+    virtual void SetMaxJumpHeight(f32 height) = 0;
+    virtual void SetJumpSpeed(f32 speed) = 0;
+    virtual f32 GetGravity() const = 0;
+    virtual void SetGravity(f32 gravity) = 0;
+    virtual f32 GetHalfHeight() const = 0;
+    // Radians.
+    virtual f32 GetMaxSlope() const = 0;
+    virtual void SetMaxSlope(f32 radians) = 0;
+    virtual void SetFootPosition(const qCVec3& foot) = 0;
+    virtual qCVec3 GetFootPosition() const = 0;
+    virtual void SetRotation(const qCQuaternion& rotation) = 0;
+    // The translation is the capsule's centre.
+    virtual void SetTransform(const qCMatrix4& transform) = 0;
+    // Moves with this velocity during the following steps, for this many seconds.
+    virtual void SetVelocityForTimeInterval(const qCVec3& velocity, f32 seconds) = 0;
+    // Always starts a jump, on the ground or not.
+    virtual void Jump() = 0;
+    virtual bool IsOnGround() const = 0;
 };
 
 class qISoftRope : public qIPhysicObject
