@@ -480,7 +480,7 @@ TEST_F(RenderBlocsTest, ColourTablesBlendTexelByTexel)
 
 namespace
 {
-class CSettingsOwner : public qIRenderPipelineSettingsOwner
+class CBlocSettingsOwner : public qIRenderPipelineSettingsOwner
 {
 public:
     const qCTVector<qIRenderPipelineSettings*>& GetSettings(qCRenderPipelineSettingsStack&, bool) override
@@ -511,7 +511,7 @@ TEST_F(RenderBlocsTest, BlocsFollowTheBlendedSettingsOfThePipeline)
     qCDof2RenderBlocSettings inactive;
     inactive.m_fFarSharpPlane = 50.0f;
     inactive.SetActive(false);
-    CSettingsOwner first, second;
+    CBlocSettingsOwner first, second;
     first.m_vSettings.Append(&strong);
     second.m_vSettings.Append(&soft);
     second.m_vSettings.Append(&inactive);
