@@ -376,8 +376,14 @@ void qCBoneAttachGo::Detach()
 
 void qCBoneAttachGo::_ApplyTransform(const qSTime&)
 {
-    // The visibility of objects comes with the render objects; the record moves the object.
     m_oBoneAttach.Apply();
+    // A game object shows or hides through its active flag.
+    if (!m_bSyncVisibility)
+        return;
+    qCGameObject* owner = m_oBoneAttach.m_pTarget.GetTarget();
+    qCGameObject* attached = m_oBoneAttach.m_pAttached.GetTarget();
+    if (owner && attached && attached->IsActive() != owner->IsActive())
+        attached->SetActive(owner->IsActive());
 }
 
 void qCBoneAttachGo::Sc_ToggleAttachement()

@@ -1,4 +1,5 @@
 #include "render/Image.h"
+#include "render/HalveImage.h"
 
 #include "app/Engine.h"
 #include "kernel/color/ColorConvert.h"
@@ -167,22 +168,7 @@ void qCImage::Downsample(qCImage& out) const
         SetSize(out, width, height);
     if (out.IsEmpty() || !out.m_pPixels)
         return;
-    const bool oddWidth = (m_uWidth & 1) != 0;
-    const bool oddHeight = (m_uHeight & 1) != 0;
-    for (u32 y = 0; y < height; ++y)
-        for (u32 x = 0; x < width; ++x)
-        {
-            const u32 sx = 2 * x;
-            const u32 sy = 2 * y;
-            const u32 sx1 = std::min(sx + 1, m_uWidth - 1);
-            const u32 sy1 = std::min(sy + 1, m_uHeight - 1);
-            const f32 fx = oddWidth && x == width - 1 ? 1.0f / 3.0f : 0.5f;
-            const f32 fy = oddHeight && y == height - 1 ? 1.0f / 3.0f : 0.5f;
-            u32 value = 0;
-            BilinearRgba8(value, PixelAt(m_pPixels, m_uWidth, sx, sy), PixelAt(m_pPixels, m_uWidth, sx1, sy),
-                          PixelAt(m_pPixels, m_uWidth, sx, sy1), PixelAt(m_pPixels, m_uWidth, sx1, sy1), fx, fy);
-            StorePixel(out.m_pPixels, width, x, y, value);
-        }
+    HalveImage(*this, out);
 }
 
 void ResampleBilinear(const qCImage& source, qCImage& destination)

@@ -38,8 +38,7 @@ public:
     // Every pixel whose alpha is not 0 has red = green = blue.
     bool IsGreyscale() const;
     bool IsOpaque() const;
-    // out becomes (width / 2) x (height / 2), each pixel the blend of a 2 x 2 block; an odd last
-    // column or row blends with a third of the pixel beyond it, clamped to the last one.
+    // out becomes (width / 2) x (height / 2), filled by HalveImage.
     void Downsample(qCImage& out) const;
     // Resampled to the new size (halving takes Downsample); nothing when the size is the same.
     void Resize(u32 width, u32 height);

@@ -513,3 +513,106 @@ TEST_F(TransformObjects, BoneAttachRecordVersionsReadTheirOwnFields)
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F(TransformObjects, BoneAttachScriptMethodsOnlyActOnAChangeOfState)
+{
+    SetGoBoneFinder(&FindTestBone);
+    auto* attach = new qCBoneAttachGo;
+    attach->m_oBoneAttach.m_pTarget.SetPath("level:hero"_qs);
+    attach->m_oBoneAttach.m_sBoneName = "hand"_qs;
+    attach->m_oBoneAttach.m_pAttached.SetPath("level:crate"_qs);
+    attach->m_bAttachedOnStart = false;
+    Add(attach, "attach");
+    m_oScene.StartGame();
+    EXPECT_FALSE(attach->Sc_IsAttached()) << "not attached on start";
+    EXPECT_FALSE(InStep(qCBoneAttachGo::kStepPriority, qCBoneAttachGo::kTypeId));
+
+    struct SCall
+    {
+        const char* m_pName;
+        void (*m_pCall)(qCBoneAttachGo&);
+        bool m_bAfter;
+    };
+    const SCall calls[] = {
+        {"set false while detached", [](qCBoneAttachGo& a) { a.Sc_SetAttached(false); }, false},
+        {"detach while detached", [](qCBoneAttachGo& a) { a.Sc_Detach(); }, false},
+        {"toggle", [](qCBoneAttachGo& a) { a.Sc_ToggleAttachement(); }, true},
+        {"set true while attached", [](qCBoneAttachGo& a) { a.Sc_SetAttached(true); }, true},
+        {"attach while attached", [](qCBoneAttachGo& a) { a.Sc_Attach(); }, true},
+        {"toggle back", [](qCBoneAttachGo& a) { a.Sc_ToggleAttachement(); }, false},
+        {"attach", [](qCBoneAttachGo& a) { a.Sc_Attach(); }, true},
+        {"set false", [](qCBoneAttachGo& a) { a.Sc_SetAttached(false); }, false},
+    };
+    for (const SCall& c : calls)
+    {
+        c.m_pCall(*attach);
+        EXPECT_EQ(attach->Sc_IsAttached(), c.m_bAfter) << c.m_pName;
+        EXPECT_EQ(InStep(qCBoneAttachGo::kStepPriority, qCBoneAttachGo::kTypeId), c.m_bAfter) << c.m_pName;
+    }
+    attach->Sc_Attach();
+    m_oScene.StopGame();
+    EXPECT_FALSE(attach->Sc_IsAttached()) << "game stop detaches";
+    EXPECT_FALSE(InStep(qCBoneAttachGo::kStepPriority, qCBoneAttachGo::kTypeId));
+}
+
+TEST_F(TransformObjects, BoneAttachSyncsVisibilityOnlyWhenAsked)
+{
+    SetGoBoneFinder(&FindTestBone);
+    gSkeleton.m_mBone = qCMatrix4::Identity;
+    gSkeleton.m_mWorld = qCMatrix4::Identity;
+    auto* attach = new qCBoneAttachGo;
+    attach->m_oBoneAttach.m_pTarget.SetPath("level:hero"_qs);
+    attach->m_oBoneAttach.m_sBoneName = "hand"_qs;
+    attach->m_oBoneAttach.m_pAttached.SetPath("level:crate"_qs);
+    Add(attach, "attach");
+    m_oScene.StartGame();
+    ASSERT_TRUE(attach->Sc_IsAttached());
+    for (bool sync : {false, true})
+    {
+        attach->m_bSyncVisibility = sync;
+        m_pCrate->SetActive(true);
+        m_pHero->SetActive(false);
+        Frame();
+        EXPECT_EQ(m_pCrate->IsActive(), !sync) << sync;
+        m_pHero->SetActive(true);
+        Frame();
+        EXPECT_TRUE(m_pCrate->IsActive()) << sync;
+    }
+    m_oScene.StopGame();
+}
+
+TEST_F(TransformObjects, BoneAttachStreamsAndOlderVersionsLackSyncVisibility)
+{
+    qCBoneAttachGo source;
+    source.m_oBoneAttach.m_sBoneName = "hand"_qs;
+    source.m_bAttachedOnStart = false;
+    source.m_bSyncVisibility = true;
+    CRecords records;
+    CRecordingSaver saver(records);
+    ASSERT_TRUE(saver.SerializeRoot(&source, "Root"));
+    for (u16 minor : {u16(0), u16(1)})
+    {
+        CRecords in = records;
+        if (minor == 0)
+        {
+            // A 1.0 object ends before the sync flag.
+            ASSERT_EQ(in.back().m_cKind, 'B');
+            in.pop_back();
+        }
+        CRecordingLoader loader(in);
+        loader.m_FileVersions[qCBoneAttachGo::kTypeId] = {1, minor};
+        qCBoneAttachGo back;
+        ASSERT_TRUE(loader.SerializeRoot(&back, "Root")) << minor;
+        EXPECT_STREQ(back.m_oBoneAttach.m_sBoneName.CStr(), "hand");
+        EXPECT_FALSE(back.m_bAttachedOnStart);
+        EXPECT_EQ(back.m_bSyncVisibility, minor >= 1);
+    }
+    const qIMetaClass* meta = qCBoneAttachGo::GetStaticMetaClass();
+    for (const char* name : {"Sc_IsAttached", "Sc_ToggleAttachement", "Sc_SetAttached", "Sc_Attach", "Sc_Detach"})
+        EXPECT_NE(FindMetaMethodByName(meta, qCTStringRef<qChar>(name)), nullptr) << name;
+    for (const char* name : {"m_oBoneAttach", "m_bAttachedOnStart", "m_bSyncVisibility"})
+        EXPECT_NE(FindMetaFieldByName(meta, qCTStringRef<qChar>(name)), nullptr) << name;
+}
+} // namespace
