@@ -96,6 +96,11 @@ public:
     qIPhysicTerrain* CreateTerrain(const qCPhysicFilter& filter, const qSPhysicTerrainDesc& desc,
                                    const qSPhysicPlacement& placement) override;
     void DestroyTerrain(qIPhysicTerrain* object) override { DestroyObject(object); }
+    // Ghosts join the library world only while active. Shape 0 box, 1 sphere, 2 cylinder
+    // (radius, half height), any other a capsule.
+    qIRigidObject* CreateGhostPrimitive(const qCPhysicFilter& filter, const qCExtentUnion& shape,
+                                        const qSPhysicPlacement& placement);
+    void DestroyGhost(qIRigidObject* ghost);
     void AddObject(qIPhysicObject* object) override;
     void RemoveObject(qIPhysicObject* object) override;
 

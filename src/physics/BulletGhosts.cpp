@@ -1,0 +1,174 @@
+#include "physics/BulletGhosts.h"
+
+#include "physics/BulletWorld.h"
+
+#include "maths/ExtentUnion.h"
+#include "meta/MetaClass.h"
+
+#include <btBulletDynamicsCommon.h>
+
+namespace
+{
+// Group and mask pass the library's own int test; the world's pair filter applies the 64-bit rule.
+constexpr int kGhostAllGroups = -1;
+
+btDiscreteDynamicsWorld* GhostLibraryWorld(qIPhysicObject* object)
+{
+    auto* world = static_cast<qCBulletWorld*>(object->GetWorld());
+    return world ? world->GetDynamicsWorld() : nullptr;
+}
+
+void AppendGhostPoint(const btManifoldPoint& p, bool ghostIsFirst, const btCollisionObject* other,
+                 qCTVector<qSGhostContact>& out)
+{
+    qIPhysicObject* physic = GetPhysicObject(other);
+    qSGhostContact contact;
+    contact.m_pOther = physic;
+    contact.m_apOtherUser[0] = physic->GetUserData0();
+    contact.m_apOtherUser[1] = const_cast<void*>(physic->GetUserData1());
+    const btVector3 a = p.getPositionWorldOnA();
+    const btVector3 b = p.getPositionWorldOnB();
+    if (ghostIsFirst)
+    {
+        contact.m_v3Point = FromBt(a);
+        contact.m_v3Normal = FromBt(-p.m_normalWorldOnB);
+        contact.m_v3Offset = FromBt(b - a);
+    }
+    else
+    {
+        contact.m_v3Point = FromBt(b);
+        contact.m_v3Normal = FromBt(p.m_normalWorldOnB);
+        contact.m_v3Offset = FromBt(a - b);
+    }
+    u64 mask = 0;
+    qCBulletWorld::GetFilterOf(other, contact.m_uGroup, mask);
+    out.Append(contact);
+}
+} // namespace
+
+void AppendGhostContacts(btPairCachingGhostObject* ghost, qIPhysicWorld* world, qCTVector<qSGhostContact>& out)
+{
+    auto* bulletWorld = static_cast<qCBulletWorld*>(world);
+    btDiscreteDynamicsWorld* library = bulletWorld ? bulletWorld->GetDynamicsWorld() : nullptr;
+    if (!ghost || !library)
+        return;
+    btHashedOverlappingPairCache* cache = ghost->getOverlappingPairCache();
+    library->getDispatcher()->dispatchAllCollisionPairs(cache, library->getDispatchInfo(), library->getDispatcher());
+
+    btManifoldArray manifolds;
+    btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i)
+    {
+        btBroadphasePair& pair = pairs[i];
+        if (!pair.m_algorithm)
+            continue;
+        manifolds.resize(0);
+        pair.m_algorithm->getAllContactManifolds(manifolds);
+        for (int m = 0; m < manifolds.size(); ++m)
+        {
+            const btPersistentManifold* manifold = manifolds[m];
+            const bool ghostIsFirst = manifold->getBody0() == ghost;
+            const btCollisionObject* other = ghostIsFirst ? manifold->getBody1() : manifold->getBody0();
+            // Bodies that do not wrap an engine physics object are not ours to read.
+            if (!GetPhysicObject(other))
+                continue;
+            for (int c = 0; c < manifold->getNumContacts(); ++c)
+            {
+                const btManifoldPoint& p = manifold->getContactPoint(c);
+                if (p.getDistance() < 0.0f)
+                    AppendGhostPoint(p, ghostIsFirst, other, out);
+            }
+        }
+    }
+}
+
+template <class I, class S, class A, qSPhysicObjectKind::EType K>
+void qCTBulletGhostObjectOwner<I, S, A, K>::SetActive(bool active)
+{
+    if (active == this->IsActive())
+        return;
+    qIPhysicObject::SetActive(active);
+    if (btDiscreteDynamicsWorld* world = GhostLibraryWorld(this))
+    {
+        if (active)
+            world->addCollisionObject(m_pGhost, kGhostAllGroups, kGhostAllGroups);
+        else
+            world->removeCollisionObject(m_pGhost);
+    }
+}
+
+template <class I, class S, class A, qSPhysicObjectKind::EType K>
+void qCTBulletGhostObjectOwner<I, S, A, K>::RefreshAabb()
+{
+    if (btDiscreteDynamicsWorld* world = GhostLibraryWorld(this); world && this->IsActive())
+        world->updateSingleAabb(m_pGhost);
+}
+
+template class qCTBulletGhostObjectOwner<qIGhostBox, btBoxShape, btVector3, qSPhysicObjectKind::GhostBox>;
+template class qCTBulletGhostObjectOwner<qIGhostSphere, btSphereShape, f32, qSPhysicObjectKind::GhostSphere>;
+template class qCTBulletGhostObjectOwner<qIGhostCylinder, qBtCylinderShape, std::pair<f32, f32>,
+                                         qSPhysicObjectKind::GhostCylinder>;
+template class qCTBulletGhostObjectOwner<qIGhostCapsule, qBtCapsuleShape, std::pair<f32, f32>,
+                                         qSPhysicObjectKind::GhostCapsule>;
+
+bool GetGhostContacts(qIPhysicObject* ghost, qCTVector<qSGhostContact>& out)
+{
+    out.Clear();
+    if (!ghost)
+        return false;
+    switch (ghost->GetKind())
+    {
+    case qSPhysicObjectKind::GhostBox:
+        static_cast<qCBulletGhostBox*>(ghost)->GetContacts(out);
+        return true;
+    case qSPhysicObjectKind::GhostSphere:
+        static_cast<qCBulletGhostSphere*>(ghost)->GetContacts(out);
+        return true;
+    case qSPhysicObjectKind::GhostCylinder:
+        static_cast<qCBulletGhostCylinder*>(ghost)->GetContacts(out);
+        return true;
+    case qSPhysicObjectKind::GhostCapsule:
+        static_cast<qCBulletGhostCapsule*>(ghost)->GetContacts(out);
+        return true;
+    default:
+        return false;
+    }
+}
+
+qIRigidObject* qCBulletWorld::CreateGhostPrimitive(const qCPhysicFilter& filter, const qCExtentUnion& shape,
+                                                   const qSPhysicPlacement& placement)
+{
+    qIRigidObject* ghost = nullptr;
+    switch (shape.m_uKind)
+    {
+    case 0:
+        ghost = new qCBulletGhostBox(ToBt(shape.m_v3BoxHalfSize), placement);
+        break;
+    case 1:
+        ghost = new qCBulletGhostSphere(shape.m_fSphereRadius, placement);
+        break;
+    case 2:
+        ghost = new qCBulletGhostCylinder({shape.m_fCylinderRadius, shape.m_fCylinderHalfHeight}, placement);
+        break;
+    default:
+        ghost = new qCBulletGhostCapsule({shape.m_fCapsuleRadius, shape.m_fCapsuleHeight}, placement);
+        break;
+    }
+    AttachObject(ghost, this, filter);
+    m_vpObjects.Append(ghost);
+    return ghost;
+}
+
+void qCBulletWorld::DestroyGhost(qIRigidObject* ghost)
+{
+    DestroyObject(ghost);
+}
+
+Q_META_CLASS_REGISTER(qIGhostBox, qIRigidObject, MetaClassOption_Abstract, nullptr)
+Q_META_CLASS_REGISTER(qIGhostSphere, qIRigidObject, MetaClassOption_Abstract, nullptr)
+Q_META_CLASS_REGISTER(qIGhostCylinder, qIRigidObject, MetaClassOption_Abstract, nullptr)
+Q_META_CLASS_REGISTER(qIGhostCapsule, qIRigidObject, MetaClassOption_Abstract, nullptr)
+Q_META_CLASS_REGISTER(qCBulletGhostBox, qIGhostBox, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCBulletGhostSphere, qIGhostSphere, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCBulletGhostCylinder, qIGhostCylinder, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCBulletGhostCapsule, qIGhostCapsule, MetaClassOption_NoCopy, nullptr)
