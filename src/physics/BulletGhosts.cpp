@@ -1,6 +1,11 @@
 #include "physics/BulletGhosts.h"
 
 #include "physics/BulletWorld.h"
+#include "physics/BulletShapeCache.h"
+#include "physics/BulletShapeList.h"
+
+#include "kernel/system/Log.h"
+#include "partitioning/ShapeList.h"
 
 #include "maths/ExtentUnion.h"
 #include "meta/MetaClass.h"
@@ -111,6 +116,162 @@ template class qCTBulletGhostObjectOwner<qIGhostCylinder, qBtCylinderShape, std:
 template class qCTBulletGhostObjectOwner<qIGhostCapsule, qBtCapsuleShape, std::pair<f32, f32>,
                                          qSPhysicObjectKind::GhostCapsule>;
 
+qCBulletGhostShapeList::qCBulletGhostShapeList(const qSPhysicPlacement& placement)
+    : qIGhostShapeList(placement.m_v3Scale), m_oPlacement(placement)
+{
+}
+
+qCBulletGhostShapeList::~qCBulletGhostShapeList()
+{
+    ReleaseChildren();
+}
+
+const qC3dShapeList* qCBulletGhostShapeList::GetShapeList() const
+{
+    return m_pShapeSet ? m_pShapeSet->m_pSource : nullptr;
+}
+
+qCMatrix4 qCBulletGhostShapeList::GetChildTransform(u32 i) const
+{
+    const qI3dShape& shape = *m_vpSources[i];
+    qCMatrix4 local = shape.m_m4Transform;
+    const qCVec3 c = GetShapeListChildCentre(shape);
+    qCVec3 t = local.GetTranslation();
+    t = t + local.GetRow(0) * c.m_fX + local.GetRow(1) * c.m_fY + local.GetRow(2) * c.m_fZ;
+    const qCVec3& s = m_oPlacement.m_v3Scale;
+    local.SetTranslation(qCVec3(t.m_fX * s.m_fX, t.m_fY * s.m_fY, t.m_fZ * s.m_fZ));
+    qCMatrix4 world;
+    world.SetProduct(m_oPlacement.m_mTransform, local);
+    return world;
+}
+
+void qCBulletGhostShapeList::SetShapeList(qSPhysicShapeSet* shapes)
+{
+    if (shapes && !m_pCache)
+    {
+        qLogError("qCBulletGhostShapeList: a ghost shape list made outside a world takes no shape set");
+        return;
+    }
+    ReleaseChildren();
+    m_pShapeSet = shapes;
+    if (!m_pShapeSet)
+        return;
+    if (m_pShapeSet->m_pSource)
+        for (const qI3dShape* shape : *m_pShapeSet->m_pSource)
+            m_vpSources.Append(shape);
+    // A set without its 3D shapes cannot be placed: no children rather than misplaced ones.
+    const u32 count = std::min(u32(m_pShapeSet->m_vpShapes.size()), m_vpSources.GetCount());
+    btDiscreteDynamicsWorld* world = IsActive() ? GhostLibraryWorld(this) : nullptr;
+    for (u32 i = 0; i < count; ++i)
+    {
+        auto* child = new btPairCachingGhostObject();
+        child->setCollisionShape(m_pCache->Acquire(m_pShapeSet->m_vpShapes[int(i)], m_oPlacement.m_v3Scale));
+        child->setWorldTransform(ToBtTransform(GetChildTransform(i)));
+        child->setUserPointer(static_cast<qIPhysicObject*>(this));
+        child->setCollisionFlags(m_oPlacement.m_bKinematic ? btCollisionObject::CF_KINEMATIC_OBJECT
+                                                           : btCollisionObject::CF_STATIC_OBJECT);
+        if (!m_oPlacement.m_bKinematic && !m_oPlacement.m_bAwake)
+            child->setActivationState(DISABLE_SIMULATION);
+        m_vpChildren.Append(child);
+        if (world)
+            world->addCollisionObject(child, kGhostAllGroups, kGhostAllGroups);
+    }
+}
+
+void qCBulletGhostShapeList::PlaceChildren()
+{
+    btDiscreteDynamicsWorld* world = IsActive() ? GhostLibraryWorld(this) : nullptr;
+    for (u32 i = 0; i < m_vpChildren.GetCount(); ++i)
+    {
+        btPairCachingGhostObject* child = m_vpChildren[i];
+        btCollisionShape* shape = m_pCache->Rescale(child->getCollisionShape(), m_oPlacement.m_v3Scale);
+        if (shape != child->getCollisionShape())
+            child->setCollisionShape(shape);
+        child->setWorldTransform(ToBtTransform(GetChildTransform(i)));
+        if (world)
+            world->updateSingleAabb(child);
+    }
+}
+
+void qCBulletGhostShapeList::ReleaseChildren()
+{
+    if (IsActive())
+        if (btDiscreteDynamicsWorld* world = GhostLibraryWorld(this))
+            for (btPairCachingGhostObject* child : m_vpChildren)
+                world->removeCollisionObject(child);
+    for (btPairCachingGhostObject* child : m_vpChildren)
+    {
+        if (m_pCache)
+            m_pCache->Release(child->getCollisionShape());
+        delete child;
+    }
+    m_vpChildren.Clear();
+    m_vpSources.Clear();
+}
+
+void qCBulletGhostShapeList::SetActive(bool active)
+{
+    if (active == IsActive())
+        return;
+    qIPhysicObject::SetActive(active);
+    if (btDiscreteDynamicsWorld* world = GhostLibraryWorld(this))
+        for (btPairCachingGhostObject* child : m_vpChildren)
+        {
+            if (active)
+                world->addCollisionObject(child, kGhostAllGroups, kGhostAllGroups);
+            else
+                world->removeCollisionObject(child);
+        }
+}
+
+void qCBulletGhostShapeList::SetPosition(const qCVec3& position)
+{
+    m_oPlacement.m_mTransform.SetTranslation(position);
+    PlaceChildren();
+}
+
+void qCBulletGhostShapeList::SetTransform(const qCMatrix4& transform)
+{
+    m_oPlacement.m_mTransform = transform;
+    PlaceChildren();
+}
+
+void qCBulletGhostShapeList::SetScale(const qCVec3& scale)
+{
+    m_oPlacement.m_v3Scale = scale;
+    m_v3Scale = scale;
+    PlaceChildren();
+}
+
+void qCBulletGhostShapeList::SetFriction(f32 friction)
+{
+    for (btPairCachingGhostObject* child : m_vpChildren)
+        child->setFriction(friction);
+}
+
+f32 qCBulletGhostShapeList::GetFriction() const
+{
+    return m_vpChildren.IsEmpty() ? 0.0f : m_vpChildren[0]->getFriction();
+}
+
+void qCBulletGhostShapeList::SetRestitution(f32 restitution)
+{
+    for (btPairCachingGhostObject* child : m_vpChildren)
+        child->setRestitution(restitution);
+}
+
+f32 qCBulletGhostShapeList::GetRestitution() const
+{
+    return m_vpChildren.IsEmpty() ? 0.0f : m_vpChildren[0]->getRestitution();
+}
+
+void qCBulletGhostShapeList::GetContacts(qCTVector<qSGhostContact>& out)
+{
+    out.Clear();
+    for (btPairCachingGhostObject* child : m_vpChildren)
+        AppendGhostContacts(child, GetWorld(), out);
+}
+
 bool GetGhostContacts(qIPhysicObject* ghost, qCTVector<qSGhostContact>& out)
 {
     out.Clear();
@@ -129,6 +290,9 @@ bool GetGhostContacts(qIPhysicObject* ghost, qCTVector<qSGhostContact>& out)
         return true;
     case qSPhysicObjectKind::GhostCapsule:
         static_cast<qCBulletGhostCapsule*>(ghost)->GetContacts(out);
+        return true;
+    case qSPhysicObjectKind::GhostShapeList:
+        static_cast<qCBulletGhostShapeList*>(ghost)->GetContacts(out);
         return true;
     default:
         return false;
@@ -159,6 +323,17 @@ qIRigidObject* qCBulletWorld::CreateGhostPrimitive(const qCPhysicFilter& filter,
     return ghost;
 }
 
+qIGhostShapeList* qCBulletWorld::CreateGhostShapeList(const qCPhysicFilter& filter, qSPhysicShapeSet* shapes,
+                                                      const qSPhysicPlacement& placement)
+{
+    auto* list = new qCBulletGhostShapeList(placement);
+    list->SetShapeCache(&m_oShapeCache);
+    list->SetShapeList(shapes);
+    AttachObject(list, this, filter);
+    m_vpObjects.Append(list);
+    return list;
+}
+
 void qCBulletWorld::DestroyGhost(qIRigidObject* ghost)
 {
     DestroyObject(ghost);
@@ -168,6 +343,8 @@ Q_META_CLASS_REGISTER(qIGhostBox, qIRigidObject, MetaClassOption_Abstract, nullp
 Q_META_CLASS_REGISTER(qIGhostSphere, qIRigidObject, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qIGhostCylinder, qIRigidObject, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qIGhostCapsule, qIRigidObject, MetaClassOption_Abstract, nullptr)
+Q_META_CLASS_REGISTER(qIGhostShapeList, qIRigidObject, MetaClassOption_Abstract, nullptr)
+Q_META_CLASS_REGISTER(qCBulletGhostShapeList, qIGhostShapeList, MetaClassOption_NoCopy, nullptr)
 Q_META_CLASS_REGISTER(qCBulletGhostBox, qIGhostBox, MetaClassOption_NoCopy, nullptr)
 Q_META_CLASS_REGISTER(qCBulletGhostSphere, qIGhostSphere, MetaClassOption_NoCopy, nullptr)
 Q_META_CLASS_REGISTER(qCBulletGhostCylinder, qIGhostCylinder, MetaClassOption_NoCopy, nullptr)

@@ -172,5 +172,68 @@ public:
     f32 GetHalfHeight() const override { return m_oShape.getHalfHeight(); }
 };
 
-// The contacts of any primitive ghost; false (and an empty vector) for other objects.
+class qC3dShapeList;
+class qI3dShape;
+class qCBulletShapeCache;
+struct qSPhysicShapeSet;
+
+class qIGhostShapeList : public qIRigidObject
+{
+    Q_META_CLASS(qIGhostShapeList, 277822181u)
+
+public:
+    using qIRigidObject::qIRigidObject;
+    // The 3D shapes the current set was built from; null without a set.
+    virtual const qC3dShapeList* GetShapeList() const = 0;
+    virtual void SetShapeList(qSPhysicShapeSet* shapes) = 0;
+};
+
+// A ghost made of a collision mesh's shape set: one library ghost per shape, on shapes the
+// world's cache shares, all placed from the list's own placement.
+class qCBulletGhostShapeList : public qIGhostShapeList, public qSBulletHeapObject
+{
+    Q_META_CLASS(qCBulletGhostShapeList, 277822275u)
+
+public:
+    explicit qCBulletGhostShapeList(const qSPhysicPlacement& placement = qSPhysicPlacement());
+    ~qCBulletGhostShapeList() override;
+
+    qSPhysicObjectKind::EType GetKind() const override { return qSPhysicObjectKind::GhostShapeList; }
+    void SetActive(bool active) override;
+    void SetPosition(const qCVec3& position) override;
+    void SetTransform(const qCMatrix4& transform) override;
+    void GetTransform(qCMatrix4& out) const override { out = m_oPlacement.m_mTransform; }
+    void RefreshAabb() override {}
+    void SetScale(const qCVec3& scale) override;
+    void SetFriction(f32 friction) override;
+    f32 GetFriction() const override;
+    void SetRestitution(f32 restitution) override;
+    f32 GetRestitution() const override;
+    // None: the list is many library objects.
+    btCollisionObject* GetCollisionObject() const override { return nullptr; }
+    const qC3dShapeList* GetShapeList() const override;
+    // Children released (shapes back to the cache), then built for the set. Refused (logged)
+    // without a cache.
+    void SetShapeList(qSPhysicShapeSet* shapes) override;
+
+    void SetShapeCache(qCBulletShapeCache* cache) { m_pCache = cache; }
+    qSPhysicShapeSet* GetShapeSet() const { return m_pShapeSet; }
+    u32 GetChildCount() const { return m_vpChildren.GetCount(); }
+    btPairCachingGhostObject* GetChild(u32 i) const { return m_vpChildren[i]; }
+    // The contacts of every child in order; the vector is emptied first.
+    void GetContacts(qCTVector<qSGhostContact>& out);
+
+private:
+    qCMatrix4 GetChildTransform(u32 i) const;
+    void PlaceChildren();
+    void ReleaseChildren();
+
+    qSPhysicShapeSet* m_pShapeSet = nullptr;
+    qCTVector<btPairCachingGhostObject*> m_vpChildren;
+    qCTVector<const qI3dShape*> m_vpSources; // the set's 3D shapes, in set order
+    qSPhysicPlacement m_oPlacement;
+    qCBulletShapeCache* m_pCache = nullptr;
+};
+
+// The contacts of any ghost; false (and an empty vector) for other objects.
 bool GetGhostContacts(qIPhysicObject* ghost, qCTVector<qSGhostContact>& out);

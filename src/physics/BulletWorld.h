@@ -19,6 +19,8 @@ class btSequentialImpulseConstraintSolver;
 class btCollisionObject;
 struct btBroadphaseProxy;
 struct qSBulletPairFilter;
+struct qSPhysicShapeSet;
+class qIGhostShapeList;
 
 class qCBulletWorld : public qIPhysicWorld
 {
@@ -100,6 +102,9 @@ public:
     // (radius, half height), any other a capsule.
     qIRigidObject* CreateGhostPrimitive(const qCPhysicFilter& filter, const qCExtentUnion& shape,
                                         const qSPhysicPlacement& placement);
+    // One library ghost per shape of the set (none for null).
+    qIGhostShapeList* CreateGhostShapeList(const qCPhysicFilter& filter, qSPhysicShapeSet* shapes,
+                                           const qSPhysicPlacement& placement);
     void DestroyGhost(qIRigidObject* ghost);
     void AddObject(qIPhysicObject* object) override;
     void RemoveObject(qIPhysicObject* object) override;

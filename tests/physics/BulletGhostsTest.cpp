@@ -1,5 +1,7 @@
 #include "physics/BulletGhosts.h"
 #include "physics/BulletWorld.h"
+#include "physics/BulletPhysicModule.h"
+#include "partitioning/ShapeList.h"
 
 #include "maths/ExtentUnion.h"
 #include "meta/MetaTestSupport.h"
@@ -214,5 +216,97 @@ TEST_F(BulletGhostsTest, FilterBitsKeepGhostsFromObjectsTheyDoNotMeet)
     EXPECT_EQ(contacts.GetCount(), 0u);
     GetGhostContacts(seeing, contacts);
     EXPECT_EQ(contacts.GetCount(), 1u) << "the floor, not the other ghost";
+}
+} // namespace
+
+namespace
+{
+class BulletGhostShapeListTest : public BulletGhostsTest
+{
+protected:
+    void TearDown() override
+    {
+        for (qIGhostShapeList* list : m_vpLists)
+            m_oWorld.DestroyGhost(list);
+        m_vpLists.clear();
+        BulletGhostsTest::TearDown();
+        EXPECT_EQ(m_oWorld.GetShapeCache().GetEntryCount(), 0u) << "every child shape went back to the cache";
+        if (m_pSet)
+            GetBulletPhysicModule().DestroyShapeSet(m_pSet);
+    }
+    qCBulletGhostShapeList* Place(qSPhysicShapeSet* set, const qSPhysicPlacement& placement)
+    {
+        m_vpLists.push_back(m_oWorld.CreateGhostShapeList(kPhysicFilterAll, set, placement));
+        return static_cast<qCBulletGhostShapeList*>(m_vpLists.back());
+    }
+    static qCVec3 Origin(const btCollisionObject* child) { return FromBt(child->getWorldTransform().getOrigin()); }
+
+    qC3dShapeList m_oShapes;
+    qSPhysicShapeSet* m_pSet = nullptr;
+    std::vector<qIGhostShapeList*> m_vpLists;
+};
+
+TEST_F(BulletGhostShapeListTest, WithoutASetTheListHasNoChildNorLibraryObject)
+{
+    qCBulletGhostShapeList* list = Place(nullptr, GhostAt(1, 2, 3));
+    EXPECT_EQ(list->GetKind(), qSPhysicObjectKind::GhostShapeList);
+    EXPECT_EQ(list->GetChildCount(), 0u);
+    EXPECT_EQ(list->GetShapeList(), nullptr);
+    EXPECT_EQ(list->GetCollisionObject(), nullptr);
+    EXPECT_EQ(list->GetFriction(), 0.0f);
+    EXPECT_EQ(list->GetRestitution(), 0.0f);
+    list->SetActive(true);
+    qCTVector<qSGhostContact> contacts;
+    EXPECT_TRUE(GetGhostContacts(list, contacts));
+    EXPECT_EQ(contacts.GetCount(), 0u);
+}
+
+TEST_F(BulletGhostShapeListTest, ChildrenFollowTheListAndReportTheirContactsInOrder)
+{
+    Floor();
+    m_oShapes.AddSphereShape()->m_oSphere = qCSphere(qCVec3(3, 0, 0), 0.5f);
+    m_oShapes.AddBoxShape(qCBox3(-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f));
+    ASSERT_TRUE(GetBulletPhysicModule().CreateShapeSet(m_oShapes, &m_pSet));
+    qCBulletGhostShapeList* list = Place(m_pSet, GhostAt(0, 5, 0, false, false));
+    ASSERT_EQ(list->GetChildCount(), 2u);
+    EXPECT_EQ(list->GetShapeList(), &m_oShapes);
+    qCMatrix4 m;
+    list->GetTransform(m);
+    EXPECT_FLOAT_EQ(m.m_af[3][1], 5.0f);
+    EXPECT_EQ(Origin(list->GetChild(1)), qCVec3(3, 5, 0));
+    list->SetFriction(0.25f);
+    EXPECT_FLOAT_EQ(list->GetFriction(), 0.25f);
+    EXPECT_FLOAT_EQ(list->GetChild(1)->getFriction(), 0.25f);
+
+    list->SetActive(true);
+    Refresh();
+    qCTVector<qSGhostContact> contacts;
+    list->GetContacts(contacts);
+    EXPECT_EQ(contacts.GetCount(), 0u) << "high above the floor";
+
+    // Lowered into the floor: the box's four corners, then the sphere's single point.
+    list->SetPosition({-1, 0.4f, 0});
+    EXPECT_EQ(Origin(list->GetChild(0)), qCVec3(-1, 0.4f, 0));
+    EXPECT_EQ(Origin(list->GetChild(1)), qCVec3(2, 0.4f, 0));
+    Refresh();
+    list->GetContacts(contacts);
+    ASSERT_EQ(contacts.GetCount(), 5u);
+    for (u32 i = 0; i < 4; ++i)
+        EXPECT_NEAR(contacts[i].m_v3Point.m_fY, -0.1f, 1e-3f) << "box corner " << i;
+    EXPECT_NEAR(contacts[4].m_v3Point.m_fY, -0.1f, 5e-3f);
+    EXPECT_EQ(contacts[4].m_pOther, m_pFloor);
+
+    qCMatrix4 turned = qCMatrix4::Identity;
+    turned.SetTranslation(qCVec3(0, 10, 0));
+    list->SetTransform(turned);
+    list->GetTransform(m);
+    EXPECT_FLOAT_EQ(m.m_af[3][1], 10.0f);
+    EXPECT_EQ(Origin(list->GetChild(1)), qCVec3(3, 10, 0));
+    list->SetScale({2, 2, 2});
+    EXPECT_EQ(Origin(list->GetChild(1)), qCVec3(6, 10, 0)) << "offsets scale with the list";
+    EXPECT_EQ(list->GetScale(), qCVec3(2, 2, 2));
+    Refresh();
+    list->GetContacts(contacts);
+    EXPECT_EQ(contacts.GetCount(), 0u);
 }
 } // namespace
