@@ -40,6 +40,11 @@ qCVec3 CentreOf(const qI3dShape& shape)
 }
 } // namespace
 
+qCVec3 GetShapeListChildCentre(const qI3dShape& shape)
+{
+    return CentreOf(shape);
+}
+
 qCBulletStaticSharedShapeList::qCBulletStaticSharedShapeList(const qSPhysicPlacement& placement)
     : qIStaticSharedShapeList(placement.m_v3Scale), m_mTransform(placement.m_mTransform),
       m_bKinematic(placement.m_bKinematic), m_bAwake(placement.m_bAwake)

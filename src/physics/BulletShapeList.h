@@ -8,6 +8,9 @@
 class qCBulletShapeCache;
 class qI3dShape;
 
+// Where a shape set's library shape is centred in its 3D shape's own frame.
+qCVec3 GetShapeListChildCentre(const qI3dShape& shape);
+
 class qCBulletStaticSharedShapeList : public qIStaticSharedShapeList, public qSBulletHeapObject
 {
     Q_META_CLASS(qCBulletStaticSharedShapeList, 21545622u)

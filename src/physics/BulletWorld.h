@@ -19,6 +19,8 @@ class btSequentialImpulseConstraintSolver;
 class btCollisionObject;
 struct btBroadphaseProxy;
 struct qSBulletPairFilter;
+struct qSPhysicShapeSet;
+class qIGhostShapeList;
 
 class qCBulletWorld : public qIPhysicWorld
 {
@@ -96,6 +98,14 @@ public:
     qIPhysicTerrain* CreateTerrain(const qCPhysicFilter& filter, const qSPhysicTerrainDesc& desc,
                                    const qSPhysicPlacement& placement) override;
     void DestroyTerrain(qIPhysicTerrain* object) override { DestroyObject(object); }
+    // Ghosts join the library world only while active. Shape 0 box, 1 sphere, 2 cylinder
+    // (radius, half height), any other a capsule.
+    qIRigidObject* CreateGhostPrimitive(const qCPhysicFilter& filter, const qCExtentUnion& shape,
+                                        const qSPhysicPlacement& placement);
+    // One library ghost per shape of the set (none for null).
+    qIGhostShapeList* CreateGhostShapeList(const qCPhysicFilter& filter, qSPhysicShapeSet* shapes,
+                                           const qSPhysicPlacement& placement);
+    void DestroyGhost(qIRigidObject* ghost);
     void AddObject(qIPhysicObject* object) override;
     void RemoveObject(qIPhysicObject* object) override;
 

@@ -1,0 +1,239 @@
+// Ghosts: physics objects that take no part in the dynamics but keep the list of everything
+// overlapping them, so that gameplay can ask what touches a volume, where and how deep.
+#pragma once
+
+#include "physics/BulletObjects.h"
+
+#include "kernel/containers/Vector.h"
+
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+
+// One penetrating contact point between a ghost and another object.
+struct qSGhostContact
+{
+    qIPhysicObject* m_pOther = nullptr;
+    void* m_apOtherUser[2] = {nullptr, nullptr}; // the other object's user words (owner, its class)
+    qCVec3 m_v3Point;                            // on the ghost, world space
+    qCVec3 m_v3Normal;                           // from the ghost towards the other object
+    qCVec3 m_v3Offset;                           // from the point on the ghost to the point on the other
+    u32 m_uPad = 0;
+    u64 m_uGroup = 0; // the other object's collision group bits
+};
+
+class qIGhostBox : public qIRigidObject
+{
+    Q_META_CLASS(qIGhostBox, 263660639u)
+
+public:
+    using qIRigidObject::qIRigidObject;
+    virtual qCVec3 GetSize() const = 0;
+    virtual qCVec3 GetHalfExtents() const = 0;
+};
+
+class qIGhostSphere : public qIRigidObject
+{
+    Q_META_CLASS(qIGhostSphere, 263660708u)
+
+public:
+    using qIRigidObject::qIRigidObject;
+    virtual f32 GetRadius() const = 0;
+};
+
+class qIGhostCylinder : public qIRigidObject
+{
+    Q_META_CLASS(qIGhostCylinder, 263660729u)
+
+public:
+    using qIRigidObject::qIRigidObject;
+    virtual f32 GetRadius() const = 0;
+    virtual f32 GetHalfHeight() const = 0;
+};
+
+class qIGhostCapsule : public qIRigidObject
+{
+    Q_META_CLASS(qIGhostCapsule, 283279779u)
+
+public:
+    using qIRigidObject::qIRigidObject;
+    virtual f32 GetRadius() const = 0;
+    virtual f32 GetHeight() const = 0;
+    virtual f32 GetHalfHeight() const = 0;
+};
+
+// Appends the penetrating contacts of one library ghost, after refreshing the manifolds of its
+// pairs. Bodies that are not engine physics objects are skipped.
+void AppendGhostContacts(btPairCachingGhostObject* ghost, qIPhysicWorld* world, qCTVector<qSGhostContact>& out);
+
+// A ghost of interface I on a shape S built from A.
+template <class I, class S, class A, qSPhysicObjectKind::EType K>
+class qCTBulletGhostObjectOwner : public I, public qSBulletHeapObject
+{
+public:
+    qCTBulletGhostObjectOwner(const A& arg, const qSPhysicPlacement& placement) : m_oShape(arg)
+    {
+        m_oShape.setLocalScaling(ToBt(placement.m_v3Scale));
+        m_oGhost.setWorldTransform(ToBtTransform(placement.m_mTransform));
+        m_oGhost.setCollisionShape(&m_oShape);
+        m_oGhost.setUserPointer(static_cast<qIPhysicObject*>(this));
+        m_oGhost.setCollisionFlags(placement.m_bKinematic ? btCollisionObject::CF_KINEMATIC_OBJECT
+                                                          : btCollisionObject::CF_STATIC_OBJECT);
+        if (!placement.m_bKinematic && !placement.m_bAwake)
+            m_oGhost.setActivationState(DISABLE_SIMULATION);
+        m_pGhost = &m_oGhost;
+    }
+    ~qCTBulletGhostObjectOwner() override { m_pGhost = nullptr; }
+
+    qSPhysicObjectKind::EType GetKind() const override { return K; }
+    void SetActive(bool active) override;
+    void SetPosition(const qCVec3& p) override { m_pGhost->getWorldTransform().setOrigin(ToBt(p)); }
+    void SetTransform(const qCMatrix4& m) override { m_pGhost->setWorldTransform(ToBtTransform(m)); }
+    void GetTransform(qCMatrix4& out) const override { FromBtTransform(m_pGhost->getWorldTransform(), out); }
+    void OnTransformChanged() override {}
+    void RefreshAabb() override;
+    void SetScale(const qCVec3& s) override
+    {
+        if constexpr (K == qSPhysicObjectKind::GhostSphere)
+            this->m_v3Scale = qCVec3(s.m_fX, s.m_fX, s.m_fX);
+        else if constexpr (K == qSPhysicObjectKind::GhostBox)
+            this->m_v3Scale = s;
+        else
+            this->m_v3Scale = qCVec3(s.m_fX, s.m_fY, s.m_fX);
+        m_oShape.setLocalScaling(ToBt(s));
+    }
+    void SetFriction(f32 f) override { m_pGhost->setFriction(f); }
+    f32 GetFriction() const override { return m_pGhost->getFriction(); }
+    void SetRestitution(f32 r) override { m_pGhost->setRestitution(r); }
+    f32 GetRestitution() const override { return m_pGhost->getRestitution(); }
+    btCollisionObject* GetCollisionObject() const override { return m_pGhost; }
+
+    // Every penetrating point of every overlapping object; the vector is emptied first.
+    void GetContacts(qCTVector<qSGhostContact>& out)
+    {
+        out.Clear();
+        AppendGhostContacts(m_pGhost, this->GetWorld(), out);
+    }
+    btPairCachingGhostObject* GetGhostObject() const { return m_pGhost; }
+
+protected:
+    S m_oShape;
+    btPairCachingGhostObject m_oGhost;
+    btPairCachingGhostObject* m_pGhost = nullptr;
+};
+
+class qCBulletGhostBox
+    : public qCTBulletGhostObjectOwner<qIGhostBox, btBoxShape, btVector3, qSPhysicObjectKind::GhostBox>
+{
+    Q_META_CLASS(qCBulletGhostBox, 219685404u)
+
+public:
+    using qCTBulletGhostObjectOwner::qCTBulletGhostObjectOwner;
+    qCBulletGhostBox() : qCTBulletGhostObjectOwner(btVector3(1.0f, 1.0f, 1.0f), qSPhysicPlacement()) {}
+    qCVec3 GetSize() const override { return FromBt(m_oShape.getHalfExtentsWithMargin() * 2.0f); }
+    qCVec3 GetHalfExtents() const override { return FromBt(m_oShape.getHalfExtentsWithMargin()); }
+};
+
+class qCBulletGhostSphere
+    : public qCTBulletGhostObjectOwner<qIGhostSphere, btSphereShape, f32, qSPhysicObjectKind::GhostSphere>
+{
+    Q_META_CLASS(qCBulletGhostSphere, 219676518u)
+
+public:
+    using qCTBulletGhostObjectOwner::qCTBulletGhostObjectOwner;
+    qCBulletGhostSphere() : qCTBulletGhostObjectOwner(1.0f, qSPhysicPlacement()) {}
+    f32 GetRadius() const override { return m_oShape.getRadius(); }
+};
+
+// Built from (radius, half height).
+class qCBulletGhostCylinder
+    : public qCTBulletGhostObjectOwner<qIGhostCylinder, qBtCylinderShape, std::pair<f32, f32>,
+                                       qSPhysicObjectKind::GhostCylinder>
+{
+    Q_META_CLASS(qCBulletGhostCylinder, 219686377u)
+
+public:
+    using qCTBulletGhostObjectOwner::qCTBulletGhostObjectOwner;
+    qCBulletGhostCylinder() : qCTBulletGhostObjectOwner(std::pair<f32, f32>(1.0f, 1.0f), qSPhysicPlacement()) {}
+    f32 GetRadius() const override { return m_oShape.getHalfExtentsWithMargin().x(); }
+    f32 GetHalfHeight() const override { return m_oShape.getHalfExtentsWithMargin().y(); }
+};
+
+// Built from (radius, height of the straight part).
+class qCBulletGhostCapsule
+    : public qCTBulletGhostObjectOwner<qIGhostCapsule, qBtCapsuleShape, std::pair<f32, f32>,
+                                       qSPhysicObjectKind::GhostCapsule>
+{
+    Q_META_CLASS(qCBulletGhostCapsule, 283279796u)
+
+public:
+    using qCTBulletGhostObjectOwner::qCTBulletGhostObjectOwner;
+    qCBulletGhostCapsule() : qCTBulletGhostObjectOwner(std::pair<f32, f32>(0.5f, 1.0f), qSPhysicPlacement()) {}
+    f32 GetRadius() const override { return m_oShape.getRadius(); }
+    f32 GetHeight() const override { return m_oShape.getHalfHeight() * 2.0f; }
+    f32 GetHalfHeight() const override { return m_oShape.getHalfHeight(); }
+};
+
+class qC3dShapeList;
+class qI3dShape;
+class qCBulletShapeCache;
+struct qSPhysicShapeSet;
+
+class qIGhostShapeList : public qIRigidObject
+{
+    Q_META_CLASS(qIGhostShapeList, 277822181u)
+
+public:
+    using qIRigidObject::qIRigidObject;
+    // The 3D shapes the current set was built from; null without a set.
+    virtual const qC3dShapeList* GetShapeList() const = 0;
+    virtual void SetShapeList(qSPhysicShapeSet* shapes) = 0;
+};
+
+// A ghost made of a collision mesh's shape set: one library ghost per shape, on shapes the
+// world's cache shares, all placed from the list's own placement.
+class qCBulletGhostShapeList : public qIGhostShapeList, public qSBulletHeapObject
+{
+    Q_META_CLASS(qCBulletGhostShapeList, 277822275u)
+
+public:
+    explicit qCBulletGhostShapeList(const qSPhysicPlacement& placement = qSPhysicPlacement());
+    ~qCBulletGhostShapeList() override;
+
+    qSPhysicObjectKind::EType GetKind() const override { return qSPhysicObjectKind::GhostShapeList; }
+    void SetActive(bool active) override;
+    void SetPosition(const qCVec3& position) override;
+    void SetTransform(const qCMatrix4& transform) override;
+    void GetTransform(qCMatrix4& out) const override { out = m_oPlacement.m_mTransform; }
+    void RefreshAabb() override {}
+    void SetScale(const qCVec3& scale) override;
+    void SetFriction(f32 friction) override;
+    f32 GetFriction() const override;
+    void SetRestitution(f32 restitution) override;
+    f32 GetRestitution() const override;
+    // None: the list is many library objects.
+    btCollisionObject* GetCollisionObject() const override { return nullptr; }
+    const qC3dShapeList* GetShapeList() const override;
+    // Children released (shapes back to the cache), then built for the set. Refused (logged)
+    // without a cache.
+    void SetShapeList(qSPhysicShapeSet* shapes) override;
+
+    void SetShapeCache(qCBulletShapeCache* cache) { m_pCache = cache; }
+    qSPhysicShapeSet* GetShapeSet() const { return m_pShapeSet; }
+    u32 GetChildCount() const { return m_vpChildren.GetCount(); }
+    btPairCachingGhostObject* GetChild(u32 i) const { return m_vpChildren[i]; }
+    // The contacts of every child in order; the vector is emptied first.
+    void GetContacts(qCTVector<qSGhostContact>& out);
+
+private:
+    qCMatrix4 GetChildTransform(u32 i) const;
+    void PlaceChildren();
+    void ReleaseChildren();
+
+    qSPhysicShapeSet* m_pShapeSet = nullptr;
+    qCTVector<btPairCachingGhostObject*> m_vpChildren;
+    qCTVector<const qI3dShape*> m_vpSources; // the set's 3D shapes, in set order
+    qSPhysicPlacement m_oPlacement;
+    qCBulletShapeCache* m_pCache = nullptr;
+};
+
+// The contacts of any ghost; false (and an empty vector) for other objects.
+bool GetGhostContacts(qIPhysicObject* ghost, qCTVector<qSGhostContact>& out);
