@@ -1,5 +1,6 @@
 #include "cameras/CameraGameObject.h"
 
+#include "animation/GoCptAnim.h"
 #include "cameras/CameraSceneContext.h"
 #include "cameras/CameraViewRecord.h"
 #include "game_framework/CheckReport.h"
@@ -94,15 +95,22 @@ bool qCCameraGameObject::Serialize(qISerializer& s)
             qLogError("camera '%s': stored version 1.%u is newer than this build reads", GetName().CStr(), v);
             return false;
         }
-        // The early files' animation-track component is no longer readable.
-        if (v <= 4)
-        {
-            qLogError("camera '%s': stored version 1.%u is too old to read", GetName().CStr(), v);
-            return false;
-        }
     }
     if (!SerializeCameraVec3(s, m_v3Position) || !SerializeCameraVec3(s, m_v3FixedLookAt))
         return false;
+    if (v <= 4)
+    {
+        // Early cameras embedded an animation track that nothing reads any more.
+        qCGoCptAnimTrack track;
+        if (!s.SerializeObject(track, nullptr))
+        {
+            qLogError("camera '%s': its old animation track cannot be read", GetName().CStr());
+            return false;
+        }
+        // Cameras of those files were all live from the start.
+        if (v <= 3)
+            m_bActivateAtStart = true;
+    }
     if (v >= 2 && (!m_oTarget.Serialize(s) || !SerializeCameraVec3(s, m_v3Offset)))
         return false;
     if (v >= 3 && !s.SerializeFloat(m_fFov, nullptr))

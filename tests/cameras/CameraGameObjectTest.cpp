@@ -1,11 +1,14 @@
 #include "cameras/CameraGameObject.h"
 
+#include "animation/GoCptAnim.h"
+
 #include "app/Scheduler.h"
 
 #include "game_objects/RoundTripTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
 #include "serialisation/ObjectBinaryTestSupport.h"
+#include "serialisation/RecordingSerializerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -71,13 +74,73 @@ TEST_F(CameraGameObjectTest, DamagedOrUnreadableFilesAreRefusedWithTheirName)
         EXPECT_FALSE(LoadBinaryBytes(bytes, read));
         EXPECT_TRUE(log.Contains("SampleCameraA"));
     }
-    // Files from before the animation track was dropped cannot be read.
+    // A file that claims an early version but lacks its animation track.
     bytes = SaveBinaryBytes(original);
     PutU32(bytes, FindClassEntry(bytes, "qCCameraGameObject") + 8, 4);
     CLogCapture log;
     qCCameraGameObject read;
     EXPECT_FALSE(LoadBinaryBytes(bytes, read));
-    EXPECT_TRUE(log.Contains("too old"));
+    EXPECT_TRUE(log.Contains("SampleCameraA"));
+}
+
+// Versions 1 to 4 embed an animation track after the two points, store the fog as loose values
+// and (before 4) have no activate-at-start flag: such cameras were live from the start.
+TEST_F(CameraGameObjectTest, ReadsTheEarlyVersionsWithTheirAnimationTrack)
+{
+    for (u32 v = 1; v <= 4; ++v)
+    {
+        SCOPED_TRACE(v);
+        qCCameraGameObject written;
+        written.SetName("OldCamera"_qs);
+        written.m_oTarget.SetPath("Hero"_qs);
+        CRecords records;
+        records.push_back(MakeRecordU('N', 0));
+        CRecordingSaver saver(records);
+        ASSERT_TRUE(written.qCGameObject::Serialize(saver));
+        f32 values[] = {1, 2, 3, 4, 5, 6};
+        for (f32& value : values)
+            saver.SerializeFloat(value, nullptr);
+        qCGoCptAnimTrack track;
+        ASSERT_TRUE(saver.SerializeObject(track, nullptr));
+        if (v >= 2)
+        {
+            ASSERT_TRUE(written.m_oTarget.Serialize(saver));
+            f32 offset[] = {0, 1, 0};
+            for (f32& value : offset)
+                saver.SerializeFloat(value, nullptr);
+        }
+        if (v >= 3)
+        {
+            bool fogOn = true;
+            f32 fog[] = {55.0f, 20.0f, 80.0f, 0.5f, 0.25f, 0.125f, 1.0f}; // fov, near, far, colour
+            saver.SerializeFloat(fog[0], nullptr);
+            saver.SerializeBool(fogOn, nullptr);
+            for (u32 i = 1; i < 7; ++i)
+                saver.SerializeFloat(fog[i], nullptr);
+        }
+        if (v >= 4)
+        {
+            bool activate = false;
+            saver.SerializeBool(activate, nullptr);
+        }
+
+        CRecordingLoader loader(records);
+        loader.m_FileVersions[qCCameraGameObject::kTypeId] = {1, v};
+        qCCameraGameObject read;
+        ASSERT_TRUE(loader.SerializeRoot(&read, "Camera"));
+        EXPECT_EQ(loader.GetPosition(), records.size());
+        EXPECT_EQ(read.m_v3Position.m_fZ, 3.0f);
+        EXPECT_EQ(read.m_v3FixedLookAt.m_fX, 4.0f);
+        EXPECT_EQ(read.m_oTarget.GetPath(), v >= 2 ? "Hero"_qs : ""_qs);
+        EXPECT_EQ(read.m_v3Offset.m_fY, v >= 2 ? 1.0f : 0.0f);
+        EXPECT_EQ(read.m_fFov, v >= 3 ? 55.0f : 70.0f);
+        EXPECT_EQ(read.m_oFog.m_bEnabled, v >= 3);
+        EXPECT_EQ(read.m_oFog.m_fFar, v >= 3 ? 80.0f : 100.0f);
+        EXPECT_EQ(read.m_bActivateAtStart, v <= 3);
+        // Later items keep their defaults.
+        EXPECT_EQ(read.m_fNear, 0.1f);
+        EXPECT_TRUE(read.m_bDirect);
+    }
 }
 
 TEST_F(CameraGameObjectTest, ComputesPoseRollPlanesAndFog)
