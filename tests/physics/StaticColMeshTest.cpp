@@ -2,9 +2,16 @@
 
 #include "PhysicGameObjectsTestSupport.h"
 #include "app/SettingsTestSupport.h"
+#include "game_framework/GameLevel.h"
+#include "game_framework/LevelFile.h"
+#include "game_framework/LevelIdentifier.h"
+#include "game_framework/LevelLink.h"
 #include "game_objects/RoundTripTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -123,5 +130,33 @@ TEST(StaticColMeshTest, FilesRoundTripAndVersionZeroKeepsTheLink)
     qCStaticColMeshGO old;
     ASSERT_TRUE(LoadFromText(old, text)) << text;
     EXPECT_TRUE(old.m_bLinkCollisionToVisibility);
+}
+
+// Run by hand with --gtest_also_run_disabled_tests and Q_SEED_DIR set: StaticColMesh.level.ot and
+// .level.ob are written there.
+TEST(StaticColMeshTest, DISABLED_WriteFuzzSeeds)
+{
+    EnsureMetaStarted();
+    const char* dir = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    qCGameLevel level;
+    auto* linked = new qCStaticColMeshGO;
+    linked->SetName("Ramp"_qs);
+    linked->SetCollisionMesh(qCResourceRef("Col"_qs, "Ramp.col"_qs));
+    linked->SetPosition(qCVec3(1, 2, 3));
+    linked->SetScale(qCVec3(2, 1, 2));
+    level.AddGameObject(linked);
+    auto* fitted = new qCStaticColMeshGO;
+    fitted->SetName("Fitted"_qs);
+    fitted->m_bLinkCollisionToVisibility = false;
+    fitted->GetShapeList().m_eShape = qCGoCptStaticShapeList::Shape_ManualCylinder;
+    fitted->GetShapeList().m_fCylinderRadius = 0.5f;
+    fitted->GetShapeList().m_fCylinderHalfHeight = 2.0f;
+    level.AddGameObject(fitted);
+    qCGameLevelIdentifier identifier;
+    qCGameLevelLinks links;
+    const std::string base = std::string(dir) + "/StaticColMesh.level.";
+    ASSERT_TRUE(WriteLevelTextFile(&level, (base + "ot").c_str(), false, &identifier, &links));
+    ASSERT_TRUE(WriteLevelBinaryFile(&level, (base + "ob").c_str(), false, &identifier, &links));
 }
 } // namespace
