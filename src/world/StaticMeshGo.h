@@ -34,6 +34,7 @@ public:
     void SetWorldRotation(const qCQuaternion& rotation) override;
 
     qCGoCptGeometry& GetGeometry() { return m_oGeometry; }
+    const qCGoCptGeometry& GetGeometry() const { return m_oGeometry; }
 
     bool m_bSaveRuntimePosition = false;
     bool m_bSaveRuntimeOrientation = false;
