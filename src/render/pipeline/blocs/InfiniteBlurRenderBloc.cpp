@@ -58,7 +58,7 @@ T* AddNamed(qCRenderPipeline& pipeline, T* layer, const char* format, u32 index)
     return layer;
 }
 
-void SetOutputFilter(qCPostFxRenderLayer* layer, u32 filter)
+void SetIbOutputFilter(qCPostFxRenderLayer* layer, u32 filter)
 {
     if (qCTexture* texture = layer->GetOutputTexture())
     {
@@ -68,7 +68,7 @@ void SetOutputFilter(qCPostFxRenderLayer* layer, u32 filter)
     }
 }
 
-qCFloatShaderParam* AddPassWeight(qCPostFxRenderLayer* layer, f32 value)
+qCFloatShaderParam* AddIbPassWeight(qCPostFxRenderLayer* layer, f32 value)
 {
     if (!layer->m_oMaterial)
         return nullptr;
@@ -142,8 +142,8 @@ qCPostFxRenderLayer* qCInfiniteBlurRenderBloc::BuildChain(qCRenderPipeline& pipe
         m_apVerticalBlurLayers[j] = vblur;
         if (j <= 5)
         {
-            SetOutputFilter(hblur, TextureFilter_Nearest);
-            SetOutputFilter(vblur, TextureFilter_Nearest);
+            SetIbOutputFilter(hblur, TextureFilter_Nearest);
+            SetIbOutputFilter(vblur, TextureFilter_Nearest);
         }
 
         if (output)
@@ -152,7 +152,7 @@ qCPostFxRenderLayer* qCInfiniteBlurRenderBloc::BuildChain(qCRenderPipeline& pipe
             combine->m_uTargetFormat = targetFormat;
             combine->CreateTargetWithShader(sizes[0][0], sizes[0][1], MakeShaderRef("IbCombinePass16.px.ot"));
             const f32 n = f32(j + 1);
-            m_apPassWeightParams[j] = AddPassWeight(combine, n * n * n * 0.2f);
+            m_apPassWeightParams[j] = AddIbPassWeight(combine, n * n * n * 0.2f);
             combine->m_vpInputs.Append(output);
             combine->m_vpInputs.Append(vblur);
             m_apCombineLayers[j] = combine;
@@ -170,7 +170,7 @@ qCPostFxRenderLayer* qCInfiniteBlurRenderBloc::BuildChain(qCRenderPipeline& pipe
                                  ? (m_bAlphaOutput ? "IbFinalCombine16Alpha.px.ot" : "IbFinalCombine16.px.ot")
                                  : "IbCombinePass16.px.ot";
         combine->CreateTargetWithShader(sizes[0][0], sizes[0][1], MakeShaderRef(shader));
-        AddPassWeight(combine, 1.0f);
+        AddIbPassWeight(combine, 1.0f);
         if (input)
             combine->m_vpInputs.Append(input);
         if (output)
