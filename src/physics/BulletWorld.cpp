@@ -8,6 +8,7 @@
 #include "physics/BulletSettings.h"
 #include "physics/PhysicCharacter.h"
 #include "physics/PhysicTerrain.h"
+#include "physics/SoftRope.h"
 #include "meta/MetaClass.h"
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
@@ -512,9 +513,10 @@ qIDynamicBody* qCBulletWorld::CreateDynamicPrimitive(const qCPhysicFilter& filte
     }
 }
 
-qISoftRope* qCBulletWorld::CreateSoftRope(const qCPhysicFilter&, u32, f32, f32, f32)
+qISoftRope* qCBulletWorld::CreateSoftRope(const qCPhysicFilter& filter, u32 segments, f32 segmentMass, f32 radius,
+                                          f32 segmentLength)
 {
-    return NotBuiltYet<qISoftRope>("a soft rope");
+    return Adopt(new qCBulletSoftRope(segments, segmentMass, radius, segmentLength), filter);
 }
 
 qIPhysicTerrain* qCBulletWorld::CreateTerrain(const qCPhysicFilter& filter, const qSPhysicTerrainDesc& desc,

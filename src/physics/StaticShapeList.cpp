@@ -4,6 +4,7 @@
 #include "game_framework/GameScene.h"
 #include "game_framework/physics/PhysicSceneContext.h"
 #include "game_objects/GameObject.h"
+#include "game_objects/GameObjectClasses.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/DebugDrawFlags.h"
 #include "maths/ImRenderer.h"

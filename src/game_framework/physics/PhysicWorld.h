@@ -499,7 +499,26 @@ public:
     virtual bool IsOnGround() const = 0;
 };
 
+// A chain of capsule segments linked end to end; either end can be pinned to a dynamic box or sphere.
 class qISoftRope : public qIPhysicObject
 {
     Q_META_CLASS(qISoftRope, 0x0142F685u)
+
+public:
+    // Lays the rope out along the matrix's Y axis from its translation.
+    virtual void SetTransform(const qCMatrix4& transform) = 0;
+    virtual void SetStartTransform(const qCMatrix4& transform) = 0;
+    virtual void SetEndTransform(const qCMatrix4& transform) = 0;
+    virtual void GetStartTransform(qCMatrix4& out) const = 0;
+    virtual void GetEndTransform(qCMatrix4& out) const = 0;
+    virtual f32 GetRadius() const = 0;
+    virtual f32 GetSegmentLength() const = 0;
+    virtual u32 GetSegmentCount() const = 0;
+    // out holds GetSegmentCount matrices.
+    virtual void GetSegmentTransforms(qCMatrix4* out) const = 0;
+    // False (nothing done) unless the target is a dynamic box or sphere.
+    virtual bool AttachStart(qIRigidObject* target, const qCMatrix4& frame) = 0;
+    virtual void DetachStart() = 0;
+    virtual bool AttachEnd(qIRigidObject* target, const qCMatrix4& frame) = 0;
+    virtual void DetachEnd() = 0;
 };
