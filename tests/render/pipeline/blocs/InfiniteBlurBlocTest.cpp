@@ -1,6 +1,7 @@
 // The infinite blur chain: level sizes from the reference resolution, names, inputs and the
 // power-law combine weights.
 #include "meta/MetaTestSupport.h"
+#include "render/pipeline/blocs/BlocSettingsTestSupport.h"
 #include "render/RenderModuleTestSupport.h"
 #include "render/RenderView.h"
 #include "render/pipeline/blocs/InfiniteBlurRenderBloc.h"
@@ -95,6 +96,33 @@ TEST_F(InfiniteBlurBlocTest, SettingsSetPowerLawWeightsAndNeverSwitchTheBloc)
     settings.Lerp(other, 0.5f);
     EXPECT_FLOAT_EQ(settings.m_fPassWeightOffset, 4.0f);
     EXPECT_FLOAT_EQ(settings.m_fExtra, 1.0f);
+}
+
+TEST_F(InfiniteBlurBlocTest, OlderSettingsKeepTheDefaultsTheyLack)
+{
+    qCInfiniteBlurRenderBlocSettings saved;
+    saved.m_fPassWeightOffset = 2.0f;
+    saved.m_fExtra = 7.0f;
+    saved.m_fThreshold = 0.5f;
+    const std::string text = SaveSettingsText(saved);
+    // Values: 2 flags, offset, exponent, scale, extra (5), threshold (6).
+    struct SCase
+    {
+        const char* m_pVersion;
+        std::vector<size_t> m_vDropped;
+        f32 m_fExtra, m_fThreshold;
+    };
+    const SCase cases[] = {{"1.0", {5, 6}, 0.0f, 10.0f}, {"1.1", {6}, 7.0f, 10.0f}, {"1.2", {}, 7.0f, 0.5f}};
+    for (const SCase& c : cases)
+    {
+        const std::string old =
+            DowngradeSettingsText(text, "qCInfiniteBlurRenderBlocSettings", c.m_pVersion, c.m_vDropped);
+        qCInfiniteBlurRenderBlocSettings loaded;
+        ASSERT_TRUE(LoadSettingsText(loaded, old)) << old;
+        EXPECT_EQ(loaded.m_fPassWeightOffset, 2.0f) << c.m_pVersion;
+        EXPECT_EQ(loaded.m_fExtra, c.m_fExtra) << c.m_pVersion;
+        EXPECT_EQ(loaded.m_fThreshold, c.m_fThreshold) << c.m_pVersion;
+    }
 }
 
 TEST_F(InfiniteBlurBlocTest, ALowReferenceSizeStopsAtFourPixels)
