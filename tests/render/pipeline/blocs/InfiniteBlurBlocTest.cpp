@@ -4,7 +4,9 @@
 #include "render/pipeline/blocs/BlocSettingsTestSupport.h"
 #include "render/RenderModuleTestSupport.h"
 #include "render/RenderView.h"
+#include "render/pipeline/blocs/DistortRenderBloc.h"
 #include "render/pipeline/blocs/InfiniteBlurRenderBloc.h"
+#include "meta/MetaRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -132,5 +134,32 @@ TEST_F(InfiniteBlurBlocTest, ALowReferenceSizeStopsAtFourPixels)
     bloc.m_uReferenceHeight = 40;
     EXPECT_NE(bloc.BuildChain(m_oPipeline, m_pInput, MakeShaderRef("DirectCopy.px.ot"), m_oView), nullptr);
     EXPECT_EQ(bloc.m_uLevelCount, 3u) << "20, 10, 5";
+}
+TEST_F(InfiniteBlurBlocTest, SettingsClassesRegisterUnderTheirIdsAndRoundTrip)
+{
+    struct SRow
+    {
+        u32 m_uId;
+        const char* m_pName;
+        const char* m_pLabel;
+        u16 m_uMinor;
+    };
+    for (const SRow& r : {SRow{0x0F4DAD9Cu, "qCInfiniteBlurRenderBlocSettings", "Infinite Blur Settings", 2},
+                          SRow{0x1146876Cu, "qCDistortRenderBlocSettings", "Distort Settings", 0}})
+    {
+        SCOPED_TRACE(r.m_pName);
+        const qIMetaClass* meta = FindMetaClassById(r.m_uId, false);
+        ASSERT_NE(meta, nullptr);
+        EXPECT_STREQ(meta->GetName().CStr(), r.m_pName);
+        EXPECT_STREQ(meta->GetLabel().CStr(), r.m_pLabel);
+        EXPECT_EQ(meta->GetClassVersion().m_u16Major, 1u);
+        EXPECT_EQ(meta->GetClassVersion().m_u16Minor, r.m_uMinor);
+        EXPECT_EQ(meta->GetBaseClass(), qIRenderPipelineSettings::GetStaticMetaClass());
+    }
+    qCDistortRenderBlocSettings distort;
+    distort.SetActive(false);
+    qCDistortRenderBlocSettings back;
+    ASSERT_TRUE(LoadSettingsText(back, SaveSettingsText(distort)));
+    EXPECT_FALSE(back.GetActive());
 }
 } // namespace
