@@ -1,9 +1,12 @@
 // The infinite blur chain: level sizes from the reference resolution, names, inputs and the
 // power-law combine weights.
 #include "meta/MetaTestSupport.h"
+#include "render/pipeline/blocs/BlocSettingsTestSupport.h"
 #include "render/RenderModuleTestSupport.h"
 #include "render/RenderView.h"
+#include "render/pipeline/blocs/DistortRenderBloc.h"
 #include "render/pipeline/blocs/InfiniteBlurRenderBloc.h"
+#include "meta/MetaRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +100,33 @@ TEST_F(InfiniteBlurBlocTest, SettingsSetPowerLawWeightsAndNeverSwitchTheBloc)
     EXPECT_FLOAT_EQ(settings.m_fExtra, 1.0f);
 }
 
+TEST_F(InfiniteBlurBlocTest, OlderSettingsKeepTheDefaultsTheyLack)
+{
+    qCInfiniteBlurRenderBlocSettings saved;
+    saved.m_fPassWeightOffset = 2.0f;
+    saved.m_fExtra = 7.0f;
+    saved.m_fThreshold = 0.5f;
+    const std::string text = SaveSettingsText(saved);
+    // Values: 2 flags, offset, exponent, scale, extra (5), threshold (6).
+    struct SCase
+    {
+        const char* m_pVersion;
+        std::vector<size_t> m_vDropped;
+        f32 m_fExtra, m_fThreshold;
+    };
+    const SCase cases[] = {{"1.0", {5, 6}, 0.0f, 10.0f}, {"1.1", {6}, 7.0f, 10.0f}, {"1.2", {}, 7.0f, 0.5f}};
+    for (const SCase& c : cases)
+    {
+        const std::string old =
+            DowngradeSettingsText(text, "qCInfiniteBlurRenderBlocSettings", c.m_pVersion, c.m_vDropped);
+        qCInfiniteBlurRenderBlocSettings loaded;
+        ASSERT_TRUE(LoadSettingsText(loaded, old)) << old;
+        EXPECT_EQ(loaded.m_fPassWeightOffset, 2.0f) << c.m_pVersion;
+        EXPECT_EQ(loaded.m_fExtra, c.m_fExtra) << c.m_pVersion;
+        EXPECT_EQ(loaded.m_fThreshold, c.m_fThreshold) << c.m_pVersion;
+    }
+}
+
 TEST_F(InfiniteBlurBlocTest, ALowReferenceSizeStopsAtFourPixels)
 {
     qCInfiniteBlurRenderBloc bloc;
@@ -104,5 +134,32 @@ TEST_F(InfiniteBlurBlocTest, ALowReferenceSizeStopsAtFourPixels)
     bloc.m_uReferenceHeight = 40;
     EXPECT_NE(bloc.BuildChain(m_oPipeline, m_pInput, MakeShaderRef("DirectCopy.px.ot"), m_oView), nullptr);
     EXPECT_EQ(bloc.m_uLevelCount, 3u) << "20, 10, 5";
+}
+TEST_F(InfiniteBlurBlocTest, SettingsClassesRegisterUnderTheirIdsAndRoundTrip)
+{
+    struct SRow
+    {
+        u32 m_uId;
+        const char* m_pName;
+        const char* m_pLabel;
+        u16 m_uMinor;
+    };
+    for (const SRow& r : {SRow{0x0F4DAD9Cu, "qCInfiniteBlurRenderBlocSettings", "Infinite Blur Settings", 2},
+                          SRow{0x1146876Cu, "qCDistortRenderBlocSettings", "Distort Settings", 0}})
+    {
+        SCOPED_TRACE(r.m_pName);
+        const qIMetaClass* meta = FindMetaClassById(r.m_uId, false);
+        ASSERT_NE(meta, nullptr);
+        EXPECT_STREQ(meta->GetName().CStr(), r.m_pName);
+        EXPECT_STREQ(meta->GetLabel().CStr(), r.m_pLabel);
+        EXPECT_EQ(meta->GetClassVersion().m_u16Major, 1u);
+        EXPECT_EQ(meta->GetClassVersion().m_u16Minor, r.m_uMinor);
+        EXPECT_EQ(meta->GetBaseClass(), qIRenderPipelineSettings::GetStaticMetaClass());
+    }
+    qCDistortRenderBlocSettings distort;
+    distort.SetActive(false);
+    qCDistortRenderBlocSettings back;
+    ASSERT_TRUE(LoadSettingsText(back, SaveSettingsText(distort)));
+    EXPECT_FALSE(back.GetActive());
 }
 } // namespace
