@@ -33,20 +33,20 @@ bool SerializeCameraVec3(qISerializer& s, qCVec3& v)
 
 void ToRecord(const qCFogSettings& fog, qSCameraViewRecord& record)
 {
-    record.m_afValue[0] = fog.m_cColor.m_fR;
-    record.m_afValue[1] = fog.m_cColor.m_fG;
-    record.m_afValue[2] = fog.m_cColor.m_fB;
-    record.m_afValue[3] = fog.m_cColor.m_fA;
-    record.m_fFirst = fog.m_fNear;
-    record.m_fSecond = fog.m_fFar;
+    record.m_afValue[0] = fog.m_oColor.m_fR;
+    record.m_afValue[1] = fog.m_oColor.m_fG;
+    record.m_afValue[2] = fog.m_oColor.m_fB;
+    record.m_afValue[3] = fog.m_oColor.m_fA;
+    record.m_fFirst = fog.m_fStart;
+    record.m_fSecond = fog.m_fEnd;
     record.m_bFlag = fog.m_bEnabled;
 }
 
 void FromRecord(const qSCameraViewRecord& record, qCFogSettings& fog)
 {
-    fog.m_cColor = qCColor(record.m_afValue[0], record.m_afValue[1], record.m_afValue[2], record.m_afValue[3]);
-    fog.m_fNear = record.m_fFirst;
-    fog.m_fFar = record.m_fSecond;
+    fog.m_oColor = qCColor(record.m_afValue[0], record.m_afValue[1], record.m_afValue[2], record.m_afValue[3]);
+    fog.m_fStart = record.m_fFirst;
+    fog.m_fEnd = record.m_fSecond;
     fog.m_bEnabled = record.m_bFlag;
 }
 
@@ -69,8 +69,8 @@ void qCCameraGameObject::_RegisterMembers(qIMetaClass* meta)
 
 qCCameraGameObject::qCCameraGameObject()
 {
-    m_oFog.m_fNear = 10.0f;
-    m_oFog.m_fFar = 100.0f;
+    m_oFog.m_fStart = 10.0f;
+    m_oFog.m_fEnd = 100.0f;
 }
 
 qCCameraGameObject::~qCCameraGameObject()

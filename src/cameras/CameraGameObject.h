@@ -4,6 +4,7 @@
 
 #include "cameras/CameraInterface.h"
 #include "cameras/CameraModifier.h"
+#include "cameras/FogCameraModifier.h"
 #include "meta/GoPtr.h"
 #include "render/Camera.h"
 
@@ -100,6 +101,9 @@ public:
     f32 m_fLastComputedTime = 0.0f;
     qCVec3 m_v3LookAt{0.0f, 0.0f, 0.0f};
     qCPositionCameraModifier m_oPositionModifier;
+    // Kept with its defaults and never put in the modifier tree: the object's own fog record is
+    // what reaches its camera.
+    qCFogCameraModifier m_oFogModifier;
 
 private:
     using Step = qCTGameAtomArrayScheduleStep<qCCameraGameObject, &qCCameraGameObject::_ApplyToGameCamera,

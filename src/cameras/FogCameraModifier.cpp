@@ -18,8 +18,8 @@ void qCFogCameraModifier::ApplyFog(qCCamera& camera, f32 weight) const
     if (!m_bEnabled)
         return;
     const f32 keep = 1.0f - weight;
-    fog.m_cColor = qCColor(fog.m_cColor.m_fR * keep + m_oColor.m_fR * weight, fog.m_cColor.m_fG * keep + m_oColor.m_fG * weight,
-                           fog.m_cColor.m_fB * keep + m_oColor.m_fB * weight, fog.m_cColor.m_fA * keep + m_oColor.m_fA * weight);
-    fog.m_fNear = fog.m_fNear * keep + m_fStart * weight;
-    fog.m_fFar = fog.m_fFar * keep + m_fEnd * weight;
+    fog.m_oColor = qCColor(fog.m_oColor.m_fR * keep + m_oColor.m_fR * weight, fog.m_oColor.m_fG * keep + m_oColor.m_fG * weight,
+                           fog.m_oColor.m_fB * keep + m_oColor.m_fB * weight, fog.m_oColor.m_fA * keep + m_oColor.m_fA * weight);
+    fog.m_fStart = fog.m_fStart * keep + m_fStart * weight;
+    fog.m_fEnd = fog.m_fEnd * keep + m_fEnd * weight;
 }

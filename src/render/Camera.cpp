@@ -19,11 +19,11 @@ void FillFog(qIMetaClass* meta)
 {
     RegisterMetaAttribute<qCFogSettings, &qCFogSettings::m_bEnabled>(meta, 1, Q_META_LITERAL("m_bEnabled"),
                                                                      Q_META_LITERAL("Enabled"));
-    RegisterMetaAttribute<qCFogSettings, &qCFogSettings::m_fNear>(meta, 2, Q_META_LITERAL("m_fNear"),
+    RegisterMetaAttribute<qCFogSettings, &qCFogSettings::m_fStart>(meta, 2, Q_META_LITERAL("m_fStart"),
                                                                   Q_META_LITERAL("Near"));
-    RegisterMetaAttribute<qCFogSettings, &qCFogSettings::m_fFar>(meta, 3, Q_META_LITERAL("m_fFar"),
+    RegisterMetaAttribute<qCFogSettings, &qCFogSettings::m_fEnd>(meta, 3, Q_META_LITERAL("m_fEnd"),
                                                                  Q_META_LITERAL("Far"));
-    RegisterMetaAttribute<qCFogSettings, &qCFogSettings::m_cColor>(meta, 4, Q_META_LITERAL("m_cColor"),
+    RegisterMetaAttribute<qCFogSettings, &qCFogSettings::m_oColor>(meta, 4, Q_META_LITERAL("m_oColor"),
                                                                    Q_META_LITERAL("Color"));
 }
 
@@ -47,7 +47,7 @@ Q_META_CLASS_REGISTER(qCCamera, qCNullClass, MetaClassOption_None, nullptr)
 
 f32 qCCamera::GetEffectiveFar() const
 {
-    return m_oFog.m_bEnabled ? std::min(m_oFog.m_fFar, m_fFar) : m_fFar;
+    return m_oFog.m_bEnabled ? std::min(m_oFog.m_fEnd, m_fFar) : m_fFar;
 }
 
 qCVec3 qCCamera::GetViewDirection() const

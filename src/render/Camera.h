@@ -16,13 +16,17 @@
 class qIRenderWindow;
 class qCImRenderer;
 
+// Linear view fog: full fog at m_fEnd.
 class qCFogSettings
 {
     Q_META_VALUE_CLASS(qCFogSettings, 5777u)
 public:
-    qCColor m_cColor{1.0f, 1.0f, 1.0f, 1.0f};
-    f32 m_fNear = 200.0f;
-    f32 m_fFar = 400.0f;
+    qCFogSettings() = default;
+    qCFogSettings(f32 start, f32 end) : m_fStart(start), m_fEnd(end) {}
+
+    qCColor m_oColor{1.0f, 1.0f, 1.0f, 1.0f};
+    f32 m_fStart = 200.0f;
+    f32 m_fEnd = 400.0f;
     bool m_bEnabled = false;
 
     bool operator==(const qCFogSettings&) const = default;

@@ -31,7 +31,7 @@ void MakeCamera(qCCameraGameObject& camera)
     camera.m_fFov = 55.0f;
     camera.m_fRoll = 0.25f;
     camera.m_oFog.m_bEnabled = true;
-    camera.m_oFog.m_cColor = qCColor(0.5f, 0.25f, 0.125f, 1.0f);
+    camera.m_oFog.m_oColor = qCColor(0.5f, 0.25f, 0.125f, 1.0f);
     camera.m_bActivateAtStart = true;
     camera.m_eOffsetMode = qECameraGoOffsetMode::CameraLocal;
     camera.m_v2DeadZone = qCVec2(0.1f, 0.3f);
@@ -135,7 +135,7 @@ TEST_F(CameraGameObjectTest, ReadsTheEarlyVersionsWithTheirAnimationTrack)
         EXPECT_EQ(read.m_v3Offset.m_fY, v >= 2 ? 1.0f : 0.0f);
         EXPECT_EQ(read.m_fFov, v >= 3 ? 55.0f : 70.0f);
         EXPECT_EQ(read.m_oFog.m_bEnabled, v >= 3);
-        EXPECT_EQ(read.m_oFog.m_fFar, v >= 3 ? 80.0f : 100.0f);
+        EXPECT_EQ(read.m_oFog.m_fEnd, v >= 3 ? 80.0f : 100.0f);
         EXPECT_EQ(read.m_bActivateAtStart, v <= 3);
         // Later items keep their defaults.
         EXPECT_EQ(read.m_fNear, 0.1f);
@@ -162,7 +162,7 @@ TEST_F(CameraGameObjectTest, ComputesPoseRollPlanesAndFog)
     EXPECT_EQ(camera.m_fFov, 40.0f);
     EXPECT_EQ(camera.m_fFar, 50.0f);
     EXPECT_TRUE(camera.m_oFog.m_bEnabled);
-    EXPECT_EQ(camera.m_oFog.m_fFar, 100.0f);
+    EXPECT_EQ(camera.m_oFog.m_fEnd, 100.0f);
 
     // A quarter roll looking along +z: side = up x d = (1, 0, 0), up becomes -side.
     object.m_fRoll = 1.5707964f;

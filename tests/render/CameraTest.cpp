@@ -256,7 +256,7 @@ TEST(Camera, ProjectionsAspectAndFog)
     camera.GetProjMatrix(qCUInt2(1, 1), projection, false);
     expected.SetProduct(projection, view);
     EXPECT_EQ(0, std::memcmp(&viewProjection, &expected, sizeof(qCMatrix4)));
-    camera.m_oFog.m_fFar = 9000.0f;
+    camera.m_oFog.m_fEnd = 9000.0f;
     EXPECT_EQ(camera.GetEffectiveFar(), 5000.0f);
 
     // Orthographic depth: 0 at the near plane, 1 at the far plane; the inverse maps them back.

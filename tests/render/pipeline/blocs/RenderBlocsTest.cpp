@@ -194,7 +194,7 @@ TEST_F(RenderBlocsTest, SsgiKernelsCachesAndMatrices)
     // Fog shortens only the projection of the ray pass.
     qCCamera camera;
     camera.m_oFog.m_bEnabled = true;
-    camera.m_oFog.m_fFar = 400.0f;
+    camera.m_oFog.m_fEnd = 400.0f;
     bloc.UpdateView(camera);
     const qCMatrix4 first = Value<qCMatrix4>(bloc.m_pRayLayer, "mInvViewProj");
     EXPECT_EQ(Value<qCMatrix4>(bloc.m_pTemporalLayer, "mPreviousInvViewProj"), qCMatrix4::Identity);
