@@ -362,9 +362,9 @@ void qCDefaultDeferredPBRRenderPipeline::ApplySettings(qIRenderPipelineSettings*
         if (m_pForwardLayer)
         {
             qCFogSettings fog;
-            fog.m_cColor = depthFog->m_oColor;
-            fog.m_fNear = depthFog->m_fRangeStart;
-            fog.m_fFar = depthFog->m_fRangeEnd;
+            fog.m_oColor = depthFog->m_oColor;
+            fog.m_fStart = depthFog->m_fRangeStart;
+            fog.m_fEnd = depthFog->m_fRangeEnd;
             fog.m_bEnabled = true;
             m_pForwardLayer->SetFog(fog);
         }

@@ -6,6 +6,7 @@
 
 #include "maths/Box.h"
 #include "maths/Matrix.h"
+#include "maths/PartitioningInterfaces.h"
 #include "render/pipeline/culling/RenderCuller.h"
 
 #include <vector>
