@@ -329,9 +329,9 @@ TEST_F(DefaultDeferredPipelineTest, SettingsReachTheirParameters)
     EXPECT_FLOAT_EQ(Param<qCFloatShaderParam>(Final(), "s_GammaFactor")->GetValue(), 0.4545f);
     const qCFogSettings& fog = m_pPipeline->GetForwardLayer()->m_oFog;
     EXPECT_TRUE(fog.m_bEnabled);
-    EXPECT_EQ(fog.m_fNear, 10.0f);
-    EXPECT_EQ(fog.m_fFar, 30.0f);
-    EXPECT_EQ(fog.m_cColor, depthFog.m_oColor);
+    EXPECT_EQ(fog.m_fStart, 10.0f);
+    EXPECT_EQ(fog.m_fEnd, 30.0f);
+    EXPECT_EQ(fog.m_oColor, depthFog.m_oColor);
 }
 
 TEST_F(DefaultDeferredPipelineTest, CameraParametersAndCameraRouting)
