@@ -341,6 +341,10 @@ TEST_F(MeshBufferTest, EditsRebuildTheGpuObjectOnlyWhenOneExists)
     plain.Unlock();
     EXPECT_EQ(plain.m_uDirtyChannels, MeshChannel_Position | MeshChannel_Triangles);
     EXPECT_EQ(plain.m_oBounds.m_v3Max, qCVec3(1, 1, 0));
+
+    // The dynamic buffer and its GPU object go with this test's module.
+    buffer.Release();
+    GetMeshBufferLibrary().DeleteUnusedResources();
 }
 
 TEST_F(MeshBufferTest, BuildsKeepTheCpuGeometryUnlessAskedAndRefuseBadMeshes)

@@ -7,13 +7,17 @@
 #include "render/RenderModule.h"
 #include "render/Texture.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
-// A GPU object that counts its lifetime; lost objects free no "handle".
+// A GPU object that counts its lifetime; lost objects free no "handle". Its module's log may be gone
+// when a later test's module releases it from the shared queue: logs of destroyed modules are skipped.
 class qCRecordingGpuObject : public qIResourceGpuObject
 {
 public:
+    static inline std::set<const std::vector<std::string>*> s_sDeadLogs;
+
     explicit qCRecordingGpuObject(std::vector<std::string>* log, std::string name)
         : m_pLog(log), m_sName(std::move(name))
     {
@@ -22,7 +26,7 @@ public:
     ~qCRecordingGpuObject() override { --s_iLive; }
     void ReleaseApiObject() override
     {
-        if (m_pLog)
+        if (m_pLog && !s_sDeadLogs.count(m_pLog))
             m_pLog->push_back((IsApiLost() ? "lost " : "free ") + m_sName);
         if (!IsApiLost())
             ++s_iHandlesFreed;
@@ -46,6 +50,8 @@ public:
 class qCRecordingRenderModule : public qI3dRenderModule
 {
 public:
+    qCRecordingRenderModule() { qCRecordingGpuObject::s_sDeadLogs.erase(&m_vCalls); }
+    ~qCRecordingRenderModule() override { qCRecordingGpuObject::s_sDeadLogs.insert(&m_vCalls); }
     const char* GetName() const override { return "RecordingRenderModule"; }
 
     bool CreateTextureGpuObject(qCTexture& texture) override
