@@ -1,4 +1,5 @@
 #include "cameras/BasicCamGo.h"
+#include "cameras/StoredVersion.h"
 
 #include "cameras/CameraSceneContext.h"
 #include "game_framework/AudioListener.h"
@@ -89,17 +90,8 @@ bool qCBasicCamGo::Serialize(qISerializer& s)
     if (!qCPosRotGo::Serialize(s))
         return false;
     u32 v = kVersionMinor;
-    if (!s.IsSaving() && !s.IsReleasing())
-    {
-        const qSClassInfo version = s.GetClassVersion(kTypeId);
-        if (version.m_uMajor == 1)
-            v = version.m_uMinor;
-        if (v > kVersionMinor)
-        {
-            qLogError("basic cam '%s': stored version 1.%u is newer than this build reads", GetName().CStr(), v);
-            return false;
-        }
-    }
+    if (!ReadStoredMinor(s, kTypeId, kVersionMinor, "basic cam", GetName().CStr(), v))
+        return false;
     return SerializeBasicCamVec3(s, m_v3CamPosOffset, "m_v3CamPosOffset") &&
            SerializeBasicCamVec3(s, m_v3CamTgtOffset, "m_v3CamTgtOffset") &&
            s.SerializeFloat(m_fCamPosSmooth, "m_fCamPosSmooth") && s.SerializeFloat(m_fCamTgtSmooth, "m_fCamTgtSmooth") &&

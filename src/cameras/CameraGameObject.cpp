@@ -1,4 +1,5 @@
 #include "cameras/CameraGameObject.h"
+#include "cameras/StoredVersion.h"
 
 #include "animation/GoCptAnim.h"
 #include "cameras/CameraSceneContext.h"
@@ -85,17 +86,8 @@ bool qCCameraGameObject::Serialize(qISerializer& s)
     if (!qCGameObject::Serialize(s))
         return false;
     u32 v = kVersionMinor;
-    if (!s.IsSaving() && !s.IsReleasing())
-    {
-        const qSClassInfo version = s.GetClassVersion(kTypeId);
-        if (version.m_uMajor == 1)
-            v = version.m_uMinor;
-        if (v > kVersionMinor)
-        {
-            qLogError("camera '%s': stored version 1.%u is newer than this build reads", GetName().CStr(), v);
-            return false;
-        }
-    }
+    if (!ReadStoredMinor(s, kTypeId, kVersionMinor, "camera", GetName().CStr(), v))
+        return false;
     if (!SerializeCameraVec3(s, m_v3Position) || !SerializeCameraVec3(s, m_v3FixedLookAt))
         return false;
     if (v <= 4)

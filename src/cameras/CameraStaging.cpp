@@ -1,5 +1,6 @@
 // Camera staging zones (the family of cameras/CameraInterface.h).
 #include "cameras/CameraInterface.h"
+#include "cameras/StoredVersion.h"
 
 #include "cameras/CameraSceneContext.h"
 #include "game_framework/CheckReport.h"
@@ -90,17 +91,8 @@ bool qCCameraStagingGO::Serialize(qISerializer& s)
     if (!qCGameObject::Serialize(s))
         return false;
     u32 v = kVersionMinor;
-    if (!s.IsSaving() && !s.IsReleasing())
-    {
-        const qSClassInfo version = s.GetClassVersion(kTypeId);
-        if (version.m_uMajor == 1)
-            v = version.m_uMinor;
-        if (v > kVersionMinor)
-        {
-            qLogError("camera staging '%s': stored version 1.%u is newer than this build reads", GetName().CStr(), v);
-            return false;
-        }
-    }
+    if (!ReadStoredMinor(s, kTypeId, kVersionMinor, "camera staging", GetName().CStr(), v))
+        return false;
     if (v <= 5)
     {
         f32 box[6] = {};

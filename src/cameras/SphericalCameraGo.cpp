@@ -1,4 +1,5 @@
 #include "cameras/SphericalCameraGo.h"
+#include "cameras/StoredVersion.h"
 
 #include "game_framework/GameScene.h"
 #include "game_framework/InputKeyAction.h"
@@ -51,17 +52,8 @@ bool qCSphericalCameraGo::Serialize(qISerializer& s)
     if (!qCCameraGameObject::Serialize(s))
         return false;
     u32 v = kVersionMinor;
-    if (!s.IsSaving() && !s.IsReleasing())
-    {
-        const qSClassInfo version = s.GetClassVersion(kTypeId);
-        if (version.m_uMajor == 1)
-            v = version.m_uMinor;
-        if (v > kVersionMinor)
-        {
-            qLogError("spherical camera '%s': stored version 1.%u is newer than this build reads", GetName().CStr(), v);
-            return false;
-        }
-    }
+    if (!ReadStoredMinor(s, kTypeId, kVersionMinor, "spherical camera", GetName().CStr(), v))
+        return false;
     return s.SerializeFloat(m_fSphericalRadiusNormal, "m_fSphericalRadiusNormal") &&
            (v < 1 || s.SerializeFloat(m_fSphericalRadiusMin, "m_fSphericalRadiusMin")) &&
            (v < 2 || (s.SerializeFloat(m_fSphericalSpeedX, "m_fSphericalSpeedX") &&

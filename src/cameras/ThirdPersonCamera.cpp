@@ -1,4 +1,5 @@
 #include "cameras/ThirdPersonCamera.h"
+#include "cameras/StoredVersion.h"
 
 #include "cameras/CameraSceneContext.h"
 #include "game_framework/Game.h"
@@ -164,18 +165,9 @@ bool qCCameraThirdPersonGo::Serialize(qISerializer& s)
     if (!qCBasicCameraGo::Serialize(s) || !m_oTarget.Serialize(s))
         return false;
     u32 v = kVersionMinor;
+    if (!ReadStoredMinor(s, kTypeId, kVersionMinor, "third-person camera", GetName().CStr(), v))
+        return false;
     const bool reading = !s.IsSaving() && !s.IsReleasing();
-    if (reading)
-    {
-        const qSClassInfo version = s.GetClassVersion(kTypeId);
-        if (version.m_uMajor == 1)
-            v = version.m_uMinor;
-        if (v > kVersionMinor)
-        {
-            qLogError("third-person camera '%s': stored version 1.%u is newer than this build reads", GetName().CStr(), v);
-            return false;
-        }
-    }
     if (v <= 9)
     {
         bool dropped = false;
