@@ -149,6 +149,12 @@ void qCEntityCpntToolFreeCamera::OnActivate()
         RegisterUnscaledUpdate(kUnscaledPriority);
 }
 
+void qCEntityCpntToolFreeCamera::ReleaseKeyActions()
+{
+    for (qCInputKeyAction& key : m_aKeys)
+        key.Unregister();
+}
+
 void qCEntityCpntToolFreeCamera::OnDeactivate()
 {
     if (m_pContext)
@@ -159,8 +165,7 @@ void qCEntityCpntToolFreeCamera::OnDeactivate()
             ReleaseCameraModifier(m_oModifier);
     }
     LeaveTimeScale();
-    for (qCInputKeyAction& key : m_aKeys)
-        key.Unregister();
+    ReleaseKeyActions();
     if (IsPhaseRegistered(EntityPhase_Unscaled))
         UnregisterUnscaledUpdate(kUnscaledPriority);
 }

@@ -59,6 +59,8 @@ public:
     void UnscaledUpdate(const qSTime& time) override;
     void OnActivate() override;
     void OnDeactivate() override;
+    // Unregisters the ten key actions, first to last; unregistered ones are left as they are.
+    void ReleaseKeyActions();
 
     qCInputKeyAction m_aKeys[kKeyCount];
     qSInputStickBinding m_oMoveStick;

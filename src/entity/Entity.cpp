@@ -367,7 +367,8 @@ void qCEntity::SetPosition(const qCVec3& position, const char* reason)
         return;
     const qCVec3 previous = m_v3Position;
     SetPositionRaw(position, reason);
-    m_oMovedListeners.Invoke(previous, position);
+    qCVec3 next = position;
+    m_oMovedListeners.Invoke(previous, next);
 }
 
 void qCEntity::Teleport(const qCVec3& position, const qCQuaternion& rotation)

@@ -89,7 +89,9 @@ public:
 
     using State = qCTStateObject<qCEntity>::State;
     using EntitySignal = qCDelegateList<void(qCEntity*)>;
-    using MovedListeners = qCDelegateList<void(const qCVec3& previous, const qCVec3& next)>;
+    // A listener may correct next (after placing the entity there itself): later listeners see
+    // the corrected position.
+    using MovedListeners = qCDelegateList<void(const qCVec3& previous, qCVec3& next)>;
     using NamedEventListeners = qCGameNamedEventQueue::Listeners;
     // Listener vectors called in order without a cursor.
     using ListenerVector = qCTVector<qSDelegate>;

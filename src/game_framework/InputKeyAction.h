@@ -38,6 +38,8 @@ public:
     virtual u32 GetKeyCount() const { return 0; }
     virtual const char* GetKeyName(u32 code) const { (void)code; return nullptr; }
     virtual u32 GetKeyFlags(u32 code) const { (void)code; return 0; }
+    // The name of the current main input device (the one prompts show glyphs of); null without one.
+    virtual const char* GetMainDeviceName() const { return nullptr; }
     // The mouse position in the main window.
     virtual void GetMousePosition(i32& outX, i32& outY) const { outX = outY = 0; }
     // The mouse movement of this frame as fractions of the main window's width and height.

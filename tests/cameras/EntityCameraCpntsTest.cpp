@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -308,6 +309,31 @@ TEST_F(ToolFreeCameraTest, ButtonsStepTheTimeFactorAndModes)
     EXPECT_EQ(m_oCpnt.m_uMode, u32(qCEntityCpntToolFreeCamera::kModeFly));
     m_oCpnt.OnDeactivate();
     EXPECT_FALSE(m_oCpnt.m_aKeys[0].IsRegistered());
+}
+
+TEST_F(ToolFreeCameraTest, ReleasingKeyActionsTwiceOrNeverRegisteredChangesNothingMore)
+{
+    const auto registered = [] {
+        std::vector<const qCInputKeyAction*> out;
+        for (const qCInputKeyAction* action : qCInputKeyAction::GetRegisteredActions())
+            out.push_back(action);
+        return out;
+    };
+    qCInputKeyAction other;
+    other.Register();
+    const std::vector<const qCInputKeyAction*> before = registered();
+    m_oCpnt.ReleaseKeyActions(); // never registered
+    EXPECT_EQ(registered(), before);
+    m_oCpnt.OnActivate();
+    EXPECT_EQ(registered().size(), before.size() + qCEntityCpntToolFreeCamera::kKeyCount);
+    m_oCpnt.ReleaseKeyActions();
+    EXPECT_EQ(registered(), before);
+    m_oCpnt.ReleaseKeyActions();
+    EXPECT_EQ(registered(), before);
+    for (const qCInputKeyAction& key : m_oCpnt.m_aKeys)
+        EXPECT_FALSE(key.IsRegistered());
+    m_oCpnt.OnDeactivate();
+    other.Unregister();
 }
 } // namespace
 

@@ -197,7 +197,7 @@ TEST_F(EntityTest, MovedListenerLeavingDuringTheCallSkipsNobody)
         qCEntity::MovedListeners* list = nullptr;
         int calls = 0;
         bool leave = false;
-        void On(const qCVec3&, const qCVec3&)
+        void On(const qCVec3&, qCVec3&)
         {
             ++calls;
             if (leave)

@@ -356,7 +356,8 @@ void qCEntityCpntBasicDynamic::OnActivate()
     {
         // Finds the ground below the start position (and may snap onto it).
         const qCVec3 position = m_pEntity->GetPosition();
-        _OnEntityMove(position + kMoveUp * settings->m_fGroundRayHeight, position);
+        qCVec3 reached = position;
+        _OnEntityMove(position + kMoveUp * settings->m_fGroundRayHeight, reached);
         m_pEntity->SetPositionRaw(position, "");
     }
     m_oMotion.Publish(m_oVelocityModifier.m_v3Value, m_pEntity);
@@ -402,7 +403,7 @@ void qCEntityCpntBasicDynamic::StepUpdate(const qSTime& time)
     SetVelocity(v);
 }
 
-void qCEntityCpntBasicDynamic::_OnEntityMove(const qCVec3& previous, const qCVec3& next)
+void qCEntityCpntBasicDynamic::_OnEntityMove(const qCVec3& previous, qCVec3& next)
 {
     const qCEntityCpntBasicDynamicSettings* settings = GetDynamicSettings();
     if (!settings || !m_pEntity)
@@ -430,6 +431,7 @@ void qCEntityCpntBasicDynamic::_OnEntityMove(const qCVec3& previous, const qCVec
         v = v - hit.m_v3Normal * (v.Dot(hit.m_v3Normal) * settings->m_fBounce);
     SetVelocity(v);
     m_pEntity->SetPositionRaw(position, "CpntBasicDynamic::_OnEntityMove");
+    next = position;
     SetGrounded(true);
 }
 

@@ -163,7 +163,7 @@ public:
     virtual void ApplyHitEjection(const qSEntityHitEvent& event);
 
     // The entity's moved listener: tests the ground along or below the move.
-    void _OnEntityMove(const qCVec3& previous, const qCVec3& next);
+    void _OnEntityMove(const qCVec3& previous, qCVec3& next);
     void _OnEntityImpulse(const qCVec3& impulse, const qCVec3& origin);
     void _OnEntityContact(const qCVec3& normal, void* sender);
     void _OnHit(const qSEntityHitEvent& event);

@@ -267,7 +267,7 @@ void qCEntityCpntProjectile::HitWithDamageCpnt(qCEntity* entity, const qCVec3& p
     m_pDamageCpnt->DeleteDamage(damage);
 }
 
-void qCEntityCpntProjectile::_OnEntityMove(const qCVec3& previous, const qCVec3& next)
+void qCEntityCpntProjectile::_OnEntityMove(const qCVec3& previous, qCVec3& next)
 {
     const qCEntityCpntProjectileSettings* settings = GetProjectileSettings();
     if (!settings || !m_pEntity)
@@ -291,6 +291,7 @@ void qCEntityCpntProjectile::_OnEntityMove(const qCVec3& previous, const qCVec3&
             m_pOnHitGroundCpnt->Activate();
     }
     m_pEntity->SetPositionRaw(position, "");
+    next = position;
 }
 
 void qCEntityCpntProjectile::_OnEntityImpulse(const qCVec3& impulse, const qCVec3& origin)

@@ -81,7 +81,8 @@ public:
     void SetGivenDamage(qCBasicDamage* damage);
     void SetIgnoredEntity(qCEntity* entity) { m_pIgnoredEntity = entity; }
 
-    void _OnEntityMove(const qCVec3& previous, const qCVec3& next);
+    // Corrects next to where the projectile stopped.
+    void _OnEntityMove(const qCVec3& previous, qCVec3& next);
     void _OnEntityImpulse(const qCVec3& impulse, const qCVec3& origin);
 
     const qCVec3& GetVelocity() const { return m_oVelocityModifier.m_v3Value; }

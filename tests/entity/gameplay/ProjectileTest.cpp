@@ -2,6 +2,8 @@
 // projectile attack launching them in a running scene.
 #include "../SpawnerSceneTestSupport.h"
 
+#include "../EntityLogicTestSupport.h"
+
 #include "app/SettingsTestSupport.h"
 #include "entity/gameplay/BasicDamage.h"
 #include "entity/gameplay/GameplayPhysicsTestSupport.h"
@@ -194,6 +196,34 @@ TEST_F(ProjectileTest, GroundHitsStickForTheStuckDuration)
     }
 }
 
+TEST_F(ProjectileTest, GroundRayRunsBackOverTheMoveAndLaterListenersSeeTheStop)
+{
+    m_oWorld.m_bGround = true;
+    m_oWorld.m_fGroundY = 0.5f;
+    qCEntityCpntProjectile* projectile = Make(qCVec3(0.0f, 0.0f, 0.0f), qCVec3(0.0f, 0.0f, 0.0f));
+    struct Later
+    {
+        void On(const qCVec3&, qCVec3& next) { m_v3Seen = next; }
+        qCVec3 m_v3Seen{-1.0f, -1.0f, -1.0f};
+    } later;
+    m_pProjectileEntity->m_oMovedListeners.ConnectMember<&Later::On>(&later);
+    m_pProjectileEntity->SetPosition(qCVec3(0.0f, 1.0f, 0.0f), "");
+    // From the end pushed back by 0.1 to the start pushed forward by -0.1, along the local z axis.
+    ASSERT_FALSE(m_oWorld.m_vRays.empty());
+    EXPECT_EQ(m_oWorld.m_vRays.back().first, qCVec3(0.0f, 1.0f, 0.1f));
+    EXPECT_EQ(m_oWorld.m_vRays.back().second, qCVec3(0.0f, 0.0f, -0.1f));
+    EXPECT_TRUE(projectile->IsStuck());
+    EXPECT_EQ(m_pProjectileEntity->GetPosition(), qCVec3(0.0f, 0.5f, 0.0f));
+    EXPECT_EQ(later.m_v3Seen, qCVec3(0.0f, 0.5f, 0.0f));
+    m_pProjectileEntity->m_oMovedListeners.RemoveMember<&Later::On>(&later);
+
+    // Impulses add up, component by component.
+    m_pProjectileEntity->NotifyImpulse(qCVec3(1.0f, 0.0f, 0.0f), qCVec3(0.0f, 0.0f, 0.0f));
+    m_pProjectileEntity->NotifyImpulse(qCVec3(0.0f, 2.0f, 0.0f), qCVec3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(projectile->GetVelocity(), qCVec3(1.0f, 2.0f, 0.0f));
+    projectile->Deactivate();
+}
+
 TEST_F(ProjectileTest, EntityHitsDealDamageOnEveryMoveButSpareTheIgnoredEntity)
 {
     m_oSettings.m_oDamageSettingsCpnt.m_oMainId.SetNameString("damage"_qs);
@@ -277,7 +307,8 @@ protected:
         m_oScene.SetPhysicWorld(&m_oWorld);
     }
     // A gun at (1, 2, 3) whose attack launches entities of the "Arrow" settings object.
-    qCEntityCpntProjectileAttackSettings* AddGun()
+    // With aimed, the launch direction is the Vec3 value of an "Aim" component of the gun.
+    qCEntityCpntProjectileAttackSettings* AddGun(bool aimed = false)
     {
         m_pGun = new qCEntitySpawnerGo;
         m_pGun->SetName("Gun"_qs);
@@ -290,6 +321,12 @@ protected:
         attack->m_oDamageCpntPicker.m_oMainId.SetNameString("damage"_qs);
         m_pGun->GetSettings().AddCpntSettings(damage);
         m_pGun->GetSettings().AddCpntSettings(attack);
+        if (aimed)
+        {
+            m_pGun->GetSettings().AddCpntSettings(new CValueSourceCpntSettings("Aim"));
+            attack->m_oDirectionPicker.SetSource(
+                "Aim"_qs, i32(CValueSourceCpnt::kFirstTypedId + qCEntityValueUnion::Type_Vec3));
+        }
         Add(m_pGun);
         auto* arrow = new qCEntitySettingsGo;
         arrow->SetName("Arrow"_qs);
@@ -339,4 +376,25 @@ TEST_F(ProjectileAttackTest, FiresAProjectileWithSpeedLauncherAndDamage)
         ASSERT_NE(projectile->GetGivenDamage(), nullptr);
         EXPECT_EQ(projectile->GetGivenDamage()->m_fAmount, 4.0f);
     }
+}
+
+TEST_F(ProjectileAttackTest, BoundDirectionIsNotNormalised)
+{
+    AddGun(true);
+    Start();
+    ASSERT_NE(Attack(), nullptr);
+    CValueSourceCpnt* source = nullptr;
+    for (qIEntityCpnt* cpnt : m_pGun->GetEntity()->GetCpnts())
+        if (auto* found = dynamic_cast<CValueSourceCpnt*>(cpnt))
+            source = found;
+    ASSERT_NE(source, nullptr);
+    source->Publish(qCEntityValueUnion(qCVec3(0.0f, 0.0f, 2.0f)));
+    qCEntity* entity = Attack()->Fire();
+    ASSERT_NE(entity, nullptr);
+    auto* projectile =
+        static_cast<qCEntityCpntProjectile*>(entity->FindCpnt(qCEntityCpntProjectile::GetStaticMetaClass()));
+    ASSERT_NE(projectile, nullptr);
+    EXPECT_EQ(projectile->GetVelocity(), qCVec3(0.0f, 0.0f, 20.0f));
+    // The projectile faces along the direction.
+    EXPECT_NEAR(entity->GetRotation().Rotate(qCVec3(0.0f, 0.0f, 1.0f)).m_fZ, 1.0f, 1e-5f);
 }
