@@ -512,11 +512,11 @@ void qCPhysicStaticShapeListGo::_RegisterMembers(qIMetaClass* meta)
     metaClass->SetLabel("Static shape list"_qs);
     metaClass->SetVersion(kVersionMajor, kVersionMinor);
     SetClassCategory(meta, GetPhysicsCategory());
-    const u32 base = kTypeId << 4;
-    RegisterMetaMethod<C>(meta, base | 2, "Sc_SetCollisionActive"_qs, &C::Sc_SetCollisionActive, {"Active"_qs});
-    RegisterMetaMethod<C>(meta, base | 3, "Sc_IsCollisionActive"_qs, &C::Sc_IsCollisionActive);
-    RegisterMetaMethod<C>(meta, base | 4, "Sc_ActivateCollision"_qs, &C::Sc_ActivateCollision);
-    RegisterMetaMethod<C>(meta, base | 5, "Sc_DeactivateCollision"_qs, &C::Sc_DeactivateCollision);
+    // Level data name the methods by these ids.
+    RegisterMetaMethod<C>(meta, 0x03881BE7u, "Sc_SetCollisionActive"_qs, &C::Sc_SetCollisionActive, {"Active"_qs});
+    RegisterMetaMethod<C>(meta, 0x03881BE8u, "Sc_IsCollisionActive"_qs, &C::Sc_IsCollisionActive);
+    RegisterMetaMethod<C>(meta, 0x03881BE9u, "Sc_ActivateCollision"_qs, &C::Sc_ActivateCollision);
+    RegisterMetaMethod<C>(meta, 0x03881BEAu, "Sc_DeactivateCollision"_qs, &C::Sc_DeactivateCollision);
 }
 
 qCPhysicStaticShapeListGo::qCPhysicStaticShapeListGo()
@@ -561,28 +561,28 @@ void qCPhysicStaticShapeListGo::GetClassLabel(qCTString<qChar>& out) const
 void qCPhysicStaticShapeListGo::OnEnterScene()
 {
     qCPosRotGo::OnEnterScene();
-    UpdateCollisionTransform();
+    UpdateShapeTransform();
 }
 
 void qCPhysicStaticShapeListGo::SetPosition(const qCVec3& position)
 {
     qCPosRotGo::SetPosition(position);
-    UpdateCollisionTransform();
+    UpdateShapeTransform();
 }
 
 void qCPhysicStaticShapeListGo::SetRotation(const qCQuaternion& rotation)
 {
     qCPosRotGo::SetRotation(rotation);
-    UpdateCollisionTransform();
+    UpdateShapeTransform();
 }
 
 void qCPhysicStaticShapeListGo::SetScale(const qCVec3& scale)
 {
     m_v3Scale = scale;
-    UpdateCollisionTransform();
+    UpdateShapeTransform();
 }
 
-void qCPhysicStaticShapeListGo::UpdateCollisionTransform()
+void qCPhysicStaticShapeListGo::UpdateShapeTransform()
 {
     if (m_oShapeList.GetPhysicObject())
         m_oShapeList.ApplyTransform(MatrixOf(GetRotation(), GetPosition()), m_v3Scale);

@@ -134,7 +134,8 @@ public:
 
     void SetScale(const qCVec3& scale);
     const qCVec3& GetScale() const { return m_v3Scale; }
-    void UpdateCollisionTransform();
+    // The authored transform and the scale to the shape list's object, when there is one.
+    void UpdateShapeTransform();
     qCGoCptStaticShapeList& GetShapeList() { return m_oShapeList; }
 
     void Sc_SetCollisionActive(bool active) { m_oShapeList.SetCollisionActive(active); }

@@ -1,5 +1,7 @@
 #include "physics/StaticShapeList.h"
 
+#include "meta/MetaMethod.h"
+
 #include "PhysicGameObjectsTestSupport.h"
 #include "app/SettingsTestSupport.h"
 #include "game_objects/RoundTripTestSupport.h"
@@ -68,6 +70,40 @@ TEST(StaticShapeListTest, ShapeListObjectsFollowTheMeshTheOwnerAndTheScripts)
     scene.Leave();
     EXPECT_EQ(go->GetShapeList().GetPhysicObject(), nullptr);
     EXPECT_EQ(scene.World().GetObjectCount(), 0u);
+}
+
+TEST(StaticShapeListTest, ScriptSwitchesByTheirIdsAndRepeatedSwitches)
+{
+    CPhysicsScene scene;
+    const auto mesh = MakeMesh();
+    auto* go = scene.Add<qCPhysicStaticShapeListGo>("Block");
+    GiveMesh(go->GetShapeList(), mesh);
+    scene.Enter();
+    const struct
+    {
+        u32 id;
+        const char* name;
+    } methods[] = {{0x03881BE7u, "Sc_SetCollisionActive"},
+                   {0x03881BE8u, "Sc_IsCollisionActive"},
+                   {0x03881BE9u, "Sc_ActivateCollision"},
+                   {0x03881BEAu, "Sc_DeactivateCollision"}};
+    for (const auto& m : methods)
+    {
+        const qIMetaMethod* method = FindMetaMethod(qCPhysicStaticShapeListGo::GetStaticMetaClass(), m.id);
+        ASSERT_NE(method, nullptr) << m.name;
+        EXPECT_EQ(method, FindMetaMethodByName(qCPhysicStaticShapeListGo::GetStaticMetaClass(),
+                                               qCTStringRef<qChar>(m.name)));
+    }
+    // Deactivating twice takes the object out of the world once; it is kept for the next switch.
+    const u32 objects = scene.World().GetObjectCount();
+    go->Sc_DeactivateCollision();
+    go->Sc_DeactivateCollision();
+    ASSERT_NE(go->GetShapeList().GetPhysicObject(), nullptr);
+    EXPECT_FALSE(go->GetShapeList().GetPhysicObject()->IsActive());
+    EXPECT_FALSE(Hits(scene, qCVec3(0, 5, 0), qCVec3(0, -5, 0)));
+    go->Sc_SetCollisionActive(true);
+    EXPECT_TRUE(Hits(scene, qCVec3(0, 5, 0), qCVec3(0, -5, 0)));
+    EXPECT_EQ(scene.World().GetObjectCount(), objects);
 }
 
 TEST(StaticShapeListTest, DisabledComponentsAndManualSizes)

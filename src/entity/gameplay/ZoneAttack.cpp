@@ -7,6 +7,7 @@
 #include "entity/gameplay/StoredLayout.h"
 #include "game_framework/navigation/Gpn.h"
 #include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "render/DebugDrawFlags.h"
 
@@ -82,6 +83,30 @@ void qCEntityCpntZoneAttackSettings::AddAttack(qCEntityGpnAttackSettings* zone)
     m_vAttacks.Append(zone);
 }
 
+void qCEntityCpntZoneAttackSettings::AdoptReadAttacks()
+{
+    // A file may hold null entries or name a zone twice, here or in other settings: each zone is
+    // kept once, by its first reader, so that every zone is freed once.
+    qCTVector<qCEntityGpnAttackSettings*> read;
+    for (qCEntityGpnAttackSettings* zone : m_vAttacks)
+    {
+        if (!zone || read.Contains(zone))
+            continue;
+        if (zone->m_pReadBy && zone->m_pReadBy != this)
+        {
+            qLogError("Gpn Zone Attack: a zone already belongs to other zone attack settings; not taken twice");
+            continue;
+        }
+        read.Append(zone);
+    }
+    m_vAttacks.Clear();
+    for (qCEntityGpnAttackSettings* zone : read)
+    {
+        zone->m_pReadBy = this;
+        AddAttack(zone);
+    }
+}
+
 void qCEntityCpntZoneAttackSettings::ClearAttacks()
 {
     for (qCEntityGpnAttackSettings* zone : m_vAttacks)
@@ -140,20 +165,12 @@ bool qCEntityCpntZoneAttackSettings::Serialize(qISerializer& s)
     }
     if (minor >= 6)
     {
-        if (!saving)
+        // While a failed load takes its objects back, the zones are its to free: the walk nulls them.
+        if (!saving && !s.IsReleasing())
             ClearAttacks();
         const bool ok = SerializeVector(s, m_vAttacks);
         if (!saving)
-        {
-            // Null references are dropped; the rest get their pickers set up.
-            qCTVector<qCEntityGpnAttackSettings*> read;
-            for (qCEntityGpnAttackSettings* zone : m_vAttacks)
-                if (zone)
-                    read.Append(zone);
-            m_vAttacks.Clear();
-            for (qCEntityGpnAttackSettings* zone : read)
-                AddAttack(zone);
-        }
+            AdoptReadAttacks();
         if (!ok)
             return false;
     }

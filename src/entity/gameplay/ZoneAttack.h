@@ -38,6 +38,8 @@ public:
     qCEntityCpntPicker m_oDamageCpntPicker;
     qCEntityCpntPicker m_oTraverserCpntPicker;
     qCEntityCpntPicker m_oOnHitCpntPicker;
+    // Not stored: the zone attack settings that read this zone and own it.
+    const qISerializable* m_pReadBy = nullptr;
 };
 
 class qCEntityCpntZoneAttackSettings : public qIEntityCpntSettings
@@ -72,6 +74,10 @@ public:
     qCEntityCpntPicker m_oOnHitCpntPicker{this};
     qCEntityCpntPicker m_oOnMissCpntPicker{this};
     qCTVector<qCEntityGpnAttackSettings*> m_vAttacks;
+
+private:
+    // The zones just read become owned: nulls and repeats dropped, zones of other settings refused.
+    void AdoptReadAttacks();
 };
 
 // The runtime side of one zone.

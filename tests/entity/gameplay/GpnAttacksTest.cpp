@@ -14,6 +14,7 @@
 #include "game_framework/GameScene.h"
 #include "game_framework/navigation/Gpn.h"
 #include "meta/MetaClass.h"
+#include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -639,6 +640,28 @@ TEST_F(GpnZoneAttackTest, StoredForms)
                   m_oAttack.m_vAttacks[0]->m_oDamageCpntPicker.m_oMainId.GetId());
         EXPECT_TRUE(old.m_bHitOncePerActivation) << "the default before minor 7";
         EXPECT_EQ(old.m_bAutoDeactivate, true);
+    }
+
+    // A zone list naming one zone twice keeps it once (each zone is freed once).
+    std::string twice = text;
+    const size_t first = twice.find("Vector[0]=&");
+    const size_t second = twice.find("Vector[1]=&");
+    ASSERT_NE(second, std::string::npos) << twice;
+    const std::string reference = twice.substr(first + 11, twice.find_first_of("\r\n", first) - first - 11);
+    twice.replace(second + 11, twice.find_first_of("\r\n", second) - second - 11, reference);
+    {
+        CLogCapture log;
+        qCEntityCpntZoneAttackSettings repeated;
+        ASSERT_TRUE(LoadFromText(twice, repeated)) << twice;
+        EXPECT_EQ(repeated.m_vAttacks.GetCount(), 1u);
+    }
+    // A load that fails after the zones were read frees them once.
+    {
+        CLogCapture log;
+        qCEntityCpntZoneAttackSettings broken;
+        std::string longer = text;
+        ASSERT_TRUE(ReplaceOnce(longer, "Vector.Length=2", "Vector.Length=3")) << text;
+        EXPECT_FALSE(LoadFromText(longer, broken));
     }
 
     qSClassInfoUpgrade record;
