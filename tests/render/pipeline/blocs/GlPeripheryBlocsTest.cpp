@@ -189,7 +189,8 @@ protected:
 } // namespace
 
 // A slab of distortion material in front of the left half of a red cube moves what lies behind
-// it by its offset (12 pixels to the left); the cube's right edge, outside the slab, stays put.
+// it by its offset (12 pixels to the left). A second slab behind the right half is hidden by the
+// scene's depth, so the cube's right edge stays put; a frame without the slabs shows the scene.
 TEST_F(GlPeripheryBlocsTest, DistortionMaterialShiftsThePixelsBehindIt)
 {
     ASSERT_TRUE(IsReady());
@@ -210,6 +211,8 @@ TEST_F(GlPeripheryBlocsTest, DistortionMaterialShiftsThePixelsBehindIt)
     ASSERT_FALSE(distortion->m_vPasses.IsEmpty());
     distortion->m_vPasses[0].m_iValue = i32(qCDistortRenderBloc::kPassId);
     AddDraw(distortion, slab);
+    const SPlaced hidden(qCVec3(1.5f, 3.0f, 0.1f), qCVec3(0.75f, 0.0f, -1.5f));
+    AddDraw(distortion, hidden);
 
     m_pPipeline->RenderCamera(&m_oCamera, m_pOutput);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
@@ -224,6 +227,12 @@ TEST_F(GlPeripheryBlocsTest, DistortionMaterialShiftsThePixelsBehindIt)
     // Away from the slab the scene comes through as it was.
     for (const u32 x : {2u, kWidth - 3})
         EXPECT_EQ(after.At(x, 2)[2], before.At(x, 2)[2]) << x;
+
+    // The distortion target is cleared every frame.
+    m_oPov.m_vDraws.resize(1);
+    m_pPipeline->RenderCamera(&m_oCamera, m_pOutput);
+    const qSGlTestImage plain = Read(*bloc.GetOutputLayer());
+    EXPECT_EQ(FirstRed(plain, y), left) << SaveGlTestImage(plain);
     bloc.ReleaseShaderParams();
 }
 
