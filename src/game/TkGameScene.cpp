@@ -5,6 +5,7 @@
 #include "entity/EntitySceneContext.h"
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "entity/gameplay/Checkpoint.h"
+#include "game_framework/OcclusionSceneContext.h"
 #include "game_framework/physics/PhysicModule.h"
 #include "game_framework/physics/PhysicSceneContext.h"
 #include "kernel/system/Log.h"
@@ -31,6 +32,8 @@ void qCTkGameScene::CreateContexts()
     CreateContext<qCGlobalEntityValueSceneContext>();
     CreateContext<qCEntityRenderSceneContext>();
     CreateContext<qCCameraSceneContext>();
+    // Quad occluders and occluder components link into it; the pipelines' cullers read it.
+    CreateContext<qCOcclusionSceneContext>();
     m_pCheckpointSceneContext = CreateContext<qCCheckpointSceneContext>();
     m_pCheckpointSceneContext->GetCurrentChangedListeners().ConnectMember<&qCTkGameScene::_OnCheckpointChanged>(this);
     m_pCheckpointSceneContext->GetCurrentCheckpointName(m_sCheckpointName);

@@ -33,6 +33,7 @@ class qCImRenderer;
 class qIGame;
 class qIPhysicSceneContext;
 class qIPhysicWorld;
+class qCOcclusionSceneContext;
 
 class qIGameScene
 {
@@ -78,6 +79,9 @@ public:
     qIPhysicWorld* GetPhysicWorld() const { return m_pPhysicWorld; }
     void SetPhysicSceneContext(qIPhysicSceneContext* context) { m_pPhysicSceneContext = context; }
     void SetPhysicWorld(qIPhysicWorld* world) { m_pPhysicWorld = world; }
+    // Published by the scene's occlusion context while it is attached; null otherwise.
+    qCOcclusionSceneContext* GetOcclusionSceneContext() const { return m_pOcclusionSceneContext; }
+    void SetOcclusionSceneContext(qCOcclusionSceneContext* context) { m_pOcclusionSceneContext = context; }
 
 protected:
     // Removes and deletes every context; the scene classes call it before their own members go.
@@ -109,6 +113,7 @@ protected:
     qCScheduler m_oUnscaledSteps;
     qIPhysicSceneContext* m_pPhysicSceneContext = nullptr;
     qIPhysicWorld* m_pPhysicWorld = nullptr;
+    qCOcclusionSceneContext* m_pOcclusionSceneContext = nullptr;
 };
 
 // The typed accessors of context classes are built on these (one per class, with the tester kind

@@ -38,6 +38,7 @@ class qCRenderTarget;
 class qCRenderView;
 class qCShader;
 class qCShaderParamSet;
+class qCShaderParamSetEx;
 class qCShaderVariant;
 class qCSkeleton;
 class qCStandardShaderParams;
@@ -224,6 +225,13 @@ public:
     virtual void ReissueOcclusionQueries();
 
     virtual void Flush();
+    // Hook after a layer finished writing a depth texture (a view layer asking for it, a shadow
+    // map); nothing needs doing here.
+    virtual bool FinishDepth(qCTexture* /*depth*/) { return true; }
+    // The parameter set of the pipeline being executed: draws apply it after their material's.
+    // Process-wide; null outside an execution.
+    static qCShaderParamSetEx* GetCurrentParamSet() { return s_pCurrentParamSet; }
+    static void SetCurrentParamSet(qCShaderParamSetEx* set) { s_pCurrentParamSet = set; }
     // Depth is cleared to 1.0.
     virtual void Clear(const qCColor& colour, bool clearColour, bool clearDepth);
     virtual void Draw(qSDrawItem& item);
@@ -398,6 +406,7 @@ protected:
     qCMatrix4 m_mProjection;
     qCTNodeList<qIParticleTankApiBuffer, 1> m_lParticleBuffers;
     qSGpuQuery* m_pCurrentQuery = nullptr;
+    static inline qCShaderParamSetEx* s_pCurrentParamSet = nullptr;
     qCArchive* m_pShadersArchive = nullptr;
     qCTVector<qSMaterialLoadListener> m_vMaterialLoadListeners;
     qCResourceGpuObjectStorage m_oGpuObjects;

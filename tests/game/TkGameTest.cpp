@@ -119,8 +119,10 @@ TEST_F(TkGameTest, TheGameSceneRunsWithAnEntitySceneContext)
     // With its global entity values and its entity render context.
     EXPECT_NE(GetGlobalValueContext(&scene), nullptr);
     EXPECT_NE(GetRenderContext(&scene), nullptr);
+    EXPECT_NE(scene.GetOcclusionSceneContext(), nullptr) << "occluders have a list to join";
 
     scene.DestroyContexts();
+    EXPECT_EQ(scene.GetOcclusionSceneContext(), nullptr);
     EXPECT_EQ(scene.GetEntitySceneContext(), nullptr);
     EXPECT_EQ(GetEntitySceneContext(&scene), nullptr);
     EXPECT_EQ(GetGlobalValueContext(&scene), nullptr);

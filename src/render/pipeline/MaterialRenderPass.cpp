@@ -443,9 +443,26 @@ void qCMaterialRenderPass::DrawRecord(const qSRenderDraw& draw)
         else
             module->BindShaderProgram(*m_pDrawVariant);
         module->ApplyMaterialPass(*draw.m_pMaterial, context);
+        // The executing pipeline's parameters ("g_" names) reach every program that reads them.
+        if (qCShaderParamSetEx* pipelineParams = qIRenderModule::GetCurrentParamSet())
+            pipelineParams->ApplyTo(*m_pDrawVariant);
         m_pLastMaterial = draw.m_pMaterial;
     }
-    const qCMatrix4 world = draw.m_pWorldMatrix ? *draw.m_pWorldMatrix : qCMatrix4::Identity;
+    const qCMatrix4 base = draw.m_pWorldMatrix ? *draw.m_pWorldMatrix : qCMatrix4::Identity;
+    // Instances are drawn one after the other, each placed by its own matrix.
+    const u32 instances = draw.m_uInstanceCount && draw.m_pInstanceMatrices ? draw.m_uInstanceCount : 1u;
+    for (u32 instance = 0; instance < instances; ++instance)
+    {
+        qCMatrix4 world = base;
+        if (draw.m_uInstanceCount && draw.m_pInstanceMatrices)
+            world.SetProduct(base, draw.m_pInstanceMatrices[instance]);
+        DrawRecordAt(*module, draw, world);
+    }
+}
+
+void qCMaterialRenderPass::DrawRecordAt(qIRenderModule& renderModule, const qSRenderDraw& draw, const qCMatrix4& world)
+{
+    qIRenderModule* module = &renderModule;
     qCMatrix4 worldView, modelViewProj;
     worldView.SetProduct(m_oViewData.m_mView, world);
     modelViewProj.SetProduct(m_oViewData.m_mProjection, worldView);

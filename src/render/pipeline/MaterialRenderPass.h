@@ -34,6 +34,8 @@ struct qSRenderDraw
     // Skinned draws carry their bind-pose matrices.
     const qCMatrix4* m_pBindPose = nullptr;
     u32 m_uInstanceCount = 0;
+    // With an instance count: one matrix per instance, applied before the world matrix.
+    const qCMatrix4* m_pInstanceMatrices = nullptr;
     bool m_bUnlit = false;
     bool m_bWantsShadows = false;
     // World box: min x, y, z, max x, y, z; its centre places the draw for sorting and lights.
@@ -115,6 +117,9 @@ protected:
     virtual void DrawRecord(const qSRenderDraw& draw);
 
 private:
+    // One placement of draw: its transform parameters, then its meshes.
+    void DrawRecordAt(qIRenderModule& module, const qSRenderDraw& draw, const qCMatrix4& world);
+
     friend class qCMaterialRenderPassCommand;
     struct SBucket
     {

@@ -13,7 +13,6 @@ void FillRenderLayer(qIMetaClass*) {}
 Q_META_CLASS_REGISTER(qIRenderLayer, qCNullClass, MetaClassOption_Abstract, &FillRenderLayer)
 Q_META_CLASS_REGISTER(qCDependantRenderLayer, qIRenderLayer, MetaClassOption_NoCopy, nullptr)
 // A copy would share the layer's target, inputs and parameter set: refused.
-Q_META_CLASS_REGISTER(qCDeferredLightsRenderLayer, qCDependantRenderLayer, MetaClassOption_NoCopy, nullptr)
 
 qIRenderLayer::~qIRenderLayer()
 {
@@ -130,5 +129,3 @@ void qCDependantRenderLayer::AddDependencies(const qCTVector<qIRenderLayer*>& la
 }
 
 void qCDependantRenderLayer::Render(qCRenderPipeline&, qCRenderView&) {}
-
-void qCDeferredLightsRenderLayer::Render(qCRenderPipeline&, qCRenderView&) {}

@@ -93,14 +93,5 @@ private:
 
 // Post-effect layers (qCPostFxRenderLayer) are in render/pipeline/blocs/PostFxRenderLayer.h.
 
-// The deferred lights' layer: only its meta class so far (copies are refused).
-class qCDeferredLightsRenderLayer : public qCDependantRenderLayer
-{
-    Q_META_CLASS(qCDeferredLightsRenderLayer, 0x0D33A1B4u)
-
-public:
-    qCDeferredLightsRenderLayer() = default;
-    ~qCDeferredLightsRenderLayer() override = default;
-
-    void Render(qCRenderPipeline& pipeline, qCRenderView& view) override;
-};
+// The plain deferred lights layer (qCDeferredLightsRenderLayer) is in
+// render/pipeline/deferred/DeferredLightsLayer.h.

@@ -166,6 +166,16 @@ void qCRenderPipeline::AddDeferredCall(DeferredCall fn, void* argument)
         m_vDeferredCalls.Append(SDeferredCall{fn, argument});
 }
 
+qCShaderParamSetEx* qCRenderPipeline::GetCurrentParamSet()
+{
+    return qIRenderModule::GetCurrentParamSet();
+}
+
+void qCRenderPipeline::SetCurrentParamSet(qCShaderParamSetEx* set)
+{
+    qIRenderModule::SetCurrentParamSet(set);
+}
+
 void qCRenderPipeline::Execute()
 {
     // A call may add further calls: those run at the next execution.
@@ -176,9 +186,14 @@ void qCRenderPipeline::Execute()
     qIRenderModule* module = qIRenderModule::HasInstance() ? qIRenderModule::GetInstance() : nullptr;
     if (module)
         module->BeginRenderPipeline(m_pView);
+    // Restored afterwards: a pipeline executed inside another's frame, or deleted after its own,
+    // leaves no stale pointer behind.
+    qCShaderParamSetEx* const previous = GetCurrentParamSet();
+    SetCurrentParamSet(&GetParamSet());
     ++m_uFrameCounter;
     if (!m_pView)
     {
+        SetCurrentParamSet(previous);
         if (module)
             module->EndRenderPipeline(m_pView);
         return;
@@ -195,6 +210,7 @@ void qCRenderPipeline::Execute()
     }
     for (qIShadowManager* manager : m_vpShadowManagers)
         manager->EndFrame();
+    SetCurrentParamSet(previous);
     if (module)
         module->EndRenderPipeline(m_pView);
 }

@@ -6,6 +6,7 @@
 #include "kernel/color/Color.h"
 #include "kernel/containers/NodeList.h"
 #include "maths/Vector.h"
+#include "render/ShaderParamSet.h"
 #include "render/pipeline/RenderLayer.h"
 #include "render/pipeline/RenderPipelineSettings.h"
 #include "render/pipeline/RenderPov.h"
@@ -148,8 +149,14 @@ public:
     virtual void OnPrepared() {}
     // Settings, extra layers dropped, layers prepared, points of view culled.
     void Prepare();
-    // Deferred calls, then extra layers, then the ordered layers: Render then EndFrame each.
+    // Deferred calls, then extra layers, then the ordered layers: Render then EndFrame each. The
+    // pipeline's parameter set is the current one meanwhile (the previous one comes back after).
     void Execute();
+    // The pipeline-wide shader parameters.
+    virtual qCShaderParamSetEx& GetParamSet() { return m_oParams; }
+    // The render module's current parameter set.
+    static qCShaderParamSetEx* GetCurrentParamSet();
+    static void SetCurrentParamSet(qCShaderParamSetEx* set);
     // fn(argument) runs once at the start of the next execution.
     using DeferredCall = void (*)(void* argument);
     void AddDeferredCall(DeferredCall fn, void* argument);
@@ -244,6 +251,7 @@ protected:
     static void OnMaterialLoaded(void* pipeline, qCMaterial* material);
 
     u64 m_uScene = 0;
+    qCShaderParamSetEx m_oParams;
     const qSRenderOccluderList* m_pOccluders = nullptr;
     qSScenePartitionSet* m_pSceneData = nullptr;
     qCTVector<qCLightHarvester*> m_vpHarvesters;

@@ -6,12 +6,12 @@
 #include "render/pipeline/culling/RenderCuller.h"
 #include "render/scenegraph/3dObject.h"
 #include "render/scenegraph/SceneGraph.h"
+#include "app/ApplicationSettings.h"
+#include "render/RenderSettings.h"
 
-qCRenderPov::qCRenderPov()
-{
-    // Draws are filed one by one: batches would outlive the frame's records.
-    m_bBatching = false;
-}
+#include <algorithm>
+
+qCRenderPov::qCRenderPov() = default;
 
 qCRenderPov::~qCRenderPov()
 {
@@ -36,6 +36,64 @@ void qCRenderPov::SetSceneData(qSScenePartitionSet* data)
 void qCRenderPov::ResetFrame()
 {
     m_vpSeen.Clear();
+    for (qSRenderInstanceBatch* batch : m_vpUsedBatches)
+    {
+        batch->m_vMatrices.clear();
+        m_vpFreeBatches.push_back(batch);
+    }
+    m_vpUsedBatches.clear();
+}
+
+qSRenderInstanceBatch& qCRenderPov::FindOrAddBatch(const qCMeshBuffer* meshBuffer, qCMaterial* material)
+{
+    for (qSRenderInstanceBatch* batch : m_vpUsedBatches)
+        if (batch->m_pMeshBuffer == meshBuffer && batch->m_pMaterial == material)
+            return *batch;
+    qSRenderInstanceBatch* batch = nullptr;
+    if (!m_vpFreeBatches.empty())
+    {
+        batch = m_vpFreeBatches.back();
+        m_vpFreeBatches.pop_back();
+    }
+    else
+    {
+        m_vBatches.push_back(std::make_unique<qSRenderInstanceBatch>());
+        batch = m_vBatches.back().get();
+    }
+    batch->m_pMeshBuffer = meshBuffer;
+    batch->m_pMaterial = material;
+    batch->m_vMatrices.clear();
+    for (u32 i = 0; i < 3; ++i)
+    {
+        batch->m_afBox[i] = 3.4028235e38f;
+        batch->m_afBox[i + 3] = -3.4028235e38f;
+    }
+    m_vpUsedBatches.push_back(batch);
+    return *batch;
+}
+
+void qCRenderPov::CBatchContext::SubmitBatched(const qSRenderDrawRecord& record)
+{
+    qSRenderInstanceBatch& batch = m_rPov.FindOrAddBatch(record.m_pRenderData, record.m_pMaterial);
+    batch.m_vMatrices.push_back(record.m_pWorldMatrix ? *record.m_pWorldMatrix : qCMatrix4::Identity);
+    if (const qCBox3* box = record.m_pWorldBox)
+    {
+        const f32* b = &box->m_v3Min.m_fX;
+        for (u32 i = 0; i < 3; ++i)
+        {
+            batch.m_afBox[i] = std::min(batch.m_afBox[i], b[i]);
+            batch.m_afBox[i + 3] = std::max(batch.m_afBox[i + 3], b[i + 3]);
+        }
+    }
+}
+
+u32 qCRenderPov::GetInstancingThreshold() const
+{
+    if (m_uInstancingThreshold)
+        return m_uInstancingThreshold;
+    if (const auto* section = qGlApplicationSettings.FindSection<qCRenderApplicationSettingsSection>())
+        return std::max(1u, section->m_oInstancingThreshold.Get());
+    return 1u;
 }
 
 bool qCRenderPov::CanCull() const
@@ -65,11 +123,34 @@ void qCRenderPov::EndFrame()
         m_pDefaultMaterial = GetDefaultDrawMaterial();
     for (qI3dObject* object : m_vpSeen)
         object->Render(*this);
+    const u32 threshold = GetInstancingThreshold();
+    for (const qSRenderInstanceBatch* batch : m_vpUsedBatches)
+    {
+        const u32 count = u32(batch->m_vMatrices.size());
+        if (count == 0)
+            continue;
+        qSRenderDraw draw;
+        draw.m_pMeshBuffer = batch->m_pMeshBuffer;
+        draw.m_pMaterial = batch->m_pMaterial ? batch->m_pMaterial : m_pDefaultMaterial;
+        draw.m_pBox = batch->m_afBox;
+        if (count >= threshold)
+        {
+            draw.m_uInstanceCount = count;
+            draw.m_pInstanceMatrices = batch->m_vMatrices.data();
+            DrawPrimitive(draw);
+            continue;
+        }
+        for (const qCMatrix4& matrix : batch->m_vMatrices)
+        {
+            draw.m_pWorldMatrix = &matrix;
+            DrawPrimitive(draw);
+        }
+    }
 }
 
-qIRenderBatchContext* qCRenderPov::GetBatchContext(const qI3dGraphNode*, const void*)
+qIRenderBatchContext* qCRenderPov::GetBatchContext(const qI3dGraphNode*, const void* skinningData)
 {
-    return nullptr;
+    return skinningData ? nullptr : &m_oBatchContext;
 }
 
 void qCRenderPov::Submit(const qSRenderDrawRecord& record, bool, const qCMaterialOverride* override)
@@ -80,6 +161,7 @@ void qCRenderPov::Submit(const qSRenderDrawRecord& record, bool, const qCMateria
     draw.m_pOverride = const_cast<qCMaterialOverride*>(override ? override : record.m_pOverride);
     draw.m_pWorldMatrix = record.m_pWorldMatrix;
     draw.m_uInstanceCount = record.m_uInstanceCount;
+    draw.m_pInstanceMatrices = record.m_pInstanceMatrices;
     static_assert(sizeof(qCBox3) == 6 * sizeof(f32), "a world box is read as six floats");
     draw.m_pBox = record.m_pWorldBox ? &record.m_pWorldBox->m_v3Min.m_fX : nullptr;
     DrawPrimitive(draw);

@@ -5,7 +5,12 @@
 #include "app/TaskScheduler.h"
 #include "kernel/containers/Vector.h"
 #include "platform/Types.h"
+#include "maths/Box.h"
+#include "maths/Matrix.h"
 #include "render/RenderCollector.h"
+
+#include <memory>
+#include <vector>
 
 class qCGraphic3dObject;
 class qCMaterial;
@@ -18,6 +23,17 @@ class qIPartitioningTraverser;
 class qIRenderCuller;
 struct qSRenderDraw;
 struct qSScenePartitionSet;
+
+// The instances of one mesh part with one material seen by a point of view this frame: one world
+// matrix each.
+struct qSRenderInstanceBatch
+{
+    const qCMeshBuffer* m_pMeshBuffer = nullptr;
+    qCMaterial* m_pMaterial = nullptr;
+    std::vector<qCMatrix4> m_vMatrices;
+    // Union of the instances' world boxes (min x, y, z, max x, y, z).
+    f32 m_afBox[6] = {};
+};
 
 class qCRenderPov : public qIRenderCollector
 {
@@ -33,20 +49,27 @@ public:
     void SetSceneData(qSScenePartitionSet* data);
     qSScenePartitionSet* GetSceneData() const { return m_pSceneData; }
 
-    // Per-frame culling state back to "nothing seen".
+    // Per-frame culling state back to "nothing seen"; the batches used go back to the free list.
     virtual void ResetFrame();
     // True when the point of view has both scene data and a culler.
     virtual bool CanCull() const;
     // Runs the culler over spatial partition index (1 on a task thread, 0 on the main thread):
     // every object it keeps whose render mask fits this point of view's mask is seen.
     virtual void CullPartition(u32 index);
-    // Main thread, after culling: every object seen this frame files its draws.
+    // Main thread, after culling: every object seen this frame files its draws, then each used
+    // batch is filed, as one instanced draw from the instancing threshold on, else one draw per
+    // instance.
     virtual void EndFrame();
     // The objects seen this frame, in the order culling met them.
     const qCTVector<qI3dObject*>& GetSeenObjects() const { return m_vpSeen; }
 
-    // Collector side: draws of the objects seen, filed through DrawPrimitive.
+    // Collector side: draws of the objects seen, filed through DrawPrimitive; instancing materials
+    // gather their draws in batches (none for skinned nodes).
     qIRenderBatchContext* GetBatchContext(const qI3dGraphNode* node, const void* skinningData) override;
+    // The batch of a mesh part and material, taken from the free list or made when none is used.
+    qSRenderInstanceBatch& FindOrAddBatch(const qCMeshBuffer* meshBuffer, qCMaterial* material);
+    const std::vector<qSRenderInstanceBatch*>& GetUsedBatches() const { return m_vpUsedBatches; }
+    u32 GetFreeBatchCount() const { return u32(m_vpFreeBatches.size()); }
     void Submit(const qSRenderDrawRecord& record, bool flagB, const qCMaterialOverride* override) override;
 
     // Offers draw to every enabled all-draw pass, then to the pass its material selects: the first
@@ -67,13 +90,31 @@ public:
     u64 m_uMask = ~u64(0);
     // Not owned.
     qIRenderCuller* m_pCuller = nullptr;
+    // Batches with at least this many instances are drawn instanced; 0 reads the render
+    // application settings (1 without them).
+    u32 m_uInstancingThreshold = 0;
 
 private:
+    class CBatchContext : public qIRenderBatchContext
+    {
+    public:
+        explicit CBatchContext(qCRenderPov& pov) : m_rPov(pov) {}
+        void SubmitBatched(const qSRenderDrawRecord& record) override;
+
+    private:
+        qCRenderPov& m_rPov;
+    };
+    u32 GetInstancingThreshold() const;
+
     static void OnVisible(void* pov, qIPartitioningTraverser* traverser, qIPartitioningAgent* agent);
 
     qSScenePartitionSet* m_pSceneData = nullptr;
     qIPartitioningTraverser* m_apQueries[2] = {nullptr, nullptr};
     qCTVector<qI3dObject*> m_vpSeen;
+    CBatchContext m_oBatchContext{*this};
+    std::vector<std::unique_ptr<qSRenderInstanceBatch>> m_vBatches; // every batch made
+    std::vector<qSRenderInstanceBatch*> m_vpUsedBatches;
+    std::vector<qSRenderInstanceBatch*> m_vpFreeBatches;
 };
 
 // Culls partition 1 of every point of view it holds; one item per point of view.

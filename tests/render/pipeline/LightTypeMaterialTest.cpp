@@ -2,6 +2,7 @@
 #include "render/pipeline/deferred/DeferredPbrLightsLayer.h"
 
 #include "meta/MetaTestSupport.h"
+#include "partitioning/TriangleMesh.h"
 #include "render/Camera.h"
 #include "render/RenderDefaults.h"
 #include "render/RenderModuleTestSupport.h"

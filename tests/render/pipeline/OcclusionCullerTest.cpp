@@ -5,7 +5,9 @@
 #include "maths/Frustum.h"
 #include "maths/PartitioningInterfaces.h"
 #include "partitioning/BasicOctree.h"
+#include "kernel/system/LogTestSupport.h"
 #include "render/ViewUtils.h"
+#include "serialisation/RecordingSerializerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -240,4 +242,26 @@ TEST(OcclusionCuller, OccluderListLinksAndUnlinks)
     }
     EXPECT_EQ(list.m_uCount, 1u) << "a destroyed occluder leaves its list";
     EXPECT_EQ(list.m_pLast, &b);
+}
+
+// The four stored shapes read back; any other value fails the owner's read, with a warning.
+TEST(OccluderShapeData, ValuesAboveThreeFailTheRead)
+{
+    for (u32 stored : {0u, 1u, 2u, 3u, 4u, 0xFFFFFFFFu})
+    {
+        SCOPED_TRACE(stored);
+        CRecords records;
+        CRecordingSaver saver(records);
+        u32 value = stored;
+        ASSERT_TRUE(SerializeRenderOccluderShape(saver, value, "m_eShape"));
+        CRecordingLoader loader(records);
+        u32 shape = RenderOccluderShape_Cylinder;
+        CLogCapture log;
+        const bool read = SerializeRenderOccluderShape(loader, shape, "m_eShape");
+        EXPECT_EQ(read, stored <= 3u);
+        EXPECT_EQ(shape, read ? stored : u32(RenderOccluderShape_Cylinder)) << "a refused value is not kept";
+        EXPECT_EQ(log.Contains("is not one of the four shapes", qSLogLevel::Warn), !read) << log.Text();
+    }
+    EXPECT_STREQ(GetRenderOccluderShapeName(3), "Plane with window");
+    EXPECT_STREQ(GetRenderOccluderShapeName(4), "");
 }

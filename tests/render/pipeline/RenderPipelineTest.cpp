@@ -1,6 +1,7 @@
 // The pipeline's support operations: render-layer meta classes, dependency order, the settings
 // stack's rebuild modes and the frame-start refresh.
 #include "render/pipeline/RenderPipeline.h"
+#include "render/pipeline/deferred/DeferredLightsLayer.h"
 
 #include "meta/MetaTestSupport.h"
 #include "serialisation/SerializableText.h"

@@ -1,6 +1,8 @@
 #include "render/pipeline/culling/OcclusionCuller.h"
 
 #include "app/ApplicationSettings.h"
+#include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
 #include "maths/PartitioningInterfaces.h"
 #include "maths/Plane.h"
 #include "render/RenderSettings.h"
@@ -15,6 +17,23 @@ const char* GetRenderOccluderShapeName(u32 shape)
     static const char* const kNames[RenderOccluderShape_Count] = {"Quad", "Quad with window", "Cylinder",
                                                                   "Plane with window"};
     return shape < RenderOccluderShape_Count ? kNames[shape] : "";
+}
+
+bool SerializeRenderOccluderShape(qISerializer& s, u32& shape, const char* label)
+{
+    u32 value = shape;
+    if (!s.SerializeUInt(value, label))
+        return false;
+    if (!s.IsSaving())
+    {
+        if (value >= RenderOccluderShape_Count)
+        {
+            qLogWarn("Occluder shape %u is not one of the four shapes: the object is not read", value);
+            return false;
+        }
+        shape = value;
+    }
+    return true;
 }
 
 qSRenderOccluder::~qSRenderOccluder()

@@ -12,6 +12,7 @@
 #include <vector>
 
 class qCRenderPipeline;
+class qISerializer;
 class qCRenderApplicationSettingsSection;
 struct qSRenderOccluderList;
 
@@ -25,6 +26,8 @@ enum qSRenderOccluderShape : u32
     RenderOccluderShape_Count = 4,
 };
 const char* GetRenderOccluderShapeName(u32 shape);
+// The stored shape of an occluder's owner: a value read above 3 fails the read (reported).
+bool SerializeRenderOccluderShape(qISerializer& s, u32& shape, const char* label);
 
 // One occluder, embedded in its owner and kept in world space by it; in at most one list.
 struct qSRenderOccluder

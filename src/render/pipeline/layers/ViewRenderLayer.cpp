@@ -139,6 +139,8 @@ void qCViewRenderLayer::Render(qCRenderPipeline&, qCRenderView& view)
         pass->Render();
         pass->Clear();
     }
+    if (module && m_bFinishDepth && m_oTarget)
+        module->FinishDepth(m_oTarget->m_pDepthTexture.Get());
     if (module)
         module->EndTargetPass(*this, view);
 }

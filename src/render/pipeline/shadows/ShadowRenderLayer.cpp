@@ -422,6 +422,8 @@ void qCShadowRenderLayer::Render(qCRenderPipeline&, qCRenderView&)
         pass->Render();
     }
     switches.m_bShadows = true;
+    if (module && m_oTarget)
+        module->FinishDepth(m_oTarget->m_pDepthTexture.Get());
     if (module)
         module->ResolveRenderTarget(m_oTarget.Get());
 }
