@@ -190,6 +190,15 @@ TEST_F(CascadedShadowFixture, OnlyOneEnabledRequestGetsTheMap)
         EXPECT_TRUE(m_oPipeline.GetPovs().IsEmpty());
     }
 
+    // No camera yet: the map is assigned but no cascade is culled with an unfitted culler.
+    m_oManager.m_pCamera = nullptr;
+    m_oManager.RefreshAll();
+    Prepare();
+    EXPECT_TRUE(m_oLight.m_bHasShadow);
+    EXPECT_TRUE(m_oPipeline.GetPovs().IsEmpty());
+    m_oManager.EndFrame();
+    m_oManager.m_pCamera = &m_oCamera;
+
     // No cascade: the request is still taken and points to a map that is never drawn.
     m_oManager.Setup(qSShadowLayerKey{1, 0, TextureFormat_Depth}, &m_oPipeline);
     m_oManager.m_bEnabled = true;

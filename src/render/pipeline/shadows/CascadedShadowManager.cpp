@@ -273,12 +273,6 @@ void qCCascadedShadowManager::Prepare()
         qCRenderPov& pov = *m_vPovs[i];
         if (pov.GetSceneData() != m_pSceneData)
             pov.SetSceneData(m_pSceneData);
-        if (pass.IsDue())
-        {
-            pipeline.AddPov(&pov);
-            pov.m_uMask = mask;
-            m_vpAddedPovs.Append(&pov);
-        }
     }
 
     // Each split at least 0.1 beyond the one before.
@@ -326,9 +320,14 @@ void qCCascadedShadowManager::Prepare()
         pass.m_oFrustum.m_uCount = 6;
         if (k < m_vpCullers.size() && m_vpCullers[k])
             m_vpCullers[k]->Prepare(view, pass.m_oFrustum, request.m_vPosition, nearDistance, farDistance, true);
-        // A cascade not drawn this frame keeps the matrix of its last drawing.
+        // A cascade not drawn this frame keeps the matrix of its last drawing; one without a fit
+        // (no camera) is not culled with a stale culler.
         if (pass.IsDue())
         {
+            qCRenderPov& pov = *m_vPovs[k];
+            pipeline.AddPov(&pov);
+            pov.m_uMask = mask;
+            m_vpAddedPovs.Append(&pov);
             qCMatrix4 cropped;
             cropped.SetProduct(crop, viewProjection);
             info.m_amMatrices[k].SetProduct(bias, cropped);
