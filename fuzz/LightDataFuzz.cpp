@@ -1,8 +1,8 @@
 // Light data read from the input: the first byte picks a class among the light components, the
 // light objects, the engine light, its save state, the entity lights, the 3D node and graphic
-// object settings, the geometry component, the static mesh, the cascade record and the cascaded
-// shadow controller settings; the rest is an object text file (starting with "//") or an object
-// binary file of it. What reads is written, read again and compared.
+// object settings, the geometry component, the static mesh, the two cascade records and the
+// cascaded shadow controller settings; the rest is an object text file (starting with "//") or an
+// object binary file of it. What reads is written, read again and compared.
 #include "FuzzSupport.h"
 
 #include "entity/EntityCpnt3dNode.h"
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const uint8_t* body = data + 1;
     const size_t length = size - 1;
-    switch (data[0] % 21)
+    switch (data[0] % 22)
     {
     case 0: RunLightData<qCGoCptOmniLight>(body, length); break;
     case 1: RunLightData<qCGoCptSpotLight>(body, length); break;
@@ -77,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 17: RunLightData<qCEntityCpntSpotLightSettings>(body, length); break;
     case 18: RunLightData<qCEntityCpntDirectionalLightSettings>(body, length); break;
     case 19: RunLightData<qCEntityCpnt3dGraphicObjectSettings>(body, length); break;
-    default: RunLightData<qCEntityCpntPointLightSettings>(body, length); break;
+    case 20: RunLightData<qCEntityCpntPointLightSettings>(body, length); break;
+    default: RunLightData<qCCascadeInfo>(body, length); break;
     }
     DeleteUnusedResourcesOfAllLibraries();
     return 0;

@@ -1,5 +1,6 @@
 #include "entity/EntityRenderSceneContext.h"
 
+#include "entity/graphics/EntityCpntShadowController.h"
 #include "game_framework/GameScene.h"
 #include "meta/MetaClass.h"
 
@@ -7,10 +8,11 @@ Q_META_CLASS_REGISTER(qCEntityRenderSceneContext, qIGameSceneContext, MetaClassO
 
 void qCEntityRenderSceneContext::RefreshAllShadows()
 {
-    if (!s_pRefreshShadows)
-        return;
-    for (qCEntityCpntShadowController* controller : m_vpShadowControllers)
-        s_pRefreshShadows(controller);
+    for (qIEntityCpntShadowController* controller : m_vpShadowControllers)
+        if (s_pRefreshShadows)
+            s_pRefreshShadows(controller);
+        else if (controller)
+            controller->RefreshShadows();
 }
 
 qCEntityRenderSceneContext* GetRenderContext(const qIGameScene* scene)

@@ -5,24 +5,24 @@
 #include "game_framework/SceneContext.h"
 #include "kernel/containers/Vector.h"
 
-// A shadow-controller component; the render pipeline defines it.
-class qCEntityCpntShadowController;
+// A shadow-controller component (entity/graphics).
+class qIEntityCpntShadowController;
 
 class qCEntityRenderSceneContext : public qIGameSceneContext
 {
     Q_META_CLASS(qCEntityRenderSceneContext, 0x157F9FACu)
 
 public:
-    // What refreshing one controller does: its cascades' update counters go back to 0. The render
-    // pipeline, which knows the controllers, installs it.
-    using RefreshShadowsFn = void (*)(qCEntityCpntShadowController* controller);
+    // Replaces what refreshing one controller does (by default its RefreshShadows: its cascades'
+    // update counters go back to 0); null restores the default.
+    using RefreshShadowsFn = void (*)(qIEntityCpntShadowController* controller);
     static void SetRefreshShadowsFn(RefreshShadowsFn fn) { s_pRefreshShadows = fn; }
 
     // Every cascade of every active controller is drawn again in the next frame.
     void RefreshAllShadows();
 
     // Controllers append themselves when they activate and remove themselves when they deactivate.
-    qCTVector<qCEntityCpntShadowController*> m_vpShadowControllers;
+    qCTVector<qIEntityCpntShadowController*> m_vpShadowControllers;
 
 private:
     static inline RefreshShadowsFn s_pRefreshShadows = nullptr;

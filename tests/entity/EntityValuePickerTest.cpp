@@ -267,8 +267,8 @@ TEST(EntityValueUnion, AssignReportsChangesOnly)
 
 namespace
 {
-std::vector<qCEntityCpntShadowController*> g_vRefreshed;
-void RecordRefresh(qCEntityCpntShadowController* controller)
+std::vector<qIEntityCpntShadowController*> g_vRefreshed;
+void RecordRefresh(qIEntityCpntShadowController* controller)
 {
     g_vRefreshed.push_back(controller);
 }
@@ -280,13 +280,13 @@ TEST(EntityRenderSceneContext, RefreshReachesEveryActiveController)
     qIGameScene scene;
     auto* context = scene.CreateContext<qCEntityRenderSceneContext>();
     EXPECT_EQ(GetRenderContext(&scene), context);
-    auto* first = reinterpret_cast<qCEntityCpntShadowController*>(0x10);
-    auto* second = reinterpret_cast<qCEntityCpntShadowController*>(0x20);
+    auto* first = reinterpret_cast<qIEntityCpntShadowController*>(0x10);
+    auto* second = reinterpret_cast<qIEntityCpntShadowController*>(0x20);
     context->m_vpShadowControllers.Append(first);
     context->m_vpShadowControllers.Append(second);
-    context->RefreshAllShadows(); // nothing installed: nothing to do
+    // Without a replacement each controller refreshes itself (tested with real controllers).
     qCEntityRenderSceneContext::SetRefreshShadowsFn(&RecordRefresh);
     context->RefreshAllShadows();
     qCEntityRenderSceneContext::SetRefreshShadowsFn(nullptr);
-    EXPECT_EQ(g_vRefreshed, (std::vector<qCEntityCpntShadowController*>{first, second}));
+    EXPECT_EQ(g_vRefreshed, (std::vector<qIEntityCpntShadowController*>{first, second}));
 }

@@ -93,8 +93,8 @@ void qCEntityCpnt3dGraphicObject::_AnimUpdateFull(qCEntityCpnt3dGraphicObject* c
 void qCEntityCpnt3dGraphicObject::SetScale(const qCVec3& scale)
 {
     const qCVec3 clamped(ClampScale(scale.m_fX), ClampScale(scale.m_fY), ClampScale(scale.m_fZ));
-    // The node marks itself dirty only when the scale differs.
-    GetNode().SetScale(clamped);
+    // The scale node marks itself dirty only when the scale differs.
+    m_oScaleNode.SetScale(clamped);
 }
 
 void qCEntityCpnt3dGraphicObject::_RegisterAnimSteps(i32 priority, bool multithreaded, i32 value, bool worldPoseWanted)

@@ -110,6 +110,13 @@ qCEntityCpnt3dGraphicObjectSettings::qCEntityCpnt3dGraphicObjectSettings() : m_o
     m_oColor.SetOwner(this);
 }
 
+bool qCEntityCpnt3dGraphicObjectSettings::UpgradeClassInfo(qSClassInfoUpgrade& record)
+{
+    return ReplaceLoadedClass(record, qCTString<qChar>("qIEntityCpntSettings"_qs),
+                              qCTString<qChar>("qCEntityCpnt3dNodeSettings"_qs), false) ||
+           qCEntityCpnt3dNodeSettings::UpgradeClassInfo(record);
+}
+
 const qIMetaClass* qCEntityCpnt3dGraphicObjectSettings::GetCpntMetaClass() const
 {
     return qCEntityCpnt3dGraphicObject::s_pMetaClass;

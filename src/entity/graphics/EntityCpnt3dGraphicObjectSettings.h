@@ -67,6 +67,8 @@ public:
     qCEntityCpnt3dGraphicObjectSettings();
 
     bool Serialize(qISerializer& s) override;
+    // Data from before the 3D node settings existed records the plain component settings there.
+    bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
     const qIMetaClass* GetCpntMetaClass() const override;
     i32 GetOrderPriority() const override { return 1100; }
     // The node settings', the colour default, then the running profile's entry.

@@ -1,4 +1,6 @@
 #include "entity/graphics/EntityCpntLight.h"
+
+#include "entity/graphics/EntityCpntShadowController.h"
 #include "resources/ResourceDatabase.h"
 
 #include "entity/Entity.h"
@@ -415,11 +417,17 @@ void qIEntityCpntLight::ResolveLinks()
     {
         m_oColorRt.Bind(m_pEntity, settings->m_oColor);
         m_oIntensityRt.Bind(m_pEntity, settings->m_oIntensity);
+        m_pShadowController = static_cast<qIEntityCpntShadowController*>(
+            settings->m_oShadowController.PickOfType(m_pEntity, qIEntityCpntShadowController::s_pMetaClass));
     }
 }
 
 void qIEntityCpntLight::UnresolveLinks()
 {
+    // The controller's manager may go before the light.
+    if (m_pShadowController && m_pLight && m_pLight->m_pShadowManager == m_pShadowController->GetShadowManager())
+        m_pLight->m_pShadowManager = nullptr;
+    m_pShadowController = nullptr;
     m_oColorRt.Unbind();
     m_oIntensityRt.Unbind();
     qCEntityCpnt3dNode::UnresolveLinks();
@@ -468,6 +476,8 @@ void qIEntityCpntLight::ApplySettings()
     light.m_fShadowParamB = settings->m_fShadowParamB;
     light.m_uShadowParamC = settings->m_uShadowParamC;
     light.m_pLightMaterial = settings->m_oMaterial.GetPointer();
+    if (m_pShadowController)
+        light.m_pShadowManager = m_pShadowController->GetShadowManager();
 }
 
 void qCEntityCpntOmniLight::ResolveLinks()

@@ -61,11 +61,14 @@ public:
 
     qC3dLightBase* GetLight() const { return m_pLight; }
     const qIEntityCpntLightSettings* GetLightSettings() const;
+    // The linked shadow controller, whose manager the light takes; null without one.
+    qIEntityCpntShadowController* GetShadowController() const { return m_pShadowController; }
 
     void _OnColor(const qCEntityValueUnion& value);
     void _OnIntensity(const qCEntityValueUnion& value);
 
 protected:
+    qIEntityCpntShadowController* m_pShadowController = nullptr;
     qC3dLightBase* m_pLight = nullptr;
     qCEntityCpntValuePickerRt m_oColorRt;
     qCEntityCpntValuePickerRt m_oIntensityRt;

@@ -1,7 +1,11 @@
 #include "entity/graphics/EntityCpntShadowController.h"
 
 #include "app/PerformanceProfile.h"
+#include "entity/Entity.h"
+#include "entity/EntityRenderSceneContext.h"
 #include "entity/EntitySettings.h"
+#include "entity/graphics/EntityCpntLight.h"
+#include "game_framework/Game.h"
 #include "game_framework/CheckReport.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
@@ -37,6 +41,7 @@ const qIMetaClass* qIEntityCpntShadowControllerSettings::GetCpntMetaClass() cons
 qCEntityCpntCascadedShadowControllerSettings::qCEntityCpntCascadedShadowControllerSettings()
     : m_oLight(this), m_oCascadeCount(0)
 {
+    m_oLight.m_pRequiredClass = qCEntityCpntDirectionalLight::s_pMetaClass;
 }
 
 bool qCEntityCpntCascadedShadowControllerSettings::Serialize(qISerializer& s)
@@ -78,4 +83,96 @@ void qCEntityCpntCascadedShadowControllerSettings::Check(u32 pass, qCCheckReport
             report.AddWarning(message, owner ? owner->GetOwnerGo() : nullptr);
             break;
         }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cascaded controller
+
+qCEntityCpntCascadedShadowController::~qCEntityCpntCascadedShadowController()
+{
+    m_oManager.Release();
+}
+
+const qCEntityCpntCascadedShadowControllerSettings* qCEntityCpntCascadedShadowController::GetCascadedSettings() const
+{
+    return static_cast<const qCEntityCpntCascadedShadowControllerSettings*>(m_pSettings);
+}
+
+void qCEntityCpntCascadedShadowController::ResolveLinks()
+{
+    qIEntityCpntShadowController::ResolveLinks();
+    m_pLight = nullptr;
+    if (const qCEntityCpntCascadedShadowControllerSettings* settings = GetCascadedSettings())
+        if (auto* light = static_cast<qCEntityCpntDirectionalLight*>(
+                settings->m_oLight.PickOfType(m_pEntity, qCEntityCpntDirectionalLight::s_pMetaClass)))
+            m_pLight = light->GetLight();
+    m_pRenderContext = m_pEntity ? ::GetRenderContext(m_pEntity->GetScene()) : nullptr;
+}
+
+void qCEntityCpntCascadedShadowController::UnresolveLinks()
+{
+    m_pRenderContext = nullptr;
+    m_pLight = nullptr;
+    qIEntityCpntShadowController::UnresolveLinks();
+}
+
+void qCEntityCpntCascadedShadowController::BindPersistentData()
+{
+    qIEntityCpntShadowController::BindPersistentData();
+    const qCEntityCpntCascadedShadowControllerSettings* settings = GetCascadedSettings();
+    m_uCascadeCount = settings ? u32(settings->GetActiveCascadeCount()) : 0u;
+    // The cascades start with this profile's values, before the first post-update.
+    for (u32 i = 0; settings && i < m_uCascadeCount; ++i)
+    {
+        m_oManager.m_aCascades[i].m_fFarDistance = settings->m_aCascades[i].m_oEndDistance.Get();
+        m_oManager.m_aCascades[i].m_uUpdatePeriod = u32(settings->m_aCascades[i].GetUpdateInterval());
+    }
+    const u32 factor = settings ? settings->m_uShadowMapMultiplier : 1u;
+    m_oManager.Setup(qSShadowLayerKey{factor, m_uCascadeCount, TextureFormat_Depth});
+}
+
+void qCEntityCpntCascadedShadowController::UnbindPersistentData()
+{
+    m_oManager.Release();
+    qIEntityCpntShadowController::UnbindPersistentData();
+}
+
+void qCEntityCpntCascadedShadowController::OnActivate()
+{
+    qIEntityCpntShadowController::OnActivate();
+    if (m_pRenderContext)
+        m_pRenderContext->m_vpShadowControllers.Append(this);
+    m_oManager.m_bEnabled = true;
+    if (!m_bStepRegistered)
+    {
+        m_bStepRegistered = true;
+        RegisterPostUpdate(kPostUpdatePriority);
+    }
+}
+
+void qCEntityCpntCascadedShadowController::OnDeactivate()
+{
+    if (m_bStepRegistered)
+    {
+        m_bStepRegistered = false;
+        UnregisterPostUpdate(kPostUpdatePriority);
+    }
+    m_oManager.Deactivate();
+    if (m_pRenderContext)
+        m_pRenderContext->m_vpShadowControllers.Remove(this);
+    qIEntityCpntShadowController::OnDeactivate();
+}
+
+void qCEntityCpntCascadedShadowController::PostUpdate(const qSTime&)
+{
+    if (qIGame* game = qIGame::GetInstance())
+        m_oManager.m_pCamera = &game->GetFirstViewCamera();
+    const qCEntityCpntCascadedShadowControllerSettings* settings = GetCascadedSettings();
+    if (!settings)
+        return;
+    for (u32 i = 0; i < m_uCascadeCount; ++i)
+    {
+        m_oManager.m_aCascades[i].m_fFarDistance = settings->m_aCascades[i].m_oEndDistance.Get();
+        m_oManager.m_aCascades[i].m_uUpdatePeriod = u32(settings->m_aCascades[i].GetUpdateInterval());
+    }
 }

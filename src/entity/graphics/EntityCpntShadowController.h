@@ -7,6 +7,10 @@
 #include "entity/EntityCpnt.h"
 #include "entity/EntityCpntSettings.h"
 #include "entity/graphics/PerformanceCascadeInfo.h"
+#include "render/pipeline/shadows/CascadedShadowManager.h"
+
+class qC3dLightBase;
+class qCEntityRenderSceneContext;
 
 class qIEntityCpntShadowControllerSettings : public qIEntityCpntSettings
 {
@@ -16,9 +20,16 @@ public:
     const qIMetaClass* GetCpntMetaClass() const override;
 };
 
+// A component that gives the light components of its entity a shadow manager of their own.
 class qIEntityCpntShadowController : public qIEntityCpnt
 {
     Q_META_CLASS(qIEntityCpntShadowController, 0x14BDE00Eu)
+
+public:
+    // What the linked light components hand to their light; null here.
+    virtual qIShadowManager* GetShadowManager() { return nullptr; }
+    // Everything is drawn again in the next frame.
+    virtual void RefreshShadows() {}
 };
 
 class qCEntityCpntCascadedShadowControllerSettings : public qIEntityCpntShadowControllerSettings
@@ -44,7 +55,41 @@ public:
     u32 m_uShadowMapMultiplier = 1;
 };
 
+// Owns the cascaded shadow manager of its entity's directional light: sets it up with the
+// running profile's cascade count when bound, enables it while active and hands it each
+// cascade's far distance and update period every frame.
 class qCEntityCpntCascadedShadowController : public qIEntityCpntShadowController
 {
     Q_META_CLASS(qCEntityCpntCascadedShadowController, 0x14BDED0Fu)
+
+public:
+    static constexpr i32 kPostUpdatePriority = 950;
+
+    qCEntityCpntCascadedShadowController() = default;
+    ~qCEntityCpntCascadedShadowController() override;
+
+    void ResolveLinks() override;
+    void UnresolveLinks() override;
+    void BindPersistentData() override;
+    void UnbindPersistentData() override;
+    // The game's current camera and the running profile's cascade values into the manager.
+    void PostUpdate(const qSTime& time) override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+    qIShadowManager* GetShadowManager() override { return &m_oManager; }
+    void RefreshShadows() override { m_oManager.RefreshAll(); }
+
+    qCCascadedShadowManager& GetManager() { return m_oManager; }
+    u32 GetCascadeCount() const { return m_uCascadeCount; }
+    qC3dLightBase* GetLight() const { return m_pLight; }
+    qCEntityRenderSceneContext* GetRenderContext() const { return m_pRenderContext; }
+
+private:
+    const qCEntityCpntCascadedShadowControllerSettings* GetCascadedSettings() const;
+
+    bool m_bStepRegistered = false;
+    qCCascadedShadowManager m_oManager;
+    u32 m_uCascadeCount = 0;
+    qC3dLightBase* m_pLight = nullptr;
+    qCEntityRenderSceneContext* m_pRenderContext = nullptr;
 };

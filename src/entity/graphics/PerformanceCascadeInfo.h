@@ -25,3 +25,23 @@ public:
     // Frames between two renders of the cascade.
     qCIntPerformanceProfileValue m_oUpdateInterval;
 };
+
+// One fixed cascade record, kept by older directional light data.
+class qCCascadeInfo : public qISerializable
+{
+    Q_META_CLASS(qCCascadeInfo, 0x14A87EDFu)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 2;
+
+    qCCascadeInfo() = default;
+    qCCascadeInfo(const qCCascadeInfo&) = default;
+    qCCascadeInfo& operator=(const qCCascadeInfo&) = default;
+
+    // Data older than 1.2 leads with a value that must be 0 or 1; then the distance and period.
+    bool Serialize(qISerializer& s) override;
+
+    f32 m_fFarDistance = qCPerformanceCascadeInfo::kDefaultEndDistance;
+    u32 m_uUpdatePeriod = 1;
+};

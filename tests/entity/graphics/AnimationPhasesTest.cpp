@@ -180,11 +180,14 @@ TEST_F(AnimationPhasesTest, StepsOfThePostUpdatePhaseRunThePhasesInPriorityOrder
 
 TEST_F(AnimationPhasesTest, ScaleAxesKeepAMinimumMagnitude)
 {
-    m_oCpnt.SetScale(qCVec3(0.0f, -0.0001f, 3.0f));
-    EXPECT_EQ(m_oCpnt.GetNode().GetScale().m_fX, 0.001f);
-    EXPECT_EQ(m_oCpnt.GetNode().GetScale().m_fY, -0.001f);
-    EXPECT_EQ(m_oCpnt.GetNode().GetScale().m_fZ, 3.0f);
+    // The scale goes to the scale node under the 3D node, never to the 3D node itself.
+    m_oCpnt.SetScale(qCVec3(0.0f, -0.0005f, 3.0f));
+    const qCBasic3dGraphNode& scaleNode = m_oCpnt.GetScaleNode();
+    EXPECT_EQ(scaleNode.GetScale().m_fX, 0.001f);
+    EXPECT_EQ(scaleNode.GetScale().m_fY, -0.001f);
+    EXPECT_EQ(scaleNode.GetScale().m_fZ, 3.0f);
+    EXPECT_EQ(m_oCpnt.GetNode().GetScale().m_fZ, 1.0f);
     m_oCpnt.SetUniformScale(-0.0f);
-    EXPECT_EQ(m_oCpnt.GetNode().GetScale().m_fZ, 0.001f) << "zero counts as positive";
+    EXPECT_EQ(scaleNode.GetScale().m_fZ, 0.001f) << "zero counts as positive";
 }
 } // namespace

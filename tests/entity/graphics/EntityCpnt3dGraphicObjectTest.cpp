@@ -110,3 +110,64 @@ TEST_F(EntityGraphicTest, NoExtraMaterialNoLayerAndSettingsReadBack)
     EXPECT_EQ(read.m_oProfile.GetForProfile(GetPerformanceProfile()).m_oGeometry.GetName(), "Cube.ogeo"_qs);
 }
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Older stored layouts: the light data fuzz seeds of each version read, the old whole-object
+// shadow flag lands in the profiles of quality group 0 only, and data older than the 3D node
+// settings reads through the class upgrade.
+
+#include "entity/EntityCpnt3dNode.h"
+#include "serialisation/MemoryStream.h"
+#include "serialisation/ObjectText.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace
+{
+// A seed of the light data fuzz target: its first byte picks the class, the rest is the file.
+bool LoadLightSeed(qISerializable& object, const char* name)
+{
+    std::string path = __FILE__;
+    path = path.substr(0, path.rfind("/tests/")) + "/fuzz/corpus/LightDataFuzz/" + name;
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string content = text.str();
+    EXPECT_GT(content.size(), 1u) << path;
+    if (content.size() < 2)
+        return false;
+    qCMemoryTextStream stream;
+    stream.m_sText.Assign(qCTStringRef<qChar>(content.data() + 1, u32(content.size() - 1)));
+    qCTextLoader loader;
+    return loader.Open(stream) && loader.SerializeRoot(&object, "Object");
+}
+} // namespace
+
+TEST(EntityGraphicVersions, EveryStoredVersionReads)
+{
+    EnsureMetaStarted();
+    for (u32 minor : {0u, 2u, 4u, 6u, 8u, 9u, 11u, 13u})
+    {
+        const std::string name = "entity_graphic_v" + std::to_string(minor) + ".ot";
+        qCEntityCpnt3dGraphicObjectSettings settings;
+        ASSERT_TRUE(LoadLightSeed(settings, name.c_str())) << name;
+        for (u32 profile = 0; profile < kPerformanceProfileCount; ++profile)
+        {
+            const qC3dGraphicObjectSettings& entry = settings.m_oProfile.GetForProfile(profile);
+            EXPECT_EQ(entry.m_bShadowDisabled, GetPerformanceProfileTier(profile) == 0) << name << " " << profile;
+            qCTString<> text;
+            entry.m_oGeometry.GetDisplayText(text);
+            EXPECT_NE(text.IndexOf("Cube.ogeo"_qs), -1) << name << " " << profile;
+        }
+        EXPECT_EQ(settings.m_oProfile.m_eMode, qSPerformanceProfileMode::Tiers) << name;
+        EXPECT_EQ(settings.m_fUniformScale, 1.0f) << name;
+    }
+    for (u32 minor : {0u, 1u, 2u})
+    {
+        const std::string name = "node_settings_v" + std::to_string(minor) + ".ot";
+        qCEntityCpnt3dNodeSettings settings;
+        EXPECT_TRUE(LoadLightSeed(settings, name.c_str())) << name;
+    }
+}

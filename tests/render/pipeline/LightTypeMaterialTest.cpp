@@ -64,7 +64,10 @@ TEST_F(LightTypeMaterials, ParametersInOrderAndShaders)
             EXPECT_EQ(params.GetParams()[4 + i]->GetName(), qCHashId(qCTStringRef<>(c.m_vFirstOwn[i])))
                 << c.m_pName << " " << c.m_vFirstOwn[i];
     }
-    EXPECT_EQ(dir.m_oParams.GetCount(), 4u + 4u + 12u);
+    // After its own twelve, the directional light's two cascade parameters.
+    ASSERT_EQ(dir.m_oParams.GetCount(), 4u + 4u + 12u + 2u);
+    EXPECT_EQ(dir.m_oParams.GetParams()[20]->GetName(), qCHashId("gDirectShadowMatrixs"_qs));
+    EXPECT_EQ(dir.m_oParams.GetParams()[21]->GetName(), qCHashId("gCascadeCount"_qs));
 }
 
 TEST_F(LightTypeMaterials, DirectionalBoxAndShadowSwitch)
@@ -103,6 +106,19 @@ TEST_F(LightTypeMaterials, DirectionalBoxAndShadowSwitch)
     EXPECT_TRUE(dir.m_pComputeShadow->GetValue());
     EXPECT_EQ(dir.m_pShadowMatrix->GetValue(), info.m_amMatrices[0]);
     EXPECT_EQ(dir.m_pShadowFilteringLevel->GetValue(), 3);
+    EXPECT_EQ(dir.m_pCascadeCount->GetValue(), 0) << "one map, no cascades";
+    // A cascaded map: every cascade's matrix, so that each point reads its own quadrant.
+    forward.m_uKindCode = ForwardLightCode_Cascaded;
+    info.m_uCascadeCount = 3;
+    info.m_amMatrices[2].SetTranslation(qCVec3(0.0f, 0.0f, 9.0f));
+    dir.Apply(light);
+    EXPECT_EQ(dir.m_pCascadeCount->GetValue(), 3);
+    ASSERT_EQ(dir.m_pCascadeMatrices->m_uUsed, 3u);
+    EXPECT_EQ(dir.m_pCascadeMatrices->m_vValues[2], info.m_amMatrices[2]);
+    GetMaterialPassSwitches().m_bShadows = false;
+    dir.Apply(light);
+    GetMaterialPassSwitches().m_bShadows = true;
+    EXPECT_EQ(dir.m_pCascadeCount->GetValue(), 0) << "shadows off";
 }
 
 TEST_F(LightTypeMaterials, SpotIgnoresTheSwitchAndGenericOmniSquaresItsRange)

@@ -7,6 +7,7 @@
 #include "render/pipeline/deferred/LightHarvester.h"
 #include "render/pipeline/shadows/ShadowRenderLayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 Q_META_CLASS_REGISTER(qILightTypeMaterial, qCNullClass, MetaClassOption_Abstract, nullptr)
@@ -147,6 +148,8 @@ void qCDefaultDeferredPBRDirLightTypeMaterial::CreateParams()
     m_pShadowMatrix = Add(&qCShaderParamSet::AddMatrix4Param, "shadowMatrix");
     m_pShadowFilteringLevel = Add(&qCShaderParamSet::AddIntParam, "p_shadowFilteringLevel");
     m_pLightOnlyInExtent = Add(&qCShaderParamSet::AddBoolParam, "p_lightOnlyInExtent");
+    m_pCascadeMatrices = m_oParams.AddMatrix4ArrayParam(qCHashId("gDirectShadowMatrixs"_qs), qSShadowInfo::kMaxMatrices);
+    m_pCascadeCount = Add(&qCShaderParamSet::AddIntParam, "gCascadeCount");
 }
 
 void qCDefaultDeferredPBRDirLightTypeMaterial::Apply(const qSHarvestedLight& light)
@@ -180,6 +183,19 @@ void qCDefaultDeferredPBRDirLightTypeMaterial::Apply(const qSHarvestedLight& lig
         LtmWriteShadow(light, m_pShadowMatrix, m_pShadowMap, m_pShadowFilteringLevel);
     else if (!data.m_bFlagH)
         LtmWriteNoShadow(m_pShadowMatrix, m_pShadowMap);
+    // Cascades pack several projections into one map: the shader picks the quadrant that holds
+    // each point (one matrix alone would read the other quadrants as shadow).
+    const qSShadowInfo* info = shadowed && light.m_pForward ? light.m_pForward->m_pShadowData : nullptr;
+    const bool cascaded = info && light.m_pForward->m_uKindCode == ForwardLightCode_Cascaded;
+    const u32 cascades = cascaded ? std::min(info->m_uCascadeCount, qSShadowInfo::kMaxMatrices) : 0u;
+    if (cascades != 0 && m_pCascadeMatrices)
+    {
+        qCTVector<qCMatrix4> matrices;
+        for (u32 i = 0; i < cascades; ++i)
+            matrices.Append(info->m_amMatrices[i]);
+        m_pCascadeMatrices->SetValues(matrices);
+    }
+    LtmWrite(m_pCascadeCount, i32(cascades));
 }
 
 void qCDefaultDeferredPBROmniLightTypeMaterial::CreateParams()

@@ -94,6 +94,9 @@ public:
     qCMatrix4ShaderParam* m_pShadowMatrix = nullptr;
     qCIntShaderParam* m_pShadowFilteringLevel = nullptr;
     qCBoolShaderParam* m_pLightOnlyInExtent = nullptr;
+    // A light with shadow cascades: one matrix per quadrant of its map (count 0 otherwise).
+    qCMatrix4ArrayShaderParam* m_pCascadeMatrices = nullptr;
+    qCIntShaderParam* m_pCascadeCount = nullptr;
 
 protected:
     void CreateParams() override;
