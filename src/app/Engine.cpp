@@ -196,9 +196,10 @@ void qIEngine::SetWindowOption(bool option)
 
 void qIEngine::RenderView(qIRenderWindow* window)
 {
-    // The window's render pipeline and the tool UI over it draw here once they exist; the 2D
-    // overlay and the debug pass are steps of the render module's window views.
-    (void)window;
+    // The window's render pipeline draws its picture; the 2D overlay and the debug pass are steps
+    // of the render module's window views, drawn over it when the window's frame ends.
+    if (window && gServiceCalls.m_pRenderWindowView)
+        gServiceCalls.m_pRenderWindowView(window);
 }
 
 // ---- life cycle -----------------------------------------------------------------------------

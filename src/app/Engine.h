@@ -80,6 +80,8 @@ struct qSEngineServiceCalls
     qIRenderWindow* (*m_pMakeRenderWindow)(qIEngine* engine, qCUIDesktop* desktop) = nullptr;
     // Once the main window's frame is drawn, before it is shown (the screenshot is taken here).
     void (*m_pBeforeMainWindowPresent)() = nullptr;
+    // The render pipeline of a window's view prepares and draws the view's picture.
+    void (*m_pRenderWindowView)(qIRenderWindow* window) = nullptr;
 };
 
 void SetEngineServiceCalls(const qSEngineServiceCalls* calls);

@@ -2,6 +2,7 @@
 
 #include "game_framework/GameScene.h"
 #include "maths/ImRenderer.h"
+#include "render/Camera.h"
 #include "render/ImRenderModule.h"
 #include "render/RenderModule.h"
 #include "render/RenderView.h"
@@ -53,13 +54,24 @@ void qCTkDebugView::Draw(u32 width, u32 height)
         m_pRenderer.reset(m_pModule->CreateImRenderer());
     if (!m_pRenderer)
         return;
+    qCVec3 eye = kEye, target = kTarget, up(0.0f, 1.0f, 0.0f);
+    f32 fieldOfView = kFieldOfView, nearPlane = kNear, farPlane = kFar;
+    if (m_pCamera)
+    {
+        eye = m_pCamera->m_v3Eye;
+        target = m_pCamera->m_v3Target;
+        up = m_pCamera->m_v3Up;
+        fieldOfView = m_pCamera->m_fFov * (3.14159265f / 180.0f);
+        nearPlane = m_pCamera->m_fNear;
+        farPlane = m_pCamera->m_fFar;
+    }
     qCMatrix4 view, projection;
-    SetLookAt(view, kEye, kTarget, qCVec3(0.0f, 1.0f, 0.0f));
-    projection.SetPerspective(kFieldOfView, f32(width) / f32(height), kNear, kFar);
+    SetLookAt(view, eye, target, up);
+    projection.SetPerspective(fieldOfView, f32(width) / f32(height), nearPlane, farPlane);
     m_pModule->SetProjectionMatrix(projection);
     m_pModule->SetViewMatrix(view);
     qCImRenderer& renderer = *m_pRenderer;
-    renderer.m_v3CameraPosition = kEye;
+    renderer.m_v3CameraPosition = eye;
     renderer.m_v3CameraUp = qCVec3(view.m_af[0][1], view.m_af[1][1], view.m_af[2][1]);
     renderer.m_v3CameraBack = qCVec3(view.m_af[0][2], view.m_af[1][2], view.m_af[2][2]);
     renderer.m_bCulling = false;

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class qCCamera;
 class qCGameScene;
 class qCImRenderer;
 class qCRenderView;
@@ -39,11 +40,15 @@ public:
     void Update(f32 frameTime);
     // The pass on a view of size width x height (what the step runs).
     void Draw(u32 width, u32 height);
+    // Once the main view draws the scene through a camera, the shapes follow that camera so that
+    // they lie over what they describe; null returns to the fixed camera.
+    void SetCamera(const qCCamera* camera) { m_pCamera = camera; }
 
 private:
     static void DrawStep(void* user, qCRenderView& view);
 
     qIRenderModule* m_pModule = nullptr;
     qCGameScene* m_pScene = nullptr;
+    const qCCamera* m_pCamera = nullptr;
     std::unique_ptr<qCImRenderer> m_pRenderer;
 };

@@ -13,7 +13,13 @@ qCTkGame::qCTkGame()
     SetFixedGameCamera(GetGameCamera());
 }
 
-qCTkGame::~qCTkGame() = default;
+qCTkGame::~qCTkGame()
+{
+    // The view may be gone by now: only the process-wide pointer is cleared.
+    m_pMainView = nullptr;
+    if (GetMainViewPipeline() == m_pMainPipeline.get())
+        SetMainViewPipeline(nullptr);
+}
 
 void qCTkGame::SPipelineDeleter::operator()(qCRenderPipeline* pipeline) const
 {
@@ -40,6 +46,7 @@ void qCTkGame::CreateRenderPipeline(void* view, u32 mode)
     std::unique_ptr<qCRenderPipeline, SPipelineDeleter> pipeline(static_cast<qCRenderPipeline*>(meta->CreateInstance()));
     if (!pipeline)
         return;
+    ReleaseMainPipeline();
     m_pMainPipeline = std::move(pipeline);
     m_pMainPipeline->Setup(renderView);
     m_pMainPipeline->CreateGlobalParams();
@@ -47,7 +54,32 @@ void qCTkGame::CreateRenderPipeline(void* view, u32 mode)
     {
         m_pMainPipeline->SetRenderCamera(IsFreeCameraFirstView() ? &GetFreeCamera() : &GetGameCamera());
         m_pMainPipeline->SetCullCamera(&GetGameCamera());
+        m_pMainPipeline->UpdateCameraParams(IsFreeCameraFirstView() ? &GetFreeCamera() : &GetGameCamera());
+        // The view draws through it from now on, and the level's render settings feed its stack.
+        m_pMainView = renderView;
+        renderView->m_pPipeline = m_pMainPipeline.get();
+        SetMainViewPipeline(m_pMainPipeline.get());
     }
+}
+
+void qCTkGame::ReleaseMainPipeline()
+{
+    if (!m_pMainPipeline)
+        return;
+    if (m_pMainView && m_pMainView->m_pPipeline == m_pMainPipeline.get())
+        m_pMainView->m_pPipeline = nullptr;
+    m_pMainView = nullptr;
+    if (GetMainViewPipeline() == m_pMainPipeline.get())
+        SetMainViewPipeline(nullptr);
+    m_pMainPipeline->SetScene(0, nullptr);
+    m_pMainPipeline.reset();
+}
+
+void qCTkGame::StopPlay(const qSTime& time)
+{
+    // The pipeline's targets and shaders go while the window and the render module still exist.
+    ReleaseMainPipeline();
+    qIGame::StopPlay(time);
 }
 
 void qCTkGame::UpdatePipelineCameras()

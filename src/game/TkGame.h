@@ -32,6 +32,10 @@ public:
     // qCRenderView); mode 0 hands it the cameras. Its shader parameters are made in every mode
     // since the main view renders with them. A second call replaces the first pipeline.
     void CreateRenderPipeline(void* view, u32 mode) override;
+    // Mode 0's pipeline is the main view's: the view draws through it until it is released.
+    void ReleaseMainPipeline();
+    // Releases the main pipeline while its view and the render module still exist.
+    void StopPlay(const qSTime& time) override;
     // The camera step, then the states' rendering.
     void Render() override;
     // The render camera (the free camera when it has the first view) and the cull camera (the game
@@ -48,4 +52,5 @@ private:
         void operator()(qCRenderPipeline* pipeline) const;
     };
     std::unique_ptr<qCRenderPipeline, SPipelineDeleter> m_pMainPipeline;
+    qCRenderView* m_pMainView = nullptr;
 };

@@ -1,11 +1,13 @@
 #include "game/TkRootGs.h"
 
+#include "game/TkGame.h"
 #include "game_framework/Game.h"
 #include "game_framework/LevelManager.h"
 #include "game_framework/SavesManager.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "render/RenderModule.h"
+#include "render/pipeline/RenderPipeline.h"
 
 qCTkRootGs::qCTkRootGs()
 {
@@ -18,6 +20,12 @@ qCTkRootGs::~qCTkRootGs()
 {
     if (s_pInstance == this)
         s_pInstance = nullptr;
+}
+
+qCRenderPipeline* qCTkRootGs::MainPipeline() const
+{
+    const auto* game = dynamic_cast<const qCTkGame*>(GetGame());
+    return game ? game->GetMainPipeline() : nullptr;
 }
 
 void* qCTkRootGs::RequestRootLevel()
@@ -74,6 +82,9 @@ void qCTkRootGs::Leave(const qSTime& time)
     m_pRootLevel = nullptr;
     m_oDebugView.Detach();
     m_oScenePass.Detach();
+    if (qCRenderPipeline* pipeline = MainPipeline(); pipeline && pipeline == m_pScenePipeline)
+        pipeline->SetScene(0, nullptr);
+    m_pScenePipeline = nullptr;
     m_oScene.TimedStopGame();
     UnloadLevels();
     qIGameState::Leave(time);
@@ -87,8 +98,20 @@ void qCTkRootGs::PostUpdate(const qSTime& time)
     // The render module comes with the first window: the debug view joins it once it is there.
     if (!m_oDebugView.IsAttached())
         m_oDebugView.Attach(qIRenderModule::GetInstance(), m_oScene);
-    // The scene's objects under the debug view's camera, before its shapes.
-    if (!m_oScenePass.IsAttached() && qIRenderModule::HasInstance())
+    // The main view's pipeline draws the scene once the game has made it; until then the window's
+    // scene pass draws its objects under the debug view's camera, before its shapes.
+    qCRenderPipeline* pipeline = MainPipeline();
+    if (pipeline && pipeline != m_pScenePipeline)
+    {
+        m_oScenePass.Detach();
+        pipeline->SetScene(0, &m_oScene.GetSceneGraph());
+        m_pScenePipeline = pipeline;
+    }
+    if (qIGame* game = GetGame(); game && pipeline)
+        m_oDebugView.SetCamera(game->IsFreeCameraFirstView() ? &game->GetFreeCamera() : &game->GetGameCamera());
+    else
+        m_oDebugView.SetCamera(nullptr);
+    if (!pipeline && !m_oScenePass.IsAttached() && qIRenderModule::HasInstance())
     {
         m_oScenePass.SetCamera(qCTkDebugView::kEye, qCTkDebugView::kTarget, qCTkDebugView::kFieldOfView,
                                qCTkDebugView::kNear, qCTkDebugView::kFar);

@@ -12,6 +12,8 @@
 #include "game_framework/GameState.h"
 #include "render/SceneObjectsPass.h"
 
+class qCRenderPipeline;
+
 class qCTkRootGs : public qIGameState
 {
     Q_META_CLASS(qCTkRootGs, 0x0A063DD4u)
@@ -41,11 +43,15 @@ private:
     void* RequestRootLevel();
     // Every level of the set, last loaded first.
     void UnloadLevels();
+    // The game's main view pipeline, or null.
+    qCRenderPipeline* MainPipeline() const;
 
     qCTkGameScene m_oScene;
     qCTkDebugView m_oDebugView;
     qCSceneObjectsPass m_oScenePass;
     void* m_pRootLevel = nullptr;
+    // The pipeline that was given the scene.
+    qCRenderPipeline* m_pScenePipeline = nullptr;
     u32 m_uFrames = 0;
     static inline qCTkRootGs* s_pInstance = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "game_framework/Game.h"
 
 #include "app/Engine.h"
+#include "app/MainWindow.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/InputKeyAction.h"
 #include "game_framework/UserProfile.h"
@@ -417,7 +418,8 @@ const qSEngineGameCalls kGameCalls{
     nullptr, // the root state stops its scene when it leaves the stack
     [](qIGame* game) { game->PopAllStates(EngineTime()); },
     [](qIGame* game) { game->StopPlay(EngineTime()); },
-    nullptr,
+    // The main window's view gets the game's pipeline, which is handed the cameras (mode 0).
+    [](qIGame* game, qIRenderWindow* mainWindow) { game->CreateRenderPipeline(mainWindow->GetRenderView(), 0); },
     nullptr,
     [](const qIGame* game) { return game->GetGameName(); },
     [](qIGame* game) { game->StartPlay(EngineTime()); },

@@ -7,6 +7,7 @@
 #include "render/RenderCommand.h"
 #include "render/RenderTarget.h"
 
+class qCRenderPipeline;
 class qCRenderView;
 
 // The part of a view that is drawn into: its owner and size.
@@ -40,6 +41,8 @@ public:
     qCRenderTargetPtr m_pTarget;
     // What the window view's frame starts with.
     qCColor m_oClearColour{0.0f, 0.0f, 0.0f, 1.0f};
+    // Draws the view's picture each frame; owned by whoever made it (the game for the main view).
+    qCRenderPipeline* m_pPipeline = nullptr;
 };
 
 class qCRenderFrame

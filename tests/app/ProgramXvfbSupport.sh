@@ -31,7 +31,8 @@ press_key() {
     [ -n "$window" ] || fail "the program's window is not on the display"
     xdotool windowfocus --sync "$window" && xdotool mousemove --window "$window" 20 20 || fail "the window takes no focus"
     xdotool keydown "$1"
-    sleep 0.4
+    # Long enough for a slow frame (a sanitizer build drawing the deferred chain) to see it.
+    sleep 1.5
     xdotool keyup "$1"
 }
 

@@ -29,7 +29,7 @@ sleep 1
 press_key Print
 
 shot=""
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
     shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | head -1)
     [ -n "$shot" ] && break
     sleep 0.1

@@ -6,6 +6,8 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 
+#include "app/Engine.h"
+#include "app/MainWindow.h"
 #include "app/TaskScheduler.h"
 #include "kernel/files/File.h"
 #include "kernel/files/UserFolders.h"
@@ -268,6 +270,13 @@ void qCRenderPipeline::RenderCamera(qCCamera* camera, qCTexturePtr& outTexture)
     OnPrepared();
     Execute();
     outTexture = GetOutputTexture();
+}
+
+void qCRenderPipeline::RenderFrame()
+{
+    Prepare();
+    OnPrepared();
+    Execute();
 }
 
 void qCRenderPipeline::RenderPreview(qCTexturePtr& outTexture, const qCVec3 box[2], qCSceneGraph& sceneGraph)
@@ -985,4 +994,38 @@ bool qCRenderPipeline::CapturePanorama(const qSPanoramaDesc& desc, const qCTStri
         return false;
     }
     return true;
+}
+
+namespace
+{
+qCRenderPipeline* gMainViewPipeline = nullptr;
+
+// The engine draws each window's view through the pipeline the view names. A hidden window (a
+// headless run's) shows nothing: its picture is not made.
+void RenderWindowViewPipeline(qIRenderWindow* window)
+{
+    qCRenderView* view = window && window->IsVisible() ? window->GetRenderView() : nullptr;
+    if (view && view->m_pPipeline)
+        view->m_pPipeline->RenderFrame();
+}
+
+struct SInstallViewPipelineCall
+{
+    SInstallViewPipelineCall()
+    {
+        qSEngineServiceCalls calls = GetEngineServiceCalls();
+        calls.m_pRenderWindowView = &RenderWindowViewPipeline;
+        SetEngineServiceCalls(&calls);
+    }
+} gInstallViewPipelineCall;
+} // namespace
+
+qCRenderPipeline* GetMainViewPipeline()
+{
+    return gMainViewPipeline;
+}
+
+void SetMainViewPipeline(qCRenderPipeline* pipeline)
+{
+    gMainViewPipeline = pipeline;
 }

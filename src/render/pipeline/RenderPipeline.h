@@ -165,6 +165,8 @@ public:
     // SetupCamera, Prepare, OnPrepared, Execute; outTexture then holds the output texture (one
     // counted reference, the old one released).
     void RenderCamera(qCCamera* camera, qCTexturePtr& outTexture);
+    // The view's frame with the cameras already given: prepare, then execute.
+    void RenderFrame();
     // A lit picture of sceneGraph framing the box (first, second corner): a camera at twice the
     // second corner looking at the first, an omni and an ambient light added for the frame and
     // removed afterwards; outTexture holds the output.
@@ -273,3 +275,8 @@ protected:
     qCRenderPipelineSettingsStack m_oSettingsStack;
     bool m_bRefreshSettings = true;
 };
+
+// The pipeline of the engine's main window view, which render settings objects, zones and
+// components feed; null while there is none.
+qCRenderPipeline* GetMainViewPipeline();
+void SetMainViewPipeline(qCRenderPipeline* pipeline);

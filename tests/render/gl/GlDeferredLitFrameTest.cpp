@@ -23,6 +23,11 @@ namespace
 constexpr u32 kLitWidth = 320;
 constexpr u32 kLitHeight = 180;
 
+f32 Luminance(const u8* p)
+{
+    return 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2];
+}
+
 class GlDeferredLitFrame : public qCGlSampleRootTest
 {
 protected:
@@ -38,6 +43,9 @@ protected:
         target.m_bUsesFramebuffer = true;
         ASSERT_TRUE(target.CreateColorTexture(TextureFormat_RGBA8, 0));
         ASSERT_TRUE(m_pModule->CreateRenderTargetGpuObject(target));
+        // The full-screen quad every post effect draws, and the default texture, as a started
+        // module has them.
+        m_pModule->CreateDefaultResources();
         // Made before the level so that the level's materials get their pass tables.
         m_pPipeline = std::make_unique<qCDefaultDeferredPBRRenderPipeline>();
         m_pPipeline->Setup(&m_oView);
@@ -79,6 +87,20 @@ protected:
         }
         m_pOutput.Release();
         m_oView.Release();
+        if (m_pModule)
+            m_pModule->ReleaseDefaultResources();
+    }
+
+    qSGlTestImage ReadLayer(const qIRenderLayer* layer) const
+    {
+        qSGlTestImage image;
+        image.m_uWidth = kLitWidth;
+        image.m_uHeight = kLitHeight;
+        image.m_vPixels.resize(kLitWidth * kLitHeight * 4);
+        m_pModule->ReadRenderTargetPixels(layer->m_oTarget.Get(), image.m_vPixels.data());
+        for (u32 i = 3; i < image.m_vPixels.size(); i += 4)
+            image.m_vPixels[i] = 255;
+        return image;
     }
 
     qCRenderView m_oView;
@@ -88,14 +110,10 @@ protected:
     qCTexturePtr m_pOutput;
 };
 
-f32 Luminance(const u8* p)
-{
-    return 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2];
-}
 } // namespace
 
 // The HDR scene that captures read: the level's lights reach the G-buffer's geometry (lit pixels)
-// while the sky behind it stays dark, so the picture is not uniform.
+// while the sky behind it, which has no albedo, stays dark in the composited scene.
 TEST_F(GlDeferredLitFrame, SampleLitGeometryReceivesTheLevelLights)
 {
     ASSERT_TRUE(IsReady());
@@ -104,28 +122,69 @@ TEST_F(GlDeferredLitFrame, SampleLitGeometryReceivesTheLevelLights)
     EXPECT_EQ(m_pOutput.Get(), m_pPipeline->GetCompositingLayer()->GetOutputTexture());
     EXPECT_GT(m_pPipeline->GetPov().GetSeenObjects().GetCount(), 0u);
 
-    auto read = [&](const qIRenderLayer* layer) {
-        qSGlTestImage image;
-        image.m_uWidth = kLitWidth;
-        image.m_uHeight = kLitHeight;
-        image.m_vPixels.resize(kLitWidth * kLitHeight * 4);
-        m_pModule->ReadRenderTargetPixels(layer->m_oTarget.Get(), image.m_vPixels.data());
-        return image;
-    };
-    const qSGlTestImage lights = read(m_pPipeline->GetLightsLayer());
-    qSGlTestImage scene = read(m_pPipeline->GetCompositingLayer());
-    u32 lit = 0, dark = 0, litScene = 0;
+    const qSGlTestImage lights = ReadLayer(m_pPipeline->GetLightsLayer());
+    qSGlTestImage scene = ReadLayer(m_pPipeline->GetCompositingLayer());
+    u32 lit = 0, litScene = 0, darkScene = 0;
     for (u32 y = 0; y < kLitHeight; ++y)
         for (u32 x = 0; x < kLitWidth; ++x)
         {
-            const bool diffuse = Luminance(lights.At(x, y)) > 2.0f;
-            lit += diffuse;
-            dark += !diffuse;
-            litScene += Luminance(scene.At(x, y)) > 2.0f;
+            lit += Luminance(lights.At(x, y)) > 2.0f;
+            const bool sceneLit = Luminance(scene.At(x, y)) > 2.0f;
+            litScene += sceneLit;
+            darkScene += !sceneLit;
         }
-    for (u32 i = 3; i < scene.m_vPixels.size(); i += 4)
-        scene.m_vPixels[i] = 255;
     EXPECT_GT(lit, kLitWidth * kLitHeight / 100) << SaveGlTestImage(scene);
-    EXPECT_GT(dark, kLitWidth * kLitHeight / 4) << SaveGlTestImage(scene);
+    EXPECT_GT(darkScene, kLitWidth * kLitHeight / 4) << SaveGlTestImage(scene);
     EXPECT_GT(litScene, kLitWidth * kLitHeight / 200) << SaveGlTestImage(scene);
+}
+
+// Every layer after the forward one reads what it drew: bloom and depth of field take the forward
+// picture, the final compositing brightens it (gamma) and the copy puts it on the view.
+TEST_F(GlDeferredLitFrame, FinalCompositingReachesTheView)
+{
+    ASSERT_TRUE(IsReady());
+    m_pPipeline->RenderCamera(&m_oCamera, m_pOutput);
+    const qSGlTestImage forward = ReadLayer(m_pPipeline->GetForwardLayer());
+    qSGlTestImage view;
+    view.m_uWidth = kLitWidth;
+    view.m_uHeight = kLitHeight;
+    view.m_vPixels.resize(kLitWidth * kLitHeight * 4);
+    m_pModule->ReadRenderTargetPixels(m_oView.m_pTarget.Get(), view.m_vPixels.data());
+    for (u32 i = 3; i < view.m_vPixels.size(); i += 4)
+        view.m_vPixels[i] = 255;
+
+    f32 forwardSum = 0.0f, viewSum = 0.0f;
+    u32 litView = 0;
+    for (u32 y = 0; y < kLitHeight; ++y)
+        for (u32 x = 0; x < kLitWidth; ++x)
+        {
+            forwardSum += Luminance(forward.At(x, y));
+            const f32 l = Luminance(view.At(x, y));
+            viewSum += l;
+            litView += l > 8.0f;
+        }
+    EXPECT_GT(litView, kLitWidth * kLitHeight / 200) << SaveGlTestImage(view);
+    // Gamma 0.4545 lifts every channel below 1: the view is brighter than the linear scene.
+    EXPECT_GT(viewSum, forwardSum) << SaveGlTestImage(view);
+
+    // The prop, a unit cube at the origin: the sun shines down and away from the camera, so its top
+    // is turned further towards it than the front face the camera sees.
+    qCMatrix4 viewProjection;
+    m_oCamera.GetViewProjMatrix(qCUInt2(kLitWidth, kLitHeight), viewProjection);
+    auto meanAround = [&](const qCVec3& point) {
+        qCVec3 clip;
+        viewProjection.TransformPointsProjective(&point, &clip, 1);
+        const i32 cx = i32((clip.m_fX * 0.5f + 0.5f) * f32(kLitWidth));
+        const i32 cy = i32((0.5f - clip.m_fY * 0.5f) * f32(kLitHeight));
+        f32 sum = 0.0f;
+        for (i32 dy = -1; dy <= 1; ++dy)
+            for (i32 dx = -1; dx <= 1; ++dx)
+                sum += Luminance(view.At(u32(std::clamp(cx + dx, 0, i32(kLitWidth) - 1)),
+                                         u32(std::clamp(cy + dy, 0, i32(kLitHeight) - 1))));
+        printf("face at %d,%d: %.1f\n", cx, cy, sum / 9.0f);
+        return sum / 9.0f;
+    };
+    const f32 top = meanAround(qCVec3(0.0f, 0.5f, 0.1f));
+    const f32 front = meanAround(qCVec3(0.0f, 0.0f, -0.5f));
+    EXPECT_GT(top, front + 4.0f) << SaveGlTestImage(view);
 }
