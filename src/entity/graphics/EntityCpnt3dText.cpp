@@ -2,6 +2,7 @@
 
 #include "entity/Entity.h"
 #include "entity/EntityCategories.h"
+#include "entity/gameplay/StoredLayout.h"
 #include "game_framework/Game.h"
 #include "kernel/hashing/HashId.h"
 #include "kernel/serialize/Serializer.h"
@@ -71,9 +72,7 @@ bool qCEntityCpnt3dTextSettings::Serialize(qISerializer& s)
         !s.SerializeObject(m_oSize, "") || !s.SerializeObject(m_oColor, "") || !m_oFont.Serialize(s) ||
         !s.SerializeBool(m_bFaceCamera, ""))
         return false;
-    const bool saving = s.IsSaving();
-    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
-    return !(saving || minor >= 1) || s.SerializeFloat(m_fMaxWidth, "");
+    return StoredMinor(s, *s_pMetaClass) < 1 || s.SerializeFloat(m_fMaxWidth, "");
 }
 
 const qIMetaClass* qCEntityCpnt3dTextSettings::GetCpntMetaClass() const
@@ -285,6 +284,7 @@ void qCEntityCpnt3dText::_Build()
         GetNode().SetLocalMatrix(m);
         m_qFacing = GetNode().GetRotation();
     }
+    m_oGraphic.SetOwner(this, GetMetaClass());
     GetNode().Attach3dObject(&m_oGraphic);
     m_oGraphic.SetGeometry(m_pGeometry);
 }
