@@ -277,9 +277,23 @@ void qCEntityCpnt3dText::_Build()
     const qIGame* game = qIGame::GetInstance();
     if (settings && settings->m_bFaceCamera && game)
     {
-        // The camera's axes with the node's own place: the text faces the camera.
+        // The camera's axes with the node's own place: the text faces the camera. Taken in world
+        // space, so that a turned entity does not turn the text away.
+        qCMatrix4 camera;
+        game->GetFirstViewCamera().GetWorldMatrix(camera);
+        camera.SetTranslation(qCVec3(0.0f, 0.0f, 0.0f));
+        qCMatrix4 parentInverse;
+        if (const qI3dGraphNode* parent = GetNode().GetParent())
+        {
+            qCMatrix4 parentRotation = parent->GetWorldMatrix();
+            qCVec3 lengths;
+            parentRotation.NormalizeAxes(lengths);
+            parentRotation.SetTranslation(qCVec3(0.0f, 0.0f, 0.0f));
+            if (!parentInverse.Invert(parentRotation))
+                parentInverse = qCMatrix4();
+        }
         qCMatrix4 m;
-        game->GetFirstViewCamera().GetWorldMatrix(m);
+        m.SetProduct(parentInverse, camera);
         m.SetTranslation(GetNode().GetPosition());
         GetNode().SetLocalMatrix(m);
         m_qFacing = GetNode().GetRotation();
