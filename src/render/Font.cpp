@@ -657,8 +657,8 @@ const qSGlyph* qCFont::FindGlyphExact(u32 codePoint) const
 
 const qSGlyph* qCFont::FindGlyph(u32 codePoint) const
 {
-    // The closest-character chains are short; the bound only guards against a loop.
-    for (u32 step = 0; step < 16 && codePoint != 0; ++step)
+    // The first lookup, then at most kMaxGlyphReplacements closer characters.
+    for (u32 step = 0; step <= kMaxGlyphReplacements && codePoint != 0; ++step)
     {
         if (const qSGlyph* glyph = FindGlyphExact(codePoint))
             return glyph;
@@ -676,7 +676,7 @@ const qSGlyph* qCFont::FindGlyphOrDel(u32 codePoint) const
 
 const qSGlyph* qCFont::FindLayoutGlyph(u32 codePoint) const
 {
-    for (u32 step = 0; step < 16 && codePoint != 0; ++step)
+    for (u32 step = 0; step <= kMaxGlyphReplacements && codePoint != 0; ++step)
     {
         const qSGlyph* glyph = FindGlyphExact(codePoint);
         if (glyph && glyph->m_fXAdvance != 0.0f)

@@ -163,6 +163,17 @@ public:
     // vertical alignment; x is always left (horizontal alignment is the layout's).
     static void ComputeTextPosition(const qCTString<>& text, f32 left, f32 top, f32 right, f32 bottom,
                                     const qCFont& font, const qSTextDrawStyle& style, qCVec2& position);
+    // The top-left at which to lay text out so that it sits in the box with both of the style's
+    // alignments (a wrapping style aligns vertically only). Never fails: a text wider than the box
+    // starts left of it when centred or right-aligned.
+    static qCVec2 ComputeAlignedTextPosition(const qCFont& font, f32 left, f32 top, f32 right, f32 bottom,
+                                             const qCTString<>& utf8, const qSTextDrawStyle& style);
+    // The same for UTF-16 text, vertical alignment only (x is left); a box whose top is at or below
+    // its bottom is taken as y-up.
+    static qCVec2 ComputeTextPositionWide(const qCFont& font, f32 left, f32 top, f32 right, f32 bottom,
+                                          const qCTString<qCharW>& wide, const qSTextDrawStyle& style);
+    // A character without glyph is replaced by its closest ASCII character at most this many times.
+    static constexpr u32 kMaxGlyphReplacements = 4;
 
     qCTexturePtr m_pPageTexture;
     qSFontData m_oData;

@@ -470,6 +470,86 @@ void qCFont::ComputeTextPosition(const qCTString<>& text, f32 left, f32 top, f32
         position.m_fY = bottom - height - baseline;
 }
 
+qCVec2 qCFont::ComputeAlignedTextPosition(const qCFont& font, f32 left, f32 top, f32 right, f32 bottom,
+                                          const qCTString<>& utf8, const qSTextDrawStyle& style)
+{
+    f32 width = 0.0f;
+    f32 height = 0.0f;
+    u32 horizontal = style.m_eHorizontalAlign;
+    const u32 vertical = style.m_eVerticalAlign;
+    if (style.m_bJustify)
+    {
+        // Wrapped text fills the box's width: only its height places it.
+        horizontal = 0;
+        if (vertical != 0)
+        {
+            qCTString<> wrapped;
+            qCTString<qCharW> work;
+            const qCTString<>& lines = WrapText(wrapped, font, utf8, work, right - left, style.m_fSize, style.m_pFilter);
+            qCVec2 size;
+            MeasureText(size, font, lines.CStr(), style.m_fSize, 0xFFFFFFFFu, nullptr, style.m_pFilter);
+            height = size.m_fY;
+        }
+    }
+    else if (horizontal != 0)
+    {
+        qCVec2 size;
+        MeasureText(size, font, utf8.CStr(), style.m_fSize, 0xFFFFFFFFu, nullptr, style.m_pFilter);
+        width = size.m_fX;
+        height = size.m_fY;
+    }
+    else if (vertical != 0)
+        height = f32(font.GetLineHeight()) * f32(CountLines(utf8)) * style.m_fSize;
+
+    qCVec2 position(left, top);
+    if (horizontal == 1)
+        position.m_fX = (right - left - width) * 0.5f + left;
+    else if (horizontal != 0)
+        position.m_fX = right - width;
+    if (vertical == 1)
+        position.m_fY = (bottom - top - height) * 0.5f + top;
+    else if (vertical != 0)
+        position.m_fY = bottom - height - (f32(font.GetBase()) - f32(font.GetLineHeight())) * style.m_fSize;
+    return position;
+}
+
+qCVec2 qCFont::ComputeTextPositionWide(const qCFont& font, f32 left, f32 top, f32 right, f32 bottom,
+                                       const qCTString<qCharW>& wide, const qSTextDrawStyle& style)
+{
+    qCVec2 position(left, top);
+    if (style.m_eVerticalAlign == 0)
+        return position;
+    f32 height = 0.0f;
+    if (style.m_bJustify)
+    {
+        qCTString<qCharW> wrapped;
+        WrapLines(font, wide, wrapped, right - left, style.m_fSize);
+        qCVec2 size;
+        MeasureText(size, font, wrapped.CStr(), style.m_fSize, 0xFFFFFFFFu, nullptr, style.m_pFilter);
+        height = size.m_fY;
+    }
+    else if (style.m_bExactHeight)
+    {
+        qCVec2 size;
+        MeasureText(size, font, wide.CStr(), style.m_fSize, 0xFFFFFFFFu, nullptr, style.m_pFilter);
+        height = size.m_fY;
+    }
+    else
+        height = f32(font.GetLineHeight()) * f32(CountLines(wide)) * style.m_fSize;
+    f32 baseline = (f32(font.GetBase()) - f32(font.GetLineHeight())) * style.m_fSize;
+    if (top >= bottom)
+    {
+        // A box whose y grows upwards.
+        height = -height;
+        baseline = -baseline;
+    }
+    if (style.m_eVerticalAlign == 1)
+        position.m_fY = (bottom - top - height) * 0.5f + top;
+    else
+        position.m_fY = bottom - height - baseline;
+    return position;
+}
+
 u32 CountFittingChars(const qCFont& font, f32& width, const qCTStringRef<qChar>& utf8)
 {
     if (width < 1.0f)

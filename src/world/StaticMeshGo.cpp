@@ -4,6 +4,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "maths/OBox.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 #include "render/scenegraph/SceneGraph.h"
 
 namespace
@@ -12,6 +13,8 @@ void FillStaticMesh(qIMetaClass* meta)
 {
     static_cast<qCMetaClass*>(meta)->SetVersion(qCStaticMeshGO::kVersionMajor, qCStaticMeshGO::kVersionMinor);
     meta->SetLabel("Static mesh"_qs);
+    Q_META_ATTRIBUTE(meta, qCStaticMeshGO, m_bSaveRuntimePosition, NextMemberId());
+    Q_META_ATTRIBUTE(meta, qCStaticMeshGO, m_bSaveRuntimeOrientation, NextMemberId());
 }
 
 bool SerializeMeshFloats(qISerializer& s, f32* values, u32 count)

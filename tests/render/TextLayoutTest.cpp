@@ -1,5 +1,6 @@
 #include "render/TextLayout.h"
 
+#include "kernel/text/Unicode.h"
 #include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -257,6 +258,70 @@ TEST(TextLayoutTest, PositionInABoxFollowsVerticalAlignment)
     qCVec2 position;
     qCFont::ComputeTextPosition(qCTString<>("abc def"), 0, 0, 50, 100, font, style, position);
     EXPECT_FLOAT_EQ(position.m_fY, 30);
+}
+
+// Both alignments of a UTF-8 text in a box: "abc" is 30 wide and one 20-high line at size 1.25
+// (advance 10 x 3 x 1.25 = 37.5 wide).
+TEST(TextLayoutTest, AlignedPositionPlacesTheTextInItsBox)
+{
+    qCFont font;
+    MakeLayoutFont(font, kLetters);
+    qSTextDrawStyle style;
+    style.m_fSize = 1.25f;
+    const f32 width = 37.5f;
+    const struct
+    {
+        u32 m_uHorizontal, m_uVertical;
+        f32 m_fX, m_fY;
+    } cases[] = {
+        {0, 0, 10, 20},
+        {1, 0, (200 - 10 - width) * 0.5f + 10, 20},
+        {2, 0, 200 - width, 20},
+        {0, 1, 10, 60},                    // (100 - 20) / 2 below the top
+        {0, 2, 10, 120 - 13 * 1.25f},      // the baseline on the bottom
+        {1, 1, (200 - 10 - width) * 0.5f + 10, 60},
+    };
+    for (const auto& c : cases)
+    {
+        style.m_eHorizontalAlign = c.m_uHorizontal;
+        style.m_eVerticalAlign = c.m_uVertical;
+        const qCVec2 at = qCFont::ComputeAlignedTextPosition(font, 10, 20, 200, 120, qCTString<>("abc"), style);
+        EXPECT_FLOAT_EQ(at.m_fX, c.m_fX) << c.m_uHorizontal << c.m_uVertical;
+        EXPECT_FLOAT_EQ(at.m_fY, c.m_fY) << c.m_uHorizontal << c.m_uVertical;
+    }
+    // Too wide for the box: right-aligned text starts left of it.
+    style.m_eHorizontalAlign = 2;
+    style.m_eVerticalAlign = 0;
+    EXPECT_LT(qCFont::ComputeAlignedTextPosition(font, 10, 20, 30, 120, qCTString<>("abc"), style).m_fX, 10.0f);
+    // A wrapping style ignores the horizontal alignment and counts its wrapped lines.
+    style.m_bJustify = true;
+    style.m_eVerticalAlign = 1;
+    const qCVec2 wrapped = qCFont::ComputeAlignedTextPosition(font, 0, 0, 50, 100, qCTString<>("abc def"), style);
+    EXPECT_FLOAT_EQ(wrapped.m_fX, 0);
+    EXPECT_FLOAT_EQ(wrapped.m_fY, 30);
+}
+
+// The UTF-16 form agrees with the UTF-8 one, y-up boxes included.
+TEST(TextLayoutTest, WidePositionMatchesTheUtf8One)
+{
+    qCFont font;
+    MakeLayoutFont(font, kLetters);
+    qSTextDrawStyle style;
+    style.m_fSize = 1.25f;
+    qCTString<qCharW> wide;
+    qSUnicode::Utf8ToWide("abc\nde"_qs, qSUnicode::kPolicySkip, nullptr, nullptr, wide);
+    for (u32 align : {0u, 1u, 2u})
+        for (bool exact : {false, true})
+            for (const qCVec2 box : {qCVec2(10, 110), qCVec2(110, 10)})
+            {
+                style.m_eVerticalAlign = align;
+                style.m_bExactHeight = exact;
+                qCVec2 expected;
+                qCFont::ComputeTextPosition(qCTString<>("abc\nde"), 5, box.m_fX, 300, box.m_fY, font, style, expected);
+                const qCVec2 at = qCFont::ComputeTextPositionWide(font, 5, box.m_fX, 300, box.m_fY, wide, style);
+                EXPECT_FLOAT_EQ(at.m_fX, 5);
+                EXPECT_FLOAT_EQ(at.m_fY, expected.m_fY) << align << exact << box.m_fX;
+            }
 }
 
 TEST(TextLayoutTest, FittingAndEllipsis)

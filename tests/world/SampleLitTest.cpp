@@ -76,11 +76,12 @@ TEST(SampleLit, LightsAndMeshesReachTheSceneGraph)
             EXPECT_FALSE(qI3dObject::IsEmptyBox(box)) << name;
             EXPECT_TRUE(FindGraphics(graph, box).count(object)) << name;
         }
-        // The lantern entity shows its body beside its lamp.
+        // The lantern entity shows its body beside its lamp; behind the first views a second ground
+        // carries the scattered cubes (one instance object) and the label.
         u32 graphics = 0;
         for (qI3dObject* object : FindGraphics(graph, qCBox3(-1000, -1000, -1000, 1000, 1000, 1000)))
             graphics += object ? 1u : 0u;
-        EXPECT_EQ(graphics, 3u);
+        EXPECT_EQ(graphics, 6u);
         scene.StopGame();
         scene.GetLevelManager().UnloadAll();
     }

@@ -28,6 +28,8 @@
 #include "entity/EntitySectorGo.h"
 #include "entity/EntitySpawnerGo.h"
 #include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
+#include "entity/graphics/EntityCpnt3dText.h"
+#include "entity/graphics/EntityCpntGraphicObjectPlacer.h"
 #include "entity/graphics/EntityCpntLight.h"
 #include "entity/EntityCpntNamedEventSender.h"
 #include "entity/EntityEventTarget.h"
@@ -389,6 +391,43 @@ void AddLitObjects(qCGameLevel& level)
     lantern->GetSettings().AddCpntSettings(body);
 }
 
+// Fifty small cubes scattered over a ground of their own, and a label above it that faces the
+// camera, 20 units behind the lit sample's first views (which they leave as they were). The ground's
+// two triangles have an area of 8 each: a density of 3.125 gives exactly 25 candidates on each, and
+// its white vertices accept them all.
+void AddLitSceneComponents(qCGameLevel& level)
+{
+    const qCVec3 place(0.0f, 0.0f, -20.0f);
+    auto* ground = AddObject<qCStaticMeshGO>(level, "SampleScatterGround");
+    ground->GetGeometry().m_oGeometry.Set("Meshes"_qs, "Plane.ogeo"_qs);
+    ground->SetPosition(place);
+    auto* scatter = AddObject<qCEntitySpawnerGo>(level, "SampleScatter");
+    scatter->m_bMayBeOutsideSectors = true;
+    scatter->SetPosition(place);
+    auto* placer = new qCEntityCpntInstancePlacerSettings();
+    placer->m_oName.SetNameString(qCTString<qChar>("Cubes"));
+    placer->m_bInitiallyActive = true;
+    placer->m_oSourceGeometry.Set("Meshes"_qs, "Plane.ogeo"_qs);
+    placer->m_oInstanceGeometry.Set("Meshes"_qs, "Cube.ogeo"_qs);
+    placer->m_fDensity = 3.125f;
+    placer->m_fScale = 0.25f;
+    placer->m_v3Offset = qCVec3(0.0f, 0.125f, 0.0f);
+    scatter->GetSettings().AddCpntSettings(placer);
+
+    auto* label = AddObject<qCEntitySpawnerGo>(level, "SampleLabel");
+    label->m_bMayBeOutsideSectors = true;
+    label->SetPosition(place + qCVec3(1.0f, 2.2f, 0.0f));
+    // Turned to face -z, where the sample's views look from, until a camera turns it.
+    label->SetRotation(qCQuaternion(0.0f, 1.0f, 0.0f, 0.0f));
+    auto* text = new qCEntityCpnt3dTextSettings();
+    text->m_oName.SetNameString(qCTString<qChar>("Label"));
+    text->m_bInitiallyActive = true;
+    text->m_oText.m_oDefault.SetString("Tiklins"_qs);
+    text->m_oColor.m_oDefault.SetColor(qCColor(1.0f, 0.9f, 0.2f, 1.0f));
+    text->m_oFont.Set("Ui"_qs, "SystemFont.fnt"_qs);
+    label->GetSettings().AddCpntSettings(text);
+}
+
 qCMatrix4 PlacedAt(f32 x, f32 y, f32 z)
 {
     qCMatrix4 m;
@@ -583,7 +622,10 @@ int MakeSampleLevels(int argc, char** argv)
                     WriteSample(folder, kLogic, none, [](qCGameLevel& level, const SSampleLevel&) { AddLogicObjects(level); }) &&
                     WriteSample(folder, kGameplay, none,
                                 [](qCGameLevel& level, const SSampleLevel&) { AddGameplayObjects(level); }) &&
-                    WriteSample(folder, kLit, none, [](qCGameLevel& level, const SSampleLevel&) { AddLitObjects(level); }) &&
+                    WriteSample(folder, kLit, none, [](qCGameLevel& level, const SSampleLevel&) {
+                        AddLitObjects(level);
+                        AddLitSceneComponents(level);
+                    }) &&
                     WriteSample(folder, kPhysics, none,
                                 [](qCGameLevel& level, const SSampleLevel&) { AddPhysicsObjects(level); }) &&
                     WriteSample(folder, kCameras, none,

@@ -2,6 +2,7 @@
 
 #include "entity/Entity.h"
 #include "entity/EntityCategories.h"
+#include "entity/gameplay/StoredLayout.h"
 #include "game_framework/Game.h"
 #include "kernel/hashing/HashId.h"
 #include "kernel/serialize/Serializer.h"
@@ -71,9 +72,7 @@ bool qCEntityCpnt3dTextSettings::Serialize(qISerializer& s)
         !s.SerializeObject(m_oSize, "") || !s.SerializeObject(m_oColor, "") || !m_oFont.Serialize(s) ||
         !s.SerializeBool(m_bFaceCamera, ""))
         return false;
-    const bool saving = s.IsSaving();
-    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
-    return !(saving || minor >= 1) || s.SerializeFloat(m_fMaxWidth, "");
+    return StoredMinor(s, *s_pMetaClass) < 1 || s.SerializeFloat(m_fMaxWidth, "");
 }
 
 const qIMetaClass* qCEntityCpnt3dTextSettings::GetCpntMetaClass() const
@@ -278,13 +277,28 @@ void qCEntityCpnt3dText::_Build()
     const qIGame* game = qIGame::GetInstance();
     if (settings && settings->m_bFaceCamera && game)
     {
-        // The camera's axes with the node's own place: the text faces the camera.
+        // The camera's axes with the node's own place: the text faces the camera. Taken in world
+        // space, so that a turned entity does not turn the text away.
+        qCMatrix4 camera;
+        game->GetFirstViewCamera().GetWorldMatrix(camera);
+        camera.SetTranslation(qCVec3(0.0f, 0.0f, 0.0f));
+        qCMatrix4 parentInverse;
+        if (const qI3dGraphNode* parent = GetNode().GetParent())
+        {
+            qCMatrix4 parentRotation = parent->GetWorldMatrix();
+            qCVec3 lengths;
+            parentRotation.NormalizeAxes(lengths);
+            parentRotation.SetTranslation(qCVec3(0.0f, 0.0f, 0.0f));
+            if (!parentInverse.Invert(parentRotation))
+                parentInverse = qCMatrix4();
+        }
         qCMatrix4 m;
-        game->GetFirstViewCamera().GetWorldMatrix(m);
+        m.SetProduct(parentInverse, camera);
         m.SetTranslation(GetNode().GetPosition());
         GetNode().SetLocalMatrix(m);
         m_qFacing = GetNode().GetRotation();
     }
+    m_oGraphic.SetOwner(this, GetMetaClass());
     GetNode().Attach3dObject(&m_oGraphic);
     m_oGraphic.SetGeometry(m_pGeometry);
 }

@@ -1,8 +1,15 @@
 #include "entity/graphics/EntityCpntReflectionProbe.h"
 
+#include "entity/Entity.h"
 #include "entity/EntityCategories.h"
+#include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
+#include "render/RenderModule.h"
+#include "render/RenderTarget.h"
+#include "render/RenderView.h"
+#include "render/pipeline/RenderPipeline.h"
 
 namespace
 {
@@ -42,4 +49,78 @@ bool qCEntityCpntReflectionProbeSettings::Serialize(qISerializer& s)
 const qIMetaClass* qCEntityCpntReflectionProbeSettings::GetCpntMetaClass() const
 {
     return qCEntityCpntReflectionProbe::s_pMetaClass;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Capture
+
+u32 qCEntityCpntReflectionProbe::ClampResolution(u32 resolution, const char* probe)
+{
+    const u32 clamped = resolution < kMinResolution ? kMinResolution
+                        : resolution > kMaxResolution ? kMaxResolution
+                                                      : resolution;
+    if (clamped != resolution)
+        qLogWarn("Reflection probe '%s': the resolution %u is outside [%u, %u]; %u is used", probe, resolution,
+                 kMinResolution, kMaxResolution, clamped);
+    return clamped;
+}
+
+bool qCEntityCpntReflectionProbe::IsSingleName(const qCTStringRef<qChar>& name)
+{
+    if (name.IsEmpty() || name == "."_qs || name == ".."_qs)
+        return false;
+    for (qChar c : name)
+        if (c == '\\' || c == '/' || c == ':' || c == 0)
+            return false;
+    return true;
+}
+
+bool qCEntityCpntReflectionProbe::Capture(qCRenderPipeline& pipeline)
+{
+    const auto* settings = static_cast<const qCEntityCpntReflectionProbeSettings*>(m_pSettings);
+    if (!settings || !m_pEntity)
+        return false;
+    const qCTString<qChar> probe = settings->m_oName.GetNameString();
+    // The output stays below the capture folder whatever the level data say.
+    if (!IsSingleName(settings->m_sOutputName) ||
+        (!settings->m_sOutputFolder.IsEmpty() && !IsSingleName(settings->m_sOutputFolder)))
+    {
+        qLogError("Reflection probe '%s': the output folder \"%s\" and name \"%s\" must be single names; "
+                  "nothing is captured",
+                  probe.CStr(), settings->m_sOutputFolder.CStr(), settings->m_sOutputName.CStr());
+        return false;
+    }
+    qCSceneGraph* graph = FindSceneGraph(m_pEntity->GetScene());
+    if (!graph || !qIRenderModule::HasInstance())
+    {
+        qLogError("Reflection probe '%s': no scene or render module to capture with", probe.CStr());
+        return false;
+    }
+    const u32 resolution = ClampResolution(settings->m_uResolution, probe.CStr());
+
+    qSPanoramaDesc desc;
+    desc.m_vPosition = m_pEntity->GetPosition();
+    desc.m_fNear = settings->m_fNear;
+    desc.m_fFar = settings->m_fFar;
+    desc.m_fFov = 90.0f;
+    qCRenderView view;
+    view.Init(CreateDynamicRenderTarget());
+    qCRenderTarget& target = *view.m_pTarget;
+    target.Lock();
+    target.m_uWidth = resolution;
+    target.m_uHeight = resolution;
+    target.m_bUsesFramebuffer = true;
+    const bool made = target.CreateColorTexture(0, 0) &&
+                      qIRenderModule::GetInstance()->CreateRenderTargetGpuObject(target);
+    target.Unlock();
+    bool written = false;
+    if (made)
+    {
+        pipeline.Setup(&view);
+        pipeline.SetScene(0, graph);
+        written = pipeline.CapturePanorama(desc, settings->m_sOutputFolder, settings->m_sOutputName);
+        pipeline.SetScene(0, nullptr);
+    }
+    view.Release();
+    return written;
 }

@@ -5,6 +5,8 @@
 #include "entity/EntityCpnt.h"
 #include "entity/EntityCpntSettings.h"
 
+class qCRenderPipeline;
+
 class qCEntityCpntReflectionProbeSettings : public qIEntityCpntSettings
 {
     Q_META_CLASS(qCEntityCpntReflectionProbeSettings, 0x1171D341u)
@@ -29,7 +31,22 @@ class qCEntityCpntReflectionProbe : public qIEntityCpnt
     Q_META_CLASS(qCEntityCpntReflectionProbe, 0x1171D342u)
 
 public:
+    // The capture's square size is kept within these (a value outside is reported).
+    static constexpr u32 kMinResolution = 8;
+    static constexpr u32 kMaxResolution = 4096;
+
     // A data holder: activation joins no update phase.
     void OnActivate() override {}
     void OnDeactivate() override {}
+
+    // A tool command (nothing in the game calls it): renders the entity's scene around its position
+    // into a square target of the settings' resolution through pipeline, written under the capture
+    // folder as <output folder>\<output name>. The name must be one file-name component and the
+    // folder empty or one folder name; anything else is refused and reported. False when nothing
+    // was written.
+    bool Capture(qCRenderPipeline& pipeline);
+    // resolution within [kMinResolution, kMaxResolution]; a change is reported naming probe.
+    static u32 ClampResolution(u32 resolution, const char* probe);
+    // One path component: not empty, no separator, no drive, not "." or "..".
+    static bool IsSingleName(const qCTStringRef<qChar>& name);
 };

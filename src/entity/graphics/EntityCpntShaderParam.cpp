@@ -2,6 +2,7 @@
 
 #include "entity/Entity.h"
 #include "entity/EntityCategories.h"
+#include "entity/gameplay/StoredLayout.h"
 #include "entity/graphics/EntityCpnt3dGraphicObject.h"
 #include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
 #include "kernel/hashing/HashId.h"
@@ -117,9 +118,7 @@ bool qCEntityCpntShaderParamSettings::Serialize(qISerializer& s)
         !SerializeBoundedWord(s, m_eKind, qSEntityCpntShaderParam::Texture, false, "the shader parameter kind") ||
         !s.SerializeString(m_sParamName, "") || !s.SerializeObject(m_oValue, ""))
         return false;
-    const bool saving = s.IsSaving();
-    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
-    return !(saving || minor >= 1) || m_oMaterialFilter.Serialize(s);
+    return StoredMinor(s, *s_pMetaClass) < 1 || m_oMaterialFilter.Serialize(s);
 }
 
 const qIMetaClass* qCEntityCpntShaderParamSettings::GetCpntMetaClass() const

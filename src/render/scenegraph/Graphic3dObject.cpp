@@ -4,6 +4,8 @@
 #include "render/Mesh.h"
 #include "render/scenegraph/SceneGraph.h"
 
+#include <cmath>
+
 Q_META_CLASS_REGISTER(qCGraphic3dObject, qI3dObject, MetaClassOption_NoCopy, nullptr)
 Q_META_CLASS_REGISTER(qCGraphicInstance3dObject, qCGraphic3dObject, MetaClassOption_NoCopy, nullptr)
 
@@ -117,43 +119,108 @@ u32 qCGraphic3dObject::CollectDraws(qCTVector<qSGraphicDraw>& out, u32 nodeFlags
 // ---------------------------------------------------------------------------------------------
 // qCGraphicInstance3dObject
 
-void qCGraphicInstance3dObject::SizeInstanceArrays()
+namespace
 {
+// Rows x, y, z of a rotation that turns the y axis onto normal (identity for a null normal).
+qCMatrix4 NormalFrame(const qCVec3& normal)
+{
+    qCMatrix4 m;
+    const f32 length = normal.GetNorm();
+    if (!(length > 1e-6f))
+        return m;
+    const qCVec3 y = normal * (1.0f / length);
+    // Any axis not along y gives the other two.
+    const qCVec3 helper = std::fabs(y.m_fX) < 0.9f ? qCVec3(1.0f, 0.0f, 0.0f) : qCVec3(0.0f, 0.0f, 1.0f);
+    qCVec3 z = helper.Cross(y);
+    z.Normalize();
+    const qCVec3 x = y.Cross(z);
+    m.SetAxesAndTranslation(x, y, z, qCVec3(0.0f, 0.0f, 0.0f));
+    return m;
+}
+} // namespace
+
+void qCGraphicInstance3dObject::SetInstances(u32 count, const qSPlacerPoint* points)
+{
+    m_uInstanceCount = count;
+    m_pPoints = points;
+    ComputeInstances();
+}
+
+void qCGraphicInstance3dObject::SetInstanceMatrix(const qCMatrix4& m)
+{
+    m_mInstance = m;
+    ComputeInstances();
+}
+
+void qCGraphicInstance3dObject::ComputeInstances()
+{
+    // Without points every instance stands at the instance matrix alone.
     const u32 n = m_uInstanceCount;
-    m_vInstanceMatrices.SetCountGrow(n);
+    m_vInstanceMatrices.Resize(n);
+    m_vInstanceColors.Resize(n);
+    m_vInstanceData.Resize(n);
     for (u32 i = 0; i < n; ++i)
-        new (&m_vInstanceMatrices[i]) qCMatrix4();
-    const u32 colors = m_vInstanceColors.GetCount();
-    m_vInstanceColors.SetCountGrow(n);
-    for (u32 i = colors; i < n; ++i)
-        new (&m_vInstanceColors[i]) qCColor(1.0f, 1.0f, 1.0f, 1.0f);
-    const u32 data = m_vInstanceData.GetCount();
-    m_vInstanceData.SetCountGrow(n);
-    for (u32 i = data; i < n; ++i)
-        new (&m_vInstanceData[i]) qSInstanceData();
+    {
+        if (!m_pPoints)
+        {
+            m_vInstanceMatrices[i] = m_mInstance;
+            m_vInstanceColors[i] = qCColor(1.0f, 1.0f, 1.0f, 1.0f);
+            continue;
+        }
+        const qSPlacerPoint& point = m_pPoints[i];
+        // The instance's own shape first, then the turn onto the normal, then the point.
+        qCMatrix4 m;
+        m.SetProduct(NormalFrame(point.m_v3Normal), m_mInstance);
+        m.SetTranslation(m.GetTranslation() + point.m_v3Position);
+        m_vInstanceMatrices[i] = m;
+        m_vInstanceColors[i] = point.m_cColor;
+    }
+    UpdateLocalBoxFromGeometry();
+}
+
+void qCGraphicInstance3dObject::UpdateLocalBoxFromGeometry()
+{
+    if (!m_pGeometry || IsEmptyBox(m_pGeometry->m_oBounds))
+        return SetLocalBox(qCBox3::Empty);
+    qCBox3 box = qCBox3::Empty;
+    for (const qCMatrix4& m : m_vInstanceMatrices)
+    {
+        qCBox3 placed;
+        placed.SetTransformed(m, m_pGeometry->m_oBounds);
+        box.ExtendByBox(placed);
+    }
+    // Before any instance is given the geometry's own box keeps the object filed.
+    SetLocalBox(m_vInstanceMatrices.IsEmpty() ? m_pGeometry->m_oBounds : box);
 }
 
 void qCGraphicInstance3dObject::Render(qIRenderCollector& collector)
 {
     qI3dGraphNode* node = GetNode();
-    if (m_uInstanceCount == 0 || !m_pGeometry || !node || IsEmptyBox(GetWorldBox()))
+    if (!m_pGeometry || !node || IsEmptyBox(GetWorldBox()))
         return;
+    const u32 instances = m_vInstanceMatrices.GetCount();
+    // The arrays keep their storage: the submitted draws point into them until the next frame.
+    m_vWorldMatrices.Resize(instances);
+    m_vWorldBoxes.Resize(instances);
+    for (u32 k = 0; k < instances; ++k)
+    {
+        m_vWorldMatrices[k].SetProduct(node->GetWorldMatrix(), m_vInstanceMatrices[k]);
+        m_vWorldBoxes[k].SetTransformed(m_vWorldMatrices[k], m_pGeometry->m_oBounds);
+    }
     const qCTVector<qCMeshPtr>& meshes = m_pGeometry->m_vMeshes;
     for (u32 i = 0; i < meshes.GetCount(); ++i)
     {
         const qCMesh* mesh = meshes[i].Get();
-        qSRenderDrawRecord record;
-        record.m_pRenderData = mesh ? mesh->m_pMeshBuffer.Get() : nullptr;
-        record.m_pWorldMatrix = &node->GetWorldMatrix();
-        record.m_fMaxDrawDistance = m_fInstanceMaxDrawDistance;
-        record.m_pWorldBox = &GetWorldBox();
         const qCMaterialOverride* override = i < kOverrideSlots ? m_apOverrides[i] : nullptr;
-        FillMaterial(record, override, mesh ? mesh->m_pMaterial.Get() : nullptr, collector.m_pDefaultMaterial);
-        SizeInstanceArrays();
-        record.m_pInstanceMatrices = m_vInstanceMatrices.GetData();
-        record.m_pInstanceColors = m_vInstanceColors.GetData();
-        record.m_pInstanceData = m_vInstanceData.GetData();
-        record.m_uInstanceCount = m_uInstanceCount;
-        collector.Submit(record, record.m_bFlagB, override);
+        for (u32 k = 0; k < instances; ++k)
+        {
+            qSRenderDrawRecord record;
+            record.m_pRenderData = mesh ? mesh->m_pMeshBuffer.Get() : nullptr;
+            record.m_pWorldMatrix = &m_vWorldMatrices[k];
+            record.m_fMaxDrawDistance = m_fInstanceMaxDrawDistance;
+            record.m_pWorldBox = &m_vWorldBoxes[k];
+            FillMaterial(record, override, mesh ? mesh->m_pMaterial.Get() : nullptr, collector.m_pDefaultMaterial);
+            collector.Submit(record, record.m_bFlagB, override);
+        }
     }
 }

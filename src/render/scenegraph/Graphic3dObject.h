@@ -5,6 +5,7 @@
 #pragma once
 
 #include "maths/Box.h"
+#include "maths/SmallTypes.h"
 #include "render/Geometry.h"
 #include "render/MaterialOverride.h"
 #include "render/RenderCollector.h"
@@ -12,6 +13,11 @@
 
 class qI3dGraphNode;
 class qIMetaClass;
+
+// A point scattered by a placer: the layout of a triangle-mesh vertex (position, normal, texture
+// coordinates 0, colour (weight, 1, 1, 1)), in the placer's source geometry space.
+using qSPlacerPoint = qSVertex;
+static_assert(sizeof(qSPlacerPoint) == 48, "placer points are 48-byte vertex records");
 
 // What one mesh part of a graphic object is drawn with (the flat list of CollectDraws).
 struct qSGraphicDraw
@@ -95,15 +101,21 @@ class qCGraphicInstance3dObject : public qCGraphic3dObject
 public:
     qCGraphicInstance3dObject() = default;
 
+    // One draw per instance and mesh part, each at its instance's world matrix.
     void Render(qIRenderCollector& collector) override;
+    // The geometry's box over every instance (the geometry's own without instances).
+    void UpdateLocalBoxFromGeometry() override;
 
-    // Set together by the owner (the placer's points); no operation reads the records.
-    void SetInstances(u32 count, const void* records)
-    {
-        m_uInstanceCount = count;
-        m_pInstanceRecords = records;
-    }
+    // The owner's points, read in place (the owner keeps them while set): instance i stands at
+    // point i, its y axis along the point's normal, shaped by the instance matrix, coloured by the
+    // point's colour. Without points every instance stands at the instance matrix alone.
+    void SetInstances(u32 count, const qSPlacerPoint* points);
+    // Rotation and uniform scale in its rows, the offset as translation; applied before the point.
+    void SetInstanceMatrix(const qCMatrix4& m);
+    const qCMatrix4& GetInstanceMatrix() const { return m_mInstance; }
     u32 GetInstanceCount() const { return m_uInstanceCount; }
+    const qSPlacerPoint* GetInstancePoints() const { return m_pPoints; }
+    // In the node's space, one per instance.
     const qCTVector<qCMatrix4>& GetInstanceMatrices() const { return m_vInstanceMatrices; }
     const qCTVector<qCColor>& GetInstanceColors() const { return m_vInstanceColors; }
     const qCTVector<qSInstanceData>& GetInstanceData() const { return m_vInstanceData; }
@@ -111,14 +123,15 @@ public:
     f32 m_fInstanceMaxDrawDistance = kFloatHighest;
 
 private:
-    // Each array exactly as long as the instance count; storage is kept between frames.
-    void SizeInstanceArrays();
+    void ComputeInstances();
 
     u32 m_uInstanceCount = 0;
-    const void* m_pInstanceRecords = nullptr;
+    const qSPlacerPoint* m_pPoints = nullptr;
+    qCMatrix4 m_mInstance;
     qCTVector<qCMatrix4> m_vInstanceMatrices;
     qCTVector<qCColor> m_vInstanceColors;
     qCTVector<qSInstanceData> m_vInstanceData;
-    qCMatrix4 m_mSpare;
-    qCBox3 m_oSpareBox{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    // Per frame: each instance's world matrix and box, read by the draws submitted.
+    qCTVector<qCMatrix4> m_vWorldMatrices;
+    qCTVector<qCBox3> m_vWorldBoxes;
 };

@@ -1,6 +1,7 @@
 // Light type materials' parameters, and how the deferred lights layer draws each light.
 #include "render/pipeline/deferred/DeferredPbrLightsLayer.h"
 
+#include "partitioning/TriangleMesh.h"
 #include "meta/MetaTestSupport.h"
 #include "partitioning/TriangleMesh.h"
 #include "render/Camera.h"

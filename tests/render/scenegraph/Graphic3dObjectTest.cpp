@@ -273,7 +273,7 @@ TEST_F(GraphicRender, BatchingRulesAndFlags)
     object->m_apOverrides[3] = nullptr;
 }
 
-TEST_F(GraphicRender, InstanceObjectsSizeTheirArraysToTheCount)
+TEST_F(GraphicRender, InstanceObjectsDrawEachInstanceAtItsPoint)
 {
     qCGeometryPtr geometry = MakeGeometry(2);
     auto* object = new qCGraphicInstance3dObject;
@@ -285,22 +285,53 @@ TEST_F(GraphicRender, InstanceObjectsSizeTheirArraysToTheCount)
     object->Render(collector);
     EXPECT_TRUE(collector.m_vDraws.empty());
 
+    // Without points: each instance at the instance matrix; one draw per instance and mesh part.
     object->SetInstances(3, nullptr);
     object->Render(collector);
-    ASSERT_EQ(collector.m_vDraws.size(), 2u);
+    ASSERT_EQ(collector.m_vDraws.size(), 6u);
     for (const auto& d : collector.m_vDraws)
     {
         EXPECT_FALSE(d.m_bBatched);
-        EXPECT_EQ(d.m_oRecord.m_uInstanceCount, 3u);
-        EXPECT_EQ(d.m_oRecord.m_pInstanceMatrices, object->GetInstanceMatrices().GetData());
+        EXPECT_EQ(*d.m_oRecord.m_pWorldMatrix, m_oNode.GetWorldMatrix());
     }
     EXPECT_EQ(object->GetInstanceColors().GetCount(), 3u);
     EXPECT_EQ(object->GetInstanceColors()[2].m_fA, 1.0f);
     EXPECT_EQ(object->GetInstanceData().GetCount(), 3u);
+
+    // Points place them: scale 2 and offset (0, 1, 0) first, then the point; a normal along x
+    // turns the instance's y axis onto x; the colour is the point's.
+    qSPlacerPoint points[2] = {};
+    points[0].m_v3Position = qCVec3(10.0f, 0.0f, 0.0f);
+    points[0].m_v3Normal = qCVec3(0.0f, 1.0f, 0.0f);
+    points[0].m_cColor = qCColor(0.5f, 1.0f, 1.0f, 1.0f);
+    points[1].m_v3Position = qCVec3(0.0f, 0.0f, -4.0f);
+    points[1].m_v3Normal = qCVec3(3.0f, 0.0f, 0.0f);
+    qCMatrix4 shape;
+    shape.ScaleColumns(qCVec3(2.0f, 2.0f, 2.0f));
+    shape.SetTranslation(qCVec3(0.0f, 1.0f, 0.0f));
+    object->SetInstanceMatrix(shape);
+    object->SetInstances(2, points);
+    const qCTVector<qCMatrix4>& placed = object->GetInstanceMatrices();
+    ASSERT_EQ(placed.GetCount(), 2u);
+    EXPECT_EQ(placed[0].GetTranslation(), qCVec3(10.0f, 1.0f, 0.0f));
+    EXPECT_EQ(placed[0].GetRow(1), qCVec3(0.0f, 2.0f, 0.0f));
+    EXPECT_EQ(object->GetInstanceColors()[0].m_fR, 0.5f);
+    const qCVec3 turned = placed[1].GetRow(1);
+    EXPECT_NEAR(turned.m_fX, 2.0f, 1e-6f);
+    EXPECT_NEAR(turned.m_fY, 0.0f, 1e-6f);
+    // The box holds every instance.
+    const qCBox3& box = object->GetLocalBox();
+    EXPECT_GE(box.m_v3Max.m_fX, 10.0f);
+    EXPECT_LE(box.m_v3Min.m_fZ, -4.0f);
+    collector.m_vDraws.clear();
+    object->Render(collector);
+    EXPECT_EQ(collector.m_vDraws.size(), 4u);
+
     // Fewer instances: the arrays shrink with the count.
-    object->SetInstances(1, nullptr);
+    object->SetInstances(1, points);
     collector.m_vDraws.clear();
     object->Render(collector);
     EXPECT_EQ(object->GetInstanceMatrices().GetCount(), 1u);
+    EXPECT_EQ(collector.m_vDraws.size(), 2u);
 }
 } // namespace

@@ -1,0 +1,391 @@
+#include "effects/EntityCpntFx.h"
+
+#include "entity/Entity.h"
+#include "entity/EntityCategories.h"
+#include "kernel/serialize/Serializer.h"
+#include "meta/MetaClass.h"
+
+#include <algorithm>
+#include <cmath>
+
+template <>
+struct qSTEnumLast<qSFxScaleOverride::EType>
+{
+    static constexpr u32 kValue = qSFxScaleOverride::ScaleValue;
+};
+template <>
+struct qSTEnumLast<qSFxOrientationOverride::EType>
+{
+    static constexpr u32 kValue = qSFxOrientationOverride::WorldAtValue;
+};
+template <>
+struct qSTEnumLast<qSFxPositionOverride::EType>
+{
+    static constexpr u32 kValue = qSFxPositionOverride::WorldPositionValue;
+};
+
+namespace
+{
+void FillScaleOverride(qIMetaClass* meta)
+{
+    static const qSMetaEnumValueDesc kValues[] = {{0, "None", nullptr}, {1, "Scale Value", nullptr}};
+    FillEnumMetaClass(meta, "qSFxScaleOverride", "Fx Scale Override", kValues, 2);
+}
+void FillOrientationOverride(qIMetaClass* meta)
+{
+    static const qSMetaEnumValueDesc kValues[] = {
+        {0, "None", nullptr}, {1, "Locator Orientation", nullptr}, {2, "World At Value", nullptr}};
+    FillEnumMetaClass(meta, "qSFxOrientationOverride", "Fx Orientation Override", kValues, 3);
+}
+void FillPositionOverride(qIMetaClass* meta)
+{
+    static const qSMetaEnumValueDesc kValues[] = {{0, "None", nullptr}, {1, "World Position Value", nullptr}};
+    FillEnumMetaClass(meta, "qSFxPositionOverride", "Fx Position Override", kValues, 2);
+}
+void FillFxSetup(qIMetaClass* meta)
+{
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel("Fx Type"_qs);
+    metaClass->SetVersion(qCEntityCpntFxSetup::kVersionMajor, qCEntityCpntFxSetup::kVersionMinor);
+}
+void FillFxSettings(qIMetaClass* meta)
+{
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel("Fx"_qs);
+    metaClass->SetVersion(qCEntityCpntFxSettings::kVersionMajor, qCEntityCpntFxSettings::kVersionMinor);
+    AddCategory(meta, MetaCategoryGraphic());
+}
+
+// Position, rotation (normalised axes) and scale (the former axis lengths) of m.
+void Split(const qCMatrix4& m, qCVec3& position, qCQuaternion& rotation, qCVec3& scale)
+{
+    position = m.GetTranslation();
+    qCMatrix4 axes = m;
+    axes.NormalizeAxes(scale);
+    rotation.SetFromRotationRows(axes.GetRow(0), axes.GetRow(1), axes.GetRow(2));
+}
+} // namespace
+
+Q_META_ENUM_REGISTER(qSFxScaleOverride::EType, &FillScaleOverride)
+Q_META_ENUM_REGISTER(qSFxOrientationOverride::EType, &FillOrientationOverride)
+Q_META_ENUM_REGISTER(qSFxPositionOverride::EType, &FillPositionOverride)
+Q_META_CLASS_REGISTER(qCEntityCpntFxSetup, qISerializable, MetaClassOption_NoCopy, &FillFxSetup)
+Q_META_CLASS_REGISTER(qCEntityCpntFxSettings, qIEntityCpntSettings, MetaClassOption_NoCopy, &FillFxSettings)
+Q_META_CLASS_REGISTER(qCEntityCpntFx, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
+
+// ---------------------------------------------------------------------------------------------
+// Setups and settings
+
+qCEntityCpntFxSetup::qCEntityCpntFxSetup() : m_oEffect(this, 3) {}
+
+bool qCEntityCpntFxSetup::Serialize(qISerializer& s)
+{
+    const u32 minor = s.IsSaving() ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    if (minor < 5)
+    {
+        // Older placements (separate override modes) are not converted yet: refused, not guessed.
+        s.ReportError("Fx setup data of version 1.%u are not read; save the level again from version 1.5 on", minor);
+        return false;
+    }
+    if (!m_oEffect.Serialize(s) || !s.SerializeBool(m_bStayInPlace, "") || !s.SerializeObject(m_oLocator, ""))
+        return false;
+    return minor < 6 || s.SerializeObject(m_oSubEffectsLocator, "");
+}
+
+void qCEntityCpntFxSetup::GetClassLabel(qCTString<qChar>& out) const
+{
+    if (m_oEffect.GetPath().IsEmpty())
+        out.Append("(Empty FX)"_qs);
+    else
+        out.Append(m_oEffect.GetPath());
+}
+
+qCEntityCpntFxSettings::~qCEntityCpntFxSettings()
+{
+    for (qCEntityCpntFxSetup* setup : m_vSetups)
+        delete setup;
+}
+
+qCEntityCpntFxSetup* qCEntityCpntFxSettings::AddSetup()
+{
+    auto* setup = new qCEntityCpntFxSetup;
+    setup->SetRelayGo(GetRelayGo());
+    setup->m_oLocator.SetOwner(this);
+    setup->m_oSubEffectsLocator.SetOwner(this);
+    m_vSetups.Append(setup);
+    if (m_bLoaded)
+    {
+        setup->m_oEffect.Get(2);
+        setup->m_oLocator.AcquireValueResources();
+        setup->m_oSubEffectsLocator.AcquireValueResources();
+    }
+    return setup;
+}
+
+bool qCEntityCpntFxSettings::Serialize(qISerializer& s)
+{
+    if (!qIEntityCpntSettings::Serialize(s))
+        return false;
+    const bool saving = s.IsSaving();
+    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    // Up to 1.1 the keep-running flag came here; newer data keep it with the base part.
+    if (!saving && minor <= 1)
+    {
+        bool keepRunning = false;
+        if (!s.SerializeBool(keepRunning, ""))
+            return false;
+        m_bKeepsPersistentData = keepRunning;
+    }
+    if (minor >= 1 && !s.SerializeBool(m_bEndImmediately, ""))
+        return false;
+    if (!saving)
+    {
+        for (qCEntityCpntFxSetup* setup : m_vSetups)
+            delete setup;
+        m_vSetups.Clear();
+    }
+    const bool read = SerializeVectorWith(s, m_vSetups, [this](qISerializer& io, qCEntityCpntFxSetup*& setup, const char*) {
+        if (!io.IsSaving())
+        {
+            setup = new qCEntityCpntFxSetup;
+            setup->SetRelayGo(GetRelayGo());
+            setup->m_oLocator.SetOwner(this);
+            setup->m_oSubEffectsLocator.SetOwner(this);
+        }
+        return setup && io.SerializeObject(*setup, "");
+    });
+    if (!read)
+        return false;
+    return minor < 3 || s.SerializeBool(m_bEndOnUnbind, "");
+}
+
+const qIMetaClass* qCEntityCpntFxSettings::GetCpntMetaClass() const
+{
+    return qCEntityCpntFx::s_pMetaClass;
+}
+
+void qCEntityCpntFxSettings::SetRelayGo(qCGameObject* object)
+{
+    qIEntityCpntSettings::SetRelayGo(object);
+    for (qCEntityCpntFxSetup* setup : m_vSetups)
+        setup->SetRelayGo(object);
+}
+
+void qCEntityCpntFxSettings::LoadResources(qCEntitySettings* owner)
+{
+    qIEntityCpntSettings::LoadResources(owner);
+    for (qCEntityCpntFxSetup* setup : m_vSetups)
+    {
+        setup->SetRelayGo(GetRelayGo());
+        setup->m_oEffect.Get(2);
+        setup->m_oLocator.AcquireValueResources();
+        setup->m_oSubEffectsLocator.AcquireValueResources();
+    }
+    m_bLoaded = true;
+}
+
+void qCEntityCpntFxSettings::UnloadResources()
+{
+    for (qCEntityCpntFxSetup* setup : m_vSetups)
+    {
+        setup->m_oLocator.ReleaseValueResources();
+        setup->m_oSubEffectsLocator.ReleaseValueResources();
+    }
+    m_bLoaded = false;
+    qIEntityCpntSettings::UnloadResources();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Runtime of one setup
+
+void qCEntityCpntFxSetupRt::Resolve(qCEntityCpntFx* cpnt, qCEntityCpntFxSetup* setup, qCEntity* entity)
+{
+    m_pCpnt = cpnt;
+    m_pSetup = setup;
+    m_oLocator.Bind(entity, setup->m_oLocator);
+    m_oSubEffectsLocator.Bind(entity, setup->m_oSubEffectsLocator);
+}
+
+void qCEntityCpntFxSetupRt::Start()
+{
+    auto* settings = m_pSetup ? static_cast<qCVFxSettingsGo*>(m_pSetup->m_oEffect.Get()) : nullptr;
+    if (!settings || !settings->IsReady())
+        return;
+    qCMatrix4 first, second;
+    m_oLocator.ComputeMatrix(first, true);
+    m_oSubEffectsLocator.ComputeMatrix(second, true);
+    qSVFxSpawnDesc desc;
+    Split(first, desc.m_v3Position, desc.m_qRotation, desc.m_v3Scale);
+    desc.m_pCallerData = m_pCpnt;
+    desc.m_uMode = 2;
+    desc.m_mSubEffects = second;
+    qIVFxInstance* instance = settings->Spawn(desc);
+    if (!instance)
+        return;
+    instance->SetOwner(this);
+    instance->SetEndCallback(qIVFxInstance::EndCallback::FromMember<&qCEntityCpntFxSetupRt::_OnInstanceEnded>(this));
+    m_vInstances.push_back(instance);
+}
+
+void qCEntityCpntFxSetupRt::_OnInstanceEnded(qIVFxInstance* instance)
+{
+    m_vInstances.erase(std::remove(m_vInstances.begin(), m_vInstances.end(), instance), m_vInstances.end());
+}
+
+bool qCEntityCpntFxSetupRt::Update()
+{
+    if (m_pSetup && m_pSetup->m_bStayInPlace)
+        return !m_vInstances.empty();
+    for (size_t i = m_vInstances.size(); i-- > 0;)
+    {
+        qCMatrix4 first, second;
+        m_oLocator.ComputeMatrix(first, true);
+        m_oSubEffectsLocator.ComputeMatrix(second, true);
+        m_vInstances[i]->SetSubEffectsMatrix(second);
+        qCVec3 position, scale;
+        qCQuaternion rotation;
+        Split(first, position, rotation, scale);
+        m_vInstances[i]->SetPlacement(position, rotation, scale);
+    }
+    return !m_vInstances.empty();
+}
+
+void qCEntityCpntFxSetupRt::End(bool immediately, bool keepRunning)
+{
+    for (size_t i = m_vInstances.size(); i-- > 0;)
+    {
+        if (i >= m_vInstances.size())
+            continue;
+        qIVFxInstance* instance = m_vInstances[i];
+        const bool handled = !keepRunning || instance->IsEnding() || instance->HasStickBloc();
+        if (!handled)
+            continue;
+        if (immediately)
+        {
+            instance->End(true);
+            continue;
+        }
+        if (instance->IsEnding() || !instance->HasStickBloc("end"_qs))
+        {
+            instance->SetEndCallback(qIVFxInstance::EndCallback());
+            m_vInstances.erase(m_vInstances.begin() + std::ptrdiff_t(i));
+            instance->End(false);
+        }
+        else
+            // Runs its own ending until its cinematic finishes.
+            instance->SendEndingEvent("end"_qs);
+    }
+}
+
+void qCEntityCpntFxSetupRt::Release()
+{
+    for (qIVFxInstance* instance : m_vInstances)
+        instance->SetEndCallback(qIVFxInstance::EndCallback());
+    m_vInstances.clear();
+    m_oLocator.Unbind();
+    m_oSubEffectsLocator.Unbind();
+    m_pCpnt = nullptr;
+    m_pSetup = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Component
+
+qCEntityCpntFx::~qCEntityCpntFx()
+{
+    ReleaseRuntimes();
+}
+
+const qCEntityCpntFxSettings* qCEntityCpntFx::GetFxSettings() const
+{
+    return static_cast<const qCEntityCpntFxSettings*>(m_pSettings);
+}
+
+void qCEntityCpntFx::ReleaseRuntimes()
+{
+    for (qCEntityCpntFxSetupRt* runtime : m_vRuntimes)
+        delete runtime;
+    m_vRuntimes.clear();
+}
+
+void qCEntityCpntFx::ResolveLinks()
+{
+    qIEntityCpnt::ResolveLinks();
+    ReleaseRuntimes();
+    const qCEntityCpntFxSettings* settings = GetFxSettings();
+    if (!settings)
+        return;
+    for (qCEntityCpntFxSetup* setup : settings->m_vSetups)
+    {
+        auto* runtime = new qCEntityCpntFxSetupRt;
+        runtime->Resolve(this, setup, m_pEntity);
+        m_vRuntimes.push_back(runtime);
+    }
+}
+
+void qCEntityCpntFx::UnresolveLinks()
+{
+    ReleaseRuntimes();
+    qIEntityCpnt::UnresolveLinks();
+}
+
+void qCEntityCpntFx::OnActivate()
+{
+    for (qCEntityCpntFxSetupRt* runtime : m_vRuntimes)
+        runtime->Start();
+    if (!IsPhaseRegistered(EntityPhase_Last))
+        RegisterLastUpdate(kLastUpdatePriority);
+    if (m_pEntity)
+        m_pEntity->m_vRepositionedListeners.Append(
+            qCEntity::EntityListener::FromFunction<&qCEntityCpntFx::_Repositioned>(this));
+}
+
+void qCEntityCpntFx::OnDeactivate()
+{
+    if (m_pEntity)
+    {
+        const qSDelegate listener = qCEntity::EntityListener::FromFunction<&qCEntityCpntFx::_Repositioned>(this);
+        auto& listeners = m_pEntity->m_vRepositionedListeners;
+        for (u32 i = listeners.GetCount(); i-- > 0;)
+            if (listeners[i] == listener)
+                listeners.RemoveAt(i);
+    }
+    const qCEntityCpntFxSettings* settings = GetFxSettings();
+    const bool immediately = settings && settings->m_bEndImmediately;
+    const bool keepRunning = settings && settings->m_bKeepsPersistentData;
+    for (qCEntityCpntFxSetupRt* runtime : m_vRuntimes)
+        runtime->End(immediately, keepRunning);
+}
+
+void qCEntityCpntFx::LastUpdate(const qSTime&)
+{
+    bool running = false;
+    for (qCEntityCpntFxSetupRt* runtime : m_vRuntimes)
+        running |= runtime->Update();
+    if (running)
+        return;
+    // Nothing plays any more: out of the phase, and off.
+    if (IsPhaseRegistered(EntityPhase_Last))
+        UnregisterLastUpdate(kLastUpdatePriority);
+    Deactivate();
+}
+
+void qCEntityCpntFx::UnbindPersistentData()
+{
+    if (IsPhaseRegistered(EntityPhase_Last))
+        UnregisterLastUpdate(kLastUpdatePriority);
+    const qCEntityCpntFxSettings* settings = GetFxSettings();
+    if (settings && settings->m_bEndOnUnbind)
+        for (qCEntityCpntFxSetupRt* runtime : m_vRuntimes)
+            runtime->End(false, false);
+    qIEntityCpnt::UnbindPersistentData();
+}
+
+void qCEntityCpntFx::_OnRepositioned()
+{
+    for (qCEntityCpntFxSetupRt* runtime : m_vRuntimes)
+    {
+        runtime->End(false, false);
+        runtime->Start();
+    }
+}

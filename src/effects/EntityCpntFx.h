@@ -1,0 +1,155 @@
+// The entity effect component: plays the visual effects of its setups while active, keeps them
+// placed by two locators, ends them when deactivated and deactivates itself once none is running.
+#pragma once
+
+#include "effects/VFxSettingsGo.h"
+#include "entity/Entity3dLocator.h"
+#include "entity/EntityCpnt.h"
+#include "entity/EntityCpntSettings.h"
+#include "game_objects/GoPtrList.h"
+#include "meta/GoPtr.h"
+
+#include <vector>
+
+// Which entity values overrode an effect's placement in older setup data.
+struct qSFxScaleOverride
+{
+    enum EType : u32
+    {
+        None = 0,
+        ScaleValue = 1,
+    };
+};
+Q_META_ENUM(qSFxScaleOverride::EType, 0x0CCCFC90u)
+struct qSFxOrientationOverride
+{
+    enum EType : u32
+    {
+        None = 0,
+        LocatorOrientation = 1,
+        WorldAtValue = 2,
+    };
+};
+Q_META_ENUM(qSFxOrientationOverride::EType, 0x0CCCFC91u)
+struct qSFxPositionOverride
+{
+    enum EType : u32
+    {
+        None = 0,
+        WorldPositionValue = 1,
+    };
+};
+Q_META_ENUM(qSFxPositionOverride::EType, 0x0CCCFC92u)
+
+class qCEntityCpntFxSetup : public qISerializable, public qCGoPtrOwnerGoRelay
+{
+    Q_META_CLASS(qCEntityCpntFxSetup, 0x0CCCFC8Cu)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 6;
+
+    qCEntityCpntFxSetup();
+    qCEntityCpntFxSetup(const qCEntityCpntFxSetup&) = delete;
+
+    // Current data (minor 5 on): the effect, the stay-in-place flag, the first locator, and from
+    // minor 6 the second. Older layouts are refused with a report.
+    bool Serialize(qISerializer& s) override;
+    // The pointer's path, or "(Empty FX)".
+    void GetClassLabel(qCTString<qChar>& out) const override;
+
+    qCTGoPtrImpl<qCVFxSettingsGo> m_oEffect;
+    bool m_bStayInPlace = false;
+    qCEntity3dLocatorSettings m_oLocator;
+    qCEntity3dLocatorSettings m_oSubEffectsLocator;
+};
+
+class qCEntityCpntFxSettings : public qIEntityCpntSettings
+{
+    Q_META_CLASS(qCEntityCpntFxSettings, 0x0CCCFC8Eu)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 3;
+
+    qCEntityCpntFxSettings() = default;
+    ~qCEntityCpntFxSettings() override;
+
+    bool Serialize(qISerializer& s) override;
+    const qIMetaClass* GetCpntMetaClass() const override;
+    i32 GetOrderPriority() const override { return -100; }
+    void LoadResources(qCEntitySettings* owner) override;
+    void UnloadResources() override;
+    void SetRelayGo(qCGameObject* object) override;
+
+    // Owned; a setup added to loaded settings is loaded at once.
+    qCEntityCpntFxSetup* AddSetup();
+
+    bool m_bEndImmediately = false;
+    bool m_bEndOnUnbind = false;
+    qCTVector<qCEntityCpntFxSetup*> m_vSetups;
+
+private:
+    bool m_bLoaded = false;
+};
+
+class qCEntityCpntFx;
+
+// The running side of one setup.
+class qCEntityCpntFxSetupRt
+{
+public:
+    qCEntityCpntFxSetupRt() = default;
+    qCEntityCpntFxSetupRt(const qCEntityCpntFxSetupRt&) = delete;
+    qCEntityCpntFxSetupRt& operator=(const qCEntityCpntFxSetupRt&) = delete;
+    virtual ~qCEntityCpntFxSetupRt() { Release(); }
+
+    void Resolve(qCEntityCpntFx* cpnt, qCEntityCpntFxSetup* setup, qCEntity* entity);
+    // Spawns one instance when the setup's effect is ready.
+    void Start();
+    // Keeps the instances placed; whether any remains.
+    bool Update();
+    // Ends the instances (see the component's deactivation).
+    void End(bool immediately, bool keepRunning);
+    void Release();
+
+    const std::vector<qIVFxInstance*>& GetInstances() const { return m_vInstances; }
+    void _OnInstanceEnded(qIVFxInstance* instance);
+
+private:
+    qCEntityCpntFx* m_pCpnt = nullptr;
+    qCEntityCpntFxSetup* m_pSetup = nullptr;
+    qCEntity3dLocator m_oLocator;
+    qCEntity3dLocator m_oSubEffectsLocator;
+    std::vector<qIVFxInstance*> m_vInstances;
+};
+
+class qCEntityCpntFx : public qIEntityCpnt
+{
+    Q_META_CLASS(qCEntityCpntFx, 0x0CCCFC8Fu)
+
+public:
+    static constexpr i32 kLastUpdatePriority = 90;
+
+    qCEntityCpntFx() = default;
+    qCEntityCpntFx(const qCEntityCpntFx&) = delete;
+    ~qCEntityCpntFx() override;
+
+    void ResolveLinks() override;
+    void UnresolveLinks() override;
+    void UnbindPersistentData() override;
+    void LastUpdate(const qSTime& time) override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+
+    const qCEntityCpntFxSettings* GetFxSettings() const;
+    const std::vector<qCEntityCpntFxSetupRt*>& GetRuntimes() const { return m_vRuntimes; }
+    // After a teleport: the effects end (those with an "end" bloc are told) and start again.
+    void _OnRepositioned();
+    static void _Repositioned(qCEntityCpntFx* cpnt, qCEntity*) { cpnt->_OnRepositioned(); }
+
+private:
+    void ReleaseRuntimes();
+
+    std::vector<qCEntityCpntFxSetupRt*> m_vRuntimes;
+};
