@@ -20,6 +20,7 @@
 // a detector at the ramp's foot logs a line when it arrives.
 // A sixth, "Game\Sample_Cameras.level.ot", switches and blends cameras (MkCameraLevel.cpp).
 // A seventh, "Game\Sample_Animation.level.ot", plays an animated mesh (MkAnimationLevel.cpp).
+// An eighth, "Game\Sample_EntityAnim.level.ot", plays a clip on an entity (MkEntityAnimLevel.cpp).
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/EntityCpntGameCall.h"
@@ -70,6 +71,7 @@
 int MakeSampleLevels(int argc, char** argv);
 void AddCameraSampleObjects(qCGameLevel& level);
 void AddAnimationSampleObjects(qCGameLevel& level);
+void AddEntityAnimSampleObjects(qCGameLevel& level);
 
 namespace
 {
@@ -92,6 +94,7 @@ constexpr SSampleLevel kLit{"Game\\Sample_Lit.level.ot", "Lit"};
 constexpr SSampleLevel kPhysics{"Game\\Sample_Physics.level.ot", "Physics"};
 constexpr SSampleLevel kCameras{"Game\\Sample_Cameras.level.ot", "Cameras"};
 constexpr SSampleLevel kAnimation{"Game\\Sample_Animation.level.ot", "Animation"};
+constexpr SSampleLevel kEntityAnim{"Game\\Sample_EntityAnim.level.ot", "EntityAnim"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -542,6 +545,7 @@ int MakeSampleLevels(int argc, char** argv)
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kPhysics), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kCameras), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kAnimation), qCGameLevelLink::kNewLinkFlags));
+    rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kEntityAnim), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vNeighbours.Append(qCGameLevelLink(PathOf(kNeighbour), qCGameLevelLink::kNewLinkFlags));
     const qCGameLevelLinks none;
     const bool ok = WriteSampleTexture(argv[2]) && WriteSample(folder, kRoot, rootLinks, &AddRootObjects) && WriteSample(folder, kSub, none) &&
@@ -555,6 +559,8 @@ int MakeSampleLevels(int argc, char** argv)
                     WriteSample(folder, kCameras, none,
                                 [](qCGameLevel& level, const SSampleLevel&) { AddCameraSampleObjects(level); }) &&
                     WriteSample(folder, kAnimation, none,
-                                [](qCGameLevel& level, const SSampleLevel&) { AddAnimationSampleObjects(level); });
+                                [](qCGameLevel& level, const SSampleLevel&) { AddAnimationSampleObjects(level); }) &&
+                    WriteSample(folder, kEntityAnim, none,
+                                [](qCGameLevel& level, const SSampleLevel&) { AddEntityAnimSampleObjects(level); });
     return ok ? 0 : 1;
 }

@@ -1,4 +1,4 @@
-#include "entity/Animatics.h"
+#include "animation/Animatics.h"
 
 #include "meta/MetaClass.h"
 
