@@ -1,8 +1,218 @@
-// The animatics set and player, registered with the entity core; their members and behaviour come
-// with the animation code. Neither can be copied.
+// Animatics: an animation paired with a timeline whose blocs fire in step with it, a play speed and
+// a reverse flag. Groups hold interchangeable alternates with weights; playing a group picks one
+// at random by weight. Stored weight sets can replace a group's run-time weights. The set that
+// owns groups and the player that plays them keep their least forms here.
 #pragma once
 
-#include "meta/Serializable.h"
+#include "animation/Animation.h"
+#include "game_framework/Cinematic.h"
+#include "resources/ResourceRef.h"
+
+class qCAnimaticsGroup;
+class qCAnimaticsGroupProbabilities;
+class qCAnimaticsSet;
+
+class qCAnimatic : public qISerializable
+{
+    Q_META_CLASS(qCAnimatic, 0x0681AF8Au)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 5;
+
+    qCAnimatic() = default;
+    qCAnimatic(const qCTStringRef<>& folder, const qCTStringRef<>& file);
+    qCAnimatic(const qCAnimatic&) = delete;
+    // The reference (not its resource), a copy of the timeline, speed and reverse flag.
+    qCAnimatic& operator=(const qCAnimatic& other);
+
+    // The animation's path, the timeline (1.1+), the speed (1.3+), the reverse flag (1.4+).
+    bool Serialize(qISerializer& s) override;
+    // "qCAnimRefWithEvents" reads as this class.
+    bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
+    // The animation's file name.
+    void GetClassLabel(qCTString<qChar>& out) const override;
+    virtual void AppendDisplayName(qCTString<qChar>& out) const;
+
+    // The loaded animation's duration; 0 when none is loaded.
+    f32 GetDuration() const;
+    // Activates the timeline and, for a non-empty reference, loads the animation (true).
+    bool Acquire(const u32* flags = nullptr);
+    // Drops the animation and deactivates the timeline.
+    void Release();
+    // A held animation is released and the new path loaded in its place.
+    void SetAnimationPath(const qSResourcePath& path);
+    bool IsReversed() const { return m_bRevertAnimation; }
+
+    static void _RegisterMembers(qIMetaClass* meta);
+
+    qCTResourceRef<qCAnimation> m_oAnimation;
+    qCCinematic m_oCinematic;
+    f32 m_fPlaySpeed = 1.0f;
+    bool m_bRevertAnimation = false;
+
+protected:
+    // The text after the animation path's last "\".
+    qCTString<qChar> GetFileName() const;
+};
+
+class qCAlternateAnimatic : public qCAnimatic
+{
+    Q_META_CLASS(qCAlternateAnimatic, 0x0681AF8Bu)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 0;
+
+    qCAlternateAnimatic() = default;
+    // A meta copy is a new default alternate of no group.
+    qCAlternateAnimatic(const qCAlternateAnimatic&) : qCAnimatic() {}
+    qCAlternateAnimatic& operator=(const qCAlternateAnimatic& other);
+
+    // The animatic, then the stored weight.
+    bool Serialize(qISerializer& s) override;
+    // "<group>(<file>)".
+    void GetClassLabel(qCTString<qChar>& out) const override;
+    // "<group>:<file>".
+    void AppendDisplayName(qCTString<qChar>& out) const override;
+
+    qCAnimaticsGroup* GetGroup() const { return m_pGroup; }
+    // The owning group's stored weight of this alternate (0 outside a group).
+    f32 _Ui_GetDefaultProbability() const;
+    void _Ui_SetDefaultProbability(f32 value);
+
+    f32 m_fProbability = 1.0f;
+    qCAnimaticsGroup* m_pGroup = nullptr; // not owned
+
+    static void _RegisterMembers(qIMetaClass* meta);
+};
+
+class qCAnimaticsGroup : public qISerializable
+{
+    Q_META_CLASS(qCAnimaticsGroup, 0x0681AF8Cu)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 2;
+    static constexpr u32 kNotFound = 0xFFFFFFFFu;
+
+    qCAnimaticsGroup() = default;
+    // A full copy of the alternates, the name and the blend-in duration; not attached to a set.
+    qCAnimaticsGroup(const qCAnimaticsGroup& other) : qISerializable() { *this = other; }
+    // CopyFrom, then the name and blend-in duration.
+    qCAnimaticsGroup& operator=(const qCAnimaticsGroup& other);
+    ~qCAnimaticsGroup() override;
+
+    // The name, the alternates, the blend-in duration, the stored weights (1.1+); reading starts
+    // from an empty group and sets the run-time weights to the stored ones.
+    bool Serialize(qISerializer& s) override;
+    void GetClassLabel(qCTString<qChar>& out) const override { out = m_sName; }
+
+    qCAlternateAnimatic* AddAlternate();
+    qCAlternateAnimatic* DuplicateAlternateAt(u32 index);
+    void RemoveAlternateAt(u32 index);
+    void Clear();
+    void CopyFrom(const qCAnimaticsGroup& other, const u32* flags = nullptr);
+    // Loads every alternate's animation and activates its timeline, or the reverse.
+    void Activate();
+    void Deactivate();
+    bool IsActive() const { return m_bActive; }
+
+    // A random alternate by the run-time weights; the group must hold one.
+    u32 PickAlternateIndex() const;
+    qCAlternateAnimatic* PickAlternate() const { return m_vpAlternates[PickAlternateIndex()]; }
+
+    void ResetProbabilities() { m_vfProbabilities = m_vfDefaultProbabilities; }
+    void SetProbabilities(const qCTVector<f32>& weights) { m_vfProbabilities = weights; }
+    void SetProbability(u32 index, f32 weight) { m_vfProbabilities[index] = weight; }
+    void SetDefaultProbability(u32 index, f32 weight) { m_vfDefaultProbabilities[index] = weight; }
+    void SetBlendInDuration(f32 seconds) { m_fBlendInDuration = seconds; }
+
+    u32 IndexOfAlternate(const qCAlternateAnimatic* alternate) const;
+    bool ContainsAlternate(const qCAlternateAnimatic* alternate) const { return IndexOfAlternate(alternate) != kNotFound; }
+    qCAlternateAnimatic* FindAlternateByReference(const qSResourcePath& path) const;
+    qCAlternateAnimatic* FindAlternateByAnimation(const qCAnimation* animation) const;
+    qCAlternateAnimatic* FindAlternateByCinematic(const qCCinematic* cinematic) const;
+    bool ContainsCinematic(const qCCinematic* cinematic) const { return FindAlternateByCinematic(cinematic) != nullptr; }
+    // Every alternate's timeline in order until the visitor answers 1 (then 1); else 0.
+    template <class F>
+    i32 ForEachCinematic(F&& visitor) const
+    {
+        for (qCAlternateAnimatic* alternate : m_vpAlternates)
+            if (visitor(alternate->m_oCinematic) == 1)
+                return 1;
+        return 0;
+    }
+
+    static void _RegisterMembers(qIMetaClass* meta);
+
+    qCTString<qChar> m_sName;
+    f32 m_fBlendInDuration = 0.2f;
+    qCTVector<qCAlternateAnimatic*> m_vpAlternates; // owned
+    qCTVector<f32> m_vfDefaultProbabilities;
+    qCTVector<f32> m_vfProbabilities;
+    qCTVector<qCAnimaticsGroupProbabilities*> m_vpProbabilityOverrides; // not owned
+    qCAnimaticsSet* m_pSet = nullptr;                                   // not owned
+    bool m_bActive = false;
+
+private:
+    void ActivateAlternate(qCAlternateAnimatic& alternate, const u32* flags);
+};
+
+class qCExternalAnimaticsGroup : public qCAnimaticsGroup
+{
+    Q_META_CLASS(qCExternalAnimaticsGroup, 0x0D27CA53u)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 0;
+
+    qCExternalAnimaticsGroup() = default;
+    // Copies register under no id.
+    qCExternalAnimaticsGroup(const qCExternalAnimaticsGroup& other) : qCAnimaticsGroup(other) {}
+    qCExternalAnimaticsGroup& operator=(const qCExternalAnimaticsGroup& other)
+    {
+        qCAnimaticsGroup::operator=(other);
+        return *this;
+    }
+
+    // Groups of version 1.0 and 1.1 stored where an external group is expected read as one.
+    bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
+
+    i32 m_iExternalId = -1;
+};
+
+class qCAnimaticsGroupProbabilities : public qISerializable
+{
+    Q_META_CLASS(qCAnimaticsGroupProbabilities, 0x07883D1Au)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 0;
+
+    qCAnimaticsGroupProbabilities() = default;
+    qCAnimaticsGroupProbabilities(const qCAnimaticsGroupProbabilities&) = delete;
+    ~qCAnimaticsGroupProbabilities() override { Detach(); }
+
+    // The weights, then the paths.
+    bool Serialize(qISerializer& s) override;
+
+    void Attach(qCAnimaticsGroup* group);
+    // Attach, then the weights start as the group's stored ones.
+    void AttachAndInit(qCAnimaticsGroup* group);
+    void Detach();
+    // The group's run-time weights become these.
+    void Apply() const;
+    f32 GetSum() const;
+    // The share of index in the sum; 1 / count when the sum is about 0.
+    f32 GetProbability(u32 index) const;
+
+    static void _RegisterMembers(qIMetaClass* meta);
+
+    qCAnimaticsGroup* m_pGroup = nullptr;
+    qCTVector<f32> m_vfValues;
+    qCTVector<qSResourcePath> m_voPaths;
+};
 
 class qCAnimaticsSet : public qISerializable
 {
