@@ -46,6 +46,19 @@ void FillProbabilities(qIMetaClass* meta)
 void FillAnimaticsSet(qIMetaClass* meta)
 {
     static_cast<qCMetaClass*>(meta)->SetLabel("Animatic set"_qs);
+    static_cast<qCMetaClass*>(meta)->SetVersion(qCAnimaticsSet::kVersionMajor, qCAnimaticsSet::kVersionMinor);
+}
+
+template <class T>
+bool RemoveFirst(qCTVector<T>& vector, const T& value)
+{
+    for (u32 i = 0; i < vector.GetCount(); ++i)
+        if (vector[i] == value)
+        {
+            vector.RemoveAt(i);
+            return true;
+        }
+    return false;
 }
 
 // The player has a fill of its own that sets no label.
@@ -254,12 +267,13 @@ bool qCAnimaticsGroup::Serialize(qISerializer& s)
         return false;
     const bool saving = s.IsSaving();
     const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
-    if (!saving)
+    // A releasing walk only hands back the alternates the loader made: nothing is deleted.
+    if (!saving && !s.IsReleasing())
         Clear();
     const bool read = s.SerializeString(m_sName, "") && SerializeVector(s, m_vpAlternates) &&
                       s.SerializeFloat(m_fBlendInDuration, "") &&
                       (!(saving || minor >= 1) || SerializeVector(s, m_vfDefaultProbabilities));
-    if (saving)
+    if (saving || s.IsReleasing())
         return read;
     // A null entry is no alternate: dropped, so that the weights match the alternates.
     for (u32 i = m_vpAlternates.GetCount(); i-- > 0;)
@@ -506,4 +520,283 @@ f32 qCAnimaticsGroupProbabilities::GetProbability(u32 index) const
     if (sum < 1e-7f)
         return m_vfValues.IsEmpty() ? 0.0f : 1.0f / f32(m_vfValues.GetCount());
     return index < m_vfValues.GetCount() ? m_vfValues[index] / sum : 0.0f;
+}
+
+// ---------------------------------------------------------------------------------------------
+// qCAnimaticsSet
+
+qCAnimaticsSet::~qCAnimaticsSet()
+{
+    DeleteAllInternalGroups();
+}
+
+bool qCAnimaticsSet::Serialize(qISerializer& s)
+{
+    if (!qISerializable::Serialize(s))
+        return false;
+    // A releasing walk only hands back the groups the loader made: nothing is deleted.
+    if (!s.IsSaving() && !s.IsReleasing())
+        DeleteAllInternalGroups();
+    const bool read = SerializeVector(s, m_vpInternalGroups);
+    if (!s.IsSaving() && !s.IsReleasing())
+        for (u32 i = m_vpInternalGroups.GetCount(); i-- > 0;)
+            if (!m_vpInternalGroups[i])
+                m_vpInternalGroups.RemoveAt(i);
+    return read;
+}
+
+void qCAnimaticsSet::PostLoad(qISerializerPostLoad&)
+{
+    for (qCAnimaticsGroup* group : m_vpInternalGroups)
+        if (group)
+            group->m_pSet = this;
+}
+
+void qCAnimaticsSet::OnNamedEvent(const qCGameNamedEvent& event)
+{
+    if (m_oNamedEventHandler.IsBound())
+        m_oNamedEventHandler(event);
+}
+
+void qCAnimaticsSet::Activate()
+{
+    m_bActive = true;
+    RebuildCinematicList();
+    for (qCAnimaticsGroup* group : m_vpInternalGroups)
+        group->Activate();
+}
+
+void qCAnimaticsSet::Deactivate()
+{
+    m_vpCinematics.Clear();
+    RebindCinematics();
+    m_bActive = false;
+    for (qCAnimaticsGroup* group : m_vpInternalGroups)
+        group->Deactivate();
+}
+
+void qCAnimaticsSet::SetContext(void* context, void* data)
+{
+    m_pContext = context;
+    m_pContextData = data;
+    if (m_bActive)
+        RebindCinematics();
+}
+
+qCAnimaticsGroup* qCAnimaticsSet::InsertGroup(u32 index)
+{
+    auto* group = new qCAnimaticsGroup;
+    group->m_pSet = this;
+    group->AddAlternate();
+    if (index > m_vpInternalGroups.GetCount())
+        index = m_vpInternalGroups.GetCount();
+    *m_vpInternalGroups.InsertAt(index) = group;
+    if (m_pContext)
+        RebindCinematics();
+    return group;
+}
+
+void qCAnimaticsSet::ForgetCinematicsOf(const qCAnimaticsGroup& group)
+{
+    bool removed = false;
+    for (u32 i = m_vpCinematics.GetCount(); i-- > 0;)
+        if (group.ContainsCinematic(m_vpCinematics[i]))
+        {
+            m_vpCinematics.RemoveAt(i);
+            removed = true;
+        }
+    if (removed)
+        RebindCinematics();
+}
+
+void qCAnimaticsSet::DeleteGroupAt(u32 index)
+{
+    if (index >= m_vpInternalGroups.GetCount())
+        return;
+    qCAnimaticsGroup* group = m_vpInternalGroups[index];
+    m_vpInternalGroups.RemoveAt(index);
+    if (!group)
+        return;
+    ForgetCinematicsOf(*group);
+    if (group->IsActive())
+        group->Deactivate();
+    group->m_pSet = nullptr;
+    delete group;
+}
+
+void qCAnimaticsSet::DeleteGroup(qCAnimaticsGroup* group)
+{
+    for (u32 i = 0; i < m_vpInternalGroups.GetCount(); ++i)
+        if (m_vpInternalGroups[i] == group)
+        {
+            DeleteGroupAt(i);
+            return;
+        }
+}
+
+void qCAnimaticsSet::SetGroupCount(u32 count)
+{
+    if (count > m_vpInternalGroups.GetCount())
+    {
+        while (m_vpInternalGroups.GetCount() < count)
+        {
+            auto* group = new qCAnimaticsGroup;
+            group->m_pSet = this;
+            group->AddAlternate();
+            m_vpInternalGroups.Append(group);
+        }
+        if (m_pContext)
+            RebindCinematics();
+        return;
+    }
+    while (m_vpInternalGroups.GetCount() > count)
+        DeleteGroupAt(m_vpInternalGroups.GetCount() - 1);
+}
+
+void qCAnimaticsSet::DeleteAllInternalGroups()
+{
+    while (!m_vpInternalGroups.IsEmpty())
+        DeleteGroupAt(m_vpInternalGroups.GetCount() - 1);
+    m_vpExternalGroups.Clear();
+    m_viExternalIds.Clear();
+}
+
+i32 qCAnimaticsSet::AddExternalGroup(qCExternalAnimaticsGroup* group)
+{
+    if (!group)
+        return kNoGroup;
+    const i32 id = m_iNextExternalId--;
+    m_vpExternalGroups.Append(group);
+    m_viExternalIds.Append(id);
+    for (qCAlternateAnimatic* alternate : group->m_vpAlternates)
+        m_vpCinematics.Append(&alternate->m_oCinematic);
+    RebindCinematics();
+    group->m_pSet = this;
+    return id;
+}
+
+void qCAnimaticsSet::RemoveExternalGroup(qCExternalAnimaticsGroup* group)
+{
+    for (u32 i = 0; i < m_vpExternalGroups.GetCount(); ++i)
+        if (m_vpExternalGroups[i] == group)
+        {
+            m_vpExternalGroups.RemoveAt(i);
+            m_viExternalIds.RemoveAt(i);
+            for (qCAlternateAnimatic* alternate : group->m_vpAlternates)
+                RemoveFirst(m_vpCinematics, &alternate->m_oCinematic);
+            RebindCinematics();
+            group->m_pSet = nullptr;
+            return;
+        }
+}
+
+qCExternalAnimaticsGroup* qCAnimaticsSet::GetExternalGroup(i32 id) const
+{
+    for (u32 i = 0; i < m_viExternalIds.GetCount(); ++i)
+        if (m_viExternalIds[i] == id)
+            return m_vpExternalGroups[i];
+    return nullptr;
+}
+
+qCAnimaticsGroup* qCAnimaticsSet::GetGroup(i32 index) const
+{
+    if (index >= 0)
+        return u32(index) < m_vpInternalGroups.GetCount() ? m_vpInternalGroups[u32(index)] : nullptr;
+    return GetExternalGroup(index);
+}
+
+i32 qCAnimaticsSet::GetGroupIndex(const qCAnimaticsGroup* group) const
+{
+    for (u32 i = 0; i < m_vpInternalGroups.GetCount(); ++i)
+        if (m_vpInternalGroups[i] == group)
+            return i32(i);
+    for (u32 i = 0; i < m_vpExternalGroups.GetCount(); ++i)
+        if (m_vpExternalGroups[i] == group)
+            return m_viExternalIds[i];
+    return kNoGroup;
+}
+
+qCAnimaticsGroup* qCAnimaticsSet::FindGroupOfAlternate(const qCAlternateAnimatic* alternate) const
+{
+    qCAnimaticsGroup* found = nullptr;
+    ForEachGroup([&](qCAnimaticsGroup& group) {
+        if (!found && group.ContainsAlternate(alternate))
+            found = &group;
+    });
+    return found;
+}
+
+bool qCAnimaticsSet::FindGroupIndexOfAlternate(const qCAlternateAnimatic* alternate, i32* index) const
+{
+    const qCAnimaticsGroup* group = FindGroupOfAlternate(alternate);
+    if (group && index)
+        *index = GetGroupIndex(group);
+    return group != nullptr;
+}
+
+qCAlternateAnimatic* qCAnimaticsSet::FindAlternateByReference(const qSResourcePath& path) const
+{
+    qCAlternateAnimatic* found = nullptr;
+    ForEachGroup([&](qCAnimaticsGroup& group) {
+        if (!found)
+            found = group.FindAlternateByReference(path);
+    });
+    return found;
+}
+
+qCAlternateAnimatic* qCAnimaticsSet::FindAlternateByAnimation(const qCAnimation* animation) const
+{
+    qCAlternateAnimatic* found = nullptr;
+    ForEachGroup([&](qCAnimaticsGroup& group) {
+        if (!found)
+            found = group.FindAlternateByAnimation(animation);
+    });
+    return found;
+}
+
+qCAlternateAnimatic* qCAnimaticsSet::FindAlternateByCinematic(const qCCinematic* cinematic) const
+{
+    qCAlternateAnimatic* found = nullptr;
+    ForEachGroup([&](qCAnimaticsGroup& group) {
+        if (!found)
+            found = group.FindAlternateByCinematic(cinematic);
+    });
+    return found;
+}
+
+void qCAnimaticsSet::RebindCinematics()
+{
+    ForEachGroup([this](qCAnimaticsGroup& group) {
+        for (qCAlternateAnimatic* alternate : group.m_vpAlternates)
+        {
+            qCCinematic& cinematic = alternate->m_oCinematic;
+            cinematic.m_pContextObject = m_pContext;
+            cinematic.m_pContextData = m_pContextData;
+            cinematic.m_uSiblingCount = m_vpCinematics.GetCount();
+            cinematic.m_ppSiblings = m_vpCinematics.GetData();
+            cinematic.m_pEventReceiver = this;
+        }
+    });
+}
+
+void qCAnimaticsSet::RebuildCinematicList()
+{
+    m_vpCinematics.Clear();
+    ForEachGroup([this](qCAnimaticsGroup& group) {
+        for (qCAlternateAnimatic* alternate : group.m_vpAlternates)
+            m_vpCinematics.Append(&alternate->m_oCinematic);
+    });
+    RebindCinematics();
+}
+
+void qCAnimaticsSet::ClearCinematicList()
+{
+    m_vpCinematics.Clear();
+    RebindCinematics();
+}
+
+void qCAnimaticsSet::SetCinematicsTransform(const qCMatrix4& transform)
+{
+    for (qCCinematic* cinematic : m_vpCinematics)
+        cinematic->m_mTransform = transform;
 }

@@ -6,6 +6,8 @@
 
 #include "animation/Animation.h"
 #include "game_framework/Cinematic.h"
+#include "game_framework/GameProbe.h"
+#include "kernel/containers/Delegate.h"
 #include "resources/ResourceRef.h"
 
 class qCAnimaticsGroup;
@@ -214,14 +216,91 @@ public:
     qCTVector<qSResourcePath> m_voPaths;
 };
 
-class qCAnimaticsSet : public qISerializable
+// The catalogue a player plays from: internal groups it owns and stores, and external groups
+// registered at run time under ids -2, -3... Every alternate's timeline is bound to the set's
+// owner context, sees the list of all the set's timelines, and sends its named events to the set,
+// which passes them to its owner's handler.
+class qCAnimaticsSet : public qISerializable, public qIGameNamedEventReceiver
 {
     Q_META_CLASS(qCAnimaticsSet, 0x0681AF8Du)
 
 public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 0;
+    static constexpr i32 kNoGroup = -1;
+
+    using NamedEventHandler = qCTDelegate<void(const qCGameNamedEvent&)>;
+
     qCAnimaticsSet() = default;
     qCAnimaticsSet(const qCAnimaticsSet&) = delete;
     qCAnimaticsSet& operator=(const qCAnimaticsSet&) = delete;
+    ~qCAnimaticsSet() override;
+
+    // The internal groups as object references; reading deletes the groups held before.
+    bool Serialize(qISerializer& s) override;
+    void PostLoad(qISerializerPostLoad& loader) override;
+    bool NeedsPostLoad() const override { return true; }
+    // Passed to the owner's handler when one is bound.
+    void OnNamedEvent(const qCGameNamedEvent& event) override;
+
+    void Activate();
+    void Deactivate();
+    bool IsActive() const { return m_bActive; }
+    void SetContext(void* context, void* data);
+    void ClearContext() { SetContext(nullptr, nullptr); }
+    bool HasContext() const { return m_pContext != nullptr; }
+
+    qCAnimaticsGroup* InsertGroup(u32 index);
+    qCAnimaticsGroup* AddGroup() { return InsertGroup(m_vpInternalGroups.GetCount()); }
+    void DeleteGroupAt(u32 index);
+    void DeleteGroup(qCAnimaticsGroup* group);
+    void SetGroupCount(u32 count);
+    void DeleteAllInternalGroups();
+
+    // The group's new id (-2, -3...); its timelines join the list.
+    i32 AddExternalGroup(qCExternalAnimaticsGroup* group);
+    void RemoveExternalGroup(qCExternalAnimaticsGroup* group);
+    bool HasExternalId(i32 id) const { return GetExternalGroup(id) != nullptr; }
+
+    qCAnimaticsGroup* GetInternalGroup(u32 index) const { return m_vpInternalGroups[index]; }
+    qCExternalAnimaticsGroup* GetExternalGroup(i32 id) const;
+    // 0 and above: an internal group by position; -2 and below: an external one by id.
+    qCAnimaticsGroup* GetGroup(i32 index) const;
+    i32 GetGroupIndex(const qCAnimaticsGroup* group) const;
+    qCAnimaticsGroup* FindGroupOfAlternate(const qCAlternateAnimatic* alternate) const;
+    bool FindGroupIndexOfAlternate(const qCAlternateAnimatic* alternate, i32* index = nullptr) const;
+    qCAlternateAnimatic* FindAlternateByReference(const qSResourcePath& path) const;
+    qCAlternateAnimatic* FindAlternateByAnimation(const qCAnimation* animation) const;
+    qCAlternateAnimatic* FindAlternateByCinematic(const qCCinematic* cinematic) const;
+
+    // Every alternate's timeline gets the context, the list view and this set as receiver.
+    void RebindCinematics();
+    void RebuildCinematicList();
+    void ClearCinematicList();
+    void SetCinematicsTransform(const qCMatrix4& transform);
+
+    qCTVector<qCAnimaticsGroup*> m_vpInternalGroups;         // owned
+    qCTVector<qCExternalAnimaticsGroup*> m_vpExternalGroups; // not owned
+    qCTVector<i32> m_viExternalIds;
+    i32 m_iNextExternalId = -2;
+    bool m_bActive = false;
+    NamedEventHandler m_oNamedEventHandler;
+    qCTVector<qCCinematic*> m_vpCinematics; // not owned
+    void* m_pContext = nullptr;
+    void* m_pContextData = nullptr;
+
+private:
+    template <class F>
+    void ForEachGroup(F&& visit) const
+    {
+        for (qCAnimaticsGroup* group : m_vpInternalGroups)
+            if (group)
+                visit(*group);
+        for (qCExternalAnimaticsGroup* group : m_vpExternalGroups)
+            if (group)
+                visit(*group);
+    }
+    void ForgetCinematicsOf(const qCAnimaticsGroup& group);
 };
 
 class qCAnimaticsPlayer : public qISerializable

@@ -148,9 +148,13 @@ bool qCEntityCpntAnimaticSettings::Serialize(qISerializer& s)
         return false;
     if (saving || v >= 13)
     {
-        if (!saving)
+        // A releasing walk only hands back the alternates the loader made: nothing is deleted.
+        if (!saving && !s.IsReleasing())
+        {
             for (qCAnimaticCpntAnimAlternateSettings* alternate : m_vpAlternates)
                 delete alternate;
+            m_vpAlternates.Clear();
+        }
         const bool read = SerializeVector(s, m_vpAlternates);
         // A null entry would be read as an alternate that never applies: drop it.
         for (u32 i = m_vpAlternates.GetCount(); i-- > 0;)

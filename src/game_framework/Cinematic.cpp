@@ -146,9 +146,10 @@ bool qCCinematic::Serialize(qISerializer& s)
         return false;
     const bool saving = s.IsSaving();
     const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
-    if (!saving)
+    // A releasing walk only hands back the blocs the loader made: nothing is deleted.
+    if (!saving && !s.IsReleasing())
         ClearBlocs();
-    else
+    else if (saving)
         std::stable_sort(m_vpBlocs.begin(), m_vpBlocs.end(), [](const qICineBloc* a, const qICineBloc* b) {
             return a && b && a->m_fStartTime < b->m_fStartTime;
         });

@@ -114,6 +114,12 @@ public:
     qCTVector<SOwner> m_vOwners;
     qIGameScene* m_pScene = nullptr; // the scene it plays in; not owned
     void* m_pOwnerContext = nullptr; // the owner's scene context; not owned
+    // What an animatics set binds: its owner's context object and word, and a view of every
+    // cinematic of the set.
+    void* m_pContextObject = nullptr;
+    void* m_pContextData = nullptr;
+    u32 m_uSiblingCount = 0;
+    qCCinematic* const* m_ppSiblings = nullptr;
     qIGameNamedEventReceiver* m_pEventReceiver = nullptr;
     qCMatrix4 m_mTransform = qCMatrix4::Identity;
     f32 m_fDuration = 5.0f;

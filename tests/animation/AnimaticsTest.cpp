@@ -204,3 +204,108 @@ TEST(Animatics, OldAnimaticsWithAnEventTrackAreRefusedByName)
     EXPECT_TRUE(log.Contains("older event track", qSLogLevel::Error)) << log.Text();
 }
 } // namespace
+
+namespace
+{
+struct CEventLog
+{
+    void OnEvent(const qCGameNamedEvent& event) { m_vNames.push_back(event.GetName().CStr()); }
+    std::vector<std::string> m_vNames;
+};
+
+TEST(AnimaticsSet, ExternalIdsAreNeverGivenTwiceAndTheirTimelinesJoinTheList)
+{
+    EnsureMetaStarted();
+    qCAnimaticsSet set;
+    qCExternalAnimaticsGroup groups[4];
+    for (qCExternalAnimaticsGroup& group : groups)
+        group.AddAlternate();
+    groups[0].AddAlternate();
+    EXPECT_EQ(set.AddExternalGroup(&groups[0]), -2);
+    EXPECT_EQ(set.AddExternalGroup(&groups[1]), -3);
+    EXPECT_EQ(set.AddExternalGroup(&groups[2]), -4);
+    EXPECT_EQ(set.m_vpCinematics.GetCount(), 4u) << "registered while inactive: two, one and one timelines";
+    set.RemoveExternalGroup(&groups[1]);
+    EXPECT_EQ(groups[1].m_pSet, nullptr);
+    EXPECT_FALSE(set.HasExternalId(-3));
+    EXPECT_EQ(set.AddExternalGroup(&groups[3]), -5);
+    EXPECT_EQ(set.GetGroup(-5), &groups[3]);
+    EXPECT_EQ(set.GetGroup(-1), nullptr);
+    EXPECT_EQ(set.GetGroupIndex(&groups[2]), -4);
+    i32 index = 0;
+    EXPECT_TRUE(set.FindGroupIndexOfAlternate(groups[0].m_vpAlternates[1], &index));
+    EXPECT_EQ(index, -2);
+
+    // Every timeline sees the whole list and sends its events to the set.
+    for (qCExternalAnimaticsGroup* group : {&groups[0], &groups[2], &groups[3]})
+        for (qCAlternateAnimatic* alternate : group->m_vpAlternates)
+        {
+            EXPECT_EQ(alternate->m_oCinematic.m_uSiblingCount, 4u);
+            EXPECT_EQ(alternate->m_oCinematic.m_ppSiblings, set.m_vpCinematics.GetData());
+            EXPECT_EQ(alternate->m_oCinematic.m_pEventReceiver, &set);
+        }
+    for (qCExternalAnimaticsGroup* group : {&groups[0], &groups[2], &groups[3]})
+        set.RemoveExternalGroup(group);
+    EXPECT_TRUE(set.m_vpCinematics.IsEmpty());
+}
+
+TEST(AnimaticsSet, ActivationListsInternalTimelinesFirstAndBindsTheContext)
+{
+    EnsureMetaStarted();
+    qCAnimaticsSet set;
+    set.AddGroup();
+    qCAnimaticsGroup* first = set.InsertGroup(0);
+    EXPECT_EQ(set.GetGroup(0), first);
+    EXPECT_EQ(first->m_pSet, &set);
+    qCExternalAnimaticsGroup external;
+    external.AddAlternate();
+    external.AddAlternate();
+    set.AddExternalGroup(&external);
+    int scene = 0;
+    set.SetContext(&scene, nullptr);
+    set.Activate();
+    ASSERT_EQ(set.m_vpCinematics.GetCount(), 4u);
+    EXPECT_EQ(set.m_vpCinematics[0], &first->m_vpAlternates[0]->m_oCinematic);
+    EXPECT_EQ(set.m_vpCinematics[2], &external.m_vpAlternates[0]->m_oCinematic);
+    EXPECT_TRUE(first->IsActive());
+    EXPECT_FALSE(external.IsActive()) << "external groups are their owners' to activate";
+    EXPECT_EQ(external.m_vpAlternates[1]->m_oCinematic.m_pContextObject, &scene);
+
+    // Events of any timeline reach the owner's handler.
+    CEventLog log;
+    set.m_oNamedEventHandler = qCAnimaticsSet::NamedEventHandler::FromMember<&CEventLog::OnEvent>(&log);
+    first->m_vpAlternates[0]->m_oCinematic.m_pEventReceiver->OnNamedEvent(qCGameNamedEvent("STEP"_qs));
+    EXPECT_EQ(log.m_vNames, std::vector<std::string>{"STEP"});
+
+    // Deleting a group takes its timeline out of every view.
+    set.DeleteGroupAt(0);
+    EXPECT_EQ(set.m_vpCinematics.GetCount(), 3u);
+    EXPECT_EQ(external.m_vpAlternates[0]->m_oCinematic.m_uSiblingCount, 3u);
+    set.Deactivate();
+    EXPECT_EQ(external.m_vpAlternates[0]->m_oCinematic.m_uSiblingCount, 0u) << "bound to an empty view";
+    EXPECT_FALSE(set.GetGroup(0)->IsActive());
+    set.RemoveExternalGroup(&external);
+}
+
+TEST(AnimaticsSet, LoadingReplacesTheGroupsAndTiesThemToTheSet)
+{
+    EnsureMetaStarted();
+    auto fill = [](qCAnimaticsSet& set) {
+        set.SetGroupCount(2);
+        set.GetInternalGroup(1)->m_sName = "Run"_qs;
+        set.GetInternalGroup(1)->m_vpAlternates[0]->m_oAnimation.Set("Animations"_qs, "Run.anim.ot"_qs);
+    };
+    ExpectByteIdenticalRoundTrips<qCAnimaticsSet>(fill);
+    qCAnimaticsSet saved;
+    fill(saved);
+    const std::string text = SaveAsText(saved);
+    qCAnimaticsSet read;
+    read.SetGroupCount(3);
+    ASSERT_TRUE(LoadFromText(read, text));
+    ASSERT_EQ(read.m_vpInternalGroups.GetCount(), 2u);
+    EXPECT_EQ(read.GetInternalGroup(1)->m_pSet, &read);
+    EXPECT_NE(read.FindAlternateByReference(qSResourcePath("Animations"_qs, "Run.anim.ot"_qs)), nullptr);
+    read.SetGroupCount(1);
+    EXPECT_EQ(read.m_vpInternalGroups.GetCount(), 1u);
+}
+} // namespace
