@@ -68,43 +68,6 @@ void qCVisualEffectSettings::SyncRuntimePool(qCVisualEffectRtPool& pool)
         ++entry->m_uApplied;
 }
 
-void qCCinematic::ClearBlocs()
-{
-    for (qICineBloc* bloc : m_vpBlocs)
-        delete bloc;
-    m_vpBlocs.Clear();
-}
-
-void qCCinematic::AddBloc(qICineBloc* bloc)
-{
-    if (!bloc)
-        return;
-    bloc->SetCinematic(this);
-    m_vpBlocs.Append(bloc);
-}
-
-void* qCCinematic::FindOwnerOfKind(const qIMetaClass* meta) const
-{
-    if (!meta)
-        return nullptr;
-    for (const SOwner& owner : m_vOwners)
-        if (owner.m_pObject && owner.m_pMeta && owner.m_pMeta->IsKindOf(meta))
-            return owner.m_pObject;
-    return nullptr;
-}
-
-void qCCinematic::CopyFrom(const qCCinematic& source)
-{
-    if (&source == this)
-        return;
-    ClearBlocs();
-    for (const qICineBloc* bloc : source.m_vpBlocs)
-        if (bloc)
-            AddBloc(bloc->Clone());
-    m_fDuration = source.m_fDuration;
-    m_fFollowing = source.m_fFollowing;
-}
-
 qCScheduledVfxSettings::qCScheduledVfxSettings()
 {
     m_bLoop = !gsEffectsIni.empty() && MiniIniGetInt("ScheduledVfxSettings", "DefaultLoop", 0, gsEffectsIni.c_str()) != 0;

@@ -3,14 +3,13 @@
 // the timeline's blocs to the effect; a runtime of a given class is found by a filtered walk.
 #pragma once
 
-#include "game_framework/CineBloc.h"
+#include "game_framework/Cinematic.h"
 #include "kernel/containers/Vector.h"
 #include "meta/Serializable.h"
 #include "platform/Types.h"
 
 #include <functional>
 
-class qCCinematic;
 class qCScheduledVfx;
 class qIGameScene;
 class qIMetaClass;
@@ -92,42 +91,6 @@ public:
     }
     qCVisualEffectSettings* m_pSettings = nullptr;
     qCVisualEffectRtPool* m_pPool = nullptr;
-};
-
-// A timeline owning its blocs.
-class qCCinematic
-{
-public:
-    qCCinematic() = default;
-    qCCinematic(const qCCinematic&) = delete;
-    qCCinematic& operator=(const qCCinematic&) = delete;
-    ~qCCinematic() { ClearBlocs(); }
-    // Deletes the blocs, then owns a clone of each bloc of source; duration and the following
-    // value are copied.
-    void CopyFrom(const qCCinematic& source);
-    void ClearBlocs();
-    void Activate() { m_bActive = true; }
-    void Deactivate() { m_bActive = false; }
-
-    // Appends a bloc the cinematic owns from now on.
-    void AddBloc(qICineBloc* bloc);
-
-    // Who holds the cinematic (an entity component, its settings...): each entry is the object
-    // with its meta class.
-    struct SOwner
-    {
-        void* m_pObject = nullptr;
-        const qIMetaClass* m_pMeta = nullptr;
-    };
-    // The first owner whose class is meta or derives from it; null when none is.
-    void* FindOwnerOfKind(const qIMetaClass* meta) const;
-
-    qCTVector<qICineBloc*> m_vpBlocs;
-    qCTVector<SOwner> m_vOwners;
-    qIGameScene* m_pScene = nullptr; // the scene it plays in; not owned
-    f32 m_fDuration = 0.0f;
-    f32 m_fFollowing = 0.0f;
-    bool m_bActive = false;
 };
 
 // The ini file new settings read their default loop flag from (none: false).

@@ -21,6 +21,8 @@ public:
     virtual void OnStop() { m_bPlaying = false; }
     // Inside the span: the cinematic's time, seconds from the bloc's start.
     virtual void OnUpdate(f32 time) { (void)time; }
+    // The span's length in seconds; a bloc without one is an instant.
+    virtual f32 GetSpan() const { return 0.0f; }
 
     qCCinematic* GetCinematic() const { return m_pCinematic; }
     void SetCinematic(qCCinematic* cinematic) { m_pCinematic = cinematic; }
@@ -31,6 +33,9 @@ public:
 protected:
     qCCinematic* m_pCinematic = nullptr; // the holder; not owned
     bool m_bPlaying = false;
+
+public:
+    f32 m_fStartTime = 0.0f; // where the span begins on the timeline
 };
 
 using qFnCinematicScene = qIGameScene* (*)(const qCCinematic* cinematic);
@@ -48,6 +53,7 @@ public:
     bool Serialize(qISerializer& s) override;
     f32 GetDuration() const { return m_fDuration; }
     void SetDuration(f32 duration) { m_fDuration = duration; }
+    f32 GetSpan() const override { return m_fDuration; }
 
 protected:
     f32 m_fDuration;

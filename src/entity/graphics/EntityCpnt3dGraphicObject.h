@@ -39,6 +39,18 @@ public:
     // The node's binding, then the colour value feeds "u_color".
     void BindPersistentData() override;
     void UnbindPersistentData() override;
+    // The node's activation; then, skinned or animating the node with a linked root, the tree is
+    // posed once, started and its steps joined (priority kAnimStepsPriority).
+    void OnActivate() override;
+    void OnDeactivate() override;
+
+    // The animation code makes the driver of a linked root component: it calls SetAnimation and
+    // is owned by this component until its links go.
+    using AnimDriverMaker = qIEntityAnimNode* (*)(qCEntityCpnt3dGraphicObject* cpnt, qIEntityCpnt* root);
+    static void SetAnimDriverMaker(AnimDriverMaker maker);
+    static constexpr i32 kAnimStepsPriority = 300;
+    qIEntityCpnt* GetAnimRootCpnt() const { return m_pAnimRootCpnt; }
+    bool AnimatesNode() const { return m_bAnimateNode; }
 
     const qCEntityCpnt3dGraphicObjectSettings* GetGraphicSettings() const;
     qCBasic3dGraphNode& GetScaleNode() { return m_oScaleNode; }
@@ -104,6 +116,8 @@ private:
     qCTVector<qCVec4ShaderParam*> m_vColorParams;
     qCEntityCpntValuePickerRt m_oColorRt;
 
+    qIEntityCpnt* m_pAnimRootCpnt = nullptr;
+    qIEntityAnimNode* m_pAnimDriver = nullptr; // owned
     qIEntityAnimNode* m_pAnimRoot = nullptr;
     qIAnimatedGraphicObject* m_pGraphicObject = nullptr;
     bool m_bStaticPose = false;

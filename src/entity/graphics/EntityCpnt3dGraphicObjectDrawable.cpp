@@ -2,6 +2,7 @@
 // overrides and its colour parameter.
 #include "entity/graphics/EntityCpnt3dGraphicObject.h"
 
+#include "app/Scheduler.h"
 #include "entity/Entity.h"
 #include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
 #include "kernel/hashing/HashId.h"
@@ -14,6 +15,10 @@ namespace
 {
 // The animated graphic object's class lies above this layer: made through its meta class.
 constexpr u32 kAnimDrawableTypeId = 0x1600;
+// So does the animation node component a root link names.
+constexpr u32 kAnimNodeCpntTypeId = 0x0FA98F67;
+
+qCEntityCpnt3dGraphicObject::AnimDriverMaker gpAnimDriverMaker = nullptr;
 
 const qCHashId& ColorParamId()
 {
@@ -31,6 +36,7 @@ qCEntityCpnt3dGraphicObject::qCEntityCpnt3dGraphicObject()
 
 qCEntityCpnt3dGraphicObject::~qCEntityCpnt3dGraphicObject()
 {
+    delete m_pAnimDriver;
     ReleaseDrawable();
 }
 
@@ -125,14 +131,54 @@ void qCEntityCpnt3dGraphicObject::ReleaseDrawable()
 void qCEntityCpnt3dGraphicObject::ResolveLinks()
 {
     qCEntityCpnt3dNode::ResolveLinks();
-    if (const qCEntityCpnt3dGraphicObjectSettings* settings = GetGraphicSettings())
-        m_oColorRt.Bind(m_pEntity, settings->m_oColor);
+    const qCEntityCpnt3dGraphicObjectSettings* settings = GetGraphicSettings();
+    if (!settings)
+        return;
+    m_oColorRt.Bind(m_pEntity, settings->m_oColor);
+    const qIMetaClass* nodeClass = FindMetaClassById(kAnimNodeCpntTypeId, false);
+    m_pAnimRootCpnt = nodeClass ? settings->m_oAnimation.PickOfType(m_pEntity, nodeClass) : nullptr;
+    if (m_pAnimRootCpnt && gpAnimDriverMaker)
+        m_pAnimDriver = gpAnimDriverMaker(this, m_pAnimRootCpnt);
 }
 
 void qCEntityCpnt3dGraphicObject::UnresolveLinks()
 {
+    SetAnimation(nullptr, nullptr, false);
+    delete m_pAnimDriver;
+    m_pAnimDriver = nullptr;
+    m_pAnimRootCpnt = nullptr;
     m_oColorRt.Unbind();
     qCEntityCpnt3dNode::UnresolveLinks();
+}
+
+void qCEntityCpnt3dGraphicObject::SetAnimDriverMaker(AnimDriverMaker maker)
+{
+    gpAnimDriverMaker = maker;
+}
+
+void qCEntityCpnt3dGraphicObject::OnActivate()
+{
+    qCEntityCpnt3dNode::OnActivate();
+    m_fSpeedFactor = 1.0f;
+    if (!(m_bSkinned || m_bAnimateNode) || !m_pAnimRoot)
+        return;
+    // The first pose shows at once, before the first frame's steps.
+    m_pAnimRoot->Advance(0.0f, 0.0f);
+    m_pAnimRoot->Evaluate(m_oLocalPose, false);
+    _AnimUpdate2WorldPoseMt(this, qSTime());
+    if (m_pGraphicObject && !m_bStaticPose && m_oLocalPose.m_pEvaluatedNode)
+        m_pGraphicObject->ApplyPose(m_oWorldPose);
+    m_pAnimRoot->Start();
+    _RegisterAnimSteps(kAnimStepsPriority);
+}
+
+void qCEntityCpnt3dGraphicObject::OnDeactivate()
+{
+    if (m_bStepsRegistered)
+        _UnregisterAnimSteps(m_iStepsPriority);
+    if ((m_bSkinned || m_bAnimateNode) && m_pAnimRoot)
+        m_pAnimRoot->Stop();
+    qCEntityCpnt3dNode::OnDeactivate();
 }
 
 void qCEntityCpnt3dGraphicObject::BindPersistentData()

@@ -16,6 +16,8 @@ struct qSAnimLocalPose
 {
     qIEntityAnimNode* m_pEvaluatedNode = nullptr;
     qCTVector<qCMatrix4> m_vBones;
+    // The motion the tree extracted from its root bone this frame.
+    qCMatrix4 m_mRootMotion;
 };
 
 // The bones' model transforms, the root motion of the frame and the pose's bounding box (invalid
@@ -45,6 +47,9 @@ public:
     virtual void FinishFrame(f32 dt, f32 total) = 0;
     // The root transform of the evaluated tree.
     virtual void GetRootTransform(qCVec3& position, qCQuaternion& rotation, qCVec3& scale) const = 0;
+    // The graphic component's activation starts the tree unless it runs; its deactivation stops it.
+    virtual void Start() {}
+    virtual void Stop() {}
 };
 
 class qIAnimSkeleton

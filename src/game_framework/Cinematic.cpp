@@ -1,0 +1,222 @@
+#include "game_framework/Cinematic.h"
+
+#include "kernel/serialize/Serializer.h"
+#include "meta/MetaClass.h"
+
+#include <algorithm>
+
+namespace
+{
+void FillCinematic(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetVersion(qCCinematic::kVersionMajor, qCCinematic::kVersionMinor);
+    meta->SetLabel("Cinematic"_qs);
+}
+
+struct SStartHook
+{
+    void* m_pObject;
+    qFnCinematicStartHook m_pfnHook;
+};
+
+qCTVector<SStartHook>& StartHooks()
+{
+    static qCTVector<SStartHook> s_Hooks;
+    return s_Hooks;
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qCCinematic, qISerializable, MetaClassOption_NoCopy, &FillCinematic)
+
+void AddCinematicStartHook(void* object, qFnCinematicStartHook hook)
+{
+    StartHooks().Append({object, hook});
+}
+
+void RemoveCinematicStartHook(void* object, qFnCinematicStartHook hook)
+{
+    qCTVector<SStartHook>& hooks = StartHooks();
+    for (u32 i = 0; i < hooks.GetCount(); ++i)
+        if (hooks[i].m_pObject == object && hooks[i].m_pfnHook == hook)
+        {
+            hooks.RemoveAt(i);
+            return;
+        }
+}
+
+// ---------------------------------------------------------------------------------------------
+// qCCinematicPlayer
+
+void qCCinematicPlayer::AnnounceStart()
+{
+    // A hook may add or remove hooks: walk a copy.
+    const qCTVector<SStartHook> hooks = StartHooks();
+    for (const SStartHook& hook : hooks)
+        hook.m_pfnHook(hook.m_pObject, m_pCinematic);
+}
+
+void qCCinematicPlayer::Play(bool loop, f32 startTime, bool updateNow)
+{
+    if (m_bIsPlaying)
+        Stop();
+    m_fCurTime = startTime;
+    m_bIsPlaying = true;
+    m_bIsPaused = false;
+    m_bIsLooping = loop;
+    if (updateNow)
+        Update(0.0f);
+}
+
+void qCCinematicPlayer::Stop()
+{
+    if (m_bInUpdate)
+    {
+        m_bIsPlaying = false;
+        return;
+    }
+    if (m_pCinematic)
+        for (qICineBloc* bloc : m_pCinematic->m_vpBlocs)
+            if (bloc && bloc->IsPlaying())
+                bloc->OnStop();
+    m_bIsStuck = false;
+    m_fCurTime = 0.0f;
+    m_bIsPlaying = false;
+}
+
+void qCCinematicPlayer::Update(f32 dt)
+{
+    if (!m_pCinematic)
+    {
+        m_fCurTime += dt;
+        return;
+    }
+    const f32 duration = m_pCinematic->m_fDuration;
+    const f32 previous = m_fCurTime;
+    const f32 target = previous + dt;
+    const bool stuckAtStart = m_bIsStuck;
+    m_bInUpdate = true;
+    m_fCurTime = std::min(duration, target);
+    if (m_bUpdateBlocs)
+        for (u32 i = 0; i < m_pCinematic->m_vpBlocs.GetCount(); ++i)
+        {
+            qICineBloc* bloc = m_pCinematic->m_vpBlocs[i];
+            if (!bloc)
+                continue;
+            const f32 start = bloc->m_fStartTime;
+            const f32 end = start + bloc->GetSpan();
+            if (m_fCurTime >= start && end >= previous && !bloc->IsPlaying() && !stuckAtStart)
+                bloc->OnStart();
+            if (bloc->IsPlaying())
+                bloc->OnUpdate(std::min(m_fCurTime, end) - start);
+            if ((m_fCurTime < start || m_fCurTime > end) && bloc->IsPlaying() && !m_bIsStuck)
+                bloc->OnStop();
+        }
+    if (duration != 0.0f && m_fCurTime >= duration)
+    {
+        if (m_bIsLooping)
+        {
+            f32 overflow = target - duration;
+            m_fCurTime = 0.0f;
+            while (overflow > duration)
+                overflow -= duration;
+            m_bInUpdate = false;
+            Update(overflow);
+            m_bInUpdate = true;
+        }
+        else
+        {
+            Stop();
+            const qCTVector<SEndListener> listeners = m_vEndListeners;
+            for (const SEndListener& listener : listeners)
+                if (listener.m_pfnCall)
+                    listener.m_pfnCall(listener.m_pObject, this);
+        }
+    }
+    m_bInUpdate = false;
+    if (!m_bIsPlaying)
+        Stop();
+}
+
+// ---------------------------------------------------------------------------------------------
+// qCCinematic
+
+bool qCCinematic::Serialize(qISerializer& s)
+{
+    if (!qISerializable::Serialize(s))
+        return false;
+    const bool saving = s.IsSaving();
+    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    // A releasing walk only hands back the blocs the loader made: nothing is deleted.
+    if (!saving && !s.IsReleasing())
+        ClearBlocs();
+    else if (saving)
+        std::stable_sort(m_vpBlocs.begin(), m_vpBlocs.end(), [](const qICineBloc* a, const qICineBloc* b) {
+            return a && b && a->m_fStartTime < b->m_fStartTime;
+        });
+    const bool read = SerializeVector(s, m_vpBlocs);
+    for (qICineBloc* bloc : m_vpBlocs)
+        if (bloc)
+            bloc->SetCinematic(this);
+    if (!read)
+        return false;
+    if ((saving || minor >= 1) && !s.SerializeFloat(m_fDuration, ""))
+        return false;
+    return !(saving || minor >= 2) || s.SerializeBool(m_bFollowing, "");
+}
+
+void qCCinematic::ClearBlocs()
+{
+    for (qICineBloc* bloc : m_vpBlocs)
+        delete bloc;
+    m_vpBlocs.Clear();
+}
+
+void qCCinematic::Activate()
+{
+    m_bActive = true;
+}
+
+void qCCinematic::Deactivate()
+{
+    m_bActive = false;
+}
+
+void qCCinematic::AddBloc(qICineBloc* bloc)
+{
+    if (!bloc)
+        return;
+    bloc->SetCinematic(this);
+    m_vpBlocs.Append(bloc);
+}
+
+void* qCCinematic::FindOwnerOfKind(const qIMetaClass* meta) const
+{
+    if (!meta)
+        return nullptr;
+    for (const SOwner& owner : m_vOwners)
+        if (owner.m_pObject && owner.m_pMeta && owner.m_pMeta->IsKindOf(meta))
+            return owner.m_pObject;
+    return nullptr;
+}
+
+void qCCinematic::RemoveOwner(void* object)
+{
+    for (u32 i = 0; i < m_vOwners.GetCount(); ++i)
+        if (m_vOwners[i].m_pObject == object)
+        {
+            m_vOwners.RemoveAt(i);
+            return;
+        }
+}
+
+void qCCinematic::CopyFrom(const qCCinematic& source)
+{
+    if (&source == this)
+        return;
+    ClearBlocs();
+    for (const qICineBloc* bloc : source.m_vpBlocs)
+        if (bloc)
+            AddBloc(bloc->Clone());
+    m_fDuration = source.m_fDuration;
+    m_bFollowing = source.m_bFollowing;
+}

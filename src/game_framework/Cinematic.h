@@ -1,0 +1,131 @@
+// A cinematic: a timeline of owned blocs with a duration, and the player that moves a time along it
+// and tells the blocs when playback enters, covers and leaves their spans. Owners (scheduled effects,
+// animation components) embed one by value and drive its player from their own updates.
+#pragma once
+
+#include "game_framework/CineBloc.h"
+#include "kernel/containers/Vector.h"
+#include "maths/Matrix.h"
+#include "meta/Serializable.h"
+#include "platform/Types.h"
+
+class qCCinematic;
+class qIGameNamedEventReceiver;
+class qIGameScene;
+class qIMetaClass;
+
+class qCCinematicPlayer
+{
+public:
+    explicit qCCinematicPlayer(qCCinematic* cinematic) : m_pCinematic(cinematic) {}
+    virtual ~qCCinematicPlayer() = default;
+    qCCinematicPlayer(const qCCinematicPlayer&) = delete;
+    qCCinematicPlayer& operator=(const qCCinematicPlayer&) = delete;
+
+    // Stops a playing player, then plays from startTime; updateNow starts the blocs at that time.
+    void Play(bool loop, f32 startTime, bool updateNow);
+    // Outside an update: playing blocs stop, the time goes back to 0 and the player is unstuck.
+    // Inside one only the playing flag clears; the update finishes the stop.
+    void Stop();
+    // Moves the time by dt (clamped to the duration) and drives the blocs; at the end it wraps
+    // when looping, else stops and tells its end listeners.
+    void Update(f32 dt);
+    // Update when playing and not paused.
+    void Advance(f32 dt)
+    {
+        if (m_bIsPlaying && !m_bIsPaused)
+            Update(m_bIsStuck ? 0.0f : dt);
+    }
+    // Calls the start hooks once for this player's cinematic.
+    void AnnounceStart();
+
+    struct SEndListener
+    {
+        void* m_pObject = nullptr;
+        void (*m_pfnCall)(void* object, qCCinematicPlayer* player) = nullptr;
+    };
+
+    bool m_bIsPlaying = false;
+    bool m_bIsPaused = false;
+    bool m_bIsLooping = false;
+    bool m_bIsStuck = false;
+    f32 m_fCurTime = -3.4028235e38f;
+    qCCinematic* m_pCinematic = nullptr; // the owner
+    qCTVector<SEndListener> m_vEndListeners;
+    // Off: the time moves without touching the blocs (a scrubbing owner).
+    bool m_bUpdateBlocs = true;
+    bool m_bAnnounced = false;
+
+private:
+    bool m_bInUpdate = false;
+};
+
+// Called with every cinematic whose start a player announces.
+using qFnCinematicStartHook = void (*)(void* object, qCCinematic* cinematic);
+void AddCinematicStartHook(void* object, qFnCinematicStartHook hook);
+void RemoveCinematicStartHook(void* object, qFnCinematicStartHook hook);
+
+class qCCinematic : public qISerializable
+{
+    Q_META_CLASS(qCCinematic, 0x01391C54u)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 2;
+
+    qCCinematic() : m_oPlayer(this) {}
+    // Copies go through CopyFrom.
+    qCCinematic(const qCCinematic&) = delete;
+    qCCinematic& operator=(const qCCinematic&) = delete;
+    ~qCCinematic() override { ClearBlocs(); }
+
+    // The blocs (object references, owned), the duration (1.1 and later), the option flag (1.2 and
+    // later). Reading replaces the blocs.
+    bool Serialize(qISerializer& s) override;
+
+    // Deletes the blocs, then owns a clone of each bloc of source; duration and the option flag are
+    // copied.
+    void CopyFrom(const qCCinematic& source);
+    void ClearBlocs();
+    // Each bloc's activation or deactivation once, tracked by the active flag.
+    void Activate();
+    void Deactivate();
+
+    // Appends a bloc the cinematic owns from now on; an active cinematic activates it.
+    void AddBloc(qICineBloc* bloc);
+
+    // Who holds the cinematic (an entity component, its settings...): each entry is the object
+    // with its meta class.
+    struct SOwner
+    {
+        void* m_pObject = nullptr;
+        const qIMetaClass* m_pMeta = nullptr;
+    };
+    // The first owner whose class is meta or derives from it; null when none is.
+    void* FindOwnerOfKind(const qIMetaClass* meta) const;
+    void AddOwner(void* object, const qIMetaClass* meta) { m_vOwners.Append({object, meta}); }
+    // The first matching entry goes.
+    void RemoveOwner(void* object);
+
+    qCCinematicPlayer& GetPlayer() { return m_oPlayer; }
+    const qCCinematicPlayer& GetPlayer() const { return m_oPlayer; }
+
+    qCTVector<qICineBloc*> m_vpBlocs;
+    qCTVector<SOwner> m_vOwners;
+    qIGameScene* m_pScene = nullptr; // the scene it plays in; not owned
+    void* m_pOwnerContext = nullptr; // the owner's scene context; not owned
+    // What an animatics set binds: its owner's context object and word, and a view of every
+    // cinematic of the set.
+    void* m_pContextObject = nullptr;
+    void* m_pContextData = nullptr;
+    u32 m_uSiblingCount = 0;
+    qCCinematic* const* m_ppSiblings = nullptr;
+    qIGameNamedEventReceiver* m_pEventReceiver = nullptr;
+    qCMatrix4 m_mTransform = qCMatrix4::Identity;
+    f32 m_fDuration = 5.0f;
+    bool m_bFollowing = false; // the option flag: stored, read by nothing here
+    bool m_bActive = false;
+
+private:
+    qCCinematicPlayer m_oPlayer;
+};

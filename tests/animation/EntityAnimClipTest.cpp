@@ -1,0 +1,263 @@
+#include "AnimTestSupport.h"
+#include "EntityAnimTestSupport.h"
+
+#include "animation/EntityAnimClip.h"
+#include "animation/EntityAnimPlayer.h"
+#include "animation/EntityAnimatic.h"
+#include "game_objects/RoundTripTestSupport.h"
+
+#include <string>
+
+namespace
+{
+// A clip of intro I, loop L and outro O (test nodes), follow-up F; the stop value and the
+// animatic's speed come from the source.
+class EntityAnimClipTest : public EntityLogicTest
+{
+protected:
+    void SetUp() override
+    {
+        EntityLogicTest::SetUp();
+        NameSettings(m_oClip, "Clip");
+        PickCpnt(m_oClip.m_oIntro, "I");
+        PickCpnt(m_oClip.m_oLoop, "L");
+        PickCpnt(m_oClip.m_oOutro, "O");
+        PickCpnt(m_oClip.m_oFollowUp, "F");
+        m_oClip.m_oLoopDuration.m_oDefault = qCEntityValueUnion(1.0f);
+        PickSource(m_oClip.m_oStopLoop, qCEntityValueUnion::Type_Bool);
+        for (qIEntityCpntSettings* s : {static_cast<qIEntityCpntSettings*>(&m_oIntro), static_cast<qIEntityCpntSettings*>(&m_oLoop),
+                                        static_cast<qIEntityCpntSettings*>(&m_oOutro), static_cast<qIEntityCpntSettings*>(&m_oFollowUp),
+                                        static_cast<qIEntityCpntSettings*>(&m_oClip)})
+            Add(*s);
+    }
+    qCEntityCpntAnimClip* Clip() const { return Get<qCEntityCpntAnimClip>("Clip"); }
+    CTestNodeCpnt* Node(const char* name) const { return Get<CTestNodeCpnt>(name); }
+    void Run(f32 elapsed, int frames = 1)
+    {
+        for (int i = 0; i < frames; ++i)
+            m_oHost.RunPhase(EntityPhase_PostUpdate, elapsed);
+    }
+
+    qCEntityCpntAnimClipSettings m_oClip;
+    CTestNodeSettings m_oIntro{"I"}, m_oLoop{"L"}, m_oOutro{"O"};
+    CJournalCpntSettings m_oFollowUp{"F"};
+};
+} // namespace
+
+TEST_F(EntityAnimClipTest, IntroLoopAndOutroFollowEachOtherThenTheFollowUpRuns)
+{
+    Build();
+    Clip()->Activate();
+    EXPECT_EQ(Clip()->GetState(), qCEntityCpntAnimClip::State_Intro);
+    EXPECT_TRUE(Node("I")->IsActive());
+    Run(0.5f);
+    EXPECT_EQ(Clip()->GetState(), qCEntityCpntAnimClip::State_Intro) << "the intro has not finished";
+    Node("I")->m_bFinished = true;
+    Run(0.5f);
+    EXPECT_EQ(Clip()->GetState(), qCEntityCpntAnimClip::State_Loop);
+    EXPECT_TRUE(Node("L")->IsActive());
+    Run(0.5f);
+    EXPECT_EQ(Clip()->GetState(), qCEntityCpntAnimClip::State_Loop);
+    Run(0.5f);
+    EXPECT_EQ(Clip()->GetState(), qCEntityCpntAnimClip::State_Outro) << "one second of loop";
+    EXPECT_EQ(CJournalCpnt::s_sJournal, "");
+    Node("O")->m_bFinished = true;
+    Run(0.1f);
+    EXPECT_EQ(CJournalCpnt::s_sJournal, "F+ ");
+    EXPECT_FALSE(Clip()->IsActive());
+    EXPECT_FALSE(Clip()->IsPhaseRegistered(EntityPhase_PostUpdate));
+}
+
+TEST_F(EntityAnimClipTest, TheStopValueEndsTheLoopAndDeactivatingSkipsTheFollowUp)
+{
+    m_oClip.m_oLoopDuration.m_oDefault = qCEntityValueUnion(0.0f);
+    m_oClip.m_oIntro = qCEntityCpntPicker(&m_oClip);
+    Build();
+    Clip()->Activate();
+    EXPECT_EQ(Clip()->GetState(), qCEntityCpntAnimClip::State_Loop) << "no intro: straight to the loop";
+    Run(100.0f);
+    EXPECT_EQ(Clip()->GetState(), qCEntityCpntAnimClip::State_Loop) << "a loop of no duration holds";
+    Source()->Publish(qCEntityValueUnion(true));
+    Run(0.1f);
+    EXPECT_EQ(Clip()->GetState(), qCEntityCpntAnimClip::State_Outro);
+
+    // Stopped again from outside: the follow-up never runs.
+    Clip()->Deactivate();
+    Clip()->Activate();
+    EXPECT_EQ(Clip()->GetState(), qCEntityCpntAnimClip::State_Loop);
+    Run(0.1f);
+    EXPECT_EQ(Clip()->GetState(), qCEntityCpntAnimClip::State_Outro) << "the stop value is still true";
+    Clip()->Deactivate();
+    Node("O")->m_bFinished = true;
+    Run(0.1f);
+    EXPECT_EQ(CJournalCpnt::s_sJournal, "");
+}
+
+TEST_F(EntityAnimClipTest, AClipOfNothingFinishesAtItsActivation)
+{
+    for (qCEntityCpntPicker* picker : {&m_oClip.m_oIntro, &m_oClip.m_oLoop, &m_oClip.m_oOutro})
+        *picker = qCEntityCpntPicker(&m_oClip);
+    Build();
+    Clip()->Activate();
+    m_oHost.Flush();
+    EXPECT_EQ(CJournalCpnt::s_sJournal, "F+ ");
+    EXPECT_FALSE(Clip()->IsActive());
+}
+
+namespace
+{
+// An animatic as the clip's loop: its animation lasts 1.5 s and its timeline as long.
+class EntityAnimaticClipTest : public EntityAnimClipTest
+{
+protected:
+    void SetUp() override
+    {
+        EntityAnimClipTest::SetUp();
+        m_oAnimation.SetDuration(1.5f);
+        NameSettings(m_oAnimatic, "L");
+        m_oAnimatic.m_bLoop = true;
+        m_oAnimatic.m_oCinematic.m_fDuration = 1.5f;
+        m_oAnimatic.m_rAnimation.GetPointer() = qCAnimationPtr(&m_oAnimation);
+        PickSource(m_oAnimatic.m_oSpeed, qCEntityValueUnion::Type_Float);
+        NameSettings(m_oLoop, "Unused");
+        Add(m_oAnimatic);
+    }
+    void TearDown() override
+    {
+        EntityAnimClipTest::TearDown();
+        m_oAnimatic.m_rAnimation.GetPointer() = qCAnimationPtr();
+    }
+    qCEntityCpntAnimatic* Animatic() const { return Get<qCEntityCpntAnimatic>("L"); }
+
+    qCAnimation m_oAnimation;
+    qCEntityCpntAnimaticSettings m_oAnimatic;
+};
+} // namespace
+
+TEST_F(EntityAnimaticClipTest, LoopByCountLastsTheCyclesAtTheAnimaticsSpeed)
+{
+    m_oClip.m_oLoopByCount.m_oDefault = qCEntityValueUnion(true);
+    m_oClip.m_oLoopCount.m_oDefault = qCEntityValueUnion(2.0f);
+    m_oClip.m_oIntro = qCEntityCpntPicker(&m_oClip);
+    Build();
+    Source()->Publish(qCEntityValueUnion(0.5f));
+    EXPECT_FLOAT_EQ(Animatic()->GetPlaySpeed(), 0.5f);
+    Clip()->Activate();
+    ASSERT_EQ(Clip()->GetState(), qCEntityCpntAnimClip::State_Loop);
+    EXPECT_EQ(Animatic()->GetPlayNode().m_pAnimation.Get(), &m_oAnimation);
+    Run(1.0f, 5);
+    EXPECT_EQ(Clip()->GetState(), qCEntityCpntAnimClip::State_Loop);
+    Run(1.0f);
+    EXPECT_EQ(Clip()->GetState(), qCEntityCpntAnimClip::State_Outro) << "2 x 1.5 s at half speed";
+
+    // A speed at or below 1e-7 never ends by count.
+    Clip()->Deactivate();
+    Source()->Publish(qCEntityValueUnion(0.0f));
+    Clip()->Activate();
+    Run(100.0f);
+    EXPECT_EQ(Clip()->GetState(), qCEntityCpntAnimClip::State_Loop);
+}
+
+TEST_F(EntityAnimaticClipTest, TheAnimaticTellsItsEndAndDirectionFromItsSpeed)
+{
+    m_oAnimatic.m_bLoop = false;
+    Build();
+    qCEntityCpntAnimatic* animatic = Animatic();
+    animatic->Activate();
+    EXPECT_EQ(animatic->GetTime(), 0.0f);
+    EXPECT_FALSE(animatic->IsFinished(1.4f));
+    EXPECT_TRUE(animatic->IsFinished(1.5f));
+
+    // Reversed: starts at the timeline's duration and ends below 0.
+    Source()->Publish(qCEntityValueUnion(-1.0f));
+    EXPECT_TRUE(animatic->IsReversed());
+    animatic->Deactivate();
+    animatic->Activate();
+    EXPECT_FLOAT_EQ(animatic->GetTime(), 1.5f);
+    EXPECT_FALSE(animatic->IsFinished(1.5f));
+    EXPECT_TRUE(animatic->IsFinished(1.6f));
+
+    m_oAnimatic.m_bLoop = true;
+    EXPECT_FALSE(animatic->IsFinished(100.0f)) << "a looping animatic never finishes";
+}
+
+TEST_F(EntityAnimaticClipTest, TheFirstTrueAlternateWithAnAnimationIsPlayed)
+{
+    qCAnimation other;
+    other.SetDuration(0.5f);
+    for (int i = 0; i < 3; ++i)
+    {
+        auto* alternate = new qCAnimaticCpntAnimAlternateSettings;
+        alternate->m_oCondition.m_oDefault = qCEntityValueUnion(i != 0);
+        if (i != 1)
+        {
+            alternate->m_rAnimation.Set("Animations"_qs, "Other.anim.ot"_qs);
+            alternate->m_rAnimation.GetPointer() = qCAnimationPtr(&other);
+        }
+        m_oAnimatic.m_vpAlternates.Append(alternate);
+    }
+    Build();
+    Animatic()->Activate();
+    EXPECT_EQ(Animatic()->GetPlayNode().m_pAnimation.Get(), &other)
+        << "the first is false, the second has no animation: the third plays";
+    Animatic()->Deactivate();
+    m_pEntity.reset();
+    for (qCAnimaticCpntAnimAlternateSettings* alternate : m_oAnimatic.m_vpAlternates)
+        alternate->m_rAnimation.GetPointer() = qCAnimationPtr();
+}
+
+TEST(EntityAnimaticSettingsTest, RoundTripsAndOldSpeedsReadAsOne)
+{
+    EnsureMetaStarted();
+    auto fill = [](qCEntityCpntAnimaticSettings& s) {
+        s.m_bLoop = false;
+        s.m_fSpeed = 2.0f;
+        s.m_eRootMotion = qSRootMotion(1);
+        s.m_fRootMotionScale = 0.5f;
+        s.m_rAnimation.Set("Animations"_qs, "Walk.anim.ot"_qs);
+        s.m_oCinematic.m_fDuration = 1.0f;
+        auto* alternate = new qCAnimaticCpntAnimAlternateSettings;
+        alternate->m_rAnimation.Set("Animations"_qs, "Run.anim.ot"_qs);
+        s.m_vpAlternates.Append(alternate);
+    };
+    ExpectByteIdenticalRoundTrips<qCEntityCpntAnimaticSettings>(fill);
+    ExpectByteIdenticalRoundTrips<qCEntityCpntAnimClipSettings>([](qCEntityCpntAnimClipSettings& s) {
+        PickCpnt(s.m_oLoop, "Walk");
+        s.m_oLoopCount.m_oDefault = qCEntityValueUnion(3.0f);
+    });
+
+    // Version 1.11 keeps one alternate in the old form (a condition and a path) and no list, and
+    // plays at speed 1 whatever it stored.
+    qCEntityCpntAnimaticSettings saved;
+    saved.m_fSpeed = 2.0f;
+    saved.m_rAnimation.Set("Animations"_qs, "Walk.anim.ot"_qs);
+    std::string text = SaveAsText(saved);
+    const std::string current = "qCEntityCpntAnimaticSettings[262773781](1.13)";
+    const size_t at = text.find(current);
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, current.size(), "qCEntityCpntAnimaticSettings[262773781](1.11)");
+    const size_t list = text.rfind("u|Vector.Length=0\n");
+    ASSERT_NE(list, std::string::npos) << text;
+    text.erase(list, std::string("u|Vector.Length=0\n").size());
+    // The old alternate's condition: a copy of the speed picker's block, the first object after
+    // the animation's path.
+    const std::string path = "s|(null)=Walk.anim.ot\n";
+    const size_t after = text.find(path) + path.size();
+    size_t end = after;
+    int depth = 0;
+    do
+    {
+        end = text.find_first_of("{}", end);
+        ASSERT_NE(end, std::string::npos) << text;
+        depth += text[end] == '{' ? 1 : -1;
+        ++end;
+    } while (depth > 0);
+    const std::string condition = text.substr(after, end + 1 - after);
+    text.insert(after, condition + "s|(null)=Animations\ns|(null)=Run.anim.ot\n");
+    qCEntityCpntAnimaticSettings read;
+    ASSERT_TRUE(LoadFromText(read, text)) << text;
+    EXPECT_EQ(read.m_fSpeed, 1.0f);
+    ASSERT_EQ(read.m_vpAlternates.GetCount(), 1u);
+    EXPECT_EQ(read.m_vpAlternates[0]->m_rAnimation.GetName(), "Run.anim.ot"_qs);
+    EXPECT_EQ(read.m_rAnimation.GetName(), "Walk.anim.ot"_qs);
+}
