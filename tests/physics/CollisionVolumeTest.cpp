@@ -1,0 +1,225 @@
+#include "physics/CollisionVolume.h"
+
+#include "PhysicGameObjectsTestSupport.h"
+#include "app/SettingsTestSupport.h"
+#include "entity/Entity.h"
+#include "entity/EntityTestSupport.h"
+#include "game_objects/RoundTripTestSupport.h"
+#include "meta/MetaClass.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+// An entity in a scene with a Bullet world, whose floor (top y = 0) is a static box.
+class CollisionVolumeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qSPhysicPlacement place;
+        place.m_mTransform.m_af[3][1] = -0.5f;
+        m_pFloor = m_oScene.World().CreateStaticBox(kPhysicFilterAll, {10, 0.5f, 10}, place);
+        m_pFloor->SetActive(true);
+        m_oSettings.m_oFilter = kPhysicFilterAll;
+        m_oSettings.m_oShape = qCExtentUnion::MakeSphere(3.0f);
+        m_oSettings.m_oRadius.m_oDefault.SetFloat(0.5f);
+        m_oSettings.m_bDetection = true;
+    }
+    void TearDown() override
+    {
+        m_pEntity.reset();
+        m_oScene.World().DestroyStaticBox(m_pFloor);
+    }
+
+    qCEntityCpntCollisionVolume* Spawn(const qCVec3& at)
+    {
+        m_pEntity = std::make_unique<qCEntity>(&m_oScene.m_oScene);
+        m_pEntity->SetSceneHost(&m_oHost);
+        qCTVector<qIEntityCpntSettings*> settings;
+        settings.Append(&m_oSettings);
+        m_pEntity->Build(settings);
+        m_pEntity->SetPositionRaw(at, "");
+        m_pEntity->EnterScene();
+        auto* volume = static_cast<qCEntityCpntCollisionVolume*>(
+            m_pEntity->FindCpnt(qCEntityCpntCollisionVolume::GetStaticMetaClass()));
+        if (volume && !volume->IsActive())
+            volume->Activate();
+        return volume;
+    }
+    void Refresh() { m_oScene.World().GetDynamicsWorld()->performDiscreteCollisionDetection(); }
+
+    CPhysicsScene m_oScene;
+    CTestEntityHost m_oHost;
+    qIStaticBox* m_pFloor = nullptr;
+    qCEntityCpntCollisionVolumeSettings m_oSettings;
+    std::unique_ptr<qCEntity> m_pEntity;
+};
+
+TEST_F(CollisionVolumeTest, ADetectionVolumeFollowsItsEntityAndGathersItsContacts)
+{
+    qCEntityCpntCollisionVolume* volume = Spawn({0, 0.3f, 0});
+    ASSERT_NE(volume, nullptr);
+    qIRigidObject* ghost = volume->GetPhysicObject();
+    ASSERT_NE(ghost, nullptr);
+    EXPECT_EQ(ghost->GetKind(), qSPhysicObjectKind::GhostSphere);
+    EXPECT_TRUE(ghost->IsActive());
+    EXPECT_EQ(ghost->GetUserData0(), static_cast<qIEntityCpnt*>(volume)) << "hits lead back to the component";
+    EXPECT_NEAR(volume->GetBounds().m_v3Max.m_fX, 0.5f, 1e-5f) << "the radius value wins over the shape's";
+
+    Refresh();
+    volume->GatherContacts();
+    ASSERT_GE(volume->GetContacts().GetCount(), 1u);
+    EXPECT_EQ(volume->GetContacts()[0].m_pOther, m_pFloor);
+
+    // What the collision attacks see: one group for the floor.
+    qIEntityCollisionContacts* contacts = volume;
+    EXPECT_TRUE(contacts->IsVolumeActive());
+    std::vector<qSCollisionContactGroup> groups;
+    contacts->GetContactGroups(groups);
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].m_pOther, m_pFloor);
+    EXPECT_NEAR(groups[0].GetMeanPosition().m_fY, -0.2f, 0.05f);
+
+    qCTVector<qSGhostContact> picked;
+    volume->GetContactsInGroups(u64(1) << 63, picked);
+    EXPECT_EQ(picked.GetCount(), volume->GetContacts().GetCount());
+
+    // Moving the entity moves the volume; off the floor nothing touches it.
+    m_pEntity->SetPosition({0, 3, 0}, "");
+    qCMatrix4 placed;
+    ghost->GetTransform(placed);
+    EXPECT_FLOAT_EQ(placed.m_af[3][1], 3.0f);
+    Refresh();
+    volume->GatherContacts();
+    EXPECT_EQ(volume->GetContacts().GetCount(), 0u);
+
+    // The entity's enabled state switches the object; deactivation removes it from the world.
+    m_pEntity->SetNodeEnabled(false);
+    EXPECT_FALSE(ghost->IsActive());
+    EXPECT_FALSE(contacts->IsVolumeActive());
+    m_pEntity->SetNodeEnabled(true);
+    EXPECT_TRUE(ghost->IsActive());
+    const u32 withVolume = m_oScene.World().GetObjectCount();
+    volume->Deactivate();
+    EXPECT_EQ(volume->GetPhysicObject(), nullptr);
+    EXPECT_EQ(m_oScene.World().GetObjectCount(), withVolume - 1);
+}
+
+TEST_F(CollisionVolumeTest, SolidVolumesCollideAndGatherNothing)
+{
+    m_oSettings.m_bDetection = false;
+    m_oSettings.m_oShape = qCExtentUnion(qCVec3(1, 1, 1));
+    m_oSettings.m_fFriction = 0.25f;
+    m_oSettings.m_oUserFlags.Set(5, true);
+    qCEntityCpntCollisionVolume* volume = Spawn({0, 5, 0});
+    qIRigidObject* box = volume->GetPhysicObject();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetKind(), qSPhysicObjectKind::StaticBox);
+    EXPECT_FLOAT_EQ(box->GetFriction(), 0.25f);
+    EXPECT_TRUE(box->GetUserFlags().IsSet(5));
+    qIPhysicObject* hit = nullptr;
+    qCVec3 point;
+    ASSERT_TRUE(m_oScene.World().RayCastClosest(kPhysicFilterAll, {0, 10, 0}, {0, -10, 0}, &point, nullptr, &hit));
+    EXPECT_EQ(hit, box);
+    EXPECT_NEAR(point.m_fY, 6.0f, 1e-3f);
+
+    volume->GatherContacts();
+    EXPECT_EQ(volume->GetContacts().GetCount(), 0u);
+    volume->SetGroupBit(3, false);
+    EXPECT_EQ(box->GetFilter().m_uGroup, ~u64(0) & ~u64(8));
+    EXPECT_EQ(box->GetFilter().m_iPresetId, -1);
+    volume->SetMaskBit(3, false);
+    EXPECT_FALSE(m_oScene.World().RayCastClosest(qCPhysicFilter(-1, 8, 8), {0, 10, 0}, {0, 4, 0}, nullptr, nullptr, nullptr))
+        << "bit 3 left both group and mask";
+}
+
+TEST_F(CollisionVolumeTest, DegenerateSizesAreKeptAboveZero)
+{
+    m_oSettings.m_oRadius.m_oDefault.SetFloat(0.0f);
+    qCEntityCpntCollisionVolume* volume = Spawn({0, 5, 0});
+    ASSERT_NE(volume->GetPhysicObject(), nullptr);
+    EXPECT_GT(volume->GetBounds().m_v3Max.m_fX, 0.0f) << "a radius of 0 is built as 1e-7";
+
+    m_pEntity->SetScale({0, 0, 0});
+    const auto* shape = volume->GetPhysicObject()->GetCollisionObject()->getCollisionShape();
+    EXPECT_FLOAT_EQ(shape->getLocalScaling().x(), qCEntityCpntCollisionVolume::kZeroScale);
+}
+
+// Writes settings as the class stood at an older minor version.
+std::string SaveAtMinor(qCEntityCpntCollisionVolumeSettings& settings, u16 minor)
+{
+    auto* meta = static_cast<qCMetaClass*>(qCEntityCpntCollisionVolumeSettings::GetStaticMetaClass());
+    meta->SetVersion(1, minor);
+    const std::string text = SaveAsText(settings);
+    meta->SetVersion(qCEntityCpntCollisionVolumeSettings::kVersionMajor, qCEntityCpntCollisionVolumeSettings::kVersionMinor);
+    return text;
+}
+
+TEST(CollisionVolumeSettings, RoundTripsAndReadsOlderVersions)
+{
+    EnsureMetaStarted();
+    ExpectByteIdenticalRoundTrips<qCEntityCpntCollisionVolumeSettings>([](qCEntityCpntCollisionVolumeSettings& s) {
+        s.m_oFilter = qCPhysicFilter(-1, 4, u64(1) << 50);
+        s.m_oShape = qCExtentUnion::MakeCapsule(0.5f, 2.0f);
+        s.m_bFollowEveryStep = true;
+        s.m_eVolumeType = qSCollisionVolumeType::ShapeList;
+        s.m_oCollisionMesh.Set("Collision"_qs, "Crate.ocol"_qs);
+        s.m_bExtractionPriorityEnabled = true;
+        s.m_oExtractionPriority.m_oDefault.SetInt(3);
+        s.m_fFriction = 0.1f;
+        s.m_fRestitution = 0.9f;
+        s.m_oUserFlags.Set(33, true);
+        s.m_bKinematic = true;
+        s.m_bDetection = true;
+    });
+
+    // Version 10 with a shape list: kinematic is forced off.
+    qCEntityCpntCollisionVolumeSettings source;
+    source.m_eVolumeType = qSCollisionVolumeType::ShapeList;
+    source.m_bKinematic = true;
+    source.m_oExtractionPriority.m_oDefault.SetInt(7);
+    {
+        const std::string v11 = SaveAtMinor(source, 11);
+        qCEntityCpntCollisionVolumeSettings read;
+        ASSERT_TRUE(LoadFromText(read, v11)) << v11;
+        EXPECT_TRUE(read.m_bKinematic);
+        const std::string v10 = SaveAtMinor(source, 10);
+        qCEntityCpntCollisionVolumeSettings old;
+        ASSERT_TRUE(LoadFromText(old, v10)) << v10;
+        EXPECT_FALSE(old.m_bKinematic);
+        EXPECT_EQ(old.m_eVolumeType, qSCollisionVolumeType::ShapeList);
+    }
+    // Version 6 stores the extraction priority as a plain integer.
+    {
+        const std::string v6 = SaveAtMinor(source, 6);
+        qCEntityCpntCollisionVolumeSettings old;
+        ASSERT_TRUE(LoadFromText(old, v6)) << v6;
+        EXPECT_EQ(old.m_oExtractionPriority.m_oDefault.GetInt(), 7);
+    }
+    // Versions 13 and 14 carry an old scale; a non-uniform one makes the locator's scale so.
+    {
+        std::string v13 = SaveAtMinor(source, 13);
+        EXPECT_NE(v13.find("qCEntity3dNodeCpntLocatorSettings"), std::string::npos) << "the old node locator";
+        qCEntityCpntCollisionVolumeSettings old;
+        ASSERT_TRUE(LoadFromText(old, v13)) << v13;
+        EXPECT_TRUE(old.m_oLocator.m_oOffset.m_bUniformScale) << "a scale of 1 stays uniform";
+        EXPECT_FALSE(old.m_bFollowEveryStep) << "the old locator picked no node";
+    }
+    // A volume type outside the list fails the read.
+    {
+        source.m_eVolumeType = 1;
+        std::string text = SaveAsText(source);
+        qCEntityCpntCollisionVolumeSettings fresh;
+        ASSERT_TRUE(LoadFromText(fresh, text));
+        const std::string typeLine = "u|=1\ns|(null)=";
+        const size_t at = text.find(typeLine);
+        ASSERT_NE(at, std::string::npos) << text;
+        text.replace(at, 4, "u|=2");
+        qCEntityCpntCollisionVolumeSettings broken;
+        EXPECT_FALSE(LoadFromText(broken, text));
+    }
+}
+} // namespace
