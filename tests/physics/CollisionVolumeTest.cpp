@@ -1,4 +1,5 @@
 #include "physics/CollisionVolume.h"
+#include "physics/CollisionVolumeDetector.h"
 
 #include "PhysicGameObjectsTestSupport.h"
 #include "app/SettingsTestSupport.h"
@@ -146,6 +147,81 @@ TEST_F(CollisionVolumeTest, DegenerateSizesAreKeptAboveZero)
     m_pEntity->SetScale({0, 0, 0});
     const auto* shape = volume->GetPhysicObject()->GetCollisionObject()->getCollisionShape();
     EXPECT_FLOAT_EQ(shape->getLocalScaling().x(), qCEntityCpntCollisionVolume::kZeroScale);
+}
+
+// A detector over the detection volume "Vol" switches the solid volume "Solid" on while anything
+// touches, and hands each listener every group of contacts.
+TEST_F(CollisionVolumeTest, TheDetectorSwitchesItsTargetAndReportsGroups)
+{
+    m_oSettings.m_oName.SetNameString("Vol"_qs);
+    qCEntityCpntCollisionVolumeSettings solid;
+    solid.m_oName.SetNameString("Solid"_qs);
+    solid.m_oFilter = qCPhysicFilter(-1, u64(1) << 20, 0); // its mask meets nothing
+    qCEntityCpntCollisionVolumeDetectorSettings detectorSettings;
+    detectorSettings.m_oCollisionVolume.m_oMainId.SetNameString("Vol"_qs);
+    detectorSettings.m_oTarget.m_oMainId.SetNameString("Solid"_qs);
+    detectorSettings.m_bInitiallyActive = true;
+    m_pEntity = std::make_unique<qCEntity>(&m_oScene.m_oScene);
+    m_pEntity->SetSceneHost(&m_oHost);
+    qCTVector<qIEntityCpntSettings*> settings;
+    for (qIEntityCpntSettings* s : std::initializer_list<qIEntityCpntSettings*>{&m_oSettings, &solid, &detectorSettings})
+        settings.Append(s);
+    m_pEntity->Build(settings);
+    m_pEntity->SetPositionRaw({0, 0.3f, 0}, "");
+    m_pEntity->EnterScene();
+    auto* volume = static_cast<qCEntityCpntCollisionVolume*>(m_pEntity->FindCpntBySettings(&m_oSettings));
+    auto* target = static_cast<qCEntityCpntCollisionVolume*>(m_pEntity->FindCpntBySettings(&solid));
+    auto* detector = static_cast<qCEntityCpntCollisionVolumeDetector*>(m_pEntity->FindCpntBySettings(&detectorSettings));
+    if (!volume->IsActive())
+        volume->Activate();
+    if (!detector->IsActive())
+        detector->Activate();
+    ASSERT_TRUE(detector->IsActive());
+    ASSERT_EQ(detector->GetVolume(), volume);
+    ASSERT_EQ(detector->GetTarget(), target);
+
+    struct SGroups
+    {
+        std::vector<const void*> owners;
+        std::vector<u32> sizes;
+        void On(const qSCollisionVolumeContactGroup& g)
+        {
+            owners.push_back(g.m_apOtherUser[0]);
+            sizes.push_back(g.m_vContacts.GetCount());
+        }
+    } heard;
+    detector->AddGroupListener(qCEntityCpntCollisionVolumeDetector::GroupListener::FromMember<&SGroups::On>(&heard));
+    auto step = [&] {
+        Refresh();
+        m_oHost.RunPhase(EntityPhase_Step, 1.0f / 60.0f);
+        m_oHost.Flush();
+    };
+    step();
+    EXPECT_TRUE(target->IsActive()) << "the volume touches the floor";
+    ASSERT_EQ(heard.sizes.size(), 1u) << "one listener, one group";
+    EXPECT_EQ(heard.owners[0], nullptr) << "the floor has no owner";
+    EXPECT_GE(heard.sizes[0], 1u);
+
+    m_pEntity->SetPosition({0, 3, 0}, "");
+    step();
+    EXPECT_FALSE(target->IsActive()) << "touching nothing deactivates the target in the same step";
+    EXPECT_EQ(heard.sizes.size(), 1u);
+}
+
+TEST_F(CollisionVolumeTest, ADetectorWithoutVolumeSwitchesItselfOff)
+{
+    qCEntityCpntCollisionVolumeDetectorSettings detectorSettings;
+    detectorSettings.m_oCollisionVolume.m_oMainId.SetNameString("Missing"_qs);
+    m_pEntity = std::make_unique<qCEntity>(&m_oScene.m_oScene);
+    m_pEntity->SetSceneHost(&m_oHost);
+    qCTVector<qIEntityCpntSettings*> settings;
+    settings.Append(&detectorSettings);
+    m_pEntity->Build(settings);
+    m_pEntity->EnterScene();
+    qIEntityCpnt* detector = m_pEntity->FindCpntBySettings(&detectorSettings);
+    detector->Activate();
+    m_oHost.Flush();
+    EXPECT_FALSE(detector->IsActive());
 }
 
 // Writes settings as the class stood at an older minor version.
