@@ -8,6 +8,7 @@
 #include "kernel/system/Log.h"
 #include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
+#include "physics/BulletGhosts.h"
 #include "physics/BulletShapeList.h"
 #include "physics/BulletWorld.h"
 

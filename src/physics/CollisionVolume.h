@@ -11,7 +11,7 @@
 #include "game_framework/physics/PhysicFlags.h"
 #include "maths/Box.h"
 #include "maths/ExtentUnion.h"
-#include "physics/BulletGhosts.h"
+#include "physics/GhostContact.h"
 #include "physics/CollisionMesh.h"
 #include "resources/ResourceRef.h"
 

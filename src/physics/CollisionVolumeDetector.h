@@ -5,7 +5,7 @@
 #include "entity/EntityCpnt.h"
 #include "entity/EntityCpntSettings.h"
 #include "kernel/containers/Vector.h"
-#include "physics/BulletGhosts.h"
+#include "physics/GhostContact.h"
 
 #include <vector>
 

@@ -73,6 +73,7 @@
 int MakeSampleLevels(int argc, char** argv);
 void AddCameraSampleObjects(qCGameLevel& level);
 void AddAnimationSampleObjects(qCGameLevel& level);
+void AddEntityPhysicsSampleObjects(qCGameLevel& level);
 
 namespace
 {
@@ -95,6 +96,7 @@ constexpr SSampleLevel kLit{"Game\\Sample_Lit.level.ot", "Lit"};
 constexpr SSampleLevel kPhysics{"Game\\Sample_Physics.level.ot", "Physics"};
 constexpr SSampleLevel kCameras{"Game\\Sample_Cameras.level.ot", "Cameras"};
 constexpr SSampleLevel kAnimation{"Game\\Sample_Animation.level.ot", "Animation"};
+constexpr SSampleLevel kEntityPhysics{"Game\\Sample_EntityPhysics.level.ot", "EntityPhysics"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -574,6 +576,7 @@ int MakeSampleLevels(int argc, char** argv)
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kPhysics), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kCameras), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kAnimation), qCGameLevelLink::kNewLinkFlags));
+    rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kEntityPhysics), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vNeighbours.Append(qCGameLevelLink(PathOf(kNeighbour), qCGameLevelLink::kNewLinkFlags));
     const qCGameLevelLinks none;
     const bool ok = WriteSampleTexture(argv[2]) && WriteSample(folder, kRoot, rootLinks, &AddRootObjects) && WriteSample(folder, kSub, none) &&
@@ -587,6 +590,8 @@ int MakeSampleLevels(int argc, char** argv)
                     WriteSample(folder, kCameras, none,
                                 [](qCGameLevel& level, const SSampleLevel&) { AddCameraSampleObjects(level); }) &&
                     WriteSample(folder, kAnimation, none,
-                                [](qCGameLevel& level, const SSampleLevel&) { AddAnimationSampleObjects(level); });
+                                [](qCGameLevel& level, const SSampleLevel&) { AddAnimationSampleObjects(level); }) &&
+                    WriteSample(folder, kEntityPhysics, none,
+                                [](qCGameLevel& level, const SSampleLevel&) { AddEntityPhysicsSampleObjects(level); });
     return ok ? 0 : 1;
 }
