@@ -3,8 +3,11 @@
 #include "entity/gameplay/StoredLayout.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
+#include "entity/Entity.h"
 #include "physics/CollisionVolume.h"
+#include "physics/PhysicVolume.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -16,8 +19,19 @@ void FillDetectorSettings(qIMetaClass* meta)
     metaClass->SetVersion(qCEntityCpntCollisionVolumeDetectorSettings::kVersionMajor,
                           qCEntityCpntCollisionVolumeDetectorSettings::kVersionMinor);
 }
+void FillExtractionSettings(qIMetaClass* meta)
+{
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel("Collision Volume Extraction"_qs);
+    metaClass->SetVersion(qCEntityCpntCollisionVolumeExtractionSettings::kVersionMajor,
+                          qCEntityCpntCollisionVolumeExtractionSettings::kVersionMinor);
+}
 } // namespace
 
+Q_META_CLASS_REGISTER(qCEntityCpntCollisionVolumeExtractionSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
+                      &FillExtractionSettings)
+Q_META_CLASS_REGISTER(qCEntityCpntCollisionVolumeExtraction, qIEntityCpnt, MetaClassOption_None,
+                      [](qIMetaClass* meta) { meta->SetLabel("Collision Volume Extraction"_qs); })
 Q_META_CLASS_REGISTER(qCEntityCpntCollisionVolumeDetectorSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillDetectorSettings)
 Q_META_CLASS_REGISTER(qCEntityCpntCollisionVolumeDetector, qIEntityCpnt, MetaClassOption_None,
@@ -116,4 +130,213 @@ void qCEntityCpntCollisionVolumeDetector::StepUpdate(const qSTime&)
     for (const GroupListener& listener : listeners)
         for (const qSCollisionVolumeContactGroup& group : groups)
             listener(group);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Extraction
+
+qCEntityCpntCollisionVolumeExtractionSettings::qCEntityCpntCollisionVolumeExtractionSettings()
+{
+    m_oCollisionVolume.m_pRequiredClass = qCEntityCpntCollisionVolume::s_pMetaClass;
+}
+
+const qIMetaClass* qCEntityCpntCollisionVolumeExtractionSettings::GetCpntMetaClass() const
+{
+    return qCEntityCpntCollisionVolumeExtraction::s_pMetaClass;
+}
+
+bool qCEntityCpntCollisionVolumeExtractionSettings::UpgradeClassInfo(qSClassInfoUpgrade& record)
+{
+    if (qIEntityCpntSettings::UpgradeClassInfo(record))
+        return true;
+    if (qCTStringRef<qChar>(record.m_sFileName) != "qCEntityCpntCollisionExtractionSettings"_qs)
+        return false;
+    record.m_sFileName.Assign("qCEntityCpntCollisionVolumeExtractionSettings"_qs);
+    record.m_uFileId = kTypeId;
+    return true;
+}
+
+bool qCEntityCpntCollisionVolumeExtractionSettings::Serialize(qISerializer& s)
+{
+    if (!qIEntityCpntSettings::Serialize(s))
+        return false;
+    const u32 v = StoredMinor(s, *s_pMetaClass);
+    if (!s.SerializeObject(m_oCollisionVolume, "") || !s.SerializeInt(m_iIterations, "") ||
+        !s.SerializeFloat(m_fFactor, ""))
+        return false;
+    if (v >= 5 && !s.SerializeBool(m_bIgnoreVertical, ""))
+        return false;
+    f32 oldFloat = 0.0f;
+    bool oldFlag = false;
+    if (v >= 1 && v <= 5 && !s.SerializeFloat(oldFloat, ""))
+        return false;
+    if (v >= 2 && v <= 5 && !s.SerializeBool(oldFlag, ""))
+        return false;
+    if (v == 3 && !s.SerializeBool(oldFlag, ""))
+        return false;
+    if (v >= 8 && (!s.SerializeBool(m_bUseMass, "") || !s.SerializeFloat(m_fReferenceMass, "")))
+        return false;
+    return true;
+}
+
+void qCEntityCpntCollisionVolumeExtraction::ResolveLinks()
+{
+    qIEntityCpnt::ResolveLinks();
+    const auto* settings = static_cast<const qCEntityCpntCollisionVolumeExtractionSettings*>(m_pSettings);
+    if (settings)
+        m_pVolume = static_cast<qCEntityCpntCollisionVolume*>(
+            settings->m_oCollisionVolume.PickOfType(m_pEntity, qCEntityCpntCollisionVolume::s_pMetaClass));
+}
+
+void qCEntityCpntCollisionVolumeExtraction::UnresolveLinks()
+{
+    m_pVolume = nullptr;
+    qIEntityCpnt::UnresolveLinks();
+}
+
+void qCEntityCpntCollisionVolumeExtraction::OnActivate()
+{
+    if (!IsPhaseRegistered(EntityPhase_PostUpdate))
+        RegisterPostUpdate(kPostPriority);
+}
+
+void qCEntityCpntCollisionVolumeExtraction::OnDeactivate()
+{
+    if (IsPhaseRegistered(EntityPhase_PostUpdate))
+        UnregisterPostUpdate(kPostPriority);
+}
+
+f32 qCEntityCpntCollisionVolumeExtraction::GetContactWeight(const qSGhostContact& contact) const
+{
+    const auto* ownerClass = static_cast<const qIMetaClass*>(contact.m_apOtherUser[1]);
+    void* owner = contact.m_apOtherUser[0];
+    if (!owner || !ownerClass)
+        return 1.0f;
+    if (ownerClass->IsKindOf(qCEntityCpntCollisionVolume::s_pMetaClass))
+    {
+        const auto* other = static_cast<const qCEntityCpntCollisionVolume*>(static_cast<qIEntityCpnt*>(owner));
+        if (other->GetEntity() == m_pEntity)
+            return 0.0f;
+        const qCEntityCpntCollisionVolumeSettings* mine = m_pVolume ? m_pVolume->GetVolumeSettings() : nullptr;
+        const qCEntityCpntCollisionVolumeSettings* theirs = other->GetVolumeSettings();
+        const bool p = mine && mine->m_bExtractionPriorityEnabled;
+        const bool q = theirs && theirs->m_bExtractionPriorityEnabled;
+        if (p && q)
+            return other->GetExtractionPriority() < m_pVolume->GetExtractionPriority() ? 0.0f : 1.0f;
+        return q && !p ? 0.0f : 1.0f;
+    }
+    const auto* settings = static_cast<const qCEntityCpntCollisionVolumeExtractionSettings*>(m_pSettings);
+    if (settings && settings->m_bUseMass && ownerClass->IsKindOf(qCEntityCpntPhysicVolume::s_pMetaClass))
+    {
+        if (!(settings->m_fReferenceMass > 0.0f))
+            return 1.0f;
+        const qIDynamicBody* body = static_cast<const qCEntityCpntPhysicVolume*>(static_cast<qIEntityCpnt*>(owner))->GetBody();
+        const f32 w = body ? body->GetMass() / settings->m_fReferenceMass : 1.0f;
+        return w <= 0.0f ? 0.0f : std::min(w, 1.0f);
+    }
+    return 1.0f;
+}
+
+qCVec3 qCEntityCpntCollisionVolumeExtraction::ComputeExtractionVector(const std::vector<u64>& masks) const
+{
+    std::vector<qSGhostContact> left;
+    for (const qSGhostContact& contact : m_pVolume->GetContacts())
+        for (u64 mask : masks)
+            if (contact.m_uGroup & mask)
+            {
+                left.push_back(contact);
+                break;
+            }
+    qCVec3 c(0.0f, 0.0f, 0.0f);
+    while (!left.empty())
+    {
+        size_t pick = 0;
+        f32 best = -1.0f;
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            const f32 score = left[i].m_v3Offset.Dot(left[i].m_v3Offset) * GetContactWeight(left[i]);
+            if (score > best)
+            {
+                best = score;
+                pick = i;
+            }
+        }
+        const qSGhostContact& contact = left[pick];
+        const f32 w = GetContactWeight(contact);
+        const qCVec3& n = contact.m_v3Normal;
+        const qCVec3& o = contact.m_v3Offset;
+        f32 v = n.Dot(o - c) * w;
+        if (v < 0.0f)
+        {
+            v = std::max(v, -o.GetNorm() * w);
+            c = c + n * v;
+        }
+        left.erase(left.begin() + std::ptrdiff_t(pick));
+    }
+    return c;
+}
+
+qCVec3 qCEntityCpntCollisionVolumeExtraction::ComputeExtraction(const std::vector<u64>& masks, i32 iterations,
+                                                                 f32 factor)
+{
+    qCVec3 total(0.0f, 0.0f, 0.0f);
+    qIRigidObject* object = m_pVolume ? m_pVolume->GetPhysicObject() : nullptr;
+    if (iterations <= 0 || !object)
+        return total;
+    qCMatrix4 remembered;
+    object->GetTransform(remembered);
+    const qCVec3 start = remembered.GetTranslation();
+    // The broad phase must see each trial place for the contacts to follow it.
+    auto placeAt = [object](const qCVec3& p) {
+        object->SetPosition(p);
+        if (object->IsActive())
+            object->RefreshAabb();
+    };
+    for (i32 i = 1; i <= iterations; ++i)
+    {
+        placeAt(start + total);
+        m_pVolume->GatherContacts();
+        if (m_pVolume->GetContacts().IsEmpty())
+            break;
+        const qCVec3 r = ComputeExtractionVector(masks);
+        total = total + r * factor;
+        if (i == iterations && !m_vBlockedListeners.empty() && !m_vBlockingMasks.empty())
+        {
+            u32 blocking = 0;
+            for (const qSGhostContact& contact : m_pVolume->GetContacts())
+                for (u64 mask : m_vBlockingMasks)
+                    if (contact.m_uGroup & mask)
+                    {
+                        ++blocking;
+                        break;
+                    }
+            if (blocking > 1)
+            {
+                const qCVec3 b = ComputeExtractionVector(m_vBlockingMasks);
+                for (const qSGhostContact& contact : m_pVolume->GetContacts())
+                    if (contact.m_v3Normal.Dot(b) > 0.1f)
+                    {
+                        const std::vector<BlockedListener> listeners = m_vBlockedListeners;
+                        for (const BlockedListener& listener : listeners)
+                            listener(this);
+                        break;
+                    }
+            }
+        }
+    }
+    placeAt(start);
+    return total;
+}
+
+void qCEntityCpntCollisionVolumeExtraction::PostUpdate(const qSTime&)
+{
+    const auto* settings = static_cast<const qCEntityCpntCollisionVolumeExtractionSettings*>(m_pSettings);
+    if (!settings || !m_pVolume || !m_pVolume->IsVolumeActive() || !m_pEntity)
+        return;
+    const std::vector<u64> masks{m_pVolume->GetPhysicObject()->GetFilter().m_uMask};
+    qCVec3 t = ComputeExtraction(masks, settings->m_iIterations, settings->m_fFactor);
+    if (settings->m_bIgnoreVertical)
+        t.m_fY = 0.0f;
+    if (t != qCVec3(0.0f, 0.0f, 0.0f))
+        m_pEntity->SetPosition(m_pEntity->GetPosition() + t, "CpntCollisionVolumeExtraction::PostUpdate");
 }

@@ -1,5 +1,6 @@
 // Components that read a detection volume's contacts: the detector reports them, grouped by
-// touching object, to listeners and switches a target component on while anything touches.
+// touching object, to listeners and switches a target component on while anything touches; the
+// extraction pushes its entity out of whatever its volume penetrates after the entity moved.
 #pragma once
 
 #include "entity/EntityCpnt.h"
@@ -62,4 +63,63 @@ private:
     std::vector<GroupListener> m_vListeners;
     qCEntityCpntCollisionVolume* m_pVolume = nullptr;
     qIEntityCpnt* m_pTarget = nullptr;
+};
+
+class qCEntityCpntCollisionVolumeExtractionSettings : public qIEntityCpntSettings
+{
+    Q_META_CLASS(qCEntityCpntCollisionVolumeExtractionSettings, 262537998u)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 8;
+
+    qCEntityCpntCollisionVolumeExtractionSettings();
+    // Positional by stored minor version; the values of versions 1 to 5 that nothing reads now
+    // are read and dropped.
+    bool Serialize(qISerializer& s) override;
+    // Data naming "qCEntityCpntCollisionExtractionSettings" are read as this class.
+    bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
+    const qIMetaClass* GetCpntMetaClass() const override;
+
+    qCEntityCpntPicker m_oCollisionVolume{this};
+    i32 m_iIterations = 4;
+    f32 m_fFactor = 0.5f;
+    bool m_bIgnoreVertical = false;
+    bool m_bUseMass = false;
+    f32 m_fReferenceMass = 1.0f;
+};
+
+class qCEntityCpntCollisionVolumeExtraction : public qIEntityCpnt
+{
+    Q_META_CLASS(qCEntityCpntCollisionVolumeExtraction, 262538217u)
+
+public:
+    static constexpr i32 kPostPriority = 95;
+    using BlockedListener = qCTDelegate<void(qCEntityCpntCollisionVolumeExtraction*)>;
+
+    qCEntityCpntCollisionVolumeExtraction() = default;
+    qCEntityCpntCollisionVolumeExtraction(const qCEntityCpntCollisionVolumeExtraction& other) : qIEntityCpnt(other) {}
+
+    void ResolveLinks() override;
+    void UnresolveLinks() override;
+    void PostUpdate(const qSTime& time) override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+
+    // How much a contact counts: 0 for volumes of the same entity and for volumes of lower
+    // extraction priority, a mass share for physic volumes when asked, otherwise 1.
+    f32 GetContactWeight(const qSGhostContact& contact) const;
+    // One pass over the volume's current contacts of those groups.
+    qCVec3 ComputeExtractionVector(const std::vector<u64>& masks) const;
+    // Iterations of place, gather and resolve; the volume ends where it started.
+    qCVec3 ComputeExtraction(const std::vector<u64>& masks, i32 iterations, f32 factor);
+
+    void AddBlockedListener(const BlockedListener& listener) { m_vBlockedListeners.push_back(listener); }
+    std::vector<u64>& GetBlockingMasks() { return m_vBlockingMasks; }
+    qCEntityCpntCollisionVolume* GetVolume() const { return m_pVolume; }
+
+private:
+    qCEntityCpntCollisionVolume* m_pVolume = nullptr;
+    std::vector<BlockedListener> m_vBlockedListeners;
+    std::vector<u64> m_vBlockingMasks;
 };

@@ -1,5 +1,6 @@
 #include "physics/CollisionVolume.h"
 #include "physics/CollisionVolumeDetector.h"
+#include "physics/PhysicVolume.h"
 
 #include "PhysicGameObjectsTestSupport.h"
 #include "app/SettingsTestSupport.h"
@@ -222,6 +223,133 @@ TEST_F(CollisionVolumeTest, ADetectorWithoutVolumeSwitchesItselfOff)
     detector->Activate();
     m_oHost.Flush();
     EXPECT_FALSE(detector->IsActive());
+}
+
+// A detection box of half size 0.5 whose entity stands 0.2 too low in the floor; the extraction
+// pushes it out after the entity moved, the volume ending each pass where it started.
+TEST_F(CollisionVolumeTest, TheExtractionPushesTheEntityOutOfWhatItsVolumePenetrates)
+{
+    m_oSettings.m_oName.SetNameString("Vol"_qs);
+    m_oSettings.m_oShape = qCExtentUnion(qCVec3(0.5f, 0.5f, 0.5f));
+    qCEntityCpntCollisionVolumeSettings inner; // a second volume of the same entity, inside the first
+    inner.m_oName.SetNameString("Inner"_qs);
+    inner.m_oFilter = kPhysicFilterAll;
+    inner.m_oShape = qCExtentUnion(qCVec3(0.2f, 0.2f, 0.2f));
+    inner.m_bInitiallyActive = true;
+    qCEntityCpntCollisionVolumeExtractionSettings extraction;
+    extraction.m_oCollisionVolume.m_oMainId.SetNameString("Vol"_qs);
+    extraction.m_bInitiallyActive = true;
+    m_pEntity = std::make_unique<qCEntity>(&m_oScene.m_oScene);
+    m_pEntity->SetSceneHost(&m_oHost);
+    qCTVector<qIEntityCpntSettings*> settings;
+    for (qIEntityCpntSettings* s : std::initializer_list<qIEntityCpntSettings*>{&m_oSettings, &inner, &extraction})
+        settings.Append(s);
+    m_pEntity->Build(settings);
+    m_pEntity->SetPositionRaw({0, 0.3f, 0}, "");
+    m_pEntity->EnterScene();
+    auto* volume = static_cast<qCEntityCpntCollisionVolume*>(m_pEntity->FindCpntBySettings(&m_oSettings));
+    auto* extractor = static_cast<qCEntityCpntCollisionVolumeExtraction*>(m_pEntity->FindCpntBySettings(&extraction));
+    for (qIEntityCpnt* c : {static_cast<qIEntityCpnt*>(volume), m_pEntity->FindCpntBySettings(&inner),
+                            static_cast<qIEntityCpnt*>(extractor)})
+        if (!c->IsActive())
+            c->Activate();
+    ASSERT_EQ(extractor->GetVolume(), volume);
+    Refresh();
+
+    // Zero iterations: nothing moves.
+    EXPECT_EQ(extractor->ComputeExtraction({~u64(0)}, 0, 0.5f), qCVec3(0, 0, 0));
+    // The inner volume of the same entity weighs nothing; the floor pushes up.
+    const qCVec3 once = extractor->ComputeExtraction({~u64(0)}, 1, 1.0f);
+    EXPECT_NEAR(once.m_fY, 0.2f, 0.01f) << "the depth";
+    EXPECT_NEAR(once.m_fX, 0.0f, 1e-3f);
+    qCMatrix4 at;
+    volume->GetPhysicObject()->GetTransform(at);
+    EXPECT_FLOAT_EQ(at.m_af[3][1], 0.3f) << "back where it started";
+
+    m_oHost.RunPhase(EntityPhase_PostUpdate, 1.0f / 60.0f);
+    const f32 lifted = m_pEntity->GetPosition().m_fY - 0.3f;
+    EXPECT_GT(lifted, 0.15f) << "four iterations of half the vector";
+    EXPECT_LT(lifted, 0.3f);
+    volume->GetPhysicObject()->GetTransform(at);
+    EXPECT_NEAR(at.m_af[3][1], 0.3f + lifted, 1e-5f) << "the volume follows the entity's move";
+}
+
+TEST_F(CollisionVolumeTest, ExtractionWeighsPhysicVolumesByTheirMass)
+{
+    // A physic volume of mass 5 or 20 touching, with a reference mass of 10.
+    qCEntityCpntPhysicVolumeSettings bodySettings;
+    bodySettings.m_oFilter = kPhysicFilterAll;
+    bodySettings.m_bInitiallyActive = true;
+    qCEntity other(&m_oScene.m_oScene);
+    other.SetSceneHost(&m_oHost);
+    qCTVector<qIEntityCpntSettings*> otherSettings;
+    otherSettings.Append(&bodySettings);
+    other.Build(otherSettings);
+    other.EnterScene();
+    auto* body = static_cast<qCEntityCpntPhysicVolume*>(other.FindCpntBySettings(&bodySettings));
+    if (!body->IsActive())
+        body->Activate();
+    ASSERT_NE(body->GetBody(), nullptr);
+
+    qCEntityCpntCollisionVolumeExtractionSettings extraction;
+    extraction.m_bUseMass = true;
+    extraction.m_fReferenceMass = 10.0f;
+    m_pEntity = std::make_unique<qCEntity>(&m_oScene.m_oScene);
+    m_pEntity->SetSceneHost(&m_oHost);
+    qCTVector<qIEntityCpntSettings*> settings;
+    settings.Append(&extraction);
+    m_pEntity->Build(settings);
+    auto* extractor = static_cast<qCEntityCpntCollisionVolumeExtraction*>(m_pEntity->FindCpntBySettings(&extraction));
+    qSGhostContact contact;
+    contact.m_apOtherUser[0] = static_cast<qIEntityCpnt*>(body);
+    contact.m_apOtherUser[1] = const_cast<qIMetaClass*>(qCEntityCpntPhysicVolume::GetStaticMetaClass());
+    struct
+    {
+        f32 mass, weight;
+    } const cases[] = {{5, 0.5f}, {20, 1.0f}, {10, 1.0f}};
+    for (const auto& c : cases)
+    {
+        body->GetBody()->SetMass(c.mass);
+        EXPECT_FLOAT_EQ(extractor->GetContactWeight(contact), c.weight) << c.mass;
+    }
+    extraction.m_bUseMass = false;
+    EXPECT_FLOAT_EQ(extractor->GetContactWeight(contact), 1.0f);
+    contact.m_apOtherUser[0] = nullptr;
+    EXPECT_FLOAT_EQ(extractor->GetContactWeight(contact), 1.0f) << "no owner: full weight";
+    body->Deactivate();
+}
+
+TEST(CollisionVolumeExtractionSettings, RoundTripsOldFormsAndTheFormerName)
+{
+    EnsureMetaStarted();
+    ExpectByteIdenticalRoundTrips<qCEntityCpntCollisionVolumeExtractionSettings>(
+        [](qCEntityCpntCollisionVolumeExtractionSettings& s) {
+            s.m_oCollisionVolume.m_oMainId.SetNameString("Vol"_qs);
+            s.m_iIterations = 2;
+            s.m_fFactor = 0.75f;
+            s.m_bIgnoreVertical = true;
+            s.m_bUseMass = true;
+            s.m_fReferenceMass = 3.0f;
+        });
+    qCEntityCpntCollisionVolumeExtractionSettings source;
+    source.m_iIterations = 7;
+    source.m_bUseMass = true;
+    auto* meta = static_cast<qCMetaClass*>(qCEntityCpntCollisionVolumeExtractionSettings::GetStaticMetaClass());
+    for (u16 minor : {0, 1, 2, 3, 4, 5, 6, 7})
+    {
+        meta->SetVersion(1, minor);
+        const std::string text = SaveAsText(source);
+        meta->SetVersion(1, qCEntityCpntCollisionVolumeExtractionSettings::kVersionMinor);
+        qCEntityCpntCollisionVolumeExtractionSettings old;
+        ASSERT_TRUE(LoadFromText(old, text)) << minor << "\n" << text;
+        EXPECT_EQ(old.m_iIterations, 7) << minor;
+        EXPECT_FALSE(old.m_bUseMass) << minor;
+    }
+    std::string renamed = SaveAsText(source);
+    ASSERT_TRUE(ReplaceOnce(renamed, "qCEntityCpntCollisionVolumeExtractionSettings", "qCEntityCpntCollisionExtractionSettings"));
+    qCEntityCpntCollisionVolumeExtractionSettings fromOldName;
+    EXPECT_TRUE(LoadFromText(fromOldName, renamed)) << renamed;
+    EXPECT_EQ(fromOldName.m_iIterations, 7);
 }
 
 // Writes settings as the class stood at an older minor version.
