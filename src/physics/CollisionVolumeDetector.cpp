@@ -8,6 +8,7 @@
 #include "physics/PhysicVolume.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -26,8 +27,31 @@ void FillExtractionSettings(qIMetaClass* meta)
     metaClass->SetVersion(qCEntityCpntCollisionVolumeExtractionSettings::kVersionMajor,
                           qCEntityCpntCollisionVolumeExtractionSettings::kVersionMinor);
 }
+void FillLinkerSettings(qIMetaClass* meta)
+{
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel("Collision Volume Movement Linker"_qs);
+    metaClass->SetVersion(qCEntityCpntCollisionVolumeFollowLinkerSettings::kVersionMajor,
+                          qCEntityCpntCollisionVolumeFollowLinkerSettings::kVersionMinor);
+}
+
+template <class L, class D>
+void RemoveSupportListener(L& listeners, const D& listener)
+{
+    const qSDelegate entry = listener;
+    for (u32 i = 0; i < listeners.GetCount(); ++i)
+        if (listeners[i] == entry)
+        {
+            listeners.RemoveAt(i);
+            return;
+        }
+}
 } // namespace
 
+Q_META_CLASS_REGISTER(qCEntityCpntCollisionVolumeFollowLinkerSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
+                      &FillLinkerSettings)
+Q_META_CLASS_REGISTER(qCEntityCpntCollisionVolumeFollowLinker, qIEntityCpnt, MetaClassOption_None,
+                      [](qIMetaClass* meta) { meta->SetLabel("Collision Volume Movement Linker"_qs); })
 Q_META_CLASS_REGISTER(qCEntityCpntCollisionVolumeExtractionSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
                       &FillExtractionSettings)
 Q_META_CLASS_REGISTER(qCEntityCpntCollisionVolumeExtraction, qIEntityCpnt, MetaClassOption_None,
@@ -339,4 +363,222 @@ void qCEntityCpntCollisionVolumeExtraction::PostUpdate(const qSTime&)
         t.m_fY = 0.0f;
     if (t != qCVec3(0.0f, 0.0f, 0.0f))
         m_pEntity->SetPosition(m_pEntity->GetPosition() + t, "CpntCollisionVolumeExtraction::PostUpdate");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Follow linker
+
+qCEntityCpntCollisionVolumeFollowLinkerSettings::qCEntityCpntCollisionVolumeFollowLinkerSettings()
+{
+    m_oDetector.m_pRequiredClass = qCEntityCpntCollisionVolumeDetector::s_pMetaClass;
+}
+
+const qIMetaClass* qCEntityCpntCollisionVolumeFollowLinkerSettings::GetCpntMetaClass() const
+{
+    return qCEntityCpntCollisionVolumeFollowLinker::s_pMetaClass;
+}
+
+bool qCEntityCpntCollisionVolumeFollowLinkerSettings::Serialize(qISerializer& s)
+{
+    if (!qIEntityCpntSettings::Serialize(s) || !s.SerializeObject(m_oDetector, ""))
+        return false;
+    return StoredMinor(s, *s_pMetaClass) < 1 || s.SerializeFloat(m_fSupportThreshold, "");
+}
+
+qCEntityCpntCollisionVolumeFollowLinker::~qCEntityCpntCollisionVolumeFollowLinker()
+{
+    if (m_pFollowed)
+        Unlink();
+}
+
+void qCEntityCpntCollisionVolumeFollowLinker::ResolveLinks()
+{
+    qIEntityCpnt::ResolveLinks();
+    const auto* settings = static_cast<const qCEntityCpntCollisionVolumeFollowLinkerSettings*>(m_pSettings);
+    if (settings)
+        m_pDetector = static_cast<qCEntityCpntCollisionVolumeDetector*>(
+            settings->m_oDetector.PickOfType(m_pEntity, qCEntityCpntCollisionVolumeDetector::s_pMetaClass));
+}
+
+void qCEntityCpntCollisionVolumeFollowLinker::UnresolveLinks()
+{
+    m_pDetector = nullptr;
+    qIEntityCpnt::UnresolveLinks();
+}
+
+qCEntityValueListeners* qCEntityCpntCollisionVolumeFollowLinker::GetValueListeners(u32 valueId)
+{
+    if (qCEntityValueListeners* base = qIEntityCpnt::GetValueListeners(valueId))
+        return base;
+    switch (valueId)
+    {
+    case kSpeedValueId:
+        return &m_vSpeedListeners;
+    case kMoveValueId:
+        return &m_vMoveListeners;
+    case kLinkedValueId:
+        return &m_vLinkedListeners;
+    default:
+        return nullptr;
+    }
+}
+
+void qCEntityCpntCollisionVolumeFollowLinker::OnActivate()
+{
+    if (!IsPhaseRegistered(EntityPhase_Step))
+        RegisterStepUpdate(kStepPriority);
+    if (!IsPhaseRegistered(EntityPhase_PostUpdate))
+        RegisterPostUpdate(kPostPriority);
+    if (!m_pDetector)
+    {
+        Deactivate();
+        return;
+    }
+    PublishEntityValue(m_vMoveListeners, qCEntityValueUnionArg(qCVec3(0.0f, 0.0f, 0.0f)));
+    PublishEntityValue(m_vSpeedListeners, qCEntityValueUnionArg(0.0f));
+    PublishEntityValue(m_vLinkedListeners, qCEntityValueUnionArg(false));
+    m_pDetector->AddGroupListener(
+        qCEntityCpntCollisionVolumeDetector::GroupListener::FromMember<&qCEntityCpntCollisionVolumeFollowLinker::_OnContactGroup>(this));
+    m_bJoined = true;
+}
+
+void qCEntityCpntCollisionVolumeFollowLinker::OnDeactivate()
+{
+    if (IsPhaseRegistered(EntityPhase_Step))
+        UnregisterStepUpdate(kStepPriority);
+    if (IsPhaseRegistered(EntityPhase_PostUpdate))
+        UnregisterPostUpdate(kPostPriority);
+    if (m_bJoined && m_pDetector)
+        m_pDetector->RemoveGroupListener(qCEntityCpntCollisionVolumeDetector::GroupListener::FromMember<
+                                         &qCEntityCpntCollisionVolumeFollowLinker::_OnContactGroup>(this));
+    m_bJoined = false;
+    if (m_pFollowed)
+        Unlink();
+}
+
+void qCEntityCpntCollisionVolumeFollowLinker::StepUpdate(const qSTime&)
+{
+    if (!m_bLinkedThisStep && m_pFollowed)
+        Unlink();
+    m_bLinkedThisStep = false;
+}
+
+void qCEntityCpntCollisionVolumeFollowLinker::PostUpdate(const qSTime& time)
+{
+    if (m_bMovedThisStep && time.m_fElapsed > 0.0f)
+        PublishEntityValue(m_vSpeedListeners, qCEntityValueUnionArg(m_v3Accumulated.GetNorm() / time.m_fElapsed));
+    else
+    {
+        PublishEntityValue(m_vMoveListeners, qCEntityValueUnionArg(qCVec3(0.0f, 0.0f, 0.0f)));
+        PublishEntityValue(m_vSpeedListeners, qCEntityValueUnionArg(0.0f));
+    }
+    m_bMovedThisStep = false;
+    m_v3Accumulated = qCVec3(0.0f, 0.0f, 0.0f);
+}
+
+void qCEntityCpntCollisionVolumeFollowLinker::_OnContactGroup(const qSCollisionVolumeContactGroup& group)
+{
+    const auto* settings = static_cast<const qCEntityCpntCollisionVolumeFollowLinkerSettings*>(m_pSettings);
+    if (!settings || m_bLinkedThisStep)
+        return;
+    bool under = false;
+    for (const qSGhostContact& contact : group.m_vContacts)
+        if (contact.m_v3Normal.m_fY < -settings->m_fSupportThreshold)
+        {
+            under = true;
+            break;
+        }
+    const auto* ownerClass = static_cast<const qIMetaClass*>(group.m_apOtherUser[1]);
+    if (!under || !group.m_apOtherUser[0] || !ownerClass || !ownerClass->IsKindOf(qCEntityCpntCollisionVolume::s_pMetaClass))
+        return;
+    qCEntity* support = static_cast<qIEntityCpnt*>(group.m_apOtherUser[0])->GetEntity();
+    if (!support || support == m_pEntity)
+        return;
+    if (support != m_pFollowed)
+    {
+        if (m_pFollowed)
+            Unlink();
+        Link(support);
+    }
+    m_bLinkedThisStep = true;
+}
+
+void qCEntityCpntCollisionVolumeFollowLinker::Link(qCEntity* support)
+{
+    m_pFollowed = support;
+    support->m_oMovedListeners.ConnectMember<&qCEntityCpntCollisionVolumeFollowLinker::_OnSupportMoved>(this);
+    support->m_vRotationListeners.Append(
+        qCEntity::RotationListener::FromMember<&qCEntityCpntCollisionVolumeFollowLinker::_OnSupportRotated>(this));
+    support->m_oDespawnListeners.ConnectMember<&qCEntityCpntCollisionVolumeFollowLinker::_OnSupportRemoved>(this);
+    m_qFollowedRotation = support->GetRotation();
+    PublishEntityValue(m_vLinkedListeners, qCEntityValueUnionArg(true));
+}
+
+void qCEntityCpntCollisionVolumeFollowLinker::Unlink()
+{
+    if (m_pFollowed)
+    {
+        m_pFollowed->m_oMovedListeners.RemoveMember<&qCEntityCpntCollisionVolumeFollowLinker::_OnSupportMoved>(this);
+        RemoveSupportListener(m_pFollowed->m_vRotationListeners,
+                       qCEntity::RotationListener::FromMember<&qCEntityCpntCollisionVolumeFollowLinker::_OnSupportRotated>(this));
+        m_pFollowed->m_oDespawnListeners.RemoveMember<&qCEntityCpntCollisionVolumeFollowLinker::_OnSupportRemoved>(this);
+    }
+    PublishEntityValue(m_vLinkedListeners, qCEntityValueUnionArg(false));
+    m_pFollowed = nullptr;
+}
+
+void qCEntityCpntCollisionVolumeFollowLinker::MoveOwn(const qCVec3& d)
+{
+    if (d != qCVec3(0.0f, 0.0f, 0.0f) && m_pEntity)
+        m_pEntity->SetPosition(m_pEntity->GetPosition() + d, "CpntCollisionVolumeFollowLinker");
+    PublishEntityValue(m_vMoveListeners, qCEntityValueUnionArg(d));
+    m_bMovedThisStep = true;
+    m_v3Accumulated = m_v3Accumulated + d;
+}
+
+void qCEntityCpntCollisionVolumeFollowLinker::_OnSupportMoved(const qCVec3& previous, const qCVec3& next)
+{
+    const qCVec3 d = next - previous;
+    if (d == qCVec3(0.0f, 0.0f, 0.0f))
+        return;
+    MoveOwn(d);
+}
+
+void qCEntityCpntCollisionVolumeFollowLinker::_OnSupportRotated(const qCQuaternion& rotation)
+{
+    if (!m_pFollowed || !m_pEntity)
+        return;
+    const qCVec3 up = rotation.Rotate(qCVec3(0.0f, 1.0f, 0.0f));
+    if (!(up.GetSquaredNorm() > 3e-6f))
+        return;
+    const qCVec3 offset = m_pEntity->GetPosition() - m_pFollowed->GetPosition();
+    qCVec3 local;
+    m_qFollowedRotation.InverseRotateOffset(local, m_pEntity->GetPosition(), m_pFollowed->GetPosition());
+    const qCVec3 d = rotation.Rotate(local) - offset;
+    f32 yaw = rotation.GetYaw() - m_qFollowedRotation.GetYaw();
+    while (yaw > 3.14159265f)
+        yaw -= 6.28318531f;
+    while (yaw < -3.14159265f)
+        yaw += 6.28318531f;
+    if (std::fabs(yaw) <= kMaxFollowedYaw)
+    {
+        qCQuaternion turn;
+        turn.SetFromAxisAngle(yaw, qCVec3(0.0f, 1.0f, 0.0f));
+        turn.Normalize();
+        qCQuaternion turned;
+        turned.SetProduct(m_pEntity->GetRotation(), turn);
+        m_pEntity->SetRotation(turned);
+    }
+    m_qFollowedRotation = rotation;
+    if (d != qCVec3(0.0f, 0.0f, 0.0f))
+        m_pEntity->SetPosition(m_pEntity->GetPosition() + d, "CpntCollisionVolumeFollowLinker");
+    PublishEntityValue(m_vMoveListeners, qCEntityValueUnionArg(d));
+    m_bMovedThisStep = true;
+    m_v3Accumulated = m_v3Accumulated + d;
+}
+
+void qCEntityCpntCollisionVolumeFollowLinker::_OnSupportRemoved(qCEntity*)
+{
+    // Forgotten without notices: the support's lists go with it.
+    m_pFollowed = nullptr;
 }

@@ -1,10 +1,13 @@
 // Components that read a detection volume's contacts: the detector reports them, grouped by
 // touching object, to listeners and switches a target component on while anything touches; the
-// extraction pushes its entity out of whatever its volume penetrates after the entity moved.
+// extraction pushes its entity out of whatever its volume penetrates after the entity moved; the
+// follow linker, fed by a detector, makes its entity ride the entity it stands on.
 #pragma once
 
 #include "entity/EntityCpnt.h"
 #include "entity/EntityCpntSettings.h"
+#include "entity/EntityValue.h"
+#include "maths/Quaternion.h"
 #include "kernel/containers/Vector.h"
 #include "physics/GhostContact.h"
 
@@ -122,4 +125,71 @@ private:
     qCEntityCpntCollisionVolume* m_pVolume = nullptr;
     std::vector<BlockedListener> m_vBlockedListeners;
     std::vector<u64> m_vBlockingMasks;
+};
+
+class qCEntityCpntCollisionVolumeFollowLinkerSettings : public qIEntityCpntSettings
+{
+    Q_META_CLASS(qCEntityCpntCollisionVolumeFollowLinkerSettings, 283956788u)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 1;
+
+    qCEntityCpntCollisionVolumeFollowLinkerSettings();
+    // The detector picker, then (from minor 1) the support threshold.
+    bool Serialize(qISerializer& s) override;
+    const qIMetaClass* GetCpntMetaClass() const override;
+
+    qCEntityCpntPicker m_oDetector{this};
+    f32 m_fSupportThreshold = 0.5f;
+};
+
+class qCEntityCpntCollisionVolumeFollowLinker : public qIEntityCpnt
+{
+    Q_META_CLASS(qCEntityCpntCollisionVolumeFollowLinker, 283956789u)
+
+public:
+    static constexpr i32 kStepPriority = 198;
+    static constexpr i32 kPostPriority = 1000;
+    static constexpr u32 kSpeedValueId = 335200749u;
+    static constexpr u32 kMoveValueId = 335200750u;
+    static constexpr u32 kLinkedValueId = 335200751u;
+    // Supports turning further than this in one update carry the rider round without turning it.
+    static constexpr f32 kMaxFollowedYaw = 0.7853982f;
+
+    qCEntityCpntCollisionVolumeFollowLinker() = default;
+    qCEntityCpntCollisionVolumeFollowLinker(const qCEntityCpntCollisionVolumeFollowLinker& other) : qIEntityCpnt(other) {}
+    ~qCEntityCpntCollisionVolumeFollowLinker() override;
+
+    void ResolveLinks() override;
+    void UnresolveLinks() override;
+    void StepUpdate(const qSTime& time) override;
+    void PostUpdate(const qSTime& time) override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+    qCEntityValueListeners* GetValueListeners(u32 valueId) override;
+
+    // The detector's handler: links to the collision volume's entity under the volume.
+    void _OnContactGroup(const qSCollisionVolumeContactGroup& group);
+    qCEntity* GetFollowed() const { return m_pFollowed; }
+
+    qCEntityValueListeners m_vLinkedListeners;
+    qCEntityValueListeners m_vMoveListeners;
+    qCEntityValueListeners m_vSpeedListeners;
+
+private:
+    void Link(qCEntity* support);
+    void Unlink();
+    void MoveOwn(const qCVec3& d);
+    void _OnSupportMoved(const qCVec3& previous, const qCVec3& next);
+    void _OnSupportRotated(const qCQuaternion& rotation);
+    void _OnSupportRemoved(qCEntity* support);
+
+    qCEntityCpntCollisionVolumeDetector* m_pDetector = nullptr;
+    bool m_bLinkedThisStep = false;
+    bool m_bMovedThisStep = false;
+    qCVec3 m_v3Accumulated{0.0f, 0.0f, 0.0f};
+    qCEntity* m_pFollowed = nullptr;
+    qCQuaternion m_qFollowedRotation;
+    bool m_bJoined = false;
 };

@@ -21,7 +21,7 @@ void FillPhysicVolumeSettings(qIMetaClass* meta)
 }
 
 template <class L, class D>
-void RemoveListener(L& listeners, const D& listener)
+void RemoveBodyListener(L& listeners, const D& listener)
 {
     const qSDelegate entry = listener;
     for (u32 i = 0; i < listeners.GetCount(); ++i)
@@ -162,8 +162,8 @@ void qCEntityCpntPhysicVolume::Listen(bool on)
         m_pEntity->m_vEnabledListeners.Append(enabled);
         return;
     }
-    RemoveListener(m_pEntity->m_vImpulseListeners, impulse);
-    RemoveListener(m_pEntity->m_vEnabledListeners, enabled);
+    RemoveBodyListener(m_pEntity->m_vImpulseListeners, impulse);
+    RemoveBodyListener(m_pEntity->m_vEnabledListeners, enabled);
 }
 
 void qCEntityCpntPhysicVolume::_OnImpulse(const qCVec3& impulse, const qCVec3& point)

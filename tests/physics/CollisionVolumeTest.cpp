@@ -352,6 +352,88 @@ TEST(CollisionVolumeExtractionSettings, RoundTripsOldFormsAndTheFormerName)
     EXPECT_EQ(fromOldName.m_iIterations, 7);
 }
 
+// A rider whose detection sphere dips into the top of a support entity's solid box: the follow
+// linker links to the support and follows its moves and small turns.
+TEST_F(CollisionVolumeTest, TheFollowLinkerRidesTheEntityItStandsOn)
+{
+    qCEntityCpntCollisionVolumeSettings ground;
+    ground.m_oFilter = kPhysicFilterAll;
+    ground.m_oShape = qCExtentUnion(qCVec3(2, 0.5f, 2));
+    ground.m_bInitiallyActive = true;
+    qCEntity support(&m_oScene.m_oScene);
+    support.SetSceneHost(&m_oHost);
+    qCTVector<qIEntityCpntSettings*> supportSettings;
+    supportSettings.Append(&ground);
+    support.Build(supportSettings);
+    support.SetPositionRaw({0, 5, 0}, "");
+    support.EnterScene();
+    auto* groundVolume = static_cast<qCEntityCpntCollisionVolume*>(support.FindCpntBySettings(&ground));
+    if (!groundVolume->IsActive())
+        groundVolume->Activate();
+
+    m_oSettings.m_oName.SetNameString("Feet"_qs);
+    qCEntityCpntCollisionVolumeDetectorSettings detectorSettings;
+    detectorSettings.m_oName.SetNameString("Detector"_qs);
+    detectorSettings.m_oCollisionVolume.m_oMainId.SetNameString("Feet"_qs);
+    qCEntityCpntCollisionVolumeFollowLinkerSettings linkerSettings;
+    linkerSettings.m_oDetector.m_oMainId.SetNameString("Detector"_qs);
+    m_pEntity = std::make_unique<qCEntity>(&m_oScene.m_oScene);
+    m_pEntity->SetSceneHost(&m_oHost);
+    qCTVector<qIEntityCpntSettings*> settings;
+    for (qIEntityCpntSettings* s : std::initializer_list<qIEntityCpntSettings*>{&m_oSettings, &detectorSettings, &linkerSettings})
+        settings.Append(s);
+    m_pEntity->Build(settings);
+    m_pEntity->SetPositionRaw({1, 5.9f, 0}, "");
+    m_pEntity->EnterScene();
+    for (qIEntityCpntSettings* s : std::initializer_list<qIEntityCpntSettings*>{&m_oSettings, &detectorSettings, &linkerSettings})
+        if (qIEntityCpnt* c = m_pEntity->FindCpntBySettings(s); !c->IsActive())
+            c->Activate();
+    auto* linker = static_cast<qCEntityCpntCollisionVolumeFollowLinker*>(m_pEntity->FindCpntBySettings(&linkerSettings));
+    ASSERT_TRUE(linker->IsActive());
+    Refresh();
+    m_oHost.RunPhase(EntityPhase_Step, 1.0f / 60.0f);
+    ASSERT_EQ(linker->GetFollowed(), &support);
+
+    support.SetPosition({2, 5, 0}, "");
+    EXPECT_NEAR(m_pEntity->GetPosition().m_fX, 3.0f, 1e-5f) << "the support's move carries the rider";
+
+    // A 30 degree turn turns the rider too; 50 degrees only carries it round.
+    struct
+    {
+        f32 degrees;
+        bool turnsRider;
+    } const turns[] = {{30, true}, {50, false}};
+    for (const auto& t : turns)
+    {
+        const f32 angle = t.degrees * 3.14159265f / 180.0f;
+        const f32 riderYaw = m_pEntity->GetRotation().GetYaw();
+        const f32 supportYaw = support.GetRotation().GetYaw();
+        qCQuaternion q;
+        q.SetFromAxisAngle(supportYaw + angle, qCVec3(0, 1, 0));
+        support.SetRotation(q);
+        const f32 turned = m_pEntity->GetRotation().GetYaw() - riderYaw;
+        EXPECT_NEAR(turned, t.turnsRider ? angle : 0.0f, 1e-4f) << t.degrees;
+        const qCVec3 offset = m_pEntity->GetPosition() - support.GetPosition();
+        EXPECT_NEAR(offset.m_fX * offset.m_fX + offset.m_fZ * offset.m_fZ, 1.0f, 1e-4f) << "still 1 from its axis";
+    }
+
+    // Contacts decide by the support threshold (0.5): a normal of y -0.4 links nothing.
+    linker->OnDeactivate();
+    EXPECT_EQ(linker->GetFollowed(), nullptr);
+    for (const f32 y : {-0.4f, -0.6f})
+    {
+        qSCollisionVolumeContactGroup group;
+        group.m_apOtherUser[0] = static_cast<qIEntityCpnt*>(groundVolume);
+        group.m_apOtherUser[1] = const_cast<qIMetaClass*>(qCEntityCpntCollisionVolume::GetStaticMetaClass());
+        qSGhostContact* contact = group.m_vContacts.AppendDefault();
+        contact->m_v3Normal = qCVec3(0, y, 0);
+        linker->StepUpdate(qSTime());
+        linker->_OnContactGroup(group);
+        EXPECT_EQ(linker->GetFollowed(), y < -0.5f ? &support : nullptr) << y;
+    }
+    linker->OnDeactivate();
+}
+
 // Writes settings as the class stood at an older minor version.
 std::string SaveAtMinor(qCEntityCpntCollisionVolumeSettings& settings, u16 minor)
 {
