@@ -77,6 +77,7 @@ int MakeSampleLevels(int argc, char** argv);
 void AddCameraSampleObjects(qCGameLevel& level);
 void AddAnimationSampleObjects(qCGameLevel& level);
 void AddEntityAnimSampleObjects(qCGameLevel& level);
+void AddEntityPhysicsSampleObjects(qCGameLevel& level);
 
 namespace
 {
@@ -100,6 +101,7 @@ constexpr SSampleLevel kPhysics{"Game\\Sample_Physics.level.ot", "Physics"};
 constexpr SSampleLevel kCameras{"Game\\Sample_Cameras.level.ot", "Cameras"};
 constexpr SSampleLevel kAnimation{"Game\\Sample_Animation.level.ot", "Animation"};
 constexpr SSampleLevel kEntityAnim{"Game\\Sample_EntityAnim.level.ot", "EntityAnim"};
+constexpr SSampleLevel kEntityPhysics{"Game\\Sample_EntityPhysics.level.ot", "EntityPhysics"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -619,6 +621,7 @@ int MakeSampleLevels(int argc, char** argv)
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kCameras), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kAnimation), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kEntityAnim), qCGameLevelLink::kNewLinkFlags));
+    rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kEntityPhysics), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vNeighbours.Append(qCGameLevelLink(PathOf(kNeighbour), qCGameLevelLink::kNewLinkFlags));
     const qCGameLevelLinks none;
     const bool ok = WriteSampleTexture(argv[2]) && WriteSample(folder, kRoot, rootLinks, &AddRootObjects) && WriteSample(folder, kSub, none) &&
@@ -637,6 +640,8 @@ int MakeSampleLevels(int argc, char** argv)
                     WriteSample(folder, kAnimation, none,
                                 [](qCGameLevel& level, const SSampleLevel&) { AddAnimationSampleObjects(level); }) &&
                     WriteSample(folder, kEntityAnim, none,
-                                [](qCGameLevel& level, const SSampleLevel&) { AddEntityAnimSampleObjects(level); });
+                                [](qCGameLevel& level, const SSampleLevel&) { AddEntityAnimSampleObjects(level); }) &&
+                    WriteSample(folder, kEntityPhysics, none,
+                                [](qCGameLevel& level, const SSampleLevel&) { AddEntityPhysicsSampleObjects(level); });
     return ok ? 0 : 1;
 }

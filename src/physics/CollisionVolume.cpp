@@ -1,0 +1,472 @@
+#include "physics/CollisionVolume.h"
+
+#include "entity/Entity.h"
+#include "entity/gameplay/StoredLayout.h"
+#include "game_framework/GameScene.h"
+#include "game_framework/physics/PhysicSceneContext.h"
+#include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
+#include "maths/ImRenderer.h"
+#include "meta/MetaClass.h"
+#include "physics/BulletGhosts.h"
+#include "physics/BulletShapeList.h"
+#include "physics/BulletWorld.h"
+
+#include <algorithm>
+
+namespace
+{
+void FillVolumeSettings(qIMetaClass* meta)
+{
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel("Collision volume"_qs);
+    metaClass->SetVersion(qCEntityCpntCollisionVolumeSettings::kVersionMajor,
+                          qCEntityCpntCollisionVolumeSettings::kVersionMinor);
+}
+
+template <class L, class D>
+void RemoveListener(L& listeners, const D& listener)
+{
+    const qSDelegate entry = listener;
+    for (u32 i = 0; i < listeners.GetCount(); ++i)
+        if (listeners[i] == entry)
+        {
+            listeners.RemoveAt(i);
+            return;
+        }
+}
+
+qCBulletWorld* BulletWorldOf(const qCEntity* entity)
+{
+    return entity ? dynamic_cast<qCBulletWorld*>(FindPhysicWorld(entity->GetScene())) : nullptr;
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qCEntityCpntCollisionVolumeSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
+                      &FillVolumeSettings)
+Q_META_CLASS_REGISTER(qCEntityCpntCollisionVolume, qIEntityCpnt, MetaClassOption_None,
+                      [](qIMetaClass* meta) { meta->SetLabel("Collision volume"_qs); })
+
+// ---------------------------------------------------------------------------------------------
+// Settings
+
+qCEntityCpntCollisionVolumeSettings::qCEntityCpntCollisionVolumeSettings()
+    : m_oRadius(this, qCEntityValueUnion(1.0f), false), m_oExtractionPriority(this, qCEntityValueUnion(i32(0)), false)
+{
+    m_oLocator.SetOwner(this);
+}
+
+const qIMetaClass* qCEntityCpntCollisionVolumeSettings::GetCpntMetaClass() const
+{
+    return qCEntityCpntCollisionVolume::s_pMetaClass;
+}
+
+bool qCEntityCpntCollisionVolumeSettings::Serialize(qISerializer& s)
+{
+    if (!qIEntityCpntSettings::Serialize(s))
+        return false;
+    const u32 v = StoredMinor(s, *s_pMetaClass);
+    if (!m_oFilter.Serialize(s))
+        return false;
+    if (v >= 4 && !s.SerializeObject(m_oRadius, ""))
+        return false;
+    if (!m_oShape.Serialize(s))
+        return false;
+    if (v == 2)
+    {
+        qCEntityCpntPicker dropped;
+        if (!s.SerializeObject(dropped, ""))
+            return false;
+    }
+    if (v >= 14)
+    {
+        if (!s.SerializeObject(m_oLocator, "") || !s.SerializeBool(m_bFollowEveryStep, ""))
+            return false;
+    }
+    else
+    {
+        qCEntity3dNodeCpntLocatorSettings old;
+        old.SetOwner(this);
+        if (!s.SerializeObject(old, ""))
+            return false;
+        m_oLocator.SetFromNodeLocatorSettings(old);
+        m_bFollowEveryStep = !old.m_oCpnt.m_oMainId.IsEmpty() || !old.m_sNodeName.IsEmpty();
+    }
+    if (v == 13 || v == 14)
+    {
+        qCEntityCpntValuePicker scale(this, qCEntityValueUnion(qCVec3(1.0f, 1.0f, 1.0f)), false);
+        if (!s.SerializeObject(scale, ""))
+            return false;
+        const qCVec3 old = scale.m_oDefault.GetVec3();
+        qCEntity3dTransformPicker& offset = m_oLocator.m_oOffset;
+        offset.m_aoValues[qCEntity3dTransformPicker::ScaleX].m_oDefault.SetFloat(old.m_fX);
+        if (old.m_fY != 1.0f || old.m_fZ != 1.0f)
+        {
+            offset.m_bUniformScale = false;
+            offset.m_aoValues[qCEntity3dTransformPicker::ScaleY].m_oDefault.SetFloat(old.m_fY);
+            offset.m_aoValues[qCEntity3dTransformPicker::ScaleZ].m_oDefault.SetFloat(old.m_fZ);
+        }
+    }
+    if (v >= 5)
+    {
+        u32 type = m_eVolumeType;
+        if (!s.SerializeUInt(type, "") || type >= qSCollisionVolumeType::Count)
+            return false;
+        m_eVolumeType = type;
+        if (!m_oCollisionMesh.Serialize(s))
+            return false;
+    }
+    if (v >= 6 && !s.SerializeBool(m_bExtractionPriorityEnabled, ""))
+        return false;
+    if (v == 6)
+    {
+        i32 priority = m_oExtractionPriority.m_oDefault.GetInt();
+        if (!s.SerializeInt(priority, ""))
+            return false;
+        if (!s.IsSaving())
+            m_oExtractionPriority.m_oDefault.SetInt(priority);
+    }
+    else if (v >= 7 && !s.SerializeObject(m_oExtractionPriority, ""))
+        return false;
+    if (v >= 8 && !s.SerializeFloat(m_fFriction, ""))
+        return false;
+    if (v >= 9 && !s.SerializeFloat(m_fRestitution, ""))
+        return false;
+    if (v >= 10 && !s.SerializeUInt64(m_oUserFlags.m_uMask, ""))
+        return false;
+    if (v >= 11 && !s.SerializeBool(m_bKinematic, ""))
+        return false;
+    if (v >= 12 && !s.SerializeBool(m_bDetection, ""))
+        return false;
+    if (!s.IsSaving() && v <= 10 && m_eVolumeType == qSCollisionVolumeType::ShapeList)
+        m_bKinematic = false;
+    return true;
+}
+
+void qCEntityCpntCollisionVolumeSettings::LoadResources(qCEntitySettings* owner)
+{
+    qIEntityCpntSettings::LoadResources(owner);
+    m_oRadius.AcquireValueResources();
+    m_oExtractionPriority.AcquireValueResources();
+    m_oLocator.AcquireValueResources();
+    if (m_eVolumeType == qSCollisionVolumeType::ShapeList && !m_oCollisionMesh.IsEmpty() && !m_oCollisionMesh.Get())
+        m_oCollisionMesh.Resolve();
+}
+
+void qCEntityCpntCollisionVolumeSettings::UnloadResources()
+{
+    m_oCollisionMesh.GetPointer() = qCTResourcePtr<qCCollisionMesh>();
+    m_oLocator.ReleaseValueResources();
+    m_oExtractionPriority.ReleaseValueResources();
+    m_oRadius.ReleaseValueResources();
+    qIEntityCpntSettings::UnloadResources();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Component
+
+qCEntityCpntCollisionVolume::~qCEntityCpntCollisionVolume()
+{
+    _DestroyGhost();
+}
+
+void qCEntityCpntCollisionVolume::ResolveLinks()
+{
+    qIEntityCpnt::ResolveLinks();
+    const qCEntityCpntCollisionVolumeSettings* settings = GetVolumeSettings();
+    if (!settings)
+        return;
+    m_oLocator.Bind(m_pEntity, settings->m_oLocator);
+    m_oRadius.Bind(m_pEntity, settings->m_oRadius);
+    m_oExtractionPriority.Bind(m_pEntity, settings->m_oExtractionPriority);
+}
+
+void qCEntityCpntCollisionVolume::UnresolveLinks()
+{
+    m_oRadius.Unbind();
+    m_oExtractionPriority.Unbind();
+    m_oLocator.Unbind();
+    qIEntityCpnt::UnresolveLinks();
+}
+
+i32 qCEntityCpntCollisionVolume::GetExtractionPriority() const
+{
+    return m_oExtractionPriority.GetValue().GetInt();
+}
+
+void qCEntityCpntCollisionVolume::StepUpdate(const qSTime&)
+{
+    _UpdateGhostTransform();
+}
+
+void qCEntityCpntCollisionVolume::ComputePlacement(qCMatrix4& matrix, qCVec3& scale) const
+{
+    matrix = qCMatrix4::Identity;
+    if (m_oLocator.IsBound())
+        m_oLocator.ComputeMatrix(matrix, true);
+    else if (m_pEntity)
+        matrix.SetTranslation(m_pEntity->GetPosition());
+    matrix.NormalizeAxesUnchecked(scale);
+    if (scale.m_fX == 0.0f && scale.m_fY == 0.0f && scale.m_fZ == 0.0f)
+        scale = qCVec3(kZeroScale, kZeroScale, kZeroScale);
+}
+
+void qCEntityCpntCollisionVolume::_CreateGhost()
+{
+    const qCEntityCpntCollisionVolumeSettings* settings = GetVolumeSettings();
+    qCBulletWorld* world = BulletWorldOf(m_pEntity);
+    if (!settings || !world || m_pObject)
+        return;
+    m_bKinematic = settings->m_bKinematic;
+    m_bDetection = settings->m_bDetection;
+    qSPhysicPlacement placement;
+    placement.m_bKinematic = m_bKinematic;
+    placement.m_bAwake = m_bDetection;
+    ComputePlacement(placement.m_mTransform, placement.m_v3Scale);
+    if (settings->m_eVolumeType == qSCollisionVolumeType::ShapeList)
+    {
+        // A missing or unloaded mesh gives a list without shapes, which never touches anything.
+        qCCollisionMesh* mesh = settings->m_oCollisionMesh.Get();
+        qSPhysicShapeSet* shapes = mesh && mesh->IsLoaded() ? mesh->GetShapeSet() : nullptr;
+        if (m_bDetection)
+            m_pObject = world->CreateGhostShapeList(settings->m_oFilter, shapes, placement);
+        else
+            m_pObject = world->CreateStaticSharedShapeList(settings->m_oFilter, shapes, placement);
+    }
+    else
+    {
+        qCExtentUnion shape = settings->m_oShape;
+        const f32 radius = std::max(m_oRadius.GetFloat(), kMinRadius);
+        switch (shape.m_uKind)
+        {
+        case qEExtentKind_Sphere:
+            shape.m_fSphereRadius = radius;
+            break;
+        case qEExtentKind_Cylinder:
+            shape.m_fCylinderRadius = radius;
+            break;
+        case qEExtentKind_Cone:
+        case qEExtentKind_Capsule:
+            // Cones are built as capsules.
+            shape.SetCapsule(radius, shape.m_uKind == qEExtentKind_Capsule ? shape.m_fCapsuleHeight
+                                                                            : 2.0f * shape.m_fConeHalfHeight);
+            break;
+        default:
+            break;
+        }
+        if (m_bDetection)
+            m_pObject = world->CreateGhostPrimitive(settings->m_oFilter, shape, placement);
+        else
+            m_pObject = world->CreateStaticPrimitive(settings->m_oFilter, shape, placement);
+    }
+    if (!m_pObject)
+        return;
+    m_pObject->SetFriction(settings->m_fFriction);
+    m_pObject->SetRestitution(settings->m_fRestitution);
+    m_pObject->SetUserData(static_cast<qIEntityCpnt*>(this), GetMetaClass());
+    m_pObject->GetUserFlags() = settings->m_oUserFlags;
+}
+
+void qCEntityCpntCollisionVolume::_DestroyGhost()
+{
+    if (!m_pObject)
+        return;
+    m_vContacts.Clear();
+    qIRigidObject* object = m_pObject;
+    m_pObject = nullptr;
+    auto* world = static_cast<qCBulletWorld*>(object->GetWorld());
+    if (!world)
+        return;
+    if (object->IsActive())
+        object->SetActive(false);
+    const qSPhysicObjectKind::EType kind = object->GetKind();
+    if (kind >= qSPhysicObjectKind::GhostBox && kind <= qSPhysicObjectKind::GhostShapeList)
+        world->DestroyGhost(object);
+    else if (kind == qSPhysicObjectKind::StaticShapeList)
+        world->DestroyStaticSharedShapeList(static_cast<qIStaticSharedShapeList*>(object));
+    else
+        world->DestroyStaticPrimitive(object);
+}
+
+void qCEntityCpntCollisionVolume::_UpdateGhostTransform()
+{
+    if (!m_pObject)
+        return;
+    qCMatrix4 matrix;
+    qCVec3 scale;
+    ComputePlacement(matrix, scale);
+    m_pObject->SetTransform(matrix);
+    m_pObject->SetScale(scale);
+    if (m_pObject->IsActive() && !m_bKinematic)
+        m_pObject->RefreshAabb();
+}
+
+void qCEntityCpntCollisionVolume::_Rebuild()
+{
+    _DestroyGhost();
+    _CreateGhost();
+    _UpdateGhostTransform();
+    if (m_pObject && !m_pObject->IsActive())
+        m_pObject->SetActive(true);
+}
+
+void qCEntityCpntCollisionVolume::_OnEnabled(bool enabled)
+{
+    if (m_pObject && m_pObject->IsActive() != enabled)
+        m_pObject->SetActive(enabled);
+}
+
+void qCEntityCpntCollisionVolume::Listen(bool on)
+{
+    using E = qCEntity;
+    const auto moved = E::Vec3Listener::FromMember<&qCEntityCpntCollisionVolume::_OnMoved>(this);
+    const auto rotated = E::RotationListener::FromMember<&qCEntityCpntCollisionVolume::_OnRotated>(this);
+    const auto enabled = E::BoolListener::FromMember<&qCEntityCpntCollisionVolume::_OnEnabled>(this);
+    if (on)
+    {
+        m_pEntity->m_vPositionListeners.Append(moved);
+        m_pEntity->m_vRotationListeners.Append(rotated);
+        m_pEntity->m_vScaleListeners.Append(moved);
+        m_pEntity->m_vEnabledListeners.Append(enabled);
+        return;
+    }
+    RemoveListener(m_pEntity->m_vPositionListeners, moved);
+    RemoveListener(m_pEntity->m_vRotationListeners, rotated);
+    RemoveListener(m_pEntity->m_vScaleListeners, moved);
+    RemoveListener(m_pEntity->m_vEnabledListeners, enabled);
+}
+
+void qCEntityCpntCollisionVolume::OnActivate()
+{
+    if (!m_pEntity)
+        return;
+    _CreateGhost();
+    _UpdateGhostTransform();
+    if (m_pObject && !m_pObject->IsActive())
+        m_pObject->SetActive(true);
+    Listen(true);
+    const qCEntityCpntCollisionVolumeSettings* settings = GetVolumeSettings();
+    if (settings && settings->m_bFollowEveryStep && !IsPhaseRegistered(EntityPhase_Step))
+    {
+        RegisterStepUpdate(kStepPriority);
+        m_bStepJoined = true;
+    }
+}
+
+void qCEntityCpntCollisionVolume::OnDeactivate()
+{
+    if (m_bStepJoined)
+    {
+        if (IsPhaseRegistered(EntityPhase_Step))
+            UnregisterStepUpdate(kStepPriority);
+        m_bStepJoined = false;
+    }
+    if (m_pEntity)
+        Listen(false);
+    _DestroyGhost();
+}
+
+void qCEntityCpntCollisionVolume::GatherContacts()
+{
+    if (!m_bDetection || !m_pObject || !m_pObject->IsActive())
+        return;
+    if (auto* list = dynamic_cast<qCBulletGhostShapeList*>(m_pObject))
+    {
+        list->GetContacts(m_vContacts);
+        return;
+    }
+    m_vContacts.Clear();
+    if (auto* ghost = dynamic_cast<btPairCachingGhostObject*>(m_pObject->GetCollisionObject()))
+        AppendGhostContacts(ghost, m_pObject->GetWorld(), m_vContacts);
+}
+
+void qCEntityCpntCollisionVolume::GetContactGroups(std::vector<qSCollisionContactGroup>& out) const
+{
+    out.clear();
+    for (const qSGhostContact& contact : m_vContacts)
+    {
+        auto group = std::find_if(out.begin(), out.end(),
+                                  [&](const qSCollisionContactGroup& g) { return g.m_pOther == contact.m_pOther; });
+        if (group == out.end())
+        {
+            out.emplace_back();
+            group = out.end() - 1;
+            group->m_pOther = contact.m_pOther;
+        }
+        group->m_vPoints.push_back({contact.m_v3Point, contact.m_v3Normal});
+    }
+}
+
+void qCEntityCpntCollisionVolume::GetContactsInGroups(u64 mask, qCTVector<qSGhostContact>& out) const
+{
+    out.Clear();
+    for (const qSGhostContact& contact : m_vContacts)
+        if (contact.m_uGroup & mask)
+            out.Append(contact);
+}
+
+qCMatrix4 qCEntityCpntCollisionVolume::GetVolumeMatrix() const
+{
+    qCMatrix4 m = qCMatrix4::Identity;
+    if (m_oLocator.IsBound())
+        m_oLocator.ComputeMatrix(m, true);
+    return m;
+}
+
+void qCEntityCpntCollisionVolume::ApplyFilter(const qCPhysicFilter& filter)
+{
+    if (!m_pObject)
+        return;
+    const bool active = m_pObject->IsActive();
+    // The broad phase reads the filter when the object joins the world.
+    if (active)
+        m_pObject->SetActive(false);
+    m_pObject->SetFilter(filter);
+    if (active)
+        m_pObject->SetActive(true);
+}
+
+void qCEntityCpntCollisionVolume::SetGroupBit(u32 bit, bool on)
+{
+    if (!m_pObject || bit >= 64)
+        return;
+    qCPhysicFilter filter = m_pObject->GetFilter();
+    const u64 group = on ? filter.m_uGroup | (u64(1) << bit) : filter.m_uGroup & ~(u64(1) << bit);
+    if (group == filter.m_uGroup)
+        return;
+    ApplyFilter(qCPhysicFilter(-1, group, filter.m_uMask));
+}
+
+void qCEntityCpntCollisionVolume::SetMaskBit(u32 bit, bool on)
+{
+    if (!m_pObject || bit >= 64)
+        return;
+    qCPhysicFilter filter = m_pObject->GetFilter();
+    const u64 mask = on ? filter.m_uMask | (u64(1) << bit) : filter.m_uMask & ~(u64(1) << bit);
+    if (mask == filter.m_uMask)
+        return;
+    ApplyFilter(qCPhysicFilter(-1, filter.m_uGroup, mask));
+}
+
+qCBox3 qCEntityCpntCollisionVolume::GetBounds() const
+{
+    if (!m_pObject || !m_pObject->GetCollisionObject())
+        return qCBox3();
+    btVector3 min, max;
+    m_pObject->GetCollisionObject()->getCollisionShape()->getAabb(btTransform::getIdentity(), min, max);
+    return qCBox3(FromBt(min), FromBt(max));
+}
+
+void qCEntityCpntCollisionVolume::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams*)
+{
+    const qCEntityCpntCollisionVolumeSettings* settings = GetVolumeSettings();
+    if (!renderer || !settings || !m_pObject || !IsActive())
+        return;
+    auto* world = static_cast<qCBulletWorld*>(m_pObject->GetWorld());
+    if (!world || !m_pObject->GetCollisionObject())
+        return;
+    qSImDrawParams params = qSImDrawParams::GetDefault();
+    params.m_uWire = 1;
+    params.m_oColor = qSPhysicFlags::GetInstance().GetMaskColour(m_pObject->GetFilter().m_uGroup);
+    world->DebugDrawObject(m_pObject->GetCollisionObject(), renderer, params);
+}

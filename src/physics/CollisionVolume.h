@@ -1,0 +1,133 @@
+// The collision volume of an entity: a physics volume that follows one of its nodes, either a solid
+// static collider or a detection ghost whose penetrating contacts other components read (the
+// collision attack, the detectors, the extraction and the follow linker).
+#pragma once
+
+#include "entity/Entity3dLocator.h"
+#include "entity/EntityCpnt.h"
+#include "entity/EntityCpntSettings.h"
+#include "entity/EntityCpntValuePicker.h"
+#include "entity/gameplay/CollisionAttack.h"
+#include "game_framework/physics/PhysicFlags.h"
+#include "maths/Box.h"
+#include "maths/ExtentUnion.h"
+#include "physics/GhostContact.h"
+#include "physics/CollisionMesh.h"
+#include "resources/ResourceRef.h"
+
+struct qSCollisionVolumeType
+{
+    enum EType : u32
+    {
+        ManualExtent = 0,
+        ShapeList = 1,
+        Count
+    };
+};
+
+class qCEntityCpntCollisionVolumeSettings : public qIEntityCpntSettings
+{
+    Q_META_CLASS(qCEntityCpntCollisionVolumeSettings, 262190939u)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 15;
+
+    qCEntityCpntCollisionVolumeSettings();
+
+    // Positional, each field from the stored minor version that brought it; older forms (node
+    // locator, component picker, integer priority, scale picker) are converted. A volume type
+    // outside the list fails the read.
+    bool Serialize(qISerializer& s) override;
+    const qIMetaClass* GetCpntMetaClass() const override;
+    void LoadResources(qCEntitySettings* owner) override;
+    void UnloadResources() override;
+    i32 GetOrderPriority() const override { return 600; }
+    bool GetDefaultActive() const override { return true; }
+
+    qCPhysicFilter m_oFilter{-1, 0, 0};
+    qCEntityCpntValuePicker m_oRadius;
+    qCExtentUnion m_oShape;
+    qCEntity3dLocatorSettings m_oLocator;
+    bool m_bFollowEveryStep = false;
+    u32 m_eVolumeType = qSCollisionVolumeType::ManualExtent;
+    qCTResourceRef<qCCollisionMesh> m_oCollisionMesh;
+    bool m_bExtractionPriorityEnabled = false;
+    qCEntityCpntValuePicker m_oExtractionPriority;
+    f32 m_fFriction = 0.5f;
+    f32 m_fRestitution = 0.5f;
+    qCPhysicUserFlagSet m_oUserFlags;
+    bool m_bKinematic = false;
+    bool m_bDetection = false;
+    bool m_bEditorDebugDraw = false; // not stored
+};
+
+class qCEntityCpntCollisionVolume : public qIEntityCpnt, public qIEntityCollisionContacts
+{
+    Q_META_CLASS(qCEntityCpntCollisionVolume, 262190942u)
+
+public:
+    static constexpr i32 kStepPriority = 200;
+    // A volume is never built thinner than this.
+    static constexpr f32 kMinRadius = 1e-7f;
+    static constexpr f32 kZeroScale = 0.005f;
+
+    qCEntityCpntCollisionVolume() = default;
+    // The copy is unbound and has no physics object.
+    qCEntityCpntCollisionVolume(const qCEntityCpntCollisionVolume& other) : qIEntityCpnt(other) {}
+    ~qCEntityCpntCollisionVolume() override;
+
+    void ResolveLinks() override;
+    void UnresolveLinks() override;
+    void StepUpdate(const qSTime& time) override;
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+
+    // Fills the contact vector from the ghost (detection volumes only, while active).
+    void GatherContacts();
+    const qCTVector<qSGhostContact>& GetContacts() const { return m_vContacts; }
+    // The contacts whose other object's group shares a bit with mask.
+    void GetContactsInGroups(u64 mask, qCTVector<qSGhostContact>& out) const;
+    // Sets or clears one bit of the object's filter (its preset dropped) when it changes.
+    void SetGroupBit(u32 bit, bool on);
+    void SetMaskBit(u32 bit, bool on);
+    // The volume's local bounding box; all zero without an object.
+    qCBox3 GetBounds() const;
+    qIRigidObject* GetPhysicObject() const { return m_pObject; }
+    const qCEntityCpntCollisionVolumeSettings* GetVolumeSettings() const
+    {
+        return static_cast<const qCEntityCpntCollisionVolumeSettings*>(m_pSettings);
+    }
+    i32 GetExtractionPriority() const;
+
+    // What the collision attacks see.
+    bool IsVolumeActive() const override { return IsActive() && m_pObject && m_pObject->IsActive(); }
+    void UpdateContacts() override { GatherContacts(); }
+    void GetContactGroups(std::vector<qSCollisionContactGroup>& out) const override;
+    qCMatrix4 GetVolumeMatrix() const override;
+
+    void _CreateGhost();
+    void _DestroyGhost();
+    void _UpdateGhostTransform();
+    // Destroys the object and builds it again from the settings.
+    void _Rebuild();
+
+private:
+    // The locator's matrix split into axes and scale.
+    void ComputePlacement(qCMatrix4& matrix, qCVec3& scale) const;
+    void ApplyFilter(const qCPhysicFilter& filter);
+    void _OnMoved(const qCVec3&) { _UpdateGhostTransform(); }
+    void _OnRotated(const qCQuaternion&) { _UpdateGhostTransform(); }
+    void _OnEnabled(bool enabled);
+    void Listen(bool on);
+
+    qIRigidObject* m_pObject = nullptr;
+    qCEntity3dLocator m_oLocator;
+    qCEntityCpntValuePickerRt m_oRadius;
+    qCEntityCpntValuePickerRt m_oExtractionPriority;
+    qCTVector<qSGhostContact> m_vContacts;
+    bool m_bKinematic = true;
+    bool m_bDetection = true;
+    bool m_bStepJoined = false;
+};

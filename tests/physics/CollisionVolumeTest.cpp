@@ -1,0 +1,511 @@
+#include "physics/CollisionVolume.h"
+#include "physics/CollisionVolumeDetector.h"
+#include "physics/PhysicVolume.h"
+
+#include "PhysicGameObjectsTestSupport.h"
+#include "app/SettingsTestSupport.h"
+#include "entity/Entity.h"
+#include "entity/EntityTestSupport.h"
+#include "game_objects/RoundTripTestSupport.h"
+#include "meta/MetaClass.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+// An entity in a scene with a Bullet world, whose floor (top y = 0) is a static box.
+class CollisionVolumeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qSPhysicPlacement place;
+        place.m_mTransform.m_af[3][1] = -0.5f;
+        m_pFloor = m_oScene.World().CreateStaticBox(kPhysicFilterAll, {10, 0.5f, 10}, place);
+        m_pFloor->SetActive(true);
+        m_oSettings.m_oFilter = kPhysicFilterAll;
+        m_oSettings.m_oShape = qCExtentUnion::MakeSphere(3.0f);
+        m_oSettings.m_oRadius.m_oDefault.SetFloat(0.5f);
+        m_oSettings.m_bDetection = true;
+    }
+    void TearDown() override
+    {
+        m_pEntity.reset();
+        m_oScene.World().DestroyStaticBox(m_pFloor);
+    }
+
+    qCEntityCpntCollisionVolume* Spawn(const qCVec3& at)
+    {
+        m_pEntity = std::make_unique<qCEntity>(&m_oScene.m_oScene);
+        m_pEntity->SetSceneHost(&m_oHost);
+        qCTVector<qIEntityCpntSettings*> settings;
+        settings.Append(&m_oSettings);
+        m_pEntity->Build(settings);
+        m_pEntity->SetPositionRaw(at, "");
+        m_pEntity->EnterScene();
+        auto* volume = static_cast<qCEntityCpntCollisionVolume*>(
+            m_pEntity->FindCpnt(qCEntityCpntCollisionVolume::GetStaticMetaClass()));
+        if (volume && !volume->IsActive())
+            volume->Activate();
+        return volume;
+    }
+    void Refresh() { m_oScene.World().GetDynamicsWorld()->performDiscreteCollisionDetection(); }
+
+    CPhysicsScene m_oScene;
+    CTestEntityHost m_oHost;
+    qIStaticBox* m_pFloor = nullptr;
+    qCEntityCpntCollisionVolumeSettings m_oSettings;
+    std::unique_ptr<qCEntity> m_pEntity;
+};
+
+TEST_F(CollisionVolumeTest, ADetectionVolumeFollowsItsEntityAndGathersItsContacts)
+{
+    qCEntityCpntCollisionVolume* volume = Spawn({0, 0.3f, 0});
+    ASSERT_NE(volume, nullptr);
+    qIRigidObject* ghost = volume->GetPhysicObject();
+    ASSERT_NE(ghost, nullptr);
+    EXPECT_EQ(ghost->GetKind(), qSPhysicObjectKind::GhostSphere);
+    EXPECT_TRUE(ghost->IsActive());
+    EXPECT_EQ(ghost->GetUserData0(), static_cast<qIEntityCpnt*>(volume)) << "hits lead back to the component";
+    EXPECT_NEAR(volume->GetBounds().m_v3Max.m_fX, 0.5f, 1e-5f) << "the radius value wins over the shape's";
+
+    Refresh();
+    volume->GatherContacts();
+    ASSERT_GE(volume->GetContacts().GetCount(), 1u);
+    EXPECT_EQ(volume->GetContacts()[0].m_pOther, m_pFloor);
+
+    // What the collision attacks see: one group for the floor.
+    qIEntityCollisionContacts* contacts = volume;
+    EXPECT_TRUE(contacts->IsVolumeActive());
+    std::vector<qSCollisionContactGroup> groups;
+    contacts->GetContactGroups(groups);
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].m_pOther, m_pFloor);
+    EXPECT_NEAR(groups[0].GetMeanPosition().m_fY, -0.2f, 0.05f);
+
+    qCTVector<qSGhostContact> picked;
+    volume->GetContactsInGroups(u64(1) << 63, picked);
+    EXPECT_EQ(picked.GetCount(), volume->GetContacts().GetCount());
+
+    // Moving the entity moves the volume; off the floor nothing touches it.
+    m_pEntity->SetPosition({0, 3, 0}, "");
+    qCMatrix4 placed;
+    ghost->GetTransform(placed);
+    EXPECT_FLOAT_EQ(placed.m_af[3][1], 3.0f);
+    Refresh();
+    volume->GatherContacts();
+    EXPECT_EQ(volume->GetContacts().GetCount(), 0u);
+
+    // The entity's enabled state switches the object; deactivation removes it from the world.
+    m_pEntity->SetNodeEnabled(false);
+    EXPECT_FALSE(ghost->IsActive());
+    EXPECT_FALSE(contacts->IsVolumeActive());
+    m_pEntity->SetNodeEnabled(true);
+    EXPECT_TRUE(ghost->IsActive());
+    const u32 withVolume = m_oScene.World().GetObjectCount();
+    volume->Deactivate();
+    EXPECT_EQ(volume->GetPhysicObject(), nullptr);
+    EXPECT_EQ(m_oScene.World().GetObjectCount(), withVolume - 1);
+}
+
+TEST_F(CollisionVolumeTest, SolidVolumesCollideAndGatherNothing)
+{
+    m_oSettings.m_bDetection = false;
+    m_oSettings.m_oShape = qCExtentUnion(qCVec3(1, 1, 1));
+    m_oSettings.m_fFriction = 0.25f;
+    m_oSettings.m_oUserFlags.Set(5, true);
+    qCEntityCpntCollisionVolume* volume = Spawn({0, 5, 0});
+    qIRigidObject* box = volume->GetPhysicObject();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetKind(), qSPhysicObjectKind::StaticBox);
+    EXPECT_FLOAT_EQ(box->GetFriction(), 0.25f);
+    EXPECT_TRUE(box->GetUserFlags().IsSet(5));
+    qIPhysicObject* hit = nullptr;
+    qCVec3 point;
+    ASSERT_TRUE(m_oScene.World().RayCastClosest(kPhysicFilterAll, {0, 10, 0}, {0, -10, 0}, &point, nullptr, &hit));
+    EXPECT_EQ(hit, box);
+    EXPECT_NEAR(point.m_fY, 6.0f, 1e-3f);
+
+    volume->GatherContacts();
+    EXPECT_EQ(volume->GetContacts().GetCount(), 0u);
+    volume->SetGroupBit(3, false);
+    EXPECT_EQ(box->GetFilter().m_uGroup, ~u64(0) & ~u64(8));
+    EXPECT_EQ(box->GetFilter().m_iPresetId, -1);
+    volume->SetMaskBit(3, false);
+    EXPECT_FALSE(m_oScene.World().RayCastClosest(qCPhysicFilter(-1, 8, 8), {0, 10, 0}, {0, 4, 0}, nullptr, nullptr, nullptr))
+        << "bit 3 left both group and mask";
+}
+
+TEST_F(CollisionVolumeTest, DegenerateSizesAreKeptAboveZero)
+{
+    m_oSettings.m_oRadius.m_oDefault.SetFloat(0.0f);
+    qCEntityCpntCollisionVolume* volume = Spawn({0, 5, 0});
+    ASSERT_NE(volume->GetPhysicObject(), nullptr);
+    EXPECT_GT(volume->GetBounds().m_v3Max.m_fX, 0.0f) << "a radius of 0 is built as 1e-7";
+
+    m_pEntity->SetScale({0, 0, 0});
+    const auto* shape = volume->GetPhysicObject()->GetCollisionObject()->getCollisionShape();
+    EXPECT_FLOAT_EQ(shape->getLocalScaling().x(), qCEntityCpntCollisionVolume::kZeroScale);
+}
+
+// A detector over the detection volume "Vol" switches the solid volume "Solid" on while anything
+// touches, and hands each listener every group of contacts.
+TEST_F(CollisionVolumeTest, TheDetectorSwitchesItsTargetAndReportsGroups)
+{
+    m_oSettings.m_oName.SetNameString("Vol"_qs);
+    qCEntityCpntCollisionVolumeSettings solid;
+    solid.m_oName.SetNameString("Solid"_qs);
+    solid.m_oFilter = qCPhysicFilter(-1, u64(1) << 20, 0); // its mask meets nothing
+    qCEntityCpntCollisionVolumeDetectorSettings detectorSettings;
+    detectorSettings.m_oCollisionVolume.m_oMainId.SetNameString("Vol"_qs);
+    detectorSettings.m_oTarget.m_oMainId.SetNameString("Solid"_qs);
+    detectorSettings.m_bInitiallyActive = true;
+    m_pEntity = std::make_unique<qCEntity>(&m_oScene.m_oScene);
+    m_pEntity->SetSceneHost(&m_oHost);
+    qCTVector<qIEntityCpntSettings*> settings;
+    for (qIEntityCpntSettings* s : std::initializer_list<qIEntityCpntSettings*>{&m_oSettings, &solid, &detectorSettings})
+        settings.Append(s);
+    m_pEntity->Build(settings);
+    m_pEntity->SetPositionRaw({0, 0.3f, 0}, "");
+    m_pEntity->EnterScene();
+    auto* volume = static_cast<qCEntityCpntCollisionVolume*>(m_pEntity->FindCpntBySettings(&m_oSettings));
+    auto* target = static_cast<qCEntityCpntCollisionVolume*>(m_pEntity->FindCpntBySettings(&solid));
+    auto* detector = static_cast<qCEntityCpntCollisionVolumeDetector*>(m_pEntity->FindCpntBySettings(&detectorSettings));
+    if (!volume->IsActive())
+        volume->Activate();
+    if (!detector->IsActive())
+        detector->Activate();
+    ASSERT_TRUE(detector->IsActive());
+    ASSERT_EQ(detector->GetVolume(), volume);
+    ASSERT_EQ(detector->GetTarget(), target);
+
+    struct SGroups
+    {
+        std::vector<const void*> owners;
+        std::vector<u32> sizes;
+        void On(const qSCollisionVolumeContactGroup& g)
+        {
+            owners.push_back(g.m_apOtherUser[0]);
+            sizes.push_back(g.m_vContacts.GetCount());
+        }
+    } heard;
+    detector->AddGroupListener(qCEntityCpntCollisionVolumeDetector::GroupListener::FromMember<&SGroups::On>(&heard));
+    auto step = [&] {
+        Refresh();
+        m_oHost.RunPhase(EntityPhase_Step, 1.0f / 60.0f);
+        m_oHost.Flush();
+    };
+    step();
+    EXPECT_TRUE(target->IsActive()) << "the volume touches the floor";
+    ASSERT_EQ(heard.sizes.size(), 1u) << "one listener, one group";
+    EXPECT_EQ(heard.owners[0], nullptr) << "the floor has no owner";
+    EXPECT_GE(heard.sizes[0], 1u);
+
+    m_pEntity->SetPosition({0, 3, 0}, "");
+    step();
+    EXPECT_FALSE(target->IsActive()) << "touching nothing deactivates the target in the same step";
+    EXPECT_EQ(heard.sizes.size(), 1u);
+}
+
+TEST_F(CollisionVolumeTest, ADetectorWithoutVolumeSwitchesItselfOff)
+{
+    qCEntityCpntCollisionVolumeDetectorSettings detectorSettings;
+    detectorSettings.m_oCollisionVolume.m_oMainId.SetNameString("Missing"_qs);
+    m_pEntity = std::make_unique<qCEntity>(&m_oScene.m_oScene);
+    m_pEntity->SetSceneHost(&m_oHost);
+    qCTVector<qIEntityCpntSettings*> settings;
+    settings.Append(&detectorSettings);
+    m_pEntity->Build(settings);
+    m_pEntity->EnterScene();
+    qIEntityCpnt* detector = m_pEntity->FindCpntBySettings(&detectorSettings);
+    detector->Activate();
+    m_oHost.Flush();
+    EXPECT_FALSE(detector->IsActive());
+}
+
+// A detection box of half size 0.5 whose entity stands 0.2 too low in the floor; the extraction
+// pushes it out after the entity moved, the volume ending each pass where it started.
+TEST_F(CollisionVolumeTest, TheExtractionPushesTheEntityOutOfWhatItsVolumePenetrates)
+{
+    m_oSettings.m_oName.SetNameString("Vol"_qs);
+    m_oSettings.m_oShape = qCExtentUnion(qCVec3(0.5f, 0.5f, 0.5f));
+    qCEntityCpntCollisionVolumeSettings inner; // a second volume of the same entity, inside the first
+    inner.m_oName.SetNameString("Inner"_qs);
+    inner.m_oFilter = kPhysicFilterAll;
+    inner.m_oShape = qCExtentUnion(qCVec3(0.2f, 0.2f, 0.2f));
+    inner.m_bInitiallyActive = true;
+    qCEntityCpntCollisionVolumeExtractionSettings extraction;
+    extraction.m_oCollisionVolume.m_oMainId.SetNameString("Vol"_qs);
+    extraction.m_bInitiallyActive = true;
+    m_pEntity = std::make_unique<qCEntity>(&m_oScene.m_oScene);
+    m_pEntity->SetSceneHost(&m_oHost);
+    qCTVector<qIEntityCpntSettings*> settings;
+    for (qIEntityCpntSettings* s : std::initializer_list<qIEntityCpntSettings*>{&m_oSettings, &inner, &extraction})
+        settings.Append(s);
+    m_pEntity->Build(settings);
+    m_pEntity->SetPositionRaw({0, 0.3f, 0}, "");
+    m_pEntity->EnterScene();
+    auto* volume = static_cast<qCEntityCpntCollisionVolume*>(m_pEntity->FindCpntBySettings(&m_oSettings));
+    auto* extractor = static_cast<qCEntityCpntCollisionVolumeExtraction*>(m_pEntity->FindCpntBySettings(&extraction));
+    for (qIEntityCpnt* c : {static_cast<qIEntityCpnt*>(volume), m_pEntity->FindCpntBySettings(&inner),
+                            static_cast<qIEntityCpnt*>(extractor)})
+        if (!c->IsActive())
+            c->Activate();
+    ASSERT_EQ(extractor->GetVolume(), volume);
+    Refresh();
+
+    // Zero iterations: nothing moves.
+    EXPECT_EQ(extractor->ComputeExtraction({~u64(0)}, 0, 0.5f), qCVec3(0, 0, 0));
+    // The inner volume of the same entity weighs nothing; the floor pushes up.
+    const qCVec3 once = extractor->ComputeExtraction({~u64(0)}, 1, 1.0f);
+    EXPECT_NEAR(once.m_fY, 0.2f, 0.01f) << "the depth";
+    EXPECT_NEAR(once.m_fX, 0.0f, 1e-3f);
+    qCMatrix4 at;
+    volume->GetPhysicObject()->GetTransform(at);
+    EXPECT_FLOAT_EQ(at.m_af[3][1], 0.3f) << "back where it started";
+
+    m_oHost.RunPhase(EntityPhase_PostUpdate, 1.0f / 60.0f);
+    const f32 lifted = m_pEntity->GetPosition().m_fY - 0.3f;
+    EXPECT_GT(lifted, 0.15f) << "four iterations of half the vector";
+    EXPECT_LT(lifted, 0.3f);
+    volume->GetPhysicObject()->GetTransform(at);
+    EXPECT_NEAR(at.m_af[3][1], 0.3f + lifted, 1e-5f) << "the volume follows the entity's move";
+}
+
+TEST_F(CollisionVolumeTest, ExtractionWeighsPhysicVolumesByTheirMass)
+{
+    // A physic volume of mass 5 or 20 touching, with a reference mass of 10.
+    qCEntityCpntPhysicVolumeSettings bodySettings;
+    bodySettings.m_oFilter = kPhysicFilterAll;
+    bodySettings.m_bInitiallyActive = true;
+    qCEntity other(&m_oScene.m_oScene);
+    other.SetSceneHost(&m_oHost);
+    qCTVector<qIEntityCpntSettings*> otherSettings;
+    otherSettings.Append(&bodySettings);
+    other.Build(otherSettings);
+    other.EnterScene();
+    auto* body = static_cast<qCEntityCpntPhysicVolume*>(other.FindCpntBySettings(&bodySettings));
+    if (!body->IsActive())
+        body->Activate();
+    ASSERT_NE(body->GetBody(), nullptr);
+
+    qCEntityCpntCollisionVolumeExtractionSettings extraction;
+    extraction.m_bUseMass = true;
+    extraction.m_fReferenceMass = 10.0f;
+    m_pEntity = std::make_unique<qCEntity>(&m_oScene.m_oScene);
+    m_pEntity->SetSceneHost(&m_oHost);
+    qCTVector<qIEntityCpntSettings*> settings;
+    settings.Append(&extraction);
+    m_pEntity->Build(settings);
+    auto* extractor = static_cast<qCEntityCpntCollisionVolumeExtraction*>(m_pEntity->FindCpntBySettings(&extraction));
+    qSGhostContact contact;
+    contact.m_apOtherUser[0] = static_cast<qIEntityCpnt*>(body);
+    contact.m_apOtherUser[1] = const_cast<qIMetaClass*>(qCEntityCpntPhysicVolume::GetStaticMetaClass());
+    struct
+    {
+        f32 mass, weight;
+    } const cases[] = {{5, 0.5f}, {20, 1.0f}, {10, 1.0f}};
+    for (const auto& c : cases)
+    {
+        body->GetBody()->SetMass(c.mass);
+        EXPECT_FLOAT_EQ(extractor->GetContactWeight(contact), c.weight) << c.mass;
+    }
+    extraction.m_bUseMass = false;
+    EXPECT_FLOAT_EQ(extractor->GetContactWeight(contact), 1.0f);
+    contact.m_apOtherUser[0] = nullptr;
+    EXPECT_FLOAT_EQ(extractor->GetContactWeight(contact), 1.0f) << "no owner: full weight";
+    body->Deactivate();
+}
+
+TEST(CollisionVolumeExtractionSettings, RoundTripsOldFormsAndTheFormerName)
+{
+    EnsureMetaStarted();
+    ExpectByteIdenticalRoundTrips<qCEntityCpntCollisionVolumeExtractionSettings>(
+        [](qCEntityCpntCollisionVolumeExtractionSettings& s) {
+            s.m_oCollisionVolume.m_oMainId.SetNameString("Vol"_qs);
+            s.m_iIterations = 2;
+            s.m_fFactor = 0.75f;
+            s.m_bIgnoreVertical = true;
+            s.m_bUseMass = true;
+            s.m_fReferenceMass = 3.0f;
+        });
+    qCEntityCpntCollisionVolumeExtractionSettings source;
+    source.m_iIterations = 7;
+    source.m_bUseMass = true;
+    auto* meta = static_cast<qCMetaClass*>(qCEntityCpntCollisionVolumeExtractionSettings::GetStaticMetaClass());
+    for (u16 minor : {0, 1, 2, 3, 4, 5, 6, 7})
+    {
+        meta->SetVersion(1, minor);
+        const std::string text = SaveAsText(source);
+        meta->SetVersion(1, qCEntityCpntCollisionVolumeExtractionSettings::kVersionMinor);
+        qCEntityCpntCollisionVolumeExtractionSettings old;
+        ASSERT_TRUE(LoadFromText(old, text)) << minor << "\n" << text;
+        EXPECT_EQ(old.m_iIterations, 7) << minor;
+        EXPECT_FALSE(old.m_bUseMass) << minor;
+    }
+    std::string renamed = SaveAsText(source);
+    ASSERT_TRUE(ReplaceOnce(renamed, "qCEntityCpntCollisionVolumeExtractionSettings", "qCEntityCpntCollisionExtractionSettings"));
+    qCEntityCpntCollisionVolumeExtractionSettings fromOldName;
+    EXPECT_TRUE(LoadFromText(fromOldName, renamed)) << renamed;
+    EXPECT_EQ(fromOldName.m_iIterations, 7);
+}
+
+// A rider whose detection sphere dips into the top of a support entity's solid box: the follow
+// linker links to the support and follows its moves and small turns.
+TEST_F(CollisionVolumeTest, TheFollowLinkerRidesTheEntityItStandsOn)
+{
+    qCEntityCpntCollisionVolumeSettings ground;
+    ground.m_oFilter = kPhysicFilterAll;
+    ground.m_oShape = qCExtentUnion(qCVec3(2, 0.5f, 2));
+    ground.m_bInitiallyActive = true;
+    qCEntity support(&m_oScene.m_oScene);
+    support.SetSceneHost(&m_oHost);
+    qCTVector<qIEntityCpntSettings*> supportSettings;
+    supportSettings.Append(&ground);
+    support.Build(supportSettings);
+    support.SetPositionRaw({0, 5, 0}, "");
+    support.EnterScene();
+    auto* groundVolume = static_cast<qCEntityCpntCollisionVolume*>(support.FindCpntBySettings(&ground));
+    if (!groundVolume->IsActive())
+        groundVolume->Activate();
+
+    m_oSettings.m_oName.SetNameString("Feet"_qs);
+    qCEntityCpntCollisionVolumeDetectorSettings detectorSettings;
+    detectorSettings.m_oName.SetNameString("Detector"_qs);
+    detectorSettings.m_oCollisionVolume.m_oMainId.SetNameString("Feet"_qs);
+    qCEntityCpntCollisionVolumeFollowLinkerSettings linkerSettings;
+    linkerSettings.m_oDetector.m_oMainId.SetNameString("Detector"_qs);
+    m_pEntity = std::make_unique<qCEntity>(&m_oScene.m_oScene);
+    m_pEntity->SetSceneHost(&m_oHost);
+    qCTVector<qIEntityCpntSettings*> settings;
+    for (qIEntityCpntSettings* s : std::initializer_list<qIEntityCpntSettings*>{&m_oSettings, &detectorSettings, &linkerSettings})
+        settings.Append(s);
+    m_pEntity->Build(settings);
+    m_pEntity->SetPositionRaw({1, 5.9f, 0}, "");
+    m_pEntity->EnterScene();
+    for (qIEntityCpntSettings* s : std::initializer_list<qIEntityCpntSettings*>{&m_oSettings, &detectorSettings, &linkerSettings})
+        if (qIEntityCpnt* c = m_pEntity->FindCpntBySettings(s); !c->IsActive())
+            c->Activate();
+    auto* linker = static_cast<qCEntityCpntCollisionVolumeFollowLinker*>(m_pEntity->FindCpntBySettings(&linkerSettings));
+    ASSERT_TRUE(linker->IsActive());
+    Refresh();
+    m_oHost.RunPhase(EntityPhase_Step, 1.0f / 60.0f);
+    ASSERT_EQ(linker->GetFollowed(), &support);
+
+    support.SetPosition({2, 5, 0}, "");
+    EXPECT_NEAR(m_pEntity->GetPosition().m_fX, 3.0f, 1e-5f) << "the support's move carries the rider";
+
+    // A 30 degree turn turns the rider too; 50 degrees only carries it round.
+    struct
+    {
+        f32 degrees;
+        bool turnsRider;
+    } const turns[] = {{30, true}, {50, false}};
+    for (const auto& t : turns)
+    {
+        const f32 angle = t.degrees * 3.14159265f / 180.0f;
+        const f32 riderYaw = m_pEntity->GetRotation().GetYaw();
+        const f32 supportYaw = support.GetRotation().GetYaw();
+        qCQuaternion q;
+        q.SetFromAxisAngle(supportYaw + angle, qCVec3(0, 1, 0));
+        support.SetRotation(q);
+        const f32 turned = m_pEntity->GetRotation().GetYaw() - riderYaw;
+        EXPECT_NEAR(turned, t.turnsRider ? angle : 0.0f, 1e-4f) << t.degrees;
+        const qCVec3 offset = m_pEntity->GetPosition() - support.GetPosition();
+        EXPECT_NEAR(offset.m_fX * offset.m_fX + offset.m_fZ * offset.m_fZ, 1.0f, 1e-4f) << "still 1 from its axis";
+    }
+
+    // Contacts decide by the support threshold (0.5): a normal of y -0.4 links nothing.
+    linker->OnDeactivate();
+    EXPECT_EQ(linker->GetFollowed(), nullptr);
+    for (const f32 y : {-0.4f, -0.6f})
+    {
+        qSCollisionVolumeContactGroup group;
+        group.m_apOtherUser[0] = static_cast<qIEntityCpnt*>(groundVolume);
+        group.m_apOtherUser[1] = const_cast<qIMetaClass*>(qCEntityCpntCollisionVolume::GetStaticMetaClass());
+        qSGhostContact* contact = group.m_vContacts.AppendDefault();
+        contact->m_v3Normal = qCVec3(0, y, 0);
+        linker->StepUpdate(qSTime());
+        linker->_OnContactGroup(group);
+        EXPECT_EQ(linker->GetFollowed(), y < -0.5f ? &support : nullptr) << y;
+    }
+    linker->OnDeactivate();
+}
+
+// Writes settings as the class stood at an older minor version.
+std::string SaveAtMinor(qCEntityCpntCollisionVolumeSettings& settings, u16 minor)
+{
+    auto* meta = static_cast<qCMetaClass*>(qCEntityCpntCollisionVolumeSettings::GetStaticMetaClass());
+    meta->SetVersion(1, minor);
+    const std::string text = SaveAsText(settings);
+    meta->SetVersion(qCEntityCpntCollisionVolumeSettings::kVersionMajor, qCEntityCpntCollisionVolumeSettings::kVersionMinor);
+    return text;
+}
+
+TEST(CollisionVolumeSettings, RoundTripsAndReadsOlderVersions)
+{
+    EnsureMetaStarted();
+    ExpectByteIdenticalRoundTrips<qCEntityCpntCollisionVolumeSettings>([](qCEntityCpntCollisionVolumeSettings& s) {
+        s.m_oFilter = qCPhysicFilter(-1, 4, u64(1) << 50);
+        s.m_oShape = qCExtentUnion::MakeCapsule(0.5f, 2.0f);
+        s.m_bFollowEveryStep = true;
+        s.m_eVolumeType = qSCollisionVolumeType::ShapeList;
+        s.m_oCollisionMesh.Set("Collision"_qs, "Crate.ocol"_qs);
+        s.m_bExtractionPriorityEnabled = true;
+        s.m_oExtractionPriority.m_oDefault.SetInt(3);
+        s.m_fFriction = 0.1f;
+        s.m_fRestitution = 0.9f;
+        s.m_oUserFlags.Set(33, true);
+        s.m_bKinematic = true;
+        s.m_bDetection = true;
+    });
+
+    // Version 10 with a shape list: kinematic is forced off.
+    qCEntityCpntCollisionVolumeSettings source;
+    source.m_eVolumeType = qSCollisionVolumeType::ShapeList;
+    source.m_bKinematic = true;
+    source.m_oExtractionPriority.m_oDefault.SetInt(7);
+    {
+        const std::string v11 = SaveAtMinor(source, 11);
+        qCEntityCpntCollisionVolumeSettings read;
+        ASSERT_TRUE(LoadFromText(read, v11)) << v11;
+        EXPECT_TRUE(read.m_bKinematic);
+        const std::string v10 = SaveAtMinor(source, 10);
+        qCEntityCpntCollisionVolumeSettings old;
+        ASSERT_TRUE(LoadFromText(old, v10)) << v10;
+        EXPECT_FALSE(old.m_bKinematic);
+        EXPECT_EQ(old.m_eVolumeType, qSCollisionVolumeType::ShapeList);
+    }
+    // Version 6 stores the extraction priority as a plain integer.
+    {
+        const std::string v6 = SaveAtMinor(source, 6);
+        qCEntityCpntCollisionVolumeSettings old;
+        ASSERT_TRUE(LoadFromText(old, v6)) << v6;
+        EXPECT_EQ(old.m_oExtractionPriority.m_oDefault.GetInt(), 7);
+    }
+    // Versions 13 and 14 carry an old scale; a non-uniform one makes the locator's scale so.
+    {
+        std::string v13 = SaveAtMinor(source, 13);
+        EXPECT_NE(v13.find("qCEntity3dNodeCpntLocatorSettings"), std::string::npos) << "the old node locator";
+        qCEntityCpntCollisionVolumeSettings old;
+        ASSERT_TRUE(LoadFromText(old, v13)) << v13;
+        EXPECT_TRUE(old.m_oLocator.m_oOffset.m_bUniformScale) << "a scale of 1 stays uniform";
+        EXPECT_FALSE(old.m_bFollowEveryStep) << "the old locator picked no node";
+    }
+    // A volume type outside the list fails the read.
+    {
+        source.m_eVolumeType = 1;
+        std::string text = SaveAsText(source);
+        qCEntityCpntCollisionVolumeSettings fresh;
+        ASSERT_TRUE(LoadFromText(fresh, text));
+        const std::string typeLine = "u|=1\ns|(null)=";
+        const size_t at = text.find(typeLine);
+        ASSERT_NE(at, std::string::npos) << text;
+        text.replace(at, 4, "u|=2");
+        qCEntityCpntCollisionVolumeSettings broken;
+        EXPECT_FALSE(LoadFromText(broken, text));
+    }
+}
+} // namespace

@@ -1,0 +1,72 @@
+// The entity physics sample level's objects ("Game\Sample_EntityPhysics.level.ot", written by
+// qrsc mklevels), away from the other samples round x = 80: a crate entity whose physic volume
+// drops it from 3 m onto a plate entity. The plate is a solid collision volume with a detection
+// volume over its top; the plate's detector switches on a game-call component, which logs a line,
+// when the crate comes to lie in that volume.
+#include "entity/EntityCpntGameCall.h"
+#include "entity/EntitySpawnerGo.h"
+#include "game_framework/BuiltinGameCalls.h"
+#include "game_framework/GameLevel.h"
+#include "physics/CollisionVolume.h"
+#include "physics/CollisionVolumeDetector.h"
+#include "physics/PhysicVolume.h"
+
+void AddEntityPhysicsSampleObjects(qCGameLevel& level);
+
+namespace
+{
+constexpr u64 kPlateGroup = u64(1) << 1;
+constexpr u64 kCrateGroup = u64(1) << 2;
+constexpr u64 kSensorGroup = u64(1) << 3;
+
+qCEntitySpawnerGo* AddSpawner(qCGameLevel& level, const char* name, const qCVec3& at)
+{
+    auto* spawner = new qCEntitySpawnerGo();
+    spawner->SetName(qCTStringRef<qChar>(name));
+    spawner->SetPosition(at);
+    spawner->m_bMayBeOutsideSectors = true;
+    level.AddGameObject(spawner);
+    return spawner;
+}
+
+template <class T>
+T* AddCpnt(qCEntitySettings& entity, const char* name)
+{
+    auto* settings = new T();
+    settings->m_oName.SetNameString(qCTString<qChar>(name));
+    entity.AddCpntSettings(settings);
+    return settings;
+}
+} // namespace
+
+void AddEntityPhysicsSampleObjects(qCGameLevel& level)
+{
+    qCEntitySettings& crate = AddSpawner(level, "SampleCrate", qCVec3(80.0f, 3.0f, 0.0f))->GetSettings();
+    auto* body = AddCpnt<qCEntityCpntPhysicVolumeSettings>(crate, "Body");
+    body->m_bInitiallyActive = true;
+    body->m_oShape = qCExtentUnion(qCVec3(0.3f, 0.3f, 0.3f));
+    body->m_oFilter = qCPhysicFilter(-1, kCrateGroup, ~u64(0));
+
+    qCEntitySettings& plate = AddSpawner(level, "SamplePlate", qCVec3(80.0f, 0.0f, 0.0f))->GetSettings();
+    auto* solid = AddCpnt<qCEntityCpntCollisionVolumeSettings>(plate, "Plate");
+    solid->m_bInitiallyActive = true;
+    solid->m_oShape = qCExtentUnion(qCVec3(1.0f, 0.1f, 1.0f));
+    solid->m_oFilter = qCPhysicFilter(-1, kPlateGroup, ~u64(0));
+    // Reaches 0.15 above the plate's top: only the crate's group is seen.
+    auto* sensor = AddCpnt<qCEntityCpntCollisionVolumeSettings>(plate, "Sensor");
+    sensor->m_bInitiallyActive = true;
+    sensor->m_bDetection = true;
+    sensor->m_oShape = qCExtentUnion(qCVec3(0.8f, 0.25f, 0.8f));
+    sensor->m_oFilter = qCPhysicFilter(-1, kSensorGroup, kCrateGroup);
+    auto* call = AddCpnt<qCEntityCpntGameCallSettings>(plate, "Touched");
+    // Stays on while the crate lies there: the detector asks for it every step.
+    call->m_bAutoDeactivate = false;
+    auto* log = new qCLogGameCall();
+    log->m_sMsg = qCTStringRef<qChar>("Sample entity physics: the crate touched the plate");
+    log->m_eLevel = qSLogLevel::Info;
+    call->m_oSignal.AddCall(log, true);
+    auto* detector = AddCpnt<qCEntityCpntCollisionVolumeDetectorSettings>(plate, "Detector");
+    detector->m_bInitiallyActive = true;
+    detector->m_oCollisionVolume.m_oMainId.SetNameString(qCTString<qChar>("Sensor"));
+    detector->m_oTarget.m_oMainId.SetNameString(qCTString<qChar>("Touched"));
+}
