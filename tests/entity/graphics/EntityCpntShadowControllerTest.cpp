@@ -103,7 +103,7 @@ protected:
         m_pContext = m_oScene.CreateContext<qCEntityRenderSceneContext>();
         m_oPipeline.AddPassFamily(kRenderPassFamilyShadow, "Shadow"_qs)
             ->AddPass(kRenderPassBasicShadow, "Basic Shadow"_qs, 0);
-        SetMainViewRenderPipeline(&m_oPipeline);
+        SetMainViewPipeline(&m_oPipeline);
         GetShadowRenderSwitches().m_uSizeOverride = 64;
 
         m_pLight = std::make_unique<qCEntityCpntDirectionalLightSettings>();
@@ -123,7 +123,7 @@ protected:
     {
         DestroyEntity();
         DeleteUnusedResourcesOfAllLibraries();
-        SetMainViewRenderPipeline(nullptr);
+        SetMainViewPipeline(nullptr);
         GetShadowRenderSwitches().m_uSizeOverride = 0;
     }
     void DestroyEntity()

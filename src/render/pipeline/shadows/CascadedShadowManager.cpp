@@ -14,7 +14,6 @@
 
 namespace
 {
-qCRenderPipeline* g_pMainViewPipeline = nullptr;
 
 qCMatrix4 ZeroMatrix()
 {
@@ -36,16 +35,6 @@ const qSRenderPassDesc* FindBasicShadowPass(const qCRenderPipeline& pipeline)
     return nullptr;
 }
 } // namespace
-
-void SetMainViewRenderPipeline(qCRenderPipeline* pipeline)
-{
-    g_pMainViewPipeline = pipeline;
-}
-
-qCRenderPipeline* GetMainViewRenderPipeline()
-{
-    return g_pMainViewPipeline;
-}
 
 qCCascadedShadowManager::~qCCascadedShadowManager()
 {

@@ -4,17 +4,13 @@
 // update period every frame; the pipeline drives it through the shadow manager operations.
 #pragma once
 
+#include "render/pipeline/RenderPipeline.h"
 #include "render/pipeline/shadows/ShadowManager.h"
 
 #include <memory>
 #include <vector>
 
 class qCCamera;
-
-// The pipeline of the game's main view, which hosts cascaded shadows: whoever creates that
-// pipeline sets it, and clears it before the pipeline goes.
-void SetMainViewRenderPipeline(qCRenderPipeline* pipeline);
-qCRenderPipeline* GetMainViewRenderPipeline();
 
 class qCCascadedShadowManager : public qIShadowManager
 {
@@ -39,7 +35,7 @@ public:
     // key {size factor, cascade count (0..4), depth format}: the layer, one pass, point of view
     // and culler per cascade, then registration with pipeline (the main view's by default). A
     // manager set up before is released first.
-    void Setup(const qSShadowLayerKey& key, qCRenderPipeline* pipeline = GetMainViewRenderPipeline());
+    void Setup(const qSShadowLayerKey& key, qCRenderPipeline* pipeline = GetMainViewPipeline());
     // Undoes Setup: unregistered, passes, points of view, cullers and the layer gone.
     void Release();
     // The layer leaves the pipeline's extra layers; the manager is disabled.
