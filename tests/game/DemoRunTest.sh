@@ -21,13 +21,14 @@ fail() {
 
 # run <ready lines> [env assignments...]: the program in the background until it has logged every
 # ready line ("|" between them; start-up under a loaded machine can take many seconds), three more
-# seconds, then SIGINT. Gives up waiting after 50 s; the checks below then name what is missing.
+# seconds, then SIGINT. Gives up waiting after 150 s of wall time (counted in seconds, not polls: a
+# poll is slow under load); the checks below then name what is missing.
 run() {
-    local ready=$1 waited=0 pid line missing
+    local ready=$1 start=$SECONDS pid line missing
     shift
     env "$@" XDG_CONFIG_HOME="$config" "$program" -cmdline > "$out" 2>&1 &
     pid=$!
-    while kill -0 "$pid" 2>/dev/null && [ "$waited" -lt 500 ]; do
+    while kill -0 "$pid" 2>/dev/null && [ $((SECONDS - start)) -lt 150 ]; do
         missing=0
         IFS='|' read -ra lines <<< "$ready"
         for line in "${lines[@]}"; do
@@ -35,7 +36,6 @@ run() {
         done
         [ "$missing" -eq 0 ] && break
         sleep 0.1
-        waited=$((waited + 1))
     done
     sleep 3
     kill -INT "$pid" 2>/dev/null
