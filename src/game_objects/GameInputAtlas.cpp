@@ -3,6 +3,8 @@
 #include "game_framework/InputKeyAction.h"
 #include "game_framework/InputKeys.h"
 #include "kernel/system/StartHook.h"
+#include "render/2dDrawer.h"
+#include "render/TextLayout.h"
 
 #include <algorithm>
 #include <cstring>
@@ -288,5 +290,110 @@ void LayoutInputDisplaySlots(u32 count, const qCVec2& topLeft, const qCVec2& bot
     }
     default:
         break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing a prompt
+
+namespace
+{
+qCColor FadedColor(const qCColor& color, f32 opacity)
+{
+    qCColor out = color;
+    out.m_fA *= opacity;
+    return out;
+}
+
+// One quad over the slot rectangle, untransformed: glyph coordinates and rectangle as they are.
+void QueuePromptQuad(qC2dDrawer& drawer, const qCTexturePtr& texture, const qCGameInputAtlas::Glyph& glyph,
+                     const qSInputDisplayRect& rect, const qCColor& color)
+{
+    qS2dQuad quad;
+    for (u32 i = 0; i < 4; ++i)
+    {
+        quad.m_avTexCoords[i] = glyph.m_av2Uv[i];
+        quad.m_aColors[i] = color;
+    }
+    quad.m_vPosition0 = qCVec2(f32(rect.m_iX), f32(rect.m_iY));
+    quad.m_vPosition1 = qCVec2(f32(rect.m_iX + rect.m_iWidth), f32(rect.m_iY + rect.m_iHeight));
+    drawer.DrawQuads(texture, &quad, 1);
+}
+
+void QueuePromptText(qC2dDrawer& drawer, const qCFont& font, const char* text, const qCVec2& corner, f32 boxWidth,
+                     f32 scale, const qCColor& color, const qSInputDisplayStyle& style)
+{
+    qSTextDrawStyle textStyle;
+    textStyle.m_cColor = color;
+    textStyle.m_fSize = scale * drawer.GetScale();
+    textStyle.m_fBoxWidth = boxWidth * drawer.GetScale();
+    textStyle.m_eHorizontalAlign = style.m_eHorizontalAlign;
+    textStyle.m_eVerticalAlign = style.m_eVerticalAlign;
+    const qCVec2 at = drawer.Transform(corner);
+    u32 count = 0;
+    qCFont::LayoutText(font, drawer.m_vGlyphQuads, count, qCTStringRef<qChar>(text), at.m_fX, at.m_fY, textStyle);
+    if (count > 0)
+        drawer.DrawQuads(font.GetPageTexture(), &drawer.m_vGlyphQuads[0], count);
+}
+
+// The scale that fits a name into its slot at 60 %; 0 when the name measures nothing.
+f32 FitPromptName(const qCFont& font, const char* name, const qSInputDisplayRect& rect)
+{
+    qCVec2 size(0.0f, 0.0f);
+    qCFont::MeasureText(size, font, name, 1.0f);
+    const i32 widest = i32(size.m_fX), tall = i32(size.m_fY);
+    if (widest <= 0 || tall <= 0)
+        return 0.0f;
+    return 0.6f * std::min(f32(rect.m_iWidth) / f32(widest), f32(rect.m_iHeight) / f32(tall));
+}
+} // namespace
+
+void qCGameInputAtlasManager::DrawInputDisplay(qC2dDrawer& drawer, const qCVec2& topLeft, const qCVec2& bottomRight,
+                                               const qCTStringRef<qChar>& action, f32 opacity,
+                                               const qSInputDisplayStyle& style) const
+{
+    qSInputDisplaySlot slots[qSKeyBindingEntry::kGroupSize];
+    const u32 count = ComputeSlots(action, style.m_bForceKeyboard, style.m_bForcePad, slots);
+    if (count == 0)
+        return;
+    u32 group = 0;
+    const qCGameInputAtlas* atlas = nullptr;
+    ChooseGroup(style.m_bForceKeyboard, style.m_bForcePad, group, atlas);
+    qSInputDisplayRect rects[4];
+    qCVec2 plus[2];
+    LayoutInputDisplaySlots(count, topLeft, bottomRight, style.m_afLayout, rects, plus);
+    const qCColor glyphColor = FadedColor(style.m_cGlyphColor, opacity);
+    const qCColor textColor = FadedColor(style.m_cTextColor, opacity);
+    const qCFont* font = style.m_pFont;
+    const f32 lineHeight = font ? f32(font->GetLineHeight()) : 0.0f;
+    const qCTexturePtr noTexture;
+    const qCTexturePtr& texture = atlas ? atlas->m_pTexture : noTexture;
+
+    for (u32 n = 0; n < count; ++n)
+    {
+        const qSInputDisplayRect& rect = rects[n];
+        // The "+" between the three slots, whether or not the slot after it is used.
+        if (count == 3 && n > 0 && font && lineHeight > 0.0f)
+            QueuePromptText(drawer, *font, "+", plus[n - 1], f32(rect.m_iWidth), f32(rect.m_iHeight) / lineHeight,
+                            textColor, style);
+        const qSInputDisplaySlot& slot = slots[n];
+        if (!slot.m_bUsed)
+            continue;
+        if (slot.m_bHasGlyph)
+        {
+            QueuePromptQuad(drawer, texture, slot.m_oGlyph, rect, glyphColor);
+            continue;
+        }
+        if (!slot.m_pName || !*slot.m_pName)
+            continue;
+        if (const qCGameInputAtlas::Glyph* background = atlas ? atlas->GetKeyBackground() : nullptr)
+            QueuePromptQuad(drawer, texture, *background, rect, textColor);
+        if (!font)
+            continue;
+        const f32 scale = style.m_fTextScale != 0.0f ? style.m_fTextScale : FitPromptName(*font, slot.m_pName, rect);
+        if (scale == 0.0f)
+            continue;
+        QueuePromptText(drawer, *font, slot.m_pName, qCVec2(f32(rect.m_iX), f32(rect.m_iY)), f32(rect.m_iWidth),
+                        scale, textColor, style);
     }
 }

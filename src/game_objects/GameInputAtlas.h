@@ -3,13 +3,18 @@
 // to four slots, each the glyph of one bound code or, without a glyph, the code's short name.
 #pragma once
 
+#include "kernel/color/Color.h"
 #include "kernel/containers/Vector.h"
 #include "kernel/containers/Delegate.h"
 #include "kernel/text/String.h"
 #include "maths/Vector.h"
 #include "platform/Types.h"
+#include "render/Texture.h"
 
 #include <vector>
+
+class qC2dDrawer;
+class qCFont;
 
 // The glyphs of one device's keys and buttons: four texture coordinates per code that has one.
 class qCGameInputAtlas
@@ -26,6 +31,9 @@ public:
     // The quad drawn behind a key's short name; none by default.
     const Glyph* GetKeyBackground() const { return m_bHasBackground ? &m_oBackground : nullptr; }
     void SetKeyBackground(const Glyph& glyph);
+
+    // The page the glyphs are on.
+    qCTexturePtr m_pTexture;
 
 private:
     struct Entry
@@ -71,6 +79,23 @@ struct qSInputDisplayRect
     i32 m_iY = 0;
     i32 m_iWidth = 0;
     i32 m_iHeight = 0;
+};
+
+// What a prompt takes from its input display window.
+struct qSInputDisplayStyle
+{
+    bool m_bForceKeyboard = false;
+    bool m_bForcePad = false;
+    // Slot size factors, one per slot count.
+    f32 m_afLayout[4] = {1.0f, 0.5f, 0.3f, 0.3f};
+    qCColor m_cGlyphColor{1.0f, 1.0f, 1.0f, 1.0f};
+    qCColor m_cTextColor{1.0f, 1.0f, 1.0f, 1.0f};
+    // 0: names are sized to fit their slot.
+    f32 m_fTextScale = 0.0f;
+    u32 m_eHorizontalAlign = 0;
+    u32 m_eVerticalAlign = 0;
+    // Names and "+" signs are drawn only with a font.
+    const qCFont* m_pFont = nullptr;
 };
 
 class qCGameInputAtlasManager
@@ -125,6 +150,11 @@ public:
     // whose code is "no key" below the last used one stay empty but keep their place.
     u32 ComputeSlots(const qCTStringRef<qChar>& action, bool forceKeyboard, bool forcePad,
                      qSInputDisplaySlot (&slots)[qSKeyBindingEntry::kGroupSize]) const;
+
+    // Draws the prompt of the named action into drawer over the rectangle from topLeft to
+    // bottomRight; nothing for an unknown action.
+    void DrawInputDisplay(qC2dDrawer& drawer, const qCVec2& topLeft, const qCVec2& bottomRight,
+                          const qCTStringRef<qChar>& action, f32 opacity, const qSInputDisplayStyle& style) const;
 
 private:
     bool m_bKeyboardMode = false;

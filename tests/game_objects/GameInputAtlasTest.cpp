@@ -3,9 +3,12 @@
 #include "game_framework/InputKeyAction.h"
 #include "game_framework/InputKeys.h"
 #include "game_objects/GameInputAtlas.h"
+#include "render/2dDrawer.h"
+#include "render/Font.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -187,5 +190,82 @@ TEST(GameInputDisplayLayout, SlotRectangles)
             EXPECT_FLOAT_EQ(plus[0].m_fY, 40.0f - 0.25f * 30.0f);
         }
     }
+}
+
+// A font of 16-pixel lines with 8 x 12 glyphs: "+" advancing by 10 pixels, the characters of
+// name by advance.
+void MakePromptFont(qCFont& font, const std::string& name, i32 advance)
+{
+    std::string text = "info face=\"Test\" size=16\ncommon lineHeight=16 base=13 scaleW=128 scaleH=64 pages=1 "
+                       "packed=0\npage id=0 file=\"Test_0.png\"\nchars count=" +
+                       std::to_string(name.size() + 1) + "\n";
+    const std::string line = " x=0 y=0 width=8 height=12 xoffset=0 yoffset=0 xadvance=";
+    text += "char id=43" + line + "10 page=0\n";
+    for (char code : name)
+        text += "char id=" + std::to_string(u32(u8(code))) + line + std::to_string(advance) + " page=0\n";
+    ASSERT_TRUE(ParseTextFont(font.m_oData, text.data(), text.size(), "Test.fnt"));
+    font.m_oData.ComputeTexCoords(128, 64);
+}
+
+TEST_F(GameInputAtlasTest, PromptDrawsGlyphsPlusSignsAndFittedNames)
+{
+    qCGameInputAtlas::Glyph glyph{};
+    glyph.m_av2Uv[1] = qCVec2(0.25f, 0.0f);
+    m_pPad->SetGlyph(5, glyph);
+    m_oManager.SetDefaultAtlas(m_pPad);
+    const u32 none = qSKeyBindingEntry::kNoKey;
+    const u32 groups[5][4] = {{none, none, none, none}, {5, none, qSInputKeyCode::A + 6, none}};
+    m_oManager.AddAction("Jump"_qs, groups);
+    const std::string name = qSInputKeyCode::GetShortName(qSInputKeyCode::A + 6);
+    qCFont font, narrow, empty;
+    MakePromptFont(font, name, 10);
+    MakePromptFont(narrow, name, 0);
+
+    struct Case
+    {
+        const char* name;
+        const qCFont* font;
+        bool background;
+        u32 quads; // glyph, "+", "+", background, name
+    };
+    const Case cases[] = {
+        {"with a font", &font, false, 2u + 1u + u32(name.size())},
+        // A name of no width, or a font of no line height, draws nothing (no division by zero).
+        {"name of no width", &narrow, false, 3},
+        {"empty font", &empty, false, 1},
+        {"without a font: glyphs only", nullptr, false, 1},
+        // Kept from here on.
+        {"with a key background", &font, true, 2u + 2u + u32(name.size())},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.background)
+            m_pPad->SetKeyBackground(glyph);
+        qC2dDrawer drawer;
+        qSInputDisplayStyle style;
+        style.m_pFont = c.font;
+        style.m_cGlyphColor = qCColor(1.0f, 0.0f, 0.0f, 0.5f);
+        m_oManager.DrawInputDisplay(drawer, qCVec2(0.0f, 0.0f), qCVec2(100.0f, 50.0f), "Jump"_qs, 0.5f, style);
+        ASSERT_EQ(drawer.GetBatchCount(), c.quads);
+        // Slot 0 of three: 30 x 15 at (0, 4), the glyph's coordinates, alpha times the opacity.
+        const qS2dQuad& first = drawer.GetBatch()[0];
+        EXPECT_EQ(first.m_vPosition0, qCVec2(0.0f, 4.0f));
+        EXPECT_EQ(first.m_vPosition1, qCVec2(30.0f, 19.0f));
+        EXPECT_EQ(first.m_avTexCoords[1], qCVec2(0.25f, 0.0f));
+        EXPECT_FLOAT_EQ(first.m_aColors[2].m_fA, 0.25f);
+        if (c.font == &font)
+        {
+            // Fitted: 0.6 x min(30 / 10, 15 / 16) of a 12-pixel glyph.
+            const qS2dQuad& last = drawer.GetBatch()[c.quads - 1];
+            EXPECT_NEAR(last.m_vPosition1.m_fY - last.m_vPosition0.m_fY, 12.0f * 0.6f * 15.0f / 16.0f, 1e-4f);
+            EXPECT_FLOAT_EQ(last.m_aColors[0].m_fA, 0.5f);
+        }
+    }
+
+    qC2dDrawer drawer;
+    m_oManager.DrawInputDisplay(drawer, qCVec2(0.0f, 0.0f), qCVec2(100.0f, 50.0f), "Run"_qs, 1.0f,
+                                qSInputDisplayStyle());
+    EXPECT_EQ(drawer.GetBatchCount(), 0u) << "no such action";
 }
 } // namespace
