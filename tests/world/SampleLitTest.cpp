@@ -59,7 +59,8 @@ TEST(SampleLit, LightsAndMeshesReachTheSceneGraph)
 
         qCSceneGraph& graph = scene.GetSceneGraph();
         const qSScenePartitionSet& lists = graph.GetPartitionSet();
-        EXPECT_EQ(lists.m_lOmniLights.GetCount(), 2u);
+        // The lamp, the lantern's and the lamp of the scattered cubes.
+        EXPECT_EQ(lists.m_lOmniLights.GetCount(), 3u);
         EXPECT_EQ(lists.m_lDirectionalLights.GetCount(), 1u);
         EXPECT_EQ(lists.m_lAmbientLights.GetCount(), 1u);
         EXPECT_EQ(lists.m_lSpotLights.GetCount(), 0u);
@@ -76,7 +77,7 @@ TEST(SampleLit, LightsAndMeshesReachTheSceneGraph)
             EXPECT_FALSE(qI3dObject::IsEmptyBox(box)) << name;
             EXPECT_TRUE(FindGraphics(graph, box).count(object)) << name;
         }
-        // The lantern entity shows its body beside its lamp; behind the first views a second ground
+        // The lantern entity shows its body beside its lamp; beside the first ground a second one
         // carries the scattered cubes (one instance object) and the label.
         u32 graphics = 0;
         for (qI3dObject* object : FindGraphics(graph, qCBox3(-1000, -1000, -1000, 1000, 1000, 1000)))

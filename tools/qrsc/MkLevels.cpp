@@ -397,15 +397,20 @@ void AddLitObjects(qCGameLevel& level)
 }
 
 // Fifty small cubes scattered over a ground of their own, and a label above it that faces the
-// camera, 20 units behind the lit sample's first views (which they leave as they were). The ground's
+// camera, 40 units beside the lit sample's first ground. The ground's
 // two triangles have an area of 8 each: a density of 3.125 gives exactly 25 candidates on each, and
 // its white vertices accept them all.
 void AddLitSceneComponents(qCGameLevel& level)
 {
-    const qCVec3 place(0.0f, 0.0f, -20.0f);
+    const qCVec3 place(40.0f, 0.0f, 0.0f);
     auto* ground = AddObject<qCStaticMeshGO>(level, "SampleScatterGround");
     ground->GetGeometry().m_oGeometry.Set("Meshes"_qs, "Plane.ogeo"_qs);
     ground->SetPosition(place);
+    // A lamp of their own: the sun's shadow map covers the first ground only.
+    auto* lamp = AddObject<qCOmniLightGo>(level, "SampleScatterLamp");
+    lamp->SetPosition(place + qCVec3(0.0f, 3.0f, -2.0f));
+    lamp->GetOmni().m_fRadius = 8.0f;
+    lamp->GetOmni().m_cColor = qCColor(1.0f, 1.0f, 1.0f, 1.0f);
     auto* scatter = AddObject<qCEntitySpawnerGo>(level, "SampleScatter");
     scatter->m_bMayBeOutsideSectors = true;
     scatter->SetPosition(place);

@@ -122,6 +122,18 @@ void qCEntityCpntOccluder::UnresolveLinks()
         picker.SetChangeCallback(ValueCallback());
         picker.Unbind();
     }
+    if (m_bDelegatesAdded && m_pEntity)
+    {
+        // The entity may outlive this component: no delegate of it stays behind.
+        const qSDelegate position = qCTDelegate<void(const qCVec3&)>::FromMember<&Self::OnPosition>(this);
+        const qSDelegate rotation = qCTDelegate<void(const qCQuaternion&)>::FromMember<&Self::OnRotation>(this);
+        for (qCTVector<qSDelegate>* list :
+             {&m_pEntity->m_vPositionListeners, &m_pEntity->m_vRotationListeners, &m_pEntity->m_vScaleListeners})
+            for (u32 i = list->GetCount(); i-- > 0;)
+                if ((*list)[i] == position || (*list)[i] == rotation)
+                    list->RemoveAt(i);
+        m_bDelegatesAdded = false;
+    }
     qCEntityCpnt3dNode::UnresolveLinks();
 }
 
