@@ -1,6 +1,9 @@
 #include "animation/Animatics.h"
 
 #include "kernel/serialize/Serializer.h"
+
+#include <algorithm>
+#include <cmath>
 #include "maths/Random.h"
 #include "meta/CollectionMetaClass.h"
 #include "meta/MetaClass.h"
@@ -62,7 +65,10 @@ bool RemoveFirst(qCTVector<T>& vector, const T& value)
 }
 
 // The player has a fill of its own that sets no label.
-void FillAnimaticsPlayer(qIMetaClass*) {}
+void FillAnimaticsPlayer(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetVersion(1, 0);
+}
 } // namespace
 
 Q_META_CLASS_REGISTER(qCAnimatic, qISerializable, MetaClassOption_NoCopy, &FillAnimatic)
@@ -799,4 +805,393 @@ void qCAnimaticsSet::SetCinematicsTransform(const qCMatrix4& transform)
 {
     for (qCCinematic* cinematic : m_vpCinematics)
         cinematic->m_mTransform = transform;
+}
+
+// ---------------------------------------------------------------------------------------------
+// qCAnimaticBlender
+
+qSAnimaticRequest MakePlayRequest(const qSAnimaticPlayParams& params, qCAnimatic* animatic)
+{
+    qSAnimaticRequest request;
+    request.m_oRequest = qSAnimPlayRequest(params.m_bLoop, params.m_eRootMotion, params.m_fStartTime,
+                                           params.m_fSpeed * (animatic ? animatic->m_fPlaySpeed : 1.0f),
+                                           params.m_fEventTime);
+    request.m_pAnimatic = animatic;
+    return request;
+}
+
+void qCAnimaticBlender::Switch(qCAnimatic* animatic)
+{
+    if (m_pCurrent)
+        m_pCurrent->m_oCinematic.GetPlayer().Stop();
+    m_pPrevious = m_pCurrent;
+    m_pCurrent = animatic;
+}
+
+void qCAnimaticBlender::RestartCinematic(qCAnimatic& animatic, f32 time, bool loop)
+{
+    qCCinematic& cinematic = animatic.m_oCinematic;
+    qCCinematicPlayer& player = cinematic.GetPlayer();
+    if (cinematic.m_pContextObject && !player.m_bAnnounced)
+    {
+        player.AnnounceStart();
+        player.m_bAnnounced = true;
+    }
+    if (player.m_bIsPlaying)
+        player.Stop();
+    player.m_fCurTime = time;
+    player.m_bIsPlaying = true;
+    player.m_bIsPaused = false;
+    player.m_bIsLooping = loop;
+}
+
+void qCAnimaticBlender::Play(const qSAnimaticRequest& request, f32 blendTime)
+{
+    qCAnimatic* animatic = request.m_pAnimatic;
+    if (!animatic || (animatic == m_pCurrent && request.m_oRequest.m_bLoop))
+        return;
+    Switch(animatic);
+    qSAnimPlayRequest play(request.m_oRequest, animatic->m_oAnimation.GetPointer());
+    if (animatic->m_bRevertAnimation && animatic->m_oAnimation.Get())
+    {
+        play.m_fSpeed = -play.m_fSpeed;
+        play.m_fStartTime = animatic->GetDuration() - play.m_fStartTime;
+    }
+    m_oNode.Play(play, blendTime);
+    RestartCinematic(*animatic, request.m_oRequest.m_fStartTime, request.m_oRequest.m_bLoop);
+}
+
+qSLocalPose& qCAnimaticBlender::PlayRebased(const qSAnimaticRequest& request, f32 blendTime)
+{
+    qCAnimatic* animatic = request.m_pAnimatic;
+    Switch(animatic);
+    // A rebased start follows the ordinary one: reversed animatics run backwards from where asked.
+    qSAnimPlayRequest play(request.m_oRequest, animatic ? animatic->m_oAnimation.GetPointer() : qCAnimationPtr());
+    if (animatic && animatic->m_bRevertAnimation && animatic->m_oAnimation.Get())
+    {
+        play.m_fSpeed = -play.m_fSpeed;
+        play.m_fStartTime = animatic->GetDuration() - play.m_fStartTime;
+    }
+    qSLocalPose& snapshot = m_oNode.BlendFromSnapshot(play, blendTime);
+    if (animatic)
+        RestartCinematic(*animatic, request.m_oRequest.m_fStartTime, request.m_oRequest.m_bLoop);
+    return snapshot;
+}
+
+void qCAnimaticBlender::Jump(const qSAnimaticRequest& request)
+{
+    qCAnimatic* animatic = request.m_pAnimatic;
+    if (!animatic)
+        return;
+    Switch(animatic);
+    qSAnimPlayRequest play(request.m_oRequest, animatic->m_oAnimation.GetPointer());
+    if (animatic->m_bRevertAnimation && animatic->m_oAnimation.Get())
+    {
+        play.m_fSpeed = -play.m_fSpeed;
+        play.m_fStartTime = animatic->GetDuration() - play.m_fStartTime;
+    }
+    m_oNode.Play(play, 0.0f);
+    animatic->m_oCinematic.GetPlayer().m_fCurTime = request.m_oRequest.m_fStartTime;
+}
+
+void qCAnimaticBlender::Start(const qSAnimaticRequest& request)
+{
+    qCAnimatic* animatic = request.m_pAnimatic;
+    if (!animatic)
+        return;
+    Switch(animatic);
+    m_oNode.Play(qSAnimPlayRequest(request.m_oRequest, animatic->m_oAnimation.GetPointer()), 0.0f);
+    RestartCinematic(*animatic, 0.0f, request.m_oRequest.m_bLoop);
+}
+
+void qCAnimaticBlender::Stop()
+{
+    if (!m_pCurrent)
+        return;
+    qCAnimatic* former = m_pCurrent;
+    m_pPrevious = m_pCurrent = nullptr;
+    m_oNode.Stop();
+    former->m_oCinematic.GetPlayer().Stop();
+}
+
+f32 qCAnimaticBlender::GetCurrentTime() const
+{
+    if (!m_pCurrent)
+        return 0.0f;
+    const f32 time = m_oNode.m_fCurrentTime;
+    return m_pCurrent->m_bRevertAnimation ? m_pCurrent->GetDuration() - time : time;
+}
+
+bool qCAnimaticBlender::IsFinished(f32 elapsed) const
+{
+    if (!m_pCurrent || !m_pCurrent->m_oAnimation.Get() || !m_oNode.m_oCurrentState.m_pAnimation.Get())
+        return false;
+    const f32 speed = m_oNode.m_oCurrentState.m_fSpeed;
+    const f32 t = speed * elapsed + m_oNode.m_fCurrentTime;
+    return speed < 0.0f ? t <= 0.0f : t >= m_pCurrent->GetDuration();
+}
+
+void qCAnimaticBlender::Update(const qSTime& time)
+{
+    i32 wraps = 0;
+    if (!m_pCurrent)
+    {
+        m_oNode.Advance(time, wraps);
+        return;
+    }
+    qCAnimatic* animatic = m_pCurrent;
+    const qCAnimation* animation = animatic->m_oAnimation.Get();
+    if (!animation)
+        return;
+    const f32 duration = animation->GetDuration();
+    qCCinematicPlayer& player = animatic->m_oCinematic.GetPlayer();
+    const f32 before = player.m_fCurTime;
+    m_oNode.Advance(time, wraps);
+    // The event may have started another animatic: its timeline runs from its own start.
+    if (m_pCurrent != animatic)
+        return;
+    const f32 a = m_oNode.GetAnimationTime(animation);
+    f32 e = a > 0.0f ? std::min(duration, a) : 0.0f;
+    if (animatic->m_bRevertAnimation)
+        e = duration - e;
+    const bool running = player.m_bIsPlaying && !player.m_bIsPaused;
+    if (wraps != 0)
+    {
+        if (running)
+            player.Advance(player.m_bUpdateBlocs ? std::max(0.0f, duration - before) : 0.0f);
+        RestartCinematic(*animatic, 0.0f, player.m_bIsLooping);
+        player.Advance(player.m_bUpdateBlocs ? e : 0.0f);
+    }
+    else if (running)
+        player.Advance(player.m_bUpdateBlocs ? std::max(0.0f, e - before) : 0.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// qCAnimaticsPlayer
+
+qCAnimaticsPlayer::qCAnimaticsPlayer()
+{
+    m_oBlender.m_oNode.m_oEventDelegate =
+        qCAnimBlendNode::EventDelegate::FromMember<&qCAnimaticsPlayer::_OnAnimationEvent>(this);
+}
+
+bool qCAnimaticsPlayer::Serialize(qISerializer& s)
+{
+    return qISerializable::Serialize(s) && s.SerializeObject(m_oAnimaticSet, "");
+}
+
+i32 qCAnimaticsPlayer::AddExternalGroup(qCExternalAnimaticsGroup* group)
+{
+    const i32 id = m_oAnimaticSet.AddExternalGroup(group);
+    if (group)
+        group->m_iExternalId = id;
+    return id;
+}
+
+void qCAnimaticsPlayer::RemoveExternalGroup(qCExternalAnimaticsGroup* group)
+{
+    if (!group)
+        return;
+    if (group->m_iExternalId == m_iCurrentGroup && m_oBlender.m_pCurrent)
+        m_oBlender.Stop();
+    m_oAnimaticSet.RemoveExternalGroup(group);
+    group->m_iExternalId = -1;
+}
+
+void qCAnimaticsPlayer::RemoveAllExternalGroups()
+{
+    while (!m_oAnimaticSet.m_vpExternalGroups.IsEmpty())
+    {
+        qCExternalAnimaticsGroup* group = m_oAnimaticSet.m_vpExternalGroups[0];
+        m_oAnimaticSet.RemoveExternalGroup(group);
+        group->m_pSet = nullptr;
+        group->m_iExternalId = -1;
+    }
+}
+
+i32 qCAnimaticsPlayer::RootBone() const
+{
+    const qCSkeleton* skeleton = m_oBlender.m_oNode.m_pSkeleton.Get();
+    return skeleton ? skeleton->GetRootBoneIndex() : -1;
+}
+
+void qCAnimaticsPlayer::SetPlayParams(const qSAnimaticPlayParams& params)
+{
+    if (m_iCurrentGroup != qCAnimaticsSet::kNoGroup && m_oParams.m_eRootMotion == qSRootMotion::None &&
+        params.m_eRootMotion != qSRootMotion::None)
+    {
+        const i32 root = RootBone();
+        const qSLocalPose& output = m_oBlender.m_oNode.GetOutput();
+        if (root >= 0 && u32(root) < output.GetCount())
+        {
+            const qSBoneTransform& bone = output.m_vTransforms[u32(root)];
+            m_v3RootTranslation = qCVec3(bone.m_v3Translation.m_fX, 0.0f, bone.m_v3Translation.m_fZ);
+            if (params.m_eRootMotion == qSRootMotion(1))
+            {
+                const qCQuaternion& q = bone.m_qRotation;
+                const f32 n = 2.0f * (q.m_fX * q.m_fZ + q.m_fY * q.m_fW);
+                const f32 d = 1.0f - 2.0f * (q.m_fX * q.m_fX + q.m_fY * q.m_fY);
+                f32 yaw = std::atan2(n, d);
+                if (std::fabs(d) < 1e-6f)
+                    yaw = n >= 0.0f ? 1.5707964f : -1.5707964f;
+                m_qRootRotation = qCQuaternion(0.0f, std::sin(yaw * 0.5f), 0.0f, std::cos(yaw * 0.5f));
+            }
+        }
+    }
+    m_oParams = params;
+}
+
+void qCAnimaticsPlayer::PlayAnimatic(qCAlternateAnimatic* alternate, f32 blendTime)
+{
+    if (!alternate)
+        return;
+    if (blendTime == kGroupBlend)
+        blendTime = alternate->GetGroup() ? alternate->GetGroup()->m_fBlendInDuration : 0.0f;
+    m_oParams.m_fEventTime = -std::min(alternate->GetDuration(), blendTime);
+    m_v3RootTranslation = m_v3RootTranslation + m_oParams.m_v3Offset;
+    m_oParams.m_v3Offset = qCVec3(0.0f, 0.0f, 0.0f);
+    const qSAnimaticRequest request = MakePlayRequest(m_oParams, alternate);
+    const qCQuaternion identity;
+    if (m_v3RootTranslation == qCVec3(0.0f, 0.0f, 0.0f) && m_qRootRotation.m_fX == identity.m_fX &&
+        m_qRootRotation.m_fY == identity.m_fY && m_qRootRotation.m_fZ == identity.m_fZ &&
+        m_qRootRotation.m_fW == identity.m_fW)
+    {
+        m_oBlender.Play(request, blendTime);
+        return;
+    }
+    qSLocalPose& snapshot = m_oBlender.PlayRebased(request, blendTime);
+    const i32 root = RootBone();
+    if (root >= 0 && u32(root) < snapshot.GetCount())
+    {
+        qSBoneTransform& bone = snapshot.m_vTransforms[u32(root)];
+        bone.m_v3Translation = bone.m_v3Translation - m_v3RootTranslation;
+        qCQuaternion rotation;
+        rotation.SetConjugateProduct(bone.m_qRotation, m_qRootRotation);
+        bone.m_qRotation = rotation;
+    }
+    if (m_oRootMotionHandler.IsBound())
+        m_oRootMotionHandler(m_v3RootTranslation, m_qRootRotation);
+    m_v3RootTranslation = qCVec3(0.0f, 0.0f, 0.0f);
+    m_qRootRotation = qCQuaternion();
+}
+
+qCAlternateAnimatic* qCAnimaticsPlayer::PickAndPlay(qCAnimaticsGroup* group, f32 blendTime)
+{
+    if (!group || group->m_vpAlternates.IsEmpty())
+        return nullptr;
+    qCAlternateAnimatic* alternate = group->PickAlternate();
+    PlayAnimatic(alternate, blendTime);
+    return alternate;
+}
+
+qCAlternateAnimatic* qCAnimaticsPlayer::PlayFromGroup(qCAnimaticsGroup* group, f32 blendTime)
+{
+    return PickAndPlay(group, blendTime);
+}
+
+qCAlternateAnimatic* qCAnimaticsPlayer::PlayGroup(qCExternalAnimaticsGroup* group, const qSAnimaticPlayParams& params,
+                                                  f32 blendTime)
+{
+    SetPlayParams(params);
+    m_iCurrentGroup = group ? group->m_iExternalId : qCAnimaticsSet::kNoGroup;
+    return PickAndPlay(group, blendTime);
+}
+
+qCAlternateAnimatic* qCAnimaticsPlayer::PlayExternalGroupById(i32 id, const qSAnimaticPlayParams& params)
+{
+    SetPlayParams(params);
+    m_iCurrentGroup = id;
+    return PickAndPlay(m_oAnimaticSet.GetExternalGroup(id), kGroupBlend);
+}
+
+qCAlternateAnimatic* qCAnimaticsPlayer::PlayGroupIndex(i32 index, const qSAnimaticPlayParams& params, f32 blendTime)
+{
+    SetPlayParams(params);
+    m_iCurrentGroup = index;
+    return PickAndPlay(m_oAnimaticSet.GetGroup(index), blendTime);
+}
+
+qCAlternateAnimatic* qCAnimaticsPlayer::PlayGroupIndexIfNotEmpty(i32 index, const qSAnimaticPlayParams& params,
+                                                                 f32 blendTime)
+{
+    const qCAnimaticsGroup* group = m_oAnimaticSet.GetGroup(index);
+    if (!group || group->m_vpAlternates.IsEmpty())
+        return nullptr;
+    return PlayGroupIndex(index, params, blendTime);
+}
+
+qCAlternateAnimatic* qCAnimaticsPlayer::PlayCurrentGroup(f32 blendTime)
+{
+    return PickAndPlay(m_oAnimaticSet.GetGroup(m_iCurrentGroup), blendTime);
+}
+
+qCAlternateAnimatic* qCAnimaticsPlayer::PlayCurrentGroupWith(const qSAnimaticPlayParams& params, f32 blendTime)
+{
+    SetPlayParams(params);
+    return PlayCurrentGroup(blendTime);
+}
+
+void qCAnimaticsPlayer::PlayAlternate(qCAlternateAnimatic* alternate, const qSAnimaticPlayParams& params)
+{
+    SetPlayParams(params);
+    i32 index = m_iCurrentGroup;
+    if (m_oAnimaticSet.FindGroupIndexOfAlternate(alternate, &index))
+        m_iCurrentGroup = index;
+    PlayAnimatic(alternate, kGroupBlend);
+}
+
+qCAlternateAnimatic* qCAnimaticsPlayer::PlayByReference(const qSResourcePath& path, const qSAnimaticPlayParams& params)
+{
+    qCAlternateAnimatic* alternate = m_oAnimaticSet.FindAlternateByReference(path);
+    if (!alternate)
+        return nullptr;
+    SetPlayParams(params);
+    m_iCurrentGroup = m_oAnimaticSet.GetGroupIndex(alternate->GetGroup());
+    PlayAnimatic(alternate, kGroupBlend);
+    return alternate;
+}
+
+void qCAnimaticsPlayer::JumpToAnimatic(qCAlternateAnimatic* alternate, const qSAnimaticPlayParams& params)
+{
+    SetPlayParams(params);
+    m_iCurrentGroup = alternate ? m_oAnimaticSet.GetGroupIndex(alternate->GetGroup()) : qCAnimaticsSet::kNoGroup;
+    m_oBlender.Jump(MakePlayRequest(params, alternate));
+    m_oBlender.Update(qSTime());
+}
+
+void qCAnimaticsPlayer::StartAnimatic(qCAlternateAnimatic* alternate, const qSAnimaticPlayParams& params)
+{
+    SetPlayParams(params);
+    m_iCurrentGroup = alternate ? m_oAnimaticSet.GetGroupIndex(alternate->GetGroup()) : qCAnimaticsSet::kNoGroup;
+    m_oBlender.Start(MakePlayRequest(params, alternate));
+}
+
+void qCAnimaticsPlayer::Stop()
+{
+    if (m_iCurrentGroup == qCAnimaticsSet::kNoGroup)
+        return;
+    m_iCurrentGroup = qCAnimaticsSet::kNoGroup;
+    m_oBlender.Stop();
+}
+
+void qCAnimaticsPlayer::SetSpeed(f32 speed)
+{
+    m_oParams.m_fSpeed = speed;
+    m_oBlender.SetSpeed(speed);
+}
+
+void qCAnimaticsPlayer::SetCurrentCinematicTransform(const qCMatrix4& transform)
+{
+    if (m_oBlender.m_pCurrent)
+        m_oBlender.m_pCurrent->m_oCinematic.m_mTransform = transform;
+}
+
+void qCAnimaticsPlayer::_OnAnimationEvent(qCAnimation* animation, f32)
+{
+    const i32 index = m_iCurrentGroup;
+    qCAnimaticsGroup* group = m_oAnimaticSet.GetGroup(index);
+    if (m_oEventHandler.IsBound())
+        m_oEventHandler(group, animation);
+    if (m_iCurrentGroup == index && m_oParams.m_bLoop && group)
+        PickAndPlay(group, kGroupBlend);
 }

@@ -4,6 +4,7 @@
 // owns groups and the player that plays them keep their least forms here.
 #pragma once
 
+#include "animation/AnimBlendNode.h"
 #include "animation/Animation.h"
 #include "game_framework/Cinematic.h"
 #include "game_framework/GameProbe.h"
@@ -303,12 +304,130 @@ private:
     void ForgetCinematicsOf(const qCAnimaticsGroup& group);
 };
 
+// The caller's play parameters.
+struct qSAnimaticPlayParams
+{
+    qCVec3 m_v3Offset{0.0f, 0.0f, 0.0f};
+    bool m_bLoop = true;
+    qSRootMotion m_eRootMotion = qSRootMotion::None;
+    f32 m_fStartTime = 0.0f;
+    f32 m_fSpeed = 1.0f;
+    f32 m_fEventTime = qSAnimPlayRequest::kNoEvent;
+};
+
+// A play request naming the animatic to play.
+struct qSAnimaticRequest
+{
+    qSAnimPlayRequest m_oRequest;
+    qCAnimatic* m_pAnimatic = nullptr;
+};
+
+// The parameters' fields, with the speed times the animatic's own.
+qSAnimaticRequest MakePlayRequest(const qSAnimaticPlayParams& params, qCAnimatic* animatic);
+
+// Cross-fades animatics through a blend node and keeps each one's timeline on its animation's
+// time.
+class qCAnimaticBlender
+{
+public:
+    void Play(const qSAnimaticRequest& request, f32 blendTime);
+    // Fades from a frozen copy of the current output, which is returned for the caller to edit.
+    qSLocalPose& PlayRebased(const qSAnimaticRequest& request, f32 blendTime);
+    void Jump(const qSAnimaticRequest& request);
+    void Start(const qSAnimaticRequest& request);
+    void Stop();
+    void SetSpeed(f32 speed) { m_oNode.SetSpeed(speed); }
+    void Update(const qSTime& time);
+
+    f32 GetCurrentDuration() const { return m_pCurrent ? m_pCurrent->GetDuration() : 0.0f; }
+    // The time in the animatic's own direction.
+    f32 GetCurrentTime() const;
+    bool IsFinished(f32 elapsed) const;
+
+    qCAnimatic* m_pPrevious = nullptr; // not owned
+    qCAnimatic* m_pCurrent = nullptr;  // not owned
+    qCAnimBlendNode m_oNode;
+
+private:
+    void Switch(qCAnimatic* animatic);
+    void RestartCinematic(qCAnimatic& animatic, f32 time, bool loop);
+};
+
+// Plays the groups of its own set on one skeleton: a group play picks an alternate by weight and
+// cross-fades to it; with loop on, each alternate's end chains the next pick of the same group.
 class qCAnimaticsPlayer : public qISerializable
 {
     Q_META_CLASS(qCAnimaticsPlayer, 0x072509CAu)
 
 public:
-    qCAnimaticsPlayer() = default;
+    static constexpr f32 kGroupBlend = 3.402823466e+38f;
+
+    using EventHandler = qCTDelegate<void(qCAnimaticsGroup*, qCAnimation*)>;
+    using RootMotionHandler = qCTDelegate<void(const qCVec3&, const qCQuaternion&)>;
+
+    qCAnimaticsPlayer();
     qCAnimaticsPlayer(const qCAnimaticsPlayer&) = delete;
     qCAnimaticsPlayer& operator=(const qCAnimaticsPlayer&) = delete;
+
+    // The set, embedded.
+    bool Serialize(qISerializer& s) override;
+
+    void Activate() { m_oAnimaticSet.Activate(); }
+    void Deactivate() { m_oAnimaticSet.Deactivate(); }
+    void SetContext(void* context, void* data) { m_oAnimaticSet.SetContext(context, data); }
+    void ClearContext() { m_oAnimaticSet.ClearContext(); }
+    void SetGroupCount(u32 count) { m_oAnimaticSet.SetGroupCount(count); }
+    i32 AddExternalGroup(qCExternalAnimaticsGroup* group);
+    i32 RegisterExternalGroup(qCExternalAnimaticsGroup* group) { return m_oAnimaticSet.AddExternalGroup(group); }
+    void RemoveExternalGroup(qCExternalAnimaticsGroup* group);
+    void RemoveAllExternalGroups();
+
+    // Captures the root's position when root motion starts while a group plays.
+    void SetPlayParams(const qSAnimaticPlayParams& params);
+    void PlayAnimatic(qCAlternateAnimatic* alternate, f32 blendTime);
+    qCAlternateAnimatic* PlayFromGroup(qCAnimaticsGroup* group, f32 blendTime);
+    qCAlternateAnimatic* PlayGroup(qCExternalAnimaticsGroup* group, const qSAnimaticPlayParams& params, f32 blendTime);
+    qCAlternateAnimatic* PlayExternalGroup(qCExternalAnimaticsGroup* group, const qSAnimaticPlayParams& params)
+    {
+        return PlayGroup(group, params, kGroupBlend);
+    }
+    qCAlternateAnimatic* PlayExternalGroupById(i32 id, const qSAnimaticPlayParams& params);
+    qCAlternateAnimatic* PlayGroupIndex(i32 index, const qSAnimaticPlayParams& params, f32 blendTime);
+    qCAlternateAnimatic* PlayGroupIndexIfNotEmpty(i32 index, const qSAnimaticPlayParams& params, f32 blendTime);
+    qCAlternateAnimatic* PlayCurrentGroup(f32 blendTime);
+    qCAlternateAnimatic* PlayCurrentGroupWith(const qSAnimaticPlayParams& params, f32 blendTime);
+    void PlayAlternate(qCAlternateAnimatic* alternate, const qSAnimaticPlayParams& params);
+    qCAlternateAnimatic* PlayByReference(const qSResourcePath& path, const qSAnimaticPlayParams& params);
+    void JumpToAnimatic(qCAlternateAnimatic* alternate, const qSAnimaticPlayParams& params);
+    void StartAnimatic(qCAlternateAnimatic* alternate, const qSAnimaticPlayParams& params);
+    void Stop();
+    void SetSpeed(f32 speed);
+    void Update(const qSTime& time) { m_oBlender.Update(time); }
+
+    i32 GetCurrentGroupIndex() const { return m_iCurrentGroup; }
+    qCAnimaticsGroup* GetCurrentGroup() const { return m_oAnimaticSet.GetGroup(m_iCurrentGroup); }
+    f32 GetCurrentDuration() const { return m_oBlender.GetCurrentDuration(); }
+    f32 GetCurrentTime() const { return m_oBlender.GetCurrentTime(); }
+    void SetCurrentCinematicTransform(const qCMatrix4& transform);
+    const qSAnimaticPlayParams& GetPlayParams() const { return m_oParams; }
+    const qCVec3& GetRootTranslation() const { return m_v3RootTranslation; }
+    const qCQuaternion& GetRootRotation() const { return m_qRootRotation; }
+
+    // The blend node's event: tells the owner, then chains the next pick of a looping group.
+    void _OnAnimationEvent(qCAnimation* animation, f32 time);
+
+    qCAnimaticsSet m_oAnimaticSet;
+    qCAnimaticBlender m_oBlender;
+    EventHandler m_oEventHandler;
+    RootMotionHandler m_oRootMotionHandler;
+
+private:
+    qCAlternateAnimatic* PickAndPlay(qCAnimaticsGroup* group, f32 blendTime);
+    // The first bone without a parent in the node's skeleton; -1 without one.
+    i32 RootBone() const;
+
+    i32 m_iCurrentGroup = qCAnimaticsSet::kNoGroup;
+    qSAnimaticPlayParams m_oParams;
+    qCVec3 m_v3RootTranslation{0.0f, 0.0f, 0.0f};
+    qCQuaternion m_qRootRotation;
 };

@@ -14,6 +14,7 @@ class qCBasicAnimatedMesh;
 class qCBasic3dGraphNode;
 class qCGraphic3dObject;
 class qCImRenderer;
+class qI3dGraphNode;
 class qIGameScene;
 
 class qCBasicAnimatedMeshSettings : public qISerializable
