@@ -649,7 +649,15 @@ void qCEntitySettingsGoPtr::GetClassLabel(qCTString<qChar>& out) const
 
 qCEntitySettingsGo* qCEntitySettingsGoPtr::Resolve()
 {
-    m_pTarget = static_cast<qCEntitySettingsGo*>(m_oPtr.Get(GoPtrReason_Other));
+    // A path may name an object of any class: only entity settings objects are taken.
+    qCGameObject* found = m_oPtr.Get(GoPtrReason_Other);
+    m_pTarget = dynamic_cast<qCEntitySettingsGo*>(found);
+    if (found && !m_pTarget)
+    {
+        const qIMetaClass* meta = found->GetMetaClass();
+        qLogError("Entity settings: '%s' names a %s, not entity settings", m_oPtr.GetPath().CStr(),
+                  meta ? meta->GetName().CStr() : "game object of no class");
+    }
     return m_pTarget;
 }
 

@@ -108,7 +108,7 @@ f32 ClampUnit(f32 t)
     return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
 }
 
-// Past this depth a piece is accepted: non-finite control points never test flat.
+// Past this depth a piece is accepted, so that no piece splits for ever.
 constexpr u32 kMaxSubdivisionDepth = 24;
 
 bool CanNormalize(const qCVec3& v)
@@ -257,7 +257,10 @@ void qCBezierSpline::Invalidate()
 
 void qCBezierSpline::Subdivide(const qCVec3& p0, const qCVec3& p1, const qCVec3& p2, const qCVec3& p3, u32 depth)
 {
-    if (depth >= kMaxSubdivisionDepth || IsFlatPiece(p0, p1, p2, p3, m_fMaxSquaredSegmentLength))
+    // A piece with a non-finite point never tests flat and its halves stay non-finite: splitting it
+    // down to the depth limit would only make millions of useless points.
+    const bool finite = p0.IsFinite() && p1.IsFinite() && p2.IsFinite() && p3.IsFinite();
+    if (depth >= kMaxSubdivisionDepth || !finite || IsFlatPiece(p0, p1, p2, p3, m_fMaxSquaredSegmentLength))
     {
         m_v3Samples.Append(p0);
         qCVec3 tangent = p1 - p0;

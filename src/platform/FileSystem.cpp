@@ -136,10 +136,37 @@ bool CopyPlatformFolderTree(const char* from, const char* to)
 {
     if (!ValidPath(from) || !ValidPath(to))
         return false;
+    namespace fs = std::filesystem;
     std::error_code error;
-    std::filesystem::copy(from, to,
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
-                          error);
+    if (!fs::is_directory(from, error))
+        return false;
+    fs::create_directory(to, error);
+    if (error)
+        return false;
+    // Links inside the tree are copied as links, never followed: one to a folder above would loop,
+    // one to elsewhere would copy what lies outside the tree. Devices, pipes and sockets are skipped.
+    const fs::path source(from);
+    const fs::path target(to);
+    fs::recursive_directory_iterator it(source, error);
+    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error))
+    {
+        const fs::path into = target / it->path().lexically_relative(source);
+        const fs::file_status status = it->symlink_status(error);
+        if (error)
+            break;
+        if (fs::is_symlink(status))
+        {
+            const fs::file_status existing = fs::symlink_status(into, error);
+            if (fs::exists(existing) && !fs::is_directory(existing))
+                fs::remove(into, error);
+            error.clear();
+            fs::copy_symlink(it->path(), into, error);
+        }
+        else if (fs::is_directory(status))
+            fs::create_directory(into, error);
+        else if (fs::is_regular_file(status))
+            fs::copy_file(it->path(), into, fs::copy_options::overwrite_existing, error);
+    }
     return !error;
 }
 

@@ -57,7 +57,8 @@ bool VisitPlatformFolder(const char* folder, bool kinds, qTPlatformFolderVisitor
 bool CreatePlatformFolder(const char* path);
 // Removes an empty folder.
 bool RemovePlatformFolder(const char* path);
-// Copies the folder tree from into to, replacing files that exist there.
+// Copies the folder tree from into to, replacing files that exist there; links in the tree are
+// copied as links, never followed.
 bool CopyPlatformFolderTree(const char* from, const char* to);
 // The shell wildcards ('*', '?', "[...]") of pattern match name, case ignored; backslashes are
 // plain characters and a leading dot needs no explicit match.

@@ -28,8 +28,13 @@ qISerializer::~qISerializer()
 
 void qISerializer::AddOwnedObject(qISerializable* object)
 {
-    if (object)
-        m_vOwned.Append(object);
+    // Object-table entries get PostLoad twice; a second hand-over must not free the object twice.
+    if (!object)
+        return;
+    for (qISerializable* owned : m_vOwned)
+        if (owned == object)
+            return;
+    m_vOwned.Append(object);
 }
 
 void qISerializer::RemovePostLoadObject(qISerializable* object)

@@ -4,6 +4,7 @@
 #include "entity/EntityCpntNetwork.h"
 #include "entity/EntitySettingsTestSupport.h"
 #include "game_framework/CheckReport.h"
+#include "game_objects/DummyGo.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
@@ -446,6 +447,29 @@ TEST_F(EntitySettingsTest, ValidityFollowsModelsAndComponents)
     lost.OnExitScene();
     user.OnExitScene();
     model.OnExitScene();
+}
+
+// A level may name an object of another class as a model: it is refused with an error, never
+// taken for entity settings.
+TEST_F(EntitySettingsTest, ModelNamingAnotherClassIsRefused)
+{
+    qCDummyGo dummy;
+    dummy.SetName("Marker"_qs);
+    CTestSettingsGo::Table()["Marker"] = &dummy;
+    CTestSettingsGo& user = MakeGo("User");
+    AddModel(user.GetSettings(), "Marker");
+    qCEntitySettingsGoPtr& model = *user.GetSettings().GetModels()[0];
+    user.GetSettings().SetOwner(&user);
+
+    CLogCapture log;
+    EXPECT_EQ(model.Resolve(), nullptr);
+    EXPECT_FALSE(model.IsResolved());
+    EXPECT_TRUE(log.Contains({"Entity settings: 'Marker' names a qCDummyGo, not entity settings"},
+                             qSLogLevel::Error));
+    user.OnEnterScene();
+    EXPECT_FALSE(user.GetSettings().IsValid());
+    EXPECT_TRUE(user.GetSettings().GetAllCpnts().IsEmpty());
+    user.OnExitScene();
 }
 
 // Post-load steps run once every component has loaded its resources, and for one added later.

@@ -421,9 +421,18 @@ TEST(BezierSplineQueries, AdaptiveBuildSplitsLongChords)
         EXPECT_NEAR(spline.m_v3Samples[i].m_fX, 0.75f * f32(i), 1e-6f);
     EXPECT_NEAR(spline.m_vfSampleDistances[4], 3.0f, 1e-5f);
     EXPECT_EQ(spline.m_v3SampleDirections.GetCount(), 5u);
-    // Non-finite control points end the subdivision.
-    spline.SetControlPoint(1, qCVec3(NAN, 0, 0));
-    spline.Build();
-    EXPECT_TRUE(spline.m_bSamplesValid);
+    // Non-finite control points end the subdivision at once, wherever they are.
+    const qCVec3 bad[] = {qCVec3(NAN, 0, 0), qCVec3(INFINITY, 0, 0), qCVec3(0, -INFINITY, 0)};
+    for (u32 index = 0; index < 4; ++index)
+        for (const qCVec3& point : bad)
+        {
+            SCOPED_TRACE(index);
+            qCBezierSpline broken;
+            broken.SetControlPoint(index, point);
+            broken.Build();
+            EXPECT_TRUE(broken.m_bSamplesValid);
+            EXPECT_EQ(broken.m_v3Samples.GetCount(), 2u);
+            EXPECT_EQ(broken.m_vfSampleDistances.GetCount(), 2u);
+        }
 }
 } // namespace

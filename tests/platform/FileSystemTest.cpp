@@ -186,6 +186,34 @@ TEST_F(PlatformFileSystemTest, CopyAndMove)
     EXPECT_EQ(Names(), NameList({"b", "big", "c", "moved"}));
 }
 
+// A link in the tree (to a folder above, to one outside, to a file beside it) stays a link in the
+// copy: following it would loop or copy what lies outside the tree. A second copy over the first
+// replaces what is there.
+TEST_F(PlatformFileSystemTest, FolderTreeCopyKeepsLinksAsLinks)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(Path("tree/sub"));
+    fs::create_directories(Path("outside"));
+    Write("outside/secret", "s");
+    Write("tree/sub/t.txt", "t");
+    fs::create_directory_symlink("..", Path("tree/sub/up"));
+    fs::create_directory_symlink(Path("outside"), Path("tree/away"));
+    fs::create_symlink("t.txt", Path("tree/sub/alias"));
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SCOPED_TRACE(pass);
+        ASSERT_TRUE(CopyPlatformFolderTree(Path("tree").c_str(), Path("copy").c_str()));
+        EXPECT_EQ(Read("copy/sub/t.txt"), "t");
+        EXPECT_EQ(Read("copy/sub/alias"), "t");
+        for (const char* link : {"copy/sub/up", "copy/away", "copy/sub/alias"})
+            EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Path(link)))) << link;
+        EXPECT_EQ(fs::read_symlink(Path("copy/sub/up")), fs::path(".."));
+        EXPECT_EQ(Names("copy"), NameList({"away", "sub"}));
+    }
+    EXPECT_FALSE(CopyPlatformFolderTree(Path("none").c_str(), Path("copy2").c_str()));
+    EXPECT_FALSE(CopyPlatformFolderTree(Path("tree/sub/t.txt").c_str(), Path("copy3").c_str()));
+}
+
 TEST_F(PlatformFileSystemTest, QueriesFoldersAndStreams)
 {
     Write("File.TXT", "12345");

@@ -24,6 +24,9 @@ for archive in Levels Texts Ui 'shaders (@)'; do
 done
 grep -q '^  Test\\ReadMe.txt -> .*\\Levels\\Test\\ReadMe.txt$' <<< "$out" || fail "no entry of Levels"
 grep -q '^  Hello.txt -> ' <<< "$out" || fail "no entry of Texts"
+# The render defaults' wireframe material is part of the sample data.
+grep -q '^  Materials\\default_wireframe.mat.ot -> .*\\samples\\Materials\\default_wireframe.mat.ot$' <<< "$out" ||
+    fail "no wireframe material in the samples archive"
 
 out=$("$qrsc" list -usecache 2>&1) && fail "a cache run without UsedRscList.ot succeeded"
 grep -q 'UsedRscList.ot cannot be read' <<< "$out" || fail "no error naming UsedRscList.ot"

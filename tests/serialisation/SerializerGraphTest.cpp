@@ -6,6 +6,21 @@
 
 #include <gtest/gtest.h>
 
+// Hands the object it references to the serializer from PostLoad, as a loader-only helper would.
+class qCSerTestAdopter : public qCSerTestNode
+{
+    Q_META_CLASS(qCSerTestAdopter, 0x7E5A0004u)
+
+public:
+    void PostLoad(qISerializerPostLoad& s) override
+    {
+        qCSerTestNode::PostLoad(s);
+        s.AddOwnedObject(m_pRef1);
+    }
+};
+
+Q_META_CLASS_REGISTER(qCSerTestAdopter, qCSerTestNode, MetaClassOption_NoCopy, nullptr)
+
 namespace
 {
 class SerializerGraph : public ::testing::Test
@@ -289,6 +304,32 @@ TEST_F(SerializerGraph, OwnedObjectsAreDeletedAndPostLoadRemovalTakesTheFirstOcc
         EXPECT_STREQ(name.CStr(), "<Unknown>");
     }
     EXPECT_EQ(qCSerTestNode::Live().size(), liveBefore);
+}
+
+TEST_F(SerializerGraph, TableEntryHandingAnObjectOverInPostLoadFreesItOnce)
+{
+    CRecords records;
+    {
+        qCSerTestHolder root;
+        qCSerTestAdopter adopter;
+        qCSerTestNode helper;
+        adopter.m_iValue = 9;
+        adopter.m_bNeedsPostLoad = true;
+        adopter.m_pRef1 = &helper;
+        root.m_pRef1 = &adopter;
+        CRecordingSaver saver(records);
+        ASSERT_TRUE(saver.SerializeRoot(&root, "Object"));
+    }
+    qCSerTestHolder root;
+    const size_t liveBefore = qCSerTestNode::Live().size();
+    {
+        CRecordingLoader loader(records);
+        ASSERT_TRUE(loader.SerializeRoot(&root, "Anything"));
+    }
+    // The adopter's PostLoad ran from the list and from the table; its helper went once.
+    EXPECT_EQ(qCSerTestNode::PostLoadLog(), (std::vector<i32>{9, 9}));
+    EXPECT_EQ(qCSerTestNode::Live().size(), liveBefore + 1);
+    delete root.m_pRef1;
 }
 
 TEST_F(SerializerGraph, CookedHeaderFlag)

@@ -2,8 +2,9 @@
 // object text through the engine's material writer: "Unlit.mat.ot" (textured, no lights),
 // "Lit.mat.ot" (textured, one directional light) and "Transparent.mat.ot" (blended, half
 // transparent, both faces), and the heat map's two materials into the "shaders" archive's
-// "HeatMap" folder. Runs after mkshaders and mktextures, whose files the materials name;
-// a file is written only when its text changes.
+// "HeatMap" folder, and the immediate renderer's wireframe material ("samples" archive,
+// "Materials\default_wireframe.mat.ot": white lines, both faces). Runs after mkshaders and
+// mktextures, whose files the materials name; a file is written only when its text changes.
 #include "kernel/files/File.h"
 #include "render/Material.h"
 #include "resources/ResourceDatabase.h"
@@ -27,6 +28,7 @@ struct qSSampleMaterial
     f32 m_fAlpha;
     u32 m_eTransparency;
     u32 m_eCullMode;
+    bool m_bWireframe = false;
 };
 
 constexpr qSSampleMaterial kSamples[] = {
@@ -40,6 +42,10 @@ constexpr qSSampleMaterial kHeatMapMaterials[] = {
     {"Mat_HeatAccumulator.mat.ot", "HeatMap\\HeatAccumulator", nullptr, 1.0f, MaterialTransparency_Opaque, 0},
     {"Mat_HeatDisplay.mat.ot", "HeatMap\\HeatDisplay", nullptr, 1.0f, MaterialTransparency_Opaque, 0},
 };
+
+// What the immediate renderer draws a mesh buffer with when its parameters name no usable material.
+constexpr qSSampleMaterial kWireframe{"default_wireframe.mat.ot", "u_EmissiveColor", nullptr, 1.0f,
+                                      MaterialTransparency_Opaque, 0, true};
 
 bool WriteMaterial(const qSSampleMaterial& sample, const std::string& folder)
 {
@@ -57,6 +63,9 @@ bool WriteMaterial(const qSSampleMaterial& sample, const std::string& folder)
         material->m_oParams.AddTextureParam(qCHashId("u_diffuse"_qs))->SetValue(texture);
         material->m_oParams.AddVec4Param(qCHashId("u_color"_qs))->SetValue(qCVec4(1.0f, 1.0f, 1.0f, sample.m_fAlpha));
     }
+    else if (sample.m_bWireframe)
+        material->m_oParams.AddVec4Param(qCHashId("u_color"_qs))->SetValue(qCVec4(1.0f, 1.0f, 1.0f, sample.m_fAlpha));
+    material->m_bWireframe = sample.m_bWireframe;
     material->m_eTransparency = sample.m_eTransparency;
     material->m_eCullMode = sample.m_eCullMode;
     material->Unlock();
@@ -121,6 +130,15 @@ int MakeSampleMaterials(const char* root)
     else
         for (const qSSampleMaterial& sample : kHeatMapMaterials)
             ok = WriteMaterial(sample, heatMap) && ok;
+    const std::string samples = folder + "samples/Materials/";
+    const qCTString<> samplesPath = FromPosixPath(samples.c_str());
+    if (!FolderExists(qCFilePath(samplesPath)) && !CreateFolderWithParents(qCFilePath(samplesPath), false))
+    {
+        std::fprintf(stderr, "qrsc mkmaterials: %s cannot be made\n", samples.c_str());
+        ok = false;
+    }
+    else
+        ok = WriteMaterial(kWireframe, samples) && ok;
     StopToolResources();
     return ok ? 0 : 1;
 }

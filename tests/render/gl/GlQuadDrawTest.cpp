@@ -1,5 +1,6 @@
 #include "app/EngineSettings.h"
 #include "kernel/color/Color.h"
+#include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
 #include "render/2dQuad.h"
 #include "render/Material.h"
@@ -131,4 +132,18 @@ TEST_F(GlQuadDraw, FullScreenQuadCoversTheTarget)
         for (u32 x = 0; x < kQuadWidth; ++x)
             white += IsColour(image, x, y, 255, 255, 255) ? 1u : 0u;
     EXPECT_EQ(white, kQuadWidth * kQuadHeight) << SaveGlTestImage(image);
+}
+
+// The sample root holds every material the defaults name: a start logs no missing one, and the
+// immediate renderer's fallback draws lines.
+TEST_F(GlQuadDraw, SampleRootHoldsTheDefaultMaterials)
+{
+    m_pModule->ReleaseDefaultResources();
+    CLogCapture log;
+    m_pModule->CreateDefaultResources();
+    EXPECT_FALSE(log.Contains("is not in the resources")) << log.Text();
+    const qCMaterialPtr& wireframe = m_pModule->GetDefaults()->m_pWireframeMaterial;
+    ASSERT_TRUE(wireframe);
+    EXPECT_TRUE(wireframe->m_bWireframe);
+    EXPECT_NE(wireframe->UiGetShader(), nullptr);
 }

@@ -602,3 +602,38 @@ TEST_F(RenderBlocsTest, BloomFinalCombineAndAlphaOutput)
     ASSERT_EQ(alone->m_vpInputs.GetCount(), 1u);
     EXPECT_EQ(alone->m_vpInputs[0], m_pScene);
 }
+
+// Switching the output's shader gives it a new material: its pass weight must come along, and the
+// bloc must not go on writing the old material's parameter when settings arrive.
+TEST_F(RenderBlocsTest, BloomAlphaOutputKeepsTheOutputsPassWeight)
+{
+    const auto passWeightOf = [](const qCPostFxRenderLayer* layer) {
+        return layer && layer->m_oMaterial ? dynamic_cast<qCFloatShaderParam*>(
+                                                 layer->m_oMaterial->m_oParams.FindParam(qCHashId("_passWeight"_qs)))
+                                           : nullptr;
+    };
+    for (const bool finalCombine : {false, true})
+    {
+        SCOPED_TRACE(finalCombine);
+        qCRenderPipeline pipeline;
+        qCBloomRenderBloc bloc;
+        bloc.m_fScale = 0.5f;
+        bloc.m_uMaxLevels = 3;
+        bloc.m_bFinalCombine = finalCombine;
+        qCPostFxRenderLayer* output = bloc.BuildChainWithCopy(pipeline, m_pScene, m_oView);
+        ASSERT_NE(output, nullptr);
+        ASSERT_NE(passWeightOf(output), nullptr);
+        const f32 before = passWeightOf(output)->GetValue();
+
+        bloc.SetAlphaOutput(true);
+        EXPECT_STREQ(output->m_oMaterial->m_oShader.GetName().CStr(), "IbFinalCombine16Alpha.px.ot");
+        ASSERT_NE(passWeightOf(output), nullptr);
+        EXPECT_EQ(passWeightOf(output)->GetValue(), before);
+        if (!finalCombine)
+            EXPECT_EQ(bloc.m_apPassWeightParams[2], passWeightOf(output));
+        qCBloomRenderBlocSettings settings;
+        bloc.ApplySettings(&settings);
+        EXPECT_EQ(passWeightOf(output)->GetValue(), 1.0f);
+        pipeline.Clear();
+    }
+}
