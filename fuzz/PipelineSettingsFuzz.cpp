@@ -16,6 +16,9 @@
 // The engine's blocs take the effective objects too.
 #include "render/pipeline/SsgiRenderBloc.h"
 #include "render/pipeline/blocs/BloomRenderBloc.h"
+#include "render/pipeline/blocs/DistortRenderBloc.h"
+#include "render/pipeline/blocs/HeatmapRenderBloc.h"
+#include "render/pipeline/blocs/InfiniteBlurRenderBloc.h"
 #include "render/pipeline/blocs/DofRenderBloc.h"
 #include "render/pipeline/blocs/SsaoRenderBloc.h"
 
@@ -163,7 +166,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qCSsgiRenderBloc ssgi;
     qCDof2RenderBloc dof2;
     qCDofRenderBloc dof;
+    qCInfiniteBlurRenderBloc infiniteBlur;
+    qCDistortRenderBloc distort;
+    qCHeatmapRenderBloc heat;
     for (qIRenderPipelineBloc* engineBloc : {static_cast<qIRenderPipelineBloc*>(&bloom),
+                                             static_cast<qIRenderPipelineBloc*>(&infiniteBlur),
+                                             static_cast<qIRenderPipelineBloc*>(&distort),
+                                             static_cast<qIRenderPipelineBloc*>(&heat),
                                              static_cast<qIRenderPipelineBloc*>(&ssao),
                                              static_cast<qIRenderPipelineBloc*>(&ssgi),
                                              static_cast<qIRenderPipelineBloc*>(&dof2),

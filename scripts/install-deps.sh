@@ -21,7 +21,7 @@ packages=(
   libassimp-dev
   # the saves benchmark's peer (benchmark only)
   libsqlite3-dev
-  # the image writer benchmark's peer (benchmark only)
+  # the image writer and image halving benchmarks' peer (benchmark only)
   libstb-dev
   # the light-map ray octree benchmark's peer (benchmark only)
   libembree-dev

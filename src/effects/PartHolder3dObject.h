@@ -7,14 +7,19 @@
 #include "maths/Box.h"
 #include "render/scenegraph/3dObject.h"
 
-// One particle: 128 bytes, position first, then its remaining life.
+#include <cstddef>
+
+// One particle: 32 words shared by every emitter, effector and renderer. Position and velocity
+// (units per second) first; the remaining life is word 24.
 struct qSParticle
 {
     qCVec3 m_v3Position{0.0f, 0.0f, 0.0f};
+    qCVec3 m_v3Velocity{0.0f, 0.0f, 0.0f};
+    f32 m_afData[18] = {};
     f32 m_fLife = 0.0f;
-    f32 m_afData[28] = {};
+    f32 m_afTail[7] = {};
 };
-static_assert(sizeof(qSParticle) == 128);
+static_assert(sizeof(qSParticle) == 128 && offsetof(qSParticle, m_fLife) == 96);
 
 struct qSNearParticle
 {

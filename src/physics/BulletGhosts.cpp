@@ -167,7 +167,7 @@ void qCBulletGhostShapeList::SetShapeList(qSPhysicShapeSet* shapes)
         auto* child = new btPairCachingGhostObject();
         child->setCollisionShape(m_pCache->Acquire(m_pShapeSet->m_vpShapes[int(i)], m_oPlacement.m_v3Scale));
         child->setWorldTransform(ToBtTransform(GetChildTransform(i)));
-        child->setUserPointer(static_cast<qIPhysicObject*>(this));
+        TagPhysicObject(*child, this);
         child->setCollisionFlags(m_oPlacement.m_bKinematic ? btCollisionObject::CF_KINEMATIC_OBJECT
                                                            : btCollisionObject::CF_STATIC_OBJECT);
         if (!m_oPlacement.m_bKinematic && !m_oPlacement.m_bAwake)

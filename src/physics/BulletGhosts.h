@@ -74,7 +74,7 @@ public:
         m_oShape.setLocalScaling(ToBt(placement.m_v3Scale));
         m_oGhost.setWorldTransform(ToBtTransform(placement.m_mTransform));
         m_oGhost.setCollisionShape(&m_oShape);
-        m_oGhost.setUserPointer(static_cast<qIPhysicObject*>(this));
+        TagPhysicObject(m_oGhost, this);
         m_oGhost.setCollisionFlags(placement.m_bKinematic ? btCollisionObject::CF_KINEMATIC_OBJECT
                                                           : btCollisionObject::CF_STATIC_OBJECT);
         if (!placement.m_bKinematic && !placement.m_bAwake)

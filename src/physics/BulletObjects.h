@@ -26,10 +26,23 @@ void FromBtTransform(const btTransform& t, qCMatrix4& out);
 // Bullet's heap is the engine's; set before the first library allocation.
 void qEnsureBulletAllocator();
 
-// The physics object a library object belongs to (its user pointer), null for none.
+// The user index that marks a library object whose user pointer is an engine physics object.
+// Other bodies in the world (ragdoll bones carry their component) hold something else there.
+constexpr int kPhysicObjectTag = 0x51504F42;
+
+// Makes object lead back to owner in queries and contact listings.
+inline void TagPhysicObject(btCollisionObject& object, qIPhysicObject* owner)
+{
+    object.setUserPointer(owner);
+    object.setUserIndex(kPhysicObjectTag);
+}
+
+// The physics object a library object belongs to; null for none and for untagged bodies.
 inline qIPhysicObject* GetPhysicObject(const btCollisionObject* object)
 {
-    return object ? static_cast<qIPhysicObject*>(object->getUserPointer()) : nullptr;
+    return object && object->getUserIndex() == kPhysicObjectTag
+               ? static_cast<qIPhysicObject*>(object->getUserPointer())
+               : nullptr;
 }
 
 // Allocation of physics objects in the engine's heap.
@@ -64,7 +77,7 @@ public:
         m_oShape.setLocalScaling(ToBt(placement.m_v3Scale));
         m_oObject.setWorldTransform(ToBtTransform(placement.m_mTransform));
         m_oObject.setCollisionShape(&m_oShape);
-        m_oObject.setUserPointer(static_cast<qIPhysicObject*>(this));
+        TagPhysicObject(m_oObject, this);
         m_oObject.setCollisionFlags(placement.m_bKinematic ? btCollisionObject::CF_KINEMATIC_OBJECT
                                                            : btCollisionObject::CF_STATIC_OBJECT);
         if (!placement.m_bKinematic && !placement.m_bAwake)
@@ -191,7 +204,7 @@ public:
     qCTBulletRigidBodyOwner(const A& arg, f32 mass)
         : m_oShape(arg), m_oBody(btRigidBody::btRigidBodyConstructionInfo(0.0f, &m_oMotionState, &m_oShape))
     {
-        m_oBody.setUserPointer(static_cast<qIPhysicObject*>(this));
+        TagPhysicObject(m_oBody, this);
         SetMass(mass);
         m_oBody.setCollisionFlags(m_oBody.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
     }

@@ -11,8 +11,12 @@ btVector3 WorldNormal(const btCollisionObject* object, const btVector3& normal, 
     return inWorldSpace ? normal : object->getWorldTransform().getBasis() * normal;
 }
 
+// Only engine physics objects answer queries: other bodies (ragdoll bones) carry something else
+// as their user pointer and are skipped rather than misread.
 bool FilterAccepts(const btBroadphaseProxy* proxy, u64 group, u64 mask)
 {
+    if (!GetPhysicObject(static_cast<const btCollisionObject*>(proxy->m_clientObject)))
+        return false;
     u64 otherGroup, otherMask;
     qCBulletWorld::GetFilterOf(proxy, otherGroup, otherMask);
     return qCPhysicFilter::Collides(group, mask, otherGroup, otherMask);
@@ -46,6 +50,8 @@ struct qCBulletRayWithMaskResultCallback : public qCBulletRayResultCallback
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
+        if (!GetPhysicObject(static_cast<const btCollisionObject*>(proxy->m_clientObject)))
+            return false;
         u64 group, mask;
         qCBulletWorld::GetFilterOf(proxy, group, mask);
         return m_oMasks.Accepts(group, mask);

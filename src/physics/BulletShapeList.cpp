@@ -95,7 +95,7 @@ void qCBulletStaticSharedShapeList::BuildChildren()
         auto* child = new btCollisionObject();
         child->setCollisionShape(m_pCache->Acquire(m_pShapeSet->m_vpShapes[int(i)], m_v3Scale));
         child->setWorldTransform(ToBtTransform(GetChildTransform(i)));
-        child->setUserPointer(static_cast<qIPhysicObject*>(this));
+        TagPhysicObject(*child, this);
         child->setCollisionFlags(m_bKinematic ? btCollisionObject::CF_KINEMATIC_OBJECT
                                               : btCollisionObject::CF_STATIC_OBJECT);
         if (!m_bKinematic && !m_bAwake)

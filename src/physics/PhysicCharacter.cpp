@@ -29,8 +29,11 @@ qCBulletPhysicCharacter::qCBulletPhysicCharacter(f32 radius, f32 height, f32 ste
       m_oController(&m_oGhost, &m_oCapsule, stepHeight),
       m_fHalfHeight(height * 0.5f)
 {
+    // The library controller turns the ghost from its own default up axis (z) to y when built: a
+    // capsule left so would lie on its side and rest half sunk into the ground. Upright it starts.
+    m_oGhost.setWorldTransform(btTransform::getIdentity());
     m_eKind = qSPhysicObjectKind::Other;
-    m_oGhost.setUserPointer(static_cast<qIPhysicObject*>(this));
+    TagPhysicObject(m_oGhost, this);
     m_oGhost.setCollisionShape(&m_oCapsule);
     m_oGhost.setCollisionFlags(btCollisionObject::CF_CHARACTER_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
 }

@@ -54,7 +54,7 @@ qCBulletPhysicTerrain::qCBulletPhysicTerrain(const qSPhysicTerrainDesc& desc, co
     m_pShape->setLocalScaling(ToBt(placement.m_v3Scale));
     m_pShape->setLocalScaling(btVector3(1.0f, 1.0f, 1.0f));
     m_oObject.setCollisionShape(m_pShape.get());
-    m_oObject.setUserPointer(static_cast<qIPhysicObject*>(this));
+    TagPhysicObject(m_oObject, this);
     m_oObject.setWorldTransform(ToBtTransform(placement.m_mTransform));
     m_oObject.setCollisionFlags(placement.m_bKinematic ? btCollisionObject::CF_KINEMATIC_OBJECT
                                                        : btCollisionObject::CF_STATIC_OBJECT);

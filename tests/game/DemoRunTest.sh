@@ -45,7 +45,7 @@ run() {
 # The lines the sample data logs by itself, the last of them some seconds in.
 ready="main window open"
 [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ] &&
-    ready="sample: logic state alert|sample: target destroyed|sample: checkpoint B current|sample: detector enter|sample: mover entered|Sample physics: the box rests on the ground|Sample physics: the box slid down the ramp|camera: blend ended on SampleCameraB|Sample camera: the orbit shortened in front of the wall|Sample animation: the walk reached its last pose"
+    ready="sample: logic state alert|sample: target destroyed|sample: checkpoint B current|sample: detector enter|sample: mover entered|Sample physics: the box rests on the ground|Sample physics: the box slid down the ramp|Sample physics: the box landed on the terrain|camera: blend ended on SampleCameraB|Sample camera: the orbit shortened in front of the wall|Sample animation: the walk reached its last pose"
 
 run "$ready" SDL_VIDEODRIVER=offscreen
 rc=$?
@@ -89,6 +89,9 @@ if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
     # slides down to the detector at its foot.
     slid=$(grep -c "Sample physics: the box slid down the ramp" "$out")
     [ "$slid" -eq 1 ] || fail "the ramp sample's line logged $slid times, not once"
+    # A third box lands on the top of a height-field hill kept with the level.
+    landed=$(grep -c "Sample physics: the box landed on the terrain" "$out")
+    [ "$landed" -eq 1 ] || fail "the terrain sample's line logged $landed times, not once"
     # The game scene keeps the current checkpoint's name for its save data.
     grep -q "checkpoint: 'SampleCheckpointB' is current" "$out" || fail "the game scene missed checkpoint B"
     # The camera sub-level: a staging zone forced active after one second switches to camera B with

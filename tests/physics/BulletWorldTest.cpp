@@ -1,3 +1,4 @@
+#include "physics/BulletGhosts.h"
 #include "physics/BulletObjects.h"
 #include "physics/BulletWorld.h"
 
@@ -232,6 +233,45 @@ TEST_F(BulletWorldTest, SweepsBoxQueriesAndContacts)
 
     m_oWorld.DestroyStaticSphere(probe);
     m_oWorld.DestroyStaticBox(wall);
+}
+
+// A body of the library world that is no engine object (ragdoll bones carry their component as
+// user pointer): rays, sweeps, box queries, contact tests and ghost contacts pass it by.
+TEST_F(BulletWorldTest, QueriesSkipBodiesThatAreNoEngineObjects)
+{
+    qIStaticBox* floor = ActiveBox(kPhysicFilterAll, -3);
+    int notAnObject = 42;
+    btBoxShape shape(btVector3(1, 0.5f, 1));
+    btCollisionObject stranger;
+    stranger.setCollisionShape(&shape);
+    stranger.setUserPointer(&notAnObject);
+    m_oWorld.GetDynamicsWorld()->addCollisionObject(&stranger, -1, -1);
+
+    SRayHits hits;
+    m_oWorld.RayCast(kPhysicFilterAll, {0, 10, 0}, {0, -10, 0}, &SRayHits::Record, &hits, false);
+    ASSERT_EQ(hits.objects.size(), 1u);
+    EXPECT_EQ(hits.objects[0], floor);
+    qIPhysicObject* closest = nullptr;
+    ASSERT_TRUE(m_oWorld.RayCastClosest(kPhysicFilterAll, {0, 10, 0}, {0, -10, 0}, nullptr, nullptr, &closest));
+    EXPECT_EQ(closest, floor);
+
+    std::vector<qIPhysicObject*> seen;
+    auto record = [](qIPhysicObject* o, void* u) { static_cast<std::vector<qIPhysicObject*>*>(u)->push_back(o); };
+    m_oWorld.QueryAabb(kPhysicFilterAll, {-2, -4, -2}, {2, 2, 2}, record, &seen);
+    EXPECT_EQ(seen, std::vector<qIPhysicObject*>{floor});
+
+    qSPhysicPlacement kinematic = At(0, 0.2f, 0);
+    kinematic.m_bKinematic = true;
+    qIRigidObject* ghost = m_oWorld.CreateGhostPrimitive(kPhysicFilterAll, qCExtentUnion::MakeSphere(0.5f), kinematic);
+    ghost->SetActive(true);
+    m_oWorld.GetDynamicsWorld()->performDiscreteCollisionDetection();
+    qCTVector<qSGhostContact> contacts;
+    static_cast<qCBulletGhostSphere*>(ghost)->GetContacts(contacts);
+    EXPECT_EQ(contacts.GetCount(), 0u) << "the stranger overlaps the ghost but is no engine object";
+
+    m_oWorld.DestroyGhost(ghost);
+    m_oWorld.GetDynamicsWorld()->removeCollisionObject(&stranger);
+    m_oWorld.DestroyStaticBox(floor);
 }
 } // namespace
 

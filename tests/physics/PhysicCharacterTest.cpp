@@ -123,10 +123,10 @@ TEST_F(PhysicCharacterTest, FallsToTheFloorWalksStepsUpAndStopsAtTheWall)
     EXPECT_LT(c->GetFootPosition().m_fY, 1.0f);
     Run(c, kIdle, 120);
     EXPECT_TRUE(c->IsOnGround());
-    // The library's sweeps let the capsule rest somewhat into the floor; levels are compared to it.
+    // Upright, the capsule rests on the floor within the library's margin.
     const f32 floorY = c->GetFootPosition().m_fY;
     EXPECT_LT(floorY, 0.01f);
-    EXPECT_GT(floorY, -0.6f);
+    EXPECT_GT(floorY, -0.05f);
 
     Run(c, {3, 0, 0}, 30); // half a second, still before the step
     EXPECT_NEAR(c->GetFootPosition().m_fX, 1.5f, 0.05f);
@@ -145,6 +145,33 @@ TEST_F(PhysicCharacterTest, FallsToTheFloorWalksStepsUpAndStopsAtTheWall)
     Run(c, {3, 0, 3}, 30);
     EXPECT_LT(c->GetFootPosition().m_fX, 6.0f - 0.5f + 0.05f);
     EXPECT_GT(c->GetFootPosition().m_fZ, zBefore + 1.0f);
+}
+
+// The library controller turns its ghost when it is built; a character left lying on its side
+// rested half sunk into the ground, whatever its size and step.
+TEST_F(PhysicCharacterTest, StandsUprightWithItsFootOnTheGround)
+{
+    struct
+    {
+        f32 radius, height, step, restingFoot;
+    } const cases[] = {{0.5f, 2.0f, 0.35f, -0.04f},
+                       {0.4f, 1.8f, 1.0f, -0.04f},
+                       {0.3f, 1.0f, 0.0f, -0.04f},
+                       // A sphere: the foot read back lies above its bottom by what the height lacks.
+                       {0.5f, 0.8f, 0.2f, 0.06f}};
+    for (const auto& k : cases)
+    {
+        qIPhysicCharacter* c = NewCharacter(k.radius, k.height, k.step);
+        const btMatrix3x3& basis = static_cast<qCBulletPhysicCharacter*>(c)->GetGhost().getWorldTransform().getBasis();
+        EXPECT_FLOAT_EQ(basis[1][1], 1.0f) << "the capsule's axis is vertical";
+        c->SetFallSpeed(4.0f);
+        c->SetFootPosition({-3, 0.5f, 0});
+        Run(c, kIdle, 60);
+        EXPECT_TRUE(c->IsOnGround()) << k.radius << " " << k.height << " " << k.step;
+        // The capsule rests on the floor's margin.
+        EXPECT_NEAR(c->GetFootPosition().m_fY, k.restingFoot, 0.005f) << k.radius << " " << k.height << " " << k.step;
+        m_oWorld.DestroyCharacter(c);
+    }
 }
 
 TEST_F(PhysicCharacterTest, JumpsFromTheGroundAndAlsoInMidAir)

@@ -17,7 +17,8 @@
 // A fifth, "Game\Sample_Physics.level.ot", drops a dynamic box on a static collision box; a
 // detector switched on after four seconds logs a line when the box rests on the ground. A second
 // box dropped on the sample ramp ("Collision\SampleRamp.ocol", written by qgeom) slides down it;
-// a detector at the ramp's foot logs a line when it arrives.
+// a detector at the ramp's foot logs a line when it arrives. A third box lands on the top of a
+// height-field hill stored with the level; a detector just above the top logs its landing.
 // A sixth, "Game\Sample_Cameras.level.ot", switches and blends cameras (MkCameraLevel.cpp).
 // A seventh, "Game\Sample_Animation.level.ot", plays an animated mesh (MkAnimationLevel.cpp).
 #include "entity/EntityCpntConstantValue.h"
@@ -56,11 +57,13 @@
 #include "kernel/hashing/Crc.h"
 #include "meta/MetaRegistry.h"
 #include "physics/PhysicGameObjects.h"
+#include "physics/PhysicTerrainGo.h"
 #include "physics/StaticShapeList.h"
 #include "physics/StaticWall.h"
 #include "world/Curve3dGo.h"
 #include "world/StaticMeshGo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -442,6 +445,35 @@ void AddPhysicsObjects(qCGameLevel& level)
     arrived->m_sMsg = qCTStringRef<qChar>("Sample physics: the box slid down the ramp");
     arrived->m_eLevel = qSLogLevel::Info;
     foot->m_oTargetEntersSignal.AddCall(arrived, true);
+
+    // Height-field ground 10 by 10 round x = 60: a low hill whose flat top (3 by 3 samples) is 1
+    // high. A box of half size 0.3 dropped above the top lands there; a thin detector just above
+    // the top logs once when the box comes down into it.
+    auto* terrain = AddObject<qCPhysicTerrainGo>(level, "SampleTerrain");
+    terrain->SetPosition(qCVec3(60.0f, 0.0f, 0.0f));
+    qCPhysicTerrainGoCpt& hill = terrain->GetTerrain();
+    hill.SetLocalBounds(qCBox3(-5.0f, -1.0f, -5.0f, 5.0f, 2.0f, 5.0f));
+    hill.m_oFilter = qCPhysicFilter(-1, 1, ~u64(0));
+    qCTVector<f32> heights;
+    for (i32 j = -5; j <= 5; ++j)
+        for (i32 i = -5; i <= 5; ++i)
+        {
+            const f32 ring = f32(std::max(std::max(std::abs(i), std::abs(j)) - 1, 0)); // 0 on the top
+            heights.Append(std::max(0.0f, 1.0f - 0.25f * ring));
+        }
+    hill.SetGrid(11, 11, heights);
+    auto* dropped = AddObject<qCPhysicDynamicBoxGo>(level, "SampleTerrainBox");
+    dropped->m_v3HalfExtent = qCVec3(0.3f, 0.3f, 0.3f);
+    dropped->SetMatrix(PlacedAt(60.0f, 4.0f, 0.0f));
+    auto* landing = AddObject<qCDetectorGo>(level, "SampleTerrainDetector");
+    landing->SetPosition(qCVec3(60.0f, 1.3f, 0.0f));
+    landing->m_oExtent = qCExtentUnion(qCVec3(0.5f, 0.1f, 0.5f));
+    landing->m_bAutoDeactivate = true;
+    landing->m_oTargets.Append("level:SampleTerrainBox"_qs);
+    auto* landed = new qCLogGameCall();
+    landed->m_sMsg = qCTStringRef<qChar>("Sample physics: the box landed on the terrain");
+    landed->m_eLevel = qSLogLevel::Info;
+    landing->m_oTargetEntersSignal.AddCall(landed, true);
 
     // A wall round the ramp's far side, of the default filter (it collides with nothing).
     auto* wall = AddObject<qCStaticWallGo>(level, "SampleWall");

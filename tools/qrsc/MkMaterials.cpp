@@ -1,7 +1,8 @@
 // qrsc mkmaterials <root>: writes the sample materials into the root's "Materials" archive as
 // object text through the engine's material writer: "Unlit.mat.ot" (textured, no lights),
 // "Lit.mat.ot" (textured, one directional light) and "Transparent.mat.ot" (blended, half
-// transparent, both faces). Runs after mkshaders and mktextures, whose files the materials name;
+// transparent, both faces), and the heat map's two materials into the "shaders" archive's
+// "HeatMap" folder. Runs after mkshaders and mktextures, whose files the materials name;
 // a file is written only when its text changes.
 #include "kernel/files/File.h"
 #include "render/Material.h"
@@ -34,6 +35,12 @@ constexpr qSSampleMaterial kSamples[] = {
     {"Transparent.mat.ot", "u_Unlit", "Checker.png", 0.5f, MaterialTransparency_Blend, 0},
 };
 
+// The render module's heat accumulator and the heat map's display: shader only.
+constexpr qSSampleMaterial kHeatMapMaterials[] = {
+    {"Mat_HeatAccumulator.mat.ot", "HeatMap\\HeatAccumulator", nullptr, 1.0f, MaterialTransparency_Opaque, 0},
+    {"Mat_HeatDisplay.mat.ot", "HeatMap\\HeatDisplay", nullptr, 1.0f, MaterialTransparency_Opaque, 0},
+};
+
 bool WriteMaterial(const qSSampleMaterial& sample, const std::string& folder)
 {
     qCMaterialPtr material = CreateDynamicMaterial();
@@ -41,11 +48,15 @@ bool WriteMaterial(const qSSampleMaterial& sample, const std::string& folder)
         return false;
     material->Lock();
     material->SetShader(qCTStringRef<>(sample.m_pShader));
-    qCTexturePtr texture;
-    const u32 flags = 0;
-    GetTextureLibrary().GetResource(qCResourceRef("Textures"_qs, qCTStringRef<>(sample.m_pTexture)), &flags, texture);
-    material->m_oParams.AddTextureParam(qCHashId("u_diffuse"_qs))->SetValue(texture);
-    material->m_oParams.AddVec4Param(qCHashId("u_color"_qs))->SetValue(qCVec4(1.0f, 1.0f, 1.0f, sample.m_fAlpha));
+    if (sample.m_pTexture)
+    {
+        qCTexturePtr texture;
+        const u32 flags = 0;
+        GetTextureLibrary().GetResource(qCResourceRef("Textures"_qs, qCTStringRef<>(sample.m_pTexture)), &flags,
+                                        texture);
+        material->m_oParams.AddTextureParam(qCHashId("u_diffuse"_qs))->SetValue(texture);
+        material->m_oParams.AddVec4Param(qCHashId("u_color"_qs))->SetValue(qCVec4(1.0f, 1.0f, 1.0f, sample.m_fAlpha));
+    }
     material->m_eTransparency = sample.m_eTransparency;
     material->m_eCullMode = sample.m_eCullMode;
     material->Unlock();
@@ -100,6 +111,16 @@ int MakeSampleMaterials(const char* root)
     bool ok = BuildDatabaseFromFolders();
     for (const qSSampleMaterial& sample : kSamples)
         ok = WriteMaterial(sample, materials) && ok;
+    const std::string heatMap = folder + "@shaders/HeatMap/";
+    const qCTString<> heatMapPath = FromPosixPath(heatMap.c_str());
+    if (!FolderExists(qCFilePath(heatMapPath)) && !CreateFolderWithParents(qCFilePath(heatMapPath), false))
+    {
+        std::fprintf(stderr, "qrsc mkmaterials: %s cannot be made\n", heatMap.c_str());
+        ok = false;
+    }
+    else
+        for (const qSSampleMaterial& sample : kHeatMapMaterials)
+            ok = WriteMaterial(sample, heatMap) && ok;
     StopToolResources();
     return ok ? 0 : 1;
 }

@@ -48,6 +48,8 @@ const char* const kShaderNames[] = {
     "DoFMask",
     "DoFOnePass",
     "DownFilterFx",
+    "HeatMap\\HeatAccumulator",
+    "HeatMap\\HeatDisplay",
     "HorizontalBlurFx",
     "IbCombinePass16",
     "IbDownSample16",

@@ -99,6 +99,15 @@ const SRow kRows[] = {
     {{"qCEntityCpntAttackPosComputerSettings", 0x103C338Bu, "qIEntityCpntSettings", {1, 5}, "Attack Pos Computer"},
      "Move"},
     {{"qCEntityCpntAttackPosComputer", 0x103C338Cu, "qIEntityCpnt", {1, 0}, ""}, nullptr},
+    {{"qCEntityCpntGpnProjectileAttackSettings", 0x12241FF6u, "qIEntityCpntSettings", {1, 5}, "Gpn Projectile Attack"},
+     "Attack"},
+    {{"qCEntityCpntGpnProjectileAttack", 0x12241FFAu, "qIEntityCpnt", {1, 0}, ""}, nullptr},
+    {{"qCEntityCpntGpnTargetAttackSettings", 0x125A3631u, "qIEntityCpntSettings", {1, 0}, "Gpn Target Attack"},
+     "Attack"},
+    {{"qCEntityCpntGpnTargetAttack", 0x125A362Eu, "qIEntityCpnt", {1, 0}, ""}, nullptr},
+    {{"qCEntityCpntZoneAttackSettings", 0x0FE008CFu, "qIEntityCpntSettings", {1, 8}, "Gpn Zone Attack"}, "Attack"},
+    {{"qCEntityCpntZoneAttack", 0x0FE008CBu, "qIEntityCpnt", {1, 0}, ""}, nullptr},
+    {{"qCEntityGpnAttackSettings", 0x1222AF66u, "qISerializable", {1, 1}, "Gpn Attack"}, nullptr},
 };
 } // namespace
 

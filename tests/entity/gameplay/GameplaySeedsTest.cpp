@@ -14,6 +14,8 @@
 #include "entity/gameplay/Detectors.h"
 #include "entity/gameplay/DummyLocator.h"
 #include "entity/gameplay/EntityScaleModifier.h"
+#include "entity/gameplay/GpnProjectileAttack.h"
+#include "entity/gameplay/GpnTargetAttack.h"
 #include "entity/gameplay/HitEjection.h"
 #include "entity/gameplay/HitPoint.h"
 #include "entity/gameplay/Hittable.h"
@@ -26,6 +28,7 @@
 #include "entity/gameplay/SpreadPos.h"
 #include "entity/gameplay/Teleport.h"
 #include "entity/gameplay/TimeScale.h"
+#include "entity/gameplay/ZoneAttack.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/LevelFile.h"
 #include "game_framework/LevelIdentifier.h"
@@ -79,6 +82,9 @@ const qIMetaClass* const* GameplaySettingsClasses(u32& count)
         qCEntityCpntSimpleMoveSettings::GetStaticMetaClass(),
         qCEntityCpntLookAtSettings::GetStaticMetaClass(),
         qCEntityCpntAttackPosComputerSettings::GetStaticMetaClass(),
+        qCEntityCpntGpnProjectileAttackSettings::GetStaticMetaClass(),
+        qCEntityCpntGpnTargetAttackSettings::GetStaticMetaClass(),
+        qCEntityCpntZoneAttackSettings::GetStaticMetaClass(),
     };
     count = u32(std::size(classes));
     return classes;
@@ -207,7 +213,11 @@ TEST(GameplaySettingsLevels, DISABLED_WriteFuzzSeeds)
         {
             auto* spawner = new qCEntitySpawnerGo;
             spawner->SetName(classes[i]->GetName());
-            ASSERT_NE(spawner->GetSettings().CreateCpntSettings(classes[i]), nullptr) << classes[i]->GetName().CStr();
+            qIEntityCpntSettings* created = spawner->GetSettings().CreateCpntSettings(classes[i]);
+            ASSERT_NE(created, nullptr) << classes[i]->GetName().CStr();
+            // A zone to show in both the zone list and the older single-zone layout.
+            if (auto* zones = dynamic_cast<qCEntityCpntZoneAttackSettings*>(created))
+                zones->AddAttack(new qCEntityGpnAttackSettings());
             level.AddGameObject(spawner);
         }
         const std::string name =
@@ -215,6 +225,8 @@ TEST(GameplaySettingsLevels, DISABLED_WriteFuzzSeeds)
         qCGameLevelIdentifier identifier;
         qCGameLevelLinks links;
         const COlderVersions older(classes, count, minor);
+        const qIMetaClass* zoneClass = qCEntityGpnAttackSettings::GetStaticMetaClass();
+        const COlderVersions olderZones(&zoneClass, 1, minor);
         ASSERT_TRUE(WriteLevelTextFile(&level, (std::string(dir) + "/LevelTextFuzz/" + name).c_str(), false,
                                        &identifier, &links));
         ASSERT_TRUE(WriteLevelBinaryFile(&level, (std::string(dir) + "/LevelBinaryFuzz/" + name).c_str(), false,

@@ -9,6 +9,7 @@
 #include "render/gl/GlContextState.h"
 #include "render/gl/GlRenderModule.h"
 #include "render/gl/GlTestSupport.h"
+#include "resources/GlobalResourceRef.h"
 #include "resources/ResourceDatabase.h"
 #include "resources/ResourceTestSupport.h"
 
@@ -47,6 +48,9 @@ protected:
         if (m_bDatabase)
         {
             GetFrameSettings().m_bEnableCookedVariants = m_bCookedVariants;
+            // As the engine's teardown: global references (the blue noise of SSGI...) let go
+            // first, or the next test reads the texture freed here.
+            ReleaseAllGlobalReferences();
             UnloadAllResources();
             CloseResourceDatabase();
         }

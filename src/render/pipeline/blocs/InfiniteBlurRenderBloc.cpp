@@ -186,8 +186,20 @@ void qCInfiniteBlurRenderBloc::SetAlphaOutput(bool on)
     if (on == m_bAlphaOutput)
         return;
     m_bAlphaOutput = on;
-    if (m_pOutputLayer)
-        m_pOutputLayer->SetShader(MakeShaderRef(on ? "IbFinalCombine16Alpha.px.ot" : "IbFinalCombine16.px.ot"));
+    if (!m_pOutputLayer)
+        return;
+    // The new shader comes with a new material: the output's pass weight moves over to it, so that
+    // the glow stays and no pointer to the old material's parameter is kept.
+    qCFloatShaderParam* old = m_pOutputLayer->m_oMaterial ? dynamic_cast<qCFloatShaderParam*>(
+                                                                 m_pOutputLayer->m_oMaterial->m_oParams.FindParam(qCHashId("_passWeight"_qs)))
+                                                           : nullptr;
+    const bool hadWeight = old != nullptr;
+    const f32 weight = old ? old->GetValue() : 0.0f;
+    m_pOutputLayer->SetShader(MakeShaderRef(on ? "IbFinalCombine16Alpha.px.ot" : "IbFinalCombine16.px.ot"));
+    qCFloatShaderParam* moved = hadWeight ? AddIbPassWeight(m_pOutputLayer, weight) : nullptr;
+    for (u32 j = 0; j < kMaxLevels; ++j)
+        if (m_apCombineLayers[j] == m_pOutputLayer)
+            m_apPassWeightParams[j] = moved;
 }
 
 void qCInfiniteBlurRenderBloc::ApplySettings(qIRenderPipelineSettings* settings)

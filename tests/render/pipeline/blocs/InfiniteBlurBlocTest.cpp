@@ -163,3 +163,47 @@ TEST_F(InfiniteBlurBlocTest, SettingsClassesRegisterUnderTheirIdsAndRoundTrip)
     EXPECT_FALSE(back.GetActive());
 }
 } // namespace
+
+namespace
+{
+qCFloatShaderParam* PassWeightOf(const qCPostFxRenderLayer* layer)
+{
+    return layer && layer->m_oMaterial
+               ? dynamic_cast<qCFloatShaderParam*>(layer->m_oMaterial->m_oParams.FindParam(qCHashId("_passWeight"_qs)))
+               : nullptr;
+}
+
+// Switching the output's shader gives it a new material: its pass weight must come along (else
+// the glow disappears), and the bloc must not keep writing the old material's parameter.
+TEST_F(InfiniteBlurBlocTest, AlphaOutputKeepsTheOutputsPassWeight)
+{
+    for (const bool finalCombine : {false, true})
+    {
+        SCOPED_TRACE(finalCombine);
+        qCRenderPipeline pipeline;
+        qCInfiniteBlurRenderBloc bloc;
+        bloc.m_bFinalCombine = finalCombine;
+        qCPostFxRenderLayer* output = bloc.BuildChainWithCopy(pipeline, m_pInput, m_oView);
+        ASSERT_NE(output, nullptr);
+        qCInfiniteBlurRenderBlocSettings settings;
+        bloc.ApplySettings(&settings);
+        const f32 before = PassWeightOf(output)->GetValue();
+        EXPECT_EQ(before, finalCombine ? 1.0f : 9.0f);
+
+        bloc.SetAlphaOutput(true);
+        ASSERT_NE(PassWeightOf(output), nullptr);
+        EXPECT_EQ(PassWeightOf(output)->GetValue(), before);
+        EXPECT_STREQ(output->m_oMaterial->m_oShader.GetName().CStr(), "IbFinalCombine16Alpha.px.ot");
+        if (!finalCombine)
+            EXPECT_EQ(bloc.m_apPassWeightParams[6], PassWeightOf(output));
+        settings.m_fPassWeightScale = 2.0f;
+        bloc.ApplySettings(&settings);
+        EXPECT_EQ(PassWeightOf(output)->GetValue(), finalCombine ? 1.0f : 18.0f);
+        // The same value again changes nothing.
+        const qCMaterial* material = output->m_oMaterial.Get();
+        bloc.SetAlphaOutput(true);
+        EXPECT_EQ(output->m_oMaterial.Get(), material);
+        pipeline.Clear();
+    }
+}
+} // namespace

@@ -1,0 +1,247 @@
+// Point networks: anchor points (nodes, vertical cylinders with flags) that components put into the
+// networks of a scene, so that gameplay queries find them quickly. A scene context owns one ground
+// quadtree per network id; a flag tester selects nodes by their flag bits and custom flags; the
+// in-line traverser collects the nodes of a network lying in a horizontal band along a segment.
+// The components that own nodes and run queries live with the navigation code.
+#pragma once
+
+#include "app/Scheduler.h"
+#include "game_framework/SceneContext.h"
+#include "kernel/containers/Vector.h"
+#include "maths/Box.h"
+#include "maths/Vector.h"
+
+class qIMetaClass;
+class qIPartitioning;
+class qIPartitioningAgent;
+class qIPartitioningTraverser;
+
+class qCGpn
+{
+public:
+    qCGpn() = default;
+    // A node sits in at most one world through its agent: it cannot be copied.
+    qCGpn(const qCGpn&) = delete;
+    qCGpn& operator=(const qCGpn&) = delete;
+    // The owner takes the node out of its world before the node or the world goes.
+    ~qCGpn() = default;
+
+    void SetPosition(const qCVec3& position)
+    {
+        m_v3Position = position;
+        m_bHasPosition = true;
+    }
+    void SetDirection(const qCVec3& direction)
+    {
+        m_v3Direction = direction;
+        m_bHasDirection = true;
+    }
+    void SetRadius(f32 radius)
+    {
+        m_fRadius = radius;
+        m_bHasRadius = true;
+    }
+    void SetFlag(u32 bit, bool on);
+    void AddCustomFlag(u32 id) { m_vuCustomFlags.Append(id); }
+    void ClearCustomFlags() { m_vuCustomFlags.Clear(); }
+    bool HasCustomFlag(u32 id) const;
+
+    // Creates the node's agent in partitioning (not yet findable).
+    void AddToWorld(qIPartitioning* partitioning);
+    // Makes an agent-holding node findable.
+    void InsertInWorld();
+    // The agent follows the position and radius.
+    void UpdateAgent();
+    // Unfindable again; the agent stays.
+    void RemoveFromWorld();
+    // Destroys the agent; the node is in no world.
+    void LeaveWorld();
+    qIPartitioning* GetPartitioning() const { return m_pPartitioning; }
+
+    // A horizontal band of the given width along from-to (heights ignored).
+    bool IsInLine(const qCVec3& from, const qCVec3& to, f32 width, bool ignoreRadius) const;
+    // Horizontal distance from point minus the radius.
+    f32 GetDistance2d(const qCVec3& point) const;
+    // Normalised horizontal (position - point); (0, 0, 1) when degenerate.
+    qCVec3 GetDirection2dFrom(const qCVec3& point) const;
+    // The point of the node's circle nearest to from, at the node's height, and the normal there.
+    void GetClosestPoint2d(const qCVec3& from, qCVec3& point, qCVec3& normal) const;
+
+    void* m_pOwner = nullptr;
+    const qIMetaClass* m_pOwnerMetaClass = nullptr;
+    bool m_bHasDirection = false;
+    qCVec3 m_v3Direction{0.0f, 0.0f, 1.0f};
+    bool m_bHasPosition = false;
+    qCVec3 m_v3Position{0.0f, 0.0f, 0.0f};
+    bool m_bHasRadius = false;
+    f32 m_fRadius = 0.0f;
+    u32 m_uFlags = 0;
+    qCTVector<u32> m_vuCustomFlags;
+
+private:
+    qIPartitioning* m_pPartitioning = nullptr;
+    qIPartitioningAgent* m_pAgent = nullptr;
+    bool m_bInserted = false;
+};
+
+// Flag states of a filter's lists: 0 the bit must be clear, 1 set, 2 not considered.
+class qCGpnFlagTester
+{
+public:
+    virtual ~qCGpnFlagTester() = default;
+
+    // All-of test, any-of test, required custom flags, forbidden custom flags, in that order.
+    bool Test(const qCGpn& node) const;
+    // The four mask words from the two state lists (index i stands for bit i & 31). allStates
+    // shorter than anyStates counts as "not considered" for the missing bits.
+    void Setup(const qCTVector<i32>& anyStates, const qCTVector<i32>& allStates);
+    void SetAllState(u32 bit, bool set);
+    void SetAnyState(u32 bit, bool set);
+    void AddRequiredCustomFlag(u32 id) { m_vuRequired.Append(id); }
+    void AddForbiddenCustomFlag(u32 id) { m_vuForbidden.Append(id); }
+    void ClearCustomFlags();
+    void ClearMasks() { m_uAllValues = m_uAnyValues = m_uAllMask = m_uAnyMask = 0; }
+
+    u32 m_uAllValues = 0;
+    u32 m_uAnyValues = 0;
+    u32 m_uAllMask = 0;
+    u32 m_uAnyMask = 0;
+    qCTVector<u32> m_vuRequired;
+    qCTVector<u32> m_vuForbidden;
+};
+
+// One spatial query over one network: Begin, Traverse any number of times, End.
+class qIGpnTraverser
+{
+public:
+    using UserFilter = bool (*)(void* context, const qCGpn* node);
+
+    qIGpnTraverser() = default;
+    // A copy is not attached; its settings and user filter are the source's.
+    qIGpnTraverser(const qIGpnTraverser& other);
+    qIGpnTraverser& operator=(const qIGpnTraverser&) = delete;
+    virtual ~qIGpnTraverser();
+
+    virtual void Begin(qIPartitioning* partitioning);
+    virtual void End();
+    virtual void ComputeBounds() {}
+    virtual void Traverse(qCTVector<qCGpn*>& out) = 0;
+    virtual void Reset() {}
+    virtual void Visit(qCGpn* node) = 0;
+
+    bool PassesHeight(const qCGpn& node) const;
+    bool CallUserFilter(const qCGpn* node) const;
+    void SetUserFilter(void* context, UserFilter filter)
+    {
+        m_pUserContext = context;
+        m_pfnUserFilter = filter;
+    }
+    qIPartitioning* GetPartitioning() const { return m_pPartitioning; }
+    bool IsAttached() const { return m_pPartitioning != nullptr; }
+
+    qCGpnFlagTester m_oFlagTester;
+    qCVec3 m_v3Position{0.0f, 0.0f, 0.0f};
+    qCBox3 m_oQueryBox{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    bool m_bHeightCheck = false;
+    f32 m_fHeightMin = -1.0f;
+    f32 m_fHeightMax = 1.0f;
+    bool m_bIgnoreRadius = false;
+
+protected:
+    // Reset, then every node whose agent meets the query box goes to Visit.
+    void RunTraversal();
+
+private:
+    static void VisitAgent(void* context, qIPartitioningTraverser* traverser, qIPartitioningAgent* agent);
+
+    qIPartitioning* m_pPartitioning = nullptr;
+    qIPartitioningTraverser* m_pTraverser = nullptr;
+    void* m_pUserContext = nullptr;
+    UserFilter m_pfnUserFilter = nullptr;
+};
+
+// Collects every node that passes the flag tester, the height check, the geometric test and the
+// user filter, appending to the output in visiting order.
+class qCGpnTraverser : public qIGpnTraverser
+{
+public:
+    void Traverse(qCTVector<qCGpn*>& out) override;
+    void Visit(qCGpn* node) override;
+
+protected:
+    virtual bool TestGeometry(const qCGpn& node) const
+    {
+        (void)node;
+        return true;
+    }
+
+    qCTVector<qCGpn*>* m_pOutput = nullptr;
+};
+
+// The band of the given width from the query position to the end point.
+class qCGpnInLineTraverser : public qCGpnTraverser
+{
+public:
+    void ComputeBounds() override;
+
+    qCVec3 m_v3End{0.0f, 0.0f, 0.0f};
+    f32 m_fWidth = 1.0f;
+
+protected:
+    bool TestGeometry(const qCGpn& node) const override;
+};
+
+// The networks of one scene: one ground quadtree per network id, with names and flag names.
+class qCGpnSceneContext : public qIGameSceneContext
+{
+    Q_META_CLASS(qCGpnSceneContext, 0x0FB6D509u)
+
+public:
+    static constexpr u32 kBodyId = 0x13A7A5C6u;
+    static constexpr u32 kCollisionId = 0x13B9D34Cu;
+    static constexpr i32 kStepPriority = 10000;
+
+    struct WorldInfo
+    {
+        u32 m_uId = 0;
+        const char* m_pName = "";
+        u32 m_uFlagCount = 0;
+        const char* const* m_ppFlagNames = nullptr;
+    };
+
+    // With the "Default" world (id 0).
+    qCGpnSceneContext();
+    ~qCGpnSceneContext() override;
+
+    // Puts the rebalancing step on the scene's scaled steps.
+    void Attach(qIGameScene* scene) override;
+    void Detach(qIGameScene* scene) override;
+
+    // A new world; a repeated id adds a second world that lookups never reach.
+    qIPartitioning* AddWorld(u32 id, const char* name, u32 flagCount, const char* const* flagNames);
+    // The "Body" world with its five flags.
+    qIPartitioning* AddBodyWorld();
+    // The first world with that id; null when none.
+    qIPartitioning* GetPartitioning(u32 id) const;
+    // 0 for an unknown id.
+    u32 GetFlagCount(u32 id) const;
+    // "" for an unknown id.
+    const char* GetWorldName(u32 id) const;
+
+private:
+    struct World
+    {
+        u32 m_uId;
+        qIPartitioning* m_pPartitioning;
+    };
+    void UpdateWorlds(const qSTime& time);
+
+    qCCallScheduleStep m_oStep;
+    // Ascending by the id read as signed.
+    qCTVector<World> m_vWorlds;
+    qCTVector<WorldInfo> m_vInfos;
+    qCBox3 m_oBounds{-1000.0f, -1.0f, -1000.0f, 1000.0f, 1.0f, 1000.0f};
+};
+
+// The scene's point networks; null without a context.
+qCGpnSceneContext* FindGpnSceneContext(const qIGameScene* scene);
