@@ -363,6 +363,26 @@ TEST_F(EngineFrameTest, StopPurgesUntilAPassDeletesNothing)
     EXPECT_EQ(gResourcesLeft, 0u) << "the stop the frame makes for a done engine purges too";
 }
 
+TEST_F(EngineFrameTest, RenderViewHandsTheWindowToItsViewsPipeline)
+{
+    static qIRenderWindow* s_pDrawn = nullptr;
+    const qSEngineServiceCalls saved = GetEngineServiceCalls();
+    qSEngineServiceCalls services;
+    services.m_pRenderWindowView = [](qIRenderWindow* window) { s_pDrawn = window; };
+    SetEngineServiceCalls(&services);
+    qIRenderWindow* main = m_Engine.CreateWindow(nullptr, 800, 600, false, ""_qs, true, 0);
+    ASSERT_NE(main, nullptr);
+    m_Engine.RenderView(main);
+    EXPECT_EQ(s_pDrawn, main);
+    // Without the call (no render pipeline code) nothing is drawn and nothing breaks.
+    s_pDrawn = nullptr;
+    SetEngineServiceCalls(nullptr);
+    m_Engine.RenderView(main);
+    EXPECT_EQ(s_pDrawn, nullptr);
+    m_Engine.DestroyWindow(main);
+    SetEngineServiceCalls(&saved);
+}
+
 TEST_F(EngineFrameTest, WindowsTheFirstIsTheMainOneOthersGoAtAFullStop)
 {
     qIRenderWindow* main = m_Engine.CreateWindow(nullptr, 800, 600, false, ""_qs, true, 0);

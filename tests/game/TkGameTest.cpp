@@ -188,6 +188,15 @@ TEST_F(TkGameTest, MainViewGetsTheDeferredPipelineAndTheCamerasEachFrame)
         for (u32 r = 0; r < 4; ++r)
             for (u32 c = 0; c < 4; ++c)
                 EXPECT_NEAR(param->GetValue().m_af[r][c], viewProjection.m_af[r][c], 1e-4f);
+
+        // The view draws through it and the level's render settings feed it, until play stops
+        // (while the view and the render module still exist).
+        EXPECT_EQ(view.m_pPipeline, pipeline);
+        EXPECT_EQ(GetMainViewPipeline(), pipeline);
+        game.StopPlay(qSTime{});
+        EXPECT_EQ(game.GetMainPipeline(), nullptr);
+        EXPECT_EQ(view.m_pPipeline, nullptr);
+        EXPECT_EQ(GetMainViewPipeline(), nullptr);
     }
     view.Release();
 }

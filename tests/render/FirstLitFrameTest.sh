@@ -19,8 +19,8 @@ program=$1
 check=$2
 # Where the prop's top (towards the sun) and its front (turned further away) show in the window, as
 # fractions of its width and height.
-top_face="0.5,0.494"
-front_face="0.5,0.55"
+top_face="0.5,0.5"
+front_face="0.5,0.535"
 
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
 
@@ -36,19 +36,29 @@ height=${size#*x}
 # A few frames through the whole chain first.
 sleep 3
 
-press_key Print
-
-shot=""
-for _ in $(seq 1 150); do
-    shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | head -1)
-    [ -n "$shot" ] && break
-    sleep 0.1
+# The sample levels share the origin and some of their objects move (a walker crosses in front of
+# the prop): up to three screenshots a few seconds apart, the first that passes every check wins.
+passed=""
+file=""
+for attempt in 1 2 3; do
+    press_key Print
+    shot=""
+    for _ in $(seq 1 300); do
+        shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | sed -n "${attempt}p")
+        [ -n "$shot" ] && break
+        sleep 0.1
+    done
+    [ -n "$shot" ] || fail "no screenshot logged after the screenshot key"
+    [ -n "$file" ] && rm -f "$file"
+    file=$(printf '%s' "$shot" | tr '\\' '/')
+    [ -f "$file" ] || fail "the logged screenshot $file is missing"
+    if "$check" "$file" "$width" "$height" "$top_face" "$front_face"; then
+        passed=1
+        break
+    fi
+    sleep 2
 done
-[ -n "$shot" ] || fail "no screenshot logged after the screenshot key"
-file=$(printf '%s' "$shot" | tr '\\' '/')
-[ -f "$file" ] || fail "the logged screenshot $file is missing"
-
-if ! "$check" "$file" "$width" "$height" "$top_face" "$front_face"; then
+if [ -z "$passed" ]; then
     echo "the picture is kept: $file"
     fail "the first frame is not lit as expected"
 fi

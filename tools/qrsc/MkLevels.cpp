@@ -361,7 +361,7 @@ void AddLitObjects(qCGameLevel& level)
     auto* ground = AddObject<qCStaticMeshGO>(level, "SampleGround");
     ground->GetGeometry().m_oGeometry.Set("Meshes"_qs, "Plane.ogeo"_qs);
     // A long ground: from the fixed game camera it fills the lower part of the picture.
-    ground->GetGeometry().SetScale(qCVec3(20.0f, 1.0f, 20.0f));
+    ground->GetGeometry().SetScale(qCVec3(3.0f, 1.0f, 3.0f));
     auto* prop = AddObject<qCStaticMeshGO>(level, "SampleProp");
     prop->GetGeometry().m_oGeometry.Set("Meshes"_qs, "Cube.ogeo"_qs);
     // The sun looks down and a little sideways: a turn of 60 degrees about x.

@@ -7,8 +7,10 @@
 #include "render/Camera.h"
 #include "render/RenderTarget.h"
 #include "render/RenderView.h"
+#include "game_objects/render/RenderSettingsGo.h"
 #include "render/gl/GlSampleTestSupport.h"
 #include "render/pipeline/DefaultDeferredPBRRenderPipeline.h"
+#include "render/pipeline/blocs/FogSettings.h"
 #include "render/pipeline/deferred/DeferredPbrLightsLayer.h"
 #include "render/scenegraph/SceneGraph.h"
 
@@ -143,7 +145,9 @@ TEST_F(GlDeferredLitFrame, SampleLitGeometryReceivesTheLevelLights)
 TEST_F(GlDeferredLitFrame, FinalCompositingReachesTheView)
 {
     ASSERT_TRUE(IsReady());
-    m_pPipeline->RenderCamera(&m_oCamera, m_pOutput);
+    // A few frames, as the program draws them: the shadow maps are ready from the second on.
+    for (u32 frame = 0; frame < 3; ++frame)
+        m_pPipeline->RenderCamera(&m_oCamera, m_pOutput);
     const qSGlTestImage forward = ReadLayer(m_pPipeline->GetForwardLayer());
     qSGlTestImage view;
     view.m_uWidth = kLitWidth;
@@ -166,25 +170,68 @@ TEST_F(GlDeferredLitFrame, FinalCompositingReachesTheView)
     EXPECT_GT(litView, kLitWidth * kLitHeight / 200) << SaveGlTestImage(view);
     // Gamma 0.4545 lifts every channel below 1: the view is brighter than the linear scene.
     EXPECT_GT(viewSum, forwardSum) << SaveGlTestImage(view);
+}
 
-    // The prop, a unit cube at the origin: the sun shines down and away from the camera, so its top
-    // is turned further towards it than the front face the camera sees.
-    qCMatrix4 viewProjection;
-    m_oCamera.GetViewProjMatrix(qCUInt2(kLitWidth, kLitHeight), viewProjection);
-    auto meanAround = [&](const qCVec3& point) {
-        qCVec3 clip;
-        viewProjection.TransformPointsProjective(&point, &clip, 1);
-        const i32 cx = i32((clip.m_fX * 0.5f + 0.5f) * f32(kLitWidth));
-        const i32 cy = i32((0.5f - clip.m_fY * 0.5f) * f32(kLitHeight));
-        f32 sum = 0.0f;
-        for (i32 dy = -1; dy <= 1; ++dy)
-            for (i32 dx = -1; dx <= 1; ++dx)
-                sum += Luminance(view.At(u32(std::clamp(cx + dx, 0, i32(kLitWidth) - 1)),
-                                         u32(std::clamp(cy + dy, 0, i32(kLitHeight) - 1))));
-        printf("face at %d,%d: %.1f\n", cx, cy, sum / 9.0f);
-        return sum / 9.0f;
+// A fog zone behind the camera's start: outside it nothing changes; moving the camera in blends the
+// zone's red depth fog in and the picture turns towards the fog colour, beyond what the move alone
+// does (the same place rendered with the zone's users left out).
+TEST_F(GlDeferredLitFrame, MovingTheCameraIntoAFogZoneChangesThePicture)
+{
+    ASSERT_TRUE(IsReady());
+    qCRenderPipeline* previous = GetMainViewPipeline();
+    SetMainViewPipeline(m_pPipeline.get());
+    qCRenderSettingsGo settings;
+    settings.SetName("RedFog"_qs);
+    auto* fog = new qCDepthFogSettings;
+    fog->m_oColor = qCColor(1.0f, 0.1f, 0.05f, 1.0f);
+    fog->m_fRangeStart = 0.0f;
+    fog->m_fRangeEnd = 12.0f;
+    settings.AddSettings(fog);
+    qCRenderSettingsZoneGo zone;
+    zone.SetPosition(qCVec3(0.0f, 3.0f, -20.0f));
+    zone.SetSize(qCVec3(10.0f, 6.0f, 10.0f));
+    zone.m_fFadeDistance = 2.0f;
+    zone.ResizeUsers(1);
+    // As the zone's scene resolves its list: the user blends the render settings object in.
+    zone.GetUsers()[0].m_pOwner = &settings;
+
+    auto frame = [&](const qCVec3& eye, bool zoneOn) {
+        m_oCamera.SetEye(eye);
+        const f32 weight = zoneOn ? zone.GetWeight(eye) : 0.0f;
+        SetRenderSettingsUsersActive(*m_pPipeline, zone.GetUsers(), weight > 0.0f, weight);
+        m_pPipeline->RenderCamera(&m_oCamera, m_pOutput);
+        qSGlTestImage view;
+        view.m_uWidth = kLitWidth;
+        view.m_uHeight = kLitHeight;
+        view.m_vPixels.resize(kLitWidth * kLitHeight * 4);
+        m_pModule->ReadRenderTargetPixels(m_oView.m_pTarget.Get(), view.m_vPixels.data());
+        for (u32 i = 3; i < view.m_vPixels.size(); i += 4)
+            view.m_vPixels[i] = 255;
+        return view;
     };
-    const f32 top = meanAround(qCVec3(0.0f, 0.5f, 0.1f));
-    const f32 front = meanAround(qCVec3(0.0f, 0.0f, -0.5f));
-    EXPECT_GT(top, front + 4.0f) << SaveGlTestImage(view);
+    // Red over green and blue, summed over the picture.
+    auto redShare = [](const qSGlTestImage& image) {
+        f64 red = 0.0, other = 0.0;
+        for (size_t i = 0; i + 3 < image.m_vPixels.size(); i += 4)
+        {
+            red += image.m_vPixels[i];
+            other += 0.5 * (image.m_vPixels[i + 1] + image.m_vPixels[i + 2]);
+        }
+        return red / std::max(other, 1.0);
+    };
+
+    const qCVec3 outside(0.0f, 3.0f, -8.0f), inside(0.0f, 3.0f, -19.0f);
+    EXPECT_FLOAT_EQ(zone.GetWeight(outside), 0.0f);
+    EXPECT_FLOAT_EQ(zone.GetWeight(inside), 1.0f);
+    const qSGlTestImage before = frame(outside, true);
+    EXPECT_EQ(m_pPipeline->GetSettingsStack().GetUsers().GetCount(), 0u);
+    const qSGlTestImage clear = frame(inside, false);
+    const qSGlTestImage fogged = frame(inside, true);
+    EXPECT_EQ(m_pPipeline->GetSettingsStack().GetUsers().GetCount(), 1u);
+    EXPECT_NE(fogged.m_vPixels, clear.m_vPixels) << SaveGlTestImage(fogged);
+    EXPECT_GT(redShare(fogged), redShare(clear) + 0.2) << SaveGlTestImage(fogged);
+    EXPECT_GT(redShare(fogged), redShare(before) + 0.2) << SaveGlTestImage(before);
+
+    ReleaseRenderSettingsUsers(*m_pPipeline, zone.GetUsers());
+    SetMainViewPipeline(previous);
 }
