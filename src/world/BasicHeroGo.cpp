@@ -152,7 +152,8 @@ bool qCBasicHeroGo::Serialize(qISerializer& s)
     if (!qCPosRotGo::Serialize(s))
         return false;
     const bool reading = !s.IsSaving() && !s.IsReleasing();
-    const u32 minor = reading ? s.GetClassVersion(kTypeId).m_uMinor : kVersionMinor;
+    // Writing follows the class's registered version, so that older files can be made on purpose.
+    const u32 minor = reading ? s.GetClassVersion(kTypeId).m_uMinor : GetStaticMetaClass()->GetVersion().m_u16Minor;
     if (!s.SerializeObject(m_oBody, "m_oBody") || !SerializeAnimRef(s, m_oIdleAnim) || !SerializeAnimRef(s, m_oWalkAnim) ||
         !s.SerializeFloat(m_fWalkSpeed, "m_fWalkSpeed") || !s.SerializeFloat(m_fTurnSpeed, "m_fTurnSpeed") ||
         !s.SerializeObject(m_oStick, "m_oStick") || !s.SerializeObject(m_oCharacter, "m_oCharacter") ||

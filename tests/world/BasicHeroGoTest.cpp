@@ -1,10 +1,14 @@
 #include "world/BasicHeroGo.h"
 
 #include "game_framework/GameLevel.h"
+#include "game_framework/LevelFile.h"
+#include "game_framework/LevelIdentifier.h"
+#include "game_framework/LevelLink.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/InputKeyAction.h"
 #include "game_framework/MarkGameCallTestSupport.h"
 #include "game_objects/Detector.h"
+#include "game_objects/DummyGo.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
@@ -13,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -369,5 +375,76 @@ TEST_F(HeroScene, HeadlessNoKeyIsDown)
     EXPECT_TRUE(camera->IsActive());
     EXPECT_FALSE(aimCamera->IsActive());
     EXPECT_TRUE(HeroMarks().empty());
+}
+
+// A level holding a hero written under the given minor (the class's version is set for the write),
+// with an AI move call to a spot.
+bool WriteHeroLevel(u16 minor, const std::string& text, const std::string& binary)
+{
+    auto* meta = static_cast<qCMetaClass*>(const_cast<qIMetaClass*>(qCBasicHeroGo::GetStaticMetaClass()));
+    meta->SetVersion(1, minor);
+    qCGameLevel level;
+    auto* hero = new qCBasicHeroGo();
+    hero->SetName("hero"_qs);
+    FillHero(*hero);
+    level.AddGameObject(hero);
+    auto* spot = new qCDummyGo();
+    spot->SetName("spot"_qs);
+    level.AddGameObject(spot);
+    qCGameLevelIdentifier identifier;
+    qCGameLevelLinks links;
+    const bool ok = WriteLevelTextFile(&level, text.c_str(), false, &identifier, &links) &&
+                    WriteLevelBinaryFile(&level, binary.c_str(), false, &identifier, &links);
+    meta->SetVersion(qCBasicHeroGo::kVersionMajor, qCBasicHeroGo::kVersionMinor);
+    return ok;
+}
+
+const qCBasicHeroGo* FindHero(const qCGameLevel& level)
+{
+    for (auto* object : level.GetGameObjects())
+        if (auto* hero = dynamic_cast<const qCBasicHeroGo*>(object))
+            return hero;
+    return nullptr;
+}
+
+TEST(BasicHeroStream, LevelFilesOfEveryMinorReadBack)
+{
+    EnsureMetaStarted();
+    const std::string text = ::testing::TempDir() + "hero.level.ot";
+    const std::string binary = ::testing::TempDir() + "hero.level.ob";
+    for (u16 minor = 0; minor <= qCBasicHeroGo::kVersionMinor; ++minor)
+    {
+        ASSERT_TRUE(WriteHeroLevel(minor, text, binary)) << minor;
+        for (const std::string& path : {text, binary})
+        {
+            const std::string where = path + " minor " + std::to_string(minor);
+            qCGameLevel back;
+            const bool read = path == text ? ReadLevelTextFile(&back, path.c_str(), nullptr, nullptr)
+                                           : ReadLevelBinaryFile(&back, path.c_str(), nullptr, nullptr);
+            ASSERT_TRUE(read) << where;
+            const qCBasicHeroGo* hero = FindHero(back);
+            ASSERT_NE(hero, nullptr) << where;
+            EXPECT_EQ(hero->m_fTurnSpeed, 3.0f) << where;
+            EXPECT_EQ(hero->m_fAimRange, minor >= 8 ? 12.0f : 10.0f) << where;
+            EXPECT_EQ(hero->m_oTargetFoundSignal.GetCallCount(), minor >= 9 ? 1u : 0u) << where;
+            EXPECT_EQ(hero->m_oAiMoveEndSignal.GetCallCount(), minor >= 14 ? 1u : 0u) << where;
+        }
+    }
+    std::remove(text.c_str());
+    std::remove(binary.c_str());
+}
+
+// Run by hand with --gtest_also_run_disabled_tests and Q_SEED_DIR set: one text and one binary
+// level per minor.
+TEST(BasicHeroStream, DISABLED_WriteFuzzSeeds)
+{
+    EnsureMetaStarted();
+    const char* dir = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    for (u16 minor = 0; minor <= qCBasicHeroGo::kVersionMinor; ++minor)
+    {
+        const std::string base = std::string(dir) + "/Basic_Hero_1_" + std::to_string(minor);
+        ASSERT_TRUE(WriteHeroLevel(minor, base + ".level.ot", base + ".level.ob")) << minor;
+    }
 }
 } // namespace
