@@ -45,7 +45,7 @@ run() {
 # The lines the sample data logs by itself, the last of them some seconds in.
 ready="main window open"
 [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ] &&
-    ready="sample: logic state alert|sample: target destroyed|sample: checkpoint B current|sample: detector enter|sample: mover entered|Sample physics: the box rests on the ground|Sample physics: the box slid down the ramp|Sample physics: the box landed on the terrain|camera: blend ended on SampleCameraB|Sample camera: the orbit shortened in front of the wall|Sample animation: the walk reached its last pose"
+    ready="sample: logic state alert|sample: target destroyed|sample: checkpoint B current|sample: detector enter|sample: mover entered|Sample physics: the box rests on the ground|Sample physics: the box slid down the ramp|Sample physics: the box landed on the terrain|camera: blend ended on SampleCameraB|Sample camera: the orbit shortened in front of the wall|Sample animation: the walk reached its last pose|sample: hero arrived"
 
 run "$ready" SDL_VIDEODRIVER=offscreen
 rc=$?
@@ -110,6 +110,9 @@ if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
     # tip's rest point when the mesh's walk ends.
     walk=$(grep -c "Sample animation: the walk reached its last pose" "$out")
     [ "$walk" -eq 1 ] || fail "the animation sample's line logged $walk times, not once"
+    # The hero sub-level: an AI move call sends the hero to a dummy; it arrives once.
+    hero=$(grep -c "sample: hero arrived" "$out")
+    [ "$hero" -eq 1 ] || fail "the hero sample's line logged $hero times, not once"
     # The sample entity's texture constant finds the sample texture.
     grep -q "not found: the entity value holds no texture" "$out" && fail "the sample entity's texture was not found"
 fi

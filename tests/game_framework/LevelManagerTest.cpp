@@ -476,8 +476,8 @@ TEST_F(LevelManagerTest, TheSampleRootLevelBringsItsSubLevelAndNeighbour)
     EXPECT_EQ(State(), "Game\\Game_Neighbour.level.ot:0/1/0+ Game\\Game_Root.level.ot:1/0/0+a "
                        "Game\\Game_Sub.level.ot:0/0/1+ Game\\Sample_Animation.level.ot:0/0/1+ "
                        "Game\\Sample_Cameras.level.ot:0/0/1+ Game\\Sample_EntityLogic.level.ot:0/0/1+ "
-                       "Game\\Sample_Gameplay.level.ot:0/0/1+ Game\\Sample_Lit.level.ot:0/0/1+ "
-                       "Game\\Sample_Physics.level.ot:0/0/1+ scene=9");
+                       "Game\\Sample_Gameplay.level.ot:0/0/1+ Game\\Sample_Hero.level.ot:0/0/1+ "
+                       "Game\\Sample_Lit.level.ot:0/0/1+ Game\\Sample_Physics.level.ot:0/0/1+ scene=10");
     EXPECT_EQ(record->m_oIdentifier.m_oIdentifier.m_oRef, path);
     EXPECT_FALSE(log.Contains("", qSLogLevel::Error)) << log.Text();
     Manager().UnloadAll();

@@ -21,6 +21,7 @@
 // height-field hill stored with the level; a detector just above the top logs its landing.
 // A sixth, "Game\Sample_Cameras.level.ot", switches and blends cameras (MkCameraLevel.cpp).
 // A seventh, "Game\Sample_Animation.level.ot", plays an animated mesh (MkAnimationLevel.cpp).
+// An eighth, "Game\Sample_Hero.level.ot", sends a basic hero to a dummy (MkHeroLevel.cpp).
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/EntityCpntGameCall.h"
@@ -73,6 +74,7 @@
 int MakeSampleLevels(int argc, char** argv);
 void AddCameraSampleObjects(qCGameLevel& level);
 void AddAnimationSampleObjects(qCGameLevel& level);
+void AddHeroSampleObjects(qCGameLevel& level);
 
 namespace
 {
@@ -95,6 +97,7 @@ constexpr SSampleLevel kLit{"Game\\Sample_Lit.level.ot", "Lit"};
 constexpr SSampleLevel kPhysics{"Game\\Sample_Physics.level.ot", "Physics"};
 constexpr SSampleLevel kCameras{"Game\\Sample_Cameras.level.ot", "Cameras"};
 constexpr SSampleLevel kAnimation{"Game\\Sample_Animation.level.ot", "Animation"};
+constexpr SSampleLevel kHero{"Game\\Sample_Hero.level.ot", "Hero"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -574,6 +577,7 @@ int MakeSampleLevels(int argc, char** argv)
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kPhysics), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kCameras), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kAnimation), qCGameLevelLink::kNewLinkFlags));
+    rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kHero), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vNeighbours.Append(qCGameLevelLink(PathOf(kNeighbour), qCGameLevelLink::kNewLinkFlags));
     const qCGameLevelLinks none;
     const bool ok = WriteSampleTexture(argv[2]) && WriteSample(folder, kRoot, rootLinks, &AddRootObjects) && WriteSample(folder, kSub, none) &&
@@ -587,6 +591,7 @@ int MakeSampleLevels(int argc, char** argv)
                     WriteSample(folder, kCameras, none,
                                 [](qCGameLevel& level, const SSampleLevel&) { AddCameraSampleObjects(level); }) &&
                     WriteSample(folder, kAnimation, none,
-                                [](qCGameLevel& level, const SSampleLevel&) { AddAnimationSampleObjects(level); });
+                                [](qCGameLevel& level, const SSampleLevel&) { AddAnimationSampleObjects(level); }) &&
+                    WriteSample(folder, kHero, none, [](qCGameLevel& level, const SSampleLevel&) { AddHeroSampleObjects(level); });
     return ok ? 0 : 1;
 }
