@@ -45,7 +45,7 @@ run() {
 # The lines the sample data logs by itself, the last of them some seconds in.
 ready="main window open"
 [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ] &&
-    ready="sample: logic state alert|sample: target destroyed|sample: checkpoint B current|sample: detector enter|sample: mover entered|Sample physics: the box rests on the ground|Sample physics: the box slid down the ramp|Sample physics: the box landed on the terrain|Sample entity physics: the crate touched the plate|camera: blend ended on SampleCameraB|Sample camera: the orbit shortened in front of the wall|Sample animation: the walk reached its last pose|Sample entity animation: clip ended"
+    ready="sample: logic state alert|sample: target destroyed|sample: checkpoint B current|sample: detector enter|sample: mover entered|Sample physics: the box rests on the ground|Sample physics: the box slid down the ramp|Sample physics: the box landed on the terrain|Sample entity physics: the crate touched the plate|camera: blend ended on SampleCameraB|Sample camera: the orbit shortened in front of the wall|Sample animation: the walk reached its last pose|Sample entity animation: clip ended|sample: hero arrived"
 
 run "$ready" SDL_VIDEODRIVER=offscreen
 rc=$?
@@ -118,6 +118,9 @@ if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
     # outro through an anim player, then its follow-up logs.
     clip=$(grep -c "Sample entity animation: clip ended" "$out")
     [ "$clip" -eq 1 ] || fail "the entity animation sample's line logged $clip times, not once"
+    # The hero sub-level: an AI move call sends the hero to a dummy; it arrives once.
+    hero=$(grep -c "sample: hero arrived" "$out")
+    [ "$hero" -eq 1 ] || fail "the hero sample's line logged $hero times, not once"
     # The sample entity's texture constant finds the sample texture.
     grep -q "not found: the entity value holds no texture" "$out" && fail "the sample entity's texture was not found"
 fi

@@ -22,6 +22,8 @@
 // A sixth, "Game\Sample_Cameras.level.ot", switches and blends cameras (MkCameraLevel.cpp).
 // A seventh, "Game\Sample_Animation.level.ot", plays an animated mesh (MkAnimationLevel.cpp).
 // An eighth, "Game\Sample_EntityAnim.level.ot", plays a clip on an entity (MkEntityAnimLevel.cpp).
+// A ninth, "Game\Sample_EntityPhysics.level.ot", drops a crate on a plate (MkEntityPhysicsLevel.cpp).
+// A tenth, "Game\Sample_Hero.level.ot", sends a basic hero to a dummy (MkHeroLevel.cpp).
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/EntityCpntGameCall.h"
@@ -78,6 +80,7 @@ void AddCameraSampleObjects(qCGameLevel& level);
 void AddAnimationSampleObjects(qCGameLevel& level);
 void AddEntityAnimSampleObjects(qCGameLevel& level);
 void AddEntityPhysicsSampleObjects(qCGameLevel& level);
+void AddHeroSampleObjects(qCGameLevel& level);
 
 namespace
 {
@@ -102,6 +105,7 @@ constexpr SSampleLevel kCameras{"Game\\Sample_Cameras.level.ot", "Cameras"};
 constexpr SSampleLevel kAnimation{"Game\\Sample_Animation.level.ot", "Animation"};
 constexpr SSampleLevel kEntityAnim{"Game\\Sample_EntityAnim.level.ot", "EntityAnim"};
 constexpr SSampleLevel kEntityPhysics{"Game\\Sample_EntityPhysics.level.ot", "EntityPhysics"};
+constexpr SSampleLevel kHero{"Game\\Sample_Hero.level.ot", "Hero"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -627,6 +631,7 @@ int MakeSampleLevels(int argc, char** argv)
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kAnimation), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kEntityAnim), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kEntityPhysics), qCGameLevelLink::kNewLinkFlags));
+    rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kHero), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vNeighbours.Append(qCGameLevelLink(PathOf(kNeighbour), qCGameLevelLink::kNewLinkFlags));
     const qCGameLevelLinks none;
     const bool ok = WriteSampleTexture(argv[2]) && WriteSample(folder, kRoot, rootLinks, &AddRootObjects) && WriteSample(folder, kSub, none) &&
@@ -647,6 +652,7 @@ int MakeSampleLevels(int argc, char** argv)
                     WriteSample(folder, kEntityAnim, none,
                                 [](qCGameLevel& level, const SSampleLevel&) { AddEntityAnimSampleObjects(level); }) &&
                     WriteSample(folder, kEntityPhysics, none,
-                                [](qCGameLevel& level, const SSampleLevel&) { AddEntityPhysicsSampleObjects(level); });
+                                [](qCGameLevel& level, const SSampleLevel&) { AddEntityPhysicsSampleObjects(level); }) &&
+                    WriteSample(folder, kHero, none, [](qCGameLevel& level, const SSampleLevel&) { AddHeroSampleObjects(level); });
     return ok ? 0 : 1;
 }
