@@ -41,7 +41,7 @@ T* AddCpnt(qCEntitySettings& entity, const char* name)
 
 void AddEntityPhysicsSampleObjects(qCGameLevel& level)
 {
-    qCEntitySettings& crate = AddSpawner(level, "SampleCrate", qCVec3(80.0f, 1.0f, 0.0f))->GetSettings();
+    qCEntitySettings& crate = AddSpawner(level, "SampleCrate", qCVec3(80.0f, 3.0f, 0.0f))->GetSettings();
     auto* body = AddCpnt<qCEntityCpntPhysicVolumeSettings>(crate, "Body");
     body->m_bInitiallyActive = true;
     body->m_oShape = qCExtentUnion(qCVec3(0.3f, 0.3f, 0.3f));
