@@ -3,6 +3,7 @@
 #include "game/TkGame.h"
 #include "game_framework/Game.h"
 #include "game_framework/LevelManager.h"
+#include "game_framework/OcclusionSceneContext.h"
 #include "game_framework/SavesManager.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
@@ -83,7 +84,10 @@ void qCTkRootGs::Leave(const qSTime& time)
     m_oDebugView.Detach();
     m_oScenePass.Detach();
     if (qCRenderPipeline* pipeline = MainPipeline(); pipeline && pipeline == m_pScenePipeline)
+    {
         pipeline->SetScene(0, nullptr);
+        pipeline->SetOccluderList(nullptr);
+    }
     m_pScenePipeline = nullptr;
     m_oScene.TimedStopGame();
     UnloadLevels();
@@ -105,6 +109,8 @@ void qCTkRootGs::PostUpdate(const qSTime& time)
     {
         m_oScenePass.Detach();
         pipeline->SetScene(0, &m_oScene.GetSceneGraph());
+        // The scene's quad occluders hide what stands behind them from the pipeline's culler.
+        pipeline->SetOccluderList(qCOcclusionSceneContext::FindOccluderList(&m_oScene));
         m_pScenePipeline = pipeline;
     }
     if (qIGame* game = GetGame(); game && pipeline)
