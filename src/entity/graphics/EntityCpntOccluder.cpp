@@ -3,6 +3,8 @@
 #include "entity/Entity.h"
 #include "entity/EntityCategories.h"
 #include "entity/gameplay/StoredLayout.h"
+#include "game_framework/GameScene.h"
+#include "game_framework/OcclusionSceneContext.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
@@ -51,7 +53,7 @@ bool qCEntityCpntOccluderSettings::Serialize(qISerializer& s)
 {
     const u32 minor = StoredMinor(s, *s_pMetaClass);
     if (!qCEntityCpnt3dNodeSettings::Serialize(s) || !s.SerializeBool(m_bFirstFlag, "") ||
-        !SerializeBoundedWord(s, m_eShape, RenderOccluderShape_PlaneWithWindow, true, "the occluder shape") ||
+        !SerializeRenderOccluderShape(s, m_eShape, "", true) ||
         !s.SerializeObject(m_oHalfWidth, "") || !s.SerializeObject(m_oTop, ""))
         return false;
     if (minor >= 1)
@@ -87,8 +89,9 @@ const qIMetaClass* qCEntityCpntOccluderSettings::GetCpntMetaClass() const
 
 qCEntityCpntOccluder::~qCEntityCpntOccluder()
 {
-    if (m_bInList && m_pList)
-        m_pList->Unlink(m_oShape);
+    // The record leaves whatever list still holds it (its own destructor would too).
+    if (m_oShape.m_pList)
+        m_oShape.m_pList->Unlink(m_oShape);
     // Pickers go in reverse order.
     for (u32 i = qCEntityCpntOccluderSettings::kPickerCount; i-- > 0;)
         m_aoPickers[i].Unbind();
@@ -108,6 +111,7 @@ void qCEntityCpntOccluder::ResolveLinks()
         m_pEntity->m_vScaleListeners.Append(qCTDelegate<void(const qCVec3&)>::FromMember<&Self::OnPosition>(this));
         m_bDelegatesAdded = true;
     }
+    m_pContext = FindSceneContext();
     for (u32 i = 0; i < qCEntityCpntOccluderSettings::kPickerCount; ++i)
     {
         m_aoPickers[i].Bind(m_pEntity, settings->GetPicker(i));
@@ -134,16 +138,25 @@ void qCEntityCpntOccluder::UnresolveLinks()
                     list->RemoveAt(i);
         m_bDelegatesAdded = false;
     }
+    m_pContext = nullptr;
     qCEntityCpnt3dNode::UnresolveLinks();
+}
+
+qCOcclusionSceneContext* qCEntityCpntOccluder::FindSceneContext() const
+{
+    const qIGameScene* scene = m_pEntity ? m_pEntity->GetScene() : nullptr;
+    return scene ? scene->GetOcclusionSceneContext() : nullptr;
 }
 
 void qCEntityCpntOccluder::OnActivate()
 {
     qCEntityCpnt3dNode::OnActivate();
     _UpdateShape();
-    if (m_pList && !m_bInList)
+    // Asked again: the scene may have dropped its context since the links were resolved.
+    m_pContext = FindSceneContext();
+    if (m_pContext && !m_bInList)
     {
-        m_pList->Link(m_oShape);
+        m_pContext->Link(m_oShape);
         m_bInList = true;
     }
 }
@@ -152,8 +165,9 @@ void qCEntityCpntOccluder::OnDeactivate()
 {
     if (m_bInList)
     {
-        if (m_pList)
-            m_pList->Unlink(m_oShape);
+        // The record knows its list: a context destroyed first has already let it go.
+        if (m_oShape.m_pList)
+            m_oShape.m_pList->Unlink(m_oShape);
         m_bInList = false;
     }
     qCEntityCpnt3dNode::OnDeactivate();

@@ -8,6 +8,8 @@
 #include "entity/EntityCpntValuePicker.h"
 #include "render/pipeline/culling/OcclusionCuller.h"
 
+class qCOcclusionSceneContext;
+
 class qCEntityCpntOccluderSettings : public qCEntityCpnt3dNodeSettings
 {
     Q_META_CLASS(qCEntityCpntOccluderSettings, 0x13E7F7DAu)
@@ -69,10 +71,8 @@ public:
     const qSRenderOccluder& GetShape() const { return m_oShape; }
     const qCBox3& GetLocalBox() const { return m_oLocalBox; }
     bool IsInList() const { return m_bInList; }
-    // The list the shape joins while active (null without an occlusion context in the scene).
-    qSRenderOccluderList* GetOccluderList() const { return m_pList; }
-    // Where no scene context provides one (tools, tests).
-    void SetOccluderList(qSRenderOccluderList* list) { m_pList = list; }
+    // The scene's occlusion context, kept while the links are resolved (null without one).
+    qCOcclusionSceneContext* GetSceneContext() const { return m_pContext; }
 
     void _OnValueChanged(const qCEntityValueUnion& value);
     void _OnTransformChanged();
@@ -82,11 +82,12 @@ public:
 private:
     void OnPosition(const qCVec3&) { _OnTransformChanged(); }
     void OnRotation(const qCQuaternion&) { _OnTransformChanged(); }
+    qCOcclusionSceneContext* FindSceneContext() const;
 
     qCEntityCpntValuePickerRt m_aoPickers[qCEntityCpntOccluderSettings::kPickerCount];
     qSRenderOccluder m_oShape;
     qCBox3 m_oLocalBox = qCBox3::Empty;
-    qSRenderOccluderList* m_pList = nullptr;
+    qCOcclusionSceneContext* m_pContext = nullptr;
     bool m_bInList = false;
     bool m_bDelegatesAdded = false;
 };

@@ -95,6 +95,19 @@ qCDefaultDeferredPBRRenderPipeline::~qCDefaultDeferredPBRRenderPipeline()
     Clear();
 }
 
+void qCDefaultDeferredPBRRenderPipeline::Clear()
+{
+    if (m_bParamsCreated)
+        ReleaseGlobalParams();
+    m_oPov.m_vpPasses.Clear();
+    for (qCMaterialRenderPass*& pass : m_apPovPasses)
+        pass = nullptr;
+    m_pGeometryLayer = m_pForwardLayer = nullptr;
+    m_pLightsLayer = nullptr;
+    m_pCompositingLayer = m_pFinalLayer = m_pCopyLayer = nullptr;
+    qCRenderPipeline::Clear();
+}
+
 void qCDefaultDeferredPBRRenderPipeline::Setup(qCRenderView* view)
 {
     qCRenderPipeline::Setup(view);

@@ -37,6 +37,9 @@ public:
 
     // Builds the layer chain for view; once per view.
     void Setup(qCRenderView* view) override;
+    // The parameters kept in the layers' sets go first, then the layers and every pointer to
+    // them (a view clears its pipeline before deleting it).
+    void Clear() override;
     void CreateGlobalParams() override;
     void ReleaseGlobalParams() override;
     // The blocs apply settings first, then the pipeline's own parameters follow.
@@ -52,8 +55,10 @@ public:
     // The HDR scene after forward rendering, before bloom, depth of field and final compositing.
     qCTexture* GetOutputTexture() const override;
 
-    // The parameter set the global values live in.
+    // The parameter set the global values live in; current while the pipeline executes, so every
+    // material draw of the frame receives the "g_" values.
     qCShaderParamSetEx& GetGlobalParams() { return m_oGlobalParams; }
+    qCShaderParamSetEx& GetParamSet() override { return m_oGlobalParams; }
     qCRenderPov& GetPov() { return m_oPov; }
     qCLightHarvester& GetHarvester() { return m_oHarvester; }
     qCDefaultShadowManager& GetShadowManager() { return m_oShadowManager; }

@@ -181,7 +181,7 @@ public:
     void SortLayers();
     const qCTNodeList<qIRenderLayer>& GetOrderedLayers() const { return m_oOrderedLayers; }
     // Deletes every owned layer (last first) after dropping the extra layers and the order.
-    void Clear();
+    virtual void Clear();
 
     // Extra layers take part in the next frame only, before the ordered layers.
     void AddExtraLayer(qIRenderLayer* layer);

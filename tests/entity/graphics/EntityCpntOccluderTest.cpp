@@ -5,6 +5,7 @@
 #include "entity/EntityTestSupport.h"
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "game_framework/GameScene.h"
+#include "game_framework/OcclusionSceneContext.h"
 #include "meta/MetaTestSupport.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
@@ -26,7 +27,7 @@ protected:
         m_pGlobals->DeclareGlobalValue(kRadiusValue, "Radius"_qs, ""_qs, qCEntityValueUnion(2.0f));
         m_oSettings.m_oName.SetNameString(qCTString<qChar>("Wall"));
     }
-    qCEntityCpntOccluder* Spawn(const qCVec3& at, qSRenderOccluderList* list)
+    qCEntityCpntOccluder* Spawn(const qCVec3& at)
     {
         qCTVector<qIEntityCpntSettings*> settings;
         settings.Append(&m_oSettings);
@@ -35,7 +36,6 @@ protected:
         m_pEntity->SetPositionRaw(at, "");
         m_pEntity->Build(settings);
         auto* occluder = static_cast<qCEntityCpntOccluder*>(m_pEntity->FindCpntBySettings(&m_oSettings));
-        occluder->SetOccluderList(list);
         m_pEntity->EnterScene();
         return occluder;
     }
@@ -49,9 +49,11 @@ protected:
 
 TEST_F(EntityOccluderTest, ShapesGiveTheirBoxesAndFollowTheEntity)
 {
-    qSRenderOccluderList list;
+    auto* context = m_oScene.CreateContext<qCOcclusionSceneContext>();
+    qSRenderOccluderList& list = context->GetOccluderList();
     // Defaults: a quad from (-1, -1, -0.01) to (1, 1, 0.01), outside the list until active.
-    qCEntityCpntOccluder* occluder = Spawn(qCVec3(5.0f, 0.0f, 0.0f), &list);
+    qCEntityCpntOccluder* occluder = Spawn(qCVec3(5.0f, 0.0f, 0.0f));
+    EXPECT_EQ(occluder->GetSceneContext(), context) << "found through the entity's scene";
     EXPECT_FALSE(occluder->IsActive());
     EXPECT_EQ(list.m_uCount, 0u);
     occluder->Activate();
@@ -80,9 +82,10 @@ TEST_F(EntityOccluderTest, ShapesGiveTheirBoxesAndFollowTheEntity)
     m_oSettings.m_oCylinderTop.m_oDefault.SetFloat(3.0f);
     m_oSettings.m_oCylinderBottom.m_oDefault.SetFloat(0.0f);
     m_oSettings.m_bInitiallyActive = true;
-    occluder = Spawn(qCVec3(0.0f, 0.0f, 0.0f), nullptr);
+    occluder = Spawn(qCVec3(0.0f, 0.0f, 0.0f));
     EXPECT_TRUE(occluder->IsActive());
-    EXPECT_FALSE(occluder->IsInList());
+    EXPECT_TRUE(occluder->IsInList());
+    EXPECT_EQ(list.m_uCount, 1u);
     EXPECT_EQ(occluder->GetLocalBox(), qCBox3(-2.0f, 0.0f, -2.0f, 2.0f, 3.0f, 2.0f));
     m_pGlobals->SetValue(kRadiusValue, qCEntityValueUnion(0.5f));
     EXPECT_EQ(occluder->GetLocalBox().m_v3Max.m_fX, 0.5f);
@@ -140,5 +143,30 @@ TEST_F(EntityOccluderTest, SettingsReadBackAndOlderDataDeriveTheirValues)
     qCEntityCpntOccluderSettings refused;
     CRecordingLoader refusing(records);
     EXPECT_FALSE(refusing.SerializeRoot(&refused, "Root"));
+}
+
+// Without an occlusion context the occluder activates and registers nothing; a context that goes
+// first (a scene torn down) lets the record go, and the occluder's own end then touches nothing.
+TEST_F(EntityOccluderTest, TheSceneContextIsOptionalAndMayGoFirst)
+{
+    m_oSettings.m_bInitiallyActive = true;
+    qCEntityCpntOccluder* occluder = Spawn(qCVec3(0.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(occluder->IsActive());
+    EXPECT_EQ(occluder->GetSceneContext(), nullptr);
+    EXPECT_FALSE(occluder->IsInList());
+    m_pEntity.reset();
+
+    auto* context = m_oScene.CreateContext<qCOcclusionSceneContext>();
+    occluder = Spawn(qCVec3(0.0f, 0.0f, 0.0f));
+    ASSERT_EQ(context->GetOccluderList().m_pFirst, &occluder->GetShape());
+    m_oScene.RemoveContext(context);
+    delete context;
+    EXPECT_EQ(occluder->GetShape().m_pList, nullptr);
+    occluder->Deactivate();
+    EXPECT_FALSE(occluder->IsInList());
+    occluder->Activate();
+    EXPECT_EQ(occluder->GetSceneContext(), nullptr) << "the scene no longer has one";
+    EXPECT_FALSE(occluder->IsInList());
+    m_pEntity.reset();
 }
 } // namespace

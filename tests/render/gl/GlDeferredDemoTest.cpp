@@ -291,3 +291,67 @@ TEST_F(GlDeferredDemo, SpotLightLightsAndShadowsTheCube)
     EXPECT_GT(beside, 0.05f);
     EXPECT_GT(beside, shadowed * 2.0f + 0.01f) << beside << " vs " << shadowed;
 }
+
+// Every light type material's shader, and the shadow and G-buffer materials' shaders, build into
+// a program for the key the lights layer (or the pass) asks for.
+TEST_F(GlDeferredDemo, EveryLightShadowAndGBufferShaderBuilds)
+{
+    ASSERT_TRUE(IsReady());
+    qCDeferredPbrLightsRenderLayer layer;
+    struct SCase
+    {
+        i32 m_iKind;
+        qILightTypeMaterial* m_pType;
+    };
+    std::vector<std::unique_ptr<qILightTypeMaterial>> types;
+    const SCase cases[] = {
+        {LightKind_Ambient, new qCDefaultDeferredPBRAmbLightTypeMaterial},
+        {LightKind_Directional, new qCDefaultDeferredPBRDirLightTypeMaterial},
+        {LightKind_Spot, new qCDefaultDeferredPBRSpotLightTypeMaterial},
+        {LightKind_Omni, new qCDefaultDeferredPBROmniLightTypeMaterial},
+        {LightKind_Ambient, new qCGenPbrAmbLightTypeMaterial},
+        {LightKind_Directional, new qCGenPbrDirLightTypeMaterial},
+        {LightKind_Spot, new qCGenPbrSpotLightTypeMaterial},
+        {LightKind_Omni, new qCGenPbrOmniLightTypeMaterial},
+    };
+    qSRenderViewData identity(qCMatrix4::Identity, qCMatrix4::Identity);
+    identity.m_bLighting = false;
+    for (const SCase& c : cases)
+    {
+        types.emplace_back(c.m_pType);
+        c.m_pType->Init();
+        SCOPED_TRACE(c.m_pType->GetShaderName());
+        ASSERT_TRUE(c.m_pType->m_oMaterial);
+        qCShader* shader = c.m_pType->m_oMaterial->UiGetShader();
+        ASSERT_NE(shader, nullptr);
+        // The key the lights layer builds for the kind's volume.
+        qSRenderDraw draw;
+        draw.m_pMeshBuffer = layer.GetVolumeMesh(c.m_iKind).Get();
+        draw.m_pMaterial = c.m_pType->m_oMaterial.Get();
+        draw.m_bUnlit = true;
+        const u64 key = BuildShaderVariantKey(draw, identity, 0, GetMaterialPassSwitches());
+        const qCShaderVariantPtr* slot = shader->GetVariant(key, nullptr);
+        EXPECT_TRUE(slot && *slot && (*slot)->GetGpuObject() && !(*slot)->IsMissing());
+    }
+    types.clear();
+
+    // The shadow material of a shadow layer, and the G-buffer material, through a plain draw key.
+    qCShadowRenderLayer shadow;
+    shadow.Setup(256, qSShadowLayerKey{1, 1, TextureFormat_Depth});
+    qCMaterialPtr gbuffer = CreateDynamicMaterial();
+    gbuffer->Lock();
+    gbuffer->SetShader("u_GBufferPbr"_qs);
+    gbuffer->Unlock();
+    for (qCMaterial* material : {shadow.GetShadowMaterial().Get(), gbuffer.Get()})
+    {
+        ASSERT_TRUE(material && material->UiGetShader());
+        SCOPED_TRACE(material->UiGetShader()->Ui_GetName().CStr());
+        qSRenderDraw draw;
+        draw.m_pMaterial = material;
+        const u64 key = BuildShaderVariantKey(draw, identity, 0, GetMaterialPassSwitches());
+        const qCShaderVariantPtr* slot = material->UiGetShader()->GetVariant(key, nullptr);
+        EXPECT_TRUE(slot && *slot && (*slot)->GetGpuObject() && !(*slot)->IsMissing());
+    }
+    ReleaseTarget(shadow.m_oTarget.Get());
+    gbuffer.Release();
+}

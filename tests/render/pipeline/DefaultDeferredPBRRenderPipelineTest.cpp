@@ -6,6 +6,10 @@
 #include "meta/MetaRegistry.h"
 #include "meta/MetaTestSupport.h"
 #include "render/Camera.h"
+#include "render/Material.h"
+#include "render/Shader.h"
+#include "render/ShaderVariant.h"
+#include "render/pipeline/MaterialRenderPass.h"
 #include "render/RenderModuleTestSupport.h"
 #include "render/RenderView.h"
 #include "render/pipeline/blocs/ColorGradingSettings.h"
@@ -290,6 +294,20 @@ TEST_F(DefaultDeferredPipelineTest, ParametersOnCreationAndRelease)
     EXPECT_NE(Param<qCMatrix4ShaderParam>(Global(), "g_ViewMat"), nullptr);
 }
 
+// A view clears its pipeline, then deletes it: the parameters held in the layers' sets leave first
+// and nothing points at a deleted layer afterwards (ASan catches a late write).
+TEST_F(DefaultDeferredPipelineTest, ClearingBeforeDeletionLeavesNothingBehind)
+{
+    m_pPipeline->CreateGlobalParams();
+    m_pPipeline->Clear();
+    EXPECT_TRUE(m_pPipeline->GetLayers().IsEmpty());
+    EXPECT_EQ(m_pPipeline->GetCompositingLayer(), nullptr);
+    EXPECT_EQ(m_pPipeline->GetFinalCompositingLayer(), nullptr);
+    EXPECT_TRUE(m_pPipeline->GetPov().m_vpPasses.IsEmpty());
+    EXPECT_EQ(Global().FindParam(qCHashId("g_ViewMat"_qs)), nullptr);
+    m_pPipeline.reset();
+}
+
 TEST_F(DefaultDeferredPipelineTest, SettingsReachTheirParameters)
 {
     m_pPipeline->CreateGlobalParams();
@@ -386,4 +404,92 @@ TEST_F(DefaultDeferredPipelineTest, CameraParametersAndCameraRouting)
     EXPECT_EQ(m_pPipeline->GetForwardLayer()->m_pCullCamera, &cull);
     EXPECT_EQ(m_pPipeline->GetHarvester().m_pReferenceCamera, &cull);
     EXPECT_EQ(m_pPipeline->GetShadowManager().m_pCullCamera, &cull);
+}
+
+namespace
+{
+// Compiles every variant and notes the "g_cameraNearFar" value of each parameter set a draw
+// applies.
+class CFrameParamsModule : public qCRecordingRenderModule
+{
+public:
+    bool CreateShaderVariantGpuObject(qCShaderVariant& variant) override
+    {
+        if (!variant.GetGpuObject())
+            variant.SetGpuObject(new qCRecordingGpuObject(nullptr, "program"));
+        return true;
+    }
+    bool DestroyShaderVariantGpuObject(qCShaderVariant& variant) override
+    {
+        if (auto* object = static_cast<qIResourceGpuObject*>(variant.GetGpuObject()))
+        {
+            QueueReleasedGpuObject(object);
+            variant.SetGpuObject(nullptr);
+        }
+        return true;
+    }
+    void ApplyShaderParams(qCShaderVariant&, qCShaderParamSet& set, const qSShaderParamsOptions&) override
+    {
+        if (auto* nearFar = dynamic_cast<qCVec2ShaderParam*>(set.FindParam(qCHashId("g_cameraNearFar"_qs))))
+            m_vNearFar.push_back(nearFar->GetValue());
+    }
+    std::vector<qCVec2> m_vNearFar;
+};
+} // namespace
+
+// The pipeline's own set, where the "g_" values live, is the current one while it executes: a
+// material drawn in the geometry pass receives the camera's near and far.
+TEST(DefaultDeferredPipelineFrame, AMaterialDrawReceivesTheGlobalValues)
+{
+    EnsureMetaStarted();
+    GetRenderFrameCounters().Reset();
+    CFrameParamsModule module;
+    {
+        qCRenderView view;
+        view.Init(CreateDynamicRenderTarget());
+        view.m_pTarget->m_uWidth = 320;
+        view.m_pTarget->m_uHeight = 180;
+        qCDefaultDeferredPBRRenderPipeline pipeline;
+        pipeline.Setup(&view);
+        pipeline.CreateGlobalParams();
+        EXPECT_EQ(&pipeline.GetParamSet(), &pipeline.GetGlobalParams());
+        qCCamera camera;
+        camera.SetEye(qCVec3(0.0f, 2.0f, -6.0f));
+        camera.SetTarget(qCVec3(0.0f, 0.0f, 0.0f));
+        camera.SetNear(0.25f);
+        camera.SetFar(80.0f);
+        pipeline.SetupCamera(&camera);
+        pipeline.Prepare();
+
+        qCShaderPtr shader;
+        GetShaderLibrary().GetResource(qCResourceRef::GetDynamicPath(), nullptr, shader);
+        qCMaterialPtr material = CreateDynamicMaterial();
+        material->m_oShader.GetPointer() = shader;
+        // The geometry layer's "PBR Opaque" pass.
+        qCMaterialRenderPass* opaque = pipeline.GetGeometryLayer()->m_vpPasses[0];
+        qSRenderDraw draw;
+        draw.m_pMaterial = material.Get();
+        const qCMatrix4 world = qCMatrix4::Identity;
+        draw.m_pWorldMatrix = &world;
+        ASSERT_NE(opaque->AddDraw(draw, 0), nullptr);
+        pipeline.Execute();
+        ASSERT_FALSE(module.m_vNearFar.empty()) << "the draw never saw the pipeline's set";
+        EXPECT_EQ(module.m_vNearFar.back(), qCVec2(0.25f, 80.0f));
+        EXPECT_EQ(qIRenderModule::GetCurrentParamSet(), nullptr);
+
+        pipeline.Clear();
+        material.Release();
+        shader.Release();
+        view.Release();
+    }
+    module.ReleaseDefaultResources();
+    GetTextureLibrary().DeleteUnusedResources();
+    if (qIResource* fallback = GetTextureLibrary().GetCurrentDefaultResource(); fallback && fallback->HasApiObject())
+    {
+        fallback->ReleaseApiObject();
+        fallback->m_iHasApiObject = 0;
+    }
+    module.SetReleaseLimit(~0ull);
+    module.ReleaseGpuObjects();
+    GetRenderFrameCounters().Reset();
 }

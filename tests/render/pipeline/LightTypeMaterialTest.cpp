@@ -7,6 +7,12 @@
 #include "render/Camera.h"
 #include "render/RenderDefaults.h"
 #include "render/RenderModuleTestSupport.h"
+#include "render/RenderView.h"
+#include "render/Shader.h"
+#include "render/ShaderVariant.h"
+#include "render/pipeline/RenderPipeline.h"
+#include "render/scenegraph/Light.h"
+#include "render/scenegraph/SceneGraph.h"
 #include "render/pipeline/deferred/LightHarvester.h"
 #include "render/pipeline/shadows/ShadowRenderLayer.h"
 
@@ -206,4 +212,122 @@ TEST_F(LightTypeMaterials, LightsLayerVolumesOrFullScreenQuads)
     EXPECT_EQ(world.GetRow(3), qCVec3(0, 0, -30));
     ASSERT_TRUE(layer.GetVolume(LightKind_Directional, boxed, world));
     EXPECT_EQ(world.GetRow(2), qCVec3(0, 0, -5)) << "z scaled by the depth";
+}
+
+namespace
+{
+// Compiles every variant and notes each "u_hookRange" value handed to a program.
+class CHookModule : public qCRecordingRenderModule
+{
+public:
+    bool CreateShaderVariantGpuObject(qCShaderVariant& variant) override
+    {
+        if (!variant.GetGpuObject())
+            variant.SetGpuObject(new qCRecordingGpuObject(nullptr, "program"));
+        return true;
+    }
+    bool DestroyShaderVariantGpuObject(qCShaderVariant& variant) override
+    {
+        if (auto* object = static_cast<qIResourceGpuObject*>(variant.GetGpuObject()))
+        {
+            QueueReleasedGpuObject(object);
+            variant.SetGpuObject(nullptr);
+        }
+        return true;
+    }
+    void ApplyShaderParams(qCShaderVariant&, qCShaderParamSet& set, const qSShaderParamsOptions&) override
+    {
+        if (auto* range = dynamic_cast<qCFloatShaderParam*>(set.FindParam(qCHashId("u_hookRange"_qs))))
+            m_vRanges.push_back(range->GetValue());
+    }
+    std::vector<f32> m_vRanges;
+};
+
+// A light type material of a game's own: the common parameters, one of its own, and a shader that
+// compiles every key.
+class CHookOmniMaterial : public qILightTypeMaterial
+{
+public:
+    CHookOmniMaterial() : qILightTypeMaterial("Hook Omni", "") {}
+    void Init() override
+    {
+        m_oMaterial = CreateDynamicMaterial();
+        m_pInvViewProj = Add(&qCShaderParamSet::AddMatrix4Param, "InvViewProj");
+        m_pInvProj = Add(&qCShaderParamSet::AddMatrix4Param, "InvProj");
+        m_pInvView = Add(&qCShaderParamSet::AddMatrix4Param, "InvView");
+        m_pEyePos = Add(&qCShaderParamSet::AddVec3Param, "EyePos");
+        m_pRange = Add(&qCShaderParamSet::AddFloatParam, "u_hookRange");
+        GetShaderLibrary().GetResource(qCResourceRef::GetDynamicPath(), nullptr, m_pShaderRef);
+        m_oMaterial->m_oShader.GetPointer() = m_pShaderRef;
+    }
+    void Apply(const qSHarvestedLight& light) override
+    {
+        ++m_uApplied;
+        m_pRange->SetValue(light.m_oData.m_fRange);
+    }
+    ~CHookOmniMaterial() override
+    {
+        m_oMaterial.Release();
+        m_pShaderRef.Release();
+    }
+    qCFloatShaderParam* m_pRange = nullptr;
+    qCShaderPtr m_pShaderRef;
+    u32 m_uApplied = 0;
+};
+} // namespace
+
+// The hook a game's pipeline uses: its own type material, installed in place of the omni one,
+// takes every omni light's record and its parameters reach the bound program.
+TEST(LightTypeMaterialHook, AnInstalledSubclassDrawsTheKindsLights)
+{
+    EnsureMetaStarted();
+    GetRenderFrameCounters().Reset();
+    CHookModule module;
+    {
+        qCSceneGraph graph;
+        auto* omni = new qC3dOmniLight;
+        omni->m_uRenderPath = LightRenderPath_Deferred;
+        omni->m_fDistMax = 6.0f;
+        qCMatrix4 at;
+        at.SetTranslation(qCVec3(0.0f, 0.0f, -30.0f));
+        omni->SetLocalMatrix(at);
+        graph.GetRoot().AddChild(omni);
+        graph.UpdateDirtyNodes();
+        qCLightHarvester harvester;
+        harvester.m_pSceneLights = &graph.GetPartitionSet();
+        harvester.Harvest();
+        ASSERT_EQ(harvester.GetLights(LightKind_Omni).GetCount(), 1u);
+        const f32 range = harvester.GetLights(LightKind_Omni)[0].m_oData.m_fRange;
+
+        auto* hook = new CHookOmniMaterial;
+        hook->Init();
+        qCDeferredPbrLightsRenderLayer layer;
+        layer.SetLightTypeMaterial(hook, LightKind_Omni);
+        EXPECT_EQ(layer.GetLightTypeMaterial(LightKind_Omni), hook);
+        layer.m_pHarvester = &harvester;
+        qCCamera camera;
+        camera.SetEye(qCVec3(0.0f, 0.0f, 0.0f));
+        camera.SetTarget(qCVec3(0.0f, 0.0f, -1.0f));
+        camera.m_fNear = 1.0f;
+        layer.m_pCamera = &camera;
+        qCRenderPipeline pipeline;
+        qCRenderView view;
+        view.m_oViewport.m_uWidth = 64;
+        view.m_oViewport.m_uHeight = 64;
+        layer.Render(pipeline, view);
+
+        EXPECT_EQ(hook->m_uApplied, 1u);
+        ASSERT_EQ(module.m_vRanges.size(), 1u) << "the subclass's parameters reach the program";
+        EXPECT_EQ(module.m_vRanges[0], range);
+        EXPECT_EQ(layer.GetLastFrameBatches(), 1u);
+        ASSERT_EQ(layer.GetLastFrameDraws().size(), 1u);
+        EXPECT_EQ(layer.GetLastFrameDraws()[0].m_iKind, LightKind_Omni);
+        EXPECT_TRUE(layer.GetLastFrameDraws()[0].m_bVolume);
+    }
+    module.ReleaseDefaultResources();
+    GetMeshBufferLibrary().DeleteUnusedResources();
+    GetTextureLibrary().DeleteUnusedResources();
+    module.SetReleaseLimit(~0ull);
+    module.ReleaseGpuObjects();
+    GetRenderFrameCounters().Reset();
 }

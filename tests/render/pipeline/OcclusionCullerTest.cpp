@@ -97,6 +97,8 @@ TEST(PartitionCulling, OctreeVisitMatchesBruteForceAndAnOccluderHidesABox)
     EXPECT_GT(expected, 10u);
     EXPECT_LT(expected, 1000u);
     EXPECT_EQ(seen.size(), expected);
+    // Filed with the results: the count a change of the octree or the box test would move.
+    ::testing::Test::RecordProperty("BruteForceVisible", int(expected));
 
     // A quad occluder in front of one box hides it, and the box beside it stays.
     CListCuller occlusion;
@@ -244,20 +246,23 @@ TEST(OcclusionCuller, OccluderListLinksAndUnlinks)
     EXPECT_EQ(list.m_pLast, &b);
 }
 
-// The four stored shapes read back; any other value fails the owner's read, with a warning.
+// The four stored shapes read back; any other value (-1 as a signed word) fails the owner's read,
+// with a warning.
 TEST(OccluderShapeData, ValuesAboveThreeFailTheRead)
 {
+    for (bool asSigned : {false, true})
     for (u32 stored : {0u, 1u, 2u, 3u, 4u, 0xFFFFFFFFu})
     {
-        SCOPED_TRACE(stored);
+        SCOPED_TRACE(testing::Message() << stored << (asSigned ? " signed" : " unsigned"));
         CRecords records;
         CRecordingSaver saver(records);
         u32 value = stored;
-        ASSERT_TRUE(SerializeRenderOccluderShape(saver, value, "m_eShape"));
+        ASSERT_TRUE(SerializeRenderOccluderShape(saver, value, "m_eShape", asSigned));
+        ASSERT_EQ(records.back().m_cKind, asSigned ? 'I' : 'U');
         CRecordingLoader loader(records);
         u32 shape = RenderOccluderShape_Cylinder;
         CLogCapture log;
-        const bool read = SerializeRenderOccluderShape(loader, shape, "m_eShape");
+        const bool read = SerializeRenderOccluderShape(loader, shape, "m_eShape", asSigned);
         EXPECT_EQ(read, stored <= 3u);
         EXPECT_EQ(shape, read ? stored : u32(RenderOccluderShape_Cylinder)) << "a refused value is not kept";
         EXPECT_EQ(log.Contains("is not one of the four shapes", qSLogLevel::Warn), !read) << log.Text();

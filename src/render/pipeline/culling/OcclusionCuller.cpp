@@ -19,19 +19,31 @@ const char* GetRenderOccluderShapeName(u32 shape)
     return shape < RenderOccluderShape_Count ? kNames[shape] : "";
 }
 
-bool SerializeRenderOccluderShape(qISerializer& s, u32& shape, const char* label)
+bool SerializeRenderOccluderShape(qISerializer& s, u32& shape, const char* label, bool asSigned)
 {
-    u32 value = shape;
-    if (!s.SerializeUInt(value, label))
-        return false;
+    i64 value = shape;
+    if (asSigned)
+    {
+        i32 word = i32(shape);
+        if (!s.SerializeInt(word, label))
+            return false;
+        value = word;
+    }
+    else
+    {
+        u32 word = shape;
+        if (!s.SerializeUInt(word, label))
+            return false;
+        value = word;
+    }
     if (!s.IsSaving())
     {
-        if (value >= RenderOccluderShape_Count)
+        if (value < 0 || value >= RenderOccluderShape_Count)
         {
-            qLogWarn("Occluder shape %u is not one of the four shapes: the object is not read", value);
+            qLogWarn("Occluder shape %lld is not one of the four shapes: the object is not read", (long long)value);
             return false;
         }
-        shape = value;
+        shape = u32(value);
     }
     return true;
 }

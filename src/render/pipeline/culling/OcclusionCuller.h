@@ -26,8 +26,9 @@ enum qSRenderOccluderShape : u32
     RenderOccluderShape_Count = 4,
 };
 const char* GetRenderOccluderShapeName(u32 shape);
-// The stored shape of an occluder's owner: a value read above 3 fails the read (reported).
-bool SerializeRenderOccluderShape(qISerializer& s, u32& shape, const char* label);
+// The stored shape of an occluder's owner: a value read above 3 (or negative, when stored as a
+// signed word) fails the read, reported, and leaves shape unchanged.
+bool SerializeRenderOccluderShape(qISerializer& s, u32& shape, const char* label, bool asSigned = false);
 
 // One occluder, embedded in its owner and kept in world space by it; in at most one list.
 struct qSRenderOccluder
