@@ -45,6 +45,20 @@ bool SameRefs(const qCTVector<qCMaterialRef>& a, const qCTVector<qCMaterialRef>&
     return true;
 }
 
+// The source of an old picker, and its default when of the kind the new picker holds (an old
+// default of another kind, say a Float 0 where a Bool is read, would hide or flatten the object).
+void TakeLegacyPicker(qCEntityCpntValuePicker& to, const qCEntityCpntValuePicker& from)
+{
+    if (from.m_iValueId != qCEntityCpntValuePicker::kNoValue)
+    {
+        to.m_oCpntName = from.m_oCpntName;
+        to.m_iValueId = from.m_iValueId;
+        to.m_bGlobal = from.m_bGlobal;
+    }
+    if (from.m_oDefault.GetType() == to.m_oDefault.GetType())
+        to.m_oDefault = from.m_oDefault;
+}
+
 void LoadRefs(qCTVector<qCMaterialRef>& references, u32 count)
 {
     references.Resize(count);
@@ -203,12 +217,19 @@ bool qCEntityCpnt3dGraphicObjectSettings::Serialize(qISerializer& s)
     }
     if (!saving && minor <= 8)
     {
-        // Older data placed the object with a locator and an offset value of its own.
-        qCEntity3dLocatorSettings locator;
-        qCEntityCpntValuePicker offset;
-        if (!s.SerializeObject(locator, "") || !s.SerializeObject(offset, ""))
+        // Older data hung the object under a node or bone of its entity at an offset matrix, with
+        // a picked value scaling it: the node part's parent and offset now hold them.
+        qCEntity3dNodeCpntLocatorSettings locator;
+        qCEntityCpntValuePicker scale;
+        if (!s.SerializeObject(locator, "") || !s.SerializeObject(scale, ""))
             return false;
         m_eAttachMode = qSEntityCpnt3dNodeAttachMode::LocalAttach;
+        m_oParent.m_oCpnt.m_oMainId = locator.m_oCpnt.m_oMainId;
+        m_oParent.m_oCpnt.m_oAlternativeId = locator.m_oCpnt.m_oAlternativeId;
+        m_oParent.m_sNodeName = locator.m_sNodeName;
+        m_oParent.m_mOffset = locator.m_mOffset;
+        m_oOffset.SetPositionRotationFromMatrix(locator.m_mOffset);
+        TakeLegacyPicker(m_oOffset.m_aoValues[qCEntity3dTransformPicker::ScaleX], scale);
     }
     if ((saving || minor >= 12) && !s.SerializeBool(m_bColorParam, ""))
         return false;
@@ -216,19 +237,26 @@ bool qCEntityCpnt3dGraphicObjectSettings::Serialize(qISerializer& s)
         return false;
     if (!saving && minor >= 3 && minor <= 8)
     {
-        qCEntityCpntValuePicker legacyPicker;
-        if (!s.SerializeObject(legacyPicker, ""))
+        // The value that showed and hid the object.
+        qCEntityCpntValuePicker visibility;
+        if (!s.SerializeObject(visibility, ""))
             return false;
+        TakeLegacyPicker(m_oVisibility, visibility);
     }
     if ((saving || minor >= 1) && !s.SerializeObject(m_oAnimation, ""))
         return false;
     if (!saving && minor >= 6 && minor <= 8)
     {
-        qCEntityCpntValuePicker legacyPicker;
-        if (!s.SerializeObject(legacyPicker, ""))
+        // A picked world position placed the object in the world instead.
+        qCEntityCpntValuePicker position;
+        if (!s.SerializeObject(position, ""))
             return false;
-        if (legacyPicker.m_iValueId != qCEntityCpntValuePicker::kNoValue)
+        if (position.m_iValueId != qCEntityCpntValuePicker::kNoValue)
+        {
             m_eAttachMode = qSEntityCpnt3dNodeAttachMode::WorldAttach;
+            m_oLocator.m_ePositionOverride = qSEntityLocatorPositionOverride::WorldPositionValue;
+            TakeLegacyPicker(m_oLocator.m_oPositionValue, position);
+        }
     }
     if ((saving || minor >= 7) && !s.SerializeBool(m_bReceivesDecals, ""))
         return false;

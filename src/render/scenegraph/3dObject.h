@@ -70,6 +70,9 @@ public:
         m_pOwnerClass = ownerClass;
     }
     void* GetOwner() const { return m_pOwner; }
+    // The owner's object flags (an entity's cached mask), carried for the renderer.
+    u64 GetFlagMask() const { return m_uFlagMask; }
+    void SetFlagMask(u64 mask) { m_uFlagMask = mask; }
     const qIMetaClass* GetOwnerClass() const { return m_pOwnerClass; }
 
     static bool IsEmptyBox(const qCBox3& box);
@@ -89,5 +92,5 @@ private:
     qIPartitioning* m_pPartition = nullptr;
     qIPartitioningAgent* m_pAgent = nullptr;
     bool m_bInserted = false;
-    u64 m_uSpare = 0;
+    u64 m_uFlagMask = 0;
 };

@@ -43,13 +43,15 @@ protected:
         UnloadAllResources();
         CloseResourceDatabase();
     }
-    qCEntityCpnt3dGraphicObject* Spawn()
+    // requiredFlags stands for the mask that entity settings give their entities.
+    qCEntityCpnt3dGraphicObject* Spawn(u64 requiredFlags = 0)
     {
         m_oSettings.LoadResources(nullptr);
         qCTVector<qIEntityCpntSettings*> list;
         list.Append(&m_oSettings);
         m_pEntity = std::make_unique<qCEntity>(&m_oScene);
         m_pEntity->SetSceneHost(&m_oHost);
+        m_pEntity->SetRequiredFlags(requiredFlags);
         m_pEntity->Build(list);
         auto* cpnt = static_cast<qCEntityCpnt3dGraphicObject*>(m_pEntity->FindCpntBySettings(&m_oSettings));
         m_pEntity->EnterScene();
@@ -87,6 +89,19 @@ TEST_F(EntityGraphicTest, DrawableOverridesAndColour)
     EXPECT_EQ(m_oScene.GetSceneGraph().GetRoot().GetChildren().GetCount(), 0u);
 }
 
+// The drawable carries the object flags of its entity (the cached mask), all 64 bits of it.
+TEST_F(EntityGraphicTest, DrawableCarriesTheEntityFlagMask)
+{
+    for (u64 mask : {u64(0), u64(0x8000000000000005ull)})
+    {
+        qCEntityCpnt3dGraphicObject* cpnt = Spawn(mask);
+        ASSERT_NE(cpnt->GetDrawable(), nullptr);
+        EXPECT_EQ(cpnt->GetDrawable()->GetFlagMask(), mask);
+        m_pEntity.reset();
+        m_oSettings.UnloadResources();
+    }
+}
+
 TEST_F(EntityGraphicTest, NoExtraMaterialNoLayerAndSettingsReadBack)
 {
     qC3dGraphicObjectSettings& entry = m_oSettings.m_oProfile.GetForProfile(GetPerformanceProfile());
@@ -120,6 +135,8 @@ TEST_F(EntityGraphicTest, NoExtraMaterialNoLayerAndSettingsReadBack)
 #include "serialisation/MemoryStream.h"
 #include "serialisation/ObjectText.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -169,5 +186,92 @@ TEST(EntityGraphicVersions, EveryStoredVersionReads)
         const std::string name = "node_settings_v" + std::to_string(minor) + ".ot";
         qCEntityCpnt3dNodeSettings settings;
         EXPECT_TRUE(LoadLightSeed(settings, name.c_str())) << name;
+    }
+}
+
+namespace
+{
+// The records of the 3D node part alone (without the component settings' base).
+CRecords NodePartRecords(qCEntityCpnt3dNodeSettings& settings)
+{
+    CRecords base;
+    CRecordingSaver baseSaver(base);
+    EXPECT_TRUE(settings.qIEntityCpntSettings::Serialize(baseSaver));
+    CRecords all;
+    CRecordingSaver saver(all);
+    EXPECT_TRUE(settings.qCEntityCpnt3dNodeSettings::Serialize(saver));
+    all.erase(all.begin(), all.begin() + std::ptrdiff_t(std::min(base.size(), all.size())));
+    return all;
+}
+
+std::string Describe(const CRecord& r)
+{
+    std::ostringstream text;
+    text << r.m_cKind << " u" << r.m_uValue << " i" << r.m_iValue << " f" << r.m_fValue << " '" << r.m_sText << "'";
+    return text.str();
+}
+} // namespace
+
+// Seeds of minors 0 to 8 hang the object under the "Hand" node of component "Arm" at a matrix
+// turned a quarter about Z and moved to (1, 2, 3), scaled by value 7 of "Size" (2 by default);
+// from minor 3 value 9 of "Switch" (false) shows it, from minor 6 value 11 of "Mover" places it
+// in the world. Each reads into the node settings that a current record of that placement holds.
+TEST(EntityGraphicVersions, OldPlacementReadsAsTheNodeSettingsOfACurrentRecord)
+{
+    EnsureMetaStarted();
+    for (u32 minor = 0; minor <= 8; ++minor)
+    {
+        const std::string name = "entity_graphic_v" + std::to_string(minor) + ".ot";
+        qCEntityCpnt3dGraphicObjectSettings old;
+        ASSERT_TRUE(LoadLightSeed(old, name.c_str())) << name;
+
+        qCEntityCpnt3dGraphicObjectSettings placed;
+        qCMatrix4 matrix;
+        matrix.SetIdentity();
+        matrix.m_af[0][0] = 0.0f;
+        matrix.m_af[0][1] = 1.0f;
+        matrix.m_af[1][0] = -1.0f;
+        matrix.m_af[1][1] = 0.0f;
+        matrix.m_af[3][0] = 1.0f;
+        matrix.m_af[3][1] = 2.0f;
+        matrix.m_af[3][2] = 3.0f;
+        placed.m_oParent.m_oCpnt.m_oMainId.SetNameString(qCTString<qChar>("Arm"));
+        placed.m_oParent.m_sNodeName.Assign("Hand"_qs);
+        placed.m_oParent.m_mOffset = matrix;
+        qCEntity3dTransformPicker& offset = placed.m_oOffset;
+        const f32 expected[6] = {1.0f, 2.0f, 3.0f, 0.0f, 0.0f, 1.5707964f};
+        for (u32 i = 0; i < 6; ++i)
+            offset.m_aoValues[i].m_oDefault.SetFloat(expected[i]);
+        offset.m_aoValues[qCEntity3dTransformPicker::ScaleX].SetSource("Size"_qs, 7);
+        offset.m_aoValues[qCEntity3dTransformPicker::ScaleX].m_oDefault.SetFloat(2.0f);
+        if (minor >= 3)
+        {
+            placed.m_oVisibility.SetSource("Switch"_qs, 9);
+            placed.m_oVisibility.m_oDefault.SetBool(false);
+        }
+        if (minor >= 6)
+        {
+            placed.m_eAttachMode = qSEntityCpnt3dNodeAttachMode::WorldAttach;
+            placed.m_oLocator.m_ePositionOverride = qSEntityLocatorPositionOverride::WorldPositionValue;
+            placed.m_oLocator.m_oPositionValue.SetSource("Mover"_qs, 11);
+            placed.m_oLocator.m_oPositionValue.m_oDefault.SetVec3(4.0f, 5.0f, 6.0f);
+        }
+        CRecords stored;
+        CRecordingSaver saver(stored);
+        ASSERT_TRUE(saver.SerializeRoot(&placed, "Root"));
+        qCEntityCpnt3dGraphicObjectSettings current;
+        CRecordingLoader loader(stored);
+        ASSERT_TRUE(loader.SerializeRoot(&current, "Root"));
+
+        const CRecords a = NodePartRecords(old), b = NodePartRecords(current);
+        ASSERT_EQ(a.size(), b.size()) << name;
+        for (size_t i = 0; i < a.size(); ++i)
+        {
+            // Angles from the matrix may differ in the last bits.
+            const bool same = a[i].m_cKind == b[i].m_cKind && a[i].m_uValue == b[i].m_uValue &&
+                              a[i].m_iValue == b[i].m_iValue && std::abs(a[i].m_fValue - b[i].m_fValue) < 1e-5f &&
+                              a[i].m_sText == b[i].m_sText;
+            EXPECT_TRUE(same) << name << " record " << i << ": " << Describe(a[i]) << " / " << Describe(b[i]);
+        }
     }
 }

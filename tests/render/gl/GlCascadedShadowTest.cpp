@@ -34,6 +34,8 @@ namespace
 constexpr u32 kDeferredWidth = 320;
 constexpr u32 kDeferredHeight = 180;
 constexpr u32 kDeferredOpaquePass = 265454300u;
+constexpr f32 kCubeZ[4] = {10.0f, 25.0f, 50.0f, 95.0f};
+constexpr f32 kCubeSize[4] = {2.0f, 4.0f, 7.0f, 12.0f};
 
 // Culls the scene from the camera it is set up with.
 class CCascadeTestPipeline : public qCRenderPipeline
@@ -157,8 +159,123 @@ protected:
         return sum / 9.0f;
     }
 
+    // Builds the scene: the ground runs 200 units away from the camera, cube k stands in
+    // cascade k, and the sun's own manager casts four cascades in a 1024 map.
+    void BuildScene()
+    {
+        ASSERT_TRUE(IsReady());
+        const u32 flags = ResourceLoad_CreateApiObject;
+        GetGeometryLibrary().GetResource(qCResourceRef("Meshes"_qs, "Cube.ogeo"_qs), &flags, m_pGeometry);
+        ASSERT_TRUE(m_pGeometry && m_pGeometry->HasApiObject() && m_pGeometry->GetMeshCount() == 1);
+
+        m_pModule->CreateDefaultResources();
+        m_oView.Init(CreateDynamicRenderTarget());
+        m_oView.m_pTarget->m_uWidth = kDeferredWidth;
+        m_oView.m_pTarget->m_uHeight = kDeferredHeight;
+        m_pPipeline = std::make_unique<CCascadeTestPipeline>();
+        qSRenderPassFamily* main = m_pPipeline->AddPassFamily(kRenderPassFamilyMain, "Main"_qs);
+        const qSRenderPassDesc* opaque = main->AddPass(kDeferredOpaquePass, "PBR Opaque"_qs, 0);
+        m_pPipeline->AddPassFamily(kRenderPassFamilyShadow, "Shadow"_qs)
+            ->AddPass(kRenderPassBasicShadow, "Basic Shadow"_qs, 0);
+
+        m_pMaterial = CreateDynamicMaterial();
+        m_pMaterial->Lock();
+        m_pMaterial->SetShader("u_GBufferPbr"_qs);
+        m_pMaterial->Unlock();
+        ASSERT_TRUE(m_pMaterial->UiGetShader());
+        m_pMaterial->m_oParams.AddVec4Param(qCHashId("u_color"_qs))->SetValue(qCVec4(1, 1, 1, 1));
+        m_pMaterial->m_oParams.AddFloatParam(qCHashId("u_specular"_qs))->SetValue(0.0f);
+        m_pMaterial->m_oParams.AddFloatParam(qCHashId("u_roughness"_qs))->SetValue(1.0f);
+        m_pModule->NotifyMaterialLoaded(m_pMaterial.Get());
+        m_pGeometry->m_vMeshes[0]->m_pMaterial = m_pMaterial;
+
+        // The ground runs 200 units away from the camera; cube k stands in cascade k.
+        m_pGraph = std::make_unique<qCSceneGraph>();
+        m_pGraph->InstallPartitioner(0, qCNullPartitioner::GetStaticMetaClass());
+        m_pGraph->InstallPartitioner(1, qCBasicOctree::GetStaticMetaClass());
+        AddCube(qCMatrix4(qCVec3(60, 0, 0), qCVec3(0, 0.1f, 0), qCVec3(0, 0, 200), qCVec3(0, -0.55f, 90)));
+        for (u32 k = 0; k < 4; ++k)
+        {
+            const f32 s = kCubeSize[k];
+            AddCube(qCMatrix4(qCVec3(s, 0, 0), qCVec3(0, s, 0), qCVec3(0, 0, s), qCVec3(0, s * 0.5f - 0.5f, kCubeZ[k])));
+        }
+        // The sun shines from the left and above: shadows fall towards +x.
+        auto* sun = new qC3dDirectionalLight;
+        sun->SetHeldByOwner(true);
+        qCVec3 axis(1.0f, -1.0f, 0.0f);
+        axis.Normalize();
+        qCVec3 right = qCVec3(0, 0, 1).Cross(axis);
+        right.Normalize();
+        const qCVec3 up = axis.Cross(right);
+        sun->SetLocalMatrix(qCMatrix4(right, up, axis, qCVec3(0, 50, 0)));
+        sun->m_bCastShadows = true;
+        sun->m_uShadowParamC = 0;
+        m_pGraph->GetRoot().AddChild(sun);
+        m_vpNodes.push_back(sun);
+        auto* ambient = new qC3dAmbientLight;
+        ambient->SetHeldByOwner(true);
+        ambient->m_fDiffuseIntensity = 0.05f;
+        m_pGraph->GetRoot().AddChild(ambient);
+        m_vpNodes.push_back(ambient);
+        m_pGraph->Execute(qSTime());
+
+        auto* gbuffer = new qCViewRenderLayer;
+        gbuffer->SetName("G-buffer"_qs);
+        gbuffer->m_oTarget = MakeTarget(3, TextureFormat_RGBA8, true);
+        gbuffer->AddOpaquePass(opaque);
+        gbuffer->SetCamera(&m_oCamera);
+        m_pPipeline->AddLayer(gbuffer);
+        auto* lights = m_pLights = new qCDeferredPbrLightsRenderLayer;
+        lights->m_bEnabled = true;
+        lights->m_vpInputs.Append(gbuffer);
+        lights->CreateTarget(m_oView, gbuffer->m_oTarget->m_pDepthTexture);
+        ASSERT_TRUE(lights->m_oTarget && lights->m_oTarget->m_uFramebufferId != 0);
+        lights->InstallDefaultPbrMaterial(LightKind_Directional);
+        lights->InstallDefaultPbrMaterial(LightKind_Ambient);
+        auto* sunMaterial =
+            static_cast<qCDefaultDeferredPBRDirLightTypeMaterial*>(lights->GetLightTypeMaterial(LightKind_Directional));
+        sunMaterial->m_pMaterialSpec->SetValue(gbuffer->m_oTarget->m_aColorTextures[1]);
+        sunMaterial->m_pMaterialNormals->SetValue(gbuffer->m_oTarget->m_aColorTextures[2]);
+        sunMaterial->m_pRawDepth->SetValue(gbuffer->m_oTarget->m_pDepthTexture);
+        lights->m_pCamera = &m_oCamera;
+        lights->m_pHarvester = &m_oHarvester;
+        m_pPipeline->AddLayer(lights);
+        m_pPipeline->Setup(&m_oView);
+        m_pPipeline->SortLayers();
+
+        // The sun's own manager: four cascades in a 1024 map, registered with the pipeline.
+        m_pPipeline->SetScene(1, m_pGraph.get());
+        GetShadowRenderSwitches().m_uSizeOverride = 1024;
+        m_pManager = std::make_unique<qCCascadedShadowManager>();
+        const f32 fars[4] = {35.0f, 55.0f, 85.0f, 160.0f};
+        for (u32 k = 0; k < 4; ++k)
+            m_pManager->m_aCascades[k].m_fFarDistance = fars[k];
+        m_pManager->Setup(qSShadowLayerKey{1, 4, TextureFormat_Depth}, m_pPipeline.get());
+        GetShadowRenderSwitches().m_uSizeOverride = 0;
+        ASSERT_NE(m_pManager->GetLayer(), nullptr);
+        ASSERT_EQ(m_pManager->GetMapSize(), 1024u);
+        m_pManager->m_bEnabled = true;
+        m_pManager->m_pCamera = &m_oCamera;
+        sun->m_pShadowManager = static_cast<qIShadowManager*>(m_pManager.get());
+        m_oHarvester.m_pSceneLights = &m_pGraph->GetPartitionSet();
+        m_oHarvester.m_pShadowManager = &m_oDefaultManager;
+        m_pPipeline->AddLightHarvester(&m_oHarvester);
+        m_oPov.m_uPassFamilyId = kRenderPassFamilyMain;
+        m_oPov.m_vpPasses.Append(gbuffer->m_vpPasses[0]);
+        m_oPov.m_pCuller = &m_pPipeline->m_oCuller;
+        m_oPov.SetSceneData(&m_pGraph->GetPartitionSet());
+        m_pPipeline->AddPov(&m_oPov);
+
+        m_oCamera.SetEye(qCVec3(0.0f, 20.0f, -12.0f));
+        m_oCamera.SetTarget(qCVec3(0.0f, 0.0f, 40.0f));
+        m_oCamera.m_fFov = 60.0f;
+        m_oCamera.m_fNear = 0.5f;
+        m_oCamera.m_fFar = 300.0f;
+    }
+
     qCRenderView m_oView;
     qCCamera m_oCamera;
+    qCDeferredPbrLightsRenderLayer* m_pLights = nullptr; // the pipeline's
     std::unique_ptr<qCSceneGraph> m_pGraph;
     std::vector<qCBasic3dGraphNode*> m_vpNodes;
     std::unique_ptr<CCascadeTestPipeline> m_pPipeline;
@@ -175,116 +292,8 @@ protected:
 // beside it, and each cascade has drawn depth into its own quadrant of the map.
 TEST_F(GlCascadedShadows, FourCascadesCastTheCubesShadowOverALongGround)
 {
-    ASSERT_TRUE(IsReady());
-    const u32 flags = ResourceLoad_CreateApiObject;
-    GetGeometryLibrary().GetResource(qCResourceRef("Meshes"_qs, "Cube.ogeo"_qs), &flags, m_pGeometry);
-    ASSERT_TRUE(m_pGeometry && m_pGeometry->HasApiObject() && m_pGeometry->GetMeshCount() == 1);
-
-    m_pModule->CreateDefaultResources();
-    m_oView.Init(CreateDynamicRenderTarget());
-    m_oView.m_pTarget->m_uWidth = kDeferredWidth;
-    m_oView.m_pTarget->m_uHeight = kDeferredHeight;
-    m_pPipeline = std::make_unique<CCascadeTestPipeline>();
-    qSRenderPassFamily* main = m_pPipeline->AddPassFamily(kRenderPassFamilyMain, "Main"_qs);
-    const qSRenderPassDesc* opaque = main->AddPass(kDeferredOpaquePass, "PBR Opaque"_qs, 0);
-    m_pPipeline->AddPassFamily(kRenderPassFamilyShadow, "Shadow"_qs)
-        ->AddPass(kRenderPassBasicShadow, "Basic Shadow"_qs, 0);
-
-    m_pMaterial = CreateDynamicMaterial();
-    m_pMaterial->Lock();
-    m_pMaterial->SetShader("u_GBufferPbr"_qs);
-    m_pMaterial->Unlock();
-    ASSERT_TRUE(m_pMaterial->UiGetShader());
-    m_pMaterial->m_oParams.AddVec4Param(qCHashId("u_color"_qs))->SetValue(qCVec4(1, 1, 1, 1));
-    m_pMaterial->m_oParams.AddFloatParam(qCHashId("u_specular"_qs))->SetValue(0.0f);
-    m_pMaterial->m_oParams.AddFloatParam(qCHashId("u_roughness"_qs))->SetValue(1.0f);
-    m_pModule->NotifyMaterialLoaded(m_pMaterial.Get());
-    m_pGeometry->m_vMeshes[0]->m_pMaterial = m_pMaterial;
-
-    // The ground runs 200 units away from the camera; cube k stands in cascade k.
-    m_pGraph = std::make_unique<qCSceneGraph>();
-    m_pGraph->InstallPartitioner(0, qCNullPartitioner::GetStaticMetaClass());
-    m_pGraph->InstallPartitioner(1, qCBasicOctree::GetStaticMetaClass());
-    AddCube(qCMatrix4(qCVec3(60, 0, 0), qCVec3(0, 0.1f, 0), qCVec3(0, 0, 200), qCVec3(0, -0.55f, 90)));
-    const f32 cubeZ[4] = {10.0f, 25.0f, 50.0f, 95.0f};
-    const f32 cubeSize[4] = {2.0f, 4.0f, 7.0f, 12.0f};
-    for (u32 k = 0; k < 4; ++k)
-    {
-        const f32 s = cubeSize[k];
-        AddCube(qCMatrix4(qCVec3(s, 0, 0), qCVec3(0, s, 0), qCVec3(0, 0, s), qCVec3(0, s * 0.5f - 0.5f, cubeZ[k])));
-    }
-    // The sun shines from the left and above: shadows fall towards +x.
-    auto* sun = new qC3dDirectionalLight;
-    sun->SetHeldByOwner(true);
-    qCVec3 axis(1.0f, -1.0f, 0.0f);
-    axis.Normalize();
-    qCVec3 right = qCVec3(0, 0, 1).Cross(axis);
-    right.Normalize();
-    const qCVec3 up = axis.Cross(right);
-    sun->SetLocalMatrix(qCMatrix4(right, up, axis, qCVec3(0, 50, 0)));
-    sun->m_bCastShadows = true;
-    sun->m_uShadowParamC = 0;
-    m_pGraph->GetRoot().AddChild(sun);
-    m_vpNodes.push_back(sun);
-    auto* ambient = new qC3dAmbientLight;
-    ambient->SetHeldByOwner(true);
-    ambient->m_fDiffuseIntensity = 0.05f;
-    m_pGraph->GetRoot().AddChild(ambient);
-    m_vpNodes.push_back(ambient);
-    m_pGraph->Execute(qSTime());
-
-    auto* gbuffer = new qCViewRenderLayer;
-    gbuffer->SetName("G-buffer"_qs);
-    gbuffer->m_oTarget = MakeTarget(3, TextureFormat_RGBA8, true);
-    gbuffer->AddOpaquePass(opaque);
-    gbuffer->SetCamera(&m_oCamera);
-    m_pPipeline->AddLayer(gbuffer);
-    auto* lights = new qCDeferredPbrLightsRenderLayer;
-    lights->m_bEnabled = true;
-    lights->m_vpInputs.Append(gbuffer);
-    lights->CreateTarget(m_oView, gbuffer->m_oTarget->m_pDepthTexture);
-    ASSERT_TRUE(lights->m_oTarget && lights->m_oTarget->m_uFramebufferId != 0);
-    lights->InstallDefaultPbrMaterial(LightKind_Directional);
-    lights->InstallDefaultPbrMaterial(LightKind_Ambient);
-    auto* sunMaterial =
-        static_cast<qCDefaultDeferredPBRDirLightTypeMaterial*>(lights->GetLightTypeMaterial(LightKind_Directional));
-    sunMaterial->m_pMaterialSpec->SetValue(gbuffer->m_oTarget->m_aColorTextures[1]);
-    sunMaterial->m_pMaterialNormals->SetValue(gbuffer->m_oTarget->m_aColorTextures[2]);
-    sunMaterial->m_pRawDepth->SetValue(gbuffer->m_oTarget->m_pDepthTexture);
-    lights->m_pCamera = &m_oCamera;
-    lights->m_pHarvester = &m_oHarvester;
-    m_pPipeline->AddLayer(lights);
-    m_pPipeline->Setup(&m_oView);
-    m_pPipeline->SortLayers();
-
-    // The sun's own manager: four cascades in a 1024 map, registered with the pipeline.
-    m_pPipeline->SetScene(1, m_pGraph.get());
-    GetShadowRenderSwitches().m_uSizeOverride = 1024;
-    m_pManager = std::make_unique<qCCascadedShadowManager>();
-    const f32 fars[4] = {35.0f, 55.0f, 85.0f, 160.0f};
-    for (u32 k = 0; k < 4; ++k)
-        m_pManager->m_aCascades[k].m_fFarDistance = fars[k];
-    m_pManager->Setup(qSShadowLayerKey{1, 4, TextureFormat_Depth}, m_pPipeline.get());
-    GetShadowRenderSwitches().m_uSizeOverride = 0;
-    ASSERT_NE(m_pManager->GetLayer(), nullptr);
-    ASSERT_EQ(m_pManager->GetMapSize(), 1024u);
-    m_pManager->m_bEnabled = true;
-    m_pManager->m_pCamera = &m_oCamera;
-    sun->m_pShadowManager = static_cast<qIShadowManager*>(m_pManager.get());
-    m_oHarvester.m_pSceneLights = &m_pGraph->GetPartitionSet();
-    m_oHarvester.m_pShadowManager = &m_oDefaultManager;
-    m_pPipeline->AddLightHarvester(&m_oHarvester);
-    m_oPov.m_uPassFamilyId = kRenderPassFamilyMain;
-    m_oPov.m_vpPasses.Append(gbuffer->m_vpPasses[0]);
-    m_oPov.m_pCuller = &m_pPipeline->m_oCuller;
-    m_oPov.SetSceneData(&m_pGraph->GetPartitionSet());
-    m_pPipeline->AddPov(&m_oPov);
-
-    m_oCamera.SetEye(qCVec3(0.0f, 20.0f, -12.0f));
-    m_oCamera.SetTarget(qCVec3(0.0f, 0.0f, 40.0f));
-    m_oCamera.m_fFov = 60.0f;
-    m_oCamera.m_fNear = 0.5f;
-    m_oCamera.m_fFar = 300.0f;
+    BuildScene();
+    ASSERT_FALSE(HasFatalFailure());
     qCTexturePtr output;
     m_pPipeline->RenderCamera(&m_oCamera, output);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
@@ -312,13 +321,13 @@ TEST_F(GlCascadedShadows, FourCascadesCastTheCubesShadowOverALongGround)
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
 
     // Beside each cube, the ground on its shadow side is darker than on its lit side.
-    qCRenderTarget& light = *lights->m_oTarget;
+    qCRenderTarget& light = *m_pLights->m_oTarget;
     bool failed = false;
     for (u32 k = 0; k < 4; ++k)
     {
-        const f32 s = cubeSize[k];
-        const f32 shadowed = Brightness(light, qCVec3(s, -0.5f, cubeZ[k]));
-        const f32 lit = Brightness(light, qCVec3(-s, -0.5f, cubeZ[k]));
+        const f32 s = kCubeSize[k];
+        const f32 shadowed = Brightness(light, qCVec3(s, -0.5f, kCubeZ[k]));
+        const f32 lit = Brightness(light, qCVec3(-s, -0.5f, kCubeZ[k]));
         EXPECT_GT(lit, 0.1f) << "cascade " << k;
         EXPECT_GT(lit, shadowed * 2.0f + 0.01f) << "cascade " << k << ": " << lit << " vs " << shadowed;
         failed |= !(lit > 0.1f && lit > shadowed * 2.0f + 0.01f);
@@ -330,4 +339,34 @@ TEST_F(GlCascadedShadows, FourCascadesCastTheCubesShadowOverALongGround)
         ADD_FAILURE() << "picture kept at " << SaveGlTestImage(ReadGlTestImage(kDeferredWidth, kDeferredHeight));
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     }
+}
+
+// While the module measures GPU time the cascades' render is timed under the renderer's
+// "Shadows" timer; the next frame's set-up takes the figure and frees the queries.
+TEST_F(GlCascadedShadows, TheCascadesRenderIsTimedOnTheGpu)
+{
+    BuildScene();
+    ASSERT_FALSE(HasFatalFailure());
+    qCGpuTimer& timer = m_pManager->GetGpuTimer();
+    qCTString<qChar> path;
+    timer.AppendPath(path);
+    EXPECT_STREQ(path.CStr(), "Root > Shadows > Cascaded shadows");
+
+    m_pModule->SetGpuTimingEnabled(true);
+    m_pModule->SetQueryMaxWaitMicroSec(5000000);
+    qCTexturePtr output;
+    m_pPipeline->RenderCamera(&m_oCamera, output);
+    EXPECT_NE(timer.m_uStartQuery, 0u);
+    EXPECT_NE(timer.m_uEndQuery, 0u);
+    EXPECT_FALSE(timer.m_bResolved);
+    EXPECT_EQ(m_pManager->GetLastGpuMicroseconds(), 0.0);
+
+    m_pPipeline->RenderCamera(&m_oCamera, output);
+    EXPECT_GT(m_pManager->GetLastGpuMicroseconds(), 0.0);
+    EXPECT_GE(timer.m_uEndTime, timer.m_uStartTime);
+    // This frame's measurement, read the same way a profiling display does.
+    EXPECT_GT(timer.GetElapsed(), 0.0);
+    EXPECT_TRUE(timer.m_bResolved);
+    EXPECT_EQ(timer.m_uStartQuery, 0u);
+    m_pModule->SetGpuTimingEnabled(false);
 }

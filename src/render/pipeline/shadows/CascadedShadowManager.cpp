@@ -3,6 +3,7 @@
 #include "maths/Frustum.h"
 #include "meta/MetaClass.h"
 #include "render/Camera.h"
+#include "render/RenderStatics.h"
 #include "render/RenderTarget.h"
 #include "render/RenderView.h"
 #include "render/ViewUtils.h"
@@ -36,6 +37,8 @@ const qSRenderPassDesc* FindBasicShadowPass(const qCRenderPipeline& pipeline)
 }
 } // namespace
 
+qCCascadedShadowManager::qCCascadedShadowManager() : m_oGpuTimer("Cascaded shadows"_qs, &GetShadowsGpuTimer()) {}
+
 qCCascadedShadowManager::~qCCascadedShadowManager()
 {
     Release();
@@ -59,6 +62,7 @@ void qCCascadedShadowManager::Setup(const qSShadowLayerKey& key, qCRenderPipelin
         return;
     m_pLayer->Setup(0, m_oKey);
     m_pLayer->m_bEnabled = true;
+    m_pLayer->m_pGpuTimer = &m_oGpuTimer;
     if (qCTexture* map = m_pLayer->GetShadowInfo().m_pShadowMap.Get())
     {
         map->Lock();
@@ -233,6 +237,9 @@ bool qCCascadedShadowManager::Fit(const qCVec3& d, qCMatrix4& outView, qCMatrix4
 
 void qCCascadedShadowManager::Prepare()
 {
+    // Read a frame late, so that the GPU has finished; a frame without a render reads 0.
+    m_fLastGpuMicroseconds = m_oGpuTimer.GetOwnElapsed();
+    m_oGpuTimer.m_fElapsed = 0.0;
     if (m_vpRequests.GetCount() != 1 || !m_vpRequests[0])
         return;
     qSForwardLightData& request = *m_vpRequests[0];

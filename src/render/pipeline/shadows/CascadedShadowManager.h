@@ -4,6 +4,7 @@
 // update period every frame; the pipeline drives it through the shadow manager operations.
 #pragma once
 
+#include "render/GpuTimer.h"
 #include "render/pipeline/RenderPipeline.h"
 #include "render/pipeline/shadows/ShadowManager.h"
 
@@ -28,7 +29,7 @@ public:
         u32 m_uUpdatePeriod = 1;
     };
 
-    qCCascadedShadowManager() = default;
+    qCCascadedShadowManager();
     // Releases whatever Setup built.
     ~qCCascadedShadowManager() override;
 
@@ -41,8 +42,9 @@ public:
     // The layer leaves the pipeline's extra layers; the manager is disabled.
     void Deactivate();
 
-    // With exactly one request: the request gets the layer's shadow data and, enabled, each
-    // cascade is fitted and its due point of view joins the pipeline.
+    // Last frame's GPU time is taken (its queries freed); then, with exactly one request: the
+    // request gets the layer's shadow data and, enabled, each cascade is fitted and its due point
+    // of view joins the pipeline.
     void Prepare() override;
     // Frame counters advance (with exactly one request), this frame's points of view leave the
     // pipeline, the requests are emptied.
@@ -72,6 +74,12 @@ public:
     const f32* GetSplits() const { return m_afSplits; }
     // Width of the layer's target (0 without one).
     u32 GetMapSize() const;
+    // Times the layer's render while the render module measures GPU time; a child of the
+    // renderer's "Shadows" timer.
+    qCGpuTimer& GetGpuTimer() { return m_oGpuTimer; }
+    // Microseconds the GPU spent on the cascades in the frame before the last Prepare (0 when
+    // nothing was measured).
+    f64 GetLastGpuMicroseconds() const { return m_fLastGpuMicroseconds; }
 
 private:
     qSShadowLayerKey m_oKey{1, 1, 0};
@@ -82,4 +90,6 @@ private:
     qCTVector<qCRenderPov*> m_vpAddedPovs;
     std::vector<std::unique_ptr<qIRenderCuller>> m_vpCullers;
     f32 m_afSplits[kMaxCascades + 1] = {};
+    qCGpuTimer m_oGpuTimer;
+    f64 m_fLastGpuMicroseconds = 0.0;
 };

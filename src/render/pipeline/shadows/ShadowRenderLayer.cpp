@@ -6,6 +6,7 @@
 #include "kernel/system/Log.h"
 #include "maths/Frustum.h"
 #include "meta/MetaClass.h"
+#include "render/GpuTimer.h"
 #include "render/RenderModule.h"
 #include "render/RenderSettings.h"
 #include "render/RenderTarget.h"
@@ -405,6 +406,8 @@ void qCShadowRenderLayer::Render(qCRenderPipeline&, qCRenderView&)
         m_pShadowMaterial->Unlock();
     }
     qIRenderModule* module = qIRenderModule::HasInstance() ? qIRenderModule::GetInstance() : nullptr;
+    if (m_pGpuTimer)
+        m_pGpuTimer->Begin();
     // Draws rendered into a shadow map receive no shadows.
     qSMaterialPassSwitches& switches = GetMaterialPassSwitches();
     switches.m_bShadows = false;
@@ -426,6 +429,8 @@ void qCShadowRenderLayer::Render(qCRenderPipeline&, qCRenderView&)
         module->FinishDepth(m_oTarget->m_pDepthTexture.Get());
     if (module)
         module->ResolveRenderTarget(m_oTarget.Get());
+    if (m_pGpuTimer)
+        m_pGpuTimer->End();
 }
 
 void qCShadowRenderLayer::EndFrame(qCRenderPipeline&, qCRenderView&)

@@ -15,6 +15,7 @@
 #include <vector>
 
 class qCCamera;
+class qCGpuTimer;
 class qCRenderPipeline;
 
 // What makes a free shadow layer reusable for a light.
@@ -128,6 +129,8 @@ public:
 
     qCCamera* m_pCamera = nullptr;
     const qSForwardLightData* m_pLight = nullptr;
+    // Not owned; when set, it times Render on the GPU.
+    qCGpuTimer* m_pGpuTimer = nullptr;
     // Largest texture side the device takes.
     u32 m_uMaxTextureSize = 8192;
 
