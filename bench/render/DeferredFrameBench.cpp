@@ -27,6 +27,7 @@
 #include "render/gl/GlContextState.h"
 #include "render/gl/GlRenderModule.h"
 #include "render/pipeline/DefaultDeferredPBRRenderPipeline.h"
+#include "render/pipeline/shadows/ShadowManager.h"
 #include "render/scenegraph/SceneGraph.h"
 #include "resources/Library.h"
 #include "resources/ResourceDatabase.h"
@@ -35,6 +36,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -179,30 +181,51 @@ public:
         return BuildForward();
     }
 
-    // The deferred frame, each ordered layer inside a GPU timer.
-    void DeferredFrame(bool timeLayers)
+    // The deferred frame as the pipeline's Execute runs it.
+    void DeferredFrame()
     {
         m_pPipeline->SetupCamera(&m_oCamera);
         m_pPipeline->Prepare();
         m_pPipeline->OnPrepared();
-        if (!timeLayers)
-        {
-            m_pPipeline->Execute();
-            glFinish();
-            return;
-        }
-        m_vTimers.clear();
-        m_pModule->BeginRenderPipeline(&m_oView);
-        for (qIRenderLayer* layer : m_pPipeline->GetOrderedLayers())
-        {
-            m_vTimers.push_back(std::make_unique<qCGpuTimer>(layer->GetName(), nullptr));
-            m_vTimers.back()->Begin();
-            layer->Render(*m_pPipeline, m_oView);
-            layer->EndFrame(*m_pPipeline, m_oView);
-            m_vTimers.back()->End();
-        }
-        m_pModule->EndRenderPipeline(&m_oView);
+        m_pPipeline->Execute();
         glFinish();
+    }
+
+    // count frames run layer by layer as Execute runs them (the shadow layers first), each layer
+    // inside a GPU timer: the mean milliseconds per layer name.
+    void TimedFrames(u32 count)
+    {
+        m_mLayerMs.clear();
+        for (u32 frame = 0; frame < count; ++frame)
+        {
+            m_pPipeline->SetupCamera(&m_oCamera);
+            m_pPipeline->Prepare();
+            m_pPipeline->OnPrepared();
+            std::vector<std::pair<std::string, std::unique_ptr<qCGpuTimer>>> timers;
+            m_pModule->BeginRenderPipeline(&m_oView);
+            qCShaderParamSetEx* const previous = qIRenderModule::GetCurrentParamSet();
+            qIRenderModule::SetCurrentParamSet(&m_pPipeline->GetParamSet());
+            auto run = [&](qIRenderLayer* layer) {
+                const std::string name(layer->GetName().GetData(), layer->GetName().GetLength());
+                timers.emplace_back(name.empty() ? std::string("(unnamed)") : name,
+                                    std::make_unique<qCGpuTimer>(layer->GetName(), nullptr));
+                timers.back().second->Begin();
+                layer->Render(*m_pPipeline, m_oView);
+                layer->EndFrame(*m_pPipeline, m_oView);
+                timers.back().second->End();
+            };
+            for (qIRenderLayer* layer : m_pPipeline->GetExtraLayers())
+                run(layer);
+            for (qIRenderLayer* layer : m_pPipeline->GetOrderedLayers())
+                run(layer);
+            for (qIShadowManager* manager : m_pPipeline->GetShadowManagers())
+                manager->EndFrame();
+            qIRenderModule::SetCurrentParamSet(previous);
+            m_pModule->EndRenderPipeline(&m_oView);
+            glFinish();
+            for (auto& [name, timer] : timers)
+                m_mLayerMs[name] += timer->GetElapsed() / 1000.0 / f64(count);
+        }
     }
 
     void ForwardFrame()
@@ -230,7 +253,7 @@ public:
         glFinish();
     }
 
-    const std::vector<std::unique_ptr<qCGpuTimer>>& GetTimers() const { return m_vTimers; }
+    const std::map<std::string, f64>& GetLayerMs() const { return m_mLayerMs; }
     qSPlatformWindow* m_pWindow = nullptr;
 
 private:
@@ -314,7 +337,7 @@ private:
     std::unique_ptr<qCDefaultDeferredPBRRenderPipeline> m_pPipeline;
     std::unique_ptr<qCGameScene> m_pScene;
     std::vector<SForwardMesh> m_vMeshes;
-    std::vector<std::unique_ptr<qCGpuTimer>> m_vTimers;
+    std::map<std::string, f64> m_mLayerMs;
     GLuint m_uProgram = 0;
 };
 
@@ -326,17 +349,14 @@ void BM_DeferredFrame(benchmark::State& state)
         state.SkipWithError("no OpenGL window or sample data (run under xvfb-run from a build tree)");
         return;
     }
-    rig->DeferredFrame(false);
+    rig->DeferredFrame();
     for (auto _ : state)
-        rig->DeferredFrame(false);
-    // One more frame with a GPU timer per layer: the per-layer table.
-    rig->DeferredFrame(true);
-    for (const auto& timer : rig->GetTimers())
-    {
-        qCTString<qChar> name;
-        timer->AppendPath(name);
-        state.counters[std::string(name.CStr()) + " ms"] = timer->GetElapsed() / 1000.0;
-    }
+        rig->DeferredFrame();
+    // The per-layer table, averaged over a few frames: one frame's timers swing on a busy machine.
+    rig->TimedFrames(10);
+
+    for (const auto& [name, ms] : rig->GetLayerMs())
+        state.counters[name + " ms"] = ms;
 }
 BENCHMARK(BM_DeferredFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 

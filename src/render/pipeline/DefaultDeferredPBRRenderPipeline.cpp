@@ -55,6 +55,15 @@ qCHashId NameId(const char* name)
 {
     return qCHashId(qCTStringRef<>(name));
 }
+
+// The post-effect layers appended to the pipeline's list from index first on.
+void CollectPostFxLayers(const qCRenderPipeline& pipeline, u32 first, qCTVector<qCPostFxRenderLayer*>& out)
+{
+    const auto& layers = pipeline.GetLayers();
+    for (u32 i = first; i < layers.GetCount(); ++i)
+        if (auto* layer = dynamic_cast<qCPostFxRenderLayer*>(layers[i]))
+            out.Append(layer);
+}
 } // namespace
 
 qCDefaultDeferredPBRRenderPipeline::qCDefaultDeferredPBRRenderPipeline()
@@ -167,7 +176,9 @@ void qCDefaultDeferredPBRRenderPipeline::Setup(qCRenderView* view)
     ssao.m_fScale = 0.5f;
     ssao.m_uTargetFormat = TextureFormat_RGBA8;
     ssao.m_bWithCopyLayer = false;
+    const u32 beforeSsao = GetLayers().GetCount();
     m_oSsao.CreateLayers(*view, *this, m_pGeometryLayer, ssao);
+    CollectPostFxLayers(*this, beforeSsao, m_vpSsaoLayers);
 
     // 4. Screen-space global illumination after the lights.
     qSSsgiBlocDesc ssgi;
@@ -227,8 +238,10 @@ void qCDefaultDeferredPBRRenderPipeline::Setup(qCRenderView* view)
     // 7. Bloom and depth of field behind the forward layer.
     m_oBloom.m_uMaxLevels = 3;
     m_oBloom.m_fScale = 0.5f;
+    const u32 beforeBloom = GetLayers().GetCount();
     m_oBloom.BuildChain(*this, m_pForwardLayer, MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_16bBloomBrightPass.px.ot"),
                         *view, TextureFormat_RGBA16F, false);
+    CollectPostFxLayers(*this, beforeBloom, m_vpBloomLayers);
     m_oDof.BuildLayers(*view, *this, m_pForwardLayer, DepthOf(m_pForwardLayer), TextureFormat_RGBA12);
     if (m_oDof.GetOutputLayer() && m_oBloom.GetOutputLayer())
         m_oDof.GetOutputLayer()->m_vpInputs.Append(m_oBloom.GetOutputLayer());
@@ -423,6 +436,7 @@ void qCDefaultDeferredPBRRenderPipeline::UpdateCameraParams(qCCamera* camera)
     m_oSsgi.UpdateView(*camera);
     m_oBloom.UpdateScreenSizeInfo();
     m_oDof.UpdateFromCamera(*camera);
+    SkipUnusedLayers();
 
     if (m_pCuller)
     {
@@ -432,6 +446,29 @@ void qCDefaultDeferredPBRRenderPipeline::UpdateCameraParams(qCCamera* camera)
         list.m_uCount = 6;
         m_pCuller->Prepare(view, list, camera->m_v3Eye, camera->m_fNear, camera->m_fFar, camera->m_bOrthographic);
     }
+}
+
+void qCDefaultDeferredPBRRenderPipeline::SkipUnusedLayers()
+{
+    // The compositing scales the occlusion by the clamped mix, the final compositing the glow by
+    // its mix: at 0 (or an SSAO mix below it) their layers' pictures are not used.
+    const qCTShaderParam<f32>* ssaoMix = m_oSsaoMixParam.Get();
+    if (ssaoMix && !(ssaoMix->GetValue() > 0.0f))
+        for (qCPostFxRenderLayer* layer : m_vpSsaoLayers)
+            layer->m_oRenderState.m_bSkipDraw = true;
+    const qCTShaderParam<f32>* glowMix = m_oGlowMixParam.Get();
+    if (glowMix && glowMix->GetValue() == 0.0f)
+        for (qCPostFxRenderLayer* layer : m_vpBloomLayers)
+            layer->m_oRenderState.m_bSkipDraw = true;
+    // Without blur the depth-of-field composite would copy the forward picture: the final
+    // compositing reads that picture itself, and reads the composite again once it blurs.
+    qCPostFxRenderLayer* composite = m_oDof.GetOutputLayer();
+    if (!m_pFinalLayer || !composite || m_pFinalLayer->m_vpInputs.IsEmpty() || m_pFinalLayer->m_vpInputs[0] != composite)
+        return;
+    const bool sharp = m_oDof.BlursNothing();
+    m_pFinalLayer->SetInputColorTexture(0, sharp ? ColorOf(m_pForwardLayer, 0) : qCTexturePtr());
+    if (sharp)
+        composite->m_oRenderState.m_bSkipDraw = true;
 }
 
 void qCDefaultDeferredPBRRenderPipeline::SetRenderCamera(qCCamera* camera)

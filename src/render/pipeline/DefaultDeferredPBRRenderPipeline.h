@@ -107,4 +107,12 @@ private:
     qCPostFxRenderLayer* m_pCopyLayer = nullptr;
     qCMaterialRenderPass* m_apPovPasses[4] = {};
     bool m_bParamsCreated = false;
+    // The layers the SSAO and bloom blocs added: while their mix is 0 the compositing shaders
+    // take nothing from them, and they only clear (SkipUnusedLayers, each frame).
+    qCTVector<qCPostFxRenderLayer*> m_vpSsaoLayers;
+    qCTVector<qCPostFxRenderLayer*> m_vpBloomLayers;
+
+public:
+    // This frame's skips from the current "l_SsaoMix" and "s_GlowMix"; called with the camera.
+    void SkipUnusedLayers();
 };

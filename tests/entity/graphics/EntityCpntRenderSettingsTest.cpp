@@ -1,6 +1,8 @@
 #include "entity/graphics/EntityCpntRenderSettings.h"
 
+#include "entity/Entity.h"
 #include "entity/EntitySpawnerGo.h"
+#include "entity/SpawnerSceneTestSupport.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/LevelFile.h"
 #include "meta/MetaClass.h"
@@ -73,6 +75,74 @@ TEST_F(EntityCpntRenderSettingsTest, AComponentWithoutTargetBlendsNothingAndRegi
         EXPECT_EQ(stack.GetUsers().GetCount(), 0u);
         component.OnDeactivate();
     }
+    SetMainViewPipeline(previous);
+}
+
+namespace
+{
+using EntityCpntRenderSettingsScene = SpawnerScene;
+} // namespace
+
+// In a level whose render settings object the component's pointer resolves to: while active, the
+// component's user is in the main view's stack once, with the picked weight and the object's
+// priority, and the object's settings blend in; deactivated, it leaves the stack and the blend
+// falls back to the defaults; activated again, it is registered once more.
+TEST_F(EntityCpntRenderSettingsScene, AResolvedComponentBlendsItsSettingsInOnlyWhileActive)
+{
+    qCRenderPipeline pipeline;
+    qCRenderPipeline* previous = GetMainViewPipeline();
+    SetMainViewPipeline(&pipeline);
+    auto* dusk = new qCRenderSettingsGo;
+    dusk->SetName("Dusk"_qs);
+    dusk->m_iPriority = 3;
+    auto* fog = new qCDepthFogSettings;
+    fog->m_fRangeStart = 8.0f;
+    dusk->AddSettings(fog);
+    Add(dusk);
+    auto* spawner = new qCEntitySpawnerGo;
+    spawner->SetName("DuskEntity"_qs);
+    auto* settings = static_cast<qCEntityCpntRenderSettingsSettings*>(
+        spawner->GetSettings().CreateCpntSettings(qCEntityCpntRenderSettingsSettings::GetStaticMetaClass()));
+    ASSERT_NE(settings, nullptr);
+    settings->m_bInitiallyActive = true;
+    settings->m_oWeight.m_oDefault = qCEntityValueUnion(0.75f);
+    settings->m_oRenderSettings.SetPath("level:Dusk"_qs);
+    Add(spawner);
+    Start();
+    if (!spawner->GetEntity())
+        spawner->Sc_Spawn();
+    ASSERT_NE(spawner->GetEntity(), nullptr);
+    EXPECT_EQ(settings->m_oRenderSettings.GetTarget(), dusk);
+    auto* cpnt = static_cast<qCEntityCpntRenderSettings*>(
+        spawner->GetEntity()->FindCpnt(qCEntityCpntRenderSettings::GetStaticMetaClass()));
+    ASSERT_NE(cpnt, nullptr);
+    ASSERT_TRUE(cpnt->IsActive());
+
+    qCRenderPipelineSettingsStack& stack = pipeline.GetSettingsStack();
+    auto blendedStart = [&] {
+        stack.Rebuild(pipeline);
+        const auto* blended = static_cast<const qCDepthFogSettings*>(stack.FindSettings(qCDepthFogSettings::kTypeId));
+        return blended ? blended->m_fRangeStart : -1.0f;
+    };
+    // The object itself does not auto apply: the component's user is the only one.
+    ASSERT_EQ(stack.GetUsers().GetCount(), 1u);
+    EXPECT_EQ(stack.GetUsers()[0], &cpnt->GetUser());
+    EXPECT_FLOAT_EQ(cpnt->GetUser().GetWeight(), 0.75f);
+    EXPECT_EQ(cpnt->GetUser().GetPriority(), 3);
+    EXPECT_FLOAT_EQ(blendedStart(), qLerpSettingsValue(qCDepthFogSettings::kDefaultRangeStart, 8.0f, 0.75f));
+
+    cpnt->Deactivate();
+    EXPECT_FALSE(cpnt->IsActive());
+    EXPECT_EQ(stack.GetUsers().GetCount(), 0u);
+    EXPECT_FLOAT_EQ(blendedStart(), qCDepthFogSettings::kDefaultRangeStart);
+
+    cpnt->Activate();
+    cpnt->Activate();
+    EXPECT_EQ(stack.GetUsers().GetCount(), 1u);
+    EXPECT_FLOAT_EQ(blendedStart(), qLerpSettingsValue(qCDepthFogSettings::kDefaultRangeStart, 8.0f, 0.75f));
+
+    m_oScene.StopGame();
+    EXPECT_EQ(stack.GetUsers().GetCount(), 0u);
     SetMainViewPipeline(previous);
 }
 

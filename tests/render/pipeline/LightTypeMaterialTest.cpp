@@ -103,6 +103,12 @@ TEST_F(LightTypeMaterials, DirectionalBoxAndShadowSwitch)
     EXPECT_EQ(dir.m_pShadowMatrix->GetValue(), qCMatrix4::Identity);
     const qCRenderDefaults* defaults = m_oModule->GetDefaults();
     EXPECT_EQ(dir.m_pShadowMap->GetValue().Get(), defaults ? defaults->m_pDefaultTexture.Get() : nullptr);
+    // Shadowed, but no map this frame (no forward record): lit unshadowed, the old parameters kept.
+    const qCMatrix4 kept(qCVec3(3, 0, 0), qCVec3(0, 3, 0), qCVec3(0, 0, 3), qCVec3(1, 2, 3));
+    dir.m_pShadowMatrix->SetValue(kept);
+    dir.Apply(light);
+    EXPECT_FALSE(dir.m_pComputeShadow->GetValue()) << "no map to compare against";
+    EXPECT_EQ(dir.m_pShadowMatrix->GetValue(), kept);
     // Shadowed with a map: its matrix and level 3.
     qSShadowInfo info;
     info.m_amMatrices[0].SetTranslation(qCVec3(0.0f, 7.0f, 0.0f));
@@ -137,10 +143,17 @@ TEST_F(LightTypeMaterials, SpotIgnoresTheSwitchAndGenericOmniSquaresItsRange)
     light.m_oData.m_mWorld = qCMatrix4(qCVec3(1, 0, 0), qCVec3(0, 1, 0), qCVec3(0, 0, 2), qCVec3(1, 2, 3));
     GetMaterialPassSwitches().m_bShadows = false;
     spot.Apply(light);
+    EXPECT_FALSE(spot.m_pComputeShadow->GetValue()) << "no map this frame";
+    qSShadowInfo info;
+    qSForwardLightData forward;
+    forward.m_pShadowData = &info;
+    light.m_pForward = &forward;
+    spot.Apply(light);
     GetMaterialPassSwitches().m_bShadows = true;
-    EXPECT_TRUE(spot.m_pComputeShadow->GetValue());
+    EXPECT_TRUE(spot.m_pComputeShadow->GetValue()) << "a map, whatever the switch";
     EXPECT_EQ(spot.m_pLightDirection->GetValue(), qCVec3(0, 0, -1)) << "axis negated and normalised";
     EXPECT_EQ(spot.m_pLightPosition->GetValue(), qCVec3(1, 2, 3));
+    light.m_pForward = nullptr;
 
     qCGenPbrOmniLightTypeMaterial omni;
     omni.Init();

@@ -92,6 +92,12 @@ public:
     qCFloatShaderParamHolder m_oSpeedParam;
     qCBoolShaderParamHolder m_oDebugParam;
     qCPostFxRenderLayer* m_pCompositeLayer = nullptr;
+    // As the last settings gave them: with a blur under half a texel (and no debug view) the
+    // passes before the composite only clear, and the composite passes the sharp scene through.
+    f32 m_fMaxBlurSize = 0.0f;
+    bool m_bDebug = false;
+
+    bool BlursNothing() const { return !(m_fMaxBlurSize >= 0.5f) && !m_bDebug; }
 
 private:
     void SetLayersActive(bool active);

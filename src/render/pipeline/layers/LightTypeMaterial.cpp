@@ -159,7 +159,6 @@ void qCDefaultDeferredPBRDirLightTypeMaterial::Apply(const qSHarvestedLight& lig
     LtmWrite(m_pLightColor, LtmColour(data));
     LtmWrite(m_pLightIntensity, data.m_fSecondIntensity);
     const bool shadowed = data.m_bCastShadows && AreShadowsEnabled();
-    LtmWrite(m_pComputeShadow, shadowed);
     const f32 nearOffset = data.m_afDirectionalBox[2], depth = data.m_afDirectionalBox[3];
     LtmWrite(m_pNearFar, qCVec2(nearOffset, depth));
     LtmWrite(m_pRange, data.m_fRange);
@@ -179,9 +178,12 @@ void qCDefaultDeferredPBRDirLightTypeMaterial::Apply(const qSHarvestedLight& lig
     matrix.SetProduct(ortho, LtmLookAlong(data.m_mWorld));
     LtmWrite(m_pLightMatrix, matrix);
     LtmWrite(m_pLightOnlyInExtent, data.m_bFlagG);
-    if (shadowed)
-        LtmWriteShadow(light, m_pShadowMatrix, m_pShadowMap, m_pShadowFilteringLevel);
-    else if (!data.m_bFlagH)
+    // A shadow-casting light that got no map this frame (no forward record, or no layer left for
+    // it) keeps its previous shadow parameters but is lit unshadowed: those parameters may name no
+    // map at all, and the shader would compare against whatever texture its unit holds.
+    const bool mapped = shadowed && LtmWriteShadow(light, m_pShadowMatrix, m_pShadowMap, m_pShadowFilteringLevel);
+    LtmWrite(m_pComputeShadow, mapped);
+    if (!shadowed && !data.m_bFlagH)
         LtmWriteNoShadow(m_pShadowMatrix, m_pShadowMap);
     // Cascades pack several projections into one map: the shader picks the quadrant that holds
     // each point (one matrix alone would read the other quadrants as shadow).
@@ -245,10 +247,10 @@ void qCDefaultDeferredPBRSpotLightTypeMaterial::Apply(const qSHarvestedLight& li
     LtmWrite(m_pLightDirection, LtmTowardsLight(data.m_mWorld));
     LtmWrite(m_pLightMaxDist, data.m_fDistMax);
     // The spot light follows its own flag, not the process-wide switch.
-    LtmWrite(m_pComputeShadow, data.m_bCastShadows);
-    if (data.m_bCastShadows)
-        LtmWriteShadow(light, m_pShadowMatrix, m_pShadowMap, m_pShadowFilteringLevel);
-    else
+    // As for the directional light: shadowed only with a map of this frame.
+    const bool mapped = data.m_bCastShadows && LtmWriteShadow(light, m_pShadowMatrix, m_pShadowMap, m_pShadowFilteringLevel);
+    LtmWrite(m_pComputeShadow, mapped);
+    if (!data.m_bCastShadows)
         LtmWriteNoShadow(m_pShadowMatrix, m_pShadowMap);
 }
 
