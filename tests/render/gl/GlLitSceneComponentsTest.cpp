@@ -1,8 +1,7 @@
 // The lit sample's scattered cubes and 3D label through the deferred chain at 320 x 180: each frame
 // is compared with the same frame without them. The cubes change the ground in many separate
-// places; the label changes one region of its own. Disabled for now: in this view, 40 units beside
-// the first ground, the deferred chain shows neither the demo's lamp-lit ground nor its label, and
-// the cause is not found yet (the same test passed with the demo 20 units behind the first views).
+// places; the label changes one region of its own. The demo stands 40 units beside the first
+// ground: far enough from the origin to catch a camera culler whose planes only hold near it.
 #include "entity/graphics/EntityCpnt3dText.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/LevelManager.h"
@@ -71,9 +70,10 @@ protected:
             m_pScene->Frame(qSTime{0.02f, 0.02f}, noFlags);
         m_pPipeline->SetScene(0, &m_pScene->GetSceneGraph());
 
-        // The demo stands 40 units beside the sample's first ground.
-        m_oCamera.SetEye(qCVec3(40.0f, 3.0f, -8.0f));
-        m_oCamera.SetTarget(qCVec3(40.0f, 1.0f, 0.0f));
+        // The demo stands 40 units beside the sample's first ground; the eye stays outside the
+        // reach of its lamp, whose light is then drawn as a volume.
+        m_oCamera.SetEye(qCVec3(40.0f, 4.0f, -14.0f));
+        m_oCamera.SetTarget(qCVec3(40.0f, 0.5f, 0.0f));
         m_oCamera.SetFov(60.0f);
         m_oCamera.SetNear(0.1f);
         m_oCamera.SetFar(500.0f);
@@ -112,15 +112,17 @@ protected:
             image.m_vPixels[i] = 255;
         return image;
     }
-    // Renders with and without object (detached meanwhile): the pixels that differ.
+    // Renders without object (detached meanwhile), then with it: the pixels that differ. The frame
+    // without comes first: the compositing target keeps what forward draws left over the sky.
     std::vector<bool> Difference(qI3dObject* object, qSGlTestImage& with, bool lights)
     {
-        with = Render(lights);
         qI3dGraphNode* node = object->GetNode();
         node->Detach3dObject(object);
         m_pScene->GetSceneGraph().Execute(qSTime());
         const qSGlTestImage without = Render(lights);
         node->Attach3dObject(object);
+        m_pScene->GetSceneGraph().Execute(qSTime());
+        with = Render(lights);
         std::vector<bool> changed(kWidth * kHeight);
         for (u32 y = 0; y < kHeight; ++y)
             for (u32 x = 0; x < kWidth; ++x)
@@ -179,7 +181,7 @@ u32 CountRegions(std::vector<bool> mask)
     return regions;
 }
 
-TEST_F(GlLitSceneComponents, DISABLED_ScatteredCubesChangeTheGroundInManyPlaces)
+TEST_F(GlLitSceneComponents, ScatteredCubesChangeTheGroundInManyPlaces)
 {
     ASSERT_TRUE(IsReady());
     qCGraphicInstance3dObject* cubes = Find<qCGraphicInstance3dObject>();
@@ -192,7 +194,7 @@ TEST_F(GlLitSceneComponents, DISABLED_ScatteredCubesChangeTheGroundInManyPlaces)
     EXPECT_GE(CountRegions(changed), 10u) << SaveGlTestImage(with);
 }
 
-TEST_F(GlLitSceneComponents, DISABLED_LabelChangesItsOwnRegion)
+TEST_F(GlLitSceneComponents, LabelChangesItsOwnRegion)
 {
     ASSERT_TRUE(IsReady());
     std::vector<qI3dObject*> objects;
@@ -221,4 +223,5 @@ TEST_F(GlLitSceneComponents, DISABLED_LabelChangesItsOwnRegion)
     EXPECT_LT(box, kWidth * kHeight / 4) << SaveGlTestImage(with);
     EXPECT_GT(pixels * 10, box) << SaveGlTestImage(with);
 }
+
 } // namespace LitSceneComponents
