@@ -27,7 +27,6 @@ struct SClass
 constexpr const char* kParticles = "particles";
 constexpr const char* kLensFlares = "lens flares";
 constexpr const char* kGrass = "the grass field";
-constexpr const char* kAudio = "audio";
 constexpr const char* kWeather = "the weather settings";
 
 // The group, with the neighbouring classes whose members the group adds.
@@ -50,7 +49,7 @@ const SClass kClasses[] = {
     {"qCLensFlareSettingsGo", 0x000D6003u, "qIImmaterialGo", "Lens flare settings", 1, 0, false, kLensFlares},
     {"qCGrassFieldSettings", 0x11074663u, "qISerializable", "Grassfield settings", 1, 2, false, kGrass},
     {"qCGrassField", 0x10FE2AA2u, "", nullptr, 1, 0, false, kGrass},
-    {"qCGoCptMusic", 0x02159448u, "qCGoComponent", "Music component", 1, 0, false, kAudio},
+    {"qCGoCptMusic", 0x02159448u, "qCGoComponent", "Music component", 1, 0, false},
     {"qCWeatherSettingsGo", 0x1104AC2Fu, "qIImmaterialGo", "Weather settings", 1, 2, false, kWeather},
 };
 
@@ -81,8 +80,8 @@ const SMembers kMembers[] = {
     {"qCGoCptParticleEffect", EMetaMemberList::Attributes, {"m_oParticleSetting"}, kParticles},
     {"qCGoCptParticleEffect", EMetaMemberList::Methods, {"UiTestEmitOneFrame"}, kParticles},
     {"qCLensFlareSettingsGo", EMetaMemberList::Attributes, {"m_oSettingsGroup"}, kLensFlares},
-    {"qCGoCptMusic", EMetaMemberList::Properties, {"UIGetMusicRef/UISetMusicRef"}, kAudio},
-    {"qCGoCptMusic", EMetaMemberList::Attributes, {"m_fVolumeMultiplier"}, kAudio},
+    {"qCGoCptMusic", EMetaMemberList::Properties, {"UIGetMusicRef/UISetMusicRef"}},
+    {"qCGoCptMusic", EMetaMemberList::Attributes, {"m_fVolumeMultiplier"}},
 };
 
 // Classes of other subsystems not registered yet, named once per run.
