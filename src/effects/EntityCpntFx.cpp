@@ -82,14 +82,62 @@ bool qCEntityCpntFxSetup::Serialize(qISerializer& s)
 {
     const u32 minor = s.IsSaving() ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
     if (minor < 5)
-    {
-        // Older placements (separate override modes) are not converted yet: refused, not guessed.
-        s.ReportError("Fx setup data of version 1.%u are not read; save the level again from version 1.5 on", minor);
-        return false;
-    }
+        return ReadOlderPlacement(s, minor);
     if (!m_oEffect.Serialize(s) || !s.SerializeBool(m_bStayInPlace, "") || !s.SerializeObject(m_oLocator, ""))
         return false;
     return minor < 6 || s.SerializeObject(m_oSubEffectsLocator, "");
+}
+
+bool qCEntityCpntFxSetup::ReadOlderPlacement(qISerializer& s, u32 minor)
+{
+    qCEntity3dLocatorSettings& locator = m_oLocator;
+    u32 scaleOverride = qSFxScaleOverride::None;
+    if (minor <= 1)
+    {
+        // A scale mode word, the stay-in-place flag, the scale value, a dropped bool, the effect.
+        bool dropped = false;
+        if (!SerializeBoundedWord(s, scaleOverride, qSFxScaleOverride::ScaleValue, false, "Fx setup: scale override") ||
+            !s.SerializeBool(m_bStayInPlace, "") || !s.SerializeObject(locator.m_oScaleValue, "") ||
+            !s.SerializeBool(dropped, "") || !m_oEffect.Serialize(s))
+            return false;
+    }
+    else
+    {
+        qCEntity3dNodeCpntLocatorSettings node;
+        u32 position = qSFxPositionOverride::None;
+        u32 orientation = qSFxOrientationOverride::None;
+        if (!m_oEffect.Serialize(s) || !s.SerializeObject(node, "") ||
+            !s.SerializeObject(locator.m_oScaleValue, "") || !s.SerializeBool(m_bStayInPlace, "") ||
+            !SerializeBoundedWord(s, position, qSFxPositionOverride::WorldPositionValue, true,
+                                  "Fx setup: position override") ||
+            !s.SerializeObject(locator.m_oPositionValue, "") ||
+            !SerializeBoundedWord(s, orientation, qSFxOrientationOverride::WorldAtValue, true,
+                                  "Fx setup: orientation override") ||
+            !s.SerializeObject(locator.m_oOrientationNode, "") || !s.SerializeObject(locator.m_oOrientationValue, ""))
+            return false;
+        if (minor >= 3 &&
+            !SerializeBoundedWord(s, scaleOverride, qSFxScaleOverride::ScaleValue, true, "Fx setup: scale override"))
+            return false;
+        bool droppedFlag = false;
+        qCEntityCpntValuePicker droppedPicker;
+        if (minor >= 4 && (!s.SerializeBool(droppedFlag, "") || !s.SerializeObject(droppedPicker, "")))
+            return false;
+        locator.SetFromNodeLocatorSettings(node);
+        // Both override choices are the locator's own modes, value for value.
+        locator.m_ePositionOverride = qSEntityLocatorPositionOverride::EType(position);
+        locator.m_eOrientationOverride = qSEntityLocatorOrientationOverride::EType(orientation);
+    }
+    if (scaleOverride == qSFxScaleOverride::ScaleValue)
+    {
+        // The value picked then becomes a constant uniform scale of the offset.
+        const f32 scale = locator.m_oScaleValue.m_oDefault.GetFloat();
+        locator.m_oOffset.MultiplyScaleDefault(qCVec3(scale, scale, scale));
+        locator.m_oScaleValue.m_oDefault.SetFloat(1.0f);
+        locator.m_eScaleOverride = qSEntityLocatorScaleOverride::None;
+    }
+    else
+        locator.m_eScaleOverride = qSEntityLocatorScaleOverride::EType(scaleOverride);
+    return true;
 }
 
 void qCEntityCpntFxSetup::GetClassLabel(qCTString<qChar>& out) const

@@ -53,7 +53,7 @@ public:
     qCEntityCpntFxSetup(const qCEntityCpntFxSetup&) = delete;
 
     // Current data (minor 5 on): the effect, the stay-in-place flag, the first locator, and from
-    // minor 6 the second. Older layouts are refused with a report.
+    // minor 6 the second. Older layouts are converted into the first locator.
     bool Serialize(qISerializer& s) override;
     // The pointer's path, or "(Empty FX)".
     void GetClassLabel(qCTString<qChar>& out) const override;
@@ -62,6 +62,10 @@ public:
     bool m_bStayInPlace = false;
     qCEntity3dLocatorSettings m_oLocator;
     qCEntity3dLocatorSettings m_oSubEffectsLocator;
+
+private:
+    // Minors 2 to 4: a node locator and separate override modes; 0 and 1: a scale mode and value.
+    bool ReadOlderPlacement(qISerializer& s, u32 minor);
 };
 
 class qCEntityCpntFxSettings : public qIEntityCpntSettings

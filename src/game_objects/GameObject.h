@@ -269,6 +269,8 @@ public:
     void Sc_SetOrientation(const qCVec3& direction);
     // The object's level with its class; null when it has none.
     qCTypedPtr Sc_GetLevel() const;
+    // Registered by the classes that show or hide themselves through the active flag.
+    void Sc_ToggleVisibility() { SetActive(!IsActive()); }
     static void _RegisterScriptMethods(qIMetaClass* meta);
 
     TransformListeners& GetLocalTransformListeners() { return m_oLocalTransformListeners; }

@@ -1,11 +1,18 @@
 #include "world/StaticMeshGo.h"
 
 #include "game_objects/GameObjectClasses.h"
+#include "game_objects/GoStateStaticMesh.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/OBox.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
+#include "meta/MetaItem.h"
+#include "meta/MetaMethod.h"
+#include "meta/maths/MathsReflection.h"
 #include "render/scenegraph/SceneGraph.h"
+#include "world/StaticMeshAnimation.h"
+
+#include <cfloat>
 
 namespace
 {
@@ -13,9 +20,32 @@ void FillStaticMesh(qIMetaClass* meta)
 {
     static_cast<qCMetaClass*>(meta)->SetVersion(qCStaticMeshGO::kVersionMajor, qCStaticMeshGO::kVersionMinor);
     meta->SetLabel("Static mesh"_qs);
-    Q_META_ATTRIBUTE(meta, qCStaticMeshGO, m_bSaveRuntimePosition, NextMemberId());
-    Q_META_ATTRIBUTE(meta, qCStaticMeshGO, m_bSaveRuntimeOrientation, NextMemberId());
+    using C = qCStaticMeshGO;
+    Q_META_ATTRIBUTE(meta, C, m_bSaveRuntimePosition, 0x082E18A6u);
+    Q_META_ATTRIBUTE(meta, C, m_bSaveRuntimeOrientation, 0x082E18ACu);
+    const std::initializer_list<qCTStringRef<qChar>> play = {"Anim file name"_qs, "Blend time"_qs, "Speed"_qs};
+    // The older name of the looping play.
+    RegisterMetaMethod<C>(meta, 0x03AA2F05u, "Sc_PlayAnim"_qs, &C::Sc_PlayAnimLoop, play);
+    RegisterMetaMethod<C>(meta, 0x03AA2F06u, "Sc_PlayAnimLoop"_qs, &C::Sc_PlayAnimLoop, play);
+    RegisterMetaMethod<C>(meta, 0x03AA2F07u, "Sc_PlayAnimOnce"_qs, &C::Sc_PlayAnimOnce, play);
+    RegisterMetaMethod<C>(meta, 0x066A2B55u, "Sc_IsMeshVisible"_qs, &C::Sc_IsMeshVisible);
+    RegisterMetaMethod<C>(meta, 0x066A2B56u, "Sc_SetMeshVisible"_qs, &C::Sc_SetMeshVisible, {"Visible"_qs});
+    RegisterMetaMethod<C>(meta, 0x066A2B59u, "Sc_ToggleVisibility"_qs, &qCGameObject::Sc_ToggleVisibility);
+    RegisterMetaMethod<C>(meta, 0x066A2B58u, "Sc_ShowMesh"_qs, &C::Sc_ShowMesh);
+    RegisterMetaMethod<C>(meta, 0x066A2B57u, "Sc_HideMesh"_qs, &C::Sc_HideMesh);
+    RegisterMetaMethod<C>(meta, 0x066A2B5Au, "Sc_ActivateSelfIllum"_qs, &C::Sc_ActivateSelfIllum);
+    RegisterMetaMethod<C>(meta, 0x066A2B5Bu, "Sc_DeactivateSelfIllum"_qs, &C::Sc_DeactivateSelfIllum);
+    RegisterMetaMethod<C>(meta, 0x066A2B5Cu, "Sc_ToggleSelfIllum"_qs, &C::Sc_ToggleSelfIllum);
+    RegisterMetaMethod<C>(meta, 0x066A2B5Du, "Sc_SetScaleUniform"_qs, &C::Sc_SetScaleUniform, {"Scale"_qs});
+    RegisterMetaMethod<C>(meta, 0x066A2B5Eu, "Sc_SetScaleX"_qs, &C::Sc_SetScaleX, {"Scale"_qs});
+    RegisterMetaMethod<C>(meta, 0x066A2B5Fu, "Sc_SetScaleY"_qs, &C::Sc_SetScaleY, {"Scale"_qs});
+    RegisterMetaMethod<C>(meta, 0x066A2B60u, "Sc_SetScaleZ"_qs, &C::Sc_SetScaleZ, {"Scale"_qs});
+    MetaMemberGroup().Assign("Cooking"_qs);
+    Q_META_ATTRIBUTE(meta, C, m_bIgnoredByMerge, 0x0EA4C9B3u);
+    MetaMemberGroup().Clear();
 }
+
+bool s_bUniformScaleDefault = true;
 
 bool SerializeMeshFloats(qISerializer& s, f32* values, u32 count)
 {
@@ -31,6 +61,100 @@ Q_META_CLASS_REGISTER(qCStaticMeshGO, qCGameObject, MetaClassOption_NoCopy, &Fil
 qCStaticMeshGO::qCStaticMeshGO()
 {
     AddComponent(&m_oGeometry, "Geometry"_qs);
+    m_oGeometry.m_bFlagU = s_bUniformScaleDefault;
+    if (m_oGeometry.m_bFlagU)
+        m_oGeometry.SetUniformScale(m_oGeometry.GetScaleX());
+}
+
+bool qCStaticMeshGO::GetUniformScaleDefault()
+{
+    return s_bUniformScaleDefault;
+}
+
+void qCStaticMeshGO::SetUniformScaleDefault(bool uniform)
+{
+    s_bUniformScaleDefault = uniform;
+}
+
+void qCStaticMeshGO::WriteScriptScale(const qCVec3& scale)
+{
+    m_oGeometry.SetScale(scale);
+    // With the uniform flag the X value goes to all three axes; SetScale ends at once when the
+    // scale is already uniform.
+    if (m_oGeometry.m_bFlagU)
+        m_oGeometry.SetUniformScale(m_oGeometry.GetScaleX());
+}
+
+void qCStaticMeshGO::Sc_SetScaleUniform(f32 scale)
+{
+    WriteScriptScale(qCVec3(scale, scale, scale));
+}
+
+void qCStaticMeshGO::Sc_SetScaleX(f32 scale)
+{
+    qCVec3 v = m_oGeometry.m_v3Scale;
+    v.m_fX = scale;
+    WriteScriptScale(v);
+}
+
+void qCStaticMeshGO::Sc_SetScaleY(f32 scale)
+{
+    qCVec3 v = m_oGeometry.m_v3Scale;
+    v.m_fY = scale;
+    WriteScriptScale(v);
+}
+
+void qCStaticMeshGO::Sc_SetScaleZ(f32 scale)
+{
+    qCVec3 v = m_oGeometry.m_v3Scale;
+    v.m_fZ = scale;
+    WriteScriptScale(v);
+}
+
+void qCStaticMeshGO::PlayAnimFile(const char* fileName, f32 blendTime, f32 speed, bool loop)
+{
+    const qSAnimPlayRequest request(loop, qSRootMotion::None, 0.0f, speed, -FLT_MAX);
+    PlayAnimationByName(m_oGeometry.GetGraphicObject(), qCTStringRef<>(fileName ? fileName : ""), request, blendTime);
+}
+
+void qCStaticMeshGO::SetActive(bool active)
+{
+    qCGameObject::SetActive(active);
+    m_oGeometry.SetEnabled(active);
+}
+
+qIMetaClass* qCStaticMeshGO::GetSaveStateClass() const
+{
+    return qCGoStateStaticMesh::GetStaticMetaClass();
+}
+
+void qCStaticMeshGO::SaveState(qIGoState* state)
+{
+    auto* mine = dynamic_cast<qCGoStateStaticMesh*>(state);
+    if (!mine)
+        return;
+    mine->m_bVisible = IsActive();
+    mine->m_bSelfIllumActivated = qCTriBool::FromBool(m_oGeometry.m_bNodeFlag40);
+    mine->m_bSaveRuntimePosition = m_bSaveRuntimePosition;
+    if (m_bSaveRuntimePosition)
+        mine->m_v3RuntimePosition = m_v3WorldPosition;
+    mine->m_bSaveRuntimeOrientation = m_bSaveRuntimeOrientation;
+    if (m_bSaveRuntimeOrientation)
+        mine->m_qRuntimeOrientation = m_qWorldRotation;
+}
+
+void qCStaticMeshGO::LoadState(qIGoState* state)
+{
+    const auto* mine = dynamic_cast<const qCGoStateStaticMesh*>(state);
+    if (!mine)
+        return;
+    SetActive(mine->m_bVisible);
+    if (mine->m_bSelfIllumActivated.m_uState != qCTriBool::Default)
+        m_oGeometry.SetNodeFlag40(mine->m_bSelfIllumActivated.m_uState == qCTriBool::True);
+    if (mine->m_bSaveRuntimePosition)
+        SetWorldPosition(mine->m_v3RuntimePosition);
+    if (mine->m_bSaveRuntimeOrientation)
+        SetWorldRotation(mine->m_qRuntimeOrientation);
 }
 
 qCStaticMeshGO::~qCStaticMeshGO()
@@ -139,7 +263,7 @@ bool qCStaticMeshGO::Serialize(qISerializer& s)
     if ((saving || v >= 10) && (!s.SerializeBool(m_bSaveRuntimePosition, "m_bSaveRuntimePosition") ||
                                 !s.SerializeBool(m_bSaveRuntimeOrientation, "m_bSaveRuntimeOrientation")))
         return false;
-    if ((saving || v >= 12) && !s.SerializeUInt(m_uIgnoredByMerge, "m_bIgnoredByMerge"))
+    if ((saving || v >= 12) && !s.SerializeUInt(m_bIgnoredByMerge.m_uState, "m_bIgnoredByMerge"))
         return false;
     return true;
 }

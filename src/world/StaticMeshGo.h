@@ -4,6 +4,7 @@
 
 #include "game_objects/GameObject.h"
 #include "game_objects/GoCptGeometry.h"
+#include "maths/SmallTypes.h"
 
 class qCStaticMeshGO : public qCGameObject
 {
@@ -23,6 +24,13 @@ public:
     // The stored place goes to the geometry's node.
     void OnEnterScene() override;
     void GetDebugBox(qCOBox3& out) const override;
+    // The active flag; the geometry's node is enabled with it.
+    void SetActive(bool active) override;
+    qIMetaClass* GetSaveStateClass() const override;
+    // Visibility, self-illumination and, when asked, the world position and rotation.
+    void SaveState(qIGoState* state) override;
+    // A self-illumination of 2 (default) leaves the geometry's flag as it is.
+    void LoadState(qIGoState* state) override;
 
     qCVec3 GetPosition() const override { return m_v3Position; }
     void SetPosition(const qCVec3& position) override;
@@ -36,13 +44,36 @@ public:
     qCGoCptGeometry& GetGeometry() { return m_oGeometry; }
     const qCGoCptGeometry& GetGeometry() const { return m_oGeometry; }
 
+    // Copied into the uniform-scale flag of each new object's geometry (true at start-up).
+    static bool GetUniformScaleDefault();
+    static void SetUniformScaleDefault(bool uniform);
+
+    // Script methods. The plays warn, naming the file, when nothing can play.
+    void Sc_PlayAnimLoop(const char* fileName, f32 blendTime, f32 speed) { PlayAnimFile(fileName, blendTime, speed, true); }
+    void Sc_PlayAnimOnce(const char* fileName, f32 blendTime, f32 speed) { PlayAnimFile(fileName, blendTime, speed, false); }
+    bool Sc_IsMeshVisible() const { return IsActive(); }
+    void Sc_SetMeshVisible(bool visible) { SetActive(visible); }
+    void Sc_ShowMesh() { SetActive(true); }
+    void Sc_HideMesh() { SetActive(false); }
+    void Sc_ActivateSelfIllum() { m_oGeometry.SetNodeFlag40(true); }
+    void Sc_DeactivateSelfIllum() { m_oGeometry.SetNodeFlag40(false); }
+    void Sc_ToggleSelfIllum() { m_oGeometry.SetNodeFlag40(!m_oGeometry.m_bNodeFlag40); }
+    // The geometry's scale written as given, then made uniform at X when its uniform flag is set.
+    void Sc_SetScaleUniform(f32 scale);
+    void Sc_SetScaleX(f32 scale);
+    void Sc_SetScaleY(f32 scale);
+    void Sc_SetScaleZ(f32 scale);
+
     bool m_bSaveRuntimePosition = false;
     bool m_bSaveRuntimeOrientation = false;
-    // 0 false, 1 true, 2 the default policy.
-    u32 m_uIgnoredByMerge = 2;
+    // The merge policy read by the merged-mesh cooking.
+    qCTriBool m_bIgnoredByMerge;
 
 private:
     void PushToNode();
+    void PlayAnimFile(const char* fileName, f32 blendTime, f32 speed, bool loop);
+    // The geometry takes the scale; with its uniform flag its X then goes to all three axes.
+    void WriteScriptScale(const qCVec3& scale);
 
     qCVec3 m_v3WorldPosition{0.0f, 0.0f, 0.0f};
     qCQuaternion m_qWorldRotation;

@@ -1,17 +1,23 @@
 // The entity effect component spawns one instance per ready setup, keeps it placed, ends it when
 // deactivated (an instance with an "end" bloc is told instead), and switches itself off once none
-// runs; its settings read back and older setup layouts are refused.
+// runs; its settings read back and older setup layouts are converted into the first locator.
 #include "effects/EntityCpntFx.h"
 
+#include "entity/EntitySpawnerGo.h"
 #include "entity/EntityTestSupport.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
+#include "game_framework/LevelFile.h"
+#include "game_framework/LevelIdentifier.h"
+#include "game_framework/LevelLink.h"
 #include "game_framework/LevelManager.h"
+#include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,7 +145,7 @@ TEST_F(EntityFx, InstancesArePlacedAndEndedOrToldToEnd)
     }
 }
 
-TEST_F(EntityFx, SettingsReadBackAndOlderSetupsAreRefused)
+TEST_F(EntityFx, SettingsReadBack)
 {
     m_oSettings.m_bEndImmediately = true;
     m_oSettings.m_bEndOnUnbind = true;
@@ -161,9 +167,129 @@ TEST_F(EntityFx, SettingsReadBackAndOlderSetupsAreRefused)
         EXPECT_EQ(label, qCTString<qChar>("(Empty FX)"));
         EXPECT_EQ(read.GetOrderPriority(), -100);
     }
-    CRecordingLoader older(records);
-    older.m_FileVersions[qCEntityCpntFxSetup::kTypeId] = {1, 4};
-    qCEntityCpntFxSettings refused;
-    EXPECT_FALSE(older.SerializeRoot(&refused, "Root"));
+}
+
+// Older setup layouts, written field by field as those versions stored them.
+struct SOldSetup
+{
+    u32 m_uMinor;
+    i32 m_iPosition, m_iOrientation, m_iScale;
+    bool m_bReads;
+};
+
+// Saves itself in the layout of an older minor, under the setup's class.
+class COldLayoutSetup : public qCEntityCpntFxSetup
+{
+public:
+    explicit COldLayoutSetup(const SOldSetup& c) : m_oCase(c)
+    {
+        m_oEffect.SetPath("Effect"_qs);
+        m_oScale.m_oDefault.SetFloat(2.0f);
+        m_oNode.m_sNodeName = qCTString<qChar>("Muzzle");
+        m_oOrientationNode.m_sNodeName = qCTString<qChar>("Barrel");
+    }
+    bool Serialize(qISerializer& s) override
+    {
+        bool stay = true, dropped = false;
+        if (m_oCase.m_uMinor <= 1)
+        {
+            u32 mode = u32(m_oCase.m_iScale);
+            return s.SerializeUInt(mode, "") && s.SerializeBool(stay, "") && s.SerializeObject(m_oScale, "") &&
+                   s.SerializeBool(dropped, "") && m_oEffect.Serialize(s);
+        }
+        i32 position = m_oCase.m_iPosition, orientation = m_oCase.m_iOrientation, scale = m_oCase.m_iScale;
+        if (!m_oEffect.Serialize(s) || !s.SerializeObject(m_oNode, "") || !s.SerializeObject(m_oScale, "") ||
+            !s.SerializeBool(stay, "") || !s.SerializeInt(position, "") || !s.SerializeObject(m_oOther, "") ||
+            !s.SerializeInt(orientation, "") || !s.SerializeObject(m_oOrientationNode, "") ||
+            !s.SerializeObject(m_oOther, ""))
+            return false;
+        if (m_oCase.m_uMinor >= 3 && !s.SerializeInt(scale, ""))
+            return false;
+        return m_oCase.m_uMinor < 4 || (s.SerializeBool(dropped, "") && s.SerializeObject(m_oOther, ""));
+    }
+
+private:
+    SOldSetup m_oCase;
+    qCEntityCpntValuePicker m_oScale, m_oOther;
+    qCEntity3dNodeCpntLocatorSettings m_oNode, m_oOrientationNode;
+};
+
+TEST(EntityFxOlderSetups, PlacementModesBecomeTheFirstLocatorsAndOutOfRangeModesFail)
+{
+    EnsureMetaStarted();
+    const SOldSetup cases[] = {
+        {0, 0, 0, 0, true},  {1, 0, 0, 1, true},  {1, 0, 0, 2, false}, {2, 1, 2, 0, true},  {3, 0, 1, 1, true},
+        {4, 1, 0, 0, true},  {4, 2, 0, 0, false}, {3, 0, 3, 0, false}, {4, 0, 0, -1, false}, {2, -1, 0, 0, false},
+    };
+    for (const SOldSetup& c : cases)
+    {
+        CRecords records;
+        COldLayoutSetup old(c);
+        CRecordingSaver saver(records);
+        ASSERT_TRUE(saver.SerializeRoot(&old, "Root"));
+        CRecordingLoader loader(records);
+        loader.m_FileVersions[qCEntityCpntFxSetup::kTypeId] = {1, u16(c.m_uMinor)};
+        qCEntityCpntFxSetup setup;
+        const std::string what = "minor " + std::to_string(c.m_uMinor) + " modes " + std::to_string(c.m_iPosition) +
+                                 " " + std::to_string(c.m_iOrientation) + " " + std::to_string(c.m_iScale);
+        ASSERT_EQ(loader.SerializeRoot(&setup, "Root"), c.m_bReads) << what;
+        if (!c.m_bReads)
+            continue;
+        const qCEntity3dLocatorSettings& locator = setup.m_oLocator;
+        EXPECT_TRUE(setup.m_bStayInPlace) << what;
+        EXPECT_EQ(setup.m_oEffect.GetPath(), qCTString<qChar>("Effect")) << what;
+        // A picked scale value becomes the offset's constant scale; the mode is then none.
+        const bool scaled = c.m_iScale == 1;
+        EXPECT_EQ(locator.m_eScaleOverride, qSEntityLocatorScaleOverride::None) << what;
+        EXPECT_EQ(locator.m_oOffset.GetDefault(qCEntity3dTransformPicker::ScaleX), scaled ? 2.0f : 1.0f) << what;
+        EXPECT_EQ(locator.m_oScaleValue.m_oDefault.GetFloat(), scaled ? 1.0f : 2.0f) << what;
+        if (c.m_uMinor <= 1)
+            continue;
+        EXPECT_EQ(locator.m_oPositionNode.m_sNodeName, qCTString<qChar>("Muzzle")) << what;
+        EXPECT_EQ(locator.m_oOrientationNode.m_sNodeName, qCTString<qChar>("Barrel")) << what;
+        EXPECT_EQ(u32(locator.m_ePositionOverride), u32(c.m_iPosition)) << what;
+        EXPECT_EQ(u32(locator.m_eOrientationOverride), u32(c.m_iOrientation)) << what;
+    }
+}
+// Run by hand with --gtest_also_run_disabled_tests and Q_SEED_DIR set to fuzz/corpus: both level
+// corpora get Scene_FxSetups_1_<minor>, a spawner whose effect settings hold a setup stored in the
+// layout of that minor.
+TEST(EntityFxOlderSetups, DISABLED_WriteFuzzSeeds)
+{
+    EnsureMetaStarted();
+    const char* dir = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    auto* meta = static_cast<qCMetaClass*>(const_cast<qIMetaClass*>(qCEntityCpntFxSetup::GetStaticMetaClass()));
+    const qSClassVersion current = meta->GetVersion();
+    for (u32 minor = 0; minor <= 4; ++minor)
+    {
+        qCGameLevel level;
+        auto* spawner = new qCEntitySpawnerGo;
+        spawner->SetName("Fx"_qs);
+        auto* settings = static_cast<qCEntityCpntFxSettings*>(
+            spawner->GetSettings().CreateCpntSettings(qCEntityCpntFxSettings::GetStaticMetaClass()));
+        ASSERT_NE(settings, nullptr);
+        settings->m_vSetups.Append(new COldLayoutSetup({minor, 1, 2, 1, true}));
+        level.AddGameObject(spawner);
+        const std::string name = "Scene_FxSetups_1_" + std::to_string(minor);
+        qCGameLevelIdentifier identifier;
+        qCGameLevelLinks links;
+        meta->SetVersion(current.m_u16Major, u16(minor));
+        const bool text = WriteLevelTextFile(&level, (std::string(dir) + "/LevelTextFuzz/" + name).c_str(), false,
+                                             &identifier, &links);
+        const bool binary = WriteLevelBinaryFile(&level, (std::string(dir) + "/LevelBinaryFuzz/" + name).c_str(),
+                                                 false, &identifier, &links);
+        meta->SetVersion(current.m_u16Major, current.m_u16Minor);
+        EXPECT_TRUE(text && binary) << name;
+        // Both seeds read, the setup converted.
+        for (const std::string folder : {"/LevelTextFuzz/", "/LevelBinaryFuzz/"})
+        {
+            qCGameLevel read;
+            const std::string path = std::string(dir) + folder + name;
+            ASSERT_TRUE(folder == "/LevelTextFuzz/" ? ReadLevelTextFile(&read, path.c_str(), nullptr, nullptr)
+                                                    : ReadLevelBinaryFile(&read, path.c_str(), nullptr, nullptr))
+                << path;
+        }
+    }
 }
 } // namespace EntityFxTest

@@ -1,0 +1,44 @@
+#include "audio_video/GoCptMusic.h"
+
+#include "kernel/serialize/Serializer.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaField.h"
+
+Q_META_CLASS_REGISTER(qCGoCptMusic, qCGoComponent, MetaClassOption_NoCopy, &qCGoCptMusic::_RegisterMembers)
+
+void qCGoCptMusic::_RegisterMembers(qIMetaClass* meta)
+{
+    using C = qCGoCptMusic;
+    static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
+    meta->SetLabel("Music component"_qs);
+    if (auto* music = RegisterMetaProperty<C>(meta, 0x021593F1u, "UIGetMusicRef/UISetMusicRef"_qs, &C::UIGetMusicRef,
+                                              &C::UISetMusicRef))
+        music->SetLabel("Music"_qs);
+    if (auto* volume = Q_META_ATTRIBUTE(meta, C, m_fVolumeMultiplier, 0x021593EDu))
+        volume->SetLabel("Volume multiplier"_qs);
+}
+
+bool qCGoCptMusic::Serialize(qISerializer& s)
+{
+    return qCGoComponent::Serialize(s) && m_rMusic.Serialize(s) && s.SerializeFloat(m_fVolumeMultiplier, nullptr);
+}
+
+void qCGoCptMusic::UISetMusicRef(const qCResourceRef& music)
+{
+    const bool inScene = IsInScene();
+    if (inScene)
+        OnExitScene();
+    m_rMusic = music;
+    if (inScene)
+        OnEnterScene();
+}
+
+void qCGoCptMusic::Play()
+{
+    // No music is held until the sound module streams music.
+}
+
+void qCGoCptMusic::Stop()
+{
+    m_bPlaying = false;
+}

@@ -1,0 +1,222 @@
+#include "world/StaticMeshGo.h"
+
+#include "game_objects/GoStateStaticMesh.h"
+#include "game_objects/RoundTripTestSupport.h"
+#include "kernel/system/LogTestSupport.h"
+#include "meta/MetaMethod.h"
+#include "meta/MetaTestSupport.h"
+#include "render/GeometryTestSupport.h"
+#include "render/scenegraph/SceneGraph.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+// A static mesh showing a box, its node built, so that script calls reach the node.
+class StaticMeshGoTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { EnsureMetaStarted(); }
+    void SetUp() override
+    {
+        qCGeometryPtr geometry = MakeDynamicGeometry();
+        geometry->AddMesh(MakeBoxMesh(qCVec3(0, 0, 0), qCVec3(1, 1, 1), "body"));
+        go.GetGeometry().m_oGeometry.GetPointer() = geometry;
+        go.GetGeometry().BuildGraphicObject();
+        ASSERT_NE(Node(), nullptr);
+    }
+    void TearDown() override
+    {
+        go.GetGeometry().OnExitScene();
+        PurgeUnusedResources();
+    }
+    qCBasic3dGraphNode* Node() { return go.GetGeometry().GetNode(); }
+    bool Call(const char* method, const qCVariantVector& arguments = {}, qCVariant* result = nullptr)
+    {
+        return InvokeMetaMethodByName(&go, go.GetMetaClass(), qCTStringRef<qChar>(method), arguments, result);
+    }
+    bool SelfIllum() { return (Node()->GetFlags() & qI3dGraphNode::Flag_SelfIllumination) != 0; }
+
+    qCStaticMeshGO go;
+};
+
+TEST_F(StaticMeshGoTest, VisibilityScriptsGoThroughTheActiveFlagAndTheNode)
+{
+    struct SCase
+    {
+        const char* m_pMethod;
+        qCVariantVector m_Arguments;
+        bool m_bStartActive;
+        bool m_bVisible;
+    };
+    const SCase cases[] = {
+        {"Sc_HideMesh", {}, true, false},
+        {"Sc_ShowMesh", {}, false, true},
+        {"Sc_SetMeshVisible", MakeMetaArguments(false), true, false},
+        {"Sc_SetMeshVisible", MakeMetaArguments(true), false, true},
+        {"Sc_ToggleVisibility", {}, true, false},
+        {"Sc_ToggleVisibility", {}, false, true},
+    };
+    for (const SCase& c : cases)
+    {
+        go.SetActive(c.m_bStartActive);
+        ASSERT_TRUE(Call(c.m_pMethod, c.m_Arguments)) << c.m_pMethod;
+        EXPECT_EQ(go.IsActive(), c.m_bVisible) << c.m_pMethod << " from " << c.m_bStartActive;
+        EXPECT_EQ(Node()->IsEnabled(), c.m_bVisible) << c.m_pMethod << " from " << c.m_bStartActive;
+        qCVariant result;
+        ASSERT_TRUE(Call("Sc_IsMeshVisible", {}, &result));
+        EXPECT_EQ(*result.GetValueAs<bool>(), c.m_bVisible) << c.m_pMethod;
+    }
+}
+
+TEST_F(StaticMeshGoTest, SelfIllumScriptsSetTheGeometryFlagAndTheNodeBit)
+{
+    ASSERT_FALSE(SelfIllum());
+    ASSERT_TRUE(Call("Sc_ActivateSelfIllum"));
+    EXPECT_TRUE(go.GetGeometry().m_bNodeFlag40);
+    EXPECT_TRUE(SelfIllum());
+    ASSERT_TRUE(Call("Sc_ToggleSelfIllum"));
+    EXPECT_FALSE(go.GetGeometry().m_bNodeFlag40);
+    EXPECT_FALSE(SelfIllum());
+    ASSERT_TRUE(Call("Sc_ToggleSelfIllum"));
+    EXPECT_TRUE(SelfIllum());
+    ASSERT_TRUE(Call("Sc_DeactivateSelfIllum"));
+    EXPECT_FALSE(go.GetGeometry().m_bNodeFlag40);
+    EXPECT_FALSE(SelfIllum());
+}
+
+// A uniform geometry takes X on every axis: writing Y or Z alone changes nothing.
+TEST_F(StaticMeshGoTest, ScaleScriptsFollowTheUniformRule)
+{
+    struct SCase
+    {
+        bool m_bUniform;
+        const char* m_pMethod;
+        f32 m_fValue;
+        qCVec3 m_v3Expected;
+    };
+    const SCase cases[] = {
+        {true, "Sc_SetScaleUniform", 2.0f, {2, 2, 2}}, {true, "Sc_SetScaleX", 3.0f, {3, 3, 3}},
+        {true, "Sc_SetScaleY", 3.0f, {1, 1, 1}},       {true, "Sc_SetScaleZ", 3.0f, {1, 1, 1}},
+        {false, "Sc_SetScaleUniform", 2.0f, {2, 2, 2}}, {false, "Sc_SetScaleX", 3.0f, {3, 1, 1}},
+        {false, "Sc_SetScaleY", 3.0f, {1, 3, 1}},      {false, "Sc_SetScaleZ", 0.5f, {1, 1, 0.5f}},
+    };
+    for (const SCase& c : cases)
+    {
+        go.GetGeometry().m_bFlagU = false;
+        go.GetGeometry().SetScale(qCVec3(1, 1, 1));
+        go.GetGeometry().m_bFlagU = c.m_bUniform;
+        ASSERT_TRUE(Call(c.m_pMethod, MakeMetaArguments(c.m_fValue))) << c.m_pMethod;
+        EXPECT_EQ(go.GetGeometry().m_v3Scale, c.m_v3Expected) << c.m_pMethod << " uniform " << c.m_bUniform;
+        EXPECT_EQ(Node()->GetScale(), c.m_v3Expected) << c.m_pMethod << " uniform " << c.m_bUniform;
+    }
+}
+
+TEST_F(StaticMeshGoTest, NewObjectsTakeTheUniformDefault)
+{
+    ASSERT_TRUE(qCStaticMeshGO::GetUniformScaleDefault());
+    EXPECT_TRUE(go.GetGeometry().m_bFlagU);
+    qCStaticMeshGO::SetUniformScaleDefault(false);
+    qCStaticMeshGO free;
+    qCStaticMeshGO::SetUniformScaleDefault(true);
+    EXPECT_FALSE(free.GetGeometry().m_bFlagU);
+    free.Sc_SetScaleY(2.0f);
+    EXPECT_EQ(free.GetGeometry().m_v3Scale, qCVec3(1, 2, 1));
+}
+
+TEST_F(StaticMeshGoTest, StateKeepsVisibilitySelfIllumAndTheAskedPlace)
+{
+    EXPECT_EQ(go.GetSaveStateClass(), qCGoStateStaticMesh::GetStaticMetaClass());
+    go.m_bSaveRuntimePosition = true;
+    go.SetWorldPosition(qCVec3(1, 2, 3));
+    go.SetWorldRotation(qCQuaternion(0.0f, 1.0f, 0.0f, 0.0f));
+    go.Sc_HideMesh();
+    go.Sc_ActivateSelfIllum();
+    qCGoStateStaticMesh state;
+    go.SaveState(&state);
+    EXPECT_FALSE(state.m_bVisible);
+    EXPECT_EQ(state.m_bSelfIllumActivated, qCTriBool(qCTriBool::True));
+    EXPECT_TRUE(state.m_bSaveRuntimePosition);
+    EXPECT_EQ(state.m_v3RuntimePosition, qCVec3(1, 2, 3));
+    // The rotation was not asked for: the state keeps its own.
+    EXPECT_FALSE(state.m_bSaveRuntimeOrientation);
+    EXPECT_EQ(state.m_qRuntimeOrientation, qCQuaternion());
+
+    go.Sc_ShowMesh();
+    go.Sc_DeactivateSelfIllum();
+    go.SetWorldPosition(qCVec3(0, 0, 0));
+    go.LoadState(&state);
+    EXPECT_FALSE(go.IsActive());
+    EXPECT_FALSE(Node()->IsEnabled());
+    EXPECT_TRUE(SelfIllum());
+    EXPECT_EQ(go.GetWorldPosition(), qCVec3(1, 2, 3));
+    EXPECT_EQ(Node()->GetTranslation(), qCVec3(1, 2, 3));
+    EXPECT_EQ(go.GetWorldRotation(), qCQuaternion(0.0f, 1.0f, 0.0f, 0.0f));
+
+    // Self-illumination left to the default keeps the object's own.
+    state.m_bSelfIllumActivated = qCTriBool();
+    go.Sc_DeactivateSelfIllum();
+    go.LoadState(&state);
+    EXPECT_FALSE(SelfIllum());
+}
+
+// A name that forms no resource path is named; a path whose animation fails to load is reported.
+TEST_F(StaticMeshGoTest, ScriptPlaysWarnWhenNothingCanPlay)
+{
+    struct SCase
+    {
+        const char* m_pFile;
+        const char* m_pWarning;
+    };
+    const SCase cases[] = {
+        {"Missing", "Anim 'Missing' could not be loaded"},
+        {"Animations\\Missing.anim.ot", "had error while loading"},
+    };
+    for (const SCase& c : cases)
+        for (const char* method : {"Sc_PlayAnim", "Sc_PlayAnimLoop", "Sc_PlayAnimOnce"})
+        {
+            CLogCapture log;
+            ASSERT_TRUE(Call(method, MakeMetaArguments(c.m_pFile, 0.2f, 1.0f))) << method;
+            EXPECT_EQ(log.Lines().size(), 1u) << method << " " << c.m_pFile;
+            EXPECT_TRUE(log.Contains({c.m_pWarning}, qSLogLevel::Warn)) << method << " " << c.m_pFile;
+        }
+}
+
+TEST(StaticMeshGo, MergePolicyIsStoredAndReadBack)
+{
+    EnsureMetaStarted();
+    ExpectByteIdenticalRoundTrips<qCStaticMeshGO>([](qCStaticMeshGO& g) {
+        g.m_bIgnoredByMerge = qCTriBool(qCTriBool::True);
+        g.m_bSaveRuntimeOrientation = true;
+    });
+    qCStaticMeshGO source;
+    source.m_bIgnoredByMerge = qCTriBool(qCTriBool::False);
+    qCStaticMeshGO read;
+    ASSERT_TRUE(LoadFromText(read, SaveAsText(source)));
+    EXPECT_EQ(read.m_bIgnoredByMerge, qCTriBool(qCTriBool::False));
+    EXPECT_EQ(qCStaticMeshGO().m_bIgnoredByMerge, qCTriBool(qCTriBool::Default));
+}
+// Run by hand with --gtest_also_run_disabled_tests and Q_SEED_DIR set to fuzz/corpus/ObjectTextFuzz:
+// the object text seed of a static mesh with its merge policy and save flags.
+TEST(StaticMeshGo, DISABLED_WriteFuzzSeeds)
+{
+    EnsureMetaStarted();
+    const char* dir = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    const auto write = [&](const char* name, const std::string& text) {
+        FILE* f = std::fopen((std::string(dir) + "/" + name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    };
+    qCStaticMeshGO go;
+    go.m_bIgnoredByMerge = qCTriBool(qCTriBool::True);
+    go.m_bSaveRuntimePosition = true;
+    go.GetGeometry().m_oGeometry.Set("Meshes"_qs, "Cube.ogeo"_qs);
+    write("static-mesh-1.13.ot", SaveAsText(go));
+}
+} // namespace
