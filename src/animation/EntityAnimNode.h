@@ -110,6 +110,9 @@ public:
     // The node settings part, then the timeline; 1.0 and 1.1 data hold an older copy of the
     // node members before it.
     bool Serialize(qISerializer& s) override;
+    // Data from before this class existed records the node settings directly under the concrete
+    // class: this class is read there as version 1.0.
+    bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
     i32 GetOrderPriority() const override { return 1055; }
     // The timeline knows these settings while they are loaded, and is active.
     void LoadResources(qCEntitySettings* owner) override;
@@ -144,11 +147,15 @@ public:
     void OnNamedEvent(const qCGameNamedEvent& event) override;
 
     qCCinematic& GetCinematic() { return m_oCinematic; }
+    const qCBasicFloatRampCineBloc* GetMoveRamp() const { return m_pMoveRamp; }
 
 protected:
     void CopyGraphicTransform();
+    // The move ramp's rise between the two timeline times goes to the root-motion listeners.
+    void EmitMoveRamp(f32 before, f32 after) const;
 
     qCCinematic m_oCinematic;
+    qCBasicFloatRampCineBloc* m_pMoveRamp = nullptr; // a bloc of m_oCinematic
 };
 
 // Installs the driver maker of the entity graphic component (done once at start-up).
