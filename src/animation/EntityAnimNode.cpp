@@ -198,10 +198,55 @@ void qIEntityCpntAnimaticNode::ResolveLinks()
     m_oCinematic.Activate();
     m_pMoveRamp = dynamic_cast<qCBasicFloatRampCineBloc*>(m_oCinematic.FindMoveAnimBloc());
     CopyGraphicTransform();
+    AddTransformListeners();
+}
+
+void qIEntityCpntAnimaticNode::AddTransformListeners()
+{
+    using Self = qIEntityCpntAnimaticNode;
+    if (m_pEntity && !m_bEntityListened)
+    {
+        m_pEntity->m_vPositionListeners.Append(qCTDelegate<void(const qCVec3&)>::FromMember<&Self::_OnEntityPosition>(this));
+        m_pEntity->m_vRotationListeners.Append(
+            qCTDelegate<void(const qCQuaternion&)>::FromMember<&Self::_OnEntityRotation>(this));
+        m_bEntityListened = true;
+    }
+    if (m_pGraphicCpnt && !m_pListenedGraphic)
+    {
+        m_pGraphicCpnt->m_vTransformListeners.Append(
+            qCEntityCpnt3dNode::TransformListener::FromMember<&Self::_OnGraphicTransform>(this));
+        m_pListenedGraphic = m_pGraphicCpnt;
+    }
+}
+
+void qIEntityCpntAnimaticNode::RemoveTransformListeners()
+{
+    using Self = qIEntityCpntAnimaticNode;
+    const auto removeFirst = [](qCTVector<qSDelegate>& list, const qSDelegate& mine) {
+        for (u32 i = 0; i < list.GetCount(); ++i)
+            if (list[i] == mine)
+            {
+                list.RemoveAt(i);
+                return;
+            }
+    };
+    if (m_bEntityListened && m_pEntity)
+    {
+        removeFirst(m_pEntity->m_vPositionListeners,
+                    qCTDelegate<void(const qCVec3&)>::FromMember<&Self::_OnEntityPosition>(this));
+        removeFirst(m_pEntity->m_vRotationListeners,
+                    qCTDelegate<void(const qCQuaternion&)>::FromMember<&Self::_OnEntityRotation>(this));
+    }
+    m_bEntityListened = false;
+    if (m_pListenedGraphic)
+        removeFirst(m_pListenedGraphic->m_vTransformListeners,
+                    qCEntityCpnt3dNode::TransformListener::FromMember<&Self::_OnGraphicTransform>(this));
+    m_pListenedGraphic = nullptr;
 }
 
 void qIEntityCpntAnimaticNode::UnresolveLinks()
 {
+    RemoveTransformListeners();
     m_pMoveRamp = nullptr;
     m_oCinematic.Deactivate();
     qIEntityCpntAnimNode::UnresolveLinks();

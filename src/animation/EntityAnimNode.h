@@ -14,6 +14,7 @@
 
 class qCAnimGraphic3dObject;
 class qCEntityCpnt3dGraphicObject;
+class qCEntityCpnt3dNode;
 class qCEntityCpntAnimPlayer;
 class qIAnimNode;
 struct qSTime;
@@ -149,6 +150,11 @@ public:
     qCCinematic& GetCinematic() { return m_oCinematic; }
     const qCBasicFloatRampCineBloc* GetMoveRamp() const { return m_pMoveRamp; }
 
+    // The entity or the graphic component moved: the timeline's reference matrix follows.
+    void _OnEntityPosition(const qCVec3&) { CopyGraphicTransform(); }
+    void _OnEntityRotation(const qCQuaternion&) { CopyGraphicTransform(); }
+    void _OnGraphicTransform(qCEntityCpnt3dNode*) { CopyGraphicTransform(); }
+
 protected:
     void CopyGraphicTransform();
     // The move ramp's rise between the two timeline times goes to the root-motion listeners.
@@ -156,6 +162,13 @@ protected:
 
     qCCinematic m_oCinematic;
     qCBasicFloatRampCineBloc* m_pMoveRamp = nullptr; // a bloc of m_oCinematic
+
+private:
+    void AddTransformListeners();
+    void RemoveTransformListeners();
+
+    qCEntityCpnt3dGraphicObject* m_pListenedGraphic = nullptr; // whose transform list holds ours
+    bool m_bEntityListened = false;
 };
 
 // Installs the driver maker of the entity graphic component (done once at start-up).

@@ -272,10 +272,21 @@ TEST_F(EntityAnimaticClipTest, TheMoveRampEmitsItsRiseAsAForwardStep)
         EXPECT_EQ(log.m_vMoves[0].GetRow(0), qCVec3(1, 0, 0));
     }
 
-    // Unlinked, the ramp goes.
+    // The timeline's reference matrix follows the graphic component when the entity moves.
+    qCEntityCpnt3dGraphicObject* graphicCpnt = animatic->GetGraphicCpnt();
+    const u32 positionListeners = m_pEntity->m_vPositionListeners.GetCount();
+    const u32 graphicListeners = graphicCpnt->m_vTransformListeners.GetCount();
+    m_pEntity->SetPosition(qCVec3(3.0f, 0.0f, 4.0f), "test");
+    graphicCpnt->UpdateTransform();
+    EXPECT_EQ(animatic->GetCinematic().m_mTransform.GetTranslation(), graphicCpnt->GetNode().GetWorldMatrix().GetTranslation());
+    EXPECT_EQ(animatic->GetCinematic().m_mTransform.GetTranslation(), qCVec3(3.0f, 0.0f, 4.0f));
+
+    // Unlinked, the ramp and the listeners go.
     animatic->Deactivate();
     animatic->UnresolveLinks();
     EXPECT_EQ(animatic->GetMoveRamp(), nullptr);
+    EXPECT_EQ(m_pEntity->m_vPositionListeners.GetCount(), positionListeners - 1);
+    EXPECT_EQ(graphicCpnt->m_vTransformListeners.GetCount(), graphicListeners - 1);
     animatic->ResolveLinks();
 }
 
