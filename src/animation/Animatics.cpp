@@ -1,5 +1,6 @@
 #include "animation/Animatics.h"
 
+#include "game_framework/EventTrack.h"
 #include "kernel/serialize/Serializer.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include "meta/CollectionMetaClass.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
+#include "meta/Units.h"
 
 namespace
 {
@@ -50,6 +52,9 @@ void FillAnimaticsSet(qIMetaClass* meta)
 {
     static_cast<qCMetaClass*>(meta)->SetLabel("Animatic set"_qs);
     static_cast<qCMetaClass*>(meta)->SetVersion(qCAnimaticsSet::kVersionMajor, qCAnimaticsSet::kVersionMinor);
+    RegisterMetaAttribute<qCAnimaticsSet, &qCAnimaticsSet::m_vpInternalGroups>(meta, 0x07258D7Eu,
+                                                                              "m_vpInternalGroups"_qs,
+                                                                              "Internal groups"_qs);
 }
 
 template <class T>
@@ -68,6 +73,9 @@ bool RemoveFirst(qCTVector<T>& vector, const T& value)
 void FillAnimaticsPlayer(qIMetaClass* meta)
 {
     static_cast<qCMetaClass*>(meta)->SetVersion(1, 0);
+    meta->SetUserData<u32>(MetaUserData_SyncMode, 2u);
+    RegisterMetaAttribute<qCAnimaticsPlayer, &qCAnimaticsPlayer::m_oAnimaticSet>(meta, 0x0725761Au,
+                                                                                "m_oAnimaticSet"_qs);
 }
 } // namespace
 
@@ -78,6 +86,9 @@ Q_META_CLASS_REGISTER(qCExternalAnimaticsGroup, qCAnimaticsGroup, MetaClassOptio
 Q_META_CLASS_REGISTER(qCAnimaticsGroupProbabilities, qISerializable, MetaClassOption_NoCopy, &FillProbabilities)
 Q_META_CLASS_REGISTER(qCAnimaticsSet, qISerializable, MetaClassOption_NoCopy, &FillAnimaticsSet)
 Q_META_CLASS_REGISTER(qCAnimaticsPlayer, qISerializable, MetaClassOption_NoCopy, &FillAnimaticsPlayer)
+// Tools list, insert and remove alternates and groups through these.
+Q_META_COLLECTION_INSTANCE(qCAlternateAnimatic*)
+Q_META_COLLECTION_INSTANCE(qCAnimaticsGroup*)
 
 // ---------------------------------------------------------------------------------------------
 // qCAnimatic
@@ -85,8 +96,13 @@ Q_META_CLASS_REGISTER(qCAnimaticsPlayer, qISerializable, MetaClassOption_NoCopy,
 void qCAnimatic::_RegisterMembers(qIMetaClass* meta)
 {
     using C = qCAnimatic;
-    RegisterMetaAttribute<C, &C::m_fPlaySpeed>(meta, 0x084936E8u, "m_fPlaySpeed"_qs);
+    if (auto* speed = RegisterMetaAttribute<C, &C::m_fPlaySpeed>(meta, 0x084936E8u, "m_fPlaySpeed"_qs))
+    {
+        speed->AddConstraint(new qCTMinMetaConstraint<f32>(0.01f));
+        speed->SetUnit(qUnits::RatioUnit);
+    }
     RegisterMetaAttribute<C, &C::m_bRevertAnimation>(meta, 0x0BB158F4u, "m_bRevertAnimation"_qs);
+    RegisterMetaAttribute<C, &C::m_oCinematic>(meta, 0x06DCC784u, "m_oCinematic"_qs);
 }
 
 qCAnimatic::qCAnimatic(const qCTStringRef<>& folder, const qCTStringRef<>& file)
@@ -116,9 +132,12 @@ bool qCAnimatic::Serialize(qISerializer& s)
         return false;
     if (!saving && minor <= 4)
     {
-        // Those files embed an event track of a kind this program does not read.
-        s.ReportError("an animatic of version 1.%u holds an older event track that is not read", minor);
-        return false;
+        // Timelines replaced the event track those files embed: read and dropped.
+        qCEventTrack dropped;
+        const bool read = s.SerializeObject(dropped, "");
+        dropped.HandBackKeys(s);
+        if (!read)
+            return false;
     }
     if ((saving || minor >= 1) && !s.SerializeObject(m_oCinematic, ""))
         return false;
@@ -188,8 +207,9 @@ void qCAnimatic::SetAnimationPath(const qSResourcePath& path)
 void qCAlternateAnimatic::_RegisterMembers(qIMetaClass* meta)
 {
     using C = qCAlternateAnimatic;
-    RegisterMetaProperty<C>(meta, 0x06DCC785u, "Probability"_qs, &C::_Ui_GetDefaultProbability,
-                            &C::_Ui_SetDefaultProbability);
+    if (auto* weight = RegisterMetaProperty<C>(meta, 0x06DCC785u, "Probability"_qs, &C::_Ui_GetDefaultProbability,
+                                               &C::_Ui_SetDefaultProbability))
+        weight->AddConstraint(new qCTMinMetaConstraint<f32>(0.0f));
 }
 
 qCAlternateAnimatic& qCAlternateAnimatic::operator=(const qCAlternateAnimatic& other)
@@ -244,7 +264,9 @@ void qCAlternateAnimatic::_Ui_SetDefaultProbability(f32 value)
 void qCAnimaticsGroup::_RegisterMembers(qIMetaClass* meta)
 {
     using C = qCAnimaticsGroup;
-    RegisterMetaAttribute<C, &C::m_fBlendInDuration>(meta, 0x072519A6u, "m_fBlendInDuration"_qs);
+    if (auto* blend = RegisterMetaAttribute<C, &C::m_fBlendInDuration>(meta, 0x072519A6u, "m_fBlendInDuration"_qs))
+        blend->SetUnit(qUnits::Seconds);
+    RegisterMetaAttribute<C, &C::m_vpAlternates>(meta, 0x072519A7u, "m_vpAlternates"_qs);
 }
 
 qCAnimaticsGroup::~qCAnimaticsGroup()

@@ -10,6 +10,7 @@
 #include "meta/MetaClass.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -157,6 +158,13 @@ bool qIEntityCpntAnimaticNodeSettings::Serialize(qISerializer& s)
     return s.SerializeObject(m_oCinematic, "");
 }
 
+bool qIEntityCpntAnimaticNodeSettings::UpgradeClassInfo(qSClassInfoUpgrade& record)
+{
+    return ReplaceLoadedClass(record, qCTString<qChar>("qIEntityCpntAnimNodeSettings"_qs),
+                              qCTString<qChar>("qIEntityCpntAnimaticNodeSettings"_qs), false) ||
+           qIEntityCpntAnimNodeSettings::UpgradeClassInfo(record);
+}
+
 void qIEntityCpntAnimaticNodeSettings::LoadResources(qCEntitySettings* owner)
 {
     qIEntityCpntAnimNodeSettings::LoadResources(owner);
@@ -188,11 +196,58 @@ void qIEntityCpntAnimaticNode::ResolveLinks()
 {
     qIEntityCpntAnimNode::ResolveLinks();
     m_oCinematic.Activate();
+    m_pMoveRamp = dynamic_cast<qCBasicFloatRampCineBloc*>(m_oCinematic.FindMoveAnimBloc());
     CopyGraphicTransform();
+    AddTransformListeners();
+}
+
+void qIEntityCpntAnimaticNode::AddTransformListeners()
+{
+    using Self = qIEntityCpntAnimaticNode;
+    if (m_pEntity && !m_bEntityListened)
+    {
+        m_pEntity->m_vPositionListeners.Append(qCTDelegate<void(const qCVec3&)>::FromMember<&Self::_OnEntityPosition>(this));
+        m_pEntity->m_vRotationListeners.Append(
+            qCTDelegate<void(const qCQuaternion&)>::FromMember<&Self::_OnEntityRotation>(this));
+        m_bEntityListened = true;
+    }
+    if (m_pGraphicCpnt && !m_pListenedGraphic)
+    {
+        m_pGraphicCpnt->m_vTransformListeners.Append(
+            qCEntityCpnt3dNode::TransformListener::FromMember<&Self::_OnGraphicTransform>(this));
+        m_pListenedGraphic = m_pGraphicCpnt;
+    }
+}
+
+void qIEntityCpntAnimaticNode::RemoveTransformListeners()
+{
+    using Self = qIEntityCpntAnimaticNode;
+    const auto removeFirst = [](qCTVector<qSDelegate>& list, const qSDelegate& mine) {
+        for (u32 i = 0; i < list.GetCount(); ++i)
+            if (list[i] == mine)
+            {
+                list.RemoveAt(i);
+                return;
+            }
+    };
+    if (m_bEntityListened && m_pEntity)
+    {
+        removeFirst(m_pEntity->m_vPositionListeners,
+                    qCTDelegate<void(const qCVec3&)>::FromMember<&Self::_OnEntityPosition>(this));
+        removeFirst(m_pEntity->m_vRotationListeners,
+                    qCTDelegate<void(const qCQuaternion&)>::FromMember<&Self::_OnEntityRotation>(this));
+    }
+    m_bEntityListened = false;
+    if (m_pListenedGraphic)
+        removeFirst(m_pListenedGraphic->m_vTransformListeners,
+                    qCEntityCpnt3dNode::TransformListener::FromMember<&Self::_OnGraphicTransform>(this));
+    m_pListenedGraphic = nullptr;
 }
 
 void qIEntityCpntAnimaticNode::UnresolveLinks()
 {
+    RemoveTransformListeners();
+    m_pMoveRamp = nullptr;
     m_oCinematic.Deactivate();
     qIEntityCpntAnimNode::UnresolveLinks();
 }
@@ -242,6 +297,28 @@ void qIEntityCpntAnimaticNode::OnPoseUpdated(const qSTime&)
         delta += duration;
     if (player.m_bIsPlaying && !player.m_bIsPaused)
         player.Update(player.m_bUpdateBlocs ? delta : 0.0f);
+    EmitMoveRamp(before, target);
+}
+
+void qIEntityCpntAnimaticNode::EmitMoveRamp(f32 before, f32 after) const
+{
+    if (!m_pMoveRamp || !m_pGraphicCpnt)
+        return;
+    const f32 start = m_pMoveRamp->m_fStartTime;
+    const f32 span = m_pMoveRamp->GetDuration();
+    // A ramp of no length has stepped to its end once its start is passed.
+    const auto at = [&](f32 time) {
+        const f32 x = span > 0.0f ? (time - start) / span : (time >= start ? 1.0f : 0.0f);
+        return m_pMoveRamp->m_oRamp.Evaluate(std::isnan(x) ? 0.0f : std::clamp(x, 0.0f, 1.0f));
+    };
+    const f32 rise = at(after) - at(before);
+    if (!(rise > 0.0f))
+        return;
+    qCMatrix4 move = qCMatrix4::Identity;
+    move.SetTranslation(qCVec3(0.0f, 0.0f, rise));
+    const qCTVector<qSDelegate> listeners = m_pGraphicCpnt->m_vRootMotionListeners;
+    for (const qSDelegate& listener : listeners)
+        qCEntityCpnt3dGraphicObject::RootMotionListener::Call(listener, move);
 }
 
 void qIEntityCpntAnimaticNode::OnNamedEvent(const qCGameNamedEvent& event)

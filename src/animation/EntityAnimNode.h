@@ -14,6 +14,7 @@
 
 class qCAnimGraphic3dObject;
 class qCEntityCpnt3dGraphicObject;
+class qCEntityCpnt3dNode;
 class qCEntityCpntAnimPlayer;
 class qIAnimNode;
 struct qSTime;
@@ -110,6 +111,9 @@ public:
     // The node settings part, then the timeline; 1.0 and 1.1 data hold an older copy of the
     // node members before it.
     bool Serialize(qISerializer& s) override;
+    // Data from before this class existed records the node settings directly under the concrete
+    // class: this class is read there as version 1.0.
+    bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
     i32 GetOrderPriority() const override { return 1055; }
     // The timeline knows these settings while they are loaded, and is active.
     void LoadResources(qCEntitySettings* owner) override;
@@ -144,11 +148,27 @@ public:
     void OnNamedEvent(const qCGameNamedEvent& event) override;
 
     qCCinematic& GetCinematic() { return m_oCinematic; }
+    const qCBasicFloatRampCineBloc* GetMoveRamp() const { return m_pMoveRamp; }
+
+    // The entity or the graphic component moved: the timeline's reference matrix follows.
+    void _OnEntityPosition(const qCVec3&) { CopyGraphicTransform(); }
+    void _OnEntityRotation(const qCQuaternion&) { CopyGraphicTransform(); }
+    void _OnGraphicTransform(qCEntityCpnt3dNode*) { CopyGraphicTransform(); }
 
 protected:
     void CopyGraphicTransform();
+    // The move ramp's rise between the two timeline times goes to the root-motion listeners.
+    void EmitMoveRamp(f32 before, f32 after) const;
 
     qCCinematic m_oCinematic;
+    qCBasicFloatRampCineBloc* m_pMoveRamp = nullptr; // a bloc of m_oCinematic
+
+private:
+    void AddTransformListeners();
+    void RemoveTransformListeners();
+
+    qCEntityCpnt3dGraphicObject* m_pListenedGraphic = nullptr; // whose transform list holds ours
+    bool m_bEntityListened = false;
 };
 
 // Installs the driver maker of the entity graphic component (done once at start-up).

@@ -1,5 +1,7 @@
 #include "animation/EntityAnimatic.h"
 
+#include "animation/Animatics.h"
+
 #include "entity/Entity.h"
 #include "entity/EntitySettings.h"
 #include "entity/graphics/EntityCpnt3dGraphicObject.h"
@@ -104,9 +106,24 @@ bool qCEntityCpntAnimaticSettings::Serialize(qISerializer& s)
     const u32 v = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
     if (!saving && v <= 1)
     {
-        // Those files embed an animatic record of their own.
-        s.ReportError("animatic settings of version 1.%u embed an older animatic record that is not read", v);
-        return false;
+        // Before the animatic node base: the node members, the loop flag, then an animatic record
+        // whose timeline and animation these settings take over.
+        if (!qIEntityCpntAnimNodeSettings::Serialize(s) || !s.SerializeObject(m_oGraphicObject, ""))
+            return false;
+        if (v == 1 && (!s.SerializeObject(m_oAnimaticPlayer, "") || !s.SerializeFloat(m_fBlendDuration, "")))
+            return false;
+        if (!s.SerializeBool(m_bLoop, ""))
+            return false;
+        qCAnimatic animatic;
+        const bool read = s.SerializeObject(animatic, "");
+        // Kept even when the read failed part way: the blocs read so far are ours to free.
+        m_oCinematic.TakeBlocsFrom(animatic.m_oCinematic);
+        if (!read)
+            return false;
+        m_rAnimation = animatic.m_oAnimation;
+        // Those files stored a speed that playback ignored.
+        m_fSpeed = 1.0f;
+        return true;
     }
     if (!qIEntityCpntAnimaticNodeSettings::Serialize(s) || !s.SerializeBool(m_bLoop, ""))
         return false;

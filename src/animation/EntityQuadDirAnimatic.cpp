@@ -53,13 +53,6 @@ bool SerializeAnimations(qISerializer& s, qCAnimationRef (&animations)[N])
     return true;
 }
 
-// Data from before the animatic node base stores its members in another order.
-bool RefuseOldLayout(qISerializer& s, const char* what, u32 minor)
-{
-    s.ReportError("%s settings of version 1.%u keep an older layout that is not read", what, minor);
-    return false;
-}
-
 template <u32 N>
 void LoadAnimations(qCAnimationRef (&animations)[N])
 {
@@ -119,7 +112,22 @@ bool qCEntityCpntQuadDirAnimaticSettings::Serialize(qISerializer& s)
     const bool saving = s.IsSaving();
     const u32 v = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
     if (!saving && v <= 3)
-        return RefuseOldLayout(s, "quad dir animatic", v);
+    {
+        // Before the animatic node base: the node members and the timeline sit among the others.
+        if (!qIEntityCpntAnimNodeSettings::Serialize(s) || !s.SerializeObject(m_oGraphicObject, "") ||
+            !s.SerializeObject(m_oAnimaticPlayer, "") || !s.SerializeObject(m_oAngle, ""))
+            return false;
+        if (v >= 2 && !s.SerializeObject(m_oSpeed, ""))
+            return false;
+        if (!s.SerializeFloat(m_fBlendDuration, "") || !s.SerializeBool(m_bLoop, ""))
+            return false;
+        f32 dropped = 0.0f;
+        if (v <= 1 && !s.SerializeFloat(dropped, ""))
+            return false;
+        if (v >= 1 && !s.SerializeFloat(m_fTurnRate, ""))
+            return false;
+        return SerializeAnimations(s, m_arAnimations) && s.SerializeObject(m_oCinematic, "");
+    }
     if (!qIEntityCpntAnimaticNodeSettings::Serialize(s) || !s.SerializeObject(m_oAngle, "") ||
         !s.SerializeObject(m_oSpeed, "") || !s.SerializeBool(m_bLoop, "") || !s.SerializeFloat(m_fTurnRate, "") ||
         !SerializeAnimations(s, m_arAnimations))
@@ -250,7 +258,18 @@ bool qCEntityCpntQuadDirTwoSpeedAnimaticSettings::Serialize(qISerializer& s)
     const bool saving = s.IsSaving();
     const u32 v = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
     if (!saving && v < 2)
-        return RefuseOldLayout(s, "quad dir two speed animatic", v);
+    {
+        // Before the animatic node base: the node members and the timeline sit among the others.
+        if (!qIEntityCpntAnimNodeSettings::Serialize(s) || !s.SerializeObject(m_oGraphicObject, "") ||
+            !s.SerializeObject(m_oAnimaticPlayer, "") || !s.SerializeObject(m_oSpeed, "") ||
+            !s.SerializeObject(m_oAngle, "") || !s.SerializeObject(m_oFastWeight, "") ||
+            !s.SerializeFloat(m_fBlendDuration, "") || !s.SerializeBool(m_bLoop, "") ||
+            !s.SerializeFloat(m_fTurnRate, ""))
+            return false;
+        if (v >= 1 && !s.SerializeFloat(m_fSpeedBlendDuration, ""))
+            return false;
+        return SerializeAnimations(s, m_arAnimations) && s.SerializeObject(m_oCinematic, "");
+    }
     if (!qIEntityCpntAnimaticNodeSettings::Serialize(s) || !s.SerializeObject(m_oSpeed, "") ||
         !s.SerializeObject(m_oAngle, "") || !s.SerializeObject(m_oFastWeight, "") || !s.SerializeBool(m_bLoop, "") ||
         !s.SerializeFloat(m_fTurnRate, "") || !s.SerializeFloat(m_fSpeedBlendDuration, "") ||

@@ -19,11 +19,18 @@ void FillFloatRampCineBloc(qIMetaClass* meta)
     static_cast<qCMetaClass*>(meta)->SetVersion(1, 0);
     meta->SetLabel("Float ramp cinematic bloc"_qs);
 }
+
+void FillBasicFloatRampCineBloc(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetVersion(1, 0);
+    meta->SetLabel("Basic Float ramp"_qs);
+}
 } // namespace
 
 Q_META_CLASS_REGISTER(qICineBloc, qISerializable, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qIDurationCineBloc, qICineBloc, MetaClassOption_Abstract, &FillDurationCineBloc)
 Q_META_CLASS_REGISTER(qIFloatRampCineBloc, qIDurationCineBloc, MetaClassOption_Abstract, &FillFloatRampCineBloc)
+Q_META_CLASS_REGISTER(qCBasicFloatRampCineBloc, qIFloatRampCineBloc, MetaClassOption_None, &FillBasicFloatRampCineBloc)
 
 void SetCinematicSceneGetter(qFnCinematicScene getter)
 {

@@ -3,6 +3,7 @@
 // getter the player installs.
 #pragma once
 
+#include "kernel/text/String.h"
 #include "maths/Ramp.h"
 #include "meta/Serializable.h"
 #include "platform/Types.h"
@@ -23,6 +24,13 @@ public:
     virtual void OnUpdate(f32 time) { (void)time; }
     // The span's length in seconds; a bloc without one is an instant.
     virtual f32 GetSpan() const { return 0.0f; }
+    // A playing bloc whose span no longer holds the time, right before OnStop (which a stuck
+    // player holds back).
+    virtual void OnLeaveSpan() {}
+    // A skip that passes over the start of such a bloc does not start it.
+    virtual bool IsIgnoredOnSkip() const { return false; }
+    // After the OnStop of a skip that passed over the bloc's end.
+    virtual void OnSkipped() {}
 
     qCCinematic* GetCinematic() const { return m_pCinematic; }
     void SetCinematic(qCCinematic* cinematic) { m_pCinematic = cinematic; }
@@ -36,6 +44,8 @@ protected:
 
 public:
     f32 m_fStartTime = 0.0f; // where the span begins on the timeline
+    // Owners look some blocs up by it ("MOVE_ANIM").
+    qCTString<qChar> m_sBlocName;
 };
 
 using qFnCinematicScene = qIGameScene* (*)(const qCCinematic* cinematic);
@@ -73,4 +83,16 @@ public:
     f32 EvaluateAt(f32 time) const;
 
     qCFloatRamp m_oRamp;
+};
+
+// A float-ramp bloc with no behaviour of its own: other code reads its ramp (an animatic's
+// "MOVE_ANIM" root motion, for one).
+class qCBasicFloatRampCineBloc : public qIFloatRampCineBloc
+{
+    Q_META_CLASS(qCBasicFloatRampCineBloc, 0x0DCE129Du)
+
+public:
+    qCBasicFloatRampCineBloc() = default;
+    qCBasicFloatRampCineBloc(const qCBasicFloatRampCineBloc&) = default;
+    qICineBloc* Clone() const override { return new qCBasicFloatRampCineBloc(*this); }
 };

@@ -1,5 +1,6 @@
 #include "game_framework/Cinematic.h"
 
+#include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 
@@ -55,8 +56,104 @@ void qCCinematicPlayer::AnnounceStart()
         hook.m_pfnHook(hook.m_pObject, m_pCinematic);
 }
 
+void qCCinematicPlayer::NotifyFirstPlay()
+{
+    if (m_bAnnounced || !m_pCinematic)
+        return;
+    const auto* scene = dynamic_cast<const qCGameScene*>(m_pCinematic->m_pScene);
+    if (!scene || scene->GetSceneParameter() != 0)
+        return;
+    AnnounceStart();
+    m_bAnnounced = true;
+}
+
+void qCCinematicPlayer::RestoreState(const qSCinematicPlayState& state)
+{
+    if (m_bIsPlaying)
+        Stop();
+    if (state.m_bIsPlaying)
+    {
+        NotifyFirstPlay();
+        m_fCurTime = state.m_fCurTime;
+        m_bIsPlaying = true;
+        m_bIsPaused = false;
+    }
+    m_bIsLooping = state.m_bIsLooping;
+    m_bIsStuck = state.m_bIsStuck;
+}
+
+void qCCinematicPlayer::TellEndListeners()
+{
+    const qCTVector<SEndListener> listeners = m_vEndListeners;
+    for (const SEndListener& listener : listeners)
+        if (listener.m_pfnCall)
+            listener.m_pfnCall(listener.m_pObject, this);
+}
+
+void qCCinematicPlayer::RunSkip()
+{
+    const f32 target = m_fSkipTarget;
+    if (!(target > m_fCurTime) || !m_pCinematic || !m_bIsPlaying)
+        return;
+    const f32 duration = m_pCinematic->m_fDuration;
+    const bool reachesEnd = target >= duration;
+    struct SEvent
+    {
+        f32 m_fTime;
+        bool m_bStart;
+        bool m_bFinished;
+        qICineBloc* m_pBloc;
+    };
+    qCTVector<SEvent> events;
+    for (qICineBloc* bloc : m_pCinematic->m_vpBlocs)
+    {
+        if (!bloc)
+            continue;
+        const f32 start = bloc->m_fStartTime;
+        const f32 end = start + bloc->GetSpan();
+        const bool finished = reachesEnd || target > end;
+        const f32 stopAt = finished ? end : target;
+        if (bloc->IsPlaying())
+            events.Append({stopAt, false, finished, bloc});
+        else if (m_fCurTime <= start && start <= target && !bloc->IsIgnoredOnSkip())
+        {
+            events.Append({start, true, false, bloc});
+            events.Append({stopAt, false, finished, bloc});
+        }
+    }
+    // In time order; at equal times starts come first. Blocs keep their list order otherwise.
+    std::stable_sort(events.begin(), events.end(), [](const SEvent& a, const SEvent& b) {
+        if (a.m_fTime != b.m_fTime)
+            return a.m_fTime < b.m_fTime;
+        return a.m_bStart && !b.m_bStart;
+    });
+    for (const SEvent& event : events)
+    {
+        qICineBloc* bloc = event.m_pBloc;
+        if (event.m_bStart)
+        {
+            bloc->OnStart();
+            continue;
+        }
+        bloc->OnUpdate(event.m_bFinished ? bloc->GetSpan() : target - bloc->m_fStartTime);
+        if (event.m_bFinished)
+        {
+            bloc->OnStop();
+            bloc->OnSkipped();
+        }
+    }
+    if (reachesEnd)
+    {
+        Stop();
+        TellEndListeners();
+    }
+    else
+        m_fCurTime = target;
+}
+
 void qCCinematicPlayer::Play(bool loop, f32 startTime, bool updateNow)
 {
+    NotifyFirstPlay();
     if (m_bIsPlaying)
         Stop();
     m_fCurTime = startTime;
@@ -108,10 +205,20 @@ void qCCinematicPlayer::Update(f32 dt)
                 bloc->OnStart();
             if (bloc->IsPlaying())
                 bloc->OnUpdate(std::min(m_fCurTime, end) - start);
-            if ((m_fCurTime < start || m_fCurTime > end) && bloc->IsPlaying() && !m_bIsStuck)
-                bloc->OnStop();
+            if ((m_fCurTime < start || m_fCurTime > end) && bloc->IsPlaying())
+            {
+                bloc->OnLeaveSpan();
+                // A hook may have stuck or unstuck the player: read it again.
+                if (!m_bIsStuck)
+                    bloc->OnStop();
+            }
         }
-    if (duration != 0.0f && m_fCurTime >= duration)
+    if (m_bSkipPending)
+    {
+        RunSkip();
+        m_bSkipPending = false;
+    }
+    else if (duration != 0.0f && m_fCurTime >= duration)
     {
         if (m_bIsLooping)
         {
@@ -126,10 +233,7 @@ void qCCinematicPlayer::Update(f32 dt)
         else
         {
             Stop();
-            const qCTVector<SEndListener> listeners = m_vEndListeners;
-            for (const SEndListener& listener : listeners)
-                if (listener.m_pfnCall)
-                    listener.m_pfnCall(listener.m_pObject, this);
+            TellEndListeners();
         }
     }
     m_bInUpdate = false;
@@ -171,6 +275,18 @@ void qCCinematic::ClearBlocs()
     m_vpBlocs.Clear();
 }
 
+void qCCinematic::TakeBlocsFrom(qCCinematic& source)
+{
+    if (&source == this)
+        return;
+    ClearBlocs();
+    for (qICineBloc* bloc : source.m_vpBlocs)
+        AddBloc(bloc);
+    source.m_vpBlocs.Clear();
+    m_fDuration = source.m_fDuration;
+    m_bFollowing = source.m_bFollowing;
+}
+
 void qCCinematic::Activate()
 {
     m_bActive = true;
@@ -187,6 +303,14 @@ void qCCinematic::AddBloc(qICineBloc* bloc)
         return;
     bloc->SetCinematic(this);
     m_vpBlocs.Append(bloc);
+}
+
+qICineBloc* qCCinematic::FindMoveAnimBloc() const
+{
+    for (qICineBloc* bloc : m_vpBlocs)
+        if (bloc && bloc->m_sBlocName == "MOVE_ANIM"_qs)
+            return bloc;
+    return nullptr;
 }
 
 void* qCCinematic::FindOwnerOfKind(const qIMetaClass* meta) const

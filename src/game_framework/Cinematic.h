@@ -14,6 +14,16 @@ class qIGameNamedEventReceiver;
 class qIGameScene;
 class qIMetaClass;
 
+// What a save keeps of a player: its flags and time.
+struct qSCinematicPlayState
+{
+    bool m_bIsPlaying = false;
+    bool m_bIsPaused = false;
+    bool m_bIsLooping = false;
+    bool m_bIsStuck = false;
+    f32 m_fCurTime = -3.4028235e38f;
+};
+
 class qCCinematicPlayer
 {
 public:
@@ -38,6 +48,25 @@ public:
     }
     // Calls the start hooks once for this player's cinematic.
     void AnnounceStart();
+    // The first time a player of a cinematic in a scene of parameter 0 plays: AnnounceStart.
+    void NotifyFirstPlay();
+
+    // The next update, after its bloc walk, jumps forward to time: the blocs it passes over start
+    // and stop in time order, and reaching the end stops playback. Backward skips are dropped.
+    void SkipTo(f32 time)
+    {
+        m_fSkipTarget = time;
+        m_bSkipPending = true;
+    }
+    // Stops a playing player, then takes the saved state (its paused flag is not applied).
+    void RestoreState(const qSCinematicPlayState& state);
+    qSCinematicPlayState GetState() const { return {m_bIsPlaying, m_bIsPaused, m_bIsLooping, m_bIsStuck, m_fCurTime}; }
+    void Pause() { m_bIsPaused = true; }
+    void Resume() { m_bIsPaused = false; }
+    // Stuck: updates advance by 0 and no bloc starts; blocs that leave their span stop on unsticking.
+    void Stick() { m_bIsStuck = true; }
+    void Unstick() { m_bIsStuck = false; }
+    bool IsSkipPending() const { return m_bSkipPending; }
 
     struct SEndListener
     {
@@ -57,7 +86,12 @@ public:
     bool m_bAnnounced = false;
 
 private:
+    void RunSkip();
+    void TellEndListeners();
+
     bool m_bInUpdate = false;
+    bool m_bSkipPending = false;
+    f32 m_fSkipTarget = 0.0f;
 };
 
 // Called with every cinematic whose start a player announces.
@@ -87,12 +121,16 @@ public:
     // copied.
     void CopyFrom(const qCCinematic& source);
     void ClearBlocs();
+    // Its own blocs go; source's blocs, duration and option flag move here (source keeps none).
+    void TakeBlocsFrom(qCCinematic& source);
     // Each bloc's activation or deactivation once, tracked by the active flag.
     void Activate();
     void Deactivate();
 
     // Appends a bloc the cinematic owns from now on; an active cinematic activates it.
     void AddBloc(qICineBloc* bloc);
+    // The first bloc named exactly "MOVE_ANIM"; null when none is.
+    qICineBloc* FindMoveAnimBloc() const;
 
     // Who holds the cinematic (an entity component, its settings...): each entry is the object
     // with its meta class.

@@ -1,7 +1,14 @@
 #include "animation/AnimaticGeometry.h"
 
+#include "animation/AnimGraphic3dObject.h"
+#include "animation/AnimTestSupport.h"
+#include "game_framework/GameLevel.h"
+#include "game_framework/GameScene.h"
+#include "game_framework/LevelManager.h"
+#include "game_objects/DummyGo.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "meta/MetaTestSupport.h"
+#include "render/GeometryTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -32,5 +39,50 @@ TEST(AnimaticGeometry, RoundTripsWithItsPlayerAndReadsTheOldName)
     ASSERT_EQ(read.m_oPlayer.m_oAnimaticSet.m_vpInternalGroups.GetCount(), 1u);
     EXPECT_EQ(read.m_oPlayer.m_oAnimaticSet.GetInternalGroup(0)->m_sName, "Idle"_qs);
     EXPECT_EQ(read.m_oPlayer.m_oAnimaticSet.GetInternalGroup(0)->m_pSet, &read.m_oPlayer.m_oAnimaticSet);
+}
+
+// A dummy object with an animatic geometry component on a one-bone skinned box, in a scene.
+TEST(AnimaticGeometry, EntersStartsAndLeavesItsSceneWithItsPlayer)
+{
+    EnsureMetaStarted();
+    qCGameScene scene;
+    qCLevelRecord* level = scene.GetLevelManager().CreateEmptyLevel();
+    auto* object = new qCDummyGo;
+    auto* component = new qCAnimaticGeometryGoCpt;
+    ASSERT_TRUE(object->AddComponent(component, "Geometry"_qs, true));
+    qCGeometryPtr geometry = MakeDynamicGeometry();
+    geometry->AddMesh(MakeBoxMesh(qCVec3(0, 0, 0), qCVec3(1, 1, 1), "body"));
+    qCSkeletonPtr skeleton = CreateDynamicSkeleton();
+    skeleton->AddBone("Root"_qs);
+    skeleton->Finalize();
+    geometry->m_pSkeleton = skeleton;
+    component->m_oGeometry.Set("Meshes"_qs, "Body.ogeo"_qs);
+    component->m_oGeometry.GetPointer() = geometry;
+    component->BuildGraphicObject();
+    ASSERT_NE(component->GetAnimatedObject(), nullptr);
+
+    level->m_oLevel.AddGameObject(object);
+    qCAnimaticsSet& set = component->m_oPlayer.m_oAnimaticSet;
+    EXPECT_TRUE(set.IsActive()) << "activated on entry";
+    EXPECT_EQ(set.m_pContext, &scene);
+    EXPECT_EQ(component->m_oPlayer.m_oBlender.m_oNode.m_pSkeleton.Get(), skeleton.Get());
+
+    // Game start joins the step once, stop leaves it; a second start joins again once.
+    for (int round = 0; round < 2; ++round)
+    {
+        component->OnGameStart();
+        component->OnGameStart();
+        EXPECT_TRUE(component->IsInStep());
+        scene.GetScaledSteps().Update(AnimStep(0.1f));
+        component->OnGameStop();
+        EXPECT_FALSE(component->IsInStep());
+    }
+
+    level->m_oLevel.RemoveGameObject(object);
+    EXPECT_FALSE(set.IsActive());
+    EXPECT_EQ(set.m_pContext, nullptr);
+    delete object;
+    geometry = qCGeometryPtr();
+    PurgeUnusedResources();
 }
 } // namespace

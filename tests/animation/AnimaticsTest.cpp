@@ -189,7 +189,7 @@ TEST(Animatics, GroupsRoundTripAndOlderGroupsReadTheAlternatesWeights)
     }
 }
 
-TEST(Animatics, OldAnimaticsWithAnEventTrackAreRefusedByName)
+TEST(Animatics, AnOlderAnimaticWithoutItsEventTrackIsRefusedNamingIt)
 {
     EnsureMetaStarted();
     qCAnimatic saved("Animations"_qs, "Walk.anim.ot"_qs);
@@ -197,11 +197,12 @@ TEST(Animatics, OldAnimaticsWithAnEventTrackAreRefusedByName)
     const std::string current = "qCAnimatic[109162378](1.5)";
     const size_t at = text.find(current);
     ASSERT_NE(at, std::string::npos) << text;
+    // A 1.2 animatic holds an event track where this text has the timeline.
     text.replace(at, current.size(), "qCAnimatic[109162378](1.2)");
     CLogCapture log;
     qCAnimatic read;
     EXPECT_FALSE(LoadFromText(read, text));
-    EXPECT_TRUE(log.Contains("older event track", qSLogLevel::Error)) << log.Text();
+    EXPECT_TRUE(log.Contains("qCEventTrack", qSLogLevel::Error)) << log.Text();
 }
 } // namespace
 

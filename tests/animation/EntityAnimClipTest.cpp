@@ -4,9 +4,12 @@
 #include "animation/EntityAnimClip.h"
 #include "animation/EntityAnimPlayer.h"
 #include "animation/EntityAnimatic.h"
+#include "entity/graphics/EntityCpnt3dGraphicObject.h"
+#include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
 #include "game_objects/RoundTripTestSupport.h"
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -204,6 +207,116 @@ TEST_F(EntityAnimaticClipTest, TheFirstTrueAlternateWithAnAnimationIsPlayed)
     m_pEntity.reset();
     for (qCAnimaticCpntAnimAlternateSettings* alternate : m_oAnimatic.m_vpAlternates)
         alternate->m_rAnimation.GetPointer() = qCAnimationPtr();
+}
+
+namespace
+{
+struct CRootMotionLog
+{
+    void OnRootMotion(const qCMatrix4& motion) { m_vMoves.push_back(motion); }
+    std::vector<qCMatrix4> m_vMoves;
+};
+} // namespace
+
+TEST_F(EntityAnimaticClipTest, TheMoveRampEmitsItsRiseAsAForwardStep)
+{
+    // "MOVE_ANIM" from 0.5 s for 1 s: up to 1 at its middle, down to 0.25 at its end.
+    auto* ramp = new qCBasicFloatRampCineBloc;
+    ramp->m_sBlocName = "MOVE_ANIM"_qs;
+    ramp->m_fStartTime = 0.5f;
+    ramp->SetDuration(1.0f);
+    ramp->m_oRamp.SetKey(0.0f, 0.0f);
+    ramp->m_oRamp.SetKey(0.5f, 1.0f);
+    ramp->m_oRamp.SetKey(1.0f, 0.25f);
+    auto* other = new qCBasicFloatRampCineBloc;
+    other->m_sBlocName = "move_anim"_qs; // names compare exactly
+    m_oAnimatic.m_oCinematic.AddBloc(other);
+    m_oAnimatic.m_oCinematic.AddBloc(ramp);
+    m_oAnimatic.m_oCinematic.m_fDuration = 2.0f;
+    m_oAnimation.SetDuration(2.0f);
+    m_oAnimatic.m_bLoop = false;
+    qCEntityCpnt3dGraphicObjectSettings graphic;
+    NameSettings(graphic, "G");
+    Add(graphic);
+    Build();
+    qCEntityCpntAnimatic* animatic = Animatic();
+    ASSERT_NE(animatic->GetMoveRamp(), nullptr);
+    EXPECT_EQ(animatic->GetMoveRamp()->m_fStartTime, 0.5f) << "the copy of the named ramp";
+    ASSERT_NE(animatic->GetGraphicCpnt(), nullptr);
+    CRootMotionLog log;
+    animatic->GetGraphicCpnt()->m_vRootMotionListeners.Append(
+        qCEntityCpnt3dGraphicObject::RootMotionListener::FromMember<&CRootMotionLog::OnRootMotion>(&log));
+    animatic->Activate();
+    animatic->OnBlendIn(); // as the root of its graphic component
+
+    struct Case
+    {
+        f32 time;
+        f32 forward; // 0: nothing emitted
+    };
+    // 0 to 0.75: x 0 to 0.25, rise 0.5; to 1: 1; then down (nothing); back up is a rise again.
+    for (const Case c : {Case{0.25f, 0.0f}, Case{0.75f, 0.5f}, Case{1.0f, 0.5f}, Case{1.5f, 0.0f},
+                         Case{1.25f, 0.375f}, Case{2.0f, 0.0f}})
+    {
+        SCOPED_TRACE(c.time);
+        log.m_vMoves.clear();
+        animatic->GetPlayNode().m_fTime = c.time;
+        animatic->OnPoseUpdated(qSTime());
+        if (c.forward == 0.0f)
+        {
+            EXPECT_TRUE(log.m_vMoves.empty());
+            continue;
+        }
+        ASSERT_EQ(log.m_vMoves.size(), 1u);
+        EXPECT_EQ(log.m_vMoves[0].GetTranslation(), qCVec3(0.0f, 0.0f, c.forward));
+        EXPECT_EQ(log.m_vMoves[0].GetRow(0), qCVec3(1, 0, 0));
+    }
+
+    // The timeline's reference matrix follows the graphic component when the entity moves.
+    qCEntityCpnt3dGraphicObject* graphicCpnt = animatic->GetGraphicCpnt();
+    const u32 positionListeners = m_pEntity->m_vPositionListeners.GetCount();
+    const u32 graphicListeners = graphicCpnt->m_vTransformListeners.GetCount();
+    m_pEntity->SetPosition(qCVec3(3.0f, 0.0f, 4.0f), "test");
+    graphicCpnt->UpdateTransform();
+    EXPECT_EQ(animatic->GetCinematic().m_mTransform.GetTranslation(), graphicCpnt->GetNode().GetWorldMatrix().GetTranslation());
+    EXPECT_EQ(animatic->GetCinematic().m_mTransform.GetTranslation(), qCVec3(3.0f, 0.0f, 4.0f));
+
+    // Unlinked, the ramp and the listeners go.
+    animatic->Deactivate();
+    animatic->UnresolveLinks();
+    EXPECT_EQ(animatic->GetMoveRamp(), nullptr);
+    EXPECT_EQ(m_pEntity->m_vPositionListeners.GetCount(), positionListeners - 1);
+    EXPECT_EQ(graphicCpnt->m_vTransformListeners.GetCount(), graphicListeners - 1);
+    animatic->ResolveLinks();
+}
+
+TEST_F(EntityAnimaticClipTest, AMoveRampOfNoLengthStepsOnceItsStartIsPassed)
+{
+    auto* ramp = new qCBasicFloatRampCineBloc;
+    ramp->m_sBlocName = "MOVE_ANIM"_qs;
+    ramp->m_fStartTime = 0.5f;
+    ramp->SetDuration(0.0f);
+    ramp->m_oRamp.SetKey(0.0f, 0.0f);
+    ramp->m_oRamp.SetKey(1.0f, 2.0f);
+    m_oAnimatic.m_oCinematic.AddBloc(ramp);
+    m_oAnimatic.m_bLoop = false;
+    qCEntityCpnt3dGraphicObjectSettings graphic;
+    NameSettings(graphic, "G");
+    Add(graphic);
+    Build();
+    qCEntityCpntAnimatic* animatic = Animatic();
+    CRootMotionLog log;
+    animatic->GetGraphicCpnt()->m_vRootMotionListeners.Append(
+        qCEntityCpnt3dGraphicObject::RootMotionListener::FromMember<&CRootMotionLog::OnRootMotion>(&log));
+    animatic->Activate();
+    animatic->OnBlendIn();
+    for (f32 time : {0.25f, 0.75f, 1.0f})
+    {
+        animatic->GetPlayNode().m_fTime = time;
+        animatic->OnPoseUpdated(qSTime());
+    }
+    ASSERT_EQ(log.m_vMoves.size(), 1u);
+    EXPECT_EQ(log.m_vMoves[0].GetTranslation(), qCVec3(0.0f, 0.0f, 2.0f));
 }
 
 TEST(EntityAnimaticSettingsTest, RoundTripsAndOldSpeedsReadAsOne)
