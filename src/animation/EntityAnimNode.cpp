@@ -430,10 +430,15 @@ void qCEntityAnimDriver::ComputeWorldPose(const qSAnimLocalPose& local, qSAnimWo
     }
 }
 
-void qCEntityAnimDriver::ApplyPose(const qSAnimWorldPose&)
+void qCEntityAnimDriver::ApplyPose(const qSAnimWorldPose& pose)
 {
-    if (m_pGraphic)
-        m_pGraphic->SetExternalWorldPose(&m_oWorld);
+    if (!m_pGraphic)
+        return;
+    // World-pose hooks of the graphic component may have changed bones of the computed pose.
+    if (pose.m_vBones.GetCount() == m_oWorld.m_vMatrices.GetCount())
+        for (u32 i = 0; i < pose.m_vBones.GetCount(); ++i)
+            m_oWorld.m_vMatrices[i] = pose.m_vBones[i];
+    m_pGraphic->SetExternalWorldPose(&m_oWorld);
 }
 
 void qCEntityAnimDriver::ReturnToBindPose()

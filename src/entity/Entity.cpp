@@ -477,6 +477,11 @@ void qCEntity::NotifyImpulse(const qCVec3& velocity, const qCVec3& origin)
     CallAll<ImpulseListener>(m_vImpulseListeners, velocity, origin);
 }
 
+void qCEntity::NotifyExtraction(const qCVec3& position, const qCVec3& direction)
+{
+    CallAll<ExtractionListener>(m_vExtractionListeners, position, direction);
+}
+
 void qCEntity::NotifyContact(const qCVec3& normal, void* sender)
 {
     CallAll<ContactListener>(m_vContactListeners, normal, sender);

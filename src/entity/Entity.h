@@ -102,6 +102,9 @@ public:
     // Called with the launch velocity and the point it applies at.
     using ImpulseListener = qCTDelegate<void(const qCVec3& velocity, const qCVec3& origin)>;
     using ContactListener = qCTDelegate<void(const qCVec3& normal, void* sender)>;
+    // Called after a collision volume pushed the entity out of something, with its new position
+    // and the unit direction of the push.
+    using ExtractionListener = qCTDelegate<void(const qCVec3& position, const qCVec3& direction)>;
     // The second spawn-time notification: called with the spawn data while the entity spawns.
     using SpawnNotifyListener = qCTDelegate<void(const qCSpawnData&)>;
     // Called with each hit sent to the entity; a hit sent while they are being called is dropped.
@@ -187,6 +190,7 @@ public:
 
     void NotifyImpulse(const qCVec3& velocity, const qCVec3& origin);
     void NotifyContact(const qCVec3& normal, void* sender);
+    void NotifyExtraction(const qCVec3& position, const qCVec3& direction);
 
     // Asks, after the running phase, for this entity's despawn (through the message relay).
     void QueueDeferredNotify();
@@ -253,6 +257,7 @@ public:
     ListenerVector m_vRepositionedListeners;
     ListenerVector m_vImpulseListeners;
     ListenerVector m_vContactListeners;
+    ListenerVector m_vExtractionListeners;
     EntitySignal m_oSignal;
     NamedEventListeners m_oNamedEventListeners;
     ListenerVector m_vBeforeBuildListeners;

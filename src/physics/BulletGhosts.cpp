@@ -168,8 +168,7 @@ void qCBulletGhostShapeList::SetShapeList(qSPhysicShapeSet* shapes)
         child->setCollisionShape(m_pCache->Acquire(m_pShapeSet->m_vpShapes[int(i)], m_oPlacement.m_v3Scale));
         child->setWorldTransform(ToBtTransform(GetChildTransform(i)));
         TagPhysicObject(*child, this);
-        child->setCollisionFlags(m_oPlacement.m_bKinematic ? btCollisionObject::CF_KINEMATIC_OBJECT
-                                                           : btCollisionObject::CF_STATIC_OBJECT);
+        child->setCollisionFlags(GhostCollisionFlags(m_oPlacement.m_bKinematic));
         if (!m_oPlacement.m_bKinematic && !m_oPlacement.m_bAwake)
             child->setActivationState(DISABLE_SIMULATION);
         m_vpChildren.Append(child);

@@ -53,6 +53,15 @@ public:
 // pairs. Bodies that are not engine physics objects are skipped.
 void AppendGhostContacts(btPairCachingGhostObject* ghost, qIPhysicWorld* world, qCTVector<qSGhostContact>& out);
 
+// Static or kinematic, and never pushing what they overlap: a ghost only reports contacts. With a
+// contact response the solver would also resolve the manifolds that contact gathering makes in
+// the ghost's own pair cache, stale between gatherings, and throw the bodies the ghost touches.
+inline int GhostCollisionFlags(bool kinematic)
+{
+    return (kinematic ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT) |
+           btCollisionObject::CF_NO_CONTACT_RESPONSE;
+}
+
 // A ghost of interface I on a shape S built from A.
 template <class I, class S, class A, qSPhysicObjectKind::EType K>
 class qCTBulletGhostObjectOwner : public I, public qSBulletHeapObject
@@ -64,8 +73,7 @@ public:
         m_oGhost.setWorldTransform(ToBtTransform(placement.m_mTransform));
         m_oGhost.setCollisionShape(&m_oShape);
         TagPhysicObject(m_oGhost, this);
-        m_oGhost.setCollisionFlags(placement.m_bKinematic ? btCollisionObject::CF_KINEMATIC_OBJECT
-                                                          : btCollisionObject::CF_STATIC_OBJECT);
+        m_oGhost.setCollisionFlags(GhostCollisionFlags(placement.m_bKinematic));
         if (!placement.m_bKinematic && !placement.m_bAwake)
             m_oGhost.setActivationState(DISABLE_SIMULATION);
         m_pGhost = &m_oGhost;

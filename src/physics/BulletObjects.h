@@ -45,6 +45,28 @@ inline qIPhysicObject* GetPhysicObject(const btCollisionObject* object)
                : nullptr;
 }
 
+// Library bodies that a component makes and owns itself (ragdoll bones): the user pointer is the
+// component, and the world's pair filter reads the 64-bit filter kept here.
+constexpr int kFilteredBodyTag = 0x51504642;
+class qCBulletFilteredBody : public btRigidBody
+{
+public:
+    qCBulletFilteredBody(const btRigidBodyConstructionInfo& info, const qCPhysicFilter& filter)
+        : btRigidBody(info), m_oFilter(filter)
+    {
+        setUserIndex(kFilteredBodyTag);
+    }
+    // The filter of a body made this way; null for any other object.
+    static const qCPhysicFilter* FindFilter(const btCollisionObject* object)
+    {
+        return object && object->getUserIndex() == kFilteredBodyTag
+                   ? &static_cast<const qCBulletFilteredBody*>(object)->m_oFilter
+                   : nullptr;
+    }
+
+    qCPhysicFilter m_oFilter;
+};
+
 // Allocation of physics objects in the engine's heap.
 struct qSBulletHeapObject
 {

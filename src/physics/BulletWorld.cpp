@@ -185,6 +185,12 @@ void qCBulletWorld::GetFilterOf(const btCollisionObject* object, u64& group, u64
         mask = physic->GetFilter().m_uMask;
         return;
     }
+    if (const qCPhysicFilter* filter = qCBulletFilteredBody::FindFilter(object))
+    {
+        group = filter->m_uGroup;
+        mask = filter->m_uMask;
+        return;
+    }
     group = mask = ~u64(0);
 }
 

@@ -363,6 +363,9 @@ void qCEntityCpntCollisionVolumeExtraction::PostUpdate(const qSTime&)
         t.m_fY = 0.0f;
     if (t != qCVec3(0.0f, 0.0f, 0.0f))
         m_pEntity->SetPosition(m_pEntity->GetPosition() + t, "CpntCollisionVolumeExtraction::PostUpdate");
+    const f32 squared = t.m_fX * t.m_fX + t.m_fY * t.m_fY + t.m_fZ * t.m_fZ;
+    if (squared > kNotifiedSquaredLength)
+        m_pEntity->NotifyExtraction(m_pEntity->GetPosition(), t * (1.0f / std::sqrt(squared)));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -98,6 +98,8 @@ class qCEntityCpntCollisionVolumeExtraction : public qIEntityCpnt
 
 public:
     static constexpr i32 kPostPriority = 95;
+    // Pushes shorter than this (squared) are not told to the entity's extraction listeners.
+    static constexpr f32 kNotifiedSquaredLength = 3e-6f;
     using BlockedListener = qCTDelegate<void(qCEntityCpntCollisionVolumeExtraction*)>;
 
     qCEntityCpntCollisionVolumeExtraction() = default;

@@ -95,8 +95,7 @@ if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
     # The entity physics sub-level: a crate entity's physic volume drops it onto a plate entity
     # whose collision volume detector switches on a game-call component.
     touched=$(grep -c "Sample entity physics: the crate touched the plate" "$out")
-    # The detector may still switch the call off and on while the crate settles: at least once.
-    [ "$touched" -ge 1 ] || fail "the entity physics sample's line was not logged"
+    [ "$touched" -eq 1 ] || fail "the entity physics sample's line logged $touched times, not once"
     # The game scene keeps the current checkpoint's name for its save data.
     grep -q "checkpoint: 'SampleCheckpointB' is current" "$out" || fail "the game scene missed checkpoint B"
     # The camera sub-level: a staging zone forced active after one second switches to camera B with

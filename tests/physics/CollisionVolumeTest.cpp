@@ -138,6 +138,118 @@ TEST_F(CollisionVolumeTest, SolidVolumesCollideAndGatherNothing)
         << "bit 3 left both group and mask";
 }
 
+// A crate dropped into a detection volume over the floor, its contacts gathered every frame as a
+// detector does: the volume neither holds nor throws the crate, and sees it every frame it lies there.
+TEST_F(CollisionVolumeTest, ADetectionVolumeNeitherHoldsNorThrowsWhatFallsIntoIt)
+{
+    m_oSettings.m_oShape = qCExtentUnion(qCVec3(0.8f, 0.25f, 0.8f));
+    qCEntityCpntCollisionVolume* volume = Spawn({0, 0, 0});
+    ASSERT_NE(volume, nullptr);
+    m_oScene.World().SetGravity(qCVec3(0, -9.81f, 0));
+    qIDynamicBody* crate = m_oScene.World().CreateDynamicPrimitive(kPhysicFilterAll, 1.0f, qCExtentUnion(qCVec3(0.3f, 0.3f, 0.3f)));
+    ASSERT_NE(crate, nullptr);
+    qCMatrix4 start;
+    start.SetTranslation(qCVec3(0, 3, 0));
+    crate->SetTransform(start);
+    crate->SetActive(true);
+
+    const f32 dt = 1.0f / 60.0f;
+    f32 highestAfterTouching = -1.0f;
+    u32 framesSeen = 0, framesMissedAfterTouching = 0;
+    for (u32 frame = 0; frame < 240; ++frame)
+    {
+        // A slow frame: the world takes three simulation steps between two gatherings.
+        for (u32 step = 0; step < 3; ++step)
+            m_oScene.World().Step(&dt);
+        volume->GatherContacts();
+        bool seen = false;
+        for (const qSGhostContact& contact : volume->GetContacts())
+            seen = seen || contact.m_pOther == crate;
+        const f32 y = crate->GetPosition().m_fY;
+        if (seen)
+            ++framesSeen;
+        if (framesSeen > 0)
+        {
+            highestAfterTouching = std::max(highestAfterTouching, y);
+            if (!seen)
+                ++framesMissedAfterTouching;
+        }
+    }
+    EXPECT_GT(framesSeen, 100u);
+    EXPECT_EQ(framesMissedAfterTouching, 0u) << "the crate left the volume after it came in";
+    EXPECT_LT(highestAfterTouching, 0.3f + 0.25f + 0.3f + 0.2f) << "thrown up";
+    EXPECT_NEAR(crate->GetPosition().m_fY, 0.3f, 0.05f) << "the crate rests on the floor, inside the volume";
+    m_oScene.World().DestroyDynamicPrimitive(crate);
+}
+
+// The plate of the entity physics sample: a solid plate with a detection volume over its top whose
+// detector switches a target on; a crate entity's physic volume drops onto it from 3 m. The target
+// is switched on once and stays on while the crate lies there.
+TEST_F(CollisionVolumeTest, ACrateLandingOnAPlateSwitchesItsDetectorsTargetOnOnce)
+{
+    constexpr u64 kPlate = 2, kCrate = 4, kSensor = 8;
+    qCEntityCpntCollisionVolumeSettings solid, sensor, target;
+    solid.m_oShape = qCExtentUnion(qCVec3(1.0f, 0.1f, 1.0f));
+    solid.m_oFilter = qCPhysicFilter(-1, kPlate, ~u64(0));
+    sensor.m_oName.SetNameString("Sensor"_qs);
+    sensor.m_bDetection = true;
+    sensor.m_oShape = qCExtentUnion(qCVec3(0.8f, 0.25f, 0.8f));
+    sensor.m_oFilter = qCPhysicFilter(-1, kSensor, kCrate);
+    target.m_oName.SetNameString("Target"_qs);
+    target.m_oFilter = qCPhysicFilter(-1, u64(1) << 20, 0);
+    qCEntityCpntCollisionVolumeDetectorSettings detector;
+    detector.m_oCollisionVolume.m_oMainId.SetNameString("Sensor"_qs);
+    detector.m_oTarget.m_oMainId.SetNameString("Target"_qs);
+    for (qIEntityCpntSettings* s : std::initializer_list<qIEntityCpntSettings*>{&solid, &sensor, &detector})
+        s->m_bInitiallyActive = true;
+    m_pEntity = std::make_unique<qCEntity>(&m_oScene.m_oScene);
+    m_pEntity->SetSceneHost(&m_oHost);
+    qCTVector<qIEntityCpntSettings*> plateSettings;
+    for (qIEntityCpntSettings* s : std::initializer_list<qIEntityCpntSettings*>{&solid, &sensor, &target, &detector})
+        plateSettings.Append(s);
+    m_pEntity->Build(plateSettings);
+    m_pEntity->SetPositionRaw({0, 1.0f, 0}, "");
+    m_pEntity->EnterScene();
+
+    qCEntityCpntPhysicVolumeSettings body;
+    body.m_bInitiallyActive = true;
+    body.m_oShape = qCExtentUnion(qCVec3(0.3f, 0.3f, 0.3f));
+    body.m_oFilter = qCPhysicFilter(-1, kCrate, ~u64(0));
+    qCEntity crate(&m_oScene.m_oScene);
+    crate.SetSceneHost(&m_oHost);
+    qCTVector<qIEntityCpntSettings*> crateSettings;
+    crateSettings.Append(&body);
+    crate.Build(crateSettings);
+    crate.SetPositionRaw({0, 4.0f, 0}, "");
+    crate.EnterScene();
+    m_oHost.Flush();
+    for (qIEntityCpnt* c : {m_pEntity->FindCpntBySettings(&solid), m_pEntity->FindCpntBySettings(&sensor),
+                            m_pEntity->FindCpntBySettings(&detector), crate.FindCpntBySettings(&body)})
+        if (!c->IsActive())
+            c->Activate();
+    m_oHost.Flush();
+    qIEntityCpnt* switched = m_pEntity->FindCpntBySettings(&target);
+    ASSERT_FALSE(switched->IsActive());
+
+    const f32 dt = 1.0f / 60.0f;
+    u32 switchedOn = 0;
+    bool was = false;
+    for (u32 frame = 0; frame < 300; ++frame)
+    {
+        m_oScene.World().Step(&dt);
+        m_oHost.RunPhase(EntityPhase_Step, dt);
+        m_oHost.Flush();
+        m_oHost.RunPhase(EntityPhase_Last, dt);
+        const bool is = switched->IsActive();
+        switchedOn += is && !was ? 1 : 0;
+        was = is;
+    }
+    EXPECT_EQ(switchedOn, 1u);
+    EXPECT_TRUE(switched->IsActive()) << "the crate lies on the plate";
+    EXPECT_NEAR(crate.GetPosition().m_fY, 1.1f + 0.3f, 0.05f) << "on the plate's top";
+    crate.FindCpntBySettings(&body)->Deactivate();
+}
+
 TEST_F(CollisionVolumeTest, DegenerateSizesAreKeptAboveZero)
 {
     m_oSettings.m_oRadius.m_oDefault.SetFloat(0.0f);
@@ -266,8 +378,17 @@ TEST_F(CollisionVolumeTest, TheExtractionPushesTheEntityOutOfWhatItsVolumePenetr
     volume->GetPhysicObject()->GetTransform(at);
     EXPECT_FLOAT_EQ(at.m_af[3][1], 0.3f) << "back where it started";
 
+    struct SPushes
+    {
+        std::vector<std::pair<qCVec3, qCVec3>> heard;
+        void On(const qCVec3& position, const qCVec3& direction) { heard.emplace_back(position, direction); }
+    } pushes;
+    m_pEntity->m_vExtractionListeners.Append(qCEntity::ExtractionListener::FromMember<&SPushes::On>(&pushes));
     m_oHost.RunPhase(EntityPhase_PostUpdate, 1.0f / 60.0f);
     const f32 lifted = m_pEntity->GetPosition().m_fY - 0.3f;
+    ASSERT_EQ(pushes.heard.size(), 1u) << "the entity's extraction listeners hear the push once";
+    EXPECT_EQ(pushes.heard[0].first, m_pEntity->GetPosition());
+    EXPECT_NEAR(pushes.heard[0].second.m_fY, 1.0f, 1e-5f) << "a unit direction";
     EXPECT_GT(lifted, 0.15f) << "four iterations of half the vector";
     EXPECT_LT(lifted, 0.3f);
     volume->GetPhysicObject()->GetTransform(at);

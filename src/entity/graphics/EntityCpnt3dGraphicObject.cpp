@@ -60,6 +60,8 @@ void qCEntityCpnt3dGraphicObject::_AnimUpdate3WorldPoseSt(qCEntityCpnt3dGraphicO
                 graphic->SetBounds(cpnt->m_oWorldPose.m_v3Min, cpnt->m_oWorldPose.m_v3Max);
             if (graphic->TakeRefreshRequest())
                 graphic->QueueRefresh();
+            for (u32 i = 0; i < cpnt->m_vWorldPoseHooks.GetCount(); ++i)
+                WorldPoseHook::Call(cpnt->m_vWorldPoseHooks[i], cpnt->m_oWorldPose);
             graphic->ApplyPose(cpnt->m_oWorldPose);
             if (!(cpnt->m_oWorldPose.m_mRootMotion == qCMatrix4::Identity))
                 CallListeners<RootMotionListener>(cpnt->m_vRootMotionListeners, cpnt->m_oWorldPose.m_mRootMotion);

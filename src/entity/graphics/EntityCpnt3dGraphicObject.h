@@ -23,6 +23,9 @@ public:
     using LocalPoseListener = qCTDelegate<void(const qSAnimLocalPose&)>;
     using PoseListener = qCTDelegate<void(const qSAnimWorldPose&)>;
     using RootMotionListener = qCTDelegate<void(const qCMatrix4&)>;
+    // Called on the main thread with the world pose before the drawable takes it: a hook may
+    // replace bone matrices (a ragdoll poses its bones from its bodies).
+    using WorldPoseHook = qCTDelegate<void(qSAnimWorldPose&)>;
     // The smallest magnitude of a scale axis.
     static constexpr f32 kMinScale = 0.001f;
 
@@ -103,6 +106,7 @@ public:
     qCTVector<qSDelegate> m_vLocalPoseListeners;
     qCTVector<qSDelegate> m_vPoseListeners;
     qCTVector<qSDelegate> m_vRootMotionListeners;
+    qCTVector<qSDelegate> m_vWorldPoseHooks;
 
 private:
     void ReleaseDrawable();
