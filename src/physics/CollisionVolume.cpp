@@ -201,14 +201,9 @@ void qCEntityCpntCollisionVolume::StepUpdate(const qSTime&)
 
 void qCEntityCpntCollisionVolume::ComputePlacement(qCMatrix4& matrix, qCVec3& scale) const
 {
-    matrix = qCMatrix4::Identity;
-    if (m_oLocator.IsBound())
-        m_oLocator.ComputeMatrix(matrix, true);
-    else if (m_pEntity)
-        matrix.SetTranslation(m_pEntity->GetPosition());
-    matrix.NormalizeAxesUnchecked(scale);
-    if (scale.m_fX == 0.0f && scale.m_fY == 0.0f && scale.m_fZ == 0.0f)
-        scale = qCVec3(kZeroScale, kZeroScale, kZeroScale);
+    // A degenerate axis keeps the matrix as it is (never divided by zero) at the smallest scale.
+    scale = qCVec3(0.0f, 0.0f, 0.0f);
+    ComputeGhostMatrix(matrix, scale);
 }
 
 void qCEntityCpntCollisionVolume::_CreateGhost()
@@ -222,7 +217,8 @@ void qCEntityCpntCollisionVolume::_CreateGhost()
     qSPhysicPlacement placement;
     placement.m_bKinematic = m_bKinematic;
     placement.m_bAwake = m_bDetection;
-    ComputePlacement(placement.m_mTransform, placement.m_v3Scale);
+    placement.m_v3Scale = qCVec3(1.0f, 1.0f, 1.0f);
+    ComputeGhostMatrix(placement.m_mTransform, placement.m_v3Scale);
     if (settings->m_eVolumeType == qSCollisionVolumeType::ShapeList)
     {
         // A missing or unloaded mesh gives a list without shapes, which never touches anything.
@@ -345,6 +341,8 @@ void qCEntityCpntCollisionVolume::OnActivate()
     if (m_pObject && !m_pObject->IsActive())
         m_pObject->SetActive(true);
     Listen(true);
+    m_oRadius.SetChangeCallback(
+        qCEntityCpntValuePickerRt::ChangeCallback::FromMember<&qCEntityCpntCollisionVolume::_OnSizeChanged>(this));
     const qCEntityCpntCollisionVolumeSettings* settings = GetVolumeSettings();
     if (settings && settings->m_bFollowEveryStep && !IsPhaseRegistered(EntityPhase_Step))
     {
@@ -361,6 +359,7 @@ void qCEntityCpntCollisionVolume::OnDeactivate()
             UnregisterStepUpdate(kStepPriority);
         m_bStepJoined = false;
     }
+    m_oRadius.SetChangeCallback(qCEntityCpntValuePickerRt::ChangeCallback());
     if (m_pEntity)
         Listen(false);
     _DestroyGhost();

@@ -11,9 +11,12 @@
 #include "game_framework/physics/PhysicFlags.h"
 #include "maths/Box.h"
 #include "maths/ExtentUnion.h"
+#include "meta/EnumMetaClass.h"
 #include "physics/GhostContact.h"
 #include "physics/CollisionMesh.h"
 #include "resources/ResourceRef.h"
+
+#include <vector>
 
 struct qSCollisionVolumeType
 {
@@ -24,6 +27,8 @@ struct qSCollisionVolumeType
         Count
     };
 };
+
+Q_META_ENUM(qSCollisionVolumeType::EType, 0x108F33CDu)
 
 class qCEntityCpntCollisionVolumeSettings : public qIEntityCpntSettings
 {
@@ -44,6 +49,10 @@ public:
     void UnloadResources() override;
     i32 GetOrderPriority() const override { return 600; }
     bool GetDefaultActive() const override { return true; }
+    // Pass 0: after the base check, the orthogonality of every ghost built on these settings.
+    void Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner) override;
+    // One error per volume of the spawner's entity whose ghost matrix lost its orthogonality.
+    void CheckOrthogonality(qCCheckReport& report, qCEntitySettings* owner) const;
 
     qCPhysicFilter m_oFilter{-1, 0, 0};
     qCEntityCpntValuePicker m_oRadius;
@@ -112,6 +121,30 @@ public:
     void _UpdateGhostTransform();
     // Destroys the object and builds it again from the settings.
     void _Rebuild();
+    void _RebuildGhost() { _Rebuild(); }
+
+    // The locator's matrix with its offset, axes normalised; the scale takes the axis lengths only
+    // when every axis could be normalised, and an all-zero scale becomes kZeroScale.
+    bool ComputeGhostMatrix(qCMatrix4& matrix, qCVec3& scale) const;
+    // The volume's box around the given box's centre, from the settings (not from the ghost).
+    void GetLocalBox(qCBox3& box) const;
+    // False, with the data-check text in message when given, when the ghost's matrix is skewed.
+    // A volume without a ghost has nothing to check.
+    bool CheckOrthogonal(qCTString<qChar>* message) const;
+
+    // Contacts of the last refresh: appended to groups by owner (ownerless contacts skipped),
+    // filtered by the other object's groups (once per matching mask), or all of them. The pointers
+    // stay valid until the next refresh.
+    void GroupContactsByOwner(std::vector<qSGhostContactGroup>& groups) const;
+    void FilterContacts(const qCTVector<u64>& masks, qCTVector<const qSGhostContact*>& out) const;
+    void FilterContacts(u64 mask, qCTVector<const qSGhostContact*>& out) const;
+    void GetContacts(qCTVector<const qSGhostContact*>& out) const;
+
+    // Filter switches on the current ghost (bit modulo 64); an unchanged pair of masks is not
+    // handed to the ghost, and a volume without a ghost ignores them.
+    void SetBelongsToGroup(u32 bit, bool on);
+    void SetCollidesWithGroup(u32 bit, bool on);
+    void SetCollisionFilter(const qCPhysicFilter& filter);
 
 private:
     // The locator's matrix split into axes and scale.
@@ -120,6 +153,7 @@ private:
     void _OnMoved(const qCVec3&) { _UpdateGhostTransform(); }
     void _OnRotated(const qCQuaternion&) { _UpdateGhostTransform(); }
     void _OnEnabled(bool enabled);
+    void _OnSizeChanged(const qCEntityValueUnion&) { _RebuildGhost(); }
     void Listen(bool on);
 
     qIRigidObject* m_pObject = nullptr;

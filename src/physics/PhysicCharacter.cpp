@@ -97,7 +97,13 @@ void qCBulletPhysicCharacter::SetTransform(const qCMatrix4& transform)
 
 void qCBulletPhysicCharacter::SetVelocityForTimeInterval(const qCVec3& velocity, f32 seconds)
 {
-    m_oController.setVelocityForTimeInterval(ToBt(velocity), seconds);
+    // The library's controller skips its whole step, gravity and jumps included, under a zero
+    // velocity; a zero walk step keeps a standing character falling and jumping.
+    const btVector3 v = ToBt(velocity);
+    if (v.fuzzyZero() || !(seconds > 0.0f))
+        m_oController.setWalkDirection(btVector3(0.0f, 0.0f, 0.0f));
+    else
+        m_oController.setVelocityForTimeInterval(v, seconds);
 }
 
 void qCBulletPhysicCharacter::Jump()

@@ -412,8 +412,12 @@ void qCBasicHeroGo::_GameUpdate(const qSTime& time)
         direction = distance > 0.0f ? offset * (1.0f / distance) : qCVec3(0.0f, 0.0f, 0.0f);
         if (distance < m_fArrivalDistance)
         {
-            turn = m_qAiRotation.Rotate(qCVec3(0.0f, 0.0f, 1.0f)).Dot(localX);
-            if (std::fabs(turn) < kInputThreshold)
+            const qCVec3 facing = m_qAiRotation.Rotate(qCVec3(0.0f, 0.0f, 1.0f));
+            turn = facing.Dot(localX);
+            // Facing away also projects to nothing on the side axis: keep turning at full rate.
+            if (facing.Dot(localZ) <= 0.0f)
+                turn = turn >= 0.0f ? 1.0f : -1.0f;
+            else if (std::fabs(turn) < kInputThreshold)
             {
                 FireSignal(m_oAiMoveEndSignal, this);
                 m_bAiMove = false;

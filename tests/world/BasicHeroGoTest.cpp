@@ -12,6 +12,8 @@
 #include "game_objects/RoundTripTestSupport.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
+#include "game_framework/physics/PhysicSceneContext.h"
+#include "meta/MetaRegistry.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -375,6 +377,159 @@ TEST_F(HeroScene, HeadlessNoKeyIsDown)
     EXPECT_TRUE(camera->IsActive());
     EXPECT_FALSE(aimCamera->IsActive());
     EXPECT_TRUE(HeroMarks().empty());
+}
+
+// Wherever it arrives from, the move ends only once the hero faces the destination's way; a
+// destination facing away from the approach used to count as faced (its side projection is 0).
+TEST_F(HeroScene, AiMoveArrivesOnlyFacingTheDestinationsWay)
+{
+    Mark(m_pHero->m_oAiMoveEndSignal, "arrived");
+    auto* spot = Add<qCPosRotGo>("spot");
+    spot->SetPosition(qCVec3(0.0f, 0.0f, -6.0f));
+    auto* call = new qCBasicHeroAiMoveCall();
+    call->m_pHero.SetTargetObject(*m_pHero);
+    call->m_pDestination.SetTargetObject(*spot);
+    m_pHero->m_oJumpSignal.AddCall(call, true);
+    Start();
+    // The approach faces -z (yaw pi).
+    for (f32 spotYaw : {0.0f, 3.1415927f, 1.5707964f, -2.5f})
+    {
+        SCOPED_TRACE(spotYaw);
+        HeroMarks().clear();
+        m_pHero->SetWorldPosition(qCVec3(0.0f, 0.0f, 0.0f));
+        m_pHero->SetWorldRotation(qCQuaternion());
+        spot->SetRotation(qCQuaternion(0.0f, std::sin(spotYaw * 0.5f), 0.0f, std::cos(spotYaw * 0.5f)));
+        call->Run(qSGameCallArgs(m_pHero));
+        ASSERT_TRUE(m_pHero->IsAiMoving());
+        for (u32 i = 0; i < 3000 && m_pHero->IsAiMoving(); ++i)
+            Step(0.02f);
+        ASSERT_FALSE(m_pHero->IsAiMoving());
+        Step(0.02f);
+        EXPECT_EQ(HeroMarks(), std::vector<std::string>{"arrived"});
+        EXPECT_GT(std::cos(m_pHero->GetYaw() - spotYaw), 0.99f);
+    }
+}
+
+// The hero on a Bullet world whose ground top is at y = -1, moving through its physics character.
+class HeroPhysicsScene : public HeroScene
+{
+protected:
+    HeroPhysicsScene()
+    {
+        // The Bullet world's context, made through the registry (this binary sees only the interfaces).
+        const qIMetaClass* bullet = FindMetaClassByName("qCBulletSceneContext");
+        EXPECT_NE(bullet, nullptr);
+        m_oScene.AddContext(static_cast<qIPhysicSceneContext*>(bullet->CreateInstance()));
+        EXPECT_NE(m_oScene.GetPhysicWorld(), nullptr);
+        qSPhysicPlacement place;
+        place.m_mTransform.SetTranslation(qCVec3(0.0f, -1.5f, 0.0f));
+        m_pGround = World().CreateStaticBox(kPhysicFilterAll, {50.0f, 0.5f, 50.0f}, place);
+        m_pGround->SetActive(true);
+        m_pHero->m_bUsePhysics = true;
+        m_pHero->SetPosition(qCVec3(0.0f, -1.0f, 0.0f));
+    }
+    ~HeroPhysicsScene() override
+    {
+        for (qIStaticBox* box : m_vpBoxes)
+            World().DestroyStaticBox(box);
+        World().DestroyStaticBox(m_pGround);
+    }
+    qIPhysicWorld& World() { return *m_oScene.GetPhysicWorld(); }
+    qIStaticBox* AddBox(const qCVec3& at, const qCVec3& half)
+    {
+        qSPhysicPlacement place;
+        place.m_mTransform.SetTranslation(at);
+        qIStaticBox* box = World().CreateStaticBox(kPhysicFilterAll, half, place);
+        box->SetActive(true);
+        m_vpBoxes.push_back(box);
+        return box;
+    }
+    bool Grounded() const { return m_pHero->m_oCharacter.IsOnGround(); }
+
+    qIStaticBox* m_pGround = nullptr;
+    std::vector<qIStaticBox*> m_vpBoxes;
+};
+
+// The character's library skipped gravity and jumps while no velocity was asked for: a standing
+// hero hovered where it was placed and froze in the air after a jump.
+TEST_F(HeroPhysicsScene, WalksJumpsAndLandsOnTheGround)
+{
+    CHeroKeys keys;
+    Mark(m_pHero->m_oJumpSignal, "jump");
+    m_pHero->SetPosition(qCVec3(0.0f, 1.0f, 0.0f));
+    m_pHero->m_oCharacter.m_fFallSpeed = 20.0f;
+    Start();
+    ASSERT_NE(m_pHero->m_oCharacter.GetPhysicObject(), nullptr);
+    Step(0.02f, 50);
+    EXPECT_TRUE(Grounded());
+    EXPECT_NEAR(m_pHero->GetWorldPosition().m_fY, -1.0f, 0.1f);
+    EXPECT_NEAR(m_pHero->GetWorldPosition().m_fZ, 0.0f, 0.05f);
+
+    // Stick forward: the character walks along +z at walk speed and stays on the ground.
+    SetStick(0.0f, -0.5f);
+    Step(0.02f, 50);
+    EXPECT_NEAR(m_pHero->GetWorldPosition().m_fZ, 0.5f * m_pHero->m_fWalkSpeed, 0.15f);
+    EXPECT_NEAR(m_pHero->GetWorldPosition().m_fY, -1.0f, 0.1f);
+    EXPECT_TRUE(Grounded());
+    SetStick(0.0f, 0.0f);
+    Step(0.02f, 5);
+    const f32 stoppedZ = m_pHero->GetWorldPosition().m_fZ;
+    Step(0.02f, 10);
+    EXPECT_NEAR(m_pHero->GetWorldPosition().m_fZ, stoppedZ, 0.02f);
+
+    // A press jumps once; the hero leaves the ground, then lands where it stood.
+    keys.Set(qCBasicHeroGo::kJumpKeys[0], qSInputKeyState::kJustPressed);
+    Step(0.02f);
+    keys.Set(qCBasicHeroGo::kJumpKeys[0], qSInputKeyState::kDown);
+    f32 top = -1.0f;
+    bool left = false;
+    for (u32 i = 0; i < 25; ++i)
+    {
+        Step(0.02f);
+        top = std::max(top, m_pHero->GetWorldPosition().m_fY);
+        left = left || !Grounded();
+    }
+    EXPECT_TRUE(left);
+    EXPECT_GT(top, -0.7f);
+    keys.Set(qCBasicHeroGo::kJumpKeys[0], 0);
+    Step(0.02f, 100);
+    EXPECT_TRUE(Grounded());
+    EXPECT_NEAR(m_pHero->GetWorldPosition().m_fY, -1.0f, 0.1f);
+    Step(0.1f);
+    EXPECT_EQ(HeroMarks(), std::vector<std::string>{"jump"}) << "a held key does not jump again";
+}
+
+// Without a game camera the aim ray runs from the origin along +z: it passes through the hero,
+// whose body it ignores, and stops on the box, where the marker goes.
+TEST_F(HeroPhysicsScene, TheAimRayPlacesTheMarkerOnABoxThroughTheHero)
+{
+    CHeroKeys keys;
+    auto* marker = Add<qCDummyGo>("marker");
+    m_pHero->m_pAimMarker.SetTargetObject(*marker);
+    m_pHero->SetPosition(qCVec3(0.0f, -1.0f, 3.0f));
+    AddBox(qCVec3(0.0f, 0.0f, 10.0f), qCVec3(1.0f, 1.0f, 0.5f));
+    Start();
+    Step(0.02f, 10);
+    keys.Set(qCBasicHeroGo::kAimKeys[0], qSInputKeyState::kDown);
+    Step(0.02f);
+    EXPECT_TRUE(marker->IsActive());
+    const qCVec3 hit = marker->GetWorldPosition();
+    EXPECT_NEAR(hit.m_fZ, 9.5f, 1e-3f);
+    EXPECT_NEAR(hit.m_fY, 0.0f, 1e-3f);
+    // It looks back towards the hero (-z).
+    EXPECT_LT(marker->GetWorldRotation().Rotate(qCVec3(0.0f, 0.0f, 1.0f)).m_fZ, -0.9f);
+
+    // Nothing on the ray: the marker goes off; so it does when the aim ends.
+    World().DestroyStaticBox(m_vpBoxes.back());
+    m_vpBoxes.pop_back();
+    Step(0.02f);
+    EXPECT_FALSE(marker->IsActive());
+    AddBox(qCVec3(0.0f, 0.0f, 20.0f), qCVec3(1.0f, 1.0f, 0.5f));
+    Step(0.02f);
+    EXPECT_TRUE(marker->IsActive());
+    keys.Set(qCBasicHeroGo::kAimKeys[0], 0);
+    Step(0.02f);
+    EXPECT_FALSE(marker->IsActive());
 }
 
 // A level holding a hero written under the given minor (the class's version is set for the write),
