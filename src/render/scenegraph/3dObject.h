@@ -58,6 +58,9 @@ public:
     const qCBox3& GetWorldBox() const { return m_oWorldBox; }
     bool IsLocalBoxEmpty() const { return m_bLocalBoxEmpty; }
     bool IsBoxStale() const { return m_bBoxStale; }
+    // Points of view whose mask lacks one of these bits never see the object.
+    u64 GetRenderMask() const { return m_uRenderMask; }
+    void SetRenderMask(u64 mask) { m_uRenderMask = mask; }
     void _SetBoxStale(bool stale) { m_bBoxStale = stale; }
     bool IsInPartition() const { return m_bInPartition; }
     bool IsInserted() const { return m_bInserted; }
@@ -89,5 +92,5 @@ private:
     qIPartitioning* m_pPartition = nullptr;
     qIPartitioningAgent* m_pAgent = nullptr;
     bool m_bInserted = false;
-    u64 m_uSpare = 0;
+    u64 m_uRenderMask = 0;
 };
