@@ -71,7 +71,7 @@ void qCEntityCpnt3dGraphicObject::Init(qCEntity* entity)
         m_oScaleNode.Attach3dObject(m_pDrawable);
         m_pDrawable->m_bDecalTarget = settings->m_bReceivesDecals;
         m_pDrawable->m_fMaxDrawDistance = settings->m_fMaxDrawDistance;
-        m_pDrawable->SetFlagMask(entity ? entity->GetRequiredFlags() : 0u);
+        m_pDrawable->SetRenderMask(entity ? entity->GetRequiredFlags() : 0u);
         m_pDrawable->SetOwner(this, GetMetaClass());
     }
 

@@ -432,11 +432,15 @@ void qCDefaultDeferredPBRRenderPipeline::UpdateCameraParams(qCCamera* camera)
     m_oCompositingNearFarParam.Set(nearFar);
     m_oNearFarParam.Set(nearFar);
 
-    m_oSsao.UpdateView(*camera);
-    m_oSsgi.UpdateView(*camera);
-    m_oBloom.UpdateScreenSizeInfo();
-    m_oDof.UpdateFromCamera(*camera);
-    SkipUnusedLayers();
+    // The blocs reach their layers: none after Clear until the next Setup.
+    if (m_pGeometryLayer)
+    {
+        m_oSsao.UpdateView(*camera);
+        m_oSsgi.UpdateView(*camera);
+        m_oBloom.UpdateScreenSizeInfo();
+        m_oDof.UpdateFromCamera(*camera);
+        SkipUnusedLayers();
+    }
 
     if (m_pCuller)
     {

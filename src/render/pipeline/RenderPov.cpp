@@ -103,8 +103,12 @@ bool qCRenderPov::CanCull() const
 
 void qCRenderPov::OnVisible(void* pov, qIPartitioningTraverser*, qIPartitioningAgent* agent)
 {
-    if (agent && agent->m_pUser)
-        static_cast<qCRenderPov*>(pov)->m_vpSeen.Append(static_cast<qI3dObject*>(agent->m_pUser));
+    if (!agent || !agent->m_pUser)
+        return;
+    auto* self = static_cast<qCRenderPov*>(pov);
+    auto* object = static_cast<qI3dObject*>(agent->m_pUser);
+    if ((~self->m_uMask & object->GetRenderMask()) == 0)
+        self->m_vpSeen.Append(object);
 }
 
 void qCRenderPov::CullPartition(u32 index)

@@ -58,6 +58,10 @@ public:
     const qCBox3& GetWorldBox() const { return m_oWorldBox; }
     bool IsLocalBoxEmpty() const { return m_bLocalBoxEmpty; }
     bool IsBoxStale() const { return m_bBoxStale; }
+    // Points of view whose mask lacks one of these bits never see the object; an entity's drawable
+    // carries the entity's cached object flags here.
+    u64 GetRenderMask() const { return m_uRenderMask; }
+    void SetRenderMask(u64 mask) { m_uRenderMask = mask; }
     void _SetBoxStale(bool stale) { m_bBoxStale = stale; }
     bool IsInPartition() const { return m_bInPartition; }
     bool IsInserted() const { return m_bInserted; }
@@ -70,9 +74,6 @@ public:
         m_pOwnerClass = ownerClass;
     }
     void* GetOwner() const { return m_pOwner; }
-    // The owner's object flags (an entity's cached mask), carried for the renderer.
-    u64 GetFlagMask() const { return m_uFlagMask; }
-    void SetFlagMask(u64 mask) { m_uFlagMask = mask; }
     const qIMetaClass* GetOwnerClass() const { return m_pOwnerClass; }
 
     static bool IsEmptyBox(const qCBox3& box);
@@ -92,5 +93,5 @@ private:
     qIPartitioning* m_pPartition = nullptr;
     qIPartitioningAgent* m_pAgent = nullptr;
     bool m_bInserted = false;
-    u64 m_uFlagMask = 0;
+    u64 m_uRenderMask = 0;
 };

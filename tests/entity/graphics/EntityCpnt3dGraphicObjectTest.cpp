@@ -96,7 +96,7 @@ TEST_F(EntityGraphicTest, DrawableCarriesTheEntityFlagMask)
     {
         qCEntityCpnt3dGraphicObject* cpnt = Spawn(mask);
         ASSERT_NE(cpnt->GetDrawable(), nullptr);
-        EXPECT_EQ(cpnt->GetDrawable()->GetFlagMask(), mask);
+        EXPECT_EQ(cpnt->GetDrawable()->GetRenderMask(), mask);
         m_pEntity.reset();
         m_oSettings.UnloadResources();
     }

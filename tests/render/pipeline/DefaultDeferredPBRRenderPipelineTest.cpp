@@ -305,6 +305,13 @@ TEST_F(DefaultDeferredPipelineTest, ClearingBeforeDeletionLeavesNothingBehind)
     EXPECT_EQ(m_pPipeline->GetFinalCompositingLayer(), nullptr);
     EXPECT_TRUE(m_pPipeline->GetPov().m_vpPasses.IsEmpty());
     EXPECT_EQ(Global().FindParam(qCHashId("g_ViewMat"_qs)), nullptr);
+    // Values written now are dropped; neither the camera nor settings reach a deleted layer.
+    qCCamera camera;
+    m_pPipeline->SetupCamera(&camera);
+    qCSsaoRenderBlocSettings ssao;
+    m_pPipeline->ApplySettings(&ssao);
+    qCDepthFogSettings fog;
+    m_pPipeline->ApplySettings(&fog);
     m_pPipeline.reset();
 }
 

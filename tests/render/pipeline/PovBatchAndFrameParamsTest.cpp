@@ -1,5 +1,5 @@
-// A point of view's instance batches (gathered while culling, filed after it) and the pipeline's
-// parameter set being the current one only while the pipeline executes.
+// A point of view's instance batches (gathered while culling, filed after it), its render mask,
+// and the pipeline's parameter set being the current one only while the pipeline executes.
 #include "render/pipeline/MaterialRenderPass.h"
 #include "render/pipeline/RenderPipeline.h"
 #include "render/pipeline/RenderPov.h"
@@ -7,9 +7,16 @@
 #include "render/RenderCollector.h"
 #include "render/RenderModule.h"
 #include "render/RenderView.h"
+#include "meta/MetaTestSupport.h"
+#include "partitioning/BasicOctree.h"
+#include "partitioning/NullPartitioner.h"
+#include "render/pipeline/culling/RenderCuller.h"
+#include "render/scenegraph/3dObject.h"
+#include "render/scenegraph/SceneGraphTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -38,6 +45,12 @@ qSRenderDrawRecord Record(qCMeshBuffer* mesh, qCMaterial* material, const qCMatr
     record.m_pWorldBox = &box;
     return record;
 }
+
+class CMaskedObject : public qI3dObject
+{
+public:
+    void Render(qIRenderCollector&) override {}
+};
 
 // Notes the current parameter set while it renders.
 class CParamsLayer : public qIRenderLayer
@@ -125,4 +138,59 @@ TEST(PipelineExecution, ItsParameterSetIsCurrentOnlyWhileItExecutes)
     EXPECT_EQ(qCRenderPipeline::GetCurrentParamSet(), &other);
     qCRenderPipeline::SetCurrentParamSet(nullptr);
     outer.Clear();
+}
+
+// An object is seen only by points of view whose mask holds every bit of its render mask.
+TEST(PovRenderMask, ObjectsWithABitThePovLacksAreNotSeen)
+{
+    EnsureMetaStarted();
+    qCSceneGraph graph;
+    graph.InstallPartitioner(0, qCNullPartitioner::GetStaticMetaClass());
+    graph.InstallPartitioner(1, qCBasicOctree::GetStaticMetaClass());
+    CHeldNode node;
+    graph.GetRoot().AddChild(&node);
+    const u64 masks[] = {0x0, 0x1, 0x2, 0x3};
+    std::vector<qI3dObject*> objects;
+    for (u64 mask : masks)
+    {
+        auto* object = new CMaskedObject;
+        object->SetLocalBox(qCBox3(0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f));
+        object->SetRenderMask(mask);
+        node.Attach3dObject(object);
+        objects.push_back(object);
+    }
+    graph.Execute(qSTime());
+
+    // The frustum culler as made keeps everything: only the masks decide.
+    qCFrustumRenderCuller culler;
+    qCRenderPov pov;
+    pov.m_pCuller = &culler;
+    pov.SetSceneData(&graph.GetPartitionSet());
+    struct SCase
+    {
+        u64 m_uPovMask;
+        std::vector<u64> m_vSeen;
+    };
+    const SCase cases[] = {
+        {~u64(0), {0x0, 0x1, 0x2, 0x3}},
+        {0x1, {0x0, 0x1}},
+        {~u64(0x2), {0x0, 0x1}},
+        {0x0, {0x0}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_uPovMask);
+        pov.m_uMask = c.m_uPovMask;
+        pov.ResetFrame();
+        pov.CullPartition(0);
+        std::vector<u64> seen;
+        for (qI3dObject* object : pov.GetSeenObjects())
+            seen.push_back(object->GetRenderMask());
+        std::sort(seen.begin(), seen.end());
+        EXPECT_EQ(seen, c.m_vSeen);
+    }
+    pov.ResetFrame();
+    pov.SetSceneData(nullptr);
+    node.Delete3dObjects();
+    graph.GetRoot().RemoveChild(&node);
 }
