@@ -167,7 +167,7 @@ bool LoadLightSeed(qISerializable& object, const char* name)
 TEST(EntityGraphicVersions, EveryStoredVersionReads)
 {
     EnsureMetaStarted();
-    for (u32 minor : {0u, 2u, 4u, 6u, 8u, 9u, 11u, 13u})
+    for (u32 minor = 0; minor <= 13; ++minor)
     {
         const std::string name = "entity_graphic_v" + std::to_string(minor) + ".ot";
         qCEntityCpnt3dGraphicObjectSettings settings;
