@@ -81,7 +81,9 @@ TEST_F(EntityGraphicTest, DrawableOverridesAndColour)
     ASSERT_EQ(drawable->m_vExtraOverrideSets.GetCount(), 1u);
     EXPECT_EQ(drawable->m_vExtraOverrideSets[0].m_apOverrides[0], &cpnt->GetExtraOverrides()[0]);
     if (slots > 1)
+    {
         EXPECT_EQ(drawable->m_vExtraOverrideSets[0].m_apOverrides[1], nullptr);
+    }
     ASSERT_EQ(cpnt->GetColorParams().GetCount(), slots);
     EXPECT_EQ(cpnt->GetColorParams()[0]->GetValue(), qCVec4(1.0f, 0.0f, 0.0f, 1.0f));
 
@@ -165,7 +167,7 @@ bool LoadLightSeed(qISerializable& object, const char* name)
 TEST(EntityGraphicVersions, EveryStoredVersionReads)
 {
     EnsureMetaStarted();
-    for (u32 minor : {0u, 2u, 4u, 6u, 8u, 9u, 11u, 13u})
+    for (u32 minor = 0; minor <= 13; ++minor)
     {
         const std::string name = "entity_graphic_v" + std::to_string(minor) + ".ot";
         qCEntityCpnt3dGraphicObjectSettings settings;
@@ -273,5 +275,101 @@ TEST(EntityGraphicVersions, OldPlacementReadsAsTheNodeSettingsOfACurrentRecord)
                               a[i].m_sText == b[i].m_sText;
             EXPECT_TRUE(same) << name << " record " << i << ": " << Describe(a[i]) << " / " << Describe(b[i]);
         }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stored profile arrays of other lengths: entries are whole objects, so the ones past 13 must be
+// read through (not left in the way of the next field) and the missing ones reset.
+
+#include "app/SettingsTestSupport.h"
+
+TEST(EntityGraphicVersions, ProfileArraysOfFifteenAndTenEntries)
+{
+    EnsureMetaStarted();
+    qC3dGraphicObjectPerformanceProfile profile;
+    profile.m_eMode = qSPerformanceProfileMode::Individual;
+    for (u32 i = 0; i < kPerformanceProfileCount; ++i)
+        profile.GetForProfile(i).m_oGeometry.Set("Meshes"_qs, qCTString<qChar>(("G" + std::to_string(i)).c_str()));
+    // A field after the array shows that reading went on at the right place.
+    qCEntityCpnt3dGraphicObjectSettings settings;
+    settings.m_oProfile = profile;
+    settings.m_fMaxDrawDistance = 42.0f;
+    const std::string text = SaveToText(settings);
+    const std::string eol = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    const size_t last = text.find("Array[12]=");
+    ASSERT_NE(last, std::string::npos);
+    const size_t lastEnd = text.find(eol + "}" + eol, last) + eol.size() + 1 + eol.size();
+    const std::string entry12 = text.substr(last, lastEnd - last);
+
+    std::string longer = text;
+    std::string extra;
+    for (int i : {13, 14})
+    {
+        std::string entry = entry12;
+        ASSERT_TRUE(ReplaceOnce(entry, "Array[12]", "Array[" + std::to_string(i) + "]"));
+        ASSERT_TRUE(ReplaceOnce(entry, "=G12", "=G" + std::to_string(i)));
+        extra += entry;
+    }
+    longer.insert(lastEnd, extra);
+    ASSERT_TRUE(ReplaceOnce(longer, "Array.Length=13", "Array.Length=15"));
+    qCEntityCpnt3dGraphicObjectSettings fromLonger;
+    ASSERT_TRUE(LoadFromText(longer, fromLonger)) << longer;
+    for (u32 i = 0; i < kPerformanceProfileCount; ++i)
+        EXPECT_EQ(fromLonger.m_oProfile.GetForProfile(i).m_oGeometry.GetName(),
+                  qCTString<qChar>(("G" + std::to_string(i)).c_str()));
+    EXPECT_EQ(fromLonger.m_fMaxDrawDistance, 42.0f);
+
+    std::string shorter = text;
+    const size_t tenth = shorter.find("Array[10]=");
+    ASSERT_NE(tenth, std::string::npos);
+    shorter.erase(tenth, lastEnd - tenth);
+    ASSERT_TRUE(ReplaceOnce(shorter, "Array.Length=13", "Array.Length=10"));
+    qCEntityCpnt3dGraphicObjectSettings fromShorter;
+    fromShorter.m_oProfile = profile;
+    ASSERT_TRUE(LoadFromText(shorter, fromShorter)) << shorter;
+    EXPECT_EQ(fromShorter.m_oProfile.GetForProfile(9).m_oGeometry.GetName(), "G9"_qs);
+    for (u32 i = 10; i < kPerformanceProfileCount; ++i)
+        EXPECT_TRUE(fromShorter.m_oProfile.GetForProfile(i).m_oGeometry.IsEmpty()) << i;
+    EXPECT_EQ(fromShorter.m_fMaxDrawDistance, 42.0f);
+}
+
+namespace
+{
+std::string ReadLightSeedText(const char* name)
+{
+    std::string path = __FILE__;
+    path = path.substr(0, path.rfind("/tests/")) + "/fuzz/corpus/LightDataFuzz/" + name;
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string content = text.str();
+    return content.empty() ? content : content.substr(1);
+}
+} // namespace
+
+// Before the colour-parameter flag was stored (minor 12), a colour picker with a source turned it on.
+TEST(EntityGraphicVersions, OldColourPickerWithASourceTurnsTheColourParameterOn)
+{
+    EnsureMetaStarted();
+    struct SCase
+    {
+        const char* m_szSeed;
+        bool m_bSource;
+        bool m_bExpected;
+    };
+    for (const SCase& c : {SCase{"entity_graphic_v11.ot", false, false}, SCase{"entity_graphic_v11.ot", true, true},
+                           SCase{"entity_graphic_v13.ot", true, false}})
+    {
+        std::string text = ReadLightSeedText(c.m_szSeed);
+        if (c.m_bSource)
+        {
+            ASSERT_EQ(ReplaceAllOf(text, "s|(null)=\ni|=-1\n=C5\n{\nu|=4\n", "s|(null)=Tint\ni|=5\n=C5\n{\nu|=4\n"), 1)
+                << c.m_szSeed;
+        }
+        qCEntityCpnt3dGraphicObjectSettings settings;
+        ASSERT_TRUE(LoadFromText(text, settings)) << c.m_szSeed;
+        EXPECT_EQ(settings.m_oColor.m_iValueId, c.m_bSource ? 5 : qCEntityCpntValuePicker::kNoValue) << c.m_szSeed;
+        EXPECT_EQ(settings.m_bColorParam, c.m_bExpected) << c.m_szSeed << " " << c.m_bSource;
     }
 }
