@@ -37,11 +37,7 @@ bool qCAnimaticGeometryGoCpt::UpgradeClassInfo(qSClassInfoUpgrade& record)
 {
     if (qCGoCptGeometry::UpgradeClassInfo(record))
         return true;
-    if (!(record.m_sExpectedName == "qCAnimaticGeometryGoCpt"_qs) || !(record.m_sFileName == "qCGoCptGeometryAnm"_qs))
-        return false;
-    record.m_sFileName.Assign("qCAnimaticGeometryGoCpt"_qs);
-    record.m_uFileId = kTypeId;
-    return true;
+    return RenameLoadedClass(record, "qCGoCptGeometryAnm"_qs, "qCAnimaticGeometryGoCpt"_qs);
 }
 
 qCAnimGraphic3dObject* qCAnimaticGeometryGoCpt::GetAnimatedObject() const

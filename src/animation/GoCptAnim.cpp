@@ -100,12 +100,7 @@ bool qCGoCptGeometryAnim::UpgradeClassInfo(qSClassInfoUpgrade& record)
 {
     if (qCGoCptGeometry::UpgradeClassInfo(record))
         return true;
-    if (!(record.m_sExpectedName == "qCGoCptGeometryAnim"_qs) || !(record.m_sFileName == "qCGoCptGeometryAnm"_qs))
-        return false;
-    record.m_sFileName.Assign("qCGoCptGeometryAnim"_qs);
-    if (const qIMetaClass* meta = FindMetaClassByName(record.m_sFileName.CStr(), false))
-        record.m_uFileId = meta->GetTypeId();
-    return true;
+    return RenameLoadedClass(record, "qCGoCptGeometryAnm"_qs, "qCGoCptGeometryAnim"_qs);
 }
 
 void qCGoCptGeometryAnim::OnEnterScene()

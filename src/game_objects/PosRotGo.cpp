@@ -19,12 +19,8 @@ bool qCPosRotGo::Serialize(qISerializer& s)
 
 bool qCPosRotGo::UpgradeClassInfo(qSClassInfoUpgrade& record)
 {
-    if (record.m_sFileName == "qCPosRotGO"_qs)
-    {
-        record.m_sFileName.Assign("qCPosRotGo"_qs);
-        record.m_uFileId = kTypeId;
+    if (RenameLoadedClass(record, "qCPosRotGO"_qs, "qCPosRotGo"_qs))
         return true;
-    }
     return qCGameObject::UpgradeClassInfo(record);
 }
 

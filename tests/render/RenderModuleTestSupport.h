@@ -5,6 +5,7 @@
 
 #include "render/MeshBuffer.h"
 #include "render/RenderModule.h"
+#include "render/RenderTarget.h"
 #include "render/Texture.h"
 
 #include <set>
@@ -144,15 +145,20 @@ public:
     qCRecordingRenderModuleScope() { GetRenderFrameCounters().Reset(); }
     ~qCRecordingRenderModuleScope()
     {
-        // Released textures wait in their library until deleted; their GPU objects go with them.
+        // Released resources wait in their libraries until deleted; their GPU objects go with them.
+        // Targets hold textures, so they go first.
         m_oModule.ReleaseDefaultResources();
+        GetRenderTargetLibrary().DeleteUnusedResources();
+        GetMeshBufferLibrary().DeleteUnusedResources();
         GetTextureLibrary().DeleteUnusedResources();
-        // The library keeps its default texture; its GPU object belongs to this module.
-        if (qIResource* fallback = GetTextureLibrary().GetCurrentDefaultResource(); fallback && fallback->HasApiObject())
-        {
-            fallback->ReleaseApiObject();
-            fallback->m_iHasApiObject = 0;
-        }
+        // Libraries keep their default resources; their GPU objects belong to this module.
+        for (qILibrary* library : {static_cast<qILibrary*>(&GetTextureLibrary()),
+                                   static_cast<qILibrary*>(&GetMeshBufferLibrary())})
+            if (qIResource* fallback = library->GetCurrentDefaultResource(); fallback && fallback->HasApiObject())
+            {
+                fallback->ReleaseApiObject();
+                fallback->m_iHasApiObject = 0;
+            }
         m_oModule.SetReleaseLimit(~0ull);
         m_oModule.ReleaseGpuObjects();
         GetRenderFrameCounters().Reset();

@@ -94,12 +94,8 @@ bool qCEntityCpntGpnProjectileAttackSettings::Serialize(qISerializer& s)
 
 bool qCEntityCpntGpnProjectileAttackSettings::UpgradeClassInfo(qSClassInfoUpgrade& record)
 {
-    if (record.m_sFileName == "qCEntityCpntGpnRayAttackSettings"_qs)
-    {
-        record.m_sFileName.Assign("qCEntityCpntGpnProjectileAttackSettings"_qs);
-        record.m_uFileId = kTypeId;
+    if (RenameLoadedClass(record, "qCEntityCpntGpnRayAttackSettings"_qs, "qCEntityCpntGpnProjectileAttackSettings"_qs))
         return true;
-    }
     return qIEntityCpntSettings::UpgradeClassInfo(record);
 }
 

@@ -193,12 +193,8 @@ bool qCEntityCpntZoneAttackSettings::Serialize(qISerializer& s)
 
 bool qCEntityCpntZoneAttackSettings::UpgradeClassInfo(qSClassInfoUpgrade& record)
 {
-    if (record.m_sFileName == "qCEntityCpntSwipeAttackSettings"_qs)
-    {
-        record.m_sFileName.Assign("qCEntityCpntZoneAttackSettings"_qs);
-        record.m_uFileId = kTypeId;
+    if (RenameLoadedClass(record, "qCEntityCpntSwipeAttackSettings"_qs, "qCEntityCpntZoneAttackSettings"_qs))
         return true;
-    }
     return qIEntityCpntSettings::UpgradeClassInfo(record);
 }
 

@@ -365,6 +365,7 @@ TEST_F(GpnProjectileAttackTest, StoredForms)
     // The ray attack's files read as this class.
     qSClassInfoUpgrade record;
     record.m_sFileName = "qCEntityCpntGpnRayAttackSettings";
+    record.m_sExpectedName = "qCEntityCpntGpnProjectileAttackSettings";
     EXPECT_TRUE(read.UpgradeClassInfo(record));
     EXPECT_EQ(std::string(record.m_sFileName.GetData()), "qCEntityCpntGpnProjectileAttackSettings");
     EXPECT_EQ(record.m_uFileId, qCEntityCpntGpnProjectileAttackSettings::kTypeId);
@@ -666,6 +667,7 @@ TEST_F(GpnZoneAttackTest, StoredForms)
 
     qSClassInfoUpgrade record;
     record.m_sFileName = "qCEntityCpntSwipeAttackSettings";
+    record.m_sExpectedName = "qCEntityCpntZoneAttackSettings";
     EXPECT_TRUE(read.UpgradeClassInfo(record));
     EXPECT_EQ(record.m_uFileId, qCEntityCpntZoneAttackSettings::kTypeId);
 }
