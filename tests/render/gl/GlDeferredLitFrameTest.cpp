@@ -10,13 +10,17 @@
 #include "game_objects/render/RenderSettingsGo.h"
 #include "render/gl/GlSampleTestSupport.h"
 #include "render/pipeline/DefaultDeferredPBRRenderPipeline.h"
+#include "render/pipeline/blocs/BloomRenderBloc.h"
+#include "render/pipeline/blocs/DofRenderBloc.h"
 #include "render/pipeline/blocs/FogSettings.h"
+#include "render/pipeline/blocs/SsaoRenderBloc.h"
 #include "render/pipeline/deferred/DeferredPbrLightsLayer.h"
 #include "render/scenegraph/SceneGraph.h"
 
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -91,6 +95,18 @@ protected:
         m_oView.Release();
         if (m_pModule)
             m_pModule->ReleaseDefaultResources();
+    }
+
+    qSGlTestImage ReadView() const
+    {
+        qSGlTestImage view;
+        view.m_uWidth = kLitWidth;
+        view.m_uHeight = kLitHeight;
+        view.m_vPixels.resize(kLitWidth * kLitHeight * 4);
+        m_pModule->ReadRenderTargetPixels(m_oView.m_pTarget.Get(), view.m_vPixels.data());
+        for (u32 i = 3; i < view.m_vPixels.size(); i += 4)
+            view.m_vPixels[i] = 255;
+        return view;
     }
 
     qSGlTestImage ReadLayer(const qIRenderLayer* layer) const
@@ -170,6 +186,79 @@ TEST_F(GlDeferredLitFrame, FinalCompositingReachesTheView)
     EXPECT_GT(litView, kLitWidth * kLitHeight / 200) << SaveGlTestImage(view);
     // Gamma 0.4545 lifts every channel below 1: the view is brighter than the linear scene.
     EXPECT_GT(viewSum, forwardSum) << SaveGlTestImage(view);
+
+    // The prop, a unit cube at the origin half sunk in the ground: the sun shines down and away from
+    // the camera, so its top is turned further towards it than the front face the camera sees. The
+    // G-buffer's normals decide it: a material that left them unwritten lit the faces at random.
+    qCMatrix4 viewProjection;
+    m_oCamera.GetViewProjMatrix(qCUInt2(kLitWidth, kLitHeight), viewProjection);
+    auto meanAround = [&](const qSGlTestImage& image, const qCVec3& point) {
+        qCVec3 clip;
+        viewProjection.TransformPointsProjective(&point, &clip, 1);
+        const i32 cx = i32((clip.m_fX * 0.5f + 0.5f) * f32(kLitWidth));
+        const i32 cy = i32((0.5f - clip.m_fY * 0.5f) * f32(kLitHeight));
+        f32 sum = 0.0f;
+        for (i32 dy = -1; dy <= 1; ++dy)
+            for (i32 dx = -1; dx <= 1; ++dx)
+                sum += Luminance(image.At(u32(std::clamp(cx + dx, 0, i32(kLitWidth) - 1)),
+                                          u32(std::clamp(cy + dy, 0, i32(kLitHeight) - 1))));
+        return sum / 9.0f;
+    };
+    const f32 top = meanAround(view, qCVec3(0.0f, 0.5f, 0.0f));
+    const f32 front = meanAround(view, qCVec3(0.0f, 0.25f, -0.5f));
+    EXPECT_GT(top, front + 4.0f) << SaveGlTestImage(view);
+    // The same picture frame after frame.
+    m_pPipeline->RenderCamera(&m_oCamera, m_pOutput);
+    EXPECT_EQ(ReadView().m_vPixels, view.m_vPixels) << SaveGlTestImage(ReadView());
+}
+
+// With no occlusion or glow mixed in and no blur (the settings the sample level leaves), the
+// occlusion, bloom and depth-of-field passes only clear and the final compositing reads the forward
+// picture itself. The view is the one the drawn passes give: occlusion and glow drawn with
+// contributions too small to show, and the depth-of-field composite drawn over its cleared passes
+// (the bloc switched off, which keeps the sharp picture).
+TEST_F(GlDeferredLitFrame, SkippedUnusedPassesLeaveThePictureAsDrawingThemDoes)
+{
+    ASSERT_TRUE(IsReady());
+    qCPostFxRenderLayer* composite = m_pPipeline->GetDofBloc().GetOutputLayer();
+    ASSERT_NE(composite, nullptr);
+    m_pPipeline->RenderCamera(&m_oCamera, m_pOutput);
+    const qSGlTestImage skipped = ReadView();
+    const qSGlTestImage skippedComposite = ReadLayer(composite);
+
+    qCSsaoRenderBlocSettings ssao;
+    ssao.m_fMix = 1e-6f;
+    qCBloomRenderBlocSettings bloom;
+    bloom.m_fGlowMix = 1e-6f;
+    qCDof2RenderBlocSettings dof;
+    dof.m_fMaxBlurSize = 4.0f;
+    dof.SetActive(false);
+    for (qIRenderPipelineSettings* settings : {static_cast<qIRenderPipelineSettings*>(&ssao),
+                                               static_cast<qIRenderPipelineSettings*>(&bloom),
+                                               static_cast<qIRenderPipelineSettings*>(&dof)})
+        m_pPipeline->ApplySettings(settings);
+    m_pPipeline->RenderCamera(&m_oCamera, m_pOutput);
+    const qSGlTestImage drawn = ReadView();
+    EXPECT_NE(ReadLayer(composite).m_vPixels, skippedComposite.m_vPixels) << "the composite ran this time";
+
+    // The same picture but for a few edge texels: the composite resamples the forward picture, and
+    // its 12-bit target does not hold over-bright values (Mesa's software rasteriser wraps them), so
+    // channels where the forward picture reaches 1 are left out.
+    const qSGlTestImage forward = ReadLayer(m_pPipeline->GetForwardLayer());
+    u32 compared = 0, differing = 0;
+    f64 total = 0.0;
+    for (size_t i = 0; i < skipped.m_vPixels.size(); ++i)
+    {
+        if (i % 4 == 3 || forward.m_vPixels[i] == 255)
+            continue;
+        const u32 d = u32(std::abs(i32(skipped.m_vPixels[i]) - i32(drawn.m_vPixels[i])));
+        ++compared;
+        differing += d > 1;
+        total += d;
+    }
+    ASSERT_GT(compared, 0u);
+    EXPECT_LT(differing, compared / 100) << SaveGlTestImage(drawn);
+    EXPECT_LT(total / compared, 1.0) << SaveGlTestImage(drawn);
 }
 
 // A fog zone behind the camera's start: outside it nothing changes; moving the camera in blends the
