@@ -4,6 +4,8 @@
 #include "animation/AnimNode.h"
 #include "animation/EntityAnimPlayer.h"
 #include "entity/Entity.h"
+#include "entity/EntitySettings.h"
+#include "game_objects/GameObject.h"
 #include "entity/graphics/EntityCpnt3dGraphicObject.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/Random.h"
@@ -169,6 +171,14 @@ void qIEntityCpntAnimaticNodeSettings::LoadResources(qCEntitySettings* owner)
 {
     qIEntityCpntAnimNodeSettings::LoadResources(owner);
     m_oCinematic.AddOwner(this, GetMetaClass());
+    // Blocs that place things do it from the settings' owner until a component copies the
+    // timeline and follows its entity.
+    if (const qCGameObject* go = owner ? owner->GetOwnerGo() : nullptr)
+    {
+        m_oCinematic.m_pOwnerContext = go->GetScene();
+        m_oCinematic.m_mTransform.SetRotationFromQuaternion(go->GetWorldRotation());
+        m_oCinematic.m_mTransform.SetTranslation(go->GetWorldPosition());
+    }
     m_oCinematic.Activate();
 }
 

@@ -139,3 +139,49 @@ TEST(AnimaticOldData, AnimaticSettingsTakeOverTheirOldAnimaticRecord)
         });
 }
 } // namespace
+
+namespace
+{
+TEST(AnimaticOldData, EveryStoredMinorOfTheAnimaticSettingsReads)
+{
+    EnsureMetaStarted();
+    for (u32 v = 2; v <= 13; ++v)
+    {
+        const std::string seed = v == 13 ? "entity-animatic.ot" : "entity-animatic-1." + std::to_string(v) + ".ot";
+        ReadFirst<qCEntityCpntAnimaticSettings>(seed.c_str(), [&](qCEntityCpntAnimaticSettings& read) {
+            EXPECT_TRUE(read.m_bLoop);
+            EXPECT_EQ(FileOf(read.m_rAnimation), "Walk.anim.ot");
+            // Speeds stored before 1.12 were ignored by playback.
+            EXPECT_EQ(read.m_fSpeed, v <= 11 ? 1.0f : (v == 13 ? 1.0f : 3.0f));
+            const qSRootMotion mode = v < 4 ? qSRootMotion::None : (v <= 6 ? qSRootMotion(1) : qSRootMotion(2));
+            EXPECT_EQ(read.m_eRootMotion, mode);
+            // 1.3 to 1.12 hold one alternate in the old form; 1.13 the vector.
+            if (v >= 3)
+            {
+                ASSERT_EQ(read.m_vpAlternates.GetCount(), 1u);
+                EXPECT_EQ(FileOf(read.m_vpAlternates[0]->m_rAnimation), "Run.anim.ot");
+            }
+            else
+            {
+                EXPECT_TRUE(read.m_vpAlternates.IsEmpty());
+            }
+        });
+    }
+    for (u32 v = 0; v <= 6; ++v)
+    {
+        const std::string seed = v == 6 ? "entity-quad-dir-animatic.ot" : "entity-quad-dir-animatic-1." + std::to_string(v) + ".ot";
+        ReadFirst<qCEntityCpntQuadDirAnimaticSettings>(seed.c_str(), [](qCEntityCpntQuadDirAnimaticSettings& read) {
+            EXPECT_EQ(FileOf(read.m_arAnimations[0]), "Walk.anim.ot");
+        });
+    }
+    for (u32 v = 0; v <= 3; ++v)
+    {
+        const std::string seed = v == 3 ? "entity-quad-dir-two-speed-animatic.ot"
+                                        : "entity-quad-dir-two-speed-animatic-1." + std::to_string(v) + ".ot";
+        ReadFirst<qCEntityCpntQuadDirTwoSpeedAnimaticSettings>(
+            seed.c_str(), [](qCEntityCpntQuadDirTwoSpeedAnimaticSettings& read) {
+                EXPECT_EQ(FileOf(read.m_arAnimations[4]), "Run.anim.ot");
+            });
+    }
+}
+} // namespace

@@ -8,6 +8,8 @@
 #include "meta/MetaTestSupport.h"
 #include "render/GeometryTestSupport.h"
 #include "render/ShaderParam.h"
+#include "render/scenegraph/SceneGraph.h"
+#include "game_framework/GameScene.h"
 
 #include <gtest/gtest.h>
 
@@ -305,6 +307,29 @@ TEST_F(BasicAnimaticMeshTest, PlaysRegisteredGroupsAndForwardsTheirEvents)
     mesh->RemoveExternalGroup(&m_oGroup);
     EXPECT_EQ(m_oGroup.m_iExternalId, -1);
     mesh->RemoveExternalGroup(&empty);
+}
+
+TEST_F(BasicAnimaticMeshTest, AttachesUnderItsScenesRootAndDetaches)
+{
+    qCGameScene scene;
+    settings.m_rGeometryRef.Set("Meshes"_qs, "Body.ogeo"_qs);
+    settings.m_rGeometryRef.GetPointer() = MakeGeometry(true);
+    mesh.reset(settings.CreateMesh());
+    mesh->Build(&scene, &settings);
+    EXPECT_EQ(mesh->GetOwner(), &scene);
+    EXPECT_EQ(mesh->m_oPlayer.m_oAnimaticSet.m_pContext, &scene);
+    EXPECT_EQ(mesh->m_oPlayer.m_oAnimaticSet.m_pContextData, &settings);
+    qCSceneGraph* graph = FindSceneGraph(&scene);
+    ASSERT_NE(graph, nullptr);
+    mesh->Attach();
+    EXPECT_EQ(mesh->GetRootNode()->GetParent(), &graph->GetRoot());
+    mesh->SetNodeEnabled(false);
+    EXPECT_FALSE(mesh->IsNodeEnabled());
+    mesh->Detach();
+    EXPECT_EQ(mesh->GetRootNode()->GetParent(), nullptr);
+    mesh->Release();
+    EXPECT_EQ(mesh->m_oPlayer.m_oAnimaticSet.m_pContext, nullptr);
+    mesh.reset();
 }
 
 TEST_F(BasicAnimaticMeshTest, TheNodeFlagIsOffOnlyWhenTheSwitchAndTheSettingAgree)

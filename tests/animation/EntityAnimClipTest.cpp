@@ -4,7 +4,9 @@
 #include "animation/EntityAnimClip.h"
 #include "animation/EntityAnimPlayer.h"
 #include "animation/EntityAnimatic.h"
+#include "entity/EntitySettings.h"
 #include "entity/graphics/EntityCpnt3dGraphicObject.h"
+#include "game_objects/DummyGo.h"
 #include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
 #include "game_objects/RoundTripTestSupport.h"
 
@@ -374,3 +376,24 @@ TEST(EntityAnimaticSettingsTest, RoundTripsAndOldSpeedsReadAsOne)
     EXPECT_EQ(read.m_vpAlternates[0]->m_rAnimation.GetName(), "Run.anim.ot"_qs);
     EXPECT_EQ(read.m_rAnimation.GetName(), "Walk.anim.ot"_qs);
 }
+
+namespace
+{
+TEST(EntityAnimaticSettingsTest, TheTimelineIsPlacedAtTheSettingsOwnerWhileLoaded)
+{
+    EnsureMetaStarted();
+    qCDummyGo owner;
+    owner.SetPosition(qCVec3(1.0f, 2.0f, 3.0f));
+    qCEntitySettings entity;
+    entity.SetOwnerGo(&owner);
+    qCEntityCpntAnimaticSettings settings;
+    settings.LoadResources(&entity);
+    EXPECT_EQ(settings.m_oCinematic.m_mTransform.GetTranslation(), qCVec3(1.0f, 2.0f, 3.0f));
+    EXPECT_TRUE(settings.m_oCinematic.m_bActive);
+    EXPECT_EQ(settings.m_oCinematic.FindOwnerOfKind(qIEntityCpntAnimaticNodeSettings::GetStaticMetaClass()), &settings);
+    settings.UnloadResources();
+    EXPECT_FALSE(settings.m_oCinematic.m_bActive);
+    EXPECT_EQ(settings.m_oCinematic.FindOwnerOfKind(qIEntityCpntAnimaticNodeSettings::GetStaticMetaClass()), nullptr);
+    entity.SetOwnerGo(nullptr);
+}
+} // namespace
