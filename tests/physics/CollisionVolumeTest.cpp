@@ -250,6 +250,26 @@ TEST_F(CollisionVolumeTest, ACrateLandingOnAPlateSwitchesItsDetectorsTargetOnOnc
     crate.FindCpntBySettings(&body)->Deactivate();
 }
 
+// A volume turned by its locator's offset on an entity scaled unevenly is sheared; a uniform scale
+// keeps it square.
+TEST_F(CollisionVolumeTest, AnUnevenScaleUnderATurnedOffsetBreaksThePlacementsOrthogonality)
+{
+    m_oSettings.m_oLocator.m_oOffset.m_aoValues[qCEntity3dTransformPicker::RotationY].m_oDefault =
+        qCEntityValueUnion(0.7853982f);
+    qCEntityCpntCollisionVolume* volume = Spawn({0, 3, 0});
+    ASSERT_NE(volume, nullptr);
+    struct
+    {
+        qCVec3 scale;
+        bool orthogonal;
+    } const cases[] = {{{1, 1, 1}, true}, {{2, 2, 2}, true}, {{2, 1, 1}, false}};
+    for (const auto& c : cases)
+    {
+        m_pEntity->SetScale(c.scale);
+        EXPECT_EQ(volume->IsPlacementOrthogonal(), c.orthogonal) << c.scale.m_fX << " " << c.scale.m_fY;
+    }
+}
+
 TEST_F(CollisionVolumeTest, DegenerateSizesAreKeptAboveZero)
 {
     m_oSettings.m_oRadius.m_oDefault.SetFloat(0.0f);
