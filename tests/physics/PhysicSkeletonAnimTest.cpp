@@ -7,6 +7,10 @@
 #include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "physics/BulletObjects.h"
+#include "app/PerformanceProfile.h"
+#include "animation/AnimGraphic3dObject.h"
+#include "resources/Library.h"
+#include "resources/ResourceTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -144,4 +148,81 @@ TEST(PhysicSkeletonAnimSettings, StoredFormsRoundTripAndLabelsNameTheVolumes)
     qCBonePhysicConstraintSettings joint;
     EXPECT_FLOAT_EQ(joint.m_v3AngularUpper.m_fX, -0.17453292f) << "the angular axes are free by default";
     EXPECT_FLOAT_EQ(joint.m_fDamping, 0.5f);
+}
+
+namespace
+{
+// The sample skinned capsule (bones Root, rig:Spine and Tip standing on +Y): a kinematic volume on
+// the root and a simulated one on the tip hanging from it, joined by a spring.
+class SkinnedSpringBonesTest : public PhysicSkeletonAnimTest
+{
+protected:
+    void SetUp() override
+    {
+        EnsureMetaStarted();
+        ASSERT_TRUE(OpenSampleResourceDatabase());
+        RegisterLibraries();
+        m_oGraphic.m_oName.SetNameString("Body"_qs);
+        m_oGraphic.m_bInitiallyActive = true;
+        qC3dGraphicObjectSettings& entry = m_oGraphic.m_oProfile.GetForProfile(GetPerformanceProfile());
+        entry.m_oGeometry.Set("Meshes"_qs, "SkinnedCapsule.ogeo"_qs);
+        m_oGraphic.LoadResources(nullptr);
+        m_oSettings.m_oGraphicObject.m_oMainId.SetNameString("Body"_qs);
+        m_oSettings.m_oFilter = qCPhysicFilter(-1, 1, 0);
+        m_oSettings.m_vpVolumes.Append(Volume("Tip", false, "Volume Root"));
+        m_oSettings.m_vpVolumes.Append(Volume("Root", true));
+        auto* joint = new qCBonePhysicConstraintSettings();
+        joint->m_sVolumeA = "Volume Root"_qs;
+        joint->m_sVolumeB = "Volume Tip"_qs;
+        joint->m_fStiffness = 50.0f;
+        m_oSettings.m_vpConstraints.Append(joint);
+        auto* unknown = new qCBonePhysicConstraintSettings();
+        unknown->m_sVolumeA = "Volume Root"_qs;
+        unknown->m_sVolumeB = "Volume Nothing"_qs;
+        m_oSettings.m_vpConstraints.Append(unknown);
+    }
+    void TearDown() override
+    {
+        m_pEntity.reset();
+        m_oGraphic.UnloadResources();
+        UnloadAllResources();
+        CloseResourceDatabase();
+    }
+};
+} // namespace
+
+TEST_F(SkinnedSpringBonesTest, SimulatedBonesTakeTheirPoseRelativeToTheirParentVolume)
+{
+    qCEntityCpntPhysicSkeletonAnim* cpnt = Spawn();
+    ASSERT_NE(cpnt, nullptr);
+    ASSERT_NE(cpnt->GetAnimatedGraphic(), nullptr) << "a skinned drawable";
+    ASSERT_EQ(cpnt->GetEntries().GetCount(), 2u);
+    const auto& root = cpnt->GetEntries()[0];
+    const auto& tip = cpnt->GetEntries()[1];
+    EXPECT_EQ(root.m_iBone, 0);
+    EXPECT_EQ(tip.m_iBone, 2);
+    ASSERT_EQ(cpnt->GetNode().m_vEntries.GetCount(), 1u) << "one record, for the simulated tip";
+    EXPECT_EQ(cpnt->GetNode().m_vEntries[0].m_uBone, 2u);
+    EXPECT_FLOAT_EQ(cpnt->GetNode().m_vEntries[0].m_mMatrix.m_af[3][1], 1.0f) << "the tip's rest local transform";
+
+    cpnt->OnBlendIn();
+    m_oHost.RunPhase(EntityPhase_Last, 1.0f / 60.0f);
+    EXPECT_TRUE(cpnt->AreJointsBuilt());
+    EXPECT_EQ(cpnt->GetJointCount(), 1u) << "the joint naming an unknown volume is skipped";
+
+    // The record follows the tip body relative to the root volume's bone.
+    qCMatrix4 rootBody, tipBody;
+    root.m_pBody->GetTransform(rootBody);
+    tip.m_pBody->GetTransform(tipBody);
+    tipBody.m_af[3][0] += 0.5f;
+    tip.m_pBody->SetTransform(tipBody);
+    qSTime time;
+    cpnt->_OnNodeUpdate(nullptr, time);
+    const qCMatrix4& record = cpnt->GetNode().m_vEntries[0].m_mMatrix;
+    EXPECT_NEAR(record.m_af[3][0], tipBody.m_af[3][0] - rootBody.m_af[3][0], 1e-4f);
+    EXPECT_NEAR(record.m_af[3][1], tipBody.m_af[3][1] - rootBody.m_af[3][1], 1e-4f);
+
+    cpnt->OnBlendOut();
+    EXPECT_FALSE(cpnt->AreJointsBuilt());
+    EXPECT_FLOAT_EQ(cpnt->GetNode().m_vEntries[0].m_mMatrix.m_af[3][0], 0.0f) << "back to the rest transform";
 }
