@@ -270,6 +270,24 @@ TEST_F(CollisionVolumeTest, AnUnevenScaleUnderATurnedOffsetBreaksThePlacementsOr
     }
 }
 
+// Settings changed while the volume is active: the object still leaves the world by its own kind
+// (a ghost destroyed as a static primitive was freed the wrong way), and a rebuild follows them.
+TEST_F(CollisionVolumeTest, ChangedSettingsRebuildAndDestroyByTheObjectsOwnKind)
+{
+    qCEntityCpntCollisionVolume* volume = Spawn({0, 3, 0});
+    ASSERT_EQ(volume->GetPhysicObject()->GetKind(), qSPhysicObjectKind::GhostSphere);
+    const u32 before = m_oScene.World().GetObjectCount();
+    m_oSettings.m_bDetection = false;
+    volume->_Rebuild();
+    ASSERT_NE(volume->GetPhysicObject(), nullptr);
+    EXPECT_EQ(volume->GetPhysicObject()->GetKind(), qSPhysicObjectKind::StaticSphere);
+    EXPECT_TRUE(volume->GetPhysicObject()->IsActive());
+    EXPECT_EQ(m_oScene.World().GetObjectCount(), before);
+    m_oSettings.m_bDetection = true;
+    volume->Deactivate();
+    EXPECT_EQ(m_oScene.World().GetObjectCount(), before - 1);
+}
+
 TEST_F(CollisionVolumeTest, DegenerateSizesAreKeptAboveZero)
 {
     m_oSettings.m_oRadius.m_oDefault.SetFloat(0.0f);
