@@ -216,7 +216,7 @@ void qCEntityCpntCollisionEntityRaycast::OnDeactivate()
         m_pEntity->m_oMovedListeners.RemoveMember<&qCEntityCpntCollisionEntityRaycast::_OnEntityMove>(this);
 }
 
-void qCEntityCpntCollisionEntityRaycast::_OnEntityMove(const qCVec3& previous, const qCVec3& next)
+void qCEntityCpntCollisionEntityRaycast::_OnEntityMove(const qCVec3& previous, qCVec3& next)
 {
     const auto* settings = static_cast<const qCEntityCpntCollisionEntityRaycastSettings*>(m_pSettings);
     if (!settings || !m_pEntity)
@@ -234,6 +234,8 @@ void qCEntityCpntCollisionEntityRaycast::_OnEntityMove(const qCVec3& previous, c
     const qCVec3 h = s * (1.0f - f) + t * f;
     const qCVec3 d = UnitOr(t - s, qCVec3(0.0f, 0.0f, 1.0f));
     const qCVec3 q = h - d * settings->m_fBackOff - lift;
+    // Later move listeners see the corrected position.
+    next = q;
     m_pEntity->SetPositionRaw(q, "CollisionEntityRaycast::_OnEntityMove - Raycast Collision");
     if (m_pOnHit)
         m_pOnHit->Activate();

@@ -99,7 +99,8 @@ public:
     void OnDeactivate() override;
 
     // A move of the entity from previous to next: a hit on the way puts it back in front of it.
-    void _OnEntityMove(const qCVec3& previous, const qCVec3& next);
+    // Stops the move in front of what the ray hits, correcting next for the later listeners.
+    void _OnEntityMove(const qCVec3& previous, qCVec3& next);
 
 private:
     qIEntityCpnt* m_pOnHit = nullptr;

@@ -1,6 +1,11 @@
 #include "physics/CollisionVolume.h"
 
 #include "entity/Entity.h"
+#include "entity/EntitySettings.h"
+#include "entity/EntitySectorGo.h"
+#include "entity/EntitySpawnerGo.h"
+#include "game_framework/CheckReport.h"
+#include "kernel/text/Format.h"
 #include "entity/gameplay/StoredLayout.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/physics/PhysicSceneContext.h"
@@ -13,6 +18,7 @@
 #include "physics/BulletWorld.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -204,6 +210,38 @@ void qCEntityCpntCollisionVolume::ComputePlacement(qCMatrix4& matrix, qCVec3& sc
     // A degenerate axis keeps the matrix as it is (never divided by zero) at the smallest scale.
     scale = qCVec3(0.0f, 0.0f, 0.0f);
     ComputeGhostMatrix(matrix, scale);
+}
+
+bool qCEntityCpntCollisionVolume::IsPlacementOrthogonal() const
+{
+    qCMatrix4 m;
+    qCVec3 scale;
+    ComputePlacement(m, scale);
+    constexpr f32 kTolerance = 1e-3f;
+    const qCVec3 x = m.GetRow(0), y = m.GetRow(1), z = m.GetRow(2);
+    auto dot = [](const qCVec3& a, const qCVec3& b) { return a.m_fX * b.m_fX + a.m_fY * b.m_fY + a.m_fZ * b.m_fZ; };
+    return std::abs(dot(x, y)) <= kTolerance && std::abs(dot(x, z)) <= kTolerance && std::abs(dot(y, z)) <= kTolerance;
+}
+
+void qCEntityCpntCollisionVolumeSettings::Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner)
+{
+    qIEntityCpntSettings::Check(pass, report, owner);
+    if (pass != 0 || !owner)
+        return;
+    auto* spawner = dynamic_cast<qCEntitySpawnerGo*>(owner->GetOwnerGo());
+    qCEntity* entity = spawner ? spawner->GetEntity() : nullptr;
+    auto* volume = entity ? dynamic_cast<qCEntityCpntCollisionVolume*>(entity->FindCpntBySettings(this)) : nullptr;
+    if (!volume || !volume->GetPhysicObject() || volume->IsPlacementOrthogonal())
+        return;
+    // The entity is named by its sector and its spawner.
+    const qCEntitySectorGo* sector = spawner->GetSector();
+    qCTString<qChar> message;
+    FormatText(message,
+               "The matrix is not orthogonal on the Collision Volume [{}] on the entity [{}/{}].\nA scale on the "
+               "parent/spawner of the Collision Volume might break the orthogonality of its matrix, and collisions "
+               "problems might occur (note : a uniform scale on the parent/spawner does not break orthogonality).",
+               m_oName.GetNameString(), sector ? sector->GetName() : qCTString<qChar>(), spawner->GetName());
+    report.AddError(message, spawner);
 }
 
 void qCEntityCpntCollisionVolume::_CreateGhost()

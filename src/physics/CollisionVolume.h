@@ -47,6 +47,9 @@ public:
     const qIMetaClass* GetCpntMetaClass() const override;
     void LoadResources(qCEntitySettings* owner) override;
     void UnloadResources() override;
+    // The base's, then an error for the spawned volume on these settings whose placement is not
+    // orthogonal (a scale on a parent shears it).
+    void Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner) override;
     i32 GetOrderPriority() const override { return 600; }
     bool GetDefaultActive() const override { return true; }
     // Pass 0: after the base check, the orthogonality of every ghost built on these settings.
@@ -103,6 +106,8 @@ public:
     void SetMaskBit(u32 bit, bool on);
     // The volume's local bounding box; all zero without an object.
     qCBox3 GetBounds() const;
+    // Whether the placement's axes are square to each other: a scale on a parent can shear it.
+    bool IsPlacementOrthogonal() const;
     qIRigidObject* GetPhysicObject() const { return m_pObject; }
     const qCEntityCpntCollisionVolumeSettings* GetVolumeSettings() const
     {

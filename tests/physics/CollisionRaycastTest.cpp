@@ -116,8 +116,17 @@ TEST_F(CollisionRaycastTest, EntityMovesStopInFrontOfTheWorld)
     settings.m_fMinimumMove = 0.5f;
     auto* guard = Spawn<qCEntityCpntCollisionEntityRaycast>(settings, {0, 0.5f, 0});
     guard->Activate();
+    // A listener after the guard sees the corrected move.
+    struct SLater
+    {
+        qCVec3 seen;
+        void On(const qCVec3&, qCVec3& next) { seen = next; }
+    } later;
+    m_pEntity->m_oMovedListeners.ConnectMember<&SLater::On>(&later);
     m_pEntity->SetPosition({10, 0.5f, 0}, "");
     EXPECT_NEAR(m_pEntity->GetPosition().m_fX, 4.9f, 1e-4f) << "0.1 before the wall along the move";
+    EXPECT_EQ(later.seen, m_pEntity->GetPosition());
+    m_pEntity->m_oMovedListeners.RemoveMember<&SLater::On>(&later);
     EXPECT_NEAR(m_pEntity->GetPosition().m_fY, 0.5f, 1e-5f) << "at its own height";
 
     // Down through the floor's top (the ray runs 1 higher): a move of exactly the minimum is not

@@ -250,6 +250,44 @@ TEST_F(CollisionVolumeTest, ACrateLandingOnAPlateSwitchesItsDetectorsTargetOnOnc
     crate.FindCpntBySettings(&body)->Deactivate();
 }
 
+// A volume turned by its locator's offset on an entity scaled unevenly is sheared; a uniform scale
+// keeps it square.
+TEST_F(CollisionVolumeTest, AnUnevenScaleUnderATurnedOffsetBreaksThePlacementsOrthogonality)
+{
+    m_oSettings.m_oLocator.m_oOffset.m_aoValues[qCEntity3dTransformPicker::RotationY].m_oDefault =
+        qCEntityValueUnion(0.7853982f);
+    qCEntityCpntCollisionVolume* volume = Spawn({0, 3, 0});
+    ASSERT_NE(volume, nullptr);
+    struct
+    {
+        qCVec3 scale;
+        bool orthogonal;
+    } const cases[] = {{{1, 1, 1}, true}, {{2, 2, 2}, true}, {{2, 1, 1}, false}};
+    for (const auto& c : cases)
+    {
+        m_pEntity->SetScale(c.scale);
+        EXPECT_EQ(volume->IsPlacementOrthogonal(), c.orthogonal) << c.scale.m_fX << " " << c.scale.m_fY;
+    }
+}
+
+// Settings changed while the volume is active: the object still leaves the world by its own kind
+// (a ghost destroyed as a static primitive was freed the wrong way), and a rebuild follows them.
+TEST_F(CollisionVolumeTest, ChangedSettingsRebuildAndDestroyByTheObjectsOwnKind)
+{
+    qCEntityCpntCollisionVolume* volume = Spawn({0, 3, 0});
+    ASSERT_EQ(volume->GetPhysicObject()->GetKind(), qSPhysicObjectKind::GhostSphere);
+    const u32 before = m_oScene.World().GetObjectCount();
+    m_oSettings.m_bDetection = false;
+    volume->_Rebuild();
+    ASSERT_NE(volume->GetPhysicObject(), nullptr);
+    EXPECT_EQ(volume->GetPhysicObject()->GetKind(), qSPhysicObjectKind::StaticSphere);
+    EXPECT_TRUE(volume->GetPhysicObject()->IsActive());
+    EXPECT_EQ(m_oScene.World().GetObjectCount(), before);
+    m_oSettings.m_bDetection = true;
+    volume->Deactivate();
+    EXPECT_EQ(m_oScene.World().GetObjectCount(), before - 1);
+}
+
 TEST_F(CollisionVolumeTest, DegenerateSizesAreKeptAboveZero)
 {
     m_oSettings.m_oRadius.m_oDefault.SetFloat(0.0f);

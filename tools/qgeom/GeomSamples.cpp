@@ -2,7 +2,8 @@
 // geometry files, drawn with the sample materials of the "Materials" archive (written by the
 // resource tool): "Cube.ogeo" (lit), "Plane.ogeo" (unlit) and "Capsule.ogeo" (transparent).
 // Every mesh carries a second texture-coordinate layer "uv1" and the tangent frame. The "Collision"
-// archive gets "SampleRamp.ocol": a 30-degree ramp coming down to +x onto a flat box.
+// archive gets "SampleRamp.ocol": a 30-degree ramp coming down to +x onto a flat box, and
+// "SampleRagdoll.ocol": one box per bone of the sample skeleton, named after the bone.
 //
 // qgeom info <root> <archive\file>...: loads each geometry through the geometry library, as the
 // program does, and prints its meshes, their materials and the bounds.
@@ -224,6 +225,32 @@ bool WriteSampleRamp(const qCTString<>& folder)
     return WriteBytesIfChanged(path, bytes);
 }
 
+// Boxes around the sample skeleton's bones (Root at y = 0, rig:Spine at 1, Tip at 2, standing on
+// +Y), each centred by its transform: a ragdoll matches bones to shapes by name.
+bool WriteSampleRagdoll(const qCTString<>& folder)
+{
+    qCCollisionMesh mesh;
+    const struct
+    {
+        const char* name;
+        f32 centre, half;
+    } bones[] = {{"Col_Root", 0.5f, 0.45f}, {"Col_rig:Spine", 1.5f, 0.45f}, {"Col_Tip", 2.2f, 0.15f}};
+    for (const auto& bone : bones)
+    {
+        qCMatrix4 at;
+        at.SetTranslation(qCVec3(0.0f, bone.centre, 0.0f));
+        auto* box = new qCBox3dShape(at, qCBox3(-0.3f, -bone.half, -0.3f, 0.3f, bone.half, 0.3f));
+        box->m_sName.Assign(qCTStringRef<qChar>(bone.name));
+        mesh.AppendShape(box);
+    }
+    qCTVector<u8> bytes;
+    if (!SaveObjectToBinaryBuffer(&mesh, bytes))
+        return false;
+    qCTString<> path(folder);
+    path.Append("SampleRagdoll.ocol"_qs);
+    return WriteBytesIfChanged(path, bytes);
+}
+
 void PrintBox(const qCBox3& box)
 {
     std::printf("(%g %g %g) to (%g %g %g)", double(box.m_v3Min.m_fX), double(box.m_v3Min.m_fY),
@@ -293,9 +320,10 @@ int GeomSamples(int argc, char** argv)
         collision += '/';
     collision += "Collision/";
     const qCTString<> collisionFolder = FromPosixPath(collision.c_str());
-    if (result == 0 && (!CreateFolder(qCFilePath(collisionFolder), true) || !WriteSampleRamp(collisionFolder)))
+    if (result == 0 && (!CreateFolder(qCFilePath(collisionFolder), true) || !WriteSampleRamp(collisionFolder) ||
+                        !WriteSampleRagdoll(collisionFolder)))
     {
-        std::fprintf(stderr, "qgeom: the sample ramp could not be written into %s\n", collision.c_str());
+        std::fprintf(stderr, "qgeom: the sample collision meshes could not be written into %s\n", collision.c_str());
         result = 1;
     }
     CloseRoot();

@@ -2,13 +2,18 @@
 // qrsc mklevels), away from the other samples round x = 80: a crate entity whose physic volume
 // drops it from 3 m onto a plate entity. The plate is a solid collision volume with a detection
 // volume over its top; the plate's detector switches on a game-call component, which logs a line,
-// when the crate comes to lie in that volume.
+// when the crate comes to lie in that volume. Beside them stands a ragdoll: the sample skinned
+// capsule, idling, whose spine and tip are bodies hanging from its static root
+// ("Collision\SampleRagdoll.ocol" names one box per bone).
+#include "animation/EntityAnimatic.h"
 #include "entity/EntityCpntGameCall.h"
+#include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
 #include "entity/EntitySpawnerGo.h"
 #include "game_framework/BuiltinGameCalls.h"
 #include "game_framework/GameLevel.h"
 #include "physics/CollisionVolume.h"
 #include "physics/CollisionVolumeDetector.h"
+#include "physics/PhysicSkeleton.h"
 #include "physics/PhysicVolume.h"
 
 void AddEntityPhysicsSampleObjects(qCGameLevel& level);
@@ -69,4 +74,24 @@ void AddEntityPhysicsSampleObjects(qCGameLevel& level)
     detector->m_bInitiallyActive = true;
     detector->m_oCollisionVolume.m_oMainId.SetNameString(qCTString<qChar>("Sensor"));
     detector->m_oTarget.m_oMainId.SetNameString(qCTString<qChar>("Touched"));
+
+    qCEntitySettings& ragdoll = AddSpawner(level, "SampleRagdoll", qCVec3(84.0f, 0.0f, 0.0f))->GetSettings();
+    auto* graphic = AddCpnt<qCEntityCpnt3dGraphicObjectSettings>(ragdoll, "Body");
+    graphic->m_bInitiallyActive = true;
+    qC3dGraphicObjectSettings entry;
+    entry.m_oGeometry.Set("Meshes"_qs, "SkinnedCapsule.ogeo"_qs);
+    graphic->m_oProfile.SetAll(entry);
+    graphic->m_oAnimation.m_oMainId.SetNameString(qCTString<qChar>("Idle"));
+    auto* idle = AddCpnt<qCEntityCpntAnimaticSettings>(ragdoll, "Idle");
+    idle->m_bInitiallyActive = true;
+    idle->m_bLoop = true;
+    idle->m_rAnimation.Set("Animations"_qs, "Idle.anim.ot"_qs);
+    idle->m_oCinematic.m_fDuration = 2.0f;
+    auto* bones = AddCpnt<qCEntityCpntPhysicSkeletonSettings>(ragdoll, "Ragdoll");
+    bones->m_bInitiallyActive = true;
+    bones->m_oCollisionMesh.Set("Collision"_qs, "SampleRagdoll.ocol"_qs, qCCollisionMesh::GetStaticMetaClass());
+    bones->m_oGraphicObject.m_oMainId.SetNameString(qCTString<qChar>("Body"));
+    bones->m_fGravityFactor = 1.0f;
+    bones->m_fJointSoftnessDivisor = 1.0f;
+    bones->m_oFilter = qCPhysicFilter(-1, u64(1) << 4, ~(kCrateGroup | kSensorGroup));
 }
