@@ -267,6 +267,46 @@ TEST_F(VolumeChecksTest, ContactsGroupByOwnerAndFilterOncePerMatchingMask)
     EXPECT_EQ(out[contacts.GetCount() - 1], &contacts[contacts.GetCount() - 1]);
 }
 
+// A scene without a physics world makes no ghost: placing, enabling, switching filters and the
+// orthogonality check all pass over the volume.
+TEST(CollisionVolumeWithoutWorld, EveryGhostOperationPassesOver)
+{
+    EnsureMetaStarted();
+    qCGameScene scene;
+    CTestEntityHost host;
+    qCEntityCpntCollisionVolumeSettings settings;
+    settings.m_oShape = qCExtentUnion::MakeSphere(1.0f);
+    settings.m_bDetection = true;
+    qCEntity entity(&scene);
+    entity.SetSceneHost(&host);
+    qCTVector<qIEntityCpntSettings*> list;
+    list.Append(&settings);
+    entity.Build(list);
+    entity.EnterScene();
+    auto* volume = static_cast<qCEntityCpntCollisionVolume*>(entity.FindCpnt(qCEntityCpntCollisionVolume::GetStaticMetaClass()));
+    ASSERT_NE(volume, nullptr);
+    if (!volume->IsActive())
+        volume->Activate();
+    EXPECT_TRUE(volume->IsActive());
+    EXPECT_EQ(volume->GetPhysicObject(), nullptr);
+    entity.SetPosition({1, 2, 3}, "");
+    entity.SetScale({2, 1, 1});
+    entity.SetNodeEnabled(false);
+    entity.SetNodeEnabled(true);
+    volume->SetBelongsToGroup(3, true);
+    volume->SetCollidesWithGroup(3, true);
+    volume->SetCollisionFilter(kPhysicFilterAll);
+    qCTString<qChar> message;
+    EXPECT_TRUE(volume->CheckOrthogonal(&message));
+    EXPECT_EQ(message.GetLength(), 0u);
+    volume->GatherContacts();
+    std::vector<qSGhostContactGroup> groups;
+    volume->GroupContactsByOwner(groups);
+    EXPECT_TRUE(groups.empty());
+    volume->Deactivate();
+    entity.LeaveScene();
+}
+
 TEST(GhostContactGroup, AveragesAreMeansNotNormalised)
 {
     qSGhostContactGroup group;
