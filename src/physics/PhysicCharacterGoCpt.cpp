@@ -151,6 +151,9 @@ void qCPhysicCharacterGoCpt::OnGameStart()
         return;
     m_pCapsule->SetTransform(start);
     m_pCapsule->SetAngularFactor(false, true, false);
+    // A body joins the simulation only once active: left so, the capsule hung where it was made.
+    if (!m_pCapsule->IsActive())
+        m_pCapsule->SetActive(true);
     if (qCGameScene* scene = GetScene())
     {
         m_pCapsuleSteps = &scene->GetScaledSteps();
