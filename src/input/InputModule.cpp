@@ -225,6 +225,14 @@ void qCInputModule::GetCurrentPadState(qSPadState& out) const
         out.m_afAnalog[i * 2] = out.m_afAnalog[i * 2 + 1] = pad.m_aAnalogs[i].m_fValue;
 }
 
+const char* qCInputModule::GetMainDeviceName() const
+{
+    const qCInputPadManager::SPadNode* main = qCInputPadManager::Get().GetMainPad();
+    if (!main || !main->m_pDriver || main->m_pDriver->m_sModelId.GetLength() == 0)
+        return nullptr;
+    return main->m_pDriver->m_sModelId.CStr();
+}
+
 bool qCInputModule::GetPadStick(i32 selector, bool left, qCVec2& out) const
 {
     qCInputPadManager& pads = qCInputPadManager::Get();

@@ -71,6 +71,9 @@ public:
     }
     u8 GetModifiers() const override { return m_uModifiers; }
     bool GetPadStick(i32 selector, bool left, qCVec2& out) const override;
+    // The main pad's model id ("PAD_XONE", "PAD_DS4", ...): the name prompt atlases are registered
+    // under; null without a main pad or when its model has no id.
+    const char* GetMainDeviceName() const override;
 
     // Engine actions; the handle unregisters.
     SEngineAction* RegisterEngineAction(const char* label, const u32* keys, u32 keyCount, u32 modifiers,

@@ -461,7 +461,9 @@ void qCBasicHeroGo::_GameUpdate(const qSTime& time)
         if (m_bUseStick && !aim && grounded && probe && AnyKeyPressed(kJumpKeys))
         {
             FireSignal(m_oJumpSignal, this);
-            m_oCharacter.Jump(2.0f, 1.0f);
+            // A capsule body turns the jump into a force over this frame: it needs the frame's
+            // time, or it barely lifts (the built-in character ignores it).
+            m_oCharacter.Jump(dt > 0.0f ? dt : 2.0f, 1.0f);
         }
     }
     else

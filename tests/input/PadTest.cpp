@@ -233,12 +233,18 @@ TEST_F(PadTest, ModuleTurnsPadsIntoKeys)
     qCInputModule* module = qCInputModule::GetInstance();
     ASSERT_NE(module, nullptr);
     module->Init();
+    EXPECT_EQ(module->GetMainDeviceName(), nullptr) << "no pad, no device";
     qSPlatformVirtualPad& pad = Attach(0, kXboxVendor, kXboxProduct);
     m_rPads.SetPadCount(1);
     SetPlatformVirtualPadButton(pad, ButtonA, true);
     qSTime time;
     time.Advance(0.1f);
     module->Execute(time);
+    // Prompt atlases are chosen by this name, through the installed services too.
+    ASSERT_NE(module->GetMainDeviceName(), nullptr);
+    EXPECT_STREQ(module->GetMainDeviceName(), "PAD_XONE");
+    ASSERT_NE(GetInputServices(), nullptr);
+    EXPECT_STREQ(GetInputServices()->GetMainDeviceName(), "PAD_XONE");
     EXPECT_TRUE(module->GetKeyState(qSInputKeyCode::FirstPad).IsJustPressed());
     EXPECT_TRUE(module->GetKeyState(qSInputKeyCode::ToolPad).IsDown());
     EXPECT_TRUE(module->GetKeyState(qSInputKeyCode::UnionPad).IsDown());
@@ -263,6 +269,7 @@ TEST_F(PadTest, ModuleTurnsPadsIntoKeys)
     time.Advance(0.1f);
     module->Execute(time);
     EXPECT_TRUE(module->GetKeyState(qSInputKeyCode::FirstPad).IsJustReleased());
+    EXPECT_EQ(module->GetMainDeviceName(), nullptr) << "the pad left";
     module->Exit();
 }
 

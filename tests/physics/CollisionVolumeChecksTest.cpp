@@ -7,12 +7,18 @@
 #include "entity/EntityTestSupport.h"
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "game_framework/CheckReport.h"
+#include "game_framework/GameLevel.h"
+#include "game_framework/LevelFile.h"
+#include "game_framework/LevelIdentifier.h"
+#include "game_framework/LevelLink.h"
 #include "meta/EnumMetaClass.h"
 #include "meta/MetaClass.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -261,6 +267,46 @@ TEST_F(VolumeChecksTest, ContactsGroupByOwnerAndFilterOncePerMatchingMask)
     EXPECT_EQ(out[contacts.GetCount() - 1], &contacts[contacts.GetCount() - 1]);
 }
 
+// A scene without a physics world makes no ghost: placing, enabling, switching filters and the
+// orthogonality check all pass over the volume.
+TEST(CollisionVolumeWithoutWorld, EveryGhostOperationPassesOver)
+{
+    EnsureMetaStarted();
+    qCGameScene scene;
+    CTestEntityHost host;
+    qCEntityCpntCollisionVolumeSettings settings;
+    settings.m_oShape = qCExtentUnion::MakeSphere(1.0f);
+    settings.m_bDetection = true;
+    qCEntity entity(&scene);
+    entity.SetSceneHost(&host);
+    qCTVector<qIEntityCpntSettings*> list;
+    list.Append(&settings);
+    entity.Build(list);
+    entity.EnterScene();
+    auto* volume = static_cast<qCEntityCpntCollisionVolume*>(entity.FindCpnt(qCEntityCpntCollisionVolume::GetStaticMetaClass()));
+    ASSERT_NE(volume, nullptr);
+    if (!volume->IsActive())
+        volume->Activate();
+    EXPECT_TRUE(volume->IsActive());
+    EXPECT_EQ(volume->GetPhysicObject(), nullptr);
+    entity.SetPosition({1, 2, 3}, "");
+    entity.SetScale({2, 1, 1});
+    entity.SetNodeEnabled(false);
+    entity.SetNodeEnabled(true);
+    volume->SetBelongsToGroup(3, true);
+    volume->SetCollidesWithGroup(3, true);
+    volume->SetCollisionFilter(kPhysicFilterAll);
+    qCTString<qChar> message;
+    EXPECT_TRUE(volume->CheckOrthogonal(&message));
+    EXPECT_EQ(message.GetLength(), 0u);
+    volume->GatherContacts();
+    std::vector<qSGhostContactGroup> groups;
+    volume->GroupContactsByOwner(groups);
+    EXPECT_TRUE(groups.empty());
+    volume->Deactivate();
+    entity.LeaveScene();
+}
+
 TEST(GhostContactGroup, AveragesAreMeansNotNormalised)
 {
     qSGhostContactGroup group;
@@ -365,6 +411,68 @@ TEST(CollisionVolumeDataCheck, ReportsEachSkewedVolumeOfTheSpawnersEntity)
         EXPECT_EQ(saving.GetEntryCount(), 0u) << "only the data pass checks";
         spawner->Despawn();
         scene.Leave();
+    }
+}
+
+// Run by hand with --gtest_also_run_disabled_tests and Q_SEED_DIR set to the corpus folder: a level
+// whose spawner holds collision volume settings written under each minor that changed the stored
+// form, as text and binary seeds, and a text one whose volume type is 2.
+TEST(CollisionVolumeDataCheck, DISABLED_WriteLevelSeeds)
+{
+    EnsureMetaStarted();
+    const char* dir = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    auto* meta = static_cast<qCMetaClass*>(const_cast<qIMetaClass*>(qCEntityCpntCollisionVolumeSettings::GetStaticMetaClass()));
+    for (u16 minor : {0, 2, 4, 5, 6, 7, 10, 11, 13, 14, 15})
+    {
+        qCGameLevel level;
+        auto* spawner = new qCEntitySpawnerGo;
+        spawner->SetName("Crate"_qs);
+        auto* settings = new qCEntityCpntCollisionVolumeSettings;
+        settings->m_oName.SetNameString("Hull"_qs);
+        settings->m_oFilter = qCPhysicFilter(-1, 4, u64(1) << 50);
+        settings->m_oShape = qCExtentUnion::MakeCapsule(0.5f, 2.0f);
+        settings->m_eVolumeType = qSCollisionVolumeType::ShapeList;
+        settings->m_oCollisionMesh.Set("Collision"_qs, "Crate.ocol"_qs);
+        settings->m_fFriction = 0.1f;
+        settings->m_oUserFlags.Set(33, true);
+        settings->m_bDetection = true;
+        spawner->GetSettings().AddCpntSettings(settings);
+        level.AddGameObject(spawner);
+        qCGameLevelIdentifier identifier;
+        qCGameLevelLinks links;
+        const std::string name = "Entity_CollisionVolume_1_" + std::to_string(minor);
+        const std::string text = std::string(dir) + "/LevelTextFuzz/" + name + ".level.ot";
+        const std::string binary = std::string(dir) + "/LevelBinaryFuzz/" + name + ".level.ob";
+        meta->SetVersion(1, minor);
+        const bool written = WriteLevelTextFile(&level, text.c_str(), false, &identifier, &links) &&
+                             WriteLevelBinaryFile(&level, binary.c_str(), false, &identifier, &links);
+        meta->SetVersion(qCEntityCpntCollisionVolumeSettings::kVersionMajor,
+                         qCEntityCpntCollisionVolumeSettings::kVersionMinor);
+        ASSERT_TRUE(written) << minor;
+        qCGameLevel back;
+        EXPECT_TRUE(ReadLevelTextFile(&back, text.c_str(), nullptr, nullptr)) << minor;
+        if (minor != qCEntityCpntCollisionVolumeSettings::kVersionMinor)
+            continue;
+        // The current form again with the volume type 2, which the read refuses.
+        FILE* file = std::fopen(text.c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        std::string content;
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), file)) > 0;)
+            content.append(buffer, n);
+        std::fclose(file);
+        const std::string typeLine = "u|=1\r\ns|(null)=Collision";
+        const size_t at = content.find(typeLine);
+        ASSERT_NE(at, std::string::npos) << content;
+        content.replace(at, 4, "u|=2");
+        const std::string broken = std::string(dir) + "/LevelTextFuzz/Entity_CollisionVolume_Type2.level.ot";
+        file = std::fopen(broken.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(content.data(), 1, content.size(), file);
+        std::fclose(file);
+        qCGameLevel refused;
+        EXPECT_FALSE(ReadLevelTextFile(&refused, broken.c_str(), nullptr, nullptr));
     }
 }
 } // namespace

@@ -499,6 +499,52 @@ TEST_F(HeroPhysicsScene, WalksJumpsAndLandsOnTheGround)
     EXPECT_EQ(HeroMarks(), std::vector<std::string>{"jump"}) << "a held key does not jump again";
 }
 
+// A capsule body was made but never joined the simulation (the hero hung where it was placed), then
+// fell asleep while walking slowly, and a jump's force was spread over two seconds. Now it falls,
+// lands, walks forward and jumps.
+TEST_F(HeroPhysicsScene, ACapsuleBodyFallsLandsAndWalks)
+{
+    m_pHero->m_oCharacter.m_bUseBuiltInCharacter = false;
+    m_pHero->SetPosition(qCVec3(0.0f, 1.0f, 0.0f));
+    Start();
+    ASSERT_NE(m_pHero->m_oCharacter.GetCapsule(), nullptr);
+    EXPECT_TRUE(m_pHero->m_oCharacter.GetCapsule()->IsActive());
+    Step(0.02f, 10);
+    EXPECT_FALSE(Grounded());
+    EXPECT_LT(m_pHero->GetWorldPosition().m_fY, 0.9f);
+    Step(0.02f, 100);
+    EXPECT_TRUE(Grounded());
+    // The capsule's foot level sits its radius above its lowest point.
+    const f32 landed = m_pHero->GetWorldPosition().m_fY;
+    EXPECT_NEAR(landed, -1.0f + m_pHero->m_oCharacter.GetWidth(), 0.05f);
+    SetStick(0.0f, -0.5f);
+    Step(0.02f, 50);
+    // Ground friction takes some of the walk speed; a sleeping body stopped short of half of it.
+    EXPECT_GT(m_pHero->GetWorldPosition().m_fZ, 0.3f);
+    EXPECT_LT(m_pHero->GetWorldPosition().m_fZ, 0.5f * m_pHero->m_fWalkSpeed + 0.05f);
+    EXPECT_NEAR(std::fabs(m_pHero->GetWorldPosition().m_fX), 0.0f, 0.01f);
+    EXPECT_NEAR(m_pHero->GetWorldPosition().m_fY, landed, 0.05f);
+    EXPECT_TRUE(Grounded());
+
+    // A jump lifts the capsule by its jump speed (it was given a force over two seconds, not over
+    // the frame, and barely left the ground), then it lands again.
+    CHeroKeys keys;
+    SetStick(0.0f, 0.0f);
+    keys.Set(qCBasicHeroGo::kJumpKeys[0], qSInputKeyState::kJustPressed);
+    Step(0.02f);
+    keys.Set(qCBasicHeroGo::kJumpKeys[0], 0);
+    f32 top = landed;
+    for (u32 i = 0; i < 30; ++i)
+    {
+        Step(0.02f);
+        top = std::max(top, m_pHero->GetWorldPosition().m_fY);
+    }
+    EXPECT_GT(top, landed + 0.3f);
+    Step(0.02f, 100);
+    EXPECT_NEAR(m_pHero->GetWorldPosition().m_fY, landed, 0.05f);
+    EXPECT_TRUE(Grounded());
+}
+
 // Without a game camera the aim ray runs from the origin along +z: it passes through the hero,
 // whose body it ignores, and stops on the box, where the marker goes.
 TEST_F(HeroPhysicsScene, TheAimRayPlacesTheMarkerOnABoxThroughTheHero)
