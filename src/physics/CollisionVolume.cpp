@@ -223,27 +223,6 @@ bool qCEntityCpntCollisionVolume::IsPlacementOrthogonal() const
     return std::abs(dot(x, y)) <= kTolerance && std::abs(dot(x, z)) <= kTolerance && std::abs(dot(y, z)) <= kTolerance;
 }
 
-void qCEntityCpntCollisionVolumeSettings::Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner)
-{
-    qIEntityCpntSettings::Check(pass, report, owner);
-    if (pass != 0 || !owner)
-        return;
-    auto* spawner = dynamic_cast<qCEntitySpawnerGo*>(owner->GetOwnerGo());
-    qCEntity* entity = spawner ? spawner->GetEntity() : nullptr;
-    auto* volume = entity ? dynamic_cast<qCEntityCpntCollisionVolume*>(entity->FindCpntBySettings(this)) : nullptr;
-    if (!volume || !volume->GetPhysicObject() || volume->IsPlacementOrthogonal())
-        return;
-    // The entity is named by its sector and its spawner.
-    const qCEntitySectorGo* sector = spawner->GetSector();
-    qCTString<qChar> message;
-    FormatText(message,
-               "The matrix is not orthogonal on the Collision Volume [{}] on the entity [{}/{}].\nA scale on the "
-               "parent/spawner of the Collision Volume might break the orthogonality of its matrix, and collisions "
-               "problems might occur (note : a uniform scale on the parent/spawner does not break orthogonality).",
-               m_oName.GetNameString(), sector ? sector->GetName() : qCTString<qChar>(), spawner->GetName());
-    report.AddError(message, spawner);
-}
-
 void qCEntityCpntCollisionVolume::_CreateGhost()
 {
     const qCEntityCpntCollisionVolumeSettings* settings = GetVolumeSettings();

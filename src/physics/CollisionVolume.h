@@ -47,9 +47,6 @@ public:
     const qIMetaClass* GetCpntMetaClass() const override;
     void LoadResources(qCEntitySettings* owner) override;
     void UnloadResources() override;
-    // The base's, then an error for the spawned volume on these settings whose placement is not
-    // orthogonal (a scale on a parent shears it).
-    void Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner) override;
     i32 GetOrderPriority() const override { return 600; }
     bool GetDefaultActive() const override { return true; }
     // Pass 0: after the base check, the orthogonality of every ghost built on these settings.
