@@ -42,9 +42,6 @@ struct SGrassPatchRandom
     }
 };
 
-// Static ground: every group the level's collision objects use.
-constexpr qCPhysicFilter kGrassGroundFilter(-1, 1, ~u64(0));
-
 const qCHashId& GrassParamName(u32 index)
 {
     static const qCHashId names[] = {
@@ -215,7 +212,7 @@ qCGrassFieldSettings::qSGroundResult qCGrassFieldSettings::GenerateOnArea(qSTria
         const qCVec3 start(origin.m_fX + x, origin.m_fY, origin.m_fZ + z);
         const qCVec3 end(start.m_fX, origin.m_fY - kGroundRayLength, start.m_fZ);
         qSClosestRayHit closest;
-        world->RayCast(kGrassGroundFilter, start, end, &RecordClosestRayHit, &closest, false);
+        world->RayCast(kPhysicFilterAll, start, end, &RecordClosestRayHit, &closest, false);
         if (!closest.m_pObject)
             continue;
         const f32 f = closest.m_fFraction;

@@ -17,6 +17,10 @@
 #include "meta/MetaTestSupport.h"
 #include "partitioning/TriangleMesh.h"
 #include "render/GeometryTestSupport.h"
+#include "render/RenderDefaults.h"
+#include "render/RenderTarget.h"
+#include "render/pipeline/RenderPipeline.h"
+#include "render/pipeline/layers/ViewRenderLayer.h"
 #include "render/ShaderParamSet.h"
 #include "render/scenegraph/Graphic3dObject.h"
 #include "render/scenegraph/SceneGraph.h"
@@ -496,6 +500,35 @@ TEST(FuzzFieldCells, ACoordinateFallsInTheCellBelowIt)
                                          {-100.1f, -2}, {kNaN, 0}, {1e30f, 2147483647}, {-1e30f, -2147483647 - 1}};
     for (const auto& [v, cell] : cases)
         EXPECT_EQ(qCFuzzField::CellOf(v), cell) << v;
+}
+
+// The collision map is the target of the main view's "Top View Layer"; without that layer, the
+// render module's default texture (none here, without a module).
+TEST_F(GrassSceneTest, CollisionMapIsTheMainViewsTopViewTarget)
+{
+    qCRenderPipeline pipeline;
+    auto* other = new qCViewRenderLayer;
+    other->SetName("Top View"_qs);
+    other->m_oTarget = CreateDynamicRenderTarget();
+    other->m_oTarget->m_aColorTextures[0] = CreateColorTexture(0xFF0000FFu);
+    pipeline.AddLayer(other);
+    qCRenderPipeline* previous = GetMainViewPipeline();
+    SetMainViewPipeline(&pipeline);
+    qCShaderParamSet set;
+    qCGrassShading shading;
+    shading.CreateParams(set, true);
+    EXPECT_EQ(Param<qCTextureShaderParam>(set, "_collisionMap").GetValue().Get(), nullptr);
+
+    auto* top = new qCViewRenderLayer;
+    top->SetName("Top View Layer"_qs);
+    top->m_oTarget = CreateDynamicRenderTarget();
+    const qCTexturePtr map = CreateColorTexture(0xFF00FF00u);
+    top->m_oTarget->m_aColorTextures[0] = map;
+    pipeline.AddLayer(top);
+    shading.BindCollisionMap();
+    EXPECT_EQ(Param<qCTextureShaderParam>(set, "_collisionMap").GetValue().Get(), map.Get());
+    shading.ReleaseParams(set);
+    SetMainViewPipeline(previous);
 }
 
 TEST_F(GrassSceneTest, FuzzFieldCutsItsRootsIntoCellsNewestFirst)

@@ -11,7 +11,6 @@
 #include "render/RenderView.h"
 #include "render/gl/GlSampleTestSupport.h"
 #include "render/pipeline/DefaultDeferredPBRRenderPipeline.h"
-#include "render/pipeline/deferred/DeferredPbrLightsLayer.h"
 #include "render/scenegraph/Graphic3dObject.h"
 #include "render/scenegraph/SceneGraph.h"
 
@@ -70,11 +69,11 @@ protected:
             m_pScene->Frame(qSTime{0.02f, 0.02f}, noFlags);
         m_pPipeline->SetScene(0, &m_pScene->GetSceneGraph());
 
-        // The demo stands 40 units beside the sample's first ground; the eye stays outside the
-        // reach of its lamp, whose light is then drawn as a volume.
-        m_oCamera.SetEye(qCVec3(40.0f, 4.0f, -14.0f));
-        m_oCamera.SetTarget(qCVec3(40.0f, 0.5f, 0.0f));
-        m_oCamera.SetFov(60.0f);
+        // The demo stands 40 units beside the sample's first ground, seen from above so that the
+        // cubes stand apart.
+        m_oCamera.SetEye(qCVec3(40.0f, 9.0f, -7.0f));
+        m_oCamera.SetTarget(qCVec3(40.0f, 0.0f, 0.0f));
+        m_oCamera.SetFov(40.0f);
         m_oCamera.SetNear(0.1f);
         m_oCamera.SetFar(500.0f);
     }
@@ -95,9 +94,9 @@ protected:
         m_pOutput.Release();
         m_oView.Release();
     }
-    // The frame as a layer holds it: the lights layer for lit geometry, the compositing layer for
-    // what is drawn forward.
-    qSGlTestImage Render(bool lights)
+    // The frame as a layer holds it: the G-buffer's colour for what the geometry pass draws, the
+    // compositing layer for what is drawn forward.
+    qSGlTestImage Render(bool geometry)
     {
         m_pPipeline->RenderCamera(&m_oCamera, m_pOutput);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
@@ -105,8 +104,8 @@ protected:
         image.m_uWidth = kWidth;
         image.m_uHeight = kHeight;
         image.m_vPixels.resize(kWidth * kHeight * 4);
-        const qIRenderLayer* layer = lights ? static_cast<const qIRenderLayer*>(m_pPipeline->GetLightsLayer())
-                                            : m_pPipeline->GetCompositingLayer();
+        const qIRenderLayer* layer = geometry ? static_cast<const qIRenderLayer*>(m_pPipeline->GetGeometryLayer())
+                                              : m_pPipeline->GetCompositingLayer();
         m_pModule->ReadRenderTargetPixels(layer->m_oTarget.Get(), image.m_vPixels.data());
         for (u32 i = 3; i < image.m_vPixels.size(); i += 4)
             image.m_vPixels[i] = 255;
@@ -114,15 +113,17 @@ protected:
     }
     // Renders without object (detached meanwhile), then with it: the pixels that differ. The frame
     // without comes first: the compositing target keeps what forward draws left over the sky.
-    std::vector<bool> Difference(qI3dObject* object, qSGlTestImage& with, bool lights)
+    std::vector<bool> Difference(qI3dObject* object, qSGlTestImage& with, bool geometry)
     {
         qI3dGraphNode* node = object->GetNode();
         node->Detach3dObject(object);
         m_pScene->GetSceneGraph().Execute(qSTime());
-        const qSGlTestImage without = Render(lights);
+        // A first frame settles what the chain keeps between frames.
+        Render(geometry);
+        const qSGlTestImage without = Render(geometry);
         node->Attach3dObject(object);
         m_pScene->GetSceneGraph().Execute(qSTime());
-        with = Render(lights);
+        with = Render(geometry);
         std::vector<bool> changed(kWidth * kHeight);
         for (u32 y = 0; y < kHeight; ++y)
             for (u32 x = 0; x < kWidth; ++x)
@@ -191,7 +192,9 @@ TEST_F(GlLitSceneComponents, ScatteredCubesChangeTheGroundInManyPlaces)
     const std::vector<bool> changed = Difference(cubes, with, true);
     const u32 pixels = u32(std::count(changed.begin(), changed.end(), true));
     EXPECT_GT(pixels, 50u) << SaveGlTestImage(with);
-    EXPECT_GE(CountRegions(changed), 10u) << SaveGlTestImage(with);
+    const u32 regions = CountRegions(changed);
+    EXPECT_GE(regions, 10u) << SaveGlTestImage(with);
+    RecordProperty("regions", int(regions));
 }
 
 TEST_F(GlLitSceneComponents, LabelChangesItsOwnRegion)
