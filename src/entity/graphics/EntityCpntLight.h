@@ -30,6 +30,7 @@ public:
     qCEntityCpntValuePicker m_oColor;
     qCEntityCpntValuePicker m_oIntensity;
     qCMaterialRef m_oMaterial;
+    // Directional lights are drawn by ascending order (the light keeps a signed byte).
     i32 m_iDrawOrder = 0;
     u32 m_uRenderPath = LightRenderPath_ForwardAndDeferred;
     bool m_bFlagH = false;
@@ -260,7 +261,7 @@ public:
     qCEntityCpntValuePicker m_oColor;
     qCEntityCpntValuePicker m_oIntensity;
     qCEntity3dLocatorSettings m_oLocator;
-    // Copied into the light's flag E.
+    // The omni light's light type material index (kept as a byte).
     u32 m_uMaterialIndex = 0;
 };
 
