@@ -14,8 +14,16 @@
 class qCEntity;
 class qCEntityCpntPersistentData;
 class qIEntityCpntSettings;
-struct qSEntityDebugDrawParams;
 class qCImRenderer;
+
+// What the view drawing an entity's components asks of them.
+struct qSEntityDebugDrawParams
+{
+    // The view's two requests to draw the component whatever the debug-draw flags say.
+    bool m_abViewFlags[2] = {false, false};
+
+    bool IsRequested() const { return m_abViewFlags[0] || m_abViewFlags[1]; }
+};
 
 // The state stream of an entity state save: one direction, told by IsWriting.
 class qIEntityStateStream

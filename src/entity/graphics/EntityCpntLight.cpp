@@ -139,7 +139,7 @@ bool qIEntityCpntLightSettings::Serialize(qISerializer& s)
     }
     if ((saving || minor >= 2) && !m_oMaterial.Serialize(s))
         return false;
-    if ((saving || minor >= 3) && !s.SerializeInt(m_iFlagF, ""))
+    if ((saving || minor >= 3) && !s.SerializeInt(m_iDrawOrder, ""))
         return false;
     if (saving || minor >= 4)
     {
@@ -467,7 +467,8 @@ void qIEntityCpntLight::ApplySettings()
     light.m_cColor = m_oColorRt.IsBound() ? m_oColorRt.GetValue().GetColor() : settings->m_oColor.m_oDefault.GetColor();
     light.m_fDiffuseIntensity =
         m_oIntensityRt.IsBound() ? m_oIntensityRt.GetFloat() : settings->m_oIntensity.m_oDefault.GetFloat();
-    light.m_bFlagF = settings->m_iFlagF != 0;
+    // Kept as a byte, as the light stores it.
+    light.m_iDrawOrder = static_cast<i8>(settings->m_iDrawOrder);
     light.m_uRenderPath = settings->m_uRenderPath;
     light.m_bFlagH = settings->m_bFlagH;
     light.m_bCastShadows = settings->m_bCastShadows;
@@ -650,7 +651,7 @@ bool qCEntityCpntPointLightSettings::Serialize(qISerializer& s)
     }
     if ((saving || minor >= 3) && !s.SerializeObject(m_oLocator, ""))
         return false;
-    if ((saving || minor >= 1) && !s.SerializeUInt(m_uFlagE, ""))
+    if ((saving || minor >= 1) && !s.SerializeUInt(m_uMaterialIndex, ""))
         return false;
     if ((saving || minor >= 2) && !s.SerializeObject(m_oIntensity, ""))
         return false;
@@ -672,7 +673,7 @@ void qCEntityCpntPointLight::Init(qCEntity* entity)
 {
     qIEntityCpnt::Init(entity);
     const auto* settings = static_cast<const qCEntityCpntPointLightSettings*>(m_pSettings);
-    m_oLight.m_bFlagE = settings && settings->m_uFlagE != 0;
+    m_oLight.m_uMaterialIndex = settings ? static_cast<u8>(settings->m_uMaterialIndex) : 0;
     m_oLight.m_uRenderPath = LightRenderPath_Deferred;
     if (!m_oLight.GetParent())
         if (qI3dGraphNode* root = FindRoot())

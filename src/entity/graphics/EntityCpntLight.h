@@ -30,7 +30,8 @@ public:
     qCEntityCpntValuePicker m_oColor;
     qCEntityCpntValuePicker m_oIntensity;
     qCMaterialRef m_oMaterial;
-    i32 m_iFlagF = 0;
+    // Directional lights are drawn by ascending order (the light keeps a signed byte).
+    i32 m_iDrawOrder = 0;
     u32 m_uRenderPath = LightRenderPath_ForwardAndDeferred;
     bool m_bFlagH = false;
     bool m_bCastShadows = false;
@@ -260,8 +261,8 @@ public:
     qCEntityCpntValuePicker m_oColor;
     qCEntityCpntValuePicker m_oIntensity;
     qCEntity3dLocatorSettings m_oLocator;
-    // Copied into the light's flag E.
-    u32 m_uFlagE = 0;
+    // The omni light's light type material index (kept as a byte).
+    u32 m_uMaterialIndex = 0;
 };
 
 class qCEntityCpntPointLight : public qIEntityCpnt

@@ -6,6 +6,7 @@
 #include "game_framework/GameScene.h"
 #include "game_framework/OcclusionSceneContext.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/DebugDrawFlags.h"
 #include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 
@@ -219,15 +220,11 @@ void qCEntityCpntOccluder::_UpdateBounds()
     m_oShape.m_oWorldBox.SetTransformed(GetNode().GetWorldMatrix(), m_oLocalBox);
 }
 
-void qCEntityCpntOccluder::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams*)
+void qCEntityCpntOccluder::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params)
 {
-    if (!renderer || !m_pSettings || !m_pSettings->m_bDebugDraw)
+    // The view's request wins; without one the "Occluders" flag decides.
+    const bool requested = params && params->IsRequested();
+    if (!renderer || (!requested && !qIDebugDrawFlags::IsOn(qCOcclusionSceneContext::kDebugDrawFlag)))
         return;
-    qSImDrawParams draw = qSImDrawParams::GetDefault();
-    draw.m_oColor = qCColor(1.0f, 0.5f, 0.0f, 1.0f);
-    draw.m_m4Transform = m_oShape.m_mTransform;
-    qSImBoxDesc box;
-    box.m_v3Min = m_oLocalBox.m_v3Min;
-    box.m_v3Max = m_oLocalBox.m_v3Max;
-    renderer->DrawBox(box, draw);
+    DrawRenderOccluder(*renderer, m_oShape, qCColor(1.0f, 0.5f, 0.0f, 1.0f), requested);
 }

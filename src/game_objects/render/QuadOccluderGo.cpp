@@ -178,22 +178,8 @@ void qCQuadOccluderGo::_UiSetShadowCulling(bool on)
 
 void qCQuadOccluderGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
 {
-    if (!renderer)
-        return;
-    const qCVec3 min(-m_v2Size.m_fX, -m_v2Size.m_fY, -0.01f);
-    const qCVec3 max(m_v2Size.m_fX, m_v2Size.m_fY, 0.01f);
-    qSImDrawParams draw(m_bReverse ? qCColor(0.0f, 0.75f, 0.0f, 1.0f) : params.GetColor());
-    // Once filled and see-through, once as wires, so both faces and edges show.
-    draw.m_uWire = 0;
-    draw.m_bAlphaBlend = true;
-    draw.m_bDepthWrite = false;
-    draw.m_oColor.m_fA *= 0.25f;
-    renderer->DrawBoxMinMax(min, max, m_mMatrix, draw);
-    draw.m_uWire = 1;
-    draw.m_bAlphaBlend = false;
-    draw.m_bDepthWrite = true;
-    draw.m_oColor.m_fA = 1.0f;
-    renderer->DrawBoxMinMax(min, max, m_mMatrix, draw);
+    if (renderer)
+        DrawRenderOccluder(*renderer, m_oOccluder, params.GetColor(), params.m_abRequests[0] || params.m_abRequests[1]);
 }
 
 void qCQuadOccluderGo::GetDebugBox(qCOBox3& out) const

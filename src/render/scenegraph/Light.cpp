@@ -139,8 +139,8 @@ void qC3dLightBase::FillLightData(qSLightRenderData& data) const
     data.m_bCastShadows = m_bCastShadows;
     data.m_bFlagH = m_bFlagH;
     data.m_iKind = m_iLightKind;
-    data.m_bFlagE = m_bFlagE;
-    data.m_bFlagF = m_bFlagF;
+    data.m_uMaterialIndex = m_uMaterialIndex;
+    data.m_iDrawOrder = m_iDrawOrder;
     data.m_pMaterial = m_pLightMaterial.Get();
     data.m_mWorld = GetWorldMatrix();
     data.m_bUseRangeAsFar = m_bUseRangeAsFar;

@@ -41,8 +41,10 @@ struct qSLightRenderData
     bool m_bCastShadows = false;
     bool m_bFlagH = false;
     i32 m_iKind = LightKind_None;
-    bool m_bFlagE = false;
-    bool m_bFlagF = false;
+    // Entry of the kind's light type material list.
+    u8 m_uMaterialIndex = 0;
+    // Directional lights are drawn by ascending order.
+    i8 m_iDrawOrder = 0;
     qCMaterial* m_pMaterial = nullptr; // borrowed
     qCMatrix4 m_mWorld;
     bool m_bUseRangeAsFar = false;
@@ -90,11 +92,13 @@ public:
         qCVec3 m_v3Origin{0.0f, 0.0f, 0.0f};
         f32 m_fExtent = 0.0f;
     } m_oShadowMask;
-    bool m_bFlagE = false;
+    // Entry of the kind's light type material list the light is drawn with.
+    u8 m_uMaterialIndex = 0;
     bool m_bUseRangeAsFar = false;
     f32 m_fRange = 1.0f;
     qCMaterialPtr m_pLightMaterial;
-    bool m_bFlagF = false;
+    // Directional lights are drawn by ascending order.
+    i8 m_iDrawOrder = 0;
     u32 m_uRenderPath = LightRenderPath_ForwardAndDeferred;
     bool m_bFlagG = false;
     bool m_bFlagH = false;

@@ -142,7 +142,7 @@ TEST_F(EntityLightTest, OldPointLightLocatorBecomesThePositionNode)
     ASSERT_TRUE(old.Load(read, qCEntityCpntPointLightSettings::kTypeId, 2));
     EXPECT_EQ(read.m_oLocator.m_oPositionNode.m_sNodeName, node.m_sNodeName);
     EXPECT_EQ(read.m_oLocator.m_oPositionNode.m_mOffset.GetTranslation(), qCVec3(0.0f, 2.0f, 0.0f));
-    EXPECT_EQ(read.m_uFlagE, 1u);
+    EXPECT_EQ(read.m_uMaterialIndex, 1u);
 }
 
 TEST_F(EntityLightTest, OlderDataSetOmniSettingsCarryExtraFloats)
@@ -186,7 +186,7 @@ TEST_F(EntityLightTest, PointLightShinesItsColourTimesItsIntensity)
     settings.m_oColor.m_oDefault.SetColor(qCColor(1.0f, 0.5f, 0.0f, 1.0f));
     settings.m_oIntensity.m_oDefault.SetFloat(2.0f);
     settings.m_oRange.SetGlobalSource(kRangeValue);
-    settings.m_uFlagE = 1;
+    settings.m_uMaterialIndex = 2;
     qCTVector<qIEntityCpntSettings*> list;
     list.Append(&settings);
     qCEntity entity(&m_oScene);
@@ -200,7 +200,7 @@ TEST_F(EntityLightTest, PointLightShinesItsColourTimesItsIntensity)
     EXPECT_EQ(light.m_cColor, qCColor(2.0f, 1.0f, 0.0f, 2.0f));
     EXPECT_EQ(light.m_fDistMax, 5.0f);
     EXPECT_EQ(light.m_fDistMin, 0.0f);
-    EXPECT_TRUE(light.m_bFlagE);
+    EXPECT_EQ(light.m_uMaterialIndex, 2);
     EXPECT_EQ(light.m_uRenderPath, u32(LightRenderPath_Deferred));
     EXPECT_TRUE(light.IsEnabled());
     m_pGlobals->SetValue(kRangeValue, qCEntityValueUnion(7.0f));
@@ -221,14 +221,18 @@ TEST_F(EntityLightTest, DirectionalBoxAndTexelSize)
         f32 m_fWidth, m_fHeight;
         u32 m_uMultiplier;
         f32 m_fUsedWidth, m_fTexel;
+        // The setting is stored wide but the light keeps a signed byte.
+        i32 m_iDrawOrder, m_iUsedOrder;
     };
-    for (const SCase& c : {SCase{0.0f, 50.0f, 1, 1.0f, 50.0f / 512.0f}, SCase{100.0f, 100.0f, 2, 100.0f, 100.0f / 1024.0f}})
+    for (const SCase& c : {SCase{0.0f, 50.0f, 1, 1.0f, 50.0f / 512.0f, -1, -1},
+                           SCase{100.0f, 100.0f, 2, 100.0f, 100.0f / 1024.0f, 0x17F, 127}})
     {
         qCEntityCpntDirectionalLightSettings settings;
         settings.m_oName.SetNameString(qCTString<qChar>("Sun"));
         settings.m_bInitiallyActive = true;
         settings.m_fWidth = c.m_fWidth;
         settings.m_fHeight = c.m_fHeight;
+        settings.m_iDrawOrder = c.m_iDrawOrder;
         settings.m_oShadowMultiplier.SetAll(qCUIntLightWithDropDown(c.m_uMultiplier));
         qCTVector<qIEntityCpntSettings*> list;
         list.Append(&settings);
@@ -244,6 +248,7 @@ TEST_F(EntityLightTest, DirectionalBoxAndTexelSize)
         EXPECT_EQ(cpnt->GetDirectionalLight().m_fWidth, c.m_fUsedWidth);
         EXPECT_EQ(cpnt->GetDirectionalLight().m_fHeight, c.m_fHeight);
         EXPECT_FLOAT_EQ(log.m_fTexel, c.m_fTexel) << c.m_fWidth;
+        EXPECT_EQ(cpnt->GetDirectionalLight().m_iDrawOrder, c.m_iUsedOrder);
         EXPECT_EQ(m_oScene.GetSceneGraph().GetPartitionSet().m_lDirectionalLights.GetCount(), 1u);
     }
 }

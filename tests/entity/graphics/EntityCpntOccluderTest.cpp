@@ -5,6 +5,7 @@
 #include "entity/EntityTestSupport.h"
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "game_framework/GameScene.h"
+#include "game_objects/DebugDrawTestSupport.h"
 #include "game_framework/OcclusionSceneContext.h"
 #include "meta/MetaTestSupport.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
@@ -167,6 +168,38 @@ TEST_F(EntityOccluderTest, TheSceneContextIsOptionalAndMayGoFirst)
     occluder->Activate();
     EXPECT_EQ(occluder->GetSceneContext(), nullptr) << "the scene no longer has one";
     EXPECT_FALSE(occluder->IsInList());
+    m_pEntity.reset();
+}
+
+TEST_F(EntityOccluderTest, DrawsWhenTheViewAsksOrTheOccludersFlagIsOn)
+{
+    m_oScene.CreateContext<qCOcclusionSceneContext>();
+    m_oSettings.m_bInitiallyActive = true;
+    qCEntityCpntOccluder* occluder = Spawn(qCVec3(5.0f, 0.0f, 0.0f));
+    qSEntityDebugDrawParams asked;
+    asked.m_abViewFlags[1] = true;
+    struct SCase
+    {
+        bool m_bFlag;
+        const qSEntityDebugDrawParams* m_pParams;
+        bool m_bDrawn, m_bThroughTheScene;
+    };
+    const qSEntityDebugDrawParams none;
+    for (const SCase& c : {SCase{false, nullptr, false, false}, SCase{false, &none, false, false},
+                           SCase{false, &asked, true, true}, SCase{true, nullptr, true, false}})
+    {
+        SCOPED_TRACE(testing::Message() << c.m_bFlag << " " << (c.m_pParams == &asked));
+        CDebugDrawFlagScope flag(qCOcclusionSceneContext::kDebugDrawFlag, c.m_bFlag);
+        CImRecorder recorder;
+        occluder->DebugDraw(&recorder, c.m_pParams);
+        ASSERT_EQ(recorder.m_vBoxes.size(), c.m_bDrawn ? 2u : 0u);
+        if (!c.m_bDrawn)
+            continue;
+        // The shape's own box in the node's frame.
+        EXPECT_EQ(recorder.m_vBoxes[1].m_oBox.m_v3Max, qCVec3(1.0f, 1.0f, 0.01f));
+        EXPECT_EQ(recorder.m_vBoxes[1].m_oParams.m_m4Transform.GetTranslation(), qCVec3(5.0f, 0.0f, 0.0f));
+        EXPECT_EQ(recorder.m_vBoxes[1].m_oParams.m_bDepthTest, !c.m_bThroughTheScene);
+    }
     m_pEntity.reset();
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "game_framework/LevelManager.h"
 #include "game_framework/OcclusionSceneContext.h"
 #include "game_objects/GameObjectClasses.h"
+#include "game_objects/DebugDrawTestSupport.h"
 #include "maths/DebugDrawFlags.h"
 #include "maths/Frustum.h"
 #include "meta/MetaClass.h"
@@ -287,4 +288,28 @@ TEST_F(QuadOccluderGoTest, HidesABoxBehindItFromThePipelinesCuller)
     EXPECT_FALSE(culler.IsBoxCulled(behind));
     m_oScene.StopGame();
     (void)context;
+}
+
+TEST_F(QuadOccluderGoTest, DrawsItsQuadInItsFrameAndReversedInGreen)
+{
+    qCQuadOccluderGo quad;
+    quad.SetPosition(qCVec3(1.0f, 2.0f, 3.0f));
+    quad._UiSetSize(qCVec2(3.0f, 1.5f));
+    qSGoDebugDrawParams params;
+    params.m_uColor = 0xFFFF0000u;
+    for (const bool reverse : {false, true})
+    {
+        quad._UiSetReverse(reverse);
+        params.m_abRequests[0] = reverse;
+        CImRecorder recorder;
+        quad.DebugDraw(&recorder, params);
+        ASSERT_EQ(recorder.m_vBoxes.size(), 2u) << "filled, then wires";
+        const CImRecorder::SBox& wires = recorder.m_vBoxes[1];
+        EXPECT_EQ(wires.m_oBox.m_v3Min, qCVec3(-3.0f, -1.5f, -0.01f));
+        EXPECT_EQ(wires.m_oBox.m_v3Max, qCVec3(3.0f, 1.5f, 0.01f));
+        EXPECT_EQ(wires.m_oParams.m_m4Transform, quad.GetMatrix());
+        EXPECT_EQ(wires.m_oParams.m_oColor,
+                  reverse ? qCColor(0.0f, 0.75f, 0.0f, 1.0f) : qCColor(1.0f, 0.0f, 0.0f, 1.0f));
+        EXPECT_EQ(wires.m_oParams.m_bDepthTest, !reverse) << "a requested quad shows through the scene";
+    }
 }

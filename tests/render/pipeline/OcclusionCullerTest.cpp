@@ -2,6 +2,7 @@
 // occlusion culler's volumes, scores and limits.
 #include "render/pipeline/culling/OcclusionCuller.h"
 
+#include "game_objects/DebugDrawTestSupport.h"
 #include "maths/Frustum.h"
 #include "maths/PartitioningInterfaces.h"
 #include "partitioning/BasicOctree.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -269,4 +271,93 @@ TEST(OccluderShapeData, ValuesAboveThreeFailTheRead)
     }
     EXPECT_STREQ(GetRenderOccluderShapeName(3), "Plane with window");
     EXPECT_STREQ(GetRenderOccluderShapeName(4), "");
+}
+
+namespace
+{
+class COccluderRecorder : public CImRecorder
+{
+public:
+    void DrawCylinder(const qSImCylinder& cylinder, const qSImDrawParams& params) override
+    {
+        m_vCylinders.push_back({cylinder, params});
+    }
+    std::vector<std::pair<qSImCylinder, qSImDrawParams>> m_vCylinders;
+};
+} // namespace
+
+TEST(OccluderDebugDrawing, EachShapeInItsFrameFilledThenWired)
+{
+    const qCColor orange(1.0f, 0.5f, 0.0f, 1.0f);
+    const qCColor green(0.0f, 0.75f, 0.0f, 1.0f);
+    struct SCase
+    {
+        u32 m_eShape;
+        bool m_bRequested;
+        size_t m_uBoxes, m_uCylinders, m_uOutlines;
+        qCColor m_oColor;
+    };
+    const SCase cases[] = {
+        {RenderOccluderShape_Quad, false, 2, 0, 0, orange},
+        {RenderOccluderShape_QuadWithWindow, true, 2, 0, 1, orange},
+        {RenderOccluderShape_Cylinder, false, 0, 2, 0, orange},
+        // Never hides anything: green whatever the owner asks, and no window outline.
+        {RenderOccluderShape_PlaneWithWindow, true, 2, 0, 0, green},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_eShape);
+        qSRenderOccluder occluder;
+        occluder.m_eShape = c.m_eShape;
+        occluder.m_fQuadHalfWidth = 2.0f;
+        occluder.m_fQuadTop = 1.0f;
+        occluder.m_fQuadBottom = -3.0f;
+        occluder.m_fCylinderRadius = 0.5f;
+        occluder.m_fCylinderTop = 4.0f;
+        occluder.m_fCylinderBottom = 0.0f;
+        occluder.m_mTransform.SetTranslation(qCVec3(5.0f, 0.0f, 0.0f));
+        COccluderRecorder recorder;
+        DrawRenderOccluder(recorder, occluder, orange, c.m_bRequested);
+        ASSERT_EQ(recorder.m_vBoxes.size(), c.m_uBoxes);
+        ASSERT_EQ(recorder.m_vCylinders.size(), c.m_uCylinders);
+        ASSERT_EQ(recorder.m_vLines.size(), c.m_uOutlines);
+        std::vector<qSImDrawParams> passes;
+        for (const auto& box : recorder.m_vBoxes)
+        {
+            // The quad is 0.02 thick, placed by the transform once.
+            EXPECT_EQ(box.m_oBox.m_v3Min, qCVec3(-2.0f, -3.0f, -0.01f));
+            EXPECT_EQ(box.m_oBox.m_v3Max, qCVec3(2.0f, 1.0f, 0.01f));
+            passes.push_back(box.m_oParams);
+        }
+        for (const auto& [cylinder, params] : recorder.m_vCylinders)
+        {
+            EXPECT_EQ(cylinder.m_fRadius, 0.5f);
+            EXPECT_EQ(cylinder.m_fTop, 4.0f);
+            EXPECT_EQ(cylinder.m_fBottom, 0.0f);
+            passes.push_back(params);
+        }
+        ASSERT_EQ(passes.size(), 2u);
+        EXPECT_EQ(passes[0].m_uWire, 0) << "filled first";
+        EXPECT_TRUE(passes[0].m_bAlphaBlend);
+        EXPECT_FALSE(passes[0].m_bDepthWrite);
+        EXPECT_EQ(passes[0].m_oColor.m_fA, 0.25f);
+        EXPECT_EQ(passes[1].m_uWire, 1);
+        EXPECT_EQ(passes[1].m_oColor, c.m_oColor);
+        EXPECT_EQ(passes[1].m_bDepthTest, !c.m_bRequested) << "a requested occluder shows through the scene";
+        for (const qSImDrawParams& pass : passes)
+            EXPECT_EQ(pass.m_m4Transform.GetTranslation(), qCVec3(5.0f, 0.0f, 0.0f));
+        if (c.m_uOutlines)
+        {
+            // The window's default corners, in world space, closed.
+            const std::vector<qCVec3>& points = recorder.m_vLines[0].m_vPoints;
+            ASSERT_EQ(points.size(), 5u);
+            const auto near = [](const qCVec3& a, const qCVec3& b) {
+                return std::fabs(a.m_fX - b.m_fX) < 1e-5f && std::fabs(a.m_fY - b.m_fY) < 1e-5f &&
+                       std::fabs(a.m_fZ - b.m_fZ) < 1e-5f;
+            };
+            EXPECT_TRUE(near(points[0], qCVec3(4.7f, 0.3f, 0.0f)));
+            EXPECT_TRUE(near(points[2], qCVec3(5.3f, -0.3f, 0.0f)));
+            EXPECT_EQ(points[4], points[0]);
+        }
+    }
 }

@@ -344,3 +344,29 @@ TEST_F(HarvesterFixture, CulledLightsAreLeftOutAndCounted)
     EXPECT_EQ(m_oHarvester.GetLights(LightKind_Omni).GetCount(), 1u);
     EXPECT_EQ(m_oHarvester.GetForwardPools().m_uRejected, 1u);
 }
+
+TEST_F(HarvesterFixture, DirectionalDrawOrderIsSignedAndMaterialIndexUnsigned)
+{
+    m_oHarvester.m_pSceneLights = &m_oGraph.GetPartitionSet();
+    // Draw order wins over the material index for directional lights.
+    for (const auto& [order, index] : {std::pair<i8, u8>{2, 0}, {-1, 5}, {127, 1}, {-128, 200}})
+    {
+        auto* sun = Hang<qC3dDirectionalLight>(LightRenderPath_Deferred);
+        sun->m_iDrawOrder = order;
+        sun->m_uMaterialIndex = index;
+    }
+    for (u8 index : {u8(3), u8(200), u8(0), u8(1)})
+        Hang<qC3dOmniLight>(LightRenderPath_Deferred)->m_uMaterialIndex = index;
+    m_oHarvester.Harvest();
+
+    const auto& suns = m_oHarvester.GetLights(LightKind_Directional);
+    ASSERT_EQ(suns.GetCount(), 4u);
+    const i32 orders[] = {-128, -1, 2, 127};
+    for (u32 i = 0; i < 4; ++i)
+        EXPECT_EQ(suns[i].m_iDrawOrder, orders[i]) << i;
+    const auto& omni = m_oHarvester.GetLights(LightKind_Omni);
+    ASSERT_EQ(omni.GetCount(), 4u);
+    const u32 indices[] = {0, 1, 3, 200};
+    for (u32 i = 0; i < 4; ++i)
+        EXPECT_EQ(omni[i].m_uMaterialIndex, indices[i]) << i;
+}

@@ -131,7 +131,9 @@ TEST_F(Lights, RecordsOfEachKind)
         light.m_fAmbientIntensity = 0.25f;
         light.m_fDiffuseIntensity = 3.0f;
         light.m_cColor = qCColor(0.5f, 0.25f, 1.0f, 1.0f);
-        light.m_bFlagE = light.m_bFlagH = true;
+        light.m_bFlagH = true;
+        light.m_uMaterialIndex = 200;
+        light.m_iDrawOrder = -3;
         light.m_fRange = 9.0f;
         qSLightRenderData data;
         data.m_afDirectionalBox[0] = data.m_fFalloff = data.m_fSpotAngle = data.m_fDistMax = -7.0f;
@@ -141,7 +143,9 @@ TEST_F(Lights, RecordsOfEachKind)
         EXPECT_EQ(data.m_fDiffuseIntensity, 3.0f);
         EXPECT_EQ(data.m_fSecondIntensity, 3.0f);
         EXPECT_EQ(data.m_cColor.m_fG, 0.25f);
-        EXPECT_TRUE(data.m_bFlagE && data.m_bFlagH);
+        EXPECT_TRUE(data.m_bFlagH);
+        EXPECT_EQ(data.m_uMaterialIndex, 200);
+        EXPECT_EQ(data.m_iDrawOrder, -3);
         EXPECT_EQ(data.m_fRange, 9.0f);
         EXPECT_EQ(data.m_afDirectionalBox[0], kind == LightKind_Directional ? 100.0f : -7.0f);
         EXPECT_EQ(data.m_fSpotAngle, kind == LightKind_Spot ? 0.9817477f : -7.0f);

@@ -3,6 +3,7 @@
 #include "app/ApplicationSettings.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
+#include "maths/ImRenderer.h"
 #include "maths/PartitioningInterfaces.h"
 #include "maths/Plane.h"
 #include "render/RenderSettings.h"
@@ -414,4 +415,42 @@ bool qCOcclusionRenderCuller::VisitVisible(qIPartitioning* partition, qIPartitio
     traverser->TraversePlanes(partition, &wrap, m_oFrustum);
     m_pVisitor = nullptr;
     return true;
+}
+
+void DrawRenderOccluder(qCImRenderer& renderer, const qSRenderOccluder& occluder, const qCColor& colour, bool requested)
+{
+    const bool inert = occluder.m_eShape == RenderOccluderShape_PlaneWithWindow;
+    qSImDrawParams draw(inert ? qCColor(0.0f, 0.75f, 0.0f, 1.0f) : colour);
+    draw.m_m4Transform = occluder.m_mTransform;
+    // Filled and see-through first so the faces show, then the wires over them.
+    qSImDrawParams fill(draw);
+    fill.m_uWire = 0;
+    fill.m_bAlphaBlend = true;
+    fill.m_bDepthWrite = false;
+    fill.m_oColor.m_fA *= 0.25f;
+    qSImDrawParams wire(draw);
+    wire.m_bDepthTest = !requested;
+    if (occluder.m_eShape == RenderOccluderShape_Cylinder)
+    {
+        const qSImCylinder cylinder(qCVec3(0.0f, 0.0f, 0.0f), occluder.m_fCylinderRadius, occluder.m_fCylinderTop,
+                                    occluder.m_fCylinderBottom, true, 16, 4);
+        renderer.DrawCylinder(cylinder, fill);
+        renderer.DrawCylinder(cylinder, wire);
+        return;
+    }
+    const qSImBoxDesc box(qCVec3(-occluder.m_fQuadHalfWidth, occluder.m_fQuadBottom, -0.01f),
+                          qCVec3(occluder.m_fQuadHalfWidth, occluder.m_fQuadTop, 0.01f));
+    renderer.DrawBox(box, fill);
+    renderer.DrawBox(box, wire);
+    if (occluder.m_eShape != RenderOccluderShape_QuadWithWindow)
+        return;
+    const qCVec3 local[5] = {
+        {occluder.m_fWindowLeft, occluder.m_fWindowTop, 0.0f}, {occluder.m_fWindowRight, occluder.m_fWindowTop, 0.0f},
+        {occluder.m_fWindowRight, occluder.m_fWindowBottom, 0.0f}, {occluder.m_fWindowLeft, occluder.m_fWindowBottom, 0.0f},
+        {occluder.m_fWindowLeft, occluder.m_fWindowTop, 0.0f}};
+    qCVec3 world[5];
+    occluder.m_mTransform.TransformPoints(local, world, 5);
+    qSImDrawParams outline(wire);
+    outline.m_m4Transform = qCMatrix4::Identity;
+    renderer.DrawLineStrip(qSImPointView{5, world}, outline);
 }

@@ -78,6 +78,16 @@ struct qSRenderOccluderList
     u32 m_uCount = 0;
 };
 
+class qCImRenderer;
+class qCColor;
+
+// Debug drawing of an occluder record, shared by every owner of one: a quad shape as a box 0.02
+// thick, a cylinder as a cylinder, both in the record's transform, once filled and see-through,
+// once as wires; a quad with a window also outlines its window. Shapes that never hide anything
+// (reversed quads, planes with a window) are green whatever colour is given. requested: a view
+// asked for this object, so its wires are drawn over the scene instead of behind it.
+void DrawRenderOccluder(qCImRenderer& renderer, const qSRenderOccluder& occluder, const qCColor& colour, bool requested);
+
 struct qSOcclusionVolume
 {
     u32 m_eShape = RenderOccluderShape_Quad;

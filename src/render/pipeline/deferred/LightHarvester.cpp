@@ -156,8 +156,8 @@ void qCLightHarvester::Gather(const qCTNodeList<TLight, 0>& lights, i32 kind)
             continue;
         }
         record.m_pLight = &light;
-        record.m_uMaterialIndex = record.m_oData.m_bFlagE ? 1 : 0;
-        record.m_iDrawOrder = record.m_oData.m_bFlagF ? 1 : 0;
+        record.m_uMaterialIndex = record.m_oData.m_uMaterialIndex;
+        record.m_iDrawOrder = record.m_oData.m_iDrawOrder;
         if (forward)
             if (qSForwardLightData* data = m_oPools.Take(kPoolOfKind[kind]))
             {
