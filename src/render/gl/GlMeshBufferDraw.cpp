@@ -19,6 +19,65 @@
 #include <algorithm>
 #include <vector>
 
+
+namespace
+{
+// Attachments of the bound framebuffer that the program writes no output for would take undefined
+// values (a forward material drawn into the G-buffer leaves random normals): they are left out of
+// the draw and given back afterwards. Built-in outputs go to every buffer and change nothing.
+class qCUnwrittenBuffersMask
+{
+public:
+    explicit qCUnwrittenBuffersMask(u32 program)
+    {
+        GLint framebuffer = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+        if (!framebuffer || !program)
+            return;
+        GLint outputs = 0;
+        glGetProgramInterfaceiv(program, GL_PROGRAM_OUTPUT, GL_ACTIVE_RESOURCES, &outputs);
+        u32 written = 0;
+        for (GLint i = 0; i < outputs; ++i)
+        {
+            const GLenum property = GL_LOCATION;
+            GLint location = -1;
+            glGetProgramResourceiv(program, GL_PROGRAM_OUTPUT, GLuint(i), 1, &property, 1, nullptr, &location);
+            if (location < 0 || location >= GLint(kSlots))
+                return;
+            written |= 1u << u32(location);
+        }
+        if (outputs == 0)
+            return;
+        GLenum buffers[kSlots];
+        bool masked = false;
+        for (u32 i = 0; i < kSlots; ++i)
+        {
+            GLint buffer = GL_NONE;
+            glGetIntegerv(GLenum(GL_DRAW_BUFFER0 + i), &buffer);
+            m_aSaved[i] = GLenum(buffer);
+            buffers[i] = (written & (1u << i)) ? m_aSaved[i] : GLenum(GL_NONE);
+            masked |= buffers[i] != m_aSaved[i];
+        }
+        if (!masked)
+            return;
+        glDrawBuffers(GLsizei(kSlots), buffers);
+        m_bMasked = true;
+    }
+    ~qCUnwrittenBuffersMask()
+    {
+        if (m_bMasked)
+            glDrawBuffers(GLsizei(kSlots), m_aSaved);
+    }
+    qCUnwrittenBuffersMask(const qCUnwrittenBuffersMask&) = delete;
+    qCUnwrittenBuffersMask& operator=(const qCUnwrittenBuffersMask&) = delete;
+
+private:
+    static constexpr u32 kSlots = 4;
+    GLenum m_aSaved[kSlots] = {};
+    bool m_bMasked = false;
+};
+} // namespace
+
 namespace
 {
 // Channels the main vertex record carries.
@@ -360,10 +419,13 @@ void qCGlslRenderModule::DrawMeshBuffer(const qSRenderItem& item)
 
     const GLenum mode = gl->m_bPoints ? GL_POINTS : GL_TRIANGLES;
     const GLenum type = gl->m_oIndices16.HasName() ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
-    if (instanced)
-        glDrawElementsInstanced(mode, GLsizei(gl->m_uIndexCount), type, nullptr, GLsizei(instances));
-    else
-        glDrawElements(mode, GLsizei(gl->m_uIndexCount), type, nullptr);
+    {
+        const qCUnwrittenBuffersMask mask(m_uCurrentProgram);
+        if (instanced)
+            glDrawElementsInstanced(mode, GLsizei(gl->m_uIndexCount), type, nullptr, GLsizei(instances));
+        else
+            glDrawElements(mode, GLsizei(gl->m_uIndexCount), type, nullptr);
+    }
 
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);

@@ -10,6 +10,7 @@
 #include "render/RenderTarget.h"
 #include "render/RenderView.h"
 #include "render/gl/GlSampleTestSupport.h"
+#include "render/gl/GlTexture.h"
 #include "render/pipeline/DefaultDeferredPBRRenderPipeline.h"
 #include "render/scenegraph/Graphic3dObject.h"
 #include "render/scenegraph/SceneGraph.h"
@@ -225,6 +226,33 @@ TEST_F(GlLitSceneComponents, LabelChangesItsOwnRegion)
     const u32 box = (maxX - minX + 1) * (maxY - minY + 1);
     EXPECT_LT(box, kWidth * kHeight / 4) << SaveGlTestImage(with);
     EXPECT_GT(pixels * 10, box) << SaveGlTestImage(with);
+}
+
+// The label's material writes colour only: the G-buffer's specular and normal slots keep what the
+// clear left there, or what a G-buffer material wrote (alpha 1), never undefined values.
+TEST_F(GlLitSceneComponents, LabelLeavesTheOtherGBufferSlotsDefined)
+{
+    ASSERT_TRUE(IsReady());
+    Render(true);
+    const qCRenderTarget* gbuffer = m_pPipeline->GetGeometryLayer()->m_oTarget.Get();
+    ASSERT_NE(gbuffer, nullptr);
+    for (u32 slot : {1u, 2u})
+    {
+        const qCTexture* texture = gbuffer->m_aColorTextures[slot].Get();
+        ASSERT_NE(texture, nullptr);
+        const auto* object = static_cast<const qCGlTexture*>(texture->GetGpuObject());
+        ASSERT_NE(object, nullptr);
+        std::vector<f32> pixels(size_t(object->m_iWidth) * size_t(object->m_iHeight) * 4);
+        glBindTexture(GL_TEXTURE_2D, object->m_uName);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, pixels.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        const f32 cleared = m_oView.m_oClearColour.m_fA;
+        u32 undefined = 0;
+        for (size_t i = 3; i < pixels.size(); i += 4)
+            if (std::abs(pixels[i] - 1.0f) > 1e-3f && std::abs(pixels[i] - cleared) > 1e-3f)
+                ++undefined;
+        EXPECT_EQ(undefined, 0u) << "slot " << slot;
+    }
 }
 
 } // namespace LitSceneComponents
