@@ -273,11 +273,7 @@ void qIEntityCpntAnimaticNode::OnBlendIn()
     m_bBlendedIn = true;
     const f32 time = GetTime();
     qCCinematicPlayer& player = m_oCinematic.GetPlayer();
-    if (m_oCinematic.m_pOwnerContext && !player.m_bAnnounced)
-    {
-        player.AnnounceStart();
-        player.m_bAnnounced = true;
-    }
+    player.AnnounceStartOnceIn(m_oCinematic.m_pOwnerContext);
     if (player.m_bIsPlaying)
         player.Stop();
     player.m_fCurTime = time;

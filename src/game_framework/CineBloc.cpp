@@ -17,7 +17,7 @@ void FillDurationCineBloc(qIMetaClass* meta)
 void FillFloatRampCineBloc(qIMetaClass* meta)
 {
     static_cast<qCMetaClass*>(meta)->SetVersion(1, 0);
-    meta->SetLabel("Float ramp cinematic bloc"_qs);
+    meta->SetLabel("Float ramp"_qs);
 }
 
 void FillBasicFloatRampCineBloc(qIMetaClass* meta)

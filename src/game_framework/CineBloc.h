@@ -72,7 +72,7 @@ protected:
 // A duration bloc that follows a float ramp over its span.
 class qIFloatRampCineBloc : public qIDurationCineBloc
 {
-    Q_META_CLASS(qIFloatRampCineBloc, 0x0726B24Au)
+    Q_META_CLASS(qIFloatRampCineBloc, 0x0726AD78u)
 
 public:
     explicit qIFloatRampCineBloc(f32 duration = 1.0f);

@@ -5,6 +5,7 @@
 #include "animation/EntityAnimPlayer.h"
 #include "animation/EntityAnimatic.h"
 #include "entity/EntitySettings.h"
+#include "game_framework/GameScene.h"
 #include "entity/graphics/EntityCpnt3dGraphicObject.h"
 #include "game_objects/DummyGo.h"
 #include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
@@ -184,6 +185,46 @@ TEST_F(EntityAnimaticClipTest, TheAnimaticTellsItsEndAndDirectionFromItsSpeed)
 
     m_oAnimatic.m_bLoop = true;
     EXPECT_FALSE(animatic->IsFinished(100.0f)) << "a looping animatic never finishes";
+}
+
+namespace
+{
+void CountStart(void* count, qCCinematic*)
+{
+    ++*static_cast<int*>(count);
+}
+} // namespace
+
+// Blending in announces the timeline's start once, and only when the entity lives in a game scene
+// built with parameter 0.
+TEST_F(EntityAnimaticClipTest, BlendingInAnnouncesTheStartOnceOnlyInAGameSceneOfParameterZero)
+{
+    Build();
+    qCEntityCpntAnimatic* animatic = Animatic();
+    EXPECT_EQ(animatic->GetCinematic().m_pOwnerContext, &m_oScene);
+    animatic->Activate();
+    qCGameScene tool(2), game(0);
+    struct SRow
+    {
+        qIGameScene* scene;
+        int announced;
+    };
+    for (const SRow row : {SRow{&m_oScene, 0}, SRow{&tool, 0}, SRow{&game, 1}})
+    {
+        SCOPED_TRACE(row.announced);
+        animatic->GetCinematic().m_pOwnerContext = row.scene;
+        animatic->GetCinematic().GetPlayer().m_bAnnounced = false;
+        int count = 0;
+        AddCinematicStartHook(&count, &CountStart);
+        for (int i = 0; i < 2; ++i)
+        {
+            animatic->OnBlendIn();
+            EXPECT_TRUE(animatic->GetCinematic().GetPlayer().m_bIsPlaying);
+            animatic->OnBlendOut();
+        }
+        RemoveCinematicStartHook(&count, &CountStart);
+        EXPECT_EQ(count, row.announced);
+    }
 }
 
 TEST_F(EntityAnimaticClipTest, TheFirstTrueAlternateWithAnAnimationIsPlayed)
