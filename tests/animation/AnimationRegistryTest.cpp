@@ -55,7 +55,7 @@ const SClassRow kClasses[] = {
     {"qCBasicAnimaticMeshSettings", 0x0C5E37FEu, 3, "qISerializable", "Basic Animatic Mesh Settings"},
     {"qCBasicAnimaticMesh", 0x0C5E3801u, 0, nullptr, nullptr},
     {"qCAnimaticGeometryGoCpt", 0x000023E8u, 1, "qCGoCptGeometry", "Animatic geometry component"},
-    {"qIFloatRampCineBloc", 0x0726AD78u, 0, "qIDurationCineBloc", "Float ramp"},
+    {"qIFloatRampCineBloc", 0x0726AD78u, 1, "qIDurationCineBloc", "Float ramp"},
     {"qCBasicFloatRampCineBloc", 0x0DCE129Du, 0, "qIFloatRampCineBloc", "Basic Float ramp"},
     {"qCEventTrack", 0x06819E71u, 0, "qISerializable", "Event track"},
     {"qCEventTrackKeyString", 0x0681AB4Du, 0, "qIEventTrackKey", "String key"},

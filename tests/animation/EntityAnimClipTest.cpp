@@ -14,6 +14,16 @@
 #include <string>
 #include <vector>
 
+// The curve through the given points, joined by straight segments.
+static void SetRampPoints(qCControlPointCurve& curve, std::initializer_list<std::pair<f32, f32>> points)
+{
+    qCFloatRamp ramp;
+    ramp.SetRange(0.0f, 1.0f);
+    for (const auto& [x, y] : points)
+        ramp.SetKey(x, y);
+    curve.SetFromFloatRamp(ramp);
+}
+
 namespace
 {
 // A clip of intro I, loop L and outro O (test nodes), follow-up F; the stop value and the
@@ -268,9 +278,7 @@ TEST_F(EntityAnimaticClipTest, TheMoveRampEmitsItsRiseAsAForwardStep)
     ramp->m_sBlocName = "MOVE_ANIM"_qs;
     ramp->m_fStartTime = 0.5f;
     ramp->SetDuration(1.0f);
-    ramp->m_oRamp.SetKey(0.0f, 0.0f);
-    ramp->m_oRamp.SetKey(0.5f, 1.0f);
-    ramp->m_oRamp.SetKey(1.0f, 0.25f);
+    SetRampPoints(ramp->m_oRamp, {{0.0f, 0.0f}, {0.5f, 1.0f}, {1.0f, 0.25f}});
     auto* other = new qCBasicFloatRampCineBloc;
     other->m_sBlocName = "move_anim"_qs; // names compare exactly
     m_oAnimatic.m_oCinematic.AddBloc(other);
@@ -311,7 +319,11 @@ TEST_F(EntityAnimaticClipTest, TheMoveRampEmitsItsRiseAsAForwardStep)
             continue;
         }
         ASSERT_EQ(log.m_vMoves.size(), 1u);
-        EXPECT_EQ(log.m_vMoves[0].GetTranslation(), qCVec3(0.0f, 0.0f, c.forward));
+        // The curve is read from its sample table: within a hair of the exact rise.
+        const qCVec3 step = log.m_vMoves[0].GetTranslation();
+        EXPECT_EQ(step.m_fX, 0.0f);
+        EXPECT_EQ(step.m_fY, 0.0f);
+        EXPECT_NEAR(step.m_fZ, c.forward, 1e-4f);
         EXPECT_EQ(log.m_vMoves[0].GetRow(0), qCVec3(1, 0, 0));
     }
 
@@ -339,8 +351,7 @@ TEST_F(EntityAnimaticClipTest, AMoveRampOfNoLengthStepsOnceItsStartIsPassed)
     ramp->m_sBlocName = "MOVE_ANIM"_qs;
     ramp->m_fStartTime = 0.5f;
     ramp->SetDuration(0.0f);
-    ramp->m_oRamp.SetKey(0.0f, 0.0f);
-    ramp->m_oRamp.SetKey(1.0f, 2.0f);
+    SetRampPoints(ramp->m_oRamp, {{0.0f, 0.0f}, {1.0f, 2.0f}});
     m_oAnimatic.m_oCinematic.AddBloc(ramp);
     m_oAnimatic.m_bLoop = false;
     qCEntityCpnt3dGraphicObjectSettings graphic;
