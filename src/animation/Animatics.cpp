@@ -603,7 +603,7 @@ void qCAnimaticsSet::Deactivate()
         group->Deactivate();
 }
 
-void qCAnimaticsSet::SetContext(void* context, void* data)
+void qCAnimaticsSet::SetContext(qIGameScene* context, void* data)
 {
     m_pContext = context;
     m_pContextData = data;
@@ -854,11 +854,7 @@ void qCAnimaticBlender::RestartCinematic(qCAnimatic& animatic, f32 time, bool lo
 {
     qCCinematic& cinematic = animatic.m_oCinematic;
     qCCinematicPlayer& player = cinematic.GetPlayer();
-    if (cinematic.m_pContextObject && !player.m_bAnnounced)
-    {
-        player.AnnounceStart();
-        player.m_bAnnounced = true;
-    }
+    player.AnnounceStartOnceIn(cinematic.m_pContextObject);
     if (player.m_bIsPlaying)
         player.Stop();
     player.m_fCurTime = time;

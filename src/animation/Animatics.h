@@ -247,7 +247,7 @@ public:
     void Activate();
     void Deactivate();
     bool IsActive() const { return m_bActive; }
-    void SetContext(void* context, void* data);
+    void SetContext(qIGameScene* context, void* data);
     void ClearContext() { SetContext(nullptr, nullptr); }
     bool HasContext() const { return m_pContext != nullptr; }
 
@@ -287,7 +287,7 @@ public:
     bool m_bActive = false;
     NamedEventHandler m_oNamedEventHandler;
     qCTVector<qCCinematic*> m_vpCinematics; // not owned
-    void* m_pContext = nullptr;
+    qIGameScene* m_pContext = nullptr;
     void* m_pContextData = nullptr;
 
 private:
@@ -374,7 +374,7 @@ public:
 
     void Activate() { m_oAnimaticSet.Activate(); }
     void Deactivate() { m_oAnimaticSet.Deactivate(); }
-    void SetContext(void* context, void* data) { m_oAnimaticSet.SetContext(context, data); }
+    void SetContext(qIGameScene* context, void* data) { m_oAnimaticSet.SetContext(context, data); }
     void ClearContext() { m_oAnimaticSet.ClearContext(); }
     void SetGroupCount(u32 count) { m_oAnimaticSet.SetGroupCount(count); }
     i32 AddExternalGroup(qCExternalAnimaticsGroup* group);

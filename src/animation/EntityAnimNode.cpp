@@ -273,11 +273,7 @@ void qIEntityCpntAnimaticNode::OnBlendIn()
     m_bBlendedIn = true;
     const f32 time = GetTime();
     qCCinematicPlayer& player = m_oCinematic.GetPlayer();
-    if (m_oCinematic.m_pOwnerContext && !player.m_bAnnounced)
-    {
-        player.AnnounceStart();
-        player.m_bAnnounced = true;
-    }
+    player.AnnounceStartOnceIn(m_oCinematic.m_pOwnerContext);
     if (player.m_bIsPlaying)
         player.Stop();
     player.m_fCurTime = time;
@@ -319,7 +315,7 @@ void qIEntityCpntAnimaticNode::EmitMoveRamp(f32 before, f32 after) const
     // A ramp of no length has stepped to its end once its start is passed.
     const auto at = [&](f32 time) {
         const f32 x = span > 0.0f ? (time - start) / span : (time >= start ? 1.0f : 0.0f);
-        return m_pMoveRamp->m_oRamp.Evaluate(std::isnan(x) ? 0.0f : std::clamp(x, 0.0f, 1.0f));
+        return m_pMoveRamp->EvaluateNormalized(std::isnan(x) ? 0.0f : std::clamp(x, 0.0f, 1.0f));
     };
     const f32 rise = at(after) - at(before);
     if (!(rise > 0.0f))

@@ -1,6 +1,7 @@
 #include "game_framework/CineBloc.h"
 
 #include "kernel/serialize/Serializer.h"
+#include "maths/Ramp.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 
@@ -16,8 +17,8 @@ void FillDurationCineBloc(qIMetaClass* meta)
 
 void FillFloatRampCineBloc(qIMetaClass* meta)
 {
-    static_cast<qCMetaClass*>(meta)->SetVersion(1, 0);
-    meta->SetLabel("Float ramp cinematic bloc"_qs);
+    static_cast<qCMetaClass*>(meta)->SetVersion(1, qIFloatRampCineBloc::kVersionMinor);
+    meta->SetLabel("Float ramp"_qs);
 }
 
 void FillBasicFloatRampCineBloc(qIMetaClass* meta)
@@ -49,16 +50,28 @@ bool qIDurationCineBloc::Serialize(qISerializer& s)
 
 qIFloatRampCineBloc::qIFloatRampCineBloc(f32 duration) : qIDurationCineBloc(duration)
 {
-    m_oRamp.SetRange(0.0f, 1.0f);
-    m_oRamp._SelectEvaluator();
+    m_oRamp.m_v2Range = qCVec2(0.0f, 1.0f);
+    m_oRamp.m_bClampHandles = true;
+    m_oRamp.m_bLoop = false;
+    m_oRamp.m_fSampleStep = qCControlPointCurve::kDefaultSampleStep;
+    m_oRamp.ResetToLinear();
 }
 
 bool qIFloatRampCineBloc::Serialize(qISerializer& s)
 {
-    return qIDurationCineBloc::Serialize(s) && m_oRamp.Serialize(s);
+    if (!qIDurationCineBloc::Serialize(s))
+        return false;
+    if (s.IsSaving() || s.GetClassVersion(kTypeId).m_uMinor >= 1)
+        return m_oRamp.Serialize(s);
+    qCFloatRamp old;
+    old.SetRange(-3.4028235e38f, 3.4028235e38f);
+    if (!old.Serialize(s))
+        return false;
+    m_oRamp.SetFromFloatRamp(old);
+    return true;
 }
 
 f32 qIFloatRampCineBloc::EvaluateAt(f32 time) const
 {
-    return m_oRamp.Evaluate(m_fDuration > 0.0f ? time / m_fDuration : 0.0f);
+    return EvaluateNormalized(m_fDuration > 0.0f ? time / m_fDuration : 0.0f);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "kernel/text/String.h"
+#include "maths/ControlPoint.h"
 #include "maths/Ramp.h"
 #include "meta/Serializable.h"
 #include "platform/Types.h"
@@ -69,20 +70,25 @@ protected:
     f32 m_fDuration;
 };
 
-// A duration bloc that follows a float ramp over its span.
+// A duration bloc that follows a curve over its normalised span (x from 0 to 1).
 class qIFloatRampCineBloc : public qIDurationCineBloc
 {
-    Q_META_CLASS(qIFloatRampCineBloc, 0x0726B24Au)
+    Q_META_CLASS(qIFloatRampCineBloc, 0x0726AD78u)
 
 public:
+    static constexpr u16 kVersionMinor = 1;
+
+    // A straight line from (0, 0) to (1, 1).
     explicit qIFloatRampCineBloc(f32 duration = 1.0f);
 
-    // The duration bloc, then the ramp.
+    // The duration bloc, then the curve; data of 1.0 hold a float ramp, turned into the curve.
     bool Serialize(qISerializer& s) override;
-    // The ramp at time / duration (0 for a span of no length).
+    // The curve at time / duration (its start for a span of no length).
     f32 EvaluateAt(f32 time) const;
+    // The curve at normalised time x.
+    f32 EvaluateNormalized(f32 x) const { return m_oRamp.GetPointAt(x).m_fY; }
 
-    qCFloatRamp m_oRamp;
+    qCControlPointCurve m_oRamp;
 };
 
 // A float-ramp bloc with no behaviour of its own: other code reads its ramp (an animatic's

@@ -58,10 +58,17 @@ void qCCinematicPlayer::AnnounceStart()
 
 void qCCinematicPlayer::NotifyFirstPlay()
 {
-    if (m_bAnnounced || !m_pCinematic)
+    if (m_pCinematic)
+        AnnounceStartOnceIn(m_pCinematic->m_pScene);
+}
+
+void qCCinematicPlayer::AnnounceStartOnceIn(const qIGameScene* scene)
+{
+    if (m_bAnnounced)
         return;
-    const auto* scene = dynamic_cast<const qCGameScene*>(m_pCinematic->m_pScene);
-    if (!scene || scene->GetSceneParameter() != 0)
+    // Scenes built with another parameter (previews, tools) keep their timelines to themselves.
+    const auto* gameScene = dynamic_cast<const qCGameScene*>(scene);
+    if (!gameScene || gameScene->GetSceneParameter() != 0)
         return;
     AnnounceStart();
     m_bAnnounced = true;

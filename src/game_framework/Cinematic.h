@@ -50,6 +50,8 @@ public:
     void AnnounceStart();
     // The first time a player of a cinematic in a scene of parameter 0 plays: AnnounceStart.
     void NotifyFirstPlay();
+    // AnnounceStart once, and only when scene is a game scene built with parameter 0.
+    void AnnounceStartOnceIn(const qIGameScene* scene);
 
     // The next update, after its bloc walk, jumps forward to time: the blocs it passes over start
     // and stop in time order, and reaching the end stops playback. Backward skips are dropped.
@@ -151,10 +153,10 @@ public:
     qCTVector<qICineBloc*> m_vpBlocs;
     qCTVector<SOwner> m_vOwners;
     qIGameScene* m_pScene = nullptr; // the scene it plays in; not owned
-    void* m_pOwnerContext = nullptr; // the owner's scene context; not owned
+    qIGameScene* m_pOwnerContext = nullptr; // the owner's scene; not owned
     // What an animatics set binds: its owner's context object and word, and a view of every
     // cinematic of the set.
-    void* m_pContextObject = nullptr;
+    qIGameScene* m_pContextObject = nullptr;
     void* m_pContextData = nullptr;
     u32 m_uSiblingCount = 0;
     qCCinematic* const* m_ppSiblings = nullptr;

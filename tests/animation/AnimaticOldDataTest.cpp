@@ -3,6 +3,7 @@
 #include "animation/Animatics.h"
 #include "animation/EntityAnimatic.h"
 #include "animation/EntityQuadDirAnimatic.h"
+#include "game_framework/CineBloc.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
@@ -183,5 +184,37 @@ TEST(AnimaticOldData, EveryStoredMinorOfTheAnimaticSettingsReads)
                 EXPECT_EQ(FileOf(read.m_arAnimations[4]), "Run.anim.ot");
             });
     }
+}
+} // namespace
+
+namespace
+{
+// A "MOVE_ANIM" style ramp: a straight line up by default; blocs stored before the curve held a
+// keyed float ramp, which becomes the curve through its keys.
+TEST(FloatRampBlocData, TheDefaultIsARisingLineAndOldKeyedRampsBecomeTheCurve)
+{
+    EnsureMetaStarted();
+    qCBasicFloatRampCineBloc fresh;
+    EXPECT_EQ(fresh.GetDuration(), 1.0f);
+    EXPECT_EQ(fresh.m_oRamp.GetPointCount(), 2u);
+    EXPECT_NEAR(fresh.EvaluateAt(0.5f), 0.5f, 1e-4f);
+    EXPECT_EQ(fresh.EvaluateNormalized(1.0f), 1.0f);
+
+    ReadFirst<qCBasicFloatRampCineBloc>("float-ramp-bloc-1.0.ot", [](qCBasicFloatRampCineBloc& bloc) {
+        EXPECT_EQ(bloc.GetDuration(), 1.5f);
+        ASSERT_EQ(bloc.m_oRamp.GetPointCount(), 2u);
+        EXPECT_EQ(bloc.EvaluateNormalized(0.0f), 0.25f);
+        EXPECT_EQ(bloc.EvaluateNormalized(1.0f), 0.75f);
+        EXPECT_NEAR(bloc.EvaluateAt(0.75f), 0.5f, 1e-4f);
+        // Saved again, it keeps the curve.
+        ExpectByteIdenticalRoundTrips<qCBasicFloatRampCineBloc>([&](qCBasicFloatRampCineBloc& copy) {
+            copy.SetDuration(bloc.GetDuration());
+            copy.m_oRamp = bloc.m_oRamp;
+        });
+        qCBasicFloatRampCineBloc back;
+        ASSERT_TRUE(LoadFromText(back, SaveAsText(bloc)));
+        EXPECT_EQ(back.EvaluateNormalized(0.0f), 0.25f);
+        EXPECT_NEAR(back.EvaluateAt(0.75f), 0.5f, 1e-4f);
+    });
 }
 } // namespace

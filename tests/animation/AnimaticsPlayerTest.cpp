@@ -1,6 +1,7 @@
 #include "animation/Animatics.h"
 
 #include "animation/AnimTestSupport.h"
+#include "game_framework/GameScene.h"
 #include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -151,4 +152,40 @@ TEST_F(AnimaticsPlayerTest, AnOffsetGoesThroughTheRebasedStartAndIsHandedOverOnc
     EXPECT_EQ(handed[0], qCVec3(1.0f, 0.0f, 0.0f));
     EXPECT_EQ(m_oPlayer.GetRootTranslation(), qCVec3(0.0f, 0.0f, 0.0f));
     EXPECT_EQ(m_oPlayer.GetPlayParams().m_v3Offset, qCVec3(0.0f, 0.0f, 0.0f));
+}
+
+namespace
+{
+void CountStart(void* count, qCCinematic*)
+{
+    ++*static_cast<int*>(count);
+}
+} // namespace
+
+// Only timelines playing in a game scene built with parameter 0 announce their start, and once.
+TEST_F(AnimaticsPlayerTest, TimelinesAnnounceTheirStartOnceAndOnlyInAGameSceneOfParameterZero)
+{
+    struct SRow
+    {
+        i32 sceneParameter; // -1: no scene
+        int announced;
+    };
+    for (const SRow row : {SRow{-1, 0}, SRow{2, 0}, SRow{0, 1}})
+    {
+        SCOPED_TRACE(row.sceneParameter);
+        qCGameScene scene(row.sceneParameter < 0 ? 0 : row.sceneParameter);
+        m_oPlayer.SetContext(row.sceneParameter < 0 ? nullptr : &scene, nullptr);
+        m_oPlayer.Activate();
+        int count = 0;
+        AddCinematicStartHook(&count, &CountStart);
+        Group(1)->m_vpAlternates[0]->m_oCinematic.GetPlayer().m_bAnnounced = false;
+        m_oPlayer.PlayGroupIndex(1, qSAnimaticPlayParams(), 0.0f);
+        m_oPlayer.Stop();
+        m_oPlayer.PlayGroupIndex(1, qSAnimaticPlayParams(), 0.0f);
+        RemoveCinematicStartHook(&count, &CountStart);
+        m_oPlayer.Stop();
+        m_oPlayer.Deactivate();
+        m_oPlayer.ClearContext();
+        EXPECT_EQ(count, row.announced);
+    }
 }

@@ -1,4 +1,5 @@
 #include "animation/Animatics.h"
+#include "game_framework/GameScene.h"
 
 #include "game_objects/RoundTripTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
@@ -262,7 +263,7 @@ TEST(AnimaticsSet, ActivationListsInternalTimelinesFirstAndBindsTheContext)
     external.AddAlternate();
     external.AddAlternate();
     set.AddExternalGroup(&external);
-    int scene = 0;
+    qCGameScene scene;
     set.SetContext(&scene, nullptr);
     set.Activate();
     ASSERT_EQ(set.m_vpCinematics.GetCount(), 4u);

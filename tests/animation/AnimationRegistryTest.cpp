@@ -55,6 +55,7 @@ const SClassRow kClasses[] = {
     {"qCBasicAnimaticMeshSettings", 0x0C5E37FEu, 3, "qISerializable", "Basic Animatic Mesh Settings"},
     {"qCBasicAnimaticMesh", 0x0C5E3801u, 0, nullptr, nullptr},
     {"qCAnimaticGeometryGoCpt", 0x000023E8u, 1, "qCGoCptGeometry", "Animatic geometry component"},
+    {"qIFloatRampCineBloc", 0x0726AD78u, 1, "qIDurationCineBloc", "Float ramp"},
     {"qCBasicFloatRampCineBloc", 0x0DCE129Du, 0, "qIFloatRampCineBloc", "Basic Float ramp"},
     {"qCEventTrack", 0x06819E71u, 0, "qISerializable", "Event track"},
     {"qCEventTrackKeyString", 0x0681AB4Du, 0, "qIEventTrackKey", "String key"},
@@ -84,6 +85,19 @@ TEST(AnimationRegistry, EveryClassIsFoundByNameWithItsIdVersionBaseAndLabel)
             EXPECT_STREQ(meta->GetLabel().CStr(), row.label);
         }
     }
+}
+
+// 0x0726B24A belongs to the float-noise method bloc: stored blocs of that class must never be
+// taken for an (abstract) float ramp.
+TEST(AnimationRegistry, TheFloatRampBaseDoesNotTakeTheNoiseBlocsId)
+{
+    EnsureMetaStarted();
+    const qIMetaClass* noiseId = FindMetaClassById(0x0726B24Au, false);
+    if (noiseId)
+        EXPECT_STREQ(noiseId->GetName().CStr(), "qCFloatNoiseMethodCineBloc");
+    const qIMetaClass* ramp = FindMetaClassByName("qIFloatRampCineBloc", false);
+    ASSERT_NE(ramp, nullptr);
+    EXPECT_NE(ramp, noiseId);
 }
 
 TEST(AnimationRegistry, TheAnimaticsCollectionsAndThePlayersSettingAreRegistered)

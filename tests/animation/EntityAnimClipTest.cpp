@@ -5,6 +5,7 @@
 #include "animation/EntityAnimPlayer.h"
 #include "animation/EntityAnimatic.h"
 #include "entity/EntitySettings.h"
+#include "game_framework/GameScene.h"
 #include "entity/graphics/EntityCpnt3dGraphicObject.h"
 #include "game_objects/DummyGo.h"
 #include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
@@ -12,6 +13,16 @@
 
 #include <string>
 #include <vector>
+
+// The curve through the given points, joined by straight segments.
+static void SetRampPoints(qCControlPointCurve& curve, std::initializer_list<std::pair<f32, f32>> points)
+{
+    qCFloatRamp ramp;
+    ramp.SetRange(0.0f, 1.0f);
+    for (const auto& [x, y] : points)
+        ramp.SetKey(x, y);
+    curve.SetFromFloatRamp(ramp);
+}
 
 namespace
 {
@@ -186,6 +197,46 @@ TEST_F(EntityAnimaticClipTest, TheAnimaticTellsItsEndAndDirectionFromItsSpeed)
     EXPECT_FALSE(animatic->IsFinished(100.0f)) << "a looping animatic never finishes";
 }
 
+namespace
+{
+void CountStart(void* count, qCCinematic*)
+{
+    ++*static_cast<int*>(count);
+}
+} // namespace
+
+// Blending in announces the timeline's start once, and only when the entity lives in a game scene
+// built with parameter 0.
+TEST_F(EntityAnimaticClipTest, BlendingInAnnouncesTheStartOnceOnlyInAGameSceneOfParameterZero)
+{
+    Build();
+    qCEntityCpntAnimatic* animatic = Animatic();
+    EXPECT_EQ(animatic->GetCinematic().m_pOwnerContext, &m_oScene);
+    animatic->Activate();
+    qCGameScene tool(2), game(0);
+    struct SRow
+    {
+        qIGameScene* scene;
+        int announced;
+    };
+    for (const SRow row : {SRow{&m_oScene, 0}, SRow{&tool, 0}, SRow{&game, 1}})
+    {
+        SCOPED_TRACE(row.announced);
+        animatic->GetCinematic().m_pOwnerContext = row.scene;
+        animatic->GetCinematic().GetPlayer().m_bAnnounced = false;
+        int count = 0;
+        AddCinematicStartHook(&count, &CountStart);
+        for (int i = 0; i < 2; ++i)
+        {
+            animatic->OnBlendIn();
+            EXPECT_TRUE(animatic->GetCinematic().GetPlayer().m_bIsPlaying);
+            animatic->OnBlendOut();
+        }
+        RemoveCinematicStartHook(&count, &CountStart);
+        EXPECT_EQ(count, row.announced);
+    }
+}
+
 TEST_F(EntityAnimaticClipTest, TheFirstTrueAlternateWithAnAnimationIsPlayed)
 {
     qCAnimation other;
@@ -227,9 +278,7 @@ TEST_F(EntityAnimaticClipTest, TheMoveRampEmitsItsRiseAsAForwardStep)
     ramp->m_sBlocName = "MOVE_ANIM"_qs;
     ramp->m_fStartTime = 0.5f;
     ramp->SetDuration(1.0f);
-    ramp->m_oRamp.SetKey(0.0f, 0.0f);
-    ramp->m_oRamp.SetKey(0.5f, 1.0f);
-    ramp->m_oRamp.SetKey(1.0f, 0.25f);
+    SetRampPoints(ramp->m_oRamp, {{0.0f, 0.0f}, {0.5f, 1.0f}, {1.0f, 0.25f}});
     auto* other = new qCBasicFloatRampCineBloc;
     other->m_sBlocName = "move_anim"_qs; // names compare exactly
     m_oAnimatic.m_oCinematic.AddBloc(other);
@@ -270,7 +319,11 @@ TEST_F(EntityAnimaticClipTest, TheMoveRampEmitsItsRiseAsAForwardStep)
             continue;
         }
         ASSERT_EQ(log.m_vMoves.size(), 1u);
-        EXPECT_EQ(log.m_vMoves[0].GetTranslation(), qCVec3(0.0f, 0.0f, c.forward));
+        // The curve is read from its sample table: within a hair of the exact rise.
+        const qCVec3 step = log.m_vMoves[0].GetTranslation();
+        EXPECT_EQ(step.m_fX, 0.0f);
+        EXPECT_EQ(step.m_fY, 0.0f);
+        EXPECT_NEAR(step.m_fZ, c.forward, 1e-4f);
         EXPECT_EQ(log.m_vMoves[0].GetRow(0), qCVec3(1, 0, 0));
     }
 
@@ -298,8 +351,7 @@ TEST_F(EntityAnimaticClipTest, AMoveRampOfNoLengthStepsOnceItsStartIsPassed)
     ramp->m_sBlocName = "MOVE_ANIM"_qs;
     ramp->m_fStartTime = 0.5f;
     ramp->SetDuration(0.0f);
-    ramp->m_oRamp.SetKey(0.0f, 0.0f);
-    ramp->m_oRamp.SetKey(1.0f, 2.0f);
+    SetRampPoints(ramp->m_oRamp, {{0.0f, 0.0f}, {1.0f, 2.0f}});
     m_oAnimatic.m_oCinematic.AddBloc(ramp);
     m_oAnimatic.m_bLoop = false;
     qCEntityCpnt3dGraphicObjectSettings graphic;

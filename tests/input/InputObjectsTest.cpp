@@ -17,6 +17,16 @@
 #include <string>
 #include <unistd.h>
 
+// The curve through the given points, joined by straight segments.
+static void SetRampPoints(qCControlPointCurve& curve, std::initializer_list<std::pair<f32, f32>> points)
+{
+    qCFloatRamp ramp;
+    ramp.SetRange(0.0f, 1.0f);
+    for (const auto& [x, y] : points)
+        ramp.SetKey(x, y);
+    curve.SetFromFloatRamp(ramp);
+}
+
 namespace
 {
 // Key states and a main-pad stick by hand.
@@ -79,8 +89,7 @@ TEST(PadVibrationCineBloc, RampDrivesBothMotorsAndStopClears)
     EXPECT_EQ(bloc.m_fMagnitude, 1.0f);
     EXPECT_EQ(bloc.m_iStepPriority, qCInputPadVibrationCineBloc::kNoStep);
     bloc.SetDuration(2.0f);
-    bloc.m_oRamp.SetKey(0.0f, -0.2f);
-    bloc.m_oRamp.SetKey(1.0f, 1.5f);
+    SetRampPoints(bloc.m_oRamp, {{0.0f, -0.2f}, {1.0f, 1.5f}});
     qCInputPadVibrationState& request = qCInputPadManager::GetSharedNeutralState().m_oVibration;
     bloc.OnStart();
     EXPECT_EQ(request.m_fDefaultLeft, 0.0f);
@@ -142,8 +151,7 @@ void FillInputLevel(qCGameLevel& level)
     level.AddOwnedObject(stick);
     auto* bloc = new qCInputPadVibrationCineBloc;
     bloc->SetDuration(1.5f);
-    bloc->m_oRamp.SetKey(0.0f, 0.25f);
-    bloc->m_oRamp.SetKey(1.0f, 0.75f);
+    SetRampPoints(bloc->m_oRamp, {{0.0f, 0.25f}, {1.0f, 0.75f}});
     bloc->m_fMagnitude = 0.5f;
     bloc->m_iStepPriority = 25;
     level.AddOwnedObject(bloc);
@@ -181,7 +189,7 @@ TEST(InputLevels, StickAndVibrationBlocReadBackInTextAndBinary)
         EXPECT_EQ(stick->m_oBinding.m_aiLeft[1], i32(qSInputKeyCode::A));
         EXPECT_EQ(stick->m_fDeadZone, 0.15f);
         EXPECT_EQ(bloc->GetDuration(), 1.5f);
-        EXPECT_EQ(bloc->m_oRamp.Evaluate(1.0f), 0.75f);
+        EXPECT_EQ(bloc->EvaluateNormalized(1.0f), 0.75f);
         EXPECT_EQ(bloc->m_fMagnitude, 0.5f);
         EXPECT_EQ(bloc->m_iStepPriority, 25);
     }
