@@ -10,6 +10,7 @@
 #include "game_framework/physics/PhysicSceneContext.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
+#include "world/WeatherSceneContext.h"
 
 Q_META_CLASS_REGISTER(qCTkGameScene, qCGameScene, MetaClassOption_NoCopy, nullptr)
 
@@ -34,6 +35,8 @@ void qCTkGameScene::CreateContexts()
     CreateContext<qCCameraSceneContext>();
     // Quad occluders and occluder components link into it; the pipelines' cullers read it.
     CreateContext<qCOcclusionSceneContext>();
+    // The level's weather settings push their wind into it; grass and particles read it.
+    CreateContext<qCWeatherSceneContext>();
     m_pCheckpointSceneContext = CreateContext<qCCheckpointSceneContext>();
     m_pCheckpointSceneContext->GetCurrentChangedListeners().ConnectMember<&qCTkGameScene::_OnCheckpointChanged>(this);
     m_pCheckpointSceneContext->GetCurrentCheckpointName(m_sCheckpointName);

@@ -17,6 +17,7 @@
 #include "render/RenderView.h"
 #include "render/pipeline/DefaultDeferredPBRRenderPipeline.h"
 #include "render/pipeline/layers/ViewRenderLayer.h"
+#include "world/WeatherSceneContext.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,10 @@ TEST_F(TkGameTest, TheGameSceneRunsWithAnEntitySceneContext)
     EXPECT_NE(GetGlobalValueContext(&scene), nullptr);
     EXPECT_NE(GetRenderContext(&scene), nullptr);
     EXPECT_NE(scene.GetOcclusionSceneContext(), nullptr) << "occluders have a list to join";
+    // Wind reaches grass and particles through it; no settings object has pushed any yet.
+    const qCWeatherSceneContext* weather = qCWeatherSceneContext::Find(&scene);
+    ASSERT_NE(weather, nullptr);
+    EXPECT_FALSE(weather->m_bSettingsActive);
 
     scene.DestroyContexts();
     EXPECT_EQ(scene.GetOcclusionSceneContext(), nullptr);

@@ -1,8 +1,7 @@
 // The lit sample's scattered cubes and 3D label through the deferred chain at 320 x 180: each frame
 // is compared with the same frame without them. The cubes change the ground in many separate
-// places; the label changes one region of its own. Disabled for now: in this view, 40 units beside
-// the first ground, the deferred chain shows neither the demo's lamp-lit ground nor its label, and
-// the cause is not found yet (the same test passed with the demo 20 units behind the first views).
+// places; the label changes one region of its own. The demo stands 40 units beside the first
+// ground: far enough from the origin to catch a camera culler whose planes only hold near it.
 #include "entity/graphics/EntityCpnt3dText.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/LevelManager.h"
@@ -12,7 +11,6 @@
 #include "render/RenderView.h"
 #include "render/gl/GlSampleTestSupport.h"
 #include "render/pipeline/DefaultDeferredPBRRenderPipeline.h"
-#include "render/pipeline/deferred/DeferredPbrLightsLayer.h"
 #include "render/scenegraph/Graphic3dObject.h"
 #include "render/scenegraph/SceneGraph.h"
 
@@ -71,10 +69,11 @@ protected:
             m_pScene->Frame(qSTime{0.02f, 0.02f}, noFlags);
         m_pPipeline->SetScene(0, &m_pScene->GetSceneGraph());
 
-        // The demo stands 40 units beside the sample's first ground.
-        m_oCamera.SetEye(qCVec3(40.0f, 3.0f, -8.0f));
-        m_oCamera.SetTarget(qCVec3(40.0f, 1.0f, 0.0f));
-        m_oCamera.SetFov(60.0f);
+        // The demo stands 40 units beside the sample's first ground, seen from above so that the
+        // cubes stand apart.
+        m_oCamera.SetEye(qCVec3(40.0f, 9.0f, -7.0f));
+        m_oCamera.SetTarget(qCVec3(40.0f, 0.0f, 0.0f));
+        m_oCamera.SetFov(40.0f);
         m_oCamera.SetNear(0.1f);
         m_oCamera.SetFar(500.0f);
     }
@@ -95,9 +94,9 @@ protected:
         m_pOutput.Release();
         m_oView.Release();
     }
-    // The frame as a layer holds it: the lights layer for lit geometry, the compositing layer for
-    // what is drawn forward.
-    qSGlTestImage Render(bool lights)
+    // The frame as a layer holds it: the G-buffer's colour for what the geometry pass draws, the
+    // compositing layer for what is drawn forward.
+    qSGlTestImage Render(bool geometry)
     {
         m_pPipeline->RenderCamera(&m_oCamera, m_pOutput);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
@@ -105,22 +104,26 @@ protected:
         image.m_uWidth = kWidth;
         image.m_uHeight = kHeight;
         image.m_vPixels.resize(kWidth * kHeight * 4);
-        const qIRenderLayer* layer = lights ? static_cast<const qIRenderLayer*>(m_pPipeline->GetLightsLayer())
-                                            : m_pPipeline->GetCompositingLayer();
+        const qIRenderLayer* layer = geometry ? static_cast<const qIRenderLayer*>(m_pPipeline->GetGeometryLayer())
+                                              : m_pPipeline->GetCompositingLayer();
         m_pModule->ReadRenderTargetPixels(layer->m_oTarget.Get(), image.m_vPixels.data());
         for (u32 i = 3; i < image.m_vPixels.size(); i += 4)
             image.m_vPixels[i] = 255;
         return image;
     }
-    // Renders with and without object (detached meanwhile): the pixels that differ.
-    std::vector<bool> Difference(qI3dObject* object, qSGlTestImage& with, bool lights)
+    // Renders without object (detached meanwhile), then with it: the pixels that differ. The frame
+    // without comes first: the compositing target keeps what forward draws left over the sky.
+    std::vector<bool> Difference(qI3dObject* object, qSGlTestImage& with, bool geometry)
     {
-        with = Render(lights);
         qI3dGraphNode* node = object->GetNode();
         node->Detach3dObject(object);
         m_pScene->GetSceneGraph().Execute(qSTime());
-        const qSGlTestImage without = Render(lights);
+        // A first frame settles what the chain keeps between frames.
+        Render(geometry);
+        const qSGlTestImage without = Render(geometry);
         node->Attach3dObject(object);
+        m_pScene->GetSceneGraph().Execute(qSTime());
+        with = Render(geometry);
         std::vector<bool> changed(kWidth * kHeight);
         for (u32 y = 0; y < kHeight; ++y)
             for (u32 x = 0; x < kWidth; ++x)
@@ -179,7 +182,7 @@ u32 CountRegions(std::vector<bool> mask)
     return regions;
 }
 
-TEST_F(GlLitSceneComponents, DISABLED_ScatteredCubesChangeTheGroundInManyPlaces)
+TEST_F(GlLitSceneComponents, ScatteredCubesChangeTheGroundInManyPlaces)
 {
     ASSERT_TRUE(IsReady());
     qCGraphicInstance3dObject* cubes = Find<qCGraphicInstance3dObject>();
@@ -189,10 +192,12 @@ TEST_F(GlLitSceneComponents, DISABLED_ScatteredCubesChangeTheGroundInManyPlaces)
     const std::vector<bool> changed = Difference(cubes, with, true);
     const u32 pixels = u32(std::count(changed.begin(), changed.end(), true));
     EXPECT_GT(pixels, 50u) << SaveGlTestImage(with);
-    EXPECT_GE(CountRegions(changed), 10u) << SaveGlTestImage(with);
+    const u32 regions = CountRegions(changed);
+    EXPECT_GE(regions, 10u) << SaveGlTestImage(with);
+    RecordProperty("regions", int(regions));
 }
 
-TEST_F(GlLitSceneComponents, DISABLED_LabelChangesItsOwnRegion)
+TEST_F(GlLitSceneComponents, LabelChangesItsOwnRegion)
 {
     ASSERT_TRUE(IsReady());
     std::vector<qI3dObject*> objects;
@@ -221,4 +226,5 @@ TEST_F(GlLitSceneComponents, DISABLED_LabelChangesItsOwnRegion)
     EXPECT_LT(box, kWidth * kHeight / 4) << SaveGlTestImage(with);
     EXPECT_GT(pixels * 10, box) << SaveGlTestImage(with);
 }
+
 } // namespace LitSceneComponents

@@ -3,6 +3,8 @@
 
 #include "maths/Box.h"
 #include "maths/Frustum.h"
+#include "render/Camera.h"
+#include "render/pipeline/layers/RenderPass.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
 
@@ -92,6 +94,42 @@ TEST(RenderCuller, FrustumFromAViewProjectionKeepsWhatTheCameraSees)
     EXPECT_TRUE(culler.IsSphereCulled(qCVec3(0, 0, 10), 1));
     EXPECT_TRUE(culler.IsSphereCulled(qCVec3(0, 0, -200), 1));
     EXPECT_TRUE(culler.IsBoxCulled(Box(qCVec3(50, -1, -11), qCVec3(52, 1, -9))));
+}
+
+// The view data's planes are what the pipelines hand their cullers: a camera far from the origin
+// keeps what lies before it (the planes once had inverted normals, so only what sat near the
+// origin survived) and culls what lies behind and beside it.
+TEST(RenderCuller, ViewDataPlanesFollowACameraAwayFromTheOrigin)
+{
+    qCCamera camera;
+    camera.SetEye(qCVec3(40.0f, 3.0f, -8.0f));
+    camera.SetTarget(qCVec3(40.0f, 1.0f, 0.0f));
+    camera.SetFov(60.0f);
+    camera.SetNear(0.1f);
+    camera.SetFar(500.0f);
+    qCMatrix4 viewProjection;
+    camera.GetViewProjMatrix(qCUInt2(320, 180), viewProjection);
+    const qSRenderViewData data(qCMatrix4::Identity, viewProjection);
+    qSFrustumPlaneList frustum;
+    for (u32 i = 0; i < 6; ++i)
+        frustum.m_av4Storage[i] = data.m_av4Planes[i];
+    qCFrustumRenderCuller culler;
+    culler.Prepare(qCMatrix4::Identity, frustum, camera.m_v3Eye, 0.1f, 500.0f, false);
+    struct SCase
+    {
+        qCVec3 m_v3Min, m_v3Max;
+        bool m_bCulled;
+    };
+    const SCase cases[] = {
+        {{38.0f, 0.0f, -2.0f}, {42.0f, 0.0f, 2.0f}, false}, // the ground ahead
+        {{40.5f, 2.0f, 0.0f}, {41.0f, 2.4f, 0.0f}, false},  // a label above it
+        {{38.0f, 0.0f, -30.0f}, {42.0f, 1.0f, -20.0f}, true}, // behind the eye
+        {{-6.0f, 0.0f, -6.0f}, {6.0f, 0.0f, 6.0f}, true},     // far to the side, round the origin
+        {{38.0f, 0.0f, 600.0f}, {42.0f, 1.0f, 610.0f}, true}, // past the far plane
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(culler.IsBoxCulled(Box(c.m_v3Min, c.m_v3Max)), c.m_bCulled)
+            << c.m_v3Min.m_fX << " " << c.m_v3Min.m_fZ;
 }
 
 TEST(RenderCuller, SphereAndConeCullers)

@@ -1,5 +1,6 @@
 #include "render/pipeline/layers/RenderPass.h"
 
+#include "maths/Frustum.h"
 #include "render/RenderModule.h"
 
 qSRenderViewData::qSRenderViewData(const qCMatrix4& view, const qCMatrix4& projection)
@@ -9,16 +10,8 @@ qSRenderViewData::qSRenderViewData(const qCMatrix4& view, const qCMatrix4& proje
     m_mViewProjection.SetProduct(projection, view);
     m_mInverseView.SetInverse(view, view.GetDeterminant());
     m_mCamera = m_mInverseView;
-    // Planes of the view-projection (row vectors: the columns combine).
-    const qCMatrix4& m = m_mViewProjection;
-    auto column = [&m](u32 c) { return qCVec4(m.m_af[0][c], m.m_af[1][c], m.m_af[2][c], m.m_af[3][c]); };
-    const qCVec4 x = column(0), y = column(1), z = column(2), w = column(3);
-    m_av4Planes[0] = w + x;
-    m_av4Planes[1] = w - x;
-    m_av4Planes[2] = w + y;
-    m_av4Planes[3] = w - y;
-    m_av4Planes[4] = z;
-    m_av4Planes[5] = w - z;
+    // The cullers' planes: outward normals, a point is inside when n.p <= w.
+    ExtractFrustumPlanes(m_av4Planes, m_mViewProjection);
 }
 
 qCVec3 qSRenderViewData::GetCameraPosition() const
