@@ -3,6 +3,7 @@
 #include "entity/Entity.h"
 #include "entity/EntityCategories.h"
 #include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 
 #include <algorithm>
@@ -94,12 +95,18 @@ bool qCEntityCpntFxSetup::ReadOlderPlacement(qISerializer& s, u32 minor)
     u32 scaleOverride = qSFxScaleOverride::None;
     if (minor <= 1)
     {
-        // A scale mode word, the stay-in-place flag, the scale value, a dropped bool, the effect.
+        // A mode word, the stay-in-place flag, a value, a dropped bool, the effect. The word is read
+        // as the scale mode of the value; another word leaves the value unused.
         bool dropped = false;
-        if (!SerializeBoundedWord(s, scaleOverride, qSFxScaleOverride::ScaleValue, false, "Fx setup: scale override") ||
-            !s.SerializeBool(m_bStayInPlace, "") || !s.SerializeObject(locator.m_oScaleValue, "") ||
-            !s.SerializeBool(dropped, "") || !m_oEffect.Serialize(s))
+        if (!s.SerializeUInt(scaleOverride, "") || !s.SerializeBool(m_bStayInPlace, "") ||
+            !s.SerializeObject(locator.m_oScaleValue, "") || !s.SerializeBool(dropped, "") || !m_oEffect.Serialize(s))
             return false;
+        if (scaleOverride > qSFxScaleOverride::ScaleValue)
+        {
+            qLogWarn("Fx setup %s of version 1.%u: mode %u is not a scale mode; the effect keeps its own scale",
+                     m_oEffect.GetPath().CStr(), minor, scaleOverride);
+            scaleOverride = qSFxScaleOverride::None;
+        }
     }
     else
     {

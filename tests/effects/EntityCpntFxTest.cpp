@@ -11,6 +11,7 @@
 #include "game_framework/LevelIdentifier.h"
 #include "game_framework/LevelLink.h"
 #include "game_framework/LevelManager.h"
+#include "kernel/system/LogTestSupport.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
@@ -214,11 +215,11 @@ private:
     qCEntity3dNodeCpntLocatorSettings m_oNode, m_oOrientationNode;
 };
 
-TEST(EntityFxOlderSetups, PlacementModesBecomeTheFirstLocatorsAndOutOfRangeModesFail)
+TEST(EntityFxOlderSetups, PlacementModesBecomeTheFirstLocatorsAndOutOfRangeOverridesFail)
 {
     EnsureMetaStarted();
     const SOldSetup cases[] = {
-        {0, 0, 0, 0, true},  {1, 0, 0, 1, true},  {1, 0, 0, 2, false}, {2, 1, 2, 0, true},  {3, 0, 1, 1, true},
+        {0, 0, 0, 0, true},  {1, 0, 0, 1, true},  {1, 0, 0, 2, true},  {2, 1, 2, 0, true},  {3, 0, 1, 1, true},
         {4, 1, 0, 0, true},  {4, 2, 0, 0, false}, {3, 0, 3, 0, false}, {4, 0, 0, -1, false}, {2, -1, 0, 0, false},
     };
     for (const SOldSetup& c : cases)
@@ -230,11 +231,15 @@ TEST(EntityFxOlderSetups, PlacementModesBecomeTheFirstLocatorsAndOutOfRangeModes
         CRecordingLoader loader(records);
         loader.m_FileVersions[qCEntityCpntFxSetup::kTypeId] = {1, u16(c.m_uMinor)};
         qCEntityCpntFxSetup setup;
+        CLogCapture log;
         const std::string what = "minor " + std::to_string(c.m_uMinor) + " modes " + std::to_string(c.m_iPosition) +
                                  " " + std::to_string(c.m_iOrientation) + " " + std::to_string(c.m_iScale);
         ASSERT_EQ(loader.SerializeRoot(&setup, "Root"), c.m_bReads) << what;
         if (!c.m_bReads)
             continue;
+        // The oldest layouts' word is a scale mode when it can be one, else named and left unused.
+        EXPECT_EQ(log.Contains({"Effect", "is not a scale mode"}, qSLogLevel::Warn), c.m_uMinor <= 1 && c.m_iScale > 1)
+            << what;
         const qCEntity3dLocatorSettings& locator = setup.m_oLocator;
         EXPECT_TRUE(setup.m_bStayInPlace) << what;
         EXPECT_EQ(setup.m_oEffect.GetPath(), qCTString<qChar>("Effect")) << what;

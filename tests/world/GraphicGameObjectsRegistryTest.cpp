@@ -123,6 +123,65 @@ TEST(GraphicGameObjectsRegistry, MembersAreRegisteredUnderTheirNames)
                 << m.m_pClass << "::" << name;
     }
 }
+// The editor's list of components to add offers the concrete ones, never the abstract lens flare.
+TEST(GraphicGameObjectsRegistry, CreatableComponentsLeaveOutTheAbstractLensFlare)
+{
+    EnsureMetaStarted();
+    qCTVector<qIMetaClass*> creatable;
+    CollectMetaClassesOfKind(FindMetaClassByName("qCGoComponent", false), creatable, false);
+    const auto offered = [&](const char* name) {
+        for (const qIMetaClass* meta : creatable)
+            if (std::string(meta->GetName().CStr()) == name)
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(offered("qCGoCptLensFlare"));
+    EXPECT_TRUE(offered("qCGoCptMusic"));
+    EXPECT_TRUE(offered("qCGoCptAnimTrack"));
+    if (FindMetaClassByName("qCGoCptParticleEffect", false))
+        EXPECT_TRUE(offered("qCGoCptParticleEffect"));
+}
+
+// The display texts the editor shows for the group's members.
+TEST(GraphicGameObjectsRegistry, MembersCarryTheirLabels)
+{
+    EnsureMetaStarted();
+    struct SLabel
+    {
+        const char* m_pClass;
+        EMetaMemberList m_eList;
+        const char* m_pMember;
+        const char* m_pLabel;
+        const char* m_pOwner = nullptr;
+    };
+    const SLabel labels[] = {
+        {"qCGoCptAnimTrack", EMetaMemberList::Attributes, "m_bLoop", "Loop"},
+        {"qCGoCptAnimDic", EMetaMemberList::Attributes, "m_oAnimDic", "Dictionnary"},
+        {"qCGoCptMusic", EMetaMemberList::Properties, "UIGetMusicRef/UISetMusicRef", "Music"},
+        {"qCGoCptMusic", EMetaMemberList::Attributes, "m_fVolumeMultiplier", "Volume multiplier"},
+        {"qCGoCptParticleEffect", EMetaMemberList::Attributes, "m_oParticleSetting", "Settings", kParticles},
+        {"qCGoCptParticleEffect", EMetaMemberList::Methods, "UiTestEmitOneFrame", "Emit one", kParticles},
+        {"qCLensFlareSettingsGo", EMetaMemberList::Attributes, "m_oSettingsGroup", "Settings", kLensFlares},
+    };
+    for (const SLabel& l : labels)
+    {
+        const qIMetaClass* meta = FindMetaClassByName(l.m_pClass, false);
+        if (!meta && l.m_pOwner)
+            continue;
+        ASSERT_NE(meta, nullptr) << l.m_pClass;
+        const qIMetaMember* member = meta->FindMemberByName(l.m_eList, qCTStringRef<qChar>(l.m_pMember), false);
+        ASSERT_NE(member, nullptr) << l.m_pClass << "::" << l.m_pMember;
+        EXPECT_EQ(std::string(member->GetLabel().CStr()), l.m_pLabel) << l.m_pClass << "::" << l.m_pMember;
+    }
+    const qIMetaClass* animated = FindMetaClassByName("qCAnimatedMeshGo", false);
+    ASSERT_NE(animated, nullptr);
+    const auto* speed = static_cast<const qIMetaMethod*>(
+        animated->FindMemberByName(EMetaMemberList::Methods, "Sc_SetCurAnimSpeed"_qs, false));
+    ASSERT_NE(speed, nullptr);
+    ASSERT_EQ(speed->GetArgumentCount(), 1u);
+    EXPECT_EQ(std::string(speed->GetArgument(0)->GetName().CStr()), "Speed");
+}
+
 // The two lens-flare objects sit in the editor's "Render" category; the group's animation reference
 // type is known under its template key.
 TEST(GraphicGameObjectsRegistry, LensFlareCategoriesAndTheAnimationReferenceType)
