@@ -5,6 +5,7 @@
 #include "entity/EntitySectorGo.h"
 #include "entity/EntitySpawnerGo.h"
 #include "game_framework/CheckReport.h"
+#include "kernel/containers/DelegateVector.h"
 #include "kernel/text/Format.h"
 #include "entity/gameplay/StoredLayout.h"
 #include "game_framework/GameScene.h"
@@ -28,18 +29,6 @@ void FillVolumeSettings(qIMetaClass* meta)
     metaClass->SetLabel("Collision volume"_qs);
     metaClass->SetVersion(qCEntityCpntCollisionVolumeSettings::kVersionMajor,
                           qCEntityCpntCollisionVolumeSettings::kVersionMinor);
-}
-
-template <class L, class D>
-void RemoveListener(L& listeners, const D& listener)
-{
-    const qSDelegate entry = listener;
-    for (u32 i = 0; i < listeners.GetCount(); ++i)
-        if (listeners[i] == entry)
-        {
-            listeners.RemoveAt(i);
-            return;
-        }
 }
 
 qCBulletWorld* BulletWorldOf(const qCEntity* entity)
@@ -343,10 +332,10 @@ void qCEntityCpntCollisionVolume::Listen(bool on)
         m_pEntity->m_vEnabledListeners.Append(enabled);
         return;
     }
-    RemoveListener(m_pEntity->m_vPositionListeners, moved);
-    RemoveListener(m_pEntity->m_vRotationListeners, rotated);
-    RemoveListener(m_pEntity->m_vScaleListeners, moved);
-    RemoveListener(m_pEntity->m_vEnabledListeners, enabled);
+    RemoveFirstDelegate(m_pEntity->m_vPositionListeners, moved);
+    RemoveFirstDelegate(m_pEntity->m_vRotationListeners, rotated);
+    RemoveFirstDelegate(m_pEntity->m_vScaleListeners, moved);
+    RemoveFirstDelegate(m_pEntity->m_vEnabledListeners, enabled);
 }
 
 void qCEntityCpntCollisionVolume::OnActivate()

@@ -1,6 +1,7 @@
 #include "physics/CollisionVolumeDetector.h"
 
 #include "entity/gameplay/StoredLayout.h"
+#include "kernel/containers/DelegateVector.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 #include "entity/Entity.h"
@@ -35,17 +36,6 @@ void FillLinkerSettings(qIMetaClass* meta)
                           qCEntityCpntCollisionVolumeFollowLinkerSettings::kVersionMinor);
 }
 
-template <class L, class D>
-void RemoveSupportListener(L& listeners, const D& listener)
-{
-    const qSDelegate entry = listener;
-    for (u32 i = 0; i < listeners.GetCount(); ++i)
-        if (listeners[i] == entry)
-        {
-            listeners.RemoveAt(i);
-            return;
-        }
-}
 } // namespace
 
 Q_META_CLASS_REGISTER(qCEntityCpntCollisionVolumeFollowLinkerSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
@@ -522,7 +512,7 @@ void qCEntityCpntCollisionVolumeFollowLinker::Unlink()
     if (m_pFollowed)
     {
         m_pFollowed->m_oMovedListeners.RemoveMember<&qCEntityCpntCollisionVolumeFollowLinker::_OnSupportMoved>(this);
-        RemoveSupportListener(m_pFollowed->m_vRotationListeners,
+        RemoveFirstDelegate(m_pFollowed->m_vRotationListeners,
                        qCEntity::RotationListener::FromMember<&qCEntityCpntCollisionVolumeFollowLinker::_OnSupportRotated>(this));
         m_pFollowed->m_oDespawnListeners.RemoveMember<&qCEntityCpntCollisionVolumeFollowLinker::_OnSupportRemoved>(this);
     }

@@ -5,6 +5,7 @@
 #include "entity/gameplay/StoredLayout.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/physics/PhysicSceneContext.h"
+#include "kernel/containers/DelegateVector.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/ImRenderer.h"
 #include "maths/Quaternion.h"
@@ -20,17 +21,6 @@ void FillPhysicVolumeSettings(qIMetaClass* meta)
                           qCEntityCpntPhysicVolumeSettings::kVersionMinor);
 }
 
-template <class L, class D>
-void RemoveBodyListener(L& listeners, const D& listener)
-{
-    const qSDelegate entry = listener;
-    for (u32 i = 0; i < listeners.GetCount(); ++i)
-        if (listeners[i] == entry)
-        {
-            listeners.RemoveAt(i);
-            return;
-        }
-}
 } // namespace
 
 Q_META_CLASS_REGISTER(qCEntityCpntPhysicVolumeSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
@@ -162,8 +152,8 @@ void qCEntityCpntPhysicVolume::Listen(bool on)
         m_pEntity->m_vEnabledListeners.Append(enabled);
         return;
     }
-    RemoveBodyListener(m_pEntity->m_vImpulseListeners, impulse);
-    RemoveBodyListener(m_pEntity->m_vEnabledListeners, enabled);
+    RemoveFirstDelegate(m_pEntity->m_vImpulseListeners, impulse);
+    RemoveFirstDelegate(m_pEntity->m_vEnabledListeners, enabled);
 }
 
 void qCEntityCpntPhysicVolume::_OnImpulse(const qCVec3& impulse, const qCVec3& point)

@@ -139,7 +139,9 @@ TEST(GraphicGameObjectsRegistry, CreatableComponentsLeaveOutTheAbstractLensFlare
     EXPECT_TRUE(offered("qCGoCptMusic"));
     EXPECT_TRUE(offered("qCGoCptAnimTrack"));
     if (FindMetaClassByName("qCGoCptParticleEffect", false))
+    {
         EXPECT_TRUE(offered("qCGoCptParticleEffect"));
+    }
 }
 
 // The display texts the editor shows for the group's members.

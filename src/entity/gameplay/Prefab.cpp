@@ -7,6 +7,7 @@
 #include "game_framework/GameScene.h"
 #include "game_framework/LevelFile.h"
 #include "game_objects/GameObject.h"
+#include "kernel/containers/DelegateVector.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
 #include "kernel/system/Progress.h"
@@ -23,17 +24,6 @@ void FillPrefabSettings(qIMetaClass* meta)
     metaClass->SetVersion(qCEntityCpntPrefabSettings::kVersionMajor, qCEntityCpntPrefabSettings::kVersionMinor);
 }
 
-template <class L, class D>
-void RemoveListener(L& listeners, const D& listener)
-{
-    const qSDelegate entry = listener;
-    for (u32 i = 0; i < listeners.GetCount(); ++i)
-        if (listeners[i] == entry)
-        {
-            listeners.RemoveAt(i);
-            return;
-        }
-}
 } // namespace
 
 Q_META_CLASS_REGISTER(qCEntityCpntPrefabSettings, qIEntityCpntSettings, MetaClassOption_NoCopy, &FillPrefabSettings)
@@ -232,14 +222,14 @@ void qCEntityCpntPrefab::OnDeactivate()
 {
     if (!m_pEntity)
         return;
-    RemoveListener(m_pEntity->m_vEnabledListeners, qCEntity::BoolListener::FromMember<&qCEntityCpntPrefab::_OnEnabled>(this));
+    RemoveFirstDelegate(m_pEntity->m_vEnabledListeners, qCEntity::BoolListener::FromMember<&qCEntityCpntPrefab::_OnEnabled>(this));
     if (!m_bLoaded)
         return;
     AddScene(false);
-    RemoveListener(m_pEntity->m_vPositionListeners, qCEntity::Vec3Listener::FromMember<&qCEntityCpntPrefab::_OnMoved>(this));
-    RemoveListener(m_pEntity->m_vRotationListeners,
+    RemoveFirstDelegate(m_pEntity->m_vPositionListeners, qCEntity::Vec3Listener::FromMember<&qCEntityCpntPrefab::_OnMoved>(this));
+    RemoveFirstDelegate(m_pEntity->m_vRotationListeners,
                    qCEntity::RotationListener::FromMember<&qCEntityCpntPrefab::_OnRotated>(this));
-    RemoveListener(m_pEntity->m_vScaleListeners, qCEntity::Vec3Listener::FromMember<&qCEntityCpntPrefab::_OnMoved>(this));
+    RemoveFirstDelegate(m_pEntity->m_vScaleListeners, qCEntity::Vec3Listener::FromMember<&qCEntityCpntPrefab::_OnMoved>(this));
 }
 
 void qCEntityCpntPrefab::_OnMoved(const qCVec3& value)
