@@ -65,6 +65,14 @@ void qCAnimGraphic3dObject::OnLeaveSceneGraph()
     qCGraphic3dObject::OnLeaveSceneGraph();
 }
 
+void qCAnimGraphic3dObject::TakeExternalPose(const qSLocalPose& local, qSWorldPose& storage)
+{
+    if (!m_pSkeleton)
+        return;
+    ComputeBoneWorldMatrices(local, storage, *m_pSkeleton);
+    SetExternalWorldPose(&storage);
+}
+
 void qCAnimGraphic3dObject::SetExternalWorldPose(const qSWorldPose* pose)
 {
     m_pExternalWorldPose = pose;

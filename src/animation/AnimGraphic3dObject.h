@@ -38,6 +38,9 @@ public:
 
     // Null gives the object back to its own tree's pose; otherwise the object leaves the step.
     void SetExternalWorldPose(const qSWorldPose* pose);
+    // Builds local's world matrices into storage with this object's skeleton and draws from them;
+    // nothing without a skeleton.
+    void TakeExternalPose(const qSLocalPose& local, qSWorldPose& storage);
     void UseInternalTree();
     void PlayAnimation(const qCAnimationPtr& animation, f32 blendTime, bool loop);
     void PlayAnimationNow(const qCAnimationPtr& animation);

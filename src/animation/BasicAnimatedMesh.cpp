@@ -213,11 +213,8 @@ void qCBasicAnimatedMesh::Update(const qSTime& time)
 
 void qCBasicAnimatedMesh::ComputeWorldPose()
 {
-    const qCSkeleton* skeleton = GetSkeleton();
-    if (!skeleton)
-        return;
-    ComputeBoneWorldMatrices(m_oLocalPose, m_oWorldPose, *skeleton);
-    static_cast<qCAnimGraphic3dObject*>(m_pGraphicObject)->SetExternalWorldPose(&m_oWorldPose);
+    if (m_bAnimated)
+        static_cast<qCAnimGraphic3dObject*>(m_pGraphicObject)->TakeExternalPose(m_oLocalPose, m_oWorldPose);
 }
 
 void qCBasicAnimatedMesh::PlayDefaultAnimation(f32 blendTime)

@@ -252,11 +252,8 @@ void qCBasicAnimaticMesh::Update(const qSTime& time)
 
 void qCBasicAnimaticMesh::ComputeWorldPose()
 {
-    const qCSkeleton* skeleton = GetSkeleton();
-    if (!skeleton)
-        return;
-    ComputeBoneWorldMatrices(m_oLocalPose, m_oWorldPose, *skeleton);
-    static_cast<qCAnimGraphic3dObject*>(m_pGraphicObject)->SetExternalWorldPose(&m_oWorldPose);
+    if (m_bAnimated)
+        static_cast<qCAnimGraphic3dObject*>(m_pGraphicObject)->TakeExternalPose(m_oLocalPose, m_oWorldPose);
 }
 
 void qCBasicAnimaticMesh::SetScale(f32 scale)

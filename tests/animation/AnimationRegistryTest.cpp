@@ -94,7 +94,9 @@ TEST(AnimationRegistry, TheFloatRampBaseDoesNotTakeTheNoiseBlocsId)
     EnsureMetaStarted();
     const qIMetaClass* noiseId = FindMetaClassById(0x0726B24Au, false);
     if (noiseId)
+    {
         EXPECT_STREQ(noiseId->GetName().CStr(), "qCFloatNoiseMethodCineBloc");
+    }
     const qIMetaClass* ramp = FindMetaClassByName("qIFloatRampCineBloc", false);
     ASSERT_NE(ramp, nullptr);
     EXPECT_NE(ramp, noiseId);
