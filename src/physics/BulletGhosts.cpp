@@ -237,6 +237,8 @@ void qCBulletGhostShapeList::SetTransform(const qCMatrix4& transform)
 
 void qCBulletGhostShapeList::SetScale(const qCVec3& scale)
 {
+    if (!CheckPhysicScale(*this, scale))
+        return;
     m_oPlacement.m_v3Scale = scale;
     m_v3Scale = scale;
     PlaceChildren();

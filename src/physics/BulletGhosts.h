@@ -89,12 +89,9 @@ public:
     void RefreshAabb() override;
     void SetScale(const qCVec3& s) override
     {
-        if constexpr (K == qSPhysicObjectKind::GhostSphere)
-            this->m_v3Scale = qCVec3(s.m_fX, s.m_fX, s.m_fX);
-        else if constexpr (K == qSPhysicObjectKind::GhostBox)
-            this->m_v3Scale = s;
-        else
-            this->m_v3Scale = qCVec3(s.m_fX, s.m_fY, s.m_fX);
+        if (!CheckPhysicScale(*this, s))
+            return;
+        this->m_v3Scale = PhysicScaleField(K, s);
         m_oShape.setLocalScaling(ToBt(s));
     }
     void SetFriction(f32 f) override { m_pGhost->setFriction(f); }

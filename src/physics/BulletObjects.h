@@ -67,6 +67,32 @@ public:
     qCPhysicFilter m_oFilter;
 };
 
+// The scale a rigid object keeps for a scale given to SetScale: spheres keep (x, x, x), the
+// y-axis cylinders and capsules (x, y, x), everything else the scale as given.
+constexpr qCVec3 PhysicScaleField(qSPhysicObjectKind::EType kind, const qCVec3& s)
+{
+    switch (kind)
+    {
+    case qSPhysicObjectKind::StaticSphere:
+    case qSPhysicObjectKind::DynamicSphere:
+    case qSPhysicObjectKind::GhostSphere:
+        return qCVec3(s.m_fX, s.m_fX, s.m_fX);
+    case qSPhysicObjectKind::StaticCylinder:
+    case qSPhysicObjectKind::StaticCapsule:
+    case qSPhysicObjectKind::DynamicCylinder:
+    case qSPhysicObjectKind::DynamicCapsule:
+    case qSPhysicObjectKind::GhostCylinder:
+    case qSPhysicObjectKind::GhostCapsule:
+        return qCVec3(s.m_fX, s.m_fY, s.m_fX);
+    default:
+        return s;
+    }
+}
+
+// A zero or non-finite factor would collapse the shape or poison the broad phase: such a scale is
+// refused with an error naming the object's class, and the object keeps its old scale.
+bool CheckPhysicScale(const qIRigidObject& object, const qCVec3& scale);
+
 // Allocation of physics objects in the engine's heap.
 struct qSBulletHeapObject
 {
@@ -116,7 +142,9 @@ public:
     void RefreshAabb() override;
     void SetScale(const qCVec3& s) override
     {
-        this->m_v3Scale = ScaleField(s);
+        if (!CheckPhysicScale(*this, s))
+            return;
+        this->m_v3Scale = PhysicScaleField(K, s);
         m_oShape.setLocalScaling(ToBt(s));
     }
     void SetFriction(f32 f) override { m_pObject->setFriction(f); }
@@ -126,16 +154,6 @@ public:
     btCollisionObject* GetCollisionObject() const override { return m_pObject; }
 
 protected:
-    static qCVec3 ScaleField(const qCVec3& s)
-    {
-        if constexpr (K == qSPhysicObjectKind::StaticSphere)
-            return qCVec3(s.m_fX, s.m_fX, s.m_fX);
-        else if constexpr (K == qSPhysicObjectKind::StaticCylinder || K == qSPhysicObjectKind::StaticCapsule)
-            return qCVec3(s.m_fX, s.m_fY, s.m_fX);
-        else
-            return s;
-    }
-
     S m_oShape;
     btCollisionObject m_oObject;
     btCollisionObject* m_pObject = nullptr;
@@ -233,6 +251,8 @@ public:
 
     qSPhysicObjectKind::EType GetKind() const override { return K; }
     void SetActive(bool active) override;
+    // A kinematic body is moved through its motion state (the library reads it back every step);
+    // any other body only through its world transform.
     void SetPosition(const qCVec3& p) override
     {
         btTransform t = m_oBody.getWorldTransform();
@@ -242,11 +262,13 @@ public:
     void SetTransform(const qCMatrix4& m) override { SetBodyTransform(ToBtTransform(m)); }
     void GetTransform(qCMatrix4& out) const override { FromBtTransform(m_oBody.getWorldTransform(), out); }
     void RefreshAabb() override;
+    // The shape alone is rescaled: mass and inertia stay as they were.
     void SetScale(const qCVec3& s) override
     {
-        this->m_v3Scale = s;
+        if (!CheckPhysicScale(*this, s))
+            return;
+        this->m_v3Scale = PhysicScaleField(K, s);
         m_oShape.setLocalScaling(ToBt(s));
-        SetMass(GetMass() == 3.4028235e38f ? 3.4028235e38f : GetMass());
     }
     void SetFriction(f32 f) override { m_oBody.setFriction(f); }
     f32 GetFriction() const override { return m_oBody.getFriction(); }
@@ -260,7 +282,8 @@ public:
         return inverse < 0.001f ? 3.4028235e38f : 1.0f / inverse;
     }
     f32 GetInverseMass() const override { return m_oBody.getInvMass(); }
-    // The largest float makes an immovable body (mass and inertia 0).
+    // The largest float makes an immovable body (mass and inertia 0): a finite mass that large
+    // would turn its gravity force infinite and its position into NaN at the first step.
     void SetMass(f32 mass) override
     {
         btVector3 inertia(0, 0, 0);
@@ -271,50 +294,87 @@ public:
         m_oBody.setMassProps(mass, inertia);
         m_oBody.updateInertiaTensor();
     }
+    // Kinematic is for good: false changes nothing.
     void SetKinematic(bool kinematic) override
     {
-        const int flags = m_oBody.getCollisionFlags();
-        m_oBody.setCollisionFlags(kinematic ? (flags | btCollisionObject::CF_KINEMATIC_OBJECT)
-                                            : (flags & ~btCollisionObject::CF_KINEMATIC_OBJECT));
-        if (kinematic)
-            m_oBody.setActivationState(DISABLE_DEACTIVATION);
+        if (!kinematic)
+            return;
+        m_oBody.setActivationState(DISABLE_DEACTIVATION); // kept by states 4 and 5
+        m_oBody.setCollisionFlags(m_oBody.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        m_bKinematic = true;
     }
+    bool IsKinematic() const { return m_bKinematic; }
     qCVec3 GetPosition() const override { return FromBt(m_oBody.getWorldTransform().getOrigin()); }
     qCVec3 GetLinearVelocity() const override { return FromBt(m_oBody.getLinearVelocity()); }
-    void SetLinearVelocity(const qCVec3& v) override { m_oBody.setLinearVelocity(ToBt(v)); }
+    void SetLinearVelocity(const qCVec3& v) override
+    {
+        Wake();
+        m_oBody.setLinearVelocity(ToBt(v));
+    }
     void Stop() override
     {
-        m_oBody.setLinearVelocity(btVector3(0, 0, 0));
-        m_oBody.setAngularVelocity(btVector3(0, 0, 0));
+        SetLinearVelocity(qCVec3(0, 0, 0));
+        SetAngularVelocity(qCVec3(0, 0, 0));
         m_oBody.clearForces();
     }
-    void SetAngularVelocity(const qCVec3& v) override { m_oBody.setAngularVelocity(ToBt(v)); }
-    void SetGravity(const qCVec3& g) override { m_oBody.setGravity(ToBt(g)); }
-    void ApplyCentralForce(const qCVec3& f) override { m_oBody.applyCentralForce(ToBt(f)); }
-    void ApplyForce(const qCVec3& f, const qCVec3& p) override { m_oBody.applyForce(ToBt(f), ToBt(p)); }
-    void ApplyCentralImpulse(const qCVec3& i) override { m_oBody.applyCentralImpulse(ToBt(i)); }
-    void ApplyImpulse(const qCVec3& i, const qCVec3& p) override { m_oBody.applyImpulse(ToBt(i), ToBt(p)); }
+    void SetAngularVelocity(const qCVec3& v) override
+    {
+        Wake();
+        m_oBody.setAngularVelocity(ToBt(v));
+    }
+    // The body keeps this gravity when it joins a world again or the world's gravity changes.
+    void SetGravity(const qCVec3& g) override
+    {
+        m_oBody.setFlags(m_oBody.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        m_oBody.setGravity(ToBt(g));
+    }
+    void ApplyCentralForce(const qCVec3& f) override
+    {
+        Wake();
+        m_oBody.applyCentralForce(ToBt(f));
+    }
+    void ApplyForce(const qCVec3& f, const qCVec3& p) override
+    {
+        Wake();
+        m_oBody.applyForce(ToBt(f), ToBt(p));
+    }
+    void ApplyCentralImpulse(const qCVec3& i) override
+    {
+        Wake();
+        m_oBody.applyCentralImpulse(ToBt(i));
+    }
+    void ApplyImpulse(const qCVec3& i, const qCVec3& p) override
+    {
+        Wake();
+        m_oBody.applyImpulse(ToBt(i), ToBt(p));
+    }
     void SetDamping(f32 linear, f32 angular) override { m_oBody.setDamping(linear, angular); }
     void SetLinearFactor(bool x, bool y, bool z) override { m_oBody.setLinearFactor(btVector3(x, y, z)); }
     void SetAngularFactor(bool x, bool y, bool z) override { m_oBody.setAngularFactor(btVector3(x, y, z)); }
     void DisableDeactivation() override { m_oBody.forceActivationState(DISABLE_DEACTIVATION); }
     void DisableSimulation() override { m_oBody.forceActivationState(DISABLE_SIMULATION); }
-    void Deactivate() override { m_oBody.forceActivationState(WANTS_DEACTIVATION); }
-    void Activate() override { m_oBody.activate(true); }
+    // The library's setter leaves states 4 and 5 alone.
+    void Deactivate() override { m_oBody.setActivationState(WANTS_DEACTIVATION); }
+    void Activate() override { m_oBody.setActivationState(ACTIVE_TAG); }
 
     btRigidBody& GetBody() { return m_oBody; }
+    const btDefaultMotionState& GetMotionState() const { return m_oMotionState; }
 
 protected:
+    // Active again with its sleep timer restarted, unless deactivation or simulation is disabled.
+    void Wake() { m_oBody.activate(true); }
     void SetBodyTransform(const btTransform& t)
     {
         m_oBody.setWorldTransform(t);
         m_oBody.setInterpolationWorldTransform(t);
-        m_oMotionState.setWorldTransform(t);
+        if (m_bKinematic)
+            m_oMotionState.setWorldTransform(t);
     }
 
     S m_oShape;
     btDefaultMotionState m_oMotionState;
     btRigidBody m_oBody;
+    bool m_bKinematic = false;
 };
 
 class qCBulletDynamicBox
@@ -327,6 +387,17 @@ public:
     qCBulletDynamicBox() : qCTBulletRigidBodyOwner(btVector3(1.0f, 1.0f, 1.0f), 1.0f) {}
     // The margin is added back.
     qCVec3 GetHalfExtents() const override { return FromBt(m_oShape.getHalfExtentsWithMargin()); }
+    qCVec3 GetSize() const override { return FromBt(m_oShape.getHalfExtentsWithMargin() * 2.0f); }
+    // Fast boxes sweep a sphere round their largest half extent instead of tunnelling.
+    void EnableContinuousCollision() override
+    {
+        const btVector3 e = m_oShape.getHalfExtentsWithMargin();
+        const f32 h = btMax(e.x(), btMax(e.y(), e.z()));
+        m_oBody.setCcdMotionThreshold(0.2f * h);
+        m_oBody.setCcdSweptSphereRadius(1.732f * h);
+    }
+    // The world's gravity applies again whenever the box joins a world or the world's gravity changes.
+    void SetGravity(const qCVec3& g) override { m_oBody.setGravity(ToBt(g)); }
 };
 
 class qCBulletDynamicSphere

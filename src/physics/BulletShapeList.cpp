@@ -168,7 +168,7 @@ void qCBulletStaticSharedShapeList::SetTransform(const qCMatrix4& transform)
 
 void qCBulletStaticSharedShapeList::SetScale(const qCVec3& scale)
 {
-    if (scale == m_v3Scale)
+    if (scale == m_v3Scale || !CheckPhysicScale(*this, scale))
         return;
     m_v3Scale = scale;
     PlaceChildren();
@@ -207,6 +207,8 @@ f32 qCBulletStaticSharedShapeList::GetRestitution() const
 
 void qCBulletStaticShapeList::SetScale(const qCVec3& scale)
 {
+    if (!CheckPhysicScale(*this, scale))
+        return;
     m_v3Scale = scale;
     m_oShape.setLocalScaling(ToBt(scale));
 }

@@ -97,6 +97,21 @@ void qSBulletHeapObject::operator delete(void* block, std::align_val_t)
     GetMemoryManager()->Free(block);
 }
 
+bool CheckPhysicScale(const qIRigidObject& object, const qCVec3& scale)
+{
+    const f32 factors[3] = {scale.m_fX, scale.m_fY, scale.m_fZ};
+    for (f32 f : factors)
+        if (f == 0.0f || !std::isfinite(f))
+        {
+            const qCVec3& kept = object.GetScale();
+            qLogError("%s: scale (%g, %g, %g) refused (each factor must be finite and non-zero); (%g, %g, %g) kept",
+                      object.GetMetaClass()->GetName().CStr(), double(scale.m_fX), double(scale.m_fY),
+                      double(scale.m_fZ), double(kept.m_fX), double(kept.m_fY), double(kept.m_fZ));
+            return false;
+        }
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Joining and leaving the library world
 
@@ -181,8 +196,8 @@ void qCBulletWorld::GetFilterOf(const btCollisionObject* object, u64& group, u64
 {
     if (const qIPhysicObject* physic = GetPhysicObject(object))
     {
-        group = physic->GetFilter().m_uGroup;
-        mask = physic->GetFilter().m_uMask;
+        group = physic->GetWorldFilter().m_uGroup;
+        mask = physic->GetWorldFilter().m_uMask;
         return;
     }
     if (const qCPhysicFilter* filter = qCBulletFilteredBody::FindFilter(object))
@@ -344,8 +359,16 @@ void qCBulletWorld::DestroyRemainingObjects()
         qIPhysicObject* object = m_vpObjects[m_vpObjects.GetCount() - 1];
         const auto* ownerClass = static_cast<const qIMetaClass*>(object->GetUserData1());
         const char* kind = qSPhysicObjectKind::GetDisplayName(object->GetKind());
+        const qCTString<qChar>& owner = object->GetOwnerName();
+        qCTString<qChar> named = ownerClass ? ownerClass->GetName() : qCTString<qChar>("no owner"_qs);
+        if (!owner.IsEmpty())
+        {
+            named.Append(" \""_qs);
+            named.Append(owner);
+            named.Append("\""_qs);
+        }
         qLogWarn("qCBulletWorld: a physics object (%s) of %s was still alive when its world went; destroyed",
-                 kind ? kind : "other", ownerClass ? ownerClass->GetName().CStr() : "no owner");
+                 kind ? kind : "other", named.CStr());
         DestroyObject(object);
     }
 }

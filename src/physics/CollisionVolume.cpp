@@ -17,6 +17,7 @@
 #include "physics/BulletGhosts.h"
 #include "physics/BulletShapeList.h"
 #include "physics/BulletWorld.h"
+#include "physics/PhysicOwner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -265,7 +266,7 @@ void qCEntityCpntCollisionVolume::_CreateGhost()
         return;
     m_pObject->SetFriction(settings->m_fFriction);
     m_pObject->SetRestitution(settings->m_fRestitution);
-    m_pObject->SetUserData(static_cast<qIEntityCpnt*>(this), GetMetaClass());
+    SetPhysicOwner(*m_pObject, static_cast<qIEntityCpnt*>(this), GetMetaClass());
     m_pObject->GetUserFlags() = settings->m_oUserFlags;
 }
 

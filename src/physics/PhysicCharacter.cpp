@@ -45,6 +45,7 @@ bool qCBulletPhysicCharacter::AttachToWorld(qIPhysicWorld* world)
     qIPhysicObject::AttachToWorld(world);
     if (btDiscreteDynamicsWorld* library = CharacterLibraryWorld(this))
     {
+        TakeWorldFilter();
         // The world's pair filter applies the 64-bit group and mask.
         library->addCollisionObject(&m_oGhost, kGhostAllGroups, kGhostAllGroups);
         library->addAction(&m_oController);

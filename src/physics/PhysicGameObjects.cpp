@@ -10,6 +10,7 @@
 #include "meta/MetaField.h"
 #include "meta/MetaMethod.h"
 #include "meta/maths/MathsReflection.h"
+#include "physics/PhysicOwner.h"
 
 #include <cmath>
 
@@ -209,7 +210,7 @@ void qCPhysicStaticBoxGo::CreateObject()
     m_pObject = world->CreateStaticBox(m_oFilter, m_v3HalfExtent, StaticPlacement());
     if (!m_pObject)
         return;
-    m_pObject->SetUserData(static_cast<qCGameObject*>(this), GetMetaClass());
+    SetPhysicOwner(*m_pObject, static_cast<qCGameObject*>(this), GetMetaClass());
     if (!m_pObject->IsActive())
         m_pObject->SetActive(true);
 }
@@ -390,7 +391,7 @@ void qCPhysicStaticExtentGo::CreateObject()
     }
     if (!m_pObject)
         return;
-    m_pObject->SetUserData(static_cast<qCGameObject*>(this), GetMetaClass());
+    SetPhysicOwner(*m_pObject, static_cast<qCGameObject*>(this), GetMetaClass());
     if (!m_pObject->IsActive())
         m_pObject->SetActive(true);
 }

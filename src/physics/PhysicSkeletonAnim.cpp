@@ -11,6 +11,7 @@
 #include "meta/MetaClass.h"
 #include "physics/BulletObjects.h"
 #include "physics/BulletWorld.h"
+#include "physics/PhysicOwner.h"
 #include "render/Skeleton.h"
 
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpringConstraint.h>
@@ -245,7 +246,7 @@ void qCEntityCpntPhysicSkeletonAnim::CreateEntries()
             if (!body->IsActive())
                 body->SetActive(true);
             body->SetDamping(volume->m_fDamping, volume->m_fDamping);
-            body->SetUserData(static_cast<qIEntityCpnt*>(this), s_pMetaClass);
+            SetPhysicOwner(*body, static_cast<qIEntityCpnt*>(this), s_pMetaClass);
             body->SetFriction(volume->m_fFriction);
             body->SetRestitution(0.0f);
             body->SetGravity(m_pWorld->GetGravity() * settings->m_fGravityFactor);

@@ -43,7 +43,11 @@ public:
     void SetPosition(const qCVec3& p) override { m_oObject.getWorldTransform().setOrigin(ToBt(p)); }
     void SetTransform(const qCMatrix4& m) override { m_oObject.setWorldTransform(ToBtTransform(m)); }
     void GetTransform(qCMatrix4& out) const override { FromBtTransform(m_oObject.getWorldTransform(), out); }
-    void SetScale(const qCVec3& s) override { m_pShape->setLocalScaling(ToBt(s)); }
+    void SetScale(const qCVec3& s) override
+    {
+        if (CheckPhysicScale(*this, s))
+            m_pShape->setLocalScaling(ToBt(s));
+    }
     void SetFriction(f32 f) override { m_oObject.setFriction(f); }
     f32 GetFriction() const override { return m_oObject.getFriction(); }
     void SetRestitution(f32 r) override { m_oObject.setRestitution(r); }

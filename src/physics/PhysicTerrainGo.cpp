@@ -14,6 +14,7 @@
 #include "partitioning/TriangleMeshSet.h"
 #include "physics/PhysicGameObjects.h"
 #include "physics/PhysicTerrain.h"
+#include "physics/PhysicOwner.h"
 #include "render/Geometry.h"
 
 #include <cmath>
@@ -182,7 +183,7 @@ void qCPhysicTerrainGoCpt::BuildTerrainBody()
     qIPhysicTerrain* terrain = world->CreateTerrain(m_oFilter, desc, placement);
     if (!terrain)
         return;
-    terrain->SetUserData(owner, owner ? owner->GetMetaClass() : nullptr);
+    SetPhysicOwner(*terrain, owner, owner ? owner->GetMetaClass() : nullptr);
     if (auto* bullet = dynamic_cast<qCBulletPhysicTerrain*>(terrain))
         bullet->SetHorizontalScale(m_v2CellSize.m_fX, m_v2CellSize.m_fY);
     terrain->SetPosition((m_oWorldBounds.m_v3Min + m_oWorldBounds.m_v3Max) * 0.5f);

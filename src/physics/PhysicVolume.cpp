@@ -10,6 +10,7 @@
 #include "maths/ImRenderer.h"
 #include "maths/Quaternion.h"
 #include "meta/MetaClass.h"
+#include "physics/PhysicOwner.h"
 
 namespace
 {
@@ -110,7 +111,7 @@ void qCEntityCpntPhysicVolume::OnActivate()
     m_pBody = world->CreateDynamicPrimitive(settings->m_oFilter, settings->m_fMass, settings->m_oShape);
     if (!m_pBody)
         return;
-    m_pBody->SetUserData(static_cast<qIEntityCpnt*>(this), s_pMetaClass);
+    SetPhysicOwner(*m_pBody, static_cast<qIEntityCpnt*>(this), s_pMetaClass);
     m_pBody->SetFriction(settings->m_fFriction);
     m_pBody->SetRestitution(settings->m_fRestitution);
     m_pBody->SetDamping(settings->m_fLinearDamping, settings->m_fAngularDamping);

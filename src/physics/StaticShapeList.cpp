@@ -12,6 +12,7 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaMethod.h"
 #include "physics/PhysicGameObjects.h"
+#include "physics/PhysicOwner.h"
 
 #include <algorithm>
 
@@ -262,7 +263,7 @@ void qCGoCptStaticShapeList::CreatePhysicObject(bool useOwnerTransform, bool ref
         m_pObject->SetActive(true);
     if (m_pObject->IsActive() != m_bCollisionActive)
         m_pObject->SetActive(m_bCollisionActive);
-    m_pObject->SetUserData(GetOwnerGo(), qCGameObject::GetStaticMetaClass());
+    SetPhysicOwner(*m_pObject, GetOwnerGo(), qCGameObject::GetStaticMetaClass());
     m_pObject->GetUserFlags() = m_oUserFlags;
     m_oPlatformLink.m_pBody = m_pObject;
     const qCMatrix4 transform = (HasTransformNotifications() || useOwnerTransform) ? OwnerMatrix() : m_mTransform;
@@ -330,7 +331,7 @@ void qCGoCptStaticShapeList::OnMeshEvent(void* self, qIResource*, u32 event)
         if (component->m_pObject)
         {
             component->m_pObject->SetActive(component->m_bCollisionActive);
-            component->m_pObject->SetUserData(component->GetOwnerGo(), qCGameObject::GetStaticMetaClass());
+            SetPhysicOwner(*component->m_pObject, component->GetOwnerGo(), qCGameObject::GetStaticMetaClass());
             component->m_pObject->GetUserFlags() = component->m_oUserFlags;
             component->ApplyTransform(component->m_mTransform, component->m_v3RequestedScale);
         }

@@ -9,6 +9,7 @@
 #include "physics/PhysicGameObjects.h"
 
 #include <algorithm>
+#include <cmath>
 
 Q_META_CLASS_REGISTER(qCStaticColMeshGO, qCStaticMeshGO, MetaClassOption_NoCopy, &qCStaticColMeshGO::_RegisterMembers)
 
@@ -32,10 +33,14 @@ qCStaticColMeshGO::qCStaticColMeshGO()
 {
     AddComponent(&m_oShapeList, qCTStringRef<qChar>(""));
     GetGeometry().ClearFlagV();
+    m_v3AppliedScale = GetScale();
+    GetGeometry().SetScaleListener([](void* self, qCGoCptGeometry&) { static_cast<qCStaticColMeshGO*>(self)->ApplyScale(); },
+                                   this);
 }
 
 qCStaticColMeshGO::~qCStaticColMeshGO()
 {
+    GetGeometry().SetScaleListener(nullptr, nullptr);
     m_oShapeList.DestroyPhysicObject();
     RemoveComponent(&m_oShapeList);
 }
@@ -48,7 +53,10 @@ bool qCStaticColMeshGO::Serialize(qISerializer& s)
     if (minor >= 1 && !s.SerializeBool(m_bLinkCollisionToVisibility, "m_bLinkCollisionToVisibility"))
         return false;
     if (!s.IsSaving())
+    {
         GetGeometry().ClearFlagV();
+        m_v3AppliedScale = GetScale();
+    }
     return true;
 }
 
@@ -82,6 +90,18 @@ void qCStaticColMeshGO::GetDebugBox(qCOBox3& out) const
                 std::max(hi.m_fZ, local.m_v3Max.m_fZ));
 }
 
+void qCStaticColMeshGO::SetPosition(const qCVec3& position)
+{
+    if (!m_bTransformFrozen)
+        qCStaticMeshGO::SetPosition(position);
+}
+
+void qCStaticColMeshGO::SetRotation(const qCQuaternion& rotation)
+{
+    if (!m_bTransformFrozen)
+        qCStaticMeshGO::SetRotation(rotation);
+}
+
 void qCStaticColMeshGO::SetWorldPosition(const qCVec3& position)
 {
     if (position == GetWorldPosition())
@@ -98,11 +118,32 @@ void qCStaticColMeshGO::SetWorldRotation(const qCQuaternion& rotation)
     UpdateCollisionTransform();
 }
 
+qCVec3 qCStaticColMeshGO::RaiseToMinScale(const qCVec3& scale) const
+{
+    const qCVec3& old = m_v3AppliedScale;
+    const auto raise = [](f32 v, f32 kept) { return !std::isfinite(v) ? kept : std::max(v, kMinScale); };
+    return qCVec3(raise(scale.m_fX, old.m_fX), raise(scale.m_fY, old.m_fY), raise(scale.m_fZ, old.m_fZ));
+}
+
 void qCStaticColMeshGO::SetScale(const qCVec3& scale)
 {
+    if (m_bTransformFrozen)
+        return;
     if (!(scale == GetScale()))
-        GetGeometry().SetScale(qCVec3(std::max(scale.m_fX, kMinScale), std::max(scale.m_fY, kMinScale),
-                                      std::max(scale.m_fZ, kMinScale)));
+        GetGeometry().SetScale(RaiseToMinScale(scale)); // comes back through ApplyScale when it changes
+    UpdateCollisionTransform();
+}
+
+void qCStaticColMeshGO::ApplyScale()
+{
+    const qCVec3 scale = GetScale();
+    const qCVec3 wanted = m_bTransformFrozen ? m_v3AppliedScale : RaiseToMinScale(scale);
+    if (!(wanted == scale))
+    {
+        GetGeometry().SetScale(wanted); // comes back here with an acceptable scale
+        return;
+    }
+    m_v3AppliedScale = scale;
     UpdateCollisionTransform();
 }
 

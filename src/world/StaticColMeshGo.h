@@ -24,11 +24,20 @@ public:
     void OnEnterScene() override;
     // The mesh's box grown by the collision's local bounds.
     void GetDebugBox(qCOBox3& out) const override;
+    // Ignored while the transform is frozen.
+    void SetPosition(const qCVec3& position) override;
+    void SetRotation(const qCQuaternion& rotation) override;
     void SetWorldPosition(const qCVec3& position) override;
     void SetWorldRotation(const qCQuaternion& rotation) override;
 
-    // Each axis raised to the minimum scale; the geometry and the collision both take it.
+    // Each axis raised to the minimum scale (a non-finite axis keeps its value); the geometry and
+    // the collision both take it. Ignored while the transform is frozen.
     void SetScale(const qCVec3& scale);
+    // Every change of the geometry's scale (scripts, editor) comes here: raised to the minimum
+    // (undone while frozen), then the collision follows.
+    void ApplyScale();
+    void SetTransformFrozen(bool frozen) { m_bTransformFrozen = frozen; }
+    bool IsTransformFrozen() const { return m_bTransformFrozen; }
     const qCVec3& GetScale() const { return GetGeometry().m_v3Scale; }
     static qCVec3 GetMinScale() { return qCVec3(kMinScale, kMinScale, kMinScale); }
     void UpdateCollisionTransform();
@@ -48,6 +57,10 @@ public:
     static void _RegisterMembers(qIMetaClass* meta);
 
 private:
+    qCVec3 RaiseToMinScale(const qCVec3& scale) const;
+
     bool m_bEntering = false;
+    bool m_bTransformFrozen = false;
+    qCVec3 m_v3AppliedScale{1.0f, 1.0f, 1.0f}; // restored when a frozen object's geometry is rescaled
     qCGoCptStaticShapeList m_oShapeList;
 };

@@ -1,7 +1,9 @@
 #include "physics/BulletGhosts.h"
 #include "physics/BulletObjects.h"
 #include "physics/BulletWorld.h"
+#include "physics/PhysicOwner.h"
 
+#include "game_objects/GameObject.h"
 #include "kernel/system/LogTestSupport.h"
 #include "maths/ExtentUnion.h"
 #include "meta/MetaTestSupport.h"
@@ -10,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace
@@ -109,6 +112,42 @@ TEST_F(BulletWorldTest, AFallingBoxRestsOnTheGroundAndPairsFollowThe64BitRule)
     m_oWorld.DestroyDynamicBox(ghostly);
     m_oWorld.DestroyDynamicBox(box);
     m_oWorld.DestroyStaticBox(floor);
+}
+
+// The world knows an object by the filter it joined with; a new filter counts from the next activation.
+TEST_F(BulletWorldTest, AFilterChangeTakesEffectWhenTheObjectJoinsAgain)
+{
+    const u64 wall = u64(1) << 50;
+    qIStaticBox* box = ActiveBox({-1, wall, wall}, 0);
+    auto hits = [&] {
+        SRayHits found;
+        m_oWorld.RayCast({-1, wall, wall}, {0, 10, 0}, {0, -10, 0}, &SRayHits::Record, &found, false);
+        return found.objects.size();
+    };
+    box->SetFilter({-1, 1, 1});
+    EXPECT_EQ(box->GetFilter().m_uGroup, 1u);
+    EXPECT_EQ(hits(), 1u) << "still in the world with its old filter";
+    box->SetActive(false);
+    box->SetActive(true);
+    EXPECT_EQ(hits(), 0u);
+    m_oWorld.DestroyStaticBox(box);
+}
+
+// The warning names the owner even when the owner itself is already gone.
+TEST_F(BulletWorldTest, ObjectsLeftAliveAreDestroyedWithTheirOwnersName)
+{
+    auto owner = std::make_unique<qCGameObject>();
+    owner->SetName("Crate"_qs);
+    qIDynamicBox* box = m_oWorld.CreateDynamicBox(kPhysicFilterAll, 1.0f, {1, 1, 1});
+    SetPhysicOwner(*box, owner.get(), owner->GetMetaClass());
+    box->SetActive(true);
+    owner.reset();
+    CLogCapture log;
+    m_oWorld.DestroyRemainingObjects();
+    EXPECT_EQ(m_oWorld.GetObjectCount(), 0u);
+    ASSERT_EQ(log.Lines().size(), 1u) << log.Text();
+    EXPECT_TRUE(log.Contains({"Dynamic box", "qCGameObject \"Crate\"", "still alive"}, qSLogLevel::Warn))
+        << log.Text();
 }
 
 TEST_F(BulletWorldTest, FixedVariableStretchedAndDisabledSteps)

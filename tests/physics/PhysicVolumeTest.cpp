@@ -112,6 +112,25 @@ TEST_F(PhysicVolumeTest, AsleepBodiesWaitAndLockedAxesDoNotTurn)
     EXPECT_LT(volume->GetBody()->GetPosition().m_fY, 3.5f);
 }
 
+TEST_F(PhysicVolumeTest, AHeavyVolumeFallsAndLandsAndASleeperTakesAnImpulse)
+{
+    m_oSettings.m_fMass = 2000.0f;
+    qCEntityCpntPhysicVolume* volume = Spawn({0, 3, 0});
+    ASSERT_NE(volume->GetBody(), nullptr);
+    EXPECT_FLOAT_EQ(volume->GetBody()->GetInverseMass(), 1.0f / 2000.0f);
+    Run(3.0f);
+    EXPECT_NEAR(volume->GetBody()->GetPosition().m_fY, 0.5f, 0.02f) << "fell and rests on the floor";
+
+    m_pEntity.reset();
+    m_oSettings.m_fMass = 1.0f;
+    m_oSettings.m_bStartAsleep = true;
+    volume = Spawn({0, 0, 0});
+    Run(1.0f);
+    m_pEntity->NotifyImpulse(qCVec3(4, 0, 0), volume->GetBody()->GetPosition());
+    Run(0.5f);
+    EXPECT_GT(volume->GetBody()->GetPosition().m_fX, 0.5f) << "the impulse woke the sleeping body";
+}
+
 std::string SaveAtMinor(qCEntityCpntPhysicVolumeSettings& settings, u16 minor)
 {
     auto* meta = static_cast<qCMetaClass*>(qCEntityCpntPhysicVolumeSettings::GetStaticMetaClass());

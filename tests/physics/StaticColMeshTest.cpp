@@ -36,13 +36,19 @@ f32 RockTopAt(CPhysicsScene& scene, f32 x)
     return point.m_fY;
 }
 
+qCStaticColMeshGO* AddRock(CPhysicsScene& scene, const qCTResourcePtr<qCCollisionMesh>& mesh)
+{
+    auto* go = scene.Add<qCStaticColMeshGO>("Rock");
+    go->GetShapeList().m_oCollisionMesh.Set("Test"_qs, "Rock.col"_qs);
+    go->GetShapeList().m_oCollisionMesh.GetPointer() = mesh;
+    return go;
+}
+
 TEST(StaticColMeshTest, CollisionFollowsTheMeshTransformScaleAndScripts)
 {
     CPhysicsScene scene;
     const auto mesh = MakeRockMesh();
-    auto* go = scene.Add<qCStaticColMeshGO>("Rock");
-    go->GetShapeList().m_oCollisionMesh.Set("Test"_qs, "Rock.col"_qs);
-    go->GetShapeList().m_oCollisionMesh.GetPointer() = mesh;
+    qCStaticColMeshGO* go = AddRock(scene, mesh);
     go->SetPosition(qCVec3(10, 0, 0));
     go->SetScale(qCVec3(1, 2, 1));
     scene.Enter();
@@ -80,6 +86,36 @@ TEST(StaticColMeshTest, CollisionFollowsTheMeshTransformScaleAndScripts)
     scene.Leave();
     EXPECT_EQ(go->GetShapeList().GetPhysicObject(), nullptr);
     EXPECT_EQ(scene.World().GetObjectCount(), 0u);
+}
+
+// The script methods rescale the geometry directly: the collision follows, never below the minimum,
+// and a frozen transform stays as it is.
+TEST(StaticColMeshTest, ScriptScalesReachTheCollisionAndKeepTheMinimum)
+{
+    CPhysicsScene scene;
+    const auto mesh = MakeRockMesh();
+    qCStaticColMeshGO* go = AddRock(scene, mesh);
+    go->GetGeometry().m_bFlagU = false;
+    scene.Enter();
+    ASSERT_NEAR(RockTopAt(scene, 0), 2.0f, 1e-3f);
+
+    go->Sc_SetScaleUniform(2.0f);
+    EXPECT_NEAR(RockTopAt(scene, 0), 4.0f, 1e-3f);
+    go->Sc_SetScaleY(0.5f);
+    EXPECT_EQ(go->GetScale(), qCVec3(2, 0.5f, 2));
+    EXPECT_NEAR(RockTopAt(scene, 0), 1.0f, 1e-3f);
+    go->Sc_SetScaleY(0.0f);
+    EXPECT_EQ(go->GetScale(), qCVec3(2, 0.01f, 2)) << "raised to the minimum, mesh and collision alike";
+    EXPECT_NEAR(RockTopAt(scene, 0), 0.02f, 1e-3f);
+    go->Sc_SetScaleY(1.0f);
+
+    go->SetTransformFrozen(true);
+    go->Sc_SetScaleUniform(3.0f);
+    go->SetScale(qCVec3(3, 3, 3));
+    go->SetPosition(qCVec3(20, 0, 0));
+    EXPECT_EQ(go->GetScale(), qCVec3(2, 1, 2));
+    EXPECT_NEAR(RockTopAt(scene, 0), 2.0f, 1e-3f) << "a frozen object keeps its place and scale";
+    scene.Leave();
 }
 
 TEST(StaticColMeshTest, VisibilityLinkSwitchesCollision)

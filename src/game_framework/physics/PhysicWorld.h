@@ -5,6 +5,7 @@
 #pragma once
 
 #include "game_framework/physics/PhysicFlags.h"
+#include "kernel/text/String.h"
 #include "maths/Matrix.h"
 #include "maths/Vector.h"
 #include "meta/ClassRegistration.h"
@@ -250,13 +251,21 @@ public:
         return true;
     }
     virtual void DetachFromWorld() {}
-    virtual void SetActive(bool active) { m_bActive = active; }
+    // Activating takes the filter that the world's pair filter and queries then read.
+    virtual void SetActive(bool active)
+    {
+        m_bActive = active;
+        if (active)
+            TakeWorldFilter();
+    }
     // An object already in the library's world keeps its old masks there until it is inserted again.
     virtual void SetFilter(const qCPhysicFilter& filter) { m_oFilter = filter; }
 
     bool IsActive() const { return m_bActive; }
     qIPhysicWorld* GetWorld() const { return m_pWorld; }
     const qCPhysicFilter& GetFilter() const { return m_oFilter; }
+    // The filter taken at the last activation.
+    const qCPhysicFilter& GetWorldFilter() const { return m_oWorldFilter; }
     qSPhysicObjectKind::EType GetCachedKind() const { return m_eKind; }
     qCPhysicUserFlagSet& GetUserFlags() { return m_oUserFlags; }
     const qCPhysicUserFlagSet& GetUserFlags() const { return m_oUserFlags; }
@@ -268,15 +277,23 @@ public:
     }
     void* GetUserData0() const { return m_pUser0; }
     const void* GetUserData1() const { return m_pUser1; }
+    // The owner's name, kept for reports that must not reach the owner itself (it may be gone).
+    void SetOwnerName(const qCTStringRef<qChar>& name) { m_sOwnerName = name; }
+    const qCTString<qChar>& GetOwnerName() const { return m_sOwnerName; }
 
 protected:
     friend class qIPhysicWorld;
+
+    // For an object that joins the library world some other way than by activation.
+    void TakeWorldFilter() { m_oWorldFilter = m_oFilter; }
 
     void* m_pUser0 = nullptr;
     const void* m_pUser1 = nullptr;
     qIPhysicWorld* m_pWorld = nullptr;
     qCPhysicFilter m_oFilter;
+    qCPhysicFilter m_oWorldFilter;
     qCPhysicUserFlagSet m_oUserFlags;
+    qCTString<qChar> m_sOwnerName;
     qSPhysicObjectKind::EType m_eKind = qSPhysicObjectKind::Other;
     bool m_bActive = false;
 };
@@ -428,6 +445,10 @@ class qIDynamicBox : public qIDynamicBody
 public:
     using qIDynamicBody::qIDynamicBody;
     virtual qCVec3 GetHalfExtents() const = 0;
+    // Full extents, margin included.
+    virtual qCVec3 GetSize() const = 0;
+    // Continuous collision sized after the largest half extent.
+    virtual void EnableContinuousCollision() = 0;
 };
 
 class qIDynamicSphere : public qIDynamicBody
