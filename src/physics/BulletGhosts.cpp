@@ -51,14 +51,46 @@ void AppendGhostPoint(const btManifoldPoint& p, bool ghostIsFirst, const btColli
 }
 } // namespace
 
-void AppendGhostContacts(btPairCachingGhostObject* ghost, qIPhysicWorld* world, qCTVector<qSGhostContact>& out)
+namespace
+{
+// The ghost's own pair cache after the narrow phase ran over it with the world's settings; null
+// without a ghost or a library world.
+btHashedOverlappingPairCache* DispatchGhostPairs(btPairCachingGhostObject* ghost, qIPhysicWorld* world)
 {
     auto* bulletWorld = static_cast<qCBulletWorld*>(world);
     btDiscreteDynamicsWorld* library = bulletWorld ? bulletWorld->GetDynamicsWorld() : nullptr;
     if (!ghost || !library)
-        return;
+        return nullptr;
     btHashedOverlappingPairCache* cache = ghost->getOverlappingPairCache();
     library->getDispatcher()->dispatchAllCollisionPairs(cache, library->getDispatchInfo(), library->getDispatcher());
+    return cache;
+}
+} // namespace
+
+void qCBulletWorld::ListGhostOverlaps(btPairCachingGhostObject* ghost, qCTVector<qSGhostOverlap>& out)
+{
+    btHashedOverlappingPairCache* cache = DispatchGhostPairs(ghost, this);
+    if (!cache)
+        return;
+    const btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i)
+    {
+        const btBroadphaseProxy* other = pairs[i].m_pProxy0->m_clientObject == ghost ? pairs[i].m_pProxy1 : pairs[i].m_pProxy0;
+        // A ragdoll bone's user pointer is its component, not a physics object.
+        if (qIPhysicObject* object = GetPhysicObject(static_cast<const btCollisionObject*>(other->m_clientObject)))
+        {
+            qSGhostOverlap overlap;
+            overlap.m_pOther = object;
+            out.Append(overlap);
+        }
+    }
+}
+
+void AppendGhostContacts(btPairCachingGhostObject* ghost, qIPhysicWorld* world, qCTVector<qSGhostContact>& out)
+{
+    btHashedOverlappingPairCache* cache = DispatchGhostPairs(ghost, world);
+    if (!cache)
+        return;
 
     btManifoldArray manifolds;
     btBroadphasePairArray& pairs = cache->getOverlappingPairArray();

@@ -21,6 +21,15 @@ struct btBroadphaseProxy;
 struct qSBulletPairFilter;
 struct qSPhysicShapeSet;
 class qIGhostShapeList;
+class btPairCachingGhostObject;
+
+// One broad-phase overlap of a ghost: the engine object on the other side (the other words stay 0).
+struct qSGhostOverlap
+{
+    void* m_pReserved0 = nullptr;
+    qIPhysicObject* m_pOther = nullptr;
+    void* m_apReserved[2] = {nullptr, nullptr};
+};
 
 class qCBulletWorld : public qIPhysicWorld
 {
@@ -106,6 +115,9 @@ public:
     qIGhostShapeList* CreateGhostShapeList(const qCPhysicFilter& filter, qSPhysicShapeSet* shapes,
                                            const qSPhysicPlacement& placement);
     void DestroyGhost(qIRigidObject* ghost);
+    // The narrow phase brought up to date over the ghost's own pairs, then one record per pair in
+    // their order; pairs with a library body that wraps no engine object are left out.
+    void ListGhostOverlaps(btPairCachingGhostObject* ghost, qCTVector<qSGhostOverlap>& out);
     void AddObject(qIPhysicObject* object) override;
     void RemoveObject(qIPhysicObject* object) override;
 

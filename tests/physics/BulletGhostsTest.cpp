@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -216,6 +217,36 @@ TEST_F(BulletGhostsTest, FilterBitsKeepGhostsFromObjectsTheyDoNotMeet)
     EXPECT_EQ(contacts.GetCount(), 0u);
     GetGhostContacts(seeing, contacts);
     EXPECT_EQ(contacts.GetCount(), 1u) << "the floor, not the other ghost";
+}
+
+TEST_F(BulletGhostsTest, ListedOverlapsNameTheObjectOnTheOtherSideOfEachPair)
+{
+    Floor();
+    m_pBall = m_oWorld.CreateDynamicSphere(kPhysicFilterAll, 1.0f, 0.3f);
+    m_pBall->SetPosition({0, 0.5f, 0.4f});
+    m_pBall->SetActive(true);
+    qIStaticBox* far = m_oWorld.CreateStaticBox(kPhysicFilterAll, {1, 1, 1}, GhostAt(20, 0, 0));
+    far->SetActive(true);
+    qIRigidObject* ghost = Ghost(kPhysicFilterAll, qCExtentUnion::MakeSphere(0.5f), GhostAt(0, 0.2f, 0));
+    ghost->SetActive(true);
+    Refresh();
+
+    qCTVector<qSGhostOverlap> overlaps;
+    m_oWorld.ListGhostOverlaps(static_cast<btPairCachingGhostObject*>(ghost->GetCollisionObject()), overlaps);
+    ASSERT_EQ(overlaps.GetCount(), 2u);
+    std::vector<qIPhysicObject*> others;
+    for (const qSGhostOverlap& o : overlaps)
+    {
+        others.push_back(o.m_pOther);
+        EXPECT_EQ(o.m_pReserved0, nullptr);
+        EXPECT_EQ(o.m_apReserved[0], nullptr);
+        EXPECT_EQ(o.m_apReserved[1], nullptr);
+    }
+    EXPECT_NE(std::find(others.begin(), others.end(), m_pFloor), others.end());
+    EXPECT_NE(std::find(others.begin(), others.end(), m_pBall), others.end());
+    m_oWorld.ListGhostOverlaps(nullptr, overlaps);
+    EXPECT_EQ(overlaps.GetCount(), 2u) << "no ghost, nothing appended";
+    m_oWorld.DestroyStaticBox(far);
 }
 } // namespace
 
