@@ -8,7 +8,8 @@
 
 #include <cfloat>
 
-Q_META_CLASS_REGISTER(qCAnimGraphic3dObject, qCGraphic3dObject, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCAnimGraphic3dObject, qCGraphic3dObject, MetaClassOption_NoCopy,
+                      [](qIMetaClass* meta) { meta->SetLabel("Anim 3d object"_qs); })
 
 namespace
 {

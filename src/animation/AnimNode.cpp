@@ -4,6 +4,20 @@
 
 #include <cmath>
 
+namespace
+{
+void FillRootMotion(qIMetaClass* meta)
+{
+    static const qSMetaEnumValueDesc kValues[] = {
+        {u32(qSRootMotion::None), "None", "None"},
+        {u32(qSRootMotion::TranslationXZRotationY), "TranslationXZRotationY", "Translation XZ, Rotation Y"},
+        {u32(qSRootMotion::TranslationXZNoRotation), "TranslationXZNoRotation", "Translation XZ, No Rotation"},
+    };
+    FillEnumMetaClass(meta, "qSRootMotion", "Root Motion", kValues, u32(qSRootMotion::Count));
+}
+} // namespace
+
+Q_META_ENUM_REGISTER(qSRootMotion, &FillRootMotion)
 Q_META_CLASS_REGISTER(qIAnimNode, qCNullClass, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qCAnimEvalNode, qIAnimNode, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(qCAnimPlayNode, qCAnimEvalNode, MetaClassOption_None, nullptr)

@@ -8,6 +8,7 @@
 #include "app/Scheduler.h"
 #include "kernel/containers/Delegate.h"
 #include "meta/ClassRegistration.h"
+#include "meta/EnumMetaClass.h"
 
 class qIAnimNode
 {
@@ -36,6 +37,8 @@ enum class qSRootMotion : u32
     TranslationXZNoRotation = 2,
     Count = 3,
 };
+// No stored data names this enumeration by id: ids of the 0x7E51xxxx range are the program's own.
+Q_META_ENUM(qSRootMotion, 0x7E510001u)
 
 // An animation sampled on a skeleton at a time set by the owner.
 class qCAnimEvalNode : public qIAnimNode

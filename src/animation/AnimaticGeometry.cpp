@@ -5,6 +5,7 @@
 #include "game_objects/GameObject.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 #include "meta/MetaRegistry.h"
 
 namespace
@@ -14,6 +15,8 @@ void FillAnimaticGeometry(qIMetaClass* meta)
     static_cast<qCMetaClass*>(meta)->SetVersion(qCAnimaticGeometryGoCpt::kVersionMajor,
                                                 qCAnimaticGeometryGoCpt::kVersionMinor);
     meta->SetLabel("Animatic geometry component"_qs);
+    using C = qCAnimaticGeometryGoCpt;
+    RegisterMetaAttribute<C, &C::m_oPlayer>(meta, 0x0B9DBE5Au, "m_oPlayer"_qs);
 }
 
 using Step = qCTGameAtomArrayScheduleStep<qCAnimaticGeometryGoCpt, &qCAnimaticGeometryGoCpt::_GameUpdate,

@@ -273,6 +273,15 @@ public:
     qCAlternateAnimatic* FindAlternateByReference(const qSResourcePath& path) const;
     qCAlternateAnimatic* FindAlternateByAnimation(const qCAnimation* animation) const;
     qCAlternateAnimatic* FindAlternateByCinematic(const qCCinematic* cinematic) const;
+    // Every internal group's timelines in order until the visitor answers 1 (then 1); else 0.
+    template <class F>
+    i32 ForEachInternalCinematic(F&& visitor) const
+    {
+        for (qCAnimaticsGroup* group : m_vpInternalGroups)
+            if (group && group->ForEachCinematic(visitor) == 1)
+                return 1;
+        return 0;
+    }
 
     // Every alternate's timeline gets the context, the list view and this set as receiver.
     void RebindCinematics();

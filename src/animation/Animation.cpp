@@ -149,6 +149,8 @@ void RefuseTrack(qISerializer& s, const qCAnimationTrack& track, const char* rea
 
 Q_META_CLASS_REGISTER(qCAnimationTrack, qISerializable, MetaClassOption_None, &FillTrack)
 Q_META_CLASS_REGISTER(qCAnimation, qIResource, MetaClassOption_NoCopy, &FillAnimation)
+Q_META_CLASS_REGISTER(qISkeletonProcessor, qCNullClass, MetaClassOption_Abstract, nullptr)
+Q_META_CLASS_REGISTER(qIAnimationProcessor, qCNullClass, MetaClassOption_Abstract, nullptr)
 Q_META_RESOURCE_REF_INSTANCE(qCTResourceRef<qCAnimation>)
 
 qCTLibrary<qCAnimation>& GetAnimationLibrary()

@@ -132,4 +132,22 @@ public:
 
 using qCAnimationPtr = qCTResourcePtr<qCAnimation>;
 
+// Reflected hooks for tools that would rework skeletons or animations; nothing here implements
+// them.
+class qISkeletonProcessor
+{
+    Q_META_CLASS(qISkeletonProcessor, 0x0CC63649u)
+
+public:
+    virtual ~qISkeletonProcessor() = default;
+};
+
+class qIAnimationProcessor
+{
+    Q_META_CLASS(qIAnimationProcessor, 0x0CC635B8u)
+
+public:
+    virtual ~qIAnimationProcessor() = default;
+};
+
 qCTLibrary<qCAnimation>& GetAnimationLibrary();

@@ -27,6 +27,19 @@ void FillLayerSettings(qIMetaClass* meta)
 using ValueCallback = qCEntityCpntValuePickerRt::ChangeCallback;
 } // namespace
 
+namespace
+{
+void FillAnimLayerMode(qIMetaClass* meta)
+{
+    static const qSMetaEnumValueDesc kValues[] = {
+        {AnimLayerMode_Layer, "Layer", "Layer"},
+        {AnimLayerMode_Additive, "Additive", "Additive"},
+    };
+    FillEnumMetaClass(meta, "qSEntityCpntAnimLayerNodeMode", "Anim layer mode", kValues, 2);
+}
+} // namespace
+
+Q_META_ENUM_REGISTER(qSEntityCpntAnimLayerNodeMode, &FillAnimLayerMode)
 Q_META_CLASS_REGISTER(qCEntityCpntAnimPlayerSettings, qIEntityCpntAnimNodeSettings, MetaClassOption_NoCopy,
                       &FillPlayerSettings)
 Q_META_CLASS_REGISTER(qCEntityCpntAnimPlayer, qIEntityCpntAnimNode, MetaClassOption_None, nullptr)

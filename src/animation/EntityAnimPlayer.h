@@ -6,6 +6,7 @@
 #include "animation/AnimNode.h"
 #include "animation/EntityAnimNode.h"
 #include "entity/EntityCpntValuePicker.h"
+#include "meta/EnumMetaClass.h"
 
 class qCEntityCpntAnimPlayerSettings : public qIEntityCpntAnimNodeSettings
 {
@@ -57,6 +58,7 @@ enum qSEntityCpntAnimLayerNodeMode : u32
     AnimLayerMode_Layer = 0,
     AnimLayerMode_Additive = 1,
 };
+Q_META_ENUM(qSEntityCpntAnimLayerNodeMode, 0x1508E408u)
 
 class qCEntityCpntAnimLayerNodeSettings : public qIEntityCpntAnimNodeSettings
 {

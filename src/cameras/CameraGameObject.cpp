@@ -53,8 +53,18 @@ void FromRecord(const qSCameraViewRecord& record, qCFogSettings& fog)
 
 f32 SceneTotal(const qCGameScene* scene) { return scene ? scene->GetSceneTime().m_fTotal : 0.0f; }
 f32 SceneElapsed(const qCGameScene* scene) { return scene ? scene->GetSceneTime().m_fElapsed : 0.0f; }
+void FillCameraOffsetMode(qIMetaClass* meta)
+{
+    static const qSMetaEnumValueDesc kValues[] = {
+        {qECameraGoOffsetMode::World, "World", "World"},
+        {qECameraGoOffsetMode::TargetLocal, "TargetLocal", "TargetLocal"},
+        {qECameraGoOffsetMode::CameraLocal, "CameraLocal", "CameraLocal"},
+    };
+    FillEnumMetaClass(meta, "qECameraGoOffsetMode::EType", "Camera Offset Mode", kValues, 3);
+}
 } // namespace
 
+Q_META_ENUM_REGISTER(qECameraGoOffsetMode::EType, &FillCameraOffsetMode)
 Q_META_CLASS_REGISTER(qCCameraGameObject, qICameraInterfaceGo, MetaClassOption_NoCopy,
                       &qCCameraGameObject::_RegisterMembers)
 

@@ -5,6 +5,7 @@
 #include "cameras/CameraInterface.h"
 #include "cameras/CameraModifier.h"
 #include "cameras/FogCameraModifier.h"
+#include "meta/EnumMetaClass.h"
 #include "meta/GoPtr.h"
 #include "render/Camera.h"
 
@@ -19,6 +20,8 @@ struct qECameraGoOffsetMode
         CameraLocal = 2, // no offset
     };
 };
+// No stored data names this enumeration by id: ids of the 0x7E51xxxx range are the program's own.
+Q_META_ENUM(qECameraGoOffsetMode::EType, 0x7E510002u)
 
 class qCCameraGameObject : public qICameraInterfaceGo, public qISceneViewCamera
 {

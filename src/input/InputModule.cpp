@@ -471,3 +471,19 @@ void qCInputModule::Execute(const qSTime& time)
     if (m_iBlockCounter > 0)
         --m_iBlockCounter;
 }
+
+namespace
+{
+void FillInputEventKind(qIMetaClass* meta)
+{
+    using K = qSInputKeyEventKind;
+    static const qSMetaEnumValueDesc kValues[] = {
+        {K::JustStroke, "JustStroke", K::GetName(K::JustStroke)},
+        {K::JustReleased, "JustReleased", K::GetName(K::JustReleased)},
+        {K::Pressed, "Pressed", K::GetName(K::Pressed)},
+    };
+    FillEnumMetaClass(meta, "qSInputKeyEventKind::EType", "Input Event Kind", kValues, 3);
+}
+} // namespace
+
+Q_META_ENUM_REGISTER(qSInputKeyEventKind::EType, &FillInputEventKind)

@@ -11,9 +11,14 @@
 #include "game_framework/InputKeys.h"
 #include "kernel/containers/Vector.h"
 #include "kernel/text/String.h"
+#include "meta/EnumMetaClass.h"
 
 #include <utility>
 #include <vector>
+
+// The key event kinds as level data choose them. No stored data names this enumeration by id: ids
+// of the 0x7E51xxxx range are the program's own.
+Q_META_ENUM(qSInputKeyEventKind::EType, 0x7E510003u)
 
 struct qSInputPadState;
 

@@ -61,6 +61,21 @@ TEST_F(CameraGameObjectTest, RegistersAndRoundTripsByteForByte)
     EXPECT_FALSE(read.m_bDirect);
 }
 
+TEST_F(CameraGameObjectTest, TheOffsetModesAreAReflectedEnumeration)
+{
+    const auto* modes = dynamic_cast<const qCEnumMetaClass*>(qSTMetaTypeOf<qECameraGoOffsetMode::EType>::Get());
+    ASSERT_NE(modes, nullptr);
+    EXPECT_EQ(modes->GetName(), "qECameraGoOffsetMode::EType"_qs);
+    EXPECT_EQ(modes->GetLabel(), "Camera Offset Mode"_qs);
+    const char* labels[] = {"World", "TargetLocal", "CameraLocal"};
+    ASSERT_EQ(modes->GetValueCount(), 3u);
+    for (u32 v = 0; v < 3; ++v)
+    {
+        EXPECT_EQ(modes->GetValueAt(v)->GetValue(), v);
+        EXPECT_STREQ(modes->GetValueAt(v)->GetLabel().CStr(), labels[v]);
+    }
+}
+
 TEST_F(CameraGameObjectTest, DamagedOrUnreadableFilesAreRefusedWithTheirName)
 {
     qCCameraGameObject original;

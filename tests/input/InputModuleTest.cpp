@@ -1,6 +1,7 @@
 #include "input/InputModule.h"
 
 #include "app/Engine.h"
+#include "meta/MetaTestSupport.h"
 #include "platform/Keyboard.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,24 @@ TEST(InputKeys, NameTablesAndLookups)
     EXPECT_TRUE(AcceptsModifiers(InputModifier_Any, InputModifier_Ctrl));
     EXPECT_FALSE(AcceptsModifiers(InputModifier_Ctrl, 0));
     EXPECT_TRUE(AcceptsModifiers(InputModifier_Ctrl | InputModifier_Alt, InputModifier_Ctrl | InputModifier_Alt));
+}
+
+TEST(InputKeys, EventKindsAreAReflectedEnumeration)
+{
+    EnsureMetaStarted();
+    const auto* kinds = dynamic_cast<const qCEnumMetaClass*>(qSTMetaTypeOf<qSInputKeyEventKind::EType>::Get());
+    ASSERT_NE(kinds, nullptr);
+    EXPECT_STREQ(kinds->GetName().CStr(), "qSInputKeyEventKind::EType");
+    EXPECT_STREQ(kinds->GetLabel().CStr(), "Input Event Kind");
+    const char* names[] = {"JustStroke", "JustReleased", "Pressed"};
+    const char* labels[] = {"Just stroke", "Just released", "Pressed"};
+    ASSERT_EQ(kinds->GetValueCount(), 3u);
+    for (u32 v = 0; v < 3; ++v)
+    {
+        EXPECT_EQ(kinds->GetValueAt(v)->GetValue(), v);
+        EXPECT_STREQ(kinds->GetValueAt(v)->GetName().CStr(), names[v]);
+        EXPECT_STREQ(kinds->GetValueAt(v)->GetLabel().CStr(), labels[v]);
+    }
 }
 
 TEST(InputKeys, StateRecordsPressesHoldsAndReleases)
