@@ -308,6 +308,8 @@ void qSPadCandidates::Clear()
 
 void qSPadCandidates::Rebuild()
 {
+    // Without the Sony family its pads are read as generic ones: buttons, sticks, triggers, rumble.
+    SetPlatformSonyPadsGeneric(!s_bSonyEnabled);
     EnumerateXInput();
     if (s_bHidEnabled)
         EnumerateHid();

@@ -21,6 +21,7 @@ struct SPad
 SPad gXInputPads[4];
 SPad gSonyPads[4]; // user ids 1 to 4
 bool gSonyOpen[4] = {};
+bool gbSonyGeneric = false;
 
 bool StartControllers()
 {
@@ -75,7 +76,8 @@ void Refresh()
     {
         if (!SDL_IsGameController(index) || IsTaken(SDL_JoystickGetDeviceInstanceID(index)))
             continue;
-        SPad* places = IsSonyType(SDL_GameControllerTypeForIndex(index)) ? gSonyPads : gXInputPads;
+        const bool sony = IsSonyType(SDL_GameControllerTypeForIndex(index)) && !gbSonyGeneric;
+        SPad* places = sony ? gSonyPads : gXInputPads;
         SPad* free = std::find_if(places, places + 4, [](const SPad& p) { return p.m_pController == nullptr; });
         if (free == places + 4)
             continue;
@@ -362,6 +364,28 @@ bool IsPlatformPadDrivenBySdl(u16 vendorId, u16 productId)
             return true;
     }
     return false;
+}
+
+void SetPlatformSonyPadsGeneric(bool generic)
+{
+    if (generic == gbSonyGeneric)
+        return;
+    gbSonyGeneric = generic;
+    if (generic)
+    {
+        for (u32 i = 0; i < 4; ++i)
+            if (!gSonyOpen[i])
+                Release(gSonyPads[i]);
+        return;
+    }
+    for (SPad& pad : gXInputPads)
+        if (pad.m_pController && IsSonyType(SDL_GameControllerGetType(pad.m_pController)))
+            Release(pad);
+}
+
+bool GetPlatformSonyPadsGeneric()
+{
+    return gbSonyGeneric;
 }
 
 void ResetPlatformPads()

@@ -73,6 +73,12 @@ i32 PlatformScePadSetTriggerEffect(i32 handle, const qSScePadTriggerEffect& effe
 i32 PlatformScePadSetVibration(i32 handle, u8 largeMotor, u8 smallMotor);
 i32 PlatformScePadClose(i32 handle);
 
+// With generic on (the Sony family is off), PS4 and PS5 pads take XInput places like any other
+// pad, so that they still play; off, they wait for the Sony layer. Pads already placed in the
+// family that no longer serves them are let go (open Sony handles stay until closed).
+void SetPlatformSonyPadsGeneric(bool generic);
+bool GetPlatformSonyPadsGeneric();
+
 // Whether SDL drives a pad of this vendor and product (HID never takes such a pad).
 bool IsPlatformPadDrivenBySdl(u16 vendorId, u16 productId);
 // Forgets every XInput index and Sony handle and closes their controllers (tests, shutdown).

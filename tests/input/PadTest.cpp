@@ -183,11 +183,19 @@ TEST_F(PadTest, PadCountConnectsAndTrimsBySlot)
     EXPECT_EQ(m_rPads.GetConnectedCount(), 1u);
 }
 
-TEST_F(PadTest, SonyPadsOnlyWhenEnabledWithTriggerEffectsAndMotors)
+TEST_F(PadTest, SonyPadsAreGenericWhileTheirFamilyIsOffAndSonyWithTriggerEffectsAndMotors)
 {
     qSPlatformVirtualPad& pad = Attach(0, kSonyVendor, kDualSense);
     m_rPads.SetPadCount(1);
-    EXPECT_EQ(m_rPads.GetConnectedCount(), 0u) << "Sony pads are off";
+    ASSERT_EQ(m_rPads.GetConnectedCount(), 1u) << "the Sony family is off: read as a generic pad";
+    EXPECT_STREQ(m_rPads.GetMainPad()->m_pDriver->m_sApiName.GetData(), "Win : XInput");
+    SetPlatformVirtualPadButton(pad, ButtonA, true);
+    m_rPads.GetMainState().m_oVibration.m_fDefaultLeft = 1.0f;
+    m_rPads.ReadAllPads();
+    EXPECT_EQ(m_rPads.GetMainState().m_uButtons & 0xFFFF, 1u);
+    EXPECT_EQ(pad.m_uLowRumble, 65535);
+    m_rPads.GetMainState().m_oVibration.m_fDefaultLeft = 0.0f;
+    SetPlatformVirtualPadButton(pad, ButtonA, false);
 
     m_rPads.SetPadCount(0);
     qSPadCandidates::s_bSonyEnabled = true;
