@@ -47,6 +47,10 @@ ready="main window open"
 [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ] &&
     ready="sample: logic state alert|sample: target destroyed|sample: checkpoint B current|sample: detector enter|sample: mover entered|Sample physics: the box rests on the ground|Sample physics: the box slid down the ramp|Sample physics: the box landed on the terrain|Sample entity physics: the crate touched the plate|camera: blend ended on SampleCameraB|Sample camera: the orbit shortened in front of the wall|Sample animation: the walk reached its last pose|Sample entity animation: clip ended|sample: hero arrived"
 
+# The heavy crate of the entity physics sample.
+[ -e TiklinsResources/Levels/Game/Game_Root.level.ot ] &&
+    ready="$ready|Sample entity physics: the heavy crate rests on its plate"
+
 run "$ready" SDL_VIDEODRIVER=offscreen
 rc=$?
 [ "$rc" -eq 0 ] || fail "exit code $rc after SIGINT"
@@ -96,6 +100,9 @@ if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
     # whose collision volume detector switches on a game-call component.
     touched=$(grep -c "Sample entity physics: the crate touched the plate" "$out")
     [ "$touched" -eq 1 ] || fail "the entity physics sample's line logged $touched times, not once"
+    # A crate of 2000 kg falls onto a plate of its own and rests there.
+    heavy=$(grep -c "Sample entity physics: the heavy crate rests on its plate" "$out")
+    [ "$heavy" -eq 1 ] || fail "the heavy crate's line logged $heavy times, not once"
     # The game scene keeps the current checkpoint's name for its save data.
     grep -q "checkpoint: 'SampleCheckpointB' is current" "$out" || fail "the game scene missed checkpoint B"
     # The camera sub-level: a staging zone forced active after one second switches to camera B with

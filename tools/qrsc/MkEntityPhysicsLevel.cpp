@@ -1,8 +1,9 @@
 // The entity physics sample level's objects ("Game\Sample_EntityPhysics.level.ot", written by
 // qrsc mklevels), away from the other samples round x = 80: a crate entity whose physic volume
-// drops it from 3 m onto a plate entity. The plate is a solid collision volume with a detection
-// volume over its top; the plate's detector switches on a game-call component, which logs a line,
-// when the crate comes to lie in that volume. Beside them stands a ragdoll: the sample skinned
+// drops it from 3 m onto a plate entity, and a crate of 2000 kg that falls onto a plate of its own
+// at x = 76. A plate is a solid collision volume with a detection volume over its top; the plate's
+// detector switches on a game-call component, which logs a line, when its crate comes to lie in that
+// volume. Beside them stands a ragdoll: the sample skinned
 // capsule, idling, whose spine and tip are bodies hanging from its static root
 // ("Collision\SampleRagdoll.ocol" names one box per bone).
 #include "animation/EntityAnimatic.h"
@@ -23,6 +24,7 @@ namespace
 constexpr u64 kPlateGroup = u64(1) << 1;
 constexpr u64 kCrateGroup = u64(1) << 2;
 constexpr u64 kSensorGroup = u64(1) << 3;
+constexpr u64 kHeavyGroup = u64(1) << 5;
 
 qCEntitySpawnerGo* AddSpawner(qCGameLevel& level, const char* name, const qCVec3& at)
 {
@@ -42,38 +44,56 @@ T* AddCpnt(qCEntitySettings& entity, const char* name)
     entity.AddCpntSettings(settings);
     return settings;
 }
-} // namespace
 
-void AddEntityPhysicsSampleObjects(qCGameLevel& level)
+// A crate entity dropped from 3 m: a box physic volume of its own group.
+void AddCrate(qCGameLevel& level, const char* name, f32 x, f32 halfSize, f32 mass, u64 group)
 {
-    qCEntitySettings& crate = AddSpawner(level, "SampleCrate", qCVec3(80.0f, 3.0f, 0.0f))->GetSettings();
+    qCEntitySettings& crate = AddSpawner(level, name, qCVec3(x, 3.0f, 0.0f))->GetSettings();
     auto* body = AddCpnt<qCEntityCpntPhysicVolumeSettings>(crate, "Body");
     body->m_bInitiallyActive = true;
-    body->m_oShape = qCExtentUnion(qCVec3(0.3f, 0.3f, 0.3f));
-    body->m_oFilter = qCPhysicFilter(-1, kCrateGroup, ~u64(0));
+    body->m_fMass = mass;
+    body->m_oShape = qCExtentUnion(qCVec3(halfSize, halfSize, halfSize));
+    body->m_oFilter = qCPhysicFilter(-1, group, ~u64(0));
+}
 
-    qCEntitySettings& plate = AddSpawner(level, "SamplePlate", qCVec3(80.0f, 0.0f, 0.0f))->GetSettings();
+// A plate entity: a solid collision volume with a detection volume over its top that sees only
+// the group seen; its detector switches on a game call, which logs message, while something lies
+// there.
+void AddPlate(qCGameLevel& level, const char* name, f32 x, u64 seen, const char* callName, const char* message)
+{
+    qCEntitySettings& plate = AddSpawner(level, name, qCVec3(x, 0.0f, 0.0f))->GetSettings();
     auto* solid = AddCpnt<qCEntityCpntCollisionVolumeSettings>(plate, "Plate");
     solid->m_bInitiallyActive = true;
     solid->m_oShape = qCExtentUnion(qCVec3(1.0f, 0.1f, 1.0f));
     solid->m_oFilter = qCPhysicFilter(-1, kPlateGroup, ~u64(0));
-    // Reaches 0.15 above the plate's top: only the crate's group is seen.
+    // Reaches 0.15 above the plate's top.
     auto* sensor = AddCpnt<qCEntityCpntCollisionVolumeSettings>(plate, "Sensor");
     sensor->m_bInitiallyActive = true;
     sensor->m_bDetection = true;
     sensor->m_oShape = qCExtentUnion(qCVec3(0.8f, 0.25f, 0.8f));
-    sensor->m_oFilter = qCPhysicFilter(-1, kSensorGroup, kCrateGroup);
-    auto* call = AddCpnt<qCEntityCpntGameCallSettings>(plate, "Touched");
+    sensor->m_oFilter = qCPhysicFilter(-1, kSensorGroup, seen);
+    auto* call = AddCpnt<qCEntityCpntGameCallSettings>(plate, callName);
     // Stays on while the crate lies there: the detector asks for it every step.
     call->m_bAutoDeactivate = false;
     auto* log = new qCLogGameCall();
-    log->m_sMsg = qCTStringRef<qChar>("Sample entity physics: the crate touched the plate");
+    log->m_sMsg = qCTStringRef<qChar>(message);
     log->m_eLevel = qSLogLevel::Info;
     call->m_oSignal.AddCall(log, true);
     auto* detector = AddCpnt<qCEntityCpntCollisionVolumeDetectorSettings>(plate, "Detector");
     detector->m_bInitiallyActive = true;
     detector->m_oCollisionVolume.m_oMainId.SetNameString(qCTString<qChar>("Sensor"));
-    detector->m_oTarget.m_oMainId.SetNameString(qCTString<qChar>("Touched"));
+    detector->m_oTarget.m_oMainId.SetNameString(qCTString<qChar>(callName));
+}
+} // namespace
+
+void AddEntityPhysicsSampleObjects(qCGameLevel& level)
+{
+    AddCrate(level, "SampleCrate", 80.0f, 0.3f, 1.0f, kCrateGroup);
+    AddPlate(level, "SamplePlate", 80.0f, kCrateGroup, "Touched", "Sample entity physics: the crate touched the plate");
+    // 2000 kg, on a plate of its own.
+    AddCrate(level, "SampleHeavyCrate", 76.0f, 0.4f, 2000.0f, kHeavyGroup);
+    AddPlate(level, "SampleHeavyPlate", 76.0f, kHeavyGroup, "Rests",
+             "Sample entity physics: the heavy crate rests on its plate");
 
     qCEntitySettings& ragdoll = AddSpawner(level, "SampleRagdoll", qCVec3(84.0f, 0.0f, 0.0f))->GetSettings();
     auto* graphic = AddCpnt<qCEntityCpnt3dGraphicObjectSettings>(ragdoll, "Body");
