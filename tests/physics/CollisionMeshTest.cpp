@@ -124,7 +124,9 @@ TEST_F(CollisionMeshTest, RuntimeDataFollowsTheRequestFlags)
         EXPECT_EQ(u32(mesh.GetShapeSet()->m_vpShapes.size()), c.m_uSetShapes);
         EXPECT_EQ(mesh.GetShapes().GetCount(), c.m_uShapes);
         if (c.m_uShapes == 4)
+        {
             EXPECT_EQ(static_cast<qCMesh3dShape*>(mesh.GetShapes().GetLast())->m_oMesh.GetNbTriangles(), c.m_uTriangles);
+        }
         if (c.m_uFlags & CollisionMesh_BoundingBoxOnly)
         {
             qCBox3 one;
