@@ -75,7 +75,8 @@ void qCBulletWorld::ListGhostOverlaps(btPairCachingGhostObject* ghost, qCTVector
     const btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i)
     {
-        const btBroadphaseProxy* other = pairs[i].m_pProxy0->m_clientObject == ghost ? pairs[i].m_pProxy1 : pairs[i].m_pProxy0;
+        const btBroadphasePair& pair = pairs[i];
+        const btBroadphaseProxy* other = pair.m_pProxy0->m_clientObject == ghost ? pair.m_pProxy1 : pair.m_pProxy0;
         // A ragdoll bone's user pointer is its component, not a physics object.
         if (qIPhysicObject* object = GetPhysicObject(static_cast<const btCollisionObject*>(other->m_clientObject)))
         {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -49,7 +50,9 @@ TEST(AnimationReflectionRows, EnumerationsInterfacesLabelsAndMembersAreRegistere
     ExpectEnum(qSTMetaTypeOf<qSEntityCpntAnimLayerNodeMode>::Get(), "qSEntityCpntAnimLayerNodeMode",
                "Anim layer mode", 0x1508E409u, {"Layer", "Additive"});
 
-    for (const auto& [name, id] : {std::pair{"qISkeletonProcessor", 0x0CC63649u}, std::pair{"qIAnimationProcessor", 0x0CC635B8u}})
+    const std::pair<const char*, u32> interfaces[] = {{"qISkeletonProcessor", 0x0CC63649u},
+                                                      {"qIAnimationProcessor", 0x0CC635B8u}};
+    for (const auto& [name, id] : interfaces)
     {
         const qIMetaClass* meta = FindMetaClassById(id, false);
         ASSERT_NE(meta, nullptr) << name;

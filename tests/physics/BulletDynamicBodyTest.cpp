@@ -6,10 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <limits>
-#include <string>
+#include <utility>
 #include <vector>
 
 namespace
