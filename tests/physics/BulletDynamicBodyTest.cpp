@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <utility>
@@ -63,6 +64,13 @@ TEST_F(BulletDynamicBodyTest, HeavyBodiesStayDynamicThroughScaleAndLand)
     EXPECT_EQ(anchor->GetMass(), 3.4028235e38f);
     anchor->SetScale({3, 1, 1});
     EXPECT_EQ(anchor->GetInverseMass(), 0.0f);
+
+    // Set later, the largest float also makes the body immovable: as a finite mass its weight
+    // would be infinite and its position NaN after one step.
+    box->SetMass(3.4028235e38f);
+    EXPECT_EQ(box->GetInverseMass(), 0.0f);
+    Run(0.1f);
+    EXPECT_TRUE(std::isfinite(box->GetPosition().m_fY));
 }
 
 TEST_F(BulletDynamicBodyTest, EachShapeKeepsItsScaleFieldAndReportsItsSizes)
