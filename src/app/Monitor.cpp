@@ -138,6 +138,14 @@ bool ComputeWindowPlacement(const qCTVector<qSMonitorInfo>& monitors, qCInt2& po
     return true;
 }
 
+i32 ChooseScreenFrequency(i32 maxFrequency, u32 monitorRate)
+{
+    const i32 monitor = i32(std::min<u32>(monitorRate, 0x7FFFFFFFu));
+    if (maxFrequency <= 0)
+        return monitor > 0 ? monitor : -1;
+    return monitor > 0 ? std::min(monitor, maxFrequency) : maxFrequency;
+}
+
 bool ComputeWindowPlacement(qCInt2& position, qCUInt2& size, u32& refreshRate, bool& trueColour,
                             const qCTStringRef<>& monitorName, bool fullScreen, const qCUInt2& requestedSize)
 {

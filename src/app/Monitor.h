@@ -72,6 +72,9 @@ void EnumerateDisplayModes(const qSMonitorInfo& monitor, qCTVector<qSDisplayMode
 bool ComputeWindowPlacement(const qCTVector<qSMonitorInfo>& monitors, qCInt2& position, qCUInt2& size,
                             u32& refreshRate, bool& trueColour, const qCTStringRef<>& monitorName, bool fullScreen,
                             const qCUInt2& requestedSize);
+// A full-screen mode's refresh rate: the monitor's (0: not reported), cut to maxFrequency when that
+// is positive; -1 when neither gives one.
+i32 ChooseScreenFrequency(i32 maxFrequency, u32 monitorRate);
 // The same on the desktop's monitors.
 bool ComputeWindowPlacement(qCInt2& position, qCUInt2& size, u32& refreshRate, bool& trueColour,
                             const qCTStringRef<>& monitorName, bool fullScreen, const qCUInt2& requestedSize);
