@@ -20,6 +20,9 @@ qIRenderWindow* qGlEngine::CreateRenderWindow(qCUIDesktop* desktop, const qSRend
     native.m_pDisplayName = params.m_sDisplayName.CStr();
     native.m_bResizable = params.m_bResizable;
     native.m_bShow = !IsHeadless();
+    // The highest refresh rate a full-screen mode may take; absent, the display's own.
+    i32 maxFrequency = -1;
+    GetEngineSettingsIni().GetInt("Render", "MaxScreenFrequency", &maxFrequency);
     // A shown window fits its monitor: full screen without a size takes the monitor's mode, a
     // windowed one without a size 90 % of it, and no side is larger than the monitor.
     if (native.m_bShow && StartPlatformVideo(kWindowClassName))
@@ -34,6 +37,7 @@ qIRenderWindow* qGlEngine::CreateRenderWindow(qCUIDesktop* desktop, const qSRend
             native.m_uWidth = size.m_uX;
             native.m_uHeight = size.m_uY;
         }
+        native.m_iRefreshRate = ChooseScreenFrequency(maxFrequency, refreshRate);
     }
     if (!window->Create(native))
     {

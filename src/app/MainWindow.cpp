@@ -3,10 +3,12 @@
 #include "app/Engine.h"
 #include "kernel/system/Log.h"
 #include "kernel/system/MessageBox.h"
+#include "platform/Display.h"
 #include "platform/Window.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 bool qCRenderWindowNative::Create(const qSCreateParams& params, qIRenderWindow* owner)
@@ -26,6 +28,7 @@ bool qCRenderWindowNative::Create(const qSCreateParams& params, qIRenderWindow* 
     platformParams.m_pDisplayName = params.m_pDisplayName;
     platformParams.m_bResizable = params.m_bResizable;
     platformParams.m_bHidden = !params.m_bShow;
+    platformParams.m_iRefreshRate = params.m_iRefreshRate;
     qEPlatformWindowResult result = qEPlatformWindowResult::Failed;
     m_pHandle = CreatePlatformWindow(platformParams, result);
     if (!m_pHandle)
@@ -208,6 +211,19 @@ qIRenderWindow::qIRenderWindow(qIEngine* engine, qCUIDesktop* desktop) : m_pEngi
 {
 }
 
+qIRenderWindow::~qIRenderWindow()
+{
+    TellBeforeDestroy();
+}
+
+void qIRenderWindow::TellBeforeDestroy()
+{
+    if (m_bDestroyTold || !m_oNative.GetHandle())
+        return;
+    m_bDestroyTold = true;
+    m_BeforeDestroyListeners.Invoke(this);
+}
+
 bool qIRenderWindow::Create(const qCRenderWindowNative::qSCreateParams& params)
 {
     return m_oNative.Create(params, this);
@@ -304,8 +320,33 @@ bool qIRenderWindow::OnClose()
 
 void qIRenderWindow::SetTitle(const qCTStringRef<>& title)
 {
-    const qCTString<> text(title);
-    m_oNative.SetCaption(text.CStr());
+    SetName(title);
+    m_oNative.SetCaption(m_sName.CStr());
+}
+
+void qIRenderWindow::SetMouseCapture(bool capture)
+{
+    m_bMouseCapture = capture;
+    m_oNative.SetCapture(capture);
+}
+
+u32 qIRenderWindow::SetCursor(qSPlatformCursor* cursor)
+{
+    const bool shown = cursor ? SetPlatformImageCursor(cursor) : SetPlatformCursorShape(qEPlatformCursorShape::Arrow);
+    return shown ? 0u : 1u;
+}
+
+void qIRenderWindow::SetPosition(const qCInt2& position)
+{
+    m_oNative.Move(position.m_iX, position.m_iY);
+}
+
+void qIRenderWindow::GetFrameThickness(qCInt2& outLeftTop, qCInt2& outRightBottom) const
+{
+    i32 left = 0, top = 0, right = 0, bottom = 0;
+    m_oNative.GetBorderSizes(left, top, right, bottom);
+    outLeftTop = qCInt2(std::abs(left), std::abs(top));
+    outRightBottom = qCInt2(std::abs(right), std::abs(bottom));
 }
 
 bool qIRenderWindow::IsVisible() const

@@ -13,6 +13,7 @@
 #include "maths/IntVector.h"
 #include "platform/Types.h"
 
+struct qSPlatformCursor;
 struct qSPlatformWindow;
 struct qSPlatformWindowEvent;
 class qIRenderWindow;
@@ -40,6 +41,8 @@ public:
         const char* m_pDisplayName = "";
         bool m_bResizable = true;
         bool m_bShow = true;
+        // The full-screen mode's refresh rate; -1 leaves it to the display.
+        i32 m_iRefreshRate = -1;
     };
 
     qCRenderWindowNative() = default;
@@ -96,7 +99,8 @@ public:
     qIRenderWindow(qIEngine* engine, qCUIDesktop* desktop);
     qIRenderWindow(const qIRenderWindow&) = delete;
     qIRenderWindow& operator=(const qIRenderWindow&) = delete;
-    virtual ~qIRenderWindow() = default;
+    // Tells the before-destroy listeners when the platform window still exists.
+    virtual ~qIRenderWindow();
 
     // Makes the native window; false (no window) when it or its context cannot be made.
     virtual bool Create(const qCRenderWindowNative::qSCreateParams& params);
@@ -137,7 +141,22 @@ public:
     u32 GetRequestedWidth() const { return m_uRequestedWidth; }
     u32 GetRequestedHeight() const { return m_uRequestedHeight; }
 
+    // The title is the window's name too.
     virtual void SetTitle(const qCTStringRef<>& title);
+    void SetName(const qCTStringRef<>& name) { m_sName = qCTString<>(name); }
+    const qCTString<>& GetName() const { return m_sName; }
+    // The flag, and the platform's mouse capture while the window has one.
+    virtual void SetMouseCapture(bool capture);
+    bool GetMouseCapture() const { return m_bMouseCapture; }
+    // The cursor shown over the window; null is the standard arrow. 0, or the platform's failure
+    // code (1).
+    virtual u32 SetCursor(qSPlatformCursor* cursor);
+    // Moves the outer window without resizing it.
+    virtual void SetPosition(const qCInt2& position);
+    // The distances from the outer rectangle to the client area: left and top, right and bottom.
+    virtual void GetFrameThickness(qCInt2& outLeftTop, qCInt2& outRightBottom) const;
+    // The interface's resize hook: no window kind acts on it.
+    virtual void Resize(const qCUInt2& size) { (void)size; }
     bool IsVisible() const;
     virtual bool HasFocus() const;
     // The outer window's top-left corner and its size with the borders.
@@ -170,12 +189,20 @@ public:
     qCDelegateList<bool(qIRenderWindow*)> m_CloseListeners;
     // One call per dropped file, in order.
     qCDelegateList<void(qIRenderWindow*, const qSDroppedFile&)> m_DropListeners;
+    // Told just before the platform window is destroyed.
+    qCDelegateList<void(qIRenderWindow*)> m_BeforeDestroyListeners;
 
 protected:
+    // The listeners are told once, and only while a platform window exists.
+    void TellBeforeDestroy();
+
     u32 m_uRequestedWidth = 0;
     u32 m_uRequestedHeight = 0;
     qIEngine* m_pEngine = nullptr;
     qCUIDesktop* m_pUiDesktop = nullptr;
+    qCTString<> m_sName;
+    bool m_bMouseCapture = false;
+    bool m_bDestroyTold = false;
     qCRenderWindowNative m_oNative;
 };
 
@@ -191,8 +218,16 @@ public:
     void BeginFrame() override {}
     void EndFrame() override {}
     void Present() override {}
-    void SetTitle(const qCTStringRef<>&) override {}
+    void SetTitle(const qCTStringRef<>& title) override { SetName(title); }
     bool HasFocus() const override { return m_bActive; }
+    void SetMouseCapture(bool capture) override { m_bMouseCapture = capture; }
+    u32 SetCursor(qSPlatformCursor*) override { return 0; }
+    void SetPosition(const qCInt2&) override {}
+    void GetFrameThickness(qCInt2& outLeftTop, qCInt2& outRightBottom) const override
+    {
+        outLeftTop = qCInt2(0, 0);
+        outRightBottom = qCInt2(0, 0);
+    }
     qCInt2 GetPosition() const override { return qCInt2(0, 0); }
     qCInt2 GetOuterSize() const override { return qCInt2(0, 0); }
     void SetClientSize(u32, u32) override {}

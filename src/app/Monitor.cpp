@@ -35,9 +35,30 @@ void BuildMonitorList(const std::vector<qSPlatformMonitor>& displays, qCTVector<
         out[first].m_bPrimary = true;
 }
 
+void AppendDefaultMonitor(u32 screenWidth, u32 screenHeight, qCTVector<qSMonitorInfo>& out)
+{
+    qSMonitorInfo* info = out.AppendDefault();
+    // No adapter name: a window made on it goes to the primary display.
+    info->m_sDescription.Assign(qCTStringRef<>("Default monitor"));
+    info->m_bPrimary = true;
+    info->m_bAttached = true;
+    info->m_uWidth = screenWidth;
+    info->m_uHeight = screenHeight;
+    info->m_uBitsPerPixel = 32;
+    info->m_uRefreshRate = 70;
+    info->m_uModeWidth = screenWidth;
+    info->m_uModeHeight = screenHeight;
+}
+
 void EnumerateMonitors(qCTVector<qSMonitorInfo>& out)
 {
+    const u32 before = out.GetCount();
     BuildMonitorList(EnumeratePlatformMonitors(), out);
+    if (out.GetCount() != before)
+        return;
+    u32 width = 0, height = 0;
+    GetPlatformDisplaySize(nullptr, width, height);
+    AppendDefaultMonitor(width, height, out);
 }
 
 void SelectDisplayModes(const qCTVector<qSDisplayMode>& modes, qCTVector<qSDisplayMode>& out)
@@ -76,6 +97,9 @@ const qSMonitorInfo* FindPlacementMonitor(const qCTVector<qSMonitorInfo>& monito
 {
     for (const qSMonitorInfo& monitor : monitors)
     {
+        // A monitor of unknown size (the default one without a video system) places nothing.
+        if (monitor.m_uWidth == 0 || monitor.m_uHeight == 0)
+            continue;
         if (name.IsEmpty() ? monitor.m_bPrimary : monitor.m_sAdapterName == name)
             return &monitor;
     }
@@ -112,6 +136,14 @@ bool ComputeWindowPlacement(const qCTVector<qSMonitorInfo>& monitors, qCInt2& po
     position = qCInt2(monitor->m_iDesktopX + i32((resolution.m_uX - size.m_uX) / 2),
                       monitor->m_iDesktopY + i32((resolution.m_uY - size.m_uY) / 2));
     return true;
+}
+
+i32 ChooseScreenFrequency(i32 maxFrequency, u32 monitorRate)
+{
+    const i32 monitor = i32(std::min<u32>(monitorRate, 0x7FFFFFFFu));
+    if (maxFrequency <= 0)
+        return monitor > 0 ? monitor : -1;
+    return monitor > 0 ? std::min(monitor, maxFrequency) : maxFrequency;
 }
 
 bool ComputeWindowPlacement(qCInt2& position, qCUInt2& size, u32& refreshRate, bool& trueColour,

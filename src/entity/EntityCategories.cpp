@@ -24,6 +24,7 @@ const qCTString<qChar> g_sIconGear("Editor\\Icon\\gear.png"_qs);
 const qCTString<qChar> g_sIconImpact("Editor\\Icon\\gooey-impact.png"_qs);
 const qCTString<qChar> g_sIconQuestion("Editor\\Icon\\icon_question_32.png"_qs);
 const qCTString<qChar> g_sIconLocator("Editor\\Icon\\16-locator.png"_qs);
+const qCTString<qChar> g_sIconEntity("Editor\\Icon\\icon_entity_16.png"_qs);
 
 void FillFloatDisplay(qIMetaClass* meta)
 {
@@ -90,6 +91,7 @@ Q_ENTITY_CATEGORY(MetaCategoryAttack, "Attack", g_sIconImpact)
 Q_ENTITY_CATEGORY(MetaCategoryQuest, "Quest", g_sIconQuestion)
 Q_ENTITY_CATEGORY(MetaCategoryGraphic, "Graphic", g_sIconLocator)
 Q_ENTITY_CATEGORY(MetaCategoryWipTiklins, "WIP Tiklins", qCTString<qChar>())
+Q_ENTITY_CATEGORY(MetaCategoryGameEntity, "Game Entity", g_sIconEntity)
 
 #undef Q_ENTITY_CATEGORY
 
@@ -102,6 +104,7 @@ const qCMetaClassCategory* FindMetaCategory(const char* name)
         &MetaCategoryCamera,    &MetaCategoryLineOfSight, &MetaCategoryGPN,     &MetaCategoryAnimation,
         &MetaCategoryRandom,    &MetaCategoryGameUI,   &MetaCategoryScripting,  &MetaCategoryValue,
         &MetaCategoryAttack,    &MetaCategoryQuest,    &MetaCategoryGraphic,    &MetaCategoryWipTiklins,
+        &MetaCategoryGameEntity,
     };
     if (!name)
         return nullptr;

@@ -328,9 +328,11 @@ qCEntityValueListeners* qCEntityCpntEntitySpawner::GetValueListeners(u32 valueId
     return valueId == kCountValueId ? &m_vCountListeners : nullptr;
 }
 
-void qCEntityCpntEntitySpawner::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams*)
+void qCEntityCpntEntitySpawner::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params)
 {
-    if (!renderer || !m_pSettings || !m_pSettings->m_bDebugDraw || !m_oSpawnLocator.IsBound())
+    // The view's request draws the frame even when the settings' flag is off.
+    const bool requested = params && params->IsRequested();
+    if (!renderer || !m_pSettings || (!m_pSettings->m_bDebugDraw && !requested) || !m_oSpawnLocator.IsBound())
         return;
     qCMatrix4 m;
     m_oSpawnLocator.ComputeMatrix(m, true);

@@ -43,7 +43,7 @@ public:
     void UnloadResources() override;
     void Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner) override;
     bool IsResolved() const override;
-    void Reresolve() { m_oEntitySettingsGo._Reresolve(); }
+    void Reresolve() override { m_oEntitySettingsGo._Reresolve(); }
 
     // Auto-deactivating world spawns go to the scene's shared spawner and outlive the component.
     bool UsesSharedSpawner() const

@@ -87,6 +87,9 @@ public:
     // between them can be resolved.
     virtual void PostLoadResources() {}
     virtual void OnAddedToSettings(qCEntitySettings* owner) { (void)owner; }
+    // The owner's scene changed (a level came or went): game-object pointers find their targets
+    // again.
+    virtual void Reresolve() {}
     virtual void UnloadResources();
     // Data pass only: a disabled settings object is noted, an unresolved one is an error; both name
     // the game object that owns the entity settings.

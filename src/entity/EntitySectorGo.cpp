@@ -1,6 +1,7 @@
 #include "entity/EntitySectorGo.h"
 
 #include "maths/DebugDrawFlags.h"
+#include "entity/EntityCategories.h"
 #include "entity/EntitySceneContext.h"
 #include "entity/EntitySpawnerGo.h"
 #include "game_framework/GameScene.h"
@@ -42,8 +43,7 @@ void qCEntitySectorGo::_RegisterMembers(qIMetaClass* meta)
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetLabel("Entity sector"_qs);
     metaClass->SetVersion(kVersionMajor, kVersionMinor);
-    static const qCMetaClassCategory s_Category("Game Entity"_qs, qCTStringRef<qChar>());
-    AddCategory(meta, s_Category);
+    AddCategory(meta, MetaCategoryGameEntity());
     RegisterMetaAttribute<C, &C::m_oTargetIn>(meta, 0x0F77D2A4u, "m_oTargetIn"_qs, "Target is in"_qs);
     RegisterMetaAttribute<C, &C::m_oTargetOut>(meta, 0x0F77D2A5u, "m_oTargetOut"_qs, "Target is out"_qs);
     RegisterMetaMethod<C>(meta, kIsEnabledMethodId, "Sc_IsEnabled"_qs, &C::Sc_IsEnabled);

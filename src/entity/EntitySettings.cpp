@@ -1,6 +1,7 @@
 #include "entity/EntitySettings.h"
 
 #include "entity/Entity.h"
+#include "entity/EntityCategories.h"
 #include "entity/EntityCpntSettings.h"
 #include "entity/EntitySceneContext.h"
 #include "entity/SpawnData.h"
@@ -45,8 +46,7 @@ void FillEntitySettingsGo(qIMetaClass* meta)
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetLabel("Entity Settings"_qs);
     metaClass->SetVersion(qCEntitySettingsGo::kVersionMajor, qCEntitySettingsGo::kVersionMinor);
-    static const qCMetaClassCategory s_Category("Game Entity"_qs, qCTStringRef<qChar>());
-    AddCategory(meta, s_Category);
+    AddCategory(meta, MetaCategoryGameEntity());
 }
 
 void FillEntitySettingsGoPtr(qIMetaClass* meta)
@@ -221,6 +221,9 @@ void qCEntitySettings::OnOwnerSceneChanged()
             model->GetTarget()->GetSettings().GetValidityListeners()
                 .ConnectMember<&qCEntitySettings::_OnModelValidityChanged>(this);
     }
+    for (qIEntityCpntSettings* cpnt : m_vpCpnts)
+        if (cpnt->GetOwner())
+            cpnt->Reresolve();
     for (qIEntityCpntSettings* cpnt : m_vpCpnts)
         if (cpnt->GetOwner())
             cpnt->OnAddedToSettings(this);

@@ -2,6 +2,7 @@
 
 #include "maths/DebugDrawFlags.h"
 #include "entity/Entity.h"
+#include "entity/EntityCategories.h"
 #include "entity/EntityCpntPersistentData.h"
 #include "entity/EntitySceneContext.h"
 #include "game_framework/CheckReport.h"
@@ -145,8 +146,7 @@ void qCEntitySpawnerGo::_RegisterMembers(qIMetaClass* meta)
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetLabel("Entity Spawner"_qs);
     metaClass->SetVersion(kVersionMajor, kVersionMinor);
-    static const qCMetaClassCategory s_Category("Game Entity"_qs, qCTStringRef<qChar>());
-    AddCategory(meta, s_Category);
+    AddCategory(meta, MetaCategoryGameEntity());
     RegisterMetaAttribute<C, &C::m_bSpawnAtStart>(meta, 0x0D3A4793u, "m_bSpawnAtStart"_qs, "Spawn at start"_qs);
     RegisterMetaAttribute<C, &C::m_bNoStateInSaves>(meta, 0x0D3A4794u, "m_bNoStateInSaves"_qs);
     RegisterMetaAttribute<C, &C::m_bMayBeOutsideSectors>(meta, 0x0D3A4795u, "m_bMayBeOutsideSectors"_qs);

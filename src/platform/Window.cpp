@@ -359,7 +359,7 @@ qSPlatformWindow* CreatePlatformWindow(const qSPlatformWindowParams& params, qEP
     {
         if (params.m_bSwitchDisplayMode)
         {
-            SDL_DisplayMode wanted{SDL_PIXELFORMAT_RGB888, width, height, 0, nullptr};
+            SDL_DisplayMode wanted{SDL_PIXELFORMAT_RGB888, width, height, std::max(params.m_iRefreshRate, 0), nullptr};
             switchMode = display >= 0 && SDL_GetClosestDisplayMode(display, &wanted, &mode) &&
                          mode.w == width && mode.h == height && SDL_BYTESPERPIXEL(mode.format) == 4;
             if (switchMode)

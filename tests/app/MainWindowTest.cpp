@@ -2,6 +2,7 @@
 
 #include "app/EngineGl.h"
 #include "kernel/system/Process.h"
+#include "platform/Display.h"
 #include "platform/Window.h"
 
 #include <string>
@@ -289,6 +290,66 @@ TEST(WindowIcon, TheKindOfAnIconFileIsItsExtensionWithoutCase)
         EXPECT_EQ(GetWindowIconFileKind(qCTStringRef<>(c.m_pPath)), c.m_eKind) << c.m_pPath;
 }
 
+TEST_F(MainWindowTest, NameCaptureCursorPositionAndFrame)
+{
+    m_Window.SetTitle("Tool");
+    EXPECT_STREQ(m_Window.GetName().CStr(), "Tool") << "the title is the name";
+    m_Window.SetName("Other");
+    EXPECT_STREQ(m_Window.GetName().CStr(), "Other");
+    EXPECT_FALSE(m_Window.GetMouseCapture());
+    m_Window.SetMouseCapture(true);
+    EXPECT_TRUE(m_Window.GetMouseCapture());
+    m_Window.SetMouseCapture(false);
+    EXPECT_FALSE(m_Window.GetMouseCapture());
+    // Null is the arrow; the answer is the platform's.
+    EXPECT_EQ(m_Window.SetCursor(nullptr), SetPlatformCursorShape(qEPlatformCursorShape::Arrow) ? 0u : 1u);
+    m_Window.SetPosition(qCInt2(30, 40));
+    EXPECT_EQ(m_Window.GetPosition(), qCInt2(30, 40));
+    EXPECT_EQ(m_Window.m_uClientWidth, 200u) << "moved, not resized";
+    qCInt2 leftTop(-1, -1), rightBottom(-1, -1);
+    m_Window.GetFrameThickness(leftTop, rightBottom);
+    EXPECT_GE(leftTop.m_iX, 0);
+    EXPECT_GE(rightBottom.m_iY, 0);
+    EXPECT_EQ(m_Window.GetOuterSize(), qCInt2(200 + leftTop.m_iX + rightBottom.m_iX, 100 + leftTop.m_iY + rightBottom.m_iY));
+    m_Window.Resize(qCUInt2(10, 10));
+    EXPECT_EQ(m_Window.m_uClientWidth, 200u) << "the resize hook does nothing";
+}
+
+TEST(RenderWindow, BeforeDestroyListenersAreToldOnceWhileThePlatformWindowExists)
+{
+    qSEngineTestGuard guard;
+    qCTestEngine engine;
+    u32 told = 0;
+    {
+        qIRenderWindow window(&engine, nullptr);
+        qCRenderWindowNative::qSCreateParams params;
+        params.m_uWidth = 64;
+        params.m_uHeight = 32;
+        params.m_bShow = false;
+        ASSERT_TRUE(window.GetNative().Create(params, &window)) << GetPlatformWindowError();
+        window.m_BeforeDestroyListeners.ConnectFunction<&Count>(&told);
+    }
+    EXPECT_EQ(told, 1u);
+    {
+        qCNullRenderWindow window(&engine, nullptr);
+        window.m_BeforeDestroyListeners.ConnectFunction<&Count>(&told);
+    }
+    EXPECT_EQ(told, 1u) << "no platform window, nothing to tell";
+}
+
+TEST(RenderWindow, TheFullScreenRateIsTheMonitorsCutToMaxScreenFrequency)
+{
+    struct Case
+    {
+        i32 maxFrequency;
+        u32 monitor;
+        i32 rate;
+    };
+    const Case cases[] = {{-1, 0, -1}, {-1, 144, 144}, {60, 144, 60}, {200, 144, 144}, {75, 0, 75}, {0, 60, 60}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ChooseScreenFrequency(c.maxFrequency, c.monitor), c.rate) << c.maxFrequency << " " << c.monitor;
+}
+
 TEST(NullRenderWindow, HasNoPlatformPartAndNeverFails)
 {
     qCNullRenderWindow window(nullptr, nullptr);
@@ -306,6 +367,16 @@ TEST(NullRenderWindow, HasNoPlatformPartAndNeverFails)
     window.EndFrame();
     window.Present();
     window.Flush();
+    window.SetMouseCapture(true);
+    EXPECT_TRUE(window.GetMouseCapture());
+    EXPECT_EQ(window.SetCursor(nullptr), 0u);
+    window.SetPosition(qCInt2(5, 5));
+    EXPECT_EQ(window.GetPosition(), qCInt2(0, 0));
+    qCInt2 leftTop(-1, -1), rightBottom(-1, -1);
+    window.GetFrameThickness(leftTop, rightBottom);
+    EXPECT_EQ(leftTop, qCInt2(0, 0));
+    EXPECT_EQ(rightBottom, qCInt2(0, 0));
+    EXPECT_STREQ(window.GetName().CStr(), "Nothing");
     // Its focus is the active flag, told to the listeners once per change.
     u32 activations = 0;
     window.m_ActivationListeners.ConnectFunction<&Count>(&activations);

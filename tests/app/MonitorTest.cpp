@@ -154,3 +154,48 @@ TEST(Monitors, PlacementOnA2560By1440Monitor)
         EXPECT_EQ(trueColour, c.m_bTrueColour) << at;
     }
 }
+
+// No display found: one default monitor is listed; at an unknown size (no video system) it places
+// no window, at a known one it does.
+TEST(Monitors, NoDisplayListsTheDefaultMonitor)
+{
+    qCTVector<qSMonitorInfo> monitors;
+    AppendDefaultMonitor(0, 0, monitors);
+    ASSERT_EQ(monitors.GetCount(), 1u);
+    const qSMonitorInfo& monitor = monitors[0];
+    EXPECT_STREQ(monitor.m_sDescription.CStr(), "Default monitor");
+    EXPECT_TRUE(monitor.m_sAdapterName.IsEmpty()) << "windows on it go to the primary display";
+    EXPECT_TRUE(monitor.m_bAttached);
+    EXPECT_TRUE(monitor.m_bPrimary);
+    EXPECT_EQ(monitor.m_uBitsPerPixel, 32u);
+    EXPECT_EQ(monitor.m_uRefreshRate, 70u);
+
+    qCInt2 position(-5, -5);
+    qCUInt2 size(640, 480);
+    u32 refresh = 0;
+    bool trueColour = false;
+    EXPECT_FALSE(ComputeWindowPlacement(monitors, position, size, refresh, trueColour, qCTStringRef<>(""), false,
+                                        qCUInt2(0, 0)));
+    EXPECT_EQ(size.m_uX, 640u);
+
+    qCTVector<qSMonitorInfo> known;
+    AppendDefaultMonitor(1024, 768, known);
+    EXPECT_TRUE(ComputeWindowPlacement(known, position, size, refresh, trueColour, qCTStringRef<>(""), true,
+                                       qCUInt2(0, 0)));
+    EXPECT_EQ(size.m_uX, 1024u);
+    EXPECT_EQ(refresh, 70u);
+    EXPECT_TRUE(trueColour);
+
+    // The desktop's list: its displays when the video system runs (an earlier test may have
+    // started it), else the default monitor alone.
+    qCTVector<qSMonitorInfo> desktop;
+    EnumerateMonitors(desktop);
+    const size_t displays = EnumeratePlatformMonitors().size();
+    if (displays == 0)
+    {
+        ASSERT_EQ(desktop.GetCount(), 1u);
+        EXPECT_STREQ(desktop[0].m_sDescription.CStr(), "Default monitor");
+    }
+    else
+        EXPECT_EQ(desktop.GetCount(), displays);
+}

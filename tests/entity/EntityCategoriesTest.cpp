@@ -3,6 +3,9 @@
 #include "app/SettingsTestSupport.h"
 #include "entity/EntityCpntPersistentData.h"
 #include "entity/EntityCpntSettings.h"
+#include "entity/EntitySectorGo.h"
+#include "entity/EntitySettings.h"
+#include "entity/EntitySpawnerGo.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaMethod.h"
 #include "meta/MetaTestSupport.h"
@@ -40,6 +43,7 @@ TEST(EntityCategoriesTest, SharedCategoriesAndTheirIcons)
         {&MetaCategoryQuest, "Quest", "Editor\\Icon\\icon_question_32.png"},
         {&MetaCategoryGraphic, "Graphic", "Editor\\Icon\\16-locator.png"},
         {&MetaCategoryWipTiklins, "WIP Tiklins", ""},
+        {&MetaCategoryGameEntity, "Game Entity", "Editor\\Icon\\icon_entity_16.png"},
     };
     for (const Case& c : cases)
     {
@@ -57,6 +61,14 @@ TEST(EntityCategoriesTest, SharedCategoriesAndTheirIcons)
     // The settings base files itself under "Basic".
     EnsureMetaStarted();
     EXPECT_EQ(GetCategory(qIEntityCpntSettings::s_pMetaClass), MetaCategoryBasic());
+    // The entity game objects share the "Game Entity" one.
+    for (const qIMetaClass* meta : {qCEntitySettingsGo::GetStaticMetaClass(), qCEntitySectorGo::GetStaticMetaClass(),
+                                    qCEntitySpawnerGo::GetStaticMetaClass()})
+    {
+        ASSERT_NE(meta, nullptr);
+        EXPECT_EQ(GetCategory(meta), MetaCategoryGameEntity());
+        EXPECT_STREQ(GetCategory(meta).GetIconPath().CStr(), "Editor\\Icon\\icon_entity_16.png");
+    }
 }
 
 TEST(EntityCategoriesTest, FloatDisplayTexts)

@@ -314,11 +314,12 @@ TEST_F(GameTest, StartScreenIndexSelectsAMonitorThatTheFinalResetForgets)
         EXPECT_EQ(engine.m_uDisplayHeight, qIEngine::kDefaultHeight);
         EXPECT_TRUE(engine.m_sDisplayDeviceName.IsEmpty()) << "the selection leaves no trace";
     }
-    // The platform's list: no video system runs here, so it is empty.
+    // The platform's list: no video system runs here, so only the default monitor.
     SetMonitorSource(nullptr);
     {
         qCTestEngine engine;
-        EXPECT_TRUE(engine.EnumerateMonitors().IsEmpty());
+        ASSERT_EQ(engine.EnumerateMonitors().GetCount(), 1u);
+        EXPECT_STREQ(engine.EnumerateMonitors()[0].m_sDescription.CStr(), "Default monitor");
     }
     SetMonitorSource(oldSource);
 }

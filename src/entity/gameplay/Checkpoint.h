@@ -41,7 +41,7 @@ public:
     void LoadResources(qCEntitySettings* owner) override;
     void UnloadResources() override;
     // The pointers were resolved again: every active checkpoint of these settings re-evaluates.
-    void Reresolve() { m_vChangedListeners.Invoke(m_iLevelIndex); }
+    void Reresolve() override { m_vChangedListeners.Invoke(m_iLevelIndex); }
 
     i32 m_iLevelIndex = kNoLevel;
     qCEntityCpntPicker m_oAvailableCpntPicker{this};

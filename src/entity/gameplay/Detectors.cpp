@@ -3,6 +3,7 @@
 #include "entity/Entity.h"
 #include "entity/EntitySpawnerGo.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 
 namespace
@@ -124,18 +125,36 @@ qCEntityValueListeners* qCEntityCpntSimpleDetectorBase::GetValueListeners(u32 va
     return valueId == kCountValueId ? &m_vCountListeners : nullptr;
 }
 
-void qCEntityCpntSimpleDetectorBase::PlaceBox()
+bool qCEntityCpntSimpleDetectorBase::ComputeBox(qCMatrix4& frame, qCBox3& box) const
 {
     const qCEntityCpntSimpleDetectorSettingsBase* settings = GetDetectorSettings();
     if (!settings || !m_pEntity)
-        return;
+        return false;
     const qCVec3& scale = m_pEntity->GetScale();
-    m_oLocalBox = settings->m_oBox;
-    m_oLocalBox.m_v3Min.MultiplyComponents(scale);
-    m_oLocalBox.m_v3Max.MultiplyComponents(scale);
-    m_oWorldFrame.SetIdentity();
-    m_oWorldFrame.SetTranslation(m_pEntity->GetPosition());
-    m_oWorldFrame.SetRotationFromQuaternion(m_pEntity->GetRotation());
+    box = settings->m_oBox;
+    box.m_v3Min.MultiplyComponents(scale);
+    box.m_v3Max.MultiplyComponents(scale);
+    frame.SetIdentity();
+    frame.SetTranslation(m_pEntity->GetPosition());
+    frame.SetRotationFromQuaternion(m_pEntity->GetRotation());
+    return true;
+}
+
+void qCEntityCpntSimpleDetectorBase::PlaceBox()
+{
+    ComputeBox(m_oWorldFrame, m_oLocalBox);
+}
+
+void qCEntityCpntSimpleDetectorBase::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams*)
+{
+    qCMatrix4 frame;
+    qCBox3 box;
+    if (!renderer || !IsActive() || !ComputeBox(frame, box))
+        return;
+    const qCColor colour = m_bAllInside   ? qCColor(0.0f, 1.0f, 0.0f, 1.0f)
+                           : m_bAnyInside ? qCColor(0.0f, 0.5f, 0.0f, 1.0f)
+                                          : qCColor(1.0f, 0.0f, 0.0f, 1.0f);
+    renderer->DrawBox(box, frame, qSImDrawParams(qSImDrawParams::GetDefault(), colour));
 }
 
 void qCEntityCpntSimpleDetectorBase::JoinStep()

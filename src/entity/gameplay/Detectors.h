@@ -28,6 +28,7 @@ public:
     bool Serialize(qISerializer& s) override;
     void LoadResources(qCEntitySettings* owner) override;
     void UnloadResources() override;
+    void Reresolve() override { m_oTargets.ReresolveAll(); }
 
     qCGoPtrList m_oTargets;
     qCEntityCpntPicker m_oActivateOnOneEnterCpnt{this};
@@ -70,6 +71,9 @@ public:
     void UnresolveLinks() override;
     void StepUpdate(const qSTime& time) override;
     qCEntityValueListeners* GetValueListeners(u32 valueId) override;
+    // While active: the box where the entity is now, green when all are inside, dark green when
+    // some are, red otherwise.
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
 
     bool IsAllInside() const { return m_bAllInside; }
     bool IsAnyInside() const { return m_bAnyInside; }
@@ -81,6 +85,8 @@ protected:
     }
     // The box in the entity's current frame, kept until placed again.
     void PlaceBox();
+    // The scaled box and the frame of the entity as it is now; false without settings or entity.
+    bool ComputeBox(qCMatrix4& frame, qCBox3& box) const;
     // Slot count and the position of a slot's object; false for an empty slot.
     virtual u32 GetSlotCount() const = 0;
     virtual bool GetSlotPosition(u32 slot, qCVec3& out) const = 0;

@@ -23,6 +23,8 @@ public:
     // Resolves the pointer and places the node in the world.
     void LoadResources(qCEntitySettings* owner) override;
     void UnloadResources() override;
+    // A dummy in a "level:" context keeps its target.
+    void Reresolve() override { m_oDummy._Reresolve(); }
 
     qCTGoPtr<qCDummyGo> m_oDummy{this, 3};
 };

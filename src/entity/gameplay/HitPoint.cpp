@@ -2,6 +2,7 @@
 #include "entity/gameplay/StoredLayout.h"
 
 #include "entity/Entity.h"
+#include "entity/EntityCategories.h"
 #include "entity/gameplay/Hittable.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
@@ -359,7 +360,8 @@ void qCEntityCpntHitPoint::SetMaxHitPoints(f32 maxHitPoints)
 i32 qCEntityCpntHitPoint::ShownMaxHitPoints(f32 maxHitPoints)
 {
     const f32 fraction = maxHitPoints - std::trunc(maxHitPoints);
-    return static_cast<i32>(fraction > 0.5f ? std::ceil(maxHitPoints) : std::floor(maxHitPoints));
+    // Saturating: a picked maximum may be NaN or past the i32 range.
+    return IntegerPart(fraction > 0.5f ? std::ceil(maxHitPoints) : std::floor(maxHitPoints));
 }
 
 f32 qCEntityCpntHitPoint::ShownHitPoints(f32 hitPoints, f32 maxHitPoints)

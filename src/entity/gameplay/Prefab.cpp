@@ -174,6 +174,19 @@ void qCEntityCpntPrefab::Load()
     }
 }
 
+void qCEntityCpntPrefab::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params)
+{
+    qSGoDebugDrawParams objectParams;
+    if (params)
+    {
+        objectParams.m_abRequests[0] = params->m_abViewFlags[0];
+        objectParams.m_abRequests[1] = params->m_abViewFlags[1];
+    }
+    for (qCGameObject* object : m_oLevel.GetGameObjects())
+        if (object)
+            object->DebugDraw(renderer, objectParams);
+}
+
 void qCEntityCpntPrefab::Unload()
 {
     if (!m_bLoaded)

@@ -53,6 +53,8 @@ public:
     void UnresolveLinks() override;
     void OnActivate() override;
     void OnDeactivate() override;
+    // Each object of the level draws itself, under the view's requests.
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
 
     qCGameLevel& GetLevel() { return m_oLevel; }
     bool IsLoaded() const { return m_bLoaded; }

@@ -131,6 +131,7 @@ public:
     const qIMetaClass* GetCpntMetaClass() const override;
     void LoadResources(qCEntitySettings* owner) override;
     void UnloadResources() override;
+    void Reresolve() override { m_oLaunchedEntityGo._Reresolve(); }
 
     // The game object whose entity settings describe the projectile.
     qCTGoPtr<qCEntitySettingsGo> m_oLaunchedEntityGo{this, 3};

@@ -2,7 +2,10 @@
 #include "entity/gameplay/StoredLayout.h"
 
 #include "entity/Entity.h"
+#include "entity/gameplay/PathfindingProfile.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/DebugDrawFlags.h"
+#include "maths/ImRenderer.h"
 #include "maths/Matrix.h"
 #include "maths/Random.h"
 #include "maths/Scalar.h"
@@ -26,7 +29,31 @@ void FillSpreadPosSettings(qIMetaClass* meta)
     metaClass->SetVersion(qCEntityCpntSpreadPosSettings::kVersionMajor, qCEntityCpntSpreadPosSettings::kVersionMinor);
 }
 
+void FillSpreadShape(qIMetaClass* meta)
+{
+    static const qSMetaEnumValueDesc kValues[] = {
+        {qSEntityCpntSpreadShape::Point, "Point", nullptr},
+        {qSEntityCpntSpreadShape::CircleUp, "Circle Up", nullptr},
+        {qSEntityCpntSpreadShape::LineAt, "Line At", nullptr},
+    };
+    FillEnumMetaClass(meta, "qSEntityCpntSpreadShape", "Spread Shape", kValues, 3);
+}
+
+void FillSpreadDir(qIMetaClass* meta)
+{
+    static const qSMetaEnumValueDesc kValues[] = {
+        {qSEntityCpntSpreadDir::Fix, "Fix", nullptr},
+        {qSEntityCpntSpreadDir::Epicenter, "Epicenter", nullptr},
+        {qSEntityCpntSpreadDir::ArcAroundUp, "Arc Around Up", nullptr},
+        {qSEntityCpntSpreadDir::ConeAlongZ, "Cone Along Z", nullptr},
+    };
+    FillEnumMetaClass(meta, "qSEntityCpntSpreadDir", "Spread Dir", kValues, 4);
+}
+
 } // namespace
+
+Q_META_ENUM_REGISTER(qSEntityCpntSpreadShape::EType, &FillSpreadShape)
+Q_META_ENUM_REGISTER(qSEntityCpntSpreadDir::EType, &FillSpreadDir)
 
 Q_META_CLASS_REGISTER(qCEntityCpntSpreadPosSettings, qIEntityCpntSettings, MetaClassOption_NoCopy, &FillSpreadPosSettings)
 Q_META_CLASS_REGISTER(qCEntityCpntSpreadPos, qIEntityCpnt, MetaClassOption_None, nullptr)
@@ -39,6 +66,7 @@ qCEntityCpntSpreadPosSettings::qCEntityCpntSpreadPosSettings()
     m_oShapeLocator.SetOwner(this);
     m_oDirLocator.SetOwner(this);
     m_oExtent.SetSphere(0.0f);
+    m_oPathfindingPicker.m_pRequiredClass = qCEntityCpntPathfindingProfile::s_pMetaClass;
 }
 
 bool qCEntityCpntSpreadPosSettings::Serialize(qISerializer& s)
@@ -113,10 +141,14 @@ void qCEntityCpntSpreadPos::ResolveLinks()
     m_oShapeLocator.Bind(m_pEntity, settings->m_oShapeLocator);
     m_oDirLocator.Bind(m_pEntity, settings->m_oDirLocator);
     m_pItemCpnt = settings->m_oItemCpntPicker.Pick(m_pEntity);
+    m_pPathfinding = static_cast<qCEntityCpntPathfindingProfile*>(
+        settings->m_oPathfindingPicker.PickOfType(m_pEntity, qCEntityCpntPathfindingProfile::s_pMetaClass));
 }
 
 void qCEntityCpntSpreadPos::UnresolveLinks()
 {
+    UnregisterPathRequest();
+    m_pPathfinding = nullptr;
     for (qCEntityCpntValuePickerRt* picker : {&m_oCount, &m_oRadius, &m_oRadiusJitter, &m_oArc, &m_oArcJitter,
                                               &m_oExtentScale, &m_oDirAngle, &m_oInterval, &m_oIntervalJitter})
         picker->Unbind();
@@ -129,6 +161,7 @@ void qCEntityCpntSpreadPos::UnresolveLinks()
 void qCEntityCpntSpreadPos::UnbindPersistentData()
 {
     LeaveStep();
+    UnregisterPathRequest();
     qIEntityCpnt::UnbindPersistentData();
 }
 
@@ -154,17 +187,23 @@ f32 qCEntityCpntSpreadPos::DrawInterval() const
 
 void qCEntityCpntSpreadPos::OnActivate()
 {
+    if (m_pPathfinding && m_pPathfinding->GetNavigationWorld() && !IsPathRequestRegistered())
+        m_oPathRequest.Attach(m_pPathfinding->GetNavigationWorld());
     m_iEmitted = 0;
     m_fTimer = DrawInterval();
     Emit(0.0f);
-    if (m_iEmitted < std::max(0, m_oCount.GetValue().GetInt()) && !m_bInStep)
+    if (m_iEmitted < std::max(0, m_oCount.GetValue().GetInt()))
     {
+        if (m_bInStep)
+            return;
         if (qCScheduler* scheduler = GetPhaseScheduler(EntityPhase_PostUpdate))
         {
             EmissionStep::Join(*scheduler, this);
             m_bInStep = true;
         }
     }
+    else
+        UnregisterPathRequest();
 }
 
 void qCEntityCpntSpreadPos::_UpdateSpreadPosActivation(const qSTime& time)
@@ -187,6 +226,8 @@ void qCEntityCpntSpreadPos::Emit(f32 elapsed)
         m_fTimer += DrawInterval();
         ++m_iEmitted;
     }
+    if (m_bInStep)
+        UnregisterPathRequest();
     LeaveStep();
 }
 
@@ -301,8 +342,76 @@ void qCEntityCpntSpreadPos::Place(i32 index, i32 count)
         }
     }
 
+    position = ProjectOnNavigation(position);
     PublishEntityValue(m_vPositionListeners, qCEntityValueUnionArg(qCEntityValueUnion(position)));
     PublishEntityValue(m_vDirectionListeners, qCEntityValueUnionArg(qCEntityValueUnion(direction)));
     if (m_pItemCpnt)
         m_pItemCpnt->Activate();
+}
+
+qCVec3 qCEntityCpntSpreadPos::ProjectOnNavigation(const qCVec3& position)
+{
+    if (!m_pPathfinding || !IsPathRequestRegistered() || !m_pEntity)
+        return position;
+    const u32 status = m_oPathRequest.FindPath(m_pEntity->GetPosition(), position, m_pPathfinding->GetQueryProfile());
+    const bool found = status == qCDetourRequest::Status_Complete || status == qCDetourRequest::Status_CompleteElsewhere ||
+                       status == qCDetourRequest::Status_Partial;
+    if (!found)
+        return m_pEntity->GetPosition();
+    // A search that found a path but wrote no point leaves the position where it was.
+    const qCTVector<qCVec3>& points = m_oPathRequest.GetPoints();
+    return points.IsEmpty() ? position : points[points.GetCount() - 1];
+}
+
+void qCEntityCpntSpreadPos::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams*)
+{
+    const qCEntityCpntSpreadPosSettings* settings = GetSpreadSettings();
+    if (!renderer || !settings)
+        return;
+    const bool own = settings->m_bDebugDraw;
+    const qSImDrawParams& draw = qSImDrawParams::GetDefault();
+    if ((own || qIDebugDrawFlags::IsOn(kPathFindersFlagId)) && IsPathRequestRegistered())
+    {
+        const qCTVector<qCVec3>& points = m_oPathRequest.GetPoints();
+        if (points.GetCount() >= 2)
+            renderer->DrawLineStrip(qSImPointView{points.GetCount(), points.GetData()}, draw);
+        // In detail: each corner of the path.
+        if (qIDebugDrawFlags::IsOn(kPathFindingEnvironmentFlagId))
+            for (const qCVec3& point : points)
+                renderer->DrawSphereCircles(point, 0.1f, draw);
+    }
+    if (!own)
+        return;
+    qCMatrix4 shape, dir;
+    m_oShapeLocator.ComputeMatrix(shape, true);
+    m_oDirLocator.ComputeMatrix(dir, true);
+    renderer->DrawAxes(shape, 1.0f, 0.3f, draw);
+    renderer->DrawAxes(dir, 1.0f, 0.3f, draw);
+    const qCVec3 origin = shape.GetTranslation();
+    const qCVec3 x = shape.GetRow(0), z = shape.GetRow(2);
+    const f32 radius = m_oRadius.GetFloat();
+    if (settings->m_eShape == qSEntityCpntSpreadShape::CircleUp)
+    {
+        const f32 arc = std::clamp(m_oArc.GetFloat(), 0.0f, kTwoPi);
+        if (arc >= kTwoPi)
+            renderer->DrawCircleAxes(origin, radius, z, x, draw);
+        else
+        {
+            constexpr u32 kSegments = 16;
+            qCVec3 points[kSegments + 1];
+            for (u32 i = 0; i <= kSegments; ++i)
+            {
+                const f32 v = arc * (static_cast<f32>(i) / kSegments) - arc * 0.5f;
+                points[i] = origin + z * (std::cos(v) * radius) + x * (std::sin(v) * radius);
+            }
+            renderer->DrawPolyline(qSImPointView{kSegments + 1, points}, false, draw);
+        }
+    }
+    else if (settings->m_eShape == qSEntityCpntSpreadShape::LineAt)
+        renderer->DrawLine(origin, origin + z * radius, draw);
+    const f32 scale = m_oExtentScale.GetFloat();
+    qCMatrix4 extent = shape;
+    for (u32 row = 0; row < 3; ++row)
+        extent.SetRow(row, shape.GetRow(row) * scale);
+    settings->m_oExtent.DrawOutline(*renderer, extent, draw);
 }

@@ -10,7 +10,11 @@
 #include "entity/EntityCpnt.h"
 #include "entity/EntityCpntSettings.h"
 #include "entity/EntityCpntValuePicker.h"
+#include "game_framework/navigation/DetourRequest.h"
 #include "maths/ExtentUnion.h"
+#include "meta/EnumMetaClass.h"
+
+class qCEntityCpntPathfindingProfile;
 
 struct qSEntityCpntSpreadShape
 {
@@ -21,6 +25,7 @@ struct qSEntityCpntSpreadShape
         LineAt = 2,
     };
 };
+Q_META_ENUM(qSEntityCpntSpreadShape::EType, 0x121BDCB0u)
 
 struct qSEntityCpntSpreadDir
 {
@@ -32,6 +37,7 @@ struct qSEntityCpntSpreadDir
         ConeAlongZ = 3,
     };
 };
+Q_META_ENUM(qSEntityCpntSpreadDir::EType, 0x121BDCC0u)
 
 class qCEntityCpntSpreadPosSettings : public qIEntityCpntSettings
 {
@@ -68,7 +74,7 @@ public:
     qCTEntityCpntValuePicker<f32> m_oIntervalPicker{this, 0.0f};
     qCTEntityCpntValuePicker<f32> m_oIntervalJitterPicker{this, 0.0f};
     qCEntityCpntPicker m_oItemCpntPicker{this};
-    // Stored for the navigation profile that pulls positions onto the navigation mesh.
+    // The navigation profile whose world pulls positions onto the navigation mesh.
     qCEntityCpntPicker m_oPathfindingPicker{this};
 };
 
@@ -80,6 +86,9 @@ public:
     static constexpr u32 kPositionValueId = 0x121C103Du;
     static constexpr u32 kDirectionValueId = 0x121C104Fu;
     static constexpr i32 kEmissionPriority = 90;
+    // The navigation debug-draw flags: path finders, and the detail of the path-finding environment.
+    static constexpr u32 kPathFindersFlagId = 0x10441E57u;
+    static constexpr u32 kPathFindingEnvironmentFlagId = 0x015FA33Cu;
 
     qCEntityCpntSpreadPos() = default;
     // The copy is idle and unbound.
@@ -90,6 +99,9 @@ public:
     // Ends a running series.
     void UnbindPersistentData() override;
     qCEntityValueListeners* GetValueListeners(u32 valueId) override;
+    // The path request under the path-finders flag or the settings' flag; with the settings'
+    // flag also both frames, the shape and the extent.
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
     void OnActivate() override;
 
     // The emission step: the scene's frame time, without the entity's time factor.
@@ -97,6 +109,8 @@ public:
 
     bool IsEmitting() const { return m_bInStep; }
     i32 GetEmittedCount() const { return m_iEmitted; }
+    const qCDetourRequest& GetPathRequest() const { return m_oPathRequest; }
+    bool IsPathRequestRegistered() const { return m_oPathRequest.GetWorld() != nullptr; }
 
     using EmissionStep = qCTGameAtomArrayScheduleStep<qCEntityCpntSpreadPos, &qCEntityCpntSpreadPos::_UpdateSpreadPosActivation,
                                                       kEmissionPriority, 0x121BDCF9u>;
@@ -109,7 +123,10 @@ private:
     f32 DrawInterval() const;
     void Emit(f32 elapsed);
     void LeaveStep();
+    void UnregisterPathRequest() { m_oPathRequest.Detach(); }
     void Place(i32 index, i32 count);
+    // Where the navigation mesh takes P: the path's end, the entity's place when there is no path.
+    qCVec3 ProjectOnNavigation(const qCVec3& position);
 
     qCEntityCpntValuePickerRt m_oCount;
     qCEntityCpntValuePickerRt m_oRadius;
@@ -126,6 +143,9 @@ private:
     f32 m_fTimer = 0.0f;
     i32 m_iEmitted = 0;
     qIEntityCpnt* m_pItemCpnt = nullptr;
+    qCEntityCpntPathfindingProfile* m_pPathfinding = nullptr;
+    // Registered with the profile's navigation world while a series runs.
+    qCDetourRequest m_oPathRequest;
     qCEntityValueListeners m_vPositionListeners;
     qCEntityValueListeners m_vDirectionListeners;
 };

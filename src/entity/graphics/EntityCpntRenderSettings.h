@@ -29,8 +29,7 @@ public:
     void Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner) override;
     // Resolved, empty, or a bare context ("level:").
     bool IsResolved() const override;
-    // After the scene's levels changed.
-    void Relink() { m_oRenderSettings._Reresolve(); }
+    void Reresolve() override { m_oRenderSettings._Reresolve(); }
 
     static void _RegisterMembers(qIMetaClass* meta);
 

@@ -64,6 +64,8 @@ qCGlRenderWindow::qCGlRenderWindow(qIEngine* engine, qCUIDesktop* desktop) : qIR
 
 qCGlRenderWindow::~qCGlRenderWindow()
 {
+    // The listeners still find the window whole: its view and target go after them.
+    TellBeforeDestroy();
     ReleaseView();
     const std::lock_guard lock(gContextLock);
     if (GetCurrentGlState() == &m_oContextState)

@@ -11,6 +11,7 @@ void FillRenderLayer(qIMetaClass*) {}
 } // namespace
 
 Q_META_CLASS_REGISTER(qIRenderLayer, qCNullClass, MetaClassOption_Abstract, &FillRenderLayer)
+Q_META_CLASS_REGISTER(qIRenderLayerFrame, qCNullClass, MetaClassOption_NoCopy, nullptr)
 Q_META_CLASS_REGISTER(qCDependantRenderLayer, qIRenderLayer, MetaClassOption_NoCopy, nullptr)
 // A copy would share the layer's target, inputs and parameter set: refused.
 

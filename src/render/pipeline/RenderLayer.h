@@ -91,6 +91,15 @@ private:
     bool m_bVisiting = false;
 };
 
+// The reflected interface of a layer's frame: no fields and no subclass; nothing makes one.
+class qIRenderLayerFrame
+{
+    Q_META_CLASS(qIRenderLayerFrame, 0x14586A78u)
+
+public:
+    virtual ~qIRenderLayerFrame() = default;
+};
+
 // Post-effect layers (qCPostFxRenderLayer) are in render/pipeline/blocs/PostFxRenderLayer.h.
 
 // The plain deferred lights layer (qCDeferredLightsRenderLayer) is in

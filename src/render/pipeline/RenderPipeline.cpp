@@ -17,8 +17,10 @@
 #include "render/RenderDefaults.h"
 #include "render/RenderModule.h"
 #include "render/RenderView.h"
+#include "render/pipeline/blocs/PostFxRenderLayer.h"
 #include "render/pipeline/culling/RenderCuller.h"
 #include "render/pipeline/deferred/LightHarvester.h"
+#include "render/pipeline/layers/ViewRenderLayer.h"
 #include "render/pipeline/shadows/ShadowManager.h"
 #include "render/scenegraph/Light.h"
 #include "render/scenegraph/SceneGraph.h"
@@ -438,6 +440,34 @@ qSRenderPassFamily* qCRenderPipeline::FindPassFamily(u32 id) const
         if (family->m_uId == id)
             return family;
     return nullptr;
+}
+
+qCMaterialRenderPass* qCRenderPipeline::FindViewLayerPass(u32 passId) const
+{
+    for (qIRenderLayer* layer : m_vpLayers)
+        if (auto* view = dynamic_cast<qCViewRenderLayer*>(layer))
+            for (qCMaterialRenderPass* pass : view->m_vpPasses)
+                if (pass && pass->m_pPassDesc && pass->m_pPassDesc->m_uPassId == passId)
+                    return pass;
+    return nullptr;
+}
+
+qCPostFxRenderLayer* qCRenderPipeline::AddPostFxLayer(const qCTStringRef<>& name)
+{
+    auto* layer = new qCPostFxRenderLayer;
+    AddLayer(layer);
+    if (!name.IsEmpty())
+        layer->SetName(name);
+    return layer;
+}
+
+qCHalfSize* qCRenderPipeline::AddHalfSizeLayer(const qCTStringRef<>& name)
+{
+    auto* layer = new qCHalfSize;
+    AddLayer(layer);
+    if (!name.IsEmpty())
+        layer->SetName(name);
+    return layer;
 }
 
 qSRenderPassDesc* qCRenderPipeline::FindPassInFamilies(u32 passId) const

@@ -17,6 +17,9 @@ struct qSMaterialPass;
 class qCImage;
 class qIRenderModule;
 class qIRenderCuller;
+class qCHalfSize;
+class qCMaterialRenderPass;
+class qCPostFxRenderLayer;
 class qIShadowManager;
 class qCLightHarvester;
 class qCSceneGraph;
@@ -117,6 +120,10 @@ public:
     const qCTVector<qIRenderLayer*>& GetLayers() const { return m_vpLayers; }
     // The first layer of that name; null when none.
     qIRenderLayer* FindLayer(const qCTStringRef<>& name) const;
+    // A new post-effect layer (a 2x2 down-sampling one), owned and attached, named when name is
+    // not empty.
+    qCPostFxRenderLayer* AddPostFxLayer(const qCTStringRef<>& name);
+    qCHalfSize* AddHalfSizeLayer(const qCTStringRef<>& name);
 
     // Blocs are not owned; ApplySettings hands them every effective settings object.
     void AddBloc(qIRenderPipelineBloc* bloc);
@@ -223,6 +230,8 @@ public:
     qSRenderPassFamily* AddPassFamily(u32 id, const qCTStringRef<>& name);
     qSRenderPassFamily* FindPassFamily(u32 id) const;
     qSRenderPassDesc* FindPassInFamilies(u32 passId) const;
+    // Over the owned view layers in order: the first of their passes whose description has that id.
+    qCMaterialRenderPass* FindViewLayerPass(u32 passId) const;
     const qCTVector<qSRenderPassFamily*>& GetPassFamilies() const { return m_vpPassFamilies; }
     // The material's pass table: one entry per family. The shadow family is enabled by the
     // material's shadow flag and always names "Basic Shadow"; any other family takes its default

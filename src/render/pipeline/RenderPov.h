@@ -35,7 +35,20 @@ struct qSRenderInstanceBatch
     f32 m_afBox[6] = {};
 };
 
-class qCRenderPov : public qIRenderCollector
+// Where the objects seen hand their draws: the handler's per-frame collections and the draw itself.
+class qIDrawPrimitiveHandler
+{
+public:
+    virtual ~qIDrawPrimitiveHandler() = default;
+    // The objects seen this frame, in the order culling met them.
+    virtual const qCTVector<qI3dObject*>& GetObjectList() const = 0;
+    // The instance batches in use this frame.
+    virtual const std::vector<qSRenderInstanceBatch*>& GetBatchList() const = 0;
+    // Answers the passes that took the draw.
+    virtual u32 DrawPrimitive(const qSRenderDraw& draw) = 0;
+};
+
+class qCRenderPov : public qIRenderCollector, public qIDrawPrimitiveHandler
 {
 public:
     qCRenderPov();
@@ -62,6 +75,8 @@ public:
     virtual void EndFrame();
     // The objects seen this frame, in the order culling met them.
     const qCTVector<qI3dObject*>& GetSeenObjects() const { return m_vpSeen; }
+    const qCTVector<qI3dObject*>& GetObjectList() const override { return m_vpSeen; }
+    const std::vector<qSRenderInstanceBatch*>& GetBatchList() const override { return m_vpUsedBatches; }
 
     // Collector side: draws of the objects seen, filed through DrawPrimitive; instancing materials
     // gather their draws in batches (none for skinned nodes).
@@ -75,7 +90,7 @@ public:
     // Offers draw to every enabled all-draw pass, then to the pass its material selects: the first
     // enabled entry of the material's pass table for this point of view's family names a pass id,
     // and the first pass of m_vpPasses with that id takes the draw. Answers the passes that took it.
-    u32 DrawPrimitive(const qSRenderDraw& draw);
+    u32 DrawPrimitive(const qSRenderDraw& draw) override;
     // The render collector: one draw per mesh part of object (placed by world, whose world box it
     // takes), each offered through DrawPrimitive. Answers the draws offered.
     u32 CollectGraphicObject(const qCGraphic3dObject& object, const qCMatrix4& world, const f32* worldBox,

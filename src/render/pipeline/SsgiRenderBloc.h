@@ -63,7 +63,11 @@ public:
 // What the pipeline hands the bloc's set-up.
 struct qSSsgiSetup
 {
-    qCResourceRef m_oRayShader;
+    qSSsgiSetup() = default;
+    // The depth input alone.
+    explicit qSSsgiSetup(const qCTexturePtr& input0) { m_apSceneTextures[0] = input0; }
+
+    qCResourceRef m_oRayShader{qCTStringRef<>("shaders"), qCTStringRef<>("SsgiFx.px.ot")};
     qCResourceRef m_oTemporalShader;
     qCResourceRef m_oHistoryShader;
     // Both blur passes.

@@ -148,6 +148,22 @@ TEST_F(CheckpointScene, AvailabilityFollowsTheLevelAndTheEventMakesItCurrent)
     EXPECT_EQ(CurrentName(), "NO_CHECKPOINT_ERROR");
 }
 
+// A scene change re-resolves the settings' pointers, and their checkpoints re-evaluate.
+TEST_F(CheckpointScene, ASceneChangeReevaluatesAvailability)
+{
+    qCEntitySpawnerGo* b = AddCheckpoint("B", 1);
+    Start();
+    qCEntityCpntCheckpoint* checkpoint = CheckpointOf(b);
+    ASSERT_NE(checkpoint, nullptr);
+    ASSERT_FALSE(checkpoint->IsAvailable());
+    auto* settings = static_cast<qCEntityCpntCheckpointSettings*>(b->GetSettings().GetOwnCpnts()[0]);
+    settings->m_iLevelIndex = qCEntityCpntCheckpointSettings::kNoLevel;
+    EXPECT_FALSE(checkpoint->IsAvailable()) << "nothing told it yet";
+    m_oScene.NotifySceneChanged();
+    EXPECT_TRUE(checkpoint->IsAvailable());
+    EXPECT_TRUE(IsActive(b, "Available"));
+}
+
 TEST_F(CheckpointScene, RequestsWaitForTheirLevel)
 {
     qCEntitySpawnerGo* a = AddCheckpoint("A", qCEntityCpntCheckpointSettings::kNoLevel);

@@ -9,6 +9,7 @@
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
 #include "game_objects/DummyGo.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,22 @@ qCDummyGo* Dummy(const char* name, const qCVec3& position)
     dummy->SetPosition(position);
     return dummy;
 }
+
+// The boxes drawn: their corners, the frame's position and the colour.
+class CBoxRecorder : public qCImRenderer
+{
+public:
+    struct SBox
+    {
+        qCVec3 m_v3Min, m_v3Max, m_v3Position;
+        qCColor m_oColor;
+    };
+    void DrawBoxMinMax(const qCVec3& min, const qCVec3& max, const qCMatrix4& m, const qSImDrawParams& params) override
+    {
+        m_vBoxes.push_back({min, max, m.GetTranslation(), params.m_oColor});
+    }
+    std::vector<SBox> m_vBoxes;
+};
 
 class DetectorsTest : public ::testing::Test
 {
@@ -124,6 +141,37 @@ TEST_F(DetectorsTest, ActivatesOnEnterExitAndAllInside)
     Detector()->Activate();
     EXPECT_EQ(Step(), "enter+ enter- enter+ enter- ");
     EXPECT_TRUE(static_cast<qCEntityCpntSimpleDetectorBase*>(Detector())->IsAllInside());
+}
+
+TEST_F(DetectorsTest, DebugDrawColoursTheBoxByHowManyAreInside)
+{
+    Make(qCVec3(2.0f, 2.0f, 2.0f));
+    const qCColor green(0.0f, 1.0f, 0.0f, 1.0f), darkGreen(0.0f, 0.5f, 0.0f, 1.0f), red(1.0f, 0.0f, 0.0f, 1.0f);
+    auto draw = [&]() {
+        CBoxRecorder renderer;
+        Detector()->DebugDraw(&renderer, nullptr);
+        return renderer.m_vBoxes;
+    };
+    EXPECT_TRUE(draw().empty()) << "inactive";
+    Detector()->Activate();
+    EXPECT_EQ(draw().at(0).m_oColor, red) << "no step yet: nobody inside";
+    Step();
+    std::vector<CBoxRecorder::SBox> boxes = draw();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].m_oColor, darkGreen) << "A of A and B";
+    EXPECT_EQ(boxes[0].m_v3Min, qCVec3(-1.0f, -1.0f, -1.0f)) << "scaled with the entity";
+    EXPECT_EQ(boxes[0].m_v3Max, qCVec3(1.0f, 1.0f, 1.0f));
+    m_pB->SetPosition(qCVec3(0.0f, 0.5f, 0.0f));
+    Step();
+    EXPECT_EQ(draw().at(0).m_oColor, green);
+
+    // The drawing follows the entity; the detection box stays where it was placed.
+    m_pEntity->SetPosition(qCVec3(10.0f, 0.0f, 0.0f), "test");
+    EXPECT_EQ(draw().at(0).m_v3Position, qCVec3(10.0f, 0.0f, 0.0f));
+    EXPECT_EQ(Step(), "");
+    EXPECT_EQ(draw().at(0).m_oColor, green);
+    Detector()->Deactivate();
+    EXPECT_TRUE(draw().empty());
 }
 
 TEST_F(DetectorsTest, UnresolvedTargetsAreSkippedAndNoTargetsIsAllInside)

@@ -6,6 +6,7 @@
 #include "entity/EntityCpnt3dNode.h"
 #include "entity/EntityCpntEntitySpawner.h"
 #include "game_framework/CheckReport.h"
+#include "maths/ImRenderer.h"
 #include "kernel/system/LogTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +210,43 @@ TEST_F(EntitySpawnerCpnt, NoTargetSpawnsNothing)
     m_pSpawner->Activate();
     EXPECT_TRUE(m_pSpawner->m_vpSpawnedEntities.IsEmpty());
     EXPECT_TRUE(m_viCounts.empty());
+}
+
+// The spawn frame is drawn under the settings' flag or either of the view's two requests.
+TEST_F(EntitySpawnerCpnt, DebugDrawFollowsTheSettingsFlagOrTheViewRequest)
+{
+    struct CAxesRecorder : qCImRenderer
+    {
+        void DrawAxes(const qCMatrix4&, f32, f32, const qSImDrawParams&) override { ++m_uCount; }
+        u32 GetCount() const { return m_uCount; }
+        u32 m_uCount = 0;
+    };
+    qCEntityCpntEntitySpawnerSettings* settings = AddGun(qSEntityCpntEntitySpawnerMode::WorldSpawn, false);
+    StartGun();
+    struct Case
+    {
+        bool settingsFlag;
+        bool view0;
+        bool view1;
+        bool drawn;
+    };
+    const Case cases[] = {{false, false, false, false}, {false, true, false, true},
+                          {false, false, true, true},   {true, false, false, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.settingsFlag << c.view0 << c.view1);
+        settings->m_bDebugDraw = c.settingsFlag;
+        qSEntityDebugDrawParams params;
+        params.m_abViewFlags[0] = c.view0;
+        params.m_abViewFlags[1] = c.view1;
+        CAxesRecorder renderer;
+        m_pSpawner->DebugDraw(&renderer, &params);
+        EXPECT_EQ(renderer.GetCount() != 0, c.drawn);
+    }
+    settings->m_bDebugDraw = false;
+    CAxesRecorder renderer;
+    m_pSpawner->DebugDraw(&renderer, nullptr);
+    EXPECT_EQ(renderer.GetCount(), 0u);
 }
 
 TEST(EntitySpawnerCpntSettings, StoredFormsOldLayoutsAndBadMode)

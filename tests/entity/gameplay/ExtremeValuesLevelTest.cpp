@@ -1,6 +1,6 @@
 // A level whose data holds numbers far out of range (time scales of 1e30, the largest float and 1e9,
 // whose product is infinite; a timer duration of 1e30 s; a saved timer at 1e30 s and the last signed
-// loop index; a wheel 1e30 rad off its origin) reads back, runs its frames and is captured in a game
+// loop index; a wheel 1e30 rad off its origin; hit points of maximum 1e30 and of an Int picker whose bits read as a NaN float) reads back, runs its frames and is captured in a game
 // save, where a timer's time left is also NaN; a disabled case writes the level and the saves as fuzz
 // seeds. The text format holds no infinity or NaN: those come up at run time.
 #include "entity/SpawnerSceneTestSupport.h"
@@ -8,6 +8,7 @@
 #include "entity/EntityCpntPersistentData.h"
 #include "entity/EntityCpntStringFormatValue.h"
 #include "entity/EntityCpntTimer.h"
+#include "entity/gameplay/HitPoint.h"
 #include "entity/gameplay/SpinningWheel.h"
 #include "entity/gameplay/TimeScale.h"
 #include "game_framework/GameSave.h"
@@ -124,9 +125,20 @@ protected:
         wheel->m_fNotchAngle = 1.5707964f;
         wheels->GetSettings().AddCpntSettings(wheel);
 
+        // Maxima beyond the i32 range and NaN (the largest Int, taken as a float): the shown maximum
+        // saturates rather than overflows.
+        auto* health = new qCEntitySpawnerGo;
+        health->SetName("Health"_qs);
+        auto* huge = NamedCpnt<qCEntityCpntHitPointSettings>("Huge");
+        huge->m_oMaxHitPointValuePicker.m_oDefault.SetFloat(1e30f);
+        health->GetSettings().AddCpntSettings(huge);
+        auto* unknown = NamedCpnt<qCEntityCpntHitPointSettings>("Unknown");
+        unknown->m_oMaxHitPointValuePicker.m_oDefault.SetInt(2147483647);
+        health->GetSettings().AddCpntSettings(unknown);
+
         auto* store = new qCMonoStateStoreGo;
         store->SetName("Store"_qs);
-        for (qCEntitySpawnerGo* spawner : {scales, timers, wheels})
+        for (qCEntitySpawnerGo* spawner : {scales, timers, wheels, health})
         {
             Add(spawner);
             m_vpSpawners.push_back(spawner);
@@ -178,7 +190,7 @@ TEST_F(ExtremeValuesLevel, ReadsBackInTextAndBinary)
         qCGameLevel back;
         ASSERT_TRUE(path == text ? ReadLevelTextFile(&back, path.c_str(), nullptr, nullptr)
                                  : ReadLevelBinaryFile(&back, path.c_str(), nullptr, nullptr));
-        ASSERT_EQ(back.GetGameObjects().GetCount(), 4u);
+        ASSERT_EQ(back.GetGameObjects().GetCount(), 5u);
         auto* scales = dynamic_cast<qCEntitySpawnerGo*>(back.GetGameObjects()[0]);
         auto* timers = dynamic_cast<qCEntitySpawnerGo*>(back.GetGameObjects()[1]);
         auto* wheels = dynamic_cast<qCEntitySpawnerGo*>(back.GetGameObjects()[2]);
@@ -196,6 +208,12 @@ TEST_F(ExtremeValuesLevel, ReadsBackInTextAndBinary)
         auto* wheel = dynamic_cast<qCEntityCpntSpinningWheelControllerSettings*>(wheels->GetSettings().GetOwnCpnts()[0]);
         ASSERT_NE(wheel, nullptr);
         EXPECT_EQ(wheel->m_oReferenceAnglePicker.m_oDefault.GetFloat(), 1e30f);
+        auto* health = dynamic_cast<qCEntitySpawnerGo*>(back.GetGameObjects()[3]);
+        ASSERT_NE(health, nullptr);
+        ASSERT_EQ(health->GetSettings().GetOwnCpnts().GetCount(), 2u);
+        auto* unknown = dynamic_cast<qCEntityCpntHitPointSettings*>(health->GetSettings().GetOwnCpnts()[1]);
+        ASSERT_NE(unknown, nullptr);
+        EXPECT_EQ(unknown->m_oMaxHitPointValuePicker.m_oDefault.GetInt(), 2147483647);
         std::remove(path.c_str());
     }
 }
@@ -220,6 +238,13 @@ TEST_F(ExtremeValuesLevel, RunsItsFramesWithOneWarningAndSavesItsTimers)
     ASSERT_NE(wheel, nullptr);
     EXPECT_GE(wheel->GetAngle(), -3.1415927f);
     EXPECT_LT(wheel->GetAngle(), 3.1415927f);
+    auto* huge = static_cast<qCEntityCpntHitPoint*>(Cpnt(3, "Huge"));
+    auto* unknown = static_cast<qCEntityCpntHitPoint*>(Cpnt(3, "Unknown"));
+    ASSERT_TRUE(huge && unknown);
+    EXPECT_EQ(huge->GetMaxHitPoints(), 1e30f);
+    EXPECT_EQ(qCEntityCpntHitPoint::ShownMaxHitPoints(huge->GetMaxHitPoints()), 2147483647);
+    EXPECT_TRUE(std::isnan(unknown->GetMaxHitPoints()));
+    EXPECT_EQ(qCEntityCpntHitPoint::ShownMaxHitPoints(unknown->GetMaxHitPoints()), 0);
 
     qCMemoryBinaryStream image;
     CaptureSave(image);

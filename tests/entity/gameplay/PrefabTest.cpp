@@ -7,12 +7,14 @@
 #include "game_framework/GameScene.h"
 #include "game_framework/LevelTestSupport.h"
 #include "game_objects/DummyGo.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -118,6 +120,31 @@ TEST_F(PrefabCpntTest, FollowsTheEntityWhileActive)
     EXPECT_EQ(Find("Far"), farGo);
     ExpectNear(farGo->GetWorldPosition(), qCVec3(4.0f, 7.0f, 0.0f));
     Prefab()->Deactivate();
+}
+
+// Debug drawing goes to each object of the level with the view's requests.
+TEST_F(PrefabCpntTest, DebugDrawReachesEveryObject)
+{
+    class CDrawnGo : public qCGameObject
+    {
+    public:
+        explicit CDrawnGo(std::vector<bool>& seen) : m_rSeen(seen) {}
+        void DebugDraw(qCImRenderer*, const qSGoDebugDrawParams& params) override
+        {
+            m_rSeen.push_back(params.m_abRequests[1]);
+        }
+        std::vector<bool>& m_rSeen;
+    };
+    Make();
+    std::vector<bool> seen;
+    Prefab()->GetLevel().AddGameObject(new CDrawnGo(seen));
+    Prefab()->GetLevel().AddGameObject(new CDrawnGo(seen));
+    qCImRenderer renderer;
+    Prefab()->DebugDraw(&renderer, nullptr);
+    qSEntityDebugDrawParams params;
+    params.m_abViewFlags[1] = true;
+    Prefab()->DebugDraw(&renderer, &params);
+    EXPECT_EQ(seen, (std::vector<bool>{false, false, true, true}));
 }
 
 TEST_F(PrefabCpntTest, UnscaledLocatorKeepsAuthoredSizes)

@@ -3,7 +3,10 @@
 #include "entity/EntityTestSupport.h"
 
 #include "app/SettingsTestSupport.h"
+#include "entity/gameplay/PathfindingProfile.h"
 #include "entity/gameplay/SpreadPos.h"
+#include "game_objects/DebugDrawTestSupport.h"
+#include "meta/EnumMetaClass.h"
 #include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +35,41 @@ void ExpectNear(const qCVec3& actual, const qCVec3& expected)
     EXPECT_NEAR(actual.m_fZ, expected.m_fZ, 1e-5f);
 }
 
+// Paths end half way to the goal, or there is none.
+class CHalfWayNavWorld : public qINavigationWorld
+{
+public:
+    u32 SearchPath(qCDetourRequest& request, const qCVec3& from, const qCVec3& to, const qSNavQueryProfile&) override
+    {
+        if (m_uStatus != qCDetourRequest::Status_NoPath)
+        {
+            request.EditPoints().Append(from);
+            request.EditPoints().Append((from + to) * 0.5f);
+        }
+        return m_uStatus;
+    }
+    u32 m_uStatus = qCDetourRequest::Status_Complete;
+};
+
+// Counts what the spread component's debug drawing asks for.
+class CSpreadShapes : public qCImRenderer
+{
+public:
+    void DrawAxes(const qCMatrix4&, f32, f32, const qSImDrawParams&) override { ++m_uAxes; }
+    void DrawCircleAxes(const qCVec3&, f32 r, const qCVec3&, const qCVec3&, const qSImDrawParams&) override
+    {
+        m_vfCircles.push_back(r);
+    }
+    void DrawPolyline(const qSImPointView& points, bool, const qSImDrawParams&) override { m_vuArcs.push_back(points.m_uCount); }
+    void DrawLine(const qCVec3&, const qCVec3& to, const qSImDrawParams&) override { m_vLines.push_back(to); }
+    void DrawLineStrip(const qSImPointView& points, const qSImDrawParams&) override { m_vuPaths.push_back(points.m_uCount); }
+    u32 m_uAxes = 0;
+    std::vector<f32> m_vfCircles;
+    std::vector<u32> m_vuArcs;
+    std::vector<qCVec3> m_vLines;
+    std::vector<u32> m_vuPaths;
+};
+
 class SpreadPosTest : public ::testing::Test
 {
 protected:
@@ -43,11 +81,17 @@ protected:
         m_oSpread.m_oRadiusPicker.m_oDefault.SetFloat(2.0f);
     }
 
-    void Make()
+    void Make(bool withProfile = false)
     {
         m_vpSettings.Clear();
         m_vpSettings.Append(&m_oSpread);
         m_vpSettings.Append(&m_oItem);
+        if (withProfile)
+        {
+            m_oProfile.m_oName.SetNameString("profile"_qs);
+            m_oSpread.m_oPathfindingPicker.m_oMainId.SetNameString("profile"_qs);
+            m_vpSettings.Append(&m_oProfile);
+        }
         m_pEntity = std::make_unique<qCEntity>();
         m_pEntity->SetSceneHost(&m_oHost);
         m_pEntity->Build(m_vpSettings);
@@ -58,11 +102,16 @@ protected:
             ->Append(qCEntityValueListener::FromMember<&CPlacementRecorder::OnDirection>(&m_oRecorder));
     }
     qCEntityCpntSpreadPos* Spread() const { return static_cast<qCEntityCpntSpreadPos*>(m_pEntity->GetCpnts()[0]); }
+    qCEntityCpntPathfindingProfile* Profile() const
+    {
+        return static_cast<qCEntityCpntPathfindingProfile*>(m_pEntity->GetCpnts()[2]);
+    }
     void SetCount(i32 count) { m_oSpread.m_oCountPicker.m_oDefault.SetInt(count); }
 
     CTestEntityHost m_oHost;
     qCEntityCpntSpreadPosSettings m_oSpread;
     CJournalCpntSettings m_oItem{"item"};
+    qCEntityCpntPathfindingProfileSettings m_oProfile;
     qCTVector<qIEntityCpntSettings*> m_vpSettings;
     std::unique_ptr<qCEntity> m_pEntity;
     CPlacementRecorder m_oRecorder;
@@ -193,6 +242,153 @@ TEST_F(SpreadPosTest, EmitsOneItemPerIntervalUntilDone)
     EXPECT_FALSE(Spread()->IsEmitting());
     m_oHost.RunPhase(EntityPhase_PostUpdate, 5.0f);
     EXPECT_EQ(Spread()->GetEmittedCount(), 0);
+}
+
+// With a profile on a navigation world, each position is pulled to its path's end, or to the
+// entity when there is no path; the request is registered only while a series runs.
+TEST_F(SpreadPosTest, PositionsFollowTheNavigationWorld)
+{
+    SetCount(2);
+    m_oSpread.m_eShape = qSEntityCpntSpreadShape::LineAt;
+    CHalfWayNavWorld world;
+    struct Case
+    {
+        u32 status;
+        f32 secondZ;
+    };
+    const Case cases[] = {{qCDetourRequest::Status_Complete, 1.0f},
+                          {qCDetourRequest::Status_CompleteElsewhere, 1.0f},
+                          {qCDetourRequest::Status_Partial, 1.0f},
+                          {qCDetourRequest::Status_NoPath, 0.0f}};
+    Make(true);
+    Profile()->SetNavigationWorld(&world);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.status);
+        world.m_uStatus = c.status;
+        m_oRecorder = CPlacementRecorder();
+        Spread()->Activate();
+        Spread()->Deactivate();
+        ASSERT_EQ(m_oRecorder.m_vPositions.size(), 2u);
+        ExpectNear(m_oRecorder.m_vPositions[1], qCVec3(0.0f, 0.0f, c.secondZ));
+        EXPECT_FALSE(Spread()->IsPathRequestRegistered()) << "the series ended";
+        EXPECT_TRUE(world.GetRequests().IsEmpty());
+    }
+
+    // A series in progress keeps its request; dropping the persistent data removes it.
+    m_oSpread.m_oIntervalPicker.m_oDefault.SetFloat(1.0f);
+    Make(true);
+    Profile()->SetNavigationWorld(&world);
+    Spread()->Activate();
+    EXPECT_TRUE(Spread()->IsPathRequestRegistered());
+    EXPECT_EQ(world.GetRequests().GetCount(), 1u);
+    Spread()->UnbindPersistentData();
+    EXPECT_FALSE(Spread()->IsPathRequestRegistered());
+    EXPECT_TRUE(world.GetRequests().IsEmpty());
+
+    // No world: positions stay where the shape puts them.
+    m_oSpread.m_oIntervalPicker.m_oDefault.SetFloat(0.0f);
+    Make(true);
+    m_oRecorder = CPlacementRecorder();
+    Spread()->Activate();
+    ASSERT_EQ(m_oRecorder.m_vPositions.size(), 2u);
+    ExpectNear(m_oRecorder.m_vPositions[1], qCVec3(0.0f, 0.0f, 2.0f));
+}
+
+TEST_F(SpreadPosTest, DebugDrawShowsThePathFramesAndShape)
+{
+    SetCount(2);
+    m_oSpread.m_eShape = qSEntityCpntSpreadShape::CircleUp;
+    m_oSpread.m_oIntervalPicker.m_oDefault.SetFloat(1.0f);
+    CHalfWayNavWorld world;
+    Make(true);
+    Profile()->SetNavigationWorld(&world);
+    Spread()->Activate();
+    m_oHost.RunPhase(EntityPhase_PostUpdate, 1.0f);
+    ASSERT_TRUE(Spread()->IsPathRequestRegistered());
+    {
+        CSpreadShapes off;
+        CDebugDrawFlagScope finders(qCEntityCpntSpreadPos::kPathFindersFlagId, false);
+        Spread()->DebugDraw(&off, nullptr);
+        EXPECT_TRUE(off.m_vuPaths.empty() && off.m_uAxes == 0 && off.m_vfCircles.empty());
+    }
+    {
+        // The path finders' flag: the path alone.
+        CSpreadShapes path;
+        CDebugDrawFlagScope finders(qCEntityCpntSpreadPos::kPathFindersFlagId, true);
+        Spread()->DebugDraw(&path, nullptr);
+        EXPECT_EQ(path.m_vuPaths, std::vector<u32>{2});
+        EXPECT_EQ(path.m_uAxes, 0u);
+    }
+    // The settings' flag: the path and both frames.
+    m_oSpread.m_bDebugDraw = true;
+    CSpreadShapes full;
+    Spread()->DebugDraw(&full, nullptr);
+    EXPECT_EQ(full.m_vuPaths, std::vector<u32>{2});
+    EXPECT_EQ(full.m_uAxes, 2u);
+    m_oSpread.m_bDebugDraw = false;
+}
+
+// The settings' flag draws the shape: a full circle, a part of one, a line; the extent (a sphere
+// of radius 0 here) comes as one more circle.
+TEST_F(SpreadPosTest, DebugDrawOfEachShape)
+{
+    m_oSpread.m_bDebugDraw = true;
+    struct Case
+    {
+        qSEntityCpntSpreadShape::EType shape;
+        f32 arc;
+        std::vector<f32> circles;
+        std::vector<u32> arcs;
+        size_t lines;
+    };
+    const Case cases[] = {
+        {qSEntityCpntSpreadShape::CircleUp, 2.0f * kPi, {2.0f, 0.0f}, {}, 0},
+        {qSEntityCpntSpreadShape::CircleUp, kPi, {0.0f}, {17}, 0},
+        {qSEntityCpntSpreadShape::LineAt, kPi, {0.0f}, {}, 1},
+        {qSEntityCpntSpreadShape::Point, kPi, {0.0f}, {}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.shape << " " << c.arc);
+        m_oSpread.m_eShape = c.shape;
+        m_oSpread.m_oArcPicker.m_oDefault.SetFloat(c.arc);
+        Make();
+        CSpreadShapes shapes;
+        Spread()->DebugDraw(&shapes, nullptr);
+        EXPECT_EQ(shapes.m_uAxes, 2u);
+        EXPECT_EQ(shapes.m_vfCircles, c.circles);
+        EXPECT_EQ(shapes.m_vuArcs, c.arcs);
+        ASSERT_EQ(shapes.m_vLines.size(), c.lines);
+        if (c.lines)
+            ExpectNear(shapes.m_vLines[0], qCVec3(0.0f, 0.0f, 2.0f));
+    }
+}
+
+TEST(SpreadPosEnumerations, ReflectedWithTheirNames)
+{
+    EnsureMetaStarted();
+    struct Case
+    {
+        const qIMetaClass* meta;
+        const char* label;
+        u32 value;
+        const char* name;
+    };
+    const Case cases[] = {
+        {qSTMetaEnum<qSEntityCpntSpreadShape::EType>::s_pMetaClass, "Spread Shape", 2, "Line At"},
+        {qSTMetaEnum<qSEntityCpntSpreadDir::EType>::s_pMetaClass, "Spread Dir", 3, "Cone Along Z"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const auto* meta = static_cast<const qCEnumMetaClass*>(c.meta);
+        ASSERT_NE(meta, nullptr);
+        EXPECT_STREQ(meta->GetLabel().CStr(), c.label);
+        EXPECT_EQ(meta->GetValueCount(), c.value + 1);
+        ASSERT_NE(meta->FindValue(c.value), nullptr);
+        EXPECT_STREQ(meta->FindValue(c.value)->GetName().CStr(), c.name);
+    }
 }
 
 TEST_F(SpreadPosTest, StoredForms)

@@ -5,6 +5,7 @@
 #include "game_objects/DebugDrawTestSupport.h"
 #include "maths/Frustum.h"
 #include "maths/PartitioningInterfaces.h"
+#include "meta/MetaTestSupport.h"
 #include "partitioning/BasicOctree.h"
 #include "kernel/system/LogTestSupport.h"
 #include "render/ViewUtils.h"
@@ -271,6 +272,25 @@ TEST(OccluderShapeData, ValuesAboveThreeFailTheRead)
     }
     EXPECT_STREQ(GetRenderOccluderShapeName(3), "Plane with window");
     EXPECT_STREQ(GetRenderOccluderShapeName(4), "");
+}
+
+// The reflected enumeration of the shapes and the abstract culler every occlusion culler reports.
+TEST(OccluderShapeData, ReflectedShapesAndCuller)
+{
+    EnsureMetaStarted();
+    const auto* shapes = static_cast<const qCEnumMetaClass*>(qSTMetaEnum<qSRenderOccluderShape>::s_pMetaClass);
+    ASSERT_NE(shapes, nullptr);
+    EXPECT_STREQ(shapes->GetName().CStr(), "qSRenderOccluderShape");
+    EXPECT_STREQ(shapes->GetLabel().CStr(), "Occluder shape");
+    ASSERT_EQ(shapes->GetValueCount(), 4u);
+    for (u32 shape = 0; shape < 4; ++shape)
+        EXPECT_STREQ(shapes->GetValueAt(shape)->GetName().CStr(), GetRenderOccluderShapeName(shape));
+    const qCOcclusionRenderCuller culler;
+    const qIMetaClass* meta = culler.GetMetaClass();
+    ASSERT_NE(meta, nullptr);
+    EXPECT_EQ(meta->GetTypeId(), 0x13A8F7F9u);
+    EXPECT_TRUE(meta->IsAbstract());
+    EXPECT_EQ(meta->CreateInstance(), nullptr);
 }
 
 namespace

@@ -86,6 +86,13 @@ TEST(PovInstanceBatches, GatherPerMeshAndMaterialThenFileByThreshold)
     batches->SubmitBatched(Record(meshB, material, at[2], boxes[2]));
     ASSERT_EQ(pov.GetUsedBatches().size(), 2u);
     EXPECT_EQ(pov.GetUsedBatches()[0]->m_vMatrices.size(), 2u);
+    // The draw-primitive side sees the same batches, and files a draw into the all-draw pass.
+    qIDrawPrimitiveHandler& handler = pov;
+    EXPECT_EQ(&handler.GetBatchList(), &pov.GetUsedBatches());
+    EXPECT_TRUE(handler.GetObjectList().IsEmpty());
+    qSRenderDraw loose;
+    EXPECT_EQ(handler.DrawPrimitive(loose), 1u);
+    pass.m_vDraws.clear();
 
     // From the threshold on a batch is one instanced draw over the union of its boxes.
     pov.m_uInstancingThreshold = 2;
@@ -184,7 +191,7 @@ TEST(PovRenderMask, ObjectsWithABitThePovLacksAreNotSeen)
         pov.ResetFrame();
         pov.CullPartition(0);
         std::vector<u64> seen;
-        for (qI3dObject* object : pov.GetSeenObjects())
+        for (qI3dObject* object : static_cast<const qIDrawPrimitiveHandler&>(pov).GetObjectList())
             seen.push_back(object->GetRenderMask());
         std::sort(seen.begin(), seen.end());
         EXPECT_EQ(seen, c.m_vSeen);

@@ -1,7 +1,9 @@
 // The pipeline's support operations: render-layer meta classes, dependency order, the settings
 // stack's rebuild modes and the frame-start refresh.
 #include "render/pipeline/RenderPipeline.h"
+#include "render/pipeline/blocs/PostFxRenderLayer.h"
 #include "render/pipeline/deferred/DeferredLightsLayer.h"
+#include "render/pipeline/layers/ViewRenderLayer.h"
 
 #include "meta/MetaTestSupport.h"
 #include "serialisation/SerializableText.h"
@@ -422,3 +424,34 @@ TEST_F(RenderPipelineTest, ARegisteredUserMovedInMemoryIsCaughtInDebugBuilds)
         "");
 }
 #endif
+
+// Post-effect layers made by the pipeline, and the passes of its view layers found by their id.
+TEST(RenderPipelineLayers, PostFxLayersAndViewLayerPasses)
+{
+    EnsureMetaStarted();
+    qCRenderPipeline pipeline;
+    qCPostFxRenderLayer* plain = pipeline.AddPostFxLayer("Glow"_qs);
+    qCHalfSize* half = pipeline.AddHalfSizeLayer(qCTStringRef<>());
+    ASSERT_EQ(pipeline.GetLayers().GetCount(), 2u);
+    EXPECT_EQ(pipeline.GetLayers()[0], plain);
+    EXPECT_EQ(pipeline.GetLayers()[1], half);
+    EXPECT_EQ(plain->GetPipeline(), &pipeline) << "attached";
+    EXPECT_EQ(pipeline.FindLayer("Glow"_qs), plain);
+    EXPECT_STREQ(half->GetName().CStr(), "UNNAMED Render Layer") << "an empty name keeps the default";
+    EXPECT_EQ(half->m_fDownScale, 0.25f);
+
+    qSRenderPassDesc first, second;
+    first.m_uPassId = 7;
+    second.m_uPassId = 9;
+    auto* a = new qCViewRenderLayer;
+    auto* b = new qCViewRenderLayer;
+    pipeline.AddLayer(a);
+    pipeline.AddLayer(b);
+    a->AddOpaquePass(nullptr);
+    qCMaterialRenderPass* inA = a->AddOpaquePass(&first);
+    qCMaterialRenderPass* inB = b->AddTransparentPass(&second);
+    b->AddTransparentPass(&first);
+    EXPECT_EQ(pipeline.FindViewLayerPass(7), inA) << "the first view layer's first";
+    EXPECT_EQ(pipeline.FindViewLayerPass(9), inB);
+    EXPECT_EQ(pipeline.FindViewLayerPass(8), nullptr);
+}

@@ -149,6 +149,25 @@ TEST_F(SsgiRenderBlocTest, SwitchingTheBlocSwitchesItsLayers)
     EXPECT_TRUE(m_oBloc.m_pRayLayer->m_bActive);
 }
 
+// A new record names the plain ray shader and no other; the texture constructor fills input 0.
+TEST(SsgiBlocDesc, DefaultsAndTheInputConstructor)
+{
+    EnsureMetaStarted();
+    const qSSsgiBlocDesc empty;
+    EXPECT_STREQ(empty.m_oRayShader.GetFolder().CStr(), "shaders");
+    EXPECT_STREQ(empty.m_oRayShader.GetName().CStr(), "SsgiFx.px.ot");
+    EXPECT_TRUE(empty.m_oTemporalShader.GetName().IsEmpty());
+    EXPECT_TRUE(empty.m_oBlurShader.GetName().IsEmpty());
+    for (const qCTexturePtr& texture : empty.m_apSceneTextures)
+        EXPECT_EQ(texture.Get(), nullptr);
+    qCTexturePtr depth;
+    GetTextureLibrary().GetResource(qCResourceRef::GetDynamicPath(), nullptr, depth);
+    ASSERT_NE(depth.Get(), nullptr);
+    const qSSsgiBlocDesc withDepth(depth);
+    EXPECT_EQ(withDepth.m_apSceneTextures[0].Get(), depth.Get());
+    EXPECT_EQ(withDepth.m_apSceneTextures[1].Get(), nullptr);
+}
+
 TEST(PostFxRenderLayer, SetInputTakesTheReferenceOverAndReleasesTheSlotsOldOne)
 {
     qCRecordingRenderModuleScope module;

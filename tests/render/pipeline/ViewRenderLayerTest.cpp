@@ -164,3 +164,54 @@ TEST_F(ViewRenderLayerTest, DrawsWithoutLightsSelectFromTheLayersPools)
     EXPECT_EQ(order[0]->m_uLightMode & DrawLightMode_CountMask, 1u);
     pass->Clear();
 }
+
+// Targets of a view layer: scaled from the view with its colour formats and a depth texture, or
+// built on given textures.
+TEST_F(ViewRenderLayerTest, CreateTargetAndUseTextures)
+{
+    qCViewRenderLayer layer;
+    layer.m_fSizeScale = 0.5f;
+    const u32 formats[] = {TextureFormat_RGBA8, TextureFormat_RGBA16F};
+    layer.CreateTarget(m_oView, formats, 2);
+    ASSERT_TRUE(layer.m_oTarget);
+    EXPECT_EQ(layer.m_oTarget->m_uWidth, 960u);
+    EXPECT_EQ(layer.m_oTarget->m_uHeight, 540u);
+    ASSERT_TRUE(layer.m_oTarget->m_aColorTextures[1]);
+    EXPECT_EQ(layer.m_oTarget->m_aColorTextures[1]->m_eFormat, u32(TextureFormat_RGBA16F));
+    EXPECT_FALSE(layer.m_oTarget->m_aColorTextures[2]);
+    ASSERT_TRUE(layer.m_oTarget->m_pDepthTexture);
+    EXPECT_EQ(layer.m_oTarget->m_pDepthTexture->m_eFormat, u32(TextureFormat_Depth));
+    layer.m_fSizeScale = 0.0f;
+    layer.CreateTarget(m_oView, formats, 1);
+    EXPECT_EQ(layer.m_oTarget->m_uWidth, 1920u) << "no scale: the view's size";
+
+    // On borrowed textures: sized as the colour one, else as the depth one; neither, nothing.
+    const qCTexturePtr colour = layer.m_oTarget->m_aColorTextures[0];
+    qCViewRenderLayer other;
+    other.m_fSizeScale = 0.5f;
+    other.CreateTarget(m_oView, formats, 1);
+    const qCTexturePtr depth = other.m_oTarget->m_pDepthTexture;
+    qCViewRenderLayer borrowing;
+    borrowing.UseTextures(colour, depth);
+    ASSERT_TRUE(borrowing.m_oTarget);
+    EXPECT_EQ(borrowing.m_oTarget->m_aColorTextures[0].Get(), colour.Get());
+    EXPECT_EQ(borrowing.m_oTarget->m_pDepthTexture.Get(), depth.Get());
+    EXPECT_EQ(borrowing.m_oTarget->m_uWidth, 1920u);
+    borrowing.UseTextures(qCTexturePtr(), depth);
+    EXPECT_EQ(borrowing.m_oTarget->m_uWidth, 960u);
+    EXPECT_FALSE(borrowing.m_oTarget->m_aColorTextures[0]);
+    const qCRenderTarget* kept = borrowing.m_oTarget.Get();
+    borrowing.UseTextures(qCTexturePtr(), qCTexturePtr());
+    EXPECT_EQ(borrowing.m_oTarget.Get(), kept);
+    // The embedded culler starts with an empty frustum: it culls nothing.
+    EXPECT_FALSE(borrowing.m_oCuller.IsSphereCulled(qCVec3(0.0f, 0.0f, 0.0f), 1.0f));
+}
+
+TEST(RenderLayerFrame, ReflectedWithItsId)
+{
+    EnsureMetaStarted();
+    const qIMetaClass* meta = qIRenderLayerFrame::GetStaticMetaClass();
+    ASSERT_NE(meta, nullptr);
+    EXPECT_EQ(meta->GetTypeId(), 0x14586A78u);
+    EXPECT_EQ(meta->GetBaseClass(), nullptr);
+}

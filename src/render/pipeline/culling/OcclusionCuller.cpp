@@ -6,6 +6,7 @@
 #include "maths/ImRenderer.h"
 #include "maths/PartitioningInterfaces.h"
 #include "maths/Plane.h"
+#include "meta/MetaClass.h"
 #include "render/RenderSettings.h"
 #include "render/pipeline/RenderPipeline.h"
 #include "render/scenegraph/3dObject.h"
@@ -19,6 +20,20 @@ const char* GetRenderOccluderShapeName(u32 shape)
                                                                   "Plane with window"};
     return shape < RenderOccluderShape_Count ? kNames[shape] : "";
 }
+
+namespace
+{
+void FillRenderOccluderShape(qIMetaClass* meta)
+{
+    qSMetaEnumValueDesc values[RenderOccluderShape_Count];
+    for (u32 shape = 0; shape < RenderOccluderShape_Count; ++shape)
+        values[shape] = {shape, GetRenderOccluderShapeName(shape), nullptr};
+    FillEnumMetaClass(meta, "qSRenderOccluderShape", "Occluder shape", values, RenderOccluderShape_Count);
+}
+} // namespace
+
+Q_META_ENUM_REGISTER(qSRenderOccluderShape, &FillRenderOccluderShape)
+Q_META_CLASS_REGISTER(qIOccludersRenderCuller, qIRenderCuller, MetaClassOption_Abstract, nullptr)
 
 bool SerializeRenderOccluderShape(qISerializer& s, u32& shape, const char* label, bool asSigned)
 {

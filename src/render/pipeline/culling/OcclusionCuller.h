@@ -7,6 +7,7 @@
 #include "maths/Box.h"
 #include "maths/Matrix.h"
 #include "maths/PartitioningInterfaces.h"
+#include "meta/EnumMetaClass.h"
 #include "render/pipeline/culling/RenderCuller.h"
 
 #include <vector>
@@ -25,6 +26,8 @@ enum qSRenderOccluderShape : u32
     RenderOccluderShape_PlaneWithWindow = 3,
     RenderOccluderShape_Count = 4,
 };
+// Reflected as "Occluder shape" with the four names of GetRenderOccluderShapeName.
+Q_META_ENUM(qSRenderOccluderShape, 0x13A8F7E0u)
 const char* GetRenderOccluderShapeName(u32 shape);
 // The stored shape of an occluder's owner: a value read above 3 (or negative, when stored as a
 // signed word) fails the read, reported, and leaves shape unchanged.
@@ -108,6 +111,9 @@ bool IsConeOccluded(const qSOcclusionVolume& volume, const qCVec3& apex, const q
 
 class qIOccludersRenderCuller : public qIRenderCuller
 {
+    // The derived cullers answer with this class too.
+    Q_META_CLASS(qIOccludersRenderCuller, 0x13A8F7F9u)
+
 public:
     // Finds the "Render" application settings section (the source of the limits).
     qIOccludersRenderCuller();

@@ -20,6 +20,51 @@ qCViewRenderLayer::~qCViewRenderLayer()
     m_vpPasses.Clear();
 }
 
+void qCViewRenderLayer::CreateTarget(const qCRenderView& view, const u32* formats, u32 count)
+{
+    u32 width = view.m_pTarget ? view.m_pTarget->m_uWidth : view.m_oViewport.m_uWidth;
+    u32 height = view.m_pTarget ? view.m_pTarget->m_uHeight : view.m_oViewport.m_uHeight;
+    if (m_fSizeScale > 0.0f)
+    {
+        width = u32(f32(width) * m_fSizeScale);
+        height = u32(f32(height) * m_fSizeScale);
+    }
+    qCRenderTargetPtr target = CreateDynamicRenderTarget();
+    if (target)
+    {
+        target->Lock();
+        target->m_uWidth = width;
+        target->m_uHeight = height;
+        target->m_bUsesFramebuffer = true;
+        for (u32 slot = 0; formats && slot < count && slot < qCRenderTarget::kColorSlots; ++slot)
+            target->CreateColorTexture(formats[slot], slot);
+        target->CreateDepthTexture(TextureFormat_Depth);
+        target->Unlock();
+    }
+    m_oTarget = target;
+}
+
+void qCViewRenderLayer::UseTextures(const qCTexturePtr& colour, const qCTexturePtr& depth)
+{
+    const qCTexture* sized = colour ? colour.Get() : depth.Get();
+    if (!sized)
+        return;
+    qCRenderTargetPtr target = CreateDynamicRenderTarget();
+    if (target)
+    {
+        target->Lock();
+        target->m_uWidth = sized->GetWidth();
+        target->m_uHeight = sized->GetHeight();
+        target->m_bUsesFramebuffer = true;
+        target->m_aColorTextures[0] = colour;
+        target->m_bHasColor = bool(colour);
+        target->m_pDepthTexture = depth;
+        target->m_bHasDepth = bool(depth);
+        target->Unlock();
+    }
+    m_oTarget = target;
+}
+
 qCMaterialRenderPass* qCViewRenderLayer::AddPass(const qSRenderPassDesc* desc, bool depthWrite, i32 blendMode,
                                                  i32 sortMode)
 {

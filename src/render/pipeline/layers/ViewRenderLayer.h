@@ -5,6 +5,7 @@
 #include "kernel/containers/NodeList.h"
 #include "render/pipeline/MaterialRenderPass.h"
 #include "render/pipeline/RenderLayer.h"
+#include "render/pipeline/culling/RenderCuller.h"
 
 class qCCamera;
 struct qSForwardLightPools;
@@ -29,6 +30,13 @@ public:
     // Passes of a layer that did not render keep no draws.
     void EndFrame(qCRenderPipeline& pipeline, qCRenderView& view) override;
 
+    // A new target of the view's output size times the size scale (the unscaled size when the
+    // scale is not above 0): count colour textures of formats[slot] and a depth texture.
+    void CreateTarget(const qCRenderView& view, const u32* formats, u32 count);
+    // A new target on given textures: colour slot 0 and the depth texture, sized as the colour
+    // texture (the depth texture without one). Nothing when neither is given.
+    void UseTextures(const qCTexturePtr& colour, const qCTexturePtr& depth);
+
     void SetFog(const qCFogSettings& fog) { m_oFog = fog; }
     void SetCamera(qCCamera* camera) { m_pCamera = camera; }
     void SetCullCamera(qCCamera* camera) { m_pCullCamera = camera; }
@@ -45,6 +53,8 @@ public:
     qCMatrix4 m_mView = qCMatrix4::Identity;
     qCMatrix4 m_mProjection = qCMatrix4::Identity;
     qCVec4 m_av4Frustum[6] = {};
+    // Kept with its default state for the layer's owners; the layer's own steps do not call it.
+    qCFrustumRenderCuller m_oCuller;
     qCColor m_cClearColorOwn{1.0f, 1.0f, 1.0f, 1.0f};
     qCFogSettings m_oFog;
     f32 m_fCameraNear = 0.0f;

@@ -1,7 +1,7 @@
 // Every reflected class of the render pipeline, and the classes of other subsystems registered
 // beside them, against the registry: name, type id, reflected base, class version, abstract flag
-// and display text. A row whose class is not registered yet is skipped, naming the subsystem that
-// owns it; the classes registered by the blocs here must be present.
+// and display text. A row of a later subsystem whose class is not registered yet is skipped, naming
+// that subsystem; the pipeline's own rows and those of the subsystems below it must be present.
 #include "meta/GoPtrMetaClass.h"
 #include "meta/MetaTestSupport.h"
 
@@ -235,11 +235,15 @@ const SClassRow kRows[] = {
     {"qCPlatformAttachPoint", 0x0ED072CAu, nullptr, -1, -1, false, nullptr, "no subsystem named", false},
 };
 
-// Registered by the code of this folder's blocs: never skipped.
-bool IsOwnedHere(const char* name)
+// Rows of subsystems that come after the render pipeline may wait for their owner; every other
+// row (the pipeline's own and the subsystems it builds on) must be registered. The game objects
+// listed here (navigation tiles, particle holders, decals, UI styles...) are the one earlier
+// group still waiting for their classes.
+bool MaySkip(const char* owner)
 {
-    for (const char* owned : {"qCInfiniteBlurRenderBlocSettings", "qCDistortRenderBlocSettings"})
-        if (std::strcmp(name, owned) == 0)
+    for (const char* later : {"Game objects", "Input", "Physics", "Game core", "Game UI", "Particles", "Trails, beams and effects",
+                              "Point-network queries", "Cinematics", "World building", "Tool UI", "no subsystem named"})
+        if (std::strcmp(owner, later) == 0)
             return true;
     return false;
 }
@@ -276,13 +280,13 @@ TEST_P(ReflectedClassTable, RegistryMatchesTheRow)
     const qIMetaClass* meta = FindRowClass(row);
     if (!meta)
     {
-        ASSERT_FALSE(IsOwnedHere(row.m_pName)) << row.m_pName << " is not registered";
+        ASSERT_TRUE(MaySkip(row.m_pOwner)) << row.m_pName << " (" << row.m_pOwner << ") is not registered";
         GTEST_SKIP() << row.m_pName << " belongs to " << row.m_pOwner << ", which does not register it yet";
     }
     // Registered ahead of its base: the owner has not landed the hierarchy yet.
     if (row.m_pBase && !row.m_bPointer && !FindMetaClassByName(row.m_pBase, false))
     {
-        ASSERT_FALSE(IsOwnedHere(row.m_pName)) << row.m_pBase << " is not registered";
+        ASSERT_TRUE(MaySkip(row.m_pOwner)) << row.m_pName << ": its base " << row.m_pBase << " is not registered";
         GTEST_SKIP() << row.m_pName << " belongs to " << row.m_pOwner << ", which does not register its base "
                      << row.m_pBase << " yet";
     }
