@@ -84,11 +84,9 @@ int RunCook(int argc, char** argv)
     qSCookReport report;
     const bool ok = CookResourceRoot(writeList, report, &ChooseToolCooker);
     if (writeList)
-        std::printf("cooked %" PRIu32 ", copied %" PRIu32 ", up to date %" PRIu32 ", failed %" PRIu32 "\n",
-                    report.m_uCooked, report.m_uCopied, report.m_uUpToDate, report.m_uFailed);
-    else
-        std::printf("cooked %" PRIu32 ", up to date %" PRIu32 ", failed %" PRIu32 "\n", report.m_uCooked,
-                    report.m_uUpToDate, report.m_uFailed);
+        std::printf("copied %" PRIu32 " for the resource cache\n", report.m_uCopied);
+    std::printf("cooked %" PRIu32 ", up to date %" PRIu32 ", failed %" PRIu32 "\n", report.m_uCooked,
+                report.m_uUpToDate, report.m_uFailed);
     StopResources();
     return ok ? 0 : 1;
 }
