@@ -127,10 +127,12 @@ bool LoadText(const qCTString<qChar>& text, qISerializable& root)
 }
 } // namespace
 
-void FuzzCheckSavesAreStable(qISerializable& root, qISerializable& fromText, qISerializable& fromBinary)
+qSFuzzSavedForms FuzzCheckSavesAreStable(qISerializable& root, qISerializable& fromText, qISerializable& fromBinary)
 {
+    qSFuzzSavedForms saved;
     qCTString<qChar> text;
-    if (SaveText(root, text))
+    saved.m_bText = SaveText(root, text);
+    if (saved.m_bText)
     {
         const bool loaded = LoadText(text, fromText);
         qCTString<qChar> textAgain;
@@ -138,7 +140,8 @@ void FuzzCheckSavesAreStable(qISerializable& root, qISerializable& fromText, qIS
         Q_FUZZ_CHECK(textAgain == text);
     }
     qCTVector<u8> bytes;
-    if (SaveObjectToBinaryBuffer(&root, bytes))
+    saved.m_bBinary = SaveObjectToBinaryBuffer(&root, bytes);
+    if (saved.m_bBinary)
     {
         const bool loaded = LoadObjectFromBinaryBuffer(bytes, &fromBinary);
         qCTVector<u8> bytesAgain;
@@ -146,4 +149,5 @@ void FuzzCheckSavesAreStable(qISerializable& root, qISerializable& fromText, qIS
         Q_FUZZ_CHECK(bytesAgain.GetCount() == bytes.GetCount() &&
                      std::memcmp(bytesAgain.GetData(), bytes.GetData(), bytes.GetCount()) == 0);
     }
+    return saved;
 }

@@ -76,7 +76,15 @@ private:
     qCTString<qChar> m_sPath;
 };
 
-// Saves root as text and as binary, loads each form into the fresh object given for it, and checks
-// that saving that object again gives the same text and bytes. The caller frees what the loaded
-// objects reference.
-void FuzzCheckSavesAreStable(qISerializable& root, qISerializable& fromText, qISerializable& fromBinary);
+// Which forms FuzzCheckSavesAreStable saved (and so loaded into their objects): a form may refuse
+// a value by design (the text form an infinite float), and then its object stays as it was made.
+struct qSFuzzSavedForms
+{
+    bool m_bText = false;
+    bool m_bBinary = false;
+};
+
+// Saves root as text and as binary, loads each form saved into the fresh object given for it, and
+// checks that saving that object again gives the same text and bytes. The caller frees what the
+// loaded objects reference, and compares only the objects of the forms saved.
+qSFuzzSavedForms FuzzCheckSavesAreStable(qISerializable& root, qISerializable& fromText, qISerializable& fromBinary);

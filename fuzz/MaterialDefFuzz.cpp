@@ -50,9 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Q_FUZZ_CHECK(pass.m_pOwner == &def);
         qCMaterialDef fromText;
         qCMaterialDef fromBinary;
-        FuzzCheckSavesAreStable(def, fromText, fromBinary);
-        Q_FUZZ_CHECK(fromText.m_oParamList.m_vpParams.GetCount() == def.m_oParamList.m_vpParams.GetCount());
-        Q_FUZZ_CHECK(fromBinary.m_vPasses.GetCount() == def.m_vPasses.GetCount());
+        const qSFuzzSavedForms saved = FuzzCheckSavesAreStable(def, fromText, fromBinary);
+        Q_FUZZ_CHECK(!saved.m_bText ||
+                     fromText.m_oParamList.m_vpParams.GetCount() == def.m_oParamList.m_vpParams.GetCount());
+        Q_FUZZ_CHECK(!saved.m_bBinary || fromBinary.m_vPasses.GetCount() == def.m_vPasses.GetCount());
         // The definition applied to a set: every parameter but the Int ones reaches it.
         qCShaderParamSet set;
         def.m_oParamList.ApplyToSet(set);

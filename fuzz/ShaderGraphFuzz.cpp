@@ -71,9 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         qCPixelShaderFxGraph fromText;
         qCPixelShaderFxGraph fromBinary;
-        FuzzCheckSavesAreStable(graph, fromText, fromBinary);
-        Q_FUZZ_CHECK(fromText.GetInputs().GetCount() == graph.GetInputs().GetCount());
-        Q_FUZZ_CHECK(fromBinary.m_vStoredValues.GetCount() == graph.m_vStoredValues.GetCount());
+        const qSFuzzSavedForms saved = FuzzCheckSavesAreStable(graph, fromText, fromBinary);
+        Q_FUZZ_CHECK(!saved.m_bText || fromText.GetInputs().GetCount() == graph.GetInputs().GetCount());
+        Q_FUZZ_CHECK(!saved.m_bBinary || fromBinary.m_vStoredValues.GetCount() == graph.m_vStoredValues.GetCount());
         for (const qI2dGraphNode* node : graph.GetNodes())
         {
             Q_FUZZ_CHECK(!node || node->GetOwnerGraph() == &graph);

@@ -195,6 +195,19 @@ bool qCDovelApi::GetStoreAchievement(const qCTString<qChar>& name, bool& unlocke
     return !HasError();
 }
 
+namespace
+{
+// Stores the unlocks; a local store file that cannot be written is named.
+void StoreAndReport(qIStoreBackend& backend)
+{
+    backend.StoreStatsAndAchievements();
+    const auto* localStore = dynamic_cast<const qCLocalStore*>(&backend);
+    if (localStore && !localStore->GetWriteProblem().empty())
+        qLogError("Local store: \"%s\" cannot be written (%s); the achievements are kept for the next store",
+                  localStore->GetFilePath().c_str(), localStore->GetWriteProblem().c_str());
+}
+} // namespace
+
 bool qCDovelApi::SetStoreAchievement(const qCTString<qChar>& name)
 {
     if (!m_pBackend)
@@ -202,7 +215,7 @@ bool qCDovelApi::SetStoreAchievement(const qCTString<qChar>& name)
     m_pBackend->SetAchievement(name.CStr() ? name.CStr() : "");
     if (HasError())
         return false;
-    m_pBackend->StoreStatsAndAchievements();
+    StoreAndReport(*m_pBackend);
     return !HasError();
 }
 
@@ -212,7 +225,7 @@ bool qCDovelApi::ClearStoreAchievements(const qIAchievementsManager& manager)
         return false;
     for (qCAchievement* achievement : manager.GetAchievements())
         m_pBackend->ClearAchievement(achievement->GetName().CStr() ? achievement->GetName().CStr() : "");
-    m_pBackend->StoreStatsAndAchievements();
+    StoreAndReport(*m_pBackend);
     return true;
 }
 

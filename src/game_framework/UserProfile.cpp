@@ -123,20 +123,33 @@ bool qCLocalGameInfo::WriteImage(qCTVector<u8>& out)
 bool qCLocalGameInfo::LoadProfiles()
 {
     const qCTString<qChar> path = GetFilePath();
-    if (path.IsEmpty() || !FileExists(path))
+    if (path.IsEmpty())
+        return false;
+    const qEOptionalFile found = CheckOptionalFile(path);
+    if (found == qEOptionalFile::Absent)
         return false;
     u64 size = 0;
     qCTVector<u8> bytes;
-    bool read = false;
-    if (!GetFileSize(path, size))
-        qLogError("%s: the user profiles file cannot be read", path.CStr());
+    // Only a file that was read and refused is damage. One that cannot be read (no regular file,
+    // closed to this user, too large to be a profiles file) may be whole: it is left where it is,
+    // and this run writes nothing in its place.
+    const char* unread = nullptr;
+    if (found == qEOptionalFile::Refused)
+        unread = "is no regular file";
+    else if (!GetFileSize(path, size))
+        unread = "cannot be read";
     else if (size > kMaxFileSize)
-        qLogError("%s: %" PRIu64 " bytes is too large for a user profiles file", path.CStr(), size);
+        unread = "is too large for a user profiles file";
     else if (!ReadBinaryFile(path, bytes))
-        qLogError("%s: the user profiles file cannot be read", path.CStr());
-    else
-        read = ReadImage(bytes, path.CStr());
-    if (read)
+        unread = "cannot be read";
+    if (unread)
+    {
+        qLogError("%s: the user profiles file %s; it is left as it is and the profiles are not written this run",
+                  path.CStr(), unread);
+        m_bFileLeftUnread = true;
+        return false;
+    }
+    if (ReadImage(bytes, path.CStr()))
         return true;
     // Kept for the user to recover; the next save starts a new file.
     qCTString<qChar> aside(path);
@@ -155,6 +168,11 @@ bool qCLocalGameInfo::SaveProfiles()
     if (path.IsEmpty())
     {
         qLogError("%s: no roaming application data folder to keep the user profiles in", kFileName);
+        return false;
+    }
+    if (m_bFileLeftUnread)
+    {
+        qLogWarn("%s: the user profiles are not written: the file there could not be read this run", path.CStr());
         return false;
     }
     if (!AreUserFilesWritable())

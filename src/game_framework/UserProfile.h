@@ -56,9 +56,11 @@ public:
     // The profile list as a vector of embedded objects.
     bool Serialize(qISerializer& s) override;
 
-    // Reads the file. A missing file answers false and changes nothing. A file that cannot be
-    // read or is refused answers false, is renamed aside (".bad", reported) and leaves the list as
-    // it was. On success the list is the file's and its last profile is current.
+    // Reads the file. A missing file answers false and changes nothing. A file that was read and
+    // refused answers false, is renamed aside (".bad", reported) and leaves the list as it was. One
+    // that cannot be read (no regular file, closed to the user, too large) is reported and left
+    // where it is, and SaveProfiles writes nothing in its place this run. On success the list is
+    // the file's and its last profile is current.
     bool LoadProfiles();
     // Writes the list (the folder made when missing); false, reported, when any step fails.
     bool SaveProfiles();
@@ -90,6 +92,8 @@ public:
 private:
     qCTVector<qCUserProfile> m_vProfiles;
     i32 m_iCurrent = -1; // index: the vector may move its elements
+    // The file there could not be read: it is never replaced by this run.
+    bool m_bFileLeftUnread = false;
 };
 
 // "{%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x}" of a new random identifier; false (out

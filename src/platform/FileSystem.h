@@ -103,6 +103,18 @@ bool MovePlatformFile(const char* from, const char* to);
 // longer runs (interrupted by a kill or a crash) are removed.
 bool ReplaceFileAtomically(const char* path, const void* data, u64 size);
 
+// The same writer for a file that must be new: the whole file is written and synced beside its
+// place, then renamed in only when nothing has that name yet (an exclusive rename), so that no
+// existing file, even one made a moment before by another process, is ever replaced. Exists when
+// the name is taken (nothing is written), Failed when the file cannot be written.
+enum class qEPlatformCreateResult
+{
+    Created,
+    Exists,
+    Failed,
+};
+qEPlatformCreateResult CreateFileAtomically(const char* path, const void* data, u64 size);
+
 // The same replacement written as a stream: Begin opens the temporary file, GetFile writes it,
 // Commit puts it in the target's place (false, and the target as it was, when any write failed),
 // Abandon or destruction drops it.

@@ -86,14 +86,17 @@ struct qSReplacement
     int m_iFd = -1;
 };
 
+// Keeps errno: the caller may still ask why the replacement failed.
 void Abandon(qSReplacement& r)
 {
+    const int error = errno;
     if (r.m_iFd >= 0)
         ::close(r.m_iFd);
     r.m_iFd = -1;
     if (!r.m_sTemp.empty())
         ::unlink(r.m_sTemp.c_str());
     r.m_sTemp.clear();
+    errno = error;
 }
 
 // A hexadecimal number of at least one digit at text, up to end; false when anything else is there.
@@ -170,7 +173,12 @@ bool Begin(const char* path, qSReplacement& r)
     const bool exists = ::stat(r.m_sTarget.c_str(), &st) == 0;
     if (!exists && errno != ENOENT)
         return false;
-    if (exists && (!S_ISREG(st.st_mode) || ::faccessat(AT_FDCWD, r.m_sTarget.c_str(), W_OK, AT_EACCESS) != 0))
+    if (exists && !S_ISREG(st.st_mode))
+    {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
+    if (exists && ::faccessat(AT_FDCWD, r.m_sTarget.c_str(), W_OK, AT_EACCESS) != 0)
         return false;
 
     // The temporary name: the target's name (cut so that the whole stays within the usual limit of
@@ -253,6 +261,26 @@ bool ReplaceFileAtomically(const char* path, const void* data, u64 size)
         return false;
     }
     return Commit(r, true);
+}
+
+qEPlatformCreateResult CreateFileAtomically(const char* path, const void* data, u64 size)
+{
+    struct stat st;
+    if ((size && !data) || !path || !*path)
+        return qEPlatformCreateResult::Failed;
+    if (::lstat(path, &st) == 0)
+        return qEPlatformCreateResult::Exists;
+    qSReplacement r;
+    if (!Begin(path, r))
+        return qEPlatformCreateResult::Failed;
+    if (!WriteAll(r.m_iFd, data, size))
+    {
+        Abandon(r);
+        return qEPlatformCreateResult::Failed;
+    }
+    if (Commit(r, false))
+        return qEPlatformCreateResult::Created;
+    return errno == EEXIST ? qEPlatformCreateResult::Exists : qEPlatformCreateResult::Failed;
 }
 
 bool CopyPlatformFile(const char* from, const char* to, bool overwrite)

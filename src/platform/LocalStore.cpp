@@ -344,12 +344,16 @@ void qCLocalStore::StoreStatsAndAchievements()
     if (!m_bDirty || m_sFilePath.empty() || m_bReadOnly)
         return;
     const std::string text = FormatLocalStoreText(m_vEntries);
+    errno = 0;
     if (!ReplaceFileAtomically(m_sFilePath.c_str(), text.data(), text.size()))
     {
         // Kept dirty: the next store tries again.
+        const int error = errno;
         m_iError = StoreError_RuntimeError;
+        m_sWriteProblem = error ? std::strerror(error) : "cannot be written";
         return;
     }
+    m_sWriteProblem.clear();
     m_bDirty = false;
 }
 

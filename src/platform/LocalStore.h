@@ -133,6 +133,8 @@ public:
     // Why the file was set aside (empty otherwise).
     const std::string& GetLoadProblem() const { return m_sLoadProblem; }
     const std::string& GetFilePath() const { return m_sFilePath; }
+    // Why the last store could not write the file (empty after a store that wrote it).
+    const std::string& GetWriteProblem() const { return m_sWriteProblem; }
     std::string GetRichPresence(const std::string& key) const;
     const std::vector<qSLocalStoreEntry>& GetEntries() const { return m_vEntries; }
     bool IsStarted() const { return m_bStarted; }
@@ -149,6 +151,7 @@ private:
     std::string m_sFilePath;
     std::string m_sLoadProblem;
     std::string m_sSetAsidePath;
+    std::string m_sWriteProblem;
     std::string m_sLanguageOverride;
     ESignIn m_eSignIn = ESignIn::Succeed;
     ELoad m_eLoad = ELoad::Memory;

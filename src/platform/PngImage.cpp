@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -13,6 +14,43 @@ void WriteToVector(png_structp png, png_bytep data, png_size_t count)
 }
 
 void FlushNothing(png_structp) {}
+
+u32 ReadBigEndian32(const u8* at)
+{
+    return (u32(at[0]) << 24) | (u32(at[1]) << 16) | (u32(at[2]) << 8) | u32(at[3]);
+}
+
+// The bytes of every IDAT chunk of a PNG, as far as the data holds them.
+u64 CountImageDataBytes(const u8* data, u64 size)
+{
+    u64 total = 0;
+    for (u64 at = 8; at + 12 <= size;)
+    {
+        const u64 length = ReadBigEndian32(data + at);
+        const u8* type = data + at + 4;
+        const u64 room = size - at - 12;
+        total += std::memcmp(type, "IDAT", 4) == 0 ? std::min(length, room) : 0;
+        if (std::memcmp(type, "IEND", 4) == 0 || length > room)
+            break;
+        at += 12 + length;
+    }
+    return total;
+}
+
+// The inflated image data holds at least every pixel's bits (rows, and interlace passes, add filter
+// bytes and padding). libpng has read the header, the first chunk.
+u64 MinimumImageDataBytes(const u8* data, u64 size, u32 width, u32 height)
+{
+    if (size < 33 || std::memcmp(data + 12, "IHDR", 4) != 0)
+        return ~0ull;
+    const u8 depth = data[24];
+    const u8 colourType = data[25];
+    const u64 channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+    return (u64(width) * height * channels * depth + 7) / 8;
+}
+
+// Deflate never inflates a byte to more than 1032 bytes (a 258-byte match in under two bits).
+constexpr u64 kMaxInflateRatio = 1032;
 } // namespace
 
 bool DecodePngRgba8(const u8* data, u64 size, std::vector<u8>& pixels, u32& width, u32& height, std::string& error,
@@ -36,6 +74,14 @@ bool DecodePngRgba8(const u8* data, u64 size, std::vector<u8>& pixels, u32& widt
     if (image.width == 0 || image.height == 0 || image.width > maxSide || image.height > maxSide)
     {
         error = "image size out of range";
+        png_image_free(&image);
+        return false;
+    }
+    // Every stored pixel takes its bits of the inflated image data: a header whose size the image
+    // data cannot fill is refused before the pixels are allocated.
+    if (MinimumImageDataBytes(data, size, image.width, image.height) > CountImageDataBytes(data, size) * kMaxInflateRatio)
+    {
+        error = "image data too short for the image size";
         png_image_free(&image);
         return false;
     }

@@ -79,3 +79,43 @@ bool CreatePlatformUserFolder(const std::string& folder)
     struct stat st;
     return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
+
+std::string GetPlatformFolderIdentity(const std::string& folder)
+{
+    if (folder.empty() || folder[0] != '/')
+        return folder;
+    // The part that exists is resolved (links, "." and ".."); the names below it that do not exist
+    // yet follow as written, so that the answer stays the same once they are made.
+    std::vector<std::string> missing;
+    std::string existing = folder;
+    for (;;)
+    {
+        while (existing.size() > 1 && existing.back() == '/')
+            existing.pop_back();
+        if (char* real = ::realpath(existing.c_str(), nullptr))
+        {
+            std::string out(real);
+            std::free(real);
+            for (auto name = missing.rbegin(); name != missing.rend(); ++name)
+            {
+                if (name->empty() || *name == ".")
+                    continue;
+                if (*name == "..")
+                {
+                    const size_t slash = out.rfind('/');
+                    out.resize(slash == 0 || slash == std::string::npos ? 1 : slash);
+                    continue;
+                }
+                if (out.back() != '/')
+                    out += '/';
+                out += *name;
+            }
+            return out;
+        }
+        const size_t slash = existing.rfind('/');
+        if (errno != ENOENT || slash == std::string::npos || existing.size() <= 1)
+            return folder;
+        missing.push_back(existing.substr(slash + 1));
+        existing.resize(slash == 0 ? 1 : slash);
+    }
+}

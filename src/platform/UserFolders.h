@@ -13,3 +13,7 @@ bool GetPlatformConfigHome(std::string& out);
 bool GetPlatformCacheHome(std::string& out);
 // Creates the folder and its missing parents (mode 0700, as the base-directory rules ask).
 bool CreatePlatformUserFolder(const std::string& folder);
+// The same folder however it is spelled: the path with the links, "." and ".." of the part that
+// exists resolved, and the names below it that do not exist yet as written. Two spellings of one
+// folder (through a link, say) give the same text, before and after the folder is made.
+std::string GetPlatformFolderIdentity(const std::string& folder);

@@ -57,6 +57,10 @@ bool qI2dGraphPlug::Serialize(qISerializer& s)
     if (!s.SerializeUInt(m_uDirection, nullptr) || !s.SerializeString(m_sName, nullptr) ||
         !SerializeTypedReference(s, m_pOwner, nullptr))
         return false;
+    // The owner is named, never held: the node that lists the plug becomes its owner. A node the
+    // file names only here belongs to nobody, and the load frees it (refused file or not).
+    if (!saving && !s.IsReleasing() && m_pOwner)
+        s._ReleaseReference(m_pOwner);
     if (saving || s.GetClassVersion(kTypeId).m_uMinor >= 1)
         return s.SerializeString(m_sComment, nullptr);
     return true;

@@ -12,6 +12,7 @@
 #include "kernel/system/ExecutablePath.h"
 #include "kernel/system/Log.h"
 #include "kernel/system/StartHook.h"
+#include "platform/FileSystem.h"
 #include "render/ImageWriters.h"
 #include "render/RenderModule.h"
 
@@ -19,6 +20,8 @@
 #include <atomic>
 #include <cinttypes>
 #include <cstring>
+#include <string>
+#include <vector>
 
 qCImage::~qCImage()
 {
@@ -398,15 +401,43 @@ bool ServeScreenshotRequest()
         pixels[i * 4 + 3] = 255;
     }
     delete[] rgb;
-    std::lock_guard<std::recursive_mutex> lock(gScreenshotLock);
-    const qCTString<> path = GetScreenshotPath(qCTStringRef<>());
-    if (path.IsEmpty() || !SaveImage(path, image))
-    {
-        qLogError("Screenshot: %s cannot be written", path.IsEmpty() ? "the screenshot" : path.CStr());
+    const qCTString<> path = SaveNumberedScreenshot(image);
+    if (path.IsEmpty())
         return false;
-    }
     qLogInfo("Screenshot: %s (%ux%u)", path.CStr(), size.m_uX, size.m_uY);
     return true;
+}
+
+qCTString<> SaveNumberedScreenshot(const qCImage& image)
+{
+    std::vector<u8> bytes;
+    if (!EncodePng(image, bytes))
+    {
+        qLogError("Screenshot: a %ux%u image cannot be written as PNG", image.GetWidth(), image.GetHeight());
+        return qCTString<>();
+    }
+    std::lock_guard<std::recursive_mutex> lock(gScreenshotLock);
+    // Another copy of the program may take the same second and number: each name is only ever
+    // created, never replaced, and a taken one moves on to the next number.
+    constexpr u32 kAttempts = 1000;
+    for (u32 attempt = 0; attempt < kAttempts; ++attempt)
+    {
+        const qCTString<> path = GetScreenshotPath(qCTStringRef<>());
+        if (path.IsEmpty())
+            break;
+        const std::string posix = ToPosixPath(qCFilePath(path));
+        const qEPlatformCreateResult result =
+            posix.empty() ? qEPlatformCreateResult::Failed : CreateFileAtomically(posix.c_str(), bytes.data(), bytes.size());
+        if (result == qEPlatformCreateResult::Created)
+            return path;
+        if (result == qEPlatformCreateResult::Failed)
+        {
+            qLogError("Screenshot: %s cannot be written", path.CStr());
+            return qCTString<>();
+        }
+    }
+    qLogError("Screenshot: no free screenshot name is left in %s", GetScreenshotFolder().CStr());
+    return qCTString<>();
 }
 
 namespace

@@ -83,7 +83,11 @@ qCTString<> MakeTimestampedName(const qCTStringRef<>& suffix);
 std::recursive_mutex& GetScreenshotLock();
 // The number the last numbered screenshot took.
 u32 GetScreenshotCounter();
-// When the engine asks for a screenshot: the back buffer read into an RGBA8 image and saved to the
-// next numbered screenshot path under the screenshot lock, the path logged; the request is cleared
+// Writes image as a new PNG at the next numbered screenshot path, under the screenshot lock. A name
+// that exists already (another copy of the program took it) is never replaced: the next number is
+// tried. The path written, or empty (reported) when nothing could be written.
+qCTString<> SaveNumberedScreenshot(const qCImage& image);
+// When the engine asks for a screenshot: the back buffer read into an RGBA8 image and saved with
+// SaveNumberedScreenshot, the path logged; the request is cleared
 // either way. Called once the main window's frame is drawn, before it is shown.
 bool ServeScreenshotRequest();

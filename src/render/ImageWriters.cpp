@@ -108,17 +108,21 @@ bool WriteBmp(const qCTStringRef<>& path, const qCImage& image)
     return WriteEncoded(path, image, EncodeBmp(image, bytes), bytes, "BMP");
 }
 
-bool WritePng(const qCTStringRef<>& path, const qCImage& image)
+bool EncodePng(const qCImage& image, std::vector<u8>& out)
 {
-    std::vector<u8> bytes;
+    out.clear();
     // Screenshots are written on the main thread: a fast level and one filter keep the frame short
     // (and the file still smaller than the default's with every filter tried, on rendered images).
     qSPngEncodeOptions options;
     options.m_iCompressionLevel = 3;
     options.m_bUpFilterOnly = true;
-    const bool encoded =
-        CanEncode(image) && EncodePngRgba8(image.GetPixels(), image.GetWidth(), image.GetHeight(), bytes, options);
-    return WriteEncoded(path, image, encoded, bytes, "PNG");
+    return CanEncode(image) && EncodePngRgba8(image.GetPixels(), image.GetWidth(), image.GetHeight(), out, options);
+}
+
+bool WritePng(const qCTStringRef<>& path, const qCImage& image)
+{
+    std::vector<u8> bytes;
+    return WriteEncoded(path, image, EncodePng(image, bytes), bytes, "PNG");
 }
 
 bool WriteTga(const qCTStringRef<>& path, const qCImage& image)

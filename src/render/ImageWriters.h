@@ -11,6 +11,8 @@
 class qCImage;
 
 bool EncodeBmp(const qCImage& image, std::vector<u8>& out);
+// Fast settings, for images written while frames are drawn.
+bool EncodePng(const qCImage& image, std::vector<u8>& out);
 bool EncodeTga(const qCImage& image, std::vector<u8>& out);
 
 bool WriteBmp(const qCTStringRef<>& path, const qCImage& image);

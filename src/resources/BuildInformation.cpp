@@ -141,12 +141,13 @@ bool ReadBuildInfo()
     qCTString<> path;
     AppendExecutableFolder(path);
     path.Append("qBuild.nfo"_qs);
-    if (!FileExists(qCFilePath(path)))
+    if (CheckOptionalFile(qCFilePath(path)) != qEOptionalFile::Readable)
     {
+        // Something odd in the executable's folder is reported; the resource root is still tried.
         if (!HasResourceRoot())
             return false;
         path.AssignConcat2(GetResourceRoot(), "qBuild.nfo"_qs);
-        if (!FileExists(qCFilePath(path)))
+        if (CheckOptionalFile(qCFilePath(path)) != qEOptionalFile::Readable)
             return false;
     }
     return ReadBuildInfoFile(path);

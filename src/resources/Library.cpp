@@ -2,12 +2,15 @@
 
 #include "app/Application.h"
 #include "kernel/system/Log.h"
+#include "kernel/text/AsciiCase.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaItem.h"
 #include "meta/MetaRegistry.h"
 #include "resources/ResourceDatabase.h"
 
 #include <cstdlib>
+#include <string>
+#include <unordered_set>
 
 namespace
 {
@@ -24,6 +27,22 @@ bool NameEndsWithSeparator(const qCTString<>& name)
 const char* ClassNameOf(const qIMetaClass* meta)
 {
     return meta ? meta->GetName().CStr() : "(unregistered class)";
+}
+
+// A reference into an archive that does not exist (no folder of that name in the resource root)
+// is named once per archive and resource: the same one asked for every frame stays one line.
+void ReportMissingArchive(const qCTString<>& folder, const qCTString<>& name, const qIMetaClass* meta)
+{
+    static std::unordered_set<std::string> s_Reported;
+    std::string key(folder.CStr());
+    key += '\\';
+    key += name.CStr();
+    for (char& c : key)
+        c = char(ToLowerAscii(c));
+    if (!s_Reported.insert(key).second)
+        return;
+    qLogError("Resource %s\\%s of class %s: the resource root has no archive folder %s; the placeholder is used",
+              folder.CStr(), name.CStr(), ClassNameOf(meta), folder.CStr());
 }
 } // namespace
 
@@ -89,6 +108,8 @@ void qILibrary::_GetResource(const qCResourceRef& path, const u32* flags, qCTRes
             LoadFromArchive(archive, request, loadFlags, slot);
             return;
         }
+        if (!archive)
+            ReportMissingArchive(path.GetFolder(), request.m_sName, GetResourceMetaClass());
     }
     slot = GetDefaultResource();
 }

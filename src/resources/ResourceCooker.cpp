@@ -2,8 +2,10 @@
 
 #include "kernel/files/File.h"
 #include "kernel/system/Log.h"
+#include "kernel/text/AsciiCase.h"
 #include "kernel/text/Format.h"
 #include "meta/MetaClass.h"
+#include "resources/Resource.h"
 #include "platform/FileSystem.h"
 #include "resources/Library.h"
 #include "resources/ResourceDatabase.h"
@@ -12,6 +14,10 @@
 #include "serialisation/ObjectBinary.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace
 {
@@ -260,6 +266,17 @@ bool qIResourceCooker::IsJobUpToDate(const qSCookJob& job) const
                       job.m_pImportSettings ? *job.m_pImportSettings : s_NoSettings);
 }
 
+namespace
+{
+// The folder of a cooked copy, made with its parents when missing.
+bool MakeOutputFolder(const qCTString<>& output)
+{
+    const i32 slash = output.LastIndexOf('\\');
+    const qCTString<> folder(qCTStringRef<>(output.GetData(), u32(slash + 1)));
+    return FolderExists(qCFilePath(folder)) || CreateFolderWithParents(qCFilePath(folder), false);
+}
+} // namespace
+
 bool CopyFileForCook(const qCTStringRef<>& source, const qCTStringRef<>& output)
 {
     if (!IsRegularFile(qCFilePath(source)))
@@ -280,7 +297,8 @@ bool CopyFileForCook(const qCTStringRef<>& source, const qCTStringRef<>& output)
 
 bool CopyJobSource(const qSCookJob& job)
 {
-    return job.m_pEntry && CopyFileForCook(job.m_pEntry->m_sFullPath, job.m_sOutputPath);
+    return job.m_pEntry && MakeOutputFolder(job.m_sOutputPath) &&
+           CopyFileForCook(job.m_pEntry->m_sFullPath, job.m_sOutputPath);
 }
 
 bool qCCopyResourceCooker::Cook(qSCookJob& job)
@@ -306,11 +324,9 @@ bool qCObjectResourceCooker::Cook(qSCookJob& job)
         qLogError("Cook: %s cannot be loaded; no cooked copy is written", job.m_pEntry->m_sFullPath.CStr());
     else
     {
-        const i32 slash = job.m_sOutputPath.LastIndexOf('\\');
-        const qCTString<> folder(qCTStringRef<>(job.m_sOutputPath.GetData(), u32(slash + 1)));
         const qCFilePath target(job.m_sOutputPath);
         // The copy is written whole beside its place and renamed over it.
-        cooked = (FolderExists(qCFilePath(folder)) || CreateFolderWithParents(qCFilePath(folder), false)) &&
+        cooked = MakeOutputFolder(job.m_sOutputPath) &&
                  !(FileExists(target) && IsReadOnly(target) && !ClearReadOnly(target)) &&
                  WriteBinaryFile(target, bytes.GetData(), bytes.GetCount());
         if (!cooked)
@@ -361,7 +377,48 @@ void AppendListRecord(qCTString<>& list, const qSResourceDbEntry& entry, const q
 }
 } // namespace
 
-bool CookResourceRoot(bool writeList, qSCookReport& report)
+namespace
+{
+// The output path of a job: inside the "_Cooking" folder, and no other entry's (two names can
+// flatten to one: "A\\B!C" and "A\\B\\C"); false, reported, otherwise.
+bool TakeOutputPath(const qCTString<>& output, const qSResourceDbEntry& entry, std::unordered_set<std::string>& taken)
+{
+    const qCTString<> prefix(GetResourceRoot() + "_Cooking\\"_qs);
+    if (output.GetLength() <= prefix.GetLength() ||
+        !EqualsIgnoringCase(qCTStringRef<>(output.GetData(), prefix.GetLength()), prefix))
+    {
+        qLogError("Cook: the cooked copy of %s would leave the _Cooking folder", entry.m_sFullPath.CStr());
+        return false;
+    }
+    std::string key(output.CStr());
+    for (char& c : key)
+        c = char(ToLowerAscii(c));
+    if (!taken.insert(key).second)
+    {
+        qLogError("Cook: the cooked copy of %s would be %s, which another resource's copy takes",
+                  entry.m_sFullPath.CStr(), output.CStr());
+        return false;
+    }
+    return true;
+}
+
+// Cooks the job unless it is up to date, counted in the report (done: cooked or copied).
+bool RunCookJob(qIResourceCooker& cooker, qSCookJob& job, u32& done, qSCookReport& report)
+{
+    if (cooker.IsJobUpToDate(job))
+        ++report.m_uUpToDate;
+    else if (cooker.Cook(job))
+        ++done;
+    else
+    {
+        ++report.m_uFailed;
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool CookResourceRoot(bool writeList, qSCookReport& report, qTResourceCookerChoice chooseCooker)
 {
     report = qSCookReport();
     // A fresh database of the folders alone; the root stays set afterwards.
@@ -377,48 +434,84 @@ bool CookResourceRoot(bool writeList, qSCookReport& report)
         qLogError("Cook: no archive found in %s", GetResourceRoot().CStr());
         return false;
     }
-    const qCTString<> prefix(GetResourceRoot() + "_Cooking\\"_qs);
-    qCTString<> list;
-    bool ok = true;
+    // The classes that load cooked copies, each with its cooker.
+    struct SCookedClass
+    {
+        const qIMetaClass* m_pMeta;
+        const qCTString<>* m_pFilter;
+        qIResourceCooker* m_pCooker;
+    };
+    std::vector<std::unique_ptr<qCObjectResourceCooker>> objectCookers;
+    std::vector<SCookedClass> classes;
     for (qILibrary* library : GetLibraries())
     {
         qIMetaClass* meta = library->GetResourceMetaClass();
         const qCTString<>* filter = meta ? GetFileFilter(*meta) : nullptr;
         if (!meta || !filter || !LoadsCookedCopies(*library))
             continue;
-        qCObjectResourceCooker cooker(meta);
-        for (qCArchive* archive : database.m_lArchives)
-            for (qSResourceDbEntry* entry : archive->GetEntries())
-            {
-                if (entry->m_sFullPath.IsEmpty() || !MatchesFilePatterns(entry->GetRelativePath(), *filter))
-                    continue;
-                qCIniFileList settings;
-                CollectAllImportSettings(*entry, settings);
-                qSCookJob job;
-                MakeCookJob(job, *meta, *entry, ".gen"_qs, "_Cooking"_qs, &settings);
-                if (job.m_sOutputPath.GetLength() <= prefix.GetLength() ||
-                    !EqualsIgnoringCase(qCTStringRef<>(job.m_sOutputPath.GetData(), prefix.GetLength()), prefix))
-                {
-                    qLogError("Cook: the cooked copy of %s would leave the _Cooking folder", entry->m_sFullPath.CStr());
-                    ++report.m_uFailed;
-                    ok = false;
-                    continue;
-                }
-                if (cooker.IsJobUpToDate(job))
-                    ++report.m_uUpToDate;
-                else if (cooker.Cook(job))
-                    ++report.m_uCooked;
-                else
-                {
-                    ++report.m_uFailed;
-                    ok = false;
-                    continue;
-                }
-                AppendListRecord(list, *entry, job.m_sOutputPath);
-            }
+        qIResourceCooker* cooker = chooseCooker ? chooseCooker(*meta) : nullptr;
+        if (!cooker)
+        {
+            objectCookers.push_back(std::make_unique<qCObjectResourceCooker>(meta));
+            cooker = objectCookers.back().get();
+        }
+        classes.push_back({meta, filter, cooker});
     }
+    // In cache mode no folder is read: every file of the archives needs a copy of its own below
+    // "_Cooking" (the file as it is, for the classes that read their file and for the files read
+    // beside them), and a record, the cooked copy's when its class loads one.
+    qCCopyResourceCooker copier;
+    std::unordered_set<std::string> taken;
+    qCTString<> list;
+    bool ok = true;
+    for (qCArchive* archive : database.m_lArchives)
+        for (qSResourceDbEntry* entry : archive->GetEntries())
+        {
+            if (entry->m_sFullPath.IsEmpty())
+                continue;
+            qCIniFileList settings;
+            CollectAllImportSettings(*entry, settings);
+            qCTString<> recorded;
+            bool cookedAll = true;
+            for (const SCookedClass& cooked : classes)
+            {
+                if (!MatchesFilePatterns(entry->GetRelativePath(), *cooked.m_pFilter))
+                    continue;
+                qSCookJob job;
+                MakeCookJob(job, *cooked.m_pMeta, *entry, ".gen"_qs, "_Cooking"_qs, &settings);
+                if (!TakeOutputPath(job.m_sOutputPath, *entry, taken))
+                    ++report.m_uFailed;
+                else if (RunCookJob(*cooked.m_pCooker, job, report.m_uCooked, report))
+                {
+                    if (recorded.IsEmpty())
+                        recorded = job.m_sOutputPath;
+                    continue;
+                }
+                cookedAll = false;
+            }
+            // A file whose cook failed has no record: the cache has nothing to load for it.
+            ok = ok && cookedAll;
+            if (!writeList || !cookedAll)
+                continue;
+            qSCookJob copy;
+            MakeCookJob(copy, *qIResource::GetStaticMetaClass(), *entry, ".gen"_qs, "_Cooking"_qs, &settings);
+            BuildCookedPath(*archive, entry->GetRelativePath(), "_Cooking"_qs, copy.m_sOutputPath);
+            const bool placed = TakeOutputPath(copy.m_sOutputPath, *entry, taken);
+            if (!placed || !RunCookJob(copier, copy, report.m_uCopied, report))
+            {
+                qLogError("Cook: %s has no copy below _Cooking: it cannot be listed for the resource cache",
+                          entry->m_sFullPath.CStr());
+                report.m_uFailed += placed ? 0 : 1;
+                ok = false;
+                continue;
+            }
+            if (recorded.IsEmpty())
+                recorded = copy.m_sOutputPath;
+            AppendListRecord(list, *entry, recorded);
+        }
     if (writeList)
     {
+        // Written with what could be listed; the failures above are reported and fail the cook.
         const qCTString<> path(GetResourceRoot() + "UsedRscList.ot"_qs);
         if (!WriteTextFile(qCFilePath(path), list))
         {

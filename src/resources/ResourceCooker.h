@@ -132,13 +132,21 @@ bool ContainsBoth(const qCTStringRef<>& text, const qCTStringRef<>& a, const qCT
 struct qSCookReport
 {
     u32 m_uCooked = 0;
+    // Files copied as they are for the resource cache (with a list only).
+    u32 m_uCopied = 0;
     u32 m_uUpToDate = 0;
     u32 m_uFailed = 0;
 };
 
+// The cooker of a resource class that loads cooked copies, for classes whose cooked copy is not
+// the object loaded from its file (textures cook their images); null: the object cooker.
+using qTResourceCookerChoice = qIResourceCooker* (*)(const qIMetaClass& resourceClass);
+
 // Cooks every entry of each registered resource class that loads cooked copies (entries chosen by
-// the class's file filter) from the database built from the root's folders; with writeList also
-// writes "UsedRscList.ot" naming every cooked copy, for cache mode. The libraries must be
-// registered and the root set; the database is closed afterwards, the root kept. False when
-// something failed (each failure is reported).
-bool CookResourceRoot(bool writeList, qSCookReport& report);
+// the class's file filter) from the database built from the root's folders. With writeList, for
+// cache mode, every file of the archives also gets a copy as it is below "_Cooking" (the path
+// BuildCookedPath gives, no suffix) and a record in "UsedRscList.ot": its cooked copy's when its
+// class loads one, else that copy's. A file that could not be cooked or copied has no record (it is
+// named, and the cook fails). The libraries must be registered and the root set; the database is
+// closed afterwards, the root kept. False when something failed (each failure is reported).
+bool CookResourceRoot(bool writeList, qSCookReport& report, qTResourceCookerChoice chooseCooker = nullptr);

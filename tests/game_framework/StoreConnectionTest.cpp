@@ -2,6 +2,7 @@
 
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
+#include "platform/FileSizeLimitTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,33 @@ TEST_F(StoreConnectionTest, UnlockNeedsSignInAndIsKeptAcrossRuns)
     EXPECT_TRUE(m_Manager.ResetAll());
     EXPECT_TRUE(Api().GetStoreAchievement("ACH_WIN"_qs, unlocked));
     EXPECT_FALSE(unlocked);
+    Api().Stop();
+}
+
+TEST_F(StoreConnectionTest, AStoreFileThatCannotBeWrittenIsNamed)
+{
+    Api().Start();
+    ASSERT_TRUE(Api().IsSignedIn());
+    qCAchievement achievement("ACH_FULL"_qs);
+    m_Manager.Register(achievement);
+    {
+        // A full disk or a file-size limit refuses the write part-way.
+        ScopedFileSizeLimit limit(2);
+        ASSERT_TRUE(limit.IsSet());
+        CLogCapture log;
+        EXPECT_FALSE(achievement.Unlock());
+        EXPECT_TRUE(log.Contains({m_Store.GetFilePath(), "cannot be written", "File too large"}, qSLogLevel::Error))
+            << log.Text();
+    }
+    // The unlock is kept and written by the next store.
+    qCAchievement next("ACH_NEXT"_qs);
+    m_Manager.Register(next);
+    CLogCapture log;
+    EXPECT_TRUE(next.Unlock());
+    EXPECT_FALSE(log.Contains("cannot be written")) << log.Text();
+    std::ifstream in(m_Store.GetFilePath());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("ACH_FULL"), std::string::npos) << text;
     Api().Stop();
 }
 

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -252,6 +255,35 @@ TEST_F(UserProfileTest, ARefusedFileIsSetAsideAndNeverOverwritten)
     again.InitProfiles();
     EXPECT_EQ(ReadFileBytes(FilePath() + ".bad"), damaged);
     EXPECT_EQ(ReadFileBytes(FilePath()), Le({0x10000u}));
+}
+
+// Only a file that was read and refused is damage: a folder, a pipe or a looping link in the
+// file's place is named, left where it is and never written over by this run.
+TEST_F(UserProfileTest, AFileThatCannotBeReadIsLeftAndNotWrittenThisRun)
+{
+    std::filesystem::create_directories(gFolder + "/qProject");
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"folder", [this] { std::filesystem::create_directory(FilePath()); }},
+        {"pipe", [this] { ASSERT_EQ(::mkfifo(FilePath().c_str(), 0600), 0); }},
+        {"looping link", [this] { std::filesystem::create_symlink("UserProfiles.ob", FilePath()); }},
+    };
+    for (const auto& [kind, make] : cases)
+    {
+        SCOPED_TRACE(kind);
+        make();
+        qCLocalGameInfo info;
+        CLogCapture log;
+        info.InitProfiles();
+        EXPECT_TRUE(log.Contains({"UserProfiles.ob", "not a regular file"}, qSLogLevel::Error)) << log.Text();
+        EXPECT_TRUE(log.Contains({"UserProfiles.ob", "left as it is"}, qSLogLevel::Error)) << log.Text();
+        EXPECT_FALSE(log.Contains("kept as")) << log.Text();
+        ASSERT_EQ(info.GetProfileCount(), 1u) << "the run keeps a profile in memory";
+        EXPECT_FALSE(info.SaveProfiles());
+        EXPECT_FALSE(std::filesystem::exists(FilePath() + ".bad"));
+        std::filesystem::file_status status = std::filesystem::symlink_status(FilePath());
+        EXPECT_NE(status.type(), std::filesystem::file_type::regular) << "nothing written in its place";
+        std::filesystem::remove(FilePath());
+    }
 }
 
 TEST_F(UserProfileTest, NoFolderToKeepProfilesInFailsTheSave)

@@ -129,6 +129,28 @@ TEST_F(PlatformFileSystemTest, FailedReplaceLeavesTheTargetAndNoTemporaryFile)
     EXPECT_EQ(Names(), NameList({"dir", "keep.txt"}));
 }
 
+TEST_F(PlatformFileSystemTest, CreateWritesOnlyNewFilesAndNeverReplaces)
+{
+    EXPECT_EQ(CreateFileAtomically(Path("new.png").c_str(), "first", 5), qEPlatformCreateResult::Created);
+    EXPECT_EQ(Read("new.png"), "first");
+    // Whatever holds the name, a file, a folder or a dangling link, keeps it.
+    EXPECT_EQ(CreateFileAtomically(Path("new.png").c_str(), "second", 6), qEPlatformCreateResult::Exists);
+    EXPECT_EQ(Read("new.png"), "first");
+    ASSERT_TRUE(std::filesystem::create_directory(Path("dir")));
+    EXPECT_EQ(CreateFileAtomically(Path("dir").c_str(), "x", 1), qEPlatformCreateResult::Exists);
+    ASSERT_EQ(::symlink("nowhere", Path("dangling").c_str()), 0);
+    EXPECT_EQ(CreateFileAtomically(Path("dangling").c_str(), "x", 1), qEPlatformCreateResult::Exists);
+    EXPECT_EQ(CreateFileAtomically(Path("missing/a.png").c_str(), "x", 1), qEPlatformCreateResult::Failed);
+    EXPECT_EQ(CreateFileAtomically("", "x", 1), qEPlatformCreateResult::Failed);
+    {
+        ScopedFileSizeLimit limit(4);
+        ASSERT_TRUE(limit.IsSet());
+        EXPECT_EQ(CreateFileAtomically(Path("big.png").c_str(), "longer than the limit", 21),
+                  qEPlatformCreateResult::Failed);
+    }
+    EXPECT_EQ(Names(), NameList({"dangling", "dir", "new.png"})) << "no temporary file is left";
+}
+
 TEST_F(PlatformFileSystemTest, ReplaceInAFolderThatCannotBeWrittenFails)
 {
     if (::geteuid() == 0)

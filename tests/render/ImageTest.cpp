@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -303,4 +304,45 @@ TEST(ImageTest, ScreenshotsAreNumberedBesideTheProgram)
     EXPECT_EQ(stamped.find("__"), std::string::npos);
     const std::string plain = MakeTimestampedName("z"_qs).CStr();
     EXPECT_EQ(plain.substr(plain.size() - 2), "_z");
+}
+
+TEST(ImageTest, ScreenshotsNeverReplaceAFileOfTheSameName)
+{
+    // Another copy of the program took the next numbers in this second (and the next): each
+    // screenshot moves past them and leaves them as they were.
+    const qCTString<> folder = GetScreenshotFolder();
+    ASSERT_FALSE(folder.IsEmpty());
+    std::vector<std::string> taken;
+    for (int pass = 0; pass < 2; ++pass)
+        for (u32 number = GetScreenshotCounter() + 1; number <= GetScreenshotCounter() + 3; ++number)
+        {
+            qCTString<> name;
+            name.AppendFormat("%u.png", number);
+            const std::string path = (folder + MakeTimestampedName(name)).CStr();
+            if (std::find(taken.begin(), taken.end(), path) == taken.end() &&
+                WriteBinaryFile(qCFilePath(qCTString<>(path.c_str())), "other", 5))
+                taken.push_back(path);
+        }
+    ASSERT_FALSE(taken.empty());
+    qCImage image;
+    SetSize(image, 2, 2);
+    std::memset(image.GetPixels(), 0x7F, 16);
+    const qCTString<> written = SaveNumberedScreenshot(image);
+    ASSERT_FALSE(written.IsEmpty());
+    EXPECT_EQ(std::find(taken.begin(), taken.end(), std::string(written.CStr())), taken.end()) << written.CStr();
+    qCTString<> text;
+    for (const std::string& path : taken)
+    {
+        ASSERT_TRUE(ReadTextFile(qCFilePath(qCTString<>(path.c_str())), text)) << path;
+        EXPECT_STREQ(text.CStr(), "other") << path;
+        DeleteFile(qCFilePath(qCTString<>(path.c_str())), false);
+    }
+    qCTVector<u8> png;
+    ASSERT_TRUE(ReadBinaryFile(qCFilePath(written), png));
+    std::vector<u8> decoded;
+    u32 width = 0, height = 0;
+    std::string error;
+    EXPECT_TRUE(DecodePngRgba8(png.GetData(), png.GetCount(), decoded, width, height, error)) << error;
+    EXPECT_EQ(width, 2u);
+    DeleteFile(qCFilePath(written), false);
 }

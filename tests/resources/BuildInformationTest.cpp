@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 namespace
 {
 class BuildInformationTest : public ResourceFolderTest
@@ -88,4 +90,20 @@ TEST_F(BuildInformationTest, AFileThatCannotBeReadIsNamed)
     EXPECT_FALSE(ReadBuildInfo());
     EXPECT_TRUE(log.Contains("qBuild.nfo", qSLogLevel::Error)) << log.Text();
     EXPECT_EQ(Version(), ".0  Master");
+}
+
+TEST_F(BuildInformationTest, AFolderOrALoopingLinkInTheFilesPlaceIsNamed)
+{
+    Write("Root/Other.txt", "x");
+    ASSERT_TRUE(std::filesystem::create_directory(m_sTemp + "/Root/qBuild.nfo"));
+    {
+        CLogCapture log;
+        EXPECT_FALSE(ReadBuildInfo());
+        EXPECT_TRUE(log.Contains({"qBuild.nfo", "is not a regular file", "a folder"}, qSLogLevel::Error)) << log.Text();
+    }
+    std::filesystem::remove(m_sTemp + "/Root/qBuild.nfo");
+    std::filesystem::create_symlink("qBuild.nfo", m_sTemp + "/Root/qBuild.nfo");
+    CLogCapture log;
+    EXPECT_FALSE(ReadBuildInfo());
+    EXPECT_TRUE(log.Contains({"qBuild.nfo", "is not a regular file", "loop"}, qSLogLevel::Error)) << log.Text();
 }

@@ -156,6 +156,39 @@ TEST_F(LibraryTest, UnservedRequestsGetTheDefaultResource)
     EXPECT_NE(Get("Nowhere", "A.png").Get(), nullptr);
 }
 
+TEST_F(LibraryTest, AReferenceIntoAMissingArchiveIsNamedOncePerResource)
+{
+    // A file in the place of an archive folder is no archive either.
+    Write("Root/NotAFolder", "x");
+    MakeFolder("Root/Ui");
+    Open();
+    const auto countLines = [](const CLogCapture& log, const std::string& part) {
+        const std::string text = log.Text();
+        size_t count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++count;
+        return count;
+    };
+    CLogCapture log;
+    for (int pass = 0; pass < 3; ++pass)
+        for (const char* folder : {"GoneArchive", "NotAFolder", "goneARCHIVE"})
+        {
+            auto slot = Get(folder, "Meshes\\Rock.ogeo");
+            ASSERT_NE(slot.Get(), nullptr);
+            EXPECT_EQ(slot.Get(), gTestLibrary.GetCurrentDefaultResource());
+        }
+    auto other = Get("GoneArchive", "Meshes\\Tree.ogeo");
+    EXPECT_EQ(countLines(log, "GoneArchive\\Meshes\\Rock.ogeo of class qCTestResource"), 1u) << log.Text();
+    EXPECT_EQ(countLines(log, "NotAFolder\\Meshes\\Rock.ogeo of class qCTestResource"), 1u) << log.Text();
+    EXPECT_EQ(countLines(log, "goneARCHIVE"), 0u) << "the same archive whatever its case: " << log.Text();
+    EXPECT_EQ(countLines(log, "GoneArchive\\Meshes\\Tree.ogeo"), 1u) << log.Text();
+    EXPECT_TRUE(log.Contains({"no archive folder GoneArchive", "placeholder"}, qSLogLevel::Error)) << log.Text();
+    // The placeholder's own path says nothing.
+    log.Clear();
+    auto placeholder = Get(">DEFARCHIVE", ">DEFRSC");
+    EXPECT_TRUE(log.Text().empty()) << log.Text();
+}
+
 TEST_F(LibraryTest, PathsLeavingTheResourceFoldersAreNeverRead)
 {
     Write("Outside.txt", "secret");

@@ -280,12 +280,17 @@ TEST_F(CookRootTest, CooksLevelsOnceAndTheCacheCopyLoadsTheSameStreams)
     }
     EXPECT_EQ(report.m_uCooked, 2u);
     EXPECT_EQ(report.m_uFailed, 1u);
+    // Cache mode reads no folder: every other file is copied as it is, and listed.
+    EXPECT_EQ(report.m_uCopied, 3u);
     EXPECT_FALSE(std::filesystem::exists(m_sTemp + "/Root/_Cooking/Levels/Bad.level.ot.GameStream.gen"));
-    EXPECT_FALSE(std::filesystem::exists(m_sTemp + "/Root/_Cooking/Ui"));
+    EXPECT_FALSE(std::filesystem::exists(m_sTemp + "/Root/_Cooking/Levels/Bad.level.ot"));
+    EXPECT_EQ(Read("Root/_Cooking/Ui/A.txt"), "not a level");
+    EXPECT_EQ(Read("Root/_Cooking/Levels/Test/Sub!Deep.level.ot"), "deep");
     const std::string list = Read("Root/UsedRscList.ot");
     EXPECT_NE(list.find("Levels\r\nTest\\Sub\\Deep.level.ot\r\nLevels\\Test\\Sub!Deep.level.ot.GameStream.gen\r\n"),
               std::string::npos)
         << list;
+    EXPECT_NE(list.find("Ui\r\nA.txt\r\nUi\\A.txt\r\n"), std::string::npos) << list;
     EXPECT_EQ(list.find("Bad"), std::string::npos) << list;
 
     std::filesystem::remove(m_sTemp + "/Root/Levels/Bad.level.ot");
@@ -309,6 +314,13 @@ TEST_F(CookRootTest, CooksLevelsOnceAndTheCacheCopyLoadsTheSameStreams)
     GetResourceDatabase().m_bUseCache = true;
     ASSERT_TRUE(BuildDatabaseFromList(EnginePath("Cache/UsedRscList.ot")));
     EXPECT_EQ(LoadStreams({"Test\\Hub.level.ot", "Test\\Sub\\Deep.level.ot"}), folderMode);
+    // A file read as it is comes from its copy.
+    qCTString<> path;
+    qCResourceRef("Ui"_qs, "A.txt"_qs).GetFullPath(path);
+    EXPECT_EQ(path, EnginePath("Cache/_Cooking/Ui/A.txt"));
+    qCTString<> text;
+    EXPECT_TRUE(ReadTextFile(qCFilePath(path), text));
+    EXPECT_STREQ(text.CStr(), "not a level");
 }
 
 // A source saved again within the second of its cook is newer than the output: whole seconds would

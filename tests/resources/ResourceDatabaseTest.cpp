@@ -328,7 +328,10 @@ TEST_F(ResourceDatabaseTest, CacheModeReadsOnlyTheListAndNeedsIt)
     EXPECT_EQ(main->FindEntry("A.txt"_qs), nullptr);
     const qSResourceDbEntry* rock = main->FindEntry("textures/rock.png"_qs);
     ASSERT_NE(rock, nullptr);
-    EXPECT_TRUE(rock->m_sFullPath.IsEmpty());
+    // The file as it is comes from its copy beside the cooked one: no folder is read.
+    EXPECT_EQ(rock->m_sFullPath, m_sRoot + "_Cooking\\Main\\Textures\\Rock.png"_qs);
+    EXPECT_EQ(FindArchive("Fx"_qs, true)->FindEntry("Smoke.px"_qs)->m_sFullPath,
+              m_sRoot + "_Cooking\\@shaders\\Smoke.px"_qs);
     qCTString<> cooked;
     rock->GetCookedPath(*qCArchive::s_pMetaClass, cooked);
     EXPECT_EQ(cooked, m_sRoot + "_Cooking\\Main\\Textures\\Rock.png.Archive.gen"_qs);

@@ -1,6 +1,7 @@
 // qrsc cook <root> [--list]: cooks every resource of the root whose class loads a cooked copy
-// (the game streams of the levels) into <root>/_Cooking/, skipping copies that are up to date;
-// --list also writes <root>/UsedRscList.ot so the root can run in cache mode.
+// (the game streams of the levels, the textures' images) into <root>/_Cooking/, skipping copies
+// that are up to date; --list also copies every other file of the archives there and writes
+// <root>/UsedRscList.ot, so that the root runs in cache mode from _Cooking alone.
 // qrsc dump [archive\file...]: loads the files as text streams and prints the library dump.
 #include "app/Application.h"
 #include "kernel/files/File.h"
@@ -51,6 +52,9 @@ void StopToolResources()
     StopResources();
 }
 
+// The tool's own cookers (MkTextures.cpp): the PNG images of textures.
+qIResourceCooker* ChooseToolCooker(const qIMetaClass& resourceClass);
+
 int RunCook(int argc, char** argv)
 {
     const char* root = nullptr;
@@ -78,7 +82,9 @@ int RunCook(int argc, char** argv)
     SetResourceRoots(FromPosixPath(folder.c_str()));
     StartResources();
     qSCookReport report;
-    const bool ok = CookResourceRoot(writeList, report);
+    const bool ok = CookResourceRoot(writeList, report, &ChooseToolCooker);
+    if (writeList)
+        std::printf("copied %" PRIu32 " for the resource cache\n", report.m_uCopied);
     std::printf("cooked %" PRIu32 ", up to date %" PRIu32 ", failed %" PRIu32 "\n", report.m_uCooked,
                 report.m_uUpToDate, report.m_uFailed);
     StopResources();

@@ -144,12 +144,12 @@ bool WriteIfChanged(const std::string& path, const std::vector<u8>& bytes)
     return true;
 }
 
-bool CookPng(qSResourceDbEntry& entry, const qCTString<>& output)
+bool CookPng(const qSResourceDbEntry& entry, const qCTString<>& output)
 {
     qCTVector<u8> source;
     if (!ReadBinaryFile(qCFilePath(entry.m_sFullPath), source))
     {
-        std::fprintf(stderr, "qrsc mktextures: %s cannot be read\n", entry.m_sFullPath.CStr());
+        std::fprintf(stderr, "qrsc: %s cannot be read\n", entry.m_sFullPath.CStr());
         return false;
     }
     std::vector<u8> pixels;
@@ -158,7 +158,7 @@ bool CookPng(qSResourceDbEntry& entry, const qCTString<>& output)
     std::string error;
     if (!DecodePngRgba8(source.GetData(), source.GetCount(), pixels, width, height, error, qCTexture::kMaxSize))
     {
-        std::fprintf(stderr, "qrsc mktextures: %s: %s\n", entry.m_sFullPath.CStr(), error.c_str());
+        std::fprintf(stderr, "qrsc: %s: %s\n", entry.m_sFullPath.CStr(), error.c_str());
         return false;
     }
     qCTexture texture;
@@ -171,12 +171,25 @@ bool CookPng(qSResourceDbEntry& entry, const qCTString<>& output)
         !(FolderExists(qCFilePath(folder)) || CreateFolderWithParents(qCFilePath(folder), false)) ||
         !WriteBinaryFile(qCFilePath(output), bytes.GetData(), bytes.GetCount()))
     {
-        std::fprintf(stderr, "qrsc mktextures: the cooked copy %s cannot be written\n", output.CStr());
+        std::fprintf(stderr, "qrsc: the cooked copy %s cannot be written\n", output.CStr());
         return false;
     }
     return true;
 }
+// Textures cook their decoded images, not an object loaded from the file.
+class qCPngTextureCooker final : public qIResourceCooker
+{
+public:
+    qCPngTextureCooker() : qIResourceCooker(qCTexture::GetStaticMetaClass()) {}
+    bool Cook(qSCookJob& job) override { return job.m_pEntry && CookPng(*job.m_pEntry, job.m_sOutputPath); }
+};
 } // namespace
+
+qIResourceCooker* ChooseToolCooker(const qIMetaClass& resourceClass)
+{
+    static qCPngTextureCooker s_Textures;
+    return &resourceClass == s_Textures.GetResourceClass() ? &s_Textures : nullptr;
+}
 
 int MakeSampleTextures(const char* root)
 {
@@ -224,7 +237,7 @@ int MakeSampleTextures(const char* root)
     if (!BuildDatabaseFromFolders())
         ok = false;
     const qIMetaClass* meta = qCTexture::GetStaticMetaClass();
-    qCObjectResourceCooker check(meta);
+    qIResourceCooker& cooker = *ChooseToolCooker(*meta);
     for (qCArchive* archive : database.m_lArchives)
         for (qSResourceDbEntry* entry : archive->GetEntries())
         {
@@ -234,9 +247,9 @@ int MakeSampleTextures(const char* root)
             CollectAllImportSettings(*entry, settings);
             qSCookJob job;
             MakeCookJob(job, *meta, *entry, ".gen"_qs, "_Cooking"_qs, &settings);
-            if (check.IsJobUpToDate(job))
+            if (cooker.IsJobUpToDate(job))
                 ++upToDate;
-            else if (CookPng(*entry, job.m_sOutputPath))
+            else if (cooker.Cook(job))
                 ++cooked;
             else
                 ok = false;

@@ -188,6 +188,21 @@ bool IsRegularFile(const qCFilePath& path)
     return GetInfo(ToPosixPath(path), info) && info.m_bRegular;
 }
 
+qEOptionalFile CheckOptionalFile(const qCFilePath& path)
+{
+    const std::string posix = ToPosixPath(path);
+    if (posix.empty() || !PlatformPathExists(posix.c_str(), false))
+        return qEOptionalFile::Absent;
+    qSPlatformFileInfo info;
+    if (GetInfo(posix, info) && info.m_bRegular)
+        return qEOptionalFile::Readable;
+    const char* kind = !GetInfo(posix, info) ? "a link that leads nowhere or round in a loop"
+                       : info.m_bFolder      ? "a folder"
+                                             : "a pipe, device or socket";
+    qLogError("%.*s is not a regular file (%s); it is not read", int(path.GetLength()), path.GetData(), kind);
+    return qEOptionalFile::Refused;
+}
+
 bool FolderExists(const qCFilePath& path)
 {
     qSPlatformFileInfo info;

@@ -91,6 +91,16 @@ bool FileExists(const qCFilePath& path);
 bool FolderExists(const qCFilePath& path);
 // A regular file (through links): not a folder, device, pipe or socket.
 bool IsRegularFile(const qCFilePath& path);
+// For readers of a file that may be absent: Readable for a regular file (through links); Absent,
+// without a word, when nothing is at path; Refused, reported as not a regular file that is not
+// read, for a folder, a link that leads nowhere or round in a loop, a pipe, a device or a socket.
+enum class qEOptionalFile
+{
+    Absent,
+    Readable,
+    Refused,
+};
+qEOptionalFile CheckOptionalFile(const qCFilePath& path);
 bool IsReadOnly(const qCFilePath& path);
 bool ClearReadOnly(const qCFilePath& path);
 bool FolderHasEntries(const qCFilePath& folder, bool folders);

@@ -87,10 +87,12 @@ bool ScanOne(const qCIniFile& ini, const qChar* sections, const qChar* key, cons
 
 bool qCIniFile::Open(const qCTStringRef<qChar>& path)
 {
-    if (!FileExists(path))
+    const qEOptionalFile found = CheckOptionalFile(path);
+    if (found == qEOptionalFile::Absent)
         return false;
     FILE* file = nullptr;
-    if (!OpenFile(file, path, qSFileOpenMode(qSFileOpenMode::Existing, qSFileOpenMode::Read, false)))
+    if (found == qEOptionalFile::Refused ||
+        !OpenFile(file, path, qSFileOpenMode(qSFileOpenMode::Existing, qSFileOpenMode::Read, false)))
     {
         const qCTString<qChar> name(path);
         qLogError("%s cannot be read; its settings are not used", name.CStr());

@@ -1,5 +1,6 @@
 #include "kernel/files/MiniIni.h"
 
+#include <cerrno>
 #include <cinttypes>
 #include <climits>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include "kernel/text/AsciiCase.h"
 #include "kernel/files/File.h"
+#include "kernel/system/Log.h"
 #include "platform/FileSystem.h"
 
 namespace
@@ -176,11 +178,18 @@ bool ReadWholeLine(FILE* file, std::string& line)
     }
 }
 
-// The file is replaced as a whole: the target is either the old file or the whole new one.
+// The file is replaced as a whole: the target is either the old file or the whole new one. A
+// failure names the file and why.
 bool ReplaceFile(const qChar* fileName, const std::string& data)
 {
     const std::string target = ToPosixPath(fileName);
-    return !target.empty() && ReplaceFileAtomically(target.c_str(), data.data(), data.size());
+    errno = 0;
+    if (!target.empty() && ReplaceFileAtomically(target.c_str(), data.data(), data.size()))
+        return true;
+    const int error = errno;
+    qLogError("%s cannot be written (%s): the file is left as it was", fileName,
+              error ? std::strerror(error) : "no file path");
+    return false;
 }
 
 bool OpenForReading(FILE*& file, const qChar* fileName)

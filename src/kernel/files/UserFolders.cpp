@@ -94,6 +94,10 @@ std::string GetUserFilesLockName()
     std::string config;
     GetPlatformDataHome(data);
     GetPlatformConfigHome(config);
+    // Keyed by the folders themselves, not by their spelling: a copy that reaches the same folders
+    // through a link must meet the same lock.
+    data = GetPlatformFolderIdentity(data);
+    config = GetPlatformFolderIdentity(config);
     // FNV-1a of both folders: instances on different data do not stand in each other's way.
     u64 hash = 0xCBF29CE484222325ull;
     for (const std::string* text : {&data, &config})

@@ -260,3 +260,36 @@ TEST_F(IniFileTest, AFileThatCannotBeReadIsNotTakenAndIsNamed)
         EXPECT_TRUE(log.Contains({"Archive.ini", "cannot be read"}, qSLogLevel::Error)) << log.Text();
     }
 }
+
+// A folder or a link that loops or leads nowhere in the file's place is no absent file: it is
+// named as a pipe is, while a file that is simply missing stays silent.
+TEST_F(IniFileTest, AFolderOrABrokenLinkInTheFilesPlaceIsNamed)
+{
+    const auto engine = [this](const char* name) {
+        std::string path = m_Folder + "/" + name;
+        for (char& c : path)
+            if (c == '/')
+                c = '\\';
+        return path;
+    };
+    ASSERT_TRUE(std::filesystem::create_directory(m_Folder + "/EngineSettings.ini"));
+    std::filesystem::create_symlink("Archive.ini", m_Folder + "/Archive.ini");
+    std::filesystem::create_symlink("nowhere", m_Folder + "/Dangling.ini");
+    const std::pair<const char*, const char*> cases[] = {
+        {"EngineSettings.ini", "a folder"},
+        {"Archive.ini", "a link that leads nowhere or round in a loop"},
+        {"Dangling.ini", "a link that leads nowhere or round in a loop"},
+    };
+    for (const auto& [name, kind] : cases)
+    {
+        CLogCapture log;
+        qCIniFile ini;
+        EXPECT_FALSE(ini.Open(qCTStringRef<qChar>(engine(name).c_str())));
+        EXPECT_TRUE(log.Contains({name, "is not a regular file", kind, "not read"}, qSLogLevel::Error))
+            << name << ": " << log.Text();
+    }
+    CLogCapture log;
+    qCIniFile ini;
+    EXPECT_FALSE(ini.Open(qCTStringRef<qChar>(engine("Missing.ini").c_str())));
+    EXPECT_TRUE(log.Text().empty()) << log.Text();
+}

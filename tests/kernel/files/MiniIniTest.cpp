@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "kernel/files/MiniIni.h"
+#include "kernel/system/LogTestSupport.h"
 #include "platform/FileSizeLimitTestSupport.h"
 
 namespace
@@ -260,9 +262,21 @@ TEST_F(MiniIniTest, FailedWriteLeavesTheFileAsItWas)
     {
         ScopedFileSizeLimit limit(8);
         ASSERT_TRUE(limit.IsSet());
+        CLogCapture log;
         EXPECT_FALSE(MiniIniPutString("S", "k", "a value far longer than the limit", P("a.ini").c_str()));
+        EXPECT_TRUE(log.Contains({P("a.ini").c_str(), "cannot be written", "File too large"}, qSLogLevel::Error))
+            << log.Text();
     }
     EXPECT_EQ(Read("a.ini"), "[S]\nk=v\n");
+    // A file the user may not write is named too (the superuser may write it).
+    if (::geteuid() != 0)
+    {
+        ASSERT_EQ(::chmod(Posix("a.ini").c_str(), 0444), 0);
+        CLogCapture log;
+        EXPECT_FALSE(MiniIniPutString("S", "k", "new", P("a.ini").c_str()));
+        EXPECT_TRUE(log.Contains({P("a.ini").c_str(), "cannot be written"}, qSLogLevel::Error)) << log.Text();
+        EXPECT_EQ(Read("a.ini"), "[S]\nk=v\n");
+    }
     size_t entries = 0;
     for (const auto& entry : std::filesystem::directory_iterator(m_Folder))
         entries += entry.path().filename() == "a.ini" ? 0 : 1;

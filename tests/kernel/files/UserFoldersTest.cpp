@@ -118,6 +118,27 @@ TEST_F(UserFoldersTest, ASecondInstanceOnTheSameDataWritesNoUserFile)
     EXPECT_TRUE(WriteRegistryString(qRegistryCurrentUser, "Software\\Tiklins", "Answer", "6"));
     // Other data folders have a lock of their own.
     const std::string name = GetUserFilesLockName();
-    ScopedEnv otherData("XDG_DATA_HOME", (m_Posix + "/other").c_str());
-    EXPECT_NE(GetUserFilesLockName(), name);
+    {
+        ScopedEnv otherData("XDG_DATA_HOME", (m_Posix + "/other").c_str());
+        EXPECT_NE(GetUserFilesLockName(), name);
+    }
+
+    // The same folders spelled through a link, or with "." and "..", share the lock, whether the
+    // folder below the link exists yet or not.
+    std::filesystem::create_symlink(m_Posix, m_Posix + "/via");
+    for (const std::string& spelling : {m_Posix + "/via/data", m_Posix + "/./x/../data/", m_Posix + "//via/data"})
+    {
+        ScopedEnv linked("XDG_DATA_HOME", spelling.c_str());
+        EXPECT_EQ(GetUserFilesLockName(), name) << spelling;
+    }
+    {
+        ScopedEnv linkedConfig("XDG_CONFIG_HOME", (m_Posix + "/via/config").c_str());
+        EXPECT_EQ(GetUserFilesLockName(), name);
+    }
+    std::filesystem::create_directory(m_Posix + "/data");
+    std::filesystem::create_symlink(m_Posix + "/data", m_Posix + "/data-link");
+    {
+        ScopedEnv linked("XDG_DATA_HOME", (m_Posix + "/data-link").c_str());
+        EXPECT_EQ(GetUserFilesLockName(), name);
+    }
 }

@@ -17,6 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <memory>
 #include <string>
 
@@ -263,4 +267,37 @@ TEST_F(ShaderGraphFilesTest, TheInverseNodeComesFromItsNodeFile)
     node->EmitFunction(&context);
     EXPECT_STREQ(context.m_sText.CStr(), "void Node1inverse(in float4 inColor, out float4 outColor)\n{\n"
                                          "\toutColor = float4(1.0 - inColor.xyz, inColor.w);\n}\n");
+}
+
+// A node that the graph does not list, named only by the stored owner of one of the graph's own
+// plugs (the listing graph is the plug's owner once loaded): the load frees it, whether the file is
+// taken or refused. LeakSanitizer tells.
+TEST_F(ShaderGraphFilesTest, ANodeNamedOnlyByAPlugsStoredOwnerIsFreed)
+{
+    const auto replace = [](std::string text, const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    // The graph lists no node, and its outDiffuse plug was stored with the node as its owner.
+    std::string refused = replace(FileTint(), "u|Vector.Length=1\nVector[0]=&6\n", "u|Vector.Length=0\n");
+    refused = replace(refused, "s|(null)=outDiffuse\n(null)=MAIN", "s|(null)=outDiffuse\n(null)=&6");
+    // Without the connectors to the node's plugs the file is taken.
+    const size_t connectors = refused.find("u|Vector.Length=3\nVector[0]=C3");
+    ASSERT_NE(connectors, std::string::npos);
+    const std::string taken = refused.substr(0, connectors) + "u|Vector.Length=0\nu|=4\nu|Vector.Length=0\n}\n";
+    for (const auto& [text, loads] : {std::pair<std::string, bool>{refused, false}, {taken, true}})
+    {
+        CLogCapture log;
+        {
+            qCPixelShaderFxGraph graph;
+            EXPECT_EQ(LoadObjectFromTextString(&graph, qCTString<qChar>(text.c_str())), loads) << log.Text();
+            EXPECT_TRUE(graph.GetNodes().IsEmpty());
+            ASSERT_EQ(graph.GetOutputs().GetCount(), 1u);
+            EXPECT_EQ(graph.GetOutputs()[0]->m_pOwner, &graph);
+        }
+#if defined(__SANITIZE_ADDRESS__)
+        EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "the node and its plugs leaked";
+#endif
+    }
 }
