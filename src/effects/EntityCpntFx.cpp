@@ -2,8 +2,10 @@
 
 #include "entity/Entity.h"
 #include "entity/EntityCategories.h"
+#include "game_objects/BuiltinGameCallsGo.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
+#include "kernel/text/Format.h"
 #include "meta/MetaClass.h"
 
 #include <algorithm>
@@ -145,6 +147,17 @@ bool qCEntityCpntFxSetup::ReadOlderPlacement(qISerializer& s, u32 minor)
     else
         locator.m_eScaleOverride = qSEntityLocatorScaleOverride::EType(scaleOverride);
     return true;
+}
+
+void qCEntityCpntFxSetup::Check(u32 pass, qCCheckReport& report, const qCTStringRef<qChar>& name) const
+{
+    if (pass != 0)
+        return;
+    const qCTString<qChar> holder(name);
+    CheckGoPtrNoSceneContext(report, pass, holder.CStr(), m_oEffect, this);
+    qCTString<qChar> label;
+    FormatText(label, "{0} Vfx settings", holder.CStr());
+    CheckGoPtr(report, label.CStr(), m_oEffect, this);
 }
 
 void qCEntityCpntFxSetup::GetClassLabel(qCTString<qChar>& out) const

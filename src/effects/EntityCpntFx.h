@@ -57,6 +57,9 @@ public:
     bool Serialize(qISerializer& s) override;
     // The pointer's path, or "(Empty FX)".
     void GetClassLabel(qCTString<qChar>& out) const override;
+    // Pass 0 only: a "scene:" path defined in the level warns, then an empty one under the label
+    // "<name> Vfx settings".
+    void Check(u32 pass, qCCheckReport& report, const qCTStringRef<qChar>& name) const;
 
     qCTGoPtrImpl<qCVFxSettingsGo> m_oEffect;
     bool m_bStayInPlace = false;

@@ -369,6 +369,16 @@ void qCGoCptGeometry::SetMaterialVec4Param(u32 slot, const qCHashId& id, const q
         OnOverrideChanged(slot);
 }
 
+void qCGoCptGeometry::SetMaterialTextureParam(u32 slot, const qCHashId& id, const qCTexturePtr& texture)
+{
+    if (slot >= kOverrideSlots)
+        return;
+    StoreParam<qCTextureShaderParam>(OverrideForParam(slot).m_oPxParams, id, texture,
+                                     &qCShaderParamSet::AddTextureParam);
+    if (IsInScene())
+        OnOverrideChanged(slot);
+}
+
 const qCMaterialRef& qCGoCptGeometry::GetMaterialReference(u32 slot) const
 {
     return slot < m_vMaterials.GetCount() ? m_vMaterials[slot] : EmptyMaterialRef();

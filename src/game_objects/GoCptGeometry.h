@@ -65,6 +65,8 @@ public:
     void SetMaterialVec2Param(u32 slot, const qCHashId& id, const qCVec2& value);
     void SetMaterialVec3Param(u32 slot, const qCHashId& id, const qCVec3& value);
     void SetMaterialVec4Param(u32 slot, const qCHashId& id, const qCVec4& value);
+    // The parameter holds a reference to the texture.
+    void SetMaterialTextureParam(u32 slot, const qCHashId& id, const qCTexturePtr& texture);
 
     const qCMaterialRef& GetMaterialReference(u32 slot) const;
     qCMaterialRef& GetMaterialReferenceForWrite(u32 slot);

@@ -147,7 +147,11 @@ void qI2dGraphNode::_RegisterMembers(qIMetaClass* meta)
                                                                     "Plugs in"_qs);
     if (auto* p = RegisterMetaProperty<qI2dGraphNode>(meta, 0x134392D0u, "GetDocLink/SetDocLink"_qs,
                                                       &qI2dGraphNode::GetDocLink, &qI2dGraphNode::SetDocLink))
+    {
         p->SetLabel("Node documentation"_qs);
+        static const qCMetaClassCategory s_Documentation("[TITLE]Documentation"_qs, qCTStringRef<qChar>());
+        AddCategory(p, s_Documentation);
+    }
 }
 
 qI2dGraphNode::qI2dGraphNode(const qI2dGraphNode& other)

@@ -685,11 +685,8 @@ void qIRenderImRenderer::DrawText2d(const qCTString<>& text, const qCVec2& a, co
 void qIRenderImRenderer::PreloadTexture(const qCTString<>& path)
 {
     // The library keeps what it loaded; the reference itself goes at once.
-    qCResourceRef ref;
-    if (!ref.SetFromPath(path))
-        return;
     qCTexturePtr texture;
-    GetTextureLibrary().GetResource(ref, nullptr, texture);
+    GetTextureLibrary().GetResourceByPath(texture, path, nullptr);
 }
 
 void qIRenderImRenderer::PreloadObjectTexture(qIImTextureHolder* object, f32 /*unused*/, u32 kind)

@@ -121,7 +121,7 @@ qIRenderModule::~qIRenderModule()
     }
     if (m_bStarted)
         InstallFrameCalls(false);
-    DeleteOwnedObjects();
+    DestroyOwnedObjects();
     ReleaseDefaultResources();
     DestroyPooledParticleTankApiBuffers();
     m_vViews.Clear();
@@ -189,7 +189,7 @@ void qIRenderModule::Stop()
     qIInfoFeed::Unregister(&m_oInfoFeed);
     for (const qSStandingViewDrawStep& step : StandingViewDrawSteps())
         RemoveViewDrawStep(step.m_pDraw, step.m_pUser);
-    DeleteOwnedObjects();
+    DestroyOwnedObjects();
     ReleaseDefaultResources();
     m_bStarted = false;
 }
@@ -200,7 +200,7 @@ void qIRenderModule::Exit()
     DestroyPooledParticleTankApiBuffers();
 }
 
-void qIRenderModule::DeleteOwnedObjects()
+void qIRenderModule::DestroyOwnedObjects()
 {
     // Deleting one may add another: take the vector first.
     while (!m_vOwnedObjects.IsEmpty())

@@ -297,6 +297,10 @@ public:
     // Objects deleted (through their virtual destructor) when the module stops.
     template <class T>
     T* AddOwnedObject(u32 key, T* object);
+    // Deletes the owned objects in the order added (one added meanwhile goes too); the list ends
+    // empty. The module's stop and its destructor call it.
+    void DestroyOwnedObjects();
+    u32 GetOwnedObjectCount() const { return m_vOwnedObjects.GetCount(); }
     qCTVector<qCRenderView*>& GetViews() { return m_vViews; }
 
     // The window views' least pipeline. BeginViewFrame binds the view's target and clears it (its
@@ -389,7 +393,6 @@ protected:
         MaterialLoadCallback m_pCallback = nullptr;
     };
 
-    void DeleteOwnedObjects();
     void DestroyPooledParticleTankApiBuffers();
 
     u32 m_uStateGeneration = 0;

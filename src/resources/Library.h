@@ -143,6 +143,20 @@ public:
         slot = static_cast<T*>(untyped.Get());
     }
 
+    // The same from a file path, made a resource reference first (qCResourceRef::SetFromPath).
+    // A path that names no resource releases the slot and answers false.
+    bool GetResourceByPath(qCTResourcePtr<T>& slot, const qCTStringRef<>& filePath, const u32* flags)
+    {
+        qCResourceRef ref;
+        if (!ref.SetFromPath(filePath))
+        {
+            slot.Release();
+            return false;
+        }
+        GetResource(ref, flags, slot);
+        return slot.Get() != nullptr;
+    }
+
     u32 GetElementSize() const { return u32(sizeof(T)); }
 
 private:

@@ -5,6 +5,7 @@
 
 #include "entity/EntitySpawnerGo.h"
 #include "entity/EntityTestSupport.h"
+#include "game_framework/CheckReport.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/LevelFile.h"
@@ -214,6 +215,30 @@ private:
     qCEntityCpntValuePicker m_oScale, m_oOther;
     qCEntity3dNodeCpntLocatorSettings m_oNode, m_oOrientationNode;
 };
+
+// The setup check of the data pass: a "scene:" effect warns that it lives in the scene context;
+// an empty one warns under "<name> Vfx settings".
+TEST(EntityFxSetupCheck, SceneContextThenEmptyPath)
+{
+    EnsureMetaStarted();
+    qCEntityCpntFxSetup setup;
+    qCCheckReport report;
+    setup.Check(1, report, "Sparks"_qs);
+    EXPECT_EQ(report.GetEntryCount(), 0u) << "other passes check nothing";
+    setup.Check(0, report, "Sparks"_qs);
+    ASSERT_EQ(report.GetCount(qSCheckSeverity::Warn), 1u);
+    const std::string empty = report.GetEntry(report.GetEntryCount() - 1)->m_sMessage.CStr();
+    EXPECT_EQ(empty.rfind("Sparks Vfx settings: Pointer (", 0), 0u) << empty;
+    EXPECT_NE(empty.find("'' is empty"), std::string::npos) << empty;
+
+    qCCheckReport scene;
+    setup.m_oEffect.SetPath("scene:Glow"_qs);
+    setup.Check(0, scene, "Sparks"_qs);
+    bool toldContext = false;
+    for (u32 i = 0; i < scene.GetEntryCount(); ++i)
+        toldContext |= std::string(scene.GetEntry(i)->m_sMessage.CStr()).find("is defined in the Scene context") != std::string::npos;
+    EXPECT_TRUE(toldContext);
+}
 
 TEST(EntityFxOlderSetups, PlacementModesBecomeTheFirstLocatorsAndOutOfRangeOverridesFail)
 {

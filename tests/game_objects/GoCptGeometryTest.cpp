@@ -9,6 +9,7 @@
 #include "render/ShaderParam.h"
 #include "render/scenegraph/Graphic3dObject.h"
 #include "render/scenegraph/SceneGraph.h"
+#include "render/Texture.h"
 #include "resources/Library.h"
 #include "resources/ResourceTestSupport.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
@@ -80,6 +81,22 @@ TEST_F(GeometryComponent, BuildsItsNodeAtTheOwnerAndRebuildsOnReentry)
     geometry.SetMaterialFloatParam(0, qCHashId("u_gloss"_qs), 0.5f);
     EXPECT_EQ(geometry.GetGraphicObject()->m_apOverrides[0], &geometry.GetMaterialOverride(0));
     geometry.SetMaterialFloatParam(128, qCHashId("u_gloss"_qs), 0.5f);
+    // A texture parameter holds its texture; set again, it takes the new one.
+    qCTexturePtr first, second;
+    GetTextureLibrary().GetResource(qCResourceRef::GetDynamicPath(), nullptr, first);
+    GetTextureLibrary().GetResource(qCResourceRef::GetDynamicPath(), nullptr, second);
+    ASSERT_TRUE(first && second);
+    const i32 references = first->GetReferenceCount();
+    geometry.SetMaterialTextureParam(1, qCHashId("u_detail"_qs), first);
+    EXPECT_EQ(first->GetReferenceCount(), references + 1);
+    geometry.SetMaterialTextureParam(1, qCHashId("u_detail"_qs), second);
+    EXPECT_EQ(first->GetReferenceCount(), references);
+    auto* detail = dynamic_cast<qCTextureShaderParam*>(
+        geometry.GetMaterialOverride(1).m_oPxParams.FindParam(qCHashId("u_detail"_qs)));
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->GetValue().Get(), second.Get());
+    EXPECT_EQ(geometry.GetGraphicObject()->m_apOverrides[1], &geometry.GetMaterialOverride(1));
+    geometry.SetMaterialTextureParam(128, qCHashId("u_detail"_qs), first);
 
     // Following its owner, the node moves with every transform change the owner reports.
     geometry.SetFollowOwner(true);

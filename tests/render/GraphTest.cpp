@@ -2,6 +2,7 @@
 
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 #include "meta/MetaTestSupport.h"
 #include "render/GraphTestSupport.h"
 #include "serialisation/SerializableText.h"
@@ -129,4 +130,15 @@ TEST_F(GraphTest, GraphsWrittenBeforeTheShaderNodeLayerRead)
     ASSERT_TRUE(LoadObjectFromTextString(&loaded, qCTString<qChar>(text.c_str()))) << log.Text() << text;
     EXPECT_EQ(loaded.GetName(), "Old"_qs);
     EXPECT_EQ(loaded.m_uGraphWord, 7u);
+}
+
+// The node's documentation link is a property of its own category.
+TEST_F(GraphTest, TheDocumentationLinkIsFiledUnderItsCategory)
+{
+    const qIMetaProperty* link = qI2dGraphNode::GetStaticMetaClass()->FindPropertyById(0x134392D0u, false);
+    ASSERT_NE(link, nullptr);
+    EXPECT_STREQ(link->GetLabel().CStr(), "Node documentation");
+    const auto* category = link->FindUserDataValue<qCMetaClassCategory>(MetaUserData_Category);
+    ASSERT_NE(category, nullptr);
+    EXPECT_STREQ(category->GetName().CStr(), "[TITLE]Documentation");
 }

@@ -258,3 +258,30 @@ TEST(RenderModuleTest, StandingViewDrawStepsFollowTheStartedModule)
     }
     SetHeadless(wasHeadless);
 }
+
+// Owned objects go in the order added, one added by a destructor too; the list ends empty.
+TEST(RenderModuleTest, DestroyOwnedObjectsDeletesInOrderUntilNoneIsLeft)
+{
+    struct COwned
+    {
+        COwned(std::string name, qIRenderModule* module) : m_sName(std::move(name)), m_pModule(module) {}
+        ~COwned()
+        {
+            gDestroyed.push_back(m_sName);
+            if (m_pModule)
+                m_pModule->AddOwnedObject(3, new COwned("late", nullptr));
+        }
+        std::string m_sName;
+        qIRenderModule* m_pModule;
+    };
+    qCRecordingRenderModuleScope module;
+    gDestroyed.clear();
+    module->AddOwnedObject(1, new COwned("first", &module.Get()));
+    module->AddOwnedObject(2, new COwned("second", nullptr));
+    EXPECT_EQ(module->GetOwnedObjectCount(), 2u);
+    module->DestroyOwnedObjects();
+    EXPECT_EQ(gDestroyed, (std::vector<std::string>{"first", "second", "late"}));
+    EXPECT_EQ(module->GetOwnedObjectCount(), 0u);
+    module->DestroyOwnedObjects();
+    EXPECT_EQ(gDestroyed.size(), 3u);
+}

@@ -3,6 +3,7 @@
 // frame-delayed release.
 #pragma once
 
+#include "maths/ImRenderer.h"
 #include "render/MeshBuffer.h"
 #include "render/RenderModule.h"
 #include "render/RenderTarget.h"
@@ -123,7 +124,9 @@ public:
     qIParticleTankApiBuffer* CreateParticleTankApiBuffer() override { return new qCRecordingParticleBuffer(); }
     qCRenderView* CreateRenderView(const qCTResourcePtr<qCRenderTarget>&) override { return nullptr; }
     void DestroyRenderView(qCRenderView*) override {}
-    qCImRenderer* CreateImRenderer() override { return nullptr; }
+    // A plain immediate renderer when asked for one, else none.
+    qCImRenderer* CreateImRenderer() override { return m_bMakesImRenderers ? new qCImRenderer : nullptr; }
+    bool m_bMakesImRenderers = false;
     void ReadRenderTargetPixels(qCRenderTarget*, u8*) override {}
     void CaptureBackBuffer(u8*& rgb, qCUInt2& size) override
     {

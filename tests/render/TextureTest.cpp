@@ -551,3 +551,16 @@ TEST_F(SampleTextureTest, CubeMapFaceWhoseFileIsMissingIsItsRolePlaceholder)
     EXPECT_FALSE(loaded.m_aFaces[3]->IsMissing());
     loaded.Reset();
 }
+
+// A file path gets the texture its resource path names; a path naming no resource gets none.
+TEST(TextureLibrary, GetResourceByPathGoesThroughTheResourcePath)
+{
+    EnsureMetaStarted();
+    qCTexturePtr byPath;
+    ASSERT_TRUE(GetTextureLibrary().GetResourceByPath(byPath, "textures\\by_path_probe.dds"_qs, nullptr));
+    qCTexturePtr byRef;
+    GetTextureLibrary().GetResource(qCResourceRef("textures"_qs, "by_path_probe.dds"_qs), nullptr, byRef);
+    EXPECT_EQ(byPath.Get(), byRef.Get()) << "one texture per resource path";
+    EXPECT_FALSE(GetTextureLibrary().GetResourceByPath(byPath, "..\\x.dds"_qs, nullptr));
+    EXPECT_EQ(byPath.Get(), nullptr) << "the slot is released";
+}

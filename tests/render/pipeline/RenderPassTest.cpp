@@ -5,6 +5,7 @@
 #include "render/Material.h"
 #include "render/RenderModuleTestSupport.h"
 #include "render/pipeline/RenderPipeline.h"
+#include "render/pipeline/layers/RenderPass.h"
 
 #include <gtest/gtest.h>
 
@@ -339,4 +340,22 @@ TEST(RenderPassTest, ABoundCommandTakesThePassesDraws)
     command.Clear();
     command.GetDrawOrder(order);
     EXPECT_TRUE(order.IsEmpty());
+}
+
+// The immediate opaque pass: its depth and offset state, its own immediate renderer, no draws.
+TEST(RenderPassTest, ImmediateOpaquePassStateAndRenderer)
+{
+    qCImRenderPassOpaque without;
+    EXPECT_EQ(without.GetImRenderer(), nullptr) << "no render module, no renderer";
+    qCRecordingRenderModuleScope module;
+    module->m_bMakesImRenderers = true;
+    qCImRenderPassOpaque pass;
+    EXPECT_NE(pass.GetImRenderer(), nullptr);
+    EXPECT_EQ(pass.m_oRenderState.m_iDepthTest, 1);
+    EXPECT_TRUE(pass.m_oRenderState.m_bDepthWrite);
+    EXPECT_EQ(pass.m_oRenderState.m_fPolygonOffsetFactor, -1.0f);
+    EXPECT_EQ(pass.m_oRenderState.m_fPolygonOffsetUnits, -1.0f);
+    EXPECT_EQ(pass.m_iMode, 0);
+    EXPECT_EQ(pass.AddDraw(qSRenderDraw(), 0), nullptr);
+    pass.Render();
 }

@@ -1,6 +1,7 @@
 #include "render/pipeline/layers/RenderPass.h"
 
 #include "maths/Frustum.h"
+#include "maths/ImRenderer.h"
 #include "render/RenderModule.h"
 
 qSRenderViewData::qSRenderViewData(const qCMatrix4& view, const qCMatrix4& projection)
@@ -50,6 +51,21 @@ void qCRenderPass::Render()
 {
     if (qIRenderModule::HasInstance())
         qIRenderModule::GetInstance()->ApplyRenderState(m_oRenderState);
+}
+
+qCImRenderPassOpaque::qCImRenderPassOpaque()
+{
+    m_oRenderState.m_iDepthTest = 1;
+    m_oRenderState.m_bDepthWrite = true;
+    m_oRenderState.m_fPolygonOffsetFactor = -1.0f;
+    m_oRenderState.m_fPolygonOffsetUnits = -1.0f;
+    if (qIRenderModule::HasInstance())
+        m_pImRenderer = qIRenderModule::GetInstance()->CreateImRenderer();
+}
+
+qCImRenderPassOpaque::~qCImRenderPassOpaque()
+{
+    delete m_pImRenderer;
 }
 
 void qCRenderPass::SetBlendMode(i32 mode)

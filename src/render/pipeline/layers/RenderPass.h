@@ -163,3 +163,23 @@ public:
     qIRenderLayer* m_pLayer = nullptr;
     qSRenderState m_oRenderState;
 };
+
+class qCImRenderer;
+
+// An opaque pass of immediate drawing: depth tested (less) and written, pulled slightly in front
+// of coplanar surfaces (polygon offset -1, -1). It takes no draws; its immediate renderer comes
+// from the render module and goes with the pass.
+class qCImRenderPassOpaque : public qCRenderPass
+{
+public:
+    qCImRenderPassOpaque();
+    ~qCImRenderPassOpaque() override;
+
+    // Null without a render module.
+    qCImRenderer* GetImRenderer() const { return m_pImRenderer; }
+
+    i32 m_iMode = 0;
+
+private:
+    qCImRenderer* m_pImRenderer = nullptr;
+};
