@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -131,7 +133,11 @@ TEST_F(AnimatedMeshGoTest, EmptyReferenceDoesNotPlayOnStartAndScriptPlaysWarnFor
     {
         CLogCapture log;
         ASSERT_TRUE(InvokeMetaMethodByName(&go, go.GetMetaClass(), qCTStringRef<qChar>(method), {})) << method;
-        EXPECT_EQ(log.Lines().size(), 1u) << method;
+        // Besides the warning, the library names the missing archive (once per resource).
+        const auto warnings = std::count_if(log.Lines().begin(), log.Lines().end(), [](const CLogCapture::SLine& line) {
+            return line.m_sText.find("has no archive folder") == std::string::npos;
+        });
+        EXPECT_EQ(warnings, 1) << method << ": " << log.Text();
         EXPECT_TRUE(log.Contains({"had error while loading"}, qSLogLevel::Warn)) << method;
         EXPECT_EQ(Tree().GetCurrentAnimation(), nullptr);
     }

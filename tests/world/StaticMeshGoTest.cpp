@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -181,7 +183,12 @@ TEST_F(StaticMeshGoTest, ScriptPlaysWarnWhenNothingCanPlay)
         {
             CLogCapture log;
             ASSERT_TRUE(Call(method, MakeMetaArguments(c.m_pFile, 0.2f, 1.0f))) << method;
-            EXPECT_EQ(log.Lines().size(), 1u) << method << " " << c.m_pFile;
+            // Besides the warning, the library names a missing archive (once per resource).
+            const auto warnings =
+                std::count_if(log.Lines().begin(), log.Lines().end(), [](const CLogCapture::SLine& line) {
+                    return line.m_sText.find("has no archive folder") == std::string::npos;
+                });
+            EXPECT_EQ(warnings, 1) << method << " " << c.m_pFile << ": " << log.Text();
             EXPECT_TRUE(log.Contains({c.m_pWarning}, qSLogLevel::Warn)) << method << " " << c.m_pFile;
         }
 }
