@@ -708,13 +708,21 @@ void qIGlRenderModule::ReadRenderTargetPixels(qCRenderTarget* target, u8* rgba)
 {
     if (!target || !rgba)
         return;
-    const qCTexture* colour = target->m_aColorTextures[0].Get();
-    const auto* object = colour ? static_cast<const qCGlTexture*>(colour->GetGpuObject()) : nullptr;
-    if (!object)
-        return;
+    if (const qCTexture* colour = target->m_aColorTextures[0].Get())
+        ReadTexturePixels(*colour, rgba, ~0ull);
+}
+
+bool qIGlRenderModule::ReadTexturePixels(const qCTexture& texture, u8* rgba, u64 bytes)
+{
+    const auto* object = static_cast<const qCGlTexture*>(texture.GetGpuObject());
+    if (!object || !rgba)
+        return false;
     qCTVector<u8> pixels;
-    ReadGlTexturePixels(*object, colour->m_eFormat, colour->m_eTargetKind, pixels);
+    ReadGlTexturePixels(*object, texture.m_eFormat, texture.m_eTargetKind, pixels);
+    if (pixels.IsEmpty() || pixels.GetCount() > bytes)
+        return false;
     std::copy(pixels.begin(), pixels.end(), rgba);
+    return true;
 }
 
 void qIGlRenderModule::CaptureBackBuffer(u8*& rgb, qCUInt2& size)

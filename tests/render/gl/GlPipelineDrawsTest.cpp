@@ -5,6 +5,7 @@
 #include "render/Camera.h"
 #include "render/DrawItem.h"
 #include "render/Geometry.h"
+#include "render/Image.h"
 #include "render/Material.h"
 #include "render/Mesh.h"
 #include "render/RenderCollector.h"
@@ -389,6 +390,13 @@ TEST_F(GlPipelineDraws, RedColourMaterialDrawsRed)
 
 namespace
 {
+// A panorama face rendered on its own.
+class CFacePipeline : public qCDefaultDeferredPBRRenderPipeline
+{
+public:
+    using qCDefaultDeferredPBRRenderPipeline::RenderPanoramaFace;
+};
+
 // The deferred pipeline with nothing in its scene: an additive draw filed into its forward layer.
 class GlDeferredForwardLayer : public qCGlSampleRootTest
 {
@@ -400,7 +408,7 @@ protected:
             return;
         m_pModule->CreateDefaultResources();
         m_oView.Init(MakeTarget(1));
-        m_pPipeline = std::make_unique<qCDefaultDeferredPBRRenderPipeline>();
+        m_pPipeline = std::make_unique<CFacePipeline>();
         m_pPipeline->Setup(&m_oView);
         m_pPipeline->CreateGlobalParams();
         m_oPov.m_vpPasses.Append(m_pPipeline->GetForwardLayer()->m_vpPasses[2]);
@@ -429,7 +437,36 @@ protected:
 
     qCRenderView m_oView;
     qCCamera m_oCamera;
-    std::unique_ptr<qCDefaultDeferredPBRRenderPipeline> m_pPipeline;
+    // An additive cube of that colour at the origin, filed into the forward layer.
+    void AddCube(const qCVec4& colour)
+    {
+        const u32 flags = ResourceLoad_CreateApiObject;
+        GetGeometryLibrary().GetResource(qCResourceRef("Meshes"_qs, "Cube.ogeo"_qs), &flags, m_pCube);
+        ASSERT_TRUE(m_pCube && m_pCube->HasApiObject() && !m_pCube->m_vMeshes.IsEmpty());
+        m_pMaterial = CreateEmissiveMaterial(&colour);
+        m_pMaterial->m_eTransparency = MaterialTransparency_Additive;
+        m_pPipeline->ResolveMaterialPasses(*m_pMaterial);
+        static const qCBox3 box(qCVec3(-0.5f, -0.5f, -0.5f), qCVec3(0.5f, 0.5f, 0.5f));
+        qSRenderDrawRecord record;
+        record.m_pRenderData = m_pCube->m_vMeshes[0]->m_pMeshBuffer.Get();
+        record.m_pMaterial = m_pMaterial.Get();
+        record.m_pWorldMatrix = &qCMatrix4::Identity;
+        record.m_pWorldBox = &box;
+        m_oPov.m_vRecords.push_back(record);
+    }
+    qSGlTestImage ReadView() const
+    {
+        qSGlTestImage view;
+        view.m_uWidth = kWidth;
+        view.m_uHeight = kHeight;
+        view.m_vPixels.resize(kWidth * kHeight * 4);
+        m_pModule->ReadRenderTargetPixels(m_oView.m_pTarget.Get(), view.m_vPixels.data());
+        for (u32 i = 3; i < view.m_vPixels.size(); i += 4)
+            view.m_vPixels[i] = 255;
+        return view;
+    }
+
+    std::unique_ptr<CFacePipeline> m_pPipeline;
     CSubmittingPov m_oPov;
     qCGeometryPtr m_pCube;
     qCMaterialPtr m_pMaterial;
@@ -442,35 +479,33 @@ protected:
 TEST_F(GlDeferredForwardLayer, AdditiveDrawReachesTheFinalPicture)
 {
     ASSERT_TRUE(IsReady());
-    const u32 flags = ResourceLoad_CreateApiObject;
-    GetGeometryLibrary().GetResource(qCResourceRef("Meshes"_qs, "Cube.ogeo"_qs), &flags, m_pCube);
-    ASSERT_TRUE(m_pCube && m_pCube->HasApiObject() && !m_pCube->m_vMeshes.IsEmpty());
-    const qCVec4 red(1.0f, 0.0f, 0.0f, 1.0f);
-    m_pMaterial = CreateEmissiveMaterial(&red);
-    m_pMaterial->m_eTransparency = MaterialTransparency_Additive;
-    m_pPipeline->ResolveMaterialPasses(*m_pMaterial);
-    static const qCBox3 box(qCVec3(-0.5f, -0.5f, -0.5f), qCVec3(0.5f, 0.5f, 0.5f));
-    qSRenderDrawRecord record;
-    record.m_pRenderData = m_pCube->m_vMeshes[0]->m_pMeshBuffer.Get();
-    record.m_pMaterial = m_pMaterial.Get();
-    record.m_pWorldMatrix = &qCMatrix4::Identity;
-    record.m_pWorldBox = &box;
-    m_oPov.m_vRecords.push_back(record);
-
+    AddCube(qCVec4(1.0f, 0.0f, 0.0f, 1.0f));
+    ASSERT_FALSE(HasFatalFailure());
     m_pPipeline->RenderCamera(&m_oCamera, m_pOutput);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    qSGlTestImage view;
-    view.m_uWidth = kWidth;
-    view.m_uHeight = kHeight;
-    view.m_vPixels.resize(kWidth * kHeight * 4);
-    m_pModule->ReadRenderTargetPixels(m_oView.m_pTarget.Get(), view.m_vPixels.data());
-    for (u32 i = 3; i < view.m_vPixels.size(); i += 4)
-        view.m_vPixels[i] = 255;
+    const qSGlTestImage view = ReadView();
     const u8* centre = view.At(kWidth / 2, kHeight / 2);
     EXPECT_TRUE(centre[0] > 128 && centre[1] < 64 && centre[2] < 64)
         << int(centre[0]) << "," << int(centre[1]) << "," << int(centre[2]) << " " << SaveGlTestImage(view);
     const u8* corner = view.At(2, 2);
     EXPECT_LT(corner[0], 64) << SaveGlTestImage(view);
+}
+
+// A panorama face is the composited HDR scene the pipeline names as its output, not the final
+// picture: a dim red cube keeps its linear value there, while the final compositing's gamma lifts it.
+TEST_F(GlDeferredForwardLayer, PanoramaFaceReadsTheOutputTextureNotTheFinalPicture)
+{
+    ASSERT_TRUE(IsReady());
+    AddCube(qCVec4(0.3f, 0.0f, 0.0f, 1.0f));
+    ASSERT_FALSE(HasFatalFailure());
+    qCImage face;
+    ASSERT_TRUE(m_pPipeline->RenderPanoramaFace(m_oCamera, 0, face));
+    ASSERT_EQ(face.GetWidth(), kWidth);
+    ASSERT_EQ(face.GetHeight(), kHeight);
+    const u8* hdr = face.GetPixels() + (size_t(kHeight / 2) * kWidth + kWidth / 2) * 4;
+    const u8 final = ReadView().At(kWidth / 2, kHeight / 2)[0];
+    EXPECT_NEAR(hdr[0], 77, 6);
+    EXPECT_GT(final, hdr[0] + 40);
 }
 
 } // namespace PipelineDraws

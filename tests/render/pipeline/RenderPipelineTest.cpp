@@ -271,20 +271,24 @@ TEST_F(RenderPipelineTest, RestrictedModeMergesOnlyFlaggedSettings)
     EXPECT_EQ(Effective()->m_fValue, 30.0f);
 }
 
-TEST_F(RenderPipelineTest, TheFrameStartRebuildsOnlyWhenARefreshWasAsked)
+TEST_F(RenderPipelineTest, TheFrameStartRebuildsWhenTheStackIsDirtyOrEveryFrameWhenForced)
 {
     CSettingsOwner owner;
     owner.Add<CTestPipelineSettings>(30.0f);
     User(owner, 1.0f);
-    EXPECT_TRUE(m_oPipeline.IsSettingsRefreshRequested());
-    m_oPipeline.BeginFrame();
-    EXPECT_FALSE(m_oPipeline.IsSettingsRefreshRequested());
-    EXPECT_EQ(m_oBloc.m_vApplied.size(), 1u);
+    EXPECT_FALSE(m_oPipeline.IsForcingSettingsRefresh());
     m_oPipeline.BeginFrame();
     EXPECT_EQ(m_oBloc.m_vApplied.size(), 1u);
-    m_oPipeline.RequestSettingsRefresh();
     m_oPipeline.BeginFrame();
-    EXPECT_EQ(m_oBloc.m_vApplied.size(), 2u);
+    EXPECT_EQ(m_oBloc.m_vApplied.size(), 1u);
+    // Forced: every frame, not once.
+    m_oPipeline.SetForceSettingsRefresh(true);
+    m_oPipeline.BeginFrame();
+    m_oPipeline.BeginFrame();
+    EXPECT_EQ(m_oBloc.m_vApplied.size(), 3u);
+    m_oPipeline.SetForceSettingsRefresh(false);
+    m_oPipeline.BeginFrame();
+    EXPECT_EQ(m_oBloc.m_vApplied.size(), 3u);
 
     m_oBloc.SetEnabled(false);
     m_oBloc.SetEnabled(false);
