@@ -748,6 +748,12 @@ void qCGlslRenderModule::Init()
         if (ini->GetInt("Render", "UseLocalBinaryCache", &value))
             enabled = value != 0;
     }
+    // A driver without program binaries compiles every time.
+    if (enabled && !IsGlProgramBinarySupported())
+    {
+        qLogInfo("OpenGL: no program binaries on this driver; the local shader cache is off");
+        enabled = false;
+    }
     BuildGpuIdString();
     m_oBinaryCache.Init(enabled, GetGlslLocalDataFolder(), GetGpuIdString(), GetBuildLabel(), GetExecutableTime(),
                         enabled ? ReadGlslBinaryFormats() : qCTVector<i32>());

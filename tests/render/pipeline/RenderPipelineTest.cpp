@@ -4,10 +4,12 @@
 #include "render/pipeline/deferred/DeferredLightsLayer.h"
 
 #include "meta/MetaTestSupport.h"
+#include "render/RenderView.h"
 #include "serialisation/SerializableText.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -426,3 +428,43 @@ TEST_F(RenderPipelineTest, ARegisteredUserMovedInMemoryIsCaughtInDebugBuilds)
         "");
 }
 #endif
+
+namespace
+{
+// A layer that tells when the pipeline owning it deletes it.
+class CWatchedLayer : public qCDependantRenderLayer
+{
+public:
+    explicit CWatchedLayer(bool& deleted) : m_rDeleted(deleted) {}
+    ~CWatchedLayer() override { m_rDeleted = true; }
+    bool& m_rDeleted;
+};
+} // namespace
+
+// A view deletes the pipeline it adopted when it is released; a pipeline only lent to it (the
+// game's main pipeline) is forgotten and stays its owner's.
+TEST(RenderViewPipeline, ReleaseDeletesAnAdoptedPipelineAndForgetsALentOne)
+{
+    EnsureMetaStarted();
+    bool adoptedGone = false, lentGone = false;
+    auto* adopted = static_cast<qCRenderPipeline*>(qCRenderPipeline::GetStaticMetaClass()->CreateInstance());
+    ASSERT_NE(adopted, nullptr);
+    adopted->AddLayer(new CWatchedLayer(adoptedGone));
+    auto lent = std::make_unique<qCRenderPipeline>();
+    lent->AddLayer(new CWatchedLayer(lentGone));
+
+    qCRenderView view;
+    view.AdoptPipeline(adopted);
+    EXPECT_TRUE(view.OwnsPipeline());
+    view.Release();
+    EXPECT_TRUE(adoptedGone);
+    EXPECT_EQ(view.m_pPipeline, nullptr);
+    EXPECT_FALSE(view.OwnsPipeline());
+
+    view.m_pPipeline = lent.get();
+    view.Release();
+    EXPECT_FALSE(lentGone);
+    EXPECT_EQ(view.m_pPipeline, nullptr);
+    lent.reset();
+    EXPECT_TRUE(lentGone);
+}
