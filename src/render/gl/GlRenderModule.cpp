@@ -883,23 +883,6 @@ bool qCGlslRenderModule::CreateShaderVariantGpuObject(qCShaderVariant& variant)
     qCTString<> fullPath;
     reference.GetFullPath(fullPath);
 
-    qCTString<> cachePath;
-    if (m_oBinaryCache.IsEnabled())
-    {
-        m_oBinaryCache.GetCacheFilePath(reference.GetName(), variant.m_uKey, cachePath);
-        qCGlslGlBinaryDriver driver;
-        if (const u32 program = m_oBinaryCache.Load(cachePath, driver))
-        {
-            auto* info = new qCGlslShaderInfo;
-            info->m_uProgram = program;
-            ReadGlslAttributeLocations(*info);
-            ReflectIntoVariant(variant, program);
-            variant.SetGpuObject(info);
-            return true;
-        }
-        m_oBinaryCache.Delete(cachePath);
-    }
-
     qCTString<> cookedBase;
     shader->GetCookedCopyPath(cookedBase);
     cookedBase.AppendCStr(".Shader.gls");
@@ -914,6 +897,28 @@ bool qCGlslRenderModule::CreateShaderVariantGpuObject(qCShaderVariant& variant)
         qLogError("GLSL: no cooked files for shader '%s' (variant %" PRIu64 ")", context.m_pName, variant.m_uKey);
         return false;
     }
+    qCTString<> cachePath;
+    if (m_oBinaryCache.IsEnabled())
+    {
+        m_oBinaryCache.GetCacheFilePath(reference.GetName(), variant.m_uKey, cachePath);
+        qCGlslGlBinaryDriver driver;
+        // A binary older than one of its sources is stale.
+        qCTVector<qCTString<qChar>> sources;
+        for (const qCTString<>* source : {&files.m_sFragment, &files.m_sVertex, &files.m_sGeometry})
+            if (!source->IsEmpty())
+                sources.Append(*source);
+        if (const u32 program = m_oBinaryCache.Load(cachePath, driver, GetLatestFileTime(sources)))
+        {
+            auto* info = new qCGlslShaderInfo;
+            info->m_uProgram = program;
+            ReadGlslAttributeLocations(*info);
+            ReflectIntoVariant(variant, program);
+            variant.SetGpuObject(info);
+            return true;
+        }
+        m_oBinaryCache.Delete(cachePath);
+    }
+
     // Includes resolve only inside the shader's own folder.
     qCTVector<qCTString<qChar>> includeFolders;
     includeFolders.Append(GetFolder(fullPath));
