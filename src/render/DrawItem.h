@@ -5,6 +5,7 @@
 #include "platform/Types.h"
 
 class qCMaterial;
+class qCMatrix4;
 class qCMaterialOverride;
 class qCMeshBuffer;
 class qCShaderVariant;
@@ -21,6 +22,9 @@ struct qSDrawItem
     qCMaterialOverride* m_pOverride = nullptr;
     // The transient GPU object the draw may produce.
     qIResourceApiObject* m_pGpuObject = nullptr;
+    // A skinned draw's bone matrices ("boneMatrix"); none: not skinned.
+    const qCMatrix4* m_pBoneMatrices = nullptr;
+    u32 m_uBoneCount = 0;
 };
 
 struct qSDrawContext

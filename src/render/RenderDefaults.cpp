@@ -11,6 +11,7 @@
 #include "render/shadergraph/ShaderVariantKey.h"
 
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -50,11 +51,17 @@ qCMaterialPtr CreateEmissiveMaterial(const qCVec4* colour)
     material->Unlock();
     if (colour)
     {
-        const qCHashId id("u_color"_qs);
-        auto* param = dynamic_cast<qCVec4ShaderParam*>(material->m_oParams.FindParam(id));
-        if (!param)
-            param = material->m_oParams.AddVec4Param(id);
-        param->SetValue(*colour);
+        // The program reads both names and multiplies them: the emissive one is set white, so that
+        // a material drawn before with the same program leaves nothing behind.
+        static const qCVec4 kWhite(1.0f, 1.0f, 1.0f, 1.0f);
+        for (const auto& [name, value] : {std::pair{"u_color"_qs, colour}, std::pair{"u_EmissiveColor"_qs, &kWhite}})
+        {
+            const qCHashId id(name);
+            auto* param = dynamic_cast<qCVec4ShaderParam*>(material->m_oParams.FindParam(id));
+            if (!param)
+                param = material->m_oParams.AddVec4Param(id);
+            param->SetValue(*value);
+        }
     }
     return material;
 }

@@ -302,6 +302,8 @@ void qIRenderModule::ResetRasterState() {}
 void qIRenderModule::BindShaderProgram(qCShaderVariant&) {}
 void qIRenderModule::UnbindShaderProgram() {}
 void qIRenderModule::ApplyShaderParams(qCShaderVariant&, qCShaderParamSet&, const qSShaderParamsOptions&) {}
+bool qIRenderModule::ReadTexturePixels(const qCTexture&, u8*, u64) { return false; }
+
 void qIRenderModule::ApplyTransformParams(qCMaterial&, qI3dObject&, qSRenderPipelineView&, qSDrawContext&) {}
 void qIRenderModule::EndMaterialPass(qCMaterial&, qSDrawContext&) {}
 void qIRenderModule::ApplyRenderState(qSRenderState&) {}

@@ -265,6 +265,9 @@ public:
     virtual std::string_view GetShaderApiSuffix() const;
     virtual qCImRenderer* CreateImRenderer() = 0;
     virtual void ReadRenderTargetPixels(qCRenderTarget* target, u8* rgba) = 0;
+    // Copies texture's RGBA8 pixels (rows in read-back order) into rgba; false when the texture has
+    // no GPU picture or does not fit in bytes. The interface has none.
+    virtual bool ReadTexturePixels(const qCTexture& texture, u8* rgba, u64 bytes);
     // A new RGB8 image of the back buffer, top row first; the caller frees it with delete[].
     virtual void CaptureBackBuffer(u8*& rgb, qCUInt2& size) = 0;
     virtual void DrawFullScreenQuad();

@@ -1,5 +1,8 @@
 #include "render/RenderView.h"
 
+#include "meta/MetaClass.h"
+#include "render/pipeline/RenderPipeline.h"
+
 Q_META_CLASS_REGISTER(qCRenderView, qCNullClass, MetaClassOption_NoCopy, nullptr)
 Q_META_CLASS_REGISTER(qCRenderFrame, qCNullClass, MetaClassOption_NoCopy, nullptr)
 
@@ -12,8 +15,34 @@ void qCRenderView::Init(const qCRenderTargetPtr& target)
     m_oViewport.m_uHeight = target ? target->m_uHeight : 0;
 }
 
+qCRenderView::~qCRenderView()
+{
+    Release();
+}
+
+void qCRenderView::AdoptPipeline(qCRenderPipeline* pipeline)
+{
+    if (pipeline != m_pPipeline)
+        DropPipeline();
+    m_pPipeline = pipeline;
+    m_bOwnsPipeline = pipeline != nullptr;
+}
+
+void qCRenderView::DropPipeline()
+{
+    // A lent pipeline is only forgotten: its owner shuts it down and may have deleted it already.
+    if (m_pPipeline && m_bOwnsPipeline)
+    {
+        m_pPipeline->Shutdown();
+        m_pPipeline->GetMetaClass()->DeleteInstance(m_pPipeline);
+    }
+    m_pPipeline = nullptr;
+    m_bOwnsPipeline = false;
+}
+
 void qCRenderView::Release()
 {
+    DropPipeline();
     m_oViewport.m_uValue = 0;
     m_pTarget = qCRenderTargetPtr();
 }

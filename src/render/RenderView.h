@@ -30,19 +30,31 @@ public:
     qCRenderView() = default;
     qCRenderView(const qCRenderView&) = delete;
     qCRenderView& operator=(const qCRenderView&) = delete;
-    virtual ~qCRenderView() = default;
+    // Releases what Release does.
+    virtual ~qCRenderView();
 
     // Takes the target; the viewport belongs to this view and has the target's size.
     void Init(const qCRenderTargetPtr& target);
-    // Forgets the target (the back end calls it before deleting the view).
+    // Forgets the target and the pipeline (the back end calls it before deleting the view): a
+    // pipeline the view owns is shut down and deleted; one lent to it stays its owner's.
     void Release();
+    // The view draws through pipeline and owns it from now on (a pipeline owned before goes first);
+    // pipeline was made by its meta class, as views' pipelines are.
+    void AdoptPipeline(qCRenderPipeline* pipeline);
+    bool OwnsPipeline() const { return m_bOwnsPipeline; }
 
     qCRenderViewport m_oViewport;
     qCRenderTargetPtr m_pTarget;
     // What the window view's frame starts with.
     qCColor m_oClearColour{0.0f, 0.0f, 0.0f, 1.0f};
-    // Draws the view's picture each frame; owned by whoever made it (the game for the main view).
+    // Draws the view's picture each frame; owned by the view once adopted, else by whoever lent it
+    // (the game for the main view).
     qCRenderPipeline* m_pPipeline = nullptr;
+
+private:
+    void DropPipeline();
+
+    bool m_bOwnsPipeline = false;
 };
 
 class qCRenderFrame

@@ -3,7 +3,12 @@
  *   - the ground fills the lower part: nearly every pixel of the lowest fifth is lit;
  *   - the prop's face towards the directional light (its top) is brighter than a face turned
  *     further from it (its front, towards the camera), each measured in a small window around
- *     the given pixel positions.
+ *     the given pixel positions;
+ *   - fog: the sample's blue depth fog tints the scene: at least 12 % of the lit scene pixels of the
+ *     lower two thirds (overlays and the dark cleared sky aside) are bluer than red by more than 12,
+ *     where the unfogged scene has hardly any;
+ *   - bloom: the glow of the sunlit ground lifts the lowest fifth, whose median luminance comes
+ *     near white (the unbloomed ground's light and dark squares stay well below).
  *
  *     lit_frame_check <file.png> <width> <height> <lit x,y> <unlit x,y>
  *
@@ -105,6 +110,40 @@ int main(int argc, char** argv)
         result = 1;
     }
 
+    /* Fog: the share of bluish scene pixels, overlays and the cleared sky aside. */
+    size_t scene = 0, bluish = 0;
+    for (unsigned y = height / 3; y < height; ++y)
+        for (unsigned x = 0; x < width; ++x)
+        {
+            const png_byte* p = pixels + ((size_t)y * width + x) * 4;
+            if (IsOverlay(p) || p[0] + p[1] + p[2] < 30)
+                continue;
+            ++scene;
+            bluish += p[2] > p[0] + 12;
+        }
+    if (scene == 0 || bluish * 100 < scene * 12)
+    {
+        fprintf(stderr, "lit_frame_check: no fog: %zu of %zu scene pixels are tinted\n", bluish, scene);
+        result = 1;
+    }
+
+    /* Bloom: the median luminance of the lowest fifth. */
+    static unsigned histogram[256];
+    memset(histogram, 0, sizeof(histogram));
+    size_t lowCount = 0;
+    for (unsigned y = height - height / 5; y < height; ++y)
+        for (unsigned x = 0; x < width; ++x, ++lowCount)
+            ++histogram[(int)Luminance(pixels + ((size_t)y * width + x) * 4)];
+    unsigned median = 0;
+    for (size_t seen = 0; median < 255 && (seen += histogram[median]) * 2 < lowCount;)
+        ++median;
+    if (median < 235)
+    {
+        fprintf(stderr, "lit_frame_check: the ground does not glow (median luminance %u of its lowest fifth)\n",
+                median);
+        result = 1;
+    }
+
     const double towards = WindowMean(pixels, width, height, litX, litY);
     const double away = WindowMean(pixels, width, height, unlitX, unlitY);
     if (towards < 0.0 || away < 0.0)
@@ -121,7 +160,8 @@ int main(int argc, char** argv)
     }
     free(pixels);
     if (result == 0)
-        printf("lit_frame_check: %s is lit (luminance %.0f to %.0f; faces %.1f > %.1f)\n", argv[1], min, max, towards,
-               away);
+        printf("lit_frame_check: %s is lit (luminance %.0f to %.0f; faces %.1f > %.1f; %zu of %zu pixels fogged; "
+               "glowing ground %u)\n",
+               argv[1], min, max, towards, away, bluish, scene, median);
     return result;
 }

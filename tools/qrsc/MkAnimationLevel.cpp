@@ -3,7 +3,8 @@
 // Walk once; a bone attach object keeps a dummy on the capsule's "Tip" bone. The walk swings the
 // tip away and brings it back to the rest pose at its last key; a detector around that point,
 // switched on while the tip is away (three quarters into the walk), logs its line when the tip
-// comes back.
+// comes back. A second capsule walks on without end from the game's start, slowed so that two
+// pictures a second or two apart show it in different poses.
 #include "game_framework/BuiltinGameCalls.h"
 #include "game_framework/GameLevel.h"
 #include "game_objects/Detector.h"
@@ -24,6 +25,7 @@ constexpr u32 kEnableDetectionMethod = 0x0646B0A1u;
 // The sample skeleton's tip stands 2 m above its root in the rest pose.
 const qCVec3 kMeshPosition(-6.0f, 0.0f, 6.0f);
 const qCVec3 kRestTip(-6.0f, 2.0f, 6.0f);
+const qCVec3 kLoopingMeshPosition(-1.4f, 0.0f, -2.0f);
 
 template <class T>
 T* AddObject(qCGameLevel& level, const char* name)
@@ -53,6 +55,14 @@ void AddAnimationSampleObjects(qCGameLevel& level)
     mesh->SetPosition(kMeshPosition);
     mesh->GetGeometry().m_oGeometry.Set("Meshes"_qs, "SkinnedCapsule.ogeo"_qs);
     mesh->m_rAnimation.Set("Animations"_qs, "Walk.anim.ot"_qs);
+
+    auto* looping = AddObject<qCAnimatedMeshGo>(level, "SampleLoopingMesh");
+    looping->SetPosition(kLoopingMeshPosition);
+    looping->GetGeometry().m_oGeometry.Set("Meshes"_qs, "SkinnedCapsule.ogeo"_qs);
+    looping->m_rAnimation.Set("Animations"_qs, "Walk.anim.ot"_qs);
+    looping->m_bPlayOnStart = true;
+    // A walk of 2.7 s: no plausible gap between two screenshots is a whole number of walks.
+    looping->m_fInitialSpeed = 0.37f;
 
     AddObject<qCDummyGo>(level, "SampleTipDummy")->SetPosition(kMeshPosition);
     auto* attach = AddObject<qCBoneAttachGo>(level, "SampleTipAttach");

@@ -127,6 +127,16 @@ bool IsAnisotropicFilteringSupportedUncached()
     return IsGlExtensionSupported("GL_EXT_texture_filter_anisotropic");
 }
 
+bool IsGlProgramBinarySupported(i32 glVersion, bool hasExtension)
+{
+    return glVersion >= 41 || hasExtension;
+}
+
+bool IsGlProgramBinarySupported()
+{
+    return IsGlProgramBinarySupported(epoxy_gl_version(), IsGlExtensionSupported("GL_ARB_get_program_binary"));
+}
+
 bool IsAnisotropicFilteringSupported()
 {
     static std::once_flag s_Once;

@@ -36,6 +36,10 @@ bool IsGlExtensionSupported(const char* name);
 // "GL_EXT_texture_filter_anisotropic" among the extensions; the first answer is kept.
 bool IsAnisotropicFilteringSupported();
 bool IsAnisotropicFilteringSupportedUncached();
+// Program binaries (glGetProgramBinary, glProgramBinary): core from GL 4.1, else
+// "GL_ARB_get_program_binary". Without them a call aborts in the loader.
+bool IsGlProgramBinarySupported(i32 glVersion, bool hasExtension);
+bool IsGlProgramBinarySupported();
 
 // " NAME (code) <no GLU for GL error texts>".
 void AppendGlErrorText(qCTString<qChar>& out, u32 code);

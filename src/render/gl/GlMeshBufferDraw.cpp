@@ -339,6 +339,8 @@ void qCGlslRenderModule::Draw(qSDrawItem& item)
     qSRenderItem render;
     render.m_pMeshBuffer = item.m_pMeshBuffer;
     render.m_bVertexColors = true;
+    render.m_pBoneMatrices = item.m_pBoneMatrices;
+    render.m_uBoneCount = item.m_uBoneCount;
     DrawRenderItem(render);
 }
 

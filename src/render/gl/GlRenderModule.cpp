@@ -708,13 +708,21 @@ void qIGlRenderModule::ReadRenderTargetPixels(qCRenderTarget* target, u8* rgba)
 {
     if (!target || !rgba)
         return;
-    const qCTexture* colour = target->m_aColorTextures[0].Get();
-    const auto* object = colour ? static_cast<const qCGlTexture*>(colour->GetGpuObject()) : nullptr;
-    if (!object)
-        return;
+    if (const qCTexture* colour = target->m_aColorTextures[0].Get())
+        ReadTexturePixels(*colour, rgba, ~0ull);
+}
+
+bool qIGlRenderModule::ReadTexturePixels(const qCTexture& texture, u8* rgba, u64 bytes)
+{
+    const auto* object = static_cast<const qCGlTexture*>(texture.GetGpuObject());
+    if (!object || !rgba)
+        return false;
     qCTVector<u8> pixels;
-    ReadGlTexturePixels(*object, colour->m_eFormat, colour->m_eTargetKind, pixels);
+    ReadGlTexturePixels(*object, texture.m_eFormat, texture.m_eTargetKind, pixels);
+    if (pixels.IsEmpty() || pixels.GetCount() > bytes)
+        return false;
     std::copy(pixels.begin(), pixels.end(), rgba);
+    return true;
 }
 
 void qIGlRenderModule::CaptureBackBuffer(u8*& rgb, qCUInt2& size)
@@ -739,6 +747,12 @@ void qCGlslRenderModule::Init()
         i32 value = 1;
         if (ini->GetInt("Render", "UseLocalBinaryCache", &value))
             enabled = value != 0;
+    }
+    // A driver without program binaries compiles every time.
+    if (enabled && !IsGlProgramBinarySupported())
+    {
+        qLogInfo("OpenGL: no program binaries on this driver; the local shader cache is off");
+        enabled = false;
     }
     BuildGpuIdString();
     m_oBinaryCache.Init(enabled, GetGlslLocalDataFolder(), GetGpuIdString(), GetBuildLabel(), GetExecutableTime(),
@@ -869,23 +883,6 @@ bool qCGlslRenderModule::CreateShaderVariantGpuObject(qCShaderVariant& variant)
     qCTString<> fullPath;
     reference.GetFullPath(fullPath);
 
-    qCTString<> cachePath;
-    if (m_oBinaryCache.IsEnabled())
-    {
-        m_oBinaryCache.GetCacheFilePath(reference.GetName(), variant.m_uKey, cachePath);
-        qCGlslGlBinaryDriver driver;
-        if (const u32 program = m_oBinaryCache.Load(cachePath, driver))
-        {
-            auto* info = new qCGlslShaderInfo;
-            info->m_uProgram = program;
-            ReadGlslAttributeLocations(*info);
-            ReflectIntoVariant(variant, program);
-            variant.SetGpuObject(info);
-            return true;
-        }
-        m_oBinaryCache.Delete(cachePath);
-    }
-
     qCTString<> cookedBase;
     shader->GetCookedCopyPath(cookedBase);
     cookedBase.AppendCStr(".Shader.gls");
@@ -900,6 +897,28 @@ bool qCGlslRenderModule::CreateShaderVariantGpuObject(qCShaderVariant& variant)
         qLogError("GLSL: no cooked files for shader '%s' (variant %" PRIu64 ")", context.m_pName, variant.m_uKey);
         return false;
     }
+    qCTString<> cachePath;
+    if (m_oBinaryCache.IsEnabled())
+    {
+        m_oBinaryCache.GetCacheFilePath(reference.GetName(), variant.m_uKey, cachePath);
+        qCGlslGlBinaryDriver driver;
+        // A binary older than one of its sources is stale.
+        qCTVector<qCTString<qChar>> sources;
+        for (const qCTString<>* source : {&files.m_sFragment, &files.m_sVertex, &files.m_sGeometry})
+            if (!source->IsEmpty())
+                sources.Append(*source);
+        if (const u32 program = m_oBinaryCache.Load(cachePath, driver, GetLatestFileTime(sources)))
+        {
+            auto* info = new qCGlslShaderInfo;
+            info->m_uProgram = program;
+            ReadGlslAttributeLocations(*info);
+            ReflectIntoVariant(variant, program);
+            variant.SetGpuObject(info);
+            return true;
+        }
+        m_oBinaryCache.Delete(cachePath);
+    }
+
     // Includes resolve only inside the shader's own folder.
     qCTVector<qCTString<qChar>> includeFolders;
     includeFolders.Append(GetFolder(fullPath));

@@ -108,6 +108,7 @@ public:
     void SetProjectionMatrix(const qCMatrix4& matrix) override;
     void ReadDepthAt(qCRenderTarget* target, const qCUInt2& pixel, f32& depth) override;
     void ReadRenderTargetPixels(qCRenderTarget* target, u8* rgba) override;
+    bool ReadTexturePixels(const qCTexture& texture, u8* rgba, u64 bytes) override;
     void CaptureBackBuffer(u8*& rgb, qCUInt2& size) override;
     std::string_view GetShaderApiSuffix() const override { return ".gl"; }
 

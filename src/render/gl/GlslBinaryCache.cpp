@@ -127,11 +127,11 @@ u32 qCGlslBinaryCache::LoadBytes(const u8* data, u64 size, qIGlslBinaryDriver& d
     return program;
 }
 
-u32 qCGlslBinaryCache::Load(const qCTStringRef<qChar>& path, qIGlslBinaryDriver& driver) const
+u32 qCGlslBinaryCache::Load(const qCTStringRef<qChar>& path, qIGlslBinaryDriver& driver, i64 sourceTime) const
 {
     bool found = false;
     const i64 time = LaterFileTime(path, found);
-    if (!found || time < m_iExecutableTime)
+    if (!found || time < m_iExecutableTime || time < sourceTime)
         return 0;
     qCTVector<u8> bytes;
     if (!ReadBinaryFile(path, bytes))

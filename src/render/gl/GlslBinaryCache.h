@@ -41,8 +41,9 @@ public:
     void GetCacheFilePath(const qCTStringRef<qChar>& shaderFileName, u64 variantKey, qCTString<qChar>& out) const;
 
     // The program of a usable file (0 when none): the file's later time stamp not before the
-    // executable's, more than 4 bytes, a listed format and a binary the driver accepts.
-    u32 Load(const qCTStringRef<qChar>& path, qIGlslBinaryDriver& driver) const;
+    // executable's nor sourceTime (the program's GLSL sources: an edited source is built again),
+    // more than 4 bytes, a listed format and a binary the driver accepts.
+    u32 Load(const qCTStringRef<qChar>& path, qIGlslBinaryDriver& driver, i64 sourceTime = 0) const;
     // The load decision on bytes already read (the fuzzed part): the program, or 0.
     u32 LoadBytes(const u8* data, u64 size, qIGlslBinaryDriver& driver) const;
     // Writes the program's binary unless a file is there already.

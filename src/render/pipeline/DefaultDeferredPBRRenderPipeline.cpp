@@ -222,10 +222,16 @@ void qCDefaultDeferredPBRRenderPipeline::Setup(qCRenderView* view)
     m_pForwardLayer->m_oTarget = NewSizedTarget(*view);
     if (qCRenderTarget* target = m_pForwardLayer->m_oTarget.Get())
     {
+        // Its own frame buffer over the shared textures: the forward passes draw into the
+        // composited picture, never into the window.
+        target->Lock();
         target->m_aColorTextures[0] = ColorOf(m_pCompositingLayer, 0);
         target->m_pDepthTexture = depth;
         target->m_bHasColor = target->m_aColorTextures[0].Get() != nullptr;
         target->m_bHasDepth = depth.Get() != nullptr;
+        target->Unlock();
+        if (target->m_iHasApiObject != 1 && qIRenderModule::HasInstance())
+            target->Restore();
     }
     m_pForwardLayer->m_bKeepDepth = true;
     m_pForwardLayer->m_bKeepColor = true;

@@ -9,6 +9,9 @@
 #include "render/Material.h"
 #include "render/MaterialOverride.h"
 #include "render/RenderDefaults.h"
+#include "render/LightShaderParams.h"
+#include "render/Skeleton.h"
+#include "render/pipeline/shadows/ShadowRenderLayer.h"
 #include "render/RenderModule.h"
 #include "render/Shader.h"
 #include "render/ShaderVariant.h"
@@ -17,6 +20,7 @@
 #include "render/pipeline/layers/ViewRenderLayer.h"
 #include "render/scenegraph/Graphic3dObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -207,7 +211,7 @@ u64 BuildShaderVariantKey(qSRenderDraw& draw, const qSRenderViewData& view, u32 
     const bool lit = !draw.m_bUnlit && draw.m_pLightSet && view.m_bLighting;
     SetKeyBits(key, 4, 3, switches.m_uShaderQuality);
     SetKeyBits(key, 19, 1, draw.m_pParticleSet ? 1 : 0);
-    draw.m_uLightMode = lit && draw.m_bWantsShadows && switches.m_bShadows ? DrawLightMode_Shadows : 0;
+    draw.m_uLightMode = lit && draw.m_bWantsShadows && switches.m_bShadows ? u32(DrawLightMode_Shadows) : 0u;
     const bool fog = switches.m_bFog && view.m_oFog.m_bEnabled;
     // W1 bit 11 (mode field or flag) and the fog bits come from the material.
     if (draw.m_pMaterial)
@@ -460,23 +464,125 @@ void qCMaterialRenderPass::DrawRecord(const qSRenderDraw& draw)
     }
 }
 
-void qCMaterialRenderPass::DrawRecordAt(qIRenderModule& renderModule, const qSRenderDraw& draw, const qCMatrix4& world)
+namespace
 {
-    qIRenderModule* module = &renderModule;
-    qCMatrix4 worldView, modelViewProj;
-    worldView.SetProduct(m_oViewData.m_mView, world);
-    modelViewProj.SetProduct(m_oViewData.m_mProjection, worldView);
-    qCShaderParamSet transform;
-    transform.AddMatrix4Param(qCHashId("modelViewProj"_qs))->SetValue(modelViewProj);
-    transform.AddMatrix4Param(qCHashId("normalWorld"_qs))->SetValue(world);
-    module->ApplyShaderParams(*m_pDrawVariant, transform, {});
+// The render module's record of one selected light: colour scaled by the diffuse intensity (the
+// ambient intensity in alpha), range, the two factors, direction and cone, and the shadow when
+// the light casts one this frame.
+void FillForwardLight(const qSForwardLightData& from, qSForwardLight& light, qSForwardShadowData& shadow)
+{
+    light.m_v4Colour = qCVec4(from.m_cColor.m_fR * from.m_fDiffuseIntensity, from.m_cColor.m_fG * from.m_fDiffuseIntensity,
+                              from.m_cColor.m_fB * from.m_fDiffuseIntensity, from.m_fAmbientIntensity);
+    light.m_fParamA = from.m_afFactors[0];
+    light.m_fParamB = from.m_afFactors[1];
+    light.m_fScaled1 = from.m_afFactors[0];
+    light.m_fScaled2 = from.m_afFactors[1];
+    light.m_v3Position = from.m_vPosition;
+    light.m_eKind = from.m_uKindCode == ForwardLightCode_Cascaded ? ForwardLightKind_Cascaded : from.m_uKindCode;
+    light.m_fRangeStart = from.m_fMinDistance;
+    light.m_fRangeEnd = from.m_fMaxDistance;
+    light.m_v3Direction = from.m_vDirection;
+    light.m_fConeAngle = from.m_fHalfAngle;
+    light.m_uShadowCaster = 0;
+    light.m_pShadow = nullptr;
+    const qSShadowInfo* info = from.m_bHasShadow ? from.m_pShadowData : nullptr;
+    if (!info || !info->m_pShadowMap)
+        return;
+    shadow.m_pShadowMap = info->m_pShadowMap.Get();
+    shadow.m_uCascadeCount = std::min(info->m_uCascadeCount, qSForwardShadowData::kMaxCascades);
+    for (u32 i = 0; i < qSForwardShadowData::kMaxCascades && i < qSShadowInfo::kMaxMatrices; ++i)
+        shadow.m_amMatrices[i] = info->m_amMatrices[i];
+    light.m_uShadowCaster = 1;
+    light.m_pShadow = &shadow;
+}
+
+void ClearSetFlags(qCShaderParamSet& set)
+{
+    for (qIShaderParam* param : set.GetParams())
+        if (param)
+            param->SetSet(false);
+}
+
+constexpr u32 kMaxDrawBones = 64;
+constexpr u64 kFogKeyBit = 1ull << 11;
+} // namespace
+
+u32 BuildDrawBoneMatrices(const qSRenderDraw& draw, qCMatrix4* out, u32 max)
+{
+    if (!draw.m_pBindPose || !draw.m_pBoneMap || !out)
+        return 0;
+    const qCTVector<u32>& bones = draw.m_pBoneMap->m_vSkeletonBoneOfMeshBone;
+    const u32 count = std::min(bones.GetCount(), max);
+    const u32 skeletonBones = draw.m_pSkeleton ? draw.m_pSkeleton->GetBoneCount() : 0;
+    for (u32 i = 0; i < count; ++i)
+    {
+        const u32 bone = bones[i];
+        // A mesh bone the skeleton or the pose lacks keeps its vertices where the mesh has them.
+        if (bone >= draw.m_uBindPoseCount || bone >= skeletonBones)
+        {
+            out[i] = qCMatrix4::Identity;
+            continue;
+        }
+        out[i].SetProduct(draw.m_pBindPose[bone], draw.m_pSkeleton->m_vBones[bone].m_mInverseBind);
+    }
+    return count;
+}
+
+struct qCMaterialRenderPass::SDrawParams
+{
+    qCStandardShaderParams m_oStandard;
+    qCShaderParamSet m_oLights;
+    qCLightShaderParams m_oLightFill;
+    qCMatrix4 m_amBones[kMaxDrawBones];
+};
+
+qCMaterialRenderPass::qCMaterialRenderPass() = default;
+
+void qCMaterialRenderPass::DrawRecordAt(qIRenderModule& module, const qSRenderDraw& draw, const qCMatrix4& world)
+{
+    if (!m_pDrawParams)
+        m_pDrawParams = std::make_unique<SDrawParams>();
+    SDrawParams& params = *m_pDrawParams;
+    qCStandardShaderParams& standard = params.m_oStandard;
+    // "world", "viewProj", "modelViewProj" and "normalWorld" (inverse transpose of world).
+    standard.SetTransform(world, m_oViewData.m_mViewProjection);
+    module.ApplyShaderParams(*m_pDrawVariant, standard.m_oTransformSet, {});
+    // The view position and, for a fogged variant, the view's fog range and colour.
+    standard.SetViewPosition(m_oViewData.GetCameraPosition());
+    const qCFogSettings& fog = m_oViewData.m_oFog;
+    standard.SetFog((draw.m_uKey & kFogKeyBit) != 0, fog.m_fStart, fog.m_fEnd,
+                    qCVec4(fog.m_oColor.m_fR, fog.m_oColor.m_fG, fog.m_oColor.m_fB, fog.m_oColor.m_fA));
+    module.ApplyShaderParams(*m_pDrawVariant, standard.m_oViewSet, {});
+    // The forward lights the selection gave the draw.
+    const u32 lightCount = draw.m_uLightMode & DrawLightMode_CountMask;
+    if (m_oViewData.m_bSceneParams && lightCount > 0 && lightCount <= 4)
+    {
+        qSForwardLight lights[4];
+        qSForwardShadowData shadows[4];
+        qSForwardLightList list;
+        u32 filled = 0;
+        for (u32 i = 0; i < lightCount; ++i)
+            if (const qSForwardLightData* light = draw.m_apLights[i])
+            {
+                FillForwardLight(*light, lights[filled], shadows[filled]);
+                list.m_apLights[filled] = &lights[filled];
+                ++filled;
+            }
+        list.m_uHeader = filled | ForwardLights_Config2 | ForwardLights_Directions |
+                         ((draw.m_uLightMode & DrawLightMode_Shadows) ? ForwardLights_Shadows : 0u);
+        ClearSetFlags(params.m_oLights);
+        params.m_oLightFill.Fill(list, params.m_oLights, 1.0f, 1.0f);
+        module.ApplyShaderParams(*m_pDrawVariant, params.m_oLights, {});
+    }
+    qSDrawItem item;
+    item.m_pMaterial = draw.m_pMaterial;
+    item.m_pOverride = draw.m_pOverride;
+    item.m_uBoneCount = BuildDrawBoneMatrices(draw, params.m_amBones, kMaxDrawBones);
+    item.m_pBoneMatrices = item.m_uBoneCount ? params.m_amBones : nullptr;
     if (draw.m_pMeshBuffer)
     {
-        qSDrawItem item;
         item.m_pMeshBuffer = const_cast<qCMeshBuffer*>(draw.m_pMeshBuffer);
-        item.m_pMaterial = draw.m_pMaterial;
-        item.m_pOverride = draw.m_pOverride;
-        module->Draw(item);
+        module.Draw(item);
         return;
     }
     if (!draw.m_pGeometry)
@@ -485,11 +591,8 @@ void qCMaterialRenderPass::DrawRecordAt(qIRenderModule& renderModule, const qSRe
     {
         if (!mesh || !mesh->m_pMeshBuffer)
             continue;
-        qSDrawItem item;
         item.m_pMeshBuffer = mesh->m_pMeshBuffer.Get();
-        item.m_pMaterial = draw.m_pMaterial;
-        item.m_pOverride = draw.m_pOverride;
-        module->Draw(item);
+        module.Draw(item);
     }
 }
 

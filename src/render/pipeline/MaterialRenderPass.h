@@ -10,6 +10,7 @@
 #include "render/RenderCommand.h"
 #include "render/pipeline/layers/RenderPass.h"
 
+#include <memory>
 #include <mutex>
 
 class qCGeometry;
@@ -18,8 +19,10 @@ class qCMaterial;
 class qCMaterialOverride;
 class qCMatrix4;
 class qCShaderVariant;
+class qCSkeleton;
 class qIParticleTankApiBuffer;
 class qIRenderModule;
+struct qSSkinBoneMap;
 
 // One draw: one part of a graphic object, copied by value into the passes that take it.
 struct qSRenderDraw
@@ -31,8 +34,12 @@ struct qSRenderDraw
     qCMaterialOverride* m_pOverride = nullptr;
     qCMaterial* m_pMaterial = nullptr;
     const qCMatrix4* m_pWorldMatrix = nullptr;
-    // Skinned draws carry their bind-pose matrices.
+    // Skinned draws: the pose's bone matrices (skeleton order; not null marks the draw skinned),
+    // the part's bone map and the skeleton whose inverse bind matrices they are combined with.
     const qCMatrix4* m_pBindPose = nullptr;
+    u32 m_uBindPoseCount = 0;
+    const qSSkinBoneMap* m_pBoneMap = nullptr;
+    const qCSkeleton* m_pSkeleton = nullptr;
     u32 m_uInstanceCount = 0;
     // With an instance count: one matrix per instance, applied before the world matrix.
     const qCMatrix4* m_pInstanceMatrices = nullptr;
@@ -72,6 +79,11 @@ u64 BuildShaderVariantKey(qSRenderDraw& draw, const qSRenderViewData& view, u32 
 // defaults); null without a module.
 qCMaterial* GetDefaultDrawMaterial();
 
+// The bone matrices a skinned draw uploads, one per bone of its part's map (at most max): the pose
+// matrix of the skeleton bone times that bone's inverse bind matrix; identity for a bone the map or
+// the pose lacks. 0 for a draw that is not skinned.
+u32 BuildDrawBoneMatrices(const qSRenderDraw& draw, qCMatrix4* out, u32 max);
+
 // A particle draw takes a pooled buffer of at least particleCount particles, which records the
 // draw as its owner. A draw that holds one already keeps it.
 qIParticleTankApiBuffer* AttachParticleTankApiBuffer(qSRenderDraw& draw, qIRenderModule& module, u64 particleCount);
@@ -83,7 +95,7 @@ class qCMaterialRenderPassCommand;
 class qCMaterialRenderPass : public qCRenderPass
 {
 public:
-    qCMaterialRenderPass() = default;
+    qCMaterialRenderPass();
     ~qCMaterialRenderPass() override;
 
     // Refused while the layer is inactive; postponed (null) when the variant is not built yet on a
@@ -117,7 +129,8 @@ protected:
     virtual void DrawRecord(const qSRenderDraw& draw);
 
 private:
-    // One placement of draw: its transform parameters, then its meshes.
+    struct SDrawParams;
+    // One placement of draw: its transform, view, light and fog parameters, then its meshes.
     void DrawRecordAt(qIRenderModule& module, const qSRenderDraw& draw, const qCMatrix4& world);
 
     friend class qCMaterialRenderPassCommand;
@@ -134,6 +147,8 @@ private:
     // While Render draws a bucket.
     qCShaderVariant* m_pDrawVariant = nullptr;
     qCMaterial* m_pLastMaterial = nullptr;
+    // The per-draw parameter sets, made on the first draw.
+    std::unique_ptr<SDrawParams> m_pDrawParams;
 };
 
 // The recorded form of a material pass: buckets of draws with their own view data, drawn when the

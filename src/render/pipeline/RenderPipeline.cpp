@@ -598,11 +598,10 @@ void qCRenderPipeline::ApplySettings(qIRenderPipelineSettings* settings)
 
 void qCRenderPipeline::BeginFrame()
 {
-    if (!m_bRefreshSettings && !m_oSettingsStack.IsDirty())
+    if (!m_bForceSettingsRefresh && !m_oSettingsStack.IsDirty())
         return;
     m_oSettingsStack.Apply(*this);
     m_oSettingsStack.ClearDirty();
-    m_bRefreshSettings = false;
 }
 
 void qCRenderPipeline::Shutdown()
@@ -948,14 +947,16 @@ bool qCRenderPipeline::RenderPanoramaFace(qCCamera& camera, u32, qCImage& out)
     Prepare();
     OnPrepared();
     Execute();
-    qCRenderTarget* target = GetOutputTarget();
-    if (!target || !qIRenderModule::HasInstance() || !m_pView)
+    // The pipeline's picture before any view-side post-processing (the HDR scene of the deferred
+    // pipeline), at the view's size.
+    const qCTexture* texture = GetOutputTexture();
+    if (!texture || !qIRenderModule::HasInstance() || !m_pView)
         return false;
     SetSize(out, m_pView->m_oViewport.m_uWidth, m_pView->m_oViewport.m_uHeight);
-    if (target->m_uWidth != out.GetWidth() || target->m_uHeight != out.GetHeight())
+    if (texture->GetWidth() != out.GetWidth() || texture->GetHeight() != out.GetHeight())
         return false;
-    qIRenderModule::GetInstance()->ReadRenderTargetPixels(target, out.GetPixels());
-    return true;
+    return qIRenderModule::GetInstance()->ReadTexturePixels(*texture, out.GetPixels(),
+                                                            u64(out.GetWidth()) * out.GetHeight() * 4);
 }
 
 bool qCRenderPipeline::CapturePanorama(const qSPanoramaDesc& desc, const qCTStringRef<>& folder,

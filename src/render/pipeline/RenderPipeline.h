@@ -134,10 +134,10 @@ public:
     virtual void GetSettingsClasses(qCTVector<qIMetaClass*>& list) const;
 
     qCRenderPipelineSettingsStack& GetSettingsStack() { return m_oSettingsStack; }
-    // The stack is rebuilt at the start of the next frame.
-    void RequestSettingsRefresh() { m_bRefreshSettings = true; }
-    bool IsSettingsRefreshRequested() const { return m_bRefreshSettings; }
-    // The start of a frame: a requested refresh rebuilds the stack, then the request is cleared.
+    // Set: every frame start applies the stack again, dirty or not (off by default).
+    void SetForceSettingsRefresh(bool force) { m_bForceSettingsRefresh = force; }
+    bool IsForcingSettingsRefresh() const { return m_bForceSettingsRefresh; }
+    // The start of a frame: a dirty or forced stack is applied, then it is clean.
     void BeginFrame();
 
     // Before deletion: layers are detached.
@@ -282,7 +282,7 @@ protected:
     qCTVector<qIRenderLayer*> m_vpLayers;
     qCTVector<qIRenderPipelineBloc*> m_vpBlocs;
     qCRenderPipelineSettingsStack m_oSettingsStack;
-    bool m_bRefreshSettings = true;
+    bool m_bForceSettingsRefresh = false;
 };
 
 // The pipeline of the engine's main window view, which render settings objects, zones and

@@ -8,6 +8,7 @@
 #include "render/scenegraph/SceneGraph.h"
 #include "app/ApplicationSettings.h"
 #include "render/RenderSettings.h"
+#include "render/Skeleton.h"
 
 #include <algorithm>
 
@@ -166,6 +167,14 @@ void qCRenderPov::Submit(const qSRenderDrawRecord& record, bool, const qCMateria
     draw.m_pWorldMatrix = record.m_pWorldMatrix;
     draw.m_uInstanceCount = record.m_uInstanceCount;
     draw.m_pInstanceMatrices = record.m_pInstanceMatrices;
+    // A skinned part: its object's pose, the part's bone map and the skeleton.
+    if (const auto* pose = static_cast<const qSWorldPose*>(record.m_pSkinningData); pose && !pose->m_vMatrices.IsEmpty())
+    {
+        draw.m_pBindPose = pose->m_vMatrices.GetData();
+        draw.m_uBindPoseCount = pose->m_vMatrices.GetCount();
+        draw.m_pBoneMap = static_cast<const qSSkinBoneMap*>(record.m_pSkinningMatrices);
+        draw.m_pSkeleton = static_cast<const qCSkeleton*>(record.m_pSkinningContext);
+    }
     static_assert(sizeof(qCBox3) == 6 * sizeof(f32), "a world box is read as six floats");
     draw.m_pBox = record.m_pWorldBox ? &record.m_pWorldBox->m_v3Min.m_fX : nullptr;
     DrawPrimitive(draw);

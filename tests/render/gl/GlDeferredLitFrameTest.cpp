@@ -324,3 +324,69 @@ TEST_F(GlDeferredLitFrame, MovingTheCameraIntoAFogZoneChangesThePicture)
     ReleaseRenderSettingsUsers(*m_pPipeline, zone.GetUsers());
     SetMainViewPipeline(previous);
 }
+
+// The render settings sample over the lit sample: its object, applied to the main view at game
+// start, switches on every pass of the chain. The occlusion, glow and depth-of-field layers draw,
+// the composited scene's far ground turns towards the blue-grey fog while the cleared sky keeps
+// its colour, and the final picture differs from the plain one.
+TEST_F(GlDeferredLitFrame, RenderSettingsSampleRunsEveryPassOfTheChain)
+{
+    ASSERT_TRUE(IsReady());
+    qCRenderPipeline* previous = GetMainViewPipeline();
+    SetMainViewPipeline(m_pPipeline.get());
+    for (u32 frame = 0; frame < 2; ++frame)
+        m_pPipeline->RenderCamera(&m_oCamera, m_pOutput);
+    const qSGlTestImage plainScene = ReadLayer(m_pPipeline->GetCompositingLayer());
+    const qSGlTestImage plainView = ReadView();
+    qCPostFxRenderLayer* ssao = m_pPipeline->GetSsaoBloc().GetOutputLayer();
+    qCPostFxRenderLayer* bloom = m_pPipeline->GetBloomBloc().GetOutputLayer();
+    ASSERT_TRUE(ssao && bloom);
+
+    qCLevelRecord* record = nullptr;
+    ASSERT_TRUE(m_pScene->GetLevelManager().LoadLevel(
+        qSResourcePath("Levels"_qs, "Game\\Sample_RenderSettings.level.ot"_qs), &record, true));
+    auto* settings = dynamic_cast<qCRenderSettingsGo*>(m_pScene->FindGo("SampleRenderSettings"_qs));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->m_bAutoApply);
+    EXPECT_GE(settings->GetSettingsList().GetCount(), 7u);
+    // As the game's start applies it.
+    settings->SetApplied(true);
+    for (u32 frame = 0; frame < 3; ++frame)
+        m_pPipeline->RenderCamera(&m_oCamera, m_pOutput);
+    EXPECT_FALSE(ssao->m_oRenderState.m_bSkipDraw);
+    EXPECT_FALSE(bloom->m_oRenderState.m_bSkipDraw);
+    EXPECT_FALSE(m_pPipeline->GetDofBloc().BlursNothing());
+
+    const qSGlTestImage scene = ReadLayer(m_pPipeline->GetCompositingLayer());
+    // Blue over red where the plain scene drew the ground far from the camera (the texels a few
+    // rows from the sky), and the sky's texels unchanged.
+    auto isSky = [&](u32 x, i32 y) {
+        return y >= 0 && y < i32(kLitHeight) && Luminance(plainScene.At(x, u32(y))) < 2.0f;
+    };
+    f64 plainTint = 0.0, tint = 0.0;
+    u32 far = 0, skyChanged = 0, sky = 0;
+    for (u32 y = 0; y < kLitHeight; ++y)
+        for (u32 x = 0; x < kLitWidth; ++x)
+        {
+            const u8* before = plainScene.At(x, y);
+            const u8* after = scene.At(x, y);
+            if (isSky(x, i32(y)))
+            {
+                ++sky;
+                skyChanged += Luminance(after) > 2.0f;
+                continue;
+            }
+            if (!isSky(x, i32(y) + 6) && !isSky(x, i32(y) - 6))
+                continue;
+            ++far;
+            plainTint += f64(before[2]) - before[0];
+            tint += f64(after[2]) - after[0];
+        }
+    ASSERT_GT(far, 0u);
+    EXPECT_GT(tint / far, plainTint / far + 10.0) << SaveGlTestImage(scene);
+    EXPECT_LT(skyChanged, sky / 50 + 1) << SaveGlTestImage(scene);
+    EXPECT_NE(ReadView().m_vPixels, plainView.m_vPixels);
+
+    settings->SetApplied(false);
+    SetMainViewPipeline(previous);
+}

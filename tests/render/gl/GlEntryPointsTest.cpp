@@ -62,6 +62,20 @@ TEST(GlEntryPoints, ExtensionIsAWholeWord)
     EXPECT_FALSE(ContainsNoCase("WGL_ARB_x", "WGL_EXT_swap_control"));
 }
 
+// The shader cache uses program binaries only where the driver has them: GL 3.0 to 4.0 need the
+// extension.
+TEST(GlEntryPoints, ProgramBinariesFromGl41OrTheirExtension)
+{
+    const struct
+    {
+        i32 m_iVersion;
+        bool m_bExtension;
+        bool m_bSupported;
+    } cases[] = {{30, false, false}, {40, false, false}, {33, true, true}, {41, false, true}, {45, false, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(IsGlProgramBinarySupported(c.m_iVersion, c.m_bExtension), c.m_bSupported) << c.m_iVersion;
+}
+
 TEST(GlEntryPoints, ErrorTexts)
 {
     const struct

@@ -10,6 +10,7 @@
 #include "render/gl/GlSampleTestSupport.h"
 #include "render/gl/GlTestSupport.h"
 #include "render/gl/GlslProgram.h"
+#include "render/pipeline/layers/RenderPass.h"
 #include "resources/ResourceDatabase.h"
 #include "resources/ResourceTestSupport.h"
 
@@ -110,7 +111,8 @@ TEST_F(GlGeometry, LitCubeFromItsFileFollowsTheLightAndDepth)
 
     u64 key = 0;
     qShaderVariantKey::SetField(key, ShaderVariantField_LightCount, 1);
-    qShaderVariantKey::SetLightType(key, 0, ForwardLightKind_Directional);
+    // The light kind the pipeline writes into the key for a directional light.
+    qShaderVariantKey::SetLightType(key, 0, ForwardLightCode_Directional);
     const qCShaderVariantPtr* slot = lit->UiGetShader()->GetVariant(key, nullptr);
     ASSERT_TRUE(slot && *slot && (*slot)->GetGpuObject());
     qCShaderVariant* variant = slot->Get();

@@ -246,7 +246,7 @@ TEST_F(GlLitSceneComponents, LabelLeavesTheOtherGBufferSlotsDefined)
         glBindTexture(GL_TEXTURE_2D, object->m_uName);
         glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, pixels.data());
         glBindTexture(GL_TEXTURE_2D, 0);
-        const f32 cleared = m_oView.m_oClearColour.m_fA;
+        const f32 cleared = m_oCamera.m_oClear.m_cClearColor.m_fA;
         u32 undefined = 0;
         for (size_t i = 3; i < pixels.size(); i += 4)
             if (std::abs(pixels[i] - 1.0f) > 1e-3f && std::abs(pixels[i] - cleared) > 1e-3f)

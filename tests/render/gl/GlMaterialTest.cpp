@@ -11,6 +11,7 @@
 #include "render/gl/GlSampleTestSupport.h"
 #include "render/gl/GlTestSupport.h"
 #include "render/gl/GlslProgram.h"
+#include "render/pipeline/layers/RenderPass.h"
 #include "resources/ResourceDatabase.h"
 #include "resources/ResourceTestSupport.h"
 
@@ -94,7 +95,8 @@ TEST_F(GlMaterial, LitMaterialFollowsTheLightAndDepth)
     ASSERT_NE(lit, nullptr);
     u64 key = 0;
     qShaderVariantKey::SetField(key, ShaderVariantField_LightCount, 1);
-    qShaderVariantKey::SetLightType(key, 0, ForwardLightKind_Directional);
+    // The light kind the pipeline writes into the key for a directional light.
+    qShaderVariantKey::SetLightType(key, 0, ForwardLightCode_Directional);
     qCShaderVariant* variant = Bind(*lit, key);
     ASSERT_NE(variant, nullptr);
     const auto& program = *static_cast<qCGlslShaderInfo*>(variant->GetGpuObject());

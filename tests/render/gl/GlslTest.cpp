@@ -172,6 +172,9 @@ TEST(GlslBinaryCache, LoadRules)
     qCGlslBinaryCache newer;
     newer.Init(true, localData, "CI-x", "Dev", fileTime + 1, formats);
     EXPECT_EQ(newer.Load(path, driver), 0u);
+    // Likewise against the program's sources: one edited after the file was written makes it stale.
+    EXPECT_NE(equal.Load(path, driver, fileTime), 0u);
+    EXPECT_EQ(equal.Load(path, driver, fileTime + 1), 0u);
 
     const struct
     {

@@ -6,10 +6,12 @@
 #include "render/pipeline/layers/ViewRenderLayer.h"
 
 #include "meta/MetaTestSupport.h"
+#include "render/RenderView.h"
 #include "serialisation/SerializableText.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -273,20 +275,24 @@ TEST_F(RenderPipelineTest, RestrictedModeMergesOnlyFlaggedSettings)
     EXPECT_EQ(Effective()->m_fValue, 30.0f);
 }
 
-TEST_F(RenderPipelineTest, TheFrameStartRebuildsOnlyWhenARefreshWasAsked)
+TEST_F(RenderPipelineTest, TheFrameStartRebuildsWhenTheStackIsDirtyOrEveryFrameWhenForced)
 {
     CSettingsOwner owner;
     owner.Add<CTestPipelineSettings>(30.0f);
     User(owner, 1.0f);
-    EXPECT_TRUE(m_oPipeline.IsSettingsRefreshRequested());
-    m_oPipeline.BeginFrame();
-    EXPECT_FALSE(m_oPipeline.IsSettingsRefreshRequested());
-    EXPECT_EQ(m_oBloc.m_vApplied.size(), 1u);
+    EXPECT_FALSE(m_oPipeline.IsForcingSettingsRefresh());
     m_oPipeline.BeginFrame();
     EXPECT_EQ(m_oBloc.m_vApplied.size(), 1u);
-    m_oPipeline.RequestSettingsRefresh();
     m_oPipeline.BeginFrame();
-    EXPECT_EQ(m_oBloc.m_vApplied.size(), 2u);
+    EXPECT_EQ(m_oBloc.m_vApplied.size(), 1u);
+    // Forced: every frame, not once.
+    m_oPipeline.SetForceSettingsRefresh(true);
+    m_oPipeline.BeginFrame();
+    m_oPipeline.BeginFrame();
+    EXPECT_EQ(m_oBloc.m_vApplied.size(), 3u);
+    m_oPipeline.SetForceSettingsRefresh(false);
+    m_oPipeline.BeginFrame();
+    EXPECT_EQ(m_oBloc.m_vApplied.size(), 3u);
 
     m_oBloc.SetEnabled(false);
     m_oBloc.SetEnabled(false);
@@ -454,4 +460,44 @@ TEST(RenderPipelineLayers, PostFxLayersAndViewLayerPasses)
     EXPECT_EQ(pipeline.FindViewLayerPass(7), inA) << "the first view layer's first";
     EXPECT_EQ(pipeline.FindViewLayerPass(9), inB);
     EXPECT_EQ(pipeline.FindViewLayerPass(8), nullptr);
+}
+
+namespace
+{
+// A layer that tells when the pipeline owning it deletes it.
+class CWatchedLayer : public qCDependantRenderLayer
+{
+public:
+    explicit CWatchedLayer(bool& deleted) : m_rDeleted(deleted) {}
+    ~CWatchedLayer() override { m_rDeleted = true; }
+    bool& m_rDeleted;
+};
+} // namespace
+
+// A view deletes the pipeline it adopted when it is released; a pipeline only lent to it (the
+// game's main pipeline) is forgotten and stays its owner's.
+TEST(RenderViewPipeline, ReleaseDeletesAnAdoptedPipelineAndForgetsALentOne)
+{
+    EnsureMetaStarted();
+    bool adoptedGone = false, lentGone = false;
+    auto* adopted = static_cast<qCRenderPipeline*>(qCRenderPipeline::GetStaticMetaClass()->CreateInstance());
+    ASSERT_NE(adopted, nullptr);
+    adopted->AddLayer(new CWatchedLayer(adoptedGone));
+    auto lent = std::make_unique<qCRenderPipeline>();
+    lent->AddLayer(new CWatchedLayer(lentGone));
+
+    qCRenderView view;
+    view.AdoptPipeline(adopted);
+    EXPECT_TRUE(view.OwnsPipeline());
+    view.Release();
+    EXPECT_TRUE(adoptedGone);
+    EXPECT_EQ(view.m_pPipeline, nullptr);
+    EXPECT_FALSE(view.OwnsPipeline());
+
+    view.m_pPipeline = lent.get();
+    view.Release();
+    EXPECT_FALSE(lentGone);
+    EXPECT_EQ(view.m_pPipeline, nullptr);
+    lent.reset();
+    EXPECT_TRUE(lentGone);
 }

@@ -104,6 +104,20 @@ TEST_F(ViewRenderLayerTest, ClearsFollowTheKeepFlagsAndTheOwnColour)
         EXPECT_EQ(clearDepth, c.depth);
         EXPECT_EQ(colour.m_fR, c.own ? 1.0f : 0.1f);
     }
+    // With a camera: its clear colour, or its fog colour while its fog is on; never the view's.
+    qCCamera camera;
+    camera.m_oClear.m_cClearColor = qCColor(0.4f, 0.5f, 0.6f, 1.0f);
+    camera.m_oFog.m_oColor = qCColor(0.7f, 0.7f, 0.7f, 1.0f);
+    layer.SetCamera(&camera);
+    layer.m_bUseOwnClearColor = false;
+    for (const bool fog : {false, true})
+    {
+        camera.m_oFog.m_bEnabled = fog;
+        qCColor colour;
+        bool clearColour = false, clearDepth = false;
+        layer.GetClear(m_oView, colour, clearColour, clearDepth);
+        EXPECT_EQ(colour.m_fR, fog ? 0.7f : 0.4f);
+    }
 }
 
 TEST_F(ViewRenderLayerTest, PrepareFrameSizesAlwaysAndUpdatesTheCameraOnlyWhenActive)
@@ -135,6 +149,28 @@ TEST_F(ViewRenderLayerTest, PrepareFrameSizesAlwaysAndUpdatesTheCameraOnlyWhenAc
     const qCVec3 eye = pass->m_oViewData.GetCameraPosition();
     EXPECT_NEAR(eye.m_fZ, -5.0f, 1e-4f);
     EXPECT_NE(layer->m_av4Frustum[0], qCVec4(0.0f, 0.0f, 0.0f, 0.0f));
+
+    // The camera's own view matrix: its explicit one in matrix mode, and the look-at one when it
+    // looks straight down (its up along the view), as lighting and culling take it.
+    for (const bool matrixMode : {true, false})
+    {
+        if (matrixMode)
+        {
+            qCMatrix4 explicitView;
+            explicitView.m_af[3][0] = 7.0f;
+            camera.SetViewMatrix(explicitView);
+        }
+        else
+        {
+            camera.SetEye(qCVec3(1.0f, 10.0f, 2.0f));
+            camera.SetTarget(qCVec3(1.0f, 0.0f, 2.0f));
+        }
+        layer->PrepareFrame(pipeline, m_oView);
+        qCMatrix4 expected;
+        camera.GetViewMatrix(expected);
+        EXPECT_EQ(layer->m_mView, expected) << (matrixMode ? "matrix mode" : "looking down");
+        EXPECT_EQ(pass->m_oViewData.m_mView, expected);
+    }
     pipeline.Clear();
 }
 

@@ -4,7 +4,6 @@
 #include "render/Camera.h"
 #include "render/RenderModule.h"
 #include "render/RenderView.h"
-#include "render/ViewUtils.h"
 
 Q_META_CLASS_REGISTER(qCViewRenderLayer, qCDependantRenderLayer, MetaClassOption_NoCopy, nullptr)
 
@@ -125,7 +124,8 @@ void qCViewRenderLayer::PrepareFrame(qCRenderPipeline& pipeline, qCRenderView& v
     const u32 height = view.m_pTarget ? view.m_pTarget->m_uHeight : view.m_oViewport.m_uHeight;
     m_fCameraNear = m_pCamera->m_fNear;
     m_fCameraFar = m_pCamera->m_fFar;
-    SetLookAt(m_mView, m_pCamera->m_v3Eye, m_pCamera->m_v3Target, m_pCamera->m_v3Up);
+    // The camera's own view matrix (its explicit one in matrix mode), as lighting and culling use.
+    m_pCamera->GetViewMatrix(m_mView);
     ComputeProjection(*m_pCamera, width, height, m_mProjection);
 
     qCMatrix4 cullViewProjection;
@@ -149,8 +149,13 @@ void qCViewRenderLayer::PrepareFrame(qCRenderPipeline& pipeline, qCRenderView& v
 
 bool qCViewRenderLayer::GetClear(const qCRenderView& view, qCColor& colour, bool& clearColour, bool& clearDepth) const
 {
-    // The camera carries no clear colour of its own: the view's stands in for it.
-    colour = m_bUseOwnClearColor ? m_cClearColorOwn : view.m_oClearColour;
+    // The camera's fog colour while its fog is on, else its clear colour; the view's without a camera.
+    if (m_bUseOwnClearColor)
+        colour = m_cClearColorOwn;
+    else if (!m_pCamera)
+        colour = view.m_oClearColour;
+    else
+        colour = m_pCamera->m_oFog.m_bEnabled ? m_pCamera->m_oFog.m_oColor : m_pCamera->m_oClear.m_cClearColor;
     clearColour = !m_bKeepColor;
     clearDepth = !m_bKeepDepth;
     return clearColour || clearDepth;

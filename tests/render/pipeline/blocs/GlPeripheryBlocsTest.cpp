@@ -71,6 +71,7 @@ protected:
         m_oView.m_pTarget->m_uWidth = kWidth;
         m_oView.m_pTarget->m_uHeight = kHeight;
         m_oView.m_oClearColour = qCColor(0.0f, 0.0f, 1.0f, 1.0f);
+        m_oCamera.m_oClear.m_cClearColor = qCColor(0.0f, 0.0f, 1.0f, 1.0f);
         m_pPipeline = std::make_unique<qCRenderPipeline>();
         m_pMain = m_pPipeline->AddPassFamily(kRenderPassFamilyMain, "Main"_qs);
         m_pOpaque = m_pMain->AddPass(kOpaquePass, "PBR Opaque"_qs, 0);
