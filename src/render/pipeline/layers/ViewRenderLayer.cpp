@@ -19,6 +19,23 @@ qCViewRenderLayer::~qCViewRenderLayer()
     m_vpPasses.Clear();
 }
 
+namespace
+{
+// A new framebuffer target of that size, locked for its textures.
+qCRenderTargetPtr NewLockedTarget(u32 width, u32 height)
+{
+    qCRenderTargetPtr target = CreateDynamicRenderTarget();
+    if (target)
+    {
+        target->Lock();
+        target->m_uWidth = width;
+        target->m_uHeight = height;
+        target->m_bUsesFramebuffer = true;
+    }
+    return target;
+}
+} // namespace
+
 void qCViewRenderLayer::CreateTarget(const qCRenderView& view, const u32* formats, u32 count)
 {
     u32 width = view.m_pTarget ? view.m_pTarget->m_uWidth : view.m_oViewport.m_uWidth;
@@ -28,13 +45,9 @@ void qCViewRenderLayer::CreateTarget(const qCRenderView& view, const u32* format
         width = u32(f32(width) * m_fSizeScale);
         height = u32(f32(height) * m_fSizeScale);
     }
-    qCRenderTargetPtr target = CreateDynamicRenderTarget();
+    qCRenderTargetPtr target = NewLockedTarget(width, height);
     if (target)
     {
-        target->Lock();
-        target->m_uWidth = width;
-        target->m_uHeight = height;
-        target->m_bUsesFramebuffer = true;
         for (u32 slot = 0; formats && slot < count && slot < qCRenderTarget::kColorSlots; ++slot)
             target->CreateColorTexture(formats[slot], slot);
         target->CreateDepthTexture(TextureFormat_Depth);
@@ -48,13 +61,9 @@ void qCViewRenderLayer::UseTextures(const qCTexturePtr& colour, const qCTextureP
     const qCTexture* sized = colour ? colour.Get() : depth.Get();
     if (!sized)
         return;
-    qCRenderTargetPtr target = CreateDynamicRenderTarget();
+    qCRenderTargetPtr target = NewLockedTarget(sized->GetWidth(), sized->GetHeight());
     if (target)
     {
-        target->Lock();
-        target->m_uWidth = sized->GetWidth();
-        target->m_uHeight = sized->GetHeight();
-        target->m_bUsesFramebuffer = true;
         target->m_aColorTextures[0] = colour;
         target->m_bHasColor = bool(colour);
         target->m_pDepthTexture = depth;
