@@ -1,5 +1,6 @@
-// qrsc cook <root> [--list]: cooks every resource of the root whose class loads a cooked copy
-// (the game streams of the levels) into <root>/_Cooking/, skipping copies that are up to date;
+// qrsc cook <root> [--list]: cooks the root's PNG textures and every resource of the root whose
+// class loads a cooked copy (the game streams of the levels) into <root>/_Cooking/, skipping
+// copies that are up to date;
 // --list also writes <root>/UsedRscList.ot so the root can run in cache mode.
 // qrsc dump [archive\file...]: loads the files as text streams and prints the library dump.
 #include "app/Application.h"
@@ -40,6 +41,9 @@ void StopResources()
 }
 } // namespace
 
+// MkTextures.cpp: the root's PNGs cooked into the form the engine reads.
+bool CookRootPngs(u32& cooked, u32& upToDate);
+
 // The same start and stop for the other steps that read the database.
 void StartToolResources()
 {
@@ -77,8 +81,14 @@ int RunCook(int argc, char** argv)
     std::free(absolute);
     SetResourceRoots(FromPosixPath(folder.c_str()));
     StartResources();
+    // The textures first: the engine reads only their cooked copies, which the tool makes from
+    // the PNGs (the resource cooker then finds them up to date).
+    u32 texturesCooked = 0;
+    u32 texturesUpToDate = 0;
+    const bool texturesOk = CookRootPngs(texturesCooked, texturesUpToDate);
+    std::printf("textures cooked %" PRIu32 ", up to date %" PRIu32 "\n", texturesCooked, texturesUpToDate);
     qSCookReport report;
-    const bool ok = CookResourceRoot(writeList, report);
+    const bool ok = CookResourceRoot(writeList, report) && texturesOk;
     std::printf("cooked %" PRIu32 ", up to date %" PRIu32 ", failed %" PRIu32 "\n", report.m_uCooked,
                 report.m_uUpToDate, report.m_uFailed);
     StopResources();

@@ -178,6 +178,35 @@ bool CookPng(qSResourceDbEntry& entry, const qCTString<>& output)
 }
 } // namespace
 
+// Cooks every PNG of the current root's folders that has no up-to-date cooked copy (the engine
+// reads textures only cooked); the database is built from the folders for it.
+bool CookRootPngs(u32& cooked, u32& upToDate)
+{
+    qCResourceDatabase& database = GetResourceDatabase();
+    database.m_bUseCache = false;
+    database.m_bUseCookEntries = false;
+    bool ok = BuildDatabaseFromFolders();
+    const qIMetaClass* meta = qCTexture::GetStaticMetaClass();
+    qCObjectResourceCooker check(meta);
+    for (qCArchive* archive : database.m_lArchives)
+        for (qSResourceDbEntry* entry : archive->GetEntries())
+        {
+            if (entry->m_sFullPath.IsEmpty() || !MatchesFilePatterns(entry->GetRelativePath(), "*.png"_qs))
+                continue;
+            qCIniFileList settings;
+            CollectAllImportSettings(*entry, settings);
+            qSCookJob job;
+            MakeCookJob(job, *meta, *entry, ".gen"_qs, "_Cooking"_qs, &settings);
+            if (check.IsJobUpToDate(job))
+                ++upToDate;
+            else if (CookPng(*entry, job.m_sOutputPath))
+                ++cooked;
+            else
+                ok = false;
+        }
+    return ok;
+}
+
 int MakeSampleTextures(const char* root)
 {
     char* absolute = root ? ::realpath(root, nullptr) : nullptr;
@@ -216,31 +245,10 @@ int MakeSampleTextures(const char* root)
 
     SetResourceRoots(FromPosixPath(folder.c_str()));
     StartToolResources();
-    qCResourceDatabase& database = GetResourceDatabase();
-    database.m_bUseCache = false;
-    database.m_bUseCookEntries = false;
     u32 cooked = 0;
     u32 upToDate = 0;
-    if (!BuildDatabaseFromFolders())
+    if (!CookRootPngs(cooked, upToDate))
         ok = false;
-    const qIMetaClass* meta = qCTexture::GetStaticMetaClass();
-    qCObjectResourceCooker check(meta);
-    for (qCArchive* archive : database.m_lArchives)
-        for (qSResourceDbEntry* entry : archive->GetEntries())
-        {
-            if (entry->m_sFullPath.IsEmpty() || !MatchesFilePatterns(entry->GetRelativePath(), "*.png"_qs))
-                continue;
-            qCIniFileList settings;
-            CollectAllImportSettings(*entry, settings);
-            qSCookJob job;
-            MakeCookJob(job, *meta, *entry, ".gen"_qs, "_Cooking"_qs, &settings);
-            if (check.IsJobUpToDate(job))
-                ++upToDate;
-            else if (CookPng(*entry, job.m_sOutputPath))
-                ++cooked;
-            else
-                ok = false;
-        }
     std::printf("textures cooked %u, up to date %u\n", cooked, upToDate);
     StopToolResources();
     return ok ? 0 : 1;
