@@ -716,7 +716,7 @@ bool SetPlatformSwapInterval(i32 interval)
     if (!gContext)
         return false;
     // Adaptive first: a late frame is shown at once instead of waiting for the next blank.
-    if (interval > 0 && !std::getenv("QNOADAPT") && SDL_GL_SetSwapInterval(-interval) == 0)
+    if (interval > 0 && SDL_GL_SetSwapInterval(-interval) == 0)
         return true;
     return SDL_GL_SetSwapInterval(interval) == 0;
 }
@@ -728,7 +728,7 @@ void SwapPlatformWindow(qSPlatformWindow* window)
         SDL_GL_SwapWindow(window->m_pSdl);
         // A swap of an offscreen surface (no display) presents nothing and flushes nothing: the
         // driver would keep every frame's queued commands and their vertex data.
-        if (!std::getenv("QNOFLUSH")) glFlush();
+        glFlush();
     }
 }
 
