@@ -182,6 +182,8 @@ struct qSInputs
         qCTString<> ply(m_sRoot);
         ply.Append("Big.ply"_qs);
         m_sPlyPath = ToPosixPath(qCFilePath(ply));
+        // A benchmark that ran before may have left the database open on its own root.
+        CloseResourceDatabase();
         SetResourceRoots(m_sRoot);
         qCIniFile settings;
         if (!settings.Open(BuildEngineSettingsPath(GetResourceRoot())) || !OpenResourceDatabase(settings))

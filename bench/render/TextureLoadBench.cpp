@@ -82,6 +82,8 @@ struct qSInputs
                              cooked.GetCount()) ||
             !WriteTextFile(Join(m_sRoot, "EngineSettings.ini"), "[Debug]\nUseRscCache=0\n\n[Resource]\nLoadCooking=1\n"_qs))
             Fail("cannot write the resource root");
+        // A benchmark that ran before may have left the database open on its own root.
+        CloseResourceDatabase();
         SetResourceRoots(m_sRoot);
         qCIniFile settings;
         if (!settings.Open(BuildEngineSettingsPath(GetResourceRoot())) || !OpenResourceDatabase(settings))

@@ -73,6 +73,8 @@ struct qSEngineServiceCalls
     void (*m_pReleaseSwappedGpuObjects)() = nullptr;
     // The "Render" application settings values of a performance profile.
     bool (*m_pReadRenderProfileValues)(u32 profile, u8& outByte, i32& outValue) = nullptr;
+    // Its V-sync choice (qSVSync) for a performance profile.
+    bool (*m_pReadRenderVSyncChoice)(u32 profile, u32& outChoice) = nullptr;
     // Once, when the first window has made the OpenGL context current: reads what the context
     // offers; false when it cannot run the renderers (the run then ends).
     bool (*m_pInitContextCaps)() = nullptr;

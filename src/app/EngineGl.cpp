@@ -1,7 +1,9 @@
 #include "app/EngineGl.h"
 
 #include "app/MainWindow.h"
+#include "app/PerformanceProfileValue.h"
 #include "kernel/system/Process.h"
+#include "platform/Clock.h"
 #include "platform/Window.h"
 
 Q_META_CLASS_REGISTER(qGlEngine, qIEngine, MetaClassOption_NoCopy, nullptr)
@@ -104,9 +106,8 @@ bool qGlEngine::UpdateAndRender(const qSTime& time)
     PumpWindowMessages(time);
     if (m_bDone || (m_pGame && !IsGameRunning()))
         return false;
-    // Not every driver lets the swap wait for the vertical blank (Xvfb does not): the frame is
-    // then paced by the engine's own clock only.
-    const i32 vsync = GetFrameSettings().m_bVSync ? 1 : 0;
+    const qSFrameSettings& frame = GetFrameSettings();
+    const i32 vsync = GetVSyncInterval(frame);
     // A refused interval is asked for again next frame.
     if (vsync != m_iAppliedVSync && (m_pSetSwapInterval ? m_pSetSwapInterval : &SetPlatformSwapInterval)(vsync))
         m_iAppliedVSync = vsync;
@@ -125,7 +126,49 @@ bool qGlEngine::UpdateAndRender(const qSTime& time)
     }
     if (services.m_pPublishFrameCounters)
         services.m_pPublishFrameCounters();
+    WaitOutVSyncPeriod(GetVSyncPeriod(frame));
     return result;
+}
+
+i32 qGlEngine::GetVSyncInterval(const qSFrameSettings& frame)
+{
+    if (!frame.m_bVSync)
+        return 0;
+    switch (frame.m_uVSyncChoice)
+    {
+    case qSVSync::Fps30:
+        return 2;
+    case qSVSync::Fps20:
+        return 3;
+    default:
+        return 1;
+    }
+}
+
+i64 qGlEngine::GetVSyncPeriod(const qSFrameSettings& frame)
+{
+    const i32 interval = GetVSyncInterval(frame);
+    return interval ? 1000000 / (60 / interval) : 0;
+}
+
+void qGlEngine::WaitOutVSyncPeriod(i64 period)
+{
+    if (period <= 0)
+    {
+        m_uNextFrameEnd = 0;
+        return;
+    }
+    const u64 now = m_pVSyncNow ? m_pVSyncNow() : GetMonotonicMicroseconds();
+    u64 end = now;
+    // Less than a millisecond left: the swap waited for the blank, whose clock is followed then
+    // (a display a little faster than the period would otherwise drift into missed blanks).
+    if (m_uNextFrameEnd != 0 && now + kVSyncMargin < m_uNextFrameEnd)
+    {
+        (m_pVSyncSleepUntil ? m_pVSyncSleepUntil : &SleepPlatformUntilMicroseconds)(m_uNextFrameEnd);
+        // The cadence follows the deadline, not the wake-up: a late wake does not slow the rate.
+        end = m_uNextFrameEnd;
+    }
+    m_uNextFrameEnd = end + u64(period);
 }
 
 namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/Engine.h"
+#include "app/EngineSettings.h"
 
 class qGlEngine : public qIEngine
 {
@@ -29,11 +30,26 @@ public:
     i32 GetAppliedVSync() const { return m_iAppliedVSync; }
     // How the interval is set (the platform's by default); false when the driver refused it.
     bool (*m_pSetSwapInterval)(i32 interval) = nullptr;
+    // The clock and the sleep of the VSync wait (the platform's monotonic ones by default).
+    u64 (*m_pVSyncNow)() = nullptr;
+    void (*m_pVSyncSleepUntil)(u64 deadline) = nullptr;
+
+    // The swap interval and the shortest frame (microseconds) the frame settings ask for: 0 and 0
+    // without VSync; 1, 2 or 3 blanks and 60, 30 or 20 frames a second by the profile's choice.
+    static i32 GetVSyncInterval(const qSFrameSettings& frame);
+    static i64 GetVSyncPeriod(const qSFrameSettings& frame);
 
 private:
     static bool IsForegroundWindowOurs(const qIEngine* engine);
+    // Where the swap did not wait for the blank (no display, a virtual one, a driver without swap
+    // control), the rest of the VSync period is slept away; a swap that waited leaves none.
+    void WaitOutVSyncPeriod(i64 period);
+
+    static constexpr u64 kVSyncMargin = 1000;
 
     i32 m_iAppliedVSync = -1;
+    // When the next frame may end, on the cadence of the period (0: no frame ended yet).
+    u64 m_uNextFrameEnd = 0;
 };
 
 // The program's engine, made by a static initialiser.

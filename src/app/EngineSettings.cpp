@@ -262,6 +262,12 @@ void qIEngine::ApplyFrameSettings(void* engine, const qCIniFile& ini)
             frame.m_iProfileValue = profileValue;
         }
     }
+    if (services.m_pReadRenderVSyncChoice)
+    {
+        u32 choice = frame.m_uVSyncChoice;
+        if (services.m_pReadRenderVSyncChoice(GetPerformanceProfile(), choice))
+            frame.m_uVSyncChoice = choice;
+    }
     bool hid = false;
     if (ini.GetBool("Input", "WindowsPadDriverHid", &hid))
         frame.m_iWindowsPadDriverHid = hid ? 1 : 0;

@@ -61,6 +61,8 @@ struct qSFrameSettings
     // The "Render" application settings section's values for the current performance profile.
     u8 m_uProfileByte = 0;
     i32 m_iProfileValue = 0;
+    // The profile's V-sync choice (qSVSync): the rate VSync holds frames to ("None" counts as 60).
+    u32 m_uVSyncChoice = 0;
 };
 
 qSFrameSettings& GetFrameSettings();

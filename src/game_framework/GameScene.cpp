@@ -419,7 +419,10 @@ void qCGameScene::AddLevel(qCGameLevel* level, bool notify)
     {
         object->SetScene(this);
         if (m_oObjectSet.insert(object).second)
+        {
             m_vpObjects.Append(object);
+            ++m_uObjectsRevision;
+        }
     }
     level->SetOwner(m_pGame);
     // Multi objects enter first: the others may look for them as they enter.
@@ -460,7 +463,10 @@ void qCGameScene::RemoveLevel(qCGameLevel* level)
     }
     LeaveUpdateList(objects);
     if (left)
+    {
         DropLeavers(m_vpObjects, m_oObjectSet, -1);
+        ++m_uObjectsRevision;
+    }
     level->SetScene(nullptr);
     m_oSceneGraph.MarkAllNodesDirty();
     --m_iLevelChangeDepth;
@@ -529,6 +535,7 @@ void qCGameScene::AddGameObject(qIGameSceneObject* object)
     }
     object->SetScene(this);
     m_vpObjects.Append(object);
+    ++m_uObjectsRevision;
     if (IsLevelInScene(object->GetLevel()))
         object->OnEnterScene();
     if (m_bStarted)
@@ -559,6 +566,7 @@ void qCGameScene::RemoveGameObject(qIGameSceneObject* object)
     LeaveUpdateList(object);
     m_oObjectSet.erase(object);
     m_vpObjects.Remove(object);
+    ++m_uObjectsRevision;
     object->SetScene(nullptr);
 }
 
@@ -569,6 +577,7 @@ void qCGameScene::DropGameObject(qIGameSceneObject* object)
     m_oCallQueue.RemoveCallsOf(object);
     LeaveUpdateList(object);
     m_vpObjects.Remove(object);
+    ++m_uObjectsRevision;
     object->SetScene(nullptr);
 }
 

@@ -191,6 +191,9 @@ public:
     // Stores the value and tells the pause listeners.
     virtual void SetPaused(bool paused);
     virtual const Objects& GetGameObjects() const { return m_vpObjects; }
+    // Moves on whenever an object joins or leaves the scene: a cached view of the objects is
+    // current while it holds.
+    u64 GetGameObjectsRevision() const { return m_uObjectsRevision; }
     // The first object, in scene order, whose whole name is name (case-sensitive).
     virtual qIGameSceneObject* FindGo(const qCTStringRef<qChar>& name) const;
     // "qCBasicOctree" for true, "qCNullPartitioner" for false (null while not registered).
@@ -376,6 +379,7 @@ private:
     qCCallScheduleStep m_oCallQueueStep;
     qCGameCallScheduleStep m_oGameCallStep;
     Objects m_vpObjects;
+    u64 m_uObjectsRevision = 0;
     Objects m_vpUpdateList;
     // Who is in the two lists above: levels of 100,000 objects join and leave in linear time.
     std::unordered_set<const qIGameSceneObject*> m_oObjectSet;

@@ -60,3 +60,13 @@ void SleepPlatformMilliseconds(u32 ms)
     {
     }
 }
+
+void SleepPlatformUntilMicroseconds(u64 deadline)
+{
+    timespec until{};
+    until.tv_sec = time_t(deadline / 1000000u);
+    until.tv_nsec = long(deadline % 1000000u) * 1000L;
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR)
+    {
+    }
+}

@@ -16,3 +16,6 @@ i64 GetWallClockMicroseconds();
 // Sleeps at least ms milliseconds, also when signals interrupt it; 0 only gives the processor to
 // another thread that is ready to run.
 void SleepPlatformMilliseconds(u32 ms);
+// Sleeps until the monotonic clock reads at least deadline microseconds (returns at once when it
+// already does), also when signals interrupt it.
+void SleepPlatformUntilMicroseconds(u64 deadline);

@@ -713,13 +713,23 @@ bool IsPlatformScreenSaverAllowed()
 
 bool SetPlatformSwapInterval(i32 interval)
 {
-    return gContext && SDL_GL_SetSwapInterval(interval) == 0;
+    if (!gContext)
+        return false;
+    // Adaptive first: a late frame is shown at once instead of waiting for the next blank.
+    if (interval > 0 && SDL_GL_SetSwapInterval(-interval) == 0)
+        return true;
+    return SDL_GL_SetSwapInterval(interval) == 0;
 }
 
 void SwapPlatformWindow(qSPlatformWindow* window)
 {
     if (window && gContext)
+    {
         SDL_GL_SwapWindow(window->m_pSdl);
+        // A swap of an offscreen surface (no display) presents nothing and flushes nothing: the
+        // driver would keep every frame's queued commands and their vertex data.
+        glFlush();
+    }
 }
 
 void ClearPlatformWindow(qSPlatformWindow* window, f32 r, f32 g, f32 b, f32 a)

@@ -145,9 +145,11 @@ bool MakePlatformGlContextCurrent(qSPlatformWindow* window);
 bool HasPlatformGlContext();
 // A GL function by name from the driver; null when it has none (or no context exists).
 void* GetPlatformGlProcAddress(const char* name);
-// Swap interval 1 waits for the vertical blank, 0 does not; false when the driver refuses.
+// Swap interval n waits for the n-th vertical blank (adaptively where the driver offers it: a late
+// frame does not wait), 0 does not wait; false when the driver refuses. A driver may accept an
+// interval and still not wait (no display, a virtual one).
 bool SetPlatformSwapInterval(i32 interval);
-// Presents the back buffer.
+// Presents the back buffer and flushes the context's queued commands.
 void SwapPlatformWindow(qSPlatformWindow* window);
 // Clears the current context's window to a colour over its whole client area.
 void ClearPlatformWindow(qSPlatformWindow* window, f32 r, f32 g, f32 b, f32 a);

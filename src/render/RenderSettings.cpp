@@ -66,6 +66,15 @@ bool ReadRenderProfileValues(u32 profile, u8& outByte, i32& outValue)
     return true;
 }
 
+bool ReadRenderVSyncChoice(u32 profile, u32& outChoice)
+{
+    const auto* section = qGlApplicationSettings.FindSection<qCRenderApplicationSettingsSection>();
+    if (!section || profile >= kPerformanceProfileCount)
+        return false;
+    outChoice = u32(section->m_oVSync.GetForProfile(profile));
+    return true;
+}
+
 void CreateRenderSectionHook(bool start)
 {
     if (start)
@@ -80,9 +89,17 @@ void RenderProfileValuesHook(bool start)
 {
     qSEngineServiceCalls calls = GetEngineServiceCalls();
     if (start)
+    {
         calls.m_pReadRenderProfileValues = &ReadRenderProfileValues;
-    else if (calls.m_pReadRenderProfileValues == &ReadRenderProfileValues)
-        calls.m_pReadRenderProfileValues = nullptr;
+        calls.m_pReadRenderVSyncChoice = &ReadRenderVSyncChoice;
+    }
+    else
+    {
+        if (calls.m_pReadRenderProfileValues == &ReadRenderProfileValues)
+            calls.m_pReadRenderProfileValues = nullptr;
+        if (calls.m_pReadRenderVSyncChoice == &ReadRenderVSyncChoice)
+            calls.m_pReadRenderVSyncChoice = nullptr;
+    }
     SetEngineServiceCalls(&calls);
 }
 

@@ -47,3 +47,5 @@ void CreateRenderSectionHook(bool start);
 // The profile's mesh-particle flag (0 or 1) and instancing threshold of the process's "Render"
 // section; false without one (the engine's frame settings keep theirs).
 bool ReadRenderProfileValues(u32 profile, u8& outByte, i32& outValue);
+// The profile's V-sync choice of that section; false without one.
+bool ReadRenderVSyncChoice(u32 profile, u32& outChoice);

@@ -266,6 +266,7 @@ void qCBasicHeroGo::OnGameStart()
 void qCBasicHeroGo::OnGameStop()
 {
     m_vpBodies.Clear();
+    m_pBodiesScene = nullptr;
     m_oStep.Leave<Step>(this);
     m_bInGame = false;
     m_bAiMove = false;
@@ -350,6 +351,13 @@ void qCBasicHeroGo::CollectBodies()
     qCGameScene* scene = GetScene();
     if (!scene)
         return;
+    const qIPhysicObject* ownBody = m_oCharacter.GetPhysicObject();
+    if (scene == m_pBodiesScene && scene->GetGameObjectsRevision() == m_uBodiesRevision && ownBody == m_pBodiesOwnBody)
+        return;
+    m_pBodiesScene = scene;
+    m_uBodiesRevision = scene->GetGameObjectsRevision();
+    m_pBodiesOwnBody = ownBody;
+    m_vpBodies.Clear();
     for (auto* object : scene->GetGameObjects())
         if (auto* hero = dynamic_cast<qCBasicHeroGo*>(object))
             if (qIPhysicObject* body = hero->m_oCharacter.GetPhysicObject())
@@ -362,8 +370,7 @@ void qCBasicHeroGo::_GameUpdate(const qSTime& time)
         return;
     const f32 dt = time.m_fElapsed;
     const bool probe = ProbeHolds();
-    if (m_vpBodies.IsEmpty())
-        CollectBodies();
+    CollectBodies();
     const bool aim = AnyKeyHeld(kAimKeys);
 
     const qCVec3 localZ(std::sin(m_fYaw), 0.0f, std::cos(m_fYaw));

@@ -15,6 +15,8 @@
 
 class qCDetectorGo;
 
+class qCGameScene;
+
 class qCBasicHeroGo : public qCPosRotGo
 {
     Q_META_CLASS(qCBasicHeroGo, 0x027C6E7Au)
@@ -97,6 +99,8 @@ private:
     using Step = qCTGameAtomArrayScheduleStep<qCBasicHeroGo, &qCBasicHeroGo::_GameUpdate, kStepPriority, kTypeId>;
 
     bool ProbeHolds();
+    // The bodies of every hero of the scene (the aim ray passes through them), gathered again
+    // only when objects joined or left the scene or this hero's own body changed.
     void CollectBodies();
     void UpdateAimTargeting(bool probe);
     void PushToBody();
@@ -118,6 +122,10 @@ private:
     f32 m_fLastTurn = 0.0f;
     bool m_bLastRun = false;
     qCTVector<qIPhysicObject*> m_vpBodies;
+    // What the bodies were gathered from: the scene, its object revision and this hero's body.
+    const qCGameScene* m_pBodiesScene = nullptr;
+    u64 m_uBodiesRevision = 0;
+    const qIPhysicObject* m_pBodiesOwnBody = nullptr;
     qCGameAtomStepMembership m_oStep;
 };
 

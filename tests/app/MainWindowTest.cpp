@@ -1,6 +1,7 @@
 #include "EngineTestSupport.h"
 
 #include "app/EngineGl.h"
+#include "app/PerformanceProfileValue.h"
 #include "kernel/system/Process.h"
 #include "platform/Display.h"
 #include "platform/Window.h"
@@ -200,6 +201,95 @@ TEST(GlEngine, FramesOnAHiddenWindowUntilItIsClosed)
         EXPECT_EQ(engine.m_pFocusTest, nullptr);
     }
     EXPECT_EQ(GetPlatformWindowCount(), 0u);
+    SetHeadless(false);
+}
+
+// The swap of a hidden window waits for no blank: VSync holds the frames to its rate by sleeping
+// away the rest of the period, on a steady cadence, and not at all after a swap that waited.
+TEST(GlEngine, VSyncWaitsOutThePeriodTheSwapDidNot)
+{
+    struct Case
+    {
+        bool m_bVSync;
+        u32 m_uChoice;
+        i32 m_iInterval;
+        i64 m_iPeriod;
+    };
+    const Case cases[] = {{false, qSVSync::Fps30, 0, 0},
+                          {true, qSVSync::None, 1, 16666},
+                          {true, qSVSync::Fps60, 1, 16666},
+                          {true, qSVSync::Fps30, 2, 33333},
+                          {true, qSVSync::Fps20, 3, 50000}};
+    for (const Case& c : cases)
+    {
+        qSFrameSettings frame;
+        frame.m_bVSync = c.m_bVSync;
+        frame.m_uVSyncChoice = c.m_uChoice;
+        EXPECT_EQ(qGlEngine::GetVSyncInterval(frame), c.m_iInterval) << c.m_uChoice;
+        EXPECT_EQ(qGlEngine::GetVSyncPeriod(frame), c.m_iPeriod) << c.m_uChoice;
+    }
+
+    qSEngineTestGuard guard;
+    qCTestResourceRoot root;
+    GetFrameSettings() = qSFrameSettings();
+    SetHeadless(true);
+    {
+        // Each frame's work takes s_uWork microseconds of the hand-moved clock; a sleep moves it to
+        // its deadline.
+        static u64 s_uNow = 0, s_uWork = 0;
+        static std::vector<u64> s_vSleeps;
+        s_uNow = 1000000;
+        s_vSleeps.clear();
+        qGlEngine engine;
+        engine.m_pSetSwapInterval = [](i32) { return true; };
+        engine.m_pVSyncNow = []() { return s_uNow += s_uWork; };
+        engine.m_pVSyncSleepUntil = [](u64 deadline) {
+            s_vSleeps.push_back(deadline);
+            s_uNow = deadline + 150; // a late wake-up
+        };
+        engine.ResetFrameClock();
+        engine.Start();
+        ASSERT_NE(engine.GetMainWindow(), nullptr);
+
+        s_uWork = 2000;
+        engine.Frame();
+        EXPECT_TRUE(s_vSleeps.empty()) << "the first frame has no period behind it";
+        const u64 first = s_uNow;
+        engine.Frame();
+        engine.Frame();
+        EXPECT_EQ(s_vSleeps, (std::vector<u64>{first + 16666, first + 2 * 16666}))
+            << "late wake-ups do not shift the cadence";
+
+        // A swap that waited for the blank (less than a millisecond left) is not waited after.
+        s_vSleeps.clear();
+        s_uWork = 16000;
+        engine.Frame();
+        EXPECT_TRUE(s_vSleeps.empty());
+        const u64 waited = s_uNow;
+        s_uWork = 2000;
+        engine.Frame();
+        EXPECT_EQ(s_vSleeps, (std::vector<u64>{waited + 16666}));
+
+        // Without VSync nothing waits.
+        s_vSleeps.clear();
+        GetFrameSettings().m_bVSync = false;
+        engine.Frame();
+        engine.Frame();
+        EXPECT_TRUE(s_vSleeps.empty());
+        EXPECT_EQ(engine.GetAppliedVSync(), 0);
+
+        // 30 frames a second: two blanks, twice the period.
+        GetFrameSettings().m_bVSync = true;
+        GetFrameSettings().m_uVSyncChoice = qSVSync::Fps30;
+        engine.Frame();
+        const u64 start = s_uNow;
+        engine.Frame();
+        EXPECT_EQ(engine.GetAppliedVSync(), 2);
+        EXPECT_EQ(s_vSleeps, (std::vector<u64>{start + 33333}));
+
+        engine.Stop(true);
+        engine.Teardown();
+    }
     SetHeadless(false);
 }
 

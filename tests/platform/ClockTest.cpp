@@ -26,4 +26,14 @@ TEST(PlatformClock, SleepLastsAtLeastItsTime)
         EXPECT_GE(slept, u64(ms) * 1000) << ms;
         EXPECT_LT(slept, u64(ms) * 1000 + 2000000) << ms;
     }
+    // A deadline: reached exactly or after; one already past returns at once.
+    for (const i64 ahead : {-5000, 0, 300, 12500})
+    {
+        const u64 start = GetMonotonicMicroseconds();
+        const u64 deadline = u64(i64(start) + ahead);
+        SleepPlatformUntilMicroseconds(deadline);
+        const u64 end = GetMonotonicMicroseconds();
+        EXPECT_GE(end, deadline) << ahead;
+        EXPECT_LT(end - start, u64(ahead > 0 ? ahead : 0) + 2000000) << ahead;
+    }
 }

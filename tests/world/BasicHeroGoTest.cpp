@@ -445,6 +445,16 @@ protected:
         return box;
     }
     bool Grounded() const { return m_pHero->m_oCharacter.IsOnGround(); }
+    // The hero at z = 3 on the aim ray, a box at z = 10 behind it, the marker of the aim; started.
+    qCDummyGo* StartAimingPastTheHero()
+    {
+        auto* marker = Add<qCDummyGo>("marker");
+        m_pHero->m_pAimMarker.SetTargetObject(*marker);
+        m_pHero->SetPosition(qCVec3(0.0f, -1.0f, 3.0f));
+        AddBox(qCVec3(0.0f, 0.0f, 10.0f), qCVec3(1.0f, 1.0f, 0.5f));
+        Start();
+        return marker;
+    }
 
     qIStaticBox* m_pGround = nullptr;
     std::vector<qIStaticBox*> m_vpBoxes;
@@ -550,11 +560,7 @@ TEST_F(HeroPhysicsScene, ACapsuleBodyFallsLandsAndWalks)
 TEST_F(HeroPhysicsScene, TheAimRayPlacesTheMarkerOnABoxThroughTheHero)
 {
     CHeroKeys keys;
-    auto* marker = Add<qCDummyGo>("marker");
-    m_pHero->m_pAimMarker.SetTargetObject(*marker);
-    m_pHero->SetPosition(qCVec3(0.0f, -1.0f, 3.0f));
-    AddBox(qCVec3(0.0f, 0.0f, 10.0f), qCVec3(1.0f, 1.0f, 0.5f));
-    Start();
+    qCDummyGo* marker = StartAimingPastTheHero();
     Step(0.02f, 10);
     keys.Set(qCBasicHeroGo::kAimKeys[0], qSInputKeyState::kDown);
     Step(0.02f);
@@ -576,6 +582,33 @@ TEST_F(HeroPhysicsScene, TheAimRayPlacesTheMarkerOnABoxThroughTheHero)
     keys.Set(qCBasicHeroGo::kAimKeys[0], 0);
     Step(0.02f);
     EXPECT_FALSE(marker->IsActive());
+}
+
+// The heroes' bodies are gathered once and again when objects join: a hero that joins later is
+// passed through like the first, and so is a hero that leaves and joins again.
+TEST_F(HeroPhysicsScene, TheAimRayPassesThroughAHeroThatJoinsLater)
+{
+    CHeroKeys keys;
+    qCDummyGo* marker = StartAimingPastTheHero();
+    keys.Set(qCBasicHeroGo::kAimKeys[0], qSInputKeyState::kDown);
+    Step(0.02f, 2);
+    ASSERT_TRUE(marker->IsActive());
+    EXPECT_NEAR(marker->GetWorldPosition().m_fZ, 9.5f, 1e-3f);
+
+    qCBasicHeroGo late;
+    late.SetName("late hero"_qs);
+    late.m_bUsePhysics = true;
+    late.SetPosition(qCVec3(0.0f, -1.0f, 6.0f));
+    for (int round = 0; round < 2; ++round)
+    {
+        m_oLevel.AddGameObject(&late);
+        Step(0.02f);
+        ASSERT_NE(late.m_oCharacter.GetPhysicObject(), nullptr);
+        ASSERT_TRUE(marker->IsActive()) << round;
+        EXPECT_NEAR(marker->GetWorldPosition().m_fZ, 9.5f, 1e-3f) << "the ray stopped at the late hero, round " << round;
+        m_oLevel.RemoveGameObject(&late);
+        Step(0.02f);
+    }
 }
 
 // A level holding a hero written under the given minor (the class's version is set for the write),

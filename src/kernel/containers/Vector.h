@@ -178,12 +178,15 @@ public:
 
     T* Append(const T& element)
     {
-        if (m_uCount < m_uCapacity) [[likely]]
+        // The members are read once, before the element is written: an element's store may alias
+        // the count (an int and a u32 may), which would make the compiler read them again.
+        const u32 count = m_uCount;
+        if (count < m_uCapacity) [[likely]]
         {
             // No reallocation, so an element of this vector stays valid while it is copied.
-            T* at = m_pData + m_uCount;
+            T* at = m_pData + count;
             ::new (static_cast<void*>(at)) T(element);
-            ++m_uCount;
+            m_uCount = count + 1;
             return at;
         }
         if (IsInStorage(&element))
@@ -196,11 +199,12 @@ public:
 
     T* Append(T&& element)
     {
-        if (m_uCount < m_uCapacity) [[likely]]
+        const u32 count = m_uCount;
+        if (count < m_uCapacity) [[likely]]
         {
-            T* at = m_pData + m_uCount;
+            T* at = m_pData + count;
             ::new (static_cast<void*>(at)) T(std::move(element));
-            ++m_uCount;
+            m_uCount = count + 1;
             return at;
         }
         if (IsInStorage(&element))

@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# Runs the program on its sample data for a while and reports its frame rate, resident memory and
+# processor use; with limits given, fails (exit 1) when a figure passes one.
+#
+#   program-figures.sh <program> [options]
+#     --mode headless|window  headless: "-cmdline" on the offscreen driver; window: a shown window
+#                             on its own virtual X display of --screen (default headless)
+#     --seconds N             how long the program runs after its main window opened (default 20)
+#     --screen WxH            the virtual display's size in window mode (default 356x200)
+#     --cpus LIST             pins the program to these processors (taskset -c LIST)
+#     --data DIR              the folder the program starts in (default: data/ beside bench/)
+#     --max-fps F             fails above F frames a second
+#     --fps-near F:P          fails unless the rate is within P percent of F
+#     --max-rss-growth MIB    fails when the resident memory grows more than MIB after the first 5 s
+#     --max-rss MIB           fails when the resident memory passes MIB
+#     --max-cpu PERCENT       fails when the processor use after the first 5 s passes PERCENT of
+#                             one core
+#
+# Figures (one "name=value" a line): fps (frames of the root state over the seconds since the main
+# window opened: never above the true rate), rss_5s_mib, rss_max_mib, rss_growth_mib (largest
+# sample after 5 s minus the one at 5 s), cpu_percent (after 5 s). HOME and the XDG folders are
+# private temporary folders; the machine's load shows in every figure but the frame cap and the
+# memory growth.
+set -u
+
+usage() {
+    sed -n '2,25p' "$0" >&2
+    exit 2
+}
+
+[ $# -ge 1 ] || usage
+program=$(readlink -f "$1")
+shift
+mode=headless seconds=20 screen=356x200 cpus="" data=""
+max_fps="" fps_near="" max_growth="" max_rss="" max_cpu="" inner=0
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --mode) mode=$2; shift ;;
+    --seconds) seconds=$2; shift ;;
+    --screen) screen=$2; shift ;;
+    --cpus) cpus=$2; shift ;;
+    --data) data=$2; shift ;;
+    --max-fps) max_fps=$2; shift ;;
+    --fps-near) fps_near=$2; shift ;;
+    --max-rss-growth) max_growth=$2; shift ;;
+    --max-rss) max_rss=$2; shift ;;
+    --max-cpu) max_cpu=$2; shift ;;
+    --inner) inner=1 ;;
+    *) usage ;;
+    esac
+    shift
+done
+[ -n "$data" ] || data=$(dirname "$(readlink -f "$0")")/../data
+
+# Window mode runs the rest on a virtual display of its own.
+if [ "$mode" = window ] && [ "$inner" -eq 0 ]; then
+    if ! command -v xvfb-run > /dev/null 2>&1; then
+        echo "xvfb-run is missing: skipped"
+        exit 77
+    fi
+    args=(--mode window --seconds "$seconds" --data "$data" --inner)
+    [ -n "$cpus" ] && args+=(--cpus "$cpus")
+    [ -n "$max_fps" ] && args+=(--max-fps "$max_fps")
+    [ -n "$fps_near" ] && args+=(--fps-near "$fps_near")
+    [ -n "$max_growth" ] && args+=(--max-rss-growth "$max_growth")
+    [ -n "$max_rss" ] && args+=(--max-rss "$max_rss")
+    [ -n "$max_cpu" ] && args+=(--max-cpu "$max_cpu")
+    exec env -u SDL_VIDEODRIVER xvfb-run -a -s "-screen 0 ${screen}x24 -nolisten tcp" bash "$0" "$program" "${args[@]}"
+fi
+
+home=$(mktemp -d)
+out=$(mktemp)
+pid=""
+cleanup() {
+    [ -n "$pid" ] && kill -KILL "$pid" 2> /dev/null
+    [ -n "${KEEP_OUT:-}" ] && cp "$out" "$KEEP_OUT"
+    rm -rf "$home" "$out"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    echo "--- program output (last lines)"
+    tail -n 30 "$out"
+    exit 1
+}
+
+mkdir -p "$home/config" "$home/data" "$home/cache"
+launch=()
+[ -n "$cpus" ] && launch=(taskset -c "$cpus")
+program_args=()
+[ "$mode" = headless ] && program_args=(-cmdline)
+cd "$data" || fail "no folder $data"
+if [ "$mode" = headless ]; then
+    export SDL_VIDEODRIVER=offscreen
+fi
+# Under AddressSanitizer freed blocks wait in a quarantine of 256 MiB: memory that only looks held.
+HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache \
+    SDL_AUDIODRIVER=dummy ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=0:detect_leaks=0} \
+    "${launch[@]}" "$program" "${program_args[@]}" > "$out" 2>&1 &
+pid=$!
+
+for _ in $(seq 1 1200); do
+    grep -q "main window open" "$out" && break
+    kill -0 "$pid" 2> /dev/null || break
+    sleep 0.1
+done
+grep -q "main window open" "$out" || fail "no main window within two minutes"
+opened=$(date +%s.%N)
+
+rss_kib() { awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2> /dev/null; }
+# User and system ticks of the process.
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/stat" 2> /dev/null; }
+
+sleep 5
+kill -0 "$pid" 2> /dev/null || fail "the program ended by itself"
+rss5=$(rss_kib)
+ticks5=$(cpu_ticks)
+t5=$(date +%s.%N)
+rss_max=$rss5
+end=$(echo "$opened + $seconds" | bc)
+while [ "$(echo "$(date +%s.%N) < $end" | bc)" -eq 1 ]; do
+    sleep 0.5
+    kill -0 "$pid" 2> /dev/null || fail "the program ended by itself"
+    rss=$(rss_kib)
+    [ -n "$rss" ] && [ "$rss" -gt "$rss_max" ] && rss_max=$rss
+done
+ticks_end=$(cpu_ticks)
+t_end=$(date +%s.%N)
+kill -TERM "$pid"
+rc=0
+wait "$pid" || rc=$?
+pid=""
+[ "$rc" -eq 0 ] || fail "exit code $rc after SIGTERM"
+
+frames=$(sed -n 's/.*the root state ran \([0-9]*\) frames.*/\1/p' "$out" | tail -n 1)
+[ -n "$frames" ] || fail "no frame count in the program's output"
+hz=$(getconf CLK_TCK)
+fps=$(echo "scale=2; $frames / ($t_end - $opened)" | bc)
+cpu=$(echo "scale=1; 100 * ($ticks_end - $ticks5) / $hz / ($t_end - $t5)" | bc)
+mib() { echo "scale=1; $1 / 1024" | bc; }
+echo "mode=$mode"
+echo "seconds=$seconds"
+echo "frames=$frames"
+echo "fps=$fps"
+echo "rss_5s_mib=$(mib "$rss5")"
+echo "rss_max_mib=$(mib "$rss_max")"
+echo "rss_growth_mib=$(mib $((rss_max - rss5)))"
+echo "cpu_percent=$cpu"
+
+status=0
+check() { # description, condition for bc
+    if [ "$(echo "$2" | bc)" -ne 1 ]; then
+        echo "FAIL: $1"
+        status=1
+    fi
+}
+[ -n "$max_fps" ] && check "$fps frames a second, above $max_fps" "$fps <= $max_fps"
+if [ -n "$fps_near" ]; then
+    target=${fps_near%%:*} percent=${fps_near##*:}
+    check "$fps frames a second, not within $percent % of $target" \
+        "$fps >= $target * (100 - $percent) / 100 && $fps <= $target * (100 + $percent) / 100"
+fi
+[ -n "$max_growth" ] && check "resident memory grew $(mib $((rss_max - rss5))) MiB after 5 s, over $max_growth" \
+    "$rss_max - $rss5 < $max_growth * 1024"
+[ -n "$max_rss" ] && check "resident memory reached $(mib "$rss_max") MiB, over $max_rss" "$rss_max <= $max_rss * 1024"
+[ -n "$max_cpu" ] && check "$cpu % of a core, over $max_cpu" "$cpu <= $max_cpu"
+[ "$status" -eq 0 ] && echo "passed"
+exit $status
