@@ -1,6 +1,6 @@
 #include "game/TkRootGs.h"
 
-#include "game/TkGame.h"
+#include "game/core/TkGame.h"
 #include "game_framework/Game.h"
 #include "game_framework/LevelManager.h"
 #include "game_framework/OcclusionSceneContext.h"

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "game/TkDebugView.h"
-#include "game/TkGameScene.h"
+#include "game/core/TkGameScene.h"
 #include "game_framework/GameState.h"
 #include "render/SceneObjectsPass.h"
 

@@ -1,6 +1,6 @@
-#include "game/TkGame.h"
+#include "game/core/TkGame.h"
 
-#include "game/TkGameScene.h"
+#include "game/core/TkGameScene.h"
 #include "game/TkRootGs.h"
 #include "game_framework/SavesManager.h"
 #include "meta/MetaClass.h"

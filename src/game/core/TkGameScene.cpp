@@ -1,4 +1,4 @@
-#include "game/TkGameScene.h"
+#include "game/core/TkGameScene.h"
 
 #include "cameras/CameraSceneContext.h"
 #include "entity/EntityRenderSceneContext.h"

@@ -1,5 +1,5 @@
-#include "game/TkGame.h"
-#include "game/TkGameScene.h"
+#include "game/core/TkGame.h"
+#include "game/core/TkGameScene.h"
 #include "game/TkRootGs.h"
 
 #include "app/Application.h"
