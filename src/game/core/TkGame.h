@@ -45,6 +45,16 @@ public:
     static void SetFixedGameCamera(qCCamera& camera);
     bool IsGameClass() const override { return true; }
 
+    // The player's options, written by the settings profile when it is applied; the game cameras
+    // and the player's projectiles read them.
+    f32 m_fMouseSensitivity = 0.5f;
+    bool m_bAutoAlignHorizontal = true;
+    bool m_bAutoAlignVertical = true;
+    bool m_bAutoLock = true;
+    bool m_bInvertRotationX = false;
+    bool m_bInvertRotationY = false;
+    bool m_bAutoAim = true;
+
 private:
     // Made by its meta class: deleted by it too.
     struct SPipelineDeleter
