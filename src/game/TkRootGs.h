@@ -53,5 +53,6 @@ private:
     // The pipeline that was given the scene.
     qCRenderPipeline* m_pScenePipeline = nullptr;
     u32 m_uFrames = 0;
+    bool m_bStartLevelRequested = false;
     static inline qCTkRootGs* s_pInstance = nullptr;
 };

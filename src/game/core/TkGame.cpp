@@ -2,7 +2,9 @@
 
 #include "game/core/TkGameScene.h"
 #include "game/TkRootGs.h"
+#include "game/progression/TkSettingsProfile.h"
 #include "game_framework/SavesManager.h"
+#include "kernel/text/Language.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 #include "render/RenderView.h"
@@ -103,6 +105,32 @@ void qCTkGame::Start()
     qIGame::Start();
     GetSavesManager().Init(*this, ""_qs);
     InitUserProfiles();
+}
+
+void qCTkGame::ReadRenderSettings()
+{
+    qIGame::ReadRenderSettings();
+    // FR, FR-CA, EN, EN-US, DE, ES, ES-US, ES-419, PT-BR, NL, IT, PL, RU, JA, ZH-S, ZH-T, KO, TR, CS,
+    // DA, FI, NO, RO, SV.
+    static const u32 kTextLanguages[] = {1, 27, 0, 28, 2, 3, 29, 30, 23, 6, 4, 10, 18, 19, 20, 21, 22, 26, 11, 24, 9, 7, 14, 8};
+    if (!FindLanguageSlot("GAM"_qs))
+    {
+        AddLanguageSlot("GAM"_qs, 1);
+        if (qSLanguageSlot* slot = FindLanguageSlot("GAM"_qs))
+        {
+            slot->m_vAllowed.Clear();
+            for (u32 language : kTextLanguages)
+                slot->m_vAllowed.Append(language);
+        }
+    }
+    qCTkSettingsProfile profile;
+    if (!profile.LoadFromFile(qCTkSettingsProfile::GetFilePath(GetGameName())))
+        return;
+    u32 language = profile.m_uTextLanguage;
+    if (language == qCTkSettingsProfile::kNoLanguage)
+        language = ResolveSlotLanguage("GAM"_qs);
+    SetSlotLanguage("GAM"_qs, language);
+    profile.Apply(*this);
 }
 
 qIMetaClass* qCTkGame::GetSceneClass() const

@@ -22,6 +22,10 @@ public:
 
     // The engine's start-up, then the user profiles.
     void Start() override;
+    // The engine's render settings, then the "GAM" language slot (24 text languages, French first)
+    // and the player's settings profile: its language (a missing one chosen from the system's)
+    // and its options go to the game. A missing or broken profile leaves the defaults.
+    void ReadRenderSettings() override;
     qIMetaClass* GetSceneClass() const override;
     qIMetaClass* GetRootStateClass() const override;
     const char* GetClassInfix() const override { return "Tk"; }

@@ -1,7 +1,10 @@
 #include "game/progression/TkSettingsProfile.h"
 
 #include "game/core/TkGame.h"
+#include "game_framework/SavesManager.h"
+#include "kernel/files/File.h"
 #include "kernel/serialize/Serializer.h"
+#include "serialisation/ObjectBinary.h"
 #include "meta/MetaClass.h"
 
 #include <cmath>
@@ -72,6 +75,41 @@ bool qCTkSettingsProfile::Serialize(qISerializer& s)
     for (u32& k : m_auSecondaryKeys)
         if (!Member(s, k, key))
             return false;
+    return true;
+}
+
+qCTString<qChar> qCTkSettingsProfile::GetFilePath(const char* gameName)
+{
+    qCTString<qChar> path = GetSavesRoot();
+    path.Append(qCTStringRef<qChar>(gameName));
+    path.Append("\\Settings.ob"_qs);
+    return path;
+}
+
+bool qCTkSettingsProfile::LoadFromFile(const qCTStringRef<qChar>& path)
+{
+    qCTVector<u8> bytes;
+    if (!FileExists(path) || !ReadBinaryFile(path, bytes) || bytes.IsEmpty())
+        return false;
+    qCTkSettingsProfile loaded;
+    if (!LoadObjectFromBinaryBuffer(&loaded, bytes))
+        return false;
+    m_uTextLanguage = loaded.m_uTextLanguage;
+    m_bSubtitles = loaded.m_bSubtitles;
+    m_bAutoAim = loaded.m_bAutoAim;
+    m_fMouseSensitivity = loaded.m_fMouseSensitivity;
+    m_bInvertX = loaded.m_bInvertX;
+    m_bInvertY = loaded.m_bInvertY;
+    m_bAutoAlignHorizontal = loaded.m_bAutoAlignHorizontal;
+    m_bAutoAlignVertical = loaded.m_bAutoAlignVertical;
+    m_bAutoLock = loaded.m_bAutoLock;
+    m_bVibration = loaded.m_bVibration;
+    m_fVibrationStrength = loaded.m_fVibrationStrength;
+    for (u32 i = 0; i < qSTkInputActions::kCount; ++i)
+    {
+        m_auKeys[i] = loaded.m_auKeys[i];
+        m_auSecondaryKeys[i] = loaded.m_auSecondaryKeys[i];
+    }
     return true;
 }
 

@@ -30,6 +30,11 @@ public:
     // (language above 33, a strength or sensitivity outside [0, 1] or not a number, a key code
     // above 263); that member and those after it keep their values.
     bool Serialize(qISerializer& s) override;
+    // The profile's file: the player's data folder, the game's folder, "Settings.ob".
+    static qCTString<qChar> GetFilePath(const char* gameName);
+    // Reads the file into a fresh profile and takes it over only when it loads whole; a missing
+    // or broken file leaves this profile as it was (false).
+    bool LoadFromFile(const qCTStringRef<qChar>& path);
     // Copies auto-aim, mouse sensitivity, invert X, invert Y, auto-align horizontal, auto-align
     // vertical and auto-lock, in that order, into the game.
     void Apply(qCTkGame& game) const;
