@@ -59,14 +59,15 @@ bool qCTkInGameSettingsGo::Serialize(qISerializer& s)
     if (!qCGameObject::Serialize(s))
         return false;
     const bool saving = s.IsSaving();
-    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    // Written at the meta class's version, which a test may lower to write older files.
+    const u32 minor = saving ? GetStaticMetaClass()->GetVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
     if (!SerializePointers(s, m_vCharacterSettings))
         return false;
-    if ((saving || minor >= 1) && !s.SerializeString(m_sGameEvent, nullptr))
+    if (minor >= 1 && !s.SerializeString(m_sGameEvent, nullptr))
         return false;
-    if ((saving || minor >= 2) && !s.SerializeFloat(m_fRespawnDelay, nullptr))
+    if (minor >= 2 && !s.SerializeFloat(m_fRespawnDelay, nullptr))
         return false;
-    if (!saving && minor < 3)
+    if (minor < 3)
         return true;
     return SerializePointers(s, m_vColourSettings);
 }

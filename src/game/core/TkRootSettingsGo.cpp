@@ -40,9 +40,11 @@ bool qCTkRootSettingsGo::Serialize(qISerializer& s)
     if (!qCGameObject::Serialize(s))
         return false;
     const bool saving = s.IsSaving();
-    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
-    auto from = [&](u32 version) { return saving || minor >= version; };
-    if (!saving && minor < 9)
+    // Written at the meta class's version, which a test may lower to write older files.
+    const u32 minor = saving ? GetStaticMetaClass()->GetVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
+    auto from = [&](u32 version) { return minor >= version; };
+    // Members older versions stored are written too when an older version is written.
+    if (minor < 9)
     {
         qCTkHudSettingsDesc dropped;
         if (!s.SerializeObject(dropped, nullptr))
@@ -53,13 +55,13 @@ bool qCTkRootSettingsGo::Serialize(qISerializer& s)
     if (from(2) && (!m_rDefaultLoadingPicture.Serialize(s) || !m_rDefaultLoadingPicture2.Serialize(s) ||
                     !ObjectVector(s, m_vLoadingLevels)))
         return false;
-    if (!saving && (minor == 3 || minor == 4) && !s.SerializeObject(m_oLegacyLevelDesc, nullptr))
+    if ((minor == 3 || minor == 4) && !s.SerializeObject(m_oLegacyLevelDesc, nullptr))
         return false;
     if (from(4) && !SerializeArray(s, m_aLevels))
         return false;
-    if (!saving && minor == 6 && !ObjectVector(s, m_vLegacyLoadingLevels))
+    if (minor == 6 && !ObjectVector(s, m_vLegacyLoadingLevels))
         return false;
-    if (!saving && minor >= 7 && minor <= 14)
+    if (minor >= 7 && minor <= 14)
         for (qCResourceRef& picture : m_aLegacyPictures)
             if (!picture.Serialize(s))
                 return false;

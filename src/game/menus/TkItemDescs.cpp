@@ -14,7 +14,7 @@ void FillLevelSettingsItem(qIMetaClass* meta)
 
 bool qCTkLevelSettingsItemDesc::Serialize(qISerializer& s)
 {
-    const u32 minor = s.IsSaving() ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    const u32 minor = s.IsSaving() ? GetStaticMetaClass()->GetVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
     if (!m_oLevelSpawner.Serialize(s) || !m_lsLevelName.Serialize(s) || !m_rPicture.Serialize(s))
         return false;
     if (minor >= 1 && !m_lsZoneName.Serialize(s))

@@ -6,11 +6,20 @@
 #include "game/progression/TkSettingsProfile.h"
 
 #include "game_framework/CheckReport.h"
+#include "game_framework/GameLevel.h"
+#include "game_framework/LevelFile.h"
+#include "game_framework/LevelIdentifier.h"
+#include "game_framework/LevelLink.h"
+#include "meta/MetaClass.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
 #include "serialisation/ObjectBinary.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -23,6 +32,45 @@ protected:
 u32 ErrorCount(const qCCheckReport& report)
 {
     return report.GetCount(2);
+}
+
+// A level holding both settings objects written under the given minors (the classes' versions
+// are lowered for the write), with values that differ from the defaults.
+bool WriteSettingsLevel(u16 rootMinor, u16 inGameMinor, const std::string& text, const std::string& binary)
+{
+    auto* rootMeta = static_cast<qCMetaClass*>(const_cast<qIMetaClass*>(qCTkRootSettingsGo::GetStaticMetaClass()));
+    auto* inGameMeta = static_cast<qCMetaClass*>(const_cast<qIMetaClass*>(qCTkInGameSettingsGo::GetStaticMetaClass()));
+    rootMeta->SetVersion(1, rootMinor);
+    inGameMeta->SetVersion(1, inGameMinor);
+    qCGameLevel level;
+    auto* root = new qCTkRootSettingsGo();
+    root->SetName("Tk Root Settings"_qs);
+    root->GetLevel(0).m_oLevelRef.Set("Levels"_qs, "Game\\Sample_Player.level.ot"_qs);
+    root->m_uMaxHp = 9;
+    root->m_fCompletionWeightQuests = 0.25f;
+    root->m_fQuestHintInterval = 4.0f;
+    level.AddGameObject(root);
+    auto* inGame = new qCTkInGameSettingsGo();
+    inGame->SetName("Tk InGame Settings"_qs);
+    inGame->m_fRespawnDelay = 2.0f;
+    inGame->GetColourPointers()[1]->SetPath("Colour Settings"_qs);
+    level.AddGameObject(inGame);
+    qCGameLevelIdentifier identifier;
+    qCGameLevelLinks links;
+    const bool ok = WriteLevelTextFile(&level, text.c_str(), false, &identifier, &links) &&
+                    WriteLevelBinaryFile(&level, binary.c_str(), false, &identifier, &links);
+    rootMeta->SetVersion(qCTkRootSettingsGo::kVersionMajor, qCTkRootSettingsGo::kVersionMinor);
+    inGameMeta->SetVersion(qCTkInGameSettingsGo::kVersionMajor, qCTkInGameSettingsGo::kVersionMinor);
+    return ok;
+}
+
+template <class T>
+const T* Find(const qCGameLevel& level)
+{
+    for (auto* object : level.GetGameObjects())
+        if (auto* found = dynamic_cast<const T*>(object))
+            return found;
+    return nullptr;
 }
 } // namespace
 
@@ -133,4 +181,68 @@ TEST_F(TkSettingsObjectsTest, TheSettingsProfileRoundTripsRefusesBadMembersAndAp
     ASSERT_TRUE(SaveObjectToBinaryBuffer(&bad, bytes));
     EXPECT_FALSE(LoadObjectFromBinaryBuffer(&target, bytes));
     EXPECT_FLOAT_EQ(target.m_fVibrationStrength, 1.0f);
+}
+
+TEST_F(TkSettingsObjectsTest, LevelFilesOfEveryMinorReadBack)
+{
+    const std::string text = ::testing::TempDir() + "settings.level.ot";
+    const std::string binary = ::testing::TempDir() + "settings.level.ob";
+    for (u16 minor = 0; minor <= qCTkRootSettingsGo::kVersionMinor; ++minor)
+    {
+        const u16 inGameMinor = minor < qCTkInGameSettingsGo::kVersionMinor ? minor : qCTkInGameSettingsGo::kVersionMinor;
+        ASSERT_TRUE(WriteSettingsLevel(minor, inGameMinor, text, binary)) << minor;
+        for (const std::string& path : {text, binary})
+        {
+            const std::string where = path + " minor " + std::to_string(minor);
+            qCGameLevel back;
+            const bool read = path == text ? ReadLevelTextFile(&back, path.c_str(), nullptr, nullptr)
+                                           : ReadLevelBinaryFile(&back, path.c_str(), nullptr, nullptr);
+            ASSERT_TRUE(read) << where;
+            const qCTkRootSettingsGo* root = Find<qCTkRootSettingsGo>(back);
+            const qCTkInGameSettingsGo* inGame = Find<qCTkInGameSettingsGo>(back);
+            ASSERT_NE(root, nullptr) << where;
+            ASSERT_NE(inGame, nullptr) << where;
+            EXPECT_EQ(root->GetLevel(0).m_oLevelRef.IsEmpty(), minor < 4) << where;
+            EXPECT_EQ(root->m_uMaxHp, minor >= 11 ? 9u : 6u) << where;
+            EXPECT_EQ(root->m_uMaxTankLevel, 110u) << where;
+            EXPECT_FLOAT_EQ(root->m_fCompletionWeightQuests, minor >= 16 ? 0.25f : 0.3f) << where;
+            EXPECT_FLOAT_EQ(root->m_fQuestHintInterval, minor >= 19 ? 4.0f : 1.0f) << where;
+            EXPECT_FLOAT_EQ(inGame->GetRespawnDelay(), inGameMinor >= 2 ? 2.0f : 3.0f) << where;
+            const auto& colours = const_cast<qCTkInGameSettingsGo*>(inGame)->GetColourPointers();
+            ASSERT_EQ(colours.size(), 9u) << where;
+            EXPECT_EQ(colours[1]->GetPath().IsEmpty(), inGameMinor < 3) << where;
+        }
+    }
+    std::remove(text.c_str());
+    std::remove(binary.c_str());
+}
+
+// Run by hand with --gtest_also_run_disabled_tests and Q_SEED_DIR set: one text and one binary
+// level per minor of the root settings (the in-game settings at the same minor up to their own).
+TEST_F(TkSettingsObjectsTest, DISABLED_WriteFuzzSeeds)
+{
+    const char* dir = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    for (u16 minor = 0; minor <= qCTkRootSettingsGo::kVersionMinor; ++minor)
+    {
+        const u16 inGameMinor = minor < qCTkInGameSettingsGo::kVersionMinor ? minor : qCTkInGameSettingsGo::kVersionMinor;
+        const std::string base = std::string(dir) + "/Tk_Settings_1_" + std::to_string(minor);
+        ASSERT_TRUE(WriteSettingsLevel(minor, inGameMinor, base + ".level.ot", base + ".level.ob")) << minor;
+    }
+}
+
+// Run by hand with --gtest_also_run_disabled_tests and Q_SEED_DIR set: a default and a changed
+// settings profile.
+TEST_F(TkSettingsObjectsTest, DISABLED_WriteProfileFuzzSeeds)
+{
+    const char* dir = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    qCTkSettingsProfile profile;
+    ASSERT_TRUE(SaveObjectToBinaryFile(&profile, (std::string(dir) + "/Default_Settings.ob").c_str()));
+    profile.m_uTextLanguage = 27;
+    profile.m_bVibration = false;
+    profile.m_fMouseSensitivity = 1.0f;
+    profile.m_auKeys[0] = qSInputKeyCode::Return;
+    profile.m_auSecondaryKeys[48] = qSInputKeyCode::NoKey - 1;
+    ASSERT_TRUE(SaveObjectToBinaryFile(&profile, (std::string(dir) + "/Changed_Settings.ob").c_str()));
 }
