@@ -1,6 +1,7 @@
 #include "game/core/TkGame.h"
 
 #include "game/core/TkGameScene.h"
+#include "entity/GlobalEntityValueSceneContext.h"
 #include "game/TkRootGs.h"
 #include "game/progression/TkSettingsProfile.h"
 #include "game_framework/SavesManager.h"
@@ -9,6 +10,8 @@
 #include "meta/MetaRegistry.h"
 #include "render/RenderView.h"
 #include "render/pipeline/DefaultDeferredPBRRenderPipeline.h"
+
+#include <cmath>
 
 qCTkGame::qCTkGame()
 {
@@ -92,6 +95,31 @@ void qCTkGame::UpdatePipelineCameras()
     m_pMainPipeline->SetRenderCamera(render);
     m_pMainPipeline->SetCullCamera(&GetGameCamera());
     m_pMainPipeline->UpdateCameraParams(render);
+}
+
+bool qCTkGame::Update(const qSTime& time)
+{
+    if (!qIGame::Update(time) && GetStateStack().IsEmpty())
+        return false;
+    qCTkGameScene* scene = qCTkGameScene::FindFromGame(this);
+    qCGlobalEntityValueSceneContext* values = scene ? scene->GetGlobalValueSceneContext() : nullptr;
+    if (!values)
+        return true;
+    const qCCamera& camera = IsFreeCameraFirstView() ? GetFreeCamera() : GetGameCamera();
+    const qCVec3 eye = camera.m_v3Eye;
+    const qCVec3 d(camera.m_v3Target.m_fX - eye.m_fX, camera.m_v3Target.m_fY - eye.m_fY,
+                   camera.m_v3Target.m_fZ - eye.m_fZ);
+    const f32 length2 = d.m_fX * d.m_fX + d.m_fY * d.m_fY + d.m_fZ * d.m_fZ;
+    qCVec3 at(0.0f, 0.0f, -1.0f);
+    if (length2 >= 1e-7f)
+    {
+        const f32 inverse = 1.0f / std::sqrt(length2);
+        at = qCVec3(-d.m_fX * inverse, -d.m_fY * inverse, -d.m_fZ * inverse);
+    }
+    values->SetValue(qCTkGameScene::ValueNegativeCameraAt, qCEntityValueUnion(at));
+    values->SetValue(qCTkGameScene::ValueCameraPosition, qCEntityValueUnion(eye));
+    // "Player Position" follows once the player's character controller registers with the scene.
+    return true;
 }
 
 void qCTkGame::Render()

@@ -40,6 +40,10 @@ public:
     void ReleaseMainPipeline();
     // Releases the main pipeline while its view and the render module still exist.
     void StopPlay(const qSTime& time) override;
+    // The game-state stack from its bottom; then the first view's camera direction ("Negative
+    // Camera At", (0, 0, -1) for a camera looking at its own eye) and position go to the root
+    // scene's global values. False, publishing nothing, when the stack is empty.
+    bool Update(const qSTime& time) override;
     // The camera step, then the states' rendering.
     void Render() override;
     // The render camera (the free camera when it has the first view) and the cull camera (the game

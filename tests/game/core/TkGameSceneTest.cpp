@@ -206,3 +206,22 @@ TEST_F(TkGameSceneTest, LevelEventsRespawnCountdownFrustumAndCameraDirection)
     EXPECT_TRUE(Scene().GetIndexedFlag(14));
     EXPECT_FALSE(Scene().GetIndexedFlag(15));
 }
+
+TEST_F(TkGameSceneTest, TheGamePublishesTheCameraEachFrame)
+{
+    qSTime time;
+    EXPECT_FALSE(m_oGame.Update(time)) << "an empty stack publishes nothing";
+    Push();
+    qCCamera& camera = m_oGame.GetGameCamera();
+    camera.SetEye(qCVec3(1.0f, 2.0f, 3.0f));
+    camera.SetTarget(qCVec3(1.0f, 2.0f, 3.0f));
+    EXPECT_TRUE(m_oGame.Update(time));
+    EXPECT_EQ(Value(qCTkGameScene::ValueNegativeCameraAt).GetVec3(), qCVec3(0.0f, 0.0f, -1.0f));
+    EXPECT_EQ(Value(qCTkGameScene::ValueCameraPosition).GetVec3(), qCVec3(1.0f, 2.0f, 3.0f));
+    camera.SetTarget(qCVec3(1.0f, 2.0f, 7.0f));
+    EXPECT_TRUE(m_oGame.Update(time));
+    EXPECT_EQ(Value(qCTkGameScene::ValueNegativeCameraAt).GetVec3(), qCVec3(0.0f, 0.0f, -1.0f));
+    camera.SetTarget(qCVec3(1.0f, 2.0f, -1.0f));
+    EXPECT_TRUE(m_oGame.Update(time));
+    EXPECT_EQ(Value(qCTkGameScene::ValueNegativeCameraAt).GetVec3(), qCVec3(0.0f, 0.0f, 1.0f));
+}
