@@ -1,5 +1,6 @@
 #include "game/player/TkPhysicLayers.h"
 
+#include "app/Flags.h"
 #include "game_framework/physics/PhysicFlags.h"
 
 #include <string>
@@ -175,6 +176,10 @@ void qSTkPhysicLayers::DefineGamePhysicLayersAndFlags()
         flags.SetFlagColour(i, GetLayerColour(i));
         flags.SetFlagUsed(i, i < kUsedLayerCount);
     }
+    // The surface flags of collision meshes ("No slide"...) name the physics user flags.
+    if (qCPhysicUserFlagsMgr* ground = qCPhysicUserFlagsMgr::GetCurrent())
+        for (u32 bit = 0; bit < kGroundFlagCount; ++bit)
+            ground->m_aFlagDefs[bit].m_sName.Assign(qCTStringRef<qChar>(GetGroundFlagName(bit)));
     DefineGamePhysicFlags();
 }
 

@@ -31,7 +31,8 @@ struct qSTkPhysicLayers
     // "No slide" ... "Pastille Target", then "Unused 5" to "Unused 15"; "" out of range.
     static const char* GetGroundFlagName(u32 bit);
 
-    // Fills the registry's 64 layers (name, colour, in use for 0 to 26), then the flags.
+    // Fills the registry's 64 layers (name, colour, in use for 0 to 26), names the first 16 physics
+    // user flags after the ground flags, then the flags.
     static void DefineGamePhysicLayersAndFlags();
     // Appends the flag definitions in order as filter presets of the registry.
     static void DefineGamePhysicFlags();

@@ -1,5 +1,6 @@
 // The game's collision vocabulary as the start hook leaves it in the engine's physic flag registry.
 #include "game/player/TkPhysicLayers.h"
+#include "app/Flags.h"
 #include "game_framework/physics/PhysicFlags.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,9 @@ TEST_F(TkPhysicLayersTest, LayersCarryTheirNamesColoursAndUse)
     EXPECT_STREQ(qSTkPhysicLayers::GetGroundFlagName(2), "No Pastille");
     EXPECT_STREQ(qSTkPhysicLayers::GetGroundFlagName(15), "Unused 15");
     EXPECT_STREQ(qSTkPhysicLayers::GetGroundFlagName(16), "");
+    ASSERT_NE(qCPhysicUserFlagsMgr::GetCurrent(), nullptr);
+    EXPECT_EQ(qCPhysicUserFlagsMgr::GetCurrent()->m_aFlagDefs[1].m_sName, "Force Slide"_qs);
+    EXPECT_EQ(qCPhysicUserFlagsMgr::GetCurrent()->m_aFlagDefs[15].m_sName, "Unused 15"_qs);
 }
 
 TEST_F(TkPhysicLayersTest, FlagsAreRegisteredInOrderWithTheirMasks)
