@@ -2,7 +2,8 @@
 // scene: entering starts the scene and asks for the root level "Game\Game_Root.level.ot" of the
 // "Levels" archive; every frame after the states above have updated, the scene runs one frame
 // while the root level is loaded, the window's scene pass draws the scene's graphic objects and
-// its debug view the scene's debug shapes;
+// its debug view the scene's debug shapes; once the root settings have entered the scene it asks
+// the scene for play level 0 (until the menus and the play state come);
 // leaving forgets the level and stops the scene. The splash videos, engagement, loading screens
 // and menus come with the game's menus.
 #pragma once
