@@ -225,3 +225,26 @@ TEST_F(TkGameSceneTest, TheGamePublishesTheCameraEachFrame)
     EXPECT_TRUE(m_oGame.Update(time));
     EXPECT_EQ(Value(qCTkGameScene::ValueNegativeCameraAt).GetVec3(), qCVec3(0.0f, 0.0f, 1.0f));
 }
+
+TEST_F(TkGameSceneTest, PlayStartsAndStops)
+{
+    qCTkRootSettingsGo settings;
+    settings.GetLevel(3).m_oLevelRef.Set("Levels"_qs, "Forest.level.ot"_qs);
+    Scene().SetRootSettings(&settings);
+    Push(); // the root state starts the scene
+    EXPECT_FALSE(Value(qCTkGameScene::ValueIsEdition).GetBool());
+    EXPECT_TRUE(Scene().GetHud().IsInitialised());
+    Scene().RequestLevel(3);
+    ASSERT_EQ(Scene().GetCurrentLevel(), 3u);
+    // The play time runs with the frames once play started.
+    Scene().Update(qSTime{0.25f, 1.0f});
+    Scene().StopGame();
+    EXPECT_TRUE(Value(qCTkGameScene::ValueIsEdition).GetBool());
+    EXPECT_FALSE(Scene().GetHud().IsInitialised());
+    EXPECT_EQ(Scene().GetCurrentLevel(), 22u);
+    EXPECT_EQ(Scene().GetPreviousLevel(), 3u);
+    Scene().StartGame();
+    EXPECT_FALSE(Value(qCTkGameScene::ValueIsEdition).GetBool());
+    EXPECT_FLOAT_EQ(Scene().GetRespawnCountdown(), -1.0f);
+    Scene().SetRootSettings(nullptr);
+}
