@@ -12,6 +12,7 @@
 #include "render/pipeline/DefaultDeferredPBRRenderPipeline.h"
 
 #include <cmath>
+#include <cstdio>
 
 qCTkGame::qCTkGame()
 {
@@ -128,11 +129,61 @@ void qCTkGame::Render()
     qIGame::Render();
 }
 
+namespace
+{
+// The activity GUIDs of the build configuration: none is built in.
+constexpr const char* kMenuActivityGuid = "";
+constexpr const char* kPlayActivityGuid = "";
+
+void FillPresence(qSRichPresence& presence, const char* key, const char* guid)
+{
+    presence.m_sKey.Assign(qCTStringRef<qChar>(key));
+    presence.m_sStatus.Assign(qCTStringRef<qChar>(key));
+    presence.m_sText.Assign(qCTStringRef<qChar>(key));
+    qCTkGame::ParseGuidText(guid, presence.m_aiValues);
+}
+} // namespace
+
+qSRichPresence& qCTkGame::GetMenuPresence()
+{
+    static qSRichPresence s_oPresence;
+    return s_oPresence;
+}
+
+qSRichPresence& qCTkGame::GetPlayPresence()
+{
+    static qSRichPresence s_oPresence;
+    return s_oPresence;
+}
+
+bool qCTkGame::ParseGuidText(const char* text, i32 (&out)[4])
+{
+    if (!text)
+        return false;
+    unsigned int a = 0;
+    unsigned short b = 0, c = 0;
+    unsigned char d[8] = {};
+    for (const char* pattern : {"%08x-%04hx-%04hx-%02hhx%02hhx-%02hhx%02hhx%02hhx%02hhx%02hhx%02hhx",
+                                "%08x_%04hx_%04hx_%02hhx%02hhx_%02hhx%02hhx%02hhx%02hhx%02hhx%02hhx"})
+    {
+        if (std::sscanf(text, pattern, &a, &b, &c, &d[0], &d[1], &d[2], &d[3], &d[4], &d[5], &d[6], &d[7]) != 11)
+            continue;
+        out[0] = i32(a);
+        out[1] = i32(u32(b) | (u32(c) << 16));
+        out[2] = i32(u32(d[0]) | (u32(d[1]) << 8) | (u32(d[2]) << 16) | (u32(d[3]) << 24));
+        out[3] = i32(u32(d[4]) | (u32(d[5]) << 8) | (u32(d[6]) << 16) | (u32(d[7]) << 24));
+        return true;
+    }
+    return false;
+}
+
 void qCTkGame::Start()
 {
     qIGame::Start();
     GetSavesManager().Init(*this, ""_qs);
     InitUserProfiles();
+    FillPresence(GetMenuPresence(), "RICH_PRESENCE_MENU", kMenuActivityGuid);
+    FillPresence(GetPlayPresence(), "RICH_PRESENCE_PLAY", kPlayActivityGuid);
 }
 
 void qCTkGame::ReadRenderSettings()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game_framework/Game.h"
+#include "game_framework/StoreConnection.h"
 
 #include <memory>
 
@@ -20,8 +21,16 @@ public:
     qCTkGame();
     ~qCTkGame() override;
 
-    // The engine's start-up, then the user profiles.
+    // The engine's start-up, the saves manager's folder, the user profiles, then the two
+    // rich-presence descriptors (keys "RICH_PRESENCE_MENU" and "RICH_PRESENCE_PLAY"; their
+    // activity GUIDs come from the build configuration, and none is built in).
     void Start() override;
+    static qSRichPresence& GetMenuPresence();
+    static qSRichPresence& GetPlayPresence();
+    // A GUID text in the 8-4-4-4-12 form with hyphens, else with underscores, into the
+    // descriptor's four words (u32, two u16, eight bytes, little-endian); false, changing nothing,
+    // unless one form gives all 11 fields.
+    static bool ParseGuidText(const char* text, i32 (&out)[4]);
     // The engine's render settings, then the "GAM" language slot (24 text languages, French first)
     // and the player's settings profile: its language (a missing one chosen from the system's)
     // and its options go to the game. A missing or broken profile leaves the defaults.
