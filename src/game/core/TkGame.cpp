@@ -17,6 +17,16 @@
 qCTkGame::qCTkGame()
 {
     SetFixedGameCamera(GetGameCamera());
+    static const char* const kTextFiles[TextTableCount] = {"Common~GAM.csv", "Names~GAM.csv", "QuestUI~GAM.csv",
+                                                           "GameOver~GAM.csv", "Langs~GAM.csv"};
+    for (u32 i = 0; i < TextTableCount; ++i)
+        m_aTexts[i].Set("Texts"_qs, qCTStringRef<>(kTextFiles[i]));
+    for (i32& entry : m_aiCommonCache)
+        entry = -1;
+    for (i32& entry : m_aiNamesCache)
+        entry = -1;
+    for (i32& entry : m_aiQuestUiCache)
+        entry = -1;
 }
 
 qCTkGame::~qCTkGame()
@@ -81,8 +91,49 @@ void qCTkGame::ReleaseMainPipeline()
     m_pMainPipeline.reset();
 }
 
+void qCTkGame::StartPlay(const qSTime& time)
+{
+    qIGame::StartPlay(time);
+    for (qCLocalTextRef& text : m_aTexts)
+    {
+        text.Release();
+        text.Load();
+    }
+}
+
+const qCTString<>& qCTkGame::GetUiText(u32 key)
+{
+    return qSTkTextKeys::Lookup(m_aTexts[TextCommon].Get(), qSTkTextKeys::Common, m_aiCommonCache, key);
+}
+
+const qCTString<>& qCTkGame::GetNameText(u32 key)
+{
+    return qSTkTextKeys::Lookup(m_aTexts[TextNames].Get(), qSTkTextKeys::Names, m_aiNamesCache, key);
+}
+
+const qCTString<>& qCTkGame::GetQuestUiText(u32 key)
+{
+    return qSTkTextKeys::Lookup(m_aTexts[TextQuestUi].Get(), qSTkTextKeys::QuestUi, m_aiQuestUiCache, key);
+}
+
+const qCTString<>& qCTkGame::GetCommonTextByKey(const qCTStringRef<>& key) const
+{
+    static const qCTString<> s_sEmpty;
+    const qCLocalText* text = m_aTexts[TextCommon].Get();
+    const i32 index = text ? text->FindSentence(key) : -1;
+    return index >= 0 ? text->GetSentence(u32(index)) : s_sEmpty;
+}
+
+void qCTkGame::CollectGameOverHints(qCTVector<u32>& out)
+{
+    const qCTkGameScene* scene = qCTkGameScene::FindFromGame(this);
+    qSTkTextKeys::CollectGameOverHints(m_aTexts[TextGameOver].Get(), scene ? scene->GetCurrentLevel() : 22u, out);
+}
+
 void qCTkGame::StopPlay(const qSTime& time)
 {
+    for (qCLocalTextRef& text : m_aTexts)
+        text.Release();
     // The pipeline's targets and shaders go while the window and the render module still exist.
     ReleaseMainPipeline();
     qIGame::StopPlay(time);

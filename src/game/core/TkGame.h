@@ -4,7 +4,9 @@
 #pragma once
 
 #include "game_framework/Game.h"
+#include "game/core/TkTextKeys.h"
 #include "game_framework/StoreConnection.h"
+#include "ui/LocalText.h"
 
 #include <memory>
 
@@ -47,8 +49,31 @@ public:
     void CreateRenderPipeline(void* view, u32 mode) override;
     // Mode 0's pipeline is the main view's: the view draws through it until it is released.
     void ReleaseMainPipeline();
-    // Releases the main pipeline while its view and the render module still exist.
+    // The base start, then the five text tables ("Texts": "Common~GAM.csv", "Names~GAM.csv",
+    // "QuestUI~GAM.csv", "GameOver~GAM.csv", "Langs~GAM.csv"), held until StopPlay.
+    void StartPlay(const qSTime& time) override;
+    // Releases the text tables, and the main pipeline while its view and the render module still
+    // exist.
     void StopPlay(const qSTime& time) override;
+    enum ETextTable : u32
+    {
+        TextCommon,
+        TextNames,
+        TextQuestUi,
+        TextGameOver,
+        TextLanguages,
+        TextTableCount
+    };
+    qCLocalTextRef& GetTextTable(ETextTable table) { return m_aTexts[table]; }
+    // The text of a key position of the common, names and quest UI tables (cached per position);
+    // the empty text when the key is absent or the tables are not held.
+    const qCTString<>& GetUiText(u32 key);
+    const qCTString<>& GetNameText(u32 key);
+    const qCTString<>& GetQuestUiText(u32 key);
+    // Any key of the common texts, without a cache.
+    const qCTString<>& GetCommonTextByKey(const qCTStringRef<>& key) const;
+    // The game-over hints of the root scene's current level.
+    void CollectGameOverHints(qCTVector<u32>& out);
     // The game-state stack from its bottom; then the first view's camera direction ("Negative
     // Camera At", (0, 0, -1) for a camera looking at its own eye) and position go to the root
     // scene's global values. False, publishing nothing, when the stack is empty.
@@ -80,4 +105,8 @@ private:
     };
     std::unique_ptr<qCRenderPipeline, SPipelineDeleter> m_pMainPipeline;
     qCRenderView* m_pMainView = nullptr;
+    qCLocalTextRef m_aTexts[TextTableCount];
+    i32 m_aiCommonCache[qSTkTextKeys::kCommonCount];
+    i32 m_aiNamesCache[qSTkTextKeys::kNamesCount];
+    i32 m_aiQuestUiCache[qSTkTextKeys::kQuestUiCount];
 };
