@@ -23,6 +23,8 @@
 #include "game_framework/physics/PhysicModule.h"
 #include "game_framework/physics/PhysicSceneContext.h"
 #include "kernel/system/Log.h"
+#include "maths/Frustum.h"
+#include "render/Camera.h"
 #include "meta/MetaClass.h"
 #include "world/WeatherSceneContext.h"
 
@@ -632,6 +634,7 @@ void qCTkGameScene::Update(const qSTime& time)
     m_oLoadingScreen.Update(dt);
     if (m_pInputContext)
         m_pInputContext->UpdateVibrations();
+    RebuildFrustum();
     if (m_pPlayTime)
         *m_pPlayTime += dt;
     if (m_bSaveRequested)
@@ -839,6 +842,19 @@ bool qCTkGameScene::GetCameraDirection(qCVec3& out) const
     if (m_bHasCameraDirection)
         out = m_v3CameraDirection;
     return m_bCameraReevaluate;
+}
+
+void qCTkGameScene::RebuildFrustum()
+{
+    qIGame* game = GetGame();
+    if (!game)
+        return;
+    // The game camera's view volume at the main window's 16:9 shape.
+    qCMatrix4 viewProjection;
+    game->GetGameCamera().GetViewProjMatrix(qCUInt2(16, 9), viewProjection);
+    qCVec4 planes[6];
+    ExtractFrustumPlanes(planes, viewProjection);
+    SetFrustumPlanes(planes, 6);
 }
 
 void qCTkGameScene::SetFrustumPlanes(const qCVec4* planes, u32 count)

@@ -171,8 +171,10 @@ public:
     // one or none clears it.
     void SetCameraDirection(const qCVec3* direction);
     bool GetCameraDirection(qCVec3& out) const;
-    // Planes (a, b, c, d) of the view volume; true with no planes.
+    // Planes (a, b, c, d) of the view volume, inside where a x + b y + c z <= d; true with no
+    // planes. Each update rebuilds them from the game camera.
     void SetFrustumPlanes(const qCVec4* planes, u32 count);
+    void RebuildFrustum();
     bool IsSphereInFrustum(const qCVec3& centre, f32 radius) const;
     bool IsPointInFrustum(const qCVec3& point) const;
 

@@ -248,3 +248,16 @@ TEST_F(TkGameSceneTest, PlayStartsAndStops)
     EXPECT_FLOAT_EQ(Scene().GetRespawnCountdown(), -1.0f);
     Scene().SetRootSettings(nullptr);
 }
+
+TEST_F(TkGameSceneTest, TheFrustumFollowsTheGameCamera)
+{
+    Push();
+    qCCamera& camera = m_oGame.GetGameCamera();
+    camera.SetEye(qCVec3(0.0f, 0.0f, 0.0f));
+    camera.SetTarget(qCVec3(0.0f, 0.0f, 10.0f));
+    Scene().Update(qSTime{0.02f, 1.0f});
+    EXPECT_TRUE(Scene().IsPointInFrustum(qCVec3(0.0f, 0.0f, 10.0f)));
+    EXPECT_FALSE(Scene().IsPointInFrustum(qCVec3(0.0f, 0.0f, -10.0f)));
+    EXPECT_FALSE(Scene().IsPointInFrustum(qCVec3(0.0f, 0.0f, 1000.0f))) << "past the far plane";
+    EXPECT_TRUE(Scene().IsSphereInFrustum(qCVec3(0.0f, 0.0f, -0.5f), 1.0f));
+}
