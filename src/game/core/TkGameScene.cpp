@@ -793,8 +793,25 @@ void qCTkGameScene::OnLevelEvent(const qCTStringRef<qChar>& name)
         // Tutorials 0 to 3 show through the HUD, which has no UI yet.
         return;
     }
-    if (starts("GAMEOVER_") || starts("BLACKSCREEN_") || event == "OPEN_SHOP" || starts("VILLAGE_CORRUPTION_"))
-        return; // The HUD, the shop and the village heal come with the menus and the progression.
+    if (starts("GAMEOVER_") || starts("BLACKSCREEN_") || event == "OPEN_SHOP")
+        return; // The HUD and the shop come with the menus.
+    if (starts("VILLAGE_CORRUPTION_"))
+    {
+        // "VILLAGE_CORRUPTION_1" to "_4": one heal step of sub-zone 0 to 3; healed once it reaches
+        // the root settings' step count for it.
+        const char digit = event.size() == 20 ? event[19] : '0';
+        if (digit < '1' || digit > '4' || !m_pProgressionContext)
+            return;
+        const u32 zone = u32(digit - '1');
+        const u32 steps = m_pProgressionContext->HealVillageZone(zone);
+        const i32 needed = m_pRootSettings ? m_pRootSettings->m_aVillageZoneHealSteps[zone] : 0;
+        if (!m_pProgressionContext->IsVillageZoneHealed(zone) && i32(steps) >= needed)
+        {
+            m_pProgressionContext->SetVillageZoneHealed(zone);
+            RequestSave(SaveVillageSubzoneHealed);
+        }
+        return;
+    }
     if (event == "ARTICHOKE_JUMP")
     {
         if (++m_iEventCounter >= 3)
@@ -805,6 +822,13 @@ void qCTkGameScene::OnLevelEvent(const qCTStringRef<qChar>& name)
     {
         if (m_bVillainLevelUndetected)
             ProgressAchievement(21);
+        return;
+    }
+    if (starts("WAKE_SLEEPY_"))
+    {
+        const char digit = event.size() == 13 ? event[12] : '0';
+        if (digit >= '1' && digit <= '3' && m_pProgressionContext && m_pProgressionContext->SetTrioFlag(u32(digit - '1')))
+            ProgressAchievement(27);
         return;
     }
 }

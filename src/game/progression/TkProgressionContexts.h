@@ -74,8 +74,22 @@ public:
     f32* GetPlayTimeCounter() { return &m_fPlayTime; }
     void UpdateCompletion() {}
     void PublishValues() {}
+    // One heal step of village sub-zone zone (0 to 3); the step count after it, 0 out of range.
+    u32 HealVillageZone(u32 zone) { return zone < 4 ? ++m_auZoneHealSteps[zone] : 0; }
+    void SetVillageZoneHealed(u32 zone) { if (zone < 4) m_abZoneHealed[zone] = true; }
+    bool IsVillageZoneHealed(u32 zone) const { return zone < 4 && m_abZoneHealed[zone]; }
+    // Sleeper index (0 to 2) awake; whether all three are.
+    bool SetTrioFlag(u32 index)
+    {
+        if (index < 3)
+            m_abTrio[index] = true;
+        return m_abTrio[0] && m_abTrio[1] && m_abTrio[2];
+    }
 
 private:
+    u32 m_auZoneHealSteps[4] = {};
+    bool m_abZoneHealed[4] = {};
+    bool m_abTrio[3] = {};
     i32 m_iHighestLevelVisited = -1;
     f32 m_fPlayTime = 0.0f;
 };

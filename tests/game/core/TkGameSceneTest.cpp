@@ -175,6 +175,27 @@ TEST_F(TkGameSceneTest, LevelEventsRespawnCountdownFrustumAndCameraDirection)
     EXPECT_EQ(Scene().GetAchievementProgressCount(20), 2u);
     Scene().OnLevelEvent("SOMETHING_ELSE"_qs);
     Scene().OnLevelEvent("TUTORIAL_4"_qs);
+    // The third sleeper awake completes the trio.
+    Scene().OnLevelEvent("WAKE_SLEEPY_1"_qs);
+    Scene().OnLevelEvent("WAKE_SLEEPY_3"_qs);
+    Scene().OnLevelEvent("WAKE_SLEEPY_4"_qs);
+    EXPECT_EQ(Scene().GetAchievementProgressCount(27), 0u);
+    Scene().OnLevelEvent("WAKE_SLEEPY_2"_qs);
+    EXPECT_EQ(Scene().GetAchievementProgressCount(27), 1u);
+    // A village sub-zone heals at the root settings' step count and asks for one save.
+    qCTkRootSettingsGo settings;
+    settings.m_aVillageZoneHealSteps[1] = 2;
+    Scene().SetRootSettings(&settings);
+    Scene().OnLevelEvent("VILLAGE_CORRUPTION_2"_qs);
+    EXPECT_FALSE(Scene().IsSaveRequested());
+    Scene().OnLevelEvent("VILLAGE_CORRUPTION_2"_qs);
+    EXPECT_TRUE(Scene().IsSaveRequested());
+    EXPECT_NE(Scene().GetSaveLog().back().find("Village Subzone Healed"), std::string::npos);
+    const size_t saves = Scene().GetSaveLog().size();
+    Scene().OnLevelEvent("VILLAGE_CORRUPTION_2"_qs);
+    Scene().OnLevelEvent("VILLAGE_CORRUPTION_5"_qs);
+    EXPECT_EQ(Scene().GetSaveLog().size(), saves);
+    Scene().SetRootSettings(nullptr);
 
     Scene().StartDeathTimer();
     EXPECT_FLOAT_EQ(Scene().GetRespawnCountdown(), 5.0f);
