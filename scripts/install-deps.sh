@@ -28,7 +28,7 @@ packages=(
   # windows, events, pads, audio out; OpenGL through Mesa and libepoxy
   libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   # headless display for window tests, and the X tools they inspect windows with and send keys by
-  xvfb xauth x11-utils xdotool
+  xvfb xauth x11-utils x11-xkb-utils xdotool
   # physics, navigation
   libbullet-dev librecast-dev
   # video and sound decoding

@@ -1,6 +1,6 @@
 #include "game/TkRootGs.h"
 
-#include "game/TkGame.h"
+#include "game/core/TkGame.h"
 #include "game_framework/Game.h"
 #include "game_framework/LevelManager.h"
 #include "game_framework/OcclusionSceneContext.h"
@@ -71,6 +71,7 @@ void qCTkRootGs::Enter(const qSTime& time)
 {
     qIGameState::Enter(time);
     m_uFrames = 0;
+    m_bStartLevelRequested = false;
     m_oScene.SetGame(GetGame());
     m_oScene.InstallScenePartitions();
     m_oScene.TimedStartGame();
@@ -128,6 +129,13 @@ void qCTkRootGs::PostUpdate(const qSTime& time)
     {
         const bool flags[2] = {false, false};
         m_oScene.Frame(time, flags);
+        // Until the menus and the play state come, the root asks for the first play level once the
+        // root settings have entered the scene.
+        if (!m_bStartLevelRequested && m_oScene.GetRootSettings())
+        {
+            m_bStartLevelRequested = true;
+            m_oScene.RequestLevel(0);
+        }
     }
 }
 

@@ -2,13 +2,14 @@
 // scene: entering starts the scene and asks for the root level "Game\Game_Root.level.ot" of the
 // "Levels" archive; every frame after the states above have updated, the scene runs one frame
 // while the root level is loaded, the window's scene pass draws the scene's graphic objects and
-// its debug view the scene's debug shapes;
+// its debug view the scene's debug shapes; once the root settings have entered the scene it asks
+// the scene for play level 0 (until the menus and the play state come);
 // leaving forgets the level and stops the scene. The splash videos, engagement, loading screens
 // and menus come with the game's menus.
 #pragma once
 
 #include "game/TkDebugView.h"
-#include "game/TkGameScene.h"
+#include "game/core/TkGameScene.h"
 #include "game_framework/GameState.h"
 #include "render/SceneObjectsPass.h"
 
@@ -53,5 +54,6 @@ private:
     // The pipeline that was given the scene.
     qCRenderPipeline* m_pScenePipeline = nullptr;
     u32 m_uFrames = 0;
+    bool m_bStartLevelRequested = false;
     static inline qCTkRootGs* s_pInstance = nullptr;
 };

@@ -131,3 +131,22 @@ void RecordPlatformMouseButton(u32 button, bool down)
     gMouseDown[button] = down;
     Change(MouseVirtualKey(button), down);
 }
+
+namespace
+{
+i32 gFrenchOverride = -1;
+}
+
+bool IsPlatformKeyboardFrench()
+{
+    if (gFrenchOverride != -1)
+        return gFrenchOverride != 0;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return false;
+    return SDL_GetKeyFromScancode(SDL_SCANCODE_Q) == SDLK_a;
+}
+
+void SetPlatformKeyboardFrenchOverride(i32 value)
+{
+    gFrenchOverride = value;
+}

@@ -22,3 +22,8 @@ void RecordPlatformKey(i32 scancode, i32 keycode, bool down);
 void RecordPlatformMouseButton(u32 button, bool down);
 // The virtual key of an SDL scancode; 0 for none.
 u32 GetPlatformVirtualKey(i32 scancode);
+// Whether the keyboard layout is a French one: the key at the QWERTY "Q" place types "a" (AZERTY).
+// Asks SDL's key map, which needs SDL's video part; false before it is up and on other layouts.
+bool IsPlatformKeyboardFrench();
+// Test hook: a value other than -1 replaces the answer (0 not French, 1 French).
+void SetPlatformKeyboardFrenchOverride(i32 value);

@@ -45,3 +45,28 @@ stop_program() {
     [ "$rc" -eq 0 ] || fail "exit code $rc after SIGTERM"
     rm -f "$out"
 }
+
+# shoot_lit_frame <lit_frame_check> <width> <height> <top face> <front face>: the sample levels share
+# the origin and some of their objects move, so up to three screenshots (the 'Take screen shot' key)
+# a few seconds apart; the first that passes every check wins. Sets shot_file to the last picture;
+# false when none passed.
+shoot_lit_frame() {
+    local attempt shot
+    shot_file=""
+    for attempt in 1 2 3; do
+        press_key Print
+        shot=""
+        for _ in $(seq 1 300); do
+            shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | sed -n "${attempt}p")
+            [ -n "$shot" ] && break
+            sleep 0.1
+        done
+        [ -n "$shot" ] || fail "no screenshot logged after the screenshot key"
+        [ -n "$shot_file" ] && rm -f "$shot_file"
+        shot_file=$(printf '%s' "$shot" | tr '\\' '/')
+        [ -f "$shot_file" ] || fail "the logged screenshot $shot_file is missing"
+        "$1" "$shot_file" "$2" "$3" "$4" "$5" && return 0
+        sleep 2
+    done
+    return 1
+}

@@ -1,4 +1,4 @@
-#include "game/TkGame.h"
+#include "game/core/TkGame.h"
 #include "game/TkRootGs.h"
 
 #include "game_framework/SavesTestSupport.h"

@@ -36,28 +36,9 @@ height=${size#*x}
 # A few frames through the whole chain first.
 sleep 3
 
-# The sample levels share the origin and some of their objects move (a walker crosses in front of
-# the prop): up to three screenshots a few seconds apart, the first that passes every check wins.
 passed=""
-file=""
-for attempt in 1 2 3; do
-    press_key Print
-    shot=""
-    for _ in $(seq 1 300); do
-        shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | sed -n "${attempt}p")
-        [ -n "$shot" ] && break
-        sleep 0.1
-    done
-    [ -n "$shot" ] || fail "no screenshot logged after the screenshot key"
-    [ -n "$file" ] && rm -f "$file"
-    file=$(printf '%s' "$shot" | tr '\\' '/')
-    [ -f "$file" ] || fail "the logged screenshot $file is missing"
-    if "$check" "$file" "$width" "$height" "$top_face" "$front_face"; then
-        passed=1
-        break
-    fi
-    sleep 2
-done
+shoot_lit_frame "$check" "$width" "$height" "$top_face" "$front_face" && passed=1
+file=$shot_file
 if [ -z "$passed" ]; then
     echo "the picture is kept: $file"
     fail "the first frame is not lit as expected"

@@ -26,6 +26,7 @@
 // A tenth, "Game\Sample_Hero.level.ot", sends a basic hero to a dummy (MkHeroLevel.cpp).
 // An eleventh, "Game\Sample_RenderSettings.level.ot", gives the main view every pass of the
 // deferred chain (MkRenderSettingsLevel.cpp).
+// A twelfth, "Game\Sample_Player.level.ot", holds the game's settings objects (MkPlayerLevel.cpp).
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/EntityCpntGameCall.h"
@@ -84,6 +85,7 @@ void AddEntityAnimSampleObjects(qCGameLevel& level);
 void AddEntityPhysicsSampleObjects(qCGameLevel& level);
 void AddHeroSampleObjects(qCGameLevel& level);
 void AddRenderSettingsSampleObjects(qCGameLevel& level);
+void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char* levelName);
 
 namespace
 {
@@ -110,6 +112,7 @@ constexpr SSampleLevel kEntityAnim{"Game\\Sample_EntityAnim.level.ot", "EntityAn
 constexpr SSampleLevel kEntityPhysics{"Game\\Sample_EntityPhysics.level.ot", "EntityPhysics"};
 constexpr SSampleLevel kHero{"Game\\Sample_Hero.level.ot", "Hero"};
 constexpr SSampleLevel kRenderSettings{"Game\\Sample_RenderSettings.level.ot", "RenderSettings"};
+constexpr SSampleLevel kPlayer{"Game\\Sample_Player.level.ot", "Player"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -637,6 +640,7 @@ int MakeSampleLevels(int argc, char** argv)
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kEntityPhysics), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kHero), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kRenderSettings), qCGameLevelLink::kNewLinkFlags));
+    rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kPlayer), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vNeighbours.Append(qCGameLevelLink(PathOf(kNeighbour), qCGameLevelLink::kNewLinkFlags));
     const qCGameLevelLinks none;
     const bool ok = WriteSampleTexture(argv[2]) && WriteSample(folder, kRoot, rootLinks, &AddRootObjects) && WriteSample(folder, kSub, none) &&
@@ -660,6 +664,9 @@ int MakeSampleLevels(int argc, char** argv)
                                 [](qCGameLevel& level, const SSampleLevel&) { AddEntityPhysicsSampleObjects(level); }) &&
                     WriteSample(folder, kHero, none, [](qCGameLevel& level, const SSampleLevel&) { AddHeroSampleObjects(level); }) &&
                     WriteSample(folder, kRenderSettings, none,
-                                [](qCGameLevel& level, const SSampleLevel&) { AddRenderSettingsSampleObjects(level); });
+                                [](qCGameLevel& level, const SSampleLevel&) { AddRenderSettingsSampleObjects(level); }) &&
+                    WriteSample(folder, kPlayer, none, [](qCGameLevel& level, const SSampleLevel& sample) {
+                        AddPlayerSampleObjects(level, kArchive, sample.m_pName);
+                    });
     return ok ? 0 : 1;
 }

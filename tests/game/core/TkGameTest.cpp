@@ -1,5 +1,5 @@
-#include "game/TkGame.h"
-#include "game/TkGameScene.h"
+#include "game/core/TkGame.h"
+#include "game/core/TkGameScene.h"
 #include "game/TkRootGs.h"
 
 #include "app/Application.h"
@@ -204,4 +204,26 @@ TEST_F(TkGameTest, MainViewGetsTheDeferredPipelineAndTheCamerasEachFrame)
         EXPECT_EQ(GetMainViewPipeline(), nullptr);
     }
     view.Release();
+}
+
+TEST_F(TkGameTest, RichPresenceGuidsParseInEitherFormOrNotAtAll)
+{
+    i32 words[4] = {1, 2, 3, 4};
+    EXPECT_FALSE(qCTkGame::ParseGuidText("", words));
+    EXPECT_FALSE(qCTkGame::ParseGuidText("0123abcd-0001-0002-0304", words)) << "five fields";
+    EXPECT_FALSE(qCTkGame::ParseGuidText("0123abcd-0001_0002_0304_05060708090a", words)) << "mixed";
+    EXPECT_EQ(words[0], 1);
+    ASSERT_TRUE(qCTkGame::ParseGuidText("0123abcd-0001-0002-0304-05060708090a", words));
+    EXPECT_EQ(u32(words[0]), 0x0123ABCDu);
+    EXPECT_EQ(u32(words[1]), 0x00020001u);
+    EXPECT_EQ(u32(words[2]), 0x06050403u);
+    EXPECT_EQ(u32(words[3]), 0x0A090807u);
+    ASSERT_TRUE(qCTkGame::ParseGuidText("ffffffff_0001_0002_0304_05060708090b", words));
+    EXPECT_EQ(u32(words[0]), 0xFFFFFFFFu);
+    EXPECT_EQ(u32(words[3]), 0x0B090807u);
+
+    qCTkGame game;
+    game.Start();
+    EXPECT_EQ(qCTkGame::GetMenuPresence().m_sKey, "RICH_PRESENCE_MENU"_qs);
+    EXPECT_EQ(qCTkGame::GetPlayPresence().m_sStatus, "RICH_PRESENCE_PLAY"_qs);
 }

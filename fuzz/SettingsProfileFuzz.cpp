@@ -1,0 +1,37 @@
+// The player's settings profile from any bytes: it loads or is refused; a loaded profile holds only
+// values in range, writes back and reads again to the same members.
+#include "FuzzSupport.h"
+
+#include "game/progression/TkSettingsProfile.h"
+#include "serialisation/ObjectBinary.h"
+
+#include <cmath>
+#include <cstring>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzStart(true);
+    if (size > 0xFFFFFu)
+        return 0;
+    qCTVector<u8> bytes;
+    bytes.Resize(u32(size));
+    if (size)
+        std::memcpy(bytes.GetData(), data, size);
+    qCTkSettingsProfile profile;
+    if (!LoadObjectFromBinaryBuffer(&profile, bytes))
+        return 0;
+    Q_FUZZ_CHECK(profile.m_uTextLanguage < qCTkSettingsProfile::kLanguageCount);
+    Q_FUZZ_CHECK(std::isfinite(profile.m_fMouseSensitivity) && profile.m_fMouseSensitivity >= 0.0f &&
+                 profile.m_fMouseSensitivity <= 1.0f);
+    Q_FUZZ_CHECK(std::isfinite(profile.m_fVibrationStrength) && profile.m_fVibrationStrength >= 0.0f &&
+                 profile.m_fVibrationStrength <= 1.0f);
+    for (u32 i = 0; i < qSTkInputActions::kCount; ++i)
+        Q_FUZZ_CHECK(profile.m_auKeys[i] <= qSInputKeyCode::NoKey && profile.m_auSecondaryKeys[i] <= qSInputKeyCode::NoKey);
+    qCTVector<u8> written;
+    Q_FUZZ_CHECK(SaveObjectToBinaryBuffer(&profile, written));
+    qCTkSettingsProfile again;
+    Q_FUZZ_CHECK(LoadObjectFromBinaryBuffer(&again, written));
+    Q_FUZZ_CHECK(again.m_uTextLanguage == profile.m_uTextLanguage && again.m_bInvertY == profile.m_bInvertY &&
+                 std::memcmp(again.m_auKeys, profile.m_auKeys, sizeof(profile.m_auKeys)) == 0);
+    return 0;
+}

@@ -1,0 +1,284 @@
+#include "game/core/TkGame.h"
+
+#include "game/core/TkGameScene.h"
+#include "entity/GlobalEntityValueSceneContext.h"
+#include "game/TkRootGs.h"
+#include "game/progression/TkSettingsProfile.h"
+#include "game_framework/SavesManager.h"
+#include "kernel/text/Language.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaRegistry.h"
+#include "render/RenderView.h"
+#include "render/pipeline/DefaultDeferredPBRRenderPipeline.h"
+
+#include <cmath>
+#include <cstdio>
+
+qCTkGame::qCTkGame()
+{
+    SetFixedGameCamera(GetGameCamera());
+    static const char* const kTextFiles[TextTableCount] = {"Common~GAM.csv", "Names~GAM.csv", "QuestUI~GAM.csv",
+                                                           "GameOver~GAM.csv", "Langs~GAM.csv"};
+    for (u32 i = 0; i < TextTableCount; ++i)
+        m_aTexts[i].Set("Texts"_qs, qCTStringRef<>(kTextFiles[i]));
+    for (i32& entry : m_aiCommonCache)
+        entry = -1;
+    for (i32& entry : m_aiNamesCache)
+        entry = -1;
+    for (i32& entry : m_aiQuestUiCache)
+        entry = -1;
+}
+
+qCTkGame::~qCTkGame()
+{
+    // The view may be gone by now: only the process-wide pointer is cleared.
+    m_pMainView = nullptr;
+    if (GetMainViewPipeline() == m_pMainPipeline.get())
+        SetMainViewPipeline(nullptr);
+}
+
+void qCTkGame::SPipelineDeleter::operator()(qCRenderPipeline* pipeline) const
+{
+    if (pipeline)
+        pipeline->GetMetaClass()->DeleteInstance(pipeline);
+}
+
+void qCTkGame::SetFixedGameCamera(qCCamera& camera)
+{
+    camera.SetEye(qCVec3(0.0f, 3.0f, -8.0f));
+    camera.SetTarget(qCVec3(0.0f, 0.5f, 0.0f));
+    camera.SetUp(qCVec3(0.0f, 1.0f, 0.0f));
+    camera.SetFov(70.0f);
+    camera.SetNear(0.1f);
+    camera.SetFar(500.0f);
+}
+
+void qCTkGame::CreateRenderPipeline(void* view, u32 mode)
+{
+    auto* renderView = static_cast<qCRenderView*>(view);
+    qIMetaClass* meta = GetRenderPipelineClass();
+    if (!renderView || !meta)
+        return;
+    std::unique_ptr<qCRenderPipeline, SPipelineDeleter> pipeline(static_cast<qCRenderPipeline*>(meta->CreateInstance()));
+    if (!pipeline)
+        return;
+    ReleaseMainPipeline();
+    m_pMainPipeline = std::move(pipeline);
+    m_pMainPipeline->Setup(renderView);
+    m_pMainPipeline->CreateGlobalParams();
+    if (mode == 0)
+    {
+        m_pMainPipeline->SetRenderCamera(IsFreeCameraFirstView() ? &GetFreeCamera() : &GetGameCamera());
+        m_pMainPipeline->SetCullCamera(&GetGameCamera());
+        m_pMainPipeline->UpdateCameraParams(IsFreeCameraFirstView() ? &GetFreeCamera() : &GetGameCamera());
+        // The view draws through it from now on, and the level's render settings feed its stack.
+        m_pMainView = renderView;
+        renderView->m_pPipeline = m_pMainPipeline.get();
+        SetMainViewPipeline(m_pMainPipeline.get());
+    }
+}
+
+void qCTkGame::ReleaseMainPipeline()
+{
+    if (!m_pMainPipeline)
+        return;
+    if (m_pMainView && m_pMainView->m_pPipeline == m_pMainPipeline.get())
+        m_pMainView->m_pPipeline = nullptr;
+    m_pMainView = nullptr;
+    if (GetMainViewPipeline() == m_pMainPipeline.get())
+        SetMainViewPipeline(nullptr);
+    m_pMainPipeline->SetScene(0, nullptr);
+    m_pMainPipeline.reset();
+}
+
+void qCTkGame::StartPlay(const qSTime& time)
+{
+    qIGame::StartPlay(time);
+    for (qCLocalTextRef& text : m_aTexts)
+    {
+        text.Release();
+        text.Load();
+    }
+}
+
+const qCTString<>& qCTkGame::GetUiText(u32 key)
+{
+    return qSTkTextKeys::Lookup(m_aTexts[TextCommon].Get(), qSTkTextKeys::Common, m_aiCommonCache, key);
+}
+
+const qCTString<>& qCTkGame::GetNameText(u32 key)
+{
+    return qSTkTextKeys::Lookup(m_aTexts[TextNames].Get(), qSTkTextKeys::Names, m_aiNamesCache, key);
+}
+
+const qCTString<>& qCTkGame::GetQuestUiText(u32 key)
+{
+    return qSTkTextKeys::Lookup(m_aTexts[TextQuestUi].Get(), qSTkTextKeys::QuestUi, m_aiQuestUiCache, key);
+}
+
+const qCTString<>& qCTkGame::GetCommonTextByKey(const qCTStringRef<>& key) const
+{
+    static const qCTString<> s_sEmpty;
+    const qCLocalText* text = m_aTexts[TextCommon].Get();
+    const i32 index = text ? text->FindSentence(key) : -1;
+    return index >= 0 ? text->GetSentence(u32(index)) : s_sEmpty;
+}
+
+void qCTkGame::CollectGameOverHints(qCTVector<u32>& out)
+{
+    const qCTkGameScene* scene = qCTkGameScene::FindFromGame(this);
+    qSTkTextKeys::CollectGameOverHints(m_aTexts[TextGameOver].Get(), scene ? scene->GetCurrentLevel() : 22u, out);
+}
+
+void qCTkGame::StopPlay(const qSTime& time)
+{
+    for (qCLocalTextRef& text : m_aTexts)
+        text.Release();
+    // The pipeline's targets and shaders go while the window and the render module still exist.
+    ReleaseMainPipeline();
+    qIGame::StopPlay(time);
+}
+
+void qCTkGame::UpdatePipelineCameras()
+{
+    if (!m_pMainPipeline)
+        return;
+    qCCamera* render = IsFreeCameraFirstView() ? &GetFreeCamera() : &GetGameCamera();
+    m_pMainPipeline->SetRenderCamera(render);
+    m_pMainPipeline->SetCullCamera(&GetGameCamera());
+    m_pMainPipeline->UpdateCameraParams(render);
+}
+
+bool qCTkGame::Update(const qSTime& time)
+{
+    if (!qIGame::Update(time) && GetStateStack().IsEmpty())
+        return false;
+    qCTkGameScene* scene = qCTkGameScene::FindFromGame(this);
+    qCGlobalEntityValueSceneContext* values = scene ? scene->GetGlobalValueSceneContext() : nullptr;
+    if (!values)
+        return true;
+    const qCCamera& camera = IsFreeCameraFirstView() ? GetFreeCamera() : GetGameCamera();
+    const qCVec3 eye = camera.m_v3Eye;
+    const qCVec3 d(camera.m_v3Target.m_fX - eye.m_fX, camera.m_v3Target.m_fY - eye.m_fY,
+                   camera.m_v3Target.m_fZ - eye.m_fZ);
+    const f32 length2 = d.m_fX * d.m_fX + d.m_fY * d.m_fY + d.m_fZ * d.m_fZ;
+    qCVec3 at(0.0f, 0.0f, -1.0f);
+    if (length2 >= 1e-7f)
+    {
+        const f32 inverse = 1.0f / std::sqrt(length2);
+        at = qCVec3(-d.m_fX * inverse, -d.m_fY * inverse, -d.m_fZ * inverse);
+    }
+    values->SetValue(qCTkGameScene::ValueNegativeCameraAt, qCEntityValueUnion(at));
+    values->SetValue(qCTkGameScene::ValueCameraPosition, qCEntityValueUnion(eye));
+    // "Player Position" follows once the player's character controller registers with the scene.
+    return true;
+}
+
+void qCTkGame::Render()
+{
+    UpdatePipelineCameras();
+    qIGame::Render();
+}
+
+namespace
+{
+// The activity GUIDs of the build configuration: none is built in.
+constexpr const char* kMenuActivityGuid = "";
+constexpr const char* kPlayActivityGuid = "";
+
+void FillPresence(qSRichPresence& presence, const char* key, const char* guid)
+{
+    presence.m_sKey.Assign(qCTStringRef<qChar>(key));
+    presence.m_sStatus.Assign(qCTStringRef<qChar>(key));
+    presence.m_sText.Assign(qCTStringRef<qChar>(key));
+    qCTkGame::ParseGuidText(guid, presence.m_aiValues);
+}
+} // namespace
+
+qSRichPresence& qCTkGame::GetMenuPresence()
+{
+    static qSRichPresence s_oPresence;
+    return s_oPresence;
+}
+
+qSRichPresence& qCTkGame::GetPlayPresence()
+{
+    static qSRichPresence s_oPresence;
+    return s_oPresence;
+}
+
+bool qCTkGame::ParseGuidText(const char* text, i32 (&out)[4])
+{
+    if (!text)
+        return false;
+    unsigned int a = 0;
+    unsigned short b = 0, c = 0;
+    unsigned char d[8] = {};
+    for (const char* pattern : {"%08x-%04hx-%04hx-%02hhx%02hhx-%02hhx%02hhx%02hhx%02hhx%02hhx%02hhx",
+                                "%08x_%04hx_%04hx_%02hhx%02hhx_%02hhx%02hhx%02hhx%02hhx%02hhx%02hhx"})
+    {
+        if (std::sscanf(text, pattern, &a, &b, &c, &d[0], &d[1], &d[2], &d[3], &d[4], &d[5], &d[6], &d[7]) != 11)
+            continue;
+        out[0] = i32(a);
+        out[1] = i32(u32(b) | (u32(c) << 16));
+        out[2] = i32(u32(d[0]) | (u32(d[1]) << 8) | (u32(d[2]) << 16) | (u32(d[3]) << 24));
+        out[3] = i32(u32(d[4]) | (u32(d[5]) << 8) | (u32(d[6]) << 16) | (u32(d[7]) << 24));
+        return true;
+    }
+    return false;
+}
+
+void qCTkGame::Start()
+{
+    qIGame::Start();
+    GetSavesManager().Init(*this, ""_qs);
+    InitUserProfiles();
+    FillPresence(GetMenuPresence(), "RICH_PRESENCE_MENU", kMenuActivityGuid);
+    FillPresence(GetPlayPresence(), "RICH_PRESENCE_PLAY", kPlayActivityGuid);
+}
+
+void qCTkGame::ReadRenderSettings()
+{
+    qIGame::ReadRenderSettings();
+    // FR, FR-CA, EN, EN-US, DE, ES, ES-US, ES-419, PT-BR, NL, IT, PL, RU, JA, ZH-S, ZH-T, KO, TR, CS,
+    // DA, FI, NO, RO, SV.
+    static const u32 kTextLanguages[] = {1, 27, 0, 28, 2, 3, 29, 30, 23, 6, 4, 10, 18, 19, 20, 21, 22, 26, 11, 24, 9, 7, 14, 8};
+    if (!FindLanguageSlot("GAM"_qs))
+    {
+        AddLanguageSlot("GAM"_qs, 1);
+        if (qSLanguageSlot* slot = FindLanguageSlot("GAM"_qs))
+        {
+            slot->m_vAllowed.Clear();
+            for (u32 language : kTextLanguages)
+                slot->m_vAllowed.Append(language);
+        }
+    }
+    qCTkSettingsProfile profile;
+    if (!profile.LoadFromFile(qCTkSettingsProfile::GetFilePath(GetGameName())))
+        return;
+    u32 language = profile.m_uTextLanguage;
+    if (language == qCTkSettingsProfile::kNoLanguage)
+        language = ResolveSlotLanguage("GAM"_qs);
+    SetSlotLanguage("GAM"_qs, language);
+    profile.Apply(*this);
+}
+
+qIMetaClass* qCTkGame::GetSceneClass() const
+{
+    return qCTkGameScene::GetStaticMetaClass();
+}
+
+qIMetaClass* qCTkGame::GetRootStateClass() const
+{
+    return qCTkRootGs::GetStaticMetaClass();
+}
+
+qIMetaClass* qCTkGame::GetRenderPipelineClass() const
+{
+    // The game's own pipeline once it exists; the engine's deferred one until then.
+    if (qIMetaClass* meta = FindMetaClassByName("qCTkRenderPipeline", false))
+        return meta;
+    return qCDefaultDeferredPBRRenderPipeline::GetStaticMetaClass();
+}
+
+Q_META_CLASS_REGISTER(qCTkGame, qIGame, MetaClassOption_NoCopy, nullptr)

@@ -1,0 +1,112 @@
+// The program's game: its names, its root state, scene and pipeline classes. At start-up it loads
+// the user profiles. Its UI layers, texts, saves and settings profile come with the game's
+// subsystems.
+#pragma once
+
+#include "game_framework/Game.h"
+#include "game/core/TkTextKeys.h"
+#include "game_framework/StoreConnection.h"
+#include "ui/LocalText.h"
+
+#include <memory>
+
+class qCRenderPipeline;
+class qCRenderView;
+
+class qCTkGame : public qIGame
+{
+    Q_META_CLASS(qCTkGame, 0x0A063DD3u)
+
+public:
+    // The game camera stays fixed until the game's cameras come: eye (0, 3, -8) looking at
+    // (0, 0.5, 0), 70 degrees, near 0.1, far 500.
+    qCTkGame();
+    ~qCTkGame() override;
+
+    // The engine's start-up, the saves manager's folder, the user profiles, then the two
+    // rich-presence descriptors (keys "RICH_PRESENCE_MENU" and "RICH_PRESENCE_PLAY"; their
+    // activity GUIDs come from the build configuration, and none is built in).
+    void Start() override;
+    static qSRichPresence& GetMenuPresence();
+    static qSRichPresence& GetPlayPresence();
+    // A GUID text in the 8-4-4-4-12 form with hyphens, else with underscores, into the
+    // descriptor's four words (u32, two u16, eight bytes, little-endian); false, changing nothing,
+    // unless one form gives all 11 fields.
+    static bool ParseGuidText(const char* text, i32 (&out)[4]);
+    // The engine's render settings, then the "GAM" language slot (24 text languages, French first)
+    // and the player's settings profile: its language (a missing one chosen from the system's)
+    // and its options go to the game. A missing or broken profile leaves the defaults.
+    void ReadRenderSettings() override;
+    qIMetaClass* GetSceneClass() const override;
+    qIMetaClass* GetRootStateClass() const override;
+    const char* GetClassInfix() const override { return "Tk"; }
+    const char* GetGameName() const override { return "Tiklins"; }
+    const char* GetGameTitle() const override { return "Tiklins game"; }
+    qIMetaClass* GetRenderPipelineClass() const override;
+    // The main view's pipeline, made through GetRenderPipelineClass and set up on view (a
+    // qCRenderView); mode 0 hands it the cameras. Its shader parameters are made in every mode
+    // since the main view renders with them. A second call replaces the first pipeline.
+    void CreateRenderPipeline(void* view, u32 mode) override;
+    // Mode 0's pipeline is the main view's: the view draws through it until it is released.
+    void ReleaseMainPipeline();
+    // The base start, then the five text tables ("Texts": "Common~GAM.csv", "Names~GAM.csv",
+    // "QuestUI~GAM.csv", "GameOver~GAM.csv", "Langs~GAM.csv"), held until StopPlay.
+    void StartPlay(const qSTime& time) override;
+    // Releases the text tables, and the main pipeline while its view and the render module still
+    // exist.
+    void StopPlay(const qSTime& time) override;
+    enum ETextTable : u32
+    {
+        TextCommon,
+        TextNames,
+        TextQuestUi,
+        TextGameOver,
+        TextLanguages,
+        TextTableCount
+    };
+    qCLocalTextRef& GetTextTable(ETextTable table) { return m_aTexts[table]; }
+    // The text of a key position of the common, names and quest UI tables (cached per position);
+    // the empty text when the key is absent or the tables are not held.
+    const qCTString<>& GetUiText(u32 key);
+    const qCTString<>& GetNameText(u32 key);
+    const qCTString<>& GetQuestUiText(u32 key);
+    // Any key of the common texts, without a cache.
+    const qCTString<>& GetCommonTextByKey(const qCTStringRef<>& key) const;
+    // The game-over hints of the root scene's current level.
+    void CollectGameOverHints(qCTVector<u32>& out);
+    // The game-state stack from its bottom; then the first view's camera direction ("Negative
+    // Camera At", (0, 0, -1) for a camera looking at its own eye) and position go to the root
+    // scene's global values. False, publishing nothing, when the stack is empty.
+    bool Update(const qSTime& time) override;
+    // The camera step, then the states' rendering.
+    void Render() override;
+    // The render camera (the free camera when it has the first view) and the cull camera (the game
+    // camera) to the main pipeline, then their parameters. Nothing without a pipeline.
+    void UpdatePipelineCameras();
+    qCRenderPipeline* GetMainPipeline() const { return m_pMainPipeline.get(); }
+    static void SetFixedGameCamera(qCCamera& camera);
+    bool IsGameClass() const override { return true; }
+
+    // The player's options, written by the settings profile when it is applied; the game cameras
+    // and the player's projectiles read them.
+    f32 m_fMouseSensitivity = 0.5f;
+    bool m_bAutoAlignHorizontal = true;
+    bool m_bAutoAlignVertical = true;
+    bool m_bAutoLock = true;
+    bool m_bInvertRotationX = false;
+    bool m_bInvertRotationY = false;
+    bool m_bAutoAim = true;
+
+private:
+    // Made by its meta class: deleted by it too.
+    struct SPipelineDeleter
+    {
+        void operator()(qCRenderPipeline* pipeline) const;
+    };
+    std::unique_ptr<qCRenderPipeline, SPipelineDeleter> m_pMainPipeline;
+    qCRenderView* m_pMainView = nullptr;
+    qCLocalTextRef m_aTexts[TextTableCount];
+    i32 m_aiCommonCache[qSTkTextKeys::kCommonCount];
+    i32 m_aiNamesCache[qSTkTextKeys::kNamesCount];
+    i32 m_aiQuestUiCache[qSTkTextKeys::kQuestUiCount];
+};

@@ -1,0 +1,905 @@
+#include "game/core/TkGameScene.h"
+
+#include "cameras/CameraSceneContext.h"
+#include "entity/EntityRenderSceneContext.h"
+#include "entity/EntitySceneContext.h"
+#include "entity/GlobalEntityValueSceneContext.h"
+#include "entity/gameplay/Checkpoint.h"
+#include "game/TkRootGs.h"
+#include "game/core/TkEnums.h"
+#include "game/core/TkInGameSettingsGo.h"
+#include "game/core/TkInputSceneContext.h"
+#include "game/core/TkLodSceneContext.h"
+#include "game/core/TkRootSettingsGo.h"
+#include "game/cutscenes/TkCutsceneContexts.h"
+#include "game/enemies/TkEnemyContexts.h"
+#include "game/player/TkInteractionSceneContext.h"
+#include "game/progression/TkProgressionContexts.h"
+#include "game/progression/TkSettingsProfile.h"
+#include "game_framework/Game.h"
+#include "game_framework/GameProbe.h"
+#include "game_framework/OcclusionSceneContext.h"
+#include "game_framework/navigation/Gpn.h"
+#include "game_framework/physics/PhysicModule.h"
+#include "game_framework/physics/PhysicSceneContext.h"
+#include "kernel/system/Log.h"
+#include "maths/Frustum.h"
+#include "render/Camera.h"
+#include "meta/MetaClass.h"
+#include "world/WeatherSceneContext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+Q_META_CLASS_REGISTER(qCTkGameScene, qCGameScene, MetaClassOption_NoCopy, nullptr)
+
+namespace
+{
+const char* const kLevelLoadingScreen = "Menus\\LoadingScreen.level.ot";
+} // namespace
+
+// The order is the game's: contexts that later ones rely on come first.
+const char* const qCTkGameScene::kBuildStepNames[kBuildStepCount] = {
+    "camera",
+    "point networks",
+    "physics",
+    "interaction",
+    "weather",
+    "occlusion",
+    "tile builder",
+    "Detour",
+    "entity",
+    "aggro",
+    "input",
+    "quest",
+    "corruption",
+    "debug lines",
+    "collectible",
+    "LOD",
+    "checkpoint",
+    "global values",
+    "world state",
+    "cutscene",
+    "progression",
+    "saves",
+    "dialog",
+    "entity render",
+    "loading screen",
+    "input actions",
+    "level listeners",
+    "final state",
+};
+
+bool qCTkGameScene::MakeStep(u32 step)
+{
+    switch (step)
+    {
+    case 0: return MakeCamera();
+    case 1: return MakeGpn();
+    case 2: return MakePhysics();
+    case 3: return MakeInteraction();
+    case 4: return MakeWeather();
+    case 5: return MakeOcclusion();
+    case 6: return MakeTileBuilder();
+    case 7: return MakeDetour();
+    case 8: return MakeEntity();
+    case 9: return MakeAggro();
+    case 10: return MakeInput();
+    case 11: return MakeQuest();
+    case 12: return MakeCorruption();
+    case 13: return MakeDebugLines();
+    case 14: return MakeCollectible();
+    case 15: return MakeLod();
+    case 16: return MakeCheckpoint();
+    case 17: return MakeGlobalValues();
+    case 18: return MakeWorldState();
+    case 19: return MakeCutscene();
+    case 20: return MakeProgression();
+    case 21: return MakeSaves();
+    case 22: return MakeDialog();
+    case 23: return MakeEntityRender();
+    case 24: return MakeLoadingScreen();
+    case 25: return MakeInputActions();
+    case 26: return MakeLevelListeners();
+    case 27: return MakeFinalState();
+    default: return false;
+    }
+}
+
+bool qCTkGameScene::UnmakeStep(u32 step)
+{
+    switch (step)
+    {
+    case 0: return UnmakeCamera();
+    case 1: return UnmakeGpn();
+    case 2: return UnmakePhysics();
+    case 3: return UnmakeInteraction();
+    case 4: return UnmakeWeather();
+    case 5: return UnmakeOcclusion();
+    case 6: return UnmakeTileBuilder();
+    case 7: return UnmakeDetour();
+    case 8: return UnmakeEntity();
+    case 9: return UnmakeAggro();
+    case 10: return UnmakeInput();
+    case 11: return UnmakeQuest();
+    case 12: return UnmakeCorruption();
+    case 13: return UnmakeNothing();
+    case 14: return UnmakeCollectible();
+    case 15: return UnmakeLod();
+    case 16: return UnmakeCheckpoint();
+    case 17: return UnmakeGlobalValues();
+    case 18: return UnmakeWorldState();
+    case 19: return UnmakeCutscene();
+    case 20: return UnmakeProgression();
+    case 21: return UnmakeSaves();
+    case 22: return UnmakeDialog();
+    case 23: return UnmakeEntityRender();
+    case 24: return UnmakeLoadingScreen();
+    case 25: return UnmakeNothing();
+    case 26: return UnmakeLevelListeners();
+    case 27: return UnmakeNothing();
+    default: return false;
+    }
+}
+
+qCTkGameScene::qCTkGameScene() = default;
+
+// The engine's scene deletes the contexts after its levels have left: objects leaving with them
+// may still reach for the entity context.
+qCTkGameScene::~qCTkGameScene()
+{
+    m_vMadeSteps.clear();
+    m_pEntitySceneContext = nullptr;
+    m_pCheckpointSceneContext = nullptr;
+    m_pInputContext = nullptr;
+    m_pGlobalValues = nullptr;
+}
+
+template <class T>
+T* qCTkGameScene::MakeContext(T*& slot)
+{
+    slot = new T();
+    AddContext(slot);
+    return slot;
+}
+
+template <class T>
+bool qCTkGameScene::RemoveOwnContext(T*& slot)
+{
+    if (!slot)
+        return false;
+    RemoveContext(slot);
+    delete slot;
+    slot = nullptr;
+    return true;
+}
+
+void qCTkGameScene::CreateContexts()
+{
+    if (!m_vMadeSteps.empty())
+        return;
+    m_vBuilt.clear();
+    for (u32 i = 0; i < kBuildStepCount; ++i)
+    {
+        if (MakeStep(i))
+        {
+            m_vMadeSteps.push_back(i);
+            m_vBuilt.push_back(kBuildStepNames[i]);
+        }
+        else
+            qLogError("%s: the scene step '%s' could not be made; the scene goes on without it",
+                      GetSceneName().CStr(), kBuildStepNames[i]);
+    }
+    qLogInfo("Game: scene built, %u input actions", m_pInputContext ? m_pInputContext->GetActionCount() : 0u);
+}
+
+void qCTkGameScene::DestroyContexts()
+{
+    while (!m_vMadeSteps.empty())
+    {
+        const u32 step = m_vMadeSteps.back();
+        m_vMadeSteps.pop_back();
+        UnmakeStep(step);
+    }
+    m_vBuilt.clear();
+    qCGameScene::DestroyContexts();
+}
+
+bool qCTkGameScene::UnmakeNothing()
+{
+    return true;
+}
+
+bool qCTkGameScene::MakeCamera()
+{
+    return MakeContext(m_pCameraContext) != nullptr;
+}
+
+bool qCTkGameScene::UnmakeCamera()
+{
+    return RemoveOwnContext(m_pCameraContext);
+}
+
+bool qCTkGameScene::MakeGpn()
+{
+    MakeContext(m_pGpnContext);
+    // The custom flag "Body" (0x13A7A5C6): "Hero", "Enemy", "Aspirable", "Targetable", "Sprintable".
+    m_pGpnContext->AddBodyWorld();
+    return true;
+}
+
+bool qCTkGameScene::UnmakeGpn()
+{
+    return RemoveOwnContext(m_pGpnContext);
+}
+
+bool qCTkGameScene::MakePhysics()
+{
+    qIPhysicModule* physics = qIPhysicModule::GetCurrent();
+    m_pPhysicsContext = physics ? physics->CreateSceneContext() : nullptr;
+    if (!m_pPhysicsContext)
+        return false;
+    AddContext(m_pPhysicsContext);
+    return true;
+}
+
+bool qCTkGameScene::UnmakePhysics()
+{
+    return RemoveOwnContext(m_pPhysicsContext);
+}
+
+bool qCTkGameScene::MakeInteraction()
+{
+    return MakeContext(m_pInteractionContext) != nullptr;
+}
+
+bool qCTkGameScene::UnmakeInteraction()
+{
+    return RemoveOwnContext(m_pInteractionContext);
+}
+
+bool qCTkGameScene::MakeWeather()
+{
+    // The level's weather settings push their wind into it; grass and particles read it.
+    return MakeContext(m_pWeatherContext) != nullptr;
+}
+
+bool qCTkGameScene::UnmakeWeather()
+{
+    return RemoveOwnContext(m_pWeatherContext);
+}
+
+bool qCTkGameScene::MakeOcclusion()
+{
+    // Quad occluders and occluder components link into it; the pipelines' cullers read it.
+    return MakeContext(m_pOcclusionContext) != nullptr;
+}
+
+bool qCTkGameScene::UnmakeOcclusion()
+{
+    return RemoveOwnContext(m_pOcclusionContext);
+}
+
+bool qCTkGameScene::MakeTileBuilder()
+{
+    m_oTileBuilder.SetOwner(this);
+    return true;
+}
+
+bool qCTkGameScene::UnmakeTileBuilder()
+{
+    m_oTileBuilder.SetOwner(nullptr);
+    return true;
+}
+
+bool qCTkGameScene::MakeDetour()
+{
+    MakeContext(m_pDetourContext)->SetTileTriangleBuilder(&m_oTileBuilder);
+    return true;
+}
+
+bool qCTkGameScene::UnmakeDetour()
+{
+    return RemoveOwnContext(m_pDetourContext);
+}
+
+bool qCTkGameScene::MakeEntity()
+{
+    MakeContext(m_pEntitySceneContext);
+    m_pEntitySceneContext->GetNamedEventListeners().ConnectMember<&qCTkGameScene::_OnNamedEvent>(this);
+    return true;
+}
+
+bool qCTkGameScene::UnmakeEntity()
+{
+    if (m_pEntitySceneContext)
+        m_pEntitySceneContext->GetNamedEventListeners().RemoveMember<&qCTkGameScene::_OnNamedEvent>(this);
+    return RemoveOwnContext(m_pEntitySceneContext);
+}
+
+bool qCTkGameScene::MakeAggro()
+{
+    return MakeContext(m_pAggroContext) != nullptr;
+}
+
+bool qCTkGameScene::UnmakeAggro()
+{
+    return RemoveOwnContext(m_pAggroContext);
+}
+
+bool qCTkGameScene::MakeInput()
+{
+    m_pInputContext = new qCTkInputSceneContext();
+    m_pInputContext->SetPadPort(&GetTkPadManagerPort());
+    AddContext(m_pInputContext);
+    return true;
+}
+
+bool qCTkGameScene::UnmakeInput()
+{
+    return RemoveOwnContext(m_pInputContext);
+}
+
+bool qCTkGameScene::MakeQuest()
+{
+    return MakeContext(m_pQuestContext) != nullptr;
+}
+
+bool qCTkGameScene::UnmakeQuest()
+{
+    return RemoveOwnContext(m_pQuestContext);
+}
+
+bool qCTkGameScene::MakeCorruption()
+{
+    return MakeContext(m_pCorruptionContext) != nullptr;
+}
+
+bool qCTkGameScene::UnmakeCorruption()
+{
+    return RemoveOwnContext(m_pCorruptionContext);
+}
+
+bool qCTkGameScene::MakeDebugLines()
+{
+    // The debug lines come with the engine's debug flag.
+    return true;
+}
+
+bool qCTkGameScene::MakeCollectible()
+{
+    return MakeContext(m_pCollectibleContext) != nullptr;
+}
+
+bool qCTkGameScene::UnmakeCollectible()
+{
+    return RemoveOwnContext(m_pCollectibleContext);
+}
+
+bool qCTkGameScene::MakeLod()
+{
+    return MakeContext(m_pLodContext) != nullptr;
+}
+
+bool qCTkGameScene::UnmakeLod()
+{
+    return RemoveOwnContext(m_pLodContext);
+}
+
+bool qCTkGameScene::MakeCheckpoint()
+{
+    MakeContext(m_pCheckpointSceneContext);
+    m_pCheckpointSceneContext->GetCurrentChangedListeners().ConnectMember<&qCTkGameScene::_OnCheckpointChanged>(this);
+    m_pCheckpointSceneContext->GetCurrentCheckpointName(m_sCheckpointName);
+    return true;
+}
+
+bool qCTkGameScene::UnmakeCheckpoint()
+{
+    if (m_pCheckpointSceneContext)
+        m_pCheckpointSceneContext->GetCurrentChangedListeners().RemoveMember<&qCTkGameScene::_OnCheckpointChanged>(this);
+    m_pFollowedCheckpoint = nullptr;
+    return RemoveOwnContext(m_pCheckpointSceneContext);
+}
+
+bool qCTkGameScene::MakeGlobalValues()
+{
+    MakeContext(m_pGlobalValues);
+    struct SValue
+    {
+        i32 m_iId;
+        const char* m_pName;
+        const char* m_pIcon;
+        qCEntityValueUnion m_oValue;
+    };
+    const char* const game = "Editor\\Icon\\icon_Tk_game.png";
+    const SValue values[] = {
+        {ValueEnemiesInAggro, "Ennemy count in aggro", "Editor\\Icon\\punch-blast.png", qCEntityValueUnion(i32(0))},
+        {ValueNegativeCameraAt, "Negative Camera At", "Editor\\Icon\\camera-go.png",
+         qCEntityValueUnion(qCVec3(0.0f, 0.0f, 10.0f))},
+        {ValueCameraPosition, "Camera Position", "Editor\\Icon\\camera-go.png", qCEntityValueUnion(qCVec3())},
+        {ValuePlayerPosition, "Player Position", "Editor\\Icon\\16-gameobject.png", qCEntityValueUnion(qCVec3())},
+        {0x14FBE529, "Vacuum Inventory Count", game, qCEntityValueUnion(i32(0))},
+        {ValueIsEdition, "Is Edition", "Editor\\Icon\\16-edit.png", qCEntityValueUnion(false)},
+        {0x1508E9C4, "Is Hud Visible", game, qCEntityValueUnion(false)},
+        {ValueIsEasy, "Is Easy", game, qCEntityValueUnion(m_uDifficulty == 0)},
+        {ValueIsMedium, "Is Medium", game, qCEntityValueUnion(m_uDifficulty == 1)},
+        {ValueIsHard, "Is Hard", game, qCEntityValueUnion(m_uDifficulty == 2)},
+        {ValueCurrentHealth, "Current HealthPoint", game, qCEntityValueUnion(i32(0))},
+        {ValueMissingHealth, "Missing HealthPoint", game, qCEntityValueUnion(i32(0))},
+        {0x152217A9, "Shop Buy Succeed", game, qCEntityValueUnion(false)},
+        {0x1522179F, "Shop Buy Failed", game, qCEntityValueUnion(false)},
+        {0x15590CEE, "Tiklinizer Reload", "Editor\\Icon\\state16.png", qCEntityValueUnion(false)},
+        {ValueCheckpointCooldown, "Checkpoint cooldown", "Editor\\Icon\\beacon-16.png", qCEntityValueUnion(0.0f)},
+        {0x15B5B2EF, "Cutscene Playing Count", "Editor\\Icon\\cine-go.png", qCEntityValueUnion(i32(0))},
+    };
+    for (const SValue& value : values)
+        m_pGlobalValues->DeclareGlobalValue(value.m_iId, qCTStringRef<qChar>(value.m_pName),
+                                            qCTStringRef<qChar>(value.m_pIcon), value.m_oValue);
+    return true;
+}
+
+bool qCTkGameScene::UnmakeGlobalValues()
+{
+    return RemoveOwnContext(m_pGlobalValues);
+}
+
+bool qCTkGameScene::MakeWorldState()
+{
+    MakeContext(m_pWorldState);
+    if (m_pInputContext)
+        m_pInputContext->SetWorldState(m_pWorldState);
+    return true;
+}
+
+bool qCTkGameScene::UnmakeWorldState()
+{
+    if (m_pInputContext)
+    {
+        m_pInputContext->StopInputs();
+        m_pInputContext->SetWorldState(nullptr);
+    }
+    if (m_pCutsceneContext)
+        m_pCutsceneContext->SetWorldState(nullptr);
+    return RemoveOwnContext(m_pWorldState);
+}
+
+bool qCTkGameScene::MakeCutscene()
+{
+    MakeContext(m_pCutsceneContext)->SetWorldState(m_pWorldState);
+    return true;
+}
+
+bool qCTkGameScene::UnmakeCutscene()
+{
+    return RemoveOwnContext(m_pCutsceneContext);
+}
+
+bool qCTkGameScene::MakeProgression()
+{
+    return MakeContext(m_pProgressionContext) != nullptr;
+}
+
+bool qCTkGameScene::UnmakeProgression()
+{
+    m_pPlayTime = nullptr;
+    return RemoveOwnContext(m_pProgressionContext);
+}
+
+bool qCTkGameScene::MakeSaves()
+{
+    MakeContext(m_pSavesContext);
+    m_pSavesContext->SetLoaded(true);
+    m_pSavesContext->SetCurrentSlot(0);
+    m_pSavesContext->Reload();
+    if (m_pInputContext)
+        m_pInputContext->SetSettingsProfile(&m_pSavesContext->GetSettingsProfile());
+    return true;
+}
+
+bool qCTkGameScene::UnmakeSaves()
+{
+    if (m_pInputContext)
+        m_pInputContext->SetSettingsProfile(nullptr);
+    return RemoveOwnContext(m_pSavesContext);
+}
+
+bool qCTkGameScene::MakeDialog()
+{
+    return MakeContext(m_pDialogContext) != nullptr;
+}
+
+bool qCTkGameScene::UnmakeDialog()
+{
+    return RemoveOwnContext(m_pDialogContext);
+}
+
+bool qCTkGameScene::MakeEntityRender()
+{
+    auto* context = new qCEntityRenderSceneContext();
+    m_pEntityRenderContext = context;
+    AddContext(context);
+    return true;
+}
+
+bool qCTkGameScene::UnmakeEntityRender()
+{
+    return RemoveOwnContext(m_pEntityRenderContext);
+}
+
+bool qCTkGameScene::MakeLoadingScreen()
+{
+    m_oLoadingScreen.Setup(qCTStringRef<qChar>(kLevelLoadingScreen),
+                           qCTkLoadingScreen::Callback::FromMember<&qCTkGameScene::_OnLoadingTakeOver>(this),
+                           qCTkLoadingScreen::Callback::FromMember<&qCTkGameScene::_OnLoadingHandOver>(this),
+                           qCTkLoadingScreen::Callback::FromMember<&qCTkGameScene::_OnLoadingDone>(this));
+    return true;
+}
+
+bool qCTkGameScene::UnmakeLoadingScreen()
+{
+    m_oLoadingScreen.Uninit();
+    return true;
+}
+
+bool qCTkGameScene::MakeInputActions()
+{
+    if (!m_pInputContext)
+        return false;
+    m_pInputContext->Rebind();
+    return true;
+}
+
+bool qCTkGameScene::MakeLevelListeners()
+{
+    GetMasterLevelRequestedListeners().ConnectMember<&qCTkGameScene::_OnLevelsUnloading>(this);
+    GetMasterLevelChangedListeners().ConnectMember<&qCTkGameScene::_OnLevelSetApplied>(this);
+    return true;
+}
+
+bool qCTkGameScene::UnmakeLevelListeners()
+{
+    GetMasterLevelRequestedListeners().RemoveMember<&qCTkGameScene::_OnLevelsUnloading>(this);
+    GetMasterLevelChangedListeners().RemoveMember<&qCTkGameScene::_OnLevelSetApplied>(this);
+    return true;
+}
+
+bool qCTkGameScene::MakeFinalState()
+{
+    // No checkpoint yet: the checkpoint context's name for none.
+    if (m_pCheckpointSceneContext)
+        m_pCheckpointSceneContext->GetCurrentCheckpointName(m_sCheckpointName);
+    else
+        m_sCheckpointName.Clear();
+    m_sSoftCheckpointName.Clear();
+    for (bool& flag : m_abIndexedFlags)
+        flag = false;
+    return true;
+}
+
+void qCTkGameScene::SetGlobalValue(i32 id, const qCEntityValueUnion& value)
+{
+    if (m_pGlobalValues)
+        m_pGlobalValues->SetValue(id, value);
+}
+
+void qCTkGameScene::StartGame()
+{
+    SetGlobalValue(ValueIsEdition, qCEntityValueUnion(false));
+    m_oHud.Init(GetGame(), this);
+    m_oHud.SetVisible(true);
+    qCGameScene::StartGame();
+    // The player's keys and vibration settings; a missing profile keeps the defaults.
+    if (const qIGame* game = GetGame(); game && m_pSavesContext)
+        m_pSavesContext->GetSettingsProfile().LoadFromFile(qCTkSettingsProfile::GetFilePath(game->GetGameName()));
+    if (m_pInputContext)
+    {
+        m_pInputContext->Rebind();
+        m_pInputContext->StartInputs();
+    }
+    m_bHasCameraDirection = false;
+    m_pPlayTime = m_pProgressionContext ? m_pProgressionContext->GetPlayTimeCounter() : nullptr;
+    m_fRespawnCountdown = -1.0f;
+    m_bFirstStart = true;
+}
+
+void qCTkGameScene::StopGame()
+{
+    SetGlobalValue(ValueIsEdition, qCEntityValueUnion(true));
+    if (m_pInputContext)
+        m_pInputContext->StopInputs();
+    m_pPlayTime = nullptr;
+    m_uPreviousLevel = m_uCurrentLevel;
+    m_uCurrentLevel = kNoLevel;
+    qCGameScene::StopGame();
+    if (m_oHud.IsInitialised())
+        m_oHud.Uninit();
+}
+
+void qCTkGameScene::Update(const qSTime& time)
+{
+    qCGameScene::Update(time);
+    const f32 dt = time.m_fElapsed;
+    if (m_fRespawnCountdown > -1.0f && m_fRespawnCountdown > -0.5f)
+        m_fRespawnCountdown -= dt;
+    if (m_fCheckpointCooldown > 0.0f)
+        m_fCheckpointCooldown = std::max(0.0f, m_fCheckpointCooldown - dt);
+    SetGlobalValue(ValueCheckpointCooldown, qCEntityValueUnion(m_fCheckpointCooldown));
+    if (m_oHud.IsInitialised())
+        m_oHud.Update(dt);
+    m_oLoadingScreen.Update(dt);
+    if (m_pInputContext)
+        m_pInputContext->UpdateVibrations();
+    RebuildFrustum();
+    if (m_pPlayTime)
+        *m_pPlayTime += dt;
+    if (m_bSaveRequested)
+        PerformPendingSave();
+}
+
+bool qCTkGameScene::IsRootStateOnStack() const
+{
+    const qIGame* game = GetGame();
+    return game && game->GetStateStack().FindStateOfKind(qCTkRootGs::GetStaticMetaClass()) != nullptr;
+}
+
+qCTkGameScene* qCTkGameScene::FindFromGame(const qIGame* game)
+{
+    if (!game)
+        return nullptr;
+    auto* root = static_cast<qCTkRootGs*>(game->GetStateStack().FindStateOfKind(qCTkRootGs::GetStaticMetaClass()));
+    return root ? &root->GetScene() : nullptr;
+}
+
+void qCTkGameScene::RequestLevel(u32 level)
+{
+    if (!IsRootStateOnStack() || !m_pRootSettings || level >= kNoLevel)
+        return;
+    const qCTkLevelSettingsItemDesc& record = m_pRootSettings->GetLevel(level);
+    if (record.m_oLevelRef.IsEmpty())
+        return;
+    m_uPreviousLevel = m_uCurrentLevel;
+    m_uCurrentLevel = level;
+    if (m_pCheckpointSceneContext && m_pCheckpointSceneContext->GetCurrentCheckpoint())
+        m_pCheckpointSceneContext->SetCurrentCheckpoint(nullptr);
+    if (m_pWorldState)
+    {
+        m_pWorldState->SetLevel(level);
+        m_pWorldState->UpdateLevelState();
+    }
+    m_oRequestedLevel = record.m_oLevelRef;
+    m_bLevelNamesEmpty = false;
+    if (!m_oLoadingScreen.IsShown())
+        m_oLoadingScreen.StartFadeIn(0.5f);
+    m_bVillainLevelUndetected = level == 12;
+    qLogInfo("Game: play level %u requested", level);
+}
+
+void qCTkGameScene::_OnLoadingTakeOver()
+{
+    if (m_bLevelNamesEmpty)
+        return;
+    RequestMasterLevel(m_oRequestedLevel);
+}
+
+void qCTkGameScene::_OnLoadingHandOver()
+{
+    m_bLevelNamesEmpty = true;
+}
+
+void qCTkGameScene::_OnLevelsUnloading(const qSResourcePath* path)
+{
+    (void)path;
+    m_bLevelsLoading = true;
+    if (m_pProgressionContext)
+        m_pProgressionContext->PublishValues();
+    if (m_pCheckpointSceneContext && m_pCheckpointSceneContext->GetCurrentCheckpoint())
+        m_pCheckpointSceneContext->SetCurrentCheckpoint(nullptr);
+    if (m_pCheckpointSceneContext)
+        m_pCheckpointSceneContext->GetCurrentCheckpointName(m_sCheckpointName);
+    m_sSoftCheckpointName.Clear();
+}
+
+void qCTkGameScene::_OnLevelSetApplied(const qSResourcePath* path)
+{
+    (void)path;
+    if (m_oLoadingScreen.IsShown())
+        m_oLoadingScreen.Finish();
+    m_bApplyingSaveData = true;
+    m_bApplyingSaveData = false;
+    if (m_pProgressionContext && m_uCurrentLevel < kFirstCutsceneLevel &&
+        m_pProgressionContext->GetHighestLevelVisited() < i32(m_uCurrentLevel))
+    {
+        m_pProgressionContext->SetHighestLevelVisited(i32(m_uCurrentLevel));
+        RequestSave(SaveMaxLevelVisited);
+    }
+    m_bLevelsLoading = false;
+    if (m_pLodContext)
+    {
+        m_pLodContext->ForceAll();
+        m_pLodContext->Update();
+    }
+    m_bFirstStart = false;
+}
+
+void qCTkGameScene::SetDifficulty(u32 difficulty)
+{
+    m_uDifficulty = difficulty;
+    m_uLowestDifficulty = std::min(m_uLowestDifficulty, difficulty);
+    PublishDifficulty();
+}
+
+void qCTkGameScene::PublishDifficulty()
+{
+    SetGlobalValue(ValueIsEasy, qCEntityValueUnion(m_uDifficulty == 0));
+    SetGlobalValue(ValueIsMedium, qCEntityValueUnion(m_uDifficulty == 1));
+    SetGlobalValue(ValueIsHard, qCEntityValueUnion(m_uDifficulty == 2));
+}
+
+void qCTkGameScene::RequestSave(u32 reason)
+{
+    char line[160];
+    std::snprintf(line, sizeof(line), "%s\t| Save Requested - REASON : %s", std::to_string(m_vSaveLog.size()).c_str(),
+                  qSTkEnumTables::GetSaveReasonName(reason));
+    m_vSaveLog.emplace_back(line);
+    m_bSaveRequested = true;
+}
+
+void qCTkGameScene::PerformPendingSave()
+{
+    if (!m_bLevelsLoading && !m_bApplyingSaveData)
+    {
+        // The slot is saved from the play state only; the game has none yet.
+        m_bSaveRequested = false;
+    }
+    m_fCheckpointCooldown = kCheckpointCooldown;
+}
+
+void qCTkGameScene::_OnCheckpointChanged(qCEntityCpntCheckpoint* checkpoint)
+{
+    m_pFollowedCheckpoint = checkpoint;
+    m_pCheckpointSceneContext->GetCurrentCheckpointName(m_sCheckpointName);
+    if (!checkpoint)
+    {
+        qLogInfo("checkpoint: none is current");
+        return;
+    }
+    qLogInfo("checkpoint: '%s' is current", m_sCheckpointName.CStr());
+    if (m_fCheckpointCooldown <= 0.0f)
+        RequestSave(SaveCheckpoint);
+}
+
+void qCTkGameScene::_OnNamedEvent(const qCGameNamedEvent& event)
+{
+    OnLevelEvent(event.GetName());
+}
+
+void qCTkGameScene::ProgressAchievement(u32 achievement)
+{
+    if (achievement < 28)
+        ++m_auAchievementProgress[achievement];
+}
+
+void qCTkGameScene::OnLevelEvent(const qCTStringRef<qChar>& name)
+{
+    const std::string event(name.GetData() ? name.GetData() : "", name.GetLength());
+    auto starts = [&event](const char* prefix) { return event.compare(0, std::strlen(prefix), prefix) == 0; };
+    if (starts("TUTORIAL_"))
+    {
+        // Tutorials 0 to 3 show through the HUD, which has no UI yet.
+        return;
+    }
+    if (starts("GAMEOVER_") || starts("BLACKSCREEN_") || event == "OPEN_SHOP")
+        return; // The HUD and the shop come with the menus.
+    if (starts("VILLAGE_CORRUPTION_"))
+    {
+        // "VILLAGE_CORRUPTION_1" to "_4": one heal step of sub-zone 0 to 3; healed once it reaches
+        // the root settings' step count for it.
+        const char digit = event.size() == 20 ? event[19] : '0';
+        if (digit < '1' || digit > '4' || !m_pProgressionContext)
+            return;
+        const u32 zone = u32(digit - '1');
+        const u32 steps = m_pProgressionContext->HealVillageZone(zone);
+        const i32 needed = m_pRootSettings ? m_pRootSettings->m_aVillageZoneHealSteps[zone] : 0;
+        if (!m_pProgressionContext->IsVillageZoneHealed(zone) && i32(steps) >= needed)
+        {
+            m_pProgressionContext->SetVillageZoneHealed(zone);
+            RequestSave(SaveVillageSubzoneHealed);
+        }
+        return;
+    }
+    if (event == "ARTICHOKE_JUMP")
+    {
+        if (++m_iEventCounter >= 3)
+            ProgressAchievement(20);
+        return;
+    }
+    if (event == "END_MVK_LEVEL")
+    {
+        if (m_bVillainLevelUndetected)
+            ProgressAchievement(21);
+        return;
+    }
+    if (starts("WAKE_SLEEPY_"))
+    {
+        const char digit = event.size() == 13 ? event[12] : '0';
+        if (digit >= '1' && digit <= '3' && m_pProgressionContext && m_pProgressionContext->SetTrioFlag(u32(digit - '1')))
+            ProgressAchievement(27);
+        return;
+    }
+}
+
+void qCTkGameScene::StartDeathTimer()
+{
+    m_fRespawnCountdown = m_pInGameSettings ? m_pInGameSettings->GetRespawnDelay() + 3.0f : 5.0f;
+}
+
+void qCTkGameScene::OnPlayerCaught()
+{
+    m_bPlayerCaught = true;
+    m_bVillainLevelUndetected = false;
+}
+
+void qCTkGameScene::SetCameraDirection(const qCVec3* direction)
+{
+    m_bHasCameraDirection = false;
+    if (direction)
+    {
+        const f32 length2 = direction->m_fX * direction->m_fX + direction->m_fY * direction->m_fY +
+                            direction->m_fZ * direction->m_fZ;
+        if (length2 > 3e-6f)
+        {
+            const f32 inverse = 1.0f / std::sqrt(length2);
+            m_v3CameraDirection = qCVec3(direction->m_fX * inverse, direction->m_fY * inverse, direction->m_fZ * inverse);
+            m_bHasCameraDirection = true;
+        }
+    }
+    m_bCameraReevaluate = true;
+}
+
+bool qCTkGameScene::GetCameraDirection(qCVec3& out) const
+{
+    if (m_bHasCameraDirection)
+        out = m_v3CameraDirection;
+    return m_bCameraReevaluate;
+}
+
+void qCTkGameScene::RebuildFrustum()
+{
+    qIGame* game = GetGame();
+    if (!game)
+        return;
+    // The game camera's view volume at the main window's 16:9 shape.
+    qCMatrix4 viewProjection;
+    game->GetGameCamera().GetViewProjMatrix(qCUInt2(16, 9), viewProjection);
+    qCVec4 planes[6];
+    ExtractFrustumPlanes(planes, viewProjection);
+    SetFrustumPlanes(planes, 6);
+}
+
+void qCTkGameScene::SetFrustumPlanes(const qCVec4* planes, u32 count)
+{
+    m_uFrustumPlaneCount = std::min<u32>(count, 6);
+    for (u32 i = 0; i < m_uFrustumPlaneCount; ++i)
+        m_av4Frustum[i] = planes[i];
+}
+
+bool qCTkGameScene::IsSphereInFrustum(const qCVec3& centre, f32 radius) const
+{
+    for (u32 i = 0; i < m_uFrustumPlaneCount; ++i)
+    {
+        const qCVec4& p = m_av4Frustum[i];
+        if (p.m_fX * centre.m_fX + p.m_fY * centre.m_fY + p.m_fZ * centre.m_fZ > p.m_fW + radius)
+            return false;
+    }
+    return true;
+}
+
+bool qCTkGameScene::IsPointInFrustum(const qCVec3& point) const
+{
+    return IsSphereInFrustum(point, 0.0f);
+}

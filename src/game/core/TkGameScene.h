@@ -1,0 +1,327 @@
+// The game's one scene: the engine's game scene with the game's scene contexts, built in a fixed
+// order of 28 steps and torn down in reverse over those that were made (a step that cannot make
+// its context is logged and skipped). It keeps direct pointers to its contexts and to the unique
+// game objects that register themselves (root and in-game settings), tracks the current and
+// previous level, the difficulty and the respawn point, requests and performs saves, publishes the
+// game's global entity values and answers the named level events of level data. Main thread only.
+#pragma once
+
+#include "game/hud/TkHud.h"
+#include "game/screens/TkLoadingScreen.h"
+#include "game_framework/GameScene.h"
+#include "game_framework/navigation/DetourSceneContext.h"
+#include "maths/Vector.h"
+
+#include <string>
+#include <vector>
+
+class qCCameraSceneContext;
+class qCCheckpointSceneContext;
+class qCDetourSceneContext;
+class qCEntityCpntCheckpoint;
+class qCEntitySceneContext;
+class qCGameNamedEvent;
+class qCGlobalEntityValueSceneContext;
+class qCGpnSceneContext;
+class qCEntityValueUnion;
+class qCTkAggroSceneContext;
+class qCTkCollectibleSceneContext;
+class qCTkCorruptionSceneContext;
+class qCTkCutsceneSceneContext;
+class qCTkDialogSceneContext;
+class qCTkInGameSettingsGo;
+class qCTkInputSceneContext;
+class qCTkInteractionSceneContext;
+class qCTkLodSceneContext;
+class qCTkProgressionSceneContext;
+class qCTkQuestSceneContext;
+class qCTkRootSettingsGo;
+class qCTkSavesSceneContext;
+class qCTkWorldStateSceneContext;
+class qCWeatherSceneContext;
+
+class qCTkGameScene : public qCGameScene
+{
+    Q_META_CLASS(qCTkGameScene, 0x131950D1u)
+
+public:
+    static constexpr u32 kNoLevel = 22;
+    static constexpr u32 kFirstCutsceneLevel = 15;
+    static constexpr u32 kBuildStepCount = 28;
+    static constexpr u32 kIndexedFlagCount = 15;
+    static constexpr f32 kCheckpointCooldown = 20.0f;
+    enum ESaveReason : u32
+    {
+        SaveLevelChanging,
+        SaveCheckpoint,
+        SaveObjectiveCompleted,
+        SaveMaxLevelVisited,
+        SaveQuest,
+        SaveEndGame,
+        SaveForced,
+        SaveLevelHealed,
+        SaveVillageSubzoneHealed,
+        SaveCollectibles,
+        SaveExitShop,
+        SaveReasonCount
+    };
+    // The global entity values the scene declares, by id.
+    enum EGlobalValue : i32
+    {
+        ValueEnemiesInAggro = 0x1446D71B,
+        ValueNegativeCameraAt = 0x14695F66,
+        ValueCameraPosition = 0x14A0DC09,
+        ValuePlayerPosition = 0x14B0B964,
+        ValueIsEdition = 0x14FFAFE4,
+        ValueIsEasy = 0x15176880,
+        ValueIsMedium = 0x15176881,
+        ValueIsHard = 0x15176882,
+        ValueCurrentHealth = 0x15176883,
+        ValueMissingHealth = 0x15176884,
+        ValueCheckpointCooldown = 0x15590CEF,
+    };
+
+    qCTkGameScene();
+    ~qCTkGameScene() override;
+
+    f32 GetSceneFloat() const override { return 50.0f; }
+    void CreateContexts() override;
+    void DestroyContexts() override;
+    void StartGame() override;
+    void StopGame() override;
+    // The base update, the input context's frame, the respawn countdown and checkpoint cooldown,
+    // the HUD and loading screen, the play time, then a pending save.
+    void Update(const qSTime& time) override;
+
+    // The names of the build steps that made their part, in build order.
+    const std::vector<const char*>& GetBuiltSteps() const { return m_vBuilt; }
+
+    qCCameraSceneContext* GetCameraSceneContext() const { return m_pCameraContext; }
+    qCGpnSceneContext* GetGpnSceneContext() const { return m_pGpnContext; }
+    qCTkInteractionSceneContext* GetInteractionSceneContext() const { return m_pInteractionContext; }
+    qCWeatherSceneContext* GetWeatherSceneContext() const { return m_pWeatherContext; }
+    qCDetourSceneContext* GetDetourSceneContext() const { return m_pDetourContext; }
+    qCEntitySceneContext* GetEntitySceneContext() const { return m_pEntitySceneContext; }
+    qCTkAggroSceneContext* GetAggroSceneContext() const { return m_pAggroContext; }
+    qCTkInputSceneContext* GetInputSceneContext() const { return m_pInputContext; }
+    qCTkQuestSceneContext* GetQuestSceneContext() const { return m_pQuestContext; }
+    qCTkCorruptionSceneContext* GetCorruptionSceneContext() const { return m_pCorruptionContext; }
+    qCTkCollectibleSceneContext* GetCollectibleSceneContext() const { return m_pCollectibleContext; }
+    qCTkLodSceneContext* GetLodSceneContext() const { return m_pLodContext; }
+    qCCheckpointSceneContext* GetCheckpointSceneContext() const { return m_pCheckpointSceneContext; }
+    qCGlobalEntityValueSceneContext* GetGlobalValueSceneContext() const { return m_pGlobalValues; }
+    qCTkWorldStateSceneContext* GetWorldStateSceneContext() const { return m_pWorldState; }
+    qCTkCutsceneSceneContext* GetCutsceneSceneContext() const { return m_pCutsceneContext; }
+    qCTkProgressionSceneContext* GetProgressionSceneContext() const { return m_pProgressionContext; }
+    qCTkSavesSceneContext* GetSavesSceneContext() const { return m_pSavesContext; }
+    qCTkDialogSceneContext* GetDialogSceneContext() const { return m_pDialogContext; }
+    qCTkHud& GetHud() { return m_oHud; }
+    qCTkLoadingScreen& GetLoadingScreen() { return m_oLoadingScreen; }
+
+    // Set and cleared by the objects themselves as they enter and leave the scene.
+    void SetRootSettings(qCTkRootSettingsGo* settings) { m_pRootSettings = settings; }
+    qCTkRootSettingsGo* GetRootSettings() const { return m_pRootSettings; }
+    void SetInGameSettings(qCTkInGameSettingsGo* settings) { m_pInGameSettings = settings; }
+    qCTkInGameSettingsGo* GetInGameSettings() const { return m_pInGameSettings; }
+
+    // The current checkpoint's name as the save data keeps it ("NO_CHECKPOINT_ERROR" when none).
+    const qCTString<qChar>& GetCheckpointName() const { return m_sCheckpointName; }
+
+    u32 GetCurrentLevel() const { return m_uCurrentLevel; }
+    u32 GetPreviousLevel() const { return m_uPreviousLevel; }
+    bool HasCurrentLevel() const { return m_uCurrentLevel != kNoLevel; }
+    // The stream of the level last requested, empty while no request is pending.
+    const qSResourcePath& GetRequestedLevelPath() const { return m_oRequestedLevel; }
+    bool IsLevelRequestPending() const { return !m_bLevelNamesEmpty; }
+    bool AreLevelsLoading() const { return m_bLevelsLoading; }
+    bool IsVillainLevelUndetected() const { return m_bVillainLevelUndetected; }
+
+    // Ignored without a root state on the stack, without root settings, for a level past 21 and
+    // for a record with no stream.
+    void RequestLevel(u32 level);
+    void SetDifficulty(u32 difficulty);
+    u32 GetDifficulty() const { return m_uDifficulty; }
+    u32 GetLowestDifficulty() const { return m_uLowestDifficulty; }
+
+    // The save runs at the end of the next update when no level is loading.
+    void RequestSave(u32 reason);
+    void PerformPendingSave();
+    bool IsSaveRequested() const { return m_bSaveRequested; }
+    f32 GetCheckpointCooldownLeft() const { return m_fCheckpointCooldown; }
+    const std::vector<std::string>& GetSaveLog() const { return m_vSaveLog; }
+
+    // The named level events of level data.
+    void OnLevelEvent(const qCTStringRef<qChar>& name);
+    i32 GetEventCounter() const { return m_iEventCounter; }
+    void ResetEventCounter() { m_iEventCounter = 0; }
+    // Achievement progress the level events asked for, by achievement (the achievement progression
+    // is not kept yet).
+    u32 GetAchievementProgressCount(u32 achievement) const
+    {
+        return achievement < 28 ? m_auAchievementProgress[achievement] : 0;
+    }
+
+    // The respawn countdown: the in-game settings' delay + 3 s, or 5 s without them.
+    void StartDeathTimer();
+    f32 GetRespawnCountdown() const { return m_fRespawnCountdown; }
+    void OnPlayerCaught();
+    bool IsPlayerCaught() const { return m_bPlayerCaught; }
+
+    // A vector longer than sqrt(3e-6) becomes the forced (normalised) camera direction; a shorter
+    // one or none clears it.
+    void SetCameraDirection(const qCVec3* direction);
+    bool GetCameraDirection(qCVec3& out) const;
+    // Planes (a, b, c, d) of the view volume, inside where a x + b y + c z <= d; true with no
+    // planes. Each update rebuilds them from the game camera.
+    void SetFrustumPlanes(const qCVec4* planes, u32 count);
+    void RebuildFrustum();
+    bool IsSphereInFrustum(const qCVec3& centre, f32 radius) const;
+    bool IsPointInFrustum(const qCVec3& point) const;
+
+    bool GetIndexedFlag(u32 index) const { return index < kIndexedFlagCount && m_abIndexedFlags[index]; }
+    void SetIndexedFlag(u32 index, bool value)
+    {
+        if (index < kIndexedFlagCount)
+            m_abIndexedFlags[index] = value;
+    }
+
+    // The one game scene of the root state, or null.
+    static qCTkGameScene* FindFromGame(const qIGame* game);
+
+private:
+    static const char* const kBuildStepNames[kBuildStepCount];
+    bool MakeStep(u32 step);
+    bool UnmakeStep(u32 step);
+
+    template <class T>
+    T* MakeContext(T*& slot);
+    template <class T>
+    bool RemoveOwnContext(T*& slot);
+
+    bool MakeCamera();
+    bool UnmakeCamera();
+    bool MakeGpn();
+    bool UnmakeGpn();
+    bool MakePhysics();
+    bool UnmakePhysics();
+    bool MakeInteraction();
+    bool UnmakeInteraction();
+    bool MakeWeather();
+    bool UnmakeWeather();
+    bool MakeOcclusion();
+    bool UnmakeOcclusion();
+    bool MakeTileBuilder();
+    bool UnmakeTileBuilder();
+    bool MakeDetour();
+    bool UnmakeDetour();
+    bool MakeEntity();
+    bool UnmakeEntity();
+    bool MakeAggro();
+    bool UnmakeAggro();
+    bool MakeInput();
+    bool UnmakeInput();
+    bool MakeQuest();
+    bool UnmakeQuest();
+    bool MakeCorruption();
+    bool UnmakeCorruption();
+    bool MakeDebugLines();
+    bool UnmakeNothing();
+    bool MakeCollectible();
+    bool UnmakeCollectible();
+    bool MakeLod();
+    bool UnmakeLod();
+    bool MakeCheckpoint();
+    bool UnmakeCheckpoint();
+    bool MakeGlobalValues();
+    bool UnmakeGlobalValues();
+    bool MakeWorldState();
+    bool UnmakeWorldState();
+    bool MakeCutscene();
+    bool UnmakeCutscene();
+    bool MakeProgression();
+    bool UnmakeProgression();
+    bool MakeSaves();
+    bool UnmakeSaves();
+    bool MakeDialog();
+    bool UnmakeDialog();
+    bool MakeEntityRender();
+    bool UnmakeEntityRender();
+    bool MakeLoadingScreen();
+    bool UnmakeLoadingScreen();
+    bool MakeInputActions();
+    bool MakeLevelListeners();
+    bool UnmakeLevelListeners();
+    bool MakeFinalState();
+
+    void SetGlobalValue(i32 id, const qCEntityValueUnion& value);
+    void PublishDifficulty();
+    void _OnCheckpointChanged(qCEntityCpntCheckpoint* checkpoint);
+    void _OnNamedEvent(const qCGameNamedEvent& event);
+    void _OnLevelsUnloading(const qSResourcePath* path);
+    void _OnLevelSetApplied(const qSResourcePath* path);
+    void _OnLoadingTakeOver();
+    void _OnLoadingHandOver();
+    void _OnLoadingDone() {}
+    bool IsRootStateOnStack() const;
+    void ProgressAchievement(u32 achievement);
+
+    std::vector<const char*> m_vBuilt;
+    std::vector<u32> m_vMadeSteps;
+    qCCameraSceneContext* m_pCameraContext = nullptr;
+    qCGpnSceneContext* m_pGpnContext = nullptr;
+    qIGameSceneContext* m_pPhysicsContext = nullptr;
+    qCTkInteractionSceneContext* m_pInteractionContext = nullptr;
+    qCWeatherSceneContext* m_pWeatherContext = nullptr;
+    qCOcclusionSceneContext* m_pOcclusionContext = nullptr;
+    qIDetourMeshTileTriangleBuilder m_oTileBuilder;
+    qCDetourSceneContext* m_pDetourContext = nullptr;
+    qCEntitySceneContext* m_pEntitySceneContext = nullptr;
+    qCTkAggroSceneContext* m_pAggroContext = nullptr;
+    qCTkInputSceneContext* m_pInputContext = nullptr;
+    qCTkQuestSceneContext* m_pQuestContext = nullptr;
+    qCTkCorruptionSceneContext* m_pCorruptionContext = nullptr;
+    qCTkCollectibleSceneContext* m_pCollectibleContext = nullptr;
+    qCTkLodSceneContext* m_pLodContext = nullptr;
+    qCCheckpointSceneContext* m_pCheckpointSceneContext = nullptr;
+    qCGlobalEntityValueSceneContext* m_pGlobalValues = nullptr;
+    qCTkWorldStateSceneContext* m_pWorldState = nullptr;
+    qCTkCutsceneSceneContext* m_pCutsceneContext = nullptr;
+    qCTkProgressionSceneContext* m_pProgressionContext = nullptr;
+    qCTkSavesSceneContext* m_pSavesContext = nullptr;
+    qCTkDialogSceneContext* m_pDialogContext = nullptr;
+    qIGameSceneContext* m_pEntityRenderContext = nullptr;
+    qCTkHud m_oHud;
+    qCTkLoadingScreen m_oLoadingScreen;
+
+    qCTkRootSettingsGo* m_pRootSettings = nullptr;
+    qCTkInGameSettingsGo* m_pInGameSettings = nullptr;
+
+    qCTString<qChar> m_sCheckpointName;
+    qCTString<qChar> m_sSoftCheckpointName;
+    qSResourcePath m_oRequestedLevel;
+    bool m_bLevelNamesEmpty = true;
+    u32 m_uCurrentLevel = kNoLevel;
+    u32 m_uPreviousLevel = kNoLevel;
+    u32 m_uDifficulty = 2;
+    u32 m_uLowestDifficulty = 2;
+    bool m_bLevelsLoading = false;
+    bool m_bVillainLevelUndetected = false;
+    bool m_bFirstStart = true;
+    bool m_bSaveRequested = false;
+    bool m_bSaveFailed = false;
+    bool m_bApplyingSaveData = false;
+    f32 m_fCheckpointCooldown = 0.0f;
+    f32* m_pPlayTime = nullptr;
+    f32 m_fRespawnCountdown = -1.0f;
+    bool m_bPlayerCaught = false;
+    bool m_bHasCameraDirection = false;
+    qCVec3 m_v3CameraDirection;
+    bool m_bCameraReevaluate = false;
+    qCVec4 m_av4Frustum[6];
+    u32 m_uFrustumPlaneCount = 0;
+    bool m_abIndexedFlags[kIndexedFlagCount] = {};
+    i32 m_iEventCounter = 0;
+    u32 m_auAchievementProgress[28] = {};
+    std::vector<std::string> m_vSaveLog;
+    qCEntityCpntCheckpoint* m_pFollowedCheckpoint = nullptr;
+};

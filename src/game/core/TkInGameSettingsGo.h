@@ -1,0 +1,62 @@
+// The in-game settings: which entity settings make up the player character (one per character and
+// one per alternative colour), the audio event of the running game and the player's respawn delay.
+// While it is in a scene the game scene keeps a pointer to it; its exit listeners hear when it
+// leaves.
+#pragma once
+
+#include "entity/EntitySettings.h"
+#include "game_objects/GameObject.h"
+#include "kernel/containers/Delegate.h"
+#include "meta/GoPtr.h"
+
+#include <memory>
+#include <vector>
+
+class qCTkInGameSettingsGo : public qIImmaterialGo
+{
+    Q_META_CLASS(qCTkInGameSettingsGo, 0x13927EF1u)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 3;
+    static constexpr u32 kCharacterCount = 20;
+    static constexpr u32 kColourCount = 9;
+    using Pointer = qCTGoPtrImpl<qCEntitySettingsGo>;
+    using Pointers = std::vector<std::unique_ptr<Pointer>>;
+    using ExitListeners = qCDelegateList<void(qCTkInGameSettingsGo*)>;
+
+    // 20 character and 9 colour pointers, all empty.
+    qCTkInGameSettingsGo();
+    ~qCTkInGameSettingsGo() override;
+
+    // The game-object part, the character pointers, then by stored minor version: 1 the game
+    // event (stored empty until the audio events come), 2 the respawn delay, 3 the colour pointers.
+    bool Serialize(qISerializer& s) override;
+    // Grows the vectors to 20 and 9, binds every pointer with a path, then registers with the scene.
+    void OnEnterScene() override;
+    // Tells the exit listeners (who may leave meanwhile), unregisters and unbinds the pointers.
+    void OnExitScene() override;
+
+    // The entity settings of the bound target of that pointer; null for an index out of range
+    // and for an unbound pointer.
+    qCEntitySettings* GetCharacterSettings(u32 index) const;
+    qCEntitySettings* GetColourSettings(u32 index) const;
+    f32 GetRespawnDelay() const { return m_fRespawnDelay; }
+
+    Pointers& GetCharacterPointers() { return m_vCharacterSettings; }
+    Pointers& GetColourPointers() { return m_vColourSettings; }
+    ExitListeners& GetExitListeners() { return m_oExitListeners; }
+
+    f32 m_fRespawnDelay = 3.0f;
+
+private:
+    void Grow(Pointers& pointers, u32 count);
+    bool SerializePointers(qISerializer& s, Pointers& pointers);
+    static qCEntitySettings* SettingsOf(const Pointers& pointers, u32 index);
+
+    Pointers m_vCharacterSettings;
+    Pointers m_vColourSettings;
+    ExitListeners m_oExitListeners;
+    // The game event's description path; the event itself comes with the audio events.
+    qCTString<qChar> m_sGameEvent;
+};

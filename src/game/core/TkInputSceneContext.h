@@ -1,0 +1,181 @@
+// The game's input vocabulary: the 49 input actions of the two local players (moves, the second
+// player's actions, menu navigation, cheats, cutscene skips), bound to keys and pad buttons by the
+// device each player uses, two virtual sticks per player (movement and camera), the assignment of
+// the keyboard and the pads to the players as devices come and go and as a player switches between
+// keyboard and pad, whole groups of actions switched with the play state, button prompts and the
+// game's pad vibrations. The game scene makes one; its update runs on the scene's unscaled list at
+// 7010. Main thread only.
+#pragma once
+
+#include "app/Scheduler.h"
+#include "game/core/TkInputActions.h"
+#include "game_framework/InputKeyAction.h"
+#include "game_framework/SceneContext.h"
+#include "kernel/containers/Delegate.h"
+#include "kernel/containers/Vector.h"
+#include "kernel/text/String.h"
+
+#include <memory>
+#include <vector>
+
+class qCTkSettingsProfile;
+class qCTkWorldStateSceneContext;
+class qCTkInputSceneContext;
+
+// What the context needs of the pad driver: the open pads in driver order (each by its slot, 0 to 3),
+// whether one shows input this frame, how many pads the game wants, and the two vibration motors of
+// a slot (motor 0 the right, high-frequency one; 1 the left, low-frequency one).
+class qITkPadPort
+{
+public:
+    virtual ~qITkPadPort() = default;
+    virtual u32 GetOpenCount() const = 0;
+    virtual i32 GetOpenSlot(u32 index) const = 0;
+    virtual bool HasActivity(u32 index) const = 0;
+    virtual u32 GetWantedCount() const = 0;
+    virtual void SetWantedCount(u32 count) = 0;
+    // Asks the driver to open pads again.
+    virtual void Refresh() = 0;
+    virtual void Close(u32 index) = 0;
+    virtual f32 GetMotor(i32 slot, u32 motor) const = 0;
+    virtual void SetMotor(i32 slot, u32 motor, f32 value) = 0;
+    // Pad events (removed, added, slot) reach the context while it listens.
+    virtual void Listen(qCTkInputSceneContext* context, bool on) = 0;
+};
+
+// The port over the input module's pad manager; pad events are its slot changes.
+qITkPadPort& GetTkPadManagerPort();
+
+// One button prompt: the action's keyboard key and the first button of each of its four pad rows.
+struct qSTkPromptEntry
+{
+    qCTString<qChar> m_sName;
+    u32 m_uKey = qSInputKeyCode::NoKey;
+    u32 m_auPadButtons[4] = {qSInputKeyCode::NoKey, qSInputKeyCode::NoKey, qSInputKeyCode::NoKey,
+                             qSInputKeyCode::NoKey};
+};
+
+// A pad vibration request of the game.
+struct qSTkVibrationRequest
+{
+    f32 m_fStartTime = 0.0f;
+    u32 m_uPlayer = 0;
+    u8 m_uMotor = 0; // 0 right, 1 left, other both
+    f32 m_fDuration = -1.0f; // -1: until stopped
+    f32 m_fIntensity = 0.0f;
+};
+
+class qCTkInputSceneContext : public qIGameSceneContext
+{
+    Q_META_CLASS(qCTkInputSceneContext, 0x13BCBB50u)
+
+public:
+    static constexpr i32 kStepPriority = 7010;
+    enum EDevice : i32
+    {
+        DevicePad0 = 0,
+        DevicePad3 = 3,
+        DeviceKeyboard = 4,
+        DeviceAny = 5,
+        DeviceNone = 6,
+    };
+    using Listeners = qCDelegateList<void(bool)>;
+
+    qCTkInputSceneContext();
+    ~qCTkInputSceneContext() override;
+
+    // Sizes the actions and sticks, listens to pad events, adds the update step to the unscaled
+    // list and has the driver keep one pad open.
+    void Attach(qIGameScene* scene) override;
+    // Unregisters and frees the actions, stops every vibration, stops listening, unlinks the step.
+    void Detach(qIGameScene* scene) override;
+
+    // The services the context reads; null ones are tolerated (keys then come from the action
+    // table, play state counts as on, vibration on at full strength).
+    void SetPadPort(qITkPadPort* port) { m_pPads = port; }
+    void SetSettingsProfile(const qCTkSettingsProfile* profile) { m_pProfile = profile; }
+    void SetWorldState(qCTkWorldStateSceneContext* worldState) { m_pWorldState = worldState; }
+
+    void StartInputs();
+    void StopInputs();
+    void RefreshPadsAndPrompts();
+    void Rebind();
+    void PublishPrompts();
+    void SetPlayerDevice(u32 player, i32 device, bool rebind);
+    i32 GetPlayerDevice(bool second) const { return second ? m_iPlayer2Device : m_iPlayer1Device; }
+    // 5 for the join and cheat actions, player 2's device for 13 to 21, else player 1's.
+    i32 GetActionDevice(u32 index) const;
+    // The open-pad index whose slot is device; -1 for devices 4 to 6 and slots not open.
+    i32 GetPadForDevice(i32 device) const;
+    static const char* GetActionName(u32 index) { return qSTkInputActions::Get(index).m_pName; }
+    static u32 GetActionGroup(u32 index) { return qSTkInputActions::GetGroup(index); }
+    static const char* GetMovementActionName(u32 index) { return qSTkInputActions::GetMovementName(index); }
+    static u32 GetMovementPadButton(u32 index) { return qSTkInputActions::GetMovementPadButton(index); }
+
+    void Player2Join();
+    void Player2Quit();
+    bool IsPlayer2Joined() const { return m_bPlayer2Joined; }
+    void RefreshGameplayInputs();
+    void DisableAllInputsExceptCamera(bool on);
+    bool IsCameraOnly() const { return m_bCameraOnly; }
+
+    qSTkVibrationRequest* AddVibration(u32 player, u8 motor, f32 intensity, f32 duration = -1.0f);
+    bool StopVibration(qSTkVibrationRequest* request);
+    bool SetVibrationIntensity(qSTkVibrationRequest* request, f32 intensity);
+    bool StopVibrations(u32 player, u8 motor);
+    void StopAllVibrations(bool zeroPads);
+    void SetPadVibration(u32 player, u8 motor, f32 intensity, bool onlyIfStronger);
+    void UpdateVibrations();
+    u32 GetVibrationCount() const { return m_vpVibrations.GetCount(); }
+
+    // The per-frame step.
+    void Update(const qSTime& time);
+    void AssignDevices();
+    void OnPadEvent(bool removed, bool added, i32 slot);
+    void OnPlayStateChanged(u32 oldState, u32 newState);
+
+    // Null before Attach and after Detach.
+    qCInputKeyAction* GetAction(u32 index) const;
+    u32 GetActionCount() const { return m_pActions ? qSTkInputActions::kCount : 0; }
+    qSInputStickBinding& GetLeftStick(u32 player) { return m_aLeftSticks[player ? 1 : 0]; }
+    qSInputStickBinding& GetRightStick(u32 player) { return m_aRightSticks[player ? 1 : 0]; }
+    bool IsReassignmentRequested() const { return m_bReassign; }
+    // The prompt entry of that name, null when none was published.
+    const qSTkPromptEntry* FindPrompt(const char* name) const;
+    u32 GetPromptCount() const { return u32(m_vPrompts.size()); }
+
+    Listeners& GetRebindListeners() { return m_oRebindListeners; }
+    Listeners& GetPlayer2Listeners() { return m_oPlayer2Listeners; }
+
+private:
+    void BindSticks(u32 player, i32 device, bool force);
+    void BindLeftStick(u32 player, i32 device, bool force);
+    void BindRightStick(u32 player, i32 device, bool force);
+    void ClearSticks();
+    bool IsPlayEnabled() const;
+    u32 GetProfileKey(u32 index) const;
+    void LoseDevice(u32 player);
+    void ZeroMotor(u32 player, u8 motor);
+    f32 GetVibrationScale() const;
+    qSTkPromptEntry& Prompt(const char* name);
+    void LogPlayerDevice(u32 player) const;
+
+    qCTVector<qSTkVibrationRequest*> m_vpVibrations;
+    i32 m_iPlayer1Device = DeviceNone;
+    i32 m_iPlayer2Device = DeviceNone;
+    std::unique_ptr<qCInputKeyAction[]> m_pActions;
+    qSInputStickBinding m_aLeftSticks[2];
+    qSInputStickBinding m_aRightSticks[2];
+    qCCallScheduleStep m_oUpdateStep{kStepPriority};
+    Listeners m_oRebindListeners;
+    Listeners m_oPlayer2Listeners;
+    std::vector<qSTkPromptEntry> m_vPrompts;
+    qITkPadPort* m_pPads = nullptr;
+    const qCTkSettingsProfile* m_pProfile = nullptr;
+    qCTkWorldStateSceneContext* m_pWorldState = nullptr;
+    bool m_bReassign = false;
+    bool m_bWorldStateListener = false;
+    bool m_bCameraOnly = false;
+    bool m_bPlayer2Joined = false;
+    bool m_bFreeCamera = false;
+};

@@ -1,0 +1,27 @@
+// The least forms of the cutscene and dialog scene contexts: the game scene makes, keeps and
+// removes them, hands the cutscene context the world state and a start value, and shows its debug
+// text; cutscenes and dialog lines come with the cutscenes.
+#pragma once
+
+#include "game_framework/SceneContext.h"
+#include "platform/Types.h"
+
+class qCTkWorldStateSceneContext;
+
+class qCTkCutsceneSceneContext : public qIGameSceneContext
+{
+public:
+    void SetWorldState(qCTkWorldStateSceneContext* worldState) { m_pWorldState = worldState; }
+    qCTkWorldStateSceneContext* GetWorldState() const { return m_pWorldState; }
+    void SetValue(u32 value) { m_uValue = value; }
+    u32 GetValue() const { return m_uValue; }
+    const char* GetDebugText() const { return "Cutscene: none"; }
+
+private:
+    qCTkWorldStateSceneContext* m_pWorldState = nullptr;
+    u32 m_uValue = 0;
+};
+
+class qCTkDialogSceneContext : public qIGameSceneContext
+{
+};

@@ -1,0 +1,63 @@
+#include "game/menus/TkItemDescs.h"
+
+#include "kernel/serialize/Serializer.h"
+#include "meta/MetaClass.h"
+
+namespace
+{
+void FillLevelSettingsItem(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetVersion(qCTkLevelSettingsItemDesc::kVersionMajor,
+                                                qCTkLevelSettingsItemDesc::kVersionMinor);
+}
+} // namespace
+
+bool qCTkLevelSettingsItemDesc::Serialize(qISerializer& s)
+{
+    const u32 minor = s.IsSaving() ? GetStaticMetaClass()->GetVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
+    if (!m_oLevelSpawner.Serialize(s) || !m_lsLevelName.Serialize(s) || !m_rPicture.Serialize(s))
+        return false;
+    if (minor >= 1 && !m_lsZoneName.Serialize(s))
+        return false;
+    if (minor >= 2 && (!m_rHardCurrencyPicture.Serialize(s) || !s.SerializeInt(m_iCurrencyMax, nullptr)))
+        return false;
+    if (minor >= 3 && !m_oLevelRef.Serialize(s))
+        return false;
+    if (minor >= 4 && (!s.SerializeInt(m_iHealthUpgradeMax, nullptr) || !s.SerializeInt(m_iTankUpgradeMax, nullptr)))
+        return false;
+    if (minor >= 5 && !s.SerializeBool(m_bCanBeLoaded, nullptr))
+        return false;
+    if (minor >= 6 && (!m_PictureLoading.Serialize(s) || !m_PictureMenus.Serialize(s)))
+        return false;
+    if (minor >= 7 && !s.SerializeInt(m_iCorruptionBatchMax, nullptr))
+        return false;
+    if (minor >= 8 &&
+        !SerializeVectorWith(s, m_vLevelToPreload, [](qISerializer& ser, qCResourceRef& ref, const char*) {
+            return ref.Serialize(ser);
+        }))
+        return false;
+    return true;
+}
+
+void qCTkLevelSettingsItemDesc::AcquireResources()
+{
+    m_lsLevelName.AcquireResource();
+    m_lsZoneName.AcquireResource();
+}
+
+void qCTkLevelSettingsItemDesc::ReleaseResources()
+{
+    m_lsLevelName.ReleaseResource();
+    m_lsZoneName.ReleaseResource();
+}
+
+bool qCTkLoadingLevelItemDesc::Serialize(qISerializer& s)
+{
+    return m_rLoadingPic.Serialize(s) && m_sLevelPath.Serialize(s) && m_rInGamePic.Serialize(s);
+}
+
+Q_META_CLASS_REGISTER(qCTkLevelSettingsItemDesc, qISerializable, MetaClassOption_None, &FillLevelSettingsItem)
+Q_META_CLASS_REGISTER(qCTkLoadingLevelItemDesc, qISerializable, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCTkUpgradeItemDesc, qISerializable, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCTkSkinItemDesc, qISerializable, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCTkHudSettingsDesc, qISerializable, MetaClassOption_None, nullptr)

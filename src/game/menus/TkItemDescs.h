@@ -1,0 +1,93 @@
+// The item descriptions the root settings object holds for the menus, the HUD and the loading
+// screen: level settings items (names, level stream, pictures, maxima, preloads), loading-level
+// items (pictures by level), and the least forms of the upgrade and skin descriptions and the old
+// HUD settings record, which store nothing until the menus that fill them come.
+#pragma once
+
+#include "game_objects/GameObject.h"
+#include "kernel/containers/Vector.h"
+#include "meta/GoPtr.h"
+#include "meta/Serializable.h"
+#include "resources/LocalSentence.h"
+#include "resources/ResourceRef.h"
+
+class qCTkLevelSettingsItemDesc : public qISerializable
+{
+    Q_META_CLASS(qCTkLevelSettingsItemDesc, 0x145011C6u)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 8;
+
+    qCTkLevelSettingsItemDesc() = default;
+    qCTkLevelSettingsItemDesc(const qCTkLevelSettingsItemDesc&) = default;
+    qCTkLevelSettingsItemDesc& operator=(const qCTkLevelSettingsItemDesc&) = default;
+
+    // The level spawner pointer, the level name, the fast-travel
+    // picture, then by stored minor version: 1 zone name; 2 currency picture and maximum; 3 level
+    // stream; 4 health and tank maxima; 5 can-be-loaded; 6 loading and menu pictures; 7 corruption
+    // batches; 8 levels to preload.
+    bool Serialize(qISerializer& s) override;
+    // No label: the string is left unchanged.
+    void GetClassLabel(qCTString<qChar>& out) const override { (void)out; }
+    void AcquireResources();
+    void ReleaseResources();
+
+    qCTGoPtr<qCGameObject> m_oLevelSpawner;
+    qCLocalSentence m_lsLevelName;
+    qCLocalSentence m_lsZoneName;
+    qCResourceRef m_oLevelRef;
+    qCResourceRef m_rPicture;
+    qCResourceRef m_PictureLoading;
+    qCResourceRef m_PictureMenus;
+    qCResourceRef m_rHardCurrencyPicture;
+    i32 m_iCurrencyMax = 0;
+    i32 m_iHealthUpgradeMax = 0;
+    i32 m_iTankUpgradeMax = 0;
+    i32 m_iCorruptionBatchMax = 0;
+    bool m_bCanBeLoaded = false;
+    qCTVector<qCResourceRef> m_vLevelToPreload;
+};
+
+class qCTkLoadingLevelItemDesc : public qISerializable
+{
+    Q_META_CLASS(qCTkLoadingLevelItemDesc, 0x144C6BB7u)
+
+public:
+    // Loading picture, level path, in-game picture (not the declaration order).
+    bool Serialize(qISerializer& s) override;
+
+    qCResourceRef m_rLoadingPic;
+    qCResourceRef m_rInGamePic;
+    qCResourceRef m_sLevelPath;
+};
+
+// Least forms: nothing stored yet.
+class qCTkUpgradeItemDesc : public qISerializable
+{
+    Q_META_CLASS(qCTkUpgradeItemDesc, 0x7F140010u)
+
+public:
+    bool Serialize(qISerializer&) override { return true; }
+};
+
+class qCTkSkinItemDesc : public qISerializable
+{
+    Q_META_CLASS(qCTkSkinItemDesc, 0x1600E76Eu)
+
+public:
+    bool Serialize(qISerializer&) override { return true; }
+};
+
+class qCTkHudSettingsDesc : public qISerializable
+{
+    Q_META_CLASS(qCTkHudSettingsDesc, 0x7F140011u)
+
+public:
+    bool Serialize(qISerializer&) override { return true; }
+};
+
+template <>
+struct qSIsRelocatable<qCTkLoadingLevelItemDesc> : std::true_type
+{
+};

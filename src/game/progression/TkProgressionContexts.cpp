@@ -1,0 +1,52 @@
+#include "game/progression/TkProgressionContexts.h"
+
+#include "game/progression/TkSettingsProfile.h"
+
+const char* qCTkWorldStateSceneContext::GetPlayStateName(u32 state)
+{
+    static const char* const kNames[] = {"Cutscene", "PorteTP", "Arena", "Fight", "Exploration"};
+    return state < 5 ? kNames[state] : "";
+}
+
+void qCTkWorldStateSceneContext::AddToCounter(u32 counter, i32 delta)
+{
+    if (counter >= kCounterCount)
+        return;
+    const i64 value = i64(m_auCounters[counter]) + delta;
+    m_auCounters[counter] = value < 0 ? 0u : u32(value);
+    Recompute();
+}
+
+void qCTkWorldStateSceneContext::Recompute()
+{
+    u32 state = 4;
+    for (u32 i = 0; i < kCounterCount; ++i)
+    {
+        if (m_auCounters[i] > 0)
+        {
+            state = i;
+            break;
+        }
+    }
+    if (state == m_uPlayState)
+        return;
+    const u32 old = m_uPlayState;
+    m_uPlayState = state;
+    m_oPlayStateListeners.Invoke(old, state);
+}
+
+qCTkSavesSceneContext::qCTkSavesSceneContext() : m_pProfile(new qCTkSettingsProfile())
+{
+}
+
+qCTkSavesSceneContext::~qCTkSavesSceneContext()
+{
+    delete m_pProfile;
+}
+
+bool qCTkSavesSceneContext::Save(u32 mode, bool notify, i32 slot)
+{
+    (void)mode, (void)notify, (void)slot;
+    ++m_uSaveCalls;
+    return false;
+}

@@ -1,0 +1,121 @@
+// The least forms of the game's quest, collectible, world-state, progression and saves scene
+// contexts: what the game scene and the input context call of them, answering "nothing yet"
+// (empty lists, no save made) until the quests and progression come. The world state keeps its
+// real play-state rule (the first of five counters above 0, else 4 "Exploration"), its flags and
+// its listeners, since input follows them.
+#pragma once
+
+#include "game_framework/SceneContext.h"
+#include "kernel/containers/Delegate.h"
+#include "kernel/containers/Vector.h"
+#include "maths/Vector.h"
+#include "platform/Types.h"
+
+class qCTkSettingsProfile;
+
+class qCTkQuestSceneContext : public qIGameSceneContext
+{
+public:
+    // No quest runs yet: no start point.
+    void GetStartPoints(qCTVector<qCVec3>& out) const { out.Clear(); }
+};
+
+class qCTkCollectibleSceneContext : public qIGameSceneContext
+{
+public:
+    void Refresh() {}
+};
+
+class qCTkWorldStateSceneContext : public qIGameSceneContext
+{
+public:
+    static constexpr u32 kCounterCount = 5;
+    static constexpr u32 kFlagCount = 7;
+    // (old, new) play state.
+    using PlayStateListeners = qCDelegateList<void(u32, u32)>;
+
+    // "Cutscene", "PorteTP", "Arena", "Fight", "Exploration"; "" out of range.
+    static const char* GetPlayStateName(u32 state);
+
+    u32 GetLevel() const { return m_uLevel; }
+    void SetLevel(u32 level) { m_uLevel = level; }
+    void UpdateLevelState() {}
+    // 0 means game play is off.
+    u32 GetPlayState() const { return m_uPlayState; }
+    // Changes a counter (never below 0) and recomputes the play state, telling the listeners of
+    // a change.
+    void AddToCounter(u32 counter, i32 delta);
+    u32 GetCounter(u32 counter) const { return counter < kCounterCount ? m_auCounters[counter] : 0; }
+    PlayStateListeners& GetPlayStateListeners() { return m_oPlayStateListeners; }
+    // 0 "DeadZone", 1 "Pause", 2 "Shop", 3 and 4 the shop keeper's, 5 "Player Teleported Due To
+    // Cutscene", 6 "2 Players Mode"; others are ignored.
+    void SetFlag(u32 index, bool value)
+    {
+        if (index < kFlagCount)
+            m_abFlags[index] = value;
+    }
+    bool GetFlag(u32 index) const { return index < kFlagCount && m_abFlags[index]; }
+
+private:
+    void Recompute();
+
+    u32 m_uLevel = 22;
+    u32 m_auCounters[kCounterCount] = {};
+    u32 m_uPlayState = 4;
+    bool m_abFlags[kFlagCount] = {};
+    PlayStateListeners m_oPlayStateListeners;
+};
+
+class qCTkProgressionSceneContext : public qIGameSceneContext
+{
+public:
+    i32 GetHighestLevelVisited() const { return m_iHighestLevelVisited; }
+    void SetHighestLevelVisited(i32 level) { m_iHighestLevelVisited = level; }
+    f32* GetPlayTimeCounter() { return &m_fPlayTime; }
+    void UpdateCompletion() {}
+    void PublishValues() {}
+    // One heal step of village sub-zone zone (0 to 3); the step count after it, 0 out of range.
+    u32 HealVillageZone(u32 zone) { return zone < 4 ? ++m_auZoneHealSteps[zone] : 0; }
+    void SetVillageZoneHealed(u32 zone) { if (zone < 4) m_abZoneHealed[zone] = true; }
+    bool IsVillageZoneHealed(u32 zone) const { return zone < 4 && m_abZoneHealed[zone]; }
+    // Sleeper index (0 to 2) awake; whether all three are.
+    bool SetTrioFlag(u32 index)
+    {
+        if (index < 3)
+            m_abTrio[index] = true;
+        return m_abTrio[0] && m_abTrio[1] && m_abTrio[2];
+    }
+
+private:
+    u32 m_auZoneHealSteps[4] = {};
+    bool m_abZoneHealed[4] = {};
+    bool m_abTrio[3] = {};
+    i32 m_iHighestLevelVisited = -1;
+    f32 m_fPlayTime = 0.0f;
+};
+
+// The saves context owns the settings profile the game loaded; slot saves are not made yet.
+class qCTkSavesSceneContext : public qIGameSceneContext
+{
+public:
+    static constexpr u32 kSlotCount = 3;
+
+    qCTkSavesSceneContext();
+    ~qCTkSavesSceneContext() override;
+
+    void SetLoaded(bool loaded) { m_bLoaded = loaded; }
+    bool IsLoaded() const { return m_bLoaded; }
+    void SetCurrentSlot(u32 slot) { m_uCurrentSlot = slot < kSlotCount ? slot : 0; }
+    u32 GetCurrentSlot() const { return m_uCurrentSlot; }
+    void Reload() {}
+    // No save data exist yet: nothing is written and false reports it.
+    bool Save(u32 mode, bool notify, i32 slot);
+    u32 GetSaveCount() const { return m_uSaveCalls; }
+    qCTkSettingsProfile& GetSettingsProfile() { return *m_pProfile; }
+
+private:
+    qCTkSettingsProfile* m_pProfile;
+    u32 m_uCurrentSlot = 0;
+    u32 m_uSaveCalls = 0;
+    bool m_bLoaded = false;
+};

@@ -1,0 +1,284 @@
+// The game scene: its 28 build steps and their reverse, its global values, level requests,
+// difficulty, save requests and cooldown, level events, frustum and respawn countdown.
+#include "game/core/TkGameScene.h"
+
+#include "entity/EntityRenderSceneContext.h"
+#include "entity/GlobalEntityValueSceneContext.h"
+#include "game/TkRootGs.h"
+#include "game/core/TkGame.h"
+#include "game/core/TkInGameSettingsGo.h"
+#include "game/core/TkInputSceneContext.h"
+#include "game/core/TkRootSettingsGo.h"
+#include "kernel/system/LogTestSupport.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+class TkGameSceneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureMetaStarted();
+        m_pRoot = static_cast<qCTkRootGs*>(qCTkRootGs::GetStaticMetaClass()->Allocate());
+        ASSERT_TRUE(qCTkRootGs::GetStaticMetaClass()->Construct(m_pRoot));
+    }
+    void TearDown() override
+    {
+        if (m_bPushed)
+            m_oGame.PopAllStates(m_oTime);
+        else
+            qCTkRootGs::GetStaticMetaClass()->DeleteInstance(m_pRoot);
+    }
+    qCTkGameScene& Scene() { return m_pRoot->GetScene(); }
+    void Push()
+    {
+        m_oGame.PushState(m_oTime, m_pRoot);
+        m_bPushed = true;
+    }
+    const qCEntityValueUnion& Value(i32 id)
+    {
+        const qCGlobalEntityValue* value = GetGlobalValueContext(&Scene())->FindValue(id);
+        EXPECT_NE(value, nullptr) << std::hex << id;
+        static const qCEntityValueUnion s_oNone;
+        return value ? value->m_oValue : s_oNone;
+    }
+
+    qCTkGame m_oGame;
+    qSTime m_oTime{0.02f, 1.0f};
+    qCTkRootGs* m_pRoot = nullptr;
+    bool m_bPushed = false;
+};
+} // namespace
+
+TEST_F(TkGameSceneTest, TheContextsAreBuiltInTheirOrderAndTornDownInReverse)
+{
+    const std::vector<std::string> order = {
+        "camera",        "point networks", "physics",     "interaction", "weather",       "occlusion",
+        "tile builder",  "Detour",         "entity",      "aggro",       "input",         "quest",
+        "corruption",    "debug lines",    "collectible", "LOD",         "checkpoint",    "global values",
+        "world state",   "cutscene",       "progression", "saves",       "dialog",        "entity render",
+        "loading screen", "input actions", "level listeners", "final state"};
+    std::vector<std::string> built(Scene().GetBuiltSteps().begin(), Scene().GetBuiltSteps().end());
+    // Without a physics module its step is skipped (and reported); every other follows in order.
+    std::vector<std::string> expected = order;
+    if (built.size() == order.size() - 1)
+        expected.erase(expected.begin() + 2);
+    EXPECT_EQ(built, expected);
+    ASSERT_NE(Scene().GetInputSceneContext(), nullptr);
+    EXPECT_EQ(Scene().GetInputSceneContext()->GetActionCount(), 49u);
+    EXPECT_NE(Scene().GetInteractionSceneContext(), nullptr);
+    EXPECT_NE(Scene().GetSavesSceneContext(), nullptr);
+    EXPECT_NE(Scene().GetDetourSceneContext(), nullptr);
+    EXPECT_EQ(Scene().GetDetourSceneContext()->GetTileTriangleBuilder()->GetOwner(), &Scene());
+    EXPECT_TRUE(Scene().GetLoadingScreen().IsShown());
+    // The scene's list holds the newest context first: dialog and entity render were the last.
+    const qIGameSceneContext* first = *Scene().GetContexts().begin();
+    EXPECT_EQ(first, static_cast<const qIGameSceneContext*>(GetRenderContext(&Scene())));
+
+    Scene().DestroyContexts();
+    EXPECT_TRUE(Scene().GetContexts().IsEmpty());
+    EXPECT_TRUE(Scene().GetBuiltSteps().empty());
+    EXPECT_EQ(Scene().GetInputSceneContext(), nullptr);
+    EXPECT_EQ(Scene().GetWorldStateSceneContext(), nullptr);
+    EXPECT_FALSE(Scene().GetLoadingScreen().IsSetUp());
+    CLogCapture log;
+    Scene().CreateContexts();
+    EXPECT_TRUE(log.Contains("Game: scene built, 49 input actions", qSLogLevel::Info)) << log.Text();
+}
+
+TEST_F(TkGameSceneTest, GlobalValuesAndDifficulty)
+{
+    EXPECT_EQ(Value(qCTkGameScene::ValueNegativeCameraAt).GetVec3(), qCVec3(0.0f, 0.0f, 10.0f));
+    EXPECT_TRUE(Value(qCTkGameScene::ValueIsHard).GetBool());
+    EXPECT_FALSE(Value(qCTkGameScene::ValueIsEasy).GetBool());
+    EXPECT_EQ(GetGlobalValueContext(&Scene())->GetValues().GetCount(), 17u);
+
+    Scene().SetDifficulty(0);
+    EXPECT_TRUE(Value(qCTkGameScene::ValueIsEasy).GetBool());
+    EXPECT_FALSE(Value(qCTkGameScene::ValueIsHard).GetBool());
+    Scene().SetDifficulty(2);
+    EXPECT_EQ(Scene().GetDifficulty(), 2u);
+    EXPECT_EQ(Scene().GetLowestDifficulty(), 0u);
+    EXPECT_TRUE(Value(qCTkGameScene::ValueIsHard).GetBool());
+}
+
+TEST_F(TkGameSceneTest, LevelRequestsNeedTheRootStateSettingsAndAStream)
+{
+    qCTkRootSettingsGo settings;
+    Scene().SetRootSettings(&settings);
+    Scene().RequestLevel(0);
+    EXPECT_FALSE(Scene().HasCurrentLevel()) << "no root state on the stack";
+    Push();
+    Scene().RequestLevel(0);
+    EXPECT_FALSE(Scene().HasCurrentLevel()) << "the record has no stream";
+    settings.GetLevel(0).m_oLevelRef.Set("Levels"_qs, "Game\\Sample_Player.level.ot"_qs);
+    CLogCapture log;
+    Scene().RequestLevel(22);
+    EXPECT_FALSE(Scene().HasCurrentLevel());
+    Scene().RequestLevel(12);
+    EXPECT_FALSE(Scene().HasCurrentLevel()) << "level 12 has no stream";
+    Scene().RequestLevel(0);
+    EXPECT_EQ(Scene().GetCurrentLevel(), 0u);
+    EXPECT_EQ(Scene().GetPreviousLevel(), 22u);
+    EXPECT_TRUE(Scene().IsLevelRequestPending());
+    EXPECT_EQ(Scene().GetRequestedLevelPath().GetName(), "Game\\Sample_Player.level.ot"_qs);
+    EXPECT_TRUE(log.Contains("Game: play level 0 requested", qSLogLevel::Info)) << log.Text();
+    settings.GetLevel(12).m_oLevelRef.Set("Levels"_qs, "Lab.level.ot"_qs);
+    Scene().RequestLevel(12);
+    EXPECT_TRUE(Scene().IsVillainLevelUndetected());
+    Scene().OnPlayerCaught();
+    EXPECT_FALSE(Scene().IsVillainLevelUndetected());
+    Scene().OnLevelEvent("END_MVK_LEVEL"_qs);
+    EXPECT_EQ(Scene().GetAchievementProgressCount(21), 0u);
+    Scene().SetRootSettings(nullptr);
+}
+
+TEST_F(TkGameSceneTest, SavesWaitForLoadingAndStartTheCooldown)
+{
+    Scene().RequestSave(qCTkGameScene::SaveForced);
+    ASSERT_TRUE(Scene().IsSaveRequested());
+    ASSERT_EQ(Scene().GetSaveLog().size(), 1u);
+    EXPECT_NE(Scene().GetSaveLog()[0].find("\t| Save Requested - REASON : Forced Save"), std::string::npos);
+    // A level is loading: the request stays for the next frame; the cooldown starts anyway.
+    Scene().GetMasterLevelRequestedListeners().Invoke(nullptr);
+    ASSERT_TRUE(Scene().AreLevelsLoading());
+    Scene().PerformPendingSave();
+    EXPECT_TRUE(Scene().IsSaveRequested());
+    EXPECT_FLOAT_EQ(Scene().GetCheckpointCooldownLeft(), 20.0f);
+    Scene().GetMasterLevelChangedListeners().Invoke(nullptr);
+    EXPECT_FALSE(Scene().AreLevelsLoading());
+    Scene().PerformPendingSave();
+    EXPECT_FALSE(Scene().IsSaveRequested());
+    // The cooldown runs down with the frames and is published.
+    Scene().Update(qSTime{0.5f, 1.0f});
+    EXPECT_FLOAT_EQ(Scene().GetCheckpointCooldownLeft(), 19.5f);
+    EXPECT_FLOAT_EQ(Value(qCTkGameScene::ValueCheckpointCooldown).GetFloat(), 19.5f);
+}
+
+TEST_F(TkGameSceneTest, LevelEventsRespawnCountdownFrustumAndCameraDirection)
+{
+    for (int i = 0; i < 2; ++i)
+        Scene().OnLevelEvent("ARTICHOKE_JUMP"_qs);
+    EXPECT_EQ(Scene().GetAchievementProgressCount(20), 0u);
+    Scene().OnLevelEvent("ARTICHOKE_JUMP"_qs);
+    Scene().OnLevelEvent("ARTICHOKE_JUMP"_qs);
+    EXPECT_EQ(Scene().GetAchievementProgressCount(20), 2u);
+    Scene().ResetEventCounter();
+    Scene().OnLevelEvent("ARTICHOKE_JUMP"_qs);
+    EXPECT_EQ(Scene().GetAchievementProgressCount(20), 2u);
+    Scene().OnLevelEvent("SOMETHING_ELSE"_qs);
+    Scene().OnLevelEvent("TUTORIAL_4"_qs);
+    // The third sleeper awake completes the trio.
+    Scene().OnLevelEvent("WAKE_SLEEPY_1"_qs);
+    Scene().OnLevelEvent("WAKE_SLEEPY_3"_qs);
+    Scene().OnLevelEvent("WAKE_SLEEPY_4"_qs);
+    EXPECT_EQ(Scene().GetAchievementProgressCount(27), 0u);
+    Scene().OnLevelEvent("WAKE_SLEEPY_2"_qs);
+    EXPECT_EQ(Scene().GetAchievementProgressCount(27), 1u);
+    // A village sub-zone heals at the root settings' step count and asks for one save.
+    qCTkRootSettingsGo settings;
+    settings.m_aVillageZoneHealSteps[1] = 2;
+    Scene().SetRootSettings(&settings);
+    Scene().OnLevelEvent("VILLAGE_CORRUPTION_2"_qs);
+    EXPECT_FALSE(Scene().IsSaveRequested());
+    Scene().OnLevelEvent("VILLAGE_CORRUPTION_2"_qs);
+    EXPECT_TRUE(Scene().IsSaveRequested());
+    EXPECT_NE(Scene().GetSaveLog().back().find("Village Subzone Healed"), std::string::npos);
+    const size_t saves = Scene().GetSaveLog().size();
+    Scene().OnLevelEvent("VILLAGE_CORRUPTION_2"_qs);
+    Scene().OnLevelEvent("VILLAGE_CORRUPTION_5"_qs);
+    EXPECT_EQ(Scene().GetSaveLog().size(), saves);
+    Scene().SetRootSettings(nullptr);
+
+    Scene().StartDeathTimer();
+    EXPECT_FLOAT_EQ(Scene().GetRespawnCountdown(), 5.0f);
+    qCTkInGameSettingsGo inGame;
+    Scene().SetInGameSettings(&inGame);
+    Scene().StartDeathTimer();
+    EXPECT_FLOAT_EQ(Scene().GetRespawnCountdown(), 6.0f);
+    Scene().SetInGameSettings(nullptr);
+
+    EXPECT_TRUE(Scene().IsPointInFrustum(qCVec3(1e6f, 0.0f, 0.0f)));
+    const qCVec4 plane(1.0f, 0.0f, 0.0f, 2.0f); // keeps x <= 2
+    Scene().SetFrustumPlanes(&plane, 1);
+    EXPECT_FALSE(Scene().IsPointInFrustum(qCVec3(2.5f, 0.0f, 0.0f)));
+    EXPECT_TRUE(Scene().IsSphereInFrustum(qCVec3(2.5f, 0.0f, 0.0f), 1.0f));
+    EXPECT_FALSE(Scene().IsSphereInFrustum(qCVec3(3.5f, 0.0f, 0.0f), 1.0f));
+
+    const qCVec3 tiny(0.001f, 0.0f, 0.0f);
+    Scene().SetCameraDirection(&tiny);
+    qCVec3 direction(9.0f, 9.0f, 9.0f);
+    EXPECT_TRUE(Scene().GetCameraDirection(direction));
+    EXPECT_EQ(direction, qCVec3(9.0f, 9.0f, 9.0f)) << "too short: no direction";
+    const qCVec3 back(0.0f, 0.0f, -4.0f);
+    Scene().SetCameraDirection(&back);
+    Scene().GetCameraDirection(direction);
+    EXPECT_EQ(direction, qCVec3(0.0f, 0.0f, -1.0f));
+
+    EXPECT_FALSE(Scene().GetIndexedFlag(14));
+    Scene().SetIndexedFlag(14, true);
+    EXPECT_TRUE(Scene().GetIndexedFlag(14));
+    EXPECT_FALSE(Scene().GetIndexedFlag(15));
+}
+
+TEST_F(TkGameSceneTest, TheGamePublishesTheCameraEachFrame)
+{
+    qSTime time;
+    EXPECT_FALSE(m_oGame.Update(time)) << "an empty stack publishes nothing";
+    Push();
+    qCCamera& camera = m_oGame.GetGameCamera();
+    camera.SetEye(qCVec3(1.0f, 2.0f, 3.0f));
+    camera.SetTarget(qCVec3(1.0f, 2.0f, 3.0f));
+    EXPECT_TRUE(m_oGame.Update(time));
+    EXPECT_EQ(Value(qCTkGameScene::ValueNegativeCameraAt).GetVec3(), qCVec3(0.0f, 0.0f, -1.0f));
+    EXPECT_EQ(Value(qCTkGameScene::ValueCameraPosition).GetVec3(), qCVec3(1.0f, 2.0f, 3.0f));
+    camera.SetTarget(qCVec3(1.0f, 2.0f, 7.0f));
+    EXPECT_TRUE(m_oGame.Update(time));
+    EXPECT_EQ(Value(qCTkGameScene::ValueNegativeCameraAt).GetVec3(), qCVec3(0.0f, 0.0f, -1.0f));
+    camera.SetTarget(qCVec3(1.0f, 2.0f, -1.0f));
+    EXPECT_TRUE(m_oGame.Update(time));
+    EXPECT_EQ(Value(qCTkGameScene::ValueNegativeCameraAt).GetVec3(), qCVec3(0.0f, 0.0f, 1.0f));
+}
+
+TEST_F(TkGameSceneTest, PlayStartsAndStops)
+{
+    qCTkRootSettingsGo settings;
+    settings.GetLevel(3).m_oLevelRef.Set("Levels"_qs, "Forest.level.ot"_qs);
+    Scene().SetRootSettings(&settings);
+    Push(); // the root state starts the scene
+    EXPECT_FALSE(Value(qCTkGameScene::ValueIsEdition).GetBool());
+    EXPECT_TRUE(Scene().GetHud().IsInitialised());
+    Scene().RequestLevel(3);
+    ASSERT_EQ(Scene().GetCurrentLevel(), 3u);
+    // The play time runs with the frames once play started.
+    Scene().Update(qSTime{0.25f, 1.0f});
+    Scene().StopGame();
+    EXPECT_TRUE(Value(qCTkGameScene::ValueIsEdition).GetBool());
+    EXPECT_FALSE(Scene().GetHud().IsInitialised());
+    EXPECT_EQ(Scene().GetCurrentLevel(), 22u);
+    EXPECT_EQ(Scene().GetPreviousLevel(), 3u);
+    Scene().StartGame();
+    EXPECT_FALSE(Value(qCTkGameScene::ValueIsEdition).GetBool());
+    EXPECT_FLOAT_EQ(Scene().GetRespawnCountdown(), -1.0f);
+    Scene().SetRootSettings(nullptr);
+}
+
+TEST_F(TkGameSceneTest, TheFrustumFollowsTheGameCamera)
+{
+    Push();
+    qCCamera& camera = m_oGame.GetGameCamera();
+    camera.SetEye(qCVec3(0.0f, 0.0f, 0.0f));
+    camera.SetTarget(qCVec3(0.0f, 0.0f, 10.0f));
+    Scene().Update(qSTime{0.02f, 1.0f});
+    EXPECT_TRUE(Scene().IsPointInFrustum(qCVec3(0.0f, 0.0f, 10.0f)));
+    EXPECT_FALSE(Scene().IsPointInFrustum(qCVec3(0.0f, 0.0f, -10.0f)));
+    EXPECT_FALSE(Scene().IsPointInFrustum(qCVec3(0.0f, 0.0f, 1000.0f))) << "past the far plane";
+    EXPECT_TRUE(Scene().IsSphereInFrustum(qCVec3(0.0f, 0.0f, -0.5f), 1.0f));
+}

@@ -1,0 +1,51 @@
+// The game's start hooks in the engine's list, and what the extra navigation test accepts.
+#include "game/core/TkStartHooks.h"
+#include "game_framework/navigation/DetourFlags.h"
+#include "kernel/system/StartHook.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+class SUsability : public qIDetourUsability
+{
+public:
+    explicit SUsability(i32 answer) : m_iAnswer(answer) {}
+    i32 QueryUsability() const override { return m_iAnswer; }
+
+private:
+    i32 m_iAnswer;
+};
+} // namespace
+
+TEST(TkStartHooksTest, TheHookListRunsHigherPrioritiesFirst)
+{
+    SortInitHooks();
+    qSInitHookList* list = GetInitHookList();
+    ASSERT_NE(list, nullptr);
+    std::vector<u32> priorities;
+    for (qSInitHook* hook = list->m_pFirst; hook && hook != InitHookEnd(); hook = hook->m_pNext)
+        priorities.push_back(hook->m_uPriority);
+    ASSERT_FALSE(priorities.empty());
+    for (size_t i = 1; i < priorities.size(); ++i)
+        EXPECT_GE(priorities[i - 1], priorities[i]);
+    // The game's own: 20001, 9999, 3001, 3000 twice, 1750 three times and 0.
+    for (u32 wanted : {20001u, 9999u, 3001u, 3000u, 1750u, 0u})
+        EXPECT_NE(std::find(priorities.begin(), priorities.end(), wanted), priorities.end()) << wanted;
+}
+
+TEST(TkStartHooksTest, TheExtraNavigationTestWantsUsabilityOne)
+{
+    qCDetourFlagsMgr flags;
+    EXPECT_TRUE(flags.Accepts(SUsability(0)));
+    flags.SetExtraTest(&qSTkStartHooks::IsNavigationObjectUsable);
+    EXPECT_TRUE(flags.Accepts(SUsability(1)));
+    EXPECT_FALSE(flags.Accepts(SUsability(0)));
+    EXPECT_FALSE(flags.Accepts(SUsability(2)));
+    EXPECT_EQ(flags.GetFlagName(5), "Flag 5"_qs);
+    EXPECT_EQ(flags.GetFlagName(6), ""_qs);
+    EXPECT_FALSE(flags.IsFlagUsed(0));
+}
