@@ -109,6 +109,8 @@ public:
     const qCTkDepthFogSettings& GetCurrentDepthFog() const { return m_oDepthFogSettings; }
     u32 GetShadowFilteringLevel() const { return m_uShadowFilteringLevel; }
     const qCVec2& GetLoDDistances() const { return m_v2LoDDistances; }
+    bool IsUsingLoDDistances() const { return m_bUseLoDDistances; }
+    void SetUseLoDDistances(bool on) { m_bUseLoDDistances = on; }
     bool IsForwardFogEnabled() const { return m_uForwardFogEnabled != 0; }
     // The far plane the last view's values and culling used.
     f32 GetEffectiveFar() const { return m_fEffectiveFar; }
