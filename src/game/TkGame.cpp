@@ -3,6 +3,7 @@
 #include "game/TkGameScene.h"
 #include "game/TkRootGs.h"
 #include "game_framework/SavesManager.h"
+#include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 #include "render/RenderView.h"
@@ -58,6 +59,9 @@ void qCTkGame::CreateRenderPipeline(void* view, u32 mode)
         // The view draws through it from now on, and the level's render settings feed its stack.
         m_pMainView = renderView;
         renderView->m_pPipeline = m_pMainPipeline.get();
+        qCTString<qChar> name;
+        meta->AppendName(name);
+        qLogInfo("Main view's render pipeline: %s", name.CStr());
         SetMainViewPipeline(m_pMainPipeline.get());
     }
 }

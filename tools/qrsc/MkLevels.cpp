@@ -24,6 +24,7 @@
 // An eighth, "Game\Sample_EntityAnim.level.ot", plays a clip on an entity (MkEntityAnimLevel.cpp).
 // A ninth, "Game\Sample_EntityPhysics.level.ot", drops a crate on a plate (MkEntityPhysicsLevel.cpp).
 // A tenth, "Game\Sample_Hero.level.ot", sends a basic hero to a dummy (MkHeroLevel.cpp).
+// An eleventh, "Game\Sample_TkLook.level.ot", holds the game pipeline's fog and LOD (MkTkLookLevel.cpp).
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/EntityCpntGameCall.h"
@@ -81,6 +82,7 @@ void AddAnimationSampleObjects(qCGameLevel& level);
 void AddEntityAnimSampleObjects(qCGameLevel& level);
 void AddEntityPhysicsSampleObjects(qCGameLevel& level);
 void AddHeroSampleObjects(qCGameLevel& level);
+void AddTkLookSampleObjects(qCGameLevel& level);
 
 namespace
 {
@@ -106,6 +108,7 @@ constexpr SSampleLevel kAnimation{"Game\\Sample_Animation.level.ot", "Animation"
 constexpr SSampleLevel kEntityAnim{"Game\\Sample_EntityAnim.level.ot", "EntityAnim"};
 constexpr SSampleLevel kEntityPhysics{"Game\\Sample_EntityPhysics.level.ot", "EntityPhysics"};
 constexpr SSampleLevel kHero{"Game\\Sample_Hero.level.ot", "Hero"};
+constexpr SSampleLevel kTkLook{"Game\\Sample_TkLook.level.ot", "TkLook"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -632,6 +635,7 @@ int MakeSampleLevels(int argc, char** argv)
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kEntityAnim), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kEntityPhysics), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kHero), qCGameLevelLink::kNewLinkFlags));
+    rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kTkLook), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vNeighbours.Append(qCGameLevelLink(PathOf(kNeighbour), qCGameLevelLink::kNewLinkFlags));
     const qCGameLevelLinks none;
     const bool ok = WriteSampleTexture(argv[2]) && WriteSample(folder, kRoot, rootLinks, &AddRootObjects) && WriteSample(folder, kSub, none) &&
@@ -653,6 +657,8 @@ int MakeSampleLevels(int argc, char** argv)
                                 [](qCGameLevel& level, const SSampleLevel&) { AddEntityAnimSampleObjects(level); }) &&
                     WriteSample(folder, kEntityPhysics, none,
                                 [](qCGameLevel& level, const SSampleLevel&) { AddEntityPhysicsSampleObjects(level); }) &&
-                    WriteSample(folder, kHero, none, [](qCGameLevel& level, const SSampleLevel&) { AddHeroSampleObjects(level); });
+                    WriteSample(folder, kHero, none, [](qCGameLevel& level, const SSampleLevel&) { AddHeroSampleObjects(level); }) &&
+                    WriteSample(folder, kTkLook, none,
+                                [](qCGameLevel& level, const SSampleLevel&) { AddTkLookSampleObjects(level); });
     return ok ? 0 : 1;
 }

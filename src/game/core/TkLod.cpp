@@ -70,6 +70,9 @@ qCTkLODSettings::qCTkLODSettings(const qCTkLODSettings& other)
 {
 }
 
+qCTkLODSettings::qCTkLODSettings() = default;
+qCTkLODSettings::~qCTkLODSettings() = default;
+
 qCTkLODSettings& qCTkLODSettings::operator=(const qCTkLODSettings& other)
 {
     if (this != &other)

@@ -28,10 +28,12 @@ class qCTkLODSettings : public qISerializable
     Q_META_CLASS(qCTkLODSettings, 0x140FCD28u)
 
 public:
-    qCTkLODSettings() = default;
+    qCTkLODSettings();
     // The copy starts with an empty queue.
     qCTkLODSettings(const qCTkLODSettings& other);
     qCTkLODSettings& operator=(const qCTkLODSettings& other);
+    // Components still queued are let go (their links cleared).
+    ~qCTkLODSettings() override;
 
     // 1.0 files hold one distance for every profile; a spread of 0 read from data becomes 1.
     bool Serialize(qISerializer& s) override;
