@@ -48,14 +48,20 @@ sleep 3
 
 passed=""
 file=""
+taken=0
 for attempt in 1 2 3; do
-    press_key Print
+    # A loaded machine may draw a frame slower than the key is held: pressed again until one is taken.
     shot=""
-    for _ in $(seq 1 300); do
-        shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | sed -n "${attempt}p")
+    for _ in 1 2 3; do
+        press_key Print
+        for _ in $(seq 1 100); do
+            shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | sed -n "$((taken + 1))p")
+            [ -n "$shot" ] && break
+            sleep 0.1
+        done
         [ -n "$shot" ] && break
-        sleep 0.1
     done
+    taken=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | wc -l)
     [ -n "$shot" ] || fail "no screenshot logged after the screenshot key"
     [ -n "$file" ] && rm -f "$file"
     file=$(printf '%s' "$shot" | tr '\\' '/')
@@ -78,5 +84,6 @@ wait "$pid" || rc=$?
 pid=""
 [ "$rc" -eq 0 ] || { echo "the picture is kept: $file"; fail "exit code $rc after SIGINT"; }
 if [ -n "${Q_KEEP_SHOT:-}" ]; then cp "$file" "$Q_KEEP_SHOT"; fi
+sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | tr '\\' '/' | while read -r shot; do rm -f "$shot"; done
 rm -f "$file" "$out"
 echo "passed"
