@@ -1,5 +1,6 @@
 // The game's render pipeline without a GPU: pass families, layer graph, per-view values (matrices,
 // fog range, far plane, LoD distances, wind), settings sections and their blending, light materials.
+#include "game/core/TkGlobalResources.h"
 #include "game/core/TkLightTypeMaterials.h"
 #include "game/core/TkLoDSettings.h"
 #include "game/core/TkRenderPipeline.h"
@@ -450,4 +451,28 @@ TEST(TkLightTypeMaterialTest, DirectionalLightValues)
     spot.Apply(light);
     EXPECT_EQ(spot.m_pShadowMatrix->GetValue(), qCMatrix4::Identity);
     EXPECT_NE(spot.m_oParams.FindParam(qCHashId("p_LightConeRadius"_qs)), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Global references
+
+TEST(TkGlobalResourcesTest, ReferencesNameTheGamesFilesAndTheLightConeIds)
+{
+    struct SCase
+    {
+        const qIGlobalResourceRef* m_pRef;
+        const char* m_pFolder;
+        const char* m_pName;
+    };
+    for (const SCase& c : {SCase{&g_oTkSsaoShader, "shaders", "PostProcess\\Tk_SsaoFx_RawN_nrml.px.ot"},
+                           SCase{&g_oTkDeferredCompositingShader, "shaders", "PostProcess\\Tk_DeferredCompositing.px.ot"},
+                           SCase{&g_oTkFinalCompositingMaterial, "PostFx", "Vignette\\Tk_FinalCompositing.mat.ot"},
+                           SCase{&g_oTkLoadingScreenLevel, "Ui", "Menus\\LoadingScreen.level.ot"},
+                           SCase{&g_oTkLangsTexts, "Texts", "Langs~GAM.csv"}})
+    {
+        EXPECT_STREQ(c.m_pRef->GetFolder().CStr(), c.m_pFolder);
+        EXPECT_STREQ(c.m_pRef->GetName().CStr(), c.m_pName);
+    }
+    EXPECT_EQ(GetTkLightColorId().GetId(), qCHashId("p_LightColor"_qs).GetId());
+    EXPECT_STREQ(GetTkLightLengthId().GetNameString().CStr(), "p_LightLength");
 }

@@ -115,6 +115,7 @@ const char* const kGameShaderNames[] = {
     "Lights\\Tk_PBR_SpotLight",
     "PostProcess\\Tk_DeferredCompositing",
     "PostProcess\\Tk_FinalCompositing",
+    "PostProcess\\Tk_FinalCopy",
     "PostProcess\\Tk_SsaoBlurFx",
     "PostProcess\\Tk_SsaoFx_RawN_nrml",
 };

@@ -1,8 +1,7 @@
 // The game pipeline's sample look, "Game\Sample_TkLook.level.ot", a sub-level of the root: render
-// settings applied at game start with a dark height fog over the ground (a thin band over the ground,
-// thickening from 11 to 30 units from the camera, so the far ground darkens beyond the prop) and a thin blue depth
-// fog far away, and a LOD manager measuring from the main camera with one category "SampleProps"
-// of three levels (0, 6 and 20 units).
+// settings applied at game start with a dark height fog in a thin band over the ground, thickening
+// from 11 to 30 units from the camera (the far ground darkens beyond the prop), and a LOD manager
+// measuring from the main camera with one category "SampleProps" of three levels (0, 6, 20 units).
 #include "game/core/TkFogSettings.h"
 #include "game/core/TkLod.h"
 #include "game_framework/GameLevel.h"
@@ -22,11 +21,6 @@ void AddTkLookSampleObjects(qCGameLevel& level)
     height->m_fHeightEnd = 0.5f;
     height->m_v2DepthRange = qCVec2(11.0f, 30.0f);
     settings->AddSettings(height);
-    auto* depth = new qCTkDepthFogSettings;
-    depth->m_oFogColor = qCColor(0.45f, 0.55f, 0.7f, 0.3f);
-    depth->m_fStart = 80.0f;
-    depth->m_fEnd = 300.0f;
-    settings->AddSettings(depth);
     level.AddGameObject(settings);
 
     auto* manager = new qCTkLodManagerGo();

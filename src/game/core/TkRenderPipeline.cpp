@@ -1,6 +1,7 @@
 #include "game/core/TkRenderPipeline.h"
 
 #include "app/PerformanceProfile.h"
+#include "game/core/TkGlobalResources.h"
 #include "game/core/TkLightTypeMaterials.h"
 #include "game/core/TkLoDSettings.h"
 #include "game/core/TkSettingsValues.h"
@@ -85,6 +86,12 @@ qCTexturePtr DefaultTexture()
 }
 
 constexpr f32 kTwoPi = 6.2831855f;
+
+// The path of one of the game's global references, which the layer then loads.
+qCResourceRef ResourceOf(const qIGlobalResourceRef& reference)
+{
+    return static_cast<const qCResourceRef&>(reference);
+}
 } // namespace
 
 qCTkRenderPipeline::qCTkRenderPipeline()
@@ -291,8 +298,8 @@ void qCTkRenderPipeline::Setup(qCRenderView* view)
 
     // Ambient occlusion from depth and normals.
     qSSsaoBlocDesc ssao(depth);
-    ssao.m_oAoShader = MakeShaderRef("PostProcess\\Tk_SsaoFx_RawN_nrml.px.ot");
-    ssao.m_oBlurShader = MakeShaderRef("PostProcess\\Tk_SsaoBlurFx.px.ot");
+    ssao.m_oAoShader = ResourceOf(g_oTkSsaoShader);
+    ssao.m_oBlurShader = ResourceOf(g_oTkSsaoBlurShader);
     ssao.m_oSecondInput = ColorOf(m_pGeometryLayer, 2);
     ssao.m_bHasSecondInput = true;
     ssao.m_fScale = 1.0f;
@@ -302,10 +309,10 @@ void qCTkRenderPipeline::Setup(qCRenderView* view)
 
     // Global illumination after the lights: built, though nothing reads it.
     qSSsgiBlocDesc ssgi;
-    ssgi.m_oRayShader = MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_SsgiRayFx_RawN.px.ot");
-    ssgi.m_oTemporalShader = MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_SsgiTemporalFilteringFx_RawN.px.ot");
-    ssgi.m_oBlurShader = MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_EdgeAware_Directional_Gaussian_Blur.px.ot");
-    ssgi.m_oHistoryShader = MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_SsgiHistory.px.ot");
+    ssgi.m_oRayShader = ResourceOf(g_oTkSsgiRayShader);
+    ssgi.m_oTemporalShader = ResourceOf(g_oTkSsgiTemporalShader);
+    ssgi.m_oBlurShader = ResourceOf(g_oTkSsgiBlurShader);
+    ssgi.m_oHistoryShader = ResourceOf(g_oTkSsgiHistoryShader);
     ssgi.m_apSceneTextures[0] = depth;
     ssgi.m_apSceneTextures[1] = ColorOf(m_pGeometryLayer, 2);
     ssgi.m_apSceneTextures[2] = ColorOf(m_pLightsLayer, 0);
@@ -318,7 +325,7 @@ void qCTkRenderPipeline::Setup(qCRenderView* view)
     AddLayer(m_pCompositingLayer);
     m_pCompositingLayer->SetName("Deferred Compositing"_qs);
     m_pCompositingLayer->m_uTargetFormat = TextureFormat_RGBA16F;
-    SetupScaledPostFx(*m_pCompositingLayer, *view, 1.0f, MakeShaderRef("PostProcess\\Tk_DeferredCompositing.px.ot"));
+    SetupScaledPostFx(*m_pCompositingLayer, *view, 1.0f, ResourceOf(g_oTkDeferredCompositingShader));
     m_pCompositingLayer->m_bBindInputDepths = true;
     m_pCompositingLayer->m_vpInputs.Append(m_pLightsLayer);
     if (qCPostFxRenderLayer* ao = m_oSsao.GetOutputLayer())
@@ -351,7 +358,7 @@ void qCTkRenderPipeline::Setup(qCRenderView* view)
         distorted = m_pForwardLayer;
     m_oBloom.m_fScale = 0.5f;
     m_oBloom.m_uMaxLevels = 3;
-    m_oBloom.BuildChain(*this, distorted, MakeShaderRef("ZIDAZ\\PostProcess\\ZIDAZ_16bBloomBrightPass.px.ot"), *view,
+    m_oBloom.BuildChain(*this, distorted, ResourceOf(g_oTkBloomBrightPassShader), *view,
                         TextureFormat_RGBA16F, false);
     m_oDof.BuildLayers(*view, *this, distorted, DepthOf(m_pForwardLayer), TextureFormat_RGBA16F);
     if (m_oDof.GetOutputLayer() && m_oBloom.GetOutputLayer())
@@ -364,12 +371,12 @@ void qCTkRenderPipeline::Setup(qCRenderView* view)
     m_pFinalLayer->m_uTargetFormat = TextureFormat_RGBA8;
     qCMaterialPtr finalMaterial;
     const u32 flags = 0;
-    GetMaterialLibrary().GetResource(qCResourceRef("PostFx"_qs, "Vignette\\Tk_FinalCompositing.mat.ot"_qs), &flags,
+    GetMaterialLibrary().GetResource(ResourceOf(g_oTkFinalCompositingMaterial), &flags,
                                      finalMaterial);
     if (finalMaterial && !finalMaterial->IsMissing())
         m_pFinalLayer->CreateScaledTarget(*view, 1.0f, finalMaterial);
     else
-        SetupScaledPostFx(*m_pFinalLayer, *view, 1.0f, MakeShaderRef("PostProcess\\Tk_FinalCompositing.px.ot"));
+        SetupScaledPostFx(*m_pFinalLayer, *view, 1.0f, ResourceOf(g_oTkFinalCompositingShader));
     m_pFinalLayer->m_bBindInputDepths = true;
     m_pFinalLayer->m_vpInputs.Append(m_oDof.GetOutputLayer() ? static_cast<qIRenderLayer*>(m_oDof.GetOutputLayer())
                                                              : distorted);
@@ -390,7 +397,7 @@ void qCTkRenderPipeline::Setup(qCRenderView* view)
     m_pCopyLayer = new qCPostFxRenderLayer;
     AddLayer(m_pCopyLayer);
     m_pCopyLayer->SetName("Copy PostFx"_qs);
-    m_pCopyLayer->SetShaderOnViewTarget(*view, MakeShaderRef("DirectCopy.px.ot"));
+    m_pCopyLayer->SetShaderOnViewTarget(*view, ResourceOf(g_oTkDirectCopyShader));
     m_pCopyLayer->m_vpInputs.Append(m_pUiLayer);
     m_pCopyLayer->SetInputColorTexture(0, ColorOf(m_pFinalLayer, 0));
     m_pCopyLayer->m_bEnabled = true;
