@@ -1,6 +1,6 @@
 // Small records other subsystems hand around: the depth fog colour, the quadtree settings copy and
 // a new merged-mesh part.
-#include "game/TkDepthFogSettings.h"
+#include "game/core/TkFogSettings.h"
 #include "partitioning/QuadTreeSettings.h"
 #include "world/MergedMeshPart.h"
 
@@ -9,11 +9,11 @@
 TEST(SmallRecordsTest, FogColourIsACopy)
 {
     qCTkDepthFogSettings fog;
-    fog.SetColor(qCColor(0.1f, 0.2f, 0.3f, 0.4f));
-    qCColor colour = fog.GetColor();
+    fog.m_oFogColor = qCColor(0.1f, 0.2f, 0.3f, 0.4f);
+    qCColor colour = fog.GetFogColor();
     EXPECT_EQ(colour, qCColor(0.1f, 0.2f, 0.3f, 0.4f));
     colour.m_fR = 1.0f;
-    EXPECT_EQ(fog.GetColor().m_fR, 0.1f);
+    EXPECT_EQ(fog.GetFogColor().m_fR, 0.1f);
 }
 
 TEST(SmallRecordsTest, QuadTreeSettingsCopyOwnsItsVector)

@@ -65,8 +65,8 @@ TEST_F(ResourceStartTest, TheSampleRootHasItsArchivesAndFiles)
         names.emplace_back(archive->GetName().CStr());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"Animations", "Collision", "Input", "Levels", "Materials", "Meshes",
-                                               "ShaderBlocks", "ShaderNodes", "Texts", "Textures", "Ui", "samples",
-                                               "shaders"}));
+                                               "PostFx", "ShaderBlocks", "ShaderNodes", "Texts", "Textures", "Ui",
+                                               "samples", "shaders"}));
 
     qCArchive* levels = FindArchive("Levels"_qs, true);
     EXPECT_TRUE(levels->m_bLoaded);

@@ -27,6 +27,7 @@
 // An eleventh, "Game\Sample_RenderSettings.level.ot", gives the main view every pass of the
 // deferred chain (MkRenderSettingsLevel.cpp).
 // A twelfth, "Game\Sample_Player.level.ot", holds the game's settings objects (MkPlayerLevel.cpp).
+// A thirteenth, "Game\Sample_TkLook.level.ot", holds the game pipeline's fog and LOD (MkTkLookLevel.cpp).
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/EntityCpntGameCall.h"
@@ -86,6 +87,7 @@ void AddEntityPhysicsSampleObjects(qCGameLevel& level);
 void AddHeroSampleObjects(qCGameLevel& level);
 void AddRenderSettingsSampleObjects(qCGameLevel& level);
 void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char* levelName);
+void AddTkLookSampleObjects(qCGameLevel& level);
 
 namespace
 {
@@ -113,6 +115,7 @@ constexpr SSampleLevel kEntityPhysics{"Game\\Sample_EntityPhysics.level.ot", "En
 constexpr SSampleLevel kHero{"Game\\Sample_Hero.level.ot", "Hero"};
 constexpr SSampleLevel kRenderSettings{"Game\\Sample_RenderSettings.level.ot", "RenderSettings"};
 constexpr SSampleLevel kPlayer{"Game\\Sample_Player.level.ot", "Player"};
+constexpr SSampleLevel kTkLook{"Game\\Sample_TkLook.level.ot", "TkLook"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -641,6 +644,7 @@ int MakeSampleLevels(int argc, char** argv)
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kHero), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kRenderSettings), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kPlayer), qCGameLevelLink::kNewLinkFlags));
+    rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kTkLook), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vNeighbours.Append(qCGameLevelLink(PathOf(kNeighbour), qCGameLevelLink::kNewLinkFlags));
     const qCGameLevelLinks none;
     const bool ok = WriteSampleTexture(argv[2]) && WriteSample(folder, kRoot, rootLinks, &AddRootObjects) && WriteSample(folder, kSub, none) &&
@@ -667,6 +671,8 @@ int MakeSampleLevels(int argc, char** argv)
                                 [](qCGameLevel& level, const SSampleLevel&) { AddRenderSettingsSampleObjects(level); }) &&
                     WriteSample(folder, kPlayer, none, [](qCGameLevel& level, const SSampleLevel& sample) {
                         AddPlayerSampleObjects(level, kArchive, sample.m_pName);
-                    });
+                    }) &&
+                    WriteSample(folder, kTkLook, none,
+                                [](qCGameLevel& level, const SSampleLevel&) { AddTkLookSampleObjects(level); });
     return ok ? 0 : 1;
 }

@@ -3,7 +3,8 @@
 // "Lit.mat.ot" (textured, one directional light) and "Transparent.mat.ot" (blended, half
 // transparent, both faces), and the heat map's two materials into the "shaders" archive's
 // "HeatMap" folder, and the immediate renderer's wireframe material ("samples" archive,
-// "Materials\default_wireframe.mat.ot": white lines, both faces). Runs after mkshaders and
+// "Materials\default_wireframe.mat.ot": white lines, both faces) and the game pipeline's final
+// compositing ("PostFx" archive, "Vignette\Tk_FinalCompositing.mat.ot"). Runs after mkshaders and
 // mktextures, whose files the materials name; a file is written only when its text changes.
 #include "kernel/files/File.h"
 #include "render/Material.h"
@@ -42,6 +43,10 @@ constexpr qSSampleMaterial kHeatMapMaterials[] = {
     {"Mat_HeatAccumulator.mat.ot", "HeatMap\\HeatAccumulator", nullptr, 1.0f, MaterialTransparency_Opaque, 0},
     {"Mat_HeatDisplay.mat.ot", "HeatMap\\HeatDisplay", nullptr, 1.0f, MaterialTransparency_Opaque, 0},
 };
+
+// The game pipeline's final compositing ("PostFx" archive).
+constexpr qSSampleMaterial kTkFinalCompositing{"Tk_FinalCompositing.mat.ot", "PostProcess\\Tk_FinalCompositing", nullptr,
+                                               1.0f, MaterialTransparency_Opaque, 0};
 
 // What the immediate renderer draws a mesh buffer with when its parameters name no usable material.
 constexpr qSSampleMaterial kWireframe{"default_wireframe.mat.ot", "u_EmissiveColor", nullptr, 1.0f,
@@ -139,6 +144,15 @@ int MakeSampleMaterials(const char* root)
     }
     else
         ok = WriteMaterial(kWireframe, samples) && ok;
+    const std::string vignette = folder + "PostFx/Vignette/";
+    const qCTString<> vignettePath = FromPosixPath(vignette.c_str());
+    if (!FolderExists(qCFilePath(vignettePath)) && !CreateFolderWithParents(qCFilePath(vignettePath), false))
+    {
+        std::fprintf(stderr, "qrsc mkmaterials: %s cannot be made\n", vignette.c_str());
+        ok = false;
+    }
+    else
+        ok = WriteMaterial(kTkFinalCompositing, vignette) && ok;
     StopToolResources();
     return ok ? 0 : 1;
 }

@@ -107,6 +107,19 @@ const char* const kPostProcessShaderNames[] = {
     "ZIDAZ\\PostProcess\\ZIDAZ_SsgiTemporalFilteringFx_RawN",
 };
 
+// The game's own pipeline shaders: its post-process passes and its light shaders.
+const char* const kGameShaderNames[] = {
+    "Lights\\Tk_PBR_AmbLight",
+    "Lights\\Tk_PBR_DirectionnalLight",
+    "Lights\\Tk_PBR_OmniLight",
+    "Lights\\Tk_PBR_SpotLight",
+    "PostProcess\\Tk_DeferredCompositing",
+    "PostProcess\\Tk_FinalCompositing",
+    "PostProcess\\Tk_FinalCopy",
+    "PostProcess\\Tk_SsaoBlurFx",
+    "PostProcess\\Tk_SsaoFx_RawN_nrml",
+};
+
 // An object text file without objects.
 constexpr char kStub[] = "//QPROJECT qCTextSaver\n//V1.15\n//FLAGS=0\n*Classes=0\n*Objects=0\n";
 
@@ -201,6 +214,7 @@ int MakeShaderStubs(const char* root)
     } stop;
     std::vector<const char*> names(std::begin(kShaderNames), std::end(kShaderNames));
     names.insert(names.end(), std::begin(kPostProcessShaderNames), std::end(kPostProcessShaderNames));
+    names.insert(names.end(), std::begin(kGameShaderNames), std::end(kGameShaderNames));
     for (const char* name : names)
     {
         qCTString<qChar> path = folder;

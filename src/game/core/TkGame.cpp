@@ -6,6 +6,7 @@
 #include "game/progression/TkSettingsProfile.h"
 #include "game_framework/SavesManager.h"
 #include "kernel/text/Language.h"
+#include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 #include "render/RenderView.h"
@@ -74,6 +75,9 @@ void qCTkGame::CreateRenderPipeline(void* view, u32 mode)
         // The view draws through it from now on, and the level's render settings feed its stack.
         m_pMainView = renderView;
         renderView->m_pPipeline = m_pMainPipeline.get();
+        qCTString<qChar> name;
+        meta->AppendName(name);
+        qLogInfo("Main view's render pipeline: %s", name.CStr());
         SetMainViewPipeline(m_pMainPipeline.get());
     }
 }

@@ -9,7 +9,7 @@
 #include "game/core/TkEnums.h"
 #include "game/core/TkInGameSettingsGo.h"
 #include "game/core/TkInputSceneContext.h"
-#include "game/core/TkLodSceneContext.h"
+#include "game/core/TkLod.h"
 #include "game/core/TkRootSettingsGo.h"
 #include "game/cutscenes/TkCutsceneContexts.h"
 #include "game/enemies/TkEnemyContexts.h"
@@ -720,7 +720,7 @@ void qCTkGameScene::_OnLevelSetApplied(const qSResourcePath* path)
     m_bLevelsLoading = false;
     if (m_pLodContext)
     {
-        m_pLodContext->ForceAll();
+        m_pLodContext->ForceFullUpdate();
         m_pLodContext->Update();
     }
     m_bFirstStart = false;

@@ -1,5 +1,6 @@
 #include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
+#include "game/core/TkRenderPipeline.h"
 #include "game/TkRootGs.h"
 
 #include "app/Application.h"
@@ -15,7 +16,6 @@
 #include "meta/MetaTestSupport.h"
 #include "render/RenderModuleTestSupport.h"
 #include "render/RenderView.h"
-#include "render/pipeline/DefaultDeferredPBRRenderPipeline.h"
 #include "render/pipeline/layers/ViewRenderLayer.h"
 #include "world/WeatherSceneContext.h"
 
@@ -155,7 +155,7 @@ TEST_F(TkGameTest, TheGameSceneKeepsTheCurrentCheckpointsName)
     qCTkRootGs::GetStaticMetaClass()->DeleteInstance(root);
 }
 
-TEST_F(TkGameTest, MainViewGetsTheDeferredPipelineAndTheCamerasEachFrame)
+TEST_F(TkGameTest, MainViewGetsTheGamesPipelineAndTheCamerasEachFrame)
 {
     qCRecordingRenderModuleScope module;
     qCRenderView view;
@@ -164,7 +164,7 @@ TEST_F(TkGameTest, MainViewGetsTheDeferredPipelineAndTheCamerasEachFrame)
     view.m_pTarget->m_uHeight = 180;
     {
         qCTkGame game;
-        EXPECT_EQ(game.GetRenderPipelineClass(), qCDefaultDeferredPBRRenderPipeline::GetStaticMetaClass());
+        EXPECT_EQ(game.GetRenderPipelineClass(), qCTkRenderPipeline::GetStaticMetaClass());
         const qCCamera& camera = game.GetGameCamera();
         EXPECT_EQ(camera.m_v3Eye, qCVec3(0.0f, 3.0f, -8.0f));
         EXPECT_EQ(camera.m_v3Target, qCVec3(0.0f, 0.5f, 0.0f));
@@ -175,7 +175,7 @@ TEST_F(TkGameTest, MainViewGetsTheDeferredPipelineAndTheCamerasEachFrame)
         // No pipeline yet: the camera step does nothing.
         game.Render();
         game.CreateRenderPipeline(&view, 0);
-        auto* pipeline = dynamic_cast<qCDefaultDeferredPBRRenderPipeline*>(game.GetMainPipeline());
+        auto* pipeline = dynamic_cast<qCTkRenderPipeline*>(game.GetMainPipeline());
         ASSERT_NE(pipeline, nullptr);
         EXPECT_EQ(pipeline->GetView(), &view);
         EXPECT_EQ(pipeline->GetGeometryLayer()->m_pCamera, &game.GetGameCamera());
@@ -188,7 +188,7 @@ TEST_F(TkGameTest, MainViewGetsTheDeferredPipelineAndTheCamerasEachFrame)
         qCMatrix4 viewProjection;
         game.GetFreeCamera().GetViewProjMatrix(qCUInt2(320, 180), viewProjection);
         const auto* param = dynamic_cast<qCMatrix4ShaderParam*>(
-            pipeline->GetGlobalParams().FindParam(qCHashId("g_ViewProjMat"_qs)));
+            pipeline->GetParamSet().FindParam(qCHashId("g_ViewProjMat"_qs)));
         ASSERT_NE(param, nullptr);
         for (u32 r = 0; r < 4; ++r)
             for (u32 c = 0; c < 4; ++c)

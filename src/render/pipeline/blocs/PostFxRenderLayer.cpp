@@ -351,6 +351,9 @@ void qCPostFxRenderLayer::Render(qCRenderPipeline&, qCRenderView& view)
         context.m_uVariantKey = key;
         // The material's set, then the global sets.
         module->ApplyMaterialPass(*m_oMaterial, context);
+        // The executing pipeline's parameters reach post effects too; the layer's own come last.
+        if (qCShaderParamSetEx* pipelineParams = qIRenderModule::GetCurrentParamSet())
+            pipelineParams->ApplyTo(variant);
         if (!m_oVertexParamSet.IsEmpty())
             module->ApplyShaderParams(variant, m_oVertexParamSet, qSShaderParamsOptions{1, true});
         if (!m_oPixelParamSet.IsEmpty())

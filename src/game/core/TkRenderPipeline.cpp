@@ -1,0 +1,756 @@
+#include "game/core/TkRenderPipeline.h"
+
+#include "app/PerformanceProfile.h"
+#include "game/core/TkGlobalResources.h"
+#include "game/core/TkLightTypeMaterials.h"
+#include "game/core/TkLoDSettings.h"
+#include "game/core/TkSettingsValues.h"
+#include "render/Camera.h"
+#include "render/Material.h"
+#include "render/RenderDefaults.h"
+#include "render/RenderModule.h"
+#include "render/RenderTarget.h"
+#include "render/RenderView.h"
+#include "render/pipeline/blocs/ColorGradingSettings.h"
+#include "render/pipeline/culling/OcclusionCuller.h"
+#include "render/pipeline/deferred/DeferredPbrLightsLayer.h"
+#include "render/pipeline/layers/ViewRenderLayer.h"
+#include "render/scenegraph/SceneGraph.h"
+#include "world/WeatherSceneContext.h"
+
+#include <cmath>
+#include <cstring>
+
+Q_META_CLASS_REGISTER(qCTkRenderPipeline, qCRenderPipeline, MetaClassOption_NoCopy, nullptr)
+
+namespace
+{
+qCRenderTargetPtr NewSizedTarget(const qCRenderView& view)
+{
+    qCRenderTargetPtr target = CreateDynamicRenderTarget();
+    if (target)
+    {
+        target->m_uWidth = view.m_pTarget ? view.m_pTarget->m_uWidth : view.m_oViewport.m_uWidth;
+        target->m_uHeight = view.m_pTarget ? view.m_pTarget->m_uHeight : view.m_oViewport.m_uHeight;
+        target->m_bUsesFramebuffer = true;
+    }
+    return target;
+}
+
+qCTexturePtr ColorOf(const qIRenderLayer* layer, u32 slot)
+{
+    if (!layer || !layer->m_oTarget)
+        return qCTexturePtr();
+    return layer->m_oTarget->m_aColorTextures[slot];
+}
+
+qCTexturePtr DepthOf(const qIRenderLayer* layer)
+{
+    if (!layer || !layer->m_oTarget)
+        return qCTexturePtr();
+    return layer->m_oTarget->m_pDepthTexture;
+}
+
+const qSRenderPassDesc* FindPass(const qSRenderPassFamily* family, u32 id)
+{
+    if (family)
+        for (const qSRenderPassDesc* pass : family->m_vpPasses)
+            if (pass->m_uPassId == id)
+                return pass;
+    return nullptr;
+}
+
+// A view layer that draws over another layer's colour with the G-buffer's depth, clearing nothing.
+void DrawOver(qCViewRenderLayer& layer, const qCRenderView& view, const qCTexturePtr& colour, const qCTexturePtr& depth)
+{
+    layer.m_fSizeScale = 1.0f;
+    layer.m_oTarget = NewSizedTarget(view);
+    if (qCRenderTarget* target = layer.m_oTarget.Get())
+    {
+        target->m_aColorTextures[0] = colour;
+        target->m_pDepthTexture = depth;
+        target->m_bHasColor = colour.Get() != nullptr;
+        target->m_bHasDepth = depth.Get() != nullptr;
+    }
+    layer.m_bKeepDepth = true;
+    layer.m_bKeepColor = true;
+    layer.m_bForwardLighting = true;
+}
+
+qCTexturePtr DefaultTexture()
+{
+    if (qIRenderModule* module = qIRenderModule::GetInstance())
+        if (const qCRenderDefaults* defaults = module->GetDefaults())
+            return defaults->m_pDefaultTexture;
+    return qCTexturePtr();
+}
+
+constexpr f32 kTwoPi = 6.2831855f;
+
+// The path of one of the game's global references, which the layer then loads.
+qCResourceRef ResourceOf(const qIGlobalResourceRef& reference)
+{
+    return static_cast<const qCResourceRef&>(reference);
+}
+} // namespace
+
+qCTkRenderPipeline::qCTkRenderPipeline()
+{
+    if (m_pMaterialModule)
+        m_pMaterialModule->AddMaterialLoadListener(this, &qCTkRenderPipeline::OnMaterialLoadedByName);
+    AddPerformanceProfileListener(this, &qCTkRenderPipeline::OnPerformanceProfileChanged);
+    m_oDepthFogSettings.ResetToDefaults();
+
+    qSRenderPassFamily* main = AddPassFamily(kRenderPassFamilyMain, "Main"_qs);
+    main->AddPass(kPassDefOpaque, "Def Opaque"_qs, 0);
+    main->AddPass(kPassDefHeightMapRender, "Def HeightMapRender"_qs);
+    main->AddPass(kPassDefLargeObjects, "Def Large Objects"_qs);
+    main->AddPass(kPassDefDetails, "Def Details"_qs);
+    main->AddPass(kPassDefGrass, "Def Grass"_qs);
+    main->AddPass(kPassDefCorruption, "Def Corruption"_qs);
+    main->AddPass(kPassDefDistantObjets, "Def DistantObjets"_qs);
+    main->AddPass(kPassDeferredTransparent, "Deferred Transparent"_qs);
+    main->AddPass(kPassSilhouette, "Silhouette"_qs);
+    main->AddPass(kPassPostSilhouette, "PostSilhouette"_qs);
+    main->AddPass(kPassForwardOpaque, "Forward Opaque"_qs, 1);
+    main->AddPass(kPassPreTransparent, "preTransparent"_qs);
+    main->AddPass(kPassForwardTransparent, "Forward Transparent"_qs, 2);
+    main->AddPass(kPassForwardAdditive, "Forward Additive"_qs, 4);
+    main->AddPass(kPassDebugDraw, "Debug Draw"_qs);
+    main->AddPass(kPassUi, "UI"_qs);
+    AddPassFamily(kRenderPassFamilyShadow, "Shadow"_qs)->AddPass(kPassBasicShadow, "Basic Shadow"_qs, 0);
+
+    m_pCuller = new qCOcclusionRenderCuller(this);
+    m_pCuller->SetNeedsCameraFlag(true);
+    m_oPov.m_uPassFamilyId = kRenderPassFamilyMain;
+    m_oPov.m_pCuller = m_pCuller;
+    m_oPov.m_uMask = GetPovMask();
+    AddPov(&m_oPov);
+    AddShadowManager(&m_oShadowManager);
+    m_oHarvester.m_pShadowManager = &m_oShadowManager;
+    m_oHarvester.m_pCuller = m_pCuller;
+    AddLightHarvester(&m_oHarvester);
+}
+
+qCTkRenderPipeline::~qCTkRenderPipeline()
+{
+    if (m_pMaterialModule && qIRenderModule::HasInstance() && qIRenderModule::GetInstance() == m_pMaterialModule)
+        m_pMaterialModule->RemoveMaterialLoadListener(this, &qCTkRenderPipeline::OnMaterialLoadedByName);
+    RemovePerformanceProfileListener(this, &qCTkRenderPipeline::OnPerformanceProfileChanged);
+    if (m_bParamsCreated)
+        ReleaseGlobalParams();
+    m_oPov.m_pCuller = nullptr;
+    m_oHarvester.m_pCuller = nullptr;
+    delete m_pCuller;
+    m_pCuller = nullptr;
+    RemovePov(&m_oPov);
+    RemoveLightHarvester(&m_oHarvester);
+    RemoveShadowManager(&m_oShadowManager);
+    Clear();
+}
+
+void qCTkRenderPipeline::Clear()
+{
+    if (m_bParamsCreated)
+        ReleaseGlobalParams();
+    m_oGeometryDepthParam.RemoveFrom(m_oGlobalParams);
+    m_oPov.m_vpPasses.Clear();
+    m_pGeometryLayer = m_pForwardLayer = m_pUiLayer = nullptr;
+    m_pLightsLayer = nullptr;
+    m_pCompositingLayer = m_pFinalLayer = m_pCopyLayer = nullptr;
+    qCRenderPipeline::Clear();
+}
+
+bool qCTkRenderPipeline::ResolvePassByName(const qCRenderPipeline& pipeline, const qCTStringRef<>& name,
+                                           qCTVector<qSMaterialPass>& table)
+{
+    const char* text = name.GetData();
+    const u32 length = name.GetLength();
+    u32 first = 0;
+    while (first < length && text[first] != '.')
+        ++first;
+    if (first >= length)
+        return false;
+    const u32 start = first + 1;
+    u32 end = start;
+    while (end < length && text[end] != '.')
+        ++end;
+    if (end == start)
+        return false;
+    const auto& families = pipeline.GetPassFamilies();
+    for (u32 i = 0; i < families.GetCount(); ++i)
+        for (const qSRenderPassDesc* pass : families[i]->m_vpPasses)
+            if (pass->m_sName.GetLength() == end - start &&
+                std::memcmp(pass->m_sName.GetData(), text + start, end - start) == 0)
+            {
+                while (table.GetCount() <= i)
+                    table.AppendDefault();
+                table[i].m_bEnabled = true;
+                table[i].m_iValue = i32(pass->m_uPassId);
+                return true;
+            }
+    return false;
+}
+
+void qCTkRenderPipeline::OnMaterialLoadedByName(void* pipeline, qCMaterial* material)
+{
+    if (!pipeline || !material)
+        return;
+    const qCTString<> name = material->Ui_GetName();
+    ResolvePassByName(*static_cast<qCTkRenderPipeline*>(pipeline), name, material->m_vPasses);
+}
+
+void qCTkRenderPipeline::OnPerformanceProfileChanged(void* pipeline, u32)
+{
+    if (pipeline)
+        static_cast<qCTkRenderPipeline*>(pipeline)->ApplySettingsStack();
+}
+
+void qCTkRenderPipeline::ApplySettingsStack()
+{
+    for (qIRenderPipelineSettings* settings : GetSettingsStack().GetSettings())
+        ApplySettings(settings);
+    GetSettingsStack().ClearDirty();
+}
+
+void qCTkRenderPipeline::Setup(qCRenderView* view)
+{
+    qCRenderPipeline::Setup(view);
+    // Once per view: a second call would build a second chain.
+    if (!view || m_pGeometryLayer)
+        return;
+    const qSRenderPassFamily* main = FindPassFamily(kRenderPassFamilyMain);
+    auto pass = [main](u32 id) { return FindPass(main, id); };
+    qCTVector<qCMaterialRenderPass*> povPasses;
+
+    // G-buffer: albedo, specular, normals, a float colour and the raw depth.
+    m_pGeometryLayer = new qCViewRenderLayer;
+    AddLayer(m_pGeometryLayer);
+    m_pGeometryLayer->SetName("Geometry Layer"_qs);
+    qCMaterialRenderPass* large = m_pGeometryLayer->AddOpaquePass(pass(kPassDefLargeObjects));
+    large->m_eSortMode = 1;
+    povPasses.Append(large);
+    for (u32 id : {kPassDefOpaque, kPassDefHeightMapRender, kPassDefDetails, kPassDefCorruption, kPassDefGrass,
+                   kPassDefDistantObjets})
+        povPasses.Append(m_pGeometryLayer->AddOpaquePass(pass(id)));
+    qCMaterialRenderPass* transparent = m_pGeometryLayer->AddTransparentPass(pass(kPassDeferredTransparent));
+    {
+        qSBlendDescription blend = qCBlendStateTable::GetBlendState(transparent->m_oRenderState.m_uBlendState);
+        for (qSBlendSlot& slot : blend.m_aSlots)
+            slot.m_iBlendMode = 1;
+        transparent->m_oRenderState.m_uBlendState = qCBlendStateTable::FindOrRegister(blend);
+    }
+    povPasses.Append(transparent);
+    // What lies behind drawn geometry, then on top of it.
+    qCMaterialRenderPass* silhouette = m_pGeometryLayer->AddOpaquePass(pass(kPassSilhouette));
+    silhouette->m_oRenderState.m_uBlendState = qCBlendStateTable::GetDefaultIndex();
+    silhouette->m_oRenderState.m_iDepthTest = 3;
+    silhouette->m_oRenderState.m_bDepthWrite = false;
+    povPasses.Append(silhouette);
+    qCMaterialRenderPass* post = m_pGeometryLayer->AddOpaquePass(pass(kPassPostSilhouette));
+    post->m_oRenderState.m_uBlendState = qCBlendStateTable::GetDefaultIndex();
+    povPasses.Append(post);
+
+    m_pGeometryLayer->m_fSizeScale = 1.0f;
+    m_pGeometryLayer->m_oTarget = NewSizedTarget(*view);
+    if (qCRenderTarget* target = m_pGeometryLayer->m_oTarget.Get())
+    {
+        target->Lock();
+        for (u32 slot = 0; slot < 3; ++slot)
+            target->CreateColorTexture(TextureFormat_RGBA8, slot);
+        target->CreateColorTexture(TextureFormat_RGBA16F, 3);
+        target->CreateDepthTexture(TextureFormat_Depth);
+        target->Unlock();
+    }
+    m_pGeometryLayer->m_bGBufferLayer = true;
+    m_pGeometryLayer->m_bFinishDepth = true;
+    const qCTexturePtr depth = DepthOf(m_pGeometryLayer);
+    m_oGeometryDepthParam.AddTo(m_oGlobalParams, qTkNameId("g_GeometryDepth"));
+    m_oGeometryDepthParam.Set(depth);
+
+    // Deferred lights with the game's light materials.
+    m_pLightsLayer = new qCDeferredPbrLightsRenderLayer;
+    AddLayer(m_pLightsLayer);
+    m_pLightsLayer->SetName("Deferred Light Layer"_qs);
+    m_pLightsLayer->m_pHarvester = &m_oHarvester;
+    m_pLightsLayer->m_fSizeScale = 1.0f;
+    m_pLightsLayer->CreateTarget(*view, depth);
+    struct SKind
+    {
+        i32 m_iKind;
+        qITkLightTypeMaterial* m_pMaterial;
+    };
+    for (const SKind& kind : {SKind{LightKind_Directional, new qCTkDirLightTypeMaterial},
+                              SKind{LightKind_Omni, new qCTkOmniLightTypeMaterial},
+                              SKind{LightKind_Spot, new qCTkSpotLightTypeMaterial},
+                              SKind{LightKind_Ambient, new qCTkAmbLightTypeMaterial}})
+    {
+        kind.m_pMaterial->Init();
+        if (kind.m_pMaterial->m_pMaterialSpec)
+            kind.m_pMaterial->m_pMaterialSpec->SetValue(ColorOf(m_pGeometryLayer, 1));
+        if (kind.m_pMaterial->m_pMaterialNormals)
+            kind.m_pMaterial->m_pMaterialNormals->SetValue(ColorOf(m_pGeometryLayer, 2));
+        if (kind.m_pMaterial->m_pRawDepth)
+            kind.m_pMaterial->m_pRawDepth->SetValue(depth);
+        m_pLightsLayer->SetLightTypeMaterial(kind.m_pMaterial, kind.m_iKind);
+    }
+    m_pLightsLayer->m_vpInputs.Append(m_pGeometryLayer);
+
+    // Ambient occlusion from depth and normals.
+    qSSsaoBlocDesc ssao(depth);
+    ssao.m_oAoShader = ResourceOf(g_oTkSsaoShader);
+    ssao.m_oBlurShader = ResourceOf(g_oTkSsaoBlurShader);
+    ssao.m_oSecondInput = ColorOf(m_pGeometryLayer, 2);
+    ssao.m_bHasSecondInput = true;
+    ssao.m_fScale = 1.0f;
+    ssao.m_uTargetFormat = TextureFormat_RGBA8;
+    ssao.m_bWithCopyLayer = false;
+    m_oSsao.CreateLayers(*view, *this, m_pGeometryLayer, ssao);
+
+    // Global illumination after the lights: built, though nothing reads it.
+    qSSsgiBlocDesc ssgi;
+    ssgi.m_oRayShader = ResourceOf(g_oTkSsgiRayShader);
+    ssgi.m_oTemporalShader = ResourceOf(g_oTkSsgiTemporalShader);
+    ssgi.m_oBlurShader = ResourceOf(g_oTkSsgiBlurShader);
+    ssgi.m_oHistoryShader = ResourceOf(g_oTkSsgiHistoryShader);
+    ssgi.m_apSceneTextures[0] = depth;
+    ssgi.m_apSceneTextures[1] = ColorOf(m_pGeometryLayer, 2);
+    ssgi.m_apSceneTextures[2] = ColorOf(m_pLightsLayer, 0);
+    ssgi.m_apSceneTextures[3] = ColorOf(m_pGeometryLayer, 0);
+    ssgi.m_fResolutionScale = 0.5f;
+    m_oSsgi.CreateLayers(*view, *this, m_pLightsLayer, ssgi);
+
+    // Lights, albedo, occlusion, depth fog and height fog into one HDR picture.
+    m_pCompositingLayer = new qCPostFxRenderLayer;
+    AddLayer(m_pCompositingLayer);
+    m_pCompositingLayer->SetName("Deferred Compositing"_qs);
+    m_pCompositingLayer->m_uTargetFormat = TextureFormat_RGBA16F;
+    SetupScaledPostFx(*m_pCompositingLayer, *view, 1.0f, ResourceOf(g_oTkDeferredCompositingShader));
+    m_pCompositingLayer->m_bBindInputDepths = true;
+    m_pCompositingLayer->m_vpInputs.Append(m_pLightsLayer);
+    if (qCPostFxRenderLayer* ao = m_oSsao.GetOutputLayer())
+        m_pCompositingLayer->m_vpInputs.Append(ao);
+    m_pCompositingLayer->SetInputColorTexture(0, ColorOf(m_pLightsLayer, 0));
+    m_pCompositingLayer->SetInputColorTexture(1, ColorOf(m_pLightsLayer, 1));
+    m_pCompositingLayer->SetInputColorTexture(2, ColorOf(m_pGeometryLayer, 0));
+    m_pCompositingLayer->SetInputColorTexture(4, ColorOf(m_oSsao.GetOutputLayer(), 0));
+    m_pCompositingLayer->SetInputColorTexture(5, DefaultTexture());
+    m_pCompositingLayer->SetInputColorTexture(6, ColorOf(m_pGeometryLayer, 3));
+
+    // Forward materials over the composited picture.
+    m_pForwardLayer = new qCViewRenderLayer;
+    AddLayer(m_pForwardLayer);
+    m_pForwardLayer->SetName("Forward"_qs);
+    m_pForwardLayer->m_pLightHarvester = &m_oHarvester.GetForwardPools();
+    DrawOver(*m_pForwardLayer, *view, ColorOf(m_pCompositingLayer, 0), depth);
+    povPasses.Append(m_pForwardLayer->AddOpaquePass(pass(kPassForwardOpaque)));
+    povPasses.Append(m_pForwardLayer->AddTransparentPass(pass(kPassPreTransparent)));
+    povPasses.Append(m_pForwardLayer->AddTransparentPass(pass(kPassForwardTransparent)));
+    povPasses.Append(m_pForwardLayer->AddAdditivePass(pass(kPassForwardAdditive)));
+    m_pForwardLayer->m_vpInputs.Append(m_pCompositingLayer);
+
+    // Distortion, bloom and depth of field behind the forward layer.
+    m_oDistort.CreateLayers(*view, *this, m_pForwardLayer);
+    if (m_oDistort.m_pDistortionPass)
+        povPasses.Append(m_oDistort.m_pDistortionPass);
+    qIRenderLayer* distorted = m_oDistort.GetOutputLayer();
+    if (!distorted)
+        distorted = m_pForwardLayer;
+    m_oBloom.m_fScale = 0.5f;
+    m_oBloom.m_uMaxLevels = 3;
+    m_oBloom.BuildChain(*this, distorted, ResourceOf(g_oTkBloomBrightPassShader), *view,
+                        TextureFormat_RGBA16F, false);
+    m_oDof.BuildLayers(*view, *this, distorted, DepthOf(m_pForwardLayer), TextureFormat_RGBA16F);
+    if (m_oDof.GetOutputLayer() && m_oBloom.GetOutputLayer())
+        m_oDof.GetOutputLayer()->m_vpInputs.Append(m_oBloom.GetOutputLayer());
+
+    // Glow, gamma and colour table through the game's final material.
+    m_pFinalLayer = new qCPostFxRenderLayer;
+    AddLayer(m_pFinalLayer);
+    m_pFinalLayer->SetName("Final Compositing"_qs);
+    m_pFinalLayer->m_uTargetFormat = TextureFormat_RGBA8;
+    qCMaterialPtr finalMaterial;
+    const u32 flags = 0;
+    GetMaterialLibrary().GetResource(ResourceOf(g_oTkFinalCompositingMaterial), &flags,
+                                     finalMaterial);
+    if (finalMaterial && !finalMaterial->IsMissing())
+        m_pFinalLayer->CreateScaledTarget(*view, 1.0f, finalMaterial);
+    else
+        SetupScaledPostFx(*m_pFinalLayer, *view, 1.0f, ResourceOf(g_oTkFinalCompositingShader));
+    m_pFinalLayer->m_bBindInputDepths = true;
+    m_pFinalLayer->m_vpInputs.Append(m_oDof.GetOutputLayer() ? static_cast<qIRenderLayer*>(m_oDof.GetOutputLayer())
+                                                             : distorted);
+    if (m_oBloom.GetOutputLayer())
+        m_pFinalLayer->m_vpInputs.Append(m_oBloom.GetOutputLayer());
+
+    // The UI over the final picture, without depth test.
+    m_pUiLayer = new qCViewRenderLayer;
+    AddLayer(m_pUiLayer);
+    m_pUiLayer->SetName("UI rendering"_qs);
+    DrawOver(*m_pUiLayer, *view, ColorOf(m_pFinalLayer, 0), depth);
+    qCMaterialRenderPass* ui = m_pUiLayer->AddTransparentPass(pass(kPassUi));
+    ui->m_oRenderState.m_iDepthTest = 0;
+    povPasses.Append(ui);
+    m_pUiLayer->m_vpInputs.Append(m_pFinalLayer);
+
+    // The only enabled layer: everything above runs because it reads it.
+    m_pCopyLayer = new qCPostFxRenderLayer;
+    AddLayer(m_pCopyLayer);
+    m_pCopyLayer->SetName("Copy PostFx"_qs);
+    m_pCopyLayer->SetShaderOnViewTarget(*view, ResourceOf(g_oTkDirectCopyShader));
+    m_pCopyLayer->m_vpInputs.Append(m_pUiLayer);
+    m_pCopyLayer->SetInputColorTexture(0, ColorOf(m_pFinalLayer, 0));
+    m_pCopyLayer->m_bEnabled = true;
+
+    m_oPov.m_vpPasses.Clear();
+    for (qCMaterialRenderPass* p : povPasses)
+        if (p)
+            m_oPov.m_vpPasses.Append(p);
+    SortLayers();
+    ApplySettingsStack();
+}
+
+void qCTkRenderPipeline::CreateGlobalParams()
+{
+    if (m_bParamsCreated)
+        return;
+    m_bParamsCreated = true;
+    m_oViewMatParam.AddTo(m_oGlobalParams, qTkNameId("g_ViewMat"));
+    m_oViewMatParam.Set(qCMatrix4::Identity);
+    m_oViewProjParam.AddTo(m_oGlobalParams, qTkNameId("g_ViewProjMat"));
+    m_oViewProjParam.Set(qCMatrix4::Identity);
+    m_oInvViewProjParam.AddTo(m_oGlobalParams, qTkNameId("g_InvViewProjMat"));
+    m_oInvViewProjParam.Set(qCMatrix4::Identity);
+    m_oNearFarParam.AddTo(m_oGlobalParams, qTkNameId("g_cameraNearFar"));
+    m_oNearFarParam.Set(qCVec2(0.1f, 500.0f));
+    m_oDitheringScaleParam.AddTo(m_oGlobalParams, qTkNameId("g_DitheringScale"));
+    m_oDitheringScaleParam.Set(1.0f);
+    m_oWindDirectionParam.AddTo(m_oGlobalParams, qTkNameId("g_vxWindDirection"));
+    m_oWindDirectionParam.Set(qCVec3(0.0f, 0.0f, 0.0f));
+    m_oWindSpeedForceFreqParam.AddTo(m_oGlobalParams, qTkNameId("g_vxWindSpeedForceFreq"));
+    m_oWindSpeedForceFreqParam.Set(qCVec3(0.0f, 0.0f, 0.0f));
+    m_oWindHighFreqParam.AddTo(m_oGlobalParams, qTkNameId("g_vxWindHighFreqMultipliers"));
+    m_oWindHighFreqParam.Set(qCVec2(0.0f, 0.0f));
+    m_oLoDDistsParam.AddTo(m_oGlobalParams, qTkNameId("g_LoDDists"));
+    m_oLoDDistsParam.Set(qCVec2(5.0f, 35.0f));
+    m_oDepthFog.Bind(m_oGlobalParams);
+
+    if (m_pCompositingLayer)
+    {
+        qCShaderParamSet& set = m_pCompositingLayer->m_oPixelParamSet;
+        m_oCompositingNearFarParam.AddTo(set, qTkNameId("l_CameraNearFar"));
+        m_oCompositingNearFarParam.Set(qCVec2(1.0f, 1000.0f));
+        m_oSsgiMixParam.AddTo(set, qTkNameId("l_SsgiMix"));
+        m_oSsgiMixParam.Set(0.0f);
+        m_oSsaoMixParam.AddTo(set, qTkNameId("l_SsaoMix"));
+        m_oSsaoMixParam.Set(0.0f);
+        m_oSsaoColorParam.AddTo(set, qTkNameId("s_SsaoColor"));
+        m_oSsaoColorParam.Set(qCVec4(0.0f, 0.0f, 0.0f, 1.0f));
+        m_oHeightFog.Bind(set);
+    }
+
+    m_oDistort.CreateShaderParams();
+    AddBloc(&m_oDistort);
+    m_oSsao.CreateShaderParams();
+    AddBloc(&m_oSsao);
+    m_oSsgi.CreateShaderParams();
+    AddBloc(&m_oSsgi);
+    m_oBloom.InitParams();
+    AddBloc(&m_oBloom);
+    m_oDof.BindParams();
+    AddBloc(&m_oDof);
+
+    if (m_pFinalLayer)
+    {
+        qCShaderParamSet& set = m_pFinalLayer->m_oPixelParamSet;
+        m_oGammaParam.AddTo(set, qTkNameId("s_GammaFactor"));
+        m_oGammaParam.Set(1.0f);
+        m_oGlowMixParam.AddTo(set, qTkNameId("s_GlowMix"));
+        m_oGlowMixParam.Set(0.0f);
+        m_oColorGradingParam.AddTo(set, qTkNameId("s_ColorGrading"));
+        m_oColorGradingParam.Set(GetNeutralColorTable());
+    }
+    // The current sections again: the parameters made here start from their defaults.
+    ApplySettingsStack();
+}
+
+void qCTkRenderPipeline::ReleaseGlobalParams()
+{
+    if (m_pCompositingLayer)
+    {
+        qCShaderParamSet& set = m_pCompositingLayer->m_oPixelParamSet;
+        m_oCompositingNearFarParam.RemoveFrom(set);
+        m_oSsgiMixParam.RemoveFrom(set);
+        m_oSsaoMixParam.RemoveFrom(set);
+        m_oSsaoColorParam.RemoveFrom(set);
+        m_oHeightFog.Release(set);
+    }
+    m_oGeometryDepthParam.RemoveFrom(m_oGlobalParams);
+    for (auto* holder : {&m_oViewMatParam, &m_oViewProjParam, &m_oInvViewProjParam})
+        holder->RemoveFrom(m_oGlobalParams);
+    m_oNearFarParam.RemoveFrom(m_oGlobalParams);
+    m_oDitheringScaleParam.RemoveFrom(m_oGlobalParams);
+    m_oWindDirectionParam.RemoveFrom(m_oGlobalParams);
+    m_oWindSpeedForceFreqParam.RemoveFrom(m_oGlobalParams);
+    m_oWindHighFreqParam.RemoveFrom(m_oGlobalParams);
+    m_oLoDDistsParam.RemoveFrom(m_oGlobalParams);
+    m_oDepthFog.Release(m_oGlobalParams);
+
+    if (m_bParamsCreated)
+    {
+        m_oDistort.ReleaseShaderParams();
+        RemoveBloc(&m_oDistort);
+        m_oSsao.ReleaseShaderParams();
+        RemoveBloc(&m_oSsao);
+        m_oSsgi.ReleaseShaderParams();
+        RemoveBloc(&m_oSsgi);
+        m_oBloom.ReleaseParams();
+        RemoveBloc(&m_oBloom);
+        m_oDof.UnbindParams();
+        RemoveBloc(&m_oDof);
+    }
+    m_bParamsCreated = false;
+
+    if (m_pFinalLayer)
+    {
+        qCShaderParamSet& set = m_pFinalLayer->m_oPixelParamSet;
+        m_oGammaParam.RemoveFrom(set);
+        m_oGlowMixParam.RemoveFrom(set);
+        m_oColorGradingParam.RemoveFrom(set);
+    }
+}
+
+void qCTkRenderPipeline::ApplySettings(qIRenderPipelineSettings* settings)
+{
+    qCRenderPipeline::ApplySettings(settings);
+    if (!settings)
+        return;
+    if (auto* lod = dynamic_cast<qCTkLoDSettings*>(settings))
+        m_v2LoDDistances = lod->GetActive() ? qCVec2(lod->m_fNearDistance, lod->m_fFarDistance) : qCVec2(0.0f, 0.0f);
+    if (auto* grading = dynamic_cast<qCColorGradingSettings*>(settings))
+        m_oColorGradingParam.Set(grading->m_oTable);
+    if (auto* bloom = dynamic_cast<qCBloomRenderBlocSettings*>(settings))
+        m_oGlowMixParam.Set(bloom->m_fGlowMix);
+    if (auto* ssao = dynamic_cast<qCSsaoRenderBlocSettings*>(settings))
+    {
+        m_oSsaoMixParam.Set(ssao->m_fMix);
+        m_oSsaoColorParam.Set(qTkVec4(ssao->m_oColor));
+    }
+    if (auto* ssgi = dynamic_cast<qCSsgiRenderBlocSettings*>(settings))
+        m_oSsgiMixParam.Set(ssgi->m_fMix);
+    if (auto* depthFog = dynamic_cast<qCTkDepthFogSettings*>(settings))
+    {
+        m_oDepthFogSettings = *depthFog;
+        m_oDepthFog.Apply(*depthFog);
+        m_oForwardFogColor = depthFog->m_oFogColor;
+        m_uForwardFogEnabled = 1;
+    }
+    if (auto* heightFog = dynamic_cast<qCTkHeightFogSettings*>(settings))
+        m_oHeightFog.Apply(*heightFog);
+}
+
+void qCTkRenderPipeline::UpdateCameraParams(qCCamera* camera)
+{
+    if (!camera)
+        return;
+    UpdateViewParams(camera);
+    CullView(m_pCullCamera ? m_pCullCamera : camera);
+}
+
+bool qCTkRenderPipeline::PrepareView(qCCamera* camera)
+{
+    if (!camera)
+        return false;
+    SetRenderCamera(camera);
+    SetCullCamera(camera);
+    UpdateViewParams(camera);
+    return CullView(camera);
+}
+
+void qCTkRenderPipeline::UpdateViewParams(qCCamera* camera)
+{
+    if (!camera)
+        return;
+    SetRenderCamera(camera);
+    qCUInt2 size(0, 0);
+    if (m_pGeometryLayer && m_pGeometryLayer->m_oTarget)
+        size = qCUInt2(m_pGeometryLayer->m_oTarget->m_uWidth, m_pGeometryLayer->m_oTarget->m_uHeight);
+
+    qCMatrix4 view = qCMatrix4::Identity;
+    if (camera->m_bUseViewMatrix)
+        view = camera->m_mView;
+    else
+    {
+        qCMatrix4 world;
+        camera->GetWorldMatrix(world);
+        const f32 determinant = world.GetDeterminant();
+        // A singular camera gives no view rather than infinities.
+        if (std::fabs(determinant) > 1e-9f)
+            view.SetInverse(world, determinant);
+    }
+    m_oViewMatParam.Set(view);
+    qCMatrix4 viewProjection;
+    camera->GetViewProjMatrix(size, viewProjection);
+    m_oViewProjParam.Set(viewProjection);
+
+    f32 start = 0.0f, end = 0.0f;
+    GetFogRange(camera->m_fFar, start, end);
+    m_fEffectiveFar = m_oDepthFogSettings.m_oFogColor.m_fA > 0.99f ? std::fmin(end, camera->m_fFar) : camera->m_fFar;
+    const qCVec2 nearFar(camera->m_fNear, m_fEffectiveFar);
+    m_oDepthFog.SetRange(start, end);
+
+    m_fForwardFogStart = start;
+    m_fForwardFogEnd = end;
+    if (m_pForwardLayer)
+    {
+        qCFogSettings fog;
+        fog.m_oColor = m_oForwardFogColor;
+        fog.m_fStart = start;
+        fog.m_fEnd = end;
+        fog.m_bEnabled = m_uForwardFogEnabled != 0;
+        m_pForwardLayer->SetFog(fog);
+    }
+    m_oLoDDistsParam.Set(m_bUseLoDDistances ? m_v2LoDDistances : nearFar);
+
+    qCMatrix4 clipToWorld;
+    camera->GetInvViewProjMatrix(size, clipToWorld);
+    m_oInvViewProjParam.Set(clipToWorld);
+    m_oCompositingNearFarParam.Set(nearFar);
+    if (m_pGeometryLayer)
+    {
+        m_oDistort.UpdateView(*camera);
+        m_oSsao.UpdateView(*camera);
+        m_oSsgi.UpdateView(*camera);
+        m_oBloom.UpdateScreenSizeInfo();
+        m_oDof.UpdateFromCamera(*camera);
+    }
+    m_oNearFarParam.Set(nearFar);
+
+    qCVec3 direction(0.0f, 0.0f, 0.0f), speedForceFreq(0.0f, 0.0f, 0.0f);
+    qCVec2 highFrequency(0.0f, 0.0f);
+    if (m_pWind && m_pWind->m_bWindEnabled)
+    {
+        direction = m_pWind->m_v3WindDirection;
+        direction.Normalize();
+        speedForceFreq = qCVec3(m_pWind->m_fWindSpeed * kTwoPi, m_pWind->m_fWindForce * 0.01f, m_pWind->m_fWindFrequency);
+        highFrequency = qCVec2(m_pWind->m_fWeatherValue2, m_pWind->m_fWeatherValue1);
+    }
+    m_oWindDirectionParam.Set(direction);
+    m_oWindSpeedForceFreqParam.Set(speedForceFreq);
+    m_oWindHighFreqParam.Set(highFrequency);
+}
+
+bool qCTkRenderPipeline::CullView(qCCamera* camera)
+{
+    if (!camera)
+        return false;
+    SetCullCamera(camera);
+    qCCamera copy = *camera;
+    qCUInt2 size(0, 0);
+    if (m_pGeometryLayer && m_pGeometryLayer->m_oTarget)
+        size = qCUInt2(m_pGeometryLayer->m_oTarget->m_uWidth, m_pGeometryLayer->m_oTarget->m_uHeight);
+    f32 start = 0.0f, end = 0.0f;
+    GetFogRange(camera->m_fFar, start, end);
+    if (m_oDepthFogSettings.m_oFogColor.m_fA > 0.99f)
+        copy.SetFar(std::fmin(end, camera->m_fFar));
+    m_fCullFar = copy.m_fFar;
+    qCMatrix4 viewProjection;
+    copy.GetViewProjMatrix(size, viewProjection);
+    if (!m_pCuller)
+        return false;
+    qCMatrix4 view = qCMatrix4::Identity;
+    if (copy.m_bUseViewMatrix)
+        view = copy.m_mView;
+    else
+    {
+        qCMatrix4 world;
+        copy.GetWorldMatrix(world);
+        const f32 determinant = world.GetDeterminant();
+        if (std::fabs(determinant) > 1e-9f)
+            view.SetInverse(world, determinant);
+    }
+    qSRenderViewData planes(qCMatrix4::Identity, viewProjection);
+    qSPlaneList list;
+    list.m_pPlanes = planes.m_av4Planes;
+    list.m_uCount = 6;
+    m_pCuller->Prepare(view, list, copy.m_v3Eye, copy.m_fNear, copy.m_fFar, copy.m_bOrthographic);
+    return true;
+}
+
+void qCTkRenderPipeline::SetRenderCamera(qCCamera* camera)
+{
+    for (qCViewRenderLayer* layer : {m_pGeometryLayer, m_pForwardLayer, m_pUiLayer, m_oDistort.m_pDistortionLayer})
+        if (layer)
+            layer->SetCamera(camera);
+    if (m_pLightsLayer)
+        m_pLightsLayer->m_pCamera = camera;
+}
+
+void qCTkRenderPipeline::SetCullCamera(qCCamera* camera)
+{
+    m_pCullCamera = camera;
+    for (qCViewRenderLayer* layer : {m_pGeometryLayer, m_pForwardLayer, m_pUiLayer, m_oDistort.m_pDistortionLayer})
+        if (layer)
+            layer->SetCullCamera(camera);
+    m_oHarvester.m_pReferenceCamera = camera;
+    m_oShadowManager.m_pCullCamera = camera;
+}
+
+void qCTkRenderPipeline::SetScene(u64 scene, qCSceneGraph* sceneGraph)
+{
+    qCRenderPipeline::SetScene(scene, sceneGraph);
+    qSScenePartitionSet* data = sceneGraph ? &sceneGraph->GetPartitionSet() : nullptr;
+    m_oPov.SetSceneData(data);
+    m_oHarvester.m_pSceneLights = data;
+    if (!sceneGraph)
+        m_pWind = nullptr;
+}
+
+void qCTkRenderPipeline::GetSettingsClasses(qCTVector<qIMetaClass*>& list) const
+{
+    list.Append(qCBloomRenderBlocSettings::GetStaticMetaClass());
+    list.Append(qCSsaoRenderBlocSettings::GetStaticMetaClass());
+    list.Append(qCSsgiRenderBlocSettings::GetStaticMetaClass());
+    list.Append(qCTkDepthFogSettings::GetStaticMetaClass());
+    list.Append(qCTkHeightFogSettings::GetStaticMetaClass());
+    list.Append(qCDof2RenderBlocSettings::GetStaticMetaClass());
+    list.Append(qCColorGradingSettings::GetStaticMetaClass());
+    list.Append(qCTkLoDSettings::GetStaticMetaClass());
+}
+
+qIRenderCuller* qCTkRenderPipeline::CreateCameraCuller()
+{
+    auto* culler = new qCOcclusionRenderCuller(this);
+    culler->SetNeedsCameraFlag(true);
+    return culler;
+}
+
+qIRenderCuller* qCTkRenderPipeline::CreateShadowCuller()
+{
+    auto* culler = new qCOcclusionRenderCuller(this);
+    culler->SetNeedsShadowFlag(true);
+    return culler;
+}
+
+qCTexture* qCTkRenderPipeline::GetOutputTexture() const
+{
+    if (m_pFinalLayer && m_pFinalLayer->m_oTarget)
+        return m_pFinalLayer->m_oTarget->m_aColorTextures[0].Get();
+    return qCRenderPipeline::GetOutputTexture();
+}
+
+void qCTkRenderPipeline::SetBlocEnabled(qIRenderPipelineBloc& bloc, bool& wanted, bool on)
+{
+    if (on)
+    {
+        if (bloc.m_bEnabled)
+            return;
+        wanted = true;
+        bloc.SetEnabled(true);
+        return;
+    }
+    if (!bloc.m_bEnabled)
+        return;
+    bloc.SetEnabled(false);
+    wanted = false;
+}

@@ -1,0 +1,180 @@
+// The game's render pipeline: a sibling of the engine's deferred PBR pipeline with the game's own
+// material passes, a four-target G-buffer, the game's light materials, SSAO, distortion, bloom
+// and depth of field, depth fog (global parameters, also fogging the forward layer and pulling the
+// far plane in when opaque), height fog in the compositing, wind and level-of-detail distances for
+// the materials, and an occlusion culler for the main point of view.
+#pragma once
+
+#include "game/core/TkFogSettings.h"
+#include "render/ShaderParamSet.h"
+#include "render/pipeline/RenderPipeline.h"
+#include "render/pipeline/SsgiRenderBloc.h"
+#include "render/pipeline/blocs/BloomRenderBloc.h"
+#include "render/pipeline/blocs/DistortRenderBloc.h"
+#include "render/pipeline/blocs/DofRenderBloc.h"
+#include "render/pipeline/blocs/SsaoRenderBloc.h"
+#include "render/pipeline/deferred/LightHarvester.h"
+#include "render/pipeline/shadows/ShadowManager.h"
+
+class qCDeferredPbrLightsRenderLayer;
+class qCOcclusionRenderCuller;
+class qCViewRenderLayer;
+struct qSMaterialPass;
+struct qSWeatherWind;
+
+class qCTkRenderPipeline : public qCRenderPipeline
+{
+    Q_META_CLASS(qCTkRenderPipeline, 0x13FBFA0Bu)
+
+public:
+    // Pass ids of the "Main" family.
+    static constexpr u32 kPassDefOpaque = 0x0FD282DCu;
+    static constexpr u32 kPassDefHeightMapRender = 0x1428DE84u;
+    static constexpr u32 kPassDefLargeObjects = 0x1428DE86u;
+    static constexpr u32 kPassDefDetails = 0x1428DE85u;
+    static constexpr u32 kPassDefGrass = 0x1428DE8Au;
+    static constexpr u32 kPassDefCorruption = 0x14C70427u;
+    static constexpr u32 kPassDefDistantObjets = 0x1428DE88u;
+    static constexpr u32 kPassDeferredTransparent = 0x144AD93Du;
+    static constexpr u32 kPassSilhouette = 0x143078A7u;
+    static constexpr u32 kPassPostSilhouette = 0x143078A8u;
+    static constexpr u32 kPassForwardOpaque = 0x140BEF6Eu;
+    static constexpr u32 kPassPreTransparent = 0x1428DE87u;
+    static constexpr u32 kPassForwardTransparent = 0x140BEF78u;
+    static constexpr u32 kPassForwardAdditive = 0x140BEF82u;
+    static constexpr u32 kPassDebugDraw = 0x140BEF8Cu;
+    static constexpr u32 kPassUi = 0x14594325u;
+    static constexpr u32 kPassBasicShadow = 0x141CF0AAu;
+
+    // Pass families, point of view with its occlusion culler, harvester and shadow manager; the
+    // layers come with Setup.
+    qCTkRenderPipeline();
+    ~qCTkRenderPipeline() override;
+
+    void Setup(qCRenderView* view) override;
+    void Clear() override;
+    // The global, compositing and final compositing parameters and the blocs' (once; again only
+    // after ReleaseGlobalParams).
+    void CreateGlobalParams() override;
+    void ReleaseGlobalParams() override;
+    void ApplySettings(qIRenderPipelineSettings* settings) override;
+    // The per-view values from camera, then the culling from the cull camera (camera without one).
+    void UpdateCameraParams(qCCamera* camera) override;
+    void SetRenderCamera(qCCamera* camera) override;
+    void SetCullCamera(qCCamera* camera) override;
+    // Render and cull camera, view values and culling, all from camera.
+    void SetupCamera(qCCamera* camera) override { PrepareView(camera); }
+    void SetScene(u64 scene, qCSceneGraph* sceneGraph) override;
+    void GetSettingsClasses(qCTVector<qIMetaClass*>& list) const override;
+    qIRenderCuller* CreateCameraCuller() override;
+    qIRenderCuller* CreateShadowCuller() override;
+    // The final compositing's picture.
+    qCTexture* GetOutputTexture() const override;
+
+    // Matrices, near and far, fog range, forward fog, LoD distances and wind from camera.
+    void UpdateViewParams(qCCamera* camera);
+    // The occlusion culler prepared from a copy of camera whose far plane an opaque fog shortens.
+    bool CullView(qCCamera* camera);
+    bool PrepareView(qCCamera* camera);
+
+    // The settings profile's switches: on enables a disabled bloc, off disables an enabled one.
+    void SetDofEnabled(bool on) { SetBlocEnabled(m_oDof, m_bDofWanted, on); }
+    void SetSsaoEnabled(bool on) { SetBlocEnabled(m_oSsao, m_bSsaoWanted, on); }
+    void SetBloomEnabled(bool on) { SetBlocEnabled(m_oBloom, m_bBloomWanted, on); }
+    void SetGammaFactor(f32 gamma) { m_oGammaParam.Set(gamma); }
+    // The wind the materials sway with; null: none.
+    void SetWind(const qSWeatherWind* wind) { m_pWind = wind; }
+    // The sun's direction for the depth fog's glow.
+    void SetFogSunDirection(const qCVec3& direction) { m_oDepthFog.SetSunDirection(direction); }
+
+    // The pass named by the second "."-separated part of name, looked up in every family in
+    // order, goes into its family's entry of table; false (table unchanged) when none is named.
+    static bool ResolvePassByName(const qCRenderPipeline& pipeline, const qCTStringRef<>& name,
+                                  qCTVector<qSMaterialPass>& table);
+
+    qCShaderParamSetEx& GetParamSet() override { return m_oGlobalParams; }
+    qCRenderPov& GetPov() { return m_oPov; }
+    qCLightHarvester& GetHarvester() { return m_oHarvester; }
+    qCDefaultShadowManager& GetShadowManager() { return m_oShadowManager; }
+    qCOcclusionRenderCuller* GetCuller() const { return m_pCuller; }
+    qCViewRenderLayer* GetGeometryLayer() const { return m_pGeometryLayer; }
+    qCDeferredPbrLightsRenderLayer* GetLightsLayer() const { return m_pLightsLayer; }
+    qCPostFxRenderLayer* GetCompositingLayer() const { return m_pCompositingLayer; }
+    qCViewRenderLayer* GetForwardLayer() const { return m_pForwardLayer; }
+    qCPostFxRenderLayer* GetFinalCompositingLayer() const { return m_pFinalLayer; }
+    qCViewRenderLayer* GetUiLayer() const { return m_pUiLayer; }
+    qCSsaoRenderBloc& GetSsaoBloc() { return m_oSsao; }
+    qCBloomRenderBloc& GetBloomBloc() { return m_oBloom; }
+    qCDof2RenderBloc& GetDofBloc() { return m_oDof; }
+    const qCTkDepthFogSettings& GetCurrentDepthFog() const { return m_oDepthFogSettings; }
+    u32 GetShadowFilteringLevel() const { return m_uShadowFilteringLevel; }
+    const qCVec2& GetLoDDistances() const { return m_v2LoDDistances; }
+    bool IsUsingLoDDistances() const { return m_bUseLoDDistances; }
+    void SetUseLoDDistances(bool on) { m_bUseLoDDistances = on; }
+    bool IsForwardFogEnabled() const { return m_uForwardFogEnabled != 0; }
+    // The far plane the last view's values and culling used.
+    f32 GetEffectiveFar() const { return m_fEffectiveFar; }
+    f32 GetCullFar() const { return m_fCullFar; }
+
+    qCMatrix4ShaderParamHolder m_oViewMatParam;
+    qCMatrix4ShaderParamHolder m_oViewProjParam;
+    qCMatrix4ShaderParamHolder m_oInvViewProjParam;
+    qCVec2ShaderParamHolder m_oNearFarParam;
+    qCFloatShaderParamHolder m_oDitheringScaleParam;
+    qCVec3ShaderParamHolder m_oWindDirectionParam;
+    qCVec3ShaderParamHolder m_oWindSpeedForceFreqParam;
+    qCVec2ShaderParamHolder m_oWindHighFreqParam;
+    qCVec2ShaderParamHolder m_oLoDDistsParam;
+    qCVec2ShaderParamHolder m_oCompositingNearFarParam;
+    qCFloatShaderParamHolder m_oSsaoMixParam;
+    qCVec4ShaderParamHolder m_oSsaoColorParam;
+    qCFloatShaderParamHolder m_oSsgiMixParam;
+    qCTkDepthFogShaderParamHolder m_oDepthFog;
+    qCTkHeightFogShaderParamHolder m_oHeightFog;
+    qCTextureShaderParamHolder m_oGeometryDepthParam;
+    qCFloatShaderParamHolder m_oGammaParam;
+    qCFloatShaderParamHolder m_oGlowMixParam;
+    qCTextureShaderParamHolder m_oColorGradingParam;
+
+private:
+    static void OnMaterialLoadedByName(void* pipeline, qCMaterial* material);
+    static void OnPerformanceProfileChanged(void* pipeline, u32 profile);
+    void SetBlocEnabled(qIRenderPipelineBloc& bloc, bool& wanted, bool on);
+    void ApplySettingsStack();
+    // The depth fog's start and end for a camera whose far plane is far.
+    void GetFogRange(f32 far, f32& start, f32& end) const { m_oDepthFogSettings.GetRange(far, start, end); }
+
+    qCShaderParamSetEx m_oGlobalParams;
+    u32 m_uShadowFilteringLevel = 3;
+    qCTkDepthFogSettings m_oDepthFogSettings;
+    qCColor m_oForwardFogColor{1.0f, 1.0f, 1.0f, 1.0f};
+    f32 m_fForwardFogStart = 200.0f;
+    f32 m_fForwardFogEnd = 400.0f;
+    u32 m_uForwardFogEnabled = 0;
+    bool m_bUseLoDDistances = true;
+    qCVec2 m_v2LoDDistances{5.0f, 35.0f};
+    qCRenderPov m_oPov;
+    qCOcclusionRenderCuller* m_pCuller = nullptr; // owned
+    qCLightHarvester m_oHarvester;
+    qCDefaultShadowManager m_oShadowManager;
+    qCViewRenderLayer* m_pGeometryLayer = nullptr;
+    qCDeferredPbrLightsRenderLayer* m_pLightsLayer = nullptr;
+    qCSsaoRenderBloc m_oSsao;
+    qCSsgiRenderBloc m_oSsgi;
+    qCPostFxRenderLayer* m_pCompositingLayer = nullptr;
+    qCViewRenderLayer* m_pForwardLayer = nullptr;
+    qCDistortRenderBloc m_oDistort;
+    qCBloomRenderBloc m_oBloom;
+    qCDof2RenderBloc m_oDof;
+    qCPostFxRenderLayer* m_pFinalLayer = nullptr;
+    qCViewRenderLayer* m_pUiLayer = nullptr;
+    qCPostFxRenderLayer* m_pCopyLayer = nullptr;
+    qCCamera* m_pCullCamera = nullptr;
+    const qSWeatherWind* m_pWind = nullptr;
+    f32 m_fEffectiveFar = 0.0f;
+    f32 m_fCullFar = 0.0f;
+    bool m_bParamsCreated = false;
+    bool m_bDofWanted = true;
+    bool m_bSsaoWanted = true;
+    bool m_bBloomWanted = true;
+};

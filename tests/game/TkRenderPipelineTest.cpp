@@ -1,0 +1,478 @@
+// The game's render pipeline without a GPU: pass families, layer graph, per-view values (matrices,
+// fog range, far plane, LoD distances, wind), settings sections and their blending, light materials.
+#include "game/core/TkGlobalResources.h"
+#include "game/core/TkLightTypeMaterials.h"
+#include "game/core/TkLoDSettings.h"
+#include "game/core/TkRenderPipeline.h"
+
+#include "kernel/system/LogTestSupport.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaRegistry.h"
+#include "meta/MetaTestSupport.h"
+#include "render/Camera.h"
+#include "render/Material.h"
+#include "render/RenderModuleTestSupport.h"
+#include "render/RenderView.h"
+#include "render/pipeline/deferred/DeferredPbrLightsLayer.h"
+#include "render/pipeline/deferred/LightHarvester.h"
+#include "render/pipeline/layers/ViewRenderLayer.h"
+#include "serialisation/SerializableText.h"
+#include "world/WeatherSceneContext.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+class TkRenderPipelineTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { EnsureMetaStarted(); }
+    void SetUp() override
+    {
+        m_oView.Init(CreateDynamicRenderTarget());
+        m_oView.m_pTarget->m_uWidth = 320;
+        m_oView.m_pTarget->m_uHeight = 180;
+        m_pPipeline = std::make_unique<qCTkRenderPipeline>();
+        m_pPipeline->Setup(&m_oView);
+        m_pPipeline->CreateGlobalParams();
+        m_oCamera.SetEye(qCVec3(0.0f, 3.0f, -8.0f));
+        m_oCamera.SetTarget(qCVec3(0.0f, 0.5f, 0.0f));
+        m_oCamera.SetNear(0.1f);
+        m_oCamera.SetFar(500.0f);
+    }
+    void TearDown() override
+    {
+        m_pPipeline.reset();
+        m_oView.Release();
+    }
+
+    template <class T>
+    T Value(qCShaderParamSet& set, const char* name) const
+    {
+        auto* param = dynamic_cast<qCTShaderParam<T>*>(set.FindParam(qCHashId(qCTStringRef<>(name))));
+        EXPECT_NE(param, nullptr) << name;
+        return param ? param->GetValue() : T();
+    }
+    qCShaderParamSet& Global() const { return m_pPipeline->GetParamSet(); }
+    qCShaderParamSet& Compositing() const { return m_pPipeline->GetCompositingLayer()->m_oPixelParamSet; }
+
+    qCRecordingRenderModuleScope m_oModule;
+    qCRenderView m_oView;
+    qCCamera m_oCamera;
+    std::unique_ptr<qCTkRenderPipeline> m_pPipeline;
+};
+
+std::vector<std::string> PassNames(const qCViewRenderLayer& layer)
+{
+    std::vector<std::string> names;
+    for (const qCMaterialRenderPass* pass : layer.m_vpPasses)
+        names.push_back(pass->m_pPassDesc ? pass->m_pPassDesc->m_sName.GetData() : "(none)");
+    return names;
+}
+} // namespace
+
+TEST_F(TkRenderPipelineTest, IsTheGamesPipelineClass)
+{
+    qIMetaClass* meta = FindMetaClassByName("qCTkRenderPipeline", false);
+    ASSERT_NE(meta, nullptr);
+    EXPECT_EQ(meta->GetTypeId(), 0x13FBFA0Bu);
+    qCRenderPipeline* made = static_cast<qCRenderPipeline*>(meta->CreateInstance());
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(dynamic_cast<qCTkRenderPipeline*>(made), nullptr);
+    meta->DeleteInstance(made);
+}
+
+TEST_F(TkRenderPipelineTest, DeclaresTheGamesPassesAndBuildsItsLayers)
+{
+    const qSRenderPassFamily* main = m_pPipeline->FindPassFamily(kRenderPassFamilyMain);
+    ASSERT_NE(main, nullptr);
+    // The sixteen declared, then the distortion bloc's own.
+    ASSERT_EQ(main->m_vpPasses.GetCount(), 17u);
+    EXPECT_STREQ(main->m_vpPasses[15]->m_sName.GetData(), "UI");
+    EXPECT_STREQ(main->m_vpPasses[0]->m_sName.GetData(), "Def Opaque");
+    EXPECT_EQ(main->m_vpPasses[0]->m_iMode, 0);
+    EXPECT_EQ(main->m_vpPasses[10]->m_uPassId, 0x140BEF6Eu);
+    EXPECT_EQ(main->m_vpPasses[10]->m_iMode, 1);
+    EXPECT_EQ(main->m_vpPasses[4]->m_iMode, 5);
+    const qSRenderPassFamily* shadow = m_pPipeline->FindPassFamily(kRenderPassFamilyShadow);
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(shadow->m_vpPasses[0]->m_uPassId, 0x141CF0AAu);
+
+    const std::vector<std::string> geometry = PassNames(*m_pPipeline->GetGeometryLayer());
+    const std::vector<std::string> expected = {"Def Large Objects", "Def Opaque",  "Def HeightMapRender",
+                                               "Def Details",       "Def Corruption", "Def Grass",
+                                               "Def DistantObjets", "Deferred Transparent", "Silhouette",
+                                               "PostSilhouette"};
+    EXPECT_EQ(geometry, expected);
+    const auto& passes = m_pPipeline->GetGeometryLayer()->m_vpPasses;
+    EXPECT_EQ(passes[0]->m_eSortMode, 1);
+    EXPECT_EQ(passes[1]->m_eSortMode, 0);
+    EXPECT_EQ(passes[8]->m_oRenderState.m_iDepthTest, 3);
+    EXPECT_FALSE(passes[8]->m_oRenderState.m_bDepthWrite);
+    EXPECT_TRUE(passes[9]->m_oRenderState.m_bDepthWrite);
+    EXPECT_EQ(PassNames(*m_pPipeline->GetForwardLayer()),
+              (std::vector<std::string>{"Forward Opaque", "preTransparent", "Forward Transparent", "Forward Additive"}));
+    EXPECT_EQ(m_pPipeline->GetUiLayer()->m_vpPasses[0]->m_oRenderState.m_iDepthTest, 0);
+
+    // Four G-buffer targets, the last one floating point.
+    const qCRenderTarget* target = m_pPipeline->GetGeometryLayer()->m_oTarget.Get();
+    ASSERT_NE(target, nullptr);
+    for (u32 slot = 0; slot < 4; ++slot)
+        ASSERT_NE(target->m_aColorTextures[slot].Get(), nullptr) << slot;
+    EXPECT_EQ(target->m_aColorTextures[3]->m_eFormat, u32(TextureFormat_RGBA16F));
+    EXPECT_EQ(target->m_aColorTextures[0]->m_eFormat, u32(TextureFormat_RGBA8));
+
+    // Execution order: copy last; geometry before lights before compositing before forward.
+    std::vector<std::string> order;
+    for (const qIRenderLayer* layer : m_pPipeline->GetOrderedLayers())
+        order.push_back(layer->GetName().GetData());
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order.back(), "Copy PostFx");
+    auto at = [&](const char* name) {
+        for (size_t i = 0; i < order.size(); ++i)
+            if (order[i] == name)
+                return i32(i);
+        return -1;
+    };
+    EXPECT_GE(at("Geometry Layer"), 0);
+    EXPECT_LT(at("Geometry Layer"), at("Deferred Light Layer"));
+    EXPECT_LT(at("Deferred Light Layer"), at("Deferred Compositing"));
+    EXPECT_LT(at("Deferred Compositing"), at("Forward"));
+    EXPECT_LT(at("Forward"), at("Final Compositing"));
+    EXPECT_LT(at("Final Compositing"), at("UI rendering"));
+
+    // The game's light materials, bound to the G-buffer; albedo left unbound.
+    auto* dir = dynamic_cast<qCTkDirLightTypeMaterial*>(
+        m_pPipeline->GetLightsLayer()->GetLightTypeMaterial(LightKind_Directional));
+    ASSERT_NE(dir, nullptr);
+    EXPECT_STREQ(dir->GetShaderName(), "Lights\\Tk_PBR_DirectionnalLight");
+    ASSERT_NE(dir->m_pMaterialAlbedo, nullptr);
+    EXPECT_EQ(dir->m_pMaterialAlbedo->GetValue().Get(), nullptr);
+    EXPECT_EQ(dir->m_pMaterialNormals->GetValue().Get(), target->m_aColorTextures[2].Get());
+    EXPECT_NE(dynamic_cast<qCTkAmbLightTypeMaterial*>(
+                  m_pPipeline->GetLightsLayer()->GetLightTypeMaterial(LightKind_Ambient)),
+              nullptr);
+}
+
+TEST_F(TkRenderPipelineTest, SettingsClassesAreAppendedInOrder)
+{
+    qCTVector<qIMetaClass*> list;
+    list.Append(nullptr);
+    m_pPipeline->GetSettingsClasses(list);
+    ASSERT_EQ(list.GetCount(), 9u);
+    EXPECT_EQ(list[0], nullptr);
+    EXPECT_EQ(list[4], qCTkDepthFogSettings::GetStaticMetaClass());
+    EXPECT_EQ(list[5], qCTkHeightFogSettings::GetStaticMetaClass());
+    EXPECT_EQ(list[8], qCTkLoDSettings::GetStaticMetaClass());
+}
+
+TEST_F(TkRenderPipelineTest, PassResolverTakesTheSecondDottedPart)
+{
+    struct SCase
+    {
+        const char* m_pName;
+        bool m_bResolved;
+        u32 m_uPass;
+    };
+    for (const SCase& c : {SCase{"Rock.Silhouette.mat.ot", true, 0x143078A7u},
+                           SCase{"Tree.Def Large Objects", true, 0x1428DE86u}, SCase{"NoDot", false, 0},
+                           SCase{"Empty..mat", false, 0}, SCase{"Rock.Unknown.mat", false, 0},
+                           SCase{"Rock.Silhouett.mat", false, 0}})
+    {
+        qCTVector<qSMaterialPass> table;
+        table.AppendDefault();
+        table[0].m_iValue = 7;
+        EXPECT_EQ(qCTkRenderPipeline::ResolvePassByName(*m_pPipeline, qCTStringRef<>(c.m_pName), table), c.m_bResolved)
+            << c.m_pName;
+        EXPECT_EQ(table[0].m_iValue, c.m_bResolved ? i32(c.m_uPass) : 7) << c.m_pName;
+    }
+}
+
+TEST_F(TkRenderPipelineTest, RelativeDepthFogSetsRangeAndShortensTheFarPlane)
+{
+    qCTkDepthFogSettings fog;
+    fog.m_bRelativeToFar = true;
+    fog.m_v2FarRatios = qCVec2(1.0f, 1.1f);
+    m_pPipeline->ApplySettings(&fog);
+    EXPECT_TRUE(m_pPipeline->IsForwardFogEnabled());
+    m_oCamera.SetFar(100.0f);
+    m_pPipeline->SetupCamera(&m_oCamera);
+    const qCVec2 range = Value<qCVec2>(Global(), "s_FogRange");
+    EXPECT_FLOAT_EQ(range.m_fX, 100.0f);
+    EXPECT_NEAR(range.m_fY, 0.1f, 1e-4f);
+    EXPECT_FLOAT_EQ(m_pPipeline->GetEffectiveFar(), 100.0f);
+
+    // Absolute 50..80, opaque: the far plane comes in to 80 for shaders and culling; at alpha 0.99
+    // exactly it stays.
+    fog.m_bRelativeToFar = false;
+    fog.m_fStart = 50.0f;
+    fog.m_fEnd = 80.0f;
+    m_pPipeline->ApplySettings(&fog);
+    m_oCamera.SetFar(500.0f);
+    m_pPipeline->SetupCamera(&m_oCamera);
+    EXPECT_FLOAT_EQ(Value<qCVec2>(Global(), "g_cameraNearFar").m_fY, 80.0f);
+    EXPECT_FLOAT_EQ(Value<qCVec2>(Compositing(), "l_CameraNearFar").m_fY, 80.0f);
+    EXPECT_FLOAT_EQ(m_pPipeline->GetCullFar(), 80.0f);
+    fog.m_oFogColor.m_fA = 0.99f;
+    m_pPipeline->ApplySettings(&fog);
+    m_pPipeline->SetupCamera(&m_oCamera);
+    EXPECT_FLOAT_EQ(Value<qCVec2>(Global(), "g_cameraNearFar").m_fY, 500.0f);
+    EXPECT_FLOAT_EQ(m_pPipeline->GetCullFar(), 500.0f);
+
+    // An empty range: no division.
+    fog.m_fEnd = 50.0f;
+    m_pPipeline->ApplySettings(&fog);
+    m_pPipeline->SetupCamera(&m_oCamera);
+    EXPECT_EQ(Value<qCVec2>(Global(), "s_FogRange"), qCVec2(50.0f, 0.0f));
+    // The sun direction is the sun's, not the section's.
+    m_pPipeline->SetFogSunDirection(qCVec3(0.0f, 0.0f, 1.0f));
+    m_pPipeline->ApplySettings(&fog);
+    EXPECT_EQ(Value<qCVec3>(Global(), "s_FogSunDirection"), qCVec3(0.0f, 0.0f, 1.0f));
+}
+
+TEST_F(TkRenderPipelineTest, LoDSectionsAndWindReachTheShaders)
+{
+    m_pPipeline->SetupCamera(&m_oCamera);
+    EXPECT_EQ(Value<qCVec2>(Global(), "g_LoDDists"), qCVec2(5.0f, 35.0f));
+    qCTkLoDSettings lod;
+    lod.m_fNearDistance = 10.0f;
+    lod.m_fFarDistance = 60.0f;
+    m_pPipeline->ApplySettings(&lod);
+    m_pPipeline->SetupCamera(&m_oCamera);
+    EXPECT_EQ(Value<qCVec2>(Global(), "g_LoDDists"), qCVec2(10.0f, 60.0f));
+    lod.SetActive(false);
+    m_pPipeline->ApplySettings(&lod);
+    m_pPipeline->SetupCamera(&m_oCamera);
+    EXPECT_EQ(Value<qCVec2>(Global(), "g_LoDDists"), qCVec2(0.0f, 0.0f));
+
+    qSWeatherWind wind;
+    wind.m_v3WindDirection = qCVec3(0.0f, 0.0f, 2.0f);
+    m_pPipeline->SetWind(&wind);
+    m_pPipeline->SetupCamera(&m_oCamera);
+    EXPECT_EQ(Value<qCVec3>(Global(), "g_vxWindSpeedForceFreq"), qCVec3(0.0f, 0.0f, 0.0f));
+    wind.m_bWindEnabled = true;
+    m_pPipeline->SetupCamera(&m_oCamera);
+    const qCVec3 speed = Value<qCVec3>(Global(), "g_vxWindSpeedForceFreq");
+    EXPECT_FLOAT_EQ(speed.m_fX, 15.707964f);
+    EXPECT_FLOAT_EQ(speed.m_fY, 1.0f);
+    EXPECT_FLOAT_EQ(speed.m_fZ, 5.0f);
+    EXPECT_EQ(Value<qCVec2>(Global(), "g_vxWindHighFreqMultipliers"), qCVec2(0.08f, 5.0f));
+    EXPECT_EQ(Value<qCVec3>(Global(), "g_vxWindDirection"), qCVec3(0.0f, 0.0f, 1.0f));
+    EXPECT_FLOAT_EQ(Value<f32>(Global(), "g_DitheringScale"), 1.0f);
+    m_pPipeline->SetWind(nullptr);
+}
+
+TEST_F(TkRenderPipelineTest, ReleaseTwiceAndUnboundWritesAreHarmless)
+{
+    m_pPipeline->ReleaseGlobalParams();
+    EXPECT_EQ(Global().FindParam(qCHashId("g_ViewMat"_qs)), nullptr);
+    EXPECT_EQ(Global().FindParam(qCHashId("s_FogColor"_qs)), nullptr);
+    EXPECT_EQ(Compositing().FindParam(qCHashId("s_FogHeightRange"_qs)), nullptr);
+    m_pPipeline->ReleaseGlobalParams();
+    // Every write through a released holder is skipped.
+    qCTkDepthFogSettings fog;
+    m_pPipeline->ApplySettings(&fog);
+    m_pPipeline->SetupCamera(&m_oCamera);
+    m_pPipeline->SetGammaFactor(1.2f);
+    m_pPipeline->CreateGlobalParams();
+    EXPECT_NE(Global().FindParam(qCHashId("g_ViewMat"_qs)), nullptr);
+}
+
+TEST_F(TkRenderPipelineTest, BlocSwitchesChangeOnlyOnChange)
+{
+    qCSsaoRenderBloc& ssao = m_pPipeline->GetSsaoBloc();
+    ASSERT_TRUE(ssao.m_bEnabled);
+    m_pPipeline->SetSsaoEnabled(true);
+    EXPECT_TRUE(ssao.m_bEnabled);
+    m_pPipeline->SetSsaoEnabled(false);
+    EXPECT_FALSE(ssao.m_bEnabled);
+    m_pPipeline->SetSsaoEnabled(false);
+    EXPECT_FALSE(ssao.m_bEnabled);
+    m_pPipeline->SetSsaoEnabled(true);
+    EXPECT_TRUE(ssao.m_bEnabled);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings sections
+
+TEST(TkFogSettingsTest, DefaultsAndBlending)
+{
+    qCTkDepthFogSettings fog;
+    EXPECT_FLOAT_EQ(fog.m_fStart, 5000.0f);
+    EXPECT_FLOAT_EQ(fog.m_fEnd, 5001.0f);
+    EXPECT_EQ(fog.m_v2FarRatios, qCVec2(1.0f, 1.1f));
+    qCTkDepthFogSettings other;
+    other.m_fStart = 0.0f;
+    other.m_fEnd = 100.0f;
+    other.m_oFogColor = qCColor(1.0f, 0.0f, 0.0f, 1.0f);
+    other.m_bRelativeToFar = true;
+    qCTkDepthFogSettings half = fog;
+    half.BlendWith(other, 0.5f);
+    EXPECT_FLOAT_EQ(half.m_fStart, 2500.0f);
+    EXPECT_FLOAT_EQ(half.m_fEnd, 2550.5f);
+    EXPECT_EQ(half.m_oFogColor, qCColor(0.5f, 0.0f, 0.0f, 1.0f));
+    EXPECT_FALSE(half.m_bRelativeToFar);
+    qCTkDepthFogSettings more = fog;
+    more.BlendWith(other, 0.51f);
+    EXPECT_TRUE(more.m_bRelativeToFar);
+    // t outside 0..1 is clamped; a non-finite t or result is refused and logged.
+    qCTkDepthFogSettings clamped = fog;
+    clamped.BlendWith(other, 3.0f);
+    EXPECT_FLOAT_EQ(clamped.m_fEnd, 100.0f);
+    CLogCapture log;
+    qCTkDepthFogSettings kept = fog;
+    kept.BlendWith(other, std::numeric_limits<f32>::quiet_NaN());
+    EXPECT_FLOAT_EQ(kept.m_fStart, 5000.0f);
+    other.m_fEnd = std::numeric_limits<f32>::infinity();
+    kept.BlendWith(other, 0.5f);
+    EXPECT_FLOAT_EQ(kept.m_fEnd, 5001.0f);
+    EXPECT_FLOAT_EQ(kept.m_fStart, 2500.0f);
+    EXPECT_NE(log.Text().find("qCTkDepthFogSettings"), std::string::npos);
+
+    qCTkHeightFogSettings height;
+    EXPECT_FLOAT_EQ(height.m_fHeightStart, -5001.0f);
+    EXPECT_EQ(height.m_v2DepthRange, qCVec2(0.0f, 0.1f));
+    qCTkLoDSettings lod, far;
+    far.m_fNearDistance = 15.0f;
+    far.m_fFarDistance = 45.0f;
+    qCTkLoDSettings none = lod;
+    none.BlendWith(far, 0.0f);
+    EXPECT_FLOAT_EQ(none.m_fNearDistance, 5.0f);
+    lod.BlendWith(far, 0.5f);
+    EXPECT_FLOAT_EQ(lod.m_fNearDistance, 10.0f);
+    EXPECT_FLOAT_EQ(lod.m_fFarDistance, 40.0f);
+    lod.BlendWith(far, 1.0f);
+    EXPECT_FLOAT_EQ(lod.m_fFarDistance, 45.0f);
+    lod.ResetToDefaults();
+    EXPECT_FLOAT_EQ(lod.m_fFarDistance, 35.0f);
+}
+
+TEST(TkFogSettingsTest, HoldersPackRangesAndRelease)
+{
+    qCShaderParamSet set;
+    qCTkHeightFogShaderParamHolder height;
+    height.Bind(set);
+    ASSERT_NE(height.m_oRange.Get(), nullptr);
+    EXPECT_EQ(height.m_oRange.Get()->GetValue(), qCVec2(-5001.0f, 1.0f));
+    EXPECT_EQ(height.m_oDepthRange.Get()->GetValue(), qCVec2(0.0f, 10.0f));
+    qCTkHeightFogSettings flat;
+    flat.m_fHeightStart = flat.m_fHeightEnd = 10.0f;
+    height.Apply(flat);
+    EXPECT_EQ(height.m_oRange.Get()->GetValue(), qCVec2(10.0f, 0.0f));
+    height.Release(set);
+    EXPECT_EQ(height.m_oRange.Get(), nullptr);
+    EXPECT_EQ(set.FindParam(qCHashId("s_FogHeightRange"_qs)), nullptr);
+    height.Release(set);
+    height.Apply(flat);
+
+    qCTkDepthFogShaderParamHolder depth;
+    depth.Bind(set);
+    EXPECT_EQ(depth.m_oSunDirection.Get()->GetValue(), qCVec3(0.0f, -1.0f, 0.0f));
+    depth.Release(set);
+}
+
+TEST(TkFogSettingsTest, StoredVersionsAndNonFiniteValues)
+{
+    EnsureMetaStarted();
+    qCTkDepthFogSettings fog;
+    fog.m_fStart = 12.0f;
+    fog.m_oSunColor = qCColor(0.5f, 0.5f, 0.5f, 1.0f);
+    fog.m_bRelativeToFar = true;
+    qCTString<qChar> text;
+    ASSERT_TRUE(SaveObjectToTextString(&fog, text));
+    qCTkDepthFogSettings copy;
+    ASSERT_TRUE(LoadObjectFromTextString(&copy, text));
+    EXPECT_FLOAT_EQ(copy.m_fStart, 12.0f);
+    EXPECT_TRUE(copy.m_bRelativeToFar);
+    EXPECT_EQ(copy.m_oSunColor, fog.m_oSunColor);
+
+    // A stored NaN start is refused: the value there stays and the class is named.
+    std::string nan(text.GetData(), text.GetLength());
+    const size_t at = nan.find("12");
+    ASSERT_NE(at, std::string::npos);
+    nan.replace(at, 2, "nan");
+    CLogCapture log;
+    qCTkDepthFogSettings refused;
+    LoadObjectFromTextString(&refused, qCTString<qChar>(nan.c_str()));
+    EXPECT_TRUE(std::isfinite(refused.m_fStart)) << nan;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Light materials
+
+TEST(TkLightTypeMaterialTest, DirectionalLightValues)
+{
+    EnsureMetaStarted();
+    qCRecordingRenderModuleScope module;
+    qCTkDirLightTypeMaterial dir;
+    dir.Init();
+    qSHarvestedLight light;
+    light.m_oData.m_mWorld = qCMatrix4::Identity;
+    // Axis (0, -1, 0): row 2.
+    light.m_oData.m_mWorld.m_af[2][0] = 0.0f;
+    light.m_oData.m_mWorld.m_af[2][1] = -1.0f;
+    light.m_oData.m_mWorld.m_af[2][2] = 0.0f;
+    light.m_oData.m_mWorld.m_af[1][1] = 0.0f;
+    light.m_oData.m_mWorld.m_af[1][2] = 1.0f;
+    light.m_oData.m_afDirectionalBox[0] = 0.05f;
+    light.m_oData.m_afDirectionalBox[1] = 20.0f;
+    light.m_oData.m_afDirectionalBox[2] = 1.0f;
+    light.m_oData.m_afDirectionalBox[3] = 50.0f;
+    dir.Apply(light);
+    EXPECT_EQ(dir.m_pLightDirection->GetValue(), qCVec3(0.0f, 1.0f, 0.0f));
+    // The 0.1 x 0.1 extent: x scale 20 whatever the light's matrix turns.
+    const qCMatrix4& m = dir.m_pLightMatrix->GetValue();
+    f32 largest = 0.0f;
+    for (auto& row : m.m_af)
+        for (f32 v : row)
+            largest = std::fmax(largest, std::fabs(v));
+    EXPECT_FLOAT_EQ(largest, 20.0f);
+    for (qCMatrix4ShaderParam* matrix : dir.m_apShadowMatrices)
+        EXPECT_EQ(matrix->GetValue(), qCMatrix4::Identity);
+    EXPECT_EQ(dir.m_pCascadeNumber->GetValue(), 0);
+
+    // Keeping the shadow parameters: the previous values stay.
+    qCMatrix4 marked = qCMatrix4::Identity;
+    marked.m_af[3][0] = 4.0f;
+    dir.m_apShadowMatrices[1]->SetValue(marked);
+    light.m_oData.m_bFlagH = true;
+    dir.Apply(light);
+    EXPECT_EQ(dir.m_apShadowMatrices[1]->GetValue(), marked);
+
+    qCTkSpotLightTypeMaterial spot;
+    spot.Init();
+    spot.m_pShadowMatrix->SetValue(marked);
+    spot.Apply(light);
+    EXPECT_EQ(spot.m_pShadowMatrix->GetValue(), qCMatrix4::Identity);
+    EXPECT_NE(spot.m_oParams.FindParam(qCHashId("p_LightConeRadius"_qs)), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Global references
+
+TEST(TkGlobalResourcesTest, ReferencesNameTheGamesFilesAndTheLightConeIds)
+{
+    struct SCase
+    {
+        const qIGlobalResourceRef* m_pRef;
+        const char* m_pFolder;
+        const char* m_pName;
+    };
+    for (const SCase& c : {SCase{&g_oTkSsaoShader, "shaders", "PostProcess\\Tk_SsaoFx_RawN_nrml.px.ot"},
+                           SCase{&g_oTkDeferredCompositingShader, "shaders", "PostProcess\\Tk_DeferredCompositing.px.ot"},
+                           SCase{&g_oTkFinalCompositingMaterial, "PostFx", "Vignette\\Tk_FinalCompositing.mat.ot"},
+                           SCase{&g_oTkLoadingScreenLevel, "Ui", "Menus\\LoadingScreen.level.ot"},
+                           SCase{&g_oTkLangsTexts, "Texts", "Langs~GAM.csv"}})
+    {
+        EXPECT_STREQ(c.m_pRef->GetFolder().CStr(), c.m_pFolder);
+        EXPECT_STREQ(c.m_pRef->GetName().CStr(), c.m_pName);
+    }
+    EXPECT_EQ(GetTkLightColorId().GetId(), qCHashId("p_LightColor"_qs).GetId());
+    EXPECT_STREQ(GetTkLightLengthId().GetNameString().CStr(), "p_LightLength");
+}
