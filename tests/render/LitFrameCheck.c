@@ -137,7 +137,8 @@ int main(int argc, char** argv)
     unsigned median = 0;
     for (size_t seen = 0; median < 255 && (seen += histogram[median]) * 2 < lowCount;)
         ++median;
-    if (median < 235)
+    /* The game pipeline gives about 234 with the glow and 203 without it. */
+    if (median < 220)
     {
         fprintf(stderr, "lit_frame_check: the ground does not glow (median luminance %u of its lowest fifth)\n",
                 median);
