@@ -54,8 +54,8 @@ stop_and_check_teardown() {
     [ -n "$starts" ] && [ "$starts" = "$stops" ] || fail "stop hooks ($stops) are not the start hooks ($starts) reversed"
 }
 
-# The first run: the game's own layout.
-setxkbmap us 2> /dev/null
+# The first run: the virtual display's own US layout (a layout set just before the program starts
+# can reach it mid-start under load, and its keys then come unmapped).
 start_program "$program"
 wait_for "Game: player 1 on the keyboard"
 wait_for "Game: play level 0 requested"
