@@ -1,5 +1,6 @@
 #include "ui/toolkit/UIManager.h"
 
+#include "ui/toolkit/UIDrawer.h"
 #include "ui/toolkit/UILayouters.h"
 
 namespace
@@ -40,6 +41,12 @@ void qCUIDesktop::OnResize(const qSUIRect& old)
     qCUIWindow::OnResize(old);
     Layout(true);
     m_fAspectRatio = m_iHeight > 0 ? f32(m_iWidth) / f32(m_iHeight) : 1.0f;
+}
+
+void qCUIDesktop::DrawContent(qCUiDrawer& drawer)
+{
+    if (m_cBackground.m_fA != 0.0f)
+        drawer.UiFillRect({drawer.m_oOrigin.m_iX, drawer.m_oOrigin.m_iY, m_iWidth, m_iHeight}, m_cBackground);
 }
 
 Q_META_CLASS_REGISTER(qCUIDesktop, qCUIWindow, MetaClassOption_NoCopy, nullptr)

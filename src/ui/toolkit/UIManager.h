@@ -35,11 +35,15 @@ public:
 
     void OnContentChanged() override;
     void OnResize(const qSUIRect& old) override;
+    // Fills the desktop with its background colour unless that is fully transparent.
+    void DrawContent(qCUiDrawer& drawer) override;
 
     // Calls every update callback with the frame time (seconds); callbacks may leave meanwhile.
     void RunUpdates(f32 dt) { m_vUpdates.Invoke(dt); }
 
     qCDelegateList<void(f32)> m_vUpdates;
+    // Drawn after the tree when this is the first desktop.
+    qCDelegateList<void(qCUiDrawer&)> m_vOverlays;
     f32 m_fMouseX = 0.0f;
     f32 m_fMouseY = 0.0f;
     f32 m_fMouseDeltaX = 0.0f;
@@ -69,6 +73,7 @@ public:
     // Creates the shared tooltip window on the first desktop.
     void Init();
     void Uninit();
+    bool IsInitialised() const { return m_bInitialised; }
     void Update(f32 frameTime);
 
     void DispatchMouse(qCUIDesktop* desktop, qSUIPoint position, const qSUIMouseState& state);

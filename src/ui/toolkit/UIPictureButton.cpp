@@ -1,6 +1,7 @@
 #include "ui/toolkit/UIPictureButton.h"
 
 #include "platform/Display.h"
+#include "ui/toolkit/UIDrawer.h"
 #include "ui/toolkit/UIManager.h"
 
 qCUIPictureButton::qCUIPictureButton()
@@ -61,6 +62,18 @@ bool qCUIPictureButton::OnActivate(qSUIPoint)
 bool qCUIPictureButton::IsHighlighted() const
 {
     return m_bHighlightOnFocus ? HasFocus() : HasFlag(Flag_Hovered);
+}
+
+void qCUIPictureButton::DrawContent(qCUiDrawer& drawer)
+{
+    const bool highlighted = IsHighlighted();
+    const bool useHighlight = highlighted && m_oHighlightPicture;
+    qCColor colour = highlighted ? m_cHighlight : m_cPicture;
+    colour.m_fA *= GetGlobalAlpha();
+    drawer.UiDrawPicture(useHighlight ? m_oHighlightPicture : m_oPicture, useHighlight ? m_aHighlightRect : m_aPictureRect,
+                         {drawer.m_oContentOrigin.m_iX, drawer.m_oContentOrigin.m_iY,
+                          m_iWidth - m_iMarginLeft - m_iMarginRight, m_iHeight - m_iMarginTop - m_iMarginBottom},
+                         colour);
 }
 
 Q_META_CLASS_REGISTER(qCUIPictureButton, qCUIWindow, MetaClassOption_NoCopy, nullptr)

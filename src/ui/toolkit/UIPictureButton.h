@@ -17,6 +17,8 @@ public:
     void OnMouse(qSUIPoint point, const qSUIMouseState& state) override;
     void OnMouseLeave() override;
     bool OnActivate(qSUIPoint) override;
+    // The highlight or normal picture over the client area.
+    void DrawContent(qCUiDrawer& drawer) override;
     // Calls the click delegate at the centre with all buttons released.
     void ClickAtCentre();
     bool IsHighlighted() const;

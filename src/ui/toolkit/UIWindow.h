@@ -15,6 +15,9 @@
 class qCUIWindow;
 class qCUIDesktop;
 class qIUILayouter;
+class qCUiDrawer;
+class qCRenderTarget;
+class qCRenderCommandBuffer;
 struct qSUIDragData;
 
 struct qSUIPoint
@@ -193,8 +196,20 @@ public:
     virtual void SetTextColor(const qCColor& colour) { m_cTextColor = colour; }
     // Called by a layouter once it placed this window, before its own layouter runs.
     virtual void OnLayoutDone() {}
+    // Draws the window and its subtree (back to front) under the drawer's origin and clip.
+    virtual void Render(qCUiDrawer& drawer);
+    // The window's own drawing: its frame style.
+    virtual void DrawContent(qCUiDrawer& drawer);
     // Directional navigation's activation at a point: true when the window acted (buttons click).
     virtual bool OnActivate(qSUIPoint) { return false; }
+
+    // Draws this window's tree with a drawer made for it (nothing before the manager is ready or
+    // while the window is fully transparent).
+    void RenderRoot(const qCRenderTarget* target, qCRenderCommandBuffer* commandList);
+    // The same with the caller's drawer.
+    void RenderRootWith(qCUiDrawer& drawer, const qCRenderTarget* target);
+    // Frame styles 0, 3, 4, 5, 6 in the scheme colours; alpha 0 means the global alpha.
+    void DrawFrame(qCUiDrawer& drawer, i32 style, f32 alpha);
 
     // ---- tree and lifetime
     void AddChild(qCUIWindow* child);
@@ -312,6 +327,7 @@ public:
     qCTDelegate<void(qSUIDragEvent&)> m_dDragDrop;
     qCTDelegate<qCUIWindow*(qSUIWindowEvent&)> m_dTooltip;
     qCTDelegate<void(qSUIWindowEvent&)> m_dTooltipHide;
+    qCTDelegate<void(qCUiDrawer&)> m_dDraw;
     qCDelegateList<void(bool)> m_vFadeListeners;
     qCDelegateList<void(const qSUIResizeEvent&)> m_vResizeListeners;
     qCDelegateList<void(qCUIWindow*)> m_vSiblingListeners;
@@ -346,6 +362,8 @@ public:
     f32 m_fFadeTime = 0.0f;
     i32 m_iFrameStyle = 0;
     f32 m_fRotation = 0.0f;
+    // Extra 2D transform when drawn (a, b, c, d, e, f: x' = a x + c y + e, y' = b x + d y + f).
+    f32 m_aTransform[6] = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
     i32 m_iScrollX = 0;
     i32 m_iScrollY = 0;
     qCTString<> m_sName;

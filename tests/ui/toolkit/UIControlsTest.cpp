@@ -23,7 +23,7 @@ qSUIMouseState Right(bool held, bool pressed, bool released)
     return state;
 }
 
-struct Controls : ::testing::Test
+struct ControlsFixture : ::testing::Test
 {
     qCUIManager manager;
     qCUIDesktop* desktop = nullptr;
@@ -83,7 +83,7 @@ TEST(PressableHelper, ClicksOnReleaseAfterAnArmedPress)
     EXPECT_FALSE(still.m_bChanged);
 }
 
-TEST_F(Controls, PictureButtonClicksOnlyWhenReleasedOverIt)
+TEST_F(ControlsFixture, PictureButtonClicksOnlyWhenReleasedOverIt)
 {
     auto* button = new qCUIPictureButton();
     desktop->AddChild(button);
@@ -124,7 +124,7 @@ TEST_F(Controls, PictureButtonClicksOnlyWhenReleasedOverIt)
     EXPECT_EQ(clicks.count, 4u);
 }
 
-TEST_F(Controls, PictureButtonHighlightOnFocusTakesFocusOnMoves)
+TEST_F(ControlsFixture, PictureButtonHighlightOnFocusTakesFocusOnMoves)
 {
     auto* button = new qCUIPictureButton();
     desktop->AddChild(button);
@@ -141,7 +141,7 @@ TEST_F(Controls, PictureButtonHighlightOnFocusTakesFocusOnMoves)
     EXPECT_TRUE(button->IsHighlighted());
 }
 
-TEST_F(Controls, SplitterBarDragsAndCollapses)
+TEST_F(ControlsFixture, SplitterBarDragsAndCollapses)
 {
     auto* splitter = new qCUISplitterWindow();
     desktop->AddChild(splitter);
@@ -178,7 +178,7 @@ TEST_F(Controls, SplitterBarDragsAndCollapses)
     EXPECT_EQ(first->m_iHeight, 400 - second->m_iHeight - 4);
 }
 
-TEST_F(Controls, SizeableGripKeepsTheOppositeEdgeAndAMinimum)
+TEST_F(ControlsFixture, SizeableGripKeepsTheOppositeEdgeAndAMinimum)
 {
     auto* window = new qCUISizeableWindow();
     desktop->AddChild(window);
@@ -207,7 +207,7 @@ TEST_F(Controls, SizeableGripKeepsTheOppositeEdgeAndAMinimum)
     EXPECT_EQ(window->m_iWidth, 120);
 }
 
-TEST_F(Controls, SizeableDocksToItsParentsSides)
+TEST_F(ControlsFixture, SizeableDocksToItsParentsSides)
 {
     auto* window = new qCUISizeableWindow();
     desktop->AddChild(window);
@@ -224,7 +224,7 @@ TEST_F(Controls, SizeableDocksToItsParentsSides)
     EXPECT_EQ(window->m_iMarginBottom, 4);
 }
 
-TEST_F(Controls, HighlightFadesAndLeavesItself)
+TEST_F(ControlsFixture, HighlightFadesAndLeavesItself)
 {
     qCUIWindow* target = desktop->AddWindow();
     target->SetPosition(40, 30);

@@ -7,7 +7,7 @@
 
 namespace
 {
-struct Row : ::testing::Test
+struct RowFixture : ::testing::Test
 {
     qCUIManager manager;
     qCUIWindow window;
@@ -26,7 +26,7 @@ struct Row : ::testing::Test
 };
 } // namespace
 
-TEST_F(Row, LastFillsEvenWhenTheLastChildIsHidden)
+TEST_F(RowFixture, LastFillsEvenWhenTheLastChildIsHidden)
 {
     qCUIWindow* a = Child(50, 20);
     qCUIWindow* b = Child(60, 20);
@@ -41,7 +41,7 @@ TEST_F(Row, LastFillsEvenWhenTheLastChildIsHidden)
     EXPECT_EQ(a->m_iWidth, 50);
 }
 
-TEST_F(Row, ContentWiderThanTheClientGetsNoNegativeExtra)
+TEST_F(RowFixture, ContentWiderThanTheClientGetsNoNegativeExtra)
 {
     qCUIWindow* a = Child(200, 20);
     qCUIWindow* b = Child(200, 20);
@@ -50,7 +50,7 @@ TEST_F(Row, ContentWiderThanTheClientGetsNoNegativeExtra)
     EXPECT_EQ(b->m_iX, 200);
 }
 
-TEST_F(Row, RightAlignedFromOneWithTheFirstFilling)
+TEST_F(RowFixture, RightAlignedFromOneWithTheFirstFilling)
 {
     qCUIWindow* a = Child(50, 20);
     qCUIWindow* b = Child(30, 20);
@@ -62,7 +62,7 @@ TEST_F(Row, RightAlignedFromOneWithTheFirstFilling)
     EXPECT_EQ(c->m_iX, 300 - 30 - 40);
 }
 
-TEST_F(Row, EqualColumnsLeaveTheHiddenChildsCellEmpty)
+TEST_F(RowFixture, EqualColumnsLeaveTheHiddenChildsCellEmpty)
 {
     qCUIWindow* a = Child(10, 10);
     qCUIWindow* hidden = Child(10, 10);
@@ -76,7 +76,7 @@ TEST_F(Row, EqualColumnsLeaveTheHiddenChildsCellEmpty)
     EXPECT_EQ(c->m_iHeight, 40);
 }
 
-TEST_F(Row, FlowsWrapAgainstClientWidthAndFullHeight)
+TEST_F(RowFixture, FlowsWrapAgainstClientWidthAndFullHeight)
 {
     window.SetMargins(10, 10, 10, 10);
     qCUIWindow* a = Child(150, 10);
@@ -98,7 +98,7 @@ TEST_F(Row, FlowsWrapAgainstClientWidthAndFullHeight)
     EXPECT_EQ(c->m_iY, 0);
 }
 
-TEST_F(Row, VerticalStackPlacesByTopSpacing)
+TEST_F(RowFixture, VerticalStackPlacesByTopSpacing)
 {
     window.SetMargins(5, 5, 5, 5);
     qCUIWindow* a = Child(50, 20);
@@ -113,7 +113,7 @@ TEST_F(Row, VerticalStackPlacesByTopSpacing)
     EXPECT_EQ(size.m_iY, 28 + 30);
 }
 
-TEST_F(Row, NullLayouterFollowsAnchorsOnly)
+TEST_F(RowFixture, NullLayouterFollowsAnchorsOnly)
 {
     qCUIWindow* right = Child(20, 20);
     qCUIWindow* stretched = Child(20, 20);
@@ -132,7 +132,7 @@ TEST_F(Row, NullLayouterFollowsAnchorsOnly)
     EXPECT_EQ(loose->m_iWidth, 20);
 }
 
-TEST_F(Row, AutoSizedWindowTakesItsChildrenBounds)
+TEST_F(RowFixture, AutoSizedWindowTakesItsChildrenBounds)
 {
     qCUIWindow* child = Child(40, 30);
     child->SetPosition(10, 20);
