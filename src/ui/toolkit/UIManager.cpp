@@ -216,6 +216,25 @@ void qCUIManager::DispatchMouse(qCUIDesktop* desktop, qSUIPoint position, const 
     m_bDispatching = false;
 }
 
+void qCUIManager::SendCursor(qCUIDesktop* desktop, i32 x, i32 y, u32 buttons, u32 doubleClicks, i32 wheel)
+{
+    if (!desktop)
+        return;
+    qSUIMouseState state;
+    for (u32 i = 0; i < qSUIMouseState::ButtonCount; ++i)
+    {
+        const bool now = (buttons >> i) & 1u;
+        const bool before = (desktop->m_uButtons >> i) & 1u;
+        state.m_aButtons[i].m_uHeld = now;
+        state.m_aButtons[i].m_uPressed = now && !before;
+        state.m_aButtons[i].m_uReleased = !now && before;
+        state.m_aButtons[i].m_uDoubleClicked = i < 2 && ((doubleClicks >> i) & 1u);
+    }
+    state.m_iWheel = i8(wheel < 0 ? -1 : wheel > 0 ? 1 : 0);
+    desktop->m_uButtons = buttons;
+    DispatchMouse(desktop, {x, y}, state);
+}
+
 void qCUIManager::BubbleKey(qCUIWindow* start, qSUIKeyEvent& event)
 {
     for (qCUIWindow* window = start; window;)

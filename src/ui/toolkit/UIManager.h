@@ -58,6 +58,7 @@ public:
     qCColor m_cBackground = {0.0f, 0.0f, 0.0f, 0.0f};
     f32 m_fAspectRatio = 1.0f;
     bool m_bMouseSeen = false;
+    u32 m_uButtons = 0;
 };
 
 class qCUIManager
@@ -77,6 +78,10 @@ public:
     void Update(f32 frameTime);
 
     void DispatchMouse(qCUIDesktop* desktop, qSUIPoint position, const qSUIMouseState& state);
+    // The engine's form: the five buttons held as bits (bit 0 the left one); presses and releases
+    // come from the desktop's previous bits, double clicks (bit 0 left, bit 1 right) and the wheel
+    // step as the engine saw them this frame.
+    void SendCursor(qCUIDesktop* desktop, i32 x, i32 y, u32 buttons, u32 doubleClicks = 0, i32 wheel = 0);
     // A key press or release from the focus window up to its root.
     void DispatchKey(u32 key, bool released);
     // A typed character from the window (the focus window when null) up to its root.

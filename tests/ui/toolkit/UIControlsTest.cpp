@@ -245,3 +245,21 @@ TEST_F(ControlsFixture, HighlightFadesAndLeavesItself)
     manager.Update(0.0f);
     EXPECT_EQ(desktop->GetChildCount(), 1u);
 }
+
+TEST_F(ControlsFixture, EngineButtonBitsBecomePressesAndReleases)
+{
+    auto* button = new qCUIPictureButton();
+    desktop->AddChild(button);
+    button->SetSize(50, 50);
+    Clicks clicks;
+    button->m_dClick = decltype(button->m_dClick)::FromMember<&Clicks::On>(&clicks);
+    manager.SendCursor(desktop, 10, 10, 1);
+    manager.SendCursor(desktop, 11, 10, 1);
+    EXPECT_EQ(clicks.count, 0u);
+    manager.SendCursor(desktop, 11, 10, 0);
+    EXPECT_EQ(clicks.count, 1u);
+    EXPECT_FLOAT_EQ(desktop->m_fMouseDeltaX, 0.0f);
+    manager.SendCursor(desktop, 21, 15, 0);
+    EXPECT_FLOAT_EQ(desktop->m_fMouseDeltaX, 10.0f);
+    EXPECT_FLOAT_EQ(desktop->m_fMouseRatioX, 21.0f / 800.0f);
+}
