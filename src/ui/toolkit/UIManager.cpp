@@ -134,15 +134,17 @@ void qCUIManager::Uninit()
 void qCUIManager::Update(f32 frameTime)
 {
     m_fFrameTime = frameTime;
-    // Deleting a window may queue more windows: those wait for the next frame.
-    qCTVector<qCUIWindow*> queue = std::move(m_vDeletion);
-    m_vDeletion = qCTVector<qCUIWindow*>();
-    for (qCUIWindow* window : queue)
+    // Each window stays queued while it closes, so that its parent never frees it; windows queued
+    // meanwhile wait for the next frame.
+    const u32 count = m_vDeletion.GetCount();
+    for (u32 n = 0; n < count && !m_vDeletion.IsEmpty(); ++n)
     {
+        qCUIWindow* window = m_vDeletion[0];
         if (IsModal(window))
             EndModal(window);
         if (!window->HasState(qCUIWindow::State_Closed))
             window->Close();
+        m_vDeletion.RemoveAt(0);
         delete window;
     }
     if (qCUIWindow* top = GetTopModal())

@@ -71,13 +71,18 @@ qCUIWindow::~qCUIWindow()
 {
     LeaveUpdates();
     // A window deleted without Close still leaves its tree and the manager.
-    if (qCUIManager* manager = GetUIManager(); manager && !HasState(State_Closed))
+    // Also a closed window: it may have taken the focus or capture again while it waited in the
+    // delete queue.
+    qCUIManager* manager = GetUIManager();
+    if (manager)
         manager->ForgetWindow(this);
     while (m_pFirstChild)
     {
         qCUIWindow* child = m_pFirstChild;
         Unlink(child);
-        delete child;
+        // A queued child is the queue's to free.
+        if (!manager || !manager->IsQueuedForDeletion(child))
+            delete child;
     }
     if (m_pParent)
         m_pParent->Unlink(this);
