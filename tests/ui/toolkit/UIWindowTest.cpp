@@ -460,3 +460,31 @@ TEST_F(UiFixture, DestroyingADesktopEndsItsModalsAndMovesTheTooltip)
     EXPECT_EQ(manager.GetDesktopCount(), 1u);
     delete dialog;
 }
+
+TEST_F(UiFixture, QueuedWindowsAreFreedOnceAndForgottenWhenFreed)
+{
+    qCUIWindow* parent = Add(desktop, 0, 0, 100, 100, "parent");
+    qCUIWindow* child = Add(parent, 0, 0, 10, 10, "child");
+    // Both queued: closing the parent leaves the queued child to the queue.
+    child->QueueDelete();
+    parent->QueueDelete();
+    manager.Update(0.0f);
+    EXPECT_TRUE(manager.GetDeletionQueue().IsEmpty());
+    EXPECT_EQ(desktop->FindDescendant("child"), nullptr);
+    // A closed window that takes the focus while it waits is forgotten when it goes.
+    qCUIWindow* waiting = Add(desktop, 0, 0, 10, 10, "waiting");
+    waiting->CloseAndQueueDelete();
+    waiting->SetFocus();
+    waiting->SetCapture();
+    manager.Update(0.0f);
+    EXPECT_EQ(manager.GetFocus(), nullptr);
+    EXPECT_EQ(manager.GetCapture(), nullptr);
+    // Deleting a detached parent leaves its queued child to the queue too.
+    auto* loose = new qCUIWindow();
+    qCUIWindow* queued = loose->AddWindow();
+    queued->QueueDelete();
+    delete loose;
+    EXPECT_EQ(queued->GetParent(), nullptr);
+    manager.Update(0.0f);
+    EXPECT_TRUE(manager.GetDeletionQueue().IsEmpty());
+}
