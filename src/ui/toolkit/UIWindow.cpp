@@ -1,6 +1,7 @@
 #include "ui/toolkit/UIWindow.h"
 
 #include "kernel/memory/MemoryManager.h"
+#include "meta/MetaClass.h"
 #include "ui/toolkit/UILayouters.h"
 #include "ui/toolkit/UIManager.h"
 
@@ -752,6 +753,83 @@ void qCUIWindow::ClampToParent(bool resize)
         SetHeight(std::max(p.m_iHeight - m_iAnchorBottom - m_iY, 0));
 }
 
+void qCUIWindow::FillParentWidth()
+{
+    if (!m_pParent)
+        return;
+    m_iX = 0;
+    SetWidth(m_pParent->m_iWidth - m_pParent->m_iMarginLeft - m_pParent->m_iMarginRight);
+}
+
+void qCUIWindow::FillParentHeight(bool anchor, i32 inset)
+{
+    if (!m_pParent)
+        return;
+    m_iY = inset;
+    SetHeight(m_pParent->m_iHeight - m_pParent->m_iMarginTop - m_pParent->m_iMarginBottom - 2 * inset);
+    if (anchor)
+    {
+        if ((m_uAnchor & 0xC) == 0xC)
+            SetFlag(Flag_AutoWidth, false);
+        m_uAnchor |= 3;
+    }
+}
+
+void qCUIWindow::KeepInParentHorizontally(i32 spanX, i32 spanWidth)
+{
+    if (!m_pParent)
+        return;
+    ClampToParent(true);
+    const i32 x = m_iX;
+    const i32 w = m_iWidth;
+    const i32 end = spanX + spanWidth;
+    if (x > end || (x < spanX && x + w < end))
+        return;
+    i32 next = x;
+    if (m_pParent->m_iWidth >= end + w)
+        next = 2 * end - x;
+    else if (spanX >= w)
+        next = spanX - w;
+    if (next != x)
+    {
+        SetPosition(next, m_iY);
+        ClampToParent(true);
+    }
+}
+
+void qCUIWindow::FitAspect(f32 ratio)
+{
+    if (!m_pParent || !(ratio > 0.0f))
+        return;
+    const i32 cw = m_pParent->m_iWidth - m_pParent->m_iMarginLeft - m_pParent->m_iMarginRight;
+    const i32 ch = m_pParent->m_iHeight - m_pParent->m_iMarginTop - m_pParent->m_iMarginBottom;
+    i32 w = cw;
+    i32 h = i32(f32(cw) / ratio);
+    if (h > ch)
+    {
+        h = ch;
+        w = i32(f32(ch) * ratio);
+    }
+    SetSize(w, h);
+    SetPosition((cw - w) / 2, (ch - h) / 2);
+}
+
+qSUIRect qCUIWindow::GetBoundsWithChildren() const
+{
+    i32 x0 = m_iX, y0 = m_iY, x1 = m_iX + m_iWidth, y1 = m_iY + m_iHeight;
+    for (const qCUIWindow* child = m_pFirstChild; child; child = child->m_pNext)
+    {
+        if (!child->IsVisible())
+            continue;
+        const qSUIRect r = child->GetBoundsWithChildren();
+        x0 = std::min(x0, m_iX + r.m_iX);
+        y0 = std::min(y0, m_iY + r.m_iY);
+        x1 = std::max(x1, m_iX + r.m_iX + r.m_iWidth);
+        y1 = std::max(y1, m_iY + r.m_iY + r.m_iHeight);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 qSUIPoint qCUIWindow::GetClientOriginInRoot() const
 {
     qSUIPoint origin;
@@ -1227,6 +1305,29 @@ void qCUIWindow::ShowTooltip(qSUIPoint point)
     manager->m_pTooltipOwner = this;
 }
 
+void qCUIWindow::ShowTooltipText(qSUIPoint point, const qCTString<>& text)
+{
+    qCUIManager* manager = GetUIManager();
+    if (!manager)
+        return;
+    if (text.IsEmpty())
+    {
+        HideTooltip();
+        return;
+    }
+    qCUIWindow* tooltip = m_pRoot ? manager->AttachTooltip(m_pRoot) : manager->GetTooltipWindow();
+    if (!tooltip)
+        return;
+    tooltip->SetText(text);
+    tooltip->UpdateContent();
+    tooltip->SetSize(tooltip->m_iMarginLeft + tooltip->m_iMarginRight +
+                         LimitContent(tooltip->m_iContentWidth, tooltip->m_iMinWidth, tooltip->m_iMaxWidth),
+                     tooltip->m_iMarginTop + tooltip->m_iMarginBottom +
+                         LimitContent(tooltip->m_iContentHeight, tooltip->m_iMinHeight, tooltip->m_iMaxHeight));
+    PlaceTooltip(tooltip, point);
+    manager->m_pTooltipOwner = this;
+}
+
 void qCUIWindow::PlaceTooltip(qCUIWindow* tooltip, qSUIPoint point)
 {
     tooltip->SetFlag(Flag_MouseTarget, false);
@@ -1302,6 +1403,76 @@ qCUIWindow* qCUIWindow::FindByPath(const char* path) const
         window = found;
         path = colon + 1;
     }
+    return nullptr;
+}
+
+bool qCUIWindow::IsKindOf(const qIMetaClass* cls) const
+{
+    const qIMetaClass* meta = GetMetaClass();
+    return cls && meta && meta->IsKindOf(cls);
+}
+
+qCUIWindow* qCUIWindow::FindChild(const qCTString<>& name, u64 userValue, const qIMetaClass* cls) const
+{
+    for (qCUIWindow* child = m_pFirstChild; child; child = child->m_pNext)
+        if (SameName(child->m_sName, name) && child->m_uUserValue == userValue && child->IsKindOf(cls))
+            return child;
+    return nullptr;
+}
+
+qCUIWindow* qCUIWindow::FindChildOfKind(const qCTString<>& name, const qIMetaClass* cls) const
+{
+    for (qCUIWindow* child = m_pFirstChild; child; child = child->m_pNext)
+        if (SameName(child->m_sName, name) && child->IsKindOf(cls))
+            return child;
+    return nullptr;
+}
+
+qCUIWindow* qCUIWindow::FindChildOfKind(const qIMetaClass* cls) const
+{
+    for (qCUIWindow* child = m_pFirstChild; child; child = child->m_pNext)
+        if (child->IsKindOf(cls))
+            return child;
+    return nullptr;
+}
+
+qCUIWindow* qCUIWindow::FindCommandButton(u64 userValue) const
+{
+    for (qCUIWindow* child = m_pFirstChild; child; child = child->m_pNext)
+        if (SameName(child->m_sName, "CmdBtn", 6) && child->m_uUserValue == userValue)
+            return child;
+    return nullptr;
+}
+
+qCUIWindow* qCUIWindow::FindDescendantOfKind(const qCTString<>& name, const qIMetaClass* cls) const
+{
+    for (qCUIWindow* child = m_pFirstChild; child; child = child->m_pNext)
+    {
+        if (SameName(child->m_sName, name) && child->IsKindOf(cls))
+            return child;
+        if (qCUIWindow* found = child->FindDescendantOfKind(name, cls))
+            return found;
+    }
+    return nullptr;
+}
+
+qCUIWindow* qCUIWindow::FindDescendantOfKind(const qIMetaClass* cls) const
+{
+    for (qCUIWindow* child = m_pFirstChild; child; child = child->m_pNext)
+    {
+        if (child->IsKindOf(cls))
+            return child;
+        if (qCUIWindow* found = child->FindDescendantOfKind(cls))
+            return found;
+    }
+    return nullptr;
+}
+
+qCUIWindow* qCUIWindow::FindAncestorOfKind(const qIMetaClass* cls) const
+{
+    for (qCUIWindow* w = m_pParent; w; w = w->m_pParent)
+        if (w->IsKindOf(cls))
+            return w;
     return nullptr;
 }
 

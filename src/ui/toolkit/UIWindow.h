@@ -18,6 +18,7 @@ class qIUILayouter;
 class qCUiDrawer;
 class qCRenderTarget;
 class qCRenderCommandBuffer;
+class qIMetaClass;
 struct qSUIDragData;
 
 struct qSUIPoint
@@ -242,6 +243,12 @@ public:
     void FillParent(bool anchor);
     void ClampToParent(bool resize);
     qSUIRect GetRect() const { return {m_iX, m_iY, m_iWidth, m_iHeight}; }
+    void FillParentWidth();
+    void FillParentHeight(bool anchor, i32 inset);
+    void KeepInParentHorizontally(i32 spanX, i32 spanWidth);
+    // The largest rectangle of that width / height ratio in the parent's client area, centred.
+    void FitAspect(f32 ratio);
+    qSUIRect GetBoundsWithChildren() const;
     qSUIPoint GetClientOriginInRoot() const;
     qSUIPoint GetPositionInRoot() const;
     f32 GetGlobalAlpha() const;
@@ -277,6 +284,8 @@ public:
     static qCUIWindow* FocusNextTabStop(qCUIWindow* container, qCUIWindow* from, bool backward);
     void SetTooltip(const qCTString<>& text);
     void ShowTooltip(qSUIPoint point);
+    // The shared tooltip with this text at the point (an empty text hides it).
+    void ShowTooltipText(qSUIPoint point, const qCTString<>& text);
     void HideTooltip();
     bool IsTooltipShowing() const;
     void PlaceTooltip(qCUIWindow* tooltip, qSUIPoint point);
@@ -285,6 +294,30 @@ public:
     qCUIWindow* FindChild(const qCTString<>& name) const;
     qCUIWindow* FindDescendant(const qCTString<>& name) const;
     qCUIWindow* FindByPath(const char* path) const;
+    qCUIWindow* FindChild(const qCTString<>& name, u64 userValue, const qIMetaClass* cls) const;
+    qCUIWindow* FindChildOfKind(const qCTString<>& name, const qIMetaClass* cls) const;
+    qCUIWindow* FindChildOfKind(const qIMetaClass* cls) const;
+    qCUIWindow* FindCommandButton(u64 userValue) const;
+    // Depth-first, pre-order: each child is tested before its own subtree.
+    qCUIWindow* FindDescendantOfKind(const qCTString<>& name, const qIMetaClass* cls) const;
+    qCUIWindow* FindDescendantOfKind(const qIMetaClass* cls) const;
+    qCUIWindow* FindAncestorOfKind(const qIMetaClass* cls) const;
+    bool IsKindOf(const qIMetaClass* cls) const;
+    // The visitor answers 0 to descend, 1 to skip the child's subtree, anything else to stop;
+    // the result is 1 when stopped.
+    template <class TVisitor>
+    u32 VisitDescendants(TVisitor&& visitor)
+    {
+        for (qCUIWindow* child = m_pFirstChild; child; child = child->m_pNext)
+        {
+            const u32 answer = visitor(child);
+            if (answer == 0 && child->VisitDescendants(visitor) == 1)
+                return 1;
+            if (answer > 1)
+                return 1;
+        }
+        return 0;
+    }
     qCUIWindow* GetTopAncestor() const;
     bool IsDescendantOf(const qCUIWindow* window) const;
     bool IsVisibleInTree() const;

@@ -263,3 +263,54 @@ TEST_F(ControlsFixture, EngineButtonBitsBecomePressesAndReleases)
     EXPECT_FLOAT_EQ(desktop->m_fMouseDeltaX, 10.0f);
     EXPECT_FLOAT_EQ(desktop->m_fMouseRatioX, 21.0f / 800.0f);
 }
+
+TEST_F(ControlsFixture, SearchesByKindAndVisits)
+{
+    qCUIWindow* panel = desktop->AddWindow();
+    panel->SetName("Panel");
+    auto* button = new qCUIPictureButton();
+    qCUIWindow* inner = panel->AddWindow();
+    inner->AddChild(button);
+    button->SetName("Go");
+    button->m_uUserValue = 7;
+    const qIMetaClass* buttonClass = button->GetMetaClass();
+    ASSERT_NE(buttonClass, nullptr);
+    EXPECT_EQ(desktop->FindDescendantOfKind(buttonClass), button);
+    EXPECT_EQ(desktop->FindDescendantOfKind("Go", buttonClass), button);
+    EXPECT_EQ(panel->FindChildOfKind(buttonClass), nullptr);
+    EXPECT_EQ(inner->FindChild("Go", 7, buttonClass), button);
+    EXPECT_EQ(inner->FindChild("Go", 8, buttonClass), nullptr);
+    EXPECT_EQ(button->FindAncestorOfKind(desktop->GetMetaClass()), desktop);
+    button->SetName("CmdBtn");
+    EXPECT_EQ(inner->FindCommandButton(7), button);
+    // Skipping the panel's subtree never reaches the button; stopping returns 1.
+    u32 seen = 0;
+    EXPECT_EQ(desktop->VisitDescendants([&](qCUIWindow* w) -> u32 {
+        ++seen;
+        return w == panel ? 1u : 0u;
+    }), 0u);
+    EXPECT_EQ(desktop->VisitDescendants([&](qCUIWindow* w) -> u32 { return w == button ? 2u : 0u; }), 1u);
+}
+
+TEST_F(ControlsFixture, PlacementHelpersKeepWindowsInTheirParent)
+{
+    qCUIWindow* parent = desktop->AddWindow();
+    parent->SetSize(400, 300);
+    qCUIWindow* w = parent->AddWindow();
+    w->SetSize(100, 50);
+    // The span ends at 250: the window goes after it when the parent has room.
+    w->SetPosition(200, 10);
+    w->KeepInParentHorizontally(150, 100);
+    EXPECT_EQ(w->m_iX, 300);
+    w->FitAspect(2.0f);
+    EXPECT_EQ(w->m_iWidth, 390);
+    EXPECT_EQ(w->m_iHeight, 195);
+    EXPECT_EQ(w->m_iY, (290 - 195) / 2);
+    qCUIWindow* child = w->AddWindow();
+    child->SetPosition(380, -20);
+    child->SetSize(30, 30);
+    const qSUIRect bounds = w->GetBoundsWithChildren();
+    EXPECT_EQ(bounds.m_iX, 0);
+    EXPECT_EQ(bounds.m_iY, w->m_iY - 20);
+    EXPECT_EQ(bounds.m_iWidth, 410);
+}
