@@ -112,7 +112,9 @@ TEST_F(RenderFixture, FrameStylesDrawTheirRectangles)
         w->DrawFrame(drawer, c.style, 1.0f);
         ASSERT_EQ(drawer.fills.size(), c.fills) << c.style;
         if (c.fills)
+        {
             EXPECT_EQ(drawer.fills[0].rect, c.fill) << c.style;
+        }
     }
 }
 
