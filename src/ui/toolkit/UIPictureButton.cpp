@@ -1,0 +1,79 @@
+#include "ui/toolkit/UIPictureButton.h"
+
+#include "platform/Display.h"
+#include "ui/toolkit/UIDrawer.h"
+#include "ui/toolkit/UIManager.h"
+
+qCUIPictureButton::qCUIPictureButton()
+{
+    SetMargins(0, 0, 0, 0);
+    SetFlag(Flag_TabStop, true);
+}
+
+qCUIPictureButton::~qCUIPictureButton() = default;
+
+void qCUIPictureButton::OnMouse(qSUIPoint point, const qSUIMouseState& state)
+{
+    qCUIWindow::OnMouse(point, state);
+    qCUIManager* manager = GetUIManager();
+    if (!manager || !IsEnabledInTree() || !IsMouseTarget())
+        return;
+    const qCUIWindow* owner = manager->GetCapture() ? manager->GetCapture() : manager->GetHover();
+    if (owner != this)
+        return;
+    if (m_bHandCursor)
+        SetPlatformCursorShape(qEPlatformCursorShape::Hand);
+    if (m_bHighlightOnFocus && (point.m_iX != m_oLastPointer.m_iX || point.m_iY != m_oLastPointer.m_iY))
+        SetFocus();
+    if (m_oPress.Update(point, state))
+    {
+        qSUIMouseEvent event;
+        event.m_pWindow = this;
+        event.m_iX = point.m_iX;
+        event.m_iY = point.m_iY;
+        event.m_oState = state;
+        m_dClick(event);
+        OnChange({this, true});
+    }
+    m_oLastPointer = point;
+}
+
+void qCUIPictureButton::OnMouseLeave()
+{
+    qCUIWindow::OnMouseLeave();
+    m_oPress.Reset();
+}
+
+void qCUIPictureButton::ClickAtCentre()
+{
+    qSUIMouseEvent event;
+    event.m_pWindow = this;
+    event.m_iX = m_iWidth / 2;
+    event.m_iY = m_iHeight / 2;
+    m_dClick(event);
+}
+
+bool qCUIPictureButton::OnActivate(qSUIPoint)
+{
+    ClickAtCentre();
+    return true;
+}
+
+bool qCUIPictureButton::IsHighlighted() const
+{
+    return m_bHighlightOnFocus ? HasFocus() : HasFlag(Flag_Hovered);
+}
+
+void qCUIPictureButton::DrawContent(qCUiDrawer& drawer)
+{
+    const bool highlighted = IsHighlighted();
+    const bool useHighlight = highlighted && m_oHighlightPicture;
+    qCColor colour = highlighted ? m_cHighlight : m_cPicture;
+    colour.m_fA *= GetGlobalAlpha();
+    drawer.UiDrawPicture(useHighlight ? m_oHighlightPicture : m_oPicture, useHighlight ? m_aHighlightRect : m_aPictureRect,
+                         {drawer.m_oContentOrigin.m_iX, drawer.m_oContentOrigin.m_iY,
+                          m_iWidth - m_iMarginLeft - m_iMarginRight, m_iHeight - m_iMarginTop - m_iMarginBottom},
+                         colour);
+}
+
+Q_META_CLASS_REGISTER(qCUIPictureButton, qCUIWindow, MetaClassOption_NoCopy, nullptr)

@@ -1,0 +1,433 @@
+// The tool UI's window: a node of a window tree under a desktop, with a position, a size including
+// four client margins, an intrusive child list (first = back-most, last = front-most), fades, and
+// the input side (mouse routing, hover, click focus, drags, key bubbling, tab and directional
+// navigation, tooltips). The UI manager holds the focus, capture, hover and modal state.
+#pragma once
+
+#include "kernel/color/Color.h"
+#include "kernel/containers/Delegate.h"
+#include "kernel/text/String.h"
+#include "meta/ClassRegistration.h"
+#include "platform/Types.h"
+
+#include <cstddef>
+
+class qCUIWindow;
+class qCUIDesktop;
+class qIUILayouter;
+class qCUiDrawer;
+class qCRenderTarget;
+class qCRenderCommandBuffer;
+class qIMetaClass;
+struct qSUIDragData;
+
+struct qSUIPoint
+{
+    i32 m_iX = 0;
+    i32 m_iY = 0;
+};
+
+struct qSUIRect
+{
+    i32 m_iX = 0;
+    i32 m_iY = 0;
+    i32 m_iWidth = 0;
+    i32 m_iHeight = 0;
+
+    friend bool operator==(const qSUIRect&, const qSUIRect&) = default;
+};
+
+// Five buttons (left, right, middle, two side buttons), then the wheel step (-1, 0, +1).
+struct qSUIMouseState
+{
+    enum : u32
+    {
+        Left = 0,
+        Right = 1,
+        Middle = 2,
+        ButtonCount = 5
+    };
+    struct Button
+    {
+        u8 m_uHeld = 0;
+        u8 m_uPressed = 0;
+        u8 m_uReleased = 0;
+        u8 m_uDoubleClicked = 0;
+    };
+    Button m_aButtons[ButtonCount];
+    i8 m_iWheel = 0;
+
+    bool AnyPressed() const
+    {
+        return m_aButtons[Left].m_uPressed || m_aButtons[Right].m_uPressed || m_aButtons[Middle].m_uPressed;
+    }
+    bool AnyHeld() const { return m_aButtons[Left].m_uHeld || m_aButtons[Right].m_uHeld || m_aButtons[Middle].m_uHeld; }
+};
+
+struct qSUIMouseEvent
+{
+    qCUIWindow* m_pWindow = nullptr;
+    i32 m_iX = 0;
+    i32 m_iY = 0;
+    qSUIMouseState m_oState;
+    bool m_bFirst = true;
+};
+
+struct qSUIDragEvent
+{
+    qCUIWindow* m_pWindow = nullptr;
+    i32 m_iX = 0;
+    i32 m_iY = 0;
+    qSUIDragData* m_pData = nullptr;
+    bool m_bAccepted = false;
+    bool m_bReleased = false;
+    bool m_bBegin = false;
+    qCTString<> m_sFeedback;
+};
+
+// A key event carries the key code (code point and character 0); a character event key code 0.
+struct qSUIKeyEvent
+{
+    qCUIWindow* m_pWindow = nullptr;
+    bool m_bHandled = false;
+    u32 m_uCodePoint = 0;
+    u32 m_uKeyCode = 0;
+    u8 m_uCharacter = 0;
+    bool m_bReleased = false;
+    bool m_bStop = false;
+};
+
+struct qSUIChangeEvent
+{
+    qCUIWindow* m_pSender = nullptr;
+    bool m_bFinal = false;
+};
+
+// {window, handled}, then the arguments of the event that uses it: show {visible}, focus {other,
+// gained}, tooltip {first, tooltip window}.
+struct qSUIWindowEvent
+{
+    qCUIWindow* m_pWindow = nullptr;
+    bool m_bHandled = false;
+    bool m_bVisible = false;
+    qCUIWindow* m_pOther = nullptr;
+    bool m_bGained = false;
+    bool m_bFirst = true;
+    qCUIWindow* m_pTooltip = nullptr;
+};
+
+struct qSUIResizeEvent
+{
+    qCUIWindow* m_pWindow = nullptr;
+    qSUIRect m_rOld;
+};
+
+class qCUIWindow
+{
+    Q_META_CLASS(qCUIWindow, 0x168Bu)
+
+public:
+    enum : u8
+    {
+        Flag_AutoWidth = 0x01,
+        Flag_AutoHeight = 0x02,
+        Flag_ClipChildren = 0x04,
+        Flag_Hovered = 0x08,
+        Flag_Visible = 0x10,
+        Flag_Enabled = 0x20,
+        Flag_MouseTarget = 0x40,
+        Flag_TabStop = 0x80,
+    };
+    enum : u8
+    {
+        Flag2_FocusOnClick = 0x01,
+        Flag2_Navigable = 0x02,
+    };
+    enum : u8
+    {
+        State_Closing = 0x01,
+        State_Closed = 0x02,
+        State_Updating = 0x04,
+        State_LayoutSuspended = 0x08,
+        State_Blocked = 0x20,
+        State_Modal = 0x40,
+    };
+    enum : u32
+    {
+        Anchor_Top = 1,
+        Anchor_Bottom = 2,
+        Anchor_Left = 4,
+        Anchor_Right = 8,
+    };
+
+    qCUIWindow();
+    virtual ~qCUIWindow();
+    // Made and freed through the engine's memory manager, as their meta classes make them.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block);
+    qCUIWindow(const qCUIWindow&) = delete;
+    qCUIWindow& operator=(const qCUIWindow&) = delete;
+
+    // ---- virtual operations
+    virtual void OnDragDrop(qSUIDragEvent& event);
+    virtual void OnMouseEvent(qSUIMouseEvent& event);
+    virtual void OnKey(qSUIKeyEvent&) {}
+    virtual qCUIWindow* OnChange(const qSUIChangeEvent& event);
+    virtual void UpdateContent() {}
+    virtual void OnChildAdded(qCUIWindow* child);
+    virtual void OnParentChanged();
+    virtual void OnRootChanged(qCUIDesktop* oldRoot);
+    virtual void OnClose();
+    virtual void SetText(const qCTString<>& text);
+    virtual void SetEnabled(bool enabled) { SetFlag(Flag_Enabled, enabled); }
+    virtual void OnContentChanged();
+    virtual bool HitTest(qSUIPoint point) const;
+    virtual qCUIWindow* FindWindowAt(qSUIPoint point, bool anyWindow);
+    virtual void OnDragOver(qSUIPoint point, const qSUIMouseState& state, qSUIDragData& data);
+    virtual void OnMouse(qSUIPoint point, const qSUIMouseState& state);
+    virtual void OnMouseLeave();
+    virtual void OnBeforeLayout(bool) {}
+    virtual void OnVisibilityChanged(qCUIWindow*) {}
+    virtual void OnResize(const qSUIRect& old);
+    virtual void OnFocusGained();
+    virtual void OnFocusLost(qCUIWindow* newFocus);
+    virtual void OnRefresh();
+    virtual void OnDescendantChanged();
+    virtual void OnSiblingsChanged();
+    virtual void SetTextColor(const qCColor& colour) { m_cTextColor = colour; }
+    // Called by a layouter once it placed this window, before its own layouter runs.
+    virtual void OnLayoutDone() {}
+    // Draws the window and its subtree (back to front) under the drawer's origin and clip.
+    virtual void Render(qCUiDrawer& drawer);
+    // The window's own drawing: its frame style.
+    virtual void DrawContent(qCUiDrawer& drawer);
+    // Directional navigation's activation at a point: true when the window acted (buttons click).
+    virtual bool OnActivate(qSUIPoint) { return false; }
+
+    // Draws this window's tree with a drawer made for it (nothing before the manager is ready or
+    // while the window is fully transparent).
+    void RenderRoot(const qCRenderTarget* target, qCRenderCommandBuffer* commandList);
+    // The same with the caller's drawer.
+    void RenderRootWith(qCUiDrawer& drawer, const qCRenderTarget* target);
+    // Frame styles 0, 3, 4, 5, 6 in the scheme colours; alpha 0 means the global alpha.
+    void DrawFrame(qCUiDrawer& drawer, i32 style, f32 alpha);
+
+    // ---- tree and lifetime
+    void AddChild(qCUIWindow* child);
+    void RemoveChild(qCUIWindow* child);
+    static void SetRoot(qCUIWindow* window, qCUIDesktop* root);
+    void DeleteChildren();
+    void Close();
+    void QueueDelete();
+    void CloseAndQueueDelete();
+    void CloseAndDelete();
+    void BringToFront();
+    void SendToBack();
+    qCUIWindow* AddWindow();
+
+    // ---- geometry
+    void SetPosition(i32 x, i32 y);
+    void SetSize(i32 width, i32 height);
+    void SetWidth(i32 width);
+    void SetHeight(i32 height);
+    void SetAutoWidth(bool on) { SetFlag(Flag_AutoWidth, on); }
+    void SetAutoHeight(bool on) { SetFlag(Flag_AutoHeight, on); }
+    void SetContentSize(i32 width, i32 height);
+    void ApplyContentSize();
+    qSUIPoint GetPreferredSize();
+    void SetAnchor(u32 bits);
+    u32 SetAnchorBits(u32 bits);
+    void Center();
+    void CenterHorizontally();
+    void CenterVertically();
+    void FillParent(bool anchor);
+    void ClampToParent(bool resize);
+    qSUIRect GetRect() const { return {m_iX, m_iY, m_iWidth, m_iHeight}; }
+    void FillParentWidth();
+    void FillParentHeight(bool anchor, i32 inset);
+    void KeepInParentHorizontally(i32 spanX, i32 spanWidth);
+    // The largest rectangle of that width / height ratio in the parent's client area, centred.
+    void FitAspect(f32 ratio);
+    qSUIRect GetBoundsWithChildren() const;
+    qSUIPoint GetClientOriginInRoot() const;
+    qSUIPoint GetPositionInRoot() const;
+    f32 GetGlobalAlpha() const;
+    void SetMargins(i32 left, i32 top, i32 right, i32 bottom);
+    void SetSpacing(i32 left, i32 top, i32 right, i32 bottom);
+
+    // ---- visibility and fades
+    bool Show(bool visible, bool immediate = false);
+    void HideNow();
+    void ApplyVisibilityNow();
+    void SetOpacity(f32 opacity);
+    // The per-frame fade step (the update link's function), dt in seconds.
+    void UpdateFade(f32 dt);
+
+    // ---- layout
+    void Layout(bool measure);
+    void RequestLayout();
+    void ResumeLayout();
+    void SetLayouter(qIUILayouter* layouter) { m_pLayouter = layouter; }
+    qIUILayouter* GetLayouter() const { return m_pLayouter; }
+
+    // ---- focus, capture, navigation, tooltips
+    void SetFocus();
+    void KillFocus();
+    bool HasFocus() const;
+    bool IsAncestorOfFocus() const;
+    void SetCapture();
+    void ReleaseCapture();
+    static qCUIWindow* MoveFocus(qCUIWindow* container, qSUIPoint direction);
+    static bool NavigateFocus(qCUIWindow* container, qSUIPoint direction, bool activate);
+    static qCUIWindow* FindFirstNavigable(qCUIWindow* window);
+    static qCUIWindow* FindFirstTabStop(qCUIWindow* window, bool backward);
+    static qCUIWindow* FocusNextTabStop(qCUIWindow* container, qCUIWindow* from, bool backward);
+    void SetTooltip(const qCTString<>& text);
+    void ShowTooltip(qSUIPoint point);
+    // The shared tooltip with this text at the point (an empty text hides it).
+    void ShowTooltipText(qSUIPoint point, const qCTString<>& text);
+    void HideTooltip();
+    bool IsTooltipShowing() const;
+    void PlaceTooltip(qCUIWindow* tooltip, qSUIPoint point);
+
+    // ---- searches
+    qCUIWindow* FindChild(const qCTString<>& name) const;
+    qCUIWindow* FindDescendant(const qCTString<>& name) const;
+    qCUIWindow* FindByPath(const char* path) const;
+    qCUIWindow* FindChild(const qCTString<>& name, u64 userValue, const qIMetaClass* cls) const;
+    qCUIWindow* FindChildOfKind(const qCTString<>& name, const qIMetaClass* cls) const;
+    qCUIWindow* FindChildOfKind(const qIMetaClass* cls) const;
+    qCUIWindow* FindCommandButton(u64 userValue) const;
+    // Depth-first, pre-order: each child is tested before its own subtree.
+    qCUIWindow* FindDescendantOfKind(const qCTString<>& name, const qIMetaClass* cls) const;
+    qCUIWindow* FindDescendantOfKind(const qIMetaClass* cls) const;
+    qCUIWindow* FindAncestorOfKind(const qIMetaClass* cls) const;
+    bool IsKindOf(const qIMetaClass* cls) const;
+    // The visitor answers 0 to descend, 1 to skip the child's subtree, anything else to stop;
+    // the result is 1 when stopped.
+    template <class TVisitor>
+    u32 VisitDescendants(TVisitor&& visitor)
+    {
+        for (qCUIWindow* child = m_pFirstChild; child; child = child->m_pNext)
+        {
+            const u32 answer = visitor(child);
+            if (answer == 0 && child->VisitDescendants(visitor) == 1)
+                return 1;
+            if (answer > 1)
+                return 1;
+        }
+        return 0;
+    }
+    qCUIWindow* GetTopAncestor() const;
+    bool IsDescendantOf(const qCUIWindow* window) const;
+    bool IsVisibleInTree() const;
+    bool IsEnabledInTree() const;
+    bool IsInputAllowed() const;
+    void SetName(const qCTString<>& name) { m_sName = name; }
+    const qCTString<>& GetName() const { return m_sName; }
+
+    // ---- per-frame updates (joined to the root's update list)
+    void JoinUpdates();
+    void LeaveUpdates();
+
+    // ---- accessors
+    qCUIWindow* GetParent() const { return m_pParent; }
+    qCUIDesktop* GetRoot() const { return m_pRoot; }
+    qCUIWindow* GetFirstChild() const { return m_pFirstChild; }
+    qCUIWindow* GetLastChild() const { return m_pLastChild; }
+    qCUIWindow* GetNext() const { return m_pNext; }
+    qCUIWindow* GetPrev() const { return m_pPrev; }
+    u32 GetChildCount() const { return m_uChildCount; }
+    bool HasFlag(u8 flag) const { return (m_uFlags & flag) != 0; }
+    void SetFlag(u8 flag, bool on) { m_uFlags = on ? u8(m_uFlags | flag) : u8(m_uFlags & ~flag); }
+    bool HasState(u8 state) const { return (m_uState & state) != 0; }
+    void SetState(u8 state, bool on) { m_uState = on ? u8(m_uState | state) : u8(m_uState & ~state); }
+    bool IsVisible() const { return HasFlag(Flag_Visible); }
+    bool IsEnabled() const { return HasFlag(Flag_Enabled); }
+    bool IsMouseTarget() const { return HasFlag(Flag_MouseTarget); }
+    f32 GetAlpha() const { return m_fAlpha; }
+    const qCTString<>& GetText() const { return m_sText; }
+
+    // ---- delegates
+    qCTDelegate<void(qSUIMouseEvent&)> m_dMouse;
+    qCTDelegate<void(qSUIKeyEvent&)> m_dKeyFirst;
+    qCTDelegate<void(qSUIKeyEvent&)> m_dKeyLast;
+    qCTDelegate<bool(qSUIWindowEvent&, bool)> m_dShow;
+    qCTDelegate<void(qSUIWindowEvent&)> m_dFocus;
+    qCTDelegate<void(qSUIMouseEvent&)> m_dClose;
+    qCTDelegate<void(qSUIMouseEvent&)> m_dRefresh;
+    qCTDelegate<qCUIWindow*(const qSUIChangeEvent&)> m_dChange;
+    qCTDelegate<void(qSUIDragEvent&)> m_dDragDrop;
+    qCTDelegate<qCUIWindow*(qSUIWindowEvent&)> m_dTooltip;
+    qCTDelegate<void(qSUIWindowEvent&)> m_dTooltipHide;
+    qCTDelegate<void(qCUiDrawer&)> m_dDraw;
+    qCDelegateList<void(bool)> m_vFadeListeners;
+    qCDelegateList<void(const qSUIResizeEvent&)> m_vResizeListeners;
+    qCDelegateList<void(qCUIWindow*)> m_vSiblingListeners;
+
+    // ---- fields
+    qIUILayouter* m_pLayouter = nullptr;
+    qCTString<> m_sTooltip;
+    qCColor m_cTextColor = {1.0f, 1.0f, 1.0f, 1.0f};
+    qCTString<> m_sText;
+    u32 m_uAnchor = 0;
+    i32 m_iAnchorLeft = 0;
+    i32 m_iAnchorTop = 0;
+    i32 m_iAnchorRight = 0;
+    i32 m_iAnchorBottom = 0;
+    i32 m_iMarginLeft = 5;
+    i32 m_iMarginTop = 5;
+    i32 m_iMarginRight = 5;
+    i32 m_iMarginBottom = 5;
+    // Gaps a layouter keeps around this window when it places it in its parent.
+    i32 m_iSpacingLeft = 0;
+    i32 m_iSpacingTop = 0;
+    i32 m_iSpacingRight = 0;
+    i32 m_iSpacingBottom = 0;
+    i32 m_iMinWidth = 0;
+    i32 m_iMinHeight = 0;
+    i32 m_iMaxWidth = 0;
+    i32 m_iMaxHeight = 0;
+    u8 m_uFlags = 0x77;
+    u8 m_uFlags2 = Flag2_FocusOnClick;
+    u64 m_uUserValue = 0;
+    f32 m_fOpacity = 1.0f;
+    f32 m_fFadeTime = 0.0f;
+    i32 m_iFrameStyle = 0;
+    f32 m_fRotation = 0.0f;
+    // Extra 2D transform when drawn (a, b, c, d, e, f: x' = a x + c y + e, y' = b x + d y + f).
+    f32 m_aTransform[6] = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+    i32 m_iScrollX = 0;
+    i32 m_iScrollY = 0;
+    qCTString<> m_sName;
+    qSUIRect m_rPrevRect;
+    i32 m_iX = 0;
+    i32 m_iY = 0;
+    i32 m_iWidth = 5;
+    i32 m_iHeight = 5;
+    u8 m_uState = 0;
+    f32 m_fAlpha = 1.0f;
+    f32 m_fFadeElapsed = 0.0f;
+    f32 m_fFadeFrom = 0.0f;
+    i32 m_iContentWidth = 0;
+    i32 m_iContentHeight = 0;
+    // The window's own popup (its tooltip window when a tooltip delegate gave one).
+    qCUIWindow* m_pPopup = nullptr;
+
+private:
+    void Unlink(qCUIWindow* child);
+    void LinkLast(qCUIWindow* child);
+    void LinkFirst(qCUIWindow* child);
+    void NotifyVisibility(qCUIWindow* origin);
+    void ResizeFrom(const qSUIRect& old);
+    static qCUIWindow* SearchDirection(qCUIWindow* from, qCUIWindow* exclude, qSUIPoint point, qSUIPoint direction,
+                                       f32& bestDistance);
+
+    qCUIDesktop* m_pRoot = nullptr;
+    qCUIWindow* m_pParent = nullptr;
+    qCUIWindow* m_pPrev = nullptr;
+    qCUIWindow* m_pNext = nullptr;
+    qCUIWindow* m_pFirstChild = nullptr;
+    qCUIWindow* m_pLastChild = nullptr;
+    u32 m_uChildCount = 0;
+};

@@ -1,0 +1,168 @@
+// Drawing a window tree: each window draws its content, then its children back to front, each
+// under the parent's client origin and, for clipping parents, the parent's clip rectangle.
+#include "kernel/color/ColorConvert.h"
+#include "ui/toolkit/UIDrawer.h"
+#include "ui/toolkit/UIManager.h"
+
+#include <cmath>
+
+namespace
+{
+// r = a after b: a point goes through b first.
+qS2dTransform Compose(const qS2dTransform& a, const f32* b)
+{
+    const f32* m = a.m_aValues;
+    qS2dTransform r;
+    r.m_aValues[0] = m[0] * b[0] + m[2] * b[1];
+    r.m_aValues[1] = m[1] * b[0] + m[3] * b[1];
+    r.m_aValues[2] = m[0] * b[2] + m[2] * b[3];
+    r.m_aValues[3] = m[1] * b[2] + m[3] * b[3];
+    r.m_aValues[4] = m[0] * b[4] + m[2] * b[5] + m[4];
+    r.m_aValues[5] = m[1] * b[4] + m[3] * b[5] + m[5];
+    return r;
+}
+
+bool IsIdentity(const f32* t)
+{
+    return t[0] == 1.0f && t[1] == 0.0f && t[2] == 0.0f && t[3] == 1.0f && t[4] == 0.0f && t[5] == 0.0f;
+}
+
+qCColor WithAlpha(qCColor colour, f32 alpha)
+{
+    colour.m_fA = alpha;
+    return colour;
+}
+} // namespace
+
+void qCUIWindow::Render(qCUiDrawer& drawer)
+{
+    if (drawer.m_rClip.m_iWidth < 1 || drawer.m_rClip.m_iHeight < 1)
+        return;
+    drawer.ApplyClip();
+    const qS2dTransform saved = drawer.m_oUiTransform;
+    const bool rotated = m_fRotation != 0.0f;
+    if (rotated)
+    {
+        const f32 cx = f32((m_iWidth - m_iMarginRight - m_iMarginLeft) / 2 + drawer.m_oContentOrigin.m_iX);
+        const f32 cy = f32((m_iHeight - m_iMarginBottom - m_iMarginTop) / 2 + drawer.m_oContentOrigin.m_iY);
+        const f32 c = std::cos(m_fRotation);
+        const f32 s = std::sin(m_fRotation);
+        const f32 rotation[6] = {c, s, -s, c, cx - c * cx + s * cy, cy - s * cx - c * cy};
+        drawer.m_oUiTransform = Compose(drawer.m_oUiTransform, rotation);
+    }
+    const bool transformed = rotated || !IsIdentity(m_aTransform);
+    if (transformed)
+    {
+        drawer.m_oUiTransform = Compose(drawer.m_oUiTransform, m_aTransform);
+        drawer.ApplyTransform();
+    }
+    if (m_dDraw.IsBound())
+        m_dDraw(drawer);
+    else
+        DrawContent(drawer);
+
+    const qSUIPoint clientOrigin = {drawer.m_oOrigin.m_iX + m_iMarginLeft, drawer.m_oOrigin.m_iY + m_iMarginTop};
+    drawer.m_oOrigin.m_iX = clientOrigin.m_iX + m_iScrollX;
+    drawer.m_oOrigin.m_iY = clientOrigin.m_iY + m_iScrollY;
+    for (qCUIWindow* child = m_pFirstChild; child; child = child->m_pNext)
+    {
+        if (child->m_fAlpha <= 0.0f)
+            continue;
+        const qSUIRect parentClip =
+            qCUiDrawer::Intersect({clientOrigin.m_iX, clientOrigin.m_iY, m_iWidth, m_iHeight}, drawer.m_rClip);
+        const qSUIPoint origin = drawer.m_oOrigin;
+        const qSUIPoint contentOrigin = drawer.m_oContentOrigin;
+        const qSUIRect clip = drawer.m_rClip;
+        drawer.m_oOrigin = {origin.m_iX + child->m_iX, origin.m_iY + child->m_iY};
+        drawer.m_oContentOrigin = {drawer.m_oOrigin.m_iX + child->m_iMarginLeft,
+                                   drawer.m_oOrigin.m_iY + child->m_iMarginTop};
+        if (HasFlag(Flag_ClipChildren))
+        {
+            const qSUIRect childRect = {drawer.m_oOrigin.m_iX, drawer.m_oOrigin.m_iY, child->m_iWidth,
+                                        child->m_iHeight};
+            const qSUIRect meet = qCUiDrawer::Intersect(parentClip, childRect);
+            if (meet.m_iWidth > 0 && meet.m_iHeight > 0)
+            {
+                drawer.m_rClip = child->HasFlag(Flag_ClipChildren) ? meet : parentClip;
+                child->Render(drawer);
+            }
+        }
+        else
+            child->Render(drawer);
+        drawer.m_rClip = clip;
+        drawer.m_oOrigin = origin;
+        drawer.m_oContentOrigin = contentOrigin;
+    }
+    drawer.m_oOrigin = {clientOrigin.m_iX - m_iMarginLeft, clientOrigin.m_iY - m_iMarginTop};
+    if (transformed)
+    {
+        drawer.m_oUiTransform = saved;
+        drawer.ApplyTransform();
+    }
+}
+
+void qCUIWindow::DrawContent(qCUiDrawer& drawer)
+{
+    DrawFrame(drawer, m_iFrameStyle, 0.0f);
+}
+
+void qCUIWindow::DrawFrame(qCUiDrawer& drawer, i32 style, f32 alpha)
+{
+    if (alpha == 0.0f)
+        alpha = GetGlobalAlpha();
+    const qSUIPoint o = drawer.m_oOrigin;
+    switch (style)
+    {
+    case 0:
+    {
+        qCColor colour = GetSchemeColor(0);
+        colour.m_fA *= alpha;
+        drawer.UiFillRect({o.m_iX, o.m_iY, m_iWidth, m_iHeight}, colour);
+        break;
+    }
+    case 3:
+    case 4:
+    {
+        const u32 fill = style == 3 ? 26 : 0;
+        const u32 line = style == 3 ? 27 : 1;
+        drawer.UiFillRect({o.m_iX, o.m_iY, m_iWidth, m_iHeight}, WithAlpha(GetSchemeColor(fill), 1.0f));
+        drawer.UiOutlineRect({o.m_iX, o.m_iY, m_iWidth, m_iHeight}, 2.0f, GetSchemeColor(line));
+        break;
+    }
+    case 5:
+        drawer.UiFillRect({o.m_iX, o.m_iY, m_iWidth - 1, m_iHeight - 1}, GetSchemeColor(4));
+        drawer.UiOutlineRect({o.m_iX + 1, o.m_iY, m_iWidth - 2, m_iHeight - 1}, 0.5f, GetSchemeColor(1));
+        break;
+    case 6:
+        drawer.UiFillRect({o.m_iX, o.m_iY + 2, m_iWidth - 1, m_iHeight - 3}, GetSchemeColor(3));
+        drawer.UiOutlineRect({o.m_iX + 1, o.m_iY + 2, m_iWidth - 2, m_iHeight - 4}, 0.5f, GetSchemeColor(1));
+        break;
+    default:
+        break;
+    }
+}
+
+void qCUIWindow::RenderRootWith(qCUiDrawer& drawer, const qCRenderTarget* target)
+{
+    const qCUIManager* manager = GetUIManager();
+    if (!manager || !manager->IsInitialised() || m_fAlpha <= 0.0f)
+        return;
+    const qSUIPoint at = GetPositionInRoot();
+    drawer.m_oOrigin = at;
+    drawer.m_oContentOrigin = {at.m_iX + m_iMarginLeft, at.m_iY + m_iMarginTop};
+    drawer.m_rClip = {at.m_iX, at.m_iY, m_iWidth, m_iHeight};
+    drawer.m_pTarget = target;
+    Render(drawer);
+    drawer.ResetClipRect();
+    drawer.m_rClip = {0, 0, m_iWidth, m_iHeight};
+    if (manager->GetDesktop(0) == this)
+        static_cast<qCUIDesktop*>(this)->m_vOverlays.Invoke(drawer);
+    drawer.Flush();
+}
+
+void qCUIWindow::RenderRoot(const qCRenderTarget* target, qCRenderCommandBuffer* commandList)
+{
+    qCUiDrawer drawer;
+    drawer.SetCommandBuffer(commandList);
+    RenderRootWith(drawer, target);
+}

@@ -1,0 +1,316 @@
+#include "ui/toolkit/UIManager.h"
+#include "ui/toolkit/UIPictureButton.h"
+#include "ui/toolkit/UIPressable.h"
+#include "ui/toolkit/UISplitterWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace
+{
+qSUIMouseState Left(bool held, bool pressed, bool released, bool dbl = false)
+{
+    qSUIMouseState state;
+    state.m_aButtons[qSUIMouseState::Left] = {u8(held), u8(pressed), u8(released), u8(dbl)};
+    return state;
+}
+
+qSUIMouseState Right(bool held, bool pressed, bool released)
+{
+    qSUIMouseState state;
+    state.m_aButtons[qSUIMouseState::Right] = {u8(held), u8(pressed), u8(released), 0};
+    return state;
+}
+
+struct ControlsFixture : ::testing::Test
+{
+    qCUIManager manager;
+    qCUIDesktop* desktop = nullptr;
+    void SetUp() override
+    {
+        desktop = manager.CreateDesktop(nullptr, "Main");
+        desktop->SetSize(800, 600);
+    }
+    void Mouse(i32 x, i32 y, const qSUIMouseState& state = {}) { manager.DispatchMouse(desktop, {x, y}, state); }
+};
+
+struct Clicks
+{
+    u32 count = 0;
+    qSUIPoint at;
+    void On(qSUIMouseEvent& event)
+    {
+        ++count;
+        at = {event.m_iX, event.m_iY};
+    }
+};
+} // namespace
+
+TEST(PressableHelper, ClicksOnReleaseAfterAnArmedPress)
+{
+    struct Step
+    {
+        qSUIMouseState state;
+        bool reset;
+        bool click;
+    };
+    // press, release: click. press, leave (reset), release: none. press, leave, come back held,
+    // release: click. Right button ignored by default.
+    const Step sequences[][4] = {
+        {{Left(true, true, false), false, false}, {Left(false, false, true), false, true}},
+        {{Left(true, true, false), true, false}, {Left(false, false, true), false, false}},
+        {{Left(true, true, false), true, false}, {Left(true, false, false), false, false},
+         {Left(false, false, true), false, true}},
+        {{Right(true, true, false), false, false}, {Right(false, false, true), false, false}},
+    };
+    for (const auto& sequence : sequences)
+    {
+        qCUIPressableHelper helper;
+        i32 x = 0;
+        for (const Step& step : sequence)
+        {
+            if (!step.state.m_aButtons[0].m_uHeld && !step.state.m_aButtons[0].m_uReleased &&
+                !step.state.m_aButtons[1].m_uHeld && !step.state.m_aButtons[1].m_uReleased)
+                continue;
+            EXPECT_EQ(helper.Update({++x, 1}, step.state), step.click);
+            if (step.reset)
+                helper.Reset();
+        }
+    }
+    qCUIPressableHelper still;
+    EXPECT_FALSE(still.Update({INT_MAX, INT_MAX}, {}));
+    EXPECT_FALSE(still.m_bChanged);
+}
+
+TEST_F(ControlsFixture, PictureButtonClicksOnlyWhenReleasedOverIt)
+{
+    auto* button = new qCUIPictureButton();
+    desktop->AddChild(button);
+    button->SetPosition(100, 100);
+    button->SetSize(100, 40);
+    EXPECT_TRUE(button->HasFlag(qCUIWindow::Flag_TabStop));
+    EXPECT_EQ(button->m_iMarginLeft, 0);
+    Clicks clicks;
+    button->m_dClick = decltype(button->m_dClick)::FromMember<&Clicks::On>(&clicks);
+    Mouse(150, 120, Left(true, true, false));
+    Mouse(151, 120, Left(false, false, true));
+    EXPECT_EQ(clicks.count, 1u);
+    EXPECT_EQ(clicks.at.m_iX, 51);
+    // Press, leave, release outside: nothing. Press, leave, come back, release: one click.
+    Mouse(150, 120, Left(true, true, false));
+    Mouse(400, 400, Left(true, false, false));
+    Mouse(400, 401, Left(false, false, true));
+    EXPECT_EQ(clicks.count, 1u);
+    Mouse(150, 120, Left(true, true, false));
+    Mouse(400, 400, Left(true, false, false));
+    Mouse(150, 121, Left(true, false, false));
+    Mouse(150, 122, Left(false, false, true));
+    EXPECT_EQ(clicks.count, 2u);
+    // Another window's capture keeps the button out.
+    qCUIWindow* other = desktop->AddWindow();
+    other->SetCapture();
+    Mouse(150, 120, Left(true, true, false));
+    Mouse(150, 121, Left(false, false, true));
+    EXPECT_EQ(clicks.count, 2u);
+    other->ReleaseCapture();
+    // Directional activation clicks at the centre.
+    button->ClickAtCentre();
+    EXPECT_EQ(clicks.at.m_iX, 50);
+    EXPECT_EQ(clicks.at.m_iY, 20);
+    button->m_uFlags2 |= qCUIWindow::Flag2_Navigable;
+    button->SetFocus();
+    EXPECT_TRUE(qCUIWindow::NavigateFocus(desktop, {0, 0}, true));
+    EXPECT_EQ(clicks.count, 4u);
+}
+
+TEST_F(ControlsFixture, PictureButtonHighlightOnFocusTakesFocusOnMoves)
+{
+    auto* button = new qCUIPictureButton();
+    desktop->AddChild(button);
+    button->SetSize(100, 40);
+    button->m_bHighlightOnFocus = true;
+    qCUIWindow* elsewhere = desktop->AddWindow();
+    elsewhere->SetPosition(300, 300);
+    Mouse(10, 10);
+    EXPECT_TRUE(button->IsHighlighted());
+    elsewhere->SetFocus();
+    Mouse(10, 10);
+    EXPECT_FALSE(button->IsHighlighted());
+    Mouse(11, 10);
+    EXPECT_TRUE(button->IsHighlighted());
+}
+
+TEST_F(ControlsFixture, SplitterBarDragsAndCollapses)
+{
+    auto* splitter = new qCUISplitterWindow();
+    desktop->AddChild(splitter);
+    splitter->SetSize(600, 400);
+    qCUIWindow* first = splitter->m_pFirst;
+    qCUIWindow* second = splitter->m_pSecond;
+    EXPECT_EQ(first->m_iWidth, 200);
+    EXPECT_EQ(second->m_iX, 204);
+    EXPECT_EQ(second->m_iWidth, 600 - 204);
+    EXPECT_EQ(second->m_iHeight, 400);
+    // Drag the bar from x 202 to 252, then far past the left edge: no clamp.
+    Mouse(202, 50, Left(true, true, false));
+    EXPECT_EQ(manager.GetCapture(), splitter);
+    Mouse(252, 50, Left(true, false, false));
+    EXPECT_EQ(first->m_iWidth, 250);
+    EXPECT_EQ(second->m_iX, 254);
+    Mouse(-100, 50, Left(true, false, false));
+    EXPECT_EQ(first->m_iWidth, -102);
+    EXPECT_EQ(second->m_iX, 4);
+    EXPECT_EQ(second->m_iWidth, 596);
+    Mouse(-100, 50, Left(false, false, true));
+    EXPECT_EQ(manager.GetCapture(), nullptr);
+    // A pane below 1 pixel restores the remembered 200; double clicks on the bar toggle too.
+    splitter->ToggleCollapse();
+    EXPECT_EQ(first->m_iWidth, 200);
+    Mouse(202, 50, Left(false, false, false, true));
+    EXPECT_EQ(first->m_iWidth, 0);
+    EXPECT_TRUE(splitter->IsCollapsed());
+    Mouse(2, 50, Left(false, false, false, true));
+    EXPECT_EQ(first->m_iWidth, 200);
+    // Stacked, second pane sized.
+    splitter->SetMode(2);
+    EXPECT_EQ(second->m_iWidth, 600);
+    EXPECT_EQ(first->m_iHeight, 400 - second->m_iHeight - 4);
+}
+
+TEST_F(ControlsFixture, SizeableGripKeepsTheOppositeEdgeAndAMinimum)
+{
+    auto* window = new qCUISizeableWindow();
+    desktop->AddChild(window);
+    window->SetPosition(300, 100);
+    window->SetSize(200, 200);
+    window->SetGrip(qCUISizeableWindow::Grip_Left);
+    EXPECT_EQ(window->m_iMarginLeft, 4);
+    EXPECT_EQ(window->m_iMarginRight, 0);
+    // Client x of the grip: 302 - 300 - 4 = -2.
+    Mouse(302, 150, Left(true, true, false));
+    Mouse(352, 150, Left(true, false, false));
+    EXPECT_EQ(window->m_iX, 350);
+    EXPECT_EQ(window->m_iWidth, 150);
+    Mouse(900, 150, Left(true, false, false));
+    EXPECT_EQ(window->m_iWidth, 4);
+    EXPECT_EQ(window->m_iX + window->m_iWidth, 500);
+    Mouse(900, 150, Left(false, false, true));
+    // Expanding a collapsed window gives at least 25 pixels and keeps the right edge.
+    window->ToggleCollapse();
+    EXPECT_EQ(window->m_iWidth, 25);
+    EXPECT_EQ(window->m_iX + window->m_iWidth, 500);
+    window->SetWidth(120);
+    window->ToggleCollapse();
+    EXPECT_EQ(window->m_iWidth, 4);
+    window->ToggleCollapse();
+    EXPECT_EQ(window->m_iWidth, 120);
+}
+
+TEST_F(ControlsFixture, SizeableDocksToItsParentsSides)
+{
+    auto* window = new qCUISizeableWindow();
+    desktop->AddChild(window);
+    window->Dock(1, 150, 20);
+    EXPECT_EQ(window->m_iX, 800 - 150);
+    EXPECT_EQ(window->m_iY, 20);
+    EXPECT_EQ(window->m_iHeight, 580);
+    EXPECT_EQ(window->m_uGrip, qCUISizeableWindow::Grip_Left);
+    EXPECT_EQ(window->m_uAnchor, 11u);
+    window->Dock(2, 50, 0);
+    EXPECT_EQ(window->m_iY, 0);
+    EXPECT_EQ(window->m_iWidth, 800);
+    EXPECT_EQ(window->m_uGrip, qCUISizeableWindow::Grip_Bottom);
+    EXPECT_EQ(window->m_iMarginBottom, 4);
+}
+
+TEST_F(ControlsFixture, HighlightFadesAndLeavesItself)
+{
+    qCUIWindow* target = desktop->AddWindow();
+    target->SetPosition(40, 30);
+    target->SetSize(100, 60);
+    qCUIHighlightWindow* flash =
+        qCUIHighlightWindow::Over(desktop, *target, std::numeric_limits<f32>::max());
+    EXPECT_EQ(flash->m_iX, 45);
+    EXPECT_EQ(flash->m_iWidth, 90);
+    EXPECT_FALSE(flash->IsMouseTarget());
+    EXPECT_FLOAT_EQ(flash->GetFlashAlpha(), 0.6f);
+    manager.Update(0.1f);
+    EXPECT_NEAR(flash->GetFlashAlpha(), 0.3f, 1e-5f);
+    target->BringToFront();
+    manager.Update(0.05f);
+    EXPECT_EQ(desktop->GetLastChild(), flash);
+    manager.Update(0.1f);
+    EXPECT_TRUE(manager.IsQueuedForDeletion(flash));
+    manager.Update(0.0f);
+    EXPECT_EQ(desktop->GetChildCount(), 1u);
+}
+
+TEST_F(ControlsFixture, EngineButtonBitsBecomePressesAndReleases)
+{
+    auto* button = new qCUIPictureButton();
+    desktop->AddChild(button);
+    button->SetSize(50, 50);
+    Clicks clicks;
+    button->m_dClick = decltype(button->m_dClick)::FromMember<&Clicks::On>(&clicks);
+    manager.SendCursor(desktop, 10, 10, 1);
+    manager.SendCursor(desktop, 11, 10, 1);
+    EXPECT_EQ(clicks.count, 0u);
+    manager.SendCursor(desktop, 11, 10, 0);
+    EXPECT_EQ(clicks.count, 1u);
+    EXPECT_FLOAT_EQ(desktop->m_fMouseDeltaX, 0.0f);
+    manager.SendCursor(desktop, 21, 15, 0);
+    EXPECT_FLOAT_EQ(desktop->m_fMouseDeltaX, 10.0f);
+    EXPECT_FLOAT_EQ(desktop->m_fMouseRatioX, 21.0f / 800.0f);
+}
+
+TEST_F(ControlsFixture, SearchesByKindAndVisits)
+{
+    qCUIWindow* panel = desktop->AddWindow();
+    panel->SetName("Panel");
+    auto* button = new qCUIPictureButton();
+    qCUIWindow* inner = panel->AddWindow();
+    inner->AddChild(button);
+    button->SetName("Go");
+    button->m_uUserValue = 7;
+    const qIMetaClass* buttonClass = button->GetMetaClass();
+    ASSERT_NE(buttonClass, nullptr);
+    EXPECT_EQ(desktop->FindDescendantOfKind(buttonClass), button);
+    EXPECT_EQ(desktop->FindDescendantOfKind("Go", buttonClass), button);
+    EXPECT_EQ(panel->FindChildOfKind(buttonClass), nullptr);
+    EXPECT_EQ(inner->FindChild("Go", 7, buttonClass), button);
+    EXPECT_EQ(inner->FindChild("Go", 8, buttonClass), nullptr);
+    EXPECT_EQ(button->FindAncestorOfKind(desktop->GetMetaClass()), desktop);
+    button->SetName("CmdBtn");
+    EXPECT_EQ(inner->FindCommandButton(7), button);
+    // Skipping the panel's subtree never reaches the button; stopping returns 1.
+    u32 seen = 0;
+    EXPECT_EQ(desktop->VisitDescendants([&](qCUIWindow* w) -> u32 {
+        ++seen;
+        return w == panel ? 1u : 0u;
+    }), 0u);
+    EXPECT_EQ(desktop->VisitDescendants([&](qCUIWindow* w) -> u32 { return w == button ? 2u : 0u; }), 1u);
+}
+
+TEST_F(ControlsFixture, PlacementHelpersKeepWindowsInTheirParent)
+{
+    qCUIWindow* parent = desktop->AddWindow();
+    parent->SetSize(400, 300);
+    qCUIWindow* w = parent->AddWindow();
+    w->SetSize(100, 50);
+    // The span ends at 250: the window goes after it when the parent has room.
+    w->SetPosition(200, 10);
+    w->KeepInParentHorizontally(150, 100);
+    EXPECT_EQ(w->m_iX, 300);
+    w->FitAspect(2.0f);
+    EXPECT_EQ(w->m_iWidth, 390);
+    EXPECT_EQ(w->m_iHeight, 195);
+    EXPECT_EQ(w->m_iY, (290 - 195) / 2);
+    qCUIWindow* child = w->AddWindow();
+    child->SetPosition(380, -20);
+    child->SetSize(30, 30);
+    const qSUIRect bounds = w->GetBoundsWithChildren();
+    EXPECT_EQ(bounds.m_iX, 0);
+    EXPECT_EQ(bounds.m_iY, w->m_iY - 20);
+    EXPECT_EQ(bounds.m_iWidth, 410);
+}
