@@ -147,8 +147,7 @@ void qCTkEntityCpntCharacterControllerSettings::LoadResources(qCEntitySettings* 
 // Links and listener lists are the copy's own.
 qCTkEntityCpntCharacterController::qCTkEntityCpntCharacterController(const qCTkEntityCpntCharacterController& other)
     : qCTkEntityCpntBaseController(other)
-    , m_fSlideTime(other.m_fSlideTime)
-    , m_fSlideDelay(other.m_fSlideDelay)
+    , m_bSliding(other.m_bSliding)
     , m_bMoveInput(other.m_bMoveInput)
     , m_bSprintCarry(other.m_bSprintCarry)
 {
@@ -184,12 +183,21 @@ void qCTkEntityCpntCharacterController::BindPersistentData()
     m_bMoveInput = true;
     m_bThreatened = false;
     m_fAbilitiesLockTime = 0.0f;
-    m_fSlideTime = 0.0f;
-    m_fSlideDelay = 0.0f;
+    m_bOnSteepSlope = false;
+    m_v3SlideDirection = qCVec3(0.0f, 0.0f, 0.0f);
+    m_fSlideSpeed = 0.0f;
     m_bSlideStuck = false;
-    m_bStuckSlideEnded = false;
-    m_uEscapeCount = 0;
-    m_uRestartCount = 0;
+    m_uSlideRestartCount = 0;
+    m_fLastSlideStartTime = 0.0f;
+    m_fStuckAnchorTime = 0.0f;
+    if (const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings())
+    {
+        m_fSlideStartTimer = settings->m_fSlideStartDelay;
+        m_fSlideKeepTimer = settings->m_fSlideKeepTime;
+    }
+    const qCVec3 position = m_pEntity ? m_pEntity->GetPosition() : qCVec3(0.0f, 0.0f, 0.0f);
+    m_v3StuckAnchor = position;
+    m_v3LastSlideStartPosition = position;
 }
 
 void qCTkEntityCpntCharacterController::UnbindPersistentData()
@@ -294,8 +302,10 @@ void qCTkEntityCpntCharacterController::PostUpdate(const qSTime& time)
     if (m_pPhysic && m_pPhysic->IsOnWalkableGround())
     {
         m_bSlideStuck = false;
-        m_uEscapeCount = 0;
+        m_bSlideStuckEnded = false;
+        m_uSlideEscapeCount = 0;
     }
+    _UpdateSteepSlopeSlide(time);
     // Without a HUD the tool gauge is hidden.
     _PublishSceneValues(0.0f, false);
 }
@@ -388,6 +398,12 @@ void qCTkEntityCpntCharacterController::_OnHitPointsChanged(qCEntityCpntHitPoint
 void qCTkEntityCpntCharacterController::_OnMainStateChanging(qCEntityCpntEnhancedState* oldState,
                                                            qCEntityCpntEnhancedState* newState)
 {
+    // A jump out of a stuck slide is an escape attempt.
+    if (m_bSlideStuckEnded && TkIsState<qCTkEntityCpntEnhancedStateJump>(newState))
+    {
+        m_bSlideStuckEnded = false;
+        ++m_uSlideEscapeCount;
+    }
     if (!oldState || !newState)
         return;
     using Sprint = qCTkEntityCpntEnhancedStateSprint;
@@ -479,4 +495,129 @@ void qCTkEntityCpntCharacterController::SetTimedFlag(bool on)
     m_bTimedFlag = on;
     if (on && m_pEntity && m_pEntity->GetSceneHost())
         m_fTimedFlagTime = m_pEntity->GetSceneHost()->GetSceneTime();
+}
+
+void qCTkEntityCpntCharacterController::SetSlideSpeed(f32 speed)
+{
+    const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings();
+    m_fSlideSpeed = std::max(std::min(speed, settings ? settings->m_fSlideMaxSpeed : 5.0f), 0.0f);
+}
+
+void qCTkEntityCpntCharacterController::RequestRespawnWithFade()
+{
+    ++m_uRespawnFadeRequests;
+    m_oRespawnFadeListeners.Invoke();
+}
+
+void qCTkEntityCpntCharacterController::_UpdateSteepSlopeSlide(const qSTime& time)
+{
+    const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings();
+    if (!m_pPhysic || !settings || !m_pEntity)
+        return;
+    const f32 dt = time.m_fElapsed;
+    if (!m_pPhysic->HasGroundContact())
+    {
+        m_bOnSteepSlope = false;
+        m_fSlideStartTimer = settings->m_fSlideStartDelay;
+    }
+    else
+    {
+        qCVec3 n = m_pPhysic->GetGroundNormal();
+        const f32 squared = n.Dot(n);
+        if (squared > 3e-6f)
+        {
+            n = n * (1.0f / std::sqrt(squared));
+            m_bOnSteepSlope = m_pPhysic->IsOnTooSteepSlope();
+            if (!m_bOnSteepSlope)
+                m_fSlideStartTimer = settings->m_fSlideStartDelay;
+            else
+            {
+                // The steepest descent along the surface: n (n . up) - up.
+                qCVec3 down = n * n.m_fY - qCVec3(0.0f, 1.0f, 0.0f);
+                const f32 length = std::sqrt(down.Dot(down));
+                m_v3SlideDirection = length > 0.0f ? down * (1.0f / length) : qCVec3(0.0f, -1.0f, 0.0f);
+                m_fSlideStartTimer -= dt;
+            }
+        }
+    }
+    if (m_fSlideStartTimer <= 0.0f && !m_bSliding)
+    {
+        m_bSliding = true;
+        m_pPhysic->m_bSlideEnded = false;
+        SetSlideSpeed(m_pPhysic->GetAverageVelocity().Dot(m_v3SlideDirection));
+        const qCTkEntityCpntCharacterPhysicSettings* physicSettings = m_pPhysic->GetPhysicSettings();
+        m_pPhysic->m_fVerticalSpeed = std::max(0.0f, physicSettings ? physicSettings->m_fMaxFallSpeed : -54.17f);
+        SlideRestartTest(time.m_fTotal);
+    }
+    // Only a slide in progress moves the character or ends.
+    if (!m_bSliding)
+        return;
+    if (m_bOnSteepSlope)
+    {
+        m_fSlideKeepTimer = settings->m_fSlideKeepTime;
+        SlideAnchorTest(dt);
+    }
+    else
+        m_fSlideKeepTimer -= dt;
+    if (m_fSlideKeepTimer > 0.0f)
+    {
+        const qCTkEntityCpntCharacterPhysicSettings* physicSettings = m_pPhysic->GetPhysicSettings();
+        SetSlideSpeed(m_fSlideSpeed + std::fabs(physicSettings ? physicSettings->m_fGravity : -9.81f) * dt);
+        m_pEntity->SetPosition(m_pEntity->GetPosition() + m_v3SlideDirection * (dt * m_fSlideSpeed), "Slide");
+    }
+    else
+    {
+        m_bSliding = false;
+        m_pPhysic->m_bSlideEnded = true;
+        if (m_pPhysic->IsActive())
+            m_pPhysic->SetVerticalSpeedAfterSlide(m_fSlideSpeed * m_v3SlideDirection.m_fY);
+    }
+}
+
+void qCTkEntityCpntCharacterController::SlideRestartTest(f32 now)
+{
+    const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings();
+    if (m_bSlideStuck)
+    {
+        SlideStuck();
+        return;
+    }
+    const qCVec3 position = m_pEntity->GetPosition();
+    const qCVec3 moved = position - m_v3LastSlideStartPosition;
+    const f32 distance = settings->m_fSlideRestartDistance;
+    if (now - m_fLastSlideStartTime < settings->m_fSlideRestartGap && moved.Dot(moved) < distance * distance)
+        ++m_uSlideRestartCount;
+    else
+        m_uSlideRestartCount = 0;
+    m_fLastSlideStartTime = now;
+    m_v3LastSlideStartPosition = position;
+    if (m_uSlideRestartCount > settings->m_uSlideRestartLimit)
+        SlideStuck();
+}
+
+void qCTkEntityCpntCharacterController::SlideAnchorTest(f32 dt)
+{
+    const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings();
+    const qCVec3 position = m_pEntity->GetPosition();
+    const qCVec3 offset = position - m_v3StuckAnchor;
+    if (offset.Dot(offset) < settings->m_fSlideStuckRadius * settings->m_fSlideStuckRadius)
+    {
+        m_fStuckAnchorTime += dt;
+        if (m_fStuckAnchorTime > settings->m_fSlideStuckTime)
+            SlideStuck();
+    }
+    else
+    {
+        m_v3StuckAnchor = position;
+        m_fStuckAnchorTime = 0.0f;
+    }
+}
+
+void qCTkEntityCpntCharacterController::SlideStuck()
+{
+    const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings();
+    m_bSlideStuck = true;
+    if (m_uSlideEscapeCount >= settings->m_uSlideRespawnEscapes)
+        RequestRespawnWithFade();
+    m_bSlideStuckEnded = true;
 }

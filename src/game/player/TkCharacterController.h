@@ -94,12 +94,12 @@ public:
     f32 m_fSlideKeepTime = 0.1f;
     f32 m_fSlideStartDelay = 0.1f;
     f32 m_fSlideMaxSpeed = 5.0f;
-    u32 m_uRespawnEscapes = 5;
-    f32 m_fStuckRadius = 0.5f;
-    f32 m_fStuckTime = 3.0f;
-    u32 m_uRestartLimit = 10;
-    f32 m_fRestartGap = 0.5f;
-    f32 m_fRestartDistance = 0.5f;
+    u32 m_uSlideRespawnEscapes = 5;
+    f32 m_fSlideStuckRadius = 0.5f;
+    f32 m_fSlideStuckTime = 3.0f;
+    u32 m_uSlideRestartLimit = 10;
+    f32 m_fSlideRestartGap = 0.5f;
+    f32 m_fSlideRestartDistance = 0.5f;
 };
 
 class qCTkEntityCpntCharacterController : public qCTkEntityCpntBaseController
@@ -179,14 +179,30 @@ public:
     i32 GetHudLife() const { return m_iHudLife; }
     bool GetTimedFlag() const { return m_bTimedFlag; }
     f32 GetTimedFlagTime() const { return m_fTimedFlagTime; }
-    // The slide's runtime fields (the steep-slope slide owns them).
-    f32 m_fSlideTime = 0.0f;
-    f32 m_fSlideDelay = 0.0f;
-    bool m_bSlideStuck = false;
-    bool m_bStuckSlideEnded = false;
-    u32 m_uEscapeCount = 0;
-    u32 m_uRestartCount = 0;
+    // The steep-slope slide: starts after a delay on ground too steep to walk, accelerates down
+    // the slope up to a limit, carries its downward speed into the fall, and asks for a respawn
+    // once a stuck slide has outlasted the player's escape jumps.
+    void _UpdateSteepSlopeSlide(const qSTime& time);
+    void SetSlideSpeed(f32 speed);
+    // Asks the HUD to put the character back at its last safe position behind a fade.
+    void RequestRespawnWithFade();
+    u32 GetRespawnFadeRequests() const { return m_uRespawnFadeRequests; }
+    qCDelegateList<void()>& GetRespawnFadeListeners() { return m_oRespawnFadeListeners; }
+
+    bool m_bSliding = false;
     bool m_bOnSteepSlope = false;
+    qCVec3 m_v3SlideDirection{0.0f, 0.0f, 0.0f};
+    f32 m_fSlideSpeed = 0.0f;
+    f32 m_fSlideStartTimer = 0.0f;
+    f32 m_fSlideKeepTimer = 0.0f;
+    bool m_bSlideStuck = false;
+    bool m_bSlideStuckEnded = false;
+    u32 m_uSlideEscapeCount = 0;
+    qCVec3 m_v3StuckAnchor{0.0f, 0.0f, 0.0f};
+    f32 m_fStuckAnchorTime = 0.0f;
+    f32 m_fLastSlideStartTime = 0.0f;
+    qCVec3 m_v3LastSlideStartPosition{0.0f, 0.0f, 0.0f};
+    u32 m_uSlideRestartCount = 0;
 
 private:
     const qCTkEntityCpntCharacterControllerSettings* GetControllerSettings() const
@@ -196,6 +212,9 @@ private:
     void Publish(qCEntityValueListeners& listeners, const qCEntityValueUnion& value);
     const qCCamera* FindCamera() const;
     void UpdateAbilitiesLock(f32 dt);
+    void SlideRestartTest(f32 now);
+    void SlideAnchorTest(f32 dt);
+    void SlideStuck();
 
     qCEntityCpntEnhancedStateMachine* m_pMainStateMachine = nullptr;
     qCEntityCpntEnhancedStateMachine* m_pTopStateMachine = nullptr;
@@ -212,6 +231,8 @@ private:
     f32 m_fJumpHeightAllowance = 0.0f;
     i32 m_iHudHearts = -1;
     i32 m_iHudLife = 0;
+    u32 m_uRespawnFadeRequests = 0;
+    qCDelegateList<void()> m_oRespawnFadeListeners;
     qCEntityValueListeners m_vSpeedListeners;
     qCEntityValueListeners m_vHorizontalSpeedListeners;
     qCEntityValueListeners m_vMoveDirectionListeners;

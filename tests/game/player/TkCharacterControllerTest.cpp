@@ -271,3 +271,112 @@ TEST(TkCharacterPhysic, SteepSlopesAndTheSpeedLeavingASlide)
     physic.SetVerticalSpeedAfterSlide(3.0f);
     EXPECT_FLOAT_EQ(physic.m_fVerticalSpeed, 3.0f);
 }
+
+namespace
+{
+class TkSteepSlopeSlideTest : public TkCharacterControllerTest
+{
+protected:
+    void SetUp() override
+    {
+        TkCharacterControllerTest::SetUp();
+        BuildActive();
+        m_pPhysic = Get<qCTkEntityCpntCharacterPhysic>("physic");
+        m_pPhysic->Activate();
+        m_pPhysic->m_oGround.m_bFound = true;
+        m_pPhysic->m_oGround.m_v3Normal = kSteep;
+    }
+    void Frame(f32 dt = 0.05f)
+    {
+        m_oTime.Advance(dt);
+        qSTime frame = m_oTime;
+        frame.m_fElapsed = dt;
+        Ctrl()->_UpdateSteepSlopeSlide(frame);
+    }
+    // A 70-degree slope falling towards +x.
+    const qCVec3 kSteep{0.93969262f, 0.34202014f, 0.0f};
+    qCTkEntityCpntCharacterPhysic* m_pPhysic = nullptr;
+    qSTime m_oTime;
+};
+} // namespace
+
+TEST_F(TkSteepSlopeSlideTest, StartsAfterTheDelayAcceleratesToTheLimitAndLeavesWithItsDownwardSpeed)
+{
+    Frame();
+    EXPECT_FALSE(Ctrl()->m_bSliding);
+    Frame(0.06f);
+    ASSERT_TRUE(Ctrl()->m_bSliding);
+    EXPECT_FALSE(m_pPhysic->m_bSlideEnded);
+    EXPECT_NEAR(Ctrl()->m_fSlideSpeed, 9.81f * 0.06f, 1e-4f);
+    EXPECT_GT(m_pEntity->GetPosition().m_fX, 0.0f);
+    EXPECT_LT(m_pEntity->GetPosition().m_fY, 0.0f);
+    for (int i = 0; i < 40; ++i)
+        Frame();
+    EXPECT_FLOAT_EQ(Ctrl()->m_fSlideSpeed, 5.0f);
+    // Off the slope into the air: the slide goes on for its keep time, then ends.
+    m_pPhysic->m_oGround.m_bFound = false;
+    Frame();
+    EXPECT_TRUE(Ctrl()->m_bSliding);
+    Frame(0.06f);
+    EXPECT_FALSE(Ctrl()->m_bSliding);
+    EXPECT_TRUE(m_pPhysic->m_bSlideEnded);
+    const f32 ny = kSteep.m_fY;
+    EXPECT_NEAR(m_pPhysic->m_fVerticalSpeed, (1.0f - ny * ny) * 5.0f * Ctrl()->m_v3SlideDirection.m_fY, 1e-4f);
+    EXPECT_NEAR(Ctrl()->m_v3SlideDirection.m_fY, -kSteep.m_fX, 1e-5f);
+}
+
+TEST_F(TkSteepSlopeSlideTest, StayingInPlaceIsStuckAndOnlyEscapedStuckSlidesRespawn)
+{
+    Frame(0.2f);
+    ASSERT_TRUE(Ctrl()->m_bSliding);
+    const qCVec3 wedged = m_pEntity->GetPosition();
+    auto wedge = [&](f32 seconds) {
+        for (f32 t = 0.0f; t < seconds; t += 0.1f)
+        {
+            Frame(0.1f);
+            m_pEntity->SetPosition(wedged, "test");
+        }
+    };
+    wedge(3.5f);
+    EXPECT_TRUE(Ctrl()->m_bSlideStuck);
+    EXPECT_TRUE(Ctrl()->m_bSlideStuckEnded);
+    EXPECT_EQ(Ctrl()->GetRespawnFadeRequests(), 0u);
+    // Each jump out of the stuck slide counts once.
+    for (int i = 0; i < 5; ++i)
+    {
+        Ctrl()->m_bSlideStuckEnded = true;
+        Main()->SetState(S("jump"), true);
+        Main()->SetState(S("fall"), true);
+    }
+    EXPECT_EQ(Ctrl()->m_uSlideEscapeCount, 5u);
+    wedge(0.1f);
+    EXPECT_GE(Ctrl()->GetRespawnFadeRequests(), 1u);
+    // Walkable ground clears the stuck state and the escapes.
+    m_pPhysic->m_oGround.m_v3Normal = qCVec3(0.0f, 1.0f, 0.0f);
+    qSTime frame;
+    frame.m_fElapsed = 0.05f;
+    Ctrl()->PostUpdate(frame);
+    EXPECT_FALSE(Ctrl()->m_bSlideStuck);
+    EXPECT_EQ(Ctrl()->m_uSlideEscapeCount, 0u);
+}
+
+TEST_F(TkSteepSlopeSlideTest, RapidRestartsInPlaceBeyondTheLimitAreStuck)
+{
+    // Slides that start and end at once, always at the same point within the restart gap.
+    const qCVec3 spot = m_pEntity->GetPosition();
+    for (int i = 0; i <= 11; ++i)
+    {
+        m_pPhysic->m_oGround.m_bFound = true;
+        Frame(0.11f);
+        m_pPhysic->m_oGround.m_bFound = false;
+        Frame(0.11f);
+        Frame(0.11f);
+        m_pEntity->SetPosition(spot, "test");
+        if (i < 10)
+        {
+            EXPECT_FALSE(Ctrl()->m_bSlideStuck) << i;
+        }
+    }
+    EXPECT_GT(Ctrl()->m_uSlideRestartCount, 10u);
+    EXPECT_TRUE(Ctrl()->m_bSlideStuck);
+}
