@@ -6,6 +6,7 @@
 #include "entity/gameplay/HitPoint.h"
 #include "game/core/TkInputSceneContext.h"
 #include "game/player/TkCharacterPhysic.h"
+#include "game/player/TkPlayerValues.h"
 #include "game/player/states/TkPlayerStates.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/GameScene.h"
@@ -37,19 +38,7 @@ bool IsOutside(const qCVec3& p, const qCVec3& c, f32 distance)
     return d.Dot(d) > distance * distance;
 }
 
-qCEntityValueUnion BoolValue(bool value)
-{
-    qCEntityValueUnion result;
-    result.SetBool(value);
-    return result;
-}
 
-qCEntityValueUnion FloatValue(f32 value)
-{
-    qCEntityValueUnion result;
-    result.SetFloat(value);
-    return result;
-}
 } // namespace
 
 Q_META_CLASS_REGISTER(qCTkEntityCpntBaseControllerSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
@@ -104,7 +93,7 @@ void qCTkEntityCpntBaseController::_UpdateCameraProximityFade(f32 dt, const qCVe
         // A zero fade time means no fade at all.
         const f32 visibility =
             settings->m_fCameraFadeTime > 0.0f ? 1.0f - m_fCameraFade / settings->m_fCameraFadeTime : 1.0f;
-        PublishEntityValue(*listeners, qCEntityValueUnionArg(FloatValue(visibility)));
+        PublishEntityValue(*listeners, qCEntityValueUnionArg(TkFloatValue(visibility)));
     }
 }
 
@@ -217,7 +206,7 @@ void qCTkEntityCpntCharacterController::OnActivate()
         m_pHitPoints->m_oOnHitPointChanged.ConnectMember<&qCTkEntityCpntCharacterController::_OnHitPointsChanged>(this);
         _OnHitPointsChanged(m_pHitPoints);
     }
-    Publish(m_vDeathRequestListeners, BoolValue(false));
+    Publish(m_vDeathRequestListeners, TkBoolValue(false));
     // The camera may follow a jump up to a little above the highest jump of the character.
     f32 highest = 0.0f;
     if (m_pEntity)
@@ -292,9 +281,9 @@ void qCTkEntityCpntCharacterController::PostUpdate(const qSTime& time)
         if (m_pPhysic)
         {
             const qCVec3 velocity = m_pPhysic->GetAverageVelocity();
-            Publish(m_vSpeedListeners, FloatValue(std::sqrt(velocity.Dot(velocity))));
+            Publish(m_vSpeedListeners, TkFloatValue(std::sqrt(velocity.Dot(velocity))));
             Publish(m_vHorizontalSpeedListeners,
-                    FloatValue(std::sqrt(velocity.m_fX * velocity.m_fX + velocity.m_fZ * velocity.m_fZ)));
+                    TkFloatValue(std::sqrt(velocity.m_fX * velocity.m_fX + velocity.m_fZ * velocity.m_fZ)));
         }
         _PublishMoveDirection();
     }
@@ -348,13 +337,13 @@ f32 qCTkEntityCpntCharacterController::CameraDistanceScale(f32 distance)
 
 void qCTkEntityCpntCharacterController::_PublishSceneValues(f32 toolGaugeOpacity, bool secondItemUnlocked)
 {
-    Publish(m_vToolGaugeOpacityListeners, FloatValue(toolGaugeOpacity));
-    Publish(m_vSecondItemGaugeListeners, FloatValue(secondItemUnlocked ? toolGaugeOpacity : 0.0f));
+    Publish(m_vToolGaugeOpacityListeners, TkFloatValue(toolGaugeOpacity));
+    Publish(m_vSecondItemGaugeListeners, TkFloatValue(secondItemUnlocked ? toolGaugeOpacity : 0.0f));
     const qCCamera* camera = FindCamera();
     if (!camera || !m_pEntity)
         return;
     const qCVec3 d = camera->m_v3Eye - m_pEntity->GetPosition();
-    Publish(m_vCameraScaleListeners, FloatValue(CameraDistanceScale(std::sqrt(d.Dot(d)))));
+    Publish(m_vCameraScaleListeners, TkFloatValue(CameraDistanceScale(std::sqrt(d.Dot(d)))));
 }
 
 qCVec3 qCTkEntityCpntCharacterController::CameraRelativeMove(const qCVec2& stick, const qCCamera& camera)
@@ -411,14 +400,14 @@ void qCTkEntityCpntCharacterController::_OnMainStateChanging(qCEntityCpntEnhance
     using Fall = qCTkEntityCpntEnhancedStateFall;
     const bool jumpToFall = TkIsState<Jump>(oldState) && TkIsState<Fall>(newState);
     if (TkIsState<Sprint>(newState) && !TkIsState<Sprint>(oldState))
-        Publish(m_vSprintMomentumListeners, BoolValue(true));
+        Publish(m_vSprintMomentumListeners, TkBoolValue(true));
     else if (TkIsState<Sprint>(oldState) && !TkIsState<Sprint>(newState))
     {
         const u32 phase = static_cast<Sprint*>(oldState)->m_uPhase;
-        Publish(m_vSprintMomentumListeners, BoolValue(phase < 3 || phase > 5));
+        Publish(m_vSprintMomentumListeners, TkBoolValue(phase < 3 || phase > 5));
     }
     else if (!jumpToFall)
-        Publish(m_vSprintMomentumListeners, BoolValue(false));
+        Publish(m_vSprintMomentumListeners, TkBoolValue(false));
     m_bSprintCarry = jumpToFall || (m_bSprintCarry && TkIsState<Fall>(oldState) && TkIsState<Jump>(newState));
 }
 
@@ -426,12 +415,12 @@ void qCTkEntityCpntCharacterController::_OnTopStateChanging(qCEntityCpntEnhanced
 {
     if (!newState)
         return;
-    Publish(m_vTopSpeedFactorListeners, FloatValue(TkTopStateMoveFactor(newState)));
+    Publish(m_vTopSpeedFactorListeners, TkFloatValue(TkTopStateMoveFactor(newState)));
 }
 
 void qCTkEntityCpntCharacterController::RequestDeath()
 {
-    Publish(m_vDeathRequestListeners, BoolValue(true));
+    Publish(m_vDeathRequestListeners, TkBoolValue(true));
 }
 
 f32 qCTkEntityCpntCharacterController::ExtendAbilitiesLock(f32 seconds)

@@ -125,7 +125,7 @@ TEST(TkCharacterControllerPieces, StickMovesAlongTheFlattenedCameraOutsideTheDea
 TEST_F(TkCharacterControllerTest, SprintMomentumAndCarryFollowTheMainStateChanges)
 {
     BuildActive();
-    CTkValueLog momentum;
+    CTkValueLog& momentum = m_aoLogs[0];
     Listen(Ctrl(), Controller::kSprintMomentumValueId, momentum);
     Main()->SetState(S("fall"), true); // from no state: nothing
     EXPECT_EQ(momentum.Joined(), "");
@@ -146,7 +146,7 @@ TEST_F(TkCharacterControllerTest, SprintMomentumAndCarryFollowTheMainStateChange
 TEST_F(TkCharacterControllerTest, TopStateSpeedFactorIsTheToolStatesSetting)
 {
     BuildActive();
-    CTkValueLog factor;
+    CTkValueLog& factor = m_aoLogs[0];
     Listen(Ctrl(), Controller::kTopSpeedFactorValueId, factor);
     Top()->SetState(S("vacuuming"), true);
     Top()->SetState(S("spray"), true);
@@ -193,7 +193,7 @@ TEST_F(TkCharacterControllerTest, DeathRequestAbilitiesLockAndHitPoints)
     TkName(hitPoints, "hp");
     Add(hitPoints);
     Build();
-    CTkValueLog death;
+    CTkValueLog& death = m_aoLogs[0];
     Listen(Ctrl(), Controller::kDeathRequestValueId, death);
     Main()->Activate();
     Get<qCEntityCpntHitPoint>("hp")->Activate();

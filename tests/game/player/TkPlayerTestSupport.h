@@ -110,5 +110,7 @@ protected:
     qCGameScene m_oScene;
     CTkPlayerHost m_oHost;
     qCTVector<qIEntityCpntSettings*> m_vpSettings;
+    // Logs that outlive the entity, whose teardown may still publish.
+    CTkValueLog m_aoLogs[4];
     std::unique_ptr<qCEntity> m_pEntity;
 };
