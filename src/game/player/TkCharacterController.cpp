@@ -215,12 +215,16 @@ void qCTkEntityCpntCharacterController::OnActivate()
                 highest = std::max(highest,
                                    static_cast<const qCTkEntityCpntEnhancedStateJumpSettings*>(cpnt->GetSettings())->m_fJumpHeight);
     m_fJumpHeightAllowance = 1.15f * highest;
+    if (m_pEntity)
+        m_pEntity->m_oMovedListeners.ConnectMember<&qCTkEntityCpntCharacterController::_OnEntityMoved>(this);
     RegisterPostUpdate(kPostUpdatePriority);
 }
 
 void qCTkEntityCpntCharacterController::OnDeactivate()
 {
     UnregisterPostUpdate(kPostUpdatePriority);
+    if (m_pEntity)
+        m_pEntity->m_oMovedListeners.RemoveMember<&qCTkEntityCpntCharacterController::_OnEntityMoved>(this);
     if (m_pMainStateMachine)
         m_pMainStateMachine->m_oChangeBeginSignal.RemoveMember<&qCTkEntityCpntCharacterController::_OnMainStateChanging>(this);
     if (m_pTopStateMachine)
@@ -416,6 +420,12 @@ void qCTkEntityCpntCharacterController::_OnTopStateChanging(qCEntityCpntEnhanced
     if (!newState)
         return;
     Publish(m_vTopSpeedFactorListeners, TkFloatValue(TkTopStateMoveFactor(newState)));
+}
+
+void qCTkEntityCpntCharacterController::_OnEntityMoved(const qCVec3& oldPosition, qCVec3& newPosition)
+{
+    if (m_pPhysic)
+        m_pPhysic->SweepMove(oldPosition, newPosition);
 }
 
 void qCTkEntityCpntCharacterController::RequestDeath()

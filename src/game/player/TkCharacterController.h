@@ -151,6 +151,8 @@ public:
     void _OnMainStateChanging(qCEntityCpntEnhancedState* oldState, qCEntityCpntEnhancedState* newState);
     void _OnTopStateChanging(qCEntityCpntEnhancedState* oldState, qCEntityCpntEnhancedState* newState);
 
+    // The physic sweeps its body along a move made from outside it.
+    void _OnEntityMoved(const qCVec3& oldPosition, qCVec3& newPosition);
     void RequestDeath();
     f32 ExtendAbilitiesLock(f32 seconds);
     bool IsGrounded() const;

@@ -98,3 +98,25 @@ void qCTkEntityCpntCharacterPhysic::AddVelocitySample(const qCVec3& velocity)
         m_vVelocitySamples.RemoveAt(0);
     m_vVelocitySamples.Append(velocity);
 }
+
+void qCTkEntityCpntCharacterPhysic::Sweep(const qCPhysicFilter& filter, const qCVec3& from, const qCVec3& to)
+{
+    ++m_uSweepCount;
+    m_v3LastSweepFrom = from;
+    m_v3LastSweepTo = to;
+    m_oLastSweepFilter = filter;
+}
+
+bool qCTkEntityCpntCharacterPhysic::SweepMove(const qCVec3& from, const qCVec3& to)
+{
+    const qCTkEntityCpntCharacterPhysicSettings* settings = GetPhysicSettings();
+    if (!IsActive() || !settings || settings->m_uCollisionMode != 2)
+        return false;
+    const qCVec3 move = to - from;
+    if (move.Dot(move) < 1e-10f)
+        return false;
+    qCPhysicFilter filter = settings->m_oCollisionFilter;
+    filter.m_uMask &= ~kSweepClearedFilterBit;
+    Sweep(filter, from, to);
+    return true;
+}

@@ -70,6 +70,17 @@ public:
     void AddVelocitySample(const qCVec3& velocity);
     bool HasGroundContact() const { return m_oGround.m_bFound; }
     const qCVec3& GetGroundNormal() const { return m_oGround.m_v3Normal; }
+    // Sweeps the body from one position to another against the world with filter. The physics
+    // world's sweep comes with the character's movement; here the request is counted and kept.
+    virtual void Sweep(const qCPhysicFilter& filter, const qCVec3& from, const qCVec3& to);
+    // The sweep after a move made outside the physic (teleport-free moves, animation root
+    // motion): only while active, in collision mode 2, for a move of at least 1e-5 m, with the
+    // settings' filter less its bit 0x40000.
+    bool SweepMove(const qCVec3& from, const qCVec3& to);
+    u32 GetSweepCount() const { return m_uSweepCount; }
+    const qCVec3& GetLastSweepTo() const { return m_v3LastSweepTo; }
+    static constexpr u64 kSweepClearedFilterBit = 0x40000u;
+
     // Keeps the frame's contact as the previous one before the next probe.
     void StorePreviousGround() { m_oPreviousGround = m_oGround; }
 
@@ -88,4 +99,8 @@ public:
     qCTVector<qCVec3> m_vVelocitySamples;
     // Samples kept for the average.
     static constexpr u32 kVelocitySampleCount = 8;
+    u32 m_uSweepCount = 0;
+    qCVec3 m_v3LastSweepFrom{0.0f, 0.0f, 0.0f};
+    qCVec3 m_v3LastSweepTo{0.0f, 0.0f, 0.0f};
+    qCPhysicFilter m_oLastSweepFilter;
 };
