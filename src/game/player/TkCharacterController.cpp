@@ -5,6 +5,7 @@
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/gameplay/HitPoint.h"
 #include "game/core/TkInputSceneContext.h"
+#include "game/player/TkAbilities.h"
 #include "game/player/TkCharacterPhysic.h"
 #include "game/player/TkPlayerValues.h"
 #include "game/player/states/TkPlayerStates.h"
@@ -154,6 +155,7 @@ void qCTkEntityCpntCharacterController::ResolveLinks()
         settings->m_oTopStateMachine.PickOfType(m_pEntity, qCEntityCpntEnhancedStateMachine::s_pMetaClass));
     m_pPhysic = static_cast<qCTkEntityCpntCharacterPhysic*>(m_pEntity->FindCpnt(qCTkEntityCpntCharacterPhysic::s_pMetaClass));
     m_pHitPoints = static_cast<qCEntityCpntHitPoint*>(m_pEntity->FindCpnt(qCEntityCpntHitPoint::s_pMetaClass));
+    m_pAbilitiesManager = m_pEntity->FindCpnt(qCTkEntityCpntAbilitiesManager::s_pMetaClass);
 }
 
 void qCTkEntityCpntCharacterController::UnresolveLinks()
