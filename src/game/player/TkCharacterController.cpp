@@ -8,6 +8,7 @@
 #include "game/player/TkAbilities.h"
 #include "game/player/TkCharacterPhysic.h"
 #include "game/player/TkPlayerValues.h"
+#include "game/player/TkVacuum.h"
 #include "game/player/states/TkPlayerStates.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/GameScene.h"
@@ -433,6 +434,14 @@ void qCTkEntityCpntCharacterController::_OnEntityMoved(const qCVec3& oldPosition
 void qCTkEntityCpntCharacterController::RequestDeath()
 {
     Publish(m_vDeathRequestListeners, TkBoolValue(true));
+}
+
+void qCTkEntityCpntCharacterController::RequestRespawn()
+{
+    RequestRespawnWithFade();
+    auto* manager = static_cast<qCTkEntityCpntAbilitiesManager*>(m_pAbilitiesManager);
+    if (qITkEntityCpntAbility* vacuum = manager ? manager->FindAbility(qCTkEntityCpntVacuum::s_pMetaClass) : nullptr)
+        static_cast<qCTkEntityCpntVacuum*>(vacuum)->EmptyInventory();
 }
 
 f32 qCTkEntityCpntCharacterController::ExtendAbilitiesLock(f32 seconds)

@@ -154,6 +154,8 @@ public:
     // The physic sweeps its body along a move made from outside it.
     void _OnEntityMoved(const qCVec3& oldPosition, qCVec3& newPosition);
     void RequestDeath();
+    // The respawn with fade, and the vacuum emptied.
+    void RequestRespawn();
     f32 ExtendAbilitiesLock(f32 seconds);
     bool IsGrounded() const;
     bool IsOnWalkableGroundNowOrBefore() const;

@@ -15,6 +15,20 @@
 #include <string>
 #include <vector>
 
+// A plain component that only switches on and off.
+class CTkMarkCpnt : public qIEntityCpnt
+{
+    Q_META_CLASS(CTkMarkCpnt, 0x7E6D0201u)
+};
+
+class CTkMarkCpntSettings : public qIEntityCpntSettings
+{
+    Q_META_CLASS(CTkMarkCpntSettings, 0x7E6D0202u)
+
+public:
+    const qIMetaClass* GetCpntMetaClass() const override { return CTkMarkCpnt::s_pMetaClass; }
+};
+
 class CTkPlayerHost : public qIEntitySceneHost
 {
 public:
@@ -44,7 +58,9 @@ struct CTkValueLog
     void OnArg(const qCEntityValueUnionArg& arg)
     {
         const qCEntityValueUnion& value = arg.GetValue();
-        if (value.GetType() == qCEntityValueUnion::Type_Bool)
+        if (value.GetType() == qCEntityValueUnion::Type_Int)
+            m_vValues.push_back(std::to_string(value.GetInt()));
+        else if (value.GetType() == qCEntityValueUnion::Type_Bool)
             m_vValues.push_back(value.GetBool() ? "1" : "0");
         else if (value.GetType() == qCEntityValueUnion::Type_Vec3)
         {
@@ -93,6 +109,15 @@ protected:
         m_pEntity->SetSceneHost(&m_oHost);
         m_pEntity->Build(m_vpSettings);
         m_pEntity->EnterScene();
+    }
+    // A further entity of the same scene from its own settings, in the scene.
+    std::unique_ptr<qCEntity> MakeEntity(const qCTVector<qIEntityCpntSettings*>& settings)
+    {
+        auto entity = std::make_unique<qCEntity>(&m_oScene);
+        entity->SetSceneHost(&m_oHost);
+        entity->Build(settings);
+        entity->EnterScene();
+        return entity;
     }
     template <class T>
     T* Get(const char* name) const
