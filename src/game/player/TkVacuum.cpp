@@ -4,6 +4,7 @@
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "game/player/TkAspirable.h"
 #include "game/player/TkPlayerValues.h"
+#include "game/player/TkToolTargets.h"
 #include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/Matrix.h"
@@ -298,6 +299,16 @@ void qCTkEntityCpntVacuum::Suck(f32 dt)
 void qCTkEntityCpntVacuum::PostUpdate(const qSTime& time)
 {
     PlaceBarrel();
+    // Throws aim at the target; a restricted one only while a key object comes first.
+    if (!m_vpInventory.IsEmpty() && m_fSuction != -1.0f && m_pTargetCandidate && m_pTargetCandidate->GetEntity())
+    {
+        const qCTkEntityCpntAspirable* first = m_vpInventory[0];
+        if (!m_pTargetCandidate->IsRestricted() || (first && first->IsKeyObject()))
+        {
+            m_pTargetCandidate->SetTargeted();
+            m_v3TargetPoint = m_pTargetCandidate->GetEntity()->GetPosition();
+        }
+    }
     if (!m_vpInventory.IsEmpty())
     {
         qCTkEntityCpntAspirable* newest = m_vpInventory[m_vpInventory.GetCount() - 1];

@@ -7,6 +7,7 @@
 
 class qCEntityCpntGameUi;
 class qCTkEntityCpntAspirable;
+class qCTkEntityCpntTargetable;
 
 class qCTkEntityCpntVacuumSettings : public qITkEntityCpntAbilitySettings
 {
@@ -79,6 +80,8 @@ public:
 
     // Objects the vacuum may pull this frame (what its aspiration finder lists).
     void SetCandidates(const qCTVector<qCTkEntityCpntAspirable*>& candidates) { m_vpCandidates = candidates; }
+    // The targetable the vacuum aims its throws at (what its target finder lists); null for none.
+    void SetTargetCandidate(qCTkEntityCpntTargetable* target) { m_pTargetCandidate = target; }
 
     u32 GetInventoryCount() const;
     bool IsInventoryEmpty() const { return GetInventoryCount() == 0; }
@@ -110,6 +113,7 @@ private:
 
     qCTVector<qCTkEntityCpntAspirable*> m_vpInventory;
     qCTVector<qCTkEntityCpntAspirable*> m_vpCandidates;
+    qCTkEntityCpntTargetable* m_pTargetCandidate = nullptr;
     qIEntityCpnt* m_pHoldingCpnt = nullptr;
     qIEntityCpnt* m_pCatchCpnt = nullptr;
     qIEntityCpnt* m_pThrowCpnt = nullptr;
