@@ -8,6 +8,7 @@
 #include "game/player/TkAbilities.h"
 #include "game/player/TkCharacterPhysic.h"
 #include "game/player/TkPlayerValues.h"
+#include "game/player/TkSceneSlots.h"
 #include "game/player/TkVacuum.h"
 #include "game/player/states/TkPlayerStates.h"
 #include "game/progression/TkProgressionContexts.h"
@@ -221,11 +222,15 @@ void qCTkEntityCpntCharacterController::OnActivate()
     if (m_pEntity)
         m_pEntity->m_oMovedListeners.ConnectMember<&qCTkEntityCpntCharacterController::_OnEntityMoved>(this);
     RegisterPostUpdate(kPostUpdatePriority);
+    if (m_pEntity)
+        qSTkSceneSlots::SetPlayer(m_pEntity->GetScene(), this);
 }
 
 void qCTkEntityCpntCharacterController::OnDeactivate()
 {
     UnregisterPostUpdate(kPostUpdatePriority);
+    if (m_pEntity)
+        qSTkSceneSlots::ClearPlayer(m_pEntity->GetScene(), this);
     if (m_pEntity)
         m_pEntity->m_oMovedListeners.RemoveMember<&qCTkEntityCpntCharacterController::_OnEntityMoved>(this);
     if (m_pMainStateMachine)

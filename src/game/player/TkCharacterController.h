@@ -182,6 +182,9 @@ public:
     i32 GetHudHeartCount() const { return m_iHudHearts; }
     i32 GetHudLife() const { return m_iHudLife; }
     bool GetTimedFlag() const { return m_bTimedFlag; }
+    // The developer cheat toggle: while the engine's cheats are on it spares the player a capture.
+    bool GetCheatToggle() const { return m_bCheatToggle; }
+    void SetCheatToggle(bool on) { m_bCheatToggle = on; }
     f32 GetTimedFlagTime() const { return m_fTimedFlagTime; }
     // The steep-slope slide: starts after a delay on ground too steep to walk, accelerates down
     // the slope up to a limit, carries its downward speed into the fall, and asks for a respawn
@@ -230,6 +233,7 @@ private:
     bool m_bThreatened = false;
     bool m_bSprintCarry = false;
     bool m_bTimedFlag = false;
+    bool m_bCheatToggle = false;
     f32 m_fTimedFlagTime = 0.0f;
     f32 m_fAbilitiesLockTime = 0.0f;
     f32 m_fJumpHeightAllowance = 0.0f;
