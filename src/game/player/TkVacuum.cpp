@@ -156,14 +156,15 @@ void qCTkEntityCpntVacuum::UpdateInventoryCounter()
     m_bCounterAlert = IsInventoryFull() || HoldsHeavyObject();
 }
 
-void qCTkEntityCpntVacuum::AddToInventory(qCTkEntityCpntAspirable* aspirable)
+bool qCTkEntityCpntVacuum::AddToInventory(qCTkEntityCpntAspirable* aspirable)
 {
-    if (!aspirable)
-        return;
+    if (!aspirable || static_cast<i32>(m_vpInventory.GetCount()) >= m_oCapacity.GetValue().GetInt())
+        return false;
     m_vpInventory.Append(aspirable);
     if (qCEntity* entity = aspirable->GetEntity())
         entity->m_oLeftSceneListeners.ConnectMember<&qCTkEntityCpntVacuum::OnStoredEntityRemoved>(this);
     PublishInventory();
+    return true;
 }
 
 void qCTkEntityCpntVacuum::RemoveFromInventory(qCTkEntityCpntAspirable* aspirable)
@@ -282,8 +283,8 @@ void qCTkEntityCpntVacuum::Suck(f32 dt)
         if (catchable)
         {
             const bool takesSlots = aspirable->GetInventorySlots() > 0;
-            if (takesSlots)
-                AddToInventory(aspirable);
+            if (takesSlots && !AddToInventory(aspirable))
+                continue;
             aspirable->Catch(this, IsInventoryFull() || aspirable->IsHeavy());
             m_iCaught = 1;
             if (m_pCatchCpnt)

@@ -65,7 +65,8 @@ public:
     void Use(f32 input, const qSTime& time) override { (void)time; m_fSuction = input; }
     void Trigger() override {}
 
-    void AddToInventory(qCTkEntityCpntAspirable* aspirable);
+    // Refused (false) once the inventory holds its capacity: it never grows past it.
+    bool AddToInventory(qCTkEntityCpntAspirable* aspirable);
     void RemoveFromInventory(qCTkEntityCpntAspirable* aspirable);
     void ThrowObject(qCTkEntityCpntAspirable* aspirable);
     // Every stored object leaves, newest first, and its entity is told to go.

@@ -140,6 +140,9 @@ TEST_F(TkVacuumTest, InventoryIsLastInFirstOutAndPublishesClampedCountFullAndHea
     }
     EXPECT_EQ(Vac()->GetInventoryCount(), 8u);
     EXPECT_TRUE(Vac()->IsInventoryFull());
+    Aspirable* extra = MakeObject(qCVec3(0.0f, 0.0f, 1.0f));
+    EXPECT_FALSE(Vac()->AddToInventory(extra)); // never past the capacity
+    EXPECT_EQ(Vac()->GetRawInventoryCount(), 8u);
     Vac()->ThrowObject(Vac()->GetInventory()[Vac()->GetRawInventoryCount() - 1]);
     EXPECT_EQ(Vac()->GetRawInventoryCount(), 7u);
     EXPECT_EQ(Vac()->GetInventory()[6], objects[6]); // the newest left first
