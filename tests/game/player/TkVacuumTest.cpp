@@ -4,6 +4,7 @@
 
 #include "game/player/TkAspirable.h"
 #include "game/player/TkVacuum.h"
+#include "serialisation/RecordingSerializerTestSupport.h"
 
 #include <cmath>
 
@@ -185,4 +186,98 @@ TEST_F(TkVacuumTest, AHeavyObjectFillsTheVacuumAndColoursTheCounter)
     EXPECT_TRUE(Vac()->IsCounterAlert());
     Vac()->EmptyInventory();
     m_vpObjects.clear();
+}
+
+namespace
+{
+// Writes the members as data of stored version m_uVersion holds them.
+struct COldAspirableSettings : qCTkEntityCpntAspirableSettings
+{
+    bool Serialize(qISerializer& s) override
+    {
+        const u32 v = m_uVersion;
+        qIEntityCpntSettings::Serialize(s);
+        s.SerializeObject(m_oCatchCpnt, nullptr);
+        s.SerializeObject(m_oThrowCpnt, nullptr);
+        if (v < 2)
+        {
+            f32 values[5] = {30.0f, 5.0f, 3.0f, 0.5f, 0.75f};
+            for (u32 i = 0; i < (v >= 1 ? 5u : 4u); ++i)
+                s.SerializeFloat(values[i], nullptr);
+        }
+        else
+            for (qCEntityCpntValuePicker* p :
+                 {&m_oSpeed, &m_oPullAcceleration, &m_oDeceleration, &m_oTransitionTime, &m_oCatchRadius})
+                s.SerializeObject(*p, nullptr);
+        if (v >= 3)
+        {
+            s.SerializeObject(m_oPullCpnt, nullptr);
+            s.SerializeObject(m_oStopCpnt, nullptr);
+        }
+        if (v >= 4)
+            s.SerializeBool(m_bInert, nullptr);
+        if (v >= 5)
+            s.SerializeUInt(m_uInventorySlots, nullptr);
+        if (v <= 12)
+            s.SerializeObject(m_oAnchored, nullptr); // the obsolete picker
+        if (v >= 8)
+        {
+            s.SerializeObject(m_oAnchored, nullptr);
+            s.SerializeObject(m_oAspirationTime, nullptr);
+            s.SerializeObject(m_oAspiratedCpnt, nullptr);
+        }
+        if (v >= 9)
+            s.SerializeObject(m_oReleasedOnStop, nullptr);
+        bool obsolete = true;
+        if (v == 10)
+            s.SerializeBool(obsolete, nullptr);
+        if (v >= 11)
+            s.SerializeBool(m_bHeldWhileAspirated, nullptr);
+        if (v >= 12)
+            s.SerializeBool(m_bHeavy, nullptr);
+        if (v >= 13)
+            s.SerializeObject(m_oTransform, nullptr);
+        if (v >= 14)
+        {
+            m_oFilter.Serialize(s);
+            s.SerializeObject(m_oBlockedCpnt, nullptr);
+        }
+        if (v >= 15)
+            s.SerializeFloat(m_fBarrelBackOffset, nullptr);
+        return v < 16 || s.SerializeBool(m_bKeyObject, nullptr);
+    }
+    u32 m_uVersion = 0;
+};
+} // namespace
+
+TEST(TkAspirableSettings, EachStoredVersionReadsItsOwnMembers)
+{
+    EnsureMetaStarted();
+    for (u32 v : {0u, 1u, 2u, 5u, 9u, 10u, 12u, 13u, 14u, 16u})
+    {
+        SCOPED_TRACE(v);
+        COldAspirableSettings written;
+        written.m_uVersion = v;
+        written.m_uInventorySlots = 3;
+        written.m_bHeavy = true;
+        written.m_bKeyObject = true;
+        written.m_fBarrelBackOffset = 0.4f;
+        written.m_bHeldWhileAspirated = false;
+        CRecords records;
+        CRecordingSaver saver(records);
+        ASSERT_TRUE(saver.SerializeRoot(&written, "Aspirable"));
+        CRecordingLoader loader(records);
+        loader.m_FileVersions[qIEntityCpntSettings::kTypeId] = {1, qIEntityCpntSettings::kVersionMinor};
+        loader.m_FileVersions[qCTkEntityCpntAspirableSettings::kTypeId] = {1, u16(v)};
+        qCTkEntityCpntAspirableSettings read;
+        ASSERT_TRUE(loader.SerializeRoot(&read, "Aspirable"));
+        EXPECT_EQ(loader.GetPosition(), records.size());
+        EXPECT_FLOAT_EQ(read.m_oSpeed.m_oDefault.GetFloat(), v < 2 ? 30.0f : 20.0f);
+        EXPECT_FLOAT_EQ(read.m_oCatchRadius.m_oDefault.GetFloat(), v == 1 ? 0.75f : 0.25f);
+        EXPECT_EQ(read.m_uInventorySlots, v >= 5 ? 3u : 1u);
+        EXPECT_EQ(read.m_bHeldWhileAspirated, v < 11);
+        EXPECT_EQ(read.m_bHeavy, v >= 12);
+        EXPECT_FLOAT_EQ(read.m_fBarrelBackOffset, v >= 15 ? 0.4f : 0.1f);
+        EXPECT_EQ(read.m_bKeyObject, v >= 16);
+    }
 }
