@@ -7,6 +7,7 @@
 #include "game/core/TkInputSceneContext.h"
 #include "game/player/TkAbilities.h"
 #include "game/player/TkCharacterPhysic.h"
+#include "game/player/TkLadybugController.h"
 #include "game/player/TkPlayerValues.h"
 #include "game/player/TkSceneSlots.h"
 #include "game/player/TkVacuum.h"
@@ -231,6 +232,7 @@ void qCTkEntityCpntCharacterController::OnDeactivate()
     UnregisterPostUpdate(kPostUpdatePriority);
     if (m_pEntity)
         qSTkSceneSlots::ClearPlayer(m_pEntity->GetScene(), this);
+    _OnCompanionDestroyed(m_pCompanionEntity);
     if (m_pEntity)
         m_pEntity->m_oMovedListeners.RemoveMember<&qCTkEntityCpntCharacterController::_OnEntityMoved>(this);
     if (m_pMainStateMachine)
@@ -434,6 +436,35 @@ void qCTkEntityCpntCharacterController::_OnEntityMoved(const qCVec3& oldPosition
 {
     if (m_pPhysic)
         m_pPhysic->SweepMove(oldPosition, newPosition);
+}
+
+void qCTkEntityCpntCharacterController::SetCompanion(qCEntity* entity, qCTkEntityCpntLadybugController* companion)
+{
+    _OnCompanionDestroyed(m_pCompanionEntity);
+    m_pCompanionEntity = entity;
+    m_pCompanion = companion;
+    if (entity)
+        entity->m_oLeftSceneListeners.ConnectMember<&qCTkEntityCpntCharacterController::_OnCompanionDestroyed>(this);
+    if (companion)
+        companion->SetCharacter(this);
+}
+
+void qCTkEntityCpntCharacterController::_OnCompanionDestroyed(qCEntity* entity)
+{
+    if (!entity || entity != m_pCompanionEntity)
+        return;
+    // The list's own removal keeps a running dispatch valid.
+    entity->m_oLeftSceneListeners.RemoveMember<&qCTkEntityCpntCharacterController::_OnCompanionDestroyed>(this);
+    if (m_pCompanion)
+        m_pCompanion->SetCharacter(nullptr);
+    m_pCompanionEntity = nullptr;
+    m_pCompanion = nullptr;
+}
+
+void qCTkEntityCpntCharacterController::DismissCompanion()
+{
+    if (m_pCompanion && m_pCompanion->GetState() != 3)
+        m_pCompanion->Dismiss();
 }
 
 void qCTkEntityCpntCharacterController::RequestDeath()

@@ -13,6 +13,7 @@ class qCEntityCpntEnhancedState;
 class qCEntityCpntEnhancedStateMachine;
 class qCEntityCpntHitPoint;
 class qCTkEntityCpntCharacterPhysic;
+class qCTkEntityCpntLadybugController;
 class qCTkWorldStateSceneContext;
 
 class qCTkEntityCpntBaseControllerSettings : public qIEntityCpntSettings
@@ -153,6 +154,12 @@ public:
 
     // The physic sweeps its body along a move made from outside it.
     void _OnEntityMoved(const qCVec3& oldPosition, qCVec3& newPosition);
+    // The spawned companion and its controller, forgotten when its entity leaves.
+    void SetCompanion(qCEntity* entity, qCTkEntityCpntLadybugController* companion);
+    void _OnCompanionDestroyed(qCEntity* entity);
+    // Sends the companion away unless it is already leaving.
+    void DismissCompanion();
+    qCTkEntityCpntLadybugController* GetCompanion() const { return m_pCompanion; }
     void RequestDeath();
     // The respawn with fade, and the vacuum emptied.
     void RequestRespawn();
@@ -229,6 +236,8 @@ private:
     qCTkEntityCpntCharacterPhysic* m_pPhysic = nullptr;
     qCEntityCpntHitPoint* m_pHitPoints = nullptr;
     qCTkWorldStateSceneContext* m_pWorldState = nullptr;
+    qCEntity* m_pCompanionEntity = nullptr;
+    qCTkEntityCpntLadybugController* m_pCompanion = nullptr;
     bool m_bMoveInput = false;
     bool m_bThreatened = false;
     bool m_bSprintCarry = false;

@@ -135,3 +135,19 @@ TEST_F(TkLadybugTest, TeleportingStatesPutItBesideTheCharacterOrLetItGo)
     m_pEntity->m_vTeleportListeners.Clear();
     Bug()->SetCharacter(nullptr);
 }
+
+TEST_F(TkLadybugTest, TheCharacterDismissesItsCompanionAndForgetsItWhenItLeaves)
+{
+    qCTkEntityCpntCharacterControllerSettings controller;
+    TkName(controller, "ctrl");
+    qCTVector<qIEntityCpntSettings*> settings;
+    settings.Append(&controller);
+    auto character = MakeEntity(settings);
+    auto* ctrl = static_cast<qCTkEntityCpntCharacterController*>(
+        character->FindCpnt(qCTkEntityCpntCharacterController::s_pMetaClass));
+    ctrl->SetCompanion(m_pEntity.get(), Bug());
+    ctrl->DismissCompanion();
+    EXPECT_EQ(Bug()->GetState(), 3u);
+    m_pEntity->LeaveScene();
+    EXPECT_EQ(ctrl->GetCompanion(), nullptr);
+}
