@@ -1,0 +1,292 @@
+#include "game/player/TkAbilities.h"
+
+#include "entity/Entity.h"
+#include "entity/EntityCpnt3dNode.h"
+#include "game/player/TkPlayerValues.h"
+#include "kernel/serialize/Serializer.h"
+#include "maths/Matrix.h"
+#include "meta/MetaClass.h"
+
+#include <algorithm>
+
+namespace
+{
+void FillAbilitySettings(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetVersion(qITkEntityCpntAbilitySettings::kVersionMajor,
+                                                qITkEntityCpntAbilitySettings::kVersionMinor);
+    AddCategory(meta, GetEntityCpntCategory("Tiklins"));
+}
+
+void FillManagerSettings(qIMetaClass* meta)
+{
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel("Tiklins abilities manager"_qs);
+    metaClass->SetVersion(qCTkEntityCpntAbilitiesManagerSettings::kVersionMajor,
+                          qCTkEntityCpntAbilitiesManagerSettings::kVersionMinor);
+    AddCategory(meta, GetEntityCpntCategory("Tiklins"));
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qITkEntityCpntAbilitySettings, qIEntityCpntSettings, MetaClassOption_NoCopy, &FillAbilitySettings)
+Q_META_CLASS_REGISTER(qITkEntityCpntAbility, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCTkEntityCpntAbilitiesManagerSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
+                      &FillManagerSettings)
+Q_META_CLASS_REGISTER(qCTkEntityCpntAbilitiesManager, qIEntityCpnt, MetaClassOption_None, nullptr)
+
+qITkEntityCpntAbilitySettings::qITkEntityCpntAbilitySettings()
+{
+    m_oLocator.SetOwner(this);
+}
+
+bool qITkEntityCpntAbilitySettings::Serialize(qISerializer& s)
+{
+    if (!qIEntityCpntSettings::Serialize(s))
+        return false;
+    if (!s.IsSaving() && s.GetClassVersion(kTypeId).m_uMinor < 3)
+        return true;
+    return s.SerializeObject(m_oLocator, "");
+}
+
+void qITkEntityCpntAbilitySettings::LoadResources(qCEntitySettings* owner)
+{
+    m_oLocator.SetOwner(this);
+    m_oLocator.AcquireValueResources();
+    qIEntityCpntSettings::LoadResources(owner);
+}
+
+void qITkEntityCpntAbilitySettings::UnloadResources()
+{
+    m_oLocator.ReleaseValueResources();
+    qIEntityCpntSettings::UnloadResources();
+}
+
+void qITkEntityCpntAbility::ResolveLinks()
+{
+    qIEntityCpnt::ResolveLinks();
+    if (const qITkEntityCpntAbilitySettings* settings = GetAbilitySettings(); settings && m_pEntity)
+        m_oLocator.Bind(m_pEntity, settings->m_oLocator);
+}
+
+void qITkEntityCpntAbility::UnresolveLinks()
+{
+    m_oLocator.Unbind();
+    qIEntityCpnt::UnresolveLinks();
+}
+
+qCVec3 qITkEntityCpntAbility::GetBarrelPosition() const
+{
+    if (m_oLocator.IsBound())
+    {
+        qCVec3 position;
+        m_oLocator.ComputePosition(position);
+        return position;
+    }
+    return m_pEntity ? m_pEntity->GetPosition() : qCVec3(0.0f, 0.0f, 0.0f);
+}
+
+void qITkEntityCpntAbility::GetBarrelMatrix(qCMatrix4& out) const
+{
+    if (m_oLocator.IsBound())
+        m_oLocator.ComputeMatrix(out, true);
+    else
+        out = m_pEntity ? m_pEntity->GetNode().GetWorldMatrix() : qCMatrix4();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+qCTkEntityCpntAbilitiesManagerSettings::qCTkEntityCpntAbilitiesManagerSettings()
+    : m_oCapacity(this, TkIntValue(150), true), m_oTankEmpty(this), m_oFirstNode(this), m_oSecondNode(this)
+{
+}
+
+bool qCTkEntityCpntAbilitiesManagerSettings::Serialize(qISerializer& s)
+{
+    return qIEntityCpntSettings::Serialize(s) && SerializeVector(s, m_vSelectable) && SerializeVector(s, m_vOthers) &&
+           s.SerializeObject(m_oCapacity, "") && s.SerializeObject(m_oTankEmpty, "") &&
+           s.SerializeFloat(m_fTankMark, "") && s.SerializeObject(m_oFirstNode, "") &&
+           s.SerializeObject(m_oSecondNode, "");
+}
+
+const qIMetaClass* qCTkEntityCpntAbilitiesManagerSettings::GetCpntMetaClass() const
+{
+    return qCTkEntityCpntAbilitiesManager::s_pMetaClass;
+}
+
+void qCTkEntityCpntAbilitiesManagerSettings::LoadResources(qCEntitySettings* owner)
+{
+    qIEntityCpntSettings::LoadResources(owner);
+    for (qCTVector<qCEntityCpntPicker>* list : {&m_vSelectable, &m_vOthers})
+        for (u32 i = 0; i < list->GetCount(); ++i)
+        {
+            (*list)[i].m_pOwner = this;
+            (*list)[i].m_pRequiredClass = qITkEntityCpntAbility::s_pMetaClass;
+        }
+    m_oFirstNode.m_pRequiredClass = qCEntityCpnt3dNode::s_pMetaClass;
+    m_oSecondNode.m_pRequiredClass = qCEntityCpnt3dNode::s_pMetaClass;
+}
+
+// The copy keeps the state and selection; links and listeners are the copy's own.
+qCTkEntityCpntAbilitiesManager::qCTkEntityCpntAbilitiesManager(const qCTkEntityCpntAbilitiesManager& other)
+    : qIEntityCpnt(other)
+    , m_fTankScale(other.m_fTankScale)
+    , m_iCurrentSelection(other.m_iCurrentSelection)
+    , m_fTankAmount(other.m_fTankAmount)
+    , m_fLastTankUseTime(other.m_fLastTankUseTime)
+    , m_bActivated(other.m_bActivated)
+    , m_bUnlimitedTank(other.m_bUnlimitedTank)
+    , m_uUpgradedTankLevel(other.m_uUpgradedTankLevel)
+{
+}
+
+void qCTkEntityCpntAbilitiesManager::ResolveLinks()
+{
+    qIEntityCpnt::ResolveLinks();
+    const qCTkEntityCpntAbilitiesManagerSettings* settings = GetManagerSettings();
+    if (!settings || !m_pEntity)
+        return;
+    for (u32 i = 0; i < settings->m_vSelectable.GetCount(); ++i)
+        m_vpSelectable.Append(static_cast<qITkEntityCpntAbility*>(
+            settings->m_vSelectable[i].PickOfType(m_pEntity, qITkEntityCpntAbility::s_pMetaClass)));
+    for (u32 i = 0; i < settings->m_vOthers.GetCount(); ++i)
+        m_vpOthers.Append(static_cast<qITkEntityCpntAbility*>(
+            settings->m_vOthers[i].PickOfType(m_pEntity, qITkEntityCpntAbility::s_pMetaClass)));
+    m_pFirstNode = settings->m_oFirstNode.PickOfType(m_pEntity, qCEntityCpnt3dNode::s_pMetaClass);
+    m_pSecondNode = settings->m_oSecondNode.PickOfType(m_pEntity, qCEntityCpnt3dNode::s_pMetaClass);
+    m_pTankEmpty = settings->m_oTankEmpty.Pick(m_pEntity);
+    m_oCapacity.Bind(m_pEntity, settings->m_oCapacity);
+    RegisterPostUpdate(kPostUpdatePriority);
+}
+
+void qCTkEntityCpntAbilitiesManager::UnresolveLinks()
+{
+    UnregisterPostUpdate(kPostUpdatePriority);
+    m_vpSelectable.Clear();
+    m_vpOthers.Clear();
+    m_pTankEmpty = nullptr;
+    m_pFirstNode = nullptr;
+    m_pSecondNode = nullptr;
+    m_oCapacity.Unbind();
+    qIEntityCpnt::UnresolveLinks();
+}
+
+void qCTkEntityCpntAbilitiesManager::OnActivate()
+{
+    if (!m_vpSelectable.IsEmpty())
+    {
+        m_iCurrentSelection = 0;
+        ApplySelection();
+    }
+    m_fTankAmount = GetTankCapacity();
+    TkPublish(m_avListeners[0], TkFloatValue(1.0f));
+    TkPublish(m_avListeners[1], TkFloatValue(0.0f));
+    TkPublish(m_avListeners[3], TkFloatValue(0.0f));
+    m_bActivated = true;
+    PublishTankScale();
+}
+
+void qCTkEntityCpntAbilitiesManager::OnDeactivate()
+{
+    m_iCurrentSelection = -1;
+    ApplySelection();
+}
+
+qCEntityValueListeners* qCTkEntityCpntAbilitiesManager::GetValueListeners(u32 valueId)
+{
+    const u32 ids[6] = {kTankRatioValueId, kResetValueAId, kScaledTankRatioValueId,
+                        kResetValueBId,    kTankMarkValueId, kInverseScaleValueId};
+    for (u32 i = 0; i < 6; ++i)
+        if (ids[i] == valueId)
+            return &m_avListeners[i];
+    return qIEntityCpnt::GetValueListeners(valueId);
+}
+
+void qCTkEntityCpntAbilitiesManager::ApplySelection()
+{
+    for (u32 i = 0; i < m_vpSelectable.GetCount(); ++i)
+    {
+        qITkEntityCpntAbility* ability = m_vpSelectable[i];
+        if (!ability)
+            continue;
+        if (static_cast<i32>(i) == m_iCurrentSelection)
+            ability->Activate();
+        else
+            ability->Deactivate();
+    }
+}
+
+void qCTkEntityCpntAbilitiesManager::CycleSelection(bool next)
+{
+    const i32 count = static_cast<i32>(m_vpSelectable.GetCount());
+    if (!count || !IsActive())
+    {
+        m_iCurrentSelection = -1;
+        return;
+    }
+    if (next)
+        m_iCurrentSelection = (m_iCurrentSelection + 1) % count;
+    else
+    {
+        m_iCurrentSelection -= 1;
+        if (m_iCurrentSelection < 0)
+            m_iCurrentSelection += count;
+    }
+    ApplySelection();
+}
+
+f32 qCTkEntityCpntAbilitiesManager::GetTankCapacity() const
+{
+    return static_cast<f32>(m_oCapacity.GetValue().GetInt());
+}
+
+void qCTkEntityCpntAbilitiesManager::PublishTankScale()
+{
+    const qCTkEntityCpntAbilitiesManagerSettings* settings = GetManagerSettings();
+    const f32 capacity = GetTankCapacity();
+    m_fTankScale = static_cast<f32>(m_uUpgradedTankLevel) / capacity;
+    TkPublish(m_avListeners[5], TkFloatValue(1.0f / m_fTankScale));
+    TkPublish(m_avListeners[4], TkFloatValue((settings ? settings->m_fTankMark : 60.0f) / capacity));
+}
+
+void qCTkEntityCpntAbilitiesManager::PublishTankRatios()
+{
+    const f32 ratio = m_fTankAmount / GetTankCapacity();
+    TkPublish(m_avListeners[0], TkFloatValue(ratio));
+    TkPublish(m_avListeners[2], TkFloatValue(ratio / m_fTankScale));
+}
+
+void qCTkEntityCpntAbilitiesManager::AddTank(f32 amount)
+{
+    // The tank never leaves 0 to its capacity.
+    m_fTankAmount = std::max(std::min(amount + m_fTankAmount, GetTankCapacity()), 0.0f);
+    PublishTankRatios();
+}
+
+void qCTkEntityCpntAbilitiesManager::ConsumeTank(f32 amount)
+{
+    if (m_bUnlimitedTank && m_bDeveloperAllowsUnlimited)
+        return;
+    if (amount < m_fTankAmount)
+        m_fTankAmount -= amount;
+    else if (m_fTankAmount != 0.0f)
+    {
+        m_fTankAmount = 0.0f;
+        if (m_pTankEmpty)
+            m_pTankEmpty->Activate();
+    }
+    if (m_pEntity && m_pEntity->GetSceneHost())
+        m_fLastTankUseTime = m_pEntity->GetSceneHost()->GetSceneTime();
+    PublishTankRatios();
+}
+
+qITkEntityCpntAbility* qCTkEntityCpntAbilitiesManager::FindAbility(const qIMetaClass* meta) const
+{
+    for (const qCTVector<qITkEntityCpntAbility*>* list : {&m_vpSelectable, &m_vpOthers})
+        for (u32 i = 0; i < list->GetCount(); ++i)
+        {
+            qITkEntityCpntAbility* ability = (*list)[i];
+            if (ability && ability->GetMetaClass()->IsKindOf(meta))
+                return ability;
+        }
+    return nullptr;
+}

@@ -1,0 +1,151 @@
+// The hero's abilities: the tool components (vacuum, weapon, burst) share one base with the
+// barrel's locator, and the abilities manager selects one of them at a time and keeps the tool's
+// tank, publishing its ratios for the HUD gauges.
+#pragma once
+
+#include "entity/Entity3dLocator.h"
+#include "entity/EntityCpnt.h"
+#include "entity/EntityCpntSettings.h"
+
+class qITkEntityCpntAbilitySettings : public qIEntityCpntSettings
+{
+    Q_META_CLASS(qITkEntityCpntAbilitySettings, 0x137943ECu)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 3;
+
+    qITkEntityCpntAbilitySettings();
+    // The base, then (from 3 on) the locator settings.
+    bool Serialize(qISerializer& s) override;
+    void LoadResources(qCEntitySettings* owner) override;
+    void UnloadResources() override;
+
+    qCEntity3dLocatorSettings m_oLocator;
+};
+
+class qITkEntityCpntAbility : public qIEntityCpnt
+{
+    Q_META_CLASS(qITkEntityCpntAbility, 0x1379442Au)
+
+public:
+    qITkEntityCpntAbility() = default;
+    // The copy is unbound: a locator is never copied.
+    qITkEntityCpntAbility(const qITkEntityCpntAbility& other) : qIEntityCpnt(other) {}
+
+    // The base links, then the locator bound to the entity with the settings' locator settings.
+    void ResolveLinks() override;
+    void UnresolveLinks() override;
+
+    // Continuous use with an analog input.
+    virtual void Use(f32 input, const qSTime& time) = 0;
+    // One-shot use.
+    virtual void Trigger() = 0;
+
+    const qITkEntityCpntAbilitySettings* GetAbilitySettings() const
+    {
+        return static_cast<const qITkEntityCpntAbilitySettings*>(m_pSettings);
+    }
+    // The barrel: the locator's position, the entity's without a bound locator.
+    qCVec3 GetBarrelPosition() const;
+    void GetBarrelMatrix(qCMatrix4& out) const;
+    qCEntity3dLocator& GetLocator() { return m_oLocator; }
+
+protected:
+    qCEntity3dLocator m_oLocator;
+};
+
+class qCTkEntityCpntAbilitiesManagerSettings : public qIEntityCpntSettings
+{
+    Q_META_CLASS(qCTkEntityCpntAbilitiesManagerSettings, 0x13798829u)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 10;
+
+    qCTkEntityCpntAbilitiesManagerSettings();
+    // The base, both ability lists, the capacity, the tank-empty picker, the tank mark and the two
+    // anchor nodes.
+    bool Serialize(qISerializer& s) override;
+    const qIMetaClass* GetCpntMetaClass() const override;
+    void LoadResources(qCEntitySettings* owner) override;
+
+    qCTVector<qCEntityCpntPicker> m_vSelectable;
+    qCTVector<qCEntityCpntPicker> m_vOthers;
+    qCEntityCpntValuePicker m_oCapacity;
+    qCEntityCpntPicker m_oTankEmpty;
+    f32 m_fTankMark = 60.0f;
+    qCEntityCpntPicker m_oFirstNode;
+    qCEntityCpntPicker m_oSecondNode;
+};
+
+class qCTkEntityCpntAbilitiesManager : public qIEntityCpnt
+{
+    Q_META_CLASS(qCTkEntityCpntAbilitiesManager, 0x1379882Au)
+
+public:
+    static constexpr u32 kTankRatioValueId = 0x1469266Fu;
+    static constexpr u32 kResetValueAId = 0x147938DEu;
+    static constexpr u32 kScaledTankRatioValueId = 0x14AC5A4Bu;
+    static constexpr u32 kResetValueBId = 0x14AC5A5Au;
+    static constexpr u32 kTankMarkValueId = 0x14ACA686u;
+    static constexpr u32 kInverseScaleValueId = 0x14ACADACu;
+    static constexpr i32 kPostUpdatePriority = 290;
+
+    qCTkEntityCpntAbilitiesManager() = default;
+    qCTkEntityCpntAbilitiesManager(const qCTkEntityCpntAbilitiesManager& other);
+
+    void ResolveLinks() override;
+    void UnresolveLinks() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+    qCEntityValueListeners* GetValueListeners(u32 valueId) override;
+
+    void ApplySelection();
+    void CycleSelection(bool next);
+    void PublishTankScale();
+    // Fills the tank up to the capacity and publishes the ratios.
+    void AddTank(f32 amount);
+    // Takes amount out, emptying the tank (and activating the tank-empty component) when it holds
+    // no more; records the scene time.
+    void ConsumeTank(f32 amount);
+
+    bool IsTankFull() const { return m_fTankAmount >= GetTankCapacity(); }
+    f32 GetTankCapacity() const;
+    f32 GetTankAmount() const { return m_fTankAmount; }
+    f32 GetTankScale() const { return m_fTankScale; }
+    f32 GetLastTankUseTime() const { return m_fLastTankUseTime; }
+    i32 GetCurrentSelection() const { return m_iCurrentSelection; }
+    const qCTVector<qITkEntityCpntAbility*>& GetSelectable() const { return m_vpSelectable; }
+    const qCTVector<qITkEntityCpntAbility*>& GetOthers() const { return m_vpOthers; }
+    // The first ability of either list of that class; null when none.
+    qITkEntityCpntAbility* FindAbility(const qIMetaClass* meta) const;
+    // Unlimited only takes effect where the developer option allows it.
+    void SetUnlimitedTank(bool on) { m_bUnlimitedTank = on; }
+    void SetDeveloperUnlimitedAllowed(bool allowed) { m_bDeveloperAllowsUnlimited = allowed; }
+    // The tank level of the last upgrade tier, from the root settings; 0 without them.
+    void SetUpgradedTankLevel(u32 level) { m_uUpgradedTankLevel = level; }
+
+private:
+    const qCTkEntityCpntAbilitiesManagerSettings* GetManagerSettings() const
+    {
+        return static_cast<const qCTkEntityCpntAbilitiesManagerSettings*>(m_pSettings);
+    }
+    void PublishTankRatios();
+
+    f32 m_fTankScale = 1.0f;
+    qCTVector<qITkEntityCpntAbility*> m_vpSelectable;
+    qCTVector<qITkEntityCpntAbility*> m_vpOthers;
+    i32 m_iCurrentSelection = -1;
+    f32 m_fTankAmount = 100.0f;
+    f32 m_fLastTankUseTime = 0.0f;
+    qIEntityCpnt* m_pTankEmpty = nullptr;
+    bool m_bActivated = true;
+    qIEntityCpnt* m_pFirstNode = nullptr;
+    qIEntityCpnt* m_pSecondNode = nullptr;
+    bool m_bUnlimitedTank = false;
+    bool m_bDeveloperAllowsUnlimited = false;
+    u32 m_uUpgradedTankLevel = 0;
+    qCEntityValueListeners m_avListeners[6];
+    qCEntityCpntValuePickerRt m_oCapacity;
+};

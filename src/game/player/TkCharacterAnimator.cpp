@@ -1,0 +1,526 @@
+#include "game/player/TkCharacterAnimator.h"
+
+#include "animation/EntityAnimNode.h"
+#include "entity/Entity.h"
+#include "entity/EntityCpntEnhancedStateMachine.h"
+#include "entity/EntityCpntEnhancedStateMove.h"
+#include "game/core/TkEnums.h"
+#include "game/player/TkCharacterController.h"
+#include "game/player/TkPlayerValues.h"
+#include "game/player/states/TkPlayerStates.h"
+#include "game/progression/TkProgressionContexts.h"
+#include "maths/Random.h"
+#include "meta/MetaClass.h"
+
+namespace
+{
+using Lists = qSTkCharacterAnimLists;
+
+const char* const kBodyLabels[] = {
+    "Fall", "Land", "Idle", "Jump", "Walk", "Run", "Fly", "Sprint", "Brake", "Hurt", "Death", "Splash Jump Loop",
+    "Splash Land Power 1", "Splash Land Power 2", "Bump", "Spin Bump", "Jump Sprint", "Fall Sprint", "Bump Loop",
+    "Idle LowLife", "Idle Fight", "Jump Perfect", "Splash Land Power 0", "Walk Stealth", "Idle Holding",
+    "Walk Holding", "Turn Around", "Max Analog Jump", "Brake Sprint", "Land Soft", "Walk Slow", "Hurt No Damage",
+    "Spotted", "Cutscene: Idle Neutral Talking", "Cutscene: Cough", "Cutscene: Wave", "Walk Contaminated",
+    "Splash Jump Start", "Waiting: Yawn", "Waiting: Look Left Right", "Cutscene: Pointing",
+    "Cutscene: Arms Crossed", "Cutscene: Sit", "Cutscene: Sleep", "Cutscene: Talking Confident", "Cutscene: Yes",
+    "Cutscene: Talking Proud", "Waiting: Impatient", "Cutscene: Talking In Love", "Cutscene: Talking Pensive",
+    "Slide", "Hover", "Cutscene: Talking Surprise", "Cutscene: Idle Cage", "Celebration", "Spawn", "Hurt Rapide",
+    "Sit Floor", "Bunny Bondissant", "Hurt Deadzone"};
+const char* const kTopLabels[] = {"Rifle Idle",        "Rifle Spray",   "Rifle Reload",
+                                  "Top Push",          "Top Attract",   "Rifle Catch",
+                                  "Rifle Inventory Not Empty", "Rifle Jammed", "Rifle Reduced",
+                                  "Rifle Begin Spray", "Top Begin Attract", "Top Spotted",
+                                  "Top Celebration",   "Top Neat Pattern"};
+const char* const kFaceLabels[] = {"Neutral", "Confident", "Surprise", "Dreaming", "Sad",
+                                   "Scared",  "Angry",     "Love",     "Happy"};
+const char* const kMouthLabels[] = {"Open"};
+const char* const kFlowerLabels[] = {"Idle", "Reload", "Tiklinizer Use", "Sprint", "Jump", "Landing"};
+static_assert(sizeof(kBodyLabels) / sizeof(kBodyLabels[0]) == 60);
+static_assert(sizeof(kTopLabels) / sizeof(kTopLabels[0]) == 14);
+
+struct SList
+{
+    const char* m_pName;
+    const char* m_pDisplayName;
+    const char* const* m_ppLabels;
+    u32 m_uCount;
+};
+const SList kLists[] = {
+    {"qSTkCharacterMainLayerAnimList", "Tiklin anim", kBodyLabels, 60},
+    {"qSTkCharacterTopLayerAnimList", "Tiklin top anim", kTopLabels, 14},
+    {"qSTkCharacterFaceLayerAnimList", "Tiklin face anim", kFaceLabels, 9},
+    {"qSTkCharacterMouthLayerAnimList", "Tiklin mouth anim", kMouthLabels, 1},
+    {"qSTkTiklinizerFlowerAnimList", "Tiklinizer Flower anim", kFlowerLabels, 6},
+};
+const SList& List(u32 layer)
+{
+    return kLists[layer < Lists::Flower ? layer : Lists::Flower];
+}
+
+void FillAnimatorSettings(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetLabel("Tiklins character animator"_qs);
+    AddCategory(meta, GetEntityCpntCategory("Tiklins"));
+}
+
+} // namespace
+
+Q_META_CLASS_REGISTER(qCTkEntityCpntCharacterAnimatorSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
+                      &FillAnimatorSettings)
+Q_META_CLASS_REGISTER(qCTkEntityCpntCharacterAnimator, qIEntityCpnt, MetaClassOption_None, nullptr)
+
+u32 qSTkCharacterAnimLists::GetLayerAnimCount(u32 layer)
+{
+    return List(layer).m_uCount;
+}
+
+const char* qSTkCharacterAnimLists::GetListName(u32 layer)
+{
+    return List(layer).m_pName;
+}
+
+const char* qSTkCharacterAnimLists::GetDisplayName(u32 layer)
+{
+    return List(layer).m_pDisplayName;
+}
+
+const char* qSTkCharacterAnimLists::GetLabel(u32 layer, u32 value)
+{
+    const SList& list = List(layer);
+    return value < list.m_uCount ? list.m_ppLabels[value] : "";
+}
+
+bool qSTkCharacterAnimLists::Serialize(qISerializer& s, u32& value, u32 layer, const char* className,
+                                       const char* member)
+{
+    return SerializeTkEnum(s, value, GetLayerAnimCount(layer), className, member);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+qCTkEntityCpntCharacterAnimatorSettings::qCTkEntityCpntCharacterAnimatorSettings()
+    : m_oToolCpnt(this), m_oIdleWait(this, TkFloatValue(10.0f), true)
+{
+}
+
+const qIMetaClass* qCTkEntityCpntCharacterAnimatorSettings::GetCpntMetaClass() const
+{
+    return qCTkEntityCpntCharacterAnimator::s_pMetaClass;
+}
+
+void qCTkEntityCpntCharacterAnimatorSettings::LoadResources(qCEntitySettings* owner)
+{
+    qIEntityCpntSettings::LoadResources(owner);
+    for (u32 layer = 0; layer < Lists::LayerCount; ++layer)
+        ResizeLayerPickers(m_avLayerPickers[layer], Lists::GetLayerAnimCount(layer));
+    m_oToolCpnt.m_pOwner = this;
+}
+
+qCTVector<qCEntityCpntPicker>& qCTkEntityCpntCharacterAnimatorSettings::GetLayerPickers(u32 layer)
+{
+    return m_avLayerPickers[layer < Lists::Flower ? layer : Lists::Flower];
+}
+
+const qCTVector<qCEntityCpntPicker>& qCTkEntityCpntCharacterAnimatorSettings::GetLayerPickers(u32 layer) const
+{
+    return m_avLayerPickers[layer < Lists::Flower ? layer : Lists::Flower];
+}
+
+void qCTkEntityCpntCharacterAnimatorSettings::ResizeLayerPickers(qCTVector<qCEntityCpntPicker>& pickers, u32 count)
+{
+    while (pickers.GetCount() > count)
+        pickers.RemoveAt(pickers.GetCount() - 1);
+    while (pickers.GetCount() < count)
+        pickers.Append(qCEntityCpntPicker(this));
+    for (u32 i = 0; i < pickers.GetCount(); ++i)
+    {
+        pickers[i].m_pOwner = this;
+        pickers[i].m_pRequiredClass = qIEntityCpntAnimaticNode::s_pMetaClass;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+qCTkEntityCpntCharacterAnimator::qCTkEntityCpntCharacterAnimator(const qCTkEntityCpntCharacterAnimator& other)
+    : qIEntityCpnt(other)
+    , m_bSprintMomentum(other.m_bSprintMomentum)
+    , m_uHeldCount(other.m_uHeldCount)
+    , m_fIdleWait(other.m_fIdleWait)
+{
+    for (u32 layer = 0; layer < Lists::LayerCount; ++layer)
+        m_auCurrentAnim[layer] = other.m_auCurrentAnim[layer];
+}
+
+void qCTkEntityCpntCharacterAnimator::ResolveLinks()
+{
+    qIEntityCpnt::ResolveLinks();
+    const qCTkEntityCpntCharacterAnimatorSettings* settings = GetAnimatorSettings();
+    if (!settings || !m_pEntity)
+        return;
+    for (u32 layer = 0; layer < Lists::LayerCount; ++layer)
+        ResolveLayer(settings->GetLayerPickers(layer), layer);
+    m_pToolCpnt = settings->m_oToolCpnt.Pick(m_pEntity);
+    m_oIdleWaitInput.Bind(m_pEntity, settings->m_oIdleWait);
+}
+
+void qCTkEntityCpntCharacterAnimator::UnresolveLinks()
+{
+    for (auto& table : m_avpLayerCpnts)
+        table.Clear();
+    m_pToolCpnt = nullptr;
+    m_oIdleWaitInput.Unbind();
+    qIEntityCpnt::UnresolveLinks();
+}
+
+void qCTkEntityCpntCharacterAnimator::ResolveLayer(const qCTVector<qCEntityCpntPicker>& pickers, u32 layer)
+{
+    if (layer >= Lists::LayerCount)
+        return;
+    m_avpLayerCpnts[layer].Clear();
+    for (u32 i = 0; i < pickers.GetCount(); ++i)
+        m_avpLayerCpnts[layer].Append(
+            static_cast<qIEntityCpntAnimaticNode*>(pickers[i].PickOfType(m_pEntity, qIEntityCpntAnimaticNode::s_pMetaClass)));
+}
+
+void qCTkEntityCpntCharacterAnimator::BindPersistentData()
+{
+    qIEntityCpnt::BindPersistentData();
+    for (u32& anim : m_auCurrentAnim)
+        anim = Lists::kNone;
+    m_pMainState = nullptr;
+    m_pTopState = nullptr;
+    m_uHeldCount = 0;
+    m_bSprintMomentum = false;
+    m_v3FollowPosition = qCVec3(0.0f, 0.0f, 0.0f);
+    m_qFollowRotation.SetIdentity();
+}
+
+void qCTkEntityCpntCharacterAnimator::OnActivate()
+{
+    RegisterStepUpdate(kStepPriority);
+    RegisterPostUpdate(kPostUpdatePriority);
+}
+
+void qCTkEntityCpntCharacterAnimator::OnDeactivate()
+{
+    UnregisterStepUpdate(kStepPriority);
+    UnregisterPostUpdate(kPostUpdatePriority);
+    UnbindController();
+}
+
+qCEntityValueListeners* qCTkEntityCpntCharacterAnimator::GetValueListeners(u32 valueId)
+{
+    switch (valueId)
+    {
+    case kMainChangedValueId:
+        return &m_oMainChangedListeners;
+    case kTopAnimValueId:
+        return &m_oTopAnimListeners;
+    case kTopChangedValueId:
+        return &m_oTopChangedListeners;
+    case kVisibilityValueId:
+        return &m_oVisibilityListeners;
+    default:
+        return qIEntityCpnt::GetValueListeners(valueId);
+    }
+}
+
+qIEntityCpntAnimaticNode* qCTkEntityCpntCharacterAnimator::GetLayerCpnt(u32 anim, u32 layer) const
+{
+    if (layer >= Lists::LayerCount || anim >= m_avpLayerCpnts[layer].GetCount())
+        return nullptr;
+    return m_avpLayerCpnts[layer][anim];
+}
+
+void qCTkEntityCpntCharacterAnimator::PlayLayerAnim(u32 anim, u32 layer, bool force)
+{
+    if (anim == Lists::kNone)
+        return;
+    qIEntityCpntAnimaticNode* cpnt = GetLayerCpnt(anim, layer);
+    if (!cpnt || (!force && cpnt->IsActive()))
+        return;
+    cpnt->Activate();
+    m_auCurrentAnim[layer] = anim;
+}
+
+bool qCTkEntityCpntCharacterAnimator::IsLayerAnimPlaying(u32 anim, u32 layer, f32 dt) const
+{
+    const qIEntityCpntAnimaticNode* cpnt = GetLayerCpnt(anim, layer);
+    return cpnt && cpnt->IsActive() && !cpnt->IsFinished(dt);
+}
+
+bool qCTkEntityCpntCharacterAnimator::WillLayerAnimEnd(u32 anim, u32 layer, f32 dt) const
+{
+    const qIEntityCpntAnimaticNode* cpnt = GetLayerCpnt(anim, layer);
+    return cpnt && !cpnt->IsLooping() && cpnt->IsFinished(dt);
+}
+
+f32 qCTkEntityCpntCharacterAnimator::GetLayerAnimProgress(u32 anim, u32 layer) const
+{
+    const qIEntityCpntAnimaticNode* cpnt = GetLayerCpnt(anim, layer);
+    if (!cpnt || !(cpnt->GetDuration() > 0.0f))
+        return 0.0f;
+    return cpnt->GetTime() / cpnt->GetDuration();
+}
+
+void qCTkEntityCpntCharacterAnimator::BindController(qCTkEntityCpntBaseController* controller)
+{
+    UnbindController();
+    if (!controller)
+        return;
+    m_pController = controller;
+    m_pMainMachine = controller->GetMainStateMachine();
+    m_pTopMachine = controller->GetTopStateMachine();
+    if (m_pMainMachine)
+        m_pMainMachine->m_oChangeBeginSignal.ConnectMember<&qCTkEntityCpntCharacterAnimator::_OnMainStateChanged>(this);
+    if (m_pTopMachine)
+        m_pTopMachine->m_oChangeBeginSignal.ConnectMember<&qCTkEntityCpntCharacterAnimator::_OnTopStateChanged>(this);
+    m_pAbilitiesManager = controller->GetAbilitiesManager();
+    if (qCEntity* followed = controller->GetEntity())
+    {
+        m_v3FollowPosition = followed->GetPosition();
+        m_qFollowRotation = followed->GetRotation();
+        if (m_pEntity && m_pEntity != followed)
+        {
+            m_pEntity->SetRotation(m_qFollowRotation);
+            m_pEntity->SetPosition(m_v3FollowPosition, "Entity::Follow");
+        }
+    }
+    if (m_pToolCpnt)
+    {
+        if (m_pAbilitiesManager)
+            m_pToolCpnt->Activate();
+        else
+            m_pToolCpnt->Deactivate();
+    }
+    controller->BindAnimator(this);
+}
+
+void qCTkEntityCpntCharacterAnimator::UnbindController()
+{
+    if (m_pAbilitiesManager && m_pToolCpnt)
+        m_pToolCpnt->Deactivate();
+    m_pAbilitiesManager = nullptr;
+    if (m_pMainMachine)
+        m_pMainMachine->m_oChangeBeginSignal.RemoveMember<&qCTkEntityCpntCharacterAnimator::_OnMainStateChanged>(this);
+    if (m_pTopMachine)
+        m_pTopMachine->m_oChangeBeginSignal.RemoveMember<&qCTkEntityCpntCharacterAnimator::_OnTopStateChanged>(this);
+    m_pMainMachine = nullptr;
+    m_pTopMachine = nullptr;
+    if (m_pController && m_pController->GetAnimator() == this)
+        m_pController->BindAnimator(nullptr);
+    m_pController = nullptr;
+}
+
+void qCTkEntityCpntCharacterAnimator::RefreshCurrentStates()
+{
+    m_pMainState = m_pMainMachine ? m_pMainMachine->GetCurrentState() : nullptr;
+    m_pTopState = m_pTopMachine ? m_pTopMachine->GetCurrentState() : nullptr;
+}
+
+u32 qCTkEntityCpntCharacterAnimator::MainAnimOnEnter(const qCEntityCpntEnhancedState* state) const
+{
+    if (TkIsState<qCTkEntityCpntEnhancedStateJump>(state))
+    {
+        if (m_bSprintMomentum)
+            return Lists::JumpSprint;
+        return static_cast<const qCTkEntityCpntEnhancedStateJump*>(state)->m_bPerfectJump ? Lists::JumpPerfect
+                                                                                           : Lists::Jump;
+    }
+    if (TkIsState<qCTkEntityCpntEnhancedStateHurt>(state))
+    {
+        if (m_pWorldState && m_pWorldState->GetFlag(0))
+            return Lists::HurtDeadzone;
+        const auto* settings = static_cast<const qCTkEntityCpntEnhancedStateHurtSettings*>(state->GetSettings());
+        return settings && settings->m_bDealsDamage ? Lists::Hurt : Lists::HurtNoDamage;
+    }
+    if (TkIsState<qCTkEntityCpntEnhancedStateDeath>(state))
+        return Lists::Death;
+    if (TkIsState<qCTkEntityCpntEnhancedStateSplashJump>(state))
+        return Lists::SplashJumpStart;
+    if (TkIsState<qCTkEntityCpntEnhancedStateSpinBump>(state))
+        return Lists::SpinBump;
+    if (TkIsState<qCTkEntityCpntEnhancedStateBump>(state))
+        return Lists::Bump;
+    if (TkIsState<qCTkEntityCpntEnhancedStatePlayAnim>(state))
+        return static_cast<const qCTkEntityCpntEnhancedStatePlayAnim*>(state)->m_uAnimation;
+    if (TkIsState<qCTkEntityCpntEnhancedStateGreet>(state))
+        return Lists::CutsceneWave;
+    if (TkIsState<qCTkEntityCpntEnhancedStateTurnAround>(state))
+        return Lists::TurnAround;
+    return MainAnimForState(state);
+}
+
+u32 qCTkEntityCpntCharacterAnimator::MainAnimForState(const qCEntityCpntEnhancedState* state) const
+{
+    if (TkIsState<qCEntityCpntEnhancedStateMove>(state) || TkIsState<qCTkEntityCpntEnhancedStateUseDoor>(state))
+        return m_uHeldCount > 0 ? Lists::WalkHolding : Lists::Walk;
+    if (TkIsState<qCTkEntityCpntEnhancedStateFall>(state))
+        return m_bSprintMomentum ? Lists::FallSprint : Lists::Fall;
+    if (TkIsState<qCTkEntityCpntEnhancedStateFly>(state))
+        return Lists::Fly;
+    if (TkIsState<qCTkEntityCpntEnhancedStateBump>(state) || TkIsState<qCTkEntityCpntEnhancedStateSpinBump>(state))
+        return Lists::BumpLoop;
+    if (TkIsState<qCTkEntityCpntEnhancedStateSlide>(state))
+        return Lists::Slide;
+    if (TkIsState<qCTkEntityCpntEnhancedStatePlayAnim>(state))
+    {
+        const auto* playAnim = static_cast<const qCTkEntityCpntEnhancedStatePlayAnim*>(state);
+        return playAnim->m_bLoop ? playAnim->m_uAnimation : Lists::kNone;
+    }
+    if (TkIsState<qCTkEntityCpntEnhancedStateJump>(state) || TkIsState<qCTkEntityCpntEnhancedStateSprint>(state) ||
+        TkIsState<qCTkEntityCpntEnhancedStateHurt>(state) || TkIsState<qCTkEntityCpntEnhancedStateDeath>(state) ||
+        TkIsState<qCTkEntityCpntEnhancedStateSplashJump>(state) || TkIsState<qCTkEntityCpntEnhancedStateGreet>(state) ||
+        TkIsState<qCTkEntityCpntEnhancedStateTurnAround>(state))
+        return Lists::kNone;
+    return m_uHeldCount > 0 ? Lists::IdleHolding : Lists::Idle;
+}
+
+u32 qCTkEntityCpntCharacterAnimator::TopAnimOnEnter(const qCEntityCpntEnhancedState* state) const
+{
+    if (TkIsState<qCTkEntityCpntEnhancedStateSpray>(state))
+        return Lists::RifleBeginSpray;
+    if (TkIsState<qCTkEntityCpntEnhancedStateVacuuming>(state))
+        return Lists::TopBeginAttract;
+    if (TkIsState<qCTkEntityCpntEnhancedStatePlayAnim>(state))
+        return static_cast<const qCTkEntityCpntEnhancedStatePlayAnim*>(state)->m_uAnimation;
+    if (TkIsState<qCTkEntityCpntEnhancedStateReload>(state))
+        return Lists::RifleReload;
+    return Lists::kNone;
+}
+
+u32 qCTkEntityCpntCharacterAnimator::TopAnimForState(const qCEntityCpntEnhancedState* state) const
+{
+    if (TkIsState<qCTkEntityCpntEnhancedStateSpray>(state))
+        return Lists::RifleSpray;
+    if (TkIsState<qCTkEntityCpntEnhancedStateReload>(state))
+        return Lists::RifleReload;
+    if (TkIsState<qCTkEntityCpntEnhancedStateVacuuming>(state))
+        return static_cast<const qCTkEntityCpntEnhancedStateVacuuming*>(state)->m_bAttracting ? Lists::TopAttract
+                                                                                              : Lists::TopPush;
+    if (TkIsState<qCTkEntityCpntEnhancedStatePlayAnim>(state))
+    {
+        const auto* playAnim = static_cast<const qCTkEntityCpntEnhancedStatePlayAnim*>(state);
+        return playAnim->m_bLoop ? playAnim->m_uAnimation : Lists::kNone;
+    }
+    return Lists::kNone;
+}
+
+u32 qCTkEntityCpntCharacterAnimator::AnimForState(const qCEntityCpntEnhancedState* state, u32 layer) const
+{
+    if (layer == Lists::Body)
+        return MainAnimForState(state);
+    if (layer == Lists::Top)
+        return TopAnimForState(state);
+    return Lists::kNone;
+}
+
+void qCTkEntityCpntCharacterAnimator::DrawIdleWait()
+{
+    const f32 base = m_oIdleWaitInput.GetValue().GetFloat();
+    m_fIdleWait = base + qRandFraction1000() * base / 5.0f;
+}
+
+void qCTkEntityCpntCharacterAnimator::Enter(u32 anim, u32 layer)
+{
+    if (anim == Lists::kNone)
+        return;
+    if (qIEntityCpntAnimaticNode* cpnt = GetLayerCpnt(anim, layer))
+    {
+        cpnt->Activate();
+        m_auCurrentAnim[layer] = anim;
+    }
+}
+
+void qCTkEntityCpntCharacterAnimator::_OnMainStateChanged(qCEntityCpntEnhancedState* oldState,
+                                                          qCEntityCpntEnhancedState* newState)
+{
+    using Sprint = qCTkEntityCpntEnhancedStateSprint;
+    if (oldState && newState)
+    {
+        if (TkIsState<Sprint>(newState) && !TkIsState<Sprint>(oldState))
+            m_bSprintMomentum = true;
+        else if (TkIsState<Sprint>(oldState))
+        {
+            const u32 phase = static_cast<Sprint*>(oldState)->m_uPhase;
+            m_bSprintMomentum = phase < 3 || phase > 5;
+        }
+        else if (!(TkIsState<qCTkEntityCpntEnhancedStateJump>(oldState) &&
+                   TkIsState<qCTkEntityCpntEnhancedStateFall>(newState)))
+            m_bSprintMomentum = false;
+    }
+    if (newState)
+    {
+        const u32 anim = MainAnimOnEnter(newState);
+        if (anim == Lists::Idle)
+            DrawIdleWait();
+        Enter(anim, Lists::Body);
+    }
+    else
+        PlayLayerAnim(Lists::Idle, Lists::Body, false);
+    m_pMainState = newState;
+    PublishEntityValue(m_oMainChangedListeners, qCEntityValueUnionArg(TkFloatValue(1.0f)));
+    UpdateFlowerLayer();
+}
+
+void qCTkEntityCpntCharacterAnimator::_OnTopStateChanged(qCEntityCpntEnhancedState*, qCEntityCpntEnhancedState* newState)
+{
+    qCEntityValueUnion driven;
+    const u32 anim = newState ? TopAnimOnEnter(newState) : Lists::kNone;
+    if (anim != Lists::kNone)
+    {
+        Enter(anim, Lists::Top);
+        driven.SetBool(true);
+        PublishEntityValue(m_oTopAnimListeners, qCEntityValueUnionArg(driven));
+        DrawIdleWait();
+    }
+    else
+    {
+        Enter(Lists::RifleIdle, Lists::Top);
+        driven.SetBool(false);
+        PublishEntityValue(m_oTopAnimListeners, qCEntityValueUnionArg(driven));
+    }
+    m_pTopState = newState;
+    PublishEntityValue(m_oTopChangedListeners, qCEntityValueUnionArg(TkFloatValue(1.0f)));
+    UpdateFlowerLayer();
+}
+
+void qCTkEntityCpntCharacterAnimator::UpdateFlowerLayer()
+{
+    if (!m_pMainState)
+        return;
+    u32 anim = Lists::FlowerIdle;
+    if (TkIsState<qCTkEntityCpntEnhancedStateSprint>(m_pMainState))
+        anim = Lists::FlowerSprint;
+    else if (TkIsState<qCTkEntityCpntEnhancedStateJump>(m_pMainState))
+        anim = Lists::FlowerJump;
+    else if (TkIsState<qCTkEntityCpntEnhancedStateSpray>(m_pTopState) ||
+             TkIsState<qCTkEntityCpntEnhancedStateVacuuming>(m_pTopState))
+        anim = Lists::FlowerUse;
+    else if (TkIsState<qCTkEntityCpntEnhancedStateReload>(m_pTopState))
+        anim = Lists::FlowerReload;
+    PlayLayerAnim(anim, Lists::Flower, false);
+}
+
+void qCTkEntityCpntCharacterAnimator::StepUpdate(const qSTime& time)
+{
+    // The continuing animation of each state plays again once it has run out; idle without a state.
+    const u32 body = m_pMainMachine && m_pMainState ? MainAnimForState(m_pMainState) : Lists::Idle;
+    if (body != Lists::kNone && !IsLayerAnimPlaying(body, Lists::Body, time.m_fElapsed))
+        PlayLayerAnim(body, Lists::Body, true);
+    const u32 top = m_pTopState ? TopAnimForState(m_pTopState) : Lists::kNone;
+    if (top != Lists::kNone && !IsLayerAnimPlaying(top, Lists::Top, time.m_fElapsed))
+        PlayLayerAnim(top, Lists::Top, true);
+}
+
+void qCTkEntityCpntCharacterAnimator::PostUpdate(const qSTime&)
+{
+    qCEntity* followed = m_pController ? m_pController->GetEntity() : nullptr;
+    if (!followed || !m_pEntity || followed == m_pEntity)
+        return;
+    m_v3FollowPosition = followed->GetPosition();
+    m_qFollowRotation = followed->GetRotation();
+    m_pEntity->SetRotation(m_qFollowRotation);
+    m_pEntity->SetPosition(m_v3FollowPosition, "Entity::Follow");
+}

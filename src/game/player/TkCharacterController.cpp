@@ -1,0 +1,669 @@
+#include "game/player/TkCharacterController.h"
+
+#include "cameras/CameraSceneContext.h"
+#include "entity/Entity.h"
+#include "entity/EntityCpntEnhancedStateMachine.h"
+#include "entity/gameplay/HitPoint.h"
+#include "game/core/TkInputSceneContext.h"
+#include "game/player/TkAbilities.h"
+#include "game/player/TkCharacterPhysic.h"
+#include "game/player/TkLadybugController.h"
+#include "game/player/TkPlayerValues.h"
+#include "game/player/TkSceneSlots.h"
+#include "game/player/TkVacuum.h"
+#include "game/player/states/TkPlayerStates.h"
+#include "game/progression/TkProgressionContexts.h"
+#include "game_framework/GameScene.h"
+#include "meta/MetaClass.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+void FillBaseControllerSettings(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetLabel("Tiklins base controller"_qs);
+    AddCategory(meta, GetEntityCpntCategory("Tiklins"));
+}
+
+void FillCharacterControllerSettings(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetLabel("Tiklins character controller"_qs);
+    AddCategory(meta, GetEntityCpntCategory("Tiklins"));
+}
+
+// Outside distance of c: any axis farther than it, or the squared distance above its square.
+bool IsOutside(const qCVec3& p, const qCVec3& c, f32 distance)
+{
+    const qCVec3 d = p - c;
+    if (std::fabs(d.m_fX) > distance || std::fabs(d.m_fY) > distance || std::fabs(d.m_fZ) > distance)
+        return true;
+    return d.Dot(d) > distance * distance;
+}
+
+
+} // namespace
+
+Q_META_CLASS_REGISTER(qCTkEntityCpntBaseControllerSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
+                      &FillBaseControllerSettings)
+Q_META_CLASS_REGISTER(qCTkEntityCpntBaseController, qIEntityCpnt, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCTkEntityCpntCharacterControllerSettings, qCTkEntityCpntBaseControllerSettings,
+                      MetaClassOption_NoCopy, &FillCharacterControllerSettings)
+Q_META_CLASS_REGISTER(qCTkEntityCpntCharacterController, qCTkEntityCpntBaseController, MetaClassOption_None, nullptr)
+
+const qIMetaClass* qCTkEntityCpntBaseControllerSettings::GetCpntMetaClass() const
+{
+    return qCTkEntityCpntBaseController::s_pMetaClass;
+}
+
+qCEntityValueListeners* qCTkEntityCpntBaseController::GetValueListeners(u32 valueId)
+{
+    switch (valueId)
+    {
+    case kBaseVec3AValueId:
+        return &m_avBaseVec3Listeners[0];
+    case kBaseVec3BValueId:
+        return &m_avBaseVec3Listeners[1];
+    case kBaseVec3CValueId:
+        return &m_avBaseVec3Listeners[2];
+    default:
+        return qIEntityCpnt::GetValueListeners(valueId);
+    }
+}
+
+f32 qCTkEntityCpntBaseController::NextCameraFade(f32 fade, f32 dt, const qCVec3& position, const qCVec3& camera,
+                                                 f32 inner, f32 outer, f32 fadeTime)
+{
+    if (IsOutside(position, camera, outer))
+        return std::max(fade - dt, 0.0f);
+    if (IsOutside(position, camera, inner))
+        return std::min(fade + dt, fadeTime);
+    return fadeTime;
+}
+
+void qCTkEntityCpntBaseController::_UpdateCameraProximityFade(f32 dt, const qCVec3& cameraPosition)
+{
+    const qCTkEntityCpntBaseControllerSettings* settings = GetBaseSettings();
+    if (!settings || !m_pEntity)
+        return;
+    m_fCameraFade = NextCameraFade(m_fCameraFade, dt, m_pEntity->GetPosition(), cameraPosition,
+                                   settings->m_fCameraFadeInner, settings->m_fCameraFadeOuter,
+                                   settings->m_fCameraFadeTime);
+    if (!m_pAnimator)
+        return;
+    if (qCEntityValueListeners* listeners = m_pAnimator->GetValueListeners(kVisibilityValueId))
+    {
+        // A zero fade time means no fade at all.
+        const f32 visibility =
+            settings->m_fCameraFadeTime > 0.0f ? 1.0f - m_fCameraFade / settings->m_fCameraFadeTime : 1.0f;
+        PublishEntityValue(*listeners, qCEntityValueUnionArg(TkFloatValue(visibility)));
+    }
+}
+
+void qCTkEntityCpntBaseController::PublishBaseVec3A(const qCVec3& v)
+{
+    PublishEntityValue(m_avBaseVec3Listeners[0], qCEntityValueUnionArg(qCEntityValueUnion(v)));
+}
+
+void qCTkEntityCpntBaseController::PublishBaseVec3B(const qCVec3& v)
+{
+    PublishEntityValue(m_avBaseVec3Listeners[1], qCEntityValueUnionArg(qCEntityValueUnion(v)));
+}
+
+void qCTkEntityCpntBaseController::PublishBaseVec3C(const qCVec3& v)
+{
+    PublishEntityValue(m_avBaseVec3Listeners[2], qCEntityValueUnionArg(qCEntityValueUnion(v)));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+qCTkEntityCpntCharacterControllerSettings::qCTkEntityCpntCharacterControllerSettings()
+    : m_oMainStateMachine(this), m_oTopStateMachine(this)
+{
+}
+
+const qIMetaClass* qCTkEntityCpntCharacterControllerSettings::GetCpntMetaClass() const
+{
+    return qCTkEntityCpntCharacterController::s_pMetaClass;
+}
+
+void qCTkEntityCpntCharacterControllerSettings::LoadResources(qCEntitySettings* owner)
+{
+    qCTkEntityCpntBaseControllerSettings::LoadResources(owner);
+    m_oMainStateMachine.m_pOwner = this;
+    m_oTopStateMachine.m_pOwner = this;
+    m_oMainStateMachine.m_pRequiredClass = qCEntityCpntEnhancedStateMachine::s_pMetaClass;
+    m_oTopStateMachine.m_pRequiredClass = qCEntityCpntEnhancedStateMachine::s_pMetaClass;
+}
+
+// Links and listener lists are the copy's own.
+qCTkEntityCpntCharacterController::qCTkEntityCpntCharacterController(const qCTkEntityCpntCharacterController& other)
+    : qCTkEntityCpntBaseController(other)
+    , m_bSliding(other.m_bSliding)
+    , m_bMoveInput(other.m_bMoveInput)
+    , m_bSprintCarry(other.m_bSprintCarry)
+{
+}
+
+void qCTkEntityCpntCharacterController::ResolveLinks()
+{
+    qCTkEntityCpntBaseController::ResolveLinks();
+    const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings();
+    if (!settings || !m_pEntity)
+        return;
+    m_pMainStateMachine = static_cast<qCEntityCpntEnhancedStateMachine*>(
+        settings->m_oMainStateMachine.PickOfType(m_pEntity, qCEntityCpntEnhancedStateMachine::s_pMetaClass));
+    m_pTopStateMachine = static_cast<qCEntityCpntEnhancedStateMachine*>(
+        settings->m_oTopStateMachine.PickOfType(m_pEntity, qCEntityCpntEnhancedStateMachine::s_pMetaClass));
+    m_pPhysic = static_cast<qCTkEntityCpntCharacterPhysic*>(m_pEntity->FindCpnt(qCTkEntityCpntCharacterPhysic::s_pMetaClass));
+    m_pHitPoints = static_cast<qCEntityCpntHitPoint*>(m_pEntity->FindCpnt(qCEntityCpntHitPoint::s_pMetaClass));
+    m_pAbilitiesManager = m_pEntity->FindCpnt(qCTkEntityCpntAbilitiesManager::s_pMetaClass);
+}
+
+void qCTkEntityCpntCharacterController::UnresolveLinks()
+{
+    m_pMainStateMachine = nullptr;
+    m_pTopStateMachine = nullptr;
+    m_pAbilitiesManager = nullptr;
+    m_pPhysic = nullptr;
+    m_pHitPoints = nullptr;
+    qCTkEntityCpntBaseController::UnresolveLinks();
+}
+
+void qCTkEntityCpntCharacterController::BindPersistentData()
+{
+    qCTkEntityCpntBaseController::BindPersistentData();
+    m_bMoveInput = true;
+    m_bThreatened = false;
+    m_fAbilitiesLockTime = 0.0f;
+    m_bOnSteepSlope = false;
+    m_v3SlideDirection = qCVec3(0.0f, 0.0f, 0.0f);
+    m_fSlideSpeed = 0.0f;
+    m_bSlideStuck = false;
+    m_uSlideRestartCount = 0;
+    m_fLastSlideStartTime = 0.0f;
+    m_fStuckAnchorTime = 0.0f;
+    if (const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings())
+    {
+        m_fSlideStartTimer = settings->m_fSlideStartDelay;
+        m_fSlideKeepTimer = settings->m_fSlideKeepTime;
+    }
+    const qCVec3 position = m_pEntity ? m_pEntity->GetPosition() : qCVec3(0.0f, 0.0f, 0.0f);
+    m_v3StuckAnchor = position;
+    m_v3LastSlideStartPosition = position;
+}
+
+void qCTkEntityCpntCharacterController::UnbindPersistentData()
+{
+    m_bOnSteepSlope = false;
+    qCTkEntityCpntBaseController::UnbindPersistentData();
+}
+
+void qCTkEntityCpntCharacterController::OnActivate()
+{
+    if (m_pMainStateMachine)
+        m_pMainStateMachine->m_oChangeBeginSignal.ConnectMember<&qCTkEntityCpntCharacterController::_OnMainStateChanging>(this);
+    if (m_pTopStateMachine)
+        m_pTopStateMachine->m_oChangeBeginSignal.ConnectMember<&qCTkEntityCpntCharacterController::_OnTopStateChanging>(this);
+    if (m_pHitPoints)
+    {
+        m_pHitPoints->m_oOnHitPointChanged.ConnectMember<&qCTkEntityCpntCharacterController::_OnHitPointsChanged>(this);
+        _OnHitPointsChanged(m_pHitPoints);
+    }
+    Publish(m_vDeathRequestListeners, TkBoolValue(false));
+    // The camera may follow a jump up to a little above the highest jump of the character.
+    f32 highest = 0.0f;
+    if (m_pEntity)
+        for (qIEntityCpnt* cpnt : m_pEntity->GetCpnts())
+            if (TkIsState<qCTkEntityCpntEnhancedStateJump>(cpnt) && cpnt->GetSettings())
+                highest = std::max(highest,
+                                   static_cast<const qCTkEntityCpntEnhancedStateJumpSettings*>(cpnt->GetSettings())->m_fJumpHeight);
+    m_fJumpHeightAllowance = 1.15f * highest;
+    if (m_pEntity)
+        m_pEntity->m_oMovedListeners.ConnectMember<&qCTkEntityCpntCharacterController::_OnEntityMoved>(this);
+    RegisterPostUpdate(kPostUpdatePriority);
+    if (m_pEntity)
+        qSTkSceneSlots::SetPlayer(m_pEntity->GetScene(), this);
+}
+
+void qCTkEntityCpntCharacterController::OnDeactivate()
+{
+    UnregisterPostUpdate(kPostUpdatePriority);
+    if (m_pEntity)
+        qSTkSceneSlots::ClearPlayer(m_pEntity->GetScene(), this);
+    _OnCompanionDestroyed(m_pCompanionEntity);
+    if (m_pEntity)
+        m_pEntity->m_oMovedListeners.RemoveMember<&qCTkEntityCpntCharacterController::_OnEntityMoved>(this);
+    if (m_pMainStateMachine)
+        m_pMainStateMachine->m_oChangeBeginSignal.RemoveMember<&qCTkEntityCpntCharacterController::_OnMainStateChanging>(this);
+    if (m_pTopStateMachine)
+        m_pTopStateMachine->m_oChangeBeginSignal.RemoveMember<&qCTkEntityCpntCharacterController::_OnTopStateChanging>(this);
+    if (m_pHitPoints)
+        m_pHitPoints->m_oOnHitPointChanged.RemoveMember<&qCTkEntityCpntCharacterController::_OnHitPointsChanged>(this);
+}
+
+qCEntityValueListeners* qCTkEntityCpntCharacterController::GetValueListeners(u32 valueId)
+{
+    switch (valueId)
+    {
+    case kSpeedValueId:
+        return &m_vSpeedListeners;
+    case kHorizontalSpeedValueId:
+        return &m_vHorizontalSpeedListeners;
+    case kMoveDirectionValueId:
+        return &m_vMoveDirectionListeners;
+    case kTopSpeedFactorValueId:
+        return &m_vTopSpeedFactorListeners;
+    case kSprintMomentumValueId:
+        return &m_vSprintMomentumListeners;
+    case kDeathRequestValueId:
+        return &m_vDeathRequestListeners;
+    case kToolGaugeOpacityValueId:
+        return &m_vToolGaugeOpacityListeners;
+    case kCameraDistanceScaleValueId:
+        return &m_vCameraScaleListeners;
+    case kSecondItemGaugeValueId:
+        return &m_vSecondItemGaugeListeners;
+    default:
+        for (u32 i = 0; i < 5; ++i)
+            if (valueId == kOtherValueIds[i])
+                return &m_avOtherListeners[i];
+        return qCTkEntityCpntBaseController::GetValueListeners(valueId);
+    }
+}
+
+void qCTkEntityCpntCharacterController::Publish(qCEntityValueListeners& listeners, const qCEntityValueUnion& value)
+{
+    PublishEntityValue(listeners, qCEntityValueUnionArg(value));
+}
+
+const qCCamera* qCTkEntityCpntCharacterController::FindCamera() const
+{
+    qCCameraSceneContext* cameras = m_pEntity ? FindSceneContextOfKind<qCCameraSceneContext>(m_pEntity->GetScene()) : nullptr;
+    return cameras ? &cameras->GetOutputCamera() : nullptr;
+}
+
+void qCTkEntityCpntCharacterController::PostUpdate(const qSTime& time)
+{
+    const f32 dt = time.m_fElapsed;
+    const qCCamera* camera = FindCamera();
+    if (camera)
+        _UpdateCameraProximityFade(dt, camera->m_v3Eye);
+    if (dt != 0.0f)
+    {
+        if (m_pPhysic)
+        {
+            const qCVec3 velocity = m_pPhysic->GetAverageVelocity();
+            Publish(m_vSpeedListeners, TkFloatValue(std::sqrt(velocity.Dot(velocity))));
+            Publish(m_vHorizontalSpeedListeners,
+                    TkFloatValue(std::sqrt(velocity.m_fX * velocity.m_fX + velocity.m_fZ * velocity.m_fZ)));
+        }
+        _PublishMoveDirection();
+    }
+    UpdateAbilitiesLock(dt);
+    if (m_pPhysic && m_pPhysic->IsOnWalkableGround())
+    {
+        m_bSlideStuck = false;
+        m_bSlideStuckEnded = false;
+        m_uSlideEscapeCount = 0;
+    }
+    _UpdateSteepSlopeSlide(time);
+    // Without a HUD the tool gauge is hidden.
+    _PublishSceneValues(0.0f, false);
+}
+
+void qCTkEntityCpntCharacterController::UpdateAbilitiesLock(f32 dt)
+{
+    m_fAbilitiesLockTime -= dt;
+    if (!m_pAbilitiesManager)
+        return;
+    if (m_fAbilitiesLockTime > 0.0f)
+    {
+        if (m_pAbilitiesManager->IsActive())
+            m_pAbilitiesManager->Deactivate();
+    }
+    else if (!m_pAbilitiesManager->IsActive())
+        m_pAbilitiesManager->Activate();
+}
+
+void qCTkEntityCpntCharacterController::_UpdateThreatLevel(const u32 counts[3])
+{
+    const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings();
+    if (!settings)
+        return;
+    const bool threatened = counts[0] >= settings->m_uThreatCount1 || counts[1] >= settings->m_uThreatCount2 ||
+                            counts[2] >= settings->m_uThreatCount3;
+    if (threatened == m_bThreatened)
+        return;
+    m_bThreatened = threatened;
+    if (m_pWorldState)
+        m_pWorldState->AddToCounter(kThreatCounter, threatened ? 1 : -1);
+}
+
+f32 qCTkEntityCpntCharacterController::CameraDistanceScale(f32 distance)
+{
+    if (distance == 0.0f)
+        return 1.0f;
+    const f32 scale = 8.0f / distance + (distance > 6.0f ? 0.2f : 0.183f);
+    return std::max(std::min(scale, 2.5f), 0.7f);
+}
+
+void qCTkEntityCpntCharacterController::_PublishSceneValues(f32 toolGaugeOpacity, bool secondItemUnlocked)
+{
+    Publish(m_vToolGaugeOpacityListeners, TkFloatValue(toolGaugeOpacity));
+    Publish(m_vSecondItemGaugeListeners, TkFloatValue(secondItemUnlocked ? toolGaugeOpacity : 0.0f));
+    const qCCamera* camera = FindCamera();
+    if (!camera || !m_pEntity)
+        return;
+    const qCVec3 d = camera->m_v3Eye - m_pEntity->GetPosition();
+    Publish(m_vCameraScaleListeners, TkFloatValue(CameraDistanceScale(std::sqrt(d.Dot(d)))));
+}
+
+qCVec3 qCTkEntityCpntCharacterController::CameraRelativeMove(const qCVec2& stick, const qCCamera& camera)
+{
+    if (!(stick.m_fX * stick.m_fX + stick.m_fY * stick.m_fY > 0.1f * 0.1f))
+        return qCVec3(0.0f, 0.0f, 0.0f);
+    qCVec3 forward, left;
+    camera.GetHorizontalForward(forward);
+    // The camera's horizontal "right" axis points to the screen's left.
+    camera.GetHorizontalRightAxis(left);
+    const qCVec3 move = forward * stick.m_fY - left * stick.m_fX;
+    return qCVec3(move.m_fX, 0.0f, move.m_fZ);
+}
+
+void qCTkEntityCpntCharacterController::_PublishMoveDirection()
+{
+    qCVec3 move(0.0f, 0.0f, 0.0f);
+    qCTkInputSceneContext* input =
+        m_pEntity ? FindSceneContextOfKind<qCTkInputSceneContext>(m_pEntity->GetScene()) : nullptr;
+    const qCCamera* camera = FindCamera();
+    if (m_bMoveInput && input && camera)
+    {
+        move = CameraRelativeMove(input->GetLeftStick(0).GetValue(), *camera);
+        const qCInputKeyAction* walk = input->GetAction(kToggleWalkAction);
+        const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings();
+        if (settings && walk && walk->IsPressed() && input->GetPlayerDevice(false) == kKeyboardDevice)
+            move = move * settings->m_fSlowMoveFactor;
+    }
+    Publish(m_vMoveDirectionListeners, qCEntityValueUnion(move));
+}
+
+void qCTkEntityCpntCharacterController::_OnHitPointsChanged(qCEntityCpntHitPoint* hitPoints)
+{
+    if (!hitPoints)
+        return;
+    // Two hit points per heart.
+    m_iHudHearts = static_cast<i32>(hitPoints->GetMaxHitPoints()) >> 1;
+    m_iHudLife = static_cast<i32>(hitPoints->GetHitPoints());
+}
+
+void qCTkEntityCpntCharacterController::_OnMainStateChanging(qCEntityCpntEnhancedState* oldState,
+                                                           qCEntityCpntEnhancedState* newState)
+{
+    // A jump out of a stuck slide is an escape attempt.
+    if (m_bSlideStuckEnded && TkIsState<qCTkEntityCpntEnhancedStateJump>(newState))
+    {
+        m_bSlideStuckEnded = false;
+        ++m_uSlideEscapeCount;
+    }
+    if (!oldState || !newState)
+        return;
+    using Sprint = qCTkEntityCpntEnhancedStateSprint;
+    using Jump = qCTkEntityCpntEnhancedStateJump;
+    using Fall = qCTkEntityCpntEnhancedStateFall;
+    const bool jumpToFall = TkIsState<Jump>(oldState) && TkIsState<Fall>(newState);
+    if (TkIsState<Sprint>(newState) && !TkIsState<Sprint>(oldState))
+        Publish(m_vSprintMomentumListeners, TkBoolValue(true));
+    else if (TkIsState<Sprint>(oldState) && !TkIsState<Sprint>(newState))
+    {
+        const u32 phase = static_cast<Sprint*>(oldState)->m_uPhase;
+        Publish(m_vSprintMomentumListeners, TkBoolValue(phase < 3 || phase > 5));
+    }
+    else if (!jumpToFall)
+        Publish(m_vSprintMomentumListeners, TkBoolValue(false));
+    m_bSprintCarry = jumpToFall || (m_bSprintCarry && TkIsState<Fall>(oldState) && TkIsState<Jump>(newState));
+}
+
+void qCTkEntityCpntCharacterController::_OnTopStateChanging(qCEntityCpntEnhancedState*, qCEntityCpntEnhancedState* newState)
+{
+    if (!newState)
+        return;
+    Publish(m_vTopSpeedFactorListeners, TkFloatValue(TkTopStateMoveFactor(newState)));
+}
+
+void qCTkEntityCpntCharacterController::_OnEntityMoved(const qCVec3& oldPosition, qCVec3& newPosition)
+{
+    if (m_pPhysic)
+        m_pPhysic->SweepMove(oldPosition, newPosition);
+}
+
+void qCTkEntityCpntCharacterController::SetCompanion(qCEntity* entity, qCTkEntityCpntLadybugController* companion)
+{
+    _OnCompanionDestroyed(m_pCompanionEntity);
+    m_pCompanionEntity = entity;
+    m_pCompanion = companion;
+    if (entity)
+        entity->m_oLeftSceneListeners.ConnectMember<&qCTkEntityCpntCharacterController::_OnCompanionDestroyed>(this);
+    if (companion)
+        companion->SetCharacter(this);
+}
+
+void qCTkEntityCpntCharacterController::_OnCompanionDestroyed(qCEntity* entity)
+{
+    if (!entity || entity != m_pCompanionEntity)
+        return;
+    // The list's own removal keeps a running dispatch valid.
+    entity->m_oLeftSceneListeners.RemoveMember<&qCTkEntityCpntCharacterController::_OnCompanionDestroyed>(this);
+    if (m_pCompanion)
+        m_pCompanion->SetCharacter(nullptr);
+    m_pCompanionEntity = nullptr;
+    m_pCompanion = nullptr;
+}
+
+void qCTkEntityCpntCharacterController::DismissCompanion()
+{
+    if (m_pCompanion && m_pCompanion->GetState() != 3)
+        m_pCompanion->Dismiss();
+}
+
+void qCTkEntityCpntCharacterController::RequestDeath()
+{
+    Publish(m_vDeathRequestListeners, TkBoolValue(true));
+}
+
+void qCTkEntityCpntCharacterController::RequestRespawn()
+{
+    RequestRespawnWithFade();
+    auto* manager = static_cast<qCTkEntityCpntAbilitiesManager*>(m_pAbilitiesManager);
+    if (qITkEntityCpntAbility* vacuum = manager ? manager->FindAbility(qCTkEntityCpntVacuum::s_pMetaClass) : nullptr)
+        static_cast<qCTkEntityCpntVacuum*>(vacuum)->EmptyInventory();
+}
+
+f32 qCTkEntityCpntCharacterController::ExtendAbilitiesLock(f32 seconds)
+{
+    m_fAbilitiesLockTime = std::max(m_fAbilitiesLockTime, seconds);
+    return m_fAbilitiesLockTime;
+}
+
+bool qCTkEntityCpntCharacterController::IsGrounded() const
+{
+    return m_pPhysic && m_pPhysic->HasGroundContact();
+}
+
+bool qCTkEntityCpntCharacterController::IsOnWalkableGroundNowOrBefore() const
+{
+    if (!m_pPhysic)
+        return true;
+    return m_pPhysic->IsOnWalkableGround() || m_pPhysic->WasOnWalkableGround();
+}
+
+f32 qCTkEntityCpntCharacterController::GetGroundHeight() const
+{
+    const f32 y = m_pEntity ? m_pEntity->GetPosition().m_fY : 0.0f;
+    if (!m_pPhysic)
+        return y;
+    const qCTkEntityCpntCharacterPhysicSettings* settings = m_pPhysic->GetPhysicSettings();
+    const f32 limit = settings ? settings->m_fMaxGroundDistance : 200.0f;
+    return y - std::min(m_pPhysic->m_fGroundDistance, limit);
+}
+
+bool qCTkEntityCpntCharacterController::IsUsingDoor() const
+{
+    return m_pMainStateMachine && TkIsState<qCTkEntityCpntEnhancedStateUseDoor>(m_pMainStateMachine->GetCurrentState());
+}
+
+bool qCTkEntityCpntCharacterController::IsDead() const
+{
+    return m_pMainStateMachine && TkIsState<qCTkEntityCpntEnhancedStateDeath>(m_pMainStateMachine->GetCurrentState());
+}
+
+bool qCTkEntityCpntCharacterController::IsJumpPerfect() const
+{
+    if (!m_pMainStateMachine)
+        return false;
+    qCEntityCpntEnhancedState* state = m_pMainStateMachine->GetCurrentState();
+    return TkIsState<qCTkEntityCpntEnhancedStateJump>(state) &&
+           static_cast<qCTkEntityCpntEnhancedStateJump*>(state)->m_bPerfectJump;
+}
+
+void qCTkEntityCpntCharacterController::EndSplashJump()
+{
+    if (!m_pMainStateMachine)
+        return;
+    qCEntityCpntEnhancedState* state = m_pMainStateMachine->GetCurrentState();
+    if (TkIsState<qCTkEntityCpntEnhancedStateSplashJump>(state))
+        static_cast<qCTkEntityCpntEnhancedStateSplashJump*>(state)->EndJump();
+}
+
+void qCTkEntityCpntCharacterController::SetTimedFlag(bool on)
+{
+    m_bTimedFlag = on;
+    if (on && m_pEntity && m_pEntity->GetSceneHost())
+        m_fTimedFlagTime = m_pEntity->GetSceneHost()->GetSceneTime();
+}
+
+void qCTkEntityCpntCharacterController::SetSlideSpeed(f32 speed)
+{
+    const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings();
+    m_fSlideSpeed = std::max(std::min(speed, settings ? settings->m_fSlideMaxSpeed : 5.0f), 0.0f);
+}
+
+void qCTkEntityCpntCharacterController::RequestRespawnWithFade()
+{
+    ++m_uRespawnFadeRequests;
+    m_oRespawnFadeListeners.Invoke();
+}
+
+void qCTkEntityCpntCharacterController::_UpdateSteepSlopeSlide(const qSTime& time)
+{
+    const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings();
+    if (!m_pPhysic || !settings || !m_pEntity)
+        return;
+    const f32 dt = time.m_fElapsed;
+    if (!m_pPhysic->HasGroundContact())
+    {
+        m_bOnSteepSlope = false;
+        m_fSlideStartTimer = settings->m_fSlideStartDelay;
+    }
+    else
+    {
+        qCVec3 n = m_pPhysic->GetGroundNormal();
+        const f32 squared = n.Dot(n);
+        if (squared > 3e-6f)
+        {
+            n = n * (1.0f / std::sqrt(squared));
+            m_bOnSteepSlope = m_pPhysic->IsOnTooSteepSlope();
+            if (!m_bOnSteepSlope)
+                m_fSlideStartTimer = settings->m_fSlideStartDelay;
+            else
+            {
+                // The steepest descent along the surface: n (n . up) - up.
+                qCVec3 down = n * n.m_fY - qCVec3(0.0f, 1.0f, 0.0f);
+                const f32 length = std::sqrt(down.Dot(down));
+                m_v3SlideDirection = length > 0.0f ? down * (1.0f / length) : qCVec3(0.0f, -1.0f, 0.0f);
+                m_fSlideStartTimer -= dt;
+            }
+        }
+    }
+    if (m_fSlideStartTimer <= 0.0f && !m_bSliding)
+    {
+        m_bSliding = true;
+        m_pPhysic->m_bSlideEnded = false;
+        SetSlideSpeed(m_pPhysic->GetAverageVelocity().Dot(m_v3SlideDirection));
+        const qCTkEntityCpntCharacterPhysicSettings* physicSettings = m_pPhysic->GetPhysicSettings();
+        m_pPhysic->m_fVerticalSpeed = std::max(0.0f, physicSettings ? physicSettings->m_fMaxFallSpeed : -54.17f);
+        SlideRestartTest(time.m_fTotal);
+    }
+    // Only a slide in progress moves the character or ends.
+    if (!m_bSliding)
+        return;
+    if (m_bOnSteepSlope)
+    {
+        m_fSlideKeepTimer = settings->m_fSlideKeepTime;
+        SlideAnchorTest(dt);
+    }
+    else
+        m_fSlideKeepTimer -= dt;
+    if (m_fSlideKeepTimer > 0.0f)
+    {
+        const qCTkEntityCpntCharacterPhysicSettings* physicSettings = m_pPhysic->GetPhysicSettings();
+        SetSlideSpeed(m_fSlideSpeed + std::fabs(physicSettings ? physicSettings->m_fGravity : -9.81f) * dt);
+        m_pEntity->SetPosition(m_pEntity->GetPosition() + m_v3SlideDirection * (dt * m_fSlideSpeed), "Slide");
+    }
+    else
+    {
+        m_bSliding = false;
+        m_pPhysic->m_bSlideEnded = true;
+        if (m_pPhysic->IsActive())
+            m_pPhysic->SetVerticalSpeedAfterSlide(m_fSlideSpeed * m_v3SlideDirection.m_fY);
+    }
+}
+
+void qCTkEntityCpntCharacterController::SlideRestartTest(f32 now)
+{
+    const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings();
+    if (m_bSlideStuck)
+    {
+        SlideStuck();
+        return;
+    }
+    const qCVec3 position = m_pEntity->GetPosition();
+    const qCVec3 moved = position - m_v3LastSlideStartPosition;
+    const f32 distance = settings->m_fSlideRestartDistance;
+    if (now - m_fLastSlideStartTime < settings->m_fSlideRestartGap && moved.Dot(moved) < distance * distance)
+        ++m_uSlideRestartCount;
+    else
+        m_uSlideRestartCount = 0;
+    m_fLastSlideStartTime = now;
+    m_v3LastSlideStartPosition = position;
+    if (m_uSlideRestartCount > settings->m_uSlideRestartLimit)
+        SlideStuck();
+}
+
+void qCTkEntityCpntCharacterController::SlideAnchorTest(f32 dt)
+{
+    const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings();
+    const qCVec3 position = m_pEntity->GetPosition();
+    const qCVec3 offset = position - m_v3StuckAnchor;
+    if (offset.Dot(offset) < settings->m_fSlideStuckRadius * settings->m_fSlideStuckRadius)
+    {
+        m_fStuckAnchorTime += dt;
+        if (m_fStuckAnchorTime > settings->m_fSlideStuckTime)
+            SlideStuck();
+    }
+    else
+    {
+        m_v3StuckAnchor = position;
+        m_fStuckAnchorTime = 0.0f;
+    }
+}
+
+void qCTkEntityCpntCharacterController::SlideStuck()
+{
+    const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings();
+    m_bSlideStuck = true;
+    if (m_uSlideEscapeCount >= settings->m_uSlideRespawnEscapes)
+        RequestRespawnWithFade();
+    m_bSlideStuckEnded = true;
+}

@@ -1,0 +1,263 @@
+// The base controller of every steered character and the player's character controller: the
+// pieces its post-update runs (camera-proximity fade, move direction, abilities lock, threat level,
+// scene values), the state-change listeners that publish the sprint momentum and the top-body
+// speed factor, the hit-point feed of the HUD, and the death and respawn requests.
+#pragma once
+
+#include "entity/EntityCpnt.h"
+#include "entity/EntityCpntSettings.h"
+#include "maths/Vector.h"
+
+class qCCamera;
+class qCEntityCpntEnhancedState;
+class qCEntityCpntEnhancedStateMachine;
+class qCEntityCpntHitPoint;
+class qCTkEntityCpntCharacterPhysic;
+class qCTkEntityCpntLadybugController;
+class qCTkWorldStateSceneContext;
+
+class qCTkEntityCpntBaseControllerSettings : public qIEntityCpntSettings
+{
+    Q_META_CLASS(qCTkEntityCpntBaseControllerSettings, 0x132F636Au)
+
+public:
+    const qIMetaClass* GetCpntMetaClass() const override;
+
+    f32 m_fCameraFadeInner = 1.8f;
+    f32 m_fCameraFadeTime = 0.5f;
+    f32 m_fCameraFadeOuter = 2.0f;
+};
+
+class qCTkEntityCpntBaseController : public qIEntityCpnt
+{
+    Q_META_CLASS(qCTkEntityCpntBaseController, 0x132F635Fu)
+
+public:
+    static constexpr u32 kBaseVec3AValueId = 0x1599CCAAu;
+    static constexpr u32 kBaseVec3BValueId = 0x1588F24Au;
+    static constexpr u32 kBaseVec3CValueId = 0x15728212u;
+    // The animator's visibility value that the fade publishes.
+    static constexpr u32 kVisibilityValueId = 0x15514469u;
+
+    qCTkEntityCpntBaseController() = default;
+    qCTkEntityCpntBaseController(const qCTkEntityCpntBaseController&) = default;
+
+    qCEntityValueListeners* GetValueListeners(u32 valueId) override;
+
+    virtual qCEntityCpntEnhancedStateMachine* GetMainStateMachine() const { return nullptr; }
+    virtual qCEntityCpntEnhancedStateMachine* GetTopStateMachine() const { return nullptr; }
+    virtual qIEntityCpnt* GetAbilitiesManager() const { return nullptr; }
+
+    // The character animator of the body entity, which receives the visibility.
+    void BindAnimator(qIEntityCpnt* animator) { m_pAnimator = animator; }
+    qIEntityCpnt* GetAnimator() const { return m_pAnimator; }
+
+    // Fades the character while the camera at cameraPosition is close, and publishes the
+    // visibility on the animator.
+    void _UpdateCameraProximityFade(f32 dt, const qCVec3& cameraPosition);
+    // The next fade amount: falls outside the outer distance, grows between the two, full inside
+    // the inner one; always within 0 to fadeTime.
+    static f32 NextCameraFade(f32 fade, f32 dt, const qCVec3& position, const qCVec3& camera, f32 inner, f32 outer,
+                              f32 fadeTime);
+    f32 GetCameraFade() const { return m_fCameraFade; }
+
+    void PublishBaseVec3A(const qCVec3& v);
+    void PublishBaseVec3B(const qCVec3& v);
+    void PublishBaseVec3C(const qCVec3& v);
+
+protected:
+    const qCTkEntityCpntBaseControllerSettings* GetBaseSettings() const
+    {
+        return static_cast<const qCTkEntityCpntBaseControllerSettings*>(m_pSettings);
+    }
+
+    f32 m_fCameraFade = 0.0f;
+    qIEntityCpnt* m_pAnimator = nullptr;
+    qCEntityValueListeners m_avBaseVec3Listeners[3];
+};
+
+class qCTkEntityCpntCharacterControllerSettings : public qCTkEntityCpntBaseControllerSettings
+{
+    Q_META_CLASS(qCTkEntityCpntCharacterControllerSettings, 0x132F635Cu)
+
+public:
+    qCTkEntityCpntCharacterControllerSettings();
+    const qIMetaClass* GetCpntMetaClass() const override;
+    void LoadResources(qCEntitySettings* owner) override;
+
+    qCEntityCpntPicker m_oMainStateMachine;
+    qCEntityCpntPicker m_oTopStateMachine;
+    f32 m_fSlowMoveFactor = 0.5f;
+    u32 m_uThreatCount1 = 5;
+    u32 m_uThreatCount2 = 1;
+    u32 m_uThreatCount3 = 1;
+    // The steep-slope slide.
+    f32 m_fSlideKeepTime = 0.1f;
+    f32 m_fSlideStartDelay = 0.1f;
+    f32 m_fSlideMaxSpeed = 5.0f;
+    u32 m_uSlideRespawnEscapes = 5;
+    f32 m_fSlideStuckRadius = 0.5f;
+    f32 m_fSlideStuckTime = 3.0f;
+    u32 m_uSlideRestartLimit = 10;
+    f32 m_fSlideRestartGap = 0.5f;
+    f32 m_fSlideRestartDistance = 0.5f;
+};
+
+class qCTkEntityCpntCharacterController : public qCTkEntityCpntBaseController
+{
+    Q_META_CLASS(qCTkEntityCpntCharacterController, 0x132F635Du)
+
+public:
+    static constexpr u32 kSpeedValueId = 0x132F6447u;
+    static constexpr u32 kHorizontalSpeedValueId = 0x132F6448u;
+    static constexpr u32 kMoveDirectionValueId = 0x132F6449u;
+    static constexpr u32 kTopSpeedFactorValueId = 0x13C1FE85u;
+    static constexpr u32 kSprintMomentumValueId = 0x13CC912Bu;
+    static constexpr u32 kDeathRequestValueId = 0x1403AAF7u;
+    static constexpr u32 kToolGaugeOpacityValueId = 0x14756B79u;
+    static constexpr u32 kCameraDistanceScaleValueId = 0x152245F8u;
+    static constexpr u32 kSecondItemGaugeValueId = 0x157FB54Au;
+    // Values of the controller that later pieces publish.
+    static constexpr u32 kOtherValueIds[5] = {0x144ED0E0u, 0x144ED0E5u, 0x146BF4E1u, 0x14A7177Eu, 0x14A71789u};
+    static constexpr i32 kPostUpdatePriority = 93;
+    // World-state counter the threat level raises.
+    static constexpr u32 kThreatCounter = 3;
+    // Input action "Player Toggle Walk" and the keyboard-and-mouse device.
+    static constexpr u32 kToggleWalkAction = 10;
+    static constexpr i32 kKeyboardDevice = 4;
+
+    qCTkEntityCpntCharacterController() = default;
+    qCTkEntityCpntCharacterController(const qCTkEntityCpntCharacterController& other);
+
+    void ResolveLinks() override;
+    void UnresolveLinks() override;
+    void BindPersistentData() override;
+    void UnbindPersistentData() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+    void PostUpdate(const qSTime& time) override;
+    qCEntityValueListeners* GetValueListeners(u32 valueId) override;
+
+    qCEntityCpntEnhancedStateMachine* GetMainStateMachine() const override { return m_pMainStateMachine; }
+    qCEntityCpntEnhancedStateMachine* GetTopStateMachine() const override { return m_pTopStateMachine; }
+    qIEntityCpnt* GetAbilitiesManager() const override { return m_pAbilitiesManager; }
+    qCTkEntityCpntCharacterPhysic* GetPhysic() const { return m_pPhysic; }
+
+    // The threat level from the aggro target's three engaged-enemy counts: the world state's
+    // counter rises or falls by one on a change only.
+    void _UpdateThreatLevel(const u32 counts[3]);
+    void _PublishSceneValues(f32 toolGaugeOpacity, bool secondItemUnlocked);
+    void _PublishMoveDirection();
+    void _OnHitPointsChanged(qCEntityCpntHitPoint* hitPoints);
+    void _OnMainStateChanging(qCEntityCpntEnhancedState* oldState, qCEntityCpntEnhancedState* newState);
+    void _OnTopStateChanging(qCEntityCpntEnhancedState* oldState, qCEntityCpntEnhancedState* newState);
+
+    // The physic sweeps its body along a move made from outside it.
+    void _OnEntityMoved(const qCVec3& oldPosition, qCVec3& newPosition);
+    // The spawned companion and its controller, forgotten when its entity leaves.
+    void SetCompanion(qCEntity* entity, qCTkEntityCpntLadybugController* companion);
+    void _OnCompanionDestroyed(qCEntity* entity);
+    // Sends the companion away unless it is already leaving.
+    void DismissCompanion();
+    qCTkEntityCpntLadybugController* GetCompanion() const { return m_pCompanion; }
+    void RequestDeath();
+    // The respawn with fade, and the vacuum emptied.
+    void RequestRespawn();
+    f32 ExtendAbilitiesLock(f32 seconds);
+    bool IsGrounded() const;
+    bool IsOnWalkableGroundNowOrBefore() const;
+    f32 GetGroundHeight() const;
+    bool IsUsingDoor() const;
+    bool IsDead() const;
+    bool IsJumpPerfect() const;
+    void EndSplashJump();
+    void SetTimedFlag(bool on);
+
+    // 1 at distance 0, else 8 / d + 0.2 beyond 6 m and 8 / d + 0.183 within, kept in 0.7 to 2.5.
+    static f32 CameraDistanceScale(f32 distance);
+    // The stick turned into a ground-plane move along the camera (dead zone 0.1); zero inside it.
+    static qCVec3 CameraRelativeMove(const qCVec2& stick, const qCCamera& camera);
+
+    // The world state that the threat level counts in (the scene's, when it has one).
+    void SetWorldState(qCTkWorldStateSceneContext* worldState) { m_pWorldState = worldState; }
+    bool IsThreatened() const { return m_bThreatened; }
+    bool IsSprintCarry() const { return m_bSprintCarry; }
+    bool HasMoveInput() const { return m_bMoveInput; }
+    void SetMoveInput(bool on) { m_bMoveInput = on; }
+    f32 GetAbilitiesLockTime() const { return m_fAbilitiesLockTime; }
+    f32 GetJumpHeightAllowance() const { return m_fJumpHeightAllowance; }
+    i32 GetHudHeartCount() const { return m_iHudHearts; }
+    i32 GetHudLife() const { return m_iHudLife; }
+    bool GetTimedFlag() const { return m_bTimedFlag; }
+    // The developer cheat toggle: while the engine's cheats are on it spares the player a capture.
+    bool GetCheatToggle() const { return m_bCheatToggle; }
+    void SetCheatToggle(bool on) { m_bCheatToggle = on; }
+    f32 GetTimedFlagTime() const { return m_fTimedFlagTime; }
+    // The steep-slope slide: starts after a delay on ground too steep to walk, accelerates down
+    // the slope up to a limit, carries its downward speed into the fall, and asks for a respawn
+    // once a stuck slide has outlasted the player's escape jumps.
+    void _UpdateSteepSlopeSlide(const qSTime& time);
+    void SetSlideSpeed(f32 speed);
+    // Asks the HUD to put the character back at its last safe position behind a fade.
+    void RequestRespawnWithFade();
+    u32 GetRespawnFadeRequests() const { return m_uRespawnFadeRequests; }
+    qCDelegateList<void()>& GetRespawnFadeListeners() { return m_oRespawnFadeListeners; }
+
+    bool m_bSliding = false;
+    bool m_bOnSteepSlope = false;
+    qCVec3 m_v3SlideDirection{0.0f, 0.0f, 0.0f};
+    f32 m_fSlideSpeed = 0.0f;
+    f32 m_fSlideStartTimer = 0.0f;
+    f32 m_fSlideKeepTimer = 0.0f;
+    bool m_bSlideStuck = false;
+    bool m_bSlideStuckEnded = false;
+    u32 m_uSlideEscapeCount = 0;
+    qCVec3 m_v3StuckAnchor{0.0f, 0.0f, 0.0f};
+    f32 m_fStuckAnchorTime = 0.0f;
+    f32 m_fLastSlideStartTime = 0.0f;
+    qCVec3 m_v3LastSlideStartPosition{0.0f, 0.0f, 0.0f};
+    u32 m_uSlideRestartCount = 0;
+
+private:
+    const qCTkEntityCpntCharacterControllerSettings* GetControllerSettings() const
+    {
+        return static_cast<const qCTkEntityCpntCharacterControllerSettings*>(m_pSettings);
+    }
+    void Publish(qCEntityValueListeners& listeners, const qCEntityValueUnion& value);
+    const qCCamera* FindCamera() const;
+    void UpdateAbilitiesLock(f32 dt);
+    void SlideRestartTest(f32 now);
+    void SlideAnchorTest(f32 dt);
+    void SlideStuck();
+
+    qCEntityCpntEnhancedStateMachine* m_pMainStateMachine = nullptr;
+    qCEntityCpntEnhancedStateMachine* m_pTopStateMachine = nullptr;
+    qIEntityCpnt* m_pAbilitiesManager = nullptr;
+    qCTkEntityCpntCharacterPhysic* m_pPhysic = nullptr;
+    qCEntityCpntHitPoint* m_pHitPoints = nullptr;
+    qCTkWorldStateSceneContext* m_pWorldState = nullptr;
+    qCEntity* m_pCompanionEntity = nullptr;
+    qCTkEntityCpntLadybugController* m_pCompanion = nullptr;
+    bool m_bMoveInput = false;
+    bool m_bThreatened = false;
+    bool m_bSprintCarry = false;
+    bool m_bTimedFlag = false;
+    bool m_bCheatToggle = false;
+    f32 m_fTimedFlagTime = 0.0f;
+    f32 m_fAbilitiesLockTime = 0.0f;
+    f32 m_fJumpHeightAllowance = 0.0f;
+    i32 m_iHudHearts = -1;
+    i32 m_iHudLife = 0;
+    u32 m_uRespawnFadeRequests = 0;
+    qCDelegateList<void()> m_oRespawnFadeListeners;
+    qCEntityValueListeners m_vSpeedListeners;
+    qCEntityValueListeners m_vHorizontalSpeedListeners;
+    qCEntityValueListeners m_vMoveDirectionListeners;
+    qCEntityValueListeners m_vTopSpeedFactorListeners;
+    qCEntityValueListeners m_vSprintMomentumListeners;
+    qCEntityValueListeners m_vDeathRequestListeners;
+    qCEntityValueListeners m_vToolGaugeOpacityListeners;
+    qCEntityValueListeners m_vCameraScaleListeners;
+    qCEntityValueListeners m_vSecondItemGaugeListeners;
+    qCEntityValueListeners m_avOtherListeners[5];
+};

@@ -1,0 +1,455 @@
+#include "game/player/TkLadybugController.h"
+
+#include "cameras/CameraSceneContext.h"
+#include "entity/Entity.h"
+#include "game/core/TkInputSceneContext.h"
+#include "game/player/TkCharacterController.h"
+#include "game/player/TkCharacterPhysic.h"
+#include "game/player/TkPlayerValues.h"
+#include "game/player/TkSceneSlots.h"
+#include "game_framework/GameScene.h"
+#include "meta/MetaClass.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+void FillLadybugSettings(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetLabel("Tiklins Ladybug Controller"_qs);
+    AddCategory(meta, GetEntityCpntCategory("Tiklins"));
+}
+
+// The companion's key actions of the input context.
+enum : u32
+{
+    kFireAction = 14,
+    kTeleportAction = 15,
+    kJumpAction = 16,
+};
+
+bool ActionHeld(const qCTkInputSceneContext* input, u32 index)
+{
+    const qCInputKeyAction* action = input ? input->GetAction(index) : nullptr;
+    return action && action->IsPressed();
+}
+
+bool ActionStroke(const qCTkInputSceneContext* input, u32 index)
+{
+    const qCInputKeyAction* action = input ? input->GetAction(index) : nullptr;
+    return action && action->IsJustStroke();
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qCTkEntityCpntLadybugControllerSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
+                      &FillLadybugSettings)
+Q_META_CLASS_REGISTER(qCTkEntityCpntLadybugController, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
+
+qCTkEntityCpntLadybugControllerSettings::qCTkEntityCpntLadybugControllerSettings()
+    : m_oFireCpnt(this), m_oRechargeCpnt(this), m_oMaxEnergy(this, TkFloatValue(100.0f), true)
+{
+    for (u32 i = 0; i < 5; ++i)
+        m_voStatePickers.Append(qCEntityCpntPicker(this));
+}
+
+const qIMetaClass* qCTkEntityCpntLadybugControllerSettings::GetCpntMetaClass() const
+{
+    return qCTkEntityCpntLadybugController::s_pMetaClass;
+}
+
+void qCTkEntityCpntLadybugController::ResolveLinks()
+{
+    qIEntityCpnt::ResolveLinks();
+    const qCTkEntityCpntLadybugControllerSettings* settings = GetLadybugSettings();
+    if (!settings || !m_pEntity)
+        return;
+    m_vpStateCpnts.Clear();
+    for (u32 i = 0; i < settings->m_voStatePickers.GetCount(); ++i)
+        m_vpStateCpnts.Append(settings->m_voStatePickers[i].Pick(m_pEntity));
+    m_pFireCpnt = settings->m_oFireCpnt.Pick(m_pEntity);
+    m_pRechargeCpnt = settings->m_oRechargeCpnt.Pick(m_pEntity);
+    m_oMaxEnergy.Bind(m_pEntity, settings->m_oMaxEnergy);
+    m_pPhysic = static_cast<qCTkEntityCpntCharacterPhysic*>(m_pEntity->FindCpnt(qCTkEntityCpntCharacterPhysic::s_pMetaClass));
+}
+
+void qCTkEntityCpntLadybugController::UnresolveLinks()
+{
+    m_vpStateCpnts.Clear();
+    m_pFireCpnt = m_pRechargeCpnt = nullptr;
+    m_oMaxEnergy.Unbind();
+    m_pPhysic = nullptr;
+    qIEntityCpnt::UnresolveLinks();
+}
+
+f32 qCTkEntityCpntLadybugController::MaxEnergy() const
+{
+    return m_oMaxEnergy.GetValue().GetFloat();
+}
+
+void qCTkEntityCpntLadybugController::OnActivate()
+{
+    m_uState = 0xFFFFFFFFu;
+    SetState(1);
+    m_fEnergy = m_fPrevEnergy = MaxEnergy();
+    if (m_pEntity)
+    {
+        m_fTargetHeight = m_pEntity->GetPosition().m_fY;
+        m_qHandRotation = m_qPrevRotation = m_pEntity->GetRotation();
+    }
+    RegisterPostUpdate(kPostUpdatePriority);
+}
+
+void qCTkEntityCpntLadybugController::OnDeactivate()
+{
+    UnregisterPostUpdate(kPostUpdatePriority);
+}
+
+qCEntityValueListeners* qCTkEntityCpntLadybugController::GetValueListeners(u32 valueId)
+{
+    switch (valueId)
+    {
+    case kMoveDirectionValueId:
+        return &m_vMoveListeners;
+    case kEnergyRatioValueId:
+        return &m_vEnergyListeners;
+    case kEnergyNotGrowingValueId:
+        return &m_vNotGrowingListeners;
+    case kEnergyChangeValueId:
+        return &m_vChangeListeners;
+    default:
+        return qIEntityCpnt::GetValueListeners(valueId);
+    }
+}
+
+void qCTkEntityCpntLadybugController::SetState(u32 state)
+{
+    if (m_uState < m_vpStateCpnts.GetCount() && m_vpStateCpnts[m_uState])
+        m_vpStateCpnts[m_uState]->Deactivate();
+    m_uState = state;
+    if (m_uState < m_vpStateCpnts.GetCount() && m_vpStateCpnts[m_uState])
+        m_vpStateCpnts[m_uState]->Activate();
+    m_fStateTime = 0.0f;
+    m_fHoldTime = 0.0f;
+    m_bJumping = false;
+    qIEntityCpnt::DeactivateCpnt(nullptr, m_pFireCpnt);
+    m_bBoost = false;
+    m_fBoostTime = 0.0f;
+}
+
+void qCTkEntityCpntLadybugController::SetGround(bool found, f32 y, f32 time)
+{
+    m_bGroundFound = found;
+    if (found)
+    {
+        m_fGroundY = y;
+        m_fGroundTime = time;
+    }
+}
+
+void qCTkEntityCpntLadybugController::UpdateStates(const qSTime& time, bool launchPressed)
+{
+    const qCTkEntityCpntLadybugControllerSettings* settings = GetLadybugSettings();
+    if (!settings || m_uState == 0)
+        return;
+    m_fStateTime += time.m_fElapsed;
+    switch (m_uState)
+    {
+    case 1:
+        if (m_fStateTime > settings->m_fAppearStateTime)
+            SetState(0);
+        break;
+    case 2:
+        if (m_fStateTime > settings->m_fTeleportStateTime)
+        {
+            _TeleportBesideCharacter();
+            SetState(1);
+        }
+        break;
+    case 3:
+        if (m_fStateTime > settings->m_fTeleportStateTime)
+        {
+            SetState(1);
+            if (m_pEntity)
+                m_pEntity->QueueDeferredNotify();
+        }
+        break;
+    case 4:
+        m_bReturnRequested = false;
+        if (m_fStateTime > settings->m_fHandMinTime && launchPressed)
+            Launch(qCVec3(0.0f, 0.0f, 0.0f));
+        break;
+    default:
+        break;
+    }
+}
+
+void qCTkEntityCpntLadybugController::Launch(const qCVec3& direction)
+{
+    const qCTkEntityCpntLadybugControllerSettings* settings = GetLadybugSettings();
+    if (!settings || !m_pEntity)
+        return;
+    m_pEntity->SetRotation(m_qHandRotation);
+    m_fTargetHeight = m_pEntity->GetPosition().m_fY;
+    m_v3DashDirection = direction;
+    SetState(0);
+    m_bDashing = true;
+    m_fDashTime = settings->m_fDashDuration;
+}
+
+void qCTkEntityCpntLadybugController::_UpdateHeightControl(const qSTime& time, bool jumpHeld)
+{
+    const qCTkEntityCpntLadybugControllerSettings* settings = GetLadybugSettings();
+    if (!settings || !m_pEntity)
+        return;
+    const bool nearGround = m_bGroundFound || time.m_fTotal - m_fGroundTime <= settings->m_fGroundMemory;
+    if (!jumpHeld || !nearGround)
+    {
+        m_bJumping = m_bHovering = false;
+        if (!jumpHeld)
+            m_fHoldTime = 0.0f;
+    }
+    else if (!m_bJumping && !m_bHovering)
+    {
+        if (m_fHoldTime == 0.0f)
+        {
+            m_bJumping = true;
+            m_fJumpDuration =
+                std::sqrt(2.0f * settings->m_fJumpHeight * settings->m_fJumpRiseSpeed) / settings->m_fJumpRiseSpeed;
+        }
+        else
+            m_bHovering = true;
+    }
+    const f32 g = m_fGroundY;
+    for (f32 left = time.m_fElapsed; left > 0.0f; left -= kMaxSubStep)
+    {
+        const f32 dt = std::min(left, kMaxSubStep);
+        if (m_bJumping)
+        {
+            m_fTargetHeight = std::min(m_fTargetHeight + dt * settings->m_fJumpRiseSpeed, g + settings->m_fJumpHeight);
+            m_fHoldTime += dt;
+            if (m_fHoldTime > m_fJumpDuration || (m_pPhysic && m_pPhysic->m_oCeiling.m_oCurrent.m_bFound))
+            {
+                m_bJumping = false;
+                m_bHovering = jumpHeld;
+            }
+        }
+        else if (m_bHovering)
+        {
+            const f32 hover = g + settings->m_fHoverHeight;
+            if (m_fTargetHeight <= hover)
+                m_fTargetHeight = std::min(m_fTargetHeight + dt * settings->m_fHoverRiseSpeed, hover);
+            else
+                m_fTargetHeight -= dt * settings->m_fHeldSinkSpeed;
+        }
+        else
+        {
+            m_fTargetHeight -= dt * (jumpHeld ? settings->m_fHeldSinkSpeed : settings->m_fFallSpeed);
+            if (m_bGroundFound)
+                m_fTargetHeight = std::max(m_fTargetHeight, g + settings->m_fMinClearance);
+        }
+        _SmoothHeightStep(dt);
+    }
+}
+
+void qCTkEntityCpntLadybugController::_SmoothHeightStep(f32 dt)
+{
+    const qCTkEntityCpntLadybugControllerSettings* settings = GetLadybugSettings();
+    if (!settings || !m_pEntity)
+        return;
+    qCVec3 position = m_pEntity->GetPosition();
+    position.m_fY += (m_fTargetHeight - position.m_fY) * std::clamp(dt * settings->m_fHeightSmoothing, 0.0f, 1.0f);
+    m_pEntity->SetPosition(position, "Ladybug");
+}
+
+void qCTkEntityCpntLadybugController::_UpdateBank(f32 dt)
+{
+    if (dt == 0.0f || !m_pEntity)
+        return;
+    const qCTkEntityCpntLadybugControllerSettings* settings = GetLadybugSettings();
+    const f32 d = std::clamp(4.0f * dt, 0.0f, 1.0f);
+    const qCVec3 forward = m_pEntity->GetRotation().Rotate(qCVec3(0.0f, 0.0f, 1.0f));
+    if (m_uState == 0 && m_pPhysic && settings)
+    {
+        const qCVec3 v = m_pPhysic->GetAverageVelocity();
+        const f32 speed = std::sqrt(v.Dot(v));
+        const qCVec3 before = m_qPrevRotation.Rotate(qCVec3(0.0f, 0.0f, 1.0f));
+        const f32 yaw = std::atan2(before.m_fZ * forward.m_fX - before.m_fX * forward.m_fZ,
+                                   before.m_fX * forward.m_fX + before.m_fZ * forward.m_fZ);
+        const f32 target = std::clamp(yaw * speed * settings->m_fBankFactor / (dt * 100.0f), -kMaxBank, kMaxBank);
+        m_fBank = (1.0f - d) * m_fBank + target * d;
+    }
+    else if (m_uState != 4)
+        m_fBank *= 1.0f - d;
+    if (m_uState != 4)
+    {
+        qCQuaternion upright, roll, banked;
+        upright.SetLookRotation(qCVec3(forward.m_fX, 0.0f, forward.m_fZ), qCVec3(0.0f, 1.0f, 0.0f));
+        roll.SetFromAxisAngle(m_fBank, qCVec3(0.0f, 0.0f, 1.0f));
+        banked.SetProduct(roll, upright);
+        m_pEntity->SetRotation(banked);
+    }
+    m_qPrevRotation = m_pEntity->GetRotation();
+}
+
+void qCTkEntityCpntLadybugController::_DashStep(f32 dt)
+{
+    const qCTkEntityCpntLadybugControllerSettings* settings = GetLadybugSettings();
+    if (!m_bDashing || !settings || !m_pEntity)
+        return;
+    if (m_fDashTime <= 0.0f)
+    {
+        m_bDashing = false;
+        return;
+    }
+    qCVec3 follow(0.0f, 0.0f, 0.0f);
+    if (m_pCharacter && m_pCharacter->GetPhysic())
+        follow = m_pCharacter->GetPhysic()->GetAverageVelocity();
+    const qCVec3 position = m_pEntity->GetPosition() + m_v3DashDirection * (dt * settings->m_fDashSpeed) + follow * dt;
+    m_pEntity->SetPosition(position, "Ladybug");
+    m_fDashTime -= dt;
+    m_fTargetHeight = position.m_fY;
+}
+
+void qCTkEntityCpntLadybugController::SetDriftDirection(const qCVec3& v)
+{
+    const f32 squared = v.Dot(v);
+    m_v3DriftDirection = squared > 3e-6f ? v * (1.0f / std::sqrt(squared)) : qCVec3(0.0f, 0.0f, 0.0f);
+}
+
+void qCTkEntityCpntLadybugController::StartDrift()
+{
+    const qCTkEntityCpntLadybugControllerSettings* settings = GetLadybugSettings();
+    m_bDrifting = true;
+    m_fDriftTime = settings ? settings->m_fDriftDuration : 0.2f;
+}
+
+void qCTkEntityCpntLadybugController::_DriftStep(f32 dt)
+{
+    const qCTkEntityCpntLadybugControllerSettings* settings = GetLadybugSettings();
+    if (!m_bDrifting || !settings || !m_pEntity)
+        return;
+    if (m_fDriftTime > 0.0f && m_v3DriftDirection.Dot(m_v3DriftDirection) > 0.0f)
+    {
+        const qCVec3 position = m_pEntity->GetPosition() + m_v3DriftDirection * (settings->m_fDriftSpeed * dt);
+        m_pEntity->SetPosition(position, "Ladybug");
+        m_fDriftTime -= dt;
+        m_fTargetHeight = position.m_fY;
+    }
+    else
+    {
+        m_bDrifting = false;
+        m_v3DriftDirection = qCVec3(0.0f, 0.0f, 0.0f);
+    }
+}
+
+void qCTkEntityCpntLadybugController::_UpdateFire(const qSTime& time, bool fireHeld)
+{
+    const qCTkEntityCpntLadybugControllerSettings* settings = GetLadybugSettings();
+    if (!settings)
+        return;
+    const f32 dt = time.m_fElapsed;
+    if (!fireHeld)
+    {
+        qIEntityCpnt::DeactivateCpnt(nullptr, m_pFireCpnt);
+        m_fDrainTime = 0.0f;
+        if (m_fRegenDelay > 0.0f)
+            m_fRegenDelay -= dt;
+        else if (m_fEnergy < settings->m_fRegenCap)
+            m_fEnergy = std::min(m_fEnergy + dt * settings->m_fRegenRate, settings->m_fRegenCap);
+    }
+    else
+    {
+        m_fDrainTime += dt;
+        const f32 drain = static_cast<f32>(settings->m_uDrainRate) * m_fDrainTime;
+        if (drain > 0.0f)
+        {
+            if (!m_bBoost)
+                m_fEnergy = std::max(m_fEnergy - drain, 0.0f);
+            m_fDrainTime = 0.0f;
+        }
+        if (m_pFireCpnt)
+        {
+            if (m_fEnergy > 0.0f)
+                m_pFireCpnt->Activate();
+            else
+                m_pFireCpnt->Deactivate();
+        }
+        m_fRegenDelay = settings->m_fRegenDelayTime;
+    }
+    if (m_pRechargeCpnt && m_pRechargeCpnt->IsActive())
+    {
+        m_fEnergy = std::min(m_fEnergy + static_cast<f32>(settings->m_uRechargeRate) * dt, MaxEnergy());
+        m_bBoost = true;
+        m_fBoostTime = settings->m_fBoostDuration;
+    }
+    else if (m_bBoost)
+    {
+        m_fBoostTime -= dt;
+        if (m_fBoostTime <= 0.0f)
+            m_bBoost = false;
+    }
+}
+
+void qCTkEntityCpntLadybugController::_PublishEnergy()
+{
+    const f32 maximum = MaxEnergy();
+    if (!(maximum > 0.0f))
+        return;
+    if (m_fEnergy != m_fPrevEnergy || m_bBoost)
+        TkPublish(m_vChangeListeners, TkFloatValue((m_fEnergy - m_fPrevEnergy) / maximum));
+    TkPublish(m_vEnergyListeners, TkFloatValue(m_fEnergy / maximum));
+    TkPublish(m_vNotGrowingListeners, TkBoolValue(m_fPrevEnergy >= m_fEnergy));
+    m_fPrevEnergy = m_fEnergy;
+}
+
+void qCTkEntityCpntLadybugController::TeleportTo(const qCVec3& position, const qCQuaternion& rotation)
+{
+    if (!m_pEntity)
+        return;
+    // "Entity::Teleport", then the teleport listeners.
+    m_pEntity->Teleport(position, rotation);
+}
+
+void qCTkEntityCpntLadybugController::_TeleportBesideCharacter()
+{
+    qCEntity* character = m_pCharacter ? m_pCharacter->GetEntity() : nullptr;
+    if (!character)
+        return;
+    const qCQuaternion& rotation = character->GetRotation();
+    TeleportTo(character->GetPosition() + rotation.Rotate(qCVec3(1.0f, 0.0f, 0.0f)), rotation);
+    m_fTargetHeight = m_pEntity->GetPosition().m_fY;
+}
+
+void qCTkEntityCpntLadybugController::Dismiss()
+{
+    if (m_uState != 3)
+        SetState(3);
+}
+
+void qCTkEntityCpntLadybugController::PostUpdate(const qSTime& time)
+{
+    if (!m_pEntity)
+        return;
+    if (!m_pCharacter)
+        m_pCharacter = qSTkSceneSlots::GetPlayer(m_pEntity->GetScene());
+    qCTkInputSceneContext* input = FindSceneContextOfKind<qCTkInputSceneContext>(m_pEntity->GetScene());
+    qCCameraSceneContext* cameras = FindSceneContextOfKind<qCCameraSceneContext>(m_pEntity->GetScene());
+    if (input && cameras)
+        TkPublish(m_vMoveListeners, qCEntityValueUnion(qCTkEntityCpntCharacterController::CameraRelativeMove(
+                                        input->GetLeftStick(1).GetValue(), cameras->GetOutputCamera())));
+    _UpdateBank(time.m_fElapsed);
+    UpdateStates(time, ActionStroke(input, kTeleportAction));
+    if (m_uState == 0)
+    {
+        _UpdateFire(time, ActionHeld(input, kFireAction));
+        if (!m_bDashing && !m_bDrifting)
+            _UpdateHeightControl(time, ActionHeld(input, kJumpAction));
+        for (f32 left = time.m_fElapsed; left > 0.0f; left -= kMaxSubStep)
+        {
+            _DriftStep(std::min(left, kMaxSubStep));
+            _DashStep(std::min(left, kMaxSubStep));
+        }
+    }
+    _PublishEnergy();
+}

@@ -1,0 +1,154 @@
+// The companion: a flying ladybug that the second player steers. Its controller keeps its flying
+// height (jump, hover, sink), banks into turns, rides in the character's hand and is launched from
+// it, is put back beside the character by teleport, and spends and regains the fire energy.
+#pragma once
+
+#include "entity/EntityCpnt.h"
+#include "entity/EntityCpntSettings.h"
+#include "maths/Quaternion.h"
+
+class qCTkEntityCpntCharacterController;
+class qCTkEntityCpntCharacterPhysic;
+
+class qCTkEntityCpntLadybugControllerSettings : public qIEntityCpntSettings
+{
+    Q_META_CLASS(qCTkEntityCpntLadybugControllerSettings, 0x14024303u)
+
+public:
+    qCTkEntityCpntLadybugControllerSettings();
+    const qIMetaClass* GetCpntMetaClass() const override;
+
+    qCTVector<qCEntityCpntPicker> m_voStatePickers;
+    qCEntityCpntPicker m_oFireCpnt;
+    qCEntityCpntPicker m_oRechargeCpnt;
+    qCEntityCpntValuePicker m_oMaxEnergy;
+    f32 m_fHoverRiseSpeed = 6.0f;
+    f32 m_fMinClearance = 0.75f;
+    f32 m_fHoverHeight = 3.5f;
+    f32 m_fHeightSmoothing = 3.0f;
+    f32 m_fJumpHeight = 6.0f;
+    f32 m_fJumpRiseSpeed = 9.0f;
+    f32 m_fGroundMemory = 0.3f;
+    f32 m_fHeldSinkSpeed = 3.0f;
+    f32 m_fFallSpeed = 8.0f;
+    f32 m_fBankFactor = 1.0f;
+    f32 m_fMarkerDistance = 6.0f;
+    f32 m_fReturnDistance = 8.0f;
+    f32 m_fTeleportStateTime = 0.5f;
+    f32 m_fAppearStateTime = 0.5f;
+    f32 m_fHandMinTime = 1.0f;
+    f32 m_fDashDuration = 0.05f;
+    f32 m_fDashSpeed = 100.0f;
+    bool m_bLaunchNeedsStickRelease = false;
+    f32 m_fReturnDelay = 0.7f;
+    qCVec3 m_v3LaunchOffset{0.0f, 1.0f, 0.0f};
+    f32 m_fDriftDuration = 0.2f;
+    f32 m_fDriftSpeed = 3.3f;
+    u32 m_uDrainRate = 50;
+    u32 m_uRechargeRate = 50;
+    f32 m_fRegenRate = 1.0f;
+    f32 m_fRegenCap = 30.0f;
+    f32 m_fRegenDelayTime = 0.5f;
+    f32 m_fBoostDuration = 2.0f;
+    f32 m_fShockWaveCooldownTime = 1.0f;
+};
+
+class qCTkEntityCpntLadybugController : public qIEntityCpnt
+{
+    Q_META_CLASS(qCTkEntityCpntLadybugController, 0x14024304u)
+
+public:
+    static constexpr u32 kMoveDirectionValueId = 0x14025848u;
+    static constexpr u32 kEnergyRatioValueId = 0x15B815A1u;
+    static constexpr u32 kEnergyNotGrowingValueId = 0x15B81781u;
+    static constexpr u32 kEnergyChangeValueId = 0x15B83F7Bu;
+    static constexpr i32 kPostUpdatePriority = 93;
+    static constexpr f32 kMaxSubStep = 1.0f / 60.0f;
+    static constexpr f32 kMaxBank = 0.7853982f;
+
+    qCTkEntityCpntLadybugController() = default;
+
+    void ResolveLinks() override;
+    void UnresolveLinks() override;
+    // State 1 at full energy, the target height at the entity's.
+    void OnActivate() override;
+    void OnDeactivate() override;
+    void PostUpdate(const qSTime& time) override;
+    qCEntityValueListeners* GetValueListeners(u32 valueId) override;
+
+    void SetState(u32 state);
+    // The state timers: 1 appears, 2 teleports beside the character, 3 leaves, 4 rides in the hand.
+    void UpdateStates(const qSTime& time, bool launchPressed);
+    void _UpdateHeightControl(const qSTime& time, bool jumpHeld);
+    void _SmoothHeightStep(f32 dt);
+    void _UpdateBank(f32 dt);
+    void _DashStep(f32 dt);
+    void _DriftStep(f32 dt);
+    void SetDriftDirection(const qCVec3& v);
+    void StartDrift();
+    void _UpdateFire(const qSTime& time, bool fireHeld);
+    void _PublishEnergy();
+    void _TeleportBesideCharacter();
+    // Launches from the hand along direction (not normalised).
+    void Launch(const qCVec3& direction);
+    void Dismiss();
+    void RequestReturn() { m_bReturnRequested = true; }
+
+    // Ground found below the companion this frame (the update's downward cast).
+    void SetGround(bool found, f32 y, f32 time);
+    void SetCharacter(qCTkEntityCpntCharacterController* character) { m_pCharacter = character; }
+
+    u32 GetState() const { return m_uState; }
+    f32 GetTargetHeight() const { return m_fTargetHeight; }
+    f32 GetEnergy() const { return m_fEnergy; }
+    f32 GetBank() const { return m_fBank; }
+    f32 GetJumpDuration() const { return m_fJumpDuration; }
+    bool IsJumping() const { return m_bJumping; }
+    bool IsHovering() const { return m_bHovering; }
+    bool IsDashing() const { return m_bDashing; }
+
+private:
+    const qCTkEntityCpntLadybugControllerSettings* GetLadybugSettings() const
+    {
+        return static_cast<const qCTkEntityCpntLadybugControllerSettings*>(m_pSettings);
+    }
+    f32 MaxEnergy() const;
+    void TeleportTo(const qCVec3& position, const qCQuaternion& rotation);
+
+    qCTVector<qIEntityCpnt*> m_vpStateCpnts;
+    qIEntityCpnt* m_pFireCpnt = nullptr;
+    qIEntityCpnt* m_pRechargeCpnt = nullptr;
+    qCEntityCpntValuePickerRt m_oMaxEnergy;
+    qCTkEntityCpntCharacterController* m_pCharacter = nullptr;
+    qCTkEntityCpntCharacterPhysic* m_pPhysic = nullptr;
+    u32 m_uState = 1;
+    f32 m_fStateTime = 0.0f;
+    f32 m_fTargetHeight = 0.0f;
+    qCQuaternion m_qPrevRotation;
+    qCQuaternion m_qHandRotation;
+    f32 m_fBank = 0.0f;
+    f32 m_fJumpDuration = 0.0f;
+    f32 m_fHoldTime = 0.0f;
+    f32 m_fGroundY = 0.0f;
+    bool m_bGroundFound = false;
+    f32 m_fGroundTime = -1e30f;
+    bool m_bJumping = false;
+    bool m_bHovering = false;
+    bool m_bReturnRequested = false;
+    bool m_bDashing = false;
+    f32 m_fDashTime = 0.0f;
+    qCVec3 m_v3DashDirection{0.0f, 0.0f, 0.0f};
+    bool m_bDrifting = false;
+    f32 m_fDriftTime = 0.0f;
+    qCVec3 m_v3DriftDirection{0.0f, 0.0f, 0.0f};
+    f32 m_fEnergy = 100.0f;
+    f32 m_fPrevEnergy = 100.0f;
+    f32 m_fDrainTime = 0.0f;
+    bool m_bBoost = false;
+    f32 m_fBoostTime = 0.0f;
+    f32 m_fRegenDelay = 0.0f;
+    qCEntityValueListeners m_vMoveListeners;
+    qCEntityValueListeners m_vEnergyListeners;
+    qCEntityValueListeners m_vNotGrowingListeners;
+    qCEntityValueListeners m_vChangeListeners;
+};

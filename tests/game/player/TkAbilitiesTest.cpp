@@ -1,0 +1,144 @@
+// The abilities manager: one selected ability at a time, the tank within 0 and its capacity, and
+// the published tank ratios.
+#include "TkPlayerTestSupport.h"
+
+#include "game/player/TkAbilities.h"
+#include "game/player/TkCharacterController.h"
+#include "meta/MetaClass.h"
+
+#include <cmath>
+
+class CTkTestAbility : public qITkEntityCpntAbility
+{
+    Q_META_CLASS(CTkTestAbility, 0x7E6D0101u)
+
+public:
+    void Use(f32 input, const qSTime&) override { m_fLastInput = input; }
+    void Trigger() override { ++m_uTriggers; }
+    f32 m_fLastInput = 0.0f;
+    u32 m_uTriggers = 0;
+};
+
+class CTkTestAbilitySettings : public qITkEntityCpntAbilitySettings
+{
+    Q_META_CLASS(CTkTestAbilitySettings, 0x7E6D0102u)
+
+public:
+    const qIMetaClass* GetCpntMetaClass() const override { return CTkTestAbility::s_pMetaClass; }
+};
+
+Q_META_CLASS_REGISTER(CTkTestAbility, qITkEntityCpntAbility, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(CTkTestAbilitySettings, qITkEntityCpntAbilitySettings, MetaClassOption_NoCopy, nullptr)
+
+namespace
+{
+using Manager = qCTkEntityCpntAbilitiesManager;
+
+class TkAbilitiesManagerTest : public TkPlayerEntityTest
+{
+protected:
+    void SetUp() override
+    {
+        TkPlayerEntityTest::SetUp();
+        TkName(m_oManager, "manager");
+        const char* names[] = {"a0", "a1", "a2"};
+        for (u32 i = 0; i < 3; ++i)
+        {
+            TkName(m_aoAbilities[i], names[i]);
+            m_oManager.m_vSelectable.Append(qCEntityCpntPicker());
+            TkPick(m_oManager.m_vSelectable[i], names[i]);
+            Add(m_aoAbilities[i]);
+        }
+        Add(m_oManager);
+    }
+    Manager* Mgr() const { return Get<Manager>("manager"); }
+    std::string Active() const
+    {
+        std::string out;
+        for (const char* name : {"a0", "a1", "a2"})
+            out += Get<qIEntityCpnt>(name)->IsActive() ? '1' : '0';
+        return out;
+    }
+
+    qCTkEntityCpntAbilitiesManagerSettings m_oManager;
+    CTkTestAbilitySettings m_aoAbilities[3];
+};
+} // namespace
+
+TEST_F(TkAbilitiesManagerTest, CyclingKeepsExactlyOneSelectedAbilityActive)
+{
+    Build();
+    Mgr()->CycleSelection(true); // inactive: none selected, nothing switched
+    EXPECT_EQ(Mgr()->GetCurrentSelection(), -1);
+    EXPECT_EQ(Active(), "000");
+    Mgr()->Activate();
+    EXPECT_EQ(Active(), "100");
+    Mgr()->CycleSelection(true);
+    Mgr()->CycleSelection(true);
+    EXPECT_EQ(Active(), "001");
+    Mgr()->CycleSelection(true);
+    EXPECT_EQ(Mgr()->GetCurrentSelection(), 0);
+    Mgr()->CycleSelection(false);
+    EXPECT_EQ(Mgr()->GetCurrentSelection(), 2);
+    EXPECT_EQ(Active(), "001");
+    Mgr()->Deactivate();
+    EXPECT_EQ(Active(), "000");
+    EXPECT_EQ(Mgr()->GetCurrentSelection(), -1);
+}
+
+TEST_F(TkAbilitiesManagerTest, TankStaysWithinItsCapacityAndPublishesItsRatios)
+{
+    Build();
+    CTkValueLog& ratio = m_aoLogs[0];
+    CTkValueLog& mark = m_aoLogs[1];
+    CTkValueLog& inverse = m_aoLogs[2];
+    Listen(Mgr(), Manager::kTankRatioValueId, ratio);
+    Listen(Mgr(), Manager::kTankMarkValueId, mark);
+    Listen(Mgr(), Manager::kInverseScaleValueId, inverse);
+    Mgr()->Activate();
+    EXPECT_FLOAT_EQ(Mgr()->GetTankAmount(), 150.0f);
+    EXPECT_EQ(mark.Joined(), "0.4");
+    EXPECT_EQ(inverse.Joined(), "inf"); // no upgraded tank level
+    EXPECT_FLOAT_EQ(Mgr()->GetTankScale(), 0.0f);
+    m_oHost.m_fSceneTime = 4.0f;
+    Mgr()->ConsumeTank(30.0f);
+    EXPECT_FLOAT_EQ(Mgr()->GetTankAmount(), 120.0f);
+    EXPECT_FLOAT_EQ(Mgr()->GetLastTankUseTime(), 4.0f);
+    Mgr()->ConsumeTank(500.0f);
+    EXPECT_FLOAT_EQ(Mgr()->GetTankAmount(), 0.0f);
+    Mgr()->AddTank(-10.0f);
+    EXPECT_FLOAT_EQ(Mgr()->GetTankAmount(), 0.0f);
+    Mgr()->AddTank(1000.0f);
+    EXPECT_TRUE(Mgr()->IsTankFull());
+    EXPECT_FLOAT_EQ(Mgr()->GetTankAmount(), 150.0f);
+    EXPECT_EQ(ratio.Joined(), "1 0.8 0 0 1");
+    // Unlimited only where the developer option allows it.
+    Mgr()->SetUnlimitedTank(true);
+    Mgr()->ConsumeTank(50.0f);
+    EXPECT_FLOAT_EQ(Mgr()->GetTankAmount(), 100.0f);
+    Mgr()->SetDeveloperUnlimitedAllowed(true);
+    Mgr()->ConsumeTank(50.0f);
+    EXPECT_FLOAT_EQ(Mgr()->GetTankAmount(), 100.0f);
+    Mgr()->SetUpgradedTankLevel(300);
+    Mgr()->PublishTankScale();
+    EXPECT_FLOAT_EQ(Mgr()->GetTankScale(), 2.0f);
+}
+
+TEST_F(TkAbilitiesManagerTest, TheControllersAbilitiesLockDeactivatesTheManager)
+{
+    qCTkEntityCpntCharacterControllerSettings controller;
+    TkName(controller, "ctrl");
+    Add(controller);
+    Build();
+    auto* ctrl = Get<qCTkEntityCpntCharacterController>("ctrl");
+    ASSERT_EQ(ctrl->GetAbilitiesManager(), Mgr());
+    ctrl->Activate();
+    Mgr()->Activate();
+    ctrl->ExtendAbilitiesLock(0.15f);
+    qSTime frame;
+    frame.m_fElapsed = 0.1f;
+    ctrl->PostUpdate(frame);
+    EXPECT_FALSE(Mgr()->IsActive());
+    ctrl->PostUpdate(frame);
+    EXPECT_TRUE(Mgr()->IsActive());
+}

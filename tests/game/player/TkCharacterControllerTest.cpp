@@ -1,0 +1,382 @@
+// The character controller's pieces: camera-distance scale and proximity fade, the camera-relative
+// move, state-change values, threat level, hit points, requests and the physic's slope queries.
+#include "TkPlayerTestSupport.h"
+
+#include "entity/EntityCpntEnhancedStateMachine.h"
+#include "entity/gameplay/HitPoint.h"
+#include "game/player/TkCharacterController.h"
+#include "game/player/TkCharacterPhysic.h"
+#include "game/player/states/TkPlayerStates.h"
+#include "game/progression/TkProgressionContexts.h"
+#include "render/Camera.h"
+
+#include <cmath>
+
+namespace
+{
+using Controller = qCTkEntityCpntCharacterController;
+
+class TkCharacterControllerTest : public TkPlayerEntityTest
+{
+protected:
+    void SetUp() override
+    {
+        TkPlayerEntityTest::SetUp();
+        TkName(m_oController, "ctrl");
+        TkName(m_oMain, "main");
+        TkName(m_oTop, "top");
+        TkName(m_oJump, "jump");
+        TkName(m_oFall, "fall");
+        TkName(m_oSprint, "sprint");
+        TkName(m_oDeath, "death");
+        TkName(m_oDoor, "door");
+        TkName(m_oVacuuming, "vacuuming");
+        TkName(m_oSpray, "spray");
+        TkName(m_oPhysic, "physic");
+        TkPick(m_oController.m_oMainStateMachine, "main");
+        TkPick(m_oController.m_oTopStateMachine, "top");
+        for (const char* name : {"jump", "fall", "sprint", "death", "door"})
+        {
+            m_oMain.m_vStates.Append(qCEntityCpntPicker());
+            TkPick(m_oMain.m_vStates[m_oMain.m_vStates.GetCount() - 1], name);
+        }
+        for (const char* name : {"vacuuming", "spray"})
+        {
+            m_oTop.m_vStates.Append(qCEntityCpntPicker());
+            TkPick(m_oTop.m_vStates[m_oTop.m_vStates.GetCount() - 1], name);
+        }
+        m_oJump.m_fJumpHeight = 2.0f;
+        m_oVacuuming.m_fMoveSpeedFactor = 0.4f;
+        m_oSpray.m_fMoveSpeedFactor = 0.25f;
+        for (qIEntityCpntSettings* s : std::initializer_list<qIEntityCpntSettings*>{
+                 &m_oPhysic, &m_oJump, &m_oFall, &m_oSprint, &m_oDeath, &m_oDoor, &m_oVacuuming, &m_oSpray,
+                 &m_oMain, &m_oTop, &m_oController})
+            Add(*s);
+    }
+    void BuildActive()
+    {
+        Build();
+        Main()->Activate();
+        Top()->Activate();
+        Ctrl()->Activate();
+        ASSERT_TRUE(Ctrl()->IsActive());
+    }
+    Controller* Ctrl() const { return Get<Controller>("ctrl"); }
+    qCEntityCpntEnhancedStateMachine* Main() const { return Get<qCEntityCpntEnhancedStateMachine>("main"); }
+    qCEntityCpntEnhancedStateMachine* Top() const { return Get<qCEntityCpntEnhancedStateMachine>("top"); }
+    qCEntityCpntEnhancedState* S(const char* name) const { return Get<qCEntityCpntEnhancedState>(name); }
+
+    qCTkEntityCpntCharacterControllerSettings m_oController;
+    qCEntityCpntEnhancedStateMachineSettings m_oMain, m_oTop;
+    qCTkEntityCpntEnhancedStateJumpSettings m_oJump;
+    qCTkEntityCpntEnhancedStateFallSettings m_oFall;
+    qCTkEntityCpntEnhancedStateSprintSettings m_oSprint;
+    qCTkEntityCpntEnhancedStateDeathSettings m_oDeath;
+    qCTkEntityCpntEnhancedStateUseDoorSettings m_oDoor;
+    qCTkEntityCpntEnhancedStateVacuumingSettings m_oVacuuming;
+    qCTkEntityCpntEnhancedStateSpraySettings m_oSpray;
+    qCTkEntityCpntCharacterPhysicSettings m_oPhysic;
+};
+} // namespace
+
+TEST(TkCharacterControllerPieces, CameraDistanceScaleFollowsItsTwoCurvesWithinItsLimits)
+{
+    const struct
+    {
+        f32 distance, scale;
+    } kCases[] = {{0.0f, 1.0f}, {4.0f, 2.183f}, {6.0f, 8.0f / 6.0f + 0.183f}, {10.0f, 1.0f}, {40.0f, 0.7f}, {1.0f, 2.5f}};
+    for (const auto& c : kCases)
+        EXPECT_NEAR(Controller::CameraDistanceScale(c.distance), c.scale, 1e-5f) << c.distance;
+}
+
+TEST(TkCharacterControllerPieces, CameraFadeStaysInRangeGrowsBetweenTheDistancesAndIsFullInside)
+{
+    const qCVec3 camera(0.0f, 0.0f, 0.0f);
+    auto next = [&](f32 fade, f32 distance) {
+        return qCTkEntityCpntBaseController::NextCameraFade(fade, 0.1f, qCVec3(distance, 0.0f, 0.0f), camera, 1.8f,
+                                                            2.0f, 0.5f);
+    };
+    EXPECT_FLOAT_EQ(next(0.0f, 1.9f), 0.1f);  // between: grows
+    EXPECT_FLOAT_EQ(next(0.45f, 1.9f), 0.5f); // never past the fade time
+    EXPECT_FLOAT_EQ(next(0.0f, 1.7f), 0.5f);  // inside: full at once
+    EXPECT_FLOAT_EQ(next(0.3f, 2.5f), 0.2f);  // outside: recedes
+    EXPECT_FLOAT_EQ(next(0.05f, 2.5f), 0.0f); // never below 0
+    // The diagonal within every axis but beyond the distance counts as outside.
+    EXPECT_FLOAT_EQ(qCTkEntityCpntBaseController::NextCameraFade(0.3f, 0.1f, qCVec3(1.5f, 1.5f, 0.0f), camera, 1.8f,
+                                                                 2.0f, 0.5f),
+                    0.2f);
+}
+
+TEST(TkCharacterControllerPieces, StickMovesAlongTheFlattenedCameraOutsideTheDeadZone)
+{
+    qCCamera camera;
+    camera.SetEye(qCVec3(0.0f, 5.0f, -10.0f));
+    camera.SetTarget(qCVec3(0.0f, 0.0f, 0.0f));
+    auto near = [](const qCVec3& a, const qCVec3& b) {
+        return std::fabs(a.m_fX - b.m_fX) < 1e-5f && std::fabs(a.m_fY - b.m_fY) < 1e-5f &&
+               std::fabs(a.m_fZ - b.m_fZ) < 1e-5f;
+    };
+    EXPECT_TRUE(near(Controller::CameraRelativeMove(qCVec2(0.0f, 1.0f), camera), qCVec3(0.0f, 0.0f, 1.0f)));
+    // Looking along +z with y up, the screen's right is -x.
+    EXPECT_TRUE(near(Controller::CameraRelativeMove(qCVec2(1.0f, 0.0f), camera), qCVec3(-1.0f, 0.0f, 0.0f)));
+    EXPECT_TRUE(near(Controller::CameraRelativeMove(qCVec2(0.07f, 0.07f), camera), qCVec3(0.0f, 0.0f, 0.0f)));
+}
+
+TEST_F(TkCharacterControllerTest, SprintMomentumAndCarryFollowTheMainStateChanges)
+{
+    BuildActive();
+    CTkValueLog& momentum = m_aoLogs[0];
+    Listen(Ctrl(), Controller::kSprintMomentumValueId, momentum);
+    Main()->SetState(S("fall"), true); // from no state: nothing
+    EXPECT_EQ(momentum.Joined(), "");
+    Main()->SetState(S("sprint"), true);
+    static_cast<qCTkEntityCpntEnhancedStateSprint*>(S("sprint"))->m_uPhase = 1;
+    Main()->SetState(S("jump"), true); // leaving a sprint in phase 1 keeps it
+    Main()->SetState(S("fall"), true); // jump into fall: nothing
+    EXPECT_TRUE(Ctrl()->IsSprintCarry());
+    Main()->SetState(S("jump"), true); // fall back into a jump keeps the carry
+    EXPECT_TRUE(Ctrl()->IsSprintCarry());
+    Main()->SetState(S("sprint"), true);
+    static_cast<qCTkEntityCpntEnhancedStateSprint*>(S("sprint"))->m_uPhase = 4;
+    Main()->SetState(S("death"), true); // phase 4 ends it
+    EXPECT_FALSE(Ctrl()->IsSprintCarry());
+    EXPECT_EQ(momentum.Joined(), "1 1 0 1 0");
+}
+
+TEST_F(TkCharacterControllerTest, TopStateSpeedFactorIsTheToolStatesSetting)
+{
+    BuildActive();
+    CTkValueLog& factor = m_aoLogs[0];
+    Listen(Ctrl(), Controller::kTopSpeedFactorValueId, factor);
+    Top()->SetState(S("vacuuming"), true);
+    Top()->SetState(S("spray"), true);
+    Top()->SetState(nullptr, true); // no new state: nothing
+    EXPECT_EQ(factor.Joined(), "0.4 0.25");
+    EXPECT_FLOAT_EQ(TkTopStateMoveFactor(S("jump")), 1.0f);
+}
+
+TEST_F(TkCharacterControllerTest, StateQueriesAndJumpAllowance)
+{
+    BuildActive();
+    EXPECT_FLOAT_EQ(Ctrl()->GetJumpHeightAllowance(), 2.3f);
+    EXPECT_FALSE(Ctrl()->IsDead());
+    Main()->SetState(S("death"), true);
+    EXPECT_TRUE(Ctrl()->IsDead());
+    Main()->SetState(S("door"), true);
+    EXPECT_TRUE(Ctrl()->IsUsingDoor());
+    Main()->SetState(S("jump"), true);
+    EXPECT_FALSE(Ctrl()->IsJumpPerfect());
+    static_cast<qCTkEntityCpntEnhancedStateJump*>(S("jump"))->m_bPerfectJump = true;
+    EXPECT_TRUE(Ctrl()->IsJumpPerfect());
+}
+
+TEST_F(TkCharacterControllerTest, ThreatChangesTheWorldCounterOncePerChange)
+{
+    BuildActive();
+    qCTkWorldStateSceneContext world;
+    Ctrl()->SetWorldState(&world);
+    const u32 one[3] = {0, 1, 0}, few[3] = {4, 0, 0}, many[3] = {5, 0, 0};
+    for (int i = 0; i < 3; ++i)
+        Ctrl()->_UpdateThreatLevel(one);
+    EXPECT_TRUE(Ctrl()->IsThreatened());
+    EXPECT_EQ(world.GetCounter(Controller::kThreatCounter), 1u);
+    Ctrl()->_UpdateThreatLevel(few);
+    EXPECT_FALSE(Ctrl()->IsThreatened());
+    EXPECT_EQ(world.GetCounter(Controller::kThreatCounter), 0u);
+    Ctrl()->_UpdateThreatLevel(many);
+    EXPECT_EQ(world.GetCounter(Controller::kThreatCounter), 1u);
+}
+
+TEST_F(TkCharacterControllerTest, DeathRequestAbilitiesLockAndHitPoints)
+{
+    qCEntityCpntHitPointSettings hitPoints;
+    TkName(hitPoints, "hp");
+    Add(hitPoints);
+    Build();
+    CTkValueLog& death = m_aoLogs[0];
+    Listen(Ctrl(), Controller::kDeathRequestValueId, death);
+    Main()->Activate();
+    Get<qCEntityCpntHitPoint>("hp")->Activate();
+    Ctrl()->Activate();
+    Ctrl()->RequestDeath();
+    EXPECT_EQ(death.Joined(), "0 1");
+    EXPECT_FLOAT_EQ(Ctrl()->ExtendAbilitiesLock(2.0f), 2.0f);
+    EXPECT_FLOAT_EQ(Ctrl()->ExtendAbilitiesLock(1.0f), 2.0f);
+    qCEntityCpntHitPoint* hp = Get<qCEntityCpntHitPoint>("hp");
+    hp->SetMaxHitPoints(7.0f);
+    hp->SetHitPoints(5.5f);
+    EXPECT_EQ(Ctrl()->GetHudHeartCount(), 3);
+    EXPECT_EQ(Ctrl()->GetHudLife(), 5);
+}
+
+TEST_F(TkCharacterControllerTest, GroundQueriesFallBackWithoutContact)
+{
+    BuildActive();
+    m_pEntity->SetPosition(qCVec3(0.0f, 10.0f, 0.0f), "test");
+    qCTkEntityCpntCharacterPhysic* physic = Get<qCTkEntityCpntCharacterPhysic>("physic");
+    physic->m_fGroundDistance = 500.0f;
+    EXPECT_FLOAT_EQ(Ctrl()->GetGroundHeight(), 10.0f - 200.0f);
+    physic->m_fGroundDistance = 1.5f;
+    EXPECT_FLOAT_EQ(Ctrl()->GetGroundHeight(), 8.5f);
+    EXPECT_FALSE(Ctrl()->IsOnWalkableGroundNowOrBefore());
+    physic->m_oPreviousGround.m_bFound = true;
+    EXPECT_TRUE(Ctrl()->IsOnWalkableGroundNowOrBefore());
+    physic->m_uFlags = qCTkEntityCpntCharacterPhysic::Flag_Unwalkable;
+    EXPECT_FALSE(Ctrl()->IsOnWalkableGroundNowOrBefore());
+}
+
+TEST(TkCharacterPhysic, NormalQueriesAtTheirLimits)
+{
+    EnsureMetaStarted();
+    qCTkEntityCpntCharacterPhysicSettings settings;
+    qCTkEntityCpntCharacterPhysic physic;
+    physic.SetSettings(&settings);
+    EXPECT_TRUE(physic.IsWallNormal(qCVec3(1.0f, 0.001f, 0.0f)));
+    EXPECT_TRUE(physic.IsWallNormal(qCVec3(1.0f, 0.0f, 0.0f)));
+    EXPECT_FALSE(physic.IsCeilingNormal(qCVec3(1.0f, 0.0f, 0.0f)));
+    EXPECT_TRUE(physic.IsCeilingNormal(qCVec3(0.0f, -0.1f, 0.0f)));
+    const f32 limit = std::cos(settings.m_fWalkableSlopeLimit);
+    EXPECT_TRUE(physic.IsWalkableNormal(qCVec3(0.0f, limit, 0.0f)));
+    EXPECT_FALSE(physic.IsWalkableNormal(qCVec3(0.0f, std::nextafter(limit, 0.0f), 0.0f)));
+    EXPECT_FLOAT_EQ(physic.GetGroundOffset(), 0.43f);
+    physic.m_abInitialFlags[2] = false;
+    EXPECT_FLOAT_EQ(physic.GetGroundOffset(), 0.0f);
+}
+
+TEST(TkCharacterPhysic, SteepSlopesAndTheSpeedLeavingASlide)
+{
+    EnsureMetaStarted();
+    qCTkEntityCpntCharacterPhysicSettings settings;
+    qCTkEntityCpntCharacterPhysic physic;
+    physic.SetSettings(&settings);
+    physic.m_oGround.m_bFound = true;
+    physic.m_oGround.m_v3Normal = qCVec3(0.8f, 0.4f, 0.0f); // ~66 degrees
+    EXPECT_TRUE(physic.IsOnTooSteepSlope());
+    physic.m_uFlags = qCTkEntityCpntCharacterPhysic::Flag_AltWalkableLimit;
+    EXPECT_FALSE(physic.IsOnTooSteepSlope());
+    physic.m_uFlags = qCTkEntityCpntCharacterPhysic::Flag_Unwalkable;
+    physic.m_oGround.m_v3Normal = qCVec3(0.0f, 0.99f, 0.1f);
+    EXPECT_TRUE(physic.IsOnTooSteepSlope());
+    physic.m_oGround.m_v3Normal = qCVec3(0.0f, 1.0f, 0.0f); // flat is never steep
+    EXPECT_FALSE(physic.IsOnTooSteepSlope());
+    physic.m_oGround.m_v3Normal = qCVec3(0.6f, 0.8f, 0.0f);
+    physic.m_abSlideExemptions[1] = true;
+    EXPECT_FALSE(physic.IsOnTooSteepSlope());
+    physic.m_bSlideEnded = true;
+    physic.SetVerticalSpeedAfterSlide(-10.0f);
+    EXPECT_NEAR(physic.m_fVerticalSpeed, (1.0f - 0.64f) * -10.0f, 1e-5f);
+    physic.m_bSlideEnded = false;
+    physic.SetVerticalSpeedAfterSlide(-10.0f);
+    EXPECT_FLOAT_EQ(physic.m_fVerticalSpeed, 0.0f);
+    physic.SetVerticalSpeedAfterSlide(3.0f);
+    EXPECT_FLOAT_EQ(physic.m_fVerticalSpeed, 3.0f);
+}
+
+namespace
+{
+class TkSteepSlopeSlideTest : public TkCharacterControllerTest
+{
+protected:
+    void SetUp() override
+    {
+        TkCharacterControllerTest::SetUp();
+        BuildActive();
+        m_pPhysic = Get<qCTkEntityCpntCharacterPhysic>("physic");
+        m_pPhysic->Activate();
+        m_pPhysic->m_oGround.m_bFound = true;
+        m_pPhysic->m_oGround.m_v3Normal = kSteep;
+    }
+    void Frame(f32 dt = 0.05f)
+    {
+        m_oTime.Advance(dt);
+        qSTime frame = m_oTime;
+        frame.m_fElapsed = dt;
+        Ctrl()->_UpdateSteepSlopeSlide(frame);
+    }
+    // A 70-degree slope falling towards +x.
+    const qCVec3 kSteep{0.93969262f, 0.34202014f, 0.0f};
+    qCTkEntityCpntCharacterPhysic* m_pPhysic = nullptr;
+    qSTime m_oTime;
+};
+} // namespace
+
+TEST_F(TkSteepSlopeSlideTest, StartsAfterTheDelayAcceleratesToTheLimitAndLeavesWithItsDownwardSpeed)
+{
+    Frame();
+    EXPECT_FALSE(Ctrl()->m_bSliding);
+    Frame(0.06f);
+    ASSERT_TRUE(Ctrl()->m_bSliding);
+    EXPECT_FALSE(m_pPhysic->m_bSlideEnded);
+    EXPECT_NEAR(Ctrl()->m_fSlideSpeed, 9.81f * 0.06f, 1e-4f);
+    EXPECT_GT(m_pEntity->GetPosition().m_fX, 0.0f);
+    EXPECT_LT(m_pEntity->GetPosition().m_fY, 0.0f);
+    for (int i = 0; i < 40; ++i)
+        Frame();
+    EXPECT_FLOAT_EQ(Ctrl()->m_fSlideSpeed, 5.0f);
+    // Off the slope into the air: the slide goes on for its keep time, then ends.
+    m_pPhysic->m_oGround.m_bFound = false;
+    Frame();
+    EXPECT_TRUE(Ctrl()->m_bSliding);
+    Frame(0.06f);
+    EXPECT_FALSE(Ctrl()->m_bSliding);
+    EXPECT_TRUE(m_pPhysic->m_bSlideEnded);
+    const f32 ny = kSteep.m_fY;
+    EXPECT_NEAR(m_pPhysic->m_fVerticalSpeed, (1.0f - ny * ny) * 5.0f * Ctrl()->m_v3SlideDirection.m_fY, 1e-4f);
+    EXPECT_NEAR(Ctrl()->m_v3SlideDirection.m_fY, -kSteep.m_fX, 1e-5f);
+}
+
+TEST_F(TkSteepSlopeSlideTest, StayingInPlaceIsStuckAndOnlyEscapedStuckSlidesRespawn)
+{
+    Frame(0.2f);
+    ASSERT_TRUE(Ctrl()->m_bSliding);
+    const qCVec3 wedged = m_pEntity->GetPosition();
+    auto wedge = [&](f32 seconds) {
+        for (f32 t = 0.0f; t < seconds; t += 0.1f)
+        {
+            Frame(0.1f);
+            m_pEntity->SetPosition(wedged, "test");
+        }
+    };
+    wedge(3.5f);
+    EXPECT_TRUE(Ctrl()->m_bSlideStuck);
+    EXPECT_TRUE(Ctrl()->m_bSlideStuckEnded);
+    EXPECT_EQ(Ctrl()->GetRespawnFadeRequests(), 0u);
+    // Each jump out of the stuck slide counts once.
+    for (int i = 0; i < 5; ++i)
+    {
+        Ctrl()->m_bSlideStuckEnded = true;
+        Main()->SetState(S("jump"), true);
+        Main()->SetState(S("fall"), true);
+    }
+    EXPECT_EQ(Ctrl()->m_uSlideEscapeCount, 5u);
+    wedge(0.1f);
+    EXPECT_GE(Ctrl()->GetRespawnFadeRequests(), 1u);
+    // Walkable ground clears the stuck state and the escapes.
+    m_pPhysic->m_oGround.m_v3Normal = qCVec3(0.0f, 1.0f, 0.0f);
+    qSTime frame;
+    frame.m_fElapsed = 0.05f;
+    Ctrl()->PostUpdate(frame);
+    EXPECT_FALSE(Ctrl()->m_bSlideStuck);
+    EXPECT_EQ(Ctrl()->m_uSlideEscapeCount, 0u);
+}
+
+TEST_F(TkSteepSlopeSlideTest, RapidRestartsInPlaceBeyondTheLimitAreStuck)
+{
+    // Slides that start and end at once, always at the same point within the restart gap.
+    const qCVec3 spot = m_pEntity->GetPosition();
+    for (int i = 0; i <= 11; ++i)
+    {
+        m_pPhysic->m_oGround.m_bFound = true;
+        Frame(0.11f);
+        m_pPhysic->m_oGround.m_bFound = false;
+        Frame(0.11f);
+        Frame(0.11f);
+        m_pEntity->SetPosition(spot, "test");
+        if (i < 10)
+        {
+            EXPECT_FALSE(Ctrl()->m_bSlideStuck) << i;
+        }
+    }
+    EXPECT_GT(Ctrl()->m_uSlideRestartCount, 10u);
+    EXPECT_TRUE(Ctrl()->m_bSlideStuck);
+}

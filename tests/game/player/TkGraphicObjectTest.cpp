@@ -1,0 +1,135 @@
+// The game's 3D graphic component: fixed animation sub-steps and the physic sweep that follows.
+#include "TkPlayerTestSupport.h"
+
+#include "game/player/TkCharacterController.h"
+#include "game/player/TkCharacterPhysic.h"
+#include "game/player/TkGraphicObject.h"
+#include "serialisation/RecordingSerializerTestSupport.h"
+
+namespace
+{
+class TkGraphicObjectTest : public TkPlayerEntityTest
+{
+protected:
+    void SetUp() override
+    {
+        TkPlayerEntityTest::SetUp();
+        TkName(m_oGraphic, "gfx");
+        TkName(m_oController, "ctrl");
+        TkName(m_oPhysic, "physic");
+        m_oPhysic.m_uCollisionMode = 2;
+        m_oPhysic.m_oCollisionFilter = qCPhysicFilter(-1, 1, 0x40001);
+        Add(m_oPhysic);
+        Add(m_oController);
+        Add(m_oGraphic);
+    }
+    qCTkEntityCpnt3dGraphicObject* Gfx() const { return Get<qCTkEntityCpnt3dGraphicObject>("gfx"); }
+    qCTkEntityCpntCharacterPhysic* Physic() const { return Get<qCTkEntityCpntCharacterPhysic>("physic"); }
+    void Update(f32 dt)
+    {
+        qSTime time;
+        time.m_fElapsed = dt;
+        Gfx()->_TkAnimUpdate(time);
+    }
+
+    qCTkEntityCpnt3dGraphicObjectSettings m_oGraphic;
+    qCTkEntityCpntCharacterControllerSettings m_oController;
+    qCTkEntityCpntCharacterPhysicSettings m_oPhysic;
+};
+} // namespace
+
+TEST_F(TkGraphicObjectTest, FixedStepsSliceTheFrameAndAStillCharacterIsNotSwept)
+{
+    m_oGraphic.m_oFixedStepPicker.m_oDefault.SetBool(true);
+    Build();
+    Physic()->Activate();
+    Get<qCTkEntityCpntCharacterController>("ctrl")->Activate();
+    ASSERT_EQ(Gfx()->FindCharacterController(), Get<qCTkEntityCpntCharacterController>("ctrl"));
+    const struct
+    {
+        f32 dt;
+        u32 steps;
+    } kCases[] = {{0.05f, 3}, {0.02f, 2}, {1.0f / 60.0f, 1}, {0.0f, 0}};
+    for (const auto& c : kCases)
+    {
+        Update(c.dt);
+        EXPECT_EQ(Gfx()->GetLastSubSteps(), c.steps) << c.dt;
+    }
+    EXPECT_EQ(Physic()->GetSweepCount(), 0u);
+}
+
+TEST_F(TkGraphicObjectTest, WithoutTheFixedStepItIsOneFullUpdate)
+{
+    Build();
+    Update(0.05f);
+    EXPECT_EQ(Gfx()->GetLastSubSteps(), 0u);
+}
+
+TEST_F(TkGraphicObjectTest, MovesAreSweptOnlyActiveInModeTwoAndFromATenthOfAMillimetre)
+{
+    Build();
+    qCTkEntityCpntCharacterPhysic* physic = Physic();
+    const qCVec3 from(0.0f, 0.0f, 0.0f);
+    EXPECT_FALSE(physic->SweepMove(from, qCVec3(1.0f, 0.0f, 0.0f))); // inactive
+    physic->Activate();
+    EXPECT_FALSE(physic->SweepMove(from, qCVec3(0.000009f, 0.0f, 0.0f)));
+    EXPECT_TRUE(physic->SweepMove(from, qCVec3(0.00002f, 0.0f, 0.0f)));
+    EXPECT_EQ(physic->m_oLastSweepFilter.m_uMask, 1u);
+    // The controller sweeps a move made from outside the physic.
+    Get<qCTkEntityCpntCharacterController>("ctrl")->Activate();
+    m_pEntity->SetPosition(qCVec3(0.0f, 0.0f, 2.0f), "test");
+    EXPECT_EQ(physic->GetSweepCount(), 2u);
+    EXPECT_FLOAT_EQ(physic->GetLastSweepTo().m_fZ, 2.0f);
+    m_oPhysic.m_uCollisionMode = 1;
+    EXPECT_FALSE(physic->SweepMove(from, qCVec3(1.0f, 0.0f, 0.0f)));
+}
+
+namespace
+{
+// Writes the members as data of stored version m_uVersion holds them.
+struct COldGraphicSettings : qCTkEntityCpnt3dGraphicObjectSettings
+{
+    bool Serialize(qISerializer& s) override
+    {
+        if (!qCEntityCpnt3dGraphicObjectSettings::Serialize(s))
+            return false;
+        bool flag = true;
+        u32 word = 7;
+        if (m_uVersion == 0)
+            s.SerializeBool(flag, nullptr);
+        if (m_uVersion >= 1)
+            s.SerializeObject(m_oFixedStepPicker, nullptr);
+        if (m_uVersion == 1)
+            s.SerializeUInt(word, nullptr);
+        return m_uVersion < 2 || s.SerializeFloat(m_fAnimStep, nullptr);
+    }
+    u16 m_uVersion = 0;
+};
+} // namespace
+
+TEST(TkGraphicObjectSettings, EachStoredVersionReadsItsMembers)
+{
+    EnsureMetaStarted();
+    for (u16 v = 0; v <= 2; ++v)
+    {
+        SCOPED_TRACE(v);
+        COldGraphicSettings written;
+        written.m_uVersion = v;
+        written.m_fAnimStep = 0.025f;
+        written.m_oFixedStepPicker.m_oDefault.SetBool(true);
+        CRecords records;
+        CRecordingSaver saver(records);
+        ASSERT_TRUE(saver.SerializeRoot(&written, "Graphic"));
+        CRecordingLoader loader(records);
+        loader.m_FileVersions[qIEntityCpntSettings::kTypeId] = {1, qIEntityCpntSettings::kVersionMinor};
+        loader.m_FileVersions[qCEntityCpnt3dNodeSettings::kTypeId] = {1, qCEntityCpnt3dNodeSettings::kVersionMinor};
+        loader.m_FileVersions[qCEntityCpnt3dGraphicObjectSettings::kTypeId] = {
+            1, qCEntityCpnt3dGraphicObjectSettings::kVersionMinor};
+        loader.m_FileVersions[qCTkEntityCpnt3dGraphicObjectSettings::kTypeId] = {1, v};
+        qCTkEntityCpnt3dGraphicObjectSettings read;
+        ASSERT_TRUE(loader.SerializeRoot(&read, "Graphic"));
+        EXPECT_EQ(loader.GetPosition(), records.size());
+        EXPECT_EQ(read.m_oFixedStepPicker.m_oDefault.GetBool(), v >= 1);
+        EXPECT_FLOAT_EQ(read.m_fAnimStep, v >= 2 ? 0.025f : 1.0f / 60.0f);
+    }
+}

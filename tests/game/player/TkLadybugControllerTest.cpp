@@ -1,0 +1,153 @@
+// The companion: height control (jump, hover, sink), launches from the hand, fire energy, banking
+// and the teleports of its states.
+#include "TkPlayerTestSupport.h"
+
+#include "game/player/TkCharacterController.h"
+#include "game/player/TkCharacterPhysic.h"
+#include "game/player/TkLadybugController.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+using Ladybug = qCTkEntityCpntLadybugController;
+
+void CountTeleport(u32* count, qCEntity*)
+{
+    ++*count;
+}
+
+class TkLadybugTest : public TkPlayerEntityTest
+{
+protected:
+    void SetUp() override
+    {
+        TkPlayerEntityTest::SetUp();
+        TkName(m_oLadybug, "ladybug");
+        TkName(m_oPhysic, "physic");
+        Add(m_oPhysic);
+        Add(m_oLadybug);
+        Build();
+        Bug()->Activate();
+        Get<qIEntityCpnt>("physic")->Activate();
+        Bug()->SetState(0);
+        Bug()->SetGround(true, 0.0f, 0.0f);
+    }
+    Ladybug* Bug() const { return Get<Ladybug>("ladybug"); }
+    qSTime Frame(f32 dt)
+    {
+        m_oTime.Advance(dt);
+        qSTime frame = m_oTime;
+        frame.m_fElapsed = dt;
+        return frame;
+    }
+    qCTkEntityCpntLadybugControllerSettings m_oLadybug;
+    qCTkEntityCpntCharacterPhysicSettings m_oPhysic;
+    qSTime m_oTime;
+};
+} // namespace
+
+TEST_F(TkLadybugTest, AHeldJumpRisesAtItsSpeedUpToItsHeightAndSinksBackToTheClearance)
+{
+    Bug()->_UpdateHeightControl(Frame(0.1f), true);
+    EXPECT_TRUE(Bug()->IsJumping());
+    EXPECT_NEAR(Bug()->GetJumpDuration(), 1.1547f, 1e-3f);
+    EXPECT_NEAR(Bug()->GetTargetHeight(), 0.9f, 1e-4f);
+    f32 peak = 0.0f;
+    for (int i = 0; i < 20; ++i)
+    {
+        Bug()->_UpdateHeightControl(Frame(0.1f), true);
+        peak = std::max(peak, Bug()->GetTargetHeight());
+    }
+    EXPECT_FLOAT_EQ(peak, 6.0f); // never above the jump height
+    // Held past the jump it hovers, settling at the hover height.
+    EXPECT_TRUE(Bug()->IsHovering());
+    EXPECT_GT(m_pEntity->GetPosition().m_fY, 3.0f); // the entity follows the target
+    const f32 before = Bug()->GetTargetHeight();
+    Bug()->_UpdateHeightControl(Frame(0.1f), false);
+    EXPECT_FALSE(Bug()->IsHovering());
+    EXPECT_NEAR(Bug()->GetTargetHeight(), before - 0.8f, 1e-4f);
+    for (int i = 0; i < 20; ++i)
+        Bug()->_UpdateHeightControl(Frame(0.1f), false);
+    EXPECT_FLOAT_EQ(Bug()->GetTargetHeight(), 0.75f);
+}
+
+TEST_F(TkLadybugTest, ALaunchDashesFiveTimesItsDirectionInTheDashTime)
+{
+    Bug()->Launch(qCVec3(1.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(Bug()->IsDashing());
+    for (int i = 0; i < 6; ++i)
+        Bug()->_DashStep(0.01f);
+    EXPECT_NEAR(m_pEntity->GetPosition().m_fX, 5.0f, 1e-4f);
+    EXPECT_FALSE(Bug()->IsDashing());
+}
+
+TEST_F(TkLadybugTest, FiringDrainsFullEnergyInTwoSecondsAndRegenerationStopsAtItsCap)
+{
+    EXPECT_FLOAT_EQ(Bug()->GetEnergy(), 100.0f);
+    for (int i = 0; i < 19; ++i)
+        Bug()->_UpdateFire(Frame(0.1f), true);
+    EXPECT_NEAR(Bug()->GetEnergy(), 5.0f, 1e-3f);
+    Bug()->_UpdateFire(Frame(0.1f), true);
+    EXPECT_NEAR(Bug()->GetEnergy(), 0.0f, 1e-3f);
+    for (int i = 0; i < 500; ++i)
+        Bug()->_UpdateFire(Frame(0.1f), false);
+    EXPECT_FLOAT_EQ(Bug()->GetEnergy(), 30.0f);
+}
+
+TEST_F(TkLadybugTest, TheBankStaysWithinAQuarterOfHalfATurn)
+{
+    auto* physic = Get<qCTkEntityCpntCharacterPhysic>("physic");
+    for (int i = 0; i < 8; ++i)
+        physic->AddVelocitySample(qCVec3(0.0f, 0.0f, 30.0f));
+    for (int i = 0; i < 50; ++i)
+    {
+        qCQuaternion turned;
+        turned.SetFromAxisAngle(0.5f * static_cast<f32>(i), qCVec3(0.0f, 1.0f, 0.0f));
+        m_pEntity->SetRotation(turned);
+        Bug()->_UpdateBank(0.05f);
+        EXPECT_LE(std::fabs(Bug()->GetBank()), Ladybug::kMaxBank + 1e-6f);
+    }
+    EXPECT_GT(std::fabs(Bug()->GetBank()), 0.5f);
+}
+
+TEST_F(TkLadybugTest, TeleportingStatesPutItBesideTheCharacterOrLetItGo)
+{
+    qCTkEntityCpntCharacterControllerSettings controller;
+    TkName(controller, "ctrl");
+    qCTVector<qIEntityCpntSettings*> settings;
+    settings.Append(&controller);
+    auto character = MakeEntity(settings);
+    character->SetPosition(qCVec3(10.0f, 0.0f, 0.0f), "test");
+    Bug()->SetCharacter(static_cast<qCTkEntityCpntCharacterController*>(
+        character->FindCpnt(qCTkEntityCpntCharacterController::s_pMetaClass)));
+    u32 teleports = 0;
+    m_pEntity->m_vTeleportListeners.Append(qCEntity::EntityListener::FromFunction<&CountTeleport>(&teleports));
+    Bug()->SetState(2);
+    Bug()->UpdateStates(Frame(0.6f), false);
+    EXPECT_EQ(Bug()->GetState(), 1u);
+    EXPECT_FLOAT_EQ(m_pEntity->GetPosition().m_fX, 11.0f);
+    EXPECT_EQ(teleports, 1u);
+    Bug()->Dismiss();
+    Bug()->UpdateStates(Frame(0.6f), false);
+    EXPECT_EQ(m_pEntity->GetDeferredNotifyCount(), 1u);
+    m_pEntity->m_vTeleportListeners.Clear();
+    Bug()->SetCharacter(nullptr);
+}
+
+TEST_F(TkLadybugTest, TheCharacterDismissesItsCompanionAndForgetsItWhenItLeaves)
+{
+    qCTkEntityCpntCharacterControllerSettings controller;
+    TkName(controller, "ctrl");
+    qCTVector<qIEntityCpntSettings*> settings;
+    settings.Append(&controller);
+    auto character = MakeEntity(settings);
+    auto* ctrl = static_cast<qCTkEntityCpntCharacterController*>(
+        character->FindCpnt(qCTkEntityCpntCharacterController::s_pMetaClass));
+    ctrl->SetCompanion(m_pEntity.get(), Bug());
+    ctrl->DismissCompanion();
+    EXPECT_EQ(Bug()->GetState(), 3u);
+    m_pEntity->LeaveScene();
+    EXPECT_EQ(ctrl->GetCompanion(), nullptr);
+}

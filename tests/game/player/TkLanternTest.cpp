@@ -1,0 +1,222 @@
+// The lantern: its states and their components, following a path with pauses, detection in its
+// cone, chase, capture and search, travelling to a path, and its scene slot.
+#include "TkPlayerTestSupport.h"
+
+#include "entity/EntityCpntEnhancedStateMachine.h"
+#include "game/player/TkCharacterController.h"
+#include "game/player/TkLantern.h"
+#include "game/player/TkSceneSlots.h"
+#include "physics/FakePhysicWorldTestSupport.h"
+
+#include <cmath>
+
+namespace
+{
+using Lantern = qCTkEntityCpntLanternController;
+using State = qSTkLanternState;
+
+class TkLanternTest : public TkPlayerEntityTest
+{
+protected:
+    void SetUp() override
+    {
+        TkPlayerEntityTest::SetUp();
+        m_oScene.SetPhysicWorld(&m_oWorld);
+        TkName(m_oLantern, "lantern");
+        TkName(m_oPath, "path");
+        TkName(m_oChaseMark, "chase");
+        TkPick(m_oLantern.m_voStatePickers[State::Chase], "chase");
+        Add(m_oLantern);
+        Add(m_oPath);
+        Add(m_oChaseMark);
+        m_oLine.AddPoint(qCVec3(0.0f, 5.0f, 0.0f));
+        m_oLine.AddPoint(qCVec3(10.0f, 5.0f, 0.0f));
+        m_oLine.UpdateLength();
+    }
+    void TearDown() override
+    {
+        m_pPlayer.reset();
+        TkPlayerEntityTest::TearDown();
+    }
+    void BuildLantern()
+    {
+        Build();
+        Lamp()->Activate();
+        Path()->SetLines(&m_oLine, nullptr);
+    }
+    // A player character (controller only) at position.
+    void MakePlayer(const qCVec3& position)
+    {
+        TkName(m_oPlayerController, "player");
+        qCTVector<qIEntityCpntSettings*> settings;
+        settings.Append(&m_oPlayerController);
+        m_pPlayer = MakeEntity(settings);
+        m_pPlayer->SetPosition(position, "test");
+        auto* controller = static_cast<qCTkEntityCpntCharacterController*>(
+            m_pPlayer->FindCpnt(qCTkEntityCpntCharacterController::s_pMetaClass));
+        controller->Activate();
+    }
+    qCTkEntityCpntCharacterController* Player() const
+    {
+        return static_cast<qCTkEntityCpntCharacterController*>(
+            m_pPlayer->FindCpnt(qCTkEntityCpntCharacterController::s_pMetaClass));
+    }
+    Lantern* Lamp() const { return Get<Lantern>("lantern"); }
+    qCTkEntityCpntLanternPath* Path() const { return Get<qCTkEntityCpntLanternPath>("path"); }
+    void Frame(f32 dt)
+    {
+        m_oTime.Advance(dt);
+        qSTime frame = m_oTime;
+        frame.m_fElapsed = dt;
+        Lamp()->PostUpdate(frame);
+    }
+    void Pause(f32 distance, f32 pause)
+    {
+        m_oPath.m_voPausePoints.Append(qCTkLanternPathPausePoint());
+        m_oPath.m_voPausePoints[m_oPath.m_voPausePoints.GetCount() - 1].m_fDistance = distance;
+        m_oPath.m_voPausePoints[m_oPath.m_voPausePoints.GetCount() - 1].m_fPause = pause;
+    }
+
+    qCFakePhysicWorld m_oWorld;
+    qCTkEntityCpntLanternControllerSettings m_oLantern;
+    qCTkEntityCpntLanternPathSettings m_oPath;
+    CTkMarkCpntSettings m_oChaseMark;
+    qCTkEntityCpntCharacterControllerSettings m_oPlayerController;
+    qCLine3d m_oLine;
+    std::unique_ptr<qCEntity> m_pPlayer;
+    qSTime m_oTime;
+};
+} // namespace
+
+TEST_F(TkLanternTest, TheStateComponentIsActiveExactlyInItsState)
+{
+    BuildLantern();
+    const u32 id = qCHashId(qCTStringRef<qChar>("chase")).GetId();
+    qIEntityCpnt* mark = m_pEntity->FindCpntByName(&id);
+    Lamp()->SetState(State::Chase);
+    EXPECT_TRUE(mark->IsActive());
+    Lamp()->SetState(State::Chase); // same state: nothing toggles
+    EXPECT_TRUE(mark->IsActive());
+    Lamp()->SetState(State::Search);
+    EXPECT_FALSE(mark->IsActive());
+    EXPECT_EQ(qSTkSceneSlots::GetLantern(&m_oScene), Lamp());
+    Lamp()->Deactivate();
+    EXPECT_EQ(qSTkSceneSlots::GetLantern(&m_oScene), nullptr);
+}
+
+TEST_F(TkLanternTest, FollowingBouncesWithTheEndPauseAndPausesAtTheFirstPointCrossed)
+{
+    m_oPath.m_fSpeed = 2.0f;
+    m_oPath.m_bTeleport = true;
+    Pause(2.0f, 0.5f);
+    Pause(2.5f, 9.0f); // crossed in the same step: only the first counts
+    BuildLantern();
+    MakePlayer(qCVec3(0.0f, -100.0f, 0.0f));
+    Path()->Activate();
+    ASSERT_EQ(Lamp()->GetPath(), Path());
+    EXPECT_EQ(Lamp()->GetState(), State::FollowPath);
+    EXPECT_FLOAT_EQ(Lamp()->GetLogicalPosition().m_fX, 0.0f);
+    for (int i = 0; i < 2; ++i)
+        Frame(0.5f); // distance 2: the pause at 2 starts the next step
+    EXPECT_FLOAT_EQ(Lamp()->GetPauseTimer(), 0.0f);
+    Frame(0.5f);
+    EXPECT_FLOAT_EQ(Lamp()->GetPathDistance(), 3.0f);
+    EXPECT_FLOAT_EQ(Lamp()->GetPauseTimer(), 0.5f);
+    Frame(0.5f); // waits
+    EXPECT_FLOAT_EQ(Lamp()->GetPathDistance(), 3.0f);
+    for (int i = 0; i < 7; ++i)
+        Frame(0.5f);
+    EXPECT_FLOAT_EQ(Lamp()->GetPathDistance(), 10.0f);
+    EXPECT_FALSE(Lamp()->IsForward());
+    EXPECT_FLOAT_EQ(Lamp()->GetPauseTimer(), 2.0f);
+}
+
+TEST_F(TkLanternTest, StartDistancesAreKeptOnTheRoute)
+{
+    BuildLantern();
+    const struct
+    {
+        f32 start;
+        bool nearest;
+        f32 expected;
+    } kCases[] = {{25.0f, false, 10.0f}, {-3.0f, false, 0.0f}, {4.0f, false, 4.0f}, {0.0f, true, 6.0f}};
+    m_pEntity->SetPosition(qCVec3(6.0f, 8.0f, 1.0f), "test");
+    for (const auto& c : kCases)
+    {
+        m_oPath.m_fStartDistance = c.start;
+        m_oPath.m_bStartAtNearest = c.nearest;
+        EXPECT_NEAR(Path()->GetStartDistance(), c.expected, 1e-4f) << c.start;
+    }
+}
+
+TEST_F(TkLanternTest, WithoutATeleportTheLanternTravelsToThePathFirst)
+{
+    m_oLantern.m_fSmoothTime = 0.0f;
+    BuildLantern();
+    MakePlayer(qCVec3(0.0f, -100.0f, 0.0f));
+    m_pEntity->SetPosition(qCVec3(0.0f, 35.0f, 0.0f), "test");
+    Lamp()->SetLogicalPosition(qCVec3(0.0f, 35.0f, 0.0f));
+    Path()->Activate();
+    EXPECT_EQ(Lamp()->GetState(), State::TravelToPath);
+    Frame(1.0f);
+    EXPECT_NEAR(Lamp()->GetLogicalPosition().m_fY, 20.0f, 1e-4f); // 15 units a second
+    Frame(1.0f);
+    Frame(1.0f);
+    EXPECT_EQ(Lamp()->GetState(), State::FollowPath);
+}
+
+TEST_F(TkLanternTest, ThePlayerIsSeenOnlyStrictlyInsideTheConeAndTheRange)
+{
+    BuildLantern();
+    MakePlayer(qCVec3(0.0f, -1.0f, 10.0f)); // the sight point is (0, 0, 10), on the beam
+    Lamp()->SetConeHalfAngle(0.3f);
+    EXPECT_TRUE(Lamp()->CanSeePlayer());
+    m_pPlayer->SetPosition(qCVec3(0.0f, -1.0f, 15.0f), "test"); // exactly at the range
+    EXPECT_FALSE(Lamp()->CanSeePlayer());
+    m_pPlayer->SetPosition(qCVec3(10.0f, -1.0f, 0.0f), "test"); // a quarter turn off the beam
+    Lamp()->SetConeHalfAngle(std::acos(0.0f));
+    EXPECT_FALSE(Lamp()->CanSeePlayer()); // on the edge
+    Lamp()->SetConeHalfAngle(std::nextafter(std::acos(0.0f), 2.0f));
+    EXPECT_TRUE(Lamp()->CanSeePlayer());
+    m_pPlayer->SetPosition(qCVec3(0.0f, -1.0f, 10.0f), "test");
+    m_oWorld.m_vHits.push_back({nullptr, qCVec3(0.0f, 1.0f, 0.0f), 0.5f}); // a wall between
+    EXPECT_FALSE(Lamp()->CanSeePlayer());
+}
+
+TEST_F(TkLanternTest, ACompletedCaptureKillsThePlayerUnlessTheCheatSparesThem)
+{
+    BuildLantern();
+    MakePlayer(qCVec3(0.0f, -1.0f, 2.0f));
+    Path()->Activate();
+    CTkValueLog& death = m_aoLogs[0];
+    Listen(Player(), qCTkEntityCpntCharacterController::kDeathRequestValueId, death);
+    for (bool cheat : {false, true})
+    {
+        Lamp()->SetCheatsAllowed(cheat);
+        Player()->SetCheatToggle(cheat);
+        Lamp()->SetState(State::Capture);
+        for (int i = 0; i < 9; ++i)
+            Frame(0.5f);
+        EXPECT_EQ(Lamp()->GetState(), State::FollowPath) << cheat;
+    }
+    EXPECT_EQ(death.Joined(), "1");
+    EXPECT_EQ(Lamp()->GetPlayerCaughtCount(), 1u);
+}
+
+TEST_F(TkLanternTest, LosingSightSearchesThenReturnsToThePath)
+{
+    BuildLantern();
+    MakePlayer(qCVec3(0.0f, -1.0f, 2.0f));
+    Path()->Activate();
+    Lamp()->SetState(State::Capture);
+    m_oWorld.m_vHits.push_back({nullptr, qCVec3(0.0f, 1.0f, 0.0f), 0.5f});
+    Frame(0.1f);
+    EXPECT_EQ(Lamp()->GetState(), State::Search);
+    EXPECT_FLOAT_EQ(Lamp()->GetSearchTime(), 5.0f);
+    for (int i = 0; i < 60; ++i)
+        Frame(0.1f);
+    EXPECT_NE(Lamp()->GetState(), State::Search);
+    for (int i = 0; i < 100 && Lamp()->GetState() == State::ReturnToPath; ++i)
+        Frame(0.1f);
+    EXPECT_EQ(Lamp()->GetState(), State::FollowPath);
+}
