@@ -11,6 +11,8 @@ set -u
 program=$1
 mode=${2:-headless}
 
+. "$(dirname "$0")/PrivateUserFolders.sh"
+
 fail() {
     echo "FAIL: $*"
     [ -n "${out:-}" ] && [ -f "$out" ] && { echo "--- program output"; cat "$out"; }

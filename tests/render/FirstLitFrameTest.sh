@@ -41,14 +41,8 @@ sleep 3
 passed=""
 file=""
 for attempt in 1 2 3; do
-    press_key Print
-    shot=""
-    for _ in $(seq 1 300); do
-        shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | sed -n "${attempt}p")
-        [ -n "$shot" ] && break
-        sleep 0.1
-    done
-    [ -n "$shot" ] || fail "no screenshot logged after the screenshot key"
+    hold_key_until Print logged "$attempt" 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
+    shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | sed -n "${attempt}p")
     [ -n "$file" ] && rm -f "$file"
     file=$(printf '%s' "$shot" | tr '\\' '/')
     [ -f "$file" ] || fail "the logged screenshot $file is missing"
