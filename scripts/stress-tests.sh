@@ -52,11 +52,11 @@ for run in $(seq 1 "$runs"); do
     suite=""
     if [ "$rc" -eq 0 ]; then
         passed=$((passed + 1))
-        echo "run $run/$runs: passed ($(grep -o 'Total Test time (real) = *[0-9.]* sec' "$log" | grep -o '[0-9.]* sec'))"
+        echo "run $run/$runs: passed ($(grep -a -o 'Total Test time (real) = *[0-9.]* sec' "$log" | grep -o '[0-9.]* sec'))"
     else
         echo "run $run/$runs: FAILED"
         # The failing tests' own output (the preset prints it on failure), then their list.
-        grep -v -E '^ *(Start +[0-9]+:|[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed )' "$log" | sed 's/^/    /'
+        grep -a -v -E '^ *(Start +[0-9]+:|[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed )' "$log" | sed 's/^/    /'
     fi
 done
 echo "$passed of $runs runs passed"
