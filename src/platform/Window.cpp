@@ -21,10 +21,17 @@
 #if defined(__SANITIZE_ADDRESS__)
 // SDL's X11 video keeps the desktop bus (libdbus) open and never shuts it down (shutting it
 // down is left to the program, and other users of the bus may share it): the leak checker is
-// told to ignore what libdbus keeps.
+// told to ignore what libdbus keeps. The OpenGL driver keeps some memory for the life of the
+// process; once the video system has ended at the program's end (qSVideoEnd) the driver is
+// unloaded and that memory is no longer reachable: it is the driver's, not the program's.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libdbus-1.so\n";
+    return "leak:libdbus-1.so\n"
+           "leak:libGLX_mesa.so\n"
+           "leak:libEGL_mesa.so\n"
+           "leak:swrast_dri.so\n"
+           "leak:libgallium\n"
+           "leak:libLLVM\n";
 }
 #endif
 
@@ -152,15 +159,34 @@ bool StartVideo(const char* className)
     return true;
 }
 
-// The video system, once started, runs until the program ends, and the OpenGL libraries stay
-// loaded with it: unloading them (for each window, or at the end) leaves behind part of what they
-// allocate. Only windows still open at the end are closed, which restores the display's mode.
+// The video system, once started, runs until the program ends, and the OpenGL library stays loaded
+// with it: a window closed and opened again finds it. At the end the windows still open are closed
+// (which restores the display's mode), then the context, the library and the video system go: the
+// driver ends the worker threads it keeps for its screen (a software rasterizer keeps two pools of
+// one thread a core). None of them may still run while the process exits: the leak checker stops
+// and scans every thread then, and a driver thread caught there crashed its tracer.
 struct qSVideoEnd
 {
     ~qSVideoEnd()
     {
+        if (!gVideoStarted)
+            return;
+        if (gContext)
+        {
+            SDL_GL_MakeCurrent(nullptr, nullptr);
+            SDL_GL_DeleteContext(gContext);
+            gContext = nullptr;
+        }
         for (qSPlatformWindow* window : gWindows)
+        {
             SDL_DestroyWindow(window->m_pSdl);
+            delete window;
+        }
+        gWindows.clear();
+        gCurrentWindow = nullptr;
+        SDL_GL_UnloadLibrary();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        gVideoStarted = false;
     }
 };
 qSVideoEnd gVideoEnd;

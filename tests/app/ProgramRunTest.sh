@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the program until its main window is open and frames run, sends it SIGTERM and expects a
-# clean exit (code 0). Run from the program's working folder.
+# clean exit (code 0) with no thread but the main one left at the end. Run from the program's
+# working folder.
 #
 #   ProgramRunTest.sh <program> headless   hidden window ("-cmdline") on the current video driver
 #   ProgramRunTest.sh <program> x11        on an X display (RunUnderXvfb.sh gives one): a shown
@@ -10,6 +11,8 @@ set -u
 
 program=$1
 mode=${2:-headless}
+
+. "$(dirname "$0")/PrivateUserFolders.sh"
 
 fail() {
     echo "FAIL: $*"
@@ -21,7 +24,8 @@ fail() {
 # Starts the program with the given arguments and waits until its main window is open.
 start() {
     out=$(mktemp)
-    "$program" "$@" > "$out" 2>&1 &
+    # A sanitized program's leak checker names each thread it scans at exit.
+    LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}log_threads=1" "$program" "$@" > "$out" 2>&1 &
     pid=$!
     for _ in $(seq 1 600); do
         grep -q "main window open" "$out" && break
@@ -41,6 +45,11 @@ stop() {
     local rc=0
     wait "$pid" || rc=$?
     [ "$rc" -eq 0 ] || fail "exit code $rc after SIGTERM"
+    # Every thread has ended before the process exits: one the leak checker finds still running
+    # (a driver's worker, a detached task) can crash the checker's tracer on a loaded machine.
+    local threads
+    threads=$(grep -c "Processing thread" "$out")
+    [ "$threads" -le 1 ] || fail "$threads threads still ran when the program exited"
     rm -f "$out"
     pid=""
 }

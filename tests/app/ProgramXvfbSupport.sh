@@ -1,5 +1,8 @@
 # Sourced by the tests that run the program on an X display (RunUnderXvfb.sh gives one) and press
-# keys in its window with xdotool. Sets out (the program's output) and pid.
+# keys in its window with xdotool. Sets out (the program's output) and pid. The program's user
+# folders are the test's own.
+
+. "$(dirname "${BASH_SOURCE[0]}")/PrivateUserFolders.sh"
 
 fail() {
     echo "FAIL: $*"
@@ -23,17 +26,27 @@ start_program() {
     grep -q "main window open" "$out" || fail "no main window within a minute"
 }
 
-# press_key <xdotool key name>: focuses the program's window and holds the key over several frames
-# (the input step reads the key's level once a frame).
-press_key() {
-    local window
+# hold_key_until <xdotool key name> <check command...>: focuses the program's window and holds the
+# key down until the check succeeds (at most a minute), then lets it go; returns the check's result.
+# The input step reads the key's level once a frame: held until the program has reacted, the key
+# is seen however long a frame takes (a cold shader cache, a loaded machine).
+hold_key_until() {
+    local key=$1 window start=$SECONDS
+    shift
     window=$(xdotool search --class LumethWndClass | head -1)
     [ -n "$window" ] || fail "the program's window is not on the display"
     xdotool windowfocus --sync "$window" && xdotool mousemove --window "$window" 20 20 || fail "the window takes no focus"
-    xdotool keydown "$1"
-    # Long enough for a slow frame (a sanitizer build drawing the deferred chain) to see it.
-    sleep 1.5
-    xdotool keyup "$1"
+    xdotool keydown "$key"
+    until "$@" || [ $((SECONDS - start)) -ge 60 ]; do
+        sleep 0.1
+    done
+    xdotool keyup "$key"
+    "$@"
+}
+
+# logged <count> <pattern>: true once the program's output holds count lines matching pattern.
+logged() {
+    [ "$(grep -c -- "$2" "$out")" -ge "$1" ]
 }
 
 # stop_program: SIGTERM, which must end the program with exit code 0.
@@ -54,14 +67,8 @@ shoot_lit_frame() {
     local attempt shot
     shot_file=""
     for attempt in 1 2 3; do
-        press_key Print
-        shot=""
-        for _ in $(seq 1 300); do
-            shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | sed -n "${attempt}p")
-            [ -n "$shot" ] && break
-            sleep 0.1
-        done
-        [ -n "$shot" ] || fail "no screenshot logged after the screenshot key"
+        hold_key_until Print logged "$attempt" 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
+        shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | sed -n "${attempt}p")
         [ -n "$shot_file" ] && rm -f "$shot_file"
         shot_file=$(printf '%s' "$shot" | tr '\\' '/')
         [ -f "$shot_file" ] || fail "the logged screenshot $shot_file is missing"

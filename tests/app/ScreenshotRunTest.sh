@@ -26,15 +26,8 @@ size=$(sed -n 's/.*main window open (\([0-9]*x[0-9]*\)).*/\1/p' "$out" | head -1
 [ -n "$size" ] || fail "the main window's size was not logged"
 sleep 1
 
-press_key Print
-
-shot=""
-for _ in $(seq 1 300); do
-    shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | head -1)
-    [ -n "$shot" ] && break
-    sleep 0.1
-done
-[ -n "$shot" ] || fail "no screenshot logged after PrintScreen"
+hold_key_until Print logged 1 'Screenshot: .*\.png' || fail "no screenshot logged after PrintScreen"
+shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | head -1)
 file=$(printf '%s' "$shot" | tr '\\' '/')
 [ -f "$file" ] || fail "the logged screenshot $file is missing"
 

@@ -48,21 +48,9 @@ sleep 3
 
 passed=""
 file=""
-taken=0
 for attempt in 1 2 3; do
-    # A loaded machine may draw a frame slower than the key is held: pressed again until one is taken.
-    shot=""
-    for _ in 1 2 3; do
-        press_key Print
-        for _ in $(seq 1 100); do
-            shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | sed -n "$((taken + 1))p")
-            [ -n "$shot" ] && break
-            sleep 0.1
-        done
-        [ -n "$shot" ] && break
-    done
-    taken=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | wc -l)
-    [ -n "$shot" ] || fail "no screenshot logged after the screenshot key"
+    hold_key_until Print logged "$attempt" 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
+    shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | sed -n "${attempt}p")
     [ -n "$file" ] && rm -f "$file"
     file=$(printf '%s' "$shot" | tr '\\' '/')
     [ -f "$file" ] || fail "the logged screenshot $file is missing"

@@ -19,14 +19,7 @@ for _ in $(seq 1 600); do
 done
 grep -q "$expected" "$out" && fail "the line came before any key was pressed"
 
-press_key space
-
-found=""
-for _ in $(seq 1 100); do
-    grep -q "$expected" "$out" && { found=1; break; }
-    sleep 0.1
-done
-[ -n "$found" ] || fail "no \"$expected\" after Space"
+hold_key_until space logged 1 "$expected" || fail "no \"$expected\" after Space"
 
 stop_program
 echo "passed"

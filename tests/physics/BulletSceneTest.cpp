@@ -4,10 +4,16 @@
 
 #include "app/SettingsTestSupport.h"
 #include "game_framework/GameScene.h"
+#include "kernel/files/File.h"
+#include "kernel/system/ExecutablePath.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
+#include "physics/BulletWorld.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
 
 namespace
 {
@@ -81,6 +87,80 @@ TEST_F(BulletSceneTest, WorldsReadTheSectionAndRefuseABadFixedStep)
         EXPECT_EQ(log.Lines().size(), 1u);
     }
     qGlApplicationSettings.DeleteAllSections();
+}
+
+// The box's position after each simulation step a run of frames reached, by step number.
+using StepPath = std::map<u32, qCVec3>;
+
+// A spun box dropped on a floor, stepped frame after frame of the given lengths (in turn) for
+// seconds.
+StepPath DropBox(const std::vector<f32>& frames, f32 seconds)
+{
+    qCBulletWorld world;
+    qSPhysicPlacement below;
+    below.m_mTransform.m_af[3][1] = -0.5f;
+    qIStaticBox* floor = world.CreateStaticBox(kPhysicFilterAll, {5, 0.5f, 5}, below);
+    floor->SetActive(true);
+    qIDynamicBox* box = world.CreateDynamicBox(kPhysicFilterAll, 1.0f, {0.3f, 0.3f, 0.3f});
+    box->SetPosition({0, 3, 0});
+    box->SetActive(true);
+    box->ApplyImpulse({0.8f, 0, 0.3f}, {0, 0.3f, 0.2f});
+    StepPath path;
+    f32 total = 0.0f;
+    for (size_t i = 0; total < seconds; ++i)
+    {
+        const f32 dt = frames[i % frames.size()];
+        world.Step(&dt);
+        total += dt;
+        path[world.GetSimulationStepCount()] = box->GetPosition();
+    }
+    world.DestroyDynamicBox(box);
+    world.DestroyStaticBox(floor);
+    return path;
+}
+
+// The sample data's "Bullet" section makes the worlds advance in fixed steps: at 30, at 2,000 and at
+// uneven frames per second (up to the engine's clamp of 0.1 s) a body goes through the same states,
+// so the sample levels log the same events at any frame rate.
+TEST_F(BulletSceneTest, TheSampleSettingsStepWorldsAlikeAtAnyFrameRate)
+{
+    qCTString<qChar> file;
+    AppendExecutableFolder(file);
+    file.Append("..\\..\\..\\data\\TiklinsResources\\ApplicationSettings.ot"_qs);
+    NormalisePath(file, true);
+    struct SDropSections
+    {
+        ~SDropSections() { qGlApplicationSettings.DeleteAllSections(); }
+    } dropSections;
+    ASSERT_TRUE(qGlApplicationSettings.LoadFrom(file)) << file.CStr();
+    const auto* section = qGlApplicationSettings.FindSection<qCBulletApplicationSettingsSection>();
+    ASSERT_NE(section, nullptr) << "the sample settings hold no Bullet section";
+    EXPECT_FLOAT_EQ(section->m_fFixedTimeStep, 1.0f / 60.0f);
+    // A frame of at most 0.1 s never needs more sub-steps than the limit: no simulated time is lost.
+    EXPECT_GE(f32(section->m_iMaxSubSteps) * section->m_fFixedTimeStep, 0.1f + section->m_fFixedTimeStep);
+
+    // Every step, a little longer than the runs it is compared with.
+    const StepPath every = DropBox({1.0f / 2000.0f}, 3.2f);
+    const std::vector<std::vector<f32>> rates = {{1.0f / 30.0f}, {0.1f}, {0.004f, 0.1f, 0.023f, 0.0005f, 0.061f, 0.017f}};
+    for (const std::vector<f32>& frames : rates)
+    {
+        const StepPath path = DropBox(frames, 3.0f);
+        ASSERT_GE(path.rbegin()->first, 180u) << "three seconds of steps";
+        for (const auto& [step, position] : path)
+        {
+            const auto same = every.find(step);
+            ASSERT_NE(same, every.end()) << "step " << step;
+            EXPECT_EQ(position.m_fX, same->second.m_fX) << "step " << step << ", frames of " << frames[0] << " s";
+            EXPECT_EQ(position.m_fY, same->second.m_fY) << "step " << step;
+            EXPECT_EQ(position.m_fZ, same->second.m_fZ) << "step " << step;
+        }
+    }
+    EXPECT_NEAR(every.rbegin()->second.m_fY, 0.3f, 0.02f) << "the box came to rest on the floor";
+    qGlApplicationSettings.DeleteAllSections();
+
+    // Without sub-steps each frame is one step of its own length: the box ends elsewhere.
+    const StepPath variable = DropBox({1.0f / 30.0f}, 3.2f);
+    EXPECT_NE(variable.rbegin()->second.m_fX, every.rbegin()->second.m_fX);
 }
 
 TEST_F(BulletSceneTest, ScenesHaveIndependentWorldsAndLeftoversAreDestroyedWithAWarning)

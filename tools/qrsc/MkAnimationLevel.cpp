@@ -9,10 +9,9 @@
 #include "game_framework/GameLevel.h"
 #include "game_objects/Detector.h"
 #include "game_objects/DummyGo.h"
-#include "game_objects/GoDelegate.h"
 #include "game_objects/LocalTransformGo.h"
-#include "game_objects/Timer.h"
 #include "world/AnimatedMeshGo.h"
+#include "SampleTimeline.h"
 
 void AddAnimationSampleObjects(qCGameLevel& level);
 
@@ -36,17 +35,6 @@ T* AddObject(qCGameLevel& level, const char* name)
     return object;
 }
 
-void CallAfter(qCGameLevel& level, const char* timerName, f32 seconds, const char* target, u32 method)
-{
-    auto* timer = AddObject<qCTimerGo>(level, timerName);
-    timer->m_bBeginOnGameStart = true;
-    timer->m_fLoopDuration = seconds;
-    timer->m_uLoopsCount = 1;
-    auto* call = new qCGoDelegateCall();
-    call->m_oDelegate.m_uMethodId = method;
-    call->m_oDelegate.m_pTarget.SetPath(qCTStringRef<qChar>(target));
-    timer->m_oAllLoopsEndSignal.AddCall(call, true);
-}
 } // namespace
 
 void AddAnimationSampleObjects(qCGameLevel& level)
@@ -80,8 +68,9 @@ void AddAnimationSampleObjects(qCGameLevel& level)
     reached->m_eLevel = qSLogLevel::Info;
     detector->m_oTargetEntersSignal.AddCall(reached, true);
 
-    // Walk lasts 1 s and its tip passes the rest point half-way: started at 0.1 s, the tip is away
-    // at 0.8 s and back at 1.1 s.
-    CallAfter(level, "SampleWalkTimer", 0.1f, "SampleAnimatedMesh", kPlayAnimationOnceMethod);
-    CallAfter(level, "SampleTipDetectorTimer", 0.8f, "SampleTipDetector", kEnableDetectionMethod);
+    // Walk lasts 1 s and its tip passes the rest point half-way: the detector is switched on while
+    // the tip is away, 0.7 s after the walk starts.
+    AddTimedCall(level, "SampleWalkTimer", qSampleTimeline::kWalkStart, "SampleAnimatedMesh", kPlayAnimationOnceMethod);
+    AddTimedCall(level, "SampleTipDetectorTimer", qSampleTimeline::kWalkTipAway, "SampleTipDetector",
+              kEnableDetectionMethod);
 }

@@ -1,7 +1,7 @@
 // The camera sample level's objects ("Game\Sample_Cameras.level.ot", written by qrsc mklevels):
 // two camera objects looking at a dummy and two staging zones around it. The first zone names
 // camera A and detects from the start; the second names camera B with a one-second blend and a
-// higher priority, and starts without detection until a one-second timer forces it active through
+// higher priority, and starts without detection until a timer forces it active through
 // a delegate call. The log then shows the cut to A, the switch to B and the end of its blend.
 // A spherical camera orbiting the dummy is watched by a detector that logs once its orbit comes
 // within 4 m of the dummy: a static wall between them shortens it.
@@ -15,6 +15,7 @@
 #include "game_objects/GoDelegate.h"
 #include "game_objects/Timer.h"
 #include "physics/PhysicGameObjects.h"
+#include "SampleTimeline.h"
 
 void AddCameraSampleObjects(qCGameLevel& level);
 
@@ -60,11 +61,11 @@ void AddCameraSampleObjects(qCGameLevel& level)
     AddCamera(level, "SampleCameraA", qCVec3(0.0f, 3.0f, -8.0f));
     AddCamera(level, "SampleCameraB", qCVec3(8.0f, 3.0f, 0.0f));
     AddStaging(level, "SampleStagingA", "SampleCameraA", 0.0f, 0, true);
-    AddStaging(level, "SampleStagingB", "SampleCameraB", 1.0f, 1, false);
+    AddStaging(level, "SampleStagingB", "SampleCameraB", qSampleTimeline::kCameraBlend, 1, false);
 
     auto* timer = AddObject<qCTimerGo>(level, "SampleCameraTimer");
     timer->m_bBeginOnGameStart = true;
-    timer->m_fLoopDuration = 1.0f;
+    timer->m_fLoopDuration = qSampleTimeline::kCameraSwitch;
     timer->m_uLoopsCount = 1;
     auto* force = new qCGoDelegateCall();
     force->m_oDelegate.m_uMethodId = kForceActivatedMethod;

@@ -1,12 +1,13 @@
-// qrsc mkdata <root>: writes the sample "Mastering" section into <root>/ApplicationSettings.ot
-// through the engine's own saver, so that type ids, class tables and versions are the engine's,
-// and the stored debug-draw flag states into <root>/DebugDrawFlags.ot.
+// qrsc mkdata <root>: writes the sample "Mastering" and "Bullet" sections into
+// <root>/ApplicationSettings.ot through the engine's own saver, so that type ids, class tables and
+// versions are the engine's, and the stored debug-draw flag states into <root>/DebugDrawFlags.ot.
 // The file's other sections are kept; an existing file that cannot be read is left alone. The file
 // is replaced only when its bytes change, so a build that runs this step leaves it untouched.
 #include "app/ApplicationSettings.h"
 #include "kernel/files/File.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaRegistry.h"
+#include "physics/BulletSettings.h"
 #include "render/DebugDrawFlags.h"
 #include "resources/MasteringSettings.h"
 
@@ -33,6 +34,34 @@ void FillSampleSection(qCMasteringApplicationSettingsSection& section)
     define->m_oSkuFiltering.m_abPlatformsAllowed[qSPlatform::Linux] = true;
     define->m_oSkuFiltering.m_bProductFiltering = true;
     define->m_oSkuFiltering.m_abProductsAllowed[0] = true;
+}
+
+// The sample levels must give the same events at any frame rate: the worlds advance in fixed steps
+// of 1/60 s. A frame's elapsed time is clamped to 0.1 s, which with the step's remainder makes at
+// most seven steps; a limit of eight never drops simulated time.
+void FillBulletSection(qCBulletApplicationSettingsSection& section)
+{
+    section.m_sName = "Bullet"_qs;
+    section.m_fFixedTimeStep = 1.0f / 60.0f;
+    section.m_iMaxSubSteps = 8;
+}
+
+// Puts section in the place of the file's section of its class, keeping the order of sections, or
+// appends it.
+void ReplaceSection(qCApplicationSettings& settings, qIApplicationSettingsSection* section)
+{
+    const u32 typeId = section->GetTypeId();
+    qCTVector<qIApplicationSettingsSection*>& sections = settings.m_vpSections;
+    for (u32 i = 0; i < sections.GetCount(); ++i)
+    {
+        if (sections[i]->GetTypeId() != typeId)
+            continue;
+        delete sections[i];
+        sections[i] = section;
+        section->m_poSettings = &settings;
+        return;
+    }
+    settings.AddSection(typeId, section);
 }
 
 bool SameBytes(const qCTString<qChar>& a, const qCTString<qChar>& b)
@@ -107,22 +136,12 @@ int MakeSampleData(const char* root)
         qLogError("%s: kept as it is, since its sections could not be read", ToPosixPath(path).c_str());
         return 1;
     }
-    auto* section = new qCMasteringApplicationSettingsSection();
-    FillSampleSection(*section);
-    // The sample section takes the place of the one the file had, keeping the order of sections.
-    qCTVector<qIApplicationSettingsSection*>& sections = settings.m_vpSections;
-    bool replaced = false;
-    for (u32 i = 0; i < sections.GetCount() && !replaced; ++i)
-    {
-        if (sections[i]->GetTypeId() != qCMasteringApplicationSettingsSection::kTypeId)
-            continue;
-        delete sections[i];
-        sections[i] = section;
-        section->m_poSettings = &settings;
-        replaced = true;
-    }
-    if (!replaced)
-        settings.AddSection(qCMasteringApplicationSettingsSection::kTypeId, section);
+    auto* mastering = new qCMasteringApplicationSettingsSection();
+    FillSampleSection(*mastering);
+    ReplaceSection(settings, mastering);
+    auto* bullet = new qCBulletApplicationSettingsSection();
+    FillBulletSection(*bullet);
+    ReplaceSection(settings, bullet);
     const int result = WriteSettings(settings, path);
     settings.DeleteAllSections();
     return result;

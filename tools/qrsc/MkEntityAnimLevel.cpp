@@ -1,6 +1,6 @@
 // The entity animation sample level's objects ("Game\Sample_EntityAnim.level.ot", written by qrsc
 // mklevels): an entity showing the sample skinned capsule whose graphic component evaluates an anim
-// player; a clip plays Idle once, Walk for two cycles and Run once through three animatics handed
+// player; a clip plays Idle once, Walk for some cycles and Run once through three animatics handed
 // to that player, then its follow-up game-call component logs a line.
 #include "animation/EntityAnimClip.h"
 #include "animation/EntityAnimPlayer.h"
@@ -10,6 +10,7 @@
 #include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
 #include "game_framework/BuiltinGameCalls.h"
 #include "game_framework/GameLevel.h"
+#include "SampleTimeline.h"
 
 void AddEntityAnimSampleObjects(qCGameLevel& level);
 
@@ -74,5 +75,5 @@ void AddEntityAnimSampleObjects(qCGameLevel& level)
     Pick(clip->m_oOutro, "Run");
     Pick(clip->m_oFollowUp, "ClipEnded");
     clip->m_oLoopByCount.m_oDefault = qCEntityValueUnion(true);
-    clip->m_oLoopCount.m_oDefault = qCEntityValueUnion(2.0f);
+    clip->m_oLoopCount.m_oDefault = qCEntityValueUnion(qSampleTimeline::kClipWalkCycles);
 }

@@ -16,6 +16,7 @@
 #include "physics/CollisionVolumeDetector.h"
 #include "physics/PhysicSkeleton.h"
 #include "physics/PhysicVolume.h"
+#include "SampleTimeline.h"
 
 void AddEntityPhysicsSampleObjects(qCGameLevel& level);
 
@@ -25,6 +26,8 @@ constexpr u64 kPlateGroup = u64(1) << 1;
 constexpr u64 kCrateGroup = u64(1) << 2;
 constexpr u64 kSensorGroup = u64(1) << 3;
 constexpr u64 kHeavyGroup = u64(1) << 5;
+// The entity spawner's "Sc_Spawn".
+constexpr u32 kSpawnMethod = 0x0D3A4790u;
 
 qCEntitySpawnerGo* AddSpawner(qCGameLevel& level, const char* name, const qCVec3& at)
 {
@@ -46,14 +49,16 @@ T* AddCpnt(qCEntitySettings& entity, const char* name)
 }
 
 // A crate entity dropped from 3 m: a box physic volume of its own group.
-void AddCrate(qCGameLevel& level, const char* name, f32 x, f32 halfSize, f32 mass, u64 group)
+qCEntitySpawnerGo* AddCrate(qCGameLevel& level, const char* name, f32 x, f32 halfSize, f32 mass, u64 group)
 {
-    qCEntitySettings& crate = AddSpawner(level, name, qCVec3(x, 3.0f, 0.0f))->GetSettings();
+    qCEntitySpawnerGo* spawner = AddSpawner(level, name, qCVec3(x, 3.0f, 0.0f));
+    qCEntitySettings& crate = spawner->GetSettings();
     auto* body = AddCpnt<qCEntityCpntPhysicVolumeSettings>(crate, "Body");
     body->m_bInitiallyActive = true;
     body->m_fMass = mass;
     body->m_oShape = qCExtentUnion(qCVec3(halfSize, halfSize, halfSize));
     body->m_oFilter = qCPhysicFilter(-1, group, ~u64(0));
+    return spawner;
 }
 
 // A plate entity: a solid collision volume with a detection volume over its top that sees only
@@ -90,8 +95,10 @@ void AddEntityPhysicsSampleObjects(qCGameLevel& level)
 {
     AddCrate(level, "SampleCrate", 80.0f, 0.3f, 1.0f, kCrateGroup);
     AddPlate(level, "SamplePlate", 80.0f, kCrateGroup, "Touched", "Sample entity physics: the crate touched the plate");
-    // 2000 kg, on a plate of its own.
-    AddCrate(level, "SampleHeavyCrate", 76.0f, 0.4f, 2000.0f, kHeavyGroup);
+    // 2000 kg, on a plate of its own, spawned late so that its landing has a time of its own.
+    AddCrate(level, "SampleHeavyCrate", 76.0f, 0.4f, 2000.0f, kHeavyGroup)->m_bSpawnAtStart = false;
+    AddTimedCall(level, "SampleHeavyCrateTimer", qSampleTimeline::kHeavyCrateDrop, "level:SampleHeavyCrate",
+                 kSpawnMethod);
     AddPlate(level, "SampleHeavyPlate", 76.0f, kHeavyGroup, "Rests",
              "Sample entity physics: the heavy crate rests on its plate");
 

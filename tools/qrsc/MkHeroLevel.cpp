@@ -1,5 +1,5 @@
 // The hero sample level's objects ("Game\Sample_Hero.level.ot", written by qrsc mklevels): a basic
-// hero standing on a static shape list ground is sent by an AI move call, half a second in, to a
+// hero standing on a static shape list ground is sent by an AI move call, some seconds in, to a
 // dummy a few units ahead; its arrival logs one line.
 #include "game_framework/BuiltinGameCalls.h"
 #include "game_framework/GameLevel.h"
@@ -8,6 +8,7 @@
 #include "physics/StaticShapeList.h"
 #include "physics/CollisionMesh.h"
 #include "world/BasicHeroGo.h"
+#include "SampleTimeline.h"
 
 void AddHeroSampleObjects(qCGameLevel& level);
 
@@ -41,7 +42,7 @@ void AddHeroSampleObjects(qCGameLevel& level)
     hero->m_oAiMoveEndSignal.AddCall(arrived, true);
     auto* timer = AddObject<qCTimerGo>(level, "SampleHeroTimer");
     timer->m_bBeginOnGameStart = true;
-    timer->m_fLoopDuration = 0.5f;
+    timer->m_fLoopDuration = qSampleTimeline::kHeroSent;
     timer->m_uLoopsCount = 1;
     auto* move = new qCBasicHeroAiMoveCall();
     move->m_pHero.SetPath("level:SampleHero"_qs);

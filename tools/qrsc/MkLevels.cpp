@@ -5,7 +5,7 @@
 // activated, holds a text and a texture constant, and a curve object; the texture
 // ("Ui\SampleIcon.png", a 2x2 white image) is written beside. A second sub-level,
 // "Game\Sample_EntityLogic.level.ot", spawns an entity whose enhanced state machine enters an
-// idle state at once and an alert state once a one-second timer switches on the alert state's
+// idle state at once and an alert state once a timer switches on the alert state's
 // entry condition; each state logs a line when it is entered. The root level shows the 3D text
 // "Tiklins" in cyan above the origin, turned towards the window's camera. The files are the same on every
 // run: unique ids are made from the level paths, not drawn.
@@ -15,9 +15,9 @@
 // A fourth, "Game\Sample_Lit.level.ot", shows a lit scene: a ground plane and a cube prop at the
 // origin (static meshes), a sun with shadows, a lamp, a sky light and an entity carrying a lamp.
 // A fifth, "Game\Sample_Physics.level.ot", drops a dynamic box on a static collision box; a
-// detector switched on after four seconds logs a line when the box rests on the ground. A second
-// box dropped on the sample ramp ("Collision\SampleRamp.ocol", written by qgeom) slides down it;
-// a detector at the ramp's foot logs a line when it arrives. A third box lands on the top of a
+// detector switched on seconds later logs a line when the box rests on the ground. A second
+// box let go above the sample ramp ("Collision\SampleRamp.ocol", written by qgeom) slides down it;
+// a detector at the ramp's foot logs a line when it arrives. A third box let go later lands on the top of a
 // height-field hill stored with the level; a detector just above the top logs its landing.
 // A sixth, "Game\Sample_Cameras.level.ot", switches and blends cameras (MkCameraLevel.cpp).
 // A seventh, "Game\Sample_Animation.level.ot", plays an animated mesh (MkAnimationLevel.cpp).
@@ -28,6 +28,7 @@
 // deferred chain (MkRenderSettingsLevel.cpp).
 // A twelfth, "Game\Sample_Player.level.ot", holds the game's settings objects (MkPlayerLevel.cpp).
 // A thirteenth, "Game\Sample_TkLook.level.ot", holds the game pipeline's fog and LOD (MkTkLookLevel.cpp).
+// SampleTimeline.h says when each sample's event happens.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/EntityCpntGameCall.h"
@@ -69,6 +70,7 @@
 #include "physics/PhysicTerrainGo.h"
 #include "physics/StaticShapeList.h"
 #include "physics/StaticWall.h"
+#include "SampleTimeline.h"
 #include "world/Curve3dGo.h"
 #include "world/StaticMeshGo.h"
 
@@ -80,6 +82,20 @@
 #include <string>
 
 int MakeSampleLevels(int argc, char** argv);
+
+void AddTimedCall(qCGameLevel& level, const char* timerName, f32 seconds, const char* target, u32 method)
+{
+    auto* timer = new qCTimerGo();
+    timer->SetName(qCTStringRef<qChar>(timerName));
+    level.AddGameObject(timer);
+    timer->m_bBeginOnGameStart = true;
+    timer->m_fLoopDuration = seconds;
+    timer->m_uLoopsCount = 1;
+    auto* call = new qCGoDelegateCall();
+    call->m_oDelegate.m_uMethodId = method;
+    call->m_oDelegate.m_pTarget.SetPath(qCTStringRef<qChar>(target));
+    timer->m_oAllLoopsEndSignal.AddCall(call, true);
+}
 void AddCameraSampleObjects(qCGameLevel& level);
 void AddAnimationSampleObjects(qCGameLevel& level);
 void AddEntityAnimSampleObjects(qCGameLevel& level);
@@ -259,7 +275,7 @@ void AddLogCpnt(qCEntitySettings& entity, const char* name, const char* message)
 }
 
 // The entity logic sample: a machine of two states, idle (flag 0, whose row lets flag 1 in) and
-// alert (flag 1), whose entry condition is the activity of a switch that a one-second timer turns on.
+// alert (flag 1), whose entry condition is the activity of a switch that a timer turns on.
 void AddLogicObjects(qCGameLevel& level)
 {
     auto* spawner = AddObject<qCEntitySpawnerGo>(level, "SampleLogicSpawner");
@@ -270,7 +286,7 @@ void AddLogicObjects(qCGameLevel& level)
     AddCpnt<qCEntityCpntStateSettings>(entity, "AlertSwitch");
     auto* timer = AddCpnt<qCEntityCpntTimerSettings>(entity, "AlertTimer");
     timer->m_bInitiallyActive = true;
-    timer->m_oDuration.m_oDefault.SetFloat(1.0f);
+    timer->m_oDuration.m_oDefault.SetFloat(qSampleTimeline::kLogicAlert);
     timer->m_oLoopCount.m_oDefault.SetInt(1);
     Pick(timer->m_oOnEnd, "AlertSwitch");
     auto* idle = AddCpnt<qCEntityCpntEnhancedStateSettings>(entity, "IdleState");
@@ -310,13 +326,13 @@ void AddOneShotTimer(qCEntitySettings& entity, const char* name, f32 seconds, co
 // The gameplay sample: a target whose own timer hits it once with a damage above its hit points;
 // on death it logs and despawns. A watcher's entity detector around the target logs when the target
 // enters, a second one when a walking mover enters the same box. Two checkpoints of no level; the
-// second sends itself "ACTIVATE_CHECKPOINT" after half a second and logs when it becomes current.
+// second sends itself "ACTIVATE_CHECKPOINT" soon after the start and logs when it becomes current.
 void AddGameplayObjects(qCGameLevel& level)
 {
     // The entity detector places its box when its links resolve, where a pooled entity still sits
     // at the origin: watcher and target stand there.
     qCEntitySettings& target = AddSampleSpawner(level, "SampleTarget", qCVec3(0.0f, 0.0f, 0.0f))->GetSettings();
-    AddOneShotTimer(target, "HitTimer", 1.0f, "Damage");
+    AddOneShotTimer(target, "HitTimer", qSampleTimeline::kTargetHit, "Damage");
     auto* damage = AddCpnt<qCEntityCpntBasicDamageSettings>(target, "Damage");
     damage->m_oAmountValuePicker.m_oDefault.SetFloat(50.0f);
     AddCpnt<qCEntityCpntHittableSettings>(target, "Hittable")->m_bInitiallyActive = true;
@@ -341,8 +357,10 @@ void AddGameplayObjects(qCGameLevel& level)
     Pick(detector->m_oActivateOnOneEnterCpnt, "EnterLog");
     AddLogCpnt(watcher, "EnterLog", "sample: detector enter");
 
-    // A mover walks along +Z at 2 units per second from 6 units out into the same box, and on.
-    qCEntitySettings& mover = AddSampleSpawner(level, "SampleMover", qCVec3(0.0f, 0.0f, -6.0f))->GetSettings();
+    // A mover walks along +Z at 2 units per second into the same box (whose side is 2 units from its
+    // centre), and on.
+    const f32 moverStart = -2.0f - 2.0f * qSampleTimeline::kMoverEnters;
+    qCEntitySettings& mover = AddSampleSpawner(level, "SampleMover", qCVec3(0.0f, 0.0f, moverStart))->GetSettings();
     auto* move = AddCpnt<qCEntityCpntBasicMoveSettings>(mover, "Move");
     move->m_bInitiallyActive = true;
     move->m_oSpeedPicker.m_oDefault.SetFloat(2.0f);
@@ -363,7 +381,7 @@ void AddGameplayObjects(qCGameLevel& level)
         AddLogCpnt(entity, "CurrentLog", second ? "sample: checkpoint B current" : "sample: checkpoint A current");
         if (!second)
             continue;
-        AddOneShotTimer(entity, "EventTimer", 0.5f, "Activate");
+        AddOneShotTimer(entity, "EventTimer", qSampleTimeline::kCheckpointEvent, "Activate");
         auto* sender = AddCpnt<qCEntityCpntNamedEventSenderSettings>(entity, "Activate");
         sender->m_sEventName = qCTString<qChar>(qCCheckpointSceneContext::kActivateEvent);
         sender->AddTarget(new qCEntityEventTargetEntitySettings());
@@ -459,9 +477,14 @@ qCMatrix4 PlacedAt(f32 x, f32 y, f32 z)
     return m;
 }
 
-// The physics sample: ground whose top is at y = 0, a box of half size 0.5 dropped from y = 5. Four
-// seconds in, a timer switches on a detector that holds the box's centre within 0.02 of y = 0.5;
-// it logs once when the box is there and switches itself off.
+// Script methods: the detector's "Sc_EnableDetection", the dynamic box's "Sc_ActivateCollision".
+constexpr u32 kEnableDetectionMethod = 0x0646B0A1u;
+constexpr u32 kActivateCollisionMethod = 0x2E5C7704u;
+
+// The physics sample: ground whose top is at y = 0, a box of half size 0.5 dropped from y = 5. Long
+// after it came to rest, a timer switches on a detector that holds the box's centre within 0.02 of
+// y = 0.5; it logs once when the box is there and switches itself off. The two other boxes wait
+// out of the world until their timers let them go.
 void AddPhysicsObjects(qCGameLevel& level)
 {
     auto* ground = AddObject<qCPhysicStaticBoxGo>(level, "SampleGround");
@@ -484,14 +507,8 @@ void AddPhysicsObjects(qCGameLevel& level)
     rested->m_sMsg = qCTStringRef<qChar>("Sample physics: the box rests on the ground");
     rested->m_eLevel = qSLogLevel::Info;
     detector->m_oTargetEntersSignal.AddCall(rested, true);
-    auto* timer = AddObject<qCTimerGo>(level, "SamplePhysicsTimer");
-    timer->m_bBeginOnGameStart = true;
-    timer->m_fLoopDuration = 4.0f;
-    timer->m_uLoopsCount = 1;
-    auto* enable = new qCGoDelegateCall();
-    timer->m_oAllLoopsEndSignal.AddCall(enable, true);
-    enable->m_oDelegate.m_uMethodId = 0x0646B0A1u; // Sc_EnableDetection
-    enable->m_oDelegate.m_pTarget.SetPath("level:SampleRestDetector"_qs);
+    AddTimedCall(level, "SamplePhysicsTimer", qSampleTimeline::kRestCheck, "level:SampleRestDetector",
+              kEnableDetectionMethod);
 
     auto* ramp = AddObject<qCPhysicStaticShapeListGo>(level, "SampleRamp");
     ramp->GetShapeList().m_oCollisionMesh.Set("Collision"_qs, "SampleRamp.ocol"_qs, qCCollisionMesh::GetStaticMetaClass());
@@ -499,6 +516,9 @@ void AddPhysicsObjects(qCGameLevel& level)
     auto* slider = AddObject<qCPhysicDynamicBoxGo>(level, "SampleSlidingBox");
     slider->m_v3HalfExtent = qCVec3(0.5f, 0.5f, 0.5f);
     slider->SetMatrix(PlacedAt(35.0f, 4.5f, 0.0f));
+    slider->m_bActiveOnStart = false;
+    AddTimedCall(level, "SampleRampDropTimer", qSampleTimeline::kRampDrop, "level:SampleSlidingBox",
+              kActivateCollisionMethod);
     auto* foot = AddObject<qCDetectorGo>(level, "SampleRampFootDetector");
     foot->SetPosition(qCVec3(41.5f, 0.5f, 0.0f));
     foot->m_oExtent = qCExtentUnion(qCVec3(1.5f, 1.0f, 2.5f));
@@ -528,6 +548,9 @@ void AddPhysicsObjects(qCGameLevel& level)
     auto* dropped = AddObject<qCPhysicDynamicBoxGo>(level, "SampleTerrainBox");
     dropped->m_v3HalfExtent = qCVec3(0.3f, 0.3f, 0.3f);
     dropped->SetMatrix(PlacedAt(60.0f, 4.0f, 0.0f));
+    dropped->m_bActiveOnStart = false;
+    AddTimedCall(level, "SampleTerrainDropTimer", qSampleTimeline::kTerrainDrop, "level:SampleTerrainBox",
+              kActivateCollisionMethod);
     auto* landing = AddObject<qCDetectorGo>(level, "SampleTerrainDetector");
     landing->SetPosition(qCVec3(60.0f, 1.3f, 0.0f));
     landing->m_oExtent = qCExtentUnion(qCVec3(0.5f, 0.1f, 0.5f));

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <regex>
@@ -85,9 +86,16 @@ TEST(OutputFileNames, ProgramOutputFolderAndTimeStamps)
 
     options.m_sExtension = ".csv"_qs;
     options.m_bTimestamp = true;
-    const i64 before = i64(std::time(nullptr));
+    // The wall clock the name reads: std::time may read a coarser clock, a few milliseconds behind
+    // at a second's turn.
+    const auto wallSeconds = [] {
+        return i64(std::chrono::duration_cast<std::chrono::seconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count());
+    };
+    const i64 before = wallSeconds();
     ASSERT_TRUE(BuildOutputFileName(name, "Reports"_qs, "Orphans"_qs, options));
-    const i64 after = i64(std::time(nullptr));
+    const i64 after = wallSeconds();
     const std::string text = DesktopStr(name);
     const std::string prefix = program + "_Reports\\Orphans_";
     ASSERT_EQ(text.compare(0, prefix.size(), prefix), 0) << text;

@@ -4,8 +4,8 @@
 # offers only OpenGL 2.1 it reports the version at Error and exits with code 1.
 set -u
 program=$1
+. "$(dirname "$0")/../../app/PrivateUserFolders.sh"
 out=$(mktemp)
-trap 'rm -f "$out"' EXIT
 
 fail() {
     echo "FAIL: $*"

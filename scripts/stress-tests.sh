@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Runs the whole test suite N times (default 20) at -j of all the cores this shell may use, while as
+# many busy loops load the same cores: a test that depends on the frame rate, the core count or the
+# load of the machine fails here. Prints each failing run's failures and a count of the runs that
+# passed; exits 1 when a run failed. Ctrl-C (or SIGTERM) stops the suite and the load; nothing it
+# started keeps running. Pinned to fewer cores: taskset -c 0,1 bash scripts/stress-tests.sh 10.
+# CI does not run it; run it once before resolving an issue that adds a program test.
+#
+#   bash scripts/stress-tests.sh [N]
+set -u
+
+runs=${1:-20}
+case "$runs" in
+'' | *[!0-9]* | 0) echo "usage: $0 [runs, a positive number]" >&2; exit 2 ;;
+esac
+cd "$(dirname "$0")/.." || exit 2
+cores=$(nproc)
+
+load=()
+suite=""
+log=$(mktemp)
+
+stop_all() {
+    # The suite runs in its own process group: the group goes with every test it started.
+    [ -n "$suite" ] && kill -TERM -- "-$suite" 2>/dev/null
+    for pid in "${load[@]}"; do
+        kill -TERM "$pid" 2>/dev/null
+    done
+    wait 2>/dev/null
+    suite=""
+    load=()
+    rm -f "$log"
+}
+trap 'stop_all; echo "stopped"; exit 130' INT TERM
+trap stop_all EXIT
+
+echo "building the dev preset"
+cmake --build --preset dev -j 4 > "$log" 2>&1 || { cat "$log"; echo "the build failed"; exit 1; }
+
+echo "load: $cores busy loops; suite: ctest -j $cores, $runs runs"
+for _ in $(seq 1 "$cores"); do
+    (while :; do :; done) &
+    load+=($!)
+done
+
+passed=0
+for run in $(seq 1 "$runs"); do
+    setsid ctest --preset dev -j "$cores" > "$log" 2>&1 &
+    suite=$!
+    wait "$suite"
+    rc=$?
+    suite=""
+    if [ "$rc" -eq 0 ]; then
+        passed=$((passed + 1))
+        echo "run $run/$runs: passed ($(grep -a -o 'Total Test time (real) = *[0-9.]* sec' "$log" | grep -o '[0-9.]* sec'))"
+    else
+        echo "run $run/$runs: FAILED"
+        # The failing tests' own output (the preset prints it on failure), then their list.
+        grep -a -v -E '^ *(Start +[0-9]+:|[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed )' "$log" | sed 's/^/    /'
+    fi
+done
+echo "$passed of $runs runs passed"
+[ "$passed" -eq "$runs" ]

@@ -1,0 +1,51 @@
+// When the sample levels' logged events happen, in seconds of scene time from the game's start.
+// The demo run checks that the lines come in this order at any frame rate: a line is logged up to
+// two frames after its event (a frame lasts at most 0.1 s of scene time), and a chain of hops
+// (a staging zone's switch, then its blend; the clip's four parts) drifts by up to a frame a hop, so
+// events that do not cause each other lie half a second apart. Physics advances in fixed steps
+// (the "Bullet" section of mkdata), so what the bodies do does not depend on the frame rate.
+#pragma once
+
+#include "platform/Types.h"
+
+class qCGameLevel;
+
+// A timer object of the level that calls the script method on the object at target once, seconds
+// after the game's start.
+void AddTimedCall(qCGameLevel& level, const char* timerName, f32 seconds, const char* target, u32 method);
+
+namespace qSampleTimeline
+{
+// At once, in the first frame: the root entity's call, the orbit camera's detector, the gameplay
+// detector, the logic idle state and the cut to camera A.
+// 0.3 s: the second checkpoint becomes current.
+constexpr f32 kCheckpointEvent = 0.3f;
+// 0.7 s: the entity physics crate, dropped at the start, touches the plate.
+// 1.0 s: the root timer; the camera timer forces the second staging zone active at the same time
+// (timers of one class, started together), and its one-second blend ends at 2.0 s.
+constexpr f32 kCameraSwitch = 1.0f;
+constexpr f32 kCameraBlend = 1.0f;
+// 1.5 s: the logic machine enters its alert state.
+constexpr f32 kLogicAlert = 1.5f;
+// The ramp's box is let go at 0.7 s and reaches the ramp's foot about 1.9 s later.
+constexpr f32 kRampDrop = 0.7f;
+// 3.1 s: the gameplay target is destroyed.
+constexpr f32 kTargetHit = 3.1f;
+// The terrain's box is let go at 2.9 s and lands about 0.75 s later.
+constexpr f32 kTerrainDrop = 2.9f;
+// 4.1 s: the walking mover (2 units a second) enters the watcher's box.
+constexpr f32 kMoverEnters = 4.1f;
+// 4.6 s: the physics sample's rest detector is switched on over the box resting since long.
+constexpr f32 kRestCheck = 4.6f;
+// The animated mesh's walk starts at 4.2 s; its tip is away at 4.9 s, when the detector waiting
+// for its return is switched on, and back at about 5.1 s.
+constexpr f32 kWalkStart = 4.2f;
+constexpr f32 kWalkTipAway = 4.9f;
+// The hero is sent at 3.8 s and arrives about 1.8 s later.
+constexpr f32 kHeroSent = 3.8f;
+// The entity's clip ends last, at about 6.6 s: an idle of 2 s, four walk cycles of 1 s and a run
+// of 0.6 s.
+constexpr f32 kClipWalkCycles = 4.0f;
+// The heavy crate is spawned at 6.4 s and lies on its plate about 0.7 s later.
+constexpr f32 kHeavyCrateDrop = 6.4f;
+} // namespace qSampleTimeline
