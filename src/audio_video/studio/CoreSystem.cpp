@@ -927,6 +927,7 @@ void System::Render(float* out, u32 count)
                 EndChannel(handle, *channel);
         });
         ApplyMasterDsps(out, count);
+        m_uRenderedFrames += count;
     }
     for (u32 i = 0; i < count; ++i)
     {

@@ -149,6 +149,8 @@ public:
     // Mixes count frames into out (interleaved stereo); the offline render and the device queue
     // both come here.
     void Render(float* out, u32 count);
+    // Frames mixed since Init: the clock of event timelines.
+    u64 GetRenderedFrames() const { return m_uRenderedFrames; }
 
 private:
     struct SoundData;
@@ -179,5 +181,6 @@ private:
     std::vector<std::pair<ChannelHandle, ChannelCallback>> m_vEnded;
     std::vector<float> m_vHistory; // the last kFftLength mixed frames, interleaved
     u32 m_uHistoryAt = 0;
+    u64 m_uRenderedFrames = 0;
 };
 } // namespace qStudio
