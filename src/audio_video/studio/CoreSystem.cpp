@@ -167,8 +167,16 @@ Result System::SetDriver(i32 driver)
     GetNumDrivers(&count);
     if (driver < 0 || driver >= count)
         return Result::ErrInvalidParam;
-    if (m_bInitialised)
-        return Result::ErrBadCommand;
+    if (m_bInitialised && driver != m_iDriver && m_pOutput)
+    {
+        // Switching a running system reopens the output on the new driver.
+        m_pOutput->Close();
+        if (!m_pOutput->Open(u32(driver)))
+        {
+            m_pOutput->Open(u32(m_iDriver));
+            return Result::ErrOutputInit;
+        }
+    }
     m_iDriver = driver;
     return Result::Ok;
 }
