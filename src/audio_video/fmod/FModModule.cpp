@@ -1,6 +1,7 @@
 #include "audio_video/fmod/FModModule.h"
 
 #include "app/Application.h"
+#include "audio_video/fmod/EventProject.h"
 #include "kernel/files/File.h"
 #include "kernel/files/IniFile.h"
 #include "kernel/system/Log.h"
@@ -36,7 +37,12 @@ qCFModModule::qCFModModule() : qIScheduleStep(kStepPriority) {}
 
 qCFModModule::~qCFModModule() { Exit(); }
 
-qCFModModule* qCFModModule::GetInstance() { return &s_oFModModule; }
+qCFModModule* qCFModModule::GetInstance()
+{
+    // The program's own module unless another one took the global place (tests make their own).
+    (void)s_oFModModule;
+    return dynamic_cast<qCFModModule*>(qIAudioModule::GetInstance());
+}
 
 bool qCFModModule::CheckResult(Result result)
 {
@@ -301,6 +307,10 @@ void qCFModModule::SetLanguage(u32 language)
     if (m_pStudio)
     {
         m_pStudio->UnloadAll();
+        // A copy: a reload may make or drop projects.
+        const std::vector<qCFModEventProject*> projects = qCFModEventProject::GetLiveProjects();
+        for (qCFModEventProject* project : projects)
+            project->ReloadForLanguage();
         m_lLanguageReload.Invoke();
     }
 }
