@@ -62,3 +62,15 @@ void qIAudioModule::SetListener(const qCVec3& position, const qCVec3& forward, c
 {
     StoreListener(position, forward, up, velocity);
 }
+
+qCSound::~qCSound()
+{
+    if (m_pLoader)
+        m_pLoader->UnloadSound(*this);
+}
+
+qCMusic::~qCMusic()
+{
+    if (m_pOpener)
+        m_pOpener->StopMusic(*this);
+}

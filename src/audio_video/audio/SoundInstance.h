@@ -12,6 +12,13 @@ class qIAudioModule;
 class qCSound
 {
 public:
+    qCSound() = default;
+    qCSound(const qCSound&) = delete;
+    qCSound& operator=(const qCSound&) = delete;
+    // A loaded sound gives its sample data back: the module must not keep a dangling record.
+    ~qCSound();
+
+    qIAudioModule* m_pLoader = nullptr; // the module that holds its sample data
     qCTString<qChar> m_sPath;
     bool m_b2d = false;
     bool m_bLooping = false;
@@ -22,6 +29,13 @@ public:
 class qCMusic
 {
 public:
+    qCMusic() = default;
+    qCMusic(const qCMusic&) = delete;
+    qCMusic& operator=(const qCMusic&) = delete;
+    // An open stream is closed first.
+    ~qCMusic();
+
+    qIAudioModule* m_pOpener = nullptr; // the module that opened its stream
     qCTString<qChar> m_sPath;
     bool m_bLooping = false;
     bool m_bEnded = false;

@@ -1,5 +1,6 @@
 #include "audio_video/fmod/EventProject.h"
 
+#include "audio_video/fmod/Event.h"
 #include "audio_video/fmod/FModModule.h"
 #include "kernel/files/File.h"
 #include "kernel/system/Log.h"
@@ -56,7 +57,7 @@ std::vector<qCFModEventProject*>& qCFModEventProject::GetLiveProjects()
     return s_vProjects;
 }
 
-qCFModEventProject::qCFModEventProject() { GetLiveProjects().push_back(this); }
+qCFModEventProject::qCFModEventProject() = default;
 
 qCFModEventProject::~qCFModEventProject()
 {
@@ -117,6 +118,14 @@ std::string qCFModEventProject::ResolveBankPath(const std::string& bankSetPath, 
     return ReplaceAll(out, "[LOC]", code);
 }
 
+void qCFModEventProject::RegisterEvent(qCFModEvent* event)
+{
+    if (std::find(m_vEvents.begin(), m_vEvents.end(), event) == m_vEvents.end())
+        m_vEvents.push_back(event);
+}
+
+void qCFModEventProject::UnregisterEvent(qCFModEvent* event) { std::erase(m_vEvents, event); }
+
 bool qCFModEventProject::LoadFile(const qCTString<>& path)
 {
     const bool loaded = ReadBankSet(path);
@@ -131,6 +140,10 @@ bool qCFModEventProject::ReadBankSet(const qCTStringRef<qChar>& path)
     qStudio::StudioSystem* studio = module ? module->GetStudioSystem() : nullptr;
     if (!studio)
         return false;
+    // Listed from its first read until it is unloaded: the language reload and the module's exit
+    // reach it there.
+    if (std::find(GetLiveProjects().begin(), GetLiveProjects().end(), this) == GetLiveProjects().end())
+        GetLiveProjects().push_back(this);
     FILE* handle = nullptr;
     if (!FileExists(path) || !OpenFile(handle, path, qSFileOpenMode(qSFileOpenMode::Existing, qSFileOpenMode::Read, false)))
     {
@@ -189,6 +202,7 @@ void qCFModEventProject::Unload()
     m_vBanks.clear();
     m_vBuses.clear();
     m_pStudio = nullptr;
+    std::erase(GetLiveProjects(), this);
 }
 
 void qCFModEventProject::Reset()
@@ -209,6 +223,12 @@ bool qCFModEventProject::ReloadForLanguage()
     Dispatch(ResourceEvent_BeforeReload);
     const bool loaded = LoadFile(path);
     Dispatch(ResourceEvent_AfterReload);
+    // Each registered event once: the unloads drain the list, the loads build it again.
+    const std::vector<qCFModEvent*> events = m_vEvents;
+    for (qCFModEvent* event : events)
+        event->Unload();
+    for (qCFModEvent* event : events)
+        event->Load();
     return loaded;
 }
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class qCFModEvent;
+
 class qCFModEventProject : public qIResource
 {
     Q_META_CLASS(qCFModEventProject, 0x2274u)
@@ -20,7 +22,7 @@ public:
     qCFModEventProject();
     ~qCFModEventProject() override;
 
-    // Every live project, for the language reload.
+    // Every project read since its last unload, for the language reload and the module's exit.
     static std::vector<qCFModEventProject*>& GetLiveProjects();
 
     // Reads the bank set (ReadBankSet); the listeners of loads are told whatever the outcome.
@@ -45,6 +47,11 @@ public:
     // "[LOC]" replaced by code.
     static std::string ResolveBankPath(const std::string& bankSetPath, const std::string& value, const std::string& code);
 
+    // Events that refer to this set while they are loaded.
+    void RegisterEvent(qCFModEvent* event);
+    void UnregisterEvent(qCFModEvent* event);
+    const std::vector<qCFModEvent*>& GetRegisteredEvents() const { return m_vEvents; }
+
     const std::vector<qStudio::BankHandle>& GetBanks() const { return m_vBanks; }
     const std::vector<qStudio::BusHandle>& GetBuses() const { return m_vBuses; }
     const std::string& GetLocSymbol() const { return m_sLocSymbol; }
@@ -67,6 +74,7 @@ private:
     std::string m_sLocSuffix;
     std::string m_sPath;
     qStudio::StudioSystem* m_pStudio = nullptr;
+    std::vector<qCFModEvent*> m_vEvents;
 };
 
 qCTLibrary<qCFModEventProject>& GetFModEventProjectLibrary();

@@ -215,12 +215,16 @@ void qCFModModule::Exit()
             scheduler->UnlinkStep(this);
     // Sounds, streams and units go with the system; their records must not keep stale handles.
     for (qCSound* sound : m_vLoadedSounds)
+    {
         sound->m_hSound = {};
+        sound->m_pLoader = nullptr;
+    }
     m_vLoadedSounds.Clear();
     for (qCMusic* music : m_vOpenMusic)
     {
         delete static_cast<qSFModMusicData*>(music->m_pModuleData);
         music->m_pModuleData = nullptr;
+        music->m_pOpener = nullptr;
     }
     m_vOpenMusic.Clear();
     m_vCreatedGroups.Clear();
@@ -229,7 +233,14 @@ void qCFModModule::Exit()
     m_hCompressor = {};
     m_hSpectrum = {};
     if (m_pStudio)
+    {
+        // Bank sets let go of the event system before it goes.
+        const std::vector<qCFModEventProject*> projects = qCFModEventProject::GetLiveProjects();
+        for (qCFModEventProject* project : projects)
+            if (project->GetStudioSystem() == m_pStudio.get())
+                project->Unload();
         m_pStudio->Release();
+    }
     else if (m_pOwnCore)
         m_pOwnCore->Close();
     m_pStudio.reset();
@@ -533,6 +544,7 @@ bool qCFModModule::LoadSound(qCSound& sound, const qCTStringRef<qChar>& path)
     }
     m_pCore->SetSoundGroup(handle, m_hSampleGroup);
     sound.m_hSound = handle;
+    sound.m_pLoader = this;
     m_vLoadedSounds.Append(&sound);
     return true;
 }
@@ -552,6 +564,7 @@ bool qCFModModule::LoadSoundFromMemory(qCSound& sound, const qSPcmSoundData& pcm
     m_pCore->SetSoundGroup(handle, m_hSampleGroup);
     m_pCore->SetSoundMode(handle, qStudio::kMode3dLinearRolloff);
     sound.m_hSound = handle;
+    sound.m_pLoader = this;
     m_vLoadedSounds.Append(&sound);
     return true;
 }
@@ -562,6 +575,7 @@ void qCFModModule::UnloadSound(qCSound& sound)
     if (m_pCore && !sound.m_hSound.IsNull())
         m_pCore->ReleaseSound(sound.m_hSound);
     sound.m_hSound = {};
+    sound.m_pLoader = nullptr;
 }
 
 void qCFModModule::SetSoundLooping(qCSound& sound, bool loop)
@@ -619,6 +633,7 @@ void qCFModModule::PlayMusic(qCMusic& music)
         u32 length = 0;
         m_pCore->GetSoundLength(stream, &length);
         music.m_fLength = float(length) * 0.001f;
+        music.m_pOpener = this;
         m_vOpenMusic.Append(&music);
     }
     i32 playing = 0;
@@ -648,6 +663,7 @@ void qCFModModule::StopMusic(qCMusic& music)
     m_vOpenMusic.Remove(&music);
     delete data;
     music.m_pModuleData = nullptr;
+    music.m_pOpener = nullptr;
 }
 
 bool qCFModModule::GetSpectrum(float (&out)[32])

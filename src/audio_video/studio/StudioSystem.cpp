@@ -957,7 +957,7 @@ void StudioSystem::ApplyMix(Instance& instance)
 void StudioSystem::Notify(EventInstanceHandle handle, Instance& instance, u32 type)
 {
     if (instance.m_pCallback && (instance.m_uCallbackMask & type))
-        instance.m_pCallback(type, handle, nullptr);
+        instance.m_pCallback(type, handle, instance.m_pUserData);
 }
 
 void StudioSystem::StartInstance(EventInstanceHandle handle, Instance& instance)

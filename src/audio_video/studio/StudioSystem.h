@@ -19,7 +19,8 @@ enum class EventProperty : u32
     MaximumDistance = 4,
 };
 
-using EventCallback = Result (*)(u32 type, EventInstanceHandle instance, void* parameters);
+// Called with the instance's user data.
+using EventCallback = Result (*)(u32 type, EventInstanceHandle instance, void* userData);
 
 class StudioSystem
 {
