@@ -5,6 +5,7 @@
 #include "kernel/files/File.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
+#include "meta/ResourceRefMetaClass.h"
 
 #include <cstdio>
 #include <cstring>
@@ -36,6 +37,8 @@ bool ReadLine(FILE* file, std::string& out)
 } // namespace
 
 Q_META_CLASS_REGISTER(qCFModEventProject, qIResource, MetaClassOption_NoCopy, &FillEventProject)
+
+Q_META_RESOURCE_REF_INSTANCE(qCTResourceRef<qCFModEventProject>)
 
 qCTLibrary<qCFModEventProject>& GetFModEventProjectLibrary() { return gEventProjectLibrary; }
 

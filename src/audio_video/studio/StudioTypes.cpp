@@ -1,63 +1,45 @@
 #include "audio_video/studio/StudioTypes.h"
 
-#include <cstdio>
+#include "kernel/hashing/UniqueId.h"
+
 #include <cstring>
+#include <string>
 
 namespace qStudio
 {
-namespace
-{
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-} // namespace
+// Ids share the engine's 128-bit layout and text form.
+static_assert(sizeof(Guid) == sizeof(qCUniqueId));
 
 bool ParseGuid(const char* text, Guid& out)
 {
     if (!text)
         return false;
-    size_t length = std::strlen(text);
-    if (length == 38 && text[0] == '{' && text[37] == '}')
-    {
-        ++text;
-        length = 36;
-    }
-    if (length != 36)
+    std::string body = text;
+    if (body.size() == 38 && body.front() == '{' && body.back() == '}')
+        body = body.substr(1, 36);
+    qCUniqueId id;
+    if (body.size() != 36 || !id.Parse(body.c_str(), true))
         return false;
-    // 8-4-4-4-12 hex digits; the words take them in that order, 8 digits each.
-    u32 words[4] = {0, 0, 0, 0};
-    u32 digits = 0;
-    for (size_t i = 0; i < 36; ++i)
-    {
-        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        if (dash)
-        {
-            if (text[i] != '-')
-                return false;
-            continue;
-        }
-        const int v = HexValue(text[i]);
-        if (v < 0)
-            return false;
-        words[digits / 8] = (words[digits / 8] << 4) | u32(v);
-        ++digits;
-    }
-    for (int i = 0; i < 4; ++i)
-        out.m_auWords[i] = words[i];
+    out.m_auWords[0] = id.m_u32Val1;
+    out.m_auWords[1] = id.m_u32Val2;
+    out.m_auWords[2] = id.m_u32Val3;
+    out.m_auWords[3] = id.m_u32Val4;
     return true;
 }
 
 void FormatGuid(const Guid& guid, char* buffer)
 {
-    const u32* w = guid.m_auWords;
-    std::snprintf(buffer, 39, "{%08X-%04X-%04X-%04X-%04X%08X}", w[0], w[1] >> 16, w[1] & 0xFFFF, w[2] >> 16,
-                  w[2] & 0xFFFF, w[3]);
+    qCUniqueId id;
+    id.m_u32Val1 = guid.m_auWords[0];
+    id.m_u32Val2 = guid.m_auWords[1];
+    id.m_u32Val3 = guid.m_auWords[2];
+    id.m_u32Val4 = guid.m_auWords[3];
+    qCTString<qChar> text;
+    id.ToString(text, true);
+    buffer[0] = '{';
+    const u32 n = text.GetLength() < 36 ? text.GetLength() : 36;
+    std::memcpy(buffer + 1, text.GetData(), n);
+    buffer[n + 1] = '}';
+    buffer[n + 2] = '\0';
 }
 } // namespace qStudio

@@ -34,7 +34,7 @@ const char* ErrorString(Result result);
 // The interface version this layer offers.
 constexpr u32 kVersion = 0x00020200u;
 
-// A 128-bit id: four u32 words, zero meaning none.
+// A 128-bit id: four u32 words in the engine's id layout, zero meaning none.
 struct Guid
 {
     u32 m_auWords[4] = {0, 0, 0, 0};
@@ -43,9 +43,10 @@ struct Guid
     friend bool operator==(const Guid&, const Guid&) = default;
 };
 
-// Parses "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}" (braces optional); false on any other text.
+// Parses "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}" (braces optional) into the engine's id layout;
+// false on any other text.
 bool ParseGuid(const char* text, Guid& out);
-// The same form with braces, in capitals; buffer of at least 39 bytes.
+// The engine's GUID form (lower case) in braces; buffer of at least 39 bytes.
 void FormatGuid(const Guid& guid, char* buffer);
 
 // One object of a kind: index into the kind's slots and the generation the slot had when the

@@ -170,13 +170,13 @@ protected:
 TEST_F(EventFixture, AnEventWithoutProjectLoadsAndShowsItsId)
 {
     qCFModEvent event;
-    event.m_oId.m_auWords[3] = 0xAB;
+    ASSERT_TRUE(qStudio::ParseGuid("{00000000-0000-0000-0000-0000000000ab}", event.m_oId));
     event.Load();
     EXPECT_TRUE(event.IsLoaded());
     EXPECT_TRUE(event.GetDescription().IsNull());
     qCTString<qChar> name;
     event.GetDisplayName(name);
-    EXPECT_STREQ(name.GetData(), "ID-{00000000-0000-0000-0000-0000000000AB} (Project not loaded)");
+    EXPECT_STREQ(name.GetData(), "ID-{00000000-0000-0000-0000-0000000000ab} (Project not loaded)");
     qCFModEvent2dInstance holder;
     EXPECT_FALSE(event.Play2d(holder));
     EXPECT_EQ(event.GetMinDistance(), 0.0f);
