@@ -210,4 +210,32 @@ TEST_F(FModModuleFixture, TheSoundGroupLeavesNoRoomAt223Playing)
     EXPECT_TRUE(m_oModule.HasFreeChannels());
     EXPECT_FALSE(m_oModule.CanPlayInGroup(m_oModule.GetSampleGroup()));
 }
+TEST_F(FModModuleFixture, MusicStreamsAtTheMusicVolumeEndsAndCloses)
+{
+    m_oModule.Init();
+    qCMusic music;
+    music.m_sPath = qCTString<qChar>(qCTStringRef<qChar>(Make("theme.wav", MakeSineWav(330.0f, 0.1f)).c_str()));
+    EXPECT_TRUE(m_oModule.LoadMusic(music));
+    m_oModule.SetMusicVolume(0.5f);
+    m_oModule.PlayMusic(music);
+    EXPECT_NEAR(music.m_fLength, 0.1f, 1e-6f);
+    const std::vector<float> out = Run(200);
+    float peak = 0.0f;
+    for (u32 i = 0; i < 4800; ++i)
+        peak = std::max(peak, std::fabs(out[2 * i]));
+    // The channel at the music volume inside the "music" group at the same volume.
+    EXPECT_NEAR(peak, 0.25f * 16000.0f / 32768.0f, 0.01f);
+    EXPECT_TRUE(music.m_bEnded);
+    EXPECT_EQ(m_oModule.GetMusicPosition(music), 0u);
+    m_oModule.UnloadMusic(music);
+    EXPECT_EQ(music.m_pModuleData, nullptr);
+
+    // A music that cannot be opened is named and stays unplayed.
+    CLogCapture log;
+    qCMusic missing;
+    missing.m_sPath = qCTString<qChar>(qCTStringRef<qChar>(EnginePath(m_sFolder + "/none.ogg").c_str()));
+    m_oModule.PlayMusic(missing);
+    EXPECT_TRUE(log.Contains({"none.ogg", "File not found"}, qSLogLevel::Error)) << log.Text();
+    EXPECT_EQ(missing.m_pModuleData, nullptr);
+}
 } // namespace FModModuleTest
