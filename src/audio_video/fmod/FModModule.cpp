@@ -35,7 +35,12 @@ bool ParseFloatText(const qChar* text, float& out)
 
 qCFModModule::qCFModModule() : qIScheduleStep(kStepPriority) {}
 
-qCFModModule::~qCFModModule() { Exit(); }
+qCFModModule::~qCFModModule()
+{
+    // The engine's teardown has normally run Exit already.
+    if (m_pCore || m_pStudio)
+        Exit();
+}
 
 qCFModModule* qCFModModule::GetInstance()
 {
