@@ -121,6 +121,37 @@ std::string qCFModEventProject::ResolveBankPath(const std::string& bankSetPath, 
     return ReplaceAll(out, "[LOC]", code);
 }
 
+qCFModEvent2dInstance* qCFModEventProject::AllocPooled2dInstance()
+{
+    m_vPooled2d.push_back(std::make_unique<qCFModEvent2dInstance>());
+    m_vPooled2d.back()->m_oOwner = {this, &ReturnPooled};
+    return m_vPooled2d.back().get();
+}
+
+qCFModEvent3dInstance* qCFModEventProject::AllocPooled3dInstance()
+{
+    m_vPooled3d.push_back(std::make_unique<qCFModEvent3dInstance>());
+    m_vPooled3d.back()->m_oOwner = {this, &ReturnPooled};
+    return m_vPooled3d.back().get();
+}
+
+void qCFModEventProject::ReturnPooled(void* object, qCFModEventInstance* holder, u32)
+{
+    // Called last by the holder's release: nothing of it is used after this.
+    auto* project = static_cast<qCFModEventProject*>(object);
+    std::erase_if(project->m_vPooled2d, [&](const auto& p) { return p.get() == holder; });
+    std::erase_if(project->m_vPooled3d, [&](const auto& p) { return p.get() == holder; });
+}
+
+void qCFModEventProject::ReleasePooled()
+{
+    // Released one by one (their listeners are told); each release takes it out of its pool.
+    while (!m_vPooled2d.empty())
+        m_vPooled2d.back()->Release();
+    while (!m_vPooled3d.empty())
+        m_vPooled3d.back()->Release();
+}
+
 void qCFModEventProject::RegisterEvent(qCFModEvent* event)
 {
     if (std::find(m_vEvents.begin(), m_vEvents.end(), event) == m_vEvents.end())
@@ -195,6 +226,7 @@ bool qCFModEventProject::ReadBankSet(const qCTStringRef<qChar>& path)
 void qCFModEventProject::Unload()
 {
     GetUnloadingListeners().Invoke(this);
+    ReleasePooled();
     if (m_pStudio)
     {
         for (qStudio::BankHandle bank : m_vBanks)

@@ -9,10 +9,14 @@
 #include "kernel/text/String.h"
 #include "resources/Library.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class qCFModEvent;
+class qCFModEventInstance;
+class qCFModEvent2dInstance;
+class qCFModEvent3dInstance;
 
 class qCFModEventProject : public qIResource
 {
@@ -47,6 +51,12 @@ public:
     // "[LOC]" replaced by code.
     static std::string ResolveBankPath(const std::string& bankSetPath, const std::string& value, const std::string& code);
 
+    // Fire-and-forget instances: owned by the set, returned to it when they are released (on
+    // stop, failed start or unload).
+    qCFModEvent2dInstance* AllocPooled2dInstance();
+    qCFModEvent3dInstance* AllocPooled3dInstance();
+    u32 GetPooledCount() const { return u32(m_vPooled2d.size() + m_vPooled3d.size()); }
+
     // Events that refer to this set while they are loaded.
     void RegisterEvent(qCFModEvent* event);
     void UnregisterEvent(qCFModEvent* event);
@@ -75,6 +85,11 @@ private:
     std::string m_sPath;
     qStudio::StudioSystem* m_pStudio = nullptr;
     std::vector<qCFModEvent*> m_vEvents;
+    std::vector<std::unique_ptr<qCFModEvent2dInstance>> m_vPooled2d;
+    std::vector<std::unique_ptr<qCFModEvent3dInstance>> m_vPooled3d;
+
+    static void ReturnPooled(void* project, qCFModEventInstance* holder, u32 reason);
+    void ReleasePooled();
 };
 
 qCTLibrary<qCFModEventProject>& GetFModEventProjectLibrary();

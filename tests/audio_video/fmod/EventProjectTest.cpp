@@ -282,4 +282,20 @@ TEST_F(EventFixture, ALanguageChangeRebindsRegisteredEventsAndTheStoredFormRound
     for (int i = 0; i < 8; ++i)
         EXPECT_TRUE(event.Play2d(holder));
 }
+TEST_F(EventFixture, PooledInstancesGoBackToTheSetWhenTheyStopOrItUnloads)
+{
+    qCFModEvent tone, fade;
+    Use(tone, "Sample/Tone440");
+    Use(fade, "Sample/Fade");
+    ASSERT_TRUE(tone.Play2d(*m_oProject.AllocPooled2dInstance()));
+    qCFModEvent3dInstance* looping = m_oProject.AllocPooled3dInstance();
+    looping->m_vListeners.Append({&m_vReasons, &Listen}); // the owner stays the set
+    ASSERT_TRUE(fade.Play3d(*looping, qCVec3(1, 0, 0)));
+    EXPECT_EQ(m_oProject.GetPooledCount(), 2u);
+    Run(30);
+    EXPECT_EQ(m_oProject.GetPooledCount(), 1u); // the tone ended, the loop plays on
+    m_oProject.Unload();
+    EXPECT_EQ(m_oProject.GetPooledCount(), 0u);
+    EXPECT_EQ(m_vReasons, (std::vector<u32>{0}));
+}
 } // namespace EventProjectTest
