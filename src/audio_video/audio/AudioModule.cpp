@@ -6,6 +6,7 @@
 #include "kernel/text/Language.h"
 
 #include <cstdlib>
+#include <string>
 
 bool qIAudioModule::ReadSoundDisabled(const qSApplicationArgs* args, const qCIniFile* settings)
 {
@@ -61,6 +62,13 @@ void qIAudioModule::SetListener(const qCVec3& position, const qCVec3& forward, c
                                 const qCVec3& velocity)
 {
     StoreListener(position, forward, up, velocity);
+}
+
+void qCSound::TakeFlagsFromFileName(const qCTStringRef<qChar>& path)
+{
+    const std::string text(path.GetData(), path.GetLength());
+    m_bLooping = m_bLooping || text.find("~L") != std::string::npos;
+    m_b2d = m_b2d || text.find("~2D") != std::string::npos;
 }
 
 qCSound::~qCSound()

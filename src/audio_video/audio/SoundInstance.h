@@ -18,6 +18,9 @@ public:
     // A loaded sound gives its sample data back: the module must not keep a dangling record.
     ~qCSound();
 
+    // "~L" in the name loads the sound looping, "~2D" as a 2D sound; flags already set stay set.
+    void TakeFlagsFromFileName(const qCTStringRef<qChar>& path);
+
     qIAudioModule* m_pLoader = nullptr; // the module that holds its sample data
     qCTString<qChar> m_sPath;
     bool m_b2d = false;

@@ -105,4 +105,25 @@ TEST(AudioModule, TheNullModuleAnswersDoneWithoutSound)
     EXPECT_EQ(module.GetSoundVolume(), 1.0f);
     EXPECT_EQ(module.GetListenerPosition().GetX(), 0.0f);
 }
+TEST(AudioModule, SoundFileNamesCarryTheLoopAnd2dFlags)
+{
+    struct Case
+    {
+        const char* m_pPath;
+        bool m_bLooping, m_b2d;
+    };
+    const Case cases[] = {
+        {"Sounds\\Click.ogg", false, false},
+        {"Sounds\\Wind~L.ogg", true, false},
+        {"Sounds\\Menu~2D.wav", false, true},
+        {"Sounds\\Amb~L~2D.ogg", true, true},
+    };
+    for (const Case& c : cases)
+    {
+        qCSound sound;
+        sound.TakeFlagsFromFileName(qCTStringRef<qChar>(c.m_pPath));
+        EXPECT_EQ(sound.m_bLooping, c.m_bLooping) << c.m_pPath;
+        EXPECT_EQ(sound.m_b2d, c.m_b2d) << c.m_pPath;
+    }
+}
 } // namespace AudioModuleTest
