@@ -1,6 +1,6 @@
-// The audio demo through the resource tool: "qrsc audio" plays a bank-set event under SDL's disk
-// driver, and the recorded float32 stereo PCM is measured: the tone's pitch and length, silence
-// after it, and the localised voice chosen by "-loc=".
+// The audio demo through the resource tool: "qrsc audio" plays events of the sample bank set (Ogg
+// Vorbis clips) under SDL's disk driver, and the recorded float32 stereo PCM is measured: the
+// tone's pitch and length, silence after it, and the localised voice chosen by "-loc=".
 #include "audio_video/AudioTestSupport.h"
 #include "platform/ProcessRunner.h"
 
@@ -54,23 +54,13 @@ protected:
         if (!std::getenv("Q_AUDIO_EVENT_DISK"))
             GTEST_SKIP() << "the audio_event_disk test runs this";
         AudioFolderTest::SetUp();
-        Make("Tone440.wav", MakeSineWav(440.0f, 1.0f));
-        Make("Hello660.wav", MakeSineWav(660.0f, 0.5f));
-        Make("Hello880.wav", MakeSineWav(880.0f, 0.5f));
-        Make("Master.bank", "[Bank]\n[bus:/Voices]\n[event:/Sample/Tone440]\n"
-                            "Id={11111111-0000-0000-0000-000000000001}\nClip0=Tone440.wav,0,1,1\n");
-        Make("Voice_EN.bank", "[Bank]\n[event:/Voice_EN_/Hello]\nId={11111111-0000-0000-0000-000000000002}\n"
-                              "Clip0=Hello660.wav,0,1,1\n");
-        Make("Voice_FR.bank", "[Bank]\n[event:/Voice_FR_/Hello]\nId={11111111-0000-0000-0000-000000000002}\n"
-                              "Clip0=Hello880.wav,0,1,1\n");
-        Make("Tiklins.bankset", "[BANKSET]\r\nLOCSYMBOL=_EN_\r\nB=Master.bank\r\nB=Voice_[LOC].bank\r\n");
     }
     Measure Play(const char* event, const char* loc)
     {
         const std::string recording = m_sFolder + "/out.raw";
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
-        std::vector<std::string> argv = {Q_QRSC_PATH, "audio", m_sFolder + "/Tiklins.bankset", event};
+        std::vector<std::string> argv = {Q_QRSC_PATH, "audio", Q_SAMPLE_BANKSET, event};
         if (loc)
             argv.push_back(loc);
         i32 exitCode = -1;
