@@ -159,6 +159,8 @@ void qCFModModule::Init()
     SetPriority(kStepPriority);
     if (qCMainScheduler* scheduler = qCMainScheduler::GetInstance())
         scheduler->AddStep(this);
+    // Camera code places the listener through the game framework's interface.
+    SetAudioListener(this);
 }
 
 void qCFModModule::ConfigureCompressor(const qCIniFile& ini)
@@ -215,6 +217,8 @@ bool qCFModModule::SetMasterCompressor(float threshold, float attack, float rele
 
 void qCFModModule::Exit()
 {
+    if (qAudioListenerDetail::Current() == this)
+        SetAudioListener(nullptr);
     if (qIScheduleStep::IsLinked())
         if (qCMainScheduler* scheduler = qCMainScheduler::GetInstance())
             scheduler->UnlinkStep(this);

@@ -58,6 +58,9 @@ TEST_F(FModModuleFixture, StudioPathCoreAloneNoDriverAndDisabledSound)
     m_oModule.Init();
     EXPECT_TRUE(m_oModule.IsActive());
     EXPECT_TRUE(m_oModule.HasStudio());
+    // The camera code's listener calls reach the module.
+    PlaceAudioListener(qCVec3(4, 5, 6), qCVec3(0, 0, 1), qCVec3(0, 1, 0), qCVec3());
+    EXPECT_EQ(m_oModule.GetListenerPosition().GetY(), 5.0f);
     EXPECT_TRUE(m_oModule.qIScheduleStep::IsLinked());
     EXPECT_FALSE(m_oModule.GetSampleGroup().IsNull());
     EXPECT_EQ(m_oModule.GetDriverCount(), 1u);
@@ -66,6 +69,8 @@ TEST_F(FModModuleFixture, StudioPathCoreAloneNoDriverAndDisabledSound)
     m_oModule.Exit();
     EXPECT_FALSE(m_oModule.qIScheduleStep::IsLinked());
     EXPECT_FALSE(m_oModule.IsActive());
+    PlaceAudioListener(qCVec3(7, 8, 9), qCVec3(0, 0, 1), qCVec3(0, 1, 0), qCVec3());
+    EXPECT_EQ(m_oModule.GetListenerPosition().GetY(), 5.0f);
 
     // Without the Studio flag the core runs alone; a device text matching nothing keeps driver 0.
     {
