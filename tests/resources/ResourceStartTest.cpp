@@ -64,9 +64,9 @@ TEST_F(ResourceStartTest, TheSampleRootHasItsArchivesAndFiles)
     for (qCArchive* archive : database.m_lArchives)
         names.emplace_back(archive->GetName().CStr());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"Animations", "Collision", "Input", "Levels", "Materials", "Meshes",
-                                               "PostFx", "ShaderBlocks", "ShaderNodes", "Texts", "Textures", "Ui",
-                                               "samples", "shaders"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Animations", "Audio", "Collision", "Input", "Levels", "Materials",
+                                               "Meshes", "PostFx", "ShaderBlocks", "ShaderNodes", "Sounds", "Texts",
+                                               "Textures", "Ui", "samples", "shaders"}));
 
     qCArchive* levels = FindArchive("Levels"_qs, true);
     EXPECT_TRUE(levels->m_bLoaded);

@@ -26,6 +26,9 @@
 //                                  levels of count dummies in both forms (MkScaleLevels.cpp)
 //     qrsc cook <root> [--list]    cooks the root's game streams (Cook.cpp)
 //     qrsc dump [archive\file]...  the library dump after loading the files as text streams
+//     qrsc mkaudio <root>          writes the sample sounds and bank set (MkAudio.cpp)
+//     qrsc audio <bankset> <event> [-loc=XX]
+//                                  plays an event through the audio module (PlayAudio.cpp)
 //
 // Program switches ("-ord=", "-override@A@B", "-usecache", "-usenocache", ...) may follow.
 #include "app/Application.h"
@@ -57,12 +60,14 @@ int MakeSampleAnimations(const char* root);
 int MakeShaderGraphSamples(const char* root);
 int RunShaderGen(int argc, char** argv);
 int RunDump(int argc, char** argv);
+int PlayAudioEvent(int argc, char** argv);
+int MakeSampleAudio(const char* root);
 
 namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mkshaders <root>|mkfont <root>|mktextures <root>|mkmaterials <root>|mkinput <root>|mkanims <root>|mkshadergraphs <root>|shadergen <graph> <template>|"
+    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mkshaders <root>|mkfont <root>|mktextures <root>|mkmaterials <root>|mkinput <root>|mkanims <root>|mkshadergraphs <root>|shadergen <graph> <template>|mkaudio <root>|audio <bankset> <event> [-loc=XX]|"
                          "mkscalelevels <folder> [count]... [-usenocache] [-ord=<folder>] "
                          "[-override@A@B]...\n");
     return 2;
@@ -276,6 +281,10 @@ int main(int argc, char** argv)
         return RunCook(argc, argv);
     if (std::strcmp(argv[1], "dump") == 0)
         return RunDump(argc, argv);
+    if (std::strcmp(argv[1], "mkaudio") == 0)
+        return argc > 2 ? MakeSampleAudio(argv[2]) : Usage();
+    if (std::strcmp(argv[1], "audio") == 0)
+        return argc > 3 ? PlayAudioEvent(argc, argv) : Usage();
     if (std::strcmp(argv[1], "version") == 0)
     {
         ReadBuildInfo();

@@ -1,0 +1,143 @@
+// The reflected reference to one event of a bank set: the set plus the event's 128-bit id, with an
+// optional random pitch and distance override. It loads the event's sample data, finds the event
+// again after a reload, and makes instances for holders, which tell their owners when the instance
+// stopped, failed to start or was released.
+#pragma once
+
+#include "audio_video/fmod/EventProject.h"
+#include "kernel/containers/Vector.h"
+#include "maths/Vector.h"
+#include "meta/Serializable.h"
+
+class qCFModEventInstance;
+class qCFModEvent2dInstance;
+class qCFModEvent3dInstance;
+class qCFModEventXdInstance;
+
+class qCFModEvent : public qISerializable
+{
+    Q_META_CLASS(qCFModEvent, 0x226Au)
+
+public:
+    static constexpr u32 kFormatVersion = 4;
+
+    qCFModEvent() = default;
+    qCFModEvent(const qCFModEvent&) = delete;
+    // Unloads a loaded target first, copies, and loads it again.
+    qCFModEvent& operator=(const qCFModEvent& other);
+    ~qCFModEvent() override;
+
+    bool Serialize(qISerializer& s) override;
+    virtual void Load();
+    virtual void Unload();
+    virtual void ApplyToInstance(qStudio::EventInstanceHandle) {}
+    virtual void CopyFrom(const qCFModEvent& other);
+
+    void SetProject(const qCTStringRef<qChar>& folder, const qCTStringRef<qChar>& file);
+    // Uses project directly as the resolved bank set (a loaded reference or a tool's own set).
+    void SetResolvedProject(qCFModEventProject* project);
+    void SetEventByPath(const qCTStringRef<qChar>& path);
+    bool HasEvent(const qCTStringRef<qChar>& path);
+    void GetDisplayName(qCTString<qChar>& out);
+    float GetMinDistance();
+    float GetMaxDistance();
+    void SetMinDistanceOverride(float v) { m_bDistanceOverride = true; m_fMinDistance = v; }
+    void SetMaxDistanceOverride(float v) { m_bDistanceOverride = true; m_fMaxDistance = v; }
+    void SetDistanceOverride(bool on, float minimum, float maximum)
+    {
+        m_bDistanceOverride = on;
+        m_fMinDistance = minimum;
+        m_fMaxDistance = maximum;
+    }
+    bool Is3d();
+    bool Is2d() { return !Is3d(); }
+    float GetLength();
+    bool IsIdEmpty() const { return m_oId.IsZero(); }
+    bool IsLoaded() const { return m_bLoaded; }
+    // Looks the description up again by id (a reload of the project).
+    void Refind();
+
+    qStudio::EventInstanceHandle CreateInstance();
+    bool Prepare2d(qCFModEvent2dInstance& holder);
+    bool Prepare3d(qCFModEvent3dInstance& holder);
+    bool PrepareXd(qCFModEventXdInstance& holder, u32 mode);
+    bool Play2d(qCFModEvent2dInstance& holder);
+    bool Play3d(qCFModEvent3dInstance& holder, const qCVec3& position);
+    bool PlayXd(qCFModEventXdInstance& holder, const qCVec3& position);
+
+    qCFModEventProject* GetProject() const { return m_rProject.Get(); }
+    qStudio::StudioSystem* GetStudio() const;
+    qStudio::EventDescriptionHandle GetDescription() const { return m_hDescription; }
+
+    qStudio::EventDescriptionHandle m_hDescription;
+    bool m_bLoaded = false;
+    bool m_bReserved = false;
+    bool m_bRandomPitch = false;
+    bool m_bDistanceOverride = false;
+    float m_afPitchRange[2] = {-1.0f, 1.0f};
+    float m_fMinDistance = 0.0f;
+    float m_fMaxDistance = 0.0f;
+    qCTResourceRef<qCFModEventProject> m_rProject;
+    qStudio::Guid m_oId;
+
+private:
+    bool PrepareHolder(qCFModEventInstance& holder);
+    bool m_bRegistered = false;
+};
+
+// One held event instance; its listeners and then its owner are told with a reason when it ends
+// (0 released, 1 released by its owner's request or a variant, 2 failed to start).
+class qCFModEventInstance
+{
+public:
+    using Listener = void (*)(void* object, qCFModEventInstance* holder, u32 reason);
+    struct Delegate
+    {
+        void* m_pObject = nullptr;
+        Listener m_pFunction = nullptr;
+    };
+
+    qCFModEventInstance() = default;
+    qCFModEventInstance(const qCFModEventInstance&) = delete;
+    qCFModEventInstance& operator=(const qCFModEventInstance&) = delete;
+    virtual ~qCFModEventInstance();
+
+    // Stops and releases a held instance first; a managed holder is told of stops and failures.
+    void Attach(qStudio::StudioSystem* studio, qStudio::EventInstanceHandle instance);
+    void Start();
+    // False without an instance; an immediate stop of a managed holder also releases.
+    bool Stop(bool immediate);
+    void Release();
+    void ReleaseAfterStartFailure();
+    void Notify(u32 reason);
+    void SetPosition(const qCVec3& position);
+
+    bool HasInstance() const { return !m_hInstance.IsNull(); }
+    qStudio::EventInstanceHandle GetInstance() const { return m_hInstance; }
+    qStudio::StudioSystem* GetStudio() const { return m_pStudio; }
+
+    bool m_bUnmanaged = false;
+    qCTVector<Delegate> m_vListeners;
+    Delegate m_oOwner;
+
+private:
+    static qStudio::Result Callback(u32 type, qStudio::EventInstanceHandle instance, void* parameters);
+    void ReleaseWith(u32 listenerReason);
+
+    qStudio::StudioSystem* m_pStudio = nullptr;
+    qStudio::EventInstanceHandle m_hInstance;
+};
+
+class qCFModEventXdInstance : public qCFModEventInstance
+{
+public:
+    bool m_bIs2d = false;
+};
+
+class qCFModEvent2dInstance : public qCFModEventInstance
+{
+};
+
+class qCFModEvent3dInstance : public qCFModEventInstance
+{
+};

@@ -1,0 +1,947 @@
+#include "audio_video/studio/CoreSystem.h"
+
+#include "platform/audio/AudioDevice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstring>
+
+namespace qStudio
+{
+namespace
+{
+// Frames kept queued ahead of playback.
+constexpr u32 kQueueAheadFrames = kOutputRate * 60 / 1000;
+constexpr u32 kMixChunk = 1024;
+
+class DeviceOutput final : public Output
+{
+public:
+    u32 GetDriverCount() override { return qCAudioDevice::GetDriverCount(); }
+    bool GetDriverName(u32 index, std::string& out) override { return qCAudioDevice::GetDriverName(index, out); }
+    bool Open(u32 driver) override { return m_oDevice.Open(driver, kOutputRate, kOutputChannels); }
+    void Close() override { m_oDevice.Close(); }
+    u32 GetQueuedFrames() override { return m_oDevice.GetQueuedFrames(); }
+    void Queue(const float* frames, u32 count) override { m_oDevice.Queue(frames, count); }
+
+private:
+    qCAudioDevice m_oDevice;
+};
+
+class OfflineOutput final : public Output
+{
+public:
+    u32 GetDriverCount() override { return 1; }
+    bool GetDriverName(u32 index, std::string& out) override
+    {
+        if (index != 0)
+            return false;
+        out = "Offline render";
+        return true;
+    }
+    bool Open(u32) override { return true; }
+    void Close() override {}
+    u32 GetQueuedFrames() override { return kQueueAheadFrames; }
+    void Queue(const float*, u32) override {}
+};
+
+float DbToGain(float db) { return std::pow(10.0f, db / 20.0f); }
+} // namespace
+
+std::unique_ptr<Output> MakeDeviceOutput() { return std::make_unique<DeviceOutput>(); }
+std::unique_ptr<Output> MakeOfflineOutput() { return std::make_unique<OfflineOutput>(); }
+
+struct System::SoundData
+{
+    DecodedSound m_oPcm;
+    u32 m_uMode = 0;
+    i32 m_iLoopCount = -1;
+    SoundGroupHandle m_hGroup;
+};
+
+struct System::ChannelData
+{
+    std::shared_ptr<SoundData> m_pSound;
+    double m_dPosition = 0.0; // in source frames
+    float m_fVolume = 1.0f;
+    float m_fFrequency = 0.0f;
+    bool m_bPaused = false;
+    i32 m_iLoopsLeft = 0; // -1 forever
+    i32 m_iPriority = 128;
+    Vector m_vPosition;
+    Vector m_vVelocity;
+    float m_fMinDistance = 1.0f;
+    float m_fMaxDistance = 10000.0f;
+    ChannelCallback m_pCallback = nullptr;
+    void* m_pUserData = nullptr;
+};
+
+struct System::GroupData
+{
+    std::string m_sName;
+    i32 m_iMaxAudible = -1;
+    SoundGroupBehavior m_eBehavior = SoundGroupBehavior::Fail;
+    float m_fVolume = 1.0f;
+};
+
+struct System::DspData
+{
+    DspType m_eType = DspType::Compressor;
+    bool m_bBypass = false;
+    bool m_bActive = false;
+    float m_afParams[5] = {0.0f, 2.5f, 20.0f, 100.0f, 0.0f};
+    float m_fEnvelope = 0.0f;
+};
+
+System::System() : m_pOutput(MakeDeviceOutput()), m_vHistory(kFftLength * kOutputChannels, 0.0f) {}
+
+System::~System() { Close(); }
+
+const char* ErrorString(Result result)
+{
+    switch (result)
+    {
+    case Result::Ok: return "No error";
+    case Result::ErrBadCommand: return "Not allowed in the object's current state";
+    case Result::ErrEventNotFound: return "No event with that id or path";
+    case Result::ErrFileBad: return "The file could not be read or decoded";
+    case Result::ErrFileNotFound: return "File not found";
+    case Result::ErrFormat: return "Unsupported sound format";
+    case Result::ErrInvalidHandle: return "Invalid handle";
+    case Result::ErrInvalidParam: return "Invalid parameter";
+    case Result::ErrMemory: return "Out of memory";
+    case Result::ErrNotFound: return "Not found";
+    case Result::ErrNotReady: return "The system is not initialised";
+    case Result::ErrOutputCreateBuffer: return "The output device refused the format";
+    case Result::ErrOutputInit: return "No output device";
+    case Result::ErrHeaderMismatch: return "Interface version mismatch";
+    case Result::ErrAlreadyLoaded: return "Already loaded";
+    case Result::ErrChannelAlloc: return "No free channel";
+    }
+    return "Unknown error";
+}
+
+Result System::SetOutput(OutputType type)
+{
+    if (m_bInitialised)
+        return Result::ErrBadCommand;
+    m_eOutputType = type;
+    if (type == OutputType::Offline)
+        m_pOutput = MakeOfflineOutput();
+    else if (type == OutputType::Device)
+        m_pOutput = MakeDeviceOutput();
+    else
+        m_pOutput.reset();
+    return Result::Ok;
+}
+
+Result System::SetOutputObject(std::unique_ptr<Output> output)
+{
+    if (m_bInitialised || !output)
+        return Result::ErrBadCommand;
+    m_eOutputType = OutputType::Offline;
+    m_pOutput = std::move(output);
+    return Result::Ok;
+}
+
+Result System::GetNumDrivers(i32* count)
+{
+    if (!count)
+        return Result::ErrInvalidParam;
+    *count = m_pOutput ? i32(m_pOutput->GetDriverCount()) : 0;
+    return Result::Ok;
+}
+
+Result System::GetDriver(i32* driver)
+{
+    if (!driver)
+        return Result::ErrInvalidParam;
+    *driver = m_iDriver;
+    return Result::Ok;
+}
+
+Result System::SetDriver(i32 driver)
+{
+    i32 count = 0;
+    GetNumDrivers(&count);
+    if (driver < 0 || driver >= count)
+        return Result::ErrInvalidParam;
+    if (m_bInitialised && driver != m_iDriver && m_pOutput)
+    {
+        // Switching a running system reopens the output on the new driver.
+        m_pOutput->Close();
+        if (!m_pOutput->Open(u32(driver)))
+        {
+            m_pOutput->Open(u32(m_iDriver));
+            return Result::ErrOutputInit;
+        }
+    }
+    m_iDriver = driver;
+    return Result::Ok;
+}
+
+Result System::GetDriverInfo(i32 driver, char* name, i32 nameLength)
+{
+    std::string text;
+    if (!m_pOutput || driver < 0 || !m_pOutput->GetDriverName(u32(driver), text))
+        return Result::ErrInvalidParam;
+    if (name && nameLength > 0)
+    {
+        const size_t n = std::min(text.size(), size_t(nameLength - 1));
+        std::memcpy(name, text.data(), n);
+        name[n] = '\0';
+    }
+    return Result::Ok;
+}
+
+Result System::SetSoftwareFormat(i32 rate, u32 speakerMode, i32)
+{
+    // Only the mixer's own format: the default rate and stereo (speaker mode 3).
+    if ((rate != 0 && rate != i32(kOutputRate)) || speakerMode != 3)
+        return Result::ErrInvalidParam;
+    return Result::Ok;
+}
+
+Result System::Init(i32 maxChannels)
+{
+    if (m_bInitialised)
+        return Result::ErrBadCommand;
+    if (maxChannels < 1)
+        return Result::ErrInvalidParam;
+    if (m_eOutputType != OutputType::NoSound)
+    {
+        if (!m_pOutput || m_pOutput->GetDriverCount() == 0)
+            return Result::ErrOutputInit;
+        if (!m_pOutput->Open(u32(m_iDriver)))
+            return Result::ErrOutputCreateBuffer;
+    }
+    m_iMaxChannels = maxChannels;
+    m_bInitialised = true;
+    return Result::Ok;
+}
+
+Result System::GetVersion(u32* version)
+{
+    if (!version)
+        return Result::ErrInvalidParam;
+    *version = kVersion;
+    return Result::Ok;
+}
+
+Result System::SetCallback(SystemCallback callback, u32, void* userData)
+{
+    m_pSystemCallback = callback;
+    m_pSystemUserData = userData;
+    return Result::Ok;
+}
+
+Result System::Set3DSettings(float doppler, float distanceFactor, float rolloffScale)
+{
+    if (!(distanceFactor > 0.0f) || !(rolloffScale >= 0.0f) || !(doppler >= 0.0f))
+        return Result::ErrInvalidParam;
+    m_fDopplerScale = doppler;
+    m_fDistanceFactor = distanceFactor;
+    m_fRolloffScale = rolloffScale;
+    return Result::Ok;
+}
+
+Result System::Set3DListenerAttributes(i32 listener, const Vector* position, const Vector* velocity,
+                                       const Vector* forward, const Vector* up)
+{
+    if (listener != 0)
+        return Result::ErrInvalidParam;
+    if (position)
+        m_oListener.m_vPosition = *position;
+    if (velocity)
+        m_oListener.m_vVelocity = *velocity;
+    if (forward)
+        m_oListener.m_vForward = *forward;
+    if (up)
+        m_oListener.m_vUp = *up;
+    return Result::Ok;
+}
+
+Result System::Update()
+{
+    if (!m_bInitialised)
+        return Result::ErrNotReady;
+    if (m_pOutput && m_eOutputType != OutputType::NoSound)
+    {
+        float buffer[kMixChunk * kOutputChannels];
+        u32 queued = m_pOutput->GetQueuedFrames();
+        while (queued < kQueueAheadFrames)
+        {
+            const u32 n = std::min(kMixChunk, kQueueAheadFrames - queued);
+            Render(buffer, n);
+            m_pOutput->Queue(buffer, n);
+            queued += n;
+        }
+    }
+    // Callbacks may start or stop channels: deliver a copy.
+    std::vector<std::pair<ChannelHandle, ChannelCallback>> ended;
+    ended.swap(m_vEnded);
+    for (auto& [handle, callback] : ended)
+    {
+        std::shared_ptr<ChannelData>* channel = m_oChannels.Get(handle);
+        if (!channel)
+            continue; // stopped meanwhile
+        void* userData = (*channel)->m_pUserData;
+        // A callback cleared meanwhile is not called.
+        const ChannelCallback now = (*channel)->m_pCallback;
+        m_oChannels.Remove(handle);
+        if (now)
+            now(handle, kChannelCallbackEnd, userData);
+        (void)callback;
+    }
+    return Result::Ok;
+}
+
+Result System::Close()
+{
+    if (m_pOutput)
+        m_pOutput->Close();
+    m_oChannels.Clear();
+    m_oSounds.Clear();
+    m_oGroups.Clear();
+    m_oDsps.Clear();
+    m_vMasterDsps.clear();
+    m_vEnded.clear();
+    m_bInitialised = false;
+    return Result::Ok;
+}
+
+Result System::CreateSound(const char* path, u32 mode, SoundHandle* out)
+{
+    if (!out || !path)
+        return Result::ErrInvalidParam;
+    *out = {};
+    if (!m_bInitialised)
+        return Result::ErrNotReady;
+    auto sound = std::make_shared<SoundData>();
+    const Result result = DecodeSoundFile(path, sound->m_oPcm);
+    if (result != Result::Ok)
+        return result;
+    sound->m_uMode = mode;
+    *out = m_oSounds.Add(std::move(sound));
+    return Result::Ok;
+}
+
+Result System::CreateSoundPcm16(const void* data, u32 byteLength, u32 rate, u32 channels, u32 mode, SoundHandle* out)
+{
+    if (!out)
+        return Result::ErrInvalidParam;
+    *out = {};
+    if (!m_bInitialised)
+        return Result::ErrNotReady;
+    auto sound = std::make_shared<SoundData>();
+    const Result result = DecodePcm16(data, byteLength, rate, channels, sound->m_oPcm);
+    if (result != Result::Ok)
+        return result;
+    sound->m_uMode = mode;
+    *out = m_oSounds.Add(std::move(sound));
+    return Result::Ok;
+}
+
+Result System::ReleaseSound(SoundHandle sound)
+{
+    std::shared_ptr<SoundData>* data = m_oSounds.Get(sound);
+    if (!data)
+        return Result::ErrInvalidHandle;
+    const SoundData* raw = data->get();
+    // Channels of the sound stop with it.
+    m_oChannels.ForEach([&](ChannelHandle h, std::shared_ptr<ChannelData>& c) {
+        if (c && c->m_pSound.get() == raw)
+            m_oChannels.Remove(h);
+    });
+    m_oSounds.Remove(sound);
+    return Result::Ok;
+}
+
+Result System::GetSoundLength(SoundHandle sound, u32* milliseconds)
+{
+    std::shared_ptr<SoundData>* data = m_oSounds.Get(sound);
+    if (!data)
+        return Result::ErrInvalidHandle;
+    if (!milliseconds)
+        return Result::ErrInvalidParam;
+    const DecodedSound& pcm = (*data)->m_oPcm;
+    *milliseconds = pcm.m_uRate ? u32(u64(pcm.GetFrameCount()) * 1000 / pcm.m_uRate) : 0;
+    return Result::Ok;
+}
+
+Result System::GetSoundDefaultFrequency(SoundHandle sound, float* frequency)
+{
+    std::shared_ptr<SoundData>* data = m_oSounds.Get(sound);
+    if (!data)
+        return Result::ErrInvalidHandle;
+    if (!frequency)
+        return Result::ErrInvalidParam;
+    *frequency = float((*data)->m_oPcm.m_uRate);
+    return Result::Ok;
+}
+
+Result System::SetSoundLoopCount(SoundHandle sound, i32 count)
+{
+    std::shared_ptr<SoundData>* data = m_oSounds.Get(sound);
+    if (!data)
+        return Result::ErrInvalidHandle;
+    (*data)->m_iLoopCount = count;
+    return Result::Ok;
+}
+
+Result System::SetSoundMode(SoundHandle sound, u32 mode)
+{
+    std::shared_ptr<SoundData>* data = m_oSounds.Get(sound);
+    if (!data)
+        return Result::ErrInvalidHandle;
+    (*data)->m_uMode |= mode;
+    if (mode & kModeLoopNormal)
+        (*data)->m_uMode &= ~kModeLoopOff;
+    if (mode & kModeLoopOff)
+        (*data)->m_uMode &= ~kModeLoopNormal;
+    if (mode & kMode2d)
+        (*data)->m_uMode &= ~kMode3d;
+    if (mode & kMode3d)
+        (*data)->m_uMode &= ~kMode2d;
+    return Result::Ok;
+}
+
+Result System::SetSoundGroup(SoundHandle sound, SoundGroupHandle group)
+{
+    std::shared_ptr<SoundData>* data = m_oSounds.Get(sound);
+    if (!data)
+        return Result::ErrInvalidHandle;
+    if (!group.IsNull() && !m_oGroups.Get(group))
+        return Result::ErrInvalidHandle;
+    (*data)->m_hGroup = group;
+    return Result::Ok;
+}
+
+Result System::CreateSoundGroup(const char* name, SoundGroupHandle* out)
+{
+    if (!out)
+        return Result::ErrInvalidParam;
+    if (!m_bInitialised)
+        return Result::ErrNotReady;
+    auto group = std::make_shared<GroupData>();
+    group->m_sName = name ? name : "";
+    *out = m_oGroups.Add(std::move(group));
+    return Result::Ok;
+}
+
+Result System::ReleaseSoundGroup(SoundGroupHandle group)
+{
+    if (!m_oGroups.Remove(group))
+        return Result::ErrInvalidHandle;
+    m_oSounds.ForEach([&](SoundHandle, std::shared_ptr<SoundData>& s) {
+        if (s && s->m_hGroup == group)
+            s->m_hGroup = {};
+    });
+    return Result::Ok;
+}
+
+#define Q_STUDIO_GROUP(handle)                                                                                   \
+    std::shared_ptr<GroupData>* group_ = m_oGroups.Get(handle);                                                  \
+    if (!group_)                                                                                                 \
+        return Result::ErrInvalidHandle;                                                                         \
+    GroupData& g = **group_
+
+Result System::SoundGroupSetMaxAudible(SoundGroupHandle group, i32 max)
+{
+    Q_STUDIO_GROUP(group);
+    g.m_iMaxAudible = max;
+    return Result::Ok;
+}
+
+Result System::SoundGroupGetMaxAudible(SoundGroupHandle group, i32* max)
+{
+    Q_STUDIO_GROUP(group);
+    if (!max)
+        return Result::ErrInvalidParam;
+    *max = g.m_iMaxAudible;
+    return Result::Ok;
+}
+
+Result System::SoundGroupSetMaxAudibleBehavior(SoundGroupHandle group, SoundGroupBehavior behavior)
+{
+    Q_STUDIO_GROUP(group);
+    g.m_eBehavior = behavior;
+    return Result::Ok;
+}
+
+Result System::SoundGroupSetVolume(SoundGroupHandle group, float volume)
+{
+    Q_STUDIO_GROUP(group);
+    if (!std::isfinite(volume))
+        return Result::ErrInvalidParam;
+    g.m_fVolume = volume;
+    return Result::Ok;
+}
+
+Result System::SoundGroupGetVolume(SoundGroupHandle group, float* volume)
+{
+    Q_STUDIO_GROUP(group);
+    if (!volume)
+        return Result::ErrInvalidParam;
+    *volume = g.m_fVolume;
+    return Result::Ok;
+}
+
+Result System::SoundGroupGetNumPlaying(SoundGroupHandle group, i32* count)
+{
+    Q_STUDIO_GROUP(group);
+    (void)g;
+    if (!count)
+        return Result::ErrInvalidParam;
+    i32 n = 0;
+    m_oChannels.ForEach([&](ChannelHandle, std::shared_ptr<ChannelData>& c) {
+        if (c && c->m_pSound && c->m_pSound->m_hGroup == group)
+            ++n;
+    });
+    *count = n;
+    return Result::Ok;
+}
+
+Result System::SoundGroupGetNumSounds(SoundGroupHandle group, i32* count)
+{
+    Q_STUDIO_GROUP(group);
+    (void)g;
+    if (!count)
+        return Result::ErrInvalidParam;
+    i32 n = 0;
+    m_oSounds.ForEach([&](SoundHandle, std::shared_ptr<SoundData>& s) {
+        if (s && s->m_hGroup == group)
+            ++n;
+    });
+    *count = n;
+    return Result::Ok;
+}
+#undef Q_STUDIO_GROUP
+
+Result System::PlaySound(SoundHandle sound, bool paused, ChannelHandle* out)
+{
+    if (!out)
+        return Result::ErrInvalidParam;
+    *out = {};
+    if (!m_bInitialised)
+        return Result::ErrNotReady;
+    std::shared_ptr<SoundData>* data = m_oSounds.Get(sound);
+    if (!data)
+        return Result::ErrInvalidHandle;
+    if (i32(m_oChannels.GetLiveCount()) >= m_iMaxChannels)
+        return Result::ErrChannelAlloc;
+    if (std::shared_ptr<GroupData>* group = m_oGroups.Get((*data)->m_hGroup))
+    {
+        i32 playing = 0;
+        SoundGroupGetNumPlaying((*data)->m_hGroup, &playing);
+        if ((*group)->m_iMaxAudible >= 0 && playing >= (*group)->m_iMaxAudible)
+            return Result::ErrChannelAlloc;
+    }
+    auto channel = std::make_shared<ChannelData>();
+    channel->m_pSound = *data;
+    channel->m_fFrequency = float((*data)->m_oPcm.m_uRate);
+    channel->m_bPaused = paused;
+    channel->m_iLoopsLeft = ((*data)->m_uMode & kModeLoopNormal) ? (*data)->m_iLoopCount : 0;
+    *out = m_oChannels.Add(std::move(channel));
+    return Result::Ok;
+}
+
+#define Q_STUDIO_CHANNEL(handle)                                                                                 \
+    std::shared_ptr<ChannelData>* channel_ = m_oChannels.Get(handle);                                            \
+    if (!channel_)                                                                                               \
+        return Result::ErrInvalidHandle;                                                                         \
+    ChannelData& c = **channel_
+
+Result System::ChannelSetPaused(ChannelHandle channel, bool paused)
+{
+    Q_STUDIO_CHANNEL(channel);
+    c.m_bPaused = paused;
+    return Result::Ok;
+}
+
+Result System::ChannelSetVolume(ChannelHandle channel, float volume)
+{
+    Q_STUDIO_CHANNEL(channel);
+    if (!std::isfinite(volume))
+        return Result::ErrInvalidParam;
+    c.m_fVolume = volume;
+    return Result::Ok;
+}
+
+Result System::ChannelGetVolume(ChannelHandle channel, float* volume)
+{
+    Q_STUDIO_CHANNEL(channel);
+    if (!volume)
+        return Result::ErrInvalidParam;
+    *volume = c.m_fVolume;
+    return Result::Ok;
+}
+
+Result System::ChannelSetPriority(ChannelHandle channel, i32 priority)
+{
+    Q_STUDIO_CHANNEL(channel);
+    if (priority < 0 || priority > 256)
+        return Result::ErrInvalidParam;
+    c.m_iPriority = priority;
+    return Result::Ok;
+}
+
+Result System::ChannelSetLoopCount(ChannelHandle channel, i32 count)
+{
+    Q_STUDIO_CHANNEL(channel);
+    c.m_iLoopsLeft = count;
+    return Result::Ok;
+}
+
+Result System::ChannelSetFrequency(ChannelHandle channel, float frequency)
+{
+    Q_STUDIO_CHANNEL(channel);
+    if (!std::isfinite(frequency) || !(frequency > 0.0f))
+        return Result::ErrInvalidParam;
+    c.m_fFrequency = frequency;
+    return Result::Ok;
+}
+
+Result System::ChannelSet3DAttributes(ChannelHandle channel, const Vector* position, const Vector* velocity)
+{
+    Q_STUDIO_CHANNEL(channel);
+    if (position)
+        c.m_vPosition = *position;
+    if (velocity)
+        c.m_vVelocity = *velocity;
+    return Result::Ok;
+}
+
+Result System::ChannelSet3DMinMaxDistance(ChannelHandle channel, float minDistance, float maxDistance)
+{
+    Q_STUDIO_CHANNEL(channel);
+    if (!(minDistance >= 0.0f) || !(maxDistance >= minDistance))
+        return Result::ErrInvalidParam;
+    c.m_fMinDistance = minDistance;
+    c.m_fMaxDistance = maxDistance;
+    return Result::Ok;
+}
+
+Result System::ChannelSet3DSpread(ChannelHandle channel, float degrees)
+{
+    Q_STUDIO_CHANNEL(channel);
+    (void)c;
+    return degrees >= 0.0f && degrees <= 360.0f ? Result::Ok : Result::ErrInvalidParam;
+}
+
+Result System::ChannelGetPosition(ChannelHandle channel, u32* milliseconds)
+{
+    Q_STUDIO_CHANNEL(channel);
+    if (!milliseconds)
+        return Result::ErrInvalidParam;
+    const u32 rate = c.m_pSound ? c.m_pSound->m_oPcm.m_uRate : 0;
+    *milliseconds = rate ? u32(c.m_dPosition * 1000.0 / rate) : 0;
+    return Result::Ok;
+}
+
+Result System::ChannelSetCallback(ChannelHandle channel, ChannelCallback callback)
+{
+    Q_STUDIO_CHANNEL(channel);
+    c.m_pCallback = callback;
+    return Result::Ok;
+}
+
+Result System::ChannelSetUserData(ChannelHandle channel, void* userData)
+{
+    Q_STUDIO_CHANNEL(channel);
+    c.m_pUserData = userData;
+    return Result::Ok;
+}
+
+Result System::ChannelGetUserData(ChannelHandle channel, void** userData)
+{
+    Q_STUDIO_CHANNEL(channel);
+    if (!userData)
+        return Result::ErrInvalidParam;
+    *userData = c.m_pUserData;
+    return Result::Ok;
+}
+
+Result System::ChannelIsPlaying(ChannelHandle channel, bool* playing)
+{
+    if (!playing)
+        return Result::ErrInvalidParam;
+    *playing = m_oChannels.Get(channel) != nullptr;
+    return *playing ? Result::Ok : Result::ErrInvalidHandle;
+}
+
+Result System::ChannelStop(ChannelHandle channel)
+{
+    Q_STUDIO_CHANNEL(channel);
+    (void)c;
+    m_oChannels.Remove(channel);
+    return Result::Ok;
+}
+#undef Q_STUDIO_CHANNEL
+
+Result System::GetChannelsPlaying(i32* count)
+{
+    if (!count)
+        return Result::ErrInvalidParam;
+    *count = i32(m_oChannels.GetLiveCount());
+    return Result::Ok;
+}
+
+Result System::CreateDsp(DspType type, DspHandle* out)
+{
+    if (!out)
+        return Result::ErrInvalidParam;
+    if (!m_bInitialised)
+        return Result::ErrNotReady;
+    auto dsp = std::make_shared<DspData>();
+    dsp->m_eType = type;
+    *out = m_oDsps.Add(std::move(dsp));
+    return Result::Ok;
+}
+
+Result System::AddMasterDsp(DspHandle dsp)
+{
+    if (!m_oDsps.Get(dsp))
+        return Result::ErrInvalidHandle;
+    m_vMasterDsps.insert(m_vMasterDsps.begin(), dsp);
+    return Result::Ok;
+}
+
+Result System::DspSetBypass(DspHandle dsp, bool bypass)
+{
+    std::shared_ptr<DspData>* d = m_oDsps.Get(dsp);
+    if (!d)
+        return Result::ErrInvalidHandle;
+    (*d)->m_bBypass = bypass;
+    return Result::Ok;
+}
+
+Result System::DspGetBypass(DspHandle dsp, bool* bypass)
+{
+    std::shared_ptr<DspData>* d = m_oDsps.Get(dsp);
+    if (!d)
+        return Result::ErrInvalidHandle;
+    if (!bypass)
+        return Result::ErrInvalidParam;
+    *bypass = (*d)->m_bBypass;
+    return Result::Ok;
+}
+
+Result System::DspSetActive(DspHandle dsp, bool active)
+{
+    std::shared_ptr<DspData>* d = m_oDsps.Get(dsp);
+    if (!d)
+        return Result::ErrInvalidHandle;
+    (*d)->m_bActive = active;
+    return Result::Ok;
+}
+
+Result System::DspSetParameterFloat(DspHandle dsp, u32 index, float value)
+{
+    std::shared_ptr<DspData>* d = m_oDsps.Get(dsp);
+    if (!d)
+        return Result::ErrInvalidHandle;
+    if ((*d)->m_eType != DspType::Compressor || index >= 5 || !std::isfinite(value))
+        return Result::ErrInvalidParam;
+    (*d)->m_afParams[index] = value;
+    return Result::Ok;
+}
+
+Result System::DspGetParameterFloat(DspHandle dsp, u32 index, float* value)
+{
+    std::shared_ptr<DspData>* d = m_oDsps.Get(dsp);
+    if (!d)
+        return Result::ErrInvalidHandle;
+    if ((*d)->m_eType != DspType::Compressor || index >= 5 || !value)
+        return Result::ErrInvalidParam;
+    *value = (*d)->m_afParams[index];
+    return Result::Ok;
+}
+
+Result System::DspGetSpectrum(DspHandle dsp, std::vector<float>& bins, u32* channels, u32* length)
+{
+    std::shared_ptr<DspData>* d = m_oDsps.Get(dsp);
+    if (!d)
+        return Result::ErrInvalidHandle;
+    if ((*d)->m_eType != DspType::Fft)
+        return Result::ErrInvalidParam;
+    const u32 n = kFftLength;
+    bins.assign(kOutputChannels * n / 2, 0.0f);
+    std::vector<std::complex<float>> buffer(n);
+    for (u32 c = 0; c < kOutputChannels; ++c)
+    {
+        // Oldest frame first, with a Hann window.
+        for (u32 i = 0; i < n; ++i)
+        {
+            const float w = 0.5f - 0.5f * std::cos(6.2831853f * float(i) / float(n - 1));
+            buffer[i] = m_vHistory[((m_uHistoryAt + i) % n) * kOutputChannels + c] * w;
+        }
+        // Iterative radix-2 transform.
+        for (u32 i = 1, j = 0; i < n; ++i)
+        {
+            u32 bit = n >> 1;
+            for (; j & bit; bit >>= 1)
+                j ^= bit;
+            j ^= bit;
+            if (i < j)
+                std::swap(buffer[i], buffer[j]);
+        }
+        for (u32 len = 2; len <= n; len <<= 1)
+        {
+            const std::complex<float> step = std::polar(1.0f, -6.2831853f / float(len));
+            for (u32 i = 0; i < n; i += len)
+            {
+                std::complex<float> w(1.0f, 0.0f);
+                for (u32 k = 0; k < len / 2; ++k)
+                {
+                    const std::complex<float> a = buffer[i + k];
+                    const std::complex<float> b = buffer[i + k + len / 2] * w;
+                    buffer[i + k] = a + b;
+                    buffer[i + k + len / 2] = a - b;
+                    w *= step;
+                }
+            }
+        }
+        for (u32 i = 0; i < n / 2; ++i)
+            bins[c * (n / 2) + i] = std::abs(buffer[i]) * 2.0f / float(n);
+    }
+    if (channels)
+        *channels = kOutputChannels;
+    if (length)
+        *length = n;
+    return Result::Ok;
+}
+
+Result System::ReleaseDsp(DspHandle dsp)
+{
+    if (!m_oDsps.Remove(dsp))
+        return Result::ErrInvalidHandle;
+    std::erase(m_vMasterDsps, dsp);
+    return Result::Ok;
+}
+
+void System::EndChannel(ChannelHandle handle, ChannelData& channel)
+{
+    if (channel.m_pCallback)
+        m_vEnded.emplace_back(handle, channel.m_pCallback);
+    else
+        m_oChannels.Remove(handle);
+}
+
+void System::MixChannel(ChannelData& c, float* out, u32 count)
+{
+    const SoundData& sound = *c.m_pSound;
+    const DecodedSound& pcm = sound.m_oPcm;
+    const u32 frames = pcm.GetFrameCount();
+    if (frames == 0 || pcm.m_uChannels == 0)
+        return;
+    float gainL = c.m_fVolume, gainR = c.m_fVolume;
+    if (const std::shared_ptr<GroupData>* group = m_oGroups.Get(sound.m_hGroup))
+    {
+        gainL *= (*group)->m_fVolume;
+        gainR *= (*group)->m_fVolume;
+    }
+    if (sound.m_uMode & kMode3d)
+    {
+        const Vector& l = m_oListener.m_vPosition;
+        const float dx = c.m_vPosition.x - l.x, dy = c.m_vPosition.y - l.y, dz = c.m_vPosition.z - l.z;
+        const float distance = std::sqrt(dx * dx + dy * dy + dz * dz) / m_fDistanceFactor;
+        // Linear roll-off between the two distances.
+        float attenuation = 1.0f;
+        if (distance >= c.m_fMaxDistance)
+            attenuation = 0.0f;
+        else if (distance > c.m_fMinDistance)
+            attenuation = 1.0f - m_fRolloffScale * (distance - c.m_fMinDistance) / (c.m_fMaxDistance - c.m_fMinDistance);
+        attenuation = std::clamp(attenuation, 0.0f, 1.0f);
+        // Right-handed: right = forward × up.
+        const Vector& f = m_oListener.m_vForward;
+        const Vector& u = m_oListener.m_vUp;
+        const float rx = f.y * u.z - f.z * u.y, ry = f.z * u.x - f.x * u.z, rz = f.x * u.y - f.y * u.x;
+        const float rl = std::sqrt(rx * rx + ry * ry + rz * rz);
+        float pan = 0.0f;
+        if (rl > 0.0f && distance > 1e-6f)
+            pan = std::clamp((dx * rx + dy * ry + dz * rz) / (rl * distance * m_fDistanceFactor), -1.0f, 1.0f);
+        gainL *= attenuation * std::sqrt(0.5f * (1.0f - pan));
+        gainR *= attenuation * std::sqrt(0.5f * (1.0f + pan));
+    }
+    const double step = double(c.m_fFrequency) / double(kOutputRate);
+    for (u32 i = 0; i < count; ++i)
+    {
+        if (c.m_dPosition >= double(frames))
+        {
+            if (c.m_iLoopsLeft == 0)
+                return;
+            if (c.m_iLoopsLeft > 0)
+                --c.m_iLoopsLeft;
+            c.m_dPosition = std::fmod(c.m_dPosition, double(frames));
+        }
+        const u32 at = u32(c.m_dPosition);
+        const float t = float(c.m_dPosition - double(at));
+        const u32 next = at + 1 < frames ? at + 1 : ((sound.m_uMode & kModeLoopNormal) ? 0 : at);
+        const float* a = &pcm.m_vSamples[size_t(at) * pcm.m_uChannels];
+        const float* b = &pcm.m_vSamples[size_t(next) * pcm.m_uChannels];
+        const float left = a[0] + (b[0] - a[0]) * t;
+        const float right = pcm.m_uChannels > 1 ? a[1] + (b[1] - a[1]) * t : left;
+        out[2 * i] += left * gainL;
+        out[2 * i + 1] += right * gainR;
+        c.m_dPosition += step;
+    }
+}
+
+void System::ApplyMasterDsps(float* out, u32 count)
+{
+    for (DspHandle handle : m_vMasterDsps)
+    {
+        std::shared_ptr<DspData>* d = m_oDsps.Get(handle);
+        if (!d || (*d)->m_bBypass || !(*d)->m_bActive || (*d)->m_eType != DspType::Compressor)
+            continue;
+        DspData& dsp = **d;
+        const float threshold = DbToGain(dsp.m_afParams[0]);
+        const float ratio = std::max(1.0f, dsp.m_afParams[1]);
+        const float attack = std::exp(-1.0f / (std::max(0.1f, dsp.m_afParams[2]) * 0.001f * kOutputRate));
+        const float release = std::exp(-1.0f / (std::max(1.0f, dsp.m_afParams[3]) * 0.001f * kOutputRate));
+        const float makeup = DbToGain(dsp.m_afParams[4]);
+        for (u32 i = 0; i < count; ++i)
+        {
+            const float peak = std::max(std::fabs(out[2 * i]), std::fabs(out[2 * i + 1]));
+            const float k = peak > dsp.m_fEnvelope ? attack : release;
+            dsp.m_fEnvelope = peak + k * (dsp.m_fEnvelope - peak);
+            float gain = makeup;
+            if (dsp.m_fEnvelope > threshold)
+                gain *= std::pow(threshold / dsp.m_fEnvelope, 1.0f - 1.0f / ratio);
+            out[2 * i] *= gain;
+            out[2 * i + 1] *= gain;
+        }
+    }
+}
+
+void System::Render(float* out, u32 count)
+{
+    std::fill(out, out + size_t(count) * kOutputChannels, 0.0f);
+    if (m_bInitialised)
+    {
+        m_oChannels.ForEach([&](ChannelHandle handle, std::shared_ptr<ChannelData>& channel) {
+            if (!channel || channel->m_bPaused)
+                return;
+            bool endedBefore = false;
+            for (const auto& e : m_vEnded)
+                endedBefore |= e.first == handle;
+            if (endedBefore)
+                return;
+            MixChannel(*channel, out, count);
+            const u32 frames = channel->m_pSound->m_oPcm.GetFrameCount();
+            if (channel->m_dPosition >= double(frames) && channel->m_iLoopsLeft == 0)
+                EndChannel(handle, *channel);
+        });
+        ApplyMasterDsps(out, count);
+        m_uRenderedFrames += count;
+    }
+    for (u32 i = 0; i < count; ++i)
+    {
+        for (u32 c = 0; c < kOutputChannels; ++c)
+            m_vHistory[m_uHistoryAt * kOutputChannels + c] = out[i * kOutputChannels + c];
+        m_uHistoryAt = (m_uHistoryAt + 1) % kFftLength;
+    }
+}
+} // namespace qStudio

@@ -1,0 +1,91 @@
+// The audio demo through the resource tool: "qrsc audio" plays events of the sample bank set (Ogg
+// Vorbis clips) under SDL's disk driver, and the recorded float32 stereo PCM is measured: the
+// tone's pitch and length, silence after it, and the localised voice chosen by "-loc=".
+#include "audio_video/AudioTestSupport.h"
+#include "platform/ProcessRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace AudioEventDiskTest
+{
+struct Measure
+{
+    double m_dSeconds = 0.0;
+    double m_dFrequency = 0.0;
+    bool m_bSilentAfter = false;
+};
+
+Measure MeasureRecording(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<float> stereo(bytes.size() / sizeof(float));
+    std::memcpy(stereo.data(), bytes.data(), stereo.size() * sizeof(float));
+    const u32 frames = u32(stereo.size() / 2);
+    u32 first = frames, last = 0;
+    for (u32 i = 0; i < frames; ++i)
+        if (std::fabs(stereo[2 * i]) > 1e-4f)
+        {
+            first = std::min(first, i);
+            last = i;
+        }
+    Measure m;
+    if (first >= last)
+        return m;
+    m.m_dSeconds = double(last - first) / qStudio::kOutputRate;
+    m.m_dFrequency = MeasureFrequency(stereo, first, last);
+    // The recording goes on after the sound ended.
+    m.m_bSilentAfter = frames - last > qStudio::kOutputRate / 10;
+    return m;
+}
+
+class AudioEventDisk : public AudioFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("Q_AUDIO_EVENT_DISK"))
+            GTEST_SKIP() << "the audio_event_disk test runs this";
+        AudioFolderTest::SetUp();
+    }
+    Measure Play(const char* event, const char* loc)
+    {
+        const std::string recording = m_sFolder + "/out.raw";
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+        std::vector<std::string> argv = {Q_QRSC_PATH, "audio", Q_SAMPLE_BANKSET, event};
+        if (loc)
+            argv.push_back(loc);
+        i32 exitCode = -1;
+        std::string out, err;
+        const bool ran = RunPlatformProcess(argv, nullptr, 60'000'000, exitCode, out, err);
+        unsetenv("SDL_DISKAUDIOFILE");
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(exitCode, 0) << out << err;
+        EXPECT_NE(out.find(std::string("audio: played event:/") + event), std::string::npos) << out << err;
+        return MeasureRecording(recording);
+    }
+};
+
+TEST_F(AudioEventDisk, TheToneLastsOneSecondAtItsPitchAndTheVoiceFollowsTheLanguage)
+{
+    const Measure tone = Play("Sample/Tone440", nullptr);
+    EXPECT_NEAR(tone.m_dFrequency, 440.0, 5.0);
+    EXPECT_NEAR(tone.m_dSeconds, 1.0, 0.05);
+    EXPECT_TRUE(tone.m_bSilentAfter);
+
+    const Measure english = Play("Voice_EN_/Hello", nullptr);
+    EXPECT_NEAR(english.m_dFrequency, 660.0, 5.0);
+    const Measure french = Play("Voice_EN_/Hello", "-loc=FR");
+    EXPECT_NEAR(french.m_dFrequency, 880.0, 5.0);
+    EXPECT_NEAR(french.m_dSeconds, 0.5, 0.05);
+}
+} // namespace AudioEventDiskTest

@@ -1,0 +1,301 @@
+// Bank sets: the file rules, bank paths beside the set, the localised lookup order, and the
+// language reload that rereads every set.
+#include "audio_video/fmod/EventProject.h"
+
+#include "audio_video/fmod/Event.h"
+#include "game_objects/RoundTripTestSupport.h"
+
+#include "audio_video/AudioTestSupport.h"
+#include "audio_video/fmod/FModModule.h"
+#include "kernel/system/LogTestSupport.h"
+#include "kernel/text/Language.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace EventProjectTest
+{
+std::string Bank(const std::string& events)
+{
+    return "[Bank]\n[bus:/Voices]\n" + events;
+}
+
+std::string Event(const std::string& path, const std::string& idTail)
+{
+    return "[event:/" + path + "]\nId={00000000-0000-0000-0000-" + idTail + "}\nClip0=tone.wav,0,1,1\n";
+}
+
+class EventProjectFixture : public AudioFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        AudioFolderTest::SetUp();
+        DestroyLanguageSlots();
+        AddLanguageSlot("SYS"_qs, qLanguageEN);
+        m_oModule.SetOutputType(qStudio::OutputType::Offline);
+        m_oModule.EnableStudio();
+        m_oModule.Init();
+        for (u32 language : {u32(qLanguageFR), u32(qLanguageEN), u32(qLanguageDE)})
+            m_oModule.AddAllowedLanguage(language);
+        Make("Audio/Bank/tone.wav", MakeSineWav(440.0f, 0.1f));
+        Make("Audio/Bank/Master.bank", Bank(Event("Sample/Tone440", "000000000001")));
+        Make("Audio/Bank/Voice_EN_.bank", Bank(Event("Voice_EN_/Hello", "0000000000E1") + Event("Voice_EN_/Only", "0000000000E2")));
+        Make("Audio/Bank/Voice_FR_.bank", Bank(Event("Voice_FR_/Hello", "0000000000E1")));
+    }
+    void TearDown() override
+    {
+        m_oModule.Exit();
+        DestroyLanguageSlots();
+        AudioFolderTest::TearDown();
+    }
+    std::string Path(qCFModEventProject& project, const char* event)
+    {
+        const qStudio::EventDescriptionHandle found = project.FindEvent(qCTStringRef<qChar>(event));
+        return found.IsNull() ? "" : project.GetEventPath(found);
+    }
+
+    qCFModModule m_oModule;
+};
+
+TEST_F(EventProjectFixture, TheHeaderMustMatchExactlyAndBanksLoadOnceBesideTheSet)
+{
+    CLogCapture log;
+    qCFModEventProject bad;
+    const std::string badPath = Make("Audio/Bank/Bad.bankset", "[BANKSET] \nB=Master.bank\n");
+    EXPECT_FALSE(bad.LoadFile(qCTString<>(qCTStringRef<qChar>(badPath.c_str()))));
+    EXPECT_TRUE(log.Contains({"Bad.bankset", "[BANKSET]"}, qSLogLevel::Error)) << log.Text();
+
+    qCFModEventProject project;
+    const std::string path = Make("Audio/Bank/Tiklins.bankset",
+                                  "[BANKSET]\r\n; a comment\r\nB=Master.bank\r\nB=Master.bank\r\nB=Missing.bank\r\n"
+                                  "LOCSYMBOL=_EN_\r\nB=Voice_[LOC]_.bank\r\n");
+    EXPECT_TRUE(project.LoadFile(qCTString<>(qCTStringRef<qChar>(path.c_str()))));
+    // Listed twice, loaded once; the missing bank is skipped.
+    EXPECT_EQ(project.GetBanks().size(), 2u);
+    EXPECT_EQ(project.GetBuses().size(), 1u);
+    EXPECT_EQ(project.GetLocCode(), "EN");
+    EXPECT_EQ(Path(project, "Sample/Tone440"), "Sample/Tone440");
+    EXPECT_TRUE(log.Contains("FMOD error : (", qSLogLevel::Warn));
+
+    EXPECT_EQ(qCFModEventProject::ResolveBankPath("Data\\Audio\\Bank\\Set.bankset", "..\\Other/./Sub//x_[LOC].bank", "FR"),
+              "Data\\Audio\\Other\\Sub\\x_FR.bank");
+    qCTString<qChar> name("Audio\\Old.fev"_qs);
+    qCFModEventProject::GetBankSetName(name);
+    EXPECT_STREQ(name.GetData(), "Audio\\Old.bankset");
+}
+
+TEST_F(EventProjectFixture, LocalisedPathsTryTheLanguageThenEnglishThenThemselves)
+{
+    const std::string path = Make("Audio/Bank/Tiklins.bankset",
+                                  "[BANKSET]\nLOCSYMBOL=_EN_\nB=Master.bank\nB=Voice_EN_.bank\nB=Voice_FR_.bank\n");
+    qCFModEventProject project;
+    ASSERT_TRUE(project.LoadFile(qCTString<>(qCTStringRef<qChar>(path.c_str()))));
+    EXPECT_EQ(Path(project, "event:/Voice_EN_/Hello"), "Voice_EN_/Hello");
+    m_oModule.SetLanguage(qLanguageFR);
+    EXPECT_EQ(m_oModule.GetLanguage(), u32(qLanguageFR));
+    // The reload read the set again: the FR voice first, English where FR has none.
+    EXPECT_EQ(Path(project, "event:/Voice_EN_/Hello"), "Voice_FR_/Hello");
+    EXPECT_EQ(Path(project, "event:/Voice_EN_/Only"), "Voice_EN_/Only");
+    qStudio::Guid english;
+    ASSERT_TRUE(qStudio::ParseGuid("{00000000-0000-0000-0000-0000000000E1}", english));
+    EXPECT_EQ(project.GetEventPath(project.FindEventById(english)), "Voice_FR_/Hello");
+    m_oModule.SetLanguage(qLanguageDE); // no DE bank: English, then the path itself
+    EXPECT_EQ(Path(project, "event:/Voice_EN_/Hello"), "Voice_EN_/Hello");
+
+    // Unloading one set unloads the banks of every other one.
+    const std::string other = Make("Audio/Bank/Other.bankset", "[BANKSET]\nB=Master.bank\n");
+    qCFModEventProject second;
+    second.LoadFile(qCTString<>(qCTStringRef<qChar>(other.c_str())));
+    project.Unload();
+    EXPECT_EQ(project.GetStudioSystem(), nullptr);
+    i32 count = -1;
+    m_oModule.GetStudioSystem()->GetBankCount(&count);
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(project.FindEvent("Sample/Tone440"_qs).IsNull());
+}
+
+TEST_F(EventProjectFixture, ASymbolWithoutUnderscoresInItsOwnLanguageLooksUpThePathOnly)
+{
+    Make("Audio/Bank/Plain.bank", Bank(Event("EN/Hi", "000000000101") + Event("FR/Hi", "000000000102")));
+    const std::string path = Make("Audio/Bank/Plain.bankset", "[BANKSET]\nLOCSYMBOL=EN\nB=Plain.bank\n");
+    qCFModEventProject project;
+    ASSERT_TRUE(project.LoadFile(qCTString<>(qCTStringRef<qChar>(path.c_str()))));
+    EXPECT_EQ(Path(project, "EN/Hi"), "EN/Hi");
+    m_oModule.SetLanguage(qLanguageFR);
+    EXPECT_EQ(Path(project, "EN/Hi"), "FR/Hi");
+}
+class EventFixture : public EventProjectFixture
+{
+protected:
+    void SetUp() override
+    {
+        EventProjectFixture::SetUp();
+        Make("Audio/Bank/Fade.bank", "[Bank]\n[event:/Sample/Fade]\nId={00000000-0000-0000-0000-000000000F0D}\n"
+                                     "FadeOut=0.2\nClip0=tone.wav,1,1,1\n");
+        const std::string path = Make("Audio/Bank/Tiklins.bankset", "[BANKSET]\nLOCSYMBOL=_EN_\nB=Master.bank\n"
+                                                                    "B=Voice_[LOC]_.bank\nB=Fade.bank\n");
+        ASSERT_TRUE(m_oProject.LoadFile(qCTString<>(qCTStringRef<qChar>(path.c_str()))));
+    }
+    void Use(qCFModEvent& event, const char* path)
+    {
+        event.SetResolvedProject(&m_oProject);
+        event.SetEventByPath(qCTStringRef<qChar>(path));
+        event.Load();
+    }
+    void Run(u32 frames)
+    {
+        std::vector<float> out(480 * 2);
+        for (u32 i = 0; i < frames; ++i)
+        {
+            qSTime time;
+            time.Advance(0.01f);
+            m_oModule.Execute(time);
+            m_oModule.GetCoreSystem()->Render(out.data(), 480);
+        }
+    }
+    static void Listen(void* object, qCFModEventInstance*, u32 reason) { static_cast<std::vector<u32>*>(object)->push_back(reason); }
+    static void Own(void* object, qCFModEventInstance*, u32 reason) { static_cast<std::vector<u32>*>(object)->push_back(100 + reason); }
+    void Watch(qCFModEventInstance& holder)
+    {
+        holder.m_vListeners.Append({&m_vReasons, &Listen});
+        holder.m_oOwner = {&m_vReasons, &Own};
+    }
+
+    qCFModEventProject m_oProject;
+    std::vector<u32> m_vReasons;
+};
+
+TEST_F(EventFixture, AnEventWithoutProjectLoadsAndShowsItsId)
+{
+    qCFModEvent event;
+    ASSERT_TRUE(qStudio::ParseGuid("{00000000-0000-0000-0000-0000000000ab}", event.m_oId));
+    event.Load();
+    EXPECT_TRUE(event.IsLoaded());
+    EXPECT_TRUE(event.GetDescription().IsNull());
+    qCTString<qChar> name;
+    event.GetDisplayName(name);
+    EXPECT_STREQ(name.GetData(), "ID-{00000000-0000-0000-0000-0000000000ab} (Project not loaded)");
+    qCFModEvent2dInstance holder;
+    EXPECT_FALSE(event.Play2d(holder));
+    EXPECT_EQ(event.GetMinDistance(), 0.0f);
+}
+
+TEST_F(EventFixture, APlayedInstanceIsReleasedOnStoppedAndItsOwnersAreTold)
+{
+    qCFModEvent event;
+    Use(event, "Sample/Tone440");
+    EXPECT_NEAR(event.GetLength(), 0.1f, 1e-6f);
+    qCTString<qChar> name;
+    event.GetDisplayName(name);
+    EXPECT_STREQ(name.GetData(), "Sample/Tone440");
+    qCFModEvent2dInstance holder;
+    Watch(holder);
+    ASSERT_TRUE(event.Play2d(holder));
+    Run(30);
+    EXPECT_FALSE(holder.HasInstance());
+    EXPECT_EQ(m_vReasons, (std::vector<u32>{0, 101}));
+
+    // Attaching over a playing instance stops and releases the old one at once.
+    ASSERT_TRUE(event.Play2d(holder));
+    const qStudio::EventInstanceHandle first = holder.GetInstance();
+    ASSERT_TRUE(event.Prepare2d(holder));
+    EXPECT_FALSE(m_oModule.GetStudioSystem()->IsInstanceValid(first) &&
+                 [&] {
+                     qStudio::PlaybackState state;
+                     m_oModule.GetStudioSystem()->InstanceGetPlaybackState(first, &state);
+                     return state != qStudio::PlaybackState::Stopped;
+                 }());
+    Run(2);
+    EXPECT_FALSE(m_oModule.GetStudioSystem()->IsInstanceValid(first));
+}
+
+TEST_F(EventFixture, AFadeOutStopReleasesOnlyWhenTheStopIsReported)
+{
+    qCFModEvent event;
+    Use(event, "Sample/Fade");
+    qCFModEvent2dInstance holder;
+    Watch(holder);
+    ASSERT_TRUE(event.Play2d(holder));
+    Run(5);
+    EXPECT_TRUE(holder.Stop(false));
+    EXPECT_TRUE(holder.HasInstance());
+    Run(5);
+    EXPECT_TRUE(holder.HasInstance());
+    Run(30);
+    EXPECT_FALSE(holder.HasInstance());
+    EXPECT_EQ(m_vReasons, (std::vector<u32>{0, 101}));
+
+    // Unmanaged: no callbacks; the owner releases it.
+    m_vReasons.clear();
+    qCFModEvent2dInstance unmanaged;
+    unmanaged.m_bUnmanaged = true;
+    Watch(unmanaged);
+    ASSERT_TRUE(event.Play2d(unmanaged));
+    unmanaged.Stop(true);
+    Run(3);
+    EXPECT_TRUE(unmanaged.HasInstance());
+    EXPECT_TRUE(m_vReasons.empty());
+    unmanaged.Release();
+    EXPECT_EQ(m_vReasons, (std::vector<u32>{0, 101}));
+}
+
+TEST_F(EventFixture, AFailedStartIsToldWithReasonTwo)
+{
+    Make("Audio/Bank/Broken.bank", "[Bank]\n[event:/Broken]\nId={00000000-0000-0000-0000-0000000000BB}\nClip0=gone.wav,0,1,1\n");
+    const std::string path = Make("Audio/Bank/Broken.bankset", "[BANKSET]\nB=Broken.bank\n");
+    qCFModEventProject broken;
+    ASSERT_TRUE(broken.LoadFile(qCTString<>(qCTStringRef<qChar>(path.c_str()))));
+    qCFModEvent event;
+    event.SetResolvedProject(&broken);
+    event.SetEventByPath("Broken"_qs);
+    event.Load();
+    qCFModEvent2dInstance holder;
+    Watch(holder);
+    ASSERT_TRUE(event.Play2d(holder));
+    Run(2);
+    EXPECT_FALSE(holder.HasInstance());
+    EXPECT_EQ(m_vReasons, (std::vector<u32>{2, 101}));
+}
+
+TEST_F(EventFixture, ALanguageChangeRebindsRegisteredEventsAndTheStoredFormRoundTrips)
+{
+    qCFModEvent event;
+    Use(event, "Voice_EN_/Hello");
+    EXPECT_EQ(m_oProject.GetEventPath(event.GetDescription()), "Voice_EN_/Hello");
+    m_oModule.SetLanguage(qLanguageFR);
+    EXPECT_EQ(m_oProject.GetEventPath(event.GetDescription()), "Voice_FR_/Hello");
+    EXPECT_EQ(m_oProject.GetRegisteredEvents().size(), 1u);
+
+    event.m_bRandomPitch = true;
+    event.SetDistanceOverride(true, 2.0f, 9.0f);
+    const std::string bytes = SaveAsBinary(event);
+    qCFModEvent copy;
+    ASSERT_TRUE(LoadFromBinary(copy, bytes));
+    EXPECT_EQ(copy.m_oId, event.m_oId);
+    EXPECT_TRUE(copy.m_bRandomPitch);
+    EXPECT_EQ(copy.m_afPitchRange[0], -1.0f);
+    EXPECT_EQ(copy.GetMaxDistance(), 9.0f);
+    // Random pitch over the default range: a draw below 0 is refused by the layer, never passed on.
+    qCFModEvent2dInstance holder;
+    for (int i = 0; i < 8; ++i)
+        EXPECT_TRUE(event.Play2d(holder));
+}
+TEST_F(EventFixture, PooledInstancesGoBackToTheSetWhenTheyStopOrItUnloads)
+{
+    qCFModEvent tone, fade;
+    Use(tone, "Sample/Tone440");
+    Use(fade, "Sample/Fade");
+    ASSERT_TRUE(tone.Play2d(*m_oProject.AllocPooled2dInstance()));
+    qCFModEvent3dInstance* looping = m_oProject.AllocPooled3dInstance();
+    looping->m_vListeners.Append({&m_vReasons, &Listen}); // the owner stays the set
+    ASSERT_TRUE(fade.Play3d(*looping, qCVec3(1, 0, 0)));
+    EXPECT_EQ(m_oProject.GetPooledCount(), 2u);
+    Run(30);
+    EXPECT_EQ(m_oProject.GetPooledCount(), 1u); // the tone ended, the loop plays on
+    m_oProject.Unload();
+    EXPECT_EQ(m_oProject.GetPooledCount(), 0u);
+    EXPECT_EQ(m_vReasons, (std::vector<u32>{0}));
+}
+} // namespace EventProjectTest

@@ -1,0 +1,188 @@
+// qrsc mkaudio <root>: the sample sounds (Ogg Vorbis tones made here with libvorbisenc) and the
+// sample bank set with its banks, in the own bank format of the audio layer. Files are written only
+// when their bytes change; the encoder's stream serial is fixed, so the output is the same each run.
+#include "kernel/files/File.h"
+#include "kernel/system/Log.h"
+
+#include <vorbis/vorbisenc.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr u32 kRate = 48000;
+
+// A mono sine of frequency for seconds, amplitude 0.5, as Ogg Vorbis bytes.
+bool EncodeTone(float frequency, float seconds, std::vector<u8>& out)
+{
+    vorbis_info info;
+    vorbis_info_init(&info);
+    if (vorbis_encode_init_vbr(&info, 1, long(kRate), 0.5f) != 0)
+    {
+        vorbis_info_clear(&info);
+        return false;
+    }
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_block block;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 0x51415544);
+    ogg_packet header, headerComment, headerCode;
+    vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
+    ogg_stream_packetin(&stream, &header);
+    ogg_stream_packetin(&stream, &headerComment);
+    ogg_stream_packetin(&stream, &headerCode);
+    ogg_page page;
+    auto append = [&](const ogg_page& p) {
+        out.insert(out.end(), p.header, p.header + p.header_len);
+        out.insert(out.end(), p.body, p.body + p.body_len);
+    };
+    while (ogg_stream_flush(&stream, &page) != 0)
+        append(page);
+    const u32 frames = u32(seconds * float(kRate));
+    u32 done = 0;
+    bool ended = false;
+    while (!ended)
+    {
+        const u32 n = std::min<u32>(1024, frames - done);
+        if (n == 0)
+            vorbis_analysis_wrote(&dsp, 0);
+        else
+        {
+            float** buffer = vorbis_analysis_buffer(&dsp, int(n));
+            for (u32 i = 0; i < n; ++i)
+                buffer[0][i] = 0.5f * float(std::sin(2.0 * M_PI * frequency * double(done + i) / kRate));
+            vorbis_analysis_wrote(&dsp, int(n));
+            done += n;
+        }
+        while (vorbis_analysis_blockout(&dsp, &block) == 1)
+        {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&dsp, &packet))
+            {
+                ogg_stream_packetin(&stream, &packet);
+                while (ogg_stream_pageout(&stream, &page) != 0)
+                {
+                    append(page);
+                    if (ogg_page_eos(&page))
+                        ended = true;
+                }
+            }
+        }
+    }
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    return true;
+}
+
+bool WriteIfChanged(const qCTString<qChar>& path, const void* data, u32 length)
+{
+    qCTVector<u8> current;
+    const bool same = ReadBinaryFile(path, current) && current.GetCount() == length &&
+                      std::memcmp(current.GetData(), data, length) == 0;
+    if (!same && !WriteBinaryFile(path, data, length))
+    {
+        qLogError("%s: could not be written", ToPosixPath(path).c_str());
+        return false;
+    }
+    std::printf("%s: %s\n", ToPosixPath(path).c_str(), same ? "up to date" : "written");
+    return true;
+}
+
+bool MakeFolder(const qCTString<qChar>& folder)
+{
+    if (FolderExists(folder) || CreateFolder(folder, true))
+        return true;
+    qLogError("%s: the folder could not be made", ToPosixPath(folder).c_str());
+    return false;
+}
+
+const char* const kBankSet = "[BANKSET]\r\nLOCSYMBOL=_EN_\r\nB=Master.bank\r\nB=Voice_[LOC].bank\r\n";
+
+const char* const kMaster = "[Bank]\r\n"
+                            "[bus:/Music_Master]\r\n"
+                            "[bus:/Voices]\r\n"
+                            "[vca:/Music]\r\n"
+                            "[vca:/Sounds]\r\n"
+                            "[vca:/Voices]\r\n"
+                            "[parameter:/music_sequence]\r\nValue=0\r\n"
+                            "[event:/UI/Click]\r\nId={6a1c0001-0000-4000-8000-000000000001}\r\nMode=2D\r\n"
+                            "Clip0=..\\..\\Sounds\\Click.ogg,0,1,1\r\n"
+                            "[event:/Sample/Tone440]\r\nId={6a1c0001-0000-4000-8000-000000000002}\r\nMode=2D\r\n"
+                            "Clip0=..\\..\\Sounds\\Tone440.ogg,0,1,1\r\n"
+                            "[event:/Sample/Loop3d]\r\nId={6a1c0001-0000-4000-8000-000000000003}\r\nMode=3D\r\n"
+                            "MinDistance=1\r\nMaxDistance=20\r\nFadeOut=0.25\r\nClip0=Loop330.ogg,1,1,1\r\n"
+                            "[event:/Music/Main]\r\nId={6a1c0001-0000-4000-8000-000000000004}\r\nMode=2D\r\n"
+                            "Bus=bus:/Music_Master\r\nFadeOut=1\r\nParameters=music_sequence\r\n"
+                            "Clip0=Loop330.ogg,1,0.5,1\r\n";
+
+std::string VoiceBank(const char* code, const char* clip)
+{
+    return std::string("[Bank]\r\n[event:/Voice_") + code + "_/Hello]\r\nId={6a1c0001-0000-4000-8000-000000000010}\r\n"
+           "Mode=2D\r\nBus=bus:/Voices\r\nClip0=" + clip + ",0,1,1\r\n";
+}
+} // namespace
+
+int MakeSampleAudio(const char* root)
+{
+    qCTString<qChar> base = FromPosixPath(root);
+    if (!base.IsEmpty() && !base.EndsWith("\\"_qs))
+        base.Append("\\");
+    qCTString<qChar> sounds = base;
+    sounds.Append("Sounds\\");
+    qCTString<qChar> banks = base;
+    banks.Append("Audio\\Bank\\");
+    if (!MakeFolder(sounds) || !MakeFolder(banks))
+        return 1;
+    struct Tone
+    {
+        const qCTString<qChar>* m_pFolder;
+        const char* m_pName;
+        float m_fFrequency, m_fSeconds;
+    };
+    const Tone tones[] = {
+        {&sounds, "Click.ogg", 1000.0f, 0.05f},   {&sounds, "Tone440.ogg", 440.0f, 1.0f},
+        {&banks, "Loop330.ogg", 330.0f, 0.5f},     {&banks, "Hello_EN.ogg", 660.0f, 0.5f},
+        {&banks, "Hello_FR.ogg", 880.0f, 0.5f},
+    };
+    for (const Tone& tone : tones)
+    {
+        std::vector<u8> bytes;
+        qCTString<qChar> path = *tone.m_pFolder;
+        path.Append(qCTStringRef<qChar>(tone.m_pName));
+        if (!EncodeTone(tone.m_fFrequency, tone.m_fSeconds, bytes))
+        {
+            qLogError("%s: the encoder refused the tone", ToPosixPath(path).c_str());
+            return 1;
+        }
+        if (!WriteIfChanged(path, bytes.data(), u32(bytes.size())))
+            return 1;
+    }
+    const std::string en = VoiceBank("EN", "Hello_EN.ogg"), fr = VoiceBank("FR", "Hello_FR.ogg");
+    const struct
+    {
+        const char* m_pName;
+        const char* m_pText;
+    } texts[] = {{"Tiklins.bankset", kBankSet}, {"Master.bank", kMaster}, {"Voice_EN.bank", en.c_str()},
+                 {"Voice_FR.bank", fr.c_str()}};
+    for (const auto& text : texts)
+    {
+        qCTString<qChar> path = banks;
+        path.Append(qCTStringRef<qChar>(text.m_pName));
+        if (!WriteIfChanged(path, text.m_pText, u32(std::strlen(text.m_pText))))
+            return 1;
+    }
+    return 0;
+}

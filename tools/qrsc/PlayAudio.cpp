@@ -1,0 +1,84 @@
+// qrsc audio <bankset> <event> [-loc=XX]: plays one event of a bank set through the audio module
+// and its output device (SDL's disk driver records it), then reports how long it played.
+#include "audio_video/fmod/Event.h"
+#include "audio_video/fmod/FModModule.h"
+#include "kernel/files/File.h"
+#include "kernel/text/Language.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace
+{
+bool s_bStopped = false;
+
+void OnEnd(void*, qCFModEventInstance*, u32) { s_bStopped = true; }
+
+// One frame of 10 ms: the module's step, then the device's own pace.
+void Frame(qCFModModule& module)
+{
+    qSTime time;
+    time.Advance(0.01f);
+    module.Execute(time);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+} // namespace
+
+int PlayAudioEvent(int argc, char** argv)
+{
+    if (argc < 4)
+        return 2;
+    qCFModModule* module = qCFModModule::GetInstance();
+    if (!module)
+        return 1;
+    // The language from "-loc=", English without one.
+    DestroyLanguageSlots();
+    AddLanguageSlot("SYS"_qs, GetStartupLanguage());
+    module->EnableStudio();
+    module->Init();
+    if (!module->IsActive() || !module->HasStudio())
+    {
+        std::fprintf(stderr, "audio: no output device\n");
+        module->Exit();
+        return 1;
+    }
+    const qCTString<qChar> path = FromPosixPath(argv[2]);
+    qCFModEventProject project;
+    int result = 1;
+    if (!project.LoadFile(path))
+        std::fprintf(stderr, "audio: bank set %s cannot be read\n", argv[2]);
+    else
+    {
+        qCFModEvent event;
+        event.SetResolvedProject(&project);
+        event.SetEventByPath(qCTStringRef<qChar>(argv[3]));
+        event.Load();
+        qCFModEvent2dInstance holder;
+        holder.m_oOwner = {nullptr, &OnEnd};
+        if (!event.Play2d(holder))
+            std::fprintf(stderr, "audio: no event %s in %s\n", argv[3], argv[2]);
+        else
+        {
+            u32 frames = 0;
+            // At most a minute; a looping event is cut there.
+            while (!s_bStopped && frames < 6000)
+            {
+                Frame(*module);
+                ++frames;
+            }
+            holder.Stop(true);
+            // Half a second of silence after it, so the recording ends quiet.
+            for (int i = 0; i < 50; ++i)
+                Frame(*module);
+            std::printf("audio: played event:/%s for %u ms\n", argv[3], frames * 10);
+            std::fflush(stdout);
+            result = 0;
+        }
+        event.Unload();
+    }
+    project.Unload();
+    module->Exit();
+    DestroyLanguageSlots();
+    return result;
+}
