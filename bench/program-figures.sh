@@ -12,6 +12,9 @@
 #     --max-fps F             fails above F frames a second
 #     --fps-near F:P          fails unless the rate is within P percent of F
 #     --max-rss-growth MIB    fails when the resident memory grows more than MIB after the first 5 s
+#     --settled-by LINE       the growth counts from the first sample after 5 s at which the program
+#                             has logged LINE (a loaded machine runs the start-up slower than the
+#                             clock), and is watched for 10 s at least from there
 #     --max-rss MIB           fails when the resident memory passes MIB
 #     --max-cpu PERCENT       fails when the processor use after the first 5 s passes PERCENT of
 #                             one core
@@ -32,7 +35,7 @@ usage() {
 program=$(readlink -f "$1")
 shift
 mode=headless seconds=20 screen=356x200 cpus="" data=""
-max_fps="" fps_near="" max_growth="" max_rss="" max_cpu="" inner=0
+max_fps="" fps_near="" max_growth="" max_rss="" max_cpu="" settled="" inner=0
 while [ $# -gt 0 ]; do
     case "$1" in
     --mode) mode=$2; shift ;;
@@ -45,6 +48,7 @@ while [ $# -gt 0 ]; do
     --max-rss-growth) max_growth=$2; shift ;;
     --max-rss) max_rss=$2; shift ;;
     --max-cpu) max_cpu=$2; shift ;;
+    --settled-by) settled=$2; shift ;;
     --inner) inner=1 ;;
     *) usage ;;
     esac
@@ -65,6 +69,7 @@ if [ "$mode" = window ] && [ "$inner" -eq 0 ]; then
     [ -n "$max_growth" ] && args+=(--max-rss-growth "$max_growth")
     [ -n "$max_rss" ] && args+=(--max-rss "$max_rss")
     [ -n "$max_cpu" ] && args+=(--max-cpu "$max_cpu")
+    [ -n "$settled" ] && args+=(--settled-by "$settled")
     exec env -u SDL_VIDEODRIVER xvfb-run -a -s "-screen 0 ${screen}x24 -nolisten tcp" bash "$0" "$program" "${args[@]}"
 fi
 
@@ -113,11 +118,22 @@ cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/stat" 2> /dev/null; }
 
 sleep 5
 kill -0 "$pid" 2> /dev/null || fail "the program ended by itself"
+end=$(echo "$opened + $seconds" | bc)
+if [ -n "$settled" ]; then
+    # At most two minutes; the growth is then watched for at least 10 s more.
+    limit=$(echo "$opened + 120" | bc)
+    until grep -qF -- "$settled" "$out"; do
+        [ "$(echo "$(date +%s.%N) < $limit" | bc)" -eq 1 ] || fail "'$settled' was not logged within two minutes"
+        kill -0 "$pid" 2> /dev/null || fail "the program ended by itself"
+        sleep 0.2
+    done
+    watch_end=$(echo "$(date +%s.%N) + 10" | bc)
+    [ "$(echo "$watch_end > $end" | bc)" -eq 1 ] && end=$watch_end
+fi
 rss5=$(rss_kib)
 ticks5=$(cpu_ticks)
 t5=$(date +%s.%N)
 rss_max=$rss5
-end=$(echo "$opened + $seconds" | bc)
 while [ "$(echo "$(date +%s.%N) < $end" | bc)" -eq 1 ]; do
     sleep 0.5
     kill -0 "$pid" 2> /dev/null || fail "the program ended by itself"
