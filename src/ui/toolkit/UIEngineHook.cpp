@@ -1,0 +1,159 @@
+#include "ui/toolkit/UIEngineHook.h"
+
+#include "app/Engine.h"
+#include "app/MainWindow.h"
+#include "kernel/system/StartHook.h"
+#include "render/RenderModule.h"
+#include "ui/toolkit/UIManager.h"
+
+namespace
+{
+qCUIManager* g_pToolUiManager = nullptr;
+qCUIDesktop* g_pToolUiDesktop = nullptr;
+
+qIEngine* FindEngine()
+{
+    return qIEngine::HasInstance() ? qIEngine::GetInstance() : nullptr;
+}
+
+// The engine may hand any desktop; only ours is the manager's.
+bool IsOurs(const qCUIDesktop* desktop)
+{
+    return g_pToolUiManager && desktop && desktop == g_pToolUiDesktop;
+}
+
+void SendCursorCall(qCUIDesktop* desktop, i32 x, i32 y, u32 buttons)
+{
+    if (IsOurs(desktop))
+        g_pToolUiManager->SendCursor(desktop, x, y, buttons);
+}
+
+void SendCharacterCall(qCUIDesktop* desktop, u32 character)
+{
+    if (IsOurs(desktop))
+        g_pToolUiManager->DispatchChar(nullptr, character, 0);
+}
+
+// Queued key codes are presses already seen as transitions; the transitions carry the keys.
+void SendKeyCodeCall(qCUIDesktop*, u32) {}
+
+void SendKeyTransitionCall(qCUIDesktop* desktop, u32 key, bool pressed)
+{
+    if (IsOurs(desktop))
+        g_pToolUiManager->DispatchKey(key, !pressed);
+}
+
+// The desktop's window captures the system mouse while a tool window holds the capture.
+void SystemCapture(qCUIDesktop* desktop, bool capture)
+{
+    qIEngine* engine = FindEngine();
+    qIRenderWindow* window = engine ? engine->GetMainWindow() : nullptr;
+    if (window && window->GetUiDesktop() == desktop)
+        window->GetNative().SetCapture(capture);
+}
+
+void InstallInputCalls(bool install)
+{
+    qSEngineInputCalls calls = GetEngineInputCalls();
+    if (install)
+    {
+        calls.m_pSendUiCursor = &SendCursorCall;
+        calls.m_pSendUiCharacter = &SendCharacterCall;
+        calls.m_pSendUiKeyCode = &SendKeyCodeCall;
+        calls.m_pSendUiKeyTransition = &SendKeyTransitionCall;
+    }
+    else if (calls.m_pSendUiCursor == &SendCursorCall)
+    {
+        calls.m_pSendUiCursor = nullptr;
+        calls.m_pSendUiCharacter = nullptr;
+        calls.m_pSendUiKeyCode = nullptr;
+        calls.m_pSendUiKeyTransition = nullptr;
+    }
+    SetEngineInputCalls(&calls);
+}
+
+// Over the main window's picture, before the engine's overlay texts.
+constexpr i32 kToolUiDrawOrder = -1;
+
+void DrawToolUiStep(void*, qCRenderView& view)
+{
+    qIEngine* engine = FindEngine();
+    qIRenderWindow* window = engine ? engine->GetMainWindow() : nullptr;
+    if (!window || window->GetRenderView() != &view)
+        return;
+    UpdateToolUi(window, engine->GetTime().m_fElapsed);
+    DrawToolUi(window);
+}
+
+// Before the engine starts, so that the main window is made with the desktop.
+void ToolUiHook(bool start)
+{
+    if (start)
+        StartToolUi();
+    else
+        StopToolUi();
+}
+
+qSInitHook gToolUiHook(&ToolUiHook, 700);
+} // namespace
+
+void StartToolUi()
+{
+    qIEngine* engine = FindEngine();
+    if (g_pToolUiManager || !engine || GetUIManager())
+        return;
+    g_pToolUiManager = new qCUIManager();
+    g_pToolUiDesktop = g_pToolUiManager->CreateDesktop(engine, "Desktop");
+    g_pToolUiDesktop->m_dSystemCapture =
+        qCTDelegate<void(bool)>::FromFunction<&SystemCapture>(g_pToolUiDesktop);
+    g_pToolUiManager->Init();
+    engine->SetUiDesktop(g_pToolUiDesktop);
+    InstallInputCalls(true);
+    qIRenderModule::AddStandingViewDrawStep(kToolUiDrawOrder, &DrawToolUiStep, nullptr);
+}
+
+void StopToolUi()
+{
+    if (!g_pToolUiManager)
+        return;
+    qIRenderModule::RemoveStandingViewDrawStep(&DrawToolUiStep, nullptr);
+    InstallInputCalls(false);
+    if (qIEngine* engine = FindEngine(); engine && engine->GetUiDesktop() == g_pToolUiDesktop)
+        engine->SetUiDesktop(nullptr);
+    delete g_pToolUiManager;
+    g_pToolUiManager = nullptr;
+    g_pToolUiDesktop = nullptr;
+}
+
+qCUIManager* GetToolUiManager()
+{
+    return g_pToolUiManager;
+}
+
+qCUIDesktop* GetToolUiDesktop()
+{
+    return g_pToolUiDesktop;
+}
+
+void UpdateToolUi(qIRenderWindow* window, float frameTime)
+{
+    if (!g_pToolUiManager || !window || window->GetUiDesktop() != g_pToolUiDesktop)
+        return;
+    const i32 width = i32(window->m_uClientWidth);
+    const i32 height = i32(window->m_uClientHeight);
+    if (g_pToolUiDesktop->GetRect().m_iWidth != width || g_pToolUiDesktop->GetRect().m_iHeight != height)
+        g_pToolUiDesktop->SetSize(width, height);
+    g_pToolUiManager->Update(frameTime);
+}
+
+void DrawToolUi(qIRenderWindow* window)
+{
+    if (!g_pToolUiManager || !window || window->GetUiDesktop() != g_pToolUiDesktop ||
+        !qIRenderModule::HasInstance() || !qIRenderModule::GetInstance()->IsStarted())
+        return;
+    qIRenderModule* module = qIRenderModule::GetInstance();
+    const qCUInt2 size(window->m_uClientWidth, window->m_uClientHeight);
+    module->Begin2d(size, nullptr);
+    g_pToolUiDesktop->RenderRoot(nullptr, nullptr);
+    module->End2d();
+}

@@ -1,0 +1,94 @@
+#include "app/EngineTestSupport.h"
+#include "ui/toolkit/UIEngineHook.h"
+#include "ui/toolkit/UIManager.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+struct KeyWindow : qCUIWindow
+{
+    std::vector<u32> keys;
+    void OnKey(qSUIKeyEvent& event) override { keys.push_back(event.m_uKeyCode); }
+};
+
+// The engine's key pass asks for each key's transition; key 30 went down this frame.
+bool KeyThirtyPressed(u32 key, bool& outPressed)
+{
+    outPressed = true;
+    return key == 30;
+}
+
+struct ToolUiEngineTest : ::testing::Test
+{
+    qSEngineTestGuard guard;
+    qCTestEngine engine;
+
+    void SetUp() override
+    {
+        engine.SetInstance();
+        StartToolUi();
+    }
+    void TearDown() override { StopToolUi(); }
+};
+} // namespace
+
+TEST_F(ToolUiEngineTest, TheDesktopTakesTheEnginesCursorAndKeysAndTheStopUndoesIt)
+{
+    qCUIManager* manager = GetToolUiManager();
+    qCUIDesktop* desktop = GetToolUiDesktop();
+    ASSERT_TRUE(manager && desktop);
+    EXPECT_EQ(GetUIManager(), manager);
+    EXPECT_EQ(engine.GetUiDesktop(), desktop);
+    EXPECT_TRUE(manager->IsInitialised());
+    // A second start changes nothing.
+    StartToolUi();
+    EXPECT_EQ(GetToolUiManager(), manager);
+
+    // The main window is made with the desktop, which follows its client size each frame.
+    qIRenderWindow* main = engine.CreateWindow(engine.GetUiDesktop(), 640, 480, false, ""_qs, true, 0);
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(main->GetUiDesktop(), desktop);
+    UpdateToolUi(main, 0.016f);
+    EXPECT_EQ(desktop->GetRect().m_iWidth, 640);
+    EXPECT_EQ(desktop->GetRect().m_iHeight, 480);
+
+    auto* window = new KeyWindow();
+    desktop->AddChild(window);
+    window->SetPosition(100, 100);
+    window->SetSize(50, 50);
+
+    // The engine's cursor call: a left press over the window hovers and focuses it.
+    const qSEngineInputCalls& calls = GetEngineInputCalls();
+    ASSERT_NE(calls.m_pSendUiCursor, nullptr);
+    calls.m_pSendUiCursor(desktop, 120, 120, 1);
+    EXPECT_EQ(manager->GetHover(), window);
+    EXPECT_EQ(manager->GetFocus(), window);
+    calls.m_pSendUiCursor(desktop, 120, 120, 0);
+    // Another desktop than ours is left alone.
+    calls.m_pSendUiCursor(reinterpret_cast<qCUIDesktop*>(&engine), 10, 10, 1);
+    EXPECT_EQ(manager->GetFocus(), window);
+
+    // The engine's key pass reaches the focus window.
+    qSEngineInputCalls withKeys = calls;
+    withKeys.m_pGetKeyTransition = &KeyThirtyPressed;
+    SetEngineInputCalls(&withKeys);
+    engine.UpdateUiInput();
+    EXPECT_EQ(window->keys, std::vector<u32>{30});
+
+    // A window queued for deletion goes in the frame's update.
+    manager->QueueForDeletion(window);
+    UpdateToolUi(main, 0.016f);
+    EXPECT_TRUE(manager->GetDeletionQueue().IsEmpty());
+    EXPECT_EQ(manager->GetFocus(), nullptr);
+
+    engine.DestroyWindow(main);
+    StopToolUi();
+    EXPECT_EQ(GetToolUiManager(), nullptr);
+    EXPECT_EQ(GetUIManager(), nullptr);
+    EXPECT_EQ(engine.GetUiDesktop(), nullptr);
+    EXPECT_EQ(GetEngineInputCalls().m_pSendUiCursor, nullptr);
+    EXPECT_EQ(GetEngineInputCalls().m_pSendUiKeyTransition, nullptr);
+}
