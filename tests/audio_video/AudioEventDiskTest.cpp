@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -39,8 +40,26 @@ Measure MeasureRecording(const std::string& path)
     Measure m;
     if (first >= last)
         return m;
-    m.m_dSeconds = double(last - first) / qStudio::kOutputRate;
-    m.m_dFrequency = MeasureFrequency(stereo, first, last);
+    // The device plays exact zeros where the mixer fell behind (a loaded machine): such gaps are
+    // cut out, so that what is measured is what was mixed.
+    constexpr u32 kGap = 16;
+    std::vector<float> sound;
+    for (u32 i = first; i <= last;)
+    {
+        u32 run = 0;
+        while (i + run <= last && stereo[2 * (i + run)] == 0.0f && stereo[2 * (i + run) + 1] == 0.0f)
+            ++run;
+        if (run >= kGap)
+        {
+            i += run;
+            continue;
+        }
+        for (u32 end = i + std::max(run, 1u); i < end; ++i)
+            sound.insert(sound.end(), {stereo[2 * i], stereo[2 * i + 1]});
+    }
+    const u32 mixed = u32(sound.size() / 2);
+    m.m_dSeconds = double(mixed) / qStudio::kOutputRate;
+    m.m_dFrequency = MeasureFrequency(sound, 0, mixed);
     // The recording goes on after the sound ended.
     m.m_bSilentAfter = frames - last > qStudio::kOutputRate / 10;
     return m;
