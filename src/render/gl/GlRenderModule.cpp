@@ -245,7 +245,7 @@ bool qIGlRenderModule::DestroyCubeMapGpuObject(qCCubeMapTexture& cubeMap)
     return true;
 }
 
-bool qIGlRenderModule::CreateRenderTargetGpuObject(qCRenderTarget& target)
+bool qIGlRenderModule::CreateRenderTarget(qCRenderTarget& target)
 {
     if (target.m_bIsBackBuffer || (!target.m_bHasColor && !target.m_bHasDepth))
         return true;
@@ -276,7 +276,7 @@ bool qIGlRenderModule::CreateRenderTargetGpuObject(qCRenderTarget& target)
     return true;
 }
 
-bool qIGlRenderModule::DestroyRenderTargetGpuObject(qCRenderTarget& target)
+bool qIGlRenderModule::ReleaseRenderTarget(qCRenderTarget& target)
 {
     if (target.m_uFramebufferId)
         glDeleteFramebuffers(1, &target.m_uFramebufferId);
@@ -347,7 +347,7 @@ void qIGlRenderModule::BindTargetAttachments(qCRenderTarget& target)
     glCheckFramebufferStatus(GL_FRAMEBUFFER);
 }
 
-void qIGlRenderModule::SetRenderTarget(qCRenderTarget* target)
+void qIGlRenderModule::BindRenderTarget(qCRenderTarget* target)
 {
     if (m_pCurrentTarget)
         glCheckFramebufferStatus(GL_FRAMEBUFFER);
@@ -387,7 +387,7 @@ void qIGlRenderModule::BeginTargetPass(qIRenderLayer& layer, const qCUInt2& size
 {
     qCRenderTarget* target = layer.m_oTarget.Get();
     if (target != m_pCurrentTarget || !target)
-        SetRenderTarget(target);
+        BindRenderTarget(target);
     if (size.m_uX > 0 && size.m_uY > 0)
         glViewport(0, 0, GLsizei(size.m_uX), GLsizei(size.m_uY));
 }
@@ -538,7 +538,7 @@ void qIGlRenderModule::SetProjectionMatrix(const qCMatrix4& matrix)
 
 void qIGlRenderModule::Begin2d(const qCUInt2& size, qCRenderTarget* target)
 {
-    SetRenderTarget(target);
+    BindRenderTarget(target);
     GetGl2dRenderModule().SetTargetSize(size);
     glViewport(0, 0, GLsizei(size.m_uX), GLsizei(size.m_uY));
     glMatrixMode(GL_PROJECTION);

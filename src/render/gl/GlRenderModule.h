@@ -51,8 +51,13 @@ public:
     // Six RGBA8 faces; a face without pixels or of another format fails; an absent one is skipped.
     bool CreateCubeMapGpuObject(qCCubeMapTexture& cubeMap) override;
     bool DestroyCubeMapGpuObject(qCCubeMapTexture& cubeMap) override;
-    bool CreateRenderTargetGpuObject(qCRenderTarget& target) override;
-    bool DestroyRenderTargetGpuObject(qCRenderTarget& target) override;
+    bool CreateRenderTargetGpuObject(qCRenderTarget& target) override { return CreateRenderTarget(target); }
+    bool DestroyRenderTargetGpuObject(qCRenderTarget& target) override { return ReleaseRenderTarget(target); }
+    // The target's framebuffer with its colour textures and (when it has one) its depth texture
+    // attached; nothing for a back buffer or a target without textures. Always true.
+    bool CreateRenderTarget(qCRenderTarget& target);
+    // The framebuffer deleted and forgotten. Always true.
+    bool ReleaseRenderTarget(qCRenderTarget& target);
     qIParticleTankApiBuffer* CreateParticleTankApiBuffer() override;
     // The GL buffers of the mesh buffer's first mesh (UploadMeshBuffer); an empty mesh releases
     // them. Only the dirty channels go again while the counts stay those of the last upload.
@@ -89,7 +94,10 @@ public:
     void Clear(const qCColor& colour, bool clearColour, bool clearDepth) override;
     void SetDepthBias(f32 factor, f32 units) override;
     // Null: the main window's back buffer.
-    void SetRenderTarget(qCRenderTarget* target) override;
+    void SetRenderTarget(qCRenderTarget* target) override { BindRenderTarget(target); }
+    // Binds the framebuffer, re-attaches the textures that changed since the last bind, sets the
+    // viewport to the target's size and switches the scissor test off.
+    void BindRenderTarget(qCRenderTarget* target);
     void ResetRasterState() override;
     // The layer's target (null: the back buffer) bound, the viewport set to size.
     void BeginTargetPass(qIRenderLayer& layer, const qCUInt2& size) override;
