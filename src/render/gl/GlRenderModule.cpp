@@ -159,7 +159,7 @@ bool qIGlRenderModule::InitContextCaps()
     return usable;
 }
 
-bool qIGlRenderModule::CreateTextureGpuObject(qCTexture& texture)
+bool qIGlRenderModule::CreateTexture(qCTexture& texture)
 {
     if (texture.m_uWidth == qCTexture::kNoSize || texture.m_uHeight == qCTexture::kNoSize)
         return false;
@@ -200,7 +200,7 @@ bool qIGlRenderModule::CreateTextureGpuObject(qCTexture& texture)
     return uploaded;
 }
 
-bool qIGlRenderModule::DestroyTextureGpuObject(qCTexture& texture)
+bool qIGlRenderModule::ReleaseTexture(qCTexture& texture)
 {
     if (auto* object = static_cast<qIResourceGpuObject*>(texture.GetGpuObject()))
     {
@@ -210,7 +210,7 @@ bool qIGlRenderModule::DestroyTextureGpuObject(qCTexture& texture)
     return true;
 }
 
-bool qIGlRenderModule::CreateCubeMapGpuObject(qCCubeMapTexture& cubeMap)
+bool qIGlRenderModule::CreateCubeMapTexture(qCCubeMapTexture& cubeMap)
 {
     qSGlCubeFace faces[6];
     for (u32 i = 0; i < 6; ++i)
@@ -228,12 +228,12 @@ bool qIGlRenderModule::CreateCubeMapGpuObject(qCCubeMapTexture& cubeMap)
     qCGlCubeMapTexture* object = CreateGlCubeMap(faces);
     if (!object)
         return false;
-    DestroyCubeMapGpuObject(cubeMap);
+    ReleaseCubeMapTexture(cubeMap);
     cubeMap.SetGpuObject(object);
     return true;
 }
 
-bool qIGlRenderModule::DestroyCubeMapGpuObject(qCCubeMapTexture& cubeMap)
+bool qIGlRenderModule::ReleaseCubeMapTexture(qCCubeMapTexture& cubeMap)
 {
     // Not in the delayed list: released at once.
     if (qIResourceApiObject* object = cubeMap.GetGpuObject())
@@ -868,7 +868,7 @@ void qCGlslRenderModule::ReflectIntoVariant(qCShaderVariant& variant, u32 progra
     }
 }
 
-bool qCGlslRenderModule::CreateShaderVariantGpuObject(qCShaderVariant& variant)
+bool qCGlslRenderModule::CreateShaderProgram(qCShaderVariant& variant)
 {
     // Each program built is one step of the load that asked for it.
     StepProgress(1.0f);
@@ -936,7 +936,7 @@ bool qCGlslRenderModule::CreateShaderVariantGpuObject(qCShaderVariant& variant)
     return true;
 }
 
-bool qCGlslRenderModule::DestroyShaderVariantGpuObject(qCShaderVariant& variant)
+bool qCGlslRenderModule::ReleaseShaderProgram(qCShaderVariant& variant)
 {
     auto* info = static_cast<qCGlslShaderInfo*>(variant.GetGpuObject());
     if (info)

@@ -46,11 +46,16 @@ public:
     bool InitContextCaps();
     ~qIGlRenderModule() override;
 
-    bool CreateTextureGpuObject(qCTexture& texture) override;
-    bool DestroyTextureGpuObject(qCTexture& texture) override;
+    bool CreateTextureGpuObject(qCTexture& texture) override { return CreateTexture(texture); }
+    bool DestroyTextureGpuObject(qCTexture& texture) override { return ReleaseTexture(texture); }
+    bool CreateCubeMapGpuObject(qCCubeMapTexture& cubeMap) override { return CreateCubeMapTexture(cubeMap); }
+    bool DestroyCubeMapGpuObject(qCCubeMapTexture& cubeMap) override { return ReleaseCubeMapTexture(cubeMap); }
+    bool CreateTexture(qCTexture& texture);
+    // The GL texture goes to the deferred release list. Always true.
+    bool ReleaseTexture(qCTexture& texture);
     // Six RGBA8 faces; a face without pixels or of another format fails; an absent one is skipped.
-    bool CreateCubeMapGpuObject(qCCubeMapTexture& cubeMap) override;
-    bool DestroyCubeMapGpuObject(qCCubeMapTexture& cubeMap) override;
+    bool CreateCubeMapTexture(qCCubeMapTexture& cubeMap);
+    bool ReleaseCubeMapTexture(qCCubeMapTexture& cubeMap);
     bool CreateRenderTargetGpuObject(qCRenderTarget& target) override { return CreateRenderTarget(target); }
     bool DestroyRenderTargetGpuObject(qCRenderTarget& target) override { return ReleaseRenderTarget(target); }
     // The target's framebuffer with its colour textures and (when it has one) its depth texture
@@ -185,8 +190,11 @@ public:
     // The variant's program: from the binary cache, else from its GLSL files (cooked variant
     // files, cooked shader files or the sources beside the shader); its uniforms become the
     // variant's parameters. False, reported once, when nothing builds.
-    bool CreateShaderVariantGpuObject(qCShaderVariant& variant) override;
-    bool DestroyShaderVariantGpuObject(qCShaderVariant& variant) override;
+    bool CreateShaderVariantGpuObject(qCShaderVariant& variant) override { return CreateShaderProgram(variant); }
+    bool DestroyShaderVariantGpuObject(qCShaderVariant& variant) override { return ReleaseShaderProgram(variant); }
+    bool CreateShaderProgram(qCShaderVariant& variant);
+    // The program info goes to the deferred release list (unbound first when current). Always true.
+    bool ReleaseShaderProgram(qCShaderVariant& variant);
     void BindShaderProgram(qCShaderVariant& variant) override;
     void UnbindShaderProgram() override;
     void ApplyShaderParams(qCShaderVariant& variant, qCShaderParamSet& set, const qSShaderParamsOptions& options) override;
