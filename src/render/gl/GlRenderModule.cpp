@@ -429,7 +429,7 @@ void qIGlRenderModule::Clear(const qCColor& colour, bool clearColour, bool clear
         glClear(bits);
 }
 
-void qIGlRenderModule::SetDepthBias(f32 factor, f32 units)
+void qIGlRenderModule::ApplyPolygonOffset(f32 factor, f32 units)
 {
     qSGlContextState scratch;
     qSGlContextState& state = State() ? *State() : scratch;
@@ -466,7 +466,7 @@ void qIGlRenderModule::SetBlendDepthState(const qSRenderState& renderState)
         else
             glDrawBuffers(0, nullptr);
     }
-    SetDepthBias(renderState.m_fPolygonOffsetFactor, renderState.m_fPolygonOffsetUnits);
+    ApplyPolygonOffset(renderState.m_fPolygonOffsetFactor, renderState.m_fPolygonOffsetUnits);
 
     state.SetAlphaTestFlagOff();
     state.EnableBlend(blend.IsBlending());
@@ -725,7 +725,7 @@ bool qIGlRenderModule::ReadTexturePixels(const qCTexture& texture, u8* rgba, u64
     return true;
 }
 
-void qIGlRenderModule::CaptureBackBuffer(u8*& rgb, qCUInt2& size)
+void qIGlRenderModule::ReadBackBuffer(u8*& rgb, qCUInt2& size)
 {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);

@@ -97,7 +97,9 @@ public:
     void SetGpuTimingEnabled(bool enabled) { m_bGpuTimingEnabled = enabled; }
     void Flush() override;
     void Clear(const qCColor& colour, bool clearColour, bool clearDepth) override;
-    void SetDepthBias(f32 factor, f32 units) override;
+    void SetDepthBias(f32 factor, f32 units) override { ApplyPolygonOffset(factor, units); }
+    // Filled and line polygons offset when factor or units is not 0, else not at all.
+    void ApplyPolygonOffset(f32 factor, f32 units);
     // Null: the main window's back buffer.
     void SetRenderTarget(qCRenderTarget* target) override { BindRenderTarget(target); }
     // Binds the framebuffer, re-attaches the textures that changed since the last bind, sets the
@@ -122,7 +124,8 @@ public:
     void ReadDepthAt(qCRenderTarget* target, const qCUInt2& pixel, f32& depth) override;
     void ReadRenderTargetPixels(qCRenderTarget* target, u8* rgba) override;
     bool ReadTexturePixels(const qCTexture& texture, u8* rgba, u64 bytes) override;
-    void CaptureBackBuffer(u8*& rgb, qCUInt2& size) override;
+    void CaptureBackBuffer(u8*& rgb, qCUInt2& size) override { ReadBackBuffer(rgb, size); }
+    void ReadBackBuffer(u8*& rgb, qCUInt2& size);
     std::string_view GetShaderApiSuffix() const override { return ".gl"; }
 
     // Video memory in kilobytes from the first memory extension the context offers; false (both
