@@ -258,7 +258,7 @@ void qIEngine::Start()
     m_aOverlayTexts[qSEngineOverlayText::Build].SetText(build);
     LayOutOverlayTexts();
     ReadInternalSettings();
-    AddBackEndSettingsListener();
+    InstallFocusHook();
     if (gServiceCalls.m_pReadCookingSwitches)
         gServiceCalls.m_pReadCookingSwitches();
 
@@ -488,7 +488,7 @@ void qIEngine::Teardown()
         text.m_bVisible = false;
 
     RemoveSettingsListener(this, &qIEngine::ApplyFrameSettings);
-    RemoveBackEndSettingsListener();
+    RemoveFocusHook();
 
     for (u32 i = m_vModules.GetCount(); i > 0; --i)
         m_vModules[i - 1]->Stop();

@@ -205,9 +205,9 @@ public:
     virtual bool GetWindowOption() const { return false; }
     virtual void Create3dRenderModule() {}
     virtual void Destroy3dRenderModule() {}
-    // Back end: its settings listener and the focus test.
-    virtual void AddBackEndSettingsListener() {}
-    virtual void RemoveBackEndSettingsListener() {}
+    // Back end: the process-wide focus test (true when the foreground window is one of ours).
+    virtual void InstallFocusHook() {}
+    virtual void RemoveFocusHook() {}
     virtual void BeforeMainWindowCreation() {}
     virtual void AfterMainWindowCreation() {}
     virtual void AfterResourcesUnloaded() {}

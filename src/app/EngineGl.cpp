@@ -91,12 +91,12 @@ bool qGlEngine::IsForegroundWindowOurs(const qIEngine*)
     return focus && GetPlatformWindowUserData(focus);
 }
 
-void qGlEngine::AddBackEndSettingsListener()
+void qGlEngine::InstallFocusHook()
 {
     m_pFocusTest = &IsForegroundWindowOurs;
 }
 
-void qGlEngine::RemoveBackEndSettingsListener()
+void qGlEngine::RemoveFocusHook()
 {
     m_pFocusTest = nullptr;
 }

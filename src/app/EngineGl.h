@@ -20,8 +20,8 @@ public:
     void DrawLoadingProgress(const qSLoadingProgress& progress) override;
     void Create3dRenderModule() override;
     void Destroy3dRenderModule() override;
-    void AddBackEndSettingsListener() override;
-    void RemoveBackEndSettingsListener() override;
+    void InstallFocusHook() override;
+    void RemoveFocusHook() override;
     // Pumps the window events, applies a changed VSync, then the base step; then renders every
     // window unless a render skip is pending.
     bool UpdateAndRender(const qSTime& time) override;

@@ -533,11 +533,21 @@ void qIRenderImRenderer::DrawMeshBuffer(qCMeshBuffer* meshBuffer, const qSImDraw
         const qCRenderDefaults* defaults = module ? module->GetDefaults() : nullptr;
         material = defaults ? defaults->m_pWireframeMaterial.Get() : nullptr;
     }
-    qSImMeshInstance* instance = GetBatch(params)->m_vMeshInstances.AppendDefault();
-    instance->m_pMeshBuffer = meshBuffer;
-    instance->m_pMaterial = material;
-    instance->m_m4World = params.m_m4Transform;
-    instance->m_b3WorldBox.SetTransformed(params.m_m4Transform, bounds);
+    qSImMeshInstance instance;
+    instance.m_pMeshBuffer = meshBuffer;
+    instance.m_pMaterial = material;
+    instance.m_m4World = params.m_m4Transform;
+    instance.m_b3WorldBox.SetTransformed(params.m_m4Transform, bounds);
+    if (!RegisterMeshInstanceNode(instance, m_pPipelineLink))
+        GetBatch(params)->m_vMeshInstances.Append(std::move(instance));
+}
+
+bool RegisterMeshInstanceNode(const qSImMeshInstance& instance, qIImPipelineLink* link)
+{
+    if (!link)
+        return false;
+    link->AddMeshInstanceNode(instance);
+    return true;
 }
 
 void qIRenderImRenderer::DrawPoints(const qSImPointView& points, const qSImDrawParams& params)

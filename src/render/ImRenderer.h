@@ -3,10 +3,10 @@
 // derives from it and draws the batches in FlushBatches. Main thread only.
 #pragma once
 
-#include "kernel/containers/Relocatable.h"
 #include "kernel/containers/Vector.h"
 #include "maths/ImRenderer.h"
 #include "partitioning/TriangleMesh.h"
+#include "render/ImMeshInstance.h"
 #include "render/Material.h"
 #include "render/MeshBuffer.h"
 #include "render/Texture.h"
@@ -20,23 +20,6 @@ public:
     virtual ~qIImTextureHolder() = default;
     // out takes the texture of that kind; empty when the object has none.
     virtual void GetTexture(u32 kind, qCTexturePtr& out) = 0;
-};
-
-// A mesh buffer queued by DrawMeshBuffer; the back end's flush draws it with its material. The
-// references keep both alive until then.
-struct qSImMeshInstance
-{
-    qCMeshBufferPtr m_pMeshBuffer;
-    // The parameters' material when it has a shader, else the render module's wireframe material;
-    // null when neither exists (the flush then skips the instance).
-    qCMaterialPtr m_pMaterial;
-    qCMatrix4 m_m4World;
-    qCBox3 m_b3WorldBox;
-};
-
-template <>
-struct qSIsRelocatable<qSImMeshInstance> : std::true_type
-{
 };
 
 // Everything drawn with one render state until the next flush.
@@ -90,8 +73,9 @@ public:
     void DrawPolyline(const qSImPointView& points, bool closed, const qSImDrawParams& params) override;
     void DrawLines(const qSImPointView& points, f32 value, const void* ptr, const qSImDrawParams& params) override;
     void DrawTriangleMesh(const qSTriangleMesh& mesh, const qSImDrawParams& params) override;
-    // Queues an instance of the buffer under the parameters' transform; nothing for a null buffer or
-    // one without CPU vertices (the only ones counted are those past that check).
+    // An instance of the buffer under the parameters' transform, registered with the pipeline link
+    // when there is one, else queued for the flush; nothing for a null buffer or one without CPU
+    // vertices (the only ones counted are those past that check).
     void DrawMeshBuffer(qCMeshBuffer* meshBuffer, const qSImDrawParams& params) override;
     void DrawPoints(const qSImPointView& points, const qSImDrawParams& params) override;
     void DrawTexturedRect2dUv(const qCVec2& a, const qCVec2& b, qCTexture* texture, const qCVec2* uv4,
@@ -116,6 +100,10 @@ public:
     using qCImRenderer::DrawBox;
     using qCImRenderer::DrawHalfCircle;
     using qCImRenderer::DrawPolyline;
+
+    // The render pipeline that draws this renderer's mesh instances with its scene; null: the
+    // flush draws them. Not owned.
+    qIImPipelineLink* m_pPipelineLink = nullptr;
 
     const qCTVector<qSImBatch*>& GetSharedBatches() const { return m_vpShared; }
     const qCTVector<qSImBatch*>& GetFrameBatches() const { return m_vpFrame; }

@@ -127,7 +127,7 @@ qSGlRect qCGl2dRenderModule::ComputeScissorBox(u32 targetHeight, const qS2dClipR
     return box;
 }
 
-void qCGl2dRenderModule::EnableClipping(const qCUInt2& targetSize, const qS2dClipRect& rectangle)
+void qCGl2dRenderModule::SetClipRect(const qCUInt2& targetSize, const qS2dClipRect& rectangle)
 {
     const qSGlRect box = ComputeScissorBox(targetSize.m_uY, rectangle);
     // GL refuses negative sizes; an empty rectangle clips everything.
@@ -142,7 +142,7 @@ void qCGl2dRenderModule::EnableClipping(const qCUInt2& targetSize, const qS2dCli
     }
 }
 
-void qCGl2dRenderModule::DisableClipping()
+void qCGl2dRenderModule::ClearClipRect()
 {
     if (qSGlContextState* state = GetCurrentGlState())
         state->DisableScissor();
@@ -150,7 +150,7 @@ void qCGl2dRenderModule::DisableClipping()
         glDisable(GL_SCISSOR_TEST);
 }
 
-void qCGl2dRenderModule::SetMatrix(const qS2dTransform& transform)
+void qCGl2dRenderModule::Set2dTransform(const qS2dTransform& transform)
 {
     m_oTransform = transform;
     const f32* t = transform.m_aValues;

@@ -21,10 +21,17 @@ public:
 
     void DrawQuads(const qCTResourcePtr<qCTexture>& texture, const qS2dQuad* quads, u32 count, bool blend) override;
     void DrawLine(const qCVec2& from, const qCVec2& to, f32 width, const qCColor& colour) override;
+    void EnableClipping(const qCUInt2& targetSize, const qS2dClipRect& rectangle) override
+    {
+        SetClipRect(targetSize, rectangle);
+    }
+    void DisableClipping() override { ClearClipRect(); }
+    void SetMatrix(const qS2dTransform& transform) override { Set2dTransform(transform); }
     // Scissor to the rectangle (x, y, w, h in pixels, y downwards) of a target of the given size.
-    void EnableClipping(const qCUInt2& targetSize, const qS2dClipRect& rectangle) override;
-    void DisableClipping() override;
-    void SetMatrix(const qS2dTransform& transform) override;
+    void SetClipRect(const qCUInt2& targetSize, const qS2dClipRect& rectangle);
+    void ClearClipRect();
+    // The six values stored and loaded as the model-view matrix.
+    void Set2dTransform(const qS2dTransform& transform);
     void DrawPolygon(const qCVec2* points, u32 count, f32 width, const qCColor& colour) override;
 
     // The scissor box of a clip rectangle on a target targetHeight pixels high.

@@ -159,7 +159,7 @@ bool qIGlRenderModule::InitContextCaps()
     return usable;
 }
 
-bool qIGlRenderModule::CreateTextureGpuObject(qCTexture& texture)
+bool qIGlRenderModule::CreateTexture(qCTexture& texture)
 {
     if (texture.m_uWidth == qCTexture::kNoSize || texture.m_uHeight == qCTexture::kNoSize)
         return false;
@@ -200,7 +200,7 @@ bool qIGlRenderModule::CreateTextureGpuObject(qCTexture& texture)
     return uploaded;
 }
 
-bool qIGlRenderModule::DestroyTextureGpuObject(qCTexture& texture)
+bool qIGlRenderModule::ReleaseTexture(qCTexture& texture)
 {
     if (auto* object = static_cast<qIResourceGpuObject*>(texture.GetGpuObject()))
     {
@@ -210,7 +210,7 @@ bool qIGlRenderModule::DestroyTextureGpuObject(qCTexture& texture)
     return true;
 }
 
-bool qIGlRenderModule::CreateCubeMapGpuObject(qCCubeMapTexture& cubeMap)
+bool qIGlRenderModule::CreateCubeMapTexture(qCCubeMapTexture& cubeMap)
 {
     qSGlCubeFace faces[6];
     for (u32 i = 0; i < 6; ++i)
@@ -228,12 +228,12 @@ bool qIGlRenderModule::CreateCubeMapGpuObject(qCCubeMapTexture& cubeMap)
     qCGlCubeMapTexture* object = CreateGlCubeMap(faces);
     if (!object)
         return false;
-    DestroyCubeMapGpuObject(cubeMap);
+    ReleaseCubeMapTexture(cubeMap);
     cubeMap.SetGpuObject(object);
     return true;
 }
 
-bool qIGlRenderModule::DestroyCubeMapGpuObject(qCCubeMapTexture& cubeMap)
+bool qIGlRenderModule::ReleaseCubeMapTexture(qCCubeMapTexture& cubeMap)
 {
     // Not in the delayed list: released at once.
     if (qIResourceApiObject* object = cubeMap.GetGpuObject())
@@ -245,7 +245,7 @@ bool qIGlRenderModule::DestroyCubeMapGpuObject(qCCubeMapTexture& cubeMap)
     return true;
 }
 
-bool qIGlRenderModule::CreateRenderTargetGpuObject(qCRenderTarget& target)
+bool qIGlRenderModule::CreateRenderTarget(qCRenderTarget& target)
 {
     if (target.m_bIsBackBuffer || (!target.m_bHasColor && !target.m_bHasDepth))
         return true;
@@ -276,7 +276,7 @@ bool qIGlRenderModule::CreateRenderTargetGpuObject(qCRenderTarget& target)
     return true;
 }
 
-bool qIGlRenderModule::DestroyRenderTargetGpuObject(qCRenderTarget& target)
+bool qIGlRenderModule::ReleaseRenderTarget(qCRenderTarget& target)
 {
     if (target.m_uFramebufferId)
         glDeleteFramebuffers(1, &target.m_uFramebufferId);
@@ -347,7 +347,7 @@ void qIGlRenderModule::BindTargetAttachments(qCRenderTarget& target)
     glCheckFramebufferStatus(GL_FRAMEBUFFER);
 }
 
-void qIGlRenderModule::SetRenderTarget(qCRenderTarget* target)
+void qIGlRenderModule::BindRenderTarget(qCRenderTarget* target)
 {
     if (m_pCurrentTarget)
         glCheckFramebufferStatus(GL_FRAMEBUFFER);
@@ -387,7 +387,7 @@ void qIGlRenderModule::BeginTargetPass(qIRenderLayer& layer, const qCUInt2& size
 {
     qCRenderTarget* target = layer.m_oTarget.Get();
     if (target != m_pCurrentTarget || !target)
-        SetRenderTarget(target);
+        BindRenderTarget(target);
     if (size.m_uX > 0 && size.m_uY > 0)
         glViewport(0, 0, GLsizei(size.m_uX), GLsizei(size.m_uY));
 }
@@ -429,7 +429,7 @@ void qIGlRenderModule::Clear(const qCColor& colour, bool clearColour, bool clear
         glClear(bits);
 }
 
-void qIGlRenderModule::SetDepthBias(f32 factor, f32 units)
+void qIGlRenderModule::ApplyPolygonOffset(f32 factor, f32 units)
 {
     qSGlContextState scratch;
     qSGlContextState& state = State() ? *State() : scratch;
@@ -466,7 +466,7 @@ void qIGlRenderModule::SetBlendDepthState(const qSRenderState& renderState)
         else
             glDrawBuffers(0, nullptr);
     }
-    SetDepthBias(renderState.m_fPolygonOffsetFactor, renderState.m_fPolygonOffsetUnits);
+    ApplyPolygonOffset(renderState.m_fPolygonOffsetFactor, renderState.m_fPolygonOffsetUnits);
 
     state.SetAlphaTestFlagOff();
     state.EnableBlend(blend.IsBlending());
@@ -538,7 +538,7 @@ void qIGlRenderModule::SetProjectionMatrix(const qCMatrix4& matrix)
 
 void qIGlRenderModule::Begin2d(const qCUInt2& size, qCRenderTarget* target)
 {
-    SetRenderTarget(target);
+    BindRenderTarget(target);
     GetGl2dRenderModule().SetTargetSize(size);
     glViewport(0, 0, GLsizei(size.m_uX), GLsizei(size.m_uY));
     glMatrixMode(GL_PROJECTION);
@@ -725,7 +725,7 @@ bool qIGlRenderModule::ReadTexturePixels(const qCTexture& texture, u8* rgba, u64
     return true;
 }
 
-void qIGlRenderModule::CaptureBackBuffer(u8*& rgb, qCUInt2& size)
+void qIGlRenderModule::ReadBackBuffer(u8*& rgb, qCUInt2& size)
 {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
@@ -868,7 +868,7 @@ void qCGlslRenderModule::ReflectIntoVariant(qCShaderVariant& variant, u32 progra
     }
 }
 
-bool qCGlslRenderModule::CreateShaderVariantGpuObject(qCShaderVariant& variant)
+bool qCGlslRenderModule::CreateShaderProgram(qCShaderVariant& variant)
 {
     // Each program built is one step of the load that asked for it.
     StepProgress(1.0f);
@@ -936,7 +936,7 @@ bool qCGlslRenderModule::CreateShaderVariantGpuObject(qCShaderVariant& variant)
     return true;
 }
 
-bool qCGlslRenderModule::DestroyShaderVariantGpuObject(qCShaderVariant& variant)
+bool qCGlslRenderModule::ReleaseShaderProgram(qCShaderVariant& variant)
 {
     auto* info = static_cast<qCGlslShaderInfo*>(variant.GetGpuObject());
     if (info)

@@ -46,13 +46,23 @@ public:
     bool InitContextCaps();
     ~qIGlRenderModule() override;
 
-    bool CreateTextureGpuObject(qCTexture& texture) override;
-    bool DestroyTextureGpuObject(qCTexture& texture) override;
+    bool CreateTextureGpuObject(qCTexture& texture) override { return CreateTexture(texture); }
+    bool DestroyTextureGpuObject(qCTexture& texture) override { return ReleaseTexture(texture); }
+    bool CreateCubeMapGpuObject(qCCubeMapTexture& cubeMap) override { return CreateCubeMapTexture(cubeMap); }
+    bool DestroyCubeMapGpuObject(qCCubeMapTexture& cubeMap) override { return ReleaseCubeMapTexture(cubeMap); }
+    bool CreateTexture(qCTexture& texture);
+    // The GL texture goes to the deferred release list. Always true.
+    bool ReleaseTexture(qCTexture& texture);
     // Six RGBA8 faces; a face without pixels or of another format fails; an absent one is skipped.
-    bool CreateCubeMapGpuObject(qCCubeMapTexture& cubeMap) override;
-    bool DestroyCubeMapGpuObject(qCCubeMapTexture& cubeMap) override;
-    bool CreateRenderTargetGpuObject(qCRenderTarget& target) override;
-    bool DestroyRenderTargetGpuObject(qCRenderTarget& target) override;
+    bool CreateCubeMapTexture(qCCubeMapTexture& cubeMap);
+    bool ReleaseCubeMapTexture(qCCubeMapTexture& cubeMap);
+    bool CreateRenderTargetGpuObject(qCRenderTarget& target) override { return CreateRenderTarget(target); }
+    bool DestroyRenderTargetGpuObject(qCRenderTarget& target) override { return ReleaseRenderTarget(target); }
+    // The target's framebuffer with its colour textures and (when it has one) its depth texture
+    // attached; nothing for a back buffer or a target without textures. Always true.
+    bool CreateRenderTarget(qCRenderTarget& target);
+    // The framebuffer deleted and forgotten. Always true.
+    bool ReleaseRenderTarget(qCRenderTarget& target);
     qIParticleTankApiBuffer* CreateParticleTankApiBuffer() override;
     // The GL buffers of the mesh buffer's first mesh (UploadMeshBuffer); an empty mesh releases
     // them. Only the dirty channels go again while the counts stay those of the last upload.
@@ -87,9 +97,14 @@ public:
     void SetGpuTimingEnabled(bool enabled) { m_bGpuTimingEnabled = enabled; }
     void Flush() override;
     void Clear(const qCColor& colour, bool clearColour, bool clearDepth) override;
-    void SetDepthBias(f32 factor, f32 units) override;
+    void SetDepthBias(f32 factor, f32 units) override { ApplyPolygonOffset(factor, units); }
+    // Filled and line polygons offset when factor or units is not 0, else not at all.
+    void ApplyPolygonOffset(f32 factor, f32 units);
     // Null: the main window's back buffer.
-    void SetRenderTarget(qCRenderTarget* target) override;
+    void SetRenderTarget(qCRenderTarget* target) override { BindRenderTarget(target); }
+    // Binds the framebuffer, re-attaches the textures that changed since the last bind, sets the
+    // viewport to the target's size and switches the scissor test off.
+    void BindRenderTarget(qCRenderTarget* target);
     void ResetRasterState() override;
     // The layer's target (null: the back buffer) bound, the viewport set to size.
     void BeginTargetPass(qIRenderLayer& layer, const qCUInt2& size) override;
@@ -109,7 +124,8 @@ public:
     void ReadDepthAt(qCRenderTarget* target, const qCUInt2& pixel, f32& depth) override;
     void ReadRenderTargetPixels(qCRenderTarget* target, u8* rgba) override;
     bool ReadTexturePixels(const qCTexture& texture, u8* rgba, u64 bytes) override;
-    void CaptureBackBuffer(u8*& rgb, qCUInt2& size) override;
+    void CaptureBackBuffer(u8*& rgb, qCUInt2& size) override { ReadBackBuffer(rgb, size); }
+    void ReadBackBuffer(u8*& rgb, qCUInt2& size);
     std::string_view GetShaderApiSuffix() const override { return ".gl"; }
 
     // Video memory in kilobytes from the first memory extension the context offers; false (both
@@ -177,8 +193,11 @@ public:
     // The variant's program: from the binary cache, else from its GLSL files (cooked variant
     // files, cooked shader files or the sources beside the shader); its uniforms become the
     // variant's parameters. False, reported once, when nothing builds.
-    bool CreateShaderVariantGpuObject(qCShaderVariant& variant) override;
-    bool DestroyShaderVariantGpuObject(qCShaderVariant& variant) override;
+    bool CreateShaderVariantGpuObject(qCShaderVariant& variant) override { return CreateShaderProgram(variant); }
+    bool DestroyShaderVariantGpuObject(qCShaderVariant& variant) override { return ReleaseShaderProgram(variant); }
+    bool CreateShaderProgram(qCShaderVariant& variant);
+    // The program info goes to the deferred release list (unbound first when current). Always true.
+    bool ReleaseShaderProgram(qCShaderVariant& variant);
     void BindShaderProgram(qCShaderVariant& variant) override;
     void UnbindShaderProgram() override;
     void ApplyShaderParams(qCShaderVariant& variant, qCShaderParamSet& set, const qSShaderParamsOptions& options) override;

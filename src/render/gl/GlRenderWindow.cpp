@@ -27,12 +27,11 @@ qIRenderModule* RenderModule()
     return qIRenderModule::HasInstance() ? qIRenderModule::GetInstance() : nullptr;
 }
 
-// Under the lock: the context current on window, and its record with it.
-bool MakeWindowCurrentLocked(qCGlRenderWindow& window)
+// Under the lock: the context current on the platform window, and its record with it.
+bool MakeCurrentLocked(qSPlatformWindow* handle, qSGlContextState& state)
 {
-    if (!MakePlatformGlContextCurrent(window.GetNative().GetHandle()))
+    if (!MakePlatformGlContextCurrent(handle))
         return false;
-    qSGlContextState& state = window.GetContextState();
     qSGlContextState* previous = GetCurrentGlState() ? GetCurrentGlState() : gLastState;
     if (previous && previous != &state)
         state.TakeOverCache(*previous);
@@ -40,7 +39,21 @@ bool MakeWindowCurrentLocked(qCGlRenderWindow& window)
     gLastState = &state;
     return true;
 }
+
+bool MakeWindowCurrentLocked(qCGlRenderWindow& window)
+{
+    return MakeCurrentLocked(window.GetNative().GetHandle(), window.GetContextState());
+}
 } // namespace
+
+bool MakeViewCurrent(qCGlRenderView& view)
+{
+    // A view no window has bound yet has nothing to make current.
+    if (!view.m_pDeviceContext || !view.m_pContextState)
+        return false;
+    const std::lock_guard lock(gContextLock);
+    return MakeCurrentLocked(static_cast<qSPlatformWindow*>(view.m_pDeviceContext), *view.m_pContextState);
+}
 
 qCGlRenderWindow* GetCurrentGlWindow()
 {
@@ -66,7 +79,7 @@ qCGlRenderWindow::~qCGlRenderWindow()
 {
     // The listeners still find the window whole: its view and target go after them.
     TellBeforeDestroy();
-    ReleaseView();
+    ReleaseMainView();
     const std::lock_guard lock(gContextLock);
     if (GetCurrentGlState() == &m_oContextState)
         SetCurrentGlState(nullptr);
@@ -100,13 +113,21 @@ void qCGlRenderWindow::OnCreated()
     qCGlRenderWindow* previous = gCurrentWindow;
     MakeCurrent();
     m_oContextState.ResetForNewContext();
+    CreateMainView(qCUInt2(m_uClientWidth, m_uClientHeight));
+    if (previous && previous != this)
+        previous->MakeCurrent();
+}
+
+qCRenderView* qCGlRenderWindow::CreateMainView(const qCUInt2& size)
+{
+    ReleaseMainView();
     // The window's back buffer: no framebuffer is made for it.
     m_pTarget = CreateDynamicRenderTarget();
     if (m_pTarget)
     {
         m_pTarget->Lock();
-        m_pTarget->m_uWidth = m_uClientWidth;
-        m_pTarget->m_uHeight = m_uClientHeight;
+        m_pTarget->m_uWidth = size.m_uX;
+        m_pTarget->m_uHeight = size.m_uY;
         m_pTarget->m_bUsesFramebuffer = true;
         m_pTarget->m_bIsBackBuffer = true;
         m_pTarget->Unlock();
@@ -122,11 +143,10 @@ void qCGlRenderWindow::OnCreated()
             glView->m_pDeviceContext = m_oNative.GetHandle();
         }
     }
-    if (previous && previous != this)
-        previous->MakeCurrent();
+    return m_pView;
 }
 
-void qCGlRenderWindow::ReleaseView()
+void qCGlRenderWindow::ReleaseMainView()
 {
     if (m_pView)
     {

@@ -8,6 +8,7 @@
 #include "render/RenderTarget.h"
 #include "render/gl/GlContextState.h"
 
+class qCGlRenderView;
 class qCRenderView;
 
 class qCGlRenderWindow : public qIRenderWindow
@@ -48,9 +49,14 @@ public:
     // Present with the time given (microseconds of the monotonic clock).
     void PresentAt(i64 now);
 
+    // A new back-buffer target of that size replaces the window's, and the render module makes
+    // the window's view on it and lists it; null without a render module.
+    qCRenderView* CreateMainView(const qCUInt2& size);
+    // The view leaves the module's list and is destroyed; the target is let go.
+    void ReleaseMainView();
+
 private:
     void InvalidateAt(i64 now);
-    void ReleaseView();
 
     qSGlContextState m_oContextState;
     qCRenderTargetPtr m_pTarget;
@@ -65,3 +71,6 @@ qCGlRenderWindow* GetCurrentGlWindow();
 bool IsCurrentGlWindow(const qIRenderWindow* window);
 // Under the context lock: no state record is current any more.
 void MakeNoGlContextCurrent();
+// Under the context lock: the shared context current on the view's window and the window's state
+// record with it; false when the view has no window yet or the switch fails.
+bool MakeViewCurrent(qCGlRenderView& view);

@@ -161,7 +161,47 @@ void qCRenderPipeline::Prepare()
             pov->CullPartition(0);
         pov->EndFrame();
     }
+    FileMeshInstances();
     FlushPendingMaterialDraws();
+}
+
+void qCRenderPipeline::CImLink::AddMeshInstanceNode(const qSImMeshInstance& instance)
+{
+    if (instance.m_pMeshBuffer && instance.m_pMaterial)
+        m_rPipeline.m_vImPending.Append(instance);
+}
+
+void qCRenderPipeline::FileMeshInstances()
+{
+    // Counts back to 0: the previous frame's references go, the storage stays.
+    m_vImFrame.SetCountGrow(0);
+    for (qSImMeshInstance& instance : m_vImPending)
+        m_vImFrame.Append(std::move(instance));
+    m_vImPending.SetCountGrow(0);
+    m_vImFrameBoxes.SetCountGrow(m_vImFrame.GetCount() * 6);
+    for (u32 i = 0; i < m_vImFrame.GetCount(); ++i)
+    {
+        qSImMeshInstance& instance = m_vImFrame[i];
+        f32* box = &m_vImFrameBoxes[i * 6];
+        const qCBox3& b = instance.m_b3WorldBox;
+        const f32 values[6] = {b.m_v3Min.m_fX, b.m_v3Min.m_fY, b.m_v3Min.m_fZ,
+                               b.m_v3Max.m_fX, b.m_v3Max.m_fY, b.m_v3Max.m_fZ};
+        std::copy(values, values + 6, box);
+        // A dynamic material (the wireframe one) never went through the loading handler.
+        if (instance.m_pMaterial->m_vPasses.IsEmpty())
+            ResolveMaterialPasses(*instance.m_pMaterial);
+    }
+    for (qCRenderPov* pov : m_vpPovs)
+        for (u32 i = 0; i < m_vImFrame.GetCount(); ++i)
+        {
+            qSRenderDraw draw;
+            draw.m_pMeshBuffer = m_vImFrame[i].m_pMeshBuffer.Get();
+            draw.m_pMaterial = m_vImFrame[i].m_pMaterial.Get();
+            draw.m_pWorldMatrix = &m_vImFrame[i].m_m4World;
+            draw.m_pBox = &m_vImFrameBoxes[i * 6];
+            draw.m_bUnlit = true;
+            pov->DrawPrimitive(draw);
+        }
 }
 
 void qCRenderPipeline::AddDeferredCall(DeferredCall fn, void* argument)
@@ -606,6 +646,10 @@ void qCRenderPipeline::BeginFrame()
 
 void qCRenderPipeline::Shutdown()
 {
+    // The buffers and materials of queued instances may go before the pipeline does.
+    m_vImPending.Clear();
+    m_vImFrame.Clear();
+    m_vImFrameBoxes.Clear();
     for (qIRenderLayer* layer : m_vpLayers)
         layer->SetPipeline(nullptr);
 }

@@ -6,6 +6,7 @@
 #include "kernel/color/Color.h"
 #include "kernel/containers/NodeList.h"
 #include "maths/Vector.h"
+#include "render/ImMeshInstance.h"
 #include "render/ShaderParamSet.h"
 #include "render/pipeline/RenderLayer.h"
 #include "render/pipeline/RenderPipelineSettings.h"
@@ -226,6 +227,13 @@ public:
     // Culling runs on this scheduler (the main one unless a test or tool picks another).
     void SetCullScheduler(qCTaskScheduler* scheduler) { m_pCullScheduler = scheduler; }
 
+    // ---- Immediate mesh instances
+    // The link an immediate renderer registers its mesh instances through: each is drawn by the
+    // next frame's points of view with the scene (unlit), then let go.
+    qIImPipelineLink* GetImPipelineLink() { return &m_oImLink; }
+    u32 GetPendingMeshInstanceCount() const { return m_vImPending.GetCount(); }
+    u32 GetFrameMeshInstanceCount() const { return m_vImFrame.GetCount(); }
+
     // ---- Pass families
     qSRenderPassFamily* AddPassFamily(u32 id, const qCTStringRef<>& name);
     qSRenderPassFamily* FindPassFamily(u32 id) const;
@@ -260,6 +268,24 @@ protected:
         void* m_pArgument = nullptr;
     };
     static void OnMaterialLoaded(void* pipeline, qCMaterial* material);
+
+    class CImLink : public qIImPipelineLink
+    {
+    public:
+        explicit CImLink(qCRenderPipeline& pipeline) : m_rPipeline(pipeline) {}
+        void AddMeshInstanceNode(const qSImMeshInstance& instance) override;
+
+    private:
+        qCRenderPipeline& m_rPipeline;
+    };
+    // The instances registered since the last preparation become this frame's and are offered to
+    // every point of view; they stay alive until the next preparation (the passes point into them).
+    void FileMeshInstances();
+
+    CImLink m_oImLink{*this};
+    qCTVector<qSImMeshInstance> m_vImPending;
+    qCTVector<qSImMeshInstance> m_vImFrame;
+    qCTVector<f32> m_vImFrameBoxes; // six floats per frame instance
 
     u64 m_uScene = 0;
     qCShaderParamSetEx m_oParams;

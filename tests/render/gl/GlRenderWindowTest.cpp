@@ -225,3 +225,38 @@ TEST_F(GlRenderWindowTest, TheViewFrameClearsThenRunsTheDrawStepsInOrder)
     m_pModule->SetRenderTarget(nullptr);
     m_pModule->DestroyRenderView(view);
 }
+
+// The main view is made again at a given size on a new back-buffer target (the old view leaves
+// the module's list), released without a trace, and making it current brings its window's record.
+TEST_F(GlRenderWindowTest, TheMainViewIsRemadeAtASizeReleasedAndMadeCurrent)
+{
+    qCGlRenderWindow* first = MakeWindow("Main", 64, 48);
+    qCGlRenderWindow* second = MakeWindow("Other", 32, 24);
+    ASSERT_TRUE(first && second) << GetPlatformWindowError();
+    ASSERT_EQ(m_pModule->GetViews().GetCount(), 2u);
+
+    qCRenderView* view = second->CreateMainView(qCUInt2(40, 30));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(second->GetRenderView(), view);
+    EXPECT_EQ(m_pModule->GetViews().GetCount(), 2u) << "the old view left the list";
+    const qCRenderTargetPtr& target = second->GetRenderTarget();
+    ASSERT_TRUE(target);
+    EXPECT_TRUE(target->m_bIsBackBuffer);
+    EXPECT_EQ(target->m_uWidth, 40u);
+    EXPECT_EQ(target->m_uHeight, 30u);
+
+    ASSERT_TRUE(IsCurrentGlWindow(first));
+    EXPECT_TRUE(MakeViewCurrent(*static_cast<qCGlRenderView*>(view)));
+    EXPECT_EQ(GetCurrentGlState(), &second->GetContextState());
+    qCGlRenderView unbound;
+    EXPECT_FALSE(MakeViewCurrent(unbound));
+    EXPECT_EQ(GetCurrentGlState(), &second->GetContextState());
+
+    second->ReleaseMainView();
+    EXPECT_EQ(second->GetRenderView(), nullptr);
+    EXPECT_FALSE(second->GetRenderTarget());
+    EXPECT_EQ(m_pModule->GetViews().GetCount(), 1u);
+    second->ReleaseMainView();
+    EXPECT_EQ(m_pModule->GetViews().GetCount(), 1u);
+    first->MakeCurrent();
+}

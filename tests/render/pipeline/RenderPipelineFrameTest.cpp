@@ -7,15 +7,19 @@
 #include "kernel/files/UserFolders.h"
 #include "meta/MetaTestSupport.h"
 #include "render/Camera.h"
+#include "render/ImRenderer.h"
 #include "render/Image.h"
 #include "render/Material.h"
+#include "render/RenderDefaults.h"
 #include "render/RenderModuleTestSupport.h"
 #include "render/RenderView.h"
+#include "render/pipeline/MaterialRenderPass.h"
 #include "render/pipeline/deferred/LightHarvester.h"
 #include "render/scenegraph/SceneGraph.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <mutex>
@@ -433,4 +437,94 @@ TEST_F(RenderPipelineFrameTest, MadeThroughItsMetaClass)
     meta->DeleteInstance(pipeline);
     m_oModule->NotifyMaterialLoaded(&material);
     EXPECT_EQ(material.m_vPasses.GetCount(), 0u) << "only the fixture's pipeline, without families, is left";
+}
+
+namespace
+{
+// Keeps a copy of every draw offered, with the matrix and box it points to.
+class CDrawRecordingPass : public qCRenderPass
+{
+public:
+    struct SDraw
+    {
+        const qCMeshBuffer* m_pMeshBuffer;
+        qCMaterial* m_pMaterial;
+        qCMatrix4 m_m4World;
+        f32 m_afBox[6];
+        bool m_bUnlit;
+    };
+    qSRenderDraw* AddDraw(const qSRenderDraw& draw, u32) override
+    {
+        SDraw copy{draw.m_pMeshBuffer, draw.m_pMaterial, *draw.m_pWorldMatrix, {}, draw.m_bUnlit};
+        std::copy(draw.m_pBox, draw.m_pBox + 6, copy.m_afBox);
+        m_vDraws.push_back(copy);
+        return nullptr;
+    }
+    std::vector<SDraw> m_vDraws;
+};
+} // namespace
+
+// An immediate renderer linked to the pipeline hands its mesh buffers to it instead of its own
+// flush: the next preparation offers each to every point of view, unlit, placed by the draw's
+// transform; the frame after lets the buffer go. Instances without a material are not kept.
+TEST_F(RenderPipelineFrameTest, LinkedImmediateMeshBuffersAreDrawnByThePointsOfView)
+{
+    m_oModule->CreateDefaultResources();
+    qCMaterialPtr wire = CreateDynamicMaterial();
+    const_cast<qCRenderDefaults*>(m_oModule->GetDefaults())->m_pWireframeMaterial = wire;
+    qCMeshBuffer buffer;
+    buffer.m_oMeshSet.GetFirstMesh()->AddBox(qCVec3(0, 0, 0), qCVec3(1, 1, 1), qCColor());
+    buffer.UpdateBounds();
+
+    CDrawRecordingPass passes[2];
+    qCRenderPov povs[2];
+    for (u32 i = 0; i < 2; ++i)
+    {
+        povs[i].m_vpAllDrawPasses.Append(&passes[i]);
+        m_oPipeline.AddPov(&povs[i]);
+    }
+    {
+        qIRenderImRenderer r;
+        r.m_bCulling = false;
+        r.m_pPipelineLink = m_oPipeline.GetImPipelineLink();
+        qSImDrawParams params;
+        params.m_m4Transform.SetTranslation(qCVec3(5, 0, 0));
+        r.DrawMeshBuffer(&buffer, params);
+        for (const qSImBatch* batch : r.GetSharedBatches())
+            EXPECT_TRUE(batch->m_vMeshInstances.IsEmpty());
+        EXPECT_EQ(m_oPipeline.GetPendingMeshInstanceCount(), 1u);
+    }
+    EXPECT_EQ(buffer.GetReferenceCount(), 1);
+
+    m_oPipeline.Prepare();
+    EXPECT_EQ(m_oPipeline.GetPendingMeshInstanceCount(), 0u);
+    EXPECT_EQ(m_oPipeline.GetFrameMeshInstanceCount(), 1u);
+    for (const CDrawRecordingPass& pass : passes)
+    {
+        ASSERT_EQ(pass.m_vDraws.size(), 1u);
+        const CDrawRecordingPass::SDraw& draw = pass.m_vDraws[0];
+        EXPECT_EQ(draw.m_pMeshBuffer, &buffer);
+        EXPECT_EQ(draw.m_pMaterial, wire.Get());
+        EXPECT_TRUE(draw.m_bUnlit);
+        EXPECT_EQ(draw.m_m4World.GetTranslation(), qCVec3(5, 0, 0));
+        const f32 box[6] = {5, 0, 0, 6, 1, 1};
+        for (u32 i = 0; i < 6; ++i)
+            EXPECT_FLOAT_EQ(draw.m_afBox[i], box[i]) << i;
+    }
+
+    m_oPipeline.Prepare();
+    EXPECT_EQ(m_oPipeline.GetFrameMeshInstanceCount(), 0u);
+    EXPECT_EQ(passes[0].m_vDraws.size(), 1u);
+    EXPECT_EQ(buffer.GetReferenceCount(), 0);
+
+    // No material to draw with: the link keeps nothing.
+    const_cast<qCRenderDefaults*>(m_oModule->GetDefaults())->m_pWireframeMaterial = nullptr;
+    qIRenderImRenderer r;
+    r.m_bCulling = false;
+    r.m_pPipelineLink = m_oPipeline.GetImPipelineLink();
+    r.DrawMeshBuffer(&buffer, qSImDrawParams());
+    EXPECT_EQ(m_oPipeline.GetPendingMeshInstanceCount(), 0u);
+    EXPECT_EQ(buffer.GetReferenceCount(), 0);
+    for (qCRenderPov& pov : povs)
+        m_oPipeline.RemovePov(&pov);
 }
