@@ -67,6 +67,8 @@ const qIMetaClass* const* VersionedClasses(u32& count)
         qCTkEntityCpntLanternPathSettings::GetStaticMetaClass(),
         qCTkEntityCpntLanternAlertSettings::GetStaticMetaClass(),
         qCTkEntityCpntShadowControllerSettings::GetStaticMetaClass(),
+        qCTkEntityCpntTargetableSettings::GetStaticMetaClass(),
+        qCTkEntityCpntBurstSettings::GetStaticMetaClass(),
     };
     count = u32(std::size(classes));
     return classes;
@@ -108,7 +110,8 @@ void FillPlayerLevel(qCGameLevel& level)
     level.AddGameObject(spawner);
 }
 
-constexpr u32 kNewestMinor = qCTkEntityCpntLanternPathSettings::kVersionMinor;
+// The newest minor of the versioned classes (the path and the burst).
+constexpr u32 kNewestMinor = qCTkEntityCpntBurstSettings::kVersionMinor;
 
 qCEntitySpawnerGo* FindSpawner(const qCGameLevel& level, const char* name)
 {
@@ -128,7 +131,7 @@ void WriteLevels(const std::string& base, u32 minor)
     ASSERT_TRUE(WriteLevelBinaryFile(&level, (base + ".level.ob").c_str(), false, &identifier, &links));
 }
 
-// At each stored layout of the path, the alert and the shadow, both formats give back every class
+// At each stored layout of the path, the alert, the shadow, the targetable and the burst, both formats give back every class
 // under its spawner, and the path's pause points in order from the layout that holds them.
 TEST(TkPlayerSettingsLevels, EveryLayoutReadsBackInBothFormats)
 {
@@ -177,8 +180,8 @@ TEST(TkPlayerSettingsLevels, EveryLayoutReadsBackInBothFormats)
 }
 
 // Run by hand with --gtest_also_run_disabled_tests and Q_SEED_DIR set to fuzz/corpus: both level
-// corpora get Player_Settings (current layouts) and Player_Settings_1_<minor> (the path, the alert
-// and the shadow at that minor, or their own when older), one spawner per settings class.
+// corpora get Player_Settings (current layouts) and Player_Settings_1_<minor> (the versioned
+// classes at that minor, or their own when older), one spawner per settings class.
 TEST(TkPlayerSettingsLevels, DISABLED_WriteFuzzSeeds)
 {
     EnsureMetaStarted();
