@@ -132,3 +132,35 @@ std::string Str(const qCTStringRef<T>& text)
     static_assert(sizeof(T) == 1, "narrow text");
     return std::string(text.GetData(), text.GetLength());
 }
+
+// While it lives, registers the classes at minor min(minor, their own): what they write then has
+// their older layouts.
+class CMetaOlderVersions
+{
+public:
+    CMetaOlderVersions(const qIMetaClass* const* classes, u32 count, u32 minor)
+    {
+        for (u32 i = 0; i < count; ++i)
+        {
+            auto* meta = static_cast<qCMetaClass*>(const_cast<qIMetaClass*>(classes[i]));
+            const qSClassVersion version = meta->GetVersion();
+            m_vSaved.push_back({meta, version});
+            meta->SetVersion(version.m_u16Major, u16(std::min<u32>(minor, version.m_u16Minor)));
+        }
+    }
+    ~CMetaOlderVersions()
+    {
+        for (const SSaved& saved : m_vSaved)
+            saved.m_pMeta->SetVersion(saved.m_oVersion.m_u16Major, saved.m_oVersion.m_u16Minor);
+    }
+    CMetaOlderVersions(const CMetaOlderVersions&) = delete;
+    CMetaOlderVersions& operator=(const CMetaOlderVersions&) = delete;
+
+private:
+    struct SSaved
+    {
+        qCMetaClass* m_pMeta;
+        qSClassVersion m_oVersion;
+    };
+    std::vector<SSaved> m_vSaved;
+};

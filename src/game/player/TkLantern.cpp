@@ -628,8 +628,8 @@ bool qCTkEntityCpntLanternPathSettings::Serialize(qISerializer& s)
 {
     if (!qIEntityCpntSettings::Serialize(s))
         return false;
-    const bool saving = s.IsSaving();
-    const u32 v = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    // Written at the meta class's version, so files of every stored layout can be made.
+    const u32 v = s.IsSaving() ? GetStaticMetaClass()->GetVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
     if (!s.SerializeBool(m_bLoop, "") || !SerializeVec3(s, m_v3LookDirection) || !s.SerializeFloat(m_fSpeed, "") ||
         !m_oPathCurve.Serialize(s) || !m_oLookAtCurve.Serialize(s) || !s.SerializeFloat(m_fEndPause, ""))
         return false;
@@ -777,7 +777,7 @@ bool qCTkEntityCpntLanternAlertSettings::Serialize(qISerializer& s)
 {
     if (!qIEntityCpntSettings::Serialize(s))
         return false;
-    const u32 v = s.IsSaving() ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    const u32 v = s.IsSaving() ? GetStaticMetaClass()->GetVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
     return v < 1 || s.SerializeFloat(m_fSearchDuration, "");
 }
 

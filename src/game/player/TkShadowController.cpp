@@ -43,7 +43,7 @@ bool qCTkEntityCpntShadowControllerSettings::Serialize(qISerializer& s)
 {
     if (!qIEntityCpntSettings::Serialize(s) || !m_oGroundFilter.Serialize(s) || !s.SerializeFloat(m_fRayLength, ""))
         return false;
-    const u32 v = s.IsSaving() ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    const u32 v = s.IsSaving() ? GetStaticMetaClass()->GetVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
     if (v >= 1 && !s.SerializeFloat(m_fAirborneHeight, ""))
         return false;
     if (v >= 2 && !s.SerializeFloat(m_fFadeInHeight, ""))

@@ -54,7 +54,7 @@ bool qCTkEntityCpntTargetableSettings::Serialize(qISerializer& s)
 {
     if (!qIEntityCpntSettings::Serialize(s))
         return false;
-    const u32 v = StoredMinor(s, kTypeId, kVersionMinor);
+    const u32 v = s.IsSaving() ? GetStaticMetaClass()->GetVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
     if (v >= 1 && !s.SerializeObject(m_oTargetCpnt, ""))
         return false;
     return v < 2 || s.SerializeBool(m_bRestricted, "");
@@ -169,7 +169,7 @@ bool qCTkEntityCpntBurstSettings::Serialize(qISerializer& s)
 {
     if (!qITkEntityCpntAbilitySettings::Serialize(s))
         return false;
-    const u32 v = StoredMinor(s, kTypeId, kVersionMinor);
+    const u32 v = s.IsSaving() ? GetStaticMetaClass()->GetVersion().m_u16Minor : s.GetClassVersion(kTypeId).m_uMinor;
     if (v >= 1 && !m_oEntity.Serialize(s))
         return false;
     if (v >= 2 && !s.SerializeUInt(m_uCount, ""))

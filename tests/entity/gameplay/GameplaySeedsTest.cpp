@@ -38,15 +38,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace
 {
@@ -90,32 +87,7 @@ const qIMetaClass* const* GameplaySettingsClasses(u32& count)
     return classes;
 }
 
-// While it lives, registers the classes at minor min(minor, their own): what is written then has
-// the older layouts.
-class COlderVersions
-{
-public:
-    COlderVersions(const qIMetaClass* const* classes, u32 count, u32 minor)
-    {
-        for (u32 i = 0; i < count; ++i)
-        {
-            auto* meta = static_cast<qCMetaClass*>(const_cast<qIMetaClass*>(classes[i]));
-            const qSClassVersion version = meta->GetVersion();
-            m_vSaved.emplace_back(meta, version);
-            meta->SetVersion(version.m_u16Major, u16(std::min<u32>(minor, version.m_u16Minor)));
-        }
-    }
-    ~COlderVersions()
-    {
-        for (const auto& [meta, version] : m_vSaved)
-            meta->SetVersion(version.m_u16Major, version.m_u16Minor);
-    }
-    COlderVersions(const COlderVersions&) = delete;
-    COlderVersions& operator=(const COlderVersions&) = delete;
-
-private:
-    std::vector<std::pair<qCMetaClass*, qSClassVersion>> m_vSaved;
-};
+using COlderVersions = CMetaOlderVersions;
 
 constexpr u32 kNewestMinor = 10;
 
