@@ -116,7 +116,9 @@ TEST_F(ClassIdentityTest, EffectAnimationAndImageClassesAreRegisteredUnderTheirI
         const qIMetaClass* meta = FindMetaClassById(row.m_uTypeId, false);
         ExpectRegisteredClass(meta, {row.m_pName, row.m_uTypeId, row.m_pBase, {}, nullptr});
         if (meta)
+        {
             EXPECT_EQ(meta->HasFlags(MetaClass_Abstract), row.m_bAbstract) << row.m_pName;
+        }
     }
     // Kind-of follows the bases, not the reverse.
     const qIMetaClass* lerp = FindMetaClassById(0x02F5A7FCu, false);

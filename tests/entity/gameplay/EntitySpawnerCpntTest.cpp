@@ -158,8 +158,10 @@ TEST_P(EntitySpawnerCpntAuto, SpawnsOutliveTheComponentWhereverTheyGo)
     for (qCEntity* entity : m_pSpawner->m_vpSpawnedEntities)
         EXPECT_TRUE(entity->IsInScene());
     if (!c.m_bShared)
+    {
         EXPECT_EQ(m_pSpawner->m_vpSpawnedEntities[0]->GetNode().GetParent(), &m_pGun->GetEntity()->GetNode())
             << "no parent picked: under the spawning entity's node";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, EntitySpawnerCpntAuto,

@@ -101,7 +101,9 @@ TEST_F(SimpleMoveTest, SpeedFollowsTheInputWithinAccelerationAndBounds)
         Step(0.1f, 9);
         EXPECT_NEAR(move->GetRawSpeed(), c.speedAfterTenSteps, 1e-3f);
         if (c.input.GetSquaredNorm() == 0.0f)
+        {
             EXPECT_EQ(move->GetHeading(), qCVec3(0.0f, 0.0f, 1.0f)) << "no input turns nothing";
+        }
         move->Deactivate();
     }
 }

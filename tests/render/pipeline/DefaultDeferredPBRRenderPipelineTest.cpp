@@ -219,7 +219,9 @@ TEST_F(DefaultDeferredPipelineTest, TargetsFormatsAndSharedDepths)
             const qCTexture* texture = c.m_pTarget->m_aColorTextures[slot].Get();
             ASSERT_EQ(texture != nullptr, slot < c.m_uColors) << slot;
             if (texture)
+            {
                 EXPECT_EQ(texture->m_eFormat, c.m_uFormat);
+            }
         }
     }
     ASSERT_NE(geometry.m_pDepthTexture.Get(), nullptr);

@@ -147,7 +147,9 @@ protected:
         m_pPipeline->SortLayers();
         for (qIRenderLayer* layer : m_pPipeline->GetLayers())
             if (layer->m_oTarget && layer->m_oTarget->m_uFramebufferId == 0)
+            {
                 EXPECT_TRUE(m_pModule->CreateRenderTargetGpuObject(*layer->m_oTarget));
+            }
         m_pPipeline->AddPov(&m_oPov);
     }
     qSGlTestImage Read(const qIRenderLayer& layer)
@@ -314,7 +316,9 @@ TEST_F(GlPeripheryBlocsTest, InfiniteBlurSpreadsABrightBlockOverEveryLevel)
         if (layer == input)
             continue;
         if (layer->m_oTarget->m_uFramebufferId == 0)
+        {
             ASSERT_TRUE(m_pModule->CreateRenderTargetGpuObject(*layer->m_oTarget));
+        }
         layer->Render(*m_pPipeline, m_oView);
     }
     m_pModule->SetRenderTarget(nullptr);

@@ -52,7 +52,9 @@ TEST_F(InfiniteBlurBlocTest, LevelsComeFromTheReferenceSizeWhateverTheView)
         EXPECT_EQ(bloc.m_apHorizontalBlurLayers[i]->m_vpInputs.GetCount(), i + 1 < 7 ? 2u : 1u);
         EXPECT_EQ(bloc.m_apCombineLayers[i] == nullptr, i == 0);
         if (i)
+        {
             EXPECT_EQ(bloc.m_apCombineLayers[i]->m_oTarget->m_uWidth, 960u);
+        }
     }
     EXPECT_STREQ(bloc.m_apDownSampleLayers[0]->GetName().CStr(), "Ib/NormalizeSize_0");
     EXPECT_STREQ(bloc.m_apDownSampleLayers[3]->GetName().CStr(), "Ib/DownSample16_3");
@@ -195,7 +197,9 @@ TEST_F(InfiniteBlurBlocTest, AlphaOutputKeepsTheOutputsPassWeight)
         EXPECT_EQ(PassWeightOf(output)->GetValue(), before);
         EXPECT_STREQ(output->m_oMaterial->m_oShader.GetName().CStr(), "IbFinalCombine16Alpha.px.ot");
         if (!finalCombine)
+        {
             EXPECT_EQ(bloc.m_apPassWeightParams[6], PassWeightOf(output));
+        }
         settings.m_fPassWeightScale = 2.0f;
         bloc.ApplySettings(&settings);
         EXPECT_EQ(PassWeightOf(output)->GetValue(), finalCombine ? 1.0f : 18.0f);

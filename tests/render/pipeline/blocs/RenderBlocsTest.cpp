@@ -630,7 +630,9 @@ TEST_F(RenderBlocsTest, BloomAlphaOutputKeepsTheOutputsPassWeight)
         ASSERT_NE(passWeightOf(output), nullptr);
         EXPECT_EQ(passWeightOf(output)->GetValue(), before);
         if (!finalCombine)
+        {
             EXPECT_EQ(bloc.m_apPassWeightParams[2], passWeightOf(output));
+        }
         qCBloomRenderBlocSettings settings;
         bloc.ApplySettings(&settings);
         EXPECT_EQ(passWeightOf(output)->GetValue(), 1.0f);

@@ -314,10 +314,14 @@ TEST_P(ReflectedClassTable, RegistryMatchesTheRow)
         EXPECT_EQ(meta->GetClassVersion().m_u16Minor, u32(row.m_iMinor));
     }
     if (row.m_pLabel)
+    {
         EXPECT_STREQ(meta->GetLabel().CStr(), row.m_pLabel);
+    }
     EXPECT_EQ(meta->IsAbstract(), row.m_bAbstract);
     if (row.m_bAbstract)
+    {
         EXPECT_EQ(meta->CreateInstance(), nullptr);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ReflectedClassTable, ::testing::ValuesIn(kRows), RowName);
