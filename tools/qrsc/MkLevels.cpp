@@ -26,8 +26,8 @@
 // A tenth, "Game\Sample_Hero.level.ot", sends a basic hero to a dummy (MkHeroLevel.cpp).
 // An eleventh, "Game\Sample_RenderSettings.level.ot", gives the main view every pass of the
 // deferred chain (MkRenderSettingsLevel.cpp).
-// A twelfth, "Game\Sample_Player.level.ot", holds the game's settings objects (MkPlayerLevel.cpp).
-// A thirteenth, "Game\Sample_TkLook.level.ot", holds the game pipeline's fog and LOD (MkTkLookLevel.cpp).
+// A twelfth, "Game\Sample_Player.level.ot", holds the game's settings objects and the game pipeline's
+// fog, LOD, sun and light cone (MkPlayerLevel.cpp).
 // SampleTimeline.h says when each sample's event happens.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -103,7 +103,6 @@ void AddEntityPhysicsSampleObjects(qCGameLevel& level);
 void AddHeroSampleObjects(qCGameLevel& level);
 void AddRenderSettingsSampleObjects(qCGameLevel& level);
 void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char* levelName);
-void AddTkLookSampleObjects(qCGameLevel& level);
 
 namespace
 {
@@ -131,7 +130,6 @@ constexpr SSampleLevel kEntityPhysics{"Game\\Sample_EntityPhysics.level.ot", "En
 constexpr SSampleLevel kHero{"Game\\Sample_Hero.level.ot", "Hero"};
 constexpr SSampleLevel kRenderSettings{"Game\\Sample_RenderSettings.level.ot", "RenderSettings"};
 constexpr SSampleLevel kPlayer{"Game\\Sample_Player.level.ot", "Player"};
-constexpr SSampleLevel kTkLook{"Game\\Sample_TkLook.level.ot", "TkLook"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -667,7 +665,6 @@ int MakeSampleLevels(int argc, char** argv)
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kHero), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kRenderSettings), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kPlayer), qCGameLevelLink::kNewLinkFlags));
-    rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kTkLook), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vNeighbours.Append(qCGameLevelLink(PathOf(kNeighbour), qCGameLevelLink::kNewLinkFlags));
     const qCGameLevelLinks none;
     const bool ok = WriteSampleTexture(argv[2]) && WriteSample(folder, kRoot, rootLinks, &AddRootObjects) && WriteSample(folder, kSub, none) &&
@@ -694,8 +691,6 @@ int MakeSampleLevels(int argc, char** argv)
                                 [](qCGameLevel& level, const SSampleLevel&) { AddRenderSettingsSampleObjects(level); }) &&
                     WriteSample(folder, kPlayer, none, [](qCGameLevel& level, const SSampleLevel& sample) {
                         AddPlayerSampleObjects(level, kArchive, sample.m_pName);
-                    }) &&
-                    WriteSample(folder, kTkLook, none,
-                                [](qCGameLevel& level, const SSampleLevel&) { AddTkLookSampleObjects(level); });
+                    });
     return ok ? 0 : 1;
 }

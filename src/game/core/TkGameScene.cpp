@@ -10,6 +10,7 @@
 #include "game/core/TkInGameSettingsGo.h"
 #include "game/core/TkInputSceneContext.h"
 #include "game/core/TkLod.h"
+#include "game/core/TkRenderPipeline.h"
 #include "game/core/TkRootSettingsGo.h"
 #include "game/cutscenes/TkCutsceneContexts.h"
 #include "game/enemies/TkEnemyContexts.h"
@@ -635,10 +636,22 @@ void qCTkGameScene::Update(const qSTime& time)
     if (m_pInputContext)
         m_pInputContext->UpdateVibrations();
     RebuildFrustum();
+    PushWindToPipeline();
     if (m_pPlayTime)
         *m_pPlayTime += dt;
     if (m_bSaveRequested)
         PerformPendingSave();
+}
+
+void qCTkGameScene::PushWindToPipeline()
+{
+    // The game's pipeline shades grass and foliage with the scene's wind while its weather
+    // settings are active, and with none otherwise.
+    auto* pipeline = dynamic_cast<qCTkRenderPipeline*>(GetMainViewPipeline());
+    if (!pipeline)
+        return;
+    const qCWeatherSceneContext* weather = qCWeatherSceneContext::Find(this);
+    pipeline->SetWind(weather && weather->m_bSettingsActive ? &weather->GetWind() : nullptr);
 }
 
 bool qCTkGameScene::IsRootStateOnStack() const

@@ -335,6 +335,13 @@ bool qCTkLodManagerGo::Serialize(qISerializer& s)
     qITkLodComputer* computer = m_pComputer;
     if (!SerializeTypedReference(s, computer, nullptr))
         return false;
+    // A release walk nulls a computer that the load's table owns and frees: drop it, never free it.
+    if (s.IsReleasing())
+    {
+        if (!computer)
+            m_pComputer = nullptr;
+        return true;
+    }
     if (!s.IsSaving() && computer != m_pComputer)
     {
         DestroyComputer();

@@ -84,6 +84,7 @@ public:
     void SetGammaFactor(f32 gamma) { m_oGammaParam.Set(gamma); }
     // The wind the materials sway with; null: none.
     void SetWind(const qSWeatherWind* wind) { m_pWind = wind; }
+    const qSWeatherWind* GetWind() const { return m_pWind; }
     // The sun's direction for the depth fog's glow.
     void SetFogSunDirection(const qCVec3& direction) { m_oDepthFog.SetSunDirection(direction); }
 

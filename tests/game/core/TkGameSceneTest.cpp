@@ -1,5 +1,6 @@
 // The game scene: its 28 build steps and their reverse, its global values, level requests,
-// difficulty, save requests and cooldown, level events, frustum and respawn countdown.
+// difficulty, save requests and cooldown, level events, frustum and respawn countdown, and the
+// wind it hands to the game pipeline.
 #include "game/core/TkGameScene.h"
 
 #include "entity/EntityRenderSceneContext.h"
@@ -8,13 +9,17 @@
 #include "game/core/TkGame.h"
 #include "game/core/TkInGameSettingsGo.h"
 #include "game/core/TkInputSceneContext.h"
+#include "game/core/TkRenderPipeline.h"
 #include "game/core/TkRootSettingsGo.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
+#include "render/RenderModuleTestSupport.h"
+#include "world/WeatherSceneContext.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -281,4 +286,31 @@ TEST_F(TkGameSceneTest, TheFrustumFollowsTheGameCamera)
     EXPECT_FALSE(Scene().IsPointInFrustum(qCVec3(0.0f, 0.0f, -10.0f)));
     EXPECT_FALSE(Scene().IsPointInFrustum(qCVec3(0.0f, 0.0f, 1000.0f))) << "past the far plane";
     EXPECT_TRUE(Scene().IsSphereInFrustum(qCVec3(0.0f, 0.0f, -0.5f), 1.0f));
+}
+
+TEST_F(TkGameSceneTest, EachUpdateHandsTheActiveWindToTheGamePipeline)
+{
+    qCRecordingRenderModuleScope module;
+    auto pipeline = std::make_unique<qCTkRenderPipeline>();
+    qCRenderPipeline* previous = GetMainViewPipeline();
+    SetMainViewPipeline(pipeline.get());
+    qCWeatherSceneContext* weather = Scene().GetWeatherSceneContext();
+    ASSERT_NE(weather, nullptr);
+    qSWeatherWind wind;
+    wind.m_bWindEnabled = true;
+    wind.m_fWindSpeed = 4.0f;
+
+    Scene().Update(qSTime{0.02f, 1.0f});
+    EXPECT_EQ(pipeline->GetWind(), nullptr) << "no weather settings pushed yet";
+    weather->Push(wind, true);
+    Scene().Update(qSTime{0.02f, 1.0f});
+    ASSERT_EQ(pipeline->GetWind(), &weather->GetWind());
+    EXPECT_FLOAT_EQ(pipeline->GetWind()->m_fWindSpeed, 4.0f);
+    weather->Push(wind, false);
+    Scene().Update(qSTime{0.02f, 1.0f});
+    EXPECT_EQ(pipeline->GetWind(), nullptr) << "inactive settings give no wind";
+
+    // Another pipeline class on the main view is left alone.
+    SetMainViewPipeline(previous);
+    Scene().Update(qSTime{0.02f, 1.0f});
 }
