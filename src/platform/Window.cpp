@@ -8,9 +8,7 @@
 #include "platform/Splash.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 #include <epoxy/gl.h>
-#include <link.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -167,27 +165,6 @@ bool StartVideo(const char* className)
 // driver ends the worker threads it keeps for its screen (a software rasterizer keeps two pools of
 // one thread a core). None of them may still run while the process exits: the leak checker stops
 // and scans every thread then, and a driver thread caught there crashed its tracer.
-// The driver's libraries that have thread-local storage stay loaded until the process ends: the
-// video end unloads the driver, and the leak checker, scanning the main thread at exit, would read
-// that thread's dynamic thread-local blocks of the unloaded libraries (it crashes on them).
-void KeepThreadLocalLibrariesLoaded()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) -> int {
-            if (!info->dlpi_name || !info->dlpi_name[0])
-                return 0;
-            for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i)
-                if (info->dlpi_phdr[i].p_type == PT_TLS)
-                {
-                    // Takes a reference that is never given back: the library is not unloaded.
-                    dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-                    break;
-                }
-            return 0;
-        },
-        nullptr);
-}
-
 struct qSVideoEnd
 {
     ~qSVideoEnd()
@@ -456,8 +433,6 @@ qSPlatformWindow* CreatePlatformWindow(const qSPlatformWindowParams& params, qEP
         }
     }
     const bool ok = gContext && SDL_GL_MakeCurrent(sdl, gContext) == 0;
-    if (ok)
-        KeepThreadLocalLibrariesLoaded();
     if (!ok)
     {
         gError = SDL_GetError();
