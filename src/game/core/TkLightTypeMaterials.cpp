@@ -6,6 +6,7 @@
 #include "render/RenderModule.h"
 #include "render/ViewUtils.h"
 #include "render/pipeline/deferred/LightHarvester.h"
+#include "render/pipeline/layers/LightParamValues.h"
 #include "render/pipeline/shadows/ShadowRenderLayer.h"
 
 #include <algorithm>
@@ -18,37 +19,11 @@ Q_META_CLASS_REGISTER(qCTkAmbLightTypeMaterial, qITkLightTypeMaterial, MetaClass
 
 namespace
 {
-// Row r of a light's world matrix: 1 the up vector, 2 the axis, 3 the position.
-qCVec3 WorldRow(const qCMatrix4& m, u32 r)
-{
-    return qCVec3(m.m_af[r][0], m.m_af[r][1], m.m_af[r][2]);
-}
-
 qCVec3 AgainstAxis(const qCMatrix4& world)
 {
-    qCVec3 v = WorldRow(world, 2) * -1.0f;
+    qCVec3 v = LtmRow(world, 2) * -1.0f;
     v.Normalize();
     return v;
-}
-
-qCVec4 ColourOf(const qSLightRenderData& data)
-{
-    return qCVec4(data.m_cColor.m_fR, data.m_cColor.m_fG, data.m_cColor.m_fB, data.m_cColor.m_fA);
-}
-
-qCMatrix4 LookAlongAxis(const qCMatrix4& world)
-{
-    qCMatrix4 view;
-    const qCVec3 position = WorldRow(world, 3);
-    SetLookAt(view, position, position + WorldRow(world, 2), WorldRow(world, 1));
-    return view;
-}
-
-template <class TParam, class TValue>
-void Write(TParam* param, const TValue& value)
-{
-    if (param)
-        param->SetValue(value);
 }
 
 qCTexturePtr DefaultShadowTexture()
@@ -112,13 +87,13 @@ void qCTkDirLightTypeMaterial::CreateParams()
 void qCTkDirLightTypeMaterial::Apply(const qSHarvestedLight& light)
 {
     const qSLightRenderData& data = light.m_oData;
-    Write(m_pLightDirection, AgainstAxis(data.m_mWorld));
-    Write(m_pLightColor, ColourOf(data));
-    Write(m_pLightIntensity, data.m_fSecondIntensity);
+    LtmWrite(m_pLightDirection, AgainstAxis(data.m_mWorld));
+    LtmWrite(m_pLightColor, LtmColour(data));
+    LtmWrite(m_pLightIntensity, data.m_fSecondIntensity);
     const bool shadow = data.m_bCastShadows && AreShadowsEnabled();
     const f32 nearDistance = data.m_afDirectionalBox[2], farDistance = data.m_afDirectionalBox[3];
-    Write(m_pNearFar, qCVec2(nearDistance, farDistance));
-    Write(m_pRange, data.m_fRange);
+    LtmWrite(m_pNearFar, qCVec2(nearDistance, farDistance));
+    LtmWrite(m_pRange, data.m_fRange);
     f32 w = data.m_afDirectionalBox[0], h = data.m_afDirectionalBox[1];
     if (!(w > 0.1f && h > 0.1f))
         w = h = 0.1f;
@@ -134,29 +109,29 @@ void qCTkDirLightTypeMaterial::Apply(const qSHarvestedLight& light)
     ortho.m_af[3][2] = nearDistance / depth;
     ortho.m_af[3][3] = 1.0f;
     qCMatrix4 matrix;
-    matrix.SetProduct(ortho, LookAlongAxis(data.m_mWorld));
-    Write(m_pLightMatrix, matrix);
-    Write(m_pLightOnlyInExtent, data.m_bFlagG);
+    matrix.SetProduct(ortho, LtmLookAlong(data.m_mWorld));
+    LtmWrite(m_pLightMatrix, matrix);
+    LtmWrite(m_pLightOnlyInExtent, data.m_bFlagG);
     // A shadowed light without a map this frame keeps its shadow parameters but is lit unshadowed:
     // they may name no map at all.
     const qSShadowInfo* info = shadow ? ShadowOf(light) : nullptr;
-    Write(m_pComputeShadow, info != nullptr);
+    LtmWrite(m_pComputeShadow, info != nullptr);
     if (info)
     {
         for (u32 i = 0; i < 4; ++i)
-            Write(m_apShadowMatrices[i], info->m_amMatrices[i]);
+            LtmWrite(m_apShadowMatrices[i], info->m_amMatrices[i]);
         // Only cascades split the map into quadrants; a single shadow reads it whole.
         const bool cascaded = light.m_pForward->m_uKindCode == ForwardLightCode_Cascaded;
-        Write(m_pCascadeNumber, cascaded ? i32(std::min(info->m_uCascadeCount, qSShadowInfo::kMaxMatrices)) : 0);
-        Write(m_pShadowMap, info->m_pShadowMap);
-        Write(m_pShadowFilteringLevel, GetMainShadowFilteringLevel());
+        LtmWrite(m_pCascadeNumber, cascaded ? i32(std::min(info->m_uCascadeCount, qSShadowInfo::kMaxMatrices)) : 0);
+        LtmWrite(m_pShadowMap, info->m_pShadowMap);
+        LtmWrite(m_pShadowFilteringLevel, GetMainShadowFilteringLevel());
     }
     else if (!shadow && !data.m_bFlagH)
     {
         for (qCMatrix4ShaderParam* param : m_apShadowMatrices)
-            Write(param, qCMatrix4::Identity);
-        Write(m_pCascadeNumber, 0);
-        Write(m_pShadowMap, DefaultShadowTexture());
+            LtmWrite(param, qCMatrix4::Identity);
+        LtmWrite(m_pCascadeNumber, 0);
+        LtmWrite(m_pShadowMap, DefaultShadowTexture());
     }
 }
 
@@ -177,13 +152,13 @@ void qCTkOmniLightTypeMaterial::CreateParams()
 void qCTkOmniLightTypeMaterial::Apply(const qSHarvestedLight& light)
 {
     const qSLightRenderData& data = light.m_oData;
-    Write(m_pLightPosition, WorldRow(data.m_mWorld, 3));
-    Write(m_pLightColor, ColourOf(data));
-    Write(m_pLightMatrix, LookAlongAxis(data.m_mWorld));
-    Write(m_pLightRadius, data.m_fRange);
-    Write(m_pLightFlatRadius, data.m_fDistMin);
-    Write(m_pLightControl, data.m_fFalloff);
-    Write(m_pLightIntensity, data.m_fSecondIntensity);
+    LtmWrite(m_pLightPosition, LtmRow(data.m_mWorld, 3));
+    LtmWrite(m_pLightColor, LtmColour(data));
+    LtmWrite(m_pLightMatrix, LtmLookAlong(data.m_mWorld));
+    LtmWrite(m_pLightRadius, data.m_fRange);
+    LtmWrite(m_pLightFlatRadius, data.m_fDistMin);
+    LtmWrite(m_pLightControl, data.m_fFalloff);
+    LtmWrite(m_pLightIntensity, data.m_fSecondIntensity);
 }
 
 void qCTkSpotLightTypeMaterial::CreateParams()
@@ -203,24 +178,24 @@ void qCTkSpotLightTypeMaterial::CreateParams()
 void qCTkSpotLightTypeMaterial::Apply(const qSHarvestedLight& light)
 {
     const qSLightRenderData& data = light.m_oData;
-    Write(m_pLightPosition, WorldRow(data.m_mWorld, 3));
-    Write(m_pLightColor, ColourOf(data));
-    Write(m_pLightConeRadius, data.m_fSpotAngle);
-    Write(m_pLightIntensity, data.m_fSecondIntensity);
-    Write(m_pLightDirection, AgainstAxis(data.m_mWorld));
-    Write(m_pLightMaxDist, data.m_fDistMax);
+    LtmWrite(m_pLightPosition, LtmRow(data.m_mWorld, 3));
+    LtmWrite(m_pLightColor, LtmColour(data));
+    LtmWrite(m_pLightConeRadius, data.m_fSpotAngle);
+    LtmWrite(m_pLightIntensity, data.m_fSecondIntensity);
+    LtmWrite(m_pLightDirection, AgainstAxis(data.m_mWorld));
+    LtmWrite(m_pLightMaxDist, data.m_fDistMax);
     const qSShadowInfo* info = data.m_bCastShadows ? ShadowOf(light) : nullptr;
-    Write(m_pComputeShadow, info != nullptr);
+    LtmWrite(m_pComputeShadow, info != nullptr);
     if (info)
     {
-        Write(m_pShadowMatrix, info->m_amMatrices[0]);
-        Write(m_pShadowMap, info->m_pShadowMap);
-        Write(m_pShadowFilteringLevel, GetMainShadowFilteringLevel());
+        LtmWrite(m_pShadowMatrix, info->m_amMatrices[0]);
+        LtmWrite(m_pShadowMap, info->m_pShadowMap);
+        LtmWrite(m_pShadowFilteringLevel, GetMainShadowFilteringLevel());
     }
     else if (!data.m_bCastShadows)
     {
-        Write(m_pShadowMatrix, qCMatrix4::Identity);
-        Write(m_pShadowMap, DefaultShadowTexture());
+        LtmWrite(m_pShadowMatrix, qCMatrix4::Identity);
+        LtmWrite(m_pShadowMap, DefaultShadowTexture());
     }
 }
 
@@ -232,6 +207,6 @@ void qCTkAmbLightTypeMaterial::CreateParams()
 
 void qCTkAmbLightTypeMaterial::Apply(const qSHarvestedLight& light)
 {
-    Write(m_pLightColor, ColourOf(light.m_oData));
-    Write(m_pLightIntensity, light.m_oData.m_fSecondIntensity);
+    LtmWrite(m_pLightColor, LtmColour(light.m_oData));
+    LtmWrite(m_pLightIntensity, light.m_oData.m_fSecondIntensity);
 }

@@ -5,6 +5,7 @@
 #include "render/RenderModule.h"
 #include "render/ViewUtils.h"
 #include "render/pipeline/deferred/LightHarvester.h"
+#include "render/pipeline/layers/LightParamValues.h"
 #include "render/pipeline/shadows/ShadowRenderLayer.h"
 
 #include <algorithm>
@@ -27,37 +28,12 @@ Q_META_CLASS_REGISTER(qCGenPbrAmbLightTypeMaterial, qILightTypeMaterial, MetaCla
 
 namespace
 {
-qCVec3 LtmRow(const qCMatrix4& m, u32 r)
-{
-    return qCVec3(m.m_af[r][0], m.m_af[r][1], m.m_af[r][2]);
-}
-
 // Negated and normalised; a vector too short to normalise stays as it is.
 qCVec3 LtmTowardsLight(const qCMatrix4& world)
 {
     qCVec3 v = LtmRow(world, 2) * -1.0f;
     const f32 length2 = v.m_fX * v.m_fX + v.m_fY * v.m_fY + v.m_fZ * v.m_fZ;
     return length2 > 3e-6f ? v * (1.0f / std::sqrt(length2)) : v;
-}
-
-qCVec4 LtmColour(const qSLightRenderData& data)
-{
-    return qCVec4(data.m_cColor.m_fR, data.m_cColor.m_fG, data.m_cColor.m_fB, data.m_cColor.m_fA);
-}
-
-qCMatrix4 LtmLookAlong(const qCMatrix4& world)
-{
-    qCMatrix4 view;
-    const qCVec3 position = LtmRow(world, 3);
-    SetLookAt(view, position, position + LtmRow(world, 2), LtmRow(world, 1));
-    return view;
-}
-
-template <class TParam, class TValue>
-void LtmWrite(TParam* param, const TValue& value)
-{
-    if (param)
-        param->SetValue(value);
 }
 
 qCTexture* LtmDefaultTexture()
