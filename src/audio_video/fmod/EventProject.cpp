@@ -6,6 +6,7 @@
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "meta/ResourceRefMetaClass.h"
+#include "resources/ResourceDatabase.h"
 
 #include <cstdio>
 #include <cstring>
@@ -165,6 +166,12 @@ bool qCFModEventProject::LoadFile(const qCTString<>& path)
     const bool loaded = ReadBankSet(path);
     GetLoadedListeners().Invoke(this);
     return loaded;
+}
+
+bool qCFModEventProject::Load()
+{
+    const qSResourceDbEntry* entry = GetDatabaseEntry();
+    return entry && !entry->m_sFullPath.IsEmpty() && LoadFile(entry->m_sFullPath);
 }
 
 bool qCFModEventProject::ReadBankSet(const qCTStringRef<qChar>& path)

@@ -31,6 +31,8 @@ public:
 
     // Reads the bank set (ReadBankSet); the listeners of loads are told whatever the outcome.
     bool LoadFile(const qCTString<>& path) override;
+    // Through the library: the database entry's file.
+    bool Load() override;
     // Unloads the banks (and, through the event system, those of every other bank set).
     void Reset() override;
     // Unloading listeners, then the bank set read again for the current language.

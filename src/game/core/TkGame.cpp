@@ -1,6 +1,9 @@
 #include "game/core/TkGame.h"
 
 #include "game/core/TkGameScene.h"
+#include "audio_video/fmod/EventProject.h"
+#include "audio_video/fmod/FModModule.h"
+#include "game/core/TkGlobalResources.h"
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "game/TkRootGs.h"
 #include "game/progression/TkSettingsProfile.h"
@@ -11,6 +14,7 @@
 #include "meta/MetaRegistry.h"
 #include "render/RenderView.h"
 #include "render/pipeline/DefaultDeferredPBRRenderPipeline.h"
+#include "ui/toolkit/UIManager.h"
 
 #include <cmath>
 #include <cstdio>
@@ -36,6 +40,11 @@ qCTkGame::~qCTkGame()
     m_pMainView = nullptr;
     if (GetMainViewPipeline() == m_pMainPipeline.get())
         SetMainViewPipeline(nullptr);
+}
+
+void qCTkGame::SDesktopDeleter::operator()(qCUIDesktop* desktop) const
+{
+    delete desktop;
 }
 
 void qCTkGame::SPipelineDeleter::operator()(qCRenderPipeline* pipeline) const
@@ -103,6 +112,17 @@ void qCTkGame::StartPlay(const qSTime& time)
         text.Release();
         text.Load();
     }
+    g_oTkSoundBankSet.Release();
+    g_oTkSoundBankSet.Load(nullptr);
+    const qCFModEventProject* banks = g_oTkSoundBankSet.Get();
+    if (banks && !banks->IsMissing())
+        qLogInfo("Game: sound bank set Audio\\Bank\\Tiklins.bankset, %u banks", u32(banks->GetBanks().size()));
+    else
+    {
+        qCFModModule* audio = qCFModModule::GetInstance();
+        qLogWarn("Game: sound bank set Audio\\Bank\\Tiklins.bankset is not loaded (%s): the game plays no sound",
+                 !audio ? "no audio module" : !audio->HasStudio() ? "no sound event system" : "see above");
+    }
 }
 
 const qCTString<>& qCTkGame::GetUiText(u32 key)
@@ -138,6 +158,7 @@ void qCTkGame::StopPlay(const qSTime& time)
 {
     for (qCLocalTextRef& text : m_aTexts)
         text.Release();
+    g_oTkSoundBankSet.Release();
     // The pipeline's targets and shaders go while the window and the render module still exist.
     ReleaseMainPipeline();
     qIGame::StopPlay(time);
@@ -232,9 +253,154 @@ bool qCTkGame::ParseGuidText(const char* text, i32 (&out)[4])
     return false;
 }
 
+namespace
+{
+struct SUiLayer
+{
+    u32 m_uId;
+    const char* m_pName;
+};
+constexpr SUiLayer kUiLayers[qCTkGame::kUiLayerCount] = {{0x14D1AF4Du, "GameUi"},    {0x137A982Du, "Hud"},
+                                                         {0x137A982Eu, "Menu"},      {0x137A982Fu, "MessageBox"},
+                                                         {0x137A9830u, "WarnMessage"}, {0x137A9831u, "NowSaving"}};
+
+// FR, EN, DE, ES, IT, NL, RU, ZH-S, ZH-T, TR, SV, RO, PT-BR, PL, NO, KO, JA, FI, DA, CS: the order in
+// which variants are looked for.
+constexpr u32 kVariantLanguages[] = {1, 0, 2, 3, 4, 6, 18, 20, 21, 26, 8, 14, 23, 10, 7, 22, 19, 9, 24, 11};
+
+// FR, EN, DE, ES, PL.
+constexpr u32 kVoiceLanguages[] = {1, 0, 2, 3, 10};
+
+void HideAtOnce(qCUIWindow* window)
+{
+    if (window->HasFocus())
+        window->KillFocus();
+    window->Show(false, true);
+}
+} // namespace
+
+u32 qCTkGame::GetUiLayerId(u32 index)
+{
+    return index < kUiLayerCount ? kUiLayers[index].m_uId : 0;
+}
+
+const char* qCTkGame::GetUiLayerName(u32 index)
+{
+    return index < kUiLayerCount ? kUiLayers[index].m_pName : "";
+}
+
+void qCTkGame::RegisterUiLayers()
+{
+    if (m_pUiDesktop)
+        return;
+    m_pUiDesktop.reset(new qCUIDesktop());
+    m_pUiDesktop->SetName(qCTString<>("GameUiDesktop"));
+    for (u32 i = 0; i < kUiLayerCount; ++i)
+    {
+        auto* layer = new qCUIWindow();
+        layer->SetName(qCTString<>(kUiLayers[i].m_pName));
+        m_pUiDesktop->AddChild(layer);
+        layer->SetSize(m_pUiDesktop->m_iWidth, m_pUiDesktop->m_iHeight);
+        layer->SetAnchor(qCUIWindow::Anchor_Top | qCUIWindow::Anchor_Bottom | qCUIWindow::Anchor_Left |
+                         qCUIWindow::Anchor_Right);
+        m_apUiLayers[i] = layer;
+    }
+}
+
+qCUIWindow* qCTkGame::GetLayerWindow(u32 index) const
+{
+    if (index < kUiLayerCount && m_apUiLayers[index])
+        return m_apUiLayers[index];
+    return m_pUiDesktop.get();
+}
+
+qCUIWindow* qCTkGame::GetLayerWindowById(u32 id) const
+{
+    for (u32 i = 0; i < kUiLayerCount; ++i)
+        if (kUiLayers[i].m_uId == id)
+            return GetLayerWindow(i);
+    return m_pUiDesktop.get();
+}
+
+void qCTkGame::ShowLocalisedVariant(qCUIWindow* window, const qCTString<>& name)
+{
+    ShowLocalisedVariant(window, name, GetSlotLanguage("GAM"_qs));
+}
+
+void qCTkGame::ShowLocalisedVariant(qCUIWindow* window, const qCTString<>& name, u32 language)
+{
+    if (!window)
+        return;
+    qCTVector<u32> allowed;
+    for (u32 variant : kVariantLanguages)
+        allowed.Append(variant);
+    const u32 chosen = FindRelatedLanguage(language, allowed);
+    bool shown = false;
+    for (u32 variant : kVariantLanguages)
+    {
+        qCTString<> variantName(name);
+        variantName.Append(".LOC="_qs);
+        variantName.Append(GetLanguageCode(variant));
+        qCUIWindow* found = window->FindDescendant(variantName);
+        if (!found)
+            continue;
+        if (variant == chosen)
+        {
+            found->Show(true, true);
+            shown = true;
+        }
+        else
+            HideAtOnce(found);
+    }
+    if (qCUIWindow* plain = window->FindDescendant(name))
+    {
+        if (shown)
+            HideAtOnce(plain);
+        else
+            plain->Show(true, true);
+    }
+}
+
+bool qCTkGame::ReplayWindowShow(const qCTString<>& name, qCUIWindow* root)
+{
+    qCUIWindow* found = root ? root->FindDescendant(name) : nullptr;
+    if (!found)
+        return false;
+    HideAtOnce(found);
+    found->Show(true, false);
+    return true;
+}
+
+bool qCTkGame::PlayMenuEvent(const char* event, const char* parameter)
+{
+    qCTkGameScene* scene = qCTkGameScene::FindFromGame(this);
+    if (!scene)
+        return false;
+    // Event objects are found by name; playing them and setting the parameter on the music's
+    // live instances waits for the event object class, which level data cannot make yet.
+    (void)parameter;
+    return scene->FindBasicFModEventGo(qCTStringRef<qChar>(event)) != nullptr;
+}
+
+bool qCTkGame::PlayPauseMenuSound()
+{
+    return PlayMenuEvent("PAUSE", "pause_menu");
+}
+
+bool qCTkGame::PlayCreditsSound()
+{
+    return PlayMenuEvent("CREDITS", "credits");
+}
+
+bool qCTkGame::RestartMenuMusic()
+{
+    return PlayMenuEvent("MAINMENU", nullptr);
+}
+
 void qCTkGame::Start()
 {
     qIGame::Start();
+    RegisterUiLayers();
     GetSavesManager().Init(*this, ""_qs);
     InitUserProfiles();
     FillPresence(GetMenuPresence(), "RICH_PRESENCE_MENU", kMenuActivityGuid);
@@ -256,6 +422,8 @@ void qCTkGame::ReadRenderSettings()
             for (u32 language : kTextLanguages)
                 slot->m_vAllowed.Append(language);
         }
+        for (u32 language : kVoiceLanguages)
+            GetVoiceLanguages().Append(language);
     }
     qCTkSettingsProfile profile;
     if (!profile.LoadFromFile(qCTkSettingsProfile::GetFilePath(GetGameName())))

@@ -12,6 +12,8 @@
 
 class qCRenderPipeline;
 class qCRenderView;
+class qCUIDesktop;
+class qCUIWindow;
 
 class qCTkGame : public qIGame
 {
@@ -23,8 +25,8 @@ public:
     qCTkGame();
     ~qCTkGame() override;
 
-    // The engine's start-up, the saves manager's folder, the user profiles, then the two
-    // rich-presence descriptors (keys "RICH_PRESENCE_MENU" and "RICH_PRESENCE_PLAY"; their
+    // The engine's start-up, the six UI layers of the game desktop, the saves manager's folder,
+    // the user profiles, then the two rich-presence descriptors (keys "RICH_PRESENCE_MENU" and "RICH_PRESENCE_PLAY"; their
     // activity GUIDs come from the build configuration, and none is built in).
     void Start() override;
     static qSRichPresence& GetMenuPresence();
@@ -33,8 +35,8 @@ public:
     // descriptor's four words (u32, two u16, eight bytes, little-endian); false, changing nothing,
     // unless one form gives all 11 fields.
     static bool ParseGuidText(const char* text, i32 (&out)[4]);
-    // The engine's render settings, then the "GAM" language slot (24 text languages, French first)
-    // and the player's settings profile: its language (a missing one chosen from the system's)
+    // The engine's render settings, then the "GAM" language slot (24 text languages, French first),
+    // the five voice languages and the player's settings profile: its language (a missing one chosen from the system's)
     // and its options go to the game. A missing or broken profile leaves the defaults.
     void ReadRenderSettings() override;
     qIMetaClass* GetSceneClass() const override;
@@ -85,6 +87,34 @@ public:
     void UpdatePipelineCameras();
     qCRenderPipeline* GetMainPipeline() const { return m_pMainPipeline.get(); }
     static void SetFixedGameCamera(qCCamera& camera);
+
+    // The layers of the game desktop, each a child window filling it: 0 "GameUi", 1 "Hud",
+    // 2 "Menu", 3 "MessageBox", 4 "WarnMessage", 5 "NowSaving".
+    static constexpr u32 kUiLayerCount = 6;
+    static u32 GetUiLayerId(u32 index);
+    static const char* GetUiLayerName(u32 index);
+    // Made by the start-up when there are none yet.
+    void RegisterUiLayers();
+    qCUIDesktop* GetUiDesktop() const { return m_pUiDesktop.get(); }
+    // The layer's window; the desktop's own window for an index past the layers or before the
+    // start-up (null then).
+    qCUIWindow* GetLayerWindow(u32 index) const;
+    qCUIWindow* GetLayerWindowById(u32 id) const;
+
+    // Shows the variant of the named window in the "GAM" language, or its nearest relative among
+    // the languages with variants ("<name>.LOC=<code>"), hiding every other variant; the plain
+    // window shows only when no variant did.
+    static void ShowLocalisedVariant(qCUIWindow* window, const qCTString<>& name);
+    static void ShowLocalisedVariant(qCUIWindow* window, const qCTString<>& name, u32 language);
+    // Hides the first descendant of that name at once and shows it again with its fade, so that
+    // its entry animation replays. False when there is none.
+    static bool ReplayWindowShow(const qCTString<>& name, qCUIWindow* root);
+
+    // Menu audio: the root scene's event objects "PAUSE", "CREDITS" and "MAINMENU". Each answers
+    // whether an event object was found to play; none is without a root state or such objects.
+    bool PlayPauseMenuSound();
+    bool PlayCreditsSound();
+    bool RestartMenuMusic();
     bool IsGameClass() const override { return true; }
 
     // The player's options, written by the settings profile when it is applied; the game cameras
@@ -105,6 +135,14 @@ private:
     };
     std::unique_ptr<qCRenderPipeline, SPipelineDeleter> m_pMainPipeline;
     qCRenderView* m_pMainView = nullptr;
+    // Destroyed before the layers' pointers: the desktop owns its layer windows.
+    struct SDesktopDeleter
+    {
+        void operator()(qCUIDesktop* desktop) const;
+    };
+    std::unique_ptr<qCUIDesktop, SDesktopDeleter> m_pUiDesktop;
+    qCUIWindow* m_apUiLayers[kUiLayerCount] = {};
+    bool PlayMenuEvent(const char* event, const char* parameter);
     qCLocalTextRef m_aTexts[TextTableCount];
     i32 m_aiCommonCache[qSTkTextKeys::kCommonCount];
     i32 m_aiNamesCache[qSTkTextKeys::kNamesCount];

@@ -23,10 +23,14 @@
 #include "game_framework/navigation/Gpn.h"
 #include "game_framework/physics/PhysicModule.h"
 #include "game_framework/physics/PhysicSceneContext.h"
+#include "game_framework/InputKeyAction.h"
+#include "game_framework/InputKeys.h"
+#include "kernel/system/DateTime.h"
 #include "kernel/system/Log.h"
 #include "maths/Frustum.h"
 #include "render/Camera.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaRegistry.h"
 #include "world/WeatherSceneContext.h"
 
 #include <algorithm>
@@ -393,8 +397,13 @@ bool qCTkGameScene::UnmakeLod()
 
 bool qCTkGameScene::MakeCheckpoint()
 {
+    using C = qCCheckpointSceneContext;
     MakeContext(m_pCheckpointSceneContext);
     m_pCheckpointSceneContext->GetCurrentChangedListeners().ConnectMember<&qCTkGameScene::_OnCheckpointChanged>(this);
+    m_pCheckpointSceneContext->m_oLevelCountSource = C::LevelCountSource::FromMember<&qCTkGameScene::_GetLevelCount>(this);
+    m_pCheckpointSceneContext->m_oLevelNameSource = C::LevelNameSource::FromMember<&qCTkGameScene::_GetLevelName>(this);
+    m_pCheckpointSceneContext->m_oLevelKeySource = C::LevelKeySource::FromMember<&qCTkGameScene::_GetLevelKey>(this);
+    m_pCheckpointSceneContext->m_oLevelRequest = C::LevelRequest::FromMember<&qCTkGameScene::_OnLevelReached>(this);
     m_pCheckpointSceneContext->GetCurrentCheckpointName(m_sCheckpointName);
     return true;
 }
@@ -402,9 +411,31 @@ bool qCTkGameScene::MakeCheckpoint()
 bool qCTkGameScene::UnmakeCheckpoint()
 {
     if (m_pCheckpointSceneContext)
+    {
         m_pCheckpointSceneContext->GetCurrentChangedListeners().RemoveMember<&qCTkGameScene::_OnCheckpointChanged>(this);
+        m_pCheckpointSceneContext->m_oLevelCountSource = {};
+        m_pCheckpointSceneContext->m_oLevelNameSource = {};
+        m_pCheckpointSceneContext->m_oLevelKeySource = {};
+        m_pCheckpointSceneContext->m_oLevelRequest = {};
+    }
     m_pFollowedCheckpoint = nullptr;
     return RemoveOwnContext(m_pCheckpointSceneContext);
+}
+
+void qCTkGameScene::_GetLevelName(qCTString<qChar>& out, u32 level)
+{
+    out = qCTString<qChar>(qSTkLevel::GetLabel(level));
+}
+
+void qCTkGameScene::_GetLevelKey(qSLevelKey& out, u32 level)
+{
+    // The names of the level's stream in the root settings; empty without them.
+    out = qSLevelKey();
+    if (!m_pRootSettings || level >= kNoLevel)
+        return;
+    const qCResourceRef& stream = m_pRootSettings->GetLevel(level).m_oLevelRef;
+    out.m_sFirst = stream.GetFolder();
+    out.m_sSecond = stream.GetName();
 }
 
 bool qCTkGameScene::MakeGlobalValues()
@@ -635,6 +666,13 @@ void qCTkGameScene::Update(const qSTime& time)
     m_oLoadingScreen.Update(dt);
     if (m_pInputContext)
         m_pInputContext->UpdateVibrations();
+    if (m_bStatisticsDisplay || m_fStatisticsWindowTime > 0.0f)
+        m_fStatisticsWindowTime += dt;
+    if (HasDeveloperFeatures())
+    {
+        FillDebugLines();
+        HandleDeveloperShortcuts();
+    }
     RebuildFrustum();
     PushWindToPipeline();
     if (m_pPlayTime)
@@ -795,6 +833,7 @@ void qCTkGameScene::ProgressAchievement(u32 achievement)
 {
     if (achievement < 28)
         ++m_auAchievementProgress[achievement];
+    AddAchievementProgress(achievement, 1.0f);
 }
 
 void qCTkGameScene::OnLevelEvent(const qCTStringRef<qChar>& name)
@@ -803,11 +842,53 @@ void qCTkGameScene::OnLevelEvent(const qCTStringRef<qChar>& name)
     auto starts = [&event](const char* prefix) { return event.compare(0, std::strlen(prefix), prefix) == 0; };
     if (starts("TUTORIAL_"))
     {
-        // Tutorials 0 to 3 show through the HUD, which has no UI yet.
+        // "TUTORIAL_0" to "TUTORIAL_3".
+        const std::string number = event.substr(9);
+        char* end = nullptr;
+        const long tutorial = std::strtol(number.c_str(), &end, 10);
+        if (!number.empty() && end && *end == '\0' && tutorial >= 0 && tutorial < 4)
+            m_oHud.ShowTutorial(int(tutorial));
         return;
     }
-    if (starts("GAMEOVER_") || starts("BLACKSCREEN_") || event == "OPEN_SHOP")
-        return; // The HUD and the shop come with the menus.
+    if (starts("GAMEOVER_"))
+    {
+        const std::string rest = event.substr(9);
+        if (rest == "DEATH_SHOW")
+        {
+            m_oHud.ShowGameOver();
+            qCInputKeyAction* respawn = m_pInputContext ? m_pInputContext->GetAction(qSTkInputActions::Respawn) : nullptr;
+            if (respawn && respawn->IsJustStroke())
+            {
+                respawn->ConsumeKeys();
+                Respawn();
+                m_oHud.ResetGameOverAnimation();
+            }
+        }
+        else if (rest == "DEATH_HIDE")
+        {
+            m_oHud.HideGameOver();
+            m_oHud.ResetGameOverAnimation();
+        }
+        return;
+    }
+    if (starts("BLACKSCREEN_"))
+    {
+        // "BLACKSCREEN_SHOW_<seconds>" or "BLACKSCREEN_HIDE_<seconds>"; an unreadable duration is 0.
+        const std::string rest = event.substr(12);
+        const bool show = rest.compare(0, 5, "SHOW_") == 0;
+        if (!show && rest.compare(0, 5, "HIDE_") != 0)
+            return;
+        const f32 seconds = f32(std::atof(rest.c_str() + 5));
+        m_oHud.FadeBlack(show, std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0f);
+        return;
+    }
+    if (event == "OPEN_SHOP")
+    {
+        // The shop menu comes with the menus: without its state class nothing opens.
+        if (IsStateOnStack("qCTkPlayGs") && FindMetaClassByName("qCTkShopMenuGs", false))
+            qLogInfo("Game: the shop menu is not built yet");
+        return;
+    }
     if (starts("VILLAGE_CORRUPTION_"))
     {
         // "VILLAGE_CORRUPTION_1" to "_4": one heal step of sub-zone 0 to 3; healed once it reaches
@@ -841,9 +922,273 @@ void qCTkGameScene::OnLevelEvent(const qCTStringRef<qChar>& name)
     {
         const char digit = event.size() == 13 ? event[12] : '0';
         if (digit >= '1' && digit <= '3' && m_pProgressionContext && m_pProgressionContext->SetTrioFlag(u32(digit - '1')))
+        {
             ProgressAchievement(27);
+            UnlockAchievement(27);
+        }
         return;
     }
+    if (event == "END_GAME")
+        EndGame();
+}
+
+void qCTkGameScene::EndGame()
+{
+    if (IsStateOnStack("qCTkPlayGs"))
+        FinishGame();
+}
+
+void qCTkGameScene::FinishGame()
+{
+    if (m_pProgressionContext)
+        m_pProgressionContext->UpdateCompletion();
+    // The difficulty achievements 0 to 2, each also reached by every harder difficulty.
+    for (i32 achievement = i32(std::min<u32>(m_uLowestDifficulty, 2)); achievement >= 0; --achievement)
+        UnlockAchievement(u32(achievement));
+    m_uCurrentLevel = 1;
+    if (m_pCheckpointSceneContext && m_pCheckpointSceneContext->GetCurrentCheckpoint())
+        m_pCheckpointSceneContext->SetCurrentCheckpoint(nullptr);
+    RequestSave(SaveEndGame);
+    PerformPendingSave();
+    qLogInfo("Game: the game is finished (lowest difficulty %u)", m_uLowestDifficulty);
+}
+
+void qCTkGameScene::Respawn()
+{
+    m_bKeepRespawnPoint = true;
+    m_bPlayerCaught = false;
+    m_fRespawnCountdown = -1.0f;
+    if (m_pWorldState)
+        m_pWorldState->SetFlag(0, false);
+    SetCameraDirection(nullptr);
+    m_bKeepRespawnPoint = false;
+}
+
+void qCTkGameScene::SelectSaveSlot(u32 slot)
+{
+    if (!m_pSavesContext)
+        return;
+    m_pSavesContext->SetCurrentSlot(slot);
+    m_pSavesContext->Reload();
+    qCTkAchievementProgression& achievements = m_pSavesContext->GetAchievementProgression();
+    achievements.m_uSlot = m_pSavesContext->GetCurrentSlot();
+    achievements.m_bToBeSaved = true;
+}
+
+void qCTkGameScene::ResetSaveSlots()
+{
+    if (m_pSavesContext)
+        m_pSavesContext->GetAchievementProgression().ResetAll();
+}
+
+bool qCTkGameScene::LoadSaveFile(const qCTStringRef<qChar>& path)
+{
+    const std::string name(path.GetData() ? path.GetData() : "", path.GetLength());
+    qLogWarn("Save file \"%s\" is not read: the game keeps no save data yet", name.c_str());
+    return false;
+}
+
+qCTkAchievementProgression* qCTkGameScene::GetAchievementProgression() const
+{
+    return m_pSavesContext ? &m_pSavesContext->GetAchievementProgression() : nullptr;
+}
+
+void qCTkGameScene::UnlockAchievement(u32 index)
+{
+    if (qCTkAchievementProgression* achievements = GetAchievementProgression())
+        achievements->Unlock(index);
+}
+
+void qCTkGameScene::AddAchievementProgress(u32 index, f32 amount)
+{
+    if (qCTkAchievementProgression* achievements = GetAchievementProgression())
+        achievements->AddProgress(index, amount);
+}
+
+void qCTkGameScene::IncrementAchievementCounter(u32 index)
+{
+    if (qCTkAchievementProgression* achievements = GetAchievementProgression())
+        achievements->IncrementCounter(index);
+}
+
+f32 qCTkGameScene::GetAchievementValue(u32 index, f32 fallback) const
+{
+    const qCTkAchievementProgression* achievements = GetAchievementProgression();
+    return achievements ? achievements->GetValue(index, fallback) : fallback;
+}
+
+void qCTkGameScene::SetAchievementCounter(u32 index, i32 count)
+{
+    if (qCTkAchievementProgression* achievements = GetAchievementProgression())
+        achievements->SetCounter(index, count);
+}
+
+namespace
+{
+bool s_bDeveloperFeatures = false;
+
+bool IsKeyDown(u32 code)
+{
+    return GetInputKeyState(code).IsDown();
+}
+
+bool IsKeyPressed(u32 code)
+{
+    const qSInputKeyState& state = GetInputKeyState(code);
+    return state.IsJustPressed() && !state.IsBlocked();
+}
+
+template <class V>
+void AppendVector(qCTString<qChar>& out, const V& v)
+{
+    char text[96];
+    std::snprintf(text, sizeof(text), "(%.2f, %.2f, %.2f)", double(v.m_fX), double(v.m_fY), double(v.m_fZ));
+    out.Append(qCTStringRef<qChar>(text));
+}
+} // namespace
+
+void qCTkGameScene::SetDeveloperFeatures(bool on)
+{
+    s_bDeveloperFeatures = on;
+}
+
+bool qCTkGameScene::HasDeveloperFeatures()
+{
+    return s_bDeveloperFeatures;
+}
+
+const qCTString<qChar>& qCTkGameScene::GetDebugLine(u32 index) const
+{
+    static const qCTString<qChar> s_sEmpty;
+    return index < kDebugLineCount ? m_asDebugLines[index] : s_sEmpty;
+}
+
+void qCTkGameScene::FillDebugLines()
+{
+    // Line 1 (the player's position) comes with the player's registration.
+    m_asDebugLines[0].Clear();
+    m_asDebugLines[1].Clear();
+    if (qIGame* game = GetGame())
+    {
+        m_asDebugLines[1] = qCTString<qChar>("Camera position: ");
+        AppendVector(m_asDebugLines[1], game->GetGameCamera().m_v3Eye);
+    }
+    m_asDebugLines[2] = qCTString<qChar>("Loaded Level : ");
+    for (const qSLevelKey& key : GetLoadedLevelKeys())
+    {
+        const qCTString<qChar>& path = key.m_sSecond;
+        const char* data = path.GetData() ? path.GetData() : "";
+        const char* slash = std::strrchr(data, '\\');
+        m_asDebugLines[2].Append(qCTStringRef<qChar>(slash ? slash + 1 : data));
+        m_asDebugLines[2].Append(" / "_qs);
+    }
+    char text[160];
+    std::snprintf(text, sizeof(text), "Difficulty : %s | Lowest Selected Difficulty : %s",
+                  qSTkEnumTables::GetDifficultyLabel(m_uDifficulty), qSTkEnumTables::GetDifficultyLabel(m_uLowestDifficulty));
+    m_asDebugLines[3] = qCTString<qChar>(text);
+    m_asDebugLines[4].Clear();
+    m_asDebugLines[5] = qCTString<qChar>("Current PlayState : ");
+    if (m_pWorldState)
+        m_asDebugLines[5].Append(qCTStringRef<qChar>(qCTkWorldStateSceneContext::GetPlayStateName(m_pWorldState->GetPlayState())));
+    m_asDebugLines[6] = qCTString<qChar>("Current checkpoint : ");
+    m_asDebugLines[6].Append(m_sCheckpointName);
+    m_asDebugLines[7] = qCTString<qChar>("Current Softcheckpoint : ");
+    m_asDebugLines[7].Append(m_sSoftCheckpointName);
+}
+
+void qCTkGameScene::HandleDeveloperShortcuts()
+{
+    using K = qSInputKeyCode;
+    if (IsKeyDown(K::A + 2)) // C
+    {
+        for (u32 i = 0; i < 4; ++i)
+            if (IsKeyPressed(K::N0 + 1 + i))
+                m_uPlayableCharacter = i;
+        // 5: skins 1 to 4 on and off; 6: skins 5 to 8.
+        for (u32 set = 0; set < 2; ++set)
+        {
+            if (!IsKeyPressed(K::N0 + 5 + set))
+                continue;
+            const u32 first = 1 + 4 * set;
+            const bool on = m_auSkins[0] != first;
+            for (u32 i = 0; i < 4; ++i)
+                m_auSkins[i] = on ? first + i : 0;
+        }
+        if (IsKeyPressed(K::A + 13)) // N
+        {
+            m_bStatisticsDisplay = !m_bStatisticsDisplay;
+            m_fStatisticsWindowTime = 0.0f;
+        }
+        if (IsKeyPressed(K::A + 6)) // G
+            TakeStatisticsSample();
+        if (IsKeyPressed(K::A + 3)) // D
+            DumpStatistics();
+        const u32 difficultyKeys[3] = {K::N0 + 8, K::N0 + 9, K::N0};
+        for (u32 difficulty = 0; difficulty < 3; ++difficulty)
+            if (IsKeyPressed(difficultyKeys[difficulty]))
+                SetDifficulty(difficulty);
+        if (IsKeyPressed(K::A + 4)) // E
+            RequestLevel(21);
+        if (IsKeyPressed(K::Backspace))
+            RequestSave(SaveForced);
+    }
+    if (IsKeyDown(K::FirstPad + 5) && IsKeyDown(K::FirstPad + 7))
+    {
+        if (IsKeyPressed(K::FirstPad + 14))
+            TakeStatisticsSample();
+        if (IsKeyPressed(K::FirstPad + 4))
+            DumpStatistics();
+    }
+}
+
+void qCTkGameScene::TakeStatisticsSample()
+{
+    if (m_bDumpRunning)
+        return;
+    const qIGame* game = GetGame();
+    const f32 time = game ? game->GetTime().m_fTotal : 0.0f;
+    if (!m_oStatistics.AddSample(time, true, true))
+        return;
+    m_fStatisticsWindowTime = 0.0f;
+    qLogInfo("Game: statistics sample %u taken", m_oStatistics.GetCount());
+}
+
+bool qCTkGameScene::DumpStatistics()
+{
+    qISavesManager& saves = GetSavesManager();
+    if (m_bDumpRunning || m_oStatistics.GetCount() == 0 || !saves.IsIdle())
+        return false;
+    m_bDumpRunning = true;
+    char prefix[48];
+    std::snprintf(prefix, sizeof(prefix), "StatDump_LVL%u_", m_uCurrentLevel + 1);
+    qCTString<qChar> name(prefix);
+    qSDateTime::NowLocal().AppendForFileName(name);
+    m_oStatDump.Setup(&m_oStatistics, name);
+    saves.m_oOnSaveFinished.ConnectMember<&qCTkGameScene::OnStatisticsDumpDone>(this);
+    qLogInfo("Game: statistics dump %s of %u samples", name.CStr(), m_oStatistics.GetCount());
+    saves.SaveItem(&m_oStatDump, 0.0f);
+    m_fStatisticsWindowTime = 0.0f;
+    m_oStatistics.Clear();
+    return true;
+}
+
+void qCTkGameScene::OnStatisticsDumpDone(bool ok)
+{
+    if (!m_bDumpRunning)
+        return;
+    m_bDumpRunning = false;
+    GetSavesManager().m_oOnSaveFinished.RemoveMember<&qCTkGameScene::OnStatisticsDumpDone>(this);
+    if (!ok)
+        qLogWarn("Game: statistics dump %s failed", m_oStatDump.m_sName.CStr());
+    m_oStatDump.m_oData.Clear();
+    m_oStatDump.m_pObject = nullptr;
+}
+
+bool qCTkGameScene::IsStateOnStack(const char* className) const
+{
+    const qIGame* game = GetGame();
+    qIMetaClass* meta = FindMetaClassByName(className, false);
+    return game && meta && game->GetStateStack().FindStateOfKind(meta) != nullptr;
 }
 
 void qCTkGameScene::StartDeathTimer()

@@ -9,6 +9,8 @@
 #include "game/hud/TkHud.h"
 #include "game/screens/TkLoadingScreen.h"
 #include "game_framework/GameScene.h"
+#include "game_framework/SavesManager.h"
+#include "game_framework/Statistics.h"
 #include "game_framework/navigation/DetourSceneContext.h"
 #include "maths/Vector.h"
 
@@ -24,6 +26,7 @@ class qCGameNamedEvent;
 class qCGlobalEntityValueSceneContext;
 class qCGpnSceneContext;
 class qCEntityValueUnion;
+class qCTkAchievementProgression;
 class qCTkAggroSceneContext;
 class qCTkCollectibleSceneContext;
 class qCTkCorruptionSceneContext;
@@ -150,8 +153,61 @@ public:
     f32 GetCheckpointCooldownLeft() const { return m_fCheckpointCooldown; }
     const std::vector<std::string>& GetSaveLog() const { return m_vSaveLog; }
 
-    // The named level events of level data.
+    // The named level events of level data; display requests go to the HUD.
     void OnLevelEvent(const qCTStringRef<qChar>& name);
+    // The "END_GAME" event: FinishGame while a play state is on the stack.
+    void EndGame();
+    // Completion, the achievements of the lowest difficulty used (hard 2, 1, 0; medium 1, 0; easy
+    // 0), current level 1, no checkpoint, then the pending save at once.
+    void FinishGame();
+    // The least form until the player's character controller registers: the keep-respawn-point
+    // flag for the call, the player no longer caught, no countdown, the forced camera direction
+    // cleared.
+    void Respawn();
+
+    // The saves context's slot becomes current and is reloaded; the achievement progression takes
+    // the slot and is marked to be saved.
+    void SelectSaveSlot(u32 slot);
+    void ResetSaveSlots();
+    // A save file read directly: false (with a message naming the file) when it cannot be read or
+    // when there is no save data to load it into.
+    bool LoadSaveFile(const qCTStringRef<qChar>& path);
+    // Forwarded to the saves context's achievement progression; nothing (the fallback for the value)
+    // without it.
+    void UnlockAchievement(u32 index);
+    void AddAchievementProgress(u32 index, f32 amount);
+    void IncrementAchievementCounter(u32 index);
+    f32 GetAchievementValue(u32 index, f32 fallback) const;
+    void SetAchievementCounter(u32 index, i32 count);
+    qCTkAchievementProgression* GetAchievementProgression() const;
+
+    // The engine has no debug switch of its own yet: the developer features (debug lines,
+    // shortcuts, statistics dumps, the save log) follow this one, off unless a developer sets it.
+    static void SetDeveloperFeatures(bool on);
+    static bool HasDeveloperFeatures();
+    // The scene's side of the free camera: the input context leaves only the camera's inputs while
+    // this and the first view's free camera are on.
+    void SetFreeCameraSwitch(bool on) { m_bFreeCameraSwitch = on; }
+    bool IsFreeCameraSwitchOn() const { return m_bFreeCameraSwitch; }
+    static constexpr u32 kDebugLineCount = 8;
+    // The text of debug line 1 to 8 (index 0 to 7) as the last update filled it.
+    const qCTString<qChar>& GetDebugLine(u32 index) const;
+    void FillDebugLines();
+    // C with 1-4, 5, 6, N, G, D, 8, 9, 0, E or Backspace; the first pad's buttons 5 and 7 with 14
+    // or 4.
+    void HandleDeveloperShortcuts();
+    u32 GetPlayableCharacter() const { return m_uPlayableCharacter; }
+    bool IsStatisticsDisplayOn() const { return m_bStatisticsDisplay; }
+
+    // A sample of the current state, unless a dump runs.
+    void TakeStatisticsSample();
+    // The samples to "StatDump_LVL<level + 1>_<date and time>" through the saves manager, then
+    // none are kept; nothing without samples, while a dump runs or while the saves manager is busy.
+    bool DumpStatistics();
+    void OnStatisticsDumpDone(bool ok);
+    const qCStatisticsCollection& GetStatistics() const { return m_oStatistics; }
+    bool IsStatisticsDumpRunning() const { return m_bDumpRunning; }
+    const qCTString<qChar>& GetLastDumpName() const { return m_oStatDump.m_sName; }
     i32 GetEventCounter() const { return m_iEventCounter; }
     void ResetEventCounter() { m_iEventCounter = 0; }
     // Achievement progress the level events asked for, by achievement (the achievement progression
@@ -259,6 +315,11 @@ private:
     void PublishDifficulty();
     void _OnCheckpointChanged(qCEntityCpntCheckpoint* checkpoint);
     void _OnNamedEvent(const qCGameNamedEvent& event);
+    u32 _GetLevelCount() { return kNoLevel; }
+    void _GetLevelName(qCTString<qChar>& out, u32 level);
+    void _GetLevelKey(qSLevelKey& out, u32 level);
+    void _OnLevelReached(u32 level) { RequestLevel(level); }
+    bool IsStateOnStack(const char* className) const;
     void _OnLevelsUnloading(const qSResourcePath* path);
     void _OnLevelSetApplied(const qSResourcePath* path);
     void _OnLoadingTakeOver();
@@ -326,4 +387,14 @@ private:
     u32 m_auAchievementProgress[28] = {};
     std::vector<std::string> m_vSaveLog;
     qCEntityCpntCheckpoint* m_pFollowedCheckpoint = nullptr;
+    bool m_bKeepRespawnPoint = false;
+    bool m_bFreeCameraSwitch = true;
+    qCTString<qChar> m_asDebugLines[kDebugLineCount];
+    u32 m_uPlayableCharacter = 0;
+    u32 m_auSkins[4] = {};
+    bool m_bStatisticsDisplay = false;
+    f32 m_fStatisticsWindowTime = 0.0f;
+    qCStatisticsCollection m_oStatistics;
+    qSSaveBuffer m_oStatDump;
+    bool m_bDumpRunning = false;
 };

@@ -1,5 +1,6 @@
 #include "game/core/TkGlobalResources.h"
 
+#include "audio_video/fmod/EventProject.h"
 #include "render/Material.h"
 #include "render/Shader.h"
 #include "resources/GameStream.h"
@@ -32,6 +33,7 @@ qCTGlobalResourceRef<qCLocalText> g_oTkCommonTexts("Texts"_qs, "Common~GAM.csv"_
 qCTGlobalResourceRef<qCLocalText> g_oTkNamesTexts("Texts"_qs, "Names~GAM.csv"_qs);
 qCTGlobalResourceRef<qCLocalText> g_oTkQuestUiTexts("Texts"_qs, "QuestUI~GAM.csv"_qs);
 qCTGlobalResourceRef<qCLocalText> g_oTkLangsTexts("Texts"_qs, "Langs~GAM.csv"_qs);
+qCTGlobalResourceRef<qCFModEventProject> g_oTkSoundBankSet("Audio"_qs, "Bank\\Tiklins.bankset"_qs);
 
 // Built on first use: no order among the program's static initialisers is relied on.
 const qCHashId& GetTkLightIntensityId()

@@ -1,5 +1,5 @@
 // The resources and constants the game names once for the whole program: its pipeline's shaders
-// and final material, its UI levels, its text tables, the light cone's parameter names and the
+// and final material, its UI levels, its text tables, its sound bank set, the light cone's parameter names and the
 // fogs' default colours. The references bind their class at engine start, are resolved only by
 // their users and let their resource go at engine teardown.
 #pragma once
@@ -12,6 +12,7 @@ class qCShader;
 class qCMaterial;
 class qCGameStream;
 class qCLocalText;
+class qCFModEventProject;
 
 extern qCTGlobalResourceRef<qCShader> g_oTkDirectCopyShader;
 extern qCTGlobalResourceRef<qCShader> g_oTkFinalCopyShader;
@@ -36,6 +37,8 @@ extern qCTGlobalResourceRef<qCLocalText> g_oTkCommonTexts;
 extern qCTGlobalResourceRef<qCLocalText> g_oTkNamesTexts;
 extern qCTGlobalResourceRef<qCLocalText> g_oTkQuestUiTexts;
 extern qCTGlobalResourceRef<qCLocalText> g_oTkLangsTexts;
+// The game's sound banks, held while play runs.
+extern qCTGlobalResourceRef<qCFModEventProject> g_oTkSoundBankSet;
 
 // The light cone's shader parameters.
 const qCHashId& GetTkLightIntensityId();

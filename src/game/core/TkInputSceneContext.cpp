@@ -1,4 +1,7 @@
 #include "game/core/TkInputSceneContext.h"
+#include "game/core/TkGameScene.h"
+#include "game_framework/Game.h"
+#include "meta/MetaRegistry.h"
 
 #include "game/progression/TkProgressionContexts.h"
 #include "game/progression/TkSettingsProfile.h"
@@ -419,12 +422,33 @@ void qCTkInputSceneContext::LoseDevice(u32 player)
     SetPlayerDevice(player, DeviceNone, false);
 }
 
+bool qCTkInputSceneContext::IsModalMessageOpen(const qIGame* game)
+{
+    // A modal system message waits for an answer: devices are not reassigned under it.
+    const qIMetaClass* modal = FindMetaClassByName("qCModalSystemMessageGs", false);
+    return game && modal && game->GetStateStack().FindStateOfKind(modal) != nullptr;
+}
+
 void qCTkInputSceneContext::Update(const qSTime& time)
 {
     (void)time;
+    const auto* scene = dynamic_cast<const qCGameScene*>(GetScene());
+    const qIGame* game = scene ? scene->GetGame() : nullptr;
+    if (qCTkGameScene::HasDeveloperFeatures())
+    {
+        const auto* gameScene = dynamic_cast<const qCTkGameScene*>(scene);
+        const bool freeCamera =
+            game && game->IsFreeCameraFirstView() && gameScene && gameScene->IsFreeCameraSwitchOn();
+        if (freeCamera != m_bFreeCamera)
+        {
+            m_bFreeCamera = freeCamera;
+            DisableAllInputsExceptCamera(freeCamera);
+        }
+    }
     if (m_pPads && m_pPads->GetOpenCount() < m_pPads->GetWantedCount())
         m_pPads->Refresh();
-    if (m_bReassign || m_iPlayer1Device == DeviceNone || (m_bPlayer2Joined && m_iPlayer2Device == DeviceNone))
+    if (!IsModalMessageOpen(game) &&
+        (m_bReassign || m_iPlayer1Device == DeviceNone || (m_bPlayer2Joined && m_iPlayer2Device == DeviceNone)))
     {
         AssignDevices();
         m_bReassign = false;

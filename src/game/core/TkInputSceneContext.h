@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+class qIGame;
 class qCTkSettingsProfile;
 class qCTkWorldStateSceneContext;
 class qCTkInputSceneContext;
@@ -128,8 +129,12 @@ public:
     void UpdateVibrations();
     u32 GetVibrationCount() const { return m_vpVibrations.GetCount(); }
 
-    // The per-frame step.
+    // The per-frame step. With the developer features on, the first view's free camera (while the
+    // scene's switch allows it) leaves only the camera's inputs; no device is reassigned while a
+    // modal system message is open.
     void Update(const qSTime& time);
+    bool IsFreeCameraOn() const { return m_bFreeCamera; }
+    static bool IsModalMessageOpen(const qIGame* game);
     void AssignDevices();
     void OnPadEvent(bool removed, bool added, i32 slot);
     void OnPlayStateChanged(u32 oldState, u32 newState);

@@ -1,5 +1,6 @@
 #include "game/core/TkStartHooks.h"
 
+#include "audio_video/fmod/FModModule.h"
 #include "game/player/TkPhysicLayers.h"
 #include "game_framework/navigation/DetourFlags.h"
 #include "kernel/system/Log.h"
@@ -8,7 +9,7 @@
 
 namespace
 {
-bool s_bNavigationHookStarted = false;
+bool s_bStudioHookStarted = false;
 bool s_bLastHookStarted = false;
 
 bool Announce(u32 priority, bool start, const char* what)
@@ -43,10 +44,15 @@ void NavigationTestHook(bool start)
         qCDetourFlagsMgr::GetInstance().SetExtraTest(&qSTkStartHooks::IsNavigationObjectUsable);
 }
 
-void NavigationFlagHook(bool start)
+// Before the engine starts its modules: the audio module builds the event system the game's bank
+// set loads into.
+void StudioFlagHook(bool start)
 {
-    if (Announce(3000, start, "navigation flag"))
-        s_bNavigationHookStarted = true;
+    if (!Announce(3000, start, "sound event system"))
+        return;
+    s_bStudioHookStarted = true;
+    if (qCFModModule* audio = qCFModModule::GetInstance())
+        audio->EnableStudio();
 }
 
 void DetourFlagNamesHook(bool start)
@@ -88,7 +94,7 @@ qSInitHook gFirstHook(&FirstHook, 20001);
 qSInitHook gStoreCredentialsHook(&StoreCredentialsHook, 9999);
 qSInitHook gStoreSideHook(&StoreSideHook, 3001);
 qSInitHook gNavigationTestHook(&NavigationTestHook, 3000);
-qSInitHook gNavigationFlagHook(&NavigationFlagHook, 3000);
+qSInitHook gStudioFlagHook(&StudioFlagHook, 3000);
 qSInitHook gDetourFlagNamesHook(&DetourFlagNamesHook, 1750);
 qSInitHook gDebugDrawFlagHook(&DebugDrawFlagHook, 1750);
 qSInitHook gPhysicLayersHook(&PhysicLayersHook, 1750);
@@ -100,9 +106,9 @@ bool qSTkStartHooks::IsNavigationObjectUsable(const qIDetourUsability& object)
     return object.QueryUsability() == 1;
 }
 
-bool qSTkStartHooks::HasNavigationHookStarted()
+bool qSTkStartHooks::HasStudioHookStarted()
 {
-    return s_bNavigationHookStarted;
+    return s_bStudioHookStarted;
 }
 
 bool qSTkStartHooks::HasLastHookStarted()

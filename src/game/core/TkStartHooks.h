@@ -1,7 +1,8 @@
 // The game's start hooks, registered at static initialisation into the engine's priority-ordered
-// hook list: store credentials (9999), the extra navigation test (3000), the Detour flag names, the
-// "Activable/Activator" debug-draw flag and the physic layers and flags (1750 each), and four that
-// act on nothing the engine reads (20001, 3001, 3000, 0). Every hook logs "Game: start hook N: ..."
+// hook list: store credentials (9999), the extra navigation test and the sound event system's flag
+// of the audio module (3000 each), the Detour flag names, the "Activable/Activator" debug-draw flag
+// and the physic layers and flags (1750 each), and three that act on nothing the engine reads
+// (20001, 3001, 0). Every hook logs "Game: start hook N: ..."
 // at start and "Game: stop hook N" at stop, so a run's log shows their order.
 #pragma once
 
@@ -14,7 +15,7 @@ struct qSTkStartHooks
 
     // The extra navigation test: the object answers 1 to its usability query.
     static bool IsNavigationObjectUsable(const class qIDetourUsability& object);
-    // Whether the hooks of priorities 3000 and 0 ran their start (they only set these).
-    static bool HasNavigationHookStarted();
+    // Whether the second hook of priority 3000 and the hook of 0 ran their start.
+    static bool HasStudioHookStarted();
     static bool HasLastHookStarted();
 };

@@ -28,9 +28,30 @@ public:
     bool IsVisible() const { return m_bVisible; }
     void Update(float elapsed) { (void)elapsed; }
 
+    // The display requests of level events. Without the HUD's UI nothing shows; the last request
+    // of each kind is kept for whoever asks.
+    void ShowTutorial(int tutorial) { m_iTutorial = tutorial; }
+    void ShowGameOver() { m_bGameOverShown = true; }
+    void HideGameOver() { m_bGameOverShown = false; }
+    void ResetGameOverAnimation() {}
+    // To black (true) or back from black over seconds.
+    void FadeBlack(bool toBlack, float seconds)
+    {
+        m_bBlack = toBlack;
+        m_fFadeSeconds = seconds;
+    }
+    int GetTutorial() const { return m_iTutorial; }
+    bool IsGameOverShown() const { return m_bGameOverShown; }
+    bool IsBlack() const { return m_bBlack; }
+    float GetFadeSeconds() const { return m_fFadeSeconds; }
+
 private:
     qIGame* m_pGame = nullptr;
     qCGameScene* m_pScene = nullptr;
     bool m_bInitialised = false;
     bool m_bVisible = false;
+    int m_iTutorial = -1;
+    bool m_bGameOverShown = false;
+    bool m_bBlack = false;
+    float m_fFadeSeconds = 0.0f;
 };

@@ -94,6 +94,47 @@ private:
     f32 m_fPlayTime = 0.0f;
 };
 
+// The least form of the achievement progression: a value and a reached flag per achievement, kept
+// in memory. Without the achievement table's kinds and targets only Unlock reaches one; progress
+// and counters accumulate. A reached achievement takes no more progress.
+class qCTkAchievementProgression
+{
+public:
+    static constexpr u32 kCount = 28;
+    void Unlock(u32 index)
+    {
+        if (index < kCount)
+            m_abReached[index] = true;
+    }
+    void AddProgress(u32 index, f32 amount)
+    {
+        if (index < kCount && !m_abReached[index])
+            m_afValues[index] += amount;
+    }
+    void IncrementCounter(u32 index) { AddProgress(index, 1.0f); }
+    f32 GetValue(u32 index, f32 fallback) const { return index < kCount ? m_afValues[index] : fallback; }
+    void SetCounter(u32 index, i32 count)
+    {
+        if (index < kCount)
+            m_afValues[index] = f32(count);
+    }
+    bool IsReached(u32 index) const { return index < kCount && m_abReached[index]; }
+    void ResetAll()
+    {
+        for (u32 i = 0; i < kCount; ++i)
+        {
+            m_afValues[i] = 0.0f;
+            m_abReached[i] = false;
+        }
+    }
+    bool m_bToBeSaved = false;
+    u32 m_uSlot = 0;
+
+private:
+    f32 m_afValues[kCount] = {};
+    bool m_abReached[kCount] = {};
+};
+
 // The saves context owns the settings profile the game loaded; slot saves are not made yet.
 class qCTkSavesSceneContext : public qIGameSceneContext
 {
@@ -112,8 +153,10 @@ public:
     bool Save(u32 mode, bool notify, i32 slot);
     u32 GetSaveCount() const { return m_uSaveCalls; }
     qCTkSettingsProfile& GetSettingsProfile() { return *m_pProfile; }
+    qCTkAchievementProgression& GetAchievementProgression() { return m_oAchievements; }
 
 private:
+    qCTkAchievementProgression m_oAchievements;
     qCTkSettingsProfile* m_pProfile;
     u32 m_uCurrentSlot = 0;
     u32 m_uSaveCalls = 0;

@@ -397,8 +397,15 @@ u32 AddLanguageSlot(const qCTStringRef<qChar>& name, u32 language)
     return language;
 }
 
+qCTVector<u32>& GetVoiceLanguages()
+{
+    static qCTVector<u32> s_vLanguages;
+    return s_vLanguages;
+}
+
 void DestroyLanguageSlots()
 {
+    GetVoiceLanguages().Clear();
     for (qSLanguageSlot* slot : gLanguageSlots)
     {
         slot->~qSLanguageSlot();

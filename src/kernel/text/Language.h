@@ -119,6 +119,10 @@ void DestroyLanguageSlots();
 // The start-up hook's callback: start appends "SYS" with the start-up language.
 void LanguageSlotsHook(bool start);
 
+// The languages offered as voice languages, in the order the game appends them; emptied with the
+// slots.
+qCTVector<u32>& GetVoiceLanguages();
+
 // 33 when there is no such slot.
 u32 GetSlotLanguage(const qCTStringRef<qChar>& slot);
 // Stores a different language and tells the slot's listeners in order; listeners may add or

@@ -2,6 +2,7 @@
 // difficulty, save requests and cooldown, level events, frustum and respawn countdown, and the
 // wind it hands to the game pipeline.
 #include "game/core/TkGameScene.h"
+#include "game/core/TkGameSceneTestSupport.h"
 
 #include "entity/EntityRenderSceneContext.h"
 #include "entity/GlobalEntityValueSceneContext.h"
@@ -25,28 +26,9 @@
 
 namespace
 {
-class TkGameSceneTest : public ::testing::Test
+class TkGameSceneTest : public TkRootStateFixture
 {
 protected:
-    void SetUp() override
-    {
-        EnsureMetaStarted();
-        m_pRoot = static_cast<qCTkRootGs*>(qCTkRootGs::GetStaticMetaClass()->Allocate());
-        ASSERT_TRUE(qCTkRootGs::GetStaticMetaClass()->Construct(m_pRoot));
-    }
-    void TearDown() override
-    {
-        if (m_bPushed)
-            m_oGame.PopAllStates(m_oTime);
-        else
-            qCTkRootGs::GetStaticMetaClass()->DeleteInstance(m_pRoot);
-    }
-    qCTkGameScene& Scene() { return m_pRoot->GetScene(); }
-    void Push()
-    {
-        m_oGame.PushState(m_oTime, m_pRoot);
-        m_bPushed = true;
-    }
     const qCEntityValueUnion& Value(i32 id)
     {
         const qCGlobalEntityValue* value = GetGlobalValueContext(&Scene())->FindValue(id);
@@ -54,11 +36,6 @@ protected:
         static const qCEntityValueUnion s_oNone;
         return value ? value->m_oValue : s_oNone;
     }
-
-    qCTkGame m_oGame;
-    qSTime m_oTime{0.02f, 1.0f};
-    qCTkRootGs* m_pRoot = nullptr;
-    bool m_bPushed = false;
 };
 } // namespace
 

@@ -1,0 +1,420 @@
+// The game's services around its scene: the UI layers, localised window variants and the replayed
+// show, the voice languages, the checkpoint context's level callbacks, the HUD's level events, the
+// end of the game, save slots and achievements, the developer shortcuts, debug lines and statistics
+// dumps, and the input context's free camera.
+#include "entity/gameplay/Checkpoint.h"
+#include "game/TkRootGs.h"
+#include "game/core/TkGame.h"
+#include "game/core/TkGameScene.h"
+#include "game/core/TkGameSceneTestSupport.h"
+#include "game/core/TkGlobalResources.h"
+#include "game/core/TkInputActions.h"
+#include "game/core/TkInputSceneContext.h"
+#include "game/core/TkRootSettingsGo.h"
+#include "game/progression/TkProgressionContexts.h"
+#include "game_framework/InputKeyAction.h"
+#include "game_framework/InputKeys.h"
+#include "game_framework/SavesTestSupport.h"
+#include "kernel/system/LogTestSupport.h"
+#include "kernel/text/Language.h"
+#include "meta/MetaTestSupport.h"
+#include "ui/toolkit/UIManager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+class TkGameServicesTest : public TkRootStateFixture
+{
+protected:
+    void TearDown() override
+    {
+        qCTkGameScene::SetDeveloperFeatures(false);
+        TkRootStateFixture::TearDown();
+    }
+};
+
+// Keys held and struck this frame, as the input module would report them.
+class CHeldKeys : public qIInputServices
+{
+public:
+    CHeldKeys() { m_pPrevious = SetInputServices(this); }
+    ~CHeldKeys() override { SetInputServices(m_pPrevious); }
+    void GetCurrentPadState(qSPadState& out) const override { out = qSPadState(); }
+    const qSInputKeyState& GetKeyState(u32 code) const override
+    {
+        const auto found = m_mStates.find(code);
+        return found != m_mStates.end() ? found->second : m_oIdle;
+    }
+    void Hold(u32 code) { m_mStates[code].m_uFlags = qSInputKeyState::kExists | qSInputKeyState::kDown; }
+    void Strike(u32 code)
+    {
+        m_mStates[code].m_uFlags = qSInputKeyState::kExists | qSInputKeyState::kDown | qSInputKeyState::kJustPressed;
+    }
+    void ReleaseAll() { m_mStates.clear(); }
+
+private:
+    std::map<u32, qSInputKeyState> m_mStates;
+    qSInputKeyState m_oIdle;
+    qIInputServices* m_pPrevious = nullptr;
+};
+
+qCUIWindow* AddNamed(qCUIWindow& parent, const char* name)
+{
+    auto* window = new qCUIWindow();
+    window->SetName(qCTString<>(name));
+    parent.AddChild(window);
+    window->Show(false, true);
+    return window;
+}
+} // namespace
+
+TEST_F(TkGameServicesTest, TheGameDesktopHasItsSixLayersInOrder)
+{
+    EXPECT_EQ(m_oGame.GetLayerWindow(0), nullptr) << "no desktop before the start-up";
+    m_oGame.RegisterUiLayers();
+    qCUIDesktop* desktop = m_oGame.GetUiDesktop();
+    ASSERT_NE(desktop, nullptr);
+    const struct
+    {
+        u32 m_uId;
+        const char* m_pName;
+    } layers[] = {{0x14D1AF4Du, "GameUi"},    {0x137A982Du, "Hud"},         {0x137A982Eu, "Menu"},
+                  {0x137A982Fu, "MessageBox"}, {0x137A9830u, "WarnMessage"}, {0x137A9831u, "NowSaving"}};
+    const qCUIWindow* child = desktop->GetFirstChild();
+    for (u32 i = 0; i < qCTkGame::kUiLayerCount; ++i)
+    {
+        SCOPED_TRACE(layers[i].m_pName);
+        EXPECT_EQ(qCTkGame::GetUiLayerId(i), layers[i].m_uId);
+        qCUIWindow* layer = m_oGame.GetLayerWindow(i);
+        ASSERT_NE(layer, nullptr);
+        EXPECT_NE(layer, static_cast<qCUIWindow*>(desktop));
+        EXPECT_EQ(layer->GetName(), qCTString<>(layers[i].m_pName));
+        EXPECT_EQ(m_oGame.GetLayerWindowById(layers[i].m_uId), layer);
+        EXPECT_EQ(child, layer) << "registered in table order";
+        child = child ? child->GetNext() : nullptr;
+    }
+    EXPECT_EQ(m_oGame.GetLayerWindow(6), desktop);
+    EXPECT_EQ(m_oGame.GetLayerWindowById(0x12345678u), desktop);
+    m_oGame.RegisterUiLayers();
+    EXPECT_EQ(m_oGame.GetUiDesktop(), desktop) << "made once";
+}
+
+TEST_F(TkGameServicesTest, LocalisedVariantsShowTheLanguagesOwnOrItsNearestRelative)
+{
+    // FR 1, FR-CA 27, EN 0, SK 12 (no variant, no relative).
+    const struct
+    {
+        u32 m_uLanguage;
+        bool m_bFrench;
+        bool m_bEnglish;
+        const char* m_pShown;
+    } cases[] = {
+        {1, true, true, "Panel.LOC=FR"}, {27, true, true, "Panel.LOC=FR"}, {0, true, true, "Panel.LOC=EN"},
+        {0, true, false, "Panel"},       {12, true, true, "Panel"},        {1, false, false, "Panel"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.m_pShown) + " for language " + std::to_string(c.m_uLanguage));
+        qCUIDesktop root;
+        qCUIWindow* group = AddNamed(root, "Group");
+        qCUIWindow* plain = AddNamed(*group, "Panel");
+        std::vector<qCUIWindow*> windows = {plain};
+        if (c.m_bFrench)
+            windows.push_back(AddNamed(*group, "Panel.LOC=FR"));
+        if (c.m_bEnglish)
+            windows.push_back(AddNamed(root, "Panel.LOC=EN"));
+        for (qCUIWindow* window : windows)
+            window->Show(window != plain, true);
+        qCTkGame::ShowLocalisedVariant(&root, qCTString<>("Panel"), c.m_uLanguage);
+        for (const qCUIWindow* window : windows)
+            EXPECT_EQ(window->IsVisible(), window->GetName() == qCTString<>(c.m_pShown)) << window->GetName().CStr();
+    }
+}
+
+TEST_F(TkGameServicesTest, AReplayedShowHidesTheWindowAtOnceAndFadesItIn)
+{
+    qCUIDesktop root;
+    qCUIWindow* menu = AddNamed(*AddNamed(root, "Menus"), "Options");
+    menu->m_fFadeTime = 0.5f;
+    menu->Show(true, true);
+    EXPECT_FALSE(qCTkGame::ReplayWindowShow(qCTString<>("Missing"), &root));
+    EXPECT_TRUE(qCTkGame::ReplayWindowShow(qCTString<>("Options"), &root));
+    EXPECT_TRUE(menu->IsVisible());
+    EXPECT_FLOAT_EQ(menu->m_fFadeFrom, 0.0f) << "the entry fade starts again from hidden";
+}
+
+TEST_F(TkGameServicesTest, TheRenderSettingsOfferTheFiveVoiceLanguagesOnce)
+{
+    // The slots as the start-up hook leaves them, and again after the test.
+    const bool hadSlots = GetLanguageSlotCount() > 0;
+    DestroyLanguageSlots();
+    LanguageSlotsHook(true);
+    m_oGame.ReadRenderSettings();
+    const std::vector<u32> voices(GetVoiceLanguages().begin(), GetVoiceLanguages().end());
+    EXPECT_EQ(voices, (std::vector<u32>{1, 0, 2, 3, 10})); // FR, EN, DE, ES, PL
+    m_oGame.ReadRenderSettings();
+    EXPECT_EQ(GetVoiceLanguages().GetCount(), 5u);
+    DestroyLanguageSlots();
+    EXPECT_EQ(GetVoiceLanguages().GetCount(), 0u);
+    if (hadSlots)
+        LanguageSlotsHook(true);
+}
+
+TEST_F(TkGameServicesTest, TheSoundBankSetIsTheGamesAudioReference)
+{
+    EXPECT_EQ(g_oTkSoundBankSet.GetFolder(), qCTString<>("Audio"));
+    EXPECT_EQ(g_oTkSoundBankSet.GetName(), qCTString<>("Bank\\Tiklins.bankset"));
+    EXPECT_EQ(g_oTkSoundBankSet.Get(), nullptr) << "held only while play runs";
+    EXPECT_FALSE(m_oGame.PlayPauseMenuSound()) << "no root state";
+    Push();
+    EXPECT_FALSE(m_oGame.PlayCreditsSound()) << "no event object in the scene";
+}
+
+TEST_F(TkGameServicesTest, TheCheckpointContextAsksTheSceneForLevels)
+{
+    qCCheckpointSceneContext* checkpoints = Scene().GetCheckpointSceneContext();
+    ASSERT_NE(checkpoints, nullptr);
+    qCTVector<qCTString<qChar>> names;
+    qCTVector<i32> indices;
+    checkpoints->GetLevelChoices(names, indices);
+    ASSERT_EQ(names.GetCount(), 23u) << "<None> and the 22 levels";
+    EXPECT_EQ(names[1], qCTString<qChar>("Village1 - Tuto"));
+    EXPECT_EQ(names[22], qCTString<qChar>("Cutscene7 - End"));
+    EXPECT_EQ(indices[22], 21);
+
+    EXPECT_TRUE(checkpoints->GetLevelKey(3).m_sSecond.IsEmpty()) << "no root settings";
+    qCTkRootSettingsGo settings;
+    settings.GetLevel(3).m_oLevelRef.Set("Levels"_qs, "Game\\Forest.level.ot"_qs);
+    Scene().SetRootSettings(&settings);
+    const qSLevelKey key = checkpoints->GetLevelKey(3);
+    EXPECT_EQ(key.m_sFirst, qCTString<qChar>("Levels"));
+    EXPECT_EQ(key.m_sSecond, qCTString<qChar>("Game\\Forest.level.ot"));
+    Push();
+    ASSERT_TRUE(checkpoints->m_oLevelRequest.IsBound());
+    checkpoints->m_oLevelRequest(3);
+    EXPECT_EQ(Scene().GetCurrentLevel(), 3u) << "a checkpoint's level reached requests it";
+    Scene().SetRootSettings(nullptr);
+
+    Scene().DestroyContexts();
+    EXPECT_EQ(Scene().GetCheckpointSceneContext(), nullptr);
+}
+
+TEST_F(TkGameServicesTest, HudLevelEventsReachTheHud)
+{
+    const qCTkHud& hud = Scene().GetHud();
+    Scene().OnLevelEvent("TUTORIAL_4"_qs);
+    Scene().OnLevelEvent("TUTORIAL_x"_qs);
+    Scene().OnLevelEvent("TUTORIAL_"_qs);
+    EXPECT_EQ(hud.GetTutorial(), -1);
+    Scene().OnLevelEvent("TUTORIAL_3"_qs);
+    EXPECT_EQ(hud.GetTutorial(), 3);
+
+    Scene().OnLevelEvent("GAMEOVER_DEATH_SHOW"_qs);
+    EXPECT_TRUE(hud.IsGameOverShown());
+    Scene().OnLevelEvent("GAMEOVER_DEATH_HIDE"_qs);
+    EXPECT_FALSE(hud.IsGameOverShown());
+
+    const struct
+    {
+        const char* m_pEvent;
+        bool m_bBlack;
+        float m_fSeconds;
+    } fades[] = {{"BLACKSCREEN_SHOW_2", true, 2.0f},
+                 {"BLACKSCREEN_HIDE_1.5", false, 1.5f},
+                 {"BLACKSCREEN_SHOW_soon", true, 0.0f},
+                 {"BLACKSCREEN_HIDE_-3", false, 0.0f},
+                 {"BLACKSCREEN_SHOW_nan", true, 0.0f}};
+    for (const auto& fade : fades)
+    {
+        SCOPED_TRACE(fade.m_pEvent);
+        Scene().OnLevelEvent(qCTStringRef<qChar>(fade.m_pEvent));
+        EXPECT_EQ(hud.IsBlack(), fade.m_bBlack);
+        EXPECT_FLOAT_EQ(hud.GetFadeSeconds(), fade.m_fSeconds);
+    }
+    Scene().OnLevelEvent("BLACKSCREEN_BLINK_1"_qs);
+    EXPECT_TRUE(hud.IsBlack()) << "neither SHOW nor HIDE";
+}
+
+TEST_F(TkGameServicesTest, TheGameOverScreensRespawnKeyRespawns)
+{
+    CHeldKeys keys;
+    Push();
+    Scene().StartDeathTimer();
+    Scene().OnPlayerCaught();
+    qCInputKeyAction* respawn = Scene().GetInputSceneContext()->GetAction(qSTkInputActions::Respawn);
+    ASSERT_NE(respawn, nullptr);
+    Scene().OnLevelEvent("GAMEOVER_DEATH_SHOW"_qs);
+    EXPECT_GT(Scene().GetRespawnCountdown(), 0.0f) << "no press, no respawn";
+    respawn->RequestSimulatedPress();
+    respawn->Update(qSTime{0.02f, 1.0f});
+    ASSERT_TRUE(respawn->IsJustStroke());
+    Scene().OnLevelEvent("GAMEOVER_DEATH_SHOW"_qs);
+    EXPECT_FLOAT_EQ(Scene().GetRespawnCountdown(), -1.0f);
+    EXPECT_FALSE(Scene().IsPlayerCaught());
+    EXPECT_TRUE(respawn->IsConsumed());
+}
+
+TEST_F(TkGameServicesTest, TheEndOfTheGameCompletesTheLowestDifficultysAchievements)
+{
+    Scene().EndGame();
+    EXPECT_EQ(Scene().GetCurrentLevel(), 22u) << "no play state: nothing happens";
+    const struct
+    {
+        std::vector<u32> m_vDifficulties;
+        std::vector<bool> m_vReached;
+    } cases[] = {{{}, {true, true, true}}, {{1}, {true, true, false}}, {{0, 2}, {true, false, false}}};
+    for (const auto& c : cases)
+    {
+        Scene().DestroyContexts();
+        Scene().CreateContexts();
+        for (u32 difficulty : c.m_vDifficulties)
+            Scene().SetDifficulty(difficulty);
+        Scene().FinishGame();
+        const qCTkAchievementProgression* achievements = Scene().GetAchievementProgression();
+        ASSERT_NE(achievements, nullptr);
+        for (u32 i = 0; i < 3; ++i)
+            EXPECT_EQ(achievements->IsReached(i), c.m_vReached[i]) << "achievement " << i;
+        EXPECT_FALSE(achievements->IsReached(3));
+        EXPECT_EQ(Scene().GetCurrentLevel(), 1u);
+        EXPECT_FALSE(Scene().IsSaveRequested()) << "the end's save ran at once";
+        EXPECT_NE(Scene().GetSaveLog().back().find("End Game"), std::string::npos);
+    }
+}
+
+TEST_F(TkGameServicesTest, SaveSlotsAndAchievementsGoToTheSavesContext)
+{
+    Scene().SelectSaveSlot(2);
+    qCTkAchievementProgression* achievements = Scene().GetAchievementProgression();
+    ASSERT_NE(achievements, nullptr);
+    EXPECT_EQ(Scene().GetSavesSceneContext()->GetCurrentSlot(), 2u);
+    EXPECT_EQ(achievements->m_uSlot, 2u);
+    EXPECT_TRUE(achievements->m_bToBeSaved);
+
+    Scene().AddAchievementProgress(5, 0.5f);
+    Scene().IncrementAchievementCounter(5);
+    EXPECT_FLOAT_EQ(Scene().GetAchievementValue(5, -1.0f), 1.5f);
+    Scene().UnlockAchievement(5);
+    Scene().IncrementAchievementCounter(5);
+    EXPECT_FLOAT_EQ(Scene().GetAchievementValue(5, -1.0f), 1.5f) << "a reached achievement takes no more";
+    Scene().SetAchievementCounter(6, 4);
+    EXPECT_FLOAT_EQ(Scene().GetAchievementValue(6, -1.0f), 4.0f);
+    EXPECT_FLOAT_EQ(Scene().GetAchievementValue(28, -1.0f), -1.0f);
+    Scene().ResetSaveSlots();
+    EXPECT_FALSE(achievements->IsReached(5));
+
+    CLogCapture log;
+    EXPECT_FALSE(Scene().LoadSaveFile("Saves\\Slot0.sav"_qs));
+    EXPECT_TRUE(log.Contains("Saves\\Slot0.sav", qSLogLevel::Warn)) << log.Text();
+    Scene().DestroyContexts();
+    Scene().UnlockAchievement(1);
+    EXPECT_FLOAT_EQ(Scene().GetAchievementValue(1, 7.0f), 7.0f) << "no saves context";
+}
+
+TEST_F(TkGameServicesTest, DeveloperShortcutsAndDebugLinesNeedTheDeveloperFeatures)
+{
+    using K = qSInputKeyCode;
+    CHeldKeys keys;
+    Push();
+    keys.Hold(K::A + 2); // C
+    keys.Strike(K::N0 + 8);
+    Scene().Update(m_oTime);
+    EXPECT_EQ(Scene().GetDifficulty(), 2u) << "off without the developer features";
+    EXPECT_TRUE(Scene().GetDebugLine(3).IsEmpty());
+
+    qCTkGameScene::SetDeveloperFeatures(true);
+    const struct
+    {
+        u32 m_uKey;
+        u32 m_uDifficulty;
+        u32 m_uCharacter;
+    } presses[] = {{K::N0 + 8, 0, 0}, {K::N0 + 9, 1, 0}, {K::N0, 2, 0}, {K::N0 + 3, 2, 2}, {K::N0 + 4, 2, 3}};
+    for (const auto& press : presses)
+    {
+        keys.ReleaseAll();
+        keys.Hold(K::A + 2);
+        keys.Strike(press.m_uKey);
+        Scene().Update(m_oTime);
+        EXPECT_EQ(Scene().GetDifficulty(), press.m_uDifficulty) << press.m_uKey;
+        EXPECT_EQ(Scene().GetPlayableCharacter(), press.m_uCharacter) << press.m_uKey;
+    }
+    keys.ReleaseAll();
+    keys.Strike(K::N0 + 9);
+    Scene().Update(m_oTime);
+    EXPECT_EQ(Scene().GetDifficulty(), 2u) << "C is not held";
+    EXPECT_EQ(Scene().GetDebugLine(3), qCTString<qChar>("Difficulty : Hard | Lowest Selected Difficulty : Easy"));
+    EXPECT_EQ(Scene().GetDebugLine(6), qCTString<qChar>("Current checkpoint : NO_CHECKPOINT_ERROR"));
+    EXPECT_EQ(Scene().GetDebugLine(5), qCTString<qChar>("Current PlayState : Exploration"));
+    EXPECT_EQ(Scene().GetDebugLine(8).GetLength(), 0u);
+
+    keys.ReleaseAll();
+    keys.Hold(K::A + 2);
+    keys.Strike(K::Backspace);
+    Scene().Update(m_oTime);
+    EXPECT_NE(Scene().GetSaveLog().back().find("Forced Save"), std::string::npos);
+}
+
+class TkStatisticsDumpTest : public SavesFolderFixture
+{
+protected:
+    void SetUp() override
+    {
+        SavesFolderFixture::SetUp();
+        EnsureMetaStarted();
+        m_pRoot = static_cast<qCTkRootGs*>(qCTkRootGs::GetStaticMetaClass()->Allocate());
+        ASSERT_TRUE(qCTkRootGs::GetStaticMetaClass()->Construct(m_pRoot));
+    }
+    void TearDown() override
+    {
+        qCTkRootGs::GetStaticMetaClass()->DeleteInstance(m_pRoot);
+        SavesFolderFixture::TearDown();
+    }
+    qCTkRootGs* m_pRoot = nullptr;
+};
+
+TEST_F(TkStatisticsDumpTest, ADumpWritesTheSamplesOnceAndNeedsSamples)
+{
+    qCTkGameScene& scene = m_pRoot->GetScene();
+    EXPECT_FALSE(scene.DumpStatistics()) << "no sample";
+    scene.TakeStatisticsSample();
+    scene.TakeStatisticsSample();
+    ASSERT_EQ(scene.GetStatistics().GetCount(), 2u);
+    CLogCapture log;
+    ASSERT_TRUE(scene.DumpStatistics());
+    EXPECT_EQ(scene.GetStatistics().GetCount(), 0u);
+    const std::string name = scene.GetLastDumpName().CStr();
+    EXPECT_EQ(name.rfind("StatDump_LVL23_", 0), 0u) << name; // no level: 22 + 1
+    GetSavesManager().Update(qSTime{0.02f, 1.0f});
+    EXPECT_FALSE(scene.IsStatisticsDumpRunning()) << "the saves manager told the end";
+    bool written = false;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_sFolder))
+        written = written || entry.path().filename().string().rfind(name, 0) == 0;
+    EXPECT_TRUE(written) << log.Text();
+    EXPECT_FALSE(scene.DumpStatistics()) << "the samples went with the dump";
+}
+
+TEST_F(TkGameServicesTest, TheFreeCameraLeavesOnlyTheCameraInputs)
+{
+    Push();
+    qCTkInputSceneContext* input = Scene().GetInputSceneContext();
+    ASSERT_NE(input, nullptr);
+    m_oGame.SetFreeCamera(true, true, false);
+    input->Update(m_oTime);
+    EXPECT_FALSE(input->IsFreeCameraOn()) << "off without the developer features";
+    qCTkGameScene::SetDeveloperFeatures(true);
+    input->Update(m_oTime);
+    EXPECT_TRUE(input->IsFreeCameraOn());
+    EXPECT_TRUE(input->IsCameraOnly());
+    Scene().SetFreeCameraSwitch(false);
+    input->Update(m_oTime);
+    EXPECT_FALSE(input->IsFreeCameraOn());
+    EXPECT_FALSE(input->IsCameraOnly());
+    Scene().SetFreeCameraSwitch(true);
+    m_oGame.SetFreeCamera(false, false, false);
+    EXPECT_FALSE(qCTkInputSceneContext::IsModalMessageOpen(&m_oGame)) << "no modal message class yet";
+}
