@@ -1,10 +1,14 @@
 #include "ui/LocalText.h"
 
+#include "kernel/files/File.h"
 #include "kernel/system/Log.h"
 #include "kernel/system/StartHook.h"
 #include "meta/MetaClass.h"
+#include "resources/ResourceDatabase.h"
 
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -94,12 +98,178 @@ qSInitHook gLocalTextResolverHook(&LocalTextResolverHook, 2990);
 Q_META_CLASS_REGISTER(qCLocalText, qIResource, MetaClassOption_NoCopy, &FillLocalText)
 Q_META_RESOURCE_REF_INSTANCE(qCLocalTextRef)
 
+namespace
+{
+constexpr u32 kOldVectorMark = 0xAABB1111u;
+constexpr u32 kMaxStrings = 1000000u;
+constexpr u32 kMaxStringBytes = 0x4000000u;
+
+// Little-endian reads over one file in memory; a short read fails.
+struct SReader
+{
+    const u8* m_pData;
+    u64 m_uSize;
+    u64 m_uAt = 0;
+
+    bool U32(u32& out)
+    {
+        if (m_uSize - m_uAt < 4)
+            return false;
+        out = u32(m_pData[m_uAt]) | (u32(m_pData[m_uAt + 1]) << 8) | (u32(m_pData[m_uAt + 2]) << 16) |
+              (u32(m_pData[m_uAt + 3]) << 24);
+        m_uAt += 4;
+        return true;
+    }
+    bool String(qCTString<>& out)
+    {
+        u32 length = 0;
+        if (!U32(length) || length > kMaxStringBytes || m_uSize - m_uAt < length)
+            return false;
+        out = qCTString<>(qCTStringRef<>(reinterpret_cast<const char*>(m_pData + m_uAt), length));
+        m_uAt += length;
+        return true;
+    }
+    bool Skip(u32 words)
+    {
+        u32 ignored = 0;
+        for (u32 i = 0; i < words; ++i)
+            if (!U32(ignored))
+                return false;
+        return true;
+    }
+};
+
+bool ReadVector(SReader& in, qCTVector<qCTString<>>& out)
+{
+    u32 count = 0;
+    if (!in.U32(count))
+        return false;
+    const bool old = count == kOldVectorMark;
+    if (old)
+    {
+        qCTString<> className;
+        if (!in.String(className) || !in.Skip(2))
+            return false;
+        if (className != qCTString<>("qISerializable"_qs))
+        {
+            qCTString<> other;
+            if (!in.String(other) || !in.Skip(2))
+                return false;
+        }
+        if (!in.U32(count))
+            return false;
+    }
+    if (count > kMaxStrings)
+        return false;
+    for (u32 i = 0; i < count; ++i)
+    {
+        qCTString<> text;
+        if (!in.String(text))
+            return false;
+        out.Append(text);
+    }
+    return !old || in.Skip(1);
+}
+} // namespace
+
+bool qCLocalText::ReadStrings(const u8* data, u64 size, u32 expected, qCTVector<qCTString<>>& out)
+{
+    out.Clear();
+    SReader in{data, data ? size : 0};
+    u32 version = 0;
+    // The old vector mark in first place is the unsupported version 1.
+    if (!in.U32(version) || version == kOldVectorMark || version > 0xFFFFu || version < 2)
+        return false;
+    if (version > 2)
+    {
+        u32 flags = 0;
+        if (!in.U32(flags))
+            return false;
+        for (u32 i = 0; i < flags; ++i)
+        {
+            qCTString<> name, value;
+            if (!in.String(name) || !in.String(value))
+                return false;
+        }
+    }
+    if (!in.Skip(2) || !ReadVector(in, out))
+        return false;
+    if (expected != 0)
+    {
+        while (out.GetCount() > expected)
+            out.RemoveAt(out.GetCount() - 1);
+        while (out.GetCount() < expected)
+            out.Append(qCTString<>());
+    }
+    return true;
+}
+
+bool qCLocalText::ReadStringsFile(const qCTString<>& path, u32 expected, qCTVector<qCTString<>>& out)
+{
+    out.Clear();
+    if (expected != 0 && !FileExists(path))
+    {
+        for (u32 i = 0; i < expected; ++i)
+            out.Append(qCTString<>());
+        return true;
+    }
+    FILE* file = nullptr;
+    if (!OpenFile(file, path, qSFileOpenMode(qSFileOpenMode::Existing, qSFileOpenMode::Read, true)))
+        return false;
+    std::vector<u8> bytes;
+    u8 block[16384];
+    u64 count = 0;
+    while (ReadFileBytes(file, block, sizeof(block), &count) && count > 0)
+        bytes.insert(bytes.end(), block, block + count);
+    std::fclose(file);
+    return ReadStrings(bytes.data(), bytes.size(), expected, out);
+}
+
 bool qCLocalText::Load()
 {
+    const qSResourceDbEntry* entry = GetDatabaseEntry();
+    if (entry && !entry->m_sFullPath.IsEmpty() && LoadFile(entry->m_sFullPath))
+        return true;
     qCTString<> name;
     GetClassLabel(name);
-    qLogWarn("Local text %s is loaded as default: localised text files are not read yet", name.CStr());
+    qLogWarn("Local text %s cannot be read: it is loaded as default", name.CStr());
     return false;
+}
+
+bool qCLocalText::LoadFile(const qCTString<>& path)
+{
+    Empty();
+    if (m_sSlot.IsEmpty())
+    {
+        // "Common~GAM.csv" follows the slot "GAM" when there is one, every other name "SYS".
+        const char* data = path.CStr();
+        const char* name = std::strrchr(data, '\\');
+        const char* tilde = name ? std::strchr(name, '~') : nullptr;
+        const char* dot = tilde ? std::strchr(tilde, '.') : nullptr;
+        const qCTString<> candidate(dot ? qCTStringRef<>(tilde + 1, u32(dot - tilde - 1)) : qCTStringRef<>());
+        m_sSlot = dot && FindLanguageSlot(candidate) ? candidate : qCTString<>("SYS"_qs);
+    }
+    u32 language = GetSlotLanguage(m_sSlot);
+    if (language == qLanguageNone)
+        language = GetSlotLanguage("SYS"_qs);
+    qCTVector<qCTString<>> translations;
+    qCTString<> languagePath(path);
+    languagePath.Append(".Lang"_qs);
+    languagePath.Append(GetLanguageCode(language));
+    qCTString<> rawPath(path);
+    rawPath.Append(".LangRAW"_qs);
+    if (!ReadStringsFile(path, 0, m_vIds) || !ReadStringsFile(languagePath, m_vIds.GetCount(), translations) ||
+        !ReadStringsFile(rawPath, 0, m_vRaws))
+    {
+        Empty();
+        return false;
+    }
+    SetTranslations(translations);
+    if (m_vRaws.GetCount() == 0)
+        for (u32 i = 0; i < m_vTranslations.GetCount(); ++i)
+            m_vRaws.Append(qCTString<>());
+    m_uLanguage = language;
+    return true;
 }
 
 void qCLocalText::Empty()

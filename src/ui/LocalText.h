@@ -1,7 +1,10 @@
 // Localised texts: resources holding one table of sentences (an id, the authors' raw text and the
 // translation in the loaded language each), and the localisation layer's resolver through which
-// localised sentences find their texts. The resolver is installed at start-up. Texts read no file
-// yet: each one loads as default and its sentences show "<default sentence>".
+// localised sentences find their texts. The resolver is installed at start-up. A text is a family
+// of files, each a list of strings: the ids (the resource's own file P), the translations
+// (P + ".Lang" + language code) and the raw texts (P + ".LangRAW"). A text follows the language
+// slot its file name names ("Common~GAM.csv" follows "GAM"), else "SYS"; reloading it when the
+// slot changes is not done yet.
 #pragma once
 
 #include "kernel/containers/Vector.h"
@@ -17,9 +20,16 @@ class qCLocalText : public qIResource
 public:
     qCLocalText() = default;
 
-    // No reader for the text files yet: the load fails, with a warning naming the file, and the
-    // library keeps the text as default.
+    // Reads the family of the database entry's file in the slot's language; a failure (logged,
+    // naming the file) leaves the text empty and the library keeps it as default.
     bool Load() override;
+    bool LoadFile(const qCTString<>& path) override;
+    // One file of the family held in memory: false for a rejected version, count or string, or a
+    // short read (the strings read so far stay). With expected above 0 the list is cut or padded
+    // with empty strings to that many.
+    static bool ReadStrings(const u8* data, u64 size, u32 expected, qCTVector<qCTString<>>& out);
+    // A file of the family: a missing one with expected above 0 gives that many empty strings.
+    static bool ReadStringsFile(const qCTString<>& path, u32 expected, qCTVector<qCTString<>>& out);
     // Loaded as default: no language and no sentences.
     void MarkMissing() override;
     // Unloaded: no language and no sentences.

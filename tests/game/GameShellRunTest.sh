@@ -2,7 +2,8 @@
 # The game shell on a virtual X display (356 x 200, a 320 x 180 window), from data/ with private
 # HOME and XDG folders: the log shows the game's start hooks in priority order, then the scene
 # built with its 49 input actions, play level 0 requested, player 1 on the keyboard with the
-# W A S D moves and the game's sound bank set held with its two banks, each once; a PrintScreen picture passes the first lit frame's check; SIGTERM runs
+# W A S D moves, the game's sound bank set held with its two banks and its five text tables read
+# (one sentence each), each once; a PrintScreen picture passes the first lit frame's check; SIGTERM runs
 # the stop hooks in reverse and exits 0. A second run under a French keyboard layout (setxkbmap fr)
 # logs the Z Q S D moves.
 #
@@ -69,6 +70,7 @@ once "Game: scene built, 49 input actions"
 once "Game: play level 0 requested"
 once "Game: player 1 on the keyboard, moves W A S D"
 once "Game: sound bank set .*Tiklins.bankset, 2 banks"
+once 'Game: text tables hold 5 sentences; "Name_OK" reads "OK"'
 size=$(sed -n 's/.*main window open (\([0-9]*x[0-9]*\)).*/\1/p' "$out" | head -1)
 width=${size%x*}
 height=${size#*x}

@@ -103,6 +103,7 @@ void AddEntityPhysicsSampleObjects(qCGameLevel& level);
 void AddHeroSampleObjects(qCGameLevel& level);
 void AddRenderSettingsSampleObjects(qCGameLevel& level);
 void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char* levelName);
+bool WriteSampleTextTables(const std::string& root);
 
 namespace
 {
@@ -573,11 +574,11 @@ std::string ReadAll(const std::string& path)
 }
 
 // Kept when unchanged, like the levels.
-bool WriteSampleTexture(const std::string& root)
+} // namespace
+
+// Writes bytes to file (in folder, made when missing) unless the file already holds them.
+bool WriteSampleFile(const std::string& folder, const std::string& file, const std::string& bytes)
 {
-    const std::string folder = root + "/" + kTextureArchive;
-    const std::string file = folder + "/" + kTextureFile;
-    const std::string bytes(reinterpret_cast<const char*>(kTexturePng), sizeof(kTexturePng));
     if (ReadAll(file) == bytes)
     {
         std::printf("%s: up to date\n", file.c_str());
@@ -597,6 +598,15 @@ bool WriteSampleTexture(const std::string& root)
     }
     std::printf("wrote %s\n", file.c_str());
     return true;
+}
+
+namespace
+{
+bool WriteSampleTexture(const std::string& root)
+{
+    const std::string folder = root + "/" + kTextureArchive;
+    return WriteSampleFile(folder, folder + "/" + kTextureFile,
+                           std::string(reinterpret_cast<const char*>(kTexturePng), sizeof(kTexturePng)));
 }
 
 bool WriteSample(const std::string& folder, const SSampleLevel& level, const qCGameLevelLinks& links,
@@ -667,7 +677,7 @@ int MakeSampleLevels(int argc, char** argv)
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kPlayer), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vNeighbours.Append(qCGameLevelLink(PathOf(kNeighbour), qCGameLevelLink::kNewLinkFlags));
     const qCGameLevelLinks none;
-    const bool ok = WriteSampleTexture(argv[2]) && WriteSample(folder, kRoot, rootLinks, &AddRootObjects) && WriteSample(folder, kSub, none) &&
+    const bool ok = WriteSampleTexture(argv[2]) && WriteSampleTextTables(argv[2]) && WriteSample(folder, kRoot, rootLinks, &AddRootObjects) && WriteSample(folder, kSub, none) &&
                     WriteSample(folder, kNeighbour, none) &&
                     WriteSample(folder, kLogic, none, [](qCGameLevel& level, const SSampleLevel&) { AddLogicObjects(level); }) &&
                     WriteSample(folder, kGameplay, none,

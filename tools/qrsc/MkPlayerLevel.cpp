@@ -20,9 +20,13 @@
 #include "game/core/TkLod.h"
 #include "game/core/TkRootSettingsGo.h"
 #include "game_framework/GameLevel.h"
+#include "kernel/files/File.h"
 #include "game_objects/render/RenderSettingsGo.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char* levelName);
 
@@ -136,4 +140,57 @@ void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char*
     spot->m_oRange.m_oDefault.SetFloat(5.0f);
     spot->m_oConeAngle.m_oDefault.SetFloat(0.4f);
     SetMesh(*AddCpnt<qCTkEntityCpntLightConeSettings>(lamp, "Cone", true), "Capsule.ogeo", 1.0f);
+}
+
+bool WriteSampleFile(const std::string& folder, const std::string& file, const std::string& bytes);
+
+namespace
+{
+// One file of a text's family: version 2, reserved 0, the count, then the vector of strings.
+std::string TextFamilyFile(std::initializer_list<const char*> strings)
+{
+    std::string bytes;
+    auto word = [&bytes](u32 value) {
+        for (u32 i = 0; i < 4; ++i)
+            bytes.push_back(char((value >> (8 * i)) & 0xFF));
+    };
+    word(2);
+    word(0);
+    word(u32(strings.size()));
+    word(u32(strings.size()));
+    for (const char* text : strings)
+    {
+        word(u32(std::strlen(text)));
+        bytes.append(text);
+    }
+    return bytes;
+}
+} // namespace
+
+bool WriteSampleTextTables(const std::string& root)
+{
+    // The game's five text tables, one sentence each: id, raw text, then the French and English
+    // translations.
+    const struct
+    {
+        const char* m_pFile;
+        const char* m_pId;
+        const char* m_pRaw;
+        const char* m_pFrench;
+    } tables[] = {{"Common~GAM.csv", "Name_OK", "OK", "OK"},
+                  {"Names~GAM.csv", "Name_Chapter1", "Village", "Village"},
+                  {"QuestUI~GAM.csv", "Popup_UnknownTiklin", "Unknown Tiklin", "Tiklin inconnu"},
+                  {"GameOver~GAM.csv", "Hint_VILL_1", "Follow the lantern's light.", "Suis la lumi\xC3\xA8re de la lanterne."},
+                  {"Langs~GAM.csv", "Lang_FR", "French", "Fran\xC3\xA7" "ais"}};
+    const std::string folder = root + "/Texts";
+    for (const auto& table : tables)
+    {
+        const std::string base = folder + "/" + table.m_pFile;
+        if (!WriteSampleFile(folder, base, TextFamilyFile({table.m_pId})) ||
+            !WriteSampleFile(folder, base + ".LangRAW", TextFamilyFile({table.m_pRaw})) ||
+            !WriteSampleFile(folder, base + ".LangFR", TextFamilyFile({table.m_pFrench})) ||
+            !WriteSampleFile(folder, base + ".LangEN", TextFamilyFile({table.m_pRaw})))
+            return false;
+    }
+    return true;
 }

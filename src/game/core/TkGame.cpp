@@ -112,6 +112,12 @@ void qCTkGame::StartPlay(const qSTime& time)
         text.Release();
         text.Load();
     }
+    u32 sentences = 0;
+    for (const qCLocalTextRef& text : m_aTexts)
+        if (const qCLocalText* table = text.Get(); table && !table->IsLoadedAsDefault())
+            sentences += table->GetSentenceCount();
+    qLogInfo("Game: text tables hold %u sentences; \"Name_OK\" reads \"%s\"", sentences,
+             GetCommonTextByKey("Name_OK"_qs).CStr());
     g_oTkSoundBankSet.Release();
     g_oTkSoundBankSet.Load(nullptr);
     const qCFModEventProject* banks = g_oTkSoundBankSet.Get();
