@@ -4,6 +4,7 @@
 #include "audio_video/fmod/EventProject.h"
 #include "audio_video/fmod/FModModule.h"
 #include "game/core/TkGlobalResources.h"
+#include "entity/Entity.h"
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "game/TkRootGs.h"
 #include "game/progression/TkSettingsProfile.h"
@@ -201,7 +202,8 @@ bool qCTkGame::Update(const qSTime& time)
     }
     values->SetValue(qCTkGameScene::ValueNegativeCameraAt, qCEntityValueUnion(at));
     values->SetValue(qCTkGameScene::ValueCameraPosition, qCEntityValueUnion(eye));
-    // "Player Position" follows once the player's character controller registers with the scene.
+    if (const qCEntity* player = scene->GetPlayerEntity())
+        values->SetValue(qCTkGameScene::ValuePlayerPosition, qCEntityValueUnion(player->GetPosition()));
     return true;
 }
 

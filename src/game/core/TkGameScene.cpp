@@ -14,6 +14,8 @@
 #include "game/core/TkRootSettingsGo.h"
 #include "game/cutscenes/TkCutsceneContexts.h"
 #include "game/enemies/TkEnemyContexts.h"
+#include "entity/Entity.h"
+#include "game/player/TkCharacterController.h"
 #include "game/player/TkInteractionSceneContext.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game/progression/TkSettingsProfile.h"
@@ -932,6 +934,93 @@ void qCTkGameScene::OnLevelEvent(const qCTStringRef<qChar>& name)
         EndGame();
 }
 
+qCEntity* qCTkGameScene::GetPlayerEntity() const
+{
+    return m_pPlayer ? m_pPlayer->GetEntity() : nullptr;
+}
+
+void qCTkGameScene::RegisterPlayer(qCTkEntityCpntCharacterController* player)
+{
+    if (!player || player == m_pPlayer)
+        return;
+    if (m_pPlayer)
+        UnregisterPlayer(m_pPlayer);
+    m_pPlayer = player;
+    if (qCEntity* entity = player->GetEntity())
+    {
+        if (!m_bKeepRespawnPoint)
+        {
+            m_v3RespawnPosition = m_v3RespawnPositionCopy = entity->GetPosition();
+            m_qRespawnRotation = m_qRespawnRotationCopy = entity->GetRotation();
+        }
+        entity->m_vTeleportListeners.Append(
+            qCEntity::EntityListener::FromMember<&qCTkGameScene::_OnPlayerTeleported>(this));
+    }
+    // The health values follow once the controller publishes its health.
+    m_oPlayerRegistered.Invoke(player);
+}
+
+void qCTkGameScene::UnregisterPlayer(qCTkEntityCpntCharacterController* player)
+{
+    if (!player || player != m_pPlayer)
+        return;
+    if (qCEntity* entity = player->GetEntity())
+    {
+        const qSDelegate mine = qCEntity::EntityListener::FromMember<&qCTkGameScene::_OnPlayerTeleported>(this);
+        for (u32 i = 0; i < entity->m_vTeleportListeners.GetCount(); ++i)
+            if (entity->m_vTeleportListeners[i] == mine)
+            {
+                entity->m_vTeleportListeners.RemoveAt(i);
+                break;
+            }
+    }
+    m_pPlayer = nullptr;
+}
+
+void qCTkGameScene::_OnPlayerTeleported(qCEntity* entity)
+{
+    (void)entity;
+    // The game camera snaps behind the player once the game cameras exist; the LOD catches up now.
+    if (m_pLodContext)
+    {
+        m_pLodContext->ForceFullUpdate();
+        m_pLodContext->Update();
+    }
+}
+
+void qCTkGameScene::TeleportPlayer(const qCVec3& position, const qCQuaternion& rotation)
+{
+    if (qCEntity* entity = GetPlayerEntity())
+        entity->Teleport(position, rotation);
+}
+
+void qCTkGameScene::SetRespawnPoint(const qCVec3& position, const qCQuaternion& rotation)
+{
+    qCEntity* entity = GetPlayerEntity();
+    if (!entity)
+        return;
+    entity->Teleport(position, rotation);
+    m_v3RespawnPosition = m_v3RespawnPositionCopy = entity->GetPosition();
+    m_qRespawnRotation = m_qRespawnRotationCopy = entity->GetRotation();
+}
+
+bool qCTkGameScene::IsPlayerNear(const qCVec3& point, f32 distance) const
+{
+    const qCEntity* entity = GetPlayerEntity();
+    if (!entity)
+        return false;
+    const qCVec3& at = entity->GetPosition();
+    return std::fabs(at.m_fX - point.m_fX) <= distance && std::fabs(at.m_fZ - point.m_fZ) <= distance;
+}
+
+bool qCTkGameScene::IsPlayerInSlab(const qCVec3& point, f32 distance, f32 below, f32 above) const
+{
+    if (!IsPlayerNear(point, distance))
+        return false;
+    const f32 y = GetPlayerEntity()->GetPosition().m_fY;
+    return y >= point.m_fY + below && y <= point.m_fY + above;
+}
+
 void qCTkGameScene::EndGame()
 {
     if (IsStateOnStack("qCTkPlayGs"))
@@ -958,6 +1047,7 @@ void qCTkGameScene::Respawn()
     m_bKeepRespawnPoint = true;
     m_bPlayerCaught = false;
     m_fRespawnCountdown = -1.0f;
+    TeleportPlayer(m_v3RespawnPosition, m_qRespawnRotation);
     if (m_pWorldState)
         m_pWorldState->SetFlag(0, false);
     SetCameraDirection(nullptr);
@@ -1065,8 +1155,12 @@ const qCTString<qChar>& qCTkGameScene::GetDebugLine(u32 index) const
 
 void qCTkGameScene::FillDebugLines()
 {
-    // Line 1 (the player's position) comes with the player's registration.
     m_asDebugLines[0].Clear();
+    if (const qCEntity* player = GetPlayerEntity())
+    {
+        m_asDebugLines[0] = qCTString<qChar>("Player position: ");
+        AppendVector(m_asDebugLines[0], player->GetPosition());
+    }
     m_asDebugLines[1].Clear();
     if (qIGame* game = GetGame())
     {

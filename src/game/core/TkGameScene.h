@@ -12,6 +12,7 @@
 #include "game_framework/SavesManager.h"
 #include "game_framework/Statistics.h"
 #include "game_framework/navigation/DetourSceneContext.h"
+#include "maths/Quaternion.h"
 #include "maths/Vector.h"
 
 #include <string>
@@ -26,7 +27,9 @@ class qCGameNamedEvent;
 class qCGlobalEntityValueSceneContext;
 class qCGpnSceneContext;
 class qCEntityValueUnion;
+class qCEntity;
 class qCTkAchievementProgression;
+class qCTkEntityCpntCharacterController;
 class qCTkAggroSceneContext;
 class qCTkCollectibleSceneContext;
 class qCTkCorruptionSceneContext;
@@ -120,6 +123,27 @@ public:
     qCTkDialogSceneContext* GetDialogSceneContext() const { return m_pDialogContext; }
     qCTkHud& GetHud() { return m_oHud; }
     qCTkLoadingScreen& GetLoadingScreen() { return m_oLoadingScreen; }
+
+    // The player's character controller registers as it activates and leaves as it deactivates.
+    // Registering takes its entity's place as the respawn point (unless a respawn keeps the old
+    // one), follows the entity's teleports and tells the player-registered listeners.
+    using PlayerListeners = qCDelegateList<void(qCTkEntityCpntCharacterController*)>;
+    void RegisterPlayer(qCTkEntityCpntCharacterController* player);
+    void UnregisterPlayer(qCTkEntityCpntCharacterController* player);
+    qCTkEntityCpntCharacterController* GetPlayer() const { return m_pPlayer; }
+    qCEntity* GetPlayerEntity() const;
+    PlayerListeners& GetPlayerRegisteredListeners() { return m_oPlayerRegistered; }
+    // The player's entity to the place with the reason "Entity::Teleport", its teleport listeners
+    // told; nothing without a player.
+    void TeleportPlayer(const qCVec3& position, const qCQuaternion& rotation);
+    // Teleports the player there, then keeps where it ended up as the respawn point (both copies).
+    void SetRespawnPoint(const qCVec3& position, const qCQuaternion& rotation);
+    const qCVec3& GetRespawnPosition() const { return m_v3RespawnPosition; }
+    const qCQuaternion& GetRespawnRotation() const { return m_qRespawnRotation; }
+    // The player within distance of point in X and in Z (each alone); the slab also bounds the
+    // height between point.y + below and point.y + above. False without a player.
+    bool IsPlayerNear(const qCVec3& point, f32 distance) const;
+    bool IsPlayerInSlab(const qCVec3& point, f32 distance, f32 below, f32 above) const;
 
     // Set and cleared by the objects themselves as they enter and leave the scene.
     void SetRootSettings(qCTkRootSettingsGo* settings) { m_pRootSettings = settings; }
@@ -315,6 +339,7 @@ private:
     void PublishDifficulty();
     void _OnCheckpointChanged(qCEntityCpntCheckpoint* checkpoint);
     void _OnNamedEvent(const qCGameNamedEvent& event);
+    void _OnPlayerTeleported(qCEntity* entity);
     u32 _GetLevelCount() { return kNoLevel; }
     void _GetLevelName(qCTString<qChar>& out, u32 level);
     void _GetLevelKey(qSLevelKey& out, u32 level);
@@ -388,6 +413,12 @@ private:
     std::vector<std::string> m_vSaveLog;
     qCEntityCpntCheckpoint* m_pFollowedCheckpoint = nullptr;
     bool m_bKeepRespawnPoint = false;
+    qCTkEntityCpntCharacterController* m_pPlayer = nullptr;
+    PlayerListeners m_oPlayerRegistered;
+    qCVec3 m_v3RespawnPosition;
+    qCQuaternion m_qRespawnRotation{0.0f, 0.0f, 0.0f, 1.0f};
+    qCVec3 m_v3RespawnPositionCopy;
+    qCQuaternion m_qRespawnRotationCopy{0.0f, 0.0f, 0.0f, 1.0f};
     bool m_bFreeCameraSwitch = true;
     qCTString<qChar> m_asDebugLines[kDebugLineCount];
     u32 m_uPlayableCharacter = 0;

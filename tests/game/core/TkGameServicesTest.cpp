@@ -1,7 +1,7 @@
 // The game's services around its scene: the UI layers, localised window variants and the replayed
 // show, the voice languages, the checkpoint context's level callbacks, the HUD's level events, the
 // end of the game, save slots and achievements, the developer shortcuts, debug lines and statistics
-// dumps, and the input context's free camera.
+// dumps, the input context's free camera, and the player's registration, teleports and respawn.
 #include "entity/gameplay/Checkpoint.h"
 #include "game/TkRootGs.h"
 #include "game/core/TkGame.h"
@@ -14,6 +14,8 @@
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/InputKeyAction.h"
 #include "game_framework/InputKeys.h"
+#include "game/player/TkCharacterController.h"
+#include "game/player/TkPlayerTestSupport.h"
 #include "game_framework/SavesTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
 #include "kernel/text/Language.h"
@@ -417,4 +419,72 @@ TEST_F(TkGameServicesTest, TheFreeCameraLeavesOnlyTheCameraInputs)
     Scene().SetFreeCameraSwitch(true);
     m_oGame.SetFreeCamera(false, false, false);
     EXPECT_FALSE(qCTkInputSceneContext::IsModalMessageOpen(&m_oGame)) << "no modal message class yet";
+}
+
+namespace
+{
+struct SPlayerCount
+{
+    void OnPlayer(qCTkEntityCpntCharacterController* player) { m_vPlayers.push_back(player); }
+    std::vector<qCTkEntityCpntCharacterController*> m_vPlayers;
+};
+} // namespace
+
+TEST_F(TkGameServicesTest, ThePlayerRegistersFollowsTeleportsAndRespawns)
+{
+    const qCVec3 somewhere(4.0f, 1.0f, -2.0f);
+    EXPECT_FALSE(Scene().IsPlayerNear(somewhere, 100.0f)) << "no player";
+    Scene().TeleportPlayer(somewhere, qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f));
+
+    qCTkEntityCpntCharacterControllerSettings settings;
+    TkName(settings, "player");
+    qCTVector<qIEntityCpntSettings*> list;
+    list.Append(&settings);
+    CTkPlayerHost host;
+    qCEntity entity(&Scene());
+    entity.SetSceneHost(&host);
+    entity.Build(list);
+    entity.EnterScene();
+    entity.SetPosition(qCVec3(1.0f, 2.0f, 3.0f), "test");
+    auto* player = static_cast<qCTkEntityCpntCharacterController*>(
+        entity.FindCpnt(qCTkEntityCpntCharacterController::s_pMetaClass));
+    ASSERT_NE(player, nullptr);
+
+    SPlayerCount told;
+    Scene().GetPlayerRegisteredListeners().ConnectMember<&SPlayerCount::OnPlayer>(&told);
+    Scene().RegisterPlayer(player);
+    Scene().RegisterPlayer(player);
+    EXPECT_EQ(told.m_vPlayers, std::vector<qCTkEntityCpntCharacterController*>{player}) << "told once";
+    EXPECT_EQ(Scene().GetPlayerEntity(), &entity);
+    EXPECT_EQ(Scene().GetRespawnPosition(), qCVec3(1.0f, 2.0f, 3.0f));
+
+    // Near by X and Z each; the slab bounds the height too.
+    EXPECT_TRUE(Scene().IsPlayerNear(qCVec3(2.5f, 50.0f, 1.5f), 1.5f));
+    EXPECT_FALSE(Scene().IsPlayerNear(qCVec3(2.6f, 2.0f, 3.0f), 1.5f));
+    EXPECT_TRUE(Scene().IsPlayerInSlab(qCVec3(1.0f, 1.0f, 3.0f), 1.0f, 0.5f, 1.5f));
+    EXPECT_FALSE(Scene().IsPlayerInSlab(qCVec3(1.0f, 0.0f, 3.0f), 1.0f, 0.5f, 1.5f));
+
+    const u32 listeners = entity.m_vTeleportListeners.GetCount();
+    Scene().SetRespawnPoint(somewhere, qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(entity.GetPosition(), somewhere);
+    EXPECT_EQ(Scene().GetRespawnPosition(), somewhere);
+    entity.SetPosition(qCVec3(9.0f, 9.0f, 9.0f), "test");
+    Scene().StartDeathTimer();
+    Scene().Respawn();
+    EXPECT_EQ(entity.GetPosition(), somewhere) << "back at the respawn point";
+    EXPECT_FLOAT_EQ(Scene().GetRespawnCountdown(), -1.0f);
+
+    // The values follow the player's entity each frame.
+    Push();
+    m_oGame.Update(m_oTime);
+    const qCGlobalEntityValue* position =
+        GetGlobalValueContext(&Scene())->FindValue(qCTkGameScene::ValuePlayerPosition);
+    ASSERT_NE(position, nullptr);
+    EXPECT_EQ(position->m_oValue.GetVec3(), somewhere);
+
+    Scene().UnregisterPlayer(player);
+    EXPECT_EQ(Scene().GetPlayer(), nullptr);
+    EXPECT_EQ(entity.m_vTeleportListeners.GetCount(), listeners - 1) << "the subscription goes";
+    Scene().GetPlayerRegisteredListeners().RemoveMember<&SPlayerCount::OnPlayer>(&told);
+    entity.LeaveScene();
 }
