@@ -822,6 +822,24 @@ void qCTkGameScene::_OnCheckpointChanged(qCEntityCpntCheckpoint* checkpoint)
         return;
     }
     qLogInfo("checkpoint: '%s' is current", m_sCheckpointName.CStr());
+    // The checkpoint's world frame becomes the respawn point (its entity's place without a frame).
+    qCVec3 position;
+    qCQuaternion rotation(0.0f, 0.0f, 0.0f, 1.0f);
+    if (checkpoint->GetLocator().IsBound())
+    {
+        qCMatrix4 frame;
+        checkpoint->GetLocator().ComputeMatrix(frame, true);
+        position = frame.GetTranslation();
+        if (frame.NormalizeAxes2())
+            rotation.SetFromRotationRows(frame.GetRow(0), frame.GetRow(1), frame.GetRow(2));
+    }
+    else if (const qCEntity* entity = checkpoint->GetEntity())
+    {
+        position = entity->GetPosition();
+        rotation = entity->GetRotation();
+    }
+    m_v3RespawnPosition = m_v3RespawnPositionCopy = position;
+    m_qRespawnRotation = m_qRespawnRotationCopy = rotation;
     if (m_fCheckpointCooldown <= 0.0f)
         RequestSave(SaveCheckpoint);
 }

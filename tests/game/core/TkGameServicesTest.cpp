@@ -423,6 +423,23 @@ TEST_F(TkGameServicesTest, TheFreeCameraLeavesOnlyTheCameraInputs)
 
 namespace
 {
+// An entity of the scene made of one component's settings, in the scene at position until the end.
+struct SOneCpntEntity
+{
+    SOneCpntEntity(qCGameScene& scene, qIEntityCpntSettings& settings, const qCVec3& position) : m_oEntity(&scene)
+    {
+        qCTVector<qIEntityCpntSettings*> list;
+        list.Append(&settings);
+        m_oEntity.SetSceneHost(&m_oHost);
+        m_oEntity.Build(list);
+        m_oEntity.EnterScene();
+        m_oEntity.SetPosition(position, "test");
+    }
+    ~SOneCpntEntity() { m_oEntity.LeaveScene(); }
+    CTkPlayerHost m_oHost;
+    qCEntity m_oEntity;
+};
+
 struct SPlayerCount
 {
     void OnPlayer(qCTkEntityCpntCharacterController* player) { m_vPlayers.push_back(player); }
@@ -438,14 +455,8 @@ TEST_F(TkGameServicesTest, ThePlayerRegistersFollowsTeleportsAndRespawns)
 
     qCTkEntityCpntCharacterControllerSettings settings;
     TkName(settings, "player");
-    qCTVector<qIEntityCpntSettings*> list;
-    list.Append(&settings);
-    CTkPlayerHost host;
-    qCEntity entity(&Scene());
-    entity.SetSceneHost(&host);
-    entity.Build(list);
-    entity.EnterScene();
-    entity.SetPosition(qCVec3(1.0f, 2.0f, 3.0f), "test");
+    SOneCpntEntity made(Scene(), settings, qCVec3(1.0f, 2.0f, 3.0f));
+    qCEntity& entity = made.m_oEntity;
     auto* player = static_cast<qCTkEntityCpntCharacterController*>(
         entity.FindCpnt(qCTkEntityCpntCharacterController::s_pMetaClass));
     ASSERT_NE(player, nullptr);
@@ -486,5 +497,23 @@ TEST_F(TkGameServicesTest, ThePlayerRegistersFollowsTeleportsAndRespawns)
     EXPECT_EQ(Scene().GetPlayer(), nullptr);
     EXPECT_EQ(entity.m_vTeleportListeners.GetCount(), listeners - 1) << "the subscription goes";
     Scene().GetPlayerRegisteredListeners().RemoveMember<&SPlayerCount::OnPlayer>(&told);
-    entity.LeaveScene();
+}
+
+TEST_F(TkGameServicesTest, ACheckpointMadeCurrentIsTheRespawnPointAndAsksForASave)
+{
+    qCEntityCpntCheckpointSettings settings;
+    settings.m_oName.SetNameString("Camp"_qs);
+    SOneCpntEntity made(Scene(), settings, qCVec3(5.0f, 0.5f, -7.0f));
+    qCEntity& entity = made.m_oEntity;
+    auto* checkpoint = static_cast<qCEntityCpntCheckpoint*>(entity.FindCpnt(qCEntityCpntCheckpoint::GetStaticMetaClass()));
+    ASSERT_NE(checkpoint, nullptr);
+    Scene().GetCheckpointSceneContext()->SetCurrentCheckpoint(checkpoint);
+    EXPECT_EQ(Scene().GetRespawnPosition(), qCVec3(5.0f, 0.5f, -7.0f));
+    EXPECT_TRUE(Scene().IsSaveRequested());
+    Scene().PerformPendingSave();
+    // Within the cooldown a further checkpoint becomes current without a save.
+    Scene().GetCheckpointSceneContext()->SetCurrentCheckpoint(nullptr);
+    Scene().GetCheckpointSceneContext()->SetCurrentCheckpoint(checkpoint);
+    EXPECT_FALSE(Scene().IsSaveRequested());
+    Scene().GetCheckpointSceneContext()->SetCurrentCheckpoint(nullptr);
 }
