@@ -4,7 +4,8 @@
 # second one, where it stays (the watcher there logs it once, however long the run); the character
 # shown through the game's graphic component walks on the GPU: two screenshots 0.5 s apart differ
 # in at least 5 % of its screen box while the aspirable prop's box keeps its pixels. The pictures
-# are kept on failure.
+# are kept on failure. A prop walking past the LOD manager's reference switches its level on the
+# way: middle, near, middle again.
 #
 #   PlayerPartsTest.sh <program> <animated_frames_check>
 set -u
@@ -78,6 +79,8 @@ sleep 6
 count=$(grep -cF "$arrived" "$out")
 [ "$count" -eq 1 ] || fail "the lantern's arrival was logged $count times, not once"
 grep -q "ERROR" "$out" && fail "errors were logged"
+levels=$(sed -n 's/.*Sample LOD: the walking prop is at its \([a-z]*\) level.*/\1/p' "$out" | tr '\n' ' ')
+[ "$levels" = "middle near middle " ] || fail "the walking prop's levels were '$levels', not 'middle near middle'"
 
 stop_program
 rm -f "${shots[@]}"

@@ -4,9 +4,10 @@
 // first playable character ("Tk Player Settings"), and the game pipeline's look:
 // - render settings applied at game start with a dark height fog in a thin band over the ground,
 //   thickening from 11 to 30 units from the camera (the far ground darkens beyond the prop);
-// - a LOD manager measuring from the main camera with one category "SampleProps" of three levels
-//   (0, 6, 20 units), and two props that show a cube at their first two levels and nothing at the
-//   last; they stand 40 units away, out of the picture, so that they never hide the ground;
+// - a LOD manager measuring from a still object with one category "SampleProps" of three levels
+//   (0, 6, 20 units), two props that show a cube at their first two levels and nothing at the
+//   last (they stand 40 units away, out of the picture, so that they never hide the ground), and
+//   a walking prop whose levels log;
 // - a sun entity that hands its direction to the fog, and a spot light entity with its light cone,
 //   both beside the props;
 // - the player's parts: a player entity (character controller, abilities manager, vacuum, weapon,
@@ -17,6 +18,7 @@
 #include "animation/EntityAnimatic.h"
 #include "entity/EntityCpntGameCall.h"
 #include "entity/EntitySpawnerGo.h"
+#include "entity/gameplay/BasicMove.h"
 #include "entity/gameplay/Detectors.h"
 #include "entity/gameplay/HitPoint.h"
 #include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
@@ -38,6 +40,7 @@
 #include "game/player/TkWeapon.h"
 #include "game_framework/BuiltinGameCalls.h"
 #include "game_framework/GameLevel.h"
+#include "game_objects/DummyGo.h"
 #include "game_objects/render/RenderSettingsGo.h"
 #include "SampleTimeline.h"
 #include "world/Curve3dGo.h"
@@ -51,6 +54,8 @@ namespace
 // In the picture of the sample camera once it has settled (SampleCameraB, at (8, 3, 0) looking at
 // the origin): the character near it on the left, the prop on the right, clear of the other
 // samples' moving things.
+// The LOD manager's reference, 25 units and more from the props that show cubes.
+const qCVec3 kLodReference(-15.0f, 1.0f, 0.0f);
 const qCVec3 kPropPosition(1.0f, 0.3f, -4.5f);
 const qCVec3 kCharacterPosition(3.0f, 0.0f, 2.5f);
 
@@ -98,8 +103,15 @@ void AddLook(qCGameLevel& level)
 
     auto* manager = new qCTkLodManagerGo();
     manager->SetName("SampleLodManager"_qs);
-    manager->m_uComputerClassId = qCTkLodComputerCameraDistance::kTypeId;
-    manager->m_pComputer = new qCTkLodComputerCameraDistance;
+    // Measured from a still object, so that what the levels do does not hang on the cameras.
+    auto* reference = new qCDummyGo();
+    reference->SetName("SampleLodReference"_qs);
+    reference->SetPosition(kLodReference);
+    level.AddGameObject(reference);
+    manager->m_uComputerClassId = qCTkLodComputerGODistance::kTypeId;
+    auto* computer = new qCTkLodComputerGODistance;
+    computer->m_oTarget.SetPath("level:SampleLodReference"_qs);
+    manager->m_pComputer = computer;
     auto* category = new qCTkLODCategory;
     category->m_oName = qCHashId("SampleProps"_qs);
     for (f32 distance : {0.0f, 6.0f, 20.0f})
@@ -131,6 +143,37 @@ void AddLodProp(qCGameLevel& level, const char* name, const qCVec3& at)
 void Pick(qCEntityCpntPicker& picker, const char* name)
 {
     picker.m_oMainId.SetNameString(qCTString<qChar>(name));
+}
+
+qCEntityCpntGameCallSettings& AddLogCpnt(qCEntitySettings& entity, const char* name, const char* message)
+{
+    auto* call = AddCpnt<qCEntityCpntGameCallSettings>(entity, name, false);
+    auto* log = new qCLogGameCall();
+    log->m_sMsg = qCTStringRef<qChar>(message);
+    log->m_eLevel = qSLogLevel::Info;
+    call->m_oSignal.AddCall(log, true);
+    return *call;
+}
+
+// A prop of the same category whose levels log instead of showing a mesh, walking at 4 units a
+// second past the manager's reference: 23 units away at the start (its last level), it reaches its
+// middle level after 0.75 s, its near level after 4.25 s and, past the reference, its middle level
+// again after 7.25 s, whatever the frame rate.
+void AddLodSwitchProp(qCGameLevel& level)
+{
+    qCEntitySettings& prop =
+        AddEntity(level, "SampleLodSwitchProp", kLodReference + qCVec3(0.0f, 0.0f, -23.0f));
+    AddLogCpnt(prop, "NearLog", "Sample LOD: the walking prop is at its near level");
+    AddLogCpnt(prop, "MidLog", "Sample LOD: the walking prop is at its middle level");
+    auto* lod = AddCpnt<qCTkEntityCpntLodSettings>(prop, "Lod", true);
+    lod->m_oCategory = qCHashId("SampleProps"_qs);
+    for (const char* level : {"NearLog", "MidLog", ""})
+    {
+        qCEntityCpntPicker& picker = *lod->m_vLevelCpnts.AppendDefault();
+        if (*level)
+            picker.m_oMainId.SetNameString(qCTString<qChar>(level));
+    }
+    AddCpnt<qCEntityCpntBasicMoveSettings>(prop, "Move", true)->m_oSpeedPicker.m_oDefault.SetFloat(4.0f);
 }
 
 // The player's entity: the lantern patrols only while a player controller is in the scene. It
@@ -211,11 +254,7 @@ void AddLantern(qCGameLevel& level)
                               second.m_fY + 0.3f, second.m_fZ + 0.3f);
     detector->m_oTargets.Append("Player:SampleLantern"_qs);
     Pick(detector->m_oActivateOnOneEnterCpnt, "ArrivalLog");
-    auto* call = AddCpnt<qCEntityCpntGameCallSettings>(watcher, "ArrivalLog", false);
-    auto* log = new qCLogGameCall();
-    log->m_sMsg = "Sample player: the lantern reached its second pause point"_qs;
-    log->m_eLevel = qSLogLevel::Info;
-    call->m_oSignal.AddCall(log, true);
+    AddLogCpnt(watcher, "ArrivalLog", "Sample player: the lantern reached its second pause point");
 }
 } // namespace
 
@@ -252,6 +291,7 @@ void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char*
     spot->m_oConeAngle.m_oDefault.SetFloat(0.4f);
     SetMesh(*AddCpnt<qCTkEntityCpntLightConeSettings>(lamp, "Cone", true), "Capsule.ogeo", 1.0f);
 
+    AddLodSwitchProp(level);
     AddPlayer(level);
     AddShownParts(level);
     AddLantern(level);
