@@ -2,40 +2,18 @@
 // against the same meshes and lights drawn by a minimal forward renderer written here (one pass,
 // one shader summing the lights). Run on an X display (xvfb-run) with LP_NUM_THREADS=2 on Mesa's
 // llvmpipe; the deferred run also reports each layer's GPU time (counter "<layer> ms").
-#include "game_framework/GameScene.h"
-#include "game_framework/LevelManager.h"
-#include "app/Application.h"
-#include "app/EngineSettings.h"
-#include "kernel/files/File.h"
-#include "kernel/files/IniFile.h"
-#include "kernel/files/Path.h"
-#include "kernel/system/ExecutablePath.h"
-#include "meta/MetaClass.h"
-#include "meta/MetaRegistry.h"
-#include "meta/MetaTestSupport.h"
+#include "FrameRigBenchSupport.h"
 #include "partitioning/TriangleMesh.h"
-#include "platform/Window.h"
-#include "render/Camera.h"
-#include "render/GpuTimer.h"
 #include "render/Geometry.h"
-#include "render/scenegraph/Graphic3dObject.h"
 #include "render/Mesh.h"
 #include "render/MeshBuffer.h"
-#include "render/RenderTarget.h"
-#include "render/RenderView.h"
 #include "render/SceneObjectsPass.h"
-#include "render/gl/GlContextState.h"
-#include "render/gl/GlRenderModule.h"
 #include "render/pipeline/DefaultDeferredPBRRenderPipeline.h"
-#include "render/pipeline/shadows/ShadowManager.h"
-#include "render/scenegraph/SceneGraph.h"
-#include "resources/Library.h"
-#include "resources/ResourceDatabase.h"
+#include "render/scenegraph/Graphic3dObject.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -43,8 +21,8 @@
 
 namespace
 {
-constexpr u32 kWidth = 320;
-constexpr u32 kHeight = 180;
+using qFrameRig::kHeight;
+using qFrameRig::kWidth;
 
 // The sample's lights as its level places them: the sun (a turn of 60 degrees about x), the lamp,
 // the lantern's lamp and the sky's ambient light.
@@ -114,123 +92,21 @@ public:
 
     bool Start()
     {
-        EnsureMetaStarted();
-        qSPlatformWindowParams params;
-        params.m_pCaption = "Deferred frame bench";
-        params.m_uWidth = kWidth;
-        params.m_uHeight = kHeight;
-        params.m_bResizable = false;
-        params.m_bHidden = true;
-        qEPlatformWindowResult result = qEPlatformWindowResult::Failed;
-        m_pWindow = CreatePlatformWindow(params, result);
-        if (!m_pWindow)
+        if (!qFrameRig::StartGl(m_oRig, "Deferred frame bench"))
             return false;
-        MakePlatformGlContextCurrent(m_pWindow);
-        m_pModule = std::make_unique<qCGlslRenderModule>();
-        if (!m_pModule->InitContextCaps())
-            return false;
-        SetCurrentGlState(&m_oState);
-        m_oState.ResetForNewContext();
-        m_pModule->SetGpuTimingEnabled(true);
-
-        qCTString<> root;
-        AppendExecutableFolder(root);
-        root.Append("..\\..\\..\\data\\TiklinsResources\\"_qs);
-        NormalisePath(root, true);
-        SetResourceRoots(root);
-        qCIniFile settings;
-        if (!settings.Open(BuildEngineSettingsPath(GetResourceRoot())) || !OpenResourceDatabase(settings))
-            return false;
-        RegisterLibraries();
-        GetFrameSettings().m_bEnableCookedVariants = false;
-        m_pModule->CreateDefaultResources();
-
-        m_oView.Init(CreateDynamicRenderTarget());
-        qCRenderTarget& target = *m_oView.m_pTarget;
-        target.m_uWidth = kWidth;
-        target.m_uHeight = kHeight;
-        target.m_bUsesFramebuffer = true;
-        target.CreateColorTexture(TextureFormat_RGBA8, 0);
-        m_pModule->CreateRenderTargetGpuObject(target);
-        m_pPipeline = std::make_unique<qCDefaultDeferredPBRRenderPipeline>();
-        m_pPipeline->Setup(&m_oView);
-        for (qIRenderLayer* layer : m_pPipeline->GetLayers())
-            if (layer->m_oTarget && layer->m_oTarget.Get() != m_oView.m_pTarget.Get())
-                m_pModule->CreateRenderTargetGpuObject(*layer->m_oTarget);
-        m_pPipeline->CreateGlobalParams();
-
-        m_pScene = std::make_unique<qCGameScene>();
-        if (!m_pScene->InstallScenePartitions())
-            return false;
-        if (const qIMetaClass* meta = FindMetaClassByName("qCEntitySceneContext", false))
-            m_pScene->AddContext(static_cast<qIGameSceneContext*>(meta->CreateInstance()));
-        qCLevelRecord* record = nullptr;
-        if (!m_pScene->GetLevelManager().LoadLevel(qSResourcePath("Levels"_qs, "Game\\Sample_Lit.level.ot"_qs),
-                                                   &record, true))
-            return false;
-        const bool noFlags[2] = {false, false};
-        m_pScene->StartGame();
-        m_pScene->Frame(qSTime{0.02f, 0.02f}, noFlags);
-        m_pPipeline->SetScene(0, &m_pScene->GetSceneGraph());
-
-        m_oCamera.SetEye(qCVec3(0.0f, 3.0f, -8.0f));
-        m_oCamera.SetTarget(qCVec3(0.0f, 0.5f, 0.0f));
-        m_oCamera.SetFov(70.0f);
-        m_oCamera.SetNear(0.1f);
-        m_oCamera.SetFar(500.0f);
-        return BuildForward();
+        m_pWindow = m_oRig.m_pWindow;
+        qFrameRig::SetupPipeline(m_oRig, std::make_unique<qCDefaultDeferredPBRRenderPipeline>());
+        return qFrameRig::LoadLevel(m_oRig, "Game\\Sample_Lit.level.ot"_qs) && BuildForward();
     }
 
     // The deferred frame as the pipeline's Execute runs it.
-    void DeferredFrame()
-    {
-        m_pPipeline->SetupCamera(&m_oCamera);
-        m_pPipeline->Prepare();
-        m_pPipeline->OnPrepared();
-        m_pPipeline->Execute();
-        glFinish();
-    }
-
-    // count frames run layer by layer as Execute runs them (the shadow layers first), each layer
-    // inside a GPU timer: the mean milliseconds per layer name.
-    void TimedFrames(u32 count)
-    {
-        m_mLayerMs.clear();
-        for (u32 frame = 0; frame < count; ++frame)
-        {
-            m_pPipeline->SetupCamera(&m_oCamera);
-            m_pPipeline->Prepare();
-            m_pPipeline->OnPrepared();
-            std::vector<std::pair<std::string, std::unique_ptr<qCGpuTimer>>> timers;
-            m_pModule->BeginRenderPipeline(&m_oView);
-            qCShaderParamSetEx* const previous = qIRenderModule::GetCurrentParamSet();
-            qIRenderModule::SetCurrentParamSet(&m_pPipeline->GetParamSet());
-            auto run = [&](qIRenderLayer* layer) {
-                const std::string name(layer->GetName().GetData(), layer->GetName().GetLength());
-                timers.emplace_back(name.empty() ? std::string("(unnamed)") : name,
-                                    std::make_unique<qCGpuTimer>(layer->GetName(), nullptr));
-                timers.back().second->Begin();
-                layer->Render(*m_pPipeline, m_oView);
-                layer->EndFrame(*m_pPipeline, m_oView);
-                timers.back().second->End();
-            };
-            for (qIRenderLayer* layer : m_pPipeline->GetExtraLayers())
-                run(layer);
-            for (qIRenderLayer* layer : m_pPipeline->GetOrderedLayers())
-                run(layer);
-            for (qIShadowManager* manager : m_pPipeline->GetShadowManagers())
-                manager->EndFrame();
-            qIRenderModule::SetCurrentParamSet(previous);
-            m_pModule->EndRenderPipeline(&m_oView);
-            glFinish();
-            for (auto& [name, timer] : timers)
-                m_mLayerMs[name] += timer->GetElapsed() / 1000.0 / f64(count);
-        }
-    }
+    void DeferredFrame() { qFrameRig::Frame(m_oRig); }
+    // count frames layer by layer, each inside a GPU timer.
+    void TimedFrames(u32 count) { qFrameRig::TimedFrames(m_oRig, count); }
 
     void ForwardFrame()
     {
-        m_pModule->SetRenderTarget(m_oView.m_pTarget.Get());
+        m_oRig.m_pModule->SetRenderTarget(m_oRig.m_oView.m_pTarget.Get());
         glViewport(0, 0, kWidth, kHeight);
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_TRUE);
@@ -239,7 +115,7 @@ public:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glUseProgram(m_uProgram);
         qCMatrix4 viewProjection;
-        m_oCamera.GetViewProjMatrix(qCUInt2(kWidth, kHeight), viewProjection);
+        m_oRig.m_oCamera.GetViewProjMatrix(qCUInt2(kWidth, kHeight), viewProjection);
         glUniformMatrix4fv(glGetUniformLocation(m_uProgram, "viewProj"), 1, GL_FALSE, &viewProjection.m_af[0][0]);
         const GLint world = glGetUniformLocation(m_uProgram, "world");
         for (const SForwardMesh& mesh : m_vMeshes)
@@ -253,7 +129,7 @@ public:
         glFinish();
     }
 
-    const std::map<std::string, f64>& GetLayerMs() const { return m_mLayerMs; }
+    const std::map<std::string, f64>& GetLayerMs() const { return m_oRig.m_mLayerMs; }
     qSPlatformWindow* m_pWindow = nullptr;
 
 private:
@@ -289,7 +165,7 @@ private:
 
         // The same meshes under the same world matrices, as plain vertex arrays.
         qCTVector<qCGraphic3dObject*> objects;
-        CollectGraphicObjects(m_pScene->GetSceneGraph().GetRoot(), objects);
+        CollectGraphicObjects(m_oRig.m_pScene->GetSceneGraph().GetRoot(), objects);
         for (qCGraphic3dObject* object : objects)
         {
             const qCGeometry* geometry = object->GetGeometry().Get();
@@ -330,14 +206,8 @@ private:
         return !m_vMeshes.empty();
     }
 
-    std::unique_ptr<qCGlslRenderModule> m_pModule;
-    qSGlContextState m_oState;
-    qCRenderView m_oView;
-    qCCamera m_oCamera;
-    std::unique_ptr<qCDefaultDeferredPBRRenderPipeline> m_pPipeline;
-    std::unique_ptr<qCGameScene> m_pScene;
+    qFrameRig::SRig m_oRig;
     std::vector<SForwardMesh> m_vMeshes;
-    std::map<std::string, f64> m_mLayerMs;
     GLuint m_uProgram = 0;
 };
 

@@ -97,6 +97,8 @@ public:
     const qCBasic3dGraphNode& GetNode() const { return m_oNode; }
     const qSEntity3dNodeRef& GetParentRef() const { return m_oParentRef; }
     const qCEntity3dLocator& GetLocator() const { return m_oLocator; }
+    // For the components that bind the node to another entity for a while.
+    qCEntity3dLocator& GetLocator() { return m_oLocator; }
     qI3dGraphNode* GetSceneRoot() const { return m_pSceneRoot; }
 
     qCEntityValueListeners m_vWorldPositionListeners;

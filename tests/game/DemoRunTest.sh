@@ -67,6 +67,9 @@ events=(
     "Sample entity animation: clip ended"
     # The entity physics sub-level's crate of 2000 kg, spawned late, falls onto a plate of its own.
     "Sample entity physics: the heavy crate rests on its plate"
+    # The player sub-level's lantern, after a pause at the first pause point of its route, reaches
+    # the second one, where it stays.
+    "Sample player: the lantern reached its second pause point"
 )
 
 # run <ready lines> [env assignments...]: the program in the background until it has logged every

@@ -12,6 +12,7 @@
 #include "render/Camera.h"
 #include "render/Material.h"
 #include "render/RenderModuleTestSupport.h"
+#include "render/RenderSettings.h"
 #include "render/RenderView.h"
 #include "render/pipeline/deferred/DeferredPbrLightsLayer.h"
 #include "render/pipeline/deferred/LightHarvester.h"
@@ -475,4 +476,51 @@ TEST(TkGlobalResourcesTest, ReferencesNameTheGamesFilesAndTheLightConeIds)
     }
     EXPECT_EQ(GetTkLightColorId().GetId(), qCHashId("p_LightColor"_qs).GetId());
     EXPECT_STREQ(GetTkLightLengthId().GetNameString().CStr(), "p_LightLength");
+}
+
+// The SSAO targets take the "Render" settings section's ratio of the current profile; a ratio that
+// cannot size a target is logged and the full view size kept.
+TEST_F(TkRenderPipelineTest, SsaoTargetsFollowTheProfilesRatio)
+{
+    const bool ownSection = !qGlApplicationSettings.HasSection(qCRenderApplicationSettingsSection::kTypeId);
+    auto* section = static_cast<qCRenderApplicationSettingsSection*>(
+        qGlApplicationSettings.AddDefaultSection(qCRenderApplicationSettingsSection::kTypeId, nullptr));
+    ASSERT_NE(section, nullptr);
+    const qCFloatPerformanceProfileValue kept = section->m_oResolutionFactor;
+    const struct
+    {
+        f32 ratio;
+        f32 scale;
+        bool warned;
+    } cases[] = {
+        {0.5f, 0.5f, false},
+        {1.0f, 1.0f, false},
+        {0.0f, 1.0f, true},
+        {-0.25f, 1.0f, true},
+        {std::numeric_limits<f32>::quiet_NaN(), 1.0f, true},
+        {std::numeric_limits<f32>::infinity(), 1.0f, true},
+    };
+    for (const auto& c : cases)
+    {
+        section->m_oResolutionFactor.SetAll(c.ratio);
+        CLogCapture log;
+        qCTkRenderPipeline pipeline;
+        pipeline.Setup(&m_oView);
+        // Both the occlusion and its blur, against the 320 x 180 view.
+        for (const qCPostFxRenderLayer* layer : {pipeline.GetSsaoBloc().m_pAoLayer, pipeline.GetSsaoBloc().m_pBlurLayer})
+        {
+            ASSERT_NE(layer, nullptr);
+            EXPECT_FLOAT_EQ(layer->m_fSizeScale, c.scale) << c.ratio;
+        }
+        EXPECT_EQ(log.Text().find("SSAO resolution ratio") != std::string::npos, c.warned) << c.ratio;
+    }
+    section->m_oResolutionFactor = kept;
+    if (ownSection)
+    {
+        u32 index = 0;
+        ASSERT_TRUE(qGlApplicationSettings.m_vuSectionIds.IndexOf(qCRenderApplicationSettingsSection::kTypeId, index));
+        qGlApplicationSettings.m_vuSectionIds.RemoveAt(index);
+        qGlApplicationSettings.m_vpSections.RemoveAt(index);
+        qCRenderApplicationSettingsSection::GetStaticMetaClass()->DeleteInstance(section);
+    }
 }

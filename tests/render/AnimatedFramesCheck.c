@@ -1,11 +1,12 @@
 /* Compares two screenshots PNG of the running program a moment apart:
  *   - both have the expected size;
- *   - inside the moving rectangle (where the sample's walking capsule stands) at least 2 % of the
- *     pixels changed by more than 24 in some channel: the capsule moved;
+ *   - inside the moving rectangle (where the sample's walking capsule stands) at least 2 % (or the
+ *     given share) of the pixels changed by more than 24 in some channel: the capsule moved;
  *   - inside the still rectangle (ground and prop, nothing moves there) at most 1 % did: the
  *     camera held still, so the change is the capsule's own.
  *
  *     animated_frames_check <first.png> <second.png> <width> <height> <moving x0,y0,x1,y1> <still x0,y0,x1,y1>
+ *                           [<least changed share of the moving rectangle, %>]
  *
  * where the rectangles are fractions of the width and height. Exit code 0 when all holds, 1 (with
  * the reason on stderr) otherwise; the changed pixels' bounding box is printed either way. */
@@ -67,10 +68,13 @@ static void CountChanged(const png_byte* a, const png_byte* b, unsigned width, u
 
 int main(int argc, char** argv)
 {
-    if (argc != 7)
+    if (argc != 7 && argc != 8)
         return Fail("usage: animated_frames_check <first.png> <second.png> <width> <height> <moving x0,y0,x1,y1> "
-                    "<still x0,y0,x1,y1>",
+                    "<still x0,y0,x1,y1> [<least changed share, %>]",
                     NULL);
+    const double leastShare = argc == 8 ? strtod(argv[7], NULL) : 2.0;
+    if (!(leastShare > 0.0 && leastShare <= 100.0))
+        return Fail("not a share in percent: ", argv[7]);
     const unsigned width = (unsigned)strtoul(argv[3], NULL, 10);
     const unsigned height = (unsigned)strtoul(argv[4], NULL, 10);
     double moving[4], still[4];
@@ -104,7 +108,7 @@ int main(int argc, char** argv)
     printf("animated_frames_check: changed pixels within %u,%u-%u,%u; moving %zu of %zu, still %zu of %zu\n", minX,
            minY, maxX, maxY, movingChanged, movingTotal, stillChanged, stillTotal);
     int result = 0;
-    if (movingTotal == 0 || movingChanged * 50 < movingTotal)
+    if (movingTotal == 0 || (double)movingChanged * 100.0 < leastShare * (double)movingTotal)
         result = Fail("the walking capsule did not move", NULL);
     if (stillTotal == 0 || stillChanged * 100 > stillTotal)
         result = Fail("the still part of the picture changed: the camera moved", NULL);

@@ -4,12 +4,23 @@
 // first playable character ("Tk Player Settings"), and the game pipeline's look:
 // - render settings applied at game start with a dark height fog in a thin band over the ground,
 //   thickening from 11 to 30 units from the camera (the far ground darkens beyond the prop);
-// - a LOD manager measuring from the main camera with one category "SampleProps" of three levels
-//   (0, 6, 20 units), and two props that show a cube at their first two levels and nothing at the
-//   last; they stand 40 units away, out of the picture, so that they never hide the ground;
+// - a LOD manager measuring from a still object with one category "SampleProps" of three levels
+//   (0, 6, 20 units), two props that show a cube at their first two levels and nothing at the
+//   last (they stand 40 units away, out of the picture, so that they never hide the ground), and
+//   a walking prop whose levels log;
 // - a sun entity that hands its direction to the fog, and a spot light entity with its light cone,
-//   both beside the props.
+//   both beside the props;
+// - the player's parts: a player entity (character controller, abilities manager, vacuum, weapon,
+//   hit points) far from everything; an aspirable prop and a character in the game's 3D graphic
+//   component walking on the spot, both in the settled sample camera's picture; a lantern (with its
+//   shadow) on a two-point path with two pause points, and a watcher at the second pause point that
+//   logs the lantern's arrival there.
+#include "animation/EntityAnimatic.h"
+#include "entity/EntityCpntGameCall.h"
 #include "entity/EntitySpawnerGo.h"
+#include "entity/gameplay/BasicMove.h"
+#include "entity/gameplay/Detectors.h"
+#include "entity/gameplay/HitPoint.h"
 #include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
 #include "entity/graphics/EntityCpntLight.h"
 #include "game/core/TkEntityCpntLightCone.h"
@@ -19,9 +30,21 @@
 #include "game/core/TkInGameSettingsGo.h"
 #include "game/core/TkLod.h"
 #include "game/core/TkRootSettingsGo.h"
+#include "game/player/TkAbilities.h"
+#include "game/player/TkAspirable.h"
+#include "game/player/TkCharacterController.h"
+#include "game/player/TkGraphicObject.h"
+#include "game/player/TkLantern.h"
+#include "game/player/TkShadowController.h"
+#include "game/player/TkVacuum.h"
+#include "game/player/TkWeapon.h"
+#include "game_framework/BuiltinGameCalls.h"
 #include "game_framework/GameLevel.h"
+#include "game_objects/DummyGo.h"
 #include "kernel/files/File.h"
 #include "game_objects/render/RenderSettingsGo.h"
+#include "SampleTimeline.h"
+#include "world/Curve3dGo.h"
 
 #include <cmath>
 #include <cstdio>
@@ -32,6 +55,14 @@ void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char*
 
 namespace
 {
+// In the picture of the sample camera once it has settled (SampleCameraB, at (8, 3, 0) looking at
+// the origin): the character near it on the left, the prop on the right, clear of the other
+// samples' moving things.
+// The LOD manager's reference, 25 units and more from the props that show cubes.
+const qCVec3 kLodReference(-15.0f, 1.0f, 0.0f);
+const qCVec3 kPropPosition(1.0f, 0.3f, -4.5f);
+const qCVec3 kCharacterPosition(3.0f, 0.0f, 2.5f);
+
 qCEntitySettings& AddEntity(qCGameLevel& level, const char* name, const qCVec3& at)
 {
     auto* spawner = new qCEntitySpawnerGo();
@@ -76,8 +107,15 @@ void AddLook(qCGameLevel& level)
 
     auto* manager = new qCTkLodManagerGo();
     manager->SetName("SampleLodManager"_qs);
-    manager->m_uComputerClassId = qCTkLodComputerCameraDistance::kTypeId;
-    manager->m_pComputer = new qCTkLodComputerCameraDistance;
+    // Measured from a still object, so that what the levels do does not hang on the cameras.
+    auto* reference = new qCDummyGo();
+    reference->SetName("SampleLodReference"_qs);
+    reference->SetPosition(kLodReference);
+    level.AddGameObject(reference);
+    manager->m_uComputerClassId = qCTkLodComputerGODistance::kTypeId;
+    auto* computer = new qCTkLodComputerGODistance;
+    computer->m_oTarget.SetPath("level:SampleLodReference"_qs);
+    manager->m_pComputer = computer;
     auto* category = new qCTkLODCategory;
     category->m_oName = qCHashId("SampleProps"_qs);
     for (f32 distance : {0.0f, 6.0f, 20.0f})
@@ -105,6 +143,122 @@ void AddLodProp(qCGameLevel& level, const char* name, const qCVec3& at)
         if (*level)
             picker.m_oMainId.SetNameString(qCTString<qChar>(level));
     }
+}
+void Pick(qCEntityCpntPicker& picker, const char* name)
+{
+    picker.m_oMainId.SetNameString(qCTString<qChar>(name));
+}
+
+qCEntityCpntGameCallSettings& AddLogCpnt(qCEntitySettings& entity, const char* name, const char* message)
+{
+    auto* call = AddCpnt<qCEntityCpntGameCallSettings>(entity, name, false);
+    auto* log = new qCLogGameCall();
+    log->m_sMsg = qCTStringRef<qChar>(message);
+    log->m_eLevel = qSLogLevel::Info;
+    call->m_oSignal.AddCall(log, true);
+    return *call;
+}
+
+// A prop of the same category whose levels log instead of showing a mesh, walking at 4 units a
+// second past the manager's reference: 23 units away at the start (its last level), it reaches its
+// middle level after 0.75 s, its near level after 4.25 s and, past the reference, its middle level
+// again after 7.25 s, whatever the frame rate.
+void AddLodSwitchProp(qCGameLevel& level)
+{
+    qCEntitySettings& prop =
+        AddEntity(level, "SampleLodSwitchProp", kLodReference + qCVec3(0.0f, 0.0f, -23.0f));
+    AddLogCpnt(prop, "NearLog", "Sample LOD: the walking prop is at its near level");
+    AddLogCpnt(prop, "MidLog", "Sample LOD: the walking prop is at its middle level");
+    auto* lod = AddCpnt<qCTkEntityCpntLodSettings>(prop, "Lod", true);
+    lod->m_oCategory = qCHashId("SampleProps"_qs);
+    for (const char* level : {"NearLog", "MidLog", ""})
+    {
+        qCEntityCpntPicker& picker = *lod->m_vLevelCpnts.AppendDefault();
+        if (*level)
+            picker.m_oMainId.SetNameString(qCTString<qChar>(level));
+    }
+    AddCpnt<qCEntityCpntBasicMoveSettings>(prop, "Move", true)->m_oSpeedPicker.m_oDefault.SetFloat(4.0f);
+}
+
+// The player's entity: the lantern patrols only while a player controller is in the scene. It
+// stands far from the lantern, beyond its detection range.
+void AddPlayer(qCGameLevel& level)
+{
+    qCEntitySettings& player = AddEntity(level, "SamplePlayer", qCVec3(0.0f, 0.0f, -40.0f));
+    auto* hitPoints = AddCpnt<qCEntityCpntHitPointSettings>(player, "HitPoints", true);
+    hitPoints->m_oMaxHitPointValuePicker.m_oDefault.SetFloat(3.0f);
+    AddCpnt<qCTkEntityCpntAbilitiesManagerSettings>(player, "Abilities", true);
+    AddCpnt<qCTkEntityCpntVacuumSettings>(player, "Vacuum", false);
+    AddCpnt<qCTkEntityCpntWeaponSettings>(player, "Weapon", false);
+    AddCpnt<qCTkEntityCpntCharacterControllerSettings>(player, "Controller", true);
+}
+
+// A still cube the vacuum could pull, and a skinned character walking on the spot (no root
+// motion) through the game's graphic component, side by side in front of the sample camera.
+void AddShownParts(qCGameLevel& level)
+{
+    qCEntitySettings& prop = AddEntity(level, "SampleAspirableProp", kPropPosition);
+    SetMesh(*AddCpnt<qCEntityCpnt3dGraphicObjectSettings>(prop, "Body", true), "Cube.ogeo", 0.6f);
+    auto* aspirable = AddCpnt<qCTkEntityCpntAspirableSettings>(prop, "Aspirable", true);
+    aspirable->m_oCatchRadius.m_oDefault.SetFloat(0.5f);
+
+    qCEntitySettings& character = AddEntity(level, "SampleCharacter", kCharacterPosition);
+    auto* body = AddCpnt<qCTkEntityCpnt3dGraphicObjectSettings>(character, "Body", true);
+    SetMesh(*body, "SkinnedCapsule.ogeo", 1.5f);
+    Pick(body->m_oAnimation, "Walk");
+    auto* walk = AddCpnt<qCEntityCpntAnimaticSettings>(character, "Walk", true);
+    walk->m_bLoop = true;
+    walk->m_rAnimation.Set("Animations"_qs, "Walk.anim.ot"_qs);
+    // A walk of 1.6 s: screenshots 0.5 to 0.9 s apart catch it about half a walk on.
+    walk->m_oCinematic.m_fDuration = 1.6f;
+}
+
+// The lantern's route: a straight two-point curve along +z, with a first pause point and a second
+// one that holds the lantern for good, where a watcher logs its arrival once.
+void AddLantern(qCGameLevel& level)
+{
+    using namespace qSampleTimeline;
+    const qCVec3 kLanternRouteStart(-70.0f, 3.0f, -3.0f);
+    constexpr f32 kLanternRouteLength = 6.0f;
+    auto* curve = new qCCurve3dGo();
+    curve->SetName("SampleLanternRoute"_qs);
+    curve->m_oControlLine.Clear();
+    curve->m_oControlLine.AddPoint(kLanternRouteStart);
+    curve->m_oControlLine.AddPoint(kLanternRouteStart + qCVec3(0.0f, 0.0f, kLanternRouteLength));
+    curve->RebuildSampledLine();
+    level.AddGameObject(curve);
+
+    qCEntitySettings& lantern = AddEntity(level, "SampleLantern", kLanternRouteStart);
+    AddCpnt<qCTkEntityCpntLanternControllerSettings>(lantern, "Lantern", true);
+    auto* shadow = AddCpnt<qCTkEntityCpntShadowControllerSettings>(lantern, "Shadow", true);
+    shadow->m_fRayLength = kLanternRouteStart.m_fY + 1.0f;
+    // The route's own entity, spawned after the lantern's: a path attaches the lantern that is in
+    // the scene when the path activates.
+    qCEntitySettings& route = AddEntity(level, "SampleLanternRouteHolder", kLanternRouteStart);
+    auto* path = AddCpnt<qCTkEntityCpntLanternPathSettings>(route, "Route", true);
+    path->m_oPathCurve.SetPath("level:SampleLanternRoute"_qs);
+    path->m_fSpeed = kLanternSpeed;
+    path->m_v3LookDirection = qCVec3(0.0f, 0.0f, 1.0f);
+    path->m_bTeleport = true;
+    for (const auto& [distance, pause] : {std::pair{kLanternFirstPause, kLanternFirstPauseTime},
+                                          std::pair{kLanternSecondPause, 1.0e6f}})
+    {
+        qCTkLanternPathPausePoint point;
+        point.m_fDistance = distance;
+        point.m_fPause = pause;
+        path->m_voPausePoints.Append(point);
+    }
+
+    // The detector places its box when its links resolve, where a pooled entity may still sit at
+    // the origin: the watcher stands there and its box is in world space.
+    qCEntitySettings& watcher = AddEntity(level, "SampleLanternWatcher", qCVec3(0.0f, 0.0f, 0.0f));
+    const qCVec3 second = kLanternRouteStart + qCVec3(0.0f, 0.0f, kLanternSecondPause);
+    auto* detector = AddCpnt<qCEntityCpntSimpleEntityDetectorSettings>(watcher, "Detector", true);
+    detector->m_oBox = qCBox3(second.m_fX - 0.3f, second.m_fY - 0.3f, second.m_fZ - 0.3f, second.m_fX + 0.3f,
+                              second.m_fY + 0.3f, second.m_fZ + 0.3f);
+    detector->m_oTargets.Append("Player:SampleLantern"_qs);
+    Pick(detector->m_oActivateOnOneEnterCpnt, "ArrivalLog");
+    AddLogCpnt(watcher, "ArrivalLog", "Sample player: the lantern reached its second pause point");
 }
 } // namespace
 
@@ -140,6 +294,11 @@ void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char*
     spot->m_oRange.m_oDefault.SetFloat(5.0f);
     spot->m_oConeAngle.m_oDefault.SetFloat(0.4f);
     SetMesh(*AddCpnt<qCTkEntityCpntLightConeSettings>(lamp, "Cone", true), "Capsule.ogeo", 1.0f);
+
+    AddLodSwitchProp(level);
+    AddPlayer(level);
+    AddShownParts(level);
+    AddLantern(level);
 }
 
 bool WriteSampleFile(const std::string& folder, const std::string& file, const std::string& bytes);

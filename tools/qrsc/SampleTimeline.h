@@ -48,4 +48,11 @@ constexpr f32 kHeroSent = 3.8f;
 constexpr f32 kClipWalkCycles = 4.0f;
 // The heavy crate is spawned at 6.4 s and lies on its plate about 0.7 s later.
 constexpr f32 kHeavyCrateDrop = 6.4f;
+// The player sample's lantern starts on its route at once and follows it at 1 unit a second: it
+// waits 2.5 s at its first pause point (2 units along) and reaches its second one (5 units along),
+// where it stays, at 7.5 s; its smoothing brings it there about 0.3 s later.
+constexpr f32 kLanternSpeed = 1.0f;
+constexpr f32 kLanternFirstPause = 2.0f;
+constexpr f32 kLanternFirstPauseTime = 2.5f;
+constexpr f32 kLanternSecondPause = 5.0f;
 } // namespace qSampleTimeline

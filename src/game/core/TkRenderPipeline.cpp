@@ -5,10 +5,12 @@
 #include "game/core/TkLightTypeMaterials.h"
 #include "game/core/TkLoDSettings.h"
 #include "game/core/TkSettingsValues.h"
+#include "kernel/system/Log.h"
 #include "render/Camera.h"
 #include "render/Material.h"
 #include "render/RenderDefaults.h"
 #include "render/RenderModule.h"
+#include "render/RenderSettings.h"
 #include "render/RenderTarget.h"
 #include "render/RenderView.h"
 #include "render/pipeline/blocs/ColorGradingSettings.h"
@@ -200,6 +202,22 @@ void qCTkRenderPipeline::OnMaterialLoadedByName(void* pipeline, qCMaterial* mate
     ResolvePassByName(*static_cast<qCTkRenderPipeline*>(pipeline), name, material->m_vPasses);
 }
 
+f32 qCTkRenderPipeline::GetSsaoResolutionRatio()
+{
+    const auto* section = qGlApplicationSettings.FindSection<qCRenderApplicationSettingsSection>();
+    if (!section)
+        return 1.0f;
+    const f32 ratio = section->m_oResolutionFactor.Get();
+    // A target of no size (or of a size that is not a number) cannot be made.
+    if (!(ratio > 0.0f && std::isfinite(ratio)))
+    {
+        qLogWarn("qCTkRenderPipeline: the \"Render\" settings' SSAO resolution ratio %g is not above 0: 1 is used",
+                    double(ratio));
+        return 1.0f;
+    }
+    return ratio;
+}
+
 void qCTkRenderPipeline::OnPerformanceProfileChanged(void* pipeline, u32)
 {
     if (pipeline)
@@ -302,7 +320,7 @@ void qCTkRenderPipeline::Setup(qCRenderView* view)
     ssao.m_oBlurShader = ResourceOf(g_oTkSsaoBlurShader);
     ssao.m_oSecondInput = ColorOf(m_pGeometryLayer, 2);
     ssao.m_bHasSecondInput = true;
-    ssao.m_fScale = 1.0f;
+    ssao.m_fScale = GetSsaoResolutionRatio();
     ssao.m_uTargetFormat = TextureFormat_RGBA8;
     ssao.m_bWithCopyLayer = false;
     m_oSsao.CreateLayers(*view, *this, m_pGeometryLayer, ssao);

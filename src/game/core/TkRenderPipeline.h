@@ -92,6 +92,10 @@ public:
     // order, goes into its family's entry of table; false (table unchanged) when none is named.
     static bool ResolvePassByName(const qCRenderPipeline& pipeline, const qCTStringRef<>& name,
                                   qCTVector<qSMaterialPass>& table);
+    // The SSAO targets' size ratio: the "Render" settings section's value for the current
+    // performance profile, 1 without a section; a value that is not finite or not above 0 is
+    // logged and gives 1.
+    static f32 GetSsaoResolutionRatio();
 
     qCShaderParamSetEx& GetParamSet() override { return m_oGlobalParams; }
     qCRenderPov& GetPov() { return m_oPov; }

@@ -290,3 +290,46 @@ qITkEntityCpntAbility* qCTkEntityCpntAbilitiesManager::FindAbility(const qIMetaC
         }
     return nullptr;
 }
+
+namespace
+{
+void BindNodeLocator(qIEntityCpnt* cpnt, qCEntity* entity, const qCEntity3dLocatorSettings& settings)
+{
+    auto* node = static_cast<qCEntityCpnt3dNode*>(cpnt);
+    if (!node)
+        return;
+    if (node->GetLocator().IsBound())
+        node->GetLocator().Unbind();
+    node->GetLocator().Bind(entity, settings);
+}
+
+void RebindNodeLocator(qIEntityCpnt* cpnt)
+{
+    auto* node = static_cast<qCEntityCpnt3dNode*>(cpnt);
+    const qCEntityCpnt3dNodeSettings* settings = node ? node->GetNodeSettings() : nullptr;
+    if (!settings || !node->GetLocator().IsBound())
+        return;
+    node->GetLocator().Unbind();
+    node->GetLocator().Bind(node->GetEntity(), settings->m_oLocator);
+}
+} // namespace
+
+void qCTkEntityCpntAbilitiesManager::BindFirstNodeLocator(qCEntity* entity, const qCEntity3dLocatorSettings& settings)
+{
+    BindNodeLocator(m_pFirstNode, entity, settings);
+}
+
+void qCTkEntityCpntAbilitiesManager::BindSecondNodeLocator(qCEntity* entity, const qCEntity3dLocatorSettings& settings)
+{
+    BindNodeLocator(m_pSecondNode, entity, settings);
+}
+
+void qCTkEntityCpntAbilitiesManager::RebindFirstNodeLocator()
+{
+    RebindNodeLocator(m_pFirstNode);
+}
+
+void qCTkEntityCpntAbilitiesManager::RebindSecondNodeLocator()
+{
+    RebindNodeLocator(m_pSecondNode);
+}

@@ -126,6 +126,16 @@ public:
     // The tank level of the last upgrade tier, from the root settings; 0 without them.
     void SetUpgradedTankLevel(u32 level) { m_uUpgradedTankLevel = level; }
 
+    // The tool's anchor nodes follow the visible character: bound to its entity with locator
+    // settings of its own, and back to their own entity when it leaves. Nothing without the node;
+    // the rebinds also need the node's locator to be bound.
+    void BindFirstNodeLocator(qCEntity* entity, const qCEntity3dLocatorSettings& settings);
+    void BindSecondNodeLocator(qCEntity* entity, const qCEntity3dLocatorSettings& settings);
+    void RebindFirstNodeLocator();
+    void RebindSecondNodeLocator();
+    qIEntityCpnt* GetFirstNode() const { return m_pFirstNode; }
+    qIEntityCpnt* GetSecondNode() const { return m_pSecondNode; }
+
 private:
     const qCTkEntityCpntAbilitiesManagerSettings* GetManagerSettings() const
     {

@@ -2,11 +2,13 @@
 // the published tank ratios.
 #include "TkPlayerTestSupport.h"
 
+#include "entity/EntityCpnt3dNode.h"
 #include "game/player/TkAbilities.h"
 #include "game/player/TkCharacterController.h"
 #include "meta/MetaClass.h"
 
 #include <cmath>
+#include <memory>
 
 class CTkTestAbility : public qITkEntityCpntAbility
 {
@@ -141,4 +143,54 @@ TEST_F(TkAbilitiesManagerTest, TheControllersAbilitiesLockDeactivatesTheManager)
     EXPECT_FALSE(Mgr()->IsActive());
     ctrl->PostUpdate(frame);
     EXPECT_TRUE(Mgr()->IsActive());
+}
+
+// The tool's anchor nodes follow another entity while bound to it and come back to their own
+// entity on a rebind; the second node stays where it was when only the first is moved, and a
+// manager without nodes does nothing.
+TEST_F(TkAbilitiesManagerTest, AnchorNodeLocatorsFollowTheBoundEntityAndComeBack)
+{
+    qCEntityCpnt3dNodeSettings first, second;
+    TkName(first, "n1");
+    TkName(second, "n2");
+    TkPick(m_oManager.m_oFirstNode, "n1");
+    TkPick(m_oManager.m_oSecondNode, "n2");
+    Add(first);
+    Add(second);
+    Build();
+    m_pEntity->SetPosition(qCVec3(1.0f, 0.0f, 0.0f), "Test");
+    const qCTVector<qIEntityCpntSettings*> none;
+    std::unique_ptr<qCEntity> body = MakeEntity(none);
+    body->SetPosition(qCVec3(0.0f, 0.0f, 7.0f), "Test");
+    auto at = [](qIEntityCpnt* node) {
+        qCVec3 position;
+        static_cast<qCEntityCpnt3dNode*>(node)->GetLocator().ComputePosition(position);
+        return position;
+    };
+    ASSERT_NE(Mgr()->GetFirstNode(), nullptr);
+    ASSERT_NE(Mgr()->GetSecondNode(), nullptr);
+    qCEntity3dLocatorSettings locator;
+    Mgr()->BindFirstNodeLocator(body.get(), locator);
+    EXPECT_EQ(at(Mgr()->GetFirstNode()), qCVec3(0.0f, 0.0f, 7.0f));
+    Mgr()->BindSecondNodeLocator(body.get(), locator);
+    EXPECT_EQ(at(Mgr()->GetSecondNode()), qCVec3(0.0f, 0.0f, 7.0f));
+    Mgr()->RebindFirstNodeLocator();
+    EXPECT_EQ(at(Mgr()->GetFirstNode()), qCVec3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(at(Mgr()->GetSecondNode()), qCVec3(0.0f, 0.0f, 7.0f));
+    Mgr()->RebindSecondNodeLocator();
+    EXPECT_EQ(at(Mgr()->GetSecondNode()), qCVec3(1.0f, 0.0f, 0.0f));
+    // Gone before the nodes' entity: nothing may still point at it.
+    body.reset();
+}
+
+TEST_F(TkAbilitiesManagerTest, AnchorNodeCallsWithoutNodesDoNothing)
+{
+    Build();
+    qCEntity3dLocatorSettings locator;
+    Mgr()->BindFirstNodeLocator(m_pEntity.get(), locator);
+    Mgr()->BindSecondNodeLocator(m_pEntity.get(), locator);
+    Mgr()->RebindFirstNodeLocator();
+    Mgr()->RebindSecondNodeLocator();
+    EXPECT_EQ(Mgr()->GetFirstNode(), nullptr);
+    EXPECT_EQ(Mgr()->GetSecondNode(), nullptr);
 }

@@ -228,6 +228,16 @@ TEST_F(MathsReflection, ConstructCallbacksWriteEachTypesDefault)
     std::memset(storage, 0xAB, sizeof(storage));
     ASSERT_TRUE(qSTMathsMetaClass<qSTriangle>::Get()->Construct(storage));
     EXPECT_EQ(reinterpret_cast<qSTriangle*>(storage)->m_auIndex[0], 0xABABABABu);
+    // The ease curves: ease type 30 (linear) and zeros, on each axis of the pair.
+    std::memset(storage, 0xAB, sizeof(storage));
+    ASSERT_TRUE(qSTMathsMetaClass<qCFloatEaseCurve>::Get()->Construct(storage));
+    const auto* ease = reinterpret_cast<qCFloatEaseCurve*>(storage);
+    EXPECT_TRUE(u32(ease->m_eKind) == 30u && ease->m_fStart == 0.0f && ease->m_fEnd == 0.0f);
+    std::memset(storage, 0xAB, sizeof(storage));
+    ASSERT_TRUE(qSTMathsMetaClass<qCVec2EaseCurve>::Get()->Construct(storage));
+    for (const qCFloatEaseCurve* axis : {&reinterpret_cast<qCVec2EaseCurve*>(storage)->m_oX,
+                                         &reinterpret_cast<qCVec2EaseCurve*>(storage)->m_oY})
+        EXPECT_TRUE(u32(axis->m_eKind) == 30u && axis->m_fStart == 0.0f && axis->m_fEnd == 0.0f);
     // Null storage is ignored by every callback.
     for (const SExpectedType& e : kTypes)
         if (!e.abstract && e.id != 0x002442C8u)

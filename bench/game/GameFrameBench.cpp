@@ -1,0 +1,87 @@
+// One frame of the player sample level (the game pipeline's look, with the lit sample's meshes and
+// lights) at 320 x 180 through the game's pipeline against the engine's default deferred pipeline.
+// Run on an X display (xvfb-run) with LP_NUM_THREADS=2 on Mesa's llvmpipe; each run also reports
+// its layers' GPU times (counter "<layer> ms"). The game's frame should stay within 1.3 times the
+// default one. The game's frame also runs with the "Render" settings' SSAO ratio at one half (the
+// default pipeline draws no ambient occlusion without settings, the game's always does).
+#include "FrameRigBenchSupport.h"
+#include "game/core/TkRenderPipeline.h"
+#include "render/RenderSettings.h"
+#include "render/pipeline/DefaultDeferredPBRRenderPipeline.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace
+{
+// The "Render" section's SSAO ratio of every profile, the section made when there is none.
+void SetSsaoRatio(f32 ratio)
+{
+    auto* section = static_cast<qCRenderApplicationSettingsSection*>(
+        qGlApplicationSettings.AddDefaultSection(qCRenderApplicationSettingsSection::kTypeId, "Render"));
+    if (section)
+        section->m_oResolutionFactor.SetAll(ratio);
+}
+
+template <class Pipeline, int SsaoPercent>
+qFrameRig::SRig* RigOf()
+{
+    // Kept to the end of the program: its GL objects must not outlive the context at exit.
+    static qFrameRig::SRig* s_pRig = nullptr;
+    static bool s_bTried = false;
+    if (!s_bTried)
+    {
+        s_bTried = true;
+        auto* rig = new qFrameRig::SRig;
+        if (qFrameRig::StartGl(*rig, "Game frame bench"))
+        {
+            SetSsaoRatio(f32(SsaoPercent) * 0.01f);
+            qFrameRig::SetupPipeline(*rig, std::make_unique<Pipeline>());
+            // The lit sample's meshes and lights under the player sample's settings.
+            qCLevelRecord* record = nullptr;
+            if (qFrameRig::LoadLevel(*rig, "Game\\Sample_Lit.level.ot"_qs) &&
+                rig->m_pScene->GetLevelManager().LoadLevel(
+                    qSResourcePath("Levels"_qs, "Game\\Sample_Player.level.ot"_qs), &record, true))
+                s_pRig = rig;
+        }
+    }
+    return s_pRig;
+}
+
+template <class Pipeline, int SsaoPercent = 100>
+void Frame(benchmark::State& state)
+{
+    qFrameRig::SRig* rig = RigOf<Pipeline, SsaoPercent>();
+    if (!rig)
+    {
+        state.SkipWithError("no OpenGL window or sample data (run under xvfb-run from a build tree)");
+        return;
+    }
+    qFrameRig::Frame(*rig);
+    for (auto _ : state)
+        qFrameRig::Frame(*rig);
+    // Averaged over a few frames: one frame's timers swing on a busy machine.
+    qFrameRig::TimedFrames(*rig, 10);
+    for (const auto& [name, ms] : rig->m_mLayerMs)
+        state.counters[name + " ms"] = ms;
+}
+
+void BM_GameFrame(benchmark::State& state)
+{
+    Frame<qCTkRenderPipeline>(state);
+}
+BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+void BM_GameFrameHalfSsao(benchmark::State& state)
+{
+    Frame<qCTkRenderPipeline, 50>(state);
+}
+BENCHMARK(BM_GameFrameHalfSsao)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+void BM_DefaultDeferredFrame(benchmark::State& state)
+{
+    Frame<qCDefaultDeferredPBRRenderPipeline>(state);
+}
+BENCHMARK(BM_DefaultDeferredFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+} // namespace
