@@ -1,6 +1,7 @@
 // The audio demo through the resource tool: "qrsc audio" plays events of the sample bank set (Ogg
 // Vorbis clips) under SDL's disk driver, and the recorded float32 stereo PCM is measured: the
-// tone's pitch and length, silence after it, and the localised voice chosen by "-loc=".
+// tone's pitch and length, silence after it, and the localised voice chosen by "-loc="; "qrsc sound"
+// plays a sample sound through a sound description at a pitch.
 #include "audio_video/AudioTestSupport.h"
 #include "platform/ProcessRunner.h"
 
@@ -74,23 +75,30 @@ protected:
             GTEST_SKIP() << "the audio_event_disk test runs this";
         AudioFolderTest::SetUp();
     }
-    Measure Play(const char* event, const char* loc)
+    // Runs the tool from the sample data folder (where the program runs) and measures what it played.
+    Measure Record(std::vector<std::string> argv, const std::string& expected)
     {
         const std::string recording = m_sFolder + "/out.raw";
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
-        std::vector<std::string> argv = {Q_QRSC_PATH, "audio", Q_SAMPLE_BANKSET, event};
-        if (loc)
-            argv.push_back(loc);
+        const std::string bankSet = Q_SAMPLE_BANKSET;
+        const std::string data = bankSet.substr(0, bankSet.find("/TiklinsResources/"));
         i32 exitCode = -1;
         std::string out, err;
-        const bool ran = RunPlatformProcess(argv, nullptr, 60'000'000, exitCode, out, err);
+        const bool ran = RunPlatformProcess(argv, data.c_str(), 60'000'000, exitCode, out, err);
         unsetenv("SDL_DISKAUDIOFILE");
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         EXPECT_TRUE(ran);
         EXPECT_EQ(exitCode, 0) << out << err;
-        EXPECT_NE(out.find(std::string("audio: played event:/") + event), std::string::npos) << out << err;
+        EXPECT_NE(out.find(expected), std::string::npos) << out << err;
         return MeasureRecording(recording);
+    }
+    Measure Play(const char* event, const char* loc)
+    {
+        std::vector<std::string> argv = {Q_QRSC_PATH, "audio", Q_SAMPLE_BANKSET, event};
+        if (loc)
+            argv.push_back(loc);
+        return Record(argv, std::string("audio: played event:/") + event);
     }
 };
 
@@ -106,5 +114,14 @@ TEST_F(AudioEventDisk, TheToneLastsOneSecondAtItsPitchAndTheVoiceFollowsTheLangu
     const Measure french = Play("Voice_EN_/Hello", "-loc=FR");
     EXPECT_NEAR(french.m_dFrequency, 880.0, 5.0);
     EXPECT_NEAR(french.m_dSeconds, 0.5, 0.05);
+}
+
+TEST_F(AudioEventDisk, ASoundDescriptionPlaysTheSampleSoundAtItsPitch)
+{
+    // Tone440 through the sound library at pitch 2: an octave up, half as long.
+    const Measure tone = Record({Q_QRSC_PATH, "sound", "Sounds\\Tone440.ogg", "2"}, "sound: played Sounds\\Tone440.ogg");
+    EXPECT_NEAR(tone.m_dFrequency, 880.0, 5.0);
+    EXPECT_NEAR(tone.m_dSeconds, 0.5, 0.05);
+    EXPECT_TRUE(tone.m_bSilentAfter);
 }
 } // namespace AudioEventDiskTest

@@ -63,22 +63,3 @@ void qIAudioModule::SetListener(const qCVec3& position, const qCVec3& forward, c
 {
     StoreListener(position, forward, up, velocity);
 }
-
-void qCSound::TakeFlagsFromFileName(const qCTStringRef<qChar>& path)
-{
-    const std::string text(path.GetData(), path.GetLength());
-    m_bLooping = m_bLooping || text.find("~L") != std::string::npos;
-    m_b2d = m_b2d || text.find("~2D") != std::string::npos;
-}
-
-qCSound::~qCSound()
-{
-    if (m_pLoader)
-        m_pLoader->UnloadSound(*this);
-}
-
-qCMusic::~qCMusic()
-{
-    if (m_pOpener)
-        m_pOpener->StopMusic(*this);
-}

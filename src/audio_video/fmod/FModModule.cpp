@@ -380,7 +380,7 @@ qStudio::Result qCFModModule::SampleEnd(qStudio::ChannelHandle, u32 type, void* 
     {
         auto* instance = static_cast<qSSoundInstance*>(userData);
         instance->m_hChannel = {};
-        instance->m_bStopped = true;
+        instance->MarkEnded();
     }
     return Result::Ok;
 }
@@ -392,7 +392,7 @@ qStudio::Result qCFModModule::MusicEnd(qStudio::ChannelHandle, u32 type, void* u
         auto* music = static_cast<qCMusic*>(userData);
         if (auto* data = static_cast<qSFModMusicData*>(music->m_pModuleData))
             data->m_hChannel = {};
-        music->m_bEnded = true;
+        music->OnEnded();
     }
     return Result::Ok;
 }
@@ -401,20 +401,20 @@ qStudio::Result qCFModModule::DeviceChanged(u32, void*, void*, void*) { return R
 
 bool qCFModModule::StartSample(qSSoundInstance& instance, bool is3d)
 {
-    if (!m_pCore || !instance.m_pSound || instance.m_pSound->m_hSound.IsNull() || !HasFreeChannels() ||
+    if (!m_pCore || !instance.m_pSound || instance.m_pSound.Get()->m_hSound.IsNull() || !HasFreeChannels() ||
         !CanPlayInGroup(m_hSampleGroup))
         return false;
     qStudio::ChannelHandle channel;
-    if (m_pCore->PlaySound(instance.m_pSound->m_hSound, true, &channel) != Result::Ok)
+    if (m_pCore->PlaySound(instance.m_pSound.Get()->m_hSound, true, &channel) != Result::Ok)
         return false;
     m_pCore->ChannelSetPriority(channel, instance.m_iPriority);
     m_pCore->ChannelSetVolume(channel, instance.m_fVolume);
-    if (instance.m_pSound->m_bLooping)
+    if (instance.m_pSound.Get()->m_bLooping)
         m_pCore->ChannelSetLoopCount(channel, instance.m_iLoopCount);
     if (instance.m_fPitchFactor != 1.0f)
     {
         float frequency = 0.0f;
-        m_pCore->GetSoundDefaultFrequency(instance.m_pSound->m_hSound, &frequency);
+        m_pCore->GetSoundDefaultFrequency(instance.m_pSound.Get()->m_hSound, &frequency);
         // A factor not above 0 or not finite is refused by the layer: the sound keeps its pitch.
         m_pCore->ChannelSetFrequency(channel, frequency * instance.m_fPitchFactor);
     }
@@ -528,7 +528,7 @@ bool qCFModModule::SetSoundInstancePitch(qSSoundInstance& instance)
     if (instance.m_pSound && !instance.m_hChannel.IsNull())
     {
         float frequency = 0.0f;
-        m_pCore->GetSoundDefaultFrequency(instance.m_pSound->m_hSound, &frequency);
+        m_pCore->GetSoundDefaultFrequency(instance.m_pSound.Get()->m_hSound, &frequency);
         m_pCore->ChannelSetFrequency(instance.m_hChannel, frequency * instance.m_fPitchFactor);
     }
     return true;
@@ -655,7 +655,7 @@ void qCFModModule::PlayMusic(qCMusic& music)
     m_pCore->ChannelSetCallback(channel, MusicEnd);
     m_pCore->ChannelSetUserData(channel, &music);
     m_pCore->ChannelSetPriority(channel, 0);
-    m_pCore->ChannelSetVolume(channel, m_fMusicVolume);
+    m_pCore->ChannelSetVolume(channel, music.m_fVolume);
     m_pCore->ChannelSetPaused(channel, false);
     music.m_bEnded = false;
     data->m_hChannel = channel;

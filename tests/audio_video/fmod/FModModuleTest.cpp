@@ -222,13 +222,14 @@ TEST_F(FModModuleFixture, MusicStreamsAtTheMusicVolumeEndsAndCloses)
     music.m_sPath = qCTString<qChar>(qCTStringRef<qChar>(Make("theme.wav", MakeSineWav(330.0f, 0.1f)).c_str()));
     EXPECT_TRUE(m_oModule.LoadMusic(music));
     m_oModule.SetMusicVolume(0.5f);
+    music.SetVolume(0.5f); // no stream yet: kept for the start
     m_oModule.PlayMusic(music);
     EXPECT_NEAR(music.m_fLength, 0.1f, 1e-6f);
     const std::vector<float> out = Run(200);
     float peak = 0.0f;
     for (u32 i = 0; i < 4800; ++i)
         peak = std::max(peak, std::fabs(out[2 * i]));
-    // The channel at the music volume inside the "music" group at the same volume.
+    // The channel at the music's own volume inside the "music" group at the module's.
     EXPECT_NEAR(peak, 0.25f * 16000.0f / 32768.0f, 0.01f);
     EXPECT_TRUE(music.m_bEnded);
     EXPECT_EQ(m_oModule.GetMusicPosition(music), 0u);
