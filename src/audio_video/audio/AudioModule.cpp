@@ -5,8 +5,14 @@
 #include "kernel/system/Process.h"
 #include "kernel/text/Language.h"
 
+#include "meta/MetaClass.h"
+
 #include <cstdlib>
 #include <string>
+
+// No reflected members; only the silent module can be made through its meta class.
+Q_META_CLASS_REGISTER(qIAudioModule, qCNullClass, MetaClassOption_Abstract, nullptr)
+Q_META_CLASS_REGISTER(qCNullAudioModule, qIAudioModule, MetaClassOption_NoCopy, nullptr)
 
 bool qIAudioModule::ReadSoundDisabled(const qSApplicationArgs* args, const qCIniFile* settings)
 {

@@ -5,6 +5,7 @@
 #include "kernel/files/File.h"
 #include "kernel/files/IniFile.h"
 #include "kernel/system/Log.h"
+#include "meta/MetaClass.h"
 #include "resources/ResourceDatabase.h"
 
 #include <cfloat>
@@ -32,6 +33,9 @@ bool ParseFloatText(const qChar* text, float& out)
     return true;
 }
 } // namespace
+
+// The program's one module is a global: its meta class makes none.
+Q_META_CLASS_REGISTER(qCFModModule, qIAudioModule, MetaClassOption_Abstract, nullptr)
 
 qCFModModule::qCFModModule() : qIScheduleStep(kStepPriority) {}
 

@@ -30,15 +30,15 @@ struct qSFModDriverInfo
 
 class qCFModModule : public qIAudioModule, public qIScheduleStep
 {
+    Q_META_CLASS(qCFModModule, 0x161Fu)
+
 public:
-    static constexpr u32 kTypeId = 0x161Fu;
     static constexpr i32 kStepPriority = 200;
 
     qCFModModule();
     ~qCFModModule() override;
 
     const char* GetName() const override { return "FMOD audio module"; }
-    u32 GetTypeId() const override { return kTypeId; }
     void Init() override;
     void Exit() override;
     void Execute(const qSTime& time) override;
