@@ -60,7 +60,7 @@ start_program "$program"
 wait_for "Game: player 1 on the keyboard"
 wait_for "Game: play level 0 requested"
 starts=$(sed -n 's/.*Game: start hook \([0-9]*\):.*/\1/p' "$out" | tr '\n' ' ')
-[ "$starts" = "20001 9999 3001 3000 3000 1750 1750 1750 0 " ] || fail "start hooks ran as: $starts"
+[ "$starts" = "20001 9999 3001 3000 3000 3000 1750 1750 1750 0 " ] || fail "start hooks ran as: $starts"
 # The hooks of 1750 and above run before the engine start builds the scene.
 hooks_line=$(grep -n "Game: start hook 1750: physic layers" "$out" | head -1 | cut -d: -f1)
 scene_line=$(grep -n "Game: scene built, 49 input actions" "$out" | head -1 | cut -d: -f1)

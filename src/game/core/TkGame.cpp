@@ -1,6 +1,7 @@
 #include "game/core/TkGame.h"
 
 #include "game/core/TkGameScene.h"
+#include "audio_video/audio/AudioModule.h"
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "game/TkRootGs.h"
 #include "game/progression/TkSettingsProfile.h"
@@ -235,10 +236,18 @@ bool qCTkGame::ParseGuidText(const char* text, i32 (&out)[4])
 void qCTkGame::Start()
 {
     qIGame::Start();
+    if (qIAudioModule* audio = qIAudioModule::GetInstance())
+        AddAudioLanguages(*audio);
     GetSavesManager().Init(*this, ""_qs);
     InitUserProfiles();
     FillPresence(GetMenuPresence(), "RICH_PRESENCE_MENU", kMenuActivityGuid);
     FillPresence(GetPlayPresence(), "RICH_PRESENCE_PLAY", kPlayActivityGuid);
+}
+
+void qCTkGame::AddAudioLanguages(qIAudioModule& module)
+{
+    for (u32 language : {1u, 0u, 2u, 3u, 10u})
+        module.AddAllowedLanguage(language);
 }
 
 void qCTkGame::ReadRenderSettings()

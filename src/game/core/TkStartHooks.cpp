@@ -1,5 +1,6 @@
 #include "game/core/TkStartHooks.h"
 
+#include "audio_video/fmod/FModModule.h"
 #include "game/player/TkPhysicLayers.h"
 #include "game_framework/navigation/DetourFlags.h"
 #include "kernel/system/Log.h"
@@ -41,6 +42,12 @@ void NavigationTestHook(bool start)
 {
     if (Announce(3000, start, "extra navigation test"))
         qCDetourFlagsMgr::GetInstance().SetExtraTest(&qSTkStartHooks::IsNavigationObjectUsable);
+}
+
+void StudioAudioHook(bool start)
+{
+    if (Announce(3000, start, "Studio audio"))
+        qSTkStartHooks::EnableStudioAudio();
 }
 
 void NavigationFlagHook(bool start)
@@ -89,6 +96,7 @@ qSInitHook gStoreCredentialsHook(&StoreCredentialsHook, 9999);
 qSInitHook gStoreSideHook(&StoreSideHook, 3001);
 qSInitHook gNavigationTestHook(&NavigationTestHook, 3000);
 qSInitHook gNavigationFlagHook(&NavigationFlagHook, 3000);
+qSInitHook gStudioAudioHook(&StudioAudioHook, 3000);
 qSInitHook gDetourFlagNamesHook(&DetourFlagNamesHook, 1750);
 qSInitHook gDebugDrawFlagHook(&DebugDrawFlagHook, 1750);
 qSInitHook gPhysicLayersHook(&PhysicLayersHook, 1750);
@@ -98,6 +106,12 @@ qSInitHook gLastHook(&LastHook, 0);
 bool qSTkStartHooks::IsNavigationObjectUsable(const qIDetourUsability& object)
 {
     return object.QueryUsability() == 1;
+}
+
+void qSTkStartHooks::EnableStudioAudio()
+{
+    if (qCFModModule* module = qCFModModule::GetInstance())
+        module->EnableStudio();
 }
 
 bool qSTkStartHooks::HasNavigationHookStarted()

@@ -1,7 +1,7 @@
 // The game's start hooks, registered at static initialisation into the engine's priority-ordered
-// hook list: store credentials (9999), the extra navigation test (3000), the Detour flag names, the
-// "Activable/Activator" debug-draw flag and the physic layers and flags (1750 each), and four that
-// act on nothing the engine reads (20001, 3001, 3000, 0). Every hook logs "Game: start hook N: ..."
+// hook list: store credentials (9999), the extra navigation test and the event system of the audio
+// module (3000 each), the Detour flag names, the "Activable/Activator" debug-draw flag and the physic
+// layers and flags (1750 each), and four that act on nothing the engine reads (20001, 3001, 3000, 0). Every hook logs "Game: start hook N: ..."
 // at start and "Game: stop hook N" at stop, so a run's log shows their order.
 #pragma once
 
@@ -10,10 +10,12 @@
 struct qSTkStartHooks
 {
     static constexpr u32 kActivatorDebugFlagId = 0x13B22D8Cu;
-    static constexpr u32 kHookCount = 9;
+    static constexpr u32 kHookCount = 10;
 
     // The extra navigation test: the object answers 1 to its usability query.
     static bool IsNavigationObjectUsable(const class qIDetourUsability& object);
+    // The audio module starts with its event system (before the engine starts its modules).
+    static void EnableStudioAudio();
     // Whether the hooks of priorities 3000 and 0 ran their start (they only set these).
     static bool HasNavigationHookStarted();
     static bool HasLastHookStarted();
