@@ -4,6 +4,7 @@
 
 #include "audio_video/fmod/Event.h"
 #include "game_objects/RoundTripTestSupport.h"
+#include "meta/MetaTestSupport.h"
 
 #include "audio_video/AudioTestSupport.h"
 #include "audio_video/fmod/FModModule.h"
@@ -403,5 +404,33 @@ TEST_F(EventFixture, EventsAreEnumeratedRestartedAndTheirInstancesAnswer)
     EXPECT_FALSE(fromDefault.Play());
     player.Stop();
     space.Unload();
+}
+
+TEST(EventReference, EveryStoredVersionReadsItsOwnFields)
+{
+    EnsureMetaStarted();
+    // The fields each version adds, after the version, the bank set and the event path.
+    const std::string id = "u|m_u32Val1=1780219905\nu|m_u32Val2=1073741824\nu|m_u32Val3=128\nu|m_u32Val4=33554432\n";
+    const std::string reserved = "b|Reserved=1\n";
+    const std::string pitchAndDistances = "b|RandomPitch=1\nb|DistanceOverride=1\nf|PitchMin=0.5\nf|PitchMax=2\n"
+                                          "f|MinDistance=2\nf|MaxDistance=30\n";
+    const std::string unused = "f|Unused=7\nf|Unused=7\nf|Unused=7\n";
+    for (u32 version = 0; version <= 4; ++version)
+    {
+        SCOPED_TRACE(version);
+        std::string text = "//QPROJECT qCTextSaver\n//V1.15\n//FLAGS=0\n*Classes=2\n*Class0=qCFModEvent[8810](1.0)<[1941868]\n"
+                           "*Class1=qISerializable[1941868](1.0)\n*Objects=0\nObject=C0\n{\nu|Version=" +
+                           std::to_string(version) + "\ns|(null)=Audio\ns|(null)=Bank\\\\Tiklins.bankset\ns|EventPath=x\n";
+        text += (version > 3 ? id : "") + (version >= 1 ? reserved : "") + (version >= 2 ? pitchAndDistances : "") +
+                (version >= 3 ? unused : "") + "}\n";
+        qCFModEvent event;
+        ASSERT_TRUE(LoadFromText(event, text)) << text;
+        EXPECT_EQ(std::string(event.m_rProject.GetName().CStr()), "Bank\\Tiklins.bankset");
+        EXPECT_EQ(event.IsIdEmpty(), version < 4);
+        EXPECT_EQ(event.m_bReserved, version >= 1);
+        EXPECT_EQ(event.m_bRandomPitch, version >= 2);
+        EXPECT_EQ(event.m_afPitchRange[1], version >= 2 ? 2.0f : 1.0f);
+        EXPECT_EQ(event.GetMaxDistance(), version >= 2 ? 30.0f : 0.0f);
+    }
 }
 } // namespace EventProjectTest
