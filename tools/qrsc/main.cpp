@@ -29,7 +29,7 @@
 //     qrsc mkaudio <root>          writes the sample sounds and bank set (MkAudio.cpp)
 //     qrsc audio <bankset> <event> [-loc=XX]
 //                                  plays an event through the audio module (PlayAudio.cpp)
-//     qrsc sound <archive\file> [pitch]
+//     qrsc sound <archive\file> [pitch] [fade-in]
 //                                  plays a sound of the root through a sound description
 //
 // Program switches ("-ord=", "-override@A@B", "-usecache", "-usenocache", ...) may follow.
@@ -70,7 +70,7 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mkshaders <root>|mkfont <root>|mktextures <root>|mkmaterials <root>|mkinput <root>|mkanims <root>|mkshadergraphs <root>|shadergen <graph> <template>|mkaudio <root>|audio <bankset> <event> [-loc=XX]|sound <archive\\file> [pitch]|"
+    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mkshaders <root>|mkfont <root>|mktextures <root>|mkmaterials <root>|mkinput <root>|mkanims <root>|mkshadergraphs <root>|shadergen <graph> <template>|mkaudio <root>|audio <bankset> <event> [-loc=XX]|sound <archive\\file> [pitch] [fade-in]|"
                          "mkscalelevels <folder> [count]... [-usenocache] [-ord=<folder>] "
                          "[-override@A@B]...\n");
     return 2;
