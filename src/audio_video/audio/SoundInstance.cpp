@@ -67,6 +67,8 @@ bool qCSound::Load()
     return !path.IsEmpty() && Load(path);
 }
 
+bool qCSound::LoadsCookedCopy() const { return GetResourceDatabase().m_bUseCache; }
+
 bool qCSound::Load(const qCTStringRef<qChar>& path)
 {
     m_bLooping = (m_uLoadFlags & SoundLoad_Loop) != 0;
@@ -134,6 +136,8 @@ bool qCMusic::Load()
     const qCTString<> path = SoundEntryPath(*this);
     return !path.IsEmpty() && Load(path);
 }
+
+bool qCMusic::LoadsCookedCopy() const { return GetResourceDatabase().m_bUseCache; }
 
 bool qCMusic::Load(const qCTStringRef<qChar>& path)
 {

@@ -33,6 +33,9 @@ public:
 
     // The library's file: Load(its full path).
     bool Load() override;
+    // In cache mode the library reads the copy kept with the cooked files: Load(that path).
+    bool LoadsCookedCopy() const override;
+    bool LoadFile(const qCTString<>& path) override { return Load(path); }
     // The library's placeholder holds no sample; a reset unloads one that was loaded.
     void Reset() override;
 
@@ -68,6 +71,8 @@ public:
     ~qCMusic() override;
 
     bool Load() override;
+    bool LoadsCookedCopy() const override;
+    bool LoadFile(const qCTString<>& path) override { return Load(path); }
     void Reset() override;
 
     // Looping from "~L" in the path or load flag 0x40; the path is kept for the stream.

@@ -20,7 +20,11 @@ namespace SoundInstanceTest
 class RecordingModule : public qCNullAudioModule
 {
 public:
-    bool LoadSound(qCSound&, const qCTStringRef<qChar>&) override { return Note("LoadSound", m_bLoads); }
+    bool LoadSound(qCSound&, const qCTStringRef<qChar>& path) override
+    {
+        m_sLastPath.assign(path.GetData(), path.GetLength());
+        return Note("LoadSound", m_bLoads);
+    }
     void UnloadSound(qCSound&) override { Note("UnloadSound"); }
     float GetSoundLength(qCSound&) override { return 2.0f; }
     void PlaySound(qSSoundInstance& instance) override
@@ -64,6 +68,7 @@ public:
     std::vector<float> m_vPitches;
     bool m_bLoads = true;
     u32 m_uNext = 1;
+    std::string m_sLastPath;
 
 private:
     bool Note(const char* call, bool answer = true)
@@ -115,6 +120,25 @@ TEST(SoundRecords, LoadFlagsAndCaseSensitiveNameMarkersChooseLoopAnd2d)
     EXPECT_EQ(module.Count("UnloadSound"), 0u);
     EXPECT_FALSE(broken.IsMissing());
     EXPECT_EQ(broken.GetLength(), 2.0f);
+
+    // In cache mode the library's load reads the cooked copy; otherwise the file itself.
+    EnsureMetaStarted();
+    module.m_bLoads = true;
+    qSResourceDbEntry entry;
+    entry.m_sFullPath = "/root/Sounds/Click.ogg"_qs;
+    entry.m_sCookedPath = "/root/_Cooking/Sounds/Click.ogg"_qs;
+    qCResourceDatabase& database = GetResourceDatabase();
+    const bool cache = database.m_bUseCache;
+    for (bool useCache : {false, true})
+    {
+        database.m_bUseCache = useCache;
+        qCSound cooked;
+        cooked.m_pDatabaseEntry = &entry;
+        EXPECT_TRUE(cooked.LoadContent(false));
+        EXPECT_EQ(module.m_sLastPath, useCache ? "/root/_Cooking/Sounds/Click.ogg" : "/root/Sounds/Click.ogg");
+        cooked.m_pDatabaseEntry = nullptr;
+    }
+    database.m_bUseCache = cache;
 }
 
 TEST(SoundRecords, FadesStoreNoFadeAsMinusOneAndRoundTripWithTheDescription)
