@@ -3,8 +3,7 @@
 // when their bytes change; the encoder's stream serial is fixed, so the output is the same each run.
 #include "kernel/files/File.h"
 #include "kernel/system/Log.h"
-
-#include <vorbis/vorbisenc.h>
+#include "OggToneEncoder.h"
 
 #include <cmath>
 #include <cstdio>
@@ -15,77 +14,6 @@
 namespace
 {
 constexpr u32 kRate = 48000;
-
-// A mono sine of frequency for seconds, amplitude 0.5, as Ogg Vorbis bytes.
-bool EncodeTone(float frequency, float seconds, std::vector<u8>& out)
-{
-    vorbis_info info;
-    vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, 1, long(kRate), 0.5f) != 0)
-    {
-        vorbis_info_clear(&info);
-        return false;
-    }
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
-    vorbis_dsp_state dsp;
-    vorbis_block block;
-    vorbis_analysis_init(&dsp, &info);
-    vorbis_block_init(&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, 0x51415544);
-    ogg_packet header, headerComment, headerCode;
-    vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
-    ogg_stream_packetin(&stream, &header);
-    ogg_stream_packetin(&stream, &headerComment);
-    ogg_stream_packetin(&stream, &headerCode);
-    ogg_page page;
-    auto append = [&](const ogg_page& p) {
-        out.insert(out.end(), p.header, p.header + p.header_len);
-        out.insert(out.end(), p.body, p.body + p.body_len);
-    };
-    while (ogg_stream_flush(&stream, &page) != 0)
-        append(page);
-    const u32 frames = u32(seconds * float(kRate));
-    u32 done = 0;
-    bool ended = false;
-    while (!ended)
-    {
-        const u32 n = std::min<u32>(1024, frames - done);
-        if (n == 0)
-            vorbis_analysis_wrote(&dsp, 0);
-        else
-        {
-            float** buffer = vorbis_analysis_buffer(&dsp, int(n));
-            for (u32 i = 0; i < n; ++i)
-                buffer[0][i] = 0.5f * float(std::sin(2.0 * M_PI * frequency * double(done + i) / kRate));
-            vorbis_analysis_wrote(&dsp, int(n));
-            done += n;
-        }
-        while (vorbis_analysis_blockout(&dsp, &block) == 1)
-        {
-            vorbis_analysis(&block, nullptr);
-            vorbis_bitrate_addblock(&block);
-            ogg_packet packet;
-            while (vorbis_bitrate_flushpacket(&dsp, &packet))
-            {
-                ogg_stream_packetin(&stream, &packet);
-                while (ogg_stream_pageout(&stream, &page) != 0)
-                {
-                    append(page);
-                    if (ogg_page_eos(&page))
-                        ended = true;
-                }
-            }
-        }
-    }
-    ogg_stream_clear(&stream);
-    vorbis_block_clear(&block);
-    vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
-    return true;
-}
 
 bool WriteIfChanged(const qCTString<qChar>& path, const void* data, u32 length)
 {
@@ -162,7 +90,7 @@ int MakeSampleAudio(const char* root)
         std::vector<u8> bytes;
         qCTString<qChar> path = *tone.m_pFolder;
         path.Append(qCTStringRef<qChar>(tone.m_pName));
-        if (!EncodeTone(tone.m_fFrequency, tone.m_fSeconds, bytes))
+        if (!EncodeVorbisTone(tone.m_fFrequency, tone.m_fSeconds, 1, bytes, kRate))
         {
             qLogError("%s: the encoder refused the tone", ToPosixPath(path).c_str());
             return 1;

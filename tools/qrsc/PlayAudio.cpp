@@ -1,12 +1,22 @@
 // qrsc audio <bankset> <event> [-loc=XX]: plays one event of a bank set through the audio module
 // and its output device (SDL's disk driver records it), then reports how long it played.
+// qrsc sound <archive\file> [pitch] [fade-in]: the same for a plain sound of the resource root,
+// played by a sound description through the sound library, faded in by a sound animation.
+#include "app/Application.h"
+#include "audio_video/audio/SoundAnim.h"
+#include "audio_video/audio/SoundDesc.h"
 #include "audio_video/fmod/Event.h"
 #include "audio_video/fmod/FModModule.h"
 #include "kernel/files/File.h"
+#include "kernel/files/IniFile.h"
 #include "kernel/text/Language.h"
+#include "meta/MetaRegistry.h"
+#include "resources/ResourceDatabase.h"
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <thread>
 
 namespace
@@ -80,5 +90,85 @@ int PlayAudioEvent(int argc, char** argv)
     project.Unload();
     module->Exit();
     DestroyLanguageSlots();
+    return result;
+}
+
+int PlaySoundFile(int argc, char** argv)
+{
+    if (argc < 3)
+        return 2;
+    qCFModModule* module = qCFModModule::GetInstance();
+    if (!module)
+        return 1;
+    module->Init();
+    if (!module->IsActive())
+    {
+        std::fprintf(stderr, "sound: no output device\n");
+        module->Exit();
+        return 1;
+    }
+    qCIniFile settings;
+    settings.Open(BuildEngineSettingsPath(GetResourceRoot()));
+    CreatePendingMetaClasses();
+    FillMetaClasses();
+    BuildMetaClassLabels();
+    BuildMetaClassNames();
+    RegisterLibraries();
+    OpenResourceDatabase(&settings);
+    int result = 1;
+    {
+        qCSoundDesc desc;
+        desc.m_b2d = true;
+        desc.m_fVolume = 1.0f;
+        desc.m_fPitch = argc > 3 ? float(std::atof(argv[3])) : 1.0f;
+        desc.m_oFades.SetFadeIn(argc > 4 ? float(std::atof(argv[4])) : 0.0f);
+        // "Archive\file" or "Archive/file".
+        const qCTString<> path = FromPosixPath(argv[2]);
+        const i32 split = path.IndexOf('\\');
+        if (split > 0)
+            desc.m_rSound.Set(qCTStringRef<>(path.GetData(), u32(split)),
+                              qCTStringRef<>(path.GetData() + split + 1, path.GetLength() - u32(split) - 1));
+        desc.LoadSound();
+        qSSoundInstance instance;
+        desc.Play2d(0.0f, 0, &instance);
+        if (!instance.HasChannel())
+            std::fprintf(stderr, "sound: %s cannot be played\n", argv[2]);
+        else
+        {
+            // The fade steps on the signal step, before the module mixes ahead, on a running clock.
+            SignalStepHook(true);
+            qSTime clock;
+            qSSoundHandle handle;
+            handle.m_hChannel = instance.m_hChannel;
+            handle.m_pModule = module;
+            instance.SetFades(desc.m_oFades);
+            std::unique_ptr<qCFadeSoundAnim> fade;
+            if (desc.m_oFades.HasFadeIn())
+                fade = std::make_unique<qCFadeSoundAnim>(handle, instance, clock);
+            u32 frames = 0;
+            auto step = [&] {
+                clock.Advance(0.01f);
+                GetSignalScheduleStep()->Execute(clock);
+                module->Execute(clock);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            };
+            while (instance.HasChannel() && frames < 6000)
+            {
+                step();
+                ++frames;
+            }
+            instance.Stop();
+            for (int i = 0; i < 50; ++i)
+                step();
+            fade.reset();
+            SignalStepHook(false);
+            std::printf("sound: played %s at pitch %g for %u ms\n", argv[2], double(desc.m_fPitch), frames * 10);
+            std::fflush(stdout);
+            result = 0;
+        }
+    }
+    UnloadAllResources();
+    CloseResourceDatabase();
+    module->Exit();
     return result;
 }

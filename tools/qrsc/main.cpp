@@ -29,6 +29,8 @@
 //     qrsc mkaudio <root>          writes the sample sounds and bank set (MkAudio.cpp)
 //     qrsc audio <bankset> <event> [-loc=XX]
 //                                  plays an event through the audio module (PlayAudio.cpp)
+//     qrsc sound <archive\file> [pitch] [fade-in]
+//                                  plays a sound of the root through a sound description
 //
 // Program switches ("-ord=", "-override@A@B", "-usecache", "-usenocache", ...) may follow.
 #include "app/Application.h"
@@ -62,12 +64,13 @@ int RunShaderGen(int argc, char** argv);
 int RunDump(int argc, char** argv);
 int PlayAudioEvent(int argc, char** argv);
 int MakeSampleAudio(const char* root);
+int PlaySoundFile(int argc, char** argv);
 
 namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mkshaders <root>|mkfont <root>|mktextures <root>|mkmaterials <root>|mkinput <root>|mkanims <root>|mkshadergraphs <root>|shadergen <graph> <template>|mkaudio <root>|audio <bankset> <event> [-loc=XX]|"
+    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mkshaders <root>|mkfont <root>|mktextures <root>|mkmaterials <root>|mkinput <root>|mkanims <root>|mkshadergraphs <root>|shadergen <graph> <template>|mkaudio <root>|audio <bankset> <event> [-loc=XX]|sound <archive\\file> [pitch] [fade-in]|"
                          "mkscalelevels <folder> [count]... [-usenocache] [-ord=<folder>] "
                          "[-override@A@B]...\n");
     return 2;
@@ -285,6 +288,8 @@ int main(int argc, char** argv)
         return argc > 2 ? MakeSampleAudio(argv[2]) : Usage();
     if (std::strcmp(argv[1], "audio") == 0)
         return argc > 3 ? PlayAudioEvent(argc, argv) : Usage();
+    if (std::strcmp(argv[1], "sound") == 0)
+        return argc > 2 ? PlaySoundFile(argc, argv) : Usage();
     if (std::strcmp(argv[1], "version") == 0)
     {
         ReadBuildInfo();

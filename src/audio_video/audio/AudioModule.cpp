@@ -5,8 +5,14 @@
 #include "kernel/system/Process.h"
 #include "kernel/text/Language.h"
 
+#include "meta/MetaClass.h"
+
 #include <cstdlib>
 #include <string>
+
+// No reflected members; only the silent module can be made through its meta class.
+Q_META_CLASS_REGISTER(qIAudioModule, qCNullClass, MetaClassOption_Abstract, nullptr)
+Q_META_CLASS_REGISTER(qCNullAudioModule, qIAudioModule, MetaClassOption_NoCopy, nullptr)
 
 bool qIAudioModule::ReadSoundDisabled(const qSApplicationArgs* args, const qCIniFile* settings)
 {
@@ -62,23 +68,4 @@ void qIAudioModule::SetListener(const qCVec3& position, const qCVec3& forward, c
                                 const qCVec3& velocity)
 {
     StoreListener(position, forward, up, velocity);
-}
-
-void qCSound::TakeFlagsFromFileName(const qCTStringRef<qChar>& path)
-{
-    const std::string text(path.GetData(), path.GetLength());
-    m_bLooping = m_bLooping || text.find("~L") != std::string::npos;
-    m_b2d = m_b2d || text.find("~2D") != std::string::npos;
-}
-
-qCSound::~qCSound()
-{
-    if (m_pLoader)
-        m_pLoader->UnloadSound(*this);
-}
-
-qCMusic::~qCMusic()
-{
-    if (m_pOpener)
-        m_pOpener->StopMusic(*this);
 }

@@ -12,13 +12,15 @@
 #include "kernel/containers/Vector.h"
 #include "kernel/text/String.h"
 #include "maths/Vector.h"
+#include "meta/ClassRegistration.h"
 
 struct qSApplicationArgs;
 
 class qIAudioModule : public qIEngineModule, public qCTSingleton<qIAudioModule>, public qIAudioListener
 {
+    Q_META_CLASS(qIAudioModule, 0x161Du)
+
 public:
-    static constexpr u32 kTypeId = 0x161Du;
     // The language index that means none: the language table's size.
     static constexpr u32 kNoLanguage = 33;
 
@@ -32,8 +34,6 @@ public:
     void Stop() override {}
     void Exit() override { m_vAllowedLanguages.Clear(); }
     bool IsDeferred() const override { return false; }
-
-    virtual u32 GetTypeId() const { return kTypeId; }
 
     virtual void SetSoundVolume(float volume) { m_fSoundVolume = volume; }
     virtual void SetMusicVolume(float volume) { m_fMusicVolume = volume; }
@@ -109,11 +109,10 @@ protected:
 // The silent module: every operation has no effect; bool sound operations answer true.
 class qCNullAudioModule : public qIAudioModule
 {
-public:
-    static constexpr u32 kTypeId = 0x1615u;
+    Q_META_CLASS(qCNullAudioModule, 0x1615u)
 
+public:
     const char* GetName() const override { return "qCNullAudioModule"; }
-    u32 GetTypeId() const override { return kTypeId; }
 
     void SetSoundVolume(float) override {}
     void SetMusicVolume(float) override {}

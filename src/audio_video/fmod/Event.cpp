@@ -1,6 +1,7 @@
 #include "audio_video/fmod/Event.h"
 
 #include "kernel/serialize/Serializer.h"
+#include "maths/ImRenderer.h"
 #include "maths/Random.h"
 #include "meta/MetaClass.h"
 
@@ -272,6 +273,65 @@ bool qCFModEvent::PlayXd(qCFModEventXdInstance& holder, const qCVec3& position)
     return true;
 }
 
+void qCFModEvent::RestartXd(qCFModEventXdInstance& holder, const qCVec3& position)
+{
+    if (!PrepareXd(holder, 0))
+        return;
+    if (qStudio::StudioSystem* studio = GetStudio())
+        studio->InstanceSetTimelinePosition(holder.GetInstance(), 0);
+    if (!holder.m_bIs2d)
+        holder.qCFModEventInstance::SetPosition(position);
+    holder.Start();
+}
+
+bool qCFModEvent::StartFromStart(qCFModEventInstance& holder, const qCVec3* position)
+{
+    if (!PrepareHolder(holder))
+        return false;
+    GetStudio()->InstanceSetTimelinePosition(holder.GetInstance(), 0);
+    if (position)
+        holder.SetPosition(*position);
+    holder.Start();
+    return true;
+}
+
+bool qCFModEvent::PlayFromStartAt(qCFModEventInstance& holder, const qCVec3& position)
+{
+    return StartFromStart(holder, &position);
+}
+
+bool qCFModEvent::PlayFromStart(qCFModEventInstance& holder) { return StartFromStart(holder, nullptr); }
+
+bool qCFModEvent::IsResolvable()
+{
+    if (m_rProject.IsEmpty())
+        return true;
+    if (!m_rProject.Get())
+        m_rProject.Resolve();
+    qCFModEventProject* project = m_rProject.Get();
+    return project && !project->IsMissing() && !project->FindEventById(m_oId).IsNull();
+}
+
+void qCFModEvent::DebugDrawDistances(const qCVec3& position, qCImRenderer& renderer, const qCColor& colour)
+{
+    if (m_hDescription.IsNull() || !Is3d())
+        return;
+    qStudio::StudioSystem* studio = GetStudio();
+    float distances[2] = {0.0f, 0.0f};
+    studio->DescriptionGetMinimumDistance(m_hDescription, &distances[0]);
+    studio->DescriptionGetMaximumDistance(m_hDescription, &distances[1]);
+    qSImDrawParams params;
+    params.m_oColor = colour;
+    for (float radius : distances)
+    {
+        qSImSphere sphere;
+        sphere.m_v3Centre = position;
+        sphere.m_fRadius = radius;
+        sphere.m_fRadiusSq = radius * radius;
+        renderer.DrawSphere(sphere, params);
+    }
+}
+
 bool qCFModEvent::Serialize(qISerializer& s)
 {
     u32 version = kFormatVersion;
@@ -391,6 +451,57 @@ void qCFModEventInstance::SetPosition(const qCVec3& position)
 {
     if (m_pStudio && !m_hInstance.IsNull())
         m_pStudio->InstanceSet3DAttributes(m_hInstance, At(position));
+}
+
+void qCFModEventInstance::SetAttributes(const qCVec3& position, const qCVec3& velocity)
+{
+    if (!m_pStudio || m_hInstance.IsNull())
+        return;
+    qStudio::Attributes3d attributes = At(position);
+    attributes.m_vVelocity = {velocity.GetX(), velocity.GetY(), velocity.GetZ()};
+    m_pStudio->InstanceSet3DAttributes(m_hInstance, attributes);
+}
+
+void qCFModEventInstance::SetPositionAndStart(const qCVec3& position)
+{
+    SetPosition(position);
+    Start();
+}
+
+void qCFModEventInstance::SetAttributesAndStart(const qCVec3& position, const qCVec3& velocity)
+{
+    SetAttributes(position, velocity);
+    Start();
+}
+
+void qCFModEventXdInstance::SetPosition(const qCVec3& position)
+{
+    if (!m_bIs2d)
+        qCFModEventInstance::SetPosition(position);
+}
+
+void qCFModEventXdInstance::SetAttributes(const qCVec3& position, const qCVec3& velocity)
+{
+    if (!m_bIs2d)
+        qCFModEventInstance::SetAttributes(position, velocity);
+}
+
+void qCFModEventXdInstance::SetPositionIfHeld(const qCVec3& position)
+{
+    if (HasInstance())
+        SetPosition(position);
+}
+
+void qCFModEventXdInstance::SetAttributesIfHeld(const qCVec3& position, const qCVec3& velocity)
+{
+    if (HasInstance())
+        SetAttributes(position, velocity);
+}
+
+void qCFModEventXdInstance::SetPositionAndStart(const qCVec3& position)
+{
+    SetPosition(position);
+    Start();
 }
 
 qStudio::Result qCFModEventInstance::Callback(u32 type, qStudio::EventInstanceHandle instance, void* userData)

@@ -9,6 +9,10 @@
 #include "maths/Vector.h"
 #include "meta/Serializable.h"
 
+#include <string>
+
+class qCColor;
+class qCImRenderer;
 class qCFModEventInstance;
 class qCFModEvent2dInstance;
 class qCFModEvent3dInstance;
@@ -64,6 +68,14 @@ public:
     bool Play2d(qCFModEvent2dInstance& holder);
     bool Play3d(qCFModEvent3dInstance& holder, const qCVec3& position);
     bool PlayXd(qCFModEventXdInstance& holder, const qCVec3& position);
+    // Prepared again and started from the timeline's start.
+    void RestartXd(qCFModEventXdInstance& holder, const qCVec3& position);
+    bool PlayFromStartAt(qCFModEventInstance& holder, const qCVec3& position);
+    bool PlayFromStart(qCFModEventInstance& holder);
+    // True for an empty project reference; else the project resolves and knows the id.
+    bool IsResolvable();
+    // The minimum and maximum distance spheres of a 3D event at position.
+    void DebugDrawDistances(const qCVec3& position, qCImRenderer& renderer, const qCColor& colour);
 
     qCFModEventProject* GetProject() const { return m_rProject.Get(); }
     qStudio::StudioSystem* GetStudio() const;
@@ -82,6 +94,7 @@ public:
 
 private:
     bool PrepareHolder(qCFModEventInstance& holder);
+    bool StartFromStart(qCFModEventInstance& holder, const qCVec3* position);
     bool m_bRegistered = false;
 };
 
@@ -111,6 +124,9 @@ public:
     void ReleaseAfterStartFailure();
     void Notify(u32 reason);
     void SetPosition(const qCVec3& position);
+    void SetAttributes(const qCVec3& position, const qCVec3& velocity);
+    void SetPositionAndStart(const qCVec3& position);
+    void SetAttributesAndStart(const qCVec3& position, const qCVec3& velocity);
 
     bool HasInstance() const { return !m_hInstance.IsNull(); }
     qStudio::EventInstanceHandle GetInstance() const { return m_hInstance; }
@@ -128,9 +144,16 @@ private:
     qStudio::EventInstanceHandle m_hInstance;
 };
 
+// Position calls apply only to a 3D use; the guarded forms also need a held instance.
 class qCFModEventXdInstance : public qCFModEventInstance
 {
 public:
+    void SetPosition(const qCVec3& position);
+    void SetAttributes(const qCVec3& position, const qCVec3& velocity);
+    void SetPositionIfHeld(const qCVec3& position);
+    void SetAttributesIfHeld(const qCVec3& position, const qCVec3& velocity);
+    void SetPositionAndStart(const qCVec3& position);
+
     bool m_bIs2d = false;
 };
 
@@ -140,4 +163,69 @@ class qCFModEvent2dInstance : public qCFModEventInstance
 
 class qCFModEvent3dInstance : public qCFModEventInstance
 {
+};
+
+// Operations on one event instance of the global module's event system; each answers as
+// "nothing" without an instance or a system.
+void SetInstancePosition(qStudio::EventInstanceHandle instance, const qCVec3& position);
+void SetInstanceAttributes(qStudio::EventInstanceHandle instance, const qCVec3& position, const qCVec3& velocity);
+void GetInstanceAttributes(qStudio::EventInstanceHandle instance, qCVec3& position, qCVec3& velocity);
+// Playing or starting.
+bool IsInstancePlaying(qStudio::EventInstanceHandle instance);
+bool IsInstanceStopped(qStudio::EventInstanceHandle instance);
+float GetInstanceTimelinePosition(qStudio::EventInstanceHandle instance);
+bool SetInstanceVolume(qStudio::EventInstanceHandle instance, float volume);
+float GetInstanceVolume(qStudio::EventInstanceHandle instance);
+bool SetInstancePaused(qStudio::EventInstanceHandle instance, bool paused);
+bool SetInstanceParameter(qStudio::EventInstanceHandle instance, const char* name, float value);
+
+// One parameter of an event: its event and its name.
+struct qSFModParameterEntry
+{
+    qStudio::EventDescriptionHandle m_hDescription;
+    qCTString<qChar> m_sName;
+};
+template <>
+struct qSIsRelocatable<qSFModParameterEntry> : std::true_type
+{
+};
+void ListInstanceParameters(qStudio::EventInstanceHandle instance, qCTVector<qSFModParameterEntry>& out);
+// Entry i takes names[i] when the event has it; false when any name is missing.
+bool BindInstanceParameters(qStudio::EventInstanceHandle instance, const qCTVector<qCTString<qChar>>& names,
+                            qCTVector<qSFModParameterEntry>& entries);
+qStudio::EventDescriptionHandle GetInstanceDescription(qStudio::EventInstanceHandle instance);
+// The event path without "event:/"; "<ERROR>" when it cannot be read.
+std::string GetInstancePath(qStudio::EventInstanceHandle instance);
+bool IsInstance2d(qStudio::EventInstanceHandle instance);
+// Both instances' events have the same id.
+bool IsSameEvent(qStudio::EventInstanceHandle a, qStudio::EventInstanceHandle b);
+
+// Plays one event by path, fire and forget, and tells its delegate once the instance ended.
+class qCFModEventPathPlayer
+{
+public:
+    using Completion = void (*)(void* object, qCFModEventPathPlayer* player, u32 reason);
+
+    qCFModEventPathPlayer() = default;
+    qCFModEventPathPlayer(const qCFModEventPathPlayer&) = delete;
+    qCFModEventPathPlayer& operator=(const qCFModEventPathPlayer&) = delete;
+    ~qCFModEventPathPlayer() { Stop(); }
+
+    // False for the default archive's marker or an event the set does not have.
+    bool Play();
+    void Stop();
+    bool IsPlaying() const { return !m_hInstance.IsNull(); }
+
+    qCTResourceRef<qCFModEventProject> m_rProject;
+    qCTString<qChar> m_sEventPath;
+    void* m_pCompletionObject = nullptr;
+    Completion m_pCompletion = nullptr;
+
+private:
+    static qStudio::Result Callback(u32 type, qStudio::EventInstanceHandle instance, void* userData);
+    // Stops the instance without telling the delegate; the project stays held.
+    void Forget();
+
+    qStudio::StudioSystem* m_pStudio = nullptr;
+    qStudio::EventInstanceHandle m_hInstance;
 };

@@ -344,3 +344,82 @@ void qCFModEventProject::GetBankSetName(qCTString<qChar>& path)
         path = qCTString<qChar>(qCTStringRef<qChar>(text.c_str()));
     }
 }
+
+void qCFModEventProject::EnumerateEvents(qStudio::StudioSystem* studio, EventVisitor visitor, void* user)
+{
+    std::vector<qStudio::BankHandle> banks;
+    if (!studio || studio->GetBankList(banks) != qStudio::Result::Ok)
+        return;
+    u32 index = 0;
+    for (qStudio::BankHandle bank : banks)
+    {
+        std::vector<qStudio::EventDescriptionHandle> events;
+        if (studio->BankGetEventList(bank, events) != qStudio::Result::Ok)
+            continue;
+        for (qStudio::EventDescriptionHandle event : events)
+            if (!visitor(user, event, index++))
+                return;
+    }
+}
+
+void qCFModEventProject::ListEventPaths(qCTVector<qCTString<qChar>>& out) const
+{
+    if (!m_pStudio)
+        return;
+    struct Lister
+    {
+        const qCFModEventProject* m_pProject;
+        qCTVector<qCTString<qChar>>* m_pOut;
+    } lister{this, &out};
+    EnumerateEvents(
+        m_pStudio,
+        [](void* user, qStudio::EventDescriptionHandle event, u32) {
+            auto* l = static_cast<Lister*>(user);
+            const std::string path = l->m_pProject->GetEventPath(event);
+            l->m_pOut->AppendDefault()->Assign(qCTStringRef<qChar>(path.c_str(), u32(path.size())));
+            return true;
+        },
+        &lister);
+}
+
+qStudio::EventDescriptionHandle qCFModEventProject::GetEventAt(u32 index) const
+{
+    struct Finder
+    {
+        u32 m_uIndex;
+        qStudio::EventDescriptionHandle m_hFound;
+    } finder{index, {}};
+    EnumerateEvents(
+        m_pStudio,
+        [](void* user, qStudio::EventDescriptionHandle event, u32 at) {
+            auto* f = static_cast<Finder*>(user);
+            if (at != f->m_uIndex)
+                return true;
+            f->m_hFound = event;
+            return false;
+        },
+        &finder);
+    return finder.m_hFound;
+}
+
+i32 qCFModEventProject::GetEventIndex(qStudio::EventDescriptionHandle event) const
+{
+    struct Finder
+    {
+        qStudio::EventDescriptionHandle m_hEvent;
+        i32 m_iIndex;
+    } finder{event, -1};
+    if (!m_pStudio || event.IsNull())
+        return -1;
+    EnumerateEvents(
+        m_pStudio,
+        [](void* user, qStudio::EventDescriptionHandle at, u32 index) {
+            auto* f = static_cast<Finder*>(user);
+            if (at != f->m_hEvent)
+                return true;
+            f->m_iIndex = i32(index);
+            return false;
+        },
+        &finder);
+    return finder.m_iIndex;
+}

@@ -6,6 +6,7 @@
 
 #include "audio_video/studio/StudioSystem.h"
 #include "kernel/containers/Delegate.h"
+#include "kernel/containers/Vector.h"
 #include "kernel/text/String.h"
 #include "resources/Library.h"
 
@@ -47,6 +48,16 @@ public:
     static qStudio::EventDescriptionHandle GetEventByPath(qStudio::StudioSystem* studio, const std::string& path);
     // The path without "event:/"; "<ERROR>" when it cannot be read.
     std::string GetEventPath(qStudio::EventDescriptionHandle event) const;
+    // Every event of every loaded bank of studio, with a running index from 0, until the visitor
+    // answers false.
+    using EventVisitor = bool (*)(void* user, qStudio::EventDescriptionHandle event, u32 index);
+    static void EnumerateEvents(qStudio::StudioSystem* studio, EventVisitor visitor, void* user);
+    // The paths of every event (only while the project has its event system).
+    void ListEventPaths(qCTVector<qCTString<qChar>>& out) const;
+    // Null past the last event.
+    qStudio::EventDescriptionHandle GetEventAt(u32 index) const;
+    // -1 when absent or while nothing is loaded.
+    i32 GetEventIndex(qStudio::EventDescriptionHandle event) const;
     // A name ending in ".fev" ends in ".bankset" instead.
     static void GetBankSetName(qCTString<qChar>& path);
     // The path of a "B=" value: beside the bank set, backslashes only, dot segments resolved,

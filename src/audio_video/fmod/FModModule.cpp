@@ -5,6 +5,7 @@
 #include "kernel/files/File.h"
 #include "kernel/files/IniFile.h"
 #include "kernel/system/Log.h"
+#include "meta/MetaClass.h"
 #include "resources/ResourceDatabase.h"
 
 #include <cfloat>
@@ -32,6 +33,9 @@ bool ParseFloatText(const qChar* text, float& out)
     return true;
 }
 } // namespace
+
+// The program's one module is a global: its meta class makes none.
+Q_META_CLASS_REGISTER(qCFModModule, qIAudioModule, MetaClassOption_Abstract, nullptr)
 
 qCFModModule::qCFModModule() : qIScheduleStep(kStepPriority) {}
 
@@ -236,7 +240,16 @@ void qCFModModule::Exit()
         music->m_pOpener = nullptr;
     }
     m_vOpenMusic.Clear();
+    m_oDeviceListener = {};
+    if (m_pCore)
+    {
+        for (qStudio::SoundGroupHandle group : m_vCreatedGroups)
+            m_pCore->ReleaseSoundGroup(group);
+        for (qStudio::ChannelGroupHandle group : m_vCreatedChannelGroups)
+            m_pCore->ReleaseChannelGroup(group);
+    }
     m_vCreatedGroups.Clear();
+    m_vCreatedChannelGroups.Clear();
     m_hSampleGroup = {};
     m_hMusicGroup = {};
     m_hCompressor = {};
@@ -380,7 +393,7 @@ qStudio::Result qCFModModule::SampleEnd(qStudio::ChannelHandle, u32 type, void* 
     {
         auto* instance = static_cast<qSSoundInstance*>(userData);
         instance->m_hChannel = {};
-        instance->m_bStopped = true;
+        instance->MarkEnded();
     }
     return Result::Ok;
 }
@@ -392,29 +405,40 @@ qStudio::Result qCFModModule::MusicEnd(qStudio::ChannelHandle, u32 type, void* u
         auto* music = static_cast<qCMusic*>(userData);
         if (auto* data = static_cast<qSFModMusicData*>(music->m_pModuleData))
             data->m_hChannel = {};
-        music->m_bEnded = true;
+        music->OnEnded();
     }
     return Result::Ok;
 }
 
-qStudio::Result qCFModModule::DeviceChanged(u32, void*, void*, void*) { return Result::Ok; }
+qStudio::Result qCFModModule::DeviceChanged(u32 type, void* data1, void* data2, void* userData)
+{
+    auto* module = static_cast<qCFModModule*>(userData);
+    if (!module || !module->m_oDeviceListener.m_pFunction)
+        return Result::Ok;
+    const qSFModDeviceListener listener = module->m_oDeviceListener;
+    if (type == qStudio::kSystemCallbackDeviceListChanged)
+        listener.m_pFunction(listener.m_pObject, 0, data1, data2);
+    else if (type == qStudio::kSystemCallbackDeviceLost)
+        listener.m_pFunction(listener.m_pObject, 1, data1, data2);
+    return Result::Ok;
+}
 
 bool qCFModModule::StartSample(qSSoundInstance& instance, bool is3d)
 {
-    if (!m_pCore || !instance.m_pSound || instance.m_pSound->m_hSound.IsNull() || !HasFreeChannels() ||
+    if (!m_pCore || !instance.m_pSound || instance.m_pSound.Get()->m_hSound.IsNull() || !HasFreeChannels() ||
         !CanPlayInGroup(m_hSampleGroup))
         return false;
     qStudio::ChannelHandle channel;
-    if (m_pCore->PlaySound(instance.m_pSound->m_hSound, true, &channel) != Result::Ok)
+    if (m_pCore->PlaySound(instance.m_pSound.Get()->m_hSound, true, &channel) != Result::Ok)
         return false;
     m_pCore->ChannelSetPriority(channel, instance.m_iPriority);
     m_pCore->ChannelSetVolume(channel, instance.m_fVolume);
-    if (instance.m_pSound->m_bLooping)
+    if (instance.m_pSound.Get()->m_bLooping)
         m_pCore->ChannelSetLoopCount(channel, instance.m_iLoopCount);
     if (instance.m_fPitchFactor != 1.0f)
     {
         float frequency = 0.0f;
-        m_pCore->GetSoundDefaultFrequency(instance.m_pSound->m_hSound, &frequency);
+        m_pCore->GetSoundDefaultFrequency(instance.m_pSound.Get()->m_hSound, &frequency);
         // A factor not above 0 or not finite is refused by the layer: the sound keeps its pitch.
         m_pCore->ChannelSetFrequency(channel, frequency * instance.m_fPitchFactor);
     }
@@ -528,7 +552,7 @@ bool qCFModModule::SetSoundInstancePitch(qSSoundInstance& instance)
     if (instance.m_pSound && !instance.m_hChannel.IsNull())
     {
         float frequency = 0.0f;
-        m_pCore->GetSoundDefaultFrequency(instance.m_pSound->m_hSound, &frequency);
+        m_pCore->GetSoundDefaultFrequency(instance.m_pSound.Get()->m_hSound, &frequency);
         m_pCore->ChannelSetFrequency(instance.m_hChannel, frequency * instance.m_fPitchFactor);
     }
     return true;
@@ -596,7 +620,13 @@ void qCFModModule::SetSoundLooping(qCSound& sound, bool loop)
 qSFModMusicData* qCFModModule::GetMusicData(qCMusic& music, bool create)
 {
     if (!music.m_pModuleData && create)
+    {
         music.m_pModuleData = new qSFModMusicData;
+        // The data is the module's to free, at the music's stop or the module's exit.
+        music.m_pOpener = this;
+        if (!m_vOpenMusic.Contains(&music))
+            m_vOpenMusic.Append(&music);
+    }
     return static_cast<qSFModMusicData*>(music.m_pModuleData);
 }
 
@@ -642,8 +672,6 @@ void qCFModModule::PlayMusic(qCMusic& music)
         u32 length = 0;
         m_pCore->GetSoundLength(stream, &length);
         music.m_fLength = float(length) * 0.001f;
-        music.m_pOpener = this;
-        m_vOpenMusic.Append(&music);
     }
     i32 playing = 0;
     m_pCore->SoundGroupGetNumPlaying(m_hMusicGroup, &playing);
@@ -654,8 +682,10 @@ void qCFModModule::PlayMusic(qCMusic& music)
         return;
     m_pCore->ChannelSetCallback(channel, MusicEnd);
     m_pCore->ChannelSetUserData(channel, &music);
+    if (!data->m_hChannelGroup.IsNull())
+        m_pCore->ChannelSetChannelGroup(channel, data->m_hChannelGroup);
     m_pCore->ChannelSetPriority(channel, 0);
-    m_pCore->ChannelSetVolume(channel, m_fMusicVolume);
+    m_pCore->ChannelSetVolume(channel, music.m_fVolume);
     m_pCore->ChannelSetPaused(channel, false);
     music.m_bEnded = false;
     data->m_hChannel = channel;
@@ -663,10 +693,19 @@ void qCFModModule::PlayMusic(qCMusic& music)
 
 void qCFModModule::StopMusic(qCMusic& music)
 {
+    if (qSFModMusicData* data = GetMusicData(music, false); data && m_pCore)
+        m_pCore->ChannelStop(data->m_hChannel);
+    CloseMusic(music);
+}
+
+void qCFModModule::CloseMusic(qCMusic& music)
+{
     qSFModMusicData* data = GetMusicData(music, false);
     if (data && m_pCore)
     {
-        m_pCore->ChannelStop(data->m_hChannel);
+        // A channel left playing loses its callback: the music record may go.
+        m_pCore->ChannelSetCallback(data->m_hChannel, nullptr);
+        m_pCore->ChannelSetUserData(data->m_hChannel, nullptr);
         m_pCore->ReleaseSound(data->m_hStream);
     }
     m_vOpenMusic.Remove(&music);
@@ -814,4 +853,88 @@ qStudio::SoundGroupHandle qCFModModule::CreateSoundGroup(const char* name)
     if (IsActive() && m_pCore->CreateSoundGroup(name, &group) == Result::Ok)
         m_vCreatedGroups.Append(group);
     return group;
+}
+
+qStudio::ChannelGroupHandle qCFModModule::CreateChannelGroup(const char* name)
+{
+    qStudio::ChannelGroupHandle group;
+    if (IsActive() && m_pCore->CreateChannelGroup(name, &group) == Result::Ok)
+        m_vCreatedChannelGroups.Append(group);
+    return group;
+}
+
+void qCFModModule::SetSoundGroupVolume(qStudio::SoundGroupHandle group, float volume)
+{
+    if (m_pCore)
+        m_pCore->SoundGroupSetVolume(group, volume);
+}
+
+float qCFModModule::GetSoundGroupVolume(qStudio::SoundGroupHandle group)
+{
+    float volume = 0.0f;
+    return m_pCore && m_pCore->SoundGroupGetVolume(group, &volume) == Result::Ok ? volume : -FLT_MAX;
+}
+
+i32 qCFModModule::GetSoundGroupMaxAudible(qStudio::SoundGroupHandle group)
+{
+    i32 value = 0;
+    return m_pCore && m_pCore->SoundGroupGetMaxAudible(group, &value) == Result::Ok ? value : -1;
+}
+
+i32 qCFModModule::GetSoundGroupPlayingCount(qStudio::SoundGroupHandle group)
+{
+    i32 value = 0;
+    return m_pCore && m_pCore->SoundGroupGetNumPlaying(group, &value) == Result::Ok ? value : -1;
+}
+
+i32 qCFModModule::GetSoundGroupSoundCount(qStudio::SoundGroupHandle group)
+{
+    i32 value = 0;
+    return m_pCore && m_pCore->SoundGroupGetNumSounds(group, &value) == Result::Ok ? value : -1;
+}
+
+i32 qCFModModule::GetSoftwareChannels()
+{
+    // The layer mixes as many channels as it was started with.
+    return m_pCore && m_pCore->IsInitialised() ? m_pCore->GetMaxChannels() : -1;
+}
+
+void qCFModModule::SetMusicSoundGroup(qCMusic& music, qStudio::SoundGroupHandle group)
+{
+    qSFModMusicData* data = GetMusicData(music, true);
+    data->m_hSoundGroup = group;
+    if (m_pCore && !data->m_hStream.IsNull())
+        m_pCore->SetSoundGroup(data->m_hStream, group.IsNull() ? m_hMusicGroup : group);
+}
+
+void qCFModModule::SetMusicChannelGroup(qCMusic& music, qStudio::ChannelGroupHandle group)
+{
+    qSFModMusicData* data = GetMusicData(music, true);
+    data->m_hChannelGroup = group;
+    if (m_pCore && !data->m_hChannel.IsNull())
+        m_pCore->ChannelSetChannelGroup(data->m_hChannel, group);
+}
+
+void qCFModModule::SetChannelGroup(qStudio::ChannelHandle channel, qStudio::ChannelGroupHandle group)
+{
+    if (m_pCore)
+        m_pCore->ChannelSetChannelGroup(channel, group);
+}
+
+void qCFModModule::SetChannelVolumeDirect(qStudio::ChannelHandle channel, float volume)
+{
+    if (m_pCore)
+        m_pCore->ChannelSetVolume(channel, volume);
+}
+
+void qCFModModule::PauseChannel(qStudio::ChannelHandle channel, bool paused)
+{
+    if (m_pCore)
+        m_pCore->ChannelSetPaused(channel, paused);
+}
+
+void qCFModModule::StopChannelNow(qStudio::ChannelHandle channel)
+{
+    if (m_pCore)
+        m_pCore->ChannelStop(channel);
 }

@@ -17,7 +17,15 @@ struct qSFModMusicData
 {
     qStudio::SoundHandle m_hStream;
     qStudio::SoundGroupHandle m_hSoundGroup;
+    qStudio::ChannelGroupHandle m_hChannelGroup;
     qStudio::ChannelHandle m_hChannel;
+};
+
+// Told when the output's device list changed (kind 0) or the device was lost (kind 1).
+struct qSFModDeviceListener
+{
+    void* m_pObject = nullptr;
+    void (*m_pFunction)(void* object, u32 kind, void* data1, void* data2) = nullptr;
 };
 
 struct qSFModDriverInfo
@@ -30,15 +38,15 @@ struct qSFModDriverInfo
 
 class qCFModModule : public qIAudioModule, public qIScheduleStep
 {
+    Q_META_CLASS(qCFModModule, 0x161Fu)
+
 public:
-    static constexpr u32 kTypeId = 0x161Fu;
     static constexpr i32 kStepPriority = 200;
 
     qCFModModule();
     ~qCFModModule() override;
 
     const char* GetName() const override { return "FMOD audio module"; }
-    u32 GetTypeId() const override { return kTypeId; }
     void Init() override;
     void Exit() override;
     void Execute(const qSTime& time) override;
@@ -104,6 +112,26 @@ public:
     qStudio::SoundGroupHandle GetSampleGroup() const { return m_hSampleGroup; }
     qStudio::SoundGroupHandle GetMusicGroup() const { return m_hMusicGroup; }
     qStudio::SoundGroupHandle CreateSoundGroup(const char* name);
+    qStudio::ChannelGroupHandle CreateChannelGroup(const char* name);
+    void SetSoundGroupVolume(qStudio::SoundGroupHandle group, float volume);
+    // -FLT_MAX when it cannot be read.
+    float GetSoundGroupVolume(qStudio::SoundGroupHandle group);
+    // -1 when they cannot be read.
+    i32 GetSoundGroupMaxAudible(qStudio::SoundGroupHandle group);
+    i32 GetSoundGroupPlayingCount(qStudio::SoundGroupHandle group);
+    i32 GetSoundGroupSoundCount(qStudio::SoundGroupHandle group);
+    i32 GetSoftwareChannels();
+    // Group overrides of a music: kept in its data (made when missing) and applied to what is open.
+    void SetMusicSoundGroup(qCMusic& music, qStudio::SoundGroupHandle group);
+    void SetMusicChannelGroup(qCMusic& music, qStudio::ChannelGroupHandle group);
+    // Direct channel operations (no volume scaling).
+    void SetChannelGroup(qStudio::ChannelHandle channel, qStudio::ChannelGroupHandle group);
+    void SetChannelVolumeDirect(qStudio::ChannelHandle channel, float volume);
+    void PauseChannel(qStudio::ChannelHandle channel, bool paused);
+    void StopChannelNow(qStudio::ChannelHandle channel);
+    // As StopMusic, leaving its channel to play out.
+    void CloseMusic(qCMusic& music);
+    qSFModDeviceListener& GetDeviceListenerSlot() { return m_oDeviceListener; }
     bool SetMasterCompressor(float threshold, float attack, float release, float gainMakeup);
     qStudio::DspHandle GetMasterCompressor() const { return m_hCompressor; }
     // Reads section "MasterCompressorDsp" of ini and sets the compressor up or bypasses it.
@@ -131,6 +159,8 @@ private:
     qStudio::SoundGroupHandle m_hSampleGroup;
     qStudio::SoundGroupHandle m_hMusicGroup;
     qCTVector<qStudio::SoundGroupHandle> m_vCreatedGroups;
+    qCTVector<qStudio::ChannelGroupHandle> m_vCreatedChannelGroups;
+    qSFModDeviceListener m_oDeviceListener;
     std::unique_ptr<qStudio::StudioSystem> m_pStudio;
     bool m_bUseStudio = false;
     bool m_bNoDriver = false;

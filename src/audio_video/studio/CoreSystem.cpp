@@ -24,9 +24,28 @@ public:
     void Close() override { m_oDevice.Close(); }
     u32 GetQueuedFrames() override { return m_oDevice.GetQueuedFrames(); }
     void Queue(const float* frames, u32 count) override { m_oDevice.Queue(frames, count); }
+    u32 PollDeviceChanges() override
+    {
+        u32 changes = 0;
+        if (m_oDevice.IsOpen() && m_oDevice.IsLost() && !m_bLost)
+            changes |= kSystemCallbackDeviceLost;
+        m_bLost = m_oDevice.IsOpen() && m_oDevice.IsLost();
+        // The device list is counted about once a second (a poll of every frame).
+        if (++m_uPolls % 60 == 0)
+        {
+            const u32 count = qCAudioDevice::GetDriverCount();
+            if (m_uPolls > 60 && count != m_uLastCount)
+                changes |= kSystemCallbackDeviceListChanged;
+            m_uLastCount = count;
+        }
+        return changes;
+    }
 
 private:
     qCAudioDevice m_oDevice;
+    bool m_bLost = false;
+    u32 m_uPolls = 0;
+    u32 m_uLastCount = 0;
 };
 
 class OfflineOutput final : public Output
@@ -75,6 +94,7 @@ struct System::ChannelData
     float m_fMaxDistance = 10000.0f;
     ChannelCallback m_pCallback = nullptr;
     void* m_pUserData = nullptr;
+    ChannelGroupHandle m_hChannelGroup;
 };
 
 struct System::GroupData
@@ -83,6 +103,13 @@ struct System::GroupData
     i32 m_iMaxAudible = -1;
     SoundGroupBehavior m_eBehavior = SoundGroupBehavior::Fail;
     float m_fVolume = 1.0f;
+};
+
+struct System::ChannelGroupData
+{
+    std::string m_sName;
+    float m_fVolume = 1.0f;
+    bool m_bPaused = false;
 };
 
 struct System::DspData
@@ -236,6 +263,12 @@ Result System::SetCallback(SystemCallback callback, u32, void* userData)
     return Result::Ok;
 }
 
+Result System::NotifyDeviceChange(u32 types)
+{
+    m_uPendingDeviceChanges |= types & (kSystemCallbackDeviceListChanged | kSystemCallbackDeviceLost);
+    return Result::Ok;
+}
+
 Result System::Set3DSettings(float doppler, float distanceFactor, float rolloffScale)
 {
     if (!(distanceFactor > 0.0f) || !(rolloffScale >= 0.0f) || !(doppler >= 0.0f))
@@ -278,6 +311,16 @@ Result System::Update()
             queued += n;
         }
     }
+    if (m_pOutput)
+        m_uPendingDeviceChanges |= m_pOutput->PollDeviceChanges();
+    for (u32 type : {u32(kSystemCallbackDeviceListChanged), u32(kSystemCallbackDeviceLost)})
+    {
+        if ((m_uPendingDeviceChanges & type) == 0)
+            continue;
+        m_uPendingDeviceChanges &= ~type;
+        if (m_pSystemCallback)
+            m_pSystemCallback(type, nullptr, nullptr, m_pSystemUserData);
+    }
     // Callbacks may start or stop channels: deliver a copy.
     std::vector<std::pair<ChannelHandle, ChannelCallback>> ended;
     ended.swap(m_vEnded);
@@ -304,6 +347,8 @@ Result System::Close()
     m_oChannels.Clear();
     m_oSounds.Clear();
     m_oGroups.Clear();
+    m_oChannelGroups.Clear();
+    m_uPendingDeviceChanges = 0;
     m_oDsps.Clear();
     m_vMasterDsps.clear();
     m_vEnded.clear();
@@ -552,6 +597,71 @@ Result System::PlaySound(SoundHandle sound, bool paused, ChannelHandle* out)
     if (!channel_)                                                                                               \
         return Result::ErrInvalidHandle;                                                                         \
     ChannelData& c = **channel_
+
+Result System::CreateChannelGroup(const char* name, ChannelGroupHandle* out)
+{
+    if (!out)
+        return Result::ErrInvalidParam;
+    if (!m_bInitialised)
+        return Result::ErrNotReady;
+    auto group = std::make_shared<ChannelGroupData>();
+    group->m_sName = name ? name : "";
+    *out = m_oChannelGroups.Add(std::move(group));
+    return Result::Ok;
+}
+
+Result System::ReleaseChannelGroup(ChannelGroupHandle group)
+{
+    if (!m_oChannelGroups.Remove(group))
+        return Result::ErrInvalidHandle;
+    // Its channels play on in no group.
+    m_oChannels.ForEach([&](ChannelHandle, std::shared_ptr<ChannelData>& c) {
+        if (c && c->m_hChannelGroup == group)
+            c->m_hChannelGroup = {};
+    });
+    return Result::Ok;
+}
+
+Result System::ChannelGroupSetVolume(ChannelGroupHandle group, float volume)
+{
+    std::shared_ptr<ChannelGroupData>* g = m_oChannelGroups.Get(group);
+    if (!g)
+        return Result::ErrInvalidHandle;
+    if (!std::isfinite(volume))
+        return Result::ErrInvalidParam;
+    (*g)->m_fVolume = volume;
+    return Result::Ok;
+}
+
+Result System::ChannelGroupGetVolume(ChannelGroupHandle group, float* volume)
+{
+    std::shared_ptr<ChannelGroupData>* g = m_oChannelGroups.Get(group);
+    if (!g)
+        return Result::ErrInvalidHandle;
+    if (!volume)
+        return Result::ErrInvalidParam;
+    *volume = (*g)->m_fVolume;
+    return Result::Ok;
+}
+
+Result System::ChannelGroupSetPaused(ChannelGroupHandle group, bool paused)
+{
+    std::shared_ptr<ChannelGroupData>* g = m_oChannelGroups.Get(group);
+    if (!g)
+        return Result::ErrInvalidHandle;
+    (*g)->m_bPaused = paused;
+    return Result::Ok;
+}
+
+Result System::ChannelSetChannelGroup(ChannelHandle channel, ChannelGroupHandle group)
+{
+    Q_STUDIO_CHANNEL(channel);
+    // The null group takes the channel out of its group.
+    if (!group.IsNull() && !m_oChannelGroups.Get(group))
+        return Result::ErrInvalidHandle;
+    c.m_hChannelGroup = group;
+    return Result::Ok;
+}
 
 Result System::ChannelSetPaused(ChannelHandle channel, bool paused)
 {
@@ -837,6 +947,11 @@ void System::MixChannel(ChannelData& c, float* out, u32 count)
     if (frames == 0 || pcm.m_uChannels == 0)
         return;
     float gainL = c.m_fVolume, gainR = c.m_fVolume;
+    if (const std::shared_ptr<ChannelGroupData>* group = m_oChannelGroups.Get(c.m_hChannelGroup))
+    {
+        gainL *= (*group)->m_fVolume;
+        gainR *= (*group)->m_fVolume;
+    }
     if (const std::shared_ptr<GroupData>* group = m_oGroups.Get(sound.m_hGroup))
     {
         gainL *= (*group)->m_fVolume;
@@ -923,6 +1038,9 @@ void System::Render(float* out, u32 count)
     {
         m_oChannels.ForEach([&](ChannelHandle handle, std::shared_ptr<ChannelData>& channel) {
             if (!channel || channel->m_bPaused)
+                return;
+            if (const std::shared_ptr<ChannelGroupData>* group = m_oChannelGroups.Get(channel->m_hChannelGroup);
+                group && (*group)->m_bPaused)
                 return;
             bool endedBefore = false;
             for (const auto& e : m_vEnded)

@@ -27,6 +27,8 @@ public:
     // Frames mixed ahead and not yet played.
     virtual u32 GetQueuedFrames() = 0;
     virtual void Queue(const float* frames, u32 count) = 0;
+    // System callback types (device list changed, device lost) seen since the last call.
+    virtual u32 PollDeviceChanges() { return 0; }
 };
 
 // The SDL2 device.
@@ -87,6 +89,8 @@ public:
     Result Init(i32 maxChannels);
     Result GetVersion(u32* version);
     Result SetCallback(SystemCallback callback, u32 mask, void* userData);
+    // Queues a device change of those callback types; the callback hears of it in the next Update.
+    Result NotifyDeviceChange(u32 types);
     Result Set3DSettings(float doppler, float distanceFactor, float rolloffScale);
     Result Set3DListenerAttributes(i32 listener, const Vector* position, const Vector* velocity,
                                    const Vector* forward, const Vector* up);
@@ -94,6 +98,8 @@ public:
     Result Update();
     Result Close();
     bool IsInitialised() const { return m_bInitialised; }
+    // The channels Init allowed.
+    i32 GetMaxChannels() const { return m_iMaxChannels; }
 
     Result CreateSound(const char* path, u32 mode, SoundHandle* out);
     Result CreateSoundPcm16(const void* data, u32 byteLength, u32 rate, u32 channels, u32 mode, SoundHandle* out);
@@ -114,6 +120,14 @@ public:
     Result SoundGroupGetVolume(SoundGroupHandle group, float* volume);
     Result SoundGroupGetNumPlaying(SoundGroupHandle group, i32* count);
     Result SoundGroupGetNumSounds(SoundGroupHandle group, i32* count);
+
+    // Channel groups scale and pause the channels put in them.
+    Result CreateChannelGroup(const char* name, ChannelGroupHandle* out);
+    Result ReleaseChannelGroup(ChannelGroupHandle group);
+    Result ChannelGroupSetVolume(ChannelGroupHandle group, float volume);
+    Result ChannelGroupGetVolume(ChannelGroupHandle group, float* volume);
+    Result ChannelGroupSetPaused(ChannelGroupHandle group, bool paused);
+    Result ChannelSetChannelGroup(ChannelHandle channel, ChannelGroupHandle group);
 
     Result PlaySound(SoundHandle sound, bool paused, ChannelHandle* out);
     Result ChannelSetPaused(ChannelHandle channel, bool paused);
@@ -156,6 +170,7 @@ private:
     struct SoundData;
     struct ChannelData;
     struct GroupData;
+    struct ChannelGroupData;
     struct DspData;
 
     void MixChannel(ChannelData& channel, float* out, u32 count);
@@ -176,6 +191,8 @@ private:
     TPool<std::shared_ptr<SoundData>, SoundHandle> m_oSounds;
     TPool<std::shared_ptr<ChannelData>, ChannelHandle> m_oChannels;
     TPool<std::shared_ptr<GroupData>, SoundGroupHandle> m_oGroups;
+    TPool<std::shared_ptr<ChannelGroupData>, ChannelGroupHandle> m_oChannelGroups;
+    u32 m_uPendingDeviceChanges = 0;
     TPool<std::shared_ptr<DspData>, DspHandle> m_oDsps;
     std::vector<DspHandle> m_vMasterDsps;
     std::vector<std::pair<ChannelHandle, ChannelCallback>> m_vEnded;

@@ -115,9 +115,12 @@ Result DecodeVorbis(const u8* data, size_t size, DecodedSound& out)
             result = Result::ErrFileBad;
             break;
         }
+        const size_t at = out.m_vSamples.size();
+        out.m_vSamples.resize(at + size_t(frames) * out.m_uChannels);
+        float* to = out.m_vSamples.data() + at;
         for (long f = 0; f < frames; ++f)
             for (u32 c = 0; c < out.m_uChannels; ++c)
-                out.m_vSamples.push_back(pcm[c][f]);
+                *to++ = pcm[c][f];
     }
     ov_clear(&file);
     return result;

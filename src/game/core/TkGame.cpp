@@ -1,6 +1,7 @@
 #include "game/core/TkGame.h"
 
 #include "game/core/TkGameScene.h"
+#include "audio_video/audio/AudioModule.h"
 #include "audio_video/fmod/EventProject.h"
 #include "audio_video/fmod/FModModule.h"
 #include "game/core/TkGlobalResources.h"
@@ -409,10 +410,18 @@ void qCTkGame::Start()
 {
     qIGame::Start();
     RegisterUiLayers();
+    if (qIAudioModule* audio = qIAudioModule::GetInstance())
+        AddAudioLanguages(*audio);
     GetSavesManager().Init(*this, ""_qs);
     InitUserProfiles();
     FillPresence(GetMenuPresence(), "RICH_PRESENCE_MENU", kMenuActivityGuid);
     FillPresence(GetPlayPresence(), "RICH_PRESENCE_PLAY", kPlayActivityGuid);
+}
+
+void qCTkGame::AddAudioLanguages(qIAudioModule& module)
+{
+    for (u32 language : kVoiceLanguages)
+        module.AddAllowedLanguage(language);
 }
 
 void qCTkGame::ReadRenderSettings()

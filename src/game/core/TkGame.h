@@ -29,6 +29,8 @@ public:
     // the user profiles, then the two rich-presence descriptors (keys "RICH_PRESENCE_MENU" and "RICH_PRESENCE_PLAY"; their
     // activity GUIDs come from the build configuration, and none is built in).
     void Start() override;
+    // FR, EN, DE, ES and PL, in that order, to the audio module's allowed languages.
+    static void AddAudioLanguages(class qIAudioModule& module);
     static qSRichPresence& GetMenuPresence();
     static qSRichPresence& GetPlayPresence();
     // A GUID text in the 8-4-4-4-12 form with hyphens, else with underscores, into the

@@ -51,8 +51,7 @@ void StudioFlagHook(bool start)
     if (!Announce(3000, start, "sound event system"))
         return;
     s_bStudioHookStarted = true;
-    if (qCFModModule* audio = qCFModModule::GetInstance())
-        audio->EnableStudio();
+    qSTkStartHooks::EnableStudioAudio();
 }
 
 void DetourFlagNamesHook(bool start)
@@ -104,6 +103,12 @@ qSInitHook gLastHook(&LastHook, 0);
 bool qSTkStartHooks::IsNavigationObjectUsable(const qIDetourUsability& object)
 {
     return object.QueryUsability() == 1;
+}
+
+void qSTkStartHooks::EnableStudioAudio()
+{
+    if (qCFModModule* module = qCFModModule::GetInstance())
+        module->EnableStudio();
 }
 
 bool qSTkStartHooks::HasStudioHookStarted()

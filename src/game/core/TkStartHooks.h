@@ -15,6 +15,8 @@ struct qSTkStartHooks
 
     // The extra navigation test: the object answers 1 to its usability query.
     static bool IsNavigationObjectUsable(const class qIDetourUsability& object);
+    // The audio module starts with its event system (before the engine starts its modules).
+    static void EnableStudioAudio();
     // Whether the second hook of priority 3000 and the hook of 0 ran their start.
     static bool HasStudioHookStarted();
     static bool HasLastHookStarted();

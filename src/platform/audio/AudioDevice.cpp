@@ -70,6 +70,12 @@ bool qCAudioDevice::Queue(const float* frames, u32 count)
     return SDL_QueueAudio(m_uDevice, frames, count * m_uChannels * u32(sizeof(float))) == 0;
 }
 
+bool qCAudioDevice::IsLost() const
+{
+    // SDL reports a disabled device as stopped; an open one plays or is paused.
+    return m_uDevice != 0 && SDL_GetAudioDeviceStatus(m_uDevice) == SDL_AUDIO_STOPPED;
+}
+
 u32 qCAudioDevice::GetQueuedFrames() const
 {
     if (!m_uDevice || !m_uChannels)

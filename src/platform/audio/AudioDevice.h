@@ -28,6 +28,8 @@ public:
     // Appends frames to the device's queue; false when it is closed or SDL refuses.
     bool Queue(const float* frames, u32 count);
     u32 GetQueuedFrames() const;
+    // An open device that SDL has given up on (unplugged, its server gone).
+    bool IsLost() const;
     const std::string& GetError() const { return m_sError; }
 
 private:

@@ -6,6 +6,8 @@
 #include "kernel/files/IniFile.h"
 #include "kernel/system/Process.h"
 #include "kernel/text/Language.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -125,5 +127,41 @@ TEST(AudioModule, SoundFileNamesCarryTheLoopAnd2dFlags)
         EXPECT_EQ(sound.m_bLooping, c.m_bLooping) << c.m_pPath;
         EXPECT_EQ(sound.m_b2d, c.m_b2d) << c.m_pPath;
     }
+}
+
+TEST(AudioModule, TheThreeModuleClassesAreReflectedAndOnlyTheSilentOneIsMade)
+{
+    EnsureMetaStarted();
+    struct Case
+    {
+        const char* m_pName;
+        u32 m_uTypeId;
+        const char* m_pBase;
+        bool m_bAbstract;
+    };
+    const Case cases[] = {
+        {"qIAudioModule", 0x161D, "", true},
+        {"qCNullAudioModule", 0x1615, "qIAudioModule", false},
+        {"qCFModModule", 0x161F, "qIAudioModule", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_pName);
+        const qIMetaClass* meta = FindMetaClassByName(c.m_pName);
+        ASSERT_NE(meta, nullptr);
+        EXPECT_EQ(meta->GetTypeId(), c.m_uTypeId);
+        const qIMetaClass* base = meta->GetBaseClass();
+        EXPECT_EQ(std::string(base ? base->GetName().CStr() : ""), c.m_pBase);
+        EXPECT_EQ(meta->IsAbstract(), c.m_bAbstract);
+    }
+    // A made module becomes the global one while it lives; the one before comes back.
+    qIAudioModule* before = qIAudioModule::GetInstance();
+    const auto* meta = static_cast<const qCMetaClass*>(FindMetaClassByName("qCNullAudioModule"));
+    void* made = meta->CreateInstance();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(qIAudioModule::GetInstance()->GetTypeId(), 0x1615u);
+    meta->DeleteInstance(made);
+    if (before)
+        before->qCTSingleton<qIAudioModule>::SetInstance();
 }
 } // namespace AudioModuleTest

@@ -4,11 +4,13 @@
 
 #include "audio_video/fmod/Event.h"
 #include "game_objects/RoundTripTestSupport.h"
+#include "meta/MetaTestSupport.h"
 
 #include "audio_video/AudioTestSupport.h"
 #include "audio_video/fmod/FModModule.h"
 #include "kernel/system/LogTestSupport.h"
 #include "kernel/text/Language.h"
+#include "maths/ImRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -297,5 +299,138 @@ TEST_F(EventFixture, PooledInstancesGoBackToTheSetWhenTheyStopOrItUnloads)
     m_oProject.Unload();
     EXPECT_EQ(m_oProject.GetPooledCount(), 0u);
     EXPECT_EQ(m_vReasons, (std::vector<u32>{0}));
+}
+
+// Counts the spheres the distance drawing asks for.
+class SphereRecorder : public qCImRenderer
+{
+public:
+    void DrawSphere(const qSImSphere& sphere, const qSImDrawParams& params) override
+    {
+        m_vRadii.push_back(sphere.m_fRadius);
+        m_oColour = params.m_oColor;
+    }
+    std::vector<float> m_vRadii;
+    qCColor m_oColour;
+};
+
+TEST_F(EventFixture, EventsAreEnumeratedRestartedAndTheirInstancesAnswer)
+{
+    // Master (Tone440), Voice_EN_ (Hello, Only), Fade: four events indexed in bank order.
+    qCTVector<qCTString<qChar>> paths;
+    m_oProject.ListEventPaths(paths);
+    ASSERT_EQ(paths.GetCount(), 4u);
+    EXPECT_EQ(std::string(paths[0].CStr()), "Sample/Tone440");
+    EXPECT_EQ(std::string(paths[3].CStr()), "Sample/Fade");
+    for (u32 i = 0; i < 4; ++i)
+        EXPECT_EQ(m_oProject.GetEventIndex(m_oProject.GetEventAt(i)), i32(i));
+    EXPECT_TRUE(m_oProject.GetEventAt(4).IsNull());
+    EXPECT_EQ(m_oProject.GetEventIndex({}), -1);
+
+    Make("Audio/Bank/Space.bank", "[Bank]\n[parameter:/speed]\nValue=0\n[event:/Sample/Space]\n"
+                                  "Id={00000000-0000-0000-0000-00000000005A}\nMode=3D\nMinDistance=2\nMaxDistance=30\n"
+                                  "Parameters=speed\nClip0=tone.wav,1,1,1\n");
+    qCFModEventProject space;
+    ASSERT_TRUE(space.LoadFile(qCTString<>(qCTStringRef<qChar>(Make("Audio/Bank/Space.bankset", "[BANKSET]\nB=Space.bank\n").c_str()))));
+    qCFModEvent event;
+    event.SetResolvedProject(&space);
+    event.SetEventByPath("Sample/Space"_qs);
+    event.Load();
+    EXPECT_TRUE(event.IsResolvable());
+    SphereRecorder spheres;
+    event.DebugDrawDistances(qCVec3(1, 2, 3), spheres, qCColor(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(spheres.m_vRadii, (std::vector<float>{2.0f, 30.0f}));
+    EXPECT_EQ(spheres.m_oColour.m_fG, 0.0f);
+
+    // Played a while, then restarted: the timeline is back at its start.
+    qCFModEventXdInstance holder;
+    ASSERT_TRUE(event.PlayXd(holder, qCVec3(4, 5, 6)));
+    Run(20);
+    const qStudio::EventInstanceHandle first = holder.GetInstance();
+    EXPECT_TRUE(IsInstancePlaying(first));
+    EXPECT_GT(GetInstanceTimelinePosition(first), 0.1f);
+    qCVec3 position, velocity;
+    GetInstanceAttributes(first, position, velocity);
+    EXPECT_EQ(position.GetY(), 5.0f);
+    EXPECT_FALSE(IsInstance2d(first));
+    EXPECT_EQ(GetInstancePath(first), "Sample/Space");
+    EXPECT_TRUE(SetInstanceVolume(first, 0.5f));
+    EXPECT_EQ(GetInstanceVolume(first), 0.5f);
+    EXPECT_TRUE(SetInstanceParameter(first, "speed", 2.0f));
+    EXPECT_FALSE(SetInstanceParameter(first, "none", 2.0f));
+    qCTVector<qSFModParameterEntry> listed, bound;
+    ListInstanceParameters(first, listed);
+    ASSERT_EQ(listed.GetCount(), 1u);
+    EXPECT_EQ(std::string(listed[0].m_sName.CStr()), "speed");
+    qCTVector<qCTString<qChar>> names;
+    names.Append(qCTString<qChar>("speed"_qs));
+    EXPECT_TRUE(BindInstanceParameters(first, names, bound));
+    names.Append(qCTString<qChar>("none"_qs));
+    EXPECT_FALSE(BindInstanceParameters(first, names, bound));
+    qCFModEvent3dInstance other;
+    ASSERT_TRUE(event.PlayFromStartAt(other, qCVec3()));
+    EXPECT_TRUE(IsSameEvent(first, other.GetInstance()));
+    event.RestartXd(holder, qCVec3(7, 8, 9));
+    EXPECT_NE(holder.GetInstance(), first);
+    EXPECT_EQ(GetInstanceTimelinePosition(holder.GetInstance()), 0.0f);
+    holder.m_bIs2d = true;
+    holder.SetPositionIfHeld(qCVec3(0, 0, 0)); // a 2D use ignores positions
+    GetInstanceAttributes(holder.GetInstance(), position, velocity);
+    EXPECT_EQ(position.GetY(), 8.0f);
+    EXPECT_FALSE(SetInstanceVolume({}, 0.5f));
+    EXPECT_EQ(GetInstanceVolume({}), 0.0f);
+    event.Unload();
+    holder.Stop(true);
+    other.Stop(true);
+
+    // The path player tells its delegate once the event ended; the default archive is refused.
+    qCFModEventPathPlayer player;
+    std::vector<u32> done;
+    player.m_pCompletionObject = &done;
+    player.m_pCompletion = [](void* object, qCFModEventPathPlayer*, u32 reason) {
+        static_cast<std::vector<u32>*>(object)->push_back(reason);
+    };
+    player.m_rProject.GetPointer() = &m_oProject;
+    player.m_sEventPath = "Sample/Tone440"_qs;
+    ASSERT_TRUE(player.Play());
+    EXPECT_TRUE(player.IsPlaying());
+    Run(30);
+    EXPECT_EQ(done, (std::vector<u32>{0}));
+    EXPECT_FALSE(player.IsPlaying());
+    player.m_sEventPath = "Sample/None"_qs;
+    EXPECT_FALSE(player.Play());
+    qCFModEventPathPlayer fromDefault;
+    fromDefault.m_rProject.Set(">DEFARCHIVE"_qs, "Tiklins.bankset"_qs);
+    EXPECT_FALSE(fromDefault.Play());
+    player.Stop();
+    space.Unload();
+}
+
+TEST(EventReference, EveryStoredVersionReadsItsOwnFields)
+{
+    EnsureMetaStarted();
+    // The fields each version adds, after the version, the bank set and the event path.
+    const std::string id = "u|m_u32Val1=1780219905\nu|m_u32Val2=1073741824\nu|m_u32Val3=128\nu|m_u32Val4=33554432\n";
+    const std::string reserved = "b|Reserved=1\n";
+    const std::string pitchAndDistances = "b|RandomPitch=1\nb|DistanceOverride=1\nf|PitchMin=0.5\nf|PitchMax=2\n"
+                                          "f|MinDistance=2\nf|MaxDistance=30\n";
+    const std::string unused = "f|Unused=7\nf|Unused=7\nf|Unused=7\n";
+    for (u32 version = 0; version <= 4; ++version)
+    {
+        SCOPED_TRACE(version);
+        std::string text = "//QPROJECT qCTextSaver\n//V1.15\n//FLAGS=0\n*Classes=2\n*Class0=qCFModEvent[8810](1.0)<[1941868]\n"
+                           "*Class1=qISerializable[1941868](1.0)\n*Objects=0\nObject=C0\n{\nu|Version=" +
+                           std::to_string(version) + "\ns|(null)=Audio\ns|(null)=Bank\\\\Tiklins.bankset\ns|EventPath=x\n";
+        text += (version > 3 ? id : "") + (version >= 1 ? reserved : "") + (version >= 2 ? pitchAndDistances : "") +
+                (version >= 3 ? unused : "") + "}\n";
+        qCFModEvent event;
+        ASSERT_TRUE(LoadFromText(event, text)) << text;
+        EXPECT_EQ(std::string(event.m_rProject.GetName().CStr()), "Bank\\Tiklins.bankset");
+        EXPECT_EQ(event.IsIdEmpty(), version < 4);
+        EXPECT_EQ(event.m_bReserved, version >= 1);
+        EXPECT_EQ(event.m_bRandomPitch, version >= 2);
+        EXPECT_EQ(event.m_afPitchRange[1], version >= 2 ? 2.0f : 1.0f);
+        EXPECT_EQ(event.GetMaxDistance(), version >= 2 ? 30.0f : 0.0f);
+    }
 }
 } // namespace EventProjectTest

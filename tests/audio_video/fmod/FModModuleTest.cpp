@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -222,13 +224,14 @@ TEST_F(FModModuleFixture, MusicStreamsAtTheMusicVolumeEndsAndCloses)
     music.m_sPath = qCTString<qChar>(qCTStringRef<qChar>(Make("theme.wav", MakeSineWav(330.0f, 0.1f)).c_str()));
     EXPECT_TRUE(m_oModule.LoadMusic(music));
     m_oModule.SetMusicVolume(0.5f);
+    music.SetVolume(0.5f); // no stream yet: kept for the start
     m_oModule.PlayMusic(music);
     EXPECT_NEAR(music.m_fLength, 0.1f, 1e-6f);
     const std::vector<float> out = Run(200);
     float peak = 0.0f;
     for (u32 i = 0; i < 4800; ++i)
         peak = std::max(peak, std::fabs(out[2 * i]));
-    // The channel at the music volume inside the "music" group at the same volume.
+    // The channel at the music's own volume inside the "music" group at the module's.
     EXPECT_NEAR(peak, 0.25f * 16000.0f / 32768.0f, 0.01f);
     EXPECT_TRUE(music.m_bEnded);
     EXPECT_EQ(m_oModule.GetMusicPosition(music), 0u);
@@ -242,5 +245,61 @@ TEST_F(FModModuleFixture, MusicStreamsAtTheMusicVolumeEndsAndCloses)
     m_oModule.PlayMusic(missing);
     EXPECT_TRUE(log.Contains({"none.ogg", "File not found"}, qSLogLevel::Error)) << log.Text();
     EXPECT_EQ(missing.m_pModuleData, nullptr);
+}
+
+float Peak(const std::vector<float>& stereo, u32 from, u32 to)
+{
+    float peak = 0.0f;
+    for (u32 i = from; i < to; ++i)
+        peak = std::max(peak, std::fabs(stereo[2 * i]));
+    return peak;
+}
+
+TEST_F(FModModuleFixture, ChannelGroupsScaleAndPauseTheirChannelsAndDeviceChangesReachTheListener)
+{
+    m_oModule.Init();
+    qStudio::System* core = m_oModule.GetCoreSystem();
+    qCSound sound;
+    sound.m_b2d = sound.m_bLooping = true;
+    ASSERT_TRUE(m_oModule.LoadSound(sound, qCTStringRef<qChar>(Make("tone.wav", MakeSineWav(440.0f, 0.05f)).c_str())));
+    qSSoundInstance instance(&sound);
+    instance.m_iLoopCount = -1;
+    m_oModule.PlaySound(instance);
+    ASSERT_TRUE(instance.HasChannel());
+    const qStudio::ChannelGroupHandle group = m_oModule.CreateChannelGroup("effects");
+    ASSERT_FALSE(group.IsNull());
+    m_oModule.SetChannelGroup(instance.m_hChannel, group);
+    core->ChannelGroupSetVolume(group, 0.5f);
+    const float full = 16000.0f / 32768.0f;
+    EXPECT_NEAR(Peak(Run(100), 0, 4800), 0.5f * full, 0.01f);
+    core->ChannelGroupSetPaused(group, true);
+    EXPECT_EQ(Peak(Run(50), 0, 2400), 0.0f);
+    core->ChannelGroupSetPaused(group, false);
+    EXPECT_GT(Peak(Run(50), 0, 2400), 0.4f * full);
+    m_oModule.StopChannelNow(instance.m_hChannel);
+    EXPECT_EQ(Peak(Run(50), 480, 2400), 0.0f);
+
+    // A music's channel group override applies when it starts.
+    qCMusic music;
+    music.m_sPath = qCTString<qChar>(qCTStringRef<qChar>(Make("theme.wav", MakeSineWav(330.0f, 0.1f)).c_str()));
+    m_oModule.SetMusicChannelGroup(music, group);
+    m_oModule.PlayMusic(music);
+    EXPECT_NEAR(Peak(Run(50), 0, 2400), 0.5f * full, 0.01f);
+    m_oModule.StopMusic(music);
+    EXPECT_EQ(music.m_pModuleData, nullptr);
+
+    struct Kinds
+    {
+        static void Note(void* object, u32 kind, void*, void*) { static_cast<std::vector<u32>*>(object)->push_back(kind); }
+    };
+    std::vector<u32> kinds;
+    m_oModule.GetDeviceListenerSlot() = {&kinds, &Kinds::Note};
+    core->NotifyDeviceChange(qStudio::kSystemCallbackDeviceListChanged | qStudio::kSystemCallbackDeviceLost);
+    EXPECT_TRUE(kinds.empty()); // told in the frame's update
+    Run(10);
+    EXPECT_EQ(kinds, (std::vector<u32>{0, 1}));
+    m_oModule.UnloadSound(sound);
+    m_oModule.Exit();
+    EXPECT_EQ(m_oModule.GetDeviceListenerSlot().m_pFunction, nullptr);
 }
 } // namespace FModModuleTest

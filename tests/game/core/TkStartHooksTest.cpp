@@ -1,11 +1,14 @@
 // The game's start hooks in the engine's list, and what the extra navigation test accepts.
 #include "game/core/TkStartHooks.h"
+#include "audio_video/fmod/FModModule.h"
+#include "game/core/TkGame.h"
 #include "game_framework/navigation/DetourFlags.h"
 #include "kernel/system/StartHook.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace
@@ -48,4 +51,19 @@ TEST(TkStartHooksTest, TheExtraNavigationTestWantsUsabilityOne)
     EXPECT_EQ(flags.GetFlagName(5), "Flag 5"_qs);
     EXPECT_EQ(flags.GetFlagName(6), ""_qs);
     EXPECT_FALSE(flags.IsFlagUsed(0));
+}
+
+TEST(TkStartHooksTest, TheAudioModuleStartsWithItsEventSystemAndTheGamesLanguages)
+{
+    qCFModModule module;
+    module.SetOutputType(qStudio::OutputType::Offline);
+    qSTkStartHooks::EnableStudioAudio();
+    module.Init();
+    EXPECT_TRUE(module.HasStudio());
+    qCTkGame::AddAudioLanguages(module);
+    const qCTVector<u32>& languages = module.GetAllowedLanguages();
+    EXPECT_EQ(std::vector<u32>(languages.begin(), languages.end()), (std::vector<u32>{1, 0, 2, 3, 10}));
+    module.SetLanguage(10);
+    EXPECT_EQ(std::string(module.GetLanguageCode().GetData(), module.GetLanguageCode().GetLength()), "PL");
+    module.Exit();
 }

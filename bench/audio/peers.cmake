@@ -1,0 +1,5 @@
+# The peer is plain libvorbisfile; the 10 s input is encoded with the resource tool's tone encoder.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(BENCH_VORBIS REQUIRED IMPORTED_TARGET vorbisfile vorbisenc vorbis ogg)
+target_link_libraries(bench_${name} PRIVATE PkgConfig::BENCH_VORBIS)
+target_include_directories(bench_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tools/qrsc)
