@@ -219,6 +219,26 @@ bool qCFModModule::SetMasterCompressor(float threshold, float attack, float rele
            CheckResult(m_pCore->DspSetParameterFloat(m_hCompressor, 4, gainMakeup));
 }
 
+void qCFModModule::ResetCoreReverb()
+{
+    if (!m_pStudio || !m_pCore)
+        return;
+    qStudio::ReverbProperties dry;
+    dry.m_fDecayTime = 1000.0f;
+    dry.m_fEarlyDelay = 7.0f;
+    dry.m_fLateDelay = 11.0f;
+    dry.m_fHfReference = 5000.0f;
+    dry.m_fHfDecayRatio = 100.0f;
+    dry.m_fDiffusion = 100.0f;
+    dry.m_fDensity = 100.0f;
+    dry.m_fLowShelfFrequency = 250.0f;
+    dry.m_fLowShelfGain = 0.0f;
+    dry.m_fHighCut = 20.0f;
+    dry.m_fEarlyLateMix = 96.0f;
+    dry.m_fWetLevel = -80.0f;
+    CheckResult(m_pCore->SetReverbProperties(0, &dry));
+}
+
 void qCFModModule::Exit()
 {
     if (qAudioListenerDetail::Current() == this)

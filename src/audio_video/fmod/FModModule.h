@@ -133,6 +133,8 @@ public:
     void CloseMusic(qCMusic& music);
     qSFModDeviceListener& GetDeviceListenerSlot() { return m_oDeviceListener; }
     bool SetMasterCompressor(float threshold, float attack, float release, float gainMakeup);
+    // With the event system: core reverb instance 0 back to the dry preset.
+    void ResetCoreReverb();
     qStudio::DspHandle GetMasterCompressor() const { return m_hCompressor; }
     // Reads section "MasterCompressorDsp" of ini and sets the compressor up or bypasses it.
     void ConfigureCompressor(const qCIniFile& ini);

@@ -279,6 +279,22 @@ Result System::Set3DSettings(float doppler, float distanceFactor, float rolloffS
     return Result::Ok;
 }
 
+Result System::SetReverbProperties(i32 instance, const ReverbProperties* properties)
+{
+    if (!properties || instance < 0 || instance >= kReverbInstances)
+        return Result::ErrInvalidParam;
+    m_aReverbs[instance] = *properties;
+    return Result::Ok;
+}
+
+Result System::GetReverbProperties(i32 instance, ReverbProperties* properties)
+{
+    if (!properties || instance < 0 || instance >= kReverbInstances)
+        return Result::ErrInvalidParam;
+    *properties = m_aReverbs[instance];
+    return Result::Ok;
+}
+
 Result System::Set3DListenerAttributes(i32 listener, const Vector* position, const Vector* velocity,
                                        const Vector* forward, const Vector* up)
 {

@@ -67,6 +67,25 @@ enum class SoundGroupBehavior : u32
     StealLowest,
 };
 
+// A reverb instance's properties, in the order and units the sound designers' tools use. The mixer
+// keeps them for whoever asks; the output carries no reverb (the game's presets are all dry).
+struct ReverbProperties
+{
+    float m_fDecayTime = 1500.0f;
+    float m_fEarlyDelay = 7.0f;
+    float m_fLateDelay = 11.0f;
+    float m_fHfReference = 5000.0f;
+    float m_fHfDecayRatio = 50.0f;
+    float m_fDiffusion = 50.0f;
+    float m_fDensity = 100.0f;
+    float m_fLowShelfFrequency = 250.0f;
+    float m_fLowShelfGain = 0.0f;
+    float m_fHighCut = 20000.0f;
+    float m_fEarlyLateMix = 50.0f;
+    float m_fWetLevel = -6.0f;
+};
+constexpr i32 kReverbInstances = 4;
+
 using ChannelCallback = Result (*)(ChannelHandle channel, u32 type, void* userData);
 using SystemCallback = Result (*)(u32 type, void* data1, void* data2, void* userData);
 
@@ -94,6 +113,9 @@ public:
     Result Set3DSettings(float doppler, float distanceFactor, float rolloffScale);
     Result Set3DListenerAttributes(i32 listener, const Vector* position, const Vector* velocity,
                                    const Vector* forward, const Vector* up);
+    // Instances 0 to kReverbInstances - 1; a null pointer or another instance is refused.
+    Result SetReverbProperties(i32 instance, const ReverbProperties* properties);
+    Result GetReverbProperties(i32 instance, ReverbProperties* properties);
     // Tops up the output queue to 60 ms and delivers channel callbacks.
     Result Update();
     Result Close();
@@ -187,6 +209,7 @@ private:
     void* m_pSystemUserData = nullptr;
     float m_fDopplerScale = 1.0f, m_fDistanceFactor = 1.0f, m_fRolloffScale = 1.0f;
     Attributes3d m_oListener;
+    ReverbProperties m_aReverbs[kReverbInstances];
 
     TPool<std::shared_ptr<SoundData>, SoundHandle> m_oSounds;
     TPool<std::shared_ptr<ChannelData>, ChannelHandle> m_oChannels;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -110,6 +111,33 @@ TEST_F(FModModuleFixture, StudioPathCoreAloneNoDriverAndDisabledSound)
     EXPECT_TRUE(m_oModule.IsSoundDisabled());
     EXPECT_EQ(m_oModule.GetCoreSystem(), nullptr);
     EXPECT_FALSE(m_oModule.qIScheduleStep::IsLinked());
+}
+
+TEST_F(FModModuleFixture, TheCoreReverbResetsToTheDryPresetOnlyWithTheEventSystem)
+{
+    qStudio::ReverbProperties read;
+    m_oModule.Init();
+    ASSERT_FALSE(m_oModule.HasStudio());
+    m_oModule.ResetCoreReverb();
+    ASSERT_EQ(m_oModule.GetCoreSystem()->GetReverbProperties(0, &read), qStudio::Result::Ok);
+    EXPECT_EQ(read.m_fWetLevel, qStudio::ReverbProperties().m_fWetLevel);
+    m_oModule.Exit();
+
+    m_oModule.EnableStudio();
+    m_oModule.Init();
+    ASSERT_TRUE(m_oModule.HasStudio());
+    m_oModule.ResetCoreReverb();
+    qStudio::System& core = *m_oModule.GetCoreSystem();
+    ASSERT_EQ(core.GetReverbProperties(0, &read), qStudio::Result::Ok);
+    const float wanted[] = {1000, 7, 11, 5000, 100, 100, 100, 250, 0, 20, 96, -80};
+    const float got[] = {read.m_fDecayTime,   read.m_fEarlyDelay,        read.m_fLateDelay,   read.m_fHfReference,
+                         read.m_fHfDecayRatio, read.m_fDiffusion,        read.m_fDensity,     read.m_fLowShelfFrequency,
+                         read.m_fLowShelfGain, read.m_fHighCut,          read.m_fEarlyLateMix, read.m_fWetLevel};
+    for (size_t i = 0; i < std::size(wanted); ++i)
+        EXPECT_EQ(got[i], wanted[i]) << "property " << i;
+    EXPECT_EQ(core.GetReverbProperties(qStudio::kReverbInstances, &read), qStudio::Result::ErrInvalidParam);
+    EXPECT_EQ(core.SetReverbProperties(-1, &read), qStudio::Result::ErrInvalidParam);
+    EXPECT_EQ(core.SetReverbProperties(0, nullptr), qStudio::Result::ErrInvalidParam);
 }
 
 TEST_F(FModModuleFixture, TheListenerUpIsMadePerpendicular)
