@@ -175,6 +175,8 @@ void qCTkEntityCpntCharacterController::BindPersistentData()
 {
     qCTkEntityCpntBaseController::BindPersistentData();
     m_bMoveInput = true;
+    m_fLastWalkableGroundTime = -3.4028235e38f;
+    m_bJumpFall = false;
     m_bThreatened = false;
     m_fAbilitiesLockTime = 0.0f;
     m_bOnSteepSlope = false;
@@ -304,6 +306,9 @@ void qCTkEntityCpntCharacterController::PostUpdate(const qSTime& time)
     UpdateAbilitiesLock(dt);
     if (m_pPhysic && m_pPhysic->IsOnWalkableGround())
     {
+        m_fLastWalkableGroundTime = m_pEntity && m_pEntity->GetSceneHost() ? m_pEntity->GetSceneHost()->GetSceneTime()
+                                                                           : time.m_fTotal;
+        m_bJumpFall = false;
         m_bSlideStuck = false;
         m_bSlideStuckEnded = false;
         m_uSlideEscapeCount = 0;
@@ -413,6 +418,8 @@ void qCTkEntityCpntCharacterController::_OnMainStateChanging(qCEntityCpntEnhance
     using Jump = qCTkEntityCpntEnhancedStateJump;
     using Fall = qCTkEntityCpntEnhancedStateFall;
     const bool jumpToFall = TkIsState<Jump>(oldState) && TkIsState<Fall>(newState);
+    if (jumpToFall)
+        m_bJumpFall = !static_cast<Jump*>(oldState)->IsChained();
     if (TkIsState<Sprint>(newState) && !TkIsState<Sprint>(oldState))
         Publish(m_vSprintMomentumListeners, TkBoolValue(true));
     else if (TkIsState<Sprint>(oldState) && !TkIsState<Sprint>(newState))
@@ -504,7 +511,7 @@ f32 qCTkEntityCpntCharacterController::GetGroundHeight() const
     if (!m_pPhysic)
         return y;
     const qCTkEntityCpntCharacterPhysicSettings* settings = m_pPhysic->GetPhysicSettings();
-    const f32 limit = settings ? settings->m_fMaxGroundDistance : 200.0f;
+    const f32 limit = settings ? settings->m_fGroundDetectionDistance : 200.0f;
     return y - std::min(m_pPhysic->m_fGroundDistance, limit);
 }
 

@@ -203,6 +203,12 @@ public:
     u32 GetRespawnFadeRequests() const { return m_uRespawnFadeRequests; }
     qCDelegateList<void()>& GetRespawnFadeListeners() { return m_oRespawnFadeListeners; }
 
+    // Scene time of the last frame on walkable ground; the lowest float until then.
+    f32 m_fLastWalkableGroundTime = -3.4028235e38f;
+    // Set while the airborne sequence since the last jump is a plain jump followed by a fall.
+    bool m_bJumpFall = false;
+    bool m_bCombo = false;
+
     bool m_bSliding = false;
     bool m_bOnSteepSlope = false;
     qCVec3 m_v3SlideDirection{0.0f, 0.0f, 0.0f};
