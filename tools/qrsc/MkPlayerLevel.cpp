@@ -25,6 +25,7 @@
 #include <cmath>
 
 void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char* levelName);
+void AddPlayerCharacterObjects(qCGameLevel& level);
 
 namespace
 {
@@ -136,4 +137,7 @@ void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char*
     spot->m_oRange.m_oDefault.SetFloat(5.0f);
     spot->m_oConeAngle.m_oDefault.SetFloat(0.4f);
     SetMesh(*AddCpnt<qCTkEntityCpntLightConeSettings>(lamp, "Cone", true), "Capsule.ogeo", 1.0f);
+
+    // The player character and its course (MkPlayerCharacter.cpp).
+    AddPlayerCharacterObjects(level);
 }
