@@ -183,8 +183,8 @@ void AddPlayer(qCGameLevel& level)
     Cpnt<qCEntityCpntEnhancedStateMachineSettings>(player, "Top", true);
     Cpnt<qCTkEntityCpntAbilitiesManagerSettings>(player, "Abilities", true);
     auto* controller = Cpnt<qCTkEntityCpntCharacterControllerSettings>(player, "Controller", true);
-    Pick(controller->m_oMainStateMachine, "Main");
-    Pick(controller->m_oTopStateMachine, "Top");
+    Pick(controller->m_oMainStateMachinePicker, "Main");
+    Pick(controller->m_oSecondStateMachinePicker, "Top");
 }
 } // namespace
 

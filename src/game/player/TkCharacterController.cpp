@@ -4,6 +4,7 @@
 #include "entity/Entity.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/gameplay/HitPoint.h"
+#include "entity/gameplay/StoredLayout.h"
 #include "game/core/TkInputSceneContext.h"
 #include "game/player/TkAbilities.h"
 #include "game/player/TkCharacterPhysic.h"
@@ -14,6 +15,8 @@
 #include "game/player/states/TkPlayerStates.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/GameScene.h"
+#include "kernel/system/Log.h"
+#include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 
 #include <algorithm>
@@ -23,14 +26,42 @@ namespace
 {
 void FillBaseControllerSettings(qIMetaClass* meta)
 {
-    static_cast<qCMetaClass*>(meta)->SetLabel("Tiklins base controller"_qs);
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel("Tiklins base controller"_qs);
+    metaClass->SetVersion(qCTkEntityCpntBaseControllerSettings::kVersionMajor,
+                          qCTkEntityCpntBaseControllerSettings::kVersionMinor);
     AddCategory(meta, GetEntityCpntCategory("Tiklins"));
 }
 
 void FillCharacterControllerSettings(qIMetaClass* meta)
 {
-    static_cast<qCMetaClass*>(meta)->SetLabel("Tiklins character controller"_qs);
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel("Tiklins character controller"_qs);
+    metaClass->SetVersion(qCTkEntityCpntCharacterControllerSettings::kVersionMajor,
+                          qCTkEntityCpntCharacterControllerSettings::kVersionMinor);
     AddCategory(meta, GetEntityCpntCategory("Tiklins"));
+}
+
+bool ReadCharacterType(qISerializer& s, u32& type, const char* what)
+{
+    u32 value = type;
+    if (!s.SerializeUInt(value, ""))
+        return false;
+    if (!s.IsSaving() && value >= qCTkEntityCpntBaseControllerSettings::kCharacterTypeCount)
+    {
+        qLogError("%s: character type %u is not one of the 20 (0 to 19): the settings are refused", what, value);
+        return false;
+    }
+    type = value;
+    return true;
+}
+
+bool SerializePickers(qISerializer& s, std::initializer_list<qCEntityCpntPicker*> pickers)
+{
+    for (qCEntityCpntPicker* picker : pickers)
+        if (!s.SerializeObject(*picker, ""))
+            return false;
+    return true;
 }
 
 // Outside distance of c: any axis farther than it, or the squared distance above its square.
@@ -51,6 +82,41 @@ Q_META_CLASS_REGISTER(qCTkEntityCpntBaseController, qIEntityCpnt, MetaClassOptio
 Q_META_CLASS_REGISTER(qCTkEntityCpntCharacterControllerSettings, qCTkEntityCpntBaseControllerSettings,
                       MetaClassOption_NoCopy, &FillCharacterControllerSettings)
 Q_META_CLASS_REGISTER(qCTkEntityCpntCharacterController, qCTkEntityCpntBaseController, MetaClassOption_None, nullptr)
+
+qCTkEntityCpntBaseControllerSettings::qCTkEntityCpntBaseControllerSettings() = default;
+
+bool qCTkEntityCpntBaseControllerSettings::Serialize(qISerializer& s)
+{
+    if (!qIEntityCpntSettings::Serialize(s))
+        return false;
+    const u32 v = StoredMinor(s, *s_pMetaClass);
+    if (v >= 1 && !ReadCharacterType(s, m_eCharacterType, "Tiklins base controller"))
+        return false;
+    if (v >= 2 && !s.SerializeObject(m_oContaminatedValuePicker, ""))
+        return false;
+    if (v >= 3 && !s.SerializeObject(m_oLinkedCpntPicker, ""))
+        return false;
+    return v < 4 || (s.SerializeFloat(m_fCameraHideDistance, "") && s.SerializeFloat(m_fCameraFadeTime, "") &&
+                     s.SerializeFloat(m_fCameraFadeDistance, ""));
+}
+
+void qCTkEntityCpntBaseControllerSettings::LoadResources(qCEntitySettings* owner)
+{
+    qIEntityCpntSettings::LoadResources(owner);
+    m_oContaminatedValuePicker.SetOwner(this);
+    m_oContaminatedValuePicker.AcquireValueResources();
+    m_oLinkedCpntPicker.m_pOwner = this;
+}
+
+const char* qCTkEntityCpntBaseControllerSettings::GetCharacterTypeLabel(u32 type)
+{
+    static const char* const kLabels[kCharacterTypeCount] = {
+        "Tik Brawnel Jouable", "Tik Spectel Jouable", "Tik Simmerel Jouable", "Tiklinotte Jouable", "Grand Tik",
+        "Tik Dozel",           "Tik Fixel",           "Tik Nibbel",           "Tik Wildel",         "Tik Tillel",
+        "Tik Jestel",          "Tik Rhymel",          "Tik Sulkel",           "Tik Beta",           "Tik Normal",
+        "Tik Brawnel",         "Tik Spectel",         "Tik Simmerel",         "Tiklinotte",         "Tik Fixel Etabli"};
+    return type < kCharacterTypeCount ? kLabels[type] : "";
+}
 
 const qIMetaClass* qCTkEntityCpntBaseControllerSettings::GetCpntMetaClass() const
 {
@@ -88,7 +154,7 @@ void qCTkEntityCpntBaseController::_UpdateCameraProximityFade(f32 dt, const qCVe
     if (!settings || !m_pEntity)
         return;
     m_fCameraFade = NextCameraFade(m_fCameraFade, dt, m_pEntity->GetPosition(), cameraPosition,
-                                   settings->m_fCameraFadeInner, settings->m_fCameraFadeOuter,
+                                   settings->m_fCameraHideDistance, settings->m_fCameraFadeDistance,
                                    settings->m_fCameraFadeTime);
     if (!m_pAnimator)
         return;
@@ -119,8 +185,113 @@ void qCTkEntityCpntBaseController::PublishBaseVec3C(const qCVec3& v)
 // ---------------------------------------------------------------------------------------------
 
 qCTkEntityCpntCharacterControllerSettings::qCTkEntityCpntCharacterControllerSettings()
-    : m_oMainStateMachine(this), m_oTopStateMachine(this)
+    : m_oMainStateMachinePicker(this), m_oSecondStateMachinePicker(this)
 {
+}
+
+bool qCTkEntityCpntCharacterControllerSettings::qSPadTriggerEffect::Serialize(qISerializer& s)
+{
+    u8 version = 1;
+    if (!s.SerializeUChar(version, "") || !s.SerializeData(m_auEffect, sizeof(m_auEffect), "") ||
+        !s.SerializeBool(m_bEnabled, ""))
+        return false;
+    if (version < 1)
+        return true;
+    u8 kind[2] = {u8(m_uKind & 0xFF), u8(m_uKind >> 8)};
+    if (!s.SerializeUChar(kind[0], "") || !s.SerializeUChar(kind[1], "") || !s.SerializeBool(m_bFlag, ""))
+        return false;
+    m_uKind = u16(kind[0] | (kind[1] << 8));
+    return true;
+}
+
+bool qCTkEntityCpntCharacterControllerSettings::Serialize(qISerializer& s)
+{
+    if (!qCTkEntityCpntBaseControllerSettings::Serialize(s))
+        return false;
+    const u32 v = StoredMinor(s, *s_pMetaClass);
+    const auto in = [v](u32 first, u32 last) { return v >= first && v <= last; };
+    const bool reading = !s.IsSaving();
+    if (in(1, 4))
+    {
+        qCTGoPtr<qCGameObject> retired(this, 3);
+        if (!retired.Serialize(s))
+            return false;
+    }
+    if (v >= 2 && !SerializePickers(s, {&m_oMainStateMachinePicker, &m_oSecondStateMachinePicker, &m_oAbilitiesManagerPicker}))
+        return false;
+    if (in(3, 19))
+    {
+        // The character type lived here before the base part held it.
+        i32 type = i32(m_eCharacterType);
+        if (!s.SerializeInt(type, ""))
+            return false;
+        if (type > 19)
+        {
+            qLogError("Tiklins character controller: character type %d is not one of the 20: the settings are refused", type);
+            return false;
+        }
+        if (reading && type >= 0)
+            m_eCharacterType = u32(type);
+    }
+    if (v >= 4 && (!m_oDummyGo.Serialize(s) || !s.SerializeFloat(m_fAuxValue, "") ||
+                   !s.SerializeFloat(m_v2AuxRange.m_fX, "") || !s.SerializeFloat(m_v2AuxRange.m_fY, "") ||
+                   !s.SerializeObject(m_oCharacterPhysicPicker, "")))
+        return false;
+    if (v >= 5 && !m_oCameraStagingGo.Serialize(s))
+        return false;
+    if (in(5, 13))
+    {
+        qCTGoPtr<qCGameObject> retired(this, 3);
+        if (!retired.Serialize(s))
+            return false;
+    }
+    if ((v >= 6 && !s.SerializeObject(m_oHittablePicker, "")) || (v >= 7 && !s.SerializeObject(m_oDebugCpntPickerA, "")) ||
+        (v >= 8 && !s.SerializeObject(m_oHitPointPicker, "")) || (v >= 9 && !s.SerializeObject(m_oValuePicker2, "")) ||
+        (v >= 10 && !s.SerializeObject(m_oValuePicker2, "")) || (v >= 11 && !m_oCompanionSettingsGo.Serialize(s)))
+        return false;
+    if (v == 12)
+    {
+        qCEntityCpntPicker retired[2];
+        if (!s.SerializeObject(retired[0], "") || !s.SerializeObject(retired[1], ""))
+            return false;
+    }
+    if ((v >= 15 && !s.SerializeFloat(m_fLowHealthRatio, "")) || (v >= 16 && !s.SerializeObject(m_oAggroTargetPicker, "")) ||
+        (v >= 17 && !s.SerializeObject(m_oTargetTraverserPicker, "")) ||
+        (v >= 18 && !s.SerializeObject(m_oTargetFoundCpntPicker, "")) ||
+        (v >= 19 && !s.SerializeObject(m_oDebugCpntPickerB, "")) ||
+        (v >= 21 && !s.SerializeObject(m_oCollisionExtractionPicker, "")) ||
+        (v >= 22 && !s.SerializeObject(m_oHealFeedbackPicker, "")) || (v >= 23 && !s.SerializeFloat(m_fLeanFactor, "")) ||
+        (v >= 24 && !s.SerializeObject(m_oMistralPicker, "")))
+        return false;
+    if (v >= 25 && (!s.SerializeUInt(m_uCombatThresholdA, "") || !s.SerializeUInt(m_uCombatThresholdB, "") ||
+                    !s.SerializeUInt(m_uCombatThresholdC, "")))
+        return false;
+    if (v >= 26 && !s.SerializeObject(m_oCollectFeedbackPicker, ""))
+        return false;
+    if (v >= 27 && (!s.SerializeFloat(m_fSlopeGraceTime, "") || !s.SerializeFloat(m_fSlideKeepTime, "") ||
+                    !s.SerializeFloat(m_fMaxSlideSpeed, "") || !s.SerializeUInt(m_uRescueEscapeCount, "") ||
+                    !s.SerializeFloat(m_fStuckRadius, "") || !s.SerializeFloat(m_fStuckTime, "") ||
+                    !s.SerializeUInt(m_uStuckJumpCount, "") || !s.SerializeFloat(m_fStuckJumpHeight, "")))
+        return false;
+    if ((v >= 28 && !s.SerializeFloat(m_fAuxAngle, "")) || (v >= 29 && !s.SerializeObject(m_oExtraCpntPickerA, "")) ||
+        (v >= 30 && !s.SerializeObject(m_oExtraCpntPickerB, "")) || (v >= 31 && !s.SerializeFloat(m_fAuxTime, "")) ||
+        (v >= 32 && !s.SerializeFloat(m_fStuckJumpDistance, "")))
+        return false;
+    // Versions 34 to 36 kept the camera distances here.
+    f32 hide = reading ? 0.0f : m_fCameraHideDistance, fade = reading ? 0.0f : m_fCameraFadeDistance;
+    if ((in(34, 36) && !s.SerializeFloat(hide, "")) || (in(35, 36) && !s.SerializeFloat(fade, "")))
+        return false;
+    if (reading && v <= 36)
+    {
+        m_fCameraHideDistance = hide;
+        m_fCameraFadeDistance = fade;
+    }
+    if ((v >= 36 && !s.SerializeObject(m_oSwitchOnCpntPicker, "")) || (v >= 38 && !s.SerializeObject(m_oSwitchOffCpntPicker, "")))
+        return false;
+    for (u32 i = 0; v >= 39 && i < kStoredTriggerEffects; ++i)
+        if (!m_aoTriggerEffects[i].Serialize(s))
+            return false;
+    return true;
 }
 
 const qIMetaClass* qCTkEntityCpntCharacterControllerSettings::GetCpntMetaClass() const
@@ -131,10 +302,13 @@ const qIMetaClass* qCTkEntityCpntCharacterControllerSettings::GetCpntMetaClass()
 void qCTkEntityCpntCharacterControllerSettings::LoadResources(qCEntitySettings* owner)
 {
     qCTkEntityCpntBaseControllerSettings::LoadResources(owner);
-    m_oMainStateMachine.m_pOwner = this;
-    m_oTopStateMachine.m_pOwner = this;
-    m_oMainStateMachine.m_pRequiredClass = qCEntityCpntEnhancedStateMachine::s_pMetaClass;
-    m_oTopStateMachine.m_pRequiredClass = qCEntityCpntEnhancedStateMachine::s_pMetaClass;
+    m_oValuePicker2.SetOwner(this);
+    m_oValuePicker2.AcquireValueResources();
+    m_oCompanionSettingsGo.Get(2);
+    m_oMainStateMachinePicker.m_pOwner = this;
+    m_oSecondStateMachinePicker.m_pOwner = this;
+    m_oMainStateMachinePicker.m_pRequiredClass = qCEntityCpntEnhancedStateMachine::s_pMetaClass;
+    m_oSecondStateMachinePicker.m_pRequiredClass = qCEntityCpntEnhancedStateMachine::s_pMetaClass;
 }
 
 // Links and listener lists are the copy's own.
@@ -153,9 +327,9 @@ void qCTkEntityCpntCharacterController::ResolveLinks()
     if (!settings || !m_pEntity)
         return;
     m_pMainStateMachine = static_cast<qCEntityCpntEnhancedStateMachine*>(
-        settings->m_oMainStateMachine.PickOfType(m_pEntity, qCEntityCpntEnhancedStateMachine::s_pMetaClass));
+        settings->m_oMainStateMachinePicker.PickOfType(m_pEntity, qCEntityCpntEnhancedStateMachine::s_pMetaClass));
     m_pTopStateMachine = static_cast<qCEntityCpntEnhancedStateMachine*>(
-        settings->m_oTopStateMachine.PickOfType(m_pEntity, qCEntityCpntEnhancedStateMachine::s_pMetaClass));
+        settings->m_oSecondStateMachinePicker.PickOfType(m_pEntity, qCEntityCpntEnhancedStateMachine::s_pMetaClass));
     m_pPhysic = static_cast<qCTkEntityCpntCharacterPhysic*>(m_pEntity->FindCpnt(qCTkEntityCpntCharacterPhysic::s_pMetaClass));
     m_pHitPoints = static_cast<qCEntityCpntHitPoint*>(m_pEntity->FindCpnt(qCEntityCpntHitPoint::s_pMetaClass));
     m_pAbilitiesManager = m_pEntity->FindCpnt(qCTkEntityCpntAbilitiesManager::s_pMetaClass);
@@ -188,7 +362,7 @@ void qCTkEntityCpntCharacterController::BindPersistentData()
     m_fStuckAnchorTime = 0.0f;
     if (const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings())
     {
-        m_fSlideStartTimer = settings->m_fSlideStartDelay;
+        m_fSlideStartTimer = settings->m_fSlopeGraceTime;
         m_fSlideKeepTimer = settings->m_fSlideKeepTime;
     }
     const qCVec3 position = m_pEntity ? m_pEntity->GetPosition() : qCVec3(0.0f, 0.0f, 0.0f);
@@ -337,8 +511,8 @@ void qCTkEntityCpntCharacterController::_UpdateThreatLevel(const u32 counts[3])
     const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings();
     if (!settings)
         return;
-    const bool threatened = counts[0] >= settings->m_uThreatCount1 || counts[1] >= settings->m_uThreatCount2 ||
-                            counts[2] >= settings->m_uThreatCount3;
+    const bool threatened = counts[0] >= settings->m_uCombatThresholdA || counts[1] >= settings->m_uCombatThresholdB ||
+                            counts[2] >= settings->m_uCombatThresholdC;
     if (threatened == m_bThreatened)
         return;
     m_bThreatened = threatened;
@@ -377,6 +551,16 @@ qCVec3 qCTkEntityCpntCharacterController::CameraRelativeMove(const qCVec2& stick
     return qCVec3(move.m_fX, 0.0f, move.m_fZ);
 }
 
+qCVec3 qCTkEntityCpntCharacterController::FiniteMoveOrZero(const qCVec3& move, bool& logged)
+{
+    if (std::isfinite(move.m_fX) && std::isfinite(move.m_fY) && std::isfinite(move.m_fZ))
+        return move;
+    if (!logged)
+        qLogWarn("Tiklins character controller: the movement input is not a number, taken as none");
+    logged = true;
+    return qCVec3(0.0f, 0.0f, 0.0f);
+}
+
 void qCTkEntityCpntCharacterController::_PublishMoveDirection()
 {
     qCVec3 move(0.0f, 0.0f, 0.0f);
@@ -389,9 +573,9 @@ void qCTkEntityCpntCharacterController::_PublishMoveDirection()
         const qCInputKeyAction* walk = input->GetAction(kToggleWalkAction);
         const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings();
         if (settings && walk && walk->IsPressed() && input->GetPlayerDevice(false) == kKeyboardDevice)
-            move = move * settings->m_fSlowMoveFactor;
+            move = move * settings->m_fWalkSpeedFactor;
     }
-    Publish(m_vMoveDirectionListeners, qCEntityValueUnion(move));
+    Publish(m_vMoveDirectionListeners, qCEntityValueUnion(FiniteMoveOrZero(move, m_bBadMoveLogged)));
 }
 
 void qCTkEntityCpntCharacterController::_OnHitPointsChanged(qCEntityCpntHitPoint* hitPoints)
@@ -553,7 +737,7 @@ void qCTkEntityCpntCharacterController::SetTimedFlag(bool on)
 void qCTkEntityCpntCharacterController::SetSlideSpeed(f32 speed)
 {
     const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings();
-    m_fSlideSpeed = std::max(std::min(speed, settings ? settings->m_fSlideMaxSpeed : 5.0f), 0.0f);
+    m_fSlideSpeed = std::max(std::min(speed, settings ? settings->m_fMaxSlideSpeed : 5.0f), 0.0f);
 }
 
 void qCTkEntityCpntCharacterController::RequestRespawnWithFade()
@@ -571,7 +755,7 @@ void qCTkEntityCpntCharacterController::_UpdateSteepSlopeSlide(const qSTime& tim
     if (!m_pPhysic->HasGroundContact())
     {
         m_bOnSteepSlope = false;
-        m_fSlideStartTimer = settings->m_fSlideStartDelay;
+        m_fSlideStartTimer = settings->m_fSlopeGraceTime;
     }
     else
     {
@@ -582,7 +766,7 @@ void qCTkEntityCpntCharacterController::_UpdateSteepSlopeSlide(const qSTime& tim
             n = n * (1.0f / std::sqrt(squared));
             m_bOnSteepSlope = m_pPhysic->IsOnTooSteepSlope();
             if (!m_bOnSteepSlope)
-                m_fSlideStartTimer = settings->m_fSlideStartDelay;
+                m_fSlideStartTimer = settings->m_fSlopeGraceTime;
             else
             {
                 // The steepest descent along the surface: n (n . up) - up.
@@ -637,14 +821,14 @@ void qCTkEntityCpntCharacterController::SlideRestartTest(f32 now)
     }
     const qCVec3 position = m_pEntity->GetPosition();
     const qCVec3 moved = position - m_v3LastSlideStartPosition;
-    const f32 distance = settings->m_fSlideRestartDistance;
-    if (now - m_fLastSlideStartTime < settings->m_fSlideRestartGap && moved.Dot(moved) < distance * distance)
+    const f32 distance = settings->m_fStuckJumpDistance;
+    if (now - m_fLastSlideStartTime < settings->m_fStuckJumpHeight && moved.Dot(moved) < distance * distance)
         ++m_uSlideRestartCount;
     else
         m_uSlideRestartCount = 0;
     m_fLastSlideStartTime = now;
     m_v3LastSlideStartPosition = position;
-    if (m_uSlideRestartCount > settings->m_uSlideRestartLimit)
+    if (m_uSlideRestartCount > settings->m_uStuckJumpCount)
         SlideStuck();
 }
 
@@ -653,10 +837,10 @@ void qCTkEntityCpntCharacterController::SlideAnchorTest(f32 dt)
     const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings();
     const qCVec3 position = m_pEntity->GetPosition();
     const qCVec3 offset = position - m_v3StuckAnchor;
-    if (offset.Dot(offset) < settings->m_fSlideStuckRadius * settings->m_fSlideStuckRadius)
+    if (offset.Dot(offset) < settings->m_fStuckRadius * settings->m_fStuckRadius)
     {
         m_fStuckAnchorTime += dt;
-        if (m_fStuckAnchorTime > settings->m_fSlideStuckTime)
+        if (m_fStuckAnchorTime > settings->m_fStuckTime)
             SlideStuck();
     }
     else
@@ -670,7 +854,7 @@ void qCTkEntityCpntCharacterController::SlideStuck()
 {
     const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings();
     m_bSlideStuck = true;
-    if (m_uSlideEscapeCount >= settings->m_uSlideRespawnEscapes)
+    if (m_uSlideEscapeCount >= settings->m_uRescueEscapeCount)
         RequestRespawnWithFade();
     m_bSlideStuckEnded = true;
 }

@@ -4,9 +4,14 @@
 // speed factor, the hit-point feed of the HUD, and the death and respawn requests.
 #pragma once
 
+#include "cameras/CameraInterface.h"
 #include "entity/EntityCpnt.h"
 #include "entity/EntityCpntSettings.h"
+#include "entity/EntityCpntValuePicker.h"
+#include "entity/EntitySettings.h"
+#include "game_objects/DummyGo.h"
 #include "maths/Vector.h"
+#include "meta/GoPtr.h"
 
 class qCCamera;
 class qCEntityCpntEnhancedState;
@@ -21,11 +26,25 @@ class qCTkEntityCpntBaseControllerSettings : public qIEntityCpntSettings
     Q_META_CLASS(qCTkEntityCpntBaseControllerSettings, 0x132F636Au)
 
 public:
-    const qIMetaClass* GetCpntMetaClass() const override;
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 4;
+    // Character types 0 to 19 ("Tik Normal" is 14).
+    static constexpr u32 kCharacterTypeCount = 20;
 
-    f32 m_fCameraFadeInner = 1.8f;
+    qCTkEntityCpntBaseControllerSettings();
+    // The fields of the stored version; a character type above 19 fails the read.
+    bool Serialize(qISerializer& s) override;
+    const qIMetaClass* GetCpntMetaClass() const override;
+    void LoadResources(qCEntitySettings* owner) override;
+    // The label of a character type; "" outside 0 to 19.
+    static const char* GetCharacterTypeLabel(u32 type);
+
+    u32 m_eCharacterType = 14;
+    qCEntityCpntValuePicker m_oContaminatedValuePicker{this, qCEntityValueUnion(false), true};
+    qCEntityCpntPicker m_oLinkedCpntPicker{this};
+    f32 m_fCameraHideDistance = 1.8f;
     f32 m_fCameraFadeTime = 0.5f;
-    f32 m_fCameraFadeOuter = 2.0f;
+    f32 m_fCameraFadeDistance = 2.0f;
 };
 
 class qCTkEntityCpntBaseController : public qIEntityCpnt
@@ -81,26 +100,75 @@ class qCTkEntityCpntCharacterControllerSettings : public qCTkEntityCpntBaseContr
     Q_META_CLASS(qCTkEntityCpntCharacterControllerSettings, 0x132F635Cu)
 
 public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 39;
+
     qCTkEntityCpntCharacterControllerSettings();
+    // The base part, then every field from the stored version that brought it; legacy fields of
+    // old data are read and dropped or moved into the base part.
+    bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
     void LoadResources(qCEntitySettings* owner) override;
 
-    qCEntityCpntPicker m_oMainStateMachine;
-    qCEntityCpntPicker m_oTopStateMachine;
-    f32 m_fSlowMoveFactor = 0.5f;
-    u32 m_uThreatCount1 = 5;
-    u32 m_uThreatCount2 = 1;
-    u32 m_uThreatCount3 = 1;
+    // A pad trigger's effect: kind word, mode byte and eight parameters, and two flags of which
+    // the second enables it.
+    struct qSPadTriggerEffect
+    {
+        u16 m_uKind = 6;
+        u8 m_auEffect[9] = {0x00, 0x04, 0x06, 0x03, 0x05, 0x06, 0x05, 0x06, 0x80};
+        bool m_bFlag = false;
+        bool m_bEnabled = false;
+        bool Serialize(qISerializer& s);
+    };
+    static constexpr u32 kStoredTriggerEffects = 6;
+
+    qCEntityCpntPicker m_oMainStateMachinePicker;
+    qCEntityCpntPicker m_oSecondStateMachinePicker;
+    qCEntityCpntPicker m_oAbilitiesManagerPicker{this};
+    qCTGoPtr<qCDummyGo> m_oDummyGo{this, 3};
+    f32 m_fAuxValue = 0.1f;
+    qCVec2 m_v2AuxRange{0.0f, 1.0f};
+    qCEntityCpntPicker m_oCharacterPhysicPicker{this};
+    qCTGoPtr<qCCameraStagingGO> m_oCameraStagingGo{this, 3};
+    qCEntityCpntPicker m_oHittablePicker{this};
+    qCEntityCpntPicker m_oDebugCpntPickerA{this};
+    qCEntityCpntPicker m_oHitPointPicker{this};
+    qCEntityCpntValuePicker m_oValuePicker2{this, qCEntityValueUnion(qCVec3(0.0f, 0.0f, 0.0f)), true};
+    qCTGoPtr<qCEntitySettingsGo> m_oCompanionSettingsGo{this, 3};
+    f32 m_fLowHealthRatio = 0.35f;
+    qCEntityCpntPicker m_oAggroTargetPicker{this};
+    qCEntityCpntPicker m_oTargetTraverserPicker{this};
+    qCEntityCpntPicker m_oTargetFoundCpntPicker{this};
+    qCEntityCpntPicker m_oDebugCpntPickerB{this};
+    qCEntityCpntPicker m_oCollisionExtractionPicker{this};
+    qCEntityCpntPicker m_oHealFeedbackPicker{this};
+    f32 m_fLeanFactor = 1.0f;
+    qCEntityCpntPicker m_oMistralPicker{this};
+    qCEntityCpntPicker m_oCollectFeedbackPicker{this};
+    f32 m_fAuxAngle = 0.2617994f;
+    qCEntityCpntPicker m_oExtraCpntPickerA{this};
+    qCEntityCpntPicker m_oExtraCpntPickerB{this};
+    f32 m_fAuxTime = 3.0f;
+    qCEntityCpntPicker m_oSwitchOnCpntPicker{this};
+    qCEntityCpntPicker m_oSwitchOffCpntPicker{this};
+    // The seventh (no effect) is never stored.
+    qSPadTriggerEffect m_aoTriggerEffects[kStoredTriggerEffects + 1];
+    // Not stored: the movement direction's hysteresis angle and the walk's speed factor.
+    f32 m_fMoveTurnThreshold = 0.3926991f;
+    f32 m_fWalkSpeedFactor = 0.5f;
+    u32 m_uCombatThresholdA = 5;
+    u32 m_uCombatThresholdB = 1;
+    u32 m_uCombatThresholdC = 1;
     // The steep-slope slide.
     f32 m_fSlideKeepTime = 0.1f;
-    f32 m_fSlideStartDelay = 0.1f;
-    f32 m_fSlideMaxSpeed = 5.0f;
-    u32 m_uSlideRespawnEscapes = 5;
-    f32 m_fSlideStuckRadius = 0.5f;
-    f32 m_fSlideStuckTime = 3.0f;
-    u32 m_uSlideRestartLimit = 10;
-    f32 m_fSlideRestartGap = 0.5f;
-    f32 m_fSlideRestartDistance = 0.5f;
+    f32 m_fSlopeGraceTime = 0.1f;
+    f32 m_fMaxSlideSpeed = 5.0f;
+    u32 m_uRescueEscapeCount = 5;
+    f32 m_fStuckRadius = 0.5f;
+    f32 m_fStuckTime = 3.0f;
+    u32 m_uStuckJumpCount = 10;
+    f32 m_fStuckJumpHeight = 0.5f;
+    f32 m_fStuckJumpDistance = 0.5f;
 };
 
 class qCTkEntityCpntCharacterController : public qCTkEntityCpntBaseController
@@ -177,6 +245,9 @@ public:
     static f32 CameraDistanceScale(f32 distance);
     // The stick turned into a ground-plane move along the camera (dead zone 0.1); zero inside it.
     static qCVec3 CameraRelativeMove(const qCVec2& stick, const qCCamera& camera);
+    // A broken stick or camera must not carry the character away: a move that is not finite is
+    // none, logged the first time (logged keeps that).
+    static qCVec3 FiniteMoveOrZero(const qCVec3& move, bool& logged);
 
     // The world state that the threat level counts in (the scene's, when it has one).
     void SetWorldState(qCTkWorldStateSceneContext* worldState) { m_pWorldState = worldState; }
@@ -249,6 +320,7 @@ private:
     bool m_bSprintCarry = false;
     bool m_bTimedFlag = false;
     bool m_bCheatToggle = false;
+    bool m_bBadMoveLogged = false;
     f32 m_fTimedFlagTime = 0.0f;
     f32 m_fAbilitiesLockTime = 0.0f;
     f32 m_fJumpHeightAllowance = 0.0f;

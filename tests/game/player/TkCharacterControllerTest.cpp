@@ -33,8 +33,8 @@ protected:
         TkName(m_oVacuuming, "vacuuming");
         TkName(m_oSpray, "spray");
         TkName(m_oPhysic, "physic");
-        TkPick(m_oController.m_oMainStateMachine, "main");
-        TkPick(m_oController.m_oTopStateMachine, "top");
+        TkPick(m_oController.m_oMainStateMachinePicker, "main");
+        TkPick(m_oController.m_oSecondStateMachinePicker, "top");
         for (const char* name : {"jump", "fall", "sprint", "death", "door"})
         {
             m_oMain.m_vStates.Append(qCEntityCpntPicker());

@@ -257,7 +257,7 @@ protected:
         TkPick(m_oJump.m_oCharacterPhysicPicker, "physic");
         m_oMain.m_vStates.Append(qCEntityCpntPicker());
         TkPick(m_oMain.m_vStates[0], "jump");
-        TkPick(m_oController.m_oMainStateMachine, "main");
+        TkPick(m_oController.m_oMainStateMachinePicker, "main");
         for (qIEntityCpntSettings* s : std::initializer_list<qIEntityCpntSettings*>{&m_oPhysic, &m_oJump, &m_oMain,
                                                                                     &m_oController})
             Add(*s);
