@@ -3,8 +3,9 @@
 // collision group, and the player entity standing on the ground. The entity carries its collision
 // capsule, the character physic (sweep mode), a simple move driven by the controller's movement
 // input, the body machine with the jump state and a ground state (entered on landing), the top-body
-// machine, the abilities manager and the controller, and shows a capsule in a flat violet that no
-// other sample uses. Its lines: "Sample player: jump state entered" and "... left" from the jump
+// machine, the abilities manager and the controller; the controller spawns its visual from the
+// in-game settings' first character ("Tk Player Settings"): the sample skinned capsule in a flat
+// violet that no other sample uses. Its lines: "Sample player: jump state entered" and "... left" from the jump
 // state's lists, "Sample player: landed" whenever the ground state is entered (at the start too),
 // and "Sample player: walked 1 m" once the capsule reaches a ring of marks a metre around the
 // start.
@@ -14,7 +15,9 @@
 #include "entity/EntitySpawnerGo.h"
 #include "entity/gameplay/SimpleMove.h"
 #include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
+#include "entity/EntitySettings.h"
 #include "game/player/TkAbilities.h"
+#include "game/player/TkCharacterAnimator.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkCharacterPhysic.h"
 #include "game/player/states/TkJumpState.h"
@@ -129,6 +132,23 @@ void AddWalkMarks(qCGameLevel& level)
     }
 }
 
+// The visual entity the controller spawns beside its own: the sample skinned capsule in the
+// body's violet, with the character animator that makes it follow the controller.
+void AddVisual(qCGameLevel& level)
+{
+    auto* visual = new qCEntitySettingsGo();
+    visual->SetName("Tk Player Settings"_qs);
+    level.AddGameObject(visual);
+    qCEntitySettings& entity = visual->GetSettings();
+    auto* look = Cpnt<qCEntityCpnt3dGraphicObjectSettings>(entity, "Look", true);
+    look->m_fUniformScale = 0.6f;
+    qC3dGraphicObjectSettings entry;
+    entry.m_oGeometry.Set("Meshes"_qs, "SkinnedCapsule.ogeo"_qs);
+    entry.m_vrMaterialRef.AppendDefault()->Set("Materials"_qs, "SamplePlayerBody.mat.ot"_qs);
+    look->m_oProfile.SetAll(entry);
+    Cpnt<qCTkEntityCpntCharacterAnimatorSettings>(entity, "Animator", true);
+}
+
 void AddPlayer(qCGameLevel& level)
 {
     qCEntitySettings& player = Entity(level, "SamplePlayer", kStart + qCVec3(0.0f, 0.02f, 0.0f));
@@ -139,13 +159,6 @@ void AddPlayer(qCGameLevel& level)
     body->m_oFilter = qCPhysicFilter(-1, kBodyGroup, kMarkGroup);
     // The entity stands at the capsule's lowest point.
     Offset(body->m_oLocator, 0.0f, 0.8f, 0.0f);
-
-    auto* look = Cpnt<qCEntityCpnt3dGraphicObjectSettings>(player, "Look", true);
-    look->m_fUniformScale = 0.6f;
-    qC3dGraphicObjectSettings entry;
-    entry.m_oGeometry.Set("Meshes"_qs, "Capsule.ogeo"_qs);
-    entry.m_vrMaterialRef.AppendDefault()->Set("Materials"_qs, "SamplePlayerBody.mat.ot"_qs);
-    look->m_oProfile.SetAll(entry);
 
     auto* physic = Cpnt<qCTkEntityCpntCharacterPhysicSettings>(player, "Physic", true);
     physic->m_eMode = qSTkCharacterPhysicMode::Sweep;
@@ -183,6 +196,8 @@ void AddPlayer(qCGameLevel& level)
     Cpnt<qCEntityCpntEnhancedStateMachineSettings>(player, "Top", true);
     Cpnt<qCTkEntityCpntAbilitiesManagerSettings>(player, "Abilities", true);
     auto* controller = Cpnt<qCTkEntityCpntCharacterControllerSettings>(player, "Controller", true);
+    // The in-game settings' first character names the visual.
+    controller->m_eCharacterType = 0;
     Pick(controller->m_oMainStateMachinePicker, "Main");
     Pick(controller->m_oSecondStateMachinePicker, "Top");
 }
@@ -192,5 +207,6 @@ void AddPlayerCharacterObjects(qCGameLevel& level)
 {
     AddCourse(level);
     AddWalkMarks(level);
+    AddVisual(level);
     AddPlayer(level);
 }

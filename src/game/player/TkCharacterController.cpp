@@ -3,10 +3,16 @@
 #include "cameras/CameraSceneContext.h"
 #include "entity/Entity.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
+#include "entity/EntitySceneContext.h"
+#include "entity/SpawnData.h"
+#include "entity/Spawnable.h"
 #include "entity/gameplay/HitPoint.h"
 #include "entity/gameplay/StoredLayout.h"
+#include "game/core/TkGameScene.h"
+#include "game/core/TkInGameSettingsGo.h"
 #include "game/core/TkInputSceneContext.h"
 #include "game/player/TkAbilities.h"
+#include "game/player/TkCharacterAnimator.h"
 #include "game/player/TkCharacterPhysic.h"
 #include "game/player/TkLadybugController.h"
 #include "game/player/TkPlayerValues.h"
@@ -136,6 +142,175 @@ qCEntityValueListeners* qCTkEntityCpntBaseController::GetValueListeners(u32 valu
     default:
         return qIEntityCpnt::GetValueListeners(valueId);
     }
+}
+
+void qCTkEntityCpntBaseController::ResolveLinks()
+{
+    qIEntityCpnt::ResolveLinks();
+    if (!m_pEntity)
+        return;
+    m_oVisualSpawner.SetScene(m_pEntity->GetScene());
+    if (auto* context = dynamic_cast<qCEntitySceneContext*>(m_pEntity->GetSceneHost()); context && !m_bSpawnerRegistered)
+    {
+        context->AddSpawner(&m_oVisualSpawner);
+        m_bSpawnerRegistered = true;
+    }
+    if (const qCTkEntityCpntBaseControllerSettings* settings = GetBaseSettings())
+    {
+        m_oContaminatedLink.Bind(m_pEntity, settings->m_oContaminatedValuePicker);
+        m_pLinkedCpnt = settings->m_oLinkedCpntPicker.Pick(m_pEntity);
+    }
+}
+
+void qCTkEntityCpntBaseController::UnresolveLinks()
+{
+    DespawnVisual();
+    if (m_bSpawnerRegistered)
+    {
+        if (auto* context = m_pEntity ? dynamic_cast<qCEntitySceneContext*>(m_pEntity->GetSceneHost()) : nullptr)
+            context->RemoveSpawner(&m_oVisualSpawner);
+        m_bSpawnerRegistered = false;
+    }
+    m_oVisualSpawner.SetScene(nullptr);
+    m_oContaminatedLink.Unbind();
+    m_pLinkedCpnt = nullptr;
+    qIEntityCpnt::UnresolveLinks();
+}
+
+void qCTkEntityCpntBaseController::BindPersistentData()
+{
+    qIEntityCpnt::BindPersistentData();
+    m_pVisualEntity = nullptr;
+    m_pAnimator = nullptr;
+}
+
+void qCTkEntityCpntBaseController::OnActivate()
+{
+    SpawnVisual();
+    if (!IsPhaseRegistered(EntityPhase_PostUpdate))
+        RegisterPostUpdate(kPostUpdatePriority);
+}
+
+void qCTkEntityCpntBaseController::OnDeactivate()
+{
+    DespawnVisual();
+    if (IsPhaseRegistered(EntityPhase_PostUpdate))
+        UnregisterPostUpdate(kPostUpdatePriority);
+}
+
+void qCTkEntityCpntBaseController::PostUpdate(const qSTime& time)
+{
+    if (!m_pVisualEntity)
+        SpawnVisual();
+    if (const qCCamera* camera = FindCamera())
+        _UpdateCameraProximityFade(time.m_fElapsed, camera->m_v3Eye);
+}
+
+const qCCamera* qCTkEntityCpntBaseController::FindCamera() const
+{
+    qCCameraSceneContext* cameras = m_pEntity ? FindSceneContextOfKind<qCCameraSceneContext>(m_pEntity->GetScene()) : nullptr;
+    return cameras ? &cameras->GetOutputCamera() : nullptr;
+}
+
+qCTkInGameSettingsGo* qCTkEntityCpntBaseController::FindInGameSettings() const
+{
+    auto* scene = m_pEntity ? dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()) : nullptr;
+    return scene ? scene->GetInGameSettings() : nullptr;
+}
+
+u32 qCTkEntityCpntBaseController::GetCharacterType() const
+{
+    const qCTkEntityCpntBaseControllerSettings* settings = GetBaseSettings();
+    return settings ? settings->m_eCharacterType : 14u;
+}
+
+qCEntitySettings* qCTkEntityCpntBaseController::GetVisualSettings() const
+{
+    qCTkInGameSettingsGo* inGame = FindInGameSettings();
+    const u32 type = GetCharacterType();
+    if (!inGame || type >= inGame->GetCharacterPointers().size())
+        return nullptr;
+    // Resolved on demand: the visual's settings may enter the scene after the in-game settings.
+    auto* target = dynamic_cast<qCEntitySettingsGo*>(inGame->GetCharacterPointers()[type]->Get(GoPtrReason_Other));
+    return target ? &target->GetSettings() : nullptr;
+}
+
+void qCTkEntityCpntBaseController::SpawnVisual()
+{
+    qCEntitySettings* settings = m_pVisualEntity || !m_pEntity ? nullptr : GetVisualSettings();
+    auto* entity = settings ? dynamic_cast<qCEntity*>(settings->GetSpawnable()) : nullptr;
+    if (!entity)
+        return;
+    qCEntitySpawnData data;
+    data.m_v3Position = m_pEntity->GetPosition();
+    data.m_qRotation = m_pEntity->GetRotation();
+    if (!m_oVisualSpawner.Spawn(*settings, data))
+        return;
+    m_pVisualEntity = entity;
+    m_pVisualSource = FindInGameSettings();
+    if (m_pVisualSource)
+        m_pVisualSource->GetExitListeners().ConnectMember<&qCTkEntityCpntBaseController::_OnInGameSettingsExit>(this);
+    entity->m_oDespawnListeners.ConnectMember<&qCTkEntityCpntBaseController::_OnVisualDestroyed>(this);
+    for (qIEntityCpnt* cpnt : entity->GetCpnts())
+        if (TkIsStateOf(cpnt, qCTkEntityCpntCharacterAnimator::s_pMetaClass))
+        {
+            auto* animator = static_cast<qCTkEntityCpntCharacterAnimator*>(cpnt);
+            animator->BindController(this);
+            m_pAnimator = animator;
+            break;
+        }
+}
+
+void qCTkEntityCpntBaseController::DespawnVisual()
+{
+    if (!m_pVisualEntity)
+        return;
+    qCEntity* visual = m_pVisualEntity;
+    if (m_pAnimator)
+        static_cast<qCTkEntityCpntCharacterAnimator*>(m_pAnimator)->UnbindController();
+    visual->m_oDespawnListeners.RemoveMember<&qCTkEntityCpntBaseController::_OnVisualDestroyed>(this);
+    m_pVisualEntity = nullptr;
+    m_pAnimator = nullptr;
+    m_oVisualSpawner.DespawnAll();
+    if (m_pVisualSource)
+        m_pVisualSource->GetExitListeners().RemoveMember<&qCTkEntityCpntBaseController::_OnInGameSettingsExit>(this);
+    m_pVisualSource = nullptr;
+}
+
+void qCTkEntityCpntBaseController::RespawnVisual()
+{
+    if (!m_pVisualEntity)
+        return;
+    DespawnVisual();
+    SpawnVisual();
+    if (m_pAnimator)
+        static_cast<qCTkEntityCpntCharacterAnimator*>(m_pAnimator)->RefreshCurrentStates();
+}
+
+void qCTkEntityCpntBaseController::_OnVisualDestroyed(qCEntity* entity)
+{
+    if (m_pVisualSource)
+        m_pVisualSource->GetExitListeners().RemoveMember<&qCTkEntityCpntBaseController::_OnInGameSettingsExit>(this);
+    m_pVisualSource = nullptr;
+    if (entity)
+        entity->m_oDespawnListeners.RemoveMember<&qCTkEntityCpntBaseController::_OnVisualDestroyed>(this);
+    if (entity == m_pVisualEntity)
+    {
+        m_pVisualEntity = nullptr;
+        m_pAnimator = nullptr;
+    }
+}
+
+void qCTkEntityCpntBaseController::_OnInGameSettingsExit(qCTkInGameSettingsGo*)
+{
+    DespawnVisual();
+}
+
+void qCTkEntityCpntBaseController::SetLinkedCpntActive(bool active)
+{
+    m_bLinkedCpntActive = active;
+    if (m_pLinkedCpnt)
+        qIEntityCpnt::SetActivated(nullptr, m_pLinkedCpnt, active);
 }
 
 f32 qCTkEntityCpntBaseController::NextCameraFade(f32 fade, f32 dt, const qCVec3& position, const qCVec3& camera,
@@ -398,14 +573,14 @@ void qCTkEntityCpntCharacterController::OnActivate()
     m_fJumpHeightAllowance = 1.15f * highest;
     if (m_pEntity)
         m_pEntity->m_oMovedListeners.ConnectMember<&qCTkEntityCpntCharacterController::_OnEntityMoved>(this);
-    RegisterPostUpdate(kPostUpdatePriority);
+    qCTkEntityCpntBaseController::OnActivate();
     if (m_pEntity)
         qSTkSceneSlots::SetPlayer(m_pEntity->GetScene(), this);
 }
 
 void qCTkEntityCpntCharacterController::OnDeactivate()
 {
-    UnregisterPostUpdate(kPostUpdatePriority);
+    qCTkEntityCpntBaseController::OnDeactivate();
     if (m_pEntity)
         qSTkSceneSlots::ClearPlayer(m_pEntity->GetScene(), this);
     _OnCompanionDestroyed(m_pCompanionEntity);
@@ -454,18 +629,10 @@ void qCTkEntityCpntCharacterController::Publish(qCEntityValueListeners& listener
     PublishEntityValue(listeners, qCEntityValueUnionArg(value));
 }
 
-const qCCamera* qCTkEntityCpntCharacterController::FindCamera() const
-{
-    qCCameraSceneContext* cameras = m_pEntity ? FindSceneContextOfKind<qCCameraSceneContext>(m_pEntity->GetScene()) : nullptr;
-    return cameras ? &cameras->GetOutputCamera() : nullptr;
-}
-
 void qCTkEntityCpntCharacterController::PostUpdate(const qSTime& time)
 {
+    qCTkEntityCpntBaseController::PostUpdate(time);
     const f32 dt = time.m_fElapsed;
-    const qCCamera* camera = FindCamera();
-    if (camera)
-        _UpdateCameraProximityFade(dt, camera->m_v3Eye);
     if (dt != 0.0f)
     {
         if (m_pPhysic)

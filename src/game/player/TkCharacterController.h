@@ -10,6 +10,7 @@
 #include "entity/EntityCpntValuePicker.h"
 #include "entity/EntitySettings.h"
 #include "game_objects/DummyGo.h"
+#include "entity/Spawner.h"
 #include "maths/Vector.h"
 #include "meta/GoPtr.h"
 
@@ -19,6 +20,7 @@ class qCEntityCpntEnhancedStateMachine;
 class qCEntityCpntHitPoint;
 class qCTkEntityCpntCharacterPhysic;
 class qCTkEntityCpntLadybugController;
+class qCTkInGameSettingsGo;
 class qCTkWorldStateSceneContext;
 
 class qCTkEntityCpntBaseControllerSettings : public qIEntityCpntSettings
@@ -58,10 +60,39 @@ public:
     // The animator's visibility value that the fade publishes.
     static constexpr u32 kVisibilityValueId = 0x15514469u;
 
-    qCTkEntityCpntBaseController() = default;
-    qCTkEntityCpntBaseController(const qCTkEntityCpntBaseController&) = default;
+    static constexpr i32 kPostUpdatePriority = 93;
 
+    qCTkEntityCpntBaseController() = default;
+    // The copy has no visual, links or spawned entities.
+    qCTkEntityCpntBaseController(const qCTkEntityCpntBaseController& other) : qIEntityCpnt(other) {}
+
+    // The visual's spawner joins the entity scene context; the value link and the linked
+    // component are bound.
+    void ResolveLinks() override;
+    void UnresolveLinks() override;
+    void BindPersistentData() override;
+    // Spawns the visual and joins the post-update phase.
+    void OnActivate() override;
+    void OnDeactivate() override;
+    // Spawns a missing visual, then fades the character while the camera is close.
+    void PostUpdate(const qSTime& time) override;
     qCEntityValueListeners* GetValueListeners(u32 valueId) override;
+
+    // The in-game settings' visual of the character type; null without them.
+    virtual qCEntitySettings* GetVisualSettings() const;
+    virtual u32 GetCharacterType() const;
+    // The visual entity beside the controller's: spawned from the visual settings at the
+    // controller entity's place, its character animator bound to the controller.
+    void SpawnVisual();
+    void DespawnVisual();
+    void RespawnVisual();
+    void _OnVisualDestroyed(qCEntity* entity);
+    void _OnInGameSettingsExit(qCTkInGameSettingsGo* settings);
+    qCEntity* GetVisualEntity() const { return m_pVisualEntity; }
+    // Stores the flag and switches the linked component with it.
+    virtual void SetLinkedCpntActive(bool active);
+    bool IsLinkedCpntActive() const { return m_bLinkedCpntActive; }
+    const qCEntityCpntValuePickerRt& GetContaminatedLink() const { return m_oContaminatedLink; }
 
     virtual qCEntityCpntEnhancedStateMachine* GetMainStateMachine() const { return nullptr; }
     virtual qCEntityCpntEnhancedStateMachine* GetTopStateMachine() const { return nullptr; }
@@ -90,9 +121,19 @@ protected:
         return static_cast<const qCTkEntityCpntBaseControllerSettings*>(m_pSettings);
     }
 
+    const qCCamera* FindCamera() const;
+    qCTkInGameSettingsGo* FindInGameSettings() const;
+
     f32 m_fCameraFade = 0.0f;
     qIEntityCpnt* m_pAnimator = nullptr;
     qCEntityValueListeners m_avBaseVec3Listeners[3];
+    qCEntity* m_pVisualEntity = nullptr;
+    qCSpawner m_oVisualSpawner;
+    bool m_bSpawnerRegistered = false;
+    qCTkInGameSettingsGo* m_pVisualSource = nullptr;
+    qCEntityCpntValuePickerRt m_oContaminatedLink;
+    bool m_bLinkedCpntActive = false;
+    qIEntityCpnt* m_pLinkedCpnt = nullptr;
 };
 
 class qCTkEntityCpntCharacterControllerSettings : public qCTkEntityCpntBaseControllerSettings
@@ -187,7 +228,6 @@ public:
     static constexpr u32 kSecondItemGaugeValueId = 0x157FB54Au;
     // Values of the controller that later pieces publish.
     static constexpr u32 kOtherValueIds[5] = {0x144ED0E0u, 0x144ED0E5u, 0x146BF4E1u, 0x14A7177Eu, 0x14A71789u};
-    static constexpr i32 kPostUpdatePriority = 93;
     // World-state counter the threat level raises.
     static constexpr u32 kThreatCounter = 3;
     // Input action "Player Toggle Walk" and the keyboard-and-mouse device.
@@ -301,7 +341,6 @@ private:
         return static_cast<const qCTkEntityCpntCharacterControllerSettings*>(m_pSettings);
     }
     void Publish(qCEntityValueListeners& listeners, const qCEntityValueUnion& value);
-    const qCCamera* FindCamera() const;
     void UpdateAbilitiesLock(f32 dt);
     void SlideRestartTest(f32 now);
     void SlideAnchorTest(f32 dt);
