@@ -7,6 +7,7 @@
 #include "game_framework/GameProbe.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/physics/PhysicWorld.h"
+#include "kernel/containers/DelegateVector.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/Matrix.h"
 #include "meta/MetaClass.h"
@@ -329,14 +330,26 @@ void qCTkEntityCpntCharacterPhysic::OnActivate()
     RegisterPostUpdate(GetPhasePriority());
     ResetToGround(false);
     if (m_pEntity)
+    {
         m_pEntity->m_oNamedEventListeners.ConnectMember<&qCTkEntityCpntCharacterPhysic::_OnNamedEvent>(this);
+        m_pEntity->m_vTeleportListeners.Append(qCEntity::EntityListener::FromMember<&qCTkEntityCpntCharacterPhysic::_OnTeleported>(this));
+    }
 }
 
 void qCTkEntityCpntCharacterPhysic::OnDeactivate()
 {
     UnregisterPostUpdate(GetPhasePriority());
     if (m_pEntity)
+    {
         m_pEntity->m_oNamedEventListeners.RemoveMember<&qCTkEntityCpntCharacterPhysic::_OnNamedEvent>(this);
+        RemoveFirstDelegate(m_pEntity->m_vTeleportListeners,
+                            qCEntity::EntityListener::FromMember<&qCTkEntityCpntCharacterPhysic::_OnTeleported>(this));
+    }
+}
+
+void qCTkEntityCpntCharacterPhysic::_OnTeleported(qCEntity*)
+{
+    ResetToGround(true);
 }
 
 void qCTkEntityCpntCharacterPhysic::PostUpdate(const qSTime& time)

@@ -155,6 +155,8 @@ public:
     // Motion stopped, the entity lifted 0.02 and the ground probed again below it.
     void ResetToGround(bool keepContactTime);
     void _OnNamedEvent(const qCGameNamedEvent& event);
+    // A teleport stops the motion and probes the ground again, keeping the contact times.
+    void _OnTeleported(qCEntity* entity);
     bool GetSwitch(ESwitch which) const { return m_abInitialFlags[which]; }
     void SetSwitch(ESwitch which, bool on) { m_abInitialFlags[which] = on; }
     // The four movement switches at once (the rising states turn them off while they move).

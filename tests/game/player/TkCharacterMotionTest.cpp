@@ -8,6 +8,7 @@
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkCharacterPhysic.h"
 #include "game/player/states/TkJumpState.h"
+#include "game_framework/GameProbe.h"
 #include "game_framework/InputKeyAction.h"
 #include "physics/BulletWorld.h"
 #include "physics/CollisionVolume.h"
@@ -392,5 +393,91 @@ TEST_F(TkJumpTest, AKeptPressJumpsOnLandingOnce)
             EXPECT_TRUE(Phys()->GetGround().m_bFound);
             m_pEntity.reset();
         }
+}
+} // namespace
+
+namespace
+{
+// The six named events switch their movement switch; any other name switches nothing. A teleport
+// stops the motion and probes the ground again.
+TEST_F(TkCharacterMotionTest, NamedEventsSwitchAndATeleportStopsTheMotion)
+{
+    Add(m_oVolume);
+    Add(m_oPhysic);
+    BuildAt(qCVec3(0.0f, 5.0f, 0.0f));
+    const struct
+    {
+        const char* m_pName;
+        Physic::ESwitch m_eSwitch;
+        bool m_bOn;
+    } kEvents[] = {
+        {"CPNT_CHARACTER_PHYSIC_DEACTIVATE_GRAVITY", Physic::Switch_Gravity, false},
+        {"CPNT_CHARACTER_PHYSIC_ACTIVATE_GRAVITY", Physic::Switch_Gravity, true},
+        {"CPNT_CHARACTER_PHYSIC_DEACTIVATE_STEP_DOWN", Physic::Switch_StepDown, false},
+        {"CPNT_CHARACTER_PHYSIC_ACTIVATE_STEP_DOWN", Physic::Switch_StepDown, true},
+        {"CPNT_CHARACTER_PHYSIC_DEACTIVATE_MOVE_ALONG_SLOPE", Physic::Switch_MoveAlongSlope, false},
+        {"CPNT_CHARACTER_PHYSIC_ACTIVATE_MOVE_ALONG_SLOPE", Physic::Switch_MoveAlongSlope, true},
+        {"CPNT_CHARACTER_PHYSIC_DEACTIVATE_STEP_UP", Physic::Switch_StepUp, true},
+        {"cpnt_character_physic_deactivate_gravity", Physic::Switch_Gravity, true},
+    };
+    for (const auto& e : kEvents)
+    {
+        SCOPED_TRACE(e.m_pName);
+        m_pEntity->PostNamedEvent(qCGameNamedEvent(qCTStringRef<qChar>(e.m_pName)));
+        EXPECT_EQ(Phys()->GetSwitch(e.m_eSwitch), e.m_bOn);
+    }
+    // Without gravity the character hangs where it is.
+    m_pEntity->PostNamedEvent(qCGameNamedEvent("CPNT_CHARACTER_PHYSIC_DEACTIVATE_GRAVITY"_qs));
+    const f32 y = m_pEntity->GetPosition().m_fY;
+    for (int i = 0; i < 30; ++i)
+        Frame(1.0f / 60.0f);
+    EXPECT_EQ(Phys()->GetVerticalSpeed(), 0.0f);
+    EXPECT_NEAR(m_pEntity->GetPosition().m_fY, y, 1e-4f);
+    m_pEntity->PostNamedEvent(qCGameNamedEvent("CPNT_CHARACTER_PHYSIC_ACTIVATE_GRAVITY"_qs));
+    for (int i = 0; i < 30; ++i)
+        Frame(1.0f / 60.0f);
+    ASSERT_LT(Phys()->GetVerticalSpeed(), -3.0f);
+    m_pEntity->Teleport(qCVec3(2.0f, 4.0f, 1.0f), qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(Phys()->GetVerticalSpeed(), 0.0f);
+    EXPECT_NEAR(Phys()->GetLastPosition().m_fY, 4.02f, 1e-5f);
+    EXPECT_NEAR(Phys()->GetGround().m_fDistance, 4.02f, 1e-3f);
+    EXPECT_FALSE(Phys()->GetGround().m_bFound);
+}
+
+// A jump pressed right after landing from a plain jump followed by a fall chains: a stronger
+// gravity, the chain counted; a jump that is not chained starts the count again.
+TEST_F(TkJumpTest, AJumpRightAfterLandingChains)
+{
+    m_oJump.m_bChainEnabled = true;
+    for (f32 rate : kRates)
+    {
+        SCOPED_TRACE(rate);
+        Start();
+        const f32 dt = 1.0f / rate;
+        auto* controller = Get<qCTkEntityCpntCharacterController>("ctrl");
+        const auto land = [&] {
+            Frame(dt, false);
+            for (int i = 0; i < 1000 && !(Phys()->GetGround().m_bFound && !Jump()->IsActive()); ++i)
+                Frame(dt, false);
+        };
+        Run(dt, 0.3f, false);
+        Frame(dt, true);
+        ASSERT_TRUE(Jump()->IsActive());
+        EXPECT_FALSE(Jump()->IsChained());
+        land();
+        // What the fall state reports after a plain jump.
+        controller->m_bJumpFall = true;
+        Frame(dt, true);
+        ASSERT_TRUE(Jump()->IsActive());
+        EXPECT_TRUE(Jump()->IsChained());
+        EXPECT_EQ(Jump()->GetChainCount(), 1);
+        land();
+        Run(dt, 0.5f, false);
+        Frame(dt, true);
+        ASSERT_TRUE(Jump()->IsActive());
+        EXPECT_FALSE(Jump()->IsChained());
+        EXPECT_EQ(Jump()->GetChainCount(), 0);
+        m_pEntity.reset();
+    }
 }
 } // namespace
