@@ -48,6 +48,7 @@ void FillCharacterControllerSettings(qIMetaClass* meta)
     AddCategory(meta, GetEntityCpntCategory("Tiklins"));
 }
 
+// The type is kept (the default until then) when the stored one is refused.
 bool ReadCharacterType(qISerializer& s, u32& type, const char* what)
 {
     u32 value = type;
@@ -55,7 +56,8 @@ bool ReadCharacterType(qISerializer& s, u32& type, const char* what)
         return false;
     if (!s.IsSaving() && value >= qCTkEntityCpntBaseControllerSettings::kCharacterTypeCount)
     {
-        qLogError("%s: character type %u is not one of the 20 (0 to 19): the settings are refused", what, value);
+        qLogError("Tiklins base controller '%s': character type %u is not one of the 20 (0 to 19): the settings are refused",
+                  what, value);
         return false;
     }
     type = value;
@@ -96,7 +98,7 @@ bool qCTkEntityCpntBaseControllerSettings::Serialize(qISerializer& s)
     if (!qIEntityCpntSettings::Serialize(s))
         return false;
     const u32 v = StoredMinor(s, *s_pMetaClass);
-    if (v >= 1 && !ReadCharacterType(s, m_eCharacterType, "Tiklins base controller"))
+    if (v >= 1 && !ReadCharacterType(s, m_eCharacterType, GetName().GetNameString().CStr()))
         return false;
     if (v >= 2 && !s.SerializeObject(m_oContaminatedValuePicker, ""))
         return false;
@@ -402,7 +404,8 @@ bool qCTkEntityCpntCharacterControllerSettings::Serialize(qISerializer& s)
             return false;
         if (type > 19)
         {
-            qLogError("Tiklins character controller: character type %d is not one of the 20: the settings are refused", type);
+            qLogError("Tiklins character controller '%s': character type %d is not one of the 20: the settings are refused",
+                      GetName().GetNameString().CStr(), type);
             return false;
         }
         if (reading && type >= 0)

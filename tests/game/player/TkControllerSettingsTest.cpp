@@ -107,6 +107,8 @@ TEST(TkControllerSettings, ACharacterTypeBeyondTheTwentyIsRefused)
         ASSERT_TRUE(ReplaceOnce(text, minor == 10 ? "i|=7\n" : "u|=7\n", minor == 10 ? "i|=20\n" : "u|=20\n")) << text;
         Settings read;
         EXPECT_FALSE(LoadFromText(text, read)) << text;
+        // The refused value is never taken: the default, or at 10 what the base part read.
+        EXPECT_EQ(read.m_eCharacterType, minor == 10 ? 7u : 14u);
     }
     EXPECT_STREQ(qCTkEntityCpntBaseControllerSettings::GetCharacterTypeLabel(14), "Tik Normal");
     EXPECT_STREQ(qCTkEntityCpntBaseControllerSettings::GetCharacterTypeLabel(20), "");
