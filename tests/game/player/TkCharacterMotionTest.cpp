@@ -481,3 +481,113 @@ TEST_F(TkJumpTest, AJumpRightAfterLandingChains)
     }
 }
 } // namespace
+
+namespace
+{
+// Each jump field comes back from the layout that stores it; older layouts keep the defaults, and
+// the former class name still loads.
+TEST(TkJumpSettings, EveryStoredLayoutReadsBack)
+{
+    EnsureMetaStarted();
+    using Settings = qCTkEntityCpntEnhancedStateJumpSettings;
+    const Settings d;
+    for (u32 minor = 0; minor <= Settings::kVersionMinor; ++minor)
+    {
+        SCOPED_TRACE("1." + std::to_string(minor));
+        Settings written;
+        written.m_fJumpHeight = 1.5f;
+        written.m_fGravity = -12.0f;
+        TkPick(written.m_oCharacterPhysicPicker, "physic");
+        written.m_bJumpAnywhere = true;
+        written.m_fHighJumpHeight = 3.0f;
+        written.m_fCoyoteTime = 0.1f;
+        written.m_bBufferPress = true;
+        written.m_fBufferTime = 0.25f;
+        written.m_fApexHoldTime = 0.4f;
+        written.m_fChainWindow = 0.3f;
+        written.m_fMaxHoldTime = 0.5f;
+        written.m_fChainApexHoldTime = 0.6f;
+        written.m_bChainEnabled = true;
+        TkPick(written.m_oChainApexCpntPicker, "apex");
+        written.m_fChainGravity = -20.0f;
+        written.m_bArmCombo = true;
+        std::string text;
+        {
+            const qIMetaClass* classes[] = {Settings::GetStaticMetaClass()};
+            const CMetaOlderVersions older(classes, 1, minor);
+            text = SaveToText(written);
+        }
+        Settings read;
+        ASSERT_TRUE(LoadFromText(text, read)) << text;
+        const auto from = [minor](u32 v) { return minor >= v; };
+        EXPECT_EQ(read.m_fJumpHeight, 1.5f);
+        EXPECT_EQ(read.m_fGravity, -12.0f);
+        EXPECT_EQ(read.m_oCharacterPhysicPicker.m_oMainId.GetId(), qCHashId("physic"_qs).GetId());
+        EXPECT_EQ(read.m_bJumpAnywhere, from(3));
+        EXPECT_EQ(read.m_fHighJumpHeight, from(4) ? 3.0f : d.m_fHighJumpHeight);
+        EXPECT_EQ(read.m_fCoyoteTime, from(5) ? 0.1f : d.m_fCoyoteTime);
+        EXPECT_EQ(read.m_bBufferPress, from(6));
+        EXPECT_EQ(read.m_fBufferTime, from(6) ? 0.25f : d.m_fBufferTime);
+        EXPECT_EQ(read.m_fApexHoldTime, from(9) ? 0.4f : d.m_fApexHoldTime);
+        EXPECT_EQ(read.m_fChainWindow, from(11) ? 0.3f : d.m_fChainWindow);
+        EXPECT_EQ(read.m_fMaxHoldTime, from(12) ? 0.5f : d.m_fMaxHoldTime);
+        EXPECT_EQ(read.m_fChainApexHoldTime, from(13) ? 0.6f : d.m_fChainApexHoldTime);
+        EXPECT_EQ(read.m_bChainEnabled, from(13));
+        EXPECT_EQ(read.m_oChainApexCpntPicker.m_oMainId.GetId(),
+                  from(15) ? qCHashId("apex"_qs).GetId() : d.m_oChainApexCpntPicker.m_oMainId.GetId());
+        EXPECT_EQ(read.m_fChainGravity, from(16) ? -20.0f : d.m_fChainGravity);
+        EXPECT_EQ(read.m_bArmCombo, from(17));
+        if (minor == Settings::kVersionMinor)
+        {
+            ASSERT_EQ(ReplaceAllOf(text, "qCTkEntityCpntEnhancedStateJumpSettings", "qCEntityCpntEnhancedStateJumpSettings"), 1);
+            Settings old;
+            ASSERT_TRUE(LoadFromText(text, old)) << text;
+            EXPECT_EQ(old.m_fChainGravity, -20.0f);
+        }
+    }
+}
+} // namespace
+
+namespace
+{
+// Landing on a 70 degree slope: an ordinary surface is too steep (the ground record says so and
+// the character slides down it); the same slope flagged as ground (walkable to 80 degrees) holds it.
+TEST_F(TkCharacterMotionTest, ASeventyDegreeSlopeHoldsOnlyWhenFlaggedGround)
+{
+    Add(m_oVolume);
+    Add(m_oPhysic);
+    for (bool ground : {false, true})
+    {
+        SCOPED_TRACE(ground ? "flagged ground" : "ordinary");
+        qSPhysicPlacement place = At(0.0f, 1.5f, 0.0f);
+        const f32 c = std::cos(1.2217305f), s = std::sin(1.2217305f);
+        place.m_mTransform.m_af[0][0] = c;
+        place.m_mTransform.m_af[0][1] = s;
+        place.m_mTransform.m_af[1][0] = -s;
+        place.m_mTransform.m_af[1][1] = c;
+        qIStaticBox* slope = m_oWorld.CreateStaticBox(kPhysicFilterAll, {2.0f, 0.1f, 2.0f}, place);
+        slope->GetUserFlags().Set(Physic::kGroundSurfaceBit, ground);
+        slope->SetActive(true);
+        BuildAt(qCVec3(0.0f, 3.0f, 0.0f));
+        f32 landedX = 0.0f;
+        bool landed = false, steep = false;
+        for (int i = 0; i < 90; ++i)
+        {
+            Frame(1.0f / 60.0f);
+            const bool touching = Phys()->GetGround().m_bFound && m_pEntity->GetPosition().m_fY > 0.5f;
+            if (touching && !landed)
+                landedX = m_pEntity->GetPosition().m_fX;
+            landed = landed || touching;
+            steep = steep || (touching && Phys()->GetGround().m_abFlags[0]);
+        }
+        ASSERT_TRUE(landed);
+        EXPECT_EQ(steep, !ground);
+        if (ground)
+            EXPECT_NEAR(m_pEntity->GetPosition().m_fX, landedX, 0.05f);
+        else
+            EXPECT_LT(m_pEntity->GetPosition().m_fX, landedX - 0.3f);
+        m_pEntity.reset();
+        m_oWorld.DestroyStaticBox(slope);
+    }
+}
+} // namespace
