@@ -44,6 +44,16 @@ hold_key_until() {
     "$@"
 }
 
+# wait_for <line>: waits at most a minute for the program to log it; fails otherwise.
+wait_for() {
+    for _ in $(seq 1 600); do
+        grep -q -- "$1" "$out" && return 0
+        kill -0 "$pid" 2> /dev/null || break
+        sleep 0.1
+    done
+    fail "'$1' was not logged"
+}
+
 # logged <count> <pattern>: true once the program's output holds count lines matching pattern.
 logged() {
     [ "$(grep -c -- "$2" "$out")" -ge "$1" ]

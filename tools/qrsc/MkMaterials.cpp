@@ -1,7 +1,7 @@
 // qrsc mkmaterials <root>: writes the sample materials into the root's "Materials" archive as
 // object text through the engine's material writer: "Unlit.mat.ot" (textured, no lights),
-// "Lit.mat.ot" (textured, one directional light) and "Transparent.mat.ot" (blended, half
-// transparent, both faces), and the heat map's two materials into the "shaders" archive's
+// "Lit.mat.ot" (textured, one directional light), "Transparent.mat.ot" (blended, half
+// transparent, both faces) and "SamplePlayerBody.mat.ot" (flat violet, unlit), and the heat map's two materials into the "shaders" archive's
 // "HeatMap" folder, and the immediate renderer's wireframe material ("samples" archive,
 // "Materials\default_wireframe.mat.ot": white lines, both faces) and the game pipeline's final
 // compositing ("PostFx" archive, "Vignette\Tk_FinalCompositing.mat.ot"). Runs after mkshaders and
@@ -30,6 +30,8 @@ struct qSSampleMaterial
     u32 m_eTransparency;
     u32 m_eCullMode;
     bool m_bWireframe = false;
+    // A flat colour of its own (rgb), or none.
+    const f32* m_pColour = nullptr;
 };
 
 constexpr qSSampleMaterial kSamples[] = {
@@ -52,6 +54,11 @@ constexpr qSSampleMaterial kTkFinalCompositing{"Tk_FinalCompositing.mat.ot", "Po
 constexpr qSSampleMaterial kWireframe{"default_wireframe.mat.ot", "u_EmissiveColor", nullptr, 1.0f,
                                       MaterialTransparency_Opaque, 0, true};
 
+// The player sample's body: one flat violet that no other sample shows, found in screenshots.
+constexpr f32 kPlayerBodyColour[3] = {0.625f, 0.0f, 1.0f};
+constexpr qSSampleMaterial kPlayerBody{"SamplePlayerBody.mat.ot", "u_EmissiveColor", nullptr, 1.0f,
+                                       MaterialTransparency_Opaque, 2, false, kPlayerBodyColour};
+
 bool WriteMaterial(const qSSampleMaterial& sample, const std::string& folder)
 {
     qCMaterialPtr material = CreateDynamicMaterial();
@@ -70,6 +77,9 @@ bool WriteMaterial(const qSSampleMaterial& sample, const std::string& folder)
     }
     else if (sample.m_bWireframe)
         material->m_oParams.AddVec4Param(qCHashId("u_color"_qs))->SetValue(qCVec4(1.0f, 1.0f, 1.0f, sample.m_fAlpha));
+    else if (sample.m_pColour)
+        material->m_oParams.AddVec4Param(qCHashId("u_color"_qs))
+            ->SetValue(qCVec4(sample.m_pColour[0], sample.m_pColour[1], sample.m_pColour[2], sample.m_fAlpha));
     material->m_bWireframe = sample.m_bWireframe;
     material->m_eTransparency = sample.m_eTransparency;
     material->m_eCullMode = sample.m_eCullMode;
@@ -125,6 +135,7 @@ int MakeSampleMaterials(const char* root)
     bool ok = BuildDatabaseFromFolders();
     for (const qSSampleMaterial& sample : kSamples)
         ok = WriteMaterial(sample, materials) && ok;
+    ok = WriteMaterial(kPlayerBody, materials) && ok;
     const std::string heatMap = folder + "@shaders/HeatMap/";
     const qCTString<> heatMapPath = FromPosixPath(heatMap.c_str());
     if (!FolderExists(qCFilePath(heatMapPath)) && !CreateFolderWithParents(qCFilePath(heatMapPath), false))

@@ -43,6 +43,7 @@
 #include "game_objects/DummyGo.h"
 #include "kernel/files/File.h"
 #include "game_objects/render/RenderSettingsGo.h"
+#include "SampleEntities.h"
 #include "SampleTimeline.h"
 #include "world/Curve3dGo.h"
 
@@ -52,6 +53,7 @@
 #include <string>
 
 void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char* levelName);
+void AddPlayerCharacterObjects(qCGameLevel& level);
 
 namespace
 {
@@ -62,26 +64,6 @@ namespace
 const qCVec3 kLodReference(-15.0f, 1.0f, 0.0f);
 const qCVec3 kPropPosition(1.0f, 0.3f, -4.5f);
 const qCVec3 kCharacterPosition(3.0f, 0.0f, 2.5f);
-
-qCEntitySettings& AddEntity(qCGameLevel& level, const char* name, const qCVec3& at)
-{
-    auto* spawner = new qCEntitySpawnerGo();
-    spawner->SetName(qCTStringRef<qChar>(name));
-    spawner->SetPosition(at);
-    spawner->m_bMayBeOutsideSectors = true;
-    level.AddGameObject(spawner);
-    return spawner->GetSettings();
-}
-
-template <class T>
-T* AddCpnt(qCEntitySettings& entity, const char* name, bool active)
-{
-    auto* settings = new T();
-    settings->m_oName.SetNameString(qCTString<qChar>(name));
-    settings->m_bInitiallyActive = active;
-    entity.AddCpntSettings(settings);
-    return settings;
-}
 
 void SetMesh(qCEntityCpnt3dGraphicObjectSettings& body, const char* mesh, f32 scale)
 {
@@ -144,21 +126,6 @@ void AddLodProp(qCGameLevel& level, const char* name, const qCVec3& at)
             picker.m_oMainId.SetNameString(qCTString<qChar>(level));
     }
 }
-void Pick(qCEntityCpntPicker& picker, const char* name)
-{
-    picker.m_oMainId.SetNameString(qCTString<qChar>(name));
-}
-
-qCEntityCpntGameCallSettings& AddLogCpnt(qCEntitySettings& entity, const char* name, const char* message)
-{
-    auto* call = AddCpnt<qCEntityCpntGameCallSettings>(entity, name, false);
-    auto* log = new qCLogGameCall();
-    log->m_sMsg = qCTStringRef<qChar>(message);
-    log->m_eLevel = qSLogLevel::Info;
-    call->m_oSignal.AddCall(log, true);
-    return *call;
-}
-
 // A prop of the same category whose levels log instead of showing a mesh, walking at 4 units a
 // second past the manager's reference: 23 units away at the start (its last level), it reaches its
 // middle level after 0.75 s, its near level after 4.25 s and, past the reference, its middle level
@@ -182,17 +149,6 @@ void AddLodSwitchProp(qCGameLevel& level)
 
 // The player's entity: the lantern patrols only while a player controller is in the scene. It
 // stands far from the lantern, beyond its detection range.
-void AddPlayer(qCGameLevel& level)
-{
-    qCEntitySettings& player = AddEntity(level, "SamplePlayer", qCVec3(0.0f, 0.0f, -40.0f));
-    auto* hitPoints = AddCpnt<qCEntityCpntHitPointSettings>(player, "HitPoints", true);
-    hitPoints->m_oMaxHitPointValuePicker.m_oDefault.SetFloat(3.0f);
-    AddCpnt<qCTkEntityCpntAbilitiesManagerSettings>(player, "Abilities", true);
-    AddCpnt<qCTkEntityCpntVacuumSettings>(player, "Vacuum", false);
-    AddCpnt<qCTkEntityCpntWeaponSettings>(player, "Weapon", false);
-    AddCpnt<qCTkEntityCpntCharacterControllerSettings>(player, "Controller", true);
-}
-
 // A still cube the vacuum could pull, and a skinned character walking on the spot (no root
 // motion) through the game's graphic component, side by side in front of the sample camera.
 void AddShownParts(qCGameLevel& level)
@@ -296,7 +252,8 @@ void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char*
     SetMesh(*AddCpnt<qCTkEntityCpntLightConeSettings>(lamp, "Cone", true), "Capsule.ogeo", 1.0f);
 
     AddLodSwitchProp(level);
-    AddPlayer(level);
+    // The player character and its course (MkPlayerCharacter.cpp).
+    AddPlayerCharacterObjects(level);
     AddShownParts(level);
     AddLantern(level);
 }

@@ -3,9 +3,16 @@
 #include "cameras/CameraSceneContext.h"
 #include "entity/Entity.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
+#include "entity/EntitySceneContext.h"
+#include "entity/SpawnData.h"
+#include "entity/Spawnable.h"
 #include "entity/gameplay/HitPoint.h"
+#include "entity/gameplay/StoredLayout.h"
+#include "game/core/TkGameScene.h"
+#include "game/core/TkInGameSettingsGo.h"
 #include "game/core/TkInputSceneContext.h"
 #include "game/player/TkAbilities.h"
+#include "game/player/TkCharacterAnimator.h"
 #include "game/player/TkCharacterPhysic.h"
 #include "game/player/TkLadybugController.h"
 #include "game/player/TkPlayerValues.h"
@@ -14,6 +21,8 @@
 #include "game/player/states/TkPlayerStates.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/GameScene.h"
+#include "kernel/system/Log.h"
+#include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 
 #include <algorithm>
@@ -23,14 +32,44 @@ namespace
 {
 void FillBaseControllerSettings(qIMetaClass* meta)
 {
-    static_cast<qCMetaClass*>(meta)->SetLabel("Tiklins base controller"_qs);
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel("Tiklins base controller"_qs);
+    metaClass->SetVersion(qCTkEntityCpntBaseControllerSettings::kVersionMajor,
+                          qCTkEntityCpntBaseControllerSettings::kVersionMinor);
     AddCategory(meta, GetEntityCpntCategory("Tiklins"));
 }
 
 void FillCharacterControllerSettings(qIMetaClass* meta)
 {
-    static_cast<qCMetaClass*>(meta)->SetLabel("Tiklins character controller"_qs);
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel("Tiklins character controller"_qs);
+    metaClass->SetVersion(qCTkEntityCpntCharacterControllerSettings::kVersionMajor,
+                          qCTkEntityCpntCharacterControllerSettings::kVersionMinor);
     AddCategory(meta, GetEntityCpntCategory("Tiklins"));
+}
+
+// The type is kept (the default until then) when the stored one is refused.
+bool ReadCharacterType(qISerializer& s, u32& type, const char* what)
+{
+    u32 value = type;
+    if (!s.SerializeUInt(value, ""))
+        return false;
+    if (!s.IsSaving() && value >= qCTkEntityCpntBaseControllerSettings::kCharacterTypeCount)
+    {
+        qLogError("Tiklins base controller '%s': character type %u is not one of the 20 (0 to 19): the settings are refused",
+                  what, value);
+        return false;
+    }
+    type = value;
+    return true;
+}
+
+bool SerializePickers(qISerializer& s, std::initializer_list<qCEntityCpntPicker*> pickers)
+{
+    for (qCEntityCpntPicker* picker : pickers)
+        if (!s.SerializeObject(*picker, ""))
+            return false;
+    return true;
 }
 
 // Outside distance of c: any axis farther than it, or the squared distance above its square.
@@ -52,6 +91,41 @@ Q_META_CLASS_REGISTER(qCTkEntityCpntCharacterControllerSettings, qCTkEntityCpntB
                       MetaClassOption_NoCopy, &FillCharacterControllerSettings)
 Q_META_CLASS_REGISTER(qCTkEntityCpntCharacterController, qCTkEntityCpntBaseController, MetaClassOption_None, nullptr)
 
+qCTkEntityCpntBaseControllerSettings::qCTkEntityCpntBaseControllerSettings() = default;
+
+bool qCTkEntityCpntBaseControllerSettings::Serialize(qISerializer& s)
+{
+    if (!qIEntityCpntSettings::Serialize(s))
+        return false;
+    const u32 v = StoredMinor(s, *s_pMetaClass);
+    if (v >= 1 && !ReadCharacterType(s, m_eCharacterType, GetName().GetNameString().CStr()))
+        return false;
+    if (v >= 2 && !s.SerializeObject(m_oContaminatedValuePicker, ""))
+        return false;
+    if (v >= 3 && !s.SerializeObject(m_oLinkedCpntPicker, ""))
+        return false;
+    return v < 4 || (s.SerializeFloat(m_fCameraHideDistance, "") && s.SerializeFloat(m_fCameraFadeTime, "") &&
+                     s.SerializeFloat(m_fCameraFadeDistance, ""));
+}
+
+void qCTkEntityCpntBaseControllerSettings::LoadResources(qCEntitySettings* owner)
+{
+    qIEntityCpntSettings::LoadResources(owner);
+    m_oContaminatedValuePicker.SetOwner(this);
+    m_oContaminatedValuePicker.AcquireValueResources();
+    m_oLinkedCpntPicker.m_pOwner = this;
+}
+
+const char* qCTkEntityCpntBaseControllerSettings::GetCharacterTypeLabel(u32 type)
+{
+    static const char* const kLabels[kCharacterTypeCount] = {
+        "Tik Brawnel Jouable", "Tik Spectel Jouable", "Tik Simmerel Jouable", "Tiklinotte Jouable", "Grand Tik",
+        "Tik Dozel",           "Tik Fixel",           "Tik Nibbel",           "Tik Wildel",         "Tik Tillel",
+        "Tik Jestel",          "Tik Rhymel",          "Tik Sulkel",           "Tik Beta",           "Tik Normal",
+        "Tik Brawnel",         "Tik Spectel",         "Tik Simmerel",         "Tiklinotte",         "Tik Fixel Etabli"};
+    return type < kCharacterTypeCount ? kLabels[type] : "";
+}
+
 const qIMetaClass* qCTkEntityCpntBaseControllerSettings::GetCpntMetaClass() const
 {
     return qCTkEntityCpntBaseController::s_pMetaClass;
@@ -72,6 +146,175 @@ qCEntityValueListeners* qCTkEntityCpntBaseController::GetValueListeners(u32 valu
     }
 }
 
+void qCTkEntityCpntBaseController::ResolveLinks()
+{
+    qIEntityCpnt::ResolveLinks();
+    if (!m_pEntity)
+        return;
+    m_oVisualSpawner.SetScene(m_pEntity->GetScene());
+    if (auto* context = dynamic_cast<qCEntitySceneContext*>(m_pEntity->GetSceneHost()); context && !m_bSpawnerRegistered)
+    {
+        context->AddSpawner(&m_oVisualSpawner);
+        m_bSpawnerRegistered = true;
+    }
+    if (const qCTkEntityCpntBaseControllerSettings* settings = GetBaseSettings())
+    {
+        m_oContaminatedLink.Bind(m_pEntity, settings->m_oContaminatedValuePicker);
+        m_pLinkedCpnt = settings->m_oLinkedCpntPicker.Pick(m_pEntity);
+    }
+}
+
+void qCTkEntityCpntBaseController::UnresolveLinks()
+{
+    DespawnVisual();
+    if (m_bSpawnerRegistered)
+    {
+        if (auto* context = m_pEntity ? dynamic_cast<qCEntitySceneContext*>(m_pEntity->GetSceneHost()) : nullptr)
+            context->RemoveSpawner(&m_oVisualSpawner);
+        m_bSpawnerRegistered = false;
+    }
+    m_oVisualSpawner.SetScene(nullptr);
+    m_oContaminatedLink.Unbind();
+    m_pLinkedCpnt = nullptr;
+    qIEntityCpnt::UnresolveLinks();
+}
+
+void qCTkEntityCpntBaseController::BindPersistentData()
+{
+    qIEntityCpnt::BindPersistentData();
+    m_pVisualEntity = nullptr;
+    m_pAnimator = nullptr;
+}
+
+void qCTkEntityCpntBaseController::OnActivate()
+{
+    SpawnVisual();
+    if (!IsPhaseRegistered(EntityPhase_PostUpdate))
+        RegisterPostUpdate(kPostUpdatePriority);
+}
+
+void qCTkEntityCpntBaseController::OnDeactivate()
+{
+    DespawnVisual();
+    if (IsPhaseRegistered(EntityPhase_PostUpdate))
+        UnregisterPostUpdate(kPostUpdatePriority);
+}
+
+void qCTkEntityCpntBaseController::PostUpdate(const qSTime& time)
+{
+    if (!m_pVisualEntity)
+        SpawnVisual();
+    if (const qCCamera* camera = FindCamera())
+        _UpdateCameraProximityFade(time.m_fElapsed, camera->m_v3Eye);
+}
+
+const qCCamera* qCTkEntityCpntBaseController::FindCamera() const
+{
+    qCCameraSceneContext* cameras = m_pEntity ? FindSceneContextOfKind<qCCameraSceneContext>(m_pEntity->GetScene()) : nullptr;
+    return cameras ? &cameras->GetOutputCamera() : nullptr;
+}
+
+qCTkInGameSettingsGo* qCTkEntityCpntBaseController::FindInGameSettings() const
+{
+    auto* scene = m_pEntity ? dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()) : nullptr;
+    return scene ? scene->GetInGameSettings() : nullptr;
+}
+
+u32 qCTkEntityCpntBaseController::GetCharacterType() const
+{
+    const qCTkEntityCpntBaseControllerSettings* settings = GetBaseSettings();
+    return settings ? settings->m_eCharacterType : 14u;
+}
+
+qCEntitySettings* qCTkEntityCpntBaseController::GetVisualSettings() const
+{
+    qCTkInGameSettingsGo* inGame = FindInGameSettings();
+    const u32 type = GetCharacterType();
+    if (!inGame || type >= inGame->GetCharacterPointers().size())
+        return nullptr;
+    // Resolved on demand: the visual's settings may enter the scene after the in-game settings.
+    auto* target = dynamic_cast<qCEntitySettingsGo*>(inGame->GetCharacterPointers()[type]->Get(GoPtrReason_Other));
+    return target ? &target->GetSettings() : nullptr;
+}
+
+void qCTkEntityCpntBaseController::SpawnVisual()
+{
+    qCEntitySettings* settings = m_pVisualEntity || !m_pEntity ? nullptr : GetVisualSettings();
+    auto* entity = settings ? dynamic_cast<qCEntity*>(settings->GetSpawnable()) : nullptr;
+    if (!entity)
+        return;
+    qCEntitySpawnData data;
+    data.m_v3Position = m_pEntity->GetPosition();
+    data.m_qRotation = m_pEntity->GetRotation();
+    if (!m_oVisualSpawner.Spawn(*settings, data))
+        return;
+    m_pVisualEntity = entity;
+    m_pVisualSource = FindInGameSettings();
+    if (m_pVisualSource)
+        m_pVisualSource->GetExitListeners().ConnectMember<&qCTkEntityCpntBaseController::_OnInGameSettingsExit>(this);
+    entity->m_oDespawnListeners.ConnectMember<&qCTkEntityCpntBaseController::_OnVisualDestroyed>(this);
+    for (qIEntityCpnt* cpnt : entity->GetCpnts())
+        if (TkIsStateOf(cpnt, qCTkEntityCpntCharacterAnimator::s_pMetaClass))
+        {
+            auto* animator = static_cast<qCTkEntityCpntCharacterAnimator*>(cpnt);
+            animator->BindController(this);
+            m_pAnimator = animator;
+            break;
+        }
+}
+
+void qCTkEntityCpntBaseController::DespawnVisual()
+{
+    if (!m_pVisualEntity)
+        return;
+    qCEntity* visual = m_pVisualEntity;
+    if (m_pAnimator)
+        static_cast<qCTkEntityCpntCharacterAnimator*>(m_pAnimator)->UnbindController();
+    visual->m_oDespawnListeners.RemoveMember<&qCTkEntityCpntBaseController::_OnVisualDestroyed>(this);
+    m_pVisualEntity = nullptr;
+    m_pAnimator = nullptr;
+    m_oVisualSpawner.DespawnAll();
+    if (m_pVisualSource)
+        m_pVisualSource->GetExitListeners().RemoveMember<&qCTkEntityCpntBaseController::_OnInGameSettingsExit>(this);
+    m_pVisualSource = nullptr;
+}
+
+void qCTkEntityCpntBaseController::RespawnVisual()
+{
+    if (!m_pVisualEntity)
+        return;
+    DespawnVisual();
+    SpawnVisual();
+    if (m_pAnimator)
+        static_cast<qCTkEntityCpntCharacterAnimator*>(m_pAnimator)->RefreshCurrentStates();
+}
+
+void qCTkEntityCpntBaseController::_OnVisualDestroyed(qCEntity* entity)
+{
+    if (m_pVisualSource)
+        m_pVisualSource->GetExitListeners().RemoveMember<&qCTkEntityCpntBaseController::_OnInGameSettingsExit>(this);
+    m_pVisualSource = nullptr;
+    if (entity)
+        entity->m_oDespawnListeners.RemoveMember<&qCTkEntityCpntBaseController::_OnVisualDestroyed>(this);
+    if (entity == m_pVisualEntity)
+    {
+        m_pVisualEntity = nullptr;
+        m_pAnimator = nullptr;
+    }
+}
+
+void qCTkEntityCpntBaseController::_OnInGameSettingsExit(qCTkInGameSettingsGo*)
+{
+    DespawnVisual();
+}
+
+void qCTkEntityCpntBaseController::SetLinkedCpntActive(bool active)
+{
+    m_bLinkedCpntActive = active;
+    if (m_pLinkedCpnt)
+        qIEntityCpnt::SetActivated(nullptr, m_pLinkedCpnt, active);
+}
+
 f32 qCTkEntityCpntBaseController::NextCameraFade(f32 fade, f32 dt, const qCVec3& position, const qCVec3& camera,
                                                  f32 inner, f32 outer, f32 fadeTime)
 {
@@ -88,7 +331,7 @@ void qCTkEntityCpntBaseController::_UpdateCameraProximityFade(f32 dt, const qCVe
     if (!settings || !m_pEntity)
         return;
     m_fCameraFade = NextCameraFade(m_fCameraFade, dt, m_pEntity->GetPosition(), cameraPosition,
-                                   settings->m_fCameraFadeInner, settings->m_fCameraFadeOuter,
+                                   settings->m_fCameraHideDistance, settings->m_fCameraFadeDistance,
                                    settings->m_fCameraFadeTime);
     if (!m_pAnimator)
         return;
@@ -119,8 +362,114 @@ void qCTkEntityCpntBaseController::PublishBaseVec3C(const qCVec3& v)
 // ---------------------------------------------------------------------------------------------
 
 qCTkEntityCpntCharacterControllerSettings::qCTkEntityCpntCharacterControllerSettings()
-    : m_oMainStateMachine(this), m_oTopStateMachine(this)
+    : m_oMainStateMachinePicker(this), m_oSecondStateMachinePicker(this)
 {
+}
+
+bool qCTkEntityCpntCharacterControllerSettings::qSPadTriggerEffect::Serialize(qISerializer& s)
+{
+    u8 version = 1;
+    if (!s.SerializeUChar(version, "") || !s.SerializeData(m_auEffect, sizeof(m_auEffect), "") ||
+        !s.SerializeBool(m_bEnabled, ""))
+        return false;
+    if (version < 1)
+        return true;
+    u8 kind[2] = {u8(m_uKind & 0xFF), u8(m_uKind >> 8)};
+    if (!s.SerializeUChar(kind[0], "") || !s.SerializeUChar(kind[1], "") || !s.SerializeBool(m_bFlag, ""))
+        return false;
+    m_uKind = u16(kind[0] | (kind[1] << 8));
+    return true;
+}
+
+bool qCTkEntityCpntCharacterControllerSettings::Serialize(qISerializer& s)
+{
+    if (!qCTkEntityCpntBaseControllerSettings::Serialize(s))
+        return false;
+    const u32 v = StoredMinor(s, *s_pMetaClass);
+    const auto in = [v](u32 first, u32 last) { return v >= first && v <= last; };
+    const bool reading = !s.IsSaving();
+    if (in(1, 4))
+    {
+        qCTGoPtr<qCGameObject> retired(this, 3);
+        if (!retired.Serialize(s))
+            return false;
+    }
+    if (v >= 2 && !SerializePickers(s, {&m_oMainStateMachinePicker, &m_oSecondStateMachinePicker, &m_oAbilitiesManagerPicker}))
+        return false;
+    if (in(3, 19))
+    {
+        // The character type lived here before the base part held it.
+        i32 type = i32(m_eCharacterType);
+        if (!s.SerializeInt(type, ""))
+            return false;
+        if (type > 19)
+        {
+            qLogError("Tiklins character controller '%s': character type %d is not one of the 20: the settings are refused",
+                      GetName().GetNameString().CStr(), type);
+            return false;
+        }
+        if (reading && type >= 0)
+            m_eCharacterType = u32(type);
+    }
+    if (v >= 4 && (!m_oDummyGo.Serialize(s) || !s.SerializeFloat(m_fAuxValue, "") ||
+                   !s.SerializeFloat(m_v2AuxRange.m_fX, "") || !s.SerializeFloat(m_v2AuxRange.m_fY, "") ||
+                   !s.SerializeObject(m_oCharacterPhysicPicker, "")))
+        return false;
+    if (v >= 5 && !m_oCameraStagingGo.Serialize(s))
+        return false;
+    if (in(5, 13))
+    {
+        qCTGoPtr<qCGameObject> retired(this, 3);
+        if (!retired.Serialize(s))
+            return false;
+    }
+    if ((v >= 6 && !s.SerializeObject(m_oHittablePicker, "")) || (v >= 7 && !s.SerializeObject(m_oDebugCpntPickerA, "")) ||
+        (v >= 8 && !s.SerializeObject(m_oHitPointPicker, "")) || (v >= 9 && !s.SerializeObject(m_oValuePicker2, "")) ||
+        (v >= 10 && !s.SerializeObject(m_oValuePicker2, "")) || (v >= 11 && !m_oCompanionSettingsGo.Serialize(s)))
+        return false;
+    if (v == 12)
+    {
+        qCEntityCpntPicker retired[2];
+        if (!s.SerializeObject(retired[0], "") || !s.SerializeObject(retired[1], ""))
+            return false;
+    }
+    if ((v >= 15 && !s.SerializeFloat(m_fLowHealthRatio, "")) || (v >= 16 && !s.SerializeObject(m_oAggroTargetPicker, "")) ||
+        (v >= 17 && !s.SerializeObject(m_oTargetTraverserPicker, "")) ||
+        (v >= 18 && !s.SerializeObject(m_oTargetFoundCpntPicker, "")) ||
+        (v >= 19 && !s.SerializeObject(m_oDebugCpntPickerB, "")) ||
+        (v >= 21 && !s.SerializeObject(m_oCollisionExtractionPicker, "")) ||
+        (v >= 22 && !s.SerializeObject(m_oHealFeedbackPicker, "")) || (v >= 23 && !s.SerializeFloat(m_fLeanFactor, "")) ||
+        (v >= 24 && !s.SerializeObject(m_oMistralPicker, "")))
+        return false;
+    if (v >= 25 && (!s.SerializeUInt(m_uCombatThresholdA, "") || !s.SerializeUInt(m_uCombatThresholdB, "") ||
+                    !s.SerializeUInt(m_uCombatThresholdC, "")))
+        return false;
+    if (v >= 26 && !s.SerializeObject(m_oCollectFeedbackPicker, ""))
+        return false;
+    if (v >= 27 && (!s.SerializeFloat(m_fSlopeGraceTime, "") || !s.SerializeFloat(m_fSlideKeepTime, "") ||
+                    !s.SerializeFloat(m_fMaxSlideSpeed, "") || !s.SerializeUInt(m_uRescueEscapeCount, "") ||
+                    !s.SerializeFloat(m_fStuckRadius, "") || !s.SerializeFloat(m_fStuckTime, "") ||
+                    !s.SerializeUInt(m_uStuckJumpCount, "") || !s.SerializeFloat(m_fStuckJumpHeight, "")))
+        return false;
+    if ((v >= 28 && !s.SerializeFloat(m_fAuxAngle, "")) || (v >= 29 && !s.SerializeObject(m_oExtraCpntPickerA, "")) ||
+        (v >= 30 && !s.SerializeObject(m_oExtraCpntPickerB, "")) || (v >= 31 && !s.SerializeFloat(m_fAuxTime, "")) ||
+        (v >= 32 && !s.SerializeFloat(m_fStuckJumpDistance, "")))
+        return false;
+    // Versions 34 to 36 kept the camera distances here.
+    f32 hide = reading ? 0.0f : m_fCameraHideDistance, fade = reading ? 0.0f : m_fCameraFadeDistance;
+    if ((in(34, 36) && !s.SerializeFloat(hide, "")) || (in(35, 36) && !s.SerializeFloat(fade, "")))
+        return false;
+    if (reading && v <= 36)
+    {
+        m_fCameraHideDistance = hide;
+        m_fCameraFadeDistance = fade;
+    }
+    if ((v >= 36 && !s.SerializeObject(m_oSwitchOnCpntPicker, "")) || (v >= 38 && !s.SerializeObject(m_oSwitchOffCpntPicker, "")))
+        return false;
+    for (u32 i = 0; v >= 39 && i < kStoredTriggerEffects; ++i)
+        if (!m_aoTriggerEffects[i].Serialize(s))
+            return false;
+    return true;
 }
 
 const qIMetaClass* qCTkEntityCpntCharacterControllerSettings::GetCpntMetaClass() const
@@ -131,10 +480,13 @@ const qIMetaClass* qCTkEntityCpntCharacterControllerSettings::GetCpntMetaClass()
 void qCTkEntityCpntCharacterControllerSettings::LoadResources(qCEntitySettings* owner)
 {
     qCTkEntityCpntBaseControllerSettings::LoadResources(owner);
-    m_oMainStateMachine.m_pOwner = this;
-    m_oTopStateMachine.m_pOwner = this;
-    m_oMainStateMachine.m_pRequiredClass = qCEntityCpntEnhancedStateMachine::s_pMetaClass;
-    m_oTopStateMachine.m_pRequiredClass = qCEntityCpntEnhancedStateMachine::s_pMetaClass;
+    m_oValuePicker2.SetOwner(this);
+    m_oValuePicker2.AcquireValueResources();
+    m_oCompanionSettingsGo.Get(2);
+    m_oMainStateMachinePicker.m_pOwner = this;
+    m_oSecondStateMachinePicker.m_pOwner = this;
+    m_oMainStateMachinePicker.m_pRequiredClass = qCEntityCpntEnhancedStateMachine::s_pMetaClass;
+    m_oSecondStateMachinePicker.m_pRequiredClass = qCEntityCpntEnhancedStateMachine::s_pMetaClass;
 }
 
 // Links and listener lists are the copy's own.
@@ -153,9 +505,9 @@ void qCTkEntityCpntCharacterController::ResolveLinks()
     if (!settings || !m_pEntity)
         return;
     m_pMainStateMachine = static_cast<qCEntityCpntEnhancedStateMachine*>(
-        settings->m_oMainStateMachine.PickOfType(m_pEntity, qCEntityCpntEnhancedStateMachine::s_pMetaClass));
+        settings->m_oMainStateMachinePicker.PickOfType(m_pEntity, qCEntityCpntEnhancedStateMachine::s_pMetaClass));
     m_pTopStateMachine = static_cast<qCEntityCpntEnhancedStateMachine*>(
-        settings->m_oTopStateMachine.PickOfType(m_pEntity, qCEntityCpntEnhancedStateMachine::s_pMetaClass));
+        settings->m_oSecondStateMachinePicker.PickOfType(m_pEntity, qCEntityCpntEnhancedStateMachine::s_pMetaClass));
     m_pPhysic = static_cast<qCTkEntityCpntCharacterPhysic*>(m_pEntity->FindCpnt(qCTkEntityCpntCharacterPhysic::s_pMetaClass));
     m_pHitPoints = static_cast<qCEntityCpntHitPoint*>(m_pEntity->FindCpnt(qCEntityCpntHitPoint::s_pMetaClass));
     m_pAbilitiesManager = m_pEntity->FindCpnt(qCTkEntityCpntAbilitiesManager::s_pMetaClass);
@@ -175,6 +527,8 @@ void qCTkEntityCpntCharacterController::BindPersistentData()
 {
     qCTkEntityCpntBaseController::BindPersistentData();
     m_bMoveInput = true;
+    m_fLastWalkableGroundTime = -3.4028235e38f;
+    m_bJumpFall = false;
     m_bThreatened = false;
     m_fAbilitiesLockTime = 0.0f;
     m_bOnSteepSlope = false;
@@ -186,7 +540,7 @@ void qCTkEntityCpntCharacterController::BindPersistentData()
     m_fStuckAnchorTime = 0.0f;
     if (const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings())
     {
-        m_fSlideStartTimer = settings->m_fSlideStartDelay;
+        m_fSlideStartTimer = settings->m_fSlopeGraceTime;
         m_fSlideKeepTimer = settings->m_fSlideKeepTime;
     }
     const qCVec3 position = m_pEntity ? m_pEntity->GetPosition() : qCVec3(0.0f, 0.0f, 0.0f);
@@ -222,14 +576,14 @@ void qCTkEntityCpntCharacterController::OnActivate()
     m_fJumpHeightAllowance = 1.15f * highest;
     if (m_pEntity)
         m_pEntity->m_oMovedListeners.ConnectMember<&qCTkEntityCpntCharacterController::_OnEntityMoved>(this);
-    RegisterPostUpdate(kPostUpdatePriority);
+    qCTkEntityCpntBaseController::OnActivate();
     if (m_pEntity)
         qSTkSceneSlots::SetPlayer(m_pEntity->GetScene(), this);
 }
 
 void qCTkEntityCpntCharacterController::OnDeactivate()
 {
-    UnregisterPostUpdate(kPostUpdatePriority);
+    qCTkEntityCpntBaseController::OnDeactivate();
     if (m_pEntity)
         qSTkSceneSlots::ClearPlayer(m_pEntity->GetScene(), this);
     _OnCompanionDestroyed(m_pCompanionEntity);
@@ -278,18 +632,10 @@ void qCTkEntityCpntCharacterController::Publish(qCEntityValueListeners& listener
     PublishEntityValue(listeners, qCEntityValueUnionArg(value));
 }
 
-const qCCamera* qCTkEntityCpntCharacterController::FindCamera() const
-{
-    qCCameraSceneContext* cameras = m_pEntity ? FindSceneContextOfKind<qCCameraSceneContext>(m_pEntity->GetScene()) : nullptr;
-    return cameras ? &cameras->GetOutputCamera() : nullptr;
-}
-
 void qCTkEntityCpntCharacterController::PostUpdate(const qSTime& time)
 {
+    qCTkEntityCpntBaseController::PostUpdate(time);
     const f32 dt = time.m_fElapsed;
-    const qCCamera* camera = FindCamera();
-    if (camera)
-        _UpdateCameraProximityFade(dt, camera->m_v3Eye);
     if (dt != 0.0f)
     {
         if (m_pPhysic)
@@ -304,6 +650,9 @@ void qCTkEntityCpntCharacterController::PostUpdate(const qSTime& time)
     UpdateAbilitiesLock(dt);
     if (m_pPhysic && m_pPhysic->IsOnWalkableGround())
     {
+        m_fLastWalkableGroundTime = m_pEntity && m_pEntity->GetSceneHost() ? m_pEntity->GetSceneHost()->GetSceneTime()
+                                                                           : time.m_fTotal;
+        m_bJumpFall = false;
         m_bSlideStuck = false;
         m_bSlideStuckEnded = false;
         m_uSlideEscapeCount = 0;
@@ -332,8 +681,8 @@ void qCTkEntityCpntCharacterController::_UpdateThreatLevel(const u32 counts[3])
     const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings();
     if (!settings)
         return;
-    const bool threatened = counts[0] >= settings->m_uThreatCount1 || counts[1] >= settings->m_uThreatCount2 ||
-                            counts[2] >= settings->m_uThreatCount3;
+    const bool threatened = counts[0] >= settings->m_uCombatThresholdA || counts[1] >= settings->m_uCombatThresholdB ||
+                            counts[2] >= settings->m_uCombatThresholdC;
     if (threatened == m_bThreatened)
         return;
     m_bThreatened = threatened;
@@ -372,6 +721,16 @@ qCVec3 qCTkEntityCpntCharacterController::CameraRelativeMove(const qCVec2& stick
     return qCVec3(move.m_fX, 0.0f, move.m_fZ);
 }
 
+qCVec3 qCTkEntityCpntCharacterController::FiniteMoveOrZero(const qCVec3& move, bool& logged)
+{
+    if (std::isfinite(move.m_fX) && std::isfinite(move.m_fY) && std::isfinite(move.m_fZ))
+        return move;
+    if (!logged)
+        qLogWarn("Tiklins character controller: the movement input is not a number, taken as none");
+    logged = true;
+    return qCVec3(0.0f, 0.0f, 0.0f);
+}
+
 void qCTkEntityCpntCharacterController::_PublishMoveDirection()
 {
     qCVec3 move(0.0f, 0.0f, 0.0f);
@@ -384,9 +743,9 @@ void qCTkEntityCpntCharacterController::_PublishMoveDirection()
         const qCInputKeyAction* walk = input->GetAction(kToggleWalkAction);
         const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings();
         if (settings && walk && walk->IsPressed() && input->GetPlayerDevice(false) == kKeyboardDevice)
-            move = move * settings->m_fSlowMoveFactor;
+            move = move * settings->m_fWalkSpeedFactor;
     }
-    Publish(m_vMoveDirectionListeners, qCEntityValueUnion(move));
+    Publish(m_vMoveDirectionListeners, qCEntityValueUnion(FiniteMoveOrZero(move, m_bBadMoveLogged)));
 }
 
 void qCTkEntityCpntCharacterController::_OnHitPointsChanged(qCEntityCpntHitPoint* hitPoints)
@@ -413,6 +772,8 @@ void qCTkEntityCpntCharacterController::_OnMainStateChanging(qCEntityCpntEnhance
     using Jump = qCTkEntityCpntEnhancedStateJump;
     using Fall = qCTkEntityCpntEnhancedStateFall;
     const bool jumpToFall = TkIsState<Jump>(oldState) && TkIsState<Fall>(newState);
+    if (jumpToFall)
+        m_bJumpFall = !static_cast<Jump*>(oldState)->IsChained();
     if (TkIsState<Sprint>(newState) && !TkIsState<Sprint>(oldState))
         Publish(m_vSprintMomentumListeners, TkBoolValue(true));
     else if (TkIsState<Sprint>(oldState) && !TkIsState<Sprint>(newState))
@@ -504,7 +865,7 @@ f32 qCTkEntityCpntCharacterController::GetGroundHeight() const
     if (!m_pPhysic)
         return y;
     const qCTkEntityCpntCharacterPhysicSettings* settings = m_pPhysic->GetPhysicSettings();
-    const f32 limit = settings ? settings->m_fMaxGroundDistance : 200.0f;
+    const f32 limit = settings ? settings->m_fGroundDetectionDistance : 200.0f;
     return y - std::min(m_pPhysic->m_fGroundDistance, limit);
 }
 
@@ -546,7 +907,7 @@ void qCTkEntityCpntCharacterController::SetTimedFlag(bool on)
 void qCTkEntityCpntCharacterController::SetSlideSpeed(f32 speed)
 {
     const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings();
-    m_fSlideSpeed = std::max(std::min(speed, settings ? settings->m_fSlideMaxSpeed : 5.0f), 0.0f);
+    m_fSlideSpeed = std::max(std::min(speed, settings ? settings->m_fMaxSlideSpeed : 5.0f), 0.0f);
 }
 
 void qCTkEntityCpntCharacterController::RequestRespawnWithFade()
@@ -564,7 +925,7 @@ void qCTkEntityCpntCharacterController::_UpdateSteepSlopeSlide(const qSTime& tim
     if (!m_pPhysic->HasGroundContact())
     {
         m_bOnSteepSlope = false;
-        m_fSlideStartTimer = settings->m_fSlideStartDelay;
+        m_fSlideStartTimer = settings->m_fSlopeGraceTime;
     }
     else
     {
@@ -575,7 +936,7 @@ void qCTkEntityCpntCharacterController::_UpdateSteepSlopeSlide(const qSTime& tim
             n = n * (1.0f / std::sqrt(squared));
             m_bOnSteepSlope = m_pPhysic->IsOnTooSteepSlope();
             if (!m_bOnSteepSlope)
-                m_fSlideStartTimer = settings->m_fSlideStartDelay;
+                m_fSlideStartTimer = settings->m_fSlopeGraceTime;
             else
             {
                 // The steepest descent along the surface: n (n . up) - up.
@@ -630,14 +991,14 @@ void qCTkEntityCpntCharacterController::SlideRestartTest(f32 now)
     }
     const qCVec3 position = m_pEntity->GetPosition();
     const qCVec3 moved = position - m_v3LastSlideStartPosition;
-    const f32 distance = settings->m_fSlideRestartDistance;
-    if (now - m_fLastSlideStartTime < settings->m_fSlideRestartGap && moved.Dot(moved) < distance * distance)
+    const f32 distance = settings->m_fStuckJumpDistance;
+    if (now - m_fLastSlideStartTime < settings->m_fStuckJumpHeight && moved.Dot(moved) < distance * distance)
         ++m_uSlideRestartCount;
     else
         m_uSlideRestartCount = 0;
     m_fLastSlideStartTime = now;
     m_v3LastSlideStartPosition = position;
-    if (m_uSlideRestartCount > settings->m_uSlideRestartLimit)
+    if (m_uSlideRestartCount > settings->m_uStuckJumpCount)
         SlideStuck();
 }
 
@@ -646,10 +1007,10 @@ void qCTkEntityCpntCharacterController::SlideAnchorTest(f32 dt)
     const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings();
     const qCVec3 position = m_pEntity->GetPosition();
     const qCVec3 offset = position - m_v3StuckAnchor;
-    if (offset.Dot(offset) < settings->m_fSlideStuckRadius * settings->m_fSlideStuckRadius)
+    if (offset.Dot(offset) < settings->m_fStuckRadius * settings->m_fStuckRadius)
     {
         m_fStuckAnchorTime += dt;
-        if (m_fStuckAnchorTime > settings->m_fSlideStuckTime)
+        if (m_fStuckAnchorTime > settings->m_fStuckTime)
             SlideStuck();
     }
     else
@@ -663,7 +1024,7 @@ void qCTkEntityCpntCharacterController::SlideStuck()
 {
     const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings();
     m_bSlideStuck = true;
-    if (m_uSlideEscapeCount >= settings->m_uSlideRespawnEscapes)
+    if (m_uSlideEscapeCount >= settings->m_uRescueEscapeCount)
         RequestRespawnWithFade();
     m_bSlideStuckEnded = true;
 }

@@ -4,9 +4,15 @@
 // speed factor, the hit-point feed of the HUD, and the death and respawn requests.
 #pragma once
 
+#include "cameras/CameraInterface.h"
 #include "entity/EntityCpnt.h"
 #include "entity/EntityCpntSettings.h"
+#include "entity/EntityCpntValuePicker.h"
+#include "entity/EntitySettings.h"
+#include "game_objects/DummyGo.h"
+#include "entity/Spawner.h"
 #include "maths/Vector.h"
+#include "meta/GoPtr.h"
 
 class qCCamera;
 class qCEntityCpntEnhancedState;
@@ -14,6 +20,7 @@ class qCEntityCpntEnhancedStateMachine;
 class qCEntityCpntHitPoint;
 class qCTkEntityCpntCharacterPhysic;
 class qCTkEntityCpntLadybugController;
+class qCTkInGameSettingsGo;
 class qCTkWorldStateSceneContext;
 
 class qCTkEntityCpntBaseControllerSettings : public qIEntityCpntSettings
@@ -21,11 +28,25 @@ class qCTkEntityCpntBaseControllerSettings : public qIEntityCpntSettings
     Q_META_CLASS(qCTkEntityCpntBaseControllerSettings, 0x132F636Au)
 
 public:
-    const qIMetaClass* GetCpntMetaClass() const override;
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 4;
+    // Character types 0 to 19 ("Tik Normal" is 14).
+    static constexpr u32 kCharacterTypeCount = 20;
 
-    f32 m_fCameraFadeInner = 1.8f;
+    qCTkEntityCpntBaseControllerSettings();
+    // The fields of the stored version; a character type above 19 fails the read.
+    bool Serialize(qISerializer& s) override;
+    const qIMetaClass* GetCpntMetaClass() const override;
+    void LoadResources(qCEntitySettings* owner) override;
+    // The label of a character type; "" outside 0 to 19.
+    static const char* GetCharacterTypeLabel(u32 type);
+
+    u32 m_eCharacterType = 14;
+    qCEntityCpntValuePicker m_oContaminatedValuePicker{this, qCEntityValueUnion(false), true};
+    qCEntityCpntPicker m_oLinkedCpntPicker{this};
+    f32 m_fCameraHideDistance = 1.8f;
     f32 m_fCameraFadeTime = 0.5f;
-    f32 m_fCameraFadeOuter = 2.0f;
+    f32 m_fCameraFadeDistance = 2.0f;
 };
 
 class qCTkEntityCpntBaseController : public qIEntityCpnt
@@ -39,10 +60,39 @@ public:
     // The animator's visibility value that the fade publishes.
     static constexpr u32 kVisibilityValueId = 0x15514469u;
 
-    qCTkEntityCpntBaseController() = default;
-    qCTkEntityCpntBaseController(const qCTkEntityCpntBaseController&) = default;
+    static constexpr i32 kPostUpdatePriority = 93;
 
+    qCTkEntityCpntBaseController() = default;
+    // The copy has no visual, links or spawned entities.
+    qCTkEntityCpntBaseController(const qCTkEntityCpntBaseController& other) : qIEntityCpnt(other) {}
+
+    // The visual's spawner joins the entity scene context; the value link and the linked
+    // component are bound.
+    void ResolveLinks() override;
+    void UnresolveLinks() override;
+    void BindPersistentData() override;
+    // Spawns the visual and joins the post-update phase.
+    void OnActivate() override;
+    void OnDeactivate() override;
+    // Spawns a missing visual, then fades the character while the camera is close.
+    void PostUpdate(const qSTime& time) override;
     qCEntityValueListeners* GetValueListeners(u32 valueId) override;
+
+    // The in-game settings' visual of the character type; null without them.
+    virtual qCEntitySettings* GetVisualSettings() const;
+    virtual u32 GetCharacterType() const;
+    // The visual entity beside the controller's: spawned from the visual settings at the
+    // controller entity's place, its character animator bound to the controller.
+    void SpawnVisual();
+    void DespawnVisual();
+    void RespawnVisual();
+    void _OnVisualDestroyed(qCEntity* entity);
+    void _OnInGameSettingsExit(qCTkInGameSettingsGo* settings);
+    qCEntity* GetVisualEntity() const { return m_pVisualEntity; }
+    // Stores the flag and switches the linked component with it.
+    virtual void SetLinkedCpntActive(bool active);
+    bool IsLinkedCpntActive() const { return m_bLinkedCpntActive; }
+    const qCEntityCpntValuePickerRt& GetContaminatedLink() const { return m_oContaminatedLink; }
 
     virtual qCEntityCpntEnhancedStateMachine* GetMainStateMachine() const { return nullptr; }
     virtual qCEntityCpntEnhancedStateMachine* GetTopStateMachine() const { return nullptr; }
@@ -71,9 +121,19 @@ protected:
         return static_cast<const qCTkEntityCpntBaseControllerSettings*>(m_pSettings);
     }
 
+    const qCCamera* FindCamera() const;
+    qCTkInGameSettingsGo* FindInGameSettings() const;
+
     f32 m_fCameraFade = 0.0f;
     qIEntityCpnt* m_pAnimator = nullptr;
     qCEntityValueListeners m_avBaseVec3Listeners[3];
+    qCEntity* m_pVisualEntity = nullptr;
+    qCSpawner m_oVisualSpawner;
+    bool m_bSpawnerRegistered = false;
+    qCTkInGameSettingsGo* m_pVisualSource = nullptr;
+    qCEntityCpntValuePickerRt m_oContaminatedLink;
+    bool m_bLinkedCpntActive = false;
+    qIEntityCpnt* m_pLinkedCpnt = nullptr;
 };
 
 class qCTkEntityCpntCharacterControllerSettings : public qCTkEntityCpntBaseControllerSettings
@@ -81,26 +141,75 @@ class qCTkEntityCpntCharacterControllerSettings : public qCTkEntityCpntBaseContr
     Q_META_CLASS(qCTkEntityCpntCharacterControllerSettings, 0x132F635Cu)
 
 public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 39;
+
     qCTkEntityCpntCharacterControllerSettings();
+    // The base part, then every field from the stored version that brought it; legacy fields of
+    // old data are read and dropped or moved into the base part.
+    bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
     void LoadResources(qCEntitySettings* owner) override;
 
-    qCEntityCpntPicker m_oMainStateMachine;
-    qCEntityCpntPicker m_oTopStateMachine;
-    f32 m_fSlowMoveFactor = 0.5f;
-    u32 m_uThreatCount1 = 5;
-    u32 m_uThreatCount2 = 1;
-    u32 m_uThreatCount3 = 1;
+    // A pad trigger's effect: kind word, mode byte and eight parameters, and two flags of which
+    // the second enables it.
+    struct qSPadTriggerEffect
+    {
+        u16 m_uKind = 6;
+        u8 m_auEffect[9] = {0x00, 0x04, 0x06, 0x03, 0x05, 0x06, 0x05, 0x06, 0x80};
+        bool m_bFlag = false;
+        bool m_bEnabled = false;
+        bool Serialize(qISerializer& s);
+    };
+    static constexpr u32 kStoredTriggerEffects = 6;
+
+    qCEntityCpntPicker m_oMainStateMachinePicker;
+    qCEntityCpntPicker m_oSecondStateMachinePicker;
+    qCEntityCpntPicker m_oAbilitiesManagerPicker{this};
+    qCTGoPtr<qCDummyGo> m_oDummyGo{this, 3};
+    f32 m_fAuxValue = 0.1f;
+    qCVec2 m_v2AuxRange{0.0f, 1.0f};
+    qCEntityCpntPicker m_oCharacterPhysicPicker{this};
+    qCTGoPtr<qCCameraStagingGO> m_oCameraStagingGo{this, 3};
+    qCEntityCpntPicker m_oHittablePicker{this};
+    qCEntityCpntPicker m_oDebugCpntPickerA{this};
+    qCEntityCpntPicker m_oHitPointPicker{this};
+    qCEntityCpntValuePicker m_oValuePicker2{this, qCEntityValueUnion(qCVec3(0.0f, 0.0f, 0.0f)), true};
+    qCTGoPtr<qCEntitySettingsGo> m_oCompanionSettingsGo{this, 3};
+    f32 m_fLowHealthRatio = 0.35f;
+    qCEntityCpntPicker m_oAggroTargetPicker{this};
+    qCEntityCpntPicker m_oTargetTraverserPicker{this};
+    qCEntityCpntPicker m_oTargetFoundCpntPicker{this};
+    qCEntityCpntPicker m_oDebugCpntPickerB{this};
+    qCEntityCpntPicker m_oCollisionExtractionPicker{this};
+    qCEntityCpntPicker m_oHealFeedbackPicker{this};
+    f32 m_fLeanFactor = 1.0f;
+    qCEntityCpntPicker m_oMistralPicker{this};
+    qCEntityCpntPicker m_oCollectFeedbackPicker{this};
+    f32 m_fAuxAngle = 0.2617994f;
+    qCEntityCpntPicker m_oExtraCpntPickerA{this};
+    qCEntityCpntPicker m_oExtraCpntPickerB{this};
+    f32 m_fAuxTime = 3.0f;
+    qCEntityCpntPicker m_oSwitchOnCpntPicker{this};
+    qCEntityCpntPicker m_oSwitchOffCpntPicker{this};
+    // The seventh (no effect) is never stored.
+    qSPadTriggerEffect m_aoTriggerEffects[kStoredTriggerEffects + 1];
+    // Not stored: the movement direction's hysteresis angle and the walk's speed factor.
+    f32 m_fMoveTurnThreshold = 0.3926991f;
+    f32 m_fWalkSpeedFactor = 0.5f;
+    u32 m_uCombatThresholdA = 5;
+    u32 m_uCombatThresholdB = 1;
+    u32 m_uCombatThresholdC = 1;
     // The steep-slope slide.
     f32 m_fSlideKeepTime = 0.1f;
-    f32 m_fSlideStartDelay = 0.1f;
-    f32 m_fSlideMaxSpeed = 5.0f;
-    u32 m_uSlideRespawnEscapes = 5;
-    f32 m_fSlideStuckRadius = 0.5f;
-    f32 m_fSlideStuckTime = 3.0f;
-    u32 m_uSlideRestartLimit = 10;
-    f32 m_fSlideRestartGap = 0.5f;
-    f32 m_fSlideRestartDistance = 0.5f;
+    f32 m_fSlopeGraceTime = 0.1f;
+    f32 m_fMaxSlideSpeed = 5.0f;
+    u32 m_uRescueEscapeCount = 5;
+    f32 m_fStuckRadius = 0.5f;
+    f32 m_fStuckTime = 3.0f;
+    u32 m_uStuckJumpCount = 10;
+    f32 m_fStuckJumpHeight = 0.5f;
+    f32 m_fStuckJumpDistance = 0.5f;
 };
 
 class qCTkEntityCpntCharacterController : public qCTkEntityCpntBaseController
@@ -119,7 +228,6 @@ public:
     static constexpr u32 kSecondItemGaugeValueId = 0x157FB54Au;
     // Values of the controller that later pieces publish.
     static constexpr u32 kOtherValueIds[5] = {0x144ED0E0u, 0x144ED0E5u, 0x146BF4E1u, 0x14A7177Eu, 0x14A71789u};
-    static constexpr i32 kPostUpdatePriority = 93;
     // World-state counter the threat level raises.
     static constexpr u32 kThreatCounter = 3;
     // Input action "Player Toggle Walk" and the keyboard-and-mouse device.
@@ -177,6 +285,9 @@ public:
     static f32 CameraDistanceScale(f32 distance);
     // The stick turned into a ground-plane move along the camera (dead zone 0.1); zero inside it.
     static qCVec3 CameraRelativeMove(const qCVec2& stick, const qCCamera& camera);
+    // A broken stick or camera must not carry the character away: a move that is not finite is
+    // none, logged the first time (logged keeps that).
+    static qCVec3 FiniteMoveOrZero(const qCVec3& move, bool& logged);
 
     // The world state that the threat level counts in (the scene's, when it has one).
     void SetWorldState(qCTkWorldStateSceneContext* worldState) { m_pWorldState = worldState; }
@@ -203,6 +314,12 @@ public:
     u32 GetRespawnFadeRequests() const { return m_uRespawnFadeRequests; }
     qCDelegateList<void()>& GetRespawnFadeListeners() { return m_oRespawnFadeListeners; }
 
+    // Scene time of the last frame on walkable ground; the lowest float until then.
+    f32 m_fLastWalkableGroundTime = -3.4028235e38f;
+    // Set while the airborne sequence since the last jump is a plain jump followed by a fall.
+    bool m_bJumpFall = false;
+    bool m_bCombo = false;
+
     bool m_bSliding = false;
     bool m_bOnSteepSlope = false;
     qCVec3 m_v3SlideDirection{0.0f, 0.0f, 0.0f};
@@ -224,7 +341,6 @@ private:
         return static_cast<const qCTkEntityCpntCharacterControllerSettings*>(m_pSettings);
     }
     void Publish(qCEntityValueListeners& listeners, const qCEntityValueUnion& value);
-    const qCCamera* FindCamera() const;
     void UpdateAbilitiesLock(f32 dt);
     void SlideRestartTest(f32 now);
     void SlideAnchorTest(f32 dt);
@@ -243,6 +359,7 @@ private:
     bool m_bSprintCarry = false;
     bool m_bTimedFlag = false;
     bool m_bCheatToggle = false;
+    bool m_bBadMoveLogged = false;
     f32 m_fTimedFlagTime = 0.0f;
     f32 m_fAbilitiesLockTime = 0.0f;
     f32 m_fJumpHeightAllowance = 0.0f;

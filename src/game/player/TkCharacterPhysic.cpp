@@ -1,17 +1,94 @@
 #include "game/player/TkCharacterPhysic.h"
 
+#include "entity/Entity.h"
 #include "entity/EntityCategories.h"
+#include "entity/gameplay/StoredLayout.h"
+#include "game/player/TkPlayerValues.h"
+#include "game_framework/GameProbe.h"
+#include "game_framework/GameScene.h"
+#include "game_framework/physics/PhysicWorld.h"
+#include "kernel/containers/DelegateVector.h"
+#include "kernel/serialize/Serializer.h"
+#include "maths/Matrix.h"
 #include "meta/MetaClass.h"
+#include "physics/CollisionVolume.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
+constexpr f32 kSmall = 3e-6f;
+
 void FillCharacterPhysicSettings(qIMetaClass* meta)
 {
-    static_cast<qCMetaClass*>(meta)->SetLabel("Character Physic (WIP Tiklins)"_qs);
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel("Character Physic (WIP Tiklins)"_qs);
+    metaClass->SetVersion(qCTkEntityCpntCharacterPhysicSettings::kVersionMajor,
+                          qCTkEntityCpntCharacterPhysicSettings::kVersionMinor);
     AddCategory(meta, MetaCategoryWipTiklins());
+}
+
+// Reads (and writes as zero) count values that only old data stores.
+template <class T, bool (qISerializer::*Fn)(T&, const char*)>
+bool Retired(qISerializer& s, bool present, u32 count = 1)
+{
+    for (u32 i = 0; present && i < count; ++i)
+    {
+        T value{};
+        if (!(s.*Fn)(value, ""))
+            return false;
+    }
+    return true;
+}
+bool RetiredFloats(qISerializer& s, bool present, u32 count = 1)
+{
+    return Retired<f32, &qISerializer::SerializeFloat>(s, present, count);
+}
+bool RetiredBools(qISerializer& s, bool present, u32 count = 1)
+{
+    return Retired<bool, &qISerializer::SerializeBool>(s, present, count);
+}
+
+qCVec3 Horizontal(const qCVec3& v)
+{
+    return qCVec3(v.m_fX, 0.0f, v.m_fZ);
+}
+
+// v normalised, or zero when too short to have a direction.
+qCVec3 Direction(const qCVec3& v)
+{
+    const f32 sq = v.GetSquaredNorm();
+    return sq > kSmall ? v * (1.0f / std::sqrt(sq)) : qCVec3(0.0f, 0.0f, 0.0f);
+}
+
+// to moved towards from so that it ends max(0, distance - skin) from it.
+qCVec3 PullBack(const qCVec3& from, const qCVec3& to, f32 skin)
+{
+    const qCVec3 d = to - from;
+    const f32 length = d.GetNorm();
+    if (length <= skin || d.GetSquaredNorm() <= kSmall)
+        return length <= skin ? from : to;
+    return from + d * ((length - skin) / length);
+}
+
+u64 FlagsOf(const qIPhysicObject* object)
+{
+    return object ? object->GetUserFlags().m_uMask : 0;
+}
+
+bool Finite(const qCVec3& v)
+{
+    return std::isfinite(v.m_fX) && std::isfinite(v.m_fY) && std::isfinite(v.m_fZ);
+}
+
+qCMatrix4 Translated(const qCMatrix4& m, const qCVec3& at)
+{
+    qCMatrix4 out = m;
+    out.m_af[3][0] = at.m_fX;
+    out.m_af[3][1] = at.m_fY;
+    out.m_af[3][2] = at.m_fZ;
+    return out;
 }
 } // namespace
 
@@ -19,37 +96,113 @@ Q_META_CLASS_REGISTER(qCTkEntityCpntCharacterPhysicSettings, qIEntityCpntSetting
                       &FillCharacterPhysicSettings)
 Q_META_CLASS_REGISTER(qCTkEntityCpntCharacterPhysic, qIEntityCpnt, MetaClassOption_None, nullptr)
 
-qCTkEntityCpntCharacterPhysicSettings::qCTkEntityCpntCharacterPhysicSettings() = default;
+qCTkEntityCpntCharacterPhysicSettings::qCTkEntityCpntCharacterPhysicSettings()
+{
+    m_oCollisionVolumePicker.m_pOwner = this;
+    m_oCollisionVolumePicker.m_pRequiredClass = qCEntityCpntCollisionVolumeSettings::s_pMetaClass;
+}
+
+bool qCTkEntityCpntCharacterPhysicSettings::Serialize(qISerializer& s)
+{
+    if (!qIEntityCpntSettings::Serialize(s))
+        return false;
+    const u32 v = StoredMinor(s, *s_pMetaClass);
+    const auto in = [v](u32 first, u32 last) { return v >= first && v <= last; };
+    if (!s.SerializeFloat(m_fGravity, "") || !s.SerializeFloat(m_fMaxFallSpeed, ""))
+        return false;
+    if (v >= 2 && !m_oPhysicFilter.Serialize(s))
+        return false;
+    if (!RetiredBools(s, in(3, 16)) || !RetiredFloats(s, in(4, 16)) || !RetiredFloats(s, in(4, 16), 3) ||
+        !RetiredBools(s, in(5, 16), 3) || !RetiredFloats(s, in(6, 16), 3) || !RetiredBools(s, in(7, 12)))
+        return false;
+    if (v >= 7 && !s.SerializeObject(m_oCollisionVolumePicker, ""))
+        return false;
+    bool noCollision = s.IsSaving() && m_eMode == qSTkCharacterPhysicMode::None;
+    if (in(8, 11) && !s.SerializeBool(noCollision, ""))
+        return false;
+    if (v >= 9)
+    {
+        if (!s.SerializeFloat(m_fStepHeight, "") || !s.SerializeFloat(m_fStepDownDistance, ""))
+            return false;
+    }
+    else if (!s.IsSaving())
+        m_fStepHeight = 1.0f;
+    if (!RetiredFloats(s, in(10, 19)) || !RetiredFloats(s, in(11, 16)))
+        return false;
+    if (v >= 12 && !s.SerializeUInt(m_eMode, ""))
+        return false;
+    if (!s.IsSaving() && in(8, 11))
+        m_eMode = noCollision ? qSTkCharacterPhysicMode::None : qSTkCharacterPhysicMode::Ray;
+    if (!RetiredBools(s, in(13, 16)) || !RetiredFloats(s, in(13, 16)))
+        return false;
+    if (v == 14)
+    {
+        qCEntityCpntPicker retired;
+        if (!s.SerializeObject(retired, ""))
+            return false;
+    }
+    if ((v >= 15 && !s.SerializeFloat(m_fMaxGroundSlopeAngle, "")) ||
+        (v >= 16 && !s.SerializeFloat(m_fProbeHeight, "")) ||
+        (v >= 17 && !s.SerializeFloat(m_fGroundDetectionDistance, "")) ||
+        (v >= 18 && !s.SerializeFloat(m_fEdgeProbeMinHeight, "")) ||
+        (v >= 19 && !s.SerializeFloat(m_fMaxSlopeAngle, "")) ||
+        (v >= 21 && !s.SerializeFloat(m_fStepProbeDistance, "")) ||
+        (v >= 22 && !s.SerializeFloat(m_fStepProbeDecrement, "")))
+        return false;
+    if (!s.IsSaving() && v == 22)
+        m_fStepProbeDecrement = 0.4f;
+    return (v < 24 || s.SerializeFloat(m_fCeilingFlatAngle, "")) &&
+           (v < 25 || s.SerializeFloat(m_fCeilingSlideAngle, "")) &&
+           (v < 26 || s.SerializeBool(m_bBlockOnSteepGround, ""));
+}
+
+bool qCTkEntityCpntCharacterPhysicSettings::UpgradeClassInfo(qSClassInfoUpgrade& record)
+{
+    if (record.m_uExpectedId == kTypeId &&
+        qCTStringRef<qChar>(record.m_sFileName) == "qCEntityCpntCharacterPhysicSettings"_qs)
+    {
+        record.m_sFileName.Assign("qCTkEntityCpntCharacterPhysicSettings"_qs);
+        record.m_uFileId = kTypeId;
+        return true;
+    }
+    return qIEntityCpntSettings::UpgradeClassInfo(record);
+}
 
 const qIMetaClass* qCTkEntityCpntCharacterPhysicSettings::GetCpntMetaClass() const
 {
     return qCTkEntityCpntCharacterPhysic::s_pMetaClass;
 }
 
+void qCTkEntityCpntCharacterPhysicSettings::LoadResources(qCEntitySettings* owner)
+{
+    qIEntityCpntSettings::LoadResources(owner);
+    m_oCollisionVolumePicker.m_pOwner = this;
+}
+
 bool qCTkEntityCpntCharacterPhysic::IsWalkableNormal(const qCVec3& n) const
 {
     const auto* settings = GetPhysicSettings();
-    return n.m_fY >= std::cos(settings ? settings->m_fWalkableSlopeLimit : 1.0472f);
+    return n.m_fY >= std::cos(settings ? settings->m_fMaxSlopeAngle : 1.0471976f);
 }
 
 bool qCTkEntityCpntCharacterPhysic::IsWalkableNormalAlt(const qCVec3& n) const
 {
     const auto* settings = GetPhysicSettings();
-    return n.m_fY >= std::cos(settings ? settings->m_fWalkableSlopeLimitAlt : 1.3963f);
+    return n.m_fY >= std::cos(settings ? settings->m_fMaxGroundSlopeAngle : 1.3962634f);
 }
 
 f32 qCTkEntityCpntCharacterPhysic::GetGroundOffset() const
 {
     const auto* settings = GetPhysicSettings();
-    return m_abInitialFlags[2] ? (settings ? settings->m_fGroundOffset : 0.45f) - 0.02f : 0.0f;
+    return m_abInitialFlags[2] ? (settings ? settings->m_fStepHeight : 0.45f) - 0.02f : 0.0f;
 }
 
 f32 qCTkEntityCpntCharacterPhysic::GetWalkableCosine() const
 {
     const auto* settings = GetPhysicSettings();
     const bool alt = (m_uFlags & Flag_AltWalkableLimit) != 0;
-    const f32 limit = settings ? (alt ? settings->m_fWalkableSlopeLimitAlt : settings->m_fWalkableSlopeLimit)
-                               : (alt ? 1.3963f : 1.0472f);
+    const f32 limit = settings ? (alt ? settings->m_fMaxGroundSlopeAngle : settings->m_fMaxSlopeAngle)
+                               : (alt ? 1.3962634f : 1.0471976f);
     return std::cos(limit);
 }
 
@@ -94,9 +247,13 @@ qCVec3 qCTkEntityCpntCharacterPhysic::GetAverageVelocity() const
 
 void qCTkEntityCpntCharacterPhysic::AddVelocitySample(const qCVec3& velocity)
 {
-    if (m_vVelocitySamples.GetCount() >= kVelocitySampleCount)
-        m_vVelocitySamples.RemoveAt(0);
-    m_vVelocitySamples.Append(velocity);
+    if (m_uHistoryIndex >= kHistoryCapacity)
+        m_uHistoryIndex = 0;
+    if (m_uHistoryIndex < m_vVelocitySamples.GetCount())
+        m_vVelocitySamples[m_uHistoryIndex] = velocity;
+    else
+        m_vVelocitySamples.Append(velocity);
+    ++m_uHistoryIndex;
 }
 
 void qCTkEntityCpntCharacterPhysic::Sweep(const qCPhysicFilter& filter, const qCVec3& from, const qCVec3& to)
@@ -110,13 +267,759 @@ void qCTkEntityCpntCharacterPhysic::Sweep(const qCPhysicFilter& filter, const qC
 bool qCTkEntityCpntCharacterPhysic::SweepMove(const qCVec3& from, const qCVec3& to)
 {
     const qCTkEntityCpntCharacterPhysicSettings* settings = GetPhysicSettings();
-    if (!IsActive() || !settings || settings->m_uCollisionMode != 2)
+    if (!IsActive() || !settings || settings->m_eMode != qSTkCharacterPhysicMode::Sweep)
         return false;
     const qCVec3 move = to - from;
     if (move.Dot(move) < 1e-10f)
         return false;
-    qCPhysicFilter filter = settings->m_oCollisionFilter;
+    qCPhysicFilter filter = settings->m_oPhysicFilter;
     filter.m_uMask &= ~kSweepClearedFilterBit;
     Sweep(filter, from, to);
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+qCTkEntityCpntCharacterPhysic::qCTkEntityCpntCharacterPhysic(const qCTkEntityCpntCharacterPhysic& other)
+    : qIEntityCpnt(other), m_abInitialFlags{other.m_abInitialFlags[0], other.m_abInitialFlags[1],
+                                            other.m_abInitialFlags[2], other.m_abInitialFlags[3]}
+{
+}
+
+void qCTkEntityCpntCharacterPhysic::ResolveLinks()
+{
+    qIEntityCpnt::ResolveLinks();
+    const qCTkEntityCpntCharacterPhysicSettings* settings = GetPhysicSettings();
+    if (!settings || !m_pEntity)
+        return;
+    m_pCollisionVolume = static_cast<qCEntityCpntCollisionVolume*>(
+        settings->m_oCollisionVolumePicker.PickOfType(m_pEntity, qCEntityCpntCollisionVolume::s_pMetaClass));
+    m_fGravity = settings->m_fGravity;
+}
+
+void qCTkEntityCpntCharacterPhysic::UnresolveLinks()
+{
+    m_pCollisionVolume = nullptr;
+    qIEntityCpnt::UnresolveLinks();
+}
+
+void qCTkEntityCpntCharacterPhysic::BindPersistentData()
+{
+    qIEntityCpnt::BindPersistentData();
+    ResetToGround(false);
+    if (const qCTkEntityCpntCharacterPhysicSettings* settings = GetPhysicSettings())
+        m_fGravity = settings->m_fGravity;
+    SetMovementSwitches(true);
+    m_bCeilingSlide = true;
+    m_bSlopeSlide = true;
+    m_bKeepDistance = false;
+    m_fKeepDistance = 1.0f;
+    m_bKeepSecondPass = false;
+    m_fKeepSecondDistance = 0.05f;
+    m_fLastGroundHeight = m_pEntity ? m_pEntity->GetPosition().m_fY : 0.0f;
+}
+
+i32 qCTkEntityCpntCharacterPhysic::GetPhasePriority() const
+{
+    const qCTkEntityCpntCharacterPhysicSettings* settings = GetPhysicSettings();
+    return settings && settings->m_eMode == qSTkCharacterPhysicMode::Sweep ? 96 : 94;
+}
+
+void qCTkEntityCpntCharacterPhysic::OnActivate()
+{
+    RegisterPostUpdate(GetPhasePriority());
+    ResetToGround(false);
+    if (m_pEntity)
+    {
+        m_pEntity->m_oNamedEventListeners.ConnectMember<&qCTkEntityCpntCharacterPhysic::_OnNamedEvent>(this);
+        m_pEntity->m_vTeleportListeners.Append(qCEntity::EntityListener::FromMember<&qCTkEntityCpntCharacterPhysic::_OnTeleported>(this));
+    }
+}
+
+void qCTkEntityCpntCharacterPhysic::OnDeactivate()
+{
+    UnregisterPostUpdate(GetPhasePriority());
+    if (m_pEntity)
+    {
+        m_pEntity->m_oNamedEventListeners.RemoveMember<&qCTkEntityCpntCharacterPhysic::_OnNamedEvent>(this);
+        RemoveFirstDelegate(m_pEntity->m_vTeleportListeners,
+                            qCEntity::EntityListener::FromMember<&qCTkEntityCpntCharacterPhysic::_OnTeleported>(this));
+    }
+}
+
+void qCTkEntityCpntCharacterPhysic::_OnTeleported(qCEntity*)
+{
+    ResetToGround(true);
+}
+
+void qCTkEntityCpntCharacterPhysic::PostUpdate(const qSTime& time)
+{
+    Step(nullptr, time.m_fElapsed, m_pEntity && m_pEntity->GetSceneHost() ? m_pEntity->GetSceneHost()->GetSceneTime()
+                                                                            : time.m_fTotal);
+}
+
+qCEntityValueListeners* qCTkEntityCpntCharacterPhysic::GetValueListeners(u32 valueId)
+{
+    if (qCEntityValueListeners* base = qIEntityCpnt::GetValueListeners(valueId))
+        return base;
+    if (valueId >= kIsOnGroundValueId && valueId <= kHeightAboveGroundValueId)
+        return &m_avValueListeners[valueId - kIsOnGroundValueId];
+    return nullptr;
+}
+
+void qCTkEntityCpntCharacterPhysic::Publish(qCEntityValueListeners& listeners, const qCEntityValueUnion& value)
+{
+    PublishEntityValue(listeners, qCEntityValueUnionArg(value));
+}
+
+void qCTkEntityCpntCharacterPhysic::SetMovementSwitches(bool on)
+{
+    for (bool& s : m_abInitialFlags)
+        s = on;
+}
+
+bool qCTkEntityCpntCharacterPhysic::Walkable(u64 flags, const qCVec3& normal) const
+{
+    return !IsTooSteep(flags, normal) || (flags & (u64(1) << kGroundSurfaceBit)) != 0;
+}
+
+bool qCTkEntityCpntCharacterPhysic::IsTooSteep(u64 flags, const qCVec3& normal) const
+{
+    const qCTkEntityCpntCharacterPhysicSettings* settings = GetPhysicSettings();
+    if (flags & (u64(1) << kWallSurfaceBit))
+        return true;
+    const bool ground = (flags & (u64(1) << kGroundSurfaceBit)) != 0;
+    const f32 angle = settings ? (ground ? settings->m_fMaxGroundSlopeAngle : settings->m_fMaxSlopeAngle)
+                               : (ground ? 1.3962634f : 1.0471976f);
+    return normal.m_fY < std::cos(angle);
+}
+
+void qCTkEntityCpntCharacterPhysic::SetVerticalSpeed(f32 speed, const qCVec3& groundNormal)
+{
+    m_fVerticalSpeed = (m_bSlopeSlide && speed < 0.0f) ? (1.0f - groundNormal.m_fY * groundNormal.m_fY) * speed
+                                                        : std::max(0.0f, speed);
+}
+
+void qCTkEntityCpntCharacterPhysic::SetVerticalSpeedClamped(const qCVec3& velocity)
+{
+    const qCTkEntityCpntCharacterPhysicSettings* settings = GetPhysicSettings();
+    m_fVerticalSpeed = std::max(velocity.m_fY, settings ? settings->m_fMaxFallSpeed : -54.17f);
+}
+
+f32 qCTkEntityCpntCharacterPhysic::IntegrateGravity(f32 acceleration, f32 dt)
+{
+    const qCTkEntityCpntCharacterPhysicSettings* settings = GetPhysicSettings();
+    m_fVerticalSpeed = std::max(m_fVerticalSpeed + acceleration * dt, settings ? settings->m_fMaxFallSpeed : -54.17f);
+    return m_fVerticalSpeed * dt;
+}
+
+void qCTkEntityCpntCharacterPhysic::AddImpulse(const qCVec3& direction, f32 speed, f32 duration)
+{
+    const qCVec3 dir = Direction(direction);
+    if (dir.GetSquaredNorm() == 0.0f || duration == 0.0f || !std::isfinite(speed) || !std::isfinite(duration))
+        return;
+    m_v3ImpulseVelocity = m_v3ImpulseVelocity + dir * speed;
+    m_fImpulseDeceleration += std::fabs(speed / duration);
+    Publish(m_avValueListeners[kImpulseSpeedValueId - kIsOnGroundValueId], TkFloatValue(m_v3ImpulseVelocity.GetNorm()));
+}
+
+void qCTkEntityCpntCharacterPhysic::ClearImpulse()
+{
+    m_v3ImpulseVelocity = qCVec3(0.0f, 0.0f, 0.0f);
+    m_fImpulseDeceleration = 0.0f;
+}
+
+void qCTkEntityCpntCharacterPhysic::SetImpulseDeceleration(f32 value)
+{
+    m_fImpulseDeceleration = std::fabs(value);
+}
+
+void qCTkEntityCpntCharacterPhysic::SetWallKeepDistance(f32 distance, bool secondPass, f32 secondDistance)
+{
+    m_bKeepDistance = true;
+    m_fKeepDistance = distance > 0.05f ? distance : 0.05f;
+    m_bKeepSecondPass = secondPass;
+    m_fKeepSecondDistance = secondDistance > 0.05f ? secondDistance : 0.05f;
+}
+
+void qCTkEntityCpntCharacterPhysic::ClearWallKeepDistance()
+{
+    m_bKeepDistance = false;
+    m_fKeepDistance = 0.05f;
+    m_fKeepSecondDistance = 0.05f;
+    m_bKeepSecondPass = false;
+}
+
+bool qCTkEntityCpntCharacterPhysic::IsGroundInRange() const
+{
+    const qCTkEntityCpntCharacterPhysicSettings* settings = GetPhysicSettings();
+    return (settings ? settings->m_fGroundDetectionDistance : 200.0f) > m_fGroundDistance;
+}
+
+void qCTkEntityCpntCharacterPhysic::_OnNamedEvent(const qCGameNamedEvent& event)
+{
+    static const struct
+    {
+        const char* m_pName;
+        ESwitch m_eSwitch;
+        bool m_bOn;
+    } kEvents[] = {
+        {"CPNT_CHARACTER_PHYSIC_DEACTIVATE_GRAVITY", Switch_Gravity, false},
+        {"CPNT_CHARACTER_PHYSIC_ACTIVATE_GRAVITY", Switch_Gravity, true},
+        {"CPNT_CHARACTER_PHYSIC_DEACTIVATE_STEP_DOWN", Switch_StepDown, false},
+        {"CPNT_CHARACTER_PHYSIC_ACTIVATE_STEP_DOWN", Switch_StepDown, true},
+        {"CPNT_CHARACTER_PHYSIC_DEACTIVATE_MOVE_ALONG_SLOPE", Switch_MoveAlongSlope, false},
+        {"CPNT_CHARACTER_PHYSIC_ACTIVATE_MOVE_ALONG_SLOPE", Switch_MoveAlongSlope, true},
+    };
+    for (const auto& e : kEvents)
+        if (qCTStringRef<qChar>(event.GetName()) == qCTStringRef<qChar>(e.m_pName))
+        {
+            SetSwitch(e.m_eSwitch, e.m_bOn);
+            return;
+        }
+}
+
+qIPhysicWorld* qCTkEntityCpntCharacterPhysic::GetWorld() const
+{
+    return m_pEntity && m_pEntity->GetScene() ? m_pEntity->GetScene()->GetPhysicWorld() : nullptr;
+}
+
+void qCTkEntityCpntCharacterPhysic::MoveEntity(const qCVec3& position)
+{
+    if (m_pEntity && Finite(position))
+        m_pEntity->SetPosition(position, "");
+}
+
+qCTkEntityCpntCharacterPhysic::SHit qCTkEntityCpntCharacterPhysic::RayCast(const qCPhysicFilter& filter,
+                                                                            const qCVec3& from, const qCVec3& to) const
+{
+    SHit result;
+    qIPhysicWorld* world = GetWorld();
+    if (!world)
+        return result;
+    const qCVec3 dir = Direction(to - from);
+    // Start a little behind from, so that a surface right at it is still met; a hit behind from
+    // retries with a shorter back-off.
+    for (f32 back = 0.1f;; back = std::max(0.0f, back - 0.05f))
+    {
+        const qCVec3 start = from - dir * back;
+        qCVec3 point, normal;
+        qIPhysicObject* object = nullptr;
+        if (!world->RayCastClosest(filter, start, to, &point, &normal, &object))
+            return result;
+        if (back <= 0.0f || point.GetSquaredDistance(start) >= back * back)
+        {
+            result.m_bHit = true;
+            result.m_v3Point = point;
+            result.m_v3Normal = normal;
+            result.m_pObject = object;
+            return result;
+        }
+    }
+}
+
+qCTkEntityCpntCharacterPhysic::SHit qCTkEntityCpntCharacterPhysic::SweepShape(const qCPhysicFilter& filter,
+                                                                               const qCVec3& from, const qCVec3& to,
+                                                                               qCVec3& contact) const
+{
+    SHit result;
+    result.m_v3Point = to;
+    qIPhysicWorld* world = GetWorld();
+    qIRigidObject* shape = m_pCollisionVolume ? m_pCollisionVolume->GetPhysicObject() : nullptr;
+    if (!world || !shape || !m_pEntity)
+        return result;
+    const qCMatrix4 pose = m_pCollisionVolume->GetVolumeMatrix();
+    const qCVec3 offset = qCVec3(pose.m_af[3][0], pose.m_af[3][1], pose.m_af[3][2]) - m_pEntity->GetPosition();
+    f32 fraction = 1.0f;
+    qCVec3 normal, point;
+    qIPhysicObject* object = nullptr;
+    if (!world->SweepObjectClosest(filter, shape, Translated(pose, from + offset), Translated(pose, to + offset),
+                                   &fraction, &normal, &object, &point) ||
+        fraction == 3.4028235e38f)
+        return result;
+    result.m_bHit = true;
+    result.m_fFraction = std::clamp(fraction, 0.0f, 1.0f);
+    result.m_v3Point = from + (to - from) * result.m_fFraction;
+    result.m_v3Normal = Direction(normal);
+    if (result.m_v3Normal.GetSquaredNorm() == 0.0f)
+        result.m_v3Normal = qCVec3(0.0f, 1.0f, 0.0f);
+    result.m_pObject = object;
+    contact = point;
+    return result;
+}
+
+qCVec3 qCTkEntityCpntCharacterPhysic::RefineNormal(const qCPhysicFilter& filter, const SHit& hit, const qCVec3& from,
+                                                   const qCVec3& to, const qCVec3& contact, const qCVec3& lateral) const
+{
+    const qCVec3 dir = Direction(to - from);
+    if (!hit.m_bHit || dir.GetSquaredNorm() == 0.0f)
+        return hit.m_v3Normal;
+    // A ray through the contact tells the face that was met from the rounded normal of an edge.
+    const qCVec3 shift = lateral * 0.0001f;
+    qIPhysicWorld* world = GetWorld();
+    qCVec3 normal;
+    if (world && world->RayCastClosest(filter, contact - dir * 0.03f + shift, contact + dir * 0.1f + shift, nullptr,
+                                       &normal, nullptr) &&
+        Direction(normal).GetSquaredNorm() > 0.0f)
+        return Direction(normal);
+    return hit.m_v3Normal;
+}
+
+void qCTkEntityCpntCharacterPhysic::SetGroundContact(f32 total, const qCVec3& normal, qIPhysicObject* collider,
+                                                     bool steep)
+{
+    m_oGround.m_fHeight = total;
+    if (!m_oGround.m_bFound)
+        m_oGround.m_fFirstHeight = total;
+    m_oGround.m_bFound = true;
+    m_oGround.m_fDistance = 0.0f;
+    m_fGroundDistance = 0.0f;
+    m_oGround.m_v3Normal = normal;
+    m_oGround.m_oFilter = collider ? collider->GetFilter() : qCPhysicFilter(-1, 0, 0);
+    m_oGround.m_uUserFlags = FlagsOf(collider);
+    m_uFlags = u32(m_oGround.m_uUserFlags);
+    m_oGround.m_abFlags[0] = steep;
+    m_oSecondGround = m_oGround;
+}
+
+void qCTkEntityCpntCharacterPhysic::ProbeGround(f32 total, bool withVolume, const qCPhysicFilter& filter,
+                                                const qCVec3& from)
+{
+    const qCTkEntityCpntCharacterPhysicSettings* settings = GetPhysicSettings();
+    const f32 reach = settings ? settings->m_fGroundDetectionDistance : 200.0f;
+    const qCVec3 to = from - qCVec3(0.0f, reach, 0.0f);
+    qCVec3 contact;
+    const SHit hit = withVolume && m_pCollisionVolume ? SweepShape(filter, from, to, contact) : RayCast(filter, from, to);
+    m_oGround.m_bFound = false;
+    m_oGround.m_fDistance = hit.m_bHit ? from.m_fY - hit.m_v3Point.m_fY : kNoDistance;
+    m_fGroundDistance = m_oGround.m_fDistance;
+    m_oGround.m_v3Normal = hit.m_bHit ? hit.m_v3Normal : qCVec3(0.0f, 1.0f, 0.0f);
+    m_oGround.m_oFilter = qCPhysicFilter(-1, 0, 0);
+    m_oGround.m_uUserFlags = 0;
+    m_uFlags = 0;
+    m_oGround.m_abFlags[0] = false;
+    if (hit.m_bHit)
+    {
+        if (!m_oSecondGround.m_bFound)
+            m_oSecondGround.m_fFirstHeight = total;
+        m_oSecondGround.m_bFound = true;
+        m_oSecondGround.m_fHeight = total;
+        m_oSecondGround.m_fDistance = 0.0f;
+        m_oSecondGround.m_v3Normal = hit.m_v3Normal;
+        m_oSecondGround.m_oFilter = hit.m_pObject ? hit.m_pObject->GetFilter() : qCPhysicFilter(-1, 0, 0);
+        m_oSecondGround.m_uUserFlags = FlagsOf(hit.m_pObject);
+    }
+    else
+    {
+        m_oSecondGround.m_bFound = false;
+        m_oSecondGround.m_fDistance = m_oGround.m_fDistance;
+        m_oSecondGround.m_oFilter = qCPhysicFilter(-1, 0, 0);
+    }
+    m_oSecondGround.m_abFlags[0] = false;
+}
+
+void qCTkEntityCpntCharacterPhysic::ResetToGround(bool keepContactTime)
+{
+    m_fVerticalSpeed = 0.0f;
+    ClearImpulse();
+    if (m_pEntity)
+    {
+        m_v3LastPosition = m_pEntity->GetPosition() + qCVec3(0.0f, 0.02f, 0.0f);
+        MoveEntity(m_v3LastPosition);
+    }
+    const qCTkEntityCpntCharacterPhysicSettings* settings = GetPhysicSettings();
+    const qCPhysicFilter filter = settings ? settings->m_oPhysicFilter : qCPhysicFilter(-1, 0, 0);
+    const f32 reach = settings ? settings->m_fGroundDetectionDistance : 200.0f;
+    const SHit hit = RayCast(filter, m_v3LastPosition, m_v3LastPosition - qCVec3(0.0f, reach, 0.0f));
+    m_oGround.m_bFound = false;
+    m_oGround.m_fDistance = hit.m_bHit ? m_v3LastPosition.m_fY - hit.m_v3Point.m_fY : kNoDistance;
+    m_fGroundDistance = m_oGround.m_fDistance;
+    m_oGround.m_v3Normal = hit.m_bHit ? hit.m_v3Normal : qCVec3(0.0f, 1.0f, 0.0f);
+    m_oGround.m_oFilter = qCPhysicFilter(-1, 0, 0);
+    m_oGround.m_uUserFlags = 0;
+    m_uFlags = 0;
+    for (bool& flag : m_oGround.m_abFlags)
+        flag = false;
+    if (!keepContactTime)
+        m_oGround.m_fHeight = m_oGround.m_fFirstHeight = 0.0f;
+    m_oPreviousGround = m_oGround;
+    m_oSecondGround = m_oGround;
+    if (hit.m_bHit)
+    {
+        m_oSecondGround.m_bFound = true;
+        m_oSecondGround.m_fDistance = 0.0f;
+        m_oSecondGround.m_uUserFlags = FlagsOf(hit.m_pObject);
+    }
+    m_oWall = qCEntityCpntPhysicWallInfo();
+    m_oCeiling.Reset();
+    ClearWallKeepDistance();
+    m_vVelocitySamples.Clear();
+    m_uHistoryIndex = 0;
+}
+
+void qCTkEntityCpntCharacterPhysic::ApplyImpulse(f32 dt)
+{
+    if (m_v3ImpulseVelocity.GetSquaredNorm() == 0.0f)
+        return;
+    if (m_v3ImpulseVelocity.GetSquaredNorm() > kSmall && m_pEntity)
+    {
+        MoveEntity(m_pEntity->GetPosition() + m_v3ImpulseVelocity * dt);
+        const f32 speed = m_v3ImpulseVelocity.GetNorm() - dt * m_fImpulseDeceleration;
+        if (speed > 0.0f)
+        {
+            m_v3ImpulseVelocity = Direction(m_v3ImpulseVelocity) * speed;
+            return;
+        }
+    }
+    ClearImpulse();
+}
+
+void qCTkEntityCpntCharacterPhysic::RecordCeiling(const qCVec3& normal, qIPhysicObject* collider)
+{
+    qCVec3 n = normal;
+    if (std::fabs(n.GetSquaredNorm() - 1.0f) > kSmall)
+        n = Direction(n);
+    if (!(n.m_fY < 0.0f) || m_oCeiling.m_oCurrent.m_bFlag)
+        return;
+    const qCTkEntityCpntCharacterPhysicSettings* settings = GetPhysicSettings();
+    m_oCeiling.m_oCurrent.m_bFound = true;
+    m_oCeiling.m_oCurrent.m_v3Direction = n;
+    m_oCeiling.m_oCurrent.m_oFilter = collider ? collider->GetFilter() : qCPhysicFilter(-1, 0, 0);
+    m_oCeiling.m_oCurrent.m_bFlag = n.m_fY <= -std::cos(settings ? settings->m_fCeilingFlatAngle : 0.5235988f);
+}
+
+void qCTkEntityCpntCharacterPhysic::RecordWall(const qCVec3& point, const qCVec3& normal, qIPhysicObject* collider)
+{
+    if (m_oWall.m_bFound)
+        return;
+    m_oWall.m_bFound = true;
+    m_oWall.m_v3Point = point;
+    m_oWall.m_v3Normal = normal;
+    m_oWall.m_v3Direction = Direction(Horizontal(normal));
+    m_oWall.m_oFilter = collider ? collider->GetFilter() : qCPhysicFilter(-1, 0, 0);
+}
+
+void qCTkEntityCpntCharacterPhysic::Step(const qCPhysicFilter* filterOverride, f32 dt, f32 total)
+{
+    const qCTkEntityCpntCharacterPhysicSettings* settings = GetPhysicSettings();
+    if (!settings || !m_pEntity || m_bMoving)
+        return;
+    m_bMoving = true;
+    m_fLastStepTime = dt;
+    const qCPhysicFilter filter = filterOverride ? *filterOverride : settings->m_oPhysicFilter;
+    m_oPreviousGround = m_oGround;
+    const qCVec3 stepStart = m_v3LastPosition;
+    f32 dy = 0.0f;
+    if (GetSwitch(Switch_Gravity))
+    {
+        m_fVerticalSpeed = std::max(m_fVerticalSpeed + m_fGravity * dt, settings->m_fMaxFallSpeed);
+        dy = m_fVerticalSpeed * dt;
+    }
+    else
+        m_fVerticalSpeed = 0.0f;
+    const f32 snap = GetSwitch(Switch_StepDown) ? settings->m_fStepDownDistance : 0.0f;
+    m_oGround.m_abFlags[2] = m_oGround.m_abFlags[1];
+    m_oGround.m_abFlags[1] = false;
+    m_oWall = qCEntityCpntPhysicWallInfo();
+    m_oCeiling.Reset();
+    ApplyImpulse(dt);
+    if (settings->m_eMode == qSTkCharacterPhysicMode::Ray)
+        MoveRay(filter, dy, snap, total);
+    else if (settings->m_eMode == qSTkCharacterPhysicMode::Sweep)
+        MoveSweep(filter, dy, snap, total);
+    if (dt != 0.0f)
+        AddVelocitySample((m_pEntity->GetPosition() - stepStart) * (1.0f / dt));
+
+    Publish(m_avValueListeners[kIsGroundInRangeValueId - kIsOnGroundValueId], TkBoolValue(IsGroundInRange()));
+    Publish(m_avValueListeners[0], TkBoolValue(m_oGround.m_bFound));
+    const f32 y = m_pEntity->GetPosition().m_fY;
+    if (m_oGround.m_bFound)
+        m_fLastGroundHeight = y;
+    Publish(m_avValueListeners[kHeightAboveGroundValueId - kIsOnGroundValueId], TkFloatValue(y - m_fLastGroundHeight));
+    if (m_fGroundDistance < settings->m_fGroundDetectionDistance)
+    {
+        Publish(m_avValueListeners[kGroundDistanceValueId - kIsOnGroundValueId], TkFloatValue(m_fGroundDistance));
+        Publish(m_avValueListeners[kGroundPointValueId - kIsOnGroundValueId],
+                qCEntityValueUnion(m_pEntity->GetPosition() - qCVec3(0.0f, m_fGroundDistance, 0.0f)));
+    }
+    Publish(m_avValueListeners[kImpulseSpeedValueId - kIsOnGroundValueId], TkFloatValue(m_v3ImpulseVelocity.GetNorm()));
+    m_bMoving = false;
+}
+
+void qCTkEntityCpntCharacterPhysic::MoveRay(const qCPhysicFilter& filter, f32 dy, f32 snap, f32 total)
+{
+    const qCTkEntityCpntCharacterPhysicSettings& settings = *GetPhysicSettings();
+    qCVec3 target = m_pEntity->GetPosition();
+    const f32 stepRise = GetGroundOffset();
+    const qCVec3 lift(0.0f, settings.m_fProbeHeight, 0.0f);
+    bool keptDistance = false;
+    const qCVec3 move = Horizontal(target - m_v3LastPosition);
+    if (m_bKeepDistance && move.GetSquaredNorm() >= 1e-10f)
+    {
+        const qCVec3 dir = Direction(move) * m_fKeepDistance;
+        const qCVec3 up(0.0f, stepRise + 0.001f, 0.0f);
+        const qCVec3 from = m_v3LastPosition + up;
+        const SHit hit = RayCast(filter, from, target + dir + up);
+        if (hit.m_bHit)
+        {
+            const f32 back = m_fKeepDistance + 0.05f;
+            qCVec3 result = PullBack(from, hit.m_v3Point, back);
+            if (m_bKeepSecondPass && back < m_fKeepSecondDistance)
+            {
+                const qCVec3 p = PullBack(from, hit.m_v3Point, 0.05f);
+                const qCVec3 end = p - Direction(hit.m_v3Point - from) * m_fKeepSecondDistance;
+                const SHit second = RayCast(filter, p, end);
+                result = second.m_bHit ? PullBack(p, second.m_v3Point, 0.05f) : end;
+            }
+            const SHit down = RayCast(filter, result, result - up);
+            target = down.m_bHit ? PullBack(result, down.m_v3Point, 0.02f) : result - up;
+            keptDistance = true;
+        }
+    }
+    const qCVec3 top = target + lift;
+    const qCVec3 bottom(target.m_fX, target.m_fY + std::min(-snap, dy) - 0.0201f, target.m_fZ);
+    const SHit hit = RayCast(filter, top, bottom);
+    qCVec3 result = target;
+    bool landing = false;
+    SHit landed = hit;
+    if (hit.m_bHit)
+    {
+        const f32 below = top.m_fY - hit.m_v3Point.m_fY;
+        if (below >= settings.m_fProbeHeight)
+            landing = true;
+        else if (below >= settings.m_fProbeHeight - stepRise && hit.m_v3Normal.m_fY >= std::cos(settings.m_fMaxSlopeAngle))
+            landing = true;
+        else
+            result = m_v3LastPosition;
+    }
+    else
+    {
+        const SHit across = RayCast(filter, m_v3LastPosition, target);
+        if (across.m_bHit)
+        {
+            landed = across;
+            landed.m_v3Point = PullBack(m_v3LastPosition, across.m_v3Point, 0.05f);
+            landing = true;
+        }
+        else
+        {
+            result = target + qCVec3(0.0f, dy, 0.0f);
+            ProbeGround(total, false, filter, target);
+        }
+    }
+    if (landing)
+    {
+        SetGroundContact(total, landed.m_v3Normal, landed.m_pObject, false);
+        result = landed.m_v3Point + qCVec3(0.0f, 0.02f, 0.0f);
+        m_fVerticalSpeed = std::max(0.0f, m_fVerticalSpeed);
+    }
+    MoveEntity(result);
+    m_v3LastPosition = m_pEntity->GetPosition();
+    if (keptDistance)
+        ClearImpulse();
+}
+
+void qCTkEntityCpntCharacterPhysic::MoveSweep(const qCPhysicFilter& filter, f32 dy, f32 snap, f32 total)
+{
+    if (!m_pCollisionVolume || !m_pCollisionVolume->GetPhysicObject())
+        return;
+    const qCTkEntityCpntCharacterPhysicSettings& settings = *GetPhysicSettings();
+    const f32 stepRise = GetGroundOffset();
+    // A non-positive decrement would never end the step probes.
+    const f32 decrement = std::max(settings.m_fStepProbeDecrement, 0.05f);
+    qCVec3 last = m_v3LastPosition;
+    const qCVec3 move = m_pEntity->GetPosition() - last;
+    f32 V = move.GetNorm();
+    qCVec3 dir = Direction(move);
+    if (dir.GetSquaredNorm() == 0.0f)
+        V = 0.0f;
+    bool slid = false;
+    for (u32 pass = 1; (std::fabs(dy) > 0.001f || V > 0.0f || pass == 1 || slid) && pass <= 6; ++pass)
+    {
+        const bool pushOff = slid;
+        slid = false;
+        qCVec3 position = last;
+        f32 S = 0.0f;
+        if (V > 0.0f)
+        {
+            qCVec3 end = last + dir * V;
+            // Follow the ground's plane, or lose what goes into a ceiling that is not flat.
+            qCVec3 want = end - last;
+            const bool stepped = m_oGround.m_abFlags[1] || m_oGround.m_abFlags[2];
+            if (m_oGround.m_bFound)
+            {
+                if (!stepped && (GetSwitch(Switch_MoveAlongSlope) || pass > 1) &&
+                    !IsTooSteep(m_oGround.m_uUserFlags & ~(u64(1) << kWallSurfaceBit), m_oGround.m_v3Normal))
+                {
+                    const qCVec3& n = m_oGround.m_v3Normal;
+                    const qCVec3 vertical(0.0f, want.m_fY, 0.0f);
+                    const qCVec3 flat = Horizontal(want);
+                    const f32 length = flat.GetNorm();
+                    const qCVec3 projected = Direction(flat - n * flat.Dot(n)) * length;
+                    want = vertical + projected;
+                }
+            }
+            else
+            {
+                const qCEntityCpntPhysicCeilingInfo::qSHit& ceiling =
+                    m_oCeiling.m_oCurrent.m_bFound ? m_oCeiling.m_oCurrent : m_oCeiling.m_oPrevious;
+                if (ceiling.m_bFound && !m_oCeiling.m_oCurrent.m_bFlag && !m_oCeiling.m_oPrevious.m_bFlag &&
+                    (m_bCeilingSlide || pass > 1))
+                    want = want - ceiling.m_v3Direction * std::min(0.0f, want.Dot(ceiling.m_v3Direction));
+            }
+            end = last + want;
+            qCVec3 contact;
+            SHit hit = SweepShape(filter, last, end, contact);
+            const qCVec3 moveH = Direction(Horizontal(end - last));
+            hit.m_v3Normal = RefineNormal(filter, hit, last, end, contact, moveH * -1.0f);
+            if (!hit.m_bHit)
+                position = end;
+            else
+            {
+                RecordCeiling(hit.m_v3Normal, hit.m_pObject);
+                const u64 flags = FlagsOf(hit.m_pObject);
+                const bool withinStep = contact.m_fY - last.m_fY <= stepRise;
+                bool stop = withinStep && Walkable(flags, hit.m_v3Normal) && hit.m_v3Normal.m_fY > 0.001f;
+                if (settings.m_bBlockOnSteepGround && hit.m_v3Point.m_fY < last.m_fY && m_oPreviousGround.m_bFound &&
+                    IsTooSteep(m_oPreviousGround.m_uUserFlags, m_oPreviousGround.m_v3Normal) && hit.m_v3Normal.m_fY > 0.001f)
+                    stop = true;
+                bool climbed = false;
+                if (stop)
+                    position = PullBack(last, hit.m_v3Point, 0.005f);
+                else if (stepRise > 0.0f)
+                {
+                    // Lift, then go forward at shorter and shorter reaches until a top is found.
+                    qCVec3 upContact;
+                    SHit up = SweepShape(filter, last, last + qCVec3(0.0f, stepRise, 0.0f), upContact);
+                    up.m_v3Normal = RefineNormal(filter, up, last, last + qCVec3(0.0f, stepRise, 0.0f), upContact,
+                                                 qCVec3(0.0f, 0.0f, 0.0f));
+                    S = up.m_bHit ? std::max(0.0f, up.m_v3Point.m_fY - last.m_fY - 0.005f) : stepRise;
+                    if (up.m_bHit)
+                        RecordCeiling(up.m_v3Normal, up.m_pObject);
+                    const qCVec3 raised = last + qCVec3(0.0f, S, 0.0f);
+                    const qCVec3 ahead = end - last;
+                    const f32 length = ahead.GetNorm();
+                    for (f32 t = length; S > 0.0f && t > 0.0f; t -= decrement)
+                    {
+                        const qCVec3 target = raised + ahead * (t / length);
+                        qCVec3 fwdContact;
+                        SHit fwd = SweepShape(filter, raised, target, fwdContact);
+                        fwd.m_v3Normal = RefineNormal(filter, fwd, raised, target, fwdContact, moveH * -1.0f);
+                        if (fwd.m_bHit)
+                        {
+                            if (fwdContact.m_fY - last.m_fY <= stepRise && Walkable(FlagsOf(fwd.m_pObject), fwd.m_v3Normal) &&
+                                fwd.m_v3Normal.m_fY > 0.001f)
+                            {
+                                position = PullBack(raised, fwd.m_v3Point, 0.005f);
+                                climbed = true;
+                                break;
+                            }
+                        }
+                        else
+                        {
+                            // The top must carry the character.
+                            qCVec3 downContact;
+                            const qCVec3 low(target.m_fX, end.m_fY + std::min(-snap, dy) - 0.0201f, target.m_fZ);
+                            SHit down = SweepShape(filter, target, low, downContact);
+                            down.m_v3Normal = RefineNormal(filter, down, target, low, downContact, moveH);
+                            if (!down.m_bHit || (downContact.m_fY - last.m_fY <= stepRise &&
+                                                 Walkable(FlagsOf(down.m_pObject), down.m_v3Normal)))
+                            {
+                                position = target;
+                                climbed = true;
+                                break;
+                            }
+                        }
+                        if (t <= decrement)
+                            break;
+                    }
+                    if (climbed)
+                        m_oGround.m_abFlags[1] = true;
+                    else
+                        S = 0.0f;
+                }
+                if (!stop && !climbed)
+                {
+                    // Slide along the wall with what does not go into it.
+                    qCVec3 start = last;
+                    if (hit.m_v3Normal.m_fY <= 0.001f)
+                        start = PullBack(last, hit.m_v3Point, 0.005f);
+                    const qCVec3 h = Direction(Horizontal(hit.m_v3Normal));
+                    RecordWall(contact, hit.m_v3Normal, hit.m_pObject);
+                    if (h.GetSquaredNorm() == 0.0f || pass == 6)
+                    {
+                        position = start;
+                        V = 0.0f;
+                    }
+                    else
+                    {
+                        qCVec3 rest = end - start;
+                        if (rest.Dot(h) < 0.0f)
+                            rest = rest - h * rest.Dot(h);
+                        if (rest.GetNorm() < 0.01f)
+                        {
+                            const qCVec3 side = Direction(h.Cross(qCVec3(0.0f, 1.0f, 0.0f)));
+                            const qCVec3 along = rest.GetSquaredNorm() > kSmall ? Direction(rest)
+                                                 : (side.Dot(end - start) < 0.0f ? side * -1.0f : side);
+                            rest = along * 0.01f;
+                        }
+                        if (pushOff)
+                            start = start + h * 0.005f;
+                        MoveEntity(start);
+                        last = m_pEntity->GetPosition();
+                        V = rest.GetNorm();
+                        dir = Direction(rest);
+                        if (V < 0.001f)
+                            V = 0.0f;
+                        slid = true;
+                        continue;
+                    }
+                }
+            }
+            const f32 d = (position - qCVec3(0.0f, S, 0.0f) - last).GetNorm();
+            V = d < 0.001f ? 0.0f : std::max(0.0f, V - d);
+        }
+        // Vertical part: fall by dy (at least the step-down reach) and land.
+        const qCVec3 to(position.m_fX, position.m_fY - S - 0.0201f + std::min(-snap, dy), position.m_fZ);
+        qCVec3 contact;
+        SHit down = SweepShape(filter, position, to, contact);
+        down.m_v3Normal = RefineNormal(filter, down, position, to, contact, qCVec3(0.0f, 0.0f, 0.0f));
+        const f32 baseY = position.m_fY - S;
+        if (down.m_bHit && down.m_v3Normal.m_fY > 0.0f)
+        {
+            const u64 flags = FlagsOf(down.m_pObject);
+            const bool steep = !Walkable(flags, down.m_v3Normal) && !m_oGround.m_abFlags[1] && !m_oGround.m_abFlags[2];
+            qCVec3 landed = down.m_v3Point + qCVec3(0.0f, 0.02f, 0.0f);
+            if (steep)
+            {
+                // Slide off: the rest of the drop follows the slope.
+                const qCVec3 rest = to - down.m_v3Point;
+                const qCVec3 along = rest - down.m_v3Normal * rest.Dot(down.m_v3Normal);
+                qCVec3 slideContact;
+                const qCVec3 from = down.m_v3Point + down.m_v3Normal * 0.005f;
+                const SHit slide = SweepShape(filter, from, from + along, slideContact);
+                landed = slide.m_v3Point + qCVec3(0.0f, 0.02f, 0.0f);
+            }
+            SetGroundContact(total, down.m_v3Normal, down.m_pObject, steep);
+            if (steep)
+                SetVerticalSpeed(m_fVerticalSpeed, down.m_v3Normal);
+            else
+                m_fVerticalSpeed = std::max(0.0f, m_fVerticalSpeed);
+            // A tiny lift in place is not applied: standing still must not jitter.
+            const f32 rise = landed.m_fY - last.m_fY;
+            MoveEntity(Horizontal(landed - last).GetNorm() <= 0.001f && rise > 0.0f && rise < 0.02f ? last : landed);
+        }
+        else
+        {
+            qCVec3 fall(position.m_fX, baseY + dy, position.m_fZ);
+            if (down.m_bHit)
+                fall.m_fY = std::max(fall.m_fY, down.m_v3Point.m_fY);
+            MoveEntity(fall);
+            ProbeGround(total, true, filter, qCVec3(position.m_fX, baseY, position.m_fZ));
+        }
+        const f32 a = m_pEntity->GetPosition().m_fY - baseY;
+        dy = std::fabs(a) < 0.001f ? 0.0f : std::min(0.0f, dy - std::min(0.0f, a));
+        last = m_pEntity->GetPosition();
+    }
+    m_v3LastPosition = m_pEntity->GetPosition();
 }

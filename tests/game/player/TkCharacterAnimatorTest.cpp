@@ -26,8 +26,8 @@ protected:
         TkName(m_oMain, "main");
         TkName(m_oTop, "top");
         TkName(m_oAnimator, "anim");
-        TkPick(m_oController.m_oMainStateMachine, "main");
-        TkPick(m_oController.m_oTopStateMachine, "top");
+        TkPick(m_oController.m_oMainStateMachinePicker, "main");
+        TkPick(m_oController.m_oSecondStateMachinePicker, "top");
         for (u32 layer = 0; layer < Lists::LayerCount; ++layer)
             m_oAnimator.ResizeLayerPickers(m_oAnimator.m_avLayerPickers[layer], Lists::GetLayerAnimCount(layer));
         State(m_oJump, "jump", m_oMain);

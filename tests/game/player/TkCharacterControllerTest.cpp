@@ -33,8 +33,8 @@ protected:
         TkName(m_oVacuuming, "vacuuming");
         TkName(m_oSpray, "spray");
         TkName(m_oPhysic, "physic");
-        TkPick(m_oController.m_oMainStateMachine, "main");
-        TkPick(m_oController.m_oTopStateMachine, "top");
+        TkPick(m_oController.m_oMainStateMachinePicker, "main");
+        TkPick(m_oController.m_oSecondStateMachinePicker, "top");
         for (const char* name : {"jump", "fall", "sprint", "death", "door"})
         {
             m_oMain.m_vStates.Append(qCEntityCpntPicker());
@@ -235,7 +235,7 @@ TEST(TkCharacterPhysic, NormalQueriesAtTheirLimits)
     EXPECT_TRUE(physic.IsWallNormal(qCVec3(1.0f, 0.0f, 0.0f)));
     EXPECT_FALSE(physic.IsCeilingNormal(qCVec3(1.0f, 0.0f, 0.0f)));
     EXPECT_TRUE(physic.IsCeilingNormal(qCVec3(0.0f, -0.1f, 0.0f)));
-    const f32 limit = std::cos(settings.m_fWalkableSlopeLimit);
+    const f32 limit = std::cos(settings.m_fMaxSlopeAngle);
     EXPECT_TRUE(physic.IsWalkableNormal(qCVec3(0.0f, limit, 0.0f)));
     EXPECT_FALSE(physic.IsWalkableNormal(qCVec3(0.0f, std::nextafter(limit, 0.0f), 0.0f)));
     EXPECT_FLOAT_EQ(physic.GetGroundOffset(), 0.43f);
@@ -283,6 +283,8 @@ protected:
         BuildActive();
         m_pPhysic = Get<qCTkEntityCpntCharacterPhysic>("physic");
         m_pPhysic->Activate();
+        // Activation lifts the character 0.02 above where it stood: start from the origin.
+        m_pEntity->SetPosition(qCVec3(0.0f, 0.0f, 0.0f), "test");
         m_pPhysic->m_oGround.m_bFound = true;
         m_pPhysic->m_oGround.m_v3Normal = kSteep;
     }

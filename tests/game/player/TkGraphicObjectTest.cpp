@@ -17,8 +17,8 @@ protected:
         TkName(m_oGraphic, "gfx");
         TkName(m_oController, "ctrl");
         TkName(m_oPhysic, "physic");
-        m_oPhysic.m_uCollisionMode = 2;
-        m_oPhysic.m_oCollisionFilter = qCPhysicFilter(-1, 1, 0x40001);
+        m_oPhysic.m_eMode = 2;
+        m_oPhysic.m_oPhysicFilter = qCPhysicFilter(-1, 1, 0x40001);
         Add(m_oPhysic);
         Add(m_oController);
         Add(m_oGraphic);
@@ -80,7 +80,7 @@ TEST_F(TkGraphicObjectTest, MovesAreSweptOnlyActiveInModeTwoAndFromATenthOfAMill
     m_pEntity->SetPosition(qCVec3(0.0f, 0.0f, 2.0f), "test");
     EXPECT_EQ(physic->GetSweepCount(), 2u);
     EXPECT_FLOAT_EQ(physic->GetLastSweepTo().m_fZ, 2.0f);
-    m_oPhysic.m_uCollisionMode = 1;
+    m_oPhysic.m_eMode = 1;
     EXPECT_FALSE(physic->SweepMove(from, qCVec3(1.0f, 0.0f, 0.0f)));
 }
 

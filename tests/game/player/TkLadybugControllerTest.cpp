@@ -29,8 +29,10 @@ protected:
         Add(m_oPhysic);
         Add(m_oLadybug);
         Build();
-        Bug()->Activate();
         Get<qIEntityCpnt>("physic")->Activate();
+        // Activation lifts the character 0.02 above where it stood: start from the origin.
+        m_pEntity->SetPosition(qCVec3(0.0f, 0.0f, 0.0f), "test");
+        Bug()->Activate();
         Bug()->SetState(0);
         Bug()->SetGround(true, 0.0f, 0.0f);
     }

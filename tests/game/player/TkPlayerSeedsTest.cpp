@@ -16,6 +16,7 @@
 #include "game/player/TkToolTargets.h"
 #include "game/player/TkVacuum.h"
 #include "game/player/TkWeapon.h"
+#include "game/player/states/TkJumpState.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/LevelFile.h"
 #include "game_framework/LevelIdentifier.h"
@@ -55,6 +56,7 @@ const qIMetaClass* const* PlayerSettingsClasses(u32& count)
         qCTkEntityCpntTargetableSettings::GetStaticMetaClass(),
         qCTkEntityCpntAutoReloadSettings::GetStaticMetaClass(),
         qCTkEntityCpntBurstSettings::GetStaticMetaClass(),
+        qCTkEntityCpntEnhancedStateJumpSettings::GetStaticMetaClass(),
     };
     count = u32(std::size(classes));
     return classes;

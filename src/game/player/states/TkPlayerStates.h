@@ -4,6 +4,7 @@
 #pragma once
 
 #include "entity/EntityCpntEnhancedState.h"
+#include "game/player/states/TkJumpState.h"
 
 // One settings class and one state class per player state, both of their own type ids.
 #define Q_TK_PLAYER_STATE_CLASSES(Name, settingsId, stateId)                                                     \
@@ -39,8 +40,6 @@
 #define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Sprint
 // Phases 3, 4 and 5 end the sprint momentum.
 #define Q_TK_PLAYER_STATE_FIELDS_Sprint u32 m_uPhase = 0;
-#define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Jump f32 m_fJumpHeight = 0.0f;
-#define Q_TK_PLAYER_STATE_FIELDS_Jump bool m_bPerfectJump = false;
 #define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_SplashJump
 #define Q_TK_PLAYER_STATE_FIELDS_SplashJump u32 m_uEndJumpCount = 0; void EndJump() { ++m_uEndJumpCount; }
 #define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Fall
@@ -74,7 +73,6 @@ Q_TK_PLAYER_STATE_CLASSES(PlayAnim, 0x141E0780u, 0x141E0781u)
 Q_TK_PLAYER_STATE_CLASSES(Bump, 0x13B77836u, 0x13B77840u)
 Q_TK_PLAYER_STATE_CLASSES(SpinBump, 0x13B9CBBAu, 0x13B9CBC0u)
 Q_TK_PLAYER_STATE_CLASSES(Sprint, 0x13A8B87Bu, 0x13A8B87Cu)
-Q_TK_PLAYER_STATE_CLASSES(Jump, 0x132E0E75u, 0x132E0E76u)
 Q_TK_PLAYER_STATE_CLASSES(SplashJump, 0x13B387D5u, 0x13B387D6u)
 Q_TK_PLAYER_STATE_CLASSES(Fall, 0x132FA8A7u, 0x132FA8A8u)
 Q_TK_PLAYER_STATE_CLASSES(AutoBump, 0x141CDFA5u, 0x141CDF9Eu)

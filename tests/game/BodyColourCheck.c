@@ -1,0 +1,53 @@
+/* Finds the pixels of one colour in a screenshot and prints their count and centre ("count x y",
+ * in pixels) on stdout.
+ *
+ *     body_colour_check <file.png> <r,g,b 0..255> <tolerance per channel> <least count>
+ *
+ * Exit code 0 when at least the least count of pixels match, 1 otherwise, 2 on bad arguments or
+ * an unreadable file. */
+#include <png.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+int main(int argc, char** argv)
+{
+    int colour[3], tolerance, least;
+    if (argc != 5 || sscanf(argv[2], "%d,%d,%d", &colour[0], &colour[1], &colour[2]) != 3 ||
+        sscanf(argv[3], "%d", &tolerance) != 1 || sscanf(argv[4], "%d", &least) != 1)
+    {
+        fprintf(stderr, "usage: body_colour_check <file.png> <r,g,b> <tolerance> <least count>\n");
+        return 2;
+    }
+    png_image image = {0};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, argv[1]))
+    {
+        fprintf(stderr, "%s: %s\n", argv[1], image.message);
+        return 2;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    png_bytep pixels = malloc(PNG_IMAGE_SIZE(image));
+    if (!pixels || !png_image_finish_read(&image, NULL, pixels, 0, NULL))
+    {
+        fprintf(stderr, "%s: %s\n", argv[1], image.message);
+        free(pixels);
+        return 2;
+    }
+    long count = 0;
+    double sx = 0.0, sy = 0.0;
+    for (unsigned y = 0; y < image.height; ++y)
+        for (unsigned x = 0; x < image.width; ++x)
+        {
+            const png_byte* p = pixels + ((size_t)y * image.width + x) * 4;
+            if (abs(p[0] - colour[0]) <= tolerance && abs(p[1] - colour[1]) <= tolerance &&
+                abs(p[2] - colour[2]) <= tolerance)
+            {
+                ++count;
+                sx += x;
+                sy += y;
+            }
+        }
+    free(pixels);
+    printf("%ld %.1f %.1f\n", count, count ? sx / count : -1.0, count ? sy / count : -1.0);
+    return count >= least ? 0 : 1;
+}

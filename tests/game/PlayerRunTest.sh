@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The player character in the program, on a 356 x 200 virtual X screen with private user folders:
+# the sample player stands ("Sample player: landed"); held W walks it away from the camera until
+# "Sample player: walked 1 m"; held Space makes it jump ("... jump state entered", "... jump
+# state left") and it lands again, the lines in that order. PrintScreen pictures before and after
+# the walk both show the body's flat violet, and its pixel centre moved between them. The pictures
+# are kept on failure.
+#
+#   PlayerRunTest.sh <program> <body_colour_check>
+set -u
+
+if [ -z "${Q_PLAYER_RUN_DISPLAY:-}" ]; then
+    if ! command -v xvfb-run > /dev/null 2>&1; then
+        echo "xvfb-run is missing: test skipped"
+        exit 77
+    fi
+    exec env -u SDL_VIDEODRIVER Q_PLAYER_RUN_DISPLAY=1 xvfb-run -a -s "-screen 0 356x200x24 -nolisten tcp" \
+        bash "$0" "$@"
+fi
+
+program=$1
+check=$2
+# The body's flat violet (0.625, 0, 1) as the game pipeline's exposure shows it, the tolerance per
+# channel and the fewest pixels.
+body="255,90,255"
+tolerance=40
+least=12
+
+. "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
+
+# line_of <pattern> [last]: the output line number of the first (or last) match.
+line_of() {
+    if [ "${2:-}" = last ]; then
+        grep -n -- "$1" "$out" | tail -1 | cut -d: -f1
+    else
+        grep -n -- "$1" "$out" | head -1 | cut -d: -f1
+    fi
+}
+
+shots=()
+# shoot <n>: the n-th screenshot; sets centre to the body's pixel centre "x y".
+shoot() {
+    local shot result
+    hold_key_until Print logged "$1" 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
+    shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | sed -n "${1}p" | tr '\\' '/')
+    [ -f "$shot" ] || fail "the logged screenshot $shot is missing"
+    shots+=("$shot")
+    result=$("$check" "$shot" "$body" "$tolerance" "$least") || fail "picture $1 does not show the body ($result; kept: ${shots[*]})"
+    centre=${result#* }
+}
+
+start_program "$program"
+wait_for "Game: player 1 on the keyboard"
+wait_for "Sample player: landed"
+# The second sample camera looks at the player from +x once its blend has ended.
+wait_for "camera: blend ended on SampleCameraB"
+sleep 1
+shoot 1
+before=$centre
+hold_key_until w logged 1 "Sample player: walked 1 m" || fail "the player did not walk a metre (kept: ${shots[*]})"
+sleep 1
+shoot 2
+after=$centre
+moved=$(echo "$before $after" | awk '{ dx = $3 - $1; dy = $4 - $2; print (dx * dx + dy * dy >= 4) ? 1 : 0 }')
+[ "$moved" = 1 ] || fail "the body's centre stayed at $before -> $after (kept: ${shots[*]})"
+hold_key_until space logged 1 "Sample player: jump state entered" || fail "the player did not jump"
+wait_for "Sample player: jump state left"
+for _ in $(seq 1 100); do
+    [ "$(line_of "Sample player: landed" last)" -gt "$(line_of "Sample player: jump state left")" ] && break
+    sleep 0.1
+done
+walked=$(line_of "Sample player: walked 1 m")
+entered=$(line_of "Sample player: jump state entered")
+left=$(line_of "Sample player: jump state left")
+landed=$(line_of "Sample player: landed" last)
+[ "$walked" -lt "$entered" ] && [ "$entered" -lt "$left" ] && [ "$left" -lt "$landed" ] ||
+    fail "the lines came out of order: walked $walked, jump entered $entered, left $left, landed $landed"
+grep -q "ERROR" "$out" && fail "errors were logged"
+stop_program
+rm -f "${shots[@]}"
+echo "passed: body centre $before -> $after"

@@ -1,0 +1,593 @@
+// The player's motion: the character physic's settings in every stored layout, its sweep through a
+// Bullet world (floor, step, wall, box edges), and the jump state on the enhanced state machine at
+// 30, 60 and 144 frames per second (heights, coyote time, kept presses).
+#include "TkPlayerTestSupport.h"
+
+#include "app/SettingsTestSupport.h"
+#include "entity/EntityCpntEnhancedStateMachine.h"
+#include "game/player/TkCharacterController.h"
+#include "game/player/TkCharacterPhysic.h"
+#include "game/player/states/TkJumpState.h"
+#include "game_framework/GameProbe.h"
+#include "game_framework/InputKeyAction.h"
+#include "physics/BulletWorld.h"
+#include "physics/CollisionVolume.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+using Physic = qCTkEntityCpntCharacterPhysic;
+using PhysicSettings = qCTkEntityCpntCharacterPhysicSettings;
+
+qSPhysicPlacement At(f32 x, f32 y, f32 z)
+{
+    qSPhysicPlacement placement;
+    placement.m_mTransform.m_af[3][0] = x;
+    placement.m_mTransform.m_af[3][1] = y;
+    placement.m_mTransform.m_af[3][2] = z;
+    return placement;
+}
+
+// Settings whose every field differs from its default.
+void FillPhysicSettings(PhysicSettings& s)
+{
+    s.m_eMode = qSTkCharacterPhysicMode::Sweep;
+    s.m_oPhysicFilter = qCPhysicFilter(-1, 6, 9);
+    s.m_fGravity = -20.0f;
+    s.m_fMaxFallSpeed = -30.0f;
+    s.m_fStepHeight = 0.3f;
+    s.m_fStepDownDistance = 0.2f;
+    s.m_fGroundDetectionDistance = 50.0f;
+    s.m_fProbeHeight = 1.2f;
+    s.m_fMaxSlopeAngle = 0.9f;
+    s.m_fMaxGroundSlopeAngle = 1.2f;
+    s.m_fStepProbeDecrement = 0.3f;
+    s.m_fStepProbeDistance = 0.8f;
+    s.m_fEdgeProbeMinHeight = 0.05f;
+    s.m_fCeilingFlatAngle = 0.4f;
+    s.m_fCeilingSlideAngle = 0.7f;
+    s.m_bBlockOnSteepGround = false;
+    TkPick(s.m_oCollisionVolumePicker, "body");
+}
+
+// Each field comes back when the layout stores it, else keeps its default (a step height of 1.0
+// before 9, a decrement of 0.4 at exactly 22); the mode of 8 to 11 is a no-collision flag.
+TEST(TkCharacterPhysicSettings, EveryStoredLayoutReadsBack)
+{
+    EnsureMetaStarted();
+    const PhysicSettings d;
+    for (u32 minor = 0; minor <= PhysicSettings::kVersionMinor; ++minor)
+    {
+        SCOPED_TRACE("1." + std::to_string(minor));
+        PhysicSettings written;
+        FillPhysicSettings(written);
+        if (minor >= 8 && minor <= 11)
+            written.m_eMode = qSTkCharacterPhysicMode::None;
+        std::string text;
+        {
+            const qIMetaClass* classes[] = {PhysicSettings::GetStaticMetaClass()};
+            const CMetaOlderVersions older(classes, 1, minor);
+            text = SaveToText(written);
+        }
+        PhysicSettings read;
+        ASSERT_TRUE(LoadFromText(text, read)) << text;
+        const auto from = [minor](u32 v) { return minor >= v; };
+        EXPECT_EQ(read.m_fGravity, written.m_fGravity);
+        EXPECT_EQ(read.m_fMaxFallSpeed, written.m_fMaxFallSpeed);
+        EXPECT_EQ(read.m_oPhysicFilter.m_uMask, from(2) ? 9u : 0u);
+        EXPECT_EQ(read.m_oCollisionVolumePicker.m_oMainId.GetId(),
+                  from(7) ? qCHashId("body"_qs).GetId() : d.m_oCollisionVolumePicker.m_oMainId.GetId());
+        EXPECT_EQ(read.m_fStepHeight, from(9) ? 0.3f : 1.0f);
+        EXPECT_EQ(read.m_fStepDownDistance, from(9) ? 0.2f : d.m_fStepDownDistance);
+        EXPECT_EQ(read.m_eMode, from(12) || from(8) ? written.m_eMode : d.m_eMode);
+        EXPECT_EQ(read.m_fMaxGroundSlopeAngle, from(15) ? 1.2f : d.m_fMaxGroundSlopeAngle);
+        EXPECT_EQ(read.m_fProbeHeight, from(16) ? 1.2f : d.m_fProbeHeight);
+        EXPECT_EQ(read.m_fGroundDetectionDistance, from(17) ? 50.0f : d.m_fGroundDetectionDistance);
+        EXPECT_EQ(read.m_fEdgeProbeMinHeight, from(18) ? 0.05f : d.m_fEdgeProbeMinHeight);
+        EXPECT_EQ(read.m_fMaxSlopeAngle, from(19) ? 0.9f : d.m_fMaxSlopeAngle);
+        EXPECT_EQ(read.m_fStepProbeDistance, from(21) ? 0.8f : d.m_fStepProbeDistance);
+        EXPECT_EQ(read.m_fStepProbeDecrement, from(22) && minor != 22 ? 0.3f : 0.4f);
+        EXPECT_EQ(read.m_fCeilingFlatAngle, from(24) ? 0.4f : d.m_fCeilingFlatAngle);
+        EXPECT_EQ(read.m_fCeilingSlideAngle, from(25) ? 0.7f : d.m_fCeilingSlideAngle);
+        EXPECT_EQ(read.m_bBlockOnSteepGround, from(26) ? false : true);
+    }
+}
+
+TEST(TkCharacterPhysicSettings, TheFormerClassNameAndACutFile)
+{
+    EnsureMetaStarted();
+    PhysicSettings written;
+    FillPhysicSettings(written);
+    std::string text = SaveToText(written);
+    ASSERT_EQ(ReplaceAllOf(text, "qCTkEntityCpntCharacterPhysicSettings", "qCEntityCpntCharacterPhysicSettings"), 1)
+        << text;
+    PhysicSettings read;
+    ASSERT_TRUE(LoadFromText(text, read)) << text;
+    EXPECT_EQ(read.m_fStepProbeDistance, 0.8f);
+    EXPECT_FALSE(read.m_bBlockOnSteepGround);
+    // A near miss of the former name is not taken for it.
+    ASSERT_EQ(ReplaceAllOf(text, "qCEntityCpntCharacterPhysicSettings", "qCEntityCpntCharacterPhysicSetting"), 1);
+    PhysicSettings other;
+    EXPECT_FALSE(LoadFromText(text, other));
+    PhysicSettings cut;
+    EXPECT_FALSE(LoadFromText(SaveToText(written).substr(0, SaveToText(written).find("f|=0.8")), cut));
+}
+
+// An entity with the character physic in a Bullet world whose floor's top is y = 0; frames move
+// the entity first (as the states and the simple move do), then run the entity phases.
+class TkCharacterMotionTest : public TkPlayerEntityTest
+{
+protected:
+    static constexpr u64 kBodyGroup = u64(1) << 10;
+
+    void SetUp() override
+    {
+        TkPlayerEntityTest::SetUp();
+        m_oScene.SetPhysicWorld(&m_oWorld);
+        Box({20, 0.5f, 20}, At(0, -0.5f, 0));
+        TkName(m_oPhysic, "physic");
+        TkName(m_oVolume, "body");
+        m_oPhysic.m_eMode = qSTkCharacterPhysicMode::Sweep;
+        m_oPhysic.m_oPhysicFilter = qCPhysicFilter(-1, u64(1) << 11, ~kBodyGroup);
+        TkPick(m_oPhysic.m_oCollisionVolumePicker, "body");
+        m_oVolume.m_oFilter = qCPhysicFilter(-1, kBodyGroup, ~u64(0));
+        m_oVolume.m_oShape = qCExtentUnion::MakeCapsule(0.3f, 1.0f);
+        m_oVolume.m_oRadius.m_oDefault.SetFloat(0.3f);
+        // The entity stands at the capsule's lowest point.
+        m_oVolume.m_oLocator.m_oOffset.m_aoValues[qCEntity3dTransformPicker::PositionY].m_oDefault.SetFloat(0.8f);
+    }
+    void TearDown() override
+    {
+        TkPlayerEntityTest::TearDown();
+        m_oWorld.DestroyRemainingObjects();
+    }
+    void Box(const qCVec3& half, const qSPhysicPlacement& at)
+    {
+        qIStaticBox* box = m_oWorld.CreateStaticBox(kPhysicFilterAll, half, at);
+        box->SetActive(true);
+    }
+    void BuildAt(const qCVec3& at)
+    {
+        Build();
+        m_pEntity->SetPosition(at, "test");
+        // The states are the machine's to switch.
+        for (qIEntityCpnt* cpnt : m_pEntity->GetCpnts())
+            if (!cpnt->IsActive() && !cpnt->GetMetaClass()->IsKindOf(qCEntityCpntEnhancedState::GetStaticMetaClass()))
+                cpnt->Activate();
+    }
+    Physic* Phys() const { return Get<Physic>("physic"); }
+    void Frame(f32 dt, const qCVec3& velocity = qCVec3(0.0f, 0.0f, 0.0f))
+    {
+        m_oHost.m_fSceneTime += dt;
+        if (velocity.GetSquaredNorm() > 0.0f)
+            m_pEntity->SetPosition(m_pEntity->GetPosition() + velocity * dt, "test");
+        m_oHost.RunPhase(EntityPhase_Step, dt);
+        m_oHost.RunPhase(EntityPhase_PostUpdate, dt);
+    }
+    // The capsule's lowest point.
+    f32 Bottom() const { return m_pEntity->GetPosition().m_fY; }
+
+    qCBulletWorld m_oWorld;
+    PhysicSettings m_oPhysic;
+    qCEntityCpntCollisionVolumeSettings m_oVolume;
+};
+
+constexpr f32 kRates[] = {30.0f, 60.0f, 144.0f};
+
+// Walking along +x: onto a 0.25 step at x = 2 (climbed, the stepped-up flag set), then into a
+// wall at x = 6 (stopped in front of it, the wall recorded); standing, the character neither sinks
+// nor drifts.
+TEST_F(TkCharacterMotionTest, WalksUpAStepAndStopsAtAWallAtEveryFrameRate)
+{
+    Box({2, 0.125f, 20}, At(4, 0.125f, 0));
+    Box({1, 1.5f, 20}, At(7, 1.5f, 0));
+    Add(m_oVolume);
+    Add(m_oPhysic);
+    for (f32 rate : kRates)
+    {
+        SCOPED_TRACE(rate);
+        BuildAt(qCVec3(0.0f, 0.1f, 0.0f));
+        const f32 dt = 1.0f / rate;
+        for (int i = 0; i < int(rate); ++i)
+            Frame(dt);
+        EXPECT_TRUE(Phys()->GetGround().m_bFound);
+        EXPECT_NEAR(Bottom(), 0.02f, 0.01f);
+        bool stepped = false;
+        f32 onStep = 0.0f;
+        for (int i = 0; i < int(4.0f * rate); ++i)
+        {
+            Frame(dt, qCVec3(2.0f, 0.0f, 0.0f));
+            stepped = stepped || Phys()->GetGround().m_abFlags[1];
+            if (m_pEntity->GetPosition().m_fX > 3.0f && m_pEntity->GetPosition().m_fX < 4.5f)
+                onStep = Bottom();
+            EXPECT_GT(Bottom(), -0.01f) << i;
+        }
+        EXPECT_TRUE(stepped);
+        EXPECT_NEAR(onStep, 0.27f, 0.02f);
+        EXPECT_NEAR(m_pEntity->GetPosition().m_fX, 6.0f - 0.3f, 0.02f);
+        EXPECT_TRUE(Phys()->GetWall().m_bFound);
+        EXPECT_NEAR(Phys()->GetWall().m_v3Direction.m_fX, -1.0f, 1e-3f);
+        // Against the wall at an angle: it slides along it.
+        const f32 z = m_pEntity->GetPosition().m_fZ;
+        for (int i = 0; i < int(rate); ++i)
+            Frame(dt, qCVec3(2.0f, 0.0f, 1.0f));
+        EXPECT_NEAR(m_pEntity->GetPosition().m_fX, 6.0f - 0.3f, 0.02f);
+        EXPECT_GT(m_pEntity->GetPosition().m_fZ, z + 0.5f);
+        m_pEntity.reset();
+    }
+}
+
+// Dropped onto a box's edge from a hundred starts around it, the character never ends inside it:
+// it rests on top or beside it.
+TEST_F(TkCharacterMotionTest, ADropOntoABoxEdgeNeverEndsInsideIt)
+{
+    Box({0.5f, 0.5f, 0.5f}, At(0, 0.5f, 0));
+    Add(m_oVolume);
+    Add(m_oPhysic);
+    for (int i = 0; i < 100; ++i)
+    {
+        const f32 angle = 6.2831853f * f32(i) / 100.0f;
+        const f32 reach = 0.5f + 0.3f * f32(i % 7) / 6.0f;
+        const f32 x = std::cos(angle) * reach, z = std::sin(angle) * reach;
+        SCOPED_TRACE(std::to_string(x) + " " + std::to_string(z));
+        BuildAt(qCVec3(x, 2.2f + 0.01f * f32(i % 5), z));
+        for (int f = 0; f < 120; ++f)
+            Frame(1.0f / 60.0f);
+        const qCVec3 p = m_pEntity->GetPosition();
+        const f32 outside = std::max(std::fabs(p.m_fX), std::fabs(p.m_fZ)) - 0.5f;
+        EXPECT_TRUE(Bottom() > 0.99f || outside > 0.29f || (Bottom() > -0.01f && outside > 0.0f))
+            << "at " << p.m_fX << " " << p.m_fY << " " << p.m_fZ;
+        m_pEntity.reset();
+    }
+}
+
+// The jump on a machine with the controller, in the ray mode on the same floor, the "Player Jump"
+// action pressed by hand.
+class TkJumpTest : public TkCharacterMotionTest
+{
+protected:
+    void SetUp() override
+    {
+        TkCharacterMotionTest::SetUp();
+        m_oPhysic.m_eMode = qSTkCharacterPhysicMode::Ray;
+        TkName(m_oJump, "jump");
+        TkName(m_oMain, "main");
+        TkName(m_oController, "ctrl");
+        TkPick(m_oJump.m_oCharacterPhysicPicker, "physic");
+        m_oMain.m_vStates.Append(qCEntityCpntPicker());
+        TkPick(m_oMain.m_vStates[0], "jump");
+        TkPick(m_oController.m_oMainStateMachinePicker, "main");
+        for (qIEntityCpntSettings* s : std::initializer_list<qIEntityCpntSettings*>{&m_oPhysic, &m_oJump, &m_oMain,
+                                                                                    &m_oController})
+            Add(*s);
+    }
+    void Start(const qCVec3& at = qCVec3(0.0f, 0.0f, 0.0f))
+    {
+        m_oHost.m_fSceneTime = 0.0f;
+        BuildAt(at);
+        Jump()->SetJumpAction(&m_oKey);
+        m_oKey.ResetState();
+        m_fTop = m_pEntity->GetPosition().m_fY;
+        m_iEntered = 0;
+    }
+    qCTkEntityCpntEnhancedStateJump* Jump() const { return Get<qCTkEntityCpntEnhancedStateJump>("jump"); }
+    // One frame with the key held or not.
+    void Frame(f32 dt, bool held, const qCVec3& velocity = qCVec3(0.0f, 0.0f, 0.0f))
+    {
+        if (held)
+            m_oKey.RequestSimulatedPress();
+        qSTime time;
+        time.m_fTotal = m_oHost.m_fSceneTime + dt;
+        time.m_fElapsed = dt;
+        m_oKey.Update(time);
+        const bool was = Jump()->IsActive();
+        TkCharacterMotionTest::Frame(dt, velocity);
+        m_iEntered += !was && Jump()->IsActive();
+        m_fTop = std::max(m_fTop, m_pEntity->GetPosition().m_fY);
+    }
+    void Run(f32 dt, f32 seconds, bool held, const qCVec3& velocity = qCVec3(0.0f, 0.0f, 0.0f))
+    {
+        for (int i = 0; i < int(std::lround(seconds / dt)); ++i)
+            Frame(dt, held, velocity);
+    }
+
+    qCTkEntityCpntEnhancedStateJumpSettings m_oJump;
+    qCEntityCpntEnhancedStateMachineSettings m_oMain;
+    qCTkEntityCpntCharacterControllerSettings m_oController;
+    qCInputKeyAction m_oKey;
+    f32 m_fTop = 0.0f;
+    int m_iEntered = 0;
+};
+
+// A tap rises a little under 2.0 m, a hold of the full hold time about 2.2 m, and a progressive
+// hold through the rise about 2.5 m, whatever the frame rate; the state then ends and gravity
+// brings the character back to the floor.
+TEST_F(TkJumpTest, HeightsOfATapAHoldAndAProgressiveHold)
+{
+    const struct
+    {
+        const char* m_pName;
+        bool m_bProgressive;
+        f32 m_fHold;
+        f32 m_fLow, m_fHigh;
+    } kCases[] = {
+        {"tap", false, 0.0f, 1.88f, 2.0f},
+        {"hold", false, 0.6f, 2.1f, 2.35f},
+        {"progressive", true, 0.8f, 2.38f, 2.5f},
+    };
+    for (const auto& c : kCases)
+        for (f32 rate : kRates)
+        {
+            SCOPED_TRACE(std::string(c.m_pName) + " at " + std::to_string(rate));
+            m_oJump.m_bProgressiveHighJump = c.m_bProgressive;
+            Start();
+            const f32 dt = 1.0f / rate;
+            Run(dt, 0.5f, false);
+            ASSERT_TRUE(Phys()->IsOnWalkableGround());
+            const f32 floor = m_pEntity->GetPosition().m_fY;
+            Frame(dt, true);
+            ASSERT_TRUE(Jump()->IsActive());
+            Run(dt, c.m_fHold, true);
+            Run(dt, 2.5f, false);
+            EXPECT_GT(m_fTop - floor, c.m_fLow);
+            EXPECT_LT(m_fTop - floor, c.m_fHigh);
+            EXPECT_FALSE(Jump()->IsActive());
+            EXPECT_TRUE(Phys()->GetSwitch(Physic::Switch_Gravity));
+            EXPECT_NEAR(m_pEntity->GetPosition().m_fY, floor, 0.01f);
+            EXPECT_EQ(m_iEntered, 1);
+            m_pEntity.reset();
+        }
+}
+
+// Walking off the floor's edge at x = 20: a press within the coyote time still jumps, a later one
+// does not.
+TEST_F(TkJumpTest, CoyoteTimeAfterLeavingTheEdge)
+{
+    for (f32 rate : kRates)
+        for (f32 delay : {0.2f, 0.5f})
+        {
+            SCOPED_TRACE(std::to_string(rate) + " fps, pressed " + std::to_string(delay) + " s off the edge");
+            Start(qCVec3(19.0f, 0.0f, 0.0f));
+            const f32 dt = 1.0f / rate;
+            Run(dt, 0.2f, false);
+            while (Phys()->GetGround().m_bFound)
+                Frame(dt, false, qCVec3(4.0f, 0.0f, 0.0f));
+            Run(dt, delay, false);
+            Frame(dt, true);
+            EXPECT_EQ(Jump()->IsActive(), delay < m_oJump.m_fCoyoteTime);
+            m_pEntity.reset();
+        }
+}
+
+// Falling from 3 m, a press 0.3 s before landing starts the jump on landing only when presses are
+// kept, and a kept press serves once.
+TEST_F(TkJumpTest, AKeptPressJumpsOnLandingOnce)
+{
+    for (f32 rate : kRates)
+        for (bool buffer : {false, true})
+        {
+            SCOPED_TRACE(std::to_string(rate) + (buffer ? " fps, kept" : " fps, not kept"));
+            m_oJump.m_bBufferPress = buffer;
+            const f32 dt = 1.0f / rate;
+            // A first fall finds the landing time.
+            Start(qCVec3(0.0f, 3.0f, 0.0f));
+            int landing = 0;
+            while (!Phys()->GetGround().m_bFound && landing < 1000)
+            {
+                Frame(dt, false);
+                ++landing;
+            }
+            m_pEntity.reset();
+            Start(qCVec3(0.0f, 3.0f, 0.0f));
+            const int press = landing - int(std::lround(0.3f / dt));
+            for (int i = 0; i < press; ++i)
+                Frame(dt, false);
+            Frame(dt, true);
+            EXPECT_FALSE(Jump()->IsActive());
+            Run(dt, 0.45f, false);
+            EXPECT_EQ(m_iEntered, buffer ? 1 : 0);
+            Run(dt, 3.0f, false);
+            EXPECT_EQ(m_iEntered, buffer ? 1 : 0);
+            EXPECT_TRUE(Phys()->GetGround().m_bFound);
+            m_pEntity.reset();
+        }
+}
+} // namespace
+
+namespace
+{
+// The six named events switch their movement switch; any other name switches nothing. A teleport
+// stops the motion and probes the ground again.
+TEST_F(TkCharacterMotionTest, NamedEventsSwitchAndATeleportStopsTheMotion)
+{
+    Add(m_oVolume);
+    Add(m_oPhysic);
+    BuildAt(qCVec3(0.0f, 5.0f, 0.0f));
+    const struct
+    {
+        const char* m_pName;
+        Physic::ESwitch m_eSwitch;
+        bool m_bOn;
+    } kEvents[] = {
+        {"CPNT_CHARACTER_PHYSIC_DEACTIVATE_GRAVITY", Physic::Switch_Gravity, false},
+        {"CPNT_CHARACTER_PHYSIC_ACTIVATE_GRAVITY", Physic::Switch_Gravity, true},
+        {"CPNT_CHARACTER_PHYSIC_DEACTIVATE_STEP_DOWN", Physic::Switch_StepDown, false},
+        {"CPNT_CHARACTER_PHYSIC_ACTIVATE_STEP_DOWN", Physic::Switch_StepDown, true},
+        {"CPNT_CHARACTER_PHYSIC_DEACTIVATE_MOVE_ALONG_SLOPE", Physic::Switch_MoveAlongSlope, false},
+        {"CPNT_CHARACTER_PHYSIC_ACTIVATE_MOVE_ALONG_SLOPE", Physic::Switch_MoveAlongSlope, true},
+        {"CPNT_CHARACTER_PHYSIC_DEACTIVATE_STEP_UP", Physic::Switch_StepUp, true},
+        {"cpnt_character_physic_deactivate_gravity", Physic::Switch_Gravity, true},
+    };
+    for (const auto& e : kEvents)
+    {
+        SCOPED_TRACE(e.m_pName);
+        m_pEntity->PostNamedEvent(qCGameNamedEvent(qCTStringRef<qChar>(e.m_pName)));
+        EXPECT_EQ(Phys()->GetSwitch(e.m_eSwitch), e.m_bOn);
+    }
+    // Without gravity the character hangs where it is.
+    m_pEntity->PostNamedEvent(qCGameNamedEvent("CPNT_CHARACTER_PHYSIC_DEACTIVATE_GRAVITY"_qs));
+    const f32 y = m_pEntity->GetPosition().m_fY;
+    for (int i = 0; i < 30; ++i)
+        Frame(1.0f / 60.0f);
+    EXPECT_EQ(Phys()->GetVerticalSpeed(), 0.0f);
+    EXPECT_NEAR(m_pEntity->GetPosition().m_fY, y, 1e-4f);
+    m_pEntity->PostNamedEvent(qCGameNamedEvent("CPNT_CHARACTER_PHYSIC_ACTIVATE_GRAVITY"_qs));
+    for (int i = 0; i < 30; ++i)
+        Frame(1.0f / 60.0f);
+    ASSERT_LT(Phys()->GetVerticalSpeed(), -3.0f);
+    m_pEntity->Teleport(qCVec3(2.0f, 4.0f, 1.0f), qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(Phys()->GetVerticalSpeed(), 0.0f);
+    EXPECT_NEAR(Phys()->GetLastPosition().m_fY, 4.02f, 1e-5f);
+    EXPECT_NEAR(Phys()->GetGround().m_fDistance, 4.02f, 1e-3f);
+    EXPECT_FALSE(Phys()->GetGround().m_bFound);
+}
+
+// A jump pressed right after landing from a plain jump followed by a fall chains: a stronger
+// gravity, the chain counted; a jump that is not chained starts the count again.
+TEST_F(TkJumpTest, AJumpRightAfterLandingChains)
+{
+    m_oJump.m_bChainEnabled = true;
+    for (f32 rate : kRates)
+    {
+        SCOPED_TRACE(rate);
+        Start();
+        const f32 dt = 1.0f / rate;
+        auto* controller = Get<qCTkEntityCpntCharacterController>("ctrl");
+        const auto land = [&] {
+            Frame(dt, false);
+            for (int i = 0; i < 1000 && !(Phys()->GetGround().m_bFound && !Jump()->IsActive()); ++i)
+                Frame(dt, false);
+        };
+        Run(dt, 0.3f, false);
+        Frame(dt, true);
+        ASSERT_TRUE(Jump()->IsActive());
+        EXPECT_FALSE(Jump()->IsChained());
+        land();
+        // What the fall state reports after a plain jump.
+        controller->m_bJumpFall = true;
+        Frame(dt, true);
+        ASSERT_TRUE(Jump()->IsActive());
+        EXPECT_TRUE(Jump()->IsChained());
+        EXPECT_EQ(Jump()->GetChainCount(), 1);
+        land();
+        Run(dt, 0.5f, false);
+        Frame(dt, true);
+        ASSERT_TRUE(Jump()->IsActive());
+        EXPECT_FALSE(Jump()->IsChained());
+        EXPECT_EQ(Jump()->GetChainCount(), 0);
+        m_pEntity.reset();
+    }
+}
+} // namespace
+
+namespace
+{
+// Each jump field comes back from the layout that stores it; older layouts keep the defaults, and
+// the former class name still loads.
+TEST(TkJumpSettings, EveryStoredLayoutReadsBack)
+{
+    EnsureMetaStarted();
+    using Settings = qCTkEntityCpntEnhancedStateJumpSettings;
+    const Settings d;
+    for (u32 minor = 0; minor <= Settings::kVersionMinor; ++minor)
+    {
+        SCOPED_TRACE("1." + std::to_string(minor));
+        Settings written;
+        written.m_fJumpHeight = 1.5f;
+        written.m_fGravity = -12.0f;
+        TkPick(written.m_oCharacterPhysicPicker, "physic");
+        written.m_bJumpAnywhere = true;
+        written.m_fHighJumpHeight = 3.0f;
+        written.m_fCoyoteTime = 0.1f;
+        written.m_bBufferPress = true;
+        written.m_fBufferTime = 0.25f;
+        written.m_fApexHoldTime = 0.4f;
+        written.m_fChainWindow = 0.3f;
+        written.m_fMaxHoldTime = 0.5f;
+        written.m_fChainApexHoldTime = 0.6f;
+        written.m_bChainEnabled = true;
+        TkPick(written.m_oChainApexCpntPicker, "apex");
+        written.m_fChainGravity = -20.0f;
+        written.m_bArmCombo = true;
+        std::string text;
+        {
+            const qIMetaClass* classes[] = {Settings::GetStaticMetaClass()};
+            const CMetaOlderVersions older(classes, 1, minor);
+            text = SaveToText(written);
+        }
+        Settings read;
+        ASSERT_TRUE(LoadFromText(text, read)) << text;
+        const auto from = [minor](u32 v) { return minor >= v; };
+        EXPECT_EQ(read.m_fJumpHeight, 1.5f);
+        EXPECT_EQ(read.m_fGravity, -12.0f);
+        EXPECT_EQ(read.m_oCharacterPhysicPicker.m_oMainId.GetId(), qCHashId("physic"_qs).GetId());
+        EXPECT_EQ(read.m_bJumpAnywhere, from(3));
+        EXPECT_EQ(read.m_fHighJumpHeight, from(4) ? 3.0f : d.m_fHighJumpHeight);
+        EXPECT_EQ(read.m_fCoyoteTime, from(5) ? 0.1f : d.m_fCoyoteTime);
+        EXPECT_EQ(read.m_bBufferPress, from(6));
+        EXPECT_EQ(read.m_fBufferTime, from(6) ? 0.25f : d.m_fBufferTime);
+        EXPECT_EQ(read.m_fApexHoldTime, from(9) ? 0.4f : d.m_fApexHoldTime);
+        EXPECT_EQ(read.m_fChainWindow, from(11) ? 0.3f : d.m_fChainWindow);
+        EXPECT_EQ(read.m_fMaxHoldTime, from(12) ? 0.5f : d.m_fMaxHoldTime);
+        EXPECT_EQ(read.m_fChainApexHoldTime, from(13) ? 0.6f : d.m_fChainApexHoldTime);
+        EXPECT_EQ(read.m_bChainEnabled, from(13));
+        EXPECT_EQ(read.m_oChainApexCpntPicker.m_oMainId.GetId(),
+                  from(15) ? qCHashId("apex"_qs).GetId() : d.m_oChainApexCpntPicker.m_oMainId.GetId());
+        EXPECT_EQ(read.m_fChainGravity, from(16) ? -20.0f : d.m_fChainGravity);
+        EXPECT_EQ(read.m_bArmCombo, from(17));
+        if (minor == Settings::kVersionMinor)
+        {
+            ASSERT_EQ(ReplaceAllOf(text, "qCTkEntityCpntEnhancedStateJumpSettings", "qCEntityCpntEnhancedStateJumpSettings"), 1);
+            Settings old;
+            ASSERT_TRUE(LoadFromText(text, old)) << text;
+            EXPECT_EQ(old.m_fChainGravity, -20.0f);
+        }
+    }
+}
+} // namespace
+
+namespace
+{
+// Landing on a 70 degree slope: an ordinary surface is too steep (the ground record says so and
+// the character slides down it); the same slope flagged as ground (walkable to 80 degrees) holds it.
+TEST_F(TkCharacterMotionTest, ASeventyDegreeSlopeHoldsOnlyWhenFlaggedGround)
+{
+    Add(m_oVolume);
+    Add(m_oPhysic);
+    for (bool ground : {false, true})
+    {
+        SCOPED_TRACE(ground ? "flagged ground" : "ordinary");
+        qSPhysicPlacement place = At(0.0f, 1.5f, 0.0f);
+        const f32 c = std::cos(1.2217305f), s = std::sin(1.2217305f);
+        place.m_mTransform.m_af[0][0] = c;
+        place.m_mTransform.m_af[0][1] = s;
+        place.m_mTransform.m_af[1][0] = -s;
+        place.m_mTransform.m_af[1][1] = c;
+        qIStaticBox* slope = m_oWorld.CreateStaticBox(kPhysicFilterAll, {2.0f, 0.1f, 2.0f}, place);
+        slope->GetUserFlags().Set(Physic::kGroundSurfaceBit, ground);
+        slope->SetActive(true);
+        BuildAt(qCVec3(0.0f, 3.0f, 0.0f));
+        f32 landedX = 0.0f;
+        bool landed = false, steep = false;
+        for (int i = 0; i < 90; ++i)
+        {
+            Frame(1.0f / 60.0f);
+            const bool touching = Phys()->GetGround().m_bFound && m_pEntity->GetPosition().m_fY > 0.5f;
+            if (touching && !landed)
+                landedX = m_pEntity->GetPosition().m_fX;
+            landed = landed || touching;
+            steep = steep || (touching && Phys()->GetGround().m_abFlags[0]);
+        }
+        ASSERT_TRUE(landed);
+        EXPECT_EQ(steep, !ground);
+        if (ground)
+            EXPECT_NEAR(m_pEntity->GetPosition().m_fX, landedX, 0.05f);
+        else
+            EXPECT_LT(m_pEntity->GetPosition().m_fX, landedX - 0.3f);
+        m_pEntity.reset();
+        m_oWorld.DestroyStaticBox(slope);
+    }
+}
+} // namespace

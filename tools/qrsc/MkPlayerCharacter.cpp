@@ -1,0 +1,185 @@
+// The player character of the player sample level: beside the origin, where the game's second
+// sample camera looks from +x, a ground, a 30 degree ramp, a 25 cm step and a wall of their own
+// collision group, and the player entity standing on the ground. The entity carries its collision
+// capsule, the character physic (sweep mode), a simple move driven by the controller's movement
+// input, the body machine with the jump state and a ground state (entered on landing), the top-body
+// machine, the abilities manager and the controller; the controller spawns its visual from the
+// in-game settings' first character ("Tk Player Settings"): the sample skinned capsule in a flat
+// violet that no other sample uses. Its lines: "Sample player: jump state entered" and "... left" from the jump
+// state's lists, "Sample player: landed" whenever the ground state is entered (at the start too),
+// and "Sample player: walked 1 m" once the capsule reaches a ring of marks a metre around the
+// start.
+#include "entity/EntityCpntEnhancedState.h"
+#include "entity/EntityCpntEnhancedStateMachine.h"
+#include "entity/EntityCpntGameCall.h"
+#include "entity/EntitySpawnerGo.h"
+#include "entity/gameplay/SimpleMove.h"
+#include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
+#include "entity/EntitySettings.h"
+#include "entity/gameplay/HitPoint.h"
+#include "game/player/TkAbilities.h"
+#include "game/player/TkCharacterAnimator.h"
+#include "game/player/TkCharacterController.h"
+#include "game/player/TkCharacterPhysic.h"
+#include "game/player/TkVacuum.h"
+#include "game/player/TkWeapon.h"
+#include "game/player/states/TkJumpState.h"
+#include "game_framework/BuiltinGameCalls.h"
+#include "game_framework/GameLevel.h"
+#include "physics/CollisionVolume.h"
+#include "physics/CollisionVolumeDetector.h"
+#include "SampleEntities.h"
+
+void AddPlayerCharacterObjects(qCGameLevel& level);
+
+namespace
+{
+// The player walks only on what this sample puts down.
+constexpr u64 kGroundGroup = u64(1) << 12;
+constexpr u64 kBodyGroup = u64(1) << 13;
+constexpr u64 kProbeGroup = u64(1) << 14;
+constexpr u64 kMarkGroup = u64(1) << 15;
+const qCVec3 kStart(3.0f, 0.0f, -1.0f);
+
+void Offset(qCEntity3dLocatorSettings& locator, f32 x, f32 y, f32 z, f32 rotationZ = 0.0f)
+{
+    qCEntity3dTransformPicker& offset = locator.m_oOffset;
+    offset.m_aoValues[qCEntity3dTransformPicker::PositionX].m_oDefault.SetFloat(x);
+    offset.m_aoValues[qCEntity3dTransformPicker::PositionY].m_oDefault.SetFloat(y);
+    offset.m_aoValues[qCEntity3dTransformPicker::PositionZ].m_oDefault.SetFloat(z);
+    offset.m_aoValues[qCEntity3dTransformPicker::RotationZ].m_oDefault.SetFloat(rotationZ);
+}
+
+// A solid box of the ground group, centred at (x, y, z) from the entity, turned about z.
+void Solid(qCEntitySettings& entity, const char* name, const qCVec3& half, f32 x, f32 y, f32 z, f32 rotationZ = 0.0f)
+{
+    auto* box = AddCpnt<qCEntityCpntCollisionVolumeSettings>(entity, name, true);
+    box->m_oShape = qCExtentUnion(half);
+    box->m_oFilter = qCPhysicFilter(-1, kGroundGroup, ~u64(0));
+    Offset(box->m_oLocator, x, y, z, rotationZ);
+}
+
+void AddCourse(qCGameLevel& level)
+{
+    qCEntitySettings& course = AddEntity(level, "SamplePlayerCourse", kStart);
+    Solid(course, "Ground", qCVec3(2.5f, 0.5f, 2.5f), 0.0f, -0.5f, 0.0f);
+    // Off the walk: a step of 25 cm, a 30 degree ramp and a wall.
+    Solid(course, "Step", qCVec3(0.5f, 0.125f, 0.5f), 1.5f, 0.125f, -2.0f);
+    Solid(course, "Ramp", qCVec3(1.0f, 0.05f, 0.5f), -0.5f, 0.45f, -2.0f, 0.5235988f);
+    Solid(course, "Wall", qCVec3(0.1f, 1.0f, 1.0f), 2.4f, 1.0f, 1.2f);
+}
+
+// Four thin detection slabs 1.3 m from the start (the capsule's edge a metre on) switch on one log.
+void AddWalkMarks(qCGameLevel& level)
+{
+    qCEntitySettings& marks = AddEntity(level, "SamplePlayerWalkMarks", kStart);
+    auto* call = &AddLogCpnt(marks, "Walked", "Sample player: walked 1 m");
+    // Stays on while the capsule touches a slab: one line a crossing.
+    call->m_bAutoDeactivate = false;
+    const struct
+    {
+        const char* m_pSensor;
+        const char* m_pDetector;
+        f32 m_fX, m_fZ;
+        bool m_bAlongX;
+    } kSlabs[] = {
+        {"MarkXm", "DetectXm", -1.3f, 0.0f, false},
+        {"MarkXp", "DetectXp", 1.3f, 0.0f, false},
+        {"MarkZm", "DetectZm", 0.0f, -1.3f, true},
+        {"MarkZp", "DetectZp", 0.0f, 1.3f, true},
+    };
+    for (const auto& slab : kSlabs)
+    {
+        auto* sensor = AddCpnt<qCEntityCpntCollisionVolumeSettings>(marks, slab.m_pSensor, true);
+        sensor->m_bDetection = true;
+        sensor->m_oShape = qCExtentUnion(slab.m_bAlongX ? qCVec3(1.3f, 1.0f, 0.02f) : qCVec3(0.02f, 1.0f, 1.3f));
+        sensor->m_oFilter = qCPhysicFilter(-1, kMarkGroup, kBodyGroup);
+        Offset(sensor->m_oLocator, slab.m_fX, 1.0f, slab.m_fZ);
+        auto* detector = AddCpnt<qCEntityCpntCollisionVolumeDetectorSettings>(marks, slab.m_pDetector, true);
+        Pick(detector->m_oCollisionVolume, slab.m_pSensor);
+        Pick(detector->m_oTarget, "Walked");
+    }
+}
+
+// The visual entity the controller spawns beside its own: the sample skinned capsule in the
+// body's violet, with the character animator that makes it follow the controller.
+void AddVisual(qCGameLevel& level)
+{
+    auto* visual = new qCEntitySettingsGo();
+    visual->SetName("Tk Player Settings"_qs);
+    level.AddGameObject(visual);
+    qCEntitySettings& entity = visual->GetSettings();
+    auto* look = AddCpnt<qCEntityCpnt3dGraphicObjectSettings>(entity, "Look", true);
+    look->m_fUniformScale = 0.6f;
+    qC3dGraphicObjectSettings entry;
+    entry.m_oGeometry.Set("Meshes"_qs, "SkinnedCapsule.ogeo"_qs);
+    entry.m_vrMaterialRef.AppendDefault()->Set("Materials"_qs, "SamplePlayerBody.mat.ot"_qs);
+    look->m_oProfile.SetAll(entry);
+    AddCpnt<qCTkEntityCpntCharacterAnimatorSettings>(entity, "Animator", true);
+}
+
+void AddPlayer(qCGameLevel& level)
+{
+    qCEntitySettings& player = AddEntity(level, "SamplePlayer", kStart + qCVec3(0.0f, 0.02f, 0.0f));
+    auto* body = AddCpnt<qCEntityCpntCollisionVolumeSettings>(player, "Body", true);
+    body->m_oShape = qCExtentUnion::MakeCapsule(0.3f, 1.0f);
+    body->m_oRadius.m_oDefault.SetFloat(0.3f);
+    body->m_bKinematic = true;
+    body->m_oFilter = qCPhysicFilter(-1, kBodyGroup, kMarkGroup);
+    // The entity stands at the capsule's lowest point.
+    Offset(body->m_oLocator, 0.0f, 0.8f, 0.0f);
+
+    auto* physic = AddCpnt<qCTkEntityCpntCharacterPhysicSettings>(player, "Physic", true);
+    physic->m_eMode = qSTkCharacterPhysicMode::Sweep;
+    physic->m_oPhysicFilter = qCPhysicFilter(-1, kProbeGroup, kGroundGroup);
+    Pick(physic->m_oCollisionVolumePicker, "Body");
+
+    auto* move = AddCpnt<qCEntityCpntSimpleMoveSettings>(player, "Move", true);
+    move->m_oInputPicker.SetSource("Controller"_qs, i32(qCTkEntityCpntCharacterController::kMoveDirectionValueId));
+    move->m_oMinSpeedPicker.m_oDefault.SetFloat(2.5f);
+    move->m_oMaxSpeedPicker.m_oDefault.SetFloat(2.5f);
+    move->m_oAccelerationPicker.m_oDefault.SetFloat(40.0f);
+    move->m_oTurnSpeedPicker.m_oDefault.SetFloat(20.0f);
+    move->m_oFaceInputPicker.m_oDefault.SetBool(true);
+
+    AddLogCpnt(player, "JumpEntered", "Sample player: jump state entered");
+    AddLogCpnt(player, "JumpLeft", "Sample player: jump state left");
+    AddLogCpnt(player, "Landed", "Sample player: landed");
+    auto* jump = AddCpnt<qCTkEntityCpntEnhancedStateJumpSettings>(player, "Jump", false);
+    Pick(jump->m_oCharacterPhysicPicker, "Physic");
+    jump->m_iFlagIndex = 0;
+    Pick(*jump->m_avLists[0].AppendDefault(), "JumpEntered");
+    Pick(*jump->m_avLists[4].AppendDefault(), "JumpLeft");
+    // Entered while the physic touches the ground; only a jump takes over from it.
+    auto* ground = AddCpnt<qCEntityCpntEnhancedStateSettings>(player, "Ground", false);
+    ground->m_iFlagIndex = 1;
+    ground->m_oEntryCondition.SetSource("Physic"_qs, i32(qCTkEntityCpntCharacterPhysic::kIsOnGroundValueId));
+    Pick(*ground->m_avLists[0].AppendDefault(), "Landed");
+
+    auto* main = AddCpnt<qCEntityCpntEnhancedStateMachineSettings>(player, "Main", true);
+    Pick(*main->m_vStates.AppendDefault(), "Jump");
+    Pick(*main->m_vStates.AppendDefault(), "Ground");
+    main->m_oMatrix.AddFlag();
+    main->m_oMatrix.m_vFlags[0].m_uAllowedMask = 0;
+    main->m_oMatrix.m_vFlags[1].m_uAllowedMask = 1u << 0;
+    AddCpnt<qCEntityCpntEnhancedStateMachineSettings>(player, "Top", true);
+    AddCpnt<qCTkEntityCpntAbilitiesManagerSettings>(player, "Abilities", true);
+    auto* hitPoints = AddCpnt<qCEntityCpntHitPointSettings>(player, "HitPoints", true);
+    hitPoints->m_oMaxHitPointValuePicker.m_oDefault.SetFloat(3.0f);
+    AddCpnt<qCTkEntityCpntVacuumSettings>(player, "Vacuum", false);
+    AddCpnt<qCTkEntityCpntWeaponSettings>(player, "Weapon", false);
+    auto* controller = AddCpnt<qCTkEntityCpntCharacterControllerSettings>(player, "Controller", true);
+    // The in-game settings' first character names the visual.
+    controller->m_eCharacterType = 0;
+    Pick(controller->m_oMainStateMachinePicker, "Main");
+    Pick(controller->m_oSecondStateMachinePicker, "Top");
+}
+} // namespace
+
+void AddPlayerCharacterObjects(qCGameLevel& level)
+{
+    AddCourse(level);
+    AddWalkMarks(level);
+    AddVisual(level);
+    AddPlayer(level);
+}

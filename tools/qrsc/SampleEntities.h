@@ -1,0 +1,45 @@
+// Building blocks of the sample levels' entities: a spawner, a component, a picker's name and a
+// component that logs a line when its signal fires.
+#pragma once
+
+#include "entity/EntityCpntGameCall.h"
+#include "entity/EntitySettings.h"
+#include "entity/EntitySpawnerGo.h"
+#include "game_framework/BuiltinGameCalls.h"
+#include "game_framework/GameLevel.h"
+
+inline qCEntitySettings& AddEntity(qCGameLevel& level, const char* name, const qCVec3& at)
+{
+    auto* spawner = new qCEntitySpawnerGo();
+    spawner->SetName(qCTStringRef<qChar>(name));
+    spawner->SetPosition(at);
+    spawner->m_bMayBeOutsideSectors = true;
+    level.AddGameObject(spawner);
+    return spawner->GetSettings();
+}
+
+template <class T>
+T* AddCpnt(qCEntitySettings& entity, const char* name, bool active)
+{
+    auto* settings = new T();
+    settings->m_oName.SetNameString(qCTString<qChar>(name));
+    settings->m_bInitiallyActive = active;
+    entity.AddCpntSettings(settings);
+    return settings;
+}
+
+inline void Pick(qCEntityCpntPicker& picker, const char* name)
+{
+    picker.m_oMainId.SetNameString(qCTString<qChar>(name));
+}
+
+// Inactive: a state list or a detector starts it.
+inline qCEntityCpntGameCallSettings& AddLogCpnt(qCEntitySettings& entity, const char* name, const char* message)
+{
+    auto* call = AddCpnt<qCEntityCpntGameCallSettings>(entity, name, false);
+    auto* log = new qCLogGameCall();
+    log->m_sMsg = qCTStringRef<qChar>(message);
+    log->m_eLevel = qSLogLevel::Info;
+    call->m_oSignal.AddCall(log, true);
+    return *call;
+}
