@@ -154,7 +154,7 @@ public:
     friend bool operator==(const qCTStringRef& a, const qCTStringRef& b)
     {
         const u32 n = a.GetLength();
-        return n == b.GetLength() && (n == 0 || std::memcmp(a.m_pData, b.m_pData, n * sizeof(T)) == 0);
+        return n == b.GetLength() && (a.m_pData == b.m_pData || EqualBytes(a.m_pData, b.m_pData, n * sizeof(T)));
     }
 
     friend qCTString<T> operator+(const qCTStringRef& a, const qCTStringRef& b)
@@ -167,6 +167,67 @@ public:
 protected:
     const T* m_pData;
     u32 m_uLength;
+
+    // As memmove; short texts are loaded whole before they are stored (the source may overlap).
+    static void MoveBytes(void* to, const void* from, u64 bytes)
+    {
+        auto* d = static_cast<unsigned char*>(to);
+        const auto* p = static_cast<const unsigned char*>(from);
+        if (bytes >= 8 && bytes <= 32)
+        {
+            // Two to four words, the last overlapping the one before it.
+            u64 w[4];
+            const u64 last = bytes - 8;
+            std::memcpy(&w[0], p, 8);
+            std::memcpy(&w[1], p + (bytes > 16 ? 8 : last), 8);
+            std::memcpy(&w[2], p + (bytes > 24 ? 16 : last), 8);
+            std::memcpy(&w[3], p + last, 8);
+            std::memcpy(d, &w[0], 8);
+            std::memcpy(d + (bytes > 16 ? 8 : last), &w[1], 8);
+            std::memcpy(d + (bytes > 24 ? 16 : last), &w[2], 8);
+            std::memcpy(d + last, &w[3], 8);
+            return;
+        }
+        std::memmove(d, p, bytes);
+    }
+
+    // Names and short texts are compared word by word here: a library call costs more than the
+    // comparison itself.
+    static bool EqualBytes(const void* a, const void* b, u64 bytes)
+    {
+        const auto* p = static_cast<const unsigned char*>(a);
+        const auto* q = static_cast<const unsigned char*>(b);
+        if (bytes > 64)
+            return std::memcmp(p, q, bytes) == 0;
+        if (bytes >= 8)
+        {
+            u64 x, y;
+            for (u64 i = 0; i + 8 < bytes; i += 8)
+            {
+                std::memcpy(&x, p + i, 8);
+                std::memcpy(&y, q + i, 8);
+                if (x != y)
+                    return false;
+            }
+            // The last word overlaps the one before it.
+            std::memcpy(&x, p + bytes - 8, 8);
+            std::memcpy(&y, q + bytes - 8, 8);
+            return x == y;
+        }
+        if (bytes >= 4)
+        {
+            u32 x, y, z, w;
+            std::memcpy(&x, p, 4);
+            std::memcpy(&y, q, 4);
+            std::memcpy(&z, p + bytes - 4, 4);
+            std::memcpy(&w, q + bytes - 4, 4);
+            return x == y && z == w;
+        }
+        for (u64 i = 0; i < bytes; ++i)
+            if (p[i] != q[i])
+                return false;
+        return true;
+    }
 
     static u64 Measure(const T* text)
     {
@@ -334,7 +395,7 @@ public:
         if (!source.IsShared() && length - 1 < m_uCapacity)
         {
             T* data = Writable();
-            std::memmove(data, source.m_pData, length * sizeof(T));
+            Ref::MoveBytes(data, source.m_pData, length * sizeof(T));
             data[length] = 0;
             m_uLength = (m_uLength & kView) | length;
             return;

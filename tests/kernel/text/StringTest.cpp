@@ -722,6 +722,47 @@ TEST(String, EqualityIgnoresFlags)
     EXPECT_FALSE(Ref("a\0b", 3) == Ref("a\0c", 3));
 }
 
+// Equal texts of every length up to past the word-wise range, and a difference at each position
+// (first, middle words, the overlapping last word) found; wide texts too.
+TEST(String, EqualityFindsADifferenceAtAnyPosition)
+{
+    for (u32 length = 0; length <= 70; ++length)
+    {
+        std::string text(length, 'x');
+        for (u32 i = 0; i < length; ++i)
+            text[i] = char('a' + i % 26);
+        const Str a = Owned(text.c_str());
+        EXPECT_TRUE(a == Owned(text.c_str())) << length;
+        const WStr wide(std::u16string(text.begin(), text.end()).c_str());
+        EXPECT_TRUE(wide == WStr(std::u16string(text.begin(), text.end()).c_str())) << length;
+        for (u32 at = 0; at < length; ++at)
+        {
+            std::string other = text;
+            other[at] = '#';
+            EXPECT_FALSE(a == Owned(other.c_str())) << length << " at " << at;
+            const std::u16string otherWide(other.begin(), other.end());
+            EXPECT_FALSE(wide == WStr(otherWide.c_str())) << length << " at " << at;
+        }
+    }
+}
+
+// An owned buffer assigned from a view of itself keeps the right text at every short length, the
+// view starting before, at or after its target position.
+TEST(String, AssignFromAnOverlappingViewAtShortLengths)
+{
+    for (u32 length = 1; length <= 40; ++length)
+        for (u32 from = 0; from + length <= 48; from += 3)
+        {
+            std::string text(48, ' ');
+            for (u32 i = 0; i < 48; ++i)
+                text[i] = char('A' + i % 50);
+            Str s = Owned(text.c_str());
+            s.Assign(Ref(s.GetData() + from, length));
+            EXPECT_EQ(Text(s), text.substr(from, length)) << length << " from " << from;
+            EXPECT_EQ(s.GetData()[length], '\0');
+        }
+}
+
 TEST(String, WidthConversions)
 {
     WStr w;

@@ -15,6 +15,8 @@
 #include "render/pipeline/blocs/FogSettings.h"
 #include "render/pipeline/blocs/SsaoRenderBloc.h"
 #include "render/pipeline/deferred/DeferredPbrLightsLayer.h"
+#include "render/pipeline/layers/LightTypeMaterial.h"
+#include "render/scenegraph/Light.h"
 #include "render/scenegraph/SceneGraph.h"
 
 #include <epoxy/gl.h>
@@ -154,6 +156,58 @@ TEST_F(GlDeferredLitFrame, SampleLitGeometryReceivesTheLevelLights)
     EXPECT_GT(lit, kLitWidth * kLitHeight / 100) << SaveGlTestImage(scene);
     EXPECT_GT(darkScene, kLitWidth * kLitHeight / 4) << SaveGlTestImage(scene);
     EXPECT_GT(litScene, kLitWidth * kLitHeight / 200) << SaveGlTestImage(scene);
+}
+
+// An omni light whose sphere the near plane cuts draws the far side of its sphere instead of a
+// full-screen quad: the same light buffers, with the camera inside the lamp's sphere and just
+// outside it.
+TEST_F(GlDeferredLitFrame, AnOmniCutByTheNearPlaneLightsAsItsFullScreenQuadDid)
+{
+    ASSERT_TRUE(IsReady());
+    qCDeferredPbrLightsRenderLayer* lights = m_pPipeline->GetLightsLayer();
+    qILightTypeMaterial* omni = lights->GetLightTypeMaterial(LightKind_Omni);
+    ASSERT_TRUE(omni && omni->m_oMaterial);
+    ASSERT_EQ(omni->m_oMaterial->m_eCullMode, 0u);
+    auto buffers = [&] {
+        std::vector<u8> pixels;
+        for (u32 slot = 0; slot < 2; ++slot)
+        {
+            const qCTexture* texture = lights->m_oTarget->m_aColorTextures[slot].Get();
+            std::vector<u8> bytes(kLitWidth * kLitHeight * 16);
+            EXPECT_TRUE(texture && m_pModule->ReadTexturePixels(*texture, bytes.data(), bytes.size()));
+            pixels.insert(pixels.end(), bytes.begin(), bytes.end());
+        }
+        return pixels;
+    };
+    struct SCase
+    {
+        const char* m_pWhat;
+        qCVec3 m_vEye;
+    };
+    // The lamp: (2, 3, 2), radius 6.
+    for (const SCase& c : {SCase{"inside the sphere", qCVec3(2.0f, 3.0f, -2.0f)},
+                           SCase{"just outside it", qCVec3(2.0f, 3.0f, -4.05f)}})
+    {
+        m_oCamera.SetEye(c.m_vEye);
+        m_oCamera.SetTarget(qCVec3(2.0f, 0.5f, 2.0f));
+        omni->m_oMaterial->m_eCullMode = 0;
+        m_pPipeline->RenderCamera(&m_oCamera, m_pOutput);
+        u32 farSides = 0;
+        for (const auto& drawn : lights->GetLastFrameDraws())
+            farSides += drawn.m_bFarSide && drawn.m_iKind == LightKind_Omni;
+        EXPECT_GE(farSides, 1u) << c.m_pWhat;
+        const std::vector<u8> volume = buffers();
+
+        // A culling material keeps the full-screen quad.
+        omni->m_oMaterial->m_eCullMode = 2;
+        m_pPipeline->RenderCamera(&m_oCamera, m_pOutput);
+        omni->m_oMaterial->m_eCullMode = 0;
+        for (const auto& drawn : lights->GetLastFrameDraws())
+            EXPECT_FALSE(drawn.m_bFarSide) << c.m_pWhat;
+        const std::vector<u8> quad = buffers();
+        EXPECT_TRUE(volume == quad) << c.m_pWhat;
+        EXPECT_NE(std::count(quad.begin(), quad.end(), u8(0)), i64(quad.size())) << c.m_pWhat;
+    }
 }
 
 // Every layer after the forward one reads what it drew: bloom and depth of field take the forward

@@ -45,6 +45,8 @@ public:
         i32 m_iKind = 0;
         bool m_bVolume = false;
         bool m_bDepthTest = false;
+        // Drawn as its volume's far side (the near plane cuts the volume).
+        bool m_bFarSide = false;
     };
     const std::vector<SDrawn>& GetLastFrameDraws() const { return m_vDrawn; }
     u32 GetLastFrameBatches() const { return m_uBatches; }
@@ -54,6 +56,9 @@ public:
     void PrepareCameraFrame(const qCCamera& camera, u32 width, u32 height);
     // Whether light draws as its volume (else a full-screen quad) and the volume's world matrix.
     bool GetVolume(i32 kind, const qSHarvestedLight& light, qCMatrix4& world) const;
+    // Where the volume is not drawn: whether an omni light draws as the far side of its volume
+    // (tested "greater"; the whole volume before the far plane) and that volume's world matrix.
+    bool GetFarSideVolume(i32 kind, const qSHarvestedLight& light, qCMatrix4& world) const;
 
 private:
     void RenderLightKind(i32 kind, const qCTVector<qSHarvestedLight>& lights);
@@ -72,6 +77,7 @@ private:
     qCVec3 m_vEye{0.0f, 0.0f, 0.0f};
     qCVec3 m_vForward{0.0f, 0.0f, 1.0f};
     f32 m_fNear = 0.0f;
+    f32 m_fFar = 0.0f;
     qCShaderVariant* m_pBatchVariant = nullptr;
     std::vector<SDrawn> m_vDrawn;
     u32 m_uBatches = 0;
