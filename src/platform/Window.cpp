@@ -271,6 +271,22 @@ void SetContextAttributes(bool withVersion)
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
 }
 
+// The one context, made on the first window that asks; a driver refusing the version asked for
+// is asked again without one, so that a too old one can be named.
+bool CreateSharedContext(SDL_Window* sdl)
+{
+    if (!gContext)
+    {
+        gContext = SDL_GL_CreateContext(sdl);
+        if (!gContext)
+        {
+            SetContextAttributes(false);
+            gContext = SDL_GL_CreateContext(sdl);
+        }
+    }
+    return gContext != nullptr;
+}
+
 // One code point from UTF-8 text; advances text. Broken sequences give U+FFFD.
 u32 NextCodePoint(const char*& text)
 {
@@ -423,16 +439,7 @@ qSPlatformWindow* CreatePlatformWindow(const qSPlatformWindowParams& params, qEP
         SDL_SetWindowDisplayMode(sdl, &mode);
     SetProgramIcon(sdl);
 
-    if (!gContext)
-    {
-        gContext = SDL_GL_CreateContext(sdl);
-        if (!gContext)
-        {
-            SetContextAttributes(false);
-            gContext = SDL_GL_CreateContext(sdl);
-        }
-    }
-    const bool ok = gContext && SDL_GL_MakeCurrent(sdl, gContext) == 0;
+    const bool ok = CreateSharedContext(sdl) && SDL_GL_MakeCurrent(sdl, gContext) == 0;
     if (!ok)
     {
         gError = SDL_GetError();
@@ -708,6 +715,18 @@ bool CapturePlatformMouse(bool capture)
 }
 
 // ---------------------------------------------------------------------------------------------
+
+bool CreatePlatformGlContext(qSPlatformWindow* window)
+{
+    return window && CreateSharedContext(window->m_pSdl);
+}
+
+void ReleasePlatformGlContext()
+{
+    if (gContext && gCurrentWindow)
+        SDL_GL_MakeCurrent(gCurrentWindow->m_pSdl, nullptr);
+    gCurrentWindow = nullptr;
+}
 
 bool MakePlatformGlContextCurrent(qSPlatformWindow* window)
 {

@@ -141,6 +141,11 @@ bool IsPlatformScreenSaverAllowed();
 // ---- OpenGL
 
 bool MakePlatformGlContextCurrent(qSPlatformWindow* window);
+// The shared context made on the window when none exists yet (every later window shares it);
+// true when it exists.
+bool CreatePlatformGlContext(qSPlatformWindow* window);
+// No context is current on this thread any more (the context itself stays).
+void ReleasePlatformGlContext();
 // Whether the shared context exists (it goes with the last window, and every GL name with it).
 bool HasPlatformGlContext();
 // A GL function by name from the driver; null when it has none (or no context exists).

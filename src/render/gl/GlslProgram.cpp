@@ -210,8 +210,7 @@ bool CompileGlslShaderFile(u32 shader, const qCTStringRef<qChar>& path, const qS
 
 bool BuildGlslProgram(qCGlslShaderInfo& info, const qCTStringRef<qChar>& fragmentPath,
                       const qCTStringRef<qChar>& vertexPath, const qCTStringRef<qChar>& geometryPath,
-                      const qSGlslBuildContext& context, bool preprocess, const qCGlslBinaryCache* cache,
-                      const qCTStringRef<qChar>& cachePath)
+                      const qSGlslBuildContext& context, bool preprocess, bool retrievable)
 {
     info.m_uProgram = 0;
     info.m_bFailed = false;
@@ -243,9 +242,8 @@ bool BuildGlslProgram(qCGlslShaderInfo& info, const qCTStringRef<qChar>& fragmen
         }
     }
 
-    const bool caching = cache && cache->IsEnabled();
     const u32 program = glCreateProgram();
-    if (caching)
+    if (retrievable)
         glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     for (const u32 shader : {info.m_uVertexShader, info.m_uFragmentShader, info.m_uGeometryShader})
         if (shader)
@@ -255,8 +253,6 @@ bool BuildGlslProgram(qCGlslShaderInfo& info, const qCTStringRef<qChar>& fragmen
     glGetProgramiv(program, GL_LINK_STATUS, &status);
     if (status != GL_TRUE)
     {
-        if (caching)
-            cache->Delete(cachePath);
         ReportFailure("link", qCTString<qChar>(fragmentPath).CStr(), context, ProgramLog(program));
         FetchGlError();
         DeleteShaders(info);
@@ -269,11 +265,6 @@ bool BuildGlslProgram(qCGlslShaderInfo& info, const qCTStringRef<qChar>& fragmen
     for (const u32 shader : {info.m_uVertexShader, info.m_uFragmentShader, info.m_uGeometryShader})
         if (shader)
             glDetachShader(program, shader);
-    if (caching)
-    {
-        qCGlslGlBinaryDriver driver;
-        cache->Save(cachePath, program, driver);
-    }
     ReadGlslAttributeLocations(info);
     return true;
 }
