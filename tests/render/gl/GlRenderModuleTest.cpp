@@ -470,7 +470,7 @@ qSRenderState BlendState(i32 mode, i32 op, bool colourOutput = true)
     blend.m_aSlots[0].m_iBlendOp = op;
     blend.m_aSlots[0].m_bColorOutput = colourOutput;
     qSRenderState state;
-    state.m_uBlendState = qCBlendStateTable::FindOrRegister(blend);
+    state.m_uBlendState = qCBlendStateTable::RegisterBlendState(blend);
     return state;
 }
 
@@ -519,7 +519,7 @@ TEST_F(GlModule, RenderStateBlendsBySlotModeAndOperation)
     qSBlendDescription blend;
     blend.m_aSlots[3].m_iBlendMode = 2;
     qSRenderState state;
-    state.m_uBlendState = qCBlendStateTable::FindOrRegister(blend);
+    state.m_uBlendState = qCBlendStateTable::RegisterBlendState(blend);
     m_oState.SetAlphaTestFlagOn();
     m_pModule->ApplyRenderState(state);
     EXPECT_TRUE(m_oState.m_bBlend);
