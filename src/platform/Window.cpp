@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -54,6 +55,8 @@ std::vector<qSPlatformWindow*> gWindows;
 SDL_GLContext gContext = nullptr;
 qSPlatformWindow* gCurrentWindow = nullptr;
 const char* gError = "";
+// The thread that started the video system; others render with contexts of their own.
+std::thread::id gVideoThread;
 bool gVideoStarted = false;
 
 bool SetScreenSaverEnabled(bool enabled)
@@ -156,6 +159,7 @@ bool StartVideo(const char* className)
     SetDisplayCalls(&s_Calls);
     ApplyRecordedDisplayState();
     gVideoStarted = true;
+    gVideoThread = std::this_thread::get_id();
     return true;
 }
 
@@ -726,6 +730,53 @@ void ReleasePlatformGlContext()
     if (gContext && gCurrentWindow)
         SDL_GL_MakeCurrent(gCurrentWindow->m_pSdl, nullptr);
     gCurrentWindow = nullptr;
+}
+
+qSPlatformGlContext* CreatePlatformSharingGlContext(qSPlatformWindow* window)
+{
+    if (!window || !gContext)
+        return nullptr;
+    // Sharing follows the context current at creation, and creating makes the new one current.
+    SDL_Window* previous = gCurrentWindow ? gCurrentWindow->m_pSdl : window->m_pSdl;
+    if (SDL_GL_MakeCurrent(previous, gContext) != 0)
+    {
+        gError = SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+    SDL_GLContext context = SDL_GL_CreateContext(window->m_pSdl);
+    if (!context)
+        gError = SDL_GetError();
+    SDL_GL_MakeCurrent(previous, gContext);
+    return static_cast<qSPlatformGlContext*>(context);
+}
+
+void DeletePlatformGlContext(qSPlatformGlContext* context)
+{
+    if (context && context != static_cast<qSPlatformGlContext*>(gContext))
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
+}
+
+bool MakePlatformSharingGlContextCurrent(qSPlatformWindow* window, qSPlatformGlContext* context)
+{
+    if (!context)
+    {
+        const bool released = SDL_GL_MakeCurrent(nullptr, nullptr) == 0;
+        // A thread SDL did not start keeps SDL's per-thread records (its error text among them)
+        // until they are let go.
+        if (std::this_thread::get_id() != gVideoThread)
+            SDL_TLSCleanup();
+        return released;
+    }
+    // The error text stays SDL's own: it goes with the thread's records.
+    return window && SDL_GL_MakeCurrent(window->m_pSdl, static_cast<SDL_GLContext>(context)) == 0;
+}
+
+bool IsPlatformSwapControlSupported()
+{
+    if (!gContext)
+        return false;
+    return SDL_GL_SetSwapInterval(SDL_GL_GetSwapInterval()) == 0;
 }
 
 bool MakePlatformGlContextCurrent(qSPlatformWindow* window)

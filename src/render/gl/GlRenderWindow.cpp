@@ -79,6 +79,38 @@ bool CreateMainContext(qSPlatformWindow* deviceContext)
     return CreatePlatformGlContext(deviceContext);
 }
 
+bool qSGlSharedContext::CreateAndShare(qSPlatformWindow* deviceContext)
+{
+    if (m_pContext)
+        return false;
+    const std::lock_guard lock(gContextLock);
+    m_pContext = CreatePlatformSharingGlContext(deviceContext);
+    return m_pContext != nullptr;
+}
+
+void qSGlSharedContext::Delete()
+{
+    if (!m_pContext)
+        return;
+    DeletePlatformGlContext(m_pContext);
+    m_pContext = nullptr;
+    m_pOwner = nullptr;
+}
+
+bool qSGlSharedContext::MakeCurrent(qSPlatformWindow* deviceContext, const void* owner)
+{
+    if (!m_pContext || !MakePlatformSharingGlContextCurrent(deviceContext, m_pContext))
+        return false;
+    m_pOwner = owner;
+    return true;
+}
+
+void qSGlSharedContext::Release()
+{
+    MakePlatformSharingGlContextCurrent(nullptr, nullptr);
+    m_pOwner = nullptr;
+}
+
 namespace
 {
 qCRenderViewportDesktop::qFnRecordDesktop gRecordDesktop = nullptr;

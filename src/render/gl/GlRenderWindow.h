@@ -11,6 +11,7 @@
 
 class qCGlRenderView;
 class qCGlRenderWindow;
+struct qSPlatformGlContext;
 struct qSPlatformWindow;
 
 // The window's UI as its view records it: a begin-UI command at the size of the view's target,
@@ -89,6 +90,30 @@ private:
     qCRenderView* m_pView = nullptr;
     i64 m_iLastInvalidation = 0;
     u32 m_uInvalidations = 0;
+};
+
+// A second context sharing the shared context's textures, buffers and programs, for a thread
+// that renders on a window of its own (a worker cannot use the windows' context while the main
+// thread does).
+struct qSGlSharedContext
+{
+    qSGlSharedContext() = default;
+    qSGlSharedContext(const qSGlSharedContext&) = delete;
+    qSGlSharedContext& operator=(const qSGlSharedContext&) = delete;
+    ~qSGlSharedContext() { Delete(); }
+
+    // Main thread: made on the device context, sharing with the shared context; false when it
+    // cannot be made or one exists already.
+    bool CreateAndShare(qSPlatformWindow* deviceContext);
+    bool Exists() const { return m_pContext != nullptr; }
+    void Delete();
+    // Current on the device context for the calling thread; the owner is recorded on success.
+    bool MakeCurrent(qSPlatformWindow* deviceContext, const void* owner);
+    // No context current on the calling thread; the owner is forgotten.
+    void Release();
+
+    qSPlatformGlContext* m_pContext = nullptr;
+    const void* m_pOwner = nullptr;
 };
 
 // The window the shared context was last made current on (null before the first, or once it is

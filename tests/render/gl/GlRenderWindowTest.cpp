@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -350,4 +351,49 @@ TEST_F(GlRenderWindowTest, TheContextLetGoComesBackWithTheWindowAndTheDesktopRec
     EXPECT_EQ(buffer.GetCount(), 2u);
     EXPECT_EQ(g_Recorded.m_uCalls, 1u);
     qCRenderViewportDesktop::SetDesktopRecorder(nullptr);
+}
+
+TEST_F(GlRenderWindowTest, ASecondContextSharesTheObjectsOnAThreadOfItsOwn)
+{
+    qCGlRenderWindow* main = MakeWindow("Main", 32, 24);
+    qCGlRenderWindow* worker = MakeWindow("Worker", 8, 8);
+    ASSERT_TRUE(main && worker) << GetPlatformWindowError();
+    main->MakeCurrent();
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const u32 pixel = 0xFF00FF00u;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glFinish();
+
+    qSGlSharedContext shared;
+    EXPECT_FALSE(shared.Exists());
+    EXPECT_FALSE(shared.MakeCurrent(worker->GetDeviceContext(), this)) << "none made yet";
+    ASSERT_TRUE(shared.CreateAndShare(worker->GetDeviceContext())) << GetPlatformWindowError();
+    EXPECT_TRUE(shared.Exists());
+    EXPECT_FALSE(shared.CreateAndShare(worker->GetDeviceContext())) << "one at a time";
+    // The main thread keeps the windows' context.
+    EXPECT_TRUE(glIsTexture(texture));
+
+    bool made = false;
+    bool seen = false;
+    const void* ownerSeen = nullptr;
+    std::thread thread([&] {
+        made = shared.MakeCurrent(worker->GetDeviceContext(), this);
+        ownerSeen = shared.m_pOwner;
+        seen = made && glIsTexture(texture);
+        shared.Release();
+    });
+    thread.join();
+    EXPECT_TRUE(made) << GetPlatformWindowError();
+    EXPECT_TRUE(seen) << "the texture of the windows' context is shared";
+    EXPECT_EQ(ownerSeen, this);
+    EXPECT_EQ(shared.m_pOwner, nullptr);
+
+    shared.Delete();
+    EXPECT_FALSE(shared.Exists());
+    main->MakeCurrent();
+    glDeleteTextures(1, &texture);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
