@@ -949,7 +949,7 @@ bool qCGlslRenderModule::CreateShaderProgram(qCShaderVariant& variant)
     includeFolders.Append(GetFolder(fullPath));
     context.m_pIncludeFolders = &includeFolders;
     auto* info = new qCGlslShaderInfo;
-    if (!BuildGlslProgram(*info, files.m_sFragment, files.m_sVertex, files.m_sGeometry, context, files.m_bPreprocess,
+    if (!BuildProgram(*info, files.m_sFragment, files.m_sVertex, files.m_sGeometry, context, files.m_bPreprocess,
                           m_oBinaryCache.IsEnabled()))
     {
         FetchGlError();

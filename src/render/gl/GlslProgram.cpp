@@ -188,7 +188,7 @@ bool CompileGlslShaderText(u32 shader, const std::string& text, const qCTVector<
     return false;
 }
 
-bool CompileGlslShaderFile(u32 shader, const qCTStringRef<qChar>& path, const qSGlslBuildContext& context,
+bool CompileShaderFile(u32 shader, const qCTStringRef<qChar>& path, const qSGlslBuildContext& context,
                            bool preprocess, std::string* outLog)
 {
     const qCTString<qChar> file(path);
@@ -208,20 +208,20 @@ bool CompileGlslShaderFile(u32 shader, const qCTStringRef<qChar>& path, const qS
     return false;
 }
 
-bool BuildGlslProgram(qCGlslShaderInfo& info, const qCTStringRef<qChar>& fragmentPath,
+bool BuildProgram(qCGlslShaderInfo& info, const qCTStringRef<qChar>& fragmentPath,
                       const qCTStringRef<qChar>& vertexPath, const qCTStringRef<qChar>& geometryPath,
                       const qSGlslBuildContext& context, bool preprocess, bool retrievable)
 {
     info.m_uProgram = 0;
     info.m_bFailed = false;
     info.m_uVertexShader = glCreateShader(GL_VERTEX_SHADER);
-    if (!CompileGlslShaderFile(info.m_uVertexShader, vertexPath, context, preprocess))
+    if (!CompileShaderFile(info.m_uVertexShader, vertexPath, context, preprocess))
     {
         DeleteShaders(info);
         return false;
     }
     info.m_uFragmentShader = glCreateShader(GL_FRAGMENT_SHADER);
-    if (!CompileGlslShaderFile(info.m_uFragmentShader, fragmentPath, context, preprocess))
+    if (!CompileShaderFile(info.m_uFragmentShader, fragmentPath, context, preprocess))
     {
         DeleteShaders(info);
         return false;
@@ -235,7 +235,7 @@ bool BuildGlslProgram(qCGlslShaderInfo& info, const qCTStringRef<qChar>& fragmen
             return false;
         }
         info.m_uGeometryShader = glCreateShader(GL_GEOMETRY_SHADER);
-        if (!CompileGlslShaderFile(info.m_uGeometryShader, geometryPath, context, preprocess))
+        if (!CompileShaderFile(info.m_uGeometryShader, geometryPath, context, preprocess))
         {
             DeleteShaders(info);
             return false;
@@ -314,7 +314,7 @@ void ReadGlslAttributeLocations(qCGlslShaderInfo& info)
 bool CheckGlslShaderSource(const qCTStringRef<qChar>& path, const qSGlslBuildContext& context, bool isVertex)
 {
     const u32 shader = glCreateShader(isVertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
-    const bool compiled = CompileGlslShaderFile(shader, path, context, true);
+    const bool compiled = CompileShaderFile(shader, path, context, true);
     glDeleteShader(shader);
     return compiled;
 }

@@ -89,7 +89,7 @@ bool ReadGlslShaderText(const qCTStringRef<qChar>& path, const qSGlslBuildContex
                         std::string& outText);
 // Reads the file (through the preprocessor with the defines when preprocess) and compiles it
 // into shader. False on a read or compile failure (reported).
-bool CompileGlslShaderFile(u32 shader, const qCTStringRef<qChar>& path, const qSGlslBuildContext& context,
+bool CompileShaderFile(u32 shader, const qCTStringRef<qChar>& path, const qSGlslBuildContext& context,
                            bool preprocess, std::string* outLog = nullptr);
 bool CompileGlslShaderText(u32 shader, const std::string& text, const qCTVector<qCTString<qChar>>& defines,
                            std::string& outLog);
@@ -97,7 +97,7 @@ bool CompileGlslShaderText(u32 shader, const std::string& text, const qCTVector<
 // Vertex, fragment and (with geometryPath) geometry shader, linked into info's program; with
 // retrievable the driver keeps the program's binary for the cache. False when any step fails;
 // info then holds no GL names.
-bool BuildGlslProgram(qCGlslShaderInfo& info, const qCTStringRef<qChar>& fragmentPath,
+bool BuildProgram(qCGlslShaderInfo& info, const qCTStringRef<qChar>& fragmentPath,
                       const qCTStringRef<qChar>& vertexPath, const qCTStringRef<qChar>& geometryPath,
                       const qSGlslBuildContext& context, bool preprocess, bool retrievable);
 

@@ -392,6 +392,15 @@ TEST_F(GlModule, TargetsMadeAgainOrUpdatedKeepOneFramebufferAndTheBinding)
         EXPECT_EQ(viewport[2], GLint(b.m_uWidth));
         EXPECT_EQ(viewport[3], GLint(b.m_uHeight));
     }
+    // The colour texture reads its GPU picture back into its pixels.
+    m_pModule->ClearTarget(qCColor(0.0f, 0.0f, 1.0f, 1.0f), true, false);
+    qCTexture& colour = *target->m_aColorTextures[0];
+    colour.ClearChanges(TextureDirty_Pixels);
+    ASSERT_TRUE(colour.ReadBackFromRenderTarget());
+    ASSERT_NE(colour.m_pPixels, nullptr);
+    EXPECT_EQ(colour.m_pPixels[2], 255);
+    EXPECT_EQ(colour.m_pPixels[0], 0);
+    EXPECT_NE(colour.m_uDirtyFlags & TextureDirty_Pixels, 0u);
     m_pModule->DestroyRenderView(view);
     m_pModule->SetRenderTarget(nullptr);
     EXPECT_TRUE(m_pModule->ReleaseRenderTarget(*target));

@@ -130,7 +130,7 @@ protected:
         context.m_pName = name;
         context.m_pDefines = &defines;
         auto* info = new qCGlslShaderInfo;
-        if (!BuildGlslProgram(*info, files.m_sFragment, files.m_sVertex, files.m_sGeometry, context, true, false))
+        if (!BuildProgram(*info, files.m_sFragment, files.m_sVertex, files.m_sGeometry, context, true, false))
         {
             delete info;
             return false;
