@@ -142,9 +142,9 @@ qCGlRenderWindow::qCGlRenderWindow(qIEngine* engine, qCUIDesktop* desktop) : qIR
 
 qCGlRenderWindow::~qCGlRenderWindow()
 {
-    // The listeners still find the window whole: its view and target go after them.
+    // The listeners still find the window whole: its desktop, view and target go after them.
     TellBeforeDestroy();
-    ReleaseMainView();
+    ReleaseDesktop();
     const std::lock_guard lock(gContextLock);
     if (GetCurrentGlState() == &m_oContextState)
         SetCurrentGlState(nullptr);
