@@ -1,20 +1,12 @@
 #!/usr/bin/env bash
 # The program keeps its linked GLSL programs in the user's cache folder and loads them on the next
-# run. Cache files the second run loaded, damaged before a third (cut to the format word, cut in half, a flipped byte,
-# zeros, another format word) are deleted and written again; the untouched ones are used as they
-# are; the run reports no GLSL error and exits 0. On a 356 x 200 virtual X screen, from data/.
+# run. Cache files the second run loaded, damaged before a third (cut to the format word, cut in
+# half, a flipped byte, zeros, another format word), are deleted and written again; an untouched
+# one is used as it is; the run reports no GLSL error and exits 0. On an X display
+# (RunUnderXvfb.sh, a small screen keeps the frames cheap), from data/.
 #
 #   ProgramShaderCacheTest.sh <program>
 set -u
-
-if [ -z "${Q_SHADER_CACHE_DISPLAY:-}" ]; then
-    if ! command -v xvfb-run > /dev/null 2>&1; then
-        echo "xvfb-run is missing: test skipped"
-        exit 77
-    fi
-    exec env -u SDL_VIDEODRIVER Q_SHADER_CACHE_DISPLAY=1 xvfb-run -a -s "-screen 0 356x200x24 -nolisten tcp" \
-        bash "$0" "$@"
-fi
 
 program=$1
 . "$(dirname "$0")/../../app/ProgramXvfbSupport.sh"
