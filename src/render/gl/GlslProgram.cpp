@@ -319,6 +319,17 @@ bool CheckGlslShaderSource(const qCTStringRef<qChar>& path, const qSGlslBuildCon
     return compiled;
 }
 
+namespace
+{
+// Errors left by earlier calls are not the next call's.
+void DrainGlErrors()
+{
+    for (u32 i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i)
+    {
+    }
+}
+} // namespace
+
 u32 qCGlslGlBinaryDriver::CreateProgram()
 {
     return glCreateProgram();
@@ -331,6 +342,7 @@ void qCGlslGlBinaryDriver::DeleteProgram(u32 program)
 
 bool qCGlslGlBinaryDriver::ProgramBinary(u32 program, u32 format, const u8* data, u32 size)
 {
+    DrainGlErrors();
     glProgramBinary(program, format, data, GLsizei(size));
     if (FetchGlError() != GL_NO_ERROR)
         return false;
@@ -360,10 +372,7 @@ qCTVector<i32> ReadGlslBinaryFormats()
 {
     qCTVector<i32> formats;
     ClearLastGlError();
-    // Errors left by earlier calls are not this query's.
-    for (u32 i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i)
-    {
-    }
+    DrainGlErrors();
     GLint count = 0;
     glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &count);
     if (FetchGlError() != GL_NO_ERROR || count <= 0)

@@ -341,8 +341,10 @@ TEST_F(GlProgramCache, ALinkedProgramIsKeptAndLoadedAgainAndADamagedFileIsBuiltA
     const std::string good = ReadAll(file);
     ASSERT_GT(good.size(), 4u);
 
-    // Loaded again: no shader was compiled, the uniforms are the variant's parameters.
+    // Loaded again: no shader was compiled, the uniforms are the variant's parameters. An error
+    // an earlier call left is not the load's.
     Release();
+    glBindTexture(0x1234, 0);
     ASSERT_TRUE(m_pModule->CreateShaderProgram(m_oVariant));
     EXPECT_EQ(Info()->m_uVertexShader, 0u);
     EXPECT_NE(Info()->m_uProgram, 0u);
