@@ -191,7 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pipeline.BeginFrame();
     // Every user gone: the effective objects fall back to their defaults and stay.
     for (qCRenderPipelineSettingsUser& user : users)
-        ReleaseRenderSettingsUser(pipeline, user);
+        pipeline.ReleaseUser(user);
     pipeline.BeginFrame();
     Q_FUZZ_CHECK(pipeline.GetSettingsStack().GetSettings().GetCount() <= 1);
     meta->DeleteInstance(settings);

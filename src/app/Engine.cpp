@@ -188,10 +188,10 @@ void qIEngine::DestroyQueuedWindows()
     }
 }
 
-void qIEngine::SetWindowOption(bool option)
+void qIEngine::SetEngineFlag(bool option)
 {
-    m_bWindowOption = option;
-    OnWindowOptionChanged();
+    m_bEngineFlag = option;
+    OnEngineFlagChanged();
 }
 
 void qIEngine::RenderView(qIRenderWindow* window)
@@ -218,7 +218,7 @@ void qIEngine::Start()
     if (m_bStarted)
         return;
     m_bStarted = true;
-    Create3dRenderModule();
+    CreateRenderModule();
     for (qSEngineOverlayText& text : m_aOverlayTexts)
         text.m_bVisible = true;
 
@@ -513,7 +513,7 @@ void qIEngine::Teardown()
         m_vModules.RemoveAt(m_vModules.GetCount() - 1);
     }
 
-    Destroy3dRenderModule();
+    DestroyRenderModule();
     ReleaseEngineSettingsIni();
     m_vSettingsListeners.Clear();
     m_vWindows.Clear();

@@ -198,13 +198,13 @@ public:
     // Back end: make and destroy one render window.
     virtual qIRenderWindow* CreateRenderWindow(qCUIDesktop* desktop, const qSRenderWindowParams& params) = 0;
     virtual void DestroyRenderWindow(qIRenderWindow* window) = 0;
-    virtual void OnWindowOptionChanged() {}
+    virtual void OnEngineFlagChanged() {}
     // Renders the window's view (its render pipeline and the tool UI over it, once they exist).
     virtual void RenderView(qIRenderWindow* window);
-    virtual void SetWindowOption(bool option);
-    virtual bool GetWindowOption() const { return false; }
-    virtual void Create3dRenderModule() {}
-    virtual void Destroy3dRenderModule() {}
+    virtual void SetEngineFlag(bool option);
+    virtual bool GetEngineFlag() const { return false; }
+    virtual void CreateRenderModule() {}
+    virtual void DestroyRenderModule() {}
     // Back end: the process-wide focus test (true when the foreground window is one of ours).
     virtual void InstallFocusHook() {}
     virtual void RemoveFocusHook() {}
@@ -355,7 +355,7 @@ protected:
     qSEngineClock m_oClock;
 
     bool m_bIteratingWindows = false;
-    bool m_bWindowOption = false;
+    bool m_bEngineFlag = false;
     bool m_bScreenshotRequested = false;
     bool m_bScreenshotKeyRegistered = false;
 

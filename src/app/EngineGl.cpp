@@ -70,14 +70,14 @@ void qGlEngine::DrawLoadingProgress(const qSLoadingProgress& progress)
         services.m_pReleaseSwappedGpuObjects();
 }
 
-void qGlEngine::Create3dRenderModule()
+void qGlEngine::CreateRenderModule()
 {
     const qSEngineServiceCalls& services = GetEngineServiceCalls();
     if (!m_p3dRenderModule && services.m_pCreate3dRenderModule)
         m_p3dRenderModule = services.m_pCreate3dRenderModule();
 }
 
-void qGlEngine::Destroy3dRenderModule()
+void qGlEngine::DestroyRenderModule()
 {
     const qSEngineServiceCalls& services = GetEngineServiceCalls();
     if (m_p3dRenderModule && services.m_pDestroy3dRenderModule)

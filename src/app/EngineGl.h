@@ -15,11 +15,11 @@ public:
     // Shown unless the run is headless ("-cmdline"), when the window is made hidden.
     qIRenderWindow* CreateRenderWindow(qCUIDesktop* desktop, const qSRenderWindowParams& params) override;
     void DestroyRenderWindow(qIRenderWindow* window) override;
-    bool GetWindowOption() const override { return m_bWindowOption; }
+    bool GetEngineFlag() const override { return m_bEngineFlag; }
     // The base drawing, then the GPU objects of finished frames go.
     void DrawLoadingProgress(const qSLoadingProgress& progress) override;
-    void Create3dRenderModule() override;
-    void Destroy3dRenderModule() override;
+    void CreateRenderModule() override;
+    void DestroyRenderModule() override;
     void InstallFocusHook() override;
     void RemoveFocusHook() override;
     // Pumps the window events, applies a changed VSync, then the base step; then renders every

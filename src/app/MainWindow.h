@@ -118,6 +118,9 @@ public:
     // The view the render back end draws the window with; none without a back end.
     virtual qCRenderView* GetRenderView() const { return nullptr; }
     qCUIDesktop* GetUiDesktop() const { return m_pUiDesktop; }
+    // The window lets its UI desktop go (the tool UI that made it destroys it); the back end's
+    // window releases its view and target with it.
+    virtual void ReleaseDesktop() { m_pUiDesktop = nullptr; }
 
     // The frame of one window: make the context current and clear; present.
     virtual void BeginFrame();
@@ -147,7 +150,8 @@ public:
     const qCTString<>& GetName() const { return m_sName; }
     // The flag, and the platform's mouse capture while the window has one.
     virtual void SetMouseCapture(bool capture);
-    bool GetMouseCapture() const { return m_bMouseCapture; }
+    bool HasMouseCapture() const { return m_bMouseCapture; }
+    bool GetMouseCapture() const { return HasMouseCapture(); }
     // The cursor shown over the window; null is the standard arrow. 0, or the platform's failure
     // code (1).
     virtual u32 SetCursor(qSPlatformCursor* cursor);

@@ -93,7 +93,7 @@ void qSLensQuadBatch::Draw(qIRenderModule& renderModule, const qCMatrix4& viewPr
     qSRenderState state;
     state.m_iDepthTest = 0;
     state.m_bDepthWrite = false;
-    state.m_uBlendState = qCBlendStateTable::FindOrRegister(blend);
+    state.m_uBlendState = qCBlendStateTable::RegisterBlendState(blend);
     renderModule.ApplyRenderState(state);
 
     qSDrawItem item;

@@ -156,8 +156,8 @@ void qCEntityCpnt3dNode::OnActivate()
     if (m_pEntity)
         m_pEntity->m_vEnabledListeners.Append(EnabledListener(this));
     UpdateTransform();
-    PublishTransformValues();
-    UpdateNodeEnabled();
+    _PublishTransformValues();
+    _UpdateNodeEnabled();
     if (!IsWorldAttach())
         m_oOffset.SetChangeCallback(qCEntity3dTransformListener::ChangeCallback::FromMember<&Self::_OnOffsetChanged>(this));
     if (NeedsPostUpdate())
@@ -185,7 +185,7 @@ bool qCEntityCpnt3dNode::NeedsPostUpdate() const
 void qCEntityCpnt3dNode::PostUpdate(const qSTime&)
 {
     UpdateTransform();
-    PublishTransformValues();
+    _PublishTransformValues();
 }
 
 void qCEntityCpnt3dNode::UpdateTransform()
@@ -210,7 +210,7 @@ void qCEntityCpnt3dNode::UpdateTransform()
         TransformListener::Call(m_vTransformListeners[i], this);
 }
 
-void qCEntityCpnt3dNode::PublishTransformValues()
+void qCEntityCpnt3dNode::_PublishTransformValues()
 {
     const qCMatrix4& world = m_oNode.GetWorldMatrix();
     const qCVec3 forward = world.GetRow(2);
@@ -222,7 +222,7 @@ void qCEntityCpnt3dNode::PublishTransformValues()
     PublishEntityValue(m_vHorizontalForwardListeners, qCEntityValueUnionArg(qCEntityValueUnion(horizontal)));
 }
 
-void qCEntityCpnt3dNode::UpdateNodeEnabled()
+void qCEntityCpnt3dNode::_UpdateNodeEnabled()
 {
     const bool entityActive = m_pEntity && m_pEntity->GetNode().IsActive();
     m_oNode.SetEnabled(entityActive && m_oVisibility.GetValue().GetBool());
@@ -259,16 +259,16 @@ void qCEntityCpnt3dNode::ComputeMatrixInEntity(qCMatrix4& out) const
 
 void qCEntityCpnt3dNode::_OnVisibilityValue(const qCEntityValueUnion&)
 {
-    UpdateNodeEnabled();
+    _UpdateNodeEnabled();
 }
 
 void qCEntityCpnt3dNode::_OnEntityEnabled(bool)
 {
-    UpdateNodeEnabled();
+    _UpdateNodeEnabled();
 }
 
 void qCEntityCpnt3dNode::_OnOffsetChanged(const qCMatrix4&)
 {
     UpdateTransform();
-    PublishTransformValues();
+    _PublishTransformValues();
 }

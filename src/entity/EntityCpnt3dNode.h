@@ -86,9 +86,9 @@ public:
     virtual bool GetBoneMatrix(i32 bone, qCMatrix4& out) const;
 
     // The three values from the node's world matrix, to their listeners.
-    void PublishTransformValues();
+    void _PublishTransformValues();
     // Enabled while the visibility value is true and the entity's node is active.
-    void UpdateNodeEnabled();
+    void _UpdateNodeEnabled();
     // The node's matrix in the entity's frame.
     void ComputeMatrixInEntity(qCMatrix4& out) const;
 

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -54,6 +55,8 @@ std::vector<qSPlatformWindow*> gWindows;
 SDL_GLContext gContext = nullptr;
 qSPlatformWindow* gCurrentWindow = nullptr;
 const char* gError = "";
+// The thread that started the video system; others render with contexts of their own.
+std::thread::id gVideoThread;
 bool gVideoStarted = false;
 
 bool SetScreenSaverEnabled(bool enabled)
@@ -156,6 +159,7 @@ bool StartVideo(const char* className)
     SetDisplayCalls(&s_Calls);
     ApplyRecordedDisplayState();
     gVideoStarted = true;
+    gVideoThread = std::this_thread::get_id();
     return true;
 }
 
@@ -269,6 +273,22 @@ void SetContextAttributes(bool withVersion)
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     // Contexts made later (worker threads) share objects with the main one.
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+}
+
+// The one context, made on the first window that asks; a driver refusing the version asked for
+// is asked again without one, so that a too old one can be named.
+bool CreateSharedContext(SDL_Window* sdl)
+{
+    if (!gContext)
+    {
+        gContext = SDL_GL_CreateContext(sdl);
+        if (!gContext)
+        {
+            SetContextAttributes(false);
+            gContext = SDL_GL_CreateContext(sdl);
+        }
+    }
+    return gContext != nullptr;
 }
 
 // One code point from UTF-8 text; advances text. Broken sequences give U+FFFD.
@@ -423,16 +443,7 @@ qSPlatformWindow* CreatePlatformWindow(const qSPlatformWindowParams& params, qEP
         SDL_SetWindowDisplayMode(sdl, &mode);
     SetProgramIcon(sdl);
 
-    if (!gContext)
-    {
-        gContext = SDL_GL_CreateContext(sdl);
-        if (!gContext)
-        {
-            SetContextAttributes(false);
-            gContext = SDL_GL_CreateContext(sdl);
-        }
-    }
-    const bool ok = gContext && SDL_GL_MakeCurrent(sdl, gContext) == 0;
+    const bool ok = CreateSharedContext(sdl) && SDL_GL_MakeCurrent(sdl, gContext) == 0;
     if (!ok)
     {
         gError = SDL_GetError();
@@ -708,6 +719,65 @@ bool CapturePlatformMouse(bool capture)
 }
 
 // ---------------------------------------------------------------------------------------------
+
+bool CreatePlatformGlContext(qSPlatformWindow* window)
+{
+    return window && CreateSharedContext(window->m_pSdl);
+}
+
+void ReleasePlatformGlContext()
+{
+    if (gContext && gCurrentWindow)
+        SDL_GL_MakeCurrent(gCurrentWindow->m_pSdl, nullptr);
+    gCurrentWindow = nullptr;
+}
+
+qSPlatformGlContext* CreatePlatformSharingGlContext(qSPlatformWindow* window)
+{
+    if (!window || !gContext)
+        return nullptr;
+    // Sharing follows the context current at creation, and creating makes the new one current.
+    SDL_Window* previous = gCurrentWindow ? gCurrentWindow->m_pSdl : window->m_pSdl;
+    if (SDL_GL_MakeCurrent(previous, gContext) != 0)
+    {
+        gError = SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+    SDL_GLContext context = SDL_GL_CreateContext(window->m_pSdl);
+    if (!context)
+        gError = SDL_GetError();
+    SDL_GL_MakeCurrent(previous, gContext);
+    return static_cast<qSPlatformGlContext*>(context);
+}
+
+void DeletePlatformGlContext(qSPlatformGlContext* context)
+{
+    if (context && context != static_cast<qSPlatformGlContext*>(gContext))
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
+}
+
+bool MakePlatformSharingGlContextCurrent(qSPlatformWindow* window, qSPlatformGlContext* context)
+{
+    if (!context)
+    {
+        const bool released = SDL_GL_MakeCurrent(nullptr, nullptr) == 0;
+        // A thread SDL did not start keeps SDL's per-thread records (its error text among them)
+        // until they are let go.
+        if (std::this_thread::get_id() != gVideoThread)
+            SDL_TLSCleanup();
+        return released;
+    }
+    // The error text stays SDL's own: it goes with the thread's records.
+    return window && SDL_GL_MakeCurrent(window->m_pSdl, static_cast<SDL_GLContext>(context)) == 0;
+}
+
+bool IsPlatformSwapControlSupported()
+{
+    if (!gContext)
+        return false;
+    return SDL_GL_SetSwapInterval(SDL_GL_GetSwapInterval()) == 0;
+}
 
 bool MakePlatformGlContextCurrent(qSPlatformWindow* window)
 {

@@ -141,6 +141,21 @@ bool IsPlatformScreenSaverAllowed();
 // ---- OpenGL
 
 bool MakePlatformGlContextCurrent(qSPlatformWindow* window);
+// The shared context made on the window when none exists yet (every later window shares it);
+// true when it exists.
+bool CreatePlatformGlContext(qSPlatformWindow* window);
+// No context is current on this thread any more (the context itself stays).
+void ReleasePlatformGlContext();
+// A second context on the window that shares textures, buffers and programs with the shared
+// context, for a thread that renders on a window of its own; null when none can be made. Made on
+// the main thread, which keeps its current context.
+struct qSPlatformGlContext;
+qSPlatformGlContext* CreatePlatformSharingGlContext(qSPlatformWindow* window);
+void DeletePlatformGlContext(qSPlatformGlContext* context);
+// The second context current on the window for the calling thread; null makes none current.
+bool MakePlatformSharingGlContextCurrent(qSPlatformWindow* window, qSPlatformGlContext* context);
+// Whether the driver lets the swap interval be set; the interval stays as it was.
+bool IsPlatformSwapControlSupported();
 // Whether the shared context exists (it goes with the last window, and every GL name with it).
 bool HasPlatformGlContext();
 // A GL function by name from the driver; null when it has none (or no context exists).

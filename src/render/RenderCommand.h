@@ -112,6 +112,7 @@ public:
     void Reset();
 
     u32 GetCount() const { return m_vCommands.GetCount(); }
+    const qIRenderCommand* GetCommand(u32 index) const { return index < GetCount() ? m_vCommands[index] : nullptr; }
     u32 GetSlotCount() const { return m_vSlots.GetCount(); }
     u32 GetCounter() const { return m_uCounter; }
 

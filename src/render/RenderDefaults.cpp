@@ -361,7 +361,7 @@ void qIRenderModule::DrawTexturedQuad(const qCTResourcePtr<qCTexture>& texture, 
     qSRenderState state;
     state.m_iDepthTest = 0;
     state.m_bDepthWrite = false;
-    state.m_uBlendState = qCBlendStateTable::FindOrRegister(blend);
+    state.m_uBlendState = qCBlendStateTable::RegisterBlendState(blend);
     ApplyRenderState(state);
 
     if (!material->m_oParams.IsEmpty())

@@ -465,7 +465,7 @@ public:
     const char* GetName() const override { return "2dRenderModule"; }
     bool IsDeferred() const override { return false; }
 
-    virtual void DrawQuads(const qCTResourcePtr<qCTexture>& texture, const qS2dQuad* quads, u32 count, bool blend);
+    virtual void DrawQuads(const qCTResourcePtr<qCTexture>& texture, const qS2dQuad* quads, u32 count, bool alphaBlend);
     virtual void DrawLine(const qCVec2& from, const qCVec2& to, f32 width, const qCColor& colour);
     virtual void EnableClipping(const qCUInt2& targetSize, const qS2dClipRect& rectangle);
     virtual void DisableClipping();

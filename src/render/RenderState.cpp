@@ -25,7 +25,7 @@ bool qSBlendDescription::IsBlending() const
     return false;
 }
 
-u32 qCBlendStateTable::FindOrRegister(const qSBlendDescription& description)
+u32 qCBlendStateTable::RegisterBlendState(const qSBlendDescription& description)
 {
     qCTVector<qSBlendDescription>& table = Table();
     for (u32 i = 0; i < table.GetCount(); ++i)

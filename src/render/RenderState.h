@@ -37,7 +37,7 @@ class qCBlendStateTable
 {
 public:
     // The index of the first equal description; a new one is appended and the render module told.
-    static u32 FindOrRegister(const qSBlendDescription& description);
+    static u32 RegisterBlendState(const qSBlendDescription& description);
     // A copy of entry index (the default description for an index never registered).
     static qSBlendDescription GetBlendState(u32 index);
     static u32 GetCount();

@@ -22,6 +22,15 @@ public:
     u32 m_uHeight = 0;
 };
 
+// What records a view's UI into a command buffer: the render window's desktop viewport.
+class qIRenderViewportDesktop
+{
+public:
+    virtual ~qIRenderViewportDesktop() = default;
+    // Appends the UI of the view, framed by a begin-UI and an end-UI command.
+    virtual void RecordUi(qCRenderCommandBuffer& buffer) = 0;
+};
+
 class qCRenderView
 {
     Q_META_CLASS(qCRenderView, 5817u)
@@ -50,6 +59,8 @@ public:
     // Draws the view's picture each frame; owned by the view once adopted, else by whoever lent it
     // (the game for the main view).
     qCRenderPipeline* m_pPipeline = nullptr;
+    // Records the view's UI; the window that shows the view owns it (null: no UI).
+    qIRenderViewportDesktop* m_pDesktop = nullptr;
 
 private:
     void DropPipeline();

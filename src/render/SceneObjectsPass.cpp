@@ -56,7 +56,7 @@ bool DrawPart(qIRenderModule& module, const qSGraphicDraw& draw, const qCMatrix4
     {
         qSBlendDescription blend;
         blend.m_aSlots[0].m_iBlendMode = material->m_eTransparency == MaterialTransparency_Additive ? 2 : 1;
-        state.m_uBlendState = qCBlendStateTable::FindOrRegister(blend);
+        state.m_uBlendState = qCBlendStateTable::RegisterBlendState(blend);
     }
     module.ApplyRenderState(state);
 

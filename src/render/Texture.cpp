@@ -474,6 +474,13 @@ void qCTexture::Fill(const qCColor& colour)
         std::memcpy(pixels + i * 4, rgba, 4);
 }
 
+bool qCTexture::ReadBackFromRenderTarget()
+{
+    qIRenderModule* module = qIRenderModule::HasInstance() ? qIRenderModule::GetInstance() : nullptr;
+    u8* pixels = module ? RgbaPixelsForEdit("ReadBackFromRenderTarget") : nullptr;
+    return pixels && module->ReadTexturePixels(*this, pixels, m_uPixelSize);
+}
+
 void qCTexture::CopyFrom(const u8* srcPixels, const qCUInt2& srcSize, const qCUInt2& at)
 {
     u8* pixels = RgbaPixelsForEdit("CopyFrom");

@@ -170,6 +170,9 @@ public:
     void CopyFrom(const qCTexture& src, const qCUInt2& at);
     void CopyFrom(const qCTResourcePtr<qCTexture>& src, const qCUInt2& at);
     void CopyRows(const qCImage& src, const qCUInt2& at);
+    // The GPU picture (a render target's texture) read back into the RGBA8 pixels; false when
+    // there is no render module, no size or no GPU picture.
+    bool ReadBackFromRenderTarget();
     // Bytes on the GPU: (pixels, x1.5 with mips) x bits per pixel / 8, clamped to 32 bits.
     u32 GetGpuMemorySize() const;
     // 1 when the texture is given mip levels (ordinary, wanted, not a placeholder).

@@ -6,4 +6,5 @@ if ! command -v xvfb-run > /dev/null 2>&1; then
     echo "xvfb-run is missing: test skipped"
     exit 77
 fi
-exec env -u SDL_VIDEODRIVER xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp" "$@"
+# Q_XVFB_SCREEN: another screen (the program's window is at most its size).
+exec env -u SDL_VIDEODRIVER xvfb-run -a -s "-screen 0 ${Q_XVFB_SCREEN:-1280x720x24} -nolisten tcp" "$@"

@@ -21,16 +21,16 @@ TEST(RenderState, EqualBlendDescriptionsShareOneIndexAndTheTableOnlyGrows)
     qSBlendDescription additive = byDefault;
     additive.m_aSlots[0].m_iBlendMode = 2;
     const u32 count = qCBlendStateTable::GetCount();
-    const u32 index = qCBlendStateTable::FindOrRegister(additive);
+    const u32 index = qCBlendStateTable::RegisterBlendState(additive);
     EXPECT_NE(index, defaultIndex);
     EXPECT_TRUE(qCBlendStateTable::GetBlendState(index).IsBlending());
-    EXPECT_EQ(qCBlendStateTable::FindOrRegister(additive), index);
-    EXPECT_EQ(qCBlendStateTable::FindOrRegister(byDefault), defaultIndex);
+    EXPECT_EQ(qCBlendStateTable::RegisterBlendState(additive), index);
+    EXPECT_EQ(qCBlendStateTable::RegisterBlendState(byDefault), defaultIndex);
     EXPECT_EQ(qCBlendStateTable::GetCount(), count + (index == count ? 1u : 0u));
     // A slot past slot 0 makes another description.
     qSBlendDescription depthOnly = byDefault;
     depthOnly.m_aSlots[3].m_bColorOutput = false;
-    EXPECT_NE(qCBlendStateTable::FindOrRegister(depthOnly), defaultIndex);
+    EXPECT_NE(qCBlendStateTable::RegisterBlendState(depthOnly), defaultIndex);
     EXPECT_EQ(qCBlendStateTable::GetBlendState(0xFFFFFFFFu), byDefault);
 
     qSRenderState changed;
@@ -61,8 +61,8 @@ TEST(RenderState, TheRenderModuleHearsOfEachNewBlendDescriptionOnce)
     qSBlendDescription subtract;
     subtract.m_aSlots[1].m_iBlendMode = 3;
     subtract.m_aSlots[1].m_iBlendOp = 1;
-    const u32 index = qCBlendStateTable::FindOrRegister(subtract);
-    EXPECT_EQ(qCBlendStateTable::FindOrRegister(subtract), index);
+    const u32 index = qCBlendStateTable::RegisterBlendState(subtract);
+    EXPECT_EQ(qCBlendStateTable::RegisterBlendState(subtract), index);
     ASSERT_EQ(module.m_vRegistered.size(), 1u);
     EXPECT_EQ(module.m_vRegistered[0], subtract);
 }

@@ -110,8 +110,8 @@ void qCEntityCpntHitPointPersistentData::CopyFrom(const qCEntityCpntPersistentDa
 
 void qCEntityCpntHitPointPersistentData::Sc_ResetHitPoint()
 {
-    if (m_oResetCallback.IsBound())
-        ResetCallback::Call(m_oResetCallback);
+    if (m_pResetCallback.IsBound())
+        ResetCallback::Call(m_pResetCallback);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -265,7 +265,7 @@ void qCEntityCpntHitPoint::OnActivate()
     f32 hitPoints = m_fMaxHitPoints;
     if (qCEntityCpntHitPointPersistentData* data = GetHitPointData())
     {
-        data->m_oResetCallback = qCEntityCpntHitPointPersistentData::ResetCallback::FromMember<&qCEntityCpntHitPoint::Refill>(this);
+        data->m_pResetCallback = qCEntityCpntHitPointPersistentData::ResetCallback::FromMember<&qCEntityCpntHitPoint::Refill>(this);
         hitPoints = data->m_fRatio * m_fMaxHitPoints;
         if (data->m_bUseInitialHitPoint)
         {
@@ -280,7 +280,7 @@ void qCEntityCpntHitPoint::OnActivate()
 void qCEntityCpntHitPoint::OnDeactivate()
 {
     if (qCEntityCpntHitPointPersistentData* data = GetHitPointData())
-        data->m_oResetCallback.Clear();
+        data->m_pResetCallback.Clear();
     // The list moves its cursor back, so this may run from inside a hit.
     if (m_pHittable)
         m_pHittable->m_oHitListeners.Remove(HitDelegate::FromMember<&qCEntityCpntHitPoint::OnHit>(this));

@@ -47,7 +47,7 @@ public:
 
     bool m_bUseInitialHitPoint = false;
     f32 m_fRatio = 1.0f;
-    ResetCallback m_oResetCallback; // not stored
+    ResetCallback m_pResetCallback; // not stored
 };
 
 class qCEntityCpntHitPointSettings : public qIEntityCpntSettings

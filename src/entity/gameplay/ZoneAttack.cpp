@@ -291,9 +291,9 @@ void qCEntityCpntZoneAttack::StepUpdate(const qSTime& time)
     const f32 delay = m_oRehitDelay.GetFloat();
     if (!settings->m_bHitOncePerActivation && delay > 0.0f)
     {
-        for (qCZoneAttackUniqHittable& hit : m_vHits)
+        for (qCZoneAttackUniqHittable& hit : m_oHitList)
             hit.m_fTime += time.m_fElapsed;
-        std::erase_if(m_vHits, [delay](const qCZoneAttackUniqHittable& hit) { return hit.m_fTime >= delay; });
+        std::erase_if(m_oHitList, [delay](const qCZoneAttackUniqHittable& hit) { return hit.m_fTime >= delay; });
     }
     _Attack(false);
 }
@@ -377,12 +377,12 @@ void qCEntityCpntZoneAttack::_DamageNodes(const qCMatrix4& frame, const qCTVecto
 
 void qCEntityCpntZoneAttack::_AddHit(qCEntity* entity)
 {
-    m_vHits.insert(m_vHits.begin(), qCZoneAttackUniqHittable{entity, 0.0f});
+    m_oHitList.insert(m_oHitList.begin(), qCZoneAttackUniqHittable{entity, 0.0f});
 }
 
 qCZoneAttackUniqHittable* qCEntityCpntZoneAttack::_FindHit(const qCEntity* entity)
 {
-    for (qCZoneAttackUniqHittable& hit : m_vHits)
+    for (qCZoneAttackUniqHittable& hit : m_oHitList)
         if (hit.m_pEntity == entity)
             return &hit;
     return nullptr;
@@ -390,7 +390,7 @@ qCZoneAttackUniqHittable* qCEntityCpntZoneAttack::_FindHit(const qCEntity* entit
 
 void qCEntityCpntZoneAttack::_RemoveHit(const qCEntity* entity)
 {
-    std::erase_if(m_vHits, [entity](const qCZoneAttackUniqHittable& hit) { return hit.m_pEntity == entity; });
+    std::erase_if(m_oHitList, [entity](const qCZoneAttackUniqHittable& hit) { return hit.m_pEntity == entity; });
 }
 
 void qCEntityCpntZoneAttack::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params)

@@ -126,9 +126,9 @@ public:
     void _AddHit(qCEntity* entity);
     qCZoneAttackUniqHittable* _FindHit(const qCEntity* entity);
     void _RemoveHit(const qCEntity* entity);
-    void _ClearHits() { m_vHits.clear(); }
+    void _ClearHits() { m_oHitList.clear(); }
     // Newest first.
-    const std::vector<qCZoneAttackUniqHittable>& GetHits() const { return m_vHits; }
+    const std::vector<qCZoneAttackUniqHittable>& GetHits() const { return m_oHitList; }
 
 private:
     const qCEntityCpntZoneAttackSettings* GetAttackSettings() const
@@ -142,5 +142,5 @@ private:
     qIEntityCpnt* m_pOnMissCpnt = nullptr;
     std::vector<qCEntityGpnAttack> m_vAttacks;
     qCEntityCpntValuePickerRt m_oRehitDelay;
-    std::vector<qCZoneAttackUniqHittable> m_vHits;
+    std::vector<qCZoneAttackUniqHittable> m_oHitList;
 };

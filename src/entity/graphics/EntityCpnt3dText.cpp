@@ -188,7 +188,7 @@ void qCEntityCpnt3dText::_OnSizeChanged(const qCEntityValueUnion& value)
     _Release();
 }
 
-const qCFont* qCEntityCpnt3dText::ResolveFont() const
+const qCFont* qCEntityCpnt3dText::_ResolveFont() const
 {
     const qCEntityCpnt3dTextSettings* settings = GetTextSettings();
     if (!settings || settings->m_oFont.IsEmpty())
@@ -207,7 +207,7 @@ void qCEntityCpnt3dText::_ApplyMaximumWidth()
     f32 size = m_oSizeRt.GetValue().GetFloat();
     if (settings && settings->m_fMaxWidth > 0.0f)
     {
-        const qCFont* font = ResolveFont();
+        const qCFont* font = _ResolveFont();
         const f32 width = font ? MeasureTextWidth(*font, m_sText.CStr(), 1.0f) : 0.0f;
         // A text without width fits at any size.
         if (width > 0.0f)
@@ -225,7 +225,7 @@ void qCEntityCpnt3dText::_Build()
 {
     if (m_sText.IsEmpty())
         return;
-    const qCFont* font = ResolveFont();
+    const qCFont* font = _ResolveFont();
     if (!font)
         return;
     const u32 bufferFlags = 5;

@@ -74,7 +74,7 @@ public:
     qCMaterial* GetBuiltMaterial() const { return m_pMaterial.Get(); }
     qCGraphic3dObject& GetGraphicObject() { return m_oGraphic; }
     // The settings' font, else the render module's default font.
-    const qCFont* ResolveFont() const;
+    const qCFont* _ResolveFont() const;
 
     void _OnTextChanged(const qCEntityValueUnion& value);
     void _OnColorChanged(const qCEntityValueUnion& value);

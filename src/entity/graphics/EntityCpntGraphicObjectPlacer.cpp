@@ -148,7 +148,7 @@ const qIEntityCpntPlacerSettings* qIEntityCpntGraphicObjectPlacer::GetPlacerSett
     return static_cast<const qIEntityCpntPlacerSettings*>(m_pSettings);
 }
 
-u32 qIEntityCpntGraphicObjectPlacer::GeneratePoints(const qIEntityCpntPlacerSettings& settings,
+u32 qIEntityCpntGraphicObjectPlacer::_GeneratePoints(const qIEntityCpntPlacerSettings& settings,
                                                     qCTVector<qSPlacerPoint>& points, u32 maxCandidates)
 {
     points = qCTVector<qSPlacerPoint>();
@@ -213,7 +213,7 @@ void qIEntityCpntGraphicObjectPlacer::_GenerateIfNeeded()
     if (!m_bGenerateOnInit)
         return;
     if (const qIEntityCpntPlacerSettings* settings = GetPlacerSettings())
-        GeneratePoints(*settings, m_vPoints);
+        _GeneratePoints(*settings, m_vPoints);
     m_bGenerateOnInit = false;
     m_bPointsChanged = true;
 }

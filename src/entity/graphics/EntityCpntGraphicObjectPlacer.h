@@ -75,7 +75,7 @@ public:
 
     // Scatters the points of settings over its source geometry (none without one); answers the
     // count. maxCandidates bounds the candidates drawn.
-    static u32 GeneratePoints(const qIEntityCpntPlacerSettings& settings, qCTVector<qSPlacerPoint>& points,
+    static u32 _GeneratePoints(const qIEntityCpntPlacerSettings& settings, qCTVector<qSPlacerPoint>& points,
                               u32 maxCandidates = kMaxCandidates);
 
     const qIEntityCpntPlacerSettings* GetPlacerSettings() const;

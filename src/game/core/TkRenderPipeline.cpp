@@ -256,7 +256,7 @@ void qCTkRenderPipeline::Setup(qCRenderView* view)
         qSBlendDescription blend = qCBlendStateTable::GetBlendState(transparent->m_oRenderState.m_uBlendState);
         for (qSBlendSlot& slot : blend.m_aSlots)
             slot.m_iBlendMode = 1;
-        transparent->m_oRenderState.m_uBlendState = qCBlendStateTable::FindOrRegister(blend);
+        transparent->m_oRenderState.m_uBlendState = qCBlendStateTable::RegisterBlendState(blend);
     }
     povPasses.Append(transparent);
     // What lies behind drawn geometry, then on top of it.

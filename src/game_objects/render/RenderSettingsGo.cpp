@@ -376,7 +376,7 @@ void qCRenderSettingsZoneGo::ReleaseUsers()
         if (user.m_pStack && user.m_pStack->HasUser(&user))
             user.m_pStack->RemoveUser(&user);
     if (qCRenderPipeline* pipeline = GetMainViewPipeline())
-        ReleaseRenderSettingsUsers(*pipeline, m_vUsers);
+        pipeline->ReleaseUsers(m_vUsers);
 }
 
 void qCRenderSettingsZoneGo::AssignOwners()
@@ -439,5 +439,5 @@ void qCRenderSettingsZoneGo::GameUpdate(const qSTime& time)
     const f32 weight = GetRenderCameraWeight();
     m_bInside = weight > 0.0f;
     if (qCRenderPipeline* pipeline = GetMainViewPipeline())
-        SetRenderSettingsUsersActive(*pipeline, m_vUsers, weight > 0.0f, weight);
+        pipeline->SetUsersActive(m_vUsers, weight > 0.0f, weight);
 }

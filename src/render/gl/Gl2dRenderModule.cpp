@@ -54,22 +54,22 @@ qCGl2dRenderModule::~qCGl2dRenderModule()
 }
 
 void qCGl2dRenderModule::DrawQuads(const qCTResourcePtr<qCTexture>& texture, const qS2dQuad* quads, u32 count,
-                                   bool blend)
+                                   bool alphaBlend)
 {
     if (!quads || count == 0)
         return;
     if (qSGlContextState* state = GetCurrentGlState())
     {
         state->SetCullMode(0);
-        state->EnableBlend(blend);
-        if (blend)
+        state->EnableBlend(alphaBlend);
+        if (alphaBlend)
             state->SetBlendAlpha(0);
         state->EnableTexture2D(true);
     }
     else
     {
         glDisable(GL_CULL_FACE);
-        if (blend)
+        if (alphaBlend)
         {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -19,7 +19,7 @@ public:
 
     const char* GetName() const override { return "GL 2D graphics engine"; }
 
-    void DrawQuads(const qCTResourcePtr<qCTexture>& texture, const qS2dQuad* quads, u32 count, bool blend) override;
+    void DrawQuads(const qCTResourcePtr<qCTexture>& texture, const qS2dQuad* quads, u32 count, bool alphaBlend) override;
     void DrawLine(const qCVec2& from, const qCVec2& to, f32 width, const qCColor& colour) override;
     void EnableClipping(const qCUInt2& targetSize, const qS2dClipRect& rectangle) override
     {

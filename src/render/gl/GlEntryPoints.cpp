@@ -1,5 +1,7 @@
 #include "render/gl/GlEntryPoints.h"
 
+#include "platform/Window.h"
+
 #include <epoxy/gl.h>
 
 #include <cctype>
@@ -221,4 +223,9 @@ void BuildGpuIdString()
 const qCTString<qChar>& GetGpuIdString()
 {
     return gGpuId;
+}
+
+bool IsSwapControlSupported()
+{
+    return IsPlatformSwapControlSupported();
 }

@@ -40,6 +40,8 @@ bool IsAnisotropicFilteringSupportedUncached();
 // "GL_ARB_get_program_binary". Without them a call aborts in the loader.
 bool IsGlProgramBinarySupported(i32 glVersion, bool hasExtension);
 bool IsGlProgramBinarySupported();
+// Whether the driver lets the swap interval (vertical sync) be set; without it the driver decides.
+bool IsSwapControlSupported();
 
 // " NAME (code) <no GLU for GL error texts>".
 void AppendGlErrorText(qCTString<qChar>& out, u32 code);

@@ -249,6 +249,9 @@ bool qIGlRenderModule::CreateRenderTarget(qCRenderTarget& target)
 {
     if (target.m_bIsBackBuffer || (!target.m_bHasColor && !target.m_bHasDepth))
         return true;
+    // Made again (a resized target is unlocked): the framebuffer it had would be lost.
+    if (target.m_uFramebufferId)
+        glDeleteFramebuffers(1, &target.m_uFramebufferId);
     glGenFramebuffers(1, &target.m_uFramebufferId);
     glBindFramebuffer(GL_FRAMEBUFFER, target.m_uFramebufferId);
     std::array<u32, 5>& attached = gAttached[&target];
@@ -284,6 +287,18 @@ bool qIGlRenderModule::ReleaseRenderTarget(qCRenderTarget& target)
     gAttached.erase(&target);
     if (m_pCurrentTarget == &target)
         m_pCurrentTarget = nullptr;
+    return true;
+}
+
+bool qIGlRenderModule::UpdateRenderTarget(qCRenderTarget& target)
+{
+    if (!target.m_uFramebufferId || target.m_bIsBackBuffer)
+        return true;
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.m_uFramebufferId);
+    BindTargetAttachments(target);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
     return true;
 }
 
@@ -383,6 +398,17 @@ void qIGlRenderModule::BindRenderTarget(qCRenderTarget* target)
         glDisable(GL_SCISSOR_TEST);
 }
 
+void qIGlRenderModule::BindWindowTarget(qCRenderView& view, const qCUInt2& size)
+{
+    BindRenderTarget(view.m_pTarget.Get());
+    glViewport(0, 0, GLsizei(size.m_uX), GLsizei(size.m_uY));
+}
+
+void qIGlRenderModule::BindTargetWithViewport(qCRenderView& view, const qIRenderWindow& window)
+{
+    BindWindowTarget(view, qCUInt2(window.m_uClientWidth, window.m_uClientHeight));
+}
+
 void qIGlRenderModule::BeginTargetPass(qIRenderLayer& layer, const qCUInt2& size)
 {
     qCRenderTarget* target = layer.m_oTarget.Get();
@@ -398,7 +424,7 @@ void qIGlRenderModule::BeginViewTargetPass(qIRenderLayer& layer, qCRenderView& v
     BeginTargetPass(layer, viewTarget ? qCUInt2(viewTarget->m_uWidth, viewTarget->m_uHeight) : qCUInt2(0, 0));
 }
 
-void qIGlRenderModule::Clear(const qCColor& colour, bool clearColour, bool clearDepth)
+void qIGlRenderModule::ClearTarget(const qCColor& colour, bool clearColour, bool clearDepth)
 {
     qSGlContextState* state = State();
     if (state)
@@ -583,12 +609,14 @@ void qIGlRenderModule::BeginOcclusionQuery(qSGpuQuery& query, bool listed)
         glDeleteQueries(1, &query.m_uApiQueryId);
     glGenQueries(1, &query.m_uApiQueryId);
     glBeginQuery(GL_SAMPLES_PASSED, query.m_uApiQueryId);
+    m_uCurrentQueryId = query.m_uApiQueryId;
 }
 
 void qIGlRenderModule::EndOcclusionQuery(qSGpuQuery& query)
 {
     qIRenderModule::EndOcclusionQuery(query);
     glEndQuery(GL_SAMPLES_PASSED);
+    m_uCurrentQueryId = 0;
 }
 
 bool qIGlRenderModule::IsOcclusionQueryReady(qSGpuQuery& query)
@@ -599,7 +627,7 @@ bool qIGlRenderModule::IsOcclusionQueryReady(qSGpuQuery& query)
     return available != GL_FALSE;
 }
 
-void qIGlRenderModule::WaitOcclusionQuery(qSGpuQuery& query)
+void qIGlRenderModule::WaitOcclusionQueryResult(qSGpuQuery& query)
 {
     const i64 start = i64(GetMonotonicMicroseconds());
     while (!IsOcclusionQueryReady(query))
@@ -607,17 +635,17 @@ void qIGlRenderModule::WaitOcclusionQuery(qSGpuQuery& query)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (i64(GetMonotonicMicroseconds()) - start > i64(m_uQueryMaxWaitMicroSec))
         {
-            ReleaseOcclusionQuery(query);
+            RemoveOcclusionQuery(query);
             query.m_uState = qSGpuQuery::kTimedOut;
             return;
         }
     }
     glGetQueryObjectuiv(query.m_uApiQueryId, GL_QUERY_RESULT, &query.m_uResult);
-    ReleaseOcclusionQuery(query);
+    RemoveOcclusionQuery(query);
     query.m_uState = qSGpuQuery::kResultReady;
 }
 
-void qIGlRenderModule::ReleaseOcclusionQuery(qSGpuQuery& query)
+void qIGlRenderModule::RemoveOcclusionQuery(qSGpuQuery& query)
 {
     qIRenderModule::ReleaseOcclusionQuery(query);
     if (m_lPendingQueries.Contains(&query))
@@ -689,7 +717,14 @@ void qIGlRenderModule::ResolveGpuTimer(qCGpuTimer& timer)
     timer.m_bResolved = true;
 }
 
-void qIGlRenderModule::Flush()
+qCTString<> qIGlRenderModule::GetShaderFileName(const qCTStringRef<>& name)
+{
+    qCTString<> out(name);
+    out.AppendCStr(".px.ot");
+    return out;
+}
+
+void qIGlRenderModule::FlushCommands()
 {
     glFlush();
 }
@@ -897,26 +932,16 @@ bool qCGlslRenderModule::CreateShaderProgram(qCShaderVariant& variant)
         qLogError("GLSL: no cooked files for shader '%s' (variant %" PRIu64 ")", context.m_pName, variant.m_uKey);
         return false;
     }
-    qCTString<> cachePath;
     if (m_oBinaryCache.IsEnabled())
     {
-        m_oBinaryCache.GetCacheFilePath(reference.GetName(), variant.m_uKey, cachePath);
-        qCGlslGlBinaryDriver driver;
         // A binary older than one of its sources is stale.
         qCTVector<qCTString<qChar>> sources;
         for (const qCTString<>* source : {&files.m_sFragment, &files.m_sVertex, &files.m_sGeometry})
             if (!source->IsEmpty())
                 sources.Append(*source);
-        if (const u32 program = m_oBinaryCache.Load(cachePath, driver, GetLatestFileTime(sources)))
-        {
-            auto* info = new qCGlslShaderInfo;
-            info->m_uProgram = program;
-            ReadGlslAttributeLocations(*info);
-            ReflectIntoVariant(variant, program);
-            variant.SetGpuObject(info);
+        if (LoadCachedProgram(variant, GetLatestFileTime(sources)))
             return true;
-        }
-        m_oBinaryCache.Delete(cachePath);
+        DeleteCachedProgram(variant);
     }
 
     // Includes resolve only inside the shader's own folder.
@@ -924,16 +949,67 @@ bool qCGlslRenderModule::CreateShaderProgram(qCShaderVariant& variant)
     includeFolders.Append(GetFolder(fullPath));
     context.m_pIncludeFolders = &includeFolders;
     auto* info = new qCGlslShaderInfo;
-    if (!BuildGlslProgram(*info, files.m_sFragment, files.m_sVertex, files.m_sGeometry, context, files.m_bPreprocess,
-                          &m_oBinaryCache, cachePath))
+    if (!BuildProgram(*info, files.m_sFragment, files.m_sVertex, files.m_sGeometry, context, files.m_bPreprocess,
+                          m_oBinaryCache.IsEnabled()))
     {
         FetchGlError();
         delete info;
+        if (m_oBinaryCache.IsEnabled())
+            DeleteCachedProgram(variant);
         return false;
     }
     ReflectIntoVariant(variant, info->m_uProgram);
     variant.SetGpuObject(info);
+    if (m_oBinaryCache.IsEnabled())
+        SaveCachedProgram(variant);
     return true;
+}
+
+void qCGlslRenderModule::GetCacheFilePath(const qCShaderVariant& variant, qCTString<qChar>& out) const
+{
+    out.Clear();
+    if (!m_oBinaryCache.IsEnabled() || !variant.m_pShader)
+        return;
+    qCResourceRef reference;
+    variant.m_pShader->GetReference(reference);
+    m_oBinaryCache.GetCacheFilePath(reference.GetName(), variant.m_uKey, out);
+}
+
+bool qCGlslRenderModule::LoadCachedProgram(qCShaderVariant& variant, i64 sourceTime)
+{
+    qCTString<qChar> path;
+    GetCacheFilePath(variant, path);
+    if (path.IsEmpty())
+        return false;
+    qCGlslGlBinaryDriver driver;
+    const u32 program = m_oBinaryCache.Load(path, driver, sourceTime);
+    if (!program)
+        return false;
+    auto* info = new qCGlslShaderInfo;
+    info->m_uProgram = program;
+    ReadGlslAttributeLocations(*info);
+    ReflectIntoVariant(variant, program);
+    variant.SetGpuObject(info);
+    return true;
+}
+
+void qCGlslRenderModule::SaveCachedProgram(qCShaderVariant& variant)
+{
+    const auto* info = static_cast<const qCGlslShaderInfo*>(variant.GetGpuObject());
+    qCTString<qChar> path;
+    GetCacheFilePath(variant, path);
+    if (!info || !info->m_uProgram || info->m_bFailed || path.IsEmpty())
+        return;
+    qCGlslGlBinaryDriver driver;
+    m_oBinaryCache.Save(path, info->m_uProgram, driver);
+}
+
+void qCGlslRenderModule::DeleteCachedProgram(qCShaderVariant& variant)
+{
+    qCTString<qChar> path;
+    GetCacheFilePath(variant, path);
+    if (!path.IsEmpty())
+        m_oBinaryCache.Delete(path);
 }
 
 bool qCGlslRenderModule::ReleaseShaderProgram(qCShaderVariant& variant)
@@ -1054,12 +1130,19 @@ void qCGlslRenderModule::ApplyShaderParams(qCShaderVariant& variant, qCShaderPar
     }
 }
 
+bool qCGlslRenderModule::CheckShaderSource(const qCTStringRef<>& path, const qCTVector<qCTString<qChar>>& defines,
+                                           bool isVertex)
+{
+    const qCTString<> name(path);
+    qSGlslBuildContext context;
+    context.m_pName = name.CStr();
+    context.m_pDefines = &defines;
+    return CheckGlslShaderSource(path, context, isVertex);
+}
+
 bool qCGlslRenderModule::CompileShaderSource(const qCTString<>& source, const qCTString<>&, qCTString<>& errors)
 {
-    qSGlslBuildContext context;
-    context.m_pName = source.CStr();
-    const bool vertex = source.EndsWith(qCTStringRef<>(".vx"));
-    const bool compiled = CheckGlslShaderSource(source, context, vertex);
+    const bool compiled = CheckShaderSource(source, {}, source.EndsWith(qCTStringRef<>(".vx")));
     if (!compiled)
         errors.AppendCStr("GLSL compile failed (see the log)");
     return compiled;

@@ -12,6 +12,7 @@
 #include "render/gl/GlslBinaryCache.h"
 
 class qCGlslShaderInfo;
+class qIRenderWindow;
 struct qSGlContextState;
 struct qSRenderItem;
 
@@ -63,6 +64,9 @@ public:
     bool CreateRenderTarget(qCRenderTarget& target);
     // The framebuffer deleted and forgotten. Always true.
     bool ReleaseRenderTarget(qCRenderTarget& target);
+    // A target with a framebuffer re-attaches the textures that changed since it was last bound
+    // (new colour or depth textures after a resize); the binding is left as it was. Always true.
+    bool UpdateRenderTarget(qCRenderTarget& target);
     qIParticleTankApiBuffer* CreateParticleTankApiBuffer() override;
     // The GL buffers of the mesh buffer's first mesh (UploadMeshBuffer); an empty mesh releases
     // them. Only the dirty channels go again while the counts stay those of the last upload.
@@ -87,16 +91,27 @@ public:
     void EndOcclusionQuery(qSGpuQuery& query) override;
     bool IsOcclusionQueryReady(qSGpuQuery& query) override;
     // Gives up after the longest wait of the settings (state 4).
-    void WaitOcclusionQuery(qSGpuQuery& query) override;
-    void ReleaseOcclusionQuery(qSGpuQuery& query) override;
+    void WaitOcclusionQuery(qSGpuQuery& query) override { WaitOcclusionQueryResult(query); }
+    void WaitOcclusionQueryResult(qSGpuQuery& query);
+    void ReleaseOcclusionQuery(qSGpuQuery& query) override { RemoveOcclusionQuery(query); }
+    // Idle, unlisted, its query object deleted.
+    void RemoveOcclusionQuery(qSGpuQuery& query);
+    // The GL query being recorded; 0 when none.
+    u32 GetCurrentQueryId() const { return m_uCurrentQueryId; }
     // Timestamp queries; nothing while GPU timing is off. Resolving waits for the end query at
     // most the longest query wait of the settings, then reads 0.
     void BeginGpuTimer(qCGpuTimer& timer) override;
     void EndGpuTimer(qCGpuTimer& timer) override;
     void ResolveGpuTimer(qCGpuTimer& timer) override;
     void SetGpuTimingEnabled(bool enabled) { m_bGpuTimingEnabled = enabled; }
-    void Flush() override;
-    void Clear(const qCColor& colour, bool clearColour, bool clearDepth) override;
+    void Flush() override { FlushCommands(); }
+    void FlushCommands();
+    void Clear(const qCColor& colour, bool clearColour, bool clearDepth) override
+    {
+        ClearTarget(colour, clearColour, clearDepth);
+    }
+    // Depth writes on in every case; the colour goes to the bound target's attached textures.
+    void ClearTarget(const qCColor& colour, bool clearColour, bool clearDepth);
     void SetDepthBias(f32 factor, f32 units) override { ApplyPolygonOffset(factor, units); }
     // Filled and line polygons offset when factor or units is not 0, else not at all.
     void ApplyPolygonOffset(f32 factor, f32 units);
@@ -105,6 +120,11 @@ public:
     // Binds the framebuffer, re-attaches the textures that changed since the last bind, sets the
     // viewport to the target's size and switches the scissor test off.
     void BindRenderTarget(qCRenderTarget* target);
+    // The view's target bound, then the viewport at size: the size asked for wins over the
+    // target's own (a window's view may draw into part of its back buffer).
+    void BindWindowTarget(qCRenderView& view, const qCUInt2& size);
+    // The same at the window's client size.
+    void BindTargetWithViewport(qCRenderView& view, const qIRenderWindow& window);
     void ResetRasterState() override;
     // The layer's target (null: the back buffer) bound, the viewport set to size.
     void BeginTargetPass(qIRenderLayer& layer, const qCUInt2& size) override;
@@ -126,19 +146,26 @@ public:
     bool ReadTexturePixels(const qCTexture& texture, u8* rgba, u64 bytes) override;
     void CaptureBackBuffer(u8*& rgb, qCUInt2& size) override { ReadBackBuffer(rgb, size); }
     void ReadBackBuffer(u8*& rgb, qCUInt2& size);
-    std::string_view GetShaderApiSuffix() const override { return ".gl"; }
+    std::string_view GetShaderApiSuffix() const override { return GetShaderVariantSuffix(); }
+    static std::string_view GetShaderVariantSuffix() { return ".gl"; }
+    void MakeShaderFileName(const qCTString<>& name, qCTString<>& out) override { out = GetShaderFileName(name); }
+    // name + ".px.ot"
+    static qCTString<> GetShaderFileName(const qCTStringRef<>& name);
 
     // Video memory in kilobytes from the first memory extension the context offers; false (both
     // 0) when it offers none.
     bool GetGpuMemoryKb(u32& outTotal, u32& outFree) const;
     // The limits of the context checks and the video memory in bytes.
-    void GetGpuInfo(qSGpuInfo& info) override;
+    void GetGpuInfo(qSGpuInfo& info) override { GetCapabilities(info); }
+    void GetCapabilities(qSGpuInfo& info);
     // Memory figures, the context's strings and extensions, its limits.
     void FeedInfo(qIInfoFeedParam& param) override;
     // The mark of every listed query is cleared.
-    void ClearOcclusionQueryMarks() override;
+    void ClearOcclusionQueryMarks() override { ClearQueryMarks(); }
+    void ClearQueryMarks();
     // Every listed query is begun again (without listing it twice) and ended at once.
-    void ReissueOcclusionQueries() override;
+    void ReissueOcclusionQueries() override { ReissuePendingQueries(); }
+    void ReissuePendingQueries();
     // Queries begun listed whose result has not been read, the latest first.
     const qCTNodeList<qSGpuQuery>& GetPendingOcclusionQueries() const { return m_lPendingQueries; }
 
@@ -157,6 +184,7 @@ protected:
     bool m_bGpuTimingEnabled = false;
     qCRenderTarget* m_pCurrentTarget = nullptr;
     u32 m_uAttachmentChanges = 0;
+    u32 m_uCurrentQueryId = 0;
     // The windows share one context, so one record follows its state.
     qSGlContextState m_oContextState;
     qCTNodeList<qSGpuQuery> m_lPendingQueries;
@@ -202,6 +230,20 @@ public:
     void UnbindShaderProgram() override;
     void ApplyShaderParams(qCShaderVariant& variant, qCShaderParamSet& set, const qSShaderParamsOptions& options) override;
     bool CompileShaderSource(const qCTString<>& source, const qCTString<>& defines, qCTString<>& errors) override;
+    // Compiles one file alone (a vertex or a fragment shader) with the defines as its prolog:
+    // whether it compiles. Nothing is left behind in the context.
+    bool CheckShaderSource(const qCTStringRef<>& path, const qCTVector<qCTString<qChar>>& defines, bool isVertex);
+
+    // The variant's file in the binary cache (empty when the cache is off or the variant has no
+    // shader).
+    void GetCacheFilePath(const qCShaderVariant& variant, qCTString<qChar>& out) const;
+    // The variant's program from its cache file: false (the caller deletes the file and builds)
+    // when the file is missing, stale, damaged or refused. sourceTime: the latest time stamp of
+    // the program's GLSL files.
+    bool LoadCachedProgram(qCShaderVariant& variant, i64 sourceTime = 0);
+    // The variant's linked program is kept, unless its file exists already.
+    void SaveCachedProgram(qCShaderVariant& variant);
+    void DeleteCachedProgram(qCShaderVariant& variant);
 
     u32 GetCurrentProgram() const { return m_uCurrentProgram; }
     u32 GetUsedTextureUnits() const { return m_uUsedTextureUnits; }

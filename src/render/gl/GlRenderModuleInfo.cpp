@@ -71,7 +71,7 @@ bool qIGlRenderModule::GetGpuMemoryKb(u32& outTotal, u32& outFree) const
     return ReadGpuMemoryKb(nvx, ati, &GetGlIntegers, outTotal, outFree);
 }
 
-void qIGlRenderModule::GetGpuInfo(qSGpuInfo& info)
+void qIGlRenderModule::GetCapabilities(qSGpuInfo& info)
 {
     const qSGlContextCaps& caps = GetGlContextCaps();
     info.m_bAnisotropySupported = caps.m_bAnisotropySupported;
@@ -159,13 +159,13 @@ void qIGlRenderModule::FeedInfo(qIInfoFeedParam& param)
     param.AddUInt("MaxVertexShaderUniforms"_qs, u32(caps.m_iMaxVertexUniformComponents));
 }
 
-void qIGlRenderModule::ClearOcclusionQueryMarks()
+void qIGlRenderModule::ClearQueryMarks()
 {
     for (qSGpuQuery* query : m_lPendingQueries)
         query->m_uMark = 0;
 }
 
-void qIGlRenderModule::ReissueOcclusionQueries()
+void qIGlRenderModule::ReissuePendingQueries()
 {
     for (qSGpuQuery* query : m_lPendingQueries)
     {

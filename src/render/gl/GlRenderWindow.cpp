@@ -60,26 +60,91 @@ qCGlRenderWindow* GetCurrentGlWindow()
     return gCurrentWindow;
 }
 
-bool IsCurrentGlWindow(const qIRenderWindow* window)
+bool IsCurrentWindow(const qIRenderWindow* window)
 {
     return window && window == gCurrentWindow;
 }
 
-void MakeNoGlContextCurrent()
+void MakeNoContextCurrent()
 {
     const std::lock_guard lock(gContextLock);
     SetCurrentGlState(nullptr);
+    ReleasePlatformGlContext();
+    // The window would otherwise count as current and present without its context.
+    gCurrentWindow = nullptr;
+}
+
+bool CreateMainContext(qSPlatformWindow* deviceContext)
+{
+    return CreatePlatformGlContext(deviceContext);
+}
+
+bool qSGlSharedContext::CreateAndShare(qSPlatformWindow* deviceContext)
+{
+    if (m_pContext)
+        return false;
+    const std::lock_guard lock(gContextLock);
+    m_pContext = CreatePlatformSharingGlContext(deviceContext);
+    return m_pContext != nullptr;
+}
+
+void qSGlSharedContext::Delete()
+{
+    if (!m_pContext)
+        return;
+    DeletePlatformGlContext(m_pContext);
+    m_pContext = nullptr;
+    m_pOwner = nullptr;
+}
+
+bool qSGlSharedContext::MakeCurrent(qSPlatformWindow* deviceContext, const void* owner)
+{
+    if (!m_pContext || !MakePlatformSharingGlContextCurrent(deviceContext, m_pContext))
+        return false;
+    m_pOwner = owner;
+    return true;
+}
+
+void qSGlSharedContext::Release()
+{
+    MakePlatformSharingGlContextCurrent(nullptr, nullptr);
+    m_pOwner = nullptr;
+}
+
+namespace
+{
+qCRenderViewportDesktop::qFnRecordDesktop gRecordDesktop = nullptr;
+} // namespace
+
+void qCRenderViewportDesktop::SetDesktopRecorder(qFnRecordDesktop record)
+{
+    gRecordDesktop = record;
+}
+
+void qCRenderViewportDesktop::RecordUi(qCRenderCommandBuffer& buffer)
+{
+    qCBeginUIRenderCommand* begin = buffer.AddBeginUICommand();
+    if (m_pView && m_pView->m_pTarget)
+    {
+        begin->m_pTarget = m_pView->m_pTarget;
+        begin->m_vTargetSize = qCUInt2(m_pView->m_pTarget->m_uWidth, m_pView->m_pTarget->m_uHeight);
+    }
+    if (m_pDesktop && gRecordDesktop)
+        gRecordDesktop(m_pDesktop, buffer, begin->m_vTargetSize);
+    buffer.AddEndUICommand();
 }
 
 qCGlRenderWindow::qCGlRenderWindow(qIEngine* engine, qCUIDesktop* desktop) : qIRenderWindow(engine, desktop)
 {
+    m_oDesktopViewport.m_pDesktop = desktop;
+    m_oDesktopViewport.m_pWindow = this;
 }
 
 qCGlRenderWindow::~qCGlRenderWindow()
 {
-    // The listeners still find the window whole: its view and target go after them.
+    // The listeners still find the window whole: its desktop, view and target go after them.
     TellBeforeDestroy();
-    ReleaseMainView();
+    ReleaseDesktop();
     const std::lock_guard lock(gContextLock);
     if (GetCurrentGlState() == &m_oContextState)
         SetCurrentGlState(nullptr);
@@ -94,7 +159,8 @@ bool qCGlRenderWindow::Create(const qCRenderWindowNative::qSCreateParams& params
     if (!qIRenderWindow::Create(params))
         return false;
     m_oContextState.m_sName = params.m_pCaption ? params.m_pCaption : "";
-    bool current = false;
+    bool current = CreateMainContext(GetDeviceContext());
+    if (current)
     {
         const std::lock_guard lock(gContextLock);
         current = MakeWindowCurrentLocked(*this);
@@ -143,6 +209,9 @@ qCRenderView* qCGlRenderWindow::CreateMainView(const qCUInt2& size)
             glView->m_pDeviceContext = m_oNative.GetHandle();
         }
     }
+    m_oDesktopViewport.m_pView = m_pView;
+    if (m_pView)
+        m_pView->m_pDesktop = &m_oDesktopViewport;
     return m_pView;
 }
 
@@ -162,7 +231,15 @@ void qCGlRenderWindow::ReleaseMainView()
         }
         m_pView = nullptr;
     }
+    m_oDesktopViewport.m_pView = nullptr;
     m_pTarget = qCRenderTargetPtr();
+}
+
+void qCGlRenderWindow::ReleaseDesktop()
+{
+    qIRenderWindow::ReleaseDesktop();
+    m_oDesktopViewport.m_pDesktop = nullptr;
+    ReleaseMainView();
 }
 
 void qCGlRenderWindow::MakeCurrent()
@@ -200,7 +277,7 @@ void qCGlRenderWindow::PresentAt(i64 now)
 {
     if (m_bRenderedEveryFrame)
     {
-        if (!IsCurrentGlWindow(this))
+        if (!IsCurrentWindow(this))
             MakeCurrent();
         SwapPlatformWindow(m_oNative.GetHandle());
         return;
@@ -222,7 +299,7 @@ void qCGlRenderWindow::InvalidateAt(i64 now)
 
 void qCGlRenderWindow::Flush()
 {
-    if (m_bRenderedEveryFrame && IsCurrentGlWindow(this) && HasPlatformGlContext())
+    if (m_bRenderedEveryFrame && IsCurrentWindow(this) && HasPlatformGlContext())
         glFlush();
 }
 

@@ -6,10 +6,29 @@
 
 #include "app/MainWindow.h"
 #include "render/RenderTarget.h"
+#include "render/RenderView.h"
 #include "render/gl/GlContextState.h"
 
 class qCGlRenderView;
-class qCRenderView;
+class qCGlRenderWindow;
+struct qSPlatformGlContext;
+struct qSPlatformWindow;
+
+// The window's UI as its view records it: a begin-UI command at the size of the view's target,
+// what the tool UI draws of the desktop, an end-UI command.
+class qCRenderViewportDesktop : public qIRenderViewportDesktop
+{
+public:
+    // The tool UI's recording of a desktop's windows into a buffer, for a target of that size.
+    using qFnRecordDesktop = void (*)(qCUIDesktop* desktop, qCRenderCommandBuffer& buffer, const qCUInt2& size);
+    static void SetDesktopRecorder(qFnRecordDesktop record);
+
+    void RecordUi(qCRenderCommandBuffer& buffer) override;
+
+    qCUIDesktop* m_pDesktop = nullptr;
+    qCRenderView* m_pView = nullptr;
+    qCGlRenderWindow* m_pWindow = nullptr;
+};
 
 class qCGlRenderWindow : public qIRenderWindow
 {
@@ -35,6 +54,13 @@ public:
     void Flush() override;
     void OnResize(u32 width, u32 height) override;
     void SetTitle(const qCTStringRef<>& title) override;
+    // The desktop goes, and the view and target with it.
+    void ReleaseDesktop() override;
+    // One platform window serves as the native window and as the device context the shared
+    // context is made current on.
+    qSPlatformWindow* GetNativeHandle() const { return m_oNative.GetHandle(); }
+    qSPlatformWindow* GetDeviceContext() const { return m_oNative.GetHandle(); }
+    qCRenderViewportDesktop& GetDesktopViewport() { return m_oDesktopViewport; }
     // An unreadable file or another extension leaves the icon as it is.
     void SetIcon(const qCTStringRef<>& path) override;
     // Records the time; the desktop repaints the window on its next exposure.
@@ -58,6 +84,7 @@ public:
 private:
     void InvalidateAt(i64 now);
 
+    qCRenderViewportDesktop m_oDesktopViewport;
     qSGlContextState m_oContextState;
     qCRenderTargetPtr m_pTarget;
     qCRenderView* m_pView = nullptr;
@@ -65,12 +92,40 @@ private:
     u32 m_uInvalidations = 0;
 };
 
+// A second context sharing the shared context's textures, buffers and programs, for a thread
+// that renders on a window of its own (a worker cannot use the windows' context while the main
+// thread does).
+struct qSGlSharedContext
+{
+    qSGlSharedContext() = default;
+    qSGlSharedContext(const qSGlSharedContext&) = delete;
+    qSGlSharedContext& operator=(const qSGlSharedContext&) = delete;
+    ~qSGlSharedContext() { Delete(); }
+
+    // Main thread: made on the device context, sharing with the shared context; false when it
+    // cannot be made or one exists already.
+    bool CreateAndShare(qSPlatformWindow* deviceContext);
+    bool Exists() const { return m_pContext != nullptr; }
+    void Delete();
+    // Current on the device context for the calling thread; the owner is recorded on success.
+    bool MakeCurrent(qSPlatformWindow* deviceContext, const void* owner);
+    // No context current on the calling thread; the owner is forgotten.
+    void Release();
+
+    qSPlatformGlContext* m_pContext = nullptr;
+    const void* m_pOwner = nullptr;
+};
+
 // The window the shared context was last made current on (null before the first, or once it is
 // gone).
 qCGlRenderWindow* GetCurrentGlWindow();
-bool IsCurrentGlWindow(const qIRenderWindow* window);
-// Under the context lock: no state record is current any more.
-void MakeNoGlContextCurrent();
+bool IsCurrentWindow(const qIRenderWindow* window);
+// Under the context lock: no context and no state record are current any more, and no window
+// either (the next MakeCurrent or Present makes one current again).
+void MakeNoContextCurrent();
+// The shared context made on the window's device context unless it exists already (the first
+// window makes it; every later one shares it). True when it exists.
+bool CreateMainContext(qSPlatformWindow* deviceContext);
 // Under the context lock: the shared context current on the view's window and the window's state
 // record with it; false when the view has no window yet or the switch fails.
 bool MakeViewCurrent(qCGlRenderView& view);

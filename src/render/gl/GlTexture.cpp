@@ -414,19 +414,19 @@ void ReadGlTexturePixels(const qCGlTexture& texture, u32 pixelFormat, u32 usage,
     }
 }
 
-void BindGlTextureToUnit(const qCGlTexture& texture, u32 unit, i32 samplerLocation)
+void BindToUnit(const qCGlTexture& texture, u32 unit, i32 samplerLocation)
 {
     glActiveTexture(GL_TEXTURE0 + unit);
     glBindTexture(GL_TEXTURE_2D, texture.m_uName);
     glUniform1i(samplerLocation, GLint(unit));
 }
 
-void BindGlTexture2D(const qCGlTexture& texture)
+void Bind2D(const qCGlTexture& texture)
 {
     glBindTexture(GL_TEXTURE_2D, texture.m_uName);
 }
 
-void BindGlCubeMap(const qCGlCubeMapTexture& cubeMap)
+void BindCubeMap(const qCGlCubeMapTexture& cubeMap)
 {
     glBindTexture(GL_TEXTURE_CUBE_MAP, cubeMap.m_uName);
 }

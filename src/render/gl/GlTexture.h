@@ -108,6 +108,6 @@ qCGlCubeMapTexture* CreateGlCubeMap(const qSGlCubeFace (&faces)[6]);
 void ReadGlTexturePixels(const qCGlTexture& texture, u32 pixelFormat, u32 usage, qCTVector<u8>& out);
 
 // Bind the texture to a unit for a sampler, or plainly.
-void BindGlTextureToUnit(const qCGlTexture& texture, u32 unit, i32 samplerLocation);
-void BindGlTexture2D(const qCGlTexture& texture);
-void BindGlCubeMap(const qCGlCubeMapTexture& cubeMap);
+void BindToUnit(const qCGlTexture& texture, u32 unit, i32 samplerLocation);
+void Bind2D(const qCGlTexture& texture);
+void BindCubeMap(const qCGlCubeMapTexture& cubeMap);

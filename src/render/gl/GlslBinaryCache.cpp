@@ -18,10 +18,12 @@ bool StartsWith(const qCTStringRef<qChar>& text, const char* prefix)
     return text.GetLength() >= n && memcmp(text.GetData(), prefix, n) == 0;
 }
 
-i64 LaterFileTime(const qCTStringRef<qChar>& path, bool& outFound)
+i64 LaterFileTime(const qCTStringRef<qChar>& path, bool& outFound, u64* outSize = nullptr)
 {
     qSPlatformFileInfo info;
     outFound = GetPlatformFileInfo(ToPosixPath(path).c_str(), info) && info.m_bRegular;
+    if (outSize)
+        *outSize = info.m_uSize;
     return outFound ? std::max(info.m_iModificationSeconds, info.m_iChangeSeconds) : 0;
 }
 } // namespace
@@ -53,19 +55,19 @@ void qCGlslBinaryCache::Init(bool enabled, const qCTStringRef<qChar>& localData,
                              const qCTStringRef<qChar>& gpuIdentity, const qCTStringRef<qChar>& buildLabel,
                              i64 executableTime, const qCTVector<i32>& binaryFormats)
 {
-    m_bEnabled = enabled;
+    m_bUseLocalBinaryCache = enabled;
     m_iExecutableTime = executableTime;
     m_vBinaryFormats = binaryFormats;
-    m_sFolder.Clear();
-    if (!m_bEnabled)
+    m_sCacheFolder.Clear();
+    if (!m_bUseLocalBinaryCache)
         return;
     qCTString<qChar> own(kFolderPrefix);
     own.Append(gpuIdentity);
     own.AppendChar('_');
     own.Append(buildLabel.IsEmpty() ? qCTStringRef<qChar>("Dev") : buildLabel);
-    m_sFolder.Append(localData);
-    m_sFolder.Append(own);
-    m_sFolder.AppendChar('\\');
+    m_sCacheFolder.Append(localData);
+    m_sCacheFolder.Append(own);
+    m_sCacheFolder.AppendChar('\\');
 
     // Binaries of another GPU, driver or build are of no further use.
     if (!localData.IsEmpty() && FolderExists(localData))
@@ -91,14 +93,14 @@ void qCGlslBinaryCache::Init(bool enabled, const qCTStringRef<qChar>& localData,
             RemoveFolder(path);
         }
     }
-    if (!CreateFolder(m_sFolder, true))
-        m_bEnabled = false;
+    if (!CreateFolder(m_sCacheFolder, true))
+        m_bUseLocalBinaryCache = false;
 }
 
 void qCGlslBinaryCache::GetCacheFilePath(const qCTStringRef<qChar>& shaderFileName, u64 variantKey,
                                          qCTString<qChar>& out) const
 {
-    out = m_sFolder;
+    out = m_sCacheFolder;
     // Only the last extension goes: "u_Diffuse.px.ot" keeps ".px".
     const qCTStringRef<qChar> name = GetFileNameRef(shaderFileName);
     const i32 dot = name.LastIndexOf('.');
@@ -108,7 +110,7 @@ void qCGlslBinaryCache::GetCacheFilePath(const qCTStringRef<qChar>& shaderFileNa
 
 u32 qCGlslBinaryCache::LoadBytes(const u8* data, u64 size, qIGlslBinaryDriver& driver) const
 {
-    if (!data || size <= 4 || size - 4 > 0xFFFFFFFFu)
+    if (!data || size <= 4 || size > kMaxFileBytes)
         return 0;
     const u32 program = driver.CreateProgram();
     if (program == 0)
@@ -130,8 +132,9 @@ u32 qCGlslBinaryCache::LoadBytes(const u8* data, u64 size, qIGlslBinaryDriver& d
 u32 qCGlslBinaryCache::Load(const qCTStringRef<qChar>& path, qIGlslBinaryDriver& driver, i64 sourceTime) const
 {
     bool found = false;
-    const i64 time = LaterFileTime(path, found);
-    if (!found || time < m_iExecutableTime || time < sourceTime)
+    u64 size = 0;
+    const i64 time = LaterFileTime(path, found, &size);
+    if (!found || time < m_iExecutableTime || time < sourceTime || size > kMaxFileBytes)
         return 0;
     qCTVector<u8> bytes;
     if (!ReadBinaryFile(path, bytes))

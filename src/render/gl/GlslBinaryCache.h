@@ -2,8 +2,8 @@
 // with one call instead of compiling it. One folder per GPU, driver and build under the user's
 // cache folder ("Glsl_" + GPU identity + "_" + build label); one file per shader file and variant
 // key: a u32 binary format, then the binary. A file older than the executable, too short, of a
-// format the driver does not list or one the driver refuses is not used: the caller deletes it and
-// builds the program again.
+// format the driver does not list, one larger than any program binary or one the driver refuses is
+// not used: the caller deletes it and builds the program again.
 #pragma once
 
 #include "kernel/containers/Vector.h"
@@ -27,14 +27,16 @@ class qCGlslBinaryCache
 {
 public:
     static constexpr const char* kFolderPrefix = "Glsl_";
+    // No linked program comes near this; a larger file is damaged and is not read.
+    static constexpr u64 kMaxFileBytes = 64ull << 20;
 
     // Chooses the folder (localData + "Glsl_" + identity + "_" + label + "\"), removes every other
     // "Glsl" folder of localData and creates this one. Nothing when the cache is off.
     void Init(bool enabled, const qCTStringRef<qChar>& localData, const qCTStringRef<qChar>& gpuIdentity,
               const qCTStringRef<qChar>& buildLabel, i64 executableTime, const qCTVector<i32>& binaryFormats);
-    bool IsEnabled() const { return m_bEnabled; }
-    void SetEnabled(bool enabled) { m_bEnabled = enabled; }
-    const qCTString<qChar>& GetFolder() const { return m_sFolder; }
+    bool IsEnabled() const { return m_bUseLocalBinaryCache; }
+    void SetEnabled(bool enabled) { m_bUseLocalBinaryCache = enabled; }
+    const qCTString<qChar>& GetFolder() const { return m_sCacheFolder; }
     const qCTVector<i32>& GetBinaryFormats() const { return m_vBinaryFormats; }
 
     // Folder + the shader file's name without its last extension + "~UID" + key + ".bin".
@@ -42,7 +44,7 @@ public:
 
     // The program of a usable file (0 when none): the file's later time stamp not before the
     // executable's nor sourceTime (the program's GLSL sources: an edited source is built again),
-    // more than 4 bytes, a listed format and a binary the driver accepts.
+    // more than 4 bytes and at most kMaxFileBytes, a listed format and a binary the driver accepts.
     u32 Load(const qCTStringRef<qChar>& path, qIGlslBinaryDriver& driver, i64 sourceTime = 0) const;
     // The load decision on bytes already read (the fuzzed part): the program, or 0.
     u32 LoadBytes(const u8* data, u64 size, qIGlslBinaryDriver& driver) const;
@@ -51,10 +53,10 @@ public:
     void Delete(const qCTStringRef<qChar>& path) const;
 
 private:
-    bool m_bEnabled = false;
+    bool m_bUseLocalBinaryCache = false;
     i64 m_iExecutableTime = 0;
     qCTVector<i32> m_vBinaryFormats;
-    qCTString<qChar> m_sFolder;
+    qCTString<qChar> m_sCacheFolder;
 };
 
 // The user's cache folder for the program's local data (with a trailing backslash); empty when

@@ -188,7 +188,7 @@ bool CompileGlslShaderText(u32 shader, const std::string& text, const qCTVector<
     return false;
 }
 
-bool CompileGlslShaderFile(u32 shader, const qCTStringRef<qChar>& path, const qSGlslBuildContext& context,
+bool CompileShaderFile(u32 shader, const qCTStringRef<qChar>& path, const qSGlslBuildContext& context,
                            bool preprocess, std::string* outLog)
 {
     const qCTString<qChar> file(path);
@@ -208,21 +208,20 @@ bool CompileGlslShaderFile(u32 shader, const qCTStringRef<qChar>& path, const qS
     return false;
 }
 
-bool BuildGlslProgram(qCGlslShaderInfo& info, const qCTStringRef<qChar>& fragmentPath,
+bool BuildProgram(qCGlslShaderInfo& info, const qCTStringRef<qChar>& fragmentPath,
                       const qCTStringRef<qChar>& vertexPath, const qCTStringRef<qChar>& geometryPath,
-                      const qSGlslBuildContext& context, bool preprocess, const qCGlslBinaryCache* cache,
-                      const qCTStringRef<qChar>& cachePath)
+                      const qSGlslBuildContext& context, bool preprocess, bool retrievable)
 {
     info.m_uProgram = 0;
     info.m_bFailed = false;
     info.m_uVertexShader = glCreateShader(GL_VERTEX_SHADER);
-    if (!CompileGlslShaderFile(info.m_uVertexShader, vertexPath, context, preprocess))
+    if (!CompileShaderFile(info.m_uVertexShader, vertexPath, context, preprocess))
     {
         DeleteShaders(info);
         return false;
     }
     info.m_uFragmentShader = glCreateShader(GL_FRAGMENT_SHADER);
-    if (!CompileGlslShaderFile(info.m_uFragmentShader, fragmentPath, context, preprocess))
+    if (!CompileShaderFile(info.m_uFragmentShader, fragmentPath, context, preprocess))
     {
         DeleteShaders(info);
         return false;
@@ -236,16 +235,15 @@ bool BuildGlslProgram(qCGlslShaderInfo& info, const qCTStringRef<qChar>& fragmen
             return false;
         }
         info.m_uGeometryShader = glCreateShader(GL_GEOMETRY_SHADER);
-        if (!CompileGlslShaderFile(info.m_uGeometryShader, geometryPath, context, preprocess))
+        if (!CompileShaderFile(info.m_uGeometryShader, geometryPath, context, preprocess))
         {
             DeleteShaders(info);
             return false;
         }
     }
 
-    const bool caching = cache && cache->IsEnabled();
     const u32 program = glCreateProgram();
-    if (caching)
+    if (retrievable)
         glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     for (const u32 shader : {info.m_uVertexShader, info.m_uFragmentShader, info.m_uGeometryShader})
         if (shader)
@@ -255,8 +253,6 @@ bool BuildGlslProgram(qCGlslShaderInfo& info, const qCTStringRef<qChar>& fragmen
     glGetProgramiv(program, GL_LINK_STATUS, &status);
     if (status != GL_TRUE)
     {
-        if (caching)
-            cache->Delete(cachePath);
         ReportFailure("link", qCTString<qChar>(fragmentPath).CStr(), context, ProgramLog(program));
         FetchGlError();
         DeleteShaders(info);
@@ -269,11 +265,6 @@ bool BuildGlslProgram(qCGlslShaderInfo& info, const qCTStringRef<qChar>& fragmen
     for (const u32 shader : {info.m_uVertexShader, info.m_uFragmentShader, info.m_uGeometryShader})
         if (shader)
             glDetachShader(program, shader);
-    if (caching)
-    {
-        qCGlslGlBinaryDriver driver;
-        cache->Save(cachePath, program, driver);
-    }
     ReadGlslAttributeLocations(info);
     return true;
 }
@@ -323,10 +314,21 @@ void ReadGlslAttributeLocations(qCGlslShaderInfo& info)
 bool CheckGlslShaderSource(const qCTStringRef<qChar>& path, const qSGlslBuildContext& context, bool isVertex)
 {
     const u32 shader = glCreateShader(isVertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
-    const bool compiled = CompileGlslShaderFile(shader, path, context, true);
+    const bool compiled = CompileShaderFile(shader, path, context, true);
     glDeleteShader(shader);
     return compiled;
 }
+
+namespace
+{
+// Errors left by earlier calls are not the next call's.
+void DrainGlErrors()
+{
+    for (u32 i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i)
+    {
+    }
+}
+} // namespace
 
 u32 qCGlslGlBinaryDriver::CreateProgram()
 {
@@ -340,6 +342,7 @@ void qCGlslGlBinaryDriver::DeleteProgram(u32 program)
 
 bool qCGlslGlBinaryDriver::ProgramBinary(u32 program, u32 format, const u8* data, u32 size)
 {
+    DrainGlErrors();
     glProgramBinary(program, format, data, GLsizei(size));
     if (FetchGlError() != GL_NO_ERROR)
         return false;
@@ -369,10 +372,7 @@ qCTVector<i32> ReadGlslBinaryFormats()
 {
     qCTVector<i32> formats;
     ClearLastGlError();
-    // Errors left by earlier calls are not this query's.
-    for (u32 i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i)
-    {
-    }
+    DrainGlErrors();
     GLint count = 0;
     glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &count);
     if (FetchGlError() != GL_NO_ERROR || count <= 0)

@@ -89,18 +89,17 @@ bool ReadGlslShaderText(const qCTStringRef<qChar>& path, const qSGlslBuildContex
                         std::string& outText);
 // Reads the file (through the preprocessor with the defines when preprocess) and compiles it
 // into shader. False on a read or compile failure (reported).
-bool CompileGlslShaderFile(u32 shader, const qCTStringRef<qChar>& path, const qSGlslBuildContext& context,
+bool CompileShaderFile(u32 shader, const qCTStringRef<qChar>& path, const qSGlslBuildContext& context,
                            bool preprocess, std::string* outLog = nullptr);
 bool CompileGlslShaderText(u32 shader, const std::string& text, const qCTVector<qCTString<qChar>>& defines,
                            std::string& outLog);
 
-// Vertex, fragment and (with geometryPath) geometry shader, linked into info's program. With a
-// cache, the program's binary is kept after a good link and the cache file removed after a bad
-// one. False when any step fails; info then holds no GL names.
-bool BuildGlslProgram(qCGlslShaderInfo& info, const qCTStringRef<qChar>& fragmentPath,
+// Vertex, fragment and (with geometryPath) geometry shader, linked into info's program; with
+// retrievable the driver keeps the program's binary for the cache. False when any step fails;
+// info then holds no GL names.
+bool BuildProgram(qCGlslShaderInfo& info, const qCTStringRef<qChar>& fragmentPath,
                       const qCTStringRef<qChar>& vertexPath, const qCTStringRef<qChar>& geometryPath,
-                      const qSGlslBuildContext& context, bool preprocess, const qCGlslBinaryCache* cache,
-                      const qCTStringRef<qChar>& cachePath);
+                      const qSGlslBuildContext& context, bool preprocess, bool retrievable);
 
 // The active uniforms of a linked program.
 std::vector<qSGlslUniform> ReflectGlslUniforms(u32 program);

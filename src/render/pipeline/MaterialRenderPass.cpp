@@ -88,7 +88,7 @@ qCPendingMaterialDrawList& GetPendingMaterialDraws()
     return s_List;
 }
 
-void FlushPendingMaterialDraws()
+void FlushPendingDraws()
 {
     qCPendingMaterialDrawList& list = GetPendingMaterialDraws();
     for (u32 i = 0; i < list.GetCount(); ++i)

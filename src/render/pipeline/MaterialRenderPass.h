@@ -212,4 +212,4 @@ private:
 
 qCPendingMaterialDrawList& GetPendingMaterialDraws();
 // Main thread, after culling: every pending draw is filed into its pass, then the list is emptied.
-void FlushPendingMaterialDraws();
+void FlushPendingDraws();

@@ -162,7 +162,7 @@ void qCRenderPipeline::Prepare()
         pov->EndFrame();
     }
     FileMeshInstances();
-    FlushPendingMaterialDraws();
+    FlushPendingDraws();
 }
 
 void qCRenderPipeline::CImLink::AddMeshInstanceNode(const qSImMeshInstance& instance)
@@ -816,37 +816,36 @@ void qCRenderPipelineSettingsUser::MarkDirty()
         m_pStack->MarkDirty();
 }
 
-void SetRenderSettingsUserActive(qCRenderPipeline& pipeline, qCRenderPipelineSettingsUser& user, bool on, f32 weight)
+void qCRenderPipeline::SetUserActive(qCRenderPipelineSettingsUser& user, bool on, f32 weight)
 {
     if (!user.m_pOwner)
         return;
     if (on)
         user.SetPriority(user.m_pOwner->GetPriority());
-    user.SetActive(pipeline, on);
+    user.SetActive(*this, on);
     user.SetWeight(weight);
 }
 
-void ReleaseRenderSettingsUser(qCRenderPipeline& pipeline, qCRenderPipelineSettingsUser& user)
+void qCRenderPipeline::ReleaseUser(qCRenderPipelineSettingsUser& user)
 {
     if (!user.m_pOwner)
         return;
-    if (user.IsRegisteredIn(pipeline.GetSettingsStack()))
-        pipeline.GetSettingsStack().RemoveUser(&user);
+    if (user.IsRegisteredIn(m_oSettingsStack))
+        m_oSettingsStack.RemoveUser(&user);
     user.m_pOwner = nullptr;
     user.SetWeight(0.0f);
 }
 
-void SetRenderSettingsUsersActive(qCRenderPipeline& pipeline, qCTVector<qCRenderPipelineSettingsUser>& users, bool on,
-                                  f32 weight)
+void qCRenderPipeline::SetUsersActive(qCTVector<qCRenderPipelineSettingsUser>& users, bool on, f32 weight)
 {
     for (qCRenderPipelineSettingsUser& user : users)
-        SetRenderSettingsUserActive(pipeline, user, on, weight);
+        SetUserActive(user, on, weight);
 }
 
-void ReleaseRenderSettingsUsers(qCRenderPipeline& pipeline, qCTVector<qCRenderPipelineSettingsUser>& users)
+void qCRenderPipeline::ReleaseUsers(qCTVector<qCRenderPipelineSettingsUser>& users)
 {
     for (qCRenderPipelineSettingsUser& user : users)
-        ReleaseRenderSettingsUser(pipeline, user);
+        ReleaseUser(user);
 }
 
 void qCRenderPipelineSettingsUser::MergeInto(qCRenderPipelineSettingsStack& stack, bool onlyFlagged)

@@ -135,6 +135,14 @@ public:
     virtual void GetSettingsClasses(qCTVector<qIMetaClass*>& list) const;
 
     qCRenderPipelineSettingsStack& GetSettingsStack() { return m_oSettingsStack; }
+    // Users of the settings stack. A user without owner is left alone. On: the priority becomes
+    // the owner's and the user is registered when it is not; off: removed when registered in this
+    // stack. Then the weight is set.
+    void SetUserActive(qCRenderPipelineSettingsUser& user, bool on, f32 weight);
+    // Removed from this stack when registered there; owner cleared; weight 0.
+    void ReleaseUser(qCRenderPipelineSettingsUser& user);
+    void SetUsersActive(qCTVector<qCRenderPipelineSettingsUser>& users, bool on, f32 weight);
+    void ReleaseUsers(qCTVector<qCRenderPipelineSettingsUser>& users);
     // Set: every frame start applies the stack again, dirty or not (off by default).
     void SetForceSettingsRefresh(bool force) { m_bForceSettingsRefresh = force; }
     bool IsForcingSettingsRefresh() const { return m_bForceSettingsRefresh; }

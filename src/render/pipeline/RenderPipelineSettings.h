@@ -129,16 +129,6 @@ struct qSIsRelocatable<qCRenderPipelineSettingsUser> : std::true_type
 {
 };
 
-// Pipeline-side user operations. A user without owner is left alone. On: the priority becomes
-// the owner's and the user is registered when it is not; off: removed when registered in the
-// pipeline's stack. Then the weight is set.
-void SetRenderSettingsUserActive(qCRenderPipeline& pipeline, qCRenderPipelineSettingsUser& user, bool on, f32 weight);
-// Removed from the pipeline's stack when registered there; owner cleared; weight 0.
-void ReleaseRenderSettingsUser(qCRenderPipeline& pipeline, qCRenderPipelineSettingsUser& user);
-void SetRenderSettingsUsersActive(qCRenderPipeline& pipeline, qCTVector<qCRenderPipelineSettingsUser>& users, bool on,
-                                  f32 weight);
-void ReleaseRenderSettingsUsers(qCRenderPipeline& pipeline, qCTVector<qCRenderPipelineSettingsUser>& users);
-
 class qCRenderPipelineSettingsStack
 {
 public:

@@ -88,7 +88,7 @@ protected:
     u32 Generate(const qCGeometryPtr& source, qCTVector<qSPlacerPoint>& points, u32 cap = 1000000)
     {
         m_oSettings.m_oSourceGeometry.GetPointer() = source;
-        return qIEntityCpntGraphicObjectPlacer::GeneratePoints(m_oSettings, points, cap);
+        return qIEntityCpntGraphicObjectPlacer::_GeneratePoints(m_oSettings, points, cap);
     }
     qCEntityCpntInstancePlacer* Spawn()
     {

@@ -220,8 +220,8 @@ TEST_F(RenderSettingsGoTest, ZoneUsersGetTheWeightAndRegisterOnlyWhileItIsAboveZ
     zone.ResizeUsers(2);
     zone.GetUsers()[0].m_pOwner = &dusk;
 
-    SetRenderSettingsUsersActive(m_oPipeline, zone.GetUsers(), true, 0.25f);
-    SetRenderSettingsUsersActive(m_oPipeline, zone.GetUsers(), true, 0.5f);
+    m_oPipeline.SetUsersActive(zone.GetUsers(), true, 0.25f);
+    m_oPipeline.SetUsersActive(zone.GetUsers(), true, 0.5f);
     // The user without owner (an entry that does not resolve) is left alone.
     EXPECT_EQ(UserCount(), 1u);
     EXPECT_TRUE(Registered(zone.GetUsers()[0]));
@@ -238,9 +238,9 @@ TEST_F(RenderSettingsGoTest, ZoneUsersGetTheWeightAndRegisterOnlyWhileItIsAboveZ
     EXPECT_EQ(UserCount(), 0u);
     ASSERT_EQ(zone.GetUsers().GetCount(), 40u);
     zone.GetUsers()[0].m_pOwner = &dusk;
-    SetRenderSettingsUsersActive(m_oPipeline, zone.GetUsers(), true, 1.0f);
+    m_oPipeline.SetUsersActive(zone.GetUsers(), true, 1.0f);
     EXPECT_EQ(UserCount(), 1u);
-    SetRenderSettingsUsersActive(m_oPipeline, zone.GetUsers(), false, 0.0f);
+    m_oPipeline.SetUsersActive(zone.GetUsers(), false, 0.0f);
     EXPECT_EQ(UserCount(), 0u);
     EXPECT_FLOAT_EQ(zone.GetUsers()[0].GetWeight(), 0.0f);
 }

@@ -341,7 +341,7 @@ TEST_F(GlDeferredLitFrame, MovingTheCameraIntoAFogZoneChangesThePicture)
     auto frame = [&](const qCVec3& eye, bool zoneOn) {
         m_oCamera.SetEye(eye);
         const f32 weight = zoneOn ? zone.GetWeight(eye) : 0.0f;
-        SetRenderSettingsUsersActive(*m_pPipeline, zone.GetUsers(), weight > 0.0f, weight);
+        m_pPipeline->SetUsersActive(zone.GetUsers(), weight > 0.0f, weight);
         m_pPipeline->RenderCamera(&m_oCamera, m_pOutput);
         qSGlTestImage view;
         view.m_uWidth = kLitWidth;
@@ -375,7 +375,7 @@ TEST_F(GlDeferredLitFrame, MovingTheCameraIntoAFogZoneChangesThePicture)
     EXPECT_GT(redShare(fogged), redShare(clear) + 0.2) << SaveGlTestImage(fogged);
     EXPECT_GT(redShare(fogged), redShare(before) + 0.2) << SaveGlTestImage(before);
 
-    ReleaseRenderSettingsUsers(*m_pPipeline, zone.GetUsers());
+    m_pPipeline->ReleaseUsers(zone.GetUsers());
     SetMainViewPipeline(previous);
 }
 

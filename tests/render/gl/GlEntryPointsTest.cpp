@@ -1,3 +1,4 @@
+#include "platform/Window.h"
 #include "render/gl/GlContextState.h"
 #include "render/gl/GlEntryPoints.h"
 #include "render/gl/GlTestSupport.h"
@@ -219,4 +220,9 @@ TEST(GlEntryPointsGl, ContextAnswers)
     EXPECT_EQ(FetchGlError(), u32(GL_INVALID_ENUM));
     EXPECT_EQ(GetLastGlError(), u32(GL_INVALID_ENUM));
     ClearLastGlError();
+
+    // The answer is whether an interval is taken; asking twice answers the same.
+    const bool control = IsSwapControlSupported();
+    EXPECT_EQ(IsSwapControlSupported(), control);
+    EXPECT_EQ(SetPlatformSwapInterval(0), control);
 }

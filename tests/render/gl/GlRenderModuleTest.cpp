@@ -1,4 +1,5 @@
 #include "kernel/color/Color.h"
+#include "app/MainWindow.h"
 #include "kernel/system/InfoFeed.h"
 #include "meta/MetaTestSupport.h"
 #include "render/GpuTimer.h"
@@ -57,6 +58,17 @@ protected:
     qSGlContextState m_oState;
 };
 
+// A target of that size with one RGBA8 colour texture (null when it cannot be made).
+qCRenderTargetPtr ColourTarget(u32 width, u32 height)
+{
+    qCRenderTargetPtr target = CreateDynamicRenderTarget();
+    if (!target)
+        return target;
+    target->m_uWidth = width;
+    target->m_uHeight = height;
+    return target->CreateColorTexture(TextureFormat_RGBA8, 0) ? target : qCRenderTargetPtr();
+}
+
 void Quad(f32 x0, f32 y0, f32 x1, f32 y1, f32 z)
 {
     glBegin(GL_QUADS);
@@ -93,8 +105,10 @@ TEST_F(GlModule, OcclusionQueryCountsAQuad)
     qSGpuQuery query;
     m_pModule->BeginOcclusionQuery(query, true);
     EXPECT_NE(query.m_uApiQueryId, 0u);
+    EXPECT_EQ(m_pModule->GetCurrentQueryId(), query.m_uApiQueryId);
     Quad(-1.0f, -1.0f, 1.0f, 1.0f, 0.0f);
     m_pModule->EndOcclusionQuery(query);
+    EXPECT_EQ(m_pModule->GetCurrentQueryId(), 0u);
     m_pModule->WaitOcclusionQuery(query);
     EXPECT_EQ(query.m_uState, u32(qSGpuQuery::kResultReady));
     EXPECT_EQ(query.m_uResult, 768u);
@@ -322,6 +336,78 @@ TEST_F(GlModule, RenderTargetsAttachOnce)
     m_pModule->DestroyTextureGpuObject(*target->m_pDepthTexture);
 }
 
+TEST_F(GlModule, TargetsMadeAgainOrUpdatedKeepOneFramebufferAndTheBinding)
+{
+    qCRenderTargetPtr target = ColourTarget(16, 8);
+    ASSERT_TRUE(target);
+    ASSERT_TRUE(m_pModule->CreateRenderTarget(*target));
+    const u32 first = target->m_uFramebufferId;
+    ASSERT_NE(first, 0u);
+    // Made again (as a resized target is): the first framebuffer does not outlive it.
+    ASSERT_TRUE(m_pModule->CreateRenderTarget(*target));
+    EXPECT_NE(target->m_uFramebufferId, 0u);
+    if (target->m_uFramebufferId != first)
+    {
+        EXPECT_FALSE(glIsFramebuffer(first));
+    }
+
+    // A new colour texture is attached by the update, which leaves the window bound.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const qCTexturePtr old = target->m_aColorTextures[0];
+    ASSERT_TRUE(target->CreateColorTexture(TextureFormat_RGBA8, 0));
+    ASSERT_NE(target->m_aColorTextures[0].Get(), old.Get());
+    const u32 changes = m_pModule->GetAttachmentChanges();
+    EXPECT_TRUE(m_pModule->UpdateRenderTarget(*target));
+    EXPECT_EQ(m_pModule->GetAttachmentChanges(), changes + 1);
+    GLint bound = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, 0);
+    EXPECT_TRUE(m_pModule->UpdateRenderTarget(*target));
+    EXPECT_EQ(m_pModule->GetAttachmentChanges(), changes + 1) << "nothing changed since";
+
+    // A view's target at the size asked for, or at its window's client size.
+    qCRenderView* view = m_pModule->CreateRenderView(target);
+    ASSERT_NE(view, nullptr);
+    const struct
+    {
+        u32 m_uWidth, m_uHeight;
+        bool m_bWindow;
+    } binds[] = {{10, 6, false}, {16, 8, false}, {12, 4, true}};
+    for (const auto& b : binds)
+    {
+        if (b.m_bWindow)
+        {
+            qCNullRenderWindow window(nullptr, nullptr);
+            window.m_uClientWidth = b.m_uWidth;
+            window.m_uClientHeight = b.m_uHeight;
+            m_pModule->BindTargetWithViewport(*view, window);
+        }
+        else
+            m_pModule->BindWindowTarget(*view, qCUInt2(b.m_uWidth, b.m_uHeight));
+        EXPECT_EQ(m_pModule->GetCurrentTarget(), target.Get());
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        EXPECT_EQ(u32(bound), target->m_uFramebufferId);
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(viewport[2], GLint(b.m_uWidth));
+        EXPECT_EQ(viewport[3], GLint(b.m_uHeight));
+    }
+    // The colour texture reads its GPU picture back into its pixels.
+    m_pModule->ClearTarget(qCColor(0.0f, 0.0f, 1.0f, 1.0f), true, false);
+    qCTexture& colour = *target->m_aColorTextures[0];
+    colour.ClearChanges(TextureDirty_Pixels);
+    ASSERT_TRUE(colour.ReadBackFromRenderTarget());
+    ASSERT_NE(colour.m_pPixels, nullptr);
+    EXPECT_EQ(colour.m_pPixels[2], 255);
+    EXPECT_EQ(colour.m_pPixels[0], 0);
+    EXPECT_NE(colour.m_uDirtyFlags & TextureDirty_Pixels, 0u);
+    m_pModule->DestroyRenderView(view);
+    m_pModule->SetRenderTarget(nullptr);
+    EXPECT_TRUE(m_pModule->ReleaseRenderTarget(*target));
+    m_pModule->DestroyTextureGpuObject(*target->m_aColorTextures[0]);
+    m_pModule->DestroyTextureGpuObject(*old);
+}
+
 TEST_F(GlModule, GpuTimersMeasureOnlyWhenSwitchedOn)
 {
     qCGpuTimer timer("Clear", nullptr);
@@ -393,7 +479,7 @@ qSRenderState BlendState(i32 mode, i32 op, bool colourOutput = true)
     blend.m_aSlots[0].m_iBlendOp = op;
     blend.m_aSlots[0].m_bColorOutput = colourOutput;
     qSRenderState state;
-    state.m_uBlendState = qCBlendStateTable::FindOrRegister(blend);
+    state.m_uBlendState = qCBlendStateTable::RegisterBlendState(blend);
     return state;
 }
 
@@ -442,7 +528,7 @@ TEST_F(GlModule, RenderStateBlendsBySlotModeAndOperation)
     qSBlendDescription blend;
     blend.m_aSlots[3].m_iBlendMode = 2;
     qSRenderState state;
-    state.m_uBlendState = qCBlendStateTable::FindOrRegister(blend);
+    state.m_uBlendState = qCBlendStateTable::RegisterBlendState(blend);
     m_oState.SetAlphaTestFlagOn();
     m_pModule->ApplyRenderState(state);
     EXPECT_TRUE(m_oState.m_bBlend);
@@ -508,11 +594,8 @@ TEST_F(GlModule, RenderStateDepthScissorAndPolygonOffset)
 
 TEST_F(GlModule, RenderStateWithoutColourOutputLeavesTheTarget)
 {
-    qCRenderTargetPtr target = CreateDynamicRenderTarget();
+    qCRenderTargetPtr target = ColourTarget(8, 8);
     ASSERT_TRUE(target);
-    target->m_uWidth = 8;
-    target->m_uHeight = 8;
-    ASSERT_TRUE(target->CreateColorTexture(TextureFormat_RGBA8, 0));
     ASSERT_TRUE(m_pModule->CreateRenderTargetGpuObject(*target));
     m_pModule->SetRenderTarget(target.Get());
     m_pModule->SetProjectionMatrix(qCMatrix4());

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -68,14 +69,14 @@ TEST_F(GlRenderWindowTest, WindowsShareTheContextEachWithItsOwnRecordAndTheFirst
 {
     qCGlRenderWindow* first = MakeWindow("First", 64, 48);
     ASSERT_NE(first, nullptr) << GetPlatformWindowError();
-    EXPECT_TRUE(IsCurrentGlWindow(first));
+    EXPECT_TRUE(IsCurrentWindow(first));
     EXPECT_EQ(GetCurrentGlState(), &first->GetContextState());
     EXPECT_TRUE(first->GetContextState().m_bInitialised);
     EXPECT_STREQ(first->GetContextState().m_sName.CStr(), "First");
 
     qCGlRenderWindow* second = MakeWindow("Second", 32, 24);
     ASSERT_NE(second, nullptr) << GetPlatformWindowError();
-    EXPECT_TRUE(IsCurrentGlWindow(first)) << "the window current before comes back";
+    EXPECT_TRUE(IsCurrentWindow(first)) << "the window current before comes back";
     EXPECT_EQ(GetCurrentGlState(), &first->GetContextState());
     EXPECT_EQ(m_pModule->GetViews().GetCount(), 2u);
 
@@ -245,7 +246,7 @@ TEST_F(GlRenderWindowTest, TheMainViewIsRemadeAtASizeReleasedAndMadeCurrent)
     EXPECT_EQ(target->m_uWidth, 40u);
     EXPECT_EQ(target->m_uHeight, 30u);
 
-    ASSERT_TRUE(IsCurrentGlWindow(first));
+    ASSERT_TRUE(IsCurrentWindow(first));
     EXPECT_TRUE(MakeViewCurrent(*static_cast<qCGlRenderView*>(view)));
     EXPECT_EQ(GetCurrentGlState(), &second->GetContextState());
     qCGlRenderView unbound;
@@ -259,4 +260,140 @@ TEST_F(GlRenderWindowTest, TheMainViewIsRemadeAtASizeReleasedAndMadeCurrent)
     second->ReleaseMainView();
     EXPECT_EQ(m_pModule->GetViews().GetCount(), 1u);
     first->MakeCurrent();
+}
+
+namespace
+{
+// What the tool UI recorder saw; it records one command of its own.
+struct qSRecorded
+{
+    qCUIDesktop* m_pDesktop = nullptr;
+    qCUInt2 m_vSize;
+    u32 m_uCalls = 0;
+};
+qSRecorded g_Recorded;
+
+void RecordDesktop(qCUIDesktop* desktop, qCRenderCommandBuffer& buffer, const qCUInt2& size)
+{
+    g_Recorded.m_pDesktop = desktop;
+    g_Recorded.m_vSize = size;
+    ++g_Recorded.m_uCalls;
+    buffer.AddDisable2dClippingCommand();
+}
+} // namespace
+
+TEST_F(GlRenderWindowTest, TheContextLetGoComesBackWithTheWindowAndTheDesktopRecordsItsUiUntilReleased)
+{
+    // The desktop is only handed through: any address serves.
+    int marker = 0;
+    auto* desktop = reinterpret_cast<qCUIDesktop*>(&marker);
+    auto owned = std::make_unique<qCGlRenderWindow>(nullptr, desktop);
+    qCRenderWindowNative::qSCreateParams params;
+    params.m_pCaption = "Desktop";
+    params.m_uWidth = 48;
+    params.m_uHeight = 32;
+    params.m_bShow = false;
+    ASSERT_TRUE(owned->Create(params)) << GetPlatformWindowError();
+    owned->OnCreated();
+    qCGlRenderWindow* window = owned.get();
+    m_vWindows.push_back(std::move(owned));
+
+    // One context for every window: asking again keeps it.
+    EXPECT_EQ(window->GetNativeHandle(), window->GetDeviceContext());
+    EXPECT_TRUE(CreateMainContext(window->GetDeviceContext()));
+    EXPECT_FALSE(CreateMainContext(nullptr));
+
+    window->MakeCurrent();
+    ASSERT_TRUE(IsCurrentWindow(window));
+    MakeNoContextCurrent();
+    EXPECT_FALSE(IsCurrentWindow(window));
+    EXPECT_EQ(GetCurrentGlWindow(), nullptr);
+    EXPECT_EQ(GetCurrentGlState(), nullptr);
+    // Presenting makes it current again before the swap.
+    window->Present();
+    EXPECT_TRUE(IsCurrentWindow(window));
+    EXPECT_EQ(GetCurrentGlState(), &window->GetContextState());
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    for (const bool capture : {true, false})
+    {
+        window->SetMouseCapture(capture);
+        EXPECT_EQ(window->HasMouseCapture(), capture);
+    }
+
+    // The view records the window's UI through the desktop viewport.
+    qCRenderView* view = window->GetRenderView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->m_pDesktop, &window->GetDesktopViewport());
+    qCRenderViewportDesktop::SetDesktopRecorder(&RecordDesktop);
+    g_Recorded = qSRecorded();
+    qCRenderCommandBuffer buffer;
+    view->m_pDesktop->RecordUi(buffer);
+    ASSERT_EQ(buffer.GetCount(), 3u);
+    const auto* begin = dynamic_cast<const qCBeginUIRenderCommand*>(buffer.GetCommand(0));
+    ASSERT_NE(begin, nullptr);
+    EXPECT_EQ(begin->m_pTarget.Get(), window->GetRenderTarget().Get());
+    EXPECT_EQ(begin->m_vTargetSize, qCUInt2(48, 32));
+    EXPECT_NE(dynamic_cast<const qCDisable2dClippingCommand*>(buffer.GetCommand(1)), nullptr);
+    EXPECT_NE(dynamic_cast<const qCEndUIRenderCommand*>(buffer.GetCommand(2)), nullptr);
+    EXPECT_EQ(g_Recorded.m_pDesktop, desktop);
+    EXPECT_EQ(g_Recorded.m_vSize, qCUInt2(48, 32));
+
+    // Released: no desktop, no view, no target; the viewport records only the frame.
+    const u32 views = m_pModule->GetViews().GetCount();
+    window->ReleaseDesktop();
+    EXPECT_EQ(window->GetUiDesktop(), nullptr);
+    EXPECT_EQ(window->GetRenderView(), nullptr);
+    EXPECT_FALSE(window->GetRenderTarget());
+    EXPECT_EQ(m_pModule->GetViews().GetCount(), views - 1);
+    buffer.Reset();
+    window->GetDesktopViewport().RecordUi(buffer);
+    EXPECT_EQ(buffer.GetCount(), 2u);
+    EXPECT_EQ(g_Recorded.m_uCalls, 1u);
+    qCRenderViewportDesktop::SetDesktopRecorder(nullptr);
+}
+
+TEST_F(GlRenderWindowTest, ASecondContextSharesTheObjectsOnAThreadOfItsOwn)
+{
+    qCGlRenderWindow* main = MakeWindow("Main", 32, 24);
+    qCGlRenderWindow* worker = MakeWindow("Worker", 8, 8);
+    ASSERT_TRUE(main && worker) << GetPlatformWindowError();
+    main->MakeCurrent();
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const u32 pixel = 0xFF00FF00u;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glFinish();
+
+    qSGlSharedContext shared;
+    EXPECT_FALSE(shared.Exists());
+    EXPECT_FALSE(shared.MakeCurrent(worker->GetDeviceContext(), this)) << "none made yet";
+    ASSERT_TRUE(shared.CreateAndShare(worker->GetDeviceContext())) << GetPlatformWindowError();
+    EXPECT_TRUE(shared.Exists());
+    EXPECT_FALSE(shared.CreateAndShare(worker->GetDeviceContext())) << "one at a time";
+    // The main thread keeps the windows' context.
+    EXPECT_TRUE(glIsTexture(texture));
+
+    bool made = false;
+    bool seen = false;
+    const void* ownerSeen = nullptr;
+    std::thread thread([&] {
+        made = shared.MakeCurrent(worker->GetDeviceContext(), this);
+        ownerSeen = shared.m_pOwner;
+        seen = made && glIsTexture(texture);
+        shared.Release();
+    });
+    thread.join();
+    EXPECT_TRUE(made) << GetPlatformWindowError();
+    EXPECT_TRUE(seen) << "the texture of the windows' context is shared";
+    EXPECT_EQ(ownerSeen, this);
+    EXPECT_EQ(shared.m_pOwner, nullptr);
+
+    shared.Delete();
+    EXPECT_FALSE(shared.Exists());
+    main->MakeCurrent();
+    glDeleteTextures(1, &texture);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }

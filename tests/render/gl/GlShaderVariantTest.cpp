@@ -1,6 +1,8 @@
+#include "app/EngineSettings.h"
 #include "kernel/system/Progress.h"
 #include "kernel/files/File.h"
 #include "meta/MetaTestSupport.h"
+#include "render/Shader.h"
 #include "render/ShaderParamSet.h"
 #include "render/ShaderVariant.h"
 #include "render/Texture.h"
@@ -8,8 +10,13 @@
 #include "render/gl/GlRenderModule.h"
 #include "render/gl/GlTestSupport.h"
 #include "render/gl/GlslProgram.h"
+#include "resources/Library.h"
+#include "resources/ResourceDatabase.h"
+#include "resources/ResourceTestSupport.h"
 
 #include <epoxy/gl.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -123,7 +130,7 @@ protected:
         context.m_pName = name;
         context.m_pDefines = &defines;
         auto* info = new qCGlslShaderInfo;
-        if (!BuildGlslProgram(*info, files.m_sFragment, files.m_sVertex, files.m_sGeometry, context, true, nullptr, ""))
+        if (!BuildProgram(*info, files.m_sFragment, files.m_sVertex, files.m_sGeometry, context, true, false))
         {
             delete info;
             return false;
@@ -234,4 +241,159 @@ TEST_F(GlShaderVariant, EveryProgramBuildIsALoadStep)
     EXPECT_FLOAT_EQ(GetProgressAccumulated(), 2.0f);
     EndProgress();
     SetProgressCallback(previous);
+}
+
+namespace
+{
+// A shader resource of a temporary root with its two GLSL files, built by the module with its
+// binary cache in a private cache folder.
+class GlProgramCache : public ResourceFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        if (!GetGlTestWindow(&why))
+            GTEST_SKIP() << why;
+        ResourceFolderTest::SetUp();
+        Write("Root/@shaders/u_Cached.px.ot", "//QPROJECT qCTextSaver\n");
+        Write("Root/@shaders/u_Cached.gl.vx", "in vec3 position;\nuniform mat4 u_World;\n"
+                                               "void main() { gl_Position = u_World * vec4(position, 1.0); }\n");
+        Write("Root/@shaders/u_Cached.gl.px", "uniform vec4 u_Tint;\nout vec4 o_Color;\n"
+                                               "void main() { o_Color = u_Tint; }\n");
+        ASSERT_TRUE(BuildDatabaseFromFolders());
+        RegisterLibraries();
+        const char* cache = std::getenv("XDG_CACHE_HOME");
+        m_sOldCacheHome = cache ? cache : "";
+        m_bHadCacheHome = cache != nullptr;
+        setenv("XDG_CACHE_HOME", (m_sTemp + "/cache").c_str(), 1);
+        m_bCookedVariants = GetFrameSettings().m_bEnableCookedVariants;
+        GetFrameSettings().m_bEnableCookedVariants = false;
+        SetCurrentGlState(&m_oState);
+        m_pModule = std::make_unique<qCGlslRenderModule>();
+        m_pModule->Init();
+        GetShader("u_Cached"_qs, m_pShader);
+        ASSERT_TRUE(m_pShader);
+        m_oVariant.m_pShader = m_pShader.Get();
+        m_oVariant.m_uKey = 5;
+    }
+    void TearDown() override
+    {
+        if (m_pModule)
+        {
+            Release();
+            m_oVariant.m_pShader = nullptr;
+            m_pShader = qCShaderPtr();
+            // Resources unloaded here hand their GPU objects to this module: they go with it.
+            UnloadAllResources();
+            m_pModule->SetReleaseLimit(~0ull);
+            m_pModule->ReleaseGpuObjects();
+            m_pModule.reset();
+            SetCurrentGlState(nullptr);
+            GetFrameSettings().m_bEnableCookedVariants = m_bCookedVariants;
+            if (m_bHadCacheHome)
+                setenv("XDG_CACHE_HOME", m_sOldCacheHome.c_str(), 1);
+            else
+                unsetenv("XDG_CACHE_HOME");
+        }
+        ResourceFolderTest::TearDown();
+    }
+    void Release()
+    {
+        if (m_oVariant.GetGpuObject())
+            m_pModule->DestroyShaderVariantGpuObject(m_oVariant);
+    }
+    const qCGlslShaderInfo* Info() const { return static_cast<const qCGlslShaderInfo*>(m_oVariant.GetGpuObject()); }
+    std::string CacheFile() const
+    {
+        qCTString<qChar> path;
+        m_pModule->GetCacheFilePath(m_oVariant, path);
+        return ToPosixPath(path);
+    }
+
+    std::unique_ptr<qCGlslRenderModule> m_pModule;
+    qSGlContextState m_oState;
+    qCShaderPtr m_pShader;
+    qCShaderVariant m_oVariant;
+    std::string m_sOldCacheHome;
+    bool m_bHadCacheHome = false;
+    bool m_bCookedVariants = true;
+};
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+} // namespace
+
+TEST_F(GlProgramCache, ALinkedProgramIsKeptAndLoadedAgainAndADamagedFileIsBuiltAgain)
+{
+    const std::string file = CacheFile();
+    EXPECT_NE(file.find("/cache/qTiklinsGameDovel/Glsl_"), std::string::npos) << file;
+    EXPECT_TRUE(file.ends_with("/u_Cached.px~UID5.bin")) << file;
+    if (m_pModule->GetBinaryCache().GetBinaryFormats().IsEmpty())
+        GTEST_SKIP() << "the driver lists no program binary formats";
+
+    // Built from its files, then kept.
+    ASSERT_TRUE(m_pModule->CreateShaderProgram(m_oVariant));
+    EXPECT_NE(Info()->m_uVertexShader, 0u);
+    const std::string good = ReadAll(file);
+    ASSERT_GT(good.size(), 4u);
+
+    // Loaded again: no shader was compiled, the uniforms are the variant's parameters. An error
+    // an earlier call left is not the load's.
+    Release();
+    glBindTexture(0x1234, 0);
+    ASSERT_TRUE(m_pModule->CreateShaderProgram(m_oVariant));
+    EXPECT_EQ(Info()->m_uVertexShader, 0u);
+    EXPECT_NE(Info()->m_uProgram, 0u);
+    EXPECT_NE(m_oVariant.m_oParams.FindParam(qCHashId("u_Tint"_qs)), nullptr);
+    EXPECT_GE(Info()->m_aiAttributes[0], 0);
+
+    std::string flipped = good;
+    flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x5A);
+    std::string foreign = good;
+    foreign[0] = char(foreign[0] ^ 0x7F);
+    const struct
+    {
+        const char* m_pWhat;
+        std::string m_sBytes;
+        u64 m_uSparseSize; // grown to this size without data when not 0
+    } damaged[] = {
+        {"the format word alone", good.substr(0, 4), 0},
+        {"cut in half", good.substr(0, good.size() / 2), 0},
+        {"a flipped byte", flipped, 0},
+        {"a format the driver does not list", foreign, 0},
+        {"zeros", std::string(good.size(), '\0'), 0},
+        {"larger than any program", good, qCGlslBinaryCache::kMaxFileBytes + 1},
+    };
+    for (const auto& d : damaged)
+    {
+        Release();
+        std::filesystem::remove(file);
+        std::ofstream(file, std::ios::binary) << d.m_sBytes;
+        if (d.m_uSparseSize)
+            std::filesystem::resize_file(file, d.m_uSparseSize);
+        ASSERT_TRUE(m_pModule->CreateShaderProgram(m_oVariant)) << d.m_pWhat;
+        EXPECT_NE(Info()->m_uVertexShader, 0u) << d.m_pWhat << ": built from its files";
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << d.m_pWhat;
+        // The damaged file went and the new program was kept in its place.
+        const std::string now = ReadAll(file);
+        EXPECT_GT(now.size(), 4u) << d.m_pWhat;
+        EXPECT_LT(now.size(), qCGlslBinaryCache::kMaxFileBytes) << d.m_pWhat;
+        if (!d.m_uSparseSize)
+        {
+            EXPECT_TRUE(now != d.m_sBytes) << d.m_pWhat;
+        }
+        Release();
+        EXPECT_TRUE(m_pModule->LoadCachedProgram(m_oVariant)) << d.m_pWhat << ": the rewritten file loads";
+    }
+
+    // Deleting leaves no file; loading then fails and builds nothing.
+    Release();
+    m_pModule->DeleteCachedProgram(m_oVariant);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_FALSE(m_pModule->LoadCachedProgram(m_oVariant));
+    EXPECT_EQ(m_oVariant.GetGpuObject(), nullptr);
 }

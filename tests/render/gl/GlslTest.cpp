@@ -234,7 +234,11 @@ TEST(GlslProgramGl, BuildsReflectsAndCaches)
     cache.GetCacheFilePath("u_Test.px.ot", 3, cachePath);
 
     qCGlslShaderInfo info;
-    ASSERT_TRUE(BuildGlslProgram(info, fragment, vertex, "", context, true, &cache, cachePath));
+    ASSERT_TRUE(BuildProgram(info, fragment, vertex, "", context, true, cache.IsEnabled()));
+    {
+        qCGlslGlBinaryDriver saver;
+        cache.Save(cachePath, info.m_uProgram, saver);
+    }
     EXPECT_NE(info.m_uProgram, 0u);
     EXPECT_EQ(info.m_aiAttributes[0], 0);
     EXPECT_EQ(info.m_aiAttributes[1], -1);
@@ -290,15 +294,15 @@ TEST(GlslProgramGl, FailuresAreReportedWithFileAndDefines)
 
     CLogCapture log;
     qCGlslShaderInfo info;
-    EXPECT_FALSE(BuildGlslProgram(info, broken, vertex, "", context, true, nullptr, ""));
+    EXPECT_FALSE(BuildProgram(info, broken, vertex, "", context, true, false));
     EXPECT_EQ(info.m_uVertexShader, 0u);
     EXPECT_EQ(log.Lines().size(), 1u) << log.Text();
     EXPECT_TRUE(log.Contains({"compile", "broken.px", "variant 9", "-DSH_FOG=1"}, qSLogLevel::Error)) << log.Text();
 
     // A geometry-shader resource without its file fails; so does a missing source.
     const qCTString<qChar> fragment = temp.Engine(temp.File("f.px", kFragment));
-    EXPECT_FALSE(BuildGlslProgram(info, fragment, vertex, temp.Engine(temp.m_Path + "/f.gs"), context, true, nullptr, ""));
-    EXPECT_FALSE(BuildGlslProgram(info, temp.Engine(temp.m_Path + "/none.px"), vertex, "", context, true, nullptr, ""));
+    EXPECT_FALSE(BuildProgram(info, fragment, vertex, temp.Engine(temp.m_Path + "/f.gs"), context, true, false));
+    EXPECT_FALSE(BuildProgram(info, temp.Engine(temp.m_Path + "/none.px"), vertex, "", context, true, false));
     EXPECT_TRUE(log.Contains({"none.px"}, qSLogLevel::Error)) << log.Text();
 
     // A source with its own #version compiles without the prolog.

@@ -391,7 +391,7 @@ TEST_F(RenderPipelineTest, PipelineSideUserOperationsTakeTheOwnersPriorityAndRel
     qCTVector<qCRenderPipelineSettingsUser> users;
     users.AppendDefault()->m_pOwner = &owner;
     users.AppendDefault(); // no owner: left alone
-    SetRenderSettingsUsersActive(m_oPipeline, users, true, 0.5f);
+    m_oPipeline.SetUsersActive(users, true, 0.5f);
     ASSERT_EQ(Stack().GetUsers().GetCount(), 1u);
     EXPECT_EQ(users[0].GetPriority(), 7);
     EXPECT_EQ(users[0].GetWeight(), 0.5f);
@@ -407,7 +407,7 @@ TEST_F(RenderPipelineTest, PipelineSideUserOperationsTakeTheOwnersPriorityAndRel
     }
     EXPECT_EQ(Stack().GetUsers().GetCount(), 1u);
 
-    ReleaseRenderSettingsUsers(m_oPipeline, users);
+    m_oPipeline.ReleaseUsers(users);
     EXPECT_EQ(Stack().GetUsers().GetCount(), 0u);
     EXPECT_EQ(users[0].m_pOwner, nullptr);
     EXPECT_EQ(users[0].GetWeight(), 0.0f);
@@ -421,7 +421,7 @@ TEST_F(RenderPipelineTest, ARegisteredUserMovedInMemoryIsCaughtInDebugBuilds)
             CSettingsOwner owner;
             qCTVector<qCRenderPipelineSettingsUser> users;
             users.AppendDefault()->m_pOwner = &owner;
-            SetRenderSettingsUsersActive(m_oPipeline, users, true, 1.0f);
+            m_oPipeline.SetUsersActive(users, true, 1.0f);
             // Growing the vector moves the registered user.
             for (int i = 0; i < 64; ++i)
                 users.AppendDefault();

@@ -186,7 +186,7 @@ void qCDeferredLightsRenderLayer::Render(qCRenderPipeline&, qCRenderView& view)
     state.m_bDepthWrite = false;
     qSBlendDescription blend;
     blend.m_aSlots[0].m_iBlendMode = 2;
-    state.m_uBlendState = qCBlendStateTable::FindOrRegister(blend);
+    state.m_uBlendState = qCBlendStateTable::RegisterBlendState(blend);
     module->ApplyRenderState(state);
 
     const u32 width = m_oTarget ? m_oTarget->m_uWidth : view.m_oViewport.m_uWidth;

@@ -287,7 +287,7 @@ void qCDeferredPbrLightsRenderLayer::Render(qCRenderPipeline&, qCRenderView& vie
     for (u32 slot = 0; slot < 4; ++slot)
         if (m_oTarget && m_oTarget->m_aColorTextures[slot])
             blend.m_aSlots[slot].m_iBlendMode = 3;
-    m_oRenderState.m_uBlendState = qCBlendStateTable::FindOrRegister(blend);
+    m_oRenderState.m_uBlendState = qCBlendStateTable::RegisterBlendState(blend);
     if (module)
         module->ApplyRenderState(m_oRenderState);
 

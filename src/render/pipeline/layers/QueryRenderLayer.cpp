@@ -141,7 +141,7 @@ void qCQueryRenderLayer::Render(qCRenderPipeline& pipeline, qCRenderView& view)
     state.m_bDepthWrite = false;
     qSBlendDescription blend;
     blend.m_aSlots[0].m_bColorOutput = false;
-    state.m_uBlendState = qCBlendStateTable::FindOrRegister(blend);
+    state.m_uBlendState = qCBlendStateTable::RegisterBlendState(blend);
     module.ApplyRenderState(state);
 
     const u32 width = m_oTarget ? m_oTarget->m_uWidth : view.m_oViewport.m_uWidth;

@@ -72,5 +72,5 @@ void qCRenderPass::SetBlendMode(i32 mode)
 {
     qSBlendDescription blend = qCBlendStateTable::GetBlendState(m_oRenderState.m_uBlendState);
     blend.m_aSlots[0].m_iBlendMode = mode;
-    m_oRenderState.m_uBlendState = qCBlendStateTable::FindOrRegister(blend);
+    m_oRenderState.m_uBlendState = qCBlendStateTable::RegisterBlendState(blend);
 }

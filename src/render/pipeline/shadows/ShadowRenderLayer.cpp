@@ -218,7 +218,7 @@ qCShadowRenderPass* qCShadowRenderLayer::CreatePass()
     qSBlendDescription blend = qCBlendStateTable::GetBlendState(pass->m_oRenderState.m_uBlendState);
     blend.m_aSlots[0].m_bColorOutput = false;
     blend.m_aSlots[0].m_iBlendMode = 0;
-    pass->m_oRenderState.m_uBlendState = qCBlendStateTable::FindOrRegister(blend);
+    pass->m_oRenderState.m_uBlendState = qCBlendStateTable::RegisterBlendState(blend);
     m_vpPasses.push_back(pass);
     return pass;
 }

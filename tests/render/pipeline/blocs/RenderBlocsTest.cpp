@@ -530,7 +530,7 @@ TEST_F(RenderBlocsTest, BlocsFollowTheBlendedSettingsOfThePipeline)
 
     // Every user gone: the defaults come back.
     for (qCRenderPipelineSettingsUser& user : users)
-        ReleaseRenderSettingsUser(m_oPipeline, user);
+        m_oPipeline.ReleaseUser(user);
     m_oPipeline.BeginFrame();
     EXPECT_EQ(bloom.m_pThresholdParam->GetValue(), 1.0f);
     EXPECT_EQ(Value<f32>(dof.m_pInfoLayer, "g_fFarSharpPlaneZ"), 100.0f);
