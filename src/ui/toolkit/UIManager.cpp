@@ -107,6 +107,9 @@ void qCUIManager::Init()
 {
     if (m_bInitialised)
         return;
+    GetTextureLibrary().GetResource(qCResourceRef("Ui"_qs, "UI.png"_qs, qCTexture::GetStaticMetaClass()), nullptr,
+                                    m_oSkinTexture);
+    GetFontLibrary().GetResource(qCResourceRef::GetDefaultResourcePath(), nullptr, m_oDefaultFont);
     if (!m_pTooltip)
     {
         m_pTooltip = new qCUIWindow();
@@ -126,6 +129,8 @@ void qCUIManager::Init()
 void qCUIManager::Uninit()
 {
     m_bInitialised = false;
+    m_oSkinTexture.Release();
+    m_oDefaultFont.Release();
     // Closing one window can queue others: run until the queue stays empty.
     while (!m_vDeletion.IsEmpty())
         Update(m_fFrameTime);

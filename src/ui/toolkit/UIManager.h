@@ -4,6 +4,8 @@
 #pragma once
 
 #include "kernel/containers/Vector.h"
+#include "render/Font.h"
+#include "render/Texture.h"
 #include "ui/toolkit/UIWindow.h"
 
 // The drag record: a drag runs while the item count is not 0.
@@ -71,7 +73,8 @@ public:
 
     qCUIDesktop* CreateDesktop(void* owner, const qCTString<>& title);
     void DestroyDesktop(qCUIDesktop* desktop);
-    // Creates the shared tooltip window on the first desktop.
+    // Loads the skin ("UI.png" in "Ui") and the default font (the resources' default placeholder)
+    // and creates the shared tooltip window on the first desktop: after the render module started.
     void Init();
     void Uninit();
     bool IsInitialised() const { return m_bInitialised; }
@@ -121,6 +124,9 @@ public:
     void HideSharedTooltipNow();
     const qCTVector<qCUIWindow*>& GetModalStack() const { return m_vModal; }
     const qCTVector<qCUIWindow*>& GetDeletionQueue() const { return m_vDeletion; }
+    // The two skin resources every control draws with (null before Init and after Uninit).
+    const qCFontPtr& GetDefaultFont() const { return m_oDefaultFont; }
+    const qCTexturePtr& GetSkinTexture() const { return m_oSkinTexture; }
 
     // Used by the windows' own input handling.
     bool m_bDispatching = false;
@@ -146,6 +152,8 @@ private:
     void BubbleKey(qCUIWindow* start, qSUIKeyEvent& event);
 
     bool m_bInitialised = false;
+    qCFontPtr m_oDefaultFont;
+    qCTexturePtr m_oSkinTexture;
     qCTVector<qCUIWindow*> m_vModal;
     qCTVector<qCUIDesktop*> m_vDesktops;
     qCTVector<qCUIWindow*> m_vPopups;

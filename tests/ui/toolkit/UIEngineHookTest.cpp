@@ -42,7 +42,8 @@ TEST_F(ToolUiEngineTest, TheDesktopTakesTheEnginesCursorAndKeysAndTheStopUndoesI
     ASSERT_TRUE(manager && desktop);
     EXPECT_EQ(GetUIManager(), manager);
     EXPECT_EQ(engine.GetUiDesktop(), desktop);
-    EXPECT_TRUE(manager->IsInitialised());
+    // The skin and font wait for a started render module.
+    EXPECT_FALSE(manager->IsInitialised());
     // A second start changes nothing.
     StartToolUi();
     EXPECT_EQ(GetToolUiManager(), manager);

@@ -1,0 +1,177 @@
+#include "samples/ToolUiSampleGo.h"
+
+#include "game_framework/InputKeys.h"
+#include "game_objects/GameObjectClasses.h"
+#include "kernel/color/ColorConvert.h"
+#include "kernel/system/Log.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaRegistry.h"
+#include "ui/toolkit/UIEngineHook.h"
+#include "ui/toolkit/UIManager.h"
+#include "ui/toolkit/UIPictureButton.h"
+#include "ui/toolkit/UISplitterWindow.h"
+#include "ui/toolkit/UiSkin.h"
+
+#include <cmath>
+
+Q_META_CLASS_REGISTER(qCToolUiSampleGo, qIImmaterialGo, MetaClassOption_NoCopy, &qCToolUiSampleGo::_RegisterMembers)
+
+namespace
+{
+constexpr i32 kGap = 8;
+constexpr i32 kPanelWidth = 72;
+constexpr i32 kButtonWidth = 48;
+constexpr i32 kButtonHeight = 24;
+constexpr i32 kFirstPaneWidth = 80;
+// Framed panels: the scheme's panel fill inside its frame line.
+constexpr i32 kPanelStyle = 3;
+constexpr u32 kPanelFillColour = 26;
+
+void LogRect(const char* what, const qCUIWindow& window)
+{
+    const qSUIPoint at = window.GetPositionInRoot();
+    qLogInfo("Tool sample: %s at %d,%d %dx%d", what, at.m_iX, at.m_iY, window.m_iWidth, window.m_iHeight);
+}
+} // namespace
+
+void qCToolUiSampleGo::_RegisterMembers(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
+    meta->SetLabel("Tool UI sample"_qs);
+    SetClassCategory(meta, GetScriptAndStructureCategory());
+}
+
+qCToolUiSampleGo::~qCToolUiSampleGo()
+{
+    TearDown();
+}
+
+void qCToolUiSampleGo::OnGameStart()
+{
+    qIImmaterialGo::OnGameStart();
+    TearDown();
+    qCUIDesktop* desktop = GetToolUiDesktop();
+    if (!desktop)
+    {
+        qLogWarn("Tool sample: the program has no tool desktop, nothing is shown");
+        return;
+    }
+    m_pDesktop = desktop;
+    m_pPanel = new qCUIWindow();
+    m_pPanel->SetName("ToolSamplePanel");
+    m_pPanel->m_iFrameStyle = kPanelStyle;
+    m_pPanel->m_dKeyLast = qCTDelegate<void(qSUIKeyEvent&)>::FromFunction<&OnPanelKey>(this);
+    desktop->AddChild(m_pPanel);
+    for (u32 n = 0; n < kButtonCount; ++n)
+    {
+        auto* button = new qCUIPictureButton();
+        button->SetName(qCTString<>::FromFormat("ToolSampleButton%u", n + 1));
+        button->m_uUserValue = n + 1;
+        button->m_bHighlightOnFocus = true;
+        qUiSkin::CellPart(qUiSkin::kButtonX, qUiSkin::kButtonY, qUiSkin::kButtonSize, button->m_aPictureRect);
+        qUiSkin::CellPart(qUiSkin::kButtonHighlightX, qUiSkin::kButtonY, qUiSkin::kButtonSize, button->m_aHighlightRect);
+        button->m_dClick = qCTDelegate<void(qSUIMouseEvent&)>::FromFunction<&OnButtonClick>(button);
+        button->m_dFocus = qCTDelegate<void(qSUIWindowEvent&)>::FromFunction<&OnButtonFocus>(button);
+        button->SetSize(kButtonWidth, kButtonHeight);
+        m_pPanel->AddChild(button);
+        m_aButtons[n] = button;
+    }
+    m_pSplitter = new qCUISplitterWindow();
+    m_pSplitter->SetName("ToolSampleSplitter");
+    desktop->AddChild(m_pSplitter);
+    m_pSplitter->m_pFirst->m_iFrameStyle = kPanelStyle;
+    m_pSplitter->m_pSecond->m_iFrameStyle = kPanelStyle;
+    m_pSplitter->m_pFirst->SetWidth(kFirstPaneWidth);
+    desktop->m_vUpdates.ConnectFunction<&OnDesktopUpdate>(this);
+    // Placed at the desktop's first update, once it has the window's size.
+    m_iPlacedWidth = -1;
+    m_iPlacedHeight = -1;
+}
+
+void qCToolUiSampleGo::OnGameStop()
+{
+    TearDown();
+    qIImmaterialGo::OnGameStop();
+}
+
+void qCToolUiSampleGo::Place()
+{
+    if (!m_pDesktop || !m_pPanel)
+        return;
+    const i32 width = m_pDesktop->m_iWidth;
+    const i32 height = m_pDesktop->m_iHeight;
+    if (width == m_iPlacedWidth && height == m_iPlacedHeight)
+        return;
+    m_iPlacedWidth = width;
+    m_iPlacedHeight = height;
+    // The skin is loaded with the manager's first frame.
+    if (const qCUIManager* manager = GetUIManager())
+        for (qCUIPictureButton* button : m_aButtons)
+        {
+            button->m_oPicture = manager->GetSkinTexture();
+            button->m_oHighlightPicture = manager->GetSkinTexture();
+        }
+    m_pPanel->SetPosition(kGap, kGap);
+    m_pPanel->SetSize(kPanelWidth, height - 2 * kGap);
+    for (u32 n = 0; n < kButtonCount; ++n)
+        m_aButtons[n]->SetPosition((kPanelWidth - m_pPanel->m_iMarginLeft - m_pPanel->m_iMarginRight - kButtonWidth) / 2,
+                                   kGap + i32(n) * (kButtonHeight + kGap));
+    m_pSplitter->SetPosition(2 * kGap + kPanelWidth, kGap);
+    m_pSplitter->SetSize(width - 3 * kGap - kPanelWidth, height - 2 * kGap);
+    qLogInfo("Tool sample: placed for %dx%d", width, height);
+    LogRect("panel", *m_pPanel);
+    const qCColor fill = GetSchemeColor(kPanelFillColour);
+    qLogInfo("Tool sample: panel colour %d,%d,%d", i32(std::lround(fill.m_fR * 255.0f)), i32(std::lround(fill.m_fG * 255.0f)),
+             i32(std::lround(fill.m_fB * 255.0f)));
+    LogRect("button 1", *m_aButtons[0]);
+    LogRect("button 2", *m_aButtons[1]);
+    LogRect("pane 1", *m_pSplitter->m_pFirst);
+    LogRect("pane 2", *m_pSplitter->m_pSecond);
+}
+
+void qCToolUiSampleGo::OnDesktopUpdate(qCToolUiSampleGo* self, f32)
+{
+    self->Place();
+}
+
+void qCToolUiSampleGo::OnButtonClick(qCUIPictureButton* button, qSUIMouseEvent&)
+{
+    qLogInfo("Tool sample: button %u clicked", u32(button->m_uUserValue));
+}
+
+void qCToolUiSampleGo::OnPanelKey(qCToolUiSampleGo* self, qSUIKeyEvent& event)
+{
+    if (event.m_uKeyCode != qSInputKeyCode::Tab || event.m_bReleased)
+        return;
+    u32 next = 0;
+    for (u32 n = 0; n < kButtonCount; ++n)
+        if (self->m_aButtons[n]->HasFocus())
+            next = n + 1;
+    self->m_aButtons[next % kButtonCount]->SetFocus();
+    event.m_bHandled = true;
+}
+
+void qCToolUiSampleGo::OnButtonFocus(qCUIPictureButton* button, qSUIWindowEvent& event)
+{
+    if (event.m_bGained)
+        qLogInfo("Tool sample: button %u has the focus", u32(button->m_uUserValue));
+}
+
+void qCToolUiSampleGo::TearDown()
+{
+    if (!m_pDesktop)
+        return;
+    // The tool desktop may be gone already when the program stops.
+    if (GetToolUiDesktop() == m_pDesktop)
+    {
+        m_pDesktop->m_vUpdates.Remove(qCTDelegate<void(f32)>::FromFunction<&OnDesktopUpdate>(this));
+        for (qCUIWindow* window : {m_pPanel, static_cast<qCUIWindow*>(m_pSplitter)})
+            if (window)
+                window->CloseAndQueueDelete();
+    }
+    m_pDesktop = nullptr;
+    m_pPanel = nullptr;
+    m_pSplitter = nullptr;
+    for (qCUIPictureButton*& button : m_aButtons)
+        button = nullptr;
+}

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# The tool UI sample in the program: run from the tool sample's resource roots on a 356 x 200 virtual
+# X screen, it shows a framed panel with two picture buttons and a splitter between two framed panes.
+# A held left button over the first button clicks it (its line is logged), Tab gives the second
+# button the focus, and the screenshot ('Take screen shot' key) shows the highlight face on the
+# second button, the normal face on the first and the panel colour in the panel and both panes.
+# Stopped by SIGINT with exit code 0. The PNG is kept on failure.
+#
+#   ToolDemoRunTest.sh <program> <region_colour_check> <tool sample folder>
+set -u
+
+if [ -z "${Q_TOOL_DEMO_DISPLAY:-}" ]; then
+    if ! command -v xvfb-run > /dev/null 2>&1; then
+        echo "xvfb-run is missing: test skipped"
+        exit 77
+    fi
+    exec env -u SDL_VIDEODRIVER Q_TOOL_DEMO_DISPLAY=1 xvfb-run -a -s "-screen 0 356x200x24 -nolisten tcp" \
+        bash "$0" "$@"
+fi
+
+program=$1
+check=$2
+cd "$3" || { echo "FAIL: no tool sample folder $3"; exit 1; }
+
+. "$(dirname "$0")/../../app/ProgramXvfbSupport.sh"
+
+# The skin's faces (src/ui/toolkit/UiSkin.h).
+normal_face="70,90,120"
+highlight_face="240,170,40"
+
+start_program "$program"
+size=$(sed -n 's/.*main window open (\([0-9]*x[0-9]*\)).*/\1/p' "$out" | head -1)
+[ -n "$size" ] || fail "the main window's size was not logged"
+for _ in $(seq 1 600); do
+    grep -q "Tool sample: placed for $size" "$out" && break
+    sleep 0.1
+done
+grep -q "Tool sample: placed for $size" "$out" || fail "the sample was not placed for the window ($size)"
+
+# rect <name>: "x,y,w,h" of the last placement.
+rect() {
+    sed -n "s/.*Tool sample: $1 at \([0-9-]*\),\([0-9-]*\) \([0-9-]*\)x\([0-9-]*\).*/\1,\2,\3,\4/p" "$out" | tail -1
+}
+button1=$(rect "button 1")
+button2=$(rect "button 2")
+panel=$(rect "panel")
+pane1=$(rect "pane 1")
+pane2=$(rect "pane 2")
+panel_colour=$(sed -n 's/.*Tool sample: panel colour \([0-9]*,[0-9]*,[0-9]*\).*/\1/p' "$out" | tail -1)
+[ -n "$button1" ] && [ -n "$button2" ] && [ -n "$panel" ] && [ -n "$pane1" ] && [ -n "$pane2" ] && [ -n "$panel_colour" ] ||
+    fail "the sample's rectangles were not logged"
+
+window=$(xdotool search --class LumethWndClass | head -1)
+[ -n "$window" ] || fail "the program's window is not on the display"
+IFS=, read -r bx by bw bh <<< "$button1"
+xdotool windowfocus --sync "$window" && xdotool mousemove --window "$window" $((bx + bw / 2)) $((by + bh / 2)) ||
+    fail "the window takes no focus"
+# The button takes the focus once the pointer moved over it: the program reads the pointer.
+start=$SECONDS
+until logged 1 "Tool sample: button 1 has the focus" || [ $((SECONDS - start)) -ge 60 ]; do
+    sleep 0.1
+done
+logged 1 "Tool sample: button 1 has the focus" || fail "the pointer over the first button did not focus it"
+# Buttons are read once a frame: held for seconds, released, and the click comes with the release.
+xdotool mousedown 1
+sleep 3
+xdotool mouseup 1
+start=$SECONDS
+until logged 1 "Tool sample: button 1 clicked" || [ $((SECONDS - start)) -ge 30 ]; do
+    sleep 0.1
+done
+logged 1 "Tool sample: button 1 clicked" || fail "the click on the first button was not logged"
+grep -q "Tool sample: button 2 clicked" "$out" && fail "the second button clicked too"
+
+hold_key_until Tab logged 1 "Tool sample: button 2 has the focus" || fail "Tab did not give the second button the focus"
+hold_key_until Print logged 1 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
+shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | head -1 | tr '\\' '/')
+[ -f "$shot" ] || fail "the logged screenshot $shot is missing"
+
+# The panel is checked beside its buttons: its top band above the first one.
+IFS=, read -r px py pw ph <<< "$panel"
+panel_band="$px,$py,$pw,$((by - py))"
+if ! "$check" "$shot" "$button2=$highlight_face" "$button1=$normal_face" "$panel_band=$panel_colour" \
+    "$pane1=$panel_colour" "$pane2=$panel_colour"; then
+    echo "the picture is kept: $shot"
+    fail "the screenshot does not show the sample as expected"
+fi
+
+rc=0
+kill -INT "$pid"
+wait "$pid" || rc=$?
+pid=""
+[ "$rc" -eq 0 ] || { echo "the picture is kept: $shot"; fail "exit code $rc after SIGINT"; }
+if [ -n "${Q_KEEP_SHOT:-}" ]; then cp "$shot" "$Q_KEEP_SHOT"; fi
+rm -f "$shot" "$out"
+echo "passed"
