@@ -6,7 +6,9 @@
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
+#include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UIEngineHook.h"
+#include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UIManager.h"
 #include "ui/toolkit/UIPictureButton.h"
 #include "ui/toolkit/UISplitterWindow.h"
@@ -23,6 +25,8 @@ constexpr i32 kPanelWidth = 72;
 constexpr i32 kButtonWidth = 48;
 constexpr i32 kButtonHeight = 24;
 constexpr i32 kFirstPaneWidth = 80;
+// The box at the skin's own cell size: texel for pixel.
+constexpr i32 kCheckBoxHeight = 25;
 // Framed panels: the scheme's panel fill inside its frame line.
 constexpr i32 kPanelStyle = 3;
 constexpr u32 kPanelFillColour = 26;
@@ -76,11 +80,15 @@ void qCToolUiSampleGo::OnGameStart()
         m_pPanel->AddChild(button);
         m_aButtons[n] = button;
     }
+    m_pCheckBox = m_pPanel->AddCheckBox("Tick");
+    m_pCheckBox->SetName("ToolSampleCheckBox");
+    m_pCheckBox->m_dToggle = qCTDelegate<void(qSUIMouseEvent&)>::FromFunction<&OnToggle>(m_pCheckBox);
     m_pSplitter = new qCUISplitterWindow();
     m_pSplitter->SetName("ToolSampleSplitter");
     desktop->AddChild(m_pSplitter);
-    m_pSplitter->m_pFirst->m_iFrameStyle = kPanelStyle;
-    m_pSplitter->m_pSecond->m_iFrameStyle = kPanelStyle;
+    // The panes hold children only: a framed window shows each.
+    for (qCUIWindow* pane : {static_cast<qCUIWindow*>(m_pSplitter->m_pFirst), static_cast<qCUIWindow*>(m_pSplitter->m_pSecond)})
+        pane->AddWindow()->m_iFrameStyle = kPanelStyle;
     m_pSplitter->m_pFirst->SetWidth(kFirstPaneWidth);
     desktop->m_vUpdates.ConnectFunction<&OnDesktopUpdate>(this);
     // Placed at the desktop's first update, once it has the window's size.
@@ -116,6 +124,11 @@ void qCToolUiSampleGo::Place()
     for (u32 n = 0; n < kButtonCount; ++n)
         m_aButtons[n]->SetPosition((kPanelWidth - m_pPanel->m_iMarginLeft - m_pPanel->m_iMarginRight - kButtonWidth) / 2,
                                    kGap + i32(n) * (kButtonHeight + kGap));
+    m_pCheckBox->SetPosition(m_aButtons[0]->m_iX, kGap + i32(kButtonCount) * (kButtonHeight + kGap));
+    m_pCheckBox->m_pBox->m_iMinWidth = m_pCheckBox->m_pBox->m_iMinHeight = kCheckBoxHeight;
+    m_pCheckBox->m_pBox->SetSize(kCheckBoxHeight, kCheckBoxHeight);
+    m_pCheckBox->SetSize(kButtonWidth + 8, kCheckBoxHeight);
+    m_pCheckBox->UpdateBox();
     m_pSplitter->SetPosition(2 * kGap + kPanelWidth, kGap);
     m_pSplitter->SetSize(width - 3 * kGap - kPanelWidth, height - 2 * kGap);
     qLogInfo("Tool sample: placed for %dx%d", width, height);
@@ -125,6 +138,8 @@ void qCToolUiSampleGo::Place()
              i32(std::lround(fill.m_fB * 255.0f)));
     LogRect("button 1", *m_aButtons[0]);
     LogRect("button 2", *m_aButtons[1]);
+    LogRect("check box", *m_pCheckBox->m_pBox);
+    LogRect("check label", *m_pCheckBox->m_pLabel);
     LogRect("pane 1", *m_pSplitter->m_pFirst);
     LogRect("pane 2", *m_pSplitter->m_pSecond);
 }
@@ -132,6 +147,16 @@ void qCToolUiSampleGo::Place()
 void qCToolUiSampleGo::OnDesktopUpdate(qCToolUiSampleGo* self, f32)
 {
     self->Place();
+    for (qCUIWindow* pane : {static_cast<qCUIWindow*>(self->m_pSplitter->m_pFirst),
+                             static_cast<qCUIWindow*>(self->m_pSplitter->m_pSecond)})
+        pane->GetFirstChild()->SetSize(pane->m_iWidth, pane->m_iHeight);
+    // A double click on the splitter's bar folds the first pane away and back.
+    const i32 width = self->m_pSplitter->m_pFirst->m_iWidth;
+    if (width != self->m_iPaneWidth)
+    {
+        self->m_iPaneWidth = width;
+        qLogInfo("Tool sample: pane 1 width %d", width);
+    }
 }
 
 void qCToolUiSampleGo::OnButtonClick(qCUIPictureButton* button, qSUIMouseEvent&)
@@ -157,6 +182,11 @@ void qCToolUiSampleGo::OnButtonFocus(qCUIPictureButton* button, qSUIWindowEvent&
         qLogInfo("Tool sample: button %u has the focus", u32(button->m_uUserValue));
 }
 
+void qCToolUiSampleGo::OnToggle(qCUICheckBox* box, qSUIMouseEvent&)
+{
+    qLogInfo("Tool sample: check box %s", box->IsChecked() ? "checked" : "unchecked");
+}
+
 void qCToolUiSampleGo::TearDown()
 {
     if (!m_pDesktop)
@@ -172,6 +202,7 @@ void qCToolUiSampleGo::TearDown()
     m_pDesktop = nullptr;
     m_pPanel = nullptr;
     m_pSplitter = nullptr;
+    m_pCheckBox = nullptr;
     for (qCUIPictureButton*& button : m_aButtons)
         button = nullptr;
 }

@@ -1,11 +1,12 @@
 // The tool UI sample: placed in a level, it shows on the main window's tool desktop a framed panel
-// holding two picture buttons drawn from the skin, and beside it a splitter between two framed
+// holding two picture buttons drawn from the skin and a check box, and beside it a splitter between two framed
 // panes. Buttons highlight with the focus (Tab walks them, round) and log their clicks; the rectangles are
 // logged whenever the desktop's size places them anew, so that a test knows where to look.
 #pragma once
 
 #include "game_objects/GameObject.h"
 
+class qCUICheckBox;
 class qCUIDesktop;
 class qCUIPictureButton;
 class qCUISplitterWindow;
@@ -44,11 +45,14 @@ private:
     static void OnButtonClick(qCUIPictureButton* button, qSUIMouseEvent& event);
     static void OnPanelKey(qCToolUiSampleGo* self, qSUIKeyEvent& event);
     static void OnButtonFocus(qCUIPictureButton* button, qSUIWindowEvent& event);
+    static void OnToggle(qCUICheckBox* box, qSUIMouseEvent& event);
 
     qCUIDesktop* m_pDesktop = nullptr;
     qCUIWindow* m_pPanel = nullptr;
     qCUIPictureButton* m_aButtons[kButtonCount] = {};
     qCUISplitterWindow* m_pSplitter = nullptr;
+    qCUICheckBox* m_pCheckBox = nullptr;
     i32 m_iPlacedWidth = -1;
     i32 m_iPlacedHeight = -1;
+    i32 m_iPaneWidth = -1;
 };

@@ -40,10 +40,10 @@ bool IsOurs(const qCUIDesktop* desktop)
     return g_pToolUiManager && desktop && desktop == g_pToolUiDesktop;
 }
 
-void SendCursorCall(qCUIDesktop* desktop, i32 x, i32 y, u32 buttons)
+void SendCursorCall(qCUIDesktop* desktop, i32 x, i32 y, u32 buttons, u32 doubleClicks, i32 wheel)
 {
     if (IsOurs(desktop))
-        g_pToolUiManager->SendCursor(desktop, x, y, buttons);
+        g_pToolUiManager->SendCursor(desktop, x, y, buttons, doubleClicks, wheel);
 }
 
 void SendCharacterCall(qCUIDesktop* desktop, u32 character)
@@ -182,6 +182,6 @@ void DrawToolUi(qIRenderWindow* window)
     qIRenderModule* module = qIRenderModule::GetInstance();
     const qCUInt2 size(window->m_uClientWidth, window->m_uClientHeight);
     module->Begin2d(size, nullptr);
-    g_pToolUiDesktop->RenderRoot(nullptr, nullptr);
+    g_pToolUiDesktop->RenderRoot(nullptr, window, nullptr);
     module->End2d();
 }

@@ -1,5 +1,7 @@
 #include "ui/toolkit/UIManager.h"
 
+#include "render/RenderDefaults.h"
+#include "resources/ResourceDatabase.h"
 #include "ui/toolkit/UIDrawer.h"
 #include "ui/toolkit/UILayouters.h"
 
@@ -107,9 +109,16 @@ void qCUIManager::Init()
 {
     if (m_bInitialised)
         return;
-    GetTextureLibrary().GetResource(qCResourceRef("Ui"_qs, "UI.png"_qs, qCTexture::GetStaticMetaClass()), nullptr,
-                                    m_oSkinTexture);
-    GetFontLibrary().GetResource(qCResourceRef::GetDefaultResourcePath(), nullptr, m_oDefaultFont);
+    // Without resource roots (a manager of its own, away from the program) the skin stays empty.
+    if (HasResourceRoot())
+    {
+        GetTextureLibrary().GetResource(qCResourceRef("Ui"_qs, "UI.png"_qs, qCTexture::GetStaticMetaClass()), nullptr,
+                                        m_oSkinTexture);
+        GetFontLibrary().GetResource(qCResourceRef::GetDefaultResourcePath(), nullptr, m_oDefaultFont);
+        // The default placeholder stands for the render module's system font, which has pages.
+        if ((!m_oDefaultFont || m_oDefaultFont->IsPlaceholder() || !m_oDefaultFont->GetPageTexture()) && GetRenderSystemFont())
+            m_oDefaultFont = qCFontPtr(GetRenderSystemFont());
+    }
     if (!m_pTooltip)
     {
         m_pTooltip = new qCUIWindow();

@@ -14,6 +14,7 @@ struct qSUIDragData
     qCTVector<void*> m_vItems;
     qCTString<> m_sLabel;
     qCTString<> m_sDetail;
+    qCTexturePtr m_oIcon;
     u32 m_uState = 2;
 
     bool IsEmpty() const { return m_vItems.IsEmpty(); }
@@ -22,6 +23,7 @@ struct qSUIDragData
         m_vItems.Clear();
         m_sLabel = qCTString<>();
         m_sDetail = qCTString<>();
+        m_oIcon.Release();
         m_uState = 2;
     }
 };
@@ -127,6 +129,8 @@ public:
     // The two skin resources every control draws with (null before Init and after Uninit).
     const qCFontPtr& GetDefaultFont() const { return m_oDefaultFont; }
     const qCTexturePtr& GetSkinTexture() const { return m_oSkinTexture; }
+    // A skin from elsewhere than the resources (tools and tests); Init replaces it.
+    void SetSkinTexture(const qCTexturePtr& skin) { m_oSkinTexture = skin; }
 
     // Used by the windows' own input handling.
     bool m_bDispatching = false;

@@ -26,15 +26,7 @@ void qCUIPictureButton::OnMouse(qSUIPoint point, const qSUIMouseState& state)
     if (m_bHighlightOnFocus && (point.m_iX != m_oLastPointer.m_iX || point.m_iY != m_oLastPointer.m_iY))
         SetFocus();
     if (m_oPress.Update(point, state))
-    {
-        qSUIMouseEvent event;
-        event.m_pWindow = this;
-        event.m_iX = point.m_iX;
-        event.m_iY = point.m_iY;
-        event.m_oState = state;
-        m_dClick(event);
-        OnChange({this, true});
-    }
+        ReportClick(*this, m_dClick, point, state);
     m_oLastPointer = point;
 }
 

@@ -2,6 +2,9 @@
 
 #include "kernel/memory/MemoryManager.h"
 #include "meta/MetaClass.h"
+#include "ui/toolkit/UIButton.h"
+#include "ui/toolkit/UILabel.h"
+#include "ui/toolkit/UILayoutWindow.h"
 #include "ui/toolkit/UILayouters.h"
 #include "ui/toolkit/UIManager.h"
 
@@ -71,6 +74,9 @@ qCUIWindow::qCUIWindow()
 qCUIWindow::~qCUIWindow()
 {
     LeaveUpdates();
+    DropDeadRenderTarget();
+    if (m_pRenderTarget)
+        m_pRenderTarget->Unlist(this);
     // A window deleted without Close still leaves its tree and the manager.
     // Also a closed window: it may have taken the focus or capture again while it waited in the
     // delete queue.
@@ -196,6 +202,14 @@ void qCUIWindow::SetRoot(qCUIWindow* window, qCUIDesktop* root)
         const bool updating = window->HasState(State_Updating);
         window->LeaveUpdates();
         window->m_pRoot = root;
+        window->DropDeadRenderTarget();
+        if (window->m_pRenderTarget)
+        {
+            if (root)
+                window->m_pRenderTarget->List(window);
+            else
+                window->m_pRenderTarget->Unlist(window);
+        }
         window->OnRootChanged(old);
         if (updating && root)
             window->JoinUpdates();
@@ -287,6 +301,112 @@ qCUIWindow* qCUIWindow::AddWindow()
     auto* window = new qCUIWindow();
     AddChild(window);
     return window;
+}
+
+// A window without a root is not listed: the deferred window could not clear its binding.
+void qCUIWindow::DropDeadRenderTarget()
+{
+    if (m_pRenderTarget && !qCUIDeferredRenderWindow::IsAlive(m_pRenderTarget))
+        m_pRenderTarget = nullptr;
+}
+
+qCUILabel* qCUIWindow::AddLabel(const qCTString<>& text)
+{
+    auto* label = new qCUILabel();
+    AddChild(label);
+    label->SetText(text);
+    return label;
+}
+
+qCUIPicture* qCUIWindow::AddPicture(const qCTString<>& path)
+{
+    auto* picture = new qCUIPicture();
+    AddChild(picture);
+    picture->SetTexturePath(path);
+    return picture;
+}
+
+qCUIButton* qCUIWindow::AddButton(const qCTString<>& text)
+{
+    auto* button = new qCUIButton();
+    AddChild(button);
+    button->SetText(text);
+    return button;
+}
+
+qCUICheckBox* qCUIWindow::AddCheckBox(const qCTString<>& text)
+{
+    auto* box = new qCUICheckBox();
+    AddChild(box);
+    box->SetText(text);
+    return box;
+}
+
+namespace
+{
+// Every level of the pass raises the manager's counter, so content sizes wait for its end.
+void UpdateContentTree(qCUIWindow& window, qCUIManager* manager)
+{
+    if (manager)
+        ++manager->m_uContentPass;
+    window.UpdateContent();
+    for (qCUIWindow* child = window.GetFirstChild(); child; child = child->GetNext())
+        UpdateContentTree(*child, manager);
+    if (manager)
+        --manager->m_uContentPass;
+}
+} // namespace
+
+void qCUIWindow::SetFont(const qCFontPtr& font)
+{
+    if (font.Get() == m_oFont.Get())
+        return;
+    m_oFont = font;
+    qCUIManager* manager = GetUIManager();
+    if (manager)
+        ++manager->m_uContentPass;
+    UpdateContentTree(*this, manager);
+    if (manager)
+        --manager->m_uContentPass;
+    RequestLayout();
+}
+
+const qCFontPtr& qCUIWindow::GetFontSettings() const
+{
+    for (const qCUIWindow* window = this; window; window = window->m_pParent)
+        if (window->m_oFont)
+            return window->m_oFont;
+    static const qCFontPtr kNone;
+    const qCUIManager* manager = GetUIManager();
+    return manager ? manager->GetDefaultFont() : kNone;
+}
+
+qCUILayoutWindow* qCUIWindow::AddLayoutWindow(qIUILayouter* layouter)
+{
+    auto* window = new qCUILayoutWindow();
+    if (layouter)
+        window->SetLayouter(layouter);
+    AddChild(window);
+    return window;
+}
+
+qCUIDeferredRenderWindow* qCUIWindow::AddDeferredRenderWindow()
+{
+    auto* window = new qCUIDeferredRenderWindow();
+    AddChild(window);
+    return window;
+}
+
+void qCUIWindow::SetRenderTarget(qCUIDeferredRenderWindow* target)
+{
+    DropDeadRenderTarget();
+    if (target == m_pRenderTarget)
+        return;
+    if (m_pRoot && m_pRenderTarget)
+        m_pRenderTarget->Unlist(this);
+    m_pRenderTarget = target;
+    if (m_pRoot && m_pRenderTarget)
+        m_pRenderTarget->List(this);
 }
 
 // ------------------------------------------------------------------------- virtual operations

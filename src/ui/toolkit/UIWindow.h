@@ -9,16 +9,24 @@
 #include "kernel/text/String.h"
 #include "meta/ClassRegistration.h"
 #include "platform/Types.h"
+#include "render/Font.h"
 
 #include <cstddef>
 
 class qCUIWindow;
 class qCUIDesktop;
+class qCUIButton;
+class qCUICheckBox;
+class qCUIDeferredRenderWindow;
+class qCUILabel;
+class qCUILayoutWindow;
+class qCUIPicture;
 class qIUILayouter;
 class qCUiDrawer;
 class qCRenderTarget;
 class qCRenderCommandBuffer;
 class qIMetaClass;
+class qIRenderWindow;
 struct qSUIDragData;
 
 struct qSUIPoint
@@ -205,10 +213,11 @@ public:
     virtual bool OnActivate(qSUIPoint) { return false; }
 
     // Draws this window's tree with a drawer made for it (nothing before the manager is ready or
-    // while the window is fully transparent).
-    void RenderRoot(const qCRenderTarget* target, qCRenderCommandBuffer* commandList);
+    // while the window is fully transparent). The render window, when given and focused, places
+    // the drag feedback box at its pointer while a drag runs.
+    void RenderRoot(const qCRenderTarget* target, const qIRenderWindow* renderWindow, qCRenderCommandBuffer* commandList);
     // The same with the caller's drawer.
-    void RenderRootWith(qCUiDrawer& drawer, const qCRenderTarget* target);
+    void RenderRootWith(qCUiDrawer& drawer, const qCRenderTarget* target, const qIRenderWindow* renderWindow = nullptr);
     // Frame styles 0, 3, 4, 5, 6 in the scheme colours; alpha 0 means the global alpha.
     void DrawFrame(qCUiDrawer& drawer, i32 style, f32 alpha);
 
@@ -224,6 +233,24 @@ public:
     void BringToFront();
     void SendToBack();
     qCUIWindow* AddWindow();
+    // A layout window child with zero margins and the layouter (null: the default one).
+    qCUILayoutWindow* AddLayoutWindow(qIUILayouter* layouter = nullptr);
+    qCUIDeferredRenderWindow* AddDeferredRenderWindow();
+    // A label child showing the text (content sized), and a picture child showing the texture at a
+    // resource path ("Ui\\Pic.png"; an empty path shows none).
+    qCUILabel* AddLabel(const qCTString<>& text);
+    qCUIPicture* AddPicture(const qCTString<>& path);
+    qCUIButton* AddButton(const qCTString<>& text);
+    qCUICheckBox* AddCheckBox(const qCTString<>& text);
+    // The window's own font (null: inherited); a change updates the content of the whole subtree
+    // once and lays it out again.
+    void SetFont(const qCFontPtr& font);
+    // The nearest font up the parent chain, else the manager's default font (null without one).
+    const qCFontPtr& GetFontSettings() const;
+    // Binds the window to a deferred render window (null unbinds): it is drawn only there, listed
+    // while it has a root.
+    void SetRenderTarget(qCUIDeferredRenderWindow* target);
+    qCUIDeferredRenderWindow* GetRenderTarget() const { return m_pRenderTarget; }
 
     // ---- geometry
     void SetPosition(i32 x, i32 y);
@@ -413,9 +440,13 @@ public:
     i32 m_iContentHeight = 0;
     // The window's own popup (its tooltip window when a tooltip delegate gave one).
     qCUIWindow* m_pPopup = nullptr;
+    qCFontPtr m_oFont;
+    // Set through SetRenderTarget; cleared by the deferred window when it goes.
+    qCUIDeferredRenderWindow* m_pRenderTarget = nullptr;
 
 private:
     void Unlink(qCUIWindow* child);
+    void DropDeadRenderTarget();
     void LinkLast(qCUIWindow* child);
     void LinkFirst(qCUIWindow* child);
     void NotifyVisibility(qCUIWindow* origin);

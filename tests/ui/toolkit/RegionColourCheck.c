@@ -1,8 +1,8 @@
-/* Checks that rectangles of a screenshot PNG show a colour: for each "x,y,w,h=r,g,b" at least 90 %
- * of the pixels inside the rectangle, shrunk by 3 pixels on each side (frame lines and filtered
- * edges), lie within 12 of the colour on every channel.
+/* Checks that rectangles of a screenshot PNG show a colour: for each "x,y,w,h=r,g,b[@p]" at least
+ * p % (90 unless given) of the pixels inside the rectangle, shrunk by 3 pixels on each side (frame
+ * lines and filtered edges), lie within 12 of the colour on every channel.
  *
- *     region_colour_check <file.png> <x,y,w,h=r,g,b>...
+ *     region_colour_check <file.png> <x,y,w,h=r,g,b[@p]>...
  *
  * Exit code 0 when all hold, 1 (naming the first rectangle that fails) otherwise. */
 #include <png.h>
@@ -19,7 +19,7 @@ int main(int argc, char** argv)
 {
     if (argc < 3)
     {
-        fprintf(stderr, "usage: region_colour_check <file.png> <x,y,w,h=r,g,b>...\n");
+        fprintf(stderr, "usage: region_colour_check <file.png> <x,y,w,h=r,g,b[@p]>...\n");
         return 1;
     }
     png_image image;
@@ -39,10 +39,11 @@ int main(int argc, char** argv)
     }
     for (int a = 2; a < argc; ++a)
     {
-        int x, y, w, h, r, g, b;
-        if (sscanf(argv[a], "%d,%d,%d,%d=%d,%d,%d", &x, &y, &w, &h, &r, &g, &b) != 7)
+        int x, y, w, h, r, g, b, percent = 90;
+        const int fields = sscanf(argv[a], "%d,%d,%d,%d=%d,%d,%d@%d", &x, &y, &w, &h, &r, &g, &b, &percent);
+        if (fields != 7 && fields != 8)
         {
-            fprintf(stderr, "region_colour_check: %s is not x,y,w,h=r,g,b\n", argv[a]);
+            fprintf(stderr, "region_colour_check: %s is not x,y,w,h=r,g,b[@p]\n", argv[a]);
             return 1;
         }
         x += 3;
@@ -65,7 +66,7 @@ int main(int argc, char** argv)
                 if (j == y + h / 2 && i == x + w / 2)
                     sample[0] = p[0], sample[1] = p[1], sample[2] = p[2];
             }
-        if (matching * 10 < (long)w * h * 9)
+        if (matching * 100 < (long)w * h * percent)
         {
             fprintf(stderr, "region_colour_check: %s: %ld of %d pixels match (centre %d,%d,%d)\n", argv[a], matching, w * h,
                     sample[0], sample[1], sample[2]);
