@@ -11,6 +11,7 @@
 #include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UIManager.h"
 #include "ui/toolkit/UIPictureButton.h"
+#include "ui/toolkit/UIScrollPanel.h"
 #include "ui/toolkit/UISplitterWindow.h"
 #include "ui/toolkit/UiSkin.h"
 
@@ -27,6 +28,9 @@ constexpr i32 kButtonHeight = 24;
 constexpr i32 kFirstPaneWidth = 80;
 // The box at the skin's own cell size: texel for pixel.
 constexpr i32 kCheckBoxHeight = 25;
+constexpr i32 kRowCount = 50;
+constexpr i32 kRowHeight = 16;
+constexpr i32 kRowsInset = 6;
 // Framed panels: the scheme's panel fill inside its frame line.
 constexpr i32 kPanelStyle = 3;
 constexpr u32 kPanelFillColour = 26;
@@ -90,6 +94,18 @@ void qCToolUiSampleGo::OnGameStart()
     for (qCUIWindow* pane : {static_cast<qCUIWindow*>(m_pSplitter->m_pFirst), static_cast<qCUIWindow*>(m_pSplitter->m_pSecond)})
         pane->AddWindow()->m_iFrameStyle = kPanelStyle;
     m_pSplitter->m_pFirst->SetWidth(kFirstPaneWidth);
+    m_pRows = new qCUIScrollPanel();
+    m_pRows->SetName("ToolSampleRows");
+    m_pSplitter->m_pSecond->AddChild(m_pRows);
+    m_pRows->Setup(true, 0.0f, false, false);
+    m_pRows->m_iWheelStep = kRowHeight;
+    for (i32 n = 0; n < kRowCount; ++n)
+    {
+        qCUILabel* row = m_pRows->m_pContent->AddLabel(qCTString<>::FromFormat("Row %d", n + 1));
+        row->SetPosition(4, n * kRowHeight);
+    }
+    m_pRows->m_pContent->SetHeight(kRowCount * kRowHeight);
+    m_iRowsOffset = 0;
     desktop->m_vUpdates.ConnectFunction<&OnDesktopUpdate>(this);
     // Placed at the desktop's first update, once it has the window's size.
     m_iPlacedWidth = -1;
@@ -150,6 +166,15 @@ void qCToolUiSampleGo::OnDesktopUpdate(qCToolUiSampleGo* self, f32)
     for (qCUIWindow* pane : {static_cast<qCUIWindow*>(self->m_pSplitter->m_pFirst),
                              static_cast<qCUIWindow*>(self->m_pSplitter->m_pSecond)})
         pane->GetFirstChild()->SetSize(pane->m_iWidth, pane->m_iHeight);
+    qCUIWindow* second = self->m_pSplitter->m_pSecond;
+    self->m_pRows->SetPosition(kRowsInset, kRowsInset);
+    self->m_pRows->SetSize(second->m_iWidth - 2 * kRowsInset, second->m_iHeight - 2 * kRowsInset);
+    self->m_pRows->UpdateBar();
+    if (self->m_pRows->m_pContent->m_iY != self->m_iRowsOffset)
+    {
+        self->m_iRowsOffset = self->m_pRows->m_pContent->m_iY;
+        qLogInfo("Tool sample: rows offset %d", self->m_iRowsOffset);
+    }
     // A double click on the splitter's bar folds the first pane away and back.
     const i32 width = self->m_pSplitter->m_pFirst->m_iWidth;
     if (width != self->m_iPaneWidth)
@@ -203,6 +228,7 @@ void qCToolUiSampleGo::TearDown()
     m_pPanel = nullptr;
     m_pSplitter = nullptr;
     m_pCheckBox = nullptr;
+    m_pRows = nullptr;
     for (qCUIPictureButton*& button : m_aButtons)
         button = nullptr;
 }

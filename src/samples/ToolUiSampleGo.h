@@ -1,13 +1,16 @@
 // The tool UI sample: placed in a level, it shows on the main window's tool desktop a framed panel
-// holding two picture buttons drawn from the skin and a check box, and beside it a splitter between two framed
-// panes. Buttons highlight with the focus (Tab walks them, round) and log their clicks; the rectangles are
-// logged whenever the desktop's size places them anew, so that a test knows where to look.
+// holding two picture buttons drawn from the skin and a check box, and beside it a splitter between
+// two framed panes, the second scrolling 50 labelled rows. Buttons highlight with the focus (Tab
+// walks them, round) and log their clicks; the rectangles are logged whenever the desktop's size
+// places them anew, so that a test knows where to look, and so are the rows' offset and the first
+// pane's width when they change.
 #pragma once
 
 #include "game_objects/GameObject.h"
 
 class qCUICheckBox;
 class qCUIDesktop;
+class qCUIScrollPanel;
 class qCUIPictureButton;
 class qCUISplitterWindow;
 class qCUIWindow;
@@ -52,6 +55,8 @@ private:
     qCUIPictureButton* m_aButtons[kButtonCount] = {};
     qCUISplitterWindow* m_pSplitter = nullptr;
     qCUICheckBox* m_pCheckBox = nullptr;
+    qCUIScrollPanel* m_pRows = nullptr;
+    i32 m_iRowsOffset = 0;
     i32 m_iPlacedWidth = -1;
     i32 m_iPlacedHeight = -1;
     i32 m_iPaneWidth = -1;

@@ -2,7 +2,7 @@
 # The tool UI sample in the program: run from the tool sample's resource roots on a 356 x 200 virtual
 # X screen, it shows a framed panel with two picture buttons and a splitter between two framed panes.
 # A held left button over the first button clicks it (its line is logged), a held press ticks the
-# check box, Tab gives the second button the focus, and the screenshot ('Take screen shot' key) shows the highlight face on the
+# check box, the wheel scrolls the rows of the second pane, Tab gives the second button the focus, and the screenshot ('Take screen shot' key) shows the highlight face on the
 # second button, the normal face on the first, the panel colour in the panel and both panes, the
 # tick in the box and text pixels in its label. A
 # double click on the splitter's bar folds the first pane away, another brings it back. Stopped by
@@ -87,6 +87,15 @@ IFS=, read -r cx cy cw ch <<< "$check_box"
 xdotool mousemove --window "$window" $((cx + cw / 2)) $((cy + ch / 2)) && sleep 1
 hold_press
 wait_logged "Tool sample: check box checked" 30 || fail "the press on the check box did not tick it"
+
+# The wheel over the second pane scrolls its rows forward.
+IFS=, read -r qx qy qw qh <<< "$pane2"
+xdotool mousemove --window "$window" $((qx + qw / 2)) $((qy + qh / 2)) && sleep 1
+for _ in 1 2 3; do
+    xdotool click 5
+    sleep 0.5
+done
+wait_logged "Tool sample: rows offset -[0-9]" 30 || fail "the wheel did not scroll the rows"
 
 # Tab walks the buttons (the click on the box may have moved the focus): until the second has it.
 last_focus() { grep -o "Tool sample: button [0-9] has the focus" "$out" | tail -1; }
