@@ -2,7 +2,9 @@
 
 #include "render/RenderDefaults.h"
 #include "resources/ResourceDatabase.h"
+#include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UIDrawer.h"
+#include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UILayouters.h"
 
 namespace
@@ -121,7 +123,11 @@ void qCUIManager::Init()
     }
     if (!m_pTooltip)
     {
-        m_pTooltip = new qCUIWindow();
+        // Alignment code 3: the text centred both ways.
+        auto* label = new qCUILabel();
+        label->m_iAlignH = 1;
+        label->m_iAlignV = 1;
+        m_pTooltip = label;
         m_pTooltip->SetName("Tooltip");
         m_pTooltip->m_fFadeTime = 0.1f;
         m_pTooltip->SetOpacity(1.0f);
@@ -292,6 +298,33 @@ void qCUIManager::DispatchChar(qCUIWindow* window, u32 codePoint, u32 key)
     event.m_uCharacter = codePoint < 0x80 ? u8(codePoint) : 0;
     event.m_uKeyCode = key;
     BubbleKey(window ? window : m_pFocus, event);
+}
+
+namespace
+{
+void EndTopModalByDeletion(qCUIManager* manager, qSUIMouseEvent&)
+{
+    if (qCUIWindow* top = manager->GetTopModal())
+        manager->QueueForDeletion(top);
+}
+} // namespace
+
+qCUIWindow* qCUIManager::ShowMessage(const qCTString<>& text)
+{
+    if (m_vDesktops.IsEmpty())
+        return nullptr;
+    auto* window = new qCUIWindow();
+    window->m_fFadeTime = 0.25f;
+    window->SetLayouter(&qCUILayouterVertMini::Instance());
+    m_vDesktops[0]->AddChild(window);
+    qCUILabel* label = window->AddLabel(text);
+    label->SetSpacing(10, 10, 10, 10);
+    qCUIButton* ok = window->AddButton("Ok");
+    ok->SetSpacing(10, 10, 10, 10);
+    ok->m_dClick = qCTDelegate<void(qSUIMouseEvent&)>::FromFunction<&EndTopModalByDeletion>(this);
+    window->Layout(true);
+    ShowModal(window, true, false, m_vDesktops[0]);
+    return window;
 }
 
 void qCUIManager::ShowModal(qCUIWindow* window, bool center, bool atPointer, qCUIDesktop* desktop)

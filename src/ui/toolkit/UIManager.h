@@ -95,6 +95,9 @@ public:
     void ShowModal(qCUIWindow* window, bool center, bool atPointer, qCUIDesktop* desktop);
     void EndModal(qCUIWindow* window);
     void EndTopModal();
+    // A modal message box centred on the first desktop: the text over an "Ok" button whose click
+    // queues the top modal window for deletion. Null without a desktop.
+    qCUIWindow* ShowMessage(const qCTString<>& text);
     qCUIWindow* GetTopModal() const;
     bool IsModal(const qCUIWindow* window) const { return m_vModal.Contains(const_cast<qCUIWindow*>(window)); }
 

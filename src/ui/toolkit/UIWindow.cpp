@@ -1414,6 +1414,7 @@ void qCUIWindow::ShowTooltip(qSUIPoint point)
         qCUIWindow* tooltip = m_pRoot ? manager->AttachTooltip(m_pRoot) : manager->GetTooltipWindow();
         if (!tooltip)
             return;
+        tooltip->SetFont(GetFontSettings());
         tooltip->SetText(m_sTooltip);
         tooltip->UpdateContent();
         const qSUIPoint size = tooltip->GetPreferredSize();
@@ -1438,6 +1439,7 @@ void qCUIWindow::ShowTooltipText(qSUIPoint point, const qCTString<>& text)
     qCUIWindow* tooltip = m_pRoot ? manager->AttachTooltip(m_pRoot) : manager->GetTooltipWindow();
     if (!tooltip)
         return;
+    tooltip->SetFont(GetFontSettings());
     tooltip->SetText(text);
     tooltip->UpdateContent();
     tooltip->SetSize(tooltip->m_iMarginLeft + tooltip->m_iMarginRight +

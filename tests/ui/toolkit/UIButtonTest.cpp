@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -138,4 +139,35 @@ TEST_F(ButtonFixture, TheBoxShowsTheSkinsCheckedOrUncheckedCell)
     EXPECT_NE(box.m_pBox->m_oTexture.Get(), &skin) << "the third state shows the plain texture";
     box.m_pBox->SetTexture(qCTexturePtr());
     manager.SetSkinTexture(qCTexturePtr());
+}
+
+TEST_F(ButtonFixture, AMessageIsAModalBoxWhoseOkButtonDeletesIt)
+{
+    qCUIWindow* message = manager.ShowMessage("Saved");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(manager.GetTopModal(), message);
+    auto* label = static_cast<qCUILabel*>(message->FindChildOfKind(qCUILabel::GetStaticMetaClass()));
+    auto* ok = static_cast<qCUIButton*>(message->FindChildOfKind(qCUIButton::GetStaticMetaClass()));
+    ASSERT_TRUE(label && ok);
+    EXPECT_EQ(std::string(label->GetText().CStr()), "Saved");
+    EXPECT_EQ(std::string(ok->GetText().CStr()), "Ok");
+    EXPECT_GT(message->m_iWidth, 5) << "sized to its label and button";
+    const qSUIPoint at = ok->GetPositionInRoot();
+    Mouse(at.m_iX + 2, at.m_iY + 2, 0);
+    Mouse(at.m_iX + 2, at.m_iY + 2, 1);
+    Mouse(at.m_iX + 2, at.m_iY + 2, 0);
+    EXPECT_TRUE(manager.IsQueuedForDeletion(message));
+    manager.Update(0.016f);
+    EXPECT_EQ(manager.GetTopModal(), nullptr);
+}
+
+TEST_F(ButtonFixture, TheSharedTooltipIsALabelInTheWindowsFont)
+{
+    auto* tooltip = dynamic_cast<qCUILabel*>(manager.GetTooltipWindow());
+    ASSERT_NE(tooltip, nullptr);
+    qCUIWindow* window = desktop->AddWindow();
+    window->ShowTooltipText({5, 5}, "Hint");
+    EXPECT_EQ(tooltip->GetFontSettings().Get(), &font);
+    EXPECT_EQ(tooltip->m_iContentWidth, i32(std::ceil(qCFont::MeasureText(font, "Hint", 1.0f).m_fX)));
+    EXPECT_EQ(manager.GetTooltipOwner(), window);
 }
