@@ -2,6 +2,7 @@
 
 #include "kernel/memory/MemoryManager.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaMethod.h"
 #include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UILayoutWindow.h"
@@ -1638,4 +1639,73 @@ bool qCUIWindow::IsInputAllowed() const
     return true;
 }
 
-Q_META_CLASS_REGISTER(qCUIWindow, qCNullClass, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCUIWindow, qCNullClass, MetaClassOption_NoCopy, &qCUIWindow::_RegisterMembers)
+
+// ------------------------------------------------------------------------------- script methods
+
+qCUIPicture* qCUIWindow::Sc_AddPicture(const char* path)
+{
+    qCUIPicture* picture = AddPicture(qCTString<>(path ? path : ""));
+    if (qCUIManager* manager = GetUIManager(); manager && GetTypeId() == qCUIDesktop::kTypeId)
+        manager->AddScriptWindow(picture);
+    return picture;
+}
+
+qCUILabel* qCUIWindow::Sc_AddLabel(const char* text)
+{
+    qCUILabel* label = AddLabel(qCTString<>(text ? text : ""));
+    if (qCUIManager* manager = GetUIManager(); manager && GetTypeId() == qCUIDesktop::kTypeId)
+        manager->AddScriptWindow(label);
+    return label;
+}
+
+void qCUIWindow::Sc_SetFont(const char* path)
+{
+    qCFontPtr font;
+    if (path && *path && GetFontLibrary().GetResourceByPath(font, qCTStringRef<>(path), nullptr))
+        SetFont(font);
+}
+
+void qCUIWindow::Sc_SetTextColor(i32 red, i32 green, i32 blue)
+{
+    constexpr f32 kByte = 0.003921569f;
+    SetTextColor(qCColor(f32(red & 0xFF) * kByte, f32(green & 0xFF) * kByte, f32(blue & 0xFF) * kByte, 1.0f));
+}
+
+void qCUIWindow::_RegisterMembers(qIMetaClass* meta)
+{
+    meta->SetLabel("Window"_qs);
+    meta->SetFlags(MetaItem_Trait2, true);
+    using C = qCUIWindow;
+    // The display name, then each argument's help text.
+    const auto describe = [](qIMetaCall* method, const char* label, std::initializer_list<const char*> help) {
+        if (!method)
+            return;
+        method->SetLabel(qCTStringRef<qChar>(label));
+        u32 n = 0;
+        for (const char* text : help)
+        {
+            if (text && *text)
+                if (qCMetaArgument* argument = method->GetArgument(n))
+                    argument->SetLabel(qCTStringRef<qChar>(text));
+            ++n;
+        }
+    };
+    describe(RegisterMetaMethod<C>(meta, 0x168B0001u, "Sc_AddPicture"_qs, &C::Sc_AddPicture, {"TexturePath"_qs}),
+             "Add a picture", {"A texture resource path like 'ui/pic.png'"});
+    describe(RegisterMetaMethod<C>(meta, 0x168B0002u, "Sc_AddLabel"_qs, &C::Sc_AddLabel, {"Text"_qs}), "Add a label", {});
+    describe(RegisterMetaMethod<C>(meta, 0x168B0003u, "Sc_SetFont"_qs, &C::Sc_SetFont, {"FontPath"_qs}), "Set window font",
+             {"A font resource path like 'ui/Arial.fnt'"});
+    describe(RegisterMetaMethod<C>(meta, 0x168B0004u, "Sc_SetTitle"_qs, &C::Sc_SetTitle, {"Title"_qs}), "Set window title",
+             {"New title"});
+    describe(RegisterMetaMethod<C>(meta, 0x168B0005u, "Sc_SetPosition"_qs, &C::Sc_SetPosition, {"X"_qs, "Y"_qs}),
+             "Set position", {"Horizontal position", "Vertical position"});
+    describe(RegisterMetaMethod<C>(meta, 0x168B0006u, "Sc_SetSize"_qs, &C::Sc_SetSize, {"Width"_qs, "Height"_qs}), "Set size",
+             {});
+    describe(RegisterMetaMethod<C>(meta, 0x168B0007u, "Sc_GetWidth"_qs, &C::Sc_GetWidth), "Get width", {});
+    describe(RegisterMetaMethod<C>(meta, 0x168B0008u, "Sc_GetHeight"_qs, &C::Sc_GetHeight), "Get height", {});
+    describe(RegisterMetaMethod<C>(meta, 0x168B0009u, "Sc_Delete"_qs, &C::Sc_Delete), "Delete this window", {});
+    describe(RegisterMetaMethod<C>(meta, 0x168B000Au, "Sc_SetTextColor"_qs, &C::Sc_SetTextColor,
+                                   {"Red"_qs, "Green"_qs, "Blue"_qs}),
+             "Set text color", {});
+}

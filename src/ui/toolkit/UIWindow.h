@@ -357,6 +357,22 @@ public:
     void JoinUpdates();
     void LeaveUpdates();
 
+    // ---- script methods (level data may pass anything: they change only what they name)
+    // Texts come as C strings; a null one reads as empty.
+    qCUIPicture* Sc_AddPicture(const char* path);
+    qCUILabel* Sc_AddLabel(const char* text);
+    // An empty or unknown path leaves the font as it is.
+    void Sc_SetFont(const char* path);
+    void Sc_SetTitle(const char* title) { SetText(qCTString<>(title ? title : "")); }
+    void Sc_SetPosition(i32 x, i32 y) { SetPosition(x, y); }
+    void Sc_SetSize(i32 width, i32 height) { SetSize(width, height); }
+    i32 Sc_GetWidth() const { return m_iWidth; }
+    i32 Sc_GetHeight() const { return m_iHeight; }
+    void Sc_Delete() { QueueDelete(); }
+    // Each component's low byte over 255, alpha 1.
+    void Sc_SetTextColor(i32 red, i32 green, i32 blue);
+    static void _RegisterMembers(qIMetaClass* meta);
+
     // ---- accessors
     qCUIWindow* GetParent() const { return m_pParent; }
     qCUIDesktop* GetRoot() const { return m_pRoot; }
