@@ -3,6 +3,7 @@
 #include "kernel/memory/MemoryManager.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaMethod.h"
+#include "ui/2dElementAnim.h"
 #include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UILayoutWindow.h"
@@ -1030,16 +1031,26 @@ bool qCUIWindow::Show(bool visible, bool immediate)
             if (!visible)
                 SetFlag(Flag_Hovered, false);
             m_fFadeElapsed = 0.0f;
-            LeaveUpdates();
+            m_bFadeRunning = false;
+            ApplyShowAnim(visible ? 1.0f : 0.0f);
+            // A playing animation keeps its updates.
+            if (!m_pAnim)
+                LeaveUpdates();
         }
         else
         {
             m_fFadeElapsed = 0.0f;
             m_fFadeFrom = m_fAlpha;
             if (m_fFadeTime == 0.0f || !m_pRoot)
+            {
                 m_fAlpha = target;
+                ApplyShowAnim(visible ? 1.0f : 0.0f);
+            }
             else
+            {
+                m_bFadeRunning = true;
                 JoinUpdates();
+            }
             if (!visible)
                 SetFlag(Flag_Hovered, false);
         }
@@ -1071,9 +1082,49 @@ void qCUIWindow::HideNow()
 
 void qCUIWindow::ApplyVisibilityNow()
 {
-    LeaveUpdates();
+    m_bFadeRunning = false;
+    if (!m_pAnim)
+        LeaveUpdates();
     m_fAlpha = m_fFadeFrom = IsVisible() ? m_fOpacity : 0.0f;
+    ApplyShowAnim(IsVisible() ? 1.0f : 0.0f);
     m_fFadeElapsed = 0.0f;
+}
+
+void qCUIWindow::ApplyShowAnim(f32 t)
+{
+    if (!m_pShowAnim)
+        return;
+    const qSUIPoint at = GetPositionInRoot();
+    m_pShowAnim->Evaluate(t, at.m_iX, at.m_iY, m_iWidth, m_iHeight, m_aTransform);
+}
+
+void qCUIWindow::PlayAnim(const qC2dElementAnim* anim, bool loop)
+{
+    if (!anim)
+        return;
+    m_pAnim = anim;
+    m_fAnimTime = 0.0f;
+    m_fAnimDuration = anim->GetDuration();
+    m_bAnimLoop = loop;
+    JoinUpdates();
+}
+
+bool qCUIWindow::PlayAnimByName(const qCTString<>& name, bool loop)
+{
+    const qC2dElementAnim* anim = qC2dElementAnimMgr::Instance().Find(name);
+    if (!anim)
+        return false;
+    PlayAnim(anim, loop);
+    return true;
+}
+
+void qCUIWindow::StopAnim()
+{
+    m_pAnim = nullptr;
+    m_fAnimTime = 0.0f;
+    m_fAnimDuration = 0.0f;
+    if (!m_bFadeRunning)
+        LeaveUpdates();
 }
 
 void qCUIWindow::SetOpacity(f32 opacity)
@@ -1085,29 +1136,58 @@ void qCUIWindow::SetOpacity(f32 opacity)
 
 void qCUIWindow::UpdateFade(f32 dt)
 {
-    if (m_fFadeTime == 0.0f)
+    if (m_bFadeRunning && m_fFadeTime != 0.0f)
     {
-        // Nothing else runs through this link yet: an idle window leaves the list.
-        LeaveUpdates();
-        return;
+        m_fFadeElapsed += dt;
+        if (m_fFadeElapsed >= m_fFadeTime)
+        {
+            m_fFadeElapsed = m_fFadeTime;
+            const bool visible = IsVisible();
+            m_fAlpha = visible ? m_fOpacity : 0.0f;
+            m_bFadeRunning = false;
+            if (!visible && IsTooltipShowing())
+                HideTooltip();
+            if (!m_pAnim)
+                LeaveUpdates();
+            ApplyShowAnim(visible ? 1.0f : 0.0f);
+            m_vFadeListeners.Invoke(visible);
+        }
+        else
+        {
+            if (IsVisible() && m_fAlpha < m_fOpacity)
+                m_fAlpha = (m_fOpacity - m_fFadeFrom) * m_fFadeElapsed / m_fFadeTime + m_fFadeFrom;
+            else if (!IsVisible() && m_fAlpha > 0.0f)
+                m_fAlpha = m_fFadeFrom - m_fFadeFrom * m_fFadeElapsed / m_fFadeTime;
+            m_fAlpha = std::clamp(m_fAlpha, 0.0f, std::max(m_fOpacity, 0.0f));
+            ApplyShowAnim(m_fOpacity > 0.0f ? std::clamp(m_fAlpha / m_fOpacity, 0.0f, 1.0f) : 0.0f);
+        }
     }
-    m_fFadeElapsed += dt;
-    if (m_fFadeElapsed >= m_fFadeTime)
+    else
+        m_bFadeRunning = false;
+    if (m_pAnim && m_fAnimDuration > 0.0f)
     {
-        m_fFadeElapsed = m_fFadeTime;
-        const bool visible = IsVisible();
-        m_fAlpha = visible ? m_fOpacity : 0.0f;
-        if (!visible && IsTooltipShowing())
-            HideTooltip();
-        LeaveUpdates();
-        m_vFadeListeners.Invoke(visible);
-        return;
+        m_fAnimTime += dt;
+        bool ended = false;
+        if (m_fAnimTime > m_fAnimDuration)
+        {
+            if (m_bAnimLoop)
+                m_fAnimTime = std::fmod(m_fAnimTime, m_fAnimDuration);
+            else
+            {
+                m_fAnimTime = m_fAnimDuration;
+                ended = true;
+            }
+        }
+        const qSUIPoint at = GetPositionInRoot();
+        m_pAnim->Evaluate(m_fAnimTime / m_fAnimDuration, at.m_iX, at.m_iY, m_iWidth, m_iHeight, m_aTransform);
+        if (ended)
+            StopAnim();
     }
-    if (IsVisible() && m_fAlpha < m_fOpacity)
-        m_fAlpha = (m_fOpacity - m_fFadeFrom) * m_fFadeElapsed / m_fFadeTime + m_fFadeFrom;
-    else if (!IsVisible() && m_fAlpha > 0.0f)
-        m_fAlpha = m_fFadeFrom - m_fFadeFrom * m_fFadeElapsed / m_fFadeTime;
-    m_fAlpha = std::clamp(m_fAlpha, 0.0f, std::max(m_fOpacity, 0.0f));
+    else if (m_pAnim)
+        StopAnim();
+    // Idle windows leave the list.
+    if (!m_bFadeRunning && !m_pAnim)
+        LeaveUpdates();
 }
 
 void qCUIWindow::JoinUpdates()

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 
+class qC2dElementAnim;
 class qCUIWindow;
 class qCUIDesktop;
 class qCUIButton;
@@ -287,8 +288,14 @@ public:
     void HideNow();
     void ApplyVisibilityNow();
     void SetOpacity(f32 opacity);
-    // The per-frame fade step (the update link's function), dt in seconds.
+    // The per-frame fade and animation step (the update link's function), dt in seconds.
     void UpdateFade(f32 dt);
+    // Plays an animation from 0 over its duration (looping or once), joining the root's updates.
+    void PlayAnim(const qC2dElementAnim* anim, bool loop);
+    // The same by registered name: false, changing nothing, for an empty or unknown name.
+    bool PlayAnimByName(const qCTString<>& name, bool loop);
+    void StopAnim();
+    bool IsFading() const { return m_bFadeRunning; }
 
     // ---- layout
     void Layout(bool measure);
@@ -457,12 +464,20 @@ public:
     // The window's own popup (its tooltip window when a tooltip delegate gave one).
     qCUIWindow* m_pPopup = nullptr;
     qCFontPtr m_oFont;
+    // Applied in step with the fade, at alpha over opacity; not owned.
+    const qC2dElementAnim* m_pShowAnim = nullptr;
+    const qC2dElementAnim* m_pAnim = nullptr;
+    f32 m_fAnimTime = 0.0f;
+    f32 m_fAnimDuration = 0.0f;
+    bool m_bAnimLoop = false;
+    bool m_bFadeRunning = false;
     // Set through SetRenderTarget; cleared by the deferred window when it goes.
     qCUIDeferredRenderWindow* m_pRenderTarget = nullptr;
 
 private:
     void Unlink(qCUIWindow* child);
     void DropDeadRenderTarget();
+    void ApplyShowAnim(f32 t);
     void LinkLast(qCUIWindow* child);
     void LinkFirst(qCUIWindow* child);
     void NotifyVisibility(qCUIWindow* origin);
