@@ -7,6 +7,7 @@
 #include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UILayoutWindow.h"
+#include "ui/toolkit/UIOpenCloseWindow.h"
 #include "ui/toolkit/UILayouters.h"
 #include "ui/toolkit/UIManager.h"
 
@@ -342,6 +343,14 @@ qCUICheckBox* qCUIWindow::AddCheckBox(const qCTString<>& text)
     AddChild(box);
     box->SetText(text);
     return box;
+}
+
+qCUIOpenCloseWindow* qCUIWindow::AddOpenCloseWindow(const qCTString<>& title)
+{
+    auto* section = new qCUIOpenCloseWindow();
+    AddChild(section);
+    section->SetText(title);
+    return section;
 }
 
 namespace

@@ -21,6 +21,7 @@ class qCUICheckBox;
 class qCUIDeferredRenderWindow;
 class qCUILabel;
 class qCUILayoutWindow;
+class qCUIOpenCloseWindow;
 class qCUIPicture;
 class qIUILayouter;
 class qCUiDrawer;
@@ -243,6 +244,7 @@ public:
     qCUIPicture* AddPicture(const qCTString<>& path);
     qCUIButton* AddButton(const qCTString<>& text);
     qCUICheckBox* AddCheckBox(const qCTString<>& text);
+    qCUIOpenCloseWindow* AddOpenCloseWindow(const qCTString<>& title);
     // The window's own font (null: inherited); a change updates the content of the whole subtree
     // once and lays it out again.
     void SetFont(const qCFontPtr& font);
