@@ -3,6 +3,7 @@
 // a font holding a glyph for every byte. Sizes stay non-negative and scales finite.
 #include "FuzzSupport.h"
 
+#include "render/TextLayout.h"
 #include "ui/toolkit/UIDrawer.h"
 #include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UIManager.h"
@@ -32,11 +33,23 @@ void MakeFuzzFont(qCFont& font)
     data.ComputeBounds();
 }
 
-// Lays the texts out without a render module.
+// Places and lays the texts out into glyph quads; nothing reaches a render module.
 struct FuzzDrawer : qCUiDrawer
 {
     void ApplyClip() override {}
     void ApplyTransform() override {}
+    void UiDrawText(const qCTString<>& text, const qSUIRect& box, const qCFontPtr& font, const qSTextDrawStyle& style) override
+    {
+        if (!font || text.IsEmpty())
+            return;
+        qCVec2 position;
+        qCFont::ComputeTextPosition(text, f32(box.m_iX), f32(box.m_iY), f32(box.m_iX + box.m_iWidth),
+                                    f32(box.m_iY + box.m_iHeight), *font, style, position);
+        u32 count = 0;
+        qCFont::LayoutText(*font, m_vQuads, count, text, position.m_fX, position.m_fY, style);
+        Q_FUZZ_CHECK(count <= m_vQuads.GetCount());
+    }
+    qCTVector<qS2dQuad> m_vQuads;
 };
 } // namespace
 
