@@ -1,6 +1,8 @@
 #include "ui/toolkit/UIPictureButton.h"
 
 #include "platform/Display.h"
+#include "render/RenderDefaults.h"
+#include "render/TextLayout.h"
 #include "ui/toolkit/UIDrawer.h"
 #include "ui/toolkit/UIManager.h"
 
@@ -62,10 +64,24 @@ void qCUIPictureButton::DrawContent(qCUiDrawer& drawer)
     const bool useHighlight = highlighted && m_oHighlightPicture;
     qCColor colour = highlighted ? m_cHighlight : m_cPicture;
     colour.m_fA *= GetGlobalAlpha();
+    const qSUIRect client = {drawer.m_oContentOrigin.m_iX, drawer.m_oContentOrigin.m_iY,
+                             m_iWidth - m_iMarginLeft - m_iMarginRight, m_iHeight - m_iMarginTop - m_iMarginBottom};
     drawer.UiDrawPicture(useHighlight ? m_oHighlightPicture : m_oPicture, useHighlight ? m_aHighlightRect : m_aPictureRect,
-                         {drawer.m_oContentOrigin.m_iX, drawer.m_oContentOrigin.m_iY,
-                          m_iWidth - m_iMarginLeft - m_iMarginRight, m_iHeight - m_iMarginTop - m_iMarginBottom},
-                         colour);
+                         client, colour);
+    // The caption, centred both ways, even while the picture still loads.
+    if (m_sText.IsEmpty())
+        return;
+    const qCColor& text = highlighted ? m_cHighlightText : m_cTextColor;
+    qSTextDrawStyle style;
+    style.m_cColor = qCColor(text.m_fR, text.m_fG, text.m_fB, GetGlobalAlpha());
+    style.m_fSize = drawer.GetScale() * m_fTextScale;
+    style.m_fBoxWidth = f32(client.m_iWidth);
+    style.m_eHorizontalAlign = 1;
+    style.m_eVerticalAlign = 1;
+    qCFontPtr font = GetFontSettings();
+    if (!font)
+        font = qCFontPtr(GetRenderSystemFont());
+    drawer.UiDrawText(m_sText, client, font, style);
 }
 
 Q_META_CLASS_REGISTER(qCUIPictureButton, qCUIWindow, MetaClassOption_NoCopy, nullptr)

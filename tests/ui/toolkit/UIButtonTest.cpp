@@ -1,6 +1,7 @@
 #include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UIManager.h"
+#include "ui/toolkit/UIPictureButton.h"
 #include "ui/toolkit/UiDrawTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -170,4 +171,31 @@ TEST_F(ButtonFixture, TheSharedTooltipIsALabelInTheWindowsFont)
     EXPECT_EQ(tooltip->GetFontSettings().Get(), &font);
     EXPECT_EQ(tooltip->m_iContentWidth, i32(std::ceil(qCFont::MeasureText(font, "Hint", 1.0f).m_fX)));
     EXPECT_EQ(manager.GetTooltipOwner(), window);
+}
+
+TEST_F(ButtonFixture, APictureButtonsCaptionShowsCentredEvenWhileThePictureLoads)
+{
+    auto* button = new qCUIPictureButton();
+    desktop->AddChild(button);
+    button->SetPosition(10, 10);
+    button->SetSize(60, 20);
+    button->SetText("Play");
+    button->m_fTextScale = 2.0f;
+    button->m_cTextColor = qCColor(0.5f, 0.5f, 0.5f, 0.25f);
+    button->m_cHighlightText = qCColor(1.0f, 0.0f, 0.0f, 0.25f);
+    qCTexture loading;
+    button->m_oPicture = qCTexturePtr(&loading);
+    for (const bool hovered : {false, true})
+    {
+        button->SetFlag(qCUIWindow::Flag_Hovered, hovered);
+        DrawRecorder drawer;
+        Draw(drawer);
+        ASSERT_EQ(drawer.texts.size(), 1u);
+        EXPECT_EQ(drawer.texts[0].text, "Play");
+        EXPECT_EQ(drawer.texts[0].box, (qSUIRect{10, 10, 60, 20}));
+        EXPECT_FLOAT_EQ(drawer.texts[0].size, 2.0f);
+        EXPECT_EQ(drawer.texts[0].colour, hovered ? qCColor(1.0f, 0.0f, 0.0f, 1.0f) : qCColor(0.5f, 0.5f, 0.5f, 1.0f))
+            << "the colour's RGB, the window's opacity as alpha";
+    }
+    button->m_oPicture.Release();
 }

@@ -67,11 +67,12 @@ struct DrawRecorder : qCUiDrawer
         std::string text;
         qSUIRect box;
         f32 size;
+        qCColor colour;
     };
     std::vector<Text> texts;
     void UiDrawText(const qCTString<>& text, const qSUIRect& box, const qCFontPtr&, const qSTextDrawStyle& style) override
     {
-        texts.push_back({text.CStr(), box, style.m_fSize});
+        texts.push_back({text.CStr(), box, style.m_fSize, style.m_cColor});
     }
     void ApplyClip() override {}
     void ApplyTransform() override {}
