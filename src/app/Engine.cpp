@@ -410,7 +410,17 @@ void qIEngine::UpdateUiInput()
         if (!window->IsVisible() || !(window->HasFocus() || window->IsCursorInside()))
             continue;
         if (window->GetUiDesktop() && gInputCalls.m_pSendUiCursor)
-            gInputCalls.m_pSendUiCursor(window->GetUiDesktop(), window->m_iCursorX, window->m_iCursorY, buttons);
+        {
+            const u32 doubleClicks = (window->m_abDoubleClick[0] ? 1u : 0u) | (window->m_abDoubleClick[1] ? 2u : 0u);
+            gInputCalls.m_pSendUiCursor(window->GetUiDesktop(), window->m_iCursorX, window->m_iCursorY, buttons,
+                                        doubleClicks, window->m_iWheel);
+        }
+    }
+    // Each window's double clicks and wheel step reach its desktop once.
+    for (qIRenderWindow* window : m_vWindows)
+    {
+        window->m_abDoubleClick[0] = window->m_abDoubleClick[1] = false;
+        window->m_iWheel = 0;
     }
     // Then the typed characters and the key codes go to the tool UI desktop, and the keys that
     // changed this frame as presses or releases.

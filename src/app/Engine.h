@@ -99,9 +99,10 @@ struct qSEngineInputCalls
     u32 (*m_pGetMouseButtons)() = nullptr;
     // True when the key changed state this frame; outPressed then holds its new state.
     bool (*m_pGetKeyTransition)(u32 key, bool& outPressed) = nullptr;
-    // A tool UI desktop's input: the cursor and mouse buttons, a typed character, a queued key
-    // code, a key's press or release.
-    void (*m_pSendUiCursor)(qCUIDesktop* desktop, i32 x, i32 y, u32 buttons) = nullptr;
+    // A tool UI desktop's input: the cursor, mouse buttons, double clicks since the last call (bit 0
+    // left, bit 1 right) and wheel step (-1, 0, +1); a typed character, a queued key code, a key's
+    // press or release.
+    void (*m_pSendUiCursor)(qCUIDesktop* desktop, i32 x, i32 y, u32 buttons, u32 doubleClicks, i32 wheel) = nullptr;
     void (*m_pSendUiCharacter)(qCUIDesktop* desktop, u32 character) = nullptr;
     void (*m_pSendUiKeyCode)(qCUIDesktop* desktop, u32 code) = nullptr;
     void (*m_pSendUiKeyTransition)(qCUIDesktop* desktop, u32 key, bool pressed) = nullptr;

@@ -331,9 +331,10 @@ TEST(GlEngine, OnlyShownWindowsWithTheCursorOrFocusPassTheCursorOn)
     qSEngineTestGuard guard;
     qSEngineInputCalls calls;
     calls.m_pGetMouseButtons = []() -> u32 { return 0x11; };
-    calls.m_pSendUiCursor = [](qCUIDesktop* desktop, i32 x, i32 y, u32 buttons) {
+    calls.m_pSendUiCursor = [](qCUIDesktop* desktop, i32 x, i32 y, u32 buttons, u32 doubleClicks, i32 wheel) {
         gUiCursors.push_back(std::to_string(*reinterpret_cast<int*>(desktop)) + ": " + std::to_string(x) + "," +
-                             std::to_string(y) + " " + std::to_string(buttons));
+                             std::to_string(y) + " " + std::to_string(buttons) + " d" + std::to_string(doubleClicks) +
+                             " w" + std::to_string(wheel));
     };
     SetEngineInputCalls(&calls);
     gUiCursors.clear();
@@ -355,8 +356,12 @@ TEST(GlEngine, OnlyShownWindowsWithTheCursorOrFocusPassTheCursorOn)
             window->m_iCursorX = 20;
             window->m_iCursorY = 30;
         }
+        // A double click (right) and a wheel step reach the desktop with the next cursor, once.
+        shown->m_abDoubleClick[1] = true;
+        shown->m_iWheel = -1;
         engine.UpdateUiInput();
-        EXPECT_EQ(gUiCursors, (std::vector<std::string>{"1: 20,30 17"}));
+        engine.UpdateUiInput();
+        EXPECT_EQ(gUiCursors, (std::vector<std::string>{"1: 20,30 17 d2 w-1", "1: 20,30 17 d0 w0"}));
         engine.DestroyWindow(hidden);
         engine.DestroyWindow(shown);
     }

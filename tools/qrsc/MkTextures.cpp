@@ -1,6 +1,7 @@
 // qrsc mktextures <root>: writes the sample textures made in code as source PNGs into the root's
-// "Textures" archive (a checker, an albedo and a normal map) and the render pipeline's images into
-// its "shaders" archive (the neutral colour table, the blue-noise image), then cooks every PNG of the root
+// "Textures" archive (a checker, an albedo and a normal map), the render pipeline's images into
+// its "shaders" archive (the neutral colour table, the blue-noise image) and the tool UI's skin
+// "Ui\UI.png" (UiSkin.h), then cooks every PNG of the root
 // into the object binary form the engine reads (RGBA8 with its mips) at its cooked path, skipping
 // cooked copies that are up to date.
 #include "kernel/files/File.h"
@@ -12,12 +13,15 @@
 #include "resources/ResourceDatabase.h"
 #include "resources/ResourceImport.h"
 #include "serialisation/ObjectBinary.h"
+#include "ui/toolkit/UiSkin.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 void StartToolResources();
@@ -98,6 +102,49 @@ void MakeNoise(std::vector<u8>& rgba)
     }
 }
 
+// The tool UI's skin: every cell is a flat colour inside a border, so that a picture of a control
+// shows which cell it drew.
+void MakeUiSkin(std::vector<u8>& rgba)
+{
+    using namespace qUiSkin;
+    auto put = [&](u32 x, u32 y, const u8 (&c)[3]) {
+        u8* p = &rgba[(y * kWidth + x) * 4];
+        p[0] = c[0];
+        p[1] = c[1];
+        p[2] = c[2];
+        p[3] = 255;
+    };
+    for (u32 y = 0; y < kHeight; ++y)
+        for (u32 x = 0; x < kWidth; ++x)
+            put(x, y, kBlank);
+    for (const SCell& cell : kCells)
+        for (u32 y = cell.m_uY; y < cell.m_uY + cell.m_uSize; ++y)
+            for (u32 x = cell.m_uX; x < cell.m_uX + cell.m_uSize; ++x)
+            {
+                const u32 inX = x - cell.m_uX;
+                const u32 inY = y - cell.m_uY;
+                const bool border = inX < cell.m_uBorder || inY < cell.m_uBorder || inX >= cell.m_uSize - cell.m_uBorder ||
+                                    inY >= cell.m_uSize - cell.m_uBorder;
+                put(x, y, border ? cell.m_aBorder : cell.m_aFill);
+            }
+    // The tick of the checked box: two strokes, down to the lower left third then up to the top right.
+    for (u32 y = 0; y < kCheckSize; ++y)
+        for (u32 x = 0; x < kCheckSize; ++x)
+        {
+            const f64 px = f64(x) + 0.5;
+            const f64 py = f64(y) + 0.5;
+            auto near = [&](f64 ax, f64 ay, f64 bx, f64 by) {
+                const f64 dx = bx - ax, dy = by - ay;
+                f64 t = ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy);
+                t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
+                const f64 ex = ax + t * dx - px, ey = ay + t * dy - py;
+                return ex * ex + ey * ey <= 2.0 * 2.0;
+            };
+            if (near(6.0, 13.0, 11.0, 19.0) || near(11.0, 19.0, 20.0, 6.0))
+                put(kCheckedX + x, kCheckY + y, kTick);
+        }
+}
+
 struct SShaderImage
 {
     const char* m_pFile;
@@ -109,6 +156,10 @@ struct SShaderImage
 constexpr SShaderImage kShaderImages[] = {
     {"RGBTable16x1.png", 256, 16, &MakeNeutralColorTable},
     {"HDR_L_0.png", 128, 128, &MakeNoise},
+};
+
+constexpr SShaderImage kUiImages[] = {
+    {"UI.png", qUiSkin::kWidth, qUiSkin::kHeight, &MakeUiSkin},
 };
 
 struct SSampleTexture
@@ -217,15 +268,17 @@ int MakeSampleTextures(const char* root)
         ok = EncodePngRgba8(rgba.data(), kSide, kSide, png) && WriteIfChanged(textures + sample.m_pFile, png) && ok;
     }
 
-    const std::string shaders = folder + "@shaders/";
-    for (const SShaderImage& image : kShaderImages)
-    {
-        std::vector<u8> rgba(size_t(image.m_uWidth) * image.m_uHeight * 4);
-        image.m_pMake(rgba);
-        std::vector<u8> png;
-        ok = EncodePngRgba8(rgba.data(), image.m_uWidth, image.m_uHeight, png) &&
-             WriteIfChanged(shaders + image.m_pFile, png) && ok;
-    }
+    const std::pair<std::string, std::span<const SShaderImage>> sized[] = {{folder + "@shaders/", kShaderImages},
+                                                                           {folder + "Ui/", kUiImages}};
+    for (const auto& [imageFolder, images] : sized)
+        for (const SShaderImage& image : images)
+        {
+            std::vector<u8> rgba(size_t(image.m_uWidth) * image.m_uHeight * 4);
+            image.m_pMake(rgba);
+            std::vector<u8> png;
+            ok = EncodePngRgba8(rgba.data(), image.m_uWidth, image.m_uHeight, png) &&
+                 WriteIfChanged(imageFolder + image.m_pFile, png) && ok;
+        }
 
     SetResourceRoots(FromPosixPath(folder.c_str()));
     StartToolResources();

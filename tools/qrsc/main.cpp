@@ -52,6 +52,7 @@
 int MakeSampleData(const char* root);
 int RunCook(int argc, char** argv);
 int MakeSampleLevels(int argc, char** argv);
+int MakeToolSample(int argc, char** argv);
 int MakeShaderStubs(const char* root);
 int MakeScaleLevels(int argc, char** argv);
 int MakeSampleTextures(const char* root);
@@ -70,7 +71,7 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mkshaders <root>|mkfont <root>|mktextures <root>|mkmaterials <root>|mkinput <root>|mkanims <root>|mkshadergraphs <root>|shadergen <graph> <template>|mkaudio <root>|audio <bankset> <event> [-loc=XX]|sound <archive\\file> [pitch] [fade-in]|"
+    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mkshaders <root>|mkfont <root>|mktextures <root>|mkmaterials <root>|mkinput <root>|mkanims <root>|mkshadergraphs <root>|shadergen <graph> <template>|mkaudio <root>|mktoolsample <data> <output>|audio <bankset> <event> [-loc=XX]|sound <archive\\file> [pitch] [fade-in]|"
                          "mkscalelevels <folder> [count]... [-usenocache] [-ord=<folder>] "
                          "[-override@A@B]...\n");
     return 2;
@@ -284,6 +285,8 @@ int main(int argc, char** argv)
         return RunCook(argc, argv);
     if (std::strcmp(argv[1], "dump") == 0)
         return RunDump(argc, argv);
+    if (std::strcmp(argv[1], "mktoolsample") == 0)
+        return MakeToolSample(argc, argv);
     if (std::strcmp(argv[1], "mkaudio") == 0)
         return argc > 2 ? MakeSampleAudio(argv[2]) : Usage();
     if (std::strcmp(argv[1], "audio") == 0)

@@ -129,7 +129,9 @@ qSGlRect qCGl2dRenderModule::ComputeScissorBox(u32 targetHeight, const qS2dClipR
 
 void qCGl2dRenderModule::SetClipRect(const qCUInt2& targetSize, const qS2dClipRect& rectangle)
 {
-    const qSGlRect box = ComputeScissorBox(targetSize.m_uY, rectangle);
+    // Without a target (size 0) the clip is on what Begin2d draws to.
+    const u32 targetHeight = targetSize.m_uY != 0 ? targetSize.m_uY : u32(m_iTargetHeight > 0 ? m_iTargetHeight : 0);
+    const qSGlRect box = ComputeScissorBox(targetHeight, rectangle);
     // GL refuses negative sizes; an empty rectangle clips everything.
     const i32 width = box.m_iWidth < 0 ? 0 : box.m_iWidth;
     const i32 height = box.m_iHeight < 0 ? 0 : box.m_iHeight;

@@ -27,7 +27,8 @@ public:
     }
     void DisableClipping() override { ClearClipRect(); }
     void SetMatrix(const qS2dTransform& transform) override { Set2dTransform(transform); }
-    // Scissor to the rectangle (x, y, w, h in pixels, y downwards) of a target of the given size.
+    // Scissor to the rectangle (x, y, w, h in pixels, y downwards) of a target of the given size
+    // (size 0: the target Begin2d set).
     void SetClipRect(const qCUInt2& targetSize, const qS2dClipRect& rectangle);
     void ClearClipRect();
     // The six values stored and loaded as the model-view matrix.

@@ -1,5 +1,7 @@
 #include "ui/toolkit/UIDrawer.h"
 
+#include "render/TextLayout.h"
+
 #include <algorithm>
 
 void qCUiDrawer::UiFillRect(const qSUIRect& rect, const qCColor& colour)
@@ -27,6 +29,39 @@ void qCUiDrawer::UiDrawPicture(const qCTexturePtr& texture, const f32 part[4], c
     DrawQuad(texture, qCVec2(part[0] * w, part[1] * h), qCVec2((part[0] + part[2]) * w, (part[1] + part[3]) * h),
              qCVec2(f32(rect.m_iX), f32(rect.m_iY)),
              qCVec2(f32(rect.m_iX + rect.m_iWidth), f32(rect.m_iY + rect.m_iHeight)), colour);
+}
+
+void qCUiDrawer::UiDrawQuad(const qCTexturePtr& texture, const f32 (&uv)[4][2], const qSUIRect& rect,
+                            const qCColor& colour)
+{
+    if (!texture || !texture->HasSize() || rect.m_iWidth < 1 || rect.m_iHeight < 1)
+        return;
+    const f32 w = f32(texture->GetWidth());
+    const f32 h = f32(texture->GetHeight());
+    DrawQuad(texture, qCVec2(uv[0][0] * w, uv[0][1] * h), qCVec2(uv[1][0] * w, uv[1][1] * h),
+             qCVec2(uv[2][0] * w, uv[2][1] * h), qCVec2(uv[3][0] * w, uv[3][1] * h), qCVec2(f32(rect.m_iX), f32(rect.m_iY)),
+             qCVec2(f32(rect.m_iX + rect.m_iWidth), f32(rect.m_iY + rect.m_iHeight)), colour);
+}
+
+void qCUiDrawer::UiDrawSplit(const qCTexturePtr& texture, const i32 (&a)[2], const i32 (&b)[2], const i32 (&border)[2],
+                             const i32 (&tiles)[2], const qSUIRect& rect, const qCColor& colour)
+{
+    if (!texture || !texture->HasSize() || rect.m_iWidth < 1 || rect.m_iHeight < 1)
+        return;
+    const qCInt2 outer1(i32(texture->GetWidth()), i32(texture->GetHeight()));
+    const qCVec2 d0(f32(rect.m_iX), f32(rect.m_iY));
+    const qCVec2 d3(f32(rect.m_iX + rect.m_iWidth), f32(rect.m_iY + rect.m_iHeight));
+    const qCVec2 d1(d0.m_fX + f32(border[0]), d0.m_fY + f32(border[1]));
+    const qCVec2 d2(d3.m_fX - f32(border[0]), d3.m_fY - f32(border[1]));
+    const qCUInt2 count(u32(tiles[0] > 0 ? tiles[0] : 0), u32(tiles[1] > 0 ? tiles[1] : 0));
+    DrawNineSliceTiled(texture, qCInt2(0, 0), qCInt2(a[0], a[1]), qCInt2(b[0], b[1]), outer1, d0, d1, d2, d3, count, colour);
+}
+
+void qCUiDrawer::UiDrawText(const qCTString<>& text, const qSUIRect& box, const qCFontPtr& font,
+                            const qSTextDrawStyle& style)
+{
+    DrawTextInBox(text, qCVec2(f32(box.m_iX), f32(box.m_iY)), qCVec2(f32(box.m_iX + box.m_iWidth), f32(box.m_iY + box.m_iHeight)),
+                  font, style);
 }
 
 void qCUiDrawer::ApplyClip()

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "render/2dDrawer.h"
+#include "render/Font.h"
 #include "ui/toolkit/UIWindow.h"
 
 class qCRenderTarget;
+struct qSUIDragData;
 
 class qCUiDrawer : public qC2dDrawer
 {
@@ -23,6 +25,17 @@ public:
     // The part {u, v, width, height} (texture units) of a loaded texture over rect.
     virtual void UiDrawPicture(const qCTexturePtr& texture, const f32 part[4], const qSUIRect& rect,
                                const qCColor& colour);
+    // A quad over rect with four texture coordinates (fractions: top-left, top-right, bottom-right,
+    // bottom-left).
+    virtual void UiDrawQuad(const qCTexturePtr& texture, const f32 (&uv)[4][2], const qSUIRect& rect, const qCColor& colour);
+    // A nine-slice of the texture over rect: source split points a and b (texels), the left/top
+    // border on the window (the right/bottom ends as far from the far edges), middle tiles (0:
+    // computed from the proportions).
+    virtual void UiDrawSplit(const qCTexturePtr& texture, const i32 (&a)[2], const i32 (&b)[2], const i32 (&border)[2],
+                             const i32 (&tiles)[2], const qSUIRect& rect, const qCColor& colour);
+    // A text laid out in the box by the style.
+    virtual void UiDrawText(const qCTString<>& text, const qSUIRect& box, const qCFontPtr& font,
+                            const qSTextDrawStyle& style);
     // Makes the drawer's clip rectangle the active clip.
     virtual void ApplyClip();
     // Makes the 2D transform current.
@@ -38,3 +51,9 @@ public:
     qS2dTransform m_oUiTransform;
     const void* m_pRenderOwner = nullptr;
 };
+
+// The drag feedback box above the pointer: the record's label and detail line on white, outlined
+// dark green when the drop target under the pointer accepted the drag, else red; the record's icon
+// left of the texts. Texts are measured with the font (no font measures nothing).
+void DrawDragFeedback(qCUiDrawer& drawer, const qSUIDragData& drag, qSUIPoint pointer, bool accepted,
+                      const qCFontPtr& font);

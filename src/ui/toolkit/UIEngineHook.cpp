@@ -1,6 +1,8 @@
 #include "ui/toolkit/UIEngineHook.h"
 
+#include "app/ColorSchemeSettings.h"
 #include "app/Engine.h"
+#include "app/EngineModule.h"
 #include "app/MainWindow.h"
 #include "kernel/system/StartHook.h"
 #include "render/RenderModule.h"
@@ -10,6 +12,22 @@ namespace
 {
 qCUIManager* g_pToolUiManager = nullptr;
 qCUIDesktop* g_pToolUiDesktop = nullptr;
+bool g_bToolUiStopped = false;
+
+// The engine stops its modules before it unloads every resource: the manager lets its skin go
+// there, while the resources are still alive.
+class qCToolUiModule final : public qIEngineModule
+{
+public:
+    const char* GetName() const override { return "Tool UI"; }
+    void Stop() override
+    {
+        g_bToolUiStopped = true;
+        if (g_pToolUiManager)
+            g_pToolUiManager->Uninit();
+    }
+};
+qCToolUiModule* g_pToolUiModule = nullptr;
 
 qIEngine* FindEngine()
 {
@@ -22,10 +40,10 @@ bool IsOurs(const qCUIDesktop* desktop)
     return g_pToolUiManager && desktop && desktop == g_pToolUiDesktop;
 }
 
-void SendCursorCall(qCUIDesktop* desktop, i32 x, i32 y, u32 buttons)
+void SendCursorCall(qCUIDesktop* desktop, i32 x, i32 y, u32 buttons, u32 doubleClicks, i32 wheel)
 {
     if (IsOurs(desktop))
-        g_pToolUiManager->SendCursor(desktop, x, y, buttons);
+        g_pToolUiManager->SendCursor(desktop, x, y, buttons, doubleClicks, wheel);
 }
 
 void SendCharacterCall(qCUIDesktop* desktop, u32 character)
@@ -103,10 +121,13 @@ void StartToolUi()
     if (g_pToolUiManager || !engine || GetUIManager())
         return;
     g_pToolUiManager = new qCUIManager();
+    g_pToolUiModule = new qCToolUiModule();
+    g_bToolUiStopped = false;
     g_pToolUiDesktop = g_pToolUiManager->CreateDesktop(engine, "Desktop");
+    // The tool colours start as the default scheme.
+    qCColorSchemeSettings().Apply();
     g_pToolUiDesktop->m_dSystemCapture =
         qCTDelegate<void(bool)>::FromFunction<&SystemCapture>(g_pToolUiDesktop);
-    g_pToolUiManager->Init();
     engine->SetUiDesktop(g_pToolUiDesktop);
     InstallInputCalls(true);
     qIRenderModule::AddStandingViewDrawStep(kToolUiDrawOrder, &DrawToolUiStep, nullptr);
@@ -122,6 +143,8 @@ void StopToolUi()
         engine->SetUiDesktop(nullptr);
     delete g_pToolUiManager;
     g_pToolUiManager = nullptr;
+    delete g_pToolUiModule;
+    g_pToolUiModule = nullptr;
     g_pToolUiDesktop = nullptr;
 }
 
@@ -143,6 +166,11 @@ void UpdateToolUi(qIRenderWindow* window, float frameTime)
     const i32 height = i32(window->m_uClientHeight);
     if (g_pToolUiDesktop->GetRect().m_iWidth != width || g_pToolUiDesktop->GetRect().m_iHeight != height)
         g_pToolUiDesktop->SetSize(width, height);
+    // The skin and the font are loaded once the render module runs (once: the module's stop
+    // uninitialises for good).
+    if (!g_pToolUiManager->IsInitialised() && !g_bToolUiStopped && qIRenderModule::HasInstance() &&
+        qIRenderModule::GetInstance()->IsStarted())
+        g_pToolUiManager->Init();
     g_pToolUiManager->Update(frameTime);
 }
 
@@ -154,6 +182,6 @@ void DrawToolUi(qIRenderWindow* window)
     qIRenderModule* module = qIRenderModule::GetInstance();
     const qCUInt2 size(window->m_uClientWidth, window->m_uClientHeight);
     module->Begin2d(size, nullptr);
-    g_pToolUiDesktop->RenderRoot(nullptr, nullptr);
+    g_pToolUiDesktop->RenderRoot(nullptr, window, nullptr);
     module->End2d();
 }

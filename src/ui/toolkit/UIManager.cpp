@@ -1,6 +1,10 @@
 #include "ui/toolkit/UIManager.h"
 
+#include "render/RenderDefaults.h"
+#include "resources/ResourceDatabase.h"
+#include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UIDrawer.h"
+#include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UILayouters.h"
 
 namespace
@@ -107,9 +111,23 @@ void qCUIManager::Init()
 {
     if (m_bInitialised)
         return;
+    // Without resource roots (a manager of its own, away from the program) the skin stays empty.
+    if (HasResourceRoot())
+    {
+        GetTextureLibrary().GetResource(qCResourceRef("Ui"_qs, "UI.png"_qs, qCTexture::GetStaticMetaClass()), nullptr,
+                                        m_oSkinTexture);
+        GetFontLibrary().GetResource(qCResourceRef::GetDefaultResourcePath(), nullptr, m_oDefaultFont);
+        // The default placeholder stands for the render module's system font, which has pages.
+        if ((!m_oDefaultFont || m_oDefaultFont->IsPlaceholder() || !m_oDefaultFont->GetPageTexture()) && GetRenderSystemFont())
+            m_oDefaultFont = qCFontPtr(GetRenderSystemFont());
+    }
     if (!m_pTooltip)
     {
-        m_pTooltip = new qCUIWindow();
+        // Alignment code 3: the text centred both ways.
+        auto* label = new qCUILabel();
+        label->m_iAlignH = 1;
+        label->m_iAlignV = 1;
+        m_pTooltip = label;
         m_pTooltip->SetName("Tooltip");
         m_pTooltip->m_fFadeTime = 0.1f;
         m_pTooltip->SetOpacity(1.0f);
@@ -126,6 +144,8 @@ void qCUIManager::Init()
 void qCUIManager::Uninit()
 {
     m_bInitialised = false;
+    m_oSkinTexture.Release();
+    m_oDefaultFont.Release();
     // Closing one window can queue others: run until the queue stays empty.
     while (!m_vDeletion.IsEmpty())
         Update(m_fFrameTime);
@@ -280,6 +300,33 @@ void qCUIManager::DispatchChar(qCUIWindow* window, u32 codePoint, u32 key)
     BubbleKey(window ? window : m_pFocus, event);
 }
 
+namespace
+{
+void EndTopModalByDeletion(qCUIManager* manager, qSUIMouseEvent&)
+{
+    if (qCUIWindow* top = manager->GetTopModal())
+        manager->QueueForDeletion(top);
+}
+} // namespace
+
+qCUIWindow* qCUIManager::ShowMessage(const qCTString<>& text)
+{
+    if (m_vDesktops.IsEmpty())
+        return nullptr;
+    auto* window = new qCUIWindow();
+    window->m_fFadeTime = 0.25f;
+    window->SetLayouter(&qCUILayouterVertMini::Instance());
+    m_vDesktops[0]->AddChild(window);
+    qCUILabel* label = window->AddLabel(text);
+    label->SetSpacing(10, 10, 10, 10);
+    qCUIButton* ok = window->AddButton("Ok");
+    ok->SetSpacing(10, 10, 10, 10);
+    ok->m_dClick = qCTDelegate<void(qSUIMouseEvent&)>::FromFunction<&EndTopModalByDeletion>(this);
+    window->Layout(true);
+    ShowModal(window, true, false, m_vDesktops[0]);
+    return window;
+}
+
 void qCUIManager::ShowModal(qCUIWindow* window, bool center, bool atPointer, qCUIDesktop* desktop)
 {
     if (!window || !desktop)
@@ -369,6 +416,12 @@ void qCUIManager::ForgetWindow(qCUIWindow* window)
         m_vDesktops[0]->AddChild(m_pTooltip);
     if (m_pFocus == window)
         m_pFocus = nullptr;
+    for (u32 i = 0; i < m_vScriptWindows.GetCount(); ++i)
+        if (m_vScriptWindows[i] == window)
+        {
+            m_vScriptWindows.RemoveAt(i);
+            break;
+        }
     if (window == m_pTooltip)
     {
         m_pTooltip = nullptr;

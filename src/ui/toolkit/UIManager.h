@@ -4,6 +4,8 @@
 #pragma once
 
 #include "kernel/containers/Vector.h"
+#include "render/Font.h"
+#include "render/Texture.h"
 #include "ui/toolkit/UIWindow.h"
 
 // The drag record: a drag runs while the item count is not 0.
@@ -12,6 +14,7 @@ struct qSUIDragData
     qCTVector<void*> m_vItems;
     qCTString<> m_sLabel;
     qCTString<> m_sDetail;
+    qCTexturePtr m_oIcon;
     u32 m_uState = 2;
 
     bool IsEmpty() const { return m_vItems.IsEmpty(); }
@@ -20,6 +23,7 @@ struct qSUIDragData
         m_vItems.Clear();
         m_sLabel = qCTString<>();
         m_sDetail = qCTString<>();
+        m_oIcon.Release();
         m_uState = 2;
     }
 };
@@ -71,7 +75,8 @@ public:
 
     qCUIDesktop* CreateDesktop(void* owner, const qCTString<>& title);
     void DestroyDesktop(qCUIDesktop* desktop);
-    // Creates the shared tooltip window on the first desktop.
+    // Loads the skin ("UI.png" in "Ui") and the default font (the resources' default placeholder)
+    // and creates the shared tooltip window on the first desktop: after the render module started.
     void Init();
     void Uninit();
     bool IsInitialised() const { return m_bInitialised; }
@@ -90,9 +95,19 @@ public:
     void ShowModal(qCUIWindow* window, bool center, bool atPointer, qCUIDesktop* desktop);
     void EndModal(qCUIWindow* window);
     void EndTopModal();
+    // A modal message box centred on the first desktop: the text over an "Ok" button whose click
+    // queues the top modal window for deletion. Null without a desktop.
+    qCUIWindow* ShowMessage(const qCTString<>& text);
     qCUIWindow* GetTopModal() const;
     bool IsModal(const qCUIWindow* window) const { return m_vModal.Contains(const_cast<qCUIWindow*>(window)); }
 
+    // Windows a script made on a desktop (forgotten when they go).
+    void AddScriptWindow(qCUIWindow* window)
+    {
+        if (window && !m_vScriptWindows.Contains(window))
+            m_vScriptWindows.Append(window);
+    }
+    const qCTVector<qCUIWindow*>& GetScriptWindows() const { return m_vScriptWindows; }
     void AddPopup(qCUIWindow* window);
     bool IsPopup(const qCUIWindow* window) const { return m_vPopups.Contains(const_cast<qCUIWindow*>(window)); }
     void CloseAllPopups();
@@ -121,6 +136,11 @@ public:
     void HideSharedTooltipNow();
     const qCTVector<qCUIWindow*>& GetModalStack() const { return m_vModal; }
     const qCTVector<qCUIWindow*>& GetDeletionQueue() const { return m_vDeletion; }
+    // The two skin resources every control draws with (null before Init and after Uninit).
+    const qCFontPtr& GetDefaultFont() const { return m_oDefaultFont; }
+    const qCTexturePtr& GetSkinTexture() const { return m_oSkinTexture; }
+    // A skin from elsewhere than the resources (tools and tests); Init replaces it.
+    void SetSkinTexture(const qCTexturePtr& skin) { m_oSkinTexture = skin; }
 
     // Used by the windows' own input handling.
     bool m_bDispatching = false;
@@ -146,10 +166,13 @@ private:
     void BubbleKey(qCUIWindow* start, qSUIKeyEvent& event);
 
     bool m_bInitialised = false;
+    qCFontPtr m_oDefaultFont;
+    qCTexturePtr m_oSkinTexture;
     qCTVector<qCUIWindow*> m_vModal;
     qCTVector<qCUIDesktop*> m_vDesktops;
     qCTVector<qCUIWindow*> m_vPopups;
     qCTVector<qCUIWindow*> m_vDeletion;
+    qCTVector<qCUIWindow*> m_vScriptWindows;
 };
 
 // The process-wide manager (null before it is made and after it is gone).

@@ -27,3 +27,15 @@ bool qCUIPressableHelper::Update(qSUIPoint position, const qSUIMouseState& state
     m_bClickPending = false;
     return true;
 }
+
+void ReportClick(qCUIWindow& control, const qCTDelegate<void(qSUIMouseEvent&)>& click, qSUIPoint point,
+                 const qSUIMouseState& state)
+{
+    qSUIMouseEvent event;
+    event.m_pWindow = &control;
+    event.m_iX = point.m_iX;
+    event.m_iY = point.m_iY;
+    event.m_oState = state;
+    click(event);
+    control.OnChange({&control, true});
+}

@@ -26,3 +26,7 @@ public:
     bool m_bChanged = false;
     qSUIPoint m_oLast = {INT_MAX, INT_MAX};
 };
+
+// A control's click: the click delegate with {control, point, state, first}, then its OnChange.
+void ReportClick(qCUIWindow& control, const qCTDelegate<void(qSUIMouseEvent&)>& click, qSUIPoint point,
+                 const qSUIMouseState& state);

@@ -2,7 +2,7 @@
 // docked to a side of its parent with a grip on the opposite edge, and the short highlight flash.
 #pragma once
 
-#include "ui/UILayoutWindow.h"
+#include "ui/toolkit/UILayoutWindow.h"
 
 class qCUISplitterWindow : public qCUILayoutWindow
 {

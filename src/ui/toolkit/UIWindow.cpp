@@ -2,6 +2,12 @@
 
 #include "kernel/memory/MemoryManager.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaMethod.h"
+#include "ui/2dElementAnim.h"
+#include "ui/toolkit/UIButton.h"
+#include "ui/toolkit/UILabel.h"
+#include "ui/toolkit/UILayoutWindow.h"
+#include "ui/toolkit/UIOpenCloseWindow.h"
 #include "ui/toolkit/UILayouters.h"
 #include "ui/toolkit/UIManager.h"
 
@@ -71,6 +77,9 @@ qCUIWindow::qCUIWindow()
 qCUIWindow::~qCUIWindow()
 {
     LeaveUpdates();
+    DropDeadRenderTarget();
+    if (m_pRenderTarget)
+        m_pRenderTarget->Unlist(this);
     // A window deleted without Close still leaves its tree and the manager.
     // Also a closed window: it may have taken the focus or capture again while it waited in the
     // delete queue.
@@ -196,6 +205,14 @@ void qCUIWindow::SetRoot(qCUIWindow* window, qCUIDesktop* root)
         const bool updating = window->HasState(State_Updating);
         window->LeaveUpdates();
         window->m_pRoot = root;
+        window->DropDeadRenderTarget();
+        if (window->m_pRenderTarget)
+        {
+            if (root)
+                window->m_pRenderTarget->List(window);
+            else
+                window->m_pRenderTarget->Unlist(window);
+        }
         window->OnRootChanged(old);
         if (updating && root)
             window->JoinUpdates();
@@ -287,6 +304,120 @@ qCUIWindow* qCUIWindow::AddWindow()
     auto* window = new qCUIWindow();
     AddChild(window);
     return window;
+}
+
+// A window without a root is not listed: the deferred window could not clear its binding.
+void qCUIWindow::DropDeadRenderTarget()
+{
+    if (m_pRenderTarget && !qCUIDeferredRenderWindow::IsAlive(m_pRenderTarget))
+        m_pRenderTarget = nullptr;
+}
+
+qCUILabel* qCUIWindow::AddLabel(const qCTString<>& text)
+{
+    auto* label = new qCUILabel();
+    AddChild(label);
+    label->SetText(text);
+    return label;
+}
+
+qCUIPicture* qCUIWindow::AddPicture(const qCTString<>& path)
+{
+    auto* picture = new qCUIPicture();
+    AddChild(picture);
+    picture->SetTexturePath(path);
+    return picture;
+}
+
+qCUIButton* qCUIWindow::AddButton(const qCTString<>& text)
+{
+    auto* button = new qCUIButton();
+    AddChild(button);
+    button->SetText(text);
+    return button;
+}
+
+qCUICheckBox* qCUIWindow::AddCheckBox(const qCTString<>& text)
+{
+    auto* box = new qCUICheckBox();
+    AddChild(box);
+    box->SetText(text);
+    return box;
+}
+
+qCUIOpenCloseWindow* qCUIWindow::AddOpenCloseWindow(const qCTString<>& title)
+{
+    auto* section = new qCUIOpenCloseWindow();
+    AddChild(section);
+    section->SetText(title);
+    return section;
+}
+
+namespace
+{
+// Every level of the pass raises the manager's counter, so content sizes wait for its end.
+void UpdateContentTree(qCUIWindow& window, qCUIManager* manager)
+{
+    if (manager)
+        ++manager->m_uContentPass;
+    window.UpdateContent();
+    for (qCUIWindow* child = window.GetFirstChild(); child; child = child->GetNext())
+        UpdateContentTree(*child, manager);
+    if (manager)
+        --manager->m_uContentPass;
+}
+} // namespace
+
+void qCUIWindow::SetFont(const qCFontPtr& font)
+{
+    if (font.Get() == m_oFont.Get())
+        return;
+    m_oFont = font;
+    qCUIManager* manager = GetUIManager();
+    if (manager)
+        ++manager->m_uContentPass;
+    UpdateContentTree(*this, manager);
+    if (manager)
+        --manager->m_uContentPass;
+    RequestLayout();
+}
+
+const qCFontPtr& qCUIWindow::GetFontSettings() const
+{
+    for (const qCUIWindow* window = this; window; window = window->m_pParent)
+        if (window->m_oFont)
+            return window->m_oFont;
+    static const qCFontPtr kNone;
+    const qCUIManager* manager = GetUIManager();
+    return manager ? manager->GetDefaultFont() : kNone;
+}
+
+qCUILayoutWindow* qCUIWindow::AddLayoutWindow(qIUILayouter* layouter)
+{
+    auto* window = new qCUILayoutWindow();
+    if (layouter)
+        window->SetLayouter(layouter);
+    AddChild(window);
+    return window;
+}
+
+qCUIDeferredRenderWindow* qCUIWindow::AddDeferredRenderWindow()
+{
+    auto* window = new qCUIDeferredRenderWindow();
+    AddChild(window);
+    return window;
+}
+
+void qCUIWindow::SetRenderTarget(qCUIDeferredRenderWindow* target)
+{
+    DropDeadRenderTarget();
+    if (target == m_pRenderTarget)
+        return;
+    if (m_pRoot && m_pRenderTarget)
+        m_pRenderTarget->Unlist(this);
+    m_pRenderTarget = target;
+    if (m_pRoot && m_pRenderTarget)
+        m_pRenderTarget->List(this);
 }
 
 // ------------------------------------------------------------------------- virtual operations
@@ -909,16 +1040,26 @@ bool qCUIWindow::Show(bool visible, bool immediate)
             if (!visible)
                 SetFlag(Flag_Hovered, false);
             m_fFadeElapsed = 0.0f;
-            LeaveUpdates();
+            m_bFadeRunning = false;
+            ApplyShowAnim(visible ? 1.0f : 0.0f);
+            // A playing animation keeps its updates.
+            if (!m_pAnim)
+                LeaveUpdates();
         }
         else
         {
             m_fFadeElapsed = 0.0f;
             m_fFadeFrom = m_fAlpha;
             if (m_fFadeTime == 0.0f || !m_pRoot)
+            {
                 m_fAlpha = target;
+                ApplyShowAnim(visible ? 1.0f : 0.0f);
+            }
             else
+            {
+                m_bFadeRunning = true;
                 JoinUpdates();
+            }
             if (!visible)
                 SetFlag(Flag_Hovered, false);
         }
@@ -950,9 +1091,49 @@ void qCUIWindow::HideNow()
 
 void qCUIWindow::ApplyVisibilityNow()
 {
-    LeaveUpdates();
+    m_bFadeRunning = false;
+    if (!m_pAnim)
+        LeaveUpdates();
     m_fAlpha = m_fFadeFrom = IsVisible() ? m_fOpacity : 0.0f;
+    ApplyShowAnim(IsVisible() ? 1.0f : 0.0f);
     m_fFadeElapsed = 0.0f;
+}
+
+void qCUIWindow::ApplyShowAnim(f32 t)
+{
+    if (!m_pShowAnim)
+        return;
+    const qSUIPoint at = GetPositionInRoot();
+    m_pShowAnim->Evaluate(t, at.m_iX, at.m_iY, m_iWidth, m_iHeight, m_aTransform);
+}
+
+void qCUIWindow::PlayAnim(const qC2dElementAnim* anim, bool loop)
+{
+    if (!anim)
+        return;
+    m_pAnim = anim;
+    m_fAnimTime = 0.0f;
+    m_fAnimDuration = anim->GetDuration();
+    m_bAnimLoop = loop;
+    JoinUpdates();
+}
+
+bool qCUIWindow::PlayAnimByName(const qCTString<>& name, bool loop)
+{
+    const qC2dElementAnim* anim = qC2dElementAnimMgr::Instance().Find(name);
+    if (!anim)
+        return false;
+    PlayAnim(anim, loop);
+    return true;
+}
+
+void qCUIWindow::StopAnim()
+{
+    m_pAnim = nullptr;
+    m_fAnimTime = 0.0f;
+    m_fAnimDuration = 0.0f;
+    if (!m_bFadeRunning)
+        LeaveUpdates();
 }
 
 void qCUIWindow::SetOpacity(f32 opacity)
@@ -964,29 +1145,58 @@ void qCUIWindow::SetOpacity(f32 opacity)
 
 void qCUIWindow::UpdateFade(f32 dt)
 {
-    if (m_fFadeTime == 0.0f)
+    if (m_bFadeRunning && m_fFadeTime != 0.0f)
     {
-        // Nothing else runs through this link yet: an idle window leaves the list.
-        LeaveUpdates();
-        return;
+        m_fFadeElapsed += dt;
+        if (m_fFadeElapsed >= m_fFadeTime)
+        {
+            m_fFadeElapsed = m_fFadeTime;
+            const bool visible = IsVisible();
+            m_fAlpha = visible ? m_fOpacity : 0.0f;
+            m_bFadeRunning = false;
+            if (!visible && IsTooltipShowing())
+                HideTooltip();
+            if (!m_pAnim)
+                LeaveUpdates();
+            ApplyShowAnim(visible ? 1.0f : 0.0f);
+            m_vFadeListeners.Invoke(visible);
+        }
+        else
+        {
+            if (IsVisible() && m_fAlpha < m_fOpacity)
+                m_fAlpha = (m_fOpacity - m_fFadeFrom) * m_fFadeElapsed / m_fFadeTime + m_fFadeFrom;
+            else if (!IsVisible() && m_fAlpha > 0.0f)
+                m_fAlpha = m_fFadeFrom - m_fFadeFrom * m_fFadeElapsed / m_fFadeTime;
+            m_fAlpha = std::clamp(m_fAlpha, 0.0f, std::max(m_fOpacity, 0.0f));
+            ApplyShowAnim(m_fOpacity > 0.0f ? std::clamp(m_fAlpha / m_fOpacity, 0.0f, 1.0f) : 0.0f);
+        }
     }
-    m_fFadeElapsed += dt;
-    if (m_fFadeElapsed >= m_fFadeTime)
+    else
+        m_bFadeRunning = false;
+    if (m_pAnim && m_fAnimDuration > 0.0f)
     {
-        m_fFadeElapsed = m_fFadeTime;
-        const bool visible = IsVisible();
-        m_fAlpha = visible ? m_fOpacity : 0.0f;
-        if (!visible && IsTooltipShowing())
-            HideTooltip();
-        LeaveUpdates();
-        m_vFadeListeners.Invoke(visible);
-        return;
+        m_fAnimTime += dt;
+        bool ended = false;
+        if (m_fAnimTime > m_fAnimDuration)
+        {
+            if (m_bAnimLoop)
+                m_fAnimTime = std::fmod(m_fAnimTime, m_fAnimDuration);
+            else
+            {
+                m_fAnimTime = m_fAnimDuration;
+                ended = true;
+            }
+        }
+        const qSUIPoint at = GetPositionInRoot();
+        m_pAnim->Evaluate(m_fAnimTime / m_fAnimDuration, at.m_iX, at.m_iY, m_iWidth, m_iHeight, m_aTransform);
+        if (ended)
+            StopAnim();
     }
-    if (IsVisible() && m_fAlpha < m_fOpacity)
-        m_fAlpha = (m_fOpacity - m_fFadeFrom) * m_fFadeElapsed / m_fFadeTime + m_fFadeFrom;
-    else if (!IsVisible() && m_fAlpha > 0.0f)
-        m_fAlpha = m_fFadeFrom - m_fFadeFrom * m_fFadeElapsed / m_fFadeTime;
-    m_fAlpha = std::clamp(m_fAlpha, 0.0f, std::max(m_fOpacity, 0.0f));
+    else if (m_pAnim)
+        StopAnim();
+    // Idle windows leave the list.
+    if (!m_bFadeRunning && !m_pAnim)
+        LeaveUpdates();
 }
 
 void qCUIWindow::JoinUpdates()
@@ -1294,6 +1504,7 @@ void qCUIWindow::ShowTooltip(qSUIPoint point)
         qCUIWindow* tooltip = m_pRoot ? manager->AttachTooltip(m_pRoot) : manager->GetTooltipWindow();
         if (!tooltip)
             return;
+        tooltip->SetFont(GetFontSettings());
         tooltip->SetText(m_sTooltip);
         tooltip->UpdateContent();
         const qSUIPoint size = tooltip->GetPreferredSize();
@@ -1318,6 +1529,7 @@ void qCUIWindow::ShowTooltipText(qSUIPoint point, const qCTString<>& text)
     qCUIWindow* tooltip = m_pRoot ? manager->AttachTooltip(m_pRoot) : manager->GetTooltipWindow();
     if (!tooltip)
         return;
+    tooltip->SetFont(GetFontSettings());
     tooltip->SetText(text);
     tooltip->UpdateContent();
     tooltip->SetSize(tooltip->m_iMarginLeft + tooltip->m_iMarginRight +
@@ -1516,4 +1728,73 @@ bool qCUIWindow::IsInputAllowed() const
     return true;
 }
 
-Q_META_CLASS_REGISTER(qCUIWindow, qCNullClass, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCUIWindow, qCNullClass, MetaClassOption_NoCopy, &qCUIWindow::_RegisterMembers)
+
+// ------------------------------------------------------------------------------- script methods
+
+qCUIPicture* qCUIWindow::Sc_AddPicture(const char* path)
+{
+    qCUIPicture* picture = AddPicture(qCTString<>(path ? path : ""));
+    if (qCUIManager* manager = GetUIManager(); manager && GetTypeId() == qCUIDesktop::kTypeId)
+        manager->AddScriptWindow(picture);
+    return picture;
+}
+
+qCUILabel* qCUIWindow::Sc_AddLabel(const char* text)
+{
+    qCUILabel* label = AddLabel(qCTString<>(text ? text : ""));
+    if (qCUIManager* manager = GetUIManager(); manager && GetTypeId() == qCUIDesktop::kTypeId)
+        manager->AddScriptWindow(label);
+    return label;
+}
+
+void qCUIWindow::Sc_SetFont(const char* path)
+{
+    qCFontPtr font;
+    if (path && *path && GetFontLibrary().GetResourceByPath(font, qCTStringRef<>(path), nullptr))
+        SetFont(font);
+}
+
+void qCUIWindow::Sc_SetTextColor(i32 red, i32 green, i32 blue)
+{
+    constexpr f32 kByte = 0.003921569f;
+    SetTextColor(qCColor(f32(red & 0xFF) * kByte, f32(green & 0xFF) * kByte, f32(blue & 0xFF) * kByte, 1.0f));
+}
+
+void qCUIWindow::_RegisterMembers(qIMetaClass* meta)
+{
+    meta->SetLabel("Window"_qs);
+    meta->SetFlags(MetaItem_Trait2, true);
+    using C = qCUIWindow;
+    // The display name, then each argument's help text.
+    const auto describe = [](qIMetaCall* method, const char* label, std::initializer_list<const char*> help) {
+        if (!method)
+            return;
+        method->SetLabel(qCTStringRef<qChar>(label));
+        u32 n = 0;
+        for (const char* text : help)
+        {
+            if (text && *text)
+                if (qCMetaArgument* argument = method->GetArgument(n))
+                    argument->SetLabel(qCTStringRef<qChar>(text));
+            ++n;
+        }
+    };
+    describe(RegisterMetaMethod<C>(meta, 0x168B0001u, "Sc_AddPicture"_qs, &C::Sc_AddPicture, {"TexturePath"_qs}),
+             "Add a picture", {"A texture resource path like 'ui/pic.png'"});
+    describe(RegisterMetaMethod<C>(meta, 0x168B0002u, "Sc_AddLabel"_qs, &C::Sc_AddLabel, {"Text"_qs}), "Add a label", {});
+    describe(RegisterMetaMethod<C>(meta, 0x168B0003u, "Sc_SetFont"_qs, &C::Sc_SetFont, {"FontPath"_qs}), "Set window font",
+             {"A font resource path like 'ui/Arial.fnt'"});
+    describe(RegisterMetaMethod<C>(meta, 0x168B0004u, "Sc_SetTitle"_qs, &C::Sc_SetTitle, {"Title"_qs}), "Set window title",
+             {"New title"});
+    describe(RegisterMetaMethod<C>(meta, 0x168B0005u, "Sc_SetPosition"_qs, &C::Sc_SetPosition, {"X"_qs, "Y"_qs}),
+             "Set position", {"Horizontal position", "Vertical position"});
+    describe(RegisterMetaMethod<C>(meta, 0x168B0006u, "Sc_SetSize"_qs, &C::Sc_SetSize, {"Width"_qs, "Height"_qs}), "Set size",
+             {});
+    describe(RegisterMetaMethod<C>(meta, 0x168B0007u, "Sc_GetWidth"_qs, &C::Sc_GetWidth), "Get width", {});
+    describe(RegisterMetaMethod<C>(meta, 0x168B0008u, "Sc_GetHeight"_qs, &C::Sc_GetHeight), "Get height", {});
+    describe(RegisterMetaMethod<C>(meta, 0x168B0009u, "Sc_Delete"_qs, &C::Sc_Delete), "Delete this window", {});
+    describe(RegisterMetaMethod<C>(meta, 0x168B000Au, "Sc_SetTextColor"_qs, &C::Sc_SetTextColor,
+                                   {"Red"_qs, "Green"_qs, "Blue"_qs}),
+             "Set text color", {});
+}

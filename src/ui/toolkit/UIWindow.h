@@ -9,16 +9,26 @@
 #include "kernel/text/String.h"
 #include "meta/ClassRegistration.h"
 #include "platform/Types.h"
+#include "render/Font.h"
 
 #include <cstddef>
 
+class qC2dElementAnim;
 class qCUIWindow;
 class qCUIDesktop;
+class qCUIButton;
+class qCUICheckBox;
+class qCUIDeferredRenderWindow;
+class qCUILabel;
+class qCUILayoutWindow;
+class qCUIOpenCloseWindow;
+class qCUIPicture;
 class qIUILayouter;
 class qCUiDrawer;
 class qCRenderTarget;
 class qCRenderCommandBuffer;
 class qIMetaClass;
+class qIRenderWindow;
 struct qSUIDragData;
 
 struct qSUIPoint
@@ -205,10 +215,11 @@ public:
     virtual bool OnActivate(qSUIPoint) { return false; }
 
     // Draws this window's tree with a drawer made for it (nothing before the manager is ready or
-    // while the window is fully transparent).
-    void RenderRoot(const qCRenderTarget* target, qCRenderCommandBuffer* commandList);
+    // while the window is fully transparent). The render window, when given and focused, places
+    // the drag feedback box at its pointer while a drag runs.
+    void RenderRoot(const qCRenderTarget* target, const qIRenderWindow* renderWindow, qCRenderCommandBuffer* commandList);
     // The same with the caller's drawer.
-    void RenderRootWith(qCUiDrawer& drawer, const qCRenderTarget* target);
+    void RenderRootWith(qCUiDrawer& drawer, const qCRenderTarget* target, const qIRenderWindow* renderWindow = nullptr);
     // Frame styles 0, 3, 4, 5, 6 in the scheme colours; alpha 0 means the global alpha.
     void DrawFrame(qCUiDrawer& drawer, i32 style, f32 alpha);
 
@@ -224,6 +235,25 @@ public:
     void BringToFront();
     void SendToBack();
     qCUIWindow* AddWindow();
+    // A layout window child with zero margins and the layouter (null: the default one).
+    qCUILayoutWindow* AddLayoutWindow(qIUILayouter* layouter = nullptr);
+    qCUIDeferredRenderWindow* AddDeferredRenderWindow();
+    // A label child showing the text (content sized), and a picture child showing the texture at a
+    // resource path ("Ui\\Pic.png"; an empty path shows none).
+    qCUILabel* AddLabel(const qCTString<>& text);
+    qCUIPicture* AddPicture(const qCTString<>& path);
+    qCUIButton* AddButton(const qCTString<>& text);
+    qCUICheckBox* AddCheckBox(const qCTString<>& text);
+    qCUIOpenCloseWindow* AddOpenCloseWindow(const qCTString<>& title);
+    // The window's own font (null: inherited); a change updates the content of the whole subtree
+    // once and lays it out again.
+    void SetFont(const qCFontPtr& font);
+    // The nearest font up the parent chain, else the manager's default font (null without one).
+    const qCFontPtr& GetFontSettings() const;
+    // Binds the window to a deferred render window (null unbinds): it is drawn only there, listed
+    // while it has a root.
+    void SetRenderTarget(qCUIDeferredRenderWindow* target);
+    qCUIDeferredRenderWindow* GetRenderTarget() const { return m_pRenderTarget; }
 
     // ---- geometry
     void SetPosition(i32 x, i32 y);
@@ -260,8 +290,14 @@ public:
     void HideNow();
     void ApplyVisibilityNow();
     void SetOpacity(f32 opacity);
-    // The per-frame fade step (the update link's function), dt in seconds.
+    // The per-frame fade and animation step (the update link's function), dt in seconds.
     void UpdateFade(f32 dt);
+    // Plays an animation from 0 over its duration (looping or once), joining the root's updates.
+    void PlayAnim(const qC2dElementAnim* anim, bool loop);
+    // The same by registered name: false, changing nothing, for an empty or unknown name.
+    bool PlayAnimByName(const qCTString<>& name, bool loop);
+    void StopAnim();
+    bool IsFading() const { return m_bFadeRunning; }
 
     // ---- layout
     void Layout(bool measure);
@@ -329,6 +365,22 @@ public:
     // ---- per-frame updates (joined to the root's update list)
     void JoinUpdates();
     void LeaveUpdates();
+
+    // ---- script methods (level data may pass anything: they change only what they name)
+    // Texts come as C strings; a null one reads as empty.
+    qCUIPicture* Sc_AddPicture(const char* path);
+    qCUILabel* Sc_AddLabel(const char* text);
+    // An empty or unknown path leaves the font as it is.
+    void Sc_SetFont(const char* path);
+    void Sc_SetTitle(const char* title) { SetText(qCTString<>(title ? title : "")); }
+    void Sc_SetPosition(i32 x, i32 y) { SetPosition(x, y); }
+    void Sc_SetSize(i32 width, i32 height) { SetSize(width, height); }
+    i32 Sc_GetWidth() const { return m_iWidth; }
+    i32 Sc_GetHeight() const { return m_iHeight; }
+    void Sc_Delete() { QueueDelete(); }
+    // Each component's low byte over 255, alpha 1.
+    void Sc_SetTextColor(i32 red, i32 green, i32 blue);
+    static void _RegisterMembers(qIMetaClass* meta);
 
     // ---- accessors
     qCUIWindow* GetParent() const { return m_pParent; }
@@ -413,9 +465,21 @@ public:
     i32 m_iContentHeight = 0;
     // The window's own popup (its tooltip window when a tooltip delegate gave one).
     qCUIWindow* m_pPopup = nullptr;
+    qCFontPtr m_oFont;
+    // Applied in step with the fade, at alpha over opacity; not owned.
+    const qC2dElementAnim* m_pShowAnim = nullptr;
+    const qC2dElementAnim* m_pAnim = nullptr;
+    f32 m_fAnimTime = 0.0f;
+    f32 m_fAnimDuration = 0.0f;
+    bool m_bAnimLoop = false;
+    bool m_bFadeRunning = false;
+    // Set through SetRenderTarget; cleared by the deferred window when it goes.
+    qCUIDeferredRenderWindow* m_pRenderTarget = nullptr;
 
 private:
     void Unlink(qCUIWindow* child);
+    void DropDeadRenderTarget();
+    void ApplyShowAnim(f32 t);
     void LinkLast(qCUIWindow* child);
     void LinkFirst(qCUIWindow* child);
     void NotifyVisibility(qCUIWindow* origin);

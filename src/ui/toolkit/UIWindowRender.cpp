@@ -1,5 +1,6 @@
 // Drawing a window tree: each window draws its content, then its children back to front, each
 // under the parent's client origin and, for clipping parents, the parent's clip rectangle.
+#include "app/MainWindow.h"
 #include "kernel/color/ColorConvert.h"
 #include "ui/toolkit/UIDrawer.h"
 #include "ui/toolkit/UIManager.h"
@@ -37,6 +38,9 @@ qCColor WithAlpha(qCColor colour, f32 alpha)
 void qCUIWindow::Render(qCUiDrawer& drawer)
 {
     if (drawer.m_rClip.m_iWidth < 1 || drawer.m_rClip.m_iHeight < 1)
+        return;
+    // A bound window is drawn by its deferred render window only.
+    if (m_pRenderTarget && m_pRenderTarget != drawer.m_pRenderOwner)
         return;
     drawer.ApplyClip();
     const qS2dTransform saved = drawer.m_oUiTransform;
@@ -142,7 +146,7 @@ void qCUIWindow::DrawFrame(qCUiDrawer& drawer, i32 style, f32 alpha)
     }
 }
 
-void qCUIWindow::RenderRootWith(qCUiDrawer& drawer, const qCRenderTarget* target)
+void qCUIWindow::RenderRootWith(qCUiDrawer& drawer, const qCRenderTarget* target, const qIRenderWindow* renderWindow)
 {
     const qCUIManager* manager = GetUIManager();
     if (!manager || !manager->IsInitialised() || m_fAlpha <= 0.0f)
@@ -157,12 +161,47 @@ void qCUIWindow::RenderRootWith(qCUiDrawer& drawer, const qCRenderTarget* target
     drawer.m_rClip = {0, 0, m_iWidth, m_iHeight};
     if (manager->GetDesktop(0) == this)
         static_cast<qCUIDesktop*>(this)->m_vOverlays.Invoke(drawer);
+    if (renderWindow && renderWindow->HasFocus() && !manager->m_oDrag.IsEmpty())
+    {
+        drawer.ResetClipRect();
+        DrawDragFeedback(drawer, manager->m_oDrag, {renderWindow->m_iCursorX, renderWindow->m_iCursorY},
+                         manager->m_bDropAccepted, manager->GetDefaultFont());
+    }
     drawer.Flush();
 }
 
-void qCUIWindow::RenderRoot(const qCRenderTarget* target, qCRenderCommandBuffer* commandList)
+void qCUIWindow::RenderRoot(const qCRenderTarget* target, const qIRenderWindow* renderWindow,
+                            qCRenderCommandBuffer* commandList)
 {
     qCUiDrawer drawer;
     drawer.SetCommandBuffer(commandList);
-    RenderRootWith(drawer, target);
+    RenderRootWith(drawer, target, renderWindow);
+}
+
+void DrawDragFeedback(qCUiDrawer& drawer, const qSUIDragData& drag, qSUIPoint pointer, bool accepted,
+                      const qCFontPtr& font)
+{
+    qCVec2 label(0.0f, 0.0f);
+    qCVec2 detail(0.0f, 0.0f);
+    if (font)
+    {
+        if (!drag.m_sLabel.IsEmpty())
+            label = qCFont::MeasureText(*font, drag.m_sLabel.CStr(), 1.0f);
+        if (!drag.m_sDetail.IsEmpty())
+            detail = qCFont::MeasureText(*font, drag.m_sDetail.CStr(), 1.0f);
+    }
+    const i32 w = i32(label.m_fX > detail.m_fX ? label.m_fX : detail.m_fX);
+    const i32 h2 = i32(detail.m_fY);
+    const qSUIRect box = {pointer.m_iX, pointer.m_iY - h2 - 20, w + 20, h2 + 20};
+    drawer.UiFillRect(box, {1.0f, 1.0f, 1.0f, 1.0f});
+    drawer.UiOutlineRect(box, 2.0f, accepted ? qCColor(0.0f, 0.5f, 0.0f, 1.0f) : qCColor(1.0f, 0.0f, 0.0f, 1.0f));
+    if (drag.m_oIcon)
+    {
+        static constexpr f32 kWhole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+        drawer.UiDrawPicture(drag.m_oIcon, kWhole, {pointer.m_iX + 2, pointer.m_iY - h2 - 18, 16, 16}, {1.0f, 1.0f, 1.0f, 1.0f});
+    }
+    const qCVec2 text(f32(pointer.m_iX + 18), f32(pointer.m_iY - h2 - 18));
+    drawer.DrawTextWithFont(drag.m_sLabel, text, {0.0f, 0.0f, 0.0f, 1.0f}, font, 1.0f);
+    if (!drag.m_sDetail.IsEmpty())
+        drawer.DrawTextWithFont(drag.m_sDetail, qCVec2(text.m_fX, text.m_fY + label.m_fY), {0.25f, 0.25f, 0.25f, 1.0f}, font, 1.0f);
 }

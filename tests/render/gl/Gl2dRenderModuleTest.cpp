@@ -191,3 +191,20 @@ TEST_F(Gl2dModule, ClippingTransformLinesAndPolygons)
     EXPECT_TRUE(IsColour(Pixel(image, 28, 10), 0, 255, 0));
     EXPECT_TRUE(IsColour(Pixel(image, 10, 14), 0, 0, 255));
 }
+
+TEST_F(Gl2dModule, ClippingWithoutATargetSizeClipsWhatBegin2dDrawsTo)
+{
+    qCGl2dRenderModule& module = GetGl2dRenderModule();
+    const qS2dClipRect clip = {4, 2, 8, 6};
+    GLint sized[4] = {};
+    GLint unsized[4] = {};
+    module.EnableClipping(qCUInt2(kWidth, kHeight), clip);
+    glGetIntegerv(GL_SCISSOR_BOX, sized);
+    module.DisableClipping();
+    module.EnableClipping(qCUInt2(), clip);
+    glGetIntegerv(GL_SCISSOR_BOX, unsized);
+    module.DisableClipping();
+    for (u32 i = 0; i < 4; ++i)
+        EXPECT_EQ(unsized[i], sized[i]) << "scissor value " << i;
+    EXPECT_EQ(unsized[1], i32(kHeight) - 2 - 6 - 1);
+}

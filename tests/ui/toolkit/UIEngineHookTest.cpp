@@ -14,6 +14,7 @@ struct KeyWindow : qCUIWindow
     void OnKey(qSUIKeyEvent& event) override { keys.push_back(event.m_uKeyCode); }
 };
 
+
 // The engine's key pass asks for each key's transition; key 30 went down this frame.
 bool KeyThirtyPressed(u32 key, bool& outPressed)
 {
@@ -42,7 +43,8 @@ TEST_F(ToolUiEngineTest, TheDesktopTakesTheEnginesCursorAndKeysAndTheStopUndoesI
     ASSERT_TRUE(manager && desktop);
     EXPECT_EQ(GetUIManager(), manager);
     EXPECT_EQ(engine.GetUiDesktop(), desktop);
-    EXPECT_TRUE(manager->IsInitialised());
+    // The skin and font wait for a started render module.
+    EXPECT_FALSE(manager->IsInitialised());
     // A second start changes nothing.
     StartToolUi();
     EXPECT_EQ(GetToolUiManager(), manager);
@@ -63,12 +65,12 @@ TEST_F(ToolUiEngineTest, TheDesktopTakesTheEnginesCursorAndKeysAndTheStopUndoesI
     // The engine's cursor call: a left press over the window hovers and focuses it.
     const qSEngineInputCalls& calls = GetEngineInputCalls();
     ASSERT_NE(calls.m_pSendUiCursor, nullptr);
-    calls.m_pSendUiCursor(desktop, 120, 120, 1);
+    calls.m_pSendUiCursor(desktop, 120, 120, 1, 0, 0);
     EXPECT_EQ(manager->GetHover(), window);
     EXPECT_EQ(manager->GetFocus(), window);
-    calls.m_pSendUiCursor(desktop, 120, 120, 0);
+    calls.m_pSendUiCursor(desktop, 120, 120, 0, 0, 0);
     // Another desktop than ours is left alone.
-    calls.m_pSendUiCursor(reinterpret_cast<qCUIDesktop*>(&engine), 10, 10, 1);
+    calls.m_pSendUiCursor(reinterpret_cast<qCUIDesktop*>(&engine), 10, 10, 1, 0, 0);
     EXPECT_EQ(manager->GetFocus(), window);
 
     // The engine's key pass reaches the focus window.
@@ -92,3 +94,4 @@ TEST_F(ToolUiEngineTest, TheDesktopTakesTheEnginesCursorAndKeysAndTheStopUndoesI
     EXPECT_EQ(GetEngineInputCalls().m_pSendUiCursor, nullptr);
     EXPECT_EQ(GetEngineInputCalls().m_pSendUiKeyTransition, nullptr);
 }
+

@@ -2,6 +2,7 @@
 #include "ui/toolkit/UIDrawer.h"
 #include "ui/toolkit/UIManager.h"
 #include "ui/toolkit/UIPictureButton.h"
+#include "ui/toolkit/UiDrawTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,30 +10,6 @@
 
 namespace
 {
-// Records the rectangles and the clip each was drawn under.
-struct DrawRecorder : qCUiDrawer
-{
-    struct Fill
-    {
-        qSUIRect rect;
-        qSUIRect clip;
-        qCColor colour;
-    };
-    std::vector<Fill> fills;
-    std::vector<qSUIRect> outlines;
-    std::vector<qSUIRect> pictures;
-    std::vector<qCColor> pictureColours;
-    void UiFillRect(const qSUIRect& rect, const qCColor& colour) override { fills.push_back({rect, m_rClip, colour}); }
-    void UiOutlineRect(const qSUIRect& rect, f32, const qCColor&) override { outlines.push_back(rect); }
-    void UiDrawPicture(const qCTexturePtr&, const f32*, const qSUIRect& rect, const qCColor& colour) override
-    {
-        pictures.push_back(rect);
-        pictureColours.push_back(colour);
-    }
-    void ApplyClip() override {}
-    void ApplyTransform() override {}
-};
-
 struct RenderFixture : ::testing::Test
 {
     qCUIManager manager;
@@ -134,4 +111,40 @@ TEST_F(RenderFixture, PictureButtonTintsWhileHovered)
     DrawRecorder hovered;
     desktop->RenderRootWith(hovered, nullptr);
     EXPECT_EQ(hovered.pictureColours[0], (qCColor{1.0f, 0.0f, 0.0f, 1.0f}));
+}
+
+TEST(UiDragFeedback, TheBoxSitsAboveThePointerAndShowsWhetherTheDropIsAccepted)
+{
+    // Without a font the texts measure nothing: the box is the 20-pixel border alone.
+    qSUIDragData drag;
+    drag.m_vItems.Append(&drag);
+    drag.m_sLabel = "Move";
+    for (const bool accepted : {false, true})
+    {
+        DrawRecorder drawer;
+        DrawDragFeedback(drawer, drag, {100, 80}, accepted, qCFontPtr());
+        ASSERT_EQ(drawer.fills.size(), 1u);
+        EXPECT_EQ(drawer.fills[0].rect, (qSUIRect{100, 60, 20, 20}));
+        EXPECT_EQ(drawer.fills[0].colour, qCColor(1.0f, 1.0f, 1.0f, 1.0f));
+        ASSERT_EQ(drawer.outlines.size(), 1u);
+        EXPECT_EQ(drawer.outlines[0], drawer.fills[0].rect);
+        EXPECT_EQ(drawer.outlineColours[0], accepted ? qCColor(0.0f, 0.5f, 0.0f, 1.0f) : qCColor(1.0f, 0.0f, 0.0f, 1.0f));
+        EXPECT_TRUE(drawer.pictures.empty()) << "no icon, no picture";
+    }
+    qCTexture icon;
+    drag.m_oIcon = &icon;
+    DrawRecorder withIcon;
+    DrawDragFeedback(withIcon, drag, {100, 80}, false, qCFontPtr());
+    ASSERT_EQ(withIcon.pictures.size(), 1u);
+    EXPECT_EQ(withIcon.pictures[0], (qSUIRect{102, 62, 16, 16}));
+    drag.m_oIcon.Release();
+}
+
+TEST_F(RenderFixture, NoDragBoxWithoutARenderWindow)
+{
+    manager.m_oDrag.m_vItems.Append(&manager);
+    DrawRecorder drawer;
+    desktop->RenderRootWith(drawer, nullptr);
+    EXPECT_TRUE(drawer.outlines.empty());
+    manager.m_oDrag.Clear();
 }

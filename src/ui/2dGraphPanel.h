@@ -1,19 +1,11 @@
-// The layout window that only holds children. The graph panel of
-// the shader graph editor sizes itself to its parent when it is added.
+// The graph panel of the shader graph editor: a layout window that sizes itself to its parent
+// when it is added.
 #pragma once
 
 #include "meta/ClassRegistration.h"
-#include "ui/toolkit/UIWindow.h"
+#include "ui/toolkit/UILayoutWindow.h"
 
 class qC2dGraph;
-
-class qCUILayoutWindow : public qCUIWindow
-{
-    Q_META_CLASS(qCUILayoutWindow, 0x1668u)
-
-public:
-    qCUILayoutWindow();
-};
 
 // The graph editor's panel: shows one graph (drawing and mouse handling come with the toolkit).
 class qC2dGraphPanel : public qCUILayoutWindow

@@ -1,10 +1,4 @@
-#include "ui/UILayoutWindow.h"
-
-
-qCUILayoutWindow::qCUILayoutWindow()
-{
-    m_iMarginLeft = m_iMarginTop = m_iMarginRight = m_iMarginBottom = 0;
-}
+#include "ui/2dGraphPanel.h"
 
 void qC2dGraphPanel::OnParentChanged()
 {
@@ -17,5 +11,4 @@ void qC2dGraphPanel::OnParentChanged()
             parent->m_iHeight - parent->m_iMarginTop - parent->m_iMarginBottom);
 }
 
-Q_META_CLASS_REGISTER(qCUILayoutWindow, qCUIWindow, MetaClassOption_NoCopy, nullptr)
 Q_META_CLASS_REGISTER(qC2dGraphPanel, qCUILayoutWindow, MetaClassOption_NoCopy, nullptr)

@@ -1,4 +1,4 @@
-#include "ui/UILayoutWindow.h"
+#include "ui/2dGraphPanel.h"
 
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"

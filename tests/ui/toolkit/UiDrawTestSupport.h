@@ -1,0 +1,120 @@
+// A drawer that records what a window tree draws instead of drawing it, and a small font.
+#pragma once
+
+#include "render/Font.h"
+#include "render/TextLayout.h"
+#include "ui/toolkit/UIDrawer.h"
+#include "ui/toolkit/UIManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// Records the rectangles and the clip each was drawn under.
+struct DrawRecorder : qCUiDrawer
+{
+    struct Fill
+    {
+        qSUIRect rect;
+        qSUIRect clip;
+        qCColor colour;
+    };
+    std::vector<Fill> fills;
+    std::vector<qSUIRect> outlines;
+    std::vector<qCColor> outlineColours;
+    std::vector<qSUIRect> pictures;
+    std::vector<qCColor> pictureColours;
+    void UiFillRect(const qSUIRect& rect, const qCColor& colour) override { fills.push_back({rect, m_rClip, colour}); }
+    void UiOutlineRect(const qSUIRect& rect, f32, const qCColor& colour) override
+    {
+        outlines.push_back(rect);
+        outlineColours.push_back(colour);
+    }
+    void UiDrawPicture(const qCTexturePtr&, const f32*, const qSUIRect& rect, const qCColor& colour) override
+    {
+        pictures.push_back(rect);
+        pictureColours.push_back(colour);
+    }
+    struct Quad
+    {
+        qSUIRect rect;
+        f32 uv[4][2];
+    };
+    std::vector<Quad> quads;
+    void UiDrawQuad(const qCTexturePtr&, const f32 (&uv)[4][2], const qSUIRect& rect, const qCColor&) override
+    {
+        Quad quad{rect, {}};
+        for (u32 i = 0; i < 4; ++i)
+            for (u32 j = 0; j < 2; ++j)
+                quad.uv[i][j] = uv[i][j];
+        quads.push_back(quad);
+    }
+    struct Split
+    {
+        qSUIRect rect;
+        i32 border[2];
+        i32 tiles[2];
+    };
+    std::vector<Split> splits;
+    void UiDrawSplit(const qCTexturePtr&, const i32 (&)[2], const i32 (&)[2], const i32 (&border)[2], const i32 (&tiles)[2],
+                     const qSUIRect& rect, const qCColor&) override
+    {
+        splits.push_back({rect, {border[0], border[1]}, {tiles[0], tiles[1]}});
+    }
+    struct Text
+    {
+        std::string text;
+        qSUIRect box;
+        f32 size;
+        qCColor colour;
+    };
+    std::vector<Text> texts;
+    void UiDrawText(const qCTString<>& text, const qSUIRect& box, const qCFontPtr&, const qSTextDrawStyle& style) override
+    {
+        texts.push_back({text.CStr(), box, style.m_fSize, style.m_cColor});
+    }
+    void ApplyClip() override {}
+    void ApplyTransform() override {}
+};
+
+// Line height 16; every glyph of "a" to "z", space and "A" to "Z" advances 10.
+inline void MakeTestUiFont(qCFont& font)
+{
+    qSFontData& data = font.m_oData;
+    data.Reset();
+    data.m_uLineHeight = 16;
+    data.m_uBase = 13;
+    data.m_vCodeIndex.Resize(128);
+    for (i32& entry : data.m_vCodeIndex)
+        entry = -1;
+    for (u32 code = 32; code < 128; ++code)
+    {
+        if (code != ' ' && !(code >= 'a' && code <= 'z') && !(code >= 'A' && code <= 'Z'))
+            continue;
+        data.m_vCodeIndex[code] = i32(data.m_vGlyphs.GetCount());
+        qSGlyph& g = *data.m_vGlyphs.AppendDefault();
+        g.m_fWidth = 8;
+        g.m_fHeight = 12;
+        g.m_fXAdvance = 10;
+    }
+    data.ComputeBounds();
+}
+
+// A desktop of 400 x 300 under its own manager, drawing with the small font.
+struct UiFontFixture : ::testing::Test
+{
+    qCUIManager manager;
+    qCUIDesktop* desktop = nullptr;
+    qCFont font;
+    void SetUp() override
+    {
+        MakeTestUiFont(font);
+        desktop = manager.CreateDesktop(nullptr, "Main");
+        desktop->SetSize(400, 300);
+        manager.Init();
+        desktop->SetFont(qCFontPtr(&font));
+    }
+    void TearDown() override { desktop->SetFont(qCFontPtr()); }
+    void Draw(DrawRecorder& drawer) { desktop->RenderRootWith(drawer, nullptr); }
+};
