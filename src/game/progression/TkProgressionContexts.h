@@ -69,6 +69,68 @@ private:
 class qCTkProgressionSceneContext : public qIGameSceneContext
 {
 public:
+    static constexpr u32 kAbilityCount = 5;
+    static constexpr u32 kDistrictCount = 4;
+    static constexpr u32 kCharacterCount = 20;
+    // Non-player characters are counted from character type 4.
+    static constexpr u32 kFirstNpc = 4;
+    static constexpr u32 kUpgradeCount = 19;
+
+    // Out-of-range indices are ignored and read as false.
+    void AcquireAbility(u32 ability, bool acquired)
+    {
+        if (ability < kAbilityCount)
+            m_abAbilities[ability] = acquired;
+    }
+    bool IsAbilityAcquired(u32 ability) const { return ability < kAbilityCount && m_abAbilities[ability]; }
+    void UnlockVillageDistrict(u32 district)
+    {
+        if (district < kDistrictCount)
+            m_abDistricts[district] = true;
+    }
+    bool IsVillageDistrictUnlocked(u32 district) const { return district < kDistrictCount && m_abDistricts[district]; }
+    void SetTiklinizerLost(bool lost) { m_bTiklinizerLost = lost; }
+    bool IsTiklinizerLost() const { return m_bTiklinizerLost; }
+    void SetFastTravelBlocked(bool blocked) { m_bFastTravelBlocked = blocked; }
+    bool IsFastTravelBlocked() const { return m_bFastTravelBlocked; }
+    void SetCharacterUnlocked(u32 character, bool unlocked)
+    {
+        if (character < kCharacterCount)
+            m_abCharacters[character] = unlocked;
+    }
+    bool IsCharacterUnlocked(u32 character) const { return character < kCharacterCount && m_abCharacters[character]; }
+    void SetFirstFerrinEncountered() { m_bFirstFerrin = true; }
+    bool IsFirstFerrinEncountered() const { return m_bFirstFerrin; }
+    // Nothing when unchanged; the player's controller is not refreshed yet.
+    void SetCurrentCharacter(u32 character)
+    {
+        if (character != m_uCurrentCharacter)
+            m_uCurrentCharacter = character;
+    }
+    u32 GetCurrentCharacter() const { return m_uCurrentCharacter; }
+    void SetSelectedCharacter(u32 character) { m_uSelectedCharacter = character; }
+    u32 GetSelectedCharacter() const { return m_uSelectedCharacter; }
+    // Character types from kFirstNpc; others are ignored.
+    void SetNpcUnlocked(i32 character, bool unlocked)
+    {
+        const i64 index = i64(character) - kFirstNpc;
+        if (index >= 0 && index < i64(kCharacterCount - kFirstNpc))
+            m_abNpcs[index] = unlocked;
+    }
+    bool IsNpcUnlocked(i32 character) const
+    {
+        const i64 index = i64(character) - kFirstNpc;
+        return index >= 0 && index < i64(kCharacterCount - kFirstNpc) && m_abNpcs[index];
+    }
+    // The shop's available flag and its enabled companion.
+    void MakeUpgradeAvailable(u32 upgrade)
+    {
+        if (upgrade < kUpgradeCount)
+            m_abUpgradeAvailable[upgrade] = m_abUpgradeEnabled[upgrade] = true;
+    }
+    bool IsUpgradeAvailable(u32 upgrade) const { return upgrade < kUpgradeCount && m_abUpgradeAvailable[upgrade]; }
+    bool IsUpgradeEnabled(u32 upgrade) const { return upgrade < kUpgradeCount && m_abUpgradeEnabled[upgrade]; }
+
     i32 GetHighestLevelVisited() const { return m_iHighestLevelVisited; }
     void SetHighestLevelVisited(i32 level) { m_iHighestLevelVisited = level; }
     f32* GetPlayTimeCounter() { return &m_fPlayTime; }
@@ -87,6 +149,17 @@ public:
     }
 
 private:
+    bool m_abAbilities[kAbilityCount] = {};
+    bool m_abDistricts[kDistrictCount] = {};
+    bool m_abCharacters[kCharacterCount] = {};
+    bool m_abNpcs[kCharacterCount - kFirstNpc] = {};
+    bool m_abUpgradeAvailable[kUpgradeCount] = {};
+    bool m_abUpgradeEnabled[kUpgradeCount] = {};
+    bool m_bTiklinizerLost = false;
+    bool m_bFastTravelBlocked = false;
+    bool m_bFirstFerrin = false;
+    u32 m_uCurrentCharacter = 0;
+    u32 m_uSelectedCharacter = 0;
     u32 m_auZoneHealSteps[4] = {};
     bool m_abZoneHealed[4] = {};
     bool m_abTrio[3] = {};
