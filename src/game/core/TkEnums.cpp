@@ -196,6 +196,30 @@ const char* qSTkAchievement::GetLabel(u32 value)
     return Lookup(kAchievementLabels, value, "");
 }
 
+const qSTkAchievementInfo* qSTkAchievement::GetInfo(u32 value)
+{
+    // The second number of each pair skips 8 and 9.
+    static const u32 kPairs[Count] = {0,  1,  2,  3,  4,  5,  6,  7,  10, 11, 12, 13, 14, 15,
+                                      16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29};
+    static const char* const kIdTexts[Count] = {"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10",
+                                                "11", "12", "13", "14", "15", "16", "17", "18", "19", "20",
+                                                "21", "22", "23", "24", "25", "26", "27", "28"};
+    static const auto kTable = [] {
+        struct Table
+        {
+            qSTkAchievementInfo m_aRows[Count];
+        } table{};
+        for (u32 i = 0; i < Count; ++i)
+        {
+            const bool counter = i == 10; // "ACH_BREAK_HEAL" counts to 100
+            table.m_aRows[i] = {kAchievementLabels[i], {1, kPairs[i]}, i + 1, kIdTexts[i],
+                                counter ? u32(KindCounter) : u32(KindUnlock), counter ? 100u : 0u};
+        }
+        return table;
+    }();
+    return value < Count ? &kTable.m_aRows[value] : nullptr;
+}
+
 const qSTkEnumDesc* const* GetTkEnumDescs(u32& count)
 {
     count = sizeof(kAllDescs) / sizeof(kAllDescs[0]);

@@ -53,11 +53,31 @@ Q_TK_ENUM(qSTkCharacterType, 0x138E497Cu, FirstPlayable = 0, FirstNonPlayable = 
 Q_TK_ENUM(qETkInteractionType, 0x137ACA19u, PlayerInteraction, Collectible, P2Collectible = 23, Count = 26)
 Q_TK_ENUM(qSTkEntityCpntInteractionMethod, 0x137ACA40u, Simple, Collider, Count)
 
+// One achievement's row: its key, the number pair {1, n}, its identifier (value + 1) as a number
+// and as decimal text, how it progresses and its target.
+struct qSTkAchievementInfo
+{
+    const char* m_pKey;
+    u32 m_auPair[2];
+    u32 m_uId;
+    const char* m_pIdText;
+    u32 m_uKind;
+    u32 m_uTarget;
+};
+
 // The achievements: labels and tables only, never registered as a meta class.
 struct qSTkAchievement
 {
     static constexpr u32 Count = 28;
+    enum EKind : u32
+    {
+        KindUnlock,
+        KindProgress,
+        KindCounter
+    };
     static const char* GetLabel(u32 value);
+    // Null out of range.
+    static const qSTkAchievementInfo* GetInfo(u32 value);
 };
 
 // Every enumeration above that has a meta class, in registration order.

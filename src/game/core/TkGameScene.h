@@ -98,6 +98,8 @@ public:
     // The base update, the input context's frame, the respawn countdown and checkpoint cooldown,
     // the HUD and loading screen, the play time, then a pending save.
     void Update(const qSTime& time) override;
+    // The base checks in every pass; in the data pass (0) the game's own texture size rules.
+    void Check(u32 pass, qCCheckReport& report) override;
 
     // The names of the build steps that made their part, in build order.
     const std::vector<const char*>& GetBuiltSteps() const { return m_vBuilt; }

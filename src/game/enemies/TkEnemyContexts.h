@@ -1,12 +1,9 @@
-// The least forms of the aggro and corruption scene contexts: the game scene makes, keeps and
-// removes them; enemies, attack slots and corruption come with the enemies.
+// The least form of the corruption scene context: the game scene makes, keeps and removes it;
+// corruption comes with the enemies. The aggro context and its attack slots are in game/core.
 #pragma once
 
+#include "game/core/TkAggro.h"
 #include "game_framework/SceneContext.h"
-
-class qCTkAggroSceneContext : public qIGameSceneContext
-{
-};
 
 class qCTkCorruptionSceneContext : public qIGameSceneContext
 {

@@ -69,11 +69,91 @@ private:
 class qCTkProgressionSceneContext : public qIGameSceneContext
 {
 public:
+    static constexpr u32 kAbilityCount = 5;
+    static constexpr u32 kDistrictCount = 4;
+    static constexpr u32 kCharacterCount = 20;
+    // Non-player characters are counted from character type 4.
+    static constexpr u32 kFirstNpc = 4;
+    static constexpr u32 kUpgradeCount = 19;
+
+    // Out-of-range indices are ignored and read as false.
+    void AcquireAbility(u32 ability, bool acquired)
+    {
+        if (ability < kAbilityCount)
+            m_abAbilities[ability] = acquired;
+    }
+    bool IsAbilityAcquired(u32 ability) const { return ability < kAbilityCount && m_abAbilities[ability]; }
+    void UnlockVillageDistrict(u32 district)
+    {
+        if (district < kDistrictCount)
+            m_abDistricts[district] = true;
+    }
+    bool IsVillageDistrictUnlocked(u32 district) const { return district < kDistrictCount && m_abDistricts[district]; }
+    void SetTiklinizerLost(bool lost) { m_bTiklinizerLost = lost; }
+    bool IsTiklinizerLost() const { return m_bTiklinizerLost; }
+    void SetFastTravelBlocked(bool blocked) { m_bFastTravelBlocked = blocked; }
+    bool IsFastTravelBlocked() const { return m_bFastTravelBlocked; }
+    void SetCharacterUnlocked(u32 character, bool unlocked)
+    {
+        if (character < kCharacterCount)
+            m_abCharacters[character] = unlocked;
+    }
+    bool IsCharacterUnlocked(u32 character) const { return character < kCharacterCount && m_abCharacters[character]; }
+    void SetFirstFerrinEncountered() { m_bFirstFerrin = true; }
+    bool IsFirstFerrinEncountered() const { return m_bFirstFerrin; }
+    // Nothing when unchanged; otherwise stored and the values published (the player's controller
+    // and the dialogue announcement come with them).
+    void SetCurrentCharacter(u32 character);
+    u32 GetCurrentCharacter() const { return m_uCurrentCharacter; }
+    void SetCharacterColour(u32 character, u8 colour)
+    {
+        if (character < kCharacterCount)
+            m_auColours[character] = colour;
+    }
+    u8 GetCharacterColour(u32 character) const { return character < kCharacterCount ? m_auColours[character] : 0; }
+    void SetCurrentColour(u32 colour) { m_uCurrentColour = colour; }
+
+    // Stores the flag and publishes it; acquiring applies the upgrade's side effect (the next tier
+    // made available and enabled, upgrade 9 gives Sprint), unlocks achievement 9; then the values
+    // and the completion are refreshed.
+    void SetUpgrade(u32 upgrade, bool acquired);
+    bool IsUpgradeAcquired(u32 upgrade) const { return upgrade < kUpgradeCount && m_abUpgradeAcquired[upgrade]; }
+    void ClearUpgrades();
+    // A level above the highest visited one is kept and a save asked for ("Set Max Level Visited").
+    void RaiseMaximum(i32 value);
+    f32 GetCompletion() const { return m_fCompletion; }
+    void SetSelectedCharacter(u32 character) { m_uSelectedCharacter = character; }
+    u32 GetSelectedCharacter() const { return m_uSelectedCharacter; }
+    // Character types from kFirstNpc; others are ignored.
+    void SetNpcUnlocked(i32 character, bool unlocked)
+    {
+        const i64 index = i64(character) - kFirstNpc;
+        if (index >= 0 && index < i64(kCharacterCount - kFirstNpc))
+            m_abNpcs[index] = unlocked;
+    }
+    bool IsNpcUnlocked(i32 character) const
+    {
+        const i64 index = i64(character) - kFirstNpc;
+        return index >= 0 && index < i64(kCharacterCount - kFirstNpc) && m_abNpcs[index];
+    }
+    // The shop's available flag and its enabled companion.
+    void MakeUpgradeAvailable(u32 upgrade)
+    {
+        if (upgrade < kUpgradeCount)
+            m_abUpgradeAvailable[upgrade] = m_abUpgradeEnabled[upgrade] = true;
+    }
+    bool IsUpgradeAvailable(u32 upgrade) const { return upgrade < kUpgradeCount && m_abUpgradeAvailable[upgrade]; }
+    bool IsUpgradeEnabled(u32 upgrade) const { return upgrade < kUpgradeCount && m_abUpgradeEnabled[upgrade]; }
+
     i32 GetHighestLevelVisited() const { return m_iHighestLevelVisited; }
     void SetHighestLevelVisited(i32 level) { m_iHighestLevelVisited = level; }
     f32* GetPlayTimeCounter() { return &m_fPlayTime; }
-    void UpdateCompletion() {}
-    void PublishValues() {}
+    // The weighted parts of the root settings; the quests, collectibles, levels and village zones
+    // count nothing until they are kept. At 1 or more, achievement 18.
+    void UpdateCompletion();
+    // The player's global values (maxima by acquired upgrades, Ferrin, colour, character, the
+    // all-upgrades flags), declared on first use; maxima are 0 without root settings.
+    void PublishValues();
     // One heal step of village sub-zone zone (0 to 3); the step count after it, 0 out of range.
     u32 HealVillageZone(u32 zone) { return zone < 4 ? ++m_auZoneHealSteps[zone] : 0; }
     void SetVillageZoneHealed(u32 zone) { if (zone < 4) m_abZoneHealed[zone] = true; }
@@ -87,6 +167,21 @@ public:
     }
 
 private:
+    bool m_abAbilities[kAbilityCount] = {};
+    bool m_abDistricts[kDistrictCount] = {};
+    bool m_abCharacters[kCharacterCount] = {};
+    bool m_abNpcs[kCharacterCount - kFirstNpc] = {};
+    bool m_abUpgradeAcquired[kUpgradeCount] = {};
+    bool m_abUpgradeAvailable[kUpgradeCount] = {};
+    bool m_abUpgradeEnabled[kUpgradeCount] = {};
+    bool m_bTiklinizerLost = false;
+    bool m_bFastTravelBlocked = false;
+    bool m_bFirstFerrin = false;
+    u32 m_uCurrentCharacter = 0;
+    u32 m_uSelectedCharacter = 0;
+    u32 m_uCurrentColour = 0;
+    u8 m_auColours[kCharacterCount] = {};
+    f32 m_fCompletion = 0.0f;
     u32 m_auZoneHealSteps[4] = {};
     bool m_abZoneHealed[4] = {};
     bool m_abTrio[3] = {};

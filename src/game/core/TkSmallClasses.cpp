@@ -1,0 +1,69 @@
+#include "game/core/TkSmallClasses.h"
+
+#include "entity/Entity.h"
+#include "entity/EntityCpntSettings.h"
+#include "game/TkRootGs.h"
+#include "game/core/TkGameScene.h"
+#include "game_framework/Game.h"
+#include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
+#include "meta/MetaClass.h"
+
+namespace
+{
+void FillAnimationOptions(qIMetaClass* meta)
+{
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel("Tiklins Animation Options"_qs);
+    metaClass->SetVersion(1, 1);
+    AddCategory(meta, GetEntityCpntCategory("Tiklins"));
+}
+void FillStatisticsSample(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetVersion(qCTkStatisticsSample::kVersionMajor,
+                                                 qCTkStatisticsSample::kVersionMinor);
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qCTkStatisticsSample, qCStatisticsSample, MetaClassOption_None, &FillStatisticsSample)
+Q_META_CLASS_REGISTER(qCTkAnimationOptions, qISerializable, MetaClassOption_None, &FillAnimationOptions)
+
+bool qCTkStatisticsSample::Serialize(qISerializer& s)
+{
+    if (!qCStatisticsSample::Serialize(s))
+        return false;
+    u32 level = m_uLevel;
+    if (!s.SerializeUInt(level, nullptr))
+        return false;
+    if (s.IsSaving() || level <= 21)
+        m_uLevel = level;
+    else
+        qLogWarn("qCTkStatisticsSample: level %u is not one of 0 to 21, kept %u", level, m_uLevel);
+    return s.SerializeFloat(m_v3PlayerPosition.m_fX, nullptr) && s.SerializeFloat(m_v3PlayerPosition.m_fY, nullptr) &&
+           s.SerializeFloat(m_v3PlayerPosition.m_fZ, nullptr) && s.SerializeString(m_sFirstName, nullptr) &&
+           s.SerializeString(m_sSecondName, nullptr);
+}
+
+void qCTkStatisticsSample::Capture(bool withResources)
+{
+    qIGame* game = qIGame::GetInstance();
+    auto* root = game ? static_cast<qCTkRootGs*>(game->GetStateStack().FindStateOfKind(qCTkRootGs::s_pMetaClass))
+                      : nullptr;
+    if (!root)
+        return;
+    qCTkGameScene& scene = root->GetScene();
+    m_uLevel = scene.GetCurrentLevel();
+    if (const qCEntity* player = scene.GetPlayerEntity())
+        m_v3PlayerPosition = player->GetPosition();
+    qCStatisticsSample::Capture(withResources);
+}
+
+bool qCTkAnimationOptions::Serialize(qISerializer& s)
+{
+    if (!s.SerializeBool(m_bFlag, nullptr) || !s.SerializeUInt(m_uValue, nullptr) ||
+        !s.SerializeFloat(m_fSecond, nullptr))
+        return false;
+    if (!s.IsSaving() && !s.IsReleasing() && s.GetClassVersion(kTypeId).m_uMinor < 1)
+        return true;
+    return s.SerializeFloat(m_fFirst, nullptr);
+}

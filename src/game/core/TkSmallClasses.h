@@ -1,0 +1,42 @@
+// Small game classes whose definition is their data: the game's statistics sample (the level, the
+// player's position and two names beside the engine's figures) and the animation options.
+#pragma once
+
+#include "game_framework/Statistics.h"
+#include "maths/Vector.h"
+#include "meta/Serializable.h"
+
+class qCTkStatisticsSample : public qCStatisticsSample
+{
+    Q_META_CLASS(qCTkStatisticsSample, 0x155A5345u)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 0;
+
+    // The base part, the level (kept only when at most 21), x, y, z, then the two names.
+    bool Serialize(qISerializer& s) override;
+    // From the game's root state on the stack: its level and the player's position; then the base
+    // figures. Nothing without a root state.
+    void Capture(bool withResources) override;
+
+    u32 m_uLevel = 22;
+    qCVec3 m_v3PlayerPosition{0.0f, 0.0f, 0.0f};
+    qCTString<qChar> m_sFirstName;
+    qCTString<qChar> m_sSecondName;
+};
+
+class qCTkAnimationOptions : public qISerializable
+{
+    Q_META_CLASS(qCTkAnimationOptions, 0x141E077Fu)
+
+public:
+    // The bool, the integer and the second float; then the first float, which files of class
+    // version 1.0 do not hold.
+    bool Serialize(qISerializer& s) override;
+
+    f32 m_fFirst = 1.0f;
+    bool m_bFlag = false;
+    u32 m_uValue = 0;
+    f32 m_fSecond = 0.0f;
+};

@@ -1,0 +1,174 @@
+// The progression context's published values, upgrades, characters and completion
+// (TkProgressionContexts.h).
+#include "game/progression/TkProgressionContexts.h"
+
+#include "entity/GlobalEntityValueSceneContext.h"
+#include "game/core/TkEnums.h"
+#include "game/core/TkGameScene.h"
+#include "game/core/TkRootSettingsGo.h"
+
+#include <string>
+
+namespace
+{
+enum : i32
+{
+    ValueMaxInventory = 0x14ED58F4,
+    ValueMaxHp = 0x14ED58F3,
+    ValueMaxTank = 0x14ED58F2,
+    ValueFirstFerrin = 0x150E5B18,
+    ValueSprayColour = 0x14E80726, // + colour, 0 to 4
+    ValueCurrentColour = 0x1534727D,
+    ValueAllAvailableAcquired = 0x15245024,
+    ValueAllAcquired = 0x15245034,
+    ValueCharacter = 0x15610729, // + character, 0 to 3
+    ValueCurrentCharacter = 0x15610728,
+    ValueUpgradeAcquired = 0x14D184CA, // + upgrade, 0 to 18
+};
+constexpr u32 kColourCount = 5;
+constexpr u32 kCharacterValueCount = 4;
+
+qCTkGameScene* TkScene(const qIGameSceneContext& context)
+{
+    return dynamic_cast<qCTkGameScene*>(context.GetScene());
+}
+
+void Declare(qCGlobalEntityValueSceneContext& values, i32 id, const std::string& label, const qCEntityValueUnion& value)
+{
+    if (!values.FindValue(id))
+        values.DeclareGlobalValue(id, qCTStringRef<qChar>(label.c_str()), qCTStringRef<qChar>(""), value);
+}
+
+void DeclareAll(qCGlobalEntityValueSceneContext& values)
+{
+    Declare(values, ValueMaxInventory, "Current Upgrade : Max Nb Objects Inventory", qCEntityValueUnion(i32(0)));
+    Declare(values, ValueMaxHp, "Current Upgrade : Max Hp", qCEntityValueUnion(0.0f));
+    Declare(values, ValueMaxTank, "Current Upgrade : Max Tank Level", qCEntityValueUnion(i32(0)));
+    Declare(values, ValueFirstFerrin, "First Ferrin Encountered", qCEntityValueUnion(false));
+    for (u32 i = 0; i < kColourCount; ++i)
+        Declare(values, ValueSprayColour + i32(i), std::string("Spray Color : ") + qSTkSprayColors::GetLabel(i),
+                qCEntityValueUnion(false));
+    Declare(values, ValueCurrentColour, "Current Color", qCEntityValueUnion(i32(0)));
+    Declare(values, ValueAllAvailableAcquired, "All Available Upgrades Acquired", qCEntityValueUnion(false));
+    Declare(values, ValueAllAcquired, "All Upgrades Acquired", qCEntityValueUnion(false));
+    for (u32 i = 0; i < kCharacterValueCount; ++i)
+        Declare(values, ValueCharacter + i32(i), std::string("Current Character : ") + qSTkCharacterType::GetLabel(i),
+                qCEntityValueUnion(false));
+    Declare(values, ValueCurrentCharacter, "Current Character", qCEntityValueUnion(i32(0)));
+    for (u32 u = 0; u < qCTkProgressionSceneContext::kUpgradeCount; ++u)
+        Declare(values, ValueUpgradeAcquired + i32(u), std::string(qSTkUpgradeItems::GetLabel(u)) + " Acquired",
+                qCEntityValueUnion(false));
+}
+} // namespace
+
+void qCTkProgressionSceneContext::PublishValues()
+{
+    qCGlobalEntityValueSceneContext* values = GetGlobalValueContext(GetScene());
+    if (!values)
+        return;
+    DeclareAll(*values);
+    const qCTkGameScene* scene = TkScene(*this);
+    const qCTkRootSettingsGo* root = scene ? scene->GetRootSettings() : nullptr;
+    const bool* has = m_abUpgradeAcquired;
+    u32 inventory = 0, tank = 0;
+    f32 hp = 0.0f;
+    if (root)
+    {
+        // Upgrades 0 and 1 give the same size: element 0 is not used.
+        inventory = has[3]            ? root->m_aMaxInventoryObjectsUpgrades[3]
+                    : has[2]          ? root->m_aMaxInventoryObjectsUpgrades[2]
+                    : has[1] || has[0] ? root->m_aMaxInventoryObjectsUpgrades[1]
+                                      : root->m_uMaxInventoryObjects;
+        hp = f32(has[18]   ? root->m_aMaxHpUpgrades[2]
+                 : has[17] ? root->m_aMaxHpUpgrades[1]
+                 : has[16] ? root->m_aMaxHpUpgrades[0]
+                           : root->m_uMaxHp);
+        tank = has[15]   ? root->m_aMaxTankLevelUpgrades[2]
+               : has[14] ? root->m_aMaxTankLevelUpgrades[1]
+               : has[13] ? root->m_aMaxTankLevelUpgrades[0]
+                         : root->m_uMaxTankLevel;
+    }
+    bool matches = true, any = false, all = true;
+    for (u32 u = 0; u < kUpgradeCount; ++u)
+    {
+        matches = matches && m_abUpgradeAcquired[u] == m_abUpgradeAvailable[u];
+        any = any || m_abUpgradeAcquired[u];
+        all = all && m_abUpgradeAcquired[u];
+    }
+    values->SetValue(ValueMaxInventory, qCEntityValueUnion(i32(inventory)));
+    values->SetValue(ValueMaxHp, qCEntityValueUnion(hp));
+    values->SetValue(ValueMaxTank, qCEntityValueUnion(i32(tank)));
+    values->SetValue(ValueFirstFerrin, qCEntityValueUnion(m_bFirstFerrin));
+    for (u32 i = 0; i < kColourCount; ++i)
+        values->SetValue(ValueSprayColour + i32(i), qCEntityValueUnion(m_uCurrentColour == i));
+    values->SetValue(ValueCurrentColour, qCEntityValueUnion(i32(m_uCurrentColour)));
+    values->SetValue(ValueAllAvailableAcquired, qCEntityValueUnion(matches && any));
+    values->SetValue(ValueAllAcquired, qCEntityValueUnion(matches && all));
+    for (u32 i = 0; i < kCharacterValueCount; ++i)
+        values->SetValue(ValueCharacter + i32(i), qCEntityValueUnion(m_uCurrentCharacter == i));
+    values->SetValue(ValueCurrentCharacter, qCEntityValueUnion(i32(m_uCurrentCharacter)));
+}
+
+void qCTkProgressionSceneContext::SetCurrentCharacter(u32 character)
+{
+    if (character == m_uCurrentCharacter)
+        return;
+    m_uCurrentCharacter = character;
+    PublishValues();
+}
+
+void qCTkProgressionSceneContext::SetUpgrade(u32 upgrade, bool acquired)
+{
+    if (upgrade >= kUpgradeCount)
+        return;
+    m_abUpgradeAcquired[upgrade] = acquired;
+    if (qCGlobalEntityValueSceneContext* values = GetGlobalValueContext(GetScene()))
+    {
+        DeclareAll(*values);
+        values->SetValue(ValueUpgradeAcquired + i32(upgrade), qCEntityValueUnion(acquired));
+    }
+    if (acquired)
+    {
+        // Each tier opens the next one.
+        static const i32 kNextTier[kUpgradeCount] = {3, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                     -1, -1, -1, 14, 15, -1, 17, 18, -1};
+        if (kNextTier[upgrade] >= 0)
+            MakeUpgradeAvailable(u32(kNextTier[upgrade]));
+        if (upgrade == 9)
+            AcquireAbility(qSTkAbilities::Sprint, true);
+    }
+    PublishValues();
+    if (acquired)
+        if (qCTkGameScene* scene = TkScene(*this))
+            scene->UnlockAchievement(9);
+    UpdateCompletion();
+}
+
+void qCTkProgressionSceneContext::ClearUpgrades()
+{
+    for (bool& flag : m_abUpgradeAcquired)
+        flag = false;
+}
+
+void qCTkProgressionSceneContext::RaiseMaximum(i32 value)
+{
+    if (value <= m_iHighestLevelVisited)
+        return;
+    m_iHighestLevelVisited = value;
+    if (qCTkGameScene* scene = TkScene(*this))
+        scene->RequestSave(qCTkGameScene::SaveMaxLevelVisited);
+}
+
+void qCTkProgressionSceneContext::UpdateCompletion()
+{
+    qCTkGameScene* scene = TkScene(*this);
+    const qCTkRootSettingsGo* root = scene ? scene->GetRootSettings() : nullptr;
+    if (!root)
+        return;
+    u32 districts = 0;
+    for (bool unlocked : m_abDistricts)
+        districts += unlocked ? 1 : 0;
+    m_fCompletion = f32(districts) * 0.25f * root->m_fCompletionWeightDistricts;
+    if (m_fCompletion >= 1.0f)
+        scene->UnlockAchievement(18);
+}

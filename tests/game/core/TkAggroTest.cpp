@@ -1,0 +1,173 @@
+// Attack slots: choosing the least crowded target, engaging and disengaging with the published
+// count, slots per attacker type, and who takes a freed slot.
+#include "entity/GlobalEntityValueSceneContext.h"
+#include "game/core/TkAggro.h"
+#include "game/core/TkGameScene.h"
+#include "game/core/TkGameSceneTestSupport.h"
+#include "game/player/TkPlayerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+// One entity with one component of the settings' kind.
+struct SOne
+{
+    SOne(qCGameScene& scene, qIEntityCpntSettings& settings, const qCVec3& position) : m_oEntity(&scene)
+    {
+        qCTVector<qIEntityCpntSettings*> list;
+        list.Append(&settings);
+        m_oEntity.SetSceneHost(&m_oHost);
+        m_oEntity.Build(list);
+        m_oEntity.EnterScene();
+        m_oEntity.SetPosition(position, "test");
+    }
+    ~SOne() { m_oEntity.LeaveScene(); }
+    template <class T>
+    T* Get()
+    {
+        return static_cast<T*>(m_oEntity.FindCpnt(T::s_pMetaClass));
+    }
+    CTkPlayerHost m_oHost;
+    qCEntity m_oEntity;
+};
+
+class TkAggroTest : public TkRootStateFixture
+{
+protected:
+    void SetUp() override
+    {
+        TkRootStateFixture::SetUp();
+        for (u32 type = 0; type < 4; ++type)
+            m_aAttackerSettings[type].m_eAggroType = type;
+    }
+    qCTkAggroSceneContext& Aggro() { return *Scene().GetAggroSceneContext(); }
+    qCTkEntityCpntAggroTarget* Target(const qCVec3& position = qCVec3(0.0f, 0.0f, 0.0f))
+    {
+        m_vEntities.push_back(std::make_unique<SOne>(Scene(), m_oTargetSettings, position));
+        return m_vEntities.back()->Get<qCTkEntityCpntAggroTarget>();
+    }
+    qCTkEntityCpntAggroAttacker* Attacker(u32 type, const qCVec3& position = qCVec3(0.0f, 0.0f, 0.0f))
+    {
+        m_vEntities.push_back(std::make_unique<SOne>(Scene(), m_aAttackerSettings[type], position));
+        return m_vEntities.back()->Get<qCTkEntityCpntAggroAttacker>();
+    }
+    qCEntity* EntityOf(const qIEntityCpnt* cpnt)
+    {
+        for (auto& one : m_vEntities)
+            if (one->m_oEntity.FindCpnt(cpnt->GetMetaClass()) == cpnt)
+                return &one->m_oEntity;
+        return nullptr;
+    }
+    i32 PublishedCount()
+    {
+        const qCGlobalEntityValue* value =
+            GetGlobalValueContext(&Scene())->FindValue(qCTkAggroSceneContext::kEngagedValueId);
+        return value ? value->m_oValue.GetInt() : -1;
+    }
+
+    qCTkEntityCpntAggroTargetSettings m_oTargetSettings;
+    qCTkEntityCpntAggroAttackerSettings m_aAttackerSettings[4];
+    std::vector<std::unique_ptr<SOne>> m_vEntities;
+};
+} // namespace
+
+TEST_F(TkAggroTest, AttackersChooseTheLeastCrowdedTargetAndTheCountFollows)
+{
+    qCTkEntityCpntAggroTarget* first = Target();
+    qCTkEntityCpntAggroTarget* second = Target();
+    ASSERT_NE(first, nullptr);
+    Aggro().AddTarget(first);
+    Aggro().AddTarget(second);
+    qCTkEntityCpntAggroAttacker* a = Attacker(2);
+    qCTkEntityCpntAggroAttacker* b = Attacker(2);
+    qCTkEntityCpntAggroAttacker* c = Attacker(2);
+    Aggro().Engage(*a, *first);
+    Aggro().Engage(*a, *first);
+    Aggro().Engage(*b, *first);
+    Aggro().Engage(*c, *second);
+    EXPECT_EQ(Aggro().GetEngagedCount(), 3) << "engaging twice counts once";
+    EXPECT_EQ(PublishedCount(), 3);
+
+    qCTVector<qCEntity*> candidates;
+    candidates.Append(EntityOf(first));
+    candidates.Append(EntityOf(second));
+    // A newcomer goes to the second (1 < 2); one already on the first stays (2 - 1.5 < 1).
+    qCTkEntityCpntAggroAttacker* newcomer = Attacker(2);
+    EXPECT_EQ(Aggro().ChooseTarget(candidates, *newcomer), second);
+    EXPECT_EQ(Aggro().ChooseTarget(candidates, *a), first);
+    // A disabled target is no candidate; with none left the attacker is disengaged.
+    first->SetTargetEnabled(false);
+    second->SetTargetEnabled(false);
+    EXPECT_EQ(Aggro().ChooseTarget(candidates, *newcomer), nullptr);
+    EXPECT_EQ(newcomer->GetTarget(), nullptr);
+    EXPECT_EQ(Aggro().GetEngagedCount(), 3);
+
+    Aggro().Disengage(*c);
+    Aggro().Disengage(*c);
+    Aggro().RemoveTarget(first);
+    EXPECT_EQ(a->GetTarget(), nullptr);
+    EXPECT_TRUE(first->GetEngaged(2).IsEmpty());
+    EXPECT_EQ(Aggro().GetEngagedCount(), 0);
+    EXPECT_EQ(PublishedCount(), 0);
+}
+
+TEST_F(TkAggroTest, SlotsPerTypeAndWhoTakesAFreedOne)
+{
+    struct Case
+    {
+        u32 m_uType;
+        const char* m_pName;
+        bool m_bNearerWins;
+    };
+    const Case cases[] = {{1, "chaos: the nearer waiting one", true}, {2, "melee: the earlier one", false}};
+    for (const Case& c : cases)
+    {
+        qCTkEntityCpntAggroTarget* target = Target(qCVec3(0.0f, 0.0f, 0.0f));
+        target->SetMaxActive(c.m_uType, 1);
+        qCTkEntityCpntAggroAttacker* holder = Attacker(c.m_uType, qCVec3(20.0f, 0.0f, 0.0f));
+        qCTkEntityCpntAggroAttacker* early = Attacker(c.m_uType, qCVec3(9.0f, 0.0f, 0.0f));
+        qCTkEntityCpntAggroAttacker* blocked = Attacker(c.m_uType, qCVec3(0.5f, 0.0f, 0.0f));
+        qCTkEntityCpntAggroAttacker* near = Attacker(c.m_uType, qCVec3(1.0f, 0.0f, 0.0f));
+        for (auto* attacker : {holder, early, blocked, near})
+            Aggro().Engage(*attacker, *target);
+        blocked->SetCanAttack(false);
+
+        CTkValueLog told;
+        holder->m_vAttackActiveListeners.Append(qCEntityValueListener::FromMember<&CTkValueLog::OnArg>(&told));
+        EXPECT_TRUE(Aggro().TryActivate(*holder)) << c.m_pName;
+        EXPECT_EQ(told.Joined(), "1");
+        EXPECT_FALSE(Aggro().TryActivate(*early)) << "one slot";
+        EXPECT_EQ(target->GetEngaged(c.m_uType)[3], holder) << "promoted to the end of the queue";
+
+        Aggro().OnAttackFinished(*holder);
+        qCTkEntityCpntAggroAttacker* expected = c.m_bNearerWins ? near : early;
+        ASSERT_EQ(target->GetActive(c.m_uType).GetCount(), 1u) << c.m_pName;
+        EXPECT_EQ(target->GetActive(c.m_uType)[0], expected) << c.m_pName;
+        EXPECT_TRUE(expected->IsAttackActive());
+        EXPECT_FALSE(blocked->IsAttackActive()) << "cannot attack: skipped";
+        EXPECT_EQ(blocked->GetTarget(), target) << "but still engaged";
+        holder->m_vAttackActiveListeners.Clear();
+    }
+    // No aggro: no slot at all.
+    qCTkEntityCpntAggroTarget* target = Target();
+    qCTkEntityCpntAggroAttacker* none = Attacker(0);
+    Aggro().Engage(*none, *target);
+    EXPECT_FALSE(Aggro().TryActivate(*none));
+}
+
+TEST_F(TkAggroTest, MovingToAnotherTargetGivesBackTheSlot)
+{
+    qCTkEntityCpntAggroTarget* first = Target();
+    qCTkEntityCpntAggroTarget* second = Target();
+    qCTkEntityCpntAggroAttacker* a = Attacker(3);
+    Aggro().Engage(*a, *first);
+    ASSERT_TRUE(Aggro().TryActivate(*a));
+    Aggro().Engage(*a, *second);
+    EXPECT_TRUE(first->GetActive(3).IsEmpty());
+    EXPECT_TRUE(first->GetEngaged(3).IsEmpty());
+    EXPECT_EQ(Aggro().GetEngagedCount(), 1);
+}

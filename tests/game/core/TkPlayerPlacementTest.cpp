@@ -1,0 +1,183 @@
+// Placing the player at game start by the level it came from: the per-level point, the Sprint
+// point once Sprint is acquired, no move without a previous level, a player that registers late,
+// and the stored points of older and longer data.
+#include "game/core/TkGameScene.h"
+#include "game/core/TkGameSceneTestSupport.h"
+#include "game/core/TkPlayerPlacement.h"
+#include "game/core/TkRootSettingsGo.h"
+#include "game/player/TkCharacterController.h"
+#include "game/player/TkPlayerTestSupport.h"
+#include "game/progression/TkProgressionContexts.h"
+#include "game_framework/LevelManager.h"
+#include "kernel/system/LogTestSupport.h"
+#include "serialisation/RecordingSerializerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+using qCPlacement = qCTkTpPlayerOnStartDependingOnPreviousLevel;
+
+// A quarter turn about the up axis: the forward axis (0, 0, 1) turns to (1, 0, 0).
+const qCQuaternion kQuarterTurn(0.0f, std::sqrt(0.5f), 0.0f, std::sqrt(0.5f));
+
+class TkPlayerPlacementTest : public TkRootStateFixture
+{
+protected:
+    void SetUp() override
+    {
+        TkRootStateFixture::SetUp();
+        for (u32 level : {0u, 9u})
+            m_oSettings.GetLevel(level).m_oLevelRef.Set("Levels"_qs, "Game\\Somewhere.level.ot"_qs);
+        Scene().SetRootSettings(&m_oSettings);
+        m_pRecord = Scene().GetLevelManager().CreateEmptyLevel();
+        m_pFrom9 = AddPoint("Spawn_From_9", qCVec3(3.0f, 0.5f, 7.0f), kQuarterTurn);
+        m_pSprint = AddPoint("Spawn_Sprint", qCVec3(-4.0f, 0.0f, 1.0f), qCQuaternion());
+        m_pPlacement = new qCPlacement();
+        m_pPlacement->m_aSpawnPoints[9].SetPath("level:Spawn_From_9"_qs);
+        m_pPlacement->m_oSprintSpawnPoint.SetPath("level:Spawn_Sprint"_qs);
+        m_pRecord->m_oLevel.AddGameObject(m_pPlacement);
+        Push();
+    }
+    void TearDown() override
+    {
+        m_pPlayer.reset();
+        Scene().SetRootSettings(nullptr);
+        TkRootStateFixture::TearDown();
+    }
+    qCDummyGo* AddPoint(const char* name, const qCVec3& position, const qCQuaternion& rotation)
+    {
+        auto* point = new qCDummyGo();
+        point->SetName(qCTStringRef<qChar>(name));
+        point->SetPosition(position);
+        point->SetRotation(rotation);
+        m_pRecord->m_oLevel.AddGameObject(point);
+        return point;
+    }
+    // Current level 0, entered from `from` (22: none).
+    void ComeFrom(u32 from)
+    {
+        if (from != qCTkGameScene::kNoLevel)
+            Scene().RequestLevel(from);
+        Scene().RequestLevel(0);
+        ASSERT_EQ(Scene().GetPreviousLevel(), from);
+    }
+    qCEntity& MakePlayer(bool registered = true)
+    {
+        TkName(m_oPlayerSettings, "player");
+        m_pPlayer = std::make_unique<SPlayer>(Scene(), m_oPlayerSettings);
+        if (registered)
+            Scene().RegisterPlayer(m_pPlayer->Controller());
+        return m_pPlayer->m_oEntity;
+    }
+
+    struct SPlayer
+    {
+        SPlayer(qCGameScene& scene, qIEntityCpntSettings& settings) : m_oEntity(&scene)
+        {
+            qCTVector<qIEntityCpntSettings*> list;
+            list.Append(&settings);
+            m_oEntity.SetSceneHost(&m_oHost);
+            m_oEntity.Build(list);
+            m_oEntity.EnterScene();
+            m_oEntity.SetPosition(kStart, "test");
+        }
+        ~SPlayer() { m_oEntity.LeaveScene(); }
+        qCTkEntityCpntCharacterController* Controller()
+        {
+            return static_cast<qCTkEntityCpntCharacterController*>(
+                m_oEntity.FindCpnt(qCTkEntityCpntCharacterController::s_pMetaClass));
+        }
+        CTkPlayerHost m_oHost;
+        qCEntity m_oEntity;
+    };
+    static constexpr qCVec3 kStart{10.0f, 10.0f, 10.0f};
+
+    qCTkRootSettingsGo m_oSettings;
+    qCTkEntityCpntCharacterControllerSettings m_oPlayerSettings;
+    std::unique_ptr<SPlayer> m_pPlayer;
+    qCLevelRecord* m_pRecord = nullptr;
+    qCPlacement* m_pPlacement = nullptr;
+    qCDummyGo* m_pFrom9 = nullptr;
+    qCDummyGo* m_pSprint = nullptr;
+};
+} // namespace
+
+TEST_F(TkPlayerPlacementTest, ThePointOfThePreviousLevelPlacesThePlayer)
+{
+    ASSERT_EQ(m_pPlacement->m_aSpawnPoints[9].GetTarget(), m_pFrom9) << "bound on entering the scene";
+    qCEntity& player = MakePlayer();
+
+    // No previous level: the player stays.
+    ComeFrom(qCTkGameScene::kNoLevel);
+    m_pPlacement->OnGameStart();
+    EXPECT_EQ(player.GetPosition(), kStart);
+
+    ComeFrom(9);
+    CLogCapture log;
+    m_pPlacement->OnGameStart();
+    EXPECT_EQ(player.GetPosition(), qCVec3(3.0f, 0.5f, 7.0f));
+    EXPECT_EQ(Scene().GetRespawnPosition(), qCVec3(3.0f, 0.5f, 7.0f)) << "the respawn point too";
+    const qCVec3 forward = player.GetRotation().Rotate(qCVec3(0.0f, 0.0f, 1.0f));
+    EXPECT_NEAR(forward.m_fX, 1.0f, 1e-5f);
+    EXPECT_NEAR(forward.m_fZ, 0.0f, 1e-5f);
+    EXPECT_TRUE(log.Contains({"Game: level 0 entered from level 9, player placed at Spawn_From_9", "3.00"}));
+
+    // Sprint acquired: the Sprint point wins whatever the previous level.
+    Scene().GetProgressionSceneContext()->AcquireAbility(2, true);
+    m_pPlacement->OnGameStart();
+    EXPECT_EQ(player.GetPosition(), qCVec3(-4.0f, 0.0f, 1.0f));
+}
+
+TEST_F(TkPlayerPlacementTest, APlayerRegisteringAfterTheStartIsPlacedOnce)
+{
+    ComeFrom(9);
+    const u32 listeners = Scene().GetPlayerRegisteredListeners().GetCount();
+    m_pPlacement->OnGameStart();
+    m_pPlacement->OnGameStart();
+    EXPECT_EQ(Scene().GetPlayerRegisteredListeners().GetCount(), listeners + 1) << "one listener waits";
+    EXPECT_TRUE(m_pPlacement->IsWaitingForPlayer());
+
+    qCEntity& player = MakePlayer();
+    EXPECT_EQ(player.GetPosition(), qCVec3(3.0f, 0.5f, 7.0f));
+    EXPECT_EQ(Scene().GetPlayerRegisteredListeners().GetCount(), listeners) << "the listener left";
+    EXPECT_FALSE(m_pPlacement->IsWaitingForPlayer());
+}
+
+TEST_F(TkPlayerPlacementTest, StoredPointsOfOlderAndLongerData)
+{
+    qCPlacement stored;
+    stored.m_aSpawnPoints[21].SetPath("level:Last"_qs);
+    stored.m_oSprintSpawnPoint.SetPath("level:Sprint"_qs);
+    CRecords records;
+    CRecordingSaver saver(records);
+    ASSERT_TRUE(saver.SerializeRoot(&stored, "Root"));
+
+    // Version 1.0: no Sprint point (its i32 version and path are the last two records).
+    CRecords old(records.begin(), records.end() - 2);
+    CRecordingLoader oldLoader(old);
+    oldLoader.m_FileVersions[qCPlacement::kTypeId] = {1, 0};
+    qCPlacement fromOld;
+    ASSERT_TRUE(oldLoader.SerializeRoot(&fromOld, "Root"));
+    EXPECT_EQ(fromOld.m_aSpawnPoints[21].GetPath(), qCTString<qChar>("level:Last"));
+    EXPECT_TRUE(fromOld.m_oSprintSpawnPoint.IsUnset());
+
+    // 25 stored points: the first 22 are kept, the rest read and dropped, the Sprint point still read.
+    CRecords longer = records;
+    size_t length = 0;
+    while (length < longer.size() && longer[length].m_sLabel != "Array.Length")
+        ++length;
+    ASSERT_LT(length, longer.size());
+    longer[length].m_uValue = 25;
+    CRecords extra(longer.end() - 4, longer.end() - 2); // one pointer: its version and its path
+    for (int i = 0; i < 3; ++i)
+        longer.insert(longer.end() - 2, extra.begin(), extra.end());
+    CRecordingLoader longLoader(longer);
+    qCPlacement fromLonger;
+    ASSERT_TRUE(longLoader.SerializeRoot(&fromLonger, "Root"));
+    EXPECT_EQ(fromLonger.m_aSpawnPoints[21].GetPath(), qCTString<qChar>("level:Last"));
+    EXPECT_EQ(fromLonger.m_oSprintSpawnPoint.GetPath(), qCTString<qChar>("level:Sprint"));
+}

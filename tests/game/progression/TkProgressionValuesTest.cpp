@@ -1,0 +1,116 @@
+// The progression context's values: maxima by acquired upgrades (0 without root settings), the
+// upgrades' side effects and achievement, the all-upgrades flags, the character published once
+// per change, the highest level visited, and the districts' share of the completion.
+#include "entity/GlobalEntityValueSceneContext.h"
+#include "game/core/TkGameScene.h"
+#include "game/core/TkGameSceneTestSupport.h"
+#include "game/core/TkRootSettingsGo.h"
+#include "game/player/TkPlayerTestSupport.h"
+#include "game/progression/TkProgressionContexts.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class TkProgressionValuesTest : public TkRootStateFixture
+{
+protected:
+    qCTkProgressionSceneContext& Progression() { return *Scene().GetProgressionSceneContext(); }
+    const qCEntityValueUnion& Value(i32 id)
+    {
+        const qCGlobalEntityValue* value = GetGlobalValueContext(&Scene())->FindValue(id);
+        EXPECT_NE(value, nullptr) << std::hex << id;
+        static const qCEntityValueUnion kNone;
+        return value ? value->m_oValue : kNone;
+    }
+    i32 Inventory() { return Value(0x14ED58F4).GetInt(); }
+    f32 Hp() { return Value(0x14ED58F3).GetFloat(); }
+    i32 Tank() { return Value(0x14ED58F2).GetInt(); }
+};
+} // namespace
+
+TEST_F(TkProgressionValuesTest, MaximaFollowTheAcquiredUpgrades)
+{
+    Progression().PublishValues();
+    EXPECT_EQ(Inventory(), 0) << "no root settings";
+    EXPECT_EQ(Hp(), 0.0f);
+    EXPECT_EQ(Tank(), 0);
+
+    qCTkRootSettingsGo settings;
+    settings.m_aMaxInventoryObjectsUpgrades[1] = 10;
+    settings.m_aMaxInventoryObjectsUpgrades[3] = 16;
+    settings.m_aMaxHpUpgrades[1] = 9;
+    settings.m_aMaxTankLevelUpgrades[2] = 300;
+    Scene().SetRootSettings(&settings);
+    Progression().PublishValues();
+    EXPECT_EQ(Inventory(), 8);
+    EXPECT_EQ(Hp(), 6.0f);
+    EXPECT_EQ(Tank(), 110);
+
+    // Upgrade 0 alone gives element 1, and opens upgrade 3.
+    Progression().SetUpgrade(0, true);
+    EXPECT_EQ(Inventory(), 10);
+    EXPECT_TRUE(Progression().IsUpgradeAvailable(3));
+    EXPECT_TRUE(Progression().IsUpgradeEnabled(3));
+    EXPECT_TRUE(Value(0x14D184CA).GetBool()) << "upgrade 0 acquired";
+    EXPECT_TRUE(Scene().GetAchievementProgression()->IsReached(9));
+    Progression().SetUpgrade(3, true);
+    EXPECT_EQ(Inventory(), 16);
+    Progression().SetUpgrade(17, true);
+    EXPECT_EQ(Hp(), 9.0f);
+    Progression().SetUpgrade(15, true);
+    EXPECT_EQ(Tank(), 300);
+    // Upgrade 9 gives Sprint.
+    Progression().SetUpgrade(9, true);
+    EXPECT_TRUE(Progression().IsAbilityAcquired(2));
+    Scene().SetRootSettings(nullptr);
+}
+
+TEST_F(TkProgressionValuesTest, AllUpgradesFlagsNeedAcquiredToMatchAvailable)
+{
+    Progression().PublishValues();
+    EXPECT_FALSE(Value(0x15245024).GetBool()) << "none acquired";
+    Progression().MakeUpgradeAvailable(5);
+    Progression().SetUpgrade(5, true);
+    EXPECT_TRUE(Value(0x15245024).GetBool());
+    EXPECT_FALSE(Value(0x15245034).GetBool()) << "not all 19";
+    Progression().MakeUpgradeAvailable(6);
+    Progression().PublishValues();
+    EXPECT_FALSE(Value(0x15245024).GetBool()) << "one available but not acquired";
+}
+
+TEST_F(TkProgressionValuesTest, TheCharacterIsPublishedOncePerChange)
+{
+    Progression().PublishValues();
+    CTkValueLog told;
+    GetGlobalValueContext(&Scene())
+        ->FindValue(0x15610728)
+        ->m_vListeners.Append(qCEntityValueListener::FromMember<&CTkValueLog::OnArg>(&told));
+    Progression().SetCurrentCharacter(2);
+    Progression().SetCurrentCharacter(2);
+    EXPECT_EQ(told.Joined(), "2");
+    EXPECT_TRUE(Value(0x15610729 + 2).GetBool());
+    EXPECT_FALSE(Value(0x15610729).GetBool());
+}
+
+TEST_F(TkProgressionValuesTest, TheMaximumAndTheCompletion)
+{
+    Progression().SetHighestLevelVisited(4);
+    Progression().RaiseMaximum(3);
+    EXPECT_FALSE(Scene().IsSaveRequested());
+    Progression().RaiseMaximum(7);
+    EXPECT_EQ(Progression().GetHighestLevelVisited(), 7);
+    EXPECT_TRUE(Scene().IsSaveRequested());
+
+    qCTkRootSettingsGo settings;
+    Scene().SetRootSettings(&settings);
+    Progression().UnlockVillageDistrict(0);
+    Progression().UnlockVillageDistrict(2);
+    Progression().UpdateCompletion();
+    EXPECT_FLOAT_EQ(Progression().GetCompletion(), 2 * 0.25f * 0.05f);
+    EXPECT_FALSE(Scene().GetAchievementProgression()->IsReached(18));
+    settings.m_fCompletionWeightDistricts = 2.0f;
+    Progression().UpdateCompletion();
+    EXPECT_TRUE(Scene().GetAchievementProgression()->IsReached(18)) << "complete";
+    Scene().SetRootSettings(nullptr);
+}
