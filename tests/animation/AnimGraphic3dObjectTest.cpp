@@ -2,6 +2,7 @@
 
 #include "animation/AnimTestSupport.h"
 #include "render/GeometryTestSupport.h"
+#include "render/RenderCollector.h"
 #include "resources/Library.h"
 
 #include "meta/MetaClass.h"
@@ -12,6 +13,8 @@
 #include "render/scenegraph/SceneGraph.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -173,6 +176,67 @@ TEST_F(AnimObjectTest, StepPlaysTheTreeAndLeavesPausedOrIdleFramesAlone)
     object->PlayAnimationNow(qCAnimationPtr(&animation));
     graph.Execute(AnimStep(0.25f));
     EXPECT_EQ(Box(), qCBox3(-0.5f, -0.5f, -0.5f, 1.0f, 1.5f, 0.5f));
+}
+
+// Takes the draw records objects hand it.
+class CPoseRecordingCollector : public qIRenderCollector
+{
+public:
+    qIRenderBatchContext* GetBatchContext(const qI3dGraphNode*, const void*) override { return nullptr; }
+    void Submit(const qSRenderDrawRecord& record, bool, const qCMaterialOverride*) override
+    {
+        m_vRecords.push_back(record);
+    }
+    std::vector<qSRenderDrawRecord> m_vRecords;
+};
+
+// Two objects on one geometry (one skeleton, one mesh buffer): the first plays, the second stays in
+// its bind pose or takes a pose from outside; each draw record carries its own object's pose and
+// bone map, whichever object draws first, and playing one never moves the other.
+TEST_F(AnimObjectTest, TwoObjectsOnOneGeometryEachDrawTheirOwnPose)
+{
+    const qCGeometryPtr geometry = MakeGeometry(MakeSkeleton("Tip"));
+    object->SetGeometry(geometry);
+    auto* other = new qCAnimGraphic3dObject;
+    other->SetGeometry(geometry);
+    auto* otherNode = new qCBasic3dGraphNode;
+    otherNode->Attach3dObject(other);
+    graph.GetRoot().AddChild(otherNode);
+    ASSERT_EQ(other->GetSkeleton(), object->GetSkeleton());
+
+    qSWorldPose outside;
+    other->GetSkeleton()->InitWorldPose(outside);
+    outside.m_vMatrices[1].SetTranslation(qCVec3(0, 3, 0));
+    for (bool external : {false, true})
+    {
+        SCOPED_TRACE(external ? "the second object's pose from outside" : "the second object in its bind pose");
+        other->SetExternalWorldPose(external ? &outside : nullptr);
+        object->PlayAnimationNow(MakeAnimation());
+        graph.Execute(AnimStep(0.5f));
+        const qCVec3 second = external ? qCVec3(0, 3, 0) : qCVec3(0, 1, 0);
+        EXPECT_EQ(object->GetCurrentWorldPose().m_vMatrices[1].GetTranslation(), qCVec3(1, 1, 0));
+        EXPECT_EQ(other->GetCurrentWorldPose().m_vMatrices[1].GetTranslation(), second);
+
+        for (bool otherFirst : {false, true})
+        {
+            CPoseRecordingCollector collector;
+            (otherFirst ? other : object)->Render(collector);
+            (otherFirst ? object : other)->Render(collector);
+            ASSERT_EQ(collector.m_vRecords.size(), 2u);
+            const qSRenderDrawRecord& mine = collector.m_vRecords[otherFirst ? 1 : 0];
+            const qSRenderDrawRecord& its = collector.m_vRecords[otherFirst ? 0 : 1];
+            ASSERT_EQ(mine.m_pSkinningData, &object->GetCurrentWorldPose());
+            ASSERT_EQ(its.m_pSkinningData, &other->GetCurrentWorldPose());
+            EXPECT_EQ(mine.m_pSkinningMatrices, object->GetBoneMaps().GetData());
+            EXPECT_EQ(its.m_pSkinningMatrices, other->GetBoneMaps().GetData());
+            EXPECT_EQ(static_cast<const qSWorldPose*>(mine.m_pSkinningData)->m_vMatrices[1].GetTranslation(),
+                      qCVec3(1, 1, 0));
+            EXPECT_EQ(static_cast<const qSWorldPose*>(its.m_pSkinningData)->m_vMatrices[1].GetTranslation(), second);
+        }
+    }
+    other->SetExternalWorldPose(nullptr);
+    otherNode->Detach3dObject(other);
+    delete other;
 }
 
 TEST_F(AnimObjectTest, ExternalPoseTakesTheObjectOutOfTheStepUntilCleared)

@@ -77,6 +77,15 @@ bool IsClearBlue(const u8* p)
     return p[0] < 8 && p[1] < 8 && p[2] > 247;
 }
 
+// The sample capsule's part names its skeleton's three bones in skeleton order.
+bool BuildCapsuleBoneMap(const qCSkeleton& skeleton, qSSkinBoneMap& map)
+{
+    qCTVector<qCTString<>> names;
+    for (const char* name : {"Root", "Spine", "Tip"})
+        names.Append(qCTString<>(name));
+    return map.Build(names, skeleton);
+}
+
 class GlPipelineDraws : public qCGlSampleRootTest
 {
 protected:
@@ -231,11 +240,8 @@ TEST_F(GlPipelineDraws, SkinnedPartShowsItsPoseNotItsBindPose)
     skeleton->InitWorldPose(pose);
     for (u32 bone = 1; bone < 3; ++bone)
         pose.m_vMatrices[bone].m_af[3][0] += 1.0f;
-    qCTVector<qCTString<>> names;
-    for (const char* name : {"Root", "Spine", "Tip"})
-        names.Append(qCTString<>(name));
     qSSkinBoneMap map;
-    ASSERT_TRUE(map.Build(names, *skeleton));
+    ASSERT_TRUE(BuildCapsuleBoneMap(*skeleton, map));
 
     qSRenderDrawRecord& record =
         Submit(*capsule, qCMatrix4::Identity, qCBox3(qCVec3(-1.0f, -1.0f, -1.0f), qCVec3(3.0f, 3.0f, 1.0f)));
@@ -247,6 +253,51 @@ TEST_F(GlPipelineDraws, SkinnedPartShowsItsPoseNotItsBindPose)
     EXPECT_FALSE(IsClearBlue(At(image, qCVec3(0.0f, 0.1f, 0.3f)))) << "the foot stays: " << SaveGlTestImage(image);
     EXPECT_FALSE(IsClearBlue(At(image, qCVec3(1.0f, 1.7f, 0.3f)))) << "the top moved: " << SaveGlTestImage(image);
     EXPECT_TRUE(IsClearBlue(At(image, qCVec3(0.0f, 1.7f, 0.3f)))) << "nothing where it was: " << SaveGlTestImage(image);
+}
+
+// Two draws of the one skinned capsule, 3 m apart, the first in the bind pose and the second bent
+// 1 m along +x (and the other way round): each shows its own pose, whichever is filed first.
+TEST_F(GlPipelineDraws, TwoDrawsOfOneSkinnedMeshEachShowTheirOwnPose)
+{
+    ASSERT_TRUE(IsReady());
+    qCGeometry* capsule = Load(0, "SkinnedCapsule.ogeo");
+    ASSERT_NE(capsule, nullptr);
+    const qCSkeleton* skeleton = capsule->m_pSkeleton.Get();
+    ASSERT_TRUE(skeleton && skeleton->GetBoneCount() == 3u);
+    qSWorldPose poses[2];
+    for (qSWorldPose& pose : poses)
+        skeleton->InitWorldPose(pose);
+    for (u32 bone = 1; bone < 3; ++bone)
+        poses[1].m_vMatrices[bone].m_af[3][0] += 1.0f;
+    qSSkinBoneMap map;
+    ASSERT_TRUE(BuildCapsuleBoneMap(*skeleton, map));
+
+    const f32 left = -2.5f, right = 0.5f;
+    for (bool bentFirst : {false, true})
+    {
+        SCOPED_TRACE(bentFirst ? "bent draw filed first" : "bind-pose draw filed first");
+        m_oPov.m_vRecords.clear();
+        for (u32 i = 0; i < 2; ++i)
+        {
+            const u32 which = bentFirst ? 1 - i : i;
+            const f32 x = which == 0 ? left : right;
+            qCMatrix4 world = qCMatrix4::Identity;
+            world.SetTranslation(qCVec3(x, 0.0f, 0.0f));
+            qSRenderDrawRecord& record =
+                Submit(*capsule, world, qCBox3(qCVec3(x - 1.0f, -1.0f, -1.0f), qCVec3(x + 3.0f, 3.0f, 1.0f)));
+            record.m_pSkinningData = &poses[which];
+            record.m_pSkinningMatrices = &map;
+            record.m_pSkinningContext = skeleton;
+        }
+        const qSGlTestImage image = Render();
+        EXPECT_FALSE(IsClearBlue(At(image, qCVec3(left, 1.7f, 0.3f)))) << "bind pose upright: " << SaveGlTestImage(image);
+        EXPECT_TRUE(IsClearBlue(At(image, qCVec3(left + 1.0f, 1.7f, 0.3f))))
+            << "bind pose not bent: " << SaveGlTestImage(image);
+        EXPECT_FALSE(IsClearBlue(At(image, qCVec3(right, 0.1f, 0.3f)))) << "bent foot stays: " << SaveGlTestImage(image);
+        EXPECT_FALSE(IsClearBlue(At(image, qCVec3(right + 1.0f, 1.7f, 0.3f))))
+            << "bent top moved: " << SaveGlTestImage(image);
+        EXPECT_TRUE(IsClearBlue(At(image, qCVec3(right, 1.7f, 0.3f)))) << "bent top gone: " << SaveGlTestImage(image);
+    }
 }
 
 // A forward-lit cube: an omni light in front of it brightens the face the camera sees far above
