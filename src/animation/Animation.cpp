@@ -2,6 +2,7 @@
 
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
+#include "maths/RangeQuantizer.h"
 #include "maths/Scalar.h"
 #include "meta/MetaClass.h"
 #include "meta/ResourceRefMetaClass.h"
@@ -43,83 +44,6 @@ qCTStringRef<> AfterLastColon(const qCTStringRef<>& name)
 // Keys stored with more than this many are refused: a count beyond it is damage, not content.
 constexpr u32 kMaxQuantizedKeys = 1000000;
 constexpr u32 kQuantizedMaxCode = 65534;
-
-struct qSScalarQuantizer
-{
-    f32 m_fMin = FLT_MAX;
-    f32 m_fMax = -FLT_MAX;
-    f32 m_fStep = 0.0f;
-    f32 m_fInvStep = 0.0f;
-    u32 m_uMaxCode = kQuantizedMaxCode;
-
-    void Grow(f32 v)
-    {
-        m_fMin = v < m_fMin ? v : m_fMin;
-        m_fMax = v > m_fMax ? v : m_fMax;
-    }
-    void UpdateSteps()
-    {
-        const f32 range = m_fMax - m_fMin;
-        // A zero maximum code (damaged data) would divide by zero: its values all decode to the minimum.
-        if (range > 1e-7f && m_uMaxCode != 0)
-        {
-            m_fStep = range / f32(m_uMaxCode);
-            m_fInvStep = f32(m_uMaxCode) / range;
-        }
-        else
-            m_fStep = m_fInvStep = 0.0f;
-    }
-    u16 Encode(f32 v) const
-    {
-        if (v <= m_fMin)
-            return 0;
-        if (v >= m_fMax)
-            return u16(m_uMaxCode);
-        // A value that is not a number (or an infinite range) codes to 0 rather than overflowing.
-        const f32 code = (v - m_fMin) * m_fInvStep + 0.5f;
-        if (!(code >= 0.0f))
-            return 0;
-        return code >= f32(m_uMaxCode) ? u16(m_uMaxCode) : u16(u32(code));
-    }
-    f32 Decode(u16 code) const { return f32(code) * m_fStep + m_fMin; }
-    bool Serialize(qISerializer& s)
-    {
-        u8 version = 0;
-        if (!s.SerializeUChar(version, nullptr) || !s.SerializeFloat(m_fMin, nullptr) ||
-            !s.SerializeFloat(m_fMax, nullptr) || !s.SerializeUInt(m_uMaxCode, nullptr))
-            return false;
-        if (!s.IsSaving())
-            UpdateSteps();
-        return true;
-    }
-};
-
-struct qSVectorQuantizer
-{
-    qSScalarQuantizer m_a[3];
-
-    void Grow(const qCVec3& v)
-    {
-        m_a[0].Grow(v.m_fX);
-        m_a[1].Grow(v.m_fY);
-        m_a[2].Grow(v.m_fZ);
-    }
-    void UpdateSteps()
-    {
-        for (auto& q : m_a)
-            q.UpdateSteps();
-    }
-    bool Serialize(qISerializer& s)
-    {
-        u8 version = 0;
-        if (!s.SerializeUChar(version, nullptr))
-            return false;
-        for (auto& q : m_a)
-            if (!q.Serialize(s))
-                return false;
-        return true;
-    }
-};
 
 void ToAxisAngle(const qCQuaternion& q, qCVec3& axis, f32& angle)
 {
@@ -244,38 +168,39 @@ bool qCAnimationTrack::SerializeQuantized(qISerializer& s)
     if (!s.SerializeUInt(reserved, nullptr))
         return false;
 
-    qSScalarQuantizer time;
-    qSVectorQuantizer translation;
-    qSVectorQuantizer axis;
-    qSScalarQuantizer angle;
+    qSRangeQuantizer time;
+    qSRangeQuantizer3 translation;
+    qSRangeQuantizer3 axis;
+    qSRangeQuantizer angle;
     qCTVector<u8> bytes;
     if (s.IsSaving())
     {
-        time.m_fMin = 0.0f;
-        time.m_fMax = GetLastKeyTime();
-        time.UpdateSteps();
+        time.Set(0.0f, GetLastKeyTime(), kQuantizedMaxCode);
         qCTVector<qCVec3> axes;
         qCTVector<f32> angles;
         axes.Resize(count);
         angles.Resize(count);
+        qSRange3 translationRange;
+        qSRange3 axisRange;
+        qSRange angleRange;
         for (u32 i = 0; i < count; ++i)
         {
             ToAxisAngle(m_vKeys[i].m_qRotation, axes[i], angles[i]);
-            translation.Grow(m_vKeys[i].m_v3Translation);
-            axis.Grow(axes[i]);
-            angle.Grow(angles[i]);
+            translationRange.Include(&m_vKeys[i].m_v3Translation.m_fX);
+            axisRange.Include(&axes[i].m_fX);
+            angleRange.Include(angles[i]);
         }
-        translation.UpdateSteps();
-        axis.UpdateSteps();
-        angle.UpdateSteps();
+        translation.Init(translationRange, kQuantizedMaxCode + 1);
+        axis.Init(axisRange, kQuantizedMaxCode + 1);
+        angle.Init(angleRange, kQuantizedMaxCode + 1);
         bytes.Resize(count * u32(sizeof(qSF2A1Key)));
         for (u32 i = 0; i < count; ++i)
         {
             const qCVec3& t = m_vKeys[i].m_v3Translation;
-            const u16 codes[8] = {time.Encode(m_vTimes[i]),       translation.m_a[0].Encode(t.m_fX),
-                                  translation.m_a[1].Encode(t.m_fY), translation.m_a[2].Encode(t.m_fZ),
-                                  angle.Encode(angles[i]),        axis.m_a[0].Encode(axes[i].m_fX),
-                                  axis.m_a[1].Encode(axes[i].m_fY), axis.m_a[2].Encode(axes[i].m_fZ)};
+            const u32 codes[8] = {time.Quantize(m_vTimes[i]),           translation.m_a[0].Quantize(t.m_fX),
+                                  translation.m_a[1].Quantize(t.m_fY),  translation.m_a[2].Quantize(t.m_fZ),
+                                  angle.Quantize(angles[i]),            axis.m_a[0].Quantize(axes[i].m_fX),
+                                  axis.m_a[1].Quantize(axes[i].m_fY),   axis.m_a[2].Quantize(axes[i].m_fZ)};
             for (u32 c = 0; c < 8; ++c)
             {
                 bytes[i * 16 + c * 2] = u8(codes[c] & 0xFF);
@@ -308,17 +233,17 @@ bool qCAnimationTrack::SerializeQuantized(qISerializer& s)
         u16 codes[8];
         for (u32 c = 0; c < 8; ++c)
             codes[c] = u16(bytes[i * 16 + c * 2] | (u32(bytes[i * 16 + c * 2 + 1]) << 8));
-        m_vTimes[i] = time.Decode(codes[0]);
+        m_vTimes[i] = time.Dequantize(codes[0]);
         qSBoneTransform& key = m_vKeys[i];
-        key.m_v3Translation = {translation.m_a[0].Decode(codes[1]), translation.m_a[1].Decode(codes[2]),
-                               translation.m_a[2].Decode(codes[3])};
-        f32 a = angle.Decode(codes[4]);
+        key.m_v3Translation = {translation.m_a[0].Dequantize(codes[1]), translation.m_a[1].Dequantize(codes[2]),
+                               translation.m_a[2].Dequantize(codes[3])};
+        f32 a = angle.Dequantize(codes[4]);
         if (a < 0.0f)
             a += kTwoPi;
         const f32 half = a * 0.5f;
         const f32 sh = std::sin(half);
-        key.m_qRotation.Set(axis.m_a[0].Decode(codes[5]) * sh, axis.m_a[1].Decode(codes[6]) * sh,
-                            axis.m_a[2].Decode(codes[7]) * sh, std::cos(half));
+        key.m_qRotation.Set(axis.m_a[0].Dequantize(codes[5]) * sh, axis.m_a[1].Dequantize(codes[6]) * sh,
+                            axis.m_a[2].Dequantize(codes[7]) * sh, std::cos(half));
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include "kernel/system/Log.h"
 #include "platform/Crash.h"
 #include "kernel/system/StartHook.h"
+#include "kernel/system/ThreadHook.h"
 #include "kernel/system/WorkerMarkListener.h"
 #include "platform/Clock.h"
 #include "platform/SystemInfo.h"
@@ -72,7 +73,7 @@ bool ApplyNice(u64 id, u32 priority)
     return false;
 }
 
-// Name, affinity, worker mark around the entry function.
+// Name, affinity, worker mark and thread hooks around the entry function.
 void RunEntry(const qSThreadParams& params)
 {
     // A stack overflow on a worker can then still be reported.
@@ -83,8 +84,12 @@ void RunEntry(const qSThreadParams& params)
         SetCurrentThreadAffinity(params.m_uAffinityMask);
     if (params.m_bRunNotification)
         SetWorkerMark(true);
+    if (params.m_bRunHooks)
+        RunThreadHooks(1);
     if (params.m_pEntry)
         params.m_pEntry(params.m_pArgument);
+    if (params.m_bRunHooks)
+        RunThreadHooks(0);
     if (params.m_bRunNotification)
         SetWorkerMark(false);
 }
@@ -329,6 +334,7 @@ bool qIThread::Start(const qSThreadParams& params)
     m_oParams.m_bCreateSuspended = params.m_bCreateSuspended;
     m_oParams.m_bSecondFlag = params.m_bSecondFlag;
     m_oParams.m_bRunNotification = params.m_bRunNotification;
+    m_oParams.m_bRunHooks = params.m_bRunHooks;
     return StartWithOwnParams();
 }
 

@@ -38,6 +38,7 @@ struct qSThreadParams
     bool m_bCreateSuspended = false; // the thread waits for ResumeThread before its body
     bool m_bSecondFlag = true;       // copied with the record, read by nothing
     bool m_bRunNotification = false; // worker mark set around the body
+    bool m_bRunHooks = false;        // the thread hooks run with 1 before the body and 0 after
     qThreadEntry m_pEntry = nullptr;
     void* m_pArgument = nullptr;
 

@@ -145,7 +145,7 @@ void qCEntitySceneContext::Attach(qIGameScene* scene)
     m_pMessageQueue = scene ? &scene->GetCallQueue() : nullptr;
     m_bStepTimeDropReported = false;
     _AttachContextSpawner();
-    m_oAgingList.Configure(kAgingPerFrame, kAgingAgeLimit);
+    m_oTurnList.SetBudget(kAgingPerFrame, kAgingAgeLimit);
     m_oTimeScaleModifiers.Setup("TimeScaleModifierTempModUpdate"_qs, scene ? &scene->GetUnscaledSteps() : nullptr,
                                 kTimeScaleModifierPriority);
     qIDebugDrawFlags::RegisterOnce(qDebugDrawFlagId::EntitySector, "Entity sector"_qs,
@@ -177,7 +177,7 @@ void qCEntitySceneContext::Detach(qIGameScene* scene)
             list.UnlinkStep(&m_aoSteps[phase]);
         }
     m_oTimeScaleModifiers.Clear();
-    m_oAgingList.Clear();
+    m_oTurnList.Clear();
     _DetachContextSpawner();
     m_pMessageQueue = nullptr;
     m_pGameScene = nullptr;
@@ -554,7 +554,7 @@ void qCEntitySceneContext::_LastUpdate(const qSTime& time)
 {
     m_oPhases.Run(EntityPhase_Last, time, qCEntityUpdatePhases::Flush::FromMember<&qCEntitySceneContext::_Flush>(this));
     _ReleasePendingDespawns();
-    m_oAgingList.Age();
+    m_oTurnList.RotateBudgeted();
 }
 
 void qCEntitySceneContext::_UnscaledUpdate(const qSTime& time)

@@ -16,6 +16,7 @@
 #include "game_framework/GameProbe.h"
 #include "game_framework/SceneContext.h"
 #include "kernel/containers/Delegate.h"
+#include "kernel/containers/TurnList.h"
 #include "kernel/containers/Vector.h"
 
 class qCEntity;
@@ -86,6 +87,8 @@ public:
     static constexpr i32 kTimeScaleModifierPriority = 400;
     static constexpr u32 kAgingPerFrame = 16;
     static constexpr u32 kAgingAgeLimit = 3;
+    // The turn list out of a scene: every node, turns kept up to 1001 rotations.
+    static constexpr u32 kTurnLimitOutOfScene = 1000;
     static constexpr i32 kDefaultAnimationSplitThreshold = 30;
 
     qCEntitySceneContext();
@@ -176,8 +179,10 @@ public:
     SceneListeners& GetSceneStoppedListeners() { return m_oSceneStoppedListeners; }
 
     qCEntityModifiersHolder& GetTimeScaleModifiers() { return m_oTimeScaleModifiers; }
-    qCEntityAgingList& GetAgingList() { return m_oAgingList; }
     qCEntityUpdatePhases& GetPhases() { return m_oPhases; }
+    // Shares the per-frame work of its clients: 16 turns a frame, at most 4 in a row, in a scene;
+    // rotated once per frame and emptied when the context leaves its scene.
+    qCTurnList& GetTurnList() { return m_oTurnList; }
     bool IsAnimationThreading() const { return m_bAnimationThreading; }
     i32 GetAnimationSplitThreshold() const { return m_iAnimationSplitThreshold; }
     qCSceneCallQueue* GetMessageQueue() const { return m_pMessageQueue; }
@@ -217,7 +222,7 @@ private:
     SceneListeners m_oSceneStartedListeners;
     SceneListeners m_oSceneStopListeners;
     SceneListeners m_oSceneStoppedListeners;
-    qCEntityAgingList m_oAgingList;
+    qCTurnList m_oTurnList{0, kTurnLimitOutOfScene};
     NamedEventListeners m_oNamedEventListeners;
     qCGameNamedEventQueue m_oNamedEvents;
     bool m_bAnimationThreading = false;

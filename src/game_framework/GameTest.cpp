@@ -3,7 +3,9 @@
 #include "game_framework/GameProbe.h"
 #include "game_framework/InputKeyAction.h"
 #include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
 #include "kernel/text/Format.h"
+#include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 
 namespace
@@ -35,8 +37,8 @@ void AppendKeyName(qCTString<qChar>& out, u32 key)
 } // namespace
 
 Q_META_CLASS_REGISTER(qIGameTest, qISerializable, MetaClassOption_Abstract, &FillGameTest)
-Q_META_CLASS_REGISTER(qCCombinerGameTest, qIGameTest, MetaClassOption_NoCopy, &FillCombiner)
-Q_META_CLASS_REGISTER(qCInputTesterGameTest, qIGameTest, MetaClassOption_NoCopy, &FillInputTester)
+Q_META_CLASS_REGISTER(qCCombinerGameTest, qIGameTest, MetaClassOption_None, &FillCombiner)
+Q_META_CLASS_REGISTER(qCInputTesterGameTest, qIGameTest, MetaClassOption_None, &FillInputTester)
 
 // ---------------------------------------------------------------------------------------------
 // The base
@@ -79,6 +81,21 @@ bool qIGameTest::EvaluateFinal(bool& value)
 
 // ---------------------------------------------------------------------------------------------
 // The combiner
+
+qCCombinerGameTest::qCCombinerGameTest(const qCCombinerGameTest& other) : qIGameTest(other), m_bAnd(other.m_bAnd)
+{
+    // The sub-tests are owned: sharing the pointers would free them twice.
+    for (const qIGameTest* test : other.m_vpTests)
+    {
+        if (!test)
+            continue;
+        if (auto* copy = static_cast<qIGameTest*>(test->GetMetaClass()->CloneInstance(test)))
+            m_vpTests.Append(copy);
+        else
+            qLogError("Combine: a sub-test of class %s cannot be copied; the copy goes without it",
+                      test->GetMetaClass()->GetName().CStr());
+    }
+}
 
 qCCombinerGameTest::~qCCombinerGameTest()
 {

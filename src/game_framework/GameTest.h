@@ -20,7 +20,8 @@ public:
     static constexpr u16 kVersionMinor = 1;
 
     qIGameTest() = default;
-    qIGameTest(const qIGameTest&) = delete;
+    // Copies the negate flag and the probe (the context); game-object pointers report to the copy.
+    qIGameTest(const qIGameTest& other) : qISerializable(other), m_bNegate(other.m_bNegate), m_pProbe(other.m_pProbe) {}
     qIGameTest& operator=(const qIGameTest&) = delete;
 
     // The negate flag (files that recorded this class as 1.0 hold none).
@@ -70,6 +71,8 @@ public:
 
     // A new combiner is an AND.
     qCCombinerGameTest() = default;
+    // The copy owns copies of the sub-tests; one that cannot be copied is left out and logged.
+    qCCombinerGameTest(const qCCombinerGameTest& other);
     ~qCCombinerGameTest() override;
 
     bool Serialize(qISerializer& s) override;

@@ -180,6 +180,8 @@ class qIGoDelegateGameTest : public qIGameTest
 {
 public:
     qIGoDelegateGameTest() { m_oDelegate.SetOwner(this); }
+    // A delegate holds a game-object pointer, which cannot be copied: copies are refused.
+    qIGoDelegateGameTest(const qIGoDelegateGameTest&) = delete;
     void Start() override { m_oDelegate.Resolve(); }
     void Stop() override { m_oDelegate.Unresolve(); }
     void OnSceneChanged() override

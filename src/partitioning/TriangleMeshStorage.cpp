@@ -2,6 +2,7 @@
 
 #include "kernel/containers/BitVector.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/RangeQuantizer.h"
 #include "partitioning/TriangleMesh.h"
 
 #include <cfloat>
@@ -11,29 +12,7 @@
 namespace
 {
 constexpr u32 kPositionCodes = 65534;
-constexpr f32 kNormalStep16 = 2.0f / 65534.0f;
-constexpr f32 kNormalStep15 = 2.0f / 32766.0f;
 constexpr f32 kColourStep = 0.003921569f;
-
-const qSQuantizer& NormalQuantizer16()
-{
-    static const qSQuantizer q = [] {
-        qSQuantizer r;
-        r.Setup(-1.0f, 1.0f, 65534);
-        return r;
-    }();
-    return q;
-}
-
-const qSQuantizer& NormalQuantizer15()
-{
-    static const qSQuantizer q = [] {
-        qSQuantizer r;
-        r.Setup(-1.0f, 1.0f, 32766);
-        return r;
-    }();
-    return q;
-}
 
 void PutU16(u8* at, u32 v)
 {
@@ -67,8 +46,8 @@ bool CheckStoredSize(qISerializer& s, u64 bytes, const char* what)
 
 struct SRanges
 {
-    qSQuantizer m_aPos[3];
-    qSQuantizer m_aUv[2];
+    qSRangeQuantizer m_aPos[3];
+    qSRangeQuantizer m_aUv[2];
 };
 
 // The five ranges over all vertices (from the largest float and its negation).
@@ -91,103 +70,11 @@ void ComputeRanges(const qSTriangleMesh& mesh, SRanges& r)
         }
     }
     for (u32 k = 0; k < 3; ++k)
-        r.m_aPos[k].Setup(lo[k], hi[k], kPositionCodes);
+        r.m_aPos[k].Set(lo[k], hi[k], kPositionCodes);
     for (u32 k = 0; k < 2; ++k)
-        r.m_aUv[k].Setup(lo[3 + k], hi[3 + k], kPositionCodes);
+        r.m_aUv[k].Set(lo[3 + k], hi[3 + k], kPositionCodes);
 }
 } // namespace
-
-// -------------------------------------------------------------------------------------------------
-// Quantiser, axes and packed normals
-
-void qSQuantizer::Setup(f32 minimum, f32 maximum, u32 maxCode)
-{
-    m_fMin = minimum;
-    m_fMax = maximum;
-    m_uMaxCode = maxCode;
-    if (maximum - minimum > 1e-7f)
-    {
-        m_fStep = (maximum - minimum) / f32(maxCode);
-        m_fInvStep = f32(maxCode) / (maximum - minimum);
-    }
-    else
-    {
-        m_fStep = 0.0f;
-        m_fInvStep = 0.0f;
-    }
-}
-
-u16 qSQuantizer::Encode(f32 v) const
-{
-    if (!(v > m_fMin))
-        return 0;
-    if (v >= m_fMax)
-        return u16(m_uMaxCode);
-    const f32 code = (v - m_fMin) * m_fInvStep + 0.5f;
-    // An infinite or huge range cannot pass the largest code.
-    return code < f32(m_uMaxCode) ? u16(u32(code)) : u16(m_uMaxCode);
-}
-
-bool qSQuantizer::Serialize(qISerializer& s)
-{
-    u8 zero = 0;
-    if (!s.SerializeUChar(zero, nullptr) || !s.SerializeFloat(m_fMin, nullptr) || !s.SerializeFloat(m_fMax, nullptr) ||
-        !s.SerializeUInt(m_uMaxCode, nullptr))
-        return false;
-    if (!s.IsSaving())
-        Setup(m_fMin, m_fMax, m_uMaxCode);
-    return true;
-}
-
-bool qSNormalAxes::Serialize(qISerializer& s)
-{
-    u8 zero = 0;
-    u8 a = u8(m_uA);
-    u8 b = u8(m_uB);
-    if (!s.SerializeUChar(zero, nullptr) || !s.SerializeUChar(a, nullptr) || !s.SerializeUChar(b, nullptr))
-        return false;
-    if (s.IsSaving())
-        return true;
-    if (a > 2 || b > 2 || a == b)
-    {
-        s.ReportError("triangle mesh: normal axes %u and %u are not two different axes", u32(a), u32(b));
-        return false;
-    }
-    m_uA = a;
-    m_uB = b;
-    m_uC = Third(a, b);
-    return true;
-}
-
-void PackNormalA16B15(const qCVec3& normal, const qSNormalAxes& axes, u16 out[2])
-{
-    const f32 length = normal.GetNorm();
-    if (!(length > 0.0f))
-    {
-        out[0] = NormalQuantizer16().Encode(0.0f);
-        out[1] = NormalQuantizer15().Encode(0.0f);
-        return;
-    }
-    const qCVec3 n = normal / length;
-    out[0] = NormalQuantizer16().Encode(n[axes.m_uA]);
-    out[1] = u16(NormalQuantizer15().Encode(n[axes.m_uB]) | (std::signbit(n[axes.m_uC]) ? 0x8000u : 0u));
-}
-
-qCVec3 UnpackNormalA16B15(const u16 words[2], const qSNormalAxes& axes)
-{
-    const f32 a = f32(words[0]) * kNormalStep16 - 1.0f;
-    const f32 b = f32(words[1] & 0x7FFFu) * kNormalStep15 - 1.0f;
-    const f32 sum = a * a + b * b;
-    f32 c = std::sqrt(1.0f - (sum < 1.0f ? sum : 1.0f));
-    if (words[1] & 0x8000u)
-        c = -c;
-    qCVec3 n;
-    n[axes.m_uA] = a;
-    n[axes.m_uB] = b;
-    n[axes.m_uC] = c;
-    const f32 length = n.GetNorm();
-    return length > 0.0f ? n / length : n;
-}
 
 // -------------------------------------------------------------------------------------------------
 // Triangle forms
@@ -328,17 +215,7 @@ bool SerializeQuantisedVertices(qISerializer& s, qSTriangleMesh& mesh, u32 n, u8
             for (const qSVertex& v : mesh.m_vVertices)
                 for (u32 k = 0; k < 3; ++k)
                     sums[k] += std::fabs(v.m_v3Normal[k]);
-            u32 a = 0;
-            if (sums[0] > sums[1])
-                a = 1;
-            if (sums[a] > sums[2])
-                a = 2;
-            const u32 first = (a + 1) % 3;
-            const u32 second = (a + 2) % 3;
-            const u32 b = sums[second] < sums[first] ? second : first;
-            axes.m_uA = a;
-            axes.m_uB = b;
-            axes.m_uC = qSNormalAxes::Third(a, b);
+            axes = qSNormalAxes::Choose(sums);
         }
     }
     const u64 size = u64(n) * record;
@@ -348,15 +225,15 @@ bool SerializeQuantisedVertices(qISerializer& s, qSTriangleMesh& mesh, u32 n, u8
     u8 zero = 0;
     if (!s.SerializeUChar(zero, nullptr))
         return false;
-    for (qSQuantizer& q : r.m_aPos)
+    for (qSRangeQuantizer& q : r.m_aPos)
         if (!q.Serialize(s))
             return false;
-    if (packed && !axes.Serialize(s))
+    if (packed && !axes.Serialize(s, "triangle mesh"))
         return false;
     zero = 0;
     if (!s.SerializeUChar(zero, nullptr))
         return false;
-    for (qSQuantizer& q : r.m_aUv)
+    for (qSRangeQuantizer& q : r.m_aUv)
         if (!q.Serialize(s))
             return false;
 
@@ -373,22 +250,22 @@ bool SerializeQuantisedVertices(qISerializer& s, qSTriangleMesh& mesh, u32 n, u8
             const u32 posAt = packed ? 0 : 4;
             std::memcpy(at + colourAt, colour, 4);
             for (u32 k = 0; k < 3; ++k)
-                PutU16(at + posAt + 2 * k, r.m_aPos[k].Encode(v.m_v3Position[k]));
+                PutU16(at + posAt + 2 * k, r.m_aPos[k].Quantize(v.m_v3Position[k]));
             if (packed)
             {
                 u16 words[2];
-                PackNormalA16B15(v.m_v3Normal, axes, words);
+                EncodeNormal(v.m_v3Normal, axes, words);
                 PutU16(at + 6, words[0]);
                 PutU16(at + 8, words[1]);
-                PutU16(at + 10, r.m_aUv[0].Encode(v.m_v2TexCoord.m_fX));
-                PutU16(at + 12, r.m_aUv[1].Encode(v.m_v2TexCoord.m_fY));
+                PutU16(at + 10, r.m_aUv[0].Quantize(v.m_v2TexCoord.m_fX));
+                PutU16(at + 12, r.m_aUv[1].Quantize(v.m_v2TexCoord.m_fY));
             }
             else
             {
                 for (u32 k = 0; k < 3; ++k)
-                    PutU16(at + 10 + 2 * k, NormalQuantizer16().Encode(v.m_v3Normal[k]));
-                PutU16(at + 16, r.m_aUv[0].Encode(v.m_v2TexCoord.m_fX));
-                PutU16(at + 18, r.m_aUv[1].Encode(v.m_v2TexCoord.m_fY));
+                    PutU16(at + 10 + 2 * k, NormalQuantizer16().Quantize(v.m_v3Normal[k]));
+                PutU16(at + 16, r.m_aUv[0].Quantize(v.m_v2TexCoord.m_fX));
+                PutU16(at + 18, r.m_aUv[1].Quantize(v.m_v2TexCoord.m_fY));
             }
             at += record;
         }
@@ -410,18 +287,18 @@ bool SerializeQuantisedVertices(qISerializer& s, qSTriangleMesh& mesh, u32 n, u8
         v.m_cColor = qCColor(f32(at[colourAt]) * kColourStep, f32(at[colourAt + 1]) * kColourStep,
                              f32(at[colourAt + 2]) * kColourStep, f32(at[colourAt + 3]) * kColourStep);
         for (u32 k = 0; k < 3; ++k)
-            v.m_v3Position[k] = r.m_aPos[k].Decode(GetU16(at + posAt + 2 * k));
+            v.m_v3Position[k] = r.m_aPos[k].Dequantize(GetU16(at + posAt + 2 * k));
         if (packed)
         {
             const u16 words[2] = {GetU16(at + 6), GetU16(at + 8)};
-            v.m_v3Normal = UnpackNormalA16B15(words, axes);
-            v.m_v2TexCoord = qCVec2(r.m_aUv[0].Decode(GetU16(at + 10)), r.m_aUv[1].Decode(GetU16(at + 12)));
+            v.m_v3Normal = DecodeNormal(words, axes);
+            v.m_v2TexCoord = qCVec2(r.m_aUv[0].Dequantize(GetU16(at + 10)), r.m_aUv[1].Dequantize(GetU16(at + 12)));
         }
         else
         {
             for (u32 k = 0; k < 3; ++k)
-                v.m_v3Normal[k] = f32(GetU16(at + 10 + 2 * k)) * kNormalStep16 - 1.0f;
-            v.m_v2TexCoord = qCVec2(r.m_aUv[0].Decode(GetU16(at + 16)), r.m_aUv[1].Decode(GetU16(at + 18)));
+                v.m_v3Normal[k] = NormalQuantizer16().Dequantize(GetU16(at + 10 + 2 * k));
+            v.m_v2TexCoord = qCVec2(r.m_aUv[0].Dequantize(GetU16(at + 16)), r.m_aUv[1].Dequantize(GetU16(at + 18)));
         }
         at += record;
     }

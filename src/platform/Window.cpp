@@ -511,6 +511,20 @@ qSPlatformWindow* FindPlatformMainWindow()
     return nullptr;
 }
 
+bool SetPlatformWindowGammaRamp(qSPlatformWindow* window, const u16* ramp768)
+{
+    if (!window || !window->m_pSdl || !ramp768)
+        return false;
+    return SDL_SetWindowGammaRamp(window->m_pSdl, ramp768, ramp768 + 256, ramp768 + 512) == 0;
+}
+
+bool GetPlatformWindowGammaRamp(qSPlatformWindow* window, u16* ramp768)
+{
+    if (!window || !window->m_pSdl || !ramp768)
+        return false;
+    return SDL_GetWindowGammaRamp(window->m_pSdl, ramp768, ramp768 + 256, ramp768 + 512) == 0;
+}
+
 bool GetPlatformDisplaySize(const char* displayName, u32& outWidth, u32& outHeight)
 {
     outWidth = 0;

@@ -60,6 +60,11 @@ u32 GetPlatformWindowCount();
 // The program's main window: the first of its windows (in the order made) that is shown; null
 // when none is.
 qSPlatformWindow* FindPlatformMainWindow();
+// The gamma ramp of the window's display: 256 red, 256 green, then 256 blue values. False (nothing
+// changed) for null or where the video driver keeps no ramp (X servers without the extension,
+// offscreen).
+bool SetPlatformWindowGammaRamp(qSPlatformWindow* window, const u16* ramp768);
+bool GetPlatformWindowGammaRamp(qSPlatformWindow* window, u16* ramp768);
 // The size of the display's current mode (by name; empty or null: the primary display); false
 // when the video system is not running or there is no such display.
 bool GetPlatformDisplaySize(const char* displayName, u32& outWidth, u32& outHeight);

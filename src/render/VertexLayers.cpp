@@ -1,6 +1,7 @@
 #include "render/VertexLayers.h"
 
 #include "kernel/serialize/Serializer.h"
+#include "maths/RangeQuantizer.h"
 #include "meta/MetaClass.h"
 
 #include <algorithm>
@@ -21,34 +22,6 @@ constexpr u32 kQuantisedSteps = 65534;
 u32 StoredMinor(qISerializer& s, u32 typeId, u32 currentMinor)
 {
     return s.IsSaving() ? currentMinor : s.GetClassVersion(typeId).m_uMinor;
-}
-
-bool IsFlat(f32 minimum, f32 maximum)
-{
-    return !(maximum - minimum > 1e-7f);
-}
-
-// The code of value in [minimum, maximum] (a NaN gets the code of the minimum).
-u16 QuantiseComponent(f32 value, f32 minimum, f32 maximum)
-{
-    if (IsFlat(minimum, maximum) || !(value > minimum))
-        return 0;
-    if (value >= maximum)
-        return u16(kQuantisedSteps);
-    const f32 code = (value - minimum) * f32(kQuantisedSteps) / (maximum - minimum) + 0.5f;
-    return code < f32(kQuantisedSteps) ? u16(code) : u16(kQuantisedSteps); // an infinite range overflows
-}
-
-// A flat range (not above 1e-7) decodes every code to the minimum; otherwise the end codes give the
-// range's ends exactly and the others stay inside it.
-f32 DecodeComponent(u32 code, f32 minimum, f32 maximum)
-{
-    if (IsFlat(minimum, maximum) || code == 0)
-        return minimum;
-    if (code >= kQuantisedSteps)
-        return maximum;
-    const f32 v = f32(code) * (maximum - minimum) / f32(kQuantisedSteps) + minimum;
-    return v <= minimum ? minimum : (v >= maximum ? maximum : v);
 }
 
 // A stored element count whose data the rest of the input cannot hold is refused before anything
@@ -98,78 +71,17 @@ bool SerializeRaw(qISerializer& s, qCTVector<T>& elements)
 template <class T>
 bool SerializeQuantised(qISerializer& s, qCTVector<T>& elements, const qCTString<qChar>& name)
 {
-    constexpr u32 kC = kComponents<T>;
     u32 count = elements.GetCount();
     if (!s.SerializeUInt(count, nullptr))
         return false;
-    const u64 size = u64(count) * kC * 2;
     if (!s.IsSaving())
     {
-        if (!CheckStoredCount(s, size, "a quantised block"))
+        if (!CheckStoredCount(s, u64(count) * kComponents<T> * 2, "a quantised block"))
             return false;
         elements.Resize(count);
     }
-    u8 zero = 0;
-    if (!s.SerializeUChar(zero, nullptr))
-        return false;
-    f32 minimum[kC];
-    f32 maximum[kC];
-    for (u32 k = 0; k < kC; ++k)
-    {
-        minimum[k] = FLT_MAX;
-        maximum[k] = -FLT_MAX;
-        if (s.IsSaving())
-            for (const T& element : elements)
-            {
-                const f32 v = reinterpret_cast<const f32*>(&element)[k];
-                minimum[k] = v < minimum[k] ? v : minimum[k];
-                maximum[k] = v > maximum[k] ? v : maximum[k];
-            }
-        // A flat range is written as the reader sees it: every value is the minimum.
-        if (s.IsSaving() && IsFlat(minimum[k], maximum[k]))
-            maximum[k] = minimum[k];
-        u8 rangeZero = 0;
-        u32 steps = kQuantisedSteps;
-        if (!s.SerializeUChar(rangeZero, nullptr) || !s.SerializeFloat(minimum[k], nullptr) ||
-            !s.SerializeFloat(maximum[k], nullptr) || !s.SerializeUInt(steps, nullptr))
-            return false;
-    }
-    qCTVector<u8> bytes;
-    if (s.IsSaving())
-    {
-        bytes.Resize(u32(size));
-        u8* at = bytes.GetData();
-        for (const T& element : elements)
-            for (u32 k = 0; k < kC; ++k)
-            {
-                const u16 code = QuantiseComponent(reinterpret_cast<const f32*>(&element)[k], minimum[k], maximum[k]);
-                // Saved layers load back to the same codes; values that floats near the range
-                // cannot tell apart (or an infinite range) would not.
-                if (QuantiseComponent(DecodeComponent(code, minimum[k], maximum[k]), minimum[k], maximum[k]) != code)
-                {
-                    s.ReportError("vertex layer '%s': its values cannot be stored quantised (component %u)",
-                                  name.CStr(), k);
-                    return false;
-                }
-                at[0] = u8(code);
-                at[1] = u8(code >> 8);
-                at += 2;
-            }
-    }
-    if (!s.SerializeDataBlock(bytes, u32(size), "Buff"))
-        return false;
-    if (!s.IsSaving())
-    {
-        const u8* at = bytes.GetData();
-        for (T& element : elements)
-            for (u32 k = 0; k < kC; ++k)
-            {
-                const u32 code = u32(at[0]) | (u32(at[1]) << 8);
-                at += 2;
-                reinterpret_cast<f32*>(&element)[k] = DecodeComponent(code, minimum[k], maximum[k]);
-            }
-    }
-    return true;
+    const auto what = qCTString<qChar>::FromFormat("vertex layer '%s'", name.CStr());
+    return SerializeFittedBuffer<u16>(s, elements, what.CStr(), true);
 }
 } // namespace qVertexLayerDetail
 

@@ -1,4 +1,5 @@
 #include "app/Thread.h"
+#include "kernel/system/ThreadHook.h"
 
 #include <gtest/gtest.h>
 
@@ -487,4 +488,33 @@ TEST(Services, WorkerMarkMainWindowAndCom)
     ComHook(false);
     EXPECT_FALSE(IsComInitialized());
     ComHook(before);
+}
+
+namespace
+{
+std::string gHookCalls;
+void RecordHook(u8 start)
+{
+    gHookCalls += start ? "start " : "stop ";
+}
+} // namespace
+
+TEST(Thread, TheHookOptionRunsTheThreadHooksAroundTheBody)
+{
+    const qCThreadHook hook(&RecordHook);
+    for (const bool withHooks : {true, false})
+    {
+        gHookCalls.clear();
+        u8 stateInBody = 9;
+        auto thread = MakeThread([&](qIThread*) {
+            gHookCalls += "body ";
+            stateInBody = GetThreadHookState();
+        });
+        qSThreadParams params;
+        params.m_bRunHooks = withHooks;
+        ASSERT_TRUE(thread.Start(params));
+        thread.JoinForever();
+        EXPECT_EQ(gHookCalls, withHooks ? "start body stop " : "body ");
+        EXPECT_EQ(stateInBody, withHooks ? 1u : 0u);
+    }
 }

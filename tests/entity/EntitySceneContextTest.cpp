@@ -307,6 +307,34 @@ TEST_F(EntitySceneContextTest, PriorityOrdersAPhaseAndJoiningOrderASharedStep)
     EXPECT_EQ(m_pContext->GetPhaseScheduler(EntityPhase_Step)->GetStepCount(), 0u);
 }
 
+TEST_F(EntitySceneContextTest, TheTurnListRotatesOncePerFrameAndEmptiesWhenTheContextLeaves)
+{
+    qCEntitySceneContext detached;
+    EXPECT_EQ(detached.GetTurnList().GetBudget(), 0u);
+    EXPECT_EQ(detached.GetTurnList().GetLimit(), 1000u);
+
+    qCTurnList& turns = m_pContext->GetTurnList();
+    EXPECT_EQ(turns.GetBudget(), 16u);
+    EXPECT_EQ(turns.GetLimit(), 3u);
+    std::vector<qSTurnNode> clients(20);
+    for (qSTurnNode& client : clients)
+        turns.Append(client);
+    for (int frame = 1; frame <= 4; ++frame)
+    {
+        m_oScene.Update(qSTime{0.02f, 0.0f});
+        EXPECT_EQ(clients[0].m_uCounter, u32(frame));
+        EXPECT_FALSE(clients[16].m_bActive);
+    }
+    m_oScene.Update(qSTime{0.02f, 0.0f});
+    EXPECT_TRUE(clients[16].m_bActive);
+    EXPECT_EQ(turns.GetFirst(), &clients[16]);
+
+    m_oScene.RemoveContext(m_pContext);
+    EXPECT_EQ(turns.GetCount(), 0u);
+    EXPECT_FALSE(clients[0].m_bLinked);
+    delete m_pContext;
+}
+
 TEST(EntityAgingListTest, RenewedEntriesGoBehindTheLastAndDoNotCount)
 {
     int a = 0, b = 0, c = 0;

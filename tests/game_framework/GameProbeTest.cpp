@@ -1,5 +1,7 @@
 #include "game_framework/GameProbe.h"
 #include "GameTestSupport.h"
+#include "kernel/system/LogTestSupport.h"
+#include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
 #include "serialisation/ObjectBinaryTestSupport.h"
 
@@ -168,6 +170,42 @@ TEST_F(GameProbe, InputTesterSeesNoKeyYetAndLabelsKeysAndMode)
     input.m_bNegate = true;
     input.GetClassLabel(label);
     EXPECT_STREQ(label.GetData(), "NOT (Key 78 OR Key 5)Pressed");
+}
+
+TEST_F(GameProbe, ConditionCopiesKeepTheirFieldsAndOwnTheirOwnSubTests)
+{
+    qCInputTesterGameTest input;
+    input.m_uKey = 12;
+    input.m_uSecondKey = 34;
+    input.m_uMode = qCInputTesterGameTest::Mode_Pressed;
+    input.m_bNegate = true;
+    auto* inputCopy = static_cast<qCInputTesterGameTest*>(input.GetMetaClass()->CloneInstance(&input));
+    ASSERT_NE(inputCopy, nullptr);
+    EXPECT_EQ(inputCopy->m_uKey, 12u);
+    EXPECT_EQ(inputCopy->m_uSecondKey, 34u);
+    EXPECT_EQ(inputCopy->m_uMode, u32(qCInputTesterGameTest::Mode_Pressed));
+    EXPECT_TRUE(inputCopy->m_bNegate);
+
+    // The combiner's copy owns copies of its sub-tests (both combiners free theirs); a sub-test
+    // that cannot be copied is left out, and said so.
+    CLogCapture log;
+    qCCombinerGameTest combiner;
+    combiner.SetAnd(false);
+    combiner.m_bNegate = true;
+    combiner.AddSubTest(inputCopy);
+    combiner.AddSubTest(new qCFixedGameTest(A::True));
+    {
+        auto* copy = static_cast<qCCombinerGameTest*>(combiner.GetMetaClass()->CloneInstance(&combiner));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_FALSE(copy->IsAnd());
+        EXPECT_TRUE(copy->m_bNegate);
+        ASSERT_EQ(copy->GetSubTests().GetCount(), 1u);
+        EXPECT_NE(copy->GetSubTests()[0], inputCopy);
+        EXPECT_EQ(static_cast<qCInputTesterGameTest*>(copy->GetSubTests()[0])->m_uSecondKey, 34u);
+        copy->GetMetaClass()->DeleteInstance(copy);
+    }
+    EXPECT_TRUE(log.Contains("Combine: a sub-test of class qCFixedGameTest cannot be copied"));
+    EXPECT_EQ(combiner.GetSubTests().GetCount(), 2u);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "game_objects/GoComponent.h"
 #include "game_objects/GoDelegate.h"
 #include "game_objects/PosRotGo.h"
+#include "kernel/system/LogTestSupport.h"
+#include "meta/MetaClass.h"
 #include "meta/MetaField.h"
 #include "meta/MetaMethod.h"
 #include "meta/MetaTestSupport.h"
@@ -696,4 +698,18 @@ TEST_F(GoDelegate, TheCallChecksItsDelegateInTheDataPassAboutTheSignalsOwner)
     EXPECT_EQ(report.GetEntry(0)->m_uSeverity, qSCheckSeverity::Error);
     signal.Stop();
 }
+TEST(GoDelegateGameTest, CopiesAreRefusedAndSaidSo)
+{
+    CLogCapture log;
+    qCBoolGoDelegateGameTest boolTest;
+    qCIntGoDelegateGameTest intTest;
+    qCFloatGoDelegateGameTest floatTest;
+    const qIGameTest* tests[] = {&boolTest, &intTest, &floatTest};
+    for (const qIGameTest* test : tests)
+    {
+        EXPECT_EQ(test->GetMetaClass()->CloneInstance(test), nullptr);
+        EXPECT_TRUE(log.Contains({"Instances of '", test->GetMetaClass()->GetName().CStr(), "' cannot be copied"}));
+    }
+}
+
 } // namespace

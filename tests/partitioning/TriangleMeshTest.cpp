@@ -5,6 +5,7 @@
 #include "meta/MetaField.h"
 #include "meta/Variant.h"
 #include "meta/MetaTestSupport.h"
+#include "maths/RangeQuantizer.h"
 #include "partitioning/TriangleMeshStorage.h"
 #include "partitioning/TriangleMeshTestSupport.h"
 #include "render/RenderTestSupport.h"
@@ -368,15 +369,15 @@ TEST_F(TriangleMeshTest, QuantisedVertexFormsComeBackWithinOneStep)
 
 TEST_F(TriangleMeshTest, QuantiserAndNormalPacking)
 {
-    qSQuantizer q;
-    q.Setup(-2.0f, 2.5f, 65534);
-    EXPECT_EQ(q.Encode(-3.0f), 0u);
-    EXPECT_EQ(q.Encode(std::numeric_limits<f32>::quiet_NaN()), 0u);
-    EXPECT_EQ(q.Encode(2.5f), 65534u);
-    EXPECT_EQ(q.Decode(65534), 2.5f);
-    q.Setup(1.0f, 1.00000001f, 65534); // narrower than 1e-7: every code is the minimum
+    qSRangeQuantizer q;
+    q.Set(-2.0f, 2.5f, 65534);
+    EXPECT_EQ(q.Quantize(-3.0f), 0u);
+    EXPECT_EQ(q.Quantize(std::numeric_limits<f32>::quiet_NaN()), 0u);
+    EXPECT_EQ(q.Quantize(2.5f), 65534u);
+    EXPECT_EQ(q.Dequantize(65534), 2.5f);
+    q.Set(1.0f, 1.00000001f, 65534); // narrower than 1e-7: every code is the minimum
     EXPECT_EQ(q.m_fStep, 0.0f);
-    EXPECT_EQ(q.Decode(1234), 1.0f);
+    EXPECT_EQ(q.Dequantize(1234), 1.0f);
 
     // Mostly along y: A and B are x and z, y is rebuilt.
     qCTestMeshHolder holder;
@@ -391,12 +392,12 @@ TEST_F(TriangleMeshTest, QuantiserAndNormalPacking)
 
     const qSNormalAxes axes{0, 2, 1};
     u16 words[2];
-    PackNormalA16B15(qCVec3(0, -1, 0), axes, words);
-    const qCVec3 n = UnpackNormalA16B15(words, axes);
+    EncodeNormal(qCVec3(0, -1, 0), axes, words);
+    const qCVec3 n = DecodeNormal(words, axes);
     EXPECT_NEAR(n.m_fX, 0.0f, 1e-4f);
     EXPECT_NEAR(n.m_fY, -1.0f, 1e-6f);
     EXPECT_NEAR(n.m_fZ, 0.0f, 1e-4f);
-    PackNormalA16B15(qCVec3(0, 0, 0), axes, words);
+    EncodeNormal(qCVec3(0, 0, 0), axes, words);
     EXPECT_EQ(words[0], 32767u);
     EXPECT_EQ(words[1], 16383u); // sign clear
 }

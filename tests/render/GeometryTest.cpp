@@ -3,6 +3,7 @@
 #include "kernel/files/File.h"
 #include "kernel/files/Path.h"
 #include "kernel/system/LogTestSupport.h"
+#include "maths/ValueTapeTestSupport.h"
 #include "meta/MetaTestSupport.h"
 #include "partitioning/TriangleMesh.h"
 #include "render/GeometryTestSupport.h"
@@ -323,4 +324,25 @@ TEST_F(GeometryTest, PlaceholdersAndGpuObjects)
     EXPECT_EQ(geometry->GetMeshCount(), 0u);
     EXPECT_EQ(geometry->m_oBounds, qCBox3());
     EXPECT_FALSE(geometry->IsMissing());
+}
+
+TEST(GeometryLocator, AReadThatFailsOnTheNinthValueStopsThere)
+{
+    CValueTape tape;
+    for (int i = 0; i < 16; ++i)
+        tape.PushFloat(f32(i + 1));
+    tape.Rewind();
+    tape.m_iFailAt = 8;
+    qCLocator locator;
+    locator.m_sName = "kept";
+    f32* values = locator.m_mTransform.GetData();
+    for (u32 i = 0; i < 16; ++i)
+        values[i] = -1.0f;
+    EXPECT_FALSE(locator.Serialize(tape));
+    for (u32 i = 0; i < 8; ++i)
+        EXPECT_EQ(values[i], f32(i + 1)) << i;
+    for (u32 i = 8; i < 16; ++i)
+        EXPECT_EQ(values[i], -1.0f) << i;
+    EXPECT_STREQ(locator.m_sName.CStr(), "kept");
+    EXPECT_EQ(tape.m_uRead, 8u);
 }

@@ -235,8 +235,8 @@ TEST_F(VertexLayersTest, QuantisedFormIsStableFromTheFirstSave)
     EXPECT_EQ(loaded.m_vData[1].GetY(), 1.0f); // a flat component is its minimum
     EXPECT_EQ(loaded.m_vData[0].GetX(), FLT_MAX);
 
-    // A range too wide for a float keeps its ends; the values between collapse onto the grid the
-    // codes can hold, and the first save is what loads back.
+    // A range whose width overflows a float keeps its ends, the values between read back within a
+    // step, and the first save is what loads back.
     qCVec2VertexLayer wide;
     wide.m_eStorage = 1;
     wide.AddElements(3);
@@ -249,7 +249,8 @@ TEST_F(VertexLayersTest, QuantisedFormIsStableFromTheFirstSave)
     ASSERT_TRUE(LoadFromText(wideLoaded, wideText));
     EXPECT_EQ(SaveAsText(wideLoaded), wideText);
     EXPECT_EQ(wideLoaded.m_vData[2].GetX(), FLT_MAX);
-    EXPECT_EQ(wideLoaded.m_vData[1].GetX(), FLT_MAX); // collapsed onto an end
+    EXPECT_NEAR(wideLoaded.m_vData[1].GetX(), 0.0f, FLT_MAX / 65534 * 2);
+    EXPECT_EQ(wideLoaded.m_vData[0].GetX(), -FLT_MAX);
 }
 
 TEST_F(VertexLayersTest, MetaCopiesKeepNameElementsAndStorageAndNamesMatchExactly)

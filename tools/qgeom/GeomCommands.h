@@ -39,6 +39,7 @@ int RunWeld(int argc, char** argv);
 int GeomDraw(int argc, char** argv);
 int GeomSamples(int argc, char** argv);
 int GeomInfo(int argc, char** argv);
+int GeomQuantStats(int argc, char** argv);
 int GeomBake(int argc, char** argv);
 int GeomPixels(int argc, char** argv);
 int GeomAnimPose(int argc, char** argv);

@@ -13,6 +13,7 @@
 #include "kernel/files/File.h"
 #include "kernel/files/IniFile.h"
 #include "kernel/system/Log.h"
+#include "maths/RangeQuantizer.h"
 #include "meta/MetaRegistry.h"
 #include "partitioning/TriangleMesh.h"
 #include "physics/CollisionMesh.h"
@@ -22,6 +23,8 @@
 #include "resources/ResourceDatabase.h"
 #include "serialisation/ObjectBinary.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -362,6 +365,135 @@ int GeomInfo(int argc, char** argv)
             result = 1;
     }
     CloseRoot();
+    return result;
+}
+
+namespace
+{
+// The largest error of values refitted to levels levels, against half a step of that fit.
+struct SQuantStat
+{
+    f32 m_fError = 0.0f;
+    f32 m_fHalfStep = 0.0f;
+    bool m_bBelowHalf = true;
+
+    f32 Ratio() const { return m_fHalfStep > 0.0f ? m_fError / m_fHalfStep : 0.0f; }
+    // Keeps the worse of the two ratios.
+    void Merge(const SQuantStat& o)
+    {
+        m_bBelowHalf = m_bBelowHalf && o.m_bBelowHalf;
+        if (o.m_fHalfStep > 0.0f && (m_fHalfStep == 0.0f || o.Ratio() > Ratio()))
+        {
+            m_fError = o.m_fError;
+            m_fHalfStep = o.m_fHalfStep;
+        }
+    }
+};
+
+void AddQuantStat(const f32* values, u32 count, u32 stride, u32 levels, SQuantStat& stat)
+{
+    qSRange range;
+    for (u32 i = 0; i < count; ++i)
+        range.Include(values[i * stride]);
+    qSRangeQuantizer q;
+    if (!q.Init(range, levels))
+        return; // a constant component reads back exactly
+    SQuantStat one;
+    one.m_fHalfStep = q.HalfStep(levels);
+    for (u32 i = 0; i < count; ++i)
+        one.m_fError = std::max(one.m_fError, q.Error(values[i * stride]));
+    // A level is a float too: it may sit up to one unit in the last place of the range's ends away
+    // from its exact value, which at 16 bits is a few thousandths of a step.
+    const f32 ulp = std::max(std::fabs(range.m_fMin), std::fabs(range.m_fMax)) * FLT_EPSILON;
+    one.m_bBelowHalf = one.m_fError <= one.m_fHalfStep + ulp;
+    stat.Merge(one);
+}
+
+// Positions, texture coordinates and every two- and three-float layer of one mesh part.
+SQuantStat QuantStatOf(const qSTriangleMesh& part, u32 levels)
+{
+    SQuantStat stat;
+    const u32 n = part.GetNbVertices();
+    if (n == 0)
+        return stat;
+    const f32* vertex = &part.m_vVertices[0].m_v3Position.m_fX;
+    const u32 stride = u32(sizeof(qSVertex) / sizeof(f32));
+    for (u32 k = 0; k < 3; ++k)
+        AddQuantStat(vertex + k, n, stride, levels, stat);
+    const f32* uv = &part.m_vVertices[0].m_v2TexCoord.m_fX;
+    for (u32 k = 0; k < 2; ++k)
+        AddQuantStat(uv + k, n, stride, levels, stat);
+    for (const qIVertexLayer* layer : part.m_vLayers)
+    {
+        const u32 components = layer->GetElementSize() / u32(sizeof(f32));
+        const f32* data = nullptr;
+        if (const auto* v2 = dynamic_cast<const qCVec2VertexLayer*>(layer); v2 && v2->GetCount())
+            data = &v2->m_vData[0].m_fX;
+        else if (const auto* v3 = dynamic_cast<const qCVec3VertexLayer*>(layer); v3 && v3->GetCount())
+            data = &v3->m_vData[0].m_fX;
+        for (u32 k = 0; data && k < components; ++k)
+            AddQuantStat(data + k, layer->GetCount(), components, levels, stat);
+    }
+    return stat;
+}
+} // namespace
+
+int GeomQuantStats(int argc, char** argv)
+{
+    if (argc < 1)
+        return 2;
+    static const char* const kDefault[] = {"Meshes\\Cube.ogeo", "Meshes\\Plane.ogeo", "Meshes\\Capsule.ogeo",
+                                           "Meshes\\SkinnedCapsule.ogeo"};
+    const char* const* files = argc > 1 ? argv + 1 : kDefault;
+    const int count = argc > 1 ? argc - 1 : int(sizeof(kDefault) / sizeof(kDefault[0]));
+    if (!OpenRoot(argv[0]))
+        return 1;
+    int result = 0;
+    u32 meshes = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const char* split = std::strpbrk(files[i], "\\/");
+        if (!split)
+        {
+            std::fprintf(stderr, "qgeom: %s is not <archive>\\<file>\n", files[i]);
+            result = 2;
+            continue;
+        }
+        qCTString<> name(qCTStringRef<>(split + 1));
+        name.ReplaceChar('/', '\\');
+        const qCResourceRef path(qCTStringRef<>(files[i], u32(split - files[i])), name, qCGeometry::s_pMetaClass);
+        qCGeometryPtr geometry;
+        const u32 flags = 0;
+        GetGeometryLibrary().GetResource(path, &flags, geometry);
+        if (!geometry || geometry->IsMissing())
+        {
+            std::fprintf(stderr, "qgeom: %s could not be read\n", files[i]);
+            result = 1;
+            continue;
+        }
+        for (const qCMeshPtr& mesh : geometry->m_vMeshes)
+        {
+            const qCMeshBuffer* buffer = mesh->m_pMeshBuffer.Get();
+            if (!buffer)
+                continue;
+            ++meshes;
+            for (const u32 bits : {8u, 16u})
+            {
+                SQuantStat stat;
+                for (const qSTriangleMesh* part : buffer->m_oMeshSet.m_vMeshes)
+                    stat.Merge(QuantStatOf(*part, (1u << bits) - 1));
+                std::printf("quantstats: %s mesh '%s' %u bits: largest error %.9g, half step %.9g (%.3f)%s\n", files[i],
+                            mesh->m_sName.CStr(), bits, double(stat.m_fError), double(stat.m_fHalfStep),
+                            double(stat.Ratio()),
+                            stat.m_bBelowHalf ? "" : " ABOVE HALF A STEP");
+                if (!stat.m_bBelowHalf)
+                    result = 1;
+            }
+        }
+    }
+    CloseRoot();
+    if (result == 0)
+        std::printf("quantstats: %u meshes, every error within half a step (and the float rounding of a level)\n", meshes);
     return result;
 }
 

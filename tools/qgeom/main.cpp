@@ -4,7 +4,7 @@
 //     qgeom roundtrip <file>
 //     qgeom triangulate|hull|simplify ...   (GeomAlgorithms.cpp)
 //     qgeom draw <kind> [sizes] --obj <file>   (GeomDraw.cpp)
-//     qgeom samples <root>; qgeom info <root> <archive\file>...   (GeomSamples.cpp)
+//     qgeom samples <root>; qgeom info|quantstats <root> <archive\file>...   (GeomSamples.cpp)
 //     qgeom animpose|animplay|animsamples ...   (GeomAnim.cpp)
 //     qgeom bake <page .png> [--lumel <size>]; qgeom pixels <.png> [x y]...   (GeomBake.cpp)
 //
@@ -27,6 +27,7 @@ const qSGeomCommand kCommands[] = {
     {"draw", "<box|sphere|cylinder|cone|capsule|spline|heightmap> [sizes] --obj <file>", &GeomDraw},
     {"samples", "<resource root>", &GeomSamples},
     {"info", "<resource root> <archive\\file>...", &GeomInfo},
+    {"quantstats", "<resource root> [<archive\\file>...]", &GeomQuantStats},
     {"bake", "<page .png> [--lumel <size>]", &GeomBake},
     {"pixels", "<.png> [<x> <y>]...", &GeomPixels},
     {"animpose", "<skeleton> <animation> <time>", &GeomAnimPose},
