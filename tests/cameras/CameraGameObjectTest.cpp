@@ -285,25 +285,9 @@ TEST_F(CameraGameObjectTest, StagingRoundTripsByteForByte)
 } // namespace
 
 #include "cameras/CameraSceneTestSupport.h"
-#include "game_framework/Game.h"
 
 namespace
 {
-class CDirectCameraTestGame : public qIGame
-{
-public:
-    qIMetaClass* GetRootStateClass() const override { return nullptr; }
-};
-
-// Reads the game camera between the cameras' own steps and the camera context's final one, as
-// the LOD manager and the sound listener do.
-struct SGameCameraReader
-{
-    void Read(const qSTime&) { m_vEyes.push_back(m_pGame->GetGameCamera().m_v3Eye); }
-    qIGame* m_pGame = nullptr;
-    std::vector<qCVec3> m_vEyes;
-};
-
 // A direct camera active from the start beside a zone showing another camera: the game camera is
 // the shown one all through the frame, not only after the context's final step; with no camera
 // shown by the context the direct camera still drives the game camera.
@@ -317,7 +301,7 @@ TEST_F(CameraGameObjectTest, DirectCameraLeavesTheGameCameraToTheCameraTheContex
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.m_bZone ? "a zone shows another camera" : "no camera shown by the context");
-        CDirectCameraTestGame game;
+        CCameraTestGame game;
         CCameraScene scene(false);
         scene.m_oScene.SetGame(&game);
         scene.m_pContext = scene.m_oScene.CreateContext<qCCameraSceneContext>();
@@ -334,15 +318,12 @@ TEST_F(CameraGameObjectTest, DirectCameraLeavesTheGameCameraToTheCameraTheContex
             zone->m_oCameraPtr.SetPath("Shown"_qs);
             zone->m_oActivatorPtr.SetPath("Hero"_qs);
         }
-        SGameCameraReader reader;
-        reader.m_pGame = &game;
-        qCCallScheduleStep step(-3000);
-        step.BindMember<&SGameCameraReader::Read>(&reader);
-        scene.m_oScene.GetScaledSteps().AddStep(&step);
+        CGameCameraReader reader(game);
+        scene.m_oScene.GetScaledSteps().AddStep(&reader.m_oStep);
         scene.Enter();
         for (int i = 0; i < 4; ++i)
             scene.Frame();
-        scene.m_oScene.GetScaledSteps().UnlinkStep(&step);
+        scene.m_oScene.GetScaledSteps().UnlinkStep(&reader.m_oStep);
 
         ASSERT_EQ(reader.m_vEyes.size(), 4u);
         // The first frame reads before any camera was shown.
