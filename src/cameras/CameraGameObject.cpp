@@ -256,9 +256,16 @@ void qCCameraGameObject::_ApplyToGameCamera(const qSTime& time)
     qIGame* game = scene ? scene->GetGame() : nullptr;
     if (m_bDirect && time.m_fElapsed > 0.0f)
     {
-        if (game)
+        if (!game)
+            return;
+        // While the scene's camera context shows another camera, this one still moves in a copy
+        // (detectors see where it is) and leaves the game camera to the context.
+        qCCameraSceneContext* context = scene->GetCameraContext();
+        if (!context || !context->ShowsOtherCameraIn(game->GetGameCamera(), this))
+        {
             ComputeCamera(game->GetGameCamera());
-        return;
+            return;
+        }
     }
     qCCamera camera;
     if (game)

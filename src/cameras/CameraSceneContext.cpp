@@ -152,6 +152,13 @@ qCCamera& qCCameraSceneContext::GetOutputCamera()
     return m_oOwnOutput;
 }
 
+bool qCCameraSceneContext::ShowsOtherCameraIn(const qCCamera& camera, const qICameraInterfaceGo* except)
+{
+    // The requested camera is cleared at the frame's start: the active one is what was shown.
+    const qICameraInterfaceGo* shown = m_pRequestedCamera ? m_pRequestedCamera : m_pActiveCamera;
+    return shown && shown != except && &GetOutputCamera() == &camera;
+}
+
 void qCCameraSceneContext::RequestCamera(qICameraInterfaceGo* camera)
 {
     if (camera == m_pRequestedCamera)

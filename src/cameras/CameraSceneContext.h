@@ -81,6 +81,10 @@ public:
     // else a camera of the context's own (or the one given here).
     void SetOutputCamera(qCCamera* camera) { m_pOutput = camera; }
     qCCamera& GetOutputCamera();
+    // Whether camera is written each frame and the context shows some camera other than except:
+    // then nothing else may write camera, or what reads it before the final step sees a camera
+    // that is not the one drawn.
+    bool ShowsOtherCameraIn(const qCCamera& camera, const qICameraInterfaceGo* except);
 
     // The two scene steps (public for the scene's scheduler and for tests).
     void _ClearCurrentCamera(const qSTime& time);

@@ -283,3 +283,57 @@ TEST_F(CameraGameObjectTest, StagingRoundTripsByteForByte)
     EXPECT_EQ(read.m_fTransitionBlendTime, 0.25f);
 }
 } // namespace
+
+#include "cameras/CameraSceneTestSupport.h"
+
+namespace
+{
+// A direct camera active from the start beside a zone showing another camera: the game camera is
+// the shown one all through the frame, not only after the context's final step; with no camera
+// shown by the context the direct camera still drives the game camera.
+TEST_F(CameraGameObjectTest, DirectCameraLeavesTheGameCameraToTheCameraTheContextShows)
+{
+    const struct
+    {
+        bool m_bZone;
+        qCVec3 m_v3Expected;
+    } cases[] = {{true, qCVec3(8, 3, 0)}, {false, qCVec3(0, 1, 3)}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_bZone ? "a zone shows another camera" : "no camera shown by the context");
+        CCameraTestGame game;
+        CCameraScene scene(false);
+        scene.m_oScene.SetGame(&game);
+        scene.m_pContext = scene.m_oScene.CreateContext<qCCameraSceneContext>();
+        auto* direct = scene.Add<qCCameraGameObject>("Direct");
+        direct->m_bActivateAtStart = true;
+        direct->m_v3Position = qCVec3(0, 1, 3);
+        direct->m_v3FixedLookAt = qCVec3(0, 1, 0);
+        if (c.m_bZone)
+        {
+            auto* shown = scene.Add<qCCameraGameObject>("Shown");
+            shown->m_v3Position = qCVec3(8, 3, 0);
+            scene.Add<CStandingGo>("Hero")->m_v3At = qCVec3(0, 5, 0); // inside the default zone
+            auto* zone = scene.Add<qCCameraStagingGO>("Zone");
+            zone->m_oCameraPtr.SetPath("Shown"_qs);
+            zone->m_oActivatorPtr.SetPath("Hero"_qs);
+        }
+        CGameCameraReader reader(game);
+        scene.m_oScene.GetScaledSteps().AddStep(&reader.m_oStep);
+        scene.Enter();
+        for (int i = 0; i < 4; ++i)
+            scene.Frame();
+        scene.m_oScene.GetScaledSteps().UnlinkStep(&reader.m_oStep);
+
+        ASSERT_EQ(reader.m_vEyes.size(), 4u);
+        // The first frame reads before any camera was shown.
+        for (size_t i = 1; i < reader.m_vEyes.size(); ++i)
+            EXPECT_TRUE(reader.m_vEyes[i].IsNear(c.m_v3Expected, 1e-4f)) << "frame " << i;
+        EXPECT_TRUE(game.GetGameCamera().m_v3Eye.IsNear(c.m_v3Expected, 1e-4f));
+        // The direct camera keeps its own pose either way.
+        qCCamera own;
+        direct->ComputeCamera(own);
+        EXPECT_TRUE(own.m_v3Eye.IsNear(qCVec3(0, 1, 3), 1e-4f));
+    }
+}
+} // namespace

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "cameras/CameraSceneContext.h"
+#include "app/Scheduler.h"
+#include "game_framework/Game.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/InputKeyAction.h"
@@ -61,6 +63,29 @@ public:
 
 private:
     qIInputServices* m_pPrevious = nullptr;
+};
+
+// A game with no root state: its game camera is what a camera context attached to its scene writes.
+class CCameraTestGame : public qIGame
+{
+public:
+    qIMetaClass* GetRootStateClass() const override { return nullptr; }
+};
+
+// Records the game camera's eye each frame from a scaled step between the cameras' own steps and
+// the camera context's final one, where the LOD manager reads it.
+class CGameCameraReader
+{
+public:
+    explicit CGameCameraReader(qIGame& game) : m_oGame(game), m_oStep(-3000)
+    {
+        m_oStep.BindMember<&CGameCameraReader::Read>(this);
+    }
+    void Read(const qSTime&) { m_vEyes.push_back(m_oGame.GetGameCamera().m_v3Eye); }
+
+    qIGame& m_oGame;
+    qCCallScheduleStep m_oStep;
+    std::vector<qCVec3> m_vEyes;
 };
 
 class CCameraScene
