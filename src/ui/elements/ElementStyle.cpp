@@ -86,30 +86,10 @@ qC2dElementStyleMgr& qC2dElementStyleMgr::Get()
 
 qI2dElementStyle* qC2dElementStyleMgr::FindStyle(const qIMetaClass* styleClass, const qCTString<>& name) const
 {
-    for (qI2dElementStyle* style : m_vStyles)
-    {
-        const qIMetaClass* meta = style->GetMetaClass();
-        if (meta && meta->IsKindOf(styleClass) && style->m_sName.GetLength() == name.GetLength() &&
-            style->m_sName == name)
-            return style;
-    }
-    return nullptr;
-}
-
-void qC2dElementStyleMgr::AddStyle(qI2dElementStyle* style)
-{
-    if (style)
-        m_vStyles.Append(style);
-}
-
-void qC2dElementStyleMgr::RemoveStyle(qI2dElementStyle* style)
-{
-    for (u32 i = 0; i < m_vStyles.GetCount(); ++i)
-        if (m_vStyles[i] == style)
-        {
-            m_vStyles.RemoveAt(i);
-            return;
-        }
+    return m_oStyles.Find(name, [styleClass](const qI2dElementStyle& style) {
+        const qIMetaClass* meta = style.GetMetaClass();
+        return meta && meta->IsKindOf(styleClass);
+    });
 }
 
 // ------------------------------------------------------------------------------------- text style

@@ -11,6 +11,7 @@
 #include "render/Font.h"
 #include "render/Texture.h"
 #include "ui/elements/ElemCoord.h"
+#include "ui/elements/NamedRegistry.h"
 
 class qI2dElementStyle : public qISerializable
 {
@@ -37,13 +38,13 @@ public:
     // The first live style of the class (or one derived from it) with exactly this name; null for
     // none.
     qI2dElementStyle* FindStyle(const qIMetaClass* styleClass, const qCTString<>& name) const;
-    void AddStyle(qI2dElementStyle* style);
+    void AddStyle(qI2dElementStyle* style) { m_oStyles.Add(style); }
     // The first occurrence.
-    void RemoveStyle(qI2dElementStyle* style);
-    u32 GetCount() const { return m_vStyles.GetCount(); }
+    void RemoveStyle(qI2dElementStyle* style) { m_oStyles.Remove(style); }
+    u32 GetCount() const { return m_oStyles.GetCount(); }
 
 private:
-    qCTVector<qI2dElementStyle*> m_vStyles;
+    qCTNamedRegistry<qI2dElementStyle> m_oStyles;
 };
 
 enum qETextFitMode : u32
