@@ -1,6 +1,8 @@
 #include "ui/game_states/WindowDesc.h"
 
 #include "app/SettingsTestSupport.h"
+#include "game_framework/LevelTestSupport.h"
+#include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
 #include "ui/toolkit/UIManager.h"
 
@@ -155,4 +157,71 @@ TEST_F(WindowDescTest, HoldersAdoptWindowsAndSplitLevelPaths)
         EXPECT_EQ(path.m_sName, qCTString<>(c.name));
         EXPECT_EQ(path.m_bEmpty, c.empty);
     }
+}
+
+namespace
+{
+// A resource root whose "Levels" archive holds UI levels written by the engine's writer.
+class WindowDescLevelTest : public LevelFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        LevelFolderTest::SetUp();
+        desktop = manager.CreateDesktop(nullptr, "Main");
+        desktop->SetSize(800, 600);
+    }
+    // A level with one window-description object (or none) whose root has a child "Panel".
+    void WriteUiLevel(const char* name, bool withDesc)
+    {
+        MakeFolder("Root/Levels");
+        qCGameLevel level;
+        if (withDesc)
+        {
+            auto* go = new qC2dWindowDescGo();
+            go->m_oRootElement.m_sName = "Screen";
+            go->m_oRootElement.AddChild(Element("Panel"));
+            level.AddGameObject(go);
+        }
+        qCGameLevelIdentifier identifier;
+        identifier.m_oIdentifier.m_oRef = LevelPath(name);
+        identifier.m_oIdentifier.m_oId.m_u32Val1 = 1;
+        qCGameLevelLinks links;
+        const qCTString<> path = EnginePath(std::string("Root/Levels/") + name);
+        ASSERT_TRUE(WriteLevelTextFile(&level, path.CStr(), false, &identifier, &links));
+        Cook(name, path);
+    }
+
+    qCUIManager manager;
+    qCUIDesktop* desktop = nullptr;
+};
+} // namespace
+
+TEST_F(WindowDescLevelTest, HoldersLoadTheirLevelsWindowAndReleaseTheLevelWhenUnloaded)
+{
+    WriteUiLevel("Panels.level.ot", true);
+    WriteUiLevel("Empty.level.ot", false);
+    Open();
+    qCGameScene scene;
+    SCountingHolder holder;
+    ASSERT_TRUE(holder.Load(&scene, "Levels\\Panels.level.ot", desktop, {0, 96, 800, 450}));
+    EXPECT_TRUE(holder.IsLoaded());
+    EXPECT_EQ(holder.loaded, 1);
+    EXPECT_EQ(holder.GetLevelName(), qCTString<>("Levels\\Panels.level.ot"));
+    ASSERT_NE(holder.GetWindow(), nullptr);
+    EXPECT_EQ(holder.GetWindow()->GetParent(), desktop);
+    EXPECT_EQ(holder.GetRootElement()->GetWindow(), nullptr) << "handed over";
+    ASSERT_NE(holder.FindWindow("Panel"), nullptr);
+    EXPECT_NE(scene.GetLevelManager().FindRecord(qSResourcePath("Levels"_qs, "Panels.level.ot"_qs)), nullptr);
+    holder.Unload();
+    EXPECT_EQ(holder.unloaded, 1);
+    EXPECT_EQ(desktop->GetChildCount(), 0u);
+    EXPECT_EQ(scene.GetLevelManager().FindRecord(qSResourcePath("Levels"_qs, "Panels.level.ot"_qs)), nullptr);
+
+    CLogCapture log;
+    EXPECT_FALSE(holder.Load(&scene, "Levels\\Empty.level.ot", desktop, {0, 0, 800, 600}));
+    EXPECT_TRUE(log.Contains({"Levels\\Empty.level.ot", "no window description"}, qSLogLevel::Error));
+    EXPECT_FALSE(holder.IsLoaded());
+    EXPECT_EQ(scene.GetLevelManager().FindRecord(qSResourcePath("Levels"_qs, "Empty.level.ot"_qs)), nullptr)
+        << "the level is not kept";
 }
