@@ -1,12 +1,16 @@
 #include "ui/elements/ElementDesc.h"
 
 #include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 #include "ui/UILayoutWindow.h"
 #include "ui/elements/ElemCoord.h"
 #include "ui/elements/ElementStyle.h"
 #include "ui/toolkit/UILayouters.h"
+
+#include <unordered_set>
+#include <vector>
 
 namespace
 {
@@ -32,8 +36,24 @@ bool SameName(const qCTString<>& a, const qCTString<>& b)
 qC2dElementDesc::~qC2dElementDesc()
 {
     SetElementClass(nullptr);
-    for (qC2dElementDesc* child : m_vChildren)
-        delete child;
+    // Data may list one description twice or loop back: every node of the subtree goes once, and
+    // this one is never among them.
+    std::unordered_set<qC2dElementDesc*> seen{this};
+    std::vector<qC2dElementDesc*> nodes;
+    std::vector<qC2dElementDesc*> pending(m_vChildren.begin(), m_vChildren.end());
+    m_vChildren.Clear();
+    while (!pending.empty())
+    {
+        qC2dElementDesc* node = pending.back();
+        pending.pop_back();
+        if (!node || !seen.insert(node).second)
+            continue;
+        nodes.push_back(node);
+        pending.insert(pending.end(), node->m_vChildren.begin(), node->m_vChildren.end());
+        node->m_vChildren.Clear();
+    }
+    for (qC2dElementDesc* node : nodes)
+        delete node;
 }
 
 bool qC2dElementDesc::Serialize(qISerializer& s)
@@ -87,6 +107,18 @@ bool qC2dElementDesc::Serialize(qISerializer& s)
         return false;
     if (!SerializeVector(s, m_vChildren))
         return false;
+    if (!s.IsSaving())
+    {
+        // A child listed twice, null or this description itself is refused.
+        std::unordered_set<const qC2dElementDesc*> seen{this};
+        for (const qC2dElementDesc* child : m_vChildren)
+            if (!child || !seen.insert(child).second)
+            {
+                qLogError("2D element description '%s': a child is listed twice or is the description itself",
+                          m_sName.CStr());
+                return false;
+            }
+    }
     if (!s.IsSaving() && minor < 8 && m_bSizeFirstFlag)
         m_bWidthInHeights = true;
     if (since(11) && !s.SerializeString(m_sAnimName, ""))

@@ -1,6 +1,7 @@
 #include "ui/elements/ElementDesc.h"
 
 #include "app/SettingsTestSupport.h"
+#include "kernel/system/LogTestSupport.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
 #include "ui/toolkit/UIManager.h"
@@ -102,6 +103,20 @@ TEST(ElementDesc, StreamsTheTreeAndReadsOldPivotAlignments)
     EXPECT_EQ(read.m_sStyleName, qCTString<>("Panel"));
     EXPECT_EQ(read.m_sAnimName, qCTString<>("Pop"));
     EXPECT_FLOAT_EQ(read.m_fRotation, 0.25f);
+
+    // A child listed twice is refused, and what was read is freed once.
+    std::string twice = text;
+    const size_t second = twice.rfind("Vector[1]=&");
+    ASSERT_NE(second, std::string::npos) << text;
+    const size_t first = twice.rfind("Vector[0]=&", second);
+    const std::string firstRef = twice.substr(first + 11, twice.find('\n', first) - first - 11);
+    twice.replace(second + 11, twice.find('\n', second) - second - 11, firstRef);
+    {
+        CLogCapture log;
+        qC2dElementDesc refused;
+        EXPECT_FALSE(LoadFromText(twice, refused)) << twice;
+        EXPECT_TRUE(log.Contains({"Root", "listed twice"}, qSLogLevel::Error));
+    }
 
     // A 1.5 file: no size flags, two alignments (right, top) instead of the pivot, and nothing
     // after the render window's place up to the rotation.
