@@ -10,7 +10,44 @@ namespace
 {
 using qTModalWindowQuery = bool (*)();
 constinit qTModalWindowQuery gModalWindowQuery = nullptr;
+constinit qCUIDesktop* gUiDesktop = nullptr;
+constinit qCUIWindow* gUiRootWindow = nullptr;
 } // namespace
+
+qIGameState::~qIGameState()
+{
+    m_lKeyActions.UnlinkAll();
+}
+
+void qIGameState::Enter(const qSTime&)
+{
+    for (qCGameStateInputKeyAction* action : m_lKeyActions)
+        if (!action->IsRegistered())
+            action->Register();
+}
+
+void qIGameState::Leave(const qSTime&)
+{
+    for (qCGameStateInputKeyAction* action : m_lKeyActions)
+        if (action->IsRegistered())
+            action->Unregister();
+}
+
+qCUIDesktop* qIGameState::GetUiDesktop()
+{
+    return gUiDesktop;
+}
+
+qCUIWindow* qIGameState::GetRootWindow()
+{
+    return gUiRootWindow;
+}
+
+void qIGameState::SetUiDesktop(qCUIDesktop* desktop, qCUIWindow* rootWindow)
+{
+    gUiDesktop = desktop;
+    gUiRootWindow = rootWindow;
+}
 
 void qIGameState::SetModalWindowQuery(bool (*query)())
 {

@@ -7,9 +7,12 @@
 #pragma once
 
 #include "app/Scheduler.h"
+#include "game_framework/InputKeyAction.h"
 #include "meta/Serializable.h"
 
 class qCGameStateStack;
+class qCUIDesktop;
+class qCUIWindow;
 class qIGame;
 class qIMetaClass;
 
@@ -27,13 +30,15 @@ public:
     };
 
     qIGameState() = default;
+    // Key actions still in the list (members of a derived state are gone by now) are let go.
+    ~qIGameState() override;
     qIGameState(const qIGameState&) = delete;
     qIGameState& operator=(const qIGameState&) = delete;
 
     virtual bool Serialize(qISerializer&) { return true; }
-    // Placed on the stack / about to leave it.
-    virtual void Enter(const qSTime&) {}
-    virtual void Leave(const qSTime&) {}
+    // Placed on the stack / about to leave it: registers / unregisters the state's key actions.
+    virtual void Enter(const qSTime&);
+    virtual void Leave(const qSTime&);
     // A state is about to be pushed above this top state / was pushed above.
     virtual void OnChildPush(const qSTime&, qIGameState*) {}
     virtual void OnCovered(const qSTime&) {}
@@ -72,6 +77,15 @@ public:
     qCGameStateStack* GetStack() const { return m_pStack; }
     qIGame* GetGame() const { return m_pGame; }
     ECursorMode GetCursorMode() const { return m_eCursorMode; }
+    // The actions owned by this state, newest first.
+    qCGameStateInputKeyAction::StateList& GetKeyActions() { return m_lKeyActions; }
+    const qCGameStateInputKeyAction::StateList& GetKeyActions() const { return m_lKeyActions; }
+
+    // The tool UI desktop recorded when the game made its game UI desktop, and that desktop's
+    // first root window; null before.
+    static qCUIDesktop* GetUiDesktop();
+    static qCUIWindow* GetRootWindow();
+    static void SetUiDesktop(qCUIDesktop* desktop, qCUIWindow* rootWindow);
 
     // The per-frame walk of this state and, through it, of the states above.
     void Walk(const qSTime& time);
@@ -93,6 +107,7 @@ private:
     bool m_bClosing = false;
     bool m_bActive = false;
     i32 m_iSavedCursorHidden = 1;
+    qCGameStateInputKeyAction::StateList m_lKeyActions;
 };
 
 class qCGameStateStack

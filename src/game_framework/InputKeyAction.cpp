@@ -1,6 +1,7 @@
 #include "game_framework/InputKeyAction.h"
 
 #include "app/Scheduler.h"
+#include "game_framework/GameState.h"
 #include "kernel/serialize/Serializer.h"
 
 #include <algorithm>
@@ -524,4 +525,26 @@ bool qSInputStickBinding::Serialize(qISerializer& s)
     if (!s.IsSaving())
         m_iPad = kPadMain;
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+qCGameStateInputKeyAction::qCGameStateInputKeyAction(qIGameState* owner) : m_pOwner(owner)
+{
+    if (owner)
+        owner->GetKeyActions().Prepend(this);
+}
+
+qCGameStateInputKeyAction::qCGameStateInputKeyAction(qIGameState* owner, const char* name)
+    : qCGameStateInputKeyAction(owner)
+{
+    SetName(name);
+}
+
+qCGameStateInputKeyAction::qCGameStateInputKeyAction(qIGameState* owner, const char* name, u32 keyCode, u32 modifiers)
+    : qCInputKeyAction(keyCode, modifiers), m_pOwner(owner)
+{
+    if (owner)
+        owner->GetKeyActions().Prepend(this);
+    SetName(name);
 }

@@ -256,12 +256,29 @@ struct qSInputStickBinding
     bool Serialize(qISerializer& s);
 };
 
-// A key action a game state keeps in its own list, besides the module's.
+class qIGameState;
+
+// A key action a game state keeps in its own list, besides the module's: the state registers its
+// actions when it enters the stack and unregisters them when it leaves.
 class qCGameStateInputKeyAction : public qCInputKeyAction, public qCTNodeListNode<qCGameStateInputKeyAction, 1>
 {
 public:
     using qCInputKeyAction::qCInputKeyAction;
     using StateList = qCTNodeList<qCGameStateInputKeyAction, 1>;
+
+    // Joins the head of owner's list (none for a null owner), then takes the name.
+    explicit qCGameStateInputKeyAction(qIGameState* owner);
+    qCGameStateInputKeyAction(qIGameState* owner, const char* name);
+    qCGameStateInputKeyAction(qIGameState* owner, const char* name, u32 keyCode, u32 modifiers);
+    qCGameStateInputKeyAction(const qCGameStateInputKeyAction&) = delete;
+    qCGameStateInputKeyAction& operator=(const qCGameStateInputKeyAction&) = delete;
+    // Leaves the owner's list (the node's own destructor unlinks it).
+    ~qCGameStateInputKeyAction() override = default;
+
+    qIGameState* GetOwner() const { return m_pOwner; }
+
+private:
+    qIGameState* m_pOwner = nullptr;
 };
 
 // One bindable action of the options and the game's input context: its name and five groups of

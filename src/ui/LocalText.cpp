@@ -236,9 +236,28 @@ bool qCLocalText::Load()
     return false;
 }
 
+qCLocalText::~qCLocalText()
+{
+    if (m_bFollowsSlot)
+        RemoveLanguageListener(m_sSlot, qCLanguageListener::FromMember<&qCLocalText::OnSlotLanguage>(this));
+}
+
+void qCLocalText::OnSlotLanguage(const qCTStringRef<qChar>&, u32, u32)
+{
+    if (GetDatabaseEntry() && (m_uLoaded == 1 || IsMissing()))
+    {
+        Reload();
+        return;
+    }
+    Dispatch(ResourceEvent_BeforeReload);
+    LoadFile(m_sPath);
+    Dispatch(ResourceEvent_AfterReload);
+}
+
 bool qCLocalText::LoadFile(const qCTString<>& path)
 {
     Empty();
+    m_sPath = path;
     if (m_sSlot.IsEmpty())
     {
         // "Common~GAM.csv" follows the slot "GAM" when there is one, every other name "SYS".
@@ -248,6 +267,8 @@ bool qCLocalText::LoadFile(const qCTString<>& path)
         const char* dot = tilde ? std::strchr(tilde, '.') : nullptr;
         const qCTString<> candidate(dot ? qCTStringRef<>(tilde + 1, u32(dot - tilde - 1)) : qCTStringRef<>());
         m_sSlot = dot && FindLanguageSlot(candidate) ? candidate : qCTString<>("SYS"_qs);
+        m_bFollowsSlot =
+            AddLanguageListener(m_sSlot, qCLanguageListener::FromMember<&qCLocalText::OnSlotLanguage>(this));
     }
     u32 language = GetSlotLanguage(m_sSlot);
     if (language == qLanguageNone)

@@ -3,8 +3,8 @@
 // localised sentences find their texts. The resolver is installed at start-up. A text is a family
 // of files, each a list of strings: the ids (the resource's own file P), the translations
 // (P + ".Lang" + language code) and the raw texts (P + ".LangRAW"). A text follows the language
-// slot its file name names ("Common~GAM.csv" follows "GAM"), else "SYS"; reloading it when the
-// slot changes is not done yet.
+// slot its file name names ("Common~GAM.csv" follows "GAM"), else "SYS", and reloads itself when
+// that slot changes language (its listeners hear events 1 and 3 around the reload).
 #pragma once
 
 #include "kernel/containers/Vector.h"
@@ -19,6 +19,8 @@ class qCLocalText : public qIResource
 
 public:
     qCLocalText() = default;
+    // Stops following the slot.
+    ~qCLocalText() override;
 
     // Reads the family of the database entry's file in the slot's language; a failure (logged,
     // naming the file) leaves the text empty and the library keeps it as default.
@@ -63,6 +65,12 @@ public:
 
 private:
     void Empty();
+    // The slot's listener: the resource system reloads a text it loaded; a text read straight
+    // from a file reads that file again.
+    void OnSlotLanguage(const qCTStringRef<qChar>& slot, u32 oldLanguage, u32 newLanguage);
+
+    qCTString<> m_sPath;
+    bool m_bFollowsSlot = false;
 };
 
 using qCLocalTextRef = qCTResourceRef<qCLocalText>;

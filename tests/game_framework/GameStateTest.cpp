@@ -231,3 +231,62 @@ TEST_F(GameStateTest, FindStateSearchesFromTheTop)
 }
 
 Q_META_CLASS_REGISTER(qCTestRootState, qIGameState, MetaClassOption_NoCopy, nullptr)
+
+// The options road: a menu opens its child from inside its update by making it pending; the next
+// walk pushes it before the menu's own update, and a close pops it at the walk after.
+TEST_F(GameStateTest, AMenuOpeningItsOptionsThroughAPendingChildHearsTheHooksInOrder)
+{
+    auto* menu = new qCRecordingState("menu");
+    m_oStack.Push(m_oTime, menu);
+    qCRecordingState* options = nullptr;
+    menu->m_fnOnUpdate = [&options](qCRecordingState& self) {
+        if (!options && self.IsActive())
+            self.SetPendingChild(options = new qCRecordingState("options"));
+    };
+    m_oStack.Update(m_oTime);
+    Take();
+    m_oStack.Update(m_oTime);
+    EXPECT_EQ(Take(), (V{"menu.OnChildPush", "menu.Deactivate", "menu.OnCovered", "options.Enter", "options.Activate",
+                         "menu.Update", "options.Update"}));
+    options->Close();
+    m_oStack.Update(m_oTime);
+    EXPECT_EQ(Take(), (V{"menu.Update", "menu.OnUncovering", "options.Deactivate", "options.Leave", "options.deleted",
+                         "menu.Activate", "menu.OnUncovered"}));
+    EXPECT_TRUE(menu->IsActive());
+    EXPECT_EQ(m_oStack.GetCount(), 1u);
+}
+
+namespace
+{
+// A state that keeps the base Enter and Leave, with two actions of its own.
+class qCKeyedState : public qIGameState
+{
+public:
+    qCGameStateInputKeyAction m_oBack{this, "Back", qSInputKeyCode::Escape, 0};
+    qCGameStateInputKeyAction m_oNamed{this, "Accept"};
+    qCGameStateInputKeyAction m_oBare{this};
+};
+} // namespace
+
+TEST_F(GameStateTest, AStateRegistersItsKeyActionsOnEnterAndUnregistersThemOnLeave)
+{
+    auto* state = new qCKeyedState;
+    ASSERT_EQ(state->GetKeyActions().GetCount(), 3u);
+    EXPECT_EQ(state->GetKeyActions().GetFirst(), &state->m_oBare) << "newest first";
+    EXPECT_EQ(state->m_oBack.GetKeyCode(), u32(qSInputKeyCode::Escape));
+    EXPECT_STREQ(state->m_oNamed.GetName().CStr(), "Accept");
+    EXPECT_EQ(state->m_oBack.GetOwner(), state);
+    EXPECT_FALSE(state->m_oBack.IsRegistered());
+
+    qCGameStateInputKeyAction* actions[] = {&state->m_oBack, &state->m_oNamed, &state->m_oBare};
+    state->m_oNamed.Register(); // already registered: left as it is
+    m_oStack.Push(m_oTime, state);
+    for (qCGameStateInputKeyAction* action : actions)
+        EXPECT_TRUE(action->IsRegistered()) << action->GetName().CStr();
+
+    // Leave runs before the state is destroyed; the stack then frees the actions with it.
+    state->Leave(m_oTime);
+    for (qCGameStateInputKeyAction* action : actions)
+        EXPECT_FALSE(action->IsRegistered()) << action->GetName().CStr();
+    m_oStack.PopAll(m_oTime);
+}

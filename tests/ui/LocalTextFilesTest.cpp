@@ -156,3 +156,56 @@ TEST(LocalTextFiles, AFamilyReadsInItsSlotsLanguage)
         LanguageSlotsHook(true);
     std::filesystem::remove_all(folder);
 }
+
+namespace
+{
+void NoteEvent(void* events, qIResource*, u32 event)
+{
+    static_cast<std::vector<u32>*>(events)->push_back(event);
+}
+} // namespace
+
+TEST(LocalTextFiles, ATextReloadsWhenItsSlotChangesLanguage)
+{
+    char pattern[] = "/tmp/qtexts-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    auto write = [&folder](const std::string& name, const SBytes& b) {
+        std::ofstream out(folder + "/" + name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(b.m_v.data()), std::streamsize(b.m_v.size()));
+    };
+    write("Menu~GAM.csv", Plain({"Yes", "No"}));
+    write("Menu~GAM.csv.LangRAW", Plain({"Yes!", "No!"}));
+    write("Menu~GAM.csv.LangFR", Plain({"Oui", "Non"}));
+    write("Menu~GAM.csv.LangEN", Plain({"Yes", "No"}));
+    const qCTString<> path(FromPosixPath((folder + "/Menu~GAM.csv").c_str()));
+
+    const bool hadSlots = GetLanguageSlotCount() > 0;
+    DestroyLanguageSlots();
+    AddLanguageSlot("SYS"_qs, qLanguageEN);
+    AddLanguageSlot("GAM"_qs, qLanguageFR);
+    {
+        qCLocalText text;
+        ASSERT_TRUE(text.LoadFile(path));
+        std::vector<u32> events;
+        text.AddListener(&events, &NoteEvent);
+        EXPECT_EQ(text.GetSentence(1), qCTString<>("Non"_qs));
+
+        EXPECT_FALSE(SetSlotLanguage("GAM"_qs, qLanguageFR)) << "the same language";
+        EXPECT_TRUE(events.empty());
+        SetSlotLanguage("SYS"_qs, qLanguageFR);
+        EXPECT_TRUE(events.empty()) << "another slot";
+
+        EXPECT_TRUE(SetSlotLanguage("GAM"_qs, qLanguageEN));
+        EXPECT_EQ(events, (std::vector<u32>{1, 3}));
+        EXPECT_EQ(text.m_uLanguage, u32(qLanguageEN));
+        EXPECT_EQ(text.GetSentence(1), qCTString<>("No"_qs));
+        text.RemoveListener(&events, &NoteEvent);
+    }
+    // The text is gone: its listener left the slot with it.
+    EXPECT_TRUE(SetSlotLanguage("GAM"_qs, qLanguageFR));
+    DestroyLanguageSlots();
+    if (hadSlots)
+        LanguageSlotsHook(true);
+    std::filesystem::remove_all(folder);
+}

@@ -1,0 +1,80 @@
+// The UI description readers: the first byte picks the class (window-description object, element
+// description tree, text, split picture and scroll bar styles, element animation); the rest is an
+// object text file or the object binary form of any stored minor version. What loads saves in
+// both formats and reads back the same, and a description never lists itself or a child twice.
+#include "FuzzSupport.h"
+
+#include "serialisation/ObjectBinary.h"
+#include "serialisation/SerializableText.h"
+#include "ui/elements/ElementAnim.h"
+#include "ui/elements/ElementDesc.h"
+#include "ui/elements/ElementStyle.h"
+#include "ui/game_states/WindowDesc.h"
+
+#include <cstring>
+#include <memory>
+
+Q_FUZZ_START_BEFORE_INPUTS(true)
+
+namespace
+{
+std::unique_ptr<qISerializable> Make(u8 kind)
+{
+    switch (kind % 6)
+    {
+    case 0:
+        return std::make_unique<qC2dWindowDescGo>();
+    case 1:
+        return std::make_unique<qC2dElementDesc>();
+    case 2:
+        return std::make_unique<qCTextStyle>();
+    case 3:
+        return std::make_unique<qCUISplitPictureStyle>();
+    case 4:
+        return std::make_unique<qCUISplitScrollBarStyle>();
+    default:
+        return std::make_unique<qC2dElementAnim>();
+    }
+}
+
+// Children are never null and never the description itself.
+void CheckChildren(const qC2dElementDesc& desc)
+{
+    for (const qC2dElementDesc* child : desc.GetChildren())
+        Q_FUZZ_CHECK(child && child != &desc);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzStart(true);
+    if (size == 0)
+        return 0;
+    const u8 kind = data[0];
+    ++data;
+    --size;
+    static constexpr char kTextHeader[] = "//QPROJECT";
+    const bool text = size >= sizeof(kTextHeader) - 1 && std::memcmp(data, kTextHeader, sizeof(kTextHeader) - 1) == 0;
+    std::unique_ptr<qISerializable> object = Make(kind);
+    bool loaded = false;
+    if (text)
+        loaded = LoadObjectFromTextString(
+            object.get(), qCTString<qChar>(qCTStringRef<qChar>(reinterpret_cast<const qChar*>(data), u32(size))));
+    else
+    {
+        qCTVector<u8> buffer;
+        buffer.Resize(u32(size));
+        if (size)
+            std::memcpy(buffer.GetData(), data, size);
+        loaded = LoadObjectFromBinaryBuffer(buffer, object.get());
+    }
+    if (!loaded)
+        return 0;
+    if (kind % 6 == 0)
+        CheckChildren(static_cast<qC2dWindowDescGo*>(object.get())->m_oRootElement);
+    else if (kind % 6 == 1)
+        CheckChildren(*static_cast<qC2dElementDesc*>(object.get()));
+    std::unique_ptr<qISerializable> fromText = Make(kind), fromBinary = Make(kind);
+    FuzzCheckSavesAreStable(*object, *fromText, *fromBinary);
+    return 0;
+}

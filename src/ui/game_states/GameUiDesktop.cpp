@@ -1,0 +1,177 @@
+#include "ui/game_states/GameUiDesktop.h"
+
+#include "game_framework/GameState.h"
+#include "kernel/system/Log.h"
+#include "maths/Matrix.h"
+#include "meta/ClassRegistration.h"
+#include "render/Camera.h"
+#include "ui/DesktopLayout.h"
+#include "ui/UILayoutWindow.h"
+#include "ui/toolkit/UIDrawer.h"
+#include "ui/toolkit/UILayouters.h"
+#include "ui/toolkit/UIManager.h"
+
+namespace
+{
+// A plain black band above or below the main area.
+class qCGameUiBar : public qCUIWindow
+{
+public:
+    qCGameUiBar()
+    {
+        SetMargins(0, 0, 0, 0);
+        SetLayouter(&qCUILayouterNull::Instance());
+        SetFlag(Flag_MouseTarget, false);
+    }
+    void DrawContent(qCUiDrawer& drawer) override
+    {
+        drawer.UiFillRect({drawer.m_oOrigin.m_iX, drawer.m_oOrigin.m_iY, m_iWidth, m_iHeight}, {0.0f, 0.0f, 0.0f, 1.0f});
+    }
+};
+
+void Place(qCUIWindow* window, const qSUiRect& rect)
+{
+    window->SetPosition(rect.m_iX, rect.m_iY);
+    window->SetSize(rect.m_iWidth, rect.m_iHeight);
+}
+} // namespace
+
+qCGameUiDesktop::qCGameUiDesktop() : m_fTargetAspect(kGameUiTargetAspect)
+{
+    SetMargins(0, 0, 0, 0);
+    SetLayouter(&qCUILayouterNull::Instance());
+    SetFlag(Flag_ClipChildren | Flag_MouseTarget, false);
+
+    m_pMainWindow = new qCUILayoutWindow();
+    AddChild(m_pMainWindow);
+    m_pMainWindow->SetOpacity(0.0f);
+    m_pMainWindow->SetText(qCTString<>("GameDesktop MainLayer"));
+    m_pMainWindow->SetFlag(Flag_MouseTarget, true);
+    m_pMainWindow->m_uFlags2 |= Flag2_FocusOnClick;
+    m_pMainWindow->Show(true, true);
+
+    m_pTopBar = new qCGameUiBar();
+    m_pBottomBar = new qCGameUiBar();
+    AddChild(m_pTopBar);
+    AddChild(m_pBottomBar);
+    m_pTopBar->Show(false, true);
+    m_pBottomBar->Show(false, true);
+}
+
+qCGameUiDesktop::~qCGameUiDesktop() = default;
+
+qCGameUiDesktop* qCGameUiDesktop::Create(qCUIWindow* root)
+{
+    if (!root)
+        return nullptr;
+    qIGameState::SetUiDesktop(root->GetRoot(), root);
+    auto* desktop = new qCGameUiDesktop();
+    root->AddChild(desktop);
+    desktop->FillParent(true);
+    return desktop;
+}
+
+qCUIWindow* qCGameUiDesktop::AddLayer(u32 id, const char* name)
+{
+    if (m_mLayers.count(id))
+    {
+        qLogError("Game UI desktop: a layer with id 0x%08X is already there; \"%s\" is not added", id,
+                  name ? name : "");
+        return nullptr;
+    }
+    m_vLayerNames.Append({id, name});
+    auto* layer = new qCUILayoutWindow();
+    layer->SetName(qCTString<>(name ? name : ""));
+    layer->m_fFadeTime = 0.0f;
+    m_pMainWindow->AddChild(layer);
+    layer->SetPosition(0, 0);
+    const qCUIWindow& main = *m_pMainWindow;
+    layer->SetSize(main.m_iWidth - main.m_iMarginLeft - main.m_iMarginRight,
+                   main.m_iHeight - main.m_iMarginTop - main.m_iMarginBottom);
+    m_mLayers[id] = layer;
+    return layer;
+}
+
+qCUIWindow* qCGameUiDesktop::GetLayer(u32 id) const
+{
+    const auto it = m_mLayers.find(id);
+    return it != m_mLayers.end() ? it->second : m_pMainWindow;
+}
+
+qSUIRect qCGameUiDesktop::GetMainRect() const
+{
+    return m_pMainWindow->GetRect();
+}
+
+void qCGameUiDesktop::SetTargetAspect(f32 ratio)
+{
+    if (!(ratio > 0.0f))
+        return;
+    m_fTargetAspect = ratio;
+    if (GetParent())
+        LayOut();
+}
+
+void qCGameUiDesktop::PlaceWindowAtWorldPosition(qCUIWindow* window, const qCVec3& point, const qCCamera& camera,
+                                                 f32 offsetX, f32 offsetY) const
+{
+    if (!window)
+        return;
+    qCMatrix4 viewProjection;
+    const qCMatrix4* matrix = nullptr;
+    if (camera.m_v3Eye.GetSquaredDistance(camera.m_v3Target) > 3e-6f)
+    {
+        camera.GetViewProjMatrix(qCUInt2(u32(m_iWidth > 0 ? m_iWidth : 1), u32(m_iHeight > 0 ? m_iHeight : 1)),
+                                 viewProjection);
+        matrix = &viewProjection;
+    }
+    const qCUIWindow* top = GetTopAncestor();
+    i32 x = 0, y = 0;
+    PlaceAtWorldPoint(m_pMainWindow->m_iWidth, m_pMainWindow->m_iHeight, window->m_iWidth, window->m_iHeight, point,
+                      matrix, top ? top->m_iHeight : m_iHeight, offsetX, offsetY, x, y);
+    window->SetPosition(x, y);
+}
+
+void qCGameUiDesktop::OnParentChanged()
+{
+    qCUIWindow::OnParentChanged();
+    if (GetParent())
+        LayOut();
+}
+
+void qCGameUiDesktop::OnResize(const qSUIRect& old)
+{
+    qCUIWindow::OnResize(old);
+    if (!GetParent())
+        return;
+    LayOut();
+    m_vDesktopResizeListeners.Invoke(this);
+}
+
+void qCGameUiDesktop::LayOut()
+{
+    const qSDesktopLayout layout = LayoutDesktop(m_iWidth, m_iHeight, m_fTargetAspect);
+    m_fEffectiveAspect = layout.m_fCurrentAspect;
+    Place(m_pMainWindow, layout.m_MainArea);
+    m_pTopBar->Show(false, true);
+    m_pBottomBar->Show(false, true);
+    if (layout.m_bBandsShown)
+    {
+        Place(m_pTopBar, layout.m_TopBand);
+        m_pTopBar->Show(true, true);
+        Place(m_pBottomBar, layout.m_BottomBand);
+        m_pBottomBar->Show(true, true);
+    }
+    const qCUIWindow& main = *m_pMainWindow;
+    const i32 width = main.m_iWidth - main.m_iMarginLeft - main.m_iMarginRight;
+    const i32 height = main.m_iHeight - main.m_iMarginTop - main.m_iMarginBottom;
+    for (const auto& [id, layer] : m_mLayers)
+    {
+        (void)id;
+        layer->SetPosition(0, 0);
+        // SetSize clears the automatic flag of each changed side and tells the layer.
+        layer->SetSize(width, height);
+    }
+}
+
+Q_META_CLASS_REGISTER(qCGameUiDesktop, qCUIWindow, MetaClassOption_NoCopy, nullptr)

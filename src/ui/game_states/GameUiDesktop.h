@@ -1,0 +1,74 @@
+// The game's UI desktop: one window over the whole render window that keeps the game UI at a fixed
+// aspect ratio (bands above and below when the window is taller) and holds the layer windows under
+// which menus, the HUD and messages put their screens. States find a layer by its id and lay their
+// screens out against the main area. Main thread only.
+#pragma once
+
+#include "kernel/containers/Delegate.h"
+#include "kernel/containers/Vector.h"
+#include "ui/toolkit/UIWindow.h"
+
+#include <map>
+
+class qCCamera;
+class qCUILayoutWindow;
+class qCVec3;
+
+class qCGameUiDesktop : public qCUIWindow
+{
+    Q_META_CLASS(qCGameUiDesktop, 262019776u)
+
+public:
+    struct SLayerName
+    {
+        u32 m_uId = 0;
+        // The caller's string, referenced.
+        const char* m_pName = nullptr;
+    };
+
+    qCGameUiDesktop();
+    ~qCGameUiDesktop() override;
+
+    // Makes the desktop under root (the tool UI desktop's first root window), filling it and
+    // following its size, and records root's desktop for the game states.
+    static qCGameUiDesktop* Create(qCUIWindow* root);
+
+    // A layer window under the main area, named after name. An id already used is refused
+    // (reported): null.
+    qCUIWindow* AddLayer(u32 id, const char* name);
+    // The layer under id; the main area when there is none.
+    qCUIWindow* GetLayer(u32 id) const;
+    const qCTVector<SLayerName>& GetLayerNames() const { return m_vLayerNames; }
+    // The rectangle screens lay themselves out against.
+    qSUIRect GetMainRect() const;
+    qCUILayoutWindow* GetMainWindow() const { return m_pMainWindow; }
+    qCUIWindow* GetTopBar() const { return m_pTopBar; }
+    qCUIWindow* GetBottomBar() const { return m_pBottomBar; }
+    f32 GetTargetAspect() const { return m_fTargetAspect; }
+    void SetTargetAspect(f32 ratio);
+    f32 GetEffectiveAspect() const { return m_fEffectiveAspect; }
+
+    // Places window so that its centre lies over point as camera sees it, shifted by the offsets
+    // in normalised screen units; a camera whose eye meets its target projects nothing.
+    void PlaceWindowAtWorldPosition(qCUIWindow* window, const qCVec3& point, const qCCamera& camera, f32 offsetX,
+                                    f32 offsetY) const;
+
+    // Told after every resize with the desktop.
+    qCDelegateList<void(qCGameUiDesktop*)> m_vDesktopResizeListeners;
+
+    void OnParentChanged() override;
+    void OnResize(const qSUIRect& old) override;
+    // Only the children draw.
+    void DrawContent(qCUiDrawer&) override {}
+
+private:
+    void LayOut();
+
+    f32 m_fTargetAspect;
+    f32 m_fEffectiveAspect = 1.0f;
+    qCUILayoutWindow* m_pMainWindow = nullptr;
+    qCUIWindow* m_pTopBar = nullptr;
+    qCUIWindow* m_pBottomBar = nullptr;
+    std::map<u32, qCUIWindow*> m_mLayers;
+    qCTVector<SLayerName> m_vLayerNames;
+};

@@ -1,0 +1,342 @@
+#include "ui/game_states/WindowDesc.h"
+
+#include "game_framework/GameScene.h"
+#include "game_framework/LevelManager.h"
+#include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
+#include "meta/MetaClass.h"
+
+#include <string>
+
+namespace
+{
+template <class T>
+void FillVersioned(qIMetaClass* meta, const char* label)
+{
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel(qCTStringRef<qChar>(label));
+    metaClass->SetVersion(T::kVersionMajor, T::kVersionMinor);
+}
+
+void FillEditionParam(qIMetaClass* meta)
+{
+    FillVersioned<qC2dElementEditionParam>(meta, "Edition Params");
+}
+
+void FillWindowDescGo(qIMetaClass* meta)
+{
+    FillVersioned<qC2dWindowDescGo>(meta, "Window desc");
+}
+
+qSUIRect RootRect()
+{
+    const qCUIWindow* root = qIGameState::GetRootWindow();
+    return root ? root->GetRect() : qSUIRect();
+}
+
+qC2dElementDesc* FindIn(const qC2dElementDesc& desc, const qCTString<>& name)
+{
+    if (qC2dElementDesc* direct = desc.FindChild(name))
+        return direct;
+    for (qC2dElementDesc* child : desc.GetChildren())
+        if (qC2dElementDesc* deeper = FindIn(*child, name))
+            return deeper;
+    return nullptr;
+}
+
+void CloseAndDeleteTree(qC2dElementDesc& root)
+{
+    qCUIWindow* window = root.GetWindow();
+    if (!window)
+        return;
+    for (qC2dElementDesc* child : root.GetChildren())
+        child->DestroyWindows(false);
+    root.ForgetWindows();
+    window->CloseAndDelete();
+}
+} // namespace
+
+// -------------------------------------------------------------------------------- edition params
+
+bool qC2dElementEditionParam::Serialize(qISerializer& s)
+{
+    const u32 minor = s.IsSaving() ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    u32 r1[2] = {u32(m_aiResolution1[0]), u32(m_aiResolution1[1])};
+    u32 r2[2] = {u32(m_aiResolution2[0]), u32(m_aiResolution2[1])};
+    if (minor >= 3 && (!s.SerializeUInt(r1[0], "") || !s.SerializeUInt(r1[1], "")))
+        return false;
+    if (!s.SerializeUInt(r2[0], "") || !s.SerializeUInt(r2[1], "") || !s.SerializeInt(m_aiResolution3[0], "") ||
+        !s.SerializeInt(m_aiResolution3[1], ""))
+        return false;
+    m_aiResolution1[0] = i32(r1[0]);
+    m_aiResolution1[1] = i32(r1[1]);
+    m_aiResolution2[0] = i32(r2[0]);
+    m_aiResolution2[1] = i32(r2[1]);
+    if (minor >= 1 && !s.SerializeBool(m_bFlag, ""))
+        return false;
+    return minor < 2 || s.SerializeFloat(m_fRatio, "");
+}
+
+// ------------------------------------------------------------------------------ description object
+
+qC2dWindowDescGo::~qC2dWindowDescGo()
+{
+    DestroyWindow();
+}
+
+bool qC2dWindowDescGo::Serialize(qISerializer& s)
+{
+    const u32 minor = s.IsSaving() ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    if (!qIImmaterialGo::Serialize(s))
+        return false;
+    if (minor >= 5 && !s.SerializeBool(m_bAutoBuild, ""))
+        return false;
+    if (minor >= 3 && !s.SerializeObject(m_oEditionParams, ""))
+        return false;
+    if (!s.SerializeObject(m_oRootElement, ""))
+        return false;
+    return minor < 2 || s.SerializeFloat(m_fShowHideTime, "");
+}
+
+void qC2dWindowDescGo::OnEnterScene()
+{
+    qIImmaterialGo::OnEnterScene();
+    m_oRootElement.SetGoPtrOwner(this);
+    m_oRootElement.LoadResources();
+}
+
+void qC2dWindowDescGo::OnExitScene()
+{
+    m_oRootElement.UnloadResources();
+    qIImmaterialGo::OnExitScene();
+    DestroyWindow();
+}
+
+void qC2dWindowDescGo::OnGameStart()
+{
+    qIImmaterialGo::OnGameStart();
+    if (IsActive() && m_bAutoBuild)
+        Build();
+}
+
+void qC2dWindowDescGo::OnGameStop()
+{
+    DestroyWindow();
+    qIImmaterialGo::OnGameStop();
+}
+
+void qC2dWindowDescGo::SetActive(bool active)
+{
+    qIImmaterialGo::SetActive(active);
+    m_oEditionParams.m_bActiveMirror = active;
+    if (!IsPlaying())
+        return;
+    if (active && m_bAutoBuild)
+        Build();
+    else
+        DestroyWindow();
+}
+
+void qC2dWindowDescGo::Build()
+{
+    qCUIWindow* root = qIGameState::GetRootWindow();
+    if (m_oRootElement.GetWindow() || !root)
+        return;
+    m_oRootElement.CreateWindows(root);
+    m_oRootElement.UpdateLayout(root->GetRect());
+    qCUIWindow* window = m_oRootElement.GetWindow();
+    window->m_fFadeTime = m_fShowHideTime;
+    if (m_fShowHideTime != 0.0f)
+    {
+        window->HideTooltip();
+        window->Show(false, true);
+        window->Show(true);
+    }
+}
+
+void qC2dWindowDescGo::Sc_Show()
+{
+    if (qCUIWindow* window = GetWindow())
+        window->Show(true);
+    else
+        Build();
+}
+
+void qC2dWindowDescGo::Sc_Hide()
+{
+    if (qCUIWindow* window = GetWindow())
+        window->Show(false);
+}
+
+void qC2dWindowDescGo::Sc_HideRightNow()
+{
+    DestroyWindow();
+}
+
+qC2dElementDesc* qC2dWindowDescGo::FindDescendant(const qCTString<>& name) const
+{
+    return FindIn(m_oRootElement, name);
+}
+
+void qC2dWindowDescGo::Sc_ShowElement(const qCTString<>& name)
+{
+    if (qC2dElementDesc* desc = FindDescendant(name); desc && desc->GetWindow())
+        desc->GetWindow()->Show(true);
+}
+
+void qC2dWindowDescGo::Sc_HideElement(const qCTString<>& name)
+{
+    if (qC2dElementDesc* desc = FindDescendant(name); desc && desc->GetWindow())
+        desc->GetWindow()->Show(false);
+}
+
+void qC2dWindowDescGo::Sc_SetElementText(const qCTString<>& name, const qCTString<>& title)
+{
+    if (qC2dElementDesc* desc = FindDescendant(name); desc && desc->GetWindow())
+        desc->GetWindow()->SetText(title);
+}
+
+void qC2dWindowDescGo::UpdateLayout()
+{
+    m_oRootElement.UpdateLayout(RootRect());
+}
+
+qCUIWindow* qC2dWindowDescGo::CreateWindowsUnder(qCUIWindow* parent)
+{
+    m_oRootElement.CreateWindows(parent);
+    m_oRootElement.UpdateLayout(RootRect());
+    return m_oRootElement.GetWindow();
+}
+
+void qC2dWindowDescGo::DestroyWindow()
+{
+    CloseAndDeleteTree(m_oRootElement);
+}
+
+// ------------------------------------------------------------------------------------------ holder
+
+void qC2dWindowDescHolder::ParseLevelPath(const char* text, qSResourcePath& out)
+{
+    out.m_sFolder = qCTString<>();
+    out.m_sName = qCTString<>();
+    out.m_bEmpty = true;
+    if (!text || !*text)
+        return;
+    std::string copy(text);
+    for (char& c : copy)
+        if (c == '/')
+            c = '\\';
+    const size_t at = copy.find('\\');
+    if (at == std::string::npos)
+        return;
+    out.m_sFolder = qCTString<>(qCTStringRef<>(copy.c_str(), u32(at)));
+    out.m_sName = qCTString<>(qCTStringRef<>(copy.c_str() + at + 1, u32(copy.size() - at - 1)));
+    out.m_bEmpty = out.m_sFolder.IsEmpty() && out.m_sName.IsEmpty();
+}
+
+bool qC2dWindowDescHolder::Load(qCGameScene* scene, const qCTString<>& levelName, qCUIWindow* parent,
+                                const qSUIRect& root)
+{
+    if (!scene)
+        return false;
+    qSResourcePath path;
+    ParseLevelPath(levelName.CStr(), path);
+    qCLevelRecord* record = nullptr;
+    qCLevelManager& levels = scene->GetLevelManager();
+    if (path.IsEmpty() || !levels.AcquireRecord(path, &record) || !record)
+    {
+        qLogError("UI level %s cannot be loaded", levelName.CStr());
+        return false;
+    }
+    auto* go = static_cast<qC2dWindowDescGo*>(record->m_oLevel.FindGoOfClass(qC2dWindowDescGo::kTypeId));
+    if (!go)
+    {
+        qLogError("UI level %s holds no window description", levelName.CStr());
+        levels.ReleaseRecord(record);
+        return false;
+    }
+    m_pRecord = record;
+    m_pRootElement = &go->m_oRootElement;
+    m_pWindow = m_pRootElement->BuildWindows(parent, root);
+    m_pScene = scene;
+    OnLoaded(m_pWindow);
+    return true;
+}
+
+void qC2dWindowDescHolder::Unload()
+{
+    if (m_pWindow)
+    {
+        OnUnload();
+        m_pWindow->CloseAndDelete();
+        m_pWindow = nullptr;
+    }
+    m_pRootElement = nullptr;
+    if (m_pRecord && m_pScene)
+        m_pScene->GetLevelManager().ReleaseRecord(m_pRecord);
+    m_pScene = nullptr;
+    m_pRecord = nullptr;
+}
+
+void qC2dWindowDescHolder::Attach(qCGameScene* scene, qCUIWindow* window)
+{
+    m_pScene = scene;
+    m_pWindow = window;
+    OnLoaded(window);
+}
+
+void qC2dWindowDescHolder::ShowWindow(bool visible)
+{
+    if (m_pWindow)
+        m_pWindow->Show(visible);
+    OnShowChanged();
+}
+
+void qC2dWindowDescHolder::ShowWindowAtOnce(bool visible)
+{
+    if (m_pWindow)
+        m_pWindow->Show(visible, true);
+    OnShowChanged();
+}
+
+qCUIWindow* qC2dWindowDescHolder::FindWindow(const qCTString<>& name) const
+{
+    if (!m_pWindow)
+        return nullptr;
+    if (qCUIWindow* direct = m_pWindow->FindChild(name))
+        return direct;
+    for (qCUIWindow* child = m_pWindow->GetFirstChild(); child; child = child->GetNext())
+        if (qCUIWindow* deeper = child->FindDescendant(name))
+            return deeper;
+    return nullptr;
+}
+
+qCTString<> qC2dWindowDescHolder::GetLevelName() const
+{
+    if (!m_pRecord)
+        return qCTString<>("<no level>");
+    qCTString<> name(m_pRecord->m_oPath.m_sFolder);
+    name.Append("\\"_qs);
+    name.Append(m_pRecord->m_oPath.m_sName);
+    return name;
+}
+
+// ------------------------------------------------------------------------------------------- state
+
+qC2dWindowDescHolder& qIWindowDescGs::LoadWindowDesc(qCGameScene* scene, const qCTString<>& levelName,
+                                                      const qSUIRect& root, qCUIWindow* parent)
+{
+    m_oHolder.Load(scene, levelName, parent ? parent : GetRootWindow(), root);
+    return m_oHolder;
+}
+
+void qIWindowDescGs::Leave(const qSTime& time)
+{
+    if (m_oHolder.IsLoaded())
+        m_oHolder.Unload();
+    qIGameState::Leave(time);
+}
+
+Q_META_CLASS_REGISTER(qC2dElementEditionParam, qISerializable, MetaClassOption_NoCopy, &FillEditionParam)
+Q_META_CLASS_REGISTER(qC2dWindowDescGo, qIImmaterialGo, MetaClassOption_NoCopy, &FillWindowDescGo)
+Q_META_CLASS_REGISTER(qIWindowDescGs, qIGameState, MetaClassOption_Abstract, nullptr)

@@ -1,0 +1,133 @@
+// Window descriptions: a screen authored as a UI level holds one window-description game object
+// with the root of a description tree. The object builds its window in a running scene; a holder,
+// embedded in menus and game states, loads a UI level by name through the scene's loaded levels and
+// owns the window it builds; window-description states show such a window.
+#pragma once
+
+#include "game_framework/GameState.h"
+#include "game_objects/GameObject.h"
+#include "resources/ResourceRef.h"
+#include "ui/elements/ElementDesc.h"
+
+class qCGameScene;
+class qCLevelRecord;
+
+// Editing parameters stored with a description; nothing in the running game reads them.
+class qC2dElementEditionParam : public qISerializable
+{
+    Q_META_CLASS(qC2dElementEditionParam, 126037069u)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 3;
+
+    bool Serialize(qISerializer& s) override;
+
+    i32 m_aiResolution1[2] = {1920, 1080};
+    i32 m_aiResolution2[2] = {1920, 1080};
+    i32 m_aiResolution3[2] = {1920, 1080};
+    bool m_bFlag = false;
+    f32 m_fRatio = 0.95f;
+    // Not stored: the owning object's active state.
+    bool m_bActiveMirror = true;
+};
+
+class qC2dWindowDescGo : public qIImmaterialGo
+{
+    Q_META_CLASS(qC2dWindowDescGo, 126437803u)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 5;
+
+    qC2dWindowDescGo() = default;
+    ~qC2dWindowDescGo() override;
+
+    bool Serialize(qISerializer& s) override;
+    void OnEnterScene() override;
+    void OnExitScene() override;
+    void OnGameStart() override;
+    void OnGameStop() override;
+    void SetActive(bool active) override;
+
+    // Builds the window under the tool UI root when there is none, fading in over the show/hide
+    // time.
+    void Build();
+    void Sc_Show();
+    void Sc_Hide();
+    // Destroys the window tree at once.
+    void Sc_HideRightNow();
+    void Sc_ShowElement(const qCTString<>& name);
+    void Sc_HideElement(const qCTString<>& name);
+    void Sc_SetElementText(const qCTString<>& name, const qCTString<>& title);
+    void UpdateLayout();
+    // The root's window tree under parent, laid out against the tool UI root.
+    qCUIWindow* CreateWindowsUnder(qCUIWindow* parent);
+    // Direct children first, then each child's subtree in turn; never the root itself.
+    qC2dElementDesc* FindDescendant(const qCTString<>& name) const;
+    qCUIWindow* GetWindow() const { return m_oRootElement.GetWindow(); }
+
+    bool m_bAutoBuild = false;
+    qC2dElementEditionParam m_oEditionParams;
+    qC2dElementDesc m_oRootElement;
+    f32 m_fShowHideTime = 1.0f;
+
+private:
+    void DestroyWindow();
+};
+
+// Owns the window built from a UI level's window-description object.
+class qC2dWindowDescHolder
+{
+public:
+    qC2dWindowDescHolder() = default;
+    virtual ~qC2dWindowDescHolder() = default;
+
+    // Hooks: after a load with the window, before the window goes, after a show or hide, after a
+    // new layout.
+    virtual void OnLoaded(qCUIWindow*) {}
+    virtual void OnUnload() {}
+    virtual void OnShowChanged() {}
+    virtual void OnRelaidOut() {}
+
+    // Acquires the level ("Folder\Name") from the scene's loaded levels and builds its window under
+    // parent against root. False (the level released again) without a window-description object.
+    bool Load(qCGameScene* scene, const qCTString<>& levelName, qCUIWindow* parent, const qSUIRect& root);
+    void Unload();
+    // Adopts a window built elsewhere.
+    void Attach(qCGameScene* scene, qCUIWindow* window);
+    void ShowWindow(bool visible);
+    void ShowWindowAtOnce(bool visible);
+    qCUIWindow* FindWindow(const qCTString<>& name) const;
+    bool IsLoaded() const { return m_pScene != nullptr; }
+    // "<no level>" without a level record.
+    qCTString<> GetLevelName() const;
+    qCUIWindow* GetWindow() const { return m_pWindow; }
+    qC2dElementDesc* GetRootElement() const { return m_pRootElement; }
+
+    // Splits "Folder\Name" (or with "/") at the first separator; no separator gives an empty path.
+    static void ParseLevelPath(const char* text, qSResourcePath& out);
+
+private:
+    qCGameScene* m_pScene = nullptr;
+    qCLevelRecord* m_pRecord = nullptr;
+    qC2dElementDesc* m_pRootElement = nullptr;
+    qCUIWindow* m_pWindow = nullptr;
+};
+
+// A game state showing one window-description window; the cursor shows while it is active.
+class qIWindowDescGs : public qIGameState
+{
+    Q_META_CLASS(qIWindowDescGs, 521u)
+
+public:
+    qIWindowDescGs() { m_eCursorMode = CursorShow; }
+
+    // A null parent is the tool UI root window.
+    qC2dWindowDescHolder& LoadWindowDesc(qCGameScene* scene, const qCTString<>& levelName, const qSUIRect& root,
+                                         qCUIWindow* parent);
+    // The window goes first, then the key actions.
+    void Leave(const qSTime& time) override;
+
+    qC2dWindowDescHolder m_oHolder;
+};

@@ -1,0 +1,140 @@
+#include "ui/game_states/GameUiDesktop.h"
+
+#include "game_framework/GameState.h"
+#include "kernel/system/LogTestSupport.h"
+#include "maths/Vector.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaRegistry.h"
+#include "meta/MetaTestSupport.h"
+#include "render/Camera.h"
+#include "ui/UILayoutWindow.h"
+#include "ui/toolkit/UIManager.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct GameUiDesktopTest : ::testing::Test
+{
+    qCUIManager manager;
+    qCUIDesktop* root = nullptr;
+
+    void SetUp() override
+    {
+        EnsureMetaStarted();
+        root = manager.CreateDesktop(nullptr, "Main");
+        root->SetSize(1920, 1080);
+        manager.Init();
+    }
+    void TearDown() override { qIGameState::SetUiDesktop(nullptr, nullptr); }
+};
+
+void CountResize(u32* count, qCGameUiDesktop*)
+{
+    ++*count;
+}
+
+qSUIRect Rect(const qCUIWindow* window)
+{
+    return window->GetRect();
+}
+} // namespace
+
+// 4:3, 16:10, 16:9 and 21:9 windows: bands only when taller than 16:9, the bottom one a pixel
+// taller, and the layers following the main area.
+TEST_F(GameUiDesktopTest, LetterboxesTheMainAreaAndItsLayersBetweenTwoBands)
+{
+    struct SCase
+    {
+        i32 w, h;
+        qSUIRect main;
+        bool bands;
+        i32 bottomY, bottomH;
+        f32 aspect;
+    };
+    const SCase cases[] = {
+        {1024, 768, {0, 96, 1024, 576}, true, 672, 97, 16.0f / 9.0f},
+        {1920, 1200, {0, 60, 1920, 1080}, true, 1140, 61, 16.0f / 9.0f},
+        {1680, 1050, {0, 53, 1680, 945}, true, 998, 54, 16.0f / 9.0f},
+        {1920, 1080, {0, 0, 1920, 1080}, false, 0, 0, 16.0f / 9.0f},
+        {2560, 1080, {0, 0, 2560, 1080}, false, 0, 0, 2560.0f / 1080.0f},
+    };
+    qCGameUiDesktop* desktop = qCGameUiDesktop::Create(root);
+    ASSERT_NE(desktop, nullptr);
+    EXPECT_EQ(qIGameState::GetUiDesktop(), root);
+    EXPECT_EQ(desktop->GetParent(), root);
+    qCUIWindow* menu = desktop->AddLayer(0x137A982Eu, "Menu");
+    ASSERT_NE(menu, nullptr);
+    // The desktop follows the window it fills.
+    EXPECT_EQ(Rect(desktop), (qSUIRect{0, 0, 1920, 1080}));
+    root->SetSize(1024, 768);
+    EXPECT_EQ(Rect(desktop), (qSUIRect{0, 0, 1024, 768}));
+    EXPECT_EQ(Rect(menu), (qSUIRect{0, 0, 1024, 576}));
+    u32 resizes = 0;
+    desktop->m_vDesktopResizeListeners.ConnectFunction<&CountResize>(&resizes);
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        desktop->SetSize(c.w, c.h);
+        EXPECT_EQ(Rect(desktop->GetMainWindow()), c.main);
+        EXPECT_EQ(desktop->GetMainRect(), c.main);
+        EXPECT_FLOAT_EQ(desktop->GetEffectiveAspect(), c.aspect);
+        EXPECT_EQ(desktop->GetTopBar()->IsVisible(), c.bands);
+        EXPECT_EQ(desktop->GetBottomBar()->IsVisible(), c.bands);
+        if (c.bands)
+        {
+            EXPECT_EQ(Rect(desktop->GetTopBar()), (qSUIRect{0, 0, c.w, c.main.m_iY}));
+            EXPECT_EQ(Rect(desktop->GetBottomBar()), (qSUIRect{0, c.bottomY, c.w, c.bottomH}));
+        }
+        EXPECT_EQ(Rect(menu), (qSUIRect{0, 0, c.main.m_iWidth, c.main.m_iHeight}));
+    }
+    EXPECT_EQ(resizes, 4u) << "the first case's size was already there";
+    desktop->SetSize(2560, 1080);
+    EXPECT_EQ(resizes, 4u) << "no change, no call";
+}
+
+TEST_F(GameUiDesktopTest, FindsLayersByIdAndFallsBackToTheMainArea)
+{
+    qCGameUiDesktop* desktop = qCGameUiDesktop::Create(root);
+    const struct
+    {
+        u32 id;
+        const char* name;
+    } layers[] = {{0x14D1AF4Du, "GameUi"}, {0x137A982Du, "Hud"}, {0x137A982Eu, "Menu"}};
+    for (const auto& l : layers)
+        ASSERT_NE(desktop->AddLayer(l.id, l.name), nullptr);
+    for (const auto& l : layers)
+    {
+        qCUIWindow* layer = desktop->GetLayer(l.id);
+        EXPECT_STREQ(layer->GetName().CStr(), l.name);
+        EXPECT_EQ(layer->GetParent(), desktop->GetMainWindow());
+    }
+    ASSERT_EQ(desktop->GetLayerNames().GetCount(), 3u);
+    EXPECT_EQ(desktop->GetLayerNames()[2].m_pName, layers[2].name) << "the caller's string is kept";
+    EXPECT_EQ(desktop->GetLayer(0x12345678u), desktop->GetMainWindow());
+    EXPECT_STREQ(desktop->GetMainWindow()->GetText().CStr(), "GameDesktop MainLayer");
+
+    CLogCapture log;
+    EXPECT_EQ(desktop->AddLayer(0x137A982Du, "Again"), nullptr);
+    EXPECT_TRUE(log.Contains({"0x137A982D", "Again"}, qSLogLevel::Error));
+    EXPECT_STREQ(desktop->GetLayer(0x137A982Du)->GetName().CStr(), "Hud");
+
+    const qIMetaClass* meta = FindMetaClassByName("qCGameUiDesktop");
+    ASSERT_NE(meta, nullptr);
+    EXPECT_EQ(meta->GetTypeId(), 262019776u);
+}
+
+TEST_F(GameUiDesktopTest, PlacesAWindowOverAPointAsItsOwnNormalisedPositionWithoutACamera)
+{
+    qCGameUiDesktop* desktop = qCGameUiDesktop::Create(root);
+    qCUIWindow* layer = desktop->AddLayer(1, "GameUi");
+    qCUIWindow* tag = layer->AddWindow();
+    tag->SetSize(100, 40);
+    qCCamera camera;
+    camera.SetEye(qCVec3(1.0f, 2.0f, 3.0f));
+    camera.SetTarget(qCVec3(1.0f, 2.0f, 3.0f));
+    desktop->PlaceWindowAtWorldPosition(tag, qCVec3(0.5f, -0.5f, 0.0f), camera, 0.0f, 0.0f);
+    // x: 960 * 1.5 - 50; y: 540 + 270 - 20.
+    EXPECT_EQ(tag->m_iX, 1390);
+    EXPECT_EQ(tag->m_iY, 790);
+}

@@ -1,0 +1,227 @@
+#include "ui/game_states/WindowDesc.h"
+
+#include "app/SettingsTestSupport.h"
+#include "game_framework/LevelTestSupport.h"
+#include "kernel/system/LogTestSupport.h"
+#include "meta/MetaTestSupport.h"
+#include "ui/toolkit/UIManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+struct WindowDescTest : ::testing::Test
+{
+    qCUIManager manager;
+    qCUIDesktop* desktop = nullptr;
+
+    void SetUp() override
+    {
+        EnsureMetaStarted();
+        desktop = manager.CreateDesktop(nullptr, "Main");
+        desktop->SetSize(800, 600);
+        manager.Init();
+        qIGameState::SetUiDesktop(desktop, desktop);
+    }
+    void TearDown() override { qIGameState::SetUiDesktop(nullptr, nullptr); }
+};
+
+qC2dElementDesc* Element(const char* name)
+{
+    auto* desc = new qC2dElementDesc();
+    desc->m_sName = name;
+    desc->m_fSizeX = desc->m_fSizeY = 0.5f;
+    return desc;
+}
+
+struct SCountingHolder : qC2dWindowDescHolder
+{
+    int loaded = 0, unloaded = 0, shown = 0;
+    void OnLoaded(qCUIWindow*) override { ++loaded; }
+    void OnUnload() override { ++unloaded; }
+    void OnShowChanged() override { ++shown; }
+};
+} // namespace
+
+TEST_F(WindowDescTest, TheObjectBuildsOnceShowsHidesAndRebuildsAfterAHideAtOnce)
+{
+    qC2dWindowDescGo go;
+    go.m_oRootElement.m_sName = "Screen";
+    go.m_oRootElement.AddChild(Element("Panel"));
+    go.Sc_Show();
+    qCUIWindow* first = go.GetWindow();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetParent(), desktop);
+    EXPECT_EQ(first->GetRect(), (qSUIRect{0, 0, 800, 600}));
+    EXPECT_EQ(first->m_fFadeTime, 1.0f);
+    go.Sc_Show();
+    EXPECT_EQ(go.GetWindow(), first) << "shown again, not rebuilt";
+    go.Sc_Hide();
+    go.Sc_Show();
+    EXPECT_EQ(go.GetWindow(), first);
+    go.Sc_SetElementText("Panel", "Hello");
+    EXPECT_EQ(first->FindChild("Panel")->GetText(), qCTString<>("Hello"));
+    go.Sc_HideRightNow();
+    EXPECT_EQ(go.GetWindow(), nullptr);
+    EXPECT_EQ(desktop->GetChildCount(), 1u) << "the tooltip only";
+
+    go.m_fShowHideTime = 0.0f;
+    go.Build();
+    ASSERT_NE(go.GetWindow(), nullptr);
+    EXPECT_TRUE(go.GetWindow()->IsVisible());
+    EXPECT_EQ(go.GetWindow()->GetAlpha(), 1.0f) << "no fade";
+}
+
+TEST_F(WindowDescTest, ElementsAreFoundDirectChildrenFirstThenSubtreeBySubtree)
+{
+    qC2dWindowDescGo go;
+    go.m_oRootElement.m_sName = "Root";
+    qC2dElementDesc* a = Element("A");
+    qC2dElementDesc* deepInA = Element("X");
+    qC2dElementDesc* mid = Element("M");
+    mid->AddChild(deepInA);
+    a->AddChild(mid);
+    qC2dElementDesc* b = Element("B");
+    qC2dElementDesc* shallowInB = Element("X");
+    b->AddChild(shallowInB);
+    go.m_oRootElement.AddChild(a);
+    go.m_oRootElement.AddChild(b);
+    EXPECT_EQ(go.FindDescendant("X"), deepInA) << "the earlier subtree wins";
+    EXPECT_EQ(go.FindDescendant("B"), b);
+    EXPECT_EQ(go.FindDescendant("Root"), nullptr);
+    go.m_oRootElement.AddChild(Element("X"));
+    EXPECT_EQ(go.FindDescendant("X"), go.m_oRootElement.GetChildren()[2]) << "a direct child first";
+}
+
+TEST_F(WindowDescTest, StreamsItsFieldsAndItsTree)
+{
+    qC2dWindowDescGo written;
+    written.m_bAutoBuild = true;
+    written.m_fShowHideTime = 0.25f;
+    written.m_oEditionParams.m_fRatio = 0.5f;
+    written.m_oRootElement.m_sName = "Screen";
+    const std::string text = SaveToText(written);
+    qC2dWindowDescGo read;
+    ASSERT_TRUE(LoadFromText(text, read)) << text;
+    EXPECT_TRUE(read.m_bAutoBuild);
+    EXPECT_EQ(read.m_fShowHideTime, 0.25f);
+    EXPECT_EQ(read.m_oEditionParams.m_fRatio, 0.5f);
+    EXPECT_EQ(read.m_oRootElement.m_sName, qCTString<>("Screen"));
+}
+
+TEST_F(WindowDescTest, HoldersAdoptWindowsAndSplitLevelPaths)
+{
+    SCountingHolder holder;
+    EXPECT_FALSE(holder.IsLoaded());
+    holder.Unload();
+    EXPECT_EQ(holder.unloaded, 0);
+    EXPECT_EQ(holder.GetLevelName(), qCTString<>("<no level>"));
+    EXPECT_FALSE(holder.Load(nullptr, "Ui\\Menus\\Test_Panels.level.ot", desktop, desktop->GetRect()));
+
+    qCUIWindow* built = desktop->AddWindow();
+    built->AddWindow()->SetName("Inner");
+    built->GetFirstChild()->AddWindow()->SetName("Deep");
+    auto* scene = reinterpret_cast<qCGameScene*>(&holder); // only stored
+    holder.Attach(scene, built);
+    EXPECT_TRUE(holder.IsLoaded());
+    EXPECT_EQ(holder.loaded, 1);
+    EXPECT_EQ(holder.GetLevelName(), qCTString<>("<no level>"));
+    EXPECT_NE(holder.FindWindow("Deep"), nullptr);
+    holder.ShowWindowAtOnce(false);
+    EXPECT_FALSE(built->IsVisible());
+    EXPECT_EQ(holder.shown, 1);
+    holder.Unload();
+    EXPECT_EQ(holder.unloaded, 1);
+    EXPECT_FALSE(holder.IsLoaded());
+
+    struct SCase
+    {
+        const char* text;
+        const char* folder;
+        const char* name;
+        bool empty;
+    };
+    const SCase cases[] = {{"Ui/Menus/Test", "Ui", "Menus\\Test", false},
+                           {"\\Name", "", "Name", false},
+                           {"NoSeparator", "", "", true},
+                           {"", "", "", true},
+                           {"Ui\\", "Ui", "", false}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        qSResourcePath path;
+        qC2dWindowDescHolder::ParseLevelPath(c.text, path);
+        EXPECT_EQ(path.m_sFolder, qCTString<>(c.folder));
+        EXPECT_EQ(path.m_sName, qCTString<>(c.name));
+        EXPECT_EQ(path.m_bEmpty, c.empty);
+    }
+}
+
+namespace
+{
+// A resource root whose "Levels" archive holds UI levels written by the engine's writer.
+class WindowDescLevelTest : public LevelFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        LevelFolderTest::SetUp();
+        desktop = manager.CreateDesktop(nullptr, "Main");
+        desktop->SetSize(800, 600);
+    }
+    // A level with one window-description object (or none) whose root has a child "Panel".
+    void WriteUiLevel(const char* name, bool withDesc)
+    {
+        MakeFolder("Root/Levels");
+        qCGameLevel level;
+        if (withDesc)
+        {
+            auto* go = new qC2dWindowDescGo();
+            go->m_oRootElement.m_sName = "Screen";
+            go->m_oRootElement.AddChild(Element("Panel"));
+            level.AddGameObject(go);
+        }
+        qCGameLevelIdentifier identifier;
+        identifier.m_oIdentifier.m_oRef = LevelPath(name);
+        identifier.m_oIdentifier.m_oId.m_u32Val1 = 1;
+        qCGameLevelLinks links;
+        const qCTString<> path = EnginePath(std::string("Root/Levels/") + name);
+        ASSERT_TRUE(WriteLevelTextFile(&level, path.CStr(), false, &identifier, &links));
+        Cook(name, path);
+    }
+
+    qCUIManager manager;
+    qCUIDesktop* desktop = nullptr;
+};
+} // namespace
+
+TEST_F(WindowDescLevelTest, HoldersLoadTheirLevelsWindowAndReleaseTheLevelWhenUnloaded)
+{
+    WriteUiLevel("Panels.level.ot", true);
+    WriteUiLevel("Empty.level.ot", false);
+    Open();
+    qCGameScene scene;
+    SCountingHolder holder;
+    ASSERT_TRUE(holder.Load(&scene, "Levels\\Panels.level.ot", desktop, {0, 96, 800, 450}));
+    EXPECT_TRUE(holder.IsLoaded());
+    EXPECT_EQ(holder.loaded, 1);
+    EXPECT_EQ(holder.GetLevelName(), qCTString<>("Levels\\Panels.level.ot"));
+    ASSERT_NE(holder.GetWindow(), nullptr);
+    EXPECT_EQ(holder.GetWindow()->GetParent(), desktop);
+    EXPECT_EQ(holder.GetRootElement()->GetWindow(), nullptr) << "handed over";
+    ASSERT_NE(holder.FindWindow("Panel"), nullptr);
+    EXPECT_NE(scene.GetLevelManager().FindRecord(qSResourcePath("Levels"_qs, "Panels.level.ot"_qs)), nullptr);
+    holder.Unload();
+    EXPECT_EQ(holder.unloaded, 1);
+    EXPECT_EQ(desktop->GetChildCount(), 0u);
+    EXPECT_EQ(scene.GetLevelManager().FindRecord(qSResourcePath("Levels"_qs, "Panels.level.ot"_qs)), nullptr);
+
+    CLogCapture log;
+    EXPECT_FALSE(holder.Load(&scene, "Levels\\Empty.level.ot", desktop, {0, 0, 800, 600}));
+    EXPECT_TRUE(log.Contains({"Levels\\Empty.level.ot", "no window description"}, qSLogLevel::Error));
+    EXPECT_FALSE(holder.IsLoaded());
+    EXPECT_EQ(scene.GetLevelManager().FindRecord(qSResourcePath("Levels"_qs, "Empty.level.ot"_qs)), nullptr)
+        << "the level is not kept";
+}
