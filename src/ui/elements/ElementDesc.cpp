@@ -4,7 +4,7 @@
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
-#include "ui/UILayoutWindow.h"
+#include "ui/toolkit/UILayoutWindow.h"
 #include "ui/elements/ElemCoord.h"
 #include "ui/elements/ElementStyle.h"
 #include "ui/toolkit/UILayouters.h"
@@ -233,9 +233,23 @@ void qC2dElementDesc::ApplyLayout(const qSUIRect& root)
 
 void qC2dElementDesc::SetGoPtrOwner(qIGoPtrOwner* owner)
 {
-    m_pGoPtrOwner = owner;
-    for (qC2dElementDesc* child : m_vChildren)
-        child->SetGoPtrOwner(owner);
+    SetDescOwner(this, owner);
+}
+
+void SetDescOwner(qC2dElementDesc* desc, qIGoPtrOwner* owner)
+{
+    // Depth first in child order, without recursion: no tree is too deep for the stack.
+    std::vector<qC2dElementDesc*> pending{desc};
+    while (!pending.empty())
+    {
+        qC2dElementDesc* node = pending.back();
+        pending.pop_back();
+        if (!node)
+            continue;
+        node->m_pGoPtrOwner = owner;
+        for (u32 i = node->m_vChildren.GetCount(); i-- > 0;)
+            pending.push_back(node->m_vChildren[i]);
+    }
 }
 
 void qC2dElementDesc::SetElementClass(qI2dElementClass* instance)
@@ -353,13 +367,18 @@ qC2dElementDesc* qC2dElementDesc::FindChild(const qCTString<>& name) const
     return nullptr;
 }
 
-void qC2dElementDesc::AddChild(qC2dElementDesc* child)
+bool qC2dElementDesc::AddChild(qC2dElementDesc* child)
 {
-    if (!child)
-        return;
+    // A child has one parent, and a tree never holds itself.
+    if (!child || child->m_pParent)
+        return false;
+    for (const qC2dElementDesc* up = this; up; up = up->m_pParent)
+        if (up == child)
+            return false;
     child->m_pParent = this;
-    child->SetGoPtrOwner(m_pGoPtrOwner);
+    SetDescOwner(child, m_pGoPtrOwner);
     m_vChildren.Append(child);
+    return true;
 }
 
 Q_META_CLASS_REGISTER(qI2dElementClass, qISerializable, MetaClassOption_Abstract, nullptr)

@@ -86,8 +86,9 @@ public:
     // To every description named name (all when empty, recursively with recursive) that has none.
     void SetClickHandler(const SClickHandler& handler, const qCTString<>& name, bool recursive);
     qC2dElementDesc* FindChild(const qCTString<>& name) const;
-    // Appends an owned child.
-    void AddChild(qC2dElementDesc* child);
+    // Appends an owned child and gives it this tree's owner; null, a child that has a parent, this
+    // description or one of its ancestors is refused.
+    bool AddChild(qC2dElementDesc* child);
 
     qCUIWindow* GetWindow() const { return m_pWindow; }
     qC2dElementDesc* GetParent() const { return m_pParent; }
@@ -122,6 +123,7 @@ public:
     u32 m_uElementClassId = 0;
 
 private:
+    friend void SetDescOwner(qC2dElementDesc* desc, qIGoPtrOwner* owner);
     void SetElementClass(qI2dElementClass* instance);
 
     qC2dElementDesc* m_pParent = nullptr;
@@ -131,3 +133,6 @@ private:
     bool m_bResourcesLoaded = false;
     qIGoPtrOwner* m_pGoPtrOwner = nullptr;
 };
+
+// Gives desc and every description below it the owner, depth first in child order.
+void SetDescOwner(qC2dElementDesc* desc, qIGoPtrOwner* owner);

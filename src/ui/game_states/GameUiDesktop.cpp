@@ -6,7 +6,7 @@
 #include "meta/ClassRegistration.h"
 #include "render/Camera.h"
 #include "ui/DesktopLayout.h"
-#include "ui/UILayoutWindow.h"
+#include "ui/toolkit/UILayoutWindow.h"
 #include "ui/toolkit/UIDrawer.h"
 #include "ui/toolkit/UILayouters.h"
 #include "ui/toolkit/UIManager.h"

@@ -3,7 +3,7 @@
 #include "kernel/memory/MemoryManager.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaMethod.h"
-#include "ui/2dElementAnim.h"
+#include "ui/elements/ElementAnim.h"
 #include "ui/toolkit/UIButton.h"
 #include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UILayoutWindow.h"
@@ -1104,7 +1104,16 @@ void qCUIWindow::ApplyShowAnim(f32 t)
     if (!m_pShowAnim)
         return;
     const qSUIPoint at = GetPositionInRoot();
-    m_pShowAnim->Evaluate(t, at.m_iX, at.m_iY, m_iWidth, m_iHeight, m_aTransform);
+    EvaluateAnim(*m_pShowAnim, t, at);
+}
+
+void qCUIWindow::EvaluateAnim(const qC2dElementAnim& anim, f32 t, const qSUIPoint& at)
+{
+    qS2dAffine affine;
+    anim.Evaluate(f32(at.m_iX), f32(at.m_iY), f32(m_iWidth), f32(m_iHeight), t, affine);
+    const f32 values[6] = {affine.m_fA, affine.m_fB, affine.m_fC, affine.m_fD, affine.m_fTx, affine.m_fTy};
+    for (u32 i = 0; i < 6; ++i)
+        m_aTransform[i] = values[i];
 }
 
 void qCUIWindow::PlayAnim(const qC2dElementAnim* anim, bool loop)
@@ -1113,14 +1122,14 @@ void qCUIWindow::PlayAnim(const qC2dElementAnim* anim, bool loop)
         return;
     m_pAnim = anim;
     m_fAnimTime = 0.0f;
-    m_fAnimDuration = anim->GetDuration();
+    m_fAnimDuration = anim->m_fDuration;
     m_bAnimLoop = loop;
     JoinUpdates();
 }
 
 bool qCUIWindow::PlayAnimByName(const qCTString<>& name, bool loop)
 {
-    const qC2dElementAnim* anim = qC2dElementAnimMgr::Instance().Find(name);
+    const qC2dElementAnim* anim = qC2dElementAnimMgr::Get().FindAnim(name);
     if (!anim)
         return false;
     PlayAnim(anim, loop);
@@ -1188,7 +1197,7 @@ void qCUIWindow::UpdateFade(f32 dt)
             }
         }
         const qSUIPoint at = GetPositionInRoot();
-        m_pAnim->Evaluate(m_fAnimTime / m_fAnimDuration, at.m_iX, at.m_iY, m_iWidth, m_iHeight, m_aTransform);
+        EvaluateAnim(*m_pAnim, m_fAnimTime / m_fAnimDuration, at);
         if (ended)
             StopAnim();
     }

@@ -480,6 +480,8 @@ private:
     void Unlink(qCUIWindow* child);
     void DropDeadRenderTarget();
     void ApplyShowAnim(f32 t);
+    // The animation's transform at normalised time t for this window placed at at in its root.
+    void EvaluateAnim(const qC2dElementAnim& anim, f32 t, const qSUIPoint& at);
     void LinkLast(qCUIWindow* child);
     void LinkFirst(qCUIWindow* child);
     void NotifyVisibility(qCUIWindow* origin);

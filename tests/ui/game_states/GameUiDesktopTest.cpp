@@ -7,7 +7,7 @@
 #include "meta/MetaRegistry.h"
 #include "meta/MetaTestSupport.h"
 #include "render/Camera.h"
-#include "ui/UILayoutWindow.h"
+#include "ui/toolkit/UILayoutWindow.h"
 #include "ui/toolkit/UIManager.h"
 
 #include <gtest/gtest.h>

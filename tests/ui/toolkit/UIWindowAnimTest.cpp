@@ -1,4 +1,4 @@
-#include "ui/2dElementAnim.h"
+#include "ui/elements/ElementAnim.h"
 #include "ui/toolkit/UIManager.h"
 
 #include <gtest/gtest.h>
@@ -21,11 +21,14 @@ struct WindowAnimFixture : ::testing::Test
         window->SetPosition(10, 20);
         window->SetSize(40, 30);
         // One second from 100 pixels left to the window's own place.
+        // (-100 pixels is 2.5 widths of the 40-pixel window.)
         slide.m_fDuration = 1.0f;
-        slide.m_aStartOffset[0] = -100.0f;
-        qC2dElementAnimMgr::Instance().Register("Slide", &slide);
+        slide.m_bOffsetUsesRamp = false;
+        slide.m_oOffsetEase.m_oX = qCFloatEaseCurve(qSEase::Linear, -2.5f, 0.0f);
+        slide.m_sName = "Slide";
+        qC2dElementAnimMgr::Get().AddAnim(&slide);
     }
-    void TearDown() override { qC2dElementAnimMgr::Instance().Unregister("Slide"); }
+    void TearDown() override { qC2dElementAnimMgr::Get().RemoveAnim(&slide); }
 };
 } // namespace
 
