@@ -1,12 +1,14 @@
 // The player's motion: the character physic's settings in every stored layout, its sweep through a
 // Bullet world (floor, step, wall, box edges), and the jump state on the enhanced state machine at
-// 30, 60 and 144 frames per second (heights, coyote time, kept presses).
+// 30, 60 and 144 frames per second (heights, coyote time, kept presses), and the fall and its
+// landings.
 #include "TkPlayerTestSupport.h"
 
 #include "app/SettingsTestSupport.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkCharacterPhysic.h"
+#include "game/player/states/TkFallState.h"
 #include "game/player/states/TkJumpState.h"
 #include "game_framework/GameProbe.h"
 #include "game_framework/InputKeyAction.h"
@@ -394,6 +396,205 @@ TEST_F(TkJumpTest, AKeptPressJumpsOnLandingOnce)
             m_pEntity.reset();
         }
 }
+
+// The fall alone on a machine, in the ray mode on the same floor; landing components are marks.
+class TkFallTest : public TkCharacterMotionTest
+{
+protected:
+    void SetUp() override
+    {
+        TkCharacterMotionTest::SetUp();
+        m_oPhysic.m_eMode = qSTkCharacterPhysicMode::Ray;
+        TkName(m_oFall, "fall");
+        TkName(m_oMain, "main");
+        TkPick(m_oFall.m_oCharacterPhysicPicker, "physic");
+        const char* marks[] = {"hard", "land", "big"};
+        qCEntityCpntPicker* pickers[] = {&m_oFall.m_oHardLandingCpntPicker, &m_oFall.m_oLandingCpntPicker,
+                                         &m_oFall.m_oBigLandingCpntPicker};
+        for (int i = 0; i < 3; ++i)
+        {
+            TkName(m_aoMarks[i], marks[i]);
+            TkPick(*pickers[i], marks[i]);
+        }
+        m_oMain.m_vStates.Append(qCEntityCpntPicker());
+        TkPick(m_oMain.m_vStates[0], "fall");
+        for (qIEntityCpntSettings* s : std::initializer_list<qIEntityCpntSettings*>{
+                 &m_oPhysic, &m_oFall, &m_oMain, &m_aoMarks[0], &m_aoMarks[1], &m_aoMarks[2]})
+            Add(*s);
+    }
+    qCTkEntityCpntEnhancedStateFall* Fall() const { return Get<qCTkEntityCpntEnhancedStateFall>("fall"); }
+    bool Mark(const char* name) const { return Get<CTkMarkCpnt>(name)->IsActive(); }
+    void Start(f32 height)
+    {
+        m_oHost.m_fSceneTime = 0.0f;
+        BuildAt(qCVec3(0.0f, height, 0.0f));
+        for (const char* name : {"hard", "land", "big"})
+            Get<CTkMarkCpnt>(name)->Deactivate();
+    }
+    // Dropped from height at rate: the time the state stays on after the first grounded frame, or
+    // -1 when it never lands.
+    f32 Drop(f32 height, f32 rate)
+    {
+        Start(height);
+        const f32 dt = 1.0f / rate;
+        int f = 0;
+        while (!Phys()->GetGround().m_bFound && f++ < 1000)
+            Frame(dt);
+        if (f >= 1000)
+            return -1.0f;
+        f32 on = 0.0f;
+        while (Fall()->IsActive() && on < 5.0f)
+        {
+            Frame(dt);
+            on += dt;
+        }
+        return on;
+    }
+
+    qCTkEntityCpntEnhancedStateFallSettings m_oFall;
+    qCEntityCpntEnhancedStateMachineSettings m_oMain;
+    CTkMarkCpntSettings m_aoMarks[3];
+};
+
+// A short drop lands without a component; a 2 m drop lands with the ordinary and big landings for
+// the whole landing time unless a move input cuts it; a 4 m drop lands hard for its fixed time.
+TEST_F(TkFallTest, DropsOfThreeHeightsLandAsTheyShould)
+{
+    const struct
+    {
+        f32 m_fHeight;
+        bool m_bHard, m_bMoving;
+        f32 m_fLanding;
+        bool m_bHardMark, m_bLandMark, m_bBigMark;
+    } kCases[] = {
+        {0.5f, true, false, 0.0f, false, false, false}, {2.0f, false, false, 1.6f, false, true, true},
+        {2.0f, false, true, 0.0f, false, true, true},   {4.0f, true, false, 0.5f, true, false, false},
+        {4.0f, false, false, 1.6f, false, true, true},
+    };
+    for (const auto& c : kCases)
+        for (f32 rate : kRates)
+        {
+            SCOPED_TRACE(std::to_string(c.m_fHeight) + " m, hard " + std::to_string(c.m_bHard) + ", moving " +
+                         std::to_string(c.m_bMoving) + " at " + std::to_string(rate));
+            m_oFall.m_bHardLanding = c.m_bHard;
+            m_oFall.m_oMoveInputValuePicker.m_oDefault.SetVec3(c.m_bMoving ? 0.5f : 0.0f, 0.0f, 0.0f);
+            const f32 on = Drop(c.m_fHeight, rate);
+            EXPECT_GE(on, c.m_fLanding);
+            EXPECT_LE(on, c.m_fLanding + 2.5f / rate);
+            EXPECT_EQ(Mark("hard"), c.m_bHardMark);
+            EXPECT_EQ(Mark("land"), c.m_bLandMark);
+            EXPECT_EQ(Mark("big"), c.m_bBigMark);
+            EXPECT_FALSE(Fall()->IsHardLandingInProgress());
+            m_pEntity.reset();
+        }
+}
+
+// During a hard landing no state may cut in before its least time, and the state at index 0 never.
+TEST_F(TkFallTest, AHardLandingHoldsOffInterruptions)
+{
+    m_oFall.m_bHardLanding = true;
+    qCTkEntityCpntEnhancedStateFallSettings other;
+    TkName(other, "other");
+    other.m_iFlagIndex = 1;
+    Add(other);
+    for (f32 rate : kRates)
+    {
+        SCOPED_TRACE(rate);
+        Start(4.0f);
+        Fall()->SetAllowedMask(~0u);
+        const auto* second = Get<qCEntityCpntEnhancedState>("other");
+        const f32 dt = 1.0f / rate;
+        while (!Phys()->GetGround().m_bFound)
+        {
+            Frame(dt);
+            EXPECT_TRUE(Fall()->CanTransitionTo(second));
+        }
+        Frame(dt);
+        ASSERT_TRUE(Fall()->IsHardLandingInProgress());
+        EXPECT_TRUE(Fall()->m_bHardLandingStarted);
+        while (Fall()->IsHardLandingInProgress())
+        {
+            EXPECT_EQ(Fall()->CanTransitionTo(second), Fall()->GetLandingTimer() >= 0.2f);
+            EXPECT_FALSE(Fall()->CanTransitionTo(Fall()));
+            Frame(dt);
+        }
+        m_pEntity.reset();
+    }
+}
+
+// Thrown up from 1.5 m to above 4 m, the fall is measured from the highest point: a hard landing.
+TEST_F(TkFallTest, TheFallIsMeasuredFromTheHighestPoint)
+{
+    m_oFall.m_bHardLanding = true;
+    Start(1.5f);
+    Frame(1.0f / 60.0f);
+    ASSERT_TRUE(Fall()->IsActive());
+    Phys()->SetVerticalSpeedNonNegative(9.0f);
+    while (!Phys()->GetGround().m_bFound)
+        Frame(1.0f / 60.0f);
+    Frame(1.0f / 60.0f);
+    EXPECT_GT(Fall()->GetHighestHeight(), 3.6f);
+    EXPECT_TRUE(Mark("hard"));
+    EXPECT_FALSE(Mark("land"));
+    m_pEntity.reset();
+}
+
+// Every field comes back from the versions that store it; version 6 keeps the least landing
+// height's default and versions 1 to 5 read it from its former place.
+TEST(TkFallStateSettings, EveryStoredVersionReadsBack)
+{
+    EnsureMetaStarted();
+    using Settings = qCTkEntityCpntEnhancedStateFallSettings;
+    const Settings d;
+    for (u32 minor = 0; minor <= Settings::kVersionMinor; ++minor)
+    {
+        SCOPED_TRACE("1." + std::to_string(minor));
+        Settings written;
+        written.m_bHardLanding = true;
+        written.m_fHardLandingHeight = 5.0f;
+        written.m_fHardLandingDuration = 0.7f;
+        written.m_fHardLandingMinInterruptTime = 0.3f;
+        TkPick(written.m_oHardLandingCpntPicker, "hard");
+        TkPick(written.m_oLandingCpntPicker, "land");
+        written.m_fLandingDuration = 2.5f;
+        written.m_fBigLandingHeight = 1.5f;
+        TkPick(written.m_oBigLandingCpntPicker, "big");
+        written.m_fLandingHeight = 0.75f;
+        TkPick(written.m_oCharacterPhysicPicker, "physic");
+        written.m_oMoveInputValuePicker.m_oDefault.SetVec3(1.0f, 2.0f, 3.0f);
+        std::string text;
+        {
+            const qIMetaClass* classes[] = {Settings::GetStaticMetaClass()};
+            const CMetaOlderVersions older(classes, 1, minor);
+            text = SaveToText(written);
+        }
+        Settings read;
+        ASSERT_TRUE(LoadFromText(text, read)) << text;
+        const auto from = [minor](u32 v) { return minor >= v; };
+        const auto id = [](const qCEntityCpntPicker& p) { return p.m_oMainId.GetId(); };
+        EXPECT_TRUE(read.m_bHardLanding);
+        EXPECT_EQ(read.m_fHardLandingHeight, 5.0f);
+        EXPECT_EQ(read.m_fHardLandingDuration, 0.7f);
+        EXPECT_EQ(read.m_fHardLandingMinInterruptTime, 0.3f);
+        EXPECT_EQ(id(read.m_oHardLandingCpntPicker), id(written.m_oHardLandingCpntPicker));
+        EXPECT_EQ(id(read.m_oCharacterPhysicPicker), id(written.m_oCharacterPhysicPicker));
+        EXPECT_EQ(id(read.m_oLandingCpntPicker), from(1) ? id(written.m_oLandingCpntPicker) : id(d.m_oLandingCpntPicker));
+        EXPECT_EQ(read.m_fLandingDuration, from(4) ? 2.5f : d.m_fLandingDuration);
+        EXPECT_EQ(read.m_oMoveInputValuePicker.m_oDefault.GetVec3().m_fZ, from(5) ? 3.0f : 0.0f);
+        EXPECT_EQ(read.m_fBigLandingHeight, from(6) ? 1.5f : d.m_fBigLandingHeight);
+        EXPECT_EQ(id(read.m_oBigLandingCpntPicker), from(6) ? id(written.m_oBigLandingCpntPicker) : id(d.m_oBigLandingCpntPicker));
+        EXPECT_EQ(read.m_fLandingHeight, minor >= 1 && minor != 6 ? 0.75f : d.m_fLandingHeight);
+    }
+    // Data under the former class name reads as these settings.
+    Settings written;
+    written.m_fLandingHeight = 0.25f;
+    std::string text = SaveToText(written);
+    ASSERT_EQ(ReplaceAllOf(text, "qCTkEntityCpntEnhancedStateFallSettings", "qCEntityCpntEnhancedStateFallSettings"), 1);
+    Settings read;
+    ASSERT_TRUE(LoadFromText(text, read)) << text;
+    EXPECT_EQ(read.m_fLandingHeight, 0.25f);
+}
+
 } // namespace
 
 namespace
