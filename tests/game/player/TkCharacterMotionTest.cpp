@@ -1,13 +1,14 @@
 // The player's motion: the character physic's settings in every stored layout, its sweep through a
 // Bullet world (floor, step, wall, box edges), and the jump state on the enhanced state machine at
-// 30, 60 and 144 frames per second (heights, coyote time, kept presses), and the fall and its
-// landings.
+// 30, 60 and 144 frames per second (heights, coyote time, kept presses), the fall and its
+// landings, and the thrown flight to a target.
 #include "TkPlayerTestSupport.h"
 
 #include "app/SettingsTestSupport.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkCharacterPhysic.h"
+#include "game/player/states/TkAutoBumpState.h"
 #include "game/player/states/TkFallState.h"
 #include "game/player/states/TkJumpState.h"
 #include "game_framework/GameProbe.h"
@@ -537,6 +538,97 @@ TEST_F(TkFallTest, TheFallIsMeasuredFromTheHighestPoint)
     EXPECT_TRUE(Mark("hard"));
     EXPECT_FALSE(Mark("land"));
     m_pEntity.reset();
+}
+
+// The throw alone on a machine whose only state it is, entered at once (and again after each
+// throw); the target is the picker's default, and leaving switches a mark on.
+class TkAutoBumpTest : public TkCharacterMotionTest
+{
+protected:
+    void SetUp() override
+    {
+        TkCharacterMotionTest::SetUp();
+        m_oPhysic.m_eMode = qSTkCharacterPhysicMode::Ray;
+        TkName(m_oBump, "bump");
+        TkName(m_oMain, "main");
+        TkPick(m_oBump.m_oCharacterPhysicPicker, "physic");
+        m_oMain.m_vStates.Append(qCEntityCpntPicker());
+        TkPick(m_oMain.m_vStates[0], "bump");
+        TkName(m_oLeft, "left");
+        TkPick(*m_oBump.m_avLists[4].AppendDefault(), "left");
+        for (qIEntityCpntSettings* s :
+             std::initializer_list<qIEntityCpntSettings*>{&m_oPhysic, &m_oBump, &m_oMain, &m_oLeft})
+            Add(*s);
+    }
+    qCTkEntityCpntEnhancedStateAutoBump* Bump() const { return Get<qCTkEntityCpntEnhancedStateAutoBump>("bump"); }
+    // Thrown from the floor at the origin at rate: the frames until the state ends, the highest
+    // point reached on the way.
+    int Throw(f32 rate)
+    {
+        m_oHost.m_fSceneTime = 0.0f;
+        BuildAt(qCVec3(0.0f, 0.0f, 0.0f));
+        Get<CTkMarkCpnt>("left")->Deactivate();
+        m_fTop = 0.0f;
+        int frames = 0;
+        Frame(1.0f / rate);
+        while (!Get<CTkMarkCpnt>("left")->IsActive() && frames < 1000)
+        {
+            Frame(1.0f / rate);
+            m_fTop = std::max(m_fTop, m_pEntity->GetPosition().m_fY);
+            ++frames;
+        }
+        return frames;
+    }
+
+    qCTkEntityCpntEnhancedStateAutoBumpSettings m_oBump;
+    qCEntityCpntEnhancedStateMachineSettings m_oMain;
+    CTkMarkCpntSettings m_oLeft;
+    f32 m_fTop = 0.0f;
+};
+
+// Thrown 10 m ahead along the floor, the character arrives on the target at the flight time at
+// every frame rate, over an arc as high as the gravity makes it (a gravity that does not pull
+// is used as the least pull); a flight of no time ends where it stands.
+TEST_F(TkAutoBumpTest, AThrowArrivesOnItsTargetAtTheFlightTime)
+{
+    const struct
+    {
+        f32 m_fDuration, m_fGravity, m_fApex;
+    } kCases[] = {{1.0f, -20.0f, 2.5f}, {1.0f, 0.0f, 0.0125f}, {0.1f, -2.0f, 0.0025f}, {0.0f, -2.0f, 0.0f}};
+    for (const auto& c : kCases)
+        for (f32 rate : kRates)
+        {
+            SCOPED_TRACE(std::to_string(c.m_fDuration) + " s, " + std::to_string(c.m_fGravity) + " at " +
+                         std::to_string(rate));
+            m_oBump.m_fDuration = c.m_fDuration;
+            m_oBump.m_fGravity = c.m_fGravity;
+            m_oBump.m_oTargetValue.m_oDefault.SetVec3(c.m_fDuration > 0.0f ? 10.0f : 0.0f, 0.02f, 0.0f);
+            const int frames = Throw(rate);
+            EXPECT_EQ(frames, std::max(1, int(std::ceil(c.m_fDuration * rate - 1e-3f))));
+            EXPECT_NEAR(m_pEntity->GetPosition().m_fX, c.m_fDuration > 0.0f ? 10.0f : 0.0f, 1e-3f);
+            EXPECT_NEAR(m_fTop, 0.02f + c.m_fApex, 0.02f + c.m_fApex * 0.05f);
+            EXPECT_NEAR(Bump()->GetAcceleration().m_fY, std::min(c.m_fGravity, -0.1f), 1e-6f);
+            m_pEntity.reset();
+        }
+}
+
+TEST(TkAutoBumpStateSettings, ReadsBack)
+{
+    EnsureMetaStarted();
+    qCTkEntityCpntEnhancedStateAutoBumpSettings written;
+    written.m_fDuration = 0.8f;
+    written.m_fGravity = -6.0f;
+    written.m_oTargetValue.m_oDefault.SetVec3(1.0f, 2.0f, 3.0f);
+    TkPick(written.m_oCharacterPhysicPicker, "physic");
+    const std::string text = SaveToText(written);
+    qCTkEntityCpntEnhancedStateAutoBumpSettings read;
+    ASSERT_TRUE(LoadFromText(text, read)) << text;
+    EXPECT_EQ(read.m_fDuration, 0.8f);
+    EXPECT_EQ(read.m_fGravity, -6.0f);
+    EXPECT_EQ(read.m_oTargetValue.m_oDefault.GetVec3().m_fY, 2.0f);
+    EXPECT_EQ(read.m_oCharacterPhysicPicker.m_oMainId.GetId(), written.m_oCharacterPhysicPicker.m_oMainId.GetId());
+    qCTkEntityCpntEnhancedStateAutoBumpSettings cut;
+    EXPECT_FALSE(LoadFromText(text.substr(0, text.find("-6")), cut));
 }
 
 // Every field comes back from the versions that store it; version 6 keeps the least landing

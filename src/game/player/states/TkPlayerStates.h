@@ -4,6 +4,7 @@
 #pragma once
 
 #include "entity/EntityCpntEnhancedState.h"
+#include "game/player/states/TkAutoBumpState.h"
 #include "game/player/states/TkFallState.h"
 #include "game/player/states/TkJumpState.h"
 
@@ -43,8 +44,6 @@
 #define Q_TK_PLAYER_STATE_FIELDS_Sprint u32 m_uPhase = 0;
 #define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_SplashJump
 #define Q_TK_PLAYER_STATE_FIELDS_SplashJump u32 m_uEndJumpCount = 0; void EndJump() { ++m_uEndJumpCount; }
-#define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_AutoBump
-#define Q_TK_PLAYER_STATE_FIELDS_AutoBump
 #define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Fly
 #define Q_TK_PLAYER_STATE_FIELDS_Fly
 #define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Slide
@@ -73,7 +72,6 @@ Q_TK_PLAYER_STATE_CLASSES(Bump, 0x13B77836u, 0x13B77840u)
 Q_TK_PLAYER_STATE_CLASSES(SpinBump, 0x13B9CBBAu, 0x13B9CBC0u)
 Q_TK_PLAYER_STATE_CLASSES(Sprint, 0x13A8B87Bu, 0x13A8B87Cu)
 Q_TK_PLAYER_STATE_CLASSES(SplashJump, 0x13B387D5u, 0x13B387D6u)
-Q_TK_PLAYER_STATE_CLASSES(AutoBump, 0x141CDFA5u, 0x141CDF9Eu)
 Q_TK_PLAYER_STATE_CLASSES(Fly, 0x13A51362u, 0x13A51363u)
 Q_TK_PLAYER_STATE_CLASSES(Slide, 0x13EEBEDDu, 0x13EEBEDEu)
 Q_TK_PLAYER_STATE_CLASSES(Hurt, 0x01F816F4u, 0x13B0E590u)
