@@ -1,7 +1,7 @@
 // The player's motion: the character physic's settings in every stored layout, its sweep through a
 // Bullet world (floor, step, wall, box edges), and the jump state on the enhanced state machine at
 // 30, 60 and 144 frames per second (heights, coyote time, kept presses), the fall and its
-// landings, and the thrown flight to a target.
+// landings, the thrown flight to a target and the chained spin bumps.
 #include "TkPlayerTestSupport.h"
 
 #include "app/SettingsTestSupport.h"
@@ -11,6 +11,7 @@
 #include "game/player/states/TkAutoBumpState.h"
 #include "game/player/states/TkFallState.h"
 #include "game/player/states/TkJumpState.h"
+#include "game/player/states/TkSpinBumpState.h"
 #include "game_framework/GameProbe.h"
 #include "game_framework/InputKeyAction.h"
 #include "physics/BulletWorld.h"
@@ -629,6 +630,115 @@ TEST(TkAutoBumpStateSettings, ReadsBack)
     EXPECT_EQ(read.m_oCharacterPhysicPicker.m_oMainId.GetId(), written.m_oCharacterPhysicPicker.m_oMainId.GetId());
     qCTkEntityCpntEnhancedStateAutoBumpSettings cut;
     EXPECT_FALSE(LoadFromText(text.substr(0, text.find("-6")), cut));
+}
+
+// Spin bumps on a machine whose only state they are, wanted while the "go" mark is on; the
+// reference height is the floor's. Leaving switches the "left" mark on.
+class TkSpinBumpTest : public TkCharacterMotionTest
+{
+protected:
+    void SetUp() override
+    {
+        TkCharacterMotionTest::SetUp();
+        m_oPhysic.m_eMode = qSTkCharacterPhysicMode::Ray;
+        TkName(m_oSpin, "spin");
+        TkName(m_oMain, "main");
+        TkName(m_oGo, "go");
+        TkName(m_oLeft, "left");
+        TkPick(m_oSpin.m_oCharacterPhysicPicker, "physic");
+        m_oSpin.m_oEntryCondition.SetSource("go"_qs, i32(qIEntityCpnt::kActiveValueId));
+        m_oSpin.m_oEntryCondition.m_oDefault.SetBool(false);
+        TkPick(*m_oSpin.m_avLists[4].AppendDefault(), "left");
+        TkPick(*m_oMain.m_vStates.AppendDefault(), "spin");
+        for (qIEntityCpntSettings* s :
+             std::initializer_list<qIEntityCpntSettings*>{&m_oPhysic, &m_oGo, &m_oLeft, &m_oSpin, &m_oMain})
+            Add(*s);
+    }
+    qCTkEntityCpntEnhancedStateSpinBump* Spin() const { return Get<qCTkEntityCpntEnhancedStateSpinBump>("spin"); }
+    CTkMarkCpnt* Mark(const char* name) const { return Get<CTkMarkCpnt>(name); }
+    void Start(f32 rate)
+    {
+        m_oHost.m_fSceneTime = 0.0f;
+        BuildAt(qCVec3(0.0f, 0.0f, 0.0f));
+        Mark("go")->Deactivate();
+        Mark("left")->Deactivate();
+        m_fDt = 1.0f / rate;
+        for (int i = 0; i < 10; ++i)
+            Frame(m_fDt);
+    }
+    // One spin bump asked for and run to its end: the height where it ended.
+    f32 Bump()
+    {
+        Mark("go")->Activate();
+        for (int i = 0; i < 1000 && !Mark("left")->IsActive(); ++i)
+        {
+            Frame(m_fDt);
+            Mark("go")->Deactivate();
+        }
+        EXPECT_TRUE(Mark("left")->IsActive());
+        Mark("left")->Deactivate();
+        return m_pEntity->GetPosition().m_fY;
+    }
+
+    qCTkEntityCpntEnhancedStateSpinBumpSettings m_oSpin;
+    qCEntityCpntEnhancedStateMachineSettings m_oMain;
+    CTkMarkCpntSettings m_oGo, m_oLeft;
+    f32 m_fDt = 1.0f / 60.0f;
+};
+
+// Four spin bumps in a row without landing climb to 2, 4, 6 and again 6 m above the floor; after
+// landing the next one climbs to 2 m again.
+TEST_F(TkSpinBumpTest, ChainedSpinBumpsClimbHigherUntilTheGroundIsTouched)
+{
+    for (f32 rate : kRates)
+    {
+        SCOPED_TRACE(rate);
+        Start(rate);
+        for (f32 apex : {2.0f, 4.0f, 6.0f, 6.0f})
+        {
+            EXPECT_NEAR(Bump(), apex, 0.08f);
+            EXPECT_TRUE(Phys()->GetSwitch(Physic::Switch_Gravity));
+        }
+        EXPECT_EQ(Spin()->GetChainCount(), 2u);
+        for (int i = 0; i < int(4.0f * rate) && !Phys()->GetGround().m_bFound; ++i)
+            Frame(m_fDt);
+        for (int i = 0; i < 3; ++i)
+            Frame(m_fDt);
+        ASSERT_TRUE(Phys()->GetGround().m_bFound);
+        EXPECT_NEAR(Bump(), 2.0f, 0.08f);
+        EXPECT_EQ(Spin()->GetChainCount(), 1u);
+        m_pEntity.reset();
+    }
+}
+
+// Versions 0 and 1 carry a retired component and two retired floats; 0 has no reference value.
+TEST(TkSpinBumpStateSettings, EveryStoredVersionReadsBack)
+{
+    EnsureMetaStarted();
+    using Settings = qCTkEntityCpntEnhancedStateSpinBumpSettings;
+    for (u32 minor = 0; minor <= Settings::kVersionMinor; ++minor)
+    {
+        SCOPED_TRACE("1." + std::to_string(minor));
+        Settings written;
+        written.m_fGravity = -20.0f;
+        written.m_fFirstHeight = 1.0f;
+        written.m_fSecondHeight = 3.0f;
+        written.m_fThirdHeight = 5.0f;
+        written.m_oReferenceValue.m_oDefault.SetVec3(0.0f, 7.0f, 0.0f);
+        std::string text;
+        {
+            const qIMetaClass* classes[] = {Settings::GetStaticMetaClass()};
+            const CMetaOlderVersions older(classes, 1, minor);
+            text = SaveToText(written);
+        }
+        Settings read;
+        ASSERT_TRUE(LoadFromText(text, read)) << text;
+        EXPECT_EQ(read.m_fGravity, -20.0f);
+        EXPECT_EQ(read.m_fFirstHeight, 1.0f);
+        EXPECT_EQ(read.m_fSecondHeight, 3.0f);
+        EXPECT_EQ(read.m_fThirdHeight, 5.0f);
+        EXPECT_EQ(read.m_oReferenceValue.m_oDefault.GetVec3().m_fY, minor >= 1 ? 7.0f : 0.0f);
+    }
 }
 
 // Every field comes back from the versions that store it; version 6 keeps the least landing
