@@ -2,7 +2,7 @@
 # The player character in the program, on a 356 x 200 virtual X screen with private user folders:
 # the sample player stands ("Sample player: landed"); held W walks it away from the camera until
 # "Sample player: walked 1 m"; held Space makes it jump ("... jump state entered", "... jump
-# state left") and it lands again, the lines in that order. PrintScreen pictures before and after
+# state left"), falls ("... fall state entered") and lands again, the lines in that order. PrintScreen pictures before and after
 # the walk both show the body's flat violet, and its pixel centre moved between them. The pictures
 # are kept on failure.
 #
@@ -72,9 +72,13 @@ done
 walked=$(line_of "Sample player: walked 1 m")
 entered=$(line_of "Sample player: jump state entered")
 left=$(line_of "Sample player: jump state left")
+fall=$(line_of "Sample player: fall state entered" last)
 landed=$(line_of "Sample player: landed" last)
-[ "$walked" -lt "$entered" ] && [ "$entered" -lt "$left" ] && [ "$left" -lt "$landed" ] ||
-    fail "the lines came out of order: walked $walked, jump entered $entered, left $left, landed $landed"
+[ -n "$fall" ] || fail "the fall state was never entered"
+# The fall's line may come before the jump's leaving line: the machine switches in one step.
+[ "$walked" -lt "$entered" ] && [ "$entered" -lt "$left" ] && [ "$entered" -lt "$fall" ] &&
+    [ "$fall" -lt "$landed" ] && [ "$left" -lt "$landed" ] ||
+    fail "the lines came out of order: walked $walked, jump entered $entered, left $left, fall $fall, landed $landed"
 grep -q "ERROR" "$out" && fail "errors were logged"
 stop_program
 rm -f "${shots[@]}"

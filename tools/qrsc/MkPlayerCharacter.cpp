@@ -2,13 +2,14 @@
 // sample camera looks from +x, a ground, a 30 degree ramp, a 25 cm step and a wall of their own
 // collision group, and the player entity standing on the ground. The entity carries its collision
 // capsule, the character physic (sweep mode), a simple move driven by the controller's movement
-// input, the body machine with the jump state and a ground state (entered on landing), the top-body
-// machine, the abilities manager and the controller; the controller spawns its visual from the
-// in-game settings' first character ("Tk Player Settings"): the sample skinned capsule in a flat
-// violet that no other sample uses. Its lines: "Sample player: jump state entered" and "... left" from the jump
-// state's lists, "Sample player: landed" whenever the ground state is entered (at the start too),
-// and "Sample player: walked 1 m" once the capsule reaches a ring of marks a metre around the
-// start.
+// input, the body machine with the jump state, the fall state (after a jump or off an edge) and a
+// ground state (entered on landing), the top-body machine, the abilities manager and the
+// controller; the controller spawns its visual from the in-game settings' first character ("Tk
+// Player Settings"): the sample skinned capsule in a flat violet that no other sample uses. Its
+// lines: "Sample player: jump state entered" and "... left" from the jump state's lists, "Sample
+// player: fall state entered" from the fall's, "Sample player: landed" whenever the ground state
+// is entered (at the start too), and "Sample player: walked 1 m" once the capsule reaches a ring
+// of marks a metre around the start.
 #include "entity/EntityCpntEnhancedState.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/EntityCpntGameCall.h"
@@ -23,6 +24,7 @@
 #include "game/player/TkCharacterPhysic.h"
 #include "game/player/TkVacuum.h"
 #include "game/player/TkWeapon.h"
+#include "game/player/states/TkFallState.h"
 #include "game/player/states/TkJumpState.h"
 #include "game_framework/BuiltinGameCalls.h"
 #include "game_framework/GameLevel.h"
@@ -145,12 +147,21 @@ void AddPlayer(qCGameLevel& level)
     AddLogCpnt(player, "JumpEntered", "Sample player: jump state entered");
     AddLogCpnt(player, "JumpLeft", "Sample player: jump state left");
     AddLogCpnt(player, "Landed", "Sample player: landed");
+    AddLogCpnt(player, "FallEntered", "Sample player: fall state entered");
     auto* jump = AddCpnt<qCTkEntityCpntEnhancedStateJumpSettings>(player, "Jump", false);
     Pick(jump->m_oCharacterPhysicPicker, "Physic");
     jump->m_iFlagIndex = 0;
     Pick(*jump->m_avLists[0].AppendDefault(), "JumpEntered");
     Pick(*jump->m_avLists[4].AppendDefault(), "JumpLeft");
-    // Entered while the physic touches the ground; only a jump takes over from it.
+    // Airborne after a jump or off an edge; a short landing that a move input cuts.
+    auto* fall = AddCpnt<qCTkEntityCpntEnhancedStateFallSettings>(player, "Fall", false);
+    Pick(fall->m_oCharacterPhysicPicker, "Physic");
+    fall->m_iFlagIndex = 2;
+    fall->m_fLandingDuration = 0.3f;
+    fall->m_oMoveInputValuePicker.SetSource("Controller"_qs,
+                                            i32(qCTkEntityCpntCharacterController::kMoveDirectionValueId));
+    Pick(*fall->m_avLists[0].AppendDefault(), "FallEntered");
+    // Entered while the physic touches the ground; only a jump or a fall takes over from it.
     auto* ground = AddCpnt<qCEntityCpntEnhancedStateSettings>(player, "Ground", false);
     ground->m_iFlagIndex = 1;
     ground->m_oEntryCondition.SetSource("Physic"_qs, i32(qCTkEntityCpntCharacterPhysic::kIsOnGroundValueId));
@@ -158,10 +169,13 @@ void AddPlayer(qCGameLevel& level)
 
     auto* main = AddCpnt<qCEntityCpntEnhancedStateMachineSettings>(player, "Main", true);
     Pick(*main->m_vStates.AppendDefault(), "Jump");
+    Pick(*main->m_vStates.AppendDefault(), "Fall");
     Pick(*main->m_vStates.AppendDefault(), "Ground");
     main->m_oMatrix.AddFlag();
+    main->m_oMatrix.AddFlag();
     main->m_oMatrix.m_vFlags[0].m_uAllowedMask = 0;
-    main->m_oMatrix.m_vFlags[1].m_uAllowedMask = 1u << 0;
+    main->m_oMatrix.m_vFlags[1].m_uAllowedMask = (1u << 0) | (1u << 2);
+    main->m_oMatrix.m_vFlags[2].m_uAllowedMask = 1u << 0;
     AddCpnt<qCEntityCpntEnhancedStateMachineSettings>(player, "Top", true);
     AddCpnt<qCTkEntityCpntAbilitiesManagerSettings>(player, "Abilities", true);
     auto* hitPoints = AddCpnt<qCEntityCpntHitPointSettings>(player, "HitPoints", true);

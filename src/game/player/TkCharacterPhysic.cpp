@@ -3,6 +3,7 @@
 #include "entity/Entity.h"
 #include "entity/EntityCategories.h"
 #include "entity/gameplay/StoredLayout.h"
+#include "game/player/TkFormerName.h"
 #include "game/player/TkPlayerValues.h"
 #include "game_framework/GameProbe.h"
 #include "game_framework/GameScene.h"
@@ -158,14 +159,8 @@ bool qCTkEntityCpntCharacterPhysicSettings::Serialize(qISerializer& s)
 
 bool qCTkEntityCpntCharacterPhysicSettings::UpgradeClassInfo(qSClassInfoUpgrade& record)
 {
-    if (record.m_uExpectedId == kTypeId &&
-        qCTStringRef<qChar>(record.m_sFileName) == "qCEntityCpntCharacterPhysicSettings"_qs)
-    {
-        record.m_sFileName.Assign("qCTkEntityCpntCharacterPhysicSettings"_qs);
-        record.m_uFileId = kTypeId;
-        return true;
-    }
-    return qIEntityCpntSettings::UpgradeClassInfo(record);
+    return TkTakeFormerName(record, kTypeId, "qCEntityCpntCharacterPhysicSettings"_qs, "qCTkEntityCpntCharacterPhysicSettings"_qs) ||
+           qIEntityCpntSettings::UpgradeClassInfo(record);
 }
 
 const qIMetaClass* qCTkEntityCpntCharacterPhysicSettings::GetCpntMetaClass() const

@@ -1,13 +1,17 @@
 // The player's motion: the character physic's settings in every stored layout, its sweep through a
 // Bullet world (floor, step, wall, box edges), and the jump state on the enhanced state machine at
-// 30, 60 and 144 frames per second (heights, coyote time, kept presses).
+// 30, 60 and 144 frames per second (heights, coyote time, kept presses), the fall and its
+// landings, the thrown flight to a target and the chained spin bumps.
 #include "TkPlayerTestSupport.h"
 
 #include "app/SettingsTestSupport.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkCharacterPhysic.h"
+#include "game/player/states/TkAutoBumpState.h"
+#include "game/player/states/TkFallState.h"
 #include "game/player/states/TkJumpState.h"
+#include "game/player/states/TkSpinBumpState.h"
 #include "game_framework/GameProbe.h"
 #include "game_framework/InputKeyAction.h"
 #include "physics/BulletWorld.h"
@@ -394,6 +398,405 @@ TEST_F(TkJumpTest, AKeptPressJumpsOnLandingOnce)
             m_pEntity.reset();
         }
 }
+
+// The fall alone on a machine, in the ray mode on the same floor; landing components are marks.
+class TkFallTest : public TkCharacterMotionTest
+{
+protected:
+    void SetUp() override
+    {
+        TkCharacterMotionTest::SetUp();
+        m_oPhysic.m_eMode = qSTkCharacterPhysicMode::Ray;
+        TkName(m_oFall, "fall");
+        TkName(m_oMain, "main");
+        TkPick(m_oFall.m_oCharacterPhysicPicker, "physic");
+        const char* marks[] = {"hard", "land", "big"};
+        qCEntityCpntPicker* pickers[] = {&m_oFall.m_oHardLandingCpntPicker, &m_oFall.m_oLandingCpntPicker,
+                                         &m_oFall.m_oBigLandingCpntPicker};
+        for (int i = 0; i < 3; ++i)
+        {
+            TkName(m_aoMarks[i], marks[i]);
+            TkPick(*pickers[i], marks[i]);
+        }
+        m_oMain.m_vStates.Append(qCEntityCpntPicker());
+        TkPick(m_oMain.m_vStates[0], "fall");
+        for (qIEntityCpntSettings* s : std::initializer_list<qIEntityCpntSettings*>{
+                 &m_oPhysic, &m_oFall, &m_oMain, &m_aoMarks[0], &m_aoMarks[1], &m_aoMarks[2]})
+            Add(*s);
+    }
+    qCTkEntityCpntEnhancedStateFall* Fall() const { return Get<qCTkEntityCpntEnhancedStateFall>("fall"); }
+    bool Mark(const char* name) const { return Get<CTkMarkCpnt>(name)->IsActive(); }
+    void Start(f32 height)
+    {
+        m_oHost.m_fSceneTime = 0.0f;
+        BuildAt(qCVec3(0.0f, height, 0.0f));
+        for (const char* name : {"hard", "land", "big"})
+            Get<CTkMarkCpnt>(name)->Deactivate();
+    }
+    // Dropped from height at rate: the time the state stays on after the first grounded frame, or
+    // -1 when it never lands.
+    f32 Drop(f32 height, f32 rate)
+    {
+        Start(height);
+        const f32 dt = 1.0f / rate;
+        int f = 0;
+        while (!Phys()->GetGround().m_bFound && f++ < 1000)
+            Frame(dt);
+        if (f >= 1000)
+            return -1.0f;
+        f32 on = 0.0f;
+        while (Fall()->IsActive() && on < 5.0f)
+        {
+            Frame(dt);
+            on += dt;
+        }
+        return on;
+    }
+
+    qCTkEntityCpntEnhancedStateFallSettings m_oFall;
+    qCEntityCpntEnhancedStateMachineSettings m_oMain;
+    CTkMarkCpntSettings m_aoMarks[3];
+};
+
+// A short drop lands without a component; a 2 m drop lands with the ordinary and big landings for
+// the whole landing time unless a move input cuts it; a 4 m drop lands hard for its fixed time.
+TEST_F(TkFallTest, DropsOfThreeHeightsLandAsTheyShould)
+{
+    const struct
+    {
+        f32 m_fHeight;
+        bool m_bHard, m_bMoving;
+        f32 m_fLanding;
+        bool m_bHardMark, m_bLandMark, m_bBigMark;
+    } kCases[] = {
+        {0.5f, true, false, 0.0f, false, false, false}, {2.0f, false, false, 1.6f, false, true, true},
+        {2.0f, false, true, 0.0f, false, true, true},   {4.0f, true, false, 0.5f, true, false, false},
+        {4.0f, false, false, 1.6f, false, true, true},
+    };
+    for (const auto& c : kCases)
+        for (f32 rate : kRates)
+        {
+            SCOPED_TRACE(std::to_string(c.m_fHeight) + " m, hard " + std::to_string(c.m_bHard) + ", moving " +
+                         std::to_string(c.m_bMoving) + " at " + std::to_string(rate));
+            m_oFall.m_bHardLanding = c.m_bHard;
+            m_oFall.m_oMoveInputValuePicker.m_oDefault.SetVec3(c.m_bMoving ? 0.5f : 0.0f, 0.0f, 0.0f);
+            const f32 on = Drop(c.m_fHeight, rate);
+            EXPECT_GE(on, c.m_fLanding);
+            EXPECT_LE(on, c.m_fLanding + 2.5f / rate);
+            EXPECT_EQ(Mark("hard"), c.m_bHardMark);
+            EXPECT_EQ(Mark("land"), c.m_bLandMark);
+            EXPECT_EQ(Mark("big"), c.m_bBigMark);
+            EXPECT_FALSE(Fall()->IsHardLandingInProgress());
+            m_pEntity.reset();
+        }
+}
+
+// During a hard landing no state may cut in before its least time, and the state at index 0 never.
+TEST_F(TkFallTest, AHardLandingHoldsOffInterruptions)
+{
+    m_oFall.m_bHardLanding = true;
+    qCTkEntityCpntEnhancedStateFallSettings other;
+    TkName(other, "other");
+    other.m_iFlagIndex = 1;
+    Add(other);
+    for (f32 rate : kRates)
+    {
+        SCOPED_TRACE(rate);
+        Start(4.0f);
+        Fall()->SetAllowedMask(~0u);
+        const auto* second = Get<qCEntityCpntEnhancedState>("other");
+        const f32 dt = 1.0f / rate;
+        while (!Phys()->GetGround().m_bFound)
+        {
+            Frame(dt);
+            EXPECT_TRUE(Fall()->CanTransitionTo(second));
+        }
+        Frame(dt);
+        ASSERT_TRUE(Fall()->IsHardLandingInProgress());
+        EXPECT_TRUE(Fall()->m_bHardLandingStarted);
+        while (Fall()->IsHardLandingInProgress())
+        {
+            EXPECT_EQ(Fall()->CanTransitionTo(second), Fall()->GetLandingTimer() >= 0.2f);
+            EXPECT_FALSE(Fall()->CanTransitionTo(Fall()));
+            Frame(dt);
+        }
+        m_pEntity.reset();
+    }
+}
+
+// Thrown up from 1.5 m to above 4 m, the fall is measured from the highest point: a hard landing.
+TEST_F(TkFallTest, TheFallIsMeasuredFromTheHighestPoint)
+{
+    m_oFall.m_bHardLanding = true;
+    Start(1.5f);
+    Frame(1.0f / 60.0f);
+    ASSERT_TRUE(Fall()->IsActive());
+    Phys()->SetVerticalSpeedNonNegative(9.0f);
+    while (!Phys()->GetGround().m_bFound)
+        Frame(1.0f / 60.0f);
+    Frame(1.0f / 60.0f);
+    EXPECT_GT(Fall()->GetHighestHeight(), 3.6f);
+    EXPECT_TRUE(Mark("hard"));
+    EXPECT_FALSE(Mark("land"));
+    m_pEntity.reset();
+}
+
+// The throw alone on a machine whose only state it is, entered at once (and again after each
+// throw); the target is the picker's default, and leaving switches a mark on.
+class TkAutoBumpTest : public TkCharacterMotionTest
+{
+protected:
+    void SetUp() override
+    {
+        TkCharacterMotionTest::SetUp();
+        m_oPhysic.m_eMode = qSTkCharacterPhysicMode::Ray;
+        TkName(m_oBump, "bump");
+        TkName(m_oMain, "main");
+        TkPick(m_oBump.m_oCharacterPhysicPicker, "physic");
+        m_oMain.m_vStates.Append(qCEntityCpntPicker());
+        TkPick(m_oMain.m_vStates[0], "bump");
+        TkName(m_oLeft, "left");
+        TkPick(*m_oBump.m_avLists[4].AppendDefault(), "left");
+        for (qIEntityCpntSettings* s :
+             std::initializer_list<qIEntityCpntSettings*>{&m_oPhysic, &m_oBump, &m_oMain, &m_oLeft})
+            Add(*s);
+    }
+    qCTkEntityCpntEnhancedStateAutoBump* Bump() const { return Get<qCTkEntityCpntEnhancedStateAutoBump>("bump"); }
+    // Thrown from the floor at the origin at rate: the frames until the state ends, the highest
+    // point reached on the way.
+    int Throw(f32 rate)
+    {
+        m_oHost.m_fSceneTime = 0.0f;
+        BuildAt(qCVec3(0.0f, 0.0f, 0.0f));
+        Get<CTkMarkCpnt>("left")->Deactivate();
+        m_fTop = 0.0f;
+        int frames = 0;
+        Frame(1.0f / rate);
+        while (!Get<CTkMarkCpnt>("left")->IsActive() && frames < 1000)
+        {
+            Frame(1.0f / rate);
+            m_fTop = std::max(m_fTop, m_pEntity->GetPosition().m_fY);
+            ++frames;
+        }
+        return frames;
+    }
+
+    qCTkEntityCpntEnhancedStateAutoBumpSettings m_oBump;
+    qCEntityCpntEnhancedStateMachineSettings m_oMain;
+    CTkMarkCpntSettings m_oLeft;
+    f32 m_fTop = 0.0f;
+};
+
+// Thrown 10 m ahead along the floor, the character arrives on the target at the flight time at
+// every frame rate, over an arc as high as the gravity makes it (a gravity that does not pull
+// is used as the least pull); a flight of no time ends where it stands.
+TEST_F(TkAutoBumpTest, AThrowArrivesOnItsTargetAtTheFlightTime)
+{
+    const struct
+    {
+        f32 m_fDuration, m_fGravity, m_fApex;
+    } kCases[] = {{1.0f, -20.0f, 2.5f}, {1.0f, 0.0f, 0.0125f}, {0.1f, -2.0f, 0.0025f}, {0.0f, -2.0f, 0.0f}};
+    for (const auto& c : kCases)
+        for (f32 rate : kRates)
+        {
+            SCOPED_TRACE(std::to_string(c.m_fDuration) + " s, " + std::to_string(c.m_fGravity) + " at " +
+                         std::to_string(rate));
+            m_oBump.m_fDuration = c.m_fDuration;
+            m_oBump.m_fGravity = c.m_fGravity;
+            m_oBump.m_oTargetValue.m_oDefault.SetVec3(c.m_fDuration > 0.0f ? 10.0f : 0.0f, 0.02f, 0.0f);
+            const int frames = Throw(rate);
+            EXPECT_EQ(frames, std::max(1, int(std::ceil(c.m_fDuration * rate - 1e-3f))));
+            EXPECT_NEAR(m_pEntity->GetPosition().m_fX, c.m_fDuration > 0.0f ? 10.0f : 0.0f, 1e-3f);
+            EXPECT_NEAR(m_fTop, 0.02f + c.m_fApex, 0.02f + c.m_fApex * 0.05f);
+            EXPECT_NEAR(Bump()->GetAcceleration().m_fY, std::min(c.m_fGravity, -0.1f), 1e-6f);
+            m_pEntity.reset();
+        }
+}
+
+TEST(TkAutoBumpStateSettings, ReadsBack)
+{
+    EnsureMetaStarted();
+    qCTkEntityCpntEnhancedStateAutoBumpSettings written;
+    written.m_fDuration = 0.8f;
+    written.m_fGravity = -6.0f;
+    written.m_oTargetValue.m_oDefault.SetVec3(1.0f, 2.0f, 3.0f);
+    TkPick(written.m_oCharacterPhysicPicker, "physic");
+    const std::string text = SaveToText(written);
+    qCTkEntityCpntEnhancedStateAutoBumpSettings read;
+    ASSERT_TRUE(LoadFromText(text, read)) << text;
+    EXPECT_EQ(read.m_fDuration, 0.8f);
+    EXPECT_EQ(read.m_fGravity, -6.0f);
+    EXPECT_EQ(read.m_oTargetValue.m_oDefault.GetVec3().m_fY, 2.0f);
+    EXPECT_EQ(read.m_oCharacterPhysicPicker.m_oMainId.GetId(), written.m_oCharacterPhysicPicker.m_oMainId.GetId());
+    qCTkEntityCpntEnhancedStateAutoBumpSettings cut;
+    EXPECT_FALSE(LoadFromText(text.substr(0, text.find("-6")), cut));
+}
+
+// Spin bumps on a machine whose only state they are, wanted while the "go" mark is on; the
+// reference height is the floor's. Leaving switches the "left" mark on.
+class TkSpinBumpTest : public TkCharacterMotionTest
+{
+protected:
+    void SetUp() override
+    {
+        TkCharacterMotionTest::SetUp();
+        m_oPhysic.m_eMode = qSTkCharacterPhysicMode::Ray;
+        TkName(m_oSpin, "spin");
+        TkName(m_oMain, "main");
+        TkName(m_oGo, "go");
+        TkName(m_oLeft, "left");
+        TkPick(m_oSpin.m_oCharacterPhysicPicker, "physic");
+        m_oSpin.m_oEntryCondition.SetSource("go"_qs, i32(qIEntityCpnt::kActiveValueId));
+        m_oSpin.m_oEntryCondition.m_oDefault.SetBool(false);
+        TkPick(*m_oSpin.m_avLists[4].AppendDefault(), "left");
+        TkPick(*m_oMain.m_vStates.AppendDefault(), "spin");
+        for (qIEntityCpntSettings* s :
+             std::initializer_list<qIEntityCpntSettings*>{&m_oPhysic, &m_oGo, &m_oLeft, &m_oSpin, &m_oMain})
+            Add(*s);
+    }
+    qCTkEntityCpntEnhancedStateSpinBump* Spin() const { return Get<qCTkEntityCpntEnhancedStateSpinBump>("spin"); }
+    CTkMarkCpnt* Mark(const char* name) const { return Get<CTkMarkCpnt>(name); }
+    void Start(f32 rate)
+    {
+        m_oHost.m_fSceneTime = 0.0f;
+        BuildAt(qCVec3(0.0f, 0.0f, 0.0f));
+        Mark("go")->Deactivate();
+        Mark("left")->Deactivate();
+        m_fDt = 1.0f / rate;
+        for (int i = 0; i < 10; ++i)
+            Frame(m_fDt);
+    }
+    // One spin bump asked for and run to its end: the height where it ended.
+    f32 Bump()
+    {
+        Mark("go")->Activate();
+        for (int i = 0; i < 1000 && !Mark("left")->IsActive(); ++i)
+        {
+            Frame(m_fDt);
+            Mark("go")->Deactivate();
+        }
+        EXPECT_TRUE(Mark("left")->IsActive());
+        Mark("left")->Deactivate();
+        return m_pEntity->GetPosition().m_fY;
+    }
+
+    qCTkEntityCpntEnhancedStateSpinBumpSettings m_oSpin;
+    qCEntityCpntEnhancedStateMachineSettings m_oMain;
+    CTkMarkCpntSettings m_oGo, m_oLeft;
+    f32 m_fDt = 1.0f / 60.0f;
+};
+
+// Four spin bumps in a row without landing climb to 2, 4, 6 and again 6 m above the floor; after
+// landing the next one climbs to 2 m again.
+TEST_F(TkSpinBumpTest, ChainedSpinBumpsClimbHigherUntilTheGroundIsTouched)
+{
+    for (f32 rate : kRates)
+    {
+        SCOPED_TRACE(rate);
+        Start(rate);
+        for (f32 apex : {2.0f, 4.0f, 6.0f, 6.0f})
+        {
+            EXPECT_NEAR(Bump(), apex, 0.08f);
+            EXPECT_TRUE(Phys()->GetSwitch(Physic::Switch_Gravity));
+        }
+        EXPECT_EQ(Spin()->GetChainCount(), 2u);
+        for (int i = 0; i < int(4.0f * rate) && !Phys()->GetGround().m_bFound; ++i)
+            Frame(m_fDt);
+        for (int i = 0; i < 3; ++i)
+            Frame(m_fDt);
+        ASSERT_TRUE(Phys()->GetGround().m_bFound);
+        EXPECT_NEAR(Bump(), 2.0f, 0.08f);
+        EXPECT_EQ(Spin()->GetChainCount(), 1u);
+        m_pEntity.reset();
+    }
+}
+
+// Versions 0 and 1 carry a retired component and two retired floats; 0 has no reference value.
+TEST(TkSpinBumpStateSettings, EveryStoredVersionReadsBack)
+{
+    EnsureMetaStarted();
+    using Settings = qCTkEntityCpntEnhancedStateSpinBumpSettings;
+    for (u32 minor = 0; minor <= Settings::kVersionMinor; ++minor)
+    {
+        SCOPED_TRACE("1." + std::to_string(minor));
+        Settings written;
+        written.m_fGravity = -20.0f;
+        written.m_fFirstHeight = 1.0f;
+        written.m_fSecondHeight = 3.0f;
+        written.m_fThirdHeight = 5.0f;
+        written.m_oReferenceValue.m_oDefault.SetVec3(0.0f, 7.0f, 0.0f);
+        std::string text;
+        {
+            const qIMetaClass* classes[] = {Settings::GetStaticMetaClass()};
+            const CMetaOlderVersions older(classes, 1, minor);
+            text = SaveToText(written);
+        }
+        Settings read;
+        ASSERT_TRUE(LoadFromText(text, read)) << text;
+        EXPECT_EQ(read.m_fGravity, -20.0f);
+        EXPECT_EQ(read.m_fFirstHeight, 1.0f);
+        EXPECT_EQ(read.m_fSecondHeight, 3.0f);
+        EXPECT_EQ(read.m_fThirdHeight, 5.0f);
+        EXPECT_EQ(read.m_oReferenceValue.m_oDefault.GetVec3().m_fY, minor >= 1 ? 7.0f : 0.0f);
+    }
+}
+
+// Every field comes back from the versions that store it; version 6 keeps the least landing
+// height's default and versions 1 to 5 read it from its former place.
+TEST(TkFallStateSettings, EveryStoredVersionReadsBack)
+{
+    EnsureMetaStarted();
+    using Settings = qCTkEntityCpntEnhancedStateFallSettings;
+    const Settings d;
+    for (u32 minor = 0; minor <= Settings::kVersionMinor; ++minor)
+    {
+        SCOPED_TRACE("1." + std::to_string(minor));
+        Settings written;
+        written.m_bHardLanding = true;
+        written.m_fHardLandingHeight = 5.0f;
+        written.m_fHardLandingDuration = 0.7f;
+        written.m_fHardLandingMinInterruptTime = 0.3f;
+        TkPick(written.m_oHardLandingCpntPicker, "hard");
+        TkPick(written.m_oLandingCpntPicker, "land");
+        written.m_fLandingDuration = 2.5f;
+        written.m_fBigLandingHeight = 1.5f;
+        TkPick(written.m_oBigLandingCpntPicker, "big");
+        written.m_fLandingHeight = 0.75f;
+        TkPick(written.m_oCharacterPhysicPicker, "physic");
+        written.m_oMoveInputValuePicker.m_oDefault.SetVec3(1.0f, 2.0f, 3.0f);
+        std::string text;
+        {
+            const qIMetaClass* classes[] = {Settings::GetStaticMetaClass()};
+            const CMetaOlderVersions older(classes, 1, minor);
+            text = SaveToText(written);
+        }
+        Settings read;
+        ASSERT_TRUE(LoadFromText(text, read)) << text;
+        const auto from = [minor](u32 v) { return minor >= v; };
+        const auto id = [](const qCEntityCpntPicker& p) { return p.m_oMainId.GetId(); };
+        EXPECT_TRUE(read.m_bHardLanding);
+        EXPECT_EQ(read.m_fHardLandingHeight, 5.0f);
+        EXPECT_EQ(read.m_fHardLandingDuration, 0.7f);
+        EXPECT_EQ(read.m_fHardLandingMinInterruptTime, 0.3f);
+        EXPECT_EQ(id(read.m_oHardLandingCpntPicker), id(written.m_oHardLandingCpntPicker));
+        EXPECT_EQ(id(read.m_oCharacterPhysicPicker), id(written.m_oCharacterPhysicPicker));
+        EXPECT_EQ(id(read.m_oLandingCpntPicker), from(1) ? id(written.m_oLandingCpntPicker) : id(d.m_oLandingCpntPicker));
+        EXPECT_EQ(read.m_fLandingDuration, from(4) ? 2.5f : d.m_fLandingDuration);
+        EXPECT_EQ(read.m_oMoveInputValuePicker.m_oDefault.GetVec3().m_fZ, from(5) ? 3.0f : 0.0f);
+        EXPECT_EQ(read.m_fBigLandingHeight, from(6) ? 1.5f : d.m_fBigLandingHeight);
+        EXPECT_EQ(id(read.m_oBigLandingCpntPicker), from(6) ? id(written.m_oBigLandingCpntPicker) : id(d.m_oBigLandingCpntPicker));
+        EXPECT_EQ(read.m_fLandingHeight, minor >= 1 && minor != 6 ? 0.75f : d.m_fLandingHeight);
+    }
+    // Data under the former class name reads as these settings.
+    Settings written;
+    written.m_fLandingHeight = 0.25f;
+    std::string text = SaveToText(written);
+    ASSERT_EQ(ReplaceAllOf(text, "qCTkEntityCpntEnhancedStateFallSettings", "qCEntityCpntEnhancedStateFallSettings"), 1);
+    Settings read;
+    ASSERT_TRUE(LoadFromText(text, read)) << text;
+    EXPECT_EQ(read.m_fLandingHeight, 0.25f);
+}
+
 } // namespace
 
 namespace

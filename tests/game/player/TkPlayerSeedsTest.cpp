@@ -16,7 +16,10 @@
 #include "game/player/TkToolTargets.h"
 #include "game/player/TkVacuum.h"
 #include "game/player/TkWeapon.h"
+#include "game/player/states/TkAutoBumpState.h"
+#include "game/player/states/TkFallState.h"
 #include "game/player/states/TkJumpState.h"
+#include "game/player/states/TkSpinBumpState.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/LevelFile.h"
 #include "game_framework/LevelIdentifier.h"
@@ -57,6 +60,9 @@ const qIMetaClass* const* PlayerSettingsClasses(u32& count)
         qCTkEntityCpntAutoReloadSettings::GetStaticMetaClass(),
         qCTkEntityCpntBurstSettings::GetStaticMetaClass(),
         qCTkEntityCpntEnhancedStateJumpSettings::GetStaticMetaClass(),
+        qCTkEntityCpntEnhancedStateFallSettings::GetStaticMetaClass(),
+        qCTkEntityCpntEnhancedStateAutoBumpSettings::GetStaticMetaClass(),
+        qCTkEntityCpntEnhancedStateSpinBumpSettings::GetStaticMetaClass(),
     };
     count = u32(std::size(classes));
     return classes;

@@ -7,6 +7,7 @@
 #include "game/core/TkInputSceneContext.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkCharacterPhysic.h"
+#include "game/player/TkFormerName.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/InputKeyAction.h"
 #include "kernel/serialize/Serializer.h"
@@ -84,14 +85,8 @@ bool qCTkEntityCpntEnhancedStateJumpSettings::Serialize(qISerializer& s)
 
 bool qCTkEntityCpntEnhancedStateJumpSettings::UpgradeClassInfo(qSClassInfoUpgrade& record)
 {
-    if (record.m_uExpectedId == kTypeId &&
-        qCTStringRef<qChar>(record.m_sFileName) == "qCEntityCpntEnhancedStateJumpSettings"_qs)
-    {
-        record.m_sFileName.Assign("qCTkEntityCpntEnhancedStateJumpSettings"_qs);
-        record.m_uFileId = kTypeId;
-        return true;
-    }
-    return qCEntityCpntEnhancedStateSettings::UpgradeClassInfo(record);
+    return TkTakeFormerName(record, kTypeId, "qCEntityCpntEnhancedStateJumpSettings"_qs, "qCTkEntityCpntEnhancedStateJumpSettings"_qs) ||
+           qCEntityCpntEnhancedStateSettings::UpgradeClassInfo(record);
 }
 
 const qIMetaClass* qCTkEntityCpntEnhancedStateJumpSettings::GetCpntMetaClass() const

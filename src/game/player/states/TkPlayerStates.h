@@ -4,7 +4,10 @@
 #pragma once
 
 #include "entity/EntityCpntEnhancedState.h"
+#include "game/player/states/TkAutoBumpState.h"
+#include "game/player/states/TkFallState.h"
 #include "game/player/states/TkJumpState.h"
+#include "game/player/states/TkSpinBumpState.h"
 
 // One settings class and one state class per player state, both of their own type ids.
 #define Q_TK_PLAYER_STATE_CLASSES(Name, settingsId, stateId)                                                     \
@@ -35,17 +38,11 @@
 #define Q_TK_PLAYER_STATE_FIELDS_PlayAnim u32 m_uAnimation = 0; bool m_bLoop = false;
 #define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Bump
 #define Q_TK_PLAYER_STATE_FIELDS_Bump
-#define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_SpinBump
-#define Q_TK_PLAYER_STATE_FIELDS_SpinBump
 #define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Sprint
 // Phases 3, 4 and 5 end the sprint momentum.
 #define Q_TK_PLAYER_STATE_FIELDS_Sprint u32 m_uPhase = 0;
 #define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_SplashJump
 #define Q_TK_PLAYER_STATE_FIELDS_SplashJump u32 m_uEndJumpCount = 0; void EndJump() { ++m_uEndJumpCount; }
-#define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Fall
-#define Q_TK_PLAYER_STATE_FIELDS_Fall
-#define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_AutoBump
-#define Q_TK_PLAYER_STATE_FIELDS_AutoBump
 #define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Fly
 #define Q_TK_PLAYER_STATE_FIELDS_Fly
 #define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Slide
@@ -71,11 +68,8 @@
 Q_TK_PLAYER_STATE_CLASSES(Spray, 0x1377ED39u, 0x1377ED38u)
 Q_TK_PLAYER_STATE_CLASSES(PlayAnim, 0x141E0780u, 0x141E0781u)
 Q_TK_PLAYER_STATE_CLASSES(Bump, 0x13B77836u, 0x13B77840u)
-Q_TK_PLAYER_STATE_CLASSES(SpinBump, 0x13B9CBBAu, 0x13B9CBC0u)
 Q_TK_PLAYER_STATE_CLASSES(Sprint, 0x13A8B87Bu, 0x13A8B87Cu)
 Q_TK_PLAYER_STATE_CLASSES(SplashJump, 0x13B387D5u, 0x13B387D6u)
-Q_TK_PLAYER_STATE_CLASSES(Fall, 0x132FA8A7u, 0x132FA8A8u)
-Q_TK_PLAYER_STATE_CLASSES(AutoBump, 0x141CDFA5u, 0x141CDF9Eu)
 Q_TK_PLAYER_STATE_CLASSES(Fly, 0x13A51362u, 0x13A51363u)
 Q_TK_PLAYER_STATE_CLASSES(Slide, 0x13EEBEDDu, 0x13EEBEDEu)
 Q_TK_PLAYER_STATE_CLASSES(Hurt, 0x01F816F4u, 0x13B0E590u)
