@@ -140,6 +140,8 @@ endfunction()
 # q_link_engine(target): links every engine folder's objects (or q_engine) and settings into target.
 function(q_link_engine target)
   target_link_libraries(${target} PRIVATE q_settings)
+  # The sanitizers' start-up options are read from the executable itself.
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/main/SanitizerDefaults.cpp)
   if(TARGET q_engine)
     target_link_libraries(${target} PRIVATE q_engine)
     return()

@@ -167,8 +167,9 @@ bool StartVideo(const char* className)
 // with it: a window closed and opened again finds it. At the end the windows still open are closed
 // (which restores the display's mode), then the context, the library and the video system go: the
 // driver ends the worker threads it keeps for its screen (a software rasterizer keeps two pools of
-// one thread a core). None of them may still run while the process exits: the leak checker stops
-// and scans every thread then, and a driver thread caught there crashed its tracer.
+// one thread a core). None of them may still run while the process exits: a driver thread would
+// go on working while the libraries under it are torn down, and the leak checker would stop it and
+// scan it mid-work.
 struct qSVideoEnd
 {
     ~qSVideoEnd()

@@ -45,8 +45,8 @@ stop() {
     local rc=0
     wait "$pid" || rc=$?
     [ "$rc" -eq 0 ] || fail "exit code $rc after SIGTERM"
-    # Every thread has ended before the process exits: one the leak checker finds still running
-    # (a driver's worker, a detached task) can crash the checker's tracer on a loaded machine.
+    # Every thread has ended before the process exits: one still running (a driver's worker, a
+    # detached task) would work on while the libraries under it are torn down.
     local threads
     threads=$(grep -c "Processing thread" "$out")
     [ "$threads" -le 1 ] || fail "$threads threads still ran when the program exited"

@@ -4,7 +4,11 @@
 # blend logs its end), then
 # screenshots a second or two apart (the 'Take screen shot' key) are compared (animated_frames_check):
 # the pixels of the sample's looping skinned capsule changed while the still part of the picture
-# kept its pixels. Up to three pairs: the first that passes wins. The PNGs are kept on failure.
+# kept its pixels. The walk leans the capsule through each angle twice a loop and the pictures come
+# at times the test cannot choose, so two of them may show nearly the same lean (and pictures taken
+# at a steady beat can keep the walk's phase): the gaps between pictures grow, each new picture is
+# compared with every earlier one, up to six pictures, and the first pair that passes wins. The
+# PNGs are kept on failure.
 #
 #   AnimatedFramesTest.sh <program> <animated_frames_check>
 set -u
@@ -71,18 +75,21 @@ take_shot() {
 }
 
 shot=""
-take_shot 1
-previous=$shot
 passed=""
-shots=("$previous")
-for attempt in 2 3 4; do
+shots=()
+# Extra pauses after each picture, each 0.4 s longer than the last (a seventh of a walk loop).
+pauses=(0 0.4 0.8 1.2 1.6)
+for attempt in 1 2 3 4 5 6; do
+    [ "$attempt" -gt 1 ] && sleep "${pauses[attempt - 2]}"
     take_shot "$attempt"
+    for earlier in "${shots[@]}"; do
+        if "$check" "$earlier" "$shot" "$width" "$height" "$moving" "$still"; then
+            passed=1
+            break
+        fi
+    done
     shots+=("$shot")
-    if "$check" "$previous" "$shot" "$width" "$height" "$moving" "$still"; then
-        passed=1
-        break
-    fi
-    previous=$shot
+    [ -n "$passed" ] && break
 done
 if [ -z "$passed" ]; then
     echo "the pictures are kept: ${shots[*]}"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -334,10 +334,11 @@ TEST(RegexTest, CostlyPatternsGiveUpWithAnError)
         // The second run shows the report is not repeated.
         for (int run = 0; run < (c.anchored ? 1 : 2); ++run)
         {
-            const auto start = std::chrono::steady_clock::now();
+            // Processor time, not wall time: a loaded machine stretches the latter many times over.
+            const std::clock_t start = std::clock();
             EXPECT_FALSE(c.anchored ? RegExpMatchAt(e, text.c_str()) : RegExpSearch(e, text.c_str(), nullptr, nullptr));
-            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-            EXPECT_LT(took.count(), 5.0) << c.pattern;
+            const double took = double(std::clock() - start) / CLOCKS_PER_SEC;
+            EXPECT_LT(took, 5.0) << c.pattern;
             EXPECT_EQ(RegExpGetMatchError(e), qERegExpError::TooComplex) << c.pattern;
         }
         EXPECT_EQ(capture.Lines().size(), 1u) << capture.Text();
