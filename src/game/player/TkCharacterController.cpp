@@ -21,6 +21,7 @@
 #include "game/player/states/TkPlayerStates.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/GameScene.h"
+#include "kernel/hashing/HashId.h"
 #include "kernel/system/Log.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
@@ -483,6 +484,8 @@ void qCTkEntityCpntCharacterControllerSettings::LoadResources(qCEntitySettings* 
     m_oValuePicker2.SetOwner(this);
     m_oValuePicker2.AcquireValueResources();
     m_oCompanionSettingsGo.Get(2);
+    m_oDummyGo.Get(2);
+    m_oCameraStagingGo.Get(2);
     m_oMainStateMachinePicker.m_pOwner = this;
     m_oSecondStateMachinePicker.m_pOwner = this;
     m_oMainStateMachinePicker.m_pRequiredClass = qCEntityCpntEnhancedStateMachine::s_pMetaClass;
@@ -511,6 +514,8 @@ void qCTkEntityCpntCharacterController::ResolveLinks()
     m_pPhysic = static_cast<qCTkEntityCpntCharacterPhysic*>(m_pEntity->FindCpnt(qCTkEntityCpntCharacterPhysic::s_pMetaClass));
     m_pHitPoints = static_cast<qCEntityCpntHitPoint*>(m_pEntity->FindCpnt(qCEntityCpntHitPoint::s_pMetaClass));
     m_pAbilitiesManager = m_pEntity->FindCpnt(qCTkEntityCpntAbilitiesManager::s_pMetaClass);
+    m_pDummy = dynamic_cast<qCDummyGo*>(settings->m_oDummyGo.GetTarget());
+    m_pCameraStaging = dynamic_cast<qCCameraStagingGO*>(settings->m_oCameraStagingGo.GetTarget());
 }
 
 void qCTkEntityCpntCharacterController::UnresolveLinks()
@@ -520,6 +525,8 @@ void qCTkEntityCpntCharacterController::UnresolveLinks()
     m_pAbilitiesManager = nullptr;
     m_pPhysic = nullptr;
     m_pHitPoints = nullptr;
+    m_pDummy = nullptr;
+    m_pCameraStaging = nullptr;
     qCTkEntityCpntBaseController::UnresolveLinks();
 }
 
@@ -579,6 +586,15 @@ void qCTkEntityCpntCharacterController::OnActivate()
     qCTkEntityCpntBaseController::OnActivate();
     if (m_pEntity)
         qSTkSceneSlots::SetPlayer(m_pEntity->GetScene(), this);
+    MoveDummy();
+}
+
+void qCTkEntityCpntCharacterController::MoveDummy()
+{
+    if (!m_pDummy || !m_pEntity)
+        return;
+    m_pDummy->SetPosition(m_pEntity->GetPosition());
+    m_pDummy->SetRotation(m_pEntity->GetRotation());
 }
 
 void qCTkEntityCpntCharacterController::OnDeactivate()
@@ -658,6 +674,7 @@ void qCTkEntityCpntCharacterController::PostUpdate(const qSTime& time)
         m_uSlideEscapeCount = 0;
     }
     _UpdateSteepSlopeSlide(time);
+    MoveDummy();
     // Without a HUD the tool gauge is hidden.
     _PublishSceneValues(0.0f, false);
 }
@@ -760,6 +777,9 @@ void qCTkEntityCpntCharacterController::_OnHitPointsChanged(qCEntityCpntHitPoint
 void qCTkEntityCpntCharacterController::_OnMainStateChanging(qCEntityCpntEnhancedState* oldState,
                                                            qCEntityCpntEnhancedState* newState)
 {
+    // A body state change hands the camera back to the staging zone.
+    if (m_pCameraStaging && m_pCameraStaging->GetForcedMode() != qCCameraStagingGO::kForcedActive)
+        m_pCameraStaging->SetForcedMode(qCCameraStagingGO::kForcedActive);
     // A jump out of a stuck slide is an escape attempt.
     if (m_bSlideStuckEnded && TkIsState<qCTkEntityCpntEnhancedStateJump>(newState))
     {
@@ -831,6 +851,35 @@ void qCTkEntityCpntCharacterController::DismissCompanion()
 void qCTkEntityCpntCharacterController::RequestDeath()
 {
     Publish(m_vDeathRequestListeners, TkBoolValue(true));
+}
+
+f32 qCTkEntityCpntCharacterController::RespawnHitPoints(f32 maxHitPoints, u32 difficulty)
+{
+    if (difficulty == 0)
+        return maxHitPoints;
+    const f32 h = std::ceil((difficulty == 1 ? 0.75f : 0.5f) * maxHitPoints);
+    return h > 0.0f ? h : maxHitPoints;
+}
+
+void qCTkEntityCpntCharacterController::ResetToDefaultState()
+{
+    if (m_pHitPoints)
+    {
+        // Outside the game scene there is no difficulty: the player comes back whole.
+        auto* scene = m_pEntity ? dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()) : nullptr;
+        m_pHitPoints->SetHitPoints(RespawnHitPoints(m_pHitPoints->GetMaxHitPoints(), scene ? scene->GetDifficulty() : 0u));
+    }
+    Publish(m_vDeathRequestListeners, TkBoolValue(false));
+    if (!m_pEntity || !m_pMainStateMachine)
+        return;
+    static const u32 kDefaultStateId = MakeHashId("Default State"_qs, 0);
+    for (qIEntityCpnt* cpnt : m_pEntity->GetCpnts())
+        if (TkIsStateOf(cpnt, qCEntityCpntEnhancedState::s_pMetaClass) && cpnt->GetSettings() &&
+            cpnt->GetSettings()->GetName().GetId() == kDefaultStateId)
+        {
+            m_pMainStateMachine->SetState(static_cast<qCEntityCpntEnhancedState*>(cpnt), true);
+            return;
+        }
 }
 
 void qCTkEntityCpntCharacterController::RequestRespawn()

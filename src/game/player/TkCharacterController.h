@@ -269,6 +269,14 @@ public:
     void DismissCompanion();
     qCTkEntityCpntLadybugController* GetCompanion() const { return m_pCompanion; }
     void RequestDeath();
+    // The respawn: hit points by the scene's difficulty, the reset value cleared, and the body
+    // machine forced into the state named "Default State" when there is one.
+    void ResetToDefaultState();
+    // Hit points after a respawn: the maximum on difficulty 0, else three quarters (1) or half (2
+    // and above) of it rounded up, and the maximum again when that leaves none.
+    static f32 RespawnHitPoints(f32 maxHitPoints, u32 difficulty);
+    qCDummyGo* GetDummy() const { return m_pDummy; }
+    qCCameraStagingGO* GetCameraStaging() const { return m_pCameraStaging; }
     // The respawn with fade, and the vacuum emptied.
     void RequestRespawn();
     f32 ExtendAbilitiesLock(f32 seconds);
@@ -345,12 +353,16 @@ private:
     void SlideRestartTest(f32 now);
     void SlideAnchorTest(f32 dt);
     void SlideStuck();
+    // The dummy follows the player's position and rotation.
+    void MoveDummy();
 
     qCEntityCpntEnhancedStateMachine* m_pMainStateMachine = nullptr;
     qCEntityCpntEnhancedStateMachine* m_pTopStateMachine = nullptr;
     qIEntityCpnt* m_pAbilitiesManager = nullptr;
     qCTkEntityCpntCharacterPhysic* m_pPhysic = nullptr;
     qCEntityCpntHitPoint* m_pHitPoints = nullptr;
+    qCDummyGo* m_pDummy = nullptr;
+    qCCameraStagingGO* m_pCameraStaging = nullptr;
     qCTkWorldStateSceneContext* m_pWorldState = nullptr;
     qCEntity* m_pCompanionEntity = nullptr;
     qCTkEntityCpntLadybugController* m_pCompanion = nullptr;

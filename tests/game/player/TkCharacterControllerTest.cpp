@@ -382,3 +382,41 @@ TEST_F(TkSteepSlopeSlideTest, RapidRestartsInPlaceBeyondTheLimitAreStuck)
     EXPECT_GT(Ctrl()->m_uSlideRestartCount, 10u);
     EXPECT_TRUE(Ctrl()->m_bSlideStuck);
 }
+
+TEST(TkCharacterControllerPieces, RespawnHitPointsFollowTheDifficulty)
+{
+    const struct
+    {
+        f32 max;
+        u32 difficulty;
+        f32 hitPoints;
+    } kCases[] = {{5.0f, 0, 5.0f}, {5.0f, 1, 4.0f}, {5.0f, 2, 3.0f}, {5.0f, 7, 3.0f}, {1.0f, 2, 1.0f}, {0.0f, 1, 0.0f}};
+    for (const auto& c : kCases)
+        EXPECT_FLOAT_EQ(Controller::RespawnHitPoints(c.max, c.difficulty), c.hitPoints) << c.max << " " << c.difficulty;
+}
+
+TEST_F(TkCharacterControllerTest, ResetHealsClearsTheResetValueAndForcesTheDefaultState)
+{
+    qCEntityCpntHitPointSettings hitPoints;
+    TkName(hitPoints, "hp");
+    Add(hitPoints);
+    qCTkEntityCpntEnhancedStateFallSettings standing;
+    TkName(standing, "Default State");
+    Add(standing);
+    m_oMain.m_vStates.Append(qCEntityCpntPicker());
+    TkPick(m_oMain.m_vStates[m_oMain.m_vStates.GetCount() - 1], "Default State");
+    Build();
+    Get<qCEntityCpntHitPoint>("hp")->Activate();
+    Main()->Activate();
+    Ctrl()->Activate();
+    CTkValueLog& reset = m_aoLogs[0];
+    Listen(Ctrl(), Controller::kDeathRequestValueId, reset);
+    qCEntityCpntHitPoint* hp = Get<qCEntityCpntHitPoint>("hp");
+    hp->SetMaxHitPoints(6.0f);
+    hp->SetHitPoints(1.0f);
+    Main()->SetState(S("jump"), true);
+    Ctrl()->ResetToDefaultState();
+    EXPECT_FLOAT_EQ(hp->GetHitPoints(), 6.0f);
+    EXPECT_EQ(reset.Joined(), "0");
+    EXPECT_EQ(Main()->GetCurrentState(), S("Default State"));
+}
