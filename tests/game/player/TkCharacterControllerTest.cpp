@@ -4,6 +4,8 @@
 
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/gameplay/HitPoint.h"
+#include "game_framework/GameLevel.h"
+#include "game_framework/LevelManager.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkCharacterPhysic.h"
 #include "game/player/states/TkPlayerStates.h"
@@ -419,4 +421,34 @@ TEST_F(TkCharacterControllerTest, ResetHealsClearsTheResetValueAndForcesTheDefau
     EXPECT_FLOAT_EQ(hp->GetHitPoints(), 6.0f);
     EXPECT_EQ(reset.Joined(), "0");
     EXPECT_EQ(Main()->GetCurrentState(), S("Default State"));
+}
+
+TEST_F(TkCharacterControllerTest, DummyFollowsThePlayerAndABodyStateChangeActivatesTheStaging)
+{
+    auto* dummy = new qCDummyGo;
+    dummy->SetName("Marker"_qs);
+    auto* staging = new qCCameraStagingGO;
+    staging->SetName("Staging"_qs);
+    qCGameLevel& level = m_oScene.GetLevelManager().CreateEmptyLevel()->m_oLevel;
+    level.AddGameObject(dummy);
+    level.AddGameObject(staging);
+    m_oController.SetRelayGo(dummy);
+    m_oController.m_oDummyGo.SetPath("level:Marker"_qs);
+    m_oController.m_oCameraStagingGo.SetPath("level:Staging"_qs);
+    m_oController.LoadResources(nullptr);
+    Build();
+    m_pEntity->SetPositionRaw(qCVec3(1.0f, 2.0f, 3.0f), "");
+    Main()->Activate();
+    Ctrl()->Activate();
+    ASSERT_EQ(Ctrl()->GetDummy(), dummy);
+    ASSERT_EQ(Ctrl()->GetCameraStaging(), staging);
+    EXPECT_EQ(dummy->GetPosition(), qCVec3(1.0f, 2.0f, 3.0f));
+    m_pEntity->SetPositionRaw(qCVec3(4.0f, 0.0f, -1.0f), "");
+    qSTime time;
+    time.m_fElapsed = 1.0f / 60.0f;
+    Ctrl()->PostUpdate(time);
+    EXPECT_EQ(dummy->GetPosition(), qCVec3(4.0f, 0.0f, -1.0f));
+    staging->SetForcedMode(qCCameraStagingGO::kForcedInactive);
+    Main()->SetState(S("jump"), true);
+    EXPECT_EQ(staging->GetForcedMode(), qCCameraStagingGO::kForcedActive);
 }
