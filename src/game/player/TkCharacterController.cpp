@@ -25,6 +25,7 @@
 #include "kernel/system/Log.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
+#include "meta/Serializable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,6 +108,12 @@ bool qCTkEntityCpntBaseControllerSettings::Serialize(qISerializer& s)
         return false;
     return v < 4 || (s.SerializeFloat(m_fCameraHideDistance, "") && s.SerializeFloat(m_fCameraFadeTime, "") &&
                      s.SerializeFloat(m_fCameraFadeDistance, ""));
+}
+
+void qCTkEntityCpntBaseControllerSettings::UnloadResources()
+{
+    m_oContaminatedValuePicker.ReleaseValueResources();
+    qIEntityCpntSettings::UnloadResources();
 }
 
 void qCTkEntityCpntBaseControllerSettings::LoadResources(qCEntitySettings* owner)
@@ -476,6 +483,23 @@ bool qCTkEntityCpntCharacterControllerSettings::Serialize(qISerializer& s)
 const qIMetaClass* qCTkEntityCpntCharacterControllerSettings::GetCpntMetaClass() const
 {
     return qCTkEntityCpntCharacterController::s_pMetaClass;
+}
+
+bool qCTkEntityCpntCharacterControllerSettings::UpgradeClassInfo(qSClassInfoUpgrade& record)
+{
+    if (ReplaceLoadedClass(record, qCTString<qChar>("qIEntityCpntSettings"_qs),
+                           qCTString<qChar>("qCTkEntityCpntBaseControllerSettings"_qs), false))
+        return true;
+    return qCTkEntityCpntBaseControllerSettings::UpgradeClassInfo(record);
+}
+
+void qCTkEntityCpntCharacterControllerSettings::UnloadResources()
+{
+    m_oValuePicker2.ReleaseValueResources();
+    m_oCompanionSettingsGo.Unresolve();
+    m_oDummyGo.Unresolve();
+    m_oCameraStagingGo.Unresolve();
+    qCTkEntityCpntBaseControllerSettings::UnloadResources();
 }
 
 void qCTkEntityCpntCharacterControllerSettings::LoadResources(qCEntitySettings* owner)

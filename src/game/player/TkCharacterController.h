@@ -38,6 +38,7 @@ public:
     bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
     void LoadResources(qCEntitySettings* owner) override;
+    void UnloadResources() override;
     // The label of a character type; "" outside 0 to 19.
     static const char* GetCharacterTypeLabel(u32 type);
 
@@ -149,7 +150,11 @@ public:
     // old data are read and dropped or moved into the base part.
     bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
+    // Files from before the base controller settings existed go straight from this class to the
+    // settings base: the base part is read as its version 1.0, which holds no fields.
+    bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
     void LoadResources(qCEntitySettings* owner) override;
+    void UnloadResources() override;
 
     // A pad trigger's effect: kind word, mode byte and eight parameters, and two flags of which
     // the second enables it.

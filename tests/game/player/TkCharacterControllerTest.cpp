@@ -451,4 +451,8 @@ TEST_F(TkCharacterControllerTest, DummyFollowsThePlayerAndABodyStateChangeActiva
     staging->SetForcedMode(qCCameraStagingGO::kForcedInactive);
     Main()->SetState(S("jump"), true);
     EXPECT_EQ(staging->GetForcedMode(), qCCameraStagingGO::kForcedActive);
+    // Unloaded settings let go of the objects they found.
+    m_oController.UnloadResources();
+    EXPECT_EQ(m_oController.m_oDummyGo.GetTarget(), nullptr);
+    EXPECT_EQ(m_oController.m_oCameraStagingGo.GetTarget(), nullptr);
 }
