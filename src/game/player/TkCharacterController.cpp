@@ -26,6 +26,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 #include "meta/Serializable.h"
+#include "render/ImRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -352,6 +353,16 @@ void qCTkEntityCpntBaseController::_UpdateCameraProximityFade(f32 dt, const qCVe
     }
 }
 
+void qCTkEntityCpntBaseController::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params)
+{
+    qIEntityCpnt::DebugDraw(renderer, params);
+    const qCTkEntityCpntBaseControllerSettings* settings = GetBaseSettings();
+    if (!renderer || !m_pEntity || !settings || !settings->m_bDebugDraw)
+        return;
+    renderer->DrawText3d(qCTString<>(qCTkEntityCpntBaseControllerSettings::GetCharacterTypeLabel(GetCharacterType())),
+                         m_pEntity->GetPosition() + qCVec3(0.0f, 2.0f, 0.0f), 1.0f, qSImDrawParams());
+}
+
 void qCTkEntityCpntBaseController::PublishBaseVec3A(const qCVec3& v)
 {
     PublishEntityValue(m_avBaseVec3Listeners[0], qCEntityValueUnionArg(qCEntityValueUnion(v)));
@@ -558,6 +569,7 @@ void qCTkEntityCpntCharacterController::BindPersistentData()
 {
     qCTkEntityCpntBaseController::BindPersistentData();
     m_bMoveInput = true;
+    m_qVisualRotation = qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f);
     m_fLastWalkableGroundTime = -3.4028235e38f;
     m_bJumpFall = false;
     m_bThreatened = false;
@@ -665,6 +677,29 @@ qCEntityValueListeners* qCTkEntityCpntCharacterController::GetValueListeners(u32
                 return &m_avOtherListeners[i];
         return qCTkEntityCpntBaseController::GetValueListeners(valueId);
     }
+}
+
+void qCTkEntityCpntCharacterController::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params)
+{
+    qCTkEntityCpntBaseController::DebugDraw(renderer, params);
+    if (m_pCompanionEntity)
+        for (qIEntityCpnt* cpnt : m_pCompanionEntity->GetCpnts())
+            cpnt->DebugDraw(renderer, params);
+}
+
+bool qCTkEntityCpntCharacterController::IsHealthLow() const
+{
+    const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings();
+    if (!m_pHitPoints || !settings)
+        return false;
+    const f32 max = m_pHitPoints->GetMaxHitPoints();
+    const f32 share = max > 1e-7f ? m_pHitPoints->GetHitPoints() / max : 0.0f;
+    return share < settings->m_fLowHealthRatio;
+}
+
+qCVec3 qCTkEntityCpntCharacterController::GetVelocity() const
+{
+    return m_pPhysic && m_pPhysic->IsActive() ? m_pPhysic->GetAverageVelocity() : qCVec3(0.0f, 0.0f, 0.0f);
 }
 
 void qCTkEntityCpntCharacterController::Publish(qCEntityValueListeners& listeners, const qCEntityValueUnion& value)

@@ -11,6 +11,7 @@
 #include "entity/EntitySettings.h"
 #include "game_objects/DummyGo.h"
 #include "entity/Spawner.h"
+#include "maths/Quaternion.h"
 #include "maths/Vector.h"
 #include "meta/GoPtr.h"
 
@@ -78,6 +79,18 @@ public:
     // Spawns a missing visual, then fades the character while the camera is close.
     void PostUpdate(const qSTime& time) override;
     qCEntityValueListeners* GetValueListeners(u32 valueId) override;
+    // With the settings' debug drawing on: the character type's label 2 m above the entity.
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
+
+    // Queries a steered character answers; the base answers as a character with no health,
+    // motion or lock of its own.
+    virtual bool IsHealthLow() const { return false; }
+    virtual qCQuaternion GetVisualRotation() const { return qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f); }
+    virtual bool IsPlayer() const { return false; }
+    virtual qCVec3 GetVelocity() const { return qCVec3(0.0f, 0.0f, 0.0f); }
+    virtual bool IsMistralMoving() const { return false; }
+    virtual bool IsTurning() const { return false; }
+    virtual bool IsDirectionLocked() const { return false; }
 
     // The in-game settings' visual of the character type; null without them.
     virtual qCEntitySettings* GetVisualSettings() const;
@@ -250,6 +263,15 @@ public:
     void OnDeactivate() override;
     void PostUpdate(const qSTime& time) override;
     qCEntityValueListeners* GetValueListeners(u32 valueId) override;
+    // The base drawing, then the companion's components.
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
+    // Below the settings' share of the maximum hit points (a maximum of none counts as share 0).
+    bool IsHealthLow() const override;
+    qCQuaternion GetVisualRotation() const override { return m_qVisualRotation; }
+    virtual void SetVisualRotation(const qCQuaternion& rotation) { m_qVisualRotation = rotation; }
+    bool IsPlayer() const override { return true; }
+    // The physic's averaged velocity while it is active.
+    qCVec3 GetVelocity() const override;
 
     qCEntityCpntEnhancedStateMachine* GetMainStateMachine() const override { return m_pMainStateMachine; }
     qCEntityCpntEnhancedStateMachine* GetTopStateMachine() const override { return m_pTopStateMachine; }
@@ -366,6 +388,7 @@ private:
     qIEntityCpnt* m_pAbilitiesManager = nullptr;
     qCTkEntityCpntCharacterPhysic* m_pPhysic = nullptr;
     qCEntityCpntHitPoint* m_pHitPoints = nullptr;
+    qCQuaternion m_qVisualRotation{0.0f, 0.0f, 0.0f, 1.0f};
     qCDummyGo* m_pDummy = nullptr;
     qCCameraStagingGO* m_pCameraStaging = nullptr;
     qCTkWorldStateSceneContext* m_pWorldState = nullptr;

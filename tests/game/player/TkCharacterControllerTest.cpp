@@ -10,9 +10,12 @@
 #include "game/player/TkCharacterPhysic.h"
 #include "game/player/states/TkPlayerStates.h"
 #include "game/progression/TkProgressionContexts.h"
+#include "maths/ImRenderer.h"
 #include "render/Camera.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -455,4 +458,60 @@ TEST_F(TkCharacterControllerTest, DummyFollowsThePlayerAndABodyStateChangeActiva
     m_oController.UnloadResources();
     EXPECT_EQ(m_oController.m_oDummyGo.GetTarget(), nullptr);
     EXPECT_EQ(m_oController.m_oCameraStagingGo.GetTarget(), nullptr);
+}
+
+namespace
+{
+class CTextRecorder : public qCImRenderer
+{
+public:
+    void DrawText3d(const qCTString<>& text, const qCVec3& position, f32, const qSImDrawParams&) override
+    {
+        m_vTexts.emplace_back(text.GetData(), text.GetLength());
+        m_v3Last = position;
+    }
+    std::vector<std::string> m_vTexts;
+    qCVec3 m_v3Last{0.0f, 0.0f, 0.0f};
+};
+} // namespace
+
+TEST_F(TkCharacterControllerTest, QueriesAnswerForThePlayerAndDebugDrawingNamesTheType)
+{
+    qCEntityCpntHitPointSettings hitPoints;
+    TkName(hitPoints, "hp");
+    Add(hitPoints);
+    m_oController.m_fLowHealthRatio = 0.35f;
+    m_oController.m_eCharacterType = 4;
+    BuildActive();
+    qCEntityCpntHitPoint* hp = Get<qCEntityCpntHitPoint>("hp");
+    hp->Activate();
+    const struct
+    {
+        f32 max, current;
+        bool low;
+    } kCases[] = {{10.0f, 3.0f, true}, {10.0f, 3.5f, false}, {10.0f, 10.0f, false}, {0.0f, 0.0f, true}};
+    for (const auto& c : kCases)
+    {
+        hp->SetMaxHitPoints(c.max);
+        hp->SetHitPoints(c.current);
+        EXPECT_EQ(Ctrl()->IsHealthLow(), c.low) << c.max << " " << c.current;
+    }
+    EXPECT_TRUE(Ctrl()->IsPlayer());
+    EXPECT_FALSE(Ctrl()->IsDirectionLocked());
+    EXPECT_EQ(Ctrl()->GetVisualRotation(), qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f));
+    Ctrl()->SetVisualRotation(qCQuaternion(0.0f, 0.6f, 0.0f, 0.8f));
+    EXPECT_EQ(Ctrl()->GetVisualRotation(), qCQuaternion(0.0f, 0.6f, 0.0f, 0.8f));
+    // An inactive physic reports no motion.
+    Get<qCTkEntityCpntCharacterPhysic>("physic")->Deactivate();
+    EXPECT_EQ(Ctrl()->GetVelocity(), qCVec3(0.0f, 0.0f, 0.0f));
+
+    m_pEntity->SetPositionRaw(qCVec3(1.0f, 0.0f, 2.0f), "");
+    CTextRecorder renderer;
+    Ctrl()->DebugDraw(&renderer, nullptr);
+    EXPECT_TRUE(renderer.m_vTexts.empty());
+    m_oController.m_bDebugDraw = true;
+    Ctrl()->DebugDraw(&renderer, nullptr);
+    m_oController.m_bDebugDraw = false;
+    ASSERT_EQ(renderer.m_vTexts, std::vector<std::string>{"Grand Tik"});
+    EXPECT_EQ(renderer.m_v3Last, qCVec3(1.0f, 2.0f, 2.0f));
 }
