@@ -570,6 +570,7 @@ void qCTkEntityCpntCharacterController::BindPersistentData()
     qCTkEntityCpntBaseController::BindPersistentData();
     m_bMoveInput = true;
     m_qVisualRotation = qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f);
+    m_bDirectionLocked = false;
     m_fLastWalkableGroundTime = -3.4028235e38f;
     m_bJumpFall = false;
     m_bThreatened = false;
@@ -609,6 +610,7 @@ void qCTkEntityCpntCharacterController::OnActivate()
         _OnHitPointsChanged(m_pHitPoints);
     }
     Publish(m_vDeathRequestListeners, TkBoolValue(false));
+    Publish(m_avOtherListeners[3], TkBoolValue(false));
     // The camera may follow a jump up to a little above the highest jump of the character.
     f32 highest = 0.0f;
     if (m_pEntity)
@@ -702,6 +704,22 @@ qCVec3 qCTkEntityCpntCharacterController::GetVelocity() const
     return m_pPhysic && m_pPhysic->IsActive() ? m_pPhysic->GetAverageVelocity() : qCVec3(0.0f, 0.0f, 0.0f);
 }
 
+qCVec3 qCTkEntityCpntCharacterController::ForwardAxis(const qCQuaternion& q)
+{
+    return qCVec3(2.0f * (q.m_fX * q.m_fZ + q.m_fY * q.m_fW), 2.0f * (q.m_fY * q.m_fZ - q.m_fX * q.m_fW),
+                  1.0f - 2.0f * (q.m_fX * q.m_fX + q.m_fY * q.m_fY));
+}
+
+void qCTkEntityCpntCharacterController::_UpdateDirectionLock(bool held)
+{
+    if (held == m_bDirectionLocked)
+        return;
+    m_bDirectionLocked = held;
+    Publish(m_avOtherListeners[3], TkBoolValue(held));
+    if (held && m_pEntity)
+        Publish(m_avOtherListeners[4], qCEntityValueUnion(ForwardAxis(m_pEntity->GetRotation())));
+}
+
 void qCTkEntityCpntCharacterController::Publish(qCEntityValueListeners& listeners, const qCEntityValueUnion& value)
 {
     PublishEntityValue(listeners, qCEntityValueUnionArg(value));
@@ -711,6 +729,12 @@ void qCTkEntityCpntCharacterController::PostUpdate(const qSTime& time)
 {
     qCTkEntityCpntBaseController::PostUpdate(time);
     const f32 dt = time.m_fElapsed;
+    {
+        qCTkInputSceneContext* input =
+            m_pEntity ? FindSceneContextOfKind<qCTkInputSceneContext>(m_pEntity->GetScene()) : nullptr;
+        const qCInputKeyAction* lock = input ? input->GetAction(kLockDirectionAction) : nullptr;
+        _UpdateDirectionLock(lock && lock->IsPressed());
+    }
     if (dt != 0.0f)
     {
         if (m_pPhysic)

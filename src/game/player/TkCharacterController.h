@@ -250,6 +250,8 @@ public:
     static constexpr u32 kThreatCounter = 3;
     // Input action "Player Toggle Walk" and the keyboard-and-mouse device.
     static constexpr u32 kToggleWalkAction = 10;
+    // Input action "Player Lock Direction".
+    static constexpr u32 kLockDirectionAction = 9;
     static constexpr i32 kKeyboardDevice = 4;
 
     qCTkEntityCpntCharacterController() = default;
@@ -272,6 +274,12 @@ public:
     bool IsPlayer() const override { return true; }
     // The physic's averaged velocity while it is active.
     qCVec3 GetVelocity() const override;
+    bool IsDirectionLocked() const override { return m_bDirectionLocked; }
+    // Locks on the frame the lock action is first held, publishing the forward axis it keeps;
+    // unlocks on the first frame it is not.
+    void _UpdateDirectionLock(bool held);
+    // The entity's forward axis under a rotation: its local z.
+    static qCVec3 ForwardAxis(const qCQuaternion& q);
 
     qCEntityCpntEnhancedStateMachine* GetMainStateMachine() const override { return m_pMainStateMachine; }
     qCEntityCpntEnhancedStateMachine* GetTopStateMachine() const override { return m_pTopStateMachine; }
@@ -389,6 +397,7 @@ private:
     qCTkEntityCpntCharacterPhysic* m_pPhysic = nullptr;
     qCEntityCpntHitPoint* m_pHitPoints = nullptr;
     qCQuaternion m_qVisualRotation{0.0f, 0.0f, 0.0f, 1.0f};
+    bool m_bDirectionLocked = false;
     qCDummyGo* m_pDummy = nullptr;
     qCCameraStagingGO* m_pCameraStaging = nullptr;
     qCTkWorldStateSceneContext* m_pWorldState = nullptr;

@@ -515,3 +515,26 @@ TEST_F(TkCharacterControllerTest, QueriesAnswerForThePlayerAndDebugDrawingNamesT
     ASSERT_EQ(renderer.m_vTexts, std::vector<std::string>{"Grand Tik"});
     EXPECT_EQ(renderer.m_v3Last, qCVec3(1.0f, 2.0f, 2.0f));
 }
+
+TEST_F(TkCharacterControllerTest, DirectionLockSendsItsChangesAndTheForwardAxisItKeeps)
+{
+    Build();
+    CTkValueLog& locked = m_aoLogs[0];
+    CTkValueLog& direction = m_aoLogs[1];
+    Listen(Ctrl(), Controller::kOtherValueIds[3], locked);
+    Listen(Ctrl(), Controller::kOtherValueIds[4], direction);
+    Main()->Activate();
+    Ctrl()->Activate();
+    // A quarter turn about y faces +x.
+    const f32 h = std::sqrt(0.5f);
+    m_pEntity->SetRotation(qCQuaternion(0.0f, h, 0.0f, h));
+    for (bool held : {false, true, true, false, false})
+        Ctrl()->_UpdateDirectionLock(held);
+    EXPECT_EQ(locked.Joined(), "0 1 0");
+    ASSERT_EQ(direction.m_vValues.size(), 1u);
+    EXPECT_EQ(direction.m_vValues[0].rfind("(1 0 ", 0), 0u) << direction.m_vValues[0];
+    const qCVec3 forward = Controller::ForwardAxis(qCQuaternion(0.0f, h, 0.0f, h));
+    EXPECT_NEAR(forward.m_fX, 1.0f, 1e-6f);
+    EXPECT_NEAR(forward.m_fZ, 0.0f, 1e-6f);
+    EXPECT_FALSE(Ctrl()->IsDirectionLocked());
+}
