@@ -21,9 +21,12 @@
 #include "game/player/states/TkPlayerStates.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/GameScene.h"
+#include "kernel/hashing/HashId.h"
 #include "kernel/system/Log.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
+#include "meta/Serializable.h"
+#include "render/ImRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,6 +109,12 @@ bool qCTkEntityCpntBaseControllerSettings::Serialize(qISerializer& s)
         return false;
     return v < 4 || (s.SerializeFloat(m_fCameraHideDistance, "") && s.SerializeFloat(m_fCameraFadeTime, "") &&
                      s.SerializeFloat(m_fCameraFadeDistance, ""));
+}
+
+void qCTkEntityCpntBaseControllerSettings::UnloadResources()
+{
+    m_oContaminatedValuePicker.ReleaseValueResources();
+    qIEntityCpntSettings::UnloadResources();
 }
 
 void qCTkEntityCpntBaseControllerSettings::LoadResources(qCEntitySettings* owner)
@@ -344,6 +353,16 @@ void qCTkEntityCpntBaseController::_UpdateCameraProximityFade(f32 dt, const qCVe
     }
 }
 
+void qCTkEntityCpntBaseController::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params)
+{
+    qIEntityCpnt::DebugDraw(renderer, params);
+    const qCTkEntityCpntBaseControllerSettings* settings = GetBaseSettings();
+    if (!renderer || !m_pEntity || !settings || !settings->m_bDebugDraw)
+        return;
+    renderer->DrawText3d(qCTString<>(qCTkEntityCpntBaseControllerSettings::GetCharacterTypeLabel(GetCharacterType())),
+                         m_pEntity->GetPosition() + qCVec3(0.0f, 2.0f, 0.0f), 1.0f, qSImDrawParams());
+}
+
 void qCTkEntityCpntBaseController::PublishBaseVec3A(const qCVec3& v)
 {
     PublishEntityValue(m_avBaseVec3Listeners[0], qCEntityValueUnionArg(qCEntityValueUnion(v)));
@@ -477,12 +496,31 @@ const qIMetaClass* qCTkEntityCpntCharacterControllerSettings::GetCpntMetaClass()
     return qCTkEntityCpntCharacterController::s_pMetaClass;
 }
 
+bool qCTkEntityCpntCharacterControllerSettings::UpgradeClassInfo(qSClassInfoUpgrade& record)
+{
+    if (ReplaceLoadedClass(record, qCTString<qChar>("qIEntityCpntSettings"_qs),
+                           qCTString<qChar>("qCTkEntityCpntBaseControllerSettings"_qs), false))
+        return true;
+    return qCTkEntityCpntBaseControllerSettings::UpgradeClassInfo(record);
+}
+
+void qCTkEntityCpntCharacterControllerSettings::UnloadResources()
+{
+    m_oValuePicker2.ReleaseValueResources();
+    m_oCompanionSettingsGo.Unresolve();
+    m_oDummyGo.Unresolve();
+    m_oCameraStagingGo.Unresolve();
+    qCTkEntityCpntBaseControllerSettings::UnloadResources();
+}
+
 void qCTkEntityCpntCharacterControllerSettings::LoadResources(qCEntitySettings* owner)
 {
     qCTkEntityCpntBaseControllerSettings::LoadResources(owner);
     m_oValuePicker2.SetOwner(this);
     m_oValuePicker2.AcquireValueResources();
     m_oCompanionSettingsGo.Get(2);
+    m_oDummyGo.Get(2);
+    m_oCameraStagingGo.Get(2);
     m_oMainStateMachinePicker.m_pOwner = this;
     m_oSecondStateMachinePicker.m_pOwner = this;
     m_oMainStateMachinePicker.m_pRequiredClass = qCEntityCpntEnhancedStateMachine::s_pMetaClass;
@@ -511,6 +549,8 @@ void qCTkEntityCpntCharacterController::ResolveLinks()
     m_pPhysic = static_cast<qCTkEntityCpntCharacterPhysic*>(m_pEntity->FindCpnt(qCTkEntityCpntCharacterPhysic::s_pMetaClass));
     m_pHitPoints = static_cast<qCEntityCpntHitPoint*>(m_pEntity->FindCpnt(qCEntityCpntHitPoint::s_pMetaClass));
     m_pAbilitiesManager = m_pEntity->FindCpnt(qCTkEntityCpntAbilitiesManager::s_pMetaClass);
+    m_pDummy = dynamic_cast<qCDummyGo*>(settings->m_oDummyGo.GetTarget());
+    m_pCameraStaging = dynamic_cast<qCCameraStagingGO*>(settings->m_oCameraStagingGo.GetTarget());
 }
 
 void qCTkEntityCpntCharacterController::UnresolveLinks()
@@ -520,6 +560,8 @@ void qCTkEntityCpntCharacterController::UnresolveLinks()
     m_pAbilitiesManager = nullptr;
     m_pPhysic = nullptr;
     m_pHitPoints = nullptr;
+    m_pDummy = nullptr;
+    m_pCameraStaging = nullptr;
     qCTkEntityCpntBaseController::UnresolveLinks();
 }
 
@@ -527,6 +569,8 @@ void qCTkEntityCpntCharacterController::BindPersistentData()
 {
     qCTkEntityCpntBaseController::BindPersistentData();
     m_bMoveInput = true;
+    m_qVisualRotation = qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f);
+    m_bDirectionLocked = false;
     m_fLastWalkableGroundTime = -3.4028235e38f;
     m_bJumpFall = false;
     m_bThreatened = false;
@@ -566,6 +610,7 @@ void qCTkEntityCpntCharacterController::OnActivate()
         _OnHitPointsChanged(m_pHitPoints);
     }
     Publish(m_vDeathRequestListeners, TkBoolValue(false));
+    Publish(m_avOtherListeners[3], TkBoolValue(false));
     // The camera may follow a jump up to a little above the highest jump of the character.
     f32 highest = 0.0f;
     if (m_pEntity)
@@ -579,6 +624,15 @@ void qCTkEntityCpntCharacterController::OnActivate()
     qCTkEntityCpntBaseController::OnActivate();
     if (m_pEntity)
         qSTkSceneSlots::SetPlayer(m_pEntity->GetScene(), this);
+    MoveDummy();
+}
+
+void qCTkEntityCpntCharacterController::MoveDummy()
+{
+    if (!m_pDummy || !m_pEntity)
+        return;
+    m_pDummy->SetPosition(m_pEntity->GetPosition());
+    m_pDummy->SetRotation(m_pEntity->GetRotation());
 }
 
 void qCTkEntityCpntCharacterController::OnDeactivate()
@@ -627,6 +681,45 @@ qCEntityValueListeners* qCTkEntityCpntCharacterController::GetValueListeners(u32
     }
 }
 
+void qCTkEntityCpntCharacterController::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params)
+{
+    qCTkEntityCpntBaseController::DebugDraw(renderer, params);
+    if (m_pCompanionEntity)
+        for (qIEntityCpnt* cpnt : m_pCompanionEntity->GetCpnts())
+            cpnt->DebugDraw(renderer, params);
+}
+
+bool qCTkEntityCpntCharacterController::IsHealthLow() const
+{
+    const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings();
+    if (!m_pHitPoints || !settings)
+        return false;
+    const f32 max = m_pHitPoints->GetMaxHitPoints();
+    const f32 share = max > 1e-7f ? m_pHitPoints->GetHitPoints() / max : 0.0f;
+    return share < settings->m_fLowHealthRatio;
+}
+
+qCVec3 qCTkEntityCpntCharacterController::GetVelocity() const
+{
+    return m_pPhysic && m_pPhysic->IsActive() ? m_pPhysic->GetAverageVelocity() : qCVec3(0.0f, 0.0f, 0.0f);
+}
+
+qCVec3 qCTkEntityCpntCharacterController::ForwardAxis(const qCQuaternion& q)
+{
+    return qCVec3(2.0f * (q.m_fX * q.m_fZ + q.m_fY * q.m_fW), 2.0f * (q.m_fY * q.m_fZ - q.m_fX * q.m_fW),
+                  1.0f - 2.0f * (q.m_fX * q.m_fX + q.m_fY * q.m_fY));
+}
+
+void qCTkEntityCpntCharacterController::_UpdateDirectionLock(bool held)
+{
+    if (held == m_bDirectionLocked)
+        return;
+    m_bDirectionLocked = held;
+    Publish(m_avOtherListeners[3], TkBoolValue(held));
+    if (held && m_pEntity)
+        Publish(m_avOtherListeners[4], qCEntityValueUnion(ForwardAxis(m_pEntity->GetRotation())));
+}
+
 void qCTkEntityCpntCharacterController::Publish(qCEntityValueListeners& listeners, const qCEntityValueUnion& value)
 {
     PublishEntityValue(listeners, qCEntityValueUnionArg(value));
@@ -636,6 +729,12 @@ void qCTkEntityCpntCharacterController::PostUpdate(const qSTime& time)
 {
     qCTkEntityCpntBaseController::PostUpdate(time);
     const f32 dt = time.m_fElapsed;
+    {
+        qCTkInputSceneContext* input =
+            m_pEntity ? FindSceneContextOfKind<qCTkInputSceneContext>(m_pEntity->GetScene()) : nullptr;
+        const qCInputKeyAction* lock = input ? input->GetAction(kLockDirectionAction) : nullptr;
+        _UpdateDirectionLock(lock && lock->IsPressed());
+    }
     if (dt != 0.0f)
     {
         if (m_pPhysic)
@@ -658,6 +757,7 @@ void qCTkEntityCpntCharacterController::PostUpdate(const qSTime& time)
         m_uSlideEscapeCount = 0;
     }
     _UpdateSteepSlopeSlide(time);
+    MoveDummy();
     // Without a HUD the tool gauge is hidden.
     _PublishSceneValues(0.0f, false);
 }
@@ -760,6 +860,9 @@ void qCTkEntityCpntCharacterController::_OnHitPointsChanged(qCEntityCpntHitPoint
 void qCTkEntityCpntCharacterController::_OnMainStateChanging(qCEntityCpntEnhancedState* oldState,
                                                            qCEntityCpntEnhancedState* newState)
 {
+    // A body state change hands the camera back to the staging zone.
+    if (m_pCameraStaging && m_pCameraStaging->GetForcedMode() != qCCameraStagingGO::kForcedActive)
+        m_pCameraStaging->SetForcedMode(qCCameraStagingGO::kForcedActive);
     // A jump out of a stuck slide is an escape attempt.
     if (m_bSlideStuckEnded && TkIsState<qCTkEntityCpntEnhancedStateJump>(newState))
     {
@@ -831,6 +934,35 @@ void qCTkEntityCpntCharacterController::DismissCompanion()
 void qCTkEntityCpntCharacterController::RequestDeath()
 {
     Publish(m_vDeathRequestListeners, TkBoolValue(true));
+}
+
+f32 qCTkEntityCpntCharacterController::RespawnHitPoints(f32 maxHitPoints, u32 difficulty)
+{
+    if (difficulty == 0)
+        return maxHitPoints;
+    const f32 h = std::ceil((difficulty == 1 ? 0.75f : 0.5f) * maxHitPoints);
+    return h > 0.0f ? h : maxHitPoints;
+}
+
+void qCTkEntityCpntCharacterController::ResetToDefaultState()
+{
+    if (m_pHitPoints)
+    {
+        // Outside the game scene there is no difficulty: the player comes back whole.
+        auto* scene = m_pEntity ? dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()) : nullptr;
+        m_pHitPoints->SetHitPoints(RespawnHitPoints(m_pHitPoints->GetMaxHitPoints(), scene ? scene->GetDifficulty() : 0u));
+    }
+    Publish(m_vDeathRequestListeners, TkBoolValue(false));
+    if (!m_pEntity || !m_pMainStateMachine)
+        return;
+    static const u32 kDefaultStateId = MakeHashId("Default State"_qs, 0);
+    for (qIEntityCpnt* cpnt : m_pEntity->GetCpnts())
+        if (TkIsStateOf(cpnt, qCEntityCpntEnhancedState::s_pMetaClass) && cpnt->GetSettings() &&
+            cpnt->GetSettings()->GetName().GetId() == kDefaultStateId)
+        {
+            m_pMainStateMachine->SetState(static_cast<qCEntityCpntEnhancedState*>(cpnt), true);
+            return;
+        }
 }
 
 void qCTkEntityCpntCharacterController::RequestRespawn()

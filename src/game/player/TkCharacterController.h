@@ -11,6 +11,7 @@
 #include "entity/EntitySettings.h"
 #include "game_objects/DummyGo.h"
 #include "entity/Spawner.h"
+#include "maths/Quaternion.h"
 #include "maths/Vector.h"
 #include "meta/GoPtr.h"
 
@@ -38,6 +39,7 @@ public:
     bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
     void LoadResources(qCEntitySettings* owner) override;
+    void UnloadResources() override;
     // The label of a character type; "" outside 0 to 19.
     static const char* GetCharacterTypeLabel(u32 type);
 
@@ -77,6 +79,18 @@ public:
     // Spawns a missing visual, then fades the character while the camera is close.
     void PostUpdate(const qSTime& time) override;
     qCEntityValueListeners* GetValueListeners(u32 valueId) override;
+    // With the settings' debug drawing on: the character type's label 2 m above the entity.
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
+
+    // Queries a steered character answers; the base answers as a character with no health,
+    // motion or lock of its own.
+    virtual bool IsHealthLow() const { return false; }
+    virtual qCQuaternion GetVisualRotation() const { return qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f); }
+    virtual bool IsPlayer() const { return false; }
+    virtual qCVec3 GetVelocity() const { return qCVec3(0.0f, 0.0f, 0.0f); }
+    virtual bool IsMistralMoving() const { return false; }
+    virtual bool IsTurning() const { return false; }
+    virtual bool IsDirectionLocked() const { return false; }
 
     // The in-game settings' visual of the character type; null without them.
     virtual qCEntitySettings* GetVisualSettings() const;
@@ -149,7 +163,11 @@ public:
     // old data are read and dropped or moved into the base part.
     bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
+    // Files from before the base controller settings existed go straight from this class to the
+    // settings base: the base part is read as its version 1.0, which holds no fields.
+    bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
     void LoadResources(qCEntitySettings* owner) override;
+    void UnloadResources() override;
 
     // A pad trigger's effect: kind word, mode byte and eight parameters, and two flags of which
     // the second enables it.
@@ -232,6 +250,8 @@ public:
     static constexpr u32 kThreatCounter = 3;
     // Input action "Player Toggle Walk" and the keyboard-and-mouse device.
     static constexpr u32 kToggleWalkAction = 10;
+    // Input action "Player Lock Direction".
+    static constexpr u32 kLockDirectionAction = 9;
     static constexpr i32 kKeyboardDevice = 4;
 
     qCTkEntityCpntCharacterController() = default;
@@ -245,6 +265,21 @@ public:
     void OnDeactivate() override;
     void PostUpdate(const qSTime& time) override;
     qCEntityValueListeners* GetValueListeners(u32 valueId) override;
+    // The base drawing, then the companion's components.
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
+    // Below the settings' share of the maximum hit points (a maximum of none counts as share 0).
+    bool IsHealthLow() const override;
+    qCQuaternion GetVisualRotation() const override { return m_qVisualRotation; }
+    virtual void SetVisualRotation(const qCQuaternion& rotation) { m_qVisualRotation = rotation; }
+    bool IsPlayer() const override { return true; }
+    // The physic's averaged velocity while it is active.
+    qCVec3 GetVelocity() const override;
+    bool IsDirectionLocked() const override { return m_bDirectionLocked; }
+    // Locks on the frame the lock action is first held, publishing the forward axis it keeps;
+    // unlocks on the first frame it is not.
+    void _UpdateDirectionLock(bool held);
+    // The entity's forward axis under a rotation: its local z.
+    static qCVec3 ForwardAxis(const qCQuaternion& q);
 
     qCEntityCpntEnhancedStateMachine* GetMainStateMachine() const override { return m_pMainStateMachine; }
     qCEntityCpntEnhancedStateMachine* GetTopStateMachine() const override { return m_pTopStateMachine; }
@@ -269,6 +304,14 @@ public:
     void DismissCompanion();
     qCTkEntityCpntLadybugController* GetCompanion() const { return m_pCompanion; }
     void RequestDeath();
+    // The respawn: hit points by the scene's difficulty, the reset value cleared, and the body
+    // machine forced into the state named "Default State" when there is one.
+    void ResetToDefaultState();
+    // Hit points after a respawn: the maximum on difficulty 0, else three quarters (1) or half (2
+    // and above) of it rounded up, and the maximum again when that leaves none.
+    static f32 RespawnHitPoints(f32 maxHitPoints, u32 difficulty);
+    qCDummyGo* GetDummy() const { return m_pDummy; }
+    qCCameraStagingGO* GetCameraStaging() const { return m_pCameraStaging; }
     // The respawn with fade, and the vacuum emptied.
     void RequestRespawn();
     f32 ExtendAbilitiesLock(f32 seconds);
@@ -345,12 +388,18 @@ private:
     void SlideRestartTest(f32 now);
     void SlideAnchorTest(f32 dt);
     void SlideStuck();
+    // The dummy follows the player's position and rotation.
+    void MoveDummy();
 
     qCEntityCpntEnhancedStateMachine* m_pMainStateMachine = nullptr;
     qCEntityCpntEnhancedStateMachine* m_pTopStateMachine = nullptr;
     qIEntityCpnt* m_pAbilitiesManager = nullptr;
     qCTkEntityCpntCharacterPhysic* m_pPhysic = nullptr;
     qCEntityCpntHitPoint* m_pHitPoints = nullptr;
+    qCQuaternion m_qVisualRotation{0.0f, 0.0f, 0.0f, 1.0f};
+    bool m_bDirectionLocked = false;
+    qCDummyGo* m_pDummy = nullptr;
+    qCCameraStagingGO* m_pCameraStaging = nullptr;
     qCTkWorldStateSceneContext* m_pWorldState = nullptr;
     qCEntity* m_pCompanionEntity = nullptr;
     qCTkEntityCpntLadybugController* m_pCompanion = nullptr;

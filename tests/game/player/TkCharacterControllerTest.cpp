@@ -4,13 +4,18 @@
 
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/gameplay/HitPoint.h"
+#include "game_framework/GameLevel.h"
+#include "game_framework/LevelManager.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkCharacterPhysic.h"
 #include "game/player/states/TkPlayerStates.h"
 #include "game/progression/TkProgressionContexts.h"
+#include "maths/ImRenderer.h"
 #include "render/Camera.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -381,4 +386,155 @@ TEST_F(TkSteepSlopeSlideTest, RapidRestartsInPlaceBeyondTheLimitAreStuck)
     }
     EXPECT_GT(Ctrl()->m_uSlideRestartCount, 10u);
     EXPECT_TRUE(Ctrl()->m_bSlideStuck);
+}
+
+TEST(TkCharacterControllerPieces, RespawnHitPointsFollowTheDifficulty)
+{
+    const struct
+    {
+        f32 max;
+        u32 difficulty;
+        f32 hitPoints;
+    } kCases[] = {{5.0f, 0, 5.0f}, {5.0f, 1, 4.0f}, {5.0f, 2, 3.0f}, {5.0f, 7, 3.0f}, {1.0f, 2, 1.0f}, {0.0f, 1, 0.0f}};
+    for (const auto& c : kCases)
+        EXPECT_FLOAT_EQ(Controller::RespawnHitPoints(c.max, c.difficulty), c.hitPoints) << c.max << " " << c.difficulty;
+}
+
+TEST_F(TkCharacterControllerTest, ResetHealsClearsTheResetValueAndForcesTheDefaultState)
+{
+    qCEntityCpntHitPointSettings hitPoints;
+    TkName(hitPoints, "hp");
+    Add(hitPoints);
+    qCTkEntityCpntEnhancedStateFallSettings standing;
+    TkName(standing, "Default State");
+    Add(standing);
+    m_oMain.m_vStates.Append(qCEntityCpntPicker());
+    TkPick(m_oMain.m_vStates[m_oMain.m_vStates.GetCount() - 1], "Default State");
+    Build();
+    Get<qCEntityCpntHitPoint>("hp")->Activate();
+    Main()->Activate();
+    Ctrl()->Activate();
+    CTkValueLog& reset = m_aoLogs[0];
+    Listen(Ctrl(), Controller::kDeathRequestValueId, reset);
+    qCEntityCpntHitPoint* hp = Get<qCEntityCpntHitPoint>("hp");
+    hp->SetMaxHitPoints(6.0f);
+    hp->SetHitPoints(1.0f);
+    Main()->SetState(S("jump"), true);
+    Ctrl()->ResetToDefaultState();
+    EXPECT_FLOAT_EQ(hp->GetHitPoints(), 6.0f);
+    EXPECT_EQ(reset.Joined(), "0");
+    EXPECT_EQ(Main()->GetCurrentState(), S("Default State"));
+}
+
+TEST_F(TkCharacterControllerTest, DummyFollowsThePlayerAndABodyStateChangeActivatesTheStaging)
+{
+    auto* dummy = new qCDummyGo;
+    dummy->SetName("Marker"_qs);
+    auto* staging = new qCCameraStagingGO;
+    staging->SetName("Staging"_qs);
+    qCGameLevel& level = m_oScene.GetLevelManager().CreateEmptyLevel()->m_oLevel;
+    level.AddGameObject(dummy);
+    level.AddGameObject(staging);
+    m_oController.SetRelayGo(dummy);
+    m_oController.m_oDummyGo.SetPath("level:Marker"_qs);
+    m_oController.m_oCameraStagingGo.SetPath("level:Staging"_qs);
+    m_oController.LoadResources(nullptr);
+    Build();
+    m_pEntity->SetPositionRaw(qCVec3(1.0f, 2.0f, 3.0f), "");
+    Main()->Activate();
+    Ctrl()->Activate();
+    ASSERT_EQ(Ctrl()->GetDummy(), dummy);
+    ASSERT_EQ(Ctrl()->GetCameraStaging(), staging);
+    EXPECT_EQ(dummy->GetPosition(), qCVec3(1.0f, 2.0f, 3.0f));
+    m_pEntity->SetPositionRaw(qCVec3(4.0f, 0.0f, -1.0f), "");
+    qSTime time;
+    time.m_fElapsed = 1.0f / 60.0f;
+    Ctrl()->PostUpdate(time);
+    EXPECT_EQ(dummy->GetPosition(), qCVec3(4.0f, 0.0f, -1.0f));
+    staging->SetForcedMode(qCCameraStagingGO::kForcedInactive);
+    Main()->SetState(S("jump"), true);
+    EXPECT_EQ(staging->GetForcedMode(), qCCameraStagingGO::kForcedActive);
+    // Unloaded settings let go of the objects they found.
+    m_oController.UnloadResources();
+    EXPECT_EQ(m_oController.m_oDummyGo.GetTarget(), nullptr);
+    EXPECT_EQ(m_oController.m_oCameraStagingGo.GetTarget(), nullptr);
+}
+
+namespace
+{
+class CTextRecorder : public qCImRenderer
+{
+public:
+    void DrawText3d(const qCTString<>& text, const qCVec3& position, f32, const qSImDrawParams&) override
+    {
+        m_vTexts.emplace_back(text.GetData(), text.GetLength());
+        m_v3Last = position;
+    }
+    std::vector<std::string> m_vTexts;
+    qCVec3 m_v3Last{0.0f, 0.0f, 0.0f};
+};
+} // namespace
+
+TEST_F(TkCharacterControllerTest, QueriesAnswerForThePlayerAndDebugDrawingNamesTheType)
+{
+    qCEntityCpntHitPointSettings hitPoints;
+    TkName(hitPoints, "hp");
+    Add(hitPoints);
+    m_oController.m_fLowHealthRatio = 0.35f;
+    m_oController.m_eCharacterType = 4;
+    BuildActive();
+    qCEntityCpntHitPoint* hp = Get<qCEntityCpntHitPoint>("hp");
+    hp->Activate();
+    const struct
+    {
+        f32 max, current;
+        bool low;
+    } kCases[] = {{10.0f, 3.0f, true}, {10.0f, 3.5f, false}, {10.0f, 10.0f, false}, {0.0f, 0.0f, true}};
+    for (const auto& c : kCases)
+    {
+        hp->SetMaxHitPoints(c.max);
+        hp->SetHitPoints(c.current);
+        EXPECT_EQ(Ctrl()->IsHealthLow(), c.low) << c.max << " " << c.current;
+    }
+    EXPECT_TRUE(Ctrl()->IsPlayer());
+    EXPECT_FALSE(Ctrl()->IsDirectionLocked());
+    EXPECT_EQ(Ctrl()->GetVisualRotation(), qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f));
+    Ctrl()->SetVisualRotation(qCQuaternion(0.0f, 0.6f, 0.0f, 0.8f));
+    EXPECT_EQ(Ctrl()->GetVisualRotation(), qCQuaternion(0.0f, 0.6f, 0.0f, 0.8f));
+    // An inactive physic reports no motion.
+    Get<qCTkEntityCpntCharacterPhysic>("physic")->Deactivate();
+    EXPECT_EQ(Ctrl()->GetVelocity(), qCVec3(0.0f, 0.0f, 0.0f));
+
+    m_pEntity->SetPositionRaw(qCVec3(1.0f, 0.0f, 2.0f), "");
+    CTextRecorder renderer;
+    Ctrl()->DebugDraw(&renderer, nullptr);
+    EXPECT_TRUE(renderer.m_vTexts.empty());
+    m_oController.m_bDebugDraw = true;
+    Ctrl()->DebugDraw(&renderer, nullptr);
+    m_oController.m_bDebugDraw = false;
+    ASSERT_EQ(renderer.m_vTexts, std::vector<std::string>{"Grand Tik"});
+    EXPECT_EQ(renderer.m_v3Last, qCVec3(1.0f, 2.0f, 2.0f));
+}
+
+TEST_F(TkCharacterControllerTest, DirectionLockSendsItsChangesAndTheForwardAxisItKeeps)
+{
+    Build();
+    CTkValueLog& locked = m_aoLogs[0];
+    CTkValueLog& direction = m_aoLogs[1];
+    Listen(Ctrl(), Controller::kOtherValueIds[3], locked);
+    Listen(Ctrl(), Controller::kOtherValueIds[4], direction);
+    Main()->Activate();
+    Ctrl()->Activate();
+    // A quarter turn about y faces +x.
+    const f32 h = std::sqrt(0.5f);
+    m_pEntity->SetRotation(qCQuaternion(0.0f, h, 0.0f, h));
+    for (bool held : {false, true, true, false, false})
+        Ctrl()->_UpdateDirectionLock(held);
+    EXPECT_EQ(locked.Joined(), "0 1 0");
+    ASSERT_EQ(direction.m_vValues.size(), 1u);
+    EXPECT_EQ(direction.m_vValues[0].rfind("(1 0 ", 0), 0u) << direction.m_vValues[0];
+    const qCVec3 forward = Controller::ForwardAxis(qCQuaternion(0.0f, h, 0.0f, h));
+    EXPECT_NEAR(forward.m_fX, 1.0f, 1e-6f);
+    EXPECT_NEAR(forward.m_fZ, 0.0f, 1e-6f);
+    EXPECT_FALSE(Ctrl()->IsDirectionLocked());
 }

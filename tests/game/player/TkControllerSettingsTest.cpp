@@ -129,3 +129,44 @@ TEST(TkControllerSettings, ANonFiniteMoveIsNone)
     EXPECT_EQ(fine.m_fX, 0.5f);
 }
 } // namespace
+
+// Files from before the base controller settings existed chain the controller straight to the
+// settings base: they still load, the base part keeping its defaults and the legacy character
+// type moving into it.
+TEST(TkControllerSettings, FilesWithoutTheBasePartLoad)
+{
+    EnsureMetaStarted();
+    Settings written;
+    Fill(written);
+    const u32 baseId = qCTkEntityCpntBaseControllerSettings::kTypeId;
+    const u32 settingsBaseId = qIEntityCpntSettings::kTypeId;
+    std::string text;
+    {
+        // A controller of layout 10 over the base part's first, empty layout.
+        const qIMetaClass* controller[] = {Settings::GetStaticMetaClass()};
+        const qIMetaClass* base[] = {qCTkEntityCpntBaseControllerSettings::GetStaticMetaClass()};
+        const CMetaOlderVersions olderController(controller, 1, 10);
+        const CMetaOlderVersions olderBase(base, 1, 0);
+        text = SaveToText(written);
+    }
+    // Drop the base class's record and chain the controller to the settings base.
+    const std::string parent = "<[" + std::to_string(baseId) + "]";
+    const size_t link = text.find(parent);
+    ASSERT_NE(link, std::string::npos) << text;
+    text.replace(link, parent.size(), "<[" + std::to_string(settingsBaseId) + "]");
+    const size_t record = text.find("qCTkEntityCpntBaseControllerSettings[");
+    ASSERT_NE(record, std::string::npos) << text;
+    const size_t lineStart = text.rfind('\n', record) + 1;
+    text.erase(lineStart, text.find('\n', record) + 1 - lineStart);
+    const size_t count = text.find("*Classes=");
+    ASSERT_NE(count, std::string::npos);
+    const size_t countEnd = text.find('\n', count);
+    const u32 classes = u32(std::stoul(text.substr(count + 9, countEnd - count - 9)));
+    text.replace(count + 9, countEnd - count - 9, std::to_string(classes - 1));
+    Settings read;
+    ASSERT_TRUE(LoadFromText(text, read)) << text;
+    EXPECT_EQ(read.m_eCharacterType, 7u);
+    EXPECT_EQ(read.m_fCameraFadeTime, Settings().m_fCameraFadeTime);
+    EXPECT_EQ(read.m_oMainStateMachinePicker.m_oMainId.GetId(), Id("main"));
+    EXPECT_EQ(read.m_fAuxValue, 0.3f);
+}
