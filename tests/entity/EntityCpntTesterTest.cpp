@@ -1,6 +1,8 @@
 #include "EntityLogicTestSupport.h"
 
 #include "entity/EntityCpntTester.h"
+#include "kernel/system/LogTestSupport.h"
+#include "meta/MetaClass.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
 #include <cmath>
@@ -334,4 +336,53 @@ TEST(TesterStoredForm, FirstVersionListsBecomeBoolTestsOfTheNamedComponents)
         EXPECT_TRUE(test->m_aoValues[1].m_oDefault.GetBool());
         EXPECT_EQ(test->m_iComparison, 0);
     }
+}
+
+// Copies through the meta class: a test settings copy keeps its owner and fields, a combiner's
+// copy owns copies of its children (sharing them would free them twice) and belongs to no
+// combiner yet; the tester and its settings refuse copying, as every component does.
+TEST(EntityCpntTests, CopiesKeepFieldsAndOwnTheirChildren)
+{
+    EnsureMetaStarted();
+    qCEntityCpntTesterSettings owner;
+    qCCombinerCpntTestSettings outer;
+    outer.m_bAll = true;
+    outer.m_bInvert = true;
+    outer.m_pOwner = &owner;
+    auto* ints = new qCEntityCpntIntTestSettings();
+    ints->m_iOperator = qSEntityCpntTestOperator::LessOrEqual;
+    ints->m_aoValues[1].m_oDefault.SetInt(7);
+    ints->m_pOwner = &owner;
+    auto* inner = new qCCombinerCpntTestSettings();
+    inner->AddTest(new CFixedTestSettings(true));
+    outer.AddTest(ints);
+    outer.AddTest(inner);
+
+    auto* copy = static_cast<qCCombinerCpntTestSettings*>(outer.GetMetaClass()->CloneInstance(&outer));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->m_bAll);
+    EXPECT_TRUE(copy->m_bInvert);
+    EXPECT_EQ(copy->m_pOwner, &owner);
+    EXPECT_EQ(copy->m_pHolder, nullptr);
+    ASSERT_EQ(copy->m_vpTests.GetCount(), 2u);
+    const auto* intsCopy = dynamic_cast<const qCEntityCpntIntTestSettings*>(copy->m_vpTests[0]);
+    ASSERT_NE(intsCopy, nullptr);
+    EXPECT_NE(intsCopy, ints);
+    EXPECT_EQ(intsCopy->m_iOperator, i32(qSEntityCpntTestOperator::LessOrEqual));
+    EXPECT_EQ(intsCopy->m_aoValues[1].m_oDefault.GetInt(), 7);
+    EXPECT_EQ(intsCopy->m_pOwner, &owner);
+    EXPECT_EQ(intsCopy->m_pHolder, copy);
+    const auto* innerCopy = dynamic_cast<const qCCombinerCpntTestSettings*>(copy->m_vpTests[1]);
+    ASSERT_NE(innerCopy, nullptr);
+    ASSERT_EQ(innerCopy->m_vpTests.GetCount(), 1u);
+    EXPECT_NE(innerCopy->m_vpTests[0], inner->m_vpTests[0]);
+    // All of (Int test on no entity, true), inverted: the copy evaluates like the original.
+    EXPECT_EQ(EvaluateOnce(*copy), EvaluateOnce(outer));
+    copy->GetMetaClass()->DeleteInstance(copy);
+
+    CLogCapture log;
+    qCEntityCpntTester tester;
+    EXPECT_EQ(owner.GetMetaClass()->CloneInstance(&owner), nullptr);
+    EXPECT_EQ(tester.GetMetaClass()->CloneInstance(&tester), nullptr);
+    EXPECT_TRUE(log.Contains({"Instances of 'qCEntityCpntTester' cannot be copied"})) << log.Text();
 }
