@@ -1,11 +1,17 @@
 #include "EntityLogicTestSupport.h"
 
 #include "entity/EntityCpntTester.h"
+#include "entity/EntitySpawnerGo.h"
+#include "game_framework/GameLevel.h"
+#include "game_framework/LevelFile.h"
+#include "game_framework/LevelIdentifier.h"
+#include "game_framework/LevelLink.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaClass.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace
@@ -385,4 +391,46 @@ TEST(EntityCpntTests, CopiesKeepFieldsAndOwnTheirChildren)
     EXPECT_EQ(owner.GetMetaClass()->CloneInstance(&owner), nullptr);
     EXPECT_EQ(tester.GetMetaClass()->CloneInstance(&tester), nullptr);
     EXPECT_TRUE(log.Contains({"Instances of 'qCEntityCpntTester' cannot be copied"})) << log.Text();
+}
+
+// Run by hand with --gtest_also_run_disabled_tests and Q_SEED_DIR set to fuzz/corpus: both level
+// corpora get Entity_Conditions, a spawner whose tester holds every kind of test, nested.
+TEST(EntityCpntTests, DISABLED_WriteFuzzSeeds)
+{
+    EnsureMetaStarted();
+    const char* dir = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    qCGameLevel level;
+    auto* spawner = new qCEntitySpawnerGo;
+    spawner->SetName("Conditions"_qs);
+    auto* tester = static_cast<qCEntityCpntTesterSettings*>(
+        spawner->GetSettings().CreateCpntSettings(qCEntityCpntTesterSettings::GetStaticMetaClass()));
+    ASSERT_NE(tester, nullptr);
+    PickCpnt(tester->m_oActivateOnTrueCpnt, "A");
+    PickCpnt(tester->m_oDeactivateOnFalseCpnt, "B");
+    tester->m_oTest.m_bAll = true;
+    auto* ints = new qCEntityCpntIntTestSettings();
+    ints->m_iOperator = qSEntityCpntTestOperator::GreaterOrEqual;
+    ints->m_aoValues[1].m_oDefault.SetInt(3);
+    auto* floats = new qCEntityCpntFloatTestSettings();
+    floats->m_iOperator = qSEntityCpntTestOperator::Less;
+    floats->m_aoValues[1].m_oDefault.SetFloat(0.5f);
+    auto* bools = new qCEntityCpntBoolTestSettings();
+    bools->m_iComparison = 1;
+    auto* simple = new qCEntityCpntSimpleBoolTestSettings();
+    simple->m_iExpectedState = 1;
+    auto* inner = new qCCombinerCpntTestSettings();
+    inner->m_bInvert = true;
+    inner->AddTest(bools);
+    inner->AddTest(simple);
+    tester->m_oTest.AddTest(ints);
+    tester->m_oTest.AddTest(floats);
+    tester->m_oTest.AddTest(inner);
+    level.AddGameObject(spawner);
+    qCGameLevelIdentifier identifier;
+    qCGameLevelLinks links;
+    ASSERT_TRUE(WriteLevelTextFile(&level, (std::string(dir) + "/LevelTextFuzz/Entity_Conditions").c_str(), false,
+                                   &identifier, &links));
+    ASSERT_TRUE(WriteLevelBinaryFile(&level, (std::string(dir) + "/LevelBinaryFuzz/Entity_Conditions").c_str(), false,
+                                     &identifier, &links));
 }
