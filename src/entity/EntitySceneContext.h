@@ -28,46 +28,6 @@ class qCImRenderer;
 struct qSImDrawParams;
 class qCSceneCallQueue;
 
-// Objects aged a few at a time, once per frame: an entry past the age limit, or asked to be
-// renewed, goes to the back with age 0.
-class qCEntityAgingList
-{
-public:
-    struct SEntry
-    {
-        void* m_pObject = nullptr;
-        u32 m_uAge = 0;
-        bool m_bAged = false;
-        bool m_bRenewRequested = false;
-        bool m_bRenewed = false;
-    };
-
-    void Configure(u32 perFrame, u32 ageLimit)
-    {
-        m_uPerFrame = perFrame;
-        m_uAgeLimit = ageLimit;
-    }
-    void Add(void* object) { m_vEntries.Append(SEntry{object}); }
-    // False when the object is not listed.
-    bool Remove(void* object);
-    bool RequestRenewal(void* object);
-    void Clear() { m_vEntries.Clear(); }
-    // One pass: see the source.
-    void Age();
-
-    u32 GetCount() const { return m_vEntries.GetCount(); }
-    const SEntry& GetEntry(u32 index) const { return m_vEntries[index]; }
-    u32 GetPerFrame() const { return m_uPerFrame; }
-    u32 GetAgeLimit() const { return m_uAgeLimit; }
-
-private:
-    i32 Find(const void* object) const;
-
-    qCTVector<SEntry> m_vEntries;
-    u32 m_uPerFrame = 0;
-    u32 m_uAgeLimit = 0;
-};
-
 class qCEntitySceneContext : public qIGameSceneContext, public qIEntitySceneHost
 {
     Q_META_CLASS(qCEntitySceneContext, 0x0E8BB363u)

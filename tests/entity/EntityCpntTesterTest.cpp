@@ -1,9 +1,17 @@
 #include "EntityLogicTestSupport.h"
 
 #include "entity/EntityCpntTester.h"
+#include "entity/EntitySpawnerGo.h"
+#include "game_framework/GameLevel.h"
+#include "game_framework/LevelFile.h"
+#include "game_framework/LevelIdentifier.h"
+#include "game_framework/LevelLink.h"
+#include "kernel/system/LogTestSupport.h"
+#include "meta/MetaClass.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace
@@ -334,4 +342,95 @@ TEST(TesterStoredForm, FirstVersionListsBecomeBoolTestsOfTheNamedComponents)
         EXPECT_TRUE(test->m_aoValues[1].m_oDefault.GetBool());
         EXPECT_EQ(test->m_iComparison, 0);
     }
+}
+
+// Copies through the meta class: a test settings copy keeps its owner and fields, a combiner's
+// copy owns copies of its children (sharing them would free them twice) and belongs to no
+// combiner yet; the tester and its settings refuse copying, as every component does.
+TEST(EntityCpntTests, CopiesKeepFieldsAndOwnTheirChildren)
+{
+    EnsureMetaStarted();
+    qCEntityCpntTesterSettings owner;
+    qCCombinerCpntTestSettings outer;
+    outer.m_bAll = true;
+    outer.m_bInvert = true;
+    outer.m_pOwner = &owner;
+    auto* ints = new qCEntityCpntIntTestSettings();
+    ints->m_iOperator = qSEntityCpntTestOperator::LessOrEqual;
+    ints->m_aoValues[1].m_oDefault.SetInt(7);
+    ints->m_pOwner = &owner;
+    auto* inner = new qCCombinerCpntTestSettings();
+    inner->AddTest(new CFixedTestSettings(true));
+    outer.AddTest(ints);
+    outer.AddTest(inner);
+
+    auto* copy = static_cast<qCCombinerCpntTestSettings*>(outer.GetMetaClass()->CloneInstance(&outer));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->m_bAll);
+    EXPECT_TRUE(copy->m_bInvert);
+    EXPECT_EQ(copy->m_pOwner, &owner);
+    EXPECT_EQ(copy->m_pHolder, nullptr);
+    ASSERT_EQ(copy->m_vpTests.GetCount(), 2u);
+    const auto* intsCopy = dynamic_cast<const qCEntityCpntIntTestSettings*>(copy->m_vpTests[0]);
+    ASSERT_NE(intsCopy, nullptr);
+    EXPECT_NE(intsCopy, ints);
+    EXPECT_EQ(intsCopy->m_iOperator, i32(qSEntityCpntTestOperator::LessOrEqual));
+    EXPECT_EQ(intsCopy->m_aoValues[1].m_oDefault.GetInt(), 7);
+    EXPECT_EQ(intsCopy->m_pOwner, &owner);
+    EXPECT_EQ(intsCopy->m_pHolder, copy);
+    const auto* innerCopy = dynamic_cast<const qCCombinerCpntTestSettings*>(copy->m_vpTests[1]);
+    ASSERT_NE(innerCopy, nullptr);
+    ASSERT_EQ(innerCopy->m_vpTests.GetCount(), 1u);
+    EXPECT_NE(innerCopy->m_vpTests[0], inner->m_vpTests[0]);
+    // All of (Int test on no entity, true), inverted: the copy evaluates like the original.
+    EXPECT_EQ(EvaluateOnce(*copy), EvaluateOnce(outer));
+    copy->GetMetaClass()->DeleteInstance(copy);
+
+    CLogCapture log;
+    qCEntityCpntTester tester;
+    EXPECT_EQ(owner.GetMetaClass()->CloneInstance(&owner), nullptr);
+    EXPECT_EQ(tester.GetMetaClass()->CloneInstance(&tester), nullptr);
+    EXPECT_TRUE(log.Contains({"Instances of 'qCEntityCpntTester' cannot be copied"})) << log.Text();
+}
+
+// Run by hand with --gtest_also_run_disabled_tests and Q_SEED_DIR set to fuzz/corpus: both level
+// corpora get Entity_Conditions, a spawner whose tester holds every kind of test, nested.
+TEST(EntityCpntTests, DISABLED_WriteFuzzSeeds)
+{
+    EnsureMetaStarted();
+    const char* dir = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    qCGameLevel level;
+    auto* spawner = new qCEntitySpawnerGo;
+    spawner->SetName("Conditions"_qs);
+    auto* tester = static_cast<qCEntityCpntTesterSettings*>(
+        spawner->GetSettings().CreateCpntSettings(qCEntityCpntTesterSettings::GetStaticMetaClass()));
+    ASSERT_NE(tester, nullptr);
+    PickCpnt(tester->m_oActivateOnTrueCpnt, "A");
+    PickCpnt(tester->m_oDeactivateOnFalseCpnt, "B");
+    tester->m_oTest.m_bAll = true;
+    auto* ints = new qCEntityCpntIntTestSettings();
+    ints->m_iOperator = qSEntityCpntTestOperator::GreaterOrEqual;
+    ints->m_aoValues[1].m_oDefault.SetInt(3);
+    auto* floats = new qCEntityCpntFloatTestSettings();
+    floats->m_iOperator = qSEntityCpntTestOperator::Less;
+    floats->m_aoValues[1].m_oDefault.SetFloat(0.5f);
+    auto* bools = new qCEntityCpntBoolTestSettings();
+    bools->m_iComparison = 1;
+    auto* simple = new qCEntityCpntSimpleBoolTestSettings();
+    simple->m_iExpectedState = 1;
+    auto* inner = new qCCombinerCpntTestSettings();
+    inner->m_bInvert = true;
+    inner->AddTest(bools);
+    inner->AddTest(simple);
+    tester->m_oTest.AddTest(ints);
+    tester->m_oTest.AddTest(floats);
+    tester->m_oTest.AddTest(inner);
+    level.AddGameObject(spawner);
+    qCGameLevelIdentifier identifier;
+    qCGameLevelLinks links;
+    ASSERT_TRUE(WriteLevelTextFile(&level, (std::string(dir) + "/LevelTextFuzz/Entity_Conditions").c_str(), false,
+                                   &identifier, &links));
+    ASSERT_TRUE(WriteLevelBinaryFile(&level, (std::string(dir) + "/LevelBinaryFuzz/Entity_Conditions").c_str(), false,
+                                     &identifier, &links));
 }

@@ -334,42 +334,4 @@ TEST_F(EntitySceneContextTest, TheTurnListRotatesOncePerFrameAndEmptiesWhenTheCo
     EXPECT_FALSE(clients[0].m_bLinked);
     delete m_pContext;
 }
-
-TEST(EntityAgingListTest, RenewedEntriesGoBehindTheLastAndDoNotCount)
-{
-    int a = 0, b = 0, c = 0;
-    qCEntityAgingList list;
-    list.Configure(2, 1);
-    list.Add(&a);
-    list.Add(&b);
-    list.Add(&c);
-    auto Describe = [&list, &a, &b] {
-        std::string text;
-        for (u32 i = 0; i < list.GetCount(); ++i)
-        {
-            const qCEntityAgingList::SEntry& entry = list.GetEntry(i);
-            text += entry.m_pObject == &a ? "a" : entry.m_pObject == &b ? "b" : "c";
-            text += std::to_string(entry.m_uAge) + (entry.m_bRenewed ? "r " : " ");
-        }
-        return text;
-    };
-    list.Age();
-    EXPECT_EQ(Describe(), "a1 b1 c0 ");
-    list.Age();
-    EXPECT_EQ(Describe(), "a2 b2 c0 ");
-    // a and b are past the limit: they move behind c, the last at the start, and the pass ends
-    // there.
-    list.Age();
-    EXPECT_EQ(Describe(), "c1 a0r b0r ");
-    EXPECT_TRUE(list.RequestRenewal(&c));
-    list.Age();
-    EXPECT_EQ(Describe(), "a1r b1r c0r ");
-
-    qCEntityAgingList lone;
-    lone.Configure(16, 3);
-    lone.Add(&a);
-    for (int i = 0; i < 5; ++i)
-        lone.Age();
-    EXPECT_EQ(lone.GetEntry(0).m_uAge, 5u);
-}
 } // namespace

@@ -41,6 +41,11 @@ public:
         m_fRadius = radius;
         m_bHasRadius = true;
     }
+    void SetVelocity(const qCVec3& velocity)
+    {
+        m_v3Velocity = velocity;
+        m_bHasVelocity = true;
+    }
     void SetFlag(u32 bit, bool on);
     void AddCustomFlag(u32 id) { m_vuCustomFlags.Append(id); }
     void ClearCustomFlags() { m_vuCustomFlags.Clear(); }
@@ -75,6 +80,9 @@ public:
     qCVec3 m_v3Position{0.0f, 0.0f, 0.0f};
     bool m_bHasRadius = false;
     f32 m_fRadius = 0.0f;
+    // Set while the node moves; avoidance then predicts with the velocity.
+    bool m_bHasVelocity = false;
+    qCVec3 m_v3Velocity{0.0f, 0.0f, 0.0f};
     u32 m_uFlags = 0;
     qCTVector<u32> m_vuCustomFlags;
 

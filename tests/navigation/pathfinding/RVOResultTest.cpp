@@ -1,0 +1,375 @@
+#include "navigation/pathfinding/RVOResult.h"
+
+#include "game_framework/navigation/Gpn.h"
+#include "game_objects/RoundTripTestSupport.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaField.h"
+#include "meta/MetaTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace RVOResultTest
+{
+// Registers an older minor for the scope, so that saving writes that layout.
+class COlderRVOSettings
+{
+public:
+    explicit COlderRVOSettings(u16 minor)
+        : m_pMeta(static_cast<qCMetaClass*>(const_cast<qIMetaClass*>(qCRVOSettings::GetStaticMetaClass())))
+    {
+        m_pMeta->SetVersion(qCRVOSettings::kVersionMajor, minor);
+    }
+    ~COlderRVOSettings() { m_pMeta->SetVersion(qCRVOSettings::kVersionMajor, qCRVOSettings::kVersionMinor); }
+    COlderRVOSettings(const COlderRVOSettings&) = delete;
+    COlderRVOSettings& operator=(const COlderRVOSettings&) = delete;
+
+private:
+    qCMetaClass* m_pMeta;
+};
+
+qCRVOSettings Custom()
+{
+    qCRVOSettings s;
+    s.m_fPenetrationWeight = 11.0f;
+    s.m_fTOIWeight = 12.0f;
+    s.m_fSideWeight = 13.0f;
+    s.m_fDVelWeight = 14.0f;
+    s.m_fDCurVelWeight = 15.0f;
+    s.m_fDNormVelWeight = 16.0f;
+    s.m_fVelocityScale = 17.0f;
+    s.m_uCellSideCount = 18;
+    s.m_fBiasRatio = 0.19f;
+    s.m_uAdaptiveIteration = 20;
+    return s;
+}
+
+std::unique_ptr<qCGpn> Node(const qCVec3& position, f32 radius)
+{
+    auto node = std::make_unique<qCGpn>();
+    node->SetPosition(position);
+    node->SetRadius(radius);
+    return node;
+}
+
+TEST(RVOSettings, ReflectionNamesGroupsAndLimits)
+{
+    EnsureMetaStarted();
+    const qIMetaClass* meta = qCRVOSettings::GetStaticMetaClass();
+    EXPECT_EQ(meta->GetTypeId(), 0x0CB3DB5Cu);
+    EXPECT_EQ(ToStdString(meta->GetLabel()), "RVO settings");
+    EXPECT_EQ(meta->GetClassVersion().m_u16Major, 1u);
+    EXPECT_EQ(meta->GetClassVersion().m_u16Minor, 9u);
+    std::vector<std::string> names, groups;
+    for (const qIMetaAttribute* attribute : meta->GetAttributes())
+    {
+        names.push_back(ToStdString(attribute->GetName()));
+        groups.push_back(ToStdString(attribute->GetGroup()));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"m_fPenetrationWeight", "m_fTOIWeight", "m_fSideWeight", "m_fDVelWeight",
+                                               "m_fDCurVelWeight", "m_fDNormVelWeight", "m_uCellSideCount",
+                                               "m_fBiasRatio", "m_uAdaptiveIteration", "m_fVelocityScale"}));
+    EXPECT_EQ(groups, (std::vector<std::string>{"Weight", "Weight", "Weight", "Weight", "Weight", "Weight", "Setup",
+                                                "Setup", "Setup", "Setup"}));
+}
+
+// Each stored minor keeps the values it holds and the defaults of the rest; minors 2 and 3 carry
+// a dropped float in front, minor 4 a dropped bool where the bias ratio is now.
+TEST(RVOSettings, EveryStoredMinorReadsBack)
+{
+    EnsureMetaStarted();
+    const qCRVOSettings d;
+    const qCRVOSettings c = Custom();
+    for (u16 minor = 0; minor <= qCRVOSettings::kVersionMinor; ++minor)
+    {
+        SCOPED_TRACE(minor);
+        qCRVOSettings written = Custom();
+        std::string text, binary;
+        {
+            const COlderRVOSettings older(minor);
+            text = SaveAsText(written);
+            binary = SaveAsBinary(written);
+        }
+        for (const bool fromText : {true, false})
+        {
+            qCRVOSettings read;
+            ASSERT_TRUE(fromText ? LoadFromText(read, text) : LoadFromBinary(read, binary)) << text;
+            EXPECT_EQ(read.m_fPenetrationWeight, minor >= 7 ? c.m_fPenetrationWeight : d.m_fPenetrationWeight);
+            EXPECT_EQ(read.m_fTOIWeight, minor >= 3 ? c.m_fTOIWeight : d.m_fTOIWeight);
+            EXPECT_EQ(read.m_fSideWeight, minor >= 3 ? c.m_fSideWeight : d.m_fSideWeight);
+            EXPECT_EQ(read.m_fDVelWeight, minor >= 3 ? c.m_fDVelWeight : d.m_fDVelWeight);
+            EXPECT_EQ(read.m_fDCurVelWeight, minor >= 6 ? c.m_fDCurVelWeight : d.m_fDCurVelWeight);
+            EXPECT_EQ(read.m_fDNormVelWeight, minor >= 8 ? c.m_fDNormVelWeight : d.m_fDNormVelWeight);
+            EXPECT_EQ(read.m_uCellSideCount, minor >= 4 ? c.m_uCellSideCount : d.m_uCellSideCount);
+            EXPECT_EQ(read.m_fBiasRatio, minor >= 5 ? c.m_fBiasRatio : d.m_fBiasRatio);
+            EXPECT_EQ(read.m_uAdaptiveIteration, minor >= 4 ? c.m_uAdaptiveIteration : d.m_uAdaptiveIteration);
+            EXPECT_EQ(read.m_fVelocityScale, minor >= 9 ? c.m_fVelocityScale : d.m_fVelocityScale);
+        }
+    }
+    // A cut record fails instead of reading defaults.
+    qCRVOSettings written = Custom();
+    const std::string binary = SaveAsBinary(written);
+    qCRVOSettings read;
+    EXPECT_FALSE(LoadFromBinary(read, binary.substr(0, binary.size() - 6)));
+}
+
+TEST(RVOResultSample, GridIndexingAndOffsets)
+{
+    struct Case
+    {
+        u32 sides;
+        i32 offset;
+    };
+    for (const Case& k : {Case{7, 3}, Case{2, 0}, Case{4, 1}, Case{1, 0}})
+    {
+        SCOPED_TRACE(k.sides);
+        qCRVOResultSample grid;
+        EXPECT_EQ(grid.SetSideCount(k.sides), k.offset);
+        EXPECT_EQ(grid.GetCellCount(), k.sides * k.sides);
+        grid.m_fCellSize = 0.5f;
+        grid.SetOrigin({10.0f, 4.0f, -2.0f});
+        for (u32 i = 0; i < grid.GetCellCount(); ++i)
+        {
+            i32 a = 0, b = 0;
+            grid.IndexToCell(i, a, b);
+            EXPECT_EQ(a, i32(i % k.sides) - k.offset);
+            EXPECT_EQ(b, i32(i / k.sides) - k.offset);
+            EXPECT_EQ(grid.CellToIndex(a, b), i);
+            EXPECT_TRUE(grid.IsCellInside(a, b));
+            EXPECT_TRUE(grid.m_vCells[i].m_bInvalid);
+        }
+        // Even counts reach one cell further on the positive side.
+        const i32 last = i32(k.sides) - 1 - k.offset;
+        EXPECT_FALSE(grid.IsCellInside(last + 1, 0));
+        EXPECT_FALSE(grid.IsCellInside(-k.offset - 1, 0));
+        EXPECT_FALSE(grid.IsCellInside(0, last + 1));
+        EXPECT_EQ(grid.GetCellPosition(1, -1), (qCVec3{10.5f, 0.0f, -2.5f}));
+    }
+}
+
+TEST(RVOResult, WithoutObstaclesTheResultIsThePreferredVelocity)
+{
+    for (const f32 scale : {1.0f, 2.5f, 0.1f})
+    {
+        qCRVOSettings settings;
+        settings.m_fVelocityScale = scale;
+        qCRVOResult result;
+        result.SetSettings(&settings);
+        EXPECT_EQ(result.m_vLevels.GetCount(), 3u);
+        result.SetMaxSpeed(4.0f);
+        result.SetPreferredVelocity({1.0f, 0.5f, -2.0f});
+        EXPECT_FLOAT_EQ(result.m_fMaxSpeed, 4.0f * scale);
+        EXPECT_FLOAT_EQ(result.GetMaxSpeed(), 4.0f);
+        const qCVec3 v = result.Solve();
+        EXPECT_FLOAT_EQ(v.m_fX, 1.0f);
+        EXPECT_FLOAT_EQ(v.m_fY, 0.5f);
+        EXPECT_FLOAT_EQ(v.m_fZ, -2.0f);
+    }
+}
+
+TEST(RVOResult, UnusableNeighboursAreSkippedAndAtMostAHundredKept)
+{
+    qCRVOSettings settings;
+    qCRVOResult result;
+    result.SetSettings(&settings);
+    result.m_v3Position = {1.0f, 0.0f, 1.0f};
+    std::vector<std::unique_ptr<qCGpn>> nodes;
+    nodes.push_back(Node({1.0f, 5.0f, 1.0f}, 1.0f)); // on the agent (heights ignored)
+    nodes.push_back(std::make_unique<qCGpn>());      // takes no part
+    nodes.back()->SetRadius(1.0f);
+    nodes.push_back(std::make_unique<qCGpn>()); // no radius
+    nodes.back()->SetPosition({3.0f, 0.0f, 1.0f});
+    for (int i = 0; i < 120; ++i)
+        nodes.push_back(Node({2.0f + f32(i), 0.0f, 1.0f}, 0.5f));
+    qCTVector<const qCGpn*> pointers;
+    for (const auto& node : nodes)
+        pointers.Append(node.get());
+    result.SetObstacles(pointers);
+    EXPECT_EQ(result.m_uObstacleCount, 100u);
+    EXPECT_EQ(result.m_aObstacles[0].m_pNode, nodes[3].get());
+    EXPECT_EQ(result.m_aObstacles[99].m_pNode, nodes[102].get());
+    qCRVOObstacle slot;
+    EXPECT_FALSE(result.AddObstacle(slot, *nodes[0]));
+    EXPECT_EQ(slot.m_pNode, nullptr);
+}
+
+TEST(RVOResult, ObstacleGeometryAndSide)
+{
+    qCRVOSettings settings;
+    qCRVOResult result;
+    result.SetSettings(&settings);
+    result.m_fRadius = 0.5f;
+    result.SetPreferredVelocity({1.0f, 0.0f, 1.0f}); // passes the neighbour on its left
+    const auto still = Node({0.0f, 0.0f, 2.0f}, 0.5f);
+    qCRVOObstacle o;
+    ASSERT_TRUE(result.AddObstacle(o, *still));
+    EXPECT_FLOAT_EQ(o.m_fDistance, 2.0f);
+    EXPECT_FLOAT_EQ(o.m_fCombinedRadius, 1.0f);
+    EXPECT_FLOAT_EQ(o.m_fConeAngle, 2.0f * std::asin(0.5f));
+    EXPECT_EQ(o.m_v3Direction, (qCVec3{0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(o.m_v3LeftNormal, (qCVec3{-1.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(o.m_fSideSign, 1.0f);
+    result.SetPreferredVelocity({-1.0f, 0.0f, 1.0f});
+    ASSERT_TRUE(result.AddObstacle(o, *still));
+    EXPECT_EQ(o.m_fSideSign, -1.0f);
+
+    // A moving neighbour shifts apex and centre by half the summed velocities.
+    auto moving = Node({0.0f, 0.0f, 2.0f}, 0.5f);
+    moving->SetVelocity({1.0f, 2.0f, -3.0f});
+    ASSERT_TRUE(result.AddObstacle(o, *moving));
+    EXPECT_EQ(o.m_v3Apex, (qCVec3{0.0f, 1.0f, -1.0f}));
+    EXPECT_EQ(o.m_v3NodePosition, (qCVec3{0.0f, 1.0f, 1.0f}));
+    // Closer than the combined radius: the cone is a half plane.
+    const auto touching = Node({0.0f, 0.0f, 0.25f}, 0.5f);
+    ASSERT_TRUE(result.AddObstacle(o, *touching));
+    EXPECT_FLOAT_EQ(o.m_fConeAngle, 3.14159265f);
+}
+
+// The defaults: 7 x 7 cells of 0.2 x the maximum speed on position + 0.3 x preferred velocity,
+// then half-size grids on each level's best cell; the chosen velocity is that cell's offset.
+TEST(RVOResult, LevelsRefineAroundTheBestCell)
+{
+    qCRVOSettings settings;
+    qCRVOResult result;
+    result.SetSettings(&settings);
+    result.m_v3Position = {2.0f, 0.0f, 3.0f};
+    result.m_fRadius = 0.5f;
+    result.SetMaxSpeed(2.0f);
+    result.SetPreferredVelocity({2.0f, 0.0f, 0.0f});
+    const auto far = Node({2.0f, 0.0f, 40.0f}, 0.5f);
+    qCTVector<const qCGpn*> nodes;
+    nodes.Append(far.get());
+    result.SetObstacles(nodes);
+    const qCVec3 v = result.Solve();
+
+    ASSERT_EQ(result.m_vLevels.GetCount(), 3u);
+    const qCRVOResultSample& first = result.m_vLevels[0];
+    EXPECT_EQ(first.m_uSideCount, 7u);
+    EXPECT_EQ(first.m_iColumnOffset, 3);
+    EXPECT_FLOAT_EQ(first.m_fCellSize, 0.4f);
+    EXPECT_FLOAT_EQ(first.m_v3Origin.m_fX, 2.0f + 0.6f);
+    EXPECT_FLOAT_EQ(first.m_v3Origin.m_fZ, 3.0f);
+    for (u32 k = 1; k < 3; ++k)
+    {
+        const qCRVOResultSample& level = result.m_vLevels[k];
+        const qCRVOResultSample& above = result.m_vLevels[k - 1];
+        EXPECT_FLOAT_EQ(level.m_fCellSize, above.m_fCellSize * 0.5f);
+        // Centred on the lowest valid total of the level above.
+        u32 best = 0;
+        for (u32 i = 0; i < above.GetCellCount(); ++i)
+            if (!above.m_vCells[i].m_bInvalid && above.m_vCells[i].m_fTotal < above.m_vCells[best].m_fTotal)
+                best = i;
+        i32 a = 0, b = 0;
+        above.IndexToCell(best, a, b);
+        EXPECT_EQ(level.m_v3Origin, above.GetCellPosition(a, b));
+        EXPECT_GE(level.m_fHighestTotal, level.m_vCells[0].m_fTotal);
+    }
+    // Nothing in the way: the preferred velocity is a cell centre of the finest level.
+    EXPECT_NEAR(v.m_fX, 2.0f, 1e-5f);
+    EXPECT_NEAR(v.m_fZ, 0.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(v.m_fY, 0.0f);
+    result.ResetCells();
+    EXPECT_EQ(result.m_vLevels[1].m_fHighestTotal, 0.0f);
+    EXPECT_TRUE(result.m_vLevels[1].m_vCells[24].m_bInvalid);
+}
+
+// An overlapping neighbour makes every candidate with a relative velocity of squared length at
+// least 1e-4 pay t2, the time to leave the overlap along it; slower ones pay nothing, and
+// candidates out of reach are left unscored.
+TEST(RVOResult, OverlapPaysTheTimeToLeaveIt)
+{
+    qCRVOSettings settings;
+    settings.m_fPenetrationWeight = 1.0f;
+    qCRVOResult result;
+    result.SetSettings(&settings);
+    result.m_fRadius = 0.5f;
+    result.SetMaxSpeed(1.0f);
+    const auto overlapping = Node({0.5f, 0.0f, 0.0f}, 0.5f);
+    qCTVector<const qCGpn*> nodes;
+    nodes.Append(overlapping.get());
+    result.SetObstacles(nodes);
+    ASSERT_EQ(result.m_uObstacleCount, 1u);
+    qCRVOResultSample grid;
+    grid.SetSideCount(5);
+    grid.m_fCellSize = 1.0f;
+    for (u32 i = 0; i < grid.GetCellCount(); ++i)
+    {
+        result.ScoreCell(grid, i);
+        i32 a = 0, b = 0;
+        grid.IndexToCell(i, a, b);
+        const f32 wx = f32(a), wz = f32(b);
+        const f32 aa = wx * wx + wz * wz;
+        const qCRVOResultCell& cell = grid.m_vCells[i];
+        // Beyond cell size + maximum speed a candidate is not scored.
+        ASSERT_EQ(cell.m_bInvalid, aa > 4.0f) << i;
+        if (cell.m_bInvalid)
+            continue;
+        if (aa < 1e-4f)
+        {
+            EXPECT_EQ(cell.m_fPenetration, 0.0f);
+            EXPECT_EQ(cell.m_fTimeToImpact, 0.0f);
+            continue;
+        }
+        const f32 bb = 0.5f * wx;
+        const f32 t2 = (bb + std::sqrt(bb * bb + 0.75f * aa)) / aa;
+        EXPECT_FLOAT_EQ(cell.m_fPenetration, t2) << i;
+        EXPECT_EQ(cell.m_fTimeToImpact, 0.0f) << i;
+    }
+}
+
+// Heading straight at a standing neighbour, the agent turns aside rather than slowing into it.
+TEST(RVOResult, HeadOnNeighbourIsPassedAside)
+{
+    qCRVOSettings settings;
+    qCRVOResult result;
+    result.SetSettings(&settings);
+    result.m_fRadius = 0.5f;
+    result.SetMaxSpeed(2.0f);
+    result.SetVelocity({0.0f, 0.0f, 2.0f});
+    result.SetPreferredVelocity({0.0f, 0.0f, 2.0f});
+    const auto ahead = Node({0.0f, 0.0f, 2.5f}, 0.5f);
+    qCTVector<const qCGpn*> nodes;
+    nodes.Append(ahead.get());
+    result.SetObstacles(nodes);
+    const qCVec3 v = result.Solve();
+    EXPECT_GT(std::fabs(v.m_fX), 0.3f);
+    EXPECT_EQ(result.m_v3ChosenVelocity, v);
+    // The same run in other units gives the same answer in those units.
+    qCRVOSettings scaled;
+    scaled.m_fVelocityScale = 2.0f;
+    qCRVOResult other;
+    other.SetSettings(&scaled);
+    other.m_fRadius = 0.5f;
+    other.SetMaxSpeed(1.0f);
+    other.SetVelocity({0.0f, 0.0f, 1.0f});
+    other.SetPreferredVelocity({0.0f, 0.0f, 1.0f});
+    other.SetObstacles(nodes);
+    const qCVec3 w = other.Solve();
+    EXPECT_NEAR(w.m_fX * 2.0f, v.m_fX, 1e-5f);
+    EXPECT_NEAR(w.m_fZ * 2.0f, v.m_fZ, 1e-5f);
+}
+
+// Stored data may carry counts the editor refuses: the solve answers the preferred velocity.
+TEST(RVOResult, NoLevelOrNoCellKeepsThePreferredVelocity)
+{
+    for (const u32 levels : {0u, 3u})
+    {
+        qCRVOSettings settings;
+        settings.m_uAdaptiveIteration = levels;
+        settings.m_uCellSideCount = levels ? 0u : 7u;
+        qCRVOResult result;
+        result.SetSettings(&settings);
+        result.SetMaxSpeed(1.0f);
+        result.SetPreferredVelocity({1.0f, 0.0f, 0.0f});
+        const auto node = Node({2.0f, 0.0f, 0.0f}, 0.5f);
+        qCTVector<const qCGpn*> nodes;
+        nodes.Append(node.get());
+        result.SetObstacles(nodes);
+        EXPECT_EQ(result.Solve(), (qCVec3{1.0f, 0.0f, 0.0f}));
+    }
+}
+} // namespace RVOResultTest
