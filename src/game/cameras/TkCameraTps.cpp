@@ -1,0 +1,448 @@
+#include "game/cameras/TkCameraTps.h"
+
+#include "app/PerformanceProfile.h"
+#include "cameras/StoredVersion.h"
+#include "game_objects/PosRotGo.h"
+#include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
+#include "kernel/text/Format.h"
+#include "meta/MetaClass.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr f32 kTpsPi = 3.14159265f;
+constexpr f32 kTpsCeilingNormalY = -0.939693f; // -cos 20 degrees
+
+void FillTpsCamera(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetVersion(qCTkCameraTpsGo::kVersionMajor, qCTkCameraTpsGo::kVersionMinor);
+    meta->SetLabel("Tiklins Camera TPS"_qs);
+}
+
+// Positional entries of the stored layout. Each entry is exchanged only when the stored minor lies
+// in its range; entries that old files held and that nothing reads any more go into scratch. The
+// first refusal stops every later entry.
+struct qSTpsEntries
+{
+    qISerializer& s;
+    u32 v;
+    bool ok = true;
+
+    bool In(u32 from, u32 to) const { return ok && v >= from && v <= to; }
+    void F(f32& x, u32 from = 0) { if (In(from, ~0u)) ok = s.SerializeFloat(x, nullptr); }
+    void B(bool& x, u32 from = 0) { if (In(from, ~0u)) ok = s.SerializeBool(x, nullptr); }
+    void U(u32& x, u32 from = 0) { if (In(from, ~0u)) ok = s.SerializeUInt(x, nullptr); }
+    void V3(qCVec3& x, u32 from = 0)
+    {
+        F(x.m_fX, from);
+        F(x.m_fY, from);
+        F(x.m_fZ, from);
+    }
+    template <class T>
+    void Obj(T& x, u32 from = 0) { if (In(from, ~0u)) ok = x.Serialize(s); }
+    void DropF(u32 from, u32 to, u32 n = 1)
+    {
+        for (u32 i = 0; i < n && In(from, to); ++i)
+        {
+            f32 t = 0.0f;
+            ok = s.SerializeFloat(t, nullptr);
+        }
+    }
+    void DropB(u32 from, u32 to, u32 n = 1)
+    {
+        for (u32 i = 0; i < n && In(from, to); ++i)
+        {
+            bool t = false;
+            ok = s.SerializeBool(t, nullptr);
+        }
+    }
+    void DropU(u32 from, u32 to)
+    {
+        if (In(from, to))
+        {
+            u32 t = 0;
+            ok = s.SerializeUInt(t, nullptr);
+        }
+    }
+    void DropI(u32 from, u32 to)
+    {
+        if (In(from, to))
+        {
+            i32 t = 0;
+            ok = s.SerializeInt(t, nullptr);
+        }
+    }
+    // A counted run: the count is written as n; on reading the stored count decides how many
+    // elements are read, the first n are kept and the rest read into scratch.
+    template <class T>
+    void Counted(T* items, u32 n, u32 from)
+    {
+        if (!In(from, ~0u))
+            return;
+        u32 count = n;
+        ok = qPerformanceProfileDetail::ArrayLength(s, count, n);
+        for (u32 i = 0; ok && i < count; ++i)
+        {
+            if (i < n)
+                ok = Exchange(items[i]);
+            else
+            {
+                T scratch{};
+                ok = Exchange(scratch);
+            }
+        }
+    }
+    bool Exchange(bool& x) { return s.SerializeBool(x, nullptr); }
+    bool Exchange(qCFloatPerformanceProfileValue& x) { return s.SerializeObject(x, nullptr); }
+};
+} // namespace
+
+Q_META_CLASS_REGISTER(qCTkCameraTpsGo, qCBasicCameraGo, MetaClassOption_NoCopy, &FillTpsCamera)
+
+const char* qSTkCameraTpsAtBehavior::Label(u32 value)
+{
+    static const char* const kLabels[Count] = {"Camera dragged by target, always",
+                                               "Camera dragged by target, only when no input left/right",
+                                               "Fixed Camera At XZ"};
+    return value < Count ? kLabels[value] : "";
+}
+
+const char* qSTkCameraTpsAtBehavior::Help(u32 value)
+{
+    static const char* const kHelp[Count] = {
+        "- Camera dragged by target, always :\n  The camera will be passively dragged by the target when the target "
+        "moves away (or pushed, if the target is coming at the camera).\n  The camera will then minimize its positions "
+        "changes, and will naturally ends aligned behind the target when the target moves away.\n",
+        "- Camera dragged by target, only when no input Left/Right :\n  Same as Camera-dragged-by-target-always, BUT, "
+        "only when the player DOES NOT use the camera stick to move the camera Left/Right.\n",
+        "- Fixed Camera At XZ :\n  The camera will keep its horizontal At vector unchanged whatever the target moves "
+        "(except if obstructions and avoidance happen, or if the player actively moves the camera with the stick).\n  "
+        "This means that the horizontal look-at direction of the camera is always the same if 'unobstructed' and "
+        "'untouched'."};
+    return value < Count ? kHelp[value] : "";
+}
+
+qCTkCameraTpsGo::qCTkCameraTpsGo()
+{
+    InitialiseSettings();
+}
+
+qCTkCameraTpsGo::~qCTkCameraTpsGo() = default;
+
+void qCTkCameraTpsGo::InitialiseSettings()
+{
+    if (m_fMaxDistance < m_fMinDistance)
+        std::swap(m_fMinDistance, m_fMaxDistance);
+    m_oFar.SetAll(150.0f);
+    ResetFarOverrides();
+    const qCVec2 unit(0.0f, 1.0f);
+    m_oLookAtOffsetCurve.SetRange(unit);
+    m_oLookAtOffsetCurve.ResetToLinear();
+    m_oDistanceCurve.SetRange(unit);
+    m_oDistanceCurve.ResetToLinear();
+    m_oStickResponseCurve.SetRange(unit);
+    m_oStickResponseCurve.ResetToEaseIn();
+    ApplyFilterPresets();
+}
+
+void qCTkCameraTpsGo::ApplyFilterPresets()
+{
+    m_oAvoidanceFilter.SetPreset(kAvoidancePreset);
+    m_oCollisionFilter.SetPreset(kCollisionPreset);
+}
+
+void qCTkCameraTpsGo::ResetFarOverrides()
+{
+    for (u32 i = 0; i < kFarOverrideCount; ++i)
+    {
+        m_abFarOverride[i] = false;
+        for (u32 p = 0; p < kPerformanceProfileCount; ++p)
+            m_aoFarOverride[i].GetForProfile(p) = m_oFar.GetForProfile(p);
+    }
+}
+
+bool qCTkCameraTpsGo::Serialize(qISerializer& s)
+{
+    if (!qCBasicCameraGo::Serialize(s))
+        return false;
+    u32 minor = kVersionMinor;
+    if (!ReadStoredMinor(s, kTypeId, kVersionMinor, "qCTkCameraTpsGo", GetName().CStr(), minor))
+        return false;
+    const bool reading = !s.IsSaving() && !s.IsReleasing();
+    const auto upgrade = [&](u32 upTo) { return reading && minor <= upTo; };
+    qSTpsEntries e{s, minor};
+    f32 legacyFar = m_oFar.Get();
+
+    e.Obj(m_oTarget);
+    if (e.In(0, 9))
+    {
+        qCTGoPtrImpl<qCGameObject> dropped(this, 3);
+        e.DropB(0, 9);
+        e.Obj(dropped);
+    }
+    e.V3(m_v3PivotOffset);
+    e.V3(m_v3LookAtOffsetHigh);
+    e.F(m_fMinDistance);
+    e.F(m_fMaxDistance);
+    e.DropF(0, 23, 2);
+    e.F(m_fStickYawSpeed);
+    e.F(m_fStickPitchSpeed);
+    e.DropB(0, 14);
+    e.F(m_fMinElevation);
+    e.F(m_fMaxElevation);
+    e.DropI(0, 2);
+    e.DropF(0, 23);
+    e.DropB(0, 23);
+    e.DropI(0, 2);
+    e.DropF(0, 23);
+    e.DropB(0, 23);
+    e.DropB(0, 34);
+    e.DropF(0, 34);
+    e.DropF(0, 23);
+    e.DropB(0, 23);
+    e.DropF(0, 23);
+    e.DropB(0, 23);
+    e.B(m_bObstructionAvoidance);
+    e.DropF(0, 23);
+    e.Obj(m_oAvoidanceFilter);
+    e.F(m_fFov, 1);
+    e.Obj(m_oStickResponseCurve, 2);
+    e.Obj(m_oDistanceCurve, 2);
+    e.DropF(4, 34);
+    e.DropF(5, 34);
+    e.DropB(5, 34);
+    e.DropF(5, 34);
+    e.DropB(5, 34);
+    e.DropF(6, 23);
+    e.DropF(7, 26);
+    e.DropF(8, 34);
+    e.DropB(8, 34);
+    e.DropF(9, 34, 2);
+    e.F(m_fPivotHeight, 11);
+    e.DropB(12, 12, 2);
+    e.F(m_fHeightStiffness, 12);
+    e.F(m_fHeightFastStiffness, 12);
+    e.F(m_fSpareAngle, 12);
+    e.F(m_fDownObstructionHeight, 12);
+    e.F(m_fCeilingNormalY, 12);
+    e.F(m_fCameraRadius, 12);
+    if (e.ok && upgrade(11))
+        m_fPivotHeight = 1.2f;
+    if (e.ok && upgrade(12))
+        m_oAvoidanceFilter.SetPreset(kAvoidancePreset);
+    e.F(m_fEyeStiffness, 14);
+    e.F(m_fInputEyeStiffness, 14);
+    e.F(m_fLookAtStiffness, 14);
+    e.F(m_fFocusStickDeadZone, 15);
+    e.DropF(16, 23);
+    e.DropU(17, 23);
+    e.DropB(17, 23);
+    e.DropU(17, 23);
+    e.DropB(17, 23);
+    e.F(m_fFocusDistance, 18);
+    e.DropF(19, 23);
+    e.F(m_fFocusYawSpeedMax, 20);
+    e.B(m_bFocusNeedsObjectInReach, 21);
+    e.B(m_bExtraDistanceAllowed, 22);
+    e.F(m_fExtraDistance, 22);
+    e.B(m_bAutoAlign, 23);
+    e.F(m_fAutoAlignMaxAngle, 23);
+    e.F(m_fAutoAlignRearmDistance, 23);
+    e.F(m_fAutoAlignMinAngle, 23);
+    e.F(m_fAutoAlignSpeedMax, 23);
+    e.F(m_fAutoAlignSpeedMin, 23);
+    e.F(m_fFocusFacingAngle, 25);
+    e.F(m_fFocusMinAngle, 25);
+    e.F(m_fFocusYawSpeedMin, 25);
+    if (e.ok && upgrade(24))
+        m_fFocusYawSpeedMin = m_fFocusYawSpeedMax;
+    e.F(m_fNear, 26);
+    if (e.In(26, 49))
+        e.F(legacyFar);
+    e.B(m_bSpeedPullBack, 28);
+    e.F(m_fSpeedPullBackMax, 28);
+    e.F(m_fSpeedPullBackMargin, 28);
+    e.B(m_bKeepTargetInView, 29);
+    e.V3(m_v3LookAtOffsetLow, 30);
+    e.Obj(m_oLookAtOffsetCurve, 31);
+    if (e.ok && upgrade(31))
+    {
+        m_oLookAtOffsetCurve.ResetToLinear();
+        m_v3LookAtOffsetLow = m_v3LookAtOffsetHigh;
+    }
+    e.B(m_bAutoPitch, 33);
+    e.F(m_fAutoPitchMinSpeed, 33);
+    e.F(m_fAutoPitchRearmDistance, 33);
+    e.F(m_fAutoPitchMinElevation, 33);
+    e.F(m_fAutoPitchMaxElevation, 33);
+    e.F(m_fAutoPitchSpeedMin, 33);
+    e.F(m_fAutoPitchSpeedMax, 33);
+    e.B(m_bAutoPitchSkipOnVerticalInput, 34);
+    u32 atBehavior = m_eAtBehavior;
+    e.U(atBehavior, 36);
+    if (e.ok && atBehavior != m_eAtBehavior)
+    {
+        // An unknown behaviour would steer nothing: keep the one we had and say so.
+        if (atBehavior < qSTkCameraTpsAtBehavior::Count)
+            m_eAtBehavior = atBehavior;
+        else
+            qLogWarn("qCTkCameraTpsGo '%s': at-behavior %u is out of range, keeping %u", GetName().CStr(), atBehavior,
+                     m_eAtBehavior);
+    }
+    if (e.ok && upgrade(36))
+        m_fCameraRadius = 0.4f;
+    e.B(m_bDragSwitch, 38);
+    e.F(m_fDragSwitchSpeed, 38);
+    e.B(m_bDragSwitchNeedsInput, 38);
+    e.F(m_fObstructionRearmDistance, 39);
+    e.F(m_fDragReturnDistance, 40);
+    e.B(m_bDragReturnWhenStill, 41);
+    e.F(m_fDragInputHoldTime, 42);
+    e.F(m_fMouseYawSpeedMin, 43);
+    e.F(m_fMouseYawSpeedMax, 43);
+    e.F(m_fMousePitchSpeedMin, 43);
+    e.F(m_fMousePitchSpeedMax, 43);
+    e.B(m_bSpecialMoves, 44);
+    e.F(m_fBumperMaxElevation, 44);
+    e.F(m_fBumperSpeedMin, 44);
+    e.F(m_fBumperSpeedMax, 44);
+    e.F(m_fSprintJumpMaxElevation, 44);
+    e.F(m_fSprintJumpSpeedMin, 44);
+    e.F(m_fSprintJumpSpeedMax, 44);
+    e.F(m_fSprintJumpLockReleaseHeight, 44);
+    e.F(m_fSplashJump0MaxElevation, 44);
+    e.F(m_fSplashJumpSpeedMin, 44);
+    e.F(m_fSplashJumpSpeedMax, 44);
+    e.B(m_bBumpFastHeightCatchUp, 45);
+    e.B(m_bSprintJumpFastHeightCatchUp, 45);
+    e.F(m_fSplashJump1MaxElevation, 46);
+    e.F(m_fSplashJump2MaxElevation, 46);
+    e.B(m_bFlyAutoPitch, 47);
+    e.F(m_fFlyAutoPitchMinElevation, 47);
+    e.F(m_fFlyAutoPitchMaxElevation, 47);
+    e.F(m_fSprintAutoAlignSpeedMin, 47);
+    e.F(m_fSprintAutoAlignSpeedMax, 47);
+    if (e.ok && upgrade(47))
+    {
+        m_fFlyAutoPitchMinElevation = 35.0f * kTpsPi / 180.0f;
+        m_fFlyAutoPitchMaxElevation = 70.0f * kTpsPi / 180.0f;
+    }
+    e.B(m_bSprintAutoAlignDelay, 48);
+    e.F(m_fSprintAutoAlignDelay, 49);
+    if (e.ok && upgrade(49))
+        m_oFar.SetAll(legacyFar);
+    if (e.In(50, ~0u))
+        e.ok = s.SerializeObject(m_oFar, nullptr);
+    if (e.ok && upgrade(50))
+        ResetFarOverrides();
+    e.Counted(m_abFarOverride, kFarOverrideCount, 51);
+    e.Counted(m_aoFarOverride, kFarOverrideCount, 51);
+    e.F(m_fYawRecoverySpeedMin, 52);
+    e.F(m_fYawRecoverySpeedMax, 52);
+    if (e.ok && upgrade(53))
+    {
+        m_fCeilingNormalY = kTpsCeilingNormalY;
+        m_fYawRecoverySpeedMin = 0.7f * kTpsPi;
+        m_fYawRecoverySpeedMax = kTpsPi;
+    }
+    e.F(m_fSpareFactor, 54);
+    if (e.ok && upgrade(55))
+        m_fDownObstructionHeight =
+            std::clamp(m_fDownObstructionHeight, 0.0f, std::max(0.0f, m_fPivotHeight - m_fCameraRadius));
+    e.F(m_fDistanceRecoverySpeedMin, 56);
+    e.F(m_fDistanceRecoverySpeedMax, 56);
+    e.Obj(m_oCollisionFilter, 56);
+    if (e.ok && upgrade(57))
+        ApplyFilterPresets();
+    e.F(m_fSideAvoidanceRearmDistance, 58);
+    e.F(m_fKeepInViewRadius, 59);
+    e.F(m_fSpareHeight, 60);
+    e.F(m_fAvoidanceRearmDistance, 61);
+    e.F(m_fStuckMaxTime, 62);
+    e.F(m_fStuckNearFactor, 62);
+    e.F(m_fStuckVerticalDot, 62);
+    e.F(m_fStuckHorizontalDot, 62);
+    e.F(m_fStuckFarFactor, 62);
+    if (e.ok && upgrade(61))
+    {
+        m_fPivotHeight = 1.2f;
+        m_fCameraRadius = 0.4f;
+        m_bKeepTargetInView = true;
+        m_fKeepInViewRadius = 1.5f;
+        m_fDistanceRecoverySpeedMin = 5.0f;
+        m_fDistanceRecoverySpeedMax = 7.0f;
+        m_fAvoidanceRearmDistance = 10.0f;
+        m_fDownObstructionHeight = 0.4f;
+        m_fSpareFactor = 1.0f;
+        m_fCeilingNormalY = kTpsCeilingNormalY;
+        m_fObstructionRearmDistance = 3.0f;
+        m_fYawRecoverySpeedMin = 0.7f * kTpsPi;
+        m_fYawRecoverySpeedMax = kTpsPi;
+        m_fSideAvoidanceRearmDistance = 1.5f;
+        m_fStuckMaxTime = 1.5f;
+        m_fStuckNearFactor = 1.3f;
+        m_fStuckVerticalDot = 0.01f;
+        m_fStuckHorizontalDot = 0.2f;
+        m_fStuckFarFactor = 1.7f;
+        ApplyFilterPresets();
+    }
+    if (e.ok && upgrade(62))
+        m_fStuckMaxTime = 4.0f;
+    e.F(m_fStuckVerticalTime, 63);
+    e.F(m_fStuckHorizontalTime, 63);
+    e.F(m_fElevationRecoverySpeedMin, 64);
+    e.F(m_fElevationRecoverySpeedMax, 64);
+    e.F(m_fStuckHeightRatio, 65);
+    e.F(m_fStuckHeightTime, 65);
+    e.F(m_fStuckHeightMaxSide, 66);
+    e.F(m_fOnScreenLowHeight, 67);
+    e.F(m_fOnScreenHighHeight, 67);
+    e.B(m_bMouseEyeSmoothing, 68);
+    e.F(m_fMouseEyeStiffness, 68);
+    e.F(m_fExtraDistanceMinElevation, 69);
+    e.F(m_fExtraDistanceMaxElevation, 69);
+    e.B(m_bFocusIgnoredWithExtraDistance, 70);
+    e.B(m_bFollowTeleports, 71);
+    e.B(m_bSpeedPullBackRaise, 72);
+    if (e.ok && upgrade(72))
+        m_bSpeedPullBackRaise = false;
+    e.B(m_bKeepHeightOnLanding, 74);
+    if (!e.ok)
+        return false;
+    CheckLensLimits();
+    return true;
+}
+
+std::vector<std::string> qCTkCameraTpsGo::CheckLensLimits() const
+{
+    struct Limit
+    {
+        f32 value;
+        bool below;
+        f32 limit;
+        const char* text;
+    };
+    const f32 far = m_oFar.Get();
+    const Limit limits[] = {
+        {m_fFov, true, 10.0f, "qCTkCameraTpsGo : the Min FOV of a camera TPS for the Tiklins game is {} degrees (current value : {})."},
+        {m_fFov, false, 45.0f, "qCTkCameraTpsGo : the MAX FOV of a camera TPS for the Tiklins game is {} degrees (current value : {})."},
+        {m_fNear, true, 0.3f, "qCTkCameraTpsGo : the Min NEAR of a camera TPS for the Tiklins game is {} m (current value : {})."},
+        {m_fNear, false, 0.3f, "qCTkCameraTpsGo : the MAX NEAR of a camera TPS for the Tiklins game is {} m (current value : {})."},
+        {far, true, 0.31f, "qCTkCameraTpsGo : the Min FAR of a camera TPS for the Tiklins game is {} m (current value : {})."},
+        {far, false, 1000.0f, "qCTkCameraTpsGo : the MAX FAR of a camera TPS for the Tiklins game is {} m (current value : {})."},
+    };
+    std::vector<std::string> warnings;
+    for (const Limit& l : limits)
+    {
+        if (l.below ? !(l.value < l.limit) : !(l.value > l.limit))
+            continue;
+        qCTString<qChar> text;
+        FormatText(text, l.text, l.limit, l.value);
+        qLogWarn("%s", text.CStr());
+        warnings.emplace_back(text.CStr());
+    }
+    return warnings;
+}

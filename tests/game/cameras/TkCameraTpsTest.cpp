@@ -1,0 +1,197 @@
+#include "game/cameras/TkCameraTps.h"
+
+#include "app/PerformanceProfile.h"
+#include "game/player/TkPhysicLayers.h"
+#include "game_objects/RoundTripTestSupport.h"
+#include "meta/MetaRegistry.h"
+#include "serialisation/RecordingSerializerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace
+{
+// A "file" of any stored minor: every float read is the next of 1, 2, 3..., every bool true and
+// every count the given one, so a field that was read differs from its default and from its
+// neighbours, and the upgrades show as the values they leave.
+class CFillLoader : public qISerializer
+{
+public:
+    CFillLoader(u32 minor, u32 count) : m_uMinor(minor), m_uCount(count) {}
+
+    bool IsSaving() const override { return false; }
+    bool Read(qCTkCameraTpsGo& camera)
+    {
+        if (!_EnterLevel())
+            return false;
+        if (qCTMap<u32, qSClassInfo>* map = _GetLevelMap())
+            for (const qIMetaClass* meta = camera.GetMetaClass(); meta; meta = meta->GetBaseClass())
+            {
+                const qSClassVersion v = meta->GetVersion();
+                const bool camera = meta->GetTypeId() == qCTkCameraTpsGo::kTypeId;
+                *map->InsertKey(meta->GetTypeId()) = qSClassInfo{v.m_u16Major, camera ? m_uMinor : v.m_u16Minor};
+            }
+        const bool ok = camera.Serialize(*this);
+        _LeaveLevel();
+        return ok;
+    }
+    bool SerializeData(void*, u32, const char*) override { return false; }
+    bool SerializeWideChars(qCharW* chars, u32 count, const char*) override { return count && !(chars[0] = 0); }
+    bool SerializeChars(qChar* chars, u32 length, const char*) override { return length && !(chars[0] = 0); }
+    bool SerializeWideString(qCTString<qCharW>& value, const char*) override { value.Clear(); return true; }
+    bool SerializeString(qCTString<qChar>& value, const char*) override { value.Clear(); return true; }
+    bool SerializeUChar(u8& v, const char*) override { v = 0; return true; }
+    bool SerializeBool(bool& v, const char*) override { v = true; return true; }
+    bool SerializeFloat(float& v, const char*) override { v = m_fNext++; return true; }
+    bool SerializeUInt64(u64& v, const char*) override { v = 0; return true; }
+    bool SerializeInt64(i64& v, const char*) override { v = 0; return true; }
+    bool SerializeUInt(u32& v, const char*) override { v = m_uCount; return true; }
+    bool SerializeInt(i32& v, const char*) override { v = 0; return true; }
+    bool SerializeObject(qISerializable& object, const char*) override { return object.Serialize(*this); }
+    bool SerializeReference(qISerializable** object, const char*) override { *object = nullptr; return true; }
+    qSClassVersion GetVersion() const override { return {1, 16}; }
+
+private:
+    u32 m_uMinor;
+    u32 m_uCount;
+    f32 m_fNext = 1.0f;
+};
+
+constexpr f32 kDeg = 3.14159265f / 180.0f;
+
+class TkCameraTpsTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        EnsureMetaStarted();
+        qSTkPhysicLayers::DefineGamePhysicLayersAndFlags();
+    }
+};
+
+bool AllFar(const qCFloatPerformanceProfileValue& far, f32 value)
+{
+    for (u32 p = 0; p < kPerformanceProfileCount; ++p)
+        if (far.GetForProfile(p) != value)
+            return false;
+    return true;
+}
+} // namespace
+
+TEST_F(TkCameraTpsTest, RegistrationDefaultsAndFullRoundTrip)
+{
+    qIMetaClass* meta = qCTkCameraTpsGo::GetStaticMetaClass();
+    ASSERT_TRUE(IsMetaClassReady(meta));
+    EXPECT_EQ(meta->GetTypeId(), 0x13FA7C2Au);
+    EXPECT_EQ(meta->GetLabel(), "Tiklins Camera TPS"_qs);
+    EXPECT_EQ(meta->GetVersion().m_u16Minor, 74);
+
+    qCTkCameraTpsGo fresh;
+    EXPECT_LT(fresh.m_fMinDistance, fresh.m_fMaxDistance);
+    EXPECT_TRUE(AllFar(fresh.m_oFar, 150.0f));
+    EXPECT_TRUE(AllFar(fresh.m_aoFarOverride[14], 150.0f));
+    // Both filters come from the camera presets of the game's physics flags.
+    EXPECT_EQ(fresh.m_oAvoidanceFilter.m_iPresetId, qCTkCameraTpsGo::kAvoidancePreset);
+    EXPECT_EQ(fresh.m_oCollisionFilter.m_iPresetId, qCTkCameraTpsGo::kCollisionPreset);
+    EXPECT_TRUE(fresh.CheckLensLimits().empty());
+
+    ExpectByteIdenticalRoundTrips<qCTkCameraTpsGo>([](qCTkCameraTpsGo& c) {
+        c.m_oTarget.SetPath("Player"_qs);
+        c.m_v3LookAtOffsetLow = qCVec3(0, 0.5f, 0);
+        c.m_fMaxDistance = 9.0f;
+        c.m_eAtBehavior = qSTkCameraTpsAtBehavior::FixedAtXZ;
+        c.m_abFarOverride[3] = true;
+        c.m_aoFarOverride[3].SetAll(80.0f);
+        c.m_oFar.GetForProfile(2) = 200.0f;
+        c.m_fStuckHeightMaxSide = 0.07f;
+        c.m_bKeepHeightOnLanding = false;
+        c.m_v3InitialPosition = qCVec3(1, 2, 3);
+    });
+}
+
+TEST_F(TkCameraTpsTest, OldFilesTakeTheirUpgrades)
+{
+    struct Case
+    {
+        u32 minor;
+        const char* what;
+        std::function<bool(const qCTkCameraTpsGo&)> holds;
+    };
+    const Case cases[] = {
+        {11, "the pivot height of files before it existed",
+         [](const qCTkCameraTpsGo& c) { return c.m_fPivotHeight == 1.2f; }},
+        {24, "the focus speed near the goal is the far one",
+         [](const qCTkCameraTpsGo& c) { return c.m_fFocusYawSpeedMin == c.m_fFocusYawSpeedMax; }},
+        {30, "the low look-at offset copies the high one",
+         [](const qCTkCameraTpsGo& c) {
+             return c.m_v3LookAtOffsetLow.m_fY == c.m_v3LookAtOffsetHigh.m_fY && c.m_v3LookAtOffsetHigh.m_fY > 1.0f;
+         }},
+        {40, "the old far float fills every profile and every override",
+         [](const qCTkCameraTpsGo& c) {
+             const f32 far = c.m_oFar.GetForProfile(0);
+             bool ok = far != 150.0f && AllFar(c.m_oFar, far);
+             for (u32 i = 0; i < qCTkCameraTpsGo::kFarOverrideCount; ++i)
+                 ok = ok && AllFar(c.m_aoFarOverride[i], far) && !c.m_abFarOverride[i];
+             return ok;
+         }},
+        {47, "the flying band is 35 to 70 degrees",
+         [](const qCTkCameraTpsGo& c) {
+             return std::fabs(c.m_fFlyAutoPitchMinElevation - 35 * kDeg) < 1e-6f &&
+                    std::fabs(c.m_fFlyAutoPitchMaxElevation - 70 * kDeg) < 1e-6f;
+         }},
+        {55, "the down obstruction height stays under the pivot less the radius",
+         [](const qCTkCameraTpsGo& c) {
+             return c.m_fDownObstructionHeight <= std::max(0.0f, c.m_fPivotHeight - c.m_fCameraRadius);
+         }},
+        {61, "the avoidance values get back their defaults",
+         [](const qCTkCameraTpsGo& c) {
+             return c.m_fPivotHeight == 1.2f && c.m_fCameraRadius == 0.4f && c.m_fStuckMaxTime == 4.0f &&
+                    c.m_fCeilingNormalY == -0.939693f && c.m_fStuckFarFactor == 1.7f;
+         }},
+        {72, "the pull-back raise is off", [](const qCTkCameraTpsGo& c) { return !c.m_bSpeedPullBackRaise; }},
+        {74, "every field read as stored",
+         [](const qCTkCameraTpsGo& c) { return c.m_bSpeedPullBackRaise && c.m_fStuckHeightMaxSide > 10.0f; }},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.what);
+        qCTkCameraTpsGo camera;
+        CFillLoader file(k.minor, 0);
+        ASSERT_TRUE(file.Read(camera)) << k.minor;
+        EXPECT_TRUE(k.holds(camera)) << "version " << k.minor;
+    }
+}
+
+TEST_F(TkCameraTpsTest, TheOverrideCountDecidesHowManyAreRead)
+{
+    for (const u32 count : {3u, 20u})
+    {
+        qCTkCameraTpsGo camera;
+        CFillLoader file(74, count);
+        ASSERT_TRUE(file.Read(camera));
+        const u32 kept = std::min(count, qCTkCameraTpsGo::kFarOverrideCount);
+        for (u32 i = 0; i < qCTkCameraTpsGo::kFarOverrideCount; ++i)
+            EXPECT_EQ(camera.m_abFarOverride[i], i < kept) << count << " stored, entry " << i;
+        // The entries after the first 15 were read into scratch: the fields after them still
+        // come from their own entries.
+        EXPECT_GT(camera.m_fStuckHeightMaxSide, 10.0f);
+    }
+}
+
+TEST_F(TkCameraTpsTest, LensLimitsWarnAndChangeNothing)
+{
+    qCTkCameraTpsGo camera;
+    camera.m_fFov = 50.0f;
+    camera.m_fNear = 0.1f;
+    camera.m_oFar.SetAll(2000.0f);
+    const std::vector<std::string> warnings = camera.CheckLensLimits();
+    ASSERT_EQ(warnings.size(), 3u);
+    EXPECT_EQ(warnings[0],
+              "qCTkCameraTpsGo : the MAX FOV of a camera TPS for the Tiklins game is 45 degrees (current value : 50).");
+    EXPECT_NE(warnings[1].find("Min NEAR"), std::string::npos);
+    EXPECT_NE(warnings[2].find("MAX FAR"), std::string::npos);
+    EXPECT_EQ(camera.m_fFov, 50.0f);
+    EXPECT_EQ(qSTkCameraTpsAtBehavior::Label(2), std::string("Fixed Camera At XZ"));
+}
