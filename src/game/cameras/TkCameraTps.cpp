@@ -446,3 +446,202 @@ std::vector<std::string> qCTkCameraTpsGo::CheckLensLimits() const
     }
     return warnings;
 }
+
+// --- Spring -------------------------------------------------------------------------------------
+
+void qSTkCameraSpring::SetStiffness(f32 k)
+{
+    m_fStiffness = k;
+    m_fDamping = 2.0f * std::sqrt(std::max(k, 0.0f));
+    m_fMaxStep = k < 1000.0f ? 1.0f / 60.0f : (1.0f / 60.0f) / (k / 1000.0f);
+}
+
+void qSTkCameraSpring::ResetTo(const qCVec3& point)
+{
+    m_v3Position = point;
+    m_v3Goal = point;
+    m_v3Velocity = qCVec3(0.0f, 0.0f, 0.0f);
+}
+
+const qCVec3& qSTkCameraSpring::Update(const qCVec3& goal, f32 time)
+{
+    m_v3Goal = goal;
+    const auto small = [](const qCVec3& v, f32 axis, f32 squared) {
+        return std::fabs(v.m_fX) <= axis && std::fabs(v.m_fY) <= axis && std::fabs(v.m_fZ) <= axis &&
+               v.GetSquaredNorm() <= squared;
+    };
+    while (time > 0.0f)
+    {
+        const f32 h = std::min(m_fMaxStep, time);
+        if (small(m_v3Position - goal, 0.001f, 1e-6f))
+            m_v3Position = goal;
+        if (small(m_v3Velocity, 0.01f, 1e-4f))
+            m_v3Velocity = qCVec3(0.0f, 0.0f, 0.0f);
+        m_v3Velocity += ((goal - m_v3Position) * m_fStiffness - m_v3Velocity * m_fDamping) * h;
+        if (m_bClampSpeed && m_v3Velocity.GetNorm() > m_fMaxSpeed)
+            m_v3Velocity = m_v3Velocity * (m_fMaxSpeed / m_v3Velocity.GetNorm());
+        m_v3Position += m_v3Velocity * h;
+        time -= h;
+    }
+    return m_v3Position;
+}
+
+// --- Framing ------------------------------------------------------------------------------------
+
+f32 qCTkCameraTpsGo::ElevationOf(const qCVec3& v)
+{
+    const f32 length = v.GetNorm();
+    if (!(length > 0.0f))
+        return 0.0f;
+    return std::acos(std::clamp(v.m_fY / length, -1.0f, 1.0f));
+}
+
+namespace
+{
+// The share of the elevation range below e, 0 at the minimum elevation.
+f32 ElevationShare(f32 e, f32 min, f32 max)
+{
+    return std::clamp((e - min) / (max - min), 0.0f, 1.0f);
+}
+} // namespace
+
+f32 qCTkCameraTpsGo::DistanceForElevation(f32 elevation) const
+{
+    f32 d;
+    if (m_fMinDistance == m_fMaxDistance || m_fMinElevation == m_fMaxElevation)
+        d = (m_fMinDistance + m_fMaxDistance) * 0.5f;
+    else
+    {
+        const f32 t = ElevationShare(elevation, m_fMinElevation, m_fMaxElevation);
+        const f32 w = std::max(0.0f, m_oDistanceCurve.GetPointAt(std::clamp(1.0f - t, 0.0f, 1.0f)).m_fY);
+        d = m_fMinDistance + (m_fMaxDistance - m_fMinDistance) * w;
+    }
+    if (m_bWorldCameraFlag && m_bExtraDistanceAllowed)
+        d += std::min(d - m_fMinDistance, m_fExtraDistance);
+    return d;
+}
+
+qCVec3 qCTkCameraTpsGo::GetLookAtOffsetForElevation(f32 elevation) const
+{
+    const bool same = m_v3LookAtOffsetHigh.m_fX == m_v3LookAtOffsetLow.m_fX &&
+                      m_v3LookAtOffsetHigh.m_fY == m_v3LookAtOffsetLow.m_fY &&
+                      m_v3LookAtOffsetHigh.m_fZ == m_v3LookAtOffsetLow.m_fZ;
+    if (same || m_fMinElevation == m_fMaxElevation)
+        return (m_v3LookAtOffsetHigh + m_v3LookAtOffsetLow) * 0.5f;
+    const f32 t = ElevationShare(elevation, m_fMinElevation, m_fMaxElevation);
+    const f32 w = std::max(0.0f, m_oLookAtOffsetCurve.GetPointAt(std::clamp(1.0f - t, 0.0f, 1.0f)).m_fY);
+    return m_v3LookAtOffsetLow + (m_v3LookAtOffsetHigh - m_v3LookAtOffsetLow) * w;
+}
+
+void qCTkCameraTpsGo::ClampElevation(qCVec3& offset, f32 a, f32 b)
+{
+    const f32 length = offset.GetNorm();
+    if (!(length > 0.0f))
+        return;
+    const f32 e = ElevationOf(offset);
+    if (e >= a && e <= b)
+        return;
+    qCVec3 horizontal(offset.m_fX, 0.0f, offset.m_fZ);
+    // Straight above or below the pivot the yaw is unknown: turn towards -z, behind a target
+    // that faces +z.
+    if (!horizontal.Normalize())
+        horizontal = qCVec3(0.0f, 0.0f, -1.0f);
+    const f32 goal = std::clamp(e, a, b);
+    offset = (horizontal * std::sin(goal) + qCVec3(0.0f, 1.0f, 0.0f) * std::cos(goal)) * length;
+}
+
+void qCTkCameraTpsGo::ApplyDistance(qCVec3& offset) const
+{
+    const f32 length = offset.GetNorm();
+    if (!(length > 0.0f))
+        return;
+    offset = offset * (DistanceForElevation(ElevationOf(offset)) / length);
+}
+
+qCVec3 qCTkCameraTpsGo::OffsetBehind(const qCVec3& forward) const
+{
+    qCVec3 back(-forward.m_fX, 0.0f, -forward.m_fZ);
+    if (!back.Normalize())
+        back = qCVec3(0.0f, 0.0f, -1.0f);
+    const f32 e = (m_fAutoPitchMinElevation + m_fAutoPitchMaxElevation) * 0.5f;
+    const f32 mean = (m_fMinDistance + m_fMaxDistance) * 0.5f;
+    qCVec3 offset = (back * std::sin(e) + qCVec3(0.0f, 1.0f, 0.0f) * std::cos(e)) * mean;
+    ClampElevation(offset, m_fMinElevation, m_fMaxElevation);
+    ApplyDistance(offset);
+    return offset;
+}
+
+// --- Height through jumps -----------------------------------------------------------------------
+
+void qCTkCameraTpsGo::OnTargetStateChanged(u32 previousState, u32 newState, bool grounded, f32 targetY, f32 groundY,
+                                           bool forceRelease, f32 maxRise)
+{
+    using S = qSTkCameraTargetState;
+    m_uPreviousState = previousState;
+    m_uCurrentState = newState;
+    m_bGrounded = grounded;
+    m_fHeightAboveGround = std::max(0.0f, targetY - groundY);
+    const bool sprintJump = previousState == S::kSprint && newState == S::kJump;
+    if (sprintJump)
+        m_fSprintJumpStartHeight = targetY;
+    if (newState == S::kBump || newState == S::kSpinBump || newState == S::kAutoBump)
+    {
+        m_bHeightLock = false;
+        m_bFastCatchUp = m_bBumpFastHeightCatchUp;
+    }
+    else if (sprintJump || (previousState != S::kJump && newState == S::kJump && grounded))
+    {
+        m_bHeightLock = true;
+        m_fLockHeight = targetY;
+        m_bHeightSmoothing = true;
+        m_oHeightSpring.ResetTo(qCVec3(0.0f, targetY, 0.0f));
+    }
+    else if (m_bHeightLock)
+    {
+        const bool release =
+            grounded ? (!m_bKeepHeightOnLanding || forceRelease || targetY > m_fLockHeight + maxRise)
+                     : (newState != S::kJump && newState != S::kFall && newState != S::kSplashJump);
+        if (release)
+        {
+            m_bHeightLock = false;
+            m_bFastCatchUp = false;
+        }
+    }
+    if (newState == S::kSprint && m_bSprintAutoAlignDelay)
+        m_fSprintDelayTimer = m_fSprintAutoAlignDelay;
+    if (newState == S::kFly && m_bFlyAutoPitch)
+        m_bAutoPitchReferenceSet = false;
+}
+
+void qCTkCameraTpsGo::UpdateTargetHeight(bool grounded, f32 targetY, f32 groundY, bool stateRelease, bool forceRelease,
+                                         f32 maxRise)
+{
+    using S = qSTkCameraTargetState;
+    m_bGrounded = grounded;
+    m_fHeightAboveGround = std::max(0.0f, targetY - groundY);
+    if (m_bHeightLock && stateRelease)
+    {
+        m_bHeightLock = false;
+        m_bFastCatchUp = false;
+    }
+    if (m_bHeightLock && m_uPreviousState == S::kSprint && m_uCurrentState == S::kJump &&
+        targetY - m_fSprintJumpStartHeight > m_fSprintJumpLockReleaseHeight)
+    {
+        m_bHeightLock = false;
+        m_bFastCatchUp = m_bSprintJumpFastHeightCatchUp;
+    }
+    if (m_bHeightLock && (!m_bKeepHeightOnLanding || forceRelease || targetY > m_fLockHeight + maxRise))
+        m_fLockHeight = std::max(m_fLockHeight, groundY);
+}
+
+f32 qCTkCameraTpsGo::SmoothTargetHeight(f32 targetY, f32 dt, bool intersectionAvoidance)
+{
+    const f32 c = m_bHeightLock ? std::min(targetY, m_fLockHeight) : targetY;
+    if (!m_bHeightSmoothing)
+        return m_fSmoothedHeight = c;
+    m_oHeightSpring.SetStiffness(intersectionAvoidance || m_bFastCatchUp ? m_fHeightFastStiffness : m_fHeightStiffness);
+    m_fSmoothedHeight = m_oHeightSpring.Update(qCVec3(0.0f, c, 0.0f), dt).m_fY;
+    if (!m_bHeightLock && std::fabs(m_fSmoothedHeight - c) <= 0.01f)
+        m_bHeightSmoothing = false;
+    return m_fSmoothedHeight;
+}

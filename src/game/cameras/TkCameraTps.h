@@ -29,6 +29,37 @@ struct qSTkCameraTpsAtBehavior
     static const char* Help(u32 value);
 };
 
+// A critically damped spring; each update integrates in steps short enough to stay stable at
+// low frame rates (1/60 s, shorter for stiffness of 1000 and more).
+struct qSTkCameraSpring
+{
+    f32 m_fStiffness = 70.0f;
+    f32 m_fDamping = 16.733201f;
+    bool m_bClampSpeed = false;
+    f32 m_fMaxSpeed = 0.0f;
+    f32 m_fMaxStep = 1.0f / 60.0f;
+    qCVec3 m_v3Position{0.0f, 0.0f, 0.0f};
+    qCVec3 m_v3Velocity{0.0f, 0.0f, 0.0f};
+    qCVec3 m_v3Goal{0.0f, 0.0f, 0.0f};
+
+    void SetStiffness(f32 k);
+    void ResetTo(const qCVec3& point);
+    const qCVec3& Update(const qCVec3& goal, f32 time);
+};
+
+// The states the camera tells apart in its target, by type id.
+struct qSTkCameraTargetState
+{
+    static constexpr u32 kSprint = 0x13A8B87Cu;
+    static constexpr u32 kJump = 0x132E0E76u;
+    static constexpr u32 kSplashJump = 0x13B387D6u;
+    static constexpr u32 kBump = 0x13B77840u;
+    static constexpr u32 kSpinBump = 0x13B9CBC0u;
+    static constexpr u32 kAutoBump = 0x141CDF9Eu;
+    static constexpr u32 kFly = 0x13A51363u;
+    static constexpr u32 kFall = 0x132FA8A8u;
+};
+
 class qCTkCameraTpsGo : public qCBasicCameraGo
 {
     Q_META_CLASS(qCTkCameraTpsGo, 0x13FA7C2Au)
@@ -171,6 +202,44 @@ public:
     f32 m_fSpareHeight = 1.5f;
     f32 m_fSpareAngle = 60.0f;
     f32 m_fSpareFactor = 1.0f;
+
+    // Framing from the settings. Elevations are angles from the world up axis.
+    static f32 ElevationOf(const qCVec3& v);
+    f32 DistanceForElevation(f32 elevation) const;
+    qCVec3 GetLookAtOffsetForElevation(f32 elevation) const;
+    // Turns offset about its horizontal axis into [a, b], keeping its length and yaw.
+    static void ClampElevation(qCVec3& offset, f32 a, f32 b);
+    // Scales offset to the distance of its elevation.
+    void ApplyDistance(qCVec3& offset) const;
+    // The offset behind a target facing forward, at the middle of the automatic elevation band.
+    qCVec3 OffsetBehind(const qCVec3& forward) const;
+
+    // The target's height through jumps: while the lock holds, the camera frames the height the
+    // jump started from instead of following every bounce. Called by the player's code.
+    void OnTargetStateChanged(u32 previousState, u32 newState, bool grounded, f32 targetY, f32 groundY,
+                              bool forceRelease, f32 maxRise);
+    void UpdateTargetHeight(bool grounded, f32 targetY, f32 groundY, bool stateRelease, bool forceRelease,
+                            f32 maxRise);
+    // The height the camera frames for a target at targetY, after dt of smoothing.
+    f32 SmoothTargetHeight(f32 targetY, f32 dt, bool intersectionAvoidance);
+
+    // World-state camera flag (extra distance), copied in by the player's code every frame.
+    bool m_bWorldCameraFlag = false;
+
+    // Height state.
+    bool m_bHeightLock = false;
+    f32 m_fLockHeight = 0.0f;
+    bool m_bFastCatchUp = false;
+    bool m_bHeightSmoothing = false;
+    f32 m_fSmoothedHeight = 0.0f;
+    bool m_bGrounded = false;
+    f32 m_fHeightAboveGround = 0.0f;
+    u32 m_uPreviousState = 0;
+    u32 m_uCurrentState = 0;
+    f32 m_fSprintJumpStartHeight = 0.0f;
+    f32 m_fSprintDelayTimer = 0.0f;
+    bool m_bAutoPitchReferenceSet = false;
+    qSTkCameraSpring m_oHeightSpring;
 
 private:
     void InitialiseSettings();

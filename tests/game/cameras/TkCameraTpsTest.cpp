@@ -195,3 +195,101 @@ TEST_F(TkCameraTpsTest, LensLimitsWarnAndChangeNothing)
     EXPECT_EQ(camera.m_fFov, 50.0f);
     EXPECT_EQ(qSTkCameraTpsAtBehavior::Label(2), std::string("Fixed Camera At XZ"));
 }
+
+TEST_F(TkCameraTpsTest, SpringsEndTheSameAtAnyFrameRate)
+{
+    // Three seconds towards a goal 5 m away, at 30, 60 and 144 frames per second.
+    const auto run = [](f32 k, int fps) {
+        qSTkCameraSpring spring;
+        spring.SetStiffness(k);
+        spring.ResetTo(qCVec3(0, 0, 0));
+        for (int i = 0; i < 3 * fps; ++i)
+            spring.Update(qCVec3(5, 0, 0), 1.0f / f32(fps));
+        return spring.m_v3Position;
+    };
+    for (const f32 k : {70.0f, 500.0f, 2000.0f})
+    {
+        const qCVec3 at60 = run(k, 60);
+        EXPECT_NEAR(at60.m_fX, 5.0f, 0.01f) << k;
+        for (const int fps : {30, 144})
+            EXPECT_LT((run(k, fps) - at60).GetNorm(), 0.001f) << k << " at " << fps;
+    }
+    // A stiff spring at a low frame rate stays stable: no overshoot past the goal.
+    qSTkCameraSpring stiff;
+    stiff.SetStiffness(5000.0f);
+    stiff.ResetTo(qCVec3(0, 0, 0));
+    stiff.Update(qCVec3(1, 0, 0), 0.25f);
+    EXPECT_LE(stiff.m_v3Position.m_fX, 1.0f + 1e-4f);
+}
+
+TEST_F(TkCameraTpsTest, DistanceAndElevationFollowTheSettings)
+{
+    // The curve runs against 1 - the share of the elevation range: 8 m with the camera highest
+    // (20 degrees), 2.4 m lowest (115 degrees), linear between.
+    qCTkCameraTpsGo camera;
+    EXPECT_NEAR(camera.DistanceForElevation(camera.m_fMinElevation), 8.0f, 1e-4f);
+    EXPECT_NEAR(camera.DistanceForElevation(camera.m_fMaxElevation), 2.4f, 1e-4f);
+    EXPECT_NEAR(camera.DistanceForElevation(3.0f), 2.4f, 1e-4f); // clamped past the range
+    EXPECT_NEAR(camera.DistanceForElevation((camera.m_fMinElevation + camera.m_fMaxElevation) / 2), 5.2f, 1e-3f);
+    // The world camera flag adds the extra distance, never more than the distance above the minimum.
+    camera.m_bWorldCameraFlag = true;
+    EXPECT_NEAR(camera.DistanceForElevation(camera.m_fMinElevation), 10.0f, 1e-4f);
+    EXPECT_NEAR(camera.DistanceForElevation(camera.m_fMaxElevation), 2.4f, 1e-4f);
+    camera.m_bWorldCameraFlag = false;
+
+    // Straight above the pivot: clamped to the lowest elevation behind the target, length kept.
+    qCVec3 offset(0, 3, 0);
+    qCTkCameraTpsGo::ClampElevation(offset, camera.m_fMinElevation, camera.m_fMaxElevation);
+    EXPECT_NEAR(qCTkCameraTpsGo::ElevationOf(offset), camera.m_fMinElevation, 1e-5f);
+    EXPECT_NEAR(offset.GetNorm(), 3.0f, 1e-5f);
+    EXPECT_LT(offset.m_fZ, 0.0f);
+    // Placed behind a target facing +x, at the middle of the automatic band, at its distance.
+    const qCVec3 behind = camera.OffsetBehind(qCVec3(1, 0, 0));
+    EXPECT_LT(behind.m_fX, 0.0f);
+    EXPECT_NEAR(behind.m_fZ, 0.0f, 1e-5f);
+    const f32 e = qCTkCameraTpsGo::ElevationOf(behind);
+    EXPECT_NEAR(e, (camera.m_fAutoPitchMinElevation + camera.m_fAutoPitchMaxElevation) / 2, 1e-5f);
+    EXPECT_NEAR(behind.GetNorm(), camera.DistanceForElevation(e), 1e-4f);
+
+    // The look-at offset blends from the high one at the top to the low one at the bottom.
+    camera.m_v3LookAtOffsetHigh = qCVec3(0, 2, 0);
+    camera.m_v3LookAtOffsetLow = qCVec3(0, 1, 0);
+    EXPECT_NEAR(camera.GetLookAtOffsetForElevation(camera.m_fMinElevation).m_fY, 2.0f, 1e-4f);
+    EXPECT_NEAR(camera.GetLookAtOffsetForElevation(camera.m_fMaxElevation).m_fY, 1.0f, 1e-4f);
+}
+
+TEST_F(TkCameraTpsTest, AJumpLocksTheFramedHeightUntilTheTargetLandsHigher)
+{
+    using S = qSTkCameraTargetState;
+    qCTkCameraTpsGo camera;
+    camera.OnTargetStateChanged(0, S::kJump, true, 1.0f, 1.0f, false, 0.5f);
+    EXPECT_TRUE(camera.m_bHeightLock);
+    // Rising through the jump: the camera keeps framing the take-off height.
+    camera.UpdateTargetHeight(false, 2.5f, 1.0f, false, false, 0.5f);
+    EXPECT_NEAR(camera.SmoothTargetHeight(2.5f, 1.0f / 60, false), 1.0f, 1e-4f);
+    // Falling stays locked; landing on the same ground too (the lock survives landings).
+    camera.OnTargetStateChanged(S::kJump, S::kFall, false, 2.0f, 1.0f, false, 0.5f);
+    camera.OnTargetStateChanged(S::kFall, 0, true, 1.0f, 1.0f, false, 0.5f);
+    EXPECT_TRUE(camera.m_bHeightLock);
+    // Standing on a ledge well above the lock: the lock height follows the ground up, and the
+    // next state change on the ground ends the lock; the smoothing then catches up.
+    camera.UpdateTargetHeight(true, 3.0f, 3.0f, false, false, 0.5f);
+    EXPECT_EQ(camera.m_fLockHeight, 3.0f);
+    camera.OnTargetStateChanged(0, 0, true, 3.6f, 3.6f, false, 0.5f);
+    EXPECT_FALSE(camera.m_bHeightLock);
+    for (int i = 0; i < 120; ++i)
+        camera.SmoothTargetHeight(3.6f, 1.0f / 60, false);
+    EXPECT_FALSE(camera.m_bHeightSmoothing);
+    EXPECT_EQ(camera.SmoothTargetHeight(3.6f, 1.0f / 60, false), 3.6f);
+
+    // A bump ends the lock with the fast catch-up; a sprint jump ends it once it rises 2.5 m.
+    camera.OnTargetStateChanged(0, S::kJump, true, 0.0f, 0.0f, false, 0.5f);
+    camera.OnTargetStateChanged(S::kJump, S::kBump, false, 1.0f, 0.0f, false, 0.5f);
+    EXPECT_FALSE(camera.m_bHeightLock);
+    EXPECT_TRUE(camera.m_bFastCatchUp);
+    camera.OnTargetStateChanged(S::kSprint, S::kJump, true, 0.0f, 0.0f, false, 0.5f);
+    camera.UpdateTargetHeight(false, 2.4f, 0.0f, false, false, 0.5f);
+    EXPECT_TRUE(camera.m_bHeightLock);
+    camera.UpdateTargetHeight(false, 2.6f, 0.0f, false, false, 0.5f);
+    EXPECT_FALSE(camera.m_bHeightLock);
+}
