@@ -2,6 +2,7 @@
 
 #include "app/PerformanceProfile.h"
 #include "cameras/StoredVersion.h"
+#include "game_framework/GameScene.h"
 #include "game_objects/PosRotGo.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
@@ -416,7 +417,7 @@ bool qCTkCameraTpsGo::Serialize(qISerializer& s)
     return true;
 }
 
-std::vector<std::string> qCTkCameraTpsGo::CheckLensLimits() const
+std::vector<std::string> qCTkCameraTpsGo::CheckLensLimits(bool log) const
 {
     struct Limit
     {
@@ -441,7 +442,8 @@ std::vector<std::string> qCTkCameraTpsGo::CheckLensLimits() const
             continue;
         qCTString<qChar> text;
         FormatText(text, l.text, l.limit, l.value);
-        qLogWarn("%s", text.CStr());
+        if (log)
+            qLogWarn("%s", text.CStr());
         warnings.emplace_back(text.CStr());
     }
     return warnings;
@@ -644,4 +646,233 @@ f32 qCTkCameraTpsGo::SmoothTargetHeight(f32 targetY, f32 dt, bool intersectionAv
     if (!m_bHeightLock && std::fabs(m_fSmoothedHeight - c) <= 0.01f)
         m_bHeightSmoothing = false;
     return m_fSmoothedHeight;
+}
+
+// --- Frame --------------------------------------------------------------------------------------
+
+namespace
+{
+const qCVec3 kTpsUp(0.0f, 1.0f, 0.0f);
+
+// offset turned about the up axis to point along the horizontal direction, elevation and
+// length kept.
+qCVec3 WithHeading(const qCVec3& offset, const qCVec3& horizontal)
+{
+    const f32 length = offset.GetNorm();
+    const f32 e = qCTkCameraTpsGo::ElevationOf(offset);
+    return (horizontal * std::sin(e) + kTpsUp * std::cos(e)) * length;
+}
+} // namespace
+
+void qCTkCameraTpsGo::OnEnterScene()
+{
+    qCBasicCameraGo::OnEnterScene();
+    m_pTargetObject = m_oTarget.Get(GoPtrReason_Other);
+}
+
+void qCTkCameraTpsGo::OnSceneChanged()
+{
+    qCBasicCameraGo::OnSceneChanged();
+    m_oTarget._Reresolve();
+    m_pTargetObject = m_oTarget.Get(GoPtrReason_Other);
+}
+
+void qCTkCameraTpsGo::OnExitScene()
+{
+    qCBasicCameraGo::OnExitScene();
+    m_oTarget.Unresolve();
+    m_pTargetObject = nullptr;
+}
+
+void qCTkCameraTpsGo::OnGameStart()
+{
+    qCBasicCameraGo::OnGameStart();
+    Reset(false, nullptr);
+}
+
+void qCTkCameraTpsGo::OnGameStop()
+{
+    qCBasicCameraGo::OnGameStop();
+    Reset(false, nullptr);
+}
+
+void qCTkCameraTpsGo::SetCameraActive(bool active)
+{
+    m_bActive = active;
+    if (active)
+        Reset(true, nullptr);
+}
+
+qCVec3 qCTkCameraTpsGo::FramedTarget() const
+{
+    if (!m_pTargetObject)
+        return qCVec3(0.0f, 0.0f, 0.0f);
+    qCVec3 target = m_pTargetObject->GetWorldPosition();
+    if (m_bHeightLock || m_bHeightSmoothing)
+        target.m_fY = m_fSmoothedHeight;
+    return target;
+}
+
+qCVec3 qCTkCameraTpsGo::GetPivot() const
+{
+    if (!m_pTargetObject)
+        return m_v3PivotOffset;
+    qCVec3 x, y, z;
+    m_pTargetObject->GetWorldRotation().GetAxes(x, y, z);
+    return FramedTarget() + x * m_v3PivotOffset.m_fX + y * m_v3PivotOffset.m_fY + z * m_v3PivotOffset.m_fZ;
+}
+
+qCVec3 qCTkCameraTpsGo::GetLookAtPoint(const qCVec3& eye) const
+{
+    const qCVec3 offset = eye - GetPivot();
+    const qCVec3 o = GetLookAtOffsetForElevation(ElevationOf(offset));
+    // The offset is given in the frame that looks along the view's horizontal direction.
+    qCVec3 forward(-offset.m_fX, 0.0f, -offset.m_fZ);
+    if (!forward.Normalize())
+        forward = qCVec3(0.0f, 0.0f, 1.0f);
+    const qCVec3 right(forward.m_fZ, 0.0f, -forward.m_fX);
+    return FramedTarget() + right * o.m_fX + kTpsUp * o.m_fY + forward * o.m_fZ;
+}
+
+void qCTkCameraTpsGo::SetCameraPose(const qCVec3& eye, const qCVec3& lookAt, qCCamera& out)
+{
+    qCVec3 direction = lookAt - eye;
+    if (direction.GetSquaredNorm() <= 3e-6f || !direction.Normalize())
+        return;
+    out.SetEye(eye);
+    out.SetTarget(lookAt);
+    out.SetUp(kTpsUp);
+    SetWorldPosition(eye);
+    qCQuaternion rotation;
+    rotation.SetLookRotation(direction, kTpsUp);
+    SetWorldRotation(rotation);
+}
+
+void qCTkCameraTpsGo::PlaceBehind(bool snap, const qCVec3* direction)
+{
+    if (!snap || !m_pTargetObject)
+        return;
+    m_v3PreviousPivot = GetPivot();
+    qCVec3 x, y, forward;
+    m_pTargetObject->GetWorldRotation().GetAxes(x, y, forward);
+    if (direction && direction->GetSquaredNorm() > 3e-3f)
+    {
+        forward = *direction;
+        forward.Normalize();
+    }
+    m_v3Offset = OffsetBehind(forward);
+    const qCVec3 eye = m_v3PreviousPivot + m_v3Offset;
+    qCVec3 view = GetLookAtPoint(eye) - eye;
+    SetWorldPosition(eye);
+    if (view.Normalize())
+    {
+        qCQuaternion rotation;
+        rotation.SetLookRotation(view, kTpsUp);
+        SetWorldRotation(rotation);
+    }
+}
+
+void qCTkCameraTpsGo::Reset(bool snap, const qCVec3* direction)
+{
+    m_oHeightSpring.SetStiffness(m_fHeightStiffness);
+    m_oEyeSpring.SetStiffness(m_fEyeStiffness);
+    m_oLookAtSpring.SetStiffness(m_fLookAtStiffness);
+    m_bHeightLock = m_bGrounded = m_bHeightSmoothing = m_bFastCatchUp = false;
+    m_fHeightAboveGround = 0.0f;
+    m_uPreviousState = m_uCurrentState = 0;
+    const qCVec3 target = m_pTargetObject ? m_pTargetObject->GetWorldPosition() : qCVec3(0.0f, 0.0f, 0.0f);
+    m_fSmoothedHeight = target.m_fY;
+    m_eEffectiveAtBehavior = m_eAtBehavior;
+    m_bSideInputEarlier = false;
+    m_v3Offset = kTpsUp * ((m_fMinDistance + m_fMaxDistance) * 0.5f);
+    m_v3PreviousTarget = target;
+    m_v3PreviousPivot = GetPivot();
+    PlaceBehind(snap, direction);
+    const qCVec3 eye = GetWorldPosition();
+    m_v3PreviousEye = eye;
+    m_oEyeSpring.ResetTo(eye);
+    m_oLookAtSpring.ResetTo(GetLookAtPoint(eye));
+    m_bAutoPitchReferenceSet = false;
+    m_bRestorePending = true;
+    m_oStoredCamera = qCCamera();
+}
+
+void qCTkCameraTpsGo::ShiftByTeleport(const qCVec3& delta)
+{
+    if (!m_bFollowTeleports || delta.GetSquaredNorm() == 0.0f)
+        return;
+    m_v3PreviousTarget += delta;
+    m_v3PreviousPivot += delta;
+    for (qSTkCameraSpring* spring : {&m_oEyeSpring, &m_oLookAtSpring})
+    {
+        spring->m_v3Position += delta;
+        spring->m_v3Goal += delta;
+    }
+    m_oHeightSpring.m_v3Position.m_fY += delta.m_fY;
+    m_oHeightSpring.m_v3Goal.m_fY += delta.m_fY;
+}
+
+void qCTkCameraTpsGo::ComputeCamera(qCCamera& out)
+{
+    const qCGameScene* scene = GetScene();
+    ComputeFrame(out, scene ? scene->GetSceneTime().m_fElapsed : 0.0f);
+}
+
+void qCTkCameraTpsGo::ComputeFrame(qCCamera& out, f32 dt)
+{
+    // The limits are checked every frame, but a warning is logged only when the set changes.
+    std::vector<std::string> warnings = CheckLensLimits(false);
+    if (warnings != m_vLensWarnings)
+    {
+        for (const std::string& w : warnings)
+            qLogWarn("%s", w.c_str());
+        m_vLensWarnings = std::move(warnings);
+    }
+    if (!m_pTargetObject)
+        return;
+    const qCVec3 target = m_pTargetObject->GetWorldPosition();
+    SmoothTargetHeight(target.m_fY, dt, false);
+    if (m_bActive || m_bRestorePending)
+    {
+        out.m_fFov = m_fFov;
+        out.m_bOrthographic = false;
+        out.SetNear(m_fNear);
+        out.SetFar(m_oFar.Get());
+        Follow();
+        const qCVec3 pivot = GetPivot();
+        const qCVec3 eye = m_oEyeSpring.Update(pivot + m_v3Offset, dt);
+        const qCVec3 lookAt = m_oLookAtSpring.Update(GetLookAtPoint(eye), dt);
+        SetCameraPose(eye, lookAt, out);
+        m_bRestorePending = false;
+        m_oStoredCamera = out;
+    }
+    else
+    {
+        // Inactive: the stored view moves rigidly with the target.
+        out = m_oStoredCamera;
+        const qCVec3 lookAt = GetLookAtPoint(m_oStoredCamera.m_v3Eye);
+        SetCameraPose(lookAt + (m_oStoredCamera.m_v3Eye - m_oStoredCamera.m_v3Target), lookAt, out);
+        m_oStoredCamera = out;
+    }
+    m_v3PreviousTarget = target;
+    m_v3PreviousPivot = GetPivot();
+    m_v3PreviousEye = out.m_v3Eye;
+}
+
+void qCTkCameraTpsGo::Follow()
+{
+    const qCVec3 pivot = GetPivot();
+    const bool dragged = m_eEffectiveAtBehavior == qSTkCameraTpsAtBehavior::DraggedAlways ||
+                         (m_eEffectiveAtBehavior == qSTkCameraTpsAtBehavior::DraggedWithoutSideInput &&
+                          !m_bSideInputEarlier);
+    if (dragged)
+    {
+        // The eye stays where it was and turns towards the moved target.
+        const qCVec3 oldEye = m_v3PreviousPivot + m_v3Offset;
+        qCVec3 towards(oldEye.m_fX - pivot.m_fX, 0.0f, oldEye.m_fZ - pivot.m_fZ);
+        if (m_v3Offset.GetSquaredNorm() > 0.0f && towards.Normalize())
+            m_v3Offset = WithHeading(m_v3Offset, towards);
+    }
+    ClampElevation(m_v3Offset, m_fMinElevation, m_fMaxElevation);
+    ApplyDistance(m_v3Offset);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/PerformanceProfileValue.h"
+#include "render/Camera.h"
 #include "cameras/ThirdPersonCamera.h"
 #include "game_framework/physics/PhysicFlags.h"
 #include "maths/ControlPoint.h"
@@ -74,9 +75,27 @@ public:
     ~qCTkCameraTpsGo() override;
 
     bool Serialize(qISerializer& s) override;
+    void OnEnterScene() override;
+    void OnSceneChanged() override;
+    void OnExitScene() override;
+    void OnGameStart() override;
+    void OnGameStop() override;
+    // Activation places the camera behind the target; a frame follows it (dragged or fixed, at
+    // the distance of its elevation) and smooths eye and look-at point. Without a target the
+    // view is left as it was.
+    void SetCameraActive(bool active) override;
+    void ComputeCamera(qCCamera& out) override;
+    // One frame of dt; ComputeCamera takes dt from the scene.
+    void ComputeFrame(qCCamera& out, f32 dt);
+
+    qCVec3 GetPivot() const;
+    qCVec3 GetLookAtPoint(const qCVec3& eye) const;
+    void ShiftByTeleport(const qCVec3& delta);
+    void Reset(bool snap, const qCVec3* direction);
+    void PlaceBehind(bool snap, const qCVec3* direction);
     // Warns about each lens value out of the game's range; never changes one. Returns the
     // warnings written, for callers that show them.
-    std::vector<std::string> CheckLensLimits() const;
+    std::vector<std::string> CheckLensLimits(bool log = true) const;
 
     // The settings, defaults as constructed.
     qCTGoPtrImpl<qCPosRotGo> m_oTarget{this, 3};
@@ -241,7 +260,26 @@ public:
     bool m_bAutoPitchReferenceSet = false;
     qSTkCameraSpring m_oHeightSpring;
 
+    // Frame state.
+    qCGameObject* m_pTargetObject = nullptr;
+    bool m_bActive = false;
+    bool m_bRestorePending = false;
+    u32 m_eEffectiveAtBehavior = qSTkCameraTpsAtBehavior::DraggedAlways;
+    bool m_bSideInputEarlier = false;
+    qCVec3 m_v3Offset{0.0f, 1.0f, 0.0f};
+    qCVec3 m_v3PreviousPivot{0.0f, 0.0f, 0.0f};
+    qCVec3 m_v3PreviousTarget{0.0f, 0.0f, 0.0f};
+    qCVec3 m_v3PreviousEye{0.0f, 0.0f, 0.0f};
+    qSTkCameraSpring m_oEyeSpring;
+    qSTkCameraSpring m_oLookAtSpring;
+    qCCamera m_oStoredCamera;
+    std::vector<std::string> m_vLensWarnings;
+
 private:
+    // The target's position with the framed height in place of its own.
+    qCVec3 FramedTarget() const;
+    void Follow();
+    void SetCameraPose(const qCVec3& eye, const qCVec3& lookAt, qCCamera& out);
     void InitialiseSettings();
     void ApplyFilterPresets();
     void ResetFarOverrides();

@@ -293,3 +293,88 @@ TEST_F(TkCameraTpsTest, AJumpLocksTheFramedHeightUntilTheTargetLandsHigher)
     camera.UpdateTargetHeight(false, 2.6f, 0.0f, false, false, 0.5f);
     EXPECT_FALSE(camera.m_bHeightLock);
 }
+
+namespace
+{
+// A camera following a bare target facing +z from the origin.
+struct CFollowed
+{
+    qCPosRotGo target;
+    qCTkCameraTpsGo camera;
+    qCCamera view;
+
+    explicit CFollowed(u32 behavior)
+    {
+        camera.m_eAtBehavior = behavior;
+        camera.m_pTargetObject = &target;
+        camera.SetCameraActive(true);
+    }
+    void Walk(const qCVec3& step, int frames, f32 dt)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            target.SetPosition(target.GetPosition() + step);
+            camera.ComputeFrame(view, dt);
+        }
+    }
+};
+} // namespace
+
+TEST_F(TkCameraTpsTest, ActivationPlacesTheCameraBehindAndFramesFollowTheTarget)
+{
+    CFollowed fixed(qSTkCameraTpsAtBehavior::FixedAtXZ);
+    const qCVec3 start = fixed.camera.GetWorldPosition();
+    EXPECT_LT(start.m_fZ, 0.0f);
+    EXPECT_NEAR(start.m_fX, 0.0f, 1e-5f);
+    fixed.Walk(qCVec3(0, 0, 0), 1, 1.0f / 60);
+    EXPECT_NEAR((fixed.view.m_v3Eye - start).GetNorm(), 0.0f, 1e-4f); // already settled
+    EXPECT_GT(fixed.view.m_v3Target.m_fZ, fixed.view.m_v3Eye.m_fZ);   // looking at the target
+    const f32 distance = fixed.view.m_v3Eye.GetNorm();
+    EXPECT_GE(distance, fixed.camera.m_fMinDistance);
+    EXPECT_LE(distance, fixed.camera.m_fMaxDistance);
+
+    // Fixed at XZ: a sideways walk carries the camera along, its offset untouched.
+    fixed.Walk(qCVec3(0.05f, 0, 0), 60, 1.0f / 60);
+    fixed.Walk(qCVec3(0, 0, 0), 120, 1.0f / 60);
+    EXPECT_NEAR((fixed.view.m_v3Eye - start - qCVec3(3, 0, 0)).GetNorm(), 0.0f, 1e-3f);
+
+    // Dragged: the eye stays put and turns towards the target, which ends up off to one side.
+    CFollowed dragged(qSTkCameraTpsAtBehavior::DraggedAlways);
+    dragged.Walk(qCVec3(0, 0, 0), 1, 1.0f / 60);
+    dragged.Walk(qCVec3(0.05f, 0, 0), 60, 1.0f / 60);
+    dragged.Walk(qCVec3(0, 0, 0), 120, 1.0f / 60);
+    EXPECT_LT(dragged.view.m_v3Eye.m_fX, 1.5f);
+    const qCVec3 offset = dragged.view.m_v3Eye - dragged.camera.GetPivot();
+    EXPECT_LT(offset.m_fX, -0.5f);
+    EXPECT_NEAR(offset.GetNorm(), (fixed.view.m_v3Eye - fixed.camera.GetPivot()).GetNorm(), 1e-3f);
+}
+
+TEST_F(TkCameraTpsTest, FramesEndTheSameAtAnyFrameRateAndTeleportsDoNotSmooth)
+{
+    // Two seconds walking at 2 m/s, then two standing. (Dragging is a chase whose path depends
+    // on the frame steps; the springs do not.)
+    const auto run = [](int fps) {
+        CFollowed f(qSTkCameraTpsAtBehavior::FixedAtXZ);
+        f.Walk(qCVec3(2.0f / f32(fps), 0, 1.0f / f32(fps)), 2 * fps, 1.0f / f32(fps));
+        f.Walk(qCVec3(0, 0, 0), 2 * fps, 1.0f / f32(fps));
+        return f.view.m_v3Eye;
+    };
+    const qCVec3 at60 = run(60);
+    for (const int fps : {30, 144})
+        EXPECT_LT((run(fps) - at60).GetNorm(), 0.001f) << fps;
+
+    CFollowed f(qSTkCameraTpsAtBehavior::DraggedAlways);
+    f.Walk(qCVec3(0, 0, 0), 1, 1.0f / 60);
+    const qCVec3 before = f.view.m_v3Eye;
+    f.target.SetPosition(qCVec3(100, 0, 0));
+    f.camera.ShiftByTeleport(qCVec3(100, 0, 0));
+    f.Walk(qCVec3(0, 0, 0), 1, 1.0f / 60);
+    EXPECT_NEAR((f.view.m_v3Eye - before - qCVec3(100, 0, 0)).GetNorm(), 0.0f, 1e-3f);
+
+    // Without a target the view is left as it was.
+    qCTkCameraTpsGo lonely;
+    qCCamera view;
+    view.SetEye(qCVec3(7, 7, 7));
+    lonely.ComputeFrame(view, 1.0f / 60);
+    EXPECT_EQ(view.m_v3Eye.m_fX, 7.0f);
+}
