@@ -169,8 +169,11 @@ bool qCTkCameraTpsGo::Serialize(qISerializer& s)
 {
     if (!qCBasicCameraGo::Serialize(s))
         return false;
+    // Writers keep the layout of the class version registered (older ones for converters).
     u32 minor = kVersionMinor;
-    if (!ReadStoredMinor(s, kTypeId, kVersionMinor, "qCTkCameraTpsGo", GetName().CStr(), minor))
+    if (s.IsSaving())
+        minor = std::min<u32>(GetStaticMetaClass()->GetVersion().m_u16Minor, kVersionMinor);
+    else if (!ReadStoredMinor(s, kTypeId, kVersionMinor, "qCTkCameraTpsGo", GetName().CStr(), minor))
         return false;
     const bool reading = !s.IsSaving() && !s.IsReleasing();
     const auto upgrade = [&](u32 upTo) { return reading && minor <= upTo; };

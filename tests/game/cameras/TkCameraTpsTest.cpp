@@ -2,14 +2,22 @@
 
 #include "app/PerformanceProfile.h"
 #include "game/player/TkPhysicLayers.h"
+#include "game_framework/GameLevel.h"
+#include "game_framework/LevelFile.h"
+#include "game_framework/LevelIdentifier.h"
+#include "game_framework/LevelLink.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "meta/MetaRegistry.h"
+#include "meta/MetaTestSupport.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <string>
 
 namespace
 {
@@ -377,4 +385,75 @@ TEST_F(TkCameraTpsTest, FramesEndTheSameAtAnyFrameRateAndTeleportsDoNotSmooth)
     view.SetEye(qCVec3(7, 7, 7));
     lonely.ComputeFrame(view, 1.0f / 60);
     EXPECT_EQ(view.m_v3Eye.m_fX, 7.0f);
+}
+
+namespace
+{
+// A level holding one camera with values that differ from the defaults, written at the stored
+// layout minor in both formats.
+void WriteCameraLevels(const std::string& base, u32 minor)
+{
+    qCGameLevel level;
+    auto* camera = new qCTkCameraTpsGo;
+    camera->SetName("PlayerCamera"_qs);
+    camera->m_oTarget.SetPath("level:Player"_qs);
+    camera->m_fMaxDistance = 9.0f;
+    camera->m_fStuckHeightMaxSide = 0.07f;
+    camera->m_bKeepHeightOnLanding = false;
+    level.AddGameObject(camera);
+    qCGameLevelIdentifier identifier;
+    qCGameLevelLinks links;
+    const qIMetaClass* const classes[] = {qCTkCameraTpsGo::GetStaticMetaClass()};
+    const CMetaOlderVersions older(classes, 1, minor);
+    ASSERT_TRUE(WriteLevelTextFile(&level, (base + ".level.ot").c_str(), false, &identifier, &links));
+    ASSERT_TRUE(WriteLevelBinaryFile(&level, (base + ".level.ob").c_str(), false, &identifier, &links));
+}
+} // namespace
+
+// Every stored layout, written and read back in both level formats, keeps every entry in its place:
+// the first entries, the last one of the layout and one from the end of the list.
+TEST_F(TkCameraTpsTest, EveryLayoutReadsBackFromLevelsInBothFormats)
+{
+    const std::string base = ::testing::TempDir() + "Camera_Tps";
+    for (u32 minor = 0; minor <= qCTkCameraTpsGo::kVersionMinor; ++minor)
+    {
+        WriteCameraLevels(base, minor);
+        for (const bool binary : {false, true})
+        {
+            SCOPED_TRACE(std::string(binary ? "binary 1." : "text 1.") + std::to_string(minor));
+            qCGameLevel read;
+            qCGameLevelIdentifier identifier;
+            qCGameLevelLinks links;
+            const std::string file = base + (binary ? ".level.ob" : ".level.ot");
+            ASSERT_TRUE(binary ? ReadLevelBinaryFile(&read, file.c_str(), &identifier, &links)
+                               : ReadLevelTextFile(&read, file.c_str(), &identifier, &links));
+            auto* camera = static_cast<qCTkCameraTpsGo*>(read.FindGo("PlayerCamera"_qs));
+            ASSERT_NE(camera, nullptr);
+            ASSERT_EQ(camera->GetTypeId(), qCTkCameraTpsGo::kTypeId);
+            EXPECT_EQ(camera->m_fMaxDistance, 9.0f);
+            EXPECT_EQ(camera->m_fStuckHeightMaxSide, minor >= 66 ? 0.07f : 0.05f);
+            EXPECT_EQ(camera->m_bKeepHeightOnLanding, minor < 74);
+        }
+    }
+    std::remove((base + ".level.ot").c_str());
+    std::remove((base + ".level.ob").c_str());
+}
+
+// Run by hand with --gtest_also_run_disabled_tests and Q_SEED_DIR set to fuzz/corpus: both level
+// corpora get Camera_Tps (the current layout) and Camera_Tps_1_<minor> for every older one.
+TEST_F(TkCameraTpsTest, DISABLED_WriteFuzzSeeds)
+{
+    const char* dir = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    for (u32 minor = 0; minor <= qCTkCameraTpsGo::kVersionMinor; ++minor)
+    {
+        const std::string name =
+            minor == qCTkCameraTpsGo::kVersionMinor ? "Camera_Tps" : "Camera_Tps_1_" + std::to_string(minor);
+        const std::string text = std::string(dir) + "/LevelTextFuzz/" + name;
+        const std::string binary = std::string(dir) + "/LevelBinaryFuzz/" + name;
+        WriteCameraLevels(text, minor);
+        WriteCameraLevels(binary, minor);
+        std::remove((text + ".level.ob").c_str());
+        std::remove((binary + ".level.ot").c_str());
+    }
 }
