@@ -879,3 +879,84 @@ void qCTkCameraTpsGo::Follow()
     ClampElevation(m_v3Offset, m_fMinElevation, m_fMaxElevation);
     ApplyDistance(m_v3Offset);
 }
+
+// --- Automatic turning --------------------------------------------------------------------------
+
+namespace
+{
+constexpr f32 kTurnDeadZone = 0.0017453292f; // 0.1 degree
+constexpr f32 kTurnStep = 1.0f / 60.0f;
+constexpr f32 kAlwaysWithin = 3.1407201f;
+
+f32 TurnSpeed(f32 s0, f32 s1, f32 away, f32 span)
+{
+    return span == 0.0f ? (s0 + s1) * 0.5f : s0 + (s1 - s0) * std::clamp(away / span, 0.0f, 1.0f);
+}
+} // namespace
+
+bool qCTkCameraTpsGo::BringElevationIntoRange(qCVec3& offset, f32 min, f32 max, f32 s0, f32 s1, f32 dt) const
+{
+    if (!m_pTargetObject || !(offset.GetSquaredNorm() > 0.0f))
+        return false;
+    f32 e = ElevationOf(offset);
+    f32 goal, span;
+    if (e < min)
+        goal = min, span = min - m_fMinElevation;
+    else if (e > max)
+        goal = max, span = m_fMaxElevation - max;
+    else
+        return false;
+    for (f32 t = dt; t > 0.0f; t -= kTurnStep)
+    {
+        const f32 h = std::min(kTurnStep, t);
+        const f32 away = std::fabs(goal - e);
+        if (away <= kTurnDeadZone)
+            break;
+        const f32 move = std::min(away, TurnSpeed(s0, s1, away, span) * h);
+        e += goal > e ? move : -move;
+    }
+    // Turned about the horizontal axis: yaw and length kept.
+    qCVec3 horizontal(offset.m_fX, 0.0f, offset.m_fZ);
+    if (horizontal.Normalize())
+        offset = (horizontal * std::sin(e) + kTpsUp * std::cos(e)) * offset.GetNorm();
+    return std::fabs(goal - e) > kTurnDeadZone;
+}
+
+bool qCTkCameraTpsGo::TurnBehindTarget(qCVec3& offset, const qCVec3& targetForward, const qCVec3& targetRight, f32 a,
+                                       f32 b, f32 s0, f32 s1, f32 dt) const
+{
+    if (!m_pTargetObject)
+        return false;
+    qCVec3 forward(targetForward.m_fX, 0.0f, targetForward.m_fZ);
+    qCVec3 view(-offset.m_fX, 0.0f, -offset.m_fZ);
+    const f32 horizontalLength = view.GetNorm();
+    if (!forward.Normalize() || !view.Normalize())
+        return false;
+    const auto angleTo = [](const qCVec3& u, const qCVec3& v) {
+        return std::acos(std::clamp(u.m_fX * v.m_fX + u.m_fZ * v.m_fZ, -1.0f, 1.0f));
+    };
+    if (a >= kAlwaysWithin || angleTo(view, forward) <= a)
+        return false;
+    qCVec3 right(targetRight.m_fX, 0.0f, targetRight.m_fZ);
+    if (!right.Normalize())
+        right = qCVec3(forward.m_fZ, 0.0f, -forward.m_fX);
+    const f32 side = offset.m_fX * right.m_fX + offset.m_fZ * right.m_fZ >= 0.0f ? 1.0f : -1.0f;
+    // Where the camera should be: a off directly behind, on its own side.
+    const qCVec3 goal = right * (side * std::sin(a)) - forward * std::cos(a);
+    qCVec3 at(offset.m_fX, 0.0f, offset.m_fZ);
+    at.Normalize();
+    f32 heading = std::atan2(at.m_fX, at.m_fZ);
+    const f32 goalHeading = std::atan2(goal.m_fX, goal.m_fZ);
+    for (f32 t = dt; t > 0.0f; t -= kTurnStep)
+    {
+        const f32 h = std::min(kTurnStep, t);
+        f32 delta = std::remainder(goalHeading - heading, 2.0f * kTpsPi);
+        const f32 away = std::fabs(delta);
+        if (away <= kTurnDeadZone)
+            break;
+        const f32 move = std::min(away, TurnSpeed(s0, s1, away, std::fabs(b - a)) * h);
+        heading += delta > 0.0f ? move : -move;
+    }
+    offset = qCVec3(std::sin(heading) * horizontalLength, offset.m_fY, std::cos(heading) * horizontalLength);
+    return true;
+}

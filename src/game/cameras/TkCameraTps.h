@@ -233,6 +233,14 @@ public:
     // The offset behind a target facing forward, at the middle of the automatic elevation band.
     qCVec3 OffsetBehind(const qCVec3& forward) const;
 
+    // Automatic turning, in sub-steps of at most 1/60 s with a 0.1 degree dead zone. The first
+    // moves the offset's elevation into [min, max] (whether its goal is still away); the second
+    // turns its yaw to angle a off directly behind the target (forward: its horizontal +z, side
+    // axis: its +x), on the side the camera is on, faster the further the goal up to b.
+    bool BringElevationIntoRange(qCVec3& offset, f32 min, f32 max, f32 s0, f32 s1, f32 dt) const;
+    bool TurnBehindTarget(qCVec3& offset, const qCVec3& forward, const qCVec3& right, f32 a, f32 b, f32 s0, f32 s1,
+                          f32 dt) const;
+
     // The target's height through jumps: while the lock holds, the camera frames the height the
     // jump started from instead of following every bounce. Called by the player's code.
     void OnTargetStateChanged(u32 previousState, u32 newState, bool grounded, f32 targetY, f32 groundY,

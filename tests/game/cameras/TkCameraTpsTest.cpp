@@ -457,3 +457,40 @@ TEST_F(TkCameraTpsTest, DISABLED_WriteFuzzSeeds)
         std::remove((binary + ".level.ot").c_str());
     }
 }
+
+TEST_F(TkCameraTpsTest, AutomaticTurnsStopAtTheirBounds)
+{
+    qCPosRotGo target;
+    qCTkCameraTpsGo camera;
+    camera.m_pTargetObject = &target;
+    const qCVec3 forward(0, 0, 1), right(1, 0, 0);
+    // From 90 degrees off to the right side, the turn ends 30 degrees off directly behind, on the
+    // right, the offset's height and horizontal length kept.
+    qCVec3 offset(4, 2, 0);
+    for (int i = 0; i < 600; ++i)
+        camera.TurnBehindTarget(offset, forward, right, camera.m_fAutoAlignMinAngle, camera.m_fAutoAlignMaxAngle,
+                                camera.m_fAutoAlignSpeedMin, camera.m_fAutoAlignSpeedMax, 1.0f / 30);
+    EXPECT_NEAR(std::atan2(offset.m_fX, -offset.m_fZ), camera.m_fAutoAlignMinAngle, 0.002f);
+    EXPECT_NEAR(offset.m_fY, 2.0f, 1e-5f);
+    EXPECT_NEAR(std::hypot(offset.m_fX, offset.m_fZ), 4.0f, 1e-4f);
+    // Within the angle nothing turns.
+    qCVec3 behind(0.5f, 1, -4);
+    EXPECT_FALSE(camera.TurnBehindTarget(behind, forward, right, camera.m_fAutoAlignMinAngle, 2.0f, 0.3f, 0.9f, 0.1f));
+    EXPECT_EQ(behind.m_fX, 0.5f);
+
+    // A splash jump of level 2 raises the camera to at most 48 degrees; length and yaw kept.
+    qCVec3 low(0, 1, -5);
+    const f32 bound = camera.m_fSplashJump2MaxElevation;
+    for (int i = 0; i < 120 && camera.BringElevationIntoRange(low, camera.m_fMinElevation, bound,
+                                                              camera.m_fSplashJumpSpeedMin,
+                                                              camera.m_fSplashJumpSpeedMax, 1.0f / 60);
+         ++i)
+    {
+    }
+    EXPECT_NEAR(qCTkCameraTpsGo::ElevationOf(low), bound, 0.002f);
+    EXPECT_NEAR(low.GetNorm(), std::sqrt(26.0f), 1e-4f);
+    EXPECT_NEAR(low.m_fX, 0.0f, 1e-5f);
+    // Without a target nothing moves.
+    qCTkCameraTpsGo lonely;
+    EXPECT_FALSE(lonely.BringElevationIntoRange(low, 0.0f, 0.1f, 1.0f, 2.0f, 1.0f));
+}
