@@ -1,0 +1,962 @@
+#include "game/cameras/TkCameraTps.h"
+
+#include "app/PerformanceProfile.h"
+#include "cameras/StoredVersion.h"
+#include "game_framework/GameScene.h"
+#include "game_objects/PosRotGo.h"
+#include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
+#include "kernel/text/Format.h"
+#include "meta/MetaClass.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr f32 kTpsPi = 3.14159265f;
+constexpr f32 kTpsCeilingNormalY = -0.939693f; // -cos 20 degrees
+
+void FillTpsCamera(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetVersion(qCTkCameraTpsGo::kVersionMajor, qCTkCameraTpsGo::kVersionMinor);
+    meta->SetLabel("Tiklins Camera TPS"_qs);
+}
+
+// Positional entries of the stored layout. Each entry is exchanged only when the stored minor lies
+// in its range; entries that old files held and that nothing reads any more go into scratch. The
+// first refusal stops every later entry.
+struct qSTpsEntries
+{
+    qISerializer& s;
+    u32 v;
+    bool ok = true;
+
+    bool In(u32 from, u32 to) const { return ok && v >= from && v <= to; }
+    void F(f32& x, u32 from = 0) { if (In(from, ~0u)) ok = s.SerializeFloat(x, nullptr); }
+    void B(bool& x, u32 from = 0) { if (In(from, ~0u)) ok = s.SerializeBool(x, nullptr); }
+    void U(u32& x, u32 from = 0) { if (In(from, ~0u)) ok = s.SerializeUInt(x, nullptr); }
+    void V3(qCVec3& x, u32 from = 0)
+    {
+        F(x.m_fX, from);
+        F(x.m_fY, from);
+        F(x.m_fZ, from);
+    }
+    template <class T>
+    void Obj(T& x, u32 from = 0) { if (In(from, ~0u)) ok = x.Serialize(s); }
+    void DropF(u32 from, u32 to, u32 n = 1)
+    {
+        for (u32 i = 0; i < n && In(from, to); ++i)
+        {
+            f32 t = 0.0f;
+            ok = s.SerializeFloat(t, nullptr);
+        }
+    }
+    void DropB(u32 from, u32 to, u32 n = 1)
+    {
+        for (u32 i = 0; i < n && In(from, to); ++i)
+        {
+            bool t = false;
+            ok = s.SerializeBool(t, nullptr);
+        }
+    }
+    void DropU(u32 from, u32 to)
+    {
+        if (In(from, to))
+        {
+            u32 t = 0;
+            ok = s.SerializeUInt(t, nullptr);
+        }
+    }
+    void DropI(u32 from, u32 to)
+    {
+        if (In(from, to))
+        {
+            i32 t = 0;
+            ok = s.SerializeInt(t, nullptr);
+        }
+    }
+    // A counted run: the count is written as n; on reading the stored count decides how many
+    // elements are read, the first n are kept and the rest read into scratch.
+    template <class T>
+    void Counted(T* items, u32 n, u32 from)
+    {
+        if (!In(from, ~0u))
+            return;
+        u32 count = n;
+        ok = qPerformanceProfileDetail::ArrayLength(s, count, n);
+        for (u32 i = 0; ok && i < count; ++i)
+        {
+            if (i < n)
+                ok = Exchange(items[i]);
+            else
+            {
+                T scratch{};
+                ok = Exchange(scratch);
+            }
+        }
+    }
+    bool Exchange(bool& x) { return s.SerializeBool(x, nullptr); }
+    bool Exchange(qCFloatPerformanceProfileValue& x) { return s.SerializeObject(x, nullptr); }
+};
+} // namespace
+
+Q_META_CLASS_REGISTER(qCTkCameraTpsGo, qCBasicCameraGo, MetaClassOption_NoCopy, &FillTpsCamera)
+
+const char* qSTkCameraTpsAtBehavior::Label(u32 value)
+{
+    static const char* const kLabels[Count] = {"Camera dragged by target, always",
+                                               "Camera dragged by target, only when no input left/right",
+                                               "Fixed Camera At XZ"};
+    return value < Count ? kLabels[value] : "";
+}
+
+const char* qSTkCameraTpsAtBehavior::Help(u32 value)
+{
+    static const char* const kHelp[Count] = {
+        "- Camera dragged by target, always :\n  The camera will be passively dragged by the target when the target "
+        "moves away (or pushed, if the target is coming at the camera).\n  The camera will then minimize its positions "
+        "changes, and will naturally ends aligned behind the target when the target moves away.\n",
+        "- Camera dragged by target, only when no input Left/Right :\n  Same as Camera-dragged-by-target-always, BUT, "
+        "only when the player DOES NOT use the camera stick to move the camera Left/Right.\n",
+        "- Fixed Camera At XZ :\n  The camera will keep its horizontal At vector unchanged whatever the target moves "
+        "(except if obstructions and avoidance happen, or if the player actively moves the camera with the stick).\n  "
+        "This means that the horizontal look-at direction of the camera is always the same if 'unobstructed' and "
+        "'untouched'."};
+    return value < Count ? kHelp[value] : "";
+}
+
+qCTkCameraTpsGo::qCTkCameraTpsGo()
+{
+    InitialiseSettings();
+}
+
+qCTkCameraTpsGo::~qCTkCameraTpsGo() = default;
+
+void qCTkCameraTpsGo::InitialiseSettings()
+{
+    if (m_fMaxDistance < m_fMinDistance)
+        std::swap(m_fMinDistance, m_fMaxDistance);
+    m_oFar.SetAll(150.0f);
+    ResetFarOverrides();
+    const qCVec2 unit(0.0f, 1.0f);
+    m_oLookAtOffsetCurve.SetRange(unit);
+    m_oLookAtOffsetCurve.ResetToLinear();
+    m_oDistanceCurve.SetRange(unit);
+    m_oDistanceCurve.ResetToLinear();
+    m_oStickResponseCurve.SetRange(unit);
+    m_oStickResponseCurve.ResetToEaseIn();
+    ApplyFilterPresets();
+}
+
+void qCTkCameraTpsGo::ApplyFilterPresets()
+{
+    m_oAvoidanceFilter.SetPreset(kAvoidancePreset);
+    m_oCollisionFilter.SetPreset(kCollisionPreset);
+}
+
+void qCTkCameraTpsGo::ResetFarOverrides()
+{
+    for (u32 i = 0; i < kFarOverrideCount; ++i)
+    {
+        m_abFarOverride[i] = false;
+        for (u32 p = 0; p < kPerformanceProfileCount; ++p)
+            m_aoFarOverride[i].GetForProfile(p) = m_oFar.GetForProfile(p);
+    }
+}
+
+bool qCTkCameraTpsGo::Serialize(qISerializer& s)
+{
+    if (!qCBasicCameraGo::Serialize(s))
+        return false;
+    // Writers keep the layout of the class version registered (older ones for converters).
+    u32 minor = kVersionMinor;
+    if (s.IsSaving())
+        minor = std::min<u32>(GetStaticMetaClass()->GetVersion().m_u16Minor, kVersionMinor);
+    else if (!ReadStoredMinor(s, kTypeId, kVersionMinor, "qCTkCameraTpsGo", GetName().CStr(), minor))
+        return false;
+    const bool reading = !s.IsSaving() && !s.IsReleasing();
+    const auto upgrade = [&](u32 upTo) { return reading && minor <= upTo; };
+    qSTpsEntries e{s, minor};
+    f32 legacyFar = m_oFar.Get();
+
+    e.Obj(m_oTarget);
+    if (e.In(0, 9))
+    {
+        qCTGoPtrImpl<qCGameObject> dropped(this, 3);
+        e.DropB(0, 9);
+        e.Obj(dropped);
+    }
+    e.V3(m_v3PivotOffset);
+    e.V3(m_v3LookAtOffsetHigh);
+    e.F(m_fMinDistance);
+    e.F(m_fMaxDistance);
+    e.DropF(0, 23, 2);
+    e.F(m_fStickYawSpeed);
+    e.F(m_fStickPitchSpeed);
+    e.DropB(0, 14);
+    e.F(m_fMinElevation);
+    e.F(m_fMaxElevation);
+    e.DropI(0, 2);
+    e.DropF(0, 23);
+    e.DropB(0, 23);
+    e.DropI(0, 2);
+    e.DropF(0, 23);
+    e.DropB(0, 23);
+    e.DropB(0, 34);
+    e.DropF(0, 34);
+    e.DropF(0, 23);
+    e.DropB(0, 23);
+    e.DropF(0, 23);
+    e.DropB(0, 23);
+    e.B(m_bObstructionAvoidance);
+    e.DropF(0, 23);
+    e.Obj(m_oAvoidanceFilter);
+    e.F(m_fFov, 1);
+    e.Obj(m_oStickResponseCurve, 2);
+    e.Obj(m_oDistanceCurve, 2);
+    e.DropF(4, 34);
+    e.DropF(5, 34);
+    e.DropB(5, 34);
+    e.DropF(5, 34);
+    e.DropB(5, 34);
+    e.DropF(6, 23);
+    e.DropF(7, 26);
+    e.DropF(8, 34);
+    e.DropB(8, 34);
+    e.DropF(9, 34, 2);
+    e.F(m_fPivotHeight, 11);
+    e.DropB(12, 12, 2);
+    e.F(m_fHeightStiffness, 12);
+    e.F(m_fHeightFastStiffness, 12);
+    e.F(m_fSpareAngle, 12);
+    e.F(m_fDownObstructionHeight, 12);
+    e.F(m_fCeilingNormalY, 12);
+    e.F(m_fCameraRadius, 12);
+    if (e.ok && upgrade(11))
+        m_fPivotHeight = 1.2f;
+    if (e.ok && upgrade(12))
+        m_oAvoidanceFilter.SetPreset(kAvoidancePreset);
+    e.F(m_fEyeStiffness, 14);
+    e.F(m_fInputEyeStiffness, 14);
+    e.F(m_fLookAtStiffness, 14);
+    e.F(m_fFocusStickDeadZone, 15);
+    e.DropF(16, 23);
+    e.DropU(17, 23);
+    e.DropB(17, 23);
+    e.DropU(17, 23);
+    e.DropB(17, 23);
+    e.F(m_fFocusDistance, 18);
+    e.DropF(19, 23);
+    e.F(m_fFocusYawSpeedMax, 20);
+    e.B(m_bFocusNeedsObjectInReach, 21);
+    e.B(m_bExtraDistanceAllowed, 22);
+    e.F(m_fExtraDistance, 22);
+    e.B(m_bAutoAlign, 23);
+    e.F(m_fAutoAlignMaxAngle, 23);
+    e.F(m_fAutoAlignRearmDistance, 23);
+    e.F(m_fAutoAlignMinAngle, 23);
+    e.F(m_fAutoAlignSpeedMax, 23);
+    e.F(m_fAutoAlignSpeedMin, 23);
+    e.F(m_fFocusFacingAngle, 25);
+    e.F(m_fFocusMinAngle, 25);
+    e.F(m_fFocusYawSpeedMin, 25);
+    if (e.ok && upgrade(24))
+        m_fFocusYawSpeedMin = m_fFocusYawSpeedMax;
+    e.F(m_fNear, 26);
+    if (e.In(26, 49))
+        e.F(legacyFar);
+    e.B(m_bSpeedPullBack, 28);
+    e.F(m_fSpeedPullBackMax, 28);
+    e.F(m_fSpeedPullBackMargin, 28);
+    e.B(m_bKeepTargetInView, 29);
+    e.V3(m_v3LookAtOffsetLow, 30);
+    e.Obj(m_oLookAtOffsetCurve, 31);
+    if (e.ok && upgrade(31))
+    {
+        m_oLookAtOffsetCurve.ResetToLinear();
+        m_v3LookAtOffsetLow = m_v3LookAtOffsetHigh;
+    }
+    e.B(m_bAutoPitch, 33);
+    e.F(m_fAutoPitchMinSpeed, 33);
+    e.F(m_fAutoPitchRearmDistance, 33);
+    e.F(m_fAutoPitchMinElevation, 33);
+    e.F(m_fAutoPitchMaxElevation, 33);
+    e.F(m_fAutoPitchSpeedMin, 33);
+    e.F(m_fAutoPitchSpeedMax, 33);
+    e.B(m_bAutoPitchSkipOnVerticalInput, 34);
+    u32 atBehavior = m_eAtBehavior;
+    e.U(atBehavior, 36);
+    if (e.ok && atBehavior != m_eAtBehavior)
+    {
+        // An unknown behaviour would steer nothing: keep the one we had and say so.
+        if (atBehavior < qSTkCameraTpsAtBehavior::Count)
+            m_eAtBehavior = atBehavior;
+        else
+            qLogWarn("qCTkCameraTpsGo '%s': at-behavior %u is out of range, keeping %u", GetName().CStr(), atBehavior,
+                     m_eAtBehavior);
+    }
+    if (e.ok && upgrade(36))
+        m_fCameraRadius = 0.4f;
+    e.B(m_bDragSwitch, 38);
+    e.F(m_fDragSwitchSpeed, 38);
+    e.B(m_bDragSwitchNeedsInput, 38);
+    e.F(m_fObstructionRearmDistance, 39);
+    e.F(m_fDragReturnDistance, 40);
+    e.B(m_bDragReturnWhenStill, 41);
+    e.F(m_fDragInputHoldTime, 42);
+    e.F(m_fMouseYawSpeedMin, 43);
+    e.F(m_fMouseYawSpeedMax, 43);
+    e.F(m_fMousePitchSpeedMin, 43);
+    e.F(m_fMousePitchSpeedMax, 43);
+    e.B(m_bSpecialMoves, 44);
+    e.F(m_fBumperMaxElevation, 44);
+    e.F(m_fBumperSpeedMin, 44);
+    e.F(m_fBumperSpeedMax, 44);
+    e.F(m_fSprintJumpMaxElevation, 44);
+    e.F(m_fSprintJumpSpeedMin, 44);
+    e.F(m_fSprintJumpSpeedMax, 44);
+    e.F(m_fSprintJumpLockReleaseHeight, 44);
+    e.F(m_fSplashJump0MaxElevation, 44);
+    e.F(m_fSplashJumpSpeedMin, 44);
+    e.F(m_fSplashJumpSpeedMax, 44);
+    e.B(m_bBumpFastHeightCatchUp, 45);
+    e.B(m_bSprintJumpFastHeightCatchUp, 45);
+    e.F(m_fSplashJump1MaxElevation, 46);
+    e.F(m_fSplashJump2MaxElevation, 46);
+    e.B(m_bFlyAutoPitch, 47);
+    e.F(m_fFlyAutoPitchMinElevation, 47);
+    e.F(m_fFlyAutoPitchMaxElevation, 47);
+    e.F(m_fSprintAutoAlignSpeedMin, 47);
+    e.F(m_fSprintAutoAlignSpeedMax, 47);
+    if (e.ok && upgrade(47))
+    {
+        m_fFlyAutoPitchMinElevation = 35.0f * kTpsPi / 180.0f;
+        m_fFlyAutoPitchMaxElevation = 70.0f * kTpsPi / 180.0f;
+    }
+    e.B(m_bSprintAutoAlignDelay, 48);
+    e.F(m_fSprintAutoAlignDelay, 49);
+    if (e.ok && upgrade(49))
+        m_oFar.SetAll(legacyFar);
+    if (e.In(50, ~0u))
+        e.ok = s.SerializeObject(m_oFar, nullptr);
+    if (e.ok && upgrade(50))
+        ResetFarOverrides();
+    e.Counted(m_abFarOverride, kFarOverrideCount, 51);
+    e.Counted(m_aoFarOverride, kFarOverrideCount, 51);
+    e.F(m_fYawRecoverySpeedMin, 52);
+    e.F(m_fYawRecoverySpeedMax, 52);
+    if (e.ok && upgrade(53))
+    {
+        m_fCeilingNormalY = kTpsCeilingNormalY;
+        m_fYawRecoverySpeedMin = 0.7f * kTpsPi;
+        m_fYawRecoverySpeedMax = kTpsPi;
+    }
+    e.F(m_fSpareFactor, 54);
+    if (e.ok && upgrade(55))
+        m_fDownObstructionHeight =
+            std::clamp(m_fDownObstructionHeight, 0.0f, std::max(0.0f, m_fPivotHeight - m_fCameraRadius));
+    e.F(m_fDistanceRecoverySpeedMin, 56);
+    e.F(m_fDistanceRecoverySpeedMax, 56);
+    e.Obj(m_oCollisionFilter, 56);
+    if (e.ok && upgrade(57))
+        ApplyFilterPresets();
+    e.F(m_fSideAvoidanceRearmDistance, 58);
+    e.F(m_fKeepInViewRadius, 59);
+    e.F(m_fSpareHeight, 60);
+    e.F(m_fAvoidanceRearmDistance, 61);
+    e.F(m_fStuckMaxTime, 62);
+    e.F(m_fStuckNearFactor, 62);
+    e.F(m_fStuckVerticalDot, 62);
+    e.F(m_fStuckHorizontalDot, 62);
+    e.F(m_fStuckFarFactor, 62);
+    if (e.ok && upgrade(61))
+    {
+        m_fPivotHeight = 1.2f;
+        m_fCameraRadius = 0.4f;
+        m_bKeepTargetInView = true;
+        m_fKeepInViewRadius = 1.5f;
+        m_fDistanceRecoverySpeedMin = 5.0f;
+        m_fDistanceRecoverySpeedMax = 7.0f;
+        m_fAvoidanceRearmDistance = 10.0f;
+        m_fDownObstructionHeight = 0.4f;
+        m_fSpareFactor = 1.0f;
+        m_fCeilingNormalY = kTpsCeilingNormalY;
+        m_fObstructionRearmDistance = 3.0f;
+        m_fYawRecoverySpeedMin = 0.7f * kTpsPi;
+        m_fYawRecoverySpeedMax = kTpsPi;
+        m_fSideAvoidanceRearmDistance = 1.5f;
+        m_fStuckMaxTime = 1.5f;
+        m_fStuckNearFactor = 1.3f;
+        m_fStuckVerticalDot = 0.01f;
+        m_fStuckHorizontalDot = 0.2f;
+        m_fStuckFarFactor = 1.7f;
+        ApplyFilterPresets();
+    }
+    if (e.ok && upgrade(62))
+        m_fStuckMaxTime = 4.0f;
+    e.F(m_fStuckVerticalTime, 63);
+    e.F(m_fStuckHorizontalTime, 63);
+    e.F(m_fElevationRecoverySpeedMin, 64);
+    e.F(m_fElevationRecoverySpeedMax, 64);
+    e.F(m_fStuckHeightRatio, 65);
+    e.F(m_fStuckHeightTime, 65);
+    e.F(m_fStuckHeightMaxSide, 66);
+    e.F(m_fOnScreenLowHeight, 67);
+    e.F(m_fOnScreenHighHeight, 67);
+    e.B(m_bMouseEyeSmoothing, 68);
+    e.F(m_fMouseEyeStiffness, 68);
+    e.F(m_fExtraDistanceMinElevation, 69);
+    e.F(m_fExtraDistanceMaxElevation, 69);
+    e.B(m_bFocusIgnoredWithExtraDistance, 70);
+    e.B(m_bFollowTeleports, 71);
+    e.B(m_bSpeedPullBackRaise, 72);
+    if (e.ok && upgrade(72))
+        m_bSpeedPullBackRaise = false;
+    e.B(m_bKeepHeightOnLanding, 74);
+    if (!e.ok)
+        return false;
+    CheckLensLimits();
+    return true;
+}
+
+std::vector<std::string> qCTkCameraTpsGo::CheckLensLimits(bool log) const
+{
+    struct Limit
+    {
+        f32 value;
+        bool below;
+        f32 limit;
+        const char* text;
+    };
+    const f32 far = m_oFar.Get();
+    const Limit limits[] = {
+        {m_fFov, true, 10.0f, "qCTkCameraTpsGo : the Min FOV of a camera TPS for the Tiklins game is {} degrees (current value : {})."},
+        {m_fFov, false, 45.0f, "qCTkCameraTpsGo : the MAX FOV of a camera TPS for the Tiklins game is {} degrees (current value : {})."},
+        {m_fNear, true, 0.3f, "qCTkCameraTpsGo : the Min NEAR of a camera TPS for the Tiklins game is {} m (current value : {})."},
+        {m_fNear, false, 0.3f, "qCTkCameraTpsGo : the MAX NEAR of a camera TPS for the Tiklins game is {} m (current value : {})."},
+        {far, true, 0.31f, "qCTkCameraTpsGo : the Min FAR of a camera TPS for the Tiklins game is {} m (current value : {})."},
+        {far, false, 1000.0f, "qCTkCameraTpsGo : the MAX FAR of a camera TPS for the Tiklins game is {} m (current value : {})."},
+    };
+    std::vector<std::string> warnings;
+    for (const Limit& l : limits)
+    {
+        if (l.below ? !(l.value < l.limit) : !(l.value > l.limit))
+            continue;
+        qCTString<qChar> text;
+        FormatText(text, l.text, l.limit, l.value);
+        if (log)
+            qLogWarn("%s", text.CStr());
+        warnings.emplace_back(text.CStr());
+    }
+    return warnings;
+}
+
+// --- Spring -------------------------------------------------------------------------------------
+
+void qSTkCameraSpring::SetStiffness(f32 k)
+{
+    m_fStiffness = k;
+    m_fDamping = 2.0f * std::sqrt(std::max(k, 0.0f));
+    m_fMaxStep = k < 1000.0f ? 1.0f / 60.0f : (1.0f / 60.0f) / (k / 1000.0f);
+}
+
+void qSTkCameraSpring::ResetTo(const qCVec3& point)
+{
+    m_v3Position = point;
+    m_v3Goal = point;
+    m_v3Velocity = qCVec3(0.0f, 0.0f, 0.0f);
+}
+
+const qCVec3& qSTkCameraSpring::Update(const qCVec3& goal, f32 time)
+{
+    m_v3Goal = goal;
+    const auto small = [](const qCVec3& v, f32 axis, f32 squared) {
+        return std::fabs(v.m_fX) <= axis && std::fabs(v.m_fY) <= axis && std::fabs(v.m_fZ) <= axis &&
+               v.GetSquaredNorm() <= squared;
+    };
+    while (time > 0.0f)
+    {
+        const f32 h = std::min(m_fMaxStep, time);
+        if (small(m_v3Position - goal, 0.001f, 1e-6f))
+            m_v3Position = goal;
+        if (small(m_v3Velocity, 0.01f, 1e-4f))
+            m_v3Velocity = qCVec3(0.0f, 0.0f, 0.0f);
+        m_v3Velocity += ((goal - m_v3Position) * m_fStiffness - m_v3Velocity * m_fDamping) * h;
+        if (m_bClampSpeed && m_v3Velocity.GetNorm() > m_fMaxSpeed)
+            m_v3Velocity = m_v3Velocity * (m_fMaxSpeed / m_v3Velocity.GetNorm());
+        m_v3Position += m_v3Velocity * h;
+        time -= h;
+    }
+    return m_v3Position;
+}
+
+// --- Framing ------------------------------------------------------------------------------------
+
+f32 qCTkCameraTpsGo::ElevationOf(const qCVec3& v)
+{
+    const f32 length = v.GetNorm();
+    if (!(length > 0.0f))
+        return 0.0f;
+    return std::acos(std::clamp(v.m_fY / length, -1.0f, 1.0f));
+}
+
+namespace
+{
+// The share of the elevation range below e, 0 at the minimum elevation.
+f32 ElevationShare(f32 e, f32 min, f32 max)
+{
+    return std::clamp((e - min) / (max - min), 0.0f, 1.0f);
+}
+} // namespace
+
+f32 qCTkCameraTpsGo::DistanceForElevation(f32 elevation) const
+{
+    f32 d;
+    if (m_fMinDistance == m_fMaxDistance || m_fMinElevation == m_fMaxElevation)
+        d = (m_fMinDistance + m_fMaxDistance) * 0.5f;
+    else
+    {
+        const f32 t = ElevationShare(elevation, m_fMinElevation, m_fMaxElevation);
+        const f32 w = std::max(0.0f, m_oDistanceCurve.GetPointAt(std::clamp(1.0f - t, 0.0f, 1.0f)).m_fY);
+        d = m_fMinDistance + (m_fMaxDistance - m_fMinDistance) * w;
+    }
+    if (m_bWorldCameraFlag && m_bExtraDistanceAllowed)
+        d += std::min(d - m_fMinDistance, m_fExtraDistance);
+    return d;
+}
+
+qCVec3 qCTkCameraTpsGo::GetLookAtOffsetForElevation(f32 elevation) const
+{
+    const bool same = m_v3LookAtOffsetHigh.m_fX == m_v3LookAtOffsetLow.m_fX &&
+                      m_v3LookAtOffsetHigh.m_fY == m_v3LookAtOffsetLow.m_fY &&
+                      m_v3LookAtOffsetHigh.m_fZ == m_v3LookAtOffsetLow.m_fZ;
+    if (same || m_fMinElevation == m_fMaxElevation)
+        return (m_v3LookAtOffsetHigh + m_v3LookAtOffsetLow) * 0.5f;
+    const f32 t = ElevationShare(elevation, m_fMinElevation, m_fMaxElevation);
+    const f32 w = std::max(0.0f, m_oLookAtOffsetCurve.GetPointAt(std::clamp(1.0f - t, 0.0f, 1.0f)).m_fY);
+    return m_v3LookAtOffsetLow + (m_v3LookAtOffsetHigh - m_v3LookAtOffsetLow) * w;
+}
+
+void qCTkCameraTpsGo::ClampElevation(qCVec3& offset, f32 a, f32 b)
+{
+    const f32 length = offset.GetNorm();
+    if (!(length > 0.0f))
+        return;
+    const f32 e = ElevationOf(offset);
+    if (e >= a && e <= b)
+        return;
+    qCVec3 horizontal(offset.m_fX, 0.0f, offset.m_fZ);
+    // Straight above or below the pivot the yaw is unknown: turn towards -z, behind a target
+    // that faces +z.
+    if (!horizontal.Normalize())
+        horizontal = qCVec3(0.0f, 0.0f, -1.0f);
+    const f32 goal = std::clamp(e, a, b);
+    offset = (horizontal * std::sin(goal) + qCVec3(0.0f, 1.0f, 0.0f) * std::cos(goal)) * length;
+}
+
+void qCTkCameraTpsGo::ApplyDistance(qCVec3& offset) const
+{
+    const f32 length = offset.GetNorm();
+    if (!(length > 0.0f))
+        return;
+    offset = offset * (DistanceForElevation(ElevationOf(offset)) / length);
+}
+
+qCVec3 qCTkCameraTpsGo::OffsetBehind(const qCVec3& forward) const
+{
+    qCVec3 back(-forward.m_fX, 0.0f, -forward.m_fZ);
+    if (!back.Normalize())
+        back = qCVec3(0.0f, 0.0f, -1.0f);
+    const f32 e = (m_fAutoPitchMinElevation + m_fAutoPitchMaxElevation) * 0.5f;
+    const f32 mean = (m_fMinDistance + m_fMaxDistance) * 0.5f;
+    qCVec3 offset = (back * std::sin(e) + qCVec3(0.0f, 1.0f, 0.0f) * std::cos(e)) * mean;
+    ClampElevation(offset, m_fMinElevation, m_fMaxElevation);
+    ApplyDistance(offset);
+    return offset;
+}
+
+// --- Height through jumps -----------------------------------------------------------------------
+
+void qCTkCameraTpsGo::OnTargetStateChanged(u32 previousState, u32 newState, bool grounded, f32 targetY, f32 groundY,
+                                           bool forceRelease, f32 maxRise)
+{
+    using S = qSTkCameraTargetState;
+    m_uPreviousState = previousState;
+    m_uCurrentState = newState;
+    m_bGrounded = grounded;
+    m_fHeightAboveGround = std::max(0.0f, targetY - groundY);
+    const bool sprintJump = previousState == S::kSprint && newState == S::kJump;
+    if (sprintJump)
+        m_fSprintJumpStartHeight = targetY;
+    if (newState == S::kBump || newState == S::kSpinBump || newState == S::kAutoBump)
+    {
+        m_bHeightLock = false;
+        m_bFastCatchUp = m_bBumpFastHeightCatchUp;
+    }
+    else if (sprintJump || (previousState != S::kJump && newState == S::kJump && grounded))
+    {
+        m_bHeightLock = true;
+        m_fLockHeight = targetY;
+        m_bHeightSmoothing = true;
+        m_oHeightSpring.ResetTo(qCVec3(0.0f, targetY, 0.0f));
+    }
+    else if (m_bHeightLock)
+    {
+        const bool release =
+            grounded ? (!m_bKeepHeightOnLanding || forceRelease || targetY > m_fLockHeight + maxRise)
+                     : (newState != S::kJump && newState != S::kFall && newState != S::kSplashJump);
+        if (release)
+        {
+            m_bHeightLock = false;
+            m_bFastCatchUp = false;
+        }
+    }
+    if (newState == S::kSprint && m_bSprintAutoAlignDelay)
+        m_fSprintDelayTimer = m_fSprintAutoAlignDelay;
+    if (newState == S::kFly && m_bFlyAutoPitch)
+        m_bAutoPitchReferenceSet = false;
+}
+
+void qCTkCameraTpsGo::UpdateTargetHeight(bool grounded, f32 targetY, f32 groundY, bool stateRelease, bool forceRelease,
+                                         f32 maxRise)
+{
+    using S = qSTkCameraTargetState;
+    m_bGrounded = grounded;
+    m_fHeightAboveGround = std::max(0.0f, targetY - groundY);
+    if (m_bHeightLock && stateRelease)
+    {
+        m_bHeightLock = false;
+        m_bFastCatchUp = false;
+    }
+    if (m_bHeightLock && m_uPreviousState == S::kSprint && m_uCurrentState == S::kJump &&
+        targetY - m_fSprintJumpStartHeight > m_fSprintJumpLockReleaseHeight)
+    {
+        m_bHeightLock = false;
+        m_bFastCatchUp = m_bSprintJumpFastHeightCatchUp;
+    }
+    if (m_bHeightLock && (!m_bKeepHeightOnLanding || forceRelease || targetY > m_fLockHeight + maxRise))
+        m_fLockHeight = std::max(m_fLockHeight, groundY);
+}
+
+f32 qCTkCameraTpsGo::SmoothTargetHeight(f32 targetY, f32 dt, bool intersectionAvoidance)
+{
+    const f32 c = m_bHeightLock ? std::min(targetY, m_fLockHeight) : targetY;
+    if (!m_bHeightSmoothing)
+        return m_fSmoothedHeight = c;
+    m_oHeightSpring.SetStiffness(intersectionAvoidance || m_bFastCatchUp ? m_fHeightFastStiffness : m_fHeightStiffness);
+    m_fSmoothedHeight = m_oHeightSpring.Update(qCVec3(0.0f, c, 0.0f), dt).m_fY;
+    if (!m_bHeightLock && std::fabs(m_fSmoothedHeight - c) <= 0.01f)
+        m_bHeightSmoothing = false;
+    return m_fSmoothedHeight;
+}
+
+// --- Frame --------------------------------------------------------------------------------------
+
+namespace
+{
+const qCVec3 kTpsUp(0.0f, 1.0f, 0.0f);
+
+// offset turned about the up axis to point along the horizontal direction, elevation and
+// length kept.
+qCVec3 WithHeading(const qCVec3& offset, const qCVec3& horizontal)
+{
+    const f32 length = offset.GetNorm();
+    const f32 e = qCTkCameraTpsGo::ElevationOf(offset);
+    return (horizontal * std::sin(e) + kTpsUp * std::cos(e)) * length;
+}
+} // namespace
+
+void qCTkCameraTpsGo::OnEnterScene()
+{
+    qCBasicCameraGo::OnEnterScene();
+    m_pTargetObject = m_oTarget.Get(GoPtrReason_Other);
+}
+
+void qCTkCameraTpsGo::OnSceneChanged()
+{
+    qCBasicCameraGo::OnSceneChanged();
+    m_oTarget._Reresolve();
+    m_pTargetObject = m_oTarget.Get(GoPtrReason_Other);
+}
+
+void qCTkCameraTpsGo::OnExitScene()
+{
+    qCBasicCameraGo::OnExitScene();
+    m_oTarget.Unresolve();
+    m_pTargetObject = nullptr;
+}
+
+void qCTkCameraTpsGo::OnGameStart()
+{
+    qCBasicCameraGo::OnGameStart();
+    Reset(false, nullptr);
+}
+
+void qCTkCameraTpsGo::OnGameStop()
+{
+    qCBasicCameraGo::OnGameStop();
+    Reset(false, nullptr);
+}
+
+void qCTkCameraTpsGo::SetCameraActive(bool active)
+{
+    m_bActive = active;
+    if (active)
+        Reset(true, nullptr);
+}
+
+qCVec3 qCTkCameraTpsGo::FramedTarget() const
+{
+    if (!m_pTargetObject)
+        return qCVec3(0.0f, 0.0f, 0.0f);
+    qCVec3 target = m_pTargetObject->GetWorldPosition();
+    if (m_bHeightLock || m_bHeightSmoothing)
+        target.m_fY = m_fSmoothedHeight;
+    return target;
+}
+
+qCVec3 qCTkCameraTpsGo::GetPivot() const
+{
+    if (!m_pTargetObject)
+        return m_v3PivotOffset;
+    qCVec3 x, y, z;
+    m_pTargetObject->GetWorldRotation().GetAxes(x, y, z);
+    return FramedTarget() + x * m_v3PivotOffset.m_fX + y * m_v3PivotOffset.m_fY + z * m_v3PivotOffset.m_fZ;
+}
+
+qCVec3 qCTkCameraTpsGo::GetLookAtPoint(const qCVec3& eye) const
+{
+    const qCVec3 offset = eye - GetPivot();
+    const qCVec3 o = GetLookAtOffsetForElevation(ElevationOf(offset));
+    // The offset is given in the frame that looks along the view's horizontal direction.
+    qCVec3 forward(-offset.m_fX, 0.0f, -offset.m_fZ);
+    if (!forward.Normalize())
+        forward = qCVec3(0.0f, 0.0f, 1.0f);
+    const qCVec3 right(forward.m_fZ, 0.0f, -forward.m_fX);
+    return FramedTarget() + right * o.m_fX + kTpsUp * o.m_fY + forward * o.m_fZ;
+}
+
+void qCTkCameraTpsGo::SetCameraPose(const qCVec3& eye, const qCVec3& lookAt, qCCamera& out)
+{
+    qCVec3 direction = lookAt - eye;
+    if (direction.GetSquaredNorm() <= 3e-6f || !direction.Normalize())
+        return;
+    out.SetEye(eye);
+    out.SetTarget(lookAt);
+    out.SetUp(kTpsUp);
+    SetWorldPosition(eye);
+    qCQuaternion rotation;
+    rotation.SetLookRotation(direction, kTpsUp);
+    SetWorldRotation(rotation);
+}
+
+void qCTkCameraTpsGo::PlaceBehind(bool snap, const qCVec3* direction)
+{
+    if (!snap || !m_pTargetObject)
+        return;
+    m_v3PreviousPivot = GetPivot();
+    qCVec3 x, y, forward;
+    m_pTargetObject->GetWorldRotation().GetAxes(x, y, forward);
+    if (direction && direction->GetSquaredNorm() > 3e-3f)
+    {
+        forward = *direction;
+        forward.Normalize();
+    }
+    m_v3Offset = OffsetBehind(forward);
+    const qCVec3 eye = m_v3PreviousPivot + m_v3Offset;
+    qCVec3 view = GetLookAtPoint(eye) - eye;
+    SetWorldPosition(eye);
+    if (view.Normalize())
+    {
+        qCQuaternion rotation;
+        rotation.SetLookRotation(view, kTpsUp);
+        SetWorldRotation(rotation);
+    }
+}
+
+void qCTkCameraTpsGo::Reset(bool snap, const qCVec3* direction)
+{
+    m_oHeightSpring.SetStiffness(m_fHeightStiffness);
+    m_oEyeSpring.SetStiffness(m_fEyeStiffness);
+    m_oLookAtSpring.SetStiffness(m_fLookAtStiffness);
+    m_bHeightLock = m_bGrounded = m_bHeightSmoothing = m_bFastCatchUp = false;
+    m_fHeightAboveGround = 0.0f;
+    m_uPreviousState = m_uCurrentState = 0;
+    const qCVec3 target = m_pTargetObject ? m_pTargetObject->GetWorldPosition() : qCVec3(0.0f, 0.0f, 0.0f);
+    m_fSmoothedHeight = target.m_fY;
+    m_eEffectiveAtBehavior = m_eAtBehavior;
+    m_bSideInputEarlier = false;
+    m_v3Offset = kTpsUp * ((m_fMinDistance + m_fMaxDistance) * 0.5f);
+    m_v3PreviousTarget = target;
+    m_v3PreviousPivot = GetPivot();
+    PlaceBehind(snap, direction);
+    const qCVec3 eye = GetWorldPosition();
+    m_v3PreviousEye = eye;
+    m_oEyeSpring.ResetTo(eye);
+    m_oLookAtSpring.ResetTo(GetLookAtPoint(eye));
+    m_bAutoPitchReferenceSet = false;
+    m_bRestorePending = true;
+    m_oStoredCamera = qCCamera();
+}
+
+void qCTkCameraTpsGo::ShiftByTeleport(const qCVec3& delta)
+{
+    if (!m_bFollowTeleports || delta.GetSquaredNorm() == 0.0f)
+        return;
+    m_v3PreviousTarget += delta;
+    m_v3PreviousPivot += delta;
+    for (qSTkCameraSpring* spring : {&m_oEyeSpring, &m_oLookAtSpring})
+    {
+        spring->m_v3Position += delta;
+        spring->m_v3Goal += delta;
+    }
+    m_oHeightSpring.m_v3Position.m_fY += delta.m_fY;
+    m_oHeightSpring.m_v3Goal.m_fY += delta.m_fY;
+}
+
+void qCTkCameraTpsGo::ComputeCamera(qCCamera& out)
+{
+    const qCGameScene* scene = GetScene();
+    ComputeFrame(out, scene ? scene->GetSceneTime().m_fElapsed : 0.0f);
+}
+
+void qCTkCameraTpsGo::ComputeFrame(qCCamera& out, f32 dt)
+{
+    // The limits are checked every frame, but a warning is logged only when the set changes.
+    std::vector<std::string> warnings = CheckLensLimits(false);
+    if (warnings != m_vLensWarnings)
+    {
+        for (const std::string& w : warnings)
+            qLogWarn("%s", w.c_str());
+        m_vLensWarnings = std::move(warnings);
+    }
+    if (!m_pTargetObject)
+        return;
+    const qCVec3 target = m_pTargetObject->GetWorldPosition();
+    SmoothTargetHeight(target.m_fY, dt, false);
+    if (m_bActive || m_bRestorePending)
+    {
+        out.m_fFov = m_fFov;
+        out.m_bOrthographic = false;
+        out.SetNear(m_fNear);
+        out.SetFar(m_oFar.Get());
+        Follow();
+        const qCVec3 pivot = GetPivot();
+        const qCVec3 eye = m_oEyeSpring.Update(pivot + m_v3Offset, dt);
+        const qCVec3 lookAt = m_oLookAtSpring.Update(GetLookAtPoint(eye), dt);
+        SetCameraPose(eye, lookAt, out);
+        m_bRestorePending = false;
+        m_oStoredCamera = out;
+    }
+    else
+    {
+        // Inactive: the stored view moves rigidly with the target.
+        out = m_oStoredCamera;
+        const qCVec3 lookAt = GetLookAtPoint(m_oStoredCamera.m_v3Eye);
+        SetCameraPose(lookAt + (m_oStoredCamera.m_v3Eye - m_oStoredCamera.m_v3Target), lookAt, out);
+        m_oStoredCamera = out;
+    }
+    m_v3PreviousTarget = target;
+    m_v3PreviousPivot = GetPivot();
+    m_v3PreviousEye = out.m_v3Eye;
+}
+
+void qCTkCameraTpsGo::Follow()
+{
+    const qCVec3 pivot = GetPivot();
+    const bool dragged = m_eEffectiveAtBehavior == qSTkCameraTpsAtBehavior::DraggedAlways ||
+                         (m_eEffectiveAtBehavior == qSTkCameraTpsAtBehavior::DraggedWithoutSideInput &&
+                          !m_bSideInputEarlier);
+    if (dragged)
+    {
+        // The eye stays where it was and turns towards the moved target.
+        const qCVec3 oldEye = m_v3PreviousPivot + m_v3Offset;
+        qCVec3 towards(oldEye.m_fX - pivot.m_fX, 0.0f, oldEye.m_fZ - pivot.m_fZ);
+        if (m_v3Offset.GetSquaredNorm() > 0.0f && towards.Normalize())
+            m_v3Offset = WithHeading(m_v3Offset, towards);
+    }
+    ClampElevation(m_v3Offset, m_fMinElevation, m_fMaxElevation);
+    ApplyDistance(m_v3Offset);
+}
+
+// --- Automatic turning --------------------------------------------------------------------------
+
+namespace
+{
+constexpr f32 kTurnDeadZone = 0.0017453292f; // 0.1 degree
+constexpr f32 kTurnStep = 1.0f / 60.0f;
+constexpr f32 kAlwaysWithin = 3.1407201f;
+
+f32 TurnSpeed(f32 s0, f32 s1, f32 away, f32 span)
+{
+    return span == 0.0f ? (s0 + s1) * 0.5f : s0 + (s1 - s0) * std::clamp(away / span, 0.0f, 1.0f);
+}
+} // namespace
+
+bool qCTkCameraTpsGo::BringElevationIntoRange(qCVec3& offset, f32 min, f32 max, f32 s0, f32 s1, f32 dt) const
+{
+    if (!m_pTargetObject || !(offset.GetSquaredNorm() > 0.0f))
+        return false;
+    f32 e = ElevationOf(offset);
+    f32 goal, span;
+    if (e < min)
+        goal = min, span = min - m_fMinElevation;
+    else if (e > max)
+        goal = max, span = m_fMaxElevation - max;
+    else
+        return false;
+    for (f32 t = dt; t > 0.0f; t -= kTurnStep)
+    {
+        const f32 h = std::min(kTurnStep, t);
+        const f32 away = std::fabs(goal - e);
+        if (away <= kTurnDeadZone)
+            break;
+        const f32 move = std::min(away, TurnSpeed(s0, s1, away, span) * h);
+        e += goal > e ? move : -move;
+    }
+    // Turned about the horizontal axis: yaw and length kept.
+    qCVec3 horizontal(offset.m_fX, 0.0f, offset.m_fZ);
+    if (horizontal.Normalize())
+        offset = (horizontal * std::sin(e) + kTpsUp * std::cos(e)) * offset.GetNorm();
+    return std::fabs(goal - e) > kTurnDeadZone;
+}
+
+bool qCTkCameraTpsGo::TurnBehindTarget(qCVec3& offset, const qCVec3& targetForward, const qCVec3& targetRight, f32 a,
+                                       f32 b, f32 s0, f32 s1, f32 dt) const
+{
+    if (!m_pTargetObject)
+        return false;
+    qCVec3 forward(targetForward.m_fX, 0.0f, targetForward.m_fZ);
+    qCVec3 view(-offset.m_fX, 0.0f, -offset.m_fZ);
+    const f32 horizontalLength = view.GetNorm();
+    if (!forward.Normalize() || !view.Normalize())
+        return false;
+    const auto angleTo = [](const qCVec3& u, const qCVec3& v) {
+        return std::acos(std::clamp(u.m_fX * v.m_fX + u.m_fZ * v.m_fZ, -1.0f, 1.0f));
+    };
+    if (a >= kAlwaysWithin || angleTo(view, forward) <= a)
+        return false;
+    qCVec3 right(targetRight.m_fX, 0.0f, targetRight.m_fZ);
+    if (!right.Normalize())
+        right = qCVec3(forward.m_fZ, 0.0f, -forward.m_fX);
+    const f32 side = offset.m_fX * right.m_fX + offset.m_fZ * right.m_fZ >= 0.0f ? 1.0f : -1.0f;
+    // Where the camera should be: a off directly behind, on its own side.
+    const qCVec3 goal = right * (side * std::sin(a)) - forward * std::cos(a);
+    qCVec3 at(offset.m_fX, 0.0f, offset.m_fZ);
+    at.Normalize();
+    f32 heading = std::atan2(at.m_fX, at.m_fZ);
+    const f32 goalHeading = std::atan2(goal.m_fX, goal.m_fZ);
+    for (f32 t = dt; t > 0.0f; t -= kTurnStep)
+    {
+        const f32 h = std::min(kTurnStep, t);
+        f32 delta = std::remainder(goalHeading - heading, 2.0f * kTpsPi);
+        const f32 away = std::fabs(delta);
+        if (away <= kTurnDeadZone)
+            break;
+        const f32 move = std::min(away, TurnSpeed(s0, s1, away, std::fabs(b - a)) * h);
+        heading += delta > 0.0f ? move : -move;
+    }
+    offset = qCVec3(std::sin(heading) * horizontalLength, offset.m_fY, std::cos(heading) * horizontalLength);
+    return true;
+}

@@ -1,0 +1,294 @@
+// The game's third-person camera: a level object that follows one target from behind and above.
+// This file holds its settings, their stored layout in every version the levels were written in,
+// and the warnings on lens values outside what the game's framing expects.
+#pragma once
+
+#include "app/PerformanceProfileValue.h"
+#include "render/Camera.h"
+#include "cameras/ThirdPersonCamera.h"
+#include "game_framework/physics/PhysicFlags.h"
+#include "maths/ControlPoint.h"
+#include "meta/GoPtr.h"
+
+#include <string>
+#include <vector>
+
+class qCPosRotGo;
+
+// How the camera answers a moving target.
+struct qSTkCameraTpsAtBehavior
+{
+    enum EType : u32
+    {
+        DraggedAlways = 0,
+        DraggedWithoutSideInput = 1,
+        FixedAtXZ = 2,
+        Count = 3,
+    };
+    static constexpr u32 kValueIdBase = 0x1472B15Cu;
+    static const char* Label(u32 value);
+    static const char* Help(u32 value);
+};
+
+// A critically damped spring; each update integrates in steps short enough to stay stable at
+// low frame rates (1/60 s, shorter for stiffness of 1000 and more).
+struct qSTkCameraSpring
+{
+    f32 m_fStiffness = 70.0f;
+    f32 m_fDamping = 16.733201f;
+    bool m_bClampSpeed = false;
+    f32 m_fMaxSpeed = 0.0f;
+    f32 m_fMaxStep = 1.0f / 60.0f;
+    qCVec3 m_v3Position{0.0f, 0.0f, 0.0f};
+    qCVec3 m_v3Velocity{0.0f, 0.0f, 0.0f};
+    qCVec3 m_v3Goal{0.0f, 0.0f, 0.0f};
+
+    void SetStiffness(f32 k);
+    void ResetTo(const qCVec3& point);
+    const qCVec3& Update(const qCVec3& goal, f32 time);
+};
+
+// The states the camera tells apart in its target, by type id.
+struct qSTkCameraTargetState
+{
+    static constexpr u32 kSprint = 0x13A8B87Cu;
+    static constexpr u32 kJump = 0x132E0E76u;
+    static constexpr u32 kSplashJump = 0x13B387D6u;
+    static constexpr u32 kBump = 0x13B77840u;
+    static constexpr u32 kSpinBump = 0x13B9CBC0u;
+    static constexpr u32 kAutoBump = 0x141CDF9Eu;
+    static constexpr u32 kFly = 0x13A51363u;
+    static constexpr u32 kFall = 0x132FA8A8u;
+};
+
+class qCTkCameraTpsGo : public qCBasicCameraGo
+{
+    Q_META_CLASS(qCTkCameraTpsGo, 0x13FA7C2Au)
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 74;
+    static constexpr u32 kFarOverrideCount = 15;
+    static constexpr i32 kAvoidancePreset = 0x13CE1E2D;
+    static constexpr i32 kCollisionPreset = 0x14E1392B;
+
+    qCTkCameraTpsGo();
+    ~qCTkCameraTpsGo() override;
+
+    bool Serialize(qISerializer& s) override;
+    void OnEnterScene() override;
+    void OnSceneChanged() override;
+    void OnExitScene() override;
+    void OnGameStart() override;
+    void OnGameStop() override;
+    // Activation places the camera behind the target; a frame follows it (dragged or fixed, at
+    // the distance of its elevation) and smooths eye and look-at point. Without a target the
+    // view is left as it was.
+    void SetCameraActive(bool active) override;
+    void ComputeCamera(qCCamera& out) override;
+    // One frame of dt; ComputeCamera takes dt from the scene.
+    void ComputeFrame(qCCamera& out, f32 dt);
+
+    qCVec3 GetPivot() const;
+    qCVec3 GetLookAtPoint(const qCVec3& eye) const;
+    void ShiftByTeleport(const qCVec3& delta);
+    void Reset(bool snap, const qCVec3* direction);
+    void PlaceBehind(bool snap, const qCVec3* direction);
+    // Warns about each lens value out of the game's range; never changes one. Returns the
+    // warnings written, for callers that show them.
+    std::vector<std::string> CheckLensLimits(bool log = true) const;
+
+    // The settings, defaults as constructed.
+    qCTGoPtrImpl<qCPosRotGo> m_oTarget{this, 3};
+    qCVec3 m_v3PivotOffset{0.0f, 0.0f, 0.0f};
+    qCVec3 m_v3LookAtOffsetHigh{0.0f, 0.0f, 0.0f};
+    qCVec3 m_v3LookAtOffsetLow{0.0f, 0.0f, 0.0f};
+    qCControlPointCurve m_oLookAtOffsetCurve;
+    f32 m_fMinElevation = 0.349066f;
+    f32 m_fMaxElevation = 2.007129f;
+    f32 m_fMinDistance = 2.4f;
+    f32 m_fMaxDistance = 8.0f;
+    qCControlPointCurve m_oDistanceCurve;
+    u32 m_eAtBehavior = qSTkCameraTpsAtBehavior::DraggedAlways;
+    bool m_bDragSwitch = true;
+    f32 m_fDragSwitchSpeed = 5.05f;
+    bool m_bDragSwitchNeedsInput = true;
+    f32 m_fDragReturnDistance = 10.0f;
+    bool m_bDragReturnWhenStill = true;
+    f32 m_fDragInputHoldTime = 2.0f;
+    f32 m_fFov = 45.0f;
+    f32 m_fNear = 0.3f;
+    qCFloatPerformanceProfileValue m_oFar{150.0f};
+    bool m_abFarOverride[kFarOverrideCount] = {};
+    qCFloatPerformanceProfileValue m_aoFarOverride[kFarOverrideCount];
+    f32 m_fStickYawSpeed = -2.827433f;
+    f32 m_fStickPitchSpeed = 1.884956f;
+    qCControlPointCurve m_oStickResponseCurve;
+    f32 m_fMouseYawSpeedMin = 0.261799f;
+    f32 m_fMouseYawSpeedMax = 6.283185f;
+    f32 m_fMousePitchSpeedMin = 0.261799f;
+    f32 m_fMousePitchSpeedMax = 6.283185f;
+    f32 m_fEyeStiffness = 100.0f;
+    f32 m_fInputEyeStiffness = 500.0f;
+    bool m_bMouseEyeSmoothing = true;
+    f32 m_fMouseEyeStiffness = 600.0f;
+    f32 m_fLookAtStiffness = 200.0f;
+    f32 m_fHeightStiffness = 70.0f;
+    f32 m_fHeightFastStiffness = 350.0f;
+    bool m_bKeepHeightOnLanding = true;
+    bool m_bObstructionAvoidance = true;
+    qCPhysicFilter m_oAvoidanceFilter;
+    qCPhysicFilter m_oCollisionFilter;
+    f32 m_fPivotHeight = 1.2f;
+    f32 m_fCameraRadius = 0.4f;
+    f32 m_fDownObstructionHeight = 0.4f;
+    f32 m_fCeilingNormalY = -0.939693f;
+    bool m_bKeepTargetInView = true;
+    f32 m_fKeepInViewRadius = 1.5f;
+    f32 m_fDistanceRecoverySpeedMin = 5.0f;
+    f32 m_fDistanceRecoverySpeedMax = 7.0f;
+    f32 m_fElevationRecoverySpeedMin = 2.199115f;
+    f32 m_fElevationRecoverySpeedMax = 3.141593f;
+    f32 m_fYawRecoverySpeedMin = 2.199115f;
+    f32 m_fYawRecoverySpeedMax = 3.141593f;
+    f32 m_fAvoidanceRearmDistance = 10.0f;
+    f32 m_fObstructionRearmDistance = 3.0f;
+    f32 m_fSideAvoidanceRearmDistance = 1.5f;
+    f32 m_fStuckMaxTime = 4.0f;
+    f32 m_fStuckNearFactor = 1.3f;
+    f32 m_fStuckVerticalDot = 0.01f;
+    f32 m_fStuckVerticalTime = 0.5f;
+    f32 m_fStuckHorizontalDot = 0.2f;
+    f32 m_fStuckHorizontalTime = 0.5f;
+    f32 m_fStuckHeightRatio = 0.2f;
+    f32 m_fStuckHeightTime = 0.5f;
+    f32 m_fStuckHeightMaxSide = 0.05f;
+    f32 m_fStuckFarFactor = 1.7f;
+    bool m_bAutoAlign = true;
+    f32 m_fAutoAlignMaxAngle = 2.268928f;
+    f32 m_fAutoAlignRearmDistance = 3.0f;
+    f32 m_fAutoAlignMinAngle = 0.523599f;
+    f32 m_fAutoAlignSpeedMin = 0.314159f;
+    f32 m_fAutoAlignSpeedMax = 0.942478f;
+    f32 m_fSprintAutoAlignSpeedMin = 0.314159f;
+    f32 m_fSprintAutoAlignSpeedMax = 0.942478f;
+    bool m_bSprintAutoAlignDelay = true;
+    f32 m_fSprintAutoAlignDelay = 0.8f;
+    bool m_bAutoPitch = true;
+    f32 m_fAutoPitchMinSpeed = 5.0f;
+    f32 m_fAutoPitchRearmDistance = 3.0f;
+    f32 m_fAutoPitchMinElevation = 0.436332f;
+    f32 m_fAutoPitchMaxElevation = 1.396263f;
+    f32 m_fAutoPitchSpeedMin = 0.314159f;
+    f32 m_fAutoPitchSpeedMax = 0.942478f;
+    bool m_bAutoPitchSkipOnVerticalInput = true;
+    bool m_bFlyAutoPitch = true;
+    f32 m_fFlyAutoPitchMinElevation = 0.610865f;
+    f32 m_fFlyAutoPitchMaxElevation = 1.221730f;
+    bool m_bExtraDistanceAllowed = true;
+    f32 m_fExtraDistance = 2.0f;
+    f32 m_fExtraDistanceMinElevation = 0.436332f;
+    f32 m_fExtraDistanceMaxElevation = 1.396263f;
+    bool m_bSpecialMoves = true;
+    f32 m_fBumperMaxElevation = 0.785398f;
+    f32 m_fBumperSpeedMin = 3.141593f;
+    f32 m_fBumperSpeedMax = 5.026548f;
+    f32 m_fSprintJumpMaxElevation = 1.047198f;
+    f32 m_fSprintJumpSpeedMin = 3.141593f;
+    f32 m_fSprintJumpSpeedMax = 4.398230f;
+    f32 m_fSprintJumpLockReleaseHeight = 2.5f;
+    f32 m_fSplashJump0MaxElevation = 0.977384f;
+    f32 m_fSplashJump1MaxElevation = 0.907571f;
+    f32 m_fSplashJump2MaxElevation = 0.837758f;
+    f32 m_fSplashJumpSpeedMin = 3.141593f;
+    f32 m_fSplashJumpSpeedMax = 4.398230f;
+    bool m_bBumpFastHeightCatchUp = true;
+    bool m_bSprintJumpFastHeightCatchUp = true;
+    bool m_bFocusIgnoredWithExtraDistance = true;
+    f32 m_fFocusStickDeadZone = 0.5f;
+    bool m_bFocusNeedsObjectInReach = true;
+    f32 m_fFocusDistance = 2.5f;
+    f32 m_fFocusFacingAngle = 1.570796f;
+    f32 m_fFocusMinAngle = 0.523599f;
+    f32 m_fFocusYawSpeedMin = 0.314159f;
+    f32 m_fFocusYawSpeedMax = 0.942478f;
+    bool m_bSpeedPullBack = false;
+    f32 m_fSpeedPullBackMax = 4.0f;
+    f32 m_fSpeedPullBackMargin = 2.5f;
+    bool m_bSpeedPullBackRaise = false;
+    f32 m_fOnScreenLowHeight = 0.1f;
+    f32 m_fOnScreenHighHeight = 1.5f;
+    bool m_bFollowTeleports = true;
+    f32 m_fSpareHeight = 1.5f;
+    f32 m_fSpareAngle = 60.0f;
+    f32 m_fSpareFactor = 1.0f;
+
+    // Framing from the settings. Elevations are angles from the world up axis.
+    static f32 ElevationOf(const qCVec3& v);
+    f32 DistanceForElevation(f32 elevation) const;
+    qCVec3 GetLookAtOffsetForElevation(f32 elevation) const;
+    // Turns offset about its horizontal axis into [a, b], keeping its length and yaw.
+    static void ClampElevation(qCVec3& offset, f32 a, f32 b);
+    // Scales offset to the distance of its elevation.
+    void ApplyDistance(qCVec3& offset) const;
+    // The offset behind a target facing forward, at the middle of the automatic elevation band.
+    qCVec3 OffsetBehind(const qCVec3& forward) const;
+
+    // Automatic turning, in sub-steps of at most 1/60 s with a 0.1 degree dead zone. The first
+    // moves the offset's elevation into [min, max] (whether its goal is still away); the second
+    // turns its yaw to angle a off directly behind the target (forward: its horizontal +z, side
+    // axis: its +x), on the side the camera is on, faster the further the goal up to b.
+    bool BringElevationIntoRange(qCVec3& offset, f32 min, f32 max, f32 s0, f32 s1, f32 dt) const;
+    bool TurnBehindTarget(qCVec3& offset, const qCVec3& forward, const qCVec3& right, f32 a, f32 b, f32 s0, f32 s1,
+                          f32 dt) const;
+
+    // The target's height through jumps: while the lock holds, the camera frames the height the
+    // jump started from instead of following every bounce. Called by the player's code.
+    void OnTargetStateChanged(u32 previousState, u32 newState, bool grounded, f32 targetY, f32 groundY,
+                              bool forceRelease, f32 maxRise);
+    void UpdateTargetHeight(bool grounded, f32 targetY, f32 groundY, bool stateRelease, bool forceRelease,
+                            f32 maxRise);
+    // The height the camera frames for a target at targetY, after dt of smoothing.
+    f32 SmoothTargetHeight(f32 targetY, f32 dt, bool intersectionAvoidance);
+
+    // World-state camera flag (extra distance), copied in by the player's code every frame.
+    bool m_bWorldCameraFlag = false;
+
+    // Height state.
+    bool m_bHeightLock = false;
+    f32 m_fLockHeight = 0.0f;
+    bool m_bFastCatchUp = false;
+    bool m_bHeightSmoothing = false;
+    f32 m_fSmoothedHeight = 0.0f;
+    bool m_bGrounded = false;
+    f32 m_fHeightAboveGround = 0.0f;
+    u32 m_uPreviousState = 0;
+    u32 m_uCurrentState = 0;
+    f32 m_fSprintJumpStartHeight = 0.0f;
+    f32 m_fSprintDelayTimer = 0.0f;
+    bool m_bAutoPitchReferenceSet = false;
+    qSTkCameraSpring m_oHeightSpring;
+
+    // Frame state.
+    qCGameObject* m_pTargetObject = nullptr;
+    bool m_bActive = false;
+    bool m_bRestorePending = false;
+    u32 m_eEffectiveAtBehavior = qSTkCameraTpsAtBehavior::DraggedAlways;
+    bool m_bSideInputEarlier = false;
+    qCVec3 m_v3Offset{0.0f, 1.0f, 0.0f};
+    qCVec3 m_v3PreviousPivot{0.0f, 0.0f, 0.0f};
+    qCVec3 m_v3PreviousTarget{0.0f, 0.0f, 0.0f};
+    qCVec3 m_v3PreviousEye{0.0f, 0.0f, 0.0f};
+    qSTkCameraSpring m_oEyeSpring;
+    qSTkCameraSpring m_oLookAtSpring;
+    qCCamera m_oStoredCamera;
+    std::vector<std::string> m_vLensWarnings;
+
+private:
+    // The target's position with the framed height in place of its own.
+    qCVec3 FramedTarget() const;
+    void Follow();
+    void SetCameraPose(const qCVec3& eye, const qCVec3& lookAt, qCCamera& out);
+    void InitialiseSettings();
+    void ApplyFilterPresets();
+    void ResetFarOverrides();
+};

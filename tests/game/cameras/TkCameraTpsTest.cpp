@@ -1,0 +1,496 @@
+#include "game/cameras/TkCameraTps.h"
+
+#include "app/PerformanceProfile.h"
+#include "game/player/TkPhysicLayers.h"
+#include "game_framework/GameLevel.h"
+#include "game_framework/LevelFile.h"
+#include "game_framework/LevelIdentifier.h"
+#include "game_framework/LevelLink.h"
+#include "game_objects/RoundTripTestSupport.h"
+#include "meta/MetaRegistry.h"
+#include "meta/MetaTestSupport.h"
+#include "serialisation/RecordingSerializerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace
+{
+// A "file" of any stored minor: every float read is the next of 1, 2, 3..., every bool true and
+// every count the given one, so a field that was read differs from its default and from its
+// neighbours, and the upgrades show as the values they leave.
+class CFillLoader : public qISerializer
+{
+public:
+    CFillLoader(u32 minor, u32 count) : m_uMinor(minor), m_uCount(count) {}
+
+    bool IsSaving() const override { return false; }
+    bool Read(qCTkCameraTpsGo& camera)
+    {
+        if (!_EnterLevel())
+            return false;
+        if (qCTMap<u32, qSClassInfo>* map = _GetLevelMap())
+            for (const qIMetaClass* meta = camera.GetMetaClass(); meta; meta = meta->GetBaseClass())
+            {
+                const qSClassVersion v = meta->GetVersion();
+                const bool camera = meta->GetTypeId() == qCTkCameraTpsGo::kTypeId;
+                *map->InsertKey(meta->GetTypeId()) = qSClassInfo{v.m_u16Major, camera ? m_uMinor : v.m_u16Minor};
+            }
+        const bool ok = camera.Serialize(*this);
+        _LeaveLevel();
+        return ok;
+    }
+    bool SerializeData(void*, u32, const char*) override { return false; }
+    bool SerializeWideChars(qCharW* chars, u32 count, const char*) override { return count && !(chars[0] = 0); }
+    bool SerializeChars(qChar* chars, u32 length, const char*) override { return length && !(chars[0] = 0); }
+    bool SerializeWideString(qCTString<qCharW>& value, const char*) override { value.Clear(); return true; }
+    bool SerializeString(qCTString<qChar>& value, const char*) override { value.Clear(); return true; }
+    bool SerializeUChar(u8& v, const char*) override { v = 0; return true; }
+    bool SerializeBool(bool& v, const char*) override { v = true; return true; }
+    bool SerializeFloat(float& v, const char*) override { v = m_fNext++; return true; }
+    bool SerializeUInt64(u64& v, const char*) override { v = 0; return true; }
+    bool SerializeInt64(i64& v, const char*) override { v = 0; return true; }
+    bool SerializeUInt(u32& v, const char*) override { v = m_uCount; return true; }
+    bool SerializeInt(i32& v, const char*) override { v = 0; return true; }
+    bool SerializeObject(qISerializable& object, const char*) override { return object.Serialize(*this); }
+    bool SerializeReference(qISerializable** object, const char*) override { *object = nullptr; return true; }
+    qSClassVersion GetVersion() const override { return {1, 16}; }
+
+private:
+    u32 m_uMinor;
+    u32 m_uCount;
+    f32 m_fNext = 1.0f;
+};
+
+constexpr f32 kDeg = 3.14159265f / 180.0f;
+
+class TkCameraTpsTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        EnsureMetaStarted();
+        qSTkPhysicLayers::DefineGamePhysicLayersAndFlags();
+    }
+};
+
+bool AllFar(const qCFloatPerformanceProfileValue& far, f32 value)
+{
+    for (u32 p = 0; p < kPerformanceProfileCount; ++p)
+        if (far.GetForProfile(p) != value)
+            return false;
+    return true;
+}
+} // namespace
+
+TEST_F(TkCameraTpsTest, RegistrationDefaultsAndFullRoundTrip)
+{
+    qIMetaClass* meta = qCTkCameraTpsGo::GetStaticMetaClass();
+    ASSERT_TRUE(IsMetaClassReady(meta));
+    EXPECT_EQ(meta->GetTypeId(), 0x13FA7C2Au);
+    EXPECT_EQ(meta->GetLabel(), "Tiklins Camera TPS"_qs);
+    EXPECT_EQ(meta->GetVersion().m_u16Minor, 74);
+
+    qCTkCameraTpsGo fresh;
+    EXPECT_LT(fresh.m_fMinDistance, fresh.m_fMaxDistance);
+    EXPECT_TRUE(AllFar(fresh.m_oFar, 150.0f));
+    EXPECT_TRUE(AllFar(fresh.m_aoFarOverride[14], 150.0f));
+    // Both filters come from the camera presets of the game's physics flags.
+    EXPECT_EQ(fresh.m_oAvoidanceFilter.m_iPresetId, qCTkCameraTpsGo::kAvoidancePreset);
+    EXPECT_EQ(fresh.m_oCollisionFilter.m_iPresetId, qCTkCameraTpsGo::kCollisionPreset);
+    EXPECT_TRUE(fresh.CheckLensLimits().empty());
+
+    ExpectByteIdenticalRoundTrips<qCTkCameraTpsGo>([](qCTkCameraTpsGo& c) {
+        c.m_oTarget.SetPath("Player"_qs);
+        c.m_v3LookAtOffsetLow = qCVec3(0, 0.5f, 0);
+        c.m_fMaxDistance = 9.0f;
+        c.m_eAtBehavior = qSTkCameraTpsAtBehavior::FixedAtXZ;
+        c.m_abFarOverride[3] = true;
+        c.m_aoFarOverride[3].SetAll(80.0f);
+        c.m_oFar.GetForProfile(2) = 200.0f;
+        c.m_fStuckHeightMaxSide = 0.07f;
+        c.m_bKeepHeightOnLanding = false;
+        c.m_v3InitialPosition = qCVec3(1, 2, 3);
+    });
+}
+
+TEST_F(TkCameraTpsTest, OldFilesTakeTheirUpgrades)
+{
+    struct Case
+    {
+        u32 minor;
+        const char* what;
+        std::function<bool(const qCTkCameraTpsGo&)> holds;
+    };
+    const Case cases[] = {
+        {11, "the pivot height of files before it existed",
+         [](const qCTkCameraTpsGo& c) { return c.m_fPivotHeight == 1.2f; }},
+        {24, "the focus speed near the goal is the far one",
+         [](const qCTkCameraTpsGo& c) { return c.m_fFocusYawSpeedMin == c.m_fFocusYawSpeedMax; }},
+        {30, "the low look-at offset copies the high one",
+         [](const qCTkCameraTpsGo& c) {
+             return c.m_v3LookAtOffsetLow.m_fY == c.m_v3LookAtOffsetHigh.m_fY && c.m_v3LookAtOffsetHigh.m_fY > 1.0f;
+         }},
+        {40, "the old far float fills every profile and every override",
+         [](const qCTkCameraTpsGo& c) {
+             const f32 far = c.m_oFar.GetForProfile(0);
+             bool ok = far != 150.0f && AllFar(c.m_oFar, far);
+             for (u32 i = 0; i < qCTkCameraTpsGo::kFarOverrideCount; ++i)
+                 ok = ok && AllFar(c.m_aoFarOverride[i], far) && !c.m_abFarOverride[i];
+             return ok;
+         }},
+        {47, "the flying band is 35 to 70 degrees",
+         [](const qCTkCameraTpsGo& c) {
+             return std::fabs(c.m_fFlyAutoPitchMinElevation - 35 * kDeg) < 1e-6f &&
+                    std::fabs(c.m_fFlyAutoPitchMaxElevation - 70 * kDeg) < 1e-6f;
+         }},
+        {55, "the down obstruction height stays under the pivot less the radius",
+         [](const qCTkCameraTpsGo& c) {
+             return c.m_fDownObstructionHeight <= std::max(0.0f, c.m_fPivotHeight - c.m_fCameraRadius);
+         }},
+        {61, "the avoidance values get back their defaults",
+         [](const qCTkCameraTpsGo& c) {
+             return c.m_fPivotHeight == 1.2f && c.m_fCameraRadius == 0.4f && c.m_fStuckMaxTime == 4.0f &&
+                    c.m_fCeilingNormalY == -0.939693f && c.m_fStuckFarFactor == 1.7f;
+         }},
+        {72, "the pull-back raise is off", [](const qCTkCameraTpsGo& c) { return !c.m_bSpeedPullBackRaise; }},
+        {74, "every field read as stored",
+         [](const qCTkCameraTpsGo& c) { return c.m_bSpeedPullBackRaise && c.m_fStuckHeightMaxSide > 10.0f; }},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.what);
+        qCTkCameraTpsGo camera;
+        CFillLoader file(k.minor, 0);
+        ASSERT_TRUE(file.Read(camera)) << k.minor;
+        EXPECT_TRUE(k.holds(camera)) << "version " << k.minor;
+    }
+}
+
+TEST_F(TkCameraTpsTest, TheOverrideCountDecidesHowManyAreRead)
+{
+    for (const u32 count : {3u, 20u})
+    {
+        qCTkCameraTpsGo camera;
+        CFillLoader file(74, count);
+        ASSERT_TRUE(file.Read(camera));
+        const u32 kept = std::min(count, qCTkCameraTpsGo::kFarOverrideCount);
+        for (u32 i = 0; i < qCTkCameraTpsGo::kFarOverrideCount; ++i)
+            EXPECT_EQ(camera.m_abFarOverride[i], i < kept) << count << " stored, entry " << i;
+        // The entries after the first 15 were read into scratch: the fields after them still
+        // come from their own entries.
+        EXPECT_GT(camera.m_fStuckHeightMaxSide, 10.0f);
+    }
+}
+
+TEST_F(TkCameraTpsTest, LensLimitsWarnAndChangeNothing)
+{
+    qCTkCameraTpsGo camera;
+    camera.m_fFov = 50.0f;
+    camera.m_fNear = 0.1f;
+    camera.m_oFar.SetAll(2000.0f);
+    const std::vector<std::string> warnings = camera.CheckLensLimits();
+    ASSERT_EQ(warnings.size(), 3u);
+    EXPECT_EQ(warnings[0],
+              "qCTkCameraTpsGo : the MAX FOV of a camera TPS for the Tiklins game is 45 degrees (current value : 50).");
+    EXPECT_NE(warnings[1].find("Min NEAR"), std::string::npos);
+    EXPECT_NE(warnings[2].find("MAX FAR"), std::string::npos);
+    EXPECT_EQ(camera.m_fFov, 50.0f);
+    EXPECT_EQ(qSTkCameraTpsAtBehavior::Label(2), std::string("Fixed Camera At XZ"));
+}
+
+TEST_F(TkCameraTpsTest, SpringsEndTheSameAtAnyFrameRate)
+{
+    // Three seconds towards a goal 5 m away, at 30, 60 and 144 frames per second.
+    const auto run = [](f32 k, int fps) {
+        qSTkCameraSpring spring;
+        spring.SetStiffness(k);
+        spring.ResetTo(qCVec3(0, 0, 0));
+        for (int i = 0; i < 3 * fps; ++i)
+            spring.Update(qCVec3(5, 0, 0), 1.0f / f32(fps));
+        return spring.m_v3Position;
+    };
+    for (const f32 k : {70.0f, 500.0f, 2000.0f})
+    {
+        const qCVec3 at60 = run(k, 60);
+        EXPECT_NEAR(at60.m_fX, 5.0f, 0.01f) << k;
+        for (const int fps : {30, 144})
+            EXPECT_LT((run(k, fps) - at60).GetNorm(), 0.001f) << k << " at " << fps;
+    }
+    // A stiff spring at a low frame rate stays stable: no overshoot past the goal.
+    qSTkCameraSpring stiff;
+    stiff.SetStiffness(5000.0f);
+    stiff.ResetTo(qCVec3(0, 0, 0));
+    stiff.Update(qCVec3(1, 0, 0), 0.25f);
+    EXPECT_LE(stiff.m_v3Position.m_fX, 1.0f + 1e-4f);
+}
+
+TEST_F(TkCameraTpsTest, DistanceAndElevationFollowTheSettings)
+{
+    // The curve runs against 1 - the share of the elevation range: 8 m with the camera highest
+    // (20 degrees), 2.4 m lowest (115 degrees), linear between.
+    qCTkCameraTpsGo camera;
+    EXPECT_NEAR(camera.DistanceForElevation(camera.m_fMinElevation), 8.0f, 1e-4f);
+    EXPECT_NEAR(camera.DistanceForElevation(camera.m_fMaxElevation), 2.4f, 1e-4f);
+    EXPECT_NEAR(camera.DistanceForElevation(3.0f), 2.4f, 1e-4f); // clamped past the range
+    EXPECT_NEAR(camera.DistanceForElevation((camera.m_fMinElevation + camera.m_fMaxElevation) / 2), 5.2f, 1e-3f);
+    // The world camera flag adds the extra distance, never more than the distance above the minimum.
+    camera.m_bWorldCameraFlag = true;
+    EXPECT_NEAR(camera.DistanceForElevation(camera.m_fMinElevation), 10.0f, 1e-4f);
+    EXPECT_NEAR(camera.DistanceForElevation(camera.m_fMaxElevation), 2.4f, 1e-4f);
+    camera.m_bWorldCameraFlag = false;
+
+    // Straight above the pivot: clamped to the lowest elevation behind the target, length kept.
+    qCVec3 offset(0, 3, 0);
+    qCTkCameraTpsGo::ClampElevation(offset, camera.m_fMinElevation, camera.m_fMaxElevation);
+    EXPECT_NEAR(qCTkCameraTpsGo::ElevationOf(offset), camera.m_fMinElevation, 1e-5f);
+    EXPECT_NEAR(offset.GetNorm(), 3.0f, 1e-5f);
+    EXPECT_LT(offset.m_fZ, 0.0f);
+    // Placed behind a target facing +x, at the middle of the automatic band, at its distance.
+    const qCVec3 behind = camera.OffsetBehind(qCVec3(1, 0, 0));
+    EXPECT_LT(behind.m_fX, 0.0f);
+    EXPECT_NEAR(behind.m_fZ, 0.0f, 1e-5f);
+    const f32 e = qCTkCameraTpsGo::ElevationOf(behind);
+    EXPECT_NEAR(e, (camera.m_fAutoPitchMinElevation + camera.m_fAutoPitchMaxElevation) / 2, 1e-5f);
+    EXPECT_NEAR(behind.GetNorm(), camera.DistanceForElevation(e), 1e-4f);
+
+    // The look-at offset blends from the high one at the top to the low one at the bottom.
+    camera.m_v3LookAtOffsetHigh = qCVec3(0, 2, 0);
+    camera.m_v3LookAtOffsetLow = qCVec3(0, 1, 0);
+    EXPECT_NEAR(camera.GetLookAtOffsetForElevation(camera.m_fMinElevation).m_fY, 2.0f, 1e-4f);
+    EXPECT_NEAR(camera.GetLookAtOffsetForElevation(camera.m_fMaxElevation).m_fY, 1.0f, 1e-4f);
+}
+
+TEST_F(TkCameraTpsTest, AJumpLocksTheFramedHeightUntilTheTargetLandsHigher)
+{
+    using S = qSTkCameraTargetState;
+    qCTkCameraTpsGo camera;
+    camera.OnTargetStateChanged(0, S::kJump, true, 1.0f, 1.0f, false, 0.5f);
+    EXPECT_TRUE(camera.m_bHeightLock);
+    // Rising through the jump: the camera keeps framing the take-off height.
+    camera.UpdateTargetHeight(false, 2.5f, 1.0f, false, false, 0.5f);
+    EXPECT_NEAR(camera.SmoothTargetHeight(2.5f, 1.0f / 60, false), 1.0f, 1e-4f);
+    // Falling stays locked; landing on the same ground too (the lock survives landings).
+    camera.OnTargetStateChanged(S::kJump, S::kFall, false, 2.0f, 1.0f, false, 0.5f);
+    camera.OnTargetStateChanged(S::kFall, 0, true, 1.0f, 1.0f, false, 0.5f);
+    EXPECT_TRUE(camera.m_bHeightLock);
+    // Standing on a ledge well above the lock: the lock height follows the ground up, and the
+    // next state change on the ground ends the lock; the smoothing then catches up.
+    camera.UpdateTargetHeight(true, 3.0f, 3.0f, false, false, 0.5f);
+    EXPECT_EQ(camera.m_fLockHeight, 3.0f);
+    camera.OnTargetStateChanged(0, 0, true, 3.6f, 3.6f, false, 0.5f);
+    EXPECT_FALSE(camera.m_bHeightLock);
+    for (int i = 0; i < 120; ++i)
+        camera.SmoothTargetHeight(3.6f, 1.0f / 60, false);
+    EXPECT_FALSE(camera.m_bHeightSmoothing);
+    EXPECT_EQ(camera.SmoothTargetHeight(3.6f, 1.0f / 60, false), 3.6f);
+
+    // A bump ends the lock with the fast catch-up; a sprint jump ends it once it rises 2.5 m.
+    camera.OnTargetStateChanged(0, S::kJump, true, 0.0f, 0.0f, false, 0.5f);
+    camera.OnTargetStateChanged(S::kJump, S::kBump, false, 1.0f, 0.0f, false, 0.5f);
+    EXPECT_FALSE(camera.m_bHeightLock);
+    EXPECT_TRUE(camera.m_bFastCatchUp);
+    camera.OnTargetStateChanged(S::kSprint, S::kJump, true, 0.0f, 0.0f, false, 0.5f);
+    camera.UpdateTargetHeight(false, 2.4f, 0.0f, false, false, 0.5f);
+    EXPECT_TRUE(camera.m_bHeightLock);
+    camera.UpdateTargetHeight(false, 2.6f, 0.0f, false, false, 0.5f);
+    EXPECT_FALSE(camera.m_bHeightLock);
+}
+
+namespace
+{
+// A camera following a bare target facing +z from the origin.
+struct CFollowed
+{
+    qCPosRotGo target;
+    qCTkCameraTpsGo camera;
+    qCCamera view;
+
+    explicit CFollowed(u32 behavior)
+    {
+        camera.m_eAtBehavior = behavior;
+        camera.m_pTargetObject = &target;
+        camera.SetCameraActive(true);
+    }
+    void Walk(const qCVec3& step, int frames, f32 dt)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            target.SetPosition(target.GetPosition() + step);
+            camera.ComputeFrame(view, dt);
+        }
+    }
+};
+} // namespace
+
+TEST_F(TkCameraTpsTest, ActivationPlacesTheCameraBehindAndFramesFollowTheTarget)
+{
+    CFollowed fixed(qSTkCameraTpsAtBehavior::FixedAtXZ);
+    const qCVec3 start = fixed.camera.GetWorldPosition();
+    EXPECT_LT(start.m_fZ, 0.0f);
+    EXPECT_NEAR(start.m_fX, 0.0f, 1e-5f);
+    fixed.Walk(qCVec3(0, 0, 0), 1, 1.0f / 60);
+    EXPECT_NEAR((fixed.view.m_v3Eye - start).GetNorm(), 0.0f, 1e-4f); // already settled
+    EXPECT_GT(fixed.view.m_v3Target.m_fZ, fixed.view.m_v3Eye.m_fZ);   // looking at the target
+    const f32 distance = fixed.view.m_v3Eye.GetNorm();
+    EXPECT_GE(distance, fixed.camera.m_fMinDistance);
+    EXPECT_LE(distance, fixed.camera.m_fMaxDistance);
+
+    // Fixed at XZ: a sideways walk carries the camera along, its offset untouched.
+    fixed.Walk(qCVec3(0.05f, 0, 0), 60, 1.0f / 60);
+    fixed.Walk(qCVec3(0, 0, 0), 120, 1.0f / 60);
+    EXPECT_NEAR((fixed.view.m_v3Eye - start - qCVec3(3, 0, 0)).GetNorm(), 0.0f, 1e-3f);
+
+    // Dragged: the eye stays put and turns towards the target, which ends up off to one side.
+    CFollowed dragged(qSTkCameraTpsAtBehavior::DraggedAlways);
+    dragged.Walk(qCVec3(0, 0, 0), 1, 1.0f / 60);
+    dragged.Walk(qCVec3(0.05f, 0, 0), 60, 1.0f / 60);
+    dragged.Walk(qCVec3(0, 0, 0), 120, 1.0f / 60);
+    EXPECT_LT(dragged.view.m_v3Eye.m_fX, 1.5f);
+    const qCVec3 offset = dragged.view.m_v3Eye - dragged.camera.GetPivot();
+    EXPECT_LT(offset.m_fX, -0.5f);
+    EXPECT_NEAR(offset.GetNorm(), (fixed.view.m_v3Eye - fixed.camera.GetPivot()).GetNorm(), 1e-3f);
+}
+
+TEST_F(TkCameraTpsTest, FramesEndTheSameAtAnyFrameRateAndTeleportsDoNotSmooth)
+{
+    // Two seconds walking at 2 m/s, then two standing. (Dragging is a chase whose path depends
+    // on the frame steps; the springs do not.)
+    const auto run = [](int fps) {
+        CFollowed f(qSTkCameraTpsAtBehavior::FixedAtXZ);
+        f.Walk(qCVec3(2.0f / f32(fps), 0, 1.0f / f32(fps)), 2 * fps, 1.0f / f32(fps));
+        f.Walk(qCVec3(0, 0, 0), 2 * fps, 1.0f / f32(fps));
+        return f.view.m_v3Eye;
+    };
+    const qCVec3 at60 = run(60);
+    for (const int fps : {30, 144})
+        EXPECT_LT((run(fps) - at60).GetNorm(), 0.001f) << fps;
+
+    CFollowed f(qSTkCameraTpsAtBehavior::DraggedAlways);
+    f.Walk(qCVec3(0, 0, 0), 1, 1.0f / 60);
+    const qCVec3 before = f.view.m_v3Eye;
+    f.target.SetPosition(qCVec3(100, 0, 0));
+    f.camera.ShiftByTeleport(qCVec3(100, 0, 0));
+    f.Walk(qCVec3(0, 0, 0), 1, 1.0f / 60);
+    EXPECT_NEAR((f.view.m_v3Eye - before - qCVec3(100, 0, 0)).GetNorm(), 0.0f, 1e-3f);
+
+    // Without a target the view is left as it was.
+    qCTkCameraTpsGo lonely;
+    qCCamera view;
+    view.SetEye(qCVec3(7, 7, 7));
+    lonely.ComputeFrame(view, 1.0f / 60);
+    EXPECT_EQ(view.m_v3Eye.m_fX, 7.0f);
+}
+
+namespace
+{
+// A level holding one camera with values that differ from the defaults, written at the stored
+// layout minor in both formats.
+void WriteCameraLevels(const std::string& base, u32 minor)
+{
+    qCGameLevel level;
+    auto* camera = new qCTkCameraTpsGo;
+    camera->SetName("PlayerCamera"_qs);
+    camera->m_oTarget.SetPath("level:Player"_qs);
+    camera->m_fMaxDistance = 9.0f;
+    camera->m_fStuckHeightMaxSide = 0.07f;
+    camera->m_bKeepHeightOnLanding = false;
+    level.AddGameObject(camera);
+    qCGameLevelIdentifier identifier;
+    qCGameLevelLinks links;
+    const qIMetaClass* const classes[] = {qCTkCameraTpsGo::GetStaticMetaClass()};
+    const CMetaOlderVersions older(classes, 1, minor);
+    ASSERT_TRUE(WriteLevelTextFile(&level, (base + ".level.ot").c_str(), false, &identifier, &links));
+    ASSERT_TRUE(WriteLevelBinaryFile(&level, (base + ".level.ob").c_str(), false, &identifier, &links));
+}
+} // namespace
+
+// Every stored layout, written and read back in both level formats, keeps every entry in its place:
+// the first entries, the last one of the layout and one from the end of the list.
+TEST_F(TkCameraTpsTest, EveryLayoutReadsBackFromLevelsInBothFormats)
+{
+    const std::string base = ::testing::TempDir() + "Camera_Tps";
+    for (u32 minor = 0; minor <= qCTkCameraTpsGo::kVersionMinor; ++minor)
+    {
+        WriteCameraLevels(base, minor);
+        for (const bool binary : {false, true})
+        {
+            SCOPED_TRACE(std::string(binary ? "binary 1." : "text 1.") + std::to_string(minor));
+            qCGameLevel read;
+            qCGameLevelIdentifier identifier;
+            qCGameLevelLinks links;
+            const std::string file = base + (binary ? ".level.ob" : ".level.ot");
+            ASSERT_TRUE(binary ? ReadLevelBinaryFile(&read, file.c_str(), &identifier, &links)
+                               : ReadLevelTextFile(&read, file.c_str(), &identifier, &links));
+            auto* camera = static_cast<qCTkCameraTpsGo*>(read.FindGo("PlayerCamera"_qs));
+            ASSERT_NE(camera, nullptr);
+            ASSERT_EQ(camera->GetTypeId(), qCTkCameraTpsGo::kTypeId);
+            EXPECT_EQ(camera->m_fMaxDistance, 9.0f);
+            EXPECT_EQ(camera->m_fStuckHeightMaxSide, minor >= 66 ? 0.07f : 0.05f);
+            EXPECT_EQ(camera->m_bKeepHeightOnLanding, minor < 74);
+        }
+    }
+    std::remove((base + ".level.ot").c_str());
+    std::remove((base + ".level.ob").c_str());
+}
+
+// Run by hand with --gtest_also_run_disabled_tests and Q_SEED_DIR set to fuzz/corpus: both level
+// corpora get Camera_Tps (the current layout) and Camera_Tps_1_<minor> for every older one.
+TEST_F(TkCameraTpsTest, DISABLED_WriteFuzzSeeds)
+{
+    const char* dir = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    for (u32 minor = 0; minor <= qCTkCameraTpsGo::kVersionMinor; ++minor)
+    {
+        const std::string name =
+            minor == qCTkCameraTpsGo::kVersionMinor ? "Camera_Tps" : "Camera_Tps_1_" + std::to_string(minor);
+        const std::string text = std::string(dir) + "/LevelTextFuzz/" + name;
+        const std::string binary = std::string(dir) + "/LevelBinaryFuzz/" + name;
+        WriteCameraLevels(text, minor);
+        WriteCameraLevels(binary, minor);
+        std::remove((text + ".level.ob").c_str());
+        std::remove((binary + ".level.ot").c_str());
+    }
+}
+
+TEST_F(TkCameraTpsTest, AutomaticTurnsStopAtTheirBounds)
+{
+    qCPosRotGo target;
+    qCTkCameraTpsGo camera;
+    camera.m_pTargetObject = &target;
+    const qCVec3 forward(0, 0, 1), right(1, 0, 0);
+    // From 90 degrees off to the right side, the turn ends 30 degrees off directly behind, on the
+    // right, the offset's height and horizontal length kept.
+    qCVec3 offset(4, 2, 0);
+    for (int i = 0; i < 600; ++i)
+        camera.TurnBehindTarget(offset, forward, right, camera.m_fAutoAlignMinAngle, camera.m_fAutoAlignMaxAngle,
+                                camera.m_fAutoAlignSpeedMin, camera.m_fAutoAlignSpeedMax, 1.0f / 30);
+    EXPECT_NEAR(std::atan2(offset.m_fX, -offset.m_fZ), camera.m_fAutoAlignMinAngle, 0.002f);
+    EXPECT_NEAR(offset.m_fY, 2.0f, 1e-5f);
+    EXPECT_NEAR(std::hypot(offset.m_fX, offset.m_fZ), 4.0f, 1e-4f);
+    // Within the angle nothing turns.
+    qCVec3 behind(0.5f, 1, -4);
+    EXPECT_FALSE(camera.TurnBehindTarget(behind, forward, right, camera.m_fAutoAlignMinAngle, 2.0f, 0.3f, 0.9f, 0.1f));
+    EXPECT_EQ(behind.m_fX, 0.5f);
+
+    // A splash jump of level 2 raises the camera to at most 48 degrees; length and yaw kept.
+    qCVec3 low(0, 1, -5);
+    const f32 bound = camera.m_fSplashJump2MaxElevation;
+    for (int i = 0; i < 120 && camera.BringElevationIntoRange(low, camera.m_fMinElevation, bound,
+                                                              camera.m_fSplashJumpSpeedMin,
+                                                              camera.m_fSplashJumpSpeedMax, 1.0f / 60);
+         ++i)
+    {
+    }
+    EXPECT_NEAR(qCTkCameraTpsGo::ElevationOf(low), bound, 0.002f);
+    EXPECT_NEAR(low.GetNorm(), std::sqrt(26.0f), 1e-4f);
+    EXPECT_NEAR(low.m_fX, 0.0f, 1e-5f);
+    // Without a target nothing moves.
+    qCTkCameraTpsGo lonely;
+    EXPECT_FALSE(lonely.BringElevationIntoRange(low, 0.0f, 0.1f, 1.0f, 2.0f, 1.0f));
+}
