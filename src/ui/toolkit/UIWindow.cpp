@@ -392,6 +392,11 @@ const qCFontPtr& qCUIWindow::GetFontSettings() const
     return manager ? manager->GetDefaultFont() : kNone;
 }
 
+qCUILayoutWindow* qCUIWindow::CreateLayoutWindow()
+{
+    return new qCUILayoutWindow();
+}
+
 qCUILayoutWindow* qCUIWindow::AddLayoutWindow(qIUILayouter* layouter)
 {
     auto* window = new qCUILayoutWindow();
@@ -762,6 +767,17 @@ i32 LimitContent(i32 content, i32 minimum, i32 maximum)
     return value;
 }
 } // namespace
+
+qSUIPoint qCUIWindow::GetInnerPreferredSize() const
+{
+    return {LimitContent(m_iContentWidth, m_iMinWidth, m_iMaxWidth), LimitContent(m_iContentHeight, m_iMinHeight, m_iMaxHeight)};
+}
+
+qSUIPoint qCUIWindow::GetOuterPreferredSize() const
+{
+    const qSUIPoint inner = GetInnerPreferredSize();
+    return {m_iMarginLeft + m_iMarginRight + inner.m_iX, m_iMarginTop + m_iMarginBottom + inner.m_iY};
+}
 
 void qCUIWindow::ApplyContentSize()
 {
