@@ -1,10 +1,16 @@
 // Tool UI costs over trees of 1,000 and 10,000 windows: one mouse dispatch plus one layout pass,
-// and one walk of the tree through the drawer (rectangles counted, not drawn), per iteration.
+// and one walk of the tree through the drawer (rectangles counted, not drawn), per iteration; and
+// 2,000 labels of 20 characters measured, laid out and recorded into glyph quads per frame.
+#include "render/TextLayout.h"
 #include "ui/toolkit/UIDrawer.h"
+#include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UILayouters.h"
 #include "ui/toolkit/UIManager.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -79,4 +85,90 @@ void BM_UiRenderWalk(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_UiRenderWalk)->Arg(5000);
+
+// Line height 16, a glyph for each of the 128 codes.
+void MakeBenchFont(qCFont& font)
+{
+    qSFontData& data = font.m_oData;
+    data.Reset();
+    data.m_uLineHeight = 16;
+    data.m_uBase = 13;
+    data.m_vCodeIndex.Resize(128);
+    for (u32 code = 0; code < 128; ++code)
+    {
+        data.m_vCodeIndex[code] = i32(data.m_vGlyphs.GetCount());
+        qSGlyph& g = *data.m_vGlyphs.AppendDefault();
+        g.m_fWidth = 7;
+        g.m_fHeight = 12;
+        g.m_fXAdvance = 8;
+    }
+    data.ComputeBounds();
+}
+
+// Records every text as the glyph quads a render module would be handed.
+struct QuadRecorder : qCUiDrawer
+{
+    void ApplyClip() override {}
+    void ApplyTransform() override {}
+    void UiDrawText(const qCTString<>& text, const qSUIRect& box, const qCFontPtr& font, const qSTextDrawStyle& style) override
+    {
+        if (!font || text.IsEmpty())
+            return;
+        qCVec2 position;
+        qCFont::ComputeTextPosition(text, f32(box.m_iX), f32(box.m_iY), f32(box.m_iX + box.m_iWidth),
+                                    f32(box.m_iY + box.m_iHeight), *font, style, position);
+        u32 written = 0;
+        m_uCount += qCFont::LayoutText(*font, m_vQuads, written, text, position.m_fX, position.m_fY, style);
+    }
+    qCTVector<qS2dQuad> m_vQuads;
+    u32 m_uCount = 0;
+};
+
+// Each frame every label gets its other 20-character text (measured again), the desktop is laid
+// out and drawn into quads.
+void BM_UiLabels(benchmark::State& state)
+{
+    static qCFont* s_pFont = [] {
+        auto* font = new qCFont();
+        MakeBenchFont(*font);
+        return font;
+    }();
+    qCUIManager manager;
+    qCUIDesktop* desktop = manager.CreateDesktop(nullptr, "Bench");
+    desktop->SetSize(1920, 1080);
+    manager.Init();
+    desktop->SetFont(qCFontPtr(s_pFont));
+    const i64 count = state.range(0);
+    std::vector<qCUILabel*> labels;
+    qCTString<> texts[2][2000];
+    for (i64 i = 0; i < count && i < 2000; ++i)
+    {
+        char a[32], b[32];
+        std::snprintf(a, sizeof(a), "Label %04d of 2000 A", int(i));
+        std::snprintf(b, sizeof(b), "Label %04d of 2000 B", int(i));
+        texts[0][i] = qCTString<>(a);
+        texts[1][i] = qCTString<>(b);
+        qCUILabel* label = desktop->AddLabel(texts[0][i]);
+        label->SetPosition(i32(i % 10) * 190, i32(i / 10) * 5);
+        labels.push_back(label);
+    }
+    QuadRecorder drawer;
+    u32 frame = 0;
+    u64 quads = 0;
+    for (auto _ : state)
+    {
+        frame ^= 1;
+        for (size_t i = 0; i < labels.size(); ++i)
+            labels[i]->SetText(texts[frame][i]);
+        desktop->Layout(true);
+        drawer.m_uCount = 0;
+        desktop->RenderRootWith(drawer, nullptr);
+        quads += drawer.m_uCount;
+        benchmark::DoNotOptimize(drawer.m_vQuads.GetData());
+    }
+    state.counters["quads/frame"] = f64(quads) / f64(state.iterations());
+    state.SetItemsProcessed(state.iterations() * count);
+    desktop->SetFont(qCFontPtr());
+}
+BENCHMARK(BM_UiLabels)->Arg(2000)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -31,7 +31,7 @@ struct qSUIDragData
 // The root window of one window tree.
 class qCUIDesktop : public qCUIWindow
 {
-    Q_META_CLASS(qCUIDesktop, 0x1682u)
+    Q_META_CLASS(qCUIDesktop, 0x0221A128u)
 
 public:
     qCUIDesktop();

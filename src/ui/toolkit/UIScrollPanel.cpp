@@ -1,6 +1,9 @@
 #include "ui/toolkit/UIScrollPanel.h"
 
+#include "kernel/color/ColorConvert.h"
+#include "platform/Display.h"
 #include "ui/toolkit/UIDrawer.h"
+#include "ui/toolkit/UILayouters.h"
 #include "ui/toolkit/UIManager.h"
 
 #include <algorithm>
@@ -8,6 +11,7 @@
 
 Q_META_CLASS_REGISTER(qCUIScrollBar, qCUIWindow, MetaClassOption_NoCopy, nullptr)
 Q_META_CLASS_REGISTER(qCUIScrollPanel, qCUIWindow, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(qCUIScrollWindow, qCUIWindow, MetaClassOption_NoCopy, nullptr)
 
 namespace
 {
@@ -394,4 +398,156 @@ void qCUIScrollPanel::OnRootChanged(qCUIDesktop* oldRoot)
     LeaveRootUpdates();
     if (IsVisibleInTree())
         JoinRootUpdates();
+}
+
+// ---------------------------------------------------------------------------------- scroll window
+
+qCUIScrollWindow::qCUIScrollWindow()
+{
+    SetMargins(0, 0, 16, 16);
+    SetLayouter(&qCUILayouterNull::Instance());
+    m_oScroller.m_pOwner = this;
+}
+
+void qCUIScrollWindow::UpdateContentExtent()
+{
+    bool first = true;
+    qSUIRect box = {0, 0, 0, 0};
+    for (qCUIWindow* child = GetFirstChild(); child; child = child->GetNext())
+    {
+        if (!child->IsVisible())
+            continue;
+        const qSUIRect r = child->GetRect();
+        if (first)
+        {
+            box = r;
+            first = false;
+            continue;
+        }
+        if (r.m_iWidth == 0 && r.m_iHeight == 0)
+            continue;
+        const i32 right = std::max(box.m_iX + box.m_iWidth, r.m_iX + r.m_iWidth);
+        const i32 bottom = std::max(box.m_iY + box.m_iHeight, r.m_iY + r.m_iHeight);
+        box.m_iX = std::min(box.m_iX, r.m_iX);
+        box.m_iY = std::min(box.m_iY, r.m_iY);
+        box.m_iWidth = right - box.m_iX;
+        box.m_iHeight = bottom - box.m_iY;
+    }
+    m_oScroller.m_iContentWidth = box.m_iX + box.m_iWidth;
+    m_oScroller.m_iContentHeight = box.m_iY + box.m_iHeight;
+}
+
+void qCUIScrollWindow::ClampScroll()
+{
+    const i32 cw = GetClientWidth();
+    const i32 ch = GetClientHeight();
+    const i32 ow = m_oScroller.m_iContentWidth;
+    const i32 oh = m_oScroller.m_iContentHeight;
+    const i32 lowX = ow > cw ? cw - ow : 0;
+    const i32 lowY = oh > ch ? ch - oh : 0;
+    m_iScrollX = std::clamp(m_iScrollX, lowX, 0);
+    m_iScrollY = std::clamp(m_iScrollY, lowY, 0);
+}
+
+void qCUIScrollWindow::ScrollToEnd()
+{
+    UpdateContentExtent();
+    m_iScrollY = -m_oScroller.m_iContentHeight;
+    ClampScroll();
+}
+
+namespace
+{
+// The thumb's size fraction of a content of height a in a client of height b (b < a).
+f64 ScrollWindowThumbFraction(i32 a, i32 b)
+{
+    return f64(a) / (2.0 * a - b);
+}
+} // namespace
+
+qSUIRect qCUIScrollWindow::GetThumbRect() const
+{
+    const i32 a = m_oScroller.m_iContentHeight;
+    const i32 b = GetClientHeight();
+    if (!(b < a) || b <= 0)
+        return {0, 0, 0, 0};
+    const f64 f = ScrollWindowThumbFraction(a, b);
+    const f64 p = (b - std::floor(b * f)) * m_iScrollY / f64(b - a) / b;
+    return {m_iWidth - 12, i32(std::floor(m_iHeight * p)) + 2, 8, i32(std::floor(m_iHeight * f)) - 2};
+}
+
+void qCUIScrollWindow::Render(qCUiDrawer& drawer)
+{
+    qCUIWindow::Render(drawer);
+    UpdateContentExtent();
+    ClampScroll();
+    drawer.ApplyClip();
+    if (m_oScroller.m_iContentHeight > GetClientHeight())
+    {
+        const qSUIPoint o = drawer.m_oOrigin;
+        drawer.UiFillRect({o.m_iX + m_iWidth - 16, o.m_iY, 16, m_iHeight}, GetSchemeColor(11));
+        qCColor thumbColour = GetSchemeColor(12);
+        if (m_oScroller.m_bGrabbed)
+        {
+            f32 h = 0.0f, s = 0.0f, l = 0.0f;
+            RgbToHsl(thumbColour, h, s, l);
+            const f32 alpha = thumbColour.m_fA;
+            HslToRgb(thumbColour, h, s, std::min(l + 0.1f, 1.0f));
+            thumbColour.m_fA = alpha;
+        }
+        const qSUIRect thumb = GetThumbRect();
+        drawer.UiFillRect({o.m_iX + thumb.m_iX, o.m_iY + thumb.m_iY, thumb.m_iWidth, thumb.m_iHeight}, thumbColour);
+    }
+    m_oScroller.m_bGrabbed = false;
+}
+
+void qCUIScrollWindow::OnMouse(qSUIPoint point, const qSUIMouseState& state)
+{
+    Scroller& s = m_oScroller;
+    const i32 a = s.m_iContentHeight;
+    const i32 b = GetClientHeight();
+    const bool taller = a > m_iHeight;
+    const bool overBar = taller && point.m_iX > GetClientWidth();
+    if (overBar || (taller && s.m_bDragging))
+    {
+        SetPlatformCursorShape(qEPlatformCursorShape::Hand);
+        s.m_bGrabbed = true;
+    }
+    const qSUIMouseState::Button& left = state.m_aButtons[qSUIMouseState::Left];
+    if (!(left.m_uPressed && !s.m_bDragging))
+    {
+        if (state.m_iWheel != 0)
+        {
+            const i32 rootHeight = GetRoot() ? GetRoot()->m_iHeight : m_iHeight;
+            m_iScrollY += std::min(rootHeight / 10, m_iHeight / 2) * state.m_iWheel;
+            s.m_bWheelUsed = true;
+        }
+        else
+            s.m_bWheelUsed = false;
+    }
+    else if (overBar)
+    {
+        SetFocus();
+        s.m_bDragging = true;
+        SetCapture();
+    }
+    if (s.m_bDragging && a > b && b > 0)
+    {
+        const f64 f = ScrollWindowThumbFraction(a, b);
+        const i32 travel = i32(std::floor((1.0 - f) * m_iHeight));
+        const i32 delta = GetRoot() ? i32(GetRoot()->m_fMouseDeltaY) : 0;
+        // A window too short for the thumb to move has nothing to drag.
+        if (travel > 0)
+            m_iScrollY -= i32(i64(delta) * (a - b) / travel);
+    }
+    ClampScroll();
+    const bool handled = s.m_bDragging || s.m_bWheelUsed;
+    if (s.m_bDragging && left.m_uReleased)
+    {
+        SetPlatformCursorShape(qEPlatformCursorShape::Arrow);
+        s.m_bDragging = false;
+        ReleaseCapture();
+    }
+    if (!handled)
+        qCUIWindow::OnMouse(point, state);
 }

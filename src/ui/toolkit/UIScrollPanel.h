@@ -110,3 +110,38 @@ private:
     static qCUIWindow* OnBarChange(qCUIScrollPanel* self, const qSUIChangeEvent& event);
     qCUIDesktop* m_pUpdateRoot = nullptr;
 };
+
+// A plain window that scrolls its own children through the window's scroll offsets (0 or
+// negative) and draws a simple 16-pixel vertical bar along its right edge; for tool windows.
+class qCUIScrollWindow : public qCUIWindow
+{
+    Q_META_CLASS(qCUIScrollWindow, 0x1465FC0u)
+
+public:
+    qCUIScrollWindow();
+
+    void Render(qCUiDrawer& drawer) override;
+    void OnMouse(qSUIPoint point, const qSUIMouseState& state) override;
+
+    // The bounding box of the visible children, kept as its right and bottom edges.
+    void UpdateContentExtent();
+    // Holds the offsets between the client size less the content size and 0.
+    void ClampScroll();
+    void ScrollToEnd();
+    void ScrollToTop() { m_iScrollY = 0; }
+    // The bar's thumb in window coordinates; empty while the content fits the client height.
+    qSUIRect GetThumbRect() const;
+    i32 GetClientWidth() const { return m_iWidth - m_iMarginLeft - m_iMarginRight; }
+    i32 GetClientHeight() const { return m_iHeight - m_iMarginTop - m_iMarginBottom; }
+
+    struct Scroller
+    {
+        bool m_bDragging = false;
+        qCUIWindow* m_pOwner = nullptr;
+        i32 m_iContentWidth = 0;
+        i32 m_iContentHeight = 0;
+        bool m_bGrabbed = false;
+        bool m_bWheelUsed = false;
+    };
+    Scroller m_oScroller;
+};

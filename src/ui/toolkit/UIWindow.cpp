@@ -392,6 +392,11 @@ const qCFontPtr& qCUIWindow::GetFontSettings() const
     return manager ? manager->GetDefaultFont() : kNone;
 }
 
+qCUILayoutWindow* qCUIWindow::CreateLayoutWindow()
+{
+    return new qCUILayoutWindow();
+}
+
 qCUILayoutWindow* qCUIWindow::AddLayoutWindow(qIUILayouter* layouter)
 {
     auto* window = new qCUILayoutWindow();
@@ -762,6 +767,17 @@ i32 LimitContent(i32 content, i32 minimum, i32 maximum)
     return value;
 }
 } // namespace
+
+qSUIPoint qCUIWindow::GetInnerPreferredSize() const
+{
+    return {LimitContent(m_iContentWidth, m_iMinWidth, m_iMaxWidth), LimitContent(m_iContentHeight, m_iMinHeight, m_iMaxHeight)};
+}
+
+qSUIPoint qCUIWindow::GetOuterPreferredSize() const
+{
+    const qSUIPoint inner = GetInnerPreferredSize();
+    return {m_iMarginLeft + m_iMarginRight + inner.m_iX, m_iMarginTop + m_iMarginBottom + inner.m_iY};
+}
 
 void qCUIWindow::ApplyContentSize()
 {
@@ -1789,21 +1805,21 @@ void qCUIWindow::_RegisterMembers(qIMetaClass* meta)
             ++n;
         }
     };
-    describe(RegisterMetaMethod<C>(meta, 0x168B0001u, "Sc_AddPicture"_qs, &C::Sc_AddPicture, {"TexturePath"_qs}),
+    describe(RegisterMetaMethod<C>(meta, 0x02A13DE4u, "Sc_AddPicture"_qs, &C::Sc_AddPicture, {"TexturePath"_qs}),
              "Add a picture", {"A texture resource path like 'ui/pic.png'"});
-    describe(RegisterMetaMethod<C>(meta, 0x168B0002u, "Sc_AddLabel"_qs, &C::Sc_AddLabel, {"Text"_qs}), "Add a label", {});
-    describe(RegisterMetaMethod<C>(meta, 0x168B0003u, "Sc_SetFont"_qs, &C::Sc_SetFont, {"FontPath"_qs}), "Set window font",
+    describe(RegisterMetaMethod<C>(meta, 0x02A19701u, "Sc_AddLabel"_qs, &C::Sc_AddLabel, {"Text"_qs}), "Add a label", {});
+    describe(RegisterMetaMethod<C>(meta, 0x02A1956Du, "Sc_SetFont"_qs, &C::Sc_SetFont, {"FontPath"_qs}), "Set window font",
              {"A font resource path like 'ui/Arial.fnt'"});
-    describe(RegisterMetaMethod<C>(meta, 0x168B0004u, "Sc_SetTitle"_qs, &C::Sc_SetTitle, {"Title"_qs}), "Set window title",
+    describe(RegisterMetaMethod<C>(meta, 0x02A1956Fu, "Sc_SetTitle"_qs, &C::Sc_SetTitle, {"Title"_qs}), "Set window title",
              {"New title"});
-    describe(RegisterMetaMethod<C>(meta, 0x168B0005u, "Sc_SetPosition"_qs, &C::Sc_SetPosition, {"X"_qs, "Y"_qs}),
+    describe(RegisterMetaMethod<C>(meta, 0x02A19571u, "Sc_SetPosition"_qs, &C::Sc_SetPosition, {"X"_qs, "Y"_qs}),
              "Set position", {"Horizontal position", "Vertical position"});
-    describe(RegisterMetaMethod<C>(meta, 0x168B0006u, "Sc_SetSize"_qs, &C::Sc_SetSize, {"Width"_qs, "Height"_qs}), "Set size",
+    describe(RegisterMetaMethod<C>(meta, 0x02A19572u, "Sc_SetSize"_qs, &C::Sc_SetSize, {"Width"_qs, "Height"_qs}), "Set size",
              {});
-    describe(RegisterMetaMethod<C>(meta, 0x168B0007u, "Sc_GetWidth"_qs, &C::Sc_GetWidth), "Get width", {});
-    describe(RegisterMetaMethod<C>(meta, 0x168B0008u, "Sc_GetHeight"_qs, &C::Sc_GetHeight), "Get height", {});
-    describe(RegisterMetaMethod<C>(meta, 0x168B0009u, "Sc_Delete"_qs, &C::Sc_Delete), "Delete this window", {});
-    describe(RegisterMetaMethod<C>(meta, 0x168B000Au, "Sc_SetTextColor"_qs, &C::Sc_SetTextColor,
+    describe(RegisterMetaMethod<C>(meta, 0x02A24D53u, "Sc_GetWidth"_qs, &C::Sc_GetWidth), "Get width", {});
+    describe(RegisterMetaMethod<C>(meta, 0x02A24D54u, "Sc_GetHeight"_qs, &C::Sc_GetHeight), "Get height", {});
+    describe(RegisterMetaMethod<C>(meta, 0x02A24DA6u, "Sc_Delete"_qs, &C::Sc_Delete), "Delete this window", {});
+    describe(RegisterMetaMethod<C>(meta, 0x02A195DDu, "Sc_SetTextColor"_qs, &C::Sc_SetTextColor,
                                    {"Red"_qs, "Green"_qs, "Blue"_qs}),
              "Set text color", {});
 }

@@ -237,6 +237,8 @@ public:
     qCUIWindow* AddWindow();
     // A layout window child with zero margins and the layouter (null: the default one).
     qCUILayoutWindow* AddLayoutWindow(qIUILayouter* layouter = nullptr);
+    // The same window, not added anywhere: the caller owns it.
+    static qCUILayoutWindow* CreateLayoutWindow();
     qCUIDeferredRenderWindow* AddDeferredRenderWindow();
     // A label child showing the text (content sized), and a picture child showing the texture at a
     // resource path ("Ui\\Pic.png"; an empty path shows none).
@@ -283,7 +285,19 @@ public:
     qSUIPoint GetPositionInRoot() const;
     f32 GetGlobalAlpha() const;
     void SetMargins(i32 left, i32 top, i32 right, i32 bottom);
+    void SetMargins(i32 horizontal, i32 vertical) { SetMargins(horizontal, vertical, horizontal, vertical); }
     void SetSpacing(i32 left, i32 top, i32 right, i32 bottom);
+    void SetSize(qSUIPoint size) { SetSize(size.m_iX, size.m_iY); }
+    void SetX(i32 x) { SetPosition(x, m_iY); }
+    void SetY(i32 y) { SetPosition(m_iX, y); }
+    qSUIPoint GetPosition() const { return {m_iX, m_iY}; }
+    i32 GetX() const { return m_iX; }
+    i32 GetRight() const { return m_iX + m_iWidth; }
+    qSUIPoint GetCenter() const { return {m_iX + m_iWidth / 2, m_iY + m_iHeight / 2}; }
+    // The larger of the minimum and content size per axis, capped by a positive maximum; the outer
+    // form adds the margins.
+    qSUIPoint GetInnerPreferredSize() const;
+    qSUIPoint GetOuterPreferredSize() const;
 
     // ---- visibility and fades
     bool Show(bool visible, bool immediate = false);
@@ -298,6 +312,16 @@ public:
     bool PlayAnimByName(const qCTString<>& name, bool loop);
     void StopAnim();
     bool IsFading() const { return m_bFadeRunning; }
+    void ShowNow() { Show(true, true); }
+    void FadeIn() { Show(true, false); }
+    void FadeOut() { Show(false, false); }
+    void SetVisible(bool visible) { Show(visible, false); }
+    void SetVisibleNow(bool visible) { Show(visible, true); }
+    f32 GetOpacity() const { return m_fOpacity; }
+    // The time over which Show fades when not immediate, in seconds.
+    void SetFadeTime(f32 seconds) { m_fFadeTime = seconds; }
+    void SetUserValue(const u64& value) { m_uUserValue = value; }
+    const u64& GetUserValue() const { return m_uUserValue; }
 
     // ---- layout
     void Layout(bool measure);
@@ -338,6 +362,11 @@ public:
     qCUIWindow* FindDescendantOfKind(const qCTString<>& name, const qIMetaClass* cls) const;
     qCUIWindow* FindDescendantOfKind(const qIMetaClass* cls) const;
     qCUIWindow* FindAncestorOfKind(const qIMetaClass* cls) const;
+    template <class T>
+    T* FindDescendantOf(const qCTString<>& name) const
+    {
+        return static_cast<T*>(FindDescendantOfKind(name, T::GetStaticMetaClass()));
+    }
     bool IsKindOf(const qIMetaClass* cls) const;
     // The visitor answers 0 to descend, 1 to skip the child's subtree, anything else to stop;
     // the result is 1 when stopped.

@@ -1,7 +1,10 @@
+#include "kernel/color/ColorConvert.h"
 #include "ui/toolkit/UIScrollPanel.h"
 #include "ui/toolkit/UiDrawTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -101,4 +104,107 @@ TEST_F(ScrollFixture, ScrollIntoViewTweensTheContentAndTheBarTogether)
     EXPECT_FLOAT_EQ(panel->m_pBar->m_fVisibleFraction, 1.0f);
     panel->SetPosition(0.5f);
     EXPECT_EQ(panel->m_pContent->m_iY, 0);
+}
+
+namespace
+{
+// A scroll window of 116 x 116 (client 100 x 100, the bar's 16 pixels beside and below) holding
+// rows 20 high down to the given bottom.
+struct ScrollWindowFixture : UiFontFixture
+{
+    qCUIScrollWindow* window = nullptr;
+    void Make(i32 contentBottom)
+    {
+        window = new qCUIScrollWindow();
+        desktop->AddChild(window);
+        window->SetPosition(0, 0);
+        window->SetSize(116, 116);
+        for (i32 y = 0; y < contentBottom; y += 20)
+        {
+            qCUIWindow* row = window->AddWindow();
+            row->SetPosition(0, y);
+            row->SetSize(90, 20);
+        }
+    }
+    void Wheel(i32 step)
+    {
+        manager.SendCursor(desktop, 50, 50, 0, 0, step);
+        manager.SendCursor(desktop, 50, 50, 0, 0, 0);
+    }
+    // The fills right of the client area: the track and the thumb.
+    std::vector<DrawRecorder::Fill> BarFills()
+    {
+        DrawRecorder drawer;
+        Draw(drawer);
+        std::vector<DrawRecorder::Fill> bar;
+        for (const DrawRecorder::Fill& f : drawer.fills)
+            if (f.rect.m_iX >= 100)
+                bar.push_back(f);
+        return bar;
+    }
+};
+} // namespace
+
+TEST_F(ScrollWindowFixture, ContentThatFitsDrawsNoBarAndNeverScrolls)
+{
+    Make(100);
+    EXPECT_EQ(window->m_iMarginRight, 16);
+    EXPECT_EQ(window->m_iMarginBottom, 16);
+    EXPECT_TRUE(BarFills().empty());
+    Wheel(-1);
+    Wheel(1);
+    window->ScrollToEnd();
+    EXPECT_TRUE(BarFills().empty());
+    EXPECT_EQ(window->m_iScrollX, 0);
+    EXPECT_EQ(window->m_iScrollY, 0);
+}
+
+TEST_F(ScrollWindowFixture, TheBarShowsTheOffsetAndTheWheelStepsWithinTheContent)
+{
+    Make(200);
+    std::vector<DrawRecorder::Fill> bar = BarFills();
+    ASSERT_EQ(bar.size(), 2u);
+    EXPECT_EQ(bar[0].rect, (qSUIRect{100, 0, 16, 116}));
+    EXPECT_EQ(bar[0].colour, GetSchemeColor(11));
+    // Content twice the client: the thumb is two thirds of the window, less 2.
+    EXPECT_EQ(bar[1].rect, (qSUIRect{104, 2, 8, 75}));
+    EXPECT_EQ(bar[1].colour, GetSchemeColor(12));
+    // A step is the smaller of a tenth of the desktop (300) and half the window.
+    Wheel(-1);
+    EXPECT_EQ(window->m_iScrollY, -30);
+    Wheel(1);
+    Wheel(1);
+    EXPECT_EQ(window->m_iScrollY, 0);
+    for (int i = 0; i < 5; ++i)
+        Wheel(-1);
+    EXPECT_EQ(window->m_iScrollY, -100);
+    bar = BarFills();
+    ASSERT_EQ(bar.size(), 2u);
+    EXPECT_EQ(bar[1].rect, (qSUIRect{104, 41, 8, 75}));
+    window->ScrollToTop();
+    EXPECT_EQ(window->m_iScrollY, 0);
+    window->ScrollToEnd();
+    EXPECT_EQ(window->m_iScrollY, -100);
+}
+
+TEST_F(ScrollWindowFixture, DraggingOverTheBarScrollsByThePointersTravel)
+{
+    Make(200);
+    BarFills();
+    manager.SendCursor(desktop, 108, 10, 0);
+    manager.SendCursor(desktop, 108, 10, 1);
+    EXPECT_TRUE(window->m_oScroller.m_bDragging);
+    EXPECT_EQ(manager.m_pCapture, window);
+    // 20 pixels down: 20 x (200 - 100) / floor(116 / 3).
+    manager.SendCursor(desktop, 108, 30, 1);
+    EXPECT_EQ(window->m_iScrollY, -52);
+    manager.SendCursor(desktop, 108, 300, 1);
+    EXPECT_EQ(window->m_iScrollY, -100);
+    manager.SendCursor(desktop, 108, 300, 0);
+    EXPECT_FALSE(window->m_oScroller.m_bDragging);
+    EXPECT_EQ(manager.m_pCapture, nullptr);
+    // A press inside the client area is the rows' and starts no drag.
+    manager.SendCursor(desktop, 50, 50, 1);
+    EXPECT_FALSE(window->m_oScroller.m_bDragging);
+    manager.SendCursor(desktop, 50, 50, 0);
 }
