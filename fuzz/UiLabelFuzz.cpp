@@ -4,6 +4,7 @@
 #include "FuzzSupport.h"
 
 #include "render/TextLayout.h"
+#include "ui/toolkit/GlyphQuadDrawer.h"
 #include "ui/toolkit/UIDrawer.h"
 #include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UIManager.h"
@@ -33,23 +34,10 @@ void MakeFuzzFont(qCFont& font)
     data.ComputeBounds();
 }
 
-// Places and lays the texts out into glyph quads; nothing reaches a render module.
-struct FuzzDrawer : qCUiDrawer
+// Every text's quads lie within what the drawer holds.
+struct FuzzDrawer : qCGlyphQuadDrawer
 {
-    void ApplyClip() override {}
-    void ApplyTransform() override {}
-    void UiDrawText(const qCTString<>& text, const qSUIRect& box, const qCFontPtr& font, const qSTextDrawStyle& style) override
-    {
-        if (!font || text.IsEmpty())
-            return;
-        qCVec2 position;
-        qCFont::ComputeTextPosition(text, f32(box.m_iX), f32(box.m_iY), f32(box.m_iX + box.m_iWidth),
-                                    f32(box.m_iY + box.m_iHeight), *font, style, position);
-        u32 count = 0;
-        qCFont::LayoutText(*font, m_vQuads, count, text, position.m_fX, position.m_fY, style);
-        Q_FUZZ_CHECK(count <= m_vQuads.GetCount());
-    }
-    qCTVector<qS2dQuad> m_vQuads;
+    void OnTextLaidOut() override { Q_FUZZ_CHECK(m_uLastWritten <= m_vQuads.GetCount()); }
 };
 } // namespace
 

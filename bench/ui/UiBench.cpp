@@ -2,6 +2,7 @@
 // and one walk of the tree through the drawer (rectangles counted, not drawn), per iteration; and
 // 2,000 labels of 20 characters measured, laid out and recorded into glyph quads per frame.
 #include "render/TextLayout.h"
+#include "ui/toolkit/GlyphQuadDrawer.h"
 #include "ui/toolkit/UIDrawer.h"
 #include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UILayouters.h"
@@ -105,24 +106,6 @@ void MakeBenchFont(qCFont& font)
     data.ComputeBounds();
 }
 
-// Records every text as the glyph quads a render module would be handed.
-struct QuadRecorder : qCUiDrawer
-{
-    void ApplyClip() override {}
-    void ApplyTransform() override {}
-    void UiDrawText(const qCTString<>& text, const qSUIRect& box, const qCFontPtr& font, const qSTextDrawStyle& style) override
-    {
-        if (!font || text.IsEmpty())
-            return;
-        qCVec2 position;
-        qCFont::ComputeTextPosition(text, f32(box.m_iX), f32(box.m_iY), f32(box.m_iX + box.m_iWidth),
-                                    f32(box.m_iY + box.m_iHeight), *font, style, position);
-        u32 written = 0;
-        m_uCount += qCFont::LayoutText(*font, m_vQuads, written, text, position.m_fX, position.m_fY, style);
-    }
-    qCTVector<qS2dQuad> m_vQuads;
-    u32 m_uCount = 0;
-};
 
 // Each frame every label gets its other 20-character text (measured again), the desktop is laid
 // out and drawn into quads.
@@ -152,7 +135,7 @@ void BM_UiLabels(benchmark::State& state)
         label->SetPosition(i32(i % 10) * 190, i32(i / 10) * 5);
         labels.push_back(label);
     }
-    QuadRecorder drawer;
+    qCGlyphQuadDrawer drawer;
     u32 frame = 0;
     u64 quads = 0;
     for (auto _ : state)
