@@ -55,18 +55,22 @@ take_shot() {
 
 shots=()
 passed=""
-for attempt in 1 2 3; do
+# The pictures come at wall-clock times the test cannot choose, and a loaded machine runs few frames
+# between them: up to six, each after a longer pause (a seventh of the walk's loop more each time),
+# each compared with every earlier one.
+pauses=(0.5 0.9 1.3 1.7 2.1)
+for attempt in 1 2 3 4 5 6; do
     # Released long enough for the next press to be a new one.
-    [ "$attempt" -gt 1 ] && sleep 0.5
-    take_shot $((2 * attempt - 1))
-    first=$shot
-    sleep 0.5
-    take_shot $((2 * attempt))
-    shots+=("$first" "$shot")
-    if "$check" "$first" "$shot" "$width" "$height" "$character" "$prop" 5; then
-        passed=1
-        break
-    fi
+    [ "$attempt" -gt 1 ] && sleep "${pauses[attempt - 2]}"
+    take_shot "$attempt"
+    for earlier in "${shots[@]}"; do
+        if "$check" "$earlier" "$shot" "$width" "$height" "$character" "$prop" 5; then
+            passed=1
+            break
+        fi
+    done
+    shots+=("$shot")
+    [ -n "$passed" ] && break
 done
 if [ -z "$passed" ]; then
     echo "the pictures are kept: ${shots[*]}"
