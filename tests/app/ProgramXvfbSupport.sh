@@ -87,3 +87,27 @@ shoot_lit_frame() {
     done
     return 1
 }
+
+# pictures_until_moved <frames_check> <width> <height> <moving box> <still box> [share]: screenshots
+# come at wall-clock times a test cannot choose, and a loaded machine runs few frames between them:
+# up to six (the caller's take_shot <n>, which sets shot), each after a longer pause (a seventh of a
+# 2.8 s loop more each time), each compared with every earlier one. Sets shots to the pictures and
+# passed to 1 once a pair showed the moving box changed and the still one not.
+pictures_until_moved() {
+    local pauses=(0.5 0.9 1.3 1.7 2.1) attempt earlier
+    shots=()
+    passed=""
+    for attempt in 1 2 3 4 5 6; do
+        # Also lets the key go long enough for the next press to be a new one.
+        [ "$attempt" -gt 1 ] && sleep "${pauses[attempt - 2]}"
+        take_shot "$attempt"
+        for earlier in "${shots[@]}"; do
+            if "$1" "$earlier" "$shot" "$2" "$3" "$4" "$5" ${6:+"$6"}; then
+                passed=1
+                break
+            fi
+        done
+        shots+=("$shot")
+        [ -n "$passed" ] && break
+    done
+}

@@ -53,25 +53,7 @@ take_shot() {
     [ -f "$shot" ] || fail "the logged screenshot $shot is missing"
 }
 
-shots=()
-passed=""
-# The pictures come at wall-clock times the test cannot choose, and a loaded machine runs few frames
-# between them: up to six, each after a longer pause (a seventh of the walk's loop more each time),
-# each compared with every earlier one.
-pauses=(0.5 0.9 1.3 1.7 2.1)
-for attempt in 1 2 3 4 5 6; do
-    # Released long enough for the next press to be a new one.
-    [ "$attempt" -gt 1 ] && sleep "${pauses[attempt - 2]}"
-    take_shot "$attempt"
-    for earlier in "${shots[@]}"; do
-        if "$check" "$earlier" "$shot" "$width" "$height" "$character" "$prop" 5; then
-            passed=1
-            break
-        fi
-    done
-    shots+=("$shot")
-    [ -n "$passed" ] && break
-done
+pictures_until_moved "$check" "$width" "$height" "$character" "$prop" 5
 if [ -z "$passed" ]; then
     echo "the pictures are kept: ${shots[*]}"
     fail "the character did not walk between screenshots, or the prop changed"

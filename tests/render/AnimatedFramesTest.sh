@@ -70,27 +70,9 @@ take_shot() {
     [ -n "$logged" ] || fail "no screenshot logged after the screenshot key"
     shot=$(printf '%s' "$logged" | tr '\\' '/')
     [ -f "$shot" ] || fail "the logged screenshot $shot is missing"
-    # Released long enough for the next press to be a new one.
-    sleep 0.5
 }
 
-shot=""
-passed=""
-shots=()
-# Extra pauses after each picture, each 0.4 s longer than the last (a seventh of a walk loop).
-pauses=(0 0.4 0.8 1.2 1.6)
-for attempt in 1 2 3 4 5 6; do
-    [ "$attempt" -gt 1 ] && sleep "${pauses[attempt - 2]}"
-    take_shot "$attempt"
-    for earlier in "${shots[@]}"; do
-        if "$check" "$earlier" "$shot" "$width" "$height" "$moving" "$still"; then
-            passed=1
-            break
-        fi
-    done
-    shots+=("$shot")
-    [ -n "$passed" ] && break
-done
+pictures_until_moved "$check" "$width" "$height" "$moving" "$still"
 if [ -z "$passed" ]; then
     echo "the pictures are kept: ${shots[*]}"
     fail "the animated capsule did not move between screenshots"
