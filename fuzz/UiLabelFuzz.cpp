@@ -15,25 +15,6 @@
 
 namespace
 {
-// Line height 16; the glyphs of all 256 codes, their advance growing with the code.
-void MakeFuzzFont(qCFont& font)
-{
-    qSFontData& data = font.m_oData;
-    data.Reset();
-    data.m_uLineHeight = 16;
-    data.m_uBase = 13;
-    data.m_vCodeIndex.Resize(256);
-    for (u32 code = 0; code < 256; ++code)
-    {
-        data.m_vCodeIndex[code] = i32(data.m_vGlyphs.GetCount());
-        qSGlyph& g = *data.m_vGlyphs.AppendDefault();
-        g.m_fWidth = 8;
-        g.m_fHeight = 12;
-        g.m_fXAdvance = f32(4 + code % 13);
-    }
-    data.ComputeBounds();
-}
-
 // Every text's quads lie within what the drawer holds.
 struct FuzzDrawer : qCGlyphQuadDrawer
 {
@@ -48,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     static qCFont* s_pFont = [] {
         auto* font = new qCFont();
-        MakeFuzzFont(*font);
+        // A glyph for every byte, the advance growing with the code.
+        MakeGlyphTableFont(*font, 256, 8.0f, [](u32 code) { return f32(4 + code % 13); });
         return font;
     }();
     qCUIManager manager;

@@ -87,33 +87,13 @@ void BM_UiRenderWalk(benchmark::State& state)
 }
 BENCHMARK(BM_UiRenderWalk)->Arg(5000);
 
-// Line height 16, a glyph for each of the 128 codes.
-void MakeBenchFont(qCFont& font)
-{
-    qSFontData& data = font.m_oData;
-    data.Reset();
-    data.m_uLineHeight = 16;
-    data.m_uBase = 13;
-    data.m_vCodeIndex.Resize(128);
-    for (u32 code = 0; code < 128; ++code)
-    {
-        data.m_vCodeIndex[code] = i32(data.m_vGlyphs.GetCount());
-        qSGlyph& g = *data.m_vGlyphs.AppendDefault();
-        g.m_fWidth = 7;
-        g.m_fHeight = 12;
-        g.m_fXAdvance = 8;
-    }
-    data.ComputeBounds();
-}
-
-
 // Each frame every label gets its other 20-character text (measured again), the desktop is laid
 // out and drawn into quads.
 void BM_UiLabels(benchmark::State& state)
 {
     static qCFont* s_pFont = [] {
         auto* font = new qCFont();
-        MakeBenchFont(*font);
+        MakeGlyphTableFont(*font, 128, 7.0f, [](u32) { return 8.0f; });
         return font;
     }();
     qCUIManager manager;

@@ -1,5 +1,6 @@
 // A tool UI drawer that places and lays every text out into the glyph quads a render module would
-// be handed, and draws nothing: for measuring and fuzzing the text path without a GPU.
+// be handed, and draws nothing, and a font made in memory: for measuring and fuzzing the text path
+// without a GPU or font files.
 #pragma once
 
 #include "render/TextLayout.h"
@@ -27,3 +28,24 @@ struct qCGlyphQuadDrawer : qCUiDrawer
     u32 m_uCount = 0;
     u32 m_uLastWritten = 0;
 };
+
+// Line height 16 (base 13); a glyph 12 high and width wide for each code below count, advancing by
+// advance(code).
+template <class Advance>
+void MakeGlyphTableFont(qCFont& font, u32 count, f32 width, Advance advance)
+{
+    qSFontData& data = font.m_oData;
+    data.Reset();
+    data.m_uLineHeight = 16;
+    data.m_uBase = 13;
+    data.m_vCodeIndex.Resize(count);
+    for (u32 code = 0; code < count; ++code)
+    {
+        data.m_vCodeIndex[code] = i32(data.m_vGlyphs.GetCount());
+        qSGlyph& g = *data.m_vGlyphs.AppendDefault();
+        g.m_fWidth = width;
+        g.m_fHeight = 12;
+        g.m_fXAdvance = advance(code);
+    }
+    data.ComputeBounds();
+}
