@@ -14,6 +14,7 @@
 #include "kernel/containers/NodeList.h"
 #include "kernel/containers/Vector.h"
 #include "kernel/memory/Pool.h"
+#include "meta/MetaRegistry.h"
 #include "resources/Resource.h"
 #include "resources/ResourceRef.h"
 
@@ -100,7 +101,11 @@ public:
     // defaultFlags: a process-wide word (null: the shared word holding 0x1).
     explicit qCTLibrary(const u32* defaultFlags = nullptr) : m_pDefaultFlags(defaultFlags) {}
 
-    qIMetaClass* GetResourceMetaClass() const override { return T::s_pMetaClass; }
+    // Before the registry is made the class pointer is only marked pending: no class yet.
+    qIMetaClass* GetResourceMetaClass() const override
+    {
+        return IsMetaClassReady(T::s_pMetaClass) ? T::s_pMetaClass : nullptr;
+    }
     void GetResource(const qCResourceRef& path, const u32* flags, qCTResourcePtr<qIResource>& slot,
                      void* = nullptr) override
     {
