@@ -432,6 +432,43 @@ TEST(RenderWindow, BeforeDestroyListenersAreToldOnceWhileThePlatformWindowExists
     EXPECT_EQ(told, 1u) << "no platform window, nothing to tell";
 }
 
+namespace
+{
+void NoteUIWindow(qCUIWindow** seen, qIRenderWindow* window)
+{
+    *seen = window->GetUIWindow();
+}
+} // namespace
+
+// The UI window shown in a render window is still there for the before-destroy listeners; a
+// released one is forgotten.
+TEST(RenderWindow, TheUIWindowOutlivesTheBeforeDestroyListenersAndIsForgottenWhenReleased)
+{
+    qSEngineTestGuard guard;
+    qCTestEngine engine;
+    // The UI window is only handed through: any address serves.
+    int marker = 0;
+    auto* shown = reinterpret_cast<qCUIWindow*>(&marker);
+    qCUIWindow* seen = nullptr;
+    {
+        qIRenderWindow window(&engine, nullptr);
+        qCRenderWindowNative::qSCreateParams params;
+        params.m_uWidth = 64;
+        params.m_uHeight = 32;
+        params.m_bShow = false;
+        ASSERT_TRUE(window.GetNative().Create(params, &window)) << GetPlatformWindowError();
+        window.SetUIWindow(shown);
+        window.m_BeforeDestroyListeners.ConnectFunction<&NoteUIWindow>(&seen);
+    }
+    EXPECT_EQ(seen, shown);
+    qCNullRenderWindow window(&engine, nullptr);
+    EXPECT_EQ(window.GetUIWindow(), nullptr);
+    window.SetUIWindow(shown);
+    EXPECT_EQ(window.GetUIWindow(), shown);
+    window.ReleaseUIWindow();
+    EXPECT_EQ(window.GetUIWindow(), nullptr);
+}
+
 TEST(RenderWindow, TheFullScreenRateIsTheMonitorsCutToMaxScreenFrequency)
 {
     struct Case
