@@ -410,6 +410,19 @@ TEST_F(MainWindowTest, NameCaptureCursorPositionAndFrame)
     EXPECT_EQ(m_Window.m_uClientWidth, 200u) << "the resize hook does nothing";
 }
 
+namespace
+{
+// A small hidden platform window for window.
+bool CreateHiddenNative(qIRenderWindow& window)
+{
+    qCRenderWindowNative::qSCreateParams params;
+    params.m_uWidth = 64;
+    params.m_uHeight = 32;
+    params.m_bShow = false;
+    return window.GetNative().Create(params, &window);
+}
+} // namespace
+
 TEST(RenderWindow, BeforeDestroyListenersAreToldOnceWhileThePlatformWindowExists)
 {
     qSEngineTestGuard guard;
@@ -417,11 +430,7 @@ TEST(RenderWindow, BeforeDestroyListenersAreToldOnceWhileThePlatformWindowExists
     u32 told = 0;
     {
         qIRenderWindow window(&engine, nullptr);
-        qCRenderWindowNative::qSCreateParams params;
-        params.m_uWidth = 64;
-        params.m_uHeight = 32;
-        params.m_bShow = false;
-        ASSERT_TRUE(window.GetNative().Create(params, &window)) << GetPlatformWindowError();
+        ASSERT_TRUE(CreateHiddenNative(window)) << GetPlatformWindowError();
         window.m_BeforeDestroyListeners.ConnectFunction<&Count>(&told);
     }
     EXPECT_EQ(told, 1u);
@@ -452,11 +461,7 @@ TEST(RenderWindow, TheUIWindowOutlivesTheBeforeDestroyListenersAndIsForgottenWhe
     qCUIWindow* seen = nullptr;
     {
         qIRenderWindow window(&engine, nullptr);
-        qCRenderWindowNative::qSCreateParams params;
-        params.m_uWidth = 64;
-        params.m_uHeight = 32;
-        params.m_bShow = false;
-        ASSERT_TRUE(window.GetNative().Create(params, &window)) << GetPlatformWindowError();
+        ASSERT_TRUE(CreateHiddenNative(window)) << GetPlatformWindowError();
         window.SetUIWindow(shown);
         window.m_BeforeDestroyListeners.ConnectFunction<&NoteUIWindow>(&seen);
     }
