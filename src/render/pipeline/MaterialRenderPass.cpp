@@ -244,13 +244,32 @@ qCMaterialRenderPass::~qCMaterialRenderPass()
     m_oDrawPool.Purge();
 }
 
-qCShaderVariant* qCMaterialRenderPass::ResolveVariant(qSRenderDraw& draw, u64 key, bool* pending)
+namespace
+{
+qCShaderVariant* FindDrawVariant(const qSRenderDraw& draw, u64 key, bool* pending)
 {
     qCShader* shader = draw.m_pMaterial ? draw.m_pMaterial->UiGetShader() : nullptr;
     if (!shader)
         return nullptr;
     const qCShaderVariantPtr* slot = shader->GetVariant(key, pending);
     return slot ? slot->Get() : nullptr;
+}
+} // namespace
+
+qCShaderVariant* SelectShaderVariant(qSRenderDraw& draw, const qSRenderViewData& view, u32 mode, bool* pending)
+{
+    draw.m_uKey = BuildShaderVariantKey(draw, view, mode, GetMaterialPassSwitches());
+    bool wait = false;
+    qCShaderVariant* variant = FindDrawVariant(draw, draw.m_uKey, pending ? &wait : nullptr);
+    if (pending)
+        *pending = wait;
+    draw.m_pVariant = wait ? nullptr : variant;
+    return draw.m_pVariant;
+}
+
+qCShaderVariant* qCMaterialRenderPass::ResolveVariant(qSRenderDraw& draw, u64 key, bool* pending)
+{
+    return FindDrawVariant(draw, key, pending);
 }
 
 bool qCMaterialRenderPass::IsVariantInvalid(const qCShaderVariant* variant) const

@@ -75,6 +75,11 @@ void SelectDrawLights(u64& key, qSRenderDraw& draw, const qSForwardLightPools& p
 // The variant key of draw seen through view in mode (see the pass).
 u64 BuildShaderVariantKey(qSRenderDraw& draw, const qSRenderViewData& view, u32 mode,
                           const qSMaterialPassSwitches& switches);
+// The variant of draw's material's shader for draw's key in view (BuildShaderVariantKey with the
+// process-wide switches, kept in draw.m_uKey), also stored in draw.m_pVariant; null when the
+// material has no shader or the variant is missing. With pending, a variant a worker thread cannot
+// build yet sets it and answers null; on the main thread a missing variant is built.
+qCShaderVariant* SelectShaderVariant(qSRenderDraw& draw, const qSRenderViewData& view, u32 mode, bool* pending);
 
 // The material of draws that have none usable (the white colour material of the render module's
 // defaults); null without a module.

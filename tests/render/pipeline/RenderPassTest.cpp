@@ -127,6 +127,28 @@ TEST(RenderPassTest, VariantKeyCarriesTheDrawAndViewFeatures)
     EXPECT_EQ(draw.m_apLights[0], &pools.m_aaLights[3][0]);
 }
 
+// Selection writes the draw's key and variant; a material without a shader gives none, and a
+// variant left in the draw from before does not survive.
+TEST(RenderPassTest, SelectingAVariantWritesTheKeyAndClearsAStaleVariant)
+{
+    qSRenderViewData view;
+    view.m_uVariantFlags = 0x3;
+    qCMaterial material;
+    char stale = 0;
+    for (qCMaterial* drawn : {static_cast<qCMaterial*>(nullptr), &material})
+    {
+        qSRenderDraw draw, expected;
+        draw.m_pMaterial = expected.m_pMaterial = drawn;
+        draw.m_pVariant = reinterpret_cast<qCShaderVariant*>(&stale);
+        bool pending = true;
+        EXPECT_EQ(SelectShaderVariant(draw, view, 0, &pending), nullptr);
+        EXPECT_FALSE(pending);
+        EXPECT_EQ(draw.m_pVariant, nullptr);
+        EXPECT_EQ(draw.m_uKey, BuildShaderVariantKey(expected, view, 0, GetMaterialPassSwitches()));
+        EXPECT_EQ(KeyField(draw.m_uKey, 15, 4), 0x3u);
+    }
+}
+
 TEST(RenderPassTest, LightSelectionModesZeroFiveAndSix)
 {
     qSMaterialPassSwitches switches;

@@ -199,10 +199,7 @@ void qCDeferredLightsRenderLayer::Render(qCRenderPipeline&, qCRenderView& view)
     draw.m_pMeshBuffer = m_oSphereMesh.Get();
     draw.m_pMaterial = material;
     draw.m_bUnlit = true;
-    draw.m_uKey = BuildShaderVariantKey(draw, m_oDiscView, 0, GetMaterialPassSwitches());
-    const qCShaderVariantPtr* slot =
-        material && material->UiGetShader() ? material->UiGetShader()->GetVariant(draw.m_uKey, nullptr) : nullptr;
-    m_pVariant = slot ? slot->Get() : nullptr;
+    m_pVariant = SelectShaderVariant(draw, m_oDiscView, 0, nullptr);
     if (!m_pVariant || !m_pVariant->HasApiObject() || m_pVariant->IsMissing() || !m_oSphereMesh)
     {
         m_pVariant = nullptr;

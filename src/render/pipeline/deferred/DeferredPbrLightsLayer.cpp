@@ -358,10 +358,7 @@ void qCDeferredPbrLightsRenderLayer::RenderLightKind(i32 kind, const qCTVector<q
             draw.m_pMeshBuffer = GetVolumeMesh(kind).Get();
             draw.m_pMaterial = material;
             draw.m_bUnlit = true;
-            draw.m_uKey = BuildShaderVariantKey(draw, m_oIdentityView, 0, GetMaterialPassSwitches());
-            const qCShaderVariantPtr* slot =
-                material->UiGetShader() ? material->UiGetShader()->GetVariant(draw.m_uKey, nullptr) : nullptr;
-            qCShaderVariant* variant = slot ? slot->Get() : nullptr;
+            qCShaderVariant* variant = SelectShaderVariant(draw, m_oIdentityView, 0, nullptr);
             if (!variant || !variant->HasApiObject() || variant->IsMissing())
                 continue;
             m_pBatchVariant = variant;

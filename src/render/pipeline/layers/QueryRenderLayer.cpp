@@ -157,10 +157,7 @@ void qCQueryRenderLayer::Render(qCRenderPipeline& pipeline, qCRenderView& view)
     draw.m_pMeshBuffer = m_oSphereMesh.Get();
     draw.m_pMaterial = material;
     draw.m_bUnlit = true;
-    draw.m_uKey = BuildShaderVariantKey(draw, viewData, 0, GetMaterialPassSwitches());
-    const qCShaderVariantPtr* variantSlot =
-        material && material->UiGetShader() ? material->UiGetShader()->GetVariant(draw.m_uKey, nullptr) : nullptr;
-    qCShaderVariant* variant = variantSlot ? variantSlot->Get() : nullptr;
+    qCShaderVariant* variant = SelectShaderVariant(draw, viewData, 0, nullptr);
     if (variant && variant->HasApiObject() && !variant->IsMissing() && m_oSphereMesh)
     {
         module.BindProgram(*variant);
