@@ -214,6 +214,7 @@ qIRenderWindow::qIRenderWindow(qIEngine* engine, qCUIDesktop* desktop) : m_pEngi
 qIRenderWindow::~qIRenderWindow()
 {
     TellBeforeDestroy();
+    ReleaseUIWindow();
 }
 
 void qIRenderWindow::TellBeforeDestroy()

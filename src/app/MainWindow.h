@@ -19,6 +19,7 @@ struct qSPlatformWindowEvent;
 class qIRenderWindow;
 class qCRenderView;
 class qCUIDesktop;
+class qCUIWindow;
 class qIEngine;
 struct qSTime;
 
@@ -121,6 +122,11 @@ public:
     // The window lets its UI desktop go (the tool UI that made it destroys it); the back end's
     // window releases its view and target with it.
     virtual void ReleaseDesktop() { m_pUiDesktop = nullptr; }
+    // The tool UI window shown in the window (not owned; null: none). The window forgets it after
+    // the before-destroy listeners were told, before its view goes.
+    qCUIWindow* GetUIWindow() const { return m_pUIWindow; }
+    void SetUIWindow(qCUIWindow* window) { m_pUIWindow = window; }
+    virtual void ReleaseUIWindow() { m_pUIWindow = nullptr; }
 
     // The frame of one window: make the context current and clear; present.
     virtual void BeginFrame();
@@ -204,6 +210,7 @@ protected:
     u32 m_uRequestedHeight = 0;
     qIEngine* m_pEngine = nullptr;
     qCUIDesktop* m_pUiDesktop = nullptr;
+    qCUIWindow* m_pUIWindow = nullptr;
     qCTString<> m_sName;
     bool m_bMouseCapture = false;
     bool m_bDestroyTold = false;

@@ -281,6 +281,11 @@ const qIMetaClass* TargetClassOf()
 // The game-object class (type id 0x00001792), the target class of a plain typed pointer whatever
 // its T; null until the class is registered.
 const qIMetaClass* GetGoPtrDefaultTargetClass();
+// The owner a pointer made without one starts with: none. Render windows keep it with their UI.
+inline qIGoPtrOwner* GetGoPtrDefaultOwner()
+{
+    return nullptr;
+}
 
 // The declared type of a pointer to a T (T has a type id, kTypeId).
 template <class T>
@@ -289,7 +294,7 @@ class qCTGoPtr : public qIGoPtr
 public:
     // Without an owner, a plain pointer aims at any game object; the owner-bound form (the
     // constructor with an owner, qCTGoPtrImpl) aims at T.
-    qCTGoPtr() : qIGoPtr(GetGoPtrDefaultTargetClass(), nullptr, 3) {}
+    qCTGoPtr() : qIGoPtr(GetGoPtrDefaultTargetClass(), GetGoPtrDefaultOwner(), 3) {}
     qCTGoPtr(qIGoPtrOwner* owner, u32 contextKind) : qIGoPtr(qGoPtrDetail::TargetClassOf<T>(), owner, contextKind) {}
     qCTGoPtr(const qCTGoPtr& other) : qIGoPtr(other) {}
     qCTGoPtr& operator=(const qCTGoPtr& other)

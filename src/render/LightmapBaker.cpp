@@ -54,14 +54,14 @@ u8 LmChannel(f32 value)
 }
 } // namespace
 
-struct qCLmBaker::SPage
+struct qSLmPage
 {
     u32 m_uWidth;
     u32 m_uHeight;
     qCLmRectPacker m_oPacker;
     qCTVector<qSLmObject*> m_vObjects;
 
-    SPage(u32 w, u32 h) : m_uWidth(w), m_uHeight(h), m_oPacker(0, 0, w, h) {}
+    qSLmPage(u32 w, u32 h) : m_uWidth(w), m_uHeight(h), m_oPacker(0, 0, w, h) {}
 };
 
 qCLmBaker::~qCLmBaker()
@@ -253,7 +253,7 @@ void qCLmBaker::Gather(qSLmLumel& lumel, u32 pass)
     }
 }
 
-bool qCLmBaker::InsertIntoPage(SPage& page, qSLmObject& object)
+bool qCLmBaker::InsertIntoPage(qSLmPage& page, qSLmObject& object)
 {
     const u32 w = object.m_pGrid->m_uWidth, h = object.m_pGrid->m_uHeight;
     u32 x = 0, y = 0;
@@ -317,17 +317,17 @@ bool qCLmBaker::Bake(const qCLmSettings& settings)
         }
     }
 
-    std::vector<SPage*> pages;
+    std::vector<qSLmPage*> pages;
     for (u32 oi = 0; oi < m_vObjects.GetCount(); ++oi)
     {
         qSLmObject* object = m_vObjects[oi];
         bool placed = false;
-        for (SPage* page : pages)
+        for (qSLmPage* page : pages)
             if ((placed = InsertIntoPage(*page, *object)))
                 break;
         if (!placed)
         {
-            pages.push_back(new SPage(settings.m_uPageWidth, settings.m_uPageHeight));
+            pages.push_back(new qSLmPage(settings.m_uPageWidth, settings.m_uPageHeight));
             if (!InsertIntoPage(*pages.back(), *object))
                 qLogWarn("light-map baker: object %u (%u x %u lumels) is larger than a %u x %u page; not baked",
                          oi, object->m_pGrid->m_uWidth, object->m_pGrid->m_uHeight,
@@ -336,7 +336,7 @@ bool qCLmBaker::Bake(const qCLmSettings& settings)
     }
     const u32 width = pages.empty() ? 0 : pages.front()->m_uWidth;
     const u32 height = pages.empty() ? 0 : pages.front()->m_uHeight;
-    for (SPage* page : pages)
+    for (qSLmPage* page : pages)
     {
         auto* image = new qSLmImage;
         image->m_uWidth = width;

@@ -15,6 +15,8 @@
 
 class qCLmSettings;
 class qILmRayCaster;
+// One page of the light map: its size, its rectangle packer and the objects placed on it.
+struct qSLmPage;
 
 struct qSLmObject
 {
@@ -106,15 +108,13 @@ public:
     const qCLmSettings* m_pSettings = nullptr;
 
 private:
-    struct SPage;
-
     f32 DrawOffset(); // (draw mod 1000) x 0.001 - 0.5
     bool Blocked(const qCVec3& from, const qCVec3& to, u32 sourceId);
     void DirectLight(qSLmLumel& lumel);
     void AmbientOcclusion(qSLmLumel& lumel);
     void LinkLumels();
     void Gather(qSLmLumel& lumel, u32 pass);
-    bool InsertIntoPage(SPage& page, qSLmObject& object);
+    bool InsertIntoPage(qSLmPage& page, qSLmObject& object);
     void WriteObject(const qSLmObject& object, qSLmImage& image) const;
 
     u32 m_uRandomState = 1;

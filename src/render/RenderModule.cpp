@@ -123,6 +123,7 @@ qIRenderModule::~qIRenderModule()
         InstallFrameCalls(false);
     DestroyOwnedObjects();
     ReleaseDefaultResources();
+    ReleaseDrawSetup();
     DestroyPooledParticleTankApiBuffers();
     m_vViews.Clear();
     m_vMaterialLoadListeners.Clear();

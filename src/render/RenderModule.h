@@ -52,8 +52,11 @@ struct qSBlendDescription;
 struct qSDrawContext;
 struct qSDrawItem;
 struct qSGpuInfo;
+struct qSDrawSetupParams;
+struct qSRenderDraw;
 struct qSRenderPipelineView;
 struct qSRenderState;
+struct qSRenderViewData;
 struct qSSkinBoneMap;
 struct qSTriangleMesh;
 struct qSWorldPose;
@@ -275,6 +278,41 @@ public:
     virtual void GetGpuInfo(qSGpuInfo& info);
     virtual void CreateFullScreenQuad();
 
+    // The render pipeline's names for the operations above.
+    // BindTarget (the layer's target) comes first; this sets the viewport to that target's size
+    // (left as it is when the layer has none).
+    void BeginLayer(qIRenderLayer& layer, qCRenderView& view);
+    void EndLayer(qIRenderLayer& layer, qCRenderView& view) { EndTargetPass(layer, view); }
+    void BindTarget(qCRenderTarget* target) { SetRenderTarget(target); }
+    void OnBlendStateAdded(const qSBlendDescription& description) { OnBlendStateRegistered(description); }
+    qIParticleTankApiBuffer* AcquireParticleBuffer(u64 particleCount) { return AcquireParticleTankApiBuffer(particleCount); }
+    void BeginQuery(qSGpuQuery& query, bool tracked) { BeginOcclusionQuery(query, tracked); }
+    void EndQuery(qSGpuQuery& query) { EndOcclusionQuery(query); }
+    // Waits for the result: state 3 with the sample count, or 4 when the wait limit passed.
+    void FetchQueryResult(qSGpuQuery& query) { WaitOcclusionQuery(query); }
+    void ReleaseQuery(qSGpuQuery& query) { ReleaseOcclusionQuery(query); }
+    void BindProgram(qCShaderVariant& variant) { BindShaderProgram(variant); }
+    // One program is bound at a time: the variant only names it.
+    void UnbindProgram(qCShaderVariant& /*variant*/) { UnbindShaderProgram(); }
+    void ApplyParamSet(qCShaderVariant& program, qCShaderParamSet& set, u32 stageHint = 0)
+    {
+        ApplyShaderParams(program, set, qSShaderParamsOptions{stageHint, true});
+    }
+    void BindMaterial(qCMaterial& material, qSDrawContext& context) { ApplyMaterialPass(material, context); }
+    // Ends the material and leaves filled polygons and back-face culling behind it.
+    void UnbindMaterial(qCMaterial& material, qSDrawContext& context)
+    {
+        EndMaterialPass(material, context);
+        ResetRasterState();
+    }
+    // The per-draw parameters of a material draw on draw's variant: "world", "viewProj",
+    // "modelViewProj" and "normalWorld" from draw's world matrix (identity when it has none) and
+    // view's matrices; the view position and, for a fogged variant, the view's fog; with view's
+    // scene switch on, the forward lights the selection gave the draw. state is not read.
+    virtual void SetupDraw(qCMaterial& material, const qSRenderDraw& draw, const qSRenderViewData& view,
+                           qSRenderState* state);
+    virtual void EndDraw(const qCGeometry* /*geometry*/, const qSRenderDraw& /*draw*/, qSRenderState* /*state*/) {}
+
     // The per-frame step: the time parameter takes the frame's total time.
     void Execute(const qSTime& time) override;
 
@@ -418,6 +456,9 @@ protected:
     qCResourceGpuObjectStorage m_oGpuObjects;
     qCTShaderParam<f32>* m_pTimeParam = nullptr;
     qCRenderDefaults* m_pDefaults = nullptr;
+    // SetupDraw's parameter sets, made on its first call.
+    qSDrawSetupParams* m_pDrawSetup = nullptr;
+    void ReleaseDrawSetup();
     qCInfoFeed m_oInfoFeed{*this};
     bool m_bStarted = false;
 };

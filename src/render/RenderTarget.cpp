@@ -25,9 +25,7 @@ qCTLibrary<qCRenderTarget>& GetRenderTargetLibrary()
 
 qCRenderTargetPtr CreateDynamicRenderTarget()
 {
-    qCRenderTargetPtr target;
-    gRenderTargetLibrary.GetResource(qCResourceRef::GetDynamicPath(), nullptr, target);
-    return target;
+    return gRenderTargetLibrary.CreateDynamic();
 }
 
 qCRenderTarget::~qCRenderTarget()
@@ -42,6 +40,45 @@ void qCRenderTarget::Unlock()
     if (m_iHasApiObject == 1)
         m_iHasApiObject = CreateApiObject() ? 1 : 0;
     m_bLocked = false;
+}
+
+qCUInt2 qCRenderTarget::ScaleSize(const qCUInt2& size, f32 factor, bool roundUp)
+{
+    u32 width = size.m_uX, height = size.m_uY;
+    if (roundUp && factor > 0.0f)
+    {
+        const u32 extra = u32(1.0f / factor - 1.0f);
+        width += extra;
+        height += extra;
+    }
+    if (factor != 1.0f)
+    {
+        width = u32(f32(width) * factor);
+        height = u32(f32(height) * factor);
+    }
+    return qCUInt2(width, height);
+}
+
+bool qCRenderTarget::Resize(const qCUInt2& size, f32 factor, bool roundUp)
+{
+    const qCUInt2 scaled = ScaleSize(size, factor, roundUp);
+    if (m_uWidth == scaled.m_uX && m_uHeight == scaled.m_uY)
+        return false;
+    BeginEdit();
+    m_uWidth = scaled.m_uX;
+    m_uHeight = scaled.m_uY;
+    auto resize = [&](qCTexturePtr& texture) {
+        if (!texture)
+            return;
+        texture->Lock();
+        texture->SetSize(scaled);
+        texture->Unlock();
+    };
+    for (qCTexturePtr& texture : m_aColorTextures)
+        resize(texture);
+    resize(m_pDepthTexture);
+    EndEdit();
+    return true;
 }
 
 bool qCRenderTarget::Restore()
@@ -67,8 +104,7 @@ bool qCRenderTarget::ReleaseApiObject()
 
 bool qCRenderTarget::MakeTexture(qCTexturePtr& slot, u32 kind, u32 format)
 {
-    qCTexturePtr texture;
-    GetTextureLibrary().GetResource(qCResourceRef::GetDynamicPath(), nullptr, texture);
+    qCTexturePtr texture = GetTextureLibrary().CreateDynamic();
     slot = texture;
     if (!texture)
         return false;

@@ -18,6 +18,15 @@ public:
 
     // With a framebuffer, it is made again; the locked flag is cleared in every case.
     void Unlock() override;
+    // The edit brackets: EndEdit commits what changed (the back end's objects are made again).
+    void BeginEdit() { Lock(); }
+    void EndEdit() { Unlock(); }
+    // size scaled: with roundUp (and a positive factor), trunc(1 / factor - 1) is added to both
+    // sides first so that the result rounds up; a factor other than 1 then scales and truncates.
+    static qCUInt2 ScaleSize(const qCUInt2& size, f32 factor, bool roundUp);
+    // False when ScaleSize gives the current size; otherwise the target and its textures take it
+    // (one edit) and true.
+    bool Resize(const qCUInt2& size, f32 factor, bool roundUp);
     bool Restore() override;
     bool CreateApiObject() override;
     bool ReleaseApiObject() override;

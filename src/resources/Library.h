@@ -148,6 +148,14 @@ public:
         slot = static_cast<T*>(untyped.Get());
     }
 
+    // A new unnamed resource (the dynamic path), empty when the library cannot make one.
+    qCTResourcePtr<T> CreateDynamic()
+    {
+        qCTResourcePtr<T> slot;
+        GetResource(qCResourceRef::GetDynamicPath(), nullptr, slot);
+        return slot;
+    }
+
     // The same from a file path, made a resource reference first (qCResourceRef::SetFromPath).
     // A path that names no resource releases the slot and answers false.
     bool GetResourceByPath(qCTResourcePtr<T>& slot, const qCTStringRef<>& filePath, const u32* flags)

@@ -410,6 +410,19 @@ TEST_F(MainWindowTest, NameCaptureCursorPositionAndFrame)
     EXPECT_EQ(m_Window.m_uClientWidth, 200u) << "the resize hook does nothing";
 }
 
+namespace
+{
+// A small hidden platform window for window.
+bool CreateHiddenNative(qIRenderWindow& window)
+{
+    qCRenderWindowNative::qSCreateParams params;
+    params.m_uWidth = 64;
+    params.m_uHeight = 32;
+    params.m_bShow = false;
+    return window.GetNative().Create(params, &window);
+}
+} // namespace
+
 TEST(RenderWindow, BeforeDestroyListenersAreToldOnceWhileThePlatformWindowExists)
 {
     qSEngineTestGuard guard;
@@ -417,11 +430,7 @@ TEST(RenderWindow, BeforeDestroyListenersAreToldOnceWhileThePlatformWindowExists
     u32 told = 0;
     {
         qIRenderWindow window(&engine, nullptr);
-        qCRenderWindowNative::qSCreateParams params;
-        params.m_uWidth = 64;
-        params.m_uHeight = 32;
-        params.m_bShow = false;
-        ASSERT_TRUE(window.GetNative().Create(params, &window)) << GetPlatformWindowError();
+        ASSERT_TRUE(CreateHiddenNative(window)) << GetPlatformWindowError();
         window.m_BeforeDestroyListeners.ConnectFunction<&Count>(&told);
     }
     EXPECT_EQ(told, 1u);
@@ -430,6 +439,39 @@ TEST(RenderWindow, BeforeDestroyListenersAreToldOnceWhileThePlatformWindowExists
         window.m_BeforeDestroyListeners.ConnectFunction<&Count>(&told);
     }
     EXPECT_EQ(told, 1u) << "no platform window, nothing to tell";
+}
+
+namespace
+{
+void NoteUIWindow(qCUIWindow** seen, qIRenderWindow* window)
+{
+    *seen = window->GetUIWindow();
+}
+} // namespace
+
+// The UI window shown in a render window is still there for the before-destroy listeners; a
+// released one is forgotten.
+TEST(RenderWindow, TheUIWindowOutlivesTheBeforeDestroyListenersAndIsForgottenWhenReleased)
+{
+    qSEngineTestGuard guard;
+    qCTestEngine engine;
+    // The UI window is only handed through: any address serves.
+    int marker = 0;
+    auto* shown = reinterpret_cast<qCUIWindow*>(&marker);
+    qCUIWindow* seen = nullptr;
+    {
+        qIRenderWindow window(&engine, nullptr);
+        ASSERT_TRUE(CreateHiddenNative(window)) << GetPlatformWindowError();
+        window.SetUIWindow(shown);
+        window.m_BeforeDestroyListeners.ConnectFunction<&NoteUIWindow>(&seen);
+    }
+    EXPECT_EQ(seen, shown);
+    qCNullRenderWindow window(&engine, nullptr);
+    EXPECT_EQ(window.GetUIWindow(), nullptr);
+    window.SetUIWindow(shown);
+    EXPECT_EQ(window.GetUIWindow(), shown);
+    window.ReleaseUIWindow();
+    EXPECT_EQ(window.GetUIWindow(), nullptr);
 }
 
 TEST(RenderWindow, TheFullScreenRateIsTheMonitorsCutToMaxScreenFrequency)

@@ -572,7 +572,7 @@ void qCTkRenderPipeline::UpdateCameraParams(qCCamera* camera)
     if (!camera)
         return;
     UpdateViewParams(camera);
-    CullView(m_pCullCamera ? m_pCullCamera : camera);
+    Cull(m_pCullCamera ? m_pCullCamera : camera);
 }
 
 bool qCTkRenderPipeline::PrepareView(qCCamera* camera)

@@ -60,6 +60,7 @@ public:
     void ApplySettings(qIRenderPipelineSettings* settings) override;
     // The per-view values from camera, then the culling from the cull camera (camera without one).
     void UpdateCameraParams(qCCamera* camera) override;
+    void Cull(qCCamera* camera) override { CullView(camera); }
     void SetRenderCamera(qCCamera* camera) override;
     void SetCullCamera(qCCamera* camera) override;
     // Render and cull camera, view values and culling, all from camera.

@@ -4,6 +4,7 @@
 #include "kernel/files/File.h"
 #include "kernel/system/Log.h"
 #include "kernel/system/StartHook.h"
+#include "meta/GoPtr.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
 #include "render/RenderModule.h"
@@ -138,12 +139,14 @@ qCGlRenderWindow::qCGlRenderWindow(qIEngine* engine, qCUIDesktop* desktop) : qIR
 {
     m_oDesktopViewport.m_pDesktop = desktop;
     m_oDesktopViewport.m_pWindow = this;
+    m_oDesktopViewport.m_pDefaultOwner = GetGoPtrDefaultOwner();
 }
 
 qCGlRenderWindow::~qCGlRenderWindow()
 {
     // The listeners still find the window whole: its desktop, view and target go after them.
     TellBeforeDestroy();
+    ReleaseUIWindow();
     ReleaseDesktop();
     const std::lock_guard lock(gContextLock);
     if (GetCurrentGlState() == &m_oContextState)

@@ -11,6 +11,7 @@
 
 class qCGlRenderView;
 class qCGlRenderWindow;
+class qIGoPtrOwner;
 struct qSPlatformGlContext;
 struct qSPlatformWindow;
 
@@ -28,6 +29,8 @@ public:
     qCUIDesktop* m_pDesktop = nullptr;
     qCRenderView* m_pView = nullptr;
     qCGlRenderWindow* m_pWindow = nullptr;
+    // The owner new game-object pointers start with (GetGoPtrDefaultOwner).
+    qIGoPtrOwner* m_pDefaultOwner = nullptr;
 };
 
 class qCGlRenderWindow : public qIRenderWindow

@@ -9,9 +9,7 @@
 #include "render/Material.h"
 #include "render/MaterialOverride.h"
 #include "render/RenderDefaults.h"
-#include "render/LightShaderParams.h"
 #include "render/Skeleton.h"
-#include "render/pipeline/shadows/ShadowRenderLayer.h"
 #include "render/RenderModule.h"
 #include "render/Shader.h"
 #include "render/ShaderVariant.h"
@@ -27,7 +25,7 @@
 qIParticleTankApiBuffer* AttachParticleTankApiBuffer(qSRenderDraw& draw, qIRenderModule& module, u64 particleCount)
 {
     if (!draw.m_pParticleBuffer)
-        draw.m_pParticleBuffer = module.AcquireParticleTankApiBuffer(particleCount);
+        draw.m_pParticleBuffer = module.AcquireParticleBuffer(particleCount);
     if (draw.m_pParticleBuffer)
         draw.m_pParticleBuffer->m_pOwner = &draw;
     return draw.m_pParticleBuffer;
@@ -243,15 +241,35 @@ qCMaterialRenderPass::~qCMaterialRenderPass()
     Clear();
     for (SBucket* bucket : m_vBuckets)
         delete bucket;
+    m_oDrawPool.Purge();
 }
 
-qCShaderVariant* qCMaterialRenderPass::ResolveVariant(qSRenderDraw& draw, u64 key, bool* pending)
+namespace
+{
+qCShaderVariant* FindDrawVariant(const qSRenderDraw& draw, u64 key, bool* pending)
 {
     qCShader* shader = draw.m_pMaterial ? draw.m_pMaterial->UiGetShader() : nullptr;
     if (!shader)
         return nullptr;
     const qCShaderVariantPtr* slot = shader->GetVariant(key, pending);
     return slot ? slot->Get() : nullptr;
+}
+} // namespace
+
+qCShaderVariant* SelectShaderVariant(qSRenderDraw& draw, const qSRenderViewData& view, u32 mode, bool* pending)
+{
+    draw.m_uKey = BuildShaderVariantKey(draw, view, mode, GetMaterialPassSwitches());
+    bool wait = false;
+    qCShaderVariant* variant = FindDrawVariant(draw, draw.m_uKey, pending ? &wait : nullptr);
+    if (pending)
+        *pending = wait;
+    draw.m_pVariant = wait ? nullptr : variant;
+    return draw.m_pVariant;
+}
+
+qCShaderVariant* qCMaterialRenderPass::ResolveVariant(qSRenderDraw& draw, u64 key, bool* pending)
+{
+    return FindDrawVariant(draw, key, pending);
 }
 
 bool qCMaterialRenderPass::IsVariantInvalid(const qCShaderVariant* variant) const
@@ -342,7 +360,14 @@ qSRenderDraw* qCMaterialRenderPass::File(const qSRenderDraw& draw)
         bucket->m_pVariant = draw.m_pVariant;
         *m_vBuckets.InsertAt(low) = bucket;
     }
-    return bucket->m_vDraws.Append(draw);
+    if (!bucket->m_pPool)
+        bucket->m_pPool = &m_oDrawPool;
+    SDrawNode* node = ::new (bucket->m_pPool->Alloc()) SDrawNode{draw};
+    node->m_pPrev = bucket->m_pLast;
+    (bucket->m_pLast ? bucket->m_pLast->m_pNext : bucket->m_pFirst) = node;
+    bucket->m_pLast = node;
+    ++bucket->m_uCount;
+    return &node->m_oDraw;
 }
 
 namespace
@@ -358,39 +383,6 @@ f32 DistanceSquared(const qSRenderDraw& draw, const qCVec3& eye)
     return dx * dx + dy * dy + dz * dz;
 }
 
-// Insertion that puts each record before the first placed one that does not come before it.
-void SortDraws(qCTVector<qSRenderDraw>& draws, const qCVec3& eye, bool nearestFirst)
-{
-    const u32 count = draws.GetCount();
-    if (count < 2)
-        return;
-    auto before = [&](const qSRenderDraw& x, const qSRenderDraw& c) {
-        const f32 dx = DistanceSquared(x, eye), dc = DistanceSquared(c, eye);
-        return nearestFirst ? dx < dc : dx > dc;
-    };
-    if (count == 2)
-    {
-        if (before(draws[1], draws[0]))
-        {
-            const qSRenderDraw swap = draws[0];
-            draws[0] = draws[1];
-            draws[1] = swap;
-        }
-        return;
-    }
-    qCTVector<qSRenderDraw> sorted;
-    sorted.Reserve(count);
-    sorted.Append(draws[0]);
-    for (u32 i = 1; i < count; ++i)
-    {
-        u32 at = 0;
-        while (at < sorted.GetCount() && before(sorted[at], draws[i]))
-            ++at;
-        *sorted.InsertRangeAt(at, 1) = draws[i];
-    }
-    for (u32 i = 0; i < count; ++i)
-        draws[i] = sorted[i];
-}
 } // namespace
 
 void qCMaterialRenderPass::SortBuckets()
@@ -399,10 +391,48 @@ void qCMaterialRenderPass::SortBuckets()
     for (SBucket* bucket : m_vBuckets)
     {
         if (m_eSortMode == 1)
-            SortDraws(bucket->m_vDraws, eye, true);
+            SortBucket(*bucket, eye, true);
         if (m_eSortMode == 1 || m_eSortMode == 2)
-            SortDraws(bucket->m_vDraws, eye, false);
+            SortBucket(*bucket, eye, false);
     }
+}
+
+// Insertion that puts each record before the first placed one that does not come before it; the
+// nodes are relinked, the records stay where they are.
+void qCMaterialRenderPass::SortBucket(SBucket& bucket, const qCVec3& eye, bool nearestFirst)
+{
+    if (bucket.m_uCount < 2)
+        return;
+    auto before = [&](const SDrawNode* x, const SDrawNode* c) {
+        const f32 dx = DistanceSquared(x->m_oDraw, eye), dc = DistanceSquared(c->m_oDraw, eye);
+        return nearestFirst ? dx < dc : dx > dc;
+    };
+    qCTVector<SDrawNode*> sorted;
+    sorted.Reserve(bucket.m_uCount);
+    // Two records swap only when the second comes strictly first.
+    if (bucket.m_uCount == 2)
+    {
+        const bool swap = before(bucket.m_pLast, bucket.m_pFirst);
+        sorted.Append(swap ? bucket.m_pLast : bucket.m_pFirst);
+        sorted.Append(swap ? bucket.m_pFirst : bucket.m_pLast);
+    }
+    else
+        for (SDrawNode* node = bucket.m_pFirst; node; node = node->m_pNext)
+        {
+            u32 at = 0;
+            while (at < sorted.GetCount() && before(sorted[at], node))
+                ++at;
+            *sorted.InsertRangeAt(at, 1) = node;
+        }
+    SDrawNode* previous = nullptr;
+    for (SDrawNode* node : sorted)
+    {
+        node->m_pPrev = previous;
+        (previous ? previous->m_pNext : bucket.m_pFirst) = node;
+        previous = node;
+    }
+    previous->m_pNext = nullptr;
+    bucket.m_pLast = previous;
 }
 
 void qCMaterialRenderPass::Render()
@@ -413,20 +443,20 @@ void qCMaterialRenderPass::Render()
     qIRenderModule* module = qIRenderModule::HasInstance() ? qIRenderModule::GetInstance() : nullptr;
     for (SBucket* bucket : m_vBuckets)
     {
-        if (bucket->m_vDraws.IsEmpty() || !CanDrawVariant(bucket->m_pVariant))
+        if (!bucket->m_uCount || !CanDrawVariant(bucket->m_pVariant))
             continue;
         m_pDrawVariant = bucket->m_pVariant;
         m_pLastMaterial = nullptr;
-        for (const qSRenderDraw& draw : bucket->m_vDraws)
-            DrawRecord(draw);
+        for (const SDrawNode* node = bucket->m_pFirst; node; node = node->m_pNext)
+            DrawRecord(node->m_oDraw);
         if (module && m_pLastMaterial)
         {
             qSDrawContext context;
             context.m_pVariant = m_pDrawVariant;
-            module->EndMaterialPass(*m_pLastMaterial, context);
+            module->UnbindMaterial(*m_pLastMaterial, context);
         }
-        if (module)
-            module->UnbindShaderProgram();
+        if (module && m_pDrawVariant)
+            module->UnbindProgram(*m_pDrawVariant);
         m_pDrawVariant = nullptr;
         m_pLastMaterial = nullptr;
     }
@@ -443,10 +473,10 @@ void qCMaterialRenderPass::DrawRecord(const qSRenderDraw& draw)
     if (draw.m_pMaterial != m_pLastMaterial)
     {
         if (m_pLastMaterial)
-            module->EndMaterialPass(*m_pLastMaterial, context);
+            module->UnbindMaterial(*m_pLastMaterial, context);
         else
-            module->BindShaderProgram(*m_pDrawVariant);
-        module->ApplyMaterialPass(*draw.m_pMaterial, context);
+            module->BindProgram(*m_pDrawVariant);
+        module->BindMaterial(*draw.m_pMaterial, context);
         // The executing pipeline's parameters ("g_" names) reach every program that reads them.
         if (qCShaderParamSetEx* pipelineParams = qIRenderModule::GetCurrentParamSet())
             pipelineParams->ApplyTo(*m_pDrawVariant);
@@ -466,45 +496,7 @@ void qCMaterialRenderPass::DrawRecord(const qSRenderDraw& draw)
 
 namespace
 {
-// The render module's record of one selected light: colour scaled by the diffuse intensity (the
-// ambient intensity in alpha), range, the two factors, direction and cone, and the shadow when
-// the light casts one this frame.
-void FillForwardLight(const qSForwardLightData& from, qSForwardLight& light, qSForwardShadowData& shadow)
-{
-    light.m_v4Colour = qCVec4(from.m_cColor.m_fR * from.m_fDiffuseIntensity, from.m_cColor.m_fG * from.m_fDiffuseIntensity,
-                              from.m_cColor.m_fB * from.m_fDiffuseIntensity, from.m_fAmbientIntensity);
-    light.m_fParamA = from.m_afFactors[0];
-    light.m_fParamB = from.m_afFactors[1];
-    light.m_fScaled1 = from.m_afFactors[0];
-    light.m_fScaled2 = from.m_afFactors[1];
-    light.m_v3Position = from.m_vPosition;
-    light.m_eKind = from.m_uKindCode == ForwardLightCode_Cascaded ? ForwardLightKind_Cascaded : from.m_uKindCode;
-    light.m_fRangeStart = from.m_fMinDistance;
-    light.m_fRangeEnd = from.m_fMaxDistance;
-    light.m_v3Direction = from.m_vDirection;
-    light.m_fConeAngle = from.m_fHalfAngle;
-    light.m_uShadowCaster = 0;
-    light.m_pShadow = nullptr;
-    const qSShadowInfo* info = from.m_bHasShadow ? from.m_pShadowData : nullptr;
-    if (!info || !info->m_pShadowMap)
-        return;
-    shadow.m_pShadowMap = info->m_pShadowMap.Get();
-    shadow.m_uCascadeCount = std::min(info->m_uCascadeCount, qSForwardShadowData::kMaxCascades);
-    for (u32 i = 0; i < qSForwardShadowData::kMaxCascades && i < qSShadowInfo::kMaxMatrices; ++i)
-        shadow.m_amMatrices[i] = info->m_amMatrices[i];
-    light.m_uShadowCaster = 1;
-    light.m_pShadow = &shadow;
-}
-
-void ClearSetFlags(qCShaderParamSet& set)
-{
-    for (qIShaderParam* param : set.GetParams())
-        if (param)
-            param->SetSet(false);
-}
-
 constexpr u32 kMaxDrawBones = 64;
-constexpr u64 kFogKeyBit = 1ull << 11;
 } // namespace
 
 u32 BuildDrawBoneMatrices(const qSRenderDraw& draw, qCMatrix4* out, u32 max)
@@ -530,50 +522,27 @@ u32 BuildDrawBoneMatrices(const qSRenderDraw& draw, qCMatrix4* out, u32 max)
 
 struct qCMaterialRenderPass::SDrawParams
 {
-    qCStandardShaderParams m_oStandard;
-    qCShaderParamSet m_oLights;
-    qCLightShaderParams m_oLightFill;
     qCMatrix4 m_amBones[kMaxDrawBones];
 };
 
-qCMaterialRenderPass::qCMaterialRenderPass() = default;
+qCMaterialRenderPass::qCMaterialRenderPass()
+{
+    m_oDrawPool.m_uItemSize = sizeof(SDrawNode);
+    m_oDrawPool.m_bThreadSafe = false;
+}
 
 void qCMaterialRenderPass::DrawRecordAt(qIRenderModule& module, const qSRenderDraw& draw, const qCMatrix4& world)
 {
     if (!m_pDrawParams)
         m_pDrawParams = std::make_unique<SDrawParams>();
     SDrawParams& params = *m_pDrawParams;
-    qCStandardShaderParams& standard = params.m_oStandard;
-    // "world", "viewProj", "modelViewProj" and "normalWorld" (inverse transpose of world).
-    standard.SetTransform(world, m_oViewData.m_mViewProjection);
-    module.ApplyShaderParams(*m_pDrawVariant, standard.m_oTransformSet, {});
-    // The view position and, for a fogged variant, the view's fog range and colour.
-    standard.SetViewPosition(m_oViewData.GetCameraPosition());
-    const qCFogSettings& fog = m_oViewData.m_oFog;
-    standard.SetFog((draw.m_uKey & kFogKeyBit) != 0, fog.m_fStart, fog.m_fEnd,
-                    qCVec4(fog.m_oColor.m_fR, fog.m_oColor.m_fG, fog.m_oColor.m_fB, fog.m_oColor.m_fA));
-    module.ApplyShaderParams(*m_pDrawVariant, standard.m_oViewSet, {});
-    // The forward lights the selection gave the draw.
-    const u32 lightCount = draw.m_uLightMode & DrawLightMode_CountMask;
-    if (m_oViewData.m_bSceneParams && lightCount > 0 && lightCount <= 4)
-    {
-        qSForwardLight lights[4];
-        qSForwardShadowData shadows[4];
-        qSForwardLightList list;
-        u32 filled = 0;
-        for (u32 i = 0; i < lightCount; ++i)
-            if (const qSForwardLightData* light = draw.m_apLights[i])
-            {
-                FillForwardLight(*light, lights[filled], shadows[filled]);
-                list.m_apLights[filled] = &lights[filled];
-                ++filled;
-            }
-        list.m_uHeader = filled | ForwardLights_Config2 | ForwardLights_Directions |
-                         ((draw.m_uLightMode & DrawLightMode_Shadows) ? ForwardLights_Shadows : 0u);
-        ClearSetFlags(params.m_oLights);
-        params.m_oLightFill.Fill(list, params.m_oLights, 1.0f, 1.0f);
-        module.ApplyShaderParams(*m_pDrawVariant, params.m_oLights, {});
-    }
+    // The placed copy: this instance's matrix, the bucket's variant.
+    qSRenderDraw placed = draw;
+    placed.m_pWorldMatrix = &world;
+    placed.m_uInstanceCount = 0;
+    placed.m_pInstanceMatrices = nullptr;
+    placed.m_pVariant = m_pDrawVariant;
+    module.SetupDraw(*draw.m_pMaterial, placed, m_oViewData, nullptr);
     qSDrawItem item;
     item.m_pMaterial = draw.m_pMaterial;
     item.m_pOverride = draw.m_pOverride;
@@ -583,33 +552,43 @@ void qCMaterialRenderPass::DrawRecordAt(qIRenderModule& module, const qSRenderDr
     {
         item.m_pMeshBuffer = const_cast<qCMeshBuffer*>(draw.m_pMeshBuffer);
         module.Draw(item);
-        return;
     }
-    if (!draw.m_pGeometry)
-        return;
-    for (const qCMeshPtr& mesh : draw.m_pGeometry->m_vMeshes)
+    else if (draw.m_pGeometry)
     {
-        if (!mesh || !mesh->m_pMeshBuffer)
-            continue;
-        item.m_pMeshBuffer = mesh->m_pMeshBuffer.Get();
-        module.Draw(item);
+        for (const qCMeshPtr& mesh : draw.m_pGeometry->m_vMeshes)
+        {
+            if (!mesh || !mesh->m_pMeshBuffer)
+                continue;
+            item.m_pMeshBuffer = mesh->m_pMeshBuffer.Get();
+            module.Draw(item);
+        }
     }
+    module.EndDraw(draw.m_pGeometry, placed, nullptr);
 }
 
 void qCMaterialRenderPass::Clear()
 {
     for (SBucket* bucket : m_vBuckets)
+        ClearBucket(*bucket);
+}
+
+void qCMaterialRenderPass::ClearBucket(SBucket& bucket)
+{
+    for (SDrawNode* node = bucket.m_pFirst; node;)
     {
-        for (qSRenderDraw& draw : bucket->m_vDraws)
-            if (draw.m_pParticleBuffer)
-            {
-                qSPendingMaterialDraw record;
-                record.m_oDraw = draw;
-                ReleasePendingMaterialDraws(&record, 1);
-                draw.m_pParticleBuffer = nullptr;
-            }
-        bucket->m_vDraws.Clear();
+        SDrawNode* next = node->m_pNext;
+        if (node->m_oDraw.m_pParticleBuffer)
+        {
+            qSPendingMaterialDraw record;
+            record.m_oDraw = node->m_oDraw;
+            ReleasePendingMaterialDraws(&record, 1);
+        }
+        node->~SDrawNode();
+        bucket.m_pPool->Free(node);
+        node = next;
     }
+    bucket.m_pFirst = bucket.m_pLast = nullptr;
+    bucket.m_uCount = 0;
 }
 
 void qCMaterialRenderPassCommand::Execute(qIRenderModule*)
@@ -623,8 +602,8 @@ void qCMaterialRenderPass::GetDrawOrder(qCTVector<const qSRenderDraw*>& out) con
 {
     out.Clear();
     for (const SBucket* bucket : m_vBuckets)
-        for (const qSRenderDraw& draw : bucket->m_vDraws)
-            out.Append(&draw);
+        for (const SDrawNode* node = bucket->m_pFirst; node; node = node->m_pNext)
+            out.Append(&node->m_oDraw);
 }
 
 // ---------------------------------------------------------------------------------------------

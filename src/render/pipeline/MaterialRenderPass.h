@@ -6,6 +6,7 @@
 #pragma once
 
 #include "kernel/containers/Vector.h"
+#include "kernel/memory/Pool.h"
 #include "platform/Types.h"
 #include "render/RenderCommand.h"
 #include "render/pipeline/layers/RenderPass.h"
@@ -74,6 +75,11 @@ void SelectDrawLights(u64& key, qSRenderDraw& draw, const qSForwardLightPools& p
 // The variant key of draw seen through view in mode (see the pass).
 u64 BuildShaderVariantKey(qSRenderDraw& draw, const qSRenderViewData& view, u32 mode,
                           const qSMaterialPassSwitches& switches);
+// The variant of draw's material's shader for draw's key in view (BuildShaderVariantKey with the
+// process-wide switches, kept in draw.m_uKey), also stored in draw.m_pVariant; null when the
+// material has no shader or the variant is missing. With pending, a variant a worker thread cannot
+// build yet sets it and answers null; on the main thread a missing variant is built.
+qCShaderVariant* SelectShaderVariant(qSRenderDraw& draw, const qSRenderViewData& view, u32 mode, bool* pending);
 
 // The material of draws that have none usable (the white colour material of the render module's
 // defaults); null without a module.
@@ -134,12 +140,27 @@ private:
     void DrawRecordAt(qIRenderModule& module, const qSRenderDraw& draw, const qCMatrix4& world);
 
     friend class qCMaterialRenderPassCommand;
+    // One stored draw: the record and its bucket links. Records never move while stored.
+    struct SDrawNode
+    {
+        qSRenderDraw m_oDraw;
+        SDrawNode* m_pNext = nullptr;
+        SDrawNode* m_pPrev = nullptr;
+    };
+    // The draws of one variant, in submission order until sorted; nodes come from m_pPool.
     struct SBucket
     {
+        u32 m_uCount = 0;
+        SDrawNode* m_pFirst = nullptr;
+        SDrawNode* m_pLast = nullptr;
+        qSFixedSizePool* m_pPool = nullptr;
         qCShaderVariant* m_pVariant = nullptr;
-        qCTVector<qSRenderDraw> m_vDraws;
     };
     qSRenderDraw* File(const qSRenderDraw& draw);
+    // Every node back to the pool, particle buffers released.
+    void ClearBucket(SBucket& bucket);
+    // By distance of the box centres from eye; relinks the nodes.
+    void SortBucket(SBucket& bucket, const qCVec3& eye, bool nearestFirst);
     // Key, variant (an invalid one replaced through the default material); null when pending.
     qCShaderVariant* Select(qSRenderDraw& draw, u32 mode, bool allowPending, bool* pending);
 
@@ -149,6 +170,8 @@ private:
     qCMaterial* m_pLastMaterial = nullptr;
     // The per-draw parameter sets, made on the first draw.
     std::unique_ptr<SDrawParams> m_pDrawParams;
+    // The pass's own pool of draw nodes. Filing is one culling task at a time, so it takes no lock.
+    qSFixedSizePool m_oDrawPool;
 };
 
 // The recorded form of a material pass: buckets of draws with their own view data, drawn when the

@@ -24,43 +24,14 @@ void qIRenderLayer::AddDependencies(const qCTVector<qIRenderLayer*>&, qCTVector<
 
 void qComputeScaledLayerSize(u32 width, u32 height, f32 factor, bool roundUp, u32& outWidth, u32& outHeight)
 {
-    if (roundUp && factor > 0.0f)
-    {
-        const u32 extra = u32(1.0f / factor - 1.0f);
-        width += extra;
-        height += extra;
-    }
-    if (factor != 1.0f)
-    {
-        width = u32(f32(width) * factor);
-        height = u32(f32(height) * factor);
-    }
-    outWidth = width;
-    outHeight = height;
+    const qCUInt2 size = qCRenderTarget::ScaleSize(qCUInt2(width, height), factor, roundUp);
+    outWidth = size.m_uX;
+    outHeight = size.m_uY;
 }
 
 bool qResizeLayerTarget(qCRenderTarget& target, u32 width, u32 height)
 {
-    if (target.m_uWidth == width && target.m_uHeight == height)
-        return false;
-    target.Lock();
-    target.m_uWidth = width;
-    target.m_uHeight = height;
-    for (qCTexturePtr& texture : target.m_aColorTextures)
-        if (texture)
-        {
-            texture->Lock();
-            texture->SetSize(qCUInt2(width, height));
-            texture->Unlock();
-        }
-    if (target.m_pDepthTexture)
-    {
-        target.m_pDepthTexture->Lock();
-        target.m_pDepthTexture->SetSize(qCUInt2(width, height));
-        target.m_pDepthTexture->Unlock();
-    }
-    target.Unlock();
-    return true;
+    return target.Resize(qCUInt2(width, height), 1.0f, false);
 }
 
 void qIRenderLayer::PrepareFrame(qCRenderPipeline&, qCRenderView& view)
@@ -79,9 +50,7 @@ void qIRenderLayer::PrepareFrame(qCRenderPipeline&, qCRenderView& view)
     }
     if (m_fSizeScale > 0.0f)
     {
-        u32 width = 0, height = 0;
-        qComputeScaledLayerSize(outputWidth, outputHeight, m_fSizeScale, m_bRoundUpSize, width, height);
-        qResizeLayerTarget(*m_oTarget, width, height);
+        m_oTarget->Resize(qCUInt2(outputWidth, outputHeight), m_fSizeScale, m_bRoundUpSize);
     }
 }
 

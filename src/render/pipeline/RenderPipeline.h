@@ -160,6 +160,8 @@ public:
     virtual void CreateGlobalParams() {}
     virtual void ReleaseGlobalParams() {}
     virtual void UpdateCameraParams(qCCamera*) {}
+    // Culls the scene from camera; nothing in a pipeline without an occlusion culler.
+    virtual void Cull(qCCamera*) {}
     virtual void SetRenderCamera(qCCamera*) {}
     virtual void SetCullCamera(qCCamera*) {}
     virtual void OnPrepared() {}

@@ -4,11 +4,16 @@
 
 #include "render/Material.h"
 #include "render/RenderModuleTestSupport.h"
+#include "render/ShaderParam.h"
+#include "render/ShaderParamSet.h"
 #include "render/pipeline/RenderPipeline.h"
 #include "render/pipeline/layers/RenderPass.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -120,6 +125,28 @@ TEST(RenderPassTest, VariantKeyCarriesTheDrawAndViewFeatures)
     draw.m_bUnlit = false;
     EXPECT_EQ(KeyField(BuildShaderVariantKey(draw, view, 0, switches), 21, 3), 1u);
     EXPECT_EQ(draw.m_apLights[0], &pools.m_aaLights[3][0]);
+}
+
+// Selection writes the draw's key and variant; a material without a shader gives none, and a
+// variant left in the draw from before does not survive.
+TEST(RenderPassTest, SelectingAVariantWritesTheKeyAndClearsAStaleVariant)
+{
+    qSRenderViewData view;
+    view.m_uVariantFlags = 0x3;
+    qCMaterial material;
+    char stale = 0;
+    for (qCMaterial* drawn : {static_cast<qCMaterial*>(nullptr), &material})
+    {
+        qSRenderDraw draw, expected;
+        draw.m_pMaterial = expected.m_pMaterial = drawn;
+        draw.m_pVariant = reinterpret_cast<qCShaderVariant*>(&stale);
+        bool pending = true;
+        EXPECT_EQ(SelectShaderVariant(draw, view, 0, &pending), nullptr);
+        EXPECT_FALSE(pending);
+        EXPECT_EQ(draw.m_pVariant, nullptr);
+        EXPECT_EQ(draw.m_uKey, BuildShaderVariantKey(expected, view, 0, GetMaterialPassSwitches()));
+        EXPECT_EQ(KeyField(draw.m_uKey, 15, 4), 0x3u);
+    }
 }
 
 TEST(RenderPassTest, LightSelectionModesZeroFiveAndSix)
@@ -358,4 +385,106 @@ TEST(RenderPassTest, ImmediateOpaquePassStateAndRenderer)
     EXPECT_EQ(pass.m_iMode, 0);
     EXPECT_EQ(pass.AddDraw(qSRenderDraw(), 0), nullptr);
     pass.Render();
+}
+
+namespace
+{
+// Records the operations a material pass asks the module for, with the world translation the
+// draw's parameters carry.
+class CDrawOrderModule : public qCRecordingRenderModule
+{
+public:
+    static std::string Name(const qCMaterial& material) { return material.m_bWireframe ? "b" : "a"; }
+    void BindShaderProgram(qCShaderVariant&) override { m_vCalls.push_back("program"); }
+    void UnbindShaderProgram() override { m_vCalls.push_back("unbind program"); }
+    void ApplyMaterialPass(qCMaterial& material, qSDrawContext&) override { m_vCalls.push_back("material " + Name(material)); }
+    void EndMaterialPass(qCMaterial& material, qSDrawContext&) override { m_vCalls.push_back("end " + Name(material)); }
+    void ResetRasterState() override { m_vCalls.push_back("reset raster"); }
+    void ApplyShaderParams(qCShaderVariant& variant, qCShaderParamSet& set, const qSShaderParamsOptions&) override
+    {
+        EXPECT_EQ(&variant, m_pExpectedVariant);
+        if (auto* world = dynamic_cast<qCMatrix4ShaderParam*>(set.FindParam(qCHashId("world"_qs))))
+            m_vCalls.push_back("world x " + std::to_string(int(world->GetValue().GetTranslation().m_fX)));
+    }
+    void Draw(qSDrawItem&) override { m_vCalls.push_back("draw"); }
+    void EndDraw(const qCGeometry*, const qSRenderDraw&, qSRenderState*) override { m_vCalls.push_back("end draw"); }
+    const qCShaderVariant* m_pExpectedVariant = nullptr;
+};
+
+class CModuleDrawPass : public qCMaterialRenderPass
+{
+public:
+    char m_cVariant = 0;
+
+protected:
+    qCShaderVariant* ResolveVariant(qSRenderDraw&, u64, bool*) override
+    {
+        return reinterpret_cast<qCShaderVariant*>(&m_cVariant);
+    }
+    bool CanDrawVariant(const qCShaderVariant*) const override { return true; }
+    bool IsVariantInvalid(const qCShaderVariant*) const override { return false; }
+};
+} // namespace
+
+// One program a bucket; the material bound when it changes and unbound (plain raster state
+// behind it) before the next; every placement of an instanced draw set up, drawn and ended.
+TEST(RenderPassTest, APassDrawsThroughTheModulesLayerAndDrawOperations)
+{
+    GetRenderFrameCounters().Reset();
+    CDrawOrderModule module;
+    CModuleDrawPass pass;
+    module.m_pExpectedVariant = reinterpret_cast<qCShaderVariant*>(&pass.m_cVariant);
+    qCMaterial a, b;
+    b.m_bWireframe = true;
+    qCMatrix4 worlds[3] = {qCMatrix4::Identity, qCMatrix4::Identity, qCMatrix4::Identity};
+    worlds[1].SetTranslation(qCVec3(5.0f, 0.0f, 0.0f));
+    worlds[2].SetTranslation(qCVec3(2.0f, 0.0f, 0.0f));
+    const char buffer = 0;
+    SPlacedDraw first(1.0f), second(2.0f);
+    first.m_oDraw.m_pMaterial = &a;
+    first.m_oDraw.m_pWorldMatrix = &worlds[0];
+    first.m_oDraw.m_uInstanceCount = 2;
+    first.m_oDraw.m_pInstanceMatrices = &worlds[1];
+    second.m_oDraw.m_pMaterial = &b;
+    second.m_oDraw.m_pWorldMatrix = &worlds[2];
+    for (SPlacedDraw* draw : {&first, &second})
+    {
+        draw->m_oDraw.m_pMeshBuffer = reinterpret_cast<const qCMeshBuffer*>(&buffer);
+        ASSERT_NE(pass.AddDraw(draw->m_oDraw, 0), nullptr);
+    }
+    module.m_vCalls.clear();
+    pass.Render();
+    EXPECT_EQ(module.m_vCalls,
+              (std::vector<std::string>{"program", "material a", "world x 5", "draw", "end draw", "world x 2", "draw",
+                                        "end draw", "end a", "reset raster", "material b", "world x 2", "draw",
+                                        "end draw", "end b", "reset raster", "unbind program"}));
+    pass.Clear();
+}
+
+// Stored records never move: a filed draw's address holds while the bucket grows and is sorted,
+// and records cleared go back to the pass's pool for the next frame.
+TEST(RenderPassTest, StoredDrawsKeepTheirAddressesAndTheirNodesAreReused)
+{
+    CTestMaterialPass pass;
+    pass.m_eSortMode = 2;
+    std::vector<std::unique_ptr<SPlacedDraw>> draws;
+    std::vector<const qSRenderDraw*> stored;
+    for (int i = 0; i < 40; ++i)
+    {
+        draws.push_back(std::make_unique<SPlacedDraw>(f32(i)));
+        stored.push_back(pass.AddDraw(draws.back()->m_oDraw, 0));
+        ASSERT_NE(stored.back(), nullptr);
+    }
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(stored[i]->m_pBox, draws[i]->m_afBox) << i;
+    pass.Render();
+    ASSERT_EQ(pass.m_vDrawn.size(), 40u);
+    // Farthest first, each the record filed for it.
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(pass.m_vDrawn[i], stored[39 - i]) << i;
+    pass.Clear();
+    std::set<const qSRenderDraw*> before(stored.begin(), stored.end()), again;
+    for (int i = 0; i < 40; ++i)
+        again.insert(pass.AddDraw(draws[i]->m_oDraw, 0));
+    EXPECT_EQ(again, before);
 }

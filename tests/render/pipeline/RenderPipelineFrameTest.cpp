@@ -208,6 +208,31 @@ TEST_F(RenderPipelineFrameTest, TargetsFollowTheOutputSizeWithRounding)
     EXPECT_FALSE(qResizeLayerTarget(*scaled->m_oTarget, 640, 360));
 }
 
+// A target resized takes its colour and depth textures with it, in one edit; the same size again
+// changes nothing.
+TEST_F(RenderPipelineFrameTest, ATargetResizesWithItsTextures)
+{
+    qCRenderTargetPtr target = CreateDynamicRenderTarget();
+    ASSERT_TRUE(target);
+    target->BeginEdit();
+    target->m_uWidth = 64;
+    target->m_uHeight = 32;
+    target->CreateColorTexture(0, 1);
+    target->CreateDepthTexture(3);
+    target->EndEdit();
+    ASSERT_TRUE(target->m_aColorTextures[1] && target->m_pDepthTexture);
+    EXPECT_TRUE(target->Resize(qCUInt2(1279, 719), 0.5f, true));
+    for (const qCTexturePtr& texture : {target->m_aColorTextures[1], target->m_pDepthTexture})
+    {
+        EXPECT_EQ(texture->GetWidth(), 640u);
+        EXPECT_EQ(texture->GetHeight(), 360u);
+    }
+    EXPECT_EQ(target->m_uWidth, 640u);
+    EXPECT_FALSE(target->Ui_GetLocked());
+    EXPECT_FALSE(target->Resize(qCUInt2(640, 360), 1.0f, false));
+    EXPECT_FALSE(target->Resize(qCUInt2(1280, 720), 0.5f, false));
+}
+
 TEST_F(RenderPipelineFrameTest, CullingTasksTakeMaxOfOneAndNOverD)
 {
     struct Case

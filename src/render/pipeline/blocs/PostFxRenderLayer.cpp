@@ -321,7 +321,7 @@ void qCPostFxRenderLayer::Render(qCRenderPipeline&, qCRenderView& view)
     const qCUInt2 size = m_oTarget ? TargetSize(m_oTarget) : ViewSize(view);
     if (module)
     {
-        module->SetRenderTarget(target);
+        module->BindTarget(target);
         module->BeginTargetPass(*this, size);
     }
     if (!m_bActive || m_oRenderState.m_bSkipDraw)
@@ -330,7 +330,7 @@ void qCPostFxRenderLayer::Render(qCRenderPipeline&, qCRenderView& view)
             module->Clear(m_cLayerClearColor, true, true);
         m_oRenderState.m_bSkipDraw = false;
         if (module)
-            module->EndTargetPass(*this, view);
+            module->EndLayer(*this, view);
         return;
     }
     if (module)
@@ -344,25 +344,25 @@ void qCPostFxRenderLayer::Render(qCRenderPipeline&, qCRenderView& view)
     if (module && slot && *slot && (*slot)->GetGpuObject())
     {
         qCShaderVariant& variant = *slot->Get();
-        module->BindShaderProgram(variant);
+        module->BindProgram(variant);
         qSDrawContext context;
         context.m_bProgramBound = true;
         context.m_pVariant = &variant;
         context.m_uVariantKey = key;
         // The material's set, then the global sets.
-        module->ApplyMaterialPass(*m_oMaterial, context);
+        module->BindMaterial(*m_oMaterial, context);
         // The executing pipeline's parameters reach post effects too; the layer's own come last.
         if (qCShaderParamSetEx* pipelineParams = qIRenderModule::GetCurrentParamSet())
             pipelineParams->ApplyTo(variant);
         if (!m_oVertexParamSet.IsEmpty())
-            module->ApplyShaderParams(variant, m_oVertexParamSet, qSShaderParamsOptions{1, true});
+            module->ApplyParamSet(variant, m_oVertexParamSet, 1);
         if (!m_oPixelParamSet.IsEmpty())
-            module->ApplyShaderParams(variant, m_oPixelParamSet, qSShaderParamsOptions{2, true});
+            module->ApplyParamSet(variant, m_oPixelParamSet, 2);
         module->DrawFullScreenQuad();
-        module->UnbindShaderProgram();
+        module->UnbindProgram(variant);
     }
     if (module)
-        module->EndTargetPass(*this, view);
+        module->EndLayer(*this, view);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -178,7 +178,7 @@ void qCDeferredLightsRenderLayer::Render(qCRenderPipeline&, qCRenderView& view)
     qIRenderModule* module = qIRenderModule::HasInstance() ? qIRenderModule::GetInstance() : nullptr;
     if (!module)
         return;
-    module->SetRenderTarget(m_oTarget.Get());
+    module->BindTarget(m_oTarget.Get());
     module->Clear(qCColor(0.0f, 0.0f, 0.0f, 1.0f), true, false);
 
     qSRenderState state;
@@ -199,24 +199,21 @@ void qCDeferredLightsRenderLayer::Render(qCRenderPipeline&, qCRenderView& view)
     draw.m_pMeshBuffer = m_oSphereMesh.Get();
     draw.m_pMaterial = material;
     draw.m_bUnlit = true;
-    draw.m_uKey = BuildShaderVariantKey(draw, m_oDiscView, 0, GetMaterialPassSwitches());
-    const qCShaderVariantPtr* slot =
-        material && material->UiGetShader() ? material->UiGetShader()->GetVariant(draw.m_uKey, nullptr) : nullptr;
-    m_pVariant = slot ? slot->Get() : nullptr;
+    m_pVariant = SelectShaderVariant(draw, m_oDiscView, 0, nullptr);
     if (!m_pVariant || !m_pVariant->HasApiObject() || m_pVariant->IsMissing() || !m_oSphereMesh)
     {
         m_pVariant = nullptr;
         return;
     }
-    module->BindShaderProgram(*m_pVariant);
+    module->BindProgram(*m_pVariant);
     qSDrawContext context;
     context.m_pVariant = m_pVariant;
-    module->ApplyMaterialPass(*material, context);
+    module->BindMaterial(*material, context);
     module->ApplyRenderState(state);
     for (const SLightDraw& light : lights)
         DrawLight(light);
-    module->EndMaterialPass(*material, context);
-    module->UnbindShaderProgram();
+    module->UnbindMaterial(*material, context);
+    module->UnbindProgram(*m_pVariant);
     m_pVariant = nullptr;
     m_vDrawn = std::move(lights);
 }
@@ -228,7 +225,7 @@ void qCDeferredLightsRenderLayer::DrawLight(const SLightDraw& light)
     m_pLightCol->SetValue(qCVec4(light.m_cColor.m_fR, light.m_cColor.m_fG, light.m_cColor.m_fB, light.m_cColor.m_fA));
     m_pLightRad->SetValue(qCVec4(1.0f / light.m_fRadius, 0.0f, 0.0f, 0.0f));
     if (!m_oParams.IsEmpty())
-        module.ApplyShaderParams(*m_pVariant, m_oParams, {});
+        module.ApplyParamSet(*m_pVariant, m_oParams);
     const qSRenderViewData& viewData = light.m_bVolume ? m_oCameraView : m_oDiscView;
     qCMatrix4 worldView, modelViewProj;
     worldView.SetProduct(viewData.m_mView, light.m_mWorld);
@@ -236,7 +233,7 @@ void qCDeferredLightsRenderLayer::DrawLight(const SLightDraw& light)
     qCShaderParamSet transform;
     transform.AddMatrix4Param(qCHashId("modelViewProj"_qs))->SetValue(modelViewProj);
     transform.AddMatrix4Param(qCHashId("normalWorld"_qs))->SetValue(light.m_mWorld);
-    module.ApplyShaderParams(*m_pVariant, transform, {});
+    module.ApplyParamSet(*m_pVariant, transform);
     qSDrawItem item;
     item.m_pMeshBuffer = m_oSphereMesh.Get();
     item.m_pMaterial = m_oMaterial.Get();

@@ -273,7 +273,7 @@ void qCDeferredPbrLightsRenderLayer::Render(qCRenderPipeline&, qCRenderView& vie
     qIRenderModule* module = qIRenderModule::HasInstance() ? qIRenderModule::GetInstance() : nullptr;
     if (module)
     {
-        module->SetRenderTarget(m_oTarget.Get());
+        module->BindTarget(m_oTarget.Get());
         module->Clear(qCColor(0.0f, 0.0f, 0.0f, 1.0f), true, false);
     }
     const u32 width = m_oTarget ? m_oTarget->m_uWidth : view.m_oViewport.m_uWidth;
@@ -331,8 +331,8 @@ void qCDeferredPbrLightsRenderLayer::RenderLightKind(i32 kind, const qCTVector<q
         {
             qSDrawContext context;
             context.m_pVariant = m_pBatchVariant;
-            module->EndMaterialPass(*material, context);
-            module->UnbindShaderProgram();
+            module->UnbindMaterial(*material, context);
+            module->UnbindProgram(*m_pBatchVariant);
         }
         open = false;
         m_pBatchVariant = nullptr;
@@ -358,10 +358,7 @@ void qCDeferredPbrLightsRenderLayer::RenderLightKind(i32 kind, const qCTVector<q
             draw.m_pMeshBuffer = GetVolumeMesh(kind).Get();
             draw.m_pMaterial = material;
             draw.m_bUnlit = true;
-            draw.m_uKey = BuildShaderVariantKey(draw, m_oIdentityView, 0, GetMaterialPassSwitches());
-            const qCShaderVariantPtr* slot =
-                material->UiGetShader() ? material->UiGetShader()->GetVariant(draw.m_uKey, nullptr) : nullptr;
-            qCShaderVariant* variant = slot ? slot->Get() : nullptr;
+            qCShaderVariant* variant = SelectShaderVariant(draw, m_oIdentityView, 0, nullptr);
             if (!variant || !variant->HasApiObject() || variant->IsMissing())
                 continue;
             m_pBatchVariant = variant;
@@ -369,12 +366,12 @@ void qCDeferredPbrLightsRenderLayer::RenderLightKind(i32 kind, const qCTVector<q
             ++m_uBatches;
             if (module)
             {
-                module->BindShaderProgram(*variant);
+                module->BindProgram(*variant);
                 qSDrawContext context;
                 context.m_pVariant = variant;
-                module->ApplyMaterialPass(*material, context);
+                module->BindMaterial(*material, context);
                 if (override && type->m_oMaterial)
-                    module->ApplyShaderParams(*variant, type->m_oMaterial->m_oParams, {});
+                    module->ApplyParamSet(*variant, type->m_oMaterial->m_oParams);
                 module->ApplyRenderState(m_oRenderState);
             }
         }
@@ -477,7 +474,7 @@ void qCDeferredPbrLightsRenderLayer::DrawLight(i32 kind, const qSHarvestedLight&
     type.Apply(light);
     qIRenderModule* module = qIRenderModule::HasInstance() ? qIRenderModule::GetInstance() : nullptr;
     if (module && m_pBatchVariant && !type.m_oParams.IsEmpty())
-        module->ApplyShaderParams(*m_pBatchVariant, type.m_oParams, {});
+        module->ApplyParamSet(*m_pBatchVariant, type.m_oParams);
     qCMatrix4 world;
     bool volume = GetVolume(kind, light, world);
     // Where the near plane cuts the volume, its far side tested "greater": a pixel whose surface lies
@@ -498,7 +495,7 @@ void qCDeferredPbrLightsRenderLayer::DrawLight(i32 kind, const qSHarvestedLight&
     qCShaderParamSet transform;
     transform.AddMatrix4Param(qCHashId("modelViewProj"_qs))->SetValue(modelViewProj);
     transform.AddMatrix4Param(qCHashId("normalWorld"_qs))->SetValue(world);
-    module->ApplyShaderParams(*m_pBatchVariant, transform, {});
+    module->ApplyParamSet(*m_pBatchVariant, transform);
     if (volume)
     {
         qSDrawItem item;

@@ -35,7 +35,7 @@ void ReleaseQuerySlots(qSOcclusionQuery& query)
     qIRenderModule* module = qIRenderModule::HasInstance() ? qIRenderModule::GetInstance() : nullptr;
     for (qSOcclusionQuery::SSlot& slot : query.m_aSlots)
         if (module && (slot.m_oQuery.m_uState != qSGpuQuery::kIdle || slot.m_oQuery.m_uApiQueryId))
-            module->ReleaseOcclusionQuery(slot.m_oQuery);
+            module->ReleaseQuery(slot.m_oQuery);
 }
 } // namespace
 
@@ -110,7 +110,7 @@ bool qCQueryRenderLayer::ReadResult(qIRenderModule& module, qSOcclusionQuery::SS
     if (slot.m_oQuery.m_uState != qSGpuQuery::kEnded || !module.IsOcclusionQueryReady(slot.m_oQuery))
         return false;
     // Ready: the wait returns at once with the result.
-    module.WaitOcclusionQuery(slot.m_oQuery);
+    module.FetchQueryResult(slot.m_oQuery);
     if (slot.m_oQuery.m_uState != qSGpuQuery::kResultReady)
         return false;
     slot.m_uPassed = slot.m_oQuery.m_uResult;
@@ -133,7 +133,7 @@ void qCQueryRenderLayer::Render(qCRenderPipeline& pipeline, qCRenderView& view)
     if (m_vpQueries.IsEmpty() || !m_pCamera || !qIRenderModule::HasInstance())
         return;
     qIRenderModule& module = *qIRenderModule::GetInstance();
-    module.SetRenderTarget(m_oTarget.Get());
+    module.BindTarget(m_oTarget.Get());
 
     // Depth test only: no colour, no depth writes.
     qSRenderState state;
@@ -157,16 +157,13 @@ void qCQueryRenderLayer::Render(qCRenderPipeline& pipeline, qCRenderView& view)
     draw.m_pMeshBuffer = m_oSphereMesh.Get();
     draw.m_pMaterial = material;
     draw.m_bUnlit = true;
-    draw.m_uKey = BuildShaderVariantKey(draw, viewData, 0, GetMaterialPassSwitches());
-    const qCShaderVariantPtr* variantSlot =
-        material && material->UiGetShader() ? material->UiGetShader()->GetVariant(draw.m_uKey, nullptr) : nullptr;
-    qCShaderVariant* variant = variantSlot ? variantSlot->Get() : nullptr;
+    qCShaderVariant* variant = SelectShaderVariant(draw, viewData, 0, nullptr);
     if (variant && variant->HasApiObject() && !variant->IsMissing() && m_oSphereMesh)
     {
-        module.BindShaderProgram(*variant);
+        module.BindProgram(*variant);
         qSDrawContext context;
         context.m_pVariant = variant;
-        module.ApplyMaterialPass(*material, context);
+        module.BindMaterial(*material, context);
         module.ApplyRenderState(state);
         const u32 k = GetWriteSlot(pipeline.GetFrameCounter(), GetFrameSettings().m_bLastFrameLensFlareQuery);
         for (qSOcclusionQuery* query : m_vpQueries)
@@ -174,7 +171,7 @@ void qCQueryRenderLayer::Render(qCRenderPipeline& pipeline, qCRenderView& view)
             qSOcclusionQuery::SSlot& slot = query->m_aSlots[k];
             // A result nobody fetched: its query object goes before the slot is used again.
             if (slot.m_oQuery.m_uState == qSGpuQuery::kEnded)
-                module.ReleaseOcclusionQuery(slot.m_oQuery);
+                module.ReleaseQuery(slot.m_oQuery);
             const f32 r = query->m_fRadius;
             if (!query->m_bEnabled || !(r > 0.0f))
                 continue;
@@ -187,19 +184,19 @@ void qCQueryRenderLayer::Render(qCRenderPipeline& pipeline, qCRenderView& view)
             qCShaderParamSet transform;
             transform.AddMatrix4Param(qCHashId("modelViewProj"_qs))->SetValue(modelViewProj);
             transform.AddMatrix4Param(qCHashId("normalWorld"_qs))->SetValue(world);
-            module.ApplyShaderParams(*variant, transform, {});
-            module.BeginOcclusionQuery(slot.m_oQuery, true);
+            module.ApplyParamSet(*variant, transform);
+            module.BeginQuery(slot.m_oQuery, true);
             qSDrawItem item;
             item.m_pMeshBuffer = m_oSphereMesh.Get();
             item.m_pMaterial = material;
             module.Draw(item);
-            module.EndOcclusionQuery(slot.m_oQuery);
+            module.EndQuery(slot.m_oQuery);
             ++m_uIssued;
             slot.m_uExpected = ComputeExpectedSamples(viewData.m_mViewProjection, query->m_v3Position, r, right, width,
                                                       slot.m_uExpected);
         }
-        module.EndMaterialPass(*material, context);
-        module.UnbindShaderProgram();
+        module.UnbindMaterial(*material, context);
+        module.UnbindProgram(*variant);
     }
     module.Flush();
 }

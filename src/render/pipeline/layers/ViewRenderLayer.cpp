@@ -180,12 +180,10 @@ void qCViewRenderLayer::Render(qCRenderPipeline&, qCRenderView& view)
             module->Clear(qCColor(0.0f, 0.0f, 0.0f, 1.0f), true, true);
         return;
     }
-    const u32 width = m_oTarget ? m_oTarget->m_uWidth : 0;
-    const u32 height = m_oTarget ? m_oTarget->m_uHeight : 0;
     if (module)
     {
-        module->SetRenderTarget(m_oTarget.Get());
-        module->BeginTargetPass(*this, qCUInt2(width, height));
+        module->BindTarget(m_oTarget.Get());
+        module->BeginLayer(*this, view);
         qCColor colour;
         bool clearColour = false, clearDepth = false;
         if (GetClear(view, colour, clearColour, clearDepth))
@@ -201,7 +199,7 @@ void qCViewRenderLayer::Render(qCRenderPipeline&, qCRenderView& view)
     if (module && m_bFinishDepth && m_oTarget)
         module->FinishDepth(m_oTarget->m_pDepthTexture.Get());
     if (module)
-        module->EndTargetPass(*this, view);
+        module->EndLayer(*this, view);
 }
 
 void qCViewRenderLayer::EndFrame(qCRenderPipeline&, qCRenderView&)

@@ -412,7 +412,7 @@ void qCShadowRenderLayer::Render(qCRenderPipeline&, qCRenderView&)
     qSMaterialPassSwitches& switches = GetMaterialPassSwitches();
     switches.m_bShadows = false;
     if (module)
-        module->SetRenderTarget(m_oTarget.Get());
+        module->BindTarget(m_oTarget.Get());
     for (qCShadowRenderPass* pass : m_vpPasses)
     {
         if (!pass->IsDue())
