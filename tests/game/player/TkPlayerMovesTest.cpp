@@ -1,10 +1,15 @@
-// The player's sprint and bumps on the enhanced state machine at 30, 60 and 144 frames per second:
-// the sprint's phases, charges, cooldown and wall hit; the free and targeted bumps.
+// The player's sprint, bumps, glide and ground pound on the enhanced state machine at 30, 60 and
+// 144 frames per second: the sprint's phases, charges, cooldown and wall hit; the free and
+// targeted bumps; the glide's rise, sinking, travel, drain, turning and banking; the ground
+// pound's hang, dive, impact and bounce windows.
 #include "TkMotionTestSupport.h"
 
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "game/player/TkAbilities.h"
+#include "game/player/TkCharacterController.h"
 #include "game/player/states/TkBumpState.h"
+#include "game/player/states/TkFlyState.h"
+#include "game/player/states/TkSplashJumpState.h"
 #include "game/player/states/TkSprintState.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/InputKeyAction.h"
@@ -342,6 +347,322 @@ TEST_F(TkBumpTest, TargetedBumpsFollowTheirParabola)
         m_oBump.m_oTargetedValue.m_oDefault.SetBool(targeted);
         EXPECT_EQ(Throw(qCVec3(3.0f, 0.0f, 3.0f), 60.0f, &village), 1);
         EXPECT_EQ(m_bPlaced, targeted);
+        m_pEntity.reset();
+    }
+}
+
+// The glide with the controller (which resets the glide count on walkable ground); the character
+// stands on the floor first, then is lifted, so that its glide is the first since the ground.
+class TkFlyTest : public TkMoveStateTest
+{
+protected:
+    void SetUp() override
+    {
+        TkMoveStateTest::SetUp();
+        m_oPhysic.m_eMode = qSTkCharacterPhysicMode::Ray;
+        AddState(m_oFly, "fly");
+        TkPick(m_oFly.m_oAbilitiesManagerPicker, "energy");
+        m_oFly.m_v3FlyAxis = qCVec3(0.0f, 0.0f, 1.0f);
+        AddMark(m_oLow, "low", m_oFly.m_oLowEnergyCpntPicker);
+        TkName(m_oController, "ctrl");
+        TkPick(m_oController.m_oMainStateMachinePicker, "main");
+        Add(m_oController);
+    }
+    qCTkEntityCpntEnhancedStateFly* Fly() const { return Get<qCTkEntityCpntEnhancedStateFly>("fly"); }
+    void Lifted(f32 rate, f32 height)
+    {
+        Start(qCVec3(0.0f, 0.0f, -15.0f), rate);
+        Fly()->SetFlyAction(&m_oKey);
+        Run(0.3f);
+        m_pEntity->SetPosition(qCVec3(0.0f, height, -15.0f), "test");
+        KeyFrame(false);
+    }
+    // Held from a press for seconds at most: the time the glide lasted.
+    f32 Glide(f32 seconds)
+    {
+        KeyFrame(true);
+        if (!Fly()->IsActive())
+            return -1.0f;
+        f32 t = 0.0f;
+        while (Fly()->IsActive() && t < seconds)
+        {
+            KeyFrame(true);
+            t += m_fDt;
+        }
+        return t;
+    }
+
+    qCTkEntityCpntEnhancedStateFlySettings m_oFly;
+    qCTkEntityCpntCharacterControllerSettings m_oController;
+    CTkMarkCpntSettings m_oLow;
+};
+
+// The first glide since the ground starts rising at 2 m/s and sinks down to 1 m/s; it travels
+// 10 m/s along the fly axis and drains 2 energy a second after its charge of 10; a release ends
+// it. One glide is allowed per airborne phase; with two, the second starts sinking at 1 m/s.
+TEST_F(TkFlyTest, GlidesRiseSinkTravelAndAreCounted)
+{
+    for (i32 flights : {1, 2})
+        for (f32 rate : kRates)
+        {
+            SCOPED_TRACE(std::to_string(flights) + " flights at " + std::to_string(rate));
+            m_oFly.m_oMaxFlightsValuePicker.m_oDefault.SetInt(flights);
+            Lifted(rate, 12.0f);
+            const qCVec3 from = m_pEntity->GetPosition();
+            KeyFrame(true);
+            ASSERT_TRUE(Fly()->IsActive());
+            EXPECT_TRUE(Fly()->IsFirstGlide());
+            EXPECT_EQ(Fly()->GetVerticalSpeed(), 2.0f);
+            f32 low = 2.0f;
+            f32 t = 0.0f;
+            while (t < 1.0f - 1e-4f)
+            {
+                KeyFrame(true);
+                low = std::min(low, Fly()->GetVerticalSpeed());
+                t += m_fDt;
+            }
+            EXPECT_FLOAT_EQ(low, -1.0f);
+            EXPECT_NEAR(m_pEntity->GetPosition().m_fZ - from.m_fZ, 10.0f, 1e-3f);
+            EXPECT_NEAR(Energy()->GetTankAmount(), 140.0f - 2.0f, 1e-3f);
+            KeyFrame(false);
+            EXPECT_FALSE(Fly()->IsActive());
+            EXPECT_TRUE(Phys()->GetSwitch(Physic::Switch_Gravity));
+            KeyFrame(false);
+            KeyFrame(true);
+            EXPECT_EQ(Fly()->IsActive(), flights == 2);
+            if (flights == 2)
+            {
+                EXPECT_FALSE(Fly()->IsFirstGlide());
+                EXPECT_NEAR(Fly()->GetVerticalSpeed(), -1.0f, 1e-6f);
+            }
+            m_pEntity.reset();
+        }
+}
+
+// Input to the right turns the heading at a rate that grows by the turn acceleration and banks
+// the visible character; input more than 0.8 pi off the heading does not turn it.
+TEST_F(TkFlyTest, InputTurnsAndBanksWithinTheSteerAngle)
+{
+    const struct
+    {
+        qCVec3 m_v3Input;
+        f32 m_fYaw;
+        bool m_bBanks;
+    } kCases[] = {
+        {qCVec3(1.0f, 0.0f, 0.0f), 0.5f, true},
+        {qCVec3(-0.5f, 0.0f, 0.0f), -0.25f, true},
+        {qCVec3(0.0f, 0.0f, -1.0f), 0.0f, false},
+    };
+    for (const auto& c : kCases)
+        for (f32 rate : kRates)
+        {
+            SCOPED_TRACE(std::to_string(c.m_v3Input.m_fX) + " at " + std::to_string(rate));
+            m_oFly.m_oMoveInputValuePicker.m_oDefault.SetVec3(c.m_v3Input.m_fX, c.m_v3Input.m_fY, c.m_v3Input.m_fZ);
+            Lifted(rate, 12.0f);
+            EXPECT_GE(Glide(1.0f - 0.5f / rate), 0.0f);
+            ASSERT_TRUE(Fly()->IsActive());
+            EXPECT_NEAR(m_pEntity->GetRotation().GetYaw(), c.m_fYaw, 0.03f);
+            const f32 bank = qCQuaternion::AngleTo(Get<qCTkEntityCpntCharacterController>("ctrl")->GetVisualRotation(),
+                                                   qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f));
+            if (c.m_bBanks)
+            {
+                EXPECT_GT(bank, 0.1f);
+                // The bank at full input, and the little the visible character lags the heading.
+                EXPECT_LT(bank, 0.3926991f + 0.05f);
+            }
+            else
+                EXPECT_EQ(Fly()->GetTurnRate(), 0.0f);
+            m_pEntity.reset();
+        }
+}
+
+// A glide too near the ground is refused; one that sinks to the floor ends there; one whose
+// energy cannot pay the drain ends, switching the low-energy component on at the mark.
+TEST_F(TkFlyTest, TheGroundAndAnEmptyPoolEndTheGlide)
+{
+    for (f32 rate : kRates)
+    {
+        SCOPED_TRACE(rate);
+        Lifted(rate, 1.5f);
+        EXPECT_LT(Glide(1.0f), 0.0f);
+        m_pEntity.reset();
+        Lifted(rate, 3.0f);
+        const f32 grounded = Glide(10.0f);
+        EXPECT_NEAR(grounded, 3.4f, 0.15f);
+        EXPECT_TRUE(Phys()->IsOnWalkableGround());
+        m_pEntity.reset();
+        Lifted(rate, 12.0f);
+        Energy()->ConsumeTank(Energy()->GetTankAmount() - 12.0f);
+        EXPECT_NEAR(Glide(5.0f), 1.0f, 1.5f / rate);
+        EXPECT_TRUE(Mark("low")->IsActive());
+        m_pEntity.reset();
+    }
+}
+
+// The ground pound with the jump key beside its own.
+class TkSplashJumpTest : public TkMoveStateTest
+{
+protected:
+    void SetUp() override
+    {
+        TkMoveStateTest::SetUp();
+        m_oPhysic.m_eMode = qSTkCharacterPhysicMode::Ray;
+        AddState(m_oSplash, "splash");
+        TkPick(m_oSplash.m_oAbilitiesManagerPicker, "energy");
+        AddMark(m_aoMarks[0], "hang", m_oSplash.m_oPreDiveCpntPicker);
+        AddMark(m_aoMarks[1], "dive", m_oSplash.m_oDiveCpntPicker);
+        AddMark(m_aoMarks[2], "impact", m_oSplash.m_oImpactCpntPicker);
+        AddMark(m_aoMarks[3], "bounce", m_oSplash.m_oBounceCpntPicker);
+        TkName(m_oFly, "fly");
+        Add(m_oFly);
+    }
+    qCTkEntityCpntEnhancedStateSplashJump* Splash() const { return Get<qCTkEntityCpntEnhancedStateSplashJump>("splash"); }
+    void Lifted(f32 rate, const qCVec3& at)
+    {
+        Start(qCVec3(at.m_fX, 0.0f, at.m_fZ), rate);
+        Splash()->SetActions(&m_oKey, &m_oJump);
+        Run(0.3f);
+        m_pEntity->SetPosition(at, "test");
+        KeyFrame(false);
+        Listen(Splash(), qCTkEntityCpntEnhancedStateSplashJump::kImpactValueId, m_aoLogs[0]);
+        m_aoLogs[0].m_vValues.clear();
+    }
+    // One frame; the jump key pressed on it when jump.
+    void PoundFrame(bool jump)
+    {
+        if (jump)
+            m_oJump.RequestSimulatedPress();
+        qSTime time;
+        time.m_fTotal = m_oHost.m_fSceneTime + m_fDt;
+        time.m_fElapsed = m_fDt;
+        m_oJump.Update(time);
+        KeyFrame(false);
+    }
+    // Pressed at 4 m with the jump pressed jumpBefore seconds before touching the ground (none when
+    // negative); the frames to the ground contact given by ground; the highest point after it.
+    f32 Pound(f32 rate, int ground, f32 jumpBefore, int& frames)
+    {
+        Lifted(rate, qCVec3(0.0f, 4.0f, 0.0f));
+        KeyFrame(true);
+        EXPECT_TRUE(Splash()->IsActive());
+        const int jumpAt = jumpBefore < 0.0f ? -1 : ground - int(std::lround(jumpBefore * rate));
+        frames = 0;
+        f32 top = -1.0f;
+        bool touched = false;
+        while (Splash()->IsActive() && frames < 1000)
+        {
+            PoundFrame(frames == jumpAt);
+            ++frames;
+            touched = touched || Phys()->HasGroundContact();
+            if (touched)
+                top = std::max(top, m_pEntity->GetPosition().m_fY);
+            if (touched && m_iGround < 0)
+                m_iGround = frames;
+        }
+        return top;
+    }
+
+    qCTkEntityCpntEnhancedStateSplashJumpSettings m_oSplash;
+    qCTkEntityCpntEnhancedStateFlySettings m_oFly;
+    CTkMarkCpntSettings m_aoMarks[4];
+    qCInputKeyAction m_oJump;
+    int m_iGround = -1;
+};
+
+// Too low, or with too little energy, it does not start; otherwise it takes 50 energy, hangs
+// 0.2 s, dives, publishes the impact point and ends 0.2 s after the impact. A jump 0.2 s before the
+// impact bounces 3 m up (the fly state may then always cut in); one 0.3 s before does not.
+TEST_F(TkSplashJumpTest, HangDiveImpactAndBounceWindows)
+{
+    for (f32 rate : kRates)
+    {
+        SCOPED_TRACE(rate);
+        Lifted(rate, qCVec3(0.0f, 1.0f, 0.0f));
+        KeyFrame(true);
+        EXPECT_FALSE(Splash()->IsActive());
+        m_pEntity.reset();
+        Lifted(rate, qCVec3(0.0f, 4.0f, 0.0f));
+        Energy()->ConsumeTank(Energy()->GetTankAmount() - 40.0f);
+        KeyFrame(true);
+        EXPECT_FALSE(Splash()->IsActive());
+        m_pEntity.reset();
+
+        Lifted(rate, qCVec3(0.0f, 4.0f, 0.0f));
+        KeyFrame(true);
+        ASSERT_TRUE(Splash()->IsActive());
+        EXPECT_FLOAT_EQ(Energy()->GetTankAmount(), 100.0f);
+        EXPECT_TRUE(Mark("hang")->IsActive());
+        EXPECT_EQ(m_aoLogs[0].Joined(), "(0 0 0)");
+        const f32 hang = m_pEntity->GetPosition().m_fY;
+        Run(0.2f - 0.5f / rate);
+        EXPECT_EQ(m_pEntity->GetPosition().m_fY, hang);
+        EXPECT_FALSE(Mark("dive")->IsActive());
+        Run(2.0f / rate);
+        EXPECT_TRUE(Mark("dive")->IsActive());
+        m_pEntity.reset();
+
+        m_iGround = -1;
+        int frames = 0;
+        Pound(rate, 0, -1.0f, frames);
+        const int ground = m_iGround;
+        EXPECT_NEAR(f32(frames - ground) / rate, 0.2f, 2.5f / rate);
+        EXPECT_EQ(m_aoLogs[0].m_vValues.size(), 2u);
+        EXPECT_FALSE(Mark("impact")->IsActive());
+        m_pEntity.reset();
+
+        m_oSplash.m_oBounceEnabledValuePicker.m_oDefault.SetBool(true);
+        for (f32 before : {0.2f, 0.3f})
+        {
+            SCOPED_TRACE(before);
+            m_iGround = -1;
+            const f32 top = Pound(rate, ground, before, frames);
+            EXPECT_EQ(m_iGround, ground);
+            if (before < 0.25f)
+            {
+                // The rise in sub-steps h of at most 1/60 s falls short of the height by v h / 2.
+                const f32 h = std::min(1.0f / rate, 1.0f / 60.0f);
+                EXPECT_NEAR(top, 3.02f - std::sqrt(2.0f * 38.0f * 3.0f) * h * 0.5f, 0.02f);
+            }
+            else
+                EXPECT_LT(top, 0.1f);
+            m_pEntity.reset();
+        }
+        m_oSplash.m_oBounceEnabledValuePicker.m_oDefault.SetBool(false);
+    }
+}
+
+// During a bounce the fly state cuts in whatever the mask, and the pound may start again; a dive
+// that finds no ground ends after 2 s.
+TEST_F(TkSplashJumpTest, BouncesMayBeCutAndDivesEnd)
+{
+    m_oSplash.m_oBounceEnabledValuePicker.m_oDefault.SetBool(true);
+    for (f32 rate : kRates)
+    {
+        SCOPED_TRACE(rate);
+        Lifted(rate, qCVec3(0.0f, 4.0f, 0.0f));
+        KeyFrame(true);
+        const auto* fly = Get<qCEntityCpntEnhancedState>("fly");
+        Splash()->SetAllowedMask(0);
+        EXPECT_FALSE(Splash()->CanTransitionTo(fly));
+        EXPECT_FALSE(Splash()->CanReenter());
+        for (int i = 0; i < 1000 && !Splash()->IsBouncing(); ++i)
+            PoundFrame(Phys()->HasGroundContact());
+        ASSERT_TRUE(Splash()->IsBouncing());
+        EXPECT_TRUE(Mark("bounce")->IsActive());
+        EXPECT_TRUE(Splash()->CanTransitionTo(fly));
+        EXPECT_TRUE(Splash()->CanReenter());
+        m_pEntity.reset();
+
+        Lifted(rate, qCVec3(100.0f, 50.0f, 0.0f));
+        KeyFrame(true);
+        ASSERT_TRUE(Splash()->IsActive());
+        f32 t = 0.0f;
+        while (Splash()->IsActive() && t < 5.0f)
+        {
+            KeyFrame(false);
+            t += m_fDt;
+        }
+        EXPECT_NEAR(t, 2.2f, 3.5f / rate);
         m_pEntity.reset();
     }
 }
