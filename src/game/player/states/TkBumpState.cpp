@@ -9,7 +9,6 @@
 #include "game/player/TkCharacterPhysic.h"
 #include "game/player/states/TkStateSupport.h"
 #include "game/progression/TkProgressionContexts.h"
-#include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 
@@ -125,7 +124,7 @@ void qCTkEntityCpntEnhancedStateBump::ResolveLinks()
     m_oApexHeight.Bind(m_pEntity, settings->m_oApexHeightValue);
     m_oHorizontalVelocity.Bind(m_pEntity, settings->m_oHorizontalVelocityValue);
     if (!m_pWorldState)
-        m_pWorldState = FindSceneContextOfKind<qCTkWorldStateSceneContext>(m_pEntity->GetScene());
+        m_pWorldState = TkFindWorldState(m_pEntity);
 }
 
 void qCTkEntityCpntEnhancedStateBump::UnresolveLinks()

@@ -59,3 +59,9 @@ f32 TkHeightAboveGround(const qCEntity* entity, const qCTkEntityCpntCharacterPhy
 {
     return entity && physic ? entity->GetPosition().m_fY - physic->GetLastGroundHeight() : 0.0f;
 }
+
+const qCTkWorldStateSceneContext* TkFindWorldState(const qCEntity* entity)
+{
+    auto* scene = entity ? dynamic_cast<qCTkGameScene*>(entity->GetScene()) : nullptr;
+    return scene ? scene->GetWorldStateSceneContext() : nullptr;
+}

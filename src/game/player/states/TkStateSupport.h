@@ -8,6 +8,7 @@ class qCEntity;
 class qCInputKeyAction;
 class qCTkEntityCpntCharacterController;
 class qCTkEntityCpntCharacterPhysic;
+class qCTkWorldStateSceneContext;
 
 // Indices of the game's input actions that the states read.
 enum ETkStateAction : u32
@@ -37,3 +38,5 @@ bool TkFacesWall(const qCEntity* entity, const qCTkEntityCpntCharacterPhysic* ph
                  const qCTkEntityCpntCharacterController* controller);
 // The height above the ground the physic last stood on, as it publishes it; 0 without a physic.
 f32 TkHeightAboveGround(const qCEntity* entity, const qCTkEntityCpntCharacterPhysic* physic);
+// The game scene's world state; null outside a game scene.
+const qCTkWorldStateSceneContext* TkFindWorldState(const qCEntity* entity);
