@@ -26,6 +26,8 @@ class TkCharacterMotionTest : public TkPlayerEntityTest
 {
 protected:
     static constexpr u64 kBodyGroup = u64(1) << 10;
+    // The course's own group, so that detection probes of other groups pass through it.
+    static constexpr u64 kCourseGroup = u64(1) << 12;
 
     void SetUp() override
     {
@@ -50,7 +52,7 @@ protected:
     }
     void Box(const qCVec3& half, const qSPhysicPlacement& at)
     {
-        qIStaticBox* box = m_oWorld.CreateStaticBox(kPhysicFilterAll, half, at);
+        qIStaticBox* box = m_oWorld.CreateStaticBox(qCPhysicFilter(-1, kCourseGroup, ~u64(0)), half, at);
         box->SetActive(true);
     }
     void BuildAt(const qCVec3& at)

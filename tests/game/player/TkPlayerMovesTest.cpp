@@ -13,6 +13,7 @@
 #include "game/player/states/TkSprintState.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/InputKeyAction.h"
+#include "physics/CollisionVolumeDetector.h"
 
 #include <algorithm>
 #include <cmath>
@@ -347,6 +348,51 @@ TEST_F(TkBumpTest, TargetedBumpsFollowTheirParabola)
         m_oBump.m_oTargetedValue.m_oDefault.SetBool(targeted);
         EXPECT_EQ(Throw(qCVec3(3.0f, 0.0f, 3.0f), 60.0f, &village), 1);
         EXPECT_EQ(m_bPlaced, targeted);
+        m_pEntity.reset();
+    }
+}
+
+// A bumper as the sample makes it: a pad of its own group, met by a detection probe at the
+// character's feet whose detector switches the bump's entry mark on. Walking onto the pad throws
+// the character up; it falls back off the pad and lands.
+TEST_F(TkBumpTest, APadUnderTheProbeThrowsTheCharacter)
+{
+    constexpr u64 kPadGroup = u64(1) << 16, kProbeGroup = u64(1) << 17;
+    qIStaticBox* pad = m_oWorld.CreateStaticBox(qCPhysicFilter(-1, kPadGroup, kProbeGroup), {0.4f, 0.05f, 0.4f},
+                                                At(2.0f, 0.0f, 0.0f));
+    pad->SetActive(true);
+    qCEntityCpntCollisionVolumeSettings probe;
+    TkName(probe, "probe");
+    probe.m_bDetection = true;
+    probe.m_oShape = qCExtentUnion(qCVec3(0.2f, 0.1f, 0.2f));
+    probe.m_oFilter = qCPhysicFilter(-1, kProbeGroup, kPadGroup);
+    qCEntityCpntCollisionVolumeDetectorSettings detector;
+    TkName(detector, "detector");
+    TkPick(detector.m_oCollisionVolume, "probe");
+    TkPick(detector.m_oTarget, "go");
+    Add(probe);
+    Add(detector);
+    m_oBump.m_oHorizontalVelocityValue.m_oDefault.SetVec3(3.0f, 0.0f, 0.0f);
+    for (f32 rate : kRates)
+    {
+        SCOPED_TRACE(rate);
+        Start(qCVec3(0.0f, 0.0f, 0.0f), rate);
+        Run(0.3f);
+        int frames = 0;
+        while (!Bump()->IsActive() && frames++ < int(3.0f * rate))
+            KeyFrame(false, qCVec3(1.0f, 0.0f, 0.0f));
+        ASSERT_TRUE(Bump()->IsActive());
+        EXPECT_NEAR(m_pEntity->GetPosition().m_fX, 2.0f - 0.6f, 0.1f);
+        f32 top = 0.0f;
+        for (int i = 0; i < int(2.0f * rate); ++i)
+        {
+            KeyFrame(false);
+            top = std::max(top, m_pEntity->GetPosition().m_fY);
+        }
+        EXPECT_NEAR(top, 2.0f, 0.15f);
+        EXPECT_FALSE(Bump()->IsActive());
+        EXPECT_TRUE(Phys()->HasGroundContact());
+        EXPECT_NEAR(m_pEntity->GetPosition().m_fX, 1.4f + 3.0f * 0.64f, 0.15f);
         m_pEntity.reset();
     }
 }
