@@ -13,6 +13,7 @@
 #include "game/player/states/TkSprintState.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "game_framework/InputKeyAction.h"
+#include "game_objects/DebugDrawTestSupport.h"
 #include "physics/CollisionVolumeDetector.h"
 
 #include <algorithm>
@@ -543,6 +544,36 @@ TEST_F(TkFlyTest, TheGroundAndAnEmptyPoolEndTheGlide)
         EXPECT_TRUE(Mark("low")->IsActive());
         m_pEntity.reset();
     }
+}
+
+// With its debug drawing on, a glide draws 2 m along its travel, against it and along its heading;
+// off, nothing.
+TEST_F(TkFlyTest, DebugDrawingShowsTheTravelAndTheHeading)
+{
+    for (bool on : {false, true})
+    {
+        SCOPED_TRACE(on);
+        m_oFly.m_bDebugDraw = on;
+        Lifted(60.0f, 12.0f);
+        EXPECT_GE(Glide(0.2f), 0.0f);
+        CImRecorder recorder;
+        Fly()->DebugDraw(&recorder, nullptr);
+        ASSERT_EQ(recorder.m_vLines.size(), on ? 3u : 0u);
+        if (on)
+        {
+            const qCVec3 p = m_pEntity->GetPosition();
+            for (const CImRecorder::SLines& line : recorder.m_vLines)
+            {
+                ASSERT_EQ(line.m_vPoints.size(), 2u);
+                EXPECT_TRUE(line.m_vPoints[0].IsNear(p, 1e-5f));
+                EXPECT_NEAR((line.m_vPoints[1] - p).GetNorm(), 2.0f, 1e-4f);
+            }
+            EXPECT_TRUE((recorder.m_vLines[0].m_vPoints[1] + recorder.m_vLines[1].m_vPoints[1]).IsNear(p * 2.0f, 1e-4f));
+            EXPECT_TRUE(recorder.m_vLines[2].m_vPoints[1].IsNear(p + qCVec3(0.0f, 0.0f, 2.0f), 1e-4f));
+        }
+        m_pEntity.reset();
+    }
+    m_oFly.m_bDebugDraw = false;
 }
 
 // The ground pound with the jump key beside its own.

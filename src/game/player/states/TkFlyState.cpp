@@ -11,6 +11,7 @@
 #include "game/player/states/TkPlayerStates.h"
 #include "game/player/states/TkStateSupport.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 
 #include <algorithm>
@@ -323,10 +324,7 @@ i32 qCTkEntityCpntEnhancedStateFly::UpdateState(const qSTime& time)
     }
     // Sinking down to the floor speed, then forward along the fly axis.
     m_fVerticalSpeed = std::max(m_fVerticalSpeed + dt * settings->m_fGlideGravity, settings->m_fLowestGlideSpeed);
-    qCVec3 axis = settings->m_v3FlyAxis;
-    if (axis.GetSquaredNorm() > 3e-6f)
-        axis = axis * (1.0f / std::sqrt(axis.GetSquaredNorm()));
-    const qCVec3 direction = m_qVisual.Rotate(axis);
+    const qCVec3 direction = TravelDirection();
     m_pEntity->SetPosition(m_pEntity->GetPosition() + qCVec3(direction.m_fX * settings->m_fForwardSpeed * dt,
                                                              m_fVerticalSpeed * dt,
                                                              direction.m_fZ * settings->m_fForwardSpeed * dt),
@@ -337,4 +335,37 @@ i32 qCTkEntityCpntEnhancedStateFly::UpdateState(const qSTime& time)
         m_pPhysic->m_fVerticalSpeed = std::max(m_fVerticalSpeed, physic ? physic->m_fMaxFallSpeed : -54.17f);
     }
     return 0;
+}
+
+qCVec3 qCTkEntityCpntEnhancedStateFly::TravelDirection() const
+{
+    const qCTkEntityCpntEnhancedStateFlySettings* settings = GetFlySettings();
+    qCVec3 axis = settings ? settings->m_v3FlyAxis : qCVec3(0.0f, 1.0f, 0.0f);
+    if (axis.GetSquaredNorm() > 3e-6f)
+        axis = axis * (1.0f / std::sqrt(axis.GetSquaredNorm()));
+    return m_qVisual.Rotate(axis);
+}
+
+void qCTkEntityCpntEnhancedStateFly::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params)
+{
+    qCEntityCpntEnhancedState::DebugDraw(renderer, params);
+    const qCTkEntityCpntEnhancedStateFlySettings* settings = GetFlySettings();
+    if (!renderer || !m_pEntity || !settings || !settings->m_bDebugDraw)
+        return;
+    const qCVec3 p = m_pEntity->GetPosition();
+    const qCVec3 travel = TravelDirection();
+    const qCVec3 segments[3][2] = {{p, p + travel * 2.0f},
+                                   {p, p - travel * 2.0f},
+                                   {p, p + m_qHeading.Rotate(qCVec3(0.0f, 0.0f, 1.0f)) * 2.0f}};
+    const qCColor colours[3] = {qCColor(1.0f, 0.0f, 0.0f, 1.0f), qCColor(0.0f, 1.0f, 0.0f, 1.0f),
+                                qCColor(0.0f, 0.0f, 1.0f, 1.0f)};
+    for (u32 i = 0; i < 3; ++i)
+    {
+        qSImDrawParams draw = qSImDrawParams::GetDefault();
+        draw.m_oColor = colours[i];
+        qSImPointView points;
+        points.m_uCount = 2;
+        points.m_pPoints = segments[i];
+        renderer->DrawLineStrip(points, draw);
+    }
 }

@@ -68,6 +68,9 @@ public:
     void OnActivate() override;
     void OnDeactivate() override;
     i32 UpdateState(const qSTime& time) override;
+    // While the settings' debug drawing is on: 2 m segments from the entity along the travel
+    // direction (red), against it (green) and along the heading (blue).
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
     // Publishes the glide count (reset first under a bump), then: the entry condition, a press,
     // the charge of energy, the least height and the glides allowed.
     bool CanEnter() const override;
@@ -87,6 +90,8 @@ public:
 
 private:
     void PublishCount() const;
+    // The fly axis, normalised when it can be, turned by the visual orientation.
+    qCVec3 TravelDirection() const;
 
     const qCInputKeyAction* m_pFlyAction = nullptr;
     qCTkEntityCpntCharacterPhysic* m_pPhysic = nullptr;
