@@ -24,10 +24,10 @@
 #include "game/player/TkCharacterPhysic.h"
 #include "game/player/TkVacuum.h"
 #include "game/player/TkWeapon.h"
-#include "game/player/states/TkBumpState.h"
 #include "game/player/states/TkFallState.h"
 #include "game/player/states/TkFlyState.h"
 #include "game/player/states/TkJumpState.h"
+#include "game/player/states/TkSpinBumpState.h"
 #include "game/player/states/TkSplashJumpState.h"
 #include "game/player/states/TkSprintState.h"
 #include "game_framework/BuiltinGameCalls.h"
@@ -134,8 +134,8 @@ void AddSprintCorridor(qCGameLevel& level)
 }
 
 // The player's moves beyond the jump and the fall, each logging its entry: the sprint (its own
-// move at the sprint's speed while it lasts), the bump thrown by the bumper under the probe at the
-// feet, the glide and the ground pound.
+// move at the sprint's speed while it lasts), the spin bump thrown by the bumper pad under the
+// probe at the feet, the glide and the ground pound.
 void AddMoveStates(qCEntitySettings& player)
 {
     auto* probe = AddCpnt<qCEntityCpntCollisionVolumeSettings>(player, "BumperProbe", true);
@@ -147,18 +147,16 @@ void AddMoveStates(qCEntitySettings& player)
     Pick(detector->m_oTarget, "OnBumper");
     // Stays on while the probe touches the pad.
     AddCpnt<qCEntityCpntGameCallSettings>(player, "OnBumper", false)->m_bAutoDeactivate = false;
-    AddLogCpnt(player, "BumpEntered", "Sample player: bump state entered");
-    auto* bump = AddCpnt<qCTkEntityCpntEnhancedStateBumpSettings>(player, "Bump", false);
-    Pick(bump->m_oCharacterPhysicPicker, "Physic");
-    Pick(bump->m_oStateMachinePicker, "Main");
-    bump->m_iFlagIndex = 3;
-    bump->m_oEntryCondition.SetSource("OnBumper"_qs, i32(qIEntityCpnt::kActiveValueId));
-    bump->m_oEntryCondition.m_oDefault.SetBool(false);
-    // Up 2.5 m above the ground and off the pad towards the ground's middle.
-    bump->m_oOriginValue.m_oDefault.SetVec3(kStart.m_fX, kStart.m_fY, kStart.m_fZ);
-    bump->m_oApexHeightValue.m_oDefault.SetFloat(2.5f);
-    bump->m_oHorizontalVelocityValue.m_oDefault.SetVec3(1.5f, 0.0f, 1.5f);
-    Pick(*bump->m_avLists[0].AppendDefault(), "BumpEntered");
+    // The first play level has no bumper throws (the bump state ends there at once): the pad
+    // drives the spin bump, which climbs higher on each bounce that does not touch the ground.
+    AddLogCpnt(player, "SpinBumpEntered", "Sample player: spin bump state entered");
+    auto* spin = AddCpnt<qCTkEntityCpntEnhancedStateSpinBumpSettings>(player, "SpinBump", false);
+    Pick(spin->m_oCharacterPhysicPicker, "Physic");
+    spin->m_iFlagIndex = 3;
+    spin->m_oEntryCondition.SetSource("OnBumper"_qs, i32(qIEntityCpnt::kActiveValueId));
+    spin->m_oEntryCondition.m_oDefault.SetBool(false);
+    spin->m_oReferenceValue.m_oDefault.SetVec3(kStart.m_fX, kStart.m_fY, kStart.m_fZ);
+    Pick(*spin->m_avLists[0].AppendDefault(), "SpinBumpEntered");
 
     const i32 moveDirection = i32(qCTkEntityCpntCharacterController::kMoveDirectionValueId);
     auto* sprintMove = AddCpnt<qCEntityCpntSimpleMoveSettings>(player, "SprintMove", false);
@@ -262,9 +260,9 @@ void AddPlayer(qCGameLevel& level)
 
     AddMoveStates(player);
     auto* main = AddCpnt<qCEntityCpntEnhancedStateMachineSettings>(player, "Main", true);
-    for (const char* state : {"Bump", "Jump", "Fall", "Ground", "Sprint", "Fly", "SplashJump"})
+    for (const char* state : {"SpinBump", "Jump", "Fall", "Ground", "Sprint", "Fly", "SplashJump"})
         Pick(*main->m_vStates.AppendDefault(), state);
-    // Rows by flag: jump 0, ground 1, fall 2, bump 3, sprint 4, fly 5, ground pound 6.
+    // Rows by flag: jump 0, ground 1, fall 2, spin bump 3, sprint 4, fly 5, ground pound 6.
     const u32 rows[] = {(1u << 3) | (1u << 5) | (1u << 6), (1u << 0) | (1u << 2) | (1u << 3) | (1u << 4),
                         (1u << 0) | (1u << 3) | (1u << 5) | (1u << 6), 0u, (1u << 0) | (1u << 3), 1u << 3, 1u << 3};
     for (u32 i = 1; i < std::size(rows); ++i)
