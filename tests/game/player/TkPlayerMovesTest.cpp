@@ -319,7 +319,7 @@ TEST_F(TkBumpTest, FreeBumpsRiseToTheirApex)
 
 // A targeted bump is placed on its launch point and follows the parabola that is 10 m ahead at the
 // launch height after 1 s, ending on the first update past it; in the level without bumps both
-// kinds end on their first update, the targeted one only placed.
+// kinds end on their first update, the targeted one only placed, as does a flight of no time.
 TEST_F(TkBumpTest, TargetedBumpsFollowTheirParabola)
 {
     m_oBump.m_oTargetedValue.m_oDefault.SetBool(true);
@@ -351,6 +351,14 @@ TEST_F(TkBumpTest, TargetedBumpsFollowTheirParabola)
         EXPECT_EQ(m_bPlaced, targeted);
         m_pEntity.reset();
     }
+    // A flight of no time stays on the launch point and ends at once instead of dividing by zero.
+    m_oBump.m_oTargetedValue.m_oDefault.SetBool(true);
+    m_oBump.m_oDurationValue.m_oDefault.SetFloat(0.0f);
+    EXPECT_EQ(Throw(qCVec3(3.0f, 0.0f, 3.0f), 60.0f), 1);
+    EXPECT_TRUE(m_bPlaced);
+    EXPECT_TRUE(std::isfinite(m_pEntity->GetPosition().m_fY));
+    EXPECT_EQ(Bump()->GetLaunchVelocity().GetSquaredNorm(), 0.0f);
+    m_pEntity.reset();
 }
 
 // A bumper as the sample makes it: a pad of its own group, met by a detection probe at the

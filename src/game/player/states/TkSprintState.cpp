@@ -171,6 +171,15 @@ void qCTkEntityCpntEnhancedStateSprint::Publish(qCEntityValueListeners& listener
     TkPublish(listeners, value);
 }
 
+void qCTkEntityCpntEnhancedStateSprint::RestoreGravity()
+{
+    if (!m_pPhysic)
+        return;
+    if (const auto* physic = m_pPhysic->GetPhysicSettings())
+        m_pPhysic->SetGravity(physic->m_fGravity);
+    m_pPhysic->SetSwitch(qCTkEntityCpntCharacterPhysic::Switch_Gravity, true);
+}
+
 u32 qCTkEntityCpntEnhancedStateSprint::BaseCharge() const
 {
     const qCTkEntityCpntEnhancedStateSprintSettings* settings = GetSprintSettings();
@@ -232,10 +241,7 @@ void qCTkEntityCpntEnhancedStateSprint::OnDeactivate()
 {
     if (m_pManager)
         m_pManager->m_bReloadAllowed = true;
-    if (m_pPhysic)
-    {
-        m_pPhysic->SetSwitch(qCTkEntityCpntCharacterPhysic::Switch_Gravity, true);
-    }
+    RestoreGravity();
     m_fLastEndTime = TkSceneTime(m_pEntity);
     if (m_pSprintCpnt)
         m_pSprintCpnt->Deactivate();
@@ -279,8 +285,7 @@ i32 qCTkEntityCpntEnhancedStateSprint::UpdateState(const qSTime& time)
         m_uPhase = Phase_WallHit;
         m_fWallHitTimeLeft = settings->m_fWallHitTime;
         m_fPushTimeLeft = settings->m_fWallPushTime;
-        if (m_pPhysic)
-            m_pPhysic->SetSwitch(qCTkEntityCpntCharacterPhysic::Switch_Gravity, true);
+        RestoreGravity();
     }
     switch (m_uPhase)
     {

@@ -112,6 +112,8 @@ public:
 
 private:
     u32 BaseCharge() const;
+    // The physic's gravity back to its settings' and switched on.
+    void RestoreGravity();
     void Publish(qCEntityValueListeners& listeners, const qCEntityValueUnion& value);
 
     const qCInputKeyAction* m_pSprintAction = nullptr;
