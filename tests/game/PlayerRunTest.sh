@@ -2,7 +2,8 @@
 # The player character in the program, on a 356 x 200 virtual X screen with private user folders:
 # the sample player stands ("Sample player: landed"); held W walks it away from the camera until
 # "Sample player: walked 1 m"; held Space makes it jump ("... jump state entered", "... jump
-# state left"), falls ("... fall state entered") and lands again, the lines in that order. PrintScreen pictures before and after
+# state left"), falls ("... fall state entered") and lands again, the lines in that order; held
+# Ctrl then sprints ("... sprint state entered"). PrintScreen pictures before and after
 # the walk both show the body's flat violet, and its pixel centre moved between them. The pictures
 # are kept on failure.
 #
@@ -79,6 +80,8 @@ landed=$(line_of "Sample player: landed" last)
 [ "$walked" -lt "$entered" ] && [ "$entered" -lt "$left" ] && [ "$entered" -lt "$fall" ] &&
     [ "$fall" -lt "$landed" ] && [ "$left" -lt "$landed" ] ||
     fail "the lines came out of order: walked $walked, jump entered $entered, left $left, fall $fall, landed $landed"
+# Held Ctrl on the ground sprints.
+hold_key_until ctrl logged 1 "Sample player: sprint state entered" || fail "the player did not sprint"
 grep -q "ERROR" "$out" && fail "errors were logged"
 stop_program
 rm -f "${shots[@]}"

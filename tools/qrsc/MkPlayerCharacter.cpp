@@ -25,12 +25,18 @@
 #include "game/player/TkVacuum.h"
 #include "game/player/TkWeapon.h"
 #include "game/player/states/TkFallState.h"
+#include "game/player/states/TkFlyState.h"
 #include "game/player/states/TkJumpState.h"
+#include "game/player/states/TkSpinBumpState.h"
+#include "game/player/states/TkSplashJumpState.h"
+#include "game/player/states/TkSprintState.h"
 #include "game_framework/BuiltinGameCalls.h"
 #include "game_framework/GameLevel.h"
 #include "physics/CollisionVolume.h"
 #include "physics/CollisionVolumeDetector.h"
 #include "SampleEntities.h"
+
+#include <iterator>
 
 void AddPlayerCharacterObjects(qCGameLevel& level);
 
@@ -41,6 +47,8 @@ constexpr u64 kGroundGroup = u64(1) << 12;
 constexpr u64 kBodyGroup = u64(1) << 13;
 constexpr u64 kProbeGroup = u64(1) << 14;
 constexpr u64 kMarkGroup = u64(1) << 15;
+constexpr u64 kBumperGroup = u64(1) << 16;
+constexpr u64 kBumperProbeGroup = u64(1) << 17;
 const qCVec3 kStart(3.0f, 0.0f, -1.0f);
 
 void Offset(qCEntity3dLocatorSettings& locator, f32 x, f32 y, f32 z, f32 rotationZ = 0.0f)
@@ -101,6 +109,89 @@ void AddWalkMarks(qCGameLevel& level)
         Pick(detector->m_oCollisionVolume, slab.m_pSensor);
         Pick(detector->m_oTarget, "Walked");
     }
+}
+
+// A bumper pad set into the ground's far corner, of a group of its own that only the player's
+// bumper probe meets: the player stands on the ground through it.
+void AddBumper(qCGameLevel& level)
+{
+    qCEntitySettings& bumper = AddEntity(level, "SamplePlayerBumper", kStart + qCVec3(-2.0f, 0.0f, -2.0f));
+    auto* pad = AddCpnt<qCEntityCpntCollisionVolumeSettings>(bumper, "Pad", true);
+    pad->m_oShape = qCExtentUnion(qCVec3(0.4f, 0.05f, 0.4f));
+    pad->m_oFilter = qCPhysicFilter(-1, kBumperGroup, kBumperProbeGroup);
+    Offset(pad->m_oLocator, 0.0f, 0.0f, 0.0f);
+}
+
+// A corridor to sprint along: 12 m of floor running +z from the ground's edge between two low
+// walls, closed by an end wall that a sprint runs into.
+void AddSprintCorridor(qCGameLevel& level)
+{
+    qCEntitySettings& corridor = AddEntity(level, "SamplePlayerSprintCorridor", kStart + qCVec3(-1.5f, 0.0f, 8.5f));
+    Solid(corridor, "Floor", qCVec3(0.75f, 0.5f, 6.0f), 0.0f, -0.5f, 0.0f);
+    Solid(corridor, "Left", qCVec3(0.1f, 0.3f, 6.0f), -0.85f, 0.3f, 0.0f);
+    Solid(corridor, "Right", qCVec3(0.1f, 0.3f, 6.0f), 0.85f, 0.3f, 0.0f);
+    Solid(corridor, "End", qCVec3(0.95f, 1.0f, 0.1f), 0.0f, 1.0f, 6.1f);
+}
+
+// The player's moves beyond the jump and the fall, each logging its entry: the sprint (its own
+// move at the sprint's speed while it lasts), the spin bump thrown by the bumper pad under the
+// probe at the feet, the glide and the ground pound.
+void AddMoveStates(qCEntitySettings& player)
+{
+    auto* probe = AddCpnt<qCEntityCpntCollisionVolumeSettings>(player, "BumperProbe", true);
+    probe->m_bDetection = true;
+    probe->m_oShape = qCExtentUnion(qCVec3(0.2f, 0.1f, 0.2f));
+    probe->m_oFilter = qCPhysicFilter(-1, kBumperProbeGroup, kBumperGroup);
+    auto* detector = AddCpnt<qCEntityCpntCollisionVolumeDetectorSettings>(player, "BumperDetect", true);
+    Pick(detector->m_oCollisionVolume, "BumperProbe");
+    Pick(detector->m_oTarget, "OnBumper");
+    // Stays on while the probe touches the pad.
+    AddCpnt<qCEntityCpntGameCallSettings>(player, "OnBumper", false)->m_bAutoDeactivate = false;
+    // The first play level has no bumper throws (the bump state ends there at once): the pad
+    // drives the spin bump, which climbs higher on each bounce that does not touch the ground.
+    AddLogCpnt(player, "SpinBumpEntered", "Sample player: spin bump state entered");
+    auto* spin = AddCpnt<qCTkEntityCpntEnhancedStateSpinBumpSettings>(player, "SpinBump", false);
+    Pick(spin->m_oCharacterPhysicPicker, "Physic");
+    spin->m_iFlagIndex = 3;
+    spin->m_oEntryCondition.SetSource("OnBumper"_qs, i32(qIEntityCpnt::kActiveValueId));
+    spin->m_oEntryCondition.m_oDefault.SetBool(false);
+    spin->m_oReferenceValue.m_oDefault.SetVec3(kStart.m_fX, kStart.m_fY, kStart.m_fZ);
+    Pick(*spin->m_avLists[0].AppendDefault(), "SpinBumpEntered");
+
+    const i32 moveDirection = i32(qCTkEntityCpntCharacterController::kMoveDirectionValueId);
+    auto* sprintMove = AddCpnt<qCEntityCpntSimpleMoveSettings>(player, "SprintMove", false);
+    sprintMove->m_oInputPicker.SetSource("Controller"_qs, moveDirection);
+    sprintMove->m_oMinSpeedPicker.SetSource("Sprint"_qs, i32(qCTkEntityCpntEnhancedStateSprint::kSpeedValueId));
+    sprintMove->m_oMaxSpeedPicker.SetSource("Sprint"_qs, i32(qCTkEntityCpntEnhancedStateSprint::kSpeedValueId));
+    sprintMove->m_oAccelerationPicker.m_oDefault.SetFloat(100.0f);
+    sprintMove->m_oTurnSpeedPicker.m_oDefault.SetFloat(20.0f);
+    sprintMove->m_oFaceInputPicker.m_oDefault.SetBool(true);
+    AddLogCpnt(player, "SprintEntered", "Sample player: sprint state entered");
+    AddLogCpnt(player, "SprintWallHit", "Sample player: sprint hit a wall");
+    auto* sprint = AddCpnt<qCTkEntityCpntEnhancedStateSprintSettings>(player, "Sprint", false);
+    sprint->m_iFlagIndex = 4;
+    Pick(sprint->m_oAbilitiesManagerPicker, "Abilities");
+    Pick(sprint->m_oWallHitCpntPicker, "SprintWallHit");
+    sprint->m_oDirectionValue.SetSource("Controller"_qs, moveDirection);
+    Pick(*sprint->m_avLists[0].AppendDefault(), "SprintEntered");
+    Pick(*sprint->m_avLists[3].AppendDefault(), "Move");
+    Pick(*sprint->m_avLists[4].AppendDefault(), "Move");
+    Pick(*sprint->m_avLists[6].AppendDefault(), "SprintMove");
+
+    AddLogCpnt(player, "FlyEntered", "Sample player: fly state entered");
+    auto* fly = AddCpnt<qCTkEntityCpntEnhancedStateFlySettings>(player, "Fly", false);
+    fly->m_iFlagIndex = 5;
+    Pick(fly->m_oAbilitiesManagerPicker, "Abilities");
+    fly->m_oMoveInputValuePicker.SetSource("Controller"_qs, moveDirection);
+    fly->m_v3FlyAxis = qCVec3(0.0f, 0.0f, 1.0f);
+    fly->m_fForwardSpeed = 4.0f;
+    Pick(*fly->m_avLists[0].AppendDefault(), "FlyEntered");
+
+    AddLogCpnt(player, "SplashEntered", "Sample player: splash jump state entered");
+    auto* splash = AddCpnt<qCTkEntityCpntEnhancedStateSplashJumpSettings>(player, "SplashJump", false);
+    splash->m_iFlagIndex = 6;
+    Pick(splash->m_oAbilitiesManagerPicker, "Abilities");
+    Pick(*splash->m_avLists[0].AppendDefault(), "SplashEntered");
 }
 
 // The visual entity the controller spawns beside its own: the sample skinned capsule in the
@@ -167,15 +258,17 @@ void AddPlayer(qCGameLevel& level)
     ground->m_oEntryCondition.SetSource("Physic"_qs, i32(qCTkEntityCpntCharacterPhysic::kIsOnGroundValueId));
     Pick(*ground->m_avLists[0].AppendDefault(), "Landed");
 
+    AddMoveStates(player);
     auto* main = AddCpnt<qCEntityCpntEnhancedStateMachineSettings>(player, "Main", true);
-    Pick(*main->m_vStates.AppendDefault(), "Jump");
-    Pick(*main->m_vStates.AppendDefault(), "Fall");
-    Pick(*main->m_vStates.AppendDefault(), "Ground");
-    main->m_oMatrix.AddFlag();
-    main->m_oMatrix.AddFlag();
-    main->m_oMatrix.m_vFlags[0].m_uAllowedMask = 0;
-    main->m_oMatrix.m_vFlags[1].m_uAllowedMask = (1u << 0) | (1u << 2);
-    main->m_oMatrix.m_vFlags[2].m_uAllowedMask = 1u << 0;
+    for (const char* state : {"SpinBump", "Jump", "Fall", "Ground", "Sprint", "Fly", "SplashJump"})
+        Pick(*main->m_vStates.AppendDefault(), state);
+    // Rows by flag: jump 0, ground 1, fall 2, spin bump 3, sprint 4, fly 5, ground pound 6.
+    const u32 rows[] = {(1u << 3) | (1u << 5) | (1u << 6), (1u << 0) | (1u << 2) | (1u << 3) | (1u << 4),
+                        (1u << 0) | (1u << 3) | (1u << 5) | (1u << 6), 0u, (1u << 0) | (1u << 3), 1u << 3, 1u << 3};
+    for (u32 i = 1; i < std::size(rows); ++i)
+        main->m_oMatrix.AddFlag();
+    for (u32 i = 0; i < std::size(rows); ++i)
+        main->m_oMatrix.m_vFlags[i].m_uAllowedMask = rows[i];
     AddCpnt<qCEntityCpntEnhancedStateMachineSettings>(player, "Top", true);
     AddCpnt<qCTkEntityCpntAbilitiesManagerSettings>(player, "Abilities", true);
     auto* hitPoints = AddCpnt<qCEntityCpntHitPointSettings>(player, "HitPoints", true);
@@ -194,6 +287,8 @@ void AddPlayerCharacterObjects(qCGameLevel& level)
 {
     AddCourse(level);
     AddWalkMarks(level);
+    AddBumper(level);
+    AddSprintCorridor(level);
     AddVisual(level);
     AddPlayer(level);
 }

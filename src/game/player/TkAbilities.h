@@ -136,6 +136,11 @@ public:
     qIEntityCpnt* GetFirstNode() const { return m_pFirstNode; }
     qIEntityCpnt* GetSecondNode() const { return m_pSecondNode; }
 
+    // Glides since the last reset: raised by the glide, reset on walkable ground and by bumps.
+    u32 m_uGlideCount = 0;
+    // Cleared while a sprint runs.
+    bool m_bReloadAllowed = true;
+
 private:
     const qCTkEntityCpntAbilitiesManagerSettings* GetManagerSettings() const
     {

@@ -755,6 +755,8 @@ void qCTkEntityCpntCharacterController::PostUpdate(const qSTime& time)
         m_bSlideStuck = false;
         m_bSlideStuckEnded = false;
         m_uSlideEscapeCount = 0;
+        if (m_pAbilitiesManager)
+            static_cast<qCTkEntityCpntAbilitiesManager*>(m_pAbilitiesManager)->m_uGlideCount = 0;
     }
     _UpdateSteepSlopeSlide(time);
     MoveDummy();

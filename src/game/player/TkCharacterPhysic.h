@@ -157,6 +157,9 @@ public:
     void _OnNamedEvent(const qCGameNamedEvent& event);
     // A teleport stops the motion and probes the ground again, keeping the contact times.
     void _OnTeleported(qCEntity* entity);
+    // The gravity the step applies while its switch is on (the settings' after activation).
+    f32 GetGravity() const { return m_fGravity; }
+    void SetGravity(f32 gravity) { m_fGravity = gravity; }
     bool GetSwitch(ESwitch which) const { return m_abInitialFlags[which]; }
     void SetSwitch(ESwitch which, bool on) { m_abInitialFlags[which] = on; }
     // The four movement switches at once (the rising states turn them off while they move).

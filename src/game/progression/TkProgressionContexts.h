@@ -83,6 +83,13 @@ public:
             m_abAbilities[ability] = acquired;
     }
     bool IsAbilityAcquired(u32 ability) const { return ability < kAbilityCount && m_abAbilities[ability]; }
+    // Whether the ability may be used now: abilities are not disabled, it is acquired and no lock
+    // is held. Locks are counted, so nested holders release only their own.
+    bool IsAbilityUsable(u32 ability) const { return !m_bAbilitiesDisabled && IsAbilityAcquired(ability) && m_uAbilityLocks == 0; }
+    void SetAbilitiesDisabled(bool disabled) { m_bAbilitiesDisabled = disabled; }
+    void LockAbilities() { ++m_uAbilityLocks; }
+    // A release without a lock held is ignored.
+    void UnlockAbilities() { m_uAbilityLocks -= m_uAbilityLocks > 0 ? 1u : 0u; }
     void UnlockVillageDistrict(u32 district)
     {
         if (district < kDistrictCount)
@@ -168,6 +175,8 @@ public:
 
 private:
     bool m_abAbilities[kAbilityCount] = {};
+    bool m_bAbilitiesDisabled = false;
+    u32 m_uAbilityLocks = 0;
     bool m_abDistricts[kDistrictCount] = {};
     bool m_abCharacters[kCharacterCount] = {};
     bool m_abNpcs[kCharacterCount - kFirstNpc] = {};

@@ -2,6 +2,7 @@
 // upgrades' side effects and achievement, the all-upgrades flags, the character published once
 // per change, the highest level visited, and the districts' share of the completion.
 #include "entity/GlobalEntityValueSceneContext.h"
+#include "game/core/TkEnums.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkGameSceneTestSupport.h"
 #include "game/core/TkRootSettingsGo.h"
@@ -114,3 +115,27 @@ TEST_F(TkProgressionValuesTest, TheMaximumAndTheCompletion)
     EXPECT_TRUE(Scene().GetAchievementProgression()->IsReached(18)) << "complete";
     Scene().SetRootSettings(nullptr);
 }
+
+namespace
+{
+// An ability is usable only once acquired, while abilities are not disabled and no lock is held;
+// locks count, and a release without one changes nothing.
+TEST(TkProgressionAbilities, UsableWhenAcquiredEnabledAndUnlocked)
+{
+    qCTkProgressionSceneContext progression;
+    EXPECT_FALSE(progression.IsAbilityUsable(qSTkAbilities::Fly));
+    progression.AcquireAbility(qSTkAbilities::Fly, true);
+    EXPECT_TRUE(progression.IsAbilityUsable(qSTkAbilities::Fly));
+    EXPECT_FALSE(progression.IsAbilityUsable(qSTkAbilities::Sprint));
+    EXPECT_FALSE(progression.IsAbilityUsable(qSTkAbilities::Count));
+    progression.UnlockAbilities();
+    progression.LockAbilities();
+    progression.LockAbilities();
+    progression.UnlockAbilities();
+    EXPECT_FALSE(progression.IsAbilityUsable(qSTkAbilities::Fly));
+    progression.UnlockAbilities();
+    EXPECT_TRUE(progression.IsAbilityUsable(qSTkAbilities::Fly));
+    progression.SetAbilitiesDisabled(true);
+    EXPECT_FALSE(progression.IsAbilityUsable(qSTkAbilities::Fly));
+}
+} // namespace

@@ -5,9 +5,13 @@
 
 #include "entity/EntityCpntEnhancedState.h"
 #include "game/player/states/TkAutoBumpState.h"
+#include "game/player/states/TkBumpState.h"
 #include "game/player/states/TkFallState.h"
+#include "game/player/states/TkFlyState.h"
 #include "game/player/states/TkJumpState.h"
 #include "game/player/states/TkSpinBumpState.h"
+#include "game/player/states/TkSplashJumpState.h"
+#include "game/player/states/TkSprintState.h"
 
 // One settings class and one state class per player state, both of their own type ids.
 #define Q_TK_PLAYER_STATE_CLASSES(Name, settingsId, stateId)                                                     \
@@ -36,15 +40,6 @@
 #define Q_TK_PLAYER_STATE_FIELDS_Spray
 #define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_PlayAnim
 #define Q_TK_PLAYER_STATE_FIELDS_PlayAnim u32 m_uAnimation = 0; bool m_bLoop = false;
-#define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Bump
-#define Q_TK_PLAYER_STATE_FIELDS_Bump
-#define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Sprint
-// Phases 3, 4 and 5 end the sprint momentum.
-#define Q_TK_PLAYER_STATE_FIELDS_Sprint u32 m_uPhase = 0;
-#define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_SplashJump
-#define Q_TK_PLAYER_STATE_FIELDS_SplashJump u32 m_uEndJumpCount = 0; void EndJump() { ++m_uEndJumpCount; }
-#define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Fly
-#define Q_TK_PLAYER_STATE_FIELDS_Fly
 #define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Slide
 #define Q_TK_PLAYER_STATE_FIELDS_Slide
 #define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Hurt bool m_bDealsDamage = false;
@@ -67,10 +62,6 @@
 
 Q_TK_PLAYER_STATE_CLASSES(Spray, 0x1377ED39u, 0x1377ED38u)
 Q_TK_PLAYER_STATE_CLASSES(PlayAnim, 0x141E0780u, 0x141E0781u)
-Q_TK_PLAYER_STATE_CLASSES(Bump, 0x13B77836u, 0x13B77840u)
-Q_TK_PLAYER_STATE_CLASSES(Sprint, 0x13A8B87Bu, 0x13A8B87Cu)
-Q_TK_PLAYER_STATE_CLASSES(SplashJump, 0x13B387D5u, 0x13B387D6u)
-Q_TK_PLAYER_STATE_CLASSES(Fly, 0x13A51362u, 0x13A51363u)
 Q_TK_PLAYER_STATE_CLASSES(Slide, 0x13EEBEDDu, 0x13EEBEDEu)
 Q_TK_PLAYER_STATE_CLASSES(Hurt, 0x01F816F4u, 0x13B0E590u)
 Q_TK_PLAYER_STATE_CLASSES(Death, 0x13B1D995u, 0x13B1D996u)
