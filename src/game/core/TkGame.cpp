@@ -9,6 +9,7 @@
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "game/TkRootGs.h"
 #include "game/progression/TkSettingsProfile.h"
+#include "game_framework/GameState.h"
 #include "game_framework/SavesManager.h"
 #include "kernel/text/Language.h"
 #include "kernel/system/Log.h"
@@ -16,6 +17,9 @@
 #include "meta/MetaRegistry.h"
 #include "render/RenderView.h"
 #include "render/pipeline/DefaultDeferredPBRRenderPipeline.h"
+#include "ui/game_states/GameUiDesktop.h"
+#include "ui/toolkit/UIEngineHook.h"
+#include "ui/toolkit/UILayoutWindow.h"
 #include "ui/toolkit/UIManager.h"
 
 #include <cmath>
@@ -46,6 +50,9 @@ qCTkGame::~qCTkGame()
 
 void qCTkGame::SDesktopDeleter::operator()(qCUIDesktop* desktop) const
 {
+    // The game states must not keep a desktop that is gone.
+    if (qIGameState::GetRootWindow() == desktop || qIGameState::GetUiDesktop() == desktop)
+        qIGameState::SetUiDesktop(nullptr, nullptr);
     delete desktop;
 }
 
@@ -300,35 +307,32 @@ const char* qCTkGame::GetUiLayerName(u32 index)
 
 void qCTkGame::RegisterUiLayers()
 {
-    if (m_pUiDesktop)
+    if (m_pGameUiDesktop)
         return;
-    m_pUiDesktop.reset(new qCUIDesktop());
-    m_pUiDesktop->SetName(qCTString<>("GameUiDesktop"));
-    for (u32 i = 0; i < kUiLayerCount; ++i)
+    m_pUiDesktop = GetToolUiDesktop();
+    if (!m_pUiDesktop)
     {
-        auto* layer = new qCUIWindow();
-        layer->SetName(qCTString<>(kUiLayers[i].m_pName));
-        m_pUiDesktop->AddChild(layer);
-        layer->SetSize(m_pUiDesktop->m_iWidth, m_pUiDesktop->m_iHeight);
-        layer->SetAnchor(qCUIWindow::Anchor_Top | qCUIWindow::Anchor_Bottom | qCUIWindow::Anchor_Left |
-                         qCUIWindow::Anchor_Right);
-        m_apUiLayers[i] = layer;
+        m_pOwnUiDesktop.reset(new qCUIDesktop());
+        m_pUiDesktop = m_pOwnUiDesktop.get();
     }
+    m_pGameUiDesktop = qCGameUiDesktop::Create(m_pUiDesktop);
+    m_pGameUiDesktop->SetName(qCTString<>("GameUiDesktop"));
+    for (u32 i = 0; i < kUiLayerCount; ++i)
+        m_apUiLayers[i] = m_pGameUiDesktop->AddLayer(kUiLayers[i].m_uId, kUiLayers[i].m_pName);
+    qLogInfo("Game: game UI desktop with %u layers under the %s desktop", kUiLayerCount,
+             m_pOwnUiDesktop ? "game's own" : "tool UI");
 }
 
 qCUIWindow* qCTkGame::GetLayerWindow(u32 index) const
 {
     if (index < kUiLayerCount && m_apUiLayers[index])
         return m_apUiLayers[index];
-    return m_pUiDesktop.get();
+    return m_pGameUiDesktop ? m_pGameUiDesktop->GetMainWindow() : nullptr;
 }
 
 qCUIWindow* qCTkGame::GetLayerWindowById(u32 id) const
 {
-    for (u32 i = 0; i < kUiLayerCount; ++i)
-        if (kUiLayers[i].m_uId == id)
-            return GetLayerWindow(i);
-    return m_pUiDesktop.get();
+    return m_pGameUiDesktop ? m_pGameUiDesktop->GetLayer(id) : nullptr;
 }
 
 void qCTkGame::ShowLocalisedVariant(qCUIWindow* window, const qCTString<>& name)
