@@ -9,7 +9,6 @@
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "game/TkRootGs.h"
 #include "game/progression/TkSettingsProfile.h"
-#include "game_framework/GameState.h"
 #include "game_framework/SavesManager.h"
 #include "kernel/text/Language.h"
 #include "kernel/system/Log.h"
@@ -42,6 +41,14 @@ qCTkGame::qCTkGame()
 
 qCTkGame::~qCTkGame()
 {
+    // The game UI desktop is the game's, also under the tool UI desktop.
+    if (m_pGameUiDesktop)
+    {
+        m_pGameUiDesktop->m_vGoingListeners.Remove(
+            qCTDelegate<void(qCGameUiDesktop*)>::FromMember<&qCTkGame::ForgetUiDesktop>(this));
+        delete m_pGameUiDesktop;
+        ForgetUiDesktop(nullptr);
+    }
     // The view may be gone by now: only the process-wide pointer is cleared.
     m_pMainView = nullptr;
     if (GetMainViewPipeline() == m_pMainPipeline.get())
@@ -50,10 +57,15 @@ qCTkGame::~qCTkGame()
 
 void qCTkGame::SDesktopDeleter::operator()(qCUIDesktop* desktop) const
 {
-    // The game states must not keep a desktop that is gone.
-    if (qIGameState::GetRootWindow() == desktop || qIGameState::GetUiDesktop() == desktop)
-        qIGameState::SetUiDesktop(nullptr, nullptr);
     delete desktop;
+}
+
+void qCTkGame::ForgetUiDesktop(qCGameUiDesktop*)
+{
+    m_pUiDesktop = nullptr;
+    m_pGameUiDesktop = nullptr;
+    for (qCUIWindow*& layer : m_apUiLayers)
+        layer = nullptr;
 }
 
 void qCTkGame::SPipelineDeleter::operator()(qCRenderPipeline* pipeline) const
@@ -316,6 +328,8 @@ void qCTkGame::RegisterUiLayers()
         m_pUiDesktop = m_pOwnUiDesktop.get();
     }
     m_pGameUiDesktop = qCGameUiDesktop::Create(m_pUiDesktop);
+    // The tool UI's stop deletes its desktop with ours under it.
+    m_pGameUiDesktop->m_vGoingListeners.ConnectMember<&qCTkGame::ForgetUiDesktop>(this);
     m_pGameUiDesktop->SetName(qCTString<>("GameUiDesktop"));
     for (u32 i = 0; i < kUiLayerCount; ++i)
         m_apUiLayers[i] = m_pGameUiDesktop->AddLayer(kUiLayers[i].m_uId, kUiLayers[i].m_pName);

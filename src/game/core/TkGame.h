@@ -102,7 +102,8 @@ public:
     // The desktop the game UI desktop lies under.
     qCUIDesktop* GetUiDesktop() const { return m_pUiDesktop; }
     qCGameUiDesktop* GetGameUiDesktop() const { return m_pGameUiDesktop; }
-    // The layer's window; the main area for an index past the layers, null before the start-up.
+    // The layer's window; the main area for an index past the layers, null before the start-up
+    // and once the game UI desktop has gone with the desktop above it.
     qCUIWindow* GetLayerWindow(u32 index) const;
     qCUIWindow* GetLayerWindowById(u32 id) const;
 
@@ -150,6 +151,7 @@ private:
     qCUIDesktop* m_pUiDesktop = nullptr;
     qCGameUiDesktop* m_pGameUiDesktop = nullptr;
     qCUIWindow* m_apUiLayers[kUiLayerCount] = {};
+    void ForgetUiDesktop(qCGameUiDesktop*);
     bool PlayMenuEvent(const char* event, const char* parameter);
     qCLocalTextRef m_aTexts[TextTableCount];
     i32 m_aiCommonCache[qSTkTextKeys::kCommonCount];

@@ -58,7 +58,12 @@ qCGameUiDesktop::qCGameUiDesktop() : m_fTargetAspect(kGameUiTargetAspect)
     m_pBottomBar->Show(false, true);
 }
 
-qCGameUiDesktop::~qCGameUiDesktop() = default;
+qCGameUiDesktop::~qCGameUiDesktop()
+{
+    m_vGoingListeners.Invoke(this);
+    if (m_pRecordedRoot && qIGameState::GetRootWindow() == m_pRecordedRoot)
+        qIGameState::SetUiDesktop(nullptr, nullptr);
+}
 
 qCGameUiDesktop* qCGameUiDesktop::Create(qCUIWindow* root)
 {
@@ -66,6 +71,7 @@ qCGameUiDesktop* qCGameUiDesktop::Create(qCUIWindow* root)
         return nullptr;
     qIGameState::SetUiDesktop(root->GetRoot(), root);
     auto* desktop = new qCGameUiDesktop();
+    desktop->m_pRecordedRoot = root;
     root->AddChild(desktop);
     desktop->FillParent(true);
     return desktop;

@@ -2,6 +2,7 @@
 // show, the voice languages, the checkpoint context's level callbacks, the HUD's level events, the
 // end of the game, save slots and achievements, the developer shortcuts, debug lines and statistics
 // dumps, the input context's free camera, and the player's registration, teleports and respawn.
+#include "app/EngineTestSupport.h"
 #include "entity/gameplay/Checkpoint.h"
 #include "game/TkRootGs.h"
 #include "game/core/TkGame.h"
@@ -22,6 +23,7 @@
 #include "kernel/text/Language.h"
 #include "meta/MetaTestSupport.h"
 #include "ui/game_states/GameUiDesktop.h"
+#include "ui/toolkit/UIEngineHook.h"
 #include "ui/toolkit/UILayoutWindow.h"
 #include "ui/toolkit/UIManager.h"
 
@@ -135,6 +137,39 @@ TEST_F(TkGameServicesTest, TheGameLayersFollowTheLetterboxedMainArea)
             EXPECT_EQ(m_oGame.GetLayerWindow(i)->GetRect(), (qSUIRect{0, 0, c.m_oMain.m_iWidth, c.m_oMain.m_iHeight}))
                 << qCTkGame::GetUiLayerName(i);
     }
+}
+
+// The tool UI's stop deletes its desktop and the game UI desktop under it: the game and the game
+// states forget them, and a game that goes before the stop takes its desktop away.
+TEST_F(TkGameServicesTest, TheGameForgetsTheDesktopsTheToolUiStopDeletes)
+{
+    qSEngineTestGuard guard;
+    qCTestEngine engine;
+    engine.SetInstance();
+    StartToolUi();
+    ASSERT_NE(GetToolUiDesktop(), nullptr);
+    m_oGame.RegisterUiLayers();
+    ASSERT_EQ(m_oGame.GetUiDesktop(), GetToolUiDesktop());
+    ASSERT_NE(m_oGame.GetGameUiDesktop(), nullptr);
+    EXPECT_EQ(qIGameState::GetRootWindow(), GetToolUiDesktop());
+    StopToolUi();
+    EXPECT_EQ(m_oGame.GetUiDesktop(), nullptr);
+    EXPECT_EQ(m_oGame.GetGameUiDesktop(), nullptr);
+    EXPECT_EQ(m_oGame.GetLayerWindowById(qCTkGame::GetUiLayerId(1)), nullptr);
+    EXPECT_EQ(m_oGame.GetLayerWindow(0), nullptr);
+    EXPECT_EQ(qIGameState::GetRootWindow(), nullptr);
+    EXPECT_EQ(qIGameState::GetUiDesktop(), nullptr);
+
+    StartToolUi();
+    {
+        qCTkGame game;
+        game.RegisterUiLayers();
+        ASSERT_NE(game.GetGameUiDesktop(), nullptr);
+        EXPECT_EQ(GetToolUiDesktop()->GetFirstChild(), game.GetGameUiDesktop());
+    }
+    EXPECT_EQ(GetToolUiDesktop()->GetFirstChild(), nullptr);
+    EXPECT_EQ(qIGameState::GetRootWindow(), nullptr);
+    StopToolUi();
 }
 
 TEST_F(TkGameServicesTest, LocalisedVariantsShowTheLanguagesOwnOrItsNearestRelative)
