@@ -6,6 +6,7 @@
 #include "meta/MetaRegistry.h"
 #include "ui/toolkit/UILayoutWindow.h"
 #include "ui/elements/ElemCoord.h"
+#include "ui/elements/ElementAnim.h"
 #include "ui/elements/ElementStyle.h"
 #include "ui/toolkit/UILayouters.h"
 
@@ -284,6 +285,8 @@ void qC2dElementDesc::CreateWindows(qCUIWindow* parent)
                 if (instance && !instance->Bind(*this))
                     SetElementClass(nullptr);
             }
+    if (!m_sAnimName.IsEmpty())
+        window->SetShowAnim(qC2dElementAnimMgr::Get().FindAnim(m_sAnimName));
 }
 
 void qC2dElementDesc::UpdateLayout(const qSUIRect& root)

@@ -44,7 +44,7 @@ qCGameUiDesktop::qCGameUiDesktop() : m_fTargetAspect(kGameUiTargetAspect)
 
     m_pMainWindow = new qCUILayoutWindow();
     AddChild(m_pMainWindow);
-    m_pMainWindow->SetOpacity(0.0f);
+    m_pMainWindow->SetAlpha(0.0f);
     m_pMainWindow->SetText(qCTString<>("GameDesktop MainLayer"));
     m_pMainWindow->SetFlag(Flag_MouseTarget, true);
     m_pMainWindow->m_uFlags2 |= Flag2_FocusOnClick;
