@@ -12,7 +12,7 @@ public:
     static constexpr u16 kVersionMajor = 1;
     static constexpr u16 kVersionMinor = 0;
     // The test screen: nested panels, the inner one with an element animation.
-    static constexpr const char* kScreenLevel = "Levels\\Ui\\Menus\\Test_Panels.level.ot";
+    static constexpr const char* kScreenLevel = "Ui\\Menus\\Test_Panels.level.ot";
     // The sentence naming the screen, in the menu texts.
     static constexpr const char* kTitleText = "Texts\\Menus.csv";
     static constexpr const char* kTitleId = "Menu_TestPanels";

@@ -26,7 +26,7 @@ int MakeToolSample(int argc, char** argv)
     auto* sample = new qCToolUiSampleGo();
     sample->SetName("ToolUiSample"_qs);
     level.AddGameObject(sample);
-    return WriteSampleRootLevel(out / kSampleRoots[0], "Game\\Game_Root.level.ot", level, "tool sample", "ToolRoot",
+    return WriteSampleRootLevel(out / kSampleRoots[0], "Levels", "Game\\Game_Root.level.ot", level, "tool sample", "ToolRoot",
                                 "Game", "mktoolsample")
                ? 0
                : 1;

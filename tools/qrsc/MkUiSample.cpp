@@ -1,7 +1,7 @@
 // qrsc mkuisample <data folder> <output folder>: makes the UI sample's resource roots in the output
 // folder: a copy of the data folder's roots whose "Levels" archive holds the root level
-// "Game\Game_Root.level.ot" with the UI sample's mark and the test screen
-// "Ui\Menus\Test_Panels.level.ot": a window description whose root fills the screen's area and
+// "Game\Game_Root.level.ot" with the UI sample's mark, and whose "Ui" archive holds the test screen
+// "Menus\Test_Panels.level.ot": a window description whose root fills the screen's area and
 // holds the outer panel, which holds the inner one, both white "Ui\Panel.png" tinted; the inner
 // panel grows in with the element animation "Panel_Grow" of the same level.
 #include "SampleRoot.h"
@@ -53,7 +53,7 @@ bool WriteTestPanels(const std::filesystem::path& root)
     outer->AddChild(inner);
     screen->m_oRootElement.AddChild(outer);
     level.AddGameObject(screen);
-    return WriteSampleRootLevel(root, "Ui\\Menus\\Test_Panels.level.ot", level, "UI sample", "TestPanels", "Ui",
+    return WriteSampleRootLevel(root, "Ui", "Menus\\Test_Panels.level.ot", level, "UI sample", "TestPanels", "Ui",
                                 "mkuisample");
 }
 } // namespace
@@ -74,7 +74,7 @@ int MakeUiSample(int argc, char** argv)
     auto* sample = new qCUiSampleGo();
     sample->SetName("UiSample"_qs);
     level.AddGameObject(sample);
-    return WriteSampleRootLevel(root, "Game\\Game_Root.level.ot", level, "UI sample", "UiRoot", "Game", "mkuisample") &&
+    return WriteSampleRootLevel(root, "Levels", "Game\\Game_Root.level.ot", level, "UI sample", "UiRoot", "Game", "mkuisample") &&
                    WriteTestPanels(root)
                ? 0
                : 1;

@@ -86,19 +86,19 @@ bool CopySampleRoots(const fs::path& data, const fs::path& out, const char* tool
     return true;
 }
 
-bool WriteSampleRootLevel(const fs::path& root, const char* name, qCGameLevel& level, const char* key,
-                          const char* shortId, const char* editorFolder, const char* tool)
+bool WriteSampleRootLevel(const fs::path& root, const char* archive, const char* name, qCGameLevel& level,
+                          const char* key, const char* shortId, const char* editorFolder, const char* tool)
 {
     std::string relative = name;
     for (char& c : relative)
         if (c == '\\')
             c = '/';
-    const fs::path file = root / "Levels" / relative;
+    const fs::path file = root / archive / relative;
     std::error_code error;
     fs::create_directories(file.parent_path(), error);
     qCGameLevelIdentifier identifier;
-    identifier.m_oIdentifier.m_oRef = qSResourcePath("Levels"_qs, qCTStringRef<>(name));
-    const std::string idKey = std::string("Levels\\") + name + " " + key;
+    identifier.m_oIdentifier.m_oRef = qSResourcePath(qCTStringRef<>(archive), qCTStringRef<>(name));
+    const std::string idKey = std::string(archive) + "\\" + name + " " + key;
     qCUniqueId& id = identifier.m_oIdentifier.m_oId;
     id.m_u32Val1 = Crc32(idKey.data(), u32(idKey.size()));
     id.m_u32Val2 = Crc32(idKey.data(), u32(idKey.size() / 2));

@@ -13,7 +13,7 @@ constexpr const char* kSampleRoots[] = {"TiklinsResources", "CommonResources"};
 void StartSampleMeta();
 // Copies every root of data into out; false (reported under tool's name) on an error.
 bool CopySampleRoots(const std::filesystem::path& data, const std::filesystem::path& out, const char* tool);
-// Writes level as "Levels\<name>" in root, its identifier made from key, unless the file already
-// holds the same text.
-bool WriteSampleRootLevel(const std::filesystem::path& root, const char* name, qCGameLevel& level, const char* key,
-                          const char* shortId, const char* editorFolder, const char* tool);
+// Writes level as "<archive>\<name>" in root, its identifier made from key, unless the file
+// already holds the same text.
+bool WriteSampleRootLevel(const std::filesystem::path& root, const char* archive, const char* name, qCGameLevel& level,
+                          const char* key, const char* shortId, const char* editorFolder, const char* tool);
