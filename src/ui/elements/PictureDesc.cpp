@@ -78,6 +78,12 @@ void qC2dPictureDesc::UnloadResources()
     m_oTexture.Release();
 }
 
+void qC2dPictureDesc::OnChanged()
+{
+    qC2dElementDesc::OnChanged();
+    ResolveTexture();
+}
+
 void qC2dPictureDesc::RecomputeAspectRatio()
 {
     const qCTexture* texture = m_oTexture.Get();

@@ -28,6 +28,8 @@ public:
     void GetClassLabel(qCTString<qChar>& out) const override;
     void LoadResources() override;
     void UnloadResources() override;
+    // The base's, then the texture resolved again.
+    void OnChanged() override;
     f32 GetAspectRatio() const override { return m_fAspectRatio; }
     // A picture window with the texture's sub-rectangle snapped to whole texels (none without a
     // texture), the colour and the mouse flag.
