@@ -289,6 +289,14 @@ bool qCLocalText::LoadFile(const qCTString<>& path)
         Empty();
         return false;
     }
+    // Raw texts that do not pair with the ids belong to another family or a broken one.
+    if (!m_vRaws.IsEmpty() && m_vRaws.GetCount() != m_vIds.GetCount())
+    {
+        qLogError("Local text %s: %u raw texts for %u sentence ids", rawPath.CStr(), m_vRaws.GetCount(),
+                  m_vIds.GetCount());
+        Empty();
+        return false;
+    }
     SetTranslations(std::move(translations));
     if (m_vRaws.GetCount() == 0)
         for (u32 i = 0; i < m_vTranslations.GetCount(); ++i)
