@@ -1,5 +1,6 @@
 #include "samples/UiSampleGo.h"
 
+#include "game_objects/GameObjectClasses.h"
 #include "meta/MetaClass.h"
 
 namespace
@@ -9,6 +10,7 @@ void FillUiSampleGo(qIMetaClass* meta)
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetLabel("UI sample"_qs);
     metaClass->SetVersion(qCUiSampleGo::kVersionMajor, qCUiSampleGo::kVersionMinor);
+    SetClassCategory(meta, GetSampleCategory());
 }
 } // namespace
 
