@@ -1,5 +1,6 @@
 // The UI description readers: the first byte picks the class (window-description object, element
-// description tree, text, split picture and scroll bar styles, element animation); the rest is an
+// description tree, text, split picture and scroll bar styles, element animation, picture
+// description, element animation object); the rest is an
 // object text file or the object binary form of any stored minor version. What loads saves in
 // both formats and reads back the same, and a description never lists itself or a child twice.
 #include "FuzzSupport.h"
@@ -9,7 +10,9 @@
 #include "ui/elements/ElementAnim.h"
 #include "ui/elements/ElementDesc.h"
 #include "ui/elements/ElementStyle.h"
+#include "ui/elements/PictureDesc.h"
 #include "ui/game_states/WindowDesc.h"
+#include "ui/navigation/ElementAnimGo.h"
 
 #include <cstring>
 #include <memory>
@@ -18,9 +21,11 @@ Q_FUZZ_START_BEFORE_INPUTS(true)
 
 namespace
 {
+constexpr u8 kKinds = 8;
+
 std::unique_ptr<qISerializable> Make(u8 kind)
 {
-    switch (kind % 6)
+    switch (kind % kKinds)
     {
     case 0:
         return std::make_unique<qC2dWindowDescGo>();
@@ -32,8 +37,12 @@ std::unique_ptr<qISerializable> Make(u8 kind)
         return std::make_unique<qCUISplitPictureStyle>();
     case 4:
         return std::make_unique<qCUISplitScrollBarStyle>();
-    default:
+    case 5:
         return std::make_unique<qC2dElementAnim>();
+    case 6:
+        return std::make_unique<qC2dPictureDesc>();
+    default:
+        return std::make_unique<qC2dElementAnimGo>();
     }
 }
 
@@ -70,9 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (!loaded)
         return 0;
-    if (kind % 6 == 0)
+    if (kind % kKinds == 0)
         CheckChildren(static_cast<qC2dWindowDescGo*>(object.get())->m_oRootElement);
-    else if (kind % 6 == 1)
+    else if (kind % kKinds == 1 || kind % kKinds == 6)
         CheckChildren(*static_cast<qC2dElementDesc*>(object.get()));
     std::unique_ptr<qISerializable> fromText = Make(kind), fromBinary = Make(kind);
     FuzzCheckSavesAreStable(*object, *fromText, *fromBinary);

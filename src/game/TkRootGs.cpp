@@ -1,5 +1,6 @@
 #include "game/TkRootGs.h"
 
+#include "game/TkTestScreenGs.h"
 #include "game/core/TkGame.h"
 #include "game_framework/Game.h"
 #include "game_framework/LevelManager.h"
@@ -9,6 +10,7 @@
 #include "meta/MetaClass.h"
 #include "render/RenderModule.h"
 #include "render/pipeline/RenderPipeline.h"
+#include "samples/UiSampleGo.h"
 
 qCTkRootGs::qCTkRootGs()
 {
@@ -76,6 +78,9 @@ void qCTkRootGs::Enter(const qSTime& time)
     m_oScene.InstallScenePartitions();
     m_oScene.TimedStartGame();
     m_pRootLevel = RequestRootLevel();
+    // Until the menus come, a root level marked as the UI sample's shows its test screen.
+    if (m_pRootLevel && static_cast<qCLevelRecord*>(m_pRootLevel)->m_oLevel.FindGoOfClass(qCUiSampleGo::kTypeId))
+        PushChild(new qCTkTestScreenGs());
 }
 
 void qCTkRootGs::Leave(const qSTime& time)

@@ -3,7 +3,8 @@
 // "Levels" archive; every frame after the states above have updated, the scene runs one frame
 // while the root level is loaded, the window's scene pass draws the scene's graphic objects and
 // its debug view the scene's debug shapes; once the root settings have entered the scene it asks
-// the scene for play level 0 (until the menus and the play state come);
+// the scene for play level 0 (until the menus and the play state come); a root level holding the UI
+// sample's mark has the test screen state pushed above the root;
 // leaving forgets the level and stops the scene. The splash videos, engagement, loading screens
 // and menus come with the game's menus.
 #pragma once

@@ -13,10 +13,10 @@ fail() {
 
 command -v xdotool > /dev/null 2>&1 || { echo "xdotool is missing: test skipped"; exit 77; }
 
-# start_program <program>: starts it and waits (at most a minute) for its main window.
+# start_program <program> [argument...]: starts it and waits (at most a minute) for its main window.
 start_program() {
     out=$(mktemp)
-    "$1" > "$out" 2>&1 &
+    "$@" > "$out" 2>&1 &
     pid=$!
     for _ in $(seq 1 600); do
         grep -q "main window open" "$out" && break

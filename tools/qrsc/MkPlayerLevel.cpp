@@ -43,13 +43,13 @@
 #include "game_objects/DummyGo.h"
 #include "kernel/files/File.h"
 #include "game_objects/render/RenderSettingsGo.h"
+#include "LangFile.h"
 #include "SampleEntities.h"
 #include "SampleTimeline.h"
 #include "world/Curve3dGo.h"
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char* levelName);
@@ -262,24 +262,10 @@ bool WriteSampleFile(const std::string& folder, const std::string& file, const s
 
 namespace
 {
-// One file of a text's family: version 2, reserved 0, the count, then the vector of strings.
+// One file of a text's family, version 2.
 std::string TextFamilyFile(std::initializer_list<const char*> strings)
 {
-    std::string bytes;
-    auto word = [&bytes](u32 value) {
-        for (u32 i = 0; i < 4; ++i)
-            bytes.push_back(char((value >> (8 * i)) & 0xFF));
-    };
-    word(2);
-    word(0);
-    word(u32(strings.size()));
-    word(u32(strings.size()));
-    for (const char* text : strings)
-    {
-        word(u32(std::strlen(text)));
-        bytes.append(text);
-    }
-    return bytes;
+    return LangFamilyFile(std::vector<std::string>(strings.begin(), strings.end()));
 }
 } // namespace
 

@@ -311,6 +311,9 @@ public:
     // The same by registered name: false, changing nothing, for an empty or unknown name.
     bool PlayAnimByName(const qCTString<>& name, bool loop);
     void StopAnim();
+    // The animation evaluated in step with the show/hide fades (not owned); null for none.
+    void SetShowAnim(const qC2dElementAnim* anim) { m_pShowAnim = anim; }
+    const qC2dElementAnim* GetShowAnim() const { return m_pShowAnim; }
     bool IsFading() const { return m_bFadeRunning; }
     void ShowNow() { Show(true, true); }
     void FadeIn() { Show(true, false); }
@@ -427,6 +430,8 @@ public:
     bool IsEnabled() const { return HasFlag(Flag_Enabled); }
     bool IsMouseTarget() const { return HasFlag(Flag_MouseTarget); }
     f32 GetAlpha() const { return m_fAlpha; }
+    // The current opacity, set directly; the next fade or immediate show moves it again.
+    void SetAlpha(f32 alpha) { m_fAlpha = alpha; }
     const qCTString<>& GetText() const { return m_sText; }
 
     // ---- delegates
