@@ -68,16 +68,16 @@ bool qCTkEntityCpntVacuumSettings::Serialize(qISerializer& s)
     if (!qITkEntityCpntAbilitySettings::Serialize(s))
         return false;
     const u32 v = StoredMinor(s, *s_pMetaClass);
-    const bool reading = !s.IsSaving();
+    // Fields older layouts kept and nothing reads any more go through scratch values.
     u32 scratchU32 = 0;
     f32 scratch = 0.0f;
     bool scratchBool = false;
-    if (reading && v <= 11 && !s.SerializeUInt(scratchU32, ""))
+    if (v <= 11 && !s.SerializeUInt(scratchU32, ""))
         return false;
     if (!s.SerializeObject(m_oSuctionTraverserPicker, "") || !s.SerializeFloat(m_fDistance, "") ||
         !m_oCurve.Serialize(s) || !s.SerializeFloat(m_fSuctionRange, ""))
         return false;
-    if (reading && ((v <= 2 && !s.SerializeFloat(scratch, "")) || (v <= 5 && !s.SerializeFloat(scratch, "")) ||
+    if (((v <= 2 && !s.SerializeFloat(scratch, "")) || (v <= 5 && !s.SerializeFloat(scratch, "")) ||
                     (v <= 2 && !s.SerializeFloat(scratch, "")) ||
                     ((v == 4 || v == 5) && !s.SerializeBool(scratchBool, ""))))
         return false;
@@ -86,7 +86,7 @@ bool qCTkEntityCpntVacuumSettings::Serialize(qISerializer& s)
     if (v >= 7 && (!s.SerializeObject(m_oLoadedCpntPicker, "") || !s.SerializeObject(m_oCatchCpntPicker, "") ||
                    !s.SerializeObject(m_oShootCpntPicker, "")))
         return false;
-    if (reading && (v == 7 || v == 8) && (!s.SerializeFloat(scratch, "") || !s.SerializeFloat(scratch, "")))
+    if ((v == 7 || v == 8) && (!s.SerializeFloat(scratch, "") || !s.SerializeFloat(scratch, "")))
         return false;
     return (v < 8 || s.SerializeObject(m_oTargetTraverserPicker, "")) &&
            (v < 10 || s.SerializeObject(m_oAimCpntPicker, "")) && (v < 11 || s.SerializeObject(m_oGameUiPicker, "")) &&

@@ -7,7 +7,10 @@
 #include "game/player/states/TkAutoBumpState.h"
 #include "game/player/states/TkFallState.h"
 #include "game/player/states/TkJumpState.h"
+#include "game/player/states/TkReloadState.h"
 #include "game/player/states/TkSpinBumpState.h"
+#include "game/player/states/TkSprayState.h"
+#include "game/player/states/TkVacuumingState.h"
 
 // One settings class and one state class per player state, both of their own type ids.
 #define Q_TK_PLAYER_STATE_CLASSES(Name, settingsId, stateId)                                                     \
@@ -29,11 +32,6 @@
         Q_TK_PLAYER_STATE_FIELDS_##Name                                                                          \
     };
 
-// The movement speed factor that the controller publishes while a tool state is the top-body state.
-#define Q_TK_MOVE_FACTOR_FIELD f32 m_fMoveSpeedFactor = 1.0f;
-
-#define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Spray Q_TK_MOVE_FACTOR_FIELD
-#define Q_TK_PLAYER_STATE_FIELDS_Spray
 #define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_PlayAnim
 #define Q_TK_PLAYER_STATE_FIELDS_PlayAnim u32 m_uAnimation = 0; bool m_bLoop = false;
 #define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Bump
@@ -51,11 +49,6 @@
 #define Q_TK_PLAYER_STATE_FIELDS_Hurt
 #define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Death
 #define Q_TK_PLAYER_STATE_FIELDS_Death
-#define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Reload Q_TK_MOVE_FACTOR_FIELD
-#define Q_TK_PLAYER_STATE_FIELDS_Reload
-#define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Vacuuming Q_TK_MOVE_FACTOR_FIELD
-// Set while the vacuum pulls rather than pushes.
-#define Q_TK_PLAYER_STATE_FIELDS_Vacuuming bool m_bAttracting = false;
 #define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_TurnAround
 #define Q_TK_PLAYER_STATE_FIELDS_TurnAround
 #define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_UseDoor
@@ -65,7 +58,6 @@
 #define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Celebration
 #define Q_TK_PLAYER_STATE_FIELDS_Celebration
 
-Q_TK_PLAYER_STATE_CLASSES(Spray, 0x1377ED39u, 0x1377ED38u)
 Q_TK_PLAYER_STATE_CLASSES(PlayAnim, 0x141E0780u, 0x141E0781u)
 Q_TK_PLAYER_STATE_CLASSES(Bump, 0x13B77836u, 0x13B77840u)
 Q_TK_PLAYER_STATE_CLASSES(Sprint, 0x13A8B87Bu, 0x13A8B87Cu)
@@ -74,8 +66,6 @@ Q_TK_PLAYER_STATE_CLASSES(Fly, 0x13A51362u, 0x13A51363u)
 Q_TK_PLAYER_STATE_CLASSES(Slide, 0x13EEBEDDu, 0x13EEBEDEu)
 Q_TK_PLAYER_STATE_CLASSES(Hurt, 0x01F816F4u, 0x13B0E590u)
 Q_TK_PLAYER_STATE_CLASSES(Death, 0x13B1D995u, 0x13B1D996u)
-Q_TK_PLAYER_STATE_CLASSES(Reload, 0x13C0B50Eu, 0x13C0B513u)
-Q_TK_PLAYER_STATE_CLASSES(Vacuuming, 0x13C5BCCDu, 0x13C5BCCCu)
 Q_TK_PLAYER_STATE_CLASSES(TurnAround, 0x1441E452u, 0x1441E4E8u)
 Q_TK_PLAYER_STATE_CLASSES(UseDoor, 0x14570896u, 0x14570897u)
 Q_TK_PLAYER_STATE_CLASSES(Greet, 0x142B86AAu, 0x142B86ABu)
@@ -89,5 +79,5 @@ bool TkIsState(const qIEntityCpnt* state)
     return TkIsStateOf(state, T::s_pMetaClass);
 }
 
-// The movement speed factor of a spray, reload or vacuuming state; 1 for any other state or none.
+// The animation factor of a spray, reload or vacuuming state; 1 for any other state or none.
 f32 TkTopStateMoveFactor(const qCEntityCpntEnhancedState* state);
