@@ -332,8 +332,8 @@ u32 qCTkEntityCpntCharacterAnimator::MainAnimOnEnter(const qCEntityCpntEnhancedS
     {
         if (m_pWorldState && m_pWorldState->GetFlag(0))
             return Lists::HurtDeadzone;
-        const auto* settings = static_cast<const qCTkEntityCpntEnhancedStateHurtSettings*>(state->GetSettings());
-        return settings && settings->m_bDealsDamage ? Lists::Hurt : Lists::HurtNoDamage;
+        return static_cast<const qCTkEntityCpntEnhancedStateHurt*>(state)->IsDamagingHit() ? Lists::Hurt
+                                                                                            : Lists::HurtNoDamage;
     }
     if (TkIsState<qCTkEntityCpntEnhancedStateDeath>(state))
         return Lists::Death;

@@ -5,6 +5,7 @@
 
 #include "entity/EntityCpntEnhancedState.h"
 #include "game/player/states/TkAutoBumpState.h"
+#include "game/player/states/TkBodyStates.h"
 #include "game/player/states/TkFallState.h"
 #include "game/player/states/TkJumpState.h"
 #include "game/player/states/TkReloadState.h"
@@ -43,12 +44,6 @@
 #define Q_TK_PLAYER_STATE_FIELDS_SplashJump u32 m_uEndJumpCount = 0; void EndJump() { ++m_uEndJumpCount; }
 #define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Fly
 #define Q_TK_PLAYER_STATE_FIELDS_Fly
-#define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Slide
-#define Q_TK_PLAYER_STATE_FIELDS_Slide
-#define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Hurt bool m_bDealsDamage = false;
-#define Q_TK_PLAYER_STATE_FIELDS_Hurt
-#define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Death
-#define Q_TK_PLAYER_STATE_FIELDS_Death
 #define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_TurnAround
 #define Q_TK_PLAYER_STATE_FIELDS_TurnAround
 #define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_UseDoor
@@ -63,9 +58,6 @@ Q_TK_PLAYER_STATE_CLASSES(Bump, 0x13B77836u, 0x13B77840u)
 Q_TK_PLAYER_STATE_CLASSES(Sprint, 0x13A8B87Bu, 0x13A8B87Cu)
 Q_TK_PLAYER_STATE_CLASSES(SplashJump, 0x13B387D5u, 0x13B387D6u)
 Q_TK_PLAYER_STATE_CLASSES(Fly, 0x13A51362u, 0x13A51363u)
-Q_TK_PLAYER_STATE_CLASSES(Slide, 0x13EEBEDDu, 0x13EEBEDEu)
-Q_TK_PLAYER_STATE_CLASSES(Hurt, 0x01F816F4u, 0x13B0E590u)
-Q_TK_PLAYER_STATE_CLASSES(Death, 0x13B1D995u, 0x13B1D996u)
 Q_TK_PLAYER_STATE_CLASSES(TurnAround, 0x1441E452u, 0x1441E4E8u)
 Q_TK_PLAYER_STATE_CLASSES(UseDoor, 0x14570896u, 0x14570897u)
 Q_TK_PLAYER_STATE_CLASSES(Greet, 0x142B86AAu, 0x142B86ABu)
