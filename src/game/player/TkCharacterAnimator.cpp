@@ -9,6 +9,7 @@
 #include "game/player/TkPlayerValues.h"
 #include "game/player/states/TkPlayerStates.h"
 #include "game/progression/TkProgressionContexts.h"
+#include "kernel/system/Log.h"
 #include "maths/Random.h"
 #include "meta/MetaClass.h"
 
@@ -344,7 +345,7 @@ u32 qCTkEntityCpntCharacterAnimator::MainAnimOnEnter(const qCEntityCpntEnhancedS
     if (TkIsState<qCTkEntityCpntEnhancedStateBump>(state))
         return Lists::Bump;
     if (TkIsState<qCTkEntityCpntEnhancedStatePlayAnim>(state))
-        return static_cast<const qCTkEntityCpntEnhancedStatePlayAnim*>(state)->m_uAnimation;
+        return static_cast<u32>(static_cast<const qCTkEntityCpntEnhancedStatePlayAnim*>(state)->GetRequestedAnimation());
     if (TkIsState<qCTkEntityCpntEnhancedStateGreet>(state))
         return Lists::CutsceneWave;
     if (TkIsState<qCTkEntityCpntEnhancedStateTurnAround>(state))
@@ -367,7 +368,7 @@ u32 qCTkEntityCpntCharacterAnimator::MainAnimForState(const qCEntityCpntEnhanced
     if (TkIsState<qCTkEntityCpntEnhancedStatePlayAnim>(state))
     {
         const auto* playAnim = static_cast<const qCTkEntityCpntEnhancedStatePlayAnim*>(state);
-        return playAnim->m_bLoop ? playAnim->m_uAnimation : Lists::kNone;
+        return playAnim->GetOptions().m_bLoop ? static_cast<u32>(playAnim->GetRequestedAnimation()) : Lists::kNone;
     }
     if (TkIsState<qCTkEntityCpntEnhancedStateJump>(state) || TkIsState<qCTkEntityCpntEnhancedStateSprint>(state) ||
         TkIsState<qCTkEntityCpntEnhancedStateHurt>(state) || TkIsState<qCTkEntityCpntEnhancedStateDeath>(state) ||
@@ -384,7 +385,7 @@ u32 qCTkEntityCpntCharacterAnimator::TopAnimOnEnter(const qCEntityCpntEnhancedSt
     if (TkIsState<qCTkEntityCpntEnhancedStateVacuuming>(state))
         return Lists::TopBeginAttract;
     if (TkIsState<qCTkEntityCpntEnhancedStatePlayAnim>(state))
-        return static_cast<const qCTkEntityCpntEnhancedStatePlayAnim*>(state)->m_uAnimation;
+        return static_cast<u32>(static_cast<const qCTkEntityCpntEnhancedStatePlayAnim*>(state)->GetRequestedAnimation());
     if (TkIsState<qCTkEntityCpntEnhancedStateReload>(state))
         return Lists::RifleReload;
     return Lists::kNone;
@@ -402,7 +403,7 @@ u32 qCTkEntityCpntCharacterAnimator::TopAnimForState(const qCEntityCpntEnhancedS
     if (TkIsState<qCTkEntityCpntEnhancedStatePlayAnim>(state))
     {
         const auto* playAnim = static_cast<const qCTkEntityCpntEnhancedStatePlayAnim*>(state);
-        return playAnim->m_bLoop ? playAnim->m_uAnimation : Lists::kNone;
+        return playAnim->GetOptions().m_bLoop ? static_cast<u32>(playAnim->GetRequestedAnimation()) : Lists::kNone;
     }
     return Lists::kNone;
 }
@@ -512,6 +513,31 @@ void qCTkEntityCpntCharacterAnimator::StepUpdate(const qSTime& time)
     const u32 top = m_pTopState ? TopAnimForState(m_pTopState) : Lists::kNone;
     if (top != Lists::kNone && !IsLayerAnimPlaying(top, Lists::Top, time.m_fElapsed))
         PlayLayerAnim(top, Lists::Top, true);
+    HandOverPlayedAnimation(m_pMainState, Lists::Body);
+    HandOverPlayedAnimation(m_pTopState, Lists::Top);
+}
+
+void qCTkEntityCpntCharacterAnimator::HandOverPlayedAnimation(qCEntityCpntEnhancedState* state, u32 layer)
+{
+    if (!TkIsState<qCTkEntityCpntEnhancedStatePlayAnim>(state))
+        return;
+    auto* playAnim = static_cast<qCTkEntityCpntEnhancedStatePlayAnim*>(state);
+    const i32 requested = playAnim->GetRequestedAnimation();
+    if (requested < 0)
+        return;
+    if (qIEntityCpntAnimaticNode* cpnt = GetLayerCpnt(static_cast<u32>(requested), layer))
+    {
+        playAnim->SetPlayedAnimation(cpnt);
+        return;
+    }
+    // The play then ends at its first step; said once per request.
+    if (m_aiMissingLogged[layer] == requested)
+        return;
+    m_aiMissingLogged[layer] = requested;
+    qLogWarn("Tiklins character animator '%s': the requested animation %d \"%s\" of the %s list has no "
+             "component: the play ends",
+             m_pSettings ? m_pSettings->m_oName.GetNameString().CStr() : "", requested, Lists::GetLabel(layer, static_cast<u32>(requested)),
+             Lists::GetListName(layer));
 }
 
 void qCTkEntityCpntCharacterAnimator::PostUpdate(const qSTime&)

@@ -137,6 +137,8 @@ private:
     }
     void DrawIdleWait();
     void Enter(u32 anim, u32 layer);
+    // A play-animation state current on the layer's machine gets the component of its request.
+    void HandOverPlayedAnimation(qCEntityCpntEnhancedState* state, u32 layer);
 
     qCTVector<qIEntityCpntAnimaticNode*> m_avpLayerCpnts[Lists::LayerCount];
     qCTkEntityCpntBaseController* m_pController = nullptr;
@@ -158,4 +160,6 @@ private:
     qCTkWorldStateSceneContext* m_pWorldState = nullptr;
     f32 m_fIdleWait = 0.0f;
     qCEntityCpntValuePickerRt m_oIdleWaitInput;
+    // The last missing play-animation request logged for the body and top layers.
+    i32 m_aiMissingLogged[2] = {-1, -1};
 };

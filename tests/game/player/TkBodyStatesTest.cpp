@@ -18,7 +18,7 @@ namespace
 using Hurt = qCTkEntityCpntEnhancedStateHurt;
 using Death = qCTkEntityCpntEnhancedStateDeath;
 using Slide = qCTkEntityCpntEnhancedStateSlide;
-constexpr f32 kDt = 1.0f / 60.0f;
+constexpr f32 kBodyDt = 1.0f / 60.0f;
 
 class TkBodyStatesTest : public TkPlayerEntityTest
 {
@@ -53,7 +53,7 @@ protected:
     {
         return Get<qCEntityCpntEnhancedStateMachine>("main")->GetCurrentState();
     }
-    void Frame(f32 dt = kDt)
+    void Frame(f32 dt = kBodyDt)
     {
         m_oHost.m_fSceneTime += dt;
         qSTime time;
@@ -206,7 +206,7 @@ TEST(TkDeathState, ReleasesTheVacuumRaisesTheFlagAndStartsTheCountdownWithoutEve
     auto* machine = static_cast<qCEntityCpntEnhancedStateMachine*>(player->FindCpntByName(&mainId));
     machine->Activate();
     qSTime time;
-    time.m_fElapsed = kDt;
+    time.m_fElapsed = kBodyDt;
     for (int i = 0; i < 600; ++i)
         host.m_aoSchedulers[EntityPhase_Step].Update(time);
     ASSERT_NE(machine->GetCurrentState(), nullptr);

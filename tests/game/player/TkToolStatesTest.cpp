@@ -49,7 +49,7 @@ using Vacuuming = qCTkEntityCpntEnhancedStateVacuuming;
 using Spray = qCTkEntityCpntEnhancedStateSpray;
 using Reload = qCTkEntityCpntEnhancedStateReload;
 using Aspirable = qCTkEntityCpntAspirable;
-constexpr f32 kDt = 1.0f / 60.0f;
+constexpr f32 kToolDt = 1.0f / 60.0f;
 
 class TkToolStatesTest : public TkPlayerEntityTest
 {
@@ -104,7 +104,7 @@ protected:
         return Get<qCEntityCpntEnhancedStateMachine>("top")->GetCurrentState();
     }
     // One frame: the held keys, the machine's step, then the post-updates.
-    void Frame(f32 dt = kDt, bool push = false, bool attract = false, bool fire = false)
+    void Frame(f32 dt = kToolDt, bool push = false, bool attract = false, bool fire = false)
     {
         m_oHost.m_fSceneTime += dt;
         qSTime time;
@@ -127,8 +127,8 @@ protected:
         f32 t = 0.0f;
         while (Current() == state && t < seconds)
         {
-            Frame(kDt, push, attract, fire);
-            t += kDt;
+            Frame(kToolDt, push, attract, fire);
+            t += kToolDt;
         }
         return t;
     }
@@ -170,19 +170,19 @@ TEST_F(TkToolStatesTest, AttractCatchesAndHoldsTheStateForTheCatchHoldTimeAfterR
     Listen(vacuuming, Vacuuming::kCaughtValueId, caught);
     Aspirable* item = Item(qCVec3(0.0f, 0.0f, 0.1f));
     Get<CTkTraverserCpnt>("suction")->Find(item);
-    Frame(kDt, false, true);
+    Frame(kToolDt, false, true);
     ASSERT_EQ(Current(), vacuuming);
     EXPECT_TRUE(vacuuming->m_bAttracting);
     EXPECT_TRUE(Vac()->IsActive());
-    Frame(kDt, false, true); // sucks: the item is caught at once
+    Frame(kToolDt, false, true); // sucks: the item is caught at once
     EXPECT_EQ(item->GetState(), Aspirable::State_Caught);
-    Frame(kDt, false, true);
+    Frame(kToolDt, false, true);
     EXPECT_TRUE(vacuuming->IsCatchPulse());
     EXPECT_NE(std::find(caught.m_vValues.begin(), caught.m_vValues.end(), "1"), caught.m_vValues.end());
     EXPECT_EQ(Vac()->GetInput(), -1.0f);
     // Released just after the catch: the state stays for the rest of the hold time (1 s).
     const f32 held = RunWhile(vacuuming, 2.0f);
-    EXPECT_NEAR(held, 1.0f, 2.5f * kDt);
+    EXPECT_NEAR(held, 1.0f, 2.5f * kToolDt);
     EXPECT_EQ(Vac()->GetInput(), 0.0f);
     EXPECT_FALSE(Vac()->IsActive());
     EXPECT_TRUE(Get<Spray>("spray")->IsRearmed());
@@ -194,7 +194,7 @@ TEST_F(TkToolStatesTest, AttractWithAFullVacuumDoesNotEnter)
     m_oVacuum.m_oCapacityValuePicker.m_oDefault.SetInt(2);
     Start();
     Store(2);
-    Frame(kDt, false, true);
+    Frame(kToolDt, false, true);
     EXPECT_EQ(Current(), nullptr);
     Vac()->ReleaseAll();
 }
@@ -207,7 +207,7 @@ TEST_F(TkToolStatesTest, AOneShotPushThrowsOneItemRecoilsAMetreAndEndsAfterTheEn
     CTkValueLog& push = m_aoLogs[0];
     Listen(vacuuming, Vacuuming::kPushValueId, push);
     const f32 z = m_pEntity->GetPosition().m_fZ;
-    Frame(kDt, true);
+    Frame(kToolDt, true);
     ASSERT_EQ(Current(), vacuuming);
     EXPECT_FALSE(vacuuming->m_bAttracting);
     // Held on: still one item per press.
@@ -215,15 +215,15 @@ TEST_F(TkToolStatesTest, AOneShotPushThrowsOneItemRecoilsAMetreAndEndsAfterTheEn
     f32 t = 0.0f;
     while (Current() == vacuuming && t < 3.0f)
     {
-        Frame(kDt, true);
-        t += kDt;
+        Frame(kToolDt, true);
+        t += kToolDt;
         if (shotAt == 0.0f && Vac()->GetRawCount() == 1u)
             shotAt = t;
     }
     EXPECT_EQ(Vac()->GetRawCount(), 1u);
     EXPECT_GT(shotAt, 0.2f); // the vacuum's shoot gate
-    EXPECT_NEAR(t - shotAt, 0.8f, 2.5f * kDt);
-    EXPECT_NEAR(z - m_pEntity->GetPosition().m_fZ, 1.0f, 10.0f * kDt + 1e-4f);
+    EXPECT_NEAR(t - shotAt, 0.8f, 2.5f * kToolDt);
+    EXPECT_NEAR(z - m_pEntity->GetPosition().m_fZ, 1.0f, 10.0f * kToolDt + 1e-4f);
     EXPECT_EQ(push.Joined(), "0 1 0 0");
     EXPECT_TRUE(Get<Spray>("spray")->IsRearmed());
     Vac()->ReleaseAll();
@@ -235,11 +235,11 @@ TEST_F(TkToolStatesTest, APushWhoseTankEmptiedBeforeItsFirstStepShootsNothingAnd
     Store(1);
     auto* vacuuming = Get<Vacuuming>("vacuuming");
     // The press enters at the end of the machine's step; the tank is emptied before the next one.
-    Frame(kDt, true);
+    Frame(kToolDt, true);
     ASSERT_EQ(Current(), vacuuming);
     Vac()->ReleaseAll();
     const f32 t = RunWhile(vacuuming, 3.0f, true);
-    EXPECT_NEAR(t, 0.8f, 2.5f * kDt);
+    EXPECT_NEAR(t, 0.8f, 2.5f * kToolDt);
     EXPECT_EQ(Vac()->GetInput(), 0.0f);
 }
 
@@ -249,15 +249,15 @@ TEST_F(TkToolStatesTest, ASalvoShootsWhileHeldWithItsIntervalAndEndsAfterTheLast
     Start();
     Store(3);
     auto* vacuuming = Get<Vacuuming>("vacuuming");
-    Frame(kDt, true);
+    Frame(kToolDt, true);
     ASSERT_EQ(Current(), vacuuming);
     std::vector<f32> shots;
     f32 t = 0.0f;
     u32 count = 3;
     while (Current() == vacuuming && t < 5.0f)
     {
-        Frame(kDt, true);
-        t += kDt;
+        Frame(kToolDt, true);
+        t += kToolDt;
         if (Vac()->GetRawCount() < count)
         {
             count = Vac()->GetRawCount();
@@ -267,32 +267,32 @@ TEST_F(TkToolStatesTest, ASalvoShootsWhileHeldWithItsIntervalAndEndsAfterTheLast
     ASSERT_EQ(shots.size(), 3u);
     // The recoil (0.1 s) runs first, then the interval (0.3 s).
     for (u32 i = 1; i < 3; ++i)
-        EXPECT_NEAR(shots[i] - shots[i - 1], 0.4f, 3.5f * kDt) << i;
-    EXPECT_NEAR(t - shots[2], 0.8f, 2.5f * kDt);
+        EXPECT_NEAR(shots[i] - shots[i - 1], 0.4f, 3.5f * kToolDt) << i;
+    EXPECT_NEAR(t - shots[2], 0.8f, 2.5f * kToolDt);
 }
 
 TEST_F(TkToolStatesTest, SprayRunsItsMinimumTimeAndPausesAtTheMarkThenSpraysReduced)
 {
     Start();
     auto* spray = Get<Spray>("spray");
-    Frame(kDt, false, false, true); // a tap
+    Frame(kToolDt, false, false, true); // a tap
     ASSERT_EQ(Current(), spray);
     const f32 energy = Manager()->GetTankAmount();
     const f32 t = RunWhile(spray, 2.0f);
-    EXPECT_NEAR(t, 0.5f, 1.5f * kDt);
+    EXPECT_NEAR(t, 0.5f, 1.5f * kToolDt);
     EXPECT_NEAR(energy - Manager()->GetTankAmount(), t, 1e-3f); // 1 a second
     EXPECT_EQ(Sprayer()->m_vInputs.back(), 0.0f);               // told to stop on leaving
 
     // Energy at the mark (60): a 0.2 s pause, then reduced power.
     Manager()->ConsumeTank(Manager()->GetTankAmount() - 60.0f);
     Sprayer()->m_vInputs.clear();
-    Frame(kDt, false, false, true);
+    Frame(kToolDt, false, false, true);
     ASSERT_EQ(Current(), spray);
     for (int i = 0; i < 30; ++i)
-        Frame(kDt, false, false, true);
+        Frame(kToolDt, false, false, true);
     EXPECT_EQ(spray->GetPhase(), Spray::Phase_Reduced);
     const auto paused = std::count(Sprayer()->m_vInputs.begin(), Sprayer()->m_vInputs.end(), 0.0f);
-    EXPECT_NEAR(f32(paused), 0.2f / kDt, 1.5f);
+    EXPECT_NEAR(f32(paused), 0.2f / kToolDt, 1.5f);
     EXPECT_EQ(Sprayer()->m_vInputs.back(), 0.5f);
     RunWhile(spray, 2.0f);
 }
@@ -302,14 +302,14 @@ TEST_F(TkToolStatesTest, AHeldFireDoesNotSprayAfterAPushUntilPressedAgain)
     Start();
     Store(1);
     auto* vacuuming = Get<Vacuuming>("vacuuming");
-    Frame(kDt, true, false, true);
+    Frame(kToolDt, true, false, true);
     ASSERT_EQ(Current(), vacuuming);
     RunWhile(vacuuming, 3.0f, true, false, true);
     for (int i = 0; i < 10; ++i)
-        Frame(kDt, false, false, true);
+        Frame(kToolDt, false, false, true);
     EXPECT_EQ(Current(), nullptr);
-    Frame(kDt);
-    Frame(kDt, false, false, true); // a fresh press
+    Frame(kToolDt);
+    Frame(kToolDt, false, false, true); // a fresh press
     EXPECT_EQ(Current(), Get<Spray>("spray"));
 }
 
@@ -321,8 +321,8 @@ TEST_F(TkToolStatesTest, SprayWithoutItsOwnAbilityUsesTheSelectedOne)
     Manager()->CycleSelection(true);
     auto* spray = Get<Spray>("spray");
     ASSERT_EQ(spray->GetSprayer(), Sprayer());
-    Frame(kDt, false, false, true);
-    Frame(kDt, false, false, true);
+    Frame(kToolDt, false, false, true);
+    Frame(kToolDt, false, false, true);
     EXPECT_EQ(Sprayer()->m_vInputs.back(), 1.0f);
 }
 

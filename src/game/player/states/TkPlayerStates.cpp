@@ -27,7 +27,6 @@ void FillStateSettings(qIMetaClass* meta, const char* label, bool wip)
         return qCTkEntityCpntEnhancedState##Name::s_pMetaClass;                                                  \
     }
 
-Q_TK_PLAYER_STATE_REGISTER(PlayAnim, "TiklinsEnhanced State - PlayAnim", false)
 Q_TK_PLAYER_STATE_REGISTER(Bump, "Tiklins Enhanced State - Bump", false)
 Q_TK_PLAYER_STATE_REGISTER(Sprint, "Tiklins Enhanced State - Sprint", false)
 Q_TK_PLAYER_STATE_REGISTER(SplashJump, "Tiklins Enhanced State - Splash Jump", false)

@@ -8,6 +8,7 @@
 #include "game/player/states/TkBodyStates.h"
 #include "game/player/states/TkFallState.h"
 #include "game/player/states/TkJumpState.h"
+#include "game/player/states/TkPlayAnimState.h"
 #include "game/player/states/TkReloadState.h"
 #include "game/player/states/TkSpinBumpState.h"
 #include "game/player/states/TkSprayState.h"
@@ -33,8 +34,6 @@
         Q_TK_PLAYER_STATE_FIELDS_##Name                                                                          \
     };
 
-#define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_PlayAnim
-#define Q_TK_PLAYER_STATE_FIELDS_PlayAnim u32 m_uAnimation = 0; bool m_bLoop = false;
 #define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Bump
 #define Q_TK_PLAYER_STATE_FIELDS_Bump
 #define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Sprint
@@ -53,7 +52,6 @@
 #define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Celebration
 #define Q_TK_PLAYER_STATE_FIELDS_Celebration
 
-Q_TK_PLAYER_STATE_CLASSES(PlayAnim, 0x141E0780u, 0x141E0781u)
 Q_TK_PLAYER_STATE_CLASSES(Bump, 0x13B77836u, 0x13B77840u)
 Q_TK_PLAYER_STATE_CLASSES(Sprint, 0x13A8B87Bu, 0x13A8B87Cu)
 Q_TK_PLAYER_STATE_CLASSES(SplashJump, 0x13B387D5u, 0x13B387D6u)
