@@ -2,15 +2,18 @@
 
 #include "animation/EntityAnimNode.h"
 #include "entity/Entity.h"
+#include "entity/gameplay/StoredLayout.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/EntityCpntEnhancedStateMove.h"
 #include "game/core/TkEnums.h"
+#include "game/player/TkAbilities.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkPlayerValues.h"
 #include "game/player/states/TkPlayerStates.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "kernel/system/Log.h"
 #include "maths/Random.h"
+#include "maths/Vector.h"
 #include "meta/MetaClass.h"
 
 namespace
@@ -61,8 +64,22 @@ const SList& List(u32 layer)
 
 void FillAnimatorSettings(qIMetaClass* meta)
 {
-    static_cast<qCMetaClass*>(meta)->SetLabel("Tiklins character animator"_qs);
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel("Tiklins character animator"_qs);
+    metaClass->SetVersion(qCTkEntityCpntCharacterAnimatorSettings::kVersionMajor,
+                          qCTkEntityCpntCharacterAnimatorSettings::kVersionMinor);
     AddCategory(meta, GetEntityCpntCategory("Tiklins"));
+}
+
+bool SerializeColour(qISerializer& s, qCColor& c)
+{
+    return s.SerializeFloat(c.m_fR, "") && s.SerializeFloat(c.m_fG, "") && s.SerializeFloat(c.m_fB, "") &&
+           s.SerializeFloat(c.m_fA, "");
+}
+
+qCVec3 Forward(const qCEntity& entity)
+{
+    return entity.GetRotation().Rotate(qCVec3(0.0f, 0.0f, 1.0f));
 }
 
 } // namespace
@@ -101,8 +118,41 @@ bool qSTkCharacterAnimLists::Serialize(qISerializer& s, u32& value, u32 layer, c
 // ---------------------------------------------------------------------------------------------
 
 qCTkEntityCpntCharacterAnimatorSettings::qCTkEntityCpntCharacterAnimatorSettings()
-    : m_oToolCpnt(this), m_oIdleWait(this, TkFloatValue(10.0f), true)
+    : m_oAttachCpntPicker(this)
+    , m_oNodePickerA(this)
+    , m_oWaitingEnabledPicker(this, TkBoolValue(true), true)
+    , m_oValuePicker8(this, TkFloatValue(8.0f), true)
+    , m_oWaitingMinDelayPicker(this, TkFloatValue(7.0f), true)
+    , m_oWaitingMaxDelayPicker(this, TkFloatValue(12.0f), true)
+    , m_oNodePickerB(this)
 {
+    for (qCControlPointCurve* curve : {&m_oGaugeCurveA, &m_oGaugeCurveB, &m_oGaugeCurveC})
+        curve->ResetToOne();
+}
+
+bool qCTkEntityCpntCharacterAnimatorSettings::Serialize(qISerializer& s)
+{
+    if (!qIEntityCpntSettings::Serialize(s))
+        return false;
+    const u32 v = StoredMinor(s, *s_pMetaClass);
+    f32 dropped = 0.0f;
+    const auto layer = [&](u32 index) { return SerializeVector(s, m_avLayerPickers[index]); };
+    if (!layer(Lists::Body) || (v >= 1 && !s.SerializeObject(m_oAbilityLocatorA, "")) ||
+        (v >= 2 && !s.SerializeObject(m_oAbilityLocatorB, "")) || (v >= 3 && !s.SerializeObject(m_oAttachCpntPicker, "")) ||
+        (v >= 4 && !layer(Lists::Top)) ||
+        (v >= 5 && (!SerializeColour(s, m_cGaugeFullColor) || !SerializeColour(s, m_cGaugeEmptyColor))) ||
+        (v >= 6 && (!layer(Lists::Face) || !layer(Lists::Mouth))) || (v >= 7 && !s.SerializeObject(m_oNodePickerA, "")))
+        return false;
+    // Versions 8 to 11 kept three floats that nothing reads any more.
+    if (v >= 8 && v <= 11 && (!s.SerializeFloat(dropped, "") || !s.SerializeFloat(dropped, "") || !s.SerializeFloat(dropped, "")))
+        return false;
+    if ((v >= 9 && !layer(Lists::Flower)) ||
+        (v >= 10 && (!m_oGaugeCurveA.Serialize(s) || !m_oGaugeCurveB.Serialize(s) || !m_oGaugeCurveC.Serialize(s))) ||
+        (v >= 11 && !SerializeTkEnum(s, m_eDefaultFace, kFaceCount, "qCTkEntityCpntCharacterAnimatorSettings", "m_eDefaultFace")))
+        return false;
+    return (v < 12 || (s.SerializeObject(m_oWaitingEnabledPicker, "") && s.SerializeObject(m_oValuePicker8, "") &&
+                       s.SerializeObject(m_oWaitingMinDelayPicker, "") && s.SerializeObject(m_oWaitingMaxDelayPicker, ""))) &&
+           (v < 13 || s.SerializeObject(m_oNodePickerB, ""));
 }
 
 const qIMetaClass* qCTkEntityCpntCharacterAnimatorSettings::GetCpntMetaClass() const
@@ -115,7 +165,26 @@ void qCTkEntityCpntCharacterAnimatorSettings::LoadResources(qCEntitySettings* ow
     qIEntityCpntSettings::LoadResources(owner);
     for (u32 layer = 0; layer < Lists::LayerCount; ++layer)
         ResizeLayerPickers(m_avLayerPickers[layer], Lists::GetLayerAnimCount(layer));
-    m_oToolCpnt.m_pOwner = this;
+    for (qCEntityCpntPicker* picker : {&m_oAttachCpntPicker, &m_oNodePickerA, &m_oNodePickerB})
+        picker->m_pOwner = this;
+    for (qCEntity3dLocatorSettings* locator : {&m_oAbilityLocatorA, &m_oAbilityLocatorB})
+    {
+        locator->SetOwner(this);
+        locator->AcquireValueResources();
+    }
+    for (qCEntityCpntValuePicker* picker :
+         {&m_oWaitingEnabledPicker, &m_oValuePicker8, &m_oWaitingMinDelayPicker, &m_oWaitingMaxDelayPicker})
+        picker->AcquireValueResources();
+}
+
+void qCTkEntityCpntCharacterAnimatorSettings::UnloadResources()
+{
+    for (qCEntityCpntValuePicker* picker :
+         {&m_oWaitingEnabledPicker, &m_oValuePicker8, &m_oWaitingMinDelayPicker, &m_oWaitingMaxDelayPicker})
+        picker->ReleaseValueResources();
+    for (qCEntity3dLocatorSettings* locator : {&m_oAbilityLocatorA, &m_oAbilityLocatorB})
+        locator->ReleaseValueResources();
+    qIEntityCpntSettings::UnloadResources();
 }
 
 qCTVector<qCEntityCpntPicker>& qCTkEntityCpntCharacterAnimatorSettings::GetLayerPickers(u32 layer)
@@ -147,7 +216,7 @@ qCTkEntityCpntCharacterAnimator::qCTkEntityCpntCharacterAnimator(const qCTkEntit
     : qIEntityCpnt(other)
     , m_bSprintMomentum(other.m_bSprintMomentum)
     , m_uHeldCount(other.m_uHeldCount)
-    , m_fIdleWait(other.m_fIdleWait)
+    , m_fWaitingTimer(other.m_fWaitingTimer)
 {
     for (u32 layer = 0; layer < Lists::LayerCount; ++layer)
         m_auCurrentAnim[layer] = other.m_auCurrentAnim[layer];
@@ -161,8 +230,11 @@ void qCTkEntityCpntCharacterAnimator::ResolveLinks()
         return;
     for (u32 layer = 0; layer < Lists::LayerCount; ++layer)
         ResolveLayer(settings->GetLayerPickers(layer), layer);
-    m_pToolCpnt = settings->m_oToolCpnt.Pick(m_pEntity);
-    m_oIdleWaitInput.Bind(m_pEntity, settings->m_oIdleWait);
+    m_pToolCpnt = settings->m_oAttachCpntPicker.Pick(m_pEntity);
+    m_oWaitingEnabled.Bind(m_pEntity, settings->m_oWaitingEnabledPicker);
+    m_oValue8.Bind(m_pEntity, settings->m_oValuePicker8);
+    m_oWaitingMinDelay.Bind(m_pEntity, settings->m_oWaitingMinDelayPicker);
+    m_oWaitingMaxDelay.Bind(m_pEntity, settings->m_oWaitingMaxDelayPicker);
 }
 
 void qCTkEntityCpntCharacterAnimator::UnresolveLinks()
@@ -170,7 +242,8 @@ void qCTkEntityCpntCharacterAnimator::UnresolveLinks()
     for (auto& table : m_avpLayerCpnts)
         table.Clear();
     m_pToolCpnt = nullptr;
-    m_oIdleWaitInput.Unbind();
+    for (qCEntityCpntValuePickerRt* link : {&m_oWaitingEnabled, &m_oValue8, &m_oWaitingMinDelay, &m_oWaitingMaxDelay})
+        link->Unbind();
     qIEntityCpnt::UnresolveLinks();
 }
 
@@ -195,12 +268,22 @@ void qCTkEntityCpntCharacterAnimator::BindPersistentData()
     m_bSprintMomentum = false;
     m_v3FollowPosition = qCVec3(0.0f, 0.0f, 0.0f);
     m_qFollowRotation.SetIdentity();
+    m_fHeadYaw = 0.0f;
+    m_v3LookAtTarget = qCVec3(0.0f, 0.0f, 0.0f);
+    m_fWaitingTimer = 0.0f;
 }
 
 void qCTkEntityCpntCharacterAnimator::OnActivate()
 {
     RegisterStepUpdate(kStepPriority);
     RegisterPostUpdate(kPostUpdatePriority);
+    if (m_pEntity)
+    {
+        m_v3FollowPosition = m_pEntity->GetPosition();
+        m_qFollowRotation = m_pEntity->GetRotation();
+    }
+    PublishEntityValue(m_oVisibilityListeners, qCEntityValueUnionArg(TkFloatValue(1.0f)));
+    PublishEntityValue(m_oActivationListeners, qCEntityValueUnionArg(TkFloatValue(1.0f)));
 }
 
 void qCTkEntityCpntCharacterAnimator::OnDeactivate()
@@ -222,6 +305,26 @@ qCEntityValueListeners* qCTkEntityCpntCharacterAnimator::GetValueListeners(u32 v
         return &m_oTopChangedListeners;
     case kVisibilityValueId:
         return &m_oVisibilityListeners;
+    case kGaugeColourValueId:
+        return &m_oGaugeColourListeners;
+    case kActivationValueId:
+        return &m_oActivationListeners;
+    case kFaceForcedValueId:
+        return &m_oFaceForcedListeners;
+    case kAnimFlagValueId:
+        return &m_oAnimFlagListeners;
+    case kHeadYawValueId:
+        return &m_oHeadYawListeners;
+    case kTurnYawValueId:
+        return &m_oTurnYawListeners;
+    case kEnergyRatioValueId:
+        return &m_oEnergyRatioListeners;
+    case kGaugeCurveValueIds[0]:
+        return &m_aoGaugeCurveListeners[0];
+    case kGaugeCurveValueIds[1]:
+        return &m_aoGaugeCurveListeners[1];
+    case kGaugeCurveValueIds[2]:
+        return &m_aoGaugeCurveListeners[2];
     default:
         return qIEntityCpnt::GetValueListeners(valueId);
     }
@@ -419,8 +522,126 @@ u32 qCTkEntityCpntCharacterAnimator::AnimForState(const qCEntityCpntEnhancedStat
 
 void qCTkEntityCpntCharacterAnimator::DrawIdleWait()
 {
-    const f32 base = m_oIdleWaitInput.GetValue().GetFloat();
-    m_fIdleWait = base + qRandFraction1000() * base / 5.0f;
+    // The game's generator: state × 214013 + 2531011, drawn from bits 16 to 30.
+    m_uRandom = m_uRandom * 214013u + 2531011u;
+    const f32 low = m_oWaitingMinDelay.GetValue().GetFloat();
+    const f32 high = m_oWaitingMaxDelay.GetValue().GetFloat();
+    m_fWaitingTimer = low + (high - low) * static_cast<f32>((m_uRandom >> 16) & 0x7FFF) / 32767.0f;
+}
+
+bool qCTkEntityCpntCharacterAnimator::IsPlayingAny(std::initializer_list<u32> anims, u32 layer, f32 dt) const
+{
+    for (u32 anim : anims)
+        if (IsLayerAnimPlaying(anim, layer, dt))
+            return true;
+    return false;
+}
+
+void qCTkEntityCpntCharacterAnimator::StepWaiting(f32 dt)
+{
+    constexpr u32 kYawn = 38, kLookLeftRight = 39, kImpatient = 47;
+    if (m_oWaitingEnabled.GetValue().GetBool() && m_fWaitingTimer < 0.0f)
+    {
+        m_uRandom = m_uRandom * 214013u + 2531011u;
+        const u32 pick[4] = {kYawn, kLookLeftRight, kImpatient, kYawn};
+        PlayLayerAnim(pick[(m_uRandom >> 16) & 3], Lists::Body, false);
+        DrawIdleWait();
+        return;
+    }
+    if (IsPlayingAny({kYawn, kLookLeftRight, kImpatient}, Lists::Body, dt))
+        return;
+    PlayLayerAnim(Lists::Idle, Lists::Body, false);
+    const u32 top = GetCurrentAnim(Lists::Top);
+    if ((top == Lists::kNone || top == Lists::RifleIdle) && m_pWorldState && m_pWorldState->GetPlayState() != 0)
+        m_fWaitingTimer -= dt;
+}
+
+void qCTkEntityCpntCharacterAnimator::SetAnimFlag(f32 x)
+{
+    PublishEntityValue(m_oAnimFlagListeners, qCEntityValueUnionArg(TkBoolValue(x > 0.0f)));
+}
+
+void qCTkEntityCpntCharacterAnimator::SetFaceExpression(i32 index)
+{
+    if (index < 0)
+    {
+        PublishEntityValue(m_oFaceForcedListeners, qCEntityValueUnionArg(TkBoolValue(false)));
+        m_iForcedFace = -1;
+        return;
+    }
+    PublishEntityValue(m_oFaceForcedListeners, qCEntityValueUnionArg(TkBoolValue(true)));
+    if (GetLayerCpnt(static_cast<u32>(index), Lists::Face))
+    {
+        PlayLayerAnim(static_cast<u32>(index), Lists::Face, false);
+        m_iForcedFace = index;
+    }
+}
+
+void qCTkEntityCpntCharacterAnimator::UpdateHeadYaw(f32 dt)
+{
+    constexpr u32 kCutsceneCough = 34, kCutsceneSleep = 43;
+    const f32 w = std::min(1.0f, dt * 6.2831853f * 3.0f);
+    const bool target = m_v3LookAtTarget.m_fX != 0.0f || m_v3LookAtTarget.m_fY != 0.0f || m_v3LookAtTarget.m_fZ != 0.0f;
+    const u32 body = GetCurrentAnim(Lists::Body);
+    if (target && m_pEntity && body != kCutsceneCough && body != kCutsceneSleep)
+    {
+        const qCVec3 direction = m_v3LookAtTarget - m_pEntity->GetPosition();
+        const f32 yaw = std::clamp(ComputeYawDelta(Forward(*m_pEntity), direction), -kMaxHeadYaw, kMaxHeadYaw);
+        m_fHeadYaw = (1.0f - w) * m_fHeadYaw + w * yaw;
+    }
+    else
+        m_fHeadYaw = (1.0f - w) * m_fHeadYaw;
+    PublishEntityValue(m_oHeadYawListeners, qCEntityValueUnionArg(TkFloatValue(m_fHeadYaw)));
+}
+
+void qCTkEntityCpntCharacterAnimator::FollowController()
+{
+    qCEntity* followed = m_pController ? m_pController->GetEntity() : nullptr;
+    if (!followed || !m_pEntity || followed == m_pEntity)
+        return;
+    // What the visual moved on its own since the last follow goes to the controller entity.
+    const qCVec3 moved = m_pEntity->GetPosition() - m_v3FollowPosition;
+    qCQuaternion turned;
+    if (!(m_pEntity->GetRotation() == m_qFollowRotation))
+    {
+        qCQuaternion inverse(-m_qFollowRotation.m_fX, -m_qFollowRotation.m_fY, -m_qFollowRotation.m_fZ,
+                             m_qFollowRotation.m_fW);
+        turned.SetProduct(m_pEntity->GetRotation(), inverse);
+        turned.Normalize();
+    }
+    if (moved.Dot(moved) > 0.0f || !(turned == qCQuaternion()))
+    {
+        qCQuaternion rotation;
+        rotation.SetProduct(followed->GetRotation(), turned);
+        followed->SetRotation(rotation);
+        followed->SetPosition(followed->GetPosition() + moved, "Entity::Follow");
+    }
+    m_pEntity->SetRotation(followed->GetRotation());
+    m_pEntity->SetPosition(followed->GetPosition(), "Entity::Follow");
+    m_v3FollowPosition = m_pEntity->GetPosition();
+    m_qFollowRotation = m_pEntity->GetRotation();
+}
+
+void qCTkEntityCpntCharacterAnimator::PublishGauge()
+{
+    auto* manager = static_cast<qCTkEntityCpntAbilitiesManager*>(m_pAbilitiesManager);
+    if (!manager || TkIsState<qCTkEntityCpntEnhancedStateReload>(m_pTopState) || !GetAnimatorSettings())
+        return;
+    const qCTkEntityCpntCharacterAnimatorSettings* settings = GetAnimatorSettings();
+    const f32 capacity = manager->GetTankCapacity();
+    const f32 r = capacity > 0.0f ? manager->GetTankAmount() / capacity : 0.0f;
+    const qCColor& a = settings->m_cGaugeEmptyColor;
+    const qCColor& b = settings->m_cGaugeFullColor;
+    const qCColor colour(a.m_fR + (b.m_fR - a.m_fR) * r, a.m_fG + (b.m_fG - a.m_fG) * r, a.m_fB + (b.m_fB - a.m_fB) * r,
+                         a.m_fA + (b.m_fA - a.m_fA) * r);
+    qCEntityValueUnion value;
+    value.SetColor(colour);
+    PublishEntityValue(m_oGaugeColourListeners, qCEntityValueUnionArg(value));
+    PublishEntityValue(m_oEnergyRatioListeners, qCEntityValueUnionArg(TkFloatValue(r)));
+    const qCControlPointCurve* curves[3] = {&settings->m_oGaugeCurveA, &settings->m_oGaugeCurveB, &settings->m_oGaugeCurveC};
+    for (u32 i = 0; i < 3; ++i)
+        PublishEntityValue(m_aoGaugeCurveListeners[i],
+                           qCEntityValueUnionArg(TkFloatValue(curves[i]->GetPointAt(std::clamp(r, 0.0f, 1.0f)).m_fY)));
 }
 
 void qCTkEntityCpntCharacterAnimator::Enter(u32 anim, u32 layer)
@@ -507,14 +728,20 @@ void qCTkEntityCpntCharacterAnimator::UpdateFlowerLayer()
 void qCTkEntityCpntCharacterAnimator::StepUpdate(const qSTime& time)
 {
     // The continuing animation of each state plays again once it has run out; idle without a state.
+    const bool idle = m_pMainState && m_pMainState->GetMetaClass() == qCEntityCpntEnhancedState::GetStaticMetaClass();
     const u32 body = m_pMainMachine && m_pMainState ? MainAnimForState(m_pMainState) : Lists::Idle;
-    if (body != Lists::kNone && !IsLayerAnimPlaying(body, Lists::Body, time.m_fElapsed))
+    if (idle && body == Lists::Idle)
+        StepWaiting(time.m_fElapsed);
+    else if (body != Lists::kNone && !IsLayerAnimPlaying(body, Lists::Body, time.m_fElapsed))
         PlayLayerAnim(body, Lists::Body, true);
     const u32 top = m_pTopState ? TopAnimForState(m_pTopState) : Lists::kNone;
     if (top != Lists::kNone && !IsLayerAnimPlaying(top, Lists::Top, time.m_fElapsed))
         PlayLayerAnim(top, Lists::Top, true);
     HandOverPlayedAnimation(m_pMainState, Lists::Body);
     HandOverPlayedAnimation(m_pTopState, Lists::Top);
+    const qCTkEntityCpntCharacterAnimatorSettings* settings = GetAnimatorSettings();
+    if (m_iForcedFace < 0 && settings && settings->m_eDefaultFace != 0)
+        SetFaceExpression(static_cast<i32>(settings->m_eDefaultFace));
 }
 
 void qCTkEntityCpntCharacterAnimator::HandOverPlayedAnimation(qCEntityCpntEnhancedState* state, u32 layer)
@@ -540,13 +767,15 @@ void qCTkEntityCpntCharacterAnimator::HandOverPlayedAnimation(qCEntityCpntEnhanc
              Lists::GetListName(layer));
 }
 
-void qCTkEntityCpntCharacterAnimator::PostUpdate(const qSTime&)
+void qCTkEntityCpntCharacterAnimator::PostUpdate(const qSTime& time)
 {
-    qCEntity* followed = m_pController ? m_pController->GetEntity() : nullptr;
-    if (!followed || !m_pEntity || followed == m_pEntity)
+    UpdateHeadYaw(time.m_fElapsed);
+    FollowController();
+    PublishGauge();
+    if (!m_pController || !m_pEntity)
         return;
-    m_v3FollowPosition = followed->GetPosition();
-    m_qFollowRotation = followed->GetRotation();
-    m_pEntity->SetRotation(m_qFollowRotation);
-    m_pEntity->SetPosition(m_v3FollowPosition, "Entity::Follow");
+    const qCVec3 velocity = m_pController->GetVelocity();
+    const bool moving = velocity.m_fX != 0.0f || velocity.m_fY != 0.0f || velocity.m_fZ != 0.0f;
+    PublishEntityValue(m_oTurnYawListeners,
+                       qCEntityValueUnionArg(TkFloatValue(moving ? ComputeYawDelta(Forward(*m_pEntity), velocity) : 0.0f)));
 }
