@@ -12,6 +12,7 @@
 #include "game/player/TkVacuum.h"
 #include "game/player/states/TkBodyStates.h"
 #include "game/progression/TkProgressionContexts.h"
+#include "kernel/system/LogTestSupport.h"
 
 namespace
 {
@@ -207,6 +208,7 @@ TEST(TkDeathState, ReleasesTheVacuumRaisesTheFlagAndStartsTheCountdownWithoutEve
     machine->Activate();
     qSTime time;
     time.m_fElapsed = kBodyDt;
+    CLogCapture log;
     for (int i = 0; i < 600; ++i)
         host.m_aoSchedulers[EntityPhase_Step].Update(time);
     ASSERT_NE(machine->GetCurrentState(), nullptr);
@@ -215,6 +217,7 @@ TEST(TkDeathState, ReleasesTheVacuumRaisesTheFlagAndStartsTheCountdownWithoutEve
     EXPECT_EQ(item->GetDeferredNotifyCount(), 1u);
     EXPECT_TRUE(world->IsPlayerDead());
     EXPECT_FLOAT_EQ(scene.GetRespawnCountdown(), 5.0f); // no in-game settings
+    EXPECT_TRUE(log.Contains("the death screen follows in 5 s"));
     machine->Deactivate();
     EXPECT_FALSE(world->IsPlayerDead());
     EXPECT_FLOAT_EQ(scene.GetRespawnCountdown(), 5.0f);
