@@ -8,6 +8,7 @@
 #include "game/core/TkEnums.h"
 #include "game/player/TkAbilities.h"
 #include "game/player/TkCharacterController.h"
+#include "game/player/TkVacuum.h"
 #include "game/player/TkPlayerValues.h"
 #include "game/player/states/TkPlayerStates.h"
 #include "game/progression/TkProgressionContexts.h"
@@ -271,6 +272,7 @@ void qCTkEntityCpntCharacterAnimator::BindPersistentData()
     m_fHeadYaw = 0.0f;
     m_v3LookAtTarget = qCVec3(0.0f, 0.0f, 0.0f);
     m_fWaitingTimer = 0.0f;
+    m_bAttracting = false;
 }
 
 void qCTkEntityCpntCharacterAnimator::OnActivate()
@@ -403,6 +405,8 @@ void qCTkEntityCpntCharacterAnimator::BindController(qCTkEntityCpntBaseControlle
 
 void qCTkEntityCpntCharacterAnimator::UnbindController()
 {
+    // The vacuum lives on the controller's entity.
+    m_pTopVacuum = nullptr;
     if (m_pAbilitiesManager && m_pToolCpnt)
         m_pToolCpnt->Deactivate();
     m_pAbilitiesManager = nullptr;
@@ -734,14 +738,86 @@ void qCTkEntityCpntCharacterAnimator::StepUpdate(const qSTime& time)
         StepWaiting(time.m_fElapsed);
     else if (body != Lists::kNone && !IsLayerAnimPlaying(body, Lists::Body, time.m_fElapsed))
         PlayLayerAnim(body, Lists::Body, true);
-    const u32 top = m_pTopState ? TopAnimForState(m_pTopState) : Lists::kNone;
-    if (top != Lists::kNone && !IsLayerAnimPlaying(top, Lists::Top, time.m_fElapsed))
-        PlayLayerAnim(top, Lists::Top, true);
+    if (!StepToolTopLayer(time.m_fElapsed))
+    {
+        const u32 top = m_pTopState ? TopAnimForState(m_pTopState) : Lists::kNone;
+        if (top != Lists::kNone && !IsLayerAnimPlaying(top, Lists::Top, time.m_fElapsed))
+            PlayLayerAnim(top, Lists::Top, true);
+    }
     HandOverPlayedAnimation(m_pMainState, Lists::Body);
     HandOverPlayedAnimation(m_pTopState, Lists::Top);
     const qCTkEntityCpntCharacterAnimatorSettings* settings = GetAnimatorSettings();
     if (m_iForcedFace < 0 && settings && settings->m_eDefaultFace != 0)
         SetFaceExpression(static_cast<i32>(settings->m_eDefaultFace));
+}
+
+bool qCTkEntityCpntCharacterAnimator::StepToolTopLayer(f32 dt)
+{
+    constexpr u32 kRifleCatch = 5, kRifleJammed = 7, kRifleReduced = 8;
+    const auto publishAttract = [this](bool on) {
+        PublishEntityValue(m_oTopAnimListeners, qCEntityValueUnionArg(TkBoolValue(on)));
+    };
+    if (TkIsState<qCTkEntityCpntEnhancedStateVacuuming>(m_pTopState))
+    {
+        auto* vacuuming = static_cast<qCTkEntityCpntEnhancedStateVacuuming*>(m_pTopState);
+        m_pTopVacuum = vacuuming->GetVacuum();
+        if (!vacuuming->m_bAttracting)
+            PlayLayerAnim(Lists::TopPush, Lists::Top, false);
+        else if (vacuuming->IsCatchPulse())
+        {
+            publishAttract(true);
+            if (!IsLayerAnimPlaying(Lists::TopBeginAttract, Lists::Top, dt))
+            {
+                PlayLayerAnim(kRifleCatch, Lists::Top, true);
+                vacuuming->ClearCatchPulse();
+            }
+        }
+        else if (IsLayerAnimPlaying(kRifleCatch, Lists::Top, dt))
+            publishAttract(true);
+        else if (vacuuming->IsAttractActive())
+        {
+            publishAttract(true);
+            m_bAttracting = true;
+            if (!IsLayerAnimPlaying(Lists::TopBeginAttract, Lists::Top, dt))
+                PlayLayerAnim(Lists::TopAttract, Lists::Top, false);
+        }
+        else
+            publishAttract(false);
+    }
+    else
+        m_bAttracting = false;
+    if (m_pTopVacuum)
+        m_uHeldCount = m_pTopVacuum->GetRawCount();
+    if (TkIsState<qCTkEntityCpntEnhancedStateVacuuming>(m_pTopState))
+        return true;
+    if (TkIsState<qCTkEntityCpntEnhancedStateSpray>(m_pTopState))
+    {
+        if (!IsLayerAnimPlaying(Lists::RifleBeginSpray, Lists::Top, dt))
+        {
+            const i32 phase = static_cast<qCTkEntityCpntEnhancedStateSpray*>(m_pTopState)->GetPhase();
+            PlayLayerAnim(phase == 1 ? kRifleJammed : phase == 2 ? kRifleReduced : u32(Lists::RifleSpray), Lists::Top, false);
+        }
+        return true;
+    }
+    if (TkIsState<qCTkEntityCpntEnhancedStateReload>(m_pTopState))
+    {
+        const auto* reload = static_cast<const qCTkEntityCpntEnhancedStateReload*>(m_pTopState);
+        const f32 duration = reload->GetDuration();
+        const f32 r = duration > 0.0f ? std::clamp(reload->GetRemaining() / duration, 0.0f, 1.0f) : 0.0f;
+        if (const qCTkEntityCpntCharacterAnimatorSettings* settings = GetAnimatorSettings())
+        {
+            const qCControlPointCurve* curves[3] = {&settings->m_oGaugeCurveA, &settings->m_oGaugeCurveB,
+                                                    &settings->m_oGaugeCurveC};
+            for (u32 i = 0; i < 3; ++i)
+                PublishEntityValue(m_aoGaugeCurveListeners[i], qCEntityValueUnionArg(TkFloatValue(curves[i]->GetPointAt(r).m_fY)));
+        }
+        return false;
+    }
+    if (TkIsState<qCTkEntityCpntEnhancedStatePlayAnim>(m_pTopState))
+        PublishEntityValue(m_oTopChangedListeners,
+                           qCEntityValueUnionArg(TkFloatValue(
+                               static_cast<const qCTkEntityCpntEnhancedStatePlayAnim*>(m_pTopState)->GetOptions().m_fSpeed)));
+    return false;
 }
 
 void qCTkEntityCpntCharacterAnimator::HandOverPlayedAnimation(qCEntityCpntEnhancedState* state, u32 layer)

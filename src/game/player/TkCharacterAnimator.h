@@ -14,6 +14,7 @@
 class qCEntityCpntEnhancedState;
 class qCEntityCpntEnhancedStateMachine;
 class qCTkEntityCpntBaseController;
+class qCTkEntityCpntVacuum;
 class qCTkWorldStateSceneContext;
 class qIEntityCpntAnimaticNode;
 class qISerializer;
@@ -178,6 +179,8 @@ public:
     void SetHeldCount(u32 count) { m_uHeldCount = count; }
     qCTkEntityCpntBaseController* GetController() const { return m_pController; }
     bool HasSprintMomentum() const { return m_bSprintMomentum; }
+    bool IsAttracting() const { return m_bAttracting; }
+    u32 GetHeldCount() const { return m_uHeldCount; }
 
 private:
     const qCTkEntityCpntCharacterAnimatorSettings* GetAnimatorSettings() const
@@ -190,6 +193,9 @@ private:
     void PublishGauge();
     bool IsPlayingAny(std::initializer_list<u32> anims, u32 layer, f32 dt) const;
     void Enter(u32 anim, u32 layer);
+    // The vacuuming, spray, reload and play-animation top states' own step rules; true when the
+    // top layer's animation was chosen.
+    bool StepToolTopLayer(f32 dt);
     // A play-animation state current on the layer's machine gets the component of its request.
     void HandOverPlayedAnimation(qCEntityCpntEnhancedState* state, u32 layer);
 
@@ -218,6 +224,8 @@ private:
     qCEntityCpntValuePickerRt m_oWaitingMaxDelay;
     u32 m_uRandom = 1;
     i32 m_iForcedFace = -1;
+    qCTkEntityCpntVacuum* m_pTopVacuum = nullptr;
+    bool m_bAttracting = false;
     qCVec3 m_v3LookAtTarget{0.0f, 0.0f, 0.0f};
     f32 m_fHeadYaw = 0.0f;
     qCEntityValueListeners m_oGaugeColourListeners;

@@ -369,3 +369,20 @@ TEST(TkCharacterAnimatorSettings, EveryStoredVersionReadsBack)
         EXPECT_EQ(read.m_oNodePickerB.m_oMainId.GetId() != 0, from(13));
     }
 }
+
+TEST_F(TkCharacterAnimatorTest, SprayPhasesPickTheirTopAnimationsOnceTheBeginningHasPlayed)
+{
+    for (u32 anim : {u32(Lists::RifleSpray), 7u, 8u})
+        Clip(Lists::Top, anim);
+    BuildBound();
+    Body("fall");
+    TopState("spray");
+    auto* spray = static_cast<qCTkEntityCpntEnhancedStateSpray*>(S("spray"));
+    // The beginning is still playing: the layer keeps it.
+    m_oHost.RunPhase(EntityPhase_Step, 0.01f);
+    EXPECT_EQ(Anim()->GetCurrentAnim(Lists::Top), Lists::RifleBeginSpray);
+    Anim()->GetLayerCpnt(Lists::RifleBeginSpray, Lists::Top)->Deactivate();
+    m_oHost.RunPhase(EntityPhase_Step, 0.01f);
+    EXPECT_EQ(Anim()->GetCurrentAnim(Lists::Top), Lists::RifleSpray);
+    EXPECT_EQ(spray->GetPhase(), 0);
+}

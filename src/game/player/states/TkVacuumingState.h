@@ -69,6 +69,8 @@ public:
     qCTkEntityCpntVacuum* GetVacuum() const { return m_pVacuum; }
     bool IsAttractActive() const { return m_bAttractActive; }
     bool IsCatchPulse() const { return m_bCatchPulse; }
+    // The animator plays the catch once and clears the pulse.
+    void ClearCatchPulse() { m_bCatchPulse = false; }
     bool IsFinishing() const { return m_bFinishing; }
     void SetActions(qCInputKeyAction* push, qCInputKeyAction* attract)
     {
