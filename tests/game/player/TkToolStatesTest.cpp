@@ -201,32 +201,42 @@ TEST_F(TkToolStatesTest, AttractWithAFullVacuumDoesNotEnter)
 
 TEST_F(TkToolStatesTest, AOneShotPushThrowsOneItemRecoilsAMetreAndEndsAfterTheEndDelay)
 {
-    Start();
-    Store(2);
-    auto* vacuuming = Get<Vacuuming>("vacuuming");
-    CTkValueLog& push = m_aoLogs[0];
-    Listen(vacuuming, Vacuuming::kPushValueId, push);
-    const f32 z = m_pEntity->GetPosition().m_fZ;
-    Frame(kToolDt, true);
-    ASSERT_EQ(Current(), vacuuming);
-    EXPECT_FALSE(vacuuming->m_bAttracting);
-    // Held on: still one item per press.
-    f32 shotAt = 0.0f;
-    f32 t = 0.0f;
-    while (Current() == vacuuming && t < 3.0f)
+    for (f32 rate : {30.0f, 60.0f, 144.0f})
     {
-        Frame(kToolDt, true);
-        t += kToolDt;
-        if (shotAt == 0.0f && Vac()->GetRawCount() == 1u)
-            shotAt = t;
+        SCOPED_TRACE(rate);
+        const f32 dt = 1.0f / rate;
+        m_oHost.m_fSceneTime = 0.0f;
+        Start();
+        Store(2);
+        auto* vacuuming = Get<Vacuuming>("vacuuming");
+        CTkValueLog& push = m_aoLogs[0];
+        push.m_vValues.clear();
+        Listen(vacuuming, Vacuuming::kPushValueId, push);
+        const f32 z = m_pEntity->GetPosition().m_fZ;
+        Frame(dt, true);
+        ASSERT_EQ(Current(), vacuuming);
+        EXPECT_FALSE(vacuuming->m_bAttracting);
+        // Held on: still one item per press.
+        f32 shotAt = 0.0f;
+        f32 t = 0.0f;
+        while (Current() == vacuuming && t < 3.0f)
+        {
+            Frame(dt, true);
+            t += dt;
+            if (shotAt == 0.0f && Vac()->GetRawCount() == 1u)
+                shotAt = t;
+        }
+        EXPECT_EQ(Vac()->GetRawCount(), 1u);
+        EXPECT_GT(shotAt, 0.2f); // the vacuum's shoot gate
+        EXPECT_NEAR(t - shotAt, 0.8f, 2.5f * dt);
+        // 0.1 s at 10 m/s, to within one step.
+        EXPECT_NEAR(z - m_pEntity->GetPosition().m_fZ, 1.0f, 10.0f * dt + 1e-4f);
+        EXPECT_EQ(push.Joined(), "0 1 0 0");
+        EXPECT_TRUE(Get<Spray>("spray")->IsRearmed());
+        Vac()->ReleaseAll();
+        m_pEntity.reset();
+        m_vpItems.clear();
     }
-    EXPECT_EQ(Vac()->GetRawCount(), 1u);
-    EXPECT_GT(shotAt, 0.2f); // the vacuum's shoot gate
-    EXPECT_NEAR(t - shotAt, 0.8f, 2.5f * kToolDt);
-    EXPECT_NEAR(z - m_pEntity->GetPosition().m_fZ, 1.0f, 10.0f * kToolDt + 1e-4f);
-    EXPECT_EQ(push.Joined(), "0 1 0 0");
-    EXPECT_TRUE(Get<Spray>("spray")->IsRearmed());
-    Vac()->ReleaseAll();
 }
 
 TEST_F(TkToolStatesTest, APushWhoseTankEmptiedBeforeItsFirstStepShootsNothingAndEndsAfterTheDelay)
