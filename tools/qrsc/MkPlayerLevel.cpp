@@ -21,6 +21,7 @@
 #include "entity/gameplay/BasicMove.h"
 #include "entity/gameplay/Detectors.h"
 #include "entity/gameplay/HitPoint.h"
+#include "entity/gameplay/Hittable.h"
 #include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
 #include "entity/graphics/EntityCpntLight.h"
 #include "game/core/TkEntityCpntLightCone.h"
@@ -36,6 +37,7 @@
 #include "game/player/TkGraphicObject.h"
 #include "game/player/TkLantern.h"
 #include "game/player/TkShadowController.h"
+#include "game/player/TkToolTargets.h"
 #include "game/player/TkVacuum.h"
 #include "game/player/TkWeapon.h"
 #include "game_framework/BuiltinGameCalls.h"
@@ -157,6 +159,14 @@ void AddShownParts(qCGameLevel& level)
     SetMesh(*AddCpnt<qCEntityCpnt3dGraphicObjectSettings>(prop, "Body", true), "Cube.ogeo", 0.6f);
     auto* aspirable = AddCpnt<qCTkEntityCpntAspirableSettings>(prop, "Aspirable", true);
     aspirable->m_oCatchRadius.m_oDefault.SetFloat(0.5f);
+    // A dummy target beside the prop, with hit points for the spray and a targetable for the
+    // vacuum's aim; it has no body of its own in the pictures.
+    qCEntitySettings& target = AddEntity(level, "SampleDummyTarget", kPropPosition + qCVec3(-1.5f, 0.0f, 0.0f));
+    AddCpnt<qCEntityCpntHittableSettings>(target, "Hittable", true);
+    auto* hitPoints = AddCpnt<qCEntityCpntHitPointSettings>(target, "HitPoints", true);
+    Pick(hitPoints->m_oHittableCpnt, "Hittable");
+    hitPoints->m_oMaxHitPointValuePicker.m_oDefault.SetFloat(10.0f);
+    AddCpnt<qCTkEntityCpntTargetableSettings>(target, "Targetable", true);
 
     qCEntitySettings& character = AddEntity(level, "SampleCharacter", kCharacterPosition);
     auto* body = AddCpnt<qCTkEntityCpnt3dGraphicObjectSettings>(character, "Body", true);

@@ -255,6 +255,13 @@ void qCTkEntityCpntAbilitiesManager::PublishTankRatios()
     TkPublish(m_avListeners[2], TkFloatValue(ratio / m_fTankScale));
 }
 
+qITkEntityCpntAbility* qCTkEntityCpntAbilitiesManager::GetSelectedAbility() const
+{
+    if (m_iCurrentSelection < 0 || static_cast<u32>(m_iCurrentSelection) >= m_vpSelectable.GetCount())
+        return nullptr;
+    return m_vpSelectable[static_cast<u32>(m_iCurrentSelection)];
+}
+
 void qCTkEntityCpntAbilitiesManager::AddTank(f32 amount)
 {
     // The tank never leaves 0 to its capacity.

@@ -110,6 +110,15 @@ public:
     // no more; records the scene time.
     void ConsumeTank(f32 amount);
 
+    // The tank back to its capacity.
+    void RefillEnergy() { AddTank(GetTankCapacity()); }
+    // The low-energy mark the spray pauses at.
+    f32 GetMarkEnergy() const { return GetManagerSettings() ? GetManagerSettings()->m_fTankMark : 60.0f; }
+    // Cleared while sprinting: the reload state holds its countdown.
+    void SetReloadAllowed(bool allowed) { m_bReloadAllowed = allowed; }
+    bool IsReloadAllowed() const { return m_bReloadAllowed; }
+    // The ability at the selected index; null when none is selected.
+    qITkEntityCpntAbility* GetSelectedAbility() const;
     bool IsTankFull() const { return m_fTankAmount >= GetTankCapacity(); }
     f32 GetTankCapacity() const;
     f32 GetTankAmount() const { return m_fTankAmount; }

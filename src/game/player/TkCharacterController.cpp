@@ -972,7 +972,7 @@ void qCTkEntityCpntCharacterController::RequestRespawn()
     RequestRespawnWithFade();
     auto* manager = static_cast<qCTkEntityCpntAbilitiesManager*>(m_pAbilitiesManager);
     if (qITkEntityCpntAbility* vacuum = manager ? manager->FindAbility(qCTkEntityCpntVacuum::s_pMetaClass) : nullptr)
-        static_cast<qCTkEntityCpntVacuum*>(vacuum)->EmptyInventory();
+        static_cast<qCTkEntityCpntVacuum*>(vacuum)->ReleaseAll();
 }
 
 f32 qCTkEntityCpntCharacterController::ExtendAbilitiesLock(f32 seconds)

@@ -55,6 +55,9 @@ public:
             m_abFlags[index] = value;
     }
     bool GetFlag(u32 index) const { return index < kFlagCount && m_abFlags[index]; }
+    // Raised by the player's death state while it is current.
+    void SetPlayerDead(bool dead) { m_bPlayerDead = dead; }
+    bool IsPlayerDead() const { return m_bPlayerDead; }
 
 private:
     void Recompute();
@@ -63,6 +66,7 @@ private:
     u32 m_auCounters[kCounterCount] = {};
     u32 m_uPlayState = 4;
     bool m_abFlags[kFlagCount] = {};
+    bool m_bPlayerDead = false;
     PlayStateListeners m_oPlayStateListeners;
 };
 

@@ -51,8 +51,8 @@ protected:
             TkPick(m_oTop.m_vStates[m_oTop.m_vStates.GetCount() - 1], name);
         }
         m_oJump.m_fJumpHeight = 2.0f;
-        m_oVacuuming.m_fMoveSpeedFactor = 0.4f;
-        m_oSpray.m_fMoveSpeedFactor = 0.25f;
+        m_oVacuuming.m_fAnimFactor = 0.4f;
+        m_oSpray.m_fAnimFactor = 0.25f;
         for (qIEntityCpntSettings* s : std::initializer_list<qIEntityCpntSettings*>{
                  &m_oPhysic, &m_oJump, &m_oFall, &m_oSprint, &m_oDeath, &m_oDoor, &m_oVacuuming, &m_oSpray,
                  &m_oMain, &m_oTop, &m_oController})
