@@ -2,7 +2,12 @@
 
 #include "app/PerformanceProfile.h"
 #include "cameras/StoredVersion.h"
+#include "cameras/CameraSceneContext.h"
+#include "game/core/TkGame.h"
+#include "game/core/TkGameScene.h"
+#include "game/core/TkInputSceneContext.h"
 #include "game_framework/GameScene.h"
+#include "input/InputModule.h"
 #include "game_objects/PosRotGo.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
@@ -15,6 +20,8 @@
 namespace
 {
 constexpr f32 kTpsPi = 3.14159265f;
+// "Player Reset Camera" in the input context's actions.
+constexpr u32 kResetCameraAction = 8;
 constexpr f32 kTpsCeilingNormalY = -0.939693f; // -cos 20 degrees
 
 void FillTpsCamera(qIMetaClass* meta)
@@ -546,13 +553,24 @@ void qCTkCameraTpsGo::ClampElevation(qCVec3& offset, f32 a, f32 b)
     const f32 e = ElevationOf(offset);
     if (e >= a && e <= b)
         return;
+    SetElevation(offset, std::clamp(e, a, b));
+}
+
+void qCTkCameraTpsGo::SetElevation(qCVec3& offset, f32 elevation)
+{
+    const f32 length = offset.GetNorm();
     qCVec3 horizontal(offset.m_fX, 0.0f, offset.m_fZ);
     // Straight above or below the pivot the yaw is unknown: turn towards -z, behind a target
     // that faces +z.
     if (!horizontal.Normalize())
         horizontal = qCVec3(0.0f, 0.0f, -1.0f);
-    const f32 goal = std::clamp(e, a, b);
-    offset = (horizontal * std::sin(goal) + qCVec3(0.0f, 1.0f, 0.0f) * std::cos(goal)) * length;
+    offset = (horizontal * std::sin(elevation) + qCVec3(0.0f, 1.0f, 0.0f) * std::cos(elevation)) * length;
+}
+
+void qCTkCameraTpsGo::TurnYaw(qCVec3& offset, f32 angle)
+{
+    const f32 c = std::cos(angle), s = std::sin(angle);
+    offset = qCVec3(offset.m_fX * c + offset.m_fZ * s, offset.m_fY, offset.m_fZ * c - offset.m_fX * s);
 }
 
 void qCTkCameraTpsGo::ApplyDistance(qCVec3& offset) const
@@ -702,8 +720,23 @@ void qCTkCameraTpsGo::OnGameStop()
 void qCTkCameraTpsGo::SetCameraActive(bool active)
 {
     m_bActive = active;
-    if (active)
-        Reset(true, nullptr);
+    if (!active)
+        return;
+    // Turned the way the scene asks, else the way the camera in use before looked.
+    qCVec3 direction;
+    bool directed = false;
+    if (const auto* scene = dynamic_cast<const qCTkGameScene*>(GetScene()))
+        directed = scene->GetCameraDirection(direction);
+    if (!directed && m_pCameraContext && m_pCameraContext->GetActiveCamera() &&
+        m_pCameraContext->GetActiveCamera() != this)
+    {
+        const qCCamera& last = m_pCameraContext->GetOutputCamera();
+        direction = last.m_v3Target - last.m_v3Eye;
+        directed = direction.Normalize();
+    }
+    Reset(true, directed ? &direction : nullptr);
+    m_bFollowLogPending = true;
+    m_uStillFrames = 0;
 }
 
 qCVec3 qCTkCameraTpsGo::FramedTarget() const
@@ -796,6 +829,7 @@ void qCTkCameraTpsGo::Reset(bool snap, const qCVec3* direction)
     m_oEyeSpring.ResetTo(eye);
     m_oLookAtSpring.ResetTo(GetLookAtPoint(eye));
     m_bAutoPitchReferenceSet = false;
+    m_oInput = m_oEarlierInput = {};
     m_bRestorePending = true;
     m_oStoredCamera = qCCamera();
 }
@@ -842,12 +876,30 @@ void qCTkCameraTpsGo::ComputeFrame(qCCamera& out, f32 dt)
         out.SetNear(m_fNear);
         out.SetFar(m_oFar.Get());
         Follow();
+        ReadInput(dt);
         const qCVec3 pivot = GetPivot();
+        const bool mouseSteers = m_oInput.m_bMouse && (m_oInput.m_bAny || m_oInput.m_bReset);
+        if (mouseSteers && !m_bMouseEyeSmoothing)
+            m_oEyeSpring.ResetTo(pivot + m_v3Offset);
+        else
+            m_oEyeSpring.SetStiffness(mouseSteers ? m_fMouseEyeStiffness
+                                      : m_oInput.m_bAny || m_oInput.m_bReset ? m_fInputEyeStiffness
+                                                                             : m_fEyeStiffness);
         const qCVec3 eye = m_oEyeSpring.Update(pivot + m_v3Offset, dt);
         const qCVec3 lookAt = m_oLookAtSpring.Update(GetLookAtPoint(eye), dt);
         SetCameraPose(eye, lookAt, out);
         m_bRestorePending = false;
         m_oStoredCamera = out;
+        // Logged once the camera rests behind a target that has stood still for ten frames.
+        const bool still = dt > 0.0f && (target - m_v3PreviousTarget).GetSquaredNorm() <= 1e-8f;
+        m_uStillFrames = still ? m_uStillFrames + 1 : 0;
+        if (m_bFollowLogPending && m_bActive && m_uStillFrames >= 10 &&
+            (eye - (pivot + m_v3Offset)).GetSquaredNorm() <= 0.0025f)
+        {
+            m_bFollowLogPending = false;
+            qLogInfo("%s: following %s at %.1f m", GetName().CStr(), m_pTargetObject->GetName().CStr(),
+                     double((eye - pivot).GetNorm()));
+        }
     }
     else
     {
@@ -878,6 +930,84 @@ void qCTkCameraTpsGo::Follow()
     }
     ClampElevation(m_v3Offset, m_fMinElevation, m_fMaxElevation);
     ApplyDistance(m_v3Offset);
+}
+
+// --- Player input -------------------------------------------------------------------------------
+
+void qCTkCameraTpsGo::ReadInput(f32 dt)
+{
+    qSTkCameraInput input;
+    auto* scene = dynamic_cast<qCTkGameScene*>(GetScene());
+    qCTkInputSceneContext* context = scene ? scene->GetInputSceneContext() : nullptr;
+    if (!context)
+    {
+        m_oEarlierInput = m_oInput;
+        m_oInput = {};
+        return;
+    }
+    input.m_v2Stick = context->GetRightStick(0).GetValue();
+    if (context->GetPlayerDevice(false) == qCTkInputSceneContext::DeviceKeyboard)
+    {
+        input.m_bMouseMode = true;
+        if (const qCInputModule* mouse = qCInputModule::GetInstance())
+            input.m_v2Mouse = mouse->GetNormalisedMouseDelta();
+    }
+    if (const qCInputKeyAction* reset = context->GetAction(kResetCameraAction))
+        input.m_bResetPressed = reset->IsPressed();
+    if (const auto* game = dynamic_cast<const qCTkGame*>(scene->GetGame()))
+    {
+        input.m_fSensitivity = game->m_fMouseSensitivity;
+        input.m_bInvertHorizontal = game->m_bInvertRotationX;
+        input.m_bInvertVertical = game->m_bInvertRotationY;
+    }
+    ApplyInput(input, dt, scene->GetSceneTime().m_fTotal);
+}
+
+void qCTkCameraTpsGo::ApplyInput(const qSTkCameraInput& input, f32 dt, f32 time)
+{
+    m_oEarlierInput = m_oInput;
+    m_oInput = {};
+    const bool skip = m_bSkipInputNextFrame;
+    m_bSkipInputNextFrame = false;
+    if (skip)
+        return;
+    const auto respond = [this](f32 v) {
+        const f32 y = m_oStickResponseCurve.GetPointAt(std::min(std::fabs(v), 1.0f)).m_fY;
+        return v < 0.0f ? -y : y;
+    };
+    f32 sx = respond(input.m_v2Stick.m_fX), sy = respond(input.m_v2Stick.m_fY);
+    f32 mx = input.m_bMouseMode ? input.m_v2Mouse.m_fX : 0.0f, my = input.m_bMouseMode ? input.m_v2Mouse.m_fY : 0.0f;
+    m_oInput.m_bMouse = input.m_bMouseMode;
+    // The mouse turns the other way from the stick unless inverted.
+    if (input.m_bInvertHorizontal)
+        sx = -sx;
+    else
+        mx = -mx;
+    if (input.m_bInvertVertical)
+        sy = -sy;
+    else
+        my = -my;
+    const f32 sensitivity = std::clamp(input.m_fSensitivity, 0.0f, 1.0f);
+    if (std::fabs(sx) > 0.1f || mx != 0.0f)
+    {
+        m_oInput.m_bAny = m_oInput.m_bHorizontal = true;
+        m_fLastHorizontalInputTime = time;
+        TurnYaw(m_v3Offset, mx != 0.0f ? (m_fMouseYawSpeedMin + (m_fMouseYawSpeedMax - m_fMouseYawSpeedMin) * sensitivity) * mx
+                                       : sx * m_fStickYawSpeed * dt);
+    }
+    if (std::fabs(sy) > 0.1f || my != 0.0f)
+    {
+        m_oInput.m_bAny = m_oInput.m_bVertical = true;
+        const f32 turn = my != 0.0f ? (m_fMousePitchSpeedMin + (m_fMousePitchSpeedMax - m_fMousePitchSpeedMin) * sensitivity) * my
+                                    : -sy * m_fStickPitchSpeed * dt;
+        if (m_v3Offset.GetSquaredNorm() > 0.0f)
+            SetElevation(m_v3Offset, std::clamp(ElevationOf(m_v3Offset) + turn, m_fMinElevation, m_fMaxElevation));
+    }
+    if (input.m_bResetPressed)
+    {
+        m_oInput.m_bReset = true;
+        PlaceBehind(true, nullptr);
+    }
 }
 
 // --- Automatic turning --------------------------------------------------------------------------
@@ -916,9 +1046,8 @@ bool qCTkCameraTpsGo::BringElevationIntoRange(qCVec3& offset, f32 min, f32 max, 
         e += goal > e ? move : -move;
     }
     // Turned about the horizontal axis: yaw and length kept.
-    qCVec3 horizontal(offset.m_fX, 0.0f, offset.m_fZ);
-    if (horizontal.Normalize())
-        offset = (horizontal * std::sin(e) + kTpsUp * std::cos(e)) * offset.GetNorm();
+    if (qCVec3(offset.m_fX, 0.0f, offset.m_fZ).GetSquaredNorm() > 0.0f)
+        SetElevation(offset, e);
     return std::fabs(goal - e) > kTurnDeadZone;
 }
 

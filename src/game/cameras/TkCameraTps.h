@@ -8,6 +8,7 @@
 #include "cameras/ThirdPersonCamera.h"
 #include "game_framework/physics/PhysicFlags.h"
 #include "maths/ControlPoint.h"
+#include "maths/Vector.h"
 #include "meta/GoPtr.h"
 
 #include <string>
@@ -59,6 +60,30 @@ struct qSTkCameraTargetState
     static constexpr u32 kAutoBump = 0x141CDF9Eu;
     static constexpr u32 kFly = 0x13A51363u;
     static constexpr u32 kFall = 0x132FA8A8u;
+};
+
+// The player's camera controls of one frame: the camera stick (before the response curve), the
+// mouse-look delta (fractions of the window, only with keyboard and mouse), the reset button and
+// the player's camera options.
+struct qSTkCameraInput
+{
+    qCVec2 m_v2Stick{0.0f, 0.0f};
+    qCVec2 m_v2Mouse{0.0f, 0.0f};
+    bool m_bMouseMode = false;
+    bool m_bResetPressed = false;
+    f32 m_fSensitivity = 0.5f;
+    bool m_bInvertHorizontal = false;
+    bool m_bInvertVertical = false;
+};
+
+// What the input step found in one frame.
+struct qSTkCameraInputFlags
+{
+    bool m_bAny = false;
+    bool m_bMouse = false;
+    bool m_bVertical = false;
+    bool m_bHorizontal = false;
+    bool m_bReset = false;
 };
 
 class qCTkCameraTpsGo : public qCBasicCameraGo
@@ -249,6 +274,24 @@ public:
                             f32 maxRise);
     // The height the camera frames for a target at targetY, after dt of smoothing.
     f32 SmoothTargetHeight(f32 targetY, f32 dt, bool intersectionAvoidance);
+
+    // The input step: the player's camera input of this frame (from the scene's input context and
+    // the game's options) turns the offset; ApplyInput does the turning for given controls.
+    void ReadInput(f32 dt);
+    void ApplyInput(const qSTkCameraInput& input, f32 dt, f32 time);
+    // Turns offset about the up axis by angle (radians), its elevation and length kept.
+    static void TurnYaw(qCVec3& offset, f32 angle);
+    // Turns offset about its horizontal axis to the elevation, yaw and length kept.
+    static void SetElevation(qCVec3& offset, f32 elevation);
+
+    // Input state: this frame's flags and the previous frame's.
+    qSTkCameraInputFlags m_oInput;
+    qSTkCameraInputFlags m_oEarlierInput;
+    f32 m_fLastHorizontalInputTime = 0.0f;
+    bool m_bSkipInputNextFrame = false;
+    // Logged once per activation, when the eye has come to rest.
+    bool m_bFollowLogPending = false;
+    u32 m_uStillFrames = 0;
 
     // World-state camera flag (extra distance), copied in by the player's code every frame.
     bool m_bWorldCameraFlag = false;

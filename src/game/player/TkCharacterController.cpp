@@ -817,7 +817,8 @@ qCVec3 qCTkEntityCpntCharacterController::CameraRelativeMove(const qCVec2& stick
     camera.GetHorizontalForward(forward);
     // The camera's horizontal "right" axis points to the screen's left.
     camera.GetHorizontalRightAxis(left);
-    const qCVec3 move = forward * stick.m_fY - left * stick.m_fX;
+    // Sticks and their keys give up as -1 (W, the pad pushed away): away from the camera.
+    const qCVec3 move = forward * -stick.m_fY - left * stick.m_fX;
     return qCVec3(move.m_fX, 0.0f, move.m_fZ);
 }
 

@@ -494,3 +494,87 @@ TEST_F(TkCameraTpsTest, AutomaticTurnsStopAtTheirBounds)
     qCTkCameraTpsGo lonely;
     EXPECT_FALSE(lonely.BringElevationIntoRange(low, 0.0f, 0.1f, 1.0f, 2.0f, 1.0f));
 }
+
+TEST_F(TkCameraTpsTest, StickAndMouseTurnTheOffsetPastTheirDeadZones)
+{
+    // From behind a target facing +z: the yaw turned (x of the offset) and the elevation change
+    // after one frame of each input.
+    struct Case
+    {
+        const char* name;
+        qSTkCameraInput input;
+        bool turnsYaw;
+        f32 yawSign; // sign of the offset's x afterwards
+        bool turnsPitch;
+    };
+    qSTkCameraInput stickRight, stickIgnored, mouseRight, mouseRightInverted, stickUp, mouseDown;
+    stickRight.m_v2Stick = qCVec2(0.11f, 0.0f);
+    stickIgnored.m_v2Stick = qCVec2(0.1f, 0.1f);
+    mouseRight.m_bMouseMode = true;
+    mouseRight.m_v2Mouse = qCVec2(0.05f, 0.0f);
+    mouseRightInverted = mouseRight;
+    mouseRightInverted.m_bInvertHorizontal = true;
+    stickUp.m_v2Stick = qCVec2(0.0f, -1.0f);
+    mouseDown.m_bMouseMode = true;
+    mouseDown.m_v2Mouse = qCVec2(0.0f, 0.05f);
+    const Case cases[] = {
+        {"a stick past 0.1 turns", stickRight, true, 1.0f, false},
+        {"0.1 on either axis is ignored", stickIgnored, false, 0.0f, false},
+        // The mouse's x is negated against the stick, whose yaw speed is negative: right turns
+        // the view right either way, unless inverted.
+        {"the mouse turns as the stick", mouseRight, true, 1.0f, false},
+        {"inverted, the mouse turns the other way", mouseRightInverted, true, -1.0f, false},
+        {"the stick pitches", stickUp, false, 0.0f, true},
+        {"the mouse pitches", mouseDown, false, 0.0f, true},
+    };
+    for (const Case& c : cases)
+    {
+        qCPosRotGo target;
+        qCTkCameraTpsGo camera;
+        // The dead zone applies after the response curve: linear here, so the stick's own value.
+        camera.m_oStickResponseCurve.ResetToLinear();
+        camera.m_pTargetObject = &target;
+        camera.SetCameraActive(true);
+        const qCVec3 before = camera.m_v3Offset;
+        camera.ApplyInput(c.input, 1.0f / 30, 5.0f);
+        const qCVec3& after = camera.m_v3Offset;
+        EXPECT_NEAR(after.GetNorm(), before.GetNorm(), 1e-4f) << c.name;
+        EXPECT_EQ(camera.m_oInput.m_bHorizontal, c.turnsYaw) << c.name;
+        EXPECT_EQ(camera.m_oInput.m_bVertical, c.turnsPitch) << c.name;
+        EXPECT_EQ(camera.m_oInput.m_bAny, c.turnsYaw || c.turnsPitch) << c.name;
+        if (c.turnsYaw)
+        {
+            EXPECT_GT(after.m_fX * c.yawSign, 0.01f) << c.name;
+            EXPECT_NEAR(qCTkCameraTpsGo::ElevationOf(after), qCTkCameraTpsGo::ElevationOf(before), 1e-4f) << c.name;
+            EXPECT_EQ(camera.m_fLastHorizontalInputTime, 5.0f) << c.name;
+        }
+        else
+        {
+            EXPECT_NEAR(after.m_fX, before.m_fX, 1e-5f) << c.name;
+        }
+        const f32 pitched = std::fabs(qCTkCameraTpsGo::ElevationOf(after) - qCTkCameraTpsGo::ElevationOf(before));
+        EXPECT_EQ(pitched > 0.01f, c.turnsPitch) << c.name;
+    }
+
+    // Pitching never leaves the elevation range; the reset button snaps back behind the target.
+    qCPosRotGo target;
+    qCTkCameraTpsGo camera;
+    camera.m_pTargetObject = &target;
+    camera.SetCameraActive(true);
+    const qCVec3 behind = camera.m_v3Offset;
+    qSTkCameraInput hard;
+    hard.m_bMouseMode = true;
+    hard.m_v2Mouse = qCVec2(0.3f, -5.0f);
+    camera.ApplyInput(hard, 1.0f / 60, 0.0f);
+    EXPECT_NEAR(qCTkCameraTpsGo::ElevationOf(camera.m_v3Offset), camera.m_fMaxElevation, 1e-4f);
+    qSTkCameraInput reset;
+    reset.m_bResetPressed = true;
+    camera.ApplyInput(reset, 1.0f / 60, 0.0f);
+    EXPECT_TRUE(camera.m_oInput.m_bReset);
+    EXPECT_NEAR((camera.m_v3Offset - behind).GetNorm(), 0.0f, 1e-4f);
+    // A skipped frame reads nothing, once.
+    camera.m_bSkipInputNextFrame = true;
+    camera.ApplyInput(hard, 1.0f / 60, 0.0f);
+    EXPECT_FALSE(camera.m_oInput.m_bAny);
+    EXPECT_FALSE(camera.m_bSkipInputNextFrame);
+}
