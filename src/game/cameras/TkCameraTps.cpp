@@ -7,6 +7,7 @@
 #include "game/core/TkGameScene.h"
 #include "game/core/TkInputSceneContext.h"
 #include "game_framework/GameScene.h"
+#include "game_framework/physics/PhysicWorld.h"
 #include "input/InputModule.h"
 #include "game_objects/PosRotGo.h"
 #include "kernel/serialize/Serializer.h"
@@ -701,6 +702,7 @@ void qCTkCameraTpsGo::OnSceneChanged()
 void qCTkCameraTpsGo::OnExitScene()
 {
     qCBasicCameraGo::OnExitScene();
+    DestroyCollisionSphere();
     m_oTarget.Unresolve();
     m_pTargetObject = nullptr;
 }
@@ -708,6 +710,9 @@ void qCTkCameraTpsGo::OnExitScene()
 void qCTkCameraTpsGo::OnGameStart()
 {
     qCBasicCameraGo::OnGameStart();
+    // Without a physics world nothing is swept; the sight ray needs one too.
+    const qCGameScene* scene = GetScene();
+    CreateCollisionSphere(scene ? scene->GetPhysicWorld() : nullptr);
     Reset(false, nullptr);
 }
 
@@ -715,6 +720,7 @@ void qCTkCameraTpsGo::OnGameStop()
 {
     qCBasicCameraGo::OnGameStop();
     Reset(false, nullptr);
+    DestroyCollisionSphere();
 }
 
 void qCTkCameraTpsGo::SetCameraActive(bool active)
@@ -761,7 +767,12 @@ qCVec3 qCTkCameraTpsGo::GetPivot() const
 qCVec3 qCTkCameraTpsGo::GetLookAtPoint(const qCVec3& eye) const
 {
     const qCVec3 offset = eye - GetPivot();
-    const qCVec3 o = GetLookAtOffsetForElevation(ElevationOf(offset));
+    qCVec3 o = GetLookAtOffsetForElevation(ElevationOf(offset));
+    // Near a wall the horizontal look-at offset shrinks and a held height keeps the target in view.
+    o.m_fX *= m_fViewKeepFactor;
+    o.m_fZ *= m_fViewKeepFactor;
+    if (m_bHeldVertical)
+        o.m_fY = m_fHeldVertical;
     // The offset is given in the frame that looks along the view's horizontal direction.
     qCVec3 forward(-offset.m_fX, 0.0f, -offset.m_fZ);
     if (!forward.Normalize())
@@ -824,6 +835,24 @@ void qCTkCameraTpsGo::Reset(bool snap, const qCVec3* direction)
     m_v3PreviousTarget = target;
     m_v3PreviousPivot = GetPivot();
     PlaceBehind(snap, direction);
+    ResetObstruction(GetWorldPosition());
+    ClearHistory();
+    m_v3LastGroundedTarget = target;
+    m_eSpecialMove = 0;
+    m_bFocus = false;
+    if (snap && m_bObstructionAvoidance && m_pTargetObject)
+    {
+        // Placed behind the target: moved in front of whatever hides it, at once.
+        m_oInput.m_bReset = true;
+        m_ePreviousObstruction = qSTkCameraObstruction::PlayerInput;
+        m_ePreviousAvoidance = qSTkCameraAvoidance::Intersection;
+        m_bKindHold = true;
+        m_v3KindHoldReference = target;
+        m_bSnapPending = true;
+        qCVec3 placed = GetWorldPosition();
+        TestObstruction(placed, 0.0f, true);
+        SetWorldPosition(placed);
+    }
     const qCVec3 eye = GetWorldPosition();
     m_v3PreviousEye = eye;
     m_oEyeSpring.ResetTo(eye);
@@ -867,8 +896,10 @@ void qCTkCameraTpsGo::ComputeFrame(qCCamera& out, f32 dt)
     }
     if (!m_pTargetObject)
         return;
+    m_fSceneTime += std::max(0.0f, dt);
     const qCVec3 target = m_pTargetObject->GetWorldPosition();
-    SmoothTargetHeight(target.m_fY, dt, false);
+    PushHistory(target, dt);
+    SmoothTargetHeight(target.m_fY, dt, m_eAvoidance == qSTkCameraAvoidance::Intersection);
     if (m_bActive || m_bRestorePending)
     {
         out.m_fFov = m_fFov;
@@ -878,14 +909,37 @@ void qCTkCameraTpsGo::ComputeFrame(qCCamera& out, f32 dt)
         Follow();
         ReadInput(dt);
         const qCVec3 pivot = GetPivot();
+        // Where the eye may be: in front of what hides the target, and reached without passing
+        // through collision.
+        qCVec3 goal = pivot + m_v3Offset;
+        TestObstruction(goal, dt, false);
+        const qCVec3 avoided = goal;
+        CollideOnMove(goal, dt);
+        ReleaseIfStuck(goal, avoided, dt);
         const bool mouseSteers = m_oInput.m_bMouse && (m_oInput.m_bAny || m_oInput.m_bReset);
+        const bool inputLike = m_oInput.m_bAny || m_oInput.m_bReset || m_bFocus ||
+                               m_eObstruction == qSTkCameraObstruction::PlayerInput;
+        qCVec3 eye = goal;
         if (mouseSteers && !m_bMouseEyeSmoothing)
-            m_oEyeSpring.ResetTo(pivot + m_v3Offset);
+            m_oEyeSpring.ResetTo(goal);
         else
-            m_oEyeSpring.SetStiffness(mouseSteers ? m_fMouseEyeStiffness
-                                      : m_oInput.m_bAny || m_oInput.m_bReset ? m_fInputEyeStiffness
-                                                                             : m_fEyeStiffness);
-        const qCVec3 eye = m_oEyeSpring.Update(pivot + m_v3Offset, dt);
+        {
+            m_oEyeSpring.SetStiffness(mouseSteers && m_bMouseEyeSmoothing ? m_fMouseEyeStiffness
+                                      : inputLike                         ? m_fInputEyeStiffness
+                                                                          : m_fEyeStiffness);
+            eye = m_oEyeSpring.Update(goal, dt);
+            // The smoothed path is not the swept one: it must not cut into collision either.
+            if (m_bObstructionAvoidance && m_pSphere)
+            {
+                const qCVec3 guarded = GuardMove(m_v3PreviousEye, eye);
+                if ((guarded - eye).GetSquaredNorm() > 1e-10f)
+                {
+                    eye = guarded;
+                    m_oEyeSpring.ResetTo(eye);
+                    m_oEyeSpring.m_v3Goal = goal;
+                }
+            }
+        }
         const qCVec3 lookAt = m_oLookAtSpring.Update(GetLookAtPoint(eye), dt);
         SetCameraPose(eye, lookAt, out);
         m_bRestorePending = false;
@@ -893,8 +947,7 @@ void qCTkCameraTpsGo::ComputeFrame(qCCamera& out, f32 dt)
         // Logged once the camera rests behind a target that has stood still for ten frames.
         const bool still = dt > 0.0f && (target - m_v3PreviousTarget).GetSquaredNorm() <= 1e-8f;
         m_uStillFrames = still ? m_uStillFrames + 1 : 0;
-        if (m_bFollowLogPending && m_bActive && m_uStillFrames >= 10 &&
-            (eye - (pivot + m_v3Offset)).GetSquaredNorm() <= 0.0025f)
+        if (m_bFollowLogPending && m_bActive && m_uStillFrames >= 10 && (eye - goal).GetSquaredNorm() <= 0.0025f)
         {
             m_bFollowLogPending = false;
             qLogInfo("%s: following %s at %.1f m", GetName().CStr(), m_pTargetObject->GetName().CStr(),
@@ -911,7 +964,11 @@ void qCTkCameraTpsGo::ComputeFrame(qCCamera& out, f32 dt)
     }
     m_v3PreviousTarget = target;
     m_v3PreviousPivot = GetPivot();
+    if (m_bGrounded)
+        m_v3LastGroundedTarget = target;
     m_v3PreviousEye = out.m_v3Eye;
+    if (m_pSphere)
+        m_pSphere->SetPosition(GetWorldPosition());
 }
 
 void qCTkCameraTpsGo::Follow()

@@ -15,6 +15,8 @@
 #include <vector>
 
 class qCPosRotGo;
+class qIPhysicWorld;
+class qIStaticSphere;
 
 // How the camera answers a moving target.
 struct qSTkCameraTpsAtBehavior
@@ -60,6 +62,32 @@ struct qSTkCameraTargetState
     static constexpr u32 kAutoBump = 0x141CDF9Eu;
     static constexpr u32 kFly = 0x13A51363u;
     static constexpr u32 kFall = 0x132FA8A8u;
+};
+
+// What blocked the view from the target to the eye, and how the eye avoided it.
+struct qSTkCameraObstruction
+{
+    enum EType : u32
+    {
+        None = 0,
+        LeftRight = 1,
+        Down = 2,
+        Up = 3,
+        PlayerInput = 4,
+    };
+    static const char* Label(u32 value);
+};
+
+struct qSTkCameraAvoidance
+{
+    enum EType : u32
+    {
+        None = 0,
+        LeftRight = 1,
+        Ceiling = 2,
+        Intersection = 3,
+    };
+    static const char* Label(u32 value);
 };
 
 // The player's camera controls of one frame: the camera stick (before the response curve), the
@@ -293,6 +321,89 @@ public:
     bool m_bFollowLogPending = false;
     u32 m_uStillFrames = 0;
 
+    // Obstruction and collision: the view from the target's head to the eye is tested against
+    // the level with the avoidance filter and the eye moved in front of what blocks it; then the
+    // eye's way from last frame's eye is swept with the collision filter, so the eye never enters
+    // collision (given last frame's eye was outside). Recoveries let the eye follow what avoidance
+    // did at bounded speeds; release tests free a camera held back too long.
+    void CreateCollisionSphere(qIPhysicWorld* world);
+    void DestroyCollisionSphere();
+    bool TestObstruction(qCVec3& eye, f32 dt, bool snap);
+    void CollideOnMove(qCVec3& eye, f32 dt);
+    void ReleaseIfStuck(qCVec3& eye, const qCVec3& wished, f32 dt);
+    void Reposition(qCVec3& eye);
+    // Where the eye may go on its way from to the wished point: the sweep's stop, or wished.
+    qCVec3 GuardMove(const qCVec3& from, const qCVec3& wished) const;
+
+    struct SSweepHit
+    {
+        qCVec3 m_v3Stop{0.0f, 0.0f, 0.0f};
+        qCVec3 m_v3Normal{0.0f, 1.0f, 0.0f};
+        qCVec3 m_v3Contact{0.0f, 0.0f, 0.0f};
+    };
+    // The collision sphere swept from one point to another (the stop pulled back by 2 cm, the
+    // normal refined by a short ray); false without a hit or a sphere.
+    bool Sweep(const qCPhysicFilter& filter, const qCVec3& from, const qCVec3& to, SSweepHit& hit) const;
+    bool RayWithBackOff(const qCPhysicFilter& filter, const qCVec3& from, const qCVec3& to, qCVec3* point,
+                        qCVec3* normal) const;
+    // Whether the ray from just above the target's head to the eye is clear.
+    bool SightClear(const qCVec3& eye) const;
+    qCVec3 AvoidancePivot() const;
+
+    // Target history: the last ten frames' displacement and speed.
+    static constexpr u32 kHistorySize = 10;
+    void PushHistory(const qCVec3& target, f32 dt);
+    void ClearHistory();
+    bool TargetMovedHorizontally() const { return m_fMaxHorizontalDisplacement2 > 0.0f; }
+    qCVec3 m_av3Displacements[kHistorySize];
+    qCVec3 m_av3Velocities[kHistorySize];
+    u32 m_uHistoryCount = 0;
+    u32 m_uHistoryNext = 0;
+    f32 m_fMaxDisplacement2 = 0.0f;
+    f32 m_fMaxHorizontalDisplacement2 = 0.0f;
+    f32 m_fTargetSpeed2 = 0.0f;
+    f32 m_fTargetHorizontalSpeed2 = 0.0f;
+    qCVec3 m_v3LastGroundedTarget{0.0f, 0.0f, 0.0f};
+
+    // Obstruction state.
+    qIPhysicWorld* m_pPhysicWorld = nullptr;
+    qIStaticSphere* m_pSphere = nullptr;
+    u32 m_eObstruction = qSTkCameraObstruction::None;
+    u32 m_eAvoidance = qSTkCameraAvoidance::None;
+    u32 m_ePreviousObstruction = qSTkCameraObstruction::None;
+    u32 m_ePreviousAvoidance = qSTkCameraAvoidance::None;
+    u32 m_eLastAvoidance = qSTkCameraAvoidance::None;
+    qCVec3 m_v3AvoidedEye{0.0f, 0.0f, 0.0f};
+    qCVec3 m_v3PreviousAvoidedEye{0.0f, 0.0f, 0.0f};
+    qCVec3 m_v3PreviousAvoidedOffset{0.0f, 1.0f, 0.0f};
+    bool m_bSightHold = false;
+    qCVec3 m_v3SightHoldReference{0.0f, 0.0f, 0.0f};
+    bool m_bKindHold = false;
+    qCVec3 m_v3KindHoldReference{0.0f, 0.0f, 0.0f};
+    bool m_bSideHold = false;
+    qCVec3 m_v3SideHoldReference{0.0f, 0.0f, 0.0f};
+    bool m_bTestedThisFrame = false;
+    bool m_bSnapPending = false;
+    bool m_bHeldBack = false;
+    f32 m_fHeldBackTime = 0.0f;
+    bool m_bCeilingContact = false;
+    mutable i32 m_iSightCache = -1; // -1 not tested this frame, 0 blocked, 1 clear
+    f32 m_afReleaseTimers[4] = {};
+    bool m_bYawRecovery = false;
+    bool m_bElevationRecovery = false;
+    bool m_bDistanceRecovery = false;
+    qCVec3 m_v3RecoveryOffset{0.0f, 1.0f, 0.0f};
+    f32 m_fRecoveryDistance = 0.0f;
+    bool m_bRecoveryFinished = false;
+    f32 m_fRecoveryFinishedTime = -1.0f;
+    f32 m_fViewKeepFactor = 1.0f;
+    bool m_bHeldVertical = false;
+    f32 m_fHeldVertical = 0.0f;
+    f32 m_fSceneTime = 0.0f;
+    // Special move in progress (0 none; see the camera's special-move framing).
+    u32 m_eSpecialMove = 0;
+    bool m_bFocus = false;
+
     // World-state camera flag (extra distance), copied in by the player's code every frame.
     bool m_bWorldCameraFlag = false;
 
@@ -327,6 +438,14 @@ public:
     std::vector<std::string> m_vLensWarnings;
 
 private:
+    bool CameraInputOrReset() const { return m_oInput.m_bAny || m_oInput.m_bReset; }
+    void ResetObstruction(const qCVec3& at);
+    void StartRecoveries(const qCVec3& eye, const qCVec3& from, const qCVec3& offset, bool distanceOnly);
+    void ApplyRecoveries(qCVec3& eye, f32 dt);
+    qCVec3 Slide(u32 type, const qCVec3& pivot, const SSweepHit& hit, const qCVec3& eye) const;
+    void SetCeilingElevation(const qCVec3& eye);
+    void KeepTargetInView(const qCVec3& incoming, const qCVec3& moved);
+    f32 LookAtHeight() const;
     // The target's position with the framed height in place of its own.
     qCVec3 FramedTarget() const;
     void Follow();

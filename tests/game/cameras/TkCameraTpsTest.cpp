@@ -9,6 +9,7 @@
 #include "game_objects/RoundTripTestSupport.h"
 #include "meta/MetaRegistry.h"
 #include "meta/MetaTestSupport.h"
+#include "physics/BulletWorld.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -577,4 +578,169 @@ TEST_F(TkCameraTpsTest, StickAndMouseTurnTheOffsetPastTheirDeadZones)
     camera.ApplyInput(hard, 1.0f / 60, 0.0f);
     EXPECT_FALSE(camera.m_oInput.m_bAny);
     EXPECT_FALSE(camera.m_bSkipInputNextFrame);
+}
+
+namespace
+{
+// A camera following a target at the origin (facing +z) in a physics world of static boxes; the
+// camera's queries see every box.
+struct CWalled
+{
+    qCBulletWorld world;
+    qCPosRotGo target;
+    qCTkCameraTpsGo camera;
+    qCCamera view;
+    struct SBox
+    {
+        qCVec3 centre, half;
+    };
+    std::vector<SBox> boxes;
+    std::vector<qIStaticBox*> made;
+
+    CWalled()
+    {
+        camera.m_oAvoidanceFilter = kPhysicFilterAll;
+        camera.m_oCollisionFilter = kPhysicFilterAll;
+        camera.m_pTargetObject = &target;
+    }
+    ~CWalled()
+    {
+        camera.DestroyCollisionSphere();
+        for (qIStaticBox* box : made)
+            world.DestroyStaticBox(box);
+    }
+    void Box(const qCVec3& centre, const qCVec3& half)
+    {
+        qSPhysicPlacement at;
+        at.m_mTransform.m_af[3][0] = centre.m_fX, at.m_mTransform.m_af[3][1] = centre.m_fY;
+        at.m_mTransform.m_af[3][2] = centre.m_fZ;
+        made.push_back(world.CreateStaticBox(kPhysicFilterAll, half, at));
+        made.back()->SetActive(true);
+        boxes.push_back({centre, half});
+    }
+    void Start()
+    {
+        camera.CreateCollisionSphere(&world);
+        camera.SetCameraActive(true);
+    }
+    // How far the eye's sphere is from entering the nearest box (negative: inside).
+    f32 Clearance(const qCVec3& eye) const
+    {
+        f32 least = 1e9f;
+        for (const SBox& b : boxes)
+        {
+            f32 squared = 0.0f;
+            for (u32 i = 0; i < 3; ++i)
+            {
+                const f32 d = std::max(std::fabs(eye[i] - b.centre[i]) - b.half[i], 0.0f);
+                squared += d * d;
+            }
+            least = std::min(least, std::sqrt(squared) - camera.m_fCameraRadius);
+        }
+        return least;
+    }
+    void Walk(const qCVec3& step, int frames, f32& leastClearance)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            target.SetPosition(target.GetPosition() + step);
+            camera.ComputeFrame(view, 1.0f / 60);
+            leastClearance = std::min(leastClearance, Clearance(view.m_v3Eye));
+        }
+    }
+};
+} // namespace
+
+TEST_F(TkCameraTpsTest, ObstructionsAreClassifiedAndTheEyeStaysOutOfThem)
+{
+    using O = qSTkCameraObstruction;
+    using A = qSTkCameraAvoidance;
+    struct Case
+    {
+        const char* name;
+        qCVec3 centre, half, eye;
+        u32 obstruction, avoidance;
+        bool sightHeld; // the sweep runs even though the sight ray is clear
+    };
+    const Case cases[] = {
+        {"a clear view", {0, -5, 0}, {1, 1, 1}, {0, 3, -4}, O::None, A::None, false},
+        {"a clear view, held", {0, -5, 0}, {1, 1, 1}, {0, 3, -4}, O::None, A::None, true},
+        {"a wall between target and eye", {0, 2, -2.2f}, {3, 2, 0.2f}, {0, 3, -4}, O::LeftRight, A::LeftRight, false},
+        {"a ceiling above the pivot", {0, 3, -2}, {3, 0.2f, 3}, {0, 4, -4}, O::Up, A::Ceiling, false},
+        // A wall that only the sphere touches: the sight ray passes, the held sweep does not.
+        {"a low wall under the sight line, held", {0, 0.975f, -2.2f}, {3, 0.975f, 0.2f}, {0, 3, -4}, O::LeftRight,
+         A::LeftRight, true},
+    };
+    for (const Case& c : cases)
+    {
+        CWalled w;
+        w.Box(c.centre, c.half);
+        w.camera.CreateCollisionSphere(&w.world);
+        w.camera.m_v3Offset = c.eye - w.camera.GetPivot();
+        w.camera.m_bSightHold = c.sightHeld;
+        qCVec3 eye = c.eye;
+        const bool hit = w.camera.TestObstruction(eye, 1.0f / 60, false);
+        EXPECT_EQ(hit, c.obstruction != O::None) << c.name;
+        EXPECT_EQ(w.camera.m_eObstruction, c.obstruction) << c.name << ": " << O::Label(w.camera.m_eObstruction);
+        EXPECT_EQ(w.camera.m_eAvoidance, c.avoidance) << c.name << ": " << A::Label(w.camera.m_eAvoidance);
+        EXPECT_GT(w.Clearance(eye), -0.005f) << c.name;
+    }
+}
+
+TEST_F(TkCameraTpsTest, AWallBetweenTargetAndCameraIsAvoidedAndTheCameraRecoversPastIt)
+{
+    // The wall stands between the target and where the camera would be, across its whole way;
+    // the camera moves with the target, its offset kept.
+    CWalled w;
+    w.Box(qCVec3(0, 2, -2.2f), qCVec3(8, 2, 0.2f));
+    w.camera.m_eAtBehavior = qSTkCameraTpsAtBehavior::FixedAtXZ;
+    w.Start();
+    f32 clearance = 1e9f;
+    w.Walk(qCVec3(0, 0, 0), 30, clearance);
+    // Placed behind at once: moved in front of the wall as if by the player's reset.
+    EXPECT_EQ(w.camera.m_eObstruction, qSTkCameraObstruction::PlayerInput);
+    EXPECT_GT(w.view.m_v3Eye.m_fZ, -2.0f);
+    // Walking along the wall past the kind's rearm distance, the eye slides along it.
+    w.Walk(qCVec3(0.05f, 0, 0), 100, clearance);
+    EXPECT_EQ(w.camera.m_eAvoidance, qSTkCameraAvoidance::LeftRight);
+    EXPECT_TRUE(w.camera.m_bSightHold);
+    // Walking away from the wall past the sight hold's rearm distance, then standing: the view
+    // clears and the recoveries bring the eye back to the wished offset.
+    w.Walk(qCVec3(0, 0, 0.05f), 260, clearance);
+    w.Walk(qCVec3(0, 0, 0), 300, clearance);
+    EXPECT_EQ(w.camera.m_eObstruction, qSTkCameraObstruction::None);
+    EXPECT_FALSE(w.camera.m_bSightHold);
+    EXPECT_FALSE(w.camera.m_bYawRecovery || w.camera.m_bElevationRecovery || w.camera.m_bDistanceRecovery);
+    EXPECT_NEAR((w.view.m_v3Eye - w.camera.GetPivot() - w.camera.m_v3Offset).GetNorm(), 0.0f, 0.01f);
+    // Never inside the wall on the way (the sweeps stop 2 cm short).
+    EXPECT_GT(clearance, -0.005f);
+}
+
+TEST_F(TkCameraTpsTest, TheEyeNeverEntersCollisionWhileTheTargetWalksThroughARoom)
+{
+    // A room of four walls and a pillar; the target walks a loop inside it, turning the camera
+    // with the stick now and then. No frame may put the eye's sphere into a box.
+    CWalled w;
+    w.Box(qCVec3(0, 2, 6.2f), qCVec3(6, 2, 0.2f));
+    w.Box(qCVec3(0, 2, -6.2f), qCVec3(6, 2, 0.2f));
+    w.Box(qCVec3(6.2f, 2, 0), qCVec3(0.2f, 2, 6));
+    w.Box(qCVec3(-6.2f, 2, 0), qCVec3(0.2f, 2, 6));
+    w.Box(qCVec3(2, 1.5f, 2), qCVec3(0.5f, 1.5f, 0.5f));
+    w.Box(qCVec3(0, 4.4f, 0), qCVec3(6, 0.2f, 6));
+    w.Start();
+    f32 clearance = 1e9f;
+    const qCVec3 legs[] = {{0.04f, 0, 0}, {0, 0, 0.04f}, {-0.04f, 0, 0}, {0, 0, -0.04f}};
+    for (int lap = 0; lap < 2; ++lap)
+        for (const qCVec3& leg : legs)
+        {
+            w.Walk(leg, 100, clearance);
+            qSTkCameraInput turn;
+            turn.m_v2Stick = qCVec2(1.0f, -0.5f);
+            for (int i = 0; i < 30; ++i)
+            {
+                w.camera.ApplyInput(turn, 1.0f / 60, 0.0f);
+                w.Walk(qCVec3(0, 0, 0), 1, clearance);
+            }
+        }
+    EXPECT_GT(clearance, -0.005f);
 }
