@@ -634,7 +634,7 @@ void qCTkCameraTpsGo::OnTargetStateChanged(u32 previousState, u32 newState, bool
     if (newState == S::kSprint && m_bSprintAutoAlignDelay)
         m_fSprintDelayTimer = m_fSprintAutoAlignDelay;
     if (newState == S::kFly && m_bFlyAutoPitch)
-        m_bAutoPitchReferenceSet = false;
+        m_v3AutoPitchReference = kClearedReference;
 }
 
 void qCTkCameraTpsGo::UpdateTargetHeight(bool grounded, f32 targetY, f32 groundY, bool stateRelease, bool forceRelease,
@@ -830,7 +830,8 @@ void qCTkCameraTpsGo::Reset(bool snap, const qCVec3* direction)
     const qCVec3 target = m_pTargetObject ? m_pTargetObject->GetWorldPosition() : qCVec3(0.0f, 0.0f, 0.0f);
     m_fSmoothedHeight = target.m_fY;
     m_eEffectiveAtBehavior = m_eAtBehavior;
-    m_bSideInputEarlier = false;
+    m_bDragSwitched = m_bDragReturnPending = false;
+    m_v3DragReference = target;
     m_v3Offset = kTpsUp * ((m_fMinDistance + m_fMaxDistance) * 0.5f);
     m_v3PreviousTarget = target;
     m_v3PreviousPivot = GetPivot();
@@ -857,7 +858,8 @@ void qCTkCameraTpsGo::Reset(bool snap, const qCVec3* direction)
     m_v3PreviousEye = eye;
     m_oEyeSpring.ResetTo(eye);
     m_oLookAtSpring.ResetTo(GetLookAtPoint(eye));
-    m_bAutoPitchReferenceSet = false;
+    m_v3AutoAlignReference = m_v3AutoPitchReference = target;
+    m_fSprintDelayTimer = 0.0f;
     m_oInput = m_oEarlierInput = {};
     m_bRestorePending = true;
     m_oStoredCamera = qCCamera();
@@ -906,7 +908,7 @@ void qCTkCameraTpsGo::ComputeFrame(qCCamera& out, f32 dt)
         out.m_bOrthographic = false;
         out.SetNear(m_fNear);
         out.SetFar(m_oFar.Get());
-        Follow();
+        UpdateOrientation(dt);
         ReadInput(dt);
         const qCVec3 pivot = GetPivot();
         // Where the eye may be: in front of what hides the target, and reached without passing
@@ -971,12 +973,26 @@ void qCTkCameraTpsGo::ComputeFrame(qCCamera& out, f32 dt)
         m_pSphere->SetPosition(GetWorldPosition());
 }
 
-void qCTkCameraTpsGo::Follow()
+const qCVec3 qCTkCameraTpsGo::kClearedReference(3.4028234e35f, 3.4028234e35f, 3.4028234e35f);
+
+f32 qCTkCameraTpsGo::HorizontalDistance(const qCVec3& a, const qCVec3& b)
 {
+    return std::hypot(a.m_fX - b.m_fX, a.m_fZ - b.m_fZ);
+}
+
+void qCTkCameraTpsGo::UpdateOrientation(f32 dt)
+{
+    if (const auto* scene = dynamic_cast<const qCTkGameScene*>(GetScene()))
+        if (const auto* game = dynamic_cast<const qCTkGame*>(scene->GetGame()))
+        {
+            m_bAllowAutoTurn = game->m_bAutoAlignHorizontal;
+            m_bAllowAutoElevation = game->m_bAutoAlignVertical;
+        }
+    SwitchAtBehavior();
     const qCVec3 pivot = GetPivot();
     const bool dragged = m_eEffectiveAtBehavior == qSTkCameraTpsAtBehavior::DraggedAlways ||
                          (m_eEffectiveAtBehavior == qSTkCameraTpsAtBehavior::DraggedWithoutSideInput &&
-                          !m_bSideInputEarlier);
+                          !m_oEarlierInput.m_bHorizontal);
     if (dragged)
     {
         // The eye stays where it was and turns towards the moved target.
@@ -985,14 +1001,159 @@ void qCTkCameraTpsGo::Follow()
         if (m_v3Offset.GetSquaredNorm() > 0.0f && towards.Normalize())
             m_v3Offset = WithHeading(m_v3Offset, towards);
     }
+    AutoAlign(dt);
+    UpdateSpecialMove(dt);
+    AutoPitch(dt);
     ClampElevation(m_v3Offset, m_fMinElevation, m_fMaxElevation);
     ApplyDistance(m_v3Offset);
+}
+
+void qCTkCameraTpsGo::SwitchAtBehavior()
+{
+    if (!m_bDragSwitch || !m_pTargetObject)
+        return;
+    const qCVec3 target = m_pTargetObject->GetWorldPosition();
+    bool revert = false;
+    if (m_bDragSwitched || m_bDragReturnPending)
+    {
+        if (m_bDragReturnWhenStill && m_fMaxDisplacement2 < 1e-6f)
+            revert = (m_bDragReturnPending && !m_bDragSwitched) ||
+                     (m_bDragSwitched && m_bDragSwitchNeedsInput &&
+                      m_fSceneTime - m_fLastHorizontalInputTime >= m_fDragInputHoldTime);
+        if (m_bDragReturnPending && HorizontalDistance(target, m_v3DragReference) > m_fDragReturnDistance)
+            revert = true;
+    }
+    if (revert)
+    {
+        m_eEffectiveAtBehavior = m_eAtBehavior;
+        m_v3DragReference = target;
+        m_bDragSwitched = m_bDragReturnPending = false;
+        return;
+    }
+    if (m_fTargetHorizontalSpeed2 <= m_fDragSwitchSpeed * m_fDragSwitchSpeed)
+    {
+        // A slow target with the camera turned by the player: the camera keeps its place about it.
+        if (!m_bDragSwitched && (m_bDragReturnPending || !m_bDragSwitchNeedsInput || m_oEarlierInput.m_bHorizontal))
+        {
+            m_eEffectiveAtBehavior = qSTkCameraTpsAtBehavior::FixedAtXZ;
+            m_bDragSwitched = true;
+        }
+    }
+    else if (m_bDragSwitched || m_oEarlierInput.m_bHorizontal)
+    {
+        m_eEffectiveAtBehavior = qSTkCameraTpsAtBehavior::FixedAtXZ;
+        m_bDragSwitched = false;
+        m_bDragReturnPending = true;
+        m_v3DragReference = target;
+    }
+}
+
+void qCTkCameraTpsGo::AutoAlign(f32 dt)
+{
+    using S = qSTkCameraTargetState;
+    if (!m_bAutoAlign || !m_bAllowAutoTurn || !m_pTargetObject)
+        return;
+    m_fSprintDelayTimer = std::max(0.0f, m_fSprintDelayTimer - dt);
+    const bool sprinting = m_uCurrentState == S::kSprint;
+    const bool delayOver = m_bSprintAutoAlignDelay && sprinting && m_fSprintDelayTimer == 0.0f;
+    const qCVec3 target = m_pTargetObject->GetWorldPosition();
+    qCVec3 right, up, forward;
+    m_pTargetObject->GetWorldRotation().GetAxes(right, up, forward);
+    bool suppressed = m_eEffectiveAtBehavior == qSTkCameraTpsAtBehavior::FixedAtXZ ||
+                      (m_eEffectiveAtBehavior == qSTkCameraTpsAtBehavior::DraggedWithoutSideInput &&
+                       m_oEarlierInput.m_bHorizontal) ||
+                      m_oInput.m_bHorizontal;
+    if (!suppressed && !delayOver)
+    {
+        qCVec3 view(-m_v3Offset.m_fX, 0.0f, -m_v3Offset.m_fZ), flat(forward.m_fX, 0.0f, forward.m_fZ);
+        const bool within = view.Normalize() && flat.Normalize() &&
+                            std::acos(std::clamp(view.Dot(flat), -1.0f, 1.0f)) <= m_fAutoAlignMaxAngle;
+        suppressed = (sprinting && m_fSprintDelayTimer > 0.0f) || !TargetMovedHorizontally() || !within;
+    }
+    if (suppressed)
+    {
+        m_v3AutoAlignReference = target;
+        return;
+    }
+    if (!delayOver && HorizontalDistance(target, m_v3AutoAlignReference) <= m_fAutoAlignRearmDistance)
+        return;
+    m_v3AutoAlignReference = kClearedReference;
+    TurnBehindTarget(m_v3Offset, forward, right, m_fAutoAlignMinAngle, m_fAutoAlignMaxAngle,
+                     sprinting ? m_fSprintAutoAlignSpeedMin : m_fAutoAlignSpeedMin,
+                     sprinting ? m_fSprintAutoAlignSpeedMax : m_fAutoAlignSpeedMax, dt);
+}
+
+void qCTkCameraTpsGo::UpdateSpecialMove(f32 dt)
+{
+    using S = qSTkCameraTargetState;
+    if (!m_bSpecialMoves)
+        return;
+    const bool bump = m_uCurrentState == S::kBump;
+    const bool sprintJump = m_uPreviousState == S::kSprint && m_uCurrentState == S::kJump;
+    const bool splash = m_uCurrentState == S::kSplashJump;
+    if (m_eSpecialMove != 0)
+    {
+        if (m_oInput.m_bVertical || m_oInput.m_bReset)
+            m_eSpecialMove = 1;
+        if (!bump && !sprintJump && !splash)
+        {
+            m_eSpecialMove = 0;
+            return;
+        }
+    }
+    if (m_eSpecialMove != 1)
+        m_eSpecialMove = bump ? 2 : sprintJump ? 3 : splash ? (m_uSplashJumpVariant >= 1 && m_uSplashJumpVariant <= 3 ? 4 + m_uSplashJumpVariant : 4) : 0;
+    if (m_eSpecialMove < 2)
+        return;
+    f32 bound = m_fSplashJump2MaxElevation, s0 = m_fSplashJumpSpeedMin, s1 = m_fSplashJumpSpeedMax;
+    if (m_eSpecialMove == 2)
+        bound = m_fBumperMaxElevation, s0 = m_fBumperSpeedMin, s1 = m_fBumperSpeedMax;
+    else if (m_eSpecialMove == 3)
+        bound = m_fSprintJumpMaxElevation, s0 = m_fSprintJumpSpeedMin, s1 = m_fSprintJumpSpeedMax;
+    else if (m_eSpecialMove == 4)
+        bound = m_fSplashJump0MaxElevation;
+    else if (m_eSpecialMove == 5)
+        bound = m_fSplashJump1MaxElevation;
+    BringElevationIntoRange(m_v3Offset, m_fMinElevation, bound, s0, s1, dt);
+}
+
+void qCTkCameraTpsGo::AutoPitch(f32 dt)
+{
+    using S = qSTkCameraTargetState;
+    if (!m_bAutoPitch || !m_bAllowAutoElevation || !m_pTargetObject)
+        return;
+    const qCVec3 target = m_pTargetObject->GetWorldPosition();
+    const bool flying = m_uCurrentState == S::kFly;
+    bool suppressed = (m_bAutoPitchSkipOnVerticalInput && m_oInput.m_bVertical) || m_eSpecialMove != 0 ||
+                      (m_eLastAvoidance == qSTkCameraAvoidance::Ceiling && m_bSightHold) || m_bCeilingContact;
+    if (!suppressed && !(flying && m_bFlyAutoPitch))
+        suppressed = !TargetMovedHorizontally() ||
+                     m_fTargetHorizontalSpeed2 < m_fAutoPitchMinSpeed * m_fAutoPitchMinSpeed;
+    if (suppressed)
+    {
+        m_v3AutoPitchReference = target;
+        return;
+    }
+    if (HorizontalDistance(target, m_v3AutoPitchReference) <= m_fAutoPitchRearmDistance)
+        return;
+    m_v3AutoPitchReference = kClearedReference;
+    f32 low = m_fAutoPitchMinElevation, high = m_fAutoPitchMaxElevation;
+    if (flying)
+        low = m_fFlyAutoPitchMinElevation, high = m_fFlyAutoPitchMaxElevation;
+    else if (m_bWorldCameraFlag && m_bExtraDistanceAllowed)
+        low = m_fExtraDistanceMinElevation, high = m_fExtraDistanceMaxElevation;
+    BringElevationIntoRange(m_v3Offset, low, high, m_fAutoPitchSpeedMin, m_fAutoPitchSpeedMax, dt);
 }
 
 // --- Player input -------------------------------------------------------------------------------
 
 void qCTkCameraTpsGo::ReadInput(f32 dt)
 {
+    if (m_pInputSource)
+    {
+        ApplyInput(*m_pInputSource, dt, m_fSceneTime);
+        return;
+    }
     qSTkCameraInput input;
     auto* scene = dynamic_cast<qCTkGameScene*>(GetScene());
     qCTkInputSceneContext* context = scene ? scene->GetInputSceneContext() : nullptr;
@@ -1017,7 +1178,7 @@ void qCTkCameraTpsGo::ReadInput(f32 dt)
         input.m_bInvertHorizontal = game->m_bInvertRotationX;
         input.m_bInvertVertical = game->m_bInvertRotationY;
     }
-    ApplyInput(input, dt, scene->GetSceneTime().m_fTotal);
+    ApplyInput(input, dt, m_fSceneTime);
 }
 
 void qCTkCameraTpsGo::ApplyInput(const qSTkCameraInput& input, f32 dt, f32 time)

@@ -303,9 +303,22 @@ public:
     // The height the camera frames for a target at targetY, after dt of smoothing.
     f32 SmoothTargetHeight(f32 targetY, f32 dt, bool intersectionAvoidance);
 
+    // The orientation update before the input step: the at-behaviour switch, dragging, then
+    // the automatic turn behind the target, the special-move framing and the automatic
+    // elevation; then the offset is clamped to the elevation range at its distance.
+    void UpdateOrientation(f32 dt);
+    void SwitchAtBehavior();
+    void AutoAlign(f32 dt);
+    void UpdateSpecialMove(f32 dt);
+    void AutoPitch(f32 dt);
+    static const qCVec3 kClearedReference;
+    static f32 HorizontalDistance(const qCVec3& a, const qCVec3& b);
+
     // The input step: the player's camera input of this frame (from the scene's input context and
     // the game's options) turns the offset; ApplyInput does the turning for given controls.
     void ReadInput(f32 dt);
+    // When set, the input step reads these controls instead of the scene's (scripted runs).
+    const qSTkCameraInput* m_pInputSource = nullptr;
     void ApplyInput(const qSTkCameraInput& input, f32 dt, f32 time);
     // Turns offset about the up axis by angle (radians), its elevation and length kept.
     static void TurnYaw(qCVec3& offset, f32 angle);
@@ -419,7 +432,11 @@ public:
     u32 m_uCurrentState = 0;
     f32 m_fSprintJumpStartHeight = 0.0f;
     f32 m_fSprintDelayTimer = 0.0f;
-    bool m_bAutoPitchReferenceSet = false;
+    // References of the automatic turn and elevation: target positions, far away when cleared.
+    qCVec3 m_v3AutoAlignReference{0.0f, 0.0f, 0.0f};
+    qCVec3 m_v3AutoPitchReference{0.0f, 0.0f, 0.0f};
+    // The splash jump's level (its settings' variant, 0 when unknown), set by the player's code.
+    u32 m_uSplashJumpVariant = 0;
     qSTkCameraSpring m_oHeightSpring;
 
     // Frame state.
@@ -427,7 +444,12 @@ public:
     bool m_bActive = false;
     bool m_bRestorePending = false;
     u32 m_eEffectiveAtBehavior = qSTkCameraTpsAtBehavior::DraggedAlways;
-    bool m_bSideInputEarlier = false;
+    bool m_bDragSwitched = false;
+    bool m_bDragReturnPending = false;
+    qCVec3 m_v3DragReference{0.0f, 0.0f, 0.0f};
+    // The player's options for the automatic steps (the game's, when there is one).
+    bool m_bAllowAutoTurn = true;
+    bool m_bAllowAutoElevation = true;
     qCVec3 m_v3Offset{0.0f, 1.0f, 0.0f};
     qCVec3 m_v3PreviousPivot{0.0f, 0.0f, 0.0f};
     qCVec3 m_v3PreviousTarget{0.0f, 0.0f, 0.0f};
@@ -448,7 +470,6 @@ private:
     f32 LookAtHeight() const;
     // The target's position with the framed height in place of its own.
     qCVec3 FramedTarget() const;
-    void Follow();
     void SetCameraPose(const qCVec3& eye, const qCVec3& lookAt, qCCamera& out);
     void InitialiseSettings();
     void ApplyFilterPresets();

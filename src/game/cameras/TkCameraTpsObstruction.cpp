@@ -15,11 +15,6 @@ constexpr f32 kPi = 3.14159265f;
 constexpr f32 kDeadZone = 0.0017453292f; // 0.1 degree
 const qCVec3 kUp(0.0f, 1.0f, 0.0f);
 
-f32 HorizontalDistance(const qCVec3& a, const qCVec3& b)
-{
-    return std::hypot(a.m_fX - b.m_fX, a.m_fZ - b.m_fZ);
-}
-
 bool MovedOnAnAxis(const qCVec3& a, const qCVec3& b, f32 limit)
 {
     return std::fabs(a.m_fX - b.m_fX) > limit || std::fabs(a.m_fY - b.m_fY) > limit ||

@@ -744,3 +744,118 @@ TEST_F(TkCameraTpsTest, TheEyeNeverEntersCollisionWhileTheTargetWalksThroughARoo
         }
     EXPECT_GT(clearance, -0.005f);
 }
+
+namespace
+{
+f32 DegreesOffBehind(const qCVec3& offset, const qCVec3& forward)
+{
+    qCVec3 view(-offset.m_fX, 0.0f, -offset.m_fZ);
+    view.Normalize();
+    return std::acos(std::clamp(view.Dot(forward), -1.0f, 1.0f)) * 57.29578f;
+}
+} // namespace
+
+TEST_F(TkCameraTpsTest, TheCameraTurnsBehindAWalkingTargetAfterItsRearmDistanceAndTheSprintDelay)
+{
+    // The target turns to walk along +x at 2 m/s with the dragged camera behind it along -z, 90
+    // degrees off. Dragging turns the view too, so each walk is compared with the same walk
+    // without the automatic turn.
+    const qCQuaternion facingX(0.0f, std::sin(0.7853982f), 0.0f, std::cos(0.7853982f));
+    const auto walk = [&](bool autoAlign, u32 state, int frames) {
+        CFollowed f(qSTkCameraTpsAtBehavior::DraggedAlways);
+        f.camera.m_bAutoAlign = autoAlign;
+        f.target.SetRotation(facingX);
+        if (state)
+            f.camera.OnTargetStateChanged(0, state, true, 0.0f, 0.0f, false, 1.0f);
+        f.Walk(qCVec3(2.0f / 60, 0, 0), frames, 1.0f / 60);
+        return DegreesOffBehind(f.camera.m_v3Offset, qCVec3(1, 0, 0));
+    };
+    struct Case
+    {
+        const char* name;
+        u32 state;
+        int frames;
+        bool turns;
+    };
+    const Case cases[] = {
+        {"within the rearm distance nothing turns", 0, 80, false},
+        {"past it the camera turns", 0, 150, true},
+        {"the sprint delay holds the turn", qSTkCameraTargetState::kSprint, 40, false},
+        {"after the delay a sprint turns within the rearm distance", qSTkCameraTargetState::kSprint, 80, true},
+    };
+    for (const Case& c : cases)
+    {
+        const f32 dragged = walk(false, c.state, c.frames), turned = walk(true, c.state, c.frames);
+        if (c.turns)
+            EXPECT_LT(turned, dragged - 3.0f) << c.name;
+        else
+            EXPECT_NEAR(turned, dragged, 0.05f) << c.name;
+    }
+}
+
+TEST_F(TkCameraTpsTest, SpecialMovesRaiseTheCameraUntilThePlayerPitchesIt)
+{
+    using S = qSTkCameraTargetState;
+    CFollowed f(qSTkCameraTpsAtBehavior::FixedAtXZ);
+    // Low behind the target: 80 degrees from the up axis.
+    qCTkCameraTpsGo::SetElevation(f.camera.m_v3Offset, 1.396f);
+    f.camera.m_uSplashJumpVariant = 2;
+    f.camera.OnTargetStateChanged(S::kJump, S::kSplashJump, false, 1.0f, 0.0f, false, 1.0f);
+    f.Walk(qCVec3(0, 0, 0), 60, 1.0f / 60);
+    EXPECT_EQ(f.camera.m_eSpecialMove, 6u);
+    EXPECT_NEAR(qCTkCameraTpsGo::ElevationOf(f.camera.m_v3Offset), f.camera.m_fSplashJump2MaxElevation, 0.003f);
+
+    // Pitched by the player: the move's framing is off for the rest of it, and ends with it.
+    qCTkCameraTpsGo::SetElevation(f.camera.m_v3Offset, 1.396f);
+    qSTkCameraInput pitch;
+    pitch.m_v2Stick = qCVec2(0.0f, 0.5f);
+    f.camera.m_pInputSource = &pitch;
+    f.Walk(qCVec3(0, 0, 0), 1, 1.0f / 60);
+    f.camera.m_pInputSource = nullptr;
+    const f32 pitched = qCTkCameraTpsGo::ElevationOf(f.camera.m_v3Offset);
+    f.Walk(qCVec3(0, 0, 0), 60, 1.0f / 60);
+    EXPECT_EQ(f.camera.m_eSpecialMove, 1u);
+    EXPECT_NEAR(qCTkCameraTpsGo::ElevationOf(f.camera.m_v3Offset), pitched, 1e-3f);
+    f.camera.OnTargetStateChanged(S::kSplashJump, S::kFall, false, 1.0f, 0.0f, false, 1.0f);
+    f.Walk(qCVec3(0, 0, 0), 1, 1.0f / 60);
+    EXPECT_EQ(f.camera.m_eSpecialMove, 0u);
+}
+
+TEST_F(TkCameraTpsTest, TurningTheCameraFixesItAboutASlowTargetUntilItStandsStill)
+{
+    CFollowed f(qSTkCameraTpsAtBehavior::DraggedAlways);
+    f.Walk(qCVec3(0, 0, 0), 12, 1.0f / 60);
+    qSTkCameraInput turn;
+    turn.m_bMouseMode = true;
+    turn.m_v2Mouse = qCVec2(0.02f, 0.0f);
+    f.camera.m_pInputSource = &turn;
+    f.Walk(qCVec3(0, 0, 0), 2, 1.0f / 60);
+    f.camera.m_pInputSource = nullptr;
+    // The turn of the frame before switches a slow camera to fixed: a walk carries it along.
+    f.Walk(qCVec3(0.02f, 0, 0), 30, 1.0f / 60);
+    EXPECT_EQ(f.camera.m_eEffectiveAtBehavior, qSTkCameraTpsAtBehavior::FixedAtXZ);
+    EXPECT_TRUE(f.camera.m_bDragSwitched);
+    // Standing still with no input for the hold time, it is dragged again.
+    f.Walk(qCVec3(0, 0, 0), 60 * 3, 1.0f / 60);
+    EXPECT_EQ(f.camera.m_eEffectiveAtBehavior, qSTkCameraTpsAtBehavior::DraggedAlways);
+    EXPECT_FALSE(f.camera.m_bDragSwitched);
+}
+
+TEST_F(TkCameraTpsTest, AFastTargetBringsTheElevationIntoItsBand)
+{
+    CFollowed f(qSTkCameraTpsAtBehavior::FixedAtXZ);
+    f.camera.m_bAutoAlign = false;
+    // High above: 25 degrees from the up axis, below the band's 25 to 80.
+    qCTkCameraTpsGo::SetElevation(f.camera.m_v3Offset, 0.3f);
+    f.camera.m_fMinElevation = 0.2f;
+    f.Walk(qCVec3(0, 0, 6.0f / 60), 30, 1.0f / 60);
+    EXPECT_LT(qCTkCameraTpsGo::ElevationOf(f.camera.m_v3Offset), 0.31f); // within the rearm distance
+    f.Walk(qCVec3(0, 0, 6.0f / 60), 120, 1.0f / 60);
+    EXPECT_NEAR(qCTkCameraTpsGo::ElevationOf(f.camera.m_v3Offset), f.camera.m_fAutoPitchMinElevation, 0.003f);
+    // A slow one leaves it where it is.
+    CFollowed slow(qSTkCameraTpsAtBehavior::FixedAtXZ);
+    slow.camera.m_fMinElevation = 0.2f;
+    qCTkCameraTpsGo::SetElevation(slow.camera.m_v3Offset, 0.3f);
+    slow.Walk(qCVec3(0, 0, 2.0f / 60), 240, 1.0f / 60);
+    EXPECT_NEAR(qCTkCameraTpsGo::ElevationOf(slow.camera.m_v3Offset), 0.3f, 0.003f);
+}
