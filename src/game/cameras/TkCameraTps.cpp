@@ -703,6 +703,7 @@ void qCTkCameraTpsGo::OnExitScene()
 {
     qCBasicCameraGo::OnExitScene();
     DestroyCollisionSphere();
+    EndFocus();
     m_oTarget.Unresolve();
     m_pTargetObject = nullptr;
 }
@@ -840,7 +841,7 @@ void qCTkCameraTpsGo::Reset(bool snap, const qCVec3* direction)
     ClearHistory();
     m_v3LastGroundedTarget = target;
     m_eSpecialMove = 0;
-    m_bFocus = false;
+    EndFocus();
     if (snap && m_bObstructionAvoidance && m_pTargetObject)
     {
         // Placed behind the target: moved in front of whatever hides it, at once.
@@ -971,6 +972,7 @@ void qCTkCameraTpsGo::ComputeFrame(qCCamera& out, f32 dt)
     m_v3PreviousEye = out.m_v3Eye;
     if (m_pSphere)
         m_pSphere->SetPosition(GetWorldPosition());
+    CheckFocusEnd();
 }
 
 const qCVec3 qCTkCameraTpsGo::kClearedReference(3.4028234e35f, 3.4028234e35f, 3.4028234e35f);
@@ -987,7 +989,15 @@ void qCTkCameraTpsGo::UpdateOrientation(f32 dt)
         {
             m_bAllowAutoTurn = game->m_bAutoAlignHorizontal;
             m_bAllowAutoElevation = game->m_bAutoAlignVertical;
+            m_bAllowPlayerFocus = game->m_bAutoLock;
         }
+    if (m_bFocus)
+    {
+        UpdateFocus(dt);
+        ClampElevation(m_v3Offset, m_fMinElevation, m_fMaxElevation);
+        ApplyDistance(m_v3Offset);
+        return;
+    }
     SwitchAtBehavior();
     const qCVec3 pivot = GetPivot();
     const bool dragged = m_eEffectiveAtBehavior == qSTkCameraTpsAtBehavior::DraggedAlways ||
@@ -1006,6 +1016,104 @@ void qCTkCameraTpsGo::UpdateOrientation(f32 dt)
     AutoPitch(dt);
     ClampElevation(m_v3Offset, m_fMinElevation, m_fMaxElevation);
     ApplyDistance(m_v3Offset);
+}
+
+bool qCTkCameraTpsGo::IsFocusAllowed(bool playerRequested) const
+{
+    return !playerRequested ||
+           (m_bAllowPlayerFocus && !(m_bWorldCameraFlag && m_bExtraDistanceAllowed && m_bFocusIgnoredWithExtraDistance));
+}
+
+bool qCTkCameraTpsGo::IsFocusInReach() const
+{
+    const qCGameObject* object = m_oFocus.GetTarget();
+    if (!object || !m_pTargetObject)
+        return false;
+    const qCVec3 pivot = GetPivot();
+    const qCVec3 at(pivot.m_fX, FramedTarget().m_fY, pivot.m_fZ);
+    const qCVec3 d = at - object->GetWorldPosition();
+    if (std::fabs(d.m_fX) > m_fFocusDistance || std::fabs(d.m_fY) > m_fFocusDistance ||
+        std::fabs(d.m_fZ) > m_fFocusDistance || d.GetNorm() > m_fFocusDistance)
+        return false;
+    if (m_fFocusFacingAngle >= 3.1407201f)
+        return true;
+    qCVec3 x, y, forward;
+    m_pTargetObject->GetWorldRotation().GetAxes(x, y, forward);
+    qCVec3 away(d.m_fX, 0.0f, d.m_fZ), flat(forward.m_fX, 0.0f, forward.m_fZ);
+    if (!away.Normalize() || !flat.Normalize())
+        return true;
+    return std::acos(std::clamp(away.Dot(flat), -1.0f, 1.0f)) <= m_fFocusFacingAngle;
+}
+
+void qCTkCameraTpsGo::ChangeFocusMode(bool focus)
+{
+    if (focus == m_bFocus)
+        return;
+    const qCVec3 target = m_pTargetObject ? m_pTargetObject->GetWorldPosition() : qCVec3(0.0f, 0.0f, 0.0f);
+    m_v3AutoAlignReference = m_v3AutoPitchReference = target;
+    m_eSpecialMove = 0;
+    m_eObstruction = qSTkCameraObstruction::None;
+    m_bSnapPending = false;
+    m_ePreviousObstruction = qSTkCameraObstruction::None;
+    m_ePreviousAvoidance = qSTkCameraAvoidance::None;
+    m_bKindHold = false;
+    m_bFocus = focus;
+}
+
+bool qCTkCameraTpsGo::StartFocus(qCGameObject* object, bool playerRequested)
+{
+    if (!object || !IsFocusAllowed(playerRequested) || m_oInput.m_bHorizontal ||
+        (m_bFocus && m_oFocus.GetTarget() == object))
+        return false;
+    // In a game, only with a player in the scene.
+    if (const auto* scene = dynamic_cast<const qCTkGameScene*>(GetScene()); scene && !scene->GetPlayer())
+        return false;
+    EndFocus();
+    ChangeFocusMode(true);
+    m_oFocus.SetTargetObject(*object);
+    m_oFocus.Get(GoPtrReason_Other);
+    // An object outside the levels has no name to find it by: held directly.
+    if (!m_oFocus.GetTarget())
+    {
+        ChangeFocusMode(false);
+        m_oFocus.Unresolve();
+        m_oFocus.SetPath(qCTStringRef<qChar>());
+        return false;
+    }
+    m_bFocusRequested = playerRequested;
+    return true;
+}
+
+void qCTkCameraTpsGo::EndFocus()
+{
+    ChangeFocusMode(false);
+    m_oFocus.Unresolve();
+    m_oFocus.SetPath(qCTStringRef<qChar>());
+    m_bFocusRequested = false;
+}
+
+void qCTkCameraTpsGo::UpdateFocus(f32 dt)
+{
+    if (!IsFocusAllowed(m_bFocusRequested) || !m_oFocus.GetTarget())
+    {
+        EndFocus();
+        return;
+    }
+    if (!m_oInput.m_bHorizontal && !(m_bFocusNeedsObjectInReach && IsFocusInReach()) && m_pTargetObject)
+    {
+        qCVec3 right, up, forward;
+        m_pTargetObject->GetWorldRotation().GetAxes(right, up, forward);
+        TurnBehindTarget(m_v3Offset, forward, right, m_fFocusMinAngle, kTpsPi, m_fFocusYawSpeedMin,
+                         m_fFocusYawSpeedMax, dt);
+    }
+    UpdateSpecialMove(dt);
+}
+
+void qCTkCameraTpsGo::CheckFocusEnd()
+{
+    if (m_bFocus && (m_oInput.m_bHorizontal || !m_oFocus.GetTarget() ||
+                     (m_bFocusNeedsObjectInReach && !IsFocusInReach())))
+        EndFocus();
 }
 
 void qCTkCameraTpsGo::SwitchAtBehavior()
@@ -1206,7 +1314,16 @@ void qCTkCameraTpsGo::ApplyInput(const qSTkCameraInput& input, f32 dt, f32 time)
     else
         my = -my;
     const f32 sensitivity = std::clamp(input.m_fSensitivity, 0.0f, 1.0f);
-    if (std::fabs(sx) > 0.1f || mx != 0.0f)
+    if (m_bFocus)
+    {
+        // Focused, only a firm push counts, and it turns nothing (it ends the focus).
+        if (std::fabs(sx) > m_fFocusStickDeadZone)
+        {
+            m_oInput.m_bAny = m_oInput.m_bHorizontal = true;
+            m_fLastHorizontalInputTime = time;
+        }
+    }
+    else if (std::fabs(sx) > 0.1f || mx != 0.0f)
     {
         m_oInput.m_bAny = m_oInput.m_bHorizontal = true;
         m_fLastHorizontalInputTime = time;

@@ -312,6 +312,20 @@ public:
     void UpdateSpecialMove(f32 dt);
     void AutoPitch(f32 dt);
     static const qCVec3 kClearedReference;
+
+    // Focus on an object: the camera holds still (or turns behind the target when the object
+    // need not be in reach) until the player turns it, the object goes out of reach or away,
+    // or focus is no longer allowed. False when it does not start.
+    bool StartFocus(qCGameObject* object, bool playerRequested);
+    void EndFocus();
+    void UpdateFocus(f32 dt);
+    void CheckFocusEnd();
+    bool IsFocusAllowed(bool playerRequested) const;
+    bool IsFocusInReach() const;
+    qCGameObject* GetFocusObject() const { return m_bFocus ? m_oFocus.GetTarget() : nullptr; }
+    qCTGoPtrImpl<qCGameObject> m_oFocus{this, 3};
+    bool m_bFocusRequested = false;
+    bool m_bAllowPlayerFocus = true;
     static f32 HorizontalDistance(const qCVec3& a, const qCVec3& b);
 
     // The input step: the player's camera input of this frame (from the scene's input context and
@@ -461,6 +475,7 @@ public:
 
 private:
     bool CameraInputOrReset() const { return m_oInput.m_bAny || m_oInput.m_bReset; }
+    void ChangeFocusMode(bool focus);
     void ResetObstruction(const qCVec3& at);
     void StartRecoveries(const qCVec3& eye, const qCVec3& from, const qCVec3& offset, bool distanceOnly);
     void ApplyRecoveries(qCVec3& eye, f32 dt);

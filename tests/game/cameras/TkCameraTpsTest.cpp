@@ -859,3 +859,60 @@ TEST_F(TkCameraTpsTest, AFastTargetBringsTheElevationIntoItsBand)
     slow.Walk(qCVec3(0, 0, 2.0f / 60), 240, 1.0f / 60);
     EXPECT_NEAR(qCTkCameraTpsGo::ElevationOf(slow.camera.m_v3Offset), 0.3f, 0.003f);
 }
+
+TEST_F(TkCameraTpsTest, FocusHoldsTheCameraNearItsObjectUntilThePlayerTurnsItOrWalksAway)
+{
+    // The camera and the focused lamp in one level; the target stands in front of the lamp,
+    // facing away from it (in reach: within 2.5 m, and the way from the lamp to the target
+    // within 90 degrees of the target's forward).
+    qCGameLevel level;
+    auto* camera = new qCTkCameraTpsGo;
+    camera->SetName("PlayerCamera"_qs);
+    auto* lamp = new qCPosRotGo;
+    lamp->SetName("Lamp"_qs);
+    lamp->SetPosition(qCVec3(0, 0, -1.5f));
+    level.AddGameObject(camera);
+    level.AddGameObject(lamp);
+    qCPosRotGo target;
+    qCCamera view;
+    camera->m_pTargetObject = &target;
+    camera->SetCameraActive(true);
+    const auto frames = [&](int n, const qCVec3& step) {
+        for (int i = 0; i < n; ++i)
+        {
+            target.SetPosition(target.GetPosition() + step);
+            camera->ComputeFrame(view, 1.0f / 60);
+        }
+    };
+    ASSERT_TRUE(camera->StartFocus(lamp, true));
+    EXPECT_EQ(camera->GetFocusObject(), lamp);
+    EXPECT_FALSE(camera->StartFocus(lamp, true)); // already focused
+    frames(30, qCVec3(0, 0, 0));
+    EXPECT_TRUE(camera->m_bFocus);
+    // A light push is not enough in focus; a firm one ends it.
+    qSTkCameraInput push;
+    push.m_v2Stick = qCVec2(0.4f, 0.0f);
+    camera->m_oStickResponseCurve.ResetToLinear();
+    camera->m_pInputSource = &push;
+    frames(1, qCVec3(0, 0, 0));
+    EXPECT_TRUE(camera->m_bFocus);
+    push.m_v2Stick = qCVec2(0.9f, 0.0f);
+    frames(1, qCVec3(0, 0, 0));
+    camera->m_pInputSource = nullptr;
+    EXPECT_FALSE(camera->m_bFocus);
+    EXPECT_EQ(camera->GetFocusObject(), nullptr);
+
+    // Not while the player turns the camera; walking out of reach ends it too; a player's
+    // request needs the player's option.
+    EXPECT_FALSE(camera->StartFocus(lamp, false));
+    frames(1, qCVec3(0, 0, 0));
+    ASSERT_TRUE(camera->StartFocus(lamp, false));
+    frames(20, qCVec3(0, 0, 0.05f));
+    EXPECT_TRUE(camera->m_bFocus);
+    frames(100, qCVec3(0, 0, 0.05f));
+    EXPECT_FALSE(camera->m_bFocus);
+    camera->m_bAllowPlayerFocus = false;
+    EXPECT_FALSE(camera->StartFocus(lamp, true));
+    EXPECT_TRUE(camera->StartFocus(lamp, false));
+    camera->m_pTargetObject = nullptr;
+}
