@@ -695,6 +695,8 @@ void qCTkCameraTpsGo::OnEnterScene()
 void qCTkCameraTpsGo::OnSceneChanged()
 {
     qCBasicCameraGo::OnSceneChanged();
+    // The focused object's level may be gone.
+    EndFocus();
     m_oTarget._Reresolve();
     m_pTargetObject = m_oTarget.Get(GoPtrReason_Other);
 }
@@ -1092,9 +1094,15 @@ void qCTkCameraTpsGo::EndFocus()
     m_bFocusRequested = false;
 }
 
+bool qCTkCameraTpsGo::IsFocusObjectThere() const
+{
+    // Looked up again by its path: an object that left its level is no longer found.
+    return m_oFocus.GetTarget() && m_oFocus.PeekTarget() == m_oFocus.GetTarget();
+}
+
 void qCTkCameraTpsGo::UpdateFocus(f32 dt)
 {
-    if (!IsFocusAllowed(m_bFocusRequested) || !m_oFocus.GetTarget())
+    if (!IsFocusAllowed(m_bFocusRequested) || !IsFocusObjectThere())
     {
         EndFocus();
         return;
@@ -1111,7 +1119,7 @@ void qCTkCameraTpsGo::UpdateFocus(f32 dt)
 
 void qCTkCameraTpsGo::CheckFocusEnd()
 {
-    if (m_bFocus && (m_oInput.m_bHorizontal || !m_oFocus.GetTarget() ||
+    if (m_bFocus && (m_oInput.m_bHorizontal || !IsFocusObjectThere() ||
                      (m_bFocusNeedsObjectInReach && !IsFocusInReach())))
         EndFocus();
 }

@@ -322,6 +322,7 @@ public:
     void CheckFocusEnd();
     bool IsFocusAllowed(bool playerRequested) const;
     bool IsFocusInReach() const;
+    bool IsFocusObjectThere() const;
     qCGameObject* GetFocusObject() const { return m_bFocus ? m_oFocus.GetTarget() : nullptr; }
     qCTGoPtrImpl<qCGameObject> m_oFocus{this, 3};
     bool m_bFocusRequested = false;

@@ -914,5 +914,10 @@ TEST_F(TkCameraTpsTest, FocusHoldsTheCameraNearItsObjectUntilThePlayerTurnsItOrW
     camera->m_bAllowPlayerFocus = false;
     EXPECT_FALSE(camera->StartFocus(lamp, true));
     EXPECT_TRUE(camera->StartFocus(lamp, false));
+    // The lamp taken out of its level: the focus ends with the next frame.
+    level.RemoveGameObject(lamp);
+    frames(1, qCVec3(0, 0, 0));
+    EXPECT_FALSE(camera->m_bFocus);
+    delete lamp;
     camera->m_pTargetObject = nullptr;
 }
