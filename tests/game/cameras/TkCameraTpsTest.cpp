@@ -921,3 +921,33 @@ TEST_F(TkCameraTpsTest, FocusHoldsTheCameraNearItsObjectUntilThePlayerTurnsItOrW
     delete lamp;
     camera->m_pTargetObject = nullptr;
 }
+
+TEST_F(TkCameraTpsTest, AnEyeHeldBackByCollisionIsReleasedToWhereItShouldBe)
+{
+    // A post that only the collision sweeps see stands in the eye's way while the camera moves
+    // with its target along +x: the eye is held back at the post, then, not advancing, released
+    // past it in one frame - never inside it.
+    CWalled w;
+    w.camera.m_oAvoidanceFilter = qCPhysicFilter(-1, 0, 0);
+    w.camera.m_eAtBehavior = qSTkCameraTpsAtBehavior::FixedAtXZ;
+    w.Start();
+    f32 clearance = 1e9f;
+    w.Walk(qCVec3(0, 0, 0), 10, clearance);
+    const qCVec3 eye = w.view.m_v3Eye;
+    w.Box(qCVec3(eye.m_fX + 1.0f, eye.m_fY, eye.m_fZ), qCVec3(0.1f, 2.0f, 1.0f));
+    int heldAt = -1, releasedAt = -1;
+    for (int i = 0; i < 180 && releasedAt < 0; ++i)
+    {
+        w.Walk(qCVec3(0.03f, 0, 0), 1, clearance);
+        if (heldAt < 0 && w.camera.m_bHeldBack)
+            heldAt = i;
+        if (w.view.m_v3Eye.m_fX > eye.m_fX + 1.0f)
+            releasedAt = i;
+    }
+    ASSERT_GE(heldAt, 0);
+    // Held for at least the half second of no advance before the release.
+    EXPECT_GE(releasedAt, heldAt + 30);
+    EXPECT_GT(clearance, -0.005f);
+    // Released onto the eye it should have.
+    EXPECT_NEAR((w.view.m_v3Eye - w.camera.GetPivot() - w.camera.m_v3Offset).GetNorm(), 0.0f, 0.05f);
+}
