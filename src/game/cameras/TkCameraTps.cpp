@@ -6,6 +6,7 @@
 #include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkInputSceneContext.h"
+#include "game/progression/TkProgressionContexts.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/physics/PhysicWorld.h"
 #include "input/InputModule.h"
@@ -905,7 +906,10 @@ void qCTkCameraTpsGo::ComputeFrame(qCCamera& out, f32 dt)
     const qCVec3 target = m_pTargetObject->GetWorldPosition();
     PushHistory(target, dt);
     SmoothTargetHeight(target.m_fY, dt, m_eAvoidance == qSTkCameraAvoidance::Intersection);
-    if (m_bActive || m_bRestorePending)
+    ReadWorldState();
+    if ((m_bActive && m_bWorldFreeze) && !m_bRestorePending)
+        out = m_oStoredCamera;
+    else if (m_bActive || m_bRestorePending)
     {
         out.m_fFov = m_fFov;
         out.m_bOrthographic = false;
@@ -982,6 +986,17 @@ const qCVec3 qCTkCameraTpsGo::kClearedReference(3.4028234e35f, 3.4028234e35f, 3.
 f32 qCTkCameraTpsGo::HorizontalDistance(const qCVec3& a, const qCVec3& b)
 {
     return std::hypot(a.m_fX - b.m_fX, a.m_fZ - b.m_fZ);
+}
+
+void qCTkCameraTpsGo::ReadWorldState()
+{
+    const auto* scene = dynamic_cast<const qCTkGameScene*>(GetScene());
+    const qCTkWorldStateSceneContext* world = scene ? scene->GetWorldStateSceneContext() : nullptr;
+    if (!world)
+        return;
+    m_bWorldFreeze = world->GetFlag(0) || world->GetFlag(8);
+    // The world's camera flag (two players) asks for the extra distance.
+    m_bWorldCameraFlag = world->GetFlag(6);
 }
 
 void qCTkCameraTpsGo::UpdateOrientation(f32 dt)

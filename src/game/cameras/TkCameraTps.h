@@ -432,6 +432,10 @@ public:
     u32 m_eSpecialMove = 0;
     bool m_bFocus = false;
 
+    // While the world state raises its flag 0 or 8 the active camera hands out its last view
+    // unchanged; both flags are read from the scene's world state each frame when there is one.
+    bool m_bWorldFreeze = false;
+    void ReadWorldState();
     // World-state camera flag (extra distance), copied in by the player's code every frame.
     bool m_bWorldCameraFlag = false;
 

@@ -951,3 +951,16 @@ TEST_F(TkCameraTpsTest, AnEyeHeldBackByCollisionIsReleasedToWhereItShouldBe)
     // Released onto the eye it should have.
     EXPECT_NEAR((w.view.m_v3Eye - w.camera.GetPivot() - w.camera.m_v3Offset).GetNorm(), 0.0f, 0.05f);
 }
+
+TEST_F(TkCameraTpsTest, AFrozenWorldKeepsTheLastViewUntilItThaws)
+{
+    CFollowed f(qSTkCameraTpsAtBehavior::FixedAtXZ);
+    f.Walk(qCVec3(0, 0, 0), 2, 1.0f / 60);
+    const qCVec3 before = f.view.m_v3Eye;
+    f.camera.m_bWorldFreeze = true;
+    f.Walk(qCVec3(0.05f, 0, 0), 30, 1.0f / 60);
+    EXPECT_EQ((f.view.m_v3Eye - before).GetNorm(), 0.0f);
+    f.camera.m_bWorldFreeze = false;
+    f.Walk(qCVec3(0, 0, 0), 120, 1.0f / 60);
+    EXPECT_NEAR((f.view.m_v3Eye - before - qCVec3(1.5f, 0, 0)).GetNorm(), 0.0f, 1e-3f);
+}
