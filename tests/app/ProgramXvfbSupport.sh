@@ -26,6 +26,10 @@ start_program() {
     grep -q "main window open" "$out" || fail "no main window within a minute"
 }
 
+# Where hold_key_until puts the pointer in the window ("x y"): a test that moves the pointer itself
+# (the game camera turns with it) sets it to where it left the pointer.
+pointer_at="20 20"
+
 # hold_key_until <xdotool key name> <check command...>: focuses the program's window and holds the
 # key down until the check succeeds (at most a minute), then lets it go; returns the check's result.
 # The input step reads the key's level once a frame: held until the program has reacted, the key
@@ -35,7 +39,7 @@ hold_key_until() {
     shift
     window=$(xdotool search --class LumethWndClass | head -1)
     [ -n "$window" ] || fail "the program's window is not on the display"
-    xdotool windowfocus --sync "$window" && xdotool mousemove --window "$window" 20 20 || fail "the window takes no focus"
+    xdotool windowfocus --sync "$window" && xdotool mousemove --window "$window" $pointer_at || fail "the window takes no focus"
     xdotool keydown "$key"
     until "$@" || [ $((SECONDS - start)) -ge 60 ]; do
         sleep 0.1
@@ -52,6 +56,28 @@ wait_for() {
         sleep 0.1
     done
     fail "'$1' was not logged"
+}
+
+# line_of <pattern> [last]: the output line number of the first (or last) match.
+line_of() {
+    if [ "${2:-}" = last ]; then
+        grep -n -- "$1" "$out" | tail -1 | cut -d: -f1
+    else
+        grep -n -- "$1" "$out" | head -1 | cut -d: -f1
+    fi
+}
+
+# shoot_body <n> <body_colour_check> <r,g,b> <tolerance> <least>: the n-th screenshot (the screenshot
+# key), appended to shots, which must show at least the least count of pixels of the colour; sets
+# centre to their pixel centre "x y". The pictures taken are kept on failure.
+shoot_body() {
+    local shot result
+    hold_key_until Print logged "$1" 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
+    shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | sed -n "${1}p" | tr '\\' '/')
+    [ -f "$shot" ] || fail "the logged screenshot $shot is missing"
+    shots+=("$shot")
+    result=$("$2" "$shot" "$3" "$4" "$5") || fail "picture $1 does not show the body ($result; kept: ${shots[*]})"
+    centre=${result#* }
 }
 
 # logged <count> <pattern>: true once the program's output holds count lines matching pattern.

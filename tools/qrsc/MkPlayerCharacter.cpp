@@ -39,6 +39,10 @@
 #include <iterator>
 
 void AddPlayerCharacterObjects(qCGameLevel& level);
+// The player's camera and the dummy it follows, which the controller moves with the player
+// (MkPlayerCamera.cpp).
+void AddPlayerCameraObjects(qCGameLevel& level, const qCVec3& start);
+extern const char* const kSamplePlayerDummy;
 
 namespace
 {
@@ -280,8 +284,27 @@ void AddPlayer(qCGameLevel& level)
     controller->m_eCharacterType = 0;
     Pick(controller->m_oMainStateMachinePicker, "Main");
     Pick(controller->m_oSecondStateMachinePicker, "Top");
+    controller->m_oDummyGo.SetPath(qCTStringRef<qChar>(kSamplePlayerDummy));
 }
 } // namespace
+
+// A walkway on from the ground's -x edge, 10 m long, where the sample camera takes over, and a
+// slab across it 3 m from the start that logs once the capsule's edge is there.
+void AddWalkway(qCGameLevel& level)
+{
+    qCEntitySettings& walkway = AddEntity(level, "SamplePlayerWalkway", kStart);
+    Solid(walkway, "Ground", qCVec3(5.0f, 0.5f, 1.5f), -7.5f, -0.5f, 0.0f);
+    auto* call = &AddLogCpnt(walkway, "Walked", "Sample player: walked 3 m");
+    call->m_bAutoDeactivate = false;
+    auto* sensor = AddCpnt<qCEntityCpntCollisionVolumeSettings>(walkway, "Mark", true);
+    sensor->m_bDetection = true;
+    sensor->m_oShape = qCExtentUnion(qCVec3(0.02f, 1.0f, 1.5f));
+    sensor->m_oFilter = qCPhysicFilter(-1, kMarkGroup, kBodyGroup);
+    Offset(sensor->m_oLocator, -3.3f, 1.0f, 0.0f);
+    auto* detector = AddCpnt<qCEntityCpntCollisionVolumeDetectorSettings>(walkway, "Detect", true);
+    Pick(detector->m_oCollisionVolume, "Mark");
+    Pick(detector->m_oTarget, "Walked");
+}
 
 void AddPlayerCharacterObjects(qCGameLevel& level)
 {
@@ -289,6 +312,8 @@ void AddPlayerCharacterObjects(qCGameLevel& level)
     AddWalkMarks(level);
     AddBumper(level);
     AddSprintCorridor(level);
+    AddWalkway(level);
+    AddPlayerCameraObjects(level, kStart);
     AddVisual(level);
     AddPlayer(level);
 }

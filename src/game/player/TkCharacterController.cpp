@@ -1,6 +1,7 @@
 #include "game/player/TkCharacterController.h"
 
 #include "cameras/CameraSceneContext.h"
+#include "game/cameras/TkCameraTps.h"
 #include "entity/Entity.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/EntitySceneContext.h"
@@ -635,6 +636,33 @@ void qCTkEntityCpntCharacterController::MoveDummy()
     m_pDummy->SetRotation(m_pEntity->GetRotation());
 }
 
+qCTkCameraTpsGo* qCTkEntityCpntCharacterController::FindThirdPersonCamera() const
+{
+    qCCameraSceneContext* cameras = m_pEntity ? FindSceneContextOfKind<qCCameraSceneContext>(m_pEntity->GetScene()) : nullptr;
+    qICameraInterfaceGo* current = cameras ? cameras->GetActiveCamera() : nullptr;
+    return current && current->GetTypeId() == qCTkCameraTpsGo::kTypeId ? static_cast<qCTkCameraTpsGo*>(current)
+                                                                        : nullptr;
+}
+
+void qCTkEntityCpntCharacterController::UpdateCameraTarget(const qCEntityCpntEnhancedState* oldState,
+                                                           const qCEntityCpntEnhancedState* newState, bool stateChanged)
+{
+    qCTkCameraTpsGo* camera = m_pEntity ? FindThirdPersonCamera() : nullptr;
+    if (!camera)
+        return;
+    const f32 y = m_pEntity->GetPosition().m_fY;
+    const bool grounded = m_pPhysic && m_pPhysic->IsOnWalkableGround();
+    const f32 below = m_pPhysic ? std::min(m_pPhysic->m_fGroundDistance,
+                                           m_pPhysic->GetPhysicSettings() ? m_pPhysic->GetPhysicSettings()->m_fGroundDetectionDistance
+                                                                          : m_pPhysic->m_fGroundDistance)
+                                : 0.0f;
+    if (stateChanged)
+        camera->OnTargetStateChanged(oldState ? oldState->GetTypeId() : 0u, newState ? newState->GetTypeId() : 0u,
+                                     grounded, y, y - below, false, m_fJumpHeightAllowance);
+    else
+        camera->UpdateTargetHeight(grounded, y, y - below, IsMistralMoving(), false, m_fJumpHeightAllowance);
+}
+
 void qCTkEntityCpntCharacterController::OnDeactivate()
 {
     qCTkEntityCpntBaseController::OnDeactivate();
@@ -760,6 +788,7 @@ void qCTkEntityCpntCharacterController::PostUpdate(const qSTime& time)
     }
     _UpdateSteepSlopeSlide(time);
     MoveDummy();
+    UpdateCameraTarget(nullptr, nullptr, false);
     // Without a HUD the tool gauge is hidden.
     _PublishSceneValues(0.0f, false);
 }
@@ -819,7 +848,8 @@ qCVec3 qCTkEntityCpntCharacterController::CameraRelativeMove(const qCVec2& stick
     camera.GetHorizontalForward(forward);
     // The camera's horizontal "right" axis points to the screen's left.
     camera.GetHorizontalRightAxis(left);
-    const qCVec3 move = forward * stick.m_fY - left * stick.m_fX;
+    // Sticks and their keys give up as -1 (W, the pad pushed away): away from the camera.
+    const qCVec3 move = forward * -stick.m_fY - left * stick.m_fX;
     return qCVec3(move.m_fX, 0.0f, move.m_fZ);
 }
 
@@ -865,6 +895,7 @@ void qCTkEntityCpntCharacterController::_OnMainStateChanging(qCEntityCpntEnhance
     // A body state change hands the camera back to the staging zone.
     if (m_pCameraStaging && m_pCameraStaging->GetForcedMode() != qCCameraStagingGO::kForcedActive)
         m_pCameraStaging->SetForcedMode(qCCameraStagingGO::kForcedActive);
+    UpdateCameraTarget(oldState, newState, true);
     // A jump out of a stuck slide is an escape attempt.
     if (m_bSlideStuckEnded && TkIsState<qCTkEntityCpntEnhancedStateJump>(newState))
     {

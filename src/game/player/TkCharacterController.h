@@ -15,6 +15,7 @@
 #include "maths/Vector.h"
 #include "meta/GoPtr.h"
 
+class qCTkCameraTpsGo;
 class qCCamera;
 class qCEntityCpntEnhancedState;
 class qCEntityCpntEnhancedStateMachine;
@@ -293,6 +294,12 @@ public:
     void _PublishMoveDirection();
     void _OnHitPointsChanged(qCEntityCpntHitPoint* hitPoints);
     void _OnMainStateChanging(qCEntityCpntEnhancedState* oldState, qCEntityCpntEnhancedState* newState);
+    // The scene's camera in use when it is the game's third-person camera, else null.
+    qCTkCameraTpsGo* FindThirdPersonCamera() const;
+    // The camera step: the dummy follows the player, and the third-person camera learns the
+    // player's height and ground each frame (and its body state on each change).
+    void UpdateCameraTarget(const qCEntityCpntEnhancedState* oldState, const qCEntityCpntEnhancedState* newState,
+                            bool stateChanged);
     void _OnTopStateChanging(qCEntityCpntEnhancedState* oldState, qCEntityCpntEnhancedState* newState);
 
     // The physic sweeps its body along a move made from outside it.

@@ -121,7 +121,9 @@ TEST(TkCharacterControllerPieces, StickMovesAlongTheFlattenedCameraOutsideTheDea
         return std::fabs(a.m_fX - b.m_fX) < 1e-5f && std::fabs(a.m_fY - b.m_fY) < 1e-5f &&
                std::fabs(a.m_fZ - b.m_fZ) < 1e-5f;
     };
-    EXPECT_TRUE(near(Controller::CameraRelativeMove(qCVec2(0.0f, 1.0f), camera), qCVec3(0.0f, 0.0f, 1.0f)));
+    // Up (W, the stick pushed away) is -1 and walks away from the camera, down towards it.
+    EXPECT_TRUE(near(Controller::CameraRelativeMove(qCVec2(0.0f, -1.0f), camera), qCVec3(0.0f, 0.0f, 1.0f)));
+    EXPECT_TRUE(near(Controller::CameraRelativeMove(qCVec2(0.0f, 1.0f), camera), qCVec3(0.0f, 0.0f, -1.0f)));
     // Looking along +z with y up, the screen's right is -x.
     EXPECT_TRUE(near(Controller::CameraRelativeMove(qCVec2(1.0f, 0.0f), camera), qCVec3(-1.0f, 0.0f, 0.0f)));
     EXPECT_TRUE(near(Controller::CameraRelativeMove(qCVec2(0.07f, 0.07f), camera), qCVec3(0.0f, 0.0f, 0.0f)));
