@@ -122,6 +122,8 @@ private:
     void Unplace(Agent* agent, const Bounds& bounds);
     void Insert(Node& node, Agent* agent, const Bounds& bounds);
     void Remove(Node& node, Agent* agent, const Bounds& bounds);
+    // Removal from old's leaves and insertion into the new bounds' in one walk; both are inside.
+    void Relocate(Node& node, Agent* agent, const Bounds& old, const Bounds& bounds);
     u32 Rebalance(Node& node, u32 depth);
     void Split(Node& node);
     void Collapse(Node& node);

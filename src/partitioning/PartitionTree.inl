@@ -177,28 +177,65 @@ void qCTPartitionTree<TTraits>::RemoveAgent(qIPartitioningAgent* agent)
 template <class TTraits>
 void qCTPartitionTree<TTraits>::MoveAgent(Agent& agent, const Bounds& old)
 {
+    const Bounds b = TTraits::BoundsOf(agent);
+    if (IsUsable(old) && IsInside(old, m_oRoot.m_oCell) && IsUsable(b) && IsInside(b, m_oRoot.m_oCell))
+    {
+        // One walk instead of a removal and an insertion, with the same leaves after it: the agent
+        // last in each leaf it stays in.
+        Relocate(m_oRoot, &agent, old, b);
+        return;
+    }
     Unplace(&agent, old);
     Place(&agent);
 }
 
 template <class TTraits>
-u32 qCTPartitionTree<TTraits>::ReachedChildren(const Node& node, const Bounds& b)
+void qCTPartitionTree<TTraits>::Relocate(Node& node, Agent* agent, const Bounds& old, const Bounds& b)
 {
-    u32 lower = 0, upper = 0; // the child index bits of the halves reached, per axis
-    for (u32 a = 0; a < kAxes; ++a)
+    if (node.IsLeaf())
     {
-        const f32 c = node.m_oCell.m_afMin[a] * 0.5f + node.m_oCell.m_afMax[a] * 0.5f;
-        if (c > b.m_afMin[a])
-            lower |= TTraits::kAxisBit[a];
-        if (b.m_afMax[a] >= c)
-            upper |= TTraits::kAxisBit[a];
+        Agent** agents = node.m_vpAgents.GetData();
+        const u32 count = node.m_vpAgents.GetCount();
+        u32 index;
+        if (!node.m_vpAgents.IndexOf(agent, index))
+            node.m_vpAgents.Append(agent);
+        else if (index + 1 < count)
+        {
+            std::memmove(static_cast<void*>(agents + index), agents + index + 1, (count - index - 1) * sizeof(Agent*));
+            agents[count - 1] = agent;
+        }
+        return;
     }
-    // A set bit of child i needs its upper half reached, a clear bit its lower half.
-    u32 reached = 0;
+    const u32 left = ReachedChildren(node, old);
+    const u32 reached = ReachedChildren(node, b);
     for (u32 i = 0; i < kChildren; ++i)
     {
-        if ((i & ~upper) == 0 && (~i & ~lower & (kChildren - 1)) == 0)
-            reached |= 1u << i;
+        const u32 bit = 1u << i;
+        if (left & reached & bit)
+            Relocate(node.m_pChildren[i], agent, old, b);
+        else if (left & bit)
+            Remove(node.m_pChildren[i], agent, old);
+        else if (reached & bit)
+            Insert(node.m_pChildren[i], agent, b);
+    }
+}
+
+template <class TTraits>
+u32 qCTPartitionTree<TTraits>::ReachedChildren(const Node& node, const Bounds& b)
+{
+    // A child is reached when, on every axis, the half it takes (the upper one where its index has
+    // the axis bit) is reached: one mask of children per axis.
+    constexpr u32 kAll = (1u << kChildren) - 1;
+    u32 reached = kAll;
+    for (u32 a = 0; a < kAxes; ++a)
+    {
+        u32 upperChildren = 0;
+        for (u32 i = 0; i < kChildren; ++i)
+            upperChildren |= (i & TTraits::kAxisBit[a]) != 0 ? 1u << i : 0u;
+        const f32 c = node.m_oCell.m_afMin[a] * 0.5f + node.m_oCell.m_afMax[a] * 0.5f;
+        const u32 lowerMask = c > b.m_afMin[a] ? kAll & ~upperChildren : 0u;
+        const u32 upperMask = b.m_afMax[a] >= c ? upperChildren : 0u;
+        reached &= lowerMask | upperMask;
     }
     return reached;
 }
