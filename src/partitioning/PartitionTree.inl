@@ -208,14 +208,15 @@ void qCTPartitionTree<TTraits>::Relocate(Node& node, Agent* agent, const Bounds&
     }
     const u32 left = ReachedChildren(node, old);
     const u32 reached = ReachedChildren(node, b);
-    for (u32 i = 0; i < kChildren; ++i)
+    for (u32 children = left | reached; children != 0; children &= children - 1)
     {
+        const u32 i = u32(__builtin_ctz(children));
         const u32 bit = 1u << i;
         if (left & reached & bit)
             Relocate(node.m_pChildren[i], agent, old, b);
         else if (left & bit)
             Remove(node.m_pChildren[i], agent, old);
-        else if (reached & bit)
+        else
             Insert(node.m_pChildren[i], agent, b);
     }
 }
@@ -249,10 +250,10 @@ void qCTPartitionTree<TTraits>::Insert(Node& node, Agent* agent, const Bounds& b
         return;
     }
     const u32 reached = ReachedChildren(node, b);
-    for (u32 i = 0; i < kChildren; ++i)
+    for (u32 pending = reached; pending != 0; pending &= pending - 1)
     {
-        if (reached >> i & 1u)
-            Insert(node.m_pChildren[i], agent, b);
+        const u32 i = u32(__builtin_ctz(pending));
+        Insert(node.m_pChildren[i], agent, b);
     }
 }
 
@@ -265,10 +266,10 @@ void qCTPartitionTree<TTraits>::Remove(Node& node, Agent* agent, const Bounds& b
         return;
     }
     const u32 reached = ReachedChildren(node, b);
-    for (u32 i = 0; i < kChildren; ++i)
+    for (u32 pending = reached; pending != 0; pending &= pending - 1)
     {
-        if (reached >> i & 1u)
-            Remove(node.m_pChildren[i], agent, b);
+        const u32 i = u32(__builtin_ctz(pending));
+        Remove(node.m_pChildren[i], agent, b);
     }
 }
 
@@ -376,10 +377,10 @@ void qCTPartitionTree<TTraits>::Split(Node& node)
     for (Agent* agent : node.m_vpAgents)
     {
         const u32 reached = ReachedChildren(node, TTraits::BoundsOf(*agent));
-        for (u32 i = 0; i < kChildren; ++i)
+        for (u32 pending = reached; pending != 0; pending &= pending - 1)
         {
-            if (reached >> i & 1u)
-                children[i].m_vpAgents.Append(agent);
+            const u32 i = u32(__builtin_ctz(pending));
+            children[i].m_vpAgents.Append(agent);
         }
     }
     node.m_vpAgents.Clear();
@@ -522,10 +523,10 @@ void qCTPartitionTreeTraverser<TTraits>::WalkBounds(const Node& node, const Boun
         return;
     }
     const u32 reached = TreeBase::ReachedChildren(node, q);
-    for (u32 i = 0; i < TTraits::kChildren; ++i)
+    for (u32 pending = reached; pending != 0; pending &= pending - 1)
     {
-        if (reached >> i & 1u)
-            WalkBounds(node.m_pChildren[i], q);
+        const u32 i = u32(__builtin_ctz(pending));
+        WalkBounds(node.m_pChildren[i], q);
     }
 }
 
