@@ -97,11 +97,13 @@ void qCBasicOctreeTraverser::WalkPlanes(const qSOctreeNode& node, const qSPlaneL
     {
         qCBasicOctreeAgent* const* agents = node.m_vpAgents.GetData();
         const u32 count = node.m_vpAgents.GetCount();
+        // The agents lie apart in memory: ask for all of them (a leaf holds few) before the first.
+        for (u32 k = 0; k < count && k < 16; ++k)
+            __builtin_prefetch(agents[k]);
         for (u32 k = 0; k < count; ++k)
         {
-            // The agents lie apart in memory: fetch a few ahead.
-            if (k + 4 < count)
-                __builtin_prefetch(agents[k + 4]);
+            if (k + 16 < count)
+                __builtin_prefetch(agents[k + 16]);
             Consider(agents[k], [&](const qCBasicOctreeAgent& a) {
                 const qSTCellBounds<3> b = qSOctreeTraits::BoundsOf(a);
                 for (u32 left = active; left != 0; left &= left - 1)
