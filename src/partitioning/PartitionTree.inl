@@ -491,9 +491,13 @@ bool qCTPartitionTreeTraverser<TTraits>::Start(qIPartitioning* partition, qSPart
         return false;
     const u32 count = m_pOwner->GetAgentCount();
     if (m_vVisited.GetCount() != count)
-        m_vVisited.Resize(count);
-    if (count)
-        std::memset(m_vVisited.GetData(), 0, count);
+        m_vVisited.Resize(count); // new entries 0: never a query's mark
+    if (++m_uMark == 0)
+    {
+        if (count)
+            std::memset(m_vVisited.GetData(), 0, count);
+        m_uMark = 1;
+    }
     return true;
 }
 
@@ -518,8 +522,17 @@ void qCTPartitionTreeTraverser<TTraits>::WalkBounds(const Node& node, const Boun
     using TreeBase = qCTPartitionTree<TTraits>;
     if (node.IsLeaf())
     {
-        for (Agent* agent : node.m_vpAgents)
-            Consider(agent, [&](const Agent& a) { return TreeBase::Overlap(q, TTraits::BoundsOf(a)); });
+        // The agents lie apart in memory: ask for all of them (a leaf holds few) before the first.
+        Agent* const* agents = node.m_vpAgents.GetData();
+        const u32 count = node.m_vpAgents.GetCount();
+        for (u32 k = 0; k < count && k < 16; ++k)
+            __builtin_prefetch(agents[k]);
+        for (u32 k = 0; k < count; ++k)
+        {
+            if (k + 16 < count)
+                __builtin_prefetch(agents[k + 16]);
+            Consider(agents[k], [&](const Agent& a) { return TreeBase::Overlap(q, TTraits::BoundsOf(a)); });
+        }
         return;
     }
     const u32 reached = TreeBase::ReachedChildren(node, q);

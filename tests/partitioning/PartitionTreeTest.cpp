@@ -541,6 +541,25 @@ TYPED_TEST(PartitionTree, MovesLeaveTheTreeAsRemovingAndAddingAgain)
     ASSERT_FALSE(moved.m_oTree.GetOutside().IsEmpty());
 }
 
+// A query marks the agents it meets with its own mark, taken from a small counter that wraps: an
+// agent met 255 queries ago (by the query whose mark comes round again) must still be reported.
+TYPED_TEST(PartitionTree, AgentsMetLongAgoAreFoundAgainWhenTheMarksWrap)
+{
+    STree<TypeParam> t;
+    t.m_oTree.SetBounds(kBounds);
+    auto* lone = t.Add({-6, -6, -6, -5, -5, -5});
+    t.AddMany(12, 5, 5, 5);
+    for (int i = 0; i < 4; ++i)
+        t.m_oTree.Update();
+    ASSERT_FALSE(t.m_oTree.GetRoot().IsLeaf());
+    for (int round = 0; round < 3; ++round)
+    {
+        ASSERT_EQ(t.Box({-7, -7, -7, -4, -4, -4}), AgentList{lone}) << "round " << round;
+        for (int k = 0; k < 254; ++k) // never reaching the lone agent's cell
+            ASSERT_EQ(t.Box({4, 4, 4, 6, 6, 6}).size(), 12u);
+    }
+}
+
 TEST(BasicQuadTree2, HeightsIgnoredAndNoPlaneOrSegmentQueries)
 {
     STree<qCBasicQuadTree2> t;
