@@ -7,6 +7,8 @@
 #include "audio_video/audio/SoundDesc.h"
 #include "audio_video/fmod/Event.h"
 #include "audio_video/fmod/FModModule.h"
+#include "audio_video/studio/CoreSystem.h"
+#include "audio_video/studio/StudioTypes.h"
 #include "kernel/files/File.h"
 #include "kernel/files/IniFile.h"
 #include "kernel/text/Language.h"
@@ -146,8 +148,15 @@ int PlaySoundFile(int argc, char** argv)
             if (desc.m_oFades.HasFadeIn())
                 fade = std::make_unique<qCFadeSoundAnim>(handle, instance, clock);
             u32 frames = 0;
+            // The clock follows what the mixer has rendered, not the wall clock: on a loaded
+            // machine a step takes longer than 10 ms and the mixer renders more, and a fade on a
+            // clock of fixed steps would fall behind the sound it fades.
+            qStudio::System* core = module->GetCoreSystem();
+            u64 rendered = core ? core->GetRenderedFrames() : 0;
             auto step = [&] {
-                clock.Advance(0.01f);
+                const u64 now = core ? core->GetRenderedFrames() : rendered;
+                clock.Advance(core ? float(double(now - rendered) / qStudio::kOutputRate) : 0.01f);
+                rendered = now;
                 GetSignalScheduleStep()->Execute(clock);
                 module->Execute(clock);
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
