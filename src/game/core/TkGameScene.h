@@ -253,6 +253,11 @@ public:
     // one or none clears it.
     void SetCameraDirection(const qCVec3* direction);
     bool GetCameraDirection(qCVec3& out) const;
+    // The third-person camera turns to look along the direction on its next update.
+    void RequestCameraReset(const qCVec3& direction) { SetCameraDirection(&direction); }
+    // Whether the world around is ready: in this least form, no level streams in.
+    bool AreSectorsReady() const { return !m_bLevelsLoading; }
+    qCTkScreenFade& GetScreenFade() { return m_oHud.GetScreenFade(); }
     // Planes (a, b, c, d) of the view volume, inside where a x + b y + c z <= d; true with no
     // planes. Each update rebuilds them from the game camera.
     void SetFrustumPlanes(const qCVec4* planes, u32 count);

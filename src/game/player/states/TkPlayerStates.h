@@ -39,8 +39,8 @@
 #define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Bump
 #define Q_TK_PLAYER_STATE_FIELDS_Bump
 #define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Sprint
-// Phases 3, 4 and 5 end the sprint momentum.
-#define Q_TK_PLAYER_STATE_FIELDS_Sprint u32 m_uPhase = 0;
+// Phases 3, 4 and 5 end the sprint momentum; a stop request (the Vudu interactor's) ends the sprint.
+#define Q_TK_PLAYER_STATE_FIELDS_Sprint u32 m_uPhase = 0; bool m_bStopRequested = false;
 #define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_SplashJump
 #define Q_TK_PLAYER_STATE_FIELDS_SplashJump u32 m_uEndJumpCount = 0; void EndJump() { ++m_uEndJumpCount; }
 #define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Fly
