@@ -107,6 +107,9 @@ public:
     bool IsHovering() const { return m_bHovering; }
     bool IsDashing() const { return m_bDashing; }
 
+    // Set by the use-door state for the passage: the companion attaches to the character.
+    bool m_bForcedAttach = false;
+
 private:
     const qCTkEntityCpntLadybugControllerSettings* GetLadybugSettings() const
     {

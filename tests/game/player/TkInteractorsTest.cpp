@@ -6,7 +6,7 @@
 #include "app/SettingsTestSupport.h"
 #include "game/core/TkEnums.h"
 #include "game/player/TkAbilities.h"
-#include "game/player/TkInteractible.h"
+#include "game/level_mechanics/TkInteractible.h"
 #include "game/player/TkInteractors.h"
 #include "game/player/states/TkPlayerStates.h"
 #include "game_framework/InputKeyAction.h"

@@ -1,4 +1,4 @@
-#include "game/player/TkInteractible.h"
+#include "game/level_mechanics/TkInteractible.h"
 
 #include "entity/Entity.h"
 #include "entity/gameplay/StoredLayout.h"
