@@ -5,6 +5,8 @@
 #include "entity/Entity.h"
 #include "game/cameras/TkCameraLimit.h"
 #include "game/core/TkGameScene.h"
+#include "game/player/TkCharacterController.h"
+#include "game/player/TkSceneSlots.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
@@ -181,6 +183,10 @@ void qCTkCameraArenaGo::OnGameStart()
 {
     qCBasicCameraGo::OnGameStart();
     m_bActive = false;
+    if (!m_pRail)
+        m_pRail = static_cast<qCCurve3dGo*>(m_oRail.Get(2));
+    if (!m_pRail && m_oRail.IsSet())
+        qLogWarn("Arena camera '%s': its rail is not found; the eye moves freely", GetName().GetData());
     UseRail(m_pRail);
     Initialise();
 }
@@ -211,8 +217,8 @@ void qCTkCameraArenaGo::Initialise()
 
 void qCTkCameraArenaGo::ComputeTarget()
 {
-    auto* scene = dynamic_cast<qCTkGameScene*>(GetScene());
-    const qCEntity* player = scene ? scene->GetPlayerEntity() : nullptr;
+    const qCTkEntityCpntCharacterController* controller = qSTkSceneSlots::GetPlayer(GetScene());
+    const qCEntity* player = controller ? controller->GetEntity() : nullptr;
     m_v3ComputedTarget = (player ? player->GetPosition() : qCVec3(0.0f, 0.0f, 0.0f)) + m_v3TargetOffset;
     m_v3Target = m_v3ComputedTarget;
 }

@@ -3,9 +3,11 @@
 #include "entity/Entity.h"
 #include "entity/EntitySpawnerGo.h"
 #include "entity/gameplay/StoredLayout.h"
-#include "game/core/TkGameScene.h"
+#include "game/player/TkCharacterController.h"
+#include "game/player/TkSceneSlots.h"
 #include "game/player/states/TkUseDoorState.h"
 #include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 
 namespace
@@ -194,9 +196,10 @@ qCVec3 qCTkEntityCpntTeleportDoorController::GetExitDirection() const
 
 void qCTkEntityCpntTeleportDoorController::OnActivate()
 {
-    auto* scene = m_pEntity ? dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()) : nullptr;
-    if (scene)
-        OfferTo(scene->GetPlayerEntity());
+    const qCTkEntityCpntCharacterController* player =
+        m_pEntity ? qSTkSceneSlots::GetPlayer(m_pEntity->GetScene()) : nullptr;
+    if (player)
+        OfferTo(player->GetEntity());
     // No detector keeps the door listening: it deactivates again once this activation is done.
     Deactivate();
 }
@@ -206,6 +209,8 @@ void qCTkEntityCpntTeleportDoorController::OfferTo(qCEntity* character)
     const qCTkEntityCpntTeleportDoorControllerSettings* settings = GetDoorSettings();
     if (!GetPartner() && !(settings && settings->m_bNoTeleport))
     {
+        qLogWarn("Teleport door at (%.2f, %.2f, %.2f): no partner door; the door switches off",
+                 double(m_v3WorldDoorPoint.m_fX), double(m_v3WorldDoorPoint.m_fY), double(m_v3WorldDoorPoint.m_fZ));
         Deactivate();
         return;
     }
