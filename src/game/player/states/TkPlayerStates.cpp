@@ -38,8 +38,6 @@ Q_TK_PLAYER_STATE_REGISTER(Hurt, "Tiklins Enhanced State - Hurt", false)
 Q_TK_PLAYER_STATE_REGISTER(Death, "Tiklins Enhanced State - Death", false)
 Q_TK_PLAYER_STATE_REGISTER(Reload, "Tiklins Enhanced State - Reload", false)
 Q_TK_PLAYER_STATE_REGISTER(Vacuuming, "Tiklins Enhanced State - Vacuuming", false)
-Q_TK_PLAYER_STATE_REGISTER(Greet, " Enhanced State - Greet", true)
-Q_TK_PLAYER_STATE_REGISTER(Celebration, " Enhanced State - Celebration", true)
 
 bool TkIsStateOf(const qIEntityCpnt* state, const qIMetaClass* meta)
 {

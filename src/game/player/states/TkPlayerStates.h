@@ -6,6 +6,7 @@
 #include "entity/EntityCpntEnhancedState.h"
 #include "game/player/states/TkAutoBumpState.h"
 #include "game/player/states/TkFallState.h"
+#include "game/player/states/TkGreetStates.h"
 #include "game/player/states/TkJumpState.h"
 #include "game/player/states/TkSpinBumpState.h"
 #include "game/player/states/TkTurnAroundState.h"
@@ -58,10 +59,6 @@
 #define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Vacuuming Q_TK_MOVE_FACTOR_FIELD
 // Set while the vacuum pulls rather than pushes.
 #define Q_TK_PLAYER_STATE_FIELDS_Vacuuming bool m_bAttracting = false;
-#define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Greet
-#define Q_TK_PLAYER_STATE_FIELDS_Greet
-#define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Celebration
-#define Q_TK_PLAYER_STATE_FIELDS_Celebration
 
 Q_TK_PLAYER_STATE_CLASSES(Spray, 0x1377ED39u, 0x1377ED38u)
 Q_TK_PLAYER_STATE_CLASSES(PlayAnim, 0x141E0780u, 0x141E0781u)
@@ -74,8 +71,6 @@ Q_TK_PLAYER_STATE_CLASSES(Hurt, 0x01F816F4u, 0x13B0E590u)
 Q_TK_PLAYER_STATE_CLASSES(Death, 0x13B1D995u, 0x13B1D996u)
 Q_TK_PLAYER_STATE_CLASSES(Reload, 0x13C0B50Eu, 0x13C0B513u)
 Q_TK_PLAYER_STATE_CLASSES(Vacuuming, 0x13C5BCCDu, 0x13C5BCCCu)
-Q_TK_PLAYER_STATE_CLASSES(Greet, 0x142B86AAu, 0x142B86ABu)
-Q_TK_PLAYER_STATE_CLASSES(Celebration, 0x15285861u, 0x1528585Cu)
 
 // Whether state is of meta (or derived from it); false for none.
 bool TkIsStateOf(const qIEntityCpnt* state, const qIMetaClass* meta);
