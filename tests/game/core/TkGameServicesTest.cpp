@@ -2,6 +2,7 @@
 // show, the voice languages, the checkpoint context's level callbacks, the HUD's level events, the
 // end of the game, save slots and achievements, the developer shortcuts, debug lines and statistics
 // dumps, the input context's free camera, and the player's registration, teleports and respawn.
+#include "entity/GlobalEntityValueSceneContext.h"
 #include "entity/gameplay/Checkpoint.h"
 #include "game/TkRootGs.h"
 #include "game/core/TkGame.h"

@@ -1,8 +1,9 @@
-// The settings of the interactors, interactibles, door, door, turn-around, greet and celebration
-// states, and the arena camera and camera lines, in level files: every stored layout written and
+// The settings of the interactors, interactibles, door, the use-door, turn-around, greet and
+// celebration states, the camera components, and the arena camera and camera lines, in level files: every stored layout written and
 // read back in both formats; and the level loaders' fuzz seeds of them.
 #include "entity/EntitySpawnerGo.h"
 #include "game/cameras/TkCameraArena.h"
+#include "game/cameras/TkCameraComponents.h"
 #include "game/cameras/TkCameraLimit.h"
 #include "game/level_mechanics/TkInteractible.h"
 #include "game/level_mechanics/TkTeleportDoor.h"
@@ -38,6 +39,9 @@ const qIMetaClass* const* DoorCameraCpntClasses(u32& count)
         qCTkEntityCpntEnhancedStateTurnAroundSettings::GetStaticMetaClass(),
         qCTkEntityCpntEnhancedStateGreetSettings::GetStaticMetaClass(),
         qCTkEntityCpntEnhancedStateCelebrationSettings::GetStaticMetaClass(),
+        qCTkEntityCpntSimpleCameraSettings::GetStaticMetaClass(),
+        qCTkEntityCpntCameraObstructionFactorSettings::GetStaticMetaClass(),
+        qCTkEntityCpntIsCameraLookingMeSettings::GetStaticMetaClass(),
     };
     count = u32(std::size(classes));
     return classes;
@@ -56,6 +60,7 @@ const qIMetaClass* const* DoorCameraVersionedClasses(u32& count)
         qCTkEntityCpntEnhancedStateTurnAroundSettings::GetStaticMetaClass(),
         qCTkEntityCpntEnhancedStateGreetSettings::GetStaticMetaClass(),
         qCTkCameraArenaGo::GetStaticMetaClass(),
+        qCTkEntityCpntCameraObstructionFactorSettings::GetStaticMetaClass(),
     };
     count = u32(std::size(classes));
     return classes;
@@ -81,6 +86,15 @@ void FillDoorCameraLevel(qCGameLevel& level)
     data->SetName(qCHashId("Door"_qs));
     data->m_oPartner.SetPath("level:SeedDoorPartner"_qs);
     door->AddOverride(data);
+    auto* obstruction = static_cast<qCTkEntityCpntCameraObstructionFactorSettings*>(
+        level.FindGo<qCEntitySpawnerGo>(qCTkEntityCpntCameraObstructionFactorSettings::GetStaticMetaClass()->GetName())
+            ->GetSettings()
+            .FindCpntSettings(0, qCTkEntityCpntCameraObstructionFactorSettings::GetStaticMetaClass(), false));
+    for (u32 i = 0; i < 2; ++i)
+    {
+        obstruction->m_aoLocators.push_back(std::make_unique<qCEntity3dLocatorSettings>());
+        obstruction->m_aoLocators.back()->SetOwner(obstruction);
+    }
     auto* rail = new qCCurve3dGo;
     rail->SetName("SeedRail"_qs);
     rail->RebuildSampledLine();
@@ -135,6 +149,13 @@ TEST(TkDoorCameraLevels, EveryLayoutReadsBackInBothFormats)
                 EXPECT_NE(spawner->GetSettings().FindCpntSettings(0, classes[i], false), nullptr)
                     << classes[i]->GetName().CStr();
             }
+            auto* obstructionSpawner = read.FindGo<qCEntitySpawnerGo>(
+                qCTkEntityCpntCameraObstructionFactorSettings::GetStaticMetaClass()->GetName());
+            auto* obstruction = static_cast<qCTkEntityCpntCameraObstructionFactorSettings*>(
+                obstructionSpawner->GetSettings().FindCpntSettings(
+                    0, qCTkEntityCpntCameraObstructionFactorSettings::GetStaticMetaClass(), false));
+            ASSERT_NE(obstruction, nullptr);
+            EXPECT_EQ(obstruction->m_aoLocators.size(), 2u);
             auto* camera = read.FindGo<qCTkCameraArenaGo>("SeedArenaCamera"_qs);
             ASSERT_NE(camera, nullptr);
             EXPECT_EQ(camera->m_fDistance, 12.0f);
