@@ -1,5 +1,6 @@
 // The settings of the interactors, interactibles, door, the use-door, turn-around, greet and
-// celebration states, the camera components, and the arena camera and camera lines, in level files: every stored layout written and
+// celebration states, the camera components, the lantern controller, and the arena camera and
+// camera lines, in level files: every stored layout written and
 // read back in both formats; and the level loaders' fuzz seeds of them.
 #include "entity/EntitySpawnerGo.h"
 #include "game/cameras/TkCameraArena.h"
@@ -8,6 +9,7 @@
 #include "game/level_mechanics/TkInteractible.h"
 #include "game/level_mechanics/TkTeleportDoor.h"
 #include "game/player/TkInteractors.h"
+#include "game/player/TkLantern.h"
 #include "game/player/states/TkGreetStates.h"
 #include "game/player/states/TkTurnAroundState.h"
 #include "game/player/states/TkUseDoorState.h"
@@ -42,6 +44,7 @@ const qIMetaClass* const* DoorCameraCpntClasses(u32& count)
         qCTkEntityCpntSimpleCameraSettings::GetStaticMetaClass(),
         qCTkEntityCpntCameraObstructionFactorSettings::GetStaticMetaClass(),
         qCTkEntityCpntIsCameraLookingMeSettings::GetStaticMetaClass(),
+        qCTkEntityCpntLanternControllerSettings::GetStaticMetaClass(),
     };
     count = u32(std::size(classes));
     return classes;
@@ -61,13 +64,14 @@ const qIMetaClass* const* DoorCameraVersionedClasses(u32& count)
         qCTkEntityCpntEnhancedStateGreetSettings::GetStaticMetaClass(),
         qCTkCameraArenaGo::GetStaticMetaClass(),
         qCTkEntityCpntCameraObstructionFactorSettings::GetStaticMetaClass(),
+        qCTkEntityCpntLanternControllerSettings::GetStaticMetaClass(),
     };
     count = u32(std::size(classes));
     return classes;
 }
 
-// The highest minor of them (the turn-around's).
-constexpr u32 kDoorCameraNewestMinor = qCTkEntityCpntEnhancedStateTurnAroundSettings::kVersionMinor;
+// The highest minor of them (the lantern controller's).
+constexpr u32 kDoorCameraNewestMinor = qCTkEntityCpntLanternControllerSettings::kVersionMinor;
 
 void FillDoorCameraLevel(qCGameLevel& level)
 {
