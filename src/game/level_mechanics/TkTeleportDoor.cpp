@@ -8,6 +8,7 @@
 #include "game/player/states/TkUseDoorState.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 
 namespace
@@ -176,6 +177,22 @@ void qCTkEntityCpntTeleportDoorController::PreUpdate(const qSTime&)
 qCEntityValueListeners* qCTkEntityCpntTeleportDoorController::GetValueListeners(u32 valueId)
 {
     return valueId == kPartnerExitValueId ? &m_oPartnerExitListeners : qIEntityCpnt::GetValueListeners(valueId);
+}
+
+void qCTkEntityCpntTeleportDoorController::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams*)
+{
+    if (!renderer || !m_pSettings || !m_pSettings->m_bDebugDraw || !m_pEntity)
+        return;
+    const qSImDrawParams door(qCColor(0.2f, 0.6f, 1.0f, 1.0f));
+    const qSImDrawParams exit(qCColor(1.0f, 0.6f, 0.2f, 1.0f));
+    renderer->DrawSphereCircles(m_v3WorldDoorPoint, 0.2f, door);
+    renderer->DrawSphereCircles(m_v3WorldExitPoint, 0.2f, exit);
+    qCVec3 direction = m_pEntity->GetRotation().Rotate(GetExitDirection());
+    if (!direction.Normalize())
+        return;
+    const qCVec3 end = m_pEntity->GetPosition() + qCVec3(0.0f, 1.0f, 0.0f);
+    renderer->DrawLine(end - direction * 4.0f, end, exit);
+    renderer->DrawSphereCircles(end, 0.1f, exit);
 }
 
 qCTkEntityCpntTeleportDoorController* qCTkEntityCpntTeleportDoorController::GetPartner() const

@@ -77,6 +77,9 @@ public:
     void UnbindPersistentData() override;
     void PreUpdate(const qSTime& time) override;
     qCEntityValueListeners* GetValueListeners(u32 valueId) override;
+    // Markers at the door and exit points, and the exit direction as a 4 m arrow ending a metre
+    // above the entity.
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
     void OnActivate() override;
 
     // Called by the use-door state: the use starts (use-start target, one more user); the user

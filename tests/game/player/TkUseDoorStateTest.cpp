@@ -5,6 +5,7 @@
 
 #include "game/level_mechanics/TkTeleportDoor.h"
 #include "game/player/states/TkUseDoorState.h"
+#include "maths/ImRenderer.h"
 
 #include <cmath>
 
@@ -197,4 +198,45 @@ TEST_F(TkUseDoorStateTest, DroppedOffersAndADoorGoingAway)
     EXPECT_TRUE(Run(1));
     UseDoor()->Deactivate();
     EXPECT_LT(Distance(m_pEntity->GetPosition(), stood), 1e-6f);
+}
+
+namespace
+{
+class CDoorDrawRecorder : public qCImRenderer
+{
+public:
+    void DrawSphereCircles(const qCVec3& centre, f32, const qSImDrawParams&) override { m_vCentres.push_back(centre); }
+    void DrawLine(const qCVec3& from, const qCVec3& to, const qSImDrawParams&) override
+    {
+        m_v3From = from;
+        m_v3To = to;
+        ++m_iLines;
+    }
+    std::vector<qCVec3> m_vCentres;
+    qCVec3 m_v3From, m_v3To;
+    int m_iLines = 0;
+};
+} // namespace
+
+// With debug drawing on: the two points, and the exit direction turned with B's entity as a 4 m
+// arrow ending a metre above it.
+TEST_F(TkUseDoorStateTest, DebugDrawShowsThePointsAndTheExitArrow)
+{
+    m_aoDoor[1].m_bDebugDraw = true;
+    MakeDoors();
+    CDoorDrawRecorder recorder;
+    DoorB()->DebugDraw(&recorder, nullptr);
+    ASSERT_GE(recorder.m_vCentres.size(), 2u);
+    EXPECT_LT(Distance(recorder.m_vCentres[0], DoorB()->GetWorldDoorPoint()), 1e-5f);
+    EXPECT_LT(Distance(recorder.m_vCentres[1], DoorB()->GetWorldExitPoint()), 1e-5f);
+    ASSERT_EQ(recorder.m_iLines, 1);
+    EXPECT_LT(Distance(recorder.m_v3To, qCVec3(20.0f, 1.0f, 0.0f)), 1e-5f);
+    EXPECT_NEAR(Distance(recorder.m_v3From, recorder.m_v3To), 4.0f, 1e-5f);
+    const qCVec3 along = (recorder.m_v3To - recorder.m_v3From) * 0.25f;
+    const qCVec3 expected = m_apDoors[1]->GetRotation().Rotate(qCVec3(0.0f, 0.0f, -1.0f));
+    EXPECT_LT(Distance(along, expected), 1e-5f);
+    // Without the switch nothing is drawn.
+    CDoorDrawRecorder quiet;
+    DoorA()->DebugDraw(&quiet, nullptr);
+    EXPECT_TRUE(quiet.m_vCentres.empty());
 }
