@@ -282,3 +282,25 @@ TEST(TkCameraArena, TheEyeRidesTheRail)
     qCVec3 point;
     EXPECT_FALSE(camera.FindRailPosition(qCVec3(3.0f, 0.0f, 0.0f), qCVec3(3.0f, 5.0f, 8.0f), position, point));
 }
+
+// A frame of 0.1 s springs in three steps of 1/30 s: the same as frames of 1/30 s, 1/30 s and the
+// rest (the speed limit raised out of the way).
+TEST(TkCameraArena, TheSpringStepsAtMostAThirtiethOfASecond)
+{
+    EnsureMetaStarted();
+    const auto run = [](const std::vector<f32>& frames) {
+        Arena camera;
+        camera.m_fMaxFollowSpeed = 1000.0f;
+        camera.SetCameraActive(true);
+        Place(camera, qCVec3(3.0f, 0.0f, 0.0f));
+        for (f32 dt : frames)
+            Frame(camera, dt);
+        return camera.m_v3Focus;
+    };
+    const qCVec3 once = run({0.1f});
+    const qCVec3 thirds = run({1.0f / 30.0f, 1.0f / 30.0f, 0.1f - 2.0f / 30.0f});
+    EXPECT_NEAR(once.m_fX, thirds.m_fX, 1e-5f);
+    // One step of 0.1 s would land elsewhere: velocity 3 x 70 x 0.1, moved for 0.1 s.
+    const f32 single = 3.0f * 70.0f * 0.1f * 0.1f;
+    EXPECT_GT(std::fabs(once.m_fX - single), 0.05f);
+}
