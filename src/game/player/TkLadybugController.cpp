@@ -430,7 +430,7 @@ void qCTkEntityCpntLadybugController::Dismiss()
 
 bool qCTkEntityCpntLadybugController::ShouldAttach(bool teleportPressed) const
 {
-    if (m_bForcedAttach || m_bStayAttached || teleportPressed)
+    if (m_bForcedAttach || m_bStayAttached || m_bPlayer2Gone || teleportPressed)
         return true;
     const qCTkEntityCpntLadybugControllerSettings* settings = GetLadybugSettings();
     const qCEntity* character = m_pCharacter ? m_pCharacter->GetEntity() : nullptr;
@@ -476,6 +476,8 @@ void qCTkEntityCpntLadybugController::PostUpdate(const qSTime& time)
     if (input && cameras)
         TkPublish(m_vMoveListeners, qCEntityValueUnion(qCTkEntityCpntCharacterController::CameraRelativeMove(
                                         input->GetLeftStick(1).GetValue(), cameras->GetOutputCamera())));
+    // Without its player the companion returns to following the character.
+    m_bPlayer2Gone = input && !input->IsPlayer2Joined();
     _UpdateBank(time.m_fElapsed);
     UpdateStates(time, ActionStroke(input, kTeleportAction));
     if (m_uState == 0)

@@ -108,7 +108,8 @@ public:
     bool IsDashing() const { return m_bDashing; }
 
     // Whether the companion should go back to the character: forced (the use-door state), kept
-    // attached (the bump and sprint states), the teleport key, or farther than the return distance.
+    // attached (the bump and sprint states), its player gone, the teleport key, or farther than the
+    // return distance.
     bool ShouldAttach(bool teleportPressed) const;
     // In state 0: the attach countdown runs once the companion should attach and ends in state 4.
     void UpdateAttach(f32 dt, bool teleportPressed);
@@ -118,6 +119,8 @@ public:
     bool m_bForcedAttach = false;
     // Set by the bump and sprint states: the companion attaches and stays.
     bool m_bStayAttached = false;
+    // The second player left (or lost its pad): the companion goes back to the character.
+    bool m_bPlayer2Gone = false;
 
 private:
     const qCTkEntityCpntLadybugControllerSettings* GetLadybugSettings() const

@@ -183,5 +183,9 @@ TEST_F(TkLadybugTest, ItAttachesAfterTheCountdownAndStaysWhileForced)
     Bug()->SetState(0);
     character->SetPosition(qCVec3(20.0f, 0.0f, 0.0f), "test");
     EXPECT_TRUE(Bug()->ShouldAttach(false));
+    // Its player gone, it goes back to the character however near.
+    character->SetPosition(qCVec3(2.0f, 0.0f, 0.0f), "test");
+    Bug()->m_bPlayer2Gone = true;
+    EXPECT_TRUE(Bug()->ShouldAttach(false));
     Bug()->SetCharacter(nullptr);
 }
