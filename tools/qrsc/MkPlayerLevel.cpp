@@ -56,6 +56,7 @@
 
 void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char* levelName);
 void AddPlayerCharacterObjects(qCGameLevel& level);
+void AddPlayerDoorObjects(qCGameLevel& level);
 
 namespace
 {
@@ -264,6 +265,8 @@ void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char*
     AddLodSwitchProp(level);
     // The player character and its course (MkPlayerCharacter.cpp).
     AddPlayerCharacterObjects(level);
+    // Its doors and the arena beyond them (MkPlayerDoors.cpp).
+    AddPlayerDoorObjects(level);
     AddShownParts(level);
     AddLantern(level);
 }

@@ -3,6 +3,8 @@
 // every display request is dropped. The HUD's windows come with the game's menus.
 #pragma once
 
+#include "game/hud/TkScreenFade.h"
+
 class qIGame;
 class qCGameScene;
 
@@ -26,7 +28,9 @@ public:
     bool IsUiLoaded() const { return false; }
     void SetVisible(bool visible) { m_bVisible = visible; }
     bool IsVisible() const { return m_bVisible; }
-    void Update(float elapsed) { (void)elapsed; }
+    void Update(float elapsed) { m_oScreenFade.Update(elapsed); }
+    // The scene's screen fade (doors and teleports hide behind it).
+    qCTkScreenFade& GetScreenFade() { return m_oScreenFade; }
 
     // The display requests of level events. Without the HUD's UI nothing shows; the last request
     // of each kind is kept for whoever asks.
@@ -54,4 +58,5 @@ private:
     bool m_bGameOverShown = false;
     bool m_bBlack = false;
     float m_fFadeSeconds = 0.0f;
+    qCTkScreenFade m_oScreenFade;
 };

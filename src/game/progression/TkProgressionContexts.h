@@ -24,6 +24,12 @@ class qCTkCollectibleSceneContext : public qIGameSceneContext
 {
 public:
     void Refresh() {}
+    // Raised when the player takes a collectible; the celebration state and the controller clear it.
+    void SetTaken(bool taken) { m_bTaken = taken; }
+    bool IsTaken() const { return m_bTaken; }
+
+private:
+    bool m_bTaken = false;
 };
 
 class qCTkWorldStateSceneContext : public qIGameSceneContext
@@ -80,6 +86,9 @@ public:
     static constexpr u32 kFirstNpc = 4;
     static constexpr u32 kUpgradeCount = 19;
 
+    // The story's progression stage.
+    void SetStage(u32 stage) { m_uStage = stage; }
+    u32 GetStage() const { return m_uStage; }
     // Out-of-range indices are ignored and read as false.
     void AcquireAbility(u32 ability, bool acquired)
     {
@@ -178,6 +187,7 @@ public:
     }
 
 private:
+    u32 m_uStage = 0;
     bool m_abAbilities[kAbilityCount] = {};
     bool m_bAbilitiesDisabled = false;
     u32 m_uAbilityLocks = 0;

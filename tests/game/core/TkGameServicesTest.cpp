@@ -3,6 +3,7 @@
 // end of the game, save slots and achievements, the developer shortcuts, debug lines and statistics
 // dumps, the input context's free camera, and the player's registration, teleports and respawn.
 #include "app/EngineTestSupport.h"
+#include "entity/GlobalEntityValueSceneContext.h"
 #include "entity/gameplay/Checkpoint.h"
 #include "game/TkRootGs.h"
 #include "game/core/TkGame.h"

@@ -27,10 +27,6 @@ void FillStateSettings(qIMetaClass* meta, const char* label, bool wip)
         return qCTkEntityCpntEnhancedState##Name::s_pMetaClass;                                                  \
     }
 
-Q_TK_PLAYER_STATE_REGISTER(TurnAround, "Tiklins Enhanced State - Turn Around", false)
-Q_TK_PLAYER_STATE_REGISTER(UseDoor, "Tiklins Enhanced State - UseDoor", false)
-Q_TK_PLAYER_STATE_REGISTER(Greet, " Enhanced State - Greet", true)
-Q_TK_PLAYER_STATE_REGISTER(Celebration, " Enhanced State - Celebration", true)
 
 bool TkIsStateOf(const qIEntityCpnt* state, const qIMetaClass* meta)
 {

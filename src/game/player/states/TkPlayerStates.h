@@ -9,6 +9,7 @@
 #include "game/player/states/TkBumpState.h"
 #include "game/player/states/TkFallState.h"
 #include "game/player/states/TkFlyState.h"
+#include "game/player/states/TkGreetStates.h"
 #include "game/player/states/TkJumpState.h"
 #include "game/player/states/TkPlayAnimState.h"
 #include "game/player/states/TkReloadState.h"
@@ -16,6 +17,8 @@
 #include "game/player/states/TkSplashJumpState.h"
 #include "game/player/states/TkSprayState.h"
 #include "game/player/states/TkSprintState.h"
+#include "game/player/states/TkTurnAroundState.h"
+#include "game/player/states/TkUseDoorState.h"
 #include "game/player/states/TkVacuumingState.h"
 
 // One settings class and one state class per player state, both of their own type ids.
@@ -38,19 +41,6 @@
         Q_TK_PLAYER_STATE_FIELDS_##Name                                                                          \
     };
 
-#define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_TurnAround
-#define Q_TK_PLAYER_STATE_FIELDS_TurnAround
-#define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_UseDoor
-#define Q_TK_PLAYER_STATE_FIELDS_UseDoor
-#define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Greet
-#define Q_TK_PLAYER_STATE_FIELDS_Greet
-#define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Celebration
-#define Q_TK_PLAYER_STATE_FIELDS_Celebration
-
-Q_TK_PLAYER_STATE_CLASSES(TurnAround, 0x1441E452u, 0x1441E4E8u)
-Q_TK_PLAYER_STATE_CLASSES(UseDoor, 0x14570896u, 0x14570897u)
-Q_TK_PLAYER_STATE_CLASSES(Greet, 0x142B86AAu, 0x142B86ABu)
-Q_TK_PLAYER_STATE_CLASSES(Celebration, 0x15285861u, 0x1528585Cu)
 
 // Whether state is of meta (or derived from it); false for none.
 bool TkIsStateOf(const qIEntityCpnt* state, const qIMetaClass* meta);
