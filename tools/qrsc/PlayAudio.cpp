@@ -15,6 +15,7 @@
 #include "meta/MetaRegistry.h"
 #include "resources/ResourceDatabase.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -148,15 +149,22 @@ int PlaySoundFile(int argc, char** argv)
             if (desc.m_oFades.HasFadeIn())
                 fade = std::make_unique<qCFadeSoundAnim>(handle, instance, clock);
             u32 frames = 0;
-            // The clock follows what the mixer has rendered, not the wall clock: on a loaded
-            // machine a step takes longer than 10 ms and the mixer renders more, and a fade on a
-            // clock of fixed steps would fall behind the sound it fades.
+            // The clock follows what the mixer has rendered (one step of 10 ms ahead, as the fade
+            // steps before the mix), not the wall clock: on a loaded machine a step takes longer
+            // than 10 ms, the mixer renders more, and a fade on a clock of fixed steps would fall
+            // behind the sound it fades.
             qStudio::System* core = module->GetCoreSystem();
-            u64 rendered = core ? core->GetRenderedFrames() : 0;
+            const u64 start = core ? core->GetRenderedFrames() : 0;
+            double clockTime = 0.0;
             auto step = [&] {
-                const u64 now = core ? core->GetRenderedFrames() : rendered;
-                clock.Advance(core ? float(double(now - rendered) / qStudio::kOutputRate) : 0.01f);
-                rendered = now;
+                double advance = 0.01;
+                if (core)
+                {
+                    const double mixed = double(core->GetRenderedFrames() - start) / qStudio::kOutputRate;
+                    advance = std::max(0.0, mixed + 0.01 - clockTime);
+                }
+                clockTime += advance;
+                clock.Advance(float(advance));
                 GetSignalScheduleStep()->Execute(clock);
                 module->Execute(clock);
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
