@@ -921,3 +921,86 @@ TEST_F(TkCharacterMotionTest, ASeventyDegreeSlopeHoldsOnlyWhenFlaggedGround)
     }
 }
 } // namespace
+
+namespace
+{
+// Walking along +x onto a box: a step within the climb (0.4 of 0.45 less the 0.02 margin) is
+// climbed, its stepped-up flag set for that step and carried as stepped-up-last-step on the next;
+// the rise counts from where the character stands (0.02 above the floor), so 0.47 is beyond it
+// and stops the character in front of the step.
+TEST_F(TkCharacterMotionTest, StepsUpToTheStepHeightLessItsMargin)
+{
+    Add(m_oVolume);
+    Add(m_oPhysic);
+    const struct
+    {
+        f32 m_fHeight;
+        bool m_bClimbed;
+    } cases[] = {{0.4f, true}, {0.47f, false}};
+    for (const auto& c : cases)
+    {
+        qIStaticBox* step =
+            m_oWorld.CreateStaticBox(qCPhysicFilter(-1, kCourseGroup, ~u64(0)), {2.0f, c.m_fHeight * 0.5f, 5.0f},
+                                     At(4.0f, c.m_fHeight * 0.5f, 0.0f));
+        step->SetActive(true);
+        for (f32 rate : kRates)
+        {
+            SCOPED_TRACE(std::to_string(c.m_fHeight) + " at " + std::to_string(rate));
+            BuildAt(qCVec3(0.0f, 0.02f, 0.0f));
+            const f32 dt = 1.0f / rate;
+            bool carried = false, stepped = false;
+            for (int i = 0; i < int(2.0f * rate); ++i)
+            {
+                Frame(dt, qCVec3(2.0f, 0.0f, 0.0f));
+                carried = carried || (stepped && Phys()->GetGround().m_abFlags[2]);
+                stepped = Phys()->GetGround().m_abFlags[1];
+            }
+            if (c.m_bClimbed)
+            {
+                EXPECT_TRUE(carried);
+                EXPECT_NEAR(Bottom(), c.m_fHeight + 0.02f, 0.02f);
+                EXPECT_GT(m_pEntity->GetPosition().m_fX, 3.0f);
+            }
+            else
+            {
+                EXPECT_LT(Bottom(), 0.05f);
+                EXPECT_NEAR(m_pEntity->GetPosition().m_fX, 2.0f - 0.3f, 0.02f);
+                EXPECT_TRUE(Phys()->GetWall().m_bFound);
+            }
+            m_pEntity.reset();
+        }
+        m_oWorld.DestroyStaticBox(step);
+    }
+}
+
+// Hanging over a ledge's edge on the round of the capsule: left alone the character slides off
+// the edge to the floor below; moving back onto the ledge it stands on the edge and walks on.
+TEST_F(TkCharacterMotionTest, AnEdgeHoldsOnlyAMoveBackOntoIt)
+{
+    Box({1.0f, 0.5f, 1.0f}, At(0, 0.5f, 0));
+    Add(m_oVolume);
+    Add(m_oPhysic);
+    for (f32 rate : kRates)
+    {
+        SCOPED_TRACE(rate);
+        const f32 dt = 1.0f / rate;
+        BuildAt(qCVec3(1.15f, 1.0f, 0.0f));
+        for (int i = 0; i < int(2.0f * rate); ++i)
+            Frame(dt);
+        EXPECT_LT(Bottom(), 0.05f);
+        EXPECT_GT(m_pEntity->GetPosition().m_fX, 1.25f);
+        m_pEntity.reset();
+        BuildAt(qCVec3(1.15f, 1.0f, 0.0f));
+        f32 lowest = Bottom();
+        for (int i = 0; i < int(rate); ++i)
+        {
+            Frame(dt, qCVec3(-0.5f, 0.0f, 0.0f));
+            lowest = std::min(lowest, Bottom());
+        }
+        EXPECT_GT(lowest, 0.9f);
+        EXPECT_NEAR(Bottom(), 1.02f, 0.02f);
+        EXPECT_LT(m_pEntity->GetPosition().m_fX, 0.8f);
+        m_pEntity.reset();
+    }
+}
+} // namespace
