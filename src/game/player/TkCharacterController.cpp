@@ -3,6 +3,7 @@
 #include "cameras/CameraSceneContext.h"
 #include "entity/Entity.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
+#include "entity/EntityCpntEnhancedStateMove.h"
 #include "entity/EntitySceneContext.h"
 #include "entity/SpawnData.h"
 #include "entity/Spawnable.h"
@@ -570,6 +571,7 @@ void qCTkEntityCpntCharacterController::BindPersistentData()
     qCTkEntityCpntBaseController::BindPersistentData();
     m_bMoveInput = true;
     m_qVisualRotation = qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f);
+    m_qPreviousRotation = m_pEntity ? m_pEntity->GetRotation() : qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f);
     m_bDirectionLocked = false;
     m_fLastWalkableGroundTime = -3.4028235e38f;
     m_bJumpFall = false;
@@ -758,10 +760,44 @@ void qCTkEntityCpntCharacterController::PostUpdate(const qSTime& time)
         if (m_pAbilitiesManager)
             static_cast<qCTkEntityCpntAbilitiesManager*>(m_pAbilitiesManager)->m_uGlideCount = 0;
     }
+    if (dt != 0.0f)
+        _UpdateVisualLean(dt);
     _UpdateSteepSlopeSlide(time);
+    if (m_pEntity)
+        m_qPreviousRotation = m_pEntity->GetRotation();
     MoveDummy();
     // Without a HUD the tool gauge is hidden.
     _PublishSceneValues(0.0f, false);
+}
+
+f32 qCTkEntityCpntCharacterController::LeanAngle(f32 speed, f32 yawDelta, f32 leanFactor, f32 dt)
+{
+    if (dt == 0.0f)
+        return 0.0f;
+    const f32 a = speed * yawDelta * leanFactor / (dt * 100.0f);
+    // A broken speed or factor leans not at all rather than by a non-number.
+    return std::isfinite(a) ? std::clamp(a, -0.7853982f, 0.7853982f) : 0.0f;
+}
+
+void qCTkEntityCpntCharacterController::_UpdateVisualLean(f32 dt)
+{
+    const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings();
+    const qCEntityCpntEnhancedState* state = m_pMainStateMachine ? m_pMainStateMachine->GetCurrentState() : nullptr;
+    qCQuaternion target(0.0f, 0.0f, 0.0f, 1.0f);
+    f32 weight = 10.0f * dt;
+    if (m_pEntity && settings && m_pPhysic && m_pPhysic->IsActive() && state &&
+        (state->GetMetaClass()->IsKindOf(qCEntityCpntEnhancedStateMove::GetStaticMetaClass()) ||
+         state->GetMetaClass()->IsKindOf(qCTkEntityCpntEnhancedStateSprint::GetStaticMetaClass())))
+    {
+        const f32 speed = m_pPhysic->GetAverageVelocity().GetNorm();
+        const f32 turn = ComputeYawDelta(ForwardAxis(m_pEntity->GetRotation()), ForwardAxis(m_qPreviousRotation));
+        target.SetFromEuler(qCVec3(0.0f, 0.0f, LeanAngle(speed, turn, settings->m_fLeanFactor, dt)));
+        weight = 4.0f * dt;
+    }
+    // A long frame reaches the target, never overshoots it.
+    qCQuaternion leaned;
+    qCQuaternion::Slerp(leaned, m_qVisualRotation, target, std::min(weight, 1.0f));
+    SetVisualRotation(leaned);
 }
 
 void qCTkEntityCpntCharacterController::UpdateAbilitiesLock(f32 dt)
