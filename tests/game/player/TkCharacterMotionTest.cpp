@@ -14,6 +14,9 @@
 #include "game/player/states/TkSpinBumpState.h"
 #include "game_framework/GameProbe.h"
 #include "game_framework/InputKeyAction.h"
+#include "game/core/TkGameScene.h"
+#include "game/progression/TkProgressionContexts.h"
+#include "render/ImRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -173,6 +176,14 @@ TEST_F(TkCharacterMotionTest, ADropOntoABoxEdgeNeverEndsInsideIt)
         m_pEntity.reset();
     }
 }
+
+// The centres of the lines drawn.
+class CLineRecorder : public qCImRenderer
+{
+public:
+    void DrawLine(const qCVec3& a, const qCVec3& b, const qSImDrawParams&) override { m_vLines.push_back((a + b) * 0.5f); }
+    std::vector<qCVec3> m_vLines;
+};
 
 // The jump on a machine with the controller, in the ray mode on the same floor, the "Player Jump"
 // action pressed by hand.
@@ -809,6 +820,53 @@ TEST_F(TkJumpTest, AJumpRightAfterLandingChains)
         EXPECT_EQ(Jump()->GetChainCount(), 0);
         m_pEntity.reset();
     }
+}
+
+// In the game's scene a chain hides the HUD's counter on its first link, shows it from the second
+// link's apex on, and its tenth link unlocks the perfect-jump achievement; the drawing of an
+// active jump marks its two target heights.
+TEST_F(TkJumpTest, TheTenthChainedJumpUnlocksItsAchievementAndTheHudCountsTheChain)
+{
+    qCTkGameScene scene;
+    scene.CreateContexts();
+    scene.SetPhysicWorld(&m_oWorld);
+    m_pBuildScene = &scene;
+    m_oJump.m_bChainEnabled = true;
+    m_oJump.m_fHighJumpHeight = 3.0f;
+    const f32 dt = 1.0f / 60.0f;
+    Start();
+    auto* controller = Get<qCTkEntityCpntCharacterController>("ctrl");
+    const qCTkAchievementProgression* achievements = scene.GetAchievementProgression();
+    ASSERT_NE(achievements, nullptr);
+    Run(dt, 0.3f, false);
+    std::vector<int> shown;
+    for (int jump = 0; jump <= 10; ++jump)
+    {
+        controller->m_bJumpFall = jump > 0;
+        Frame(dt, true);
+        ASSERT_TRUE(Jump()->IsActive()) << jump;
+        EXPECT_EQ(Jump()->GetChainCount(), jump);
+        EXPECT_EQ(achievements->IsReached(qCTkEntityCpntEnhancedStateJump::kPerfectJumpAchievement), jump >= 10)
+            << jump;
+        if (jump == 0)
+        {
+            CLineRecorder lines;
+            Jump()->DebugDraw(&lines, nullptr);
+            ASSERT_EQ(lines.m_vLines.size(), 2u);
+            EXPECT_NEAR(lines.m_vLines[0].m_fY, Jump()->GetStartHeight() + 2.0f, 1e-4f);
+            EXPECT_NEAR(lines.m_vLines[1].m_fY, Jump()->GetStartHeight() + 3.0f, 1e-4f);
+        }
+        Frame(dt, false);
+        for (int i = 0; i < 1000 && !(Phys()->GetGround().m_bFound && !Jump()->IsActive()); ++i)
+            Frame(dt, false);
+        shown.push_back(scene.GetHud().GetJumpChain());
+    }
+    EXPECT_EQ(shown, (std::vector<int>{-1, -1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    CLineRecorder lines;
+    Jump()->DebugDraw(&lines, nullptr);
+    EXPECT_TRUE(lines.m_vLines.empty()) << "an inactive jump draws nothing";
+    m_pEntity.reset();
+    m_pBuildScene = &m_oScene;
 }
 } // namespace
 
