@@ -783,6 +783,8 @@ void qCTkEntityCpntCharacterController::_UpdateVisualLean(f32 dt)
 {
     const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings();
     const qCEntityCpntEnhancedState* state = m_pMainStateMachine ? m_pMainStateMachine->GetCurrentState() : nullptr;
+    const bool setByState = m_bVisualRotationSet;
+    m_bVisualRotationSet = false;
     qCQuaternion target(0.0f, 0.0f, 0.0f, 1.0f);
     f32 weight = 10.0f * dt;
     if (m_pEntity && settings && m_pPhysic && m_pPhysic->IsActive() && state &&
@@ -794,10 +796,13 @@ void qCTkEntityCpntCharacterController::_UpdateVisualLean(f32 dt)
         target.SetFromEuler(qCVec3(0.0f, 0.0f, LeanAngle(speed, turn, settings->m_fLeanFactor, dt)));
         weight = 4.0f * dt;
     }
+    else if (setByState)
+        return; // straightening would undo that state's own orientation, more so at low frame rates
     // A long frame reaches the target, never overshoots it.
     qCQuaternion leaned;
     qCQuaternion::Slerp(leaned, m_qVisualRotation, target, std::min(weight, 1.0f));
     SetVisualRotation(leaned);
+    m_bVisualRotationSet = false;
 }
 
 void qCTkEntityCpntCharacterController::UpdateAbilitiesLock(f32 dt)

@@ -558,7 +558,7 @@ TEST(TkCharacterControllerPieces, LeanAngleFollowsSpeedAndTurnWithinItsLimit)
 }
 
 // Sprinting through a turn at every frame rate the visual rolls toward the turn's lean; once the
-// body leaves the moving states it straightens again.
+// body leaves the moving states it straightens again, but not over a state's own orientation.
 TEST_F(TkCharacterControllerTest, TheVisualLeansIntoATurnOnlyWhileMoving)
 {
     for (f32 rate : {30.0f, 60.0f, 144.0f})
@@ -591,6 +591,14 @@ TEST_F(TkCharacterControllerTest, TheVisualLeansIntoATurnOnlyWhileMoving)
             Ctrl()->PostUpdate(frame);
         Ctrl()->GetVisualRotation().GetEuler(angles);
         EXPECT_NEAR(angles.m_fZ, 0.0f, 1e-4f);
+        // A state's own orientation of the visual (the glide's bank) is kept for its frame.
+        const qCQuaternion bank(0.0f, 0.0f, 0.19509f, 0.98079f);
+        Ctrl()->SetVisualRotation(bank);
+        Ctrl()->PostUpdate(frame);
+        EXPECT_EQ(Ctrl()->GetVisualRotation(), bank);
+        Ctrl()->PostUpdate(frame);
+        EXPECT_LT(qCQuaternion::AngleTo(Ctrl()->GetVisualRotation(), qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f)),
+                  qCQuaternion::AngleTo(bank, qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f)));
         m_pEntity.reset();
     }
 }
