@@ -9,6 +9,7 @@
 #include "entity/Spawnable.h"
 #include "entity/gameplay/HitPoint.h"
 #include "entity/gameplay/StoredLayout.h"
+#include "game/core/TkAggro.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkInGameSettingsGo.h"
 #include "game/core/TkInputSceneContext.h"
@@ -760,6 +761,15 @@ void qCTkEntityCpntCharacterController::PostUpdate(const qSTime& time)
         if (m_pAbilitiesManager)
             static_cast<qCTkEntityCpntAbilitiesManager*>(m_pAbilitiesManager)->m_uGlideCount = 0;
     }
+    if (const auto* settings = GetControllerSettings(); settings && m_pEntity)
+        if (const auto* aggro = static_cast<const qCTkEntityCpntAggroTarget*>(
+                settings->m_oAggroTargetPicker.PickOfType(m_pEntity, qCTkEntityCpntAggroTarget::s_pMetaClass)))
+        {
+            // The attackers holding a slot of each of the three kinds.
+            const u32 counts[3] = {aggro->GetActive(1).GetCount(), aggro->GetActive(2).GetCount(),
+                                   aggro->GetActive(3).GetCount()};
+            _UpdateThreatLevel(counts);
+        }
     if (dt != 0.0f)
         _UpdateVisualLean(dt);
     _UpdateSteepSlopeSlide(time);

@@ -6,6 +6,7 @@
 #include "entity/gameplay/HitPoint.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/LevelManager.h"
+#include "game/core/TkAggro.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkCharacterPhysic.h"
 #include "game/player/states/TkPlayerStates.h"
@@ -190,6 +191,32 @@ TEST_F(TkCharacterControllerTest, ThreatChangesTheWorldCounterOncePerChange)
     EXPECT_EQ(world.GetCounter(Controller::kThreatCounter), 0u);
     Ctrl()->_UpdateThreatLevel(many);
     EXPECT_EQ(world.GetCounter(Controller::kThreatCounter), 1u);
+}
+
+// Each frame the counts come from the attackers in the picked aggro target's slots.
+TEST_F(TkCharacterControllerTest, TheFrameCountsTheAggroTargetsAttackers)
+{
+    qCTkEntityCpntAggroTargetSettings aggro;
+    TkName(aggro, "aggro");
+    Add(aggro);
+    TkPick(m_oController.m_oAggroTargetPicker, "aggro");
+    BuildActive();
+    qCTkWorldStateSceneContext world;
+    Ctrl()->SetWorldState(&world);
+    auto* target = Get<qCTkEntityCpntAggroTarget>("aggro");
+    qSTime frame;
+    frame.m_fElapsed = 1.0f / 60.0f;
+    Ctrl()->PostUpdate(frame);
+    EXPECT_FALSE(Ctrl()->IsThreatened());
+    target->_Active(3).Append(nullptr);
+    Ctrl()->PostUpdate(frame);
+    Ctrl()->PostUpdate(frame);
+    EXPECT_TRUE(Ctrl()->IsThreatened());
+    EXPECT_EQ(world.GetCounter(Controller::kThreatCounter), 1u);
+    target->_Active(3).Clear();
+    Ctrl()->PostUpdate(frame);
+    EXPECT_FALSE(Ctrl()->IsThreatened());
+    EXPECT_EQ(world.GetCounter(Controller::kThreatCounter), 0u);
 }
 
 TEST_F(TkCharacterControllerTest, DeathRequestAbilitiesLockAndHitPoints)
