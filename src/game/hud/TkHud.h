@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/hud/TkScreenFade.h"
+#include "kernel/system/Log.h"
 
 class qIGame;
 class qCGameScene;
@@ -44,6 +45,20 @@ public:
         m_bBlack = toBlack;
         m_fFadeSeconds = seconds;
     }
+    // The jump-chain counter, shown as "x<count>"; while the HUD has no UI the changes are logged.
+    void ShowJumpChain(int count)
+    {
+        m_iJumpChain = count;
+        qLogInfo("HUD: jump chain x%d", count);
+    }
+    void HideJumpChain()
+    {
+        if (m_iJumpChain >= 0)
+            qLogInfo("HUD: jump chain hidden");
+        m_iJumpChain = -1;
+    }
+    // The count shown; -1 while hidden.
+    int GetJumpChain() const { return m_iJumpChain; }
     int GetTutorial() const { return m_iTutorial; }
     bool IsGameOverShown() const { return m_bGameOverShown; }
     bool IsBlack() const { return m_bBlack; }
@@ -55,6 +70,7 @@ private:
     bool m_bInitialised = false;
     bool m_bVisible = false;
     int m_iTutorial = -1;
+    int m_iJumpChain = -1;
     bool m_bGameOverShown = false;
     bool m_bBlack = false;
     float m_fFadeSeconds = 0.0f;

@@ -271,7 +271,17 @@ public:
     // Below the settings' share of the maximum hit points (a maximum of none counts as share 0).
     bool IsHealthLow() const override;
     qCQuaternion GetVisualRotation() const override { return m_qVisualRotation; }
-    virtual void SetVisualRotation(const qCQuaternion& rotation) { m_qVisualRotation = rotation; }
+    virtual void SetVisualRotation(const qCQuaternion& rotation)
+    {
+        m_qVisualRotation = rotation;
+        m_bVisualRotationSet = true;
+    }
+    // The roll of the visual into a turn: speed x yaw turn x factor / (dt x 100), within a
+    // quarter of a half turn either way; none for a frame of no time.
+    static f32 LeanAngle(f32 speed, f32 yawDelta, f32 leanFactor, f32 dt);
+    // Leans the visual while moving or sprinting, and straightens it otherwise, unless a state
+    // (the glide's bank) set the visual rotation itself since the last frame.
+    void _UpdateVisualLean(f32 dt);
     bool IsPlayer() const override { return true; }
     // The physic's averaged velocity while it is active.
     qCVec3 GetVelocity() const override;
@@ -404,6 +414,8 @@ private:
     qCTkEntityCpntCharacterPhysic* m_pPhysic = nullptr;
     qCEntityCpntHitPoint* m_pHitPoints = nullptr;
     qCQuaternion m_qVisualRotation{0.0f, 0.0f, 0.0f, 1.0f};
+    qCQuaternion m_qPreviousRotation{0.0f, 0.0f, 0.0f, 1.0f};
+    bool m_bVisualRotationSet = false;
     bool m_bDirectionLocked = false;
     qCDummyGo* m_pDummy = nullptr;
     qCCameraStagingGO* m_pCameraStaging = nullptr;

@@ -145,7 +145,7 @@ protected:
     void Add(qIEntityCpntSettings& settings) { m_vpSettings.Append(&settings); }
     void Build()
     {
-        m_pEntity = std::make_unique<qCEntity>(&m_oScene);
+        m_pEntity = std::make_unique<qCEntity>(m_pBuildScene);
         m_pEntity->SetSceneHost(&m_oHost);
         m_pEntity->Build(m_vpSettings);
         m_pEntity->EnterScene();
@@ -173,6 +173,8 @@ protected:
     }
 
     qCGameScene m_oScene;
+    // The scene Build puts the entity in (a game's own scene where a test needs its services).
+    qCGameScene* m_pBuildScene = &m_oScene;
     CTkPlayerHost m_oHost;
     qCTVector<qIEntityCpntSettings*> m_vpSettings;
     // Logs that outlive the entity, whose teardown may still publish.
