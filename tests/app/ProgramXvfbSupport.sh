@@ -85,13 +85,26 @@ stop_program() {
     rm -f "$out"
 }
 
-# shoot_lit_frame <lit_frame_check> <width> <height> <top face> <front face>: the sample levels share
-# the origin and some of their objects move, so up to three screenshots (the 'Take screen shot' key)
-# a few seconds apart; the first that passes every check wins. Sets shot_file to the last picture;
-# false when none passed.
+# wait_for_settled_cameras: the sample cameras cut and blend during the first two seconds of game
+# time, which a loaded machine may take a long time to run: the lit prop is in the picture once the
+# last blend has ended. Waits for it at most two minutes.
+wait_for_settled_cameras() {
+    for _ in $(seq 1 1200); do
+        grep -q "camera: blend ended on SampleCameraB" "$out" && return 0
+        kill -0 "$pid" 2> /dev/null || break
+        sleep 0.1
+    done
+    fail "the sample cameras did not settle within two minutes"
+}
+
+# shoot_lit_frame <lit_frame_check> <width> <height> <top face> <front face>: once the sample
+# cameras have settled; the sample levels share the origin and some of their objects move, so up
+# to three screenshots (the 'Take screen shot' key) a few seconds apart; the first that passes
+# every check wins. Sets shot_file to the last picture; false when none passed.
 shoot_lit_frame() {
     local attempt shot
     shot_file=""
+    wait_for_settled_cameras
     for attempt in 1 2 3; do
         hold_key_until Print logged "$attempt" 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
         shot=$(logged_pictures | sed -n "${attempt}p")

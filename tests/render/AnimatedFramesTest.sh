@@ -43,13 +43,7 @@ case "$size" in
 esac
 width=${size%x*}
 height=${size#*x}
-# The sample cameras cut and blend during the first seconds of game time.
-for _ in $(seq 1 1200); do
-    grep -q "camera: blend ended on SampleCameraB" "$out" && break
-    kill -0 "$pid" 2> /dev/null || break
-    sleep 0.1
-done
-grep -q "camera: blend ended on SampleCameraB" "$out" || fail "the sample cameras did not settle within two minutes"
+wait_for_settled_cameras
 
 pictures_until_moved "$check" "$width" "$height" "$moving" "$still" 4
 if [ -z "$passed" ]; then
