@@ -7,6 +7,7 @@
 #include "game_framework/OcclusionSceneContext.h"
 #include "game_framework/SavesManager.h"
 #include "kernel/system/Log.h"
+#include "kernel/system/Process.h"
 #include "meta/MetaClass.h"
 #include "render/RenderModule.h"
 #include "render/pipeline/RenderPipeline.h"
@@ -74,6 +75,7 @@ void qCTkRootGs::Enter(const qSTime& time)
     qIGameState::Enter(time);
     m_uFrames = 0;
     m_bStartLevelRequested = false;
+    m_oTimedScreenshots.ReadSwitch(qSApplicationArgs::GetInstance());
     m_oScene.SetGame(GetGame());
     m_oScene.InstallScenePartitions();
     m_oScene.TimedStartGame();
@@ -134,6 +136,7 @@ void qCTkRootGs::PostUpdate(const qSTime& time)
     {
         const bool flags[2] = {false, false};
         m_oScene.Frame(time, flags);
+        m_oTimedScreenshots.Update(m_oScene.GetSceneTime().m_fTotal, m_oScene.GetSceneName().CStr());
         // Until the menus and the play state come, the root asks for the first play level once the
         // root settings have entered the scene.
         if (!m_bStartLevelRequested && m_oScene.GetRootSettings())

@@ -76,7 +76,6 @@ once 'Game: text tables hold 5 sentences; "Name_OK" reads "OK"'
 size=$(sed -n 's/.*main window open (\([0-9]*x[0-9]*\)).*/\1/p' "$out" | head -1)
 width=${size%x*}
 height=${size#*x}
-sleep 3
 passed=""
 shoot_lit_frame "$check" "$width" "$height" "0.5,0.5" "0.5,0.535" && passed=1
 file=$shot_file
