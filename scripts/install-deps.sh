@@ -25,6 +25,8 @@ packages=(
   libstb-dev
   # the light-map ray octree benchmark's peer (benchmark only)
   libembree-dev
+  # the tool UI benchmark's peer: Dear ImGui (benchmark only)
+  libimgui-dev
   # the localised-text benchmark's peer: msgfmt catalogs for glibc's gettext (benchmark only)
   gettext
   # windows, events, pads, audio out; OpenGL through Mesa and libepoxy

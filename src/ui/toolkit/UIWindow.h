@@ -24,6 +24,7 @@ class qCUILayoutWindow;
 class qCUIOpenCloseWindow;
 class qCUIPicture;
 class qIUILayouter;
+class qIUIWindowUpdater;
 class qCUiDrawer;
 class qCRenderTarget;
 class qCRenderCommandBuffer;
@@ -397,6 +398,11 @@ public:
     // ---- per-frame updates (joined to the root's update list)
     void JoinUpdates();
     void LeaveUpdates();
+    // Window updaters: attach needs a root (false otherwise); the window detaches every one of
+    // them when it closes or goes.
+    bool AddUpdater(qIUIWindowUpdater* updater);
+    void RemoveUpdater(qIUIWindowUpdater* updater);
+    void DetachUpdaters();
 
     // ---- script methods (level data may pass anything: they change only what they name)
     // Texts come as C strings; a null one reads as empty.
@@ -509,6 +515,8 @@ public:
     bool m_bFadeRunning = false;
     // Set through SetRenderTarget; cleared by the deferred window when it goes.
     qCUIDeferredRenderWindow* m_pRenderTarget = nullptr;
+    // Head of the chain of attached updaters, last attached first.
+    qIUIWindowUpdater* m_pUpdaters = nullptr;
 
 private:
     void Unlink(qCUIWindow* child);
