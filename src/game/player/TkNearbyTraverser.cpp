@@ -64,10 +64,14 @@ bool qCTkEntityCpntNearbyTraverser::IsWithin(const qCVec3& origin, const qCVec3&
     const f32 squared = offset.Dot(offset);
     if (squared > range * range)
         return false;
-    // At the origin itself there is no direction to test.
-    if (squared < 1e-8f)
+    // The angle is a yaw: the tools turn about the vertical axis, so height never refuses a find.
+    const f32 across = offset.m_fX * offset.m_fX + offset.m_fZ * offset.m_fZ;
+    const f32 ahead = forward.m_fX * forward.m_fX + forward.m_fZ * forward.m_fZ;
+    // Straight above or below there is no direction to test.
+    if (across < 1e-8f || ahead < 1e-8f)
         return true;
-    const f32 cosine = std::clamp(offset.Dot(forward) / std::sqrt(squared), -1.0f, 1.0f);
+    const f32 cosine =
+        std::clamp((offset.m_fX * forward.m_fX + offset.m_fZ * forward.m_fZ) / std::sqrt(across * ahead), -1.0f, 1.0f);
     return std::acos(cosine) <= halfAngle;
 }
 

@@ -1,7 +1,7 @@
 // The least point-network traverser the hero's tools need until the point networks are placed in
 // levels: each query looks at every entity of the scene and finds those carrying a component of the
-// chosen kind (targetable or aspirable) within its range and within its half angle of the entity's
-// forward axis, nearest first, one node per found component at its entity's position.
+// chosen kind (targetable or aspirable) within its range and within its half angle (a yaw, about the
+// vertical axis) of the entity's forward axis, nearest first, one node per found component at its entity's position.
 #pragma once
 
 #include "entity/EntityCpnt.h"
@@ -57,7 +57,7 @@ public:
     void DebugDrawTraversals(qCImRenderer* renderer, const qCColor& color) override;
     void UnbindPersistentData() override;
 
-    // Whether an entity at point is found from origin looking along forward (unit length).
+    // Whether an entity at point is found from origin looking along forward.
     static bool IsWithin(const qCVec3& origin, const qCVec3& forward, const qCVec3& point, f32 range, f32 halfAngle);
 
 private:

@@ -34,7 +34,10 @@ TEST(TkNearbyTraverser, FindsPointsWithinTheRangeAndTheHalfAngle)
         {{3.0f, 0.0f, 3.0f}, false},   // 45 degrees off
         {{0.0f, 0.0f, -1.0f}, false},  // behind
         {{0.0f, 0.0f, 0.0f}, true},    // at the origin: no direction to refuse
-        {{0.0f, 4.0f, 1.0f}, false},   // far above
+        {{0.0f, 4.0f, 1.0f}, true},    // high above but ahead: only the yaw counts
+        {{0.0f, 2.0f, 0.0f}, true},    // straight above
+        {{0.0f, 6.0f, 1.0f}, false},   // above, beyond the range
+        {{-2.0f, -1.0f, -2.0f}, false}, // below and behind
     };
     for (const auto& c : kCases)
         EXPECT_EQ(qCTkEntityCpntNearbyTraverser::IsWithin(origin, forward, c.m_v3Point, 5.0f, 0.5235988f), c.m_bFound)
