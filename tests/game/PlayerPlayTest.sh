@@ -35,7 +35,7 @@ shots=()
 shoot() {
     shoot_body "$1" "$colour_check" "$body" "$tolerance" "$least"
     awk -v c="$centre" -v w="$width" -v h="$height" \
-        'BEGIN { split(c, p, " "); exit !(p[1] >= w / 3 && p[1] <= 2 * w / 3 && p[2] >= h / 3 && p[2] <= 2 * h / 3) }' ||
+        'BEGIN { split(c, p, " "); x = p[1] * 3; y = p[2] * 3; exit !(x >= w && x <= 2 * w && y >= h && y <= 2 * h) }' ||
         fail "$2: the body's centre $centre is outside the centre third (kept: ${shots[*]})"
 }
 
@@ -94,7 +94,8 @@ caught=$(line_of "Sample player: vacuum caught the prop")
 shot=$(line_of "Sample player: vacuum shot the prop")
 [ "$walked" -lt "$jumped" ] && [ "$jumped" -lt "$landed" ] && [ "$landed" -lt "$hit" ] && [ "$hit" -lt "$caught" ] &&
     [ "$caught" -lt "$shot" ] ||
-    fail "the lines came out of order: walked $walked, jump $jumped, landed $landed, hit $hit, caught $caught, shot $shot"
+    fail "the lines came out of order: walked $walked, jump $jumped, landed $landed," \
+        "hit $hit, caught $caught, shot $shot"
 grep -q "ERROR" "$out" && fail "errors were logged (kept: ${shots[*]})"
 stop_program
 rm -f "${shots[@]}"
