@@ -22,8 +22,6 @@
 #include "game/player/TkCharacterAnimator.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkCharacterPhysic.h"
-#include "game/player/TkVacuum.h"
-#include "game/player/TkWeapon.h"
 #include "game/player/states/TkFallState.h"
 #include "game/player/states/TkFlyState.h"
 #include "game/player/states/TkJumpState.h"
@@ -43,6 +41,8 @@ void AddPlayerCharacterObjects(qCGameLevel& level);
 // (MkPlayerCamera.cpp).
 void AddPlayerCameraObjects(qCGameLevel& level, const qCVec3& start);
 extern const char* const kSamplePlayerDummy;
+// The vacuum, the weapon and the top-body machine with their states (MkPlayerTools.cpp).
+void AddPlayerTools(qCGameLevel& level, qCEntitySettings& player);
 
 namespace
 {
@@ -273,12 +273,10 @@ void AddPlayer(qCGameLevel& level)
         main->m_oMatrix.AddFlag();
     for (u32 i = 0; i < std::size(rows); ++i)
         main->m_oMatrix.m_vFlags[i].m_uAllowedMask = rows[i];
-    AddCpnt<qCEntityCpntEnhancedStateMachineSettings>(player, "Top", true);
     AddCpnt<qCTkEntityCpntAbilitiesManagerSettings>(player, "Abilities", true);
     auto* hitPoints = AddCpnt<qCEntityCpntHitPointSettings>(player, "HitPoints", true);
     hitPoints->m_oMaxHitPointValuePicker.m_oDefault.SetFloat(3.0f);
-    AddCpnt<qCTkEntityCpntVacuumSettings>(player, "Vacuum", false);
-    AddCpnt<qCTkEntityCpntWeaponSettings>(player, "Weapon", false);
+    AddPlayerTools(level, player);
     auto* controller = AddCpnt<qCTkEntityCpntCharacterControllerSettings>(player, "Controller", true);
     // The in-game settings' first character names the visual.
     controller->m_eCharacterType = 0;

@@ -57,6 +57,8 @@
 void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char* levelName);
 void AddPlayerCharacterObjects(qCGameLevel& level);
 void AddPlayerDoorObjects(qCGameLevel& level);
+// A sensor on the dummy target that a sprayed bullet hits it through (MkPlayerTools.cpp).
+void AddPlayerTargetSensor(qCEntitySettings& target);
 
 namespace
 {
@@ -163,7 +165,10 @@ void AddShownParts(qCGameLevel& level)
     // A dummy target beside the prop, with hit points for the spray and a targetable for the
     // vacuum's aim; it has no body of its own in the pictures.
     qCEntitySettings& target = AddEntity(level, "SampleDummyTarget", kPropPosition + qCVec3(-1.5f, 0.0f, 0.0f));
-    AddCpnt<qCEntityCpntHittableSettings>(target, "Hittable", true);
+    auto* hittable = AddCpnt<qCEntityCpntHittableSettings>(target, "Hittable", true);
+    AddLogCpnt(target, "HitLog", "Sample player: spray hit the target");
+    Pick(hittable->m_oActivateOnHit, "HitLog");
+    AddPlayerTargetSensor(target);
     auto* hitPoints = AddCpnt<qCEntityCpntHitPointSettings>(target, "HitPoints", true);
     Pick(hitPoints->m_oHittableCpnt, "Hittable");
     hitPoints->m_oMaxHitPointValuePicker.m_oDefault.SetFloat(10.0f);

@@ -173,3 +173,8 @@ private:
     qCEntityValueListeners m_avListeners[6];
     qCEntityCpntValuePickerRt m_oCapacity;
 };
+
+class qCTkProgressionSceneContext;
+// The progression context of the entity's scene, found by its dynamic type (the context class has
+// no meta class of its own, so a meta-class lookup would take any context); null without one.
+const qCTkProgressionSceneContext* TkFindProgression(const qCEntity* entity);

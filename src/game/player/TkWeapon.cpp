@@ -233,8 +233,7 @@ qCEntitySettingsGo* qCTkEntityCpntWeapon::PickBullet() const
         return nullptr;
     auto& normal = const_cast<qCTGoPtr<qCEntitySettingsGo>&>(settings->m_oBulletSettings);
     auto& upgraded = const_cast<qCTGoPtr<qCEntitySettingsGo>&>(settings->m_oUpgradedBulletSettings);
-    const qCTkProgressionSceneContext* progression =
-        m_pEntity ? FindSceneContextOfKind<qCTkProgressionSceneContext>(m_pEntity->GetScene()) : nullptr;
+    const qCTkProgressionSceneContext* progression = TkFindProgression(m_pEntity);
     if (progression && progression->IsAbilityAcquired(kUpgradeAbility))
         if (auto* bullet = static_cast<qCEntitySettingsGo*>(upgraded.Get(GoPtrReason_Other)))
             return bullet;

@@ -99,8 +99,7 @@ bool qCTkEntityCpntEnhancedStateSpray::FireRequested() const
 bool qCTkEntityCpntEnhancedStateSpray::SprayUsable() const
 {
     // Scenes without progression (tools, tests) let every ability be used.
-    const qCTkProgressionSceneContext* progression =
-        m_pEntity ? FindSceneContextOfKind<qCTkProgressionSceneContext>(m_pEntity->GetScene()) : nullptr;
+    const qCTkProgressionSceneContext* progression = TkFindProgression(m_pEntity);
     return !progression || progression->IsAbilityAcquired(kSprayAbility);
 }
 
