@@ -17,6 +17,21 @@ void qIRsSettingsGroup::_RegisterMembers(qIMetaClass* meta)
 Q_META_CLASS_REGISTER(qIRsSettingsGroup, qISerializable, MetaClassOption_Abstract,
                       &qIRsSettingsGroup::_RegisterMembers)
 
+void FillEmittersGroupClass(qIMetaClass* meta)
+{
+    meta->SetLabel("Emitters"_qs);
+}
+
+void FillEffectorsGroupClass(qIMetaClass* meta)
+{
+    meta->SetLabel("Effectors"_qs);
+}
+
+void FillRenderersGroupClass(qIMetaClass* meta)
+{
+    meta->SetLabel("Renderers"_qs);
+}
+
 void qCRsRuntimePool::Clear()
 {
     const u32 count = m_vpRuntimes.GetCount();

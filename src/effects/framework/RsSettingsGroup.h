@@ -93,3 +93,8 @@ class qCTRsSettingsGroup : public qIRsSettingsGroup
 public:
     qIMetaClass* GetSettingsMetaClass() const override { return T::GetStaticMetaClass(); }
 };
+
+// Member-registration callbacks of the concrete groups of the three-group effects: their labels.
+void FillEmittersGroupClass(qIMetaClass* meta);
+void FillEffectorsGroupClass(qIMetaClass* meta);
+void FillRenderersGroupClass(qIMetaClass* meta);
