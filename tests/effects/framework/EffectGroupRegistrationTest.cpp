@@ -1,4 +1,5 @@
 #include "effects/BeamSettingsGroups.h"
+#include "effects/TrailBeamVisualEffects.h"
 #include "effects/framework/VisualEffect.h"
 #include "effects/trails/TrailSettingsGroups.h"
 
@@ -46,6 +47,35 @@ TEST(EffectGroupRegistration, GroupsOfferTheirElementKinds)
         EXPECT_EQ(group->GetMetaClass(), meta);
         EXPECT_EQ(group->GetSettingsMetaClass(), row.m_pElement);
         meta->DeleteInstance(group);
+    }
+}
+
+// The trail and beam entries of a visual-effect list make runtimes of their own kind.
+TEST(EffectGroupRegistration, TrailAndBeamEntriesMakeTheirKinds)
+{
+    EnsureMetaStarted();
+    struct SRow
+    {
+        qSExpectedClass m_oSettings;
+        qSExpectedClass m_oRuntime;
+    };
+    const SRow rows[] = {
+        {{"qCVisualEffectTrailSetting", 0x114F698Cu, "qIVisualEffectSetting", {}, "VFX Trail"},
+         {"qCVisualEffectTrail", 0x114F6988u, "qIVisualEffect", {}, "Visual effect trail"}},
+        {{"qCVisualEffectBeamSetting", 0x1246353Cu, "qIVisualEffectSetting", {}, "VFX Beam"},
+         {"qCVisualEffectBeam", 0x124634FAu, "qIVisualEffect", {}, "Visual effect beam"}},
+    };
+    for (const SRow& row : rows)
+    {
+        const qIMetaClass* meta = FindMetaClassById(row.m_oSettings.m_uTypeId, false);
+        ExpectRegisteredClass(meta, row.m_oSettings);
+        ASSERT_NE(meta, nullptr);
+        qCVisualEffectSettings group;
+        group.AddSettings(static_cast<qIVisualEffectSetting*>(meta->CreateInstance()));
+        qCVisualEffectRtPool pool;
+        group.SyncRuntimePool(pool);
+        ASSERT_EQ(pool.GetCount(), 1u);
+        ExpectRegisteredClass(pool.GetRuntime(0)->GetMetaClass(), row.m_oRuntime);
     }
 }
 } // namespace
