@@ -5,6 +5,7 @@
 
 #include "effects/framework/VisualEffect.h"
 #include "game_framework/Cinematic.h"
+#include "kernel/containers/NodeList.h"
 #include "platform/Types.h"
 
 class qCScheduledVfx;
@@ -52,7 +53,8 @@ public:
     f32 m_fStartSpread = 0.0f;
 };
 
-class qCScheduledVfx
+// Listed, while attached, in its scene's scheduled-effect context.
+class qCScheduledVfx : public qCTNodeListNode<qCScheduledVfx, 0>
 {
 public:
     enum ELoopMode : i32
