@@ -33,7 +33,7 @@ height=200
 shots=()
 # shoot <n> <what>: the n-th picture, whose body must sit in the centre third.
 shoot() {
-    shoot_body "$1" "$colour_check" "$body" "$tolerance" "$least"
+    shoot_body "$1" "$colour_check" "$body" "$tolerance" "${3:-$least}"
     awk -v c="$centre" -v w="$width" -v h="$height" \
         'BEGIN { split(c, p, " "); x = p[1] * 3; y = p[2] * 3; exit !(x >= w && x <= 2 * w && y >= h && y <= 2 * h) }' ||
         fail "$2: the body's centre $centre is outside the centre third (kept: ${shots[*]})"
@@ -80,7 +80,9 @@ hold_key_until d turned
 sleep 0.5
 hold_button_until 1 "Sample player: spray hit the target" || fail "the spray did not hit the target"
 sleep 0.5
-shoot 2 "after the spray"
+# Facing the target, the camera behind the player may see the body past the target's edge: fewer
+# of its pixels show, still inside the centre third.
+shoot 2 "after the spray" 6
 hold_button_until 3 "Sample player: vacuum caught the prop" || fail "the vacuum did not catch the prop"
 hold_button_until 1 "Sample player: vacuum shot the prop" || fail "the vacuum did not shoot the prop"
 sleep 0.5

@@ -605,6 +605,7 @@ void qCTkCameraTpsGo::OnTargetStateChanged(u32 previousState, u32 newState, bool
     m_uPreviousState = previousState;
     m_uCurrentState = newState;
     m_bGrounded = grounded;
+    m_bGroundReported = true;
     m_fHeightAboveGround = std::max(0.0f, targetY - groundY);
     const bool sprintJump = previousState == S::kSprint && newState == S::kJump;
     if (sprintJump)
@@ -643,6 +644,7 @@ void qCTkCameraTpsGo::UpdateTargetHeight(bool grounded, f32 targetY, f32 groundY
 {
     using S = qSTkCameraTargetState;
     m_bGrounded = grounded;
+    m_bGroundReported = true;
     m_fHeightAboveGround = std::max(0.0f, targetY - groundY);
     if (m_bHeightLock && stateRelease)
     {
@@ -746,7 +748,7 @@ void qCTkCameraTpsGo::SetCameraActive(bool active)
     }
     Reset(true, directed ? &direction : nullptr);
     m_bFollowLogPending = true;
-    m_uStillFrames = 0;
+    m_fStillTime = 0.0f;
 }
 
 qCVec3 qCTkCameraTpsGo::FramedTarget() const
@@ -953,10 +955,13 @@ void qCTkCameraTpsGo::ComputeFrame(qCCamera& out, f32 dt)
         SetCameraPose(eye, lookAt, out);
         m_bRestorePending = false;
         m_oStoredCamera = out;
-        // Logged once the camera rests behind a target that has stood still for ten frames.
-        const bool still = dt > 0.0f && (target - m_v3PreviousTarget).GetSquaredNorm() <= 1e-8f;
-        m_uStillFrames = still ? m_uStillFrames + 1 : 0;
-        if (m_bFollowLogPending && m_bActive && m_uStillFrames >= 10 && (eye - goal).GetSquaredNorm() <= 0.0025f)
+        // Logged once the camera rests behind a target that has stood still on the ground for a
+        // second of scene time, whatever the frame rate (a jump on the spot keeps the
+        // height-locked target still in the air).
+        const bool still = dt > 0.0f && (target - m_v3PreviousTarget).GetSquaredNorm() <= 1e-8f &&
+                           (m_bGrounded || !m_bGroundReported);
+        m_fStillTime = still ? m_fStillTime + dt : 0.0f;
+        if (m_bFollowLogPending && m_bActive && m_fStillTime >= 1.0f && (eye - goal).GetSquaredNorm() <= 0.0025f)
         {
             m_bFollowLogPending = false;
             qLogInfo("%s: following %s at %.1f m", GetName().CStr(), m_pTargetObject->GetName().CStr(),

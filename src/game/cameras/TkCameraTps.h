@@ -347,7 +347,7 @@ public:
     bool m_bSkipInputNextFrame = false;
     // Logged once per activation, when the eye has come to rest.
     bool m_bFollowLogPending = false;
-    u32 m_uStillFrames = 0;
+    f32 m_fStillTime = 0.0f; // seconds the target has stood still on the ground
 
     // Obstruction and collision: the view from the target's head to the eye is tested against
     // the level with the avoidance filter and the eye moved in front of what blocks it; then the
@@ -446,6 +446,8 @@ public:
     bool m_bHeightSmoothing = false;
     f32 m_fSmoothedHeight = 0.0f;
     bool m_bGrounded = false;
+    // Set once the target's controller reports its ground (targets without one count as grounded).
+    bool m_bGroundReported = false;
     f32 m_fHeightAboveGround = 0.0f;
     u32 m_uPreviousState = 0;
     u32 m_uCurrentState = 0;
