@@ -1,14 +1,19 @@
 // The UI description readers: the first byte picks the class (window-description object, element
-// description tree, text, split picture and scroll bar styles, element animation); the rest is an
+// description tree, text, split picture and scroll bar styles, element animation, then the picture,
+// animated picture, button, scroll bar, split picture, scroll panel and label descriptions); the rest is an
 // object text file or the object binary form of any stored minor version. What loads saves in
 // both formats and reads back the same, and a description never lists itself or a child twice.
 #include "FuzzSupport.h"
 
 #include "serialisation/ObjectBinary.h"
 #include "serialisation/SerializableText.h"
+#include "ui/elements/ButtonDesc.h"
 #include "ui/elements/ElementAnim.h"
 #include "ui/elements/ElementDesc.h"
 #include "ui/elements/ElementStyle.h"
+#include "ui/elements/LabelDesc.h"
+#include "ui/elements/PictureDesc.h"
+#include "ui/elements/ScrollDesc.h"
 #include "ui/game_states/WindowDesc.h"
 
 #include <cstring>
@@ -18,9 +23,11 @@ Q_FUZZ_START_BEFORE_INPUTS(true)
 
 namespace
 {
+constexpr u8 kKinds = 13;
+
 std::unique_ptr<qISerializable> Make(u8 kind)
 {
-    switch (kind % 6)
+    switch (kind % kKinds)
     {
     case 0:
         return std::make_unique<qC2dWindowDescGo>();
@@ -32,8 +39,22 @@ std::unique_ptr<qISerializable> Make(u8 kind)
         return std::make_unique<qCUISplitPictureStyle>();
     case 4:
         return std::make_unique<qCUISplitScrollBarStyle>();
-    default:
+    case 5:
         return std::make_unique<qC2dElementAnim>();
+    case 6:
+        return std::make_unique<qC2dPictureDesc>();
+    case 7:
+        return std::make_unique<qC2dAnimPictureDesc>();
+    case 8:
+        return std::make_unique<qC2dButtonDesc>();
+    case 9:
+        return std::make_unique<qC2dScrollBarDesc>();
+    case 10:
+        return std::make_unique<qCUISplitPictureDesc>();
+    case 11:
+        return std::make_unique<qCUIScrollPanelDesc>();
+    default:
+        return std::make_unique<qC2dLabelDesc>();
     }
 }
 
@@ -70,9 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (!loaded)
         return 0;
-    if (kind % 6 == 0)
+    const u8 picked = kind % kKinds;
+    if (picked == 0)
         CheckChildren(static_cast<qC2dWindowDescGo*>(object.get())->m_oRootElement);
-    else if (kind % 6 == 1)
+    else if (picked == 1 || picked >= 6)
         CheckChildren(*static_cast<qC2dElementDesc*>(object.get()));
     std::unique_ptr<qISerializable> fromText = Make(kind), fromBinary = Make(kind);
     FuzzCheckSavesAreStable(*object, *fromText, *fromBinary);

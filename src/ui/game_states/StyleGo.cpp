@@ -1,0 +1,92 @@
+#include "ui/game_states/StyleGo.h"
+
+#include "kernel/serialize/Serializer.h"
+#include "meta/MetaClass.h"
+
+namespace
+{
+void FillGo(qIMetaClass* meta, const char* label)
+{
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel(qCTStringRef<qChar>(label));
+    metaClass->SetVersion(1, 0);
+}
+void FillStyleGo(qIMetaClass* meta)
+{
+    FillGo(meta, "Ui Style");
+}
+void FillTextStyleGo(qIMetaClass* meta)
+{
+    FillGo(meta, "Ui Text Style");
+}
+void FillSplitPictureStyleGo(qIMetaClass* meta)
+{
+    FillGo(meta, "Ui SplitPicture Style");
+}
+void FillScrollBarStyleGo(qIMetaClass* meta)
+{
+    FillGo(meta, "Ui Scrollbar Style");
+}
+void FillElementAnimGo(qIMetaClass* meta)
+{
+    FillGo(meta, "2d Element Anim");
+}
+} // namespace
+
+bool qIUIStyleGo::Serialize(qISerializer& s)
+{
+    return qIImmaterialGo::Serialize(s) && s.SerializeObject(m_oEditionParams, "");
+}
+
+void qIUIStyleGo::OnEnterScene()
+{
+    qIImmaterialGo::OnEnterScene();
+    if (!m_pStyle || m_bRegistered)
+        return;
+    m_pStyle->m_sName = GetName();
+    qC2dElementStyleMgr::Get().AddStyle(m_pStyle);
+    m_bRegistered = true;
+    m_pStyle->LoadResources();
+}
+
+void qIUIStyleGo::OnExitScene()
+{
+    if (m_pStyle && m_bRegistered)
+    {
+        m_pStyle->UnloadResources();
+        qC2dElementStyleMgr::Get().RemoveStyle(m_pStyle);
+        m_bRegistered = false;
+    }
+    qIImmaterialGo::OnExitScene();
+}
+
+bool qC2dElementAnimGo::Serialize(qISerializer& s)
+{
+    return qIImmaterialGo::Serialize(s) && s.SerializeObject(m_oAnim, "");
+}
+
+void qC2dElementAnimGo::OnEnterScene()
+{
+    qIImmaterialGo::OnEnterScene();
+    if (m_bRegistered)
+        return;
+    m_oAnim.m_sName = GetName();
+    qC2dElementAnimMgr::Get().AddAnim(&m_oAnim);
+    m_bRegistered = true;
+}
+
+void qC2dElementAnimGo::OnExitScene()
+{
+    if (m_bRegistered)
+    {
+        qC2dElementAnimMgr::Get().RemoveAnim(&m_oAnim);
+        m_bRegistered = false;
+    }
+    qIImmaterialGo::OnExitScene();
+}
+
+Q_META_CLASS_REGISTER(qIUIStyleGo, qIImmaterialGo, MetaClassOption_NoCopy, &FillStyleGo)
+Q_META_CLASS_REGISTER(qCUITextStyleGo, qIUIStyleGo, MetaClassOption_NoCopy, &FillTextStyleGo)
+Q_META_CLASS_REGISTER(qCUISplitPictureStyleGo, qIUIStyleGo, MetaClassOption_NoCopy, &FillSplitPictureStyleGo)
+Q_META_CLASS_REGISTER(qCUISplitScrollBarStyleGo, qIUIStyleGo, MetaClassOption_NoCopy, &FillScrollBarStyleGo)
+Q_META_CLASS_REGISTER(qC2dElementAnimGo, qIImmaterialGo, MetaClassOption_NoCopy, &FillElementAnimGo)
