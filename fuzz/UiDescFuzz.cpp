@@ -1,8 +1,9 @@
 // The UI description readers: the first byte picks the class (window-description object, element
 // description tree, text, split picture and scroll bar styles, element animation, then the picture,
-// animated picture, button, scroll bar, split picture, scroll panel and label descriptions); the rest is an
-// object text file or the object binary form of any stored minor version. What loads saves in
-// both formats and reads back the same, and a description never lists itself or a child twice.
+// animated picture, button, scroll bar, split picture, scroll panel, label, navigable zone and
+// navigable descriptions); the rest is an object text file or the object binary form of any
+// stored minor version. What loads saves in both formats and reads back the same, and a
+// description never lists itself or a child twice.
 #include "FuzzSupport.h"
 
 #include "serialisation/ObjectBinary.h"
@@ -12,6 +13,7 @@
 #include "ui/elements/ElementDesc.h"
 #include "ui/elements/ElementStyle.h"
 #include "ui/elements/LabelDesc.h"
+#include "ui/elements/Navigation.h"
 #include "ui/elements/PictureDesc.h"
 #include "ui/elements/ScrollDesc.h"
 #include "ui/game_states/WindowDesc.h"
@@ -23,7 +25,7 @@ Q_FUZZ_START_BEFORE_INPUTS(true)
 
 namespace
 {
-constexpr u8 kKinds = 13;
+constexpr u8 kKinds = 15;
 
 std::unique_ptr<qISerializable> Make(u8 kind)
 {
@@ -53,8 +55,12 @@ std::unique_ptr<qISerializable> Make(u8 kind)
         return std::make_unique<qCUISplitPictureDesc>();
     case 11:
         return std::make_unique<qCUIScrollPanelDesc>();
-    default:
+    case 12:
         return std::make_unique<qC2dLabelDesc>();
+    case 13:
+        return std::make_unique<qCUINavigableZoneDesc>();
+    default:
+        return std::make_unique<qCUINavigableDesc>();
     }
 }
 
