@@ -1,9 +1,9 @@
 // The UI description readers: the first byte picks the class (window-description object, element
 // description tree, text, split picture and scroll bar styles, element animation, then the picture,
-// animated picture, button, scroll bar, split picture, scroll panel, label, navigable zone and
-// navigable descriptions); the rest is an object text file or the object binary form of any
-// stored minor version. What loads saves in both formats and reads back the same, and a
-// description never lists itself or a child twice.
+// animated picture, button, scroll bar, split picture, scroll panel, label, navigable zone,
+// navigable and game button descriptions, the game button style); the rest is an object text file
+// or the object binary form of any stored minor version. What loads saves in both formats and
+// reads back the same, and a description never lists itself or a child twice.
 #include "FuzzSupport.h"
 
 #include "serialisation/ObjectBinary.h"
@@ -12,6 +12,7 @@
 #include "ui/elements/ElementAnim.h"
 #include "ui/elements/ElementDesc.h"
 #include "ui/elements/ElementStyle.h"
+#include "ui/elements/GameButtonDesc.h"
 #include "ui/elements/LabelDesc.h"
 #include "ui/elements/Navigation.h"
 #include "ui/elements/PictureDesc.h"
@@ -25,7 +26,7 @@ Q_FUZZ_START_BEFORE_INPUTS(true)
 
 namespace
 {
-constexpr u8 kKinds = 15;
+constexpr u8 kKinds = 17;
 
 std::unique_ptr<qISerializable> Make(u8 kind)
 {
@@ -59,8 +60,12 @@ std::unique_ptr<qISerializable> Make(u8 kind)
         return std::make_unique<qC2dLabelDesc>();
     case 13:
         return std::make_unique<qCUINavigableZoneDesc>();
-    default:
+    case 14:
         return std::make_unique<qCUINavigableDesc>();
+    case 15:
+        return std::make_unique<qCUIGameButtonDesc>();
+    default:
+        return std::make_unique<qCUIGameButtonStyle>();
     }
 }
 
@@ -100,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const u8 picked = kind % kKinds;
     if (picked == 0)
         CheckChildren(static_cast<qC2dWindowDescGo*>(object.get())->m_oRootElement);
-    else if (picked == 1 || picked >= 6)
+    else if (picked == 1 || (picked >= 6 && picked <= 15))
         CheckChildren(*static_cast<qC2dElementDesc*>(object.get()));
     std::unique_ptr<qISerializable> fromText = Make(kind), fromBinary = Make(kind);
     FuzzCheckSavesAreStable(*object, *fromText, *fromBinary);

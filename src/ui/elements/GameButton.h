@@ -147,6 +147,16 @@ public:
     qCColor m_aOverlayColor[qSUIGameButtonState::Count];
     qCColor m_aTextColor[qSUIGameButtonState::Count];
     qCUIGameButtonStateAnim m_aStateAnims[qSUIGameButtonState::Count];
+    // Pixels from the style's coordinates.
+    i32 m_aiOverlayOffset[2] = {0, 0};
+    i32 m_aiOverlaySize[2] = {0, 0};
+    i32 m_aiTextOffset[2] = {0, 0};
+    i32 m_aiTextSize[2] = {0, 0};
+    i32 m_iFontSize = 32;
+    u32 m_uAlignH = 1;
+    u32 m_uAlignV = 1;
+    u32 m_uFitMode = 0;
+    bool m_bUpperCase = false;
     qCTVector<qIUIGameButtonAction*> m_vActions;
     const qCSoundDesc* m_pActivateSound = nullptr;
     const qCSoundDesc* m_pRefusedSound = nullptr;

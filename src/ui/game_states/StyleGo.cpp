@@ -27,6 +27,10 @@ void FillScrollBarStyleGo(qIMetaClass* meta)
 {
     FillGo(meta, "Ui Scrollbar Style");
 }
+void FillButtonStyleGo(qIMetaClass* meta)
+{
+    FillGo(meta, "Ui Button Style");
+}
 void FillElementAnimGo(qIMetaClass* meta)
 {
     FillGo(meta, "2d Element Anim");
@@ -89,4 +93,5 @@ Q_META_CLASS_REGISTER(qIUIStyleGo, qIImmaterialGo, MetaClassOption_NoCopy, &Fill
 Q_META_CLASS_REGISTER(qCUITextStyleGo, qIUIStyleGo, MetaClassOption_NoCopy, &FillTextStyleGo)
 Q_META_CLASS_REGISTER(qCUISplitPictureStyleGo, qIUIStyleGo, MetaClassOption_NoCopy, &FillSplitPictureStyleGo)
 Q_META_CLASS_REGISTER(qCUISplitScrollBarStyleGo, qIUIStyleGo, MetaClassOption_NoCopy, &FillScrollBarStyleGo)
+Q_META_CLASS_REGISTER(qCUIGameButtonStyleGo, qIUIStyleGo, MetaClassOption_NoCopy, &FillButtonStyleGo)
 Q_META_CLASS_REGISTER(qC2dElementAnimGo, qIImmaterialGo, MetaClassOption_NoCopy, &FillElementAnimGo)

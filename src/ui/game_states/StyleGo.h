@@ -7,6 +7,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "ui/elements/ElementAnim.h"
 #include "ui/elements/ElementStyle.h"
+#include "ui/elements/GameButtonDesc.h"
 #include "ui/game_states/WindowDesc.h"
 
 class qIUIStyleGo : public qIImmaterialGo
@@ -59,6 +60,11 @@ class qCUISplitPictureStyleGo : public qCTUIStyleGo<qCUISplitPictureStyle>
 class qCUISplitScrollBarStyleGo : public qCTUIStyleGo<qCUISplitScrollBarStyle>
 {
     Q_META_CLASS(qCUISplitScrollBarStyleGo, 0x0FA09FE8u)
+};
+
+class qCUIGameButtonStyleGo : public qCTUIStyleGo<qCUIGameButtonStyle>
+{
+    Q_META_CLASS(qCUIGameButtonStyleGo, 0x0F447D0Au)
 };
 
 class qC2dElementAnimGo : public qIImmaterialGo
