@@ -2,7 +2,6 @@
 
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
-#include "resources/Resource.h"
 #include "ui/elements/PictureDesc.h"
 #include "ui/toolkit/UIPictureButton.h"
 
@@ -26,11 +25,6 @@ bool SerializeRect(qISerializer& s, f32 (&rect)[4])
 }
 
 } // namespace
-
-qC2dButtonDesc::~qC2dButtonDesc()
-{
-    StopListening();
-}
 
 bool qC2dButtonDesc::Serialize(qISerializer& s)
 {
@@ -90,13 +84,7 @@ void qC2dButtonDesc::LoadResources()
 {
     qC2dElementDesc::LoadResources();
     ResolveReferences();
-    m_oText.AcquireResource();
-    StopListening();
-    if (qIResource* text = m_oText.GetTextResource())
-    {
-        text->AddListener(this, &OnTextChanged);
-        m_pListenedText = text;
-    }
+    m_oListener.Start(m_oText, this, &OnTextChanged);
 }
 
 void qC2dButtonDesc::UnloadResources()
@@ -104,22 +92,14 @@ void qC2dButtonDesc::UnloadResources()
     m_oPictureHover.Release();
     m_oPicture.Release();
     m_oFont.Release();
-    StopListening();
-    m_oText.ReleaseResource();
+    m_oListener.Release(m_oText);
     qC2dElementDesc::UnloadResources();
-}
-
-void qC2dButtonDesc::StopListening()
-{
-    if (m_pListenedText)
-        m_pListenedText->RemoveListener(this, &OnTextChanged);
-    m_pListenedText = nullptr;
 }
 
 void qC2dButtonDesc::OnTextChanged(void* self, qIResource*, u32 event)
 {
     auto* desc = static_cast<qC2dButtonDesc*>(self);
-    if (event == ResourceEvent_AfterReload && desc->GetWindow())
+    if (qCUiSentenceListener::IsReloaded(event) && desc->GetWindow())
         desc->GetWindow()->SetText(desc->GetDisplayText());
 }
 

@@ -7,8 +7,8 @@
 #include "render/Texture.h"
 #include "resources/LocalSentence.h"
 #include "ui/elements/ElementDesc.h"
+#include "ui/elements/SentenceListener.h"
 
-class qIResource;
 struct qSUIMouseEvent;
 
 class qC2dButtonDesc : public qC2dElementDesc
@@ -19,7 +19,6 @@ public:
     static constexpr u16 kVersionMajor = 1;
     static constexpr u16 kVersionMinor = 5;
 
-    ~qC2dButtonDesc() override;
 
     bool Serialize(qISerializer& s) override;
     void GetClassLabel(qCTString<qChar>& out) const override;
@@ -60,9 +59,8 @@ private:
     static void OnTextChanged(void* self, qIResource* text, u32 event);
     static void OnClick(qC2dButtonDesc* self, qSUIMouseEvent& event);
     void ResolveReferences();
-    void StopListening();
 
-    qIResource* m_pListenedText = nullptr;
+    qCUiSentenceListener m_oListener;
     f32 m_fLastClickX = 0.0f;
     f32 m_fLastClickY = 0.0f;
 };

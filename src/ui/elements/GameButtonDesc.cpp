@@ -3,7 +3,6 @@
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 #include "render/Font.h"
-#include "resources/Resource.h"
 #include "ui/elements/PictureDesc.h"
 
 #include <cstdio>
@@ -132,11 +131,6 @@ qCUIGameButtonDesc::qCUIGameButtonDesc()
         colour = {1.0f, 1.0f, 1.0f, 1.0f};
 }
 
-qCUIGameButtonDesc::~qCUIGameButtonDesc()
-{
-    StopListening();
-}
-
 bool qCUIGameButtonDesc::Serialize(qISerializer& s)
 {
     if (!qC2dElementDesc::Serialize(s))
@@ -193,38 +187,24 @@ void qCUIGameButtonDesc::LoadResources()
 {
     qC2dElementDesc::LoadResources();
     m_oStyle.LoadResources();
-    m_oText.AcquireResource();
+    m_oListener.Start(m_oText, this, &OnTextChanged);
     for (qCTextureRef& overlay : m_aoOverlay)
         ResolveUiTexture(overlay);
-    StopListening();
-    if (qIResource* text = m_oText.GetTextResource())
-    {
-        text->AddListener(this, &OnTextChanged);
-        m_pListenedText = text;
-    }
 }
 
 void qCUIGameButtonDesc::UnloadResources()
 {
-    StopListening();
-    m_oText.ReleaseResource();
+    m_oListener.Release(m_oText);
     for (qCTextureRef& overlay : m_aoOverlay)
         overlay.Release();
     m_oStyle.UnloadResources();
     qC2dElementDesc::UnloadResources();
 }
 
-void qCUIGameButtonDesc::StopListening()
-{
-    if (m_pListenedText)
-        m_pListenedText->RemoveListener(this, &OnTextChanged);
-    m_pListenedText = nullptr;
-}
-
 void qCUIGameButtonDesc::OnTextChanged(void* self, qIResource*, u32 event)
 {
     auto* desc = static_cast<qCUIGameButtonDesc*>(self);
-    if (event == ResourceEvent_AfterReload && desc->GetWindow())
+    if (qCUiSentenceListener::IsReloaded(event) && desc->GetWindow())
         desc->GetWindow()->SetText(desc->GetDisplayText());
 }
 

@@ -9,10 +9,10 @@
 #include "resources/LocalSentence.h"
 #include "ui/elements/ElemCoord.h"
 #include "ui/elements/ElementDesc.h"
+#include "ui/elements/SentenceListener.h"
 #include "ui/elements/ElementStyle.h"
 #include "ui/elements/GameButton.h"
 
-class qIResource;
 
 class qCUIGameButtonStyle : public qI2dElementStyle
 {
@@ -58,7 +58,6 @@ public:
     static constexpr u32 kStates = qSUIGameButtonState::Count;
 
     qCUIGameButtonDesc();
-    ~qCUIGameButtonDesc() override;
 
     bool Serialize(qISerializer& s) override;
     void GetClassLabel(qCTString<qChar>& out) const override;
@@ -88,7 +87,6 @@ public:
 
 private:
     static void OnTextChanged(void* self, qIResource* text, u32 event);
-    void StopListening();
 
-    qIResource* m_pListenedText = nullptr;
+    qCUiSentenceListener m_oListener;
 };

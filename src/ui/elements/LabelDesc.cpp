@@ -2,7 +2,6 @@
 
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
-#include "resources/Resource.h"
 #include "render/Font.h"
 #include "ui/toolkit/UILabel.h"
 
@@ -18,11 +17,6 @@ void FillLabelDesc(qIMetaClass* meta)
 }
 
 } // namespace
-
-qC2dLabelDesc::~qC2dLabelDesc()
-{
-    StopListening();
-}
 
 bool qC2dLabelDesc::Serialize(qISerializer& s)
 {
@@ -94,34 +88,20 @@ void qC2dLabelDesc::LoadResources()
 {
     qC2dElementDesc::LoadResources();
     m_oStyle.LoadResources();
-    m_oSentence.AcquireResource();
-    StopListening();
-    if (qIResource* text = m_oSentence.GetTextResource())
-    {
-        text->AddListener(this, &OnTextChanged);
-        m_pListenedText = text;
-    }
+    m_oListener.Start(m_oSentence, this, &OnTextChanged);
 }
 
 void qC2dLabelDesc::UnloadResources()
 {
     m_oStyle.UnloadResources();
-    StopListening();
-    m_oSentence.ReleaseResource();
+    m_oListener.Release(m_oSentence);
     qC2dElementDesc::UnloadResources();
-}
-
-void qC2dLabelDesc::StopListening()
-{
-    if (m_pListenedText)
-        m_pListenedText->RemoveListener(this, &OnTextChanged);
-    m_pListenedText = nullptr;
 }
 
 void qC2dLabelDesc::OnTextChanged(void* self, qIResource*, u32 event)
 {
     auto* desc = static_cast<qC2dLabelDesc*>(self);
-    if (event == ResourceEvent_AfterReload && desc->GetWindow())
+    if (qCUiSentenceListener::IsReloaded(event) && desc->GetWindow())
         desc->GetWindow()->SetText(desc->GetCurrentText());
 }
 

@@ -4,9 +4,9 @@
 
 #include "resources/LocalSentence.h"
 #include "ui/elements/ElementDesc.h"
+#include "ui/elements/SentenceListener.h"
 #include "ui/elements/ElementStyle.h"
 
-class qIResource;
 
 class qC2dLabelDesc : public qC2dElementDesc
 {
@@ -16,7 +16,6 @@ public:
     static constexpr u16 kVersionMajor = 1;
     static constexpr u16 kVersionMinor = 5;
 
-    ~qC2dLabelDesc() override;
 
     bool Serialize(qISerializer& s) override;
     void GetClassLabel(qCTString<qChar>& out) const override;
@@ -43,7 +42,6 @@ public:
 
 private:
     static void OnTextChanged(void* self, qIResource* text, u32 event);
-    void StopListening();
 
-    qIResource* m_pListenedText = nullptr;
+    qCUiSentenceListener m_oListener;
 };
