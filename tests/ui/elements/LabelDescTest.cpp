@@ -1,6 +1,9 @@
 #include "ui/elements/LabelDesc.h"
 
 #include "app/SettingsTestSupport.h"
+#include "kernel/system/LogTestSupport.h"
+#include "resources/ResourceTestSupport.h"
+#include "ui/LocalText.h"
 #include "meta/MetaTestSupport.h"
 #include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UIManager.h"
@@ -122,4 +125,53 @@ TEST_F(LabelDescTest, ReadsTheOldInlineLookAndTheFourthVersionsStyleName)
     EXPECT_TRUE(second.m_oStyle.m_bJustify);
     EXPECT_EQ(second.m_oStyle.m_oFont.GetName(), qCTString<>("Small.fnt"));
     EXPECT_FALSE(second.m_oStyle.m_oFont.IsEmpty());
+}
+
+namespace
+{
+class LabelDescTextTest : public ResourceFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ResourceFolderTest::SetUp();
+        Write("Root/Texts/Menu~GAM.csv", "not read yet");
+        ASSERT_TRUE(BuildDatabaseFromFolders());
+        RegisterLibraries();
+        LocalTextResolverHook(true);
+    }
+    void TearDown() override
+    {
+        UnloadAllResources();
+        LocalTextResolverHook(false);
+        ResourceFolderTest::TearDown();
+    }
+};
+} // namespace
+
+TEST_F(LabelDescTextTest, TheWindowFollowsReloadsOfTheTextOnlyWhileResourcesAreLoaded)
+{
+    CLogCapture log;
+    qCUIManager manager;
+    qCUIDesktop* desktop = manager.CreateDesktop(nullptr, "Main");
+    qC2dLabelDesc label;
+    label.m_oSentence.Set("Texts"_qs, "Menu~GAM.csv"_qs, "PLAY"_qs);
+    label.m_sText = "Play";
+    label.LoadResources();
+    qIResource* text = label.m_oSentence.GetTextResource();
+    ASSERT_NE(text, nullptr);
+    label.CreateWindows(desktop);
+    qCUIWindow* window = label.GetWindow();
+    EXPECT_EQ(window->GetText(), qCTString<>("Play"));
+    label.m_sText = "Jouer";
+    text->Dispatch(ResourceEvent_BeforeReload);
+    EXPECT_EQ(window->GetText(), qCTString<>("Play")) << "not before the reload ends";
+    text->Dispatch(ResourceEvent_AfterReload);
+    EXPECT_EQ(window->GetText(), qCTString<>("Jouer"));
+    qCTResourcePtr<qIResource> held(text); // the text stays while the label lets it go
+    label.UnloadResources();
+    label.m_sText = "Spielen";
+    text->Dispatch(ResourceEvent_AfterReload);
+    EXPECT_EQ(window->GetText(), qCTString<>("Jouer")) << "no longer listening";
+    label.DestroyWindows(false);
 }
