@@ -1,9 +1,10 @@
 // The UI description readers: the first byte picks the class (window-description object, element
 // description tree, text, split picture and scroll bar styles, element animation, then the picture,
 // animated picture, button, scroll bar, split picture, scroll panel, label, navigable zone,
-// navigable and game button descriptions, the game button style); the rest is an object text file
-// or the object binary form of any stored minor version. What loads saves in both formats and
-// reads back the same, and a description never lists itself or a child twice.
+// navigable and game button descriptions, the game button style, the element animation object); the
+// rest is an object text file or the object binary form of any stored minor version. What loads
+// saves in both formats and reads back the same, and a description never lists itself or a child
+// twice.
 #include "FuzzSupport.h"
 
 #include "serialisation/ObjectBinary.h"
@@ -18,6 +19,7 @@
 #include "ui/elements/PictureDesc.h"
 #include "ui/elements/ScrollDesc.h"
 #include "ui/game_states/WindowDesc.h"
+#include "ui/navigation/ElementAnimGo.h"
 
 #include <cstring>
 #include <memory>
@@ -26,7 +28,7 @@ Q_FUZZ_START_BEFORE_INPUTS(true)
 
 namespace
 {
-constexpr u8 kKinds = 17;
+constexpr u8 kKinds = 18;
 
 std::unique_ptr<qISerializable> Make(u8 kind)
 {
@@ -64,8 +66,10 @@ std::unique_ptr<qISerializable> Make(u8 kind)
         return std::make_unique<qCUINavigableDesc>();
     case 15:
         return std::make_unique<qCUIGameButtonDesc>();
-    default:
+    case 16:
         return std::make_unique<qCUIGameButtonStyle>();
+    default:
+        return std::make_unique<qC2dElementAnimGo>();
     }
 }
 

@@ -25,6 +25,10 @@ packages=(
   libstb-dev
   # the light-map ray octree benchmark's peer (benchmark only)
   libembree-dev
+  # the tool UI benchmark's peer: Dear ImGui (benchmark only)
+  libimgui-dev
+  # the localised-text benchmark's peer: msgfmt catalogs for glibc's gettext (benchmark only)
+  gettext
   # windows, events, pads, audio out; OpenGL through Mesa and libepoxy
   libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   # headless display for window tests, and the X tools they inspect windows with and send keys by

@@ -1,11 +1,14 @@
 #include "app/CommandLine.h"
 
 #include "app/Thread.h"
+#include "kernel/system/Log.h"
 #include "kernel/system/Process.h"
 #include "kernel/system/StartHook.h"
 #include "platform/Window.h"
 
+#include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -98,6 +101,55 @@ bool GetMainThreadAffinityMask(const qSApplicationArgs* args, u32& mask)
         given = true;
     }
     return given;
+}
+
+bool ParseSecondsList(const char* text, qCTVector<f64>& out)
+{
+    out.Clear();
+    if (!text || !*text)
+        return false;
+    const char* at = text;
+    for (;;)
+    {
+        // strtod would take blanks, signs, exponents, hexadecimal and "inf": plain decimals only.
+        const char* digits = at;
+        u32 points = 0;
+        while (std::isdigit(static_cast<unsigned char>(*digits)) || *digits == '.')
+            points += *digits++ == '.';
+        char* end = nullptr;
+        const f64 value = points <= 1 ? std::strtod(at, &end) : 0.0;
+        if (end != digits || digits == at || !std::isfinite(value) ||
+            (!out.IsEmpty() && value <= out[out.GetCount() - 1]))
+            break;
+        out.Append(value);
+        if (*end == '\0')
+            return true;
+        if (*end != ',')
+            break;
+        at = end + 1;
+    }
+    out.Clear();
+    return false;
+}
+
+bool GetFixedFrameTimeSwitch(const qSApplicationArgs* args, i64 maxMicroseconds, i64& microseconds)
+{
+    const char* text = FindArgumentValue(args, "-fixedframetime=");
+    if (!text)
+        return false;
+    qCTVector<f64> seconds;
+    if (ParseSecondsList(text, seconds) && seconds.GetCount() == 1)
+    {
+        const i64 step = std::llround(seconds[0] * 1e6);
+        if (step > 0 && step <= maxMicroseconds)
+        {
+            microseconds = step;
+            return true;
+        }
+    }
+    qLogError("-fixedframetime=%s is refused: give one step in seconds, above 0 and at most %g", text,
+              f64(maxMicroseconds) * 1e-6);
+    return false;
 }
 
 void ReadProcessSwitches(const qSApplicationArgs* args)

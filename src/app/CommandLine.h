@@ -32,6 +32,16 @@ bool GetMainThreadAffinityMask(const qSApplicationArgs* args, u32& mask);
 // The "-tam=" value rule alone.
 u32 ParseAffinityMask(const char* text);
 
+// Decimal seconds separated by commas ("2.5,3,4.25"), each finite, at least 0 and above the one
+// before. False, with out emptied, for anything else (a null or empty text too).
+bool ParseSecondsList(const char* text, qCTVector<f64>& out);
+
+// "-fixedframetime=<seconds>": every frame then advances the game by exactly this step, whatever
+// the clock says, so a run goes through the same game times at any frame rate. The step, rounded
+// to the microsecond, must lie above 0 and at most maxMicroseconds; a refused value is logged as
+// an error naming the switch. False when the switch is absent or refused.
+bool GetFixedFrameTimeSwitch(const qSApplicationArgs* args, i64 maxMicroseconds, i64& microseconds);
+
 // Steps before the hooks: run mode, headless flag, main-thread affinity.
 void ReadProcessSwitches(const qSApplicationArgs* args);
 

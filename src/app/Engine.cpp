@@ -236,6 +236,11 @@ void qIEngine::Start()
         frame.m_bEnableCookedVariants = true;
     else if (HasCommandLineSwitch(args, "-disablecookedvariants"))
         frame.m_bEnableCookedVariants = false;
+    if (i64 step = 0; GetFixedFrameTimeSwitch(args, kMaxElapsedMicroseconds, step))
+    {
+        SetFixedFrameTime(step);
+        qLogInfo("Engine: every frame advances the game by %.6f s", f64(step) * 1e-6);
+    }
 
     for (qIEngineModule* module : m_vModules)
     {
@@ -316,6 +321,8 @@ void qIEngine::Frame()
     // 3-5. Elapsed and total time, the elapsed time clamped after stalls.
     i64 elapsed = now - m_iLastFrameTime;
     m_iLastFrameTime = now;
+    if (m_iFixedFrameTime > 0)
+        elapsed = m_iFixedFrameTime;
     if (elapsed > kMaxElapsedMicroseconds)
         elapsed = kMaxElapsedMicroseconds;
     if (elapsed < 0)

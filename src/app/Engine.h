@@ -264,6 +264,10 @@ public:
     const qSTime& GetTime() const { return m_oTime; }
     f32 GetFps() const { return m_fFps; }
     i64 GetTotalMicroseconds() const { return m_iTotalTime; }
+    // A step above 0 makes every frame advance the time by exactly that many microseconds (the
+    // "-fixedframetime=" switch); 0 follows the clock.
+    void SetFixedFrameTime(i64 microseconds) { m_iFixedFrameTime = microseconds > 0 ? microseconds : 0; }
+    i64 GetFixedFrameTime() const { return m_iFixedFrameTime; }
     // The next frame's windows are not rendered.
     void SkipNextRender() { m_bSkipNextRender = true; }
     bool m_bSimulateLowFps = false;
@@ -352,6 +356,7 @@ protected:
     i64 m_iFpsWindowStart = 0;
     i64 m_iLastFrameTime = 0;
     i64 m_iTotalTime = 0;
+    i64 m_iFixedFrameTime = 0;
     qSTime m_oTime;
     qSEngineClock m_oClock;
 

@@ -36,47 +36,18 @@ void SetScheduledVfxIniFile(const char* path)
     gsEffectsIni = path ? path : "";
 }
 
-Q_META_CLASS_REGISTER(qIVisualEffectRt, qISerializable, MetaClassOption_Abstract, nullptr)
 Q_META_CLASS_REGISTER(qCVfxEventCineBloc, qICineBloc, MetaClassOption_None, &FillVfxEventCineBloc)
 Q_META_CLASS_REGISTER(qCVfxControlCineBloc, qIDurationCineBloc, MetaClassOption_None, &FillVfxControlCineBloc)
-
-void qCVisualEffectRtPool::Clear()
-{
-    for (qIVisualEffectRt* runtime : m_vpRuntimes)
-        delete runtime;
-    m_vpRuntimes.Clear();
-}
-
-void qCVisualEffectSettings::SyncRuntimePool(qCVisualEffectRtPool& pool)
-{
-    bool matches = pool.m_vpRuntimes.GetCount() == m_vpEntries.GetCount();
-    for (u32 i = 0; matches && i < m_vpEntries.GetCount(); ++i)
-        matches = pool.m_vpRuntimes[i]->m_pEntry == m_vpEntries[i];
-    if (!matches)
-    {
-        pool.Clear();
-        for (SEntry* entry : m_vpEntries)
-        {
-            qIVisualEffectRt* runtime = entry->m_pfnCreate ? entry->m_pfnCreate() : nullptr;
-            if (!runtime)
-                continue;
-            runtime->m_pEntry = entry;
-            pool.m_vpRuntimes.Append(runtime);
-        }
-    }
-    for (SEntry* entry : m_vpEntries)
-        ++entry->m_uApplied;
-}
 
 qCScheduledVfxSettings::qCScheduledVfxSettings()
 {
     m_bLoop = !gsEffectsIni.empty() && MiniIniGetInt("ScheduledVfxSettings", "DefaultLoop", 0, gsEffectsIni.c_str()) != 0;
 }
 
-void qCScheduledVfx::Stop(i32 value)
+void qCScheduledVfx::Stop(bool immediate)
 {
     m_bPlaying = false;
-    m_oPool.Stop(value);
+    m_oPool.StopEffects(immediate);
 }
 
 void qCScheduledVfx::Play()
@@ -93,7 +64,7 @@ void qCScheduledVfx::ApplySettings(qCScheduledVfxSettings* settings, qCScheduled
     {
         effect.m_pSettings = settings;
         const bool playing = effect.IsPlaying();
-        effect.Stop(1);
+        effect.Stop(true);
         ApplySettings(settings, effect, Loop_FromSettings);
         if (playing)
             effect.Play();
@@ -123,19 +94,9 @@ void qCScheduledVfx::ApplySettings(qCScheduledVfxSettings* settings, qCScheduled
     }
 }
 
-qIVisualEffectRt* qCScheduledVfx::FindRuntimeByType(const qIMetaClass* meta)
+qIRsRuntime* qCScheduledVfx::FindRuntimeByType(const qIMetaClass* meta)
 {
-    qIVisualEffectRt* found = nullptr;
-    const qIVisualEffectRt::Filter filter = [&](qIVisualEffectRt& runtime) {
-        if (runtime.GetMetaClass() != meta)
-            return qIVisualEffectRt::EWalk::GoOn;
-        found = &runtime;
-        return qIVisualEffectRt::EWalk::Stop;
-    };
-    for (qIVisualEffectRt* runtime : m_oPool.m_vpRuntimes)
-    {
-        if (!runtime->WalkFiltered(filter))
-            break;
-    }
-    return found;
+    qCTypeRuntimeFilter filter(meta);
+    m_oPool.TraverseEffects(filter);
+    return filter.m_pFound;
 }

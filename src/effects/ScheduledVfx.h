@@ -3,69 +3,14 @@
 // the timeline's blocs to the effect; a runtime of a given class is found by a filtered walk.
 #pragma once
 
+#include "effects/framework/VisualEffect.h"
 #include "game_framework/Cinematic.h"
-#include "kernel/containers/Vector.h"
-#include "meta/Serializable.h"
+#include "kernel/containers/NodeList.h"
 #include "platform/Types.h"
-
-#include <functional>
 
 class qCScheduledVfx;
 class qIGameScene;
 class qIMetaClass;
-class qCVisualEffectRtPool;
-class qCVisualEffectSettings;
-
-// A runtime of a visual effect. An effect that contains others passes them on in its walk.
-class qIVisualEffectRt : public qISerializable
-{
-    Q_META_CLASS(qIVisualEffectRt, 0x7A110001u)
-
-public:
-    enum class EWalk
-    {
-        GoOn,
-        Stop,
-    };
-    using Filter = std::function<EWalk(qIVisualEffectRt&)>;
-
-    // Passes this effect, then (while the filter says go on) the ones it contains; false when the
-    // filter stopped the walk.
-    virtual bool WalkFiltered(const Filter& filter) { return filter(*this) == EWalk::GoOn; }
-    // The settings entry this runtime was made from.
-    const void* m_pEntry = nullptr;
-};
-
-class qCVisualEffectRtPool
-{
-public:
-    qCVisualEffectRtPool() = default;
-    qCVisualEffectRtPool(const qCVisualEffectRtPool&) = delete;
-    qCVisualEffectRtPool& operator=(const qCVisualEffectRtPool&) = delete;
-    ~qCVisualEffectRtPool() { Clear(); }
-    void Clear();
-    // Told by the effect's Stop.
-    void Stop(i32) { ++m_uStops; }
-
-    qCTVector<qIVisualEffectRt*> m_vpRuntimes;
-    u32 m_uStops = 0;
-};
-
-// The settings group: one entry per runtime, each with the factory that makes its runtime.
-class qCVisualEffectSettings
-{
-public:
-    struct SEntry
-    {
-        qIVisualEffectRt* (*m_pfnCreate)() = nullptr;
-        u32 m_uApplied = 0; // how many times the entry was applied to a runtime
-    };
-    // One runtime per entry made by the same factory in the same order: the entries are applied
-    // again; otherwise the pool is rebuilt.
-    void SyncRuntimePool(qCVisualEffectRtPool& pool);
-
-    qCTVector<SEntry*> m_vpEntries;
-};
 
 class qCVfxEventCineBloc : public qICineBloc
 {
@@ -108,7 +53,8 @@ public:
     f32 m_fStartSpread = 0.0f;
 };
 
-class qCScheduledVfx
+// Listed, while attached, in its scene's scheduled-effect context.
+class qCScheduledVfx : public qCTNodeListNode<qCScheduledVfx, 0>
 {
 public:
     enum ELoopMode : i32
@@ -120,10 +66,10 @@ public:
 
     // Binds the effect to settings (not null); new settings restart a playing effect.
     static void ApplySettings(qCScheduledVfxSettings* settings, qCScheduledVfx& effect, i32 loopMode);
-    // The first runtime whose meta class is meta (by identity), or null.
-    qIVisualEffectRt* FindRuntimeByType(const qIMetaClass* meta);
+    // The first runtime, in walk order, whose meta class is exactly meta, or null.
+    qIRsRuntime* FindRuntimeByType(const qIMetaClass* meta);
 
-    void Stop(i32 value);
+    void Stop(bool immediate);
     void Play();
     bool IsPlaying() const { return m_bPlaying; }
 

@@ -1,14 +1,17 @@
 #include "game/TkRootGs.h"
 
+#include "game/TkTestScreenGs.h"
 #include "game/core/TkGame.h"
 #include "game_framework/Game.h"
 #include "game_framework/LevelManager.h"
 #include "game_framework/OcclusionSceneContext.h"
 #include "game_framework/SavesManager.h"
 #include "kernel/system/Log.h"
+#include "kernel/system/Process.h"
 #include "meta/MetaClass.h"
 #include "render/RenderModule.h"
 #include "render/pipeline/RenderPipeline.h"
+#include "samples/UiSampleGo.h"
 
 qCTkRootGs::qCTkRootGs()
 {
@@ -72,10 +75,14 @@ void qCTkRootGs::Enter(const qSTime& time)
     qIGameState::Enter(time);
     m_uFrames = 0;
     m_bStartLevelRequested = false;
+    m_oTimedScreenshots.ReadSwitch(qSApplicationArgs::GetInstance());
     m_oScene.SetGame(GetGame());
     m_oScene.InstallScenePartitions();
     m_oScene.TimedStartGame();
     m_pRootLevel = RequestRootLevel();
+    // Until the menus come, a root level marked as the UI sample's shows its test screen.
+    if (m_pRootLevel && static_cast<qCLevelRecord*>(m_pRootLevel)->m_oLevel.FindGoOfClass(qCUiSampleGo::kTypeId))
+        PushChild(new qCTkTestScreenGs());
 }
 
 void qCTkRootGs::Leave(const qSTime& time)
@@ -129,6 +136,7 @@ void qCTkRootGs::PostUpdate(const qSTime& time)
     {
         const bool flags[2] = {false, false};
         m_oScene.Frame(time, flags);
+        m_oTimedScreenshots.Update(m_oScene.GetSceneTime().m_fTotal, m_oScene.GetSceneName().CStr());
         // Until the menus and the play state come, the root asks for the first play level once the
         // root settings have entered the scene.
         if (!m_bStartLevelRequested && m_oScene.GetRootSettings())

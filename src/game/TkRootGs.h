@@ -3,11 +3,14 @@
 // "Levels" archive; every frame after the states above have updated, the scene runs one frame
 // while the root level is loaded, the window's scene pass draws the scene's graphic objects and
 // its debug view the scene's debug shapes; once the root settings have entered the scene it asks
-// the scene for play level 0 (until the menus and the play state come);
-// leaving forgets the level and stops the scene. The splash videos, engagement, loading screens
+// the scene for play level 0 (until the menus and the play state come), and it takes the screenshots
+// the command line names at times of the scene ("-screenshotat="); a root level holding the UI
+// sample's mark has the test screen state pushed above the root; leaving forgets the level and
+// stops the scene. The splash videos, engagement, loading screens
 // and menus come with the game's menus.
 #pragma once
 
+#include "app/TimedScreenshots.h"
 #include "game/TkDebugView.h"
 #include "game/core/TkGameScene.h"
 #include "game_framework/GameState.h"
@@ -50,6 +53,7 @@ private:
     qCTkGameScene m_oScene;
     qCTkDebugView m_oDebugView;
     qCSceneObjectsPass m_oScenePass;
+    qCTimedScreenshots m_oTimedScreenshots;
     void* m_pRootLevel = nullptr;
     // The pipeline that was given the scene.
     qCRenderPipeline* m_pScenePipeline = nullptr;

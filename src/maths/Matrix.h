@@ -127,6 +127,7 @@ public:
     // this = a b, the opposite operand order (equal to SetProduct(b, a), bit for bit), with 256-bit
     // vector instructions: two rows per register, each row's elements spread within its lane. Runs
     // the plain product on a processor without AVX. Either operand may be the output.
+    // Inline, so that the caller tests the processor and calls the kernel with no step between.
     void SetProductAvx(const qCMatrix4& a, const qCMatrix4& b);
     // The same product, the second form: each element of a loaded on its own and broadcast.
     void SetProductAvxBroadcast(const qCMatrix4& a, const qCMatrix4& b);
@@ -267,6 +268,31 @@ inline void qCMatrix4::SetProduct(const qCMatrix4& a, const qCMatrix4& b)
     Store(out + 4, ProductRow(b1, a0, a1, a2, a3));
     Store(out + 8, ProductRow(b2, a0, a1, a2, a3));
     Store(out + 12, ProductRow(b3, a0, a1, a2, a3));
+}
+
+namespace qMatrixDetail
+{
+// Whether the AVX kernels may run: set while the program starts (MatrixAvx.cpp), false before.
+extern const bool gbAvxProducts;
+// out = a b with AVX (MatrixAvx.cpp); out may be either operand.
+void ProductAvxShuffled(f32* out, const f32* a, const f32* b);
+void ProductAvxBroadcast(f32* out, const f32* a, const f32* b);
+} // namespace qMatrixDetail
+
+inline void qCMatrix4::SetProductAvx(const qCMatrix4& a, const qCMatrix4& b)
+{
+    if (qMatrixDetail::gbAvxProducts)
+        qMatrixDetail::ProductAvxShuffled(GetData(), a.GetData(), b.GetData());
+    else
+        SetProduct(b, a);
+}
+
+inline void qCMatrix4::SetProductAvxBroadcast(const qCMatrix4& a, const qCMatrix4& b)
+{
+    if (qMatrixDetail::gbAvxProducts)
+        qMatrixDetail::ProductAvxBroadcast(GetData(), a.GetData(), b.GetData());
+    else
+        SetProduct(b, a);
 }
 
 static_assert(sizeof(qCMatrix4) == 64, "sixteen floats, no padding");

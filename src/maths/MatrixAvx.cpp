@@ -15,8 +15,9 @@ namespace
     sum = _mm256_add_ps(sum, _mm256_mul_ps(_mm256_permute_ps(a, 0xAA), b2));
     return _mm256_add_ps(sum, _mm256_mul_ps(_mm256_permute_ps(a, 0xFF), b3));
 }
+} // namespace
 
-[[gnu::target("avx")]] void ProductAvxShuffled(f32* out, const f32* a, const f32* b)
+[[gnu::target("avx")]] void qMatrixDetail::ProductAvxShuffled(f32* out, const f32* a, const f32* b)
 {
     const __m256 a01 = _mm256_loadu_ps(a);
     const __m256 a23 = _mm256_loadu_ps(a + 8);
@@ -30,6 +31,8 @@ namespace
     _mm256_storeu_ps(out + 8, r23);
 }
 
+namespace
+{
 // Element k of rows i (low lane) and i+1 (high lane), each broadcast across its lane. Two
 // broadcast loads and a blend: a lane insert would queue every pair on the one shuffle port.
 [[gnu::target("avx")]] inline __m256 AvxPairElement(const f32* a, u32 i, u32 k)
@@ -37,7 +40,9 @@ namespace
     return _mm256_blend_ps(_mm256_broadcast_ss(a + 4 * i + k), _mm256_broadcast_ss(a + 4 * (i + 1) + k), 0xF0);
 }
 
-[[gnu::target("avx")]] void ProductAvxBroadcast(f32* out, const f32* a, const f32* b)
+} // namespace
+
+[[gnu::target("avx")]] void qMatrixDetail::ProductAvxBroadcast(f32* out, const f32* a, const f32* b)
 {
     const __m256 b0 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(b));
     const __m256 b1 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(b + 4));
@@ -56,12 +61,9 @@ namespace
     _mm256_storeu_ps(out, rows[0]);
     _mm256_storeu_ps(out + 8, rows[1]);
 }
-// The fallback stays out of line, so that the AVX path is a plain jump with no frame to set up.
-[[gnu::noinline]] void PlainProduct(qCMatrix4& out, const qCMatrix4& a, const qCMatrix4& b)
-{
-    out.SetProduct(b, a);
-}
 
+namespace
+{
 // Checked once while the program starts; the compiler's check also asks whether the system saves
 // the 256-bit registers. Before that (another unit's start-up code) the plain product runs.
 bool DetectAvx()
@@ -69,26 +71,11 @@ bool DetectAvx()
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx");
 }
-const bool gbAvx = DetectAvx();
 } // namespace
+
+const bool qMatrixDetail::gbAvxProducts = DetectAvx();
 
 bool qCMatrix4::HasAvx()
 {
-    return gbAvx;
-}
-
-void qCMatrix4::SetProductAvx(const qCMatrix4& a, const qCMatrix4& b)
-{
-    if (gbAvx)
-        ProductAvxShuffled(GetData(), a.GetData(), b.GetData());
-    else
-        PlainProduct(*this, a, b);
-}
-
-void qCMatrix4::SetProductAvxBroadcast(const qCMatrix4& a, const qCMatrix4& b)
-{
-    if (gbAvx)
-        ProductAvxBroadcast(GetData(), a.GetData(), b.GetData());
-    else
-        PlainProduct(*this, a, b);
+    return qMatrixDetail::gbAvxProducts;
 }

@@ -53,6 +53,13 @@ void SetMetaArgumentDefaultText(qCMetaArgument& argument, const qChar* text)
     SetMetaArgumentInfo(argument, info);
 }
 
+void SetMetaArgumentRange(qCMetaArgument& argument, const qSMetaArgumentRange* range)
+{
+    qSMetaArgumentInfo info = GetMetaArgumentInfo(argument);
+    info.m_pRange = range;
+    SetMetaArgumentInfo(argument, info);
+}
+
 bool IsMetaArgumentCompatible(const qIMetaType* parameterType, const qCVariant& value)
 {
     const qIMetaType* type = value.GetType();

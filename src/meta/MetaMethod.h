@@ -28,14 +28,21 @@ class qIMetaField;
 // ---------------------------------------------------------------------------------------------
 // Arguments
 
+// The texts of an argument's lowest and highest value, shown beside it (static storage).
+struct qSMetaArgumentRange
+{
+    const qChar* m_pMinText = nullptr;
+    const qChar* m_pMaxText = nullptr;
+};
+
 // What a call keeps per argument beside its type: unit, display unit (set only when it differs
-// from the unit) and the text of a default value.
+// from the unit), the text of a default value and the range texts (null: none).
 struct qSMetaArgumentInfo
 {
     const qCUnit* m_pUnit = nullptr;
     const qCUnit* m_pDisplayUnit = nullptr;
     const qChar* m_pDefaultText = nullptr;
-    void* m_pReserved = nullptr;
+    const qSMetaArgumentRange* m_pRange = nullptr;
 };
 
 qSMetaArgumentInfo GetMetaArgumentInfo(const qCMetaArgument& argument);
@@ -44,6 +51,8 @@ void SetMetaArgumentInfo(qCMetaArgument& argument, const qSMetaArgumentInfo& inf
 // differs from the unit.
 void SetMetaArgumentUnit(qCMetaArgument& argument, const qCUnit* unit);
 void SetMetaArgumentDefaultText(qCMetaArgument& argument, const qChar* text);
+// The range must outlive the argument.
+void SetMetaArgumentRange(qCMetaArgument& argument, const qSMetaArgumentRange* range);
 
 // True when value can be passed for a parameter of type parameterType: the value's type is the
 // parameter's or derives from it; for a reference parameter, the referred type's; a value held as

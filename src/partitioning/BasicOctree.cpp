@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include <xmmintrin.h>
+
 template class qCTPartitionTree<qSOctreeTraits>;
 template class qCTPartitionTreeTraverser<qSOctreeTraits>;
 
@@ -46,8 +48,7 @@ namespace
 {
 constexpr f32 kPlaneTolerance = 0.001f;
 
-// n . p at the box corner that minimises it (the maximum where the normal's sign bit is set) and
-// at the one that maximises it.
+// n . p at the box corner that minimises it (the maximum where the normal's sign bit is set).
 f32 NearDot(const qCVec4& p, const qSTCellBounds<3>& b)
 {
     return p.m_fX * (std::signbit(p.m_fX) ? b.m_afMax[0] : b.m_afMin[0]) +
@@ -55,11 +56,30 @@ f32 NearDot(const qCVec4& p, const qSTCellBounds<3>& b)
            p.m_fZ * (std::signbit(p.m_fZ) ? b.m_afMax[2] : b.m_afMin[2]);
 }
 
-f32 FarDot(const qCVec4& p, const qSTCellBounds<3>& b)
+// The near and far terms of one plane and one axis for the lower and upper halves of a cell
+// [m, M] cut at c. The products are those of the corner dots, so the sums match them bit for bit.
+struct qSAxisTerms
 {
-    return p.m_fX * (std::signbit(p.m_fX) ? b.m_afMin[0] : b.m_afMax[0]) +
-           p.m_fY * (std::signbit(p.m_fY) ? b.m_afMin[1] : b.m_afMax[1]) +
-           p.m_fZ * (std::signbit(p.m_fZ) ? b.m_afMin[2] : b.m_afMax[2]);
+    f32 m_fNearLow, m_fNearHigh, m_fFarLow, m_fFarHigh;
+};
+
+inline qSAxisTerms AxisTerms(f32 n, f32 m, f32 c, f32 M)
+{
+    const f32 nm = n * m, nc = n * c, nM = n * M;
+    if (std::signbit(n))
+        return {nc, nM, nm, nc};
+    return {nm, nc, nc, nM};
+}
+
+// Bit i set where lane i of x + y + z (added in that order) is above, or for the far test at
+// most, the limit: children 0-3 in the low register, 4-7 in the high one.
+inline u32 ChildMask(__m128 x, __m128 yLow, __m128 yHigh, __m128 z, __m128 limit, bool above)
+{
+    const __m128 low = _mm_add_ps(_mm_add_ps(x, yLow), z);
+    const __m128 high = _mm_add_ps(_mm_add_ps(x, yHigh), z);
+    if (above)
+        return u32(_mm_movemask_ps(_mm_cmpgt_ps(low, limit)) | _mm_movemask_ps(_mm_cmpgt_ps(high, limit)) << 4);
+    return u32(_mm_movemask_ps(_mm_cmple_ps(low, limit)) | _mm_movemask_ps(_mm_cmple_ps(high, limit)) << 4);
 }
 } // namespace
 
@@ -67,17 +87,29 @@ f32 FarDot(const qCVec4& p, const qSTCellBounds<3>& b)
 // A plane that a cell lies wholly within (far corner at most 0.001 outside) is dropped for the
 // cell's subtree: every agent listed there overlaps the cell, so its near corner passes that
 // plane too, and where no plane is left the agents are reported untested.
+//
+// The eight children are tested together: their cells are the halves of the node's cell on each
+// axis (child i takes the upper half of x where bit 2 is set, of y for bit 4, of z for bit 1), so
+// each plane needs three products per axis and one sum per child and test.
 void qCBasicOctreeTraverser::WalkPlanes(const qSOctreeNode& node, const qSPlaneList& planes, u32 active)
 {
     if (node.IsLeaf())
     {
-        for (qCBasicOctreeAgent* agent : node.m_vpAgents)
+        qCBasicOctreeAgent* const* agents = node.m_vpAgents.GetData();
+        const u32 count = node.m_vpAgents.GetCount();
+        // The agents lie apart in memory: ask for all of them (a leaf holds few) before the first.
+        for (u32 k = 0; k < count && k < 16; ++k)
+            __builtin_prefetch(agents[k]);
+        for (u32 k = 0; k < count; ++k)
         {
-            Consider(agent, [&](const qCBasicOctreeAgent& a) {
+            if (k + 16 < count)
+                __builtin_prefetch(agents[k + 16]);
+            Consider(agents[k], [&](const qCBasicOctreeAgent& a) {
                 const qSTCellBounds<3> b = qSOctreeTraits::BoundsOf(a);
-                for (u32 j = 0; j < planes.m_uCount; ++j)
+                for (u32 left = active; left != 0; left &= left - 1)
                 {
-                    if ((active >> j & 1u) && !(NearDot(planes.m_pPlanes[j], b) <= planes.m_pPlanes[j].m_fW + kPlaneTolerance))
+                    const qCVec4& p = planes.m_pPlanes[__builtin_ctz(left)];
+                    if (!(NearDot(p, b) <= p.m_fW + kPlaneTolerance))
                         return false;
                 }
                 return true;
@@ -85,23 +117,34 @@ void qCBasicOctreeTraverser::WalkPlanes(const qSOctreeNode& node, const qSPlaneL
         }
         return;
     }
+    const qSTCellBounds<3>& low = node.m_pChildren[0].m_oCell;
+    const qSTCellBounds<3>& high = node.m_pChildren[qSOctreeTraits::kChildren - 1].m_oCell;
+    u32 outside = 0;
+    u32 childActive[qSOctreeTraits::kChildren];
+    for (u32& a : childActive)
+        a = active;
+    for (u32 left = active; left != 0; left &= left - 1)
+    {
+        const u32 j = u32(__builtin_ctz(left));
+        const qCVec4& p = planes.m_pPlanes[j];
+        const qSAxisTerms x = AxisTerms(p.m_fX, low.m_afMin[0], low.m_afMax[0], high.m_afMax[0]);
+        const qSAxisTerms y = AxisTerms(p.m_fY, low.m_afMin[1], low.m_afMax[1], high.m_afMax[1]);
+        const qSAxisTerms z = AxisTerms(p.m_fZ, low.m_afMin[2], low.m_afMax[2], high.m_afMax[2]);
+        const __m128 limit = _mm_set1_ps(p.m_fW + kPlaneTolerance);
+        // _mm_setr_ps: lane 0 first.
+        outside |= ChildMask(_mm_setr_ps(x.m_fNearLow, x.m_fNearLow, x.m_fNearHigh, x.m_fNearHigh),
+                             _mm_set1_ps(y.m_fNearLow), _mm_set1_ps(y.m_fNearHigh),
+                             _mm_setr_ps(z.m_fNearLow, z.m_fNearHigh, z.m_fNearLow, z.m_fNearHigh), limit, true);
+        const u32 within = ChildMask(_mm_setr_ps(x.m_fFarLow, x.m_fFarLow, x.m_fFarHigh, x.m_fFarHigh),
+                                     _mm_set1_ps(y.m_fFarLow), _mm_set1_ps(y.m_fFarHigh),
+                                     _mm_setr_ps(z.m_fFarLow, z.m_fFarHigh, z.m_fFarLow, z.m_fFarHigh), limit, false);
+        for (u32 w = within; w != 0; w &= w - 1)
+            childActive[__builtin_ctz(w)] &= ~(1u << j);
+    }
     for (u32 i = 0; i < qSOctreeTraits::kChildren; ++i)
     {
-        const qSOctreeNode& child = node.m_pChildren[i];
-        u32 childActive = active;
-        bool outside = false;
-        for (u32 j = 0; j < planes.m_uCount && !outside; ++j)
-        {
-            if (!(active >> j & 1u))
-                continue;
-            const qCVec4& p = planes.m_pPlanes[j];
-            if (NearDot(p, child.m_oCell) > p.m_fW + kPlaneTolerance)
-                outside = true;
-            else if (FarDot(p, child.m_oCell) <= p.m_fW + kPlaneTolerance)
-                childActive &= ~(1u << j);
-        }
-        if (!outside)
-            WalkPlanes(child, planes, childActive);
+        if (!(outside >> i & 1u))
+            WalkPlanes(node.m_pChildren[i], planes, childActive[i]);
     }
 }
 

@@ -122,6 +122,8 @@ private:
     void Unplace(Agent* agent, const Bounds& bounds);
     void Insert(Node& node, Agent* agent, const Bounds& bounds);
     void Remove(Node& node, Agent* agent, const Bounds& bounds);
+    // Removal from old's leaves and insertion into the new bounds' in one walk; both are inside.
+    void Relocate(Node& node, Agent* agent, const Bounds& old, const Bounds& bounds);
     u32 Rebalance(Node& node, u32 depth);
     void Split(Node& node);
     void Collapse(Node& node);
@@ -129,7 +131,7 @@ private:
 };
 
 // The query walk of a tree traverser: outside agents first, then the leaves depth first, children
-// in order; one visited flag per agent index keeps each agent to one report.
+// in order; one visited mark per agent index keeps each agent to one report.
 template <class TTraits>
 class qCTPartitionTreeTraverser : public qIPartitioningTraverser
 {
@@ -151,7 +153,10 @@ public:
 
 protected:
     Tree* m_pOwner;
+    // Per agent index, the mark of the last query that reported (or refused) it: a query takes
+    // the next mark, so the flags are cleared only when the marks wrap.
     qCTVector<u8> m_vVisited;
+    u8 m_uMark = 0;
 
     void QueryBounds(qIPartitioning* partition, qSPartitioningVisitor* visitor, const Bounds& query);
     // descend(node, child index) chooses the children to enter; accept(agent) tests a candidate.
@@ -168,9 +173,9 @@ protected:
     void Consider(Agent* agent, const TAccept& accept)
     {
         u8& visited = m_vVisited[u32(agent->m_iIndex)];
-        if (visited)
+        if (visited == m_uMark)
             return;
-        visited = 1;
+        visited = m_uMark;
         if (accept(*agent))
             Report(agent);
     }

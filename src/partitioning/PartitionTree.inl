@@ -177,28 +177,66 @@ void qCTPartitionTree<TTraits>::RemoveAgent(qIPartitioningAgent* agent)
 template <class TTraits>
 void qCTPartitionTree<TTraits>::MoveAgent(Agent& agent, const Bounds& old)
 {
+    const Bounds b = TTraits::BoundsOf(agent);
+    if (IsUsable(old) && IsInside(old, m_oRoot.m_oCell) && IsUsable(b) && IsInside(b, m_oRoot.m_oCell))
+    {
+        // One walk instead of a removal and an insertion, with the same leaves after it: the agent
+        // last in each leaf it stays in.
+        Relocate(m_oRoot, &agent, old, b);
+        return;
+    }
     Unplace(&agent, old);
     Place(&agent);
 }
 
 template <class TTraits>
+void qCTPartitionTree<TTraits>::Relocate(Node& node, Agent* agent, const Bounds& old, const Bounds& b)
+{
+    if (node.IsLeaf())
+    {
+        Agent** agents = node.m_vpAgents.GetData();
+        const u32 count = node.m_vpAgents.GetCount();
+        u32 index;
+        if (!node.m_vpAgents.IndexOf(agent, index))
+            node.m_vpAgents.Append(agent);
+        else if (index + 1 < count)
+        {
+            std::memmove(static_cast<void*>(agents + index), agents + index + 1, (count - index - 1) * sizeof(Agent*));
+            agents[count - 1] = agent;
+        }
+        return;
+    }
+    const u32 left = ReachedChildren(node, old);
+    const u32 reached = ReachedChildren(node, b);
+    for (u32 children = left | reached; children != 0; children &= children - 1)
+    {
+        const u32 i = u32(__builtin_ctz(children));
+        const u32 bit = 1u << i;
+        if (left & reached & bit)
+            Relocate(node.m_pChildren[i], agent, old, b);
+        else if (left & bit)
+            Remove(node.m_pChildren[i], agent, old);
+        else
+            Insert(node.m_pChildren[i], agent, b);
+    }
+}
+
+template <class TTraits>
 u32 qCTPartitionTree<TTraits>::ReachedChildren(const Node& node, const Bounds& b)
 {
-    u32 lower = 0, upper = 0; // the child index bits of the halves reached, per axis
+    // A child is reached when, on every axis, the half it takes (the upper one where its index has
+    // the axis bit) is reached: one mask of children per axis.
+    constexpr u32 kAll = (1u << kChildren) - 1;
+    u32 reached = kAll;
     for (u32 a = 0; a < kAxes; ++a)
     {
+        u32 upperChildren = 0;
+        for (u32 i = 0; i < kChildren; ++i)
+            upperChildren |= (i & TTraits::kAxisBit[a]) != 0 ? 1u << i : 0u;
         const f32 c = node.m_oCell.m_afMin[a] * 0.5f + node.m_oCell.m_afMax[a] * 0.5f;
-        if (c > b.m_afMin[a])
-            lower |= TTraits::kAxisBit[a];
-        if (b.m_afMax[a] >= c)
-            upper |= TTraits::kAxisBit[a];
-    }
-    // A set bit of child i needs its upper half reached, a clear bit its lower half.
-    u32 reached = 0;
-    for (u32 i = 0; i < kChildren; ++i)
-    {
-        if ((i & ~upper) == 0 && (~i & ~lower & (kChildren - 1)) == 0)
-            reached |= 1u << i;
+        const u32 lowerMask = c > b.m_afMin[a] ? kAll & ~upperChildren : 0u;
+        const u32 upperMask = b.m_afMax[a] >= c ? upperChildren : 0u;
+        reached &= lowerMask | upperMask;
     }
     return reached;
 }
@@ -212,10 +250,10 @@ void qCTPartitionTree<TTraits>::Insert(Node& node, Agent* agent, const Bounds& b
         return;
     }
     const u32 reached = ReachedChildren(node, b);
-    for (u32 i = 0; i < kChildren; ++i)
+    for (u32 pending = reached; pending != 0; pending &= pending - 1)
     {
-        if (reached >> i & 1u)
-            Insert(node.m_pChildren[i], agent, b);
+        const u32 i = u32(__builtin_ctz(pending));
+        Insert(node.m_pChildren[i], agent, b);
     }
 }
 
@@ -228,10 +266,10 @@ void qCTPartitionTree<TTraits>::Remove(Node& node, Agent* agent, const Bounds& b
         return;
     }
     const u32 reached = ReachedChildren(node, b);
-    for (u32 i = 0; i < kChildren; ++i)
+    for (u32 pending = reached; pending != 0; pending &= pending - 1)
     {
-        if (reached >> i & 1u)
-            Remove(node.m_pChildren[i], agent, b);
+        const u32 i = u32(__builtin_ctz(pending));
+        Remove(node.m_pChildren[i], agent, b);
     }
 }
 
@@ -339,10 +377,10 @@ void qCTPartitionTree<TTraits>::Split(Node& node)
     for (Agent* agent : node.m_vpAgents)
     {
         const u32 reached = ReachedChildren(node, TTraits::BoundsOf(*agent));
-        for (u32 i = 0; i < kChildren; ++i)
+        for (u32 pending = reached; pending != 0; pending &= pending - 1)
         {
-            if (reached >> i & 1u)
-                children[i].m_vpAgents.Append(agent);
+            const u32 i = u32(__builtin_ctz(pending));
+            children[i].m_vpAgents.Append(agent);
         }
     }
     node.m_vpAgents.Clear();
@@ -453,9 +491,13 @@ bool qCTPartitionTreeTraverser<TTraits>::Start(qIPartitioning* partition, qSPart
         return false;
     const u32 count = m_pOwner->GetAgentCount();
     if (m_vVisited.GetCount() != count)
-        m_vVisited.Resize(count);
-    if (count)
-        std::memset(m_vVisited.GetData(), 0, count);
+        m_vVisited.Resize(count); // new entries 0: never a query's mark
+    if (++m_uMark == 0)
+    {
+        if (count)
+            std::memset(m_vVisited.GetData(), 0, count);
+        m_uMark = 1;
+    }
     return true;
 }
 
@@ -480,15 +522,24 @@ void qCTPartitionTreeTraverser<TTraits>::WalkBounds(const Node& node, const Boun
     using TreeBase = qCTPartitionTree<TTraits>;
     if (node.IsLeaf())
     {
-        for (Agent* agent : node.m_vpAgents)
-            Consider(agent, [&](const Agent& a) { return TreeBase::Overlap(q, TTraits::BoundsOf(a)); });
+        // The agents lie apart in memory: ask for all of them (a leaf holds few) before the first.
+        Agent* const* agents = node.m_vpAgents.GetData();
+        const u32 count = node.m_vpAgents.GetCount();
+        for (u32 k = 0; k < count && k < 16; ++k)
+            __builtin_prefetch(agents[k]);
+        for (u32 k = 0; k < count; ++k)
+        {
+            if (k + 16 < count)
+                __builtin_prefetch(agents[k + 16]);
+            Consider(agents[k], [&](const Agent& a) { return TreeBase::Overlap(q, TTraits::BoundsOf(a)); });
+        }
         return;
     }
     const u32 reached = TreeBase::ReachedChildren(node, q);
-    for (u32 i = 0; i < TTraits::kChildren; ++i)
+    for (u32 pending = reached; pending != 0; pending &= pending - 1)
     {
-        if (reached >> i & 1u)
-            WalkBounds(node.m_pChildren[i], q);
+        const u32 i = u32(__builtin_ctz(pending));
+        WalkBounds(node.m_pChildren[i], q);
     }
 }
 

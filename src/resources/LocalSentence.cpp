@@ -8,6 +8,7 @@
 namespace
 {
 qILocalTextResolver* g_pLocalTextResolver = nullptr;
+bool g_bTextChangeTracking = false;
 
 void FillLocalSentence(qIMetaClass* meta)
 {
@@ -33,6 +34,16 @@ qILocalTextResolver* GetLocalTextResolver()
     return g_pLocalTextResolver;
 }
 
+void SetTextChangeTracking(bool track)
+{
+    g_bTextChangeTracking = track;
+}
+
+bool IsTextChangeTracking()
+{
+    return g_bTextChangeTracking;
+}
+
 const qCTString<>& GetLocalSentenceNotLoadedText()
 {
     static const qCTString<> s_Text("<local sentence text not loaded>"_qs);
@@ -53,10 +64,34 @@ qCLocalSentence::qCLocalSentence(const qCLocalSentence& other)
         Resolve();
 }
 
+qCLocalSentence::~qCLocalSentence()
+{
+    StopListening();
+    m_pText.Release();
+}
+
+void qCLocalSentence::StopListening()
+{
+    if (m_bListening && m_pText.Get())
+        m_pText.Get()->RemoveListener(this, &OnTextEvent);
+    m_bListening = false;
+}
+
+void qCLocalSentence::OnTextEvent(void* object, qIResource*, u32 event)
+{
+    if (event != ResourceEvent_AfterReload)
+        return;
+    auto* sentence = static_cast<qCLocalSentence*>(object);
+    sentence->RefreshIndex();
+    if (sentence->m_pChangeFunction)
+        sentence->m_pChangeFunction(sentence->m_pChangeObject, *sentence);
+}
+
 qCLocalSentence& qCLocalSentence::operator=(const qCLocalSentence& other)
 {
     if (this == &other)
         return *this;
+    StopListening();
     m_pText.Release();
     m_oText = other.m_oText;
     m_sId = other.m_sId;
@@ -74,6 +109,7 @@ void qCLocalSentence::Set(const qCTStringRef<>& folder, const qCTStringRef<>& fi
 
 void qCLocalSentence::Clear()
 {
+    StopListening();
     m_pText.Release();
     m_oText.Clear();
     m_sId.Clear();
@@ -92,10 +128,16 @@ void qCLocalSentence::Resolve()
 
 void qCLocalSentence::AcquireResource()
 {
+    StopListening();
     m_uLoadFlags = 0;
     Resolve();
     if (!m_pText.Get())
         return;
+    if (g_bTextChangeTracking)
+    {
+        m_pText.Get()->AddListener(this, &OnTextEvent);
+        m_bListening = true;
+    }
     RefreshIndex();
     // A text loaded as default was reported when its load failed.
     const qILocalTextResolver* resolver = g_pLocalTextResolver;
@@ -111,6 +153,7 @@ void qCLocalSentence::AcquireResource()
 
 void qCLocalSentence::ReleaseResource()
 {
+    StopListening();
     m_pText.Release();
     m_uLoadFlags = 0;
 }

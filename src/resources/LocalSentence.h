@@ -41,6 +41,11 @@ public:
 void SetLocalTextResolver(qILocalTextResolver* resolver);
 qILocalTextResolver* GetLocalTextResolver();
 
+// While on, a sentence that resolves its text hears the text's reloads: it refreshes its index and
+// calls its change callback. Off at start.
+void SetTextChangeTracking(bool track);
+bool IsTextChangeTracking();
+
 class qCLocalSentence
 {
     Q_META_VALUE_CLASS(qCLocalSentence, 875u)
@@ -53,20 +58,31 @@ public:
     // reference is empty); no listener is registered.
     qCLocalSentence(const qCLocalSentence& other);
     qCLocalSentence& operator=(const qCLocalSentence& other);
-    ~qCLocalSentence() { m_pText.Release(); }
+    ~qCLocalSentence();
 
     // Nothing is resolved.
     void Set(const qCTStringRef<>& folder, const qCTStringRef<>& file, const qCTStringRef<>& id);
     // Releases the text, empties the reference and the id.
     void Clear();
 
-    // Resolves the text (unless the reference is empty) and refreshes the index from the id. An
-    // index the text does not hold is reported once, naming the text file.
+    // Resolves the text (unless the reference is empty) and refreshes the index from the id; with
+    // text-change tracking on it also listens to the text's reloads. An index the text does not
+    // hold is reported once, naming the text file.
     void AcquireResource();
-    // Releases the text and resets the load flags.
+    // Stops listening, releases the text and resets the load flags.
     void ReleaseResource();
     // Index from the id when the text knows it; an unknown id keeps the index.
     void RefreshIndex();
+
+    // Called after each reload of the held text heard with tracking on, once the index is
+    // refreshed; a null function clears it.
+    using TChangeFunction = void (*)(void* object, qCLocalSentence& sentence);
+    void SetChangeCallback(void* object, TChangeFunction function)
+    {
+        m_pChangeObject = object;
+        m_pChangeFunction = function;
+    }
+    bool IsListening() const { return m_bListening; }
 
     bool HasText() const { return !m_oText.IsEmpty(); }
     bool IsTextLoaded() const { return m_pText.Get() != nullptr; }
@@ -96,8 +112,14 @@ public:
 
 private:
     void Resolve();
+    // Leaves the held text's listeners (also when tracking went off since).
+    void StopListening();
+    static void OnTextEvent(void* object, qIResource* text, u32 event);
 
     qCTResourcePtr<qIResource> m_pText;
+    void* m_pChangeObject = nullptr;
+    TChangeFunction m_pChangeFunction = nullptr;
+    bool m_bListening = false;
 };
 
 // The placeholder of a sentence whose text is not held.

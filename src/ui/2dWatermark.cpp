@@ -167,6 +167,8 @@ void DrawEngineOverlayStep(void*, qCRenderView& view)
         DrawEngineOverlay(window);
 }
 
+} // namespace
+
 void EngineOverlayHook(bool start)
 {
     qIRenderModule::RemoveStandingViewDrawStep(&DrawEngineOverlayStep, nullptr);
@@ -174,5 +176,8 @@ void EngineOverlayHook(bool start)
         qIRenderModule::AddStandingViewDrawStep(kEngineOverlayDrawOrder, &DrawEngineOverlayStep, nullptr);
 }
 
-qSInitHook gEngineOverlayHook(&EngineOverlayHook, 3000);
+namespace
+{
+// The toolkit's overlay priority: after the tool UI has made its desktop (700).
+qSInitHook gEngineOverlayHook(&EngineOverlayHook, 601);
 } // namespace

@@ -61,3 +61,6 @@ bool AreWatermarksEnabled();
 
 // Every visible watermark, newest first, when the global switch is on.
 void DrawWatermarks(qI2dDrawer& drawer, const qCFont* font);
+// The start hook's callback: at start every render module's window views take the drawing of the
+// watermarks over the main window; at stop that step goes again.
+void EngineOverlayHook(bool start);

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace
@@ -161,12 +162,15 @@ bool ReadVector(SReader& in, qCTVector<qCTString<>>& out)
     }
     if (count > kMaxStrings)
         return false;
+    // Each string takes at least its length word: a count the data cannot hold reserves no more.
+    const u64 room = (in.m_uSize - in.m_uAt) / 4;
+    out.Reserve(out.GetCount() + u32(room < count ? room : count));
     for (u32 i = 0; i < count; ++i)
     {
         qCTString<> text;
         if (!in.String(text))
             return false;
-        out.Append(text);
+        out.Append(std::move(text));
     }
     return !old || in.Skip(1);
 }
@@ -285,7 +289,15 @@ bool qCLocalText::LoadFile(const qCTString<>& path)
         Empty();
         return false;
     }
-    SetTranslations(translations);
+    // Raw texts that do not pair with the ids belong to another family or a broken one.
+    if (!m_vRaws.IsEmpty() && m_vRaws.GetCount() != m_vIds.GetCount())
+    {
+        qLogError("Local text %s: %u raw texts for %u sentence ids", rawPath.CStr(), m_vRaws.GetCount(),
+                  m_vIds.GetCount());
+        Empty();
+        return false;
+    }
+    SetTranslations(std::move(translations));
     if (m_vRaws.GetCount() == 0)
         for (u32 i = 0; i < m_vTranslations.GetCount(); ++i)
             m_vRaws.Append(qCTString<>());
@@ -371,7 +383,12 @@ i32 qCLocalText::FindByRaw(const qCTStringRef<>& text) const
 
 void qCLocalText::SetTranslations(const qCTVector<qCTString<>>& translations)
 {
-    m_vTranslations = translations;
+    SetTranslations(qCTVector<qCTString<>>(translations));
+}
+
+void qCLocalText::SetTranslations(qCTVector<qCTString<>>&& translations)
+{
+    m_vTranslations = std::move(translations);
     for (u32 i = 0; i < m_vTranslations.GetCount(); ++i)
         if (m_vTranslations[i] == Placeholder(Placeholder_Null))
             m_vTranslations[i] = Placeholder(Placeholder_Null);

@@ -56,6 +56,7 @@ public:
     // The translations of a load: each one reading "<null>" becomes the shared "<null>" text,
     // which shows as an empty sentence instead of falling back to the raw text.
     void SetTranslations(const qCTVector<qCTString<>>& translations);
+    void SetTranslations(qCTVector<qCTString<>>&& translations);
 
     u32 m_uLanguage = qLanguageNone;
     qCTString<> m_sSlot;

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "kernel/system/LogTestSupport.h"
 #include "kernel/system/Process.h"
 #include "kernel/system/StartHook.h"
 
@@ -200,6 +201,82 @@ TEST(CommandLine, ValuesAndArguments)
     EXPECT_STREQ(GetArgument(args.Get(), 5), "");
     EXPECT_STREQ(GetArgument(args.Get(), 1000), "");
     EXPECT_STREQ(GetArgument(nullptr, 0), "");
+}
+
+TEST(CommandLine, SecondsLists)
+{
+    struct Case
+    {
+        const char* text;
+        std::vector<f64> seconds; // empty: refused
+    };
+    const Case cases[] = {
+        {"2.5", {2.5}},
+        {"0,0.05,3,12.25", {0.0, 0.05, 3.0, 12.25}},
+        {".5,1.", {0.5, 1.0}},
+        {"3,3", {}},    // each above the one before
+        {"3,2", {}},
+        {"-1", {}},     // no signs
+        {"+1", {}},
+        {" 1", {}},     // no blanks
+        {"1, 2", {}},
+        {"1,", {}},     // no empty entries
+        {",1", {}},
+        {"", {}},
+        {"0x10", {}},   // decimals only
+        {"inf", {}},
+        {"nan", {}},
+        {"1e2", {}},    // no exponents
+        {"1.2.3", {}},
+        {".", {}},
+        {"1s", {}},
+    };
+    for (const Case& c : cases)
+    {
+        qCTVector<f64> out;
+        out.Append(99.0); // emptied when refused
+        EXPECT_EQ(ParseSecondsList(c.text, out), !c.seconds.empty()) << c.text;
+        ASSERT_EQ(out.GetCount(), c.seconds.size()) << c.text;
+        for (u32 i = 0; i < out.GetCount(); ++i)
+            EXPECT_DOUBLE_EQ(out[i], c.seconds[i]) << c.text;
+    }
+    qCTVector<f64> out;
+    EXPECT_FALSE(ParseSecondsList(nullptr, out));
+}
+
+TEST(CommandLine, FixedFrameTimeSwitch)
+{
+    struct Case
+    {
+        std::vector<const char*> arguments;
+        i64 microseconds; // 0: absent or refused
+        bool refused;
+    };
+    const Case cases[] = {
+        {{"-fixedframetime=0.05"}, 50000, false},
+        {{"-fixedframetime=0.1"}, 100000, false},    // the longest step a frame may take
+        {{"-fixedframetime=0.0000006"}, 1, false},   // rounded to the microsecond
+        {{"-fixedframetime=0.1000004"}, 100000, false},
+        {{"-fixedframetime=0.0000004"}, 0, true},    // rounds to nothing
+        {{"-fixedframetime=0.11"}, 0, true},
+        {{"-fixedframetime=0"}, 0, true},
+        {{"-fixedframetime=0.02,0.03"}, 0, true},    // one step only
+        {{"-fixedframetime=fast"}, 0, true},
+        {{"-fixedframetime="}, 0, true},
+        {{"-fixedframetime"}, 0, false},             // not the switch
+        {{}, 0, false},
+        {{"-fixedframetime=0.02", "-fixedframetime=0.03"}, 20000, false},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string name = c.arguments.empty() ? "" : c.arguments[0];
+        CLogCapture log;
+        qSArgs args(c.arguments);
+        i64 microseconds = 0;
+        EXPECT_EQ(GetFixedFrameTimeSwitch(args.Get(), 100000, microseconds), c.microseconds != 0) << name;
+        EXPECT_EQ(microseconds, c.microseconds) << name;
+        EXPECT_EQ(log.Contains({"-fixedframetime=", "refused"}, qSLogLevel::Error), c.refused) << name << log.Text();
+    }
 }
 
 namespace

@@ -216,6 +216,24 @@ TEST_F(EngineFrameTest, AStallAdvancesTheTimeByATenthOfASecondOnly)
     EXPECT_FLOAT_EQ(m_Engine.GetTime().m_fTotal, 0.116f);
 }
 
+TEST_F(EngineFrameTest, AFixedFrameTimeAdvancesEveryFrameByItsStepWhateverTheClock)
+{
+    m_Engine.SetFixedFrameTime(50000);
+    for (const i64 dt : {3000, 2000000, 50000, 0})
+    {
+        const i64 before = m_Engine.GetTotalMicroseconds();
+        FrameAfter(dt);
+        EXPECT_FLOAT_EQ(m_Engine.GetTime().m_fElapsed, 0.05f) << dt;
+        EXPECT_EQ(m_Engine.GetTotalMicroseconds() - before, 50000) << dt;
+    }
+    EXPECT_FLOAT_EQ(m_Engine.GetTime().m_fTotal, 0.2f);
+    // Off again: the clock decides.
+    m_Engine.SetFixedFrameTime(-1);
+    EXPECT_EQ(m_Engine.GetFixedFrameTime(), 0);
+    FrameAfter(16000);
+    EXPECT_FLOAT_EQ(m_Engine.GetTime().m_fElapsed, 0.016f);
+}
+
 TEST_F(EngineFrameTest, TheFramePulsesTheSelectionAndHighlightColours)
 {
     ResetPulsedColors(); // earlier frames moved the phase

@@ -13,10 +13,10 @@ fail() {
 
 command -v xdotool > /dev/null 2>&1 || { echo "xdotool is missing: test skipped"; exit 77; }
 
-# start_program <program>: starts it and waits (at most a minute) for its main window.
+# start_program <program> [argument...]: starts it and waits (at most a minute) for its main window.
 start_program() {
     out=$(mktemp)
-    "$1" > "$out" 2>&1 &
+    "$@" > "$out" 2>&1 &
     pid=$!
     for _ in $(seq 1 600); do
         grep -q "main window open" "$out" && break
@@ -25,6 +25,10 @@ start_program() {
     done
     grep -q "main window open" "$out" || fail "no main window within a minute"
 }
+
+# Where hold_key_until puts the pointer in the window ("x y"): a test that moves the pointer itself
+# (the game camera turns with it) sets it to where it left the pointer.
+pointer_at="20 20"
 
 # hold_key_until <xdotool key name> <check command...>: focuses the program's window and holds the
 # key down until the check succeeds (at most a minute), then lets it go; returns the check's result.
@@ -35,7 +39,7 @@ hold_key_until() {
     shift
     window=$(xdotool search --class LumethWndClass | head -1)
     [ -n "$window" ] || fail "the program's window is not on the display"
-    xdotool windowfocus --sync "$window" && xdotool mousemove --window "$window" 20 20 || fail "the window takes no focus"
+    xdotool windowfocus --sync "$window" && xdotool mousemove --window "$window" $pointer_at || fail "the window takes no focus"
     xdotool keydown "$key"
     until "$@" || [ $((SECONDS - start)) -ge 60 ]; do
         sleep 0.1
@@ -54,33 +58,84 @@ wait_for() {
     fail "'$1' was not logged"
 }
 
+# line_of <pattern> [last]: the output line number of the first (or last) match.
+line_of() {
+    if [ "${2:-}" = last ]; then
+        grep -n -- "$1" "$out" | tail -1 | cut -d: -f1
+    else
+        grep -n -- "$1" "$out" | head -1 | cut -d: -f1
+    fi
+}
+
+# shoot_body <n> <body_colour_check> <r,g,b> <tolerance> <least>: the n-th screenshot (the screenshot
+# key), appended to shots, which must show at least the least count of pixels of the colour; sets
+# centre to their pixel centre "x y". The pictures taken are kept on failure.
+shoot_body() {
+    local shot result
+    hold_key_until Print logged "$1" 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
+    shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | sed -n "${1}p" | tr '\\' '/')
+    [ -f "$shot" ] || fail "the logged screenshot $shot is missing"
+    shots+=("$shot")
+    result=$("$2" "$shot" "$3" "$4" "$5") || fail "picture $1 does not show the body ($result; kept: ${shots[*]})"
+    centre=${result#* }
+}
+
 # logged <count> <pattern>: true once the program's output holds count lines matching pattern.
 logged() {
     [ "$(grep -c -- "$2" "$out")" -ge "$1" ]
 }
 
-# stop_program: SIGTERM, which must end the program with exit code 0.
+# logged_pictures: the screenshots the program logged, one a line, with forward slashes.
+logged_pictures() {
+    sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | tr '\\' '/'
+}
+
+# remove_logged_pictures: removes every screenshot the program logged (once it has stopped: the
+# pictures of named game times may come after the test has what it needs).
+remove_logged_pictures() {
+    local picture
+    logged_pictures | while read -r picture; do
+        rm -f "$picture"
+    done
+}
+
+# stop_program: SIGTERM, which must end the program with exit code 0; its pictures and output are
+# removed.
 stop_program() {
     local rc=0
     kill -TERM "$pid"
     wait "$pid" || rc=$?
     pid=""
     [ "$rc" -eq 0 ] || fail "exit code $rc after SIGTERM"
+    remove_logged_pictures
     rm -f "$out"
 }
 
-# shoot_lit_frame <lit_frame_check> <width> <height> <top face> <front face>: the sample levels share
-# the origin and some of their objects move, so up to three screenshots (the 'Take screen shot' key)
-# a few seconds apart; the first that passes every check wins. Sets shot_file to the last picture;
-# false when none passed.
+# wait_for_settled_cameras: the sample cameras cut and blend during the first two seconds of game
+# time, which a loaded machine may take a long time to run: the lit prop is in the picture once the
+# last blend has ended. Waits for it at most two minutes.
+wait_for_settled_cameras() {
+    for _ in $(seq 1 1200); do
+        grep -q "camera: blend ended on SampleCameraB" "$out" && return 0
+        kill -0 "$pid" 2> /dev/null || break
+        sleep 0.1
+    done
+    fail "the sample cameras did not settle within two minutes"
+}
+
+# shoot_lit_frame <lit_frame_check> <width> <height> <top face> <front face>: once the sample
+# cameras have settled; the sample levels share the origin and some of their objects move, so up
+# to three screenshots (the 'Take screen shot' key) a few seconds apart; the first that passes
+# every check wins. Sets shot_file to the last picture; false when none passed.
 shoot_lit_frame() {
     local attempt shot
     shot_file=""
+    wait_for_settled_cameras
     for attempt in 1 2 3; do
         hold_key_until Print logged "$attempt" 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
-        shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | sed -n "${attempt}p")
+        shot=$(logged_pictures | sed -n "${attempt}p")
         [ -n "$shot_file" ] && rm -f "$shot_file"
-        shot_file=$(printf '%s' "$shot" | tr '\\' '/')
+        shot_file=$shot
         [ -f "$shot_file" ] || fail "the logged screenshot $shot_file is missing"
         "$1" "$shot_file" "$2" "$3" "$4" "$5" && return 0
         sleep 2
@@ -88,21 +143,40 @@ shoot_lit_frame() {
     return 1
 }
 
-# pictures_until_moved <frames_check> <width> <height> <moving box> <still box> [share]: screenshots
-# come at wall-clock times a test cannot choose, and a loaded machine runs few frames between them:
-# up to six (the caller's take_shot <n>, which sets shot), each after a longer pause (a seventh of a
-# 2.8 s loop more each time), each compared with every earlier one. Sets shots to the pictures and
-# passed to 1 once a pair showed the moving box changed and the still one not.
+# timed_picture_switches <seconds,...>: the switches that make the program take its own pictures at
+# those game times, the game advancing by a fixed step a frame: the pictures are the same at any
+# frame rate and under any load, where the screenshot key's come whenever the machine gets to it.
+# For start_program, unquoted (the words hold no blanks).
+timed_picture_switches() {
+    echo "-fixedframetime=0.05 -screenshotat=$1"
+}
+
+# take_timed_shot <n>: waits (at most two minutes: a loaded machine runs few frames a second) for
+# the n-th picture of the times timed_picture_switches named; sets shot to its file.
+take_timed_shot() {
+    shot=""
+    for _ in $(seq 1 1200); do
+        shot=$(logged_pictures | sed -n "$1p")
+        [ -n "$shot" ] && break
+        kill -0 "$pid" 2> /dev/null || break
+        sleep 0.1
+    done
+    [ -n "$shot" ] || fail "picture $1 of the named game times was not taken"
+    [ -f "$shot" ] || fail "the logged screenshot $shot is missing"
+}
+
+# pictures_until_moved <frames_check> <width> <height> <moving box> <still box> <count> [share]:
+# the first count pictures of the program's named game times (take_timed_shot), each compared with
+# every earlier one. Sets shots to the pictures and passed to 1 once a pair showed the moving box
+# changed and the still one not.
 pictures_until_moved() {
-    local pauses=(0.5 0.9 1.3 1.7 2.1) attempt earlier
+    local attempt earlier
     shots=()
     passed=""
-    for attempt in 1 2 3 4 5 6; do
-        # Also lets the key go long enough for the next press to be a new one.
-        [ "$attempt" -gt 1 ] && sleep "${pauses[attempt - 2]}"
-        take_shot "$attempt"
+    for attempt in $(seq 1 "$6"); do
+        take_timed_shot "$attempt"
         for earlier in "${shots[@]}"; do
-            if "$1" "$earlier" "$shot" "$2" "$3" "$4" "$5" ${6:+"$6"}; then
+            if "$1" "$earlier" "$shot" "$2" "$3" "$4" "$5" ${7:+"$7"}; then
                 passed=1
                 break
             fi

@@ -8,63 +8,76 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace
 {
-class CRuntimeA : public qIVisualEffectRt
+class CRuntimeA : public qIVisualEffect
 {
     Q_META_CLASS(CRuntimeA, 0x7E5C4A01u)
+
+public:
+    void Stop(bool immediate) override { m_vStops.push_back(immediate); }
+    std::vector<bool> m_vStops;
 };
 class CRuntimeB : public CRuntimeA
 {
     Q_META_CLASS(CRuntimeB, 0x7E5C4A02u)
 };
 // A particle-like runtime that passes the runtimes it contains.
-class CContainer : public qIVisualEffectRt
+class CContainer : public qIVisualEffect
 {
     Q_META_CLASS(CContainer, 0x7E5C4A03u)
 
 public:
-    ~CContainer() override
+    bool Traverse(qIRsRuntimeTraverser& traverser) override
     {
-        for (qIVisualEffectRt* child : m_vpChildren)
-            delete child;
-    }
-    bool WalkFiltered(const Filter& filter) override
-    {
-        if (filter(*this) == EWalk::Stop)
+        if (!traverser.Visit(this))
             return false;
-        for (qIVisualEffectRt* child : m_vpChildren)
-            if (filter(*child) == EWalk::Stop)
+        for (const auto& child : m_vChildren)
+            if (!child->Traverse(traverser))
                 return false;
         return true;
     }
-    std::vector<qIVisualEffectRt*> m_vpChildren;
+    std::vector<std::unique_ptr<qIVisualEffect>> m_vChildren;
+};
+
+class CSettingA : public qIVisualEffectSetting
+{
+    Q_META_CLASS(CSettingA, 0x7E5C4A04u)
+
+public:
+    qIMetaClass* GetRuntimeMetaClass() const override { return CRuntimeA::GetStaticMetaClass(); }
+    void DebugDraw(const qCMatrix4&, qCImRenderer&, u32) override {}
+    void ComputeBounds(const qCMatrix4&, qCOBox3&) const override {}
+};
+class CSettingContainer : public CSettingA
+{
+    Q_META_CLASS(CSettingContainer, 0x7E5C4A05u)
+
+public:
+    qIMetaClass* GetRuntimeMetaClass() const override { return CContainer::GetStaticMetaClass(); }
 };
 } // namespace
 
-Q_META_CLASS_REGISTER(CRuntimeA, qIVisualEffectRt, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(CRuntimeA, qIVisualEffect, MetaClassOption_None, nullptr)
 Q_META_CLASS_REGISTER(CRuntimeB, CRuntimeA, MetaClassOption_None, nullptr)
-Q_META_CLASS_REGISTER(CContainer, qIVisualEffectRt, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(CContainer, qIVisualEffect, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(CSettingA, qIVisualEffectSetting, MetaClassOption_NoCopy, nullptr)
+Q_META_CLASS_REGISTER(CSettingContainer, CSettingA, MetaClassOption_NoCopy, nullptr)
 
 namespace
 {
-qIVisualEffectRt* MakeA()
-{
-    return new CRuntimeA;
-}
-
 class ScheduledVfxTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         EnsureMetaStarted();
-        m_Entry.m_pfnCreate = &MakeA;
         for (qCScheduledVfxSettings* settings : {&m_First, &m_Second})
         {
-            settings->m_oGroup.m_vpEntries.Append(&m_Entry);
+            settings->m_oGroup.AddSettings(new CSettingA);
             settings->m_oTimeline.m_vpBlocs.Append(new qCVfxEventCineBloc);
             settings->m_oTimeline.m_vpBlocs.Append(new qCVfxControlCineBloc);
             settings->m_oTimeline.m_fDuration = 4.0f;
@@ -73,7 +86,6 @@ protected:
         m_Second.m_bLoop = true;
     }
 
-    qCVisualEffectSettings::SEntry m_Entry;
     qCScheduledVfxSettings m_First, m_Second;
 };
 
@@ -89,17 +101,17 @@ TEST_F(ScheduledVfxTest, BindingCopiesTheTimelineAndBindsItsBlocs)
     EXPECT_EQ(control->m_pPool, &effect.m_oPool);
     EXPECT_EQ(effect.m_fSpreadBase, 4.0f);
     EXPECT_EQ(effect.m_fStartSpread, 0.5f);
-    EXPECT_EQ(effect.m_oPool.m_vpRuntimes.GetCount(), 1u);
+    EXPECT_EQ(effect.m_oPool.GetCount(), 1u);
     EXPECT_NE(effect.m_oTimeline.m_vpBlocs[0], m_First.m_oTimeline.m_vpBlocs[0]);
 
     // The same settings again: no restart, the pool re-synced in place, the blocs new objects.
     effect.Play();
     const qICineBloc* before = effect.m_oTimeline.m_vpBlocs[0];
-    qIVisualEffectRt* runtime = effect.m_oPool.m_vpRuntimes[0];
-    const u32 stops = effect.m_oPool.m_uStops;
+    auto* runtime = static_cast<CRuntimeA*>(effect.m_oPool.GetRuntime(0));
+    const size_t stops = runtime->m_vStops.size();
     qCScheduledVfx::ApplySettings(&m_First, effect, qCScheduledVfx::Loop_FromSettings);
-    EXPECT_EQ(effect.m_oPool.m_uStops, stops);
-    EXPECT_EQ(effect.m_oPool.m_vpRuntimes[0], runtime);
+    EXPECT_EQ(runtime->m_vStops.size(), stops);
+    EXPECT_EQ(effect.m_oPool.GetRuntime(0), runtime);
     EXPECT_NE(effect.m_oTimeline.m_vpBlocs[0], before);
 }
 
@@ -137,17 +149,20 @@ TEST_F(ScheduledVfxTest, FindRuntimeByTypeWalksInOrder)
 {
     qCScheduledVfx effect;
     EXPECT_EQ(effect.FindRuntimeByType(CRuntimeA::GetStaticMetaClass()), nullptr);
-    auto* container = new CContainer;
+    qCScheduledVfxSettings settings;
+    settings.m_oGroup.AddSettings(new CSettingContainer);
+    settings.m_oGroup.AddSettings(new CSettingA);
+    qCScheduledVfx::ApplySettings(&settings, effect, qCScheduledVfx::Loop_FromSettings);
+    ASSERT_EQ(effect.m_oPool.GetCount(), 2u);
+    auto* container = static_cast<CContainer*>(effect.m_oPool.GetRuntime(0));
     auto* nestedB = new CRuntimeB;
     auto* nestedA = new CRuntimeA;
-    container->m_vpChildren = {nestedB, nestedA};
-    effect.m_oPool.m_vpRuntimes.Append(container);
-    auto* laterA = new CRuntimeA;
-    effect.m_oPool.m_vpRuntimes.Append(laterA);
+    container->m_vChildren.emplace_back(nestedB);
+    container->m_vChildren.emplace_back(nestedA);
     // A derived class does not match; the first one met wins.
     EXPECT_EQ(effect.FindRuntimeByType(CRuntimeA::GetStaticMetaClass()), nestedA);
     EXPECT_EQ(effect.FindRuntimeByType(CRuntimeB::GetStaticMetaClass()), nestedB);
-    EXPECT_EQ(effect.FindRuntimeByType(qIVisualEffectRt::GetStaticMetaClass()), nullptr);
+    EXPECT_EQ(effect.FindRuntimeByType(qIVisualEffect::GetStaticMetaClass()), nullptr);
 }
 
 class CPipeline : public qILensLayerPipeline

@@ -75,10 +75,16 @@ events=(
 # run <ready lines> [env assignments...]: the program in the background until it has logged every
 # ready line ("|" between them; start-up under a loaded machine can take many seconds), three more
 # seconds, then SIGINT. Gives up waiting after 150 s of wall time (counted in seconds, not polls: a
-# poll is slow under load); the checks below then name what is missing.
+# poll is slow under load); the checks below then name what is missing. A program still running a
+# minute after SIGINT fails the test with its output (the test's own time limit would show none).
 run() {
-    local ready=$1 start=$SECONDS pid line missing
+    local ready=$1 start=$SECONDS pid line missing stopped
     shift
+    # Emptied here, not by the program's redirection: until the program's shell has opened it, the
+    # file would still hold the last run's lines, and those ready lines would send SIGINT to a
+    # program still loading, before it handles the signal (a background job starts with SIGINT
+    # ignored), which then runs on forever.
+    : > "$out"
     env "$@" "$program" -cmdline > "$out" 2>&1 &
     pid=$!
     while kill -0 "$pid" 2>/dev/null && [ $((SECONDS - start)) -lt 150 ]; do
@@ -90,8 +96,18 @@ run() {
         [ "$missing" -eq 0 ] && break
         sleep 0.1
     done
+    echo "ready after $((SECONDS - start)) s"
     sleep 3
     kill -INT "$pid" 2>/dev/null
+    stopped=$SECONDS
+    while kill -0 "$pid" 2>/dev/null && [ $((SECONDS - stopped)) -lt 60 ]; do
+        sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        kill -KILL "$pid"
+        wait "$pid"
+        fail "the program was still running a minute after SIGINT"
+    fi
     wait "$pid"
 }
 

@@ -44,7 +44,7 @@ for _ in $(seq 1 300); do
     sleep 0.1
 done
 grep -q "Main view's render pipeline: qCTkRenderPipeline" "$out" || fail "the main view does not draw through qCTkRenderPipeline"
-sleep 3
+wait_for_settled_cameras
 
 passed=""
 file=""

@@ -2,9 +2,10 @@
 # The game shell on a virtual X display (356 x 200, a 320 x 180 window), from data/ with private
 # HOME and XDG folders: the log shows the game's start hooks in priority order, then the scene
 # built with its 49 input actions, play level 0 requested, player 1 on the keyboard with the
-# W A S D moves, the game's sound bank set held with its two banks and its five text tables read
-# (one sentence each), each once; a PrintScreen picture passes the first lit frame's check; SIGTERM runs
-# the stop hooks in reverse and exits 0. A second run under a French keyboard layout (setxkbmap fr)
+# W A S D moves, the game's sound bank set held with its two banks, its five text tables read
+# (one sentence each) and the game UI desktop made under the tool UI desktop, each once; a
+# PrintScreen picture passes the first lit frame's check; SIGTERM runs the stop hooks in reverse
+# and exits 0. A second run under a French keyboard layout (setxkbmap fr)
 # logs the Z Q S D moves.
 #
 #   GameShellRunTest.sh <program> <lit_frame_check>
@@ -67,6 +68,7 @@ hooks_line=$(grep -n "Game: start hook 1750: physic layers" "$out" | head -1 | c
 scene_line=$(grep -n "Game: scene built, 49 input actions" "$out" | head -1 | cut -d: -f1)
 [ -n "$hooks_line" ] && [ -n "$scene_line" ] && [ "$hooks_line" -lt "$scene_line" ] || fail "the scene was built before the hooks"
 once "Game: scene built, 49 input actions"
+once "Game: game UI desktop with 6 layers under the tool UI desktop"
 once "Game: play level 0 requested"
 once "Game: player 1 on the keyboard, moves W A S D"
 once "Game: sound bank set .*Tiklins.bankset, 2 banks"
@@ -74,7 +76,6 @@ once 'Game: text tables hold 5 sentences; "Name_OK" reads "OK"'
 size=$(sed -n 's/.*main window open (\([0-9]*x[0-9]*\)).*/\1/p' "$out" | head -1)
 width=${size%x*}
 height=${size#*x}
-sleep 3
 passed=""
 shoot_lit_frame "$check" "$width" "$height" "0.5,0.5" "0.5,0.535" && passed=1
 file=$shot_file

@@ -29,25 +29,10 @@ least=12
 
 . "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
 
-# line_of <pattern> [last]: the output line number of the first (or last) match.
-line_of() {
-    if [ "${2:-}" = last ]; then
-        grep -n -- "$1" "$out" | tail -1 | cut -d: -f1
-    else
-        grep -n -- "$1" "$out" | head -1 | cut -d: -f1
-    fi
-}
-
 shots=()
 # shoot <n>: the n-th screenshot; sets centre to the body's pixel centre "x y".
 shoot() {
-    local shot result
-    hold_key_until Print logged "$1" 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
-    shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | sed -n "${1}p" | tr '\\' '/')
-    [ -f "$shot" ] || fail "the logged screenshot $shot is missing"
-    shots+=("$shot")
-    result=$("$check" "$shot" "$body" "$tolerance" "$least") || fail "picture $1 does not show the body ($result; kept: ${shots[*]})"
-    centre=${result#* }
+    shoot_body "$1" "$check" "$body" "$tolerance" "$least"
 }
 
 start_program "$program"

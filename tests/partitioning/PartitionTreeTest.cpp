@@ -478,6 +478,88 @@ TYPED_TEST(PartitionTree, AgreesWithNullPartitioner)
         null.DestroyAgent(p.second);
 }
 
+// A move is one walk over the old and the new leaves: the tree must end as it would after removing
+// the agent and adding it again (the agent last in every leaf that lists it), including moves out
+// of the root cell and back, and through splits and merges.
+TYPED_TEST(PartitionTree, MovesLeaveTheTreeAsRemovingAndAddingAgain)
+{
+    using Node = typename TypeParam::Node;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<f32> coord(-9.0f, 9.0f), size(0.0f, 3.0f), step(-1.0f, 1.0f);
+    STree<TypeParam> moved, readded;
+    for (STree<TypeParam>* t : {&moved, &readded})
+    {
+        t->m_oTree.SetBounds(kBounds);
+        t->m_oTree.SetMinNodeSize(0.5f);
+    }
+    std::vector<qCBox3> boxes;
+    for (int i = 0; i < 300; ++i)
+    {
+        const f32 x = coord(rng), y = coord(rng), z = coord(rng);
+        boxes.push_back({x, y, z, x + size(rng), y + size(rng), z + size(rng)});
+        moved.Add(boxes.back());
+        readded.Add(boxes.back());
+    }
+    // Leaves depth first, each as its agents' indices in order, then the outside list.
+    auto shape = [](const TypeParam& tree) {
+        std::vector<std::vector<i32>> out;
+        auto walk = [&](auto& self, const Node& node) -> void {
+            if (node.IsLeaf())
+            {
+                out.emplace_back();
+                for (const auto* a : node.m_vpAgents)
+                    out.back().push_back(a->m_iIndex);
+                return;
+            }
+            for (u32 i = 0; i < TypeParam::kChildren; ++i)
+                self(self, node.m_pChildren[i]);
+        };
+        walk(walk, tree.GetRoot());
+        out.emplace_back();
+        for (const auto* a : tree.GetOutside())
+            out.back().push_back(a->m_iIndex);
+        return out;
+    };
+    for (int round = 0; round < 40; ++round)
+    {
+        for (int k = 0; k < 60; ++k)
+        {
+            const u32 i = rng() % boxes.size();
+            const qCVec3 d(step(rng), step(rng), step(rng));
+            boxes[i] = {boxes[i].m_v3Min + d, boxes[i].m_v3Max + d};
+            moved.m_oTree.GetAllAgents()[i]->SetBox(boxes[i]);
+            auto* agent = readded.m_oTree.GetAllAgents()[i];
+            readded.m_oTree.RemoveAgent(agent);
+            agent->SetBox(boxes[i]);
+            readded.m_oTree.AddAgent(agent);
+        }
+        ASSERT_EQ(shape(moved.m_oTree), shape(readded.m_oTree)) << "round " << round;
+        moved.m_oTree.Update();
+        readded.m_oTree.Update();
+    }
+    ASSERT_FALSE(moved.m_oTree.GetRoot().IsLeaf());
+    ASSERT_FALSE(moved.m_oTree.GetOutside().IsEmpty());
+}
+
+// A query marks the agents it meets with its own mark, taken from a small counter that wraps: an
+// agent met 255 queries ago (by the query whose mark comes round again) must still be reported.
+TYPED_TEST(PartitionTree, AgentsMetLongAgoAreFoundAgainWhenTheMarksWrap)
+{
+    STree<TypeParam> t;
+    t.m_oTree.SetBounds(kBounds);
+    auto* lone = t.Add({-6, -6, -6, -5, -5, -5});
+    t.AddMany(12, 5, 5, 5);
+    for (int i = 0; i < 4; ++i)
+        t.m_oTree.Update();
+    ASSERT_FALSE(t.m_oTree.GetRoot().IsLeaf());
+    for (int round = 0; round < 3; ++round)
+    {
+        ASSERT_EQ(t.Box({-7, -7, -7, -4, -4, -4}), AgentList{lone}) << "round " << round;
+        for (int k = 0; k < 254; ++k) // never reaching the lone agent's cell
+            ASSERT_EQ(t.Box({4, 4, 4, 6, 6, 6}).size(), 12u);
+    }
+}
+
 TEST(BasicQuadTree2, HeightsIgnoredAndNoPlaneOrSegmentQueries)
 {
     STree<qCBasicQuadTree2> t;
@@ -520,6 +602,91 @@ TEST(BasicOctree, PlaneAndSegmentQueriesPruneCells)
     CCollect s;
     t.m_pTraverser->TraverseSegment(&t.m_oTree, &s.m_oVisitor, {6.5f, 6.5f, 0}, {6.5f, 6.5f, 6});
     EXPECT_EQ(s.m_vFound, (AgentList{huge, corner})); // outside agents first, and touching counts
+}
+
+// The plane walk tests a node's eight children at once. It must report exactly what the rule
+// does, in the same order: a cell beyond one active plane (near corner more than 0.001 outside) is
+// skipped, a plane the cell lies within is dropped below it, and each leaf agent is tested against
+// the planes still active there.
+TEST(BasicOctree, PlaneWalkReportsWhatThePruningRuleDoesInOrder)
+{
+    using Bounds = qSTCellBounds<3>;
+    constexpr f32 kTolerance = 0.001f;
+    auto cornerDot = [](const qCVec4& p, const Bounds& b, bool nearCorner) {
+        auto pick = [&](u32 a, f32 n) { return std::signbit(n) == nearCorner ? b.m_afMax[a] : b.m_afMin[a]; };
+        return p.m_fX * pick(0, p.m_fX) + p.m_fY * pick(1, p.m_fY) + p.m_fZ * pick(2, p.m_fZ);
+    };
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<f32> coord(-60.0f, 60.0f), size(0.0f, 12.0f), unit(-1.0f, 1.0f);
+    STree<qCBasicOctree> t;
+    t.m_oTree.SetBounds({-64, -64, -64, 64, 64, 64});
+    t.m_oTree.SetMinNodeSize(2.0f);
+    for (int i = 0; i < 2000; ++i)
+    {
+        const f32 x = coord(rng), y = coord(rng), z = coord(rng);
+        t.Add({x, y, z, x + size(rng), y + size(rng), z + size(rng)});
+    }
+    t.Add({-100, 0, 0, -90, 1, 1}); // outside the root cell
+    for (int i = 0; i < 8; ++i)
+        t.m_oTree.Update();
+    for (int query = 0; query < 200; ++query)
+    {
+        std::vector<qCVec4> planes;
+        for (u32 k = 1 + rng() % 6; k-- > 0;)
+        {
+            qCVec3 n(unit(rng), unit(rng), unit(rng));
+            n.Normalize();
+            if (query % 5 == 0)
+                n.m_fY = -0.0f; // a signed zero picks the maximum corner
+            planes.push_back({n.m_fX, n.m_fY, n.m_fZ, coord(rng) * 0.5f});
+        }
+        const qSPlaneList list{planes.data(), u32(planes.size())};
+        AgentList expected;
+        std::vector<bool> seen(t.m_oTree.GetAgentCount());
+        auto report = [&](qCBasicOctreeAgent* a, bool passes) {
+            if (!seen[u32(a->m_iIndex)] && passes)
+                expected.push_back(a);
+            seen[u32(a->m_iIndex)] = true;
+        };
+        for (qCBasicOctreeAgent* a : t.m_oTree.GetOutside())
+            report(a, a->IsValid() && BoxPassesPlanes(list, a->m_oBox));
+        auto walk = [&](auto& self, const qSOctreeNode& node, u32 active) -> void {
+            if (node.IsLeaf())
+            {
+                for (qCBasicOctreeAgent* a : node.m_vpAgents)
+                {
+                    bool passes = true;
+                    for (u32 j = 0; j < planes.size(); ++j)
+                        passes = passes && (!(active >> j & 1u) ||
+                                            cornerDot(planes[j], qSOctreeTraits::BoundsOf(*a), true) <=
+                                                planes[j].m_fW + kTolerance);
+                    report(a, passes);
+                }
+                return;
+            }
+            for (u32 i = 0; i < 8; ++i)
+            {
+                const Bounds& cell = node.m_pChildren[i].m_oCell;
+                u32 childActive = active;
+                bool outside = false;
+                for (u32 j = 0; j < planes.size() && !outside; ++j)
+                {
+                    if (!(active >> j & 1u))
+                        continue;
+                    if (cornerDot(planes[j], cell, true) > planes[j].m_fW + kTolerance)
+                        outside = true;
+                    else if (cornerDot(planes[j], cell, false) <= planes[j].m_fW + kTolerance)
+                        childActive &= ~(1u << j);
+                }
+                if (!outside)
+                    self(self, node.m_pChildren[i], childActive);
+            }
+        };
+        walk(walk, t.m_oTree.GetRoot(), (1u << planes.size()) - 1);
+        CCollect c;
+        t.m_pTraverser->TraversePlanes(&t.m_oTree, &c.m_oVisitor, list);
+        ASSERT_EQ(c.m_vFound, expected) << "query " << query;
+    }
 }
 
 // Cells are pruned plane by plane: an agent that passes each plane only at a different corner

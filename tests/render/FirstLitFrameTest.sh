@@ -33,9 +33,6 @@ esac
 width=${size%x*}
 height=${size#*x}
 { [ "$width" -le 356 ] && [ "$height" -le 200 ]; } || fail "the main window ($size) is larger than the screen"
-# A few frames through the whole chain first.
-sleep 3
-
 passed=""
 shoot_lit_frame "$check" "$width" "$height" "$top_face" "$front_face" && passed=1
 file=$shot_file

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The resource tool on the sample root, run from data/ as the program is: its roots, the override
-# pairs it reads, the archives and files of the database, and the error of a cache run without
-# UsedRscList.ot.
+# pairs it reads, the archives and files of the database, the error of a cache run without
+# UsedRscList.ot, the cook of damaged roots and the text families mklang makes from a table.
 set -u
 qrsc=$1
 
@@ -90,4 +90,19 @@ out=$(timeout 60 "$qrsc" cook "$root" 2>&1)
 [ $? -eq 124 ] && fail "qrsc cook hung on a pipe or a folder link"
 grep -q 'Pipe.level.ot is not a regular file' <<< "$out" || fail "the pipe is not named"
 grep -q 'loop leads to a folder listed already' <<< "$out" || fail "the folder link is not named"
+
+# A table of sentences becomes a text's family: version 2, or version 3 with the "Cooked" flag; a
+# line without three fields is refused with its number.
+printf 'id,EN,FR\nYes,Yes,Oui\n"No, thanks","No, thanks","Non, merci"\n' > "$root/Table.csv"
+"$qrsc" mklang "$root/Table.csv" "$root/Texts/Table.csv" > /dev/null || fail "qrsc mklang failed"
+"$qrsc" mklang "$root/Table.csv" "$root/Texts/Cooked.csv" --cooked > /dev/null || fail "qrsc mklang --cooked failed"
+for suffix in "" .LangRAW .LangEN .LangFR; do
+    [ "$(od -An -tu4 -N4 "$root/Texts/Table.csv$suffix" | tr -d ' ')" = 2 ] || fail "Table.csv$suffix is not version 2"
+    [ "$(od -An -tu4 -N4 "$root/Texts/Cooked.csv$suffix" | tr -d ' ')" = 3 ] || fail "Cooked.csv$suffix is not version 3"
+    grep -q Cooked "$root/Texts/Cooked.csv$suffix" || fail "Cooked.csv$suffix has no cooked flag"
+done
+grep -q 'Non, merci' "$root/Texts/Table.csv.LangFR" || fail "the quoted French field is not whole"
+printf 'Two,fields\n' > "$root/Bad.csv"
+out=$("$qrsc" mklang "$root/Bad.csv" "$root/Texts/Bad.csv" 2>&1) && fail "a two-field line was taken"
+grep -q 'Bad.csv:1: wanted id, English, French' <<< "$out" || fail "the bad line is not named"
 echo passed

@@ -1,3 +1,4 @@
+#include "kernel/system/StartHook.h"
 #include "meta/MetaTestSupport.h"
 #include "ui/2dWatermark.h"
 
@@ -156,4 +157,17 @@ TEST_F(C2dWatermarkTest, ACopyIsLiveAndLeavesTheFilterBehind)
         EXPECT_EQ(std::string(copy.m_sText.CStr()), "ab");
     }
     EXPECT_EQ(qC2dWatermark::GetGlobalList()->GetCount(), before);
+}
+
+TEST(Watermark, TheOverlayHookStartsAt601)
+{
+    qSInitHookList* list = GetInitHookListAlways();
+    u32 found = 0;
+    for (qSInitHook* hook = list->m_pFirst; hook && hook != InitHookEnd(); hook = hook->m_pNext)
+        if (hook->m_pCallback == &EngineOverlayHook)
+        {
+            ++found;
+            EXPECT_EQ(hook->m_uPriority, 601u);
+        }
+    EXPECT_EQ(found, 1u);
 }

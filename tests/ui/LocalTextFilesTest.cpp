@@ -3,6 +3,7 @@
 #include "ui/LocalText.h"
 
 #include "kernel/files/File.h"
+#include "kernel/system/LogTestSupport.h"
 #include "kernel/text/Language.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +144,14 @@ TEST(LocalTextFiles, AFamilyReadsInItsSlotsLanguage)
         EXPECT_EQ(french.GetSentence(0), qCTString<>("Oui"_qs));
         EXPECT_EQ(french.GetSentence(1).GetLength(), 0u) << "\"<null>\" shows empty";
         EXPECT_EQ(french.GetSentence(2), qCTString<>("Gone!"_qs)) << "padded, then the raw text";
+    }
+    write("Menu~GAM.csv.LangRAW", Plain({"Yes!", "No!"}));
+    {
+        CLogCapture log;
+        qCLocalText mismatched;
+        EXPECT_FALSE(mismatched.LoadFile(path)) << "two raw texts for three ids";
+        EXPECT_EQ(mismatched.GetSentenceCount(), 0u);
+        EXPECT_TRUE(log.Contains({"Menu~GAM.csv.LangRAW", "2 raw texts for 3"}, qSLogLevel::Error));
     }
     std::filesystem::remove(folder + "/Menu~GAM.csv.LangRAW");
     {

@@ -4,6 +4,7 @@
 
 #include "entity/EntityValue.h"
 #include "kernel/system/LogTestSupport.h"
+#include "kernel/text/Language.h"
 #include "resources/ResourceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -145,4 +146,82 @@ TEST_F(LocalTextResolverTest, SentencesOfATextLoadedAsDefaultShowItsPlaceholder)
     EXPECT_EQ(Str(value.GetText()), "<local sentence text not loaded>");
     sentence.ReleaseResource();
     EXPECT_EQ(text->GetReferenceCount(), 0);
+}
+
+namespace
+{
+// One file of a text's family, version 2.
+std::string Family(std::initializer_list<const char*> strings)
+{
+    std::string bytes;
+    auto word = [&bytes](u32 value) {
+        for (u32 i = 0; i < 4; ++i)
+            bytes.push_back(char(value >> (8 * i)));
+    };
+    word(2);
+    word(0);
+    word(u32(strings.size()));
+    word(u32(strings.size()));
+    for (const char* text : strings)
+    {
+        word(u32(std::string(text).size()));
+        bytes += text;
+    }
+    return bytes;
+}
+
+void CountChange(void* calls, qCLocalSentence&)
+{
+    ++*static_cast<int*>(calls);
+}
+} // namespace
+
+// With tracking on, a sentence hears its text's reload: its index follows the id to its new place
+// and its change callback runs; without tracking, or once released, it hears nothing.
+TEST_F(LocalTextResolverTest, TrackedSentencesRefreshAfterTheirTextReloads)
+{
+    Write("Root/Texts/Menu~GAM.csv", Family({"YES", "NO"}));
+    Write("Root/Texts/Menu~GAM.csv.LangRAW", Family({"Yes", "No"}));
+    Write("Root/Texts/Menu~GAM.csv.LangFR", Family({"Oui", "Non"}));
+    Write("Root/Texts/Menu~GAM.csv.LangEN", Family({"Yes", "No", "Maybe"}));
+    const bool hadSlots = GetLanguageSlotCount() > 0;
+    DestroyLanguageSlots();
+    AddLanguageSlot("SYS"_qs, qLanguageEN);
+    AddLanguageSlot("GAM"_qs, qLanguageFR);
+
+    int trackedCalls = 0, untrackedCalls = 0;
+    qCLocalSentence tracked, untracked;
+    tracked.Set("Texts"_qs, "Menu~GAM.csv"_qs, "NO"_qs);
+    tracked.SetChangeCallback(&trackedCalls, &CountChange);
+    untracked.Set("Texts"_qs, "Menu~GAM.csv"_qs, "NO"_qs);
+    untracked.SetChangeCallback(&untrackedCalls, &CountChange);
+    SetTextChangeTracking(true);
+    tracked.AcquireResource();
+    SetTextChangeTracking(false);
+    untracked.AcquireResource();
+    EXPECT_TRUE(tracked.IsListening());
+    EXPECT_FALSE(untracked.IsListening());
+    EXPECT_EQ(Str(tracked.GetText()), "Non");
+
+    // The ids move in the new load: "NO" is now the third sentence.
+    Write("Root/Texts/Menu~GAM.csv", Family({"YES", "MAYBE", "NO"}));
+    Write("Root/Texts/Menu~GAM.csv.LangRAW", Family({"Yes", "Maybe", "No"}));
+    Write("Root/Texts/Menu~GAM.csv.LangEN", Family({"Yes", "Maybe", "No"}));
+    ASSERT_TRUE(SetSlotLanguage("GAM"_qs, qLanguageEN));
+    EXPECT_EQ(trackedCalls, 1);
+    EXPECT_EQ(tracked.m_iIndex, 2);
+    EXPECT_EQ(Str(tracked.GetText()), "No");
+    EXPECT_EQ(untrackedCalls, 0);
+    EXPECT_EQ(untracked.m_iIndex, 1) << "refreshed only when resolved again";
+    untracked.AcquireResource();
+    EXPECT_EQ(Str(untracked.GetText()), "No");
+
+    tracked.ReleaseResource();
+    EXPECT_FALSE(tracked.IsListening());
+    SetSlotLanguage("GAM"_qs, qLanguageFR);
+    EXPECT_EQ(trackedCalls, 1);
+    untracked.ReleaseResource();
+    DestroyLanguageSlots();
+    if (hadSlots)
+        LanguageSlotsHook(true);
 }

@@ -22,8 +22,6 @@
 #include "game/player/TkCharacterAnimator.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkCharacterPhysic.h"
-#include "game/player/TkVacuum.h"
-#include "game/player/TkWeapon.h"
 #include "game/player/states/TkFallState.h"
 #include "game/player/states/TkFlyState.h"
 #include "game/player/states/TkJumpState.h"
@@ -39,6 +37,12 @@
 #include <iterator>
 
 void AddPlayerCharacterObjects(qCGameLevel& level);
+// The player's camera and the dummy it follows, which the controller moves with the player
+// (MkPlayerCamera.cpp).
+void AddPlayerCameraObjects(qCGameLevel& level, const qCVec3& start);
+extern const char* const kSamplePlayerDummy;
+// The vacuum, the weapon and the top-body machine with their states (MkPlayerTools.cpp).
+void AddPlayerTools(qCGameLevel& level, qCEntitySettings& player);
 
 namespace
 {
@@ -269,19 +273,36 @@ void AddPlayer(qCGameLevel& level)
         main->m_oMatrix.AddFlag();
     for (u32 i = 0; i < std::size(rows); ++i)
         main->m_oMatrix.m_vFlags[i].m_uAllowedMask = rows[i];
-    AddCpnt<qCEntityCpntEnhancedStateMachineSettings>(player, "Top", true);
     AddCpnt<qCTkEntityCpntAbilitiesManagerSettings>(player, "Abilities", true);
     auto* hitPoints = AddCpnt<qCEntityCpntHitPointSettings>(player, "HitPoints", true);
     hitPoints->m_oMaxHitPointValuePicker.m_oDefault.SetFloat(3.0f);
-    AddCpnt<qCTkEntityCpntVacuumSettings>(player, "Vacuum", false);
-    AddCpnt<qCTkEntityCpntWeaponSettings>(player, "Weapon", false);
+    AddPlayerTools(level, player);
     auto* controller = AddCpnt<qCTkEntityCpntCharacterControllerSettings>(player, "Controller", true);
     // The in-game settings' first character names the visual.
     controller->m_eCharacterType = 0;
     Pick(controller->m_oMainStateMachinePicker, "Main");
     Pick(controller->m_oSecondStateMachinePicker, "Top");
+    controller->m_oDummyGo.SetPath(qCTStringRef<qChar>(kSamplePlayerDummy));
 }
 } // namespace
+
+// A walkway on from the ground's -x edge, 10 m long, where the sample camera takes over, and a
+// slab across it 3 m from the start that logs once the capsule's edge is there.
+void AddWalkway(qCGameLevel& level)
+{
+    qCEntitySettings& walkway = AddEntity(level, "SamplePlayerWalkway", kStart);
+    Solid(walkway, "Ground", qCVec3(5.0f, 0.5f, 1.5f), -7.5f, -0.5f, 0.0f);
+    auto* call = &AddLogCpnt(walkway, "Walked", "Sample player: walked 3 m");
+    call->m_bAutoDeactivate = false;
+    auto* sensor = AddCpnt<qCEntityCpntCollisionVolumeSettings>(walkway, "Mark", true);
+    sensor->m_bDetection = true;
+    sensor->m_oShape = qCExtentUnion(qCVec3(0.02f, 1.0f, 1.5f));
+    sensor->m_oFilter = qCPhysicFilter(-1, kMarkGroup, kBodyGroup);
+    Offset(sensor->m_oLocator, -3.3f, 1.0f, 0.0f);
+    auto* detector = AddCpnt<qCEntityCpntCollisionVolumeDetectorSettings>(walkway, "Detect", true);
+    Pick(detector->m_oCollisionVolume, "Mark");
+    Pick(detector->m_oTarget, "Walked");
+}
 
 void AddPlayerCharacterObjects(qCGameLevel& level)
 {
@@ -289,6 +310,8 @@ void AddPlayerCharacterObjects(qCGameLevel& level)
     AddWalkMarks(level);
     AddBumper(level);
     AddSprintCorridor(level);
+    AddWalkway(level);
+    AddPlayerCameraObjects(level, kStart);
     AddVisual(level);
     AddPlayer(level);
 }

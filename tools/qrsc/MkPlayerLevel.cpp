@@ -21,6 +21,7 @@
 #include "entity/gameplay/BasicMove.h"
 #include "entity/gameplay/Detectors.h"
 #include "entity/gameplay/HitPoint.h"
+#include "entity/gameplay/Hittable.h"
 #include "entity/graphics/EntityCpnt3dGraphicObjectSettings.h"
 #include "entity/graphics/EntityCpntLight.h"
 #include "game/core/TkEntityCpntLightCone.h"
@@ -36,6 +37,7 @@
 #include "game/player/TkGraphicObject.h"
 #include "game/player/TkLantern.h"
 #include "game/player/TkShadowController.h"
+#include "game/player/TkToolTargets.h"
 #include "game/player/TkVacuum.h"
 #include "game/player/TkWeapon.h"
 #include "game_framework/BuiltinGameCalls.h"
@@ -43,17 +45,20 @@
 #include "game_objects/DummyGo.h"
 #include "kernel/files/File.h"
 #include "game_objects/render/RenderSettingsGo.h"
+#include "LangFile.h"
 #include "SampleEntities.h"
 #include "SampleTimeline.h"
 #include "world/Curve3dGo.h"
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char* levelName);
 void AddPlayerCharacterObjects(qCGameLevel& level);
+void AddPlayerDoorObjects(qCGameLevel& level);
+// A sensor on the dummy target that a sprayed bullet hits it through (MkPlayerTools.cpp).
+void AddPlayerTargetSensor(qCEntitySettings& target);
 
 namespace
 {
@@ -157,6 +162,17 @@ void AddShownParts(qCGameLevel& level)
     SetMesh(*AddCpnt<qCEntityCpnt3dGraphicObjectSettings>(prop, "Body", true), "Cube.ogeo", 0.6f);
     auto* aspirable = AddCpnt<qCTkEntityCpntAspirableSettings>(prop, "Aspirable", true);
     aspirable->m_oCatchRadius.m_oDefault.SetFloat(0.5f);
+    // A dummy target beside the prop, with hit points for the spray and a targetable for the
+    // vacuum's aim; it has no body of its own in the pictures.
+    qCEntitySettings& target = AddEntity(level, "SampleDummyTarget", kPropPosition + qCVec3(-1.5f, 0.0f, 0.0f));
+    auto* hittable = AddCpnt<qCEntityCpntHittableSettings>(target, "Hittable", true);
+    AddLogCpnt(target, "HitLog", "Sample player: spray hit the target");
+    Pick(hittable->m_oActivateOnHit, "HitLog");
+    AddPlayerTargetSensor(target);
+    auto* hitPoints = AddCpnt<qCEntityCpntHitPointSettings>(target, "HitPoints", true);
+    Pick(hitPoints->m_oHittableCpnt, "Hittable");
+    hitPoints->m_oMaxHitPointValuePicker.m_oDefault.SetFloat(10.0f);
+    AddCpnt<qCTkEntityCpntTargetableSettings>(target, "Targetable", true);
 
     qCEntitySettings& character = AddEntity(level, "SampleCharacter", kCharacterPosition);
     auto* body = AddCpnt<qCTkEntityCpnt3dGraphicObjectSettings>(character, "Body", true);
@@ -254,6 +270,8 @@ void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char*
     AddLodSwitchProp(level);
     // The player character and its course (MkPlayerCharacter.cpp).
     AddPlayerCharacterObjects(level);
+    // Its doors and the arena beyond them (MkPlayerDoors.cpp).
+    AddPlayerDoorObjects(level);
     AddShownParts(level);
     AddLantern(level);
 }
@@ -262,24 +280,10 @@ bool WriteSampleFile(const std::string& folder, const std::string& file, const s
 
 namespace
 {
-// One file of a text's family: version 2, reserved 0, the count, then the vector of strings.
+// One file of a text's family, version 2.
 std::string TextFamilyFile(std::initializer_list<const char*> strings)
 {
-    std::string bytes;
-    auto word = [&bytes](u32 value) {
-        for (u32 i = 0; i < 4; ++i)
-            bytes.push_back(char((value >> (8 * i)) & 0xFF));
-    };
-    word(2);
-    word(0);
-    word(u32(strings.size()));
-    word(u32(strings.size()));
-    for (const char* text : strings)
-    {
-        word(u32(std::strlen(text)));
-        bytes.append(text);
-    }
-    return bytes;
+    return LangFamilyFile(std::vector<std::string>(strings.begin(), strings.end()));
 }
 } // namespace
 

@@ -1,7 +1,7 @@
 // qrsc mktextures <root>: writes the sample textures made in code as source PNGs into the root's
 // "Textures" archive (a checker, an albedo and a normal map), the render pipeline's images into
-// its "shaders" archive (the neutral colour table, the blue-noise image) and the tool UI's skin
-// "Ui\UI.png" (UiSkin.h), then cooks every PNG of the root
+// its "shaders" archive (the neutral colour table, the blue-noise image), the tool UI's skin
+// "Ui\UI.png" (UiSkin.h) and the plain white "Ui\Panel.png" that UI panels tint, then cooks every PNG of the root
 // into the object binary form the engine reads (RGBA8 with its mips) at its cooked path, skipping
 // cooked copies that are up to date.
 #include "kernel/files/File.h"
@@ -15,6 +15,7 @@
 #include "serialisation/ObjectBinary.h"
 #include "ui/toolkit/UiSkin.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -102,6 +103,11 @@ void MakeNoise(std::vector<u8>& rgba)
     }
 }
 
+void MakeWhite(std::vector<u8>& rgba)
+{
+    std::fill(rgba.begin(), rgba.end(), u8(255));
+}
+
 // The tool UI's skin: every cell is a flat colour inside a border, so that a picture of a control
 // shows which cell it drew.
 void MakeUiSkin(std::vector<u8>& rgba)
@@ -160,6 +166,7 @@ constexpr SShaderImage kShaderImages[] = {
 
 constexpr SShaderImage kUiImages[] = {
     {"UI.png", qUiSkin::kWidth, qUiSkin::kHeight, &MakeUiSkin},
+    {"Panel.png", 8, 8, &MakeWhite},
 };
 
 struct SSampleTexture

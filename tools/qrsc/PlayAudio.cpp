@@ -7,6 +7,7 @@
 #include "audio_video/audio/SoundDesc.h"
 #include "audio_video/fmod/Event.h"
 #include "audio_video/fmod/FModModule.h"
+#include "audio_video/studio/CoreSystem.h"
 #include "kernel/files/File.h"
 #include "kernel/files/IniFile.h"
 #include "kernel/text/Language.h"
@@ -135,8 +136,14 @@ int PlaySoundFile(int argc, char** argv)
             std::fprintf(stderr, "sound: %s cannot be played\n", argv[2]);
         else
         {
-            // The fade steps on the signal step, before the module mixes ahead, on a running clock.
+            // The fade steps on the signal step, before the module mixes ahead, on a clock one
+            // step past the end of what has been mixed: a step mixes what the device took since
+            // the last one, which a loaded machine makes far more than the step's 10 ms, and a
+            // clock counting steps would leave the fade behind the sound. (One step past: the
+            // first mix of a fade-in from silence is heard, as it would be after one step.)
             SignalStepHook(true);
+            qStudio::System* core = module->GetCoreSystem();
+            const u64 mixedBefore = core ? core->GetRenderedFrames() : 0;
             qSTime clock;
             qSSoundHandle handle;
             handle.m_hChannel = instance.m_hChannel;
@@ -147,7 +154,10 @@ int PlaySoundFile(int argc, char** argv)
                 fade = std::make_unique<qCFadeSoundAnim>(handle, instance, clock);
             u32 frames = 0;
             auto step = [&] {
-                clock.Advance(0.01f);
+                if (core)
+                    clock.SetTotal(f32(f64(core->GetRenderedFrames() - mixedBefore) / qStudio::kOutputRate) + 0.01f);
+                else
+                    clock.Advance(0.01f);
                 GetSignalScheduleStep()->Execute(clock);
                 module->Execute(clock);
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -53,6 +53,8 @@ int MakeSampleData(const char* root);
 int RunCook(int argc, char** argv);
 int MakeSampleLevels(int argc, char** argv);
 int MakeToolSample(int argc, char** argv);
+int MakeUiSample(int argc, char** argv);
+int MakeLangFamily(int argc, char** argv);
 int MakeShaderStubs(const char* root);
 int MakeScaleLevels(int argc, char** argv);
 int MakeSampleTextures(const char* root);
@@ -71,7 +73,7 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mkshaders <root>|mkfont <root>|mktextures <root>|mkmaterials <root>|mkinput <root>|mkanims <root>|mkshadergraphs <root>|shadergen <graph> <template>|mkaudio <root>|mktoolsample <data> <output>|audio <bankset> <event> [-loc=XX]|sound <archive\\file> [pitch] [fade-in]|"
+    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mkshaders <root>|mkfont <root>|mktextures <root>|mkmaterials <root>|mkinput <root>|mkanims <root>|mkshadergraphs <root>|shadergen <graph> <template>|mkaudio <root>|mktoolsample <data> <output>|mkuisample <data> <output>|mklang <table.csv> <text file> [--cooked]|audio <bankset> <event> [-loc=XX]|sound <archive\\file> [pitch] [fade-in]|"
                          "mkscalelevels <folder> [count]... [-usenocache] [-ord=<folder>] "
                          "[-override@A@B]...\n");
     return 2;
@@ -287,6 +289,10 @@ int main(int argc, char** argv)
         return RunDump(argc, argv);
     if (std::strcmp(argv[1], "mktoolsample") == 0)
         return MakeToolSample(argc, argv);
+    if (std::strcmp(argv[1], "mkuisample") == 0)
+        return MakeUiSample(argc, argv);
+    if (std::strcmp(argv[1], "mklang") == 0)
+        return MakeLangFamily(argc, argv);
     if (std::strcmp(argv[1], "mkaudio") == 0)
         return argc > 2 ? MakeSampleAudio(argv[2]) : Usage();
     if (std::strcmp(argv[1], "audio") == 0)

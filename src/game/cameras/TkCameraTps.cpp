@@ -2,7 +2,14 @@
 
 #include "app/PerformanceProfile.h"
 #include "cameras/StoredVersion.h"
+#include "cameras/CameraSceneContext.h"
+#include "game/core/TkGame.h"
+#include "game/core/TkGameScene.h"
+#include "game/core/TkInputSceneContext.h"
+#include "game/progression/TkProgressionContexts.h"
 #include "game_framework/GameScene.h"
+#include "game_framework/physics/PhysicWorld.h"
+#include "input/InputModule.h"
 #include "game_objects/PosRotGo.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
@@ -15,6 +22,8 @@
 namespace
 {
 constexpr f32 kTpsPi = 3.14159265f;
+// "Player Reset Camera" in the input context's actions.
+constexpr u32 kResetCameraAction = 8;
 constexpr f32 kTpsCeilingNormalY = -0.939693f; // -cos 20 degrees
 
 void FillTpsCamera(qIMetaClass* meta)
@@ -546,13 +555,24 @@ void qCTkCameraTpsGo::ClampElevation(qCVec3& offset, f32 a, f32 b)
     const f32 e = ElevationOf(offset);
     if (e >= a && e <= b)
         return;
+    SetElevation(offset, std::clamp(e, a, b));
+}
+
+void qCTkCameraTpsGo::SetElevation(qCVec3& offset, f32 elevation)
+{
+    const f32 length = offset.GetNorm();
     qCVec3 horizontal(offset.m_fX, 0.0f, offset.m_fZ);
     // Straight above or below the pivot the yaw is unknown: turn towards -z, behind a target
     // that faces +z.
     if (!horizontal.Normalize())
         horizontal = qCVec3(0.0f, 0.0f, -1.0f);
-    const f32 goal = std::clamp(e, a, b);
-    offset = (horizontal * std::sin(goal) + qCVec3(0.0f, 1.0f, 0.0f) * std::cos(goal)) * length;
+    offset = (horizontal * std::sin(elevation) + qCVec3(0.0f, 1.0f, 0.0f) * std::cos(elevation)) * length;
+}
+
+void qCTkCameraTpsGo::TurnYaw(qCVec3& offset, f32 angle)
+{
+    const f32 c = std::cos(angle), s = std::sin(angle);
+    offset = qCVec3(offset.m_fX * c + offset.m_fZ * s, offset.m_fY, offset.m_fZ * c - offset.m_fX * s);
 }
 
 void qCTkCameraTpsGo::ApplyDistance(qCVec3& offset) const
@@ -615,7 +635,7 @@ void qCTkCameraTpsGo::OnTargetStateChanged(u32 previousState, u32 newState, bool
     if (newState == S::kSprint && m_bSprintAutoAlignDelay)
         m_fSprintDelayTimer = m_fSprintAutoAlignDelay;
     if (newState == S::kFly && m_bFlyAutoPitch)
-        m_bAutoPitchReferenceSet = false;
+        m_v3AutoPitchReference = kClearedReference;
 }
 
 void qCTkCameraTpsGo::UpdateTargetHeight(bool grounded, f32 targetY, f32 groundY, bool stateRelease, bool forceRelease,
@@ -676,6 +696,8 @@ void qCTkCameraTpsGo::OnEnterScene()
 void qCTkCameraTpsGo::OnSceneChanged()
 {
     qCBasicCameraGo::OnSceneChanged();
+    // The focused object's level may be gone.
+    EndFocus();
     m_oTarget._Reresolve();
     m_pTargetObject = m_oTarget.Get(GoPtrReason_Other);
 }
@@ -683,6 +705,8 @@ void qCTkCameraTpsGo::OnSceneChanged()
 void qCTkCameraTpsGo::OnExitScene()
 {
     qCBasicCameraGo::OnExitScene();
+    DestroyCollisionSphere();
+    EndFocus();
     m_oTarget.Unresolve();
     m_pTargetObject = nullptr;
 }
@@ -690,6 +714,9 @@ void qCTkCameraTpsGo::OnExitScene()
 void qCTkCameraTpsGo::OnGameStart()
 {
     qCBasicCameraGo::OnGameStart();
+    // Without a physics world nothing is swept; the sight ray needs one too.
+    const qCGameScene* scene = GetScene();
+    CreateCollisionSphere(scene ? scene->GetPhysicWorld() : nullptr);
     Reset(false, nullptr);
 }
 
@@ -697,13 +724,29 @@ void qCTkCameraTpsGo::OnGameStop()
 {
     qCBasicCameraGo::OnGameStop();
     Reset(false, nullptr);
+    DestroyCollisionSphere();
 }
 
 void qCTkCameraTpsGo::SetCameraActive(bool active)
 {
     m_bActive = active;
-    if (active)
-        Reset(true, nullptr);
+    if (!active)
+        return;
+    // Turned the way the scene asks, else the way the camera in use before looked.
+    qCVec3 direction;
+    bool directed = false;
+    if (const auto* scene = dynamic_cast<const qCTkGameScene*>(GetScene()))
+        directed = scene->GetCameraDirection(direction);
+    if (!directed && m_pCameraContext && m_pCameraContext->GetActiveCamera() &&
+        m_pCameraContext->GetActiveCamera() != this)
+    {
+        const qCCamera& last = m_pCameraContext->GetOutputCamera();
+        direction = last.m_v3Target - last.m_v3Eye;
+        directed = direction.Normalize();
+    }
+    Reset(true, directed ? &direction : nullptr);
+    m_bFollowLogPending = true;
+    m_uStillFrames = 0;
 }
 
 qCVec3 qCTkCameraTpsGo::FramedTarget() const
@@ -728,7 +771,12 @@ qCVec3 qCTkCameraTpsGo::GetPivot() const
 qCVec3 qCTkCameraTpsGo::GetLookAtPoint(const qCVec3& eye) const
 {
     const qCVec3 offset = eye - GetPivot();
-    const qCVec3 o = GetLookAtOffsetForElevation(ElevationOf(offset));
+    qCVec3 o = GetLookAtOffsetForElevation(ElevationOf(offset));
+    // Near a wall the horizontal look-at offset shrinks and a held height keeps the target in view.
+    o.m_fX *= m_fViewKeepFactor;
+    o.m_fZ *= m_fViewKeepFactor;
+    if (m_bHeldVertical)
+        o.m_fY = m_fHeldVertical;
     // The offset is given in the frame that looks along the view's horizontal direction.
     qCVec3 forward(-offset.m_fX, 0.0f, -offset.m_fZ);
     if (!forward.Normalize())
@@ -786,16 +834,37 @@ void qCTkCameraTpsGo::Reset(bool snap, const qCVec3* direction)
     const qCVec3 target = m_pTargetObject ? m_pTargetObject->GetWorldPosition() : qCVec3(0.0f, 0.0f, 0.0f);
     m_fSmoothedHeight = target.m_fY;
     m_eEffectiveAtBehavior = m_eAtBehavior;
-    m_bSideInputEarlier = false;
+    m_bDragSwitched = m_bDragReturnPending = false;
+    m_v3DragReference = target;
     m_v3Offset = kTpsUp * ((m_fMinDistance + m_fMaxDistance) * 0.5f);
     m_v3PreviousTarget = target;
     m_v3PreviousPivot = GetPivot();
     PlaceBehind(snap, direction);
+    ResetObstruction(GetWorldPosition());
+    ClearHistory();
+    m_v3LastGroundedTarget = target;
+    m_eSpecialMove = 0;
+    EndFocus();
+    if (snap && m_bObstructionAvoidance && m_pTargetObject)
+    {
+        // Placed behind the target: moved in front of whatever hides it, at once.
+        m_oInput.m_bReset = true;
+        m_ePreviousObstruction = qSTkCameraObstruction::PlayerInput;
+        m_ePreviousAvoidance = qSTkCameraAvoidance::Intersection;
+        m_bKindHold = true;
+        m_v3KindHoldReference = target;
+        m_bSnapPending = true;
+        qCVec3 placed = GetWorldPosition();
+        TestObstruction(placed, 0.0f, true);
+        SetWorldPosition(placed);
+    }
     const qCVec3 eye = GetWorldPosition();
     m_v3PreviousEye = eye;
     m_oEyeSpring.ResetTo(eye);
     m_oLookAtSpring.ResetTo(GetLookAtPoint(eye));
-    m_bAutoPitchReferenceSet = false;
+    m_v3AutoAlignReference = m_v3AutoPitchReference = target;
+    m_fSprintDelayTimer = 0.0f;
+    m_oInput = m_oEarlierInput = {};
     m_bRestorePending = true;
     m_oStoredCamera = qCCamera();
 }
@@ -833,21 +902,66 @@ void qCTkCameraTpsGo::ComputeFrame(qCCamera& out, f32 dt)
     }
     if (!m_pTargetObject)
         return;
+    m_fSceneTime += std::max(0.0f, dt);
     const qCVec3 target = m_pTargetObject->GetWorldPosition();
-    SmoothTargetHeight(target.m_fY, dt, false);
-    if (m_bActive || m_bRestorePending)
+    PushHistory(target, dt);
+    SmoothTargetHeight(target.m_fY, dt, m_eAvoidance == qSTkCameraAvoidance::Intersection);
+    ReadWorldState();
+    if ((m_bActive && m_bWorldFreeze) && !m_bRestorePending)
+        out = m_oStoredCamera;
+    else if (m_bActive || m_bRestorePending)
     {
         out.m_fFov = m_fFov;
         out.m_bOrthographic = false;
         out.SetNear(m_fNear);
         out.SetFar(m_oFar.Get());
-        Follow();
+        UpdateOrientation(dt);
+        ReadInput(dt);
         const qCVec3 pivot = GetPivot();
-        const qCVec3 eye = m_oEyeSpring.Update(pivot + m_v3Offset, dt);
+        // Where the eye may be: in front of what hides the target, and reached without passing
+        // through collision.
+        qCVec3 goal = pivot + m_v3Offset;
+        TestObstruction(goal, dt, false);
+        const qCVec3 avoided = goal;
+        CollideOnMove(goal, dt);
+        ReleaseIfStuck(goal, avoided, dt);
+        const bool mouseSteers = m_oInput.m_bMouse && (m_oInput.m_bAny || m_oInput.m_bReset);
+        const bool inputLike = m_oInput.m_bAny || m_oInput.m_bReset || m_bFocus ||
+                               m_eObstruction == qSTkCameraObstruction::PlayerInput;
+        qCVec3 eye = goal;
+        if (mouseSteers && !m_bMouseEyeSmoothing)
+            m_oEyeSpring.ResetTo(goal);
+        else
+        {
+            m_oEyeSpring.SetStiffness(mouseSteers && m_bMouseEyeSmoothing ? m_fMouseEyeStiffness
+                                      : inputLike                         ? m_fInputEyeStiffness
+                                                                          : m_fEyeStiffness);
+            eye = m_oEyeSpring.Update(goal, dt);
+            // The smoothed path is not the swept one: it must not cut into collision either.
+            if (m_bObstructionAvoidance && m_pSphere)
+            {
+                const qCVec3 guarded = GuardMove(m_v3PreviousEye, eye);
+                if ((guarded - eye).GetSquaredNorm() > 1e-10f)
+                {
+                    eye = guarded;
+                    m_oEyeSpring.ResetTo(eye);
+                    m_oEyeSpring.m_v3Goal = goal;
+                }
+            }
+        }
         const qCVec3 lookAt = m_oLookAtSpring.Update(GetLookAtPoint(eye), dt);
         SetCameraPose(eye, lookAt, out);
         m_bRestorePending = false;
         m_oStoredCamera = out;
+        // Logged once the camera rests behind a target that has stood still for ten frames.
+        const bool still = dt > 0.0f && (target - m_v3PreviousTarget).GetSquaredNorm() <= 1e-8f;
+        m_uStillFrames = still ? m_uStillFrames + 1 : 0;
+        if (m_bFollowLogPending && m_bActive && m_uStillFrames >= 10 && (eye - goal).GetSquaredNorm() <= 0.0025f)
+        {
+            m_bFollowLogPending = false;
+            qLogInfo("%s: following %s at %.1f m", GetName().CStr(), m_pTargetObject->GetName().CStr(),
+                     double((eye - pivot).GetNorm()));
+        }
     }
     else
     {
@@ -859,15 +973,53 @@ void qCTkCameraTpsGo::ComputeFrame(qCCamera& out, f32 dt)
     }
     m_v3PreviousTarget = target;
     m_v3PreviousPivot = GetPivot();
+    if (m_bGrounded)
+        m_v3LastGroundedTarget = target;
     m_v3PreviousEye = out.m_v3Eye;
+    if (m_pSphere)
+        m_pSphere->SetPosition(GetWorldPosition());
+    CheckFocusEnd();
 }
 
-void qCTkCameraTpsGo::Follow()
+const qCVec3 qCTkCameraTpsGo::kClearedReference(3.4028234e35f, 3.4028234e35f, 3.4028234e35f);
+
+f32 qCTkCameraTpsGo::HorizontalDistance(const qCVec3& a, const qCVec3& b)
 {
+    return std::hypot(a.m_fX - b.m_fX, a.m_fZ - b.m_fZ);
+}
+
+void qCTkCameraTpsGo::ReadWorldState()
+{
+    const auto* scene = dynamic_cast<const qCTkGameScene*>(GetScene());
+    const qCTkWorldStateSceneContext* world = scene ? scene->GetWorldStateSceneContext() : nullptr;
+    if (!world)
+        return;
+    m_bWorldFreeze = world->GetFlag(0) || world->GetFlag(8);
+    // The world's camera flag (two players) asks for the extra distance.
+    m_bWorldCameraFlag = world->GetFlag(6);
+}
+
+void qCTkCameraTpsGo::UpdateOrientation(f32 dt)
+{
+    if (const auto* scene = dynamic_cast<const qCTkGameScene*>(GetScene()))
+        if (const auto* game = dynamic_cast<const qCTkGame*>(scene->GetGame()))
+        {
+            m_bAllowAutoTurn = game->m_bAutoAlignHorizontal;
+            m_bAllowAutoElevation = game->m_bAutoAlignVertical;
+            m_bAllowPlayerFocus = game->m_bAutoLock;
+        }
+    if (m_bFocus)
+    {
+        UpdateFocus(dt);
+        ClampElevation(m_v3Offset, m_fMinElevation, m_fMaxElevation);
+        ApplyDistance(m_v3Offset);
+        return;
+    }
+    SwitchAtBehavior();
     const qCVec3 pivot = GetPivot();
     const bool dragged = m_eEffectiveAtBehavior == qSTkCameraTpsAtBehavior::DraggedAlways ||
                          (m_eEffectiveAtBehavior == qSTkCameraTpsAtBehavior::DraggedWithoutSideInput &&
-                          !m_bSideInputEarlier);
+                          !m_oEarlierInput.m_bHorizontal);
     if (dragged)
     {
         // The eye stays where it was and turns towards the moved target.
@@ -876,8 +1028,344 @@ void qCTkCameraTpsGo::Follow()
         if (m_v3Offset.GetSquaredNorm() > 0.0f && towards.Normalize())
             m_v3Offset = WithHeading(m_v3Offset, towards);
     }
+    AutoAlign(dt);
+    UpdateSpecialMove(dt);
+    AutoPitch(dt);
     ClampElevation(m_v3Offset, m_fMinElevation, m_fMaxElevation);
     ApplyDistance(m_v3Offset);
+}
+
+bool qCTkCameraTpsGo::IsFocusAllowed(bool playerRequested) const
+{
+    return !playerRequested ||
+           (m_bAllowPlayerFocus && !(m_bWorldCameraFlag && m_bExtraDistanceAllowed && m_bFocusIgnoredWithExtraDistance));
+}
+
+bool qCTkCameraTpsGo::IsFocusInReach() const
+{
+    const qCGameObject* object = m_oFocus.GetTarget();
+    if (!object || !m_pTargetObject)
+        return false;
+    const qCVec3 pivot = GetPivot();
+    const qCVec3 at(pivot.m_fX, FramedTarget().m_fY, pivot.m_fZ);
+    const qCVec3 d = at - object->GetWorldPosition();
+    if (std::fabs(d.m_fX) > m_fFocusDistance || std::fabs(d.m_fY) > m_fFocusDistance ||
+        std::fabs(d.m_fZ) > m_fFocusDistance || d.GetNorm() > m_fFocusDistance)
+        return false;
+    if (m_fFocusFacingAngle >= 3.1407201f)
+        return true;
+    qCVec3 x, y, forward;
+    m_pTargetObject->GetWorldRotation().GetAxes(x, y, forward);
+    qCVec3 away(d.m_fX, 0.0f, d.m_fZ), flat(forward.m_fX, 0.0f, forward.m_fZ);
+    if (!away.Normalize() || !flat.Normalize())
+        return true;
+    return std::acos(std::clamp(away.Dot(flat), -1.0f, 1.0f)) <= m_fFocusFacingAngle;
+}
+
+void qCTkCameraTpsGo::ChangeFocusMode(bool focus)
+{
+    if (focus == m_bFocus)
+        return;
+    const qCVec3 target = m_pTargetObject ? m_pTargetObject->GetWorldPosition() : qCVec3(0.0f, 0.0f, 0.0f);
+    m_v3AutoAlignReference = m_v3AutoPitchReference = target;
+    m_eSpecialMove = 0;
+    m_eObstruction = qSTkCameraObstruction::None;
+    m_bSnapPending = false;
+    m_ePreviousObstruction = qSTkCameraObstruction::None;
+    m_ePreviousAvoidance = qSTkCameraAvoidance::None;
+    m_bKindHold = false;
+    m_bFocus = focus;
+}
+
+bool qCTkCameraTpsGo::StartFocus(qCGameObject* object, bool playerRequested)
+{
+    if (!object || !IsFocusAllowed(playerRequested) || m_oInput.m_bHorizontal ||
+        (m_bFocus && m_oFocus.GetTarget() == object))
+        return false;
+    // In a game, only with a player in the scene.
+    if (const auto* scene = dynamic_cast<const qCTkGameScene*>(GetScene()); scene && !scene->GetPlayer())
+        return false;
+    EndFocus();
+    ChangeFocusMode(true);
+    m_oFocus.SetTargetObject(*object);
+    m_oFocus.Get(GoPtrReason_Other);
+    // An object outside the levels has no name to find it by: held directly.
+    if (!m_oFocus.GetTarget())
+    {
+        ChangeFocusMode(false);
+        m_oFocus.Unresolve();
+        m_oFocus.SetPath(qCTStringRef<qChar>());
+        return false;
+    }
+    m_bFocusRequested = playerRequested;
+    return true;
+}
+
+void qCTkCameraTpsGo::EndFocus()
+{
+    ChangeFocusMode(false);
+    m_oFocus.Unresolve();
+    m_oFocus.SetPath(qCTStringRef<qChar>());
+    m_bFocusRequested = false;
+}
+
+bool qCTkCameraTpsGo::IsFocusObjectThere() const
+{
+    // Looked up again by its path: an object that left its level is no longer found.
+    return m_oFocus.GetTarget() && m_oFocus.PeekTarget() == m_oFocus.GetTarget();
+}
+
+void qCTkCameraTpsGo::UpdateFocus(f32 dt)
+{
+    if (!IsFocusAllowed(m_bFocusRequested) || !IsFocusObjectThere())
+    {
+        EndFocus();
+        return;
+    }
+    if (!m_oInput.m_bHorizontal && !(m_bFocusNeedsObjectInReach && IsFocusInReach()) && m_pTargetObject)
+    {
+        qCVec3 right, up, forward;
+        m_pTargetObject->GetWorldRotation().GetAxes(right, up, forward);
+        TurnBehindTarget(m_v3Offset, forward, right, m_fFocusMinAngle, kTpsPi, m_fFocusYawSpeedMin,
+                         m_fFocusYawSpeedMax, dt);
+    }
+    UpdateSpecialMove(dt);
+}
+
+void qCTkCameraTpsGo::CheckFocusEnd()
+{
+    if (m_bFocus && (m_oInput.m_bHorizontal || !IsFocusObjectThere() ||
+                     (m_bFocusNeedsObjectInReach && !IsFocusInReach())))
+        EndFocus();
+}
+
+void qCTkCameraTpsGo::SwitchAtBehavior()
+{
+    if (!m_bDragSwitch || !m_pTargetObject)
+        return;
+    const qCVec3 target = m_pTargetObject->GetWorldPosition();
+    bool revert = false;
+    if (m_bDragSwitched || m_bDragReturnPending)
+    {
+        if (m_bDragReturnWhenStill && m_fMaxDisplacement2 < 1e-6f)
+            revert = (m_bDragReturnPending && !m_bDragSwitched) ||
+                     (m_bDragSwitched && m_bDragSwitchNeedsInput &&
+                      m_fSceneTime - m_fLastHorizontalInputTime >= m_fDragInputHoldTime);
+        if (m_bDragReturnPending && HorizontalDistance(target, m_v3DragReference) > m_fDragReturnDistance)
+            revert = true;
+    }
+    if (revert)
+    {
+        m_eEffectiveAtBehavior = m_eAtBehavior;
+        m_v3DragReference = target;
+        m_bDragSwitched = m_bDragReturnPending = false;
+        return;
+    }
+    if (m_fTargetHorizontalSpeed2 <= m_fDragSwitchSpeed * m_fDragSwitchSpeed)
+    {
+        // A slow target with the camera turned by the player: the camera keeps its place about it.
+        if (!m_bDragSwitched && (m_bDragReturnPending || !m_bDragSwitchNeedsInput || m_oEarlierInput.m_bHorizontal))
+        {
+            m_eEffectiveAtBehavior = qSTkCameraTpsAtBehavior::FixedAtXZ;
+            m_bDragSwitched = true;
+        }
+    }
+    else if (m_bDragSwitched || m_oEarlierInput.m_bHorizontal)
+    {
+        m_eEffectiveAtBehavior = qSTkCameraTpsAtBehavior::FixedAtXZ;
+        m_bDragSwitched = false;
+        m_bDragReturnPending = true;
+        m_v3DragReference = target;
+    }
+}
+
+void qCTkCameraTpsGo::AutoAlign(f32 dt)
+{
+    using S = qSTkCameraTargetState;
+    if (!m_bAutoAlign || !m_bAllowAutoTurn || !m_pTargetObject)
+        return;
+    m_fSprintDelayTimer = std::max(0.0f, m_fSprintDelayTimer - dt);
+    const bool sprinting = m_uCurrentState == S::kSprint;
+    const bool delayOver = m_bSprintAutoAlignDelay && sprinting && m_fSprintDelayTimer == 0.0f;
+    const qCVec3 target = m_pTargetObject->GetWorldPosition();
+    qCVec3 right, up, forward;
+    m_pTargetObject->GetWorldRotation().GetAxes(right, up, forward);
+    bool suppressed = m_eEffectiveAtBehavior == qSTkCameraTpsAtBehavior::FixedAtXZ ||
+                      (m_eEffectiveAtBehavior == qSTkCameraTpsAtBehavior::DraggedWithoutSideInput &&
+                       m_oEarlierInput.m_bHorizontal) ||
+                      m_oInput.m_bHorizontal;
+    if (!suppressed && !delayOver)
+    {
+        qCVec3 view(-m_v3Offset.m_fX, 0.0f, -m_v3Offset.m_fZ), flat(forward.m_fX, 0.0f, forward.m_fZ);
+        const bool within = view.Normalize() && flat.Normalize() &&
+                            std::acos(std::clamp(view.Dot(flat), -1.0f, 1.0f)) <= m_fAutoAlignMaxAngle;
+        suppressed = (sprinting && m_fSprintDelayTimer > 0.0f) || !TargetMovedHorizontally() || !within;
+    }
+    if (suppressed)
+    {
+        m_v3AutoAlignReference = target;
+        return;
+    }
+    if (!delayOver && HorizontalDistance(target, m_v3AutoAlignReference) <= m_fAutoAlignRearmDistance)
+        return;
+    m_v3AutoAlignReference = kClearedReference;
+    TurnBehindTarget(m_v3Offset, forward, right, m_fAutoAlignMinAngle, m_fAutoAlignMaxAngle,
+                     sprinting ? m_fSprintAutoAlignSpeedMin : m_fAutoAlignSpeedMin,
+                     sprinting ? m_fSprintAutoAlignSpeedMax : m_fAutoAlignSpeedMax, dt);
+}
+
+void qCTkCameraTpsGo::UpdateSpecialMove(f32 dt)
+{
+    using S = qSTkCameraTargetState;
+    if (!m_bSpecialMoves)
+        return;
+    const bool bump = m_uCurrentState == S::kBump;
+    const bool sprintJump = m_uPreviousState == S::kSprint && m_uCurrentState == S::kJump;
+    const bool splash = m_uCurrentState == S::kSplashJump;
+    if (m_eSpecialMove != 0)
+    {
+        if (m_oInput.m_bVertical || m_oInput.m_bReset)
+            m_eSpecialMove = 1;
+        if (!bump && !sprintJump && !splash)
+        {
+            m_eSpecialMove = 0;
+            return;
+        }
+    }
+    if (m_eSpecialMove != 1)
+        m_eSpecialMove = bump ? 2 : sprintJump ? 3 : splash ? (m_uSplashJumpVariant >= 1 && m_uSplashJumpVariant <= 3 ? 4 + m_uSplashJumpVariant : 4) : 0;
+    if (m_eSpecialMove < 2)
+        return;
+    f32 bound = m_fSplashJump2MaxElevation, s0 = m_fSplashJumpSpeedMin, s1 = m_fSplashJumpSpeedMax;
+    if (m_eSpecialMove == 2)
+        bound = m_fBumperMaxElevation, s0 = m_fBumperSpeedMin, s1 = m_fBumperSpeedMax;
+    else if (m_eSpecialMove == 3)
+        bound = m_fSprintJumpMaxElevation, s0 = m_fSprintJumpSpeedMin, s1 = m_fSprintJumpSpeedMax;
+    else if (m_eSpecialMove == 4)
+        bound = m_fSplashJump0MaxElevation;
+    else if (m_eSpecialMove == 5)
+        bound = m_fSplashJump1MaxElevation;
+    BringElevationIntoRange(m_v3Offset, m_fMinElevation, bound, s0, s1, dt);
+}
+
+void qCTkCameraTpsGo::AutoPitch(f32 dt)
+{
+    using S = qSTkCameraTargetState;
+    if (!m_bAutoPitch || !m_bAllowAutoElevation || !m_pTargetObject)
+        return;
+    const qCVec3 target = m_pTargetObject->GetWorldPosition();
+    const bool flying = m_uCurrentState == S::kFly;
+    bool suppressed = (m_bAutoPitchSkipOnVerticalInput && m_oInput.m_bVertical) || m_eSpecialMove != 0 ||
+                      (m_eLastAvoidance == qSTkCameraAvoidance::Ceiling && m_bSightHold) || m_bCeilingContact;
+    if (!suppressed && !(flying && m_bFlyAutoPitch))
+        suppressed = !TargetMovedHorizontally() ||
+                     m_fTargetHorizontalSpeed2 < m_fAutoPitchMinSpeed * m_fAutoPitchMinSpeed;
+    if (suppressed)
+    {
+        m_v3AutoPitchReference = target;
+        return;
+    }
+    if (HorizontalDistance(target, m_v3AutoPitchReference) <= m_fAutoPitchRearmDistance)
+        return;
+    m_v3AutoPitchReference = kClearedReference;
+    f32 low = m_fAutoPitchMinElevation, high = m_fAutoPitchMaxElevation;
+    if (flying)
+        low = m_fFlyAutoPitchMinElevation, high = m_fFlyAutoPitchMaxElevation;
+    else if (m_bWorldCameraFlag && m_bExtraDistanceAllowed)
+        low = m_fExtraDistanceMinElevation, high = m_fExtraDistanceMaxElevation;
+    BringElevationIntoRange(m_v3Offset, low, high, m_fAutoPitchSpeedMin, m_fAutoPitchSpeedMax, dt);
+}
+
+// --- Player input -------------------------------------------------------------------------------
+
+void qCTkCameraTpsGo::ReadInput(f32 dt)
+{
+    if (m_pInputSource)
+    {
+        ApplyInput(*m_pInputSource, dt, m_fSceneTime);
+        return;
+    }
+    qSTkCameraInput input;
+    auto* scene = dynamic_cast<qCTkGameScene*>(GetScene());
+    qCTkInputSceneContext* context = scene ? scene->GetInputSceneContext() : nullptr;
+    if (!context)
+    {
+        m_oEarlierInput = m_oInput;
+        m_oInput = {};
+        return;
+    }
+    input.m_v2Stick = context->GetRightStick(0).GetValue();
+    if (context->GetPlayerDevice(false) == qCTkInputSceneContext::DeviceKeyboard)
+    {
+        input.m_bMouseMode = true;
+        if (const qCInputModule* mouse = qCInputModule::GetInstance())
+            input.m_v2Mouse = mouse->GetNormalisedMouseDelta();
+    }
+    if (const qCInputKeyAction* reset = context->GetAction(kResetCameraAction))
+        input.m_bResetPressed = reset->IsPressed();
+    if (const auto* game = dynamic_cast<const qCTkGame*>(scene->GetGame()))
+    {
+        input.m_fSensitivity = game->m_fMouseSensitivity;
+        input.m_bInvertHorizontal = game->m_bInvertRotationX;
+        input.m_bInvertVertical = game->m_bInvertRotationY;
+    }
+    ApplyInput(input, dt, m_fSceneTime);
+}
+
+void qCTkCameraTpsGo::ApplyInput(const qSTkCameraInput& input, f32 dt, f32 time)
+{
+    m_oEarlierInput = m_oInput;
+    m_oInput = {};
+    const bool skip = m_bSkipInputNextFrame;
+    m_bSkipInputNextFrame = false;
+    if (skip)
+        return;
+    const auto respond = [this](f32 v) {
+        const f32 y = m_oStickResponseCurve.GetPointAt(std::min(std::fabs(v), 1.0f)).m_fY;
+        return v < 0.0f ? -y : y;
+    };
+    f32 sx = respond(input.m_v2Stick.m_fX), sy = respond(input.m_v2Stick.m_fY);
+    f32 mx = input.m_bMouseMode ? input.m_v2Mouse.m_fX : 0.0f, my = input.m_bMouseMode ? input.m_v2Mouse.m_fY : 0.0f;
+    m_oInput.m_bMouse = input.m_bMouseMode;
+    // The mouse turns the other way from the stick unless inverted.
+    if (input.m_bInvertHorizontal)
+        sx = -sx;
+    else
+        mx = -mx;
+    if (input.m_bInvertVertical)
+        sy = -sy;
+    else
+        my = -my;
+    const f32 sensitivity = std::clamp(input.m_fSensitivity, 0.0f, 1.0f);
+    if (m_bFocus)
+    {
+        // Focused, only a firm push counts, and it turns nothing (it ends the focus).
+        if (std::fabs(sx) > m_fFocusStickDeadZone)
+        {
+            m_oInput.m_bAny = m_oInput.m_bHorizontal = true;
+            m_fLastHorizontalInputTime = time;
+        }
+    }
+    else if (std::fabs(sx) > 0.1f || mx != 0.0f)
+    {
+        m_oInput.m_bAny = m_oInput.m_bHorizontal = true;
+        m_fLastHorizontalInputTime = time;
+        TurnYaw(m_v3Offset, mx != 0.0f ? (m_fMouseYawSpeedMin + (m_fMouseYawSpeedMax - m_fMouseYawSpeedMin) * sensitivity) * mx
+                                       : sx * m_fStickYawSpeed * dt);
+    }
+    if (std::fabs(sy) > 0.1f || my != 0.0f)
+    {
+        m_oInput.m_bAny = m_oInput.m_bVertical = true;
+        const f32 turn = my != 0.0f ? (m_fMousePitchSpeedMin + (m_fMousePitchSpeedMax - m_fMousePitchSpeedMin) * sensitivity) * my
+                                    : -sy * m_fStickPitchSpeed * dt;
+        if (m_v3Offset.GetSquaredNorm() > 0.0f)
+            SetElevation(m_v3Offset, std::clamp(ElevationOf(m_v3Offset) + turn, m_fMinElevation, m_fMaxElevation));
+    }
+    if (input.m_bResetPressed)
+    {
+        m_oInput.m_bReset = true;
+        PlaceBehind(true, nullptr);
+    }
 }
 
 // --- Automatic turning --------------------------------------------------------------------------
@@ -916,9 +1404,8 @@ bool qCTkCameraTpsGo::BringElevationIntoRange(qCVec3& offset, f32 min, f32 max, 
         e += goal > e ? move : -move;
     }
     // Turned about the horizontal axis: yaw and length kept.
-    qCVec3 horizontal(offset.m_fX, 0.0f, offset.m_fZ);
-    if (horizontal.Normalize())
-        offset = (horizontal * std::sin(e) + kTpsUp * std::cos(e)) * offset.GetNorm();
+    if (qCVec3(offset.m_fX, 0.0f, offset.m_fZ).GetSquaredNorm() > 0.0f)
+        SetElevation(offset, e);
     return std::fabs(goal - e) > kTurnDeadZone;
 }
 

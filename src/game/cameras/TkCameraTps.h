@@ -8,12 +8,15 @@
 #include "cameras/ThirdPersonCamera.h"
 #include "game_framework/physics/PhysicFlags.h"
 #include "maths/ControlPoint.h"
+#include "maths/Vector.h"
 #include "meta/GoPtr.h"
 
 #include <string>
 #include <vector>
 
 class qCPosRotGo;
+class qIPhysicWorld;
+class qIStaticSphere;
 
 // How the camera answers a moving target.
 struct qSTkCameraTpsAtBehavior
@@ -59,6 +62,56 @@ struct qSTkCameraTargetState
     static constexpr u32 kAutoBump = 0x141CDF9Eu;
     static constexpr u32 kFly = 0x13A51363u;
     static constexpr u32 kFall = 0x132FA8A8u;
+};
+
+// What blocked the view from the target to the eye, and how the eye avoided it.
+struct qSTkCameraObstruction
+{
+    enum EType : u32
+    {
+        None = 0,
+        LeftRight = 1,
+        Down = 2,
+        Up = 3,
+        PlayerInput = 4,
+    };
+    static const char* Label(u32 value);
+};
+
+struct qSTkCameraAvoidance
+{
+    enum EType : u32
+    {
+        None = 0,
+        LeftRight = 1,
+        Ceiling = 2,
+        Intersection = 3,
+    };
+    static const char* Label(u32 value);
+};
+
+// The player's camera controls of one frame: the camera stick (before the response curve), the
+// mouse-look delta (fractions of the window, only with keyboard and mouse), the reset button and
+// the player's camera options.
+struct qSTkCameraInput
+{
+    qCVec2 m_v2Stick{0.0f, 0.0f};
+    qCVec2 m_v2Mouse{0.0f, 0.0f};
+    bool m_bMouseMode = false;
+    bool m_bResetPressed = false;
+    f32 m_fSensitivity = 0.5f;
+    bool m_bInvertHorizontal = false;
+    bool m_bInvertVertical = false;
+};
+
+// What the input step found in one frame.
+struct qSTkCameraInputFlags
+{
+    bool m_bAny = false;
+    bool m_bMouse = false;
+    bool m_bVertical = false;
+    bool m_bHorizontal = false;
+    bool m_bReset = false;
 };
 
 class qCTkCameraTpsGo : public qCBasicCameraGo
@@ -250,6 +303,139 @@ public:
     // The height the camera frames for a target at targetY, after dt of smoothing.
     f32 SmoothTargetHeight(f32 targetY, f32 dt, bool intersectionAvoidance);
 
+    // The orientation update before the input step: the at-behaviour switch, dragging, then
+    // the automatic turn behind the target, the special-move framing and the automatic
+    // elevation; then the offset is clamped to the elevation range at its distance.
+    void UpdateOrientation(f32 dt);
+    void SwitchAtBehavior();
+    void AutoAlign(f32 dt);
+    void UpdateSpecialMove(f32 dt);
+    void AutoPitch(f32 dt);
+    static const qCVec3 kClearedReference;
+
+    // Focus on an object: the camera holds still (or turns behind the target when the object
+    // need not be in reach) until the player turns it, the object goes out of reach or away,
+    // or focus is no longer allowed. False when it does not start.
+    bool StartFocus(qCGameObject* object, bool playerRequested);
+    void EndFocus();
+    void UpdateFocus(f32 dt);
+    void CheckFocusEnd();
+    bool IsFocusAllowed(bool playerRequested) const;
+    bool IsFocusInReach() const;
+    bool IsFocusObjectThere() const;
+    qCGameObject* GetFocusObject() const { return m_bFocus ? m_oFocus.GetTarget() : nullptr; }
+    qCTGoPtrImpl<qCGameObject> m_oFocus{this, 3};
+    bool m_bFocusRequested = false;
+    bool m_bAllowPlayerFocus = true;
+    static f32 HorizontalDistance(const qCVec3& a, const qCVec3& b);
+
+    // The input step: the player's camera input of this frame (from the scene's input context and
+    // the game's options) turns the offset; ApplyInput does the turning for given controls.
+    void ReadInput(f32 dt);
+    // When set, the input step reads these controls instead of the scene's (scripted runs).
+    const qSTkCameraInput* m_pInputSource = nullptr;
+    void ApplyInput(const qSTkCameraInput& input, f32 dt, f32 time);
+    // Turns offset about the up axis by angle (radians), its elevation and length kept.
+    static void TurnYaw(qCVec3& offset, f32 angle);
+    // Turns offset about its horizontal axis to the elevation, yaw and length kept.
+    static void SetElevation(qCVec3& offset, f32 elevation);
+
+    // Input state: this frame's flags and the previous frame's.
+    qSTkCameraInputFlags m_oInput;
+    qSTkCameraInputFlags m_oEarlierInput;
+    f32 m_fLastHorizontalInputTime = 0.0f;
+    bool m_bSkipInputNextFrame = false;
+    // Logged once per activation, when the eye has come to rest.
+    bool m_bFollowLogPending = false;
+    u32 m_uStillFrames = 0;
+
+    // Obstruction and collision: the view from the target's head to the eye is tested against
+    // the level with the avoidance filter and the eye moved in front of what blocks it; then the
+    // eye's way from last frame's eye is swept with the collision filter, so the eye never enters
+    // collision (given last frame's eye was outside). Recoveries let the eye follow what avoidance
+    // did at bounded speeds; release tests free a camera held back too long.
+    void CreateCollisionSphere(qIPhysicWorld* world);
+    void DestroyCollisionSphere();
+    bool TestObstruction(qCVec3& eye, f32 dt, bool snap);
+    void CollideOnMove(qCVec3& eye, f32 dt);
+    void ReleaseIfStuck(qCVec3& eye, const qCVec3& wished, f32 dt);
+    void Reposition(qCVec3& eye);
+    // Where the eye may go on its way from to the wished point: the sweep's stop, or wished.
+    qCVec3 GuardMove(const qCVec3& from, const qCVec3& wished) const;
+
+    struct SSweepHit
+    {
+        qCVec3 m_v3Stop{0.0f, 0.0f, 0.0f};
+        qCVec3 m_v3Normal{0.0f, 1.0f, 0.0f};
+        qCVec3 m_v3Contact{0.0f, 0.0f, 0.0f};
+    };
+    // The collision sphere swept from one point to another (the stop pulled back by 2 cm, the
+    // normal refined by a short ray); false without a hit or a sphere.
+    bool Sweep(const qCPhysicFilter& filter, const qCVec3& from, const qCVec3& to, SSweepHit& hit) const;
+    bool RayWithBackOff(const qCPhysicFilter& filter, const qCVec3& from, const qCVec3& to, qCVec3* point,
+                        qCVec3* normal) const;
+    // Whether the ray from just above the target's head to the eye is clear.
+    bool SightClear(const qCVec3& eye) const;
+    qCVec3 AvoidancePivot() const;
+
+    // Target history: the last ten frames' displacement and speed.
+    static constexpr u32 kHistorySize = 10;
+    void PushHistory(const qCVec3& target, f32 dt);
+    void ClearHistory();
+    bool TargetMovedHorizontally() const { return m_fMaxHorizontalDisplacement2 > 0.0f; }
+    qCVec3 m_av3Displacements[kHistorySize];
+    qCVec3 m_av3Velocities[kHistorySize];
+    u32 m_uHistoryCount = 0;
+    u32 m_uHistoryNext = 0;
+    f32 m_fMaxDisplacement2 = 0.0f;
+    f32 m_fMaxHorizontalDisplacement2 = 0.0f;
+    f32 m_fTargetSpeed2 = 0.0f;
+    f32 m_fTargetHorizontalSpeed2 = 0.0f;
+    qCVec3 m_v3LastGroundedTarget{0.0f, 0.0f, 0.0f};
+
+    // Obstruction state.
+    qIPhysicWorld* m_pPhysicWorld = nullptr;
+    qIStaticSphere* m_pSphere = nullptr;
+    u32 m_eObstruction = qSTkCameraObstruction::None;
+    u32 m_eAvoidance = qSTkCameraAvoidance::None;
+    u32 m_ePreviousObstruction = qSTkCameraObstruction::None;
+    u32 m_ePreviousAvoidance = qSTkCameraAvoidance::None;
+    u32 m_eLastAvoidance = qSTkCameraAvoidance::None;
+    qCVec3 m_v3AvoidedEye{0.0f, 0.0f, 0.0f};
+    qCVec3 m_v3PreviousAvoidedEye{0.0f, 0.0f, 0.0f};
+    qCVec3 m_v3PreviousAvoidedOffset{0.0f, 1.0f, 0.0f};
+    bool m_bSightHold = false;
+    qCVec3 m_v3SightHoldReference{0.0f, 0.0f, 0.0f};
+    bool m_bKindHold = false;
+    qCVec3 m_v3KindHoldReference{0.0f, 0.0f, 0.0f};
+    bool m_bSideHold = false;
+    qCVec3 m_v3SideHoldReference{0.0f, 0.0f, 0.0f};
+    bool m_bTestedThisFrame = false;
+    bool m_bSnapPending = false;
+    bool m_bHeldBack = false;
+    f32 m_fHeldBackTime = 0.0f;
+    bool m_bCeilingContact = false;
+    mutable i32 m_iSightCache = -1; // -1 not tested this frame, 0 blocked, 1 clear
+    f32 m_afReleaseTimers[4] = {};
+    bool m_bYawRecovery = false;
+    bool m_bElevationRecovery = false;
+    bool m_bDistanceRecovery = false;
+    qCVec3 m_v3RecoveryOffset{0.0f, 1.0f, 0.0f};
+    f32 m_fRecoveryDistance = 0.0f;
+    bool m_bRecoveryFinished = false;
+    f32 m_fRecoveryFinishedTime = -1.0f;
+    f32 m_fViewKeepFactor = 1.0f;
+    bool m_bHeldVertical = false;
+    f32 m_fHeldVertical = 0.0f;
+    f32 m_fSceneTime = 0.0f;
+    // Special move in progress (0 none; see the camera's special-move framing).
+    u32 m_eSpecialMove = 0;
+    bool m_bFocus = false;
+
+    // While the world state raises its flag 0 or 8 the active camera hands out its last view
+    // unchanged; both flags are read from the scene's world state each frame when there is one.
+    bool m_bWorldFreeze = false;
+    void ReadWorldState();
     // World-state camera flag (extra distance), copied in by the player's code every frame.
     bool m_bWorldCameraFlag = false;
 
@@ -265,7 +451,11 @@ public:
     u32 m_uCurrentState = 0;
     f32 m_fSprintJumpStartHeight = 0.0f;
     f32 m_fSprintDelayTimer = 0.0f;
-    bool m_bAutoPitchReferenceSet = false;
+    // References of the automatic turn and elevation: target positions, far away when cleared.
+    qCVec3 m_v3AutoAlignReference{0.0f, 0.0f, 0.0f};
+    qCVec3 m_v3AutoPitchReference{0.0f, 0.0f, 0.0f};
+    // The splash jump's level (its settings' variant, 0 when unknown), set by the player's code.
+    u32 m_uSplashJumpVariant = 0;
     qSTkCameraSpring m_oHeightSpring;
 
     // Frame state.
@@ -273,7 +463,12 @@ public:
     bool m_bActive = false;
     bool m_bRestorePending = false;
     u32 m_eEffectiveAtBehavior = qSTkCameraTpsAtBehavior::DraggedAlways;
-    bool m_bSideInputEarlier = false;
+    bool m_bDragSwitched = false;
+    bool m_bDragReturnPending = false;
+    qCVec3 m_v3DragReference{0.0f, 0.0f, 0.0f};
+    // The player's options for the automatic steps (the game's, when there is one).
+    bool m_bAllowAutoTurn = true;
+    bool m_bAllowAutoElevation = true;
     qCVec3 m_v3Offset{0.0f, 1.0f, 0.0f};
     qCVec3 m_v3PreviousPivot{0.0f, 0.0f, 0.0f};
     qCVec3 m_v3PreviousTarget{0.0f, 0.0f, 0.0f};
@@ -284,9 +479,17 @@ public:
     std::vector<std::string> m_vLensWarnings;
 
 private:
+    bool CameraInputOrReset() const { return m_oInput.m_bAny || m_oInput.m_bReset; }
+    void ChangeFocusMode(bool focus);
+    void ResetObstruction(const qCVec3& at);
+    void StartRecoveries(const qCVec3& eye, const qCVec3& from, const qCVec3& offset, bool distanceOnly);
+    void ApplyRecoveries(qCVec3& eye, f32 dt);
+    qCVec3 Slide(u32 type, const qCVec3& pivot, const SSweepHit& hit, const qCVec3& eye) const;
+    void SetCeilingElevation(const qCVec3& eye);
+    void KeepTargetInView(const qCVec3& incoming, const qCVec3& moved);
+    f32 LookAtHeight() const;
     // The target's position with the framed height in place of its own.
     qCVec3 FramedTarget() const;
-    void Follow();
     void SetCameraPose(const qCVec3& eye, const qCVec3& lookAt, qCCamera& out);
     void InitialiseSettings();
     void ApplyFilterPresets();

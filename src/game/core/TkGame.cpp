@@ -16,6 +16,9 @@
 #include "meta/MetaRegistry.h"
 #include "render/RenderView.h"
 #include "render/pipeline/DefaultDeferredPBRRenderPipeline.h"
+#include "ui/game_states/GameUiDesktop.h"
+#include "ui/toolkit/UIEngineHook.h"
+#include "ui/toolkit/UILayoutWindow.h"
 #include "ui/toolkit/UIManager.h"
 
 #include <cmath>
@@ -38,6 +41,14 @@ qCTkGame::qCTkGame()
 
 qCTkGame::~qCTkGame()
 {
+    // The game UI desktop is the game's, also under the tool UI desktop.
+    if (m_pGameUiDesktop)
+    {
+        m_pGameUiDesktop->m_vGoingListeners.Remove(
+            qCTDelegate<void(qCGameUiDesktop*)>::FromMember<&qCTkGame::ForgetUiDesktop>(this));
+        delete m_pGameUiDesktop;
+        ForgetUiDesktop(nullptr);
+    }
     // The view may be gone by now: only the process-wide pointer is cleared.
     m_pMainView = nullptr;
     if (GetMainViewPipeline() == m_pMainPipeline.get())
@@ -47,6 +58,14 @@ qCTkGame::~qCTkGame()
 void qCTkGame::SDesktopDeleter::operator()(qCUIDesktop* desktop) const
 {
     delete desktop;
+}
+
+void qCTkGame::ForgetUiDesktop(qCGameUiDesktop*)
+{
+    m_pUiDesktop = nullptr;
+    m_pGameUiDesktop = nullptr;
+    for (qCUIWindow*& layer : m_apUiLayers)
+        layer = nullptr;
 }
 
 void qCTkGame::SPipelineDeleter::operator()(qCRenderPipeline* pipeline) const
@@ -300,35 +319,34 @@ const char* qCTkGame::GetUiLayerName(u32 index)
 
 void qCTkGame::RegisterUiLayers()
 {
-    if (m_pUiDesktop)
+    if (m_pGameUiDesktop)
         return;
-    m_pUiDesktop.reset(new qCUIDesktop());
-    m_pUiDesktop->SetName(qCTString<>("GameUiDesktop"));
-    for (u32 i = 0; i < kUiLayerCount; ++i)
+    m_pUiDesktop = GetToolUiDesktop();
+    if (!m_pUiDesktop)
     {
-        auto* layer = new qCUIWindow();
-        layer->SetName(qCTString<>(kUiLayers[i].m_pName));
-        m_pUiDesktop->AddChild(layer);
-        layer->SetSize(m_pUiDesktop->m_iWidth, m_pUiDesktop->m_iHeight);
-        layer->SetAnchor(qCUIWindow::Anchor_Top | qCUIWindow::Anchor_Bottom | qCUIWindow::Anchor_Left |
-                         qCUIWindow::Anchor_Right);
-        m_apUiLayers[i] = layer;
+        m_pOwnUiDesktop.reset(new qCUIDesktop());
+        m_pUiDesktop = m_pOwnUiDesktop.get();
     }
+    m_pGameUiDesktop = qCGameUiDesktop::Create(m_pUiDesktop);
+    // The tool UI's stop deletes its desktop with ours under it.
+    m_pGameUiDesktop->m_vGoingListeners.ConnectMember<&qCTkGame::ForgetUiDesktop>(this);
+    m_pGameUiDesktop->SetName(qCTString<>("GameUiDesktop"));
+    for (u32 i = 0; i < kUiLayerCount; ++i)
+        m_apUiLayers[i] = m_pGameUiDesktop->AddLayer(kUiLayers[i].m_uId, kUiLayers[i].m_pName);
+    qLogInfo("Game: game UI desktop with %u layers under the %s desktop", kUiLayerCount,
+             m_pOwnUiDesktop ? "game's own" : "tool UI");
 }
 
 qCUIWindow* qCTkGame::GetLayerWindow(u32 index) const
 {
     if (index < kUiLayerCount && m_apUiLayers[index])
         return m_apUiLayers[index];
-    return m_pUiDesktop.get();
+    return m_pGameUiDesktop ? m_pGameUiDesktop->GetMainWindow() : nullptr;
 }
 
 qCUIWindow* qCTkGame::GetLayerWindowById(u32 id) const
 {
-    for (u32 i = 0; i < kUiLayerCount; ++i)
-        if (kUiLayers[i].m_uId == id)
-            return GetLayerWindow(i);
-    return m_pUiDesktop.get();
+    return m_pGameUiDesktop ? m_pGameUiDesktop->GetLayer(id) : nullptr;
 }
 
 void qCTkGame::ShowLocalisedVariant(qCUIWindow* window, const qCTString<>& name)

@@ -12,6 +12,7 @@
 
 class qCRenderPipeline;
 class qCRenderView;
+class qCGameUiDesktop;
 class qCUIDesktop;
 class qCUIWindow;
 
@@ -90,16 +91,19 @@ public:
     qCRenderPipeline* GetMainPipeline() const { return m_pMainPipeline.get(); }
     static void SetFixedGameCamera(qCCamera& camera);
 
-    // The layers of the game desktop, each a child window filling it: 0 "GameUi", 1 "Hud",
-    // 2 "Menu", 3 "MessageBox", 4 "WarnMessage", 5 "NowSaving".
+    // The layers of the game UI desktop, each filling its letterboxed main area: 0 "GameUi",
+    // 1 "Hud", 2 "Menu", 3 "MessageBox", 4 "WarnMessage", 5 "NowSaving".
     static constexpr u32 kUiLayerCount = 6;
     static u32 GetUiLayerId(u32 index);
     static const char* GetUiLayerName(u32 index);
-    // Made by the start-up when there are none yet.
+    // Made by the start-up when there are none yet: the game UI desktop under the tool UI
+    // desktop, or under a desktop of the game's own when the program has no tool UI.
     void RegisterUiLayers();
-    qCUIDesktop* GetUiDesktop() const { return m_pUiDesktop.get(); }
-    // The layer's window; the desktop's own window for an index past the layers or before the
-    // start-up (null then).
+    // The desktop the game UI desktop lies under.
+    qCUIDesktop* GetUiDesktop() const { return m_pUiDesktop; }
+    qCGameUiDesktop* GetGameUiDesktop() const { return m_pGameUiDesktop; }
+    // The layer's window; the main area for an index past the layers, null before the start-up
+    // and once the game UI desktop has gone with the desktop above it.
     qCUIWindow* GetLayerWindow(u32 index) const;
     qCUIWindow* GetLayerWindowById(u32 id) const;
 
@@ -137,13 +141,17 @@ private:
     };
     std::unique_ptr<qCRenderPipeline, SPipelineDeleter> m_pMainPipeline;
     qCRenderView* m_pMainView = nullptr;
-    // Destroyed before the layers' pointers: the desktop owns its layer windows.
+    // Only without a tool UI. Destroyed before the layers' pointers: the desktop owns the game
+    // UI desktop and its layer windows.
     struct SDesktopDeleter
     {
         void operator()(qCUIDesktop* desktop) const;
     };
-    std::unique_ptr<qCUIDesktop, SDesktopDeleter> m_pUiDesktop;
+    std::unique_ptr<qCUIDesktop, SDesktopDeleter> m_pOwnUiDesktop;
+    qCUIDesktop* m_pUiDesktop = nullptr;
+    qCGameUiDesktop* m_pGameUiDesktop = nullptr;
     qCUIWindow* m_apUiLayers[kUiLayerCount] = {};
+    void ForgetUiDesktop(qCGameUiDesktop*);
     bool PlayMenuEvent(const char* event, const char* parameter);
     qCLocalTextRef m_aTexts[TextTableCount];
     i32 m_aiCommonCache[qSTkTextKeys::kCommonCount];

@@ -13,6 +13,7 @@
 #include "game_framework/Statistics.h"
 #include "game_framework/navigation/DetourSceneContext.h"
 #include "maths/Quaternion.h"
+#include "kernel/containers/Vector.h"
 #include "maths/Vector.h"
 
 #include <string>
@@ -29,6 +30,7 @@ class qCGpnSceneContext;
 class qCEntityValueUnion;
 class qCEntity;
 class qCTkAchievementProgression;
+class qCTkCameraLimitGo;
 class qCTkEntityCpntCharacterController;
 class qCTkAggroSceneContext;
 class qCTkCollectibleSceneContext;
@@ -253,6 +255,15 @@ public:
     // one or none clears it.
     void SetCameraDirection(const qCVec3* direction);
     bool GetCameraDirection(qCVec3& out) const;
+    // The third-person camera turns to look along the direction on its next update.
+    void RequestCameraReset(const qCVec3& direction) { SetCameraDirection(&direction); }
+    // Whether the world around is ready: in this least form, no level streams in.
+    bool AreSectorsReady() const { return !m_bLevelsLoading; }
+    qCTkScreenFade& GetScreenFade() { return m_oHud.GetScreenFade(); }
+    // The camera lines in the scene, the last to enter first (they join and leave themselves).
+    qCTVector<qCTkCameraLimitGo*>& GetCameraLines() { return m_vpCameraLines; }
+    // Three two-float values the arena camera sets as it becomes current (nothing reads them yet).
+    qCVec2* GetCameraGlobalPairs() { return m_av2CameraGlobalPairs; }
     // Planes (a, b, c, d) of the view volume, inside where a x + b y + c z <= d; true with no
     // planes. Each update rebuilds them from the game camera.
     void SetFrustumPlanes(const qCVec4* planes, u32 count);
@@ -381,6 +392,8 @@ private:
     qCTkDialogSceneContext* m_pDialogContext = nullptr;
     qIGameSceneContext* m_pEntityRenderContext = nullptr;
     qCTkHud m_oHud;
+    qCTVector<qCTkCameraLimitGo*> m_vpCameraLines;
+    qCVec2 m_av2CameraGlobalPairs[3] = {{1.0f, 100.0f}, {50.0f, 50.0f}, {0.0f, 0.0f}};
     qCTkLoadingScreen m_oLoadingScreen;
 
     qCTkRootSettingsGo* m_pRootSettings = nullptr;

@@ -60,10 +60,10 @@ void qCTkStatisticsSample::Capture(bool withResources)
 
 bool qCTkAnimationOptions::Serialize(qISerializer& s)
 {
-    if (!s.SerializeBool(m_bFlag, nullptr) || !s.SerializeUInt(m_uValue, nullptr) ||
-        !s.SerializeFloat(m_fSecond, nullptr))
+    if (!s.SerializeBool(m_bLoop, nullptr) || !s.SerializeUInt(m_uLoopCount, nullptr) ||
+        !s.SerializeFloat(m_fMaxDuration, nullptr))
         return false;
     if (!s.IsSaving() && !s.IsReleasing() && s.GetClassVersion(kTypeId).m_uMinor < 1)
         return true;
-    return s.SerializeFloat(m_fFirst, nullptr);
+    return s.SerializeFloat(m_fSpeed, nullptr);
 }

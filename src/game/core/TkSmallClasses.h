@@ -31,12 +31,15 @@ class qCTkAnimationOptions : public qISerializable
     Q_META_CLASS(qCTkAnimationOptions, 0x141E077Fu)
 
 public:
-    // The bool, the integer and the second float; then the first float, which files of class
-    // version 1.0 do not hold.
+    // The loop flag, the loop count and the maximum duration; then the speed, which files of
+    // class version 1.0 do not hold.
     bool Serialize(qISerializer& s) override;
 
-    f32 m_fFirst = 1.0f;
-    bool m_bFlag = false;
-    u32 m_uValue = 0;
-    f32 m_fSecond = 0.0f;
+    // The playing time is the animation's length divided by this.
+    f32 m_fSpeed = 1.0f;
+    bool m_bLoop = false;
+    // While looping: the loops after which the play ends (0: no end).
+    u32 m_uLoopCount = 0;
+    // While looping: the time after which the play ends (0: no limit).
+    f32 m_fMaxDuration = 0.0f;
 };

@@ -16,6 +16,8 @@ public:
     void SetValue(u32 value) { m_uValue = value; }
     u32 GetValue() const { return m_uValue; }
     const char* GetDebugText() const { return "Cutscene: none"; }
+    // No cutscene plays in this least form.
+    u32 GetPlayingCount() const { return 0; }
 
 private:
     qCTkWorldStateSceneContext* m_pWorldState = nullptr;
@@ -24,4 +26,11 @@ private:
 
 class qCTkDialogSceneContext : public qIGameSceneContext
 {
+public:
+    // The characters greeting the player now (their greet states count themselves).
+    void AddGreeting(i32 delta) { m_iGreetings += delta; }
+    i32 GetGreetingCount() const { return m_iGreetings; }
+
+private:
+    i32 m_iGreetings = 0;
 };

@@ -3,6 +3,9 @@
 // every display request is dropped. The HUD's windows come with the game's menus.
 #pragma once
 
+#include "game/hud/TkScreenFade.h"
+#include "kernel/system/Log.h"
+
 class qIGame;
 class qCGameScene;
 
@@ -26,7 +29,9 @@ public:
     bool IsUiLoaded() const { return false; }
     void SetVisible(bool visible) { m_bVisible = visible; }
     bool IsVisible() const { return m_bVisible; }
-    void Update(float elapsed) { (void)elapsed; }
+    void Update(float elapsed) { m_oScreenFade.Update(elapsed); }
+    // The scene's screen fade (doors and teleports hide behind it).
+    qCTkScreenFade& GetScreenFade() { return m_oScreenFade; }
 
     // The display requests of level events. Without the HUD's UI nothing shows; the last request
     // of each kind is kept for whoever asks.
@@ -40,6 +45,20 @@ public:
         m_bBlack = toBlack;
         m_fFadeSeconds = seconds;
     }
+    // The jump-chain counter, shown as "x<count>"; while the HUD has no UI the changes are logged.
+    void ShowJumpChain(int count)
+    {
+        m_iJumpChain = count;
+        qLogInfo("HUD: jump chain x%d", count);
+    }
+    void HideJumpChain()
+    {
+        if (m_iJumpChain >= 0)
+            qLogInfo("HUD: jump chain hidden");
+        m_iJumpChain = -1;
+    }
+    // The count shown; -1 while hidden.
+    int GetJumpChain() const { return m_iJumpChain; }
     int GetTutorial() const { return m_iTutorial; }
     bool IsGameOverShown() const { return m_bGameOverShown; }
     bool IsBlack() const { return m_bBlack; }
@@ -51,7 +70,9 @@ private:
     bool m_bInitialised = false;
     bool m_bVisible = false;
     int m_iTutorial = -1;
+    int m_iJumpChain = -1;
     bool m_bGameOverShown = false;
     bool m_bBlack = false;
     float m_fFadeSeconds = 0.0f;
+    qCTkScreenFade m_oScreenFade;
 };

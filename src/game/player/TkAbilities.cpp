@@ -3,6 +3,8 @@
 #include "entity/Entity.h"
 #include "entity/EntityCpnt3dNode.h"
 #include "game/player/TkPlayerValues.h"
+#include "game/progression/TkProgressionContexts.h"
+#include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/Matrix.h"
 #include "meta/MetaClass.h"
@@ -255,6 +257,13 @@ void qCTkEntityCpntAbilitiesManager::PublishTankRatios()
     TkPublish(m_avListeners[2], TkFloatValue(ratio / m_fTankScale));
 }
 
+qITkEntityCpntAbility* qCTkEntityCpntAbilitiesManager::GetSelectedAbility() const
+{
+    if (m_iCurrentSelection < 0 || static_cast<u32>(m_iCurrentSelection) >= m_vpSelectable.GetCount())
+        return nullptr;
+    return m_vpSelectable[static_cast<u32>(m_iCurrentSelection)];
+}
+
 void qCTkEntityCpntAbilitiesManager::AddTank(f32 amount)
 {
     // The tank never leaves 0 to its capacity.
@@ -332,4 +341,15 @@ void qCTkEntityCpntAbilitiesManager::RebindFirstNodeLocator()
 void qCTkEntityCpntAbilitiesManager::RebindSecondNodeLocator()
 {
     RebindNodeLocator(m_pSecondNode);
+}
+
+const qCTkProgressionSceneContext* TkFindProgression(const qCEntity* entity)
+{
+    const qIGameScene* scene = entity ? entity->GetScene() : nullptr;
+    if (!scene)
+        return nullptr;
+    for (const qIGameSceneContext* context : scene->GetContexts())
+        if (auto* progression = dynamic_cast<const qCTkProgressionSceneContext*>(context))
+            return progression;
+    return nullptr;
 }

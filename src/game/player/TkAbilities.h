@@ -110,6 +110,15 @@ public:
     // no more; records the scene time.
     void ConsumeTank(f32 amount);
 
+    // The tank back to its capacity.
+    void RefillEnergy() { AddTank(GetTankCapacity()); }
+    // The low-energy mark the spray pauses at.
+    f32 GetMarkEnergy() const { return GetManagerSettings() ? GetManagerSettings()->m_fTankMark : 60.0f; }
+    // Cleared while sprinting: the reload state holds its countdown.
+    void SetReloadAllowed(bool allowed) { m_bReloadAllowed = allowed; }
+    bool IsReloadAllowed() const { return m_bReloadAllowed; }
+    // The ability at the selected index; null when none is selected.
+    qITkEntityCpntAbility* GetSelectedAbility() const;
     bool IsTankFull() const { return m_fTankAmount >= GetTankCapacity(); }
     f32 GetTankCapacity() const;
     f32 GetTankAmount() const { return m_fTankAmount; }
@@ -164,3 +173,8 @@ private:
     qCEntityValueListeners m_avListeners[6];
     qCEntityCpntValuePickerRt m_oCapacity;
 };
+
+class qCTkProgressionSceneContext;
+// The progression context of the entity's scene, found by its dynamic type (the context class has
+// no meta class of its own, so a meta-class lookup would take any context); null without one.
+const qCTkProgressionSceneContext* TkFindProgression(const qCEntity* entity);

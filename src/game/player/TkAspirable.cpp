@@ -260,7 +260,7 @@ void qCTkEntityCpntAspirable::Pull(qCTkEntityCpntVacuum* vacuum, f32 force)
 {
     if (!vacuum || !m_pEntity)
         return;
-    const qCVec3 d = m_pEntity->GetPosition() - vacuum->GetBarrelPositionCached();
+    const qCVec3 d = m_pEntity->GetPosition() - vacuum->GetMuzzle();
     if (d.Dot(d) <= 3e-6f)
         return;
     const f32 frame = GetLastPhaseTime().m_fElapsed;
@@ -289,7 +289,7 @@ void qCTkEntityCpntAspirable::Throw(qCTkEntityCpntVacuum* vacuum)
                           scale.m_fZ == m_v3InitialScale.m_fZ;
     m_eState = unshrunk ? State_Idle : State_Thrown;
     m_fTimer = 0.0f;
-    const qCVec3 direction = vacuum ? vacuum->GetBarrelDirection() : qCVec3(0.0f, 0.0f, 1.0f);
+    const qCVec3 direction = vacuum ? vacuum->GetAimDirection() : qCVec3(0.0f, 0.0f, 1.0f);
     const f32 multiplier = vacuum ? vacuum->GetThrowMultiplier() : 1.0f;
     m_v3Velocity = direction * (m_oSpeed.GetValue().GetFloat() * multiplier);
     if (m_v3Velocity.Dot(m_v3Velocity) > 0.0f)
@@ -305,10 +305,23 @@ void qCTkEntityCpntAspirable::Throw(qCTkEntityCpntVacuum* vacuum)
     qIPhysicWorld* world = m_pEntity->GetScene() ? m_pEntity->GetScene()->GetPhysicWorld() : nullptr;
     if (m_pBlockedCpnt && vacuum && settings && world)
     {
-        const qCVec3 from = vacuum->GetBarrelPositionCached() - direction * settings->m_fBarrelBackOffset;
+        const qCVec3 from = vacuum->GetMuzzle() - direction * settings->m_fBarrelBackOffset;
         if (world->RayCastClosest(settings->m_oFilter, from, m_pEntity->GetPosition(), nullptr, nullptr, nullptr))
             m_pBlockedCpnt->Activate();
     }
+}
+
+void qCTkEntityCpntAspirable::GetHoldTransform(qCQuaternion& rotation, qCVec3& offset) const
+{
+    rotation.SetIdentity();
+    offset = qCVec3(0.0f, 0.0f, 0.0f);
+    const qCTkEntityCpntAspirableSettings* settings = GetAspirableSettings();
+    if (!settings)
+        return;
+    using T = qCEntity3dTransformPicker;
+    const T& t = settings->m_oTransform;
+    offset = qCVec3(t.GetDefault(T::PositionX), t.GetDefault(T::PositionY), t.GetDefault(T::PositionZ));
+    rotation.SetFromEuler(qCVec3(t.GetDefault(T::RotationX), t.GetDefault(T::RotationY), t.GetDefault(T::RotationZ)));
 }
 
 void qCTkEntityCpntAspirable::MarkStored()
@@ -358,7 +371,7 @@ void qCTkEntityCpntAspirable::PostUpdate(const qSTime& time)
     if (!m_pEntity)
         return;
     const f32 dt = time.m_fElapsed;
-    const qCVec3 barrel = m_pVacuum ? m_pVacuum->GetBarrelPositionCached() : m_pEntity->GetPosition();
+    const qCVec3 barrel = m_pVacuum ? m_pVacuum->GetMuzzle() : m_pEntity->GetPosition();
     switch (m_eState)
     {
     case State_Caught:

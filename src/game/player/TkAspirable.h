@@ -8,6 +8,7 @@
 #include "entity/EntityCpnt.h"
 #include "entity/EntityCpntSettings.h"
 #include "game_framework/physics/PhysicFlags.h"
+#include "maths/Quaternion.h"
 
 class qCTkEntityCpntVacuum;
 
@@ -100,6 +101,9 @@ public:
     f32 GetTimer() const { return m_fTimer; }
     f32 GetAspiratedTime() const { return m_fAspiratedTime; }
     qCTkEntityCpntVacuum* GetVacuum() const { return m_pVacuum; }
+    // Its pose relative to the muzzle while shown there: the settings' transform position and
+    // Euler rotation (identity without settings).
+    void GetHoldTransform(qCQuaternion& rotation, qCVec3& offset) const;
 
 private:
     const qCTkEntityCpntAspirableSettings* GetAspirableSettings() const

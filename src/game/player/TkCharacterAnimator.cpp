@@ -2,14 +2,19 @@
 
 #include "animation/EntityAnimNode.h"
 #include "entity/Entity.h"
+#include "entity/gameplay/StoredLayout.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/EntityCpntEnhancedStateMove.h"
 #include "game/core/TkEnums.h"
+#include "game/player/TkAbilities.h"
 #include "game/player/TkCharacterController.h"
+#include "game/player/TkVacuum.h"
 #include "game/player/TkPlayerValues.h"
 #include "game/player/states/TkPlayerStates.h"
 #include "game/progression/TkProgressionContexts.h"
+#include "kernel/system/Log.h"
 #include "maths/Random.h"
+#include "maths/Vector.h"
 #include "meta/MetaClass.h"
 
 namespace
@@ -60,8 +65,22 @@ const SList& List(u32 layer)
 
 void FillAnimatorSettings(qIMetaClass* meta)
 {
-    static_cast<qCMetaClass*>(meta)->SetLabel("Tiklins character animator"_qs);
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel("Tiklins character animator"_qs);
+    metaClass->SetVersion(qCTkEntityCpntCharacterAnimatorSettings::kVersionMajor,
+                          qCTkEntityCpntCharacterAnimatorSettings::kVersionMinor);
     AddCategory(meta, GetEntityCpntCategory("Tiklins"));
+}
+
+bool SerializeColour(qISerializer& s, qCColor& c)
+{
+    return s.SerializeFloat(c.m_fR, "") && s.SerializeFloat(c.m_fG, "") && s.SerializeFloat(c.m_fB, "") &&
+           s.SerializeFloat(c.m_fA, "");
+}
+
+qCVec3 Forward(const qCEntity& entity)
+{
+    return entity.GetRotation().Rotate(qCVec3(0.0f, 0.0f, 1.0f));
 }
 
 } // namespace
@@ -100,8 +119,41 @@ bool qSTkCharacterAnimLists::Serialize(qISerializer& s, u32& value, u32 layer, c
 // ---------------------------------------------------------------------------------------------
 
 qCTkEntityCpntCharacterAnimatorSettings::qCTkEntityCpntCharacterAnimatorSettings()
-    : m_oToolCpnt(this), m_oIdleWait(this, TkFloatValue(10.0f), true)
+    : m_oAttachCpntPicker(this)
+    , m_oNodePickerA(this)
+    , m_oWaitingEnabledPicker(this, TkBoolValue(true), true)
+    , m_oValuePicker8(this, TkFloatValue(8.0f), true)
+    , m_oWaitingMinDelayPicker(this, TkFloatValue(7.0f), true)
+    , m_oWaitingMaxDelayPicker(this, TkFloatValue(12.0f), true)
+    , m_oNodePickerB(this)
 {
+    for (qCControlPointCurve* curve : {&m_oGaugeCurveA, &m_oGaugeCurveB, &m_oGaugeCurveC})
+        curve->ResetToOne();
+}
+
+bool qCTkEntityCpntCharacterAnimatorSettings::Serialize(qISerializer& s)
+{
+    if (!qIEntityCpntSettings::Serialize(s))
+        return false;
+    const u32 v = StoredMinor(s, *s_pMetaClass);
+    f32 dropped = 0.0f;
+    const auto layer = [&](u32 index) { return SerializeVector(s, m_avLayerPickers[index]); };
+    if (!layer(Lists::Body) || (v >= 1 && !s.SerializeObject(m_oAbilityLocatorA, "")) ||
+        (v >= 2 && !s.SerializeObject(m_oAbilityLocatorB, "")) || (v >= 3 && !s.SerializeObject(m_oAttachCpntPicker, "")) ||
+        (v >= 4 && !layer(Lists::Top)) ||
+        (v >= 5 && (!SerializeColour(s, m_cGaugeFullColor) || !SerializeColour(s, m_cGaugeEmptyColor))) ||
+        (v >= 6 && (!layer(Lists::Face) || !layer(Lists::Mouth))) || (v >= 7 && !s.SerializeObject(m_oNodePickerA, "")))
+        return false;
+    // Versions 8 to 11 kept three floats that nothing reads any more.
+    if (v >= 8 && v <= 11 && (!s.SerializeFloat(dropped, "") || !s.SerializeFloat(dropped, "") || !s.SerializeFloat(dropped, "")))
+        return false;
+    if ((v >= 9 && !layer(Lists::Flower)) ||
+        (v >= 10 && (!m_oGaugeCurveA.Serialize(s) || !m_oGaugeCurveB.Serialize(s) || !m_oGaugeCurveC.Serialize(s))) ||
+        (v >= 11 && !SerializeTkEnum(s, m_eDefaultFace, kFaceCount, "qCTkEntityCpntCharacterAnimatorSettings", "m_eDefaultFace")))
+        return false;
+    return (v < 12 || (s.SerializeObject(m_oWaitingEnabledPicker, "") && s.SerializeObject(m_oValuePicker8, "") &&
+                       s.SerializeObject(m_oWaitingMinDelayPicker, "") && s.SerializeObject(m_oWaitingMaxDelayPicker, ""))) &&
+           (v < 13 || s.SerializeObject(m_oNodePickerB, ""));
 }
 
 const qIMetaClass* qCTkEntityCpntCharacterAnimatorSettings::GetCpntMetaClass() const
@@ -114,7 +166,26 @@ void qCTkEntityCpntCharacterAnimatorSettings::LoadResources(qCEntitySettings* ow
     qIEntityCpntSettings::LoadResources(owner);
     for (u32 layer = 0; layer < Lists::LayerCount; ++layer)
         ResizeLayerPickers(m_avLayerPickers[layer], Lists::GetLayerAnimCount(layer));
-    m_oToolCpnt.m_pOwner = this;
+    for (qCEntityCpntPicker* picker : {&m_oAttachCpntPicker, &m_oNodePickerA, &m_oNodePickerB})
+        picker->m_pOwner = this;
+    for (qCEntity3dLocatorSettings* locator : {&m_oAbilityLocatorA, &m_oAbilityLocatorB})
+    {
+        locator->SetOwner(this);
+        locator->AcquireValueResources();
+    }
+    for (qCEntityCpntValuePicker* picker :
+         {&m_oWaitingEnabledPicker, &m_oValuePicker8, &m_oWaitingMinDelayPicker, &m_oWaitingMaxDelayPicker})
+        picker->AcquireValueResources();
+}
+
+void qCTkEntityCpntCharacterAnimatorSettings::UnloadResources()
+{
+    for (qCEntityCpntValuePicker* picker :
+         {&m_oWaitingEnabledPicker, &m_oValuePicker8, &m_oWaitingMinDelayPicker, &m_oWaitingMaxDelayPicker})
+        picker->ReleaseValueResources();
+    for (qCEntity3dLocatorSettings* locator : {&m_oAbilityLocatorA, &m_oAbilityLocatorB})
+        locator->ReleaseValueResources();
+    qIEntityCpntSettings::UnloadResources();
 }
 
 qCTVector<qCEntityCpntPicker>& qCTkEntityCpntCharacterAnimatorSettings::GetLayerPickers(u32 layer)
@@ -146,7 +217,7 @@ qCTkEntityCpntCharacterAnimator::qCTkEntityCpntCharacterAnimator(const qCTkEntit
     : qIEntityCpnt(other)
     , m_bSprintMomentum(other.m_bSprintMomentum)
     , m_uHeldCount(other.m_uHeldCount)
-    , m_fIdleWait(other.m_fIdleWait)
+    , m_fWaitingTimer(other.m_fWaitingTimer)
 {
     for (u32 layer = 0; layer < Lists::LayerCount; ++layer)
         m_auCurrentAnim[layer] = other.m_auCurrentAnim[layer];
@@ -160,8 +231,11 @@ void qCTkEntityCpntCharacterAnimator::ResolveLinks()
         return;
     for (u32 layer = 0; layer < Lists::LayerCount; ++layer)
         ResolveLayer(settings->GetLayerPickers(layer), layer);
-    m_pToolCpnt = settings->m_oToolCpnt.Pick(m_pEntity);
-    m_oIdleWaitInput.Bind(m_pEntity, settings->m_oIdleWait);
+    m_pToolCpnt = settings->m_oAttachCpntPicker.Pick(m_pEntity);
+    m_oWaitingEnabled.Bind(m_pEntity, settings->m_oWaitingEnabledPicker);
+    m_oValue8.Bind(m_pEntity, settings->m_oValuePicker8);
+    m_oWaitingMinDelay.Bind(m_pEntity, settings->m_oWaitingMinDelayPicker);
+    m_oWaitingMaxDelay.Bind(m_pEntity, settings->m_oWaitingMaxDelayPicker);
 }
 
 void qCTkEntityCpntCharacterAnimator::UnresolveLinks()
@@ -169,7 +243,8 @@ void qCTkEntityCpntCharacterAnimator::UnresolveLinks()
     for (auto& table : m_avpLayerCpnts)
         table.Clear();
     m_pToolCpnt = nullptr;
-    m_oIdleWaitInput.Unbind();
+    for (qCEntityCpntValuePickerRt* link : {&m_oWaitingEnabled, &m_oValue8, &m_oWaitingMinDelay, &m_oWaitingMaxDelay})
+        link->Unbind();
     qIEntityCpnt::UnresolveLinks();
 }
 
@@ -194,12 +269,23 @@ void qCTkEntityCpntCharacterAnimator::BindPersistentData()
     m_bSprintMomentum = false;
     m_v3FollowPosition = qCVec3(0.0f, 0.0f, 0.0f);
     m_qFollowRotation.SetIdentity();
+    m_fHeadYaw = 0.0f;
+    m_v3LookAtTarget = qCVec3(0.0f, 0.0f, 0.0f);
+    m_fWaitingTimer = 0.0f;
+    m_bAttracting = false;
 }
 
 void qCTkEntityCpntCharacterAnimator::OnActivate()
 {
     RegisterStepUpdate(kStepPriority);
     RegisterPostUpdate(kPostUpdatePriority);
+    if (m_pEntity)
+    {
+        m_v3FollowPosition = m_pEntity->GetPosition();
+        m_qFollowRotation = m_pEntity->GetRotation();
+    }
+    PublishEntityValue(m_oVisibilityListeners, qCEntityValueUnionArg(TkFloatValue(1.0f)));
+    PublishEntityValue(m_oActivationListeners, qCEntityValueUnionArg(TkFloatValue(1.0f)));
 }
 
 void qCTkEntityCpntCharacterAnimator::OnDeactivate()
@@ -221,6 +307,26 @@ qCEntityValueListeners* qCTkEntityCpntCharacterAnimator::GetValueListeners(u32 v
         return &m_oTopChangedListeners;
     case kVisibilityValueId:
         return &m_oVisibilityListeners;
+    case kGaugeColourValueId:
+        return &m_oGaugeColourListeners;
+    case kActivationValueId:
+        return &m_oActivationListeners;
+    case kFaceForcedValueId:
+        return &m_oFaceForcedListeners;
+    case kAnimFlagValueId:
+        return &m_oAnimFlagListeners;
+    case kHeadYawValueId:
+        return &m_oHeadYawListeners;
+    case kTurnYawValueId:
+        return &m_oTurnYawListeners;
+    case kEnergyRatioValueId:
+        return &m_oEnergyRatioListeners;
+    case kGaugeCurveValueIds[0]:
+        return &m_aoGaugeCurveListeners[0];
+    case kGaugeCurveValueIds[1]:
+        return &m_aoGaugeCurveListeners[1];
+    case kGaugeCurveValueIds[2]:
+        return &m_aoGaugeCurveListeners[2];
     default:
         return qIEntityCpnt::GetValueListeners(valueId);
     }
@@ -299,6 +405,8 @@ void qCTkEntityCpntCharacterAnimator::BindController(qCTkEntityCpntBaseControlle
 
 void qCTkEntityCpntCharacterAnimator::UnbindController()
 {
+    // The vacuum lives on the controller's entity.
+    m_pTopVacuum = nullptr;
     if (m_pAbilitiesManager && m_pToolCpnt)
         m_pToolCpnt->Deactivate();
     m_pAbilitiesManager = nullptr;
@@ -332,8 +440,8 @@ u32 qCTkEntityCpntCharacterAnimator::MainAnimOnEnter(const qCEntityCpntEnhancedS
     {
         if (m_pWorldState && m_pWorldState->GetFlag(0))
             return Lists::HurtDeadzone;
-        const auto* settings = static_cast<const qCTkEntityCpntEnhancedStateHurtSettings*>(state->GetSettings());
-        return settings && settings->m_bDealsDamage ? Lists::Hurt : Lists::HurtNoDamage;
+        return static_cast<const qCTkEntityCpntEnhancedStateHurt*>(state)->IsDamagingHit() ? Lists::Hurt
+                                                                                            : Lists::HurtNoDamage;
     }
     if (TkIsState<qCTkEntityCpntEnhancedStateDeath>(state))
         return Lists::Death;
@@ -344,7 +452,7 @@ u32 qCTkEntityCpntCharacterAnimator::MainAnimOnEnter(const qCEntityCpntEnhancedS
     if (TkIsState<qCTkEntityCpntEnhancedStateBump>(state))
         return Lists::Bump;
     if (TkIsState<qCTkEntityCpntEnhancedStatePlayAnim>(state))
-        return static_cast<const qCTkEntityCpntEnhancedStatePlayAnim*>(state)->m_uAnimation;
+        return static_cast<u32>(static_cast<const qCTkEntityCpntEnhancedStatePlayAnim*>(state)->GetRequestedAnimation());
     if (TkIsState<qCTkEntityCpntEnhancedStateGreet>(state))
         return Lists::CutsceneWave;
     if (TkIsState<qCTkEntityCpntEnhancedStateTurnAround>(state))
@@ -367,7 +475,7 @@ u32 qCTkEntityCpntCharacterAnimator::MainAnimForState(const qCEntityCpntEnhanced
     if (TkIsState<qCTkEntityCpntEnhancedStatePlayAnim>(state))
     {
         const auto* playAnim = static_cast<const qCTkEntityCpntEnhancedStatePlayAnim*>(state);
-        return playAnim->m_bLoop ? playAnim->m_uAnimation : Lists::kNone;
+        return playAnim->GetOptions().m_bLoop ? static_cast<u32>(playAnim->GetRequestedAnimation()) : Lists::kNone;
     }
     if (TkIsState<qCTkEntityCpntEnhancedStateJump>(state) || TkIsState<qCTkEntityCpntEnhancedStateSprint>(state) ||
         TkIsState<qCTkEntityCpntEnhancedStateHurt>(state) || TkIsState<qCTkEntityCpntEnhancedStateDeath>(state) ||
@@ -384,7 +492,7 @@ u32 qCTkEntityCpntCharacterAnimator::TopAnimOnEnter(const qCEntityCpntEnhancedSt
     if (TkIsState<qCTkEntityCpntEnhancedStateVacuuming>(state))
         return Lists::TopBeginAttract;
     if (TkIsState<qCTkEntityCpntEnhancedStatePlayAnim>(state))
-        return static_cast<const qCTkEntityCpntEnhancedStatePlayAnim*>(state)->m_uAnimation;
+        return static_cast<u32>(static_cast<const qCTkEntityCpntEnhancedStatePlayAnim*>(state)->GetRequestedAnimation());
     if (TkIsState<qCTkEntityCpntEnhancedStateReload>(state))
         return Lists::RifleReload;
     return Lists::kNone;
@@ -402,7 +510,7 @@ u32 qCTkEntityCpntCharacterAnimator::TopAnimForState(const qCEntityCpntEnhancedS
     if (TkIsState<qCTkEntityCpntEnhancedStatePlayAnim>(state))
     {
         const auto* playAnim = static_cast<const qCTkEntityCpntEnhancedStatePlayAnim*>(state);
-        return playAnim->m_bLoop ? playAnim->m_uAnimation : Lists::kNone;
+        return playAnim->GetOptions().m_bLoop ? static_cast<u32>(playAnim->GetRequestedAnimation()) : Lists::kNone;
     }
     return Lists::kNone;
 }
@@ -418,8 +526,126 @@ u32 qCTkEntityCpntCharacterAnimator::AnimForState(const qCEntityCpntEnhancedStat
 
 void qCTkEntityCpntCharacterAnimator::DrawIdleWait()
 {
-    const f32 base = m_oIdleWaitInput.GetValue().GetFloat();
-    m_fIdleWait = base + qRandFraction1000() * base / 5.0f;
+    // The game's generator: state × 214013 + 2531011, drawn from bits 16 to 30.
+    m_uRandom = m_uRandom * 214013u + 2531011u;
+    const f32 low = m_oWaitingMinDelay.GetValue().GetFloat();
+    const f32 high = m_oWaitingMaxDelay.GetValue().GetFloat();
+    m_fWaitingTimer = low + (high - low) * static_cast<f32>((m_uRandom >> 16) & 0x7FFF) / 32767.0f;
+}
+
+bool qCTkEntityCpntCharacterAnimator::IsPlayingAny(std::initializer_list<u32> anims, u32 layer, f32 dt) const
+{
+    for (u32 anim : anims)
+        if (IsLayerAnimPlaying(anim, layer, dt))
+            return true;
+    return false;
+}
+
+void qCTkEntityCpntCharacterAnimator::StepWaiting(f32 dt)
+{
+    constexpr u32 kYawn = 38, kLookLeftRight = 39, kImpatient = 47;
+    if (m_oWaitingEnabled.GetValue().GetBool() && m_fWaitingTimer < 0.0f)
+    {
+        m_uRandom = m_uRandom * 214013u + 2531011u;
+        const u32 pick[4] = {kYawn, kLookLeftRight, kImpatient, kYawn};
+        PlayLayerAnim(pick[(m_uRandom >> 16) & 3], Lists::Body, false);
+        DrawIdleWait();
+        return;
+    }
+    if (IsPlayingAny({kYawn, kLookLeftRight, kImpatient}, Lists::Body, dt))
+        return;
+    PlayLayerAnim(Lists::Idle, Lists::Body, false);
+    const u32 top = GetCurrentAnim(Lists::Top);
+    if ((top == Lists::kNone || top == Lists::RifleIdle) && m_pWorldState && m_pWorldState->GetPlayState() != 0)
+        m_fWaitingTimer -= dt;
+}
+
+void qCTkEntityCpntCharacterAnimator::SetAnimFlag(f32 x)
+{
+    PublishEntityValue(m_oAnimFlagListeners, qCEntityValueUnionArg(TkBoolValue(x > 0.0f)));
+}
+
+void qCTkEntityCpntCharacterAnimator::SetFaceExpression(i32 index)
+{
+    if (index < 0)
+    {
+        PublishEntityValue(m_oFaceForcedListeners, qCEntityValueUnionArg(TkBoolValue(false)));
+        m_iForcedFace = -1;
+        return;
+    }
+    PublishEntityValue(m_oFaceForcedListeners, qCEntityValueUnionArg(TkBoolValue(true)));
+    if (GetLayerCpnt(static_cast<u32>(index), Lists::Face))
+    {
+        PlayLayerAnim(static_cast<u32>(index), Lists::Face, false);
+        m_iForcedFace = index;
+    }
+}
+
+void qCTkEntityCpntCharacterAnimator::UpdateHeadYaw(f32 dt)
+{
+    constexpr u32 kCutsceneCough = 34, kCutsceneSleep = 43;
+    const f32 w = std::min(1.0f, dt * 6.2831853f * 3.0f);
+    const bool target = m_v3LookAtTarget.m_fX != 0.0f || m_v3LookAtTarget.m_fY != 0.0f || m_v3LookAtTarget.m_fZ != 0.0f;
+    const u32 body = GetCurrentAnim(Lists::Body);
+    if (target && m_pEntity && body != kCutsceneCough && body != kCutsceneSleep)
+    {
+        const qCVec3 direction = m_v3LookAtTarget - m_pEntity->GetPosition();
+        const f32 yaw = std::clamp(ComputeYawDelta(Forward(*m_pEntity), direction), -kMaxHeadYaw, kMaxHeadYaw);
+        m_fHeadYaw = (1.0f - w) * m_fHeadYaw + w * yaw;
+    }
+    else
+        m_fHeadYaw = (1.0f - w) * m_fHeadYaw;
+    PublishEntityValue(m_oHeadYawListeners, qCEntityValueUnionArg(TkFloatValue(m_fHeadYaw)));
+}
+
+void qCTkEntityCpntCharacterAnimator::FollowController()
+{
+    qCEntity* followed = m_pController ? m_pController->GetEntity() : nullptr;
+    if (!followed || !m_pEntity || followed == m_pEntity)
+        return;
+    // What the visual moved on its own since the last follow goes to the controller entity.
+    const qCVec3 moved = m_pEntity->GetPosition() - m_v3FollowPosition;
+    qCQuaternion turned;
+    if (!(m_pEntity->GetRotation() == m_qFollowRotation))
+    {
+        qCQuaternion inverse(-m_qFollowRotation.m_fX, -m_qFollowRotation.m_fY, -m_qFollowRotation.m_fZ,
+                             m_qFollowRotation.m_fW);
+        turned.SetProduct(m_pEntity->GetRotation(), inverse);
+        turned.Normalize();
+    }
+    if (moved.Dot(moved) > 0.0f || !(turned == qCQuaternion()))
+    {
+        qCQuaternion rotation;
+        rotation.SetProduct(followed->GetRotation(), turned);
+        followed->SetRotation(rotation);
+        followed->SetPosition(followed->GetPosition() + moved, "Entity::Follow");
+    }
+    m_pEntity->SetRotation(followed->GetRotation());
+    m_pEntity->SetPosition(followed->GetPosition(), "Entity::Follow");
+    m_v3FollowPosition = m_pEntity->GetPosition();
+    m_qFollowRotation = m_pEntity->GetRotation();
+}
+
+void qCTkEntityCpntCharacterAnimator::PublishGauge()
+{
+    auto* manager = static_cast<qCTkEntityCpntAbilitiesManager*>(m_pAbilitiesManager);
+    if (!manager || TkIsState<qCTkEntityCpntEnhancedStateReload>(m_pTopState) || !GetAnimatorSettings())
+        return;
+    const qCTkEntityCpntCharacterAnimatorSettings* settings = GetAnimatorSettings();
+    const f32 capacity = manager->GetTankCapacity();
+    const f32 r = capacity > 0.0f ? manager->GetTankAmount() / capacity : 0.0f;
+    const qCColor& a = settings->m_cGaugeEmptyColor;
+    const qCColor& b = settings->m_cGaugeFullColor;
+    const qCColor colour(a.m_fR + (b.m_fR - a.m_fR) * r, a.m_fG + (b.m_fG - a.m_fG) * r, a.m_fB + (b.m_fB - a.m_fB) * r,
+                         a.m_fA + (b.m_fA - a.m_fA) * r);
+    qCEntityValueUnion value;
+    value.SetColor(colour);
+    PublishEntityValue(m_oGaugeColourListeners, qCEntityValueUnionArg(value));
+    PublishEntityValue(m_oEnergyRatioListeners, qCEntityValueUnionArg(TkFloatValue(r)));
+    const qCControlPointCurve* curves[3] = {&settings->m_oGaugeCurveA, &settings->m_oGaugeCurveB, &settings->m_oGaugeCurveC};
+    for (u32 i = 0; i < 3; ++i)
+        PublishEntityValue(m_aoGaugeCurveListeners[i],
+                           qCEntityValueUnionArg(TkFloatValue(curves[i]->GetPointAt(std::clamp(r, 0.0f, 1.0f)).m_fY)));
 }
 
 void qCTkEntityCpntCharacterAnimator::Enter(u32 anim, u32 layer)
@@ -506,21 +732,126 @@ void qCTkEntityCpntCharacterAnimator::UpdateFlowerLayer()
 void qCTkEntityCpntCharacterAnimator::StepUpdate(const qSTime& time)
 {
     // The continuing animation of each state plays again once it has run out; idle without a state.
+    const bool idle = m_pMainState && m_pMainState->GetMetaClass() == qCEntityCpntEnhancedState::GetStaticMetaClass();
     const u32 body = m_pMainMachine && m_pMainState ? MainAnimForState(m_pMainState) : Lists::Idle;
-    if (body != Lists::kNone && !IsLayerAnimPlaying(body, Lists::Body, time.m_fElapsed))
+    if (idle && body == Lists::Idle)
+        StepWaiting(time.m_fElapsed);
+    else if (body != Lists::kNone && !IsLayerAnimPlaying(body, Lists::Body, time.m_fElapsed))
         PlayLayerAnim(body, Lists::Body, true);
-    const u32 top = m_pTopState ? TopAnimForState(m_pTopState) : Lists::kNone;
-    if (top != Lists::kNone && !IsLayerAnimPlaying(top, Lists::Top, time.m_fElapsed))
-        PlayLayerAnim(top, Lists::Top, true);
+    if (!StepToolTopLayer(time.m_fElapsed))
+    {
+        const u32 top = m_pTopState ? TopAnimForState(m_pTopState) : Lists::kNone;
+        if (top != Lists::kNone && !IsLayerAnimPlaying(top, Lists::Top, time.m_fElapsed))
+            PlayLayerAnim(top, Lists::Top, true);
+    }
+    HandOverPlayedAnimation(m_pMainState, Lists::Body);
+    HandOverPlayedAnimation(m_pTopState, Lists::Top);
+    const qCTkEntityCpntCharacterAnimatorSettings* settings = GetAnimatorSettings();
+    if (m_iForcedFace < 0 && settings && settings->m_eDefaultFace != 0)
+        SetFaceExpression(static_cast<i32>(settings->m_eDefaultFace));
 }
 
-void qCTkEntityCpntCharacterAnimator::PostUpdate(const qSTime&)
+bool qCTkEntityCpntCharacterAnimator::StepToolTopLayer(f32 dt)
 {
-    qCEntity* followed = m_pController ? m_pController->GetEntity() : nullptr;
-    if (!followed || !m_pEntity || followed == m_pEntity)
+    constexpr u32 kRifleCatch = 5, kRifleJammed = 7, kRifleReduced = 8;
+    const auto publishAttract = [this](bool on) {
+        PublishEntityValue(m_oTopAnimListeners, qCEntityValueUnionArg(TkBoolValue(on)));
+    };
+    if (TkIsState<qCTkEntityCpntEnhancedStateVacuuming>(m_pTopState))
+    {
+        auto* vacuuming = static_cast<qCTkEntityCpntEnhancedStateVacuuming*>(m_pTopState);
+        m_pTopVacuum = vacuuming->GetVacuum();
+        if (!vacuuming->m_bAttracting)
+            PlayLayerAnim(Lists::TopPush, Lists::Top, false);
+        else if (vacuuming->IsCatchPulse())
+        {
+            publishAttract(true);
+            if (!IsLayerAnimPlaying(Lists::TopBeginAttract, Lists::Top, dt))
+            {
+                PlayLayerAnim(kRifleCatch, Lists::Top, true);
+                vacuuming->ClearCatchPulse();
+            }
+        }
+        else if (IsLayerAnimPlaying(kRifleCatch, Lists::Top, dt))
+            publishAttract(true);
+        else if (vacuuming->IsAttractActive())
+        {
+            publishAttract(true);
+            m_bAttracting = true;
+            if (!IsLayerAnimPlaying(Lists::TopBeginAttract, Lists::Top, dt))
+                PlayLayerAnim(Lists::TopAttract, Lists::Top, false);
+        }
+        else
+            publishAttract(false);
+    }
+    else
+        m_bAttracting = false;
+    if (m_pTopVacuum)
+        m_uHeldCount = m_pTopVacuum->GetRawCount();
+    if (TkIsState<qCTkEntityCpntEnhancedStateVacuuming>(m_pTopState))
+        return true;
+    if (TkIsState<qCTkEntityCpntEnhancedStateSpray>(m_pTopState))
+    {
+        if (!IsLayerAnimPlaying(Lists::RifleBeginSpray, Lists::Top, dt))
+        {
+            const i32 phase = static_cast<qCTkEntityCpntEnhancedStateSpray*>(m_pTopState)->GetPhase();
+            PlayLayerAnim(phase == 1 ? kRifleJammed : phase == 2 ? kRifleReduced : u32(Lists::RifleSpray), Lists::Top, false);
+        }
+        return true;
+    }
+    if (TkIsState<qCTkEntityCpntEnhancedStateReload>(m_pTopState))
+    {
+        const auto* reload = static_cast<const qCTkEntityCpntEnhancedStateReload*>(m_pTopState);
+        const f32 duration = reload->GetDuration();
+        const f32 r = duration > 0.0f ? std::clamp(reload->GetRemaining() / duration, 0.0f, 1.0f) : 0.0f;
+        if (const qCTkEntityCpntCharacterAnimatorSettings* settings = GetAnimatorSettings())
+        {
+            const qCControlPointCurve* curves[3] = {&settings->m_oGaugeCurveA, &settings->m_oGaugeCurveB,
+                                                    &settings->m_oGaugeCurveC};
+            for (u32 i = 0; i < 3; ++i)
+                PublishEntityValue(m_aoGaugeCurveListeners[i], qCEntityValueUnionArg(TkFloatValue(curves[i]->GetPointAt(r).m_fY)));
+        }
+        return false;
+    }
+    if (TkIsState<qCTkEntityCpntEnhancedStatePlayAnim>(m_pTopState))
+        PublishEntityValue(m_oTopChangedListeners,
+                           qCEntityValueUnionArg(TkFloatValue(
+                               static_cast<const qCTkEntityCpntEnhancedStatePlayAnim*>(m_pTopState)->GetOptions().m_fSpeed)));
+    return false;
+}
+
+void qCTkEntityCpntCharacterAnimator::HandOverPlayedAnimation(qCEntityCpntEnhancedState* state, u32 layer)
+{
+    if (!TkIsState<qCTkEntityCpntEnhancedStatePlayAnim>(state))
         return;
-    m_v3FollowPosition = followed->GetPosition();
-    m_qFollowRotation = followed->GetRotation();
-    m_pEntity->SetRotation(m_qFollowRotation);
-    m_pEntity->SetPosition(m_v3FollowPosition, "Entity::Follow");
+    auto* playAnim = static_cast<qCTkEntityCpntEnhancedStatePlayAnim*>(state);
+    const i32 requested = playAnim->GetRequestedAnimation();
+    if (requested < 0)
+        return;
+    if (qIEntityCpntAnimaticNode* cpnt = GetLayerCpnt(static_cast<u32>(requested), layer))
+    {
+        playAnim->SetPlayedAnimation(cpnt);
+        return;
+    }
+    // The play then ends at its first step; said once per request.
+    if (m_aiMissingLogged[layer] == requested)
+        return;
+    m_aiMissingLogged[layer] = requested;
+    qLogWarn("Tiklins character animator '%s': the requested animation %d \"%s\" of the %s list has no "
+             "component: the play ends",
+             m_pSettings ? m_pSettings->m_oName.GetNameString().CStr() : "", requested, Lists::GetLabel(layer, static_cast<u32>(requested)),
+             Lists::GetListName(layer));
+}
+
+void qCTkEntityCpntCharacterAnimator::PostUpdate(const qSTime& time)
+{
+    UpdateHeadYaw(time.m_fElapsed);
+    FollowController();
+    PublishGauge();
+    if (!m_pController || !m_pEntity)
+        return;
+    const qCVec3 velocity = m_pController->GetVelocity();
+    const bool moving = velocity.m_fX != 0.0f || velocity.m_fY != 0.0f || velocity.m_fZ != 0.0f;
+    PublishEntityValue(m_oTurnYawListeners,
+                       qCEntityValueUnionArg(TkFloatValue(moving ? ComputeYawDelta(Forward(*m_pEntity), velocity) : 0.0f)));
 }

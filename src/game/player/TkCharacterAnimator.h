@@ -3,13 +3,18 @@
 // top and flower animations from the states of the controller it is bound to.
 #pragma once
 
+#include "entity/Entity3dLocator.h"
 #include "entity/EntityCpnt.h"
 #include "entity/EntityCpntSettings.h"
+#include "entity/EntityCpntValuePicker.h"
+#include "kernel/color/Color.h"
+#include "maths/ControlPoint.h"
 #include "maths/Quaternion.h"
 
 class qCEntityCpntEnhancedState;
 class qCEntityCpntEnhancedStateMachine;
 class qCTkEntityCpntBaseController;
+class qCTkEntityCpntVacuum;
 class qCTkWorldStateSceneContext;
 class qIEntityCpntAnimaticNode;
 class qISerializer;
@@ -60,10 +65,18 @@ class qCTkEntityCpntCharacterAnimatorSettings : public qIEntityCpntSettings
     Q_META_CLASS(qCTkEntityCpntCharacterAnimatorSettings, 0x1365B403u)
 
 public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 13;
+    static constexpr u32 kFaceCount = 9;
+
     qCTkEntityCpntCharacterAnimatorSettings();
+    // The layers, locators, attach picker, gauge colours and curves, default face and waiting
+    // values, each from the version that added it.
+    bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
     // Every layer's picker list takes its list's count of animatic-node pickers.
     void LoadResources(qCEntitySettings* owner) override;
+    void UnloadResources() override;
 
     // Layers 4 and above give the flower list.
     qCTVector<qCEntityCpntPicker>& GetLayerPickers(u32 layer);
@@ -71,8 +84,25 @@ public:
     void ResizeLayerPickers(qCTVector<qCEntityCpntPicker>& pickers, u32 count);
 
     qCTVector<qCEntityCpntPicker> m_avLayerPickers[qSTkCharacterAnimLists::LayerCount];
-    qCEntityCpntPicker m_oToolCpnt;
-    qCEntityCpntValuePicker m_oIdleWait;
+    // Bound to the abilities manager's two attach nodes.
+    qCEntity3dLocatorSettings m_oAbilityLocatorA;
+    qCEntity3dLocatorSettings m_oAbilityLocatorB;
+    // Switched on while an abilities manager is attached.
+    qCEntityCpntPicker m_oAttachCpntPicker;
+    qCColor m_cGaugeFullColor{0.34f, 0.16f, 0.0f, 1.0f};
+    qCColor m_cGaugeEmptyColor{1.0f, 1.0f, 0.0f, 1.0f};
+    qCEntityCpntPicker m_oNodePickerA;
+    qCControlPointCurve m_oGaugeCurveA;
+    qCControlPointCurve m_oGaugeCurveB;
+    qCControlPointCurve m_oGaugeCurveC;
+    // The face shown while none is forced.
+    u32 m_eDefaultFace = 0;
+    qCEntityCpntValuePicker m_oWaitingEnabledPicker;
+    // Bound, read by nothing.
+    qCEntityCpntValuePicker m_oValuePicker8;
+    qCEntityCpntValuePicker m_oWaitingMinDelayPicker;
+    qCEntityCpntValuePicker m_oWaitingMaxDelayPicker;
+    qCEntityCpntPicker m_oNodePickerB;
 };
 
 class qCTkEntityCpntCharacterAnimator : public qIEntityCpnt
@@ -84,7 +114,17 @@ public:
     static constexpr u32 kMainChangedValueId = 0x1365B401u;
     static constexpr u32 kTopAnimValueId = 0x1365B402u;
     static constexpr u32 kTopChangedValueId = 0x1365B403u;
+    static constexpr u32 kGaugeColourValueId = 0x1365B404u;
+    static constexpr u32 kActivationValueId = 0x144C63ABu;
+    static constexpr u32 kFaceForcedValueId = 0x144C63ADu;
+    static constexpr u32 kAnimFlagValueId = 0x144C63AEu;
+    static constexpr u32 kHeadYawValueId = 0x1462E236u;
+    static constexpr u32 kTurnYawValueId = 0x1462E237u;
+    static constexpr u32 kEnergyRatioValueId = 0x14D7F3F3u;
+    static constexpr u32 kGaugeCurveValueIds[3] = {0x14D97C6Au, 0x14D97E7Au, 0x14D97E7Eu};
     static constexpr u32 kVisibilityValueId = 0x15514469u;
+    // The head turns at most this far either way (70 degrees).
+    static constexpr f32 kMaxHeadYaw = 1.2217305f;
     static constexpr i32 kStepPriority = 999;
     static constexpr i32 kPostUpdatePriority = 94;
 
@@ -124,11 +164,23 @@ public:
     void _OnMainStateChanged(qCEntityCpntEnhancedState* oldState, qCEntityCpntEnhancedState* newState);
     void _OnTopStateChanged(qCEntityCpntEnhancedState* oldState, qCEntityCpntEnhancedState* newState);
 
+    void SetAnimFlag(f32 x);
+    // -1 releases the face; another index plays that face animation and keeps it.
+    void SetFaceExpression(i32 index);
+    // The head turns toward it; the zero vector for none.
+    void SetLookAtTarget(const qCVec3& position) { m_v3LookAtTarget = position; }
+    f32 GetHeadYaw() const { return m_fHeadYaw; }
+    i32 GetForcedFace() const { return m_iForcedFace; }
+    f32 GetWaitingTimer() const { return m_fWaitingTimer; }
+    // The waiting animation the idle rule plays next, and the delay before the one after.
+    void StepWaiting(f32 dt);
+
     void SetWorldState(qCTkWorldStateSceneContext* worldState) { m_pWorldState = worldState; }
     void SetHeldCount(u32 count) { m_uHeldCount = count; }
     qCTkEntityCpntBaseController* GetController() const { return m_pController; }
     bool HasSprintMomentum() const { return m_bSprintMomentum; }
-    f32 GetIdleWait() const { return m_fIdleWait; }
+    bool IsAttracting() const { return m_bAttracting; }
+    u32 GetHeldCount() const { return m_uHeldCount; }
 
 private:
     const qCTkEntityCpntCharacterAnimatorSettings* GetAnimatorSettings() const
@@ -136,7 +188,16 @@ private:
         return static_cast<const qCTkEntityCpntCharacterAnimatorSettings*>(m_pSettings);
     }
     void DrawIdleWait();
+    void UpdateHeadYaw(f32 dt);
+    void FollowController();
+    void PublishGauge();
+    bool IsPlayingAny(std::initializer_list<u32> anims, u32 layer, f32 dt) const;
     void Enter(u32 anim, u32 layer);
+    // The vacuuming, spray, reload and play-animation top states' own step rules; true when the
+    // top layer's animation was chosen.
+    bool StepToolTopLayer(f32 dt);
+    // A play-animation state current on the layer's machine gets the component of its request.
+    void HandOverPlayedAnimation(qCEntityCpntEnhancedState* state, u32 layer);
 
     qCTVector<qIEntityCpntAnimaticNode*> m_avpLayerCpnts[Lists::LayerCount];
     qCTkEntityCpntBaseController* m_pController = nullptr;
@@ -156,6 +217,25 @@ private:
     bool m_bSprintMomentum = false;
     u32 m_uHeldCount = 0;
     qCTkWorldStateSceneContext* m_pWorldState = nullptr;
-    f32 m_fIdleWait = 0.0f;
-    qCEntityCpntValuePickerRt m_oIdleWaitInput;
+    f32 m_fWaitingTimer = 0.0f;
+    qCEntityCpntValuePickerRt m_oWaitingEnabled;
+    qCEntityCpntValuePickerRt m_oValue8;
+    qCEntityCpntValuePickerRt m_oWaitingMinDelay;
+    qCEntityCpntValuePickerRt m_oWaitingMaxDelay;
+    u32 m_uRandom = 1;
+    i32 m_iForcedFace = -1;
+    qCTkEntityCpntVacuum* m_pTopVacuum = nullptr;
+    bool m_bAttracting = false;
+    qCVec3 m_v3LookAtTarget{0.0f, 0.0f, 0.0f};
+    f32 m_fHeadYaw = 0.0f;
+    qCEntityValueListeners m_oGaugeColourListeners;
+    qCEntityValueListeners m_oActivationListeners;
+    qCEntityValueListeners m_oFaceForcedListeners;
+    qCEntityValueListeners m_oAnimFlagListeners;
+    qCEntityValueListeners m_oHeadYawListeners;
+    qCEntityValueListeners m_oTurnYawListeners;
+    qCEntityValueListeners m_oEnergyRatioListeners;
+    qCEntityValueListeners m_aoGaugeCurveListeners[3];
+    // The last missing play-animation request logged for the body and top layers.
+    i32 m_aiMissingLogged[2] = {-1, -1};
 };

@@ -1,13 +1,16 @@
 #include "game/player/TkCharacterController.h"
 
 #include "cameras/CameraSceneContext.h"
+#include "game/cameras/TkCameraTps.h"
 #include "entity/Entity.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
+#include "entity/EntityCpntEnhancedStateMove.h"
 #include "entity/EntitySceneContext.h"
 #include "entity/SpawnData.h"
 #include "entity/Spawnable.h"
 #include "entity/gameplay/HitPoint.h"
 #include "entity/gameplay/StoredLayout.h"
+#include "game/core/TkAggro.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkInGameSettingsGo.h"
 #include "game/core/TkInputSceneContext.h"
@@ -570,6 +573,7 @@ void qCTkEntityCpntCharacterController::BindPersistentData()
     qCTkEntityCpntBaseController::BindPersistentData();
     m_bMoveInput = true;
     m_qVisualRotation = qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f);
+    m_qPreviousRotation = m_pEntity ? m_pEntity->GetRotation() : qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f);
     m_bDirectionLocked = false;
     m_fLastWalkableGroundTime = -3.4028235e38f;
     m_bJumpFall = false;
@@ -633,6 +637,33 @@ void qCTkEntityCpntCharacterController::MoveDummy()
         return;
     m_pDummy->SetPosition(m_pEntity->GetPosition());
     m_pDummy->SetRotation(m_pEntity->GetRotation());
+}
+
+qCTkCameraTpsGo* qCTkEntityCpntCharacterController::FindThirdPersonCamera() const
+{
+    qCCameraSceneContext* cameras = m_pEntity ? FindSceneContextOfKind<qCCameraSceneContext>(m_pEntity->GetScene()) : nullptr;
+    qICameraInterfaceGo* current = cameras ? cameras->GetActiveCamera() : nullptr;
+    return current && current->GetTypeId() == qCTkCameraTpsGo::kTypeId ? static_cast<qCTkCameraTpsGo*>(current)
+                                                                        : nullptr;
+}
+
+void qCTkEntityCpntCharacterController::UpdateCameraTarget(const qCEntityCpntEnhancedState* oldState,
+                                                           const qCEntityCpntEnhancedState* newState, bool stateChanged)
+{
+    qCTkCameraTpsGo* camera = m_pEntity ? FindThirdPersonCamera() : nullptr;
+    if (!camera)
+        return;
+    const f32 y = m_pEntity->GetPosition().m_fY;
+    const bool grounded = m_pPhysic && m_pPhysic->IsOnWalkableGround();
+    const f32 below = m_pPhysic ? std::min(m_pPhysic->m_fGroundDistance,
+                                           m_pPhysic->GetPhysicSettings() ? m_pPhysic->GetPhysicSettings()->m_fGroundDetectionDistance
+                                                                          : m_pPhysic->m_fGroundDistance)
+                                : 0.0f;
+    if (stateChanged)
+        camera->OnTargetStateChanged(oldState ? oldState->GetTypeId() : 0u, newState ? newState->GetTypeId() : 0u,
+                                     grounded, y, y - below, false, m_fJumpHeightAllowance);
+    else
+        camera->UpdateTargetHeight(grounded, y, y - below, IsMistralMoving(), false, m_fJumpHeightAllowance);
 }
 
 void qCTkEntityCpntCharacterController::OnDeactivate()
@@ -758,10 +789,59 @@ void qCTkEntityCpntCharacterController::PostUpdate(const qSTime& time)
         if (m_pAbilitiesManager)
             static_cast<qCTkEntityCpntAbilitiesManager*>(m_pAbilitiesManager)->m_uGlideCount = 0;
     }
+    if (const auto* settings = GetControllerSettings(); settings && m_pEntity)
+        if (const auto* aggro = static_cast<const qCTkEntityCpntAggroTarget*>(
+                settings->m_oAggroTargetPicker.PickOfType(m_pEntity, qCTkEntityCpntAggroTarget::s_pMetaClass)))
+        {
+            // The attackers holding a slot of each of the three kinds.
+            const u32 counts[3] = {aggro->GetActive(1).GetCount(), aggro->GetActive(2).GetCount(),
+                                   aggro->GetActive(3).GetCount()};
+            _UpdateThreatLevel(counts);
+        }
+    if (dt != 0.0f)
+        _UpdateVisualLean(dt);
     _UpdateSteepSlopeSlide(time);
+    if (m_pEntity)
+        m_qPreviousRotation = m_pEntity->GetRotation();
     MoveDummy();
+    UpdateCameraTarget(nullptr, nullptr, false);
     // Without a HUD the tool gauge is hidden.
     _PublishSceneValues(0.0f, false);
+}
+
+f32 qCTkEntityCpntCharacterController::LeanAngle(f32 speed, f32 yawDelta, f32 leanFactor, f32 dt)
+{
+    if (dt == 0.0f)
+        return 0.0f;
+    const f32 a = speed * yawDelta * leanFactor / (dt * 100.0f);
+    // A broken speed or factor leans not at all rather than by a non-number.
+    return std::isfinite(a) ? std::clamp(a, -0.7853982f, 0.7853982f) : 0.0f;
+}
+
+void qCTkEntityCpntCharacterController::_UpdateVisualLean(f32 dt)
+{
+    const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings();
+    const qCEntityCpntEnhancedState* state = m_pMainStateMachine ? m_pMainStateMachine->GetCurrentState() : nullptr;
+    const bool setByState = m_bVisualRotationSet;
+    m_bVisualRotationSet = false;
+    qCQuaternion target(0.0f, 0.0f, 0.0f, 1.0f);
+    f32 weight = 10.0f * dt;
+    if (m_pEntity && settings && m_pPhysic && m_pPhysic->IsActive() && state &&
+        (state->GetMetaClass()->IsKindOf(qCEntityCpntEnhancedStateMove::GetStaticMetaClass()) ||
+         state->GetMetaClass()->IsKindOf(qCTkEntityCpntEnhancedStateSprint::GetStaticMetaClass())))
+    {
+        const f32 speed = m_pPhysic->GetAverageVelocity().GetNorm();
+        const f32 turn = ComputeYawDelta(ForwardAxis(m_pEntity->GetRotation()), ForwardAxis(m_qPreviousRotation));
+        target.SetFromEuler(qCVec3(0.0f, 0.0f, LeanAngle(speed, turn, settings->m_fLeanFactor, dt)));
+        weight = 4.0f * dt;
+    }
+    else if (setByState)
+        return; // straightening would undo that state's own orientation, more so at low frame rates
+    // A long frame reaches the target, never overshoots it.
+    qCQuaternion leaned;
+    qCQuaternion::Slerp(leaned, m_qVisualRotation, target, std::min(weight, 1.0f));
+    SetVisualRotation(leaned);
+    m_bVisualRotationSet = false;
 }
 
 void qCTkEntityCpntCharacterController::UpdateAbilitiesLock(f32 dt)
@@ -819,7 +899,8 @@ qCVec3 qCTkEntityCpntCharacterController::CameraRelativeMove(const qCVec2& stick
     camera.GetHorizontalForward(forward);
     // The camera's horizontal "right" axis points to the screen's left.
     camera.GetHorizontalRightAxis(left);
-    const qCVec3 move = forward * stick.m_fY - left * stick.m_fX;
+    // Sticks and their keys give up as -1 (W, the pad pushed away): away from the camera.
+    const qCVec3 move = forward * -stick.m_fY - left * stick.m_fX;
     return qCVec3(move.m_fX, 0.0f, move.m_fZ);
 }
 
@@ -865,6 +946,7 @@ void qCTkEntityCpntCharacterController::_OnMainStateChanging(qCEntityCpntEnhance
     // A body state change hands the camera back to the staging zone.
     if (m_pCameraStaging && m_pCameraStaging->GetForcedMode() != qCCameraStagingGO::kForcedActive)
         m_pCameraStaging->SetForcedMode(qCCameraStagingGO::kForcedActive);
+    UpdateCameraTarget(oldState, newState, true);
     // A jump out of a stuck slide is an escape attempt.
     if (m_bSlideStuckEnded && TkIsState<qCTkEntityCpntEnhancedStateJump>(newState))
     {
@@ -972,7 +1054,7 @@ void qCTkEntityCpntCharacterController::RequestRespawn()
     RequestRespawnWithFade();
     auto* manager = static_cast<qCTkEntityCpntAbilitiesManager*>(m_pAbilitiesManager);
     if (qITkEntityCpntAbility* vacuum = manager ? manager->FindAbility(qCTkEntityCpntVacuum::s_pMetaClass) : nullptr)
-        static_cast<qCTkEntityCpntVacuum*>(vacuum)->EmptyInventory();
+        static_cast<qCTkEntityCpntVacuum*>(vacuum)->ReleaseAll();
 }
 
 f32 qCTkEntityCpntCharacterController::ExtendAbilitiesLock(f32 seconds)

@@ -15,6 +15,7 @@
 #include "maths/Vector.h"
 #include "meta/GoPtr.h"
 
+class qCTkCameraTpsGo;
 class qCCamera;
 class qCEntityCpntEnhancedState;
 class qCEntityCpntEnhancedStateMachine;
@@ -270,7 +271,17 @@ public:
     // Below the settings' share of the maximum hit points (a maximum of none counts as share 0).
     bool IsHealthLow() const override;
     qCQuaternion GetVisualRotation() const override { return m_qVisualRotation; }
-    virtual void SetVisualRotation(const qCQuaternion& rotation) { m_qVisualRotation = rotation; }
+    virtual void SetVisualRotation(const qCQuaternion& rotation)
+    {
+        m_qVisualRotation = rotation;
+        m_bVisualRotationSet = true;
+    }
+    // The roll of the visual into a turn: speed x yaw turn x factor / (dt x 100), within a
+    // quarter of a half turn either way; none for a frame of no time.
+    static f32 LeanAngle(f32 speed, f32 yawDelta, f32 leanFactor, f32 dt);
+    // Leans the visual while moving or sprinting, and straightens it otherwise, unless a state
+    // (the glide's bank) set the visual rotation itself since the last frame.
+    void _UpdateVisualLean(f32 dt);
     bool IsPlayer() const override { return true; }
     // The physic's averaged velocity while it is active.
     qCVec3 GetVelocity() const override;
@@ -293,6 +304,12 @@ public:
     void _PublishMoveDirection();
     void _OnHitPointsChanged(qCEntityCpntHitPoint* hitPoints);
     void _OnMainStateChanging(qCEntityCpntEnhancedState* oldState, qCEntityCpntEnhancedState* newState);
+    // The scene's camera in use when it is the game's third-person camera, else null.
+    qCTkCameraTpsGo* FindThirdPersonCamera() const;
+    // The camera step: the dummy follows the player, and the third-person camera learns the
+    // player's height and ground each frame (and its body state on each change).
+    void UpdateCameraTarget(const qCEntityCpntEnhancedState* oldState, const qCEntityCpntEnhancedState* newState,
+                            bool stateChanged);
     void _OnTopStateChanging(qCEntityCpntEnhancedState* oldState, qCEntityCpntEnhancedState* newState);
 
     // The physic sweeps its body along a move made from outside it.
@@ -397,6 +414,8 @@ private:
     qCTkEntityCpntCharacterPhysic* m_pPhysic = nullptr;
     qCEntityCpntHitPoint* m_pHitPoints = nullptr;
     qCQuaternion m_qVisualRotation{0.0f, 0.0f, 0.0f, 1.0f};
+    qCQuaternion m_qPreviousRotation{0.0f, 0.0f, 0.0f, 1.0f};
+    bool m_bVisualRotationSet = false;
     bool m_bDirectionLocked = false;
     qCDummyGo* m_pDummy = nullptr;
     qCCameraStagingGO* m_pCameraStaging = nullptr;

@@ -11,6 +11,7 @@
 #include "kernel/containers/DelegateVector.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/Matrix.h"
+#include "maths/VectorOps.h"
 #include "meta/MetaClass.h"
 #include "physics/CollisionVolume.h"
 
@@ -814,6 +815,159 @@ void qCTkEntityCpntCharacterPhysic::MoveRay(const qCPhysicFilter& filter, f32 dy
         ClearImpulse();
 }
 
+struct qCTkEntityCpntCharacterPhysic::SSweepContext
+{
+    const qCPhysicFilter& m_oFilter;
+    qCVec3 m_v3Last;
+    qCVec3 m_v3Move; // the step's horizontal move
+    f32 m_fStepRise;
+    f32 m_fSnap;
+    f32 m_fDy;
+    bool WithinStep(const qCVec3& contact) const { return contact.m_fY - m_v3Last.m_fY <= m_fStepRise; }
+};
+
+bool qCTkEntityCpntCharacterPhysic::CheckLanding(const SSweepContext& c, const qCVec3& from, const qCVec3& to,
+                                                 const qCVec3& moveDir, qCVec3& normal) const
+{
+    qCVec3 contact;
+    SHit hit = SweepShape(c.m_oFilter, from, to, contact);
+    if (!hit.m_bHit)
+        return true;
+    // The face below, looked at from a little behind along the move.
+    const qCVec3 behind = from - Direction(moveDir) * (0.2f * (to - from).GetNorm());
+    hit.m_v3Normal = RefineNormal(c.m_oFilter, hit, behind, to, contact, Direction(Horizontal(to - c.m_v3Last)));
+    normal = hit.m_v3Normal;
+    const u64 flags = FlagsOf(hit.m_pObject);
+    if (contact.m_fY <= c.m_v3Last.m_fY - 0.02f || (c.WithinStep(contact) && Walkable(flags, normal)))
+        return true;
+    return Horizontal(moveDir).Dot(Horizontal(normal)) >= 0.0f && c.WithinStep(contact);
+}
+
+bool qCTkEntityCpntCharacterPhysic::ProbeStepAhead(const SSweepContext& c, const qCVec3& start, const qCVec3& end,
+                                                   const qCVec3& landingNormal, f32 raise) const
+{
+    const qCTkEntityCpntCharacterPhysicSettings& settings = *GetPhysicSettings();
+    const qCVec3 dir = Direction(Horizontal(end - start));
+    // Only a surface met head-on hides a step top further on.
+    if (!(dir.Dot(Horizontal(landingNormal)) < -std::cos(1.3962634f)))
+        return false;
+    // A non-positive decrement would never end the probes.
+    const f32 decrement = std::max(settings.m_fStepProbeDecrement, 0.05f);
+    for (f32 distance = settings.m_fStepProbeDistance; distance > 0.0f; distance -= decrement)
+    {
+        const qCVec3 probed = start + dir * distance;
+        qCVec3 contact;
+        SHit hit = SweepShape(c.m_oFilter, start, probed, contact);
+        if (hit.m_bHit)
+        {
+            hit.m_v3Normal = RefineNormal(c.m_oFilter, hit, start, probed, contact, dir * -1.0f);
+            if (c.WithinStep(contact) && Walkable(FlagsOf(hit.m_pObject), hit.m_v3Normal))
+                return true;
+            continue;
+        }
+        qCVec3 normal;
+        const qCVec3 low(probed.m_fX, probed.m_fY + std::min(-c.m_fSnap, c.m_fDy) - (raise + 0.0201f), probed.m_fZ);
+        if (CheckLanding(c, probed, low, dir, normal))
+            return true;
+    }
+    return false;
+}
+
+bool qCTkEntityCpntCharacterPhysic::SampleEdge(const SSweepContext& c, const qCVec3& reached, const qCVec3& normal,
+                                               u64 flags, const qCVec3& contact, qCVec3& slideNormal) const
+{
+    slideNormal = normal;
+    if (!c.WithinStep(contact))
+        return true;
+    if (m_oGround.m_abFlags[1] || m_oGround.m_abFlags[2])
+        return false;
+    const bool ground = (flags & (u64(1) << kGroundSurfaceBit)) != 0;
+    const f32 cos80 = std::cos(GetPhysicSettings()->m_fMaxGroundSlopeAngle);
+    const f32 cos60 = std::cos(GetPhysicSettings()->m_fMaxSlopeAngle);
+    if (normal.m_fY <= 0.001f || (ground && normal.m_fY < cos80))
+        return true;
+    if (contact.m_fY - reached.m_fY <= GetPhysicSettings()->m_fEdgeProbeMinHeight)
+        return false;
+    // Four rays around the contact, each slanted 10 degrees outwards, tell an edge from a face
+    // and find the lowest face that the shape leans on.
+    const qCVec3 up(0.0f, 1.0f, 0.0f);
+    qCVec3 a, b;
+    ComputeRightUpAxes(normal, std::fabs(normal.m_fY) > 0.9999f ? qCVec3(0.0f, 0.0f, 1.0f) : up, a, b);
+    const qCVec3 axes[4] = {a, a * -1.0f, b, b * -1.0f};
+    constexpr f32 kTan10 = 0.17632698f, kCos10 = 0.98480775f;
+    qCVec3 candidate = normal;
+    qCVec3 sampled[4];
+    u32 count = 0;
+    bool edge = false;
+    for (const qCVec3& axis : axes)
+    {
+        const qCVec3 sample = contact + axis * 0.1f;
+        const qCVec3 start = sample + normal * 0.04f + axis * (kTan10 * 0.04f);
+        const qCVec3 ray = Direction(sample - start);
+        const SHit hit = RayCast(c.m_oFilter, start, sample + ray);
+        if (!hit.m_bHit)
+        {
+            edge = true;
+            continue;
+        }
+        const qCVec3 n = Direction(hit.m_v3Normal);
+        if (n.m_fY < candidate.m_fY && Horizontal(n).Dot(Horizontal(ray)) < 0.0f)
+            candidate = n;
+        for (u32 i = 0; i < count; ++i)
+            edge = edge || sampled[i].Dot(n) < kCos10;
+        sampled[count++] = n;
+    }
+    slideNormal = candidate;
+    if (candidate.m_fY > 0.001f && candidate.m_fY >= (ground ? cos80 : cos60))
+        return false;
+    return !(edge && Horizontal(candidate).Dot(c.m_v3Move) < 0.0f);
+}
+
+bool qCTkEntityCpntCharacterPhysic::ResolveSteepGround(const SSweepContext& c, qCVec3& to, SHit& hit,
+                                                       qCVec3& contact, bool& unsupported) const
+{
+    unsupported = false;
+    if (m_oGround.m_abFlags[1] || m_oGround.m_abFlags[2])
+        return false;
+    const qCVec3 up(0.0f, 1.0f, 0.0f);
+    bool slid = false, free = false;
+    for (int i = 0; i < 6; ++i)
+    {
+        qCVec3 n;
+        if (!SampleEdge(c, hit.m_v3Point, hit.m_v3Normal, FlagsOf(hit.m_pObject), contact, n))
+            break;
+        slid = true;
+        const f32 t = (to - hit.m_v3Point).GetNorm();
+        const qCVec3 from = hit.m_v3Point + n * 0.005f;
+        qCVec3 rest = to - hit.m_v3Point;
+        rest = rest - hit.m_v3Normal * rest.Dot(hit.m_v3Normal);
+        const qCVec3 level = Direction(n.Cross(up));
+        if (level.GetSquaredNorm() > 0.0f)
+        {
+            const f32 length = rest.GetNorm();
+            rest = Direction(rest - level * rest.Dot(level)) * length;
+        }
+        rest = Direction(rest) * std::max(rest.GetNorm(), t);
+        to = from + rest;
+        qCVec3 next;
+        const SHit again = SweepShape(c.m_oFilter, from, to, next);
+        if (!again.m_bHit)
+        {
+            hit.m_v3Point = to;
+            free = true;
+            break;
+        }
+        hit = again;
+        contact = next;
+    }
+    if (free)
+    {
+        qCVec3 below;
+        unsupported = !SweepShape(c.m_oFilter, to, to - up * std::max(c.m_fSnap, 0.02f), below).m_bHit;
+    }
+    return slid;
+}
+
 void qCTkEntityCpntCharacterPhysic::MoveSweep(const qCPhysicFilter& filter, f32 dy, f32 snap, f32 total)
 {
     if (!m_pCollisionVolume || !m_pCollisionVolume->GetPhysicObject())
@@ -831,6 +985,7 @@ void qCTkEntityCpntCharacterPhysic::MoveSweep(const qCPhysicFilter& filter, f32 
     bool slid = false;
     for (u32 pass = 1; (std::fabs(dy) > 0.001f || V > 0.0f || pass == 1 || slid) && pass <= 6; ++pass)
     {
+        const SSweepContext context{filter, last, Horizontal(move), stepRise, snap, dy};
         const bool pushOff = slid;
         slid = false;
         qCVec3 position = last;
@@ -875,8 +1030,10 @@ void qCTkEntityCpntCharacterPhysic::MoveSweep(const qCPhysicFilter& filter, f32 
                 const u64 flags = FlagsOf(hit.m_pObject);
                 const bool withinStep = contact.m_fY - last.m_fY <= stepRise;
                 bool stop = withinStep && Walkable(flags, hit.m_v3Normal) && hit.m_v3Normal.m_fY > 0.001f;
+                // Coming down off too-steep ground, only a contact that could be stood on goes on.
                 if (settings.m_bBlockOnSteepGround && hit.m_v3Point.m_fY < last.m_fY && m_oPreviousGround.m_bFound &&
-                    IsTooSteep(m_oPreviousGround.m_uUserFlags, m_oPreviousGround.m_v3Normal) && hit.m_v3Normal.m_fY > 0.001f)
+                    IsTooSteep(m_oPreviousGround.m_uUserFlags, m_oPreviousGround.m_v3Normal) &&
+                    IsTooSteep(flags, hit.m_v3Normal) && hit.m_v3Normal.m_fY > 0.001f)
                     stop = true;
                 bool climbed = false;
                 if (stop)
@@ -899,10 +1056,11 @@ void qCTkEntityCpntCharacterPhysic::MoveSweep(const qCPhysicFilter& filter, f32 
                         const qCVec3 target = raised + ahead * (t / length);
                         qCVec3 fwdContact;
                         SHit fwd = SweepShape(filter, raised, target, fwdContact);
-                        fwd.m_v3Normal = RefineNormal(filter, fwd, raised, target, fwdContact, moveH * -1.0f);
+                        qCVec3 landingNormal(0.0f, 1.0f, 0.0f);
                         if (fwd.m_bHit)
                         {
-                            if (fwdContact.m_fY - last.m_fY <= stepRise && Walkable(FlagsOf(fwd.m_pObject), fwd.m_v3Normal) &&
+                            fwd.m_v3Normal = RefineNormal(filter, fwd, raised, target, fwdContact, moveH * -1.0f);
+                            if (context.WithinStep(fwdContact) && Walkable(FlagsOf(fwd.m_pObject), fwd.m_v3Normal) &&
                                 fwd.m_v3Normal.m_fY > 0.001f)
                             {
                                 position = PullBack(raised, fwd.m_v3Point, 0.005f);
@@ -913,12 +1071,8 @@ void qCTkEntityCpntCharacterPhysic::MoveSweep(const qCPhysicFilter& filter, f32 
                         else
                         {
                             // The top must carry the character.
-                            qCVec3 downContact;
                             const qCVec3 low(target.m_fX, end.m_fY + std::min(-snap, dy) - 0.0201f, target.m_fZ);
-                            SHit down = SweepShape(filter, target, low, downContact);
-                            down.m_v3Normal = RefineNormal(filter, down, target, low, downContact, moveH);
-                            if (!down.m_bHit || (downContact.m_fY - last.m_fY <= stepRise &&
-                                                 Walkable(FlagsOf(down.m_pObject), down.m_v3Normal)))
+                            if (CheckLanding(context, target, low, ahead, landingNormal))
                             {
                                 position = target;
                                 climbed = true;
@@ -926,7 +1080,15 @@ void qCTkEntityCpntCharacterPhysic::MoveSweep(const qCPhysicFilter& filter, f32 
                             }
                         }
                         if (t <= decrement)
+                        {
+                            // What the short reaches could not land on may hide a top further on.
+                            if (!fwd.m_bHit && ProbeStepAhead(context, raised, target, landingNormal, S))
+                            {
+                                position = target;
+                                climbed = true;
+                            }
                             break;
+                        }
                     }
                     if (climbed)
                         m_oGround.m_abFlags[1] = true;
@@ -975,41 +1137,46 @@ void qCTkEntityCpntCharacterPhysic::MoveSweep(const qCPhysicFilter& filter, f32 
             V = d < 0.001f ? 0.0f : std::max(0.0f, V - d);
         }
         // Vertical part: fall by dy (at least the step-down reach) and land.
-        const qCVec3 to(position.m_fX, position.m_fY - S - 0.0201f + std::min(-snap, dy), position.m_fZ);
+        qCVec3 to(position.m_fX, position.m_fY - S - 0.0201f + std::min(-snap, dy), position.m_fZ);
         qCVec3 contact;
         SHit down = SweepShape(filter, position, to, contact);
-        down.m_v3Normal = RefineNormal(filter, down, position, to, contact, qCVec3(0.0f, 0.0f, 0.0f));
         const f32 baseY = position.m_fY - S;
-        if (down.m_bHit && down.m_v3Normal.m_fY > 0.0f)
+        bool unsupported = false;
+        if (down.m_bHit)
         {
-            const u64 flags = FlagsOf(down.m_pObject);
-            const bool steep = !Walkable(flags, down.m_v3Normal) && !m_oGround.m_abFlags[1] && !m_oGround.m_abFlags[2];
-            qCVec3 landed = down.m_v3Point + qCVec3(0.0f, 0.02f, 0.0f);
-            if (steep)
+            RecordCeiling(down.m_v3Normal, down.m_pObject);
+            const bool steep = ResolveSteepGround(context, to, down, contact, unsupported);
+            if (unsupported)
             {
-                // Slide off: the rest of the drop follows the slope.
-                const qCVec3 rest = to - down.m_v3Point;
-                const qCVec3 along = rest - down.m_v3Normal * rest.Dot(down.m_v3Normal);
-                qCVec3 slideContact;
-                const qCVec3 from = down.m_v3Point + down.m_v3Normal * 0.005f;
-                const SHit slide = SweepShape(filter, from, from + along, slideContact);
-                landed = slide.m_v3Point + qCVec3(0.0f, 0.02f, 0.0f);
+                MoveEntity(to);
+                ProbeGround(total, true, filter, m_pEntity->GetPosition());
             }
-            SetGroundContact(total, down.m_v3Normal, down.m_pObject, steep);
-            if (steep)
-                SetVerticalSpeed(m_fVerticalSpeed, down.m_v3Normal);
             else
-                m_fVerticalSpeed = std::max(0.0f, m_fVerticalSpeed);
-            // A tiny lift in place is not applied: standing still must not jitter.
-            const f32 rise = landed.m_fY - last.m_fY;
-            MoveEntity(Horizontal(landed - last).GetNorm() <= 0.001f && rise > 0.0f && rise < 0.02f ? last : landed);
+            {
+                qCVec3 landed = down.m_v3Point + qCVec3(0.0f, 0.02f, 0.0f);
+                const qCVec3 faceFrom = position;
+                down.m_v3Normal = RefineNormal(filter, down, faceFrom, to, contact, qCVec3(0.0f, 0.0f, 0.0f));
+                if (!(down.m_v3Normal.m_fY > 0.001f && context.WithinStep(contact) &&
+                      Walkable(FlagsOf(down.m_pObject), down.m_v3Normal)))
+                {
+                    // Nothing right below: keep clear of the face that holds the shape.
+                    const f32 above = std::max(0.1f, S), below = std::max(0.1f, std::max(S, snap) + 0.02f);
+                    if (!RayCast(filter, landed + qCVec3(0.0f, above, 0.0f), landed - qCVec3(0.0f, below, 0.0f)).m_bHit)
+                        landed = landed + down.m_v3Normal * 0.005f;
+                }
+                SetGroundContact(total, down.m_v3Normal, down.m_pObject, steep);
+                if (steep)
+                    SetVerticalSpeed(m_fVerticalSpeed, down.m_v3Normal);
+                else
+                    m_fVerticalSpeed = std::max(0.0f, m_fVerticalSpeed);
+                // A tiny lift in place is not applied: standing still must not jitter.
+                const f32 rise = landed.m_fY - last.m_fY;
+                MoveEntity(Horizontal(landed - last).GetNorm() <= 0.001f && rise > 0.0f && rise < 0.02f ? last : landed);
+            }
         }
         else
         {
-            qCVec3 fall(position.m_fX, baseY + dy, position.m_fZ);
-            if (down.m_bHit)
-                fall.m_fY = std::max(fall.m_fY, down.m_v3Point.m_fY);
-            MoveEntity(fall);
+            MoveEntity(qCVec3(position.m_fX, baseY + dy, position.m_fZ));
             ProbeGround(total, true, filter, qCVec3(position.m_fX, baseY, position.m_fZ));
         }
         const f32 a = m_pEntity->GetPosition().m_fY - baseY;

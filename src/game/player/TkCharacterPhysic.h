@@ -244,6 +244,15 @@ private:
     void ApplyImpulse(f32 dt);
     void MoveRay(const qCPhysicFilter& filter, f32 dy, f32 snap, f32 total);
     void MoveSweep(const qCPhysicFilter& filter, f32 dy, f32 snap, f32 total);
+    // The sweep mode's queries, given the step's filter, last position, step rise, snap and drop.
+    struct SSweepContext;
+    bool CheckLanding(const SSweepContext& c, const qCVec3& from, const qCVec3& to, const qCVec3& moveDir,
+                      qCVec3& normal) const;
+    bool ProbeStepAhead(const SSweepContext& c, const qCVec3& start, const qCVec3& end, const qCVec3& landingNormal,
+                        f32 raise) const;
+    bool SampleEdge(const SSweepContext& c, const qCVec3& reached, const qCVec3& normal, u64 flags,
+                    const qCVec3& contact, qCVec3& slideNormal) const;
+    bool ResolveSteepGround(const SSweepContext& c, qCVec3& to, SHit& hit, qCVec3& contact, bool& unsupported) const;
     bool Walkable(u64 flags, const qCVec3& normal) const;
     void Publish(qCEntityValueListeners& listeners, const qCEntityValueUnion& value);
     void MoveEntity(const qCVec3& position);

@@ -78,6 +78,9 @@ void qCTkInteractionSceneContext::UnregisterInteractible(qITkInteractible& inter
     const u32 type = interactible.GetInteractionType();
     if (type >= kTypeCount || !m_avInteractibles[type].Remove(&interactible))
         return;
+    for (u32 i = m_avInteractors[type].GetCount(); i-- > 0;)
+        if (i < m_avInteractors[type].GetCount())
+            m_avInteractors[type][i]->ForgetInteractible(interactible);
     if (qIPartitioningAgent* agent = interactible.m_pInteractionAgent)
     {
         m_pTrees[type].RemoveAgent(agent);

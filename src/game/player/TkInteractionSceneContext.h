@@ -14,6 +14,10 @@
 
 #include <memory>
 
+class qCEntity;
+class qIEntityCpnt;
+class qITkInteractor;
+
 // What the context reads of an interactible (the entity component implements it).
 class qITkInteractible
 {
@@ -25,6 +29,24 @@ public:
     virtual qCVec3 GetInteractionPosition() const = 0;
     // The physics object overlaps are matched against (collider method); null for none.
     virtual const void* GetInteractionPhysicObject() const { return nullptr; }
+    // An interactor in reach asks to interact; false refuses.
+    virtual bool OnInteract(qITkInteractor& interactor)
+    {
+        (void)interactor;
+        return true;
+    }
+    // The interactor's pass no longer accepted this interactible.
+    virtual void OnInteractionEnd(qITkInteractor& interactor) { (void)interactor; }
+    // Whether the cooldown since the last accepted interaction has elapsed.
+    virtual bool IsReady() const { return true; }
+    // The entity whose going away ends the contact; null when none.
+    virtual qCEntity* GetInteractibleEntity() const { return nullptr; }
+    // The entity component behind the interactible (its class decides some interactors' rules).
+    virtual const qIEntityCpnt* GetInteractibleCpnt() const { return nullptr; }
+    // The player interactor's target changes (player interactibles show their highlight).
+    virtual void SetTargeted(bool targeted) { (void)targeted; }
+    // Whether an accepting interactor may queue its entity's notification.
+    virtual bool AllowsInteractorNotify() const { return false; }
 
     // The quadtree agent of a simple interactible while it is registered.
     qIPartitioningAgent* m_pInteractionAgent = nullptr;
@@ -52,6 +74,8 @@ public:
     virtual void ReportInteraction(qITkInteractible& interactible) = 0;
     // The frame's reports are complete (also after none).
     virtual void EndInteractionReports() = 0;
+    // The interactible leaves the context: no pointer to it may stay.
+    virtual void ForgetInteractible(qITkInteractible& interactible) { (void)interactible; }
 };
 
 class qCTkInteractionSceneContext : public qIGameSceneContext

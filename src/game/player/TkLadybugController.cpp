@@ -176,7 +176,8 @@ void qCTkEntityCpntLadybugController::UpdateStates(const qSTime& time, bool laun
         break;
     case 4:
         m_bReturnRequested = false;
-        if (m_fStateTime > settings->m_fHandMinTime && launchPressed)
+        // Held on the character while a state keeps it there.
+        if (!m_bForcedAttach && !m_bStayAttached && m_fStateTime > settings->m_fHandMinTime && launchPressed)
             Launch(qCVec3(0.0f, 0.0f, 0.0f));
         break;
     default:
@@ -427,6 +428,43 @@ void qCTkEntityCpntLadybugController::Dismiss()
         SetState(3);
 }
 
+bool qCTkEntityCpntLadybugController::ShouldAttach(bool teleportPressed) const
+{
+    if (m_bForcedAttach || m_bStayAttached || m_bPlayer2Gone || teleportPressed)
+        return true;
+    const qCTkEntityCpntLadybugControllerSettings* settings = GetLadybugSettings();
+    const qCEntity* character = m_pCharacter ? m_pCharacter->GetEntity() : nullptr;
+    if (!settings || !character || !m_pEntity)
+        return false;
+    const qCVec3 d = character->GetPosition() - m_pEntity->GetPosition();
+    return d.Dot(d) > settings->m_fReturnDistance * settings->m_fReturnDistance;
+}
+
+void qCTkEntityCpntLadybugController::UpdateAttach(f32 dt, bool teleportPressed)
+{
+    const qCTkEntityCpntLadybugControllerSettings* settings = GetLadybugSettings();
+    if (!settings || m_uState != 0)
+    {
+        m_bAttachCounting = false;
+        return;
+    }
+    if (m_bAttachCounting)
+    {
+        m_fAttachCountdown -= dt;
+        if (m_fAttachCountdown <= 0.0f)
+        {
+            m_bAttachCounting = false;
+            m_fAttachCountdown = 0.0f;
+            SetState(4);
+        }
+        return;
+    }
+    if (!ShouldAttach(teleportPressed))
+        return;
+    m_bAttachCounting = true;
+    m_fAttachCountdown = settings->m_fReturnDelay;
+}
+
 void qCTkEntityCpntLadybugController::PostUpdate(const qSTime& time)
 {
     if (!m_pEntity)
@@ -438,6 +476,8 @@ void qCTkEntityCpntLadybugController::PostUpdate(const qSTime& time)
     if (input && cameras)
         TkPublish(m_vMoveListeners, qCEntityValueUnion(qCTkEntityCpntCharacterController::CameraRelativeMove(
                                         input->GetLeftStick(1).GetValue(), cameras->GetOutputCamera())));
+    // Without its player the companion returns to following the character.
+    m_bPlayer2Gone = input && !input->IsPlayer2Joined();
     _UpdateBank(time.m_fElapsed);
     UpdateStates(time, ActionStroke(input, kTeleportAction));
     if (m_uState == 0)
@@ -445,6 +485,7 @@ void qCTkEntityCpntLadybugController::PostUpdate(const qSTime& time)
         _UpdateFire(time, ActionHeld(input, kFireAction));
         if (!m_bDashing && !m_bDrifting)
             _UpdateHeightControl(time, ActionHeld(input, kJumpAction));
+        UpdateAttach(time.m_fElapsed, ActionStroke(input, kTeleportAction));
         for (f32 left = time.m_fElapsed; left > 0.0f; left -= kMaxSubStep)
         {
             _DriftStep(std::min(left, kMaxSubStep));

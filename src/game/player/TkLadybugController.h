@@ -107,6 +107,21 @@ public:
     bool IsHovering() const { return m_bHovering; }
     bool IsDashing() const { return m_bDashing; }
 
+    // Whether the companion should go back to the character: forced (the use-door state), kept
+    // attached (the bump and sprint states), its player gone, the teleport key, or farther than the
+    // return distance.
+    bool ShouldAttach(bool teleportPressed) const;
+    // In state 0: the attach countdown runs once the companion should attach and ends in state 4.
+    void UpdateAttach(f32 dt, bool teleportPressed);
+    f32 GetAttachCountdown() const { return m_fAttachCountdown; }
+
+    // Set by the use-door state for the passage: the companion attaches to the character.
+    bool m_bForcedAttach = false;
+    // Set by the bump and sprint states: the companion attaches and stays.
+    bool m_bStayAttached = false;
+    // The second player left (or lost its pad): the companion goes back to the character.
+    bool m_bPlayer2Gone = false;
+
 private:
     const qCTkEntityCpntLadybugControllerSettings* GetLadybugSettings() const
     {
@@ -135,6 +150,8 @@ private:
     bool m_bJumping = false;
     bool m_bHovering = false;
     bool m_bReturnRequested = false;
+    f32 m_fAttachCountdown = 0.0f;
+    bool m_bAttachCounting = false;
     bool m_bDashing = false;
     f32 m_fDashTime = 0.0f;
     qCVec3 m_v3DashDirection{0.0f, 0.0f, 0.0f};

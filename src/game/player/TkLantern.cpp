@@ -3,6 +3,7 @@
 #include "entity/Entity.h"
 #include "entity/EntityCpnt3dNode.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
+#include "entity/gameplay/StoredLayout.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkPlayerValues.h"
 #include "game/player/TkSceneSlots.h"
@@ -108,28 +109,57 @@ bool qCTkEntityCpntLanternControllerSettings::Serialize(qISerializer& s)
 {
     if (!qIEntityCpntSettings::Serialize(s))
         return false;
-    f32* floats[] = {&m_fConeRadius,      &m_fChaseSpeed,   &m_fChaseForwardSpeed,          &m_fDetectionRange,
-                     &m_fCatchRadius,     &m_fCaptureDuration, &m_fCaptureHoldDistance,     &m_fSearchDurationAfterChase,
-                     &m_fSearchDurationAfterLoss, &m_fWanderRadius, &m_fWanderPause, &m_fSearchSpeed,
-                     &m_fSearchFarSpeed, &m_fUnusedSpeed};
-    for (f32* value : floats)
-        if (!s.SerializeFloat(*value, ""))
+    const u32 v = StoredMinor(s, *s_pMetaClass);
+    const auto F = [&s](f32& x) { return s.SerializeFloat(x, ""); };
+    // Value pickers the layouts keep (five up to 1.2): written as defaults, dropped on reading.
+    for (u32 i = 0; i < (v <= 2 ? 5u : 4u); ++i)
+    {
+        qCEntityCpntValuePicker dropped;
+        if (!s.SerializeObject(dropped, ""))
             return false;
-    if (!s.SerializeObject(m_oEyeNodePicker, "") || !s.SerializeFloat(m_fReturnSpeed, "") ||
-        !s.SerializeFloat(m_fTravelSpeed, "") || !SerializeVec3(s, m_v3TargetOffset) || !m_oSightFilter.Serialize(s) ||
-        !SerializeVector(s, m_voStatePickers))
+    }
+    for (u32 i = 0; v <= 2 && i < 2; ++i)
+    {
+        qCEntityCpntPicker dropped;
+        if (!s.SerializeObject(dropped, ""))
+            return false;
+    }
+    if (v >= 2 && !m_oSightFilter.Serialize(s))
         return false;
-    // Always one picker per state.
-    while (m_voStatePickers.GetCount() < qSTkLanternState::Count)
-        m_voStatePickers.Append(qCEntityCpntPicker(this));
-    while (m_voStatePickers.GetCount() > qSTkLanternState::Count)
-        m_voStatePickers.RemoveAt(m_voStatePickers.GetCount() - 1);
-    for (u32 i = 0; i < m_voStatePickers.GetCount(); ++i)
-        m_voStatePickers[i].m_pOwner = this;
-    return SerializeVec3(s, m_v3WobbleAmplitude) && SerializeVec3(s, m_v3WobbleFrequency) &&
-           s.SerializeFloat(m_fSmoothTime, "") && SerializeVec3(s, m_oCatchBox.m_v3Min) &&
-           SerializeVec3(s, m_oCatchBox.m_v3Max) && s.SerializeObject(m_oAuxNodePicker, "") &&
-           s.SerializeFloat(m_fUnusedA, "") && s.SerializeFloat(m_fUnusedB, "");
+    if (v >= 3)
+    {
+        if (!SerializeVector(s, m_voStatePickers))
+            return false;
+        // Always one picker per state.
+        while (m_voStatePickers.GetCount() < qSTkLanternState::Count)
+            m_voStatePickers.Append(qCEntityCpntPicker(this));
+        while (m_voStatePickers.GetCount() > qSTkLanternState::Count)
+            m_voStatePickers.RemoveAt(m_voStatePickers.GetCount() - 1);
+        for (u32 i = 0; i < m_voStatePickers.GetCount(); ++i)
+            m_voStatePickers[i].m_pOwner = this;
+        if (!F(m_fReturnSpeed) || !SerializeVec3(s, m_v3TargetOffset) || !F(m_fSearchDurationAfterChase) ||
+            !F(m_fSearchDurationAfterLoss) || !F(m_fWanderRadius) || !F(m_fWanderPause) || !F(m_fSearchSpeed))
+            return false;
+    }
+    if (v >= 4 && (!F(m_fUnusedSpeed) || !F(m_fConeRadius) || !F(m_fChaseSpeed) || !F(m_fChaseForwardSpeed) ||
+                   !F(m_fCatchRadius) || !F(m_fCaptureDuration)))
+        return false;
+    if ((v >= 5 && !F(m_fTravelSpeed)) || (v >= 6 && !F(m_fSearchFarSpeed)))
+        return false;
+    if (v >= 7 && (!SerializeVec3(s, m_v3WobbleFrequency) || !SerializeVec3(s, m_v3WobbleAmplitude) || !F(m_fSmoothTime)))
+        return false;
+    if (v >= 8 && !F(m_fDetectionRange))
+        return false;
+    if (v >= 9 && v <= 13)
+    {
+        // A spawner those layouts named, dropped.
+        qCTGoPtr<qCGameObject> dropped;
+        if (!dropped.Serialize(s))
+            return false;
+    }
+    return (v < 10 || m_oCatchBox.Serialize(s)) &&
+           (v < 11 || F(m_fCaptureHoldDistance)) && (v < 12 || s.SerializeObject(m_oEyeNodePicker, "")) &&
+           (v < 13 || (s.SerializeObject(m_oAuxNodePicker, "") && F(m_fUnusedA) && F(m_fUnusedB)));
 }
 
 const qIMetaClass* qCTkEntityCpntLanternControllerSettings::GetCpntMetaClass() const

@@ -2,11 +2,15 @@
 
 #include "entity/Entity.h"
 #include "entity/GlobalEntityValueSceneContext.h"
+#include "entity/gameplay/GpnQueries.h"
+#include "entity/gameplay/StoredLayout.h"
 #include "game/player/TkAspirable.h"
 #include "game/player/TkPlayerValues.h"
 #include "game/player/TkToolTargets.h"
 #include "game_framework/GameScene.h"
+#include "game_framework/navigation/Gpn.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/ImRenderer.h"
 #include "maths/Matrix.h"
 #include "meta/MetaClass.h"
 
@@ -23,6 +27,30 @@ void FillVacuumSettings(qIMetaClass* meta)
     metaClass->SetVersion(qCTkEntityCpntVacuumSettings::kVersionMajor, qCTkEntityCpntVacuumSettings::kVersionMinor);
     AddCategory(meta, GetEntityCpntCategory("Tiklins"));
 }
+
+qCVec3 Normalised(const qCVec3& v, const qCVec3& fallback)
+{
+    const f32 squared = v.Dot(v);
+    return squared > 3e-6f ? v * (1.0f / std::sqrt(squared)) : fallback;
+}
+
+// One entry of a traversal: the node's point and its owner entity.
+struct STraversalEntry
+{
+    qCVec3 m_v3Point;
+    qCEntity* m_pEntity = nullptr;
+};
+
+void RunTraversal(qIEntityGpnTraverserCpnt* traverser, qCTVector<STraversalEntry>& out)
+{
+    if (!traverser)
+        return;
+    qCTVector<qCGpn*> nodes;
+    traverser->TraverseGpn(nodes);
+    for (qCGpn* node : nodes)
+        if (node)
+            out.Append(STraversalEntry{node->m_v3Position, FindGpnOwnerEntity(*node)});
+}
 } // namespace
 
 Q_META_CLASS_REGISTER(qCTkEntityCpntVacuumSettings, qITkEntityCpntAbilitySettings, MetaClassOption_NoCopy,
@@ -30,27 +58,63 @@ Q_META_CLASS_REGISTER(qCTkEntityCpntVacuumSettings, qITkEntityCpntAbilitySetting
 Q_META_CLASS_REGISTER(qCTkEntityCpntVacuum, qITkEntityCpntAbility, MetaClassOption_None, nullptr)
 
 qCTkEntityCpntVacuumSettings::qCTkEntityCpntVacuumSettings()
-    : m_oCapacity(this, TkIntValue(8), true)
-    , m_oThrowMultiplier(this, TkFloatValue(1.0f), true)
-    , m_oHoldingCpnt(this)
-    , m_oCatchCpnt(this)
-    , m_oThrowCpnt(this)
-    , m_oTargetFoundCpnt(this)
+    : m_oCapacityValuePicker(this, TkIntValue(8), true), m_oFactorValuePicker(this, TkFloatValue(1.0f), true)
 {
+    m_oCurve.ResetToLinear();
 }
 
 bool qCTkEntityCpntVacuumSettings::Serialize(qISerializer& s)
 {
-    return qITkEntityCpntAbilitySettings::Serialize(s) && s.SerializeObject(m_oCapacity, "") &&
-           s.SerializeObject(m_oThrowMultiplier, "") && s.SerializeFloat(m_fRange, "") &&
-           s.SerializeFloat(m_fThrowDelay, "") && s.SerializeObject(m_oHoldingCpnt, "") &&
-           s.SerializeObject(m_oCatchCpnt, "") && s.SerializeObject(m_oThrowCpnt, "") &&
-           s.SerializeObject(m_oTargetFoundCpnt, "");
+    if (!qITkEntityCpntAbilitySettings::Serialize(s))
+        return false;
+    const u32 v = StoredMinor(s, *s_pMetaClass);
+    // Fields older layouts kept and nothing reads any more go through scratch values.
+    u32 scratchU32 = 0;
+    f32 scratch = 0.0f;
+    bool scratchBool = false;
+    if (v <= 11 && !s.SerializeUInt(scratchU32, ""))
+        return false;
+    if (!s.SerializeObject(m_oSuctionTraverserPicker, "") || !s.SerializeFloat(m_fDistance, "") ||
+        !m_oCurve.Serialize(s) || !s.SerializeFloat(m_fSuctionRange, ""))
+        return false;
+    if (((v <= 2 && !s.SerializeFloat(scratch, "")) || (v <= 5 && !s.SerializeFloat(scratch, "")) ||
+                    (v <= 2 && !s.SerializeFloat(scratch, "")) ||
+                    ((v == 4 || v == 5) && !s.SerializeBool(scratchBool, ""))))
+        return false;
+    if (v >= 5 && !s.SerializeFloat(m_fShootDelay, ""))
+        return false;
+    if (v >= 7 && (!s.SerializeObject(m_oLoadedCpntPicker, "") || !s.SerializeObject(m_oCatchCpntPicker, "") ||
+                   !s.SerializeObject(m_oShootCpntPicker, "")))
+        return false;
+    if ((v == 7 || v == 8) && (!s.SerializeFloat(scratch, "") || !s.SerializeFloat(scratch, "")))
+        return false;
+    return (v < 8 || s.SerializeObject(m_oTargetTraverserPicker, "")) &&
+           (v < 10 || s.SerializeObject(m_oAimCpntPicker, "")) && (v < 11 || s.SerializeObject(m_oGameUiPicker, "")) &&
+           (v < 12 || s.SerializeObject(m_oCapacityValuePicker, "")) &&
+           (v < 13 || s.SerializeObject(m_oFactorValuePicker, ""));
 }
 
 const qIMetaClass* qCTkEntityCpntVacuumSettings::GetCpntMetaClass() const
 {
     return qCTkEntityCpntVacuum::s_pMetaClass;
+}
+
+void qCTkEntityCpntVacuumSettings::LoadResources(qCEntitySettings* owner)
+{
+    qITkEntityCpntAbilitySettings::LoadResources(owner);
+    for (qCEntityCpntPicker* picker : {&m_oSuctionTraverserPicker, &m_oLoadedCpntPicker, &m_oCatchCpntPicker,
+                                       &m_oShootCpntPicker, &m_oTargetTraverserPicker, &m_oAimCpntPicker,
+                                       &m_oGameUiPicker})
+        picker->m_pOwner = this;
+    m_oCapacityValuePicker.AcquireValueResources();
+    m_oFactorValuePicker.AcquireValueResources();
+}
+
+void qCTkEntityCpntVacuumSettings::UnloadResources()
+{
+    m_oFactorValuePicker.ReleaseValueResources();
+    m_oCapacityValuePicker.ReleaseValueResources();
+    qITkEntityCpntAbilitySettings::UnloadResources();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -59,9 +123,9 @@ qCTkEntityCpntVacuum::~qCTkEntityCpntVacuum()
 {
     for (qCTkEntityCpntAspirable* aspirable : m_vpInventory)
         if (aspirable && aspirable->GetEntity())
-            aspirable->GetEntity()->m_oLeftSceneListeners.RemoveMember<&qCTkEntityCpntVacuum::OnStoredEntityRemoved>(this);
-    if (m_pBoundEntity)
-        m_pBoundEntity->m_oLeftSceneListeners.RemoveMember<&qCTkEntityCpntVacuum::_OnBoundEntityRemoved>(this);
+            aspirable->GetEntity()->m_oLeftSceneListeners.RemoveMember<&qCTkEntityCpntVacuum::OnStoredEntityLeft>(this);
+    if (m_pLockedTarget)
+        m_pLockedTarget->m_oLeftSceneListeners.RemoveMember<&qCTkEntityCpntVacuum::OnLockedTargetLeft>(this);
 }
 
 void qCTkEntityCpntVacuum::ResolveLinks()
@@ -70,19 +134,22 @@ void qCTkEntityCpntVacuum::ResolveLinks()
     const qCTkEntityCpntVacuumSettings* settings = GetVacuumSettings();
     if (!settings || !m_pEntity)
         return;
-    m_pHoldingCpnt = settings->m_oHoldingCpnt.Pick(m_pEntity);
-    m_pCatchCpnt = settings->m_oCatchCpnt.Pick(m_pEntity);
-    m_pThrowCpnt = settings->m_oThrowCpnt.Pick(m_pEntity);
-    m_pTargetFoundCpnt = settings->m_oTargetFoundCpnt.Pick(m_pEntity);
-    m_oCapacity.Bind(m_pEntity, settings->m_oCapacity);
-    m_oThrowMultiplier.Bind(m_pEntity, settings->m_oThrowMultiplier);
+    m_pSuctionTraverser = PickGpnTraverser(m_pEntity, settings->m_oSuctionTraverserPicker);
+    m_pTargetTraverser = PickGpnTraverser(m_pEntity, settings->m_oTargetTraverserPicker);
+    m_pLoadedCpnt = settings->m_oLoadedCpntPicker.Pick(m_pEntity);
+    m_pCatchCpnt = settings->m_oCatchCpntPicker.Pick(m_pEntity);
+    m_pShootCpnt = settings->m_oShootCpntPicker.Pick(m_pEntity);
+    m_pAimCpnt = settings->m_oAimCpntPicker.Pick(m_pEntity);
+    m_oCapacity.Bind(m_pEntity, settings->m_oCapacityValuePicker);
+    m_oFactor.Bind(m_pEntity, settings->m_oFactorValuePicker);
 }
 
 void qCTkEntityCpntVacuum::UnresolveLinks()
 {
-    m_pHoldingCpnt = m_pCatchCpnt = m_pThrowCpnt = m_pTargetFoundCpnt = nullptr;
+    m_pSuctionTraverser = m_pTargetTraverser = nullptr;
+    m_pLoadedCpnt = m_pCatchCpnt = m_pShootCpnt = m_pAimCpnt = nullptr;
     m_oCapacity.Unbind();
-    m_oThrowMultiplier.Unbind();
+    m_oFactor.Unbind();
     qITkEntityCpntAbility::UnresolveLinks();
 }
 
@@ -90,46 +157,49 @@ void qCTkEntityCpntVacuum::BindPersistentData()
 {
     qITkEntityCpntAbility::BindPersistentData();
     RegisterPostUpdate(kPostUpdatePriority);
+    m_bInPostUpdate = true;
 }
 
 void qCTkEntityCpntVacuum::UnbindPersistentData()
 {
-    EmptyInventory();
-    UnregisterPostUpdate(kPostUpdatePriority);
+    ReleaseAll();
+    if (m_bInPostUpdate)
+        UnregisterPostUpdate(kPostUpdatePriority);
+    m_bInPostUpdate = false;
     qITkEntityCpntAbility::UnbindPersistentData();
 }
 
 void qCTkEntityCpntVacuum::OnActivate()
 {
-    m_iCaught = 0;
     const qCTkEntityCpntVacuumSettings* settings = GetVacuumSettings();
     const f32 now = m_pEntity && m_pEntity->GetSceneHost() ? m_pEntity->GetSceneHost()->GetSceneTime() : 0.0f;
-    m_fThrowReferenceTime = now + (settings ? settings->m_fThrowDelay : 0.1f);
+    m_fShootGateTime = now + (settings ? settings->m_fShootDelay : 0.1f);
+    m_bCaughtLatch = false;
 }
 
 qCEntityValueListeners* qCTkEntityCpntVacuum::GetValueListeners(u32 valueId)
 {
-    const u32 ids[9] = {kCountValueId,         kTargetPointValueId,   kTargetingValueIds[0],
-                        kTargetingValueIds[1], kTargetingValueIds[2], kBoundValueId,
-                        kFullValueId,          kTargetingValueIds[3], kHeavyValueId};
+    static constexpr u32 kIds[9] = {kCountValueId,        kFullValueId,      kBlockingValueId,
+                                    kShotTargetValueId,   kAimTargetValueId, kAimDirectionValueId,
+                                    kAimValidValueId,     kAimingValueId,    kLockedValueId};
     for (u32 i = 0; i < 9; ++i)
-        if (ids[i] == valueId)
+        if (kIds[i] == valueId)
             return &m_avListeners[i];
     return qITkEntityCpntAbility::GetValueListeners(valueId);
 }
 
-u32 qCTkEntityCpntVacuum::GetInventoryCount() const
+u32 qCTkEntityCpntVacuum::GetCount() const
 {
-    const i32 capacity = std::max(m_oCapacity.GetValue().GetInt(), 0);
+    const i32 capacity = std::max(GetCapacity(), 0);
     return std::min(m_vpInventory.GetCount(), static_cast<u32>(capacity));
 }
 
-bool qCTkEntityCpntVacuum::IsInventoryFull() const
+bool qCTkEntityCpntVacuum::IsFull() const
 {
-    return static_cast<i32>(GetInventoryCount()) >= m_oCapacity.GetValue().GetInt();
+    return static_cast<i64>(GetCount()) >= GetCapacity();
 }
 
-bool qCTkEntityCpntVacuum::HoldsHeavyObject() const
+bool qCTkEntityCpntVacuum::HasBlockingItem() const
 {
     for (const qCTkEntityCpntAspirable* aspirable : m_vpInventory)
         if (aspirable && aspirable->IsHeavy())
@@ -139,30 +209,30 @@ bool qCTkEntityCpntVacuum::HoldsHeavyObject() const
 
 void qCTkEntityCpntVacuum::PublishInventory()
 {
-    UpdateInventoryCounter();
-    const qCEntityValueUnion count = TkIntValue(static_cast<i32>(GetInventoryCount()));
+    UpdateCounterUi();
+    const qCEntityValueUnion count = TkIntValue(static_cast<i32>(GetCount()));
     TkPublish(m_avListeners[0], count);
+    TkPublish(m_avListeners[1], TkBoolValue(IsFull()));
+    TkPublish(m_avListeners[2], TkBoolValue(HasBlockingItem()));
     if (m_pEntity)
         if (auto* globals = FindSceneContextOfKind<qCGlobalEntityValueSceneContext>(m_pEntity->GetScene()))
             globals->SetValue(kGlobalCountValueId, count);
-    TkPublish(m_avListeners[6], TkBoolValue(IsInventoryFull()));
-    TkPublish(m_avListeners[8], TkBoolValue(HoldsHeavyObject()));
 }
 
-void qCTkEntityCpntVacuum::UpdateInventoryCounter()
+void qCTkEntityCpntVacuum::UpdateCounterUi()
 {
-    // The HUD's "VACUUM_COUNTER" label shows this text in this colour.
-    std::snprintf(m_acCounterText, sizeof(m_acCounterText), "%u", GetInventoryCount());
-    m_bCounterAlert = IsInventoryFull() || HoldsHeavyObject();
+    // The HUD's "VACUUM_COUNTER" window shows this text, in the full style when it says so.
+    std::snprintf(m_acCounterText, sizeof(m_acCounterText), "%u", GetCount());
+    m_bCounterFull = IsFull() || HasBlockingItem();
 }
 
 bool qCTkEntityCpntVacuum::AddToInventory(qCTkEntityCpntAspirable* aspirable)
 {
-    if (!aspirable || static_cast<i32>(m_vpInventory.GetCount()) >= m_oCapacity.GetValue().GetInt())
+    if (!aspirable || m_vpInventory.Contains(aspirable) || static_cast<i64>(m_vpInventory.GetCount()) >= GetCapacity())
         return false;
     m_vpInventory.Append(aspirable);
     if (qCEntity* entity = aspirable->GetEntity())
-        entity->m_oLeftSceneListeners.ConnectMember<&qCTkEntityCpntVacuum::OnStoredEntityRemoved>(this);
+        entity->m_oLeftSceneListeners.ConnectMember<&qCTkEntityCpntVacuum::OnStoredEntityLeft>(this);
     PublishInventory();
     return true;
 }
@@ -174,169 +244,249 @@ void qCTkEntityCpntVacuum::RemoveFromInventory(qCTkEntityCpntAspirable* aspirabl
     m_vpInventory.Remove(aspirable);
     if (qCEntity* entity = aspirable->GetEntity())
     {
-        entity->m_oLeftSceneListeners.RemoveMember<&qCTkEntityCpntVacuum::OnStoredEntityRemoved>(this);
-        entity->SetPosition(m_v3BarrelPosition + m_v3BarrelDirection * 0.1f, "Vacuum");
+        entity->m_oLeftSceneListeners.RemoveMember<&qCTkEntityCpntVacuum::OnStoredEntityLeft>(this);
+        entity->SetPosition(m_v3Muzzle + m_v3AimDirection * 0.1f, "Vacuum");
     }
     PublishInventory();
 }
 
-void qCTkEntityCpntVacuum::ThrowObject(qCTkEntityCpntAspirable* aspirable)
+void qCTkEntityCpntVacuum::ShootItem(qCTkEntityCpntAspirable* aspirable)
 {
     if (!aspirable)
         return;
     RemoveFromInventory(aspirable);
     aspirable->Throw(this);
-    TkPublish(m_avListeners[1], qCEntityValueUnion(m_v3TargetPoint));
-    if (m_pThrowCpnt)
-        m_pThrowCpnt->Activate();
-    m_bHolding = false;
+    TkPublish(m_avListeners[3], qCEntityValueUnion(m_v3AimTarget));
+    if (m_pShootCpnt)
+        m_pShootCpnt->Activate();
+    m_bLoaded = false;
 }
 
-void qCTkEntityCpntVacuum::EmptyInventory()
+void qCTkEntityCpntVacuum::ReleaseAll()
 {
     while (!m_vpInventory.IsEmpty())
     {
         qCTkEntityCpntAspirable* aspirable = m_vpInventory[m_vpInventory.GetCount() - 1];
+        qCEntity* entity = aspirable ? aspirable->GetEntity() : nullptr;
         RemoveFromInventory(aspirable);
-        if (aspirable && aspirable->GetEntity())
-            aspirable->GetEntity()->QueueDeferredNotify();
+        // A null entry cannot be removed by value: drop it by place so the loop ends.
         if (!m_vpInventory.IsEmpty() && m_vpInventory[m_vpInventory.GetCount() - 1] == aspirable)
             m_vpInventory.RemoveAt(m_vpInventory.GetCount() - 1);
+        if (entity)
+            entity->QueueDeferredNotify();
     }
+    m_bLoaded = false;
     PublishInventory();
 }
 
-void qCTkEntityCpntVacuum::ReleaseOnStop()
+void qCTkEntityCpntVacuum::EjectFlaggedItems()
 {
     for (u32 i = m_vpInventory.GetCount(); i-- > 0;)
         if (i < m_vpInventory.GetCount() && m_vpInventory[i] && m_vpInventory[i]->IsReleasedOnStop())
-            ThrowObject(m_vpInventory[i]);
+            ShootItem(m_vpInventory[i]);
 }
 
-void qCTkEntityCpntVacuum::OnStoredEntityRemoved(qCEntity* entity)
+void qCTkEntityCpntVacuum::OnStoredEntityLeft(qCEntity* entity)
 {
     if (!entity)
         return;
-    entity->m_oLeftSceneListeners.RemoveMember<&qCTkEntityCpntVacuum::OnStoredEntityRemoved>(this);
-    if (qIEntityCpnt* cpnt = entity->FindCpnt(qCTkEntityCpntAspirable::s_pMetaClass))
-        m_vpInventory.Remove(static_cast<qCTkEntityCpntAspirable*>(cpnt));
+    entity->m_oLeftSceneListeners.RemoveMember<&qCTkEntityCpntVacuum::OnStoredEntityLeft>(this);
+    for (u32 i = m_vpInventory.GetCount(); i-- > 0;)
+        if (m_vpInventory[i] && m_vpInventory[i]->GetEntity() == entity)
+            m_vpInventory.RemoveAt(i);
+    if (m_vpInventory.IsEmpty())
+        m_bLoaded = false;
     PublishInventory();
 }
 
-void qCTkEntityCpntVacuum::BindEntity(qCEntity* entity)
+void qCTkEntityCpntVacuum::SetLockedTarget(qCEntity* entity)
 {
-    UnbindEntity();
-    if (!entity)
+    if (m_pLockedTarget)
+        m_pLockedTarget->m_oLeftSceneListeners.RemoveMember<&qCTkEntityCpntVacuum::OnLockedTargetLeft>(this);
+    m_pLockedTarget = entity;
+    if (entity)
+        entity->m_oLeftSceneListeners.ConnectMember<&qCTkEntityCpntVacuum::OnLockedTargetLeft>(this);
+    TkPublish(m_avListeners[8], TkBoolValue(entity != nullptr));
+}
+
+void qCTkEntityCpntVacuum::ClearLockedTarget()
+{
+    SetLockedTarget(nullptr);
+}
+
+void qCTkEntityCpntVacuum::OnLockedTargetLeft(qCEntity* entity)
+{
+    if (entity == m_pLockedTarget)
+        ClearLockedTarget();
+}
+
+void qCTkEntityCpntVacuum::Aim()
+{
+    qCEntity* target = nullptr;
+    qCVec3 point(0.0f, 0.0f, 0.0f);
+    bool hasPoint = false;
+    if (m_pLockedTarget)
+        target = m_pLockedTarget;
+    else
+    {
+        qCTVector<STraversalEntry> found;
+        RunTraversal(m_pTargetTraverser, found);
+        if (!found.IsEmpty())
+        {
+            if (m_uTargetIndex >= found.GetCount())
+                m_uTargetIndex = 0;
+            target = found[m_uTargetIndex].m_pEntity;
+            point = found[m_uTargetIndex].m_v3Point;
+            hasPoint = true;
+        }
+    }
+    if (!target)
+    {
+        m_v3AimDirection = m_pEntity ? m_pEntity->GetRotation().Rotate(qCVec3(0.0f, 0.0f, 1.0f)) : m_v3AimDirection;
+        qIEntityCpnt::DeactivateCpnt(this, m_pAimCpnt);
+        TkPublish(m_avListeners[7], TkBoolValue(false));
         return;
-    m_pBoundEntity = entity;
-    entity->m_oLeftSceneListeners.ConnectMember<&qCTkEntityCpntVacuum::_OnBoundEntityRemoved>(this);
-    TkPublish(m_avListeners[5], TkBoolValue(true));
-}
-
-void qCTkEntityCpntVacuum::UnbindEntity()
-{
-    if (!m_pBoundEntity)
+    }
+    auto* targetable = static_cast<qCTkEntityCpntTargetable*>(target->FindCpnt(qCTkEntityCpntTargetable::s_pMetaClass));
+    if (!targetable)
         return;
-    m_pBoundEntity->m_oLeftSceneListeners.RemoveMember<&qCTkEntityCpntVacuum::_OnBoundEntityRemoved>(this);
-    m_pBoundEntity = nullptr;
-    TkPublish(m_avListeners[5], TkBoolValue(false));
-}
-
-void qCTkEntityCpntVacuum::SetBarrel(const qCVec3& position, const qCVec3& direction)
-{
-    m_v3BarrelPosition = position;
-    m_v3BarrelDirection = direction;
-    m_bBarrelSet = true;
-}
-
-void qCTkEntityCpntVacuum::PlaceBarrel()
-{
-    if (m_bBarrelSet || !m_pEntity)
+    const qCTkEntityCpntAspirable* first = m_vpInventory[0];
+    if (targetable->IsRestricted() && !(first && first->IsKeyObject()))
         return;
-    qCMatrix4 barrel;
-    GetBarrelMatrix(barrel);
-    m_v3BarrelPosition = barrel.GetTranslation();
-    qCVec3 forward = barrel.GetRow(2);
-    const f32 length = std::sqrt(forward.Dot(forward));
-    m_v3BarrelDirection = length > 0.0f ? forward * (1.0f / length) : qCVec3(0.0f, 0.0f, 1.0f);
+    targetable->SetTargeted();
+    m_v3AimTarget = hasPoint ? point : target->GetPosition();
+    m_v3AimDirection = Normalised(m_v3AimTarget - m_v3Muzzle, m_v3AimDirection);
+    const bool valid = !m_pAimFilter || m_pAimFilter(m_pAimFilterContext, *this);
+    TkPublish(m_avListeners[6], TkBoolValue(valid));
+    if (m_pAimCpnt)
+        m_pAimCpnt->Activate();
+    TkPublish(m_avListeners[4], qCEntityValueUnion(m_v3AimTarget));
+    TkPublish(m_avListeners[5], qCEntityValueUnion(m_v3AimDirection));
+    TkPublish(m_avListeners[7], TkBoolValue(true));
 }
 
-void qCTkEntityCpntVacuum::Suck(f32 dt)
+void qCTkEntityCpntVacuum::HoldLastAtMuzzle()
+{
+    qCTkEntityCpntAspirable* last = m_vpInventory.IsEmpty() ? nullptr : m_vpInventory[m_vpInventory.GetCount() - 1];
+    if (!last || !last->GetEntity() || last->GetState() != qCTkEntityCpntAspirable::State_InInventory)
+        return;
+    if (!m_bLoaded && m_pLoadedCpnt)
+        m_pLoadedCpnt->Activate();
+    qCMatrix4 locator;
+    GetBarrelMatrix(locator);
+    qCQuaternion locatorRotation;
+    locatorRotation.SetFromRotationRows(Normalised(locator.GetRow(0), qCVec3(1.0f, 0.0f, 0.0f)),
+                                        Normalised(locator.GetRow(1), qCVec3(0.0f, 1.0f, 0.0f)),
+                                        Normalised(locator.GetRow(2), qCVec3(0.0f, 0.0f, 1.0f)));
+    qCQuaternion hold;
+    qCVec3 holdOffset;
+    last->GetHoldTransform(hold, holdOffset);
+    qCQuaternion rotation;
+    rotation.SetProduct(hold, locatorRotation);
+    last->GetEntity()->SetRotation(rotation);
+    last->GetEntity()->SetPosition(m_v3Muzzle + locatorRotation.Rotate(holdOffset), "Vacuum");
+    m_bLoaded = true;
+}
+
+void qCTkEntityCpntVacuum::Suck(f32 input, f32 dt)
 {
     const qCTkEntityCpntVacuumSettings* settings = GetVacuumSettings();
-    const f32 range = settings ? settings->m_fRange : 3.0f;
-    for (qCTkEntityCpntAspirable* aspirable : m_vpCandidates)
+    const f32 range = settings ? settings->m_fSuctionRange : 3.0f;
+    qCTVector<STraversalEntry> found;
+    RunTraversal(m_pSuctionTraverser, found);
+    for (const STraversalEntry& entry : found)
     {
-        if (!aspirable || !aspirable->GetEntity() || !aspirable->IsActive())
+        if (!entry.m_pEntity)
             continue;
-        const qCTkEntityCpntAspirable::EState state = aspirable->GetState();
-        if (state != qCTkEntityCpntAspirable::State_Idle && state != qCTkEntityCpntAspirable::State_Thrown)
+        auto* aspirable = static_cast<qCTkEntityCpntAspirable*>(
+            entry.m_pEntity->FindCpnt(qCTkEntityCpntAspirable::s_pMetaClass));
+        if (!aspirable)
             continue;
-        const qCVec3 offset = aspirable->GetEntity()->GetPosition() - m_v3BarrelPosition;
+        const qCVec3 offset = entry.m_pEntity->GetPosition() - m_v3Muzzle;
         const f32 squared = offset.Dot(offset);
-        const f32 distance = std::sqrt(squared);
-        const bool full = IsInventoryFull() || HoldsHeavyObject();
-        const bool inside = distance <= aspirable->GetCatchRadius();
-        bool catchable = !full && inside;
-        if (aspirable->IsAnchored())
-            catchable = !full && (aspirable->IsHeldWhileAspirated() ? aspirable->IsAspiratedEnough() : inside);
-        if (catchable)
+        const f32 radius = aspirable->GetCatchRadius();
+        bool caught = false;
+        if (!IsFull() && !HasBlockingItem())
         {
-            const bool takesSlots = aspirable->GetInventorySlots() > 0;
-            if (takesSlots && !AddToInventory(aspirable))
-                continue;
-            aspirable->Catch(this, IsInventoryFull() || aspirable->IsHeavy());
-            m_iCaught = 1;
-            if (m_pCatchCpnt)
-                m_pCatchCpnt->Activate();
+            const bool timed = aspirable->IsAnchored() && aspirable->IsHeldWhileAspirated();
+            caught = timed ? aspirable->IsAspiratedEnough() : squared < radius * radius;
         }
-        else if (aspirable->IsAnchored() && aspirable->IsHeldWhileAspirated())
-            aspirable->Aspirate(dt, squared);
-        else if (distance <= range)
-            aspirable->Pull(this, (1.0f - std::clamp(distance / range, 0.0f, 1.0f)) * m_fSuction);
+        if (!caught)
+        {
+            if (aspirable->IsAnchored() && aspirable->IsHeldWhileAspirated())
+                aspirable->Aspirate(dt, squared);
+            else
+            {
+                const f32 distance = std::sqrt(squared);
+                const f32 share = range > 0.0f ? std::clamp(distance / range, 0.0f, 1.0f) : 1.0f;
+                aspirable->Pull(this, (1.0f - share) * input);
+            }
+            continue;
+        }
+        if (m_vpInventory.Contains(aspirable))
+            continue;
+        const u32 slots = aspirable->GetInventorySlots();
+        const i64 room = static_cast<i64>(GetCapacity()) - static_cast<i64>(GetCount());
+        if (static_cast<i64>(slots) > room && !IsEmpty())
+            continue;
+        if (slots != 0 && !AddToInventory(aspirable))
+            continue;
+        aspirable->Catch(this, IsFull() || HasBlockingItem());
+        m_bCaughtLatch = true;
+        if (m_pCatchCpnt)
+            m_pCatchCpnt->Activate();
     }
 }
 
 void qCTkEntityCpntVacuum::PostUpdate(const qSTime& time)
 {
-    PlaceBarrel();
-    // Throws aim at the target; a restricted one only while a key object comes first.
-    if (!m_vpInventory.IsEmpty() && m_fSuction != -1.0f && m_pTargetCandidate && m_pTargetCandidate->GetEntity())
+    if (!m_pEntity || !m_oLocator.IsBound())
+        return;
+    qCMatrix4 locator;
+    GetBarrelMatrix(locator);
+    m_v3Muzzle = locator.GetTranslation();
+    f32 input = m_fInput;
+    if (!m_vpInventory.IsEmpty() && input != -1.0f)
+        Aim();
+    else
     {
-        const qCTkEntityCpntAspirable* first = m_vpInventory[0];
-        if (!m_pTargetCandidate->IsRestricted() || (first && first->IsKeyObject()))
-        {
-            m_pTargetCandidate->SetTargeted();
-            m_v3TargetPoint = m_pTargetCandidate->GetEntity()->GetPosition();
-        }
+        qIEntityCpnt::DeactivateCpnt(this, m_pAimCpnt);
+        TkPublish(m_avListeners[7], TkBoolValue(false));
     }
-    if (!m_vpInventory.IsEmpty())
+    if (IsFull() || HasBlockingItem())
     {
-        qCTkEntityCpntAspirable* newest = m_vpInventory[m_vpInventory.GetCount() - 1];
-        if (newest && !m_bHolding && newest->GetState() == qCTkEntityCpntAspirable::State_AtBarrel)
-        {
-            m_bHolding = true;
-            if (m_pHoldingCpnt)
-                m_pHoldingCpnt->Activate();
-        }
-        for (qCTkEntityCpntAspirable* aspirable : m_vpInventory)
-            if (aspirable && aspirable != newest)
-                aspirable->MarkStored();
+        HoldLastAtMuzzle();
+        input = std::max(input, 0.0f);
     }
-    const f32 now = m_pEntity && m_pEntity->GetSceneHost() ? m_pEntity->GetSceneHost()->GetSceneTime() : 0.0f;
-    if (m_fSuction > 0.0f && !m_vpInventory.IsEmpty() && now >= m_fThrowReferenceTime)
+    for (qCTkEntityCpntAspirable* aspirable : m_vpInventory)
     {
-        bool catching = false;
-        for (const qCTkEntityCpntAspirable* aspirable : m_vpInventory)
-            catching = catching || (aspirable && (aspirable->GetState() == qCTkEntityCpntAspirable::State_Caught ||
-                                                  aspirable->GetState() == qCTkEntityCpntAspirable::State_LastCaught));
-        if (!catching)
-        {
-            ThrowObject(m_vpInventory[m_vpInventory.GetCount() - 1]);
-            const qCTkEntityCpntVacuumSettings* settings = GetVacuumSettings();
-            m_fThrowReferenceTime = now + (settings ? settings->m_fThrowDelay : 0.1f);
-        }
+        if (!aspirable)
+            continue;
+        if (input > 0.0f && aspirable->GetState() == qCTkEntityCpntAspirable::State_Caught)
+            input = 0.0f;
+        else if (aspirable->GetState() == qCTkEntityCpntAspirable::State_AtBarrel)
+            aspirable->MarkStored();
     }
-    else if (m_fSuction < 0.0f)
-        Suck(time.m_fElapsed);
+    if (input == 0.0f)
+        return;
+    if (input > 0.0f)
+    {
+        const qCTkEntityCpntVacuumSettings* settings = GetVacuumSettings();
+        const f32 delay = settings ? settings->m_fShootDelay : 0.1f;
+        if (!m_vpInventory.IsEmpty() && time.m_fTotal - m_fShootGateTime > delay)
+            ShootItem(m_vpInventory[m_vpInventory.GetCount() - 1]);
+        return;
+    }
+    Suck(input, time.m_fElapsed);
+}
+
+void qCTkEntityCpntVacuum::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params)
+{
+    qITkEntityCpntAbility::DebugDraw(renderer, params);
+    const qCTkEntityCpntVacuumSettings* settings = GetVacuumSettings();
+    if (!renderer || !m_pEntity || !settings || !settings->m_bDebugDraw)
+        return;
+    char text[32];
+    std::snprintf(text, sizeof(text), "%u/%d", m_vpInventory.GetCount(), GetCapacity());
+    renderer->DrawText3d(qCTString<>(text), m_pEntity->GetPosition(), 1.0f, qSImDrawParams());
 }

@@ -1,13 +1,15 @@
-// The vacuum: the hero's tool that sucks aspirable objects in, keeps them in an inventory (last
-// in, first out) and throws them back out along the barrel, publishing the inventory's count,
-// fullness and weight for the HUD counter and level data.
+// The vacuum: the hero's tool that sucks aspirable objects in towards its muzzle, keeps them in an
+// inventory (last in, first out), aims at the first targetable its target traverser finds (or at a
+// target another component locked) and shoots the newest item back out, publishing the
+// inventory's count, fullness and blocking state for the HUD counter and level data.
 #pragma once
 
+#include "entity/EntityCpntValuePicker.h"
 #include "game/player/TkAbilities.h"
+#include "maths/ControlPoint.h"
 
-class qCEntityCpntGameUi;
 class qCTkEntityCpntAspirable;
-class qCTkEntityCpntTargetable;
+class qIEntityGpnTraverserCpnt;
 
 class qCTkEntityCpntVacuumSettings : public qITkEntityCpntAbilitySettings
 {
@@ -18,19 +20,26 @@ public:
     static constexpr u16 kVersionMinor = 13;
 
     qCTkEntityCpntVacuumSettings();
-    // The ability settings, capacity, throw multiplier, range, throw delay and the component
-    // pickers.
     bool Serialize(qISerializer& s) override;
     const qIMetaClass* GetCpntMetaClass() const override;
+    void LoadResources(qCEntitySettings* owner) override;
+    void UnloadResources() override;
 
-    qCEntityCpntValuePicker m_oCapacity;
-    qCEntityCpntValuePicker m_oThrowMultiplier;
-    f32 m_fRange = 3.0f;
-    f32 m_fThrowDelay = 0.1f;
-    qCEntityCpntPicker m_oHoldingCpnt;
-    qCEntityCpntPicker m_oCatchCpnt;
-    qCEntityCpntPicker m_oThrowCpnt;
-    qCEntityCpntPicker m_oTargetFoundCpnt;
+    qCEntityCpntPicker m_oSuctionTraverserPicker{this};
+    // Stored and bound, read by no behaviour of the vacuum.
+    f32 m_fDistance = 5.0f;
+    qCControlPointCurve m_oCurve;
+    f32 m_fSuctionRange = 3.0f;
+    f32 m_fShootDelay = 0.1f;
+    qCEntityCpntPicker m_oLoadedCpntPicker{this};
+    qCEntityCpntPicker m_oCatchCpntPicker{this};
+    qCEntityCpntPicker m_oShootCpntPicker{this};
+    qCEntityCpntPicker m_oTargetTraverserPicker{this};
+    qCEntityCpntPicker m_oAimCpntPicker{this};
+    qCEntityCpntPicker m_oGameUiPicker{this};
+    qCEntityCpntValuePicker m_oCapacityValuePicker;
+    // The throw speed multiplier the aspirables read.
+    qCEntityCpntValuePicker m_oFactorValuePicker;
 };
 
 class qCTkEntityCpntVacuum : public qITkEntityCpntAbility
@@ -39,15 +48,20 @@ class qCTkEntityCpntVacuum : public qITkEntityCpntAbility
 
 public:
     static constexpr u32 kCountValueId = 0x13FABAC3u;
-    static constexpr u32 kTargetPointValueId = 0x14C32FBCu;
-    static constexpr u32 kBoundValueId = 0x14432227u;
     static constexpr u32 kFullValueId = 0x146FD4F2u;
-    static constexpr u32 kHeavyValueId = 0x14CD93FAu;
-    static constexpr u32 kTargetingValueIds[4] = {0x140A9EEFu, 0x14432832u, 0x14CD93FBu, 0x14C3381Eu};
+    static constexpr u32 kBlockingValueId = 0x14CD93FAu;
+    static constexpr u32 kShotTargetValueId = 0x14C32FBCu;
+    static constexpr u32 kAimTargetValueId = 0x140A9EEFu;
+    static constexpr u32 kAimDirectionValueId = 0x14432832u;
+    static constexpr u32 kAimValidValueId = 0x14CD93FBu;
+    static constexpr u32 kAimingValueId = 0x14C3381Eu;
+    static constexpr u32 kLockedValueId = 0x14432227u;
     // The scene's global "Vacuum Inventory Count".
     static constexpr i32 kGlobalCountValueId = 0x14FBE529;
     static constexpr i32 kPostUpdatePriority = 96;
     static constexpr const char* kCounterLabelName = "VACUUM_COUNTER";
+
+    using AimFilter = bool (*)(void* context, qCTkEntityCpntVacuum& vacuum);
 
     qCTkEntityCpntVacuum() = default;
     qCTkEntityCpntVacuum(const qCTkEntityCpntVacuum& other) : qITkEntityCpntAbility(other) {}
@@ -55,53 +69,59 @@ public:
 
     void ResolveLinks() override;
     void UnresolveLinks() override;
-    // Joins the post-update (priority 96); unbinding empties the inventory.
+    // Joins the post-update (priority 96) whether active or not; unbinding releases every item.
     void BindPersistentData() override;
     void UnbindPersistentData() override;
     void OnActivate() override;
     void PostUpdate(const qSTime& time) override;
     qCEntityValueListeners* GetValueListeners(u32 valueId) override;
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
 
-    void Use(f32 input, const qSTime& time) override { (void)time; m_fSuction = input; }
+    // -1 sucks, +1 shoots, 0 idles; the time is not used.
+    void Use(f32 input, const qSTime& time) override
+    {
+        (void)time;
+        m_fInput = input;
+    }
     void Trigger() override {}
 
     // Refused (false) once the inventory holds its capacity: it never grows past it.
     bool AddToInventory(qCTkEntityCpntAspirable* aspirable);
     void RemoveFromInventory(qCTkEntityCpntAspirable* aspirable);
-    void ThrowObject(qCTkEntityCpntAspirable* aspirable);
-    // Every stored object leaves, newest first, and its entity is told to go.
-    void EmptyInventory();
-    // The stored objects released on stop are thrown, newest first (the vacuuming state ends).
-    void ReleaseOnStop();
-    void OnStoredEntityRemoved(qCEntity* entity);
-    void BindEntity(qCEntity* entity);
-    void UnbindEntity();
-    void _OnBoundEntityRemoved(qCEntity* entity) { (void)entity; UnbindEntity(); }
-    void UpdateInventoryCounter();
+    void ShootItem(qCTkEntityCpntAspirable* aspirable);
+    // Every item leaves, newest first, and its entity gets its deferred notification.
+    void ReleaseAll();
+    // Items that must leave when vacuuming stops are shot, newest first.
+    void EjectFlaggedItems();
+    void SetLockedTarget(qCEntity* entity);
+    void ClearLockedTarget();
+    void SetAimFilter(void* context, AimFilter filter)
+    {
+        m_pAimFilterContext = context;
+        m_pAimFilter = filter;
+    }
+    void UpdateCounterUi();
 
-    // Objects the vacuum may pull this frame (what its aspiration finder lists).
-    void SetCandidates(const qCTVector<qCTkEntityCpntAspirable*>& candidates) { m_vpCandidates = candidates; }
-    // The targetable the vacuum aims its throws at (what its target finder lists); null for none.
-    void SetTargetCandidate(qCTkEntityCpntTargetable* target) { m_pTargetCandidate = target; }
-
-    u32 GetInventoryCount() const;
-    bool IsInventoryEmpty() const { return GetInventoryCount() == 0; }
-    bool IsInventoryFull() const;
-    bool HoldsHeavyObject() const;
-    u32 GetRawInventoryCount() const { return m_vpInventory.GetCount(); }
+    // min(inventory size, capacity).
+    u32 GetCount() const;
+    bool IsEmpty() const { return GetCount() == 0; }
+    bool IsFull() const;
+    bool HasBlockingItem() const;
+    i32 GetCapacity() const { return m_oCapacity.GetValue().GetInt(); }
+    u32 GetRawCount() const { return m_vpInventory.GetCount(); }
     const qCTVector<qCTkEntityCpntAspirable*>& GetInventory() const { return m_vpInventory; }
-    bool HasCaught() const { return m_iCaught != 0; }
-    void ClearCaught() { m_iCaught = 0; }
-    const qCVec3& GetBarrelPositionCached() const { return m_v3BarrelPosition; }
-    const qCVec3& GetBarrelDirection() const { return m_v3BarrelDirection; }
-    void SetBarrel(const qCVec3& position, const qCVec3& direction);
-    qCEntity* GetBoundEntity() const { return m_pBoundEntity; }
-    f32 GetThrowMultiplier() const { return m_oThrowMultiplier.GetValue().GetFloat(); }
-    bool IsHolding() const { return m_bHolding; }
-    f32 GetSuction() const { return m_fSuction; }
-    // The counter label's text and whether it shows the alert colour, as last set.
+    bool HasCaught() const { return m_bCaughtLatch; }
+    void ClearCaught() { m_bCaughtLatch = false; }
+    const qCVec3& GetMuzzle() const { return m_v3Muzzle; }
+    const qCVec3& GetAimDirection() const { return m_v3AimDirection; }
+    const qCVec3& GetAimTarget() const { return m_v3AimTarget; }
+    qCEntity* GetLockedTarget() const { return m_pLockedTarget; }
+    f32 GetThrowMultiplier() const { return m_oFactor.GetValue().GetFloat(); }
+    bool IsLoaded() const { return m_bLoaded; }
+    f32 GetInput() const { return m_fInput; }
+    // The counter label's text and whether it shows the full style, as last set.
     const char* GetCounterText() const { return m_acCounterText; }
-    bool IsCounterAlert() const { return m_bCounterAlert; }
+    bool IsCounterFull() const { return m_bCounterFull; }
 
 private:
     const qCTkEntityCpntVacuumSettings* GetVacuumSettings() const
@@ -109,28 +129,35 @@ private:
         return static_cast<const qCTkEntityCpntVacuumSettings*>(m_pSettings);
     }
     void PublishInventory();
-    void PlaceBarrel();
-    void Suck(f32 dt);
+    void Aim();
+    void HoldLastAtMuzzle();
+    void Suck(f32 input, f32 dt);
+    void OnStoredEntityLeft(qCEntity* entity);
+    void OnLockedTargetLeft(qCEntity* entity);
 
     qCTVector<qCTkEntityCpntAspirable*> m_vpInventory;
-    qCTVector<qCTkEntityCpntAspirable*> m_vpCandidates;
-    qCTkEntityCpntTargetable* m_pTargetCandidate = nullptr;
-    qIEntityCpnt* m_pHoldingCpnt = nullptr;
+    qIEntityGpnTraverserCpnt* m_pSuctionTraverser = nullptr;
+    qIEntityGpnTraverserCpnt* m_pTargetTraverser = nullptr;
+    qIEntityCpnt* m_pLoadedCpnt = nullptr;
     qIEntityCpnt* m_pCatchCpnt = nullptr;
-    qIEntityCpnt* m_pThrowCpnt = nullptr;
-    qCVec3 m_v3TargetPoint{0.0f, 0.0f, 0.0f};
-    qCVec3 m_v3BarrelPosition{0.0f, 0.0f, 0.0f};
-    qCVec3 m_v3BarrelDirection{0.0f, 0.0f, 1.0f};
-    f32 m_fSuction = 0.0f;
-    f32 m_fThrowReferenceTime = 0.0f;
-    bool m_bHolding = false;
-    qIEntityCpnt* m_pTargetFoundCpnt = nullptr;
+    qIEntityCpnt* m_pShootCpnt = nullptr;
+    qCVec3 m_v3AimTarget{0.0f, 0.0f, 0.0f};
+    qCVec3 m_v3Muzzle{0.0f, 0.0f, 0.0f};
+    qCVec3 m_v3AimDirection{0.0f, 0.0f, 1.0f};
+    f32 m_fInput = 0.0f;
+    f32 m_fShootGateTime = 0.0f;
+    bool m_bLoaded = false;
+    u32 m_uTargetIndex = 0;
+    qIEntityCpnt* m_pAimCpnt = nullptr;
+    void* m_pAimFilterContext = nullptr;
+    AimFilter m_pAimFilter = nullptr;
+    // Count, full, blocking, shot target, aim target, aim direction, aim valid, aiming, locked.
     qCEntityValueListeners m_avListeners[9];
-    qCEntity* m_pBoundEntity = nullptr;
-    i32 m_iCaught = 0;
-    bool m_bBarrelSet = false;
+    qCEntity* m_pLockedTarget = nullptr;
+    bool m_bCaughtLatch = false;
     qCEntityCpntValuePickerRt m_oCapacity;
-    qCEntityCpntValuePickerRt m_oThrowMultiplier;
-    char m_acCounterText[16] = "";
-    bool m_bCounterAlert = false;
+    qCEntityCpntValuePickerRt m_oFactor;
+    bool m_bInPostUpdate = false;
+    char m_acCounterText[16] = "0";
+    bool m_bCounterFull = false;
 };

@@ -24,6 +24,12 @@ class qCTkCollectibleSceneContext : public qIGameSceneContext
 {
 public:
     void Refresh() {}
+    // Raised when the player takes a collectible; the celebration state and the controller clear it.
+    void SetTaken(bool taken) { m_bTaken = taken; }
+    bool IsTaken() const { return m_bTaken; }
+
+private:
+    bool m_bTaken = false;
 };
 
 class qCTkWorldStateSceneContext : public qIGameSceneContext
@@ -55,6 +61,9 @@ public:
             m_abFlags[index] = value;
     }
     bool GetFlag(u32 index) const { return index < kFlagCount && m_abFlags[index]; }
+    // Raised by the player's death state while it is current.
+    void SetPlayerDead(bool dead) { m_bPlayerDead = dead; }
+    bool IsPlayerDead() const { return m_bPlayerDead; }
 
 private:
     void Recompute();
@@ -63,6 +72,7 @@ private:
     u32 m_auCounters[kCounterCount] = {};
     u32 m_uPlayState = 4;
     bool m_abFlags[kFlagCount] = {};
+    bool m_bPlayerDead = false;
     PlayStateListeners m_oPlayStateListeners;
 };
 
@@ -76,6 +86,9 @@ public:
     static constexpr u32 kFirstNpc = 4;
     static constexpr u32 kUpgradeCount = 19;
 
+    // The story's progression stage.
+    void SetStage(u32 stage) { m_uStage = stage; }
+    u32 GetStage() const { return m_uStage; }
     // Out-of-range indices are ignored and read as false.
     void AcquireAbility(u32 ability, bool acquired)
     {
@@ -174,6 +187,7 @@ public:
     }
 
 private:
+    u32 m_uStage = 0;
     bool m_abAbilities[kAbilityCount] = {};
     bool m_bAbilitiesDisabled = false;
     u32 m_uAbilityLocks = 0;

@@ -4,6 +4,7 @@
 #include "kernel/system/StartHook.h"
 #include "kernel/text/AsciiCase.h"
 #include "kernel/system/Progress.h"
+#include "platform/AlignedHeap.h"
 #include "platform/Environment.h"
 
 #include <cstdlib>

@@ -3,21 +3,95 @@
 #include "kernel/memory/MemoryManager.h"
 #include "kernel/text/AsciiCase.h"
 #include "kernel/containers/Vector.h"
+#include "platform/AlignedHeap.h"
 
 #include <cstdio>
 #include <cstdlib>
 
+#include <sanitizer/asan_interface.h>
+
 namespace
 {
-// String buffers come straight from the aligned heap (as every container's storage does).
+// Freed buffers of the two sizes most strings have (the first buffer of 15 characters and its
+// first growth to 30) are kept per thread, a few of each, for the next strings: most strings are
+// short and short-lived, and this spares the C library's allocator a call each way. The blocks
+// are ordinary aligned-heap blocks of exactly that size; while kept they are poisoned for the
+// address sanitizer, so a use after release is still reported.
+constexpr u32 kKeptSizes[2] = {16, 31}; // characters, terminator included
+constexpr u32 kKeptPerSize = 16;
+
+template <class T>
+struct qSCharBlockCache
+{
+    T* m_apBlocks[2][kKeptPerSize];
+    u32 m_auKept[2] = {};
+    bool m_bClosed = false; // the thread is ending: blocks go straight back to the heap
+
+    ~qSCharBlockCache()
+    {
+        m_bClosed = true;
+        for (u32 c = 0; c < 2; ++c)
+        {
+            while (m_auKept[c] != 0)
+            {
+                T* block = m_apBlocks[c][--m_auKept[c]];
+                ASAN_UNPOISON_MEMORY_REGION(block, kKeptSizes[c] * sizeof(T));
+                qAlignedFree(block);
+            }
+        }
+    }
+};
+
+template <class T>
+qSCharBlockCache<T>& CharBlocks()
+{
+    thread_local qSCharBlockCache<T> t_Blocks;
+    return t_Blocks;
+}
+
+inline int KeptSizeClass(u32 count)
+{
+    return count == kKeptSizes[0] ? 0 : count == kKeptSizes[1] ? 1 : -1;
+}
+
+// String buffers come from the aligned heap (as every container's storage does), through the
+// per-thread blocks above.
 template <class T>
 T* AllocChars(u32 count)
 {
+    const int c = KeptSizeClass(count);
+    if (c >= 0)
+    {
+        qSCharBlockCache<T>& cache = CharBlocks<T>();
+        if (cache.m_auKept[c] != 0)
+        {
+            T* block = cache.m_apBlocks[c][--cache.m_auKept[c]];
+            ASAN_UNPOISON_MEMORY_REGION(block, count * sizeof(T));
+            return block;
+        }
+    }
     const u64 bytes = u64(count) * sizeof(T);
     void* block = qAlignedAlloc(bytes, alignof(T));
     if (!block)
         qFatalOutOfMemory(bytes, alignof(T));
     return static_cast<T*>(block);
+}
+
+template <class T>
+void FreeChars(T* data, u32 count)
+{
+    const int c = KeptSizeClass(count);
+    if (c >= 0)
+    {
+        qSCharBlockCache<T>& cache = CharBlocks<T>();
+        if (!cache.m_bClosed && cache.m_auKept[c] < kKeptPerSize)
+        {
+            ASAN_POISON_MEMORY_REGION(data, count * sizeof(T));
+            cache.m_apBlocks[c][cache.m_auKept[c]++] = data;
+            return;
+        }
+    }
+    qAlignedFree(data);
 }
 
 // Below this many bytes a grown buffer is a fresh block plus a copy: the C library's realloc
@@ -31,18 +105,14 @@ template <class T>
 T* ReallocChars(T* data, u32 oldCount, u32 count)
 {
     const u64 bytes = u64(count) * sizeof(T);
-    void* block;
     if (bytes < kCopyOnGrowBytes)
     {
-        block = qAlignedAlloc(bytes, alignof(T));
-        if (block)
-        {
-            std::memcpy(block, data, u64(oldCount) * sizeof(T));
-            qAlignedFree(data);
-        }
+        T* fresh = AllocChars<T>(count);
+        std::memcpy(fresh, data, u64(oldCount) * sizeof(T));
+        FreeChars(data, oldCount);
+        return fresh;
     }
-    else
-        block = qAlignedRealloc(data, bytes, alignof(T));
+    void* block = qAlignedRealloc(data, bytes, alignof(T));
     if (!block)
         qFatalOutOfMemory(bytes, alignof(T));
     return static_cast<T*>(block);
@@ -80,6 +150,12 @@ u32 FormatCapacity(bool owned, u32 capacity, u32 length, u64 needed, u32 maxLeng
     }
 }
 } // namespace
+
+template <class T>
+void qCTString<T>::FreeBuffer(T* data, u32 count)
+{
+    FreeChars(data, count);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Storage

@@ -12,7 +12,6 @@
 
 #include "kernel/containers/Relocatable.h"
 #include "platform/Types.h"
-#include "platform/AlignedHeap.h"
 
 #include <concepts>
 #include <cstdarg>
@@ -579,8 +578,10 @@ private:
     void Release()
     {
         if (Owns())
-            qAlignedFree(Writable());
+            FreeBuffer(Writable(), m_uCapacity + 1);
     }
+    // Hands a buffer of count characters back (String.cpp keeps a few small ones per thread).
+    static void FreeBuffer(T* data, u32 count);
     void AssignSlow(const Ref& source);
     // Appends a non-empty source to a non-empty text that must grow or stop sharing.
     void AppendSlow(const Ref& source);

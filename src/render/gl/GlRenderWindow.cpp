@@ -131,7 +131,7 @@ void qCRenderViewportDesktop::RecordUi(qCRenderCommandBuffer& buffer)
         begin->m_vTargetSize = qCUInt2(m_pView->m_pTarget->m_uWidth, m_pView->m_pTarget->m_uHeight);
     }
     if (m_pDesktop && gRecordDesktop)
-        gRecordDesktop(m_pDesktop, buffer, begin->m_vTargetSize);
+        gRecordDesktop(m_pDesktop, buffer, begin->m_pTarget.Get(), m_pWindow, begin->m_vTargetSize);
     buffer.AddEndUICommand();
 }
 

@@ -20,8 +20,10 @@ struct qSPlatformWindow;
 class qCRenderViewportDesktop : public qIRenderViewportDesktop
 {
 public:
-    // The tool UI's recording of a desktop's windows into a buffer, for a target of that size.
-    using qFnRecordDesktop = void (*)(qCUIDesktop* desktop, qCRenderCommandBuffer& buffer, const qCUInt2& size);
+    // The tool UI's recording of a desktop's windows into a buffer, for the view's target (null
+    // without one) of that size, with the window that gives the pointer and focus.
+    using qFnRecordDesktop = void (*)(qCUIDesktop* desktop, qCRenderCommandBuffer& buffer, const qCRenderTarget* target,
+                                      const qIRenderWindow* window, const qCUInt2& size);
     static void SetDesktopRecorder(qFnRecordDesktop record);
 
     void RecordUi(qCRenderCommandBuffer& buffer) override;

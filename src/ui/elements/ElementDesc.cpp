@@ -4,10 +4,13 @@
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
+#include "serialisation/ObjectBinary.h"
 #include "ui/toolkit/UILayoutWindow.h"
 #include "ui/elements/ElemCoord.h"
+#include "ui/elements/ElementAnim.h"
 #include "ui/elements/ElementStyle.h"
 #include "ui/toolkit/UILayouters.h"
+#include "ui/toolkit/UIManager.h"
 
 #include <unordered_set>
 #include <vector>
@@ -25,6 +28,22 @@ void FillElementDesc(qIMetaClass* meta)
 f32 PivotFromAlignment(u32 alignment)
 {
     return alignment == 0 ? 0.0f : (alignment == 2 ? 1.0f : 0.5f);
+}
+
+// The main root window's rectangle, the full screen edits lay out against.
+qSUIRect MainRootRect()
+{
+    const qCUIManager* manager = GetUIManager();
+    const qCUIDesktop* desktop = manager ? manager->GetDesktop(0) : nullptr;
+    return desktop ? desktop->GetRect() : qSUIRect();
+}
+
+i32 IndexIn(const qCTVector<qC2dElementDesc*>& children, const qC2dElementDesc* desc)
+{
+    for (u32 i = 0; i < children.GetCount(); ++i)
+        if (children[i] == desc)
+            return i32(i);
+    return -1;
 }
 
 bool SameName(const qCTString<>& a, const qCTString<>& b)
@@ -284,6 +303,8 @@ void qC2dElementDesc::CreateWindows(qCUIWindow* parent)
                 if (instance && !instance->Bind(*this))
                     SetElementClass(nullptr);
             }
+    if (!m_sAnimName.IsEmpty())
+        window->SetShowAnim(qC2dElementAnimMgr::Get().FindAnim(m_sAnimName));
 }
 
 void qC2dElementDesc::UpdateLayout(const qSUIRect& root)
@@ -379,6 +400,186 @@ bool qC2dElementDesc::AddChild(qC2dElementDesc* child)
     SetDescOwner(child, m_pGoPtrOwner);
     m_vChildren.Append(child);
     return true;
+}
+
+// ----------------------------------------------------------------------------------------- editing
+
+void qC2dElementDesc::OnChanged()
+{
+    if (m_pWindow)
+        UpdateLayout(MainRootRect());
+}
+
+void qC2dElementDesc::Edited(f32& field, f32 value)
+{
+    field = value;
+    if (m_pWindow)
+        UpdateLayout(MainRootRect());
+}
+
+void qC2dElementDesc::SetPositionX(f32 value)
+{
+    Edited(m_fPositionX, value);
+}
+
+void qC2dElementDesc::SetPositionY(f32 value)
+{
+    Edited(m_fPositionY, value);
+}
+
+void qC2dElementDesc::SetWidthFactor(f32 value)
+{
+    Edited(m_fSizeX, value);
+}
+
+void qC2dElementDesc::SetHeightFactor(f32 value)
+{
+    Edited(m_fSizeY, value);
+}
+
+void qC2dElementDesc::SetPivotX(f32 value)
+{
+    Edited(m_fPivotX, value);
+}
+
+void qC2dElementDesc::SetPivotY(f32 value)
+{
+    Edited(m_fPivotY, value);
+}
+
+void qC2dElementDesc::SetRotation(f32 value)
+{
+    Edited(m_fRotation, value);
+}
+
+qC2dElementDesc* qC2dElementDesc::AddNewChild(const qIMetaClass* meta)
+{
+    if (!meta || !meta->IsKindOf(qC2dElementDesc::s_pMetaClass))
+        return nullptr;
+    auto* child = static_cast<qC2dElementDesc*>(meta->CreateInstance());
+    if (!child)
+        return nullptr;
+    child->LoadResources();
+    AddChild(child);
+    return child;
+}
+
+qC2dElementDesc* qC2dElementDesc::DuplicateChild(const qC2dElementDesc* child)
+{
+    const i32 index = child ? IndexIn(m_vChildren, child) : -1;
+    if (index < 0)
+        return nullptr;
+    qCTVector<u8> bytes;
+    auto* source = const_cast<qC2dElementDesc*>(child);
+    auto* copy = static_cast<qC2dElementDesc*>(child->GetMetaClass()->CreateInstance());
+    if (!copy || !SaveObjectToBinaryBuffer(source, bytes) || !LoadObjectFromBinaryBuffer(copy, bytes))
+    {
+        delete copy;
+        return nullptr;
+    }
+    *m_vChildren.InsertAt(u32(index)) = copy;
+    copy->m_pParent = this;
+    SetDescOwner(copy, m_pGoPtrOwner);
+    copy->LoadResources();
+    return copy;
+}
+
+bool qC2dElementDesc::RemoveChild(qC2dElementDesc* child)
+{
+    const i32 index = child ? IndexIn(m_vChildren, child) : -1;
+    if (index < 0)
+        return false;
+    m_vChildren.RemoveAt(u32(index));
+    child->UnloadResources();
+    child->m_pParent = nullptr;
+    delete child;
+    return true;
+}
+
+bool qC2dElementDesc::ReplaceChild(qC2dElementDesc* child, qC2dElementDesc* replacement)
+{
+    const i32 index = child ? IndexIn(m_vChildren, child) : -1;
+    if (index < 0 || !replacement || replacement->m_pParent || replacement == this)
+        return false;
+    for (const qC2dElementDesc* up = m_pParent; up; up = up->m_pParent)
+        if (up == replacement)
+            return false;
+    m_vChildren[u32(index)] = replacement;
+    replacement->m_pParent = this;
+    SetDescOwner(replacement, m_pGoPtrOwner);
+    child->m_pParent = nullptr;
+    delete child;
+    return true;
+}
+
+bool qC2dElementDesc::CanMoveUnder(const qC2dElementDesc* target) const
+{
+    if (!m_pParent || !target)
+        return false;
+    for (const qC2dElementDesc* up = target; up; up = up->m_pParent)
+        if (up == this)
+            return false;
+    return true;
+}
+
+bool qC2dElementDesc::MoveUnder(qC2dElementDesc* target)
+{
+    if (!CanMoveUnder(target))
+        return false;
+    const i32 index = IndexIn(m_pParent->m_vChildren, this);
+    if (index >= 0)
+        m_pParent->m_vChildren.RemoveAt(u32(index));
+    m_pParent = nullptr;
+    return target->AddChild(this);
+}
+
+bool qC2dElementDesc::IsBefore(const qC2dElementDesc& other, bool& out) const
+{
+    if (!m_pParent || other.m_pParent != m_pParent || &other == this)
+        return false;
+    out = GetIndexInParent() < other.GetIndexInParent();
+    return true;
+}
+
+u32 qC2dElementDesc::GetIndexInParent() const
+{
+    const i32 index = m_pParent ? IndexIn(m_pParent->m_vChildren, this) : -1;
+    return index < 0 ? 0u : u32(index);
+}
+
+u32 qC2dElementDesc::CountDescendants() const
+{
+    u32 count = 0;
+    std::vector<const qC2dElementDesc*> pending(m_vChildren.begin(), m_vChildren.end());
+    while (!pending.empty())
+    {
+        const qC2dElementDesc* node = pending.back();
+        pending.pop_back();
+        ++count;
+        pending.insert(pending.end(), node->m_vChildren.begin(), node->m_vChildren.end());
+    }
+    return count;
+}
+
+u32 qC2dElementDesc::GetTreeIndex() const
+{
+    const qC2dElementDesc* root = this;
+    while (root->m_pParent)
+        root = root->m_pParent;
+    // Pre-order without recursion: children pushed last first.
+    u32 index = 0;
+    std::vector<const qC2dElementDesc*> pending{root};
+    while (!pending.empty())
+    {
+        const qC2dElementDesc* node = pending.back();
+        pending.pop_back();
+        if (node == this)
+            return index;
+        ++index;
+        for (u32 i = node->m_vChildren.GetCount(); i > 0; --i)
+            pending.push_back(node->m_vChildren[i - 1]);
+    }
+    return index;
 }
 
 Q_META_CLASS_REGISTER(qI2dElementClass, qISerializable, MetaClassOption_Abstract, nullptr)

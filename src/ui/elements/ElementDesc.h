@@ -90,6 +90,41 @@ public:
     // description or one of its ancestors is refused.
     bool AddChild(qC2dElementDesc* child);
 
+    // ---- the editor's edits, each laying the windows out again against the main root window
+    // After an edited value changed: the windows are laid out again; kinds with resources resolve
+    // their references again.
+    virtual void OnChanged();
+    void SetPositionX(f32 value);
+    void SetPositionY(f32 value);
+    void SetWidthFactor(f32 value);
+    void SetHeightFactor(f32 value);
+    void SetPivotX(f32 value);
+    void SetPivotY(f32 value);
+    void SetRotation(f32 value);
+
+    // ---- the editor's tree operations
+    // A new child made through meta (a description class), its resources loaded, appended last;
+    // null for another class.
+    qC2dElementDesc* AddNewChild(const qIMetaClass* meta);
+    // A copy of the child (streamed through memory) inserted at its index; null when child is not
+    // one of the children or does not copy.
+    qC2dElementDesc* DuplicateChild(const qC2dElementDesc* child);
+    // Takes the child out, unloads its resources and deletes it; false when it is not a child.
+    bool RemoveChild(qC2dElementDesc* child);
+    // Puts replacement, which has no parent, at the child's index and deletes the child.
+    bool ReplaceChild(qC2dElementDesc* child, qC2dElementDesc* replacement);
+    // Moves this description to the end of target's children when CanMoveUnder allows it.
+    bool MoveUnder(qC2dElementDesc* target);
+    // False for the root, for the target itself or for one of the target's ancestors.
+    bool CanMoveUnder(const qC2dElementDesc* target) const;
+    // Whether this sibling comes before other; false (out untouched) when they are not siblings.
+    bool IsBefore(const qC2dElementDesc& other, bool& out) const;
+    // 0 for the root or when not found among the parent's children.
+    u32 GetIndexInParent() const;
+    u32 CountDescendants() const;
+    // The place in a depth-first pre-order numbering of the whole tree, the root 0.
+    u32 GetTreeIndex() const;
+
     qCUIWindow* GetWindow() const { return m_pWindow; }
     qC2dElementDesc* GetParent() const { return m_pParent; }
     const qCTVector<qC2dElementDesc*>& GetChildren() const { return m_vChildren; }
@@ -124,6 +159,7 @@ public:
 
 private:
     friend void SetDescOwner(qC2dElementDesc* desc, qIGoPtrOwner* owner);
+    void Edited(f32& field, f32 value);
     void SetElementClass(qI2dElementClass* instance);
 
     qC2dElementDesc* m_pParent = nullptr;

@@ -7,6 +7,7 @@
 #include "ui/toolkit/UILayouters.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -22,14 +23,6 @@ void FillAnimPictureDesc(qIMetaClass* meta)
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetLabel("2D anim picture"_qs);
     metaClass->SetVersion(qC2dAnimPictureDesc::kVersionMajor, qC2dAnimPictureDesc::kVersionMinor);
-}
-
-bool SerializeFloats(qISerializer& s, f32* values, u32 count)
-{
-    for (u32 i = 0; i < count; ++i)
-        if (!s.SerializeFloat(values[i], ""))
-            return false;
-    return true;
 }
 
 // Picture windows take no clicks of their own and keep the description's rotation.
@@ -69,27 +62,29 @@ void GetPictureClassLabel(const qC2dElementDesc& desc, const qCTextureRef& textu
 
 bool qC2dPictureDesc::Serialize(qISerializer& s)
 {
+    const u32 minor = s.IsSaving() ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
     if (!qC2dElementDesc::Serialize(s) || !m_oTexture.Serialize(s))
         return false;
-    const u32 minor = s.IsSaving() ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
     if (minor >= 1 && !::Serialize(s, m_cColor))
         return false;
     if (minor >= 2 && !s.SerializeBool(m_bReceiveMouseEvents, ""))
         return false;
-    if (minor >= 3 && !SerializeFloats(s, m_aTextureRect, 4))
+    if (minor >= 3 && (!s.SerializeFloat(m_oTexRect.m_fX, "") || !s.SerializeFloat(m_oTexRect.m_fY, "") ||
+                       !s.SerializeFloat(m_oTexRect.m_fWidth, "") || !s.SerializeFloat(m_oTexRect.m_fHeight, "")))
         return false;
     if (minor >= 4 && !s.SerializeFloat(m_fAspectRatio, ""))
         return false;
     if (!s.IsSaving())
     {
-        ResolveUiTexture(m_oTexture);
+        ResolveUiTexture(m_oTexture, kTextureLoadFlags);
         if (!s.IsCooked())
             RecomputeAspectRatio();
         if (minor < 5)
             m_abFlags[0] = false;
     }
-    return minor < 5 ||
-           (s.SerializeBool(m_abFlags[0], "") && s.SerializeBool(m_abFlags[1], "") && s.SerializeBool(m_abFlags[2], ""));
+    if (minor < 5)
+        return true;
+    return s.SerializeBool(m_abFlags[0], "") && s.SerializeBool(m_abFlags[1], "") && s.SerializeBool(m_abFlags[2], "");
 }
 
 void qC2dPictureDesc::GetClassLabel(qCTString<qChar>& out) const
@@ -100,7 +95,7 @@ void qC2dPictureDesc::GetClassLabel(qCTString<qChar>& out) const
 void qC2dPictureDesc::LoadResources()
 {
     qC2dElementDesc::LoadResources();
-    ResolveUiTexture(m_oTexture);
+    ResolveUiTexture(m_oTexture, kTextureLoadFlags);
 }
 
 void qC2dPictureDesc::UnloadResources()
@@ -109,38 +104,47 @@ void qC2dPictureDesc::UnloadResources()
     m_oTexture.Release();
 }
 
+void qC2dPictureDesc::OnChanged()
+{
+    qC2dElementDesc::OnChanged();
+    ResolveUiTexture(m_oTexture, kTextureLoadFlags);
+}
+
 void qC2dPictureDesc::RecomputeAspectRatio()
 {
     const qCTexture* texture = GetSizedUiTexture(m_oTexture);
-    m_fAspectRatio = texture ? f32(texture->GetWidth()) / f32(texture->GetHeight()) : 1.0f;
+    m_fAspectRatio = texture && texture->IsLoaded() ? f32(texture->GetWidth()) / f32(texture->GetHeight()) : 1.0f;
 }
 
 qCUIWindow* qC2dPictureDesc::CreateWindow(qCUIWindow* parent)
 {
-    auto* window = new qCUIPicture();
+    auto* picture = new qCUIPicture();
     if (parent)
-        parent->AddChild(window);
+        parent->AddChild(picture);
     if (!m_oTexture.IsEmpty())
     {
-        ResolveUiTexture(m_oTexture);
-        window->SetTexture(m_oTexture.GetPointer());
+        ResolveUiTexture(m_oTexture, kTextureLoadFlags);
+        picture->SetTexture(m_oTexture.GetPointer());
         if (const qCTexture* texture = GetSizedUiTexture(m_oTexture))
         {
             // Snapped to whole texels.
-            const f32 w = f32(texture->GetWidth()), h = f32(texture->GetHeight());
-            const f32 tx = std::trunc(m_aTextureRect[0] * w), ty = std::trunc(m_aTextureRect[1] * h);
-            const f32 tr = tx + std::trunc(m_aTextureRect[2] * w), tb = ty + std::trunc(m_aTextureRect[3] * h);
-            const f32 corners[4][2] = {{tx, ty}, {tr, ty}, {tr, tb}, {tx, tb}};
+            const f32 width = f32(texture->GetWidth());
+            const f32 height = f32(texture->GetHeight());
+            const f32 left = std::trunc(m_oTexRect.m_fX * width);
+            const f32 top = std::trunc(m_oTexRect.m_fY * height);
+            const f32 right = left + std::trunc(m_oTexRect.m_fWidth * width);
+            const f32 bottom = top + std::trunc(m_oTexRect.m_fHeight * height);
+            const f32 corners[4][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
             for (u32 i = 0; i < 4; ++i)
             {
-                window->m_aUV[i][0] = corners[i][0] / w;
-                window->m_aUV[i][1] = corners[i][1] / h;
+                picture->m_aUV[i][0] = corners[i][0] / width;
+                picture->m_aUV[i][1] = corners[i][1] / height;
             }
         }
-        window->m_cColor = m_cColor;
     }
-    SetupPictureWindow(*window, *this, m_bReceiveMouseEvents);
-    return window;
+    picture->m_cColor = m_cColor;
+    SetupPictureWindow(*picture, *this, m_bReceiveMouseEvents);
+    return picture;
 }
 
 // ------------------------------------------------------------------------------------- animated picture

@@ -1,6 +1,7 @@
 // Descriptions of elements that show a texture: a still picture (a tinted sub-rectangle of one
 // texture) and an animated picture (a flip-book over the cells of a grid laid on one texture).
-// Both take their aspect ratio from the texture, so a side sized 0 follows the picture.
+// Both take their aspect ratio from the texture, so a side whose size factor is 0 follows the
+// picture.
 #pragma once
 
 #include "kernel/color/Color.h"
@@ -25,20 +26,35 @@ class qC2dPictureDesc : public qC2dElementDesc
 public:
     static constexpr u16 kVersionMajor = 1;
     static constexpr u16 kVersionMinor = 5;
+    static constexpr u32 kTextureLoadFlags = kUiTextureLoadFlags;
+
+    struct STexRect
+    {
+        f32 m_fX = 0.0f;
+        f32 m_fY = 0.0f;
+        f32 m_fWidth = 1.0f;
+        f32 m_fHeight = 1.0f;
+    };
 
     bool Serialize(qISerializer& s) override;
+    // The name; else the texture's file name; else the class label.
     void GetClassLabel(qCTString<qChar>& out) const override;
     void LoadResources() override;
     void UnloadResources() override;
+    // The base's, then the texture resolved again.
+    void OnChanged() override;
     f32 GetAspectRatio() const override { return m_fAspectRatio; }
+    // A picture window with the texture's sub-rectangle snapped to whole texels (none without a
+    // texture), the colour and the mouse flag.
     qCUIWindow* CreateWindow(qCUIWindow* parent) override;
-    // Width over height of a completely loaded texture, else 1.
+
+    // The texture's width over height once it is loaded with a size, else 1.
     void RecomputeAspectRatio();
 
     qCTextureRef m_oTexture;
+    // Stored and copied; nothing reads them.
     bool m_abFlags[3] = {true, false, false};
-    // x, y, width, height as fractions of the texture.
-    f32 m_aTextureRect[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    STexRect m_oTexRect;
     qCColor m_cColor = {1.0f, 1.0f, 1.0f, 1.0f};
     bool m_bReceiveMouseEvents = false;
     f32 m_fAspectRatio = 1.0f;

@@ -44,7 +44,7 @@ qCGameUiDesktop::qCGameUiDesktop() : m_fTargetAspect(kGameUiTargetAspect)
 
     m_pMainWindow = new qCUILayoutWindow();
     AddChild(m_pMainWindow);
-    m_pMainWindow->SetOpacity(0.0f);
+    m_pMainWindow->SetAlpha(0.0f);
     m_pMainWindow->SetText(qCTString<>("GameDesktop MainLayer"));
     m_pMainWindow->SetFlag(Flag_MouseTarget, true);
     m_pMainWindow->m_uFlags2 |= Flag2_FocusOnClick;
@@ -58,7 +58,12 @@ qCGameUiDesktop::qCGameUiDesktop() : m_fTargetAspect(kGameUiTargetAspect)
     m_pBottomBar->Show(false, true);
 }
 
-qCGameUiDesktop::~qCGameUiDesktop() = default;
+qCGameUiDesktop::~qCGameUiDesktop()
+{
+    m_vGoingListeners.Invoke(this);
+    if (m_pRecordedRoot && qIGameState::GetRootWindow() == m_pRecordedRoot)
+        qIGameState::SetUiDesktop(nullptr, nullptr);
+}
 
 qCGameUiDesktop* qCGameUiDesktop::Create(qCUIWindow* root)
 {
@@ -66,6 +71,7 @@ qCGameUiDesktop* qCGameUiDesktop::Create(qCUIWindow* root)
         return nullptr;
     qIGameState::SetUiDesktop(root->GetRoot(), root);
     auto* desktop = new qCGameUiDesktop();
+    desktop->m_pRecordedRoot = root;
     root->AddChild(desktop);
     desktop->FillParent(true);
     return desktop;

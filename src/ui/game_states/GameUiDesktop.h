@@ -30,7 +30,7 @@ public:
     ~qCGameUiDesktop() override;
 
     // Makes the desktop under root (the tool UI desktop's first root window), filling it and
-    // following its size, and records root's desktop for the game states.
+    // following its size, and records root's desktop for the game states until it goes.
     static qCGameUiDesktop* Create(qCUIWindow* root);
 
     // A layer window under the main area, named after name. An id already used is refused
@@ -55,6 +55,9 @@ public:
 
     // Told after every resize with the desktop.
     qCDelegateList<void(qCGameUiDesktop*)> m_vDesktopResizeListeners;
+    // Told from the destructor, before the layers go (also when the desktop above deletes this
+    // one): whoever keeps the desktop's windows forgets them there.
+    qCDelegateList<void(qCGameUiDesktop*)> m_vGoingListeners;
 
     void OnParentChanged() override;
     void OnResize(const qSUIRect& old) override;
@@ -71,4 +74,6 @@ private:
     qCUIWindow* m_pBottomBar = nullptr;
     std::map<u32, qCUIWindow*> m_mLayers;
     qCTVector<SLayerName> m_vLayerNames;
+    // The window Create recorded for the game states; the record goes with this desktop.
+    qCUIWindow* m_pRecordedRoot = nullptr;
 };

@@ -31,10 +31,6 @@ void FillButtonStyleGo(qIMetaClass* meta)
 {
     FillGo(meta, "Ui Button Style");
 }
-void FillElementAnimGo(qIMetaClass* meta)
-{
-    FillGo(meta, "2d Element Anim");
-}
 } // namespace
 
 bool qIUIStyleGo::Serialize(qISerializer& s)
@@ -64,34 +60,8 @@ void qIUIStyleGo::OnExitScene()
     qIImmaterialGo::OnExitScene();
 }
 
-bool qC2dElementAnimGo::Serialize(qISerializer& s)
-{
-    return qIImmaterialGo::Serialize(s) && s.SerializeObject(m_oAnim, "");
-}
-
-void qC2dElementAnimGo::OnEnterScene()
-{
-    qIImmaterialGo::OnEnterScene();
-    if (m_bRegistered)
-        return;
-    m_oAnim.m_sName = GetName();
-    qC2dElementAnimMgr::Get().AddAnim(&m_oAnim);
-    m_bRegistered = true;
-}
-
-void qC2dElementAnimGo::OnExitScene()
-{
-    if (m_bRegistered)
-    {
-        qC2dElementAnimMgr::Get().RemoveAnim(&m_oAnim);
-        m_bRegistered = false;
-    }
-    qIImmaterialGo::OnExitScene();
-}
-
 Q_META_CLASS_REGISTER(qIUIStyleGo, qIImmaterialGo, MetaClassOption_NoCopy, &FillStyleGo)
 Q_META_CLASS_REGISTER(qCUITextStyleGo, qIUIStyleGo, MetaClassOption_NoCopy, &FillTextStyleGo)
 Q_META_CLASS_REGISTER(qCUISplitPictureStyleGo, qIUIStyleGo, MetaClassOption_NoCopy, &FillSplitPictureStyleGo)
 Q_META_CLASS_REGISTER(qCUISplitScrollBarStyleGo, qIUIStyleGo, MetaClassOption_NoCopy, &FillScrollBarStyleGo)
 Q_META_CLASS_REGISTER(qCUIGameButtonStyleGo, qIUIStyleGo, MetaClassOption_NoCopy, &FillButtonStyleGo)
-Q_META_CLASS_REGISTER(qC2dElementAnimGo, qIImmaterialGo, MetaClassOption_NoCopy, &FillElementAnimGo)

@@ -1,11 +1,10 @@
-// Styles and element animations shared between descriptions by living in a level: while the
-// object is in a scene its style (or animation) is registered under the object's name, so that
-// descriptions naming it use it instead of their own.
+// Styles shared between descriptions by living in a level: while the object is in a scene its
+// style is registered under the object's name, so that descriptions naming it use it instead of
+// their own. Element animations are shared the same way by qC2dElementAnimGo.
 #pragma once
 
 #include "game_objects/GameObject.h"
 #include "kernel/serialize/Serializer.h"
-#include "ui/elements/ElementAnim.h"
 #include "ui/elements/ElementStyle.h"
 #include "ui/elements/GameButtonDesc.h"
 #include "ui/game_states/WindowDesc.h"
@@ -65,22 +64,4 @@ class qCUISplitScrollBarStyleGo : public qCTUIStyleGo<qCUISplitScrollBarStyle>
 class qCUIGameButtonStyleGo : public qCTUIStyleGo<qCUIGameButtonStyle>
 {
     Q_META_CLASS(qCUIGameButtonStyleGo, 0x0F447D0Au)
-};
-
-class qC2dElementAnimGo : public qIImmaterialGo
-{
-    Q_META_CLASS(qC2dElementAnimGo, 0x0FBAE85Bu)
-
-public:
-    static constexpr u16 kVersionMajor = 1;
-    static constexpr u16 kVersionMinor = 0;
-
-    bool Serialize(qISerializer& s) override;
-    void OnEnterScene() override;
-    void OnExitScene() override;
-
-    qC2dElementAnim m_oAnim;
-
-private:
-    bool m_bRegistered = false;
 };

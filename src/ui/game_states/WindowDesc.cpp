@@ -1,10 +1,18 @@
 #include "ui/game_states/WindowDesc.h"
 
 #include "game_framework/GameScene.h"
+#include "game_framework/LevelFile.h"
 #include "game_framework/LevelManager.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
+#include "kernel/text/Language.h"
+#include "game_objects/GameObjectClasses.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaConstraint.h"
+#include "meta/MetaField.h"
+#include "meta/MetaMethod.h"
+#include "resources/GameStream.h"
+#include "ui/toolkit/UIManager.h"
 
 #include <string>
 
@@ -26,6 +34,23 @@ void FillEditionParam(qIMetaClass* meta)
 void FillWindowDescGo(qIMetaClass* meta)
 {
     FillVersioned<qC2dWindowDescGo>(meta, "Window desc");
+    SetClassCategory(meta, GetUiCategory());
+    using C = qC2dWindowDescGo;
+    if (auto* autoBuild = RegisterMetaAttribute<C, &C::m_bAutoBuild>(meta, 0x078A1F01u, "m_bAutoBuild"_qs))
+        autoBuild->SetLabel("Auto build"_qs);
+    RegisterMetaAttribute<C, &C::m_oRootElement>(meta, 0x078A1F02u, "m_oRootElement"_qs);
+    if (auto* time = RegisterMetaAttribute<C, &C::m_fShowHideTime>(meta, 0x078A1F03u, "m_fShowHideTime"_qs))
+    {
+        time->SetLabel("Show/hide duration"_qs);
+        time->AddConstraint(new qCTMinMetaConstraint<f32>(0.0f));
+    }
+    RegisterMetaMethod<C>(meta, 0x078A1F10u, "Sc_Show"_qs, &C::Sc_Show);
+    RegisterMetaMethod<C>(meta, 0x078A1F11u, "Sc_HideRightNow"_qs, &C::Sc_HideRightNow);
+    RegisterMetaMethod<C>(meta, 0x078A1F12u, "Sc_Hide"_qs, &C::Sc_Hide);
+    RegisterMetaMethod<C>(meta, 0x078A1F13u, "Sc_ShowElement"_qs, &C::Sc_ShowElement, {"ElementName"_qs});
+    RegisterMetaMethod<C>(meta, 0x078A1F14u, "Sc_HideElement"_qs, &C::Sc_HideElement, {"ElementName"_qs});
+    RegisterMetaMethod<C>(meta, 0x078A1F15u, "Sc_SetElementText"_qs, &C::Sc_SetElementText,
+                          {"ElementName"_qs, "Title"_qs});
 }
 
 qSUIRect RootRect()
@@ -55,6 +80,12 @@ void CloseAndDeleteTree(qC2dElementDesc& root)
     window->CloseAndDelete();
 }
 } // namespace
+
+const qCMetaClassCategory& GetUiCategory()
+{
+    static const qCMetaClassCategory s_Category("Ui"_qs, "Editor\\Icon\\2dDesc.png"_qs);
+    return s_Category;
+}
 
 // -------------------------------------------------------------------------------- edition params
 
@@ -337,6 +368,148 @@ void qIWindowDescGs::Leave(const qSTime& time)
     qIGameState::Leave(time);
 }
 
+// ------------------------------------------------------------------------------------ own window
+
+namespace
+{
+constexpr const char* kMenuSlot = "MNU";
+} // namespace
+
+qC2dWindowDescWindow::qC2dWindowDescWindow()
+{
+    SetMargins(0, 0, 0, 0);
+    SetFlag(Flag_ClipChildren | Flag_MouseTarget, false);
+    m_uFlags2 &= u8(~Flag2_FocusOnClick);
+}
+
+qC2dWindowDescWindow::~qC2dWindowDescWindow()
+{
+    // A window deleted without Close must not stay among the slot's listeners.
+    StopListening();
+    ForgetDescription();
+}
+
+void qC2dWindowDescWindow::StopListening()
+{
+    if (m_bLoaded)
+        RemoveLanguageListener(qCTStringRef<qChar>(kMenuSlot),
+                               qCLanguageListener::FromMember<&qC2dWindowDescWindow::OnMenuLanguage>(this));
+    m_bLoaded = false;
+}
+
+void qC2dWindowDescWindow::ForgetDescription()
+{
+    if (!m_pDescGo)
+        return;
+    qC2dElementDesc& root = m_pDescGo->m_oRootElement;
+    root.DestroyWindows(false);
+    root.UnloadResources();
+    m_pDescGo = nullptr;
+}
+
+bool qC2dWindowDescWindow::ReadStream(qCGameStream* stream)
+{
+    StopListening();
+    ForgetDescription();
+    m_oLevel.Clear();
+    if (!stream || !stream->IsLoaded() || stream->IsMissing() || !ReadLevelFromGameStream(&m_oLevel, *stream, nullptr, nullptr))
+    {
+        m_oLevel.Clear();
+        qLogError("Window description window: UI level %s cannot be read",
+                  stream ? stream->GetSourcePath().CStr() : "(none)");
+        return false;
+    }
+    m_pDescGo = static_cast<qC2dWindowDescGo*>(m_oLevel.FindGoOfClass(qC2dWindowDescGo::kTypeId));
+    if (!m_pDescGo)
+        qLogError("Window description window: UI level %s holds no window description", stream->GetSourcePath().CStr());
+    return m_pDescGo != nullptr;
+}
+
+bool qC2dWindowDescWindow::Load(const qSResourcePath& path)
+{
+    qCTResourceRef<qCGameStream> stream;
+    stream = path;
+    stream.Resolve();
+    return ReadStream(stream.Get());
+}
+
+bool qC2dWindowDescWindow::LoadFromStream(const qSResourcePath& path)
+{
+    if (!Load(path))
+        return false;
+    Build();
+    return true;
+}
+
+bool qC2dWindowDescWindow::LoadFromStream(qCGameStream& stream)
+{
+    if (!ReadStream(&stream))
+        return false;
+    Build();
+    return true;
+}
+
+void qC2dWindowDescWindow::Build()
+{
+    if (!m_pDescGo)
+        return;
+    qC2dElementDesc& root = m_pDescGo->m_oRootElement;
+    root.LoadResources();
+    root.CreateWindows(this);
+    root.UpdateLayout(RootRect());
+    if (!m_bLoaded && FindLanguageSlot(qCTStringRef<qChar>(kMenuSlot)))
+        AddLanguageListener(qCTStringRef<qChar>(kMenuSlot),
+                            qCLanguageListener::FromMember<&qC2dWindowDescWindow::OnMenuLanguage>(this));
+    m_bLoaded = true;
+}
+
+qC2dElementDesc* qC2dWindowDescWindow::GetRootElement() const
+{
+    return m_pDescGo ? &m_pDescGo->m_oRootElement : nullptr;
+}
+
+void qC2dWindowDescWindow::SetClickHandler(const qC2dElementDesc::SClickHandler& handler, const qCTString<>& name,
+                                           bool recursive)
+{
+    if (m_pDescGo)
+        m_pDescGo->m_oRootElement.SetClickHandler(handler, name, recursive);
+}
+
+void qC2dWindowDescWindow::FocusWindow(const qCTString<>& name)
+{
+    qCUIWindow* match = FindChild(name);
+    for (qCUIWindow* child = GetFirstChild(); !match && child; child = child->GetNext())
+        match = child->FindDescendant(name);
+    qCUIManager* manager = GetUIManager();
+    if (match && manager)
+        manager->SetFocus(match);
+}
+
+void qC2dWindowDescWindow::LayOutAgain()
+{
+    if (m_pDescGo && m_pDescGo->m_oRootElement.GetWindow())
+        m_pDescGo->m_oRootElement.UpdateLayout(RootRect());
+}
+
+void qC2dWindowDescWindow::OnMenuLanguage(const qCTStringRef<qChar>&, u32, u32)
+{
+    LayOutAgain();
+}
+
+void qC2dWindowDescWindow::OnClose()
+{
+    qCUILayoutWindow::OnClose();
+    StopListening();
+    ForgetDescription();
+}
+
+void qC2dWindowDescWindow::OnResize(const qSUIRect& old)
+{
+    qCUILayoutWindow::OnResize(old);
+    LayOutAgain();
+}
+
 Q_META_CLASS_REGISTER(qC2dElementEditionParam, qISerializable, MetaClassOption_NoCopy, &FillEditionParam)
 Q_META_CLASS_REGISTER(qC2dWindowDescGo, qIImmaterialGo, MetaClassOption_NoCopy, &FillWindowDescGo)
 Q_META_CLASS_REGISTER(qIWindowDescGs, qIGameState, MetaClassOption_Abstract, nullptr)
+Q_META_CLASS_REGISTER(qC2dWindowDescWindow, qCUILayoutWindow, MetaClassOption_NoCopy, nullptr)

@@ -4,13 +4,20 @@
 // owns the window it builds; window-description states show such a window.
 #pragma once
 
+#include "game_framework/GameLevel.h"
 #include "game_framework/GameState.h"
 #include "game_objects/GameObject.h"
 #include "resources/ResourceRef.h"
 #include "ui/elements/ElementDesc.h"
+#include "ui/toolkit/UILayoutWindow.h"
 
 class qCGameScene;
+class qCGameStream;
 class qCLevelRecord;
+class qCMetaClassCategory;
+
+// The editor category "Ui" the window-description and style objects share.
+const qCMetaClassCategory& GetUiCategory();
 
 // Editing parameters stored with a description; nothing in the running game reads them.
 class qC2dElementEditionParam : public qISerializable
@@ -130,4 +137,54 @@ public:
     void Leave(const qSTime& time) override;
 
     qC2dWindowDescHolder m_oHolder;
+};
+
+// A layout window showing a UI level of its own: the level is read from a game stream into the
+// window's level, and the window-description object found there builds its tree under the window,
+// laid out against the tool UI root again on every resize and, when the "MNU" language slot exists,
+// on every change of its language.
+class qC2dWindowDescWindow : public qCUILayoutWindow
+{
+    Q_META_CLASS(qC2dWindowDescWindow, 126709208u)
+
+public:
+    qC2dWindowDescWindow();
+    // Also stops listening to the slot when the window was never closed.
+    ~qC2dWindowDescWindow() override;
+
+    // Reads the stream the reference names and builds; false (the window empty) when it does not
+    // resolve, does not read or holds no window-description object.
+    bool LoadFromStream(const qSResourcePath& stream);
+    // The same with a stream the caller holds.
+    bool LoadFromStream(qCGameStream& stream);
+    // Reads and finds like LoadFromStream, building nothing.
+    bool Load(const qSResourcePath& stream);
+    // Builds the held object's tree under the window (nothing without one).
+    void Build();
+    // The held object's root element; null without one.
+    qC2dElementDesc* GetRootElement() const;
+    void SetClickHandler(const qC2dElementDesc::SClickHandler& handler, const qCTString<>& name, bool recursive);
+    // The first window of that name in this window's tree (direct children first, then each
+    // child's subtree) takes the tool UI's focus; nothing when none or when it has it already.
+    void FocusWindow(const qCTString<>& name);
+    static void ParseLevelPath(const char* text, qSResourcePath& out) { qC2dWindowDescHolder::ParseLevelPath(text, out); }
+
+    bool IsLoaded() const { return m_bLoaded; }
+    qC2dWindowDescGo* GetDescObject() const { return m_pDescGo; }
+    const qCGameLevel& GetLevel() const { return m_oLevel; }
+
+    void OnClose() override;
+    void OnResize(const qSUIRect& old) override;
+
+private:
+    bool ReadStream(qCGameStream* stream);
+    void LayOutAgain();
+    void OnMenuLanguage(const qCTStringRef<qChar>& slot, u32 oldLanguage, u32 newLanguage);
+    void StopListening();
+    // The built tree and the object's resources go; the object is forgotten.
+    void ForgetDescription();
+
+    qC2dWindowDescGo* m_pDescGo = nullptr;
+    qCGameLevel m_oLevel;
+    bool m_bLoaded = false;
 };

@@ -1,6 +1,8 @@
 #include "ui/toolkit/UIDrawer.h"
 
+#include "kernel/text/Unicode.h"
 #include "render/TextLayout.h"
+#include "ui/elements/ElementStyle.h"
 
 #include <algorithm>
 
@@ -62,6 +64,68 @@ void qCUiDrawer::UiDrawText(const qCTString<>& text, const qSUIRect& box, const 
 {
     DrawTextInBox(text, qCVec2(f32(box.m_iX), f32(box.m_iY)), qCVec2(f32(box.m_iX + box.m_iWidth), f32(box.m_iY + box.m_iHeight)),
                   font, style);
+}
+
+f32 qCUiDrawer::FitTextStyle(const qCTString<>& text, const qSUIRect& box, const qCTextStyle& style,
+                             f32 referenceHeight, qCTString<>& out)
+{
+    out = text;
+    const qCFont* font = style.GetFont();
+    if (!font || font->GetLineHeight() == 0)
+        return 0.0f;
+    if (style.m_bUpperCase)
+        MakeUpper(out);
+    f32 scale = style.m_fRelativeHeight * referenceHeight / f32(font->GetLineHeight());
+    const f32 width = MeasureTextWidth(*font, out.CStr(), scale);
+    const f32 boxWidth = f32(box.m_iWidth);
+    const bool wider = boxWidth > width, narrower = boxWidth < width;
+    switch (style.m_eFitMode)
+    {
+    case TextFit_GrowToWidth:
+    case TextFit_ShrinkToWidth:
+    case TextFit_ScaleToWidth:
+        if (width > 0.0f && (style.m_eFitMode == TextFit_ScaleToWidth ||
+                             (style.m_eFitMode == TextFit_GrowToWidth ? wider : narrower)))
+            scale *= boxWidth / width;
+        break;
+    case TextFit_WrapToBox:
+    {
+        // The largest size, from the style's down, at which the wrapped text fits the box.
+        qCTString<> wrapped;
+        qCTString<qCharW> work;
+        const qCTString<> source = out;
+        for (u32 step = 0; step < 32; ++step)
+        {
+            out = qCFont::WrapText(wrapped, *font, source, work, boxWidth, scale);
+            const qCVec2 size = qCFont::MeasureText(*font, out.CStr(), scale);
+            if (size.m_fY <= f32(box.m_iHeight) && size.m_fX <= boxWidth)
+                break;
+            scale *= 0.9f;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return scale;
+}
+
+void qCUiDrawer::UiDrawStyledText(const qCTString<>& text, const qSUIRect& box, const qCTextStyle& style,
+                            f32 referenceHeight, f32 alpha)
+{
+    qCTString<> shown;
+    const f32 scale = FitTextStyle(text, box, style, referenceHeight, shown);
+    if (scale <= 0.0f || shown.IsEmpty())
+        return;
+    qSTextDrawStyle draw;
+    draw.m_cColor = style.m_cColor;
+    draw.m_cColor.m_fA *= alpha;
+    draw.m_fSize = scale;
+    draw.m_fBoxWidth = f32(box.m_iWidth);
+    draw.m_eHorizontalAlign = style.m_uHorizontalAlign;
+    draw.m_eVerticalAlign = style.m_uVerticalAlign;
+    draw.m_bJustify = style.m_bJustify;
+    UiDrawText(shown, box, qCFontPtr(const_cast<qCFont*>(style.GetFont())), draw);
 }
 
 void qCUiDrawer::ApplyClip()

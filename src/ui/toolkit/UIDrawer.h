@@ -8,6 +8,7 @@
 #include "ui/toolkit/UIWindow.h"
 
 class qCRenderTarget;
+class qCTextStyle;
 struct qSUIDragData;
 
 // The colour with its opacity scaled, for fading windows.
@@ -43,6 +44,15 @@ public:
     // A text laid out in the box by the style.
     virtual void UiDrawText(const qCTString<>& text, const qSUIRect& box, const qCFontPtr& font,
                             const qSTextDrawStyle& style);
+    // A text set by a text style in the box: its font (else the default font), its colour faded by
+    // alpha, a glyph height of its relative height times referenceHeight (the screen's height),
+    // fitted to the box by its fit mode, upper-cased when it says so, aligned and justified.
+    void UiDrawStyledText(const qCTString<>& text, const qSUIRect& box, const qCTextStyle& style, f32 referenceHeight,
+                    f32 alpha = 1.0f);
+    // The glyph scale and the text as the style sets them in the box (wrapped for WrapToBox); 0
+    // without a font.
+    static f32 FitTextStyle(const qCTString<>& text, const qSUIRect& box, const qCTextStyle& style, f32 referenceHeight,
+                            qCTString<>& out);
     // Makes the drawer's clip rectangle the active clip.
     virtual void ApplyClip();
     // Makes the 2D transform current.

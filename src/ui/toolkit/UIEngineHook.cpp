@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "kernel/system/StartHook.h"
 #include "render/RenderModule.h"
+#include "render/gl/GlRenderWindow.h"
 #include "ui/toolkit/UIManager.h"
 
 namespace
@@ -131,6 +132,7 @@ void StartToolUi()
     engine->SetUiDesktop(g_pToolUiDesktop);
     InstallInputCalls(true);
     qIRenderModule::AddStandingViewDrawStep(kToolUiDrawOrder, &DrawToolUiStep, nullptr);
+    qCRenderViewportDesktop::SetDesktopRecorder(&RecordToolUiDesktop);
 }
 
 void StopToolUi()
@@ -138,6 +140,7 @@ void StopToolUi()
     if (!g_pToolUiManager)
         return;
     qIRenderModule::RemoveStandingViewDrawStep(&DrawToolUiStep, nullptr);
+    qCRenderViewportDesktop::SetDesktopRecorder(nullptr);
     InstallInputCalls(false);
     if (qIEngine* engine = FindEngine(); engine && engine->GetUiDesktop() == g_pToolUiDesktop)
         engine->SetUiDesktop(nullptr);
@@ -184,4 +187,11 @@ void DrawToolUi(qIRenderWindow* window)
     module->Begin2d(size, nullptr);
     g_pToolUiDesktop->RenderRoot(nullptr, window, nullptr);
     module->End2d();
+}
+
+void RecordToolUiDesktop(qCUIDesktop* desktop, qCRenderCommandBuffer& buffer, const qCRenderTarget* target,
+                         const qIRenderWindow* window, const qCUInt2&)
+{
+    if (desktop)
+        desktop->RenderRoot(target, window, &buffer);
 }

@@ -3,6 +3,10 @@
 // view updates the manager and draws the desktop over its picture.
 #pragma once
 
+#include "maths/IntVector.h"
+
+class qCRenderCommandBuffer;
+class qCRenderTarget;
 class qCUIDesktop;
 class qCUIManager;
 class qIRenderWindow;
@@ -20,3 +24,8 @@ qCUIDesktop* GetToolUiDesktop();
 // engine's frame time; DrawToolUi then draws it (needs a started render module).
 void UpdateToolUi(qIRenderWindow* window, float frameTime);
 void DrawToolUi(qIRenderWindow* window);
+
+// A render window's desktop viewport records its desktop through this (installed while the tool
+// UI runs): the desktop's windows drawn into the buffer for the viewport's target.
+void RecordToolUiDesktop(qCUIDesktop* desktop, qCRenderCommandBuffer& buffer, const qCRenderTarget* target,
+                         const qIRenderWindow* window, const qCUInt2& size);

@@ -43,9 +43,16 @@ public:
     void DrawContent(qCUiDrawer& drawer) override;
 
     // Calls every update callback with the frame time (seconds); callbacks may leave meanwhile.
-    void RunUpdates(f32 dt) { m_vUpdates.Invoke(dt); }
+    // The total time advances by dt first (window updaters read it).
+    void RunUpdates(f32 dt)
+    {
+        m_fTotalTime += dt;
+        m_vUpdates.Invoke(dt);
+    }
 
     qCDelegateList<void(f32)> m_vUpdates;
+    // Seconds of updates run so far.
+    f32 m_fTotalTime = 0.0f;
     // Drawn after the tree when this is the first desktop.
     qCDelegateList<void(qCUiDrawer&)> m_vOverlays;
     f32 m_fMouseX = 0.0f;

@@ -10,6 +10,7 @@
 #include "ui/toolkit/UIOpenCloseWindow.h"
 #include "ui/toolkit/UILayouters.h"
 #include "ui/toolkit/UIManager.h"
+#include "ui/toolkit/UIWindowUpdater.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,6 +77,7 @@ qCUIWindow::qCUIWindow()
 
 qCUIWindow::~qCUIWindow()
 {
+    DetachUpdaters();
     LeaveUpdates();
     DropDeadRenderTarget();
     if (m_pRenderTarget)
@@ -213,6 +215,8 @@ void qCUIWindow::SetRoot(qCUIWindow* window, qCUIDesktop* root)
             else
                 window->m_pRenderTarget->Unlist(window);
         }
+        for (qIUIWindowUpdater* updater = window->m_pUpdaters; updater; updater = updater->GetNext())
+            updater->MoveRoot(old, root);
         window->OnRootChanged(old);
         if (updating && root)
             window->JoinUpdates();
@@ -257,6 +261,7 @@ void qCUIWindow::Close()
             delete popup;
     }
     DeleteChildren();
+    DetachUpdaters();
     if (m_pParent)
         m_pParent->RemoveChild(this);
     m_uState = u8((m_uState | State_Closed) & ~State_Closing);
@@ -1232,6 +1237,23 @@ void qCUIWindow::JoinUpdates()
     SetState(State_Updating, true);
 }
 
+bool qCUIWindow::AddUpdater(qIUIWindowUpdater* updater)
+{
+    return updater && updater->Attach(this);
+}
+
+void qCUIWindow::RemoveUpdater(qIUIWindowUpdater* updater)
+{
+    if (updater && updater->GetWindow() == this)
+        updater->Detach();
+}
+
+void qCUIWindow::DetachUpdaters()
+{
+    while (m_pUpdaters)
+        m_pUpdaters->Detach();
+}
+
 void qCUIWindow::LeaveUpdates()
 {
     if (!HasState(State_Updating))
@@ -1819,7 +1841,10 @@ void qCUIWindow::_RegisterMembers(qIMetaClass* meta)
     describe(RegisterMetaMethod<C>(meta, 0x02A24D53u, "Sc_GetWidth"_qs, &C::Sc_GetWidth), "Get width", {});
     describe(RegisterMetaMethod<C>(meta, 0x02A24D54u, "Sc_GetHeight"_qs, &C::Sc_GetHeight), "Get height", {});
     describe(RegisterMetaMethod<C>(meta, 0x02A24DA6u, "Sc_Delete"_qs, &C::Sc_Delete), "Delete this window", {});
-    describe(RegisterMetaMethod<C>(meta, 0x02A195DDu, "Sc_SetTextColor"_qs, &C::Sc_SetTextColor,
-                                   {"Red"_qs, "Green"_qs, "Blue"_qs}),
-             "Set text color", {});
+    qIMetaCall* textColor =
+        RegisterMetaMethod<C>(meta, 0x02A195DDu, "Sc_SetTextColor"_qs, &C::Sc_SetTextColor, {"Red"_qs, "Green"_qs, "Blue"_qs});
+    describe(textColor, "Set text color", {});
+    static constexpr qSMetaArgumentRange kByteRange{"0", "255"};
+    for (u32 n = 0; textColor && n < textColor->GetArgumentCount(); ++n)
+        SetMetaArgumentRange(*textColor->GetArgument(n), &kByteRange);
 }

@@ -24,6 +24,7 @@ class qCUILayoutWindow;
 class qCUIOpenCloseWindow;
 class qCUIPicture;
 class qIUILayouter;
+class qIUIWindowUpdater;
 class qCUiDrawer;
 class qCRenderTarget;
 class qCRenderCommandBuffer;
@@ -311,6 +312,9 @@ public:
     // The same by registered name: false, changing nothing, for an empty or unknown name.
     bool PlayAnimByName(const qCTString<>& name, bool loop);
     void StopAnim();
+    // The animation evaluated in step with the show/hide fades (not owned); null for none.
+    void SetShowAnim(const qC2dElementAnim* anim) { m_pShowAnim = anim; }
+    const qC2dElementAnim* GetShowAnim() const { return m_pShowAnim; }
     bool IsFading() const { return m_bFadeRunning; }
     void ShowNow() { Show(true, true); }
     void FadeIn() { Show(true, false); }
@@ -394,6 +398,11 @@ public:
     // ---- per-frame updates (joined to the root's update list)
     void JoinUpdates();
     void LeaveUpdates();
+    // Window updaters: attach needs a root (false otherwise); the window detaches every one of
+    // them when it closes or goes.
+    bool AddUpdater(qIUIWindowUpdater* updater);
+    void RemoveUpdater(qIUIWindowUpdater* updater);
+    void DetachUpdaters();
 
     // ---- script methods (level data may pass anything: they change only what they name)
     // Texts come as C strings; a null one reads as empty.
@@ -427,6 +436,8 @@ public:
     bool IsEnabled() const { return HasFlag(Flag_Enabled); }
     bool IsMouseTarget() const { return HasFlag(Flag_MouseTarget); }
     f32 GetAlpha() const { return m_fAlpha; }
+    // The current opacity, set directly; the next fade or immediate show moves it again.
+    void SetAlpha(f32 alpha) { m_fAlpha = alpha; }
     const qCTString<>& GetText() const { return m_sText; }
 
     // ---- delegates
@@ -504,6 +515,8 @@ public:
     bool m_bFadeRunning = false;
     // Set through SetRenderTarget; cleared by the deferred window when it goes.
     qCUIDeferredRenderWindow* m_pRenderTarget = nullptr;
+    // Head of the chain of attached updaters, last attached first.
+    qIUIWindowUpdater* m_pUpdaters = nullptr;
 
 private:
     void Unlink(qCUIWindow* child);

@@ -9,6 +9,7 @@
 #include "game_objects/RoundTripTestSupport.h"
 #include "meta/MetaRegistry.h"
 #include "meta/MetaTestSupport.h"
+#include "physics/BulletWorld.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -493,4 +494,473 @@ TEST_F(TkCameraTpsTest, AutomaticTurnsStopAtTheirBounds)
     // Without a target nothing moves.
     qCTkCameraTpsGo lonely;
     EXPECT_FALSE(lonely.BringElevationIntoRange(low, 0.0f, 0.1f, 1.0f, 2.0f, 1.0f));
+}
+
+TEST_F(TkCameraTpsTest, StickAndMouseTurnTheOffsetPastTheirDeadZones)
+{
+    // From behind a target facing +z: the yaw turned (x of the offset) and the elevation change
+    // after one frame of each input.
+    struct Case
+    {
+        const char* name;
+        qSTkCameraInput input;
+        bool turnsYaw;
+        f32 yawSign; // sign of the offset's x afterwards
+        bool turnsPitch;
+    };
+    qSTkCameraInput stickRight, stickIgnored, mouseRight, mouseRightInverted, stickUp, mouseDown;
+    stickRight.m_v2Stick = qCVec2(0.11f, 0.0f);
+    stickIgnored.m_v2Stick = qCVec2(0.1f, 0.1f);
+    mouseRight.m_bMouseMode = true;
+    mouseRight.m_v2Mouse = qCVec2(0.05f, 0.0f);
+    mouseRightInverted = mouseRight;
+    mouseRightInverted.m_bInvertHorizontal = true;
+    stickUp.m_v2Stick = qCVec2(0.0f, -1.0f);
+    mouseDown.m_bMouseMode = true;
+    mouseDown.m_v2Mouse = qCVec2(0.0f, 0.05f);
+    const Case cases[] = {
+        {"a stick past 0.1 turns", stickRight, true, 1.0f, false},
+        {"0.1 on either axis is ignored", stickIgnored, false, 0.0f, false},
+        // The mouse's x is negated against the stick, whose yaw speed is negative: right turns
+        // the view right either way, unless inverted.
+        {"the mouse turns as the stick", mouseRight, true, 1.0f, false},
+        {"inverted, the mouse turns the other way", mouseRightInverted, true, -1.0f, false},
+        {"the stick pitches", stickUp, false, 0.0f, true},
+        {"the mouse pitches", mouseDown, false, 0.0f, true},
+    };
+    for (const Case& c : cases)
+    {
+        qCPosRotGo target;
+        qCTkCameraTpsGo camera;
+        // The dead zone applies after the response curve: linear here, so the stick's own value.
+        camera.m_oStickResponseCurve.ResetToLinear();
+        camera.m_pTargetObject = &target;
+        camera.SetCameraActive(true);
+        const qCVec3 before = camera.m_v3Offset;
+        camera.ApplyInput(c.input, 1.0f / 30, 5.0f);
+        const qCVec3& after = camera.m_v3Offset;
+        EXPECT_NEAR(after.GetNorm(), before.GetNorm(), 1e-4f) << c.name;
+        EXPECT_EQ(camera.m_oInput.m_bHorizontal, c.turnsYaw) << c.name;
+        EXPECT_EQ(camera.m_oInput.m_bVertical, c.turnsPitch) << c.name;
+        EXPECT_EQ(camera.m_oInput.m_bAny, c.turnsYaw || c.turnsPitch) << c.name;
+        if (c.turnsYaw)
+        {
+            EXPECT_GT(after.m_fX * c.yawSign, 0.01f) << c.name;
+            EXPECT_NEAR(qCTkCameraTpsGo::ElevationOf(after), qCTkCameraTpsGo::ElevationOf(before), 1e-4f) << c.name;
+            EXPECT_EQ(camera.m_fLastHorizontalInputTime, 5.0f) << c.name;
+        }
+        else
+        {
+            EXPECT_NEAR(after.m_fX, before.m_fX, 1e-5f) << c.name;
+        }
+        const f32 pitched = std::fabs(qCTkCameraTpsGo::ElevationOf(after) - qCTkCameraTpsGo::ElevationOf(before));
+        EXPECT_EQ(pitched > 0.01f, c.turnsPitch) << c.name;
+    }
+
+    // Pitching never leaves the elevation range; the reset button snaps back behind the target.
+    qCPosRotGo target;
+    qCTkCameraTpsGo camera;
+    camera.m_pTargetObject = &target;
+    camera.SetCameraActive(true);
+    const qCVec3 behind = camera.m_v3Offset;
+    qSTkCameraInput hard;
+    hard.m_bMouseMode = true;
+    hard.m_v2Mouse = qCVec2(0.3f, -5.0f);
+    camera.ApplyInput(hard, 1.0f / 60, 0.0f);
+    EXPECT_NEAR(qCTkCameraTpsGo::ElevationOf(camera.m_v3Offset), camera.m_fMaxElevation, 1e-4f);
+    qSTkCameraInput reset;
+    reset.m_bResetPressed = true;
+    camera.ApplyInput(reset, 1.0f / 60, 0.0f);
+    EXPECT_TRUE(camera.m_oInput.m_bReset);
+    EXPECT_NEAR((camera.m_v3Offset - behind).GetNorm(), 0.0f, 1e-4f);
+    // A skipped frame reads nothing, once.
+    camera.m_bSkipInputNextFrame = true;
+    camera.ApplyInput(hard, 1.0f / 60, 0.0f);
+    EXPECT_FALSE(camera.m_oInput.m_bAny);
+    EXPECT_FALSE(camera.m_bSkipInputNextFrame);
+}
+
+namespace
+{
+// A camera following a target at the origin (facing +z) in a physics world of static boxes; the
+// camera's queries see every box.
+struct CWalled
+{
+    qCBulletWorld world;
+    qCPosRotGo target;
+    qCTkCameraTpsGo camera;
+    qCCamera view;
+    struct SBox
+    {
+        qCVec3 centre, half;
+    };
+    std::vector<SBox> boxes;
+    std::vector<qIStaticBox*> made;
+
+    CWalled()
+    {
+        camera.m_oAvoidanceFilter = kPhysicFilterAll;
+        camera.m_oCollisionFilter = kPhysicFilterAll;
+        camera.m_pTargetObject = &target;
+    }
+    ~CWalled()
+    {
+        camera.DestroyCollisionSphere();
+        for (qIStaticBox* box : made)
+            world.DestroyStaticBox(box);
+    }
+    void Box(const qCVec3& centre, const qCVec3& half)
+    {
+        qSPhysicPlacement at;
+        at.m_mTransform.m_af[3][0] = centre.m_fX, at.m_mTransform.m_af[3][1] = centre.m_fY;
+        at.m_mTransform.m_af[3][2] = centre.m_fZ;
+        made.push_back(world.CreateStaticBox(kPhysicFilterAll, half, at));
+        made.back()->SetActive(true);
+        boxes.push_back({centre, half});
+    }
+    void Start()
+    {
+        camera.CreateCollisionSphere(&world);
+        camera.SetCameraActive(true);
+    }
+    // How far the eye's sphere is from entering the nearest box (negative: inside).
+    f32 Clearance(const qCVec3& eye) const
+    {
+        f32 least = 1e9f;
+        for (const SBox& b : boxes)
+        {
+            f32 squared = 0.0f;
+            for (u32 i = 0; i < 3; ++i)
+            {
+                const f32 d = std::max(std::fabs(eye[i] - b.centre[i]) - b.half[i], 0.0f);
+                squared += d * d;
+            }
+            least = std::min(least, std::sqrt(squared) - camera.m_fCameraRadius);
+        }
+        return least;
+    }
+    void Walk(const qCVec3& step, int frames, f32& leastClearance)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            target.SetPosition(target.GetPosition() + step);
+            camera.ComputeFrame(view, 1.0f / 60);
+            leastClearance = std::min(leastClearance, Clearance(view.m_v3Eye));
+        }
+    }
+};
+} // namespace
+
+TEST_F(TkCameraTpsTest, ObstructionsAreClassifiedAndTheEyeStaysOutOfThem)
+{
+    using O = qSTkCameraObstruction;
+    using A = qSTkCameraAvoidance;
+    struct Case
+    {
+        const char* name;
+        qCVec3 centre, half, eye;
+        u32 obstruction, avoidance;
+        bool sightHeld; // the sweep runs even though the sight ray is clear
+    };
+    const Case cases[] = {
+        {"a clear view", {0, -5, 0}, {1, 1, 1}, {0, 3, -4}, O::None, A::None, false},
+        {"a clear view, held", {0, -5, 0}, {1, 1, 1}, {0, 3, -4}, O::None, A::None, true},
+        {"a wall between target and eye", {0, 2, -2.2f}, {3, 2, 0.2f}, {0, 3, -4}, O::LeftRight, A::LeftRight, false},
+        {"a ceiling above the pivot", {0, 3, -2}, {3, 0.2f, 3}, {0, 4, -4}, O::Up, A::Ceiling, false},
+        // A wall that only the sphere touches: the sight ray passes, the held sweep does not.
+        {"a low wall under the sight line, held", {0, 0.975f, -2.2f}, {3, 0.975f, 0.2f}, {0, 3, -4}, O::LeftRight,
+         A::LeftRight, true},
+    };
+    for (const Case& c : cases)
+    {
+        CWalled w;
+        w.Box(c.centre, c.half);
+        w.camera.CreateCollisionSphere(&w.world);
+        w.camera.m_v3Offset = c.eye - w.camera.GetPivot();
+        w.camera.m_bSightHold = c.sightHeld;
+        qCVec3 eye = c.eye;
+        const bool hit = w.camera.TestObstruction(eye, 1.0f / 60, false);
+        EXPECT_EQ(hit, c.obstruction != O::None) << c.name;
+        EXPECT_EQ(w.camera.m_eObstruction, c.obstruction) << c.name << ": " << O::Label(w.camera.m_eObstruction);
+        EXPECT_EQ(w.camera.m_eAvoidance, c.avoidance) << c.name << ": " << A::Label(w.camera.m_eAvoidance);
+        EXPECT_GT(w.Clearance(eye), -0.005f) << c.name;
+    }
+}
+
+TEST_F(TkCameraTpsTest, AWallBetweenTargetAndCameraIsAvoidedAndTheCameraRecoversPastIt)
+{
+    // The wall stands between the target and where the camera would be, across its whole way;
+    // the camera moves with the target, its offset kept.
+    CWalled w;
+    w.Box(qCVec3(0, 2, -2.2f), qCVec3(8, 2, 0.2f));
+    w.camera.m_eAtBehavior = qSTkCameraTpsAtBehavior::FixedAtXZ;
+    w.Start();
+    f32 clearance = 1e9f;
+    w.Walk(qCVec3(0, 0, 0), 30, clearance);
+    // Placed behind at once: moved in front of the wall as if by the player's reset.
+    EXPECT_EQ(w.camera.m_eObstruction, qSTkCameraObstruction::PlayerInput);
+    EXPECT_GT(w.view.m_v3Eye.m_fZ, -2.0f);
+    // Walking along the wall past the kind's rearm distance, the eye slides along it.
+    w.Walk(qCVec3(0.05f, 0, 0), 100, clearance);
+    EXPECT_EQ(w.camera.m_eAvoidance, qSTkCameraAvoidance::LeftRight);
+    EXPECT_TRUE(w.camera.m_bSightHold);
+    // Walking away from the wall past the sight hold's rearm distance, then standing: the view
+    // clears and the recoveries bring the eye back to the wished offset.
+    w.Walk(qCVec3(0, 0, 0.05f), 260, clearance);
+    w.Walk(qCVec3(0, 0, 0), 300, clearance);
+    EXPECT_EQ(w.camera.m_eObstruction, qSTkCameraObstruction::None);
+    EXPECT_FALSE(w.camera.m_bSightHold);
+    EXPECT_FALSE(w.camera.m_bYawRecovery || w.camera.m_bElevationRecovery || w.camera.m_bDistanceRecovery);
+    EXPECT_NEAR((w.view.m_v3Eye - w.camera.GetPivot() - w.camera.m_v3Offset).GetNorm(), 0.0f, 0.01f);
+    // Never inside the wall on the way (the sweeps stop 2 cm short).
+    EXPECT_GT(clearance, -0.005f);
+}
+
+TEST_F(TkCameraTpsTest, TheEyeNeverEntersCollisionWhileTheTargetWalksThroughARoom)
+{
+    // A room of four walls and a pillar; the target walks a loop inside it, turning the camera
+    // with the stick now and then. No frame may put the eye's sphere into a box.
+    CWalled w;
+    w.Box(qCVec3(0, 2, 6.2f), qCVec3(6, 2, 0.2f));
+    w.Box(qCVec3(0, 2, -6.2f), qCVec3(6, 2, 0.2f));
+    w.Box(qCVec3(6.2f, 2, 0), qCVec3(0.2f, 2, 6));
+    w.Box(qCVec3(-6.2f, 2, 0), qCVec3(0.2f, 2, 6));
+    w.Box(qCVec3(2, 1.5f, 2), qCVec3(0.5f, 1.5f, 0.5f));
+    w.Box(qCVec3(0, 4.4f, 0), qCVec3(6, 0.2f, 6));
+    w.Start();
+    f32 clearance = 1e9f;
+    const qCVec3 legs[] = {{0.04f, 0, 0}, {0, 0, 0.04f}, {-0.04f, 0, 0}, {0, 0, -0.04f}};
+    for (int lap = 0; lap < 2; ++lap)
+        for (const qCVec3& leg : legs)
+        {
+            w.Walk(leg, 100, clearance);
+            qSTkCameraInput turn;
+            turn.m_v2Stick = qCVec2(1.0f, -0.5f);
+            for (int i = 0; i < 30; ++i)
+            {
+                w.camera.ApplyInput(turn, 1.0f / 60, 0.0f);
+                w.Walk(qCVec3(0, 0, 0), 1, clearance);
+            }
+        }
+    EXPECT_GT(clearance, -0.005f);
+}
+
+namespace
+{
+f32 DegreesOffBehind(const qCVec3& offset, const qCVec3& forward)
+{
+    qCVec3 view(-offset.m_fX, 0.0f, -offset.m_fZ);
+    view.Normalize();
+    return std::acos(std::clamp(view.Dot(forward), -1.0f, 1.0f)) * 57.29578f;
+}
+} // namespace
+
+TEST_F(TkCameraTpsTest, TheCameraTurnsBehindAWalkingTargetAfterItsRearmDistanceAndTheSprintDelay)
+{
+    // The target turns to walk along +x at 2 m/s with the dragged camera behind it along -z, 90
+    // degrees off. Dragging turns the view too, so each walk is compared with the same walk
+    // without the automatic turn.
+    const qCQuaternion facingX(0.0f, std::sin(0.7853982f), 0.0f, std::cos(0.7853982f));
+    const auto walk = [&](bool autoAlign, u32 state, int frames) {
+        CFollowed f(qSTkCameraTpsAtBehavior::DraggedAlways);
+        f.camera.m_bAutoAlign = autoAlign;
+        f.target.SetRotation(facingX);
+        if (state)
+            f.camera.OnTargetStateChanged(0, state, true, 0.0f, 0.0f, false, 1.0f);
+        f.Walk(qCVec3(2.0f / 60, 0, 0), frames, 1.0f / 60);
+        return DegreesOffBehind(f.camera.m_v3Offset, qCVec3(1, 0, 0));
+    };
+    struct Case
+    {
+        const char* name;
+        u32 state;
+        int frames;
+        bool turns;
+    };
+    const Case cases[] = {
+        {"within the rearm distance nothing turns", 0, 80, false},
+        {"past it the camera turns", 0, 150, true},
+        {"the sprint delay holds the turn", qSTkCameraTargetState::kSprint, 40, false},
+        {"after the delay a sprint turns within the rearm distance", qSTkCameraTargetState::kSprint, 80, true},
+    };
+    for (const Case& c : cases)
+    {
+        const f32 dragged = walk(false, c.state, c.frames), turned = walk(true, c.state, c.frames);
+        if (c.turns)
+            EXPECT_LT(turned, dragged - 3.0f) << c.name;
+        else
+            EXPECT_NEAR(turned, dragged, 0.05f) << c.name;
+    }
+}
+
+TEST_F(TkCameraTpsTest, SpecialMovesRaiseTheCameraUntilThePlayerPitchesIt)
+{
+    using S = qSTkCameraTargetState;
+    CFollowed f(qSTkCameraTpsAtBehavior::FixedAtXZ);
+    // Low behind the target: 80 degrees from the up axis.
+    qCTkCameraTpsGo::SetElevation(f.camera.m_v3Offset, 1.396f);
+    f.camera.m_uSplashJumpVariant = 2;
+    f.camera.OnTargetStateChanged(S::kJump, S::kSplashJump, false, 1.0f, 0.0f, false, 1.0f);
+    f.Walk(qCVec3(0, 0, 0), 60, 1.0f / 60);
+    EXPECT_EQ(f.camera.m_eSpecialMove, 6u);
+    EXPECT_NEAR(qCTkCameraTpsGo::ElevationOf(f.camera.m_v3Offset), f.camera.m_fSplashJump2MaxElevation, 0.003f);
+
+    // Pitched by the player: the move's framing is off for the rest of it, and ends with it.
+    qCTkCameraTpsGo::SetElevation(f.camera.m_v3Offset, 1.396f);
+    qSTkCameraInput pitch;
+    pitch.m_v2Stick = qCVec2(0.0f, 0.5f);
+    f.camera.m_pInputSource = &pitch;
+    f.Walk(qCVec3(0, 0, 0), 1, 1.0f / 60);
+    f.camera.m_pInputSource = nullptr;
+    const f32 pitched = qCTkCameraTpsGo::ElevationOf(f.camera.m_v3Offset);
+    f.Walk(qCVec3(0, 0, 0), 60, 1.0f / 60);
+    EXPECT_EQ(f.camera.m_eSpecialMove, 1u);
+    EXPECT_NEAR(qCTkCameraTpsGo::ElevationOf(f.camera.m_v3Offset), pitched, 1e-3f);
+    f.camera.OnTargetStateChanged(S::kSplashJump, S::kFall, false, 1.0f, 0.0f, false, 1.0f);
+    f.Walk(qCVec3(0, 0, 0), 1, 1.0f / 60);
+    EXPECT_EQ(f.camera.m_eSpecialMove, 0u);
+}
+
+TEST_F(TkCameraTpsTest, TurningTheCameraFixesItAboutASlowTargetUntilItStandsStill)
+{
+    CFollowed f(qSTkCameraTpsAtBehavior::DraggedAlways);
+    f.Walk(qCVec3(0, 0, 0), 12, 1.0f / 60);
+    qSTkCameraInput turn;
+    turn.m_bMouseMode = true;
+    turn.m_v2Mouse = qCVec2(0.02f, 0.0f);
+    f.camera.m_pInputSource = &turn;
+    f.Walk(qCVec3(0, 0, 0), 2, 1.0f / 60);
+    f.camera.m_pInputSource = nullptr;
+    // The turn of the frame before switches a slow camera to fixed: a walk carries it along.
+    f.Walk(qCVec3(0.02f, 0, 0), 30, 1.0f / 60);
+    EXPECT_EQ(f.camera.m_eEffectiveAtBehavior, qSTkCameraTpsAtBehavior::FixedAtXZ);
+    EXPECT_TRUE(f.camera.m_bDragSwitched);
+    // Standing still with no input for the hold time, it is dragged again.
+    f.Walk(qCVec3(0, 0, 0), 60 * 3, 1.0f / 60);
+    EXPECT_EQ(f.camera.m_eEffectiveAtBehavior, qSTkCameraTpsAtBehavior::DraggedAlways);
+    EXPECT_FALSE(f.camera.m_bDragSwitched);
+}
+
+TEST_F(TkCameraTpsTest, AFastTargetBringsTheElevationIntoItsBand)
+{
+    CFollowed f(qSTkCameraTpsAtBehavior::FixedAtXZ);
+    f.camera.m_bAutoAlign = false;
+    // High above: 25 degrees from the up axis, below the band's 25 to 80.
+    qCTkCameraTpsGo::SetElevation(f.camera.m_v3Offset, 0.3f);
+    f.camera.m_fMinElevation = 0.2f;
+    f.Walk(qCVec3(0, 0, 6.0f / 60), 30, 1.0f / 60);
+    EXPECT_LT(qCTkCameraTpsGo::ElevationOf(f.camera.m_v3Offset), 0.31f); // within the rearm distance
+    f.Walk(qCVec3(0, 0, 6.0f / 60), 120, 1.0f / 60);
+    EXPECT_NEAR(qCTkCameraTpsGo::ElevationOf(f.camera.m_v3Offset), f.camera.m_fAutoPitchMinElevation, 0.003f);
+    // A slow one leaves it where it is.
+    CFollowed slow(qSTkCameraTpsAtBehavior::FixedAtXZ);
+    slow.camera.m_fMinElevation = 0.2f;
+    qCTkCameraTpsGo::SetElevation(slow.camera.m_v3Offset, 0.3f);
+    slow.Walk(qCVec3(0, 0, 2.0f / 60), 240, 1.0f / 60);
+    EXPECT_NEAR(qCTkCameraTpsGo::ElevationOf(slow.camera.m_v3Offset), 0.3f, 0.003f);
+}
+
+TEST_F(TkCameraTpsTest, FocusHoldsTheCameraNearItsObjectUntilThePlayerTurnsItOrWalksAway)
+{
+    // The camera and the focused lamp in one level; the target stands in front of the lamp,
+    // facing away from it (in reach: within 2.5 m, and the way from the lamp to the target
+    // within 90 degrees of the target's forward).
+    qCGameLevel level;
+    auto* camera = new qCTkCameraTpsGo;
+    camera->SetName("PlayerCamera"_qs);
+    auto* lamp = new qCPosRotGo;
+    lamp->SetName("Lamp"_qs);
+    lamp->SetPosition(qCVec3(0, 0, -1.5f));
+    level.AddGameObject(camera);
+    level.AddGameObject(lamp);
+    qCPosRotGo target;
+    qCCamera view;
+    camera->m_pTargetObject = &target;
+    camera->SetCameraActive(true);
+    const auto frames = [&](int n, const qCVec3& step) {
+        for (int i = 0; i < n; ++i)
+        {
+            target.SetPosition(target.GetPosition() + step);
+            camera->ComputeFrame(view, 1.0f / 60);
+        }
+    };
+    ASSERT_TRUE(camera->StartFocus(lamp, true));
+    EXPECT_EQ(camera->GetFocusObject(), lamp);
+    EXPECT_FALSE(camera->StartFocus(lamp, true)); // already focused
+    frames(30, qCVec3(0, 0, 0));
+    EXPECT_TRUE(camera->m_bFocus);
+    // A light push is not enough in focus; a firm one ends it.
+    qSTkCameraInput push;
+    push.m_v2Stick = qCVec2(0.4f, 0.0f);
+    camera->m_oStickResponseCurve.ResetToLinear();
+    camera->m_pInputSource = &push;
+    frames(1, qCVec3(0, 0, 0));
+    EXPECT_TRUE(camera->m_bFocus);
+    push.m_v2Stick = qCVec2(0.9f, 0.0f);
+    frames(1, qCVec3(0, 0, 0));
+    camera->m_pInputSource = nullptr;
+    EXPECT_FALSE(camera->m_bFocus);
+    EXPECT_EQ(camera->GetFocusObject(), nullptr);
+
+    // Not while the player turns the camera; walking out of reach ends it too; a player's
+    // request needs the player's option.
+    EXPECT_FALSE(camera->StartFocus(lamp, false));
+    frames(1, qCVec3(0, 0, 0));
+    ASSERT_TRUE(camera->StartFocus(lamp, false));
+    frames(20, qCVec3(0, 0, 0.05f));
+    EXPECT_TRUE(camera->m_bFocus);
+    frames(100, qCVec3(0, 0, 0.05f));
+    EXPECT_FALSE(camera->m_bFocus);
+    camera->m_bAllowPlayerFocus = false;
+    EXPECT_FALSE(camera->StartFocus(lamp, true));
+    EXPECT_TRUE(camera->StartFocus(lamp, false));
+    // The lamp taken out of its level: the focus ends with the next frame.
+    level.RemoveGameObject(lamp);
+    frames(1, qCVec3(0, 0, 0));
+    EXPECT_FALSE(camera->m_bFocus);
+    delete lamp;
+    camera->m_pTargetObject = nullptr;
+}
+
+TEST_F(TkCameraTpsTest, AnEyeHeldBackByCollisionIsReleasedToWhereItShouldBe)
+{
+    // A post that only the collision sweeps see stands in the eye's way while the camera moves
+    // with its target along +x: the eye is held back at the post, then, not advancing, released
+    // past it in one frame - never inside it.
+    CWalled w;
+    w.camera.m_oAvoidanceFilter = qCPhysicFilter(-1, 0, 0);
+    w.camera.m_eAtBehavior = qSTkCameraTpsAtBehavior::FixedAtXZ;
+    w.Start();
+    f32 clearance = 1e9f;
+    w.Walk(qCVec3(0, 0, 0), 10, clearance);
+    const qCVec3 eye = w.view.m_v3Eye;
+    w.Box(qCVec3(eye.m_fX + 1.0f, eye.m_fY, eye.m_fZ), qCVec3(0.1f, 2.0f, 1.0f));
+    int heldAt = -1, releasedAt = -1;
+    for (int i = 0; i < 180 && releasedAt < 0; ++i)
+    {
+        w.Walk(qCVec3(0.03f, 0, 0), 1, clearance);
+        if (heldAt < 0 && w.camera.m_bHeldBack)
+            heldAt = i;
+        if (w.view.m_v3Eye.m_fX > eye.m_fX + 1.0f)
+            releasedAt = i;
+    }
+    ASSERT_GE(heldAt, 0);
+    // Held for at least the half second of no advance before the release.
+    EXPECT_GE(releasedAt, heldAt + 30);
+    EXPECT_GT(clearance, -0.005f);
+    // Released onto the eye it should have.
+    EXPECT_NEAR((w.view.m_v3Eye - w.camera.GetPivot() - w.camera.m_v3Offset).GetNorm(), 0.0f, 0.05f);
+}
+
+TEST_F(TkCameraTpsTest, AFrozenWorldKeepsTheLastViewUntilItThaws)
+{
+    CFollowed f(qSTkCameraTpsAtBehavior::FixedAtXZ);
+    f.Walk(qCVec3(0, 0, 0), 2, 1.0f / 60);
+    const qCVec3 before = f.view.m_v3Eye;
+    f.camera.m_bWorldFreeze = true;
+    f.Walk(qCVec3(0.05f, 0, 0), 30, 1.0f / 60);
+    EXPECT_EQ((f.view.m_v3Eye - before).GetNorm(), 0.0f);
+    f.camera.m_bWorldFreeze = false;
+    f.Walk(qCVec3(0, 0, 0), 120, 1.0f / 60);
+    EXPECT_NEAR((f.view.m_v3Eye - before - qCVec3(1.5f, 0, 0)).GetNorm(), 0.0f, 1e-3f);
 }

@@ -2,6 +2,8 @@
 // show, the voice languages, the checkpoint context's level callbacks, the HUD's level events, the
 // end of the game, save slots and achievements, the developer shortcuts, debug lines and statistics
 // dumps, the input context's free camera, and the player's registration, teleports and respawn.
+#include "app/EngineTestSupport.h"
+#include "entity/GlobalEntityValueSceneContext.h"
 #include "entity/gameplay/Checkpoint.h"
 #include "game/TkRootGs.h"
 #include "game/core/TkGame.h"
@@ -12,6 +14,7 @@
 #include "game/core/TkInputSceneContext.h"
 #include "game/core/TkRootSettingsGo.h"
 #include "game/progression/TkProgressionContexts.h"
+#include "game_framework/GameState.h"
 #include "game_framework/InputKeyAction.h"
 #include "game_framework/InputKeys.h"
 #include "game/player/TkCharacterController.h"
@@ -20,6 +23,9 @@
 #include "kernel/system/LogTestSupport.h"
 #include "kernel/text/Language.h"
 #include "meta/MetaTestSupport.h"
+#include "ui/game_states/GameUiDesktop.h"
+#include "ui/toolkit/UIEngineHook.h"
+#include "ui/toolkit/UILayoutWindow.h"
 #include "ui/toolkit/UIManager.h"
 
 #include <gtest/gtest.h>
@@ -82,13 +88,17 @@ TEST_F(TkGameServicesTest, TheGameDesktopHasItsSixLayersInOrder)
     m_oGame.RegisterUiLayers();
     qCUIDesktop* desktop = m_oGame.GetUiDesktop();
     ASSERT_NE(desktop, nullptr);
+    qCGameUiDesktop* game = m_oGame.GetGameUiDesktop();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->GetParent(), desktop);
+    EXPECT_EQ(qIGameState::GetRootWindow(), desktop);
     const struct
     {
         u32 m_uId;
         const char* m_pName;
     } layers[] = {{0x14D1AF4Du, "GameUi"},    {0x137A982Du, "Hud"},         {0x137A982Eu, "Menu"},
                   {0x137A982Fu, "MessageBox"}, {0x137A9830u, "WarnMessage"}, {0x137A9831u, "NowSaving"}};
-    const qCUIWindow* child = desktop->GetFirstChild();
+    const qCUIWindow* child = game->GetMainWindow()->GetFirstChild();
     for (u32 i = 0; i < qCTkGame::kUiLayerCount; ++i)
     {
         SCOPED_TRACE(layers[i].m_pName);
@@ -101,10 +111,66 @@ TEST_F(TkGameServicesTest, TheGameDesktopHasItsSixLayersInOrder)
         EXPECT_EQ(child, layer) << "registered in table order";
         child = child ? child->GetNext() : nullptr;
     }
-    EXPECT_EQ(m_oGame.GetLayerWindow(6), desktop);
-    EXPECT_EQ(m_oGame.GetLayerWindowById(0x12345678u), desktop);
+    EXPECT_EQ(m_oGame.GetLayerWindow(6), game->GetMainWindow());
+    EXPECT_EQ(m_oGame.GetLayerWindowById(0x12345678u), game->GetMainWindow());
     m_oGame.RegisterUiLayers();
     EXPECT_EQ(m_oGame.GetUiDesktop(), desktop) << "made once";
+    EXPECT_EQ(m_oGame.GetGameUiDesktop(), game) << "made once";
+}
+
+// 4:3 gets bands above and below, 21:9 none: every layer follows the main area.
+TEST_F(TkGameServicesTest, TheGameLayersFollowTheLetterboxedMainArea)
+{
+    m_oGame.RegisterUiLayers();
+    qCUIDesktop* desktop = m_oGame.GetUiDesktop();
+    ASSERT_NE(desktop, nullptr);
+    const struct
+    {
+        i32 m_iWidth, m_iHeight;
+        qSUIRect m_oMain;
+    } cases[] = {{1024, 768, {0, 96, 1024, 576}}, {2560, 1080, {0, 0, 2560, 1080}}, {1920, 1080, {0, 0, 1920, 1080}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.m_iWidth << "x" << c.m_iHeight);
+        desktop->SetSize(c.m_iWidth, c.m_iHeight);
+        EXPECT_EQ(m_oGame.GetGameUiDesktop()->GetMainRect(), c.m_oMain);
+        for (u32 i = 0; i < qCTkGame::kUiLayerCount; ++i)
+            EXPECT_EQ(m_oGame.GetLayerWindow(i)->GetRect(), (qSUIRect{0, 0, c.m_oMain.m_iWidth, c.m_oMain.m_iHeight}))
+                << qCTkGame::GetUiLayerName(i);
+    }
+}
+
+// The tool UI's stop deletes its desktop and the game UI desktop under it: the game and the game
+// states forget them, and a game that goes before the stop takes its desktop away.
+TEST_F(TkGameServicesTest, TheGameForgetsTheDesktopsTheToolUiStopDeletes)
+{
+    qSEngineTestGuard guard;
+    qCTestEngine engine;
+    engine.SetInstance();
+    StartToolUi();
+    ASSERT_NE(GetToolUiDesktop(), nullptr);
+    m_oGame.RegisterUiLayers();
+    ASSERT_EQ(m_oGame.GetUiDesktop(), GetToolUiDesktop());
+    ASSERT_NE(m_oGame.GetGameUiDesktop(), nullptr);
+    EXPECT_EQ(qIGameState::GetRootWindow(), GetToolUiDesktop());
+    StopToolUi();
+    EXPECT_EQ(m_oGame.GetUiDesktop(), nullptr);
+    EXPECT_EQ(m_oGame.GetGameUiDesktop(), nullptr);
+    EXPECT_EQ(m_oGame.GetLayerWindowById(qCTkGame::GetUiLayerId(1)), nullptr);
+    EXPECT_EQ(m_oGame.GetLayerWindow(0), nullptr);
+    EXPECT_EQ(qIGameState::GetRootWindow(), nullptr);
+    EXPECT_EQ(qIGameState::GetUiDesktop(), nullptr);
+
+    StartToolUi();
+    {
+        qCTkGame game;
+        game.RegisterUiLayers();
+        ASSERT_NE(game.GetGameUiDesktop(), nullptr);
+        EXPECT_EQ(GetToolUiDesktop()->GetFirstChild(), game.GetGameUiDesktop());
+    }
+    EXPECT_EQ(GetToolUiDesktop()->GetFirstChild(), nullptr);
+    EXPECT_EQ(qIGameState::GetRootWindow(), nullptr);
+    StopToolUi();
 }
 
 TEST_F(TkGameServicesTest, LocalisedVariantsShowTheLanguagesOwnOrItsNearestRelative)

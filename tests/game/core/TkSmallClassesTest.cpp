@@ -11,10 +11,10 @@ TEST(TkSmallClassesTest, AnimationOptionsOfVersionOneZeroKeepTheFirstFloat)
 {
     EnsureMetaStarted();
     qCTkAnimationOptions options;
-    options.m_fFirst = 3.0f;
-    options.m_bFlag = true;
-    options.m_uValue = 7;
-    options.m_fSecond = 0.5f;
+    options.m_fSpeed = 3.0f;
+    options.m_bLoop = true;
+    options.m_uLoopCount = 7;
+    options.m_fMaxDuration = 0.5f;
     CRecords records;
     CRecordingSaver saver(records);
     ASSERT_TRUE(saver.SerializeRoot(&options, "Root"));
@@ -27,10 +27,10 @@ TEST(TkSmallClassesTest, AnimationOptionsOfVersionOneZeroKeepTheFirstFloat)
         loader.m_FileVersions[qCTkAnimationOptions::kTypeId] = {1, minor};
         qCTkAnimationOptions back;
         ASSERT_TRUE(loader.SerializeRoot(&back, "Root")) << minor;
-        EXPECT_EQ(back.m_fFirst, minor == 0 ? 1.0f : 3.0f);
-        EXPECT_TRUE(back.m_bFlag);
-        EXPECT_EQ(back.m_uValue, 7u);
-        EXPECT_EQ(back.m_fSecond, 0.5f);
+        EXPECT_EQ(back.m_fSpeed, minor == 0 ? 1.0f : 3.0f);
+        EXPECT_TRUE(back.m_bLoop);
+        EXPECT_EQ(back.m_uLoopCount, 7u);
+        EXPECT_EQ(back.m_fMaxDuration, 0.5f);
     }
 }
 

@@ -5,6 +5,8 @@
 #include "entity/EntityCpnt3dNode.h"
 #include "game/player/TkAbilities.h"
 #include "game/player/TkCharacterController.h"
+#include "entity/EntitySceneContext.h"
+#include "game/progression/TkProgressionContexts.h"
 #include "meta/MetaClass.h"
 
 #include <cmath>
@@ -193,4 +195,20 @@ TEST_F(TkAbilitiesManagerTest, AnchorNodeCallsWithoutNodesDoNothing)
     Mgr()->RebindSecondNodeLocator();
     EXPECT_EQ(Mgr()->GetFirstNode(), nullptr);
     EXPECT_EQ(Mgr()->GetSecondNode(), nullptr);
+}
+
+// The progression context has no meta class of its own: a lookup by meta class would take the
+// first context of any kind, so the abilities find it by its dynamic type.
+TEST(TkFindProgression, FindsOnlyTheProgressionContext)
+{
+    EnsureMetaStarted();
+    qCGameScene scene;
+    scene.CreateContext<qCEntitySceneContext>();
+    qCEntity entity(&scene);
+    EXPECT_EQ(TkFindProgression(&entity), nullptr) << "another kind of context is no progression";
+    EXPECT_EQ(TkFindProgression(nullptr), nullptr);
+    qCTkProgressionSceneContext progression;
+    scene.AddContext(&progression);
+    EXPECT_EQ(TkFindProgression(&entity), &progression);
+    scene.RemoveContext(&progression);
 }

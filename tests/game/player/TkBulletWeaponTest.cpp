@@ -2,8 +2,12 @@
 // toward a target, spread).
 #include "TkPlayerTestSupport.h"
 
+#include "app/SettingsTestSupport.h"
+#include "entity/EntitySettings.h"
 #include "game/player/TkBullet.h"
 #include "game/player/TkWeapon.h"
+#include "game_framework/GameLevel.h"
+#include "game_framework/LevelManager.h"
 #include "maths/Random.h"
 
 #include <cmath>
@@ -111,16 +115,52 @@ TEST(TkWeaponShot, AssistanceTurnsTowardTheTargetByAtMostItsAngle)
 
 namespace
 {
+// A weapon whose bullet settings name a settings object of the scene's level.
 class TkWeaponTest : public TkPlayerEntityTest
 {
 protected:
+    void SetUp() override
+    {
+        TkPlayerEntityTest::SetUp();
+        m_pLevel = m_oScene.GetLevelManager().CreateEmptyLevel();
+        m_pBulletGo = new qCEntitySettingsGo;
+        m_pBulletGo->SetName("Bullet"_qs);
+        m_pBulletGo->GetSettings().AddCpntSettings(new qCTkEntityCpntBulletSettings);
+        m_pOwnerGo = new qCEntitySettingsGo;
+        m_pOwnerGo->SetName("Owner"_qs);
+        for (qCGameObject* go : {static_cast<qCGameObject*>(m_pBulletGo), static_cast<qCGameObject*>(m_pOwnerGo)})
+            m_pLevel->m_oLevel.AddGameObject(go);
+        m_oWeapon.SetRelayGo(m_pOwnerGo);
+        m_oWeapon.m_oBulletSettings.SetPath("level:Bullet"_qs);
+        TkName(m_oWeapon, "weapon");
+    }
+    void TearDown() override
+    {
+        TkPlayerEntityTest::TearDown();
+        m_oWeapon.m_oBulletSettings.Unresolve();
+        for (qCGameObject* go : {static_cast<qCGameObject*>(m_pBulletGo), static_cast<qCGameObject*>(m_pOwnerGo)})
+        {
+            m_pLevel->m_oLevel.RemoveGameObject(go);
+            delete go;
+        }
+    }
+    qCTkEntityCpntWeapon* Weapon() const { return Get<qCTkEntityCpntWeapon>("weapon"); }
+    static qSTime At(f32 total)
+    {
+        qSTime time;
+        time.m_fTotal = total;
+        return time;
+    }
+
     qCTkEntityCpntWeaponSettings m_oWeapon;
+    qCLevelRecord* m_pLevel = nullptr;
+    qCEntitySettingsGo* m_pBulletGo = nullptr;
+    qCEntitySettingsGo* m_pOwnerGo = nullptr;
 };
 } // namespace
 
 TEST_F(TkWeaponTest, UseFiresAtTheRateScaledByTheInput)
 {
-    TkName(m_oWeapon, "weapon");
     Add(m_oWeapon);
     Build();
     auto* weapon = Get<qCTkEntityCpntWeapon>("weapon");
@@ -140,4 +180,132 @@ TEST_F(TkWeaponTest, UseFiresAtTheRateScaledByTheInput)
     time.m_fTotal = 10.0f;
     weapon->Use(1.0f, time); // a new burst starts with one shot, not the missed ones
     EXPECT_EQ(weapon->GetShotCount(), shots + 1);
+}
+
+TEST_F(TkWeaponTest, ALongFrameCatchesUpItsShotsUpToTenAndNoBulletFiresNothing)
+{
+    Add(m_oWeapon);
+    Build();
+    const f32 a = 1.0f / 3.0f;
+    struct Case
+    {
+        f32 frame;
+        u32 shots;
+    } cases[] = {{5.0f * a, 5}, {30.0f * a, 10}, {a, 1}};
+    f32 t = 0.0f;
+    Weapon()->Use(1.0f, At(t));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.frame);
+        const u32 before = Weapon()->GetShotCount();
+        t += c.frame;
+        Weapon()->Use(1.0f, At(t));
+        EXPECT_EQ(Weapon()->GetShotCount() - before, c.shots);
+    }
+    // Without bullet settings only the firing flag follows the input.
+    m_oWeapon.m_oBulletSettings.SetPath(""_qs);
+    const u32 shots = Weapon()->GetShotCount();
+    Weapon()->Use(1.0f, At(t + 5.0f));
+    EXPECT_EQ(Weapon()->GetShotCount(), shots);
+    EXPECT_TRUE(Weapon()->IsFiring());
+    Weapon()->Use(0.0f, At(t + 6.0f));
+    EXPECT_FALSE(Weapon()->IsFiring());
+}
+
+TEST_F(TkWeaponTest, AutomaticFireShootsOnTheFirstStepAfterActivation)
+{
+    m_oWeapon.m_bAutoFire = true;
+    Add(m_oWeapon);
+    Build();
+    m_oHost.m_fSceneTime = 2.0f;
+    Weapon()->Activate();
+    qSTime time = At(2.0f);
+    time.m_fElapsed = 0.01f;
+    m_oHost.m_aoSchedulers[EntityPhase_Step].Update(time);
+    EXPECT_EQ(Weapon()->GetShotCount(), 1u);
+    Weapon()->Deactivate();
+    time.m_fTotal = 5.0f;
+    m_oHost.m_aoSchedulers[EntityPhase_Step].Update(time);
+    EXPECT_EQ(Weapon()->GetShotCount(), 1u);
+}
+
+TEST_F(TkWeaponTest, ShotsTurnTowardTheAimTraversersFirstTargetWithinTheAimAngle)
+{
+    CTkTraverserSettings assist, aim;
+    CTkMarkCpntSettings state, dummy;
+    TkName(assist, "assist");
+    TkName(aim, "aim");
+    TkName(state, "state");
+    TkName(dummy, "dummy");
+    TkPick(m_oWeapon.m_oAssistAimTraverserPicker, "assist");
+    TkPick(m_oWeapon.m_oAimTraverserPicker, "aim");
+    TkPick(m_oWeapon.m_oStateCpntPicker, "state");
+    m_oWeapon.m_oSpreadValuePicker.m_oDefault.SetFloat(1e-7f);
+    for (qIEntityCpntSettings* s : std::initializer_list<qIEntityCpntSettings*>{&m_oWeapon, &assist, &aim, &state, &dummy})
+        Add(*s);
+    Build();
+    CTkValueLog& direction = m_aoLogs[0];
+    Listen(Weapon(), qCTkEntityCpntWeapon::kAimDirectionValueId, direction);
+    const qCVec3 forward(0.0f, 0.0f, 1.0f);
+    struct Case
+    {
+        qCVec3 target;
+        f32 turned; // radians
+    } cases[] = {{{1.0f, 0.0f, 10.0f}, std::atan(0.1f)}, {{10.0f, 0.0f, 0.0f}, 0.5235988f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.target.m_fX);
+        Get<CTkTraverserCpnt>("aim")->Clear();
+        Get<CTkTraverserCpnt>("aim")->Find(Get<qIEntityCpnt>("dummy"), &c.target);
+        Weapon()->FireOnce();
+        EXPECT_NEAR(AngleBetween(Weapon()->GetLastShotRotation().Rotate(forward), forward), c.turned, 2e-3f);
+    }
+    EXPECT_EQ(direction.m_vValues.size(), 2u);
+    Get<qIEntityCpnt>("state")->Activate();
+    Get<CTkTraverserCpnt>("aim")->Clear();
+    Weapon()->FireOnce();
+    EXPECT_NEAR(AngleBetween(Weapon()->GetLastShotRotation().Rotate(forward), forward), 0.0f, 2e-3f);
+    EXPECT_EQ(direction.m_vValues.size(), 2u); // nothing published without a target
+    EXPECT_FALSE(Get<qIEntityCpnt>("state")->IsActive());
+}
+
+TEST(TkWeaponSettings, EveryStoredVersionReadsBack)
+{
+    EnsureMetaStarted();
+    using Settings = qCTkEntityCpntWeaponSettings;
+    const Settings d;
+    for (u32 minor = 0; minor <= Settings::kVersionMinor; ++minor)
+    {
+        SCOPED_TRACE("1." + std::to_string(minor));
+        const auto from = [minor](u32 v) { return minor >= v; };
+        Settings written;
+        written.m_oBulletSettings.SetPath("level:Bullet"_qs);
+        written.m_fFireRate = 7.0f;
+        written.m_bInheritVelocity = true;
+        written.m_bAutoFire = true;
+        written.m_fMaxAimAngle = 0.25f;
+        TkPick(written.m_oStateCpntPicker, "state");
+        written.m_oUpgradedBulletSettings.SetPath("level:Big"_qs);
+        TkPick(written.m_oAimTraverserPicker, "aim");
+        written.m_oSpreadValuePicker.m_oDefault.SetFloat(0.1f);
+        written.m_v3SpawnRotation = qCVec3(0.5f, 0.0f, 0.0f);
+        std::string text;
+        {
+            const qIMetaClass* classes[] = {Settings::GetStaticMetaClass()};
+            const CMetaOlderVersions older(classes, 1, minor);
+            text = SaveToText(written);
+        }
+        Settings read;
+        ASSERT_TRUE(LoadFromText(text, read)) << text;
+        EXPECT_EQ(read.m_oBulletSettings.GetPath(), written.m_oBulletSettings.GetPath());
+        EXPECT_EQ(read.m_fFireRate, 7.0f);
+        EXPECT_EQ(read.m_bInheritVelocity, from(4));
+        EXPECT_EQ(read.m_bAutoFire, from(5));
+        EXPECT_EQ(read.m_fMaxAimAngle, from(7) ? 0.25f : d.m_fMaxAimAngle);
+        EXPECT_EQ(read.m_oStateCpntPicker.m_oMainId.GetId() != 0, from(8));
+        EXPECT_EQ(read.m_oUpgradedBulletSettings.IsSet(), from(11));
+        EXPECT_EQ(read.m_oAimTraverserPicker.m_oMainId.GetId() != 0, from(12));
+        EXPECT_EQ(read.m_oSpreadValuePicker.m_oDefault.GetFloat(), from(13) ? 0.1f : 0.3926991f);
+        EXPECT_EQ(read.m_v3SpawnRotation.m_fX, from(14) ? 0.5f : 0.0f);
+    }
 }

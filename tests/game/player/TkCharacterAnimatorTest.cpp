@@ -3,6 +3,9 @@
 #include "TkPlayerTestSupport.h"
 
 #include "animation/EntityAnimatic.h"
+#include "app/SettingsTestSupport.h"
+#include "game/player/TkAbilities.h"
+#include "game/progression/TkProgressionContexts.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "game/player/TkCharacterAnimator.h"
 #include "game/player/TkCharacterController.h"
@@ -179,4 +182,207 @@ TEST_F(TkCharacterAnimatorTest, PlayLayerAnimRestartsOnlyWithForceAndUnbindingRe
     EXPECT_EQ(Anim()->GetController(), nullptr);
     Body("jump");
     EXPECT_EQ(Anim()->GetCurrentAnim(Lists::Body), Lists::Idle);
+}
+
+namespace
+{
+// The animator on a visual entity of its own, following a controller entity with an idle state
+// and an abilities manager.
+class TkVisualAnimatorTest : public TkPlayerEntityTest
+{
+protected:
+    void SetUp() override
+    {
+        TkPlayerEntityTest::SetUp();
+        TkName(m_oController, "ctrl");
+        TkName(m_oMain, "main");
+        TkName(m_oIdle, "idle");
+        TkName(m_oManager, "manager");
+        TkPick(m_oController.m_oMainStateMachinePicker, "main");
+        TkPick(m_oController.m_oAbilitiesManagerPicker, "manager");
+        m_oMain.m_vStates.Append(qCEntityCpntPicker());
+        TkPick(m_oMain.m_vStates[0], "idle");
+        for (qIEntityCpntSettings* s : std::initializer_list<qIEntityCpntSettings*>{&m_oMain, &m_oIdle, &m_oController, &m_oManager})
+            Add(*s);
+        TkName(m_oAnimator, "anim");
+        m_oAnimator.ResizeLayerPickers(m_oAnimator.m_avLayerPickers[Lists::Body], Lists::GetLayerAnimCount(Lists::Body));
+        m_oAnimator.m_cGaugeFullColor = qCColor(1.0f, 0.0f, 0.0f, 1.0f);
+        m_oAnimator.m_cGaugeEmptyColor = qCColor(0.0f, 0.0f, 1.0f, 1.0f);
+        for (u32 anim : {u32(Lists::Idle), 38u, 39u, 47u})
+        {
+            m_vpClips.push_back(std::make_unique<qCEntityCpntAnimaticSettings>());
+            const std::string name = "clip" + std::to_string(anim);
+            TkName(*m_vpClips.back(), name.c_str());
+            TkPick(m_oAnimator.m_avLayerPickers[Lists::Body][anim], name.c_str());
+        }
+    }
+    void TearDown() override
+    {
+        m_pVisual.reset();
+        TkPlayerEntityTest::TearDown();
+    }
+    void Start()
+    {
+        Build();
+        for (const char* name : {"main", "ctrl", "manager"})
+            Get<qIEntityCpnt>(name)->Activate();
+        qCTVector<qIEntityCpntSettings*> visual;
+        visual.Append(&m_oAnimator);
+        for (auto& clip : m_vpClips)
+            visual.Append(clip.get());
+        m_pVisual = MakeEntity(visual);
+        Anim()->Activate();
+        Anim()->SetWorldState(&m_oWorld);
+        Anim()->BindController(Get<qCTkEntityCpntCharacterController>("ctrl"));
+    }
+    Animator* Anim() const
+    {
+        return static_cast<Animator*>(m_pVisual->FindCpnt(Animator::GetStaticMetaClass()));
+    }
+    void Frame(f32 dt)
+    {
+        m_oHost.RunPhase(EntityPhase_Step, dt);
+        m_oHost.RunPhase(EntityPhase_PostUpdate, dt);
+    }
+
+    qCTkEntityCpntCharacterControllerSettings m_oController;
+    qCEntityCpntEnhancedStateMachineSettings m_oMain;
+    qCEntityCpntEnhancedStateSettings m_oIdle;
+    qCTkEntityCpntAbilitiesManagerSettings m_oManager;
+    qCTkEntityCpntCharacterAnimatorSettings m_oAnimator;
+    std::vector<std::unique_ptr<qCEntityCpntAnimaticSettings>> m_vpClips;
+    qCTkWorldStateSceneContext m_oWorld;
+    std::unique_ptr<qCEntity> m_pVisual;
+};
+} // namespace
+
+TEST_F(TkVisualAnimatorTest, IdlingStartsAWaitingAnimationAfterSevenToTwelveSeconds)
+{
+    Start();
+    const f32 dt = 0.1f;
+    std::vector<f32> starts;
+    f32 t = 0.0f;
+    for (int i = 0; i < 400; ++i)
+    {
+        Frame(dt);
+        t += dt;
+        for (u32 waiting : {38u, 39u, 47u})
+            if (qIEntityCpntAnimaticNode* clip = Anim()->GetLayerCpnt(waiting, Lists::Body); clip->IsActive())
+            {
+                starts.push_back(t);
+                clip->Deactivate(); // the short clip is over
+            }
+    }
+    ASSERT_GE(starts.size(), 3u);
+    for (size_t i = 0; i < starts.size(); ++i)
+    {
+        const f32 gap = starts[i] - (i ? starts[i - 1] : 0.0f);
+        EXPECT_GE(gap, 7.0f - 2 * dt) << i;
+        EXPECT_LE(gap, 12.0f + 2 * dt) << i;
+    }
+}
+
+TEST_F(TkVisualAnimatorTest, TheHeadTurnsAtMostSeventyDegreesAndTheGaugeFollowsTheEnergy)
+{
+    Start();
+    CTkValueLog& colour = m_aoLogs[0];
+    CTkValueLog& ratio = m_aoLogs[1];
+    Listen(Anim(), Animator::kEnergyRatioValueId, ratio);
+    qCEntityValueListeners* colours = Anim()->GetValueListeners(Animator::kGaugeColourValueId);
+    ASSERT_NE(colours, nullptr);
+    qCColor last;
+    struct CColourLog
+    {
+        void OnArg(const qCEntityValueUnionArg& arg) { *m_pOut = arg.GetValue().GetColor(); }
+        qCColor* m_pOut;
+    } colourLog{&last};
+    colours->Append(qCEntityValueListener::FromMember<&CColourLog::OnArg>(&colourLog));
+    (void)colour;
+    // Behind on the right (+x then -z): the head stops at the limit.
+    Anim()->SetLookAtTarget(m_pVisual->GetPosition() + qCVec3(0.1f, 0.0f, -5.0f));
+    for (int i = 0; i < 60; ++i)
+        Frame(1.0f / 60.0f);
+    EXPECT_NEAR(std::fabs(Anim()->GetHeadYaw()), Animator::kMaxHeadYaw, 1e-4f);
+    Anim()->SetLookAtTarget(qCVec3(0.0f, 0.0f, 0.0f));
+    for (int i = 0; i < 60; ++i)
+        Frame(1.0f / 60.0f);
+    EXPECT_NEAR(Anim()->GetHeadYaw(), 0.0f, 1e-4f);
+    auto* manager = Get<qCTkEntityCpntAbilitiesManager>("manager");
+    manager->ConsumeTank(manager->GetTankAmount() - manager->GetTankCapacity() / 2.0f);
+    Frame(1.0f / 60.0f);
+    EXPECT_EQ(ratio.m_vValues.back(), "0.5");
+    EXPECT_FLOAT_EQ(last.m_fR, 0.5f);
+    EXPECT_FLOAT_EQ(last.m_fB, 0.5f);
+    colours->Clear();
+}
+
+TEST_F(TkVisualAnimatorTest, MotionOfTheVisualGoesToTheControllerEntity)
+{
+    Start();
+    m_pEntity->SetPosition(qCVec3(2.0f, 0.0f, 0.0f), "test");
+    Frame(1.0f / 60.0f);
+    EXPECT_EQ(m_pVisual->GetPosition().m_fX, 2.0f); // glued to the controller
+    m_pVisual->SetPosition(m_pVisual->GetPosition() + qCVec3(0.0f, 0.0f, 1.0f), "root motion");
+    Frame(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(m_pEntity->GetPosition().m_fZ, 1.0f);
+    EXPECT_FLOAT_EQ(m_pVisual->GetPosition().m_fZ, 1.0f);
+    EXPECT_FLOAT_EQ(m_pVisual->GetPosition().m_fX, 2.0f);
+}
+
+TEST(TkCharacterAnimatorSettings, EveryStoredVersionReadsBack)
+{
+    EnsureMetaStarted();
+    using Settings = qCTkEntityCpntCharacterAnimatorSettings;
+    for (u32 minor = 0; minor <= Settings::kVersionMinor; ++minor)
+    {
+        SCOPED_TRACE("1." + std::to_string(minor));
+        const auto from = [minor](u32 v) { return minor >= v; };
+        Settings written;
+        for (u32 layer = 0; layer < Lists::LayerCount; ++layer)
+            written.ResizeLayerPickers(written.m_avLayerPickers[layer], Lists::GetLayerAnimCount(layer));
+        TkPick(written.m_avLayerPickers[Lists::Body][Lists::Walk], "walk");
+        TkPick(written.m_avLayerPickers[Lists::Top][1], "spray");
+        TkPick(written.m_avLayerPickers[Lists::Flower][2], "use");
+        TkPick(written.m_oAttachCpntPicker, "attach");
+        written.m_cGaugeFullColor = qCColor(0.5f, 0.5f, 0.5f, 1.0f);
+        written.m_oGaugeCurveB.ResetToLinear();
+        written.m_eDefaultFace = 8;
+        written.m_oWaitingMaxDelayPicker.m_oDefault.SetFloat(20.0f);
+        TkPick(written.m_oNodePickerB, "node");
+        std::string text;
+        {
+            const qIMetaClass* classes[] = {Settings::GetStaticMetaClass()};
+            const CMetaOlderVersions older(classes, 1, minor);
+            text = SaveToText(written);
+        }
+        Settings read;
+        ASSERT_TRUE(LoadFromText(text, read)) << text;
+        ASSERT_EQ(read.m_avLayerPickers[Lists::Body].GetCount(), 60u);
+        EXPECT_NE(read.m_avLayerPickers[Lists::Body][Lists::Walk].m_oMainId.GetId(), 0u);
+        EXPECT_EQ(read.m_oAttachCpntPicker.m_oMainId.GetId() != 0, from(3));
+        EXPECT_EQ(read.m_avLayerPickers[Lists::Top].GetCount(), from(4) ? 14u : 0u);
+        EXPECT_EQ(read.m_cGaugeFullColor.m_fR, from(5) ? 0.5f : 0.34f);
+        EXPECT_EQ(read.m_avLayerPickers[Lists::Flower].GetCount(), from(9) ? 6u : 0u);
+        EXPECT_NEAR(read.m_oGaugeCurveB.GetPointAt(0.0f).m_fY, from(10) ? 0.0f : 1.0f, 1e-5f);
+        EXPECT_EQ(read.m_eDefaultFace, from(11) ? 8u : 0u);
+        EXPECT_EQ(read.m_oWaitingMaxDelayPicker.m_oDefault.GetFloat(), from(12) ? 20.0f : 12.0f);
+        EXPECT_EQ(read.m_oNodePickerB.m_oMainId.GetId() != 0, from(13));
+    }
+}
+
+TEST_F(TkCharacterAnimatorTest, SprayPhasesPickTheirTopAnimationsOnceTheBeginningHasPlayed)
+{
+    for (u32 anim : {u32(Lists::RifleSpray), 7u, 8u})
+        Clip(Lists::Top, anim);
+    BuildBound();
+    Body("fall");
+    TopState("spray");
+    auto* spray = static_cast<qCTkEntityCpntEnhancedStateSpray*>(S("spray"));
+    // The beginning is still playing: the layer keeps it.
+    m_oHost.RunPhase(EntityPhase_Step, 0.01f);
+    EXPECT_EQ(Anim()->GetCurrentAnim(Lists::Top), Lists::RifleBeginSpray);
+    Anim()->GetLayerCpnt(Lists::RifleBeginSpray, Lists::Top)->Deactivate();
+    m_oHost.RunPhase(EntityPhase_Step, 0.01f);
+    EXPECT_EQ(Anim()->GetCurrentAnim(Lists::Top), Lists::RifleSpray);
+    EXPECT_EQ(spray->GetPhase(), 0);
 }

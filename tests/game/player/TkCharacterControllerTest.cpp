@@ -6,6 +6,7 @@
 #include "entity/gameplay/HitPoint.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/LevelManager.h"
+#include "game/core/TkAggro.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkCharacterPhysic.h"
 #include "game/player/states/TkPlayerStates.h"
@@ -51,8 +52,8 @@ protected:
             TkPick(m_oTop.m_vStates[m_oTop.m_vStates.GetCount() - 1], name);
         }
         m_oJump.m_fJumpHeight = 2.0f;
-        m_oVacuuming.m_fMoveSpeedFactor = 0.4f;
-        m_oSpray.m_fMoveSpeedFactor = 0.25f;
+        m_oVacuuming.m_fAnimFactor = 0.4f;
+        m_oSpray.m_fAnimFactor = 0.25f;
         for (qIEntityCpntSettings* s : std::initializer_list<qIEntityCpntSettings*>{
                  &m_oPhysic, &m_oJump, &m_oFall, &m_oSprint, &m_oDeath, &m_oDoor, &m_oVacuuming, &m_oSpray,
                  &m_oMain, &m_oTop, &m_oController})
@@ -121,7 +122,9 @@ TEST(TkCharacterControllerPieces, StickMovesAlongTheFlattenedCameraOutsideTheDea
         return std::fabs(a.m_fX - b.m_fX) < 1e-5f && std::fabs(a.m_fY - b.m_fY) < 1e-5f &&
                std::fabs(a.m_fZ - b.m_fZ) < 1e-5f;
     };
-    EXPECT_TRUE(near(Controller::CameraRelativeMove(qCVec2(0.0f, 1.0f), camera), qCVec3(0.0f, 0.0f, 1.0f)));
+    // Up (W, the stick pushed away) is -1 and walks away from the camera, down towards it.
+    EXPECT_TRUE(near(Controller::CameraRelativeMove(qCVec2(0.0f, -1.0f), camera), qCVec3(0.0f, 0.0f, 1.0f)));
+    EXPECT_TRUE(near(Controller::CameraRelativeMove(qCVec2(0.0f, 1.0f), camera), qCVec3(0.0f, 0.0f, -1.0f)));
     // Looking along +z with y up, the screen's right is -x.
     EXPECT_TRUE(near(Controller::CameraRelativeMove(qCVec2(1.0f, 0.0f), camera), qCVec3(-1.0f, 0.0f, 0.0f)));
     EXPECT_TRUE(near(Controller::CameraRelativeMove(qCVec2(0.07f, 0.07f), camera), qCVec3(0.0f, 0.0f, 0.0f)));
@@ -190,6 +193,32 @@ TEST_F(TkCharacterControllerTest, ThreatChangesTheWorldCounterOncePerChange)
     EXPECT_EQ(world.GetCounter(Controller::kThreatCounter), 0u);
     Ctrl()->_UpdateThreatLevel(many);
     EXPECT_EQ(world.GetCounter(Controller::kThreatCounter), 1u);
+}
+
+// Each frame the counts come from the attackers in the picked aggro target's slots.
+TEST_F(TkCharacterControllerTest, TheFrameCountsTheAggroTargetsAttackers)
+{
+    qCTkEntityCpntAggroTargetSettings aggro;
+    TkName(aggro, "aggro");
+    Add(aggro);
+    TkPick(m_oController.m_oAggroTargetPicker, "aggro");
+    BuildActive();
+    qCTkWorldStateSceneContext world;
+    Ctrl()->SetWorldState(&world);
+    auto* target = Get<qCTkEntityCpntAggroTarget>("aggro");
+    qSTime frame;
+    frame.m_fElapsed = 1.0f / 60.0f;
+    Ctrl()->PostUpdate(frame);
+    EXPECT_FALSE(Ctrl()->IsThreatened());
+    target->_Active(3).Append(nullptr);
+    Ctrl()->PostUpdate(frame);
+    Ctrl()->PostUpdate(frame);
+    EXPECT_TRUE(Ctrl()->IsThreatened());
+    EXPECT_EQ(world.GetCounter(Controller::kThreatCounter), 1u);
+    target->_Active(3).Clear();
+    Ctrl()->PostUpdate(frame);
+    EXPECT_FALSE(Ctrl()->IsThreatened());
+    EXPECT_EQ(world.GetCounter(Controller::kThreatCounter), 0u);
 }
 
 TEST_F(TkCharacterControllerTest, DeathRequestAbilitiesLockAndHitPoints)
@@ -537,4 +566,68 @@ TEST_F(TkCharacterControllerTest, DirectionLockSendsItsChangesAndTheForwardAxisI
     EXPECT_NEAR(forward.m_fX, 1.0f, 1e-6f);
     EXPECT_NEAR(forward.m_fZ, 0.0f, 1e-6f);
     EXPECT_FALSE(Ctrl()->IsDirectionLocked());
+}
+
+// The lean grows with speed and turn, shrinks with a longer frame, and stops at a quarter of a
+// half turn; a frame of no time or a broken factor leans not at all.
+TEST(TkCharacterControllerPieces, LeanAngleFollowsSpeedAndTurnWithinItsLimit)
+{
+    const struct
+    {
+        f32 m_fSpeed, m_fTurn, m_fFactor, m_fDt, m_fAngle;
+    } cases[] = {
+        {5.0f, 0.02f, 1.0f, 1.0f / 60.0f, 0.06f}, {5.0f, -0.02f, 1.0f, 1.0f / 60.0f, -0.06f},
+        {5.0f, 0.02f, 1.0f, 1.0f / 30.0f, 0.03f}, {10.0f, 0.5f, 1.0f, 1.0f / 60.0f, 0.7853982f},
+        {10.0f, -0.5f, 2.0f, 1.0f / 60.0f, -0.7853982f}, {5.0f, 0.02f, 1.0f, 0.0f, 0.0f},
+        {5.0f, 0.02f, std::nanf(""), 1.0f / 60.0f, 0.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(Controller::LeanAngle(c.m_fSpeed, c.m_fTurn, c.m_fFactor, c.m_fDt), c.m_fAngle, 1e-5f)
+            << c.m_fSpeed << " " << c.m_fTurn << " " << c.m_fDt;
+}
+
+// Sprinting through a turn at every frame rate the visual rolls toward the turn's lean; once the
+// body leaves the moving states it straightens again, but not over a state's own orientation.
+TEST_F(TkCharacterControllerTest, TheVisualLeansIntoATurnOnlyWhileMoving)
+{
+    for (f32 rate : {30.0f, 60.0f, 144.0f})
+    {
+        SCOPED_TRACE(rate);
+        BuildActive();
+        qCTkEntityCpntCharacterPhysic* physic = Get<qCTkEntityCpntCharacterPhysic>("physic");
+        physic->Activate();
+        for (int i = 0; i < 8; ++i)
+            physic->AddVelocitySample(qCVec3(3.0f, 0.0f, 4.0f));
+        Main()->SetState(S("sprint"), true);
+        qSTime frame;
+        frame.m_fElapsed = 1.0f / rate;
+        // A turn of 0.3 rad a second: a lean of 5 x 0.3 / 100 = 0.015 rad whatever the rate.
+        f32 yaw = 0.0f;
+        qCVec3 angles;
+        for (int i = 0; i < int(2.0f * rate); ++i)
+        {
+            yaw += 0.3f * frame.m_fElapsed;
+            qCQuaternion q;
+            q.SetFromEuler(qCVec3(0.0f, yaw, 0.0f));
+            m_pEntity->SetRotation(q);
+            Ctrl()->PostUpdate(frame);
+        }
+        Ctrl()->GetVisualRotation().GetEuler(angles);
+        EXPECT_NEAR(std::fabs(angles.m_fZ), 0.015f, 0.002f);
+        EXPECT_NEAR(angles.m_fX, 0.0f, 1e-4f);
+        Main()->SetState(S("fall"), true);
+        for (int i = 0; i < int(rate); ++i)
+            Ctrl()->PostUpdate(frame);
+        Ctrl()->GetVisualRotation().GetEuler(angles);
+        EXPECT_NEAR(angles.m_fZ, 0.0f, 1e-4f);
+        // A state's own orientation of the visual (the glide's bank) is kept for its frame.
+        const qCQuaternion bank(0.0f, 0.0f, 0.19509f, 0.98079f);
+        Ctrl()->SetVisualRotation(bank);
+        Ctrl()->PostUpdate(frame);
+        EXPECT_EQ(Ctrl()->GetVisualRotation(), bank);
+        Ctrl()->PostUpdate(frame);
+        EXPECT_LT(qCQuaternion::AngleTo(Ctrl()->GetVisualRotation(), qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f)),
+                  qCQuaternion::AngleTo(bank, qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f)));
+        m_pEntity.reset();
+    }
 }

@@ -14,6 +14,9 @@
 #include "game/player/states/TkSpinBumpState.h"
 #include "game_framework/GameProbe.h"
 #include "game_framework/InputKeyAction.h"
+#include "game/core/TkGameScene.h"
+#include "game/progression/TkProgressionContexts.h"
+#include "render/ImRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -173,6 +176,14 @@ TEST_F(TkCharacterMotionTest, ADropOntoABoxEdgeNeverEndsInsideIt)
         m_pEntity.reset();
     }
 }
+
+// The centres of the lines drawn.
+class CLineRecorder : public qCImRenderer
+{
+public:
+    void DrawLine(const qCVec3& a, const qCVec3& b, const qSImDrawParams&) override { m_vLines.push_back((a + b) * 0.5f); }
+    std::vector<qCVec3> m_vLines;
+};
 
 // The jump on a machine with the controller, in the ray mode on the same floor, the "Player Jump"
 // action pressed by hand.
@@ -810,6 +821,53 @@ TEST_F(TkJumpTest, AJumpRightAfterLandingChains)
         m_pEntity.reset();
     }
 }
+
+// In the game's scene a chain hides the HUD's counter on its first link, shows it from the second
+// link's apex on, and its tenth link unlocks the perfect-jump achievement; the drawing of an
+// active jump marks its two target heights.
+TEST_F(TkJumpTest, TheTenthChainedJumpUnlocksItsAchievementAndTheHudCountsTheChain)
+{
+    qCTkGameScene scene;
+    scene.CreateContexts();
+    scene.SetPhysicWorld(&m_oWorld);
+    m_pBuildScene = &scene;
+    m_oJump.m_bChainEnabled = true;
+    m_oJump.m_fHighJumpHeight = 3.0f;
+    const f32 dt = 1.0f / 60.0f;
+    Start();
+    auto* controller = Get<qCTkEntityCpntCharacterController>("ctrl");
+    const qCTkAchievementProgression* achievements = scene.GetAchievementProgression();
+    ASSERT_NE(achievements, nullptr);
+    Run(dt, 0.3f, false);
+    std::vector<int> shown;
+    for (int jump = 0; jump <= 10; ++jump)
+    {
+        controller->m_bJumpFall = jump > 0;
+        Frame(dt, true);
+        ASSERT_TRUE(Jump()->IsActive()) << jump;
+        EXPECT_EQ(Jump()->GetChainCount(), jump);
+        EXPECT_EQ(achievements->IsReached(qCTkEntityCpntEnhancedStateJump::kPerfectJumpAchievement), jump >= 10)
+            << jump;
+        if (jump == 0)
+        {
+            CLineRecorder lines;
+            Jump()->DebugDraw(&lines, nullptr);
+            ASSERT_EQ(lines.m_vLines.size(), 2u);
+            EXPECT_NEAR(lines.m_vLines[0].m_fY, Jump()->GetStartHeight() + 2.0f, 1e-4f);
+            EXPECT_NEAR(lines.m_vLines[1].m_fY, Jump()->GetStartHeight() + 3.0f, 1e-4f);
+        }
+        Frame(dt, false);
+        for (int i = 0; i < 1000 && !(Phys()->GetGround().m_bFound && !Jump()->IsActive()); ++i)
+            Frame(dt, false);
+        shown.push_back(scene.GetHud().GetJumpChain());
+    }
+    EXPECT_EQ(shown, (std::vector<int>{-1, -1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    CLineRecorder lines;
+    Jump()->DebugDraw(&lines, nullptr);
+    EXPECT_TRUE(lines.m_vLines.empty()) << "an inactive jump draws nothing";
+    m_pEntity.reset();
+    m_pBuildScene = &m_oScene;
+}
 } // namespace
 
 namespace
@@ -918,6 +976,89 @@ TEST_F(TkCharacterMotionTest, ASeventyDegreeSlopeHoldsOnlyWhenFlaggedGround)
             EXPECT_LT(m_pEntity->GetPosition().m_fX, landedX - 0.3f);
         m_pEntity.reset();
         m_oWorld.DestroyStaticBox(slope);
+    }
+}
+} // namespace
+
+namespace
+{
+// Walking along +x onto a box: a step within the climb (0.4 of 0.45 less the 0.02 margin) is
+// climbed, its stepped-up flag set for that step and carried as stepped-up-last-step on the next;
+// the rise counts from where the character stands (0.02 above the floor), so 0.47 is beyond it
+// and stops the character in front of the step.
+TEST_F(TkCharacterMotionTest, StepsUpToTheStepHeightLessItsMargin)
+{
+    Add(m_oVolume);
+    Add(m_oPhysic);
+    const struct
+    {
+        f32 m_fHeight;
+        bool m_bClimbed;
+    } cases[] = {{0.4f, true}, {0.47f, false}};
+    for (const auto& c : cases)
+    {
+        qIStaticBox* step =
+            m_oWorld.CreateStaticBox(qCPhysicFilter(-1, kCourseGroup, ~u64(0)), {2.0f, c.m_fHeight * 0.5f, 5.0f},
+                                     At(4.0f, c.m_fHeight * 0.5f, 0.0f));
+        step->SetActive(true);
+        for (f32 rate : kRates)
+        {
+            SCOPED_TRACE(std::to_string(c.m_fHeight) + " at " + std::to_string(rate));
+            BuildAt(qCVec3(0.0f, 0.02f, 0.0f));
+            const f32 dt = 1.0f / rate;
+            bool carried = false, stepped = false;
+            for (int i = 0; i < int(2.0f * rate); ++i)
+            {
+                Frame(dt, qCVec3(2.0f, 0.0f, 0.0f));
+                carried = carried || (stepped && Phys()->GetGround().m_abFlags[2]);
+                stepped = Phys()->GetGround().m_abFlags[1];
+            }
+            if (c.m_bClimbed)
+            {
+                EXPECT_TRUE(carried);
+                EXPECT_NEAR(Bottom(), c.m_fHeight + 0.02f, 0.02f);
+                EXPECT_GT(m_pEntity->GetPosition().m_fX, 3.0f);
+            }
+            else
+            {
+                EXPECT_LT(Bottom(), 0.05f);
+                EXPECT_NEAR(m_pEntity->GetPosition().m_fX, 2.0f - 0.3f, 0.02f);
+                EXPECT_TRUE(Phys()->GetWall().m_bFound);
+            }
+            m_pEntity.reset();
+        }
+        m_oWorld.DestroyStaticBox(step);
+    }
+}
+
+// Hanging over a ledge's edge on the round of the capsule: left alone the character slides off
+// the edge to the floor below; moving back onto the ledge it stands on the edge and walks on.
+TEST_F(TkCharacterMotionTest, AnEdgeHoldsOnlyAMoveBackOntoIt)
+{
+    Box({1.0f, 0.5f, 1.0f}, At(0, 0.5f, 0));
+    Add(m_oVolume);
+    Add(m_oPhysic);
+    for (f32 rate : kRates)
+    {
+        SCOPED_TRACE(rate);
+        const f32 dt = 1.0f / rate;
+        BuildAt(qCVec3(1.15f, 1.0f, 0.0f));
+        for (int i = 0; i < int(2.0f * rate); ++i)
+            Frame(dt);
+        EXPECT_LT(Bottom(), 0.05f);
+        EXPECT_GT(m_pEntity->GetPosition().m_fX, 1.25f);
+        m_pEntity.reset();
+        BuildAt(qCVec3(1.15f, 1.0f, 0.0f));
+        f32 lowest = Bottom();
+        for (int i = 0; i < int(rate); ++i)
+        {
+            Frame(dt, qCVec3(-0.5f, 0.0f, 0.0f));
+            lowest = std::min(lowest, Bottom());
+        }
+        EXPECT_GT(lowest, 0.9f);
+        EXPECT_NEAR(Bottom(), 1.02f, 0.02f);
+        EXPECT_LT(m_pEntity->GetPosition().m_fX, 0.8f);
+        m_pEntity.reset();
     }
 }
 } // namespace

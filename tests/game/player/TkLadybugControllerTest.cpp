@@ -153,3 +153,39 @@ TEST_F(TkLadybugTest, TheCharacterDismissesItsCompanionAndForgetsItWhenItLeaves)
     m_pEntity->LeaveScene();
     EXPECT_EQ(ctrl->GetCompanion(), nullptr);
 }
+
+// Forced to attach (a door passage) or beyond the return distance, the companion counts down to
+// the character's hand and stays there while forced.
+TEST_F(TkLadybugTest, ItAttachesAfterTheCountdownAndStaysWhileForced)
+{
+    qCTkEntityCpntCharacterControllerSettings controller;
+    TkName(controller, "ctrl");
+    qCTVector<qIEntityCpntSettings*> settings;
+    settings.Append(&controller);
+    auto character = MakeEntity(settings);
+    character->SetPosition(qCVec3(2.0f, 0.0f, 0.0f), "test");
+    Bug()->SetCharacter(static_cast<qCTkEntityCpntCharacterController*>(
+        character->FindCpnt(qCTkEntityCpntCharacterController::s_pMetaClass)));
+    EXPECT_FALSE(Bug()->ShouldAttach(false));
+    EXPECT_TRUE(Bug()->ShouldAttach(true));
+    Bug()->m_bForcedAttach = true;
+    Bug()->UpdateAttach(0.1f, false);
+    EXPECT_FLOAT_EQ(Bug()->GetAttachCountdown(), m_oLadybug.m_fReturnDelay);
+    for (int i = 0; i < 6; ++i)
+        Bug()->UpdateAttach(0.1f, false);
+    EXPECT_EQ(Bug()->GetState(), 0u);
+    Bug()->UpdateAttach(0.15f, false);
+    EXPECT_EQ(Bug()->GetState(), 4u);
+    // The launch key does not take it out while forced.
+    Bug()->UpdateStates(Frame(2.0f), true);
+    EXPECT_EQ(Bug()->GetState(), 4u);
+    Bug()->m_bForcedAttach = false;
+    Bug()->SetState(0);
+    character->SetPosition(qCVec3(20.0f, 0.0f, 0.0f), "test");
+    EXPECT_TRUE(Bug()->ShouldAttach(false));
+    // Its player gone, it goes back to the character however near.
+    character->SetPosition(qCVec3(2.0f, 0.0f, 0.0f), "test");
+    Bug()->m_bPlayer2Gone = true;
+    EXPECT_TRUE(Bug()->ShouldAttach(false));
+    Bug()->SetCharacter(nullptr);
+}

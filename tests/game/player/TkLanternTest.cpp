@@ -2,6 +2,8 @@
 // cone, chase, capture and search, travelling to a path, and its scene slot.
 #include "TkPlayerTestSupport.h"
 
+#include "app/SettingsTestSupport.h"
+
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkLantern.h"
@@ -219,4 +221,45 @@ TEST_F(TkLanternTest, LosingSightSearchesThenReturnsToThePath)
     for (int i = 0; i < 100 && Lamp()->GetState() == State::ReturnToPath; ++i)
         Frame(0.1f);
     EXPECT_EQ(Lamp()->GetState(), State::FollowPath);
+}
+
+// Every stored layout of the controller's settings reads back; fields newer than a layout keep
+// their defaults.
+TEST(TkLanternSettings, EveryStoredLayoutReadsBack)
+{
+    EnsureMetaStarted();
+    using Settings = qCTkEntityCpntLanternControllerSettings;
+    const qIMetaClass* classes[] = {Settings::GetStaticMetaClass()};
+    for (u32 minor = 0; minor <= Settings::kVersionMinor; ++minor)
+    {
+        SCOPED_TRACE("1." + std::to_string(minor));
+        Settings written;
+        written.m_fReturnSpeed = 7.0f;
+        written.m_fConeRadius = 2.0f;
+        written.m_fTravelSpeed = 9.0f;
+        written.m_fSearchFarSpeed = 11.0f;
+        written.m_fSmoothTime = 0.5f;
+        written.m_fDetectionRange = 20.0f;
+        written.m_oCatchBox = qCBox3(-1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f);
+        written.m_fCaptureHoldDistance = 2.5f;
+        written.m_fUnusedB = 8.0f;
+        std::string text;
+        {
+            const CMetaOlderVersions older(classes, 1, minor);
+            text = SaveToText(written);
+        }
+        Settings read;
+        ASSERT_TRUE(LoadFromText(text, read)) << text;
+        const Settings d;
+        EXPECT_EQ(read.m_fReturnSpeed, minor >= 3 ? 7.0f : d.m_fReturnSpeed);
+        EXPECT_EQ(read.m_fConeRadius, minor >= 4 ? 2.0f : d.m_fConeRadius);
+        EXPECT_EQ(read.m_fTravelSpeed, minor >= 5 ? 9.0f : d.m_fTravelSpeed);
+        EXPECT_EQ(read.m_fSearchFarSpeed, minor >= 6 ? 11.0f : d.m_fSearchFarSpeed);
+        EXPECT_EQ(read.m_fSmoothTime, minor >= 7 ? 0.5f : d.m_fSmoothTime);
+        EXPECT_EQ(read.m_fDetectionRange, minor >= 8 ? 20.0f : d.m_fDetectionRange);
+        EXPECT_EQ(read.m_oCatchBox.m_v3Max.m_fX, minor >= 10 ? 1.0f : d.m_oCatchBox.m_v3Max.m_fX);
+        EXPECT_EQ(read.m_fCaptureHoldDistance, minor >= 11 ? 2.5f : d.m_fCaptureHoldDistance);
+        EXPECT_EQ(read.m_fUnusedB, minor >= 13 ? 8.0f : d.m_fUnusedB);
+        EXPECT_EQ(read.m_voStatePickers.GetCount(), u32(qSTkLanternState::Count));
+    }
 }

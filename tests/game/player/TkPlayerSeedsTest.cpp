@@ -17,9 +17,14 @@
 #include "game/player/TkVacuum.h"
 #include "game/player/TkWeapon.h"
 #include "game/player/states/TkAutoBumpState.h"
+#include "game/player/states/TkBodyStates.h"
 #include "game/player/states/TkFallState.h"
 #include "game/player/states/TkJumpState.h"
+#include "game/player/states/TkPlayAnimState.h"
+#include "game/player/states/TkReloadState.h"
 #include "game/player/states/TkSpinBumpState.h"
+#include "game/player/states/TkSprayState.h"
+#include "game/player/states/TkVacuumingState.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/LevelFile.h"
 #include "game_framework/LevelIdentifier.h"
@@ -63,6 +68,13 @@ const qIMetaClass* const* PlayerSettingsClasses(u32& count)
         qCTkEntityCpntEnhancedStateFallSettings::GetStaticMetaClass(),
         qCTkEntityCpntEnhancedStateAutoBumpSettings::GetStaticMetaClass(),
         qCTkEntityCpntEnhancedStateSpinBumpSettings::GetStaticMetaClass(),
+        qCTkEntityCpntEnhancedStateVacuumingSettings::GetStaticMetaClass(),
+        qCTkEntityCpntEnhancedStateSpraySettings::GetStaticMetaClass(),
+        qCTkEntityCpntEnhancedStateReloadSettings::GetStaticMetaClass(),
+        qCTkEntityCpntEnhancedStateSlideSettings::GetStaticMetaClass(),
+        qCTkEntityCpntEnhancedStateHurtSettings::GetStaticMetaClass(),
+        qCTkEntityCpntEnhancedStateDeathSettings::GetStaticMetaClass(),
+        qCTkEntityCpntEnhancedStatePlayAnimSettings::GetStaticMetaClass(),
     };
     count = u32(std::size(classes));
     return classes;
@@ -77,6 +89,13 @@ const qIMetaClass* const* VersionedClasses(u32& count)
         qCTkEntityCpntShadowControllerSettings::GetStaticMetaClass(),
         qCTkEntityCpntTargetableSettings::GetStaticMetaClass(),
         qCTkEntityCpntBurstSettings::GetStaticMetaClass(),
+        qCTkEntityCpntVacuumSettings::GetStaticMetaClass(),
+        qCTkEntityCpntWeaponSettings::GetStaticMetaClass(),
+        qCTkEntityCpntCharacterAnimatorSettings::GetStaticMetaClass(),
+        qCTkEntityCpntEnhancedStateVacuumingSettings::GetStaticMetaClass(),
+        qCTkEntityCpntEnhancedStateSpraySettings::GetStaticMetaClass(),
+        qCTkEntityCpntEnhancedStateReloadSettings::GetStaticMetaClass(),
+        qCTkEntityCpntEnhancedStateSlideSettings::GetStaticMetaClass(),
     };
     count = u32(std::size(classes));
     return classes;
@@ -118,8 +137,9 @@ void FillPlayerLevel(qCGameLevel& level)
     level.AddGameObject(spawner);
 }
 
-// The newest minor of the versioned classes (the path and the burst).
-constexpr u32 kNewestMinor = qCTkEntityCpntBurstSettings::kVersionMinor;
+// The newest minor of the versioned classes (the weapon's); each class stays at its own newest
+// above it.
+constexpr u32 kNewestMinor = qCTkEntityCpntWeaponSettings::kVersionMinor;
 
 qCEntitySpawnerGo* FindSpawner(const qCGameLevel& level, const char* name)
 {
@@ -139,7 +159,7 @@ void WriteLevels(const std::string& base, u32 minor)
     ASSERT_TRUE(WriteLevelBinaryFile(&level, (base + ".level.ob").c_str(), false, &identifier, &links));
 }
 
-// At each stored layout of the path, the alert, the shadow, the targetable and the burst, both formats give back every class
+// At each stored layout of the versioned classes, both formats give back every class
 // under its spawner, and the path's pause points in order from the layout that holds them.
 TEST(TkPlayerSettingsLevels, EveryLayoutReadsBackInBothFormats)
 {

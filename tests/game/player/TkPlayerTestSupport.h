@@ -6,7 +6,9 @@
 #include "entity/EntityCpnt.h"
 #include "entity/EntityCpntSettings.h"
 #include "entity/EntitySceneHost.h"
+#include "entity/gameplay/GpnQueries.h"
 #include "game_framework/GameScene.h"
+#include "game_framework/navigation/Gpn.h"
 #include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +29,44 @@ class CTkMarkCpntSettings : public qIEntityCpntSettings
 
 public:
     const qIMetaClass* GetCpntMetaClass() const override { return CTkMarkCpnt::s_pMetaClass; }
+};
+
+// A point-network traverser whose finds the test lists: one node per listed component, at the
+// component's entity position when listed (or at the given point).
+class CTkTraverserCpnt : public qIEntityCpnt, public qIEntityGpnTraverserCpnt
+{
+    Q_META_CLASS(CTkTraverserCpnt, 0x7E6D0203u)
+
+public:
+    void TraverseGpn(qCTVector<qCGpn*>& out) override
+    {
+        for (auto& node : m_vNodes)
+            out.Append(node.get());
+    }
+    bool IsFramedByLocator() const override { return false; }
+    qCMatrix4 GetLocatorMatrix() const override { return qCMatrix4::Identity; }
+    u32 GetDebugDrawFlagId() const override { return 0; }
+    void DebugDrawTraversals(qCImRenderer*, const qCColor&) override {}
+
+    void Find(qIEntityCpnt* owner, const qCVec3* point = nullptr)
+    {
+        auto node = std::make_unique<qCGpn>();
+        node->m_pOwner = owner;
+        node->m_pOwnerMetaClass = owner->GetMetaClass();
+        node->SetPosition(point ? *point : owner->GetEntity()->GetPosition());
+        m_vNodes.push_back(std::move(node));
+    }
+    void Clear() { m_vNodes.clear(); }
+
+    std::vector<std::unique_ptr<qCGpn>> m_vNodes;
+};
+
+class CTkTraverserSettings : public qIEntityCpntSettings
+{
+    Q_META_CLASS(CTkTraverserSettings, 0x7E6D0204u)
+
+public:
+    const qIMetaClass* GetCpntMetaClass() const override { return CTkTraverserCpnt::s_pMetaClass; }
 };
 
 class CTkPlayerHost : public qIEntitySceneHost
@@ -105,7 +145,7 @@ protected:
     void Add(qIEntityCpntSettings& settings) { m_vpSettings.Append(&settings); }
     void Build()
     {
-        m_pEntity = std::make_unique<qCEntity>(&m_oScene);
+        m_pEntity = std::make_unique<qCEntity>(m_pBuildScene);
         m_pEntity->SetSceneHost(&m_oHost);
         m_pEntity->Build(m_vpSettings);
         m_pEntity->EnterScene();
@@ -133,6 +173,8 @@ protected:
     }
 
     qCGameScene m_oScene;
+    // The scene Build puts the entity in (a game's own scene where a test needs its services).
+    qCGameScene* m_pBuildScene = &m_oScene;
     CTkPlayerHost m_oHost;
     qCTVector<qIEntityCpntSettings*> m_vpSettings;
     // Logs that outlive the entity, whose teardown may still publish.

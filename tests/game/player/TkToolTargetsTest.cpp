@@ -29,6 +29,9 @@ TEST_F(TkToolTargetsTest, TheMarkerFollowsTheTargetingAndRestrictedTargetsNeedAK
     qCTkEntityCpntTargetableSettings targetable;
     CTkMarkCpntSettings marker;
     qCTkEntityCpntAspirableSettings plain, key;
+    CTkTraverserSettings finder;
+    TkName(finder, "finder");
+    TkPick(vacuum.m_oTargetTraverserPicker, "finder");
     TkName(vacuum, "vacuum");
     TkName(targetable, "target");
     TkName(marker, "marker");
@@ -38,13 +41,14 @@ TEST_F(TkToolTargetsTest, TheMarkerFollowsTheTargetingAndRestrictedTargetsNeedAK
     Add(vacuum);
     Add(targetable);
     Add(marker);
+    Add(finder);
     Build();
     auto* vac = Get<qCTkEntityCpntVacuum>("vacuum");
     auto* target = Get<qCTkEntityCpntTargetable>("target");
     qIEntityCpnt* mark = Get<qIEntityCpnt>("marker");
     vac->Activate();
     target->Activate();
-    vac->SetTargetCandidate(target);
+    Get<CTkTraverserCpnt>("finder")->Find(target);
     qCTVector<qIEntityCpntSettings*> plainList, keyList;
     plainList.Append(&plain);
     keyList.Append(&key);
@@ -61,7 +65,7 @@ TEST_F(TkToolTargetsTest, TheMarkerFollowsTheTargetingAndRestrictedTargetsNeedAK
     Post(target);
     Post(vac);
     EXPECT_TRUE(mark->IsActive());
-    vac->SetTargetCandidate(nullptr);
+    Get<CTkTraverserCpnt>("finder")->Clear();
     Post(target);
     Post(vac);
     EXPECT_FALSE(mark->IsActive());
@@ -69,7 +73,7 @@ TEST_F(TkToolTargetsTest, TheMarkerFollowsTheTargetingAndRestrictedTargetsNeedAK
     target->Deactivate();
     target->SetTargeted();
     EXPECT_TRUE(mark->IsActive());
-    vac->EmptyInventory();
+    vac->ReleaseAll();
 }
 
 TEST_F(TkToolTargetsTest, AutoReloadRefillsAfterThePauseUpToTheCapacity)

@@ -3,6 +3,7 @@
 #include "TkPlayerTestSupport.h"
 
 #include "game/player/TkAspirable.h"
+#include "game/player/TkToolTargets.h"
 #include "game/player/TkVacuum.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
@@ -19,10 +20,23 @@ protected:
     {
         TkPlayerEntityTest::SetUp();
         TkName(m_oVacuum, "vacuum");
+        TkName(m_oSuction, "suction");
+        TkName(m_oTargets, "targets");
+        TkName(m_oLoaded, "loaded");
+        TkName(m_oAim, "aim");
+        TkPick(m_oVacuum.m_oSuctionTraverserPicker, "suction");
+        TkPick(m_oVacuum.m_oTargetTraverserPicker, "targets");
+        TkPick(m_oVacuum.m_oLoadedCpntPicker, "loaded");
+        TkPick(m_oVacuum.m_oAimCpntPicker, "aim");
         Add(m_oVacuum);
+        Add(m_oSuction);
+        Add(m_oTargets);
+        Add(m_oLoaded);
+        Add(m_oAim);
         Build();
+        m_pEntity->SetPosition(qCVec3(0.0f, 1.0f, 0.0f), "test");
         Vac()->Activate();
-        Vac()->SetBarrel(qCVec3(0.0f, 1.0f, 0.0f), qCVec3(0.0f, 0.0f, 1.0f));
+        Post(0.0f);
         TkName(m_oAspirable, "asp");
         TkName(m_oStop, "stop");
         TkName(m_oAspirated, "aspirated");
@@ -31,6 +45,19 @@ protected:
         m_oStop.m_bAutoDeactivate = true;
     }
     qCTkEntityCpntVacuum* Vac() const { return Get<qCTkEntityCpntVacuum>("vacuum"); }
+    CTkTraverserCpnt* Suction() const { return Get<CTkTraverserCpnt>("suction"); }
+    CTkTraverserCpnt* Targets() const { return Get<CTkTraverserCpnt>("targets"); }
+    // One vacuum post-update of dt at the scene time, which then moves on by dt.
+    void Post(f32 dt, f32 input)
+    {
+        qSTime time;
+        time.m_fElapsed = dt;
+        time.m_fTotal = m_oHost.m_fSceneTime;
+        Vac()->Use(input, time);
+        m_oHost.m_aoSchedulers[EntityPhase_PostUpdate].Update(time);
+        m_oHost.m_fSceneTime += dt;
+    }
+    void Post(f32 dt) { Post(dt, Vac()->GetInput()); }
     // An object with the aspirable settings at position, active.
     Aspirable* MakeObject(const qCVec3& position, qCTkEntityCpntAspirableSettings* own = nullptr)
     {
@@ -54,6 +81,8 @@ protected:
     static f32 Speed(const Aspirable* a) { return std::sqrt(a->GetVelocity().Dot(a->GetVelocity())); }
 
     qCTkEntityCpntVacuumSettings m_oVacuum;
+    CTkTraverserSettings m_oSuction, m_oTargets;
+    CTkMarkCpntSettings m_oLoaded, m_oAim;
     qCTkEntityCpntAspirableSettings m_oAspirable;
     CTkMarkCpntSettings m_oStop, m_oAspirated;
     std::vector<std::unique_ptr<qCEntity>> m_vpObjects;
@@ -85,7 +114,7 @@ TEST_F(TkVacuumTest, FreeFlightSlowsToAStopThatActivatesTheStopComponent)
 {
     Aspirable* object = MakeObject(qCVec3(0.0f, 0.0f, 0.0f));
     // Not shrunk: the throw goes straight to idle and flies along the barrel.
-    Vac()->ThrowObject(object);
+    Vac()->ShootItem(object);
     EXPECT_EQ(object->GetState(), Aspirable::State_Idle);
     EXPECT_FLOAT_EQ(object->GetVelocity().m_fZ, 20.0f);
     EXPECT_FLOAT_EQ(object->GetEntity()->GetPosition().m_fZ, 0.1f); // 0.1 in front of the barrel
@@ -132,36 +161,36 @@ TEST_F(TkVacuumTest, InventoryIsLastInFirstOutAndPublishesClampedCountFullAndHea
     CTkValueLog& heavy = m_aoLogs[2];
     Listen(Vac(), qCTkEntityCpntVacuum::kCountValueId, count);
     Listen(Vac(), qCTkEntityCpntVacuum::kFullValueId, full);
-    Listen(Vac(), qCTkEntityCpntVacuum::kHeavyValueId, heavy);
+    Listen(Vac(), qCTkEntityCpntVacuum::kBlockingValueId, heavy);
     std::vector<Aspirable*> objects;
     for (int i = 0; i < 8; ++i)
     {
         objects.push_back(MakeObject(qCVec3(0.0f, 0.0f, 1.0f)));
         Vac()->AddToInventory(objects.back());
     }
-    EXPECT_EQ(Vac()->GetInventoryCount(), 8u);
-    EXPECT_TRUE(Vac()->IsInventoryFull());
+    EXPECT_EQ(Vac()->GetCount(), 8u);
+    EXPECT_TRUE(Vac()->IsFull());
     Aspirable* extra = MakeObject(qCVec3(0.0f, 0.0f, 1.0f));
     EXPECT_FALSE(Vac()->AddToInventory(extra)); // never past the capacity
-    EXPECT_EQ(Vac()->GetRawInventoryCount(), 8u);
-    Vac()->ThrowObject(Vac()->GetInventory()[Vac()->GetRawInventoryCount() - 1]);
-    EXPECT_EQ(Vac()->GetRawInventoryCount(), 7u);
+    EXPECT_EQ(Vac()->GetRawCount(), 8u);
+    Vac()->ShootItem(Vac()->GetInventory()[Vac()->GetRawCount() - 1]);
+    EXPECT_EQ(Vac()->GetRawCount(), 7u);
     EXPECT_EQ(Vac()->GetInventory()[6], objects[6]); // the newest left first
     // A capacity below the stored count clamps the published count.
-    m_oVacuum.m_oCapacity.m_oDefault.SetInt(6);
+    m_oVacuum.m_oCapacityValuePicker.m_oDefault.SetInt(6);
     Vac()->UnresolveLinks();
     Vac()->ResolveLinks();
     Vac()->RemoveFromInventory(objects[0]);
-    EXPECT_EQ(Vac()->GetInventoryCount(), 6u);
+    EXPECT_EQ(Vac()->GetCount(), 6u);
     EXPECT_STREQ(Vac()->GetCounterText(), "6");
     // A stored object whose entity leaves drops out without a throw.
     objects[1]->GetEntity()->LeaveScene();
-    EXPECT_EQ(Vac()->GetRawInventoryCount(), 5u);
+    EXPECT_EQ(Vac()->GetRawCount(), 5u);
     EXPECT_EQ(count.m_vValues.back(), "5");
     EXPECT_EQ(full.m_vValues.back(), "0");
     EXPECT_EQ(heavy.m_vValues.back(), "0");
-    Vac()->EmptyInventory();
-    EXPECT_TRUE(Vac()->IsInventoryEmpty());
+    Vac()->ReleaseAll();
+    EXPECT_TRUE(Vac()->IsEmpty());
     EXPECT_EQ(objects[2]->GetEntity()->GetDeferredNotifyCount(), 1u);
 }
 
@@ -170,21 +199,16 @@ TEST_F(TkVacuumTest, AHeavyObjectFillsTheVacuumAndColoursTheCounter)
     qCTkEntityCpntAspirableSettings heavy;
     heavy.m_bHeavy = true;
     Aspirable* rock = MakeObject(qCVec3(0.0f, 1.0f, 0.1f), &heavy);
-    qCTVector<Aspirable*> candidates;
-    candidates.Append(rock);
+    Suction()->Find(rock);
     Aspirable* pebble = MakeObject(qCVec3(0.0f, 1.0f, 0.2f));
-    candidates.Append(pebble);
-    Vac()->SetCandidates(candidates);
-    qSTime frame;
-    frame.m_fElapsed = 0.1f;
-    Vac()->Use(-1.0f, frame);
-    Vac()->PostUpdate(frame);
+    Suction()->Find(pebble);
+    Post(0.1f, -1.0f);
     EXPECT_EQ(rock->GetState(), Aspirable::State_LastCaught);
-    EXPECT_EQ(Vac()->GetRawInventoryCount(), 1u); // heavy: nothing more is caught
+    EXPECT_EQ(Vac()->GetRawCount(), 1u); // heavy: nothing more is caught
     EXPECT_EQ(pebble->GetState(), Aspirable::State_Idle);
-    EXPECT_TRUE(Vac()->HoldsHeavyObject());
-    EXPECT_TRUE(Vac()->IsCounterAlert());
-    Vac()->EmptyInventory();
+    EXPECT_TRUE(Vac()->HasBlockingItem());
+    EXPECT_TRUE(Vac()->IsCounterFull());
+    Vac()->ReleaseAll();
     m_vpObjects.clear();
 }
 
@@ -279,5 +303,257 @@ TEST(TkAspirableSettings, EachStoredVersionReadsItsOwnMembers)
         EXPECT_EQ(read.m_bHeavy, v >= 12);
         EXPECT_FLOAT_EQ(read.m_fBarrelBackOffset, v >= 15 ? 0.4f : 0.1f);
         EXPECT_EQ(read.m_bKeyObject, v >= 16);
+    }
+}
+
+TEST_F(TkVacuumTest, CatchingWeighsTheSlotsAnItemTakesAgainstTheFreeRoom)
+{
+    struct Case
+    {
+        u32 stored, slots;
+        bool caught;
+        u32 countAfter;
+    } cases[] = {
+        {7, 2, false, 7}, // one free slot, two asked
+        {7, 1, true, 8},
+        {0, 12, true, 1}, // an empty vacuum takes anything
+        {3, 0, true, 3},  // caught without being stored
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.slots);
+        for (u32 i = 0; i < c.stored; ++i)
+            ASSERT_TRUE(Vac()->AddToInventory(MakeObject(qCVec3(0.0f, 1.0f, 0.0f))));
+        CTkValueLog& count = m_aoLogs[0];
+        count.m_vValues.clear();
+        Listen(Vac(), qCTkEntityCpntVacuum::kCountValueId, count);
+        qCTkEntityCpntAspirableSettings own;
+        own.m_uInventorySlots = c.slots;
+        Aspirable* item = MakeObject(qCVec3(0.0f, 1.0f, 0.1f), &own);
+        Suction()->Find(item);
+        Vac()->ClearCaught();
+        Post(1.0f / 60.0f, -1.0f);
+        EXPECT_EQ(item->GetState() == Aspirable::State_Caught || item->GetState() == Aspirable::State_LastCaught,
+                  c.caught);
+        EXPECT_EQ(Vac()->HasCaught(), c.caught);
+        EXPECT_EQ(Vac()->GetCount(), c.countAfter);
+        EXPECT_EQ(count.m_vValues.size(), c.countAfter != c.stored ? 1u : 0u);
+        Vac()->GetValueListeners(qCTkEntityCpntVacuum::kCountValueId)->Clear();
+        Suction()->Clear();
+        Vac()->ReleaseAll();
+        Post(0.0f, 0.0f);
+        m_vpObjects.clear();
+    }
+}
+
+TEST_F(TkVacuumTest, PullStrengthFallsToNothingAtTheSuctionRange)
+{
+    m_oAspirable.m_oCatchRadius.m_oDefault.SetFloat(0.1f);
+    Aspirable* near = MakeObject(qCVec3(0.0f, 1.0f, 1.5f));
+    Aspirable* edge = MakeObject(qCVec3(0.0f, 1.0f, 3.0f)); // exactly at the default 3 m
+    Suction()->Find(near);
+    Suction()->Find(edge);
+    Post(0.1f, -1.0f);
+    Post(0.1f, -1.0f);
+    EXPECT_LT(near->GetVelocity().m_fZ, 0.0f); // towards the muzzle
+    EXPECT_FLOAT_EQ(Speed(edge), 0.0f);
+    EXPECT_FALSE(Vac()->HasCaught());
+}
+
+TEST_F(TkVacuumTest, ShootingWaitsForTheGateAndForItemsStillOnTheirWay)
+{
+    // Activated at 0 with the default delay 0.1: the gate is 0.1 and a shot needs a time over 0.2.
+    Aspirable* stored = MakeObject(qCVec3(0.0f, 1.0f, 0.0f));
+    ASSERT_TRUE(Vac()->AddToInventory(stored));
+    for (f32 t : {0.0f, 0.1f, 0.19f})
+    {
+        m_oHost.m_fSceneTime = t;
+        Post(0.01f, 1.0f);
+    }
+    EXPECT_EQ(Vac()->GetRawCount(), 1u);
+    m_oHost.m_fSceneTime = 0.21f;
+    Post(0.01f, 1.0f);
+    EXPECT_EQ(Vac()->GetRawCount(), 0u);
+    EXPECT_NE(stored->GetState(), Aspirable::State_InInventory);
+
+    // An item still caught (on its way to the muzzle) blocks shooting: nothing leaves.
+    Aspirable* first = MakeObject(qCVec3(0.0f, 1.0f, 0.0f));
+    Aspirable* flying = MakeObject(qCVec3(0.0f, 1.0f, 2.0f));
+    Vac()->AddToInventory(first);
+    Vac()->AddToInventory(flying);
+    flying->Catch(Vac(), false);
+    Post(0.001f, 1.0f);
+    EXPECT_EQ(Vac()->GetRawCount(), 2u);
+    Vac()->ReleaseAll();
+}
+
+TEST_F(TkVacuumTest, AFullVacuumNeitherPullsNorCatchesAndShowsItsLastItemAtTheMuzzle)
+{
+    m_oVacuum.m_oCapacityValuePicker.m_oDefault.SetInt(2);
+    Vac()->UnresolveLinks();
+    Vac()->ResolveLinks();
+    m_oAspirable.m_oTransform.m_aoValues[qCEntity3dTransformPicker::PositionY].m_oDefault.SetFloat(0.25f);
+    Aspirable* a = MakeObject(qCVec3(0.0f, 1.0f, 0.0f));
+    Aspirable* b = MakeObject(qCVec3(0.0f, 1.0f, 0.0f));
+    Vac()->AddToInventory(a);
+    Vac()->AddToInventory(b);
+    b->Catch(Vac(), true); // last caught: becomes in-inventory at the muzzle
+    Aspirable* loose = MakeObject(qCVec3(0.0f, 1.0f, 0.05f));
+    Suction()->Find(loose);
+    for (int i = 0; i < 60; ++i)
+        Post(1.0f / 60.0f, -1.0f);
+    EXPECT_EQ(b->GetState(), Aspirable::State_InInventory);
+    EXPECT_TRUE(Vac()->IsLoaded());
+    EXPECT_TRUE(Get<qIEntityCpnt>("loaded")->IsActive());
+    const qCVec3 shown = b->GetEntity()->GetPosition();
+    EXPECT_NEAR(shown.m_fY, 1.25f, 1e-5f); // the hold offset above the muzzle
+    EXPECT_EQ(loose->GetState(), Aspirable::State_Idle);
+    EXPECT_FLOAT_EQ(Speed(loose), 0.0f);
+    EXPECT_FALSE(Vac()->HasCaught());
+    Vac()->ShootItem(b);
+    EXPECT_FALSE(Vac()->IsLoaded());
+    Vac()->ReleaseAll();
+}
+
+TEST_F(TkVacuumTest, AimFollowsTheTargetableOrTheLockAndHidesWhileFullySucking)
+{
+    qCTkEntityCpntTargetableSettings targetable;
+    qCTVector<qIEntityCpntSettings*> list;
+    list.Append(&targetable);
+    std::unique_ptr<qCEntity> target = MakeEntity(list);
+    target->SetPosition(qCVec3(0.0f, 1.0f, 4.0f), "test");
+    qIEntityCpnt* targetCpnt = target->FindCpnt(qCTkEntityCpntTargetable::s_pMetaClass);
+    CTkValueLog& aiming = m_aoLogs[0];
+    CTkValueLog& direction = m_aoLogs[1];
+    Listen(Vac(), qCTkEntityCpntVacuum::kAimingValueId, aiming);
+    Listen(Vac(), qCTkEntityCpntVacuum::kAimDirectionValueId, direction);
+    const qCVec3 point(3.0f, 1.0f, 0.0f);
+    Targets()->Find(targetCpnt, &point);
+    Post(0.01f, 0.0f);
+    EXPECT_EQ(aiming.Joined(), "0"); // empty: no aim
+    Aspirable* item = MakeObject(qCVec3(0.0f, 1.0f, 0.0f));
+    Vac()->AddToInventory(item);
+    struct Case
+    {
+        f32 input;
+        const char* aimed;
+    } cases[] = {{0.0f, "1"}, {-0.5f, "1"}, {-1.0f, "0"}, {1e-3f, "1"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.input);
+        aiming.m_vValues.clear();
+        Post(0.0f, c.input);
+        EXPECT_EQ(aiming.Joined(), c.aimed);
+        EXPECT_EQ(Get<qIEntityCpnt>("aim")->IsActive(), c.aimed[0] == '1');
+    }
+    EXPECT_EQ(direction.m_vValues.back(), "(1 0 0)"); // towards the traversal's point
+    Vac()->SetLockedTarget(target.get());
+    Post(0.0f, 0.0f);
+    EXPECT_EQ(direction.m_vValues.back(), "(0 0 1)"); // the locked entity's position
+    target.reset();
+    EXPECT_EQ(Vac()->GetLockedTarget(), nullptr);
+    Targets()->Clear();
+    Post(0.0f, 0.0f);
+    EXPECT_EQ(aiming.m_vValues.back(), "0");
+    Vac()->ReleaseAll();
+}
+
+TEST_F(TkVacuumTest, AStoredPropDestroyedWhileHeldFreesItsSlot)
+{
+    CTkValueLog& count = m_aoLogs[0];
+    Listen(Vac(), qCTkEntityCpntVacuum::kCountValueId, count);
+    Vac()->AddToInventory(MakeObject(qCVec3(0.0f, 1.0f, 0.0f)));
+    Vac()->AddToInventory(MakeObject(qCVec3(0.0f, 1.0f, 0.0f)));
+    m_vpObjects[0].reset();
+    EXPECT_EQ(Vac()->GetRawCount(), 1u);
+    EXPECT_EQ(count.Joined(), "1 2 1");
+    EXPECT_STREQ(Vac()->GetCounterText(), "1");
+    Post(0.01f, 1.0f); // the remaining item still shoots
+    Vac()->ReleaseAll();
+    EXPECT_TRUE(Vac()->IsEmpty());
+}
+
+namespace
+{
+// Writes the vacuum settings' fields in the layout of stored version m_uVersion.
+struct COldVacuumSettings : qCTkEntityCpntVacuumSettings
+{
+    bool Serialize(qISerializer& s) override
+    {
+        const u32 v = m_uVersion;
+        qITkEntityCpntAbilitySettings::Serialize(s);
+        u32 legacy = 7;
+        f32 f = 9.0f;
+        bool b = true;
+        if (v <= 11)
+            s.SerializeUInt(legacy, nullptr);
+        s.SerializeObject(m_oSuctionTraverserPicker, nullptr);
+        s.SerializeFloat(m_fDistance, nullptr);
+        m_oCurve.Serialize(s);
+        s.SerializeFloat(m_fSuctionRange, nullptr);
+        if (v <= 2)
+            s.SerializeFloat(f, nullptr);
+        if (v <= 5)
+            s.SerializeFloat(f, nullptr);
+        if (v <= 2)
+            s.SerializeFloat(f, nullptr);
+        if (v == 4 || v == 5)
+            s.SerializeBool(b, nullptr);
+        if (v >= 5)
+            s.SerializeFloat(m_fShootDelay, nullptr);
+        if (v >= 7)
+            for (qCEntityCpntPicker* p : {&m_oLoadedCpntPicker, &m_oCatchCpntPicker, &m_oShootCpntPicker})
+                s.SerializeObject(*p, nullptr);
+        if (v == 7 || v == 8)
+        {
+            s.SerializeFloat(f, nullptr);
+            s.SerializeFloat(f, nullptr);
+        }
+        if (v >= 8)
+            s.SerializeObject(m_oTargetTraverserPicker, nullptr);
+        if (v >= 10)
+            s.SerializeObject(m_oAimCpntPicker, nullptr);
+        if (v >= 11)
+            s.SerializeObject(m_oGameUiPicker, nullptr);
+        if (v >= 12)
+            s.SerializeObject(m_oCapacityValuePicker, nullptr);
+        return v < 13 || s.SerializeObject(m_oFactorValuePicker, nullptr);
+    }
+    u32 m_uVersion = 0;
+};
+} // namespace
+
+TEST(TkVacuumSettings, EachStoredVersionReadsItsOwnFields)
+{
+    EnsureMetaStarted();
+    for (u32 v = 0; v <= 13; ++v)
+    {
+        SCOPED_TRACE(v);
+        COldVacuumSettings written;
+        written.m_uVersion = v;
+        written.m_fSuctionRange = 4.5f;
+        written.m_fShootDelay = 0.25f;
+        TkPick(written.m_oShootCpntPicker, "shoot");
+        TkPick(written.m_oTargetTraverserPicker, "targets");
+        TkPick(written.m_oGameUiPicker, "ui");
+        written.m_oCapacityValuePicker.m_oDefault.SetInt(3);
+        written.m_oFactorValuePicker.m_oDefault.SetFloat(2.0f);
+        CRecords records;
+        CRecordingSaver saver(records);
+        ASSERT_TRUE(saver.SerializeRoot(&written, "Vacuum"));
+        CRecordingLoader loader(records);
+        loader.m_FileVersions[qIEntityCpntSettings::kTypeId] = {1, qIEntityCpntSettings::kVersionMinor};
+        loader.m_FileVersions[qITkEntityCpntAbilitySettings::kTypeId] = {1, qITkEntityCpntAbilitySettings::kVersionMinor};
+        loader.m_FileVersions[qCTkEntityCpntVacuumSettings::kTypeId] = {1, u16(v)};
+        qCTkEntityCpntVacuumSettings read;
+        ASSERT_TRUE(loader.SerializeRoot(&read, "Vacuum"));
+        EXPECT_EQ(loader.GetPosition(), records.size());
+        EXPECT_FLOAT_EQ(read.m_fSuctionRange, 4.5f);
+        EXPECT_FLOAT_EQ(read.m_fShootDelay, v >= 5 ? 0.25f : 0.1f);
+        EXPECT_EQ(read.m_oShootCpntPicker.m_oMainId.GetId(), v >= 7 ? written.m_oShootCpntPicker.m_oMainId.GetId() : 0u);
+        EXPECT_EQ(read.m_oTargetTraverserPicker.m_oMainId.GetId() != 0, v >= 8);
+        EXPECT_EQ(read.m_oGameUiPicker.m_oMainId.GetId() != 0, v >= 11);
+        EXPECT_EQ(read.m_oCapacityValuePicker.m_oDefault.GetInt(), v >= 12 ? 3 : 8);
+        EXPECT_FLOAT_EQ(read.m_oFactorValuePicker.m_oDefault.GetFloat(), v >= 13 ? 2.0f : 1.0f);
     }
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -194,6 +196,77 @@ TEST(String, VectorOfStringsMovesBuffersAsBytes)
     ASSERT_EQ(strings.GetCount(), 39u);
     EXPECT_EQ(Text(strings[0]), "string number 1");
     EXPECT_EQ(Text(strings[38]), "string number 39");
+}
+
+// Released buffers of the two commonest sizes are kept per thread for the next strings: a buffer
+// must only ever come back at its own size (the sanitizer reports a write past a smaller block),
+// and the text of every live string stays its own.
+TEST(String, ReleasedSmallBuffersComeBackAtTheirOwnSize)
+{
+    std::vector<Str> narrow;
+    std::vector<WStr> wide;
+    std::vector<std::string> expected;
+    u32 seed = 3;
+    for (int round = 0; round < 6; ++round)
+    {
+        for (u32 length = 1; length <= 40; ++length)
+        {
+            std::string text;
+            for (u32 i = 0; i < length; ++i)
+                text += char('a' + (length * 7 + i + u32(round)) % 26);
+            Str s(text.c_str(), length);
+            // Grown one character at a time too: 15 -> 30 -> 60.
+            Str grown;
+            for (char c : text)
+                grown.AppendChar(c);
+            EXPECT_EQ(Text(grown), text);
+            narrow.push_back(std::move(s));
+            const std::u16string wideText(text.begin(), text.end());
+            wide.push_back(WStr(wideText.c_str(), length));
+            expected.push_back(text);
+        }
+        // Release a pseudo-random third, then check the rest.
+        for (size_t i = narrow.size(); i-- > 0;)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            if (seed >> 30 == 0)
+            {
+                narrow.erase(narrow.begin() + long(i));
+                wide.erase(wide.begin() + long(i));
+                expected.erase(expected.begin() + long(i));
+            }
+        }
+        for (size_t i = 0; i < narrow.size(); ++i)
+        {
+            ASSERT_EQ(Text(narrow[i]), expected[i]);
+            ASSERT_EQ(wide[i].GetLength(), expected[i].size());
+            for (u32 k = 0; k < wide[i].GetLength(); ++k)
+                ASSERT_EQ(wide[i][k], qCharW(expected[i][k]));
+        }
+    }
+}
+
+// Strings made on one thread and released on another, and a thread-local string released while
+// its thread ends, after that thread's kept buffers are gone: no leak, no reuse of freed memory.
+TEST(String, BuffersCrossThreadsAndOutliveTheirThreadsKeptBlocks)
+{
+    std::vector<Str> made;
+    std::thread worker([&made] {
+        thread_local Str early; // constructed before the thread keeps any buffer: destroyed after
+        early = Owned("released as the thread ends");
+        for (int i = 0; i < 50; ++i)
+        {
+            Str s = Str::FromFormat("made on the worker %d", i);
+            if (i % 5 == 0)
+                made.push_back(std::move(s));
+        }
+    });
+    worker.join();
+    ASSERT_EQ(made.size(), 10u);
+    EXPECT_EQ(Text(made[3]), "made on the worker 15");
+    made.clear(); // released here, kept by this thread
+    Str again = Str::FromFormat("made on the worker %d", 99);
+    EXPECT_EQ(Text(again), "made on the worker 99");
 }
 
 TEST(String, EmptyGlobalString)

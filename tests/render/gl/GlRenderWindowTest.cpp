@@ -268,14 +268,19 @@ namespace
 struct qSRecorded
 {
     qCUIDesktop* m_pDesktop = nullptr;
+    const qCRenderTarget* m_pTarget = nullptr;
+    const qIRenderWindow* m_pWindow = nullptr;
     qCUInt2 m_vSize;
     u32 m_uCalls = 0;
 };
 qSRecorded g_Recorded;
 
-void RecordDesktop(qCUIDesktop* desktop, qCRenderCommandBuffer& buffer, const qCUInt2& size)
+void RecordDesktop(qCUIDesktop* desktop, qCRenderCommandBuffer& buffer, const qCRenderTarget* target,
+                   const qIRenderWindow* window, const qCUInt2& size)
 {
     g_Recorded.m_pDesktop = desktop;
+    g_Recorded.m_pTarget = target;
+    g_Recorded.m_pWindow = window;
     g_Recorded.m_vSize = size;
     ++g_Recorded.m_uCalls;
     buffer.AddDisable2dClippingCommand();
@@ -337,6 +342,8 @@ TEST_F(GlRenderWindowTest, TheContextLetGoComesBackWithTheWindowAndTheDesktopRec
     EXPECT_NE(dynamic_cast<const qCDisable2dClippingCommand*>(buffer.GetCommand(1)), nullptr);
     EXPECT_NE(dynamic_cast<const qCEndUIRenderCommand*>(buffer.GetCommand(2)), nullptr);
     EXPECT_EQ(g_Recorded.m_pDesktop, desktop);
+    EXPECT_EQ(g_Recorded.m_pTarget, window->GetRenderTarget().Get());
+    EXPECT_EQ(g_Recorded.m_pWindow, window);
     EXPECT_EQ(g_Recorded.m_vSize, qCUInt2(48, 32));
 
     // Released: no desktop, no view, no target; the viewport records only the frame.

@@ -3,6 +3,7 @@
 #include "app/SettingsTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaRegistry.h"
 #include "meta/MetaTestSupport.h"
 #include "ui/toolkit/UIManager.h"
 
@@ -201,4 +202,95 @@ TEST(ElementDesc, ClickHandlersGoToEveryDescriptionOfTheNameThatHasNone)
     EXPECT_EQ(left->GetChildren()[0]->GetClickHandler().m_pContext, &calls);
     EXPECT_EQ(root.FindChild("Right"), right);
     EXPECT_EQ(root.FindChild("right"), nullptr);
+}
+
+// The editor's edits move a built element's window at once, against the main root window.
+TEST(ElementDesc, EditsLayTheWindowsOutAgain)
+{
+    EnsureMetaStarted();
+    qCUIManager manager;
+    qCUIDesktop* desktop = manager.CreateDesktop(nullptr, "Main");
+    desktop->SetSize(1000, 500);
+    struct SCase
+    {
+        const char* what;
+        void (*edit)(qC2dElementDesc&);
+        qSUIRect expected;
+    };
+    const SCase cases[] = {
+        {"position x", [](qC2dElementDesc& d) { d.SetPositionX(0.25f); }, {0, 125, 500, 250}},
+        {"position y", [](qC2dElementDesc& d) { d.SetPositionY(0.25f); }, {250, 0, 500, 250}},
+        {"width", [](qC2dElementDesc& d) { d.SetWidthFactor(0.2f); }, {400, 125, 200, 250}},
+        {"height", [](qC2dElementDesc& d) { d.SetHeightFactor(1.0f); }, {250, 0, 500, 500}},
+        {"pivot x", [](qC2dElementDesc& d) { d.SetPivotX(0.0f); }, {500, 125, 500, 250}},
+        {"pivot y", [](qC2dElementDesc& d) { d.SetPivotY(1.0f); }, {250, 0, 500, 250}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        qC2dElementDesc panel;
+        panel.m_fSizeX = panel.m_fSizeY = 0.5f;
+        panel.CreateWindows(desktop);
+        c.edit(panel);
+        EXPECT_EQ(panel.GetWindow()->GetRect(), c.expected);
+        panel.DestroyWindows(false);
+    }
+    qC2dElementDesc unbuilt;
+    unbuilt.SetRotation(0.5f);
+    EXPECT_FLOAT_EQ(unbuilt.m_fRotation, 0.5f) << "stored without a window";
+}
+
+TEST(ElementDesc, TheEditorsTreeOperations)
+{
+    EnsureMetaStarted();
+    qC2dElementDesc root;
+    qC2dElementDesc* a = Named("A");
+    qC2dElementDesc* b = Named("B");
+    root.AddChild(a);
+    root.AddChild(b);
+    a->AddChild(Named("A1"));
+
+    qC2dElementDesc* added = root.AddNewChild(qC2dElementDesc::GetStaticMetaClass());
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->GetParent(), &root);
+    EXPECT_TRUE(added->AreResourcesLoaded());
+    EXPECT_EQ(root.AddNewChild(FindMetaClassByName("qC2dElementAnim")), nullptr) << "not a description";
+
+    a->m_fPositionX = 0.125f;
+    qC2dElementDesc* copy = root.DuplicateChild(a);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetIndexInParent(), 0u) << "at the source's index";
+    EXPECT_EQ(a->GetIndexInParent(), 1u);
+    EXPECT_EQ(copy->m_sName, qCTString<>("A"));
+    EXPECT_FLOAT_EQ(copy->m_fPositionX, 0.125f);
+    ASSERT_EQ(copy->GetChildren().GetCount(), 1u);
+    EXPECT_EQ(copy->GetChildren()[0]->GetParent(), copy);
+    EXPECT_EQ(root.DuplicateChild(copy->GetChildren()[0]), nullptr) << "not a direct child";
+
+    // Root: copy (A1'), A (A1), B, added: pre-order numbers 0 root, 1 copy, 2 A1', 3 A, 4 A1, 5 B.
+    EXPECT_EQ(root.CountDescendants(), 6u);
+    EXPECT_EQ(b->GetTreeIndex(), 5u);
+    EXPECT_EQ(a->GetChildren()[0]->GetTreeIndex(), 4u);
+    EXPECT_EQ(root.GetTreeIndex(), 0u);
+    bool before = false;
+    ASSERT_TRUE(a->IsBefore(*b, before));
+    EXPECT_TRUE(before);
+    EXPECT_FALSE(a->IsBefore(*a->GetChildren()[0], before)) << "not siblings";
+
+    EXPECT_FALSE(root.CanMoveUnder(a)) << "the root";
+    EXPECT_FALSE(a->CanMoveUnder(a->GetChildren()[0])) << "under its own subtree";
+    EXPECT_FALSE(a->MoveUnder(a));
+    ASSERT_TRUE(b->MoveUnder(a));
+    EXPECT_EQ(b->GetParent(), a);
+    EXPECT_EQ(a->GetChildren().GetCount(), 2u);
+    EXPECT_EQ(root.GetChildren().GetCount(), 3u);
+
+    qC2dElementDesc* replacement = Named("R");
+    ASSERT_TRUE(root.ReplaceChild(copy, replacement));
+    EXPECT_EQ(root.GetChildren()[0], replacement);
+    EXPECT_EQ(replacement->GetParent(), &root);
+    EXPECT_FALSE(root.ReplaceChild(replacement, a)) << "a description that has a parent";
+    EXPECT_TRUE(root.RemoveChild(added));
+    EXPECT_FALSE(root.RemoveChild(b)) << "not a direct child";
+    EXPECT_EQ(root.CountDescendants(), 4u);
 }

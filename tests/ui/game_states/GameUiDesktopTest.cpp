@@ -113,6 +113,9 @@ TEST_F(GameUiDesktopTest, FindsLayersByIdAndFallsBackToTheMainArea)
     EXPECT_EQ(desktop->GetLayerNames()[2].m_pName, layers[2].name) << "the caller's string is kept";
     EXPECT_EQ(desktop->GetLayer(0x12345678u), desktop->GetMainWindow());
     EXPECT_STREQ(desktop->GetMainWindow()->GetText().CStr(), "GameDesktop MainLayer");
+    // Shown at once from a current opacity of 0: the layers and their screens draw at full opacity.
+    EXPECT_EQ(desktop->GetMainWindow()->GetOpacity(), 1.0f);
+    EXPECT_EQ(desktop->GetLayer(0x137A982Du)->GetGlobalAlpha(), 1.0f);
 
     CLogCapture log;
     EXPECT_EQ(desktop->AddLayer(0x137A982Du, "Again"), nullptr);

@@ -3,6 +3,7 @@
 #include "app/SettingsTestSupport.h"
 #include "meta/MetaTestSupport.h"
 #include "ui/elements/ScrollDesc.h"
+#include "ui/navigation/ElementAnimGo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,12 @@
 #include "ui/game_states/WindowDesc.h"
 
 #include "app/SettingsTestSupport.h"
+#include "game_objects/GameObjectClasses.h"
 #include "game_framework/LevelTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
+#include "kernel/text/Language.h"
+#include "meta/MetaField.h"
+#include "meta/MetaMethod.h"
 #include "meta/MetaTestSupport.h"
 #include "ui/toolkit/UIManager.h"
 
@@ -224,4 +228,119 @@ TEST_F(WindowDescLevelTest, HoldersLoadTheirLevelsWindowAndReleaseTheLevelWhenUn
     EXPECT_FALSE(holder.IsLoaded());
     EXPECT_EQ(scene.GetLevelManager().FindRecord(qSResourcePath("Levels"_qs, "Empty.level.ot"_qs)), nullptr)
         << "the level is not kept";
+}
+
+// The window-description object shows its members and script methods to level data and the
+// editor, in the "Ui" category; what it stores stays its own streaming.
+TEST_F(WindowDescTest, TheObjectReflectsItsMembersAndScriptMethods)
+{
+    const qIMetaClass* meta = qC2dWindowDescGo::GetStaticMetaClass();
+    EXPECT_EQ(GetClassCategory(meta).GetName(), qCTString<qChar>("Ui"));
+    EXPECT_EQ(GetClassCategory(meta).GetIconPath(), qCTString<qChar>("Editor\\Icon\\2dDesc.png"));
+    const struct
+    {
+        u32 id;
+        const char* name;
+        const char* label;
+    } fields[] = {{0x078A1F01u, "m_bAutoBuild", "Auto build"},
+                  {0x078A1F02u, "m_oRootElement", nullptr},
+                  {0x078A1F03u, "m_fShowHideTime", "Show/hide duration"}};
+    for (const auto& f : fields)
+    {
+        SCOPED_TRACE(f.name);
+        const auto* field = meta->FindAttributeById<qIMetaField>(f.id, false);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->GetName(), qCTString<qChar>(f.name));
+        if (f.label)
+        {
+            EXPECT_EQ(field->GetLabel(), qCTString<qChar>(f.label));
+        }
+    }
+    EXPECT_EQ(meta->FindAttributeById<qIMetaField>(0x078A1F03u, false)->GetConstraints().GetCount(), 1u)
+        << "the duration is at least 0";
+
+    const struct
+    {
+        const char* name;
+        u32 arguments;
+        const char* firstArgument;
+    } methods[] = {{"Sc_Show", 0, nullptr},        {"Sc_HideRightNow", 0, nullptr},
+                   {"Sc_Hide", 0, nullptr},        {"Sc_ShowElement", 1, "ElementName"},
+                   {"Sc_HideElement", 1, "ElementName"}, {"Sc_SetElementText", 2, "ElementName"}};
+    for (const auto& m : methods)
+    {
+        SCOPED_TRACE(m.name);
+        const qIMetaMethod* method = meta->FindMethodByName(qCTStringRef<qChar>(m.name), false);
+        ASSERT_NE(method, nullptr);
+        ASSERT_EQ(method->GetArgumentCount(), m.arguments);
+        if (m.firstArgument)
+        {
+            EXPECT_EQ(method->GetArgument(0)->GetName(), qCTString<qChar>(m.firstArgument));
+        }
+    }
+    EXPECT_EQ(meta->FindMethodByName("Sc_SetElementText"_qs, false)->GetArgument(1)->GetName(), qCTString<qChar>("Title"));
+}
+
+// A window with a UI level of its own: built under itself from the stream, laid out again on a
+// resize and on a change of the "MNU" language, focusing by name; closing or deleting it leaves
+// the slot, and a level without a description leaves it empty.
+TEST_F(WindowDescLevelTest, DescriptionWindowsBuildTheirOwnLevelAndFollowResizesAndTheMenuLanguage)
+{
+    WriteUiLevel("Panels.level.ot", true);
+    WriteUiLevel("Empty.level.ot", false);
+    Open();
+    qIGameState::SetUiDesktop(desktop, desktop);
+    const bool hadSlots = GetLanguageSlotCount() > 0;
+    DestroyLanguageSlots();
+    AddLanguageSlot("SYS"_qs, qLanguageEN);
+    AddLanguageSlot("MNU"_qs, qLanguageEN);
+
+    auto* window = new qC2dWindowDescWindow();
+    desktop->AddChild(window);
+    window->SetSize(400, 300);
+    ASSERT_TRUE(window->LoadFromStream(LevelPath("Panels.level.ot")));
+    EXPECT_TRUE(window->IsLoaded());
+    qC2dElementDesc* root = window->GetRootElement();
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(root->GetWindow(), nullptr);
+    EXPECT_EQ(root->GetWindow()->GetParent(), window) << "the description keeps its window";
+    qCUIWindow* panel = root->GetWindow()->FindChild(qCTString<>("Panel"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->m_iWidth, 200);
+
+    window->SetSize(200, 100);
+    EXPECT_EQ(panel->m_iWidth, 100) << "laid out again on a resize";
+    root->FindChild(qCTString<>("Panel"))->m_fSizeX = 0.25f;
+    SetSlotLanguage("MNU"_qs, qLanguageFR);
+    EXPECT_EQ(panel->m_iWidth, 50) << "laid out again on the menu language";
+
+    window->FocusWindow(qCTString<>("Panel"));
+    EXPECT_EQ(manager.GetFocus(), panel);
+    window->FocusWindow(qCTString<>("Nowhere"));
+    EXPECT_EQ(manager.GetFocus(), panel);
+
+    auto* empty = new qC2dWindowDescWindow();
+    desktop->AddChild(empty);
+    {
+        CLogCapture log;
+        EXPECT_FALSE(empty->LoadFromStream(LevelPath("Empty.level.ot")));
+        EXPECT_TRUE(log.Contains({"no window description"}, qSLogLevel::Error));
+    }
+    EXPECT_FALSE(empty->IsLoaded());
+    EXPECT_EQ(empty->GetRootElement(), nullptr);
+    EXPECT_EQ(empty->GetFirstChild(), nullptr);
+
+    // Closed, or deleted without a close: neither stays among the slot's listeners.
+    window->CloseAndDelete();
+    auto* deleted = new qC2dWindowDescWindow();
+    desktop->AddChild(deleted);
+    ASSERT_TRUE(deleted->LoadFromStream(LevelPath("Panels.level.ot")));
+    delete deleted;
+    SetSlotLanguage("MNU"_qs, qLanguageEN);
+    empty->CloseAndDelete();
+
+    qIGameState::SetUiDesktop(nullptr, nullptr);
+    DestroyLanguageSlots();
+    if (hadSlots)
+        LanguageSlotsHook(true);
 }

@@ -1,4 +1,6 @@
 #include "app/EngineTestSupport.h"
+#include "render/RenderCommand.h"
+#include "render/gl/GlRenderWindow.h"
 #include "ui/toolkit/UIEngineHook.h"
 #include "ui/toolkit/UIManager.h"
 
@@ -95,3 +97,25 @@ TEST_F(ToolUiEngineTest, TheDesktopTakesTheEnginesCursorAndKeysAndTheStopUndoesI
     EXPECT_EQ(GetEngineInputCalls().m_pSendUiKeyTransition, nullptr);
 }
 
+
+TEST_F(ToolUiEngineTest, DesktopViewportsRecordTheDesktopsWindowsOnlyWhileTheToolUiRuns)
+{
+    qCUIDesktop* desktop = GetToolUiDesktop();
+    ASSERT_NE(desktop, nullptr);
+    GetToolUiManager()->Init();
+    desktop->SetSize(64, 48);
+    qCRenderViewportDesktop viewport;
+    viewport.m_pDesktop = desktop;
+    qCRenderCommandBuffer buffer;
+    viewport.RecordUi(buffer);
+    ASSERT_GT(buffer.GetCount(), 2u);
+    EXPECT_NE(dynamic_cast<const qCBeginUIRenderCommand*>(buffer.GetCommand(0)), nullptr);
+    EXPECT_NE(dynamic_cast<const qCEndUIRenderCommand*>(buffer.GetCommand(buffer.GetCount() - 1)), nullptr);
+    // Headless the quads have no texture to draw with; the desktop's clip shows it was drawn.
+    EXPECT_NE(dynamic_cast<const qCEnable2dClippingCommand*>(buffer.GetCommand(1)), nullptr);
+
+    StopToolUi();
+    buffer.Reset();
+    viewport.RecordUi(buffer);
+    EXPECT_EQ(buffer.GetCount(), 2u) << "only the frame once the tool UI stopped";
+}

@@ -113,5 +113,21 @@ TEST(UiRegistration, WindowScriptMethodsCarryTheirIdsAndDescriptions)
             ASSERT_NE(method->GetArgument(0), nullptr) << m.name;
             EXPECT_STREQ(method->GetArgument(0)->GetLabel().CStr(), m.firstHelp) << m.name;
         }
+        // Only the colour components carry range texts.
+        const bool ranged = std::string(m.name) == "Sc_SetTextColor";
+        for (u32 n = 0; n < method->GetArgumentCount(); ++n)
+        {
+            const qSMetaArgumentRange* range = GetMetaArgumentInfo(*method->GetArgument(n)).m_pRange;
+            ASSERT_EQ(range != nullptr, ranged) << m.name << " argument " << n;
+            if (ranged)
+            {
+                EXPECT_STREQ(range->m_pMinText, "0");
+                EXPECT_STREQ(range->m_pMaxText, "255");
+            }
+        }
+        if (ranged)
+        {
+            EXPECT_EQ(method->GetArgumentCount(), 3u);
+        }
     }
 }

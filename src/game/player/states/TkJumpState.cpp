@@ -8,10 +8,12 @@
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkCharacterPhysic.h"
 #include "game/player/TkFormerName.h"
+#include "game/player/states/TkStateSupport.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/InputKeyAction.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/ControlPoint.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 
 #include <algorithm>
@@ -202,7 +204,12 @@ void qCTkEntityCpntEnhancedStateJump::OnActivate()
                                : (m_pPhysic && t - m_pPhysic->GetLandingTime() < window);
     m_bPerfectJump = chained;
     if (chained)
-        ++m_iChainCount;
+    {
+        if (m_iChainCount == 0)
+            TkShowJumpChain(m_pEntity, -1);
+        if (++m_iChainCount > kPerfectJumpChain)
+            TkUnlockAchievement(m_pEntity, kPerfectJumpAchievement);
+    }
     else
         m_iChainCount = 0;
     if (settings->m_bArmCombo && m_pController)
@@ -292,6 +299,8 @@ i32 qCTkEntityCpntEnhancedStateJump::UpdateState(const qSTime& time)
         m_fChainApexTimer = settings->m_fChainApexHoldTime;
         if (m_pChainApexCpnt)
             m_pChainApexCpnt->Activate();
+        if (m_iChainCount > 1)
+            TkShowJumpChain(m_pEntity, m_iChainCount);
     }
     else
     {
@@ -299,4 +308,25 @@ i32 qCTkEntityCpntEnhancedStateJump::UpdateState(const qSTime& time)
         m_fApexTimer = settings->m_fApexHoldTime;
     }
     return 0;
+}
+
+void qCTkEntityCpntEnhancedStateJump::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params)
+{
+    qCEntityCpntEnhancedState::DebugDraw(renderer, params);
+    const qCTkEntityCpntEnhancedStateJumpSettings* settings = GetJumpSettings();
+    if (!renderer || !settings || !m_pEntity || !IsActive())
+        return;
+    const qCVec3 right = m_pEntity->GetRotation().Rotate(qCVec3(1.0f, 0.0f, 0.0f));
+    const qCVec3 p = m_pEntity->GetPosition();
+    const struct
+    {
+        f32 m_fHeight;
+        qCColor m_oColour;
+    } lines[] = {{settings->m_fJumpHeight, qCColor(0.0f, 1.0f, 0.0f, 1.0f)},
+                 {settings->m_fHighJumpHeight, qCColor(1.0f, 0.5f, 0.0f, 1.0f)}};
+    for (const auto& line : lines)
+    {
+        const qCVec3 centre(p.m_fX, m_fStartHeight + line.m_fHeight, p.m_fZ);
+        renderer->DrawLine(centre - right, centre + right, qSImDrawParams(line.m_oColour));
+    }
 }

@@ -66,6 +66,11 @@ public:
     // Records a press, then: the entry condition, a press or a kept one, and ground (now or within
     // the coyote time while not rising), anywhere, or a stuck character's escape.
     bool CanEnter() const override;
+    // While active: the two target heights as level segments across the entity.
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
+    // The chain length whose next jump unlocks the perfect-jump achievement.
+    static constexpr i32 kPerfectJumpChain = 9;
+    static constexpr u32 kPerfectJumpAchievement = 19;
 
     // The "Player Jump" action when the scene has no input context of the game (tests, tools).
     void SetJumpAction(const qCInputKeyAction* action) { m_pJumpAction = action; }

@@ -27,17 +27,6 @@ void FillStateSettings(qIMetaClass* meta, const char* label, bool wip)
         return qCTkEntityCpntEnhancedState##Name::s_pMetaClass;                                                  \
     }
 
-Q_TK_PLAYER_STATE_REGISTER(Spray, "Tiklins Enhanced State - Spray", false)
-Q_TK_PLAYER_STATE_REGISTER(PlayAnim, "TiklinsEnhanced State - PlayAnim", false)
-Q_TK_PLAYER_STATE_REGISTER(Slide, "Tiklins Enhanced State - Slide", false)
-Q_TK_PLAYER_STATE_REGISTER(Hurt, "Tiklins Enhanced State - Hurt", false)
-Q_TK_PLAYER_STATE_REGISTER(Death, "Tiklins Enhanced State - Death", false)
-Q_TK_PLAYER_STATE_REGISTER(Reload, "Tiklins Enhanced State - Reload", false)
-Q_TK_PLAYER_STATE_REGISTER(Vacuuming, "Tiklins Enhanced State - Vacuuming", false)
-Q_TK_PLAYER_STATE_REGISTER(TurnAround, "Tiklins Enhanced State - Turn Around", false)
-Q_TK_PLAYER_STATE_REGISTER(UseDoor, "Tiklins Enhanced State - UseDoor", false)
-Q_TK_PLAYER_STATE_REGISTER(Greet, " Enhanced State - Greet", true)
-Q_TK_PLAYER_STATE_REGISTER(Celebration, " Enhanced State - Celebration", true)
 
 bool TkIsStateOf(const qIEntityCpnt* state, const qIMetaClass* meta)
 {
@@ -50,10 +39,10 @@ f32 TkTopStateMoveFactor(const qCEntityCpntEnhancedState* state)
         return 1.0f;
     const qIEntityCpntSettings* settings = state->GetSettings();
     if (TkIsState<qCTkEntityCpntEnhancedStateSpray>(state))
-        return static_cast<const qCTkEntityCpntEnhancedStateSpraySettings*>(settings)->m_fMoveSpeedFactor;
+        return static_cast<const qCTkEntityCpntEnhancedStateSpray*>(state)->GetAnimFactor();
     if (TkIsState<qCTkEntityCpntEnhancedStateReload>(state))
-        return static_cast<const qCTkEntityCpntEnhancedStateReloadSettings*>(settings)->m_fMoveSpeedFactor;
+        return static_cast<const qCTkEntityCpntEnhancedStateReloadSettings*>(settings)->m_fAnimFactor;
     if (TkIsState<qCTkEntityCpntEnhancedStateVacuuming>(state))
-        return static_cast<const qCTkEntityCpntEnhancedStateVacuumingSettings*>(settings)->m_fMoveSpeedFactor;
+        return static_cast<const qCTkEntityCpntEnhancedStateVacuumingSettings*>(settings)->m_fAnimFactor;
     return 1.0f;
 }

@@ -5,13 +5,21 @@
 
 #include "entity/EntityCpntEnhancedState.h"
 #include "game/player/states/TkAutoBumpState.h"
+#include "game/player/states/TkBodyStates.h"
 #include "game/player/states/TkBumpState.h"
 #include "game/player/states/TkFallState.h"
 #include "game/player/states/TkFlyState.h"
+#include "game/player/states/TkGreetStates.h"
 #include "game/player/states/TkJumpState.h"
+#include "game/player/states/TkPlayAnimState.h"
+#include "game/player/states/TkReloadState.h"
 #include "game/player/states/TkSpinBumpState.h"
 #include "game/player/states/TkSplashJumpState.h"
+#include "game/player/states/TkSprayState.h"
 #include "game/player/states/TkSprintState.h"
+#include "game/player/states/TkTurnAroundState.h"
+#include "game/player/states/TkUseDoorState.h"
+#include "game/player/states/TkVacuumingState.h"
 
 // One settings class and one state class per player state, both of their own type ids.
 #define Q_TK_PLAYER_STATE_CLASSES(Name, settingsId, stateId)                                                     \
@@ -33,44 +41,6 @@
         Q_TK_PLAYER_STATE_FIELDS_##Name                                                                          \
     };
 
-// The movement speed factor that the controller publishes while a tool state is the top-body state.
-#define Q_TK_MOVE_FACTOR_FIELD f32 m_fMoveSpeedFactor = 1.0f;
-
-#define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Spray Q_TK_MOVE_FACTOR_FIELD
-#define Q_TK_PLAYER_STATE_FIELDS_Spray
-#define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_PlayAnim
-#define Q_TK_PLAYER_STATE_FIELDS_PlayAnim u32 m_uAnimation = 0; bool m_bLoop = false;
-#define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Slide
-#define Q_TK_PLAYER_STATE_FIELDS_Slide
-#define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Hurt bool m_bDealsDamage = false;
-#define Q_TK_PLAYER_STATE_FIELDS_Hurt
-#define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Death
-#define Q_TK_PLAYER_STATE_FIELDS_Death
-#define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Reload Q_TK_MOVE_FACTOR_FIELD
-#define Q_TK_PLAYER_STATE_FIELDS_Reload
-#define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Vacuuming Q_TK_MOVE_FACTOR_FIELD
-// Set while the vacuum pulls rather than pushes.
-#define Q_TK_PLAYER_STATE_FIELDS_Vacuuming bool m_bAttracting = false;
-#define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_TurnAround
-#define Q_TK_PLAYER_STATE_FIELDS_TurnAround
-#define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_UseDoor
-#define Q_TK_PLAYER_STATE_FIELDS_UseDoor
-#define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Greet
-#define Q_TK_PLAYER_STATE_FIELDS_Greet
-#define Q_TK_PLAYER_STATE_SETTINGS_FIELDS_Celebration
-#define Q_TK_PLAYER_STATE_FIELDS_Celebration
-
-Q_TK_PLAYER_STATE_CLASSES(Spray, 0x1377ED39u, 0x1377ED38u)
-Q_TK_PLAYER_STATE_CLASSES(PlayAnim, 0x141E0780u, 0x141E0781u)
-Q_TK_PLAYER_STATE_CLASSES(Slide, 0x13EEBEDDu, 0x13EEBEDEu)
-Q_TK_PLAYER_STATE_CLASSES(Hurt, 0x01F816F4u, 0x13B0E590u)
-Q_TK_PLAYER_STATE_CLASSES(Death, 0x13B1D995u, 0x13B1D996u)
-Q_TK_PLAYER_STATE_CLASSES(Reload, 0x13C0B50Eu, 0x13C0B513u)
-Q_TK_PLAYER_STATE_CLASSES(Vacuuming, 0x13C5BCCDu, 0x13C5BCCCu)
-Q_TK_PLAYER_STATE_CLASSES(TurnAround, 0x1441E452u, 0x1441E4E8u)
-Q_TK_PLAYER_STATE_CLASSES(UseDoor, 0x14570896u, 0x14570897u)
-Q_TK_PLAYER_STATE_CLASSES(Greet, 0x142B86AAu, 0x142B86ABu)
-Q_TK_PLAYER_STATE_CLASSES(Celebration, 0x15285861u, 0x1528585Cu)
 
 // Whether state is of meta (or derived from it); false for none.
 bool TkIsStateOf(const qIEntityCpnt* state, const qIMetaClass* meta);
@@ -80,5 +50,5 @@ bool TkIsState(const qIEntityCpnt* state)
     return TkIsStateOf(state, T::s_pMetaClass);
 }
 
-// The movement speed factor of a spray, reload or vacuuming state; 1 for any other state or none.
+// The animation factor of a spray, reload or vacuuming state; 1 for any other state or none.
 f32 TkTopStateMoveFactor(const qCEntityCpntEnhancedState* state);

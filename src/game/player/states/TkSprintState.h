@@ -98,6 +98,7 @@ public:
     }
     // Another component asks the sprint to end on its next update.
     void RequestStop() { m_bStopRequest = true; }
+    bool IsStopRequested() const { return m_bStopRequest; }
     // The controller's target, reached within 0.5 m, ends the sprint.
     void SetTarget(bool found, const qCVec3& position)
     {

@@ -37,6 +37,17 @@ void TkUnlockAchievement(const qCEntity* entity, u32 index)
         scene->UnlockAchievement(index);
 }
 
+void TkShowJumpChain(const qCEntity* entity, i32 count)
+{
+    if (auto* scene = entity ? dynamic_cast<qCTkGameScene*>(entity->GetScene()) : nullptr)
+    {
+        if (count < 0)
+            scene->GetHud().HideJumpChain();
+        else
+            scene->GetHud().ShowJumpChain(count);
+    }
+}
+
 bool TkFacesWall(const qCEntity* entity, const qCTkEntityCpntCharacterPhysic* physic,
                  const qCTkEntityCpntCharacterController* controller)
 {

@@ -29,6 +29,9 @@ bool TkActionPressed(const qCInputKeyAction* action);
 bool TkActionHeld(const qCInputKeyAction* action);
 // Unlocked through the game scene; nothing outside one.
 void TkUnlockAchievement(const qCEntity* entity, u32 index);
+// The game HUD's jump-chain counter: shown with count, or hidden when count is negative;
+// nothing outside a game scene.
+void TkShowJumpChain(const qCEntity* entity, i32 count);
 // The wall contact lies within this angle of the visual forward axis.
 constexpr f32 kTkWallFacingAngle = 0.7853982f;
 // The physic's wall contact lies ahead: the horizontal angle between the visual forward axis (the

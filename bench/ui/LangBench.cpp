@@ -1,0 +1,172 @@
+// Localised texts against glibc's gettext on the same 10,000 sentences (ids as message ids, the
+// French texts as translations): loading the text's family (ids, French, raw) against opening a
+// msgfmt catalog and its first lookup, and 1,000,000 sentence lookups (by index, as sentences hold
+// them) against 1,000,000 gettext lookups by message id.
+#include "LangFile.h"
+#include "kernel/files/File.h"
+#include "kernel/text/Language.h"
+#include "ui/LocalText.h"
+
+#include <benchmark/benchmark.h>
+
+#include <libintl.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr u32 kSentences = 10000;
+constexpr u32 kLookups = 1000000;
+
+struct SCorpus
+{
+    std::string m_sFolder;
+    qCTString<> m_sTextPath;
+    std::string m_sCatalogFolder;
+    std::vector<std::string> m_vIds;
+    bool m_bCatalog = false;
+};
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// The family and the catalog, made once in a temporary folder.
+const SCorpus& Corpus()
+{
+    static const SCorpus s_Corpus = [] {
+        SCorpus corpus;
+        corpus.m_sFolder = (std::filesystem::temp_directory_path() / "qLangBench").string();
+        std::filesystem::create_directories(corpus.m_sFolder + "/C.utf8/LC_MESSAGES");
+        std::vector<std::string> english, french;
+        std::string po = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+        for (u32 i = 0; i < kSentences; ++i)
+        {
+            char id[32], en[64], fr[64];
+            std::snprintf(id, sizeof(id), "SENTENCE_%05u", i);
+            std::snprintf(en, sizeof(en), "Sentence number %u", i);
+            std::snprintf(fr, sizeof(fr), "Phrase num\xC3\xA9ro %u", i);
+            corpus.m_vIds.push_back(id);
+            english.push_back(en);
+            french.push_back(fr);
+            po += std::string("msgid \"") + id + "\"\nmsgstr \"" + fr + "\"\n\n";
+        }
+        const std::string text = corpus.m_sFolder + "/Bench~BEN.csv";
+        WriteFile(text, LangFamilyFile(corpus.m_vIds));
+        WriteFile(text + ".LangRAW", LangFamilyFile(english));
+        WriteFile(text + ".LangFR", LangFamilyFile(french));
+        corpus.m_sTextPath = FromPosixPath(text.c_str());
+        WriteFile(corpus.m_sFolder + "/bench.po", po);
+        const std::string command = "msgfmt -o " + corpus.m_sFolder + "/C.utf8/LC_MESSAGES/bench.mo " +
+                                    corpus.m_sFolder + "/bench.po";
+        corpus.m_bCatalog = std::system(command.c_str()) == 0;
+        corpus.m_sCatalogFolder = corpus.m_sFolder;
+        std::setlocale(LC_ALL, "C.utf8");
+        // The texts follow "SYS", in French.
+        if (!FindLanguageSlot("SYS"_qs))
+            AddLanguageSlot("SYS"_qs, qLanguageFR);
+        SetSlotLanguage("SYS"_qs, qLanguageFR);
+        return corpus;
+    }();
+    return s_Corpus;
+}
+
+void BM_LangLoad(benchmark::State& state)
+{
+    const SCorpus& corpus = Corpus();
+    for (auto _ : state)
+    {
+        qCLocalText text;
+        if (!text.LoadFile(corpus.m_sTextPath) || text.GetSentenceCount() != kSentences)
+        {
+            state.SkipWithError("the family does not load");
+            return;
+        }
+        benchmark::DoNotOptimize(text.GetSentence(kSentences - 1).GetLength());
+    }
+    state.SetItemsProcessed(state.iterations() * kSentences);
+}
+BENCHMARK(BM_LangLoad)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+// A catalog is opened once per domain: every iteration binds a new domain to the same file.
+void BM_GettextLoad(benchmark::State& state)
+{
+    const SCorpus& corpus = Corpus();
+    if (!corpus.m_bCatalog)
+    {
+        state.SkipWithError("msgfmt (package gettext) made no catalog");
+        return;
+    }
+    static u32 s_uDomain = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const std::string domain = "bench" + std::to_string(++s_uDomain);
+        std::filesystem::create_directories(corpus.m_sCatalogFolder + "/C.utf8/LC_MESSAGES");
+        std::filesystem::copy_file(corpus.m_sCatalogFolder + "/C.utf8/LC_MESSAGES/bench.mo",
+                                   corpus.m_sCatalogFolder + "/C.utf8/LC_MESSAGES/" + domain + ".mo",
+                                   std::filesystem::copy_options::overwrite_existing);
+        state.ResumeTiming();
+        bindtextdomain(domain.c_str(), corpus.m_sCatalogFolder.c_str());
+        bind_textdomain_codeset(domain.c_str(), "UTF-8");
+        const char* found = dgettext(domain.c_str(), corpus.m_vIds.back().c_str());
+        if (found == corpus.m_vIds.back().c_str())
+        {
+            state.SkipWithError("the catalog gives no translation");
+            return;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * kSentences);
+}
+BENCHMARK(BM_GettextLoad)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+void BM_LangLookups(benchmark::State& state)
+{
+    const SCorpus& corpus = Corpus();
+    qCLocalText text;
+    if (!text.LoadFile(corpus.m_sTextPath))
+    {
+        state.SkipWithError("the family does not load");
+        return;
+    }
+    for (auto _ : state)
+    {
+        u64 length = 0;
+        for (u32 i = 0; i < kLookups; ++i)
+            length += text.GetSentence((i * 7919u) % kSentences).GetLength();
+        benchmark::DoNotOptimize(length);
+    }
+    state.SetItemsProcessed(state.iterations() * kLookups);
+}
+BENCHMARK(BM_LangLookups)->Unit(benchmark::kMillisecond);
+
+void BM_GettextLookups(benchmark::State& state)
+{
+    const SCorpus& corpus = Corpus();
+    if (!corpus.m_bCatalog)
+    {
+        state.SkipWithError("msgfmt (package gettext) made no catalog");
+        return;
+    }
+    bindtextdomain("bench", corpus.m_sCatalogFolder.c_str());
+    bind_textdomain_codeset("bench", "UTF-8");
+    for (auto _ : state)
+    {
+        u64 length = 0;
+        for (u32 i = 0; i < kLookups; ++i)
+            length += std::strlen(dgettext("bench", corpus.m_vIds[(i * 7919u) % kSentences].c_str()));
+        benchmark::DoNotOptimize(length);
+    }
+    state.SetItemsProcessed(state.iterations() * kLookups);
+}
+BENCHMARK(BM_GettextLookups)->Unit(benchmark::kMillisecond);
+} // namespace

@@ -1,0 +1,109 @@
+#include "effects/framework/VisualEffect.h"
+
+#include "kernel/serialize/Serializer.h"
+#include "meta/MetaClass.h"
+
+void qIVisualEffectSetting::_RegisterMembers(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetVersion(1, 1);
+}
+
+void qCVisualEffectSettings::_RegisterMembers(qIMetaClass* meta)
+{
+    meta->SetLabel("Visual effect"_qs);
+}
+
+Q_META_CLASS_REGISTER(qIVisualEffect, qIRsRuntime, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qIVisualEffectSetting, qIRsSettings, MetaClassOption_Abstract,
+                      &qIVisualEffectSetting::_RegisterMembers)
+Q_META_CLASS_REGISTER(qCVisualEffectSettings, qIRsSettingsGroup, MetaClassOption_NoCopy,
+                      &qCVisualEffectSettings::_RegisterMembers)
+
+bool qIVisualEffectSetting::Serialize(qISerializer& s)
+{
+    if (!s.IsSaving() && !s.IsReleasing() && s.GetClassVersion(kTypeId).m_uMinor < 1)
+        return true;
+    return s.SerializeString(m_sName, "");
+}
+
+void qCVisualEffectRtPool::_OnRuntimeAdded(qIRsRuntime* runtime)
+{
+    auto* effect = static_cast<qIVisualEffect*>(runtime);
+    if (m_pNode)
+        effect->Attach(m_pNode);
+    if (m_pScene)
+        effect->SetScene(m_pScene);
+}
+
+void qCVisualEffectRtPool::_OnRuntimeRemoved(qIRsRuntime* runtime)
+{
+    if (m_pNode)
+        static_cast<qIVisualEffect*>(runtime)->Detach();
+}
+
+void qCVisualEffectRtPool::AttachEffects(qI3dGraphNode* node)
+{
+    m_pNode = node;
+    for (u32 i = 0; i < GetCount(); ++i)
+        Get(i)->Attach(node);
+}
+
+void qCVisualEffectRtPool::DetachEffects()
+{
+    for (u32 i = 0; i < GetCount(); ++i)
+        Get(i)->Detach();
+    m_pNode = nullptr;
+}
+
+void qCVisualEffectRtPool::SetEffectsScene(qIGameScene* scene)
+{
+    m_pScene = scene;
+    for (u32 i = 0; i < GetCount(); ++i)
+        Get(i)->SetScene(scene);
+}
+
+void qCVisualEffectRtPool::StartEffects(const qSTime& time)
+{
+    for (u32 i = 0; i < GetCount(); ++i)
+        Get(i)->Start(time);
+}
+
+void qCVisualEffectRtPool::SetEffectsPaused(bool paused)
+{
+    for (u32 i = 0; i < GetCount(); ++i)
+        Get(i)->SetPaused(paused);
+}
+
+void qCVisualEffectRtPool::StopEffects(bool immediate)
+{
+    for (u32 i = 0; i < GetCount(); ++i)
+        Get(i)->Stop(immediate);
+}
+
+void qCVisualEffectRtPool::DebugDrawEffects(qCImRenderer& renderer, u32 options)
+{
+    for (u32 i = 0; i < GetCount(); ++i)
+        Get(i)->DebugDraw(renderer, options);
+}
+
+void qCVisualEffectRtPool::SetEffectsTransform(const qCMatrix4& transform)
+{
+    for (u32 i = 0; i < GetCount(); ++i)
+        Get(i)->SetTransform(transform);
+}
+
+bool qCVisualEffectRtPool::TraverseEffects(qIRsRuntimeTraverser& traverser)
+{
+    for (u32 i = 0; i < GetCount(); ++i)
+        if (!Get(i)->Traverse(traverser))
+            return false;
+    return true;
+}
+
+bool qCVisualEffectRtPool::IsAnyEffectAlive() const
+{
+    for (u32 i = 0; i < GetCount(); ++i)
+        if (Get(i)->IsAlive())
+            return true;
+    return false;
+}

@@ -1,0 +1,377 @@
+#include "game/cameras/TkCameraComponents.h"
+
+#include "cameras/CameraSceneContext.h"
+#include "entity/Entity.h"
+#include "entity/gameplay/StoredLayout.h"
+#include "game/player/TkPlayerValues.h"
+#include "game_framework/GameScene.h"
+#include "kernel/serialize/Serializer.h"
+#include "maths/Matrix.h"
+#include "meta/MetaClass.h"
+#include "render/Camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+void FillCameraCpnt(qIMetaClass* meta, const char* label, u16 minor, bool tiklins)
+{
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel(qCTStringRef<qChar>(label));
+    metaClass->SetVersion(1, minor);
+    if (tiklins)
+        AddCategory(meta, GetEntityCpntCategory("Tiklins"));
+}
+void FillSimpleCamera(qIMetaClass* meta) { FillCameraCpnt(meta, "Tiklins Simple Camera", 0, true); }
+void FillObstruction(qIMetaClass* meta) { FillCameraCpnt(meta, "Tiklins CameraObstructionFactor", 1, true); }
+void FillLookingMe(qIMetaClass* meta) { FillCameraCpnt(meta, "Tiklins Is Camera Look at me", 0, false); }
+
+qCCameraSceneContext* CameraContextOf(const qCEntity* entity)
+{
+    return entity ? FindSceneContextOfKind<qCCameraSceneContext>(entity->GetScene()) : nullptr;
+}
+
+f32 Clamp01(f32 x)
+{
+    return x <= 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x);
+}
+
+// Screen x and y in pixels and the clip depth of p.
+qCVec3 ToScreen(const qCMatrix4& viewProj, const qCVec3& p, u32 width, u32 height)
+{
+    qCVec3 ndc;
+    viewProj.TransformPointsProjective(&p, &ndc, 1);
+    return qCVec3((ndc.m_fX * 0.5f + 0.5f) * f32(width), (0.5f - ndc.m_fY * 0.5f) * f32(height), ndc.m_fZ);
+}
+
+bool SerializeLocators(qISerializer& s, std::vector<std::unique_ptr<qCEntity3dLocatorSettings>>& locators,
+                       qIEntityCpntSettings* owner)
+{
+    u32 count = u32(locators.size());
+    bool tagged = false;
+    if (s.IsSaving() || s.IsReleasing())
+    {
+        if (s.IsSaving() && !SerializerDetail::VectorCount(s, count, tagged))
+            return false;
+        for (auto& locator : locators)
+            if (!s.SerializeObject(*locator, ""))
+                return false;
+        return true;
+    }
+    locators.clear();
+    if (!SerializerDetail::VectorCount(s, count, tagged))
+        return false;
+    // Each entry is read before the next is made: a bad count fails at the first missing entry.
+    for (u32 i = 0; i < count; ++i)
+    {
+        auto locator = std::make_unique<qCEntity3dLocatorSettings>();
+        locator->SetOwner(owner);
+        if (!s.SerializeObject(*locator, ""))
+            return false;
+        locators.push_back(std::move(locator));
+    }
+    return true;
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qCTkEntityCpntSimpleCameraSettings, qIEntityCpntSettings, MetaClassOption_NoCopy, &FillSimpleCamera)
+Q_META_CLASS_REGISTER(qCTkEntityCpntSimpleCamera, qIEntityCpnt, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCTkEntityCpntCameraObstructionFactorSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
+                      &FillObstruction)
+Q_META_CLASS_REGISTER(qCTkEntityCpntCameraObstructionFactor, qIEntityCpnt, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(qCTkEntityCpntIsCameraLookingMeSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
+                      &FillLookingMe)
+Q_META_CLASS_REGISTER(qCTkEntityCpntIsCameraLookingMe, qIEntityCpnt, MetaClassOption_None, nullptr)
+
+const qCCamera* TkGameCameraOf(const qCEntity* entity)
+{
+    qCCameraSceneContext* context = CameraContextOf(entity);
+    return context ? &context->GetOutputCamera() : nullptr;
+}
+
+// --- Simple camera ---------------------------------------------------------------------------
+
+bool qCTkEntityCpntSimpleCameraSettings::Serialize(qISerializer& s)
+{
+    return qIEntityCpntSettings::Serialize(s) && m_oEye.Serialize(s) && m_oTarget.Serialize(s);
+}
+
+const qIMetaClass* qCTkEntityCpntSimpleCameraSettings::GetCpntMetaClass() const
+{
+    return qCTkEntityCpntSimpleCamera::s_pMetaClass;
+}
+
+void qCTkEntityCpntSimpleCameraSettings::LoadResources(qCEntitySettings* owner)
+{
+    qIEntityCpntSettings::LoadResources(owner);
+    m_oEye.Get(2);
+    m_oTarget.Get(2);
+}
+
+void qCTkEntityCpntSimpleCameraSettings::UnloadResources()
+{
+    m_oEye.Unresolve();
+    m_oTarget.Unresolve();
+    qIEntityCpntSettings::UnloadResources();
+}
+
+qCTkEntityCpntSimpleCamera::~qCTkEntityCpntSimpleCamera()
+{
+    if (m_pContext)
+        m_pContext->GetRootModifier().RemoveChild(&m_oModifier);
+}
+
+void qCTkEntityCpntSimpleCamera::OnActivate()
+{
+    m_pContext = CameraContextOf(m_pEntity);
+    if (m_pContext && !m_pContext->GetRootModifier().HasChild(&m_oModifier))
+        m_oModifier.AttachAndActivate(m_pContext->GetRootModifier(), true);
+    qSTime none;
+    PostUpdate(none);
+    if (!IsPhaseRegistered(EntityPhase_PostUpdate))
+        RegisterPostUpdate(kPostUpdatePriority);
+}
+
+void qCTkEntityCpntSimpleCamera::OnDeactivate()
+{
+    if (m_pContext)
+        m_pContext->GetRootModifier().RemoveChild(&m_oModifier);
+    m_pContext = nullptr;
+    UnregisterPostUpdate(kPostUpdatePriority);
+}
+
+void qCTkEntityCpntSimpleCamera::PostUpdate(const qSTime&)
+{
+    auto* settings = static_cast<qCTkEntityCpntSimpleCameraSettings*>(m_pSettings);
+    const qCGameObject* eye = settings ? settings->m_oEye.GetTarget() : nullptr;
+    const qCGameObject* target = settings ? settings->m_oTarget.GetTarget() : nullptr;
+    // Without both objects the last view stays.
+    if (!eye || !target)
+        return;
+    m_oModifier.m_v3Eye = eye->GetWorldPosition();
+    m_oModifier.m_v3Target = target->GetWorldPosition();
+    m_oModifier.m_v3Up = qCVec3(0.0f, 1.0f, 0.0f);
+    m_oModifier.m_fFov = settings->m_fFov;
+    m_oModifier.m_fWeight = 1.0f;
+}
+
+// --- Obstruction factor ----------------------------------------------------------------------
+
+bool qCTkEntityCpntCameraObstructionFactorSettings::Serialize(qISerializer& s)
+{
+    if (!qIEntityCpntSettings::Serialize(s) || !SerializeLocators(s, m_aoLocators, this))
+        return false;
+    return StoredMinor(s, *s_pMetaClass) < 1 ||
+           (s.SerializeFloat(m_fRangeStart, "") && s.SerializeFloat(m_fRangeEnd, ""));
+}
+
+const qIMetaClass* qCTkEntityCpntCameraObstructionFactorSettings::GetCpntMetaClass() const
+{
+    return qCTkEntityCpntCameraObstructionFactor::s_pMetaClass;
+}
+
+void qCTkEntityCpntCameraObstructionFactorSettings::LoadResources(qCEntitySettings* owner)
+{
+    qIEntityCpntSettings::LoadResources(owner);
+    for (auto& locator : m_aoLocators)
+    {
+        locator->SetOwner(this);
+        locator->AcquireValueResources();
+    }
+}
+
+void qCTkEntityCpntCameraObstructionFactorSettings::UnloadResources()
+{
+    for (auto& locator : m_aoLocators)
+        locator->ReleaseValueResources();
+    qIEntityCpntSettings::UnloadResources();
+}
+
+void qCTkEntityCpntCameraObstructionFactor::Init(qCEntity* entity)
+{
+    qIEntityCpnt::Init(entity);
+    const auto* settings = static_cast<const qCTkEntityCpntCameraObstructionFactorSettings*>(m_pSettings);
+    if (!settings || !entity)
+        return;
+    for (const auto& locator : settings->m_aoLocators)
+    {
+        m_vpLocators.push_back(std::make_unique<qCEntity3dLocator>());
+        m_vpLocators.back()->Bind(entity, *locator);
+    }
+}
+
+void qCTkEntityCpntCameraObstructionFactor::Uninit()
+{
+    for (auto& locator : m_vpLocators)
+        locator->Unbind();
+    m_vpLocators.clear();
+    qIEntityCpnt::Uninit();
+}
+
+void qCTkEntityCpntCameraObstructionFactor::OnActivate()
+{
+    if (m_vpLocators.empty())
+        return;
+    RegisterPostUpdate(kPostUpdatePriority);
+    m_bRegistered = true;
+}
+
+void qCTkEntityCpntCameraObstructionFactor::OnDeactivate()
+{
+    if (m_bRegistered)
+        UnregisterPostUpdate(kPostUpdatePriority);
+    m_bRegistered = false;
+}
+
+qCEntityValueListeners* qCTkEntityCpntCameraObstructionFactor::GetValueListeners(u32 valueId)
+{
+    return valueId == 0 ? &m_oFactorListeners : qIEntityCpnt::GetValueListeners(valueId);
+}
+
+f32 qCTkEntityCpntCameraObstructionFactor::Measure(const qCCamera& camera, u32 width, u32 height,
+                                                   const std::vector<qCVec4>& spheres, f32 rangeStart, f32 rangeEnd,
+                                                   f32 minFactor)
+{
+    qCMatrix4 viewProj, world;
+    camera.GetViewProjMatrix(qCUInt2(width, height), viewProj);
+    camera.GetWorldMatrix(world);
+    const qCVec3 up = world.GetRow(1);
+    const f32 w = f32(width), h = f32(height);
+    const qCVec3 forward = camera.GetViewDirection();
+    f32 sum = 0.0f;
+    for (const qCVec4& sphere : spheres)
+    {
+        const qCVec3 c(sphere.m_fX, sphere.m_fY, sphere.m_fZ);
+        const qCVec3 a = ToScreen(viewProj, c, width, height);
+        const qCVec3 b = ToScreen(viewProj, c + up * sphere.m_fW, width, height);
+        const f32 r = (b - a).GetNorm();
+        // Behind the eye a point projects through it onto the screen: it covers nothing.
+        if (!(a.m_fZ >= 0.0f) || !(r > 0.0f) || !((c - camera.m_v3Eye).Dot(forward) > 0.0f))
+            continue;
+        const f32 v = std::min(std::min(Clamp01((a.m_fX + r) / (2.0f * r)), Clamp01((w - (a.m_fX - r)) / (2.0f * r))),
+                               std::min(Clamp01((a.m_fY + r) / (2.0f * r)), Clamp01((h - (a.m_fY - r)) / (2.0f * r))));
+        sum += 3.1415927f * r * r * v;
+    }
+    const f32 coverage = Clamp01(sum / (w * h));
+    return std::max(minFactor, 1.0f - (coverage / (rangeEnd - rangeStart) + rangeStart));
+}
+
+void qCTkEntityCpntCameraObstructionFactor::PostUpdate(const qSTime&)
+{
+    const auto* settings = static_cast<const qCTkEntityCpntCameraObstructionFactorSettings*>(m_pSettings);
+    const qCCamera* camera = TkGameCameraOf(m_pEntity);
+    if (!settings || !camera)
+        return;
+    std::vector<qCVec4> spheres;
+    for (const auto& locator : m_vpLocators)
+    {
+        qCMatrix4 m;
+        locator->ComputeMatrix(m, true);
+        const qCVec3 c = m.GetTranslation();
+        spheres.push_back(qCVec4(c.m_fX, c.m_fY, c.m_fZ, m.GetRow(1).GetNorm()));
+    }
+    m_fFactor = Measure(*camera, kViewWidth, kViewHeight, spheres, settings->m_fRangeStart, settings->m_fRangeEnd,
+                        settings->m_fMinFactor);
+    TkPublish(m_oFactorListeners, TkFloatValue(m_fFactor));
+}
+
+// --- Is the camera looking at me -------------------------------------------------------------
+
+qCTkEntityCpntIsCameraLookingMeSettings::qCTkEntityCpntIsCameraLookingMeSettings()
+    : m_oMaxAngle(this, TkFloatValue(0.7853982f), true)
+{
+    m_oOnLookedAt.m_pOwner = this;
+    m_oWhileLookedAt.m_pOwner = this;
+}
+
+bool qCTkEntityCpntIsCameraLookingMeSettings::Serialize(qISerializer& s)
+{
+    return qIEntityCpntSettings::Serialize(s) && s.SerializeObject(m_oMaxAngle, "") &&
+           s.SerializeObject(m_oOnLookedAt, "") && s.SerializeObject(m_oWhileLookedAt, "");
+}
+
+const qIMetaClass* qCTkEntityCpntIsCameraLookingMeSettings::GetCpntMetaClass() const
+{
+    return qCTkEntityCpntIsCameraLookingMe::s_pMetaClass;
+}
+
+void qCTkEntityCpntIsCameraLookingMeSettings::LoadResources(qCEntitySettings* owner)
+{
+    qIEntityCpntSettings::LoadResources(owner);
+    m_oMaxAngle.AcquireValueResources();
+}
+
+void qCTkEntityCpntIsCameraLookingMeSettings::UnloadResources()
+{
+    m_oMaxAngle.ReleaseValueResources();
+    qIEntityCpntSettings::UnloadResources();
+}
+
+void qCTkEntityCpntIsCameraLookingMe::ResolveLinks()
+{
+    qIEntityCpnt::ResolveLinks();
+    const auto* settings = static_cast<const qCTkEntityCpntIsCameraLookingMeSettings*>(m_pSettings);
+    if (!settings || !m_pEntity)
+        return;
+    m_oMaxAngle.Bind(m_pEntity, settings->m_oMaxAngle);
+    m_pOnLookedAt = settings->m_oOnLookedAt.Pick(m_pEntity);
+    m_pWhileLookedAt = settings->m_oWhileLookedAt.Pick(m_pEntity);
+}
+
+void qCTkEntityCpntIsCameraLookingMe::UnresolveLinks()
+{
+    m_pOnLookedAt = m_pWhileLookedAt = nullptr;
+    m_oMaxAngle.Unbind();
+    qIEntityCpnt::UnresolveLinks();
+}
+
+void qCTkEntityCpntIsCameraLookingMe::OnActivate()
+{
+    Evaluate();
+    RegisterPostUpdate(kPostUpdatePriority);
+}
+
+void qCTkEntityCpntIsCameraLookingMe::OnDeactivate()
+{
+    UnregisterPostUpdate(kPostUpdatePriority);
+    SetLookedAt(false);
+}
+
+void qCTkEntityCpntIsCameraLookingMe::PostUpdate(const qSTime&)
+{
+    Evaluate();
+}
+
+qCEntityValueListeners* qCTkEntityCpntIsCameraLookingMe::GetValueListeners(u32 valueId)
+{
+    return valueId == kLookedAtValueId ? &m_oListeners : qIEntityCpnt::GetValueListeners(valueId);
+}
+
+void qCTkEntityCpntIsCameraLookingMe::Evaluate(const qCCamera* camera)
+{
+    if (!camera)
+        camera = TkGameCameraOf(m_pEntity);
+    if (!camera || !m_pEntity)
+        return;
+    const qCVec3 d = camera->GetViewDirection();
+    qCVec3 e = m_pEntity->GetPosition() - camera->m_v3Eye;
+    const f32 length = e.GetNorm();
+    // At the eye the direction is undefined: not looked at.
+    const f32 angle = length > 0.0f ? std::acos(std::clamp(d.Dot(e * (1.0f / length)), -1.0f, 1.0f)) : NAN;
+    const auto* settings = static_cast<const qCTkEntityCpntIsCameraLookingMeSettings*>(m_pSettings);
+    const f32 max = m_oMaxAngle.GetSettings() ? m_oMaxAngle.GetFloat()
+                                              : (settings ? settings->m_oMaxAngle.m_oDefault.GetFloat() : 0.7853982f);
+    SetLookedAt(angle <= max);
+}
+
+void qCTkEntityCpntIsCameraLookingMe::SetLookedAt(bool looked)
+{
+    if (looked == m_bLookedAt)
+        return;
+    m_bLookedAt = looked;
+    if (looked && m_pOnLookedAt)
+        m_pOnLookedAt->Activate();
+    qIEntityCpnt::SetActivated(nullptr, m_pWhileLookedAt, looked);
+    TkPublish(m_oListeners, TkBoolValue(looked));
+}

@@ -1,0 +1,57 @@
+#include "game/hud/TkScreenFade.h"
+
+#include "kernel/system/Log.h"
+
+#include <cmath>
+
+namespace
+{
+// Bad times fade at once.
+f32 FadeSeconds(f32 seconds)
+{
+    return std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0f;
+}
+} // namespace
+
+void qCTkScreenFade::Show(f32 fadeTime)
+{
+    m_fFadeTime = FadeSeconds(fadeTime);
+    ++m_iCount;
+    if (!m_bShown)
+        qLogInfo("Game: screen fade shown over %.2f s", double(m_fFadeTime));
+    m_bShown = true;
+}
+
+void qCTkScreenFade::Hide(f32 fadeTime, f32 hold)
+{
+    m_fFadeTime = FadeSeconds(fadeTime);
+    // More hides than shows never leave a debt for the next show.
+    if (m_iCount > 0)
+        --m_iCount;
+    if (std::isfinite(hold) && hold > 0.0f && hold > m_fHold)
+    {
+        m_fHold = hold;
+        return;
+    }
+    if (m_iCount == 0 && m_fHold <= 0.0f)
+        HideWindow();
+}
+
+void qCTkScreenFade::Update(f32 elapsed)
+{
+    if (m_fHold <= 0.0f)
+        return;
+    m_fHold -= std::isfinite(elapsed) && elapsed > 0.0f ? elapsed : 0.0f;
+    if (m_fHold > 0.0f)
+        return;
+    m_fHold = 0.0f;
+    if (m_iCount == 0)
+        HideWindow();
+}
+
+void qCTkScreenFade::HideWindow()
+{
+    if (m_bShown)
+        qLogInfo("Game: screen fade hidden over %.2f s", double(m_fFadeTime));
+    m_bShown = false;
+}

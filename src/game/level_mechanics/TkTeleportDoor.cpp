@@ -1,0 +1,263 @@
+#include "game/level_mechanics/TkTeleportDoor.h"
+
+#include "entity/Entity.h"
+#include "entity/EntitySpawnerGo.h"
+#include "entity/gameplay/StoredLayout.h"
+#include "game/player/TkCharacterController.h"
+#include "game/player/TkSceneSlots.h"
+#include "game/player/states/TkUseDoorState.h"
+#include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
+#include "maths/ImRenderer.h"
+#include "meta/MetaClass.h"
+
+namespace
+{
+void FillDoorSettings(qIMetaClass* meta)
+{
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel("Tiklins Teleport Door Controller"_qs);
+    metaClass->SetVersion(1, qCTkEntityCpntTeleportDoorControllerSettings::kVersionMinor);
+    AddCategory(meta, GetEntityCpntCategory("Tiklins"));
+}
+void FillDoorData(qIMetaClass* meta)
+{
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel("Teleport Door Persistent Data"_qs);
+    metaClass->SetVersion(1, 0);
+}
+
+bool SerializePoint(qISerializer& s, qCVec3& v)
+{
+    return s.SerializeFloat(v.m_fX, "") && s.SerializeFloat(v.m_fY, "") && s.SerializeFloat(v.m_fZ, "");
+}
+
+qCVec3 ToWorld(const qCEntity& entity, const qCVec3& local)
+{
+    return entity.GetRotation().Rotate(local) + entity.GetPosition();
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qCTkEntityCpntTeleportDoorControllerSettings, qIEntityCpntSettings, MetaClassOption_NoCopy,
+                      &FillDoorSettings)
+Q_META_CLASS_REGISTER(qCTkEntityCpntTeleportDoorControllerPersistentData, qCEntityCpntPersistentData,
+                      MetaClassOption_None, &FillDoorData)
+Q_META_CLASS_REGISTER(qCTkEntityCpntTeleportDoorController, qIEntityCpnt, MetaClassOption_None, nullptr)
+
+qCTkEntityCpntTeleportDoorControllerSettings::qCTkEntityCpntTeleportDoorControllerSettings()
+    : m_oExitDirection(this, qCEntityValueUnion(qCVec3(0.0f, 0.0f, -1.0f)), true)
+{
+    m_bKeepsPersistentData = true;
+    for (qCEntityCpntPicker* picker :
+         {&m_oDetectorPicker, &m_oArrivalDoneTarget, &m_oUseStartTarget, &m_oDepartureTarget, &m_oArrivalTarget})
+        picker->m_pOwner = this;
+}
+
+bool qCTkEntityCpntTeleportDoorControllerSettings::Serialize(qISerializer& s)
+{
+    if (!qIEntityCpntSettings::Serialize(s))
+        return false;
+    const u32 v = StoredMinor(s, *s_pMetaClass);
+    if (v == 0)
+    {
+        // The partner used to be named here; it lives in the persistent data now.
+        qCTGoPtr<qCEntitySpawnerGo> legacy;
+        if (!legacy.Serialize(s))
+            return false;
+    }
+    if (!s.SerializeObject(m_oDetectorPicker, "") || !SerializePoint(s, m_v3DoorPoint) ||
+        !SerializePoint(s, m_v3ExitPoint) || !s.SerializeBool(m_bFade, "") ||
+        !s.SerializeObject(m_oArrivalDoneTarget, "") || !s.SerializeObject(m_oUseStartTarget, ""))
+        return false;
+    return (v < 2 || s.SerializeFloat(m_fFadeTime, "")) && (v < 3 || s.SerializeObject(m_oExitDirection, "")) &&
+           (v < 4 || (s.SerializeObject(m_oDepartureTarget, "") && s.SerializeObject(m_oArrivalTarget, ""))) &&
+           (v < 5 || s.SerializeBool(m_bNoTeleport, "")) && (v < 6 || s.SerializeFloat(m_fFadeInDelay, ""));
+}
+
+const qIMetaClass* qCTkEntityCpntTeleportDoorControllerSettings::GetCpntMetaClass() const
+{
+    return qCTkEntityCpntTeleportDoorController::s_pMetaClass;
+}
+
+qCEntityCpntPersistentData* qCTkEntityCpntTeleportDoorControllerSettings::CreatePersistentData() const
+{
+    auto* data = new qCTkEntityCpntTeleportDoorControllerPersistentData();
+    data->SetActive(true);
+    return data;
+}
+
+void qCTkEntityCpntTeleportDoorControllerSettings::LoadResources(qCEntitySettings* owner)
+{
+    qIEntityCpntSettings::LoadResources(owner);
+    m_oExitDirection.AcquireValueResources();
+}
+
+void qCTkEntityCpntTeleportDoorControllerSettings::UnloadResources()
+{
+    m_oExitDirection.ReleaseValueResources();
+    qIEntityCpntSettings::UnloadResources();
+}
+
+qCTkEntityCpntTeleportDoorControllerPersistentData::qCTkEntityCpntTeleportDoorControllerPersistentData(
+    const qCTkEntityCpntTeleportDoorControllerPersistentData& other)
+    : qCEntityCpntPersistentData(other)
+{
+    m_oPartner.Assign(other.m_oPartner);
+}
+
+bool qCTkEntityCpntTeleportDoorControllerPersistentData::Serialize(qISerializer& s)
+{
+    return qCEntityCpntPersistentData::Serialize(s) && m_oPartner.Serialize(s);
+}
+
+void qCTkEntityCpntTeleportDoorControllerPersistentData::CopyFrom(const qCEntityCpntPersistentData& other)
+{
+    qCEntityCpntPersistentData::CopyFrom(other);
+    if (other.GetMetaClass() && other.GetMetaClass()->IsKindOf(s_pMetaClass))
+        m_oPartner.Assign(static_cast<const qCTkEntityCpntTeleportDoorControllerPersistentData&>(other).m_oPartner);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void qCTkEntityCpntTeleportDoorController::ResolveLinks()
+{
+    qIEntityCpnt::ResolveLinks();
+    const qCTkEntityCpntTeleportDoorControllerSettings* settings = GetDoorSettings();
+    if (!settings || !m_pEntity)
+        return;
+    m_pUseStart = settings->m_oUseStartTarget.Pick(m_pEntity);
+    m_pArrivalDone = settings->m_oArrivalDoneTarget.Pick(m_pEntity);
+    m_pArrival = settings->m_oArrivalTarget.Pick(m_pEntity);
+    m_pDeparture = settings->m_oDepartureTarget.Pick(m_pEntity);
+    m_oExitDirection.Bind(m_pEntity, settings->m_oExitDirection);
+}
+
+void qCTkEntityCpntTeleportDoorController::UnresolveLinks()
+{
+    m_pUseStart = m_pArrivalDone = m_pArrival = m_pDeparture = nullptr;
+    m_oExitDirection.Unbind();
+    qIEntityCpnt::UnresolveLinks();
+}
+
+void qCTkEntityCpntTeleportDoorController::BindPersistentData()
+{
+    qIEntityCpnt::BindPersistentData();
+    const qCTkEntityCpntTeleportDoorControllerSettings* settings = GetDoorSettings();
+    if (settings && m_pEntity)
+    {
+        m_v3WorldDoorPoint = ToWorld(*m_pEntity, settings->m_v3DoorPoint);
+        m_v3WorldExitPoint = ToWorld(*m_pEntity, settings->m_v3ExitPoint);
+    }
+    m_bPreUpdatePending = true;
+    RegisterPreUpdate(kPreUpdatePriority);
+    m_pPartnerSpawner = nullptr;
+    qCEntityCpntPersistentData* data = GetPersistentData();
+    if (data && data->GetMetaClass() && data->GetMetaClass()->IsKindOf(qCTkEntityCpntTeleportDoorControllerPersistentData::s_pMetaClass))
+        m_pPartnerSpawner = static_cast<qCEntitySpawnerGo*>(
+            static_cast<qCTkEntityCpntTeleportDoorControllerPersistentData*>(data)->m_oPartner.Get(2));
+}
+
+void qCTkEntityCpntTeleportDoorController::UnbindPersistentData()
+{
+    if (m_bPreUpdatePending)
+        UnregisterPreUpdate(kPreUpdatePriority);
+    m_bPreUpdatePending = false;
+    m_pPartnerSpawner = nullptr;
+    qIEntityCpnt::UnbindPersistentData();
+}
+
+void qCTkEntityCpntTeleportDoorController::PreUpdate(const qSTime&)
+{
+    m_bPreUpdatePending = false;
+    UnregisterPreUpdate(kPreUpdatePriority);
+    if (const qCTkEntityCpntTeleportDoorController* partner = GetPartner())
+        PublishEntityValue(m_oPartnerExitListeners, qCEntityValueUnionArg(qCEntityValueUnion(partner->GetWorldExitPoint())));
+}
+
+qCEntityValueListeners* qCTkEntityCpntTeleportDoorController::GetValueListeners(u32 valueId)
+{
+    return valueId == kPartnerExitValueId ? &m_oPartnerExitListeners : qIEntityCpnt::GetValueListeners(valueId);
+}
+
+void qCTkEntityCpntTeleportDoorController::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams*)
+{
+    if (!renderer || !m_pSettings || !m_pSettings->m_bDebugDraw || !m_pEntity)
+        return;
+    const qSImDrawParams door(qCColor(0.2f, 0.6f, 1.0f, 1.0f));
+    const qSImDrawParams exit(qCColor(1.0f, 0.6f, 0.2f, 1.0f));
+    renderer->DrawSphereCircles(m_v3WorldDoorPoint, 0.2f, door);
+    renderer->DrawSphereCircles(m_v3WorldExitPoint, 0.2f, exit);
+    qCVec3 direction = m_pEntity->GetRotation().Rotate(GetExitDirection());
+    if (!direction.Normalize())
+        return;
+    const qCVec3 end = m_pEntity->GetPosition() + qCVec3(0.0f, 1.0f, 0.0f);
+    renderer->DrawLine(end - direction * 4.0f, end, exit);
+    renderer->DrawSphereCircles(end, 0.1f, exit);
+}
+
+qCTkEntityCpntTeleportDoorController* qCTkEntityCpntTeleportDoorController::GetPartner() const
+{
+    if (m_pDirectPartner)
+        return m_pDirectPartner;
+    qCEntity* entity = m_pPartnerSpawner ? m_pPartnerSpawner->GetEntity() : nullptr;
+    return entity ? static_cast<qCTkEntityCpntTeleportDoorController*>(entity->FindCpnt(s_pMetaClass)) : nullptr;
+}
+
+qCVec3 qCTkEntityCpntTeleportDoorController::GetExitDirection() const
+{
+    if (m_oExitDirection.GetSettings())
+        return m_oExitDirection.GetValue().GetVec3();
+    const qCTkEntityCpntTeleportDoorControllerSettings* settings = GetDoorSettings();
+    return settings ? settings->m_oExitDirection.m_oDefault.GetVec3() : qCVec3(0.0f, 0.0f, -1.0f);
+}
+
+void qCTkEntityCpntTeleportDoorController::OnActivate()
+{
+    const qCTkEntityCpntCharacterController* player =
+        m_pEntity ? qSTkSceneSlots::GetPlayer(m_pEntity->GetScene()) : nullptr;
+    if (player)
+        OfferTo(player->GetEntity());
+    // No detector keeps the door listening: it deactivates again once this activation is done.
+    Deactivate();
+}
+
+void qCTkEntityCpntTeleportDoorController::OfferTo(qCEntity* character)
+{
+    const qCTkEntityCpntTeleportDoorControllerSettings* settings = GetDoorSettings();
+    if (!GetPartner() && !(settings && settings->m_bNoTeleport))
+    {
+        qLogWarn("Teleport door at (%.2f, %.2f, %.2f): no partner door; the door switches off",
+                 double(m_v3WorldDoorPoint.m_fX), double(m_v3WorldDoorPoint.m_fY), double(m_v3WorldDoorPoint.m_fZ));
+        Deactivate();
+        return;
+    }
+    if (!character)
+        return;
+    if (auto* state = static_cast<qCTkEntityCpntEnhancedStateUseDoor*>(
+            character->FindCpnt(qCTkEntityCpntEnhancedStateUseDoor::s_pMetaClass)))
+        state->SetDoor(this);
+}
+
+void qCTkEntityCpntTeleportDoorController::OnUseStarted()
+{
+    if (m_pUseStart)
+        m_pUseStart->Activate();
+    ++m_iUsers;
+}
+
+void qCTkEntityCpntTeleportDoorController::OnTeleported()
+{
+    qCTkEntityCpntTeleportDoorController* partner = GetPartner();
+    if (partner && partner->m_pArrival)
+        partner->m_pArrival->Activate();
+    if (m_pDeparture)
+        m_pDeparture->Activate();
+}
+
+void qCTkEntityCpntTeleportDoorController::OnArrived()
+{
+    qCTkEntityCpntTeleportDoorController* partner = GetPartner();
+    if (partner && partner->m_pArrivalDone)
+        partner->m_pArrivalDone->Activate();
+    --m_iUsers;
+}

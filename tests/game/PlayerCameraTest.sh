@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The player's third-person camera in the program, on a 356 x 200 virtual X screen with private user
+# folders: W held for two seconds walks the sample player onto the walkway, where the sample camera
+# takes over, and Space makes it jump; the log shows "Sample player: walked 3 m", "... jump state
+# entered", "... landed" and "Sample camera: following the player at D m" (D within the camera's
+# distance range, 2.4 to 8 m) in that order. PrintScreen pictures at the start and after the walk
+# both show the body's flat violet in their centre third while the background there changed (the
+# camera moved with the player); the pointer moved right turns the camera: a third picture's
+# background differs again with the body still centred. The pictures are kept on failure.
+#
+#   PlayerCameraTest.sh <program> <body_colour_check> <centre_view_check>
+set -u
+
+if [ -z "${Q_PLAYER_CAMERA_DISPLAY:-}" ]; then
+    if ! command -v xvfb-run > /dev/null 2>&1; then
+        echo "xvfb-run is missing: test skipped"
+        exit 77
+    fi
+    exec env -u SDL_VIDEODRIVER Q_PLAYER_CAMERA_DISPLAY=1 xvfb-run -a -s "-screen 0 356x200x24 -nolisten tcp" \
+        bash "$0" "$@"
+fi
+
+program=$1
+colour_check=$2
+view_check=$3
+# The body's flat violet as the game pipeline shows it (as in PlayerRunTest.sh), the tolerance per
+# channel, the fewest pixels and the least share of the centre's background that must change.
+body="255,90,255"
+tolerance=40
+least=12
+changed=10
+min_distance=2.4
+max_distance=8
+
+. "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
+
+shots=()
+# shoot <n>: the n-th screenshot, which must show the body.
+shoot() {
+    shoot_body "$1" "$colour_check" "$body" "$tolerance" "$least"
+}
+
+# compare <a> <b> <what>: the body in both centre thirds, the background there changed.
+compare() {
+    "$view_check" "${shots[$1]}" "${shots[$2]}" "$body" "$tolerance" "$least" "$changed" ||
+        fail "$3 (kept: ${shots[*]})"
+}
+
+# walked_on: two seconds of the walk have passed and the player is 3 m on.
+walked_on() {
+    [ $((SECONDS - walk_start)) -ge 2 ] && logged 1 "Sample player: walked 3 m"
+}
+
+start_program "$program"
+wait_for "Game: player 1 on the keyboard"
+wait_for "Sample player: landed"
+# Until the player walks, the camera sample's second camera frames it from +x.
+wait_for "camera: blend ended on SampleCameraB"
+sleep 1
+shoot 1
+window=$(xdotool search --class LumethWndClass | head -1)
+walk_start=$SECONDS
+hold_key_until w walked_on || fail "the player did not walk 3 m in two seconds of W and more (kept: ${shots[*]})" &
+walker=$!
+# Space while W is still held: the camera is still catching up, and comes to rest after the landing.
+for _ in $(seq 1 600); do
+    walked_on && break
+    sleep 0.1
+done
+jumps=$(grep -c "Sample player: jump state entered" "$out")
+hold_key_until space logged $((jumps + 1)) "Sample player: jump state entered" || fail "the player did not jump"
+wait "$walker" || exit 1
+wait_for "Sample camera: following the player at"
+for _ in $(seq 1 100); do
+    [ "$(line_of "Sample player: landed" last)" -gt "$(line_of "Sample player: jump state entered" last)" ] && break
+    sleep 0.1
+done
+walked=$(line_of "Sample player: walked 3 m")
+jumped=$(line_of "Sample player: jump state entered" last)
+landed=$(line_of "Sample player: landed" last)
+following=$(line_of "Sample camera: following the player at")
+[ "$walked" -lt "$jumped" ] && [ "$jumped" -lt "$landed" ] && [ "$landed" -lt "$following" ] ||
+    fail "the lines came out of order: walked $walked, jump $jumped, landed $landed, following $following"
+distance=$(sed -n 's/.*Sample camera: following the player at \([0-9.]*\) m.*/\1/p' "$out" | head -1)
+awk -v d="$distance" -v a="$min_distance" -v b="$max_distance" 'BEGIN { exit !(d >= a && d <= b) }' ||
+    fail "the camera follows at '$distance' m, outside $min_distance to $max_distance m"
+sleep 1
+shoot 2
+compare 0 1 "the camera did not move with the player"
+# The pointer 60 pixels to the right turns the camera about the player.
+pointer_at="80 20"
+xdotool mousemove --window "$window" $pointer_at
+sleep 1
+shoot 3
+compare 1 2 "the pointer did not turn the camera"
+grep -q "ERROR" "$out" && fail "errors were logged"
+stop_program
+rm -f "${shots[@]}"
+echo "passed: following at $distance m"

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The player's door and the arena camera in the program, on a 356 x 200 virtual X screen with
+# private user folders: W turns the sample player towards the door beside it ("Sample player: the
+# door is in front"), E uses it: "Sample player: door used, teleported" and the player's position
+# at the far door; held W then walks it on into the arena ("Sample camera: arena camera active").
+# A picture before the door shows the body's violet taller than wide (seen from the side or from
+# behind); one in the arena shows it in the centre third, seen from above (its box no longer
+# taller than wide). The pictures are kept on failure.
+#
+#   PlayerDoorTest.sh <program> <body_colour_check>
+set -u
+
+if [ -z "${Q_PLAYER_DOOR_DISPLAY:-}" ]; then
+    if ! command -v xvfb-run > /dev/null 2>&1; then
+        echo "xvfb-run is missing: test skipped"
+        exit 77
+    fi
+    exec env -u SDL_VIDEODRIVER Q_PLAYER_DOOR_DISPLAY=1 xvfb-run -a -s "-screen 0 356x200x24 -nolisten tcp" \
+        bash "$0" "$@"
+fi
+
+program=$1
+check=$2
+# The body's flat violet as the game pipeline shows it (tests/game/PlayerRunTest.sh).
+body="255,90,255"
+# Under the arena camera, far from the course's lamp, the same violet shows darker.
+arena_body="110,0,150"
+tolerance=40
+least=12
+
+. "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
+
+shots=()
+# shoot <n> <colour>: the n-th screenshot; sets box to "left top right bottom" of the body's pixels and size
+# to the picture's "width height".
+shoot() {
+    local shot result
+    hold_key_until Print logged "$1" 'Screenshot: .*\.png' || fail "no screenshot logged after the screenshot key"
+    shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | sed -n "${1}p" | tr '\\' '/')
+    size=$(sed -n 's/.*Screenshot: .*\.png (\([0-9]*\)x\([0-9]*\)).*/\1 \2/p' "$out" | sed -n "${1}p")
+    [ -f "$shot" ] || fail "the logged screenshot $shot is missing"
+    shots+=("$shot")
+    result=$("$check" "$shot" "$2" "$tolerance" "$least" box) || fail "picture $1 does not show the body ($result; kept: ${shots[*]})"
+    box=$(echo "$result" | cut -d' ' -f4-7)
+}
+
+start_program "$program"
+wait_for "Game: player 1 on the keyboard"
+wait_for "Sample player: landed"
+sleep 2
+shoot 1 "$body"
+tall=$(echo "$box" | awk '{ print ($4 - $2 > $3 - $1) ? 1 : 0 }')
+[ "$tall" = 1 ] || fail "before the door the body's box $box is not taller than wide (kept: ${shots[*]})"
+hold_key_until w logged 1 "Sample player: the door is in front" || fail "the door never came in front (kept: ${shots[*]})"
+sleep 0.5
+hold_key_until e logged 1 "Sample player: door used, teleported" || fail "E did not use the door (kept: ${shots[*]})"
+wait_for "Player: through the door to (30.00, 0.00, 0.00)"
+wait_for "Game: screen fade hidden"
+# Out of the door at its exit, then on along -x under the arena camera.
+sleep 1
+hold_key_until w logged 1 "Sample camera: arena camera active" || fail "the player did not walk into the arena (kept: ${shots[*]})"
+sleep 2
+# Seen from above, the idle sway (skinned on the GPU) tilts the capsule by a pixel or two along its
+# swing, and the arena camera's speed-limited spring may still be closing in on a slow machine: up
+# to five pictures, the first that shows the body centred and no taller than wide passes.
+for n in 2 3 4 5 6; do
+    shoot "$n" "$arena_body"
+    inside=$(echo "$box $size" | awk '{ cx = ($1 + $3) / 2; cy = ($2 + $4) / 2;
+        print (cx > $5 / 3 && cx < 2 * $5 / 3 && cy > $6 / 3 && cy < 2 * $6 / 3 && $4 - $2 <= $3 - $1) ? 1 : 0 }')
+    [ "$inside" = 1 ] && break
+    sleep 0.7
+done
+[ "$inside" = 1 ] || fail "in the arena the body's box $box is off the centre third or taller than wide (kept: ${shots[*]})"
+grep -q "ERROR" "$out" && fail "errors were logged (kept: ${shots[*]})"
+stop_program
+rm -f "${shots[@]}"
+echo "passed: body box before the door and in the arena: $box"

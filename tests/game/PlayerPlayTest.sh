@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The whole sample player under keyboard and mouse, on a 356 x 200 virtual X screen with private user
+# folders: W walks it onto the walkway, Space jumps, D turns it toward the dummy target and the
+# prop, the left button held sprays the target, the right button held sucks the prop in and the
+# left button then shoots it out. The log shows "Sample player: walked 3 m", "... jump state
+# entered", "... landed", "... spray hit the target", "... vacuum caught the prop" and "... vacuum
+# shot the prop" in that order, and every PrintScreen picture shows the body's flat violet with its
+# centre in the picture's centre third (the camera follows). The pictures are kept on failure.
+#
+#   PlayerPlayTest.sh <program> <body_colour_check>
+set -u
+
+if [ -z "${Q_PLAYER_PLAY_DISPLAY:-}" ]; then
+    if ! command -v xvfb-run > /dev/null 2>&1; then
+        echo "xvfb-run is missing: test skipped"
+        exit 77
+    fi
+    exec env -u SDL_VIDEODRIVER Q_PLAYER_PLAY_DISPLAY=1 xvfb-run -a -s "-screen 0 356x200x24 -nolisten tcp" \
+        bash "$0" "$@"
+fi
+
+program=$1
+colour_check=$2
+# The body's flat violet as the game pipeline shows it (as in PlayerRunTest.sh).
+body="255,90,255"
+tolerance=40
+least=12
+width=356
+height=200
+
+. "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
+
+shots=()
+# shoot <n> <what>: the n-th picture, whose body must sit in the centre third.
+shoot() {
+    shoot_body "$1" "$colour_check" "$body" "$tolerance" "$least"
+    awk -v c="$centre" -v w="$width" -v h="$height" \
+        'BEGIN { split(c, p, " "); x = p[1] * 3; y = p[2] * 3; exit !(x >= w && x <= 2 * w && y >= h && y <= 2 * h) }' ||
+        fail "$2: the body's centre $centre is outside the centre third (kept: ${shots[*]})"
+}
+
+# hold_button_until <button> <line>: the mouse button held (at most a minute) until the line is logged.
+hold_button_until() {
+    local start=$SECONDS
+    xdotool mousedown "$1"
+    until logged 1 "$2" || [ $((SECONDS - start)) -ge 60 ]; do
+        sleep 0.1
+    done
+    xdotool mouseup "$1"
+    logged 1 "$2"
+}
+
+# turned: D has been held for a third of a second.
+turned() {
+    [ $(($(date +%s%N) - turn_clock)) -ge 300000000 ]
+}
+
+walked_on() {
+    [ $((SECONDS - walk_start)) -ge 2 ] && logged 1 "Sample player: walked 3 m"
+}
+
+start_program "$program"
+wait_for "Game: player 1 on the keyboard"
+wait_for "Sample player: landed"
+wait_for "camera: blend ended on SampleCameraB"
+walk_start=$SECONDS
+hold_key_until w walked_on || fail "the player did not walk 3 m in two seconds of W and more"
+jumps=$(grep -c "Sample player: jump state entered" "$out")
+hold_key_until space logged $((jumps + 1)) "Sample player: jump state entered" || fail "the player did not jump"
+for _ in $(seq 1 100); do
+    [ "$(line_of "Sample player: landed" last)" -gt "$(line_of "Sample player: jump state entered" last)" ] && break
+    sleep 0.1
+done
+wait_for "Sample camera: following the player at"
+sleep 1
+shoot 1 "after the walk and the jump"
+# D walks a few centimetres toward the target and the prop, and the body faces them.
+turn_clock=$(date +%s%N)
+hold_key_until d turned
+sleep 0.5
+hold_button_until 1 "Sample player: spray hit the target" || fail "the spray did not hit the target"
+sleep 0.5
+shoot 2 "after the spray"
+hold_button_until 3 "Sample player: vacuum caught the prop" || fail "the vacuum did not catch the prop"
+hold_button_until 1 "Sample player: vacuum shot the prop" || fail "the vacuum did not shoot the prop"
+sleep 0.5
+shoot 3 "after the shot"
+
+walked=$(line_of "Sample player: walked 3 m")
+jumped=$(line_of "Sample player: jump state entered" last)
+landed=$(line_of "Sample player: landed" last)
+hit=$(line_of "Sample player: spray hit the target")
+caught=$(line_of "Sample player: vacuum caught the prop")
+shot=$(line_of "Sample player: vacuum shot the prop")
+[ "$walked" -lt "$jumped" ] && [ "$jumped" -lt "$landed" ] && [ "$landed" -lt "$hit" ] && [ "$hit" -lt "$caught" ] &&
+    [ "$caught" -lt "$shot" ] ||
+    fail "the lines came out of order: walked $walked, jump $jumped, landed $landed," \
+        "hit $hit, caught $caught, shot $shot"
+grep -q "ERROR" "$out" && fail "errors were logged (kept: ${shots[*]})"
+stop_program
+rm -f "${shots[@]}"
+echo "passed"

@@ -1,0 +1,167 @@
+// The camera components: the screen cover measure of the obstruction factor, the looking-at-me
+// answers and their notifications, and the simple camera's modifier in the camera context.
+#include "cameras/CameraSceneContext.h"
+#include "entity/Entity.h"
+#include "entity/EntitySceneHost.h"
+#include "game/cameras/TkCameraComponents.h"
+#include "game_framework/GameScene.h"
+#include "meta/MetaTestSupport.h"
+#include "render/Camera.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+using Obstruction = qCTkEntityCpntCameraObstructionFactor;
+
+// Looking down -z from 10 m with a 90 degree vertical field: a sphere of radius r at the origin
+// shows r x 54 pixels of radius on a 1080-pixel-high view.
+qCCamera FrontCamera()
+{
+    qCCamera camera;
+    camera.SetEye(qCVec3(0.0f, 0.0f, 10.0f));
+    camera.SetTarget(qCVec3(0.0f, 0.0f, 0.0f));
+    camera.SetFov(90.0f);
+    return camera;
+}
+
+f32 Factor(const qCVec4& sphere, f32 start = 0.0f, f32 end = 1.0f)
+{
+    return Obstruction::Measure(FrontCamera(), 1920, 1080, {sphere}, start, end, 0.1f);
+}
+} // namespace
+
+TEST(TkCameraObstructionFactor, CoverOfTheScreen)
+{
+    // 100 pixels of radius centred: pi 100^2 / (1920 x 1080) of the screen.
+    const f32 centred = Factor(qCVec4(0.0f, 0.0f, 0.0f, 100.0f / 54.0f));
+    EXPECT_NEAR(centred, 1.0f - 3.1415927f * 10000.0f / (1920.0f * 1080.0f), 1e-4f);
+    EXPECT_NEAR(centred, 0.985f, 1e-3f);
+    // Centred on the left or right edge (16:9 of the vertical half-extent): half the disc.
+    const f32 edge = 10.0f * 1920.0f / 1080.0f;
+    for (f32 x : {-edge, edge})
+        EXPECT_NEAR(Factor(qCVec4(x, 0.0f, 0.0f, 100.0f / 54.0f)), 1.0f - (1.0f - centred) / 2.0f, 1e-4f) << x;
+    // Larger than the screen: the floor.
+    EXPECT_EQ(Factor(qCVec4(0.0f, 0.0f, 0.0f, 100.0f)), 0.1f);
+    // A range of 0.2 to 0.6 and a cover of 0.1: 1 - (0.25 + 0.2).
+    const f32 r = std::sqrt(0.1f * 1920.0f * 1080.0f / 3.1415927f) / 54.0f;
+    EXPECT_NEAR(Factor(qCVec4(0.0f, 0.0f, 0.0f, r), 0.2f, 0.6f), 0.55f, 1e-3f);
+    // Behind the camera: nothing.
+    EXPECT_EQ(Factor(qCVec4(0.0f, 0.0f, 20.0f, 5.0f)), 1.0f);
+}
+
+namespace
+{
+class CTkLookHost : public qIEntitySceneHost
+{
+public:
+    qCScheduler* GetPhaseScheduler(EEntityPhase phase) override { return &m_aoSchedulers[phase]; }
+    f32 GetSceneTime() const override { return 0.0f; }
+    void QueueDeferredCall(const DeferredCall&) override {}
+    void RemoveDeferredCalls(const void*) override {}
+    void OnEntitySpawnStateChanged(qCEntity*, bool) override {}
+    qCScheduler m_aoSchedulers[EntityPhase_Count];
+};
+
+class CTkLookMark : public qIEntityCpnt
+{
+    Q_META_CLASS(CTkLookMark, 0x7E6D0401u)
+};
+class CTkLookMarkSettings : public qIEntityCpntSettings
+{
+    Q_META_CLASS(CTkLookMarkSettings, 0x7E6D0402u)
+
+public:
+    const qIMetaClass* GetCpntMetaClass() const override { return CTkLookMark::s_pMetaClass; }
+};
+Q_META_CLASS_REGISTER(CTkLookMark, qIEntityCpnt, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(CTkLookMarkSettings, qIEntityCpntSettings, MetaClassOption_NoCopy, nullptr)
+
+struct SBoolLog
+{
+    void OnArg(const qCEntityValueUnionArg& arg) { m_vValues.push_back(arg.GetValue().GetBool()); }
+    std::vector<bool> m_vValues;
+};
+} // namespace
+
+// 44 degrees off the view is looked at, 46 is not; the value goes out on changes only; every new
+// start activates the on-looked-at component again; leaving sends false.
+TEST(TkIsCameraLookingMe, AnswersWithinTheConeAndNotifiesChanges)
+{
+    EnsureMetaStarted();
+    qCGameScene scene;
+    CTkLookHost host;
+    qCTkEntityCpntIsCameraLookingMeSettings settings;
+    settings.m_oName.SetNameString(qCTString<qChar>("look"));
+    CTkLookMarkSettings once, during;
+    once.m_oName.SetNameString(qCTString<qChar>("once"));
+    during.m_oName.SetNameString(qCTString<qChar>("during"));
+    settings.m_oOnLookedAt.m_oMainId.SetNameString(qCTString<qChar>("once"));
+    settings.m_oWhileLookedAt.m_oMainId.SetNameString(qCTString<qChar>("during"));
+    qCTVector<qIEntityCpntSettings*> list;
+    list.Append(&settings);
+    list.Append(&once);
+    list.Append(&during);
+    auto entity = std::make_unique<qCEntity>(&scene);
+    entity->SetSceneHost(&host);
+    entity->Build(list);
+    entity->EnterScene();
+    const u32 lookId = qCHashId("look"_qs).GetId(), onceId = qCHashId("once"_qs).GetId(),
+              duringId = qCHashId("during"_qs).GetId();
+    auto* look = static_cast<qCTkEntityCpntIsCameraLookingMe*>(entity->FindCpntByName(&lookId));
+    qIEntityCpnt* onceCpnt = entity->FindCpntByName(&onceId);
+    qIEntityCpnt* duringCpnt = entity->FindCpntByName(&duringId);
+    SBoolLog log;
+    look->GetValueListeners(qCTkEntityCpntIsCameraLookingMe::kLookedAtValueId)
+        ->Append(qCEntityValueListener::FromMember<&SBoolLog::OnArg>(&log));
+    look->Activate();
+    qCCamera camera;
+    camera.SetEye(qCVec3(0.0f, 0.0f, 0.0f));
+    camera.SetTarget(qCVec3(0.0f, 0.0f, 1.0f));
+    const auto place = [&](f32 degrees) {
+        const f32 a = degrees / 57.29578f;
+        entity->SetPosition(qCVec3(std::sin(a) * 5.0f, 0.0f, std::cos(a) * 5.0f), "test");
+        look->Evaluate(&camera);
+    };
+    place(44.0f);
+    EXPECT_TRUE(look->IsLookedAt());
+    EXPECT_TRUE(duringCpnt->IsActive());
+    place(30.0f);
+    place(46.0f);
+    EXPECT_FALSE(look->IsLookedAt());
+    EXPECT_FALSE(duringCpnt->IsActive());
+    place(10.0f);
+    EXPECT_EQ(log.m_vValues, (std::vector<bool>{true, false, true}));
+    EXPECT_TRUE(onceCpnt->IsActive());
+    look->Deactivate();
+    EXPECT_EQ(log.m_vValues.back(), false);
+    EXPECT_FALSE(duringCpnt->IsActive());
+    entity.reset();
+}
+
+// The simple camera's modifier joins the camera context's root at full weight while active.
+TEST(TkSimpleCamera, ItsModifierJoinsTheContextWhileActive)
+{
+    EnsureMetaStarted();
+    qCGameScene scene;
+    auto* context = scene.CreateContext<qCCameraSceneContext>();
+    ASSERT_NE(context, nullptr);
+    CTkLookHost host;
+    qCTkEntityCpntSimpleCameraSettings settings;
+    qCTVector<qIEntityCpntSettings*> list;
+    list.Append(&settings);
+    auto entity = std::make_unique<qCEntity>(&scene);
+    entity->SetSceneHost(&host);
+    entity->Build(list);
+    entity->EnterScene();
+    auto* camera = static_cast<qCTkEntityCpntSimpleCamera*>(entity->FindCpnt(qCTkEntityCpntSimpleCamera::s_pMetaClass));
+    camera->Activate();
+    EXPECT_TRUE(context->GetRootModifier().HasChild(&camera->GetModifier()));
+    EXPECT_EQ(camera->GetModifier().m_fWeight, 1.0f);
+    camera->Deactivate();
+    EXPECT_FALSE(context->GetRootModifier().HasChild(&camera->GetModifier()));
+    entity.reset();
+}
