@@ -1,16 +1,23 @@
 // The UI description readers: the first byte picks the class (window-description object, element
-// description tree, text, split picture and scroll bar styles, element animation, picture
-// description, element animation object); the rest is an
-// object text file or the object binary form of any stored minor version. What loads saves in
-// both formats and reads back the same, and a description never lists itself or a child twice.
+// description tree, text, split picture and scroll bar styles, element animation, then the picture,
+// animated picture, button, scroll bar, split picture, scroll panel, label, navigable zone,
+// navigable and game button descriptions, the game button style, the element animation object); the
+// rest is an object text file or the object binary form of any stored minor version. What loads
+// saves in both formats and reads back the same, and a description never lists itself or a child
+// twice.
 #include "FuzzSupport.h"
 
 #include "serialisation/ObjectBinary.h"
 #include "serialisation/SerializableText.h"
+#include "ui/elements/ButtonDesc.h"
 #include "ui/elements/ElementAnim.h"
 #include "ui/elements/ElementDesc.h"
 #include "ui/elements/ElementStyle.h"
+#include "ui/elements/GameButtonDesc.h"
+#include "ui/elements/LabelDesc.h"
+#include "ui/elements/Navigation.h"
 #include "ui/elements/PictureDesc.h"
+#include "ui/elements/ScrollDesc.h"
 #include "ui/game_states/WindowDesc.h"
 #include "ui/navigation/ElementAnimGo.h"
 
@@ -21,7 +28,7 @@ Q_FUZZ_START_BEFORE_INPUTS(true)
 
 namespace
 {
-constexpr u8 kKinds = 8;
+constexpr u8 kKinds = 18;
 
 std::unique_ptr<qISerializable> Make(u8 kind)
 {
@@ -41,6 +48,26 @@ std::unique_ptr<qISerializable> Make(u8 kind)
         return std::make_unique<qC2dElementAnim>();
     case 6:
         return std::make_unique<qC2dPictureDesc>();
+    case 7:
+        return std::make_unique<qC2dAnimPictureDesc>();
+    case 8:
+        return std::make_unique<qC2dButtonDesc>();
+    case 9:
+        return std::make_unique<qC2dScrollBarDesc>();
+    case 10:
+        return std::make_unique<qCUISplitPictureDesc>();
+    case 11:
+        return std::make_unique<qCUIScrollPanelDesc>();
+    case 12:
+        return std::make_unique<qC2dLabelDesc>();
+    case 13:
+        return std::make_unique<qCUINavigableZoneDesc>();
+    case 14:
+        return std::make_unique<qCUINavigableDesc>();
+    case 15:
+        return std::make_unique<qCUIGameButtonDesc>();
+    case 16:
+        return std::make_unique<qCUIGameButtonStyle>();
     default:
         return std::make_unique<qC2dElementAnimGo>();
     }
@@ -79,9 +106,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (!loaded)
         return 0;
-    if (kind % kKinds == 0)
+    const u8 picked = kind % kKinds;
+    if (picked == 0)
         CheckChildren(static_cast<qC2dWindowDescGo*>(object.get())->m_oRootElement);
-    else if (kind % kKinds == 1 || kind % kKinds == 6)
+    else if (picked == 1 || (picked >= 6 && picked <= 15))
         CheckChildren(*static_cast<qC2dElementDesc*>(object.get()));
     std::unique_ptr<qISerializable> fromText = Make(kind), fromBinary = Make(kind);
     FuzzCheckSavesAreStable(*object, *fromText, *fromBinary);

@@ -5,21 +5,7 @@
 #include "entity/EntityCpnt.h"
 #include "entity/EntityCpntSettings.h"
 #include "kernel/containers/Delegate.h"
-
-class qCUIGameButton
-{
-public:
-    enum EState : u32
-    {
-        State_Idle = 0,
-        State_Active = 3,
-    };
-    u32 GetState() const { return m_uState; }
-    void SetState(u32 state) { m_uState = state; }
-
-private:
-    u32 m_uState = State_Idle;
-};
+#include "ui/elements/GameButton.h"
 
 class qCEntityCpntButtonUiSettings : public qIEntityCpntSettings
 {

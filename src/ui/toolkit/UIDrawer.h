@@ -11,6 +11,13 @@ class qCRenderTarget;
 class qCTextStyle;
 struct qSUIDragData;
 
+// The colour with its opacity scaled, for fading windows.
+inline qCColor qUiFaded(qCColor colour, f32 alpha)
+{
+    colour.m_fA *= alpha;
+    return colour;
+}
+
 class qCUiDrawer : public qC2dDrawer
 {
 public:

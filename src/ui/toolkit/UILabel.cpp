@@ -18,12 +18,6 @@ Q_META_CLASS_REGISTER(qCUIAnimPicture, qCUIWindow, MetaClassOption_NoCopy, nullp
 
 namespace
 {
-qCColor Faded(qCColor colour, f32 alpha)
-{
-    colour.m_fA *= alpha;
-    return colour;
-}
-
 bool IsDrawable(const qCTexturePtr& texture)
 {
     return texture && texture->IsLoaded() && texture->HasSize();
@@ -136,7 +130,7 @@ void qCUILabel::DrawContent(qCUiDrawer& drawer)
         text = qCFont::WrapText(wrapped, *font, text, work, f32(client.m_iWidth), scale, m_pTextFilter);
     }
     qSTextDrawStyle style;
-    style.m_cColor = Faded(m_cTextColor, GetGlobalAlpha());
+    style.m_cColor = qUiFaded(m_cTextColor, GetGlobalAlpha());
     style.m_fSize = drawer.GetScale() * scale;
     style.m_fBoxWidth = f32(client.m_iWidth);
     style.m_eHorizontalAlign = u32(m_iAlignH < 0 ? 0 : m_iAlignH);
@@ -168,7 +162,7 @@ void qCUIPicture::DrawContent(qCUiDrawer& drawer)
 {
     if (!IsDrawable(m_oTexture))
         return;
-    drawer.UiDrawQuad(m_oTexture, m_aUV, ClientRect(drawer, *this), Faded(m_cColor, GetGlobalAlpha()));
+    drawer.UiDrawQuad(m_oTexture, m_aUV, ClientRect(drawer, *this), qUiFaded(m_cColor, GetGlobalAlpha()));
 }
 
 qCUIGraph::qCUIGraph()
@@ -197,7 +191,7 @@ void qCUISplitPicture::DrawContent(qCUiDrawer& drawer)
         return;
     const qSUIRect rect = {drawer.m_oOrigin.m_iX, drawer.m_oOrigin.m_iY, m_iWidth, m_iHeight};
     drawer.UiDrawSplit(m_oTexture, m_aSourceA, m_aSourceB, m_aDestBorder, m_aTiles, rect,
-                       Faded(m_cColor, GetGlobalAlpha()));
+                       qUiFaded(m_cColor, GetGlobalAlpha()));
 }
 
 // ------------------------------------------------------------------------------- animated picture
@@ -334,5 +328,5 @@ void qCUIAnimPicture::DrawContent(qCUiDrawer& drawer)
     const f32 w = f32(m_oTexture->GetWidth());
     const f32 h = f32(m_oTexture->GetHeight());
     const f32 part[4] = {f32(column * cellWidth) / w, f32(row * cellHeight) / h, f32(cellWidth) / w, f32(cellHeight) / h};
-    drawer.UiDrawPicture(m_oTexture, part, ClientRect(drawer, *this), Faded(m_cColor, GetGlobalAlpha()));
+    drawer.UiDrawPicture(m_oTexture, part, ClientRect(drawer, *this), qUiFaded(m_cColor, GetGlobalAlpha()));
 }

@@ -27,12 +27,6 @@ f32 MoveTowards(f32 current, f32 target, f32 step)
         return target;
     return current + (target > current ? step : -step);
 }
-
-qCColor Faded(qCColor colour, f32 alpha)
-{
-    colour.m_fA *= alpha;
-    return colour;
-}
 } // namespace
 
 // ------------------------------------------------------------------------------------- scroll bar
@@ -94,9 +88,9 @@ void qCUIScrollBar::DrawContent(qCUiDrawer& drawer)
     }
     const qSUIRect whole = {drawer.m_oOrigin.m_iX, drawer.m_oOrigin.m_iY, m_iWidth, m_iHeight};
     drawer.UiDrawSplit(m_aSkinTextures[0], m_aSkinSourceA[0], m_aSkinSourceB[0], m_aSkinBorder[0], m_aSkinTiles[0], whole,
-                       Faded(m_aSkinColors[0], alpha));
+                       qUiFaded(m_aSkinColors[0], alpha));
     drawer.UiDrawSplit(m_aSkinTextures[thumbPart], m_aSkinSourceA[thumbPart], m_aSkinSourceB[thumbPart],
-                       m_aSkinBorder[thumbPart], m_aSkinTiles[thumbPart], thumbOnScreen, Faded(m_aSkinColors[thumbPart], alpha));
+                       m_aSkinBorder[thumbPart], m_aSkinTiles[thumbPart], thumbOnScreen, qUiFaded(m_aSkinColors[thumbPart], alpha));
 }
 
 void qCUIScrollBar::OnMouse(qSUIPoint point, const qSUIMouseState& state)
