@@ -282,19 +282,10 @@ TEST(TkMoveStateLevels, EveryLayoutReadsBackInBothFormats)
         {
             SCOPED_TRACE(std::string(binary ? "binary 1." : "text 1.") + std::to_string(minor));
             qCGameLevel read;
-            qCGameLevelIdentifier identifier;
-            qCGameLevelLinks links;
-            const std::string file = base + (binary ? ".level.ob" : ".level.ot");
-            ASSERT_TRUE(binary ? ReadLevelBinaryFile(&read, file.c_str(), &identifier, &links)
-                               : ReadLevelTextFile(&read, file.c_str(), &identifier, &links));
+            ASSERT_TRUE(TkReadLevelBack(read, base, binary));
             u32 count = 0;
             const qIMetaClass* const* classes = MoveStateClasses(count);
-            for (u32 i = 0; i < count; ++i)
-            {
-                auto* spawner = read.FindGo<qCEntitySpawnerGo>(classes[i]->GetName());
-                ASSERT_NE(spawner, nullptr) << classes[i]->GetName().CStr();
-                EXPECT_NE(spawner->GetSettings().FindCpntSettings(0, classes[i], false), nullptr);
-            }
+            TkExpectSpawnersHoldTheirClasses(read, classes, count);
         }
     }
     std::remove((base + ".level.ot").c_str());
