@@ -503,7 +503,8 @@ bool qCEntityValueUnion::_CopyValueFrom(const qCEntityValueUnion& other)
         qSEntityValueString& a = *Payload<qSEntityValueString>();
         const qSEntityValueString& b = *other.Payload<qSEntityValueString>();
         const bool sameSentence = a.m_oSentence == b.m_oSentence;
-        if (a.m_sText == b.m_sText && sameSentence)
+        // Texts of different lengths differ: no comparison is called for them.
+        if (sameSentence && a.m_sText.GetLength() == b.m_sText.GetLength() && a.m_sText == b.m_sText)
             return false;
         if (m_bResourcesLoaded)
             _ReleaseResources();

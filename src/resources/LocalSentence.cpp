@@ -55,10 +55,9 @@ qCLocalSentence::qCLocalSentence(const qCLocalSentence& other)
 {
     m_oText.m_pResourceClass = other.m_oText.m_pResourceClass;
     // Most texts name no sentence: their copies have no strings to copy and nothing to resolve.
-    const qCResourceRef& ref = other.m_oText;
-    if (ref.IsEmpty() && ref.m_sFolder.IsEmpty() && ref.m_sName.IsEmpty() && other.m_sId.IsEmpty())
+    if (other.NamesNothing())
         return;
-    m_oText = ref;
+    m_oText = other.m_oText;
     m_sId = other.m_sId;
     if (!m_oText.IsEmpty())
         Resolve();

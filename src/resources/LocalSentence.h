@@ -92,8 +92,17 @@ public:
     const qCTString<>& GetText() const;
     qIResource* GetTextResource() const { return m_pText.Get(); }
 
-    // Same reference (case-sensitive) and same id.
-    bool operator==(const qCLocalSentence& other) const { return m_oText == other.m_oText && m_sId == other.m_sId; }
+    // No reference and no id: most texts name no sentence.
+    bool NamesNothing() const
+    {
+        return m_oText.IsEmpty() && m_oText.m_sFolder.IsEmpty() && m_oText.m_sName.IsEmpty() && m_sId.IsEmpty();
+    }
+    // Same reference (case-sensitive) and same id; two sentences naming nothing are settled
+    // without comparing texts.
+    bool operator==(const qCLocalSentence& other) const
+    {
+        return (NamesNothing() && other.NamesNothing()) || (m_oText == other.m_oText && m_sId == other.m_sId);
+    }
     bool operator!=(const qCLocalSentence& other) const { return !(*this == other); }
 
     // The data check: false with message replaced on the first finding (text loaded as default,

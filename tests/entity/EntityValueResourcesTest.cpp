@@ -263,6 +263,55 @@ TEST(EntityStringValue, CopiesReportChangesOfTextOrSentence)
     EXPECT_EQ(number.GetType(), V::Type_String);
 }
 
+// Any one field differing is a change, however the comparison is shortened: texts of other
+// lengths, texts of one length differing at their end, and a sentence naming only a folder, a
+// file or an id against one naming nothing.
+TEST(EntityStringValue, AssignFindsADifferenceInAnyField)
+{
+    struct SSide
+    {
+        const char* text;
+        const char* folder;
+        const char* file;
+        const char* id;
+    };
+    struct SCase
+    {
+        SSide a, b;
+        bool changed;
+    };
+    const SCase cases[] = {
+        {{"Treasures 12", "", "", ""}, {"Treasures 12", "", "", ""}, false},
+        {{"", "", "", ""}, {"", "", "", ""}, false},
+        {{"Treasures 12", "", "", ""}, {"Treasures 13", "", "", ""}, true},
+        {{"Treasures 12", "", "", ""}, {"Treasures 1", "", "", ""}, true},
+        {{"", "", "", ""}, {"a", "", "", ""}, true},
+        {{"Same", "", "", ""}, {"Same", "", "", "TITLE"}, true},
+        {{"Same", "", "", ""}, {"Same", "Texts", "", ""}, true},
+        {{"Same", "", "", ""}, {"Same", "", "Menu.csv", ""}, true},
+        {{"Same", "Texts", "", ""}, {"Same", "", "", ""}, true},
+        {{"Same", "Texts", "Menu.csv", "TITLE"}, {"Same", "Texts", "Menu.csv", "TITLE"}, false},
+        {{"Same", "Texts", "Menu.csv", "TITLE"}, {"Same", "Texts", "Menu.csv", "TITLF"}, true},
+    };
+    for (const SCase& c : cases)
+    {
+        V a(qCTStringRef<qChar>(c.a.text));
+        a.SetLocalSentence(Sentence(c.a.folder, c.a.file, c.a.id, -1));
+        V b(qCTStringRef<qChar>(c.b.text));
+        b.SetLocalSentence(Sentence(c.b.folder, c.b.file, c.b.id, -1));
+        const std::string label = std::string(c.a.text) + "|" + c.a.folder + "|" + c.a.file + "|" + c.a.id +
+                                  " <- " + c.b.text + "|" + c.b.folder + "|" + c.b.file + "|" + c.b.id;
+        EXPECT_EQ(*a.GetLocalSentence() == *b.GetLocalSentence(),
+                  std::string(c.a.folder) == c.b.folder && std::string(c.a.file) == c.b.file &&
+                      std::string(c.a.id) == c.b.id)
+            << label;
+        EXPECT_EQ(a.Assign(b), c.changed) << label;
+        // Equal afterwards: a second assignment is no change.
+        EXPECT_FALSE(a.Assign(b)) << label;
+        EXPECT_EQ(Str(a.GetString()), c.b.text) << label;
+    }
+}
+
 TEST_F(EntityTextureValueTest, LoadedValuesHoldTheirTextureAndEveryCountReturnsToZero)
 {
     qCTexture* rock = nullptr;

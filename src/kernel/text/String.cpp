@@ -12,11 +12,13 @@
 
 namespace
 {
-// Freed buffers of the two sizes most strings have (the first buffer of 15 characters and its
-// first growth to 30) are kept per thread, a few of each, for the next strings: most strings are
-// short and short-lived, and this spares the C library's allocator a call each way. The blocks
-// are ordinary aligned-heap blocks of exactly that size; while kept they are poisoned for the
-// address sanitizer, so a use after release is still reported.
+// Freed buffers of the two sizes most strings have (the first buffer of 15 characters, and 16 to
+// 30 characters: its first growth, and copies of texts of that length) are kept per thread, a
+// few of each, for the next strings: most strings are short and short-lived, and this spares the
+// C library's allocator a call each way. The blocks are ordinary aligned-heap blocks of the
+// class's full size (a buffer asked for fewer characters gets the whole block, which the C
+// library's rounding would give it anyway); while kept they are poisoned for the address
+// sanitizer, so a use after release is still reported.
 constexpr u32 kKeptSizes[2] = {16, 31}; // characters, terminator included
 constexpr u32 kKeptPerSize = 16;
 
@@ -49,9 +51,18 @@ qSCharBlockCache<T>& CharBlocks()
     return t_Blocks;
 }
 
+// Buffers of one class are all blocks of its full size, so the count a buffer was asked with
+// tells its block.
 inline int KeptSizeClass(u32 count)
 {
-    return count == kKeptSizes[0] ? 0 : count == kKeptSizes[1] ? 1 : -1;
+    return count == kKeptSizes[0] ? 0 : count > kKeptSizes[0] && count <= kKeptSizes[1] ? 1 : -1;
+}
+
+// The characters behind a buffer asked for count.
+inline u32 BlockChars(u32 count)
+{
+    const int c = KeptSizeClass(count);
+    return c >= 0 ? kKeptSizes[c] : count;
 }
 
 // String buffers come from the aligned heap (as every container's storage does), through the
@@ -70,7 +81,7 @@ T* AllocChars(u32 count)
             return block;
         }
     }
-    const u64 bytes = u64(count) * sizeof(T);
+    const u64 bytes = u64(BlockChars(count)) * sizeof(T);
     void* block = qAlignedAlloc(bytes, alignof(T));
     if (!block)
         qFatalOutOfMemory(bytes, alignof(T));
@@ -86,7 +97,7 @@ void FreeChars(T* data, u32 count)
         qSCharBlockCache<T>& cache = CharBlocks<T>();
         if (!cache.m_bClosed && cache.m_auKept[c] < kKeptPerSize)
         {
-            ASAN_POISON_MEMORY_REGION(data, count * sizeof(T));
+            ASAN_POISON_MEMORY_REGION(data, kKeptSizes[c] * sizeof(T));
             cache.m_apBlocks[c][cache.m_auKept[c]++] = data;
             return;
         }
@@ -112,6 +123,9 @@ T* ReallocChars(T* data, u32 oldCount, u32 count)
         FreeChars(data, oldCount);
         return fresh;
     }
+    // A block once kept may still be poisoned past the characters it was asked for, and the
+    // reallocation copies the whole block.
+    ASAN_UNPOISON_MEMORY_REGION(data, u64(BlockChars(oldCount)) * sizeof(T));
     void* block = qAlignedRealloc(data, bytes, alignof(T));
     if (!block)
         qFatalOutOfMemory(bytes, alignof(T));

@@ -246,6 +246,45 @@ TEST(String, ReleasedSmallBuffersComeBackAtTheirOwnSize)
     }
 }
 
+// Copies of texts of 16 to 30 characters keep their length as capacity, but their buffers are
+// kept with the 30-character ones: a buffer handed on must hold 30 characters (the sanitizer
+// reports a write past a smaller block), and one taken from the kept ones must still grow far,
+// through a reallocation, with its text.
+TEST(String, CopiesOfShortTextsShareTheKeptBuffersOfTheirClass)
+{
+    for (u32 length = 16; length <= 30; ++length)
+    {
+        const std::string text(length, char('a' + length % 26));
+        const Str source(text.c_str(), length);
+        {
+            const Str copy(source);
+            EXPECT_EQ(copy.GetCapacity(), length);
+            EXPECT_EQ(Text(copy), text);
+        }
+        // 15 characters, then grown to 30: the copy's released buffer.
+        Str grown;
+        std::string expected;
+        for (u32 i = 0; i < 30; ++i)
+        {
+            expected += char('A' + i % 26);
+            grown.AppendChar(expected.back());
+        }
+        ASSERT_EQ(Text(grown), expected);
+        EXPECT_EQ(grown.GetCapacity(), 30u);
+        const std::string tail(5000, 'z');
+        grown.Append(Ref(tail.c_str(), u32(tail.size())));
+        ASSERT_EQ(Text(grown), expected + tail);
+        // And the other way: a released 30-character buffer serves a copy of a shorter text.
+        grown.Clear();
+        Str fill;
+        for (u32 i = 0; i < 30; ++i)
+            fill.AppendChar('f');
+        fill.Clear();
+        const Str again(source);
+        EXPECT_EQ(Text(again), text);
+    }
+}
+
 // Strings made on one thread and released on another, and a thread-local string released while
 // its thread ends, after that thread's kept buffers are gone: no leak, no reuse of freed memory.
 TEST(String, BuffersCrossThreadsAndOutliveTheirThreadsKeptBlocks)
