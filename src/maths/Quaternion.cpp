@@ -3,6 +3,7 @@
 #include "maths/Scalar.h"
 #include "kernel/serialize/Serializer.h"
 
+#include <bit>
 #include <cmath>
 
 namespace
@@ -10,6 +11,8 @@ namespace
 constexpr f32 kQuatNormalizeLimit = 1e-12f;     // squared length
 constexpr f32 kRowsTraceLimit = 1e-4f;          // trace + 1 below this: pick the largest diagonal
 constexpr f32 kSlerpLinearLimit = 0.05f;        // 1 - dot below this: linear weights
+constexpr f32 kSlerpNewtonRange = 1e-4f;        // squared lengths this close to 1: one Newton step
+constexpr f32 kHalfPiFloor = 1.5707963f;         // the float just below pi/2
 constexpr f32 kYawLimit = 1e-6f;
 constexpr f32 kOppositeLimit = -1e-7f;
 
@@ -18,6 +21,38 @@ qCVec3 NormalizedOr(const qCVec3& v, const qCVec3& fallback)
 {
     qCVec3 n = v;
     return n.Normalize() ? n : fallback;
+}
+
+// Slerp's sines and arc cosine, inline: two library calls and an arc cosine per interpolation
+// cost more than the rest of it. Polynomials accurate to 2 units in the last place of a float.
+// sin x for |x| <= pi/2: the odd series to x^13 (the first term left out is below 7e-10).
+f32 SinWithinHalfPi(f32 x)
+{
+    const f32 z = x * x;
+    f32 p = 1.6059043836821613e-10f;
+    p = p * z - 2.5052108385441720e-8f;
+    p = p * z + 2.7557319223985893e-6f;
+    p = p * z - 1.9841269841269841e-4f;
+    p = p * z + 8.3333333333333333e-3f;
+    p = p * z - 1.6666666666666667e-1f;
+    return x + x * z * p;
+}
+
+// acos a for 0 <= a <= 1: pi/2 - asin a up to a half, 2 asin sqrt((1 - a) / 2) above, with one
+// polynomial for the arc sine up to a half. Selects, not branches: dot products are random.
+f32 AcosOfUnitRange(f32 a)
+{
+    const bool upper = a > 0.5f;
+    const f32 half = 0.5f * (1.0f - a);
+    const f32 x = upper ? std::sqrt(half) : a;
+    const f32 z = upper ? half : a * a;
+    f32 p = 4.2163199048e-2f;
+    p = p * z + 2.4181311049e-2f;
+    p = p * z + 4.5470025998e-2f;
+    p = p * z + 7.4953002686e-2f;
+    p = p * z + 1.6666752422e-1f;
+    const f32 asinX = p * z * x + x;
+    return upper ? asinX + asinX : 1.5707963267948966f - asinX;
 }
 
 // v + 2w (u x v) + 2 u x (u x v), shared by the rotation and its inverse.
@@ -169,29 +204,50 @@ void qCQuaternion::SetLookRotation(const qCVec3& forward, const qCVec3& up)
 
 void qCQuaternion::Slerp(qCQuaternion& out, const qCQuaternion& a, const qCQuaternion& b, f32 t)
 {
-    qCQuaternion from = a;
-    f32 d = a.Dot(b);
-    if (d < 0.0f)
-    {
-        from = -from;
-        d = -d;
-    }
+    // The shorter arc negates a; its weight is negated instead (the same products), which spares
+    // a branch that random rotations mispredict half the time.
+    const f32 dot = a.Dot(b);
+    const bool flip = dot < 0.0f;
+    const f32 d = std::fabs(dot);
     f32 wa, wb;
     if (1.0f - d >= kSlerpLinearLimit)
     {
-        const f32 theta = std::acos(d);
-        const f32 st = std::sin(theta);
-        wa = std::sin((1.0f - t) * theta) / st;
-        wb = std::sin(t * theta) / st;
+        // sin(theta) as sqrt(1 - d^2), found while the arc cosine runs rather than after it.
+        const f32 inverseSin = 1.0f / std::sqrt((1.0f - d) * (1.0f + d));
+        const f32 theta = AcosOfUnitRange(d);
+        const f32 x0 = (1.0f - t) * theta;
+        const f32 x1 = t * theta;
+        // Weights outside [0, 1] (extrapolation) may leave the polynomial's range.
+        if (std::fabs(x0) <= kHalfPiFloor && std::fabs(x1) <= kHalfPiFloor)
+        {
+            wa = SinWithinHalfPi(x0) * inverseSin;
+            wb = SinWithinHalfPi(x1) * inverseSin;
+        }
+        else
+        {
+            wa = std::sin(x0) * inverseSin;
+            wb = std::sin(x1) * inverseSin;
+        }
     }
     else
     {
         wa = 1.0f - t;
         wb = t;
     }
-    out.Set(wa * from.m_fX + wb * b.m_fX, wa * from.m_fY + wb * b.m_fY, wa * from.m_fZ + wb * b.m_fZ,
-            wa * from.m_fW + wb * b.m_fW);
-    out.Normalize();
+    wa = std::bit_cast<f32>(std::bit_cast<u32>(wa) ^ (u32(flip) << 31));
+    out.Set(wa * a.m_fX + wb * b.m_fX, wa * a.m_fY + wb * b.m_fY, wa * a.m_fZ + wb * b.m_fZ,
+            wa * a.m_fW + wb * b.m_fW);
+    // Unit rotations give a sum of unit length but for rounding: one Newton step for
+    // 1 / sqrt(s) around 1 is then exact to 4e-9, below a float's resolution, and shorter than
+    // a square root and a division. Anything else is normalised in full.
+    const f32 s = out.m_fX * out.m_fX + out.m_fY * out.m_fY + out.m_fZ * out.m_fZ + out.m_fW * out.m_fW;
+    if (std::fabs(s - 1.0f) < kSlerpNewtonRange)
+    {
+        const f32 r = 1.5f - 0.5f * s;
+        out.Set(out.m_fX * r, out.m_fY * r, out.m_fZ * r, out.m_fW * r);
+    }
+    else
+        out.Normalize();
 }
 
 void qCQuaternion::NLerp(qCQuaternion& out, const qCQuaternion& a, const qCQuaternion& b, f32 t)

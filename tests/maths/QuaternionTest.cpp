@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -253,6 +254,62 @@ TEST(QuaternionTest, SlerpOfCloseRotationsIsLinear)
     const f32 len = std::sqrt(0.07f * 0.07f + 0.99f * 0.99f);
     EXPECT_NEAR(out.m_fZ, 0.07f / len, 1e-6f);
     EXPECT_NEAR(out.m_fW, 0.99f / len, 1e-6f);
+}
+
+// The interpolation's own sines and arc cosine against the sine weights worked out in double
+// precision: unit and scaled rotations, weights inside [0, 1] and beyond it (extrapolation leaves
+// the polynomials' range), and every result normalised.
+TEST(QuaternionTest, SlerpFollowsTheSineWeightsToFloatPrecision)
+{
+    u32 seed = 12345;
+    auto next = [&seed](f32 lo, f32 hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * f32(seed >> 8) * (1.0f / 16777216.0f);
+    };
+    struct SRange
+    {
+        f32 tLow, tHigh, scale;
+    };
+    const SRange ranges[] = {{0.0f, 1.0f, 1.0f}, {-0.6f, 1.6f, 1.0f}, {0.0f, 1.0f, 3.0f}, {-2.0f, 3.0f, 0.5f}};
+    for (const SRange& range : ranges)
+    {
+        double worst = 0.0;
+        for (int i = 0; i < 4000; ++i)
+        {
+            qCQuaternion a(next(-1, 1), next(-1, 1), next(-1, 1), next(-1, 1));
+            qCQuaternion b(next(-1, 1), next(-1, 1), next(-1, 1), next(-1, 1));
+            a.Normalize();
+            b.Normalize();
+            if (i % 2)
+            {
+                a.Set(a.m_fX * range.scale, a.m_fY * range.scale, a.m_fZ * range.scale, a.m_fW * range.scale);
+                b.Set(b.m_fX * range.scale, b.m_fY * range.scale, b.m_fZ * range.scale, b.m_fW * range.scale);
+            }
+            const f32 t = next(range.tLow, range.tHigh);
+            qCQuaternion out;
+            qCQuaternion::Slerp(out, a, b, t);
+
+            // The same branch as the float code, then the weights in double.
+            f32 fd = a.Dot(b);
+            const double sign = fd < 0.0f ? -1.0 : 1.0;
+            fd = std::fabs(fd);
+            double wa = 1.0 - t, wb = t;
+            if (1.0f - fd >= 0.05f)
+            {
+                const double theta = std::acos(double(fd));
+                wa = std::sin((1.0 - t) * theta) / std::sin(theta);
+                wb = std::sin(t * theta) / std::sin(theta);
+            }
+            const double e[4] = {sign * wa * a.m_fX + wb * b.m_fX, sign * wa * a.m_fY + wb * b.m_fY,
+                                 sign * wa * a.m_fZ + wb * b.m_fZ, sign * wa * a.m_fW + wb * b.m_fW};
+            const double n = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2] + e[3] * e[3]);
+            const f32 got[4] = {out.m_fX, out.m_fY, out.m_fZ, out.m_fW};
+            for (int k = 0; k < 4; ++k)
+                worst = std::max(worst, std::fabs(got[k] - e[k] / n));
+            EXPECT_NEAR(out.Dot(out), 1.0f, 5e-7f) << "t " << t;
+        }
+        EXPECT_LT(worst, 1e-6) << "t from " << range.tLow << " to " << range.tHigh << ", scale " << range.scale;
+    }
 }
 
 TEST(QuaternionTest, NLerpNegatesTheEndForTheShortArc)
