@@ -44,10 +44,14 @@ namespace
 
 [[gnu::target("avx")]] void qMatrixDetail::ProductAvxBroadcast(f32* out, const f32* a, const f32* b)
 {
-    const __m256 b0 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(b));
-    const __m256 b1 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(b + 4));
-    const __m256 b2 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(b + 8));
-    const __m256 b3 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(b + 12));
+    // The sixteen broadcasts of a's elements keep the broadcast loads busy: b's rows come in two
+    // plain loads, each lane copied across the register by a lane permute instead.
+    const __m256 b01 = _mm256_loadu_ps(b);
+    const __m256 b23 = _mm256_loadu_ps(b + 8);
+    const __m256 b0 = _mm256_permute2f128_ps(b01, b01, 0x00);
+    const __m256 b1 = _mm256_permute2f128_ps(b01, b01, 0x11);
+    const __m256 b2 = _mm256_permute2f128_ps(b23, b23, 0x00);
+    const __m256 b3 = _mm256_permute2f128_ps(b23, b23, 0x11);
     __m256 rows[2];
     for (u32 pair = 0; pair < 2; ++pair)
     {
