@@ -693,6 +693,24 @@ void qCTkCameraTpsGo::OnEnterScene()
 {
     qCBasicCameraGo::OnEnterScene();
     m_pTargetObject = m_oTarget.Get(GoPtrReason_Other);
+    if (auto* scene = dynamic_cast<qCTkGameScene*>(GetScene()); scene && !m_bNoticesJoined)
+    {
+        scene->GetCameraNotices().ConnectMember<&qCTkCameraTpsGo::_OnSkipInputNotice>(this);
+        m_bNoticesJoined = true;
+    }
+}
+
+void qCTkCameraTpsGo::_OnSkipInputNotice(bool skip)
+{
+    if (skip && m_bActive)
+        m_bSkipInputNextFrame = true;
+}
+
+f32 qCTkCameraTpsGo::FarPlaneFor(u32 worldStateValue) const
+{
+    return worldStateValue < kFarOverrideCount && m_abFarOverride[worldStateValue]
+               ? m_aoFarOverride[worldStateValue].Get()
+               : m_oFar.Get();
 }
 
 void qCTkCameraTpsGo::OnSceneChanged()
@@ -706,6 +724,9 @@ void qCTkCameraTpsGo::OnSceneChanged()
 
 void qCTkCameraTpsGo::OnExitScene()
 {
+    if (auto* scene = dynamic_cast<qCTkGameScene*>(GetScene()); scene && m_bNoticesJoined)
+        scene->GetCameraNotices().RemoveMember<&qCTkCameraTpsGo::_OnSkipInputNotice>(this);
+    m_bNoticesJoined = false;
     qCBasicCameraGo::OnExitScene();
     DestroyCollisionSphere();
     EndFocus();
@@ -916,7 +937,7 @@ void qCTkCameraTpsGo::ComputeFrame(qCCamera& out, f32 dt)
         out.m_fFov = m_fFov;
         out.m_bOrthographic = false;
         out.SetNear(m_fNear);
-        out.SetFar(m_oFar.Get());
+        out.SetFar(FarPlaneFor(m_uWorldStateValue));
         UpdateOrientation(dt);
         ReadInput(dt);
         const qCVec3 pivot = GetPivot();
@@ -1000,6 +1021,8 @@ void qCTkCameraTpsGo::ReadWorldState()
     if (!world)
         return;
     m_bWorldFreeze = world->GetFlag(0) || world->GetFlag(8);
+    m_bInputLocked = world->IsInputLocked();
+    m_uWorldStateValue = world->GetWorldStateValue();
     // The world's camera flag (two players) asks for the extra distance.
     m_bWorldCameraFlag = world->GetFlag(6);
 }
@@ -1224,7 +1247,8 @@ void qCTkCameraTpsGo::UpdateSpecialMove(f32 dt)
     using S = qSTkCameraTargetState;
     if (!m_bSpecialMoves)
         return;
-    const bool bump = m_uCurrentState == S::kBump;
+    // A targeted bump, or one that skips the bumper framing, is no special move.
+    const bool bump = m_uCurrentState == S::kBump && m_bStandardBump;
     const bool sprintJump = m_uPreviousState == S::kSprint && m_uCurrentState == S::kJump;
     const bool splash = m_uCurrentState == S::kSplashJump;
     if (m_eSpecialMove != 0)
@@ -1321,7 +1345,7 @@ void qCTkCameraTpsGo::ApplyInput(const qSTkCameraInput& input, f32 dt, f32 time)
 {
     m_oEarlierInput = m_oInput;
     m_oInput = {};
-    const bool skip = m_bSkipInputNextFrame;
+    const bool skip = m_bSkipInputNextFrame || m_bInputLocked;
     m_bSkipInputNextFrame = false;
     if (skip)
         return;

@@ -300,6 +300,16 @@ public:
                               bool forceRelease, f32 maxRise);
     void UpdateTargetHeight(bool grounded, f32 targetY, f32 groundY, bool stateRelease, bool forceRelease,
                             f32 maxRise);
+    // Whether the target's bump is a free bump that keeps the bumper framing (neither targeted
+    // nor skipping it); the player's code tells it every frame.
+    void SetStandardBump(bool standard) { m_bStandardBump = standard; }
+    // The far plane for a world state value: its override when one is set for it, else the far
+    // plane of the settings.
+    f32 FarPlaneFor(u32 worldStateValue) const;
+    // The game scene's notice to its cameras: true makes an active camera ignore the player's
+    // camera input on its next frame.
+    void _OnSkipInputNotice(bool skip);
+    bool IsSkippingNextInput() const { return m_bSkipInputNextFrame; }
     // The height the camera frames for a target at targetY, after dt of smoothing.
     f32 SmoothTargetHeight(f32 targetY, f32 dt, bool intersectionAvoidance);
 
@@ -451,6 +461,10 @@ public:
     f32 m_fHeightAboveGround = 0.0f;
     u32 m_uPreviousState = 0;
     u32 m_uCurrentState = 0;
+    bool m_bStandardBump = true;
+    bool m_bInputLocked = false;
+    u32 m_uWorldStateValue = 0;
+    bool m_bNoticesJoined = false;
     f32 m_fSprintJumpStartHeight = 0.0f;
     f32 m_fSprintDelayTimer = 0.0f;
     // References of the automatic turn and elevation: target positions, far away when cleared.

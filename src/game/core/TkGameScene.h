@@ -137,6 +137,10 @@ public:
     qCTkEntityCpntCharacterController* GetPlayer() const { return m_pPlayer; }
     qCEntity* GetPlayerEntity() const;
     PlayerListeners& GetPlayerRegisteredListeners() { return m_oPlayerRegistered; }
+    // The third-person cameras' notices: true asks an active one to ignore the player's camera
+    // input on its next frame.
+    using CameraNotices = qCDelegateList<void(bool)>;
+    CameraNotices& GetCameraNotices() { return m_oCameraNotices; }
     // The player's entity to the place with the reason "Entity::Teleport", its teleport listeners
     // told; nothing without a player.
     void TeleportPlayer(const qCVec3& position, const qCQuaternion& rotation);
@@ -430,6 +434,7 @@ private:
     bool m_bKeepRespawnPoint = false;
     qCTkEntityCpntCharacterController* m_pPlayer = nullptr;
     PlayerListeners m_oPlayerRegistered;
+    CameraNotices m_oCameraNotices;
     qCVec3 m_v3RespawnPosition;
     qCQuaternion m_qRespawnRotation{0.0f, 0.0f, 0.0f, 1.0f};
     qCVec3 m_v3RespawnPositionCopy;

@@ -964,3 +964,65 @@ TEST_F(TkCameraTpsTest, AFrozenWorldKeepsTheLastViewUntilItThaws)
     f.Walk(qCVec3(0, 0, 0), 120, 1.0f / 60);
     EXPECT_NEAR((f.view.m_v3Eye - before - qCVec3(1.5f, 0, 0)).GetNorm(), 0.0f, 1e-3f);
 }
+
+// The far plane follows the world state value's override where one is set, else the settings'.
+TEST_F(TkCameraTpsTest, TheFarPlaneFollowsTheWorldStateValuesOverride)
+{
+    CFollowed f(qSTkCameraTpsAtBehavior::FixedAtXZ);
+    f.camera.m_abFarOverride[3] = true;
+    for (u32 p = 0; p < 4; ++p)
+        f.camera.m_aoFarOverride[3].GetForProfile(p) = 40.0f;
+    const struct
+    {
+        u32 m_uValue;
+        f32 m_fFar;
+    } cases[] = {{0, 150.0f}, {3, 40.0f}, {4, 150.0f}, {15, 150.0f}, {~0u, 150.0f}};
+    for (const auto& c : cases)
+    {
+        f.camera.m_uWorldStateValue = c.m_uValue;
+        f.Walk(qCVec3(0, 0, 0), 1, 1.0f / 60);
+        EXPECT_FLOAT_EQ(f.view.m_fFar, c.m_fFar) << c.m_uValue;
+    }
+}
+
+// Player input is dropped while the world locks it, and for one frame after a notice to an
+// active camera; an inactive camera keeps no notice.
+TEST_F(TkCameraTpsTest, LockedInputAndSkipNoticesLeaveTheOffsetAlone)
+{
+    CFollowed f(qSTkCameraTpsAtBehavior::FixedAtXZ);
+    f.Walk(qCVec3(0, 0, 0), 2, 1.0f / 60);
+    qSTkCameraInput right;
+    right.m_v2Stick = qCVec2(1.0f, 0.0f);
+    f.camera.m_pInputSource = &right;
+    const auto turned = [&f] {
+        const f32 before = f.camera.m_v3Offset.m_fX;
+        f.Walk(qCVec3(0, 0, 0), 1, 1.0f / 60);
+        return std::fabs(f.camera.m_v3Offset.m_fX - before) > 1e-4f;
+    };
+    EXPECT_TRUE(turned());
+    f.camera.m_bInputLocked = true;
+    EXPECT_FALSE(turned());
+    f.camera.m_bInputLocked = false;
+    f.camera._OnSkipInputNotice(true);
+    EXPECT_FALSE(turned());
+    EXPECT_TRUE(turned()) << "the notice holds for one frame only";
+    f.camera._OnSkipInputNotice(false);
+    EXPECT_TRUE(turned());
+    f.camera.SetCameraActive(false);
+    f.camera._OnSkipInputNotice(true);
+    EXPECT_FALSE(f.camera.IsSkippingNextInput());
+}
+
+// Only a free bump that keeps the bumper framing raises the camera as a special move.
+TEST_F(TkCameraTpsTest, TargetedBumpsAndThoseSkippingTheBumperCameraAreNoSpecialMove)
+{
+    using S = qSTkCameraTargetState;
+    for (bool standard : {true, false})
+    {
+        CFollowed f(qSTkCameraTpsAtBehavior::FixedAtXZ);
+        f.camera.SetStandardBump(standard);
+        f.camera.OnTargetStateChanged(S::kJump, S::kBump, false, 1.0f, 0.0f, false, 1.0f);
+        f.Walk(qCVec3(0, 0, 0), 2, 1.0f / 60);
+        EXPECT_EQ(f.camera.m_eSpecialMove, standard ? 2u : 0u) << standard;
+    }
+}
