@@ -3,6 +3,8 @@
 #include "app/PerformanceProfile.h"
 #include "cameras/StoredVersion.h"
 #include "cameras/CameraSceneContext.h"
+#include "maths/IntVector.h"
+#include "maths/Matrix.h"
 #include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkInputSceneContext.h"
@@ -706,6 +708,20 @@ void qCTkCameraTpsGo::_OnSkipInputNotice(bool skip)
         m_bSkipInputNextFrame = true;
 }
 
+void qCTkCameraTpsGo::ReleaseHeightLockOffScreen(const qCCamera& view, const qCVec3& target)
+{
+    if (!m_bHeightLock && !m_bFastCatchUp)
+        return;
+    qCMatrix4 viewProjection;
+    view.GetViewProjMatrix(qCUInt2(1920, 1080), viewProjection);
+    const qCVec3 points[2] = {target + qCVec3(0.0f, m_fOnScreenLowHeight, 0.0f),
+                              target + qCVec3(0.0f, m_fOnScreenHighHeight, 0.0f)};
+    qCVec3 clip[2];
+    viewProjection.TransformPointsProjective(points, clip, 2);
+    if (clip[0].m_fY > 1.0f || clip[1].m_fY < -1.0f)
+        m_bHeightLock = m_bFastCatchUp = false;
+}
+
 f32 qCTkCameraTpsGo::FarPlaneFor(u32 worldStateValue) const
 {
     return worldStateValue < kFarOverrideCount && m_abFarOverride[worldStateValue]
@@ -928,6 +944,13 @@ void qCTkCameraTpsGo::ComputeFrame(qCCamera& out, f32 dt)
     m_fSceneTime += std::max(0.0f, dt);
     const qCVec3 target = m_pTargetObject->GetWorldPosition();
     PushHistory(target, dt);
+    if (m_pCameraContext && m_pCameraContext->IsCutRequested())
+    {
+        qCVec3 direction;
+        const auto* scene = dynamic_cast<const qCTkGameScene*>(GetScene());
+        const bool directed = scene && scene->GetCameraDirection(direction);
+        Reset(true, directed ? &direction : nullptr);
+    }
     SmoothTargetHeight(target.m_fY, dt, m_eAvoidance == qSTkCameraAvoidance::Intersection);
     ReadWorldState();
     if ((m_bActive && m_bWorldFreeze) && !m_bRestorePending)
@@ -1002,6 +1025,7 @@ void qCTkCameraTpsGo::ComputeFrame(qCCamera& out, f32 dt)
     if (m_bGrounded)
         m_v3LastGroundedTarget = target;
     m_v3PreviousEye = out.m_v3Eye;
+    ReleaseHeightLockOffScreen(out, target);
     if (m_pSphere)
         m_pSphere->SetPosition(GetWorldPosition());
     CheckFocusEnd();

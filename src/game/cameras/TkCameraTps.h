@@ -303,6 +303,10 @@ public:
     // Whether the target's bump is a free bump that keeps the bumper framing (neither targeted
     // nor skipping it); the player's code tells it every frame.
     void SetStandardBump(bool standard) { m_bStandardBump = standard; }
+    // A held height must not lose the target: once its feet leave the top of the view, or its
+    // head the bottom, the lock and the fast catch-up end. The vertical clip position depends on
+    // the field of view only, so any view size serves.
+    void ReleaseHeightLockOffScreen(const qCCamera& view, const qCVec3& target);
     // The far plane for a world state value: its override when one is set for it, else the far
     // plane of the settings.
     f32 FarPlaneFor(u32 worldStateValue) const;

@@ -261,6 +261,8 @@ public:
     bool GetCameraDirection(qCVec3& out) const;
     // The third-person camera turns to look along the direction on its next update.
     void RequestCameraReset(const qCVec3& direction) { SetCameraDirection(&direction); }
+    // The cameras start over where they stand for a few frames (a teleport, a cutscene's end).
+    void RequestCameraCut();
     // Whether the world around is ready: in this least form, no level streams in.
     bool AreSectorsReady() const { return !m_bLevelsLoading; }
     qCTkScreenFade& GetScreenFade() { return m_oHud.GetScreenFade(); }

@@ -1,6 +1,7 @@
 #include "game/cameras/TkCameraTps.h"
 
 #include "app/PerformanceProfile.h"
+#include "cameras/CameraSceneContext.h"
 #include "game/player/TkPhysicLayers.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/LevelFile.h"
@@ -1025,4 +1026,51 @@ TEST_F(TkCameraTpsTest, TargetedBumpsAndThoseSkippingTheBumperCameraAreNoSpecial
         f.Walk(qCVec3(0, 0, 0), 2, 1.0f / 60);
         EXPECT_EQ(f.camera.m_eSpecialMove, standard ? 2u : 0u) << standard;
     }
+}
+
+// A jump held at its take-off height keeps the lock while the target stays in view; rising out
+// of the top of the view ends it, whatever the frame rate.
+TEST_F(TkCameraTpsTest, AHeightLockEndsOnceTheTargetLeavesTheView)
+{
+    using S = qSTkCameraTargetState;
+    for (f32 rate : {30.0f, 60.0f, 144.0f})
+    {
+        CFollowed f(qSTkCameraTpsAtBehavior::FixedAtXZ);
+        f.Walk(qCVec3(0, 0, 0), 2, 1.0f / rate);
+        f.camera.OnTargetStateChanged(0, S::kJump, true, 0.0f, 0.0f, false, 100.0f);
+        // A small hop stays in view.
+        f.Walk(qCVec3(0, 0.5f / rate, 0), int(rate), 1.0f / rate);
+        EXPECT_TRUE(f.camera.m_bHeightLock) << rate;
+        f.Walk(qCVec3(0, 20.0f / rate, 0), int(rate), 1.0f / rate);
+        EXPECT_FALSE(f.camera.m_bHeightLock) << rate;
+        EXPECT_FALSE(f.camera.m_bFastCatchUp) << rate;
+    }
+}
+
+// A cut asked through the camera context starts the camera over behind its target at once
+// instead of springing there.
+TEST_F(TkCameraTpsTest, ACutRequestResetsTheCameraBehindItsTarget)
+{
+    CFollowed f(qSTkCameraTpsAtBehavior::FixedAtXZ);
+    qCCameraSceneContext context;
+    f.camera.m_pCameraContext = &context;
+    f.Walk(qCVec3(0, 0, 0), 30, 1.0f / 60);
+    const qCVec3 rest = f.view.m_v3Eye;
+    f.target.SetPosition(qCVec3(30.0f, 0.0f, 0.0f));
+    f.Walk(qCVec3(0, 0, 0), 1, 1.0f / 60);
+    EXPECT_GT((f.view.m_v3Eye - rest - qCVec3(30.0f, 0.0f, 0.0f)).GetNorm(), 1.0f) << "springs lag a jump";
+    f.target.SetPosition(qCVec3(60.0f, 0.0f, 0.0f));
+    context.RequestCut();
+    f.Walk(qCVec3(0, 0, 0), 1, 1.0f / 60);
+    EXPECT_LT((f.view.m_v3Eye - rest - qCVec3(60.0f, 0.0f, 0.0f)).GetNorm(), 0.05f);
+    f.camera.m_pCameraContext = nullptr;
+    // The request lasts the context's few frames.
+    qSTime frame;
+    frame.m_fElapsed = 1.0f / 60;
+    for (u32 i = 0; i < qCCameraSceneContext::kCutFrames; ++i)
+    {
+        EXPECT_TRUE(context.IsCutRequested()) << i;
+        context._FinalCameraUpdate(frame);
+    }
+    EXPECT_FALSE(context.IsCutRequested());
 }
