@@ -577,12 +577,57 @@ void qCTkCameraTpsGo::TurnYaw(qCVec3& offset, f32 angle)
     offset = qCVec3(offset.m_fX * c + offset.m_fZ * s, offset.m_fY, offset.m_fZ * c - offset.m_fX * s);
 }
 
+namespace
+{
+// The offset with its horizontal length changed by amount (never below 0).
+qCVec3 LengthenHorizontally(const qCVec3& offset, f32 amount)
+{
+    const f32 h = std::sqrt(offset.m_fX * offset.m_fX + offset.m_fZ * offset.m_fZ);
+    if (amount == 0.0f || !(h > 0.0f))
+        return offset;
+    const f32 k = std::max(0.0f, h + amount) / h;
+    return qCVec3(offset.m_fX * k, offset.m_fY, offset.m_fZ * k);
+}
+} // namespace
+
 void qCTkCameraTpsGo::ApplyDistance(qCVec3& offset) const
 {
-    const f32 length = offset.GetNorm();
+    qCVec3 extended = LengthenHorizontally(offset, m_fSpeedPullBack);
+    const f32 length = extended.GetNorm();
     if (!(length > 0.0f))
         return;
-    offset = offset * (DistanceForElevation(ElevationOf(offset)) / length);
+    extended = extended * (DistanceForElevation(ElevationOf(extended)) / length);
+    offset = LengthenHorizontally(extended, -m_fSpeedPullBack);
+}
+
+void qCTkCameraTpsGo::ClampOffsetElevation(qCVec3& offset, f32 a, f32 b) const
+{
+    qCVec3 extended = LengthenHorizontally(offset, m_fSpeedPullBack);
+    ClampElevation(extended, a, b);
+    offset = LengthenHorizontally(extended, -m_fSpeedPullBack);
+}
+
+void qCTkCameraTpsGo::UpdateSpeedPullBack(const qCVec3& pivot)
+{
+    if (!m_bSpeedPullBack || m_bFocus)
+        return;
+    const qCVec3 motion(pivot.m_fX - m_v3PreviousPivot.m_fX, 0.0f, pivot.m_fZ - m_v3PreviousPivot.m_fZ);
+    const f32 h = std::sqrt(m_v3Offset.m_fX * m_v3Offset.m_fX + m_v3Offset.m_fZ * m_v3Offset.m_fZ);
+    if (motion.GetSquaredNorm() <= 1e-6f || !(h > 0.0f))
+        return;
+    const f32 along = (m_v3Offset.m_fX * motion.m_fX + m_v3Offset.m_fZ * motion.m_fZ) / h;
+    const f32 grown = std::clamp(m_fSpeedPullBack + std::min(along, std::max(0.0f, h - m_fSpeedPullBackMargin)), 0.0f,
+                                 std::max(0.0f, m_fSpeedPullBackMax));
+    const f32 change = grown - m_fSpeedPullBack;
+    m_fSpeedPullBack = grown;
+    m_v3Offset = LengthenHorizontally(m_v3Offset, change);
+}
+
+void qCTkCameraTpsGo::DecaySpeedPullBack(f32 dt)
+{
+    if (m_fSpeedPullBack > 0.0f && (!m_bSpeedPullBack || m_bFocus || m_oInput.m_bVertical))
+        m_fSpeedPullBack = std::max(
+            0.0f, m_fSpeedPullBack - std::fabs(m_fStickPitchSpeed) * (m_fMinDistance + m_fMaxDistance) * 0.5f * dt);
 }
 
 qCVec3 qCTkCameraTpsGo::OffsetBehind(const qCVec3& forward) const
@@ -875,6 +920,7 @@ void qCTkCameraTpsGo::Reset(bool snap, const qCVec3* direction)
     m_eEffectiveAtBehavior = m_eAtBehavior;
     m_bDragSwitched = m_bDragReturnPending = false;
     m_v3DragReference = target;
+    m_fSpeedPullBack = 0.0f;
     m_v3Offset = kTpsUp * ((m_fMinDistance + m_fMaxDistance) * 0.5f);
     m_v3PreviousTarget = target;
     m_v3PreviousPivot = GetPivot();
@@ -1026,6 +1072,7 @@ void qCTkCameraTpsGo::ComputeFrame(qCCamera& out, f32 dt)
         m_v3LastGroundedTarget = target;
     m_v3PreviousEye = out.m_v3Eye;
     ReleaseHeightLockOffScreen(out, target);
+    DecaySpeedPullBack(dt);
     if (m_pSphere)
         m_pSphere->SetPosition(GetWorldPosition());
     CheckFocusEnd();
@@ -1063,7 +1110,7 @@ void qCTkCameraTpsGo::UpdateOrientation(f32 dt)
     if (m_bFocus)
     {
         UpdateFocus(dt);
-        ClampElevation(m_v3Offset, m_fMinElevation, m_fMaxElevation);
+        ClampOffsetElevation(m_v3Offset, m_fMinElevation, m_fMaxElevation);
         ApplyDistance(m_v3Offset);
         return;
     }
@@ -1078,12 +1125,15 @@ void qCTkCameraTpsGo::UpdateOrientation(f32 dt)
         const qCVec3 oldEye = m_v3PreviousPivot + m_v3Offset;
         qCVec3 towards(oldEye.m_fX - pivot.m_fX, 0.0f, oldEye.m_fZ - pivot.m_fZ);
         if (m_v3Offset.GetSquaredNorm() > 0.0f && towards.Normalize())
+        {
             m_v3Offset = WithHeading(m_v3Offset, towards);
+            UpdateSpeedPullBack(pivot);
+        }
     }
     AutoAlign(dt);
     UpdateSpecialMove(dt);
     AutoPitch(dt);
-    ClampElevation(m_v3Offset, m_fMinElevation, m_fMaxElevation);
+    ClampOffsetElevation(m_v3Offset, m_fMinElevation, m_fMaxElevation);
     ApplyDistance(m_v3Offset);
 }
 

@@ -307,6 +307,16 @@ public:
     // head the bottom, the lock and the fast catch-up end. The vertical clip position depends on
     // the field of view only, so any view size serves.
     void ReleaseHeightLockOffScreen(const qCCamera& view, const qCVec3& target);
+    // The speed pull-back: slack the camera gives a target that runs at it while it is dragged
+    // (or slides along a wall), so the eye holds its place instead of being pushed; the offset
+    // is that much shorter horizontally than its distance. Grown on each re-derivation of the
+    // offset from an eye, within the margin and the maximum; decays while the feature is off, in
+    // focus or under vertical input.
+    void UpdateSpeedPullBack(const qCVec3& pivot);
+    void DecaySpeedPullBack(f32 dt);
+    // Elevation clamping with the pull-back put back on first and taken off again after.
+    void ClampOffsetElevation(qCVec3& offset, f32 a, f32 b) const;
+    f32 GetSpeedPullBack() const { return m_fSpeedPullBack; }
     // The far plane for a world state value: its override when one is set for it, else the far
     // plane of the settings.
     f32 FarPlaneFor(u32 worldStateValue) const;
@@ -466,6 +476,7 @@ public:
     u32 m_uPreviousState = 0;
     u32 m_uCurrentState = 0;
     bool m_bStandardBump = true;
+    f32 m_fSpeedPullBack = 0.0f;
     bool m_bInputLocked = false;
     u32 m_uWorldStateValue = 0;
     bool m_bNoticesJoined = false;

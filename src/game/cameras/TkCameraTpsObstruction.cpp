@@ -403,6 +403,7 @@ bool qCTkCameraTpsGo::TestObstruction(qCVec3& eye, f32 dt, bool snap)
             {
                 const f32 length = m_v3Offset.GetNorm(), e = ElevationOf(m_v3Offset);
                 m_v3Offset = (towards * std::sin(e) + kUp * std::cos(e)) * length;
+                UpdateSpeedPullBack(p);
             }
             if (m_eAvoidance == A::Ceiling)
                 SetCeilingElevation(eye);

@@ -1074,3 +1074,39 @@ TEST_F(TkCameraTpsTest, ACutRequestResetsTheCameraBehindItsTarget)
     }
     EXPECT_FALSE(context.IsCutRequested());
 }
+
+// A dragged camera gives way to a target running at it; with the pull-back it holds its place
+// instead, up to the margin, and takes the slack back as the target runs off again or once the
+// feature is switched off.
+TEST_F(TkCameraTpsTest, TheSpeedPullBackLetsATargetRunAtTheCamera)
+{
+    for (bool pullBack : {false, true})
+    {
+        CFollowed f(qSTkCameraTpsAtBehavior::DraggedAlways);
+        f.camera.m_bSpeedPullBack = pullBack;
+        f.Walk(qCVec3(0, 0, 0), 30, 1.0f / 60);
+        const qCVec3 rest = f.view.m_v3Eye;
+        const auto horizontal = [&f] { return std::hypot(f.camera.m_v3Offset.m_fX, f.camera.m_v3Offset.m_fZ); };
+        const f32 length = horizontal();
+        ASSERT_LT(rest.m_fZ, -1.5f) << "behind the target, towards -z";
+        // Towards the camera by one metre over a second.
+        f.Walk(qCVec3(0, 0, -1.0f / 60), 60, 1.0f / 60);
+        f.Walk(qCVec3(0, 0, 0), 60, 1.0f / 60);
+        if (!pullBack)
+        {
+            EXPECT_NEAR(f.view.m_v3Eye.m_fZ, rest.m_fZ - 1.0f, 0.05f);
+            EXPECT_EQ(f.camera.GetSpeedPullBack(), 0.0f);
+            continue;
+        }
+        EXPECT_NEAR(f.view.m_v3Eye.m_fZ, rest.m_fZ, 0.05f);
+        EXPECT_NEAR(f.camera.GetSpeedPullBack(), 1.0f, 0.02f);
+        EXPECT_NEAR(horizontal(), length - 1.0f, 0.1f);
+        // Away again: the slack is taken back first.
+        f.Walk(qCVec3(0, 0, 0.5f / 60), 60, 1.0f / 60);
+        EXPECT_NEAR(f.camera.GetSpeedPullBack(), 0.5f, 0.02f);
+        f.camera.m_bSpeedPullBack = false;
+        f.Walk(qCVec3(0, 0, 0), 120, 1.0f / 60);
+        EXPECT_EQ(f.camera.GetSpeedPullBack(), 0.0f);
+        EXPECT_GT(horizontal(), length - 0.3f) << "back out to its distance";
+    }
+}
