@@ -854,6 +854,31 @@ qCVec3 qCTkCameraTpsGo::GetPivot() const
 
 qCVec3 qCTkCameraTpsGo::GetLookAtPoint(const qCVec3& eye) const
 {
+    const f32 raise = SpeedPullBackRaise(eye);
+    return GetPlainLookAtPoint(eye) + kTpsUp * (raise * m_fViewKeepFactor * m_fViewKeepFactor);
+}
+
+f32 qCTkCameraTpsGo::SpeedPullBackRaise(const qCVec3& eye) const
+{
+    if (!m_bSpeedPullBackRaise || m_bFocus || !(m_fSpeedPullBack > 0.0f))
+        return 0.0f;
+    const auto flat = [](const qCVec3& a, const qCVec3& b) { return std::hypot(a.m_fX - b.m_fX, a.m_fZ - b.m_fZ); };
+    const qCVec3 pivot = GetPivot();
+    // The eye where the slack would put it, and how steeply it looks down at its look-at point.
+    const qCVec3 extended = pivot + LengthenHorizontally(m_v3Offset, m_fSpeedPullBack);
+    const qCVec3 extendedLookAt = GetPlainLookAtPoint(extended);
+    const f32 g = flat(extended, extendedLookAt);
+    const qCVec3 normal = pivot + m_v3Offset;
+    const qCVec3 lookAt = GetPlainLookAtPoint(normal);
+    const f32 full = flat(normal, lookAt);
+    if (!(g > 0.0f) || !(full > 0.0f))
+        return 0.0f;
+    const f32 r = std::clamp(flat(eye, lookAt) / full, 0.0f, 1.0f);
+    return m_fSpeedPullBack * ((extended.m_fY - extendedLookAt.m_fY) / g) * r * r;
+}
+
+qCVec3 qCTkCameraTpsGo::GetPlainLookAtPoint(const qCVec3& eye) const
+{
     const qCVec3 offset = eye - GetPivot();
     qCVec3 o = GetLookAtOffsetForElevation(ElevationOf(offset));
     // Near a wall the horizontal look-at offset shrinks and a held height keeps the target in view.

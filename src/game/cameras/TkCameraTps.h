@@ -143,6 +143,10 @@ public:
 
     qCVec3 GetPivot() const;
     qCVec3 GetLookAtPoint(const qCVec3& eye) const;
+    // The look-at point without the speed pull-back's raise.
+    qCVec3 GetPlainLookAtPoint(const qCVec3& eye) const;
+    // How far the pull-back raises the look-at point for an eye (before the view-keeping factor).
+    f32 SpeedPullBackRaise(const qCVec3& eye) const;
     void ShiftByTeleport(const qCVec3& delta);
     void Reset(bool snap, const qCVec3* direction);
     void PlaceBehind(bool snap, const qCVec3* direction);

@@ -286,7 +286,7 @@ void qCTkCameraTpsGo::KeepTargetInView(const qCVec3& incoming, const qCVec3& mov
 {
     m_fViewKeepFactor = 1.0f;
     m_bHeldVertical = false;
-    const qCVec3 l = GetLookAtPoint(moved);
+    const qCVec3 l = GetPlainLookAtPoint(moved);
     const f32 distance = (l - moved).GetNorm();
     if (m_fKeepInViewRadius > 0.0f && distance < m_fKeepInViewRadius)
         m_fViewKeepFactor = std::clamp(distance / m_fKeepInViewRadius, 0.0f, 1.0f);

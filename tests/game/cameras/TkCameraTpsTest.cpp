@@ -1101,6 +1101,18 @@ TEST_F(TkCameraTpsTest, TheSpeedPullBackLetsATargetRunAtTheCamera)
         EXPECT_NEAR(f.view.m_v3Eye.m_fZ, rest.m_fZ, 0.05f);
         EXPECT_NEAR(f.camera.GetSpeedPullBack(), 1.0f, 0.02f);
         EXPECT_NEAR(horizontal(), length - 1.0f, 0.1f);
+        // The raise, when asked for, lifts the look-at point by the slack times the slope the
+        // extended eye looks down at, in full at the eye's own place.
+        const qCVec3 eye = f.camera.GetPivot() + f.camera.m_v3Offset;
+        EXPECT_EQ(f.camera.SpeedPullBackRaise(eye), 0.0f);
+        f.camera.m_bSpeedPullBackRaise = true;
+        const f32 raise = f.camera.SpeedPullBackRaise(eye);
+        EXPECT_GT(raise, 0.0f);
+        EXPECT_NEAR((f.camera.GetLookAtPoint(eye) - f.camera.GetPlainLookAtPoint(eye)).m_fY,
+                    raise * f.camera.m_fViewKeepFactor * f.camera.m_fViewKeepFactor, 1e-5f);
+        EXPECT_LT(f.camera.SpeedPullBackRaise(f.camera.GetPivot() + f.camera.m_v3Offset * 0.5f), raise)
+            << "an eye held in closer gets less of it";
+        f.camera.m_bSpeedPullBackRaise = false;
         // Away again: the slack is taken back first.
         f.Walk(qCVec3(0, 0, 0.5f / 60), 60, 1.0f / 60);
         EXPECT_NEAR(f.camera.GetSpeedPullBack(), 0.5f, 0.02f);
