@@ -410,6 +410,9 @@ public:
     // button pressed while both cheat buttons are held (the first pad).
     static u32 FiredCheats(const qIInputServices& input);
     void RunCheat(u32 cheat);
+    // The cheats read from the input context's actions: "Save Position" toggles the infinite
+    // collectibles, "Reset Achievement" resets them once the achievement service accepts.
+    void RunActionCheats(bool savePosition, bool resetAchievements);
     void _UpdateCheats();
     static bool EngineCheatsAllowed();
     void SetCheatsAllowed(bool allowed) { m_bCheatsAllowed = allowed; }

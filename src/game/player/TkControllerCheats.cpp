@@ -10,6 +10,7 @@
 #include "game/core/TkInputSceneContext.h"
 #include "game/player/TkAbilities.h"
 #include "game/progression/TkProgressionContexts.h"
+#include "game_framework/Achievements.h"
 #include "game_framework/InputKeyAction.h"
 #include "game_framework/InputKeys.h"
 #include "kernel/system/Log.h"
@@ -21,6 +22,7 @@ namespace
 using K = qSInputKeyCode;
 
 constexpr u32 kSavePositionAction = 42;
+constexpr u32 kResetAchievementAction = 45;
 // The story stage from which every ability's place in the world is open.
 constexpr u32 kUnlockedStage = 14;
 constexpr u32 kUnlockSaveReason = 3;
@@ -92,9 +94,9 @@ void qCTkEntityCpntCharacterController::_UpdateCheats()
                 RunCheat(cheat);
     qCTkInputSceneContext* context =
         m_pEntity ? FindSceneContextOfKind<qCTkInputSceneContext>(m_pEntity->GetScene()) : nullptr;
-    if (const qCInputKeyAction* save = context ? context->GetAction(kSavePositionAction) : nullptr;
-        save && save->IsJustStroke())
-        m_bInfiniteCollectibles = !m_bInfiniteCollectibles;
+    const qCInputKeyAction* save = context ? context->GetAction(kSavePositionAction) : nullptr;
+    const qCInputKeyAction* reset = context ? context->GetAction(kResetAchievementAction) : nullptr;
+    RunActionCheats(save && save->IsJustStroke(), reset && reset->IsJustStroke());
     // God mode keeps the player out of reach of hits; switching it off gives them back once.
     if (m_pHittable && m_pHittable->IsActive() == m_bGodMode)
     {
@@ -109,6 +111,20 @@ void qCTkEntityCpntCharacterController::_UpdateCheats()
         manager->SetDeveloperUnlimitedAllowed(true);
         manager->SetUnlimitedTank(m_bGodMode);
     }
+}
+
+void qCTkEntityCpntCharacterController::RunActionCheats(bool savePosition, bool resetAchievements)
+{
+    if (savePosition)
+        m_bInfiniteCollectibles = !m_bInfiniteCollectibles;
+    if (!resetAchievements)
+        return;
+    // Only what the achievement service itself reset is forgotten here.
+    qIAchievementsManager* service = qIAchievementsManager::GetInstance();
+    auto* scene = m_pEntity ? dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()) : nullptr;
+    if (service && service->ResetAll() && scene)
+        if (qCTkAchievementProgression* achievements = scene->GetAchievementProgression())
+            achievements->ResetAll();
 }
 
 void qCTkEntityCpntCharacterController::RunCheat(u32 cheat)

@@ -950,4 +950,9 @@ TEST_F(TkControllerFrameTest, CheatsChangeThePlayerOnlyWhileAllowed)
     cheat(Controller::Cheat_InfiniteFlight);
     Ctrl()->SetCheatsAllowed(true);
     EXPECT_TRUE(Ctrl()->IsInfiniteFlight()) << "a disallowed cheat changes nothing";
+    EXPECT_FALSE(Ctrl()->HasInfiniteCollectibles());
+    Ctrl()->RunActionCheats(true, false);
+    EXPECT_TRUE(Ctrl()->HasInfiniteCollectibles());
+    Ctrl()->RunActionCheats(true, true); // no achievement service: nothing to reset, no harm
+    EXPECT_FALSE(Ctrl()->HasInfiniteCollectibles());
 }
