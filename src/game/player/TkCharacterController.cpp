@@ -830,6 +830,9 @@ void qCTkEntityCpntCharacterController::PostUpdate(const qSTime& time)
         m_uSlideEscapeCount = 0;
         if (m_pAbilitiesManager)
             static_cast<qCTkEntityCpntAbilitiesManager*>(m_pAbilitiesManager)->m_uGlideCount = 0;
+        // The bounce achievement counts its jumps only between two touches of walkable ground.
+        if (auto* scene = m_pEntity ? dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()) : nullptr)
+            scene->ResetEventCounter();
     }
     if (const auto* settings = GetControllerSettings(); settings && m_pEntity)
         if (const auto* aggro = static_cast<const qCTkEntityCpntAggroTarget*>(

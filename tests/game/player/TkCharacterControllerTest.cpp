@@ -8,6 +8,7 @@
 #include "game_framework/LevelManager.h"
 #include "game/core/TkAggro.h"
 #include "game/core/TkEnums.h"
+#include "game/core/TkGameScene.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkCharacterPhysic.h"
 #include "game/player/TkVacuum.h"
@@ -955,4 +956,26 @@ TEST_F(TkControllerFrameTest, CheatsChangeThePlayerOnlyWhileAllowed)
     EXPECT_TRUE(Ctrl()->HasInfiniteCollectibles());
     Ctrl()->RunActionCheats(true, true); // no achievement service: nothing to reset, no harm
     EXPECT_FALSE(Ctrl()->HasInfiniteCollectibles());
+}
+
+// The game scene's count of bounce-achievement jumps starts again on walkable ground only.
+TEST_F(TkCharacterControllerTest, WalkableGroundRestartsTheScenesBounceCount)
+{
+    qCTkGameScene scene;
+    m_pBuildScene = &scene;
+    BuildActive();
+    qCTkEntityCpntCharacterPhysic* physic = Get<qCTkEntityCpntCharacterPhysic>("physic");
+    scene.OnLevelEvent(qCTStringRef<qChar>("ARTICHOKE_JUMP"));
+    scene.OnLevelEvent(qCTStringRef<qChar>("ARTICHOKE_JUMP"));
+    qSTime frame;
+    frame.m_fElapsed = 1.0f / 60.0f;
+    Ctrl()->PostUpdate(frame);
+    EXPECT_EQ(scene.GetEventCounter(), 2) << "in the air";
+    physic->m_oGround.m_bFound = true;
+    physic->m_oGround.m_v3Normal = qCVec3(0.0f, 1.0f, 0.0f);
+    ASSERT_TRUE(physic->IsOnWalkableGround());
+    Ctrl()->PostUpdate(frame);
+    EXPECT_EQ(scene.GetEventCounter(), 0);
+    m_pEntity.reset();
+    m_pBuildScene = &m_oScene;
 }
