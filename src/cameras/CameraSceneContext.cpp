@@ -411,6 +411,9 @@ void qCCameraSceneContext::_FinalCameraUpdate(const qSTime& time)
         m_oLastOutput = output;
     }
     m_oRootModifier.Update(time, output, 1.0f);
+    // The cameras have computed this frame under the cut.
+    if (m_uCutFrames > 0)
+        --m_uCutFrames;
 }
 
 void qCCameraSceneContext::LogSwitch() const

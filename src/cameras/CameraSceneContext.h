@@ -66,6 +66,11 @@ public:
     void ResetBlend();
 
     bool IsSnapping() const { return m_bSnap; }
+    // A cut asked for by the game: for a few frames its cameras start over where they stand
+    // instead of carrying their smoothing across.
+    static constexpr u32 kCutFrames = 3;
+    void RequestCut() { m_uCutFrames = kCutFrames; }
+    bool IsCutRequested() const { return m_uCutFrames > 0; }
     qICameraInterfaceGo* GetActiveCamera() const { return m_pActiveCamera; }
     qICameraInterfaceGo* GetCurrentCamera() const { return m_pRequestedCamera; }
     qCCameraStagingGO* GetCurrentStaging() const { return m_pCurrentStaging; }
@@ -118,6 +123,7 @@ private:
     qCCameraStagingGO* m_pPreviousStaging = nullptr;
     bool m_bSnap = true;
     u32 m_uSnapFrames = 0;
+    u32 m_uCutFrames = 0;
     // The registered (active) zones, newest first.
     qCTVector<qCCameraStagingGO*> m_vpStagings;
     qCVec3 m_v3CurrentLookAt{0.0f, 0.0f, 0.0f};

@@ -3,6 +3,8 @@
 #include "app/PerformanceProfile.h"
 #include "cameras/StoredVersion.h"
 #include "cameras/CameraSceneContext.h"
+#include "maths/IntVector.h"
+#include "maths/Matrix.h"
 #include "game/core/TkGame.h"
 #include "game/core/TkGameScene.h"
 #include "game/core/TkInputSceneContext.h"
@@ -575,12 +577,57 @@ void qCTkCameraTpsGo::TurnYaw(qCVec3& offset, f32 angle)
     offset = qCVec3(offset.m_fX * c + offset.m_fZ * s, offset.m_fY, offset.m_fZ * c - offset.m_fX * s);
 }
 
+namespace
+{
+// The offset with its horizontal length changed by amount (never below 0).
+qCVec3 LengthenHorizontally(const qCVec3& offset, f32 amount)
+{
+    const f32 h = std::sqrt(offset.m_fX * offset.m_fX + offset.m_fZ * offset.m_fZ);
+    if (amount == 0.0f || !(h > 0.0f))
+        return offset;
+    const f32 k = std::max(0.0f, h + amount) / h;
+    return qCVec3(offset.m_fX * k, offset.m_fY, offset.m_fZ * k);
+}
+} // namespace
+
 void qCTkCameraTpsGo::ApplyDistance(qCVec3& offset) const
 {
-    const f32 length = offset.GetNorm();
+    qCVec3 extended = LengthenHorizontally(offset, m_fSpeedPullBack);
+    const f32 length = extended.GetNorm();
     if (!(length > 0.0f))
         return;
-    offset = offset * (DistanceForElevation(ElevationOf(offset)) / length);
+    extended = extended * (DistanceForElevation(ElevationOf(extended)) / length);
+    offset = LengthenHorizontally(extended, -m_fSpeedPullBack);
+}
+
+void qCTkCameraTpsGo::ClampOffsetElevation(qCVec3& offset, f32 a, f32 b) const
+{
+    qCVec3 extended = LengthenHorizontally(offset, m_fSpeedPullBack);
+    ClampElevation(extended, a, b);
+    offset = LengthenHorizontally(extended, -m_fSpeedPullBack);
+}
+
+void qCTkCameraTpsGo::UpdateSpeedPullBack(const qCVec3& pivot)
+{
+    if (!m_bSpeedPullBack || m_bFocus)
+        return;
+    const qCVec3 motion(pivot.m_fX - m_v3PreviousPivot.m_fX, 0.0f, pivot.m_fZ - m_v3PreviousPivot.m_fZ);
+    const f32 h = std::sqrt(m_v3Offset.m_fX * m_v3Offset.m_fX + m_v3Offset.m_fZ * m_v3Offset.m_fZ);
+    if (motion.GetSquaredNorm() <= 1e-6f || !(h > 0.0f))
+        return;
+    const f32 along = (m_v3Offset.m_fX * motion.m_fX + m_v3Offset.m_fZ * motion.m_fZ) / h;
+    const f32 grown = std::clamp(m_fSpeedPullBack + std::min(along, std::max(0.0f, h - m_fSpeedPullBackMargin)), 0.0f,
+                                 std::max(0.0f, m_fSpeedPullBackMax));
+    const f32 change = grown - m_fSpeedPullBack;
+    m_fSpeedPullBack = grown;
+    m_v3Offset = LengthenHorizontally(m_v3Offset, change);
+}
+
+void qCTkCameraTpsGo::DecaySpeedPullBack(f32 dt)
+{
+    if (m_fSpeedPullBack > 0.0f && (!m_bSpeedPullBack || m_bFocus || m_oInput.m_bVertical))
+        m_fSpeedPullBack = std::max(
+            0.0f, m_fSpeedPullBack - std::fabs(m_fStickPitchSpeed) * (m_fMinDistance + m_fMaxDistance) * 0.5f * dt);
 }
 
 qCVec3 qCTkCameraTpsGo::OffsetBehind(const qCVec3& forward) const
@@ -693,6 +740,38 @@ void qCTkCameraTpsGo::OnEnterScene()
 {
     qCBasicCameraGo::OnEnterScene();
     m_pTargetObject = m_oTarget.Get(GoPtrReason_Other);
+    if (auto* scene = dynamic_cast<qCTkGameScene*>(GetScene()); scene && !m_bNoticesJoined)
+    {
+        scene->GetCameraNotices().ConnectMember<&qCTkCameraTpsGo::_OnSkipInputNotice>(this);
+        m_bNoticesJoined = true;
+    }
+}
+
+void qCTkCameraTpsGo::_OnSkipInputNotice(bool skip)
+{
+    if (skip && m_bActive)
+        m_bSkipInputNextFrame = true;
+}
+
+void qCTkCameraTpsGo::ReleaseHeightLockOffScreen(const qCCamera& view, const qCVec3& target)
+{
+    if (!m_bHeightLock && !m_bFastCatchUp)
+        return;
+    qCMatrix4 viewProjection;
+    view.GetViewProjMatrix(qCUInt2(1920, 1080), viewProjection);
+    const qCVec3 points[2] = {target + qCVec3(0.0f, m_fOnScreenLowHeight, 0.0f),
+                              target + qCVec3(0.0f, m_fOnScreenHighHeight, 0.0f)};
+    qCVec3 clip[2];
+    viewProjection.TransformPointsProjective(points, clip, 2);
+    if (clip[0].m_fY > 1.0f || clip[1].m_fY < -1.0f)
+        m_bHeightLock = m_bFastCatchUp = false;
+}
+
+f32 qCTkCameraTpsGo::FarPlaneFor(u32 worldStateValue) const
+{
+    return worldStateValue < kFarOverrideCount && m_abFarOverride[worldStateValue]
+               ? m_aoFarOverride[worldStateValue].Get()
+               : m_oFar.Get();
 }
 
 void qCTkCameraTpsGo::OnSceneChanged()
@@ -706,6 +785,9 @@ void qCTkCameraTpsGo::OnSceneChanged()
 
 void qCTkCameraTpsGo::OnExitScene()
 {
+    if (auto* scene = dynamic_cast<qCTkGameScene*>(GetScene()); scene && m_bNoticesJoined)
+        scene->GetCameraNotices().RemoveMember<&qCTkCameraTpsGo::_OnSkipInputNotice>(this);
+    m_bNoticesJoined = false;
     qCBasicCameraGo::OnExitScene();
     DestroyCollisionSphere();
     EndFocus();
@@ -771,6 +853,31 @@ qCVec3 qCTkCameraTpsGo::GetPivot() const
 }
 
 qCVec3 qCTkCameraTpsGo::GetLookAtPoint(const qCVec3& eye) const
+{
+    const f32 raise = SpeedPullBackRaise(eye);
+    return GetPlainLookAtPoint(eye) + kTpsUp * (raise * m_fViewKeepFactor * m_fViewKeepFactor);
+}
+
+f32 qCTkCameraTpsGo::SpeedPullBackRaise(const qCVec3& eye) const
+{
+    if (!m_bSpeedPullBackRaise || m_bFocus || !(m_fSpeedPullBack > 0.0f))
+        return 0.0f;
+    const auto flat = [](const qCVec3& a, const qCVec3& b) { return std::hypot(a.m_fX - b.m_fX, a.m_fZ - b.m_fZ); };
+    const qCVec3 pivot = GetPivot();
+    // The eye where the slack would put it, and how steeply it looks down at its look-at point.
+    const qCVec3 extended = pivot + LengthenHorizontally(m_v3Offset, m_fSpeedPullBack);
+    const qCVec3 extendedLookAt = GetPlainLookAtPoint(extended);
+    const f32 g = flat(extended, extendedLookAt);
+    const qCVec3 normal = pivot + m_v3Offset;
+    const qCVec3 lookAt = GetPlainLookAtPoint(normal);
+    const f32 full = flat(normal, lookAt);
+    if (!(g > 0.0f) || !(full > 0.0f))
+        return 0.0f;
+    const f32 r = std::clamp(flat(eye, lookAt) / full, 0.0f, 1.0f);
+    return m_fSpeedPullBack * ((extended.m_fY - extendedLookAt.m_fY) / g) * r * r;
+}
+
+qCVec3 qCTkCameraTpsGo::GetPlainLookAtPoint(const qCVec3& eye) const
 {
     const qCVec3 offset = eye - GetPivot();
     qCVec3 o = GetLookAtOffsetForElevation(ElevationOf(offset));
@@ -838,6 +945,7 @@ void qCTkCameraTpsGo::Reset(bool snap, const qCVec3* direction)
     m_eEffectiveAtBehavior = m_eAtBehavior;
     m_bDragSwitched = m_bDragReturnPending = false;
     m_v3DragReference = target;
+    m_fSpeedPullBack = 0.0f;
     m_v3Offset = kTpsUp * ((m_fMinDistance + m_fMaxDistance) * 0.5f);
     m_v3PreviousTarget = target;
     m_v3PreviousPivot = GetPivot();
@@ -907,6 +1015,13 @@ void qCTkCameraTpsGo::ComputeFrame(qCCamera& out, f32 dt)
     m_fSceneTime += std::max(0.0f, dt);
     const qCVec3 target = m_pTargetObject->GetWorldPosition();
     PushHistory(target, dt);
+    if (m_pCameraContext && m_pCameraContext->IsCutRequested())
+    {
+        qCVec3 direction;
+        const auto* scene = dynamic_cast<const qCTkGameScene*>(GetScene());
+        const bool directed = scene && scene->GetCameraDirection(direction);
+        Reset(true, directed ? &direction : nullptr);
+    }
     SmoothTargetHeight(target.m_fY, dt, m_eAvoidance == qSTkCameraAvoidance::Intersection);
     ReadWorldState();
     if ((m_bActive && m_bWorldFreeze) && !m_bRestorePending)
@@ -916,7 +1031,7 @@ void qCTkCameraTpsGo::ComputeFrame(qCCamera& out, f32 dt)
         out.m_fFov = m_fFov;
         out.m_bOrthographic = false;
         out.SetNear(m_fNear);
-        out.SetFar(m_oFar.Get());
+        out.SetFar(FarPlaneFor(m_uWorldStateValue));
         UpdateOrientation(dt);
         ReadInput(dt);
         const qCVec3 pivot = GetPivot();
@@ -981,6 +1096,8 @@ void qCTkCameraTpsGo::ComputeFrame(qCCamera& out, f32 dt)
     if (m_bGrounded)
         m_v3LastGroundedTarget = target;
     m_v3PreviousEye = out.m_v3Eye;
+    ReleaseHeightLockOffScreen(out, target);
+    DecaySpeedPullBack(dt);
     if (m_pSphere)
         m_pSphere->SetPosition(GetWorldPosition());
     CheckFocusEnd();
@@ -1000,6 +1117,8 @@ void qCTkCameraTpsGo::ReadWorldState()
     if (!world)
         return;
     m_bWorldFreeze = world->GetFlag(0) || world->GetFlag(8);
+    m_bInputLocked = world->IsInputLocked();
+    m_uWorldStateValue = world->GetWorldStateValue();
     // The world's camera flag (two players) asks for the extra distance.
     m_bWorldCameraFlag = world->GetFlag(6);
 }
@@ -1016,7 +1135,7 @@ void qCTkCameraTpsGo::UpdateOrientation(f32 dt)
     if (m_bFocus)
     {
         UpdateFocus(dt);
-        ClampElevation(m_v3Offset, m_fMinElevation, m_fMaxElevation);
+        ClampOffsetElevation(m_v3Offset, m_fMinElevation, m_fMaxElevation);
         ApplyDistance(m_v3Offset);
         return;
     }
@@ -1031,12 +1150,15 @@ void qCTkCameraTpsGo::UpdateOrientation(f32 dt)
         const qCVec3 oldEye = m_v3PreviousPivot + m_v3Offset;
         qCVec3 towards(oldEye.m_fX - pivot.m_fX, 0.0f, oldEye.m_fZ - pivot.m_fZ);
         if (m_v3Offset.GetSquaredNorm() > 0.0f && towards.Normalize())
+        {
             m_v3Offset = WithHeading(m_v3Offset, towards);
+            UpdateSpeedPullBack(pivot);
+        }
     }
     AutoAlign(dt);
     UpdateSpecialMove(dt);
     AutoPitch(dt);
-    ClampElevation(m_v3Offset, m_fMinElevation, m_fMaxElevation);
+    ClampOffsetElevation(m_v3Offset, m_fMinElevation, m_fMaxElevation);
     ApplyDistance(m_v3Offset);
 }
 
@@ -1224,7 +1346,8 @@ void qCTkCameraTpsGo::UpdateSpecialMove(f32 dt)
     using S = qSTkCameraTargetState;
     if (!m_bSpecialMoves)
         return;
-    const bool bump = m_uCurrentState == S::kBump;
+    // A targeted bump, or one that skips the bumper framing, is no special move.
+    const bool bump = m_uCurrentState == S::kBump && m_bStandardBump;
     const bool sprintJump = m_uPreviousState == S::kSprint && m_uCurrentState == S::kJump;
     const bool splash = m_uCurrentState == S::kSplashJump;
     if (m_eSpecialMove != 0)
@@ -1321,7 +1444,7 @@ void qCTkCameraTpsGo::ApplyInput(const qSTkCameraInput& input, f32 dt, f32 time)
 {
     m_oEarlierInput = m_oInput;
     m_oInput = {};
-    const bool skip = m_bSkipInputNextFrame;
+    const bool skip = m_bSkipInputNextFrame || m_bInputLocked;
     m_bSkipInputNextFrame = false;
     if (skip)
         return;

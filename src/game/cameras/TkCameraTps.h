@@ -143,6 +143,10 @@ public:
 
     qCVec3 GetPivot() const;
     qCVec3 GetLookAtPoint(const qCVec3& eye) const;
+    // The look-at point without the speed pull-back's raise.
+    qCVec3 GetPlainLookAtPoint(const qCVec3& eye) const;
+    // How far the pull-back raises the look-at point for an eye (before the view-keeping factor).
+    f32 SpeedPullBackRaise(const qCVec3& eye) const;
     void ShiftByTeleport(const qCVec3& delta);
     void Reset(bool snap, const qCVec3* direction);
     void PlaceBehind(bool snap, const qCVec3* direction);
@@ -300,6 +304,30 @@ public:
                               bool forceRelease, f32 maxRise);
     void UpdateTargetHeight(bool grounded, f32 targetY, f32 groundY, bool stateRelease, bool forceRelease,
                             f32 maxRise);
+    // Whether the target's bump is a free bump that keeps the bumper framing (neither targeted
+    // nor skipping it); the player's code tells it every frame.
+    void SetStandardBump(bool standard) { m_bStandardBump = standard; }
+    // A held height must not lose the target: once its feet leave the top of the view, or its
+    // head the bottom, the lock and the fast catch-up end. The vertical clip position depends on
+    // the field of view only, so any view size serves.
+    void ReleaseHeightLockOffScreen(const qCCamera& view, const qCVec3& target);
+    // The speed pull-back: slack the camera gives a target that runs at it while it is dragged
+    // (or slides along a wall), so the eye holds its place instead of being pushed; the offset
+    // is that much shorter horizontally than its distance. Grown on each re-derivation of the
+    // offset from an eye, within the margin and the maximum; decays while the feature is off, in
+    // focus or under vertical input.
+    void UpdateSpeedPullBack(const qCVec3& pivot);
+    void DecaySpeedPullBack(f32 dt);
+    // Elevation clamping with the pull-back put back on first and taken off again after.
+    void ClampOffsetElevation(qCVec3& offset, f32 a, f32 b) const;
+    f32 GetSpeedPullBack() const { return m_fSpeedPullBack; }
+    // The far plane for a world state value: its override when one is set for it, else the far
+    // plane of the settings.
+    f32 FarPlaneFor(u32 worldStateValue) const;
+    // The game scene's notice to its cameras: true makes an active camera ignore the player's
+    // camera input on its next frame.
+    void _OnSkipInputNotice(bool skip);
+    bool IsSkippingNextInput() const { return m_bSkipInputNextFrame; }
     // The height the camera frames for a target at targetY, after dt of smoothing.
     f32 SmoothTargetHeight(f32 targetY, f32 dt, bool intersectionAvoidance);
 
@@ -451,6 +479,11 @@ public:
     f32 m_fHeightAboveGround = 0.0f;
     u32 m_uPreviousState = 0;
     u32 m_uCurrentState = 0;
+    bool m_bStandardBump = true;
+    f32 m_fSpeedPullBack = 0.0f;
+    bool m_bInputLocked = false;
+    u32 m_uWorldStateValue = 0;
+    bool m_bNoticesJoined = false;
     f32 m_fSprintJumpStartHeight = 0.0f;
     f32 m_fSprintDelayTimer = 0.0f;
     // References of the automatic turn and elevation: target positions, far away when cleared.

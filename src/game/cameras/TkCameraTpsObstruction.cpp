@@ -286,7 +286,7 @@ void qCTkCameraTpsGo::KeepTargetInView(const qCVec3& incoming, const qCVec3& mov
 {
     m_fViewKeepFactor = 1.0f;
     m_bHeldVertical = false;
-    const qCVec3 l = GetLookAtPoint(moved);
+    const qCVec3 l = GetPlainLookAtPoint(moved);
     const f32 distance = (l - moved).GetNorm();
     if (m_fKeepInViewRadius > 0.0f && distance < m_fKeepInViewRadius)
         m_fViewKeepFactor = std::clamp(distance / m_fKeepInViewRadius, 0.0f, 1.0f);
@@ -403,6 +403,7 @@ bool qCTkCameraTpsGo::TestObstruction(qCVec3& eye, f32 dt, bool snap)
             {
                 const f32 length = m_v3Offset.GetNorm(), e = ElevationOf(m_v3Offset);
                 m_v3Offset = (towards * std::sin(e) + kUp * std::cos(e)) * length;
+                UpdateSpeedPullBack(p);
             }
             if (m_eAvoidance == A::Ceiling)
                 SetCeilingElevation(eye);

@@ -1373,3 +1373,9 @@ bool qCTkGameScene::IsPointInFrustum(const qCVec3& point) const
 {
     return IsSphereInFrustum(point, 0.0f);
 }
+
+void qCTkGameScene::RequestCameraCut()
+{
+    if (m_pCameraContext)
+        m_pCameraContext->RequestCut();
+}

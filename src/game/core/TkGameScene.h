@@ -137,6 +137,10 @@ public:
     qCTkEntityCpntCharacterController* GetPlayer() const { return m_pPlayer; }
     qCEntity* GetPlayerEntity() const;
     PlayerListeners& GetPlayerRegisteredListeners() { return m_oPlayerRegistered; }
+    // The third-person cameras' notices: true asks an active one to ignore the player's camera
+    // input on its next frame.
+    using CameraNotices = qCDelegateList<void(bool)>;
+    CameraNotices& GetCameraNotices() { return m_oCameraNotices; }
     // The player's entity to the place with the reason "Entity::Teleport", its teleport listeners
     // told; nothing without a player.
     void TeleportPlayer(const qCVec3& position, const qCQuaternion& rotation);
@@ -257,6 +261,8 @@ public:
     bool GetCameraDirection(qCVec3& out) const;
     // The third-person camera turns to look along the direction on its next update.
     void RequestCameraReset(const qCVec3& direction) { SetCameraDirection(&direction); }
+    // The cameras start over where they stand for a few frames (a teleport, a cutscene's end).
+    void RequestCameraCut();
     // Whether the world around is ready: in this least form, no level streams in.
     bool AreSectorsReady() const { return !m_bLevelsLoading; }
     qCTkScreenFade& GetScreenFade() { return m_oHud.GetScreenFade(); }
@@ -430,6 +436,7 @@ private:
     bool m_bKeepRespawnPoint = false;
     qCTkEntityCpntCharacterController* m_pPlayer = nullptr;
     PlayerListeners m_oPlayerRegistered;
+    CameraNotices m_oCameraNotices;
     qCVec3 m_v3RespawnPosition;
     qCQuaternion m_qRespawnRotation{0.0f, 0.0f, 0.0f, 1.0f};
     qCVec3 m_v3RespawnPositionCopy;

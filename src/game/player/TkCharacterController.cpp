@@ -21,9 +21,15 @@
 #include "game/player/TkPlayerValues.h"
 #include "game/player/TkSceneSlots.h"
 #include "game/player/TkVacuum.h"
+#include "game/player/states/TkBumpState.h"
 #include "game/player/states/TkPlayerStates.h"
+#include "game/player/states/TkSprayState.h"
+#include "game/player/states/TkVacuumingState.h"
 #include "game/progression/TkProgressionContexts.h"
+#include "entity/gameplay/GpnQueries.h"
 #include "game_framework/GameScene.h"
+#include "game_framework/navigation/Gpn.h"
+#include "input/PadManager.h"
 #include "kernel/hashing/HashId.h"
 #include "kernel/system/Log.h"
 #include "kernel/serialize/Serializer.h"
@@ -554,6 +560,15 @@ void qCTkEntityCpntCharacterController::ResolveLinks()
     m_pAbilitiesManager = m_pEntity->FindCpnt(qCTkEntityCpntAbilitiesManager::s_pMetaClass);
     m_pDummy = dynamic_cast<qCDummyGo*>(settings->m_oDummyGo.GetTarget());
     m_pCameraStaging = dynamic_cast<qCCameraStagingGO*>(settings->m_oCameraStagingGo.GetTarget());
+    m_pTargetTraverser = PickGpnTraverser(m_pEntity, settings->m_oTargetTraverserPicker);
+    m_pTargetFoundCpnt = settings->m_oTargetFoundCpntPicker.Pick(m_pEntity);
+    m_pCollectFeedbackCpnt = settings->m_oCollectFeedbackPicker.Pick(m_pEntity);
+    m_pSprayState = static_cast<qCTkEntityCpntEnhancedStateSpray*>(
+        m_pEntity->FindCpnt(qCTkEntityCpntEnhancedStateSpray::s_pMetaClass));
+    m_pHittable = settings->m_oHittablePicker.Pick(m_pEntity);
+    m_bCheatsAllowed = m_bCheatsAllowed || EngineCheatsAllowed();
+    m_apDeveloperCpnts[0] = m_bCheatsAllowed ? settings->m_oDebugCpntPickerA.Pick(m_pEntity) : nullptr;
+    m_apDeveloperCpnts[1] = m_bCheatsAllowed ? settings->m_oDebugCpntPickerB.Pick(m_pEntity) : nullptr;
 }
 
 void qCTkEntityCpntCharacterController::UnresolveLinks()
@@ -565,6 +580,12 @@ void qCTkEntityCpntCharacterController::UnresolveLinks()
     m_pHitPoints = nullptr;
     m_pDummy = nullptr;
     m_pCameraStaging = nullptr;
+    m_pTargetTraverser = nullptr;
+    m_pTargetFoundCpnt = nullptr;
+    m_pCollectFeedbackCpnt = nullptr;
+    m_pSprayState = nullptr;
+    m_pHittable = nullptr;
+    m_apDeveloperCpnts[0] = m_apDeveloperCpnts[1] = nullptr;
     qCTkEntityCpntBaseController::UnresolveLinks();
 }
 
@@ -625,6 +646,9 @@ void qCTkEntityCpntCharacterController::OnActivate()
     m_fJumpHeightAllowance = 1.15f * highest;
     if (m_pEntity)
         m_pEntity->m_oMovedListeners.ConnectMember<&qCTkEntityCpntCharacterController::_OnEntityMoved>(this);
+    m_pVacuum = m_pEntity ? static_cast<qCTkEntityCpntVacuum*>(m_pEntity->FindCpnt(qCTkEntityCpntVacuum::s_pMetaClass))
+                          : nullptr;
+    m_bResetPending = true;
     qCTkEntityCpntBaseController::OnActivate();
     if (m_pEntity)
         qSTkSceneSlots::SetPlayer(m_pEntity->GetScene(), this);
@@ -659,6 +683,12 @@ void qCTkEntityCpntCharacterController::UpdateCameraTarget(const qCEntityCpntEnh
                                            m_pPhysic->GetPhysicSettings() ? m_pPhysic->GetPhysicSettings()->m_fGroundDetectionDistance
                                                                           : m_pPhysic->m_fGroundDistance)
                                 : 0.0f;
+    const qCEntityCpntEnhancedState* current =
+        stateChanged ? newState : (m_pMainStateMachine ? m_pMainStateMachine->GetCurrentState() : nullptr);
+    const auto* bump = TkIsState<qCTkEntityCpntEnhancedStateBump>(current)
+                           ? static_cast<const qCTkEntityCpntEnhancedStateBump*>(current)
+                           : nullptr;
+    camera->SetStandardBump(!bump || (!bump->IsTargeted() && !bump->SkipsBumperCamera()));
     if (stateChanged)
         camera->OnTargetStateChanged(oldState ? oldState->GetTypeId() : 0u, newState ? newState->GetTypeId() : 0u,
                                      grounded, y, y - below, false, m_fJumpHeightAllowance);
@@ -672,6 +702,8 @@ void qCTkEntityCpntCharacterController::OnDeactivate()
     if (m_pEntity)
         qSTkSceneSlots::ClearPlayer(m_pEntity->GetScene(), this);
     _OnCompanionDestroyed(m_pCompanionEntity);
+    ReleaseHeldOcumawEye();
+    m_pVacuum = nullptr;
     if (m_pEntity)
         m_pEntity->m_oMovedListeners.RemoveMember<&qCTkEntityCpntCharacterController::_OnEntityMoved>(this);
     if (m_pMainStateMachine)
@@ -760,6 +792,9 @@ void qCTkEntityCpntCharacterController::PostUpdate(const qSTime& time)
 {
     qCTkEntityCpntBaseController::PostUpdate(time);
     const f32 dt = time.m_fElapsed;
+    _UpdateTriggerEffects();
+    m_bResetPending = false;
+    _UpdateTargetSearch();
     {
         qCTkInputSceneContext* input =
             m_pEntity ? FindSceneContextOfKind<qCTkInputSceneContext>(m_pEntity->GetScene()) : nullptr;
@@ -768,15 +803,22 @@ void qCTkEntityCpntCharacterController::PostUpdate(const qSTime& time)
     }
     if (dt != 0.0f)
     {
-        if (m_pPhysic)
+        // A character at rest keeps the speeds it last sent.
+        if (const qCVec3 velocity = m_pPhysic ? m_pPhysic->GetAverageVelocity() : qCVec3(0.0f, 0.0f, 0.0f);
+            velocity.Dot(velocity) > 3e-6f)
         {
-            const qCVec3 velocity = m_pPhysic->GetAverageVelocity();
             Publish(m_vSpeedListeners, TkFloatValue(std::sqrt(velocity.Dot(velocity))));
             Publish(m_vHorizontalSpeedListeners,
                     TkFloatValue(std::sqrt(velocity.m_fX * velocity.m_fX + velocity.m_fZ * velocity.m_fZ)));
         }
         _PublishMoveDirection();
     }
+    if (m_bCheatsAllowed)
+        _UpdateCheats();
+    // The camera step: the dummy and the third-person camera's target height follow the player
+    // before anything else of the frame reads them.
+    MoveDummy();
+    UpdateCameraTarget(nullptr, nullptr, false);
     UpdateAbilitiesLock(dt);
     if (m_pPhysic && m_pPhysic->IsOnWalkableGround())
     {
@@ -788,6 +830,9 @@ void qCTkEntityCpntCharacterController::PostUpdate(const qSTime& time)
         m_uSlideEscapeCount = 0;
         if (m_pAbilitiesManager)
             static_cast<qCTkEntityCpntAbilitiesManager*>(m_pAbilitiesManager)->m_uGlideCount = 0;
+        // The bounce achievement counts its jumps only between two touches of walkable ground.
+        if (auto* scene = m_pEntity ? dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()) : nullptr)
+            scene->ResetEventCounter();
     }
     if (const auto* settings = GetControllerSettings(); settings && m_pEntity)
         if (const auto* aggro = static_cast<const qCTkEntityCpntAggroTarget*>(
@@ -800,13 +845,126 @@ void qCTkEntityCpntCharacterController::PostUpdate(const qSTime& time)
         }
     if (dt != 0.0f)
         _UpdateVisualLean(dt);
+    _UpdateCollectFeedback();
     _UpdateSteepSlopeSlide(time);
     if (m_pEntity)
         m_qPreviousRotation = m_pEntity->GetRotation();
-    MoveDummy();
-    UpdateCameraTarget(nullptr, nullptr, false);
     // Without a HUD the tool gauge is hidden.
-    _PublishSceneValues(0.0f, false);
+    _PublishSceneValues(0.0f, IsSceneValueGateOpen(TkFindProgression(m_pEntity)));
+    const qCEntityCpntEnhancedState* state = m_pMainStateMachine ? m_pMainStateMachine->GetCurrentState() : nullptr;
+    if (!KeepsHeldEye(state))
+        ReleaseHeldOcumawEye();
+}
+
+bool qCTkEntityCpntCharacterController::IsSceneValueGateOpen(const qCTkProgressionSceneContext* progression)
+{
+    return progression && progression->IsAbilityUsable(qSTkAbilities::Fly);
+}
+
+void qCTkEntityCpntCharacterController::ChooseTriggerEffects(const qSTriggerInputs& in, u32& left, u32& right)
+{
+    // The last descriptor is never stored: no effect.
+    constexpr u32 kNone = qCTkEntityCpntCharacterControllerSettings::kStoredTriggerEffects;
+    left = in.m_bVacuumLoaded ? 0u : (in.m_bVacuumUnlocked && in.m_bVacuumActive ? 1u : kNone);
+    if (in.m_uVacuumCount != 0)
+        right = 2;
+    else if (in.m_iSprayPhase == qCTkEntityCpntEnhancedStateSpray::Phase_Paused)
+        right = 5;
+    else if (!in.m_bSprayActive)
+        right = kNone;
+    else if (in.m_iSprayPhase == qCTkEntityCpntEnhancedStateSpray::Phase_Reduced)
+        right = 4;
+    else
+        right = 3;
+}
+
+void qCTkEntityCpntCharacterController::ApplyTriggerEffect(
+    const qCTkEntityCpntCharacterControllerSettings::qSPadTriggerEffect& effect, qCInputPadTriggerVibrationState& slot)
+{
+    slot.m_oXInputState.m_uValue = effect.m_uKind;
+    for (u32 i = 0; i < 9; ++i)
+        slot.m_oSceState.m_auBytes[i] = effect.m_auEffect[i];
+    slot.m_bXInputStateSet = effect.m_bEnabled;
+    slot.m_bSceStateSet = effect.m_bEnabled;
+}
+
+void qCTkEntityCpntCharacterController::_UpdateTriggerEffects()
+{
+    const qCTkEntityCpntCharacterControllerSettings* settings = GetControllerSettings();
+    if (!settings || !m_pVacuum || !m_pSprayState)
+        return;
+    const qCTkProgressionSceneContext* progression = TkFindProgression(m_pEntity);
+    qSTriggerInputs in;
+    in.m_bVacuumLoaded = m_pVacuum->IsLoaded();
+    in.m_bVacuumUnlocked = progression && progression->IsAbilityAcquired(qSTkAbilities::Vacuum);
+    in.m_bVacuumActive = m_pVacuum->IsActive();
+    in.m_uVacuumCount = m_pVacuum->GetCount();
+    in.m_bSprayActive = m_pSprayState->IsActive();
+    in.m_iSprayPhase = m_pSprayState->GetPhase();
+    u32 left = 0, right = 0;
+    ChooseTriggerEffects(in, left, right);
+    // The active pad's record, or the module's default one without a pad.
+    qSInputPadState& pad = qCInputPadManager::Get().GetMainState();
+    ApplyTriggerEffect(settings->m_aoTriggerEffects[left], pad.m_aTriggerEffects[0]);
+    ApplyTriggerEffect(settings->m_aoTriggerEffects[right], pad.m_aTriggerEffects[1]);
+}
+
+void qCTkEntityCpntCharacterController::_UpdateTargetSearch()
+{
+    const qCTkProgressionSceneContext* progression = TkFindProgression(m_pEntity);
+    const bool sprintUnlocked = !progression || progression->IsAbilityAcquired(qSTkAbilities::Sprint);
+    bool found = false;
+    if (sprintUnlocked && m_pTargetTraverser && m_pEntity)
+    {
+        qCTVector<qCGpn*> nodes;
+        m_pTargetTraverser->TraverseGpn(nodes);
+        for (const qCGpn* node : nodes)
+            if (const qCEntity* target = node ? FindGpnOwnerEntity(*node) : nullptr)
+            {
+                found = true;
+                m_v3TargetPosition = target->GetPosition();
+                Publish(m_avOtherListeners[1], qCEntityValueUnion(m_v3TargetPosition));
+                const qCVec3 d = m_v3TargetPosition - m_pEntity->GetPosition();
+                const f32 l = std::sqrt(d.m_fX * d.m_fX + d.m_fZ * d.m_fZ);
+                // A target straight above or below has no horizontal direction.
+                if (l > 0.0f && std::isfinite(l))
+                    Publish(m_avOtherListeners[2], qCEntityValueUnion(qCVec3(d.m_fX / l, 0.0f, d.m_fZ / l)));
+                break;
+            }
+    }
+    m_bTargetFound = found;
+    Publish(m_avOtherListeners[0], TkBoolValue(found));
+    qIEntityCpnt::SetActivated(nullptr, m_pTargetFoundCpnt, found);
+}
+
+void qCTkEntityCpntCharacterController::_UpdateCollectFeedback()
+{
+    auto* collectibles = m_pEntity ? FindSceneContextOfSameType<qCTkCollectibleSceneContext>(m_pEntity->GetScene())
+                                   : nullptr;
+    if (!collectibles || !collectibles->IsTaken())
+        return;
+    if (m_pCollectFeedbackCpnt)
+        m_pCollectFeedbackCpnt->Activate();
+    collectibles->SetTaken(false);
+}
+
+bool qCTkEntityCpntCharacterController::KeepsHeldEye(const qCEntityCpntEnhancedState* state)
+{
+    if (!state)
+        return false;
+    const qIMetaClass* meta = state->GetMetaClass();
+    return meta == qCEntityCpntEnhancedState::GetStaticMetaClass() ||
+           meta->IsKindOf(qCEntityCpntEnhancedStateMove::GetStaticMetaClass()) ||
+           TkIsState<qCTkEntityCpntEnhancedStateJump>(state) || TkIsState<qCTkEntityCpntEnhancedStateFall>(state) ||
+           TkIsState<qCTkEntityCpntEnhancedStateVacuuming>(state);
+}
+
+void qCTkEntityCpntCharacterController::ReleaseHeldOcumawEye()
+{
+    // Eyes are not placed in levels yet: no locked target carries an eye manager, so there is
+    // nothing to shoot out; the request is counted.
+    if (m_pVacuum && m_pVacuum->GetLockedTarget())
+        ++m_uEyeReleaseRequests;
 }
 
 f32 qCTkEntityCpntCharacterController::LeanAngle(f32 speed, f32 yawDelta, f32 leanFactor, f32 dt)

@@ -24,6 +24,12 @@ class qCTkEntityCpntCharacterPhysic;
 class qCTkEntityCpntLadybugController;
 class qCTkInGameSettingsGo;
 class qCTkWorldStateSceneContext;
+class qCTkProgressionSceneContext;
+class qCTkEntityCpntVacuum;
+class qCTkEntityCpntEnhancedStateSpray;
+class qIEntityGpnTraverserCpnt;
+struct qCInputPadTriggerVibrationState;
+class qIInputServices;
 
 class qCTkEntityCpntBaseControllerSettings : public qIEntityCpntSettings
 {
@@ -343,6 +349,80 @@ public:
 
     // 1 at distance 0, else 8 / d + 0.2 beyond 6 m and 8 / d + 0.183 within, kept in 0.7 to 2.5.
     static f32 CameraDistanceScale(f32 distance);
+    // What the tools show on the pad's triggers: the descriptor indices for the left and right slot.
+    struct qSTriggerInputs
+    {
+        bool m_bVacuumLoaded = false;
+        bool m_bVacuumUnlocked = false;
+        bool m_bVacuumActive = false;
+        u32 m_uVacuumCount = 0;
+        bool m_bSprayActive = false;
+        i32 m_iSprayPhase = 0;
+    };
+    static void ChooseTriggerEffects(const qSTriggerInputs& in, u32& left, u32& right);
+    // Kind word, effect bytes and the enabled flag into both flags of the slot.
+    static void ApplyTriggerEffect(const qCTkEntityCpntCharacterControllerSettings::qSPadTriggerEffect& effect,
+                                   qCInputPadTriggerVibrationState& slot);
+    void _UpdateTriggerEffects();
+    void _UpdateTargetSearch();
+    bool IsTargetFound() const { return m_bTargetFound; }
+    const qCVec3& GetTargetPosition() const { return m_v3TargetPosition; }
+    // Whether a target traverser is linked, so the search runs at all.
+    bool HasTargetSearch() const { return m_pTargetTraverser != nullptr; }
+    void _UpdateCollectFeedback();
+    // The gated scene value follows the scene value while flight is usable: acquired, with
+    // abilities neither disabled nor locked.
+    static bool IsSceneValueGateOpen(const qCTkProgressionSceneContext* progression);
+    // The body states in which a held eye may stay in the vacuum.
+    static bool KeepsHeldEye(const qCEntityCpntEnhancedState* state);
+    void ReleaseHeldOcumawEye();
+    u32 GetEyeReleaseRequests() const { return m_uEyeReleaseRequests; }
+    bool IsResetPending() const { return m_bResetPending; }
+    qCTkEntityCpntVacuum* GetVacuum() const { return m_pVacuum; }
+    qCTkEntityCpntEnhancedStateSpray* GetSprayState() const { return m_pSprayState; }
+
+    // Developer cheats, run only while the engine allows them (read when the links resolve).
+    enum ECheat : u32
+    {
+        Cheat_GodMode,
+        Cheat_DeveloperCpnts,
+        Cheat_Respawn,
+        Cheat_FullHealth,
+        Cheat_LoseHealth,
+        Cheat_ToggleHud,
+        Cheat_ToggleMegaHeal,
+        Cheat_UnlockAbilities,
+        Cheat_UnlockUpgrades,
+        Cheat_InfiniteFlight,
+        Cheat_Count
+    };
+    // The modifier key, the two pad buttons held together, and each cheat's key and pad button.
+    static constexpr u32 kCheatModifierKey = 81; // Backspace
+    static constexpr u32 kCheatPadButtons[2] = {8, 9};
+    static constexpr u32 kNoCheatButton = ~0u;
+    struct qSCheatKey
+    {
+        u32 m_uKey;
+        u32 m_uPadButton;
+    };
+    static const qSCheatKey kCheatKeys[Cheat_Count];
+    // A bit per cheat fired this frame: its key pressed while the modifier is held, or its pad
+    // button pressed while both cheat buttons are held (the first pad).
+    static u32 FiredCheats(const qIInputServices& input);
+    void RunCheat(u32 cheat);
+    // The cheats read from the input context's actions: "Save Position" toggles the infinite
+    // collectibles, "Reset Achievement" resets them once the achievement service accepts.
+    void RunActionCheats(bool savePosition, bool resetAchievements);
+    void _UpdateCheats();
+    static bool EngineCheatsAllowed();
+    void SetCheatsAllowed(bool allowed) { m_bCheatsAllowed = allowed; }
+    bool AreCheatsAllowed() const { return m_bCheatsAllowed; }
+    bool IsGodMode() const { return m_bGodMode; }
+    bool AreAbilitiesUnlocked() const { return m_bAbilitiesUnlocked; }
+    bool AreUpgradesUnlocked() const { return m_bUpgradesUnlocked; }
+    // Read by the fly state: endless glides, without drain or sinking.
+    bool IsInfiniteFlight() const { return m_bCheatsAllowed && m_bInfiniteFlight; }
+    bool HasInfiniteCollectibles() const { return m_bCheatsAllowed && m_bInfiniteCollectibles; }
     // The stick turned into a ground-plane move along the camera (dead zone 0.1); zero inside it.
     static qCVec3 CameraRelativeMove(const qCVec2& stick, const qCCamera& camera);
     // A broken stick or camera must not carry the character away: a move that is not finite is
@@ -445,4 +525,22 @@ private:
     qCEntityValueListeners m_vCameraScaleListeners;
     qCEntityValueListeners m_vSecondItemGaugeListeners;
     qCEntityValueListeners m_avOtherListeners[5];
+    qCTkEntityCpntVacuum* m_pVacuum = nullptr;
+    qCTkEntityCpntEnhancedStateSpray* m_pSprayState = nullptr;
+    qIEntityGpnTraverserCpnt* m_pTargetTraverser = nullptr;
+    qIEntityCpnt* m_pTargetFoundCpnt = nullptr;
+    qIEntityCpnt* m_pCollectFeedbackCpnt = nullptr;
+    bool m_bTargetFound = false;
+    qCVec3 m_v3TargetPosition{0.0f, 0.0f, 0.0f};
+    bool m_bResetPending = false;
+    u32 m_uEyeReleaseRequests = 0;
+    bool m_bCheatsAllowed = false;
+    bool m_bGodMode = false;
+    bool m_bGodModeToggled = false;
+    bool m_bAbilitiesUnlocked = false;
+    bool m_bUpgradesUnlocked = false;
+    bool m_bInfiniteFlight = false;
+    bool m_bInfiniteCollectibles = false;
+    qIEntityCpnt* m_pHittable = nullptr;
+    qIEntityCpnt* m_apDeveloperCpnts[2] = {};
 };

@@ -1,6 +1,7 @@
 #include "game/progression/TkProgressionContexts.h"
 
 #include "game/progression/TkSettingsProfile.h"
+#include "meta/MetaRegistry.h"
 
 const char* qCTkWorldStateSceneContext::GetPlayStateName(u32 state)
 {
@@ -50,3 +51,5 @@ bool qCTkSavesSceneContext::Save(u32 mode, bool notify, i32 slot)
     ++m_uSaveCalls;
     return false;
 }
+
+Q_META_CLASS_REGISTER(qCTkCollectibleSceneContext, qIGameSceneContext, MetaClassOption_NoCopy, nullptr)

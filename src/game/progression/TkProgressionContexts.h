@@ -22,6 +22,9 @@ public:
 
 class qCTkCollectibleSceneContext : public qIGameSceneContext
 {
+    // Its own meta class: a lookup by type must not answer with another context.
+    Q_META_CLASS(qCTkCollectibleSceneContext, 0x7A3C5E10u)
+
 public:
     void Refresh() {}
     // Raised when the player takes a collectible; the celebration state and the controller clear it.
@@ -61,6 +64,13 @@ public:
             m_abFlags[index] = value;
     }
     bool GetFlag(u32 index) const { return index < kFlagCount && m_abFlags[index]; }
+    // The world state value, 0 to 14 (cameras pick their far plane by it); others are kept as given
+    // and read as none.
+    void SetWorldStateValue(u32 value) { m_uWorldStateValue = value; }
+    u32 GetWorldStateValue() const { return m_uWorldStateValue; }
+    // Cameras ignore player input during a cutscene or a door's teleport, and while flag 8 is
+    // raised.
+    bool IsInputLocked() const { return m_uPlayState < 2 || GetFlag(8); }
     // Raised by the player's death state while it is current.
     void SetPlayerDead(bool dead) { m_bPlayerDead = dead; }
     bool IsPlayerDead() const { return m_bPlayerDead; }
@@ -69,6 +79,7 @@ private:
     void Recompute();
 
     u32 m_uLevel = 22;
+    u32 m_uWorldStateValue = 0;
     u32 m_auCounters[kCounterCount] = {};
     u32 m_uPlayState = 4;
     bool m_abFlags[kFlagCount] = {};

@@ -1,6 +1,7 @@
 #include "game/cameras/TkCameraTps.h"
 
 #include "app/PerformanceProfile.h"
+#include "cameras/CameraSceneContext.h"
 #include "game/player/TkPhysicLayers.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/LevelFile.h"
@@ -963,4 +964,161 @@ TEST_F(TkCameraTpsTest, AFrozenWorldKeepsTheLastViewUntilItThaws)
     f.camera.m_bWorldFreeze = false;
     f.Walk(qCVec3(0, 0, 0), 120, 1.0f / 60);
     EXPECT_NEAR((f.view.m_v3Eye - before - qCVec3(1.5f, 0, 0)).GetNorm(), 0.0f, 1e-3f);
+}
+
+// The far plane follows the world state value's override where one is set, else the settings'.
+TEST_F(TkCameraTpsTest, TheFarPlaneFollowsTheWorldStateValuesOverride)
+{
+    CFollowed f(qSTkCameraTpsAtBehavior::FixedAtXZ);
+    f.camera.m_abFarOverride[3] = true;
+    for (u32 p = 0; p < 4; ++p)
+        f.camera.m_aoFarOverride[3].GetForProfile(p) = 40.0f;
+    const struct
+    {
+        u32 m_uValue;
+        f32 m_fFar;
+    } cases[] = {{0, 150.0f}, {3, 40.0f}, {4, 150.0f}, {15, 150.0f}, {~0u, 150.0f}};
+    for (const auto& c : cases)
+    {
+        f.camera.m_uWorldStateValue = c.m_uValue;
+        f.Walk(qCVec3(0, 0, 0), 1, 1.0f / 60);
+        EXPECT_FLOAT_EQ(f.view.m_fFar, c.m_fFar) << c.m_uValue;
+    }
+}
+
+// Player input is dropped while the world locks it, and for one frame after a notice to an
+// active camera; an inactive camera keeps no notice.
+TEST_F(TkCameraTpsTest, LockedInputAndSkipNoticesLeaveTheOffsetAlone)
+{
+    CFollowed f(qSTkCameraTpsAtBehavior::FixedAtXZ);
+    f.Walk(qCVec3(0, 0, 0), 2, 1.0f / 60);
+    qSTkCameraInput right;
+    right.m_v2Stick = qCVec2(1.0f, 0.0f);
+    f.camera.m_pInputSource = &right;
+    const auto turned = [&f] {
+        const f32 before = f.camera.m_v3Offset.m_fX;
+        f.Walk(qCVec3(0, 0, 0), 1, 1.0f / 60);
+        return std::fabs(f.camera.m_v3Offset.m_fX - before) > 1e-4f;
+    };
+    EXPECT_TRUE(turned());
+    f.camera.m_bInputLocked = true;
+    EXPECT_FALSE(turned());
+    f.camera.m_bInputLocked = false;
+    f.camera._OnSkipInputNotice(true);
+    EXPECT_FALSE(turned());
+    EXPECT_TRUE(turned()) << "the notice holds for one frame only";
+    f.camera._OnSkipInputNotice(false);
+    EXPECT_TRUE(turned());
+    f.camera.SetCameraActive(false);
+    f.camera._OnSkipInputNotice(true);
+    EXPECT_FALSE(f.camera.IsSkippingNextInput());
+}
+
+// Only a free bump that keeps the bumper framing raises the camera as a special move.
+TEST_F(TkCameraTpsTest, TargetedBumpsAndThoseSkippingTheBumperCameraAreNoSpecialMove)
+{
+    using S = qSTkCameraTargetState;
+    for (bool standard : {true, false})
+    {
+        CFollowed f(qSTkCameraTpsAtBehavior::FixedAtXZ);
+        f.camera.SetStandardBump(standard);
+        f.camera.OnTargetStateChanged(S::kJump, S::kBump, false, 1.0f, 0.0f, false, 1.0f);
+        f.Walk(qCVec3(0, 0, 0), 2, 1.0f / 60);
+        EXPECT_EQ(f.camera.m_eSpecialMove, standard ? 2u : 0u) << standard;
+    }
+}
+
+// A jump held at its take-off height keeps the lock while the target stays in view; rising out
+// of the top of the view ends it, whatever the frame rate.
+TEST_F(TkCameraTpsTest, AHeightLockEndsOnceTheTargetLeavesTheView)
+{
+    using S = qSTkCameraTargetState;
+    for (f32 rate : {30.0f, 60.0f, 144.0f})
+    {
+        CFollowed f(qSTkCameraTpsAtBehavior::FixedAtXZ);
+        f.Walk(qCVec3(0, 0, 0), 2, 1.0f / rate);
+        f.camera.OnTargetStateChanged(0, S::kJump, true, 0.0f, 0.0f, false, 100.0f);
+        // A small hop stays in view.
+        f.Walk(qCVec3(0, 0.5f / rate, 0), int(rate), 1.0f / rate);
+        EXPECT_TRUE(f.camera.m_bHeightLock) << rate;
+        f.Walk(qCVec3(0, 20.0f / rate, 0), int(rate), 1.0f / rate);
+        EXPECT_FALSE(f.camera.m_bHeightLock) << rate;
+        EXPECT_FALSE(f.camera.m_bFastCatchUp) << rate;
+    }
+}
+
+// A cut asked through the camera context starts the camera over behind its target at once
+// instead of springing there.
+TEST_F(TkCameraTpsTest, ACutRequestResetsTheCameraBehindItsTarget)
+{
+    CFollowed f(qSTkCameraTpsAtBehavior::FixedAtXZ);
+    qCCameraSceneContext context;
+    f.camera.m_pCameraContext = &context;
+    f.Walk(qCVec3(0, 0, 0), 30, 1.0f / 60);
+    const qCVec3 rest = f.view.m_v3Eye;
+    f.target.SetPosition(qCVec3(30.0f, 0.0f, 0.0f));
+    f.Walk(qCVec3(0, 0, 0), 1, 1.0f / 60);
+    EXPECT_GT((f.view.m_v3Eye - rest - qCVec3(30.0f, 0.0f, 0.0f)).GetNorm(), 1.0f) << "springs lag a jump";
+    f.target.SetPosition(qCVec3(60.0f, 0.0f, 0.0f));
+    context.RequestCut();
+    f.Walk(qCVec3(0, 0, 0), 1, 1.0f / 60);
+    EXPECT_LT((f.view.m_v3Eye - rest - qCVec3(60.0f, 0.0f, 0.0f)).GetNorm(), 0.05f);
+    f.camera.m_pCameraContext = nullptr;
+    // The request lasts the context's few frames.
+    qSTime frame;
+    frame.m_fElapsed = 1.0f / 60;
+    for (u32 i = 0; i < qCCameraSceneContext::kCutFrames; ++i)
+    {
+        EXPECT_TRUE(context.IsCutRequested()) << i;
+        context._FinalCameraUpdate(frame);
+    }
+    EXPECT_FALSE(context.IsCutRequested());
+}
+
+// A dragged camera gives way to a target running at it; with the pull-back it holds its place
+// instead, up to the margin, and takes the slack back as the target runs off again or once the
+// feature is switched off.
+TEST_F(TkCameraTpsTest, TheSpeedPullBackLetsATargetRunAtTheCamera)
+{
+    for (bool pullBack : {false, true})
+    {
+        CFollowed f(qSTkCameraTpsAtBehavior::DraggedAlways);
+        f.camera.m_bSpeedPullBack = pullBack;
+        f.Walk(qCVec3(0, 0, 0), 30, 1.0f / 60);
+        const qCVec3 rest = f.view.m_v3Eye;
+        const auto horizontal = [&f] { return std::hypot(f.camera.m_v3Offset.m_fX, f.camera.m_v3Offset.m_fZ); };
+        const f32 length = horizontal();
+        ASSERT_LT(rest.m_fZ, -1.5f) << "behind the target, towards -z";
+        // Towards the camera by one metre over a second.
+        f.Walk(qCVec3(0, 0, -1.0f / 60), 60, 1.0f / 60);
+        f.Walk(qCVec3(0, 0, 0), 60, 1.0f / 60);
+        if (!pullBack)
+        {
+            EXPECT_NEAR(f.view.m_v3Eye.m_fZ, rest.m_fZ - 1.0f, 0.05f);
+            EXPECT_EQ(f.camera.GetSpeedPullBack(), 0.0f);
+            continue;
+        }
+        EXPECT_NEAR(f.view.m_v3Eye.m_fZ, rest.m_fZ, 0.05f);
+        EXPECT_NEAR(f.camera.GetSpeedPullBack(), 1.0f, 0.02f);
+        EXPECT_NEAR(horizontal(), length - 1.0f, 0.1f);
+        // The raise, when asked for, lifts the look-at point by the slack times the slope the
+        // extended eye looks down at, in full at the eye's own place.
+        const qCVec3 eye = f.camera.GetPivot() + f.camera.m_v3Offset;
+        EXPECT_EQ(f.camera.SpeedPullBackRaise(eye), 0.0f);
+        f.camera.m_bSpeedPullBackRaise = true;
+        const f32 raise = f.camera.SpeedPullBackRaise(eye);
+        EXPECT_GT(raise, 0.0f);
+        EXPECT_NEAR((f.camera.GetLookAtPoint(eye) - f.camera.GetPlainLookAtPoint(eye)).m_fY,
+                    raise * f.camera.m_fViewKeepFactor * f.camera.m_fViewKeepFactor, 1e-5f);
+        EXPECT_LT(f.camera.SpeedPullBackRaise(f.camera.GetPivot() + f.camera.m_v3Offset * 0.5f), raise)
+            << "an eye held in closer gets less of it";
+        f.camera.m_bSpeedPullBackRaise = false;
+        // Away again: the slack is taken back first.
+        f.Walk(qCVec3(0, 0, 0.5f / 60), 60, 1.0f / 60);
+        EXPECT_NEAR(f.camera.GetSpeedPullBack(), 0.5f, 0.02f);
+        f.camera.m_bSpeedPullBack = false;
+        f.Walk(qCVec3(0, 0, 0), 120, 1.0f / 60);
+        EXPECT_EQ(f.camera.GetSpeedPullBack(), 0.0f);
+        EXPECT_GT(horizontal(), length - 0.3f) << "back out to its distance";
+    }
 }

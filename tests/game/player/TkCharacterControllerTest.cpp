@@ -7,14 +7,23 @@
 #include "game_framework/GameLevel.h"
 #include "game_framework/LevelManager.h"
 #include "game/core/TkAggro.h"
+#include "game/core/TkEnums.h"
+#include "game/core/TkGameScene.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkCharacterPhysic.h"
+#include "game/player/TkVacuum.h"
+#include "game/player/states/TkSprayState.h"
+#include "entity/EntitySceneContext.h"
+#include "input/PadManager.h"
+#include "game_framework/InputKeyAction.h"
+#include "game_framework/InputKeys.h"
 #include "game/player/states/TkPlayerStates.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "maths/ImRenderer.h"
 #include "render/Camera.h"
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -630,4 +639,343 @@ TEST_F(TkCharacterControllerTest, TheVisualLeansIntoATurnOnlyWhileMoving)
                   qCQuaternion::AngleTo(bank, qCQuaternion(0.0f, 0.0f, 0.0f, 1.0f)));
         m_pEntity.reset();
     }
+}
+
+// Every row of the trigger table, with the order in which the right slot's rules win.
+TEST(TkCharacterControllerPieces, TriggerEffectsFollowTheVacuumAndTheSprayPhase)
+{
+    using In = Controller::qSTriggerInputs;
+    const struct
+    {
+        In m_oIn;
+        u32 m_uLeft, m_uRight;
+    } cases[] = {
+        {{false, false, false, 0, false, 0}, 6, 6},
+        {{true, false, false, 0, false, 0}, 0, 6},  // loaded wins over everything
+        {{false, true, true, 0, false, 0}, 1, 6},   // unlocked and active
+        {{false, false, true, 0, false, 0}, 6, 6},  // active but locked: no effect
+        {{false, true, false, 0, false, 0}, 6, 6},  // unlocked but inactive
+        {{false, false, false, 3, true, 2}, 6, 2},  // items held win over the spray
+        {{false, false, false, 0, true, 1}, 6, 5},  // paused
+        {{false, false, false, 0, false, 1}, 6, 5}, // the paused phase counts before activity
+        {{false, false, false, 0, false, 2}, 6, 6},
+        {{false, false, false, 0, true, 2}, 6, 4},  // reduced
+        {{false, false, false, 0, true, 0}, 6, 3},  // full
+    };
+    for (const auto& c : cases)
+    {
+        u32 left = 99, right = 99;
+        Controller::ChooseTriggerEffects(c.m_oIn, left, right);
+        EXPECT_EQ(left, c.m_uLeft) << &c - cases;
+        EXPECT_EQ(right, c.m_uRight) << &c - cases;
+    }
+}
+
+TEST(TkCharacterControllerPieces, TheSceneValueGateNeedsFlightUsable)
+{
+    EXPECT_FALSE(Controller::IsSceneValueGateOpen(nullptr));
+    qCTkProgressionSceneContext progression;
+    EXPECT_FALSE(Controller::IsSceneValueGateOpen(&progression));
+    progression.AcquireAbility(qSTkAbilities::Fly, true);
+    EXPECT_TRUE(Controller::IsSceneValueGateOpen(&progression));
+    progression.LockAbilities();
+    EXPECT_FALSE(Controller::IsSceneValueGateOpen(&progression));
+    progression.UnlockAbilities();
+    progression.SetAbilitiesDisabled(true);
+    EXPECT_FALSE(Controller::IsSceneValueGateOpen(&progression));
+}
+
+namespace
+{
+// The controller with the tools, a target finder, and the two feedback components it switches.
+class TkControllerFrameTest : public TkCharacterControllerTest
+{
+protected:
+    void SetUp() override
+    {
+        TkCharacterControllerTest::SetUp();
+        TkName(m_oVacuum, "vacuum");
+        TkName(m_oFinder, "finder");
+        TkName(m_oFound, "found");
+        TkName(m_oCollected, "collected");
+        TkPick(m_oController.m_oTargetTraverserPicker, "finder");
+        TkPick(m_oController.m_oTargetFoundCpntPicker, "found");
+        TkPick(m_oController.m_oCollectFeedbackPicker, "collected");
+        for (u32 i = 0; i < 6; ++i)
+        {
+            m_oController.m_aoTriggerEffects[i].m_uKind = u16(20 + i);
+            m_oController.m_aoTriggerEffects[i].m_auEffect[0] = u8(i + 1);
+            m_oController.m_aoTriggerEffects[i].m_bEnabled = true;
+        }
+        for (qIEntityCpntSettings* s : std::initializer_list<qIEntityCpntSettings*>{&m_oVacuum, &m_oFinder, &m_oFound,
+                                                                                     &m_oCollected})
+            Add(*s);
+        m_oScene.AddContext(&m_oProgression);
+    }
+    void TearDown() override
+    {
+        TkCharacterControllerTest::TearDown();
+        m_oScene.RemoveContext(&m_oProgression);
+        qCInputPadManager::Get().GetMainState().m_aTriggerEffects[0] = qCInputPadTriggerVibrationState();
+        qCInputPadManager::Get().GetMainState().m_aTriggerEffects[1] = qCInputPadTriggerVibrationState();
+    }
+    void Frame()
+    {
+        qSTime frame;
+        frame.m_fElapsed = 1.0f / 60.0f;
+        Ctrl()->PostUpdate(frame);
+    }
+    CTkTraverserCpnt* Finder() const { return Get<CTkTraverserCpnt>("finder"); }
+
+    qCTkEntityCpntVacuumSettings m_oVacuum;
+    CTkTraverserSettings m_oFinder;
+    CTkMarkCpntSettings m_oFound, m_oCollected;
+    qCTkProgressionSceneContext m_oProgression;
+};
+} // namespace
+
+// The pad without a controller connected is the module's default record: the slots take the
+// chosen descriptor's kind, bytes and enabled flag; the unstored last one switches them off.
+TEST_F(TkControllerFrameTest, TriggerSlotsTakeTheChosenDescriptors)
+{
+    BuildActive();
+    const qSInputPadState& pad = qCInputPadManager::Get().GetMainState();
+    Frame();
+    EXPECT_EQ(pad.m_aTriggerEffects[0].m_oXInputState.m_uValue, 6u);
+    EXPECT_FALSE(pad.m_aTriggerEffects[0].m_bSceStateSet);
+    EXPECT_EQ(pad.m_aTriggerEffects[1].m_oSceState.m_auBytes[0], 0u);
+    m_oProgression.AcquireAbility(qSTkAbilities::Vacuum, true);
+    Frame();
+    EXPECT_FALSE(pad.m_aTriggerEffects[0].m_bSceStateSet) << "the vacuum is not active yet";
+    Get<qIEntityCpnt>("vacuum")->Activate();
+    Frame();
+    EXPECT_EQ(pad.m_aTriggerEffects[0].m_oXInputState.m_uValue, 21u);
+    EXPECT_EQ(pad.m_aTriggerEffects[0].m_oSceState.m_auBytes[0], 2u);
+    EXPECT_TRUE(pad.m_aTriggerEffects[0].m_bSceStateSet);
+    EXPECT_TRUE(pad.m_aTriggerEffects[0].m_bXInputStateSet);
+    EXPECT_EQ(pad.m_aTriggerEffects[1].m_oXInputState.m_uValue, 6u);
+    EXPECT_EQ(Ctrl()->GetSprayState(), Get<qCTkEntityCpntEnhancedStateSpray>("spray"));
+}
+
+// A found target sends its position and flat direction and switches the found component on; no
+// find, or sprinting still locked, sends false every frame and switches it off.
+TEST_F(TkControllerFrameTest, TargetSearchRunsOnlyWithSprintUnlocked)
+{
+    BuildActive();
+    CTkValueLog& found = m_aoLogs[0];
+    CTkValueLog& position = m_aoLogs[1];
+    CTkValueLog& direction = m_aoLogs[2];
+    Listen(Ctrl(), Controller::kOtherValueIds[0], found);
+    Listen(Ctrl(), Controller::kOtherValueIds[1], position);
+    Listen(Ctrl(), Controller::kOtherValueIds[2], direction);
+    m_pEntity->SetPosition(qCVec3(1.0f, 0.0f, 1.0f), "test");
+    CTkMarkCpntSettings mark;
+    qCTVector<qIEntityCpntSettings*> settings;
+    settings.Append(&mark);
+    std::unique_ptr<qCEntity> target = MakeEntity(settings);
+    target->SetPosition(qCVec3(4.0f, 2.0f, 5.0f), "test");
+    Finder()->Find(target->GetCpnts()[0]);
+    qIEntityCpnt* foundCpnt = Get<qIEntityCpnt>("found");
+    Frame();
+    EXPECT_EQ(found.Joined(), "0") << "sprinting is locked";
+    EXPECT_FALSE(foundCpnt->IsActive());
+    m_oProgression.AcquireAbility(qSTkAbilities::Sprint, true);
+    Frame();
+    EXPECT_EQ(found.Joined(), "0 1");
+    EXPECT_EQ(position.Joined(), "(4 2 5)");
+    EXPECT_EQ(direction.Joined(), "(0.6 0 0.8)");
+    EXPECT_TRUE(foundCpnt->IsActive());
+    EXPECT_TRUE(Ctrl()->IsTargetFound());
+    // Straight above: found, with no horizontal direction to send.
+    target->SetPosition(qCVec3(1.0f, 3.0f, 1.0f), "test");
+    Frame();
+    EXPECT_EQ(direction.m_vValues.size(), 1u);
+    Finder()->Clear();
+    Frame();
+    EXPECT_EQ(found.Joined(), "0 1 1 0");
+    EXPECT_FALSE(foundCpnt->IsActive());
+    EXPECT_FALSE(Ctrl()->IsTargetFound());
+}
+
+// The taken flag is found on the collectible context itself, not on another context listed first.
+TEST_F(TkControllerFrameTest, ATakenCollectibleActivatesTheFeedbackOnce)
+{
+    m_oScene.CreateContext<qCEntitySceneContext>();
+    qCTkCollectibleSceneContext collectibles;
+    m_oScene.AddContext(&collectibles);
+    m_oScene.CreateContext<qCEntitySceneContext>();
+    BuildActive();
+    EXPECT_EQ(FindSceneContextOfSameType<qCTkCollectibleSceneContext>(&m_oScene), &collectibles);
+    qIEntityCpnt* feedback = Get<qIEntityCpnt>("collected");
+    Frame();
+    EXPECT_FALSE(feedback->IsActive());
+    collectibles.SetTaken(true);
+    Frame();
+    EXPECT_TRUE(feedback->IsActive());
+    EXPECT_FALSE(collectibles.IsTaken());
+    m_pEntity.reset();
+    m_oScene.RemoveContext(&collectibles);
+}
+
+// Outside the plain, moving, jumping, falling and vacuuming states a held eye is let go.
+TEST_F(TkCharacterControllerTest, OnlyTheVacuumCompatibleBodyStatesKeepAHeldEye)
+{
+    Build();
+    EXPECT_FALSE(Controller::KeepsHeldEye(nullptr));
+    const struct
+    {
+        const char* m_pName;
+        bool m_bKeeps;
+    } cases[] = {{"jump", true}, {"fall", true}, {"vacuuming", true}, {"sprint", false}, {"death", false},
+                 {"door", false}, {"spray", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Controller::KeepsHeldEye(S(c.m_pName)), c.m_bKeeps) << c.m_pName;
+}
+
+namespace
+{
+// Key flags set by the test; every other key is up.
+class CCheatKeys : public qIInputServices
+{
+public:
+    CCheatKeys() { m_pPrevious = SetInputServices(this); }
+    ~CCheatKeys() override { SetInputServices(m_pPrevious); }
+    void GetCurrentPadState(qSPadState& out) const override { out = qSPadState(); }
+    u32 GetKeyFlags(u32 code) const override
+    {
+        const auto it = m_Flags.find(code);
+        return it == m_Flags.end() ? 0u : it->second;
+    }
+    void Hold(u32 code) { m_Flags[code] = qSInputKeyState::kDown; }
+    void Press(u32 code) { m_Flags[code] = qSInputKeyState::kDown | qSInputKeyState::kJustPressed; }
+    void Release(u32 code) { m_Flags.erase(code); }
+
+    std::map<u32, u32> m_Flags;
+    qIInputServices* m_pPrevious = nullptr;
+};
+} // namespace
+
+TEST(TkCharacterControllerPieces, CheatsFireOnTheirKeyWithTheModifierOrOnTheirButtonWithTheChord)
+{
+    using K = qSInputKeyCode;
+    const u32 god = Controller::kCheatKeys[Controller::Cheat_GodMode].m_uKey;
+    const u32 godButton = K::GetPadKey(0, Controller::kCheatKeys[Controller::Cheat_GodMode].m_uPadButton);
+    const u32 chord[2] = {K::GetPadKey(0, Controller::kCheatPadButtons[0]), K::GetPadKey(0, Controller::kCheatPadButtons[1])};
+    const u32 godBit = 1u << Controller::Cheat_GodMode;
+    const struct
+    {
+        std::vector<u32> m_vHeld, m_vPressed;
+        u32 m_uBlocked;
+        u32 m_uFired;
+    } cases[] = {
+        {{}, {god}, 0, 0},                                         // no modifier
+        {{Controller::kCheatModifierKey}, {god}, 0, godBit},
+        {{Controller::kCheatModifierKey}, {god}, god, 0},          // a blocked press
+        {{Controller::kCheatModifierKey, god}, {}, 0, 0},          // held, not pressed this frame
+        {{chord[0]}, {godButton}, 0, 0},                           // half the chord
+        {{chord[0], chord[1]}, {godButton}, 0, godBit},
+        {{Controller::kCheatModifierKey}, {god, Controller::kCheatKeys[Controller::Cheat_Respawn].m_uKey}, 0,
+         godBit | 1u << Controller::Cheat_Respawn},
+    };
+    for (const auto& c : cases)
+    {
+        CCheatKeys keys;
+        for (u32 code : c.m_vHeld)
+            keys.Hold(code);
+        for (u32 code : c.m_vPressed)
+            keys.Press(code);
+        if (c.m_uBlocked)
+            keys.m_Flags[c.m_uBlocked] |= qSInputKeyState::kBlocked;
+        EXPECT_EQ(Controller::FiredCheats(keys), c.m_uFired) << &c - cases;
+    }
+    EXPECT_EQ(Controller::kCheatKeys[Controller::Cheat_ToggleMegaHeal].m_uPadButton, Controller::kNoCheatButton);
+}
+
+// Cheats do nothing until the engine allows them; god mode switches the hittable off and gives
+// it back once on the frame it ends; the unlocks reach the progression and the fly state's flag.
+TEST_F(TkControllerFrameTest, CheatsChangeThePlayerOnlyWhileAllowed)
+{
+    CTkMarkCpntSettings hittable, developer;
+    TkName(hittable, "hittable");
+    TkName(developer, "developer");
+    TkPick(m_oController.m_oHittablePicker, "hittable");
+    TkPick(m_oController.m_oDebugCpntPickerA, "developer");
+    Add(hittable);
+    Add(developer);
+    Build();
+    Ctrl()->SetCheatsAllowed(true);
+    Ctrl()->UnresolveLinks();
+    Ctrl()->ResolveLinks();
+    Main()->Activate();
+    Ctrl()->Activate();
+    qIEntityCpnt* hit = Get<qIEntityCpnt>("hittable");
+    hit->Activate();
+    CCheatKeys keys;
+    const auto cheat = [&](u32 which) {
+        keys.Hold(Controller::kCheatModifierKey);
+        keys.Press(Controller::kCheatKeys[which].m_uKey);
+        Frame();
+        keys.Release(Controller::kCheatKeys[which].m_uKey);
+        Frame();
+    };
+    cheat(Controller::Cheat_GodMode);
+    EXPECT_TRUE(Ctrl()->IsGodMode());
+    EXPECT_FALSE(hit->IsActive());
+    hit->Activate();
+    Frame();
+    EXPECT_FALSE(hit->IsActive()) << "god mode keeps it off";
+    cheat(Controller::Cheat_GodMode);
+    EXPECT_TRUE(hit->IsActive());
+    hit->Deactivate();
+    Frame();
+    EXPECT_FALSE(hit->IsActive()) << "only the toggle's frame gives it back";
+    cheat(Controller::Cheat_DeveloperCpnts);
+    EXPECT_TRUE(Get<qIEntityCpnt>("developer")->IsActive());
+    m_oProgression.AcquireAbility(qSTkAbilities::MegaHeal, true);
+    cheat(Controller::Cheat_UnlockAbilities);
+    for (u32 ability = 0; ability < qCTkProgressionSceneContext::kAbilityCount; ++ability)
+        EXPECT_TRUE(m_oProgression.IsAbilityAcquired(ability)) << ability;
+    EXPECT_EQ(m_oProgression.GetStage(), 14u);
+    cheat(Controller::Cheat_UnlockAbilities);
+    EXPECT_TRUE(m_oProgression.IsAbilityAcquired(qSTkAbilities::Spray)) << "spray is never taken back";
+    EXPECT_FALSE(m_oProgression.IsAbilityAcquired(qSTkAbilities::Fly));
+    EXPECT_TRUE(m_oProgression.IsAbilityAcquired(qSTkAbilities::MegaHeal));
+    cheat(Controller::Cheat_ToggleMegaHeal);
+    EXPECT_FALSE(m_oProgression.IsAbilityAcquired(qSTkAbilities::MegaHeal));
+    cheat(Controller::Cheat_UnlockUpgrades);
+    EXPECT_TRUE(m_oProgression.IsUpgradeAcquired(qCTkProgressionSceneContext::kUpgradeCount - 1));
+    cheat(Controller::Cheat_InfiniteFlight);
+    EXPECT_TRUE(Ctrl()->IsInfiniteFlight());
+    Ctrl()->SetCheatsAllowed(false);
+    EXPECT_FALSE(Ctrl()->IsInfiniteFlight()) << "the flag counts only while cheats are allowed";
+    cheat(Controller::Cheat_InfiniteFlight);
+    Ctrl()->SetCheatsAllowed(true);
+    EXPECT_TRUE(Ctrl()->IsInfiniteFlight()) << "a disallowed cheat changes nothing";
+    EXPECT_FALSE(Ctrl()->HasInfiniteCollectibles());
+    Ctrl()->RunActionCheats(true, false);
+    EXPECT_TRUE(Ctrl()->HasInfiniteCollectibles());
+    Ctrl()->RunActionCheats(true, true); // no achievement service: nothing to reset, no harm
+    EXPECT_FALSE(Ctrl()->HasInfiniteCollectibles());
+}
+
+// The game scene's count of bounce-achievement jumps starts again on walkable ground only.
+TEST_F(TkCharacterControllerTest, WalkableGroundRestartsTheScenesBounceCount)
+{
+    qCTkGameScene scene;
+    m_pBuildScene = &scene;
+    BuildActive();
+    qCTkEntityCpntCharacterPhysic* physic = Get<qCTkEntityCpntCharacterPhysic>("physic");
+    scene.OnLevelEvent(qCTStringRef<qChar>("ARTICHOKE_JUMP"));
+    scene.OnLevelEvent(qCTStringRef<qChar>("ARTICHOKE_JUMP"));
+    qSTime frame;
+    frame.m_fElapsed = 1.0f / 60.0f;
+    Ctrl()->PostUpdate(frame);
+    EXPECT_EQ(scene.GetEventCounter(), 2) << "in the air";
+    physic->m_oGround.m_bFound = true;
+    physic->m_oGround.m_v3Normal = qCVec3(0.0f, 1.0f, 0.0f);
+    ASSERT_TRUE(physic->IsOnWalkableGround());
+    Ctrl()->PostUpdate(frame);
+    EXPECT_EQ(scene.GetEventCounter(), 0);
+    m_pEntity.reset();
+    m_pBuildScene = &m_oScene;
 }

@@ -752,3 +752,29 @@ TEST_F(TkSplashJumpTest, BouncesMayBeCutAndDivesEnd)
     }
 }
 } // namespace
+
+// With cheats allowed and the controller's infinite flight on, a glide neither drains nor sinks
+// more than a step of its gravity, and the flight count no longer limits glides.
+TEST_F(TkFlyTest, InfiniteFlightGlidesWithoutDrainOrLimit)
+{
+    for (f32 rate : kRates)
+    {
+        SCOPED_TRACE(rate);
+        m_oFly.m_oMaxFlightsValuePicker.m_oDefault.SetInt(1);
+        Lifted(rate, 12.0f);
+        auto* controller = Get<qCTkEntityCpntCharacterController>("ctrl");
+        controller->SetCheatsAllowed(true);
+        controller->RunCheat(qCTkEntityCpntCharacterController::Cheat_InfiniteFlight);
+        ASSERT_TRUE(controller->IsInfiniteFlight());
+        const f32 height = m_pEntity->GetPosition().m_fY;
+        EXPECT_GE(Glide(1.0f), 1.0f - 1.5f / rate);
+        EXPECT_NEAR(Energy()->GetTankAmount(), 140.0f, 1e-3f) << "only the charge is paid";
+        // Each step starts again from rest: one step of gravity, never the floor speed.
+        EXPECT_NEAR(Fly()->GetVerticalSpeed(), m_oFly.m_fGlideGravity / rate, 1e-4f);
+        EXPECT_NEAR(m_pEntity->GetPosition().m_fY, height, 2.0f * std::fabs(m_oFly.m_fGlideGravity) / rate);
+        KeyFrame(false);
+        KeyFrame(true);
+        EXPECT_TRUE(Fly()->IsActive()) << "a second glide in the air";
+        m_pEntity.reset();
+    }
+}

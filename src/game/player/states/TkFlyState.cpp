@@ -10,6 +10,8 @@
 #include "game/player/TkPlayerValues.h"
 #include "game/player/states/TkPlayerStates.h"
 #include "game/player/states/TkStateSupport.h"
+#include "game_framework/InputKeyAction.h"
+#include "game_framework/InputKeys.h"
 #include "kernel/serialize/Serializer.h"
 #include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
@@ -210,7 +212,8 @@ bool qCTkEntityCpntEnhancedStateFly::CanEnter() const
     }
     PublishCount();
     const u32 count = m_pManager ? m_pManager->m_uGlideCount : 0;
-    const bool countAllowed = count <= u32(m_oMaxFlights.GetValue().GetInt() - 1);
+    const bool countAllowed =
+        count <= u32(m_oMaxFlights.GetValue().GetInt() - 1) || (m_pController && m_pController->IsInfiniteFlight());
     return qCEntityCpntEnhancedState::CanEnter() && TkActionPressed(m_pFlyAction) && m_pManager &&
            m_pManager->GetTankAmount() >= f32(settings->m_uEnergyCharge) && m_pPhysic &&
            TkHeightAboveGround(m_pEntity, m_pPhysic) > settings->m_fMinHeight && countAllowed;
@@ -268,7 +271,8 @@ i32 qCTkEntityCpntEnhancedStateFly::UpdateState(const qSTime& time)
     m_fGlideDuration += dt;
     if (m_fGlideDuration >= kAchievementDuration)
         TkUnlockAchievement(m_pEntity, kGlideDurationAchievement);
-    const f32 drain = dt * m_fDrainPerSecond;
+    const bool infinite = m_pController && m_pController->IsInfiniteFlight();
+    const f32 drain = infinite ? 0.0f : dt * m_fDrainPerSecond;
     const f32 energy = m_pManager ? m_pManager->GetTankAmount() : 0.0f;
     const bool walkable = m_pPhysic && m_pPhysic->IsOnWalkableGround();
     if (energy < drain || walkable || !TkActionHeld(m_pFlyAction) ||
@@ -323,10 +327,21 @@ i32 qCTkEntityCpntEnhancedStateFly::UpdateState(const qSTime& time)
         m_pController->SetVisualRotation(relative);
     }
     // Sinking down to the floor speed, then forward along the fly axis.
+    // An endless glide holds its height; the arrow keys raise or lower it for this step only.
+    if (infinite)
+        m_fVerticalSpeed = 0.0f;
     m_fVerticalSpeed = std::max(m_fVerticalSpeed + dt * settings->m_fGlideGravity, settings->m_fLowestGlideSpeed);
+    f32 speed = m_fVerticalSpeed;
+    if (const qIInputServices* keys = infinite ? GetInputServices() : nullptr)
+    {
+        if (keys->GetKeyFlags(qSInputKeyCode::Up) & qSInputKeyState::kDown)
+            speed = 10.0f;
+        else if (keys->GetKeyFlags(qSInputKeyCode::Down) & qSInputKeyState::kDown)
+            speed = -10.0f;
+    }
     const qCVec3 direction = TravelDirection();
     m_pEntity->SetPosition(m_pEntity->GetPosition() + qCVec3(direction.m_fX * settings->m_fForwardSpeed * dt,
-                                                             m_fVerticalSpeed * dt,
+                                                             speed * dt,
                                                              direction.m_fZ * settings->m_fForwardSpeed * dt),
                            "");
     if (m_pPhysic)

@@ -274,6 +274,9 @@ i32 qCTkEntityCpntEnhancedStateSprint::UpdateState(const qSTime& time)
         m_bStopRequest = false;
         return 1;
     }
+    // The controller's own search, when it runs one, names the target.
+    if (m_pController && m_pController->HasTargetSearch())
+        SetTarget(m_pController->IsTargetFound(), m_pController->GetTargetPosition());
     if (m_bTargetFound && HorizontalLength(m_v3TargetPosition - m_pEntity->GetPosition()) < 0.5f)
         return 1;
     m_fPhaseTimer += dt;

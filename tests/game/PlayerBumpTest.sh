@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The bumper pad in the program, on a 356 x 200 virtual X screen with private user folders: held
+# W and D walk the sample player diagonally from its start onto the pad in the ground's corner,
+# which throws it up in the spin bump ("Sample player: spin bump state entered"); it falls
+# ("... fall state entered") back onto the pad, which throws it again: a second spin bump after
+# the fall, the lines in that order.
+#
+#   PlayerBumpTest.sh <program>
+set -u
+
+if [ -z "${Q_PLAYER_BUMP_DISPLAY:-}" ]; then
+    if ! command -v xvfb-run > /dev/null 2>&1; then
+        echo "xvfb-run is missing: test skipped"
+        exit 77
+    fi
+    exec env -u SDL_VIDEODRIVER Q_PLAYER_BUMP_DISPLAY=1 xvfb-run -a -s "-screen 0 356x200x24 -nolisten tcp" \
+        bash "$0" "$@"
+fi
+
+program=$1
+
+. "$(dirname "$0")/../app/ProgramXvfbSupport.sh"
+
+start_program "$program"
+wait_for "Game: player 1 on the keyboard"
+wait_for "Sample player: landed"
+# The second sample camera looks at the player from +x once its blend has ended: W walks -x and D
+# walks -z, towards the pad.
+wait_for "camera: blend ended on SampleCameraB"
+hold_key_until w+d logged 1 "Sample player: spin bump state entered" || fail "the pad threw nothing"
+bumped=$(line_of "Sample player: spin bump state entered")
+for _ in $(seq 1 100); do
+    logged 2 "Sample player: spin bump state entered" && break
+    sleep 0.1
+done
+again=$(line_of "Sample player: spin bump state entered" last)
+fall=$(grep -n -- "Sample player: fall state entered" "$out" | awk -F: -v b="$bumped" '$1 > b { print $1; exit }')
+[ -n "$fall" ] || fail "no fall followed the spin bump"
+[ "$again" -gt "$fall" ] || fail "the pad did not throw the player again after its fall"
+grep -q "ERROR" "$out" && fail "errors were logged"
+stop_program
+echo "passed: spin bump at line $bumped, fall $fall, again $again"
