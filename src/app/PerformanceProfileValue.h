@@ -48,6 +48,9 @@ public:
     // Makes the values agree with the mode: the first value everywhere, or each tier's
     // representative over its tier.
     virtual void PropagateMode() = 0;
+    // The same two under the names the per-profile graphic settings use.
+    bool NeedsMode(u32 mode) const { return WouldLoseData(mode); }
+    void ApplyMode() { PropagateMode(); }
     // The current profile's value as text, for editors.
     virtual void FormatCurrentValue(qCTString<qChar>& out) const = 0;
 

@@ -96,6 +96,7 @@ public:
     virtual void Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner);
     // Entity settings keep their component settings sorted by this, higher first.
     virtual i32 GetOrderPriority() const { return 0; }
+    i32 GetSortPriority() const { return GetOrderPriority(); }
     // The meta description when set, else the class name.
     virtual qCTString<qChar> GetDisplayName() const;
     virtual bool IsEnabled() const { return m_bEnabled; }

@@ -335,8 +335,8 @@ void qCEntitySettings::_RebuildLists()
 void qCEntitySettings::_SortCpnts()
 {
     std::stable_sort(m_vpCpnts.begin(), m_vpCpnts.end(), [](const qIEntityCpntSettings* a, const qIEntityCpntSettings* b) {
-        if (a->GetOrderPriority() != b->GetOrderPriority())
-            return a->GetOrderPriority() > b->GetOrderPriority();
+        if (a->GetSortPriority() != b->GetSortPriority())
+            return a->GetSortPriority() > b->GetSortPriority();
         if (a->GetTypeId() != b->GetTypeId())
             return a->GetTypeId() > b->GetTypeId();
         const qCTString<qChar> la = ClassLabelOf(*a);

@@ -74,6 +74,10 @@ public:
     qIMetaClass* GetSaveStateClass() const override;
     void SaveState(qIGoState* state) override;
     void LoadState(qIGoState* state) override;
+    // The light's names for the game object's active, displayed and state operations.
+    void OnActiveChanged(bool active) { SetActive(active); }
+    void SetDisplayed(bool displayed) { SetShowDebug(displayed); }
+    void ApplyState(qIGoState* state) { LoadState(state); }
     qCVec3 GetPosition() const override { return m_v3Position; }
     void SetPosition(const qCVec3& position) override { m_v3Position = position; }
     qCQuaternion GetRotation() const override { return m_qRotation; }

@@ -97,6 +97,21 @@ void CheckGoPtrNoSceneContext(qCCheckReport& report, u32 pass, const char* holde
     WarnPointerPath(report, holder, pointer, "", " is defined in the Scene context", subject);
 }
 
+void qIGoPtr::Check(qCCheckReport& report, const char* holder, const qIBase* subject) const
+{
+    CheckGoPtr(report, holder, *this, subject);
+}
+
+void qIGoPtr::_CheckTarget(qCCheckReport& report, const char* holder, const qIBase* subject) const
+{
+    CheckGoPtrTarget(report, holder, *this, subject);
+}
+
+void qIGoPtr::CheckNoSceneContext(qCCheckReport& report, u32 pass, const char* holder, const qIBase* subject) const
+{
+    CheckGoPtrNoSceneContext(report, pass, holder, *this, subject);
+}
+
 bool qCBasicTeleportCall::Serialize(qISerializer& s)
 {
     return qIGameCall::Serialize(s) && m_pObject.Serialize(s) && m_pDestination.Serialize(s) &&

@@ -13,7 +13,9 @@
 #include "kernel/text/String.h"
 #include "meta/ClassRegistration.h"
 
+class qCCheckReport;
 class qCGameObject;
+class qIBase;
 class qIGoPtr;
 class qIMetaMember;
 class qISerializer;
@@ -193,6 +195,14 @@ public:
     // A path that is not empty and does not end with ":".
     bool IsSet() const;
     bool IsUnset() const { return !IsSet(); }
+
+    // Check-report entries under the holder's label, for subject; defined with the game objects
+    // (CheckGoPtr, CheckGoPtrTarget, CheckGoPtrNoSceneContext). Check: an unset path is reported
+    // empty, a set one goes through _CheckTarget (a target not found; a "scene:" path the level
+    // would also find). CheckNoSceneContext: in pass 0, a "scene:" path.
+    void Check(qCCheckReport& report, const char* holder, const qIBase* subject) const;
+    void _CheckTarget(qCCheckReport& report, const char* holder, const qIBase* subject) const;
+    void CheckNoSceneContext(qCCheckReport& report, u32 pass, const char* holder, const qIBase* subject) const;
 
 protected:
     // Target class, owner and path copied; no target; inactive.

@@ -108,6 +108,8 @@ public:
 
     u32 GetLineHeight() const { return m_oData.m_uLineHeight; }
     u32 GetBase() const { return m_oData.m_uBase; }
+    // The sum of the advances of every character of a UTF-8 text x scale (MeasureTextWidth).
+    f32 GetTextWidth(const char* utf8, f32 scale) const;
     // Line height x (number of '\n' + 1).
     f32 GetTextHeight(const qCTStringRef<qChar>& utf8) const;
     f32 GetTextHeight(const qCTStringRef<qCharW>& wide) const;
@@ -130,6 +132,10 @@ public:
                           const qCTStringRef<qChar>& utf8, f32 x, f32 y, const qSTextDrawStyle& style);
     static u32 LayoutText(const qCFont& font, qS2dQuad* quads, u32 capacity, u32& quadCount,
                           const qCTStringRef<qCharW>& wide, f32 x, f32 y, const qSTextDrawStyle& style);
+    // The layout of a text whose bytes are all below 0x80, one byte per character (LayoutText takes
+    // it for such texts); only 0x20 separates words when justifying.
+    static u32 LayoutAsciiText(const qCFont& font, qS2dQuad* quads, u32 capacity, u32& quadCount,
+                               const qCTStringRef<qChar>& ascii, f32 x, f32 y, const qSTextDrawStyle& style);
     // The same into a vector grown to one quad per code unit of the text.
     static u32 LayoutText(const qCFont& font, qCTVector<qS2dQuad>& quads, u32& quadCount,
                           const qCTStringRef<qChar>& utf8, f32 x, f32 y, const qSTextDrawStyle& style);

@@ -208,17 +208,22 @@ u32 qCFont::LayoutText(const qCFont& font, qS2dQuad* quads, u32 capacity, u32& q
                        const qCTStringRef<qChar>& utf8, f32 x, f32 y, const qSTextDrawStyle& style)
 {
     if (IsAscii(utf8))
-    {
-        qCTString<qCharW> wide;
-        if (style.m_pFilter)
-            qSUnicode::Utf8ToWide(utf8, qSUnicode::kPolicySkip, nullptr, nullptr, wide);
-        quadCount = LayoutUnits(font, quads, capacity, reinterpret_cast<const u8*>(utf8.GetData()), utf8.GetLength(), x,
-                                y, style, wide);
-        return quadCount;
-    }
+        return LayoutAsciiText(font, quads, capacity, quadCount, utf8, x, y, style);
     qCTString<qCharW> wide;
     qSUnicode::Utf8ToWide(utf8, qSUnicode::kPolicySkip, nullptr, nullptr, wide);
     quadCount = LayoutUnits(font, quads, capacity, wide.GetData(), wide.GetLength(), x, y, style, wide);
+    return quadCount;
+}
+
+u32 qCFont::LayoutAsciiText(const qCFont& font, qS2dQuad* quads, u32 capacity, u32& quadCount,
+                             const qCTStringRef<qChar>& ascii, f32 x, f32 y, const qSTextDrawStyle& style)
+{
+    // A filter sees the text as UTF-16 whichever path lays it out.
+    qCTString<qCharW> wide;
+    if (style.m_pFilter)
+        qSUnicode::Utf8ToWide(ascii, qSUnicode::kPolicySkip, nullptr, nullptr, wide);
+    quadCount = LayoutUnits(font, quads, capacity, reinterpret_cast<const u8*>(ascii.GetData()), ascii.GetLength(), x, y,
+                            style, wide);
     return quadCount;
 }
 
@@ -344,6 +349,11 @@ qCVec2 qCFont::MeasureText(const qCFont& font, const qCharW* wide, f32 scale, u3
     f32 last = 0.0f;
     MeasureText(size, font, wide, scale, maxChars, &last, nullptr);
     return qCVec2(last, size.m_fY);
+}
+
+f32 qCFont::GetTextWidth(const char* utf8, f32 scale) const
+{
+    return MeasureTextWidth(*this, utf8, scale);
 }
 
 f32 MeasureTextWidth(const qCFont& font, const char* utf8, f32 scale)

@@ -237,9 +237,9 @@ void qCEntityCpntFuzzPlacer::_UpdateFuzzField()
     m_oField.SetGrassCameraOriented(settings->m_bFuzzFlag);
     if (m_bPointsChanged)
     {
-        m_oField.Build(m_vPoints);
+        m_oField.SetPoints(m_vPoints);
         m_bPointsChanged = false;
     }
     if (const qIGame* game = qIGame::GetInstance())
-        m_oField.SetCameraPosition(game->GetFirstViewCamera().m_v3Eye);
+        m_oField.SetViewPosition(game->GetFirstViewCamera().m_v3Eye);
 }

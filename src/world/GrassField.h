@@ -240,6 +240,9 @@ public:
     void SetGrassCameraOriented(bool value) { m_oShading.SetGrassCameraOriented(value); }
     void SetCameraPosition(const qCVec3& position) { m_oShading.SetCameraPosition(position); }
     void SetTopViewMatrix(const qCMatrix4& m) { m_oShading.SetTopViewMatrix(m); }
+    // The placer's names for taking new points and the eye position.
+    void SetPoints(const qCTVector<qSVertex>& vertices) { Build(vertices); }
+    void SetViewPosition(const qCVec3& position) { SetCameraPosition(position); }
 
     // The cell of a coordinate: floor(v / 100).
     static i32 CellOf(f32 v);

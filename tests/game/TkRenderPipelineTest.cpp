@@ -225,6 +225,14 @@ TEST_F(TkRenderPipelineTest, RelativeDepthFogSetsRangeAndShortensTheFarPlane)
     m_pPipeline->SetupCamera(&m_oCamera);
     EXPECT_FLOAT_EQ(Value<qCVec2>(Global(), "g_cameraNearFar").m_fY, 500.0f);
     EXPECT_FLOAT_EQ(m_pPipeline->GetCullFar(), 500.0f);
+    // The camera's values alone do not cull: the frame culls through Cull.
+    m_oCamera.SetFar(300.0f);
+    m_pPipeline->UpdateCameraParams(&m_oCamera);
+    EXPECT_FLOAT_EQ(Value<qCVec2>(Global(), "g_cameraNearFar").m_fY, 300.0f);
+    EXPECT_FLOAT_EQ(m_pPipeline->GetCullFar(), 500.0f);
+    m_pPipeline->Cull(&m_oCamera);
+    EXPECT_FLOAT_EQ(m_pPipeline->GetCullFar(), 300.0f);
+    m_oCamera.SetFar(500.0f);
 
     // An empty range: no division.
     fog.m_fEnd = 50.0f;

@@ -236,6 +236,43 @@ TEST_F(GameCallMembers, PathPartsAndContextObjects)
         qCCheckReport report;
         CheckGoPtrTarget(report, "Object", call->m_pObject, nullptr);
         EXPECT_EQ(report.GetEntryCount(), warnings) << path;
+        // The pointer's own check operations report alike.
+        qCCheckReport own;
+        call->m_pObject._CheckTarget(own, "Object", call);
+        EXPECT_EQ(own.GetEntryCount(), warnings) << path;
+        if (warnings)
+        {
+            EXPECT_EQ(own.GetEntry(0)->m_sMessage, report.GetEntry(0)->m_sMessage);
+            EXPECT_EQ(own.GetEntry(0)->m_pSubject, call);
+        }
+    }
+    // Unset, empty and scene paths through Check and CheckNoSceneContext (pass 0 only).
+    const struct
+    {
+        const char* m_pPath;
+        const char* m_pCheck;
+        const char* m_pScene;
+    } pointerChecks[] = {
+        {"", "Object: Pointer (Game object): '' is empty", nullptr},
+        {"level:", "Object: Pointer (Game object): 'level:' is empty", nullptr},
+        {"level:nothing", "Object: Pointer (Game object): 'level:nothing' not found", nullptr},
+        {"scene:nothing", nullptr, "Object: Pointer (Game object): scene:nothing is defined in the Scene context"},
+    };
+    for (const auto& c : pointerChecks)
+    {
+        call->m_pObject.SetPath(qCTStringRef<qChar>(c.m_pPath));
+        qCCheckReport report;
+        call->m_pObject.Check(report, "Object", nullptr);
+        ASSERT_EQ(report.GetEntryCount(), c.m_pCheck ? 1u : 0u) << c.m_pPath;
+        if (c.m_pCheck)
+            EXPECT_STREQ(report.GetEntry(0)->m_sMessage.GetData(), c.m_pCheck);
+        qCCheckReport scenes;
+        call->m_pObject.CheckNoSceneContext(scenes, 1, "Object", nullptr);
+        EXPECT_EQ(scenes.GetEntryCount(), 0u);
+        call->m_pObject.CheckNoSceneContext(scenes, 0, "Object", nullptr);
+        ASSERT_EQ(scenes.GetEntryCount(), c.m_pScene ? 1u : 0u) << c.m_pPath;
+        if (c.m_pScene)
+            EXPECT_STREQ(scenes.GetEntry(0)->m_sMessage.GetData(), c.m_pScene);
     }
     scene.StopGame();
 }

@@ -403,6 +403,19 @@ TEST_F(LightObjects, VisibilityFollowsActiveAndCamera)
     EXPECT_FALSE(component.IsLightEnabled());
     omni->Sc_ToggleLightVisibility();
     EXPECT_TRUE(component.IsLightEnabled());
+
+    // Hiding the object hides its component; a restored state goes through the same path.
+    omni->SetDisplayed(false);
+    EXPECT_FALSE(component.IsVisible());
+    EXPECT_FALSE(omni->GetShowDebug());
+    omni->SetDisplayed(true);
+    EXPECT_TRUE(component.IsVisible());
+    omni->OnActiveChanged(false);
+    EXPECT_FALSE(component.IsLightEnabled());
+    state.m_bVisible = true;
+    state.m_bCameraEnabled = true;
+    omni->ApplyState(&state);
+    EXPECT_TRUE(component.IsLightEnabled());
 }
 
 TEST_F(LightObjects, LensFlareSource)

@@ -614,5 +614,8 @@ TEST_F(TransformObjects, BoneAttachStreamsAndOlderVersionsLackSyncVisibility)
         EXPECT_NE(FindMetaMethodByName(meta, qCTStringRef<qChar>(name)), nullptr) << name;
     for (const char* name : {"m_oBoneAttach", "m_bAttachedOnStart", "m_bSyncVisibility"})
         EXPECT_NE(FindMetaFieldByName(meta, qCTStringRef<qChar>(name)), nullptr) << name;
+    const qIMetaField* sync = FindMetaFieldByName(meta, "m_bSyncVisibility"_qs);
+    ASSERT_NE(sync, nullptr);
+    EXPECT_STREQ(sync->GetSubGroup().CStr(), "Apply bone owner GO visibility to attached GO");
 }
 } // namespace

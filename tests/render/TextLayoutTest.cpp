@@ -144,6 +144,12 @@ TEST(TextLayoutTest, JustifiedLinesBreakAtSeparatorsAndSpreadTheRest)
     ASSERT_EQ(quads.size(), 8u);
     EXPECT_EQ(Lefts(quads), (std::vector<f32>{1, 11, 21, 41, 51, 61, 1, 11}));
     EXPECT_FLOAT_EQ(quads[6].m_vPosition0.m_fY, 16 - 2);
+    // The 8-bit path called directly lays out the same.
+    std::vector<qS2dQuad> ascii(8);
+    u32 count = 0;
+    EXPECT_EQ(qCFont::LayoutAsciiText(font, ascii.data(), 8, count, "ab cd ef"_qs, 0, 0, style), 8u);
+    EXPECT_EQ(count, 8u);
+    EXPECT_EQ(Lefts(ascii), Lefts(quads));
 
     // A word longer than the box keeps its line (overflowing) and the next character starts a new one.
     quads = Layout(font, "abcdefghij", style);

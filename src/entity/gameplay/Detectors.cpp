@@ -5,15 +5,47 @@
 #include "kernel/serialize/Serializer.h"
 #include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
+
+#include <cstdio>
 
 namespace
 {
+// The three pickers, labelled with what the detector watches ("GO" or "entity").
+template <class C>
+void RegisterDetectorPickers(qIMetaClass* meta, const char* watched)
+{
+    const struct
+    {
+        qCTMetaAttribute<qCEntityCpntPicker>* m_pAttribute;
+        const char* m_pLabel;
+        const char* m_pHelp;
+    } pickers[] = {
+        {Q_META_ATTRIBUTE(meta, C, m_oActivateOnAllEnterCpnt, NextMemberId()), "On all %s enter, activate component :",
+         "Component to be activated when all the linked entities enter the detector."},
+        {Q_META_ATTRIBUTE(meta, C, m_oActivateOnOneExitCpnt, NextMemberId()), "On one %s exit, activate component :",
+         "Component to be activated when one of the linked entities exits the detector."},
+        {Q_META_ATTRIBUTE(meta, C, m_oActivateOnOneEnterCpnt, NextMemberId()), "On one %s enter, activate component :",
+         "Component to be activated when one of the linked entities enters the detector."},
+    };
+    for (const auto& picker : pickers)
+    {
+        if (!picker.m_pAttribute)
+            continue;
+        char label[64];
+        std::snprintf(label, sizeof(label), picker.m_pLabel, watched);
+        picker.m_pAttribute->SetLabel(qCTStringRef<qChar>(label));
+        picker.m_pAttribute->SetSubGroup(qCTStringRef<qChar>(picker.m_pHelp));
+    }
+}
+
 void FillGoDetectorSettings(qIMetaClass* meta)
 {
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetLabel("Simple GO Detector"_qs);
     metaClass->SetVersion(qCEntityCpntSimpleDetectorSettingsBase::kVersionMajor,
                           qCEntityCpntSimpleDetectorSettingsBase::kVersionMinor);
+    RegisterDetectorPickers<qCEntityCpntSimpleGODetectorSettings>(meta, "GO");
 }
 
 void FillEntityDetectorSettings(qIMetaClass* meta)
@@ -22,6 +54,7 @@ void FillEntityDetectorSettings(qIMetaClass* meta)
     metaClass->SetLabel("Simple Entity Detector"_qs);
     metaClass->SetVersion(qCEntityCpntSimpleDetectorSettingsBase::kVersionMajor,
                           qCEntityCpntSimpleDetectorSettingsBase::kVersionMinor);
+    RegisterDetectorPickers<qCEntityCpntSimpleEntityDetectorSettings>(meta, "entity");
 }
 
 bool Contains(const qCBox3& box, const qCVec3& p)

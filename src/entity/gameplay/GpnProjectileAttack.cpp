@@ -2,6 +2,7 @@
 
 #include "entity/Entity.h"
 #include "entity/Entity3dLocator.h"
+#include "entity/ValuePickerAttribute.h"
 #include "entity/gameplay/BasicDamage.h"
 #include "entity/gameplay/GpnQueries.h"
 #include "entity/gameplay/StoredLayout.h"
@@ -28,15 +29,21 @@ void FillGpnProjectileAttackSettings(qIMetaClass* meta)
                           qCEntityCpntGpnProjectileAttackSettings::kVersionMinor);
     AddCategory(meta, GetEntityCpntCategory("Attack"));
     // Editor order: the attack, then what stops the projectile.
-    Q_META_ATTRIBUTE(meta, qCEntityCpntGpnProjectileAttackSettings, m_bActivateGpnDetection, NextMemberId());
-    Q_META_ATTRIBUTE(meta, qCEntityCpntGpnProjectileAttackSettings, m_oGpnFilter, NextMemberId());
-    Q_META_ATTRIBUTE(meta, qCEntityCpntGpnProjectileAttackSettings, m_bIgnoreGpnRadius, NextMemberId());
-    Q_META_ATTRIBUTE(meta, qCEntityCpntGpnProjectileAttackSettings, m_oDamageSettingsCpnt, NextMemberId());
-    Q_META_ATTRIBUTE(meta, qCEntityCpntGpnProjectileAttackSettings, m_oActivateOnHitCpnt, NextMemberId());
-    Q_META_ATTRIBUTE(meta, qCEntityCpntGpnProjectileAttackSettings, m_oGpnCollisionFilter, NextMemberId());
-    Q_META_ATTRIBUTE(meta, qCEntityCpntGpnProjectileAttackSettings, m_oCollisionDamageSettingsCpnt, NextMemberId());
-    Q_META_ATTRIBUTE(meta, qCEntityCpntGpnProjectileAttackSettings, m_oActivateOnGpnCollisionCpnt, NextMemberId());
-    Q_META_ATTRIBUTE(meta, qCEntityCpntGpnProjectileAttackSettings, m_oActivateOnPhysicCollisionCpnt, NextMemberId());
+    using C = qCEntityCpntGpnProjectileAttackSettings;
+    SetPendingMemberGroup("[TITLE]Attack"_qs);
+    Q_META_ATTRIBUTE(meta, C, m_bActivateGpnDetection, NextMemberId());
+    Q_META_ATTRIBUTE(meta, C, m_oGpnFilter, NextMemberId());
+    Q_META_VALUE_PICKER(meta, C, m_oAttackWidth, NextMemberId());
+    Q_META_ATTRIBUTE(meta, C, m_bIgnoreGpnRadius, NextMemberId());
+    Q_META_ATTRIBUTE(meta, C, m_oDamageSettingsCpnt, NextMemberId());
+    Q_META_ATTRIBUTE(meta, C, m_oActivateOnHitCpnt, NextMemberId());
+    SetPendingMemberGroup("Collide"_qs);
+    Q_META_ATTRIBUTE(meta, C, m_oGpnCollisionFilter, NextMemberId());
+    Q_META_ATTRIBUTE(meta, C, m_oPhysicCollisionFilter, NextMemberId());
+    Q_META_ATTRIBUTE(meta, C, m_oCollisionDamageSettingsCpnt, NextMemberId());
+    Q_META_ATTRIBUTE(meta, C, m_oActivateOnGpnCollisionCpnt, NextMemberId());
+    Q_META_ATTRIBUTE(meta, C, m_oActivateOnPhysicCollisionCpnt, NextMemberId());
+    SetPendingMemberGroup(qCTStringRef<qChar>());
 }
 
 f32 HorizontalDistance(const qCVec3& a, const qCVec3& b)

@@ -15,7 +15,9 @@ void FillHittableSettings(qIMetaClass* meta)
     metaClass->SetLabel("Hittable"_qs);
     metaClass->SetVersion(qCEntityCpntHittableSettings::kVersionMajor, qCEntityCpntHittableSettings::kVersionMinor);
     AddCategory(meta, GetEntityCpntCategory("Attack"));
+    SetPendingMemberGroup("[TITLE]Hittable"_qs);
     Q_META_ATTRIBUTE(meta, qCEntityCpntHittableSettings, m_oActivateOnHit, NextMemberId());
+    SetPendingMemberGroup(qCTStringRef<qChar>());
 }
 
 using HitDelegate = qCEntity::HitListeners::Delegate;

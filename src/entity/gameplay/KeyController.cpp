@@ -76,11 +76,13 @@ void qCEntityCpntKeyController::OnActivate()
 {
     const qCEntityCpntKeyControllerSettings* settings = GetKeySettings();
     const u32 key = settings ? settings->m_eKey : qCEntityCpntKeyControllerSettings::kDefaultKey;
-    if (!m_pKeyAction || m_pKeyAction->GetKeyCode() != key)
-        m_pKeyAction = std::make_unique<qCInputKeyAction>(key, 0u);
     // The key in the first slot (a modifier key with its own modifier bit), the other two empty.
-    m_pKeyAction->SetKeys(key, 0, 0, false);
-    m_pKeyAction->Activate();
+    // The action outlives a change of key: the three key-modifier bits of every slot are cleared
+    // first, so a former modifier key leaves no bit behind.
+    for (u32 slot = 0; slot < 3; ++slot)
+        m_oKeyAction.SetKey(slot, 0, u8(m_oKeyAction.GetKey(slot).m_uModifiers & ~0x7u));
+    m_oKeyAction.SetKeys(key, 0, 0, false);
+    m_oKeyAction.Activate();
     m_bToggled = false;
     m_bWasDown = false;
     if (!IsPhaseRegistered(EntityPhase_PreUpdate))
@@ -89,11 +91,11 @@ void qCEntityCpntKeyController::OnActivate()
 
 void qCEntityCpntKeyController::PreUpdate(const qSTime&)
 {
-    if (!m_pKeyAction)
+    if (!m_oKeyAction.IsRegistered())
         return;
     // The action reports edges only while it is free (not blocked, consumed or outside the
     // enabled input groups).
-    if (m_pKeyAction->IsJustStroke())
+    if (m_oKeyAction.IsJustStroke())
     {
         Request(m_pHeldCpnt, true);
         Request(m_pPressedCpnt, true);
@@ -102,7 +104,7 @@ void qCEntityCpntKeyController::PreUpdate(const qSTime&)
         m_bWasDown = true;
     }
     // A press the action did not see leaves no release to see either.
-    else if (m_bWasDown && m_pKeyAction->IsJustReleased())
+    else if (m_bWasDown && m_oKeyAction.IsJustReleased())
     {
         Request(m_pHeldCpnt, false);
         m_bWasDown = false;
@@ -113,8 +115,7 @@ void qCEntityCpntKeyController::OnDeactivate()
 {
     if (IsPhaseRegistered(EntityPhase_PreUpdate))
         UnregisterPreUpdate(kPreUpdatePriority);
-    if (m_pKeyAction)
-        m_pKeyAction->Unregister();
+    m_oKeyAction.Unregister();
     Request(m_pHeldCpnt, false);
     Request(m_pToggledCpnt, false);
 }

@@ -8,7 +8,6 @@
 #include "entity/EntityCpntSettings.h"
 #include "game_framework/InputKeyAction.h"
 
-#include <memory>
 
 class qCEntityCpntKeyControllerSettings : public qIEntityCpntSettings
 {
@@ -46,8 +45,11 @@ public:
     static constexpr i32 kPreUpdatePriority = 1000;
 
     qCEntityCpntKeyController() = default;
-    // The copy is inactive: its key action is made when it activates.
-    qCEntityCpntKeyController(const qCEntityCpntKeyController& other) : qIEntityCpnt(other) {}
+    // The copy's key action is built from the source's (keys and texts, not registered).
+    qCEntityCpntKeyController(const qCEntityCpntKeyController& other)
+        : qIEntityCpnt(other), m_oKeyAction(other.m_oKeyAction)
+    {
+    }
 
     void ResolveLinks() override;
     void UnresolveLinks() override;
@@ -56,7 +58,7 @@ public:
     void OnDeactivate() override;
 
     bool IsToggled() const { return m_bToggled; }
-    qCInputKeyAction* GetKeyAction() const { return m_pKeyAction.get(); }
+    const qCInputKeyAction& GetKeyAction() const { return m_oKeyAction; }
 
 private:
     const qCEntityCpntKeyControllerSettings* GetKeySettings() const
@@ -64,7 +66,7 @@ private:
         return static_cast<const qCEntityCpntKeyControllerSettings*>(m_pSettings);
     }
 
-    std::unique_ptr<qCInputKeyAction> m_pKeyAction;
+    qCInputKeyAction m_oKeyAction;
     bool m_bToggled = false;
     // The key was down (and free) at the last update: its release is seen by the next.
     bool m_bWasDown = false;

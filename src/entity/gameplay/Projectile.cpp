@@ -4,6 +4,7 @@
 #include "entity/EntitySceneContext.h"
 #include "entity/EntitySettings.h"
 #include "entity/SpawnData.h"
+#include "entity/ValuePickerAttribute.h"
 #include "entity/gameplay/BasicDamage.h"
 #include "entity/gameplay/StoredLayout.h"
 #include "game_framework/GameScene.h"
@@ -28,6 +29,23 @@ void FillProjectileSettings(qIMetaClass* meta)
     metaClass->SetVersion(qCEntityCpntProjectileSettings::kVersionMajor, qCEntityCpntProjectileSettings::kVersionMinor);
     metaClass->SetFlags(MetaClass_Hidden, true);
     AddCategory(meta, GetEntityCpntCategory("Attack"));
+    using C = qCEntityCpntProjectileSettings;
+    SetPendingMemberGroup("Cpnt Link"_qs);
+    Q_META_ATTRIBUTE(meta, C, m_oActivateOnHitCpnt, NextMemberId());
+    Q_META_ATTRIBUTE(meta, C, m_oActivateOnHitGroundCpnt, NextMemberId());
+    SetPendingMemberGroup("Projectile"_qs);
+    Q_META_ATTRIBUTE(meta, C, m_oDamageSettingsCpnt, NextMemberId());
+    Q_META_ATTRIBUTE(meta, C, m_fMaxLifeTime, NextMemberId());
+    Q_META_ATTRIBUTE(meta, C, m_fGravity, NextMemberId());
+    Q_META_ATTRIBUTE(meta, C, m_fDamping, NextMemberId());
+    Q_META_ATTRIBUTE(meta, C, m_fStuckInGroundDuration, NextMemberId());
+    SetPendingMemberGroup("Collider"_qs);
+    Q_META_ATTRIBUTE(meta, C, m_oChekColliderFilter, NextMemberId());
+    Q_META_ATTRIBUTE(meta, C, m_oGroundColliderFilter, NextMemberId());
+    SetPendingMemberGroup("Offset"_qs);
+    Q_META_VALUE_PICKER(meta, C, m_oCollisionForwardOffset, NextMemberId());
+    Q_META_VALUE_PICKER(meta, C, m_oCollisionBackwardOffset, NextMemberId());
+    SetPendingMemberGroup(qCTStringRef<qChar>());
 }
 
 void FillProjectileAttackSettings(qIMetaClass* meta)

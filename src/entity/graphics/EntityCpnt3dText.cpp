@@ -208,7 +208,7 @@ void qCEntityCpnt3dText::_ApplyMaximumWidth()
     if (settings && settings->m_fMaxWidth > 0.0f)
     {
         const qCFont* font = _ResolveFont();
-        const f32 width = font ? MeasureTextWidth(*font, m_sText.CStr(), 1.0f) : 0.0f;
+        const f32 width = font ? font->GetTextWidth(m_sText.CStr(), 1.0f) : 0.0f;
         // A text without width fits at any size.
         if (width > 0.0f)
             size = std::min(size, settings->m_fMaxWidth * kUnitsPerSize / width);

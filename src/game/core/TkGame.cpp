@@ -199,6 +199,7 @@ void qCTkGame::UpdatePipelineCameras()
     m_pMainPipeline->SetRenderCamera(render);
     m_pMainPipeline->SetCullCamera(&GetGameCamera());
     m_pMainPipeline->UpdateCameraParams(render);
+    m_pMainPipeline->Cull(&GetGameCamera());
 }
 
 bool qCTkGame::Update(const qSTime& time)

@@ -569,10 +569,8 @@ void qCTkRenderPipeline::ApplySettings(qIRenderPipelineSettings* settings)
 
 void qCTkRenderPipeline::UpdateCameraParams(qCCamera* camera)
 {
-    if (!camera)
-        return;
+    // The per-camera values only: the frame culls through Cull, from the cull camera.
     UpdateViewParams(camera);
-    Cull(m_pCullCamera ? m_pCullCamera : camera);
 }
 
 bool qCTkRenderPipeline::PrepareView(qCCamera* camera)

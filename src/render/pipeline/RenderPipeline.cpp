@@ -130,7 +130,7 @@ void qCRenderPipeline::Prepare()
         harvester->Harvest();
     // Shadow managers add one shadow layer per shadowed light to the extra layers.
     for (qIShadowManager* manager : m_vpShadowManagers)
-        manager->Prepare();
+        manager->SetupFrame();
     for (qIRenderLayer* layer : m_oOrderedLayers)
         if (m_pView)
             layer->PrepareFrame(*this, *m_pView);

@@ -4,13 +4,21 @@
 
 #include "entity/EntityCpntEntitySpawner.h"
 #include "entity/gameplay/Checkpoint.h"
+#include "entity/gameplay/Detectors.h"
+#include "entity/gameplay/GpnProjectileAttack.h"
+#include "entity/gameplay/Hittable.h"
 #include "entity/gameplay/KeyController.h"
+#include "entity/gameplay/Projectile.h"
 
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 #include "meta/MetaTestSupport.h"
 #include "meta/RegisteredClassTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -127,4 +135,90 @@ TEST(GameplayRegistrationTest, EveryClassRegistersItsRecord)
         ASSERT_NE(category, nullptr);
         EXPECT_STREQ(category->GetName().CStr(), row.category);
     }
+}
+
+// The editor's view of the settings: members in editor order, each with its section (group),
+// label and help text.
+TEST(GameplayRegistrationTest, EditorMembersCarryTheirSectionsLabelsAndHelp)
+{
+    EnsureMetaStarted();
+    struct SMember
+    {
+        const char* m_pName;
+        const char* m_pGroup;
+        const char* m_pLabel = "";
+        const char* m_pHelp = "";
+    };
+    const char* const allHelp = "Component to be activated when all the linked entities enter the detector.";
+    const char* const exitHelp = "Component to be activated when one of the linked entities exits the detector.";
+    const char* const enterHelp = "Component to be activated when one of the linked entities enters the detector.";
+    const struct
+    {
+        u32 m_uTypeId;
+        std::vector<SMember> m_vMembers;
+    } classes[] = {
+        {0x0FEA3B37u,
+         {{"m_oActivateOnHitCpnt", "Cpnt Link"},
+          {"m_oActivateOnHitGroundCpnt", "Cpnt Link"},
+          {"m_oDamageSettingsCpnt", "Projectile"},
+          {"m_fMaxLifeTime", "Projectile"},
+          {"m_fGravity", "Projectile"},
+          {"m_fDamping", "Projectile"},
+          {"m_fStuckInGroundDuration", "Projectile"},
+          {"m_oChekColliderFilter", "Collider"},
+          {"m_oGroundColliderFilter", "Collider"},
+          {"m_oCollisionForwardOffset", "Offset"},
+          {"m_oCollisionBackwardOffset", "Offset"}}},
+        {0x12241FF6u,
+         {{"m_bActivateGpnDetection", "[TITLE]Attack"},
+          {"m_oGpnFilter", "[TITLE]Attack"},
+          {"m_oAttackWidth", "[TITLE]Attack"},
+          {"m_bIgnoreGpnRadius", "[TITLE]Attack"},
+          {"m_oDamageSettingsCpnt", "[TITLE]Attack"},
+          {"m_oActivateOnHitCpnt", "[TITLE]Attack"},
+          {"m_oGpnCollisionFilter", "Collide"},
+          {"m_oPhysicCollisionFilter", "Collide"},
+          {"m_oCollisionDamageSettingsCpnt", "Collide"},
+          {"m_oActivateOnGpnCollisionCpnt", "Collide"},
+          {"m_oActivateOnPhysicCollisionCpnt", "Collide"}}},
+        {qCEntityCpntHittableSettings::kTypeId, {{"m_oActivateOnHit", "[TITLE]Hittable"}}},
+        {qCEntityCpntSimpleGODetectorSettings::kTypeId,
+         {{"m_oActivateOnAllEnterCpnt", "", "On all GO enter, activate component :", allHelp},
+          {"m_oActivateOnOneExitCpnt", "", "On one GO exit, activate component :", exitHelp},
+          {"m_oActivateOnOneEnterCpnt", "", "On one GO enter, activate component :", enterHelp}}},
+        {qCEntityCpntSimpleEntityDetectorSettings::kTypeId,
+         {{"m_oActivateOnAllEnterCpnt", "", "On all entity enter, activate component :", allHelp},
+          {"m_oActivateOnOneExitCpnt", "", "On one entity exit, activate component :", exitHelp},
+          {"m_oActivateOnOneEnterCpnt", "", "On one entity enter, activate component :", enterHelp}}},
+    };
+    const auto text = [](const qCTString<qChar>& s) { return std::string(s.CStr(), s.GetLength()); };
+    for (const auto& c : classes)
+    {
+        const auto* meta = dynamic_cast<const qCMetaClass*>(FindMetaClassById(c.m_uTypeId, false));
+        ASSERT_NE(meta, nullptr) << std::hex << c.m_uTypeId;
+        SCOPED_TRACE(meta->GetName().CStr());
+        const auto attributes = meta->GetAttributes();
+        ASSERT_EQ(attributes.GetCount(), c.m_vMembers.size());
+        for (u32 i = 0; i < attributes.GetCount(); ++i)
+        {
+            const SMember& expected = c.m_vMembers[i];
+            EXPECT_EQ(text(attributes[i]->GetName()), expected.m_pName);
+            EXPECT_EQ(text(attributes[i]->GetGroup()), expected.m_pGroup) << expected.m_pName;
+            // Without a label of its own a member shows one made from its name.
+            if (*expected.m_pLabel)
+                EXPECT_EQ(text(attributes[i]->GetLabel()), expected.m_pLabel) << expected.m_pName;
+            EXPECT_EQ(text(attributes[i]->GetSubGroup()), expected.m_pHelp) << expected.m_pName;
+        }
+    }
+
+    // A typed picker is reached as the picker it derives from, in the object the editor holds.
+    qCEntityCpntProjectileSettings projectile;
+    const auto* projectileMeta = static_cast<const qCMetaClass*>(projectile.GetMetaClass());
+    const qIMetaAttribute* backward = projectileMeta->GetAttributes()[10];
+    EXPECT_EQ(backward->GetMemberAddress(&projectile),
+              static_cast<qCEntityCpntValuePicker*>(&projectile.m_oCollisionBackwardOffset));
+    EXPECT_EQ(backward->GetValueType(), qCEntityCpntValuePicker::s_pMetaClass);
+    qCEntityCpntGpnProjectileAttackSettings attack;
+    const auto* width = static_cast<const qCMetaClass*>(attack.GetMetaClass())->GetAttributes()[2];
+    EXPECT_EQ(width->GetMemberAddress(&attack), static_cast<qCEntityCpntValuePicker*>(&attack.m_oAttackWidth));
 }

@@ -61,7 +61,7 @@ protected:
     // One frame with the key down or up, free or blocked.
     void Frame(u32 state)
     {
-        m_oInput.Set(Keys()->GetKeyAction()->GetKeyCode(), (state & kDown) != 0, (state & kBlocked) != 0);
+        m_oInput.Set(Keys()->GetKeyAction().GetKeyCode(), (state & kDown) != 0, (state & kBlocked) != 0);
         Keys()->PreUpdate(qSTime{0.02f, 0.02f});
     }
 
@@ -83,9 +83,13 @@ protected:
 
 TEST_F(KeyControllerTest, HeldToggledAndPressedFollowTheKey)
 {
-    ASSERT_NE(Keys()->GetKeyAction(), nullptr);
-    EXPECT_EQ(Keys()->GetKeyAction()->GetKeyCode(), 94u);
+    EXPECT_EQ(Keys()->GetKeyAction().GetKeyCode(), 94u);
+    EXPECT_TRUE(Keys()->GetKeyAction().IsRegistered());
     EXPECT_TRUE(Keys()->IsPhaseRegistered(EntityPhase_PreUpdate));
+    // A copy takes the key of the source's action but is not registered with the input.
+    const qCEntityCpntKeyController copy(*Keys());
+    EXPECT_EQ(copy.GetKeyAction().GetKeyCode(), 94u);
+    EXPECT_FALSE(copy.GetKeyAction().IsRegistered());
     Frame(kPress);
     EXPECT_TRUE(Active(1));
     EXPECT_TRUE(Active(2));
@@ -116,6 +120,7 @@ TEST_F(KeyControllerTest, DeactivatingWhileHeldEndsHeldAndToggled)
 {
     Frame(kPress);
     Keys()->Deactivate();
+    EXPECT_FALSE(Keys()->GetKeyAction().IsRegistered());
     EXPECT_FALSE(Active(1));
     EXPECT_FALSE(Active(2));
     EXPECT_FALSE(Keys()->IsPhaseRegistered(EntityPhase_PreUpdate));
@@ -137,7 +142,7 @@ TEST_F(KeyControllerTest, ModifierKeysSetTheirBitInTheFirstSlot)
         Keys()->Deactivate();
         m_oKeys.m_eKey = c.key;
         Keys()->Activate();
-        const qCInputKeyAction& action = *Keys()->GetKeyAction();
+        const qCInputKeyAction& action = Keys()->GetKeyAction();
         EXPECT_EQ(action.GetKey(0).m_uKey, c.key);
         EXPECT_EQ(action.GetKey(0).m_uModifiers & 0x7, c.bits);
         EXPECT_EQ(action.GetKey(1).m_uKey, 0u);

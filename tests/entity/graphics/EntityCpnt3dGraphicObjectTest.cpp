@@ -334,6 +334,46 @@ TEST(EntityGraphicVersions, ProfileArraysOfFifteenAndTenEntries)
     EXPECT_EQ(fromShorter.m_fMaxDrawDistance, 42.0f);
 }
 
+// Modes compare whole entries: geometry, both material vectors and the shadow flag.
+TEST(EntityGraphicVersions, ProfileModesCompareAndCopyWholeEntries)
+{
+    EnsureMetaStarted();
+    qC3dGraphicObjectPerformanceProfile profile;
+    EXPECT_FALSE(profile.NeedsMode(qSPerformanceProfileMode::Single));
+    // Profile 4 is in the tier that profile 1 represents.
+    const auto differ = [](qC3dGraphicObjectSettings& entry, u32 field) {
+        if (field == 0)
+            entry.m_oGeometry.Set("Meshes"_qs, "Other"_qs);
+        else if (field == 1)
+            entry.m_vrMaterialRef.Resize(1);
+        else if (field == 2)
+            entry.m_vrExtraMaterialRef.Resize(2);
+        else
+            entry.m_bShadowDisabled = true;
+    };
+    for (u32 field = 0; field < 4; ++field)
+    {
+        profile.m_eMode = qSPerformanceProfileMode::Individual;
+        profile.SetAll(qC3dGraphicObjectSettings());
+        differ(profile.GetForProfile(4), field);
+        EXPECT_TRUE(profile.NeedsMode(qSPerformanceProfileMode::Single)) << field;
+        EXPECT_TRUE(profile.NeedsMode(qSPerformanceProfileMode::Tiers)) << field;
+        EXPECT_FALSE(profile.NeedsMode(qSPerformanceProfileMode::Individual)) << field;
+        differ(profile.GetForProfile(1), field);
+        EXPECT_FALSE(profile.NeedsMode(qSPerformanceProfileMode::Tiers)) << field;
+        // Tiers copy each representative over its tier: profile 10 takes profile 3's entry.
+        differ(profile.GetForProfile(10), field);
+        profile.m_eMode = qSPerformanceProfileMode::Tiers;
+        profile.ApplyMode();
+        EXPECT_TRUE(profile.GetForProfile(10) == profile.GetForProfile(3)) << field;
+        EXPECT_TRUE(profile.GetForProfile(4) == profile.GetForProfile(1)) << field;
+        EXPECT_FALSE(profile.GetForProfile(4) == profile.GetForProfile(0)) << field;
+        profile.m_eMode = qSPerformanceProfileMode::Single;
+        profile.ApplyMode();
+        EXPECT_FALSE(profile.NeedsMode(qSPerformanceProfileMode::Single)) << field;
+    }
+}
+
 namespace
 {
 std::string ReadLightSeedText(const char* name)

@@ -182,7 +182,10 @@ TEST_F(TkGameTest, MainViewGetsTheGamesPipelineAndTheCamerasEachFrame)
 
         game.SetFreeCamera(true, true, false);
         game.GetFreeCamera().SetEye(qCVec3(4.0f, 2.0f, -4.0f));
+        game.GetFreeCamera().SetFar(50.0f);
         game.Render();
+        // The frame renders from the free camera and culls from the game camera.
+        EXPECT_FLOAT_EQ(pipeline->GetCullFar(), 500.0f);
         EXPECT_EQ(pipeline->GetGeometryLayer()->m_pCamera, &game.GetFreeCamera());
         EXPECT_EQ(pipeline->GetGeometryLayer()->m_pCullCamera, &game.GetGameCamera());
         qCMatrix4 viewProjection;

@@ -25,6 +25,9 @@ public:
     virtual void EndFrame() { m_vpRequests.Clear(); }
     virtual void SetSceneData(qSScenePartitionSet* data) { m_pSceneData = data; }
     virtual void SetPipeline(qCRenderPipeline* pipeline) { m_pPipeline = pipeline; }
+    // The names the shadow controllers use for the frame's preparation and the scene data.
+    void SetupFrame() { Prepare(); }
+    void SetRenderTarget(qSScenePartitionSet* data) { SetSceneData(data); }
 
     void AddRequest(qSForwardLightData* light) { m_vpRequests.Append(light); }
     const qCTVector<qSForwardLightData*>& GetRequests() const { return m_vpRequests; }
