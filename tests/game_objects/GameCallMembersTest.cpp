@@ -265,14 +265,18 @@ TEST_F(GameCallMembers, PathPartsAndContextObjects)
         call->m_pObject.Check(report, "Object", nullptr);
         ASSERT_EQ(report.GetEntryCount(), c.m_pCheck ? 1u : 0u) << c.m_pPath;
         if (c.m_pCheck)
+        {
             EXPECT_STREQ(report.GetEntry(0)->m_sMessage.GetData(), c.m_pCheck);
+        }
         qCCheckReport scenes;
         call->m_pObject.CheckNoSceneContext(scenes, 1, "Object", nullptr);
         EXPECT_EQ(scenes.GetEntryCount(), 0u);
         call->m_pObject.CheckNoSceneContext(scenes, 0, "Object", nullptr);
         ASSERT_EQ(scenes.GetEntryCount(), c.m_pScene ? 1u : 0u) << c.m_pPath;
         if (c.m_pScene)
+        {
             EXPECT_STREQ(scenes.GetEntry(0)->m_sMessage.GetData(), c.m_pScene);
+        }
     }
     scene.StopGame();
 }

@@ -206,7 +206,9 @@ TEST(GameplayRegistrationTest, EditorMembersCarryTheirSectionsLabelsAndHelp)
             EXPECT_EQ(text(attributes[i]->GetGroup()), expected.m_pGroup) << expected.m_pName;
             // Without a label of its own a member shows one made from its name.
             if (*expected.m_pLabel)
+            {
                 EXPECT_EQ(text(attributes[i]->GetLabel()), expected.m_pLabel) << expected.m_pName;
+            }
             EXPECT_EQ(text(attributes[i]->GetSubGroup()), expected.m_pHelp) << expected.m_pName;
         }
     }

@@ -5,7 +5,7 @@
 
 namespace
 {
-void FillStateSettings(qIMetaClass* meta, const char* label, bool wip)
+[[maybe_unused]] void FillStateSettings(qIMetaClass* meta, const char* label, bool wip)
 {
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetLabel(qCTStringRef<qChar>(label));
