@@ -1,0 +1,184 @@
+#include "game/TkElementsScreenGs.h"
+
+#include "game/TkRootGs.h"
+#include "game/core/TkGame.h"
+#include "game_framework/GameScene.h"
+#include "game_framework/InputKeys.h"
+#include "game_framework/LevelManager.h"
+#include "kernel/system/Log.h"
+#include "meta/MetaClass.h"
+#include "samples/UiElementsSampleGo.h"
+#include "ui/elements/Navigation.h"
+#include "ui/game_states/GameUiDesktop.h"
+
+namespace
+{
+qSResourcePath PathOf(const char* level)
+{
+    qSResourcePath path;
+    qC2dWindowDescHolder::ParseLevelPath(level, path);
+    return path;
+}
+
+const char* NameOf(const qCUIWindow* window)
+{
+    return window && !window->GetName().IsEmpty() ? window->GetName().CStr() : "<none>";
+}
+} // namespace
+
+qCTkElementsScreenGs::qCTkElementsScreenGs()
+    : m_oUp(this, "UI_Up", qSInputKeyCode::Up, 0), m_oDown(this, "UI_Down", qSInputKeyCode::Down, 0),
+      m_oLeft(this, "UI_Left", qSInputKeyCode::Left, 0), m_oRight(this, "UI_Right", qSInputKeyCode::Right, 0),
+      m_oValidate(this, "UI_Validate", qSInputKeyCode::Return, 0)
+{
+}
+
+qCTkElementsScreenGs::~qCTkElementsScreenGs()
+{
+    Disconnect();
+}
+
+void qCTkElementsScreenGs::Disconnect()
+{
+    if (m_pDesktop)
+    {
+        m_pDesktop->m_vDesktopResizeListeners.Remove(
+            qCTDelegate<void(qCGameUiDesktop*)>::FromMember<&qCTkElementsScreenGs::OnDesktopResize>(this));
+        m_pDesktop->m_vGoingListeners.Remove(
+            qCTDelegate<void(qCGameUiDesktop*)>::FromMember<&qCTkElementsScreenGs::OnDesktopGoing>(this));
+        m_pDesktop = nullptr;
+    }
+    if (!m_pZone)
+        return;
+    m_pZone->m_dFocusChanged.Remove(
+        qCTDelegate<void(qCUINavigable*)>::FromMember<&qCTkElementsScreenGs::OnFocusChanged>(this));
+    for (qCUINavigable* navigable : m_pZone->GetNavigables())
+        navigable->m_dValidated.Remove(
+            qCTDelegate<void(qCUINavigable*)>::FromMember<&qCTkElementsScreenGs::OnValidated>(this));
+    m_pZone = nullptr;
+}
+
+void qCTkElementsScreenGs::OnDesktopGoing(qCGameUiDesktop*)
+{
+    m_pDesktop = nullptr;
+}
+
+void qCTkElementsScreenGs::OnDesktopResize(qCGameUiDesktop* desktop)
+{
+    qC2dElementDesc* root = m_oHolder.GetRootElement();
+    if (!root || !m_bBound)
+        return;
+    root->UpdateLayout(desktop->GetMainRect());
+    m_oHolder.OnRelaidOut();
+    LogLayout();
+}
+
+void qCTkElementsScreenGs::LogLayout() const
+{
+    if (!m_pZone)
+        return;
+    for (const qCUINavigable* navigable : m_pZone->GetNavigables())
+    {
+        const qSUIPoint at = navigable->GetPositionInRoot();
+        qLogInfo("Elements screen: %s at %d,%d %dx%d", NameOf(navigable), at.m_iX, at.m_iY, navigable->m_iWidth,
+                 navigable->m_iHeight);
+    }
+}
+
+void qCTkElementsScreenGs::OnFocusChanged(qCUINavigable* navigable)
+{
+    qLogInfo("Elements screen: focus on %s", NameOf(navigable));
+}
+
+void qCTkElementsScreenGs::OnValidated(qCUINavigable* navigable)
+{
+    qLogInfo("Elements screen: validated %s", NameOf(navigable));
+}
+
+void qCTkElementsScreenGs::Enter(const qSTime& time)
+{
+    qIWindowDescGs::Enter(time);
+    auto* game = dynamic_cast<qCTkGame*>(GetGame());
+    qCGameUiDesktop* desktop = game ? game->GetGameUiDesktop() : nullptr;
+    qCTkRootGs* root = qCTkRootGs::GetInstance();
+    if (!desktop || !root)
+    {
+        qLogError("Elements screen: no game UI desktop or root state to show it in");
+        return;
+    }
+    // The shared styles and animations first: the screen's descriptions take them by name.
+    qCGameScene& scene = root->GetScene();
+    if (scene.GetLevelManager().LoadLevel(PathOf(qCUiElementsSampleGo::kStylesLevel), nullptr, true))
+        m_pStylesScene = &scene;
+    else
+        qLogWarn("Elements screen: %s is missing; the buttons keep their own look",
+                    qCUiElementsSampleGo::kStylesLevel);
+    qCUIWindow* layer = desktop->GetLayer(qCTkGame::GetUiLayerId(2));
+    if (!LoadWindowDesc(&scene, qCTString<>(qCUiElementsSampleGo::kScreenLevel), desktop->GetMainRect(), layer)
+             .IsLoaded())
+        return;
+    if (qC2dElementDesc* desc = m_oHolder.GetRootElement())
+        m_bBound = desc->BindWindows(m_oHolder.GetWindow());
+    // Laid out again whenever the desktop takes a new size.
+    m_pDesktop = desktop;
+    desktop->m_vDesktopResizeListeners.ConnectMember<&qCTkElementsScreenGs::OnDesktopResize>(this);
+    desktop->m_vGoingListeners.ConnectMember<&qCTkElementsScreenGs::OnDesktopGoing>(this);
+    m_pZone = dynamic_cast<qCUINavigableZone*>(m_oHolder.FindWindow(qCTString<>(qCUiElementsSampleGo::kZoneName)));
+    if (!m_pZone)
+    {
+        qLogError("Elements screen: %s has no navigation zone \"%s\"", qCUiElementsSampleGo::kScreenLevel,
+                  qCUiElementsSampleGo::kZoneName);
+        return;
+    }
+    m_pZone->m_dFocusChanged.ConnectMember<&qCTkElementsScreenGs::OnFocusChanged>(this);
+    for (qCUINavigable* navigable : m_pZone->GetNavigables())
+        navigable->m_dValidated.ConnectMember<&qCTkElementsScreenGs::OnValidated>(this);
+    m_pZone->ResolveLinks();
+    qLogInfo("Elements screen: %s shown with %u navigables", qCUiElementsSampleGo::kScreenLevel,
+             m_pZone->GetNavigables().GetCount());
+    LogLayout();
+    m_pZone->FocusFirst();
+}
+
+void qCTkElementsScreenGs::Update(const qSTime& time)
+{
+    qIWindowDescGs::Update(time);
+    if (!m_pZone)
+        return;
+    struct SMove
+    {
+        qCGameStateInputKeyAction* action;
+        qCUINavigable::EDirection direction;
+    };
+    const SMove moves[] = {{&m_oUp, qCUINavigable::Up},
+                           {&m_oDown, qCUINavigable::Down},
+                           {&m_oLeft, qCUINavigable::Left},
+                           {&m_oRight, qCUINavigable::Right}};
+    for (const SMove& move : moves)
+        if (move.action->IsJustStroke() && m_pZone->CanMove(move.direction))
+        {
+            move.action->ConsumeKeys();
+            m_pZone->Move(move.direction);
+        }
+    if (m_oValidate.IsJustStroke())
+        if (qCUINavigable* focus = m_pZone->GetFocus())
+        {
+            m_oValidate.ConsumeKeys();
+            focus->Validate();
+        }
+}
+
+void qCTkElementsScreenGs::Leave(const qSTime& time)
+{
+    Disconnect();
+    if (m_bBound)
+        if (qC2dElementDesc* desc = m_oHolder.GetRootElement())
+            desc->ForgetWindows();
+    m_bBound = false;
+    qIWindowDescGs::Leave(time);
+    if (m_pStylesScene)
+        m_pStylesScene->GetLevelManager().UnloadLevel(PathOf(qCUiElementsSampleGo::kStylesLevel));
+    m_pStylesScene = nullptr;
+}
+
+Q_META_CLASS_REGISTER(qCTkElementsScreenGs, qIWindowDescGs, MetaClassOption_NoCopy, nullptr)
