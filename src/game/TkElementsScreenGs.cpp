@@ -9,6 +9,7 @@
 #include "meta/MetaClass.h"
 #include "samples/UiElementsSampleGo.h"
 #include "ui/elements/Navigation.h"
+#include "ui/entity_ui/Gauge.h"
 #include "ui/game_states/GameUiDesktop.h"
 
 namespace
@@ -75,6 +76,11 @@ void qCTkElementsScreenGs::OnDesktopResize(qCGameUiDesktop* desktop)
 
 void qCTkElementsScreenGs::LogLayout() const
 {
+    if (const qCUIWindow* gauge = m_oHolder.FindWindow(qCTString<>("Gauge")))
+    {
+        const qSUIPoint at = gauge->GetPositionInRoot();
+        qLogInfo("Elements screen: gauge at %d,%d %dx%d", at.m_iX, at.m_iY, gauge->m_iWidth, gauge->m_iHeight);
+    }
     if (!m_pZone)
         return;
     for (const qCUINavigable* navigable : m_pZone->GetNavigables())
@@ -123,6 +129,9 @@ void qCTkElementsScreenGs::Enter(const qSTime& time)
     m_pDesktop = desktop;
     desktop->m_vDesktopResizeListeners.ConnectMember<&qCTkElementsScreenGs::OnDesktopResize>(this);
     desktop->m_vGoingListeners.ConnectMember<&qCTkElementsScreenGs::OnDesktopGoing>(this);
+    // The screen's owner feeds its gauge: a quarter.
+    if (auto* gauge = dynamic_cast<qCUIGauge*>(m_oHolder.FindWindow(qCTString<>("Gauge"))))
+        gauge->m_fPrimaryFill = 0.25f;
     m_pZone = dynamic_cast<qCUINavigableZone*>(m_oHolder.FindWindow(qCTString<>(qCUiElementsSampleGo::kZoneName)));
     if (!m_pZone)
     {

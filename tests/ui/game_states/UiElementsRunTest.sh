@@ -3,7 +3,8 @@
 # screen, the root state shows the elements test screen; Down twice moves the focus from the first
 # game button to the third, Return validates it, and the log names the focused buttons in order and
 # the validated one. A PrintScreen picture shows the focused state's colour over the third button
-# and the standard state's over the first. Stopped by SIGTERM. The PNG is kept on failure.
+# and the standard state's over the first, and the linear gauge the screen fills to a quarter shows its
+# fill colour over the first quarter of its box and its back colour over the right half. Stopped by SIGTERM. The PNG is kept on failure.
 #
 #   UiElementsRunTest.sh <program> <region_colour_check> <screen-elements sample folder>
 set -u
@@ -26,6 +27,9 @@ cd "$3" || { echo "FAIL: no screen-elements sample folder $3"; exit 1; }
 # The button state colours (tools/qrsc/MkUiElements.cpp): standard and hovered (focused).
 standard_colour="70,70,90"
 focused_colour="255,140,0"
+# The gauge's fill and back colours.
+fill_colour="51,204,77"
+back_colour="38,38,38"
 
 start_program "$program"
 wait_for "Elements screen: .* shown with 3 navigables"
@@ -50,7 +54,8 @@ rect() {
 }
 read -r px py pw ph <<< "$(rect Play)"
 read -r qx qy qw qh <<< "$(rect Quit)"
-[ -n "${ph:-}" ] && [ -n "${qh:-}" ] || fail "the buttons' rectangles were not logged"
+read -r gx gy gw gh <<< "$(rect gauge)"
+[ -n "${ph:-}" ] && [ -n "${qh:-}" ] && [ -n "${gh:-}" ] || fail "the buttons' or the gauge's rectangles were not logged"
 
 hold_key_until Print grep -q 'Screenshot: .*\.png' "$out" || fail "no screenshot logged after the screenshot key"
 shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | head -1 | tr '\\' '/')
@@ -58,6 +63,11 @@ shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | head
 # The buttons' texts lie over their middles: half of each button is enough.
 "$check" "$shot" "$qx,$qy,$qw,$qh=$focused_colour@50" "$px,$py,$pw,$ph=$standard_colour@50" ||
     { echo "picture kept: $shot"; fail "the third button does not show the focused colour, or the first does"; }
+# The checker leaves 3 pixels at each side: the quarter's rectangle reaches 3 pixels past its end.
+"$check" "$shot" "$gx,$gy,$((gw / 4 + 3)),$gh=$fill_colour" "$((gx + gw / 2)),$gy,$((gw / 2)),$gh=$back_colour" ||
+    { echo "picture kept: $shot"; fail "the gauge does not fill a quarter of its box"; }
+"$check" "$shot" "$((gx + gw / 4 + 3)),$gy,$((gw / 4)),$gh=$fill_colour@20" &&
+    { echo "picture kept: $shot"; fail "the gauge fills past a quarter of its box"; }
 rm -f "$shot"
 stop_program
 echo "PASS"
