@@ -85,10 +85,25 @@ void ReleaseAll(qCTextureRef* refs, u32 count)
         refs[i].Release();
 }
 
-void CopyTextures(qCTextureRef* refs, qCTexturePtr* out, u32 count)
+// A new gauge window under parent holding its own pointers to the description's textures.
+template <class TWindow, size_t N>
+TWindow* NewGaugeWindow(qCUIWindow* parent, qCTextureRef (&refs)[N])
 {
-    for (u32 i = 0; i < count; ++i)
-        out[i] = refs[i].GetPointer();
+    auto* window = new TWindow();
+    if (parent)
+        parent->AddChild(window);
+    for (size_t i = 0; i < N; ++i)
+        window->m_apTextures[i] = refs[i].GetPointer();
+    return window;
+}
+
+template <size_t N>
+bool SerializeRefs(qISerializer& s, qCTextureRef (&refs)[N])
+{
+    for (qCTextureRef& ref : refs)
+        if (!ref.Serialize(s))
+            return false;
+    return true;
 }
 
 void WhiteRamp(qCColorRamp& ramp)
@@ -288,11 +303,8 @@ void qCUICircularGauge::DrawContent(qCUiDrawer& drawer)
 bool qCUIGaugeDesc::Serialize(qISerializer& s)
 {
     const u32 minor = s.IsSaving() ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
-    if (!qC2dElementDesc::Serialize(s))
+    if (!qC2dElementDesc::Serialize(s) || !SerializeRefs(s, m_aoTextures))
         return false;
-    for (qCTextureRef& texture : m_aoTextures)
-        if (!texture.Serialize(s))
-            return false;
     if (minor >= 2)
         for (qCColor& colour : m_acColors)
             if (!::Serialize(s, colour))
@@ -316,10 +328,7 @@ void qCUIGaugeDesc::UnloadResources()
 
 qCUIWindow* qCUIGaugeDesc::CreateWindow(qCUIWindow* parent)
 {
-    auto* gauge = new qCUIGauge();
-    if (parent)
-        parent->AddChild(gauge);
-    CopyTextures(m_aoTextures, gauge->m_apTextures, qCUIGauge::LayerCount);
+    auto* gauge = NewGaugeWindow<qCUIGauge>(parent, m_aoTextures);
     std::copy(std::begin(m_acColors), std::end(m_acColors), gauge->m_acColors);
     gauge->m_iDirection = m_iDirection;
     gauge->m_bCrop = m_bCrop;
@@ -334,12 +343,7 @@ qCUICircularGaugeDesc::qCUICircularGaugeDesc()
 bool qCUICircularGaugeDesc::Serialize(qISerializer& s)
 {
     const u32 minor = s.IsSaving() ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
-    if (!qC2dElementDesc::Serialize(s))
-        return false;
-    for (qCTextureRef& texture : m_aoTextures)
-        if (!texture.Serialize(s))
-            return false;
-    if (!m_oColorRamp.Serialize(s))
+    if (!qC2dElementDesc::Serialize(s) || !SerializeRefs(s, m_aoTextures) || !m_oColorRamp.Serialize(s))
         return false;
     return minor < 1 || s.SerializeBool(m_bMirror, "");
 }
@@ -358,10 +362,7 @@ void qCUICircularGaugeDesc::UnloadResources()
 
 qCUIWindow* qCUICircularGaugeDesc::CreateWindow(qCUIWindow* parent)
 {
-    auto* gauge = new qCUICircularGauge();
-    if (parent)
-        parent->AddChild(gauge);
-    CopyTextures(m_aoTextures, gauge->m_apTextures, qCUICircularGauge::TextureCount);
+    auto* gauge = NewGaugeWindow<qCUICircularGauge>(parent, m_aoTextures);
     gauge->m_oColorRamp = m_oColorRamp;
     gauge->m_bMirror = m_bMirror;
     return gauge;
