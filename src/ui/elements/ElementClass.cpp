@@ -74,13 +74,20 @@ void Notify(const qTElementClassChange& change, qI2dElementClass& element)
         change(element);
 }
 
+// The window the class kept while it lives, else the description's (bound again by its screen).
+qCUIWindow* Kept(const qCElementWindowWatch& watch, qCUIWindow* kept, const qC2dElementDesc* desc)
+{
+    if (watch.IsLive())
+        return kept;
+    return desc ? desc->GetWindow() : nullptr;
+}
+
 // The click's x as a fraction of zone's window: the clicked window may be one of its descendants.
-f32 ClickXIn(const qC2dElementDesc& clicked, const qC2dElementDesc& zone)
+f32 ClickXIn(const qC2dElementDesc& clicked, const qCUIWindow* to)
 {
     const bool button = clicked.GetMetaClass()->IsKindOf(qC2dButtonDesc::s_pMetaClass);
     const f32 fraction = button ? static_cast<const qC2dButtonDesc&>(clicked).GetLastClickX() : 0.5f;
     const qCUIWindow* from = clicked.GetWindow();
-    const qCUIWindow* to = zone.GetWindow();
     if (!from || !to || from == to || to->m_iWidth <= 0)
         return fraction;
     const f32 x = f32(from->GetPositionInRoot().m_iX - to->GetPositionInRoot().m_iX) + fraction * f32(from->m_iWidth);
@@ -96,22 +103,35 @@ bool qC2dCheckboxClass::Bind(qC2dElementDesc& desc)
     m_pOffDesc = desc.FindChild("CHECKBOX_OFF"_qs);
     if (!m_pOnDesc || !m_pOffDesc)
         return false;
+    m_pOnWindow = m_pOnDesc->GetWindow();
+    m_pOffWindow = m_pOffDesc->GetWindow();
+    m_oWatch.Watch(desc.GetWindow());
     Connect(m_pOnDesc, this, &OnSwitchOff);
     Connect(m_pOffDesc, this, &OnSwitchOn);
     return true;
 }
 
+qCUIWindow* qC2dCheckboxClass::OnWindow() const
+{
+    return Kept(m_oWatch, m_pOnWindow, m_pOnDesc);
+}
+
+qCUIWindow* qC2dCheckboxClass::OffWindow() const
+{
+    return Kept(m_oWatch, m_pOffWindow, m_pOffDesc);
+}
+
 bool qC2dCheckboxClass::IsChecked() const
 {
-    const qCUIWindow* on = m_pOnDesc ? m_pOnDesc->GetWindow() : nullptr;
+    const qCUIWindow* on = OnWindow();
     return on && on->IsVisible();
 }
 
 void qC2dCheckboxClass::SetChecked(bool checked)
 {
-    if (qCUIWindow* on = m_pOnDesc ? m_pOnDesc->GetWindow() : nullptr)
+    if (qCUIWindow* on = OnWindow())
         on->Show(checked, false);
-    if (qCUIWindow* off = m_pOffDesc ? m_pOffDesc->GetWindow() : nullptr)
+    if (qCUIWindow* off = OffWindow())
         off->Show(!checked, false);
 }
 
@@ -119,8 +139,7 @@ void qC2dCheckboxClass::Switch(bool on)
 {
     SetChecked(on);
     // The shown state takes the focus, so the keyboard stays on the box.
-    qCUIWindow* shown = on ? (m_pOnDesc ? m_pOnDesc->GetWindow() : nullptr)
-                           : (m_pOffDesc ? m_pOffDesc->GetWindow() : nullptr);
+    qCUIWindow* shown = on ? OnWindow() : OffWindow();
     if (qCUIManager* manager = GetUIManager(); manager && shown && manager->GetFocus() != shown)
         manager->SetFocus(shown);
     Notify(m_dChange, *this);
@@ -149,6 +168,9 @@ bool qC2dSliderClass::Bind(qC2dElementDesc& desc)
     m_pCursorDesc = FindDescendant(*m_pCursorBgDesc, "SL_CURSOR"_qs);
     if (!m_pCursorDesc)
         return false;
+    m_pCursorWindow = m_pCursorDesc->GetWindow();
+    m_pZoneWindow = m_pMouseZoneDesc->GetWindow();
+    m_oWatch.Watch(desc.GetWindow());
     m_pCursorDesc->m_fPositionX = 0.0f;
     m_pCursorDesc->UpdateLayout(m_pCursorDesc->GetLayoutRoot());
     Connect(m_pMouseZoneDesc, this, &OnPointer);
@@ -168,7 +190,17 @@ void qC2dSliderClass::MoveCursor()
     if (!m_pCursorDesc)
         return;
     m_pCursorDesc->m_fPositionX = m_fValue;
-    m_pCursorDesc->UpdateLayout(m_pCursorDesc->GetLayoutRoot());
+    if (m_pCursorDesc->GetWindow() || !m_oWatch.IsLive() || !m_pCursorWindow)
+    {
+        m_pCursorDesc->UpdateLayout(m_pCursorDesc->GetLayoutRoot());
+        return;
+    }
+    // The screen owns the windows now: the cursor's own rectangle is placed again.
+    const qSUIRect root = m_pCursorDesc->GetLayoutRoot();
+    const qCUIWindow* parent = m_pCursorWindow->GetParent();
+    const qSUIRect rect = m_pCursorDesc->ComputeRect(root, parent ? parent->GetRect() : root);
+    m_pCursorWindow->SetPosition(rect.m_iX, rect.m_iY);
+    m_pCursorWindow->SetSize(rect.m_iWidth, rect.m_iHeight);
 }
 
 void qC2dSliderClass::Changed(f32 value)
@@ -196,7 +228,8 @@ void qC2dSliderClass::OnPointer(void* self, qC2dElementDesc& clicked)
 {
     auto* slider = static_cast<qC2dSliderClass*>(self);
     const qC2dElementDesc& bg = *slider->m_pCursorBgDesc;
-    const f32 x = ClickXIn(clicked, *slider->m_pMouseZoneDesc) - bg.m_fPositionX;
+    const f32 x = ClickXIn(clicked, Kept(slider->m_oWatch, slider->m_pZoneWindow, slider->m_pMouseZoneDesc)) -
+                  bg.m_fPositionX;
     // A background without width has no inside: each side gives its bound.
     slider->Changed(bg.m_fSizeX > 0.0f ? x / bg.m_fSizeX : (x < 0.0f ? 0.0f : 1.0f));
 }
@@ -371,6 +404,8 @@ bool qC2dMultiChoiceClass::Bind(qC2dElementDesc& desc)
     m_pValueDesc = desc.FindChild("VALUE"_qs);
     if (!m_pValueDesc || !m_pPrevDesc || !m_pNextDesc)
         return false;
+    m_pValueWindow = m_pValueDesc->GetWindow();
+    m_oWatch.Watch(desc.GetWindow());
     Connect(m_pPrevDesc, this, &OnPrevious);
     Connect(m_pNextDesc, this, &OnNext);
     return true;
@@ -378,7 +413,7 @@ bool qC2dMultiChoiceClass::Bind(qC2dElementDesc& desc)
 
 void qC2dMultiChoiceClass::ShowText(const qCTString<>& text)
 {
-    if (qCUIWindow* window = m_pValueDesc ? m_pValueDesc->GetWindow() : nullptr)
+    if (qCUIWindow* window = Kept(m_oWatch, m_pValueWindow, m_pValueDesc))
         window->SetText(text);
 }
 

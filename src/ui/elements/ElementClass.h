@@ -15,11 +15,36 @@ class qCVec2;
 // Called with the class after each change the class made on its own (clicks, steps, scrolling).
 using qTElementClassChange = qCTDelegate<void(qI2dElementClass&)>;
 
+// Tells a class whether the windows it took at binding still live: it sits in the updater chain of
+// the element's own window, which lets go of it when it closes. A screen may forget its
+// descriptions' windows once built (they then belong to the screen), so classes keep their own.
+class qCElementWindowWatch : public qIUIWindowUpdater
+{
+public:
+    qCElementWindowWatch() : qIUIWindowUpdater(false) {}
+    bool Step(const qSUIFrameTime&) override { return false; }
+    void OnDetached() override { m_bLive = false; }
+    // False (nothing kept) when the window has no root to be watched under.
+    bool Watch(qCUIWindow* own) { return m_bLive = own && own->AddUpdater(this); }
+    bool IsLive() const { return m_bLive; }
+
+private:
+    bool m_bLive = false;
+};
+
 class qC2dCheckboxClass : public qI2dElementClass
 {
     Q_META_CLASS(qC2dCheckboxClass, 0x079FA826u)
 
 public:
+    qC2dCheckboxClass() = default;
+    // The descriptions and the delegate; a copy keeps no windows.
+    qC2dCheckboxClass(const qC2dCheckboxClass& other)
+        : qI2dElementClass(other), m_pOnDesc(other.m_pOnDesc), m_pOffDesc(other.m_pOffDesc), m_dChange(other.m_dChange)
+    {
+    }
+    qC2dCheckboxClass& operator=(const qC2dCheckboxClass&) = delete;
+
     bool Bind(qC2dElementDesc& desc) override;
     // Whether the on window is visible.
     bool IsChecked() const;
@@ -30,9 +55,15 @@ public:
     qTElementClassChange m_dChange;
 
 private:
+    qCUIWindow* OnWindow() const;
+    qCUIWindow* OffWindow() const;
     void Switch(bool on);
     static void OnSwitchOff(void* self, qC2dElementDesc& clicked);
     static void OnSwitchOn(void* self, qC2dElementDesc& clicked);
+
+    qCUIWindow* m_pOnWindow = nullptr;
+    qCUIWindow* m_pOffWindow = nullptr;
+    qCElementWindowWatch m_oWatch;
 };
 
 class qC2dSliderClass : public qI2dElementClass
@@ -40,6 +71,16 @@ class qC2dSliderClass : public qI2dElementClass
     Q_META_CLASS(qC2dSliderClass, 0x079FAF07u)
 
 public:
+    qC2dSliderClass() = default;
+    // Every field; a copy keeps no windows.
+    qC2dSliderClass(const qC2dSliderClass& other)
+        : qI2dElementClass(other), m_pCursorDesc(other.m_pCursorDesc), m_pCursorBgDesc(other.m_pCursorBgDesc),
+          m_pMouseZoneDesc(other.m_pMouseZoneDesc), m_dChange(other.m_dChange), m_fValue(other.m_fValue),
+          m_fStep(other.m_fStep)
+    {
+    }
+    qC2dSliderClass& operator=(const qC2dSliderClass&) = delete;
+
     bool Bind(qC2dElementDesc& desc) override;
     f32 GetValue() const { return m_fValue; }
     // Stored unclamped; the cursor follows.
@@ -58,6 +99,10 @@ private:
     static void OnLess(void* self, qC2dElementDesc& clicked);
     static void OnMore(void* self, qC2dElementDesc& clicked);
     static void OnPointer(void* self, qC2dElementDesc& clicked);
+
+    qCUIWindow* m_pCursorWindow = nullptr;
+    qCUIWindow* m_pZoneWindow = nullptr;
+    qCElementWindowWatch m_oWatch;
 };
 
 class qC2dScrollableClass : public qI2dElementClass
@@ -126,6 +171,16 @@ class qC2dMultiChoiceClass : public qI2dElementClass
     Q_META_CLASS(qC2dMultiChoiceClass, 0x079FB174u)
 
 public:
+    qC2dMultiChoiceClass() = default;
+    // Every field; a copy keeps no window.
+    qC2dMultiChoiceClass(const qC2dMultiChoiceClass& other)
+        : qI2dElementClass(other), m_pPrevDesc(other.m_pPrevDesc), m_pNextDesc(other.m_pNextDesc),
+          m_pValueDesc(other.m_pValueDesc), m_vTexts(other.m_vTexts), m_vValues(other.m_vValues),
+          m_iIndex(other.m_iIndex), m_dChange(other.m_dChange)
+    {
+    }
+    qC2dMultiChoiceClass& operator=(const qC2dMultiChoiceClass&) = delete;
+
     bool Bind(qC2dElementDesc& desc) override;
     // The new choice's index.
     i32 AddChoice(const qCTString<>& text, i32 value);
@@ -154,4 +209,7 @@ private:
     void Step(i32 delta);
     static void OnPrevious(void* self, qC2dElementDesc& clicked);
     static void OnNext(void* self, qC2dElementDesc& clicked);
+
+    qCUIWindow* m_pValueWindow = nullptr;
+    qCElementWindowWatch m_oWatch;
 };

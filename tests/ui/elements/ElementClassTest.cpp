@@ -338,3 +338,71 @@ TEST_F(ElementClassTest, ABuildAgainBindsAFreshInstance)
     Click(on);
     EXPECT_FALSE(static_cast<qC2dCheckboxClass*>(box.GetElementClass())->IsChecked());
 }
+
+TEST_F(ElementClassTest, ClassesKeepWorkingOnceTheScreenOwnsTheWindows)
+{
+    // A screen builds the tree and takes the windows: the descriptions forget them.
+    qC2dElementDesc screen;
+    auto* box = new qC2dElementDesc();
+    box->m_uElementClassId = qC2dCheckboxClass::kTypeId;
+    Add(*box, {Button("CHECKBOX_ON"), Button("CHECKBOX_OFF")});
+    auto* slider = new qC2dElementDesc();
+    slider->m_uElementClassId = qC2dSliderClass::kTypeId;
+    qC2dButtonDesc* bg = Button("SL_CURSORBG", 0.0f, 0.5f, 1.0f, 0.5f);
+    bg->m_fPivotX = 0.0f;
+    qC2dButtonDesc* cursor = Button("SL_CURSOR");
+    bg->AddChild(cursor);
+    qC2dButtonDesc* more = Button("SL_MORE");
+    Add(*slider, {Button("SL_MOUSE_ZONE", 0.5f, 0.5f, 1.0f, 1.0f), bg, more});
+    auto* choice = new qC2dElementDesc();
+    choice->m_uElementClassId = qC2dMultiChoiceClass::kTypeId;
+    qC2dButtonDesc* next = Button("ENUM_NEXT");
+    qC2dButtonDesc* value = Button("VALUE");
+    Add(*choice, {Button("ENUM_PREV"), next, value});
+    Add(screen, {box, slider, choice});
+    qCUIWindow* built = screen.BuildWindows(m_pDesktop, m_pDesktop->GetRect());
+    ASSERT_NE(built, nullptr);
+    ASSERT_EQ(box->GetChildren()[0]->GetWindow(), nullptr) << "the descriptions let go of the windows";
+
+    // The clicks reach the windows the classes kept.
+    auto click = [&](const char* name)
+    {
+        auto* window = static_cast<qCUIPictureButton*>(built->FindDescendant(qCTString<>(name)));
+        ASSERT_NE(window, nullptr) << name;
+        qSUIMouseEvent event;
+        event.m_pWindow = window;
+        event.m_iX = window->m_iWidth / 2;
+        window->m_dClick(event);
+    };
+    auto* check = static_cast<qC2dCheckboxClass*>(box->GetElementClass());
+    ASSERT_NE(check, nullptr);
+    check->SetChecked(true);
+    EXPECT_TRUE(check->IsChecked());
+    EXPECT_FALSE(built->FindDescendant(qCTString<>("CHECKBOX_OFF"))->IsVisible());
+    click("CHECKBOX_ON");
+    EXPECT_FALSE(check->IsChecked());
+    EXPECT_TRUE(built->FindDescendant(qCTString<>("CHECKBOX_OFF"))->IsVisible());
+
+    auto* s = static_cast<qC2dSliderClass*>(slider->GetElementClass());
+    ASSERT_NE(s, nullptr);
+    qCUIWindow* cursorWindow = built->FindDescendant(qCTString<>("SL_CURSOR"));
+    const i32 before = cursorWindow->m_iX;
+    click("SL_MORE");
+    EXPECT_FLOAT_EQ(s->GetValue(), 0.1f);
+    EXPECT_GT(cursorWindow->m_iX, before) << "the cursor moves with the value";
+
+    auto* m = static_cast<qC2dMultiChoiceClass*>(choice->GetElementClass());
+    ASSERT_NE(m, nullptr);
+    m->AddChoice("A", 1);
+    m->AddChoice("B", 2);
+    m->SetIndex(0);
+    click("ENUM_NEXT");
+    EXPECT_EQ(built->FindDescendant(qCTString<>("VALUE"))->GetText(), qCTString<>("B"));
+
+    // Once the windows close the classes touch none of them.
+    built->CloseAndDelete();
+    check->SetChecked(true);
+    EXPECT_FALSE(check->IsChecked());
+    s->SetValue(0.5f);
+    m->SetIndex(1);
+}
