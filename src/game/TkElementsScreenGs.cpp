@@ -5,6 +5,7 @@
 #include "game_framework/GameScene.h"
 #include "game_framework/InputKeys.h"
 #include "game_framework/LevelManager.h"
+#include "game_objects/GameInputAtlas.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 #include "samples/UiElementsSampleGo.h"
@@ -19,6 +20,40 @@ qSResourcePath PathOf(const char* level)
     qSResourcePath path;
     qC2dWindowDescHolder::ParseLevelPath(level, path);
     return path;
+}
+
+// The sample's glyph atlases and the validate action's keys, given to the input atlas manager once:
+// Return on the keyboard, pad button 0 on every pad, both in the first cell of their atlas.
+void RegisterPrompts()
+{
+    qCGameInputAtlasManager* manager = qCGameInputAtlasManager::GetInstance();
+    if (!manager || manager->FindAction("UI_Validate"_qs))
+        return;
+    qCGameInputAtlas::Glyph first{{qCVec2(0.0f, 0.0f), qCVec2(0.25f, 0.0f), qCVec2(0.25f, 0.25f), qCVec2(0.0f, 0.25f)}};
+    auto make = [&](const char* file, u32 code)
+    {
+        qSResourcePath path;
+        qC2dWindowDescHolder::ParseLevelPath(file, path);
+        qCGameInputAtlas* atlas = manager->CreateAtlas();
+        qCTextureRef ref;
+        ref = qCResourceRef(path.m_sFolder, path.m_sName);
+        atlas->SetTexturePath(ref);
+        atlas->SetGlyph(code, first);
+        return atlas;
+    };
+    qCGameInputAtlas* keyboard = make(qCUiElementsSampleGo::kKeyboardGlyphs, qSInputKeyCode::Return);
+    qCGameInputAtlas* pad = make(qCUiElementsSampleGo::kPadGlyphs, qSInputKeyCode::UnionPad);
+    manager->SetKeyboardAtlas(keyboard);
+    manager->RegisterAtlas("KEYBOARD"_qs, keyboard);
+    for (const char* kind : {"PAD_XONE", "PAD_X360", "PAD_DS4"})
+        manager->RegisterAtlas(qCTStringRef<qChar>(kind), pad);
+    manager->SetDefaultAtlas(pad);
+    const u32 none = qSKeyBindingEntry::kNoKey;
+    const u32 keys[qSKeyBindingEntry::kGroupCount][qSKeyBindingEntry::kGroupSize] = {
+        {qSInputKeyCode::Return, none, none, none}, {qSInputKeyCode::UnionPad, none, none, none}};
+    manager->AddAction("UI_Validate"_qs, keys);
+    manager->SetKeyboardMode(true);
+    manager->Refresh();
 }
 
 const char* NameOf(const qCUIWindow* window)
@@ -76,11 +111,12 @@ void qCTkElementsScreenGs::OnDesktopResize(qCGameUiDesktop* desktop)
 
 void qCTkElementsScreenGs::LogLayout() const
 {
-    if (const qCUIWindow* gauge = m_oHolder.FindWindow(qCTString<>("Gauge")))
-    {
-        const qSUIPoint at = gauge->GetPositionInRoot();
-        qLogInfo("Elements screen: gauge at %d,%d %dx%d", at.m_iX, at.m_iY, gauge->m_iWidth, gauge->m_iHeight);
-    }
+    for (const char* name : {"Gauge", "Prompt"})
+        if (const qCUIWindow* window = m_oHolder.FindWindow(qCTString<>(name)))
+        {
+            const qSUIPoint at = window->GetPositionInRoot();
+            qLogInfo("Elements screen: %s at %d,%d %dx%d", name, at.m_iX, at.m_iY, window->m_iWidth, window->m_iHeight);
+        }
     if (!m_pZone)
         return;
     for (const qCUINavigable* navigable : m_pZone->GetNavigables())
@@ -119,6 +155,7 @@ void qCTkElementsScreenGs::Enter(const qSTime& time)
     else
         qLogWarn("Elements screen: %s is missing; the buttons keep their own look",
                     qCUiElementsSampleGo::kStylesLevel);
+    RegisterPrompts();
     qCUIWindow* layer = desktop->GetLayer(qCTkGame::GetUiLayerId(2));
     if (!LoadWindowDesc(&scene, qCTString<>(qCUiElementsSampleGo::kScreenLevel), desktop->GetMainRect(), layer)
              .IsLoaded())

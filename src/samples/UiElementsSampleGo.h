@@ -17,4 +17,8 @@ public:
     static constexpr const char* kStylesLevel = "Ui\\Menus\\Test_Styles.level.ot";
     // The zone's window name.
     static constexpr const char* kZoneName = "Buttons";
+    // The glyph atlases of the keyboard and of every pad kind: 4 x 4 cells of a quarter each,
+    // the first holding the validate key's glyph (Return, or pad button 0).
+    static constexpr const char* kKeyboardGlyphs = "Ui\\Glyphs_Keyboard.png";
+    static constexpr const char* kPadGlyphs = "Ui\\Glyphs_Pad.png";
 };

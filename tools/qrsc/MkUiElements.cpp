@@ -5,8 +5,8 @@
 // one five-cell sheet, the sheet itself, a nine-slice frame and a keyboard and a pad glyph atlas),
 // the shared styles level "Menus\Test_Styles.level.ot" (the button style and an element animation)
 // and the test screen "Menus\Test_Elements.level.ot": three game buttons in a navigation zone with
-// links, a label, a picture, an animated picture, linear, warning and circular gauges, a scroll
-// panel and bar, a nine-slice frame, a check box, a slider and a multiple choice.
+// links, a label, a picture, an animated picture, linear and circular gauges, a scroll panel and bar,
+// a nine-slice frame, the validate key's input display, a check box, a slider and a multiple choice.
 #include "SampleRoot.h"
 
 #include "game_framework/GameLevel.h"
@@ -22,6 +22,7 @@
 #include "ui/entity_ui/Gauge.h"
 #include "ui/game_states/StyleGo.h"
 #include "ui/game_states/WindowDesc.h"
+#include "ui/localisation/InputDisplay.h"
 #include "ui/navigation/ElementAnimGo.h"
 
 #include <cstdio>
@@ -215,6 +216,10 @@ void AddDisplays(qC2dElementDesc& screen)
     screen.AddChild(panel);
     auto* bar = Place(new qC2dScrollBarDesc(), "Bar", 0.83f, 0.55f, 0.02f, 0.25f);
     screen.AddChild(bar);
+    // The validate key's glyph, from the atlas the screen registers.
+    auto* prompt = Place(new qCUIGameInputDisplayDesc(), "Prompt", 0.93f, 0.55f, 0.0f, 0.14f);
+    prompt->m_sActionName = qCTString<>("UI_Validate");
+    screen.AddChild(prompt);
 }
 
 void AddClasses(qC2dElementDesc& screen)

@@ -4,7 +4,8 @@
 # game button to the third, Return validates it, and the log names the focused buttons in order and
 # the validated one. A PrintScreen picture shows the focused state's colour over the third button
 # and the standard state's over the first, and the linear gauge the screen fills to a quarter shows its
-# fill colour over the first quarter of its box and its back colour over the right half. Stopped by SIGTERM. The PNG is kept on failure.
+# fill colour over the first quarter of its box and its back colour over the right half, and the
+# input display shows the keyboard glyph of the validate key. Stopped by SIGTERM. The PNG is kept on failure.
 #
 #   UiElementsRunTest.sh <program> <region_colour_check> <screen-elements sample folder>
 set -u
@@ -30,6 +31,8 @@ focused_colour="255,140,0"
 # The gauge's fill and back colours.
 fill_colour="51,204,77"
 back_colour="38,38,38"
+# The keyboard atlas's first glyph, the validate key's.
+glyph_colour="220,220,220"
 
 start_program "$program"
 wait_for "Elements screen: .* shown with 3 navigables"
@@ -54,8 +57,10 @@ rect() {
 }
 read -r px py pw ph <<< "$(rect Play)"
 read -r qx qy qw qh <<< "$(rect Quit)"
-read -r gx gy gw gh <<< "$(rect gauge)"
-[ -n "${ph:-}" ] && [ -n "${qh:-}" ] && [ -n "${gh:-}" ] || fail "the buttons' or the gauge's rectangles were not logged"
+read -r gx gy gw gh <<< "$(rect Gauge)"
+read -r kx ky kw kh <<< "$(rect Prompt)"
+[ -n "${ph:-}" ] && [ -n "${qh:-}" ] && [ -n "${gh:-}" ] && [ -n "${kh:-}" ] ||
+    fail "the buttons', the gauge's or the prompt's rectangles were not logged"
 
 hold_key_until Print grep -q 'Screenshot: .*\.png' "$out" || fail "no screenshot logged after the screenshot key"
 shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | head -1 | tr '\\' '/')
@@ -68,6 +73,9 @@ shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | head
     { echo "picture kept: $shot"; fail "the gauge does not fill a quarter of its box"; }
 "$check" "$shot" "$((gx + gw / 4 + 3)),$gy,$((gw / 4)),$gh=$fill_colour@20" &&
     { echo "picture kept: $shot"; fail "the gauge fills past a quarter of its box"; }
+# The prompt shows the keyboard's glyph of the validate key.
+"$check" "$shot" "$kx,$ky,$kw,$kh=$glyph_colour@40" ||
+    { echo "picture kept: $shot"; fail "the input display does not show the validate key's keyboard glyph"; }
 rm -f "$shot"
 stop_program
 echo "PASS"
