@@ -191,27 +191,36 @@ void qCTkElementsScreenGs::Update(const qSTime& time)
     qIWindowDescGs::Update(time);
     if (!m_pZone)
         return;
+    // A key already down when the actions joined counts once it is seen held: the screen keeps its
+    // own edge, so a press made while the screen was still coming up is not lost.
     struct SMove
     {
         qCGameStateInputKeyAction* action;
-        qCUINavigable::EDirection direction;
+        i32 direction;
     };
     const SMove moves[] = {{&m_oUp, qCUINavigable::Up},
                            {&m_oDown, qCUINavigable::Down},
                            {&m_oLeft, qCUINavigable::Left},
-                           {&m_oRight, qCUINavigable::Right}};
-    for (const SMove& move : moves)
-        if (move.action->IsJustStroke() && m_pZone->CanMove(move.direction))
+                           {&m_oRight, qCUINavigable::Right},
+                           {&m_oValidate, -1}};
+    for (u32 i = 0; i < 5; ++i)
+    {
+        const SMove& move = moves[i];
+        const bool held = move.action->IsPressed();
+        const bool pressed = held && !m_abHeld[i];
+        m_abHeld[i] = held;
+        if (!pressed)
+            continue;
+        if (move.direction < 0)
         {
-            move.action->ConsumeKeys();
-            m_pZone->Move(move.direction);
+            if (qCUINavigable* focus = m_pZone->GetFocus())
+                focus->Validate();
+            continue;
         }
-    if (m_oValidate.IsJustStroke())
-        if (qCUINavigable* focus = m_pZone->GetFocus())
-        {
-            m_oValidate.ConsumeKeys();
-            focus->Validate();
-        }
+        const auto direction = qCUINavigable::EDirection(move.direction);
+        if (m_pZone->CanMove(direction))
+            m_pZone->Move(direction);
+    }
 }
 
 void qCTkElementsScreenGs::Leave(const qSTime& time)

@@ -40,6 +40,8 @@ private:
     qCGameStateInputKeyAction m_oLeft;
     qCGameStateInputKeyAction m_oRight;
     qCGameStateInputKeyAction m_oValidate;
+    // Whether each of the five keys was seen held at the last update.
+    bool m_abHeld[5] = {};
     qCUINavigableZone* m_pZone = nullptr;
     qCGameUiDesktop* m_pDesktop = nullptr;
     qCGameScene* m_pStylesScene = nullptr;
