@@ -1,8 +1,8 @@
 // The UI description readers: the first byte picks the class (window-description object, element
 // description tree, text, split picture and scroll bar styles, element animation, then the picture,
 // animated picture, button, scroll bar, split picture, scroll panel, label, navigable zone,
-// navigable and game button descriptions, the game button style, the element animation object); the
-// rest is an object text file or the object binary form of any stored minor version. What loads
+// navigable and game button descriptions, the game button style, the element animation object, then
+// the linear and circular gauge, input display and navigable listener descriptions); the rest is an object text file or the object binary form of any stored minor version. What loads
 // saves in both formats and reads back the same, and a description never lists itself or a child
 // twice.
 #include "FuzzSupport.h"
@@ -18,7 +18,9 @@
 #include "ui/elements/Navigation.h"
 #include "ui/elements/PictureDesc.h"
 #include "ui/elements/ScrollDesc.h"
+#include "ui/entity_ui/Gauge.h"
 #include "ui/game_states/WindowDesc.h"
+#include "ui/localisation/InputDisplay.h"
 #include "ui/navigation/ElementAnimGo.h"
 
 #include <cstring>
@@ -28,7 +30,7 @@ Q_FUZZ_START_BEFORE_INPUTS(true)
 
 namespace
 {
-constexpr u8 kKinds = 18;
+constexpr u8 kKinds = 22;
 
 std::unique_ptr<qISerializable> Make(u8 kind)
 {
@@ -68,8 +70,16 @@ std::unique_ptr<qISerializable> Make(u8 kind)
         return std::make_unique<qCUIGameButtonDesc>();
     case 16:
         return std::make_unique<qCUIGameButtonStyle>();
-    default:
+    case 17:
         return std::make_unique<qC2dElementAnimGo>();
+    case 18:
+        return std::make_unique<qCUIGaugeDesc>();
+    case 19:
+        return std::make_unique<qCUICircularGaugeDesc>();
+    case 20:
+        return std::make_unique<qCUIGameInputDisplayDesc>();
+    default:
+        return std::make_unique<qCUINavigableListenerDesc>();
     }
 }
 
@@ -109,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const u8 picked = kind % kKinds;
     if (picked == 0)
         CheckChildren(static_cast<qC2dWindowDescGo*>(object.get())->m_oRootElement);
-    else if (picked == 1 || (picked >= 6 && picked <= 15))
+    else if (picked == 1 || (picked >= 6 && picked <= 15) || picked >= 18)
         CheckChildren(*static_cast<qC2dElementDesc*>(object.get()));
     std::unique_ptr<qISerializable> fromText = Make(kind), fromBinary = Make(kind);
     FuzzCheckSavesAreStable(*object, *fromText, *fromBinary);

@@ -11,6 +11,8 @@
 #include "meta/MetaClass.h"
 #include "render/RenderModule.h"
 #include "render/pipeline/RenderPipeline.h"
+#include "game/TkElementsScreenGs.h"
+#include "samples/UiElementsSampleGo.h"
 #include "samples/UiSampleGo.h"
 
 qCTkRootGs::qCTkRootGs()
@@ -83,6 +85,8 @@ void qCTkRootGs::Enter(const qSTime& time)
     // Until the menus come, a root level marked as the UI sample's shows its test screen.
     if (m_pRootLevel && static_cast<qCLevelRecord*>(m_pRootLevel)->m_oLevel.FindGoOfClass(qCUiSampleGo::kTypeId))
         PushChild(new qCTkTestScreenGs());
+    else if (m_pRootLevel && static_cast<qCLevelRecord*>(m_pRootLevel)->m_oLevel.FindGoOfClass(qCUiElementsSampleGo::kTypeId))
+        PushChild(new qCTkElementsScreenGs());
 }
 
 void qCTkRootGs::Leave(const qSTime& time)

@@ -30,6 +30,15 @@ bool SameName(const qCTString<qChar>& a, const qCTStringRef<qChar>& b)
 // ---------------------------------------------------------------------------------------------
 // qCGameInputAtlas
 
+bool qCGameInputAtlas::Glyph::IsNone() const
+{
+    static constexpr f32 kWhole[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (u32 i = 0; i < 4; ++i)
+        if (m_av2Uv[i].m_fX != kWhole[i][0] || m_av2Uv[i].m_fY != kWhole[i][1])
+            return false;
+    return true;
+}
+
 bool qCGameInputAtlas::GetGlyph(u32 code, Glyph& out) const
 {
     if (!IsDisplayableCode(code))
@@ -37,6 +46,8 @@ bool qCGameInputAtlas::GetGlyph(u32 code, Glyph& out) const
     for (const Entry& entry : m_vGlyphs)
         if (entry.m_uCode == code)
         {
+            if (entry.m_oGlyph.IsNone())
+                return false;
             out = entry.m_oGlyph;
             return true;
         }
@@ -59,7 +70,16 @@ void qCGameInputAtlas::SetGlyph(u32 code, const Glyph& glyph)
 void qCGameInputAtlas::SetKeyBackground(const Glyph& glyph)
 {
     m_oBackground = glyph;
-    m_bHasBackground = true;
+    m_bHasBackground = !glyph.IsNone();
+}
+
+void qCGameInputAtlas::SetTexturePath(const qCTextureRef& ref)
+{
+    m_oTextureRef = ref;
+    if (m_oTextureRef.IsEmpty())
+        return;
+    m_oTextureRef.Resolve();
+    m_pTexture = m_oTextureRef.GetPointer();
 }
 
 // ---------------------------------------------------------------------------------------------

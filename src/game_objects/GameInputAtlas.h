@@ -23,14 +23,20 @@ public:
     struct Glyph
     {
         qCVec2 m_av2Uv[4];
+
+        // The whole texture, (0, 0) (1, 0) (1, 1) (0, 1), stands for no glyph.
+        bool IsNone() const;
     };
 
-    // Codes 0 to 262 only: any other code has no glyph.
+    // Codes 0 to 262 only: any other code, or a glyph set to the whole texture, has no glyph.
     bool GetGlyph(u32 code, Glyph& out) const;
     void SetGlyph(u32 code, const Glyph& glyph);
-    // The quad drawn behind a key's short name; none by default.
+    // The quad drawn behind a key's short name; none by default or when set to the whole texture.
     const Glyph* GetKeyBackground() const { return m_bHasBackground ? &m_oBackground : nullptr; }
     void SetKeyBackground(const Glyph& glyph);
+    // Stores the reference and, unless it is empty, resolves the page through the texture library.
+    void SetTexturePath(const qCTextureRef& ref);
+    const qCTextureRef& GetTexturePath() const { return m_oTextureRef; }
 
     // The page the glyphs are on.
     qCTexturePtr m_pTexture;
@@ -44,6 +50,7 @@ private:
     std::vector<Entry> m_vGlyphs;
     Glyph m_oBackground{};
     bool m_bHasBackground = false;
+    qCTextureRef m_oTextureRef;
 };
 
 struct qSKeyBindingEntry

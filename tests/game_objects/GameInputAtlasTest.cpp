@@ -269,3 +269,22 @@ TEST_F(GameInputAtlasTest, PromptDrawsGlyphsPlusSignsAndFittedNames)
     EXPECT_EQ(drawer.GetBatchCount(), 0u) << "no such action";
 }
 } // namespace
+
+TEST_F(GameInputAtlasTest, TheWholeTextureMeansNoGlyph)
+{
+    qCGameInputAtlas::Glyph whole{{qCVec2(0, 0), qCVec2(1, 0), qCVec2(1, 1), qCVec2(0, 1)}};
+    qCGameInputAtlas::Glyph part = whole;
+    part.m_av2Uv[2] = qCVec2(0.5f, 0.5f);
+    qCGameInputAtlas::Glyph out{};
+    m_pPad->SetGlyph(7, part);
+    ASSERT_TRUE(m_pPad->GetGlyph(7, out));
+    EXPECT_EQ(out.m_av2Uv[2], qCVec2(0.5f, 0.5f));
+    m_pPad->SetGlyph(7, whole);
+    EXPECT_FALSE(m_pPad->GetGlyph(7, out)) << "set back to the whole texture: none";
+    m_pPad->SetKeyBackground(part);
+    EXPECT_NE(m_pPad->GetKeyBackground(), nullptr);
+    m_pPad->SetKeyBackground(whole);
+    EXPECT_EQ(m_pPad->GetKeyBackground(), nullptr);
+    m_pPad->SetTexturePath(qCTextureRef());
+    EXPECT_FALSE(m_pPad->m_pTexture) << "an empty path resolves nothing";
+}

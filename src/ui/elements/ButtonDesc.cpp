@@ -2,6 +2,11 @@
 
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaConstraint.h"
+#include "meta/MetaField.h"
+#include "maths/Rect.h"
+#include "meta/BuiltinReflection.h"
+#include "meta/maths/MathsReflection.h"
 #include "ui/elements/PictureDesc.h"
 #include "ui/toolkit/UIPictureButton.h"
 
@@ -14,6 +19,24 @@ void FillButtonDesc(qIMetaClass* meta)
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetLabel("2D Button"_qs);
     metaClass->SetVersion(qC2dButtonDesc::kVersionMajor, qC2dButtonDesc::kVersionMinor);
+    using C = qC2dButtonDesc;
+    SetPendingMemberGroup("Button - 1 Text"_qs);
+    RegisterMetaAttribute<C, &C::m_oText>(meta, 0x078C6A01u, "m_oText"_qs);
+    RegisterMetaAttribute<C, &C::m_sTempText>(meta, 0x078C6A02u, "m_sTempText"_qs);
+    RegisterMetaAttribute<C, &C::m_oTextColor>(meta, 0x078C6A03u, "m_oTextColor"_qs);
+    RegisterMetaAttribute<C, &C::m_oTextColorHover>(meta, 0x078C6A04u, "m_oTextColorHover"_qs);
+    RegisterMetaAttribute<C, &C::m_fTextZoom>(meta, 0x078C6A05u, "m_fTextZoom"_qs);
+    Q_META_PROPERTY(meta, C, Ui_GetFont, Ui_SetFont, 0x078C6A06u);
+    SetPendingMemberGroup("Button - 2 Pictures"_qs);
+    RegisterMetaAttribute<C, &C::m_oPictureColor>(meta, 0x078C6A07u, "m_oPictureColor"_qs);
+    RegisterMetaAttribute<C, &C::m_oPictureColorHover>(meta, 0x078C6A08u, "m_oPictureColorHover"_qs);
+    Q_META_PROPERTY(meta, C, Ui_GetPic, Ui_SetPic, 0x078C6A09u);
+    Q_META_PROPERTY(meta, C, Ui_GetPicHover, Ui_SetPicHover, 0x078C6A0Au);
+    // Four floats x, y, width, height: the rectangle's own layout.
+    static_assert(sizeof(qCFloatRect) == sizeof(C::m_oPictureUvs));
+    RegisterMetaAttributeAt<qCFloatRect>(meta, 0x078C6A0Bu, "m_oPictureUvs"_qs, offsetof(C, m_oPictureUvs));
+    RegisterMetaAttributeAt<qCFloatRect>(meta, 0x078C6A0Cu, "m_oPictureUvsHover"_qs, offsetof(C, m_oPictureUvsHover));
+    SetPendingMemberGroup(""_qs);
 }
 
 bool SerializeRect(qISerializer& s, f32 (&rect)[4])

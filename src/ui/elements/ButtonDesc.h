@@ -37,6 +37,9 @@ public:
     f32 GetLastClickX() const { return m_fLastClickX; }
     f32 GetLastClickY() const { return m_fLastClickY; }
 
+    const qCFontRef& Ui_GetFont() const { return m_oFont; }
+    const qCTextureRef& Ui_GetPic() const { return m_oPicture; }
+    const qCTextureRef& Ui_GetPicHover() const { return m_oPictureHover; }
     void Ui_SetFont(const qCResourceRef& ref);
     void Ui_SetPic(const qCResourceRef& ref);
     void Ui_SetPicHover(const qCResourceRef& ref);
@@ -51,7 +54,7 @@ public:
     qCColor m_oPictureColorHover = {1.0f, 1.0f, 1.0f, 1.0f};
     qCTextureRef m_oPicture;
     qCTextureRef m_oPictureHover;
-    // x, y, width, height as fractions of the texture.
+    // x, y, width, height as fractions of the texture (reflected as a float rectangle).
     f32 m_oPictureUvs[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     f32 m_oPictureUvsHover[4] = {0.0f, 0.0f, 1.0f, 1.0f};
 

@@ -276,6 +276,8 @@ void qC2dElementDesc::SetElementClass(qI2dElementClass* instance)
     // A replaced instance was bound to windows that are gone: it goes with them.
     if (m_pElementClass && m_pElementClass != instance)
     {
+        // Its handlers would call a deleted instance, and keep a new one from binding.
+        ForgetClickHandlers(m_pElementClass);
         if (const qIMetaClass* meta = m_pElementClass->GetMetaClass())
             meta->DeleteInstance(m_pElementClass);
     }
@@ -307,8 +309,15 @@ void qC2dElementDesc::CreateWindows(qCUIWindow* parent)
         window->SetShowAnim(qC2dElementAnimMgr::Get().FindAnim(m_sAnimName));
 }
 
+qSUIRect qC2dElementDesc::GetLayoutRoot() const
+{
+    return m_bLaidOut ? m_oLayoutRoot : MainRootRect();
+}
+
 void qC2dElementDesc::UpdateLayout(const qSUIRect& root)
 {
+    m_oLayoutRoot = root;
+    m_bLaidOut = true;
     ApplyLayout(root);
     for (qC2dElementDesc* child : m_vChildren)
         child->UpdateLayout(root);
@@ -378,6 +387,14 @@ void qC2dElementDesc::SetClickHandler(const SClickHandler& handler, const qCTStr
     if (recursive)
         for (qC2dElementDesc* child : m_vChildren)
             child->SetClickHandler(handler, qCTString<>(), true);
+}
+
+void qC2dElementDesc::ForgetClickHandlers(const void* context)
+{
+    if (m_oClickHandler.m_pContext == context)
+        m_oClickHandler = SClickHandler();
+    for (qC2dElementDesc* child : m_vChildren)
+        child->ForgetClickHandlers(context);
 }
 
 qC2dElementDesc* qC2dElementDesc::FindChild(const qCTString<>& name) const

@@ -17,11 +17,11 @@ class qIGoPtrOwner;
 // exist and follows every layout.
 class qI2dElementClass : public qISerializable
 {
-    Q_META_CLASS(qI2dElementClass, 0x0C2E1A51u)
+    Q_META_CLASS(qI2dElementClass, 0x079FA7CDu)
 
 public:
     // False refuses the element: the instance is dropped.
-    virtual bool Bind(qC2dElementDesc&) { return true; }
+    virtual bool Bind(qC2dElementDesc&) = 0;
     virtual void OnLayout() {}
 };
 
@@ -85,6 +85,8 @@ public:
     bool BindWindows(qCUIWindow* window);
     // To every description named name (all when empty, recursively with recursive) that has none.
     void SetClickHandler(const SClickHandler& handler, const qCTString<>& name, bool recursive);
+    // Clears, in the subtree, every click handler whose context is context.
+    void ForgetClickHandlers(const void* context);
     qC2dElementDesc* FindChild(const qCTString<>& name) const;
     // Appends an owned child and gives it this tree's owner; null, a child that has a parent, this
     // description or one of its ancestors is refused.
@@ -126,6 +128,8 @@ public:
     u32 GetTreeIndex() const;
 
     qCUIWindow* GetWindow() const { return m_pWindow; }
+    // The root rectangle of the last layout (the main root window's before any).
+    qSUIRect GetLayoutRoot() const;
     qC2dElementDesc* GetParent() const { return m_pParent; }
     const qCTVector<qC2dElementDesc*>& GetChildren() const { return m_vChildren; }
     qI2dElementClass* GetElementClass() const { return m_pElementClass; }
@@ -168,6 +172,8 @@ private:
     qI2dElementClass* m_pElementClass = nullptr;
     bool m_bResourcesLoaded = false;
     qIGoPtrOwner* m_pGoPtrOwner = nullptr;
+    qSUIRect m_oLayoutRoot;
+    bool m_bLaidOut = false;
 };
 
 // Gives desc and every description below it the owner, depth first in child order.

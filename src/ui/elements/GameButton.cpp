@@ -2,7 +2,11 @@
 
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
+#include "kernel/text/Unicode.h"
 #include "meta/MetaClass.h"
+#include "render/Font.h"
+#include "render/TextLayout.h"
+#include "ui/toolkit/UIDrawer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +35,27 @@ bool IsPlainState(i32 state)
     return state == qSUIGameButtonState::Standard || state == qSUIGameButtonState::Hovered ||
            state == qSUIGameButtonState::Pressed;
 }
+
+constexpr f32 kWholeTexture[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+
+bool HasPixels(const qCTexturePtr& texture)
+{
+    return texture && texture->HasSize() && texture->GetWidth() > 0 && texture->GetHeight() > 0;
+}
+
+qCColor Faded(qCColor colour, f32 alpha)
+{
+    colour.m_fA *= alpha;
+    return colour;
+}
+
+// A box of the button: offset and size when the size is set, else the whole client area.
+qSUIRect BoxOf(const qSUIRect& client, const i32 (&offset)[2], const i32 (&size)[2])
+{
+    if (size[0] == 0 && size[1] == 0)
+        return client;
+    return {client.m_iX + offset[0], client.m_iY + offset[1], size[0], size[1]};
+}
 } // namespace
 
 bool qCUIGameButtonStateAnim::Serialize(qISerializer& s)
@@ -45,6 +70,68 @@ bool qCUIGameButtonStateAnim::Serialize(qISerializer& s)
 bool qIUIGameButtonAction::Serialize(qISerializer& s)
 {
     return s.SerializeUInt(m_uTriggerState, "");
+}
+
+void qCUIGameButton::DrawContent(qCUiDrawer& drawer)
+{
+    const i32 state = std::clamp(m_iState, 0, qSUIGameButtonState::Count - 1);
+    const f32 alpha = GetGlobalAlpha();
+    const qSUIRect client = {drawer.m_oOrigin.m_iX, drawer.m_oOrigin.m_iY, m_iWidth - m_iMarginLeft - m_iMarginRight,
+                             m_iHeight - m_iMarginTop - m_iMarginBottom};
+    if (const qCTexturePtr& background = m_aBackground[state]; HasPixels(background))
+    {
+        const qCColor colour = Faded(m_aBackgroundColor[state], alpha);
+        if (!m_oSprite.m_bPlaying)
+            drawer.UiDrawQuad(background, kWholeTexture, client, colour);
+        else if (m_oSprite.m_fFps != 0.0f && m_oSprite.m_uColumns != 0 && m_oSprite.m_uRows != 0)
+        {
+            const u32 frame = m_oSprite.GetFrame();
+            const u32 w = background->GetWidth();
+            const u32 h = background->GetHeight();
+            const f32 cellW = f32(w / m_oSprite.m_uColumns);
+            const f32 cellH = f32(h / m_oSprite.m_uRows);
+            const f32 left = f32(frame % m_oSprite.m_uColumns) * cellW / f32(w);
+            const f32 top = f32(frame / m_oSprite.m_uColumns) * cellH / f32(h);
+            const f32 right = left + cellW / f32(w);
+            const f32 bottom = top + cellH / f32(h);
+            const f32 cell[4][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+            drawer.UiDrawQuad(background, cell, client, colour);
+        }
+        // Pressed and Active share the Hovered overlay unless they have their own.
+        const qCTexturePtr* overlay = &m_aOverlay[state];
+        if (!*overlay && (state == qSUIGameButtonState::Pressed || state == qSUIGameButtonState::Active))
+            overlay = &m_aOverlay[qSUIGameButtonState::Hovered];
+        if (HasPixels(*overlay))
+            drawer.UiDrawQuad(*overlay, kWholeTexture, BoxOf(client, m_aiOverlayOffset, m_aiOverlaySize),
+                              Faded(m_aOverlayColor[state], alpha));
+    }
+
+    qCTString<> text = GetText();
+    const qCFont* font = GetFontSettings().Get();
+    if (text.IsEmpty() || !font || font->GetLineHeight() == 0)
+        return;
+    if (m_bUpperCase)
+        MakeUpper(text);
+    const qSUIRect box = BoxOf(client, m_aiTextOffset, m_aiTextSize);
+    f32 scale = f32(m_iFontSize) / f32(font->GetLineHeight());
+    const f32 width = MeasureTextWidth(*font, text.CStr(), scale);
+    const f32 boxWidth = f32(box.m_iWidth);
+    if (m_uFitMode == 0)
+    {
+        qCTString<> wrapped;
+        qCTString<qCharW> work;
+        text = qCFont::WrapText(wrapped, *font, text, work, boxWidth, scale);
+    }
+    else if (width > 0.0f && (m_uFitMode > 2 || (m_uFitMode == 1 && boxWidth > width) ||
+                              (m_uFitMode == 2 && width > boxWidth)))
+        scale *= boxWidth / width;
+    qSTextDrawStyle style;
+    style.m_cColor = Faded(m_aTextColor[state], alpha);
+    style.m_fSize = drawer.GetScale() * scale;
+    style.m_fBoxWidth = boxWidth;
+    style.m_eHorizontalAlign = m_uAlignH;
+    style.m_eVerticalAlign = m_uAlignV;
+    drawer.UiDrawText(text, box, qCFontPtr(const_cast<qCFont*>(font)), style);
 }
 
 u32 qCUIGameButton::SSprite::GetFrame() const

@@ -107,6 +107,8 @@ public:
     void OnMouse(qSUIPoint point, const qSUIMouseState& state) override;
     void OnMouseLeave() override;
     void OnRefresh() override;
+    // The state's background (or its sprite cell), overlay and text.
+    void DrawContent(qCUiDrawer& drawer) override;
     // Advances the sprite sheet.
     void UpdateSprite(f32 elapsed);
 

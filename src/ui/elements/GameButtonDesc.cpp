@@ -174,6 +174,12 @@ qCTString<> qCUIGameButtonDesc::GetDisplayText() const
     return m_oText.IsTextLoaded() ? m_oText.GetText() : GetLocalSentenceNotLoadedText();
 }
 
+bool qCUIGameButtonDesc::UpgradeClassInfo(qSClassInfoUpgrade& record)
+{
+    return qC2dElementDesc::UpgradeClassInfo(record) ||
+           RenameLoadedClass(record, qCTString<qChar>("qCUINavigableDesc"), qCTString<qChar>("qC2dElementDesc"));
+}
+
 void qCUIGameButtonDesc::GetClassLabel(qCTString<qChar>& out) const
 {
     const qCTString<> text = GetDisplayText();

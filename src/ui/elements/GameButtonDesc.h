@@ -60,6 +60,9 @@ public:
     qCUIGameButtonDesc();
 
     bool Serialize(qISerializer& s) override;
+    // Buttons once derived from the navigable description: that stored base stands for the
+    // element description it derived from.
+    bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
     void GetClassLabel(qCTString<qChar>& out) const override;
     void LoadResources() override;
     void UnloadResources() override;

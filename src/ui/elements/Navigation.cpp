@@ -469,6 +469,12 @@ bool qCUINavigableDesc::Serialize(qISerializer& s)
     return true;
 }
 
+bool qCUINavigableDesc::UpgradeClassInfo(qSClassInfoUpgrade& record)
+{
+    return qC2dElementDesc::UpgradeClassInfo(record) ||
+           RenameLoadedClass(record, qCTString<qChar>("qCUISelectableDesc"), qCTString<qChar>("qCUINavigableDesc"));
+}
+
 qCUIWindow* qCUINavigableDesc::CreateWindow(qCUIWindow* parent)
 {
     auto* navigable = AddUnder(parent, new qCUINavigable());

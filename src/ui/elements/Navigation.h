@@ -187,6 +187,8 @@ public:
     qCUINavigableDesc() = default;
     qCUINavigableDesc(const qCUINavigableDesc& other);
     bool Serialize(qISerializer& s) override;
+    // Files of its former name read as this class.
+    bool UpgradeClassInfo(qSClassInfoUpgrade& record) override;
     // Registers the navigable with the nearest zone above it.
     qCUIWindow* CreateWindow(qCUIWindow* parent) override;
 

@@ -2,6 +2,10 @@
 
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaConstraint.h"
+#include "meta/MetaField.h"
+#include "meta/BuiltinReflection.h"
+#include "meta/maths/MathsReflection.h"
 #include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UILayoutWindow.h"
 #include "ui/toolkit/UILayouters.h"
@@ -23,6 +27,28 @@ void FillAnimPictureDesc(qIMetaClass* meta)
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetLabel("2D anim picture"_qs);
     metaClass->SetVersion(qC2dAnimPictureDesc::kVersionMajor, qC2dAnimPictureDesc::kVersionMinor);
+    using C = qC2dAnimPictureDesc;
+    SetPendingMemberGroup("Anim Picture"_qs);
+    if (auto* picture = Q_META_PROPERTY(meta, C, Ui_GetPic, Ui_SetPic, 0x078C6B01u))
+        picture->SetLabel("Picture"_qs);
+    RegisterMetaAttribute<C, &C::m_cColor>(meta, 0x078C6B02u, "m_cColor"_qs);
+    using GridGetter = qCUInt2 (C::*)() const;
+    using GridSetter = void (C::*)(const qCUInt2&);
+    if (auto* grid = RegisterMetaProperty<C>(meta, 0x078C6B03u, "Ui_GetGridSize/Ui_SetGridSize"_qs,
+                                             GridGetter(&C::Ui_GetGridSize), GridSetter(&C::Ui_SetGridSize)))
+    {
+        grid->NameFromAccessors("Ui_GetGridSize"_qs, "Ui_SetGridSize"_qs);
+        grid->SetName("Ui_GetGridSize/Ui_SetGridSize"_qs);
+    }
+    RegisterMetaAttribute<C, &C::m_bReceiveMouseEvents>(meta, 0x078C6B04u, "m_bReceiveMouseEvents"_qs);
+    Q_META_PROPERTY(meta, C, Ui_GetDebugFrame, Ui_SetDebugFrame, 0x078C6B05u);
+    Q_META_PROPERTY(meta, C, Ui_GetStartFrame, Ui_SetStartFrame, 0x078C6B06u);
+    Q_META_PROPERTY(meta, C, Ui_GetStartLoopFrame, Ui_SetStartLoopFrame, 0x078C6B07u);
+    Q_META_PROPERTY(meta, C, Ui_GetEndFrame, Ui_SetEndFrame, 0x078C6B08u);
+    if (auto* fps = RegisterMetaAttribute<C, &C::m_fFps>(meta, 0x078C6B09u, "m_fFps"_qs))
+        fps->AddConstraint(new qCTMinMetaConstraint<f32>(1e-07f));
+    RegisterMetaAttribute<C, &C::m_bRestartOnGlobalVisibility>(meta, 0x078C6B0Au, "m_bRestartOnGlobalVisibility"_qs);
+    SetPendingMemberGroup(""_qs);
 }
 
 // Picture windows take no clicks of their own and keep the description's rotation.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "kernel/color/Color.h"
+#include "maths/IntVector.h"
 #include "render/Texture.h"
 #include "ui/elements/ElementDesc.h"
 
@@ -80,6 +81,8 @@ public:
     void Ui_SetPic(const qCResourceRef& ref);
     const qCTextureRef& Ui_GetPic() const { return m_oTexture; }
     void Ui_SetGridSize(u32 columns, u32 rows);
+    void Ui_SetGridSize(const qCUInt2& size) { Ui_SetGridSize(size.m_uX, size.m_uY); }
+    qCUInt2 Ui_GetGridSize() const { return qCUInt2(m_uColumns, m_uRows); }
     void Ui_SetEndFrame(u32 frame);
     void Ui_SetStartFrame(u32 frame);
     void Ui_SetStartLoopFrame(u32 frame);

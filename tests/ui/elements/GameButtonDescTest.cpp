@@ -1,5 +1,7 @@
 #include "ui/elements/GameButtonDesc.h"
 
+#include "ui/elements/Navigation.h"
+
 #include "ElementDescTestSupport.h"
 #include "app/SettingsTestSupport.h"
 #include "meta/MetaTestSupport.h"
@@ -105,4 +107,40 @@ TEST_F(GameButtonDescTest, ReadsEveryStoredMinor)
     EXPECT_EQ(eleven.m_iMode, qSUIGameButtonMode::Switch);
     EXPECT_TRUE(eleven.m_bListenToNavigable) << "not stored before 1.13";
     EXPECT_EQ(eleven.m_sRawText, qCTString<>("Quit"));
+}
+
+TEST_F(GameButtonDescTest, FormerClassNamesAndBasesRead)
+{
+    // A navigable description stored under its former name.
+    qCUINavigableDesc navigable;
+    navigable.m_sName = "Play";
+    navigable.m_asLinkNames[1] = "Quit";
+    std::string text = SaveToText(navigable);
+    ASSERT_GT(ReplaceAllOf(text, "qCUINavigableDesc", "qCUISelectableDesc"), 0);
+    qCUINavigableDesc renamed;
+    ASSERT_TRUE(LoadFromText(text, renamed)) << text;
+    EXPECT_EQ(renamed.m_asLinkNames[1], qCTString<>("Quit"));
+
+    // A game button stored when it derived from the navigable description: the chain has that
+    // class between the button and the element description.
+    qCUIGameButtonDesc button;
+    button.m_sName = "Ok";
+    button.m_iMode = 2;
+    std::string stored = SaveToText(button);
+    const std::string buttonLine = "qCUIGameButtonDesc[256146614](1.14)<[126437069]";
+    const size_t at = stored.find(buttonLine);
+    ASSERT_NE(at, std::string::npos) << stored;
+    stored.replace(at, buttonLine.size(), "qCUIGameButtonDesc[256146614](1.14)<[256136835]");
+    const size_t count = stored.find("*Classes=");
+    ASSERT_NE(count, std::string::npos);
+    const size_t countEnd = stored.find_first_of("\r\n", count);
+    const int classes = std::stoi(stored.substr(count + 9, countEnd - count - 9));
+    stored.replace(count, countEnd - count, "*Classes=" + std::to_string(classes + 1));
+    const size_t lastClass = stored.find("*Objects=");
+    ASSERT_NE(lastClass, std::string::npos);
+    stored.insert(lastClass, "*Class" + std::to_string(classes) + "=qCUINavigableDesc[256136835](1.0)<[126437069]\r\n");
+    qCUIGameButtonDesc old;
+    ASSERT_TRUE(LoadFromText(stored, old)) << stored;
+    EXPECT_EQ(old.m_sName, qCTString<>("Ok"));
+    EXPECT_EQ(old.m_iMode, 2);
 }

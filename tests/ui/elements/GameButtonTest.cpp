@@ -1,6 +1,9 @@
 #include "ui/elements/GameButton.h"
 
+#include "app/SettingsTestSupport.h"
 #include "meta/MetaTestSupport.h"
+#include "ui/elements/ElementDescTestSupport.h"
+#include "ui/toolkit/UiDrawTestSupport.h"
 #include "ui/toolkit/UIManager.h"
 
 #include <gtest/gtest.h>
@@ -194,4 +197,134 @@ TEST_F(GameButtonTest, SpriteSheetsLoopFromTheFrameAfterTheLoopFrame)
     m_pButton->m_aBackground[qSUIGameButtonState::Hovered].Release();
     m_pButton->m_aBackground[qSUIGameButtonState::Standard].Release();
     m_pButton->m_oSprite.m_oTexture.Release();
+}
+
+namespace
+{
+struct GameButtonDrawTest : ::testing::Test
+{
+    static void SetUpTestSuite()
+    {
+        EnsureMetaStarted();
+        RegisterLibraries();
+    }
+    void SetUp() override
+    {
+        MakeTestUiFont(m_oFont);
+        m_pSheet = SizedUiTexture(m_aRefs[0], "ButtonSheet.png", 512, 128);
+        m_pHover = SizedUiTexture(m_aRefs[1], "ButtonHover.png", 32, 32);
+        m_pDesktop = m_oManager.CreateDesktop(nullptr, "Main");
+        m_pButton = new qCUIGameButton();
+        m_pDesktop->AddChild(m_pButton);
+        m_pButton->SetPosition(0, 0);
+        m_pButton->SetSize(200, 50);
+        m_pButton->SetFont(qCFontPtr(&m_oFont));
+        m_pButton->m_iFontSize = 16;
+    }
+    void TearDown() override { m_pButton->CloseAndDelete(); }
+
+    void Draw(DrawRecorder& drawer)
+    {
+        drawer.m_oOrigin = {10, 20};
+        m_pButton->DrawContent(drawer);
+    }
+
+    qCFont m_oFont;
+    qCTextureRef m_aRefs[2];
+    qCTexturePtr m_pSheet, m_pHover;
+    qCUIManager m_oManager;
+    qCUIDesktop* m_pDesktop = nullptr;
+    qCUIGameButton* m_pButton = nullptr;
+};
+} // namespace
+
+TEST_F(GameButtonDrawTest, DrawsTheStatesPictureOverlayAndText)
+{
+    for (i32 state = 0; state < qSUIGameButtonState::Count; ++state)
+        m_pButton->m_aBackground[state] = m_pSheet;
+    m_pButton->m_aBackground[qSUIGameButtonState::Disabled].Release();
+    m_pButton->m_aOverlay[qSUIGameButtonState::Hovered] = m_pHover;
+    m_pButton->m_aiOverlayOffset[0] = 5;
+    m_pButton->m_aiOverlaySize[0] = 30;
+    m_pButton->m_aiOverlaySize[1] = 40;
+    m_pButton->SetText("Play");
+    m_pButton->m_aTextColor[qSUIGameButtonState::Pressed] = {1.0f, 0.0f, 0.0f, 1.0f};
+
+    struct SCase
+    {
+        i32 state;
+        size_t quads;
+        f32 textRed;
+    };
+    // Pressed has no overlay of its own: it takes the hovered one; disabled has no picture at all.
+    const SCase cases[] = {{qSUIGameButtonState::Standard, 1, 1.0f},
+                           {qSUIGameButtonState::Hovered, 2, 1.0f},
+                           {qSUIGameButtonState::Pressed, 2, 1.0f},
+                           {qSUIGameButtonState::Disabled, 0, 1.0f}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.state);
+        m_pButton->ApplyState(c.state, true);
+        DrawRecorder drawn;
+        Draw(drawn);
+        ASSERT_EQ(drawn.quads.size(), c.quads);
+        if (c.quads > 0)
+        {
+            EXPECT_EQ(drawn.quads[0].rect, (qSUIRect{10, 20, 200, 50}));
+            EXPECT_FLOAT_EQ(drawn.quads[0].uv[2][0], 1.0f) << "the whole picture";
+        }
+        if (c.quads > 1)
+        {
+            EXPECT_EQ(drawn.quads[1].rect, (qSUIRect{15, 20, 30, 40})) << "the overlay at its offset and size";
+        }
+        ASSERT_EQ(drawn.texts.size(), 1u) << "the text even without a picture";
+        EXPECT_EQ(drawn.texts[0].text, "Play");
+        EXPECT_FLOAT_EQ(drawn.texts[0].colour.m_fG, c.state == qSUIGameButtonState::Pressed ? 0.0f : 1.0f);
+    }
+}
+
+TEST_F(GameButtonDrawTest, SpriteCellsAndTextFitting)
+{
+    m_pButton->m_aBackground[0] = m_pSheet;
+    qCUIGameButton::SSprite& sprite = m_pButton->m_oSprite;
+    sprite.m_bPlaying = true;
+    sprite.m_uColumns = 4;
+    sprite.m_uRows = 2;
+    sprite.m_uLast = 7;
+    sprite.m_fFps = 10.0f;
+    sprite.m_fTime = 0.55f;
+    DrawRecorder drawn;
+    Draw(drawn);
+    ASSERT_EQ(drawn.quads.size(), 1u);
+    // Frame 5: column 1, row 1 of 128 x 64 cells.
+    EXPECT_FLOAT_EQ(drawn.quads[0].uv[0][0], 0.25f);
+    EXPECT_FLOAT_EQ(drawn.quads[0].uv[0][1], 0.5f);
+    EXPECT_FLOAT_EQ(drawn.quads[0].uv[2][0], 0.5f);
+    EXPECT_FLOAT_EQ(drawn.quads[0].uv[2][1], 1.0f);
+    sprite.m_fFps = 0.0f;
+    DrawRecorder still;
+    Draw(still);
+    EXPECT_TRUE(still.quads.empty()) << "a sprite without a rate draws nothing";
+
+    // "Play" is 40 pixels wide at scale 1 in a 200-pixel box.
+    m_pButton->SetText("Play");
+    struct SCase
+    {
+        u32 fit;
+        bool upper;
+        f32 size;
+        const char* text;
+    };
+    const SCase cases[] = {{0, false, 1.0f, "Play"}, {1, false, 5.0f, "Play"}, {2, false, 1.0f, "Play"},
+                           {4, true, 5.0f, "PLAY"}};
+    for (const SCase& c : cases)
+    {
+        m_pButton->m_uFitMode = c.fit;
+        m_pButton->m_bUpperCase = c.upper;
+        DrawRecorder text;
+        Draw(text);
+        ASSERT_EQ(text.texts.size(), 1u);
+        EXPECT_FLOAT_EQ(text.texts[0].size, c.size) << c.fit;
+        EXPECT_EQ(text.texts[0].text, c.text);
+    }
 }

@@ -1,5 +1,10 @@
 #include "ui/elements/PictureDesc.h"
 
+#include "maths/Rect.h"
+#include "meta/MetaField.h"
+#include "meta/Variant.h"
+#include "ui/elements/ButtonDesc.h"
+
 #include "ElementDescTestSupport.h"
 #include "app/SettingsTestSupport.h"
 #include "meta/MetaTestSupport.h"
@@ -14,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -313,4 +319,84 @@ TEST_F(PictureDescTest, AnimatedPicturesReadEveryStoredVersion)
     EXPECT_EQ(oldest.m_uStartLoopFrame, 2u);
     EXPECT_EQ(oldest.m_uEndFrame, 11u);
     EXPECT_TRUE(oldest.m_bRestartOnGlobalVisibility);
+}
+
+TEST_F(PictureDescTest, ButtonAndAnimatedPictureMembersAreReflectedInTheirGroups)
+{
+    struct SMember
+    {
+        const char* name;
+        const char* group;
+    };
+    struct SClass
+    {
+        const qIMetaClass* meta;
+        std::vector<SMember> members;
+    };
+    const SClass classes[] = {
+        {qC2dButtonDesc::s_pMetaClass,
+         {{"m_oText", "Button - 1 Text"},
+          {"m_sTempText", "Button - 1 Text"},
+          {"m_oTextColor", "Button - 1 Text"},
+          {"m_oTextColorHover", "Button - 1 Text"},
+          {"m_fTextZoom", "Button - 1 Text"},
+          {"Ui_GetFont/Ui_SetFont", "Button - 1 Text"},
+          {"m_oPictureColor", "Button - 2 Pictures"},
+          {"m_oPictureColorHover", "Button - 2 Pictures"},
+          {"Ui_GetPic/Ui_SetPic", "Button - 2 Pictures"},
+          {"Ui_GetPicHover/Ui_SetPicHover", "Button - 2 Pictures"},
+          {"m_oPictureUvs", "Button - 2 Pictures"},
+          {"m_oPictureUvsHover", "Button - 2 Pictures"}}},
+        {qC2dAnimPictureDesc::s_pMetaClass,
+         {{"Ui_GetPic/Ui_SetPic", "Anim Picture"},
+          {"m_cColor", "Anim Picture"},
+          {"Ui_GetGridSize/Ui_SetGridSize", "Anim Picture"},
+          {"m_bReceiveMouseEvents", "Anim Picture"},
+          {"Ui_GetDebugFrame/Ui_SetDebugFrame", "Anim Picture"},
+          {"Ui_GetStartFrame/Ui_SetStartFrame", "Anim Picture"},
+          {"Ui_GetStartLoopFrame/Ui_SetStartLoopFrame", "Anim Picture"},
+          {"Ui_GetEndFrame/Ui_SetEndFrame", "Anim Picture"},
+          {"m_fFps", "Anim Picture"},
+          {"m_bRestartOnGlobalVisibility", "Anim Picture"}}},
+    };
+    for (const SClass& c : classes)
+    {
+        std::vector<std::string> names, groups, expectedNames, expectedGroups;
+        // Fields are walked newest first.
+        c.meta->ForEachField(
+            [&](qIMetaMember* m)
+            {
+                names.insert(names.begin(), m->GetName().CStr());
+                groups.insert(groups.begin(), m->GetGroup().CStr());
+            },
+            false);
+        for (const SMember& m : c.members)
+        {
+            expectedNames.emplace_back(m.name);
+            expectedGroups.emplace_back(m.group);
+        }
+        EXPECT_EQ(names, expectedNames) << c.meta->GetName().CStr();
+        EXPECT_EQ(groups, expectedGroups) << c.meta->GetName().CStr();
+    }
+
+    // Edits through the reflection keep the frames inside the grid and the rectangle in place.
+    qC2dAnimPictureDesc anim;
+    anim.Ui_SetEndFrame(15);
+    const auto* grid = qC2dAnimPictureDesc::s_pMetaClass->FindPropertyByName<qIMetaProperty>(
+        "Ui_GetGridSize/Ui_SetGridSize"_qs, false);
+    ASSERT_NE(grid, nullptr);
+    qCUInt2 size(0, 2);
+    qCVariant value;
+    value.SetReference(&size, grid->GetValueType());
+    ASSERT_TRUE(grid->SetValue(&anim, value));
+    EXPECT_EQ(anim.m_uColumns, 1u) << "a grid size of 0 becomes 1";
+    EXPECT_EQ(anim.Ui_GetEndFrame(), 1u) << "the end frame follows the smaller grid";
+
+    qC2dButtonDesc button;
+    button.m_oPictureUvsHover[2] = 0.25f;
+    const auto* uvs = qC2dButtonDesc::s_pMetaClass->FindAttributeById<qIMetaAttribute>(0x078C6A0Cu, false);
+    ASSERT_NE(uvs, nullptr);
+    qCVariant read;
+    ASSERT_TRUE(uvs->GetValue(&button, read));
+    EXPECT_EQ(*static_cast<const qCFloatRect*>(read.GetValue()), qCFloatRect(0.0f, 0.0f, 0.25f, 1.0f));
 }
