@@ -34,8 +34,10 @@ void FillButtonDesc(qIMetaClass* meta)
     Q_META_PROPERTY(meta, C, Ui_GetPicHover, Ui_SetPicHover, 0x078C6A0Au);
     // Four floats x, y, width, height: the rectangle's own layout.
     static_assert(sizeof(qCFloatRect) == sizeof(C::m_oPictureUvs));
-    RegisterMetaAttributeAt<qCFloatRect>(meta, 0x078C6A0Bu, "m_oPictureUvs"_qs, offsetof(C, m_oPictureUvs));
-    RegisterMetaAttributeAt<qCFloatRect>(meta, 0x078C6A0Cu, "m_oPictureUvsHover"_qs, offsetof(C, m_oPictureUvsHover));
+    RegisterMetaAttributeAt<qCFloatRect>(meta, 0x078C6A0Bu, "m_oPictureUvs"_qs,
+                                         qMetaFieldDetail::MemberOffset(&C::m_oPictureUvs));
+    RegisterMetaAttributeAt<qCFloatRect>(meta, 0x078C6A0Cu, "m_oPictureUvsHover"_qs,
+                                         qMetaFieldDetail::MemberOffset(&C::m_oPictureUvsHover));
     SetPendingMemberGroup(""_qs);
 }
 
