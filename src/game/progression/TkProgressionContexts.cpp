@@ -1,5 +1,6 @@
 #include "game/progression/TkProgressionContexts.h"
 
+#include "game/cutscenes/TkCutsceneContexts.h"
 #include "game/progression/TkSettingsProfile.h"
 
 const char* qCTkWorldStateSceneContext::GetPlayStateName(u32 state)
@@ -49,4 +50,11 @@ bool qCTkSavesSceneContext::Save(u32 mode, bool notify, i32 slot)
     (void)mode, (void)notify, (void)slot;
     ++m_uSaveCalls;
     return false;
+}
+
+void qCTkWorldStateSceneContext::SetPlayerDead(bool dead)
+{
+    m_bPlayerDead = dead;
+    if (dead && m_pCutscenes)
+        m_pCutscenes->StopPlaying();
 }
