@@ -5,7 +5,9 @@
 
 #include "entity/EntityCpnt.h"
 #include "entity/EntityCpntSettings.h"
+#include "entity/EntityCpntValuePicker.h"
 #include "maths/Quaternion.h"
+#include "maths/Vector.h"
 
 class qCTkEntityCpntCharacterController;
 class qCTkEntityCpntCharacterPhysic;
@@ -15,42 +17,78 @@ class qCTkEntityCpntLadybugControllerSettings : public qIEntityCpntSettings
     Q_META_CLASS(qCTkEntityCpntLadybugControllerSettings, 0x14024303u)
 
 public:
-    qCTkEntityCpntLadybugControllerSettings();
-    const qIMetaClass* GetCpntMetaClass() const override;
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 34;
+    static constexpr u32 kStateCount = 5;
 
-    qCTVector<qCEntityCpntPicker> m_voStatePickers;
-    qCEntityCpntPicker m_oFireCpnt;
-    qCEntityCpntPicker m_oRechargeCpnt;
-    qCEntityCpntValuePicker m_oMaxEnergy;
-    f32 m_fHoverRiseSpeed = 6.0f;
-    f32 m_fMinClearance = 0.75f;
-    f32 m_fHoverHeight = 3.5f;
+    qCTkEntityCpntLadybugControllerSettings();
+    // Each field from the layout that added it; the fields later layouts dropped are read and
+    // discarded; always five state pickers.
+    bool Serialize(qISerializer& s) override;
+    const qIMetaClass* GetCpntMetaClass() const override;
+    void LoadResources(qCEntitySettings* owner) override;
+    void UnloadResources() override;
+
+    // In stored order.
+    qCEntityCpntPicker m_oFireCpntPicker;
+    qCEntityCpntPicker m_oAwayCpntPicker;
+    f32 m_fAwayDistance = 6.0f;
+    f32 m_fRecallDistance = 8.0f;
+    f32 m_fRecallTime = 0.5f;
+    f32 m_fAppearTime = 0.5f;
+    qCTVector<qCEntityCpntPicker> m_vStateCpntPickers;
+    f32 m_fGlideRiseSpeed = 6.0f;
+    f32 m_fGlideFallSpeed = 3.0f;
+    f32 m_fHoverHeight = 0.75f;
+    f32 m_fGlideHeight = 3.5f;
     f32 m_fHeightSmoothing = 3.0f;
+    f32 m_fJumpGravity = 9.0f;
     f32 m_fJumpHeight = 6.0f;
-    f32 m_fJumpRiseSpeed = 9.0f;
-    f32 m_fGroundMemory = 0.3f;
-    f32 m_fHeldSinkSpeed = 3.0f;
+    f32 m_fTiltFactor = 1.0f;
+    f32 m_fAttachedTime = 1.0f;
+    // Read by the sprint state: full speed held longer keeps the companion attached.
+    f32 m_fSprintAttachDelay = 0.4f;
     f32 m_fFallSpeed = 8.0f;
-    f32 m_fBankFactor = 1.0f;
-    f32 m_fMarkerDistance = 6.0f;
-    f32 m_fReturnDistance = 8.0f;
-    f32 m_fTeleportStateTime = 0.5f;
-    f32 m_fAppearStateTime = 0.5f;
-    f32 m_fHandMinTime = 1.0f;
-    f32 m_fDashDuration = 0.05f;
-    f32 m_fDashSpeed = 100.0f;
-    bool m_bLaunchNeedsStickRelease = false;
-    f32 m_fReturnDelay = 0.7f;
-    qCVec3 m_v3LaunchOffset{0.0f, 1.0f, 0.0f};
-    f32 m_fDriftDuration = 0.2f;
-    f32 m_fDriftSpeed = 3.3f;
-    u32 m_uDrainRate = 50;
+    f32 m_fCoyoteTime = 0.3f;
+    qCEntityCpntValuePicker m_oMaxEnergyValuePicker;
+    u32 m_uBeamDrain = 50;
+    qCEntityCpntPicker m_oRechargeCpntPicker;
     u32 m_uRechargeRate = 50;
-    f32 m_fRegenRate = 1.0f;
+    qCEntityCpntPicker m_oEmoticonCpntPicker;
+    qCEntityCpntPicker m_oJumpCpntPicker;
+    qCEntityCpntPicker m_oGlideCpntPicker;
+    bool m_bShowScreenSphere = false;
+    qCVec3 m_v3ScreenSphereOffset{0.0f, 0.0f, 0.0f};
+    f32 m_fScreenSphereRadius = 0.0f;
+    qCEntityCpntPicker m_oSuspendCpntPicker;
+    f32 m_fDashTime = 0.05f;
+    f32 m_fDashSpeed = 100.0f;
+    // Read by the bump state: a bump with the companion this close keeps it attached.
+    f32 m_fBumpAttachRadius = 5.0f;
+    qCEntityCpntPicker m_oShockWaveSpawnerPicker;
+    f32 m_fShockWaveCooldown = 1.0f;
+    bool m_bLeaveNeedsFreshStick = false;
+    qCEntityCpntPicker m_oShockWaveEndCpntPicker;
     f32 m_fRegenCap = 30.0f;
-    f32 m_fRegenDelayTime = 0.5f;
-    f32 m_fBoostDuration = 2.0f;
-    f32 m_fShockWaveCooldownTime = 1.0f;
+    f32 m_fRegenRate = 1.0f;
+    f32 m_fBoostTime = 2.0f;
+    qCEntityCpntPicker m_oBoostCpntPicker;
+    qCEntityCpntPicker m_oAltShockWaveSpawnerPicker;
+    f32 m_fRegenDelay = 0.5f;
+    f32 m_fAttachCountdown = 0.7f;
+    qCEntityCpntPicker m_oAttachCpntPicker;
+    f32 m_fPlayer2MenuDelay = 1.0f;
+    qCEntityCpntPicker m_oEmoticonBlockCpntPicker;
+    f32 m_fPlayer2MenuDuration = 3.0f;
+    f32 m_fPushTime = 0.2f;
+    f32 m_fPushSpeed = 3.3f;
+    qCVec3 m_v3DashDirection{0.0f, 1.0f, 0.0f};
+    qCEntityCpntValuePicker m_oGaugeFactorValuePicker;
+    qCEntityCpntValuePicker m_oNoGroundValuePicker;
+    qCEntityCpntPicker m_oBeamTraverserPicker;
+
+private:
+    void FixStatePickers();
 };
 
 class qCTkEntityCpntLadybugController : public qIEntityCpnt
@@ -133,7 +171,7 @@ private:
     qCTVector<qIEntityCpnt*> m_vpStateCpnts;
     qIEntityCpnt* m_pFireCpnt = nullptr;
     qIEntityCpnt* m_pRechargeCpnt = nullptr;
-    qCEntityCpntValuePickerRt m_oMaxEnergy;
+    qCEntityCpntValuePickerRt m_oMaxEnergyValuePicker;
     qCTkEntityCpntCharacterController* m_pCharacter = nullptr;
     qCTkEntityCpntCharacterPhysic* m_pPhysic = nullptr;
     u32 m_uState = 1;

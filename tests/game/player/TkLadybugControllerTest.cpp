@@ -2,12 +2,16 @@
 // and the teleports of its states.
 #include "TkPlayerTestSupport.h"
 
+#include "app/SettingsTestSupport.h"
+
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkCharacterPhysic.h"
 #include "game/player/TkLadybugController.h"
+#include "meta/MetaTestSupport.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -170,7 +174,7 @@ TEST_F(TkLadybugTest, ItAttachesAfterTheCountdownAndStaysWhileForced)
     EXPECT_TRUE(Bug()->ShouldAttach(true));
     Bug()->m_bForcedAttach = true;
     Bug()->UpdateAttach(0.1f, false);
-    EXPECT_FLOAT_EQ(Bug()->GetAttachCountdown(), m_oLadybug.m_fReturnDelay);
+    EXPECT_FLOAT_EQ(Bug()->GetAttachCountdown(), m_oLadybug.m_fAttachCountdown);
     for (int i = 0; i < 6; ++i)
         Bug()->UpdateAttach(0.1f, false);
     EXPECT_EQ(Bug()->GetState(), 0u);
@@ -188,4 +192,69 @@ TEST_F(TkLadybugTest, ItAttachesAfterTheCountdownAndStaysWhileForced)
     Bug()->m_bPlayer2Gone = true;
     EXPECT_TRUE(Bug()->ShouldAttach(false));
     Bug()->SetCharacter(nullptr);
+}
+
+// Written at each stored layout, each field reads back from the layout that added it on, the
+// state pickers always five.
+TEST(TkLadybugSettings, EveryStoredVersionReadsItsOwnFields)
+{
+    EnsureMetaStarted();
+    using S = qCTkEntityCpntLadybugControllerSettings;
+    const struct
+    {
+        u32 m_uSince;
+        f32 S::*m_pField;
+    } kFloats[] = {
+        {1, &S::m_fAwayDistance},      {1, &S::m_fAppearTime},       {2, &S::m_fGlideFallSpeed},
+        {2, &S::m_fHeightSmoothing},   {3, &S::m_fJumpGravity},      {3, &S::m_fTiltFactor},
+        {4, &S::m_fAttachedTime},      {5, &S::m_fSprintAttachDelay}, {6, &S::m_fFallSpeed},
+        {7, &S::m_fCoyoteTime},        {15, &S::m_fScreenSphereRadius}, {17, &S::m_fDashSpeed},
+        {18, &S::m_fBumpAttachRadius}, {19, &S::m_fShockWaveCooldown}, {22, &S::m_fRegenRate},
+        {23, &S::m_fBoostTime},        {25, &S::m_fRegenDelay},      {26, &S::m_fAttachCountdown},
+        {28, &S::m_fPlayer2MenuDelay}, {29, &S::m_fPlayer2MenuDuration}, {30, &S::m_fPushSpeed},
+    };
+    const struct
+    {
+        u32 m_uSince;
+        qCEntityCpntPicker S::*m_pField;
+    } kPickers[] = {
+        {1, &S::m_oAwayCpntPicker},         {9, &S::m_oRechargeCpntPicker},  {13, &S::m_oEmoticonCpntPicker},
+        {14, &S::m_oGlideCpntPicker},       {16, &S::m_oSuspendCpntPicker},  {19, &S::m_oShockWaveSpawnerPicker},
+        {21, &S::m_oShockWaveEndCpntPicker}, {24, &S::m_oAltShockWaveSpawnerPicker}, {27, &S::m_oAttachCpntPicker},
+        {28, &S::m_oEmoticonBlockCpntPicker}, {34, &S::m_oBeamTraverserPicker},
+    };
+    for (u32 minor = 0; minor <= S::kVersionMinor; ++minor)
+    {
+        SCOPED_TRACE("1." + std::to_string(minor));
+        S written, read;
+        const S defaults;
+        for (const auto& f : kFloats)
+            written.*f.m_pField = 10.0f + f32(f.m_uSince);
+        for (const auto& p : kPickers)
+            TkPick(written.*p.m_pField, ("p" + std::to_string(p.m_uSince)).c_str());
+        TkPick(written.m_vStateCpntPickers[4], "attached");
+        written.m_uBeamDrain = 7;
+        written.m_bLeaveNeedsFreshStick = true;
+        written.m_v3DashDirection = qCVec3(1.0f, 2.0f, 3.0f);
+        written.m_oMaxEnergyValuePicker.m_oDefault.SetFloat(40.0f);
+        written.m_oNoGroundValuePicker.m_oDefault.SetBool(true);
+        std::string text;
+        {
+            const qIMetaClass* classes[] = {S::GetStaticMetaClass()};
+            const CMetaOlderVersions older(classes, 1, minor);
+            text = SaveToText(written);
+        }
+        ASSERT_TRUE(LoadFromText(text, read)) << text;
+        for (const auto& f : kFloats)
+            EXPECT_EQ(read.*f.m_pField, minor >= f.m_uSince ? written.*f.m_pField : defaults.*f.m_pField) << f.m_uSince;
+        for (const auto& p : kPickers)
+            EXPECT_EQ((read.*p.m_pField).m_oMainId.GetId() != 0, minor >= p.m_uSince) << p.m_uSince;
+        ASSERT_EQ(read.m_vStateCpntPickers.GetCount(), 5u);
+        EXPECT_EQ(read.m_vStateCpntPickers[4].m_oMainId.GetId() != 0, minor >= 1);
+        EXPECT_EQ(read.m_uBeamDrain, minor >= 9 ? 7u : 50u);
+        EXPECT_EQ(read.m_bLeaveNeedsFreshStick, minor >= 20);
+        EXPECT_EQ(read.m_v3DashDirection.m_fZ, minor >= 31 ? 3.0f : 0.0f);
+        EXPECT_EQ(read.m_oMaxEnergyValuePicker.m_oDefault.GetFloat(), minor >= 9 ? 40.0f : 100.0f);
+        EXPECT_EQ(read.m_oNoGroundValuePicker.m_oDefault.GetBool(), minor >= 33);
+    }
 }
