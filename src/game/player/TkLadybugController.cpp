@@ -583,3 +583,9 @@ void qCTkEntityCpntLadybugController::PostUpdate(const qSTime& time)
     }
     _PublishEnergy();
 }
+
+qCTkEntityCpntLadybugController* qCTkEntityCpntLadybugController::FindPlayerCompanion(const qCEntity* entity)
+{
+    const qCTkEntityCpntCharacterController* player = entity ? qSTkSceneSlots::GetPlayer(entity->GetScene()) : nullptr;
+    return player ? player->GetCompanion() : nullptr;
+}

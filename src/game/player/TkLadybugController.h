@@ -157,6 +157,11 @@ public:
     bool m_bForcedAttach = false;
     // Set by the bump and sprint states: the companion attaches and stays.
     bool m_bStayAttached = false;
+    // While its recharge component is active (a sprint then keeps it free).
+    bool IsRecharging() const { return m_pRechargeCpnt && m_pRechargeCpnt->IsActive(); }
+    const qCTkEntityCpntLadybugControllerSettings* GetCompanionSettings() const { return GetLadybugSettings(); }
+    // The companion of the scene's player (the scene of entity), or null.
+    static qCTkEntityCpntLadybugController* FindPlayerCompanion(const qCEntity* entity);
     // The second player left (or lost its pad): the companion goes back to the character.
     bool m_bPlayer2Gone = false;
 
