@@ -2,6 +2,7 @@
 
 #include "cameras/CameraSceneContext.h"
 #include "entity/Entity.h"
+#include "entity/EntityRenderSceneContext.h"
 #include "entity/gameplay/StoredLayout.h"
 #include "game/player/TkPlayerValues.h"
 #include "game_framework/GameScene.h"
@@ -122,6 +123,18 @@ qCTkEntityCpntSimpleCamera::~qCTkEntityCpntSimpleCamera()
         m_pContext->GetRootModifier().RemoveChild(&m_oModifier);
 }
 
+void qCTkEntityCpntSimpleCamera::ResolveLinks()
+{
+    qIEntityCpnt::ResolveLinks();
+    m_pShadows = m_pEntity ? GetRenderContext(m_pEntity->GetScene()) : nullptr;
+}
+
+void qCTkEntityCpntSimpleCamera::UnresolveLinks()
+{
+    m_pShadows = nullptr;
+    qIEntityCpnt::UnresolveLinks();
+}
+
 void qCTkEntityCpntSimpleCamera::OnActivate()
 {
     m_pContext = CameraContextOf(m_pEntity);
@@ -129,6 +142,9 @@ void qCTkEntityCpntSimpleCamera::OnActivate()
         m_oModifier.AttachAndActivate(m_pContext->GetRootModifier(), true);
     qSTime none;
     PostUpdate(none);
+    // The view cuts here: shadows drawn for the old one would lag behind.
+    if (m_pShadows)
+        m_pShadows->RefreshAllShadows();
     if (!IsPhaseRegistered(EntityPhase_PostUpdate))
         RegisterPostUpdate(kPostUpdatePriority);
 }

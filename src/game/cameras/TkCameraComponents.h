@@ -16,6 +16,7 @@
 
 class qCCamera;
 class qCCameraSceneContext;
+class qCEntityRenderSceneContext;
 
 class qCTkEntityCpntSimpleCameraSettings : public qIEntityCpntSettings
 {
@@ -47,6 +48,9 @@ public:
     qCTkEntityCpntSimpleCamera(const qCTkEntityCpntSimpleCamera& other) : qIEntityCpnt(other) {}
     ~qCTkEntityCpntSimpleCamera() override;
 
+    // The scene's shadow controllers, whose cascades start over when the view jumps here.
+    void ResolveLinks() override;
+    void UnresolveLinks() override;
     void OnActivate() override;
     void OnDeactivate() override;
     void PostUpdate(const qSTime& time) override;
@@ -56,6 +60,7 @@ public:
 private:
     qCPositionCameraModifier m_oModifier;
     qCCameraSceneContext* m_pContext = nullptr;
+    qCEntityRenderSceneContext* m_pShadows = nullptr;
 };
 
 class qCTkEntityCpntCameraObstructionFactorSettings : public qIEntityCpntSettings

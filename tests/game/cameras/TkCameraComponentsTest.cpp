@@ -3,6 +3,7 @@
 #include "cameras/CameraSceneContext.h"
 #include "entity/Entity.h"
 #include "entity/EntitySceneHost.h"
+#include "entity/EntityRenderSceneContext.h"
 #include "game/cameras/TkCameraComponents.h"
 #include "game_framework/GameScene.h"
 #include "meta/MetaTestSupport.h"
@@ -140,6 +141,48 @@ TEST(TkIsCameraLookingMe, AnswersWithinTheConeAndNotifiesChanges)
     EXPECT_EQ(log.m_vValues.back(), false);
     EXPECT_FALSE(duringCpnt->IsActive());
     entity.reset();
+}
+
+namespace
+{
+u32 g_uShadowRefreshes = 0;
+void CountShadowRefresh(qIEntityCpntShadowController*)
+{
+    ++g_uShadowRefreshes;
+}
+} // namespace
+
+// Taking the view over, the simple camera has every shadow controller of the scene draw its
+// cascades again together.
+TEST(TkSimpleCamera, ActivationRefreshesTheScenesShadowCascades)
+{
+    EnsureMetaStarted();
+    qCGameScene scene;
+    auto* shadows = scene.CreateContext<qCEntityRenderSceneContext>();
+    ASSERT_NE(shadows, nullptr);
+    shadows->m_vpShadowControllers.Append(nullptr); // one controller; the hook counts its refresh
+    qCEntityRenderSceneContext::SetRefreshShadowsFn(&CountShadowRefresh);
+    g_uShadowRefreshes = 0;
+    CTkLookHost host;
+    qCTkEntityCpntSimpleCameraSettings settings;
+    qCTVector<qIEntityCpntSettings*> list;
+    list.Append(&settings);
+    auto entity = std::make_unique<qCEntity>(&scene);
+    entity->SetSceneHost(&host);
+    entity->Build(list);
+    entity->EnterScene();
+    auto* camera = static_cast<qCTkEntityCpntSimpleCamera*>(entity->FindCpnt(qCTkEntityCpntSimpleCamera::s_pMetaClass));
+    EXPECT_EQ(g_uShadowRefreshes, 0u);
+    camera->Activate();
+    EXPECT_EQ(g_uShadowRefreshes, 1u);
+    qSTime time;
+    time.m_fElapsed = 0.1f;
+    host.m_aoSchedulers[EntityPhase_PostUpdate].Update(time);
+    EXPECT_EQ(g_uShadowRefreshes, 1u); // only on taking over
+    camera->Deactivate();
+    entity.reset();
+    qCEntityRenderSceneContext::SetRefreshShadowsFn(nullptr);
+    shadows->m_vpShadowControllers.Clear();
 }
 
 // The simple camera's modifier joins the camera context's root at full weight while active.
