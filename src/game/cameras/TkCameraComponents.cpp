@@ -7,6 +7,7 @@
 #include "game/player/TkPlayerValues.h"
 #include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/ImRenderer.h"
 #include "maths/Matrix.h"
 #include "meta/MetaClass.h"
 #include "render/Camera.h"
@@ -362,6 +363,30 @@ void qCTkEntityCpntIsCameraLookingMe::PostUpdate(const qSTime&)
 qCEntityValueListeners* qCTkEntityCpntIsCameraLookingMe::GetValueListeners(u32 valueId)
 {
     return valueId == kLookedAtValueId ? &m_oListeners : qIEntityCpnt::GetValueListeners(valueId);
+}
+
+void qCTkEntityCpntIsCameraLookingMe::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams*)
+{
+    const qCCamera* camera = TkGameCameraOf(m_pEntity);
+    if (renderer && camera && m_pSettings && m_pSettings->m_bDebugDraw)
+        DrawCone(*renderer, *camera);
+}
+
+void qCTkEntityCpntIsCameraLookingMe::DrawCone(qCImRenderer& renderer, const qCCamera& camera) const
+{
+    const auto* settings = static_cast<const qCTkEntityCpntIsCameraLookingMeSettings*>(m_pSettings);
+    const f32 max = m_oMaxAngle.GetSettings() ? m_oMaxAngle.GetFloat()
+                                              : (settings ? settings->m_oMaxAngle.m_oDefault.GetFloat() : 0.7853982f);
+    qCVec3 d = camera.GetViewDirection();
+    if (!d.Normalize())
+        return;
+    // Two axes across the view direction.
+    qCVec3 side = std::fabs(d.m_fY) < 0.99f ? qCVec3(0.0f, 1.0f, 0.0f).Cross(d) : qCVec3(1.0f, 0.0f, 0.0f).Cross(d);
+    side.Normalize();
+    const qCVec3 up = d.Cross(side);
+    qSImDrawParams draw = qSImDrawParams::GetDefault();
+    draw.m_oColor = m_bLookedAt ? qCColor(0.0f, 1.0f, 0.0f, 1.0f) : qCColor(1.0f, 0.0f, 0.0f, 1.0f);
+    renderer.DrawCircleAxes(camera.m_v3Eye + d, std::tan(max), side, up, draw);
 }
 
 void qCTkEntityCpntIsCameraLookingMe::Evaluate(const qCCamera* camera)

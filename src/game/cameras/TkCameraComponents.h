@@ -154,6 +154,9 @@ public:
 
     // Looks with camera; the game camera when it is null.
     void Evaluate(const qCCamera* camera = nullptr);
+    // With the component's debug drawing on: the cone's cross-section a unit in front of the eye.
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
+    void DrawCone(qCImRenderer& renderer, const qCCamera& camera) const;
     void SetLookedAt(bool looked);
     bool IsLookedAt() const { return m_bLookedAt; }
 

@@ -4,13 +4,17 @@
 #include "app/SettingsTestSupport.h"
 #include "game/cameras/TkCameraArena.h"
 #include "game/cameras/TkCameraLimit.h"
+#include "game_objects/GameObject.h"
 #include "kernel/system/LogTestSupport.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -95,6 +99,46 @@ TEST(TkCameraLimit, CornersAndOverlappingLines)
 }
 
 // Points move with the object; the stored form comes back; two equal points in a row are refused.
+namespace
+{
+// The arrows and boxes drawn.
+class CLimitDrawRecorder : public qCImRenderer
+{
+public:
+    void DrawArrow(const qCVec3& from, const qCVec3& to, f32, const qSImDrawParams&) override
+    {
+        m_vArrows.push_back({from, to});
+    }
+    void DrawBox(const qCBox3& box, const qCMatrix4&, const qSImDrawParams&) override { m_vBoxes.push_back(box); }
+    std::vector<std::pair<qCVec3, qCVec3>> m_vArrows;
+    std::vector<qCBox3> m_vBoxes;
+};
+} // namespace
+
+// Selected, a line draws a unit arrow from each segment's middle toward its allowed side (none
+// for a segment without horizontal extent) and its bounds; unselected without the flag, nothing.
+TEST(TkCameraLimit, DebugDrawingShowsTheAllowedSidesAndTheBounds)
+{
+    EnsureMetaStarted();
+    std::unique_ptr<qCTkCameraLimitGo> line(
+        MakeLine({qCVec3(-1, 0, 0), qCVec3(1, 0, 0), qCVec3(1, 2, 0), qCVec3(1, 2, 2)}, 1.0f));
+    CLimitDrawRecorder quiet;
+    line->DebugDraw(&quiet, qSGoDebugDrawParams());
+    EXPECT_TRUE(quiet.m_vArrows.empty() && quiet.m_vBoxes.empty());
+    qSGoDebugDrawParams selected;
+    selected.m_abRequests[0] = true;
+    CLimitDrawRecorder drawn;
+    line->DebugDraw(&drawn, selected);
+    ASSERT_EQ(drawn.m_vArrows.size(), 2u);
+    EXPECT_TRUE(drawn.m_vArrows[0].first == qCVec3(0, 0, 0));
+    EXPECT_TRUE(drawn.m_vArrows[0].second == qCVec3(0, 0, -1));
+    EXPECT_TRUE(drawn.m_vArrows[1].first == qCVec3(1, 2, 1));
+    EXPECT_TRUE(drawn.m_vArrows[1].second == qCVec3(2, 2, 1));
+    ASSERT_EQ(drawn.m_vBoxes.size(), 1u);
+    EXPECT_TRUE(drawn.m_vBoxes[0].m_v3Min == line->m_oBounds.m_v3Min);
+    EXPECT_TRUE(drawn.m_vBoxes[0].m_v3Max == line->m_oBounds.m_v3Max);
+}
+
 TEST(TkCameraLimit, MovesWithTheObjectAndRefusesDegenerateLines)
 {
     EnsureMetaStarted();

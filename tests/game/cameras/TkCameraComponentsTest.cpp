@@ -6,6 +6,7 @@
 #include "entity/EntityRenderSceneContext.h"
 #include "game/cameras/TkCameraComponents.h"
 #include "game_framework/GameScene.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaTestSupport.h"
 #include "render/Camera.h"
 
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -140,6 +142,60 @@ TEST(TkIsCameraLookingMe, AnswersWithinTheConeAndNotifiesChanges)
     look->Deactivate();
     EXPECT_EQ(log.m_vValues.back(), false);
     EXPECT_FALSE(duringCpnt->IsActive());
+    entity.reset();
+}
+
+namespace
+{
+struct SCircle
+{
+    qCVec3 m_v3Centre, m_v3A, m_v3B;
+    f32 m_fRadius;
+};
+class CCircleRecorder : public qCImRenderer
+{
+public:
+    void DrawCircleAxes(const qCVec3& centre, f32 r, const qCVec3& a, const qCVec3& b, const qSImDrawParams&) override
+    {
+        m_vCircles.push_back({centre, a, b, r});
+    }
+    std::vector<SCircle> m_vCircles;
+};
+} // namespace
+
+// The cone's cross-section a unit in front of the eye: tan(angle) across the view direction, drawn
+// only with the component's debug drawing on.
+TEST(TkIsCameraLookingMe, DebugDrawingShowsTheConeAUnitAhead)
+{
+    EnsureMetaStarted();
+    qCGameScene scene;
+    CTkLookHost host;
+    qCTkEntityCpntIsCameraLookingMeSettings settings;
+    settings.m_oMaxAngle.m_oDefault.SetFloat(0.5f);
+    qCTVector<qIEntityCpntSettings*> list;
+    list.Append(&settings);
+    auto entity = std::make_unique<qCEntity>(&scene);
+    entity->SetSceneHost(&host);
+    entity->Build(list);
+    entity->EnterScene();
+    auto* look = static_cast<qCTkEntityCpntIsCameraLookingMe*>(entity->FindCpnt(qCTkEntityCpntIsCameraLookingMe::s_pMetaClass));
+    qCCamera camera;
+    camera.SetEye(qCVec3(1.0f, 2.0f, 3.0f));
+    camera.SetTarget(qCVec3(1.0f, 2.0f, 13.0f));
+    CCircleRecorder quiet;
+    look->DebugDraw(&quiet, nullptr); // off, and no game camera in this scene
+    EXPECT_TRUE(quiet.m_vCircles.empty());
+    CCircleRecorder drawn;
+    look->DrawCone(drawn, camera);
+    ASSERT_EQ(drawn.m_vCircles.size(), 1u);
+    const SCircle& c = drawn.m_vCircles[0];
+    EXPECT_TRUE(c.m_v3Centre.IsNear(qCVec3(1.0f, 2.0f, 4.0f), 1e-5f));
+    EXPECT_NEAR(c.m_fRadius, std::tan(0.5f), 1e-5f);
+    const qCVec3 d(0.0f, 0.0f, 1.0f);
+    EXPECT_NEAR(c.m_v3A.Dot(d), 0.0f, 1e-5f);
+    EXPECT_NEAR(c.m_v3B.Dot(d), 0.0f, 1e-5f);
+    EXPECT_NEAR(c.m_v3A.Dot(c.m_v3B), 0.0f, 1e-5f);
+    EXPECT_NEAR(c.m_v3A.GetNorm(), 1.0f, 1e-5f);
     entity.reset();
 }
 
