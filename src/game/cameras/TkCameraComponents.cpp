@@ -280,6 +280,13 @@ void qCTkEntityCpntCameraObstructionFactor::PostUpdate(const qSTime&)
     const qCCamera* camera = TkGameCameraOf(m_pEntity);
     if (!settings || !camera)
         return;
+    m_fFactor = Measure(*camera, kViewWidth, kViewHeight, GetSpheres(), settings->m_fRangeStart, settings->m_fRangeEnd,
+                        settings->m_fMinFactor);
+    TkPublish(m_oFactorListeners, TkFloatValue(m_fFactor));
+}
+
+std::vector<qCVec4> qCTkEntityCpntCameraObstructionFactor::GetSpheres() const
+{
     std::vector<qCVec4> spheres;
     for (const auto& locator : m_vpLocators)
     {
@@ -288,9 +295,33 @@ void qCTkEntityCpntCameraObstructionFactor::PostUpdate(const qSTime&)
         const qCVec3 c = m.GetTranslation();
         spheres.push_back(qCVec4(c.m_fX, c.m_fY, c.m_fZ, m.GetRow(1).GetNorm()));
     }
-    m_fFactor = Measure(*camera, kViewWidth, kViewHeight, spheres, settings->m_fRangeStart, settings->m_fRangeEnd,
-                        settings->m_fMinFactor);
-    TkPublish(m_oFactorListeners, TkFloatValue(m_fFactor));
+    return spheres;
+}
+
+void qCTkEntityCpntCameraObstructionFactor::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams*)
+{
+    if (const qCCamera* camera = TkGameCameraOf(m_pEntity); renderer && camera)
+        DrawSpheres(*renderer, *camera);
+}
+
+void qCTkEntityCpntCameraObstructionFactor::DrawSpheres(qCImRenderer& renderer, const qCCamera& camera) const
+{
+    qCVec3 forward = camera.GetViewDirection();
+    if (!forward.Normalize())
+        return;
+    qCVec3 side = camera.m_v3Up.Cross(forward);
+    if (!side.Normalize())
+        return;
+    const qCVec3 up = forward.Cross(side);
+    qSImDrawParams draw = qSImDrawParams::GetDefault();
+    draw.m_oColor = qCColor(1.0f, 0.5f, 0.0f, 1.0f);
+    for (const qCVec4& s : GetSpheres())
+    {
+        const qCVec3 c(s.m_fX, s.m_fY, s.m_fZ);
+        renderer.DrawSphereCircles(c, s.m_fW, draw);
+        // Square to the view: the disc the measure counts.
+        renderer.DrawCircleAxes(c, s.m_fW, side, up, draw);
+    }
 }
 
 // --- Is the camera looking at me -------------------------------------------------------------

@@ -107,6 +107,11 @@ public:
     static f32 Measure(const qCCamera& camera, u32 width, u32 height, const std::vector<qCVec4>& spheres,
                        f32 rangeStart, f32 rangeEnd, f32 minFactor);
     f32 GetFactor() const { return m_fFactor; }
+    // Each locator's sphere, and its outline as the game camera sees it (the disc it covers).
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
+    void DrawSpheres(qCImRenderer& renderer, const qCCamera& camera) const;
+    // The locators' spheres (centre and radius).
+    std::vector<qCVec4> GetSpheres() const;
 
 private:
     std::vector<std::unique_ptr<qCEntity3dLocator>> m_vpLocators;

@@ -159,7 +159,12 @@ public:
     {
         m_vCircles.push_back({centre, a, b, r});
     }
+    void DrawSphereCircles(const qCVec3& centre, f32 r, const qSImDrawParams&) override
+    {
+        m_vSpheres.push_back({centre, qCVec3(), qCVec3(), r});
+    }
     std::vector<SCircle> m_vCircles;
+    std::vector<SCircle> m_vSpheres;
 };
 } // namespace
 
@@ -196,6 +201,46 @@ TEST(TkIsCameraLookingMe, DebugDrawingShowsTheConeAUnitAhead)
     EXPECT_NEAR(c.m_v3B.Dot(d), 0.0f, 1e-5f);
     EXPECT_NEAR(c.m_v3A.Dot(c.m_v3B), 0.0f, 1e-5f);
     EXPECT_NEAR(c.m_v3A.GetNorm(), 1.0f, 1e-5f);
+    entity.reset();
+}
+
+// Each locator's sphere and, square to the view, the disc the measure counts.
+TEST(TkCameraObstructionFactor, DebugDrawingShowsEachSphereAndItsDisc)
+{
+    EnsureMetaStarted();
+    qCGameScene scene;
+    CTkLookHost host;
+    qCTkEntityCpntCameraObstructionFactorSettings settings;
+    for (f32 x : {1.0f, -2.0f})
+    {
+        settings.m_aoLocators.push_back(std::make_unique<qCEntity3dLocatorSettings>());
+        settings.m_aoLocators.back()->SetOwner(&settings);
+        settings.m_aoLocators.back()->m_oOffset.m_aoValues[qCEntity3dTransformPicker::PositionX].m_oDefault.SetFloat(x);
+    }
+    qCTVector<qIEntityCpntSettings*> list;
+    list.Append(&settings);
+    auto entity = std::make_unique<qCEntity>(&scene);
+    entity->SetSceneHost(&host);
+    entity->Build(list);
+    entity->EnterScene();
+    entity->SetPosition(qCVec3(0.0f, 0.0f, 5.0f), "test");
+    auto* factor = static_cast<qCTkEntityCpntCameraObstructionFactor*>(
+        entity->FindCpnt(qCTkEntityCpntCameraObstructionFactor::s_pMetaClass));
+    qCCamera camera;
+    camera.SetEye(qCVec3(0.0f, 0.0f, 0.0f));
+    camera.SetTarget(qCVec3(0.0f, 0.0f, 1.0f));
+    CCircleRecorder drawn;
+    factor->DrawSpheres(drawn, camera);
+    ASSERT_EQ(drawn.m_vSpheres.size(), 2u);
+    ASSERT_EQ(drawn.m_vCircles.size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const qCVec3 at(i == 0 ? 1.0f : -2.0f, 0.0f, 5.0f);
+        EXPECT_TRUE(drawn.m_vSpheres[i].m_v3Centre.IsNear(at, 1e-5f)) << i;
+        EXPECT_TRUE(drawn.m_vCircles[i].m_v3Centre.IsNear(at, 1e-5f)) << i;
+        EXPECT_NEAR(drawn.m_vCircles[i].m_fRadius, drawn.m_vSpheres[i].m_fRadius, 1e-6f);
+        EXPECT_NEAR(std::fabs(drawn.m_vCircles[i].m_v3A.m_fZ) + std::fabs(drawn.m_vCircles[i].m_v3B.m_fZ), 0.0f, 1e-5f);
+    }
     entity.reset();
 }
 
