@@ -139,6 +139,56 @@ TEST(TkCameraLimit, DebugDrawingShowsTheAllowedSidesAndTheBounds)
     EXPECT_TRUE(drawn.m_vBoxes[0].m_v3Max == line->m_oBounds.m_v3Max);
 }
 
+namespace
+{
+class CArenaDrawRecorder : public qCImRenderer
+{
+public:
+    void DrawSphereCircles(const qCVec3& centre, f32 r, const qSImDrawParams&) override { m_vSpheres.push_back({centre, r}); }
+    void DrawBoxMinMax(const qCVec3& min, const qCVec3& max, const qCMatrix4&, const qSImDrawParams&) override
+    {
+        m_vBoxes.push_back({min, max});
+    }
+    void DrawLine(const qCVec3&, const qCVec3&, const qSImDrawParams&) override { ++m_uLines; }
+    std::vector<std::pair<qCVec3, f32>> m_vSpheres;
+    std::vector<std::pair<qCVec3, qCVec3>> m_vBoxes;
+    u32 m_uLines = 0;
+};
+} // namespace
+
+// Selected and active: the focus (small), the dead zone around its centre, the line from the
+// focus while it trails the target, and the computed target, target and focus.
+TEST(TkCameraArena, DebugDrawingShowsTheFocusTheDeadZoneAndTheTargets)
+{
+    EnsureMetaStarted();
+    qCTkCameraArenaGo camera;
+    qSGoDebugDrawParams selected;
+    selected.m_abRequests[0] = true;
+    CArenaDrawRecorder idle;
+    camera.DebugDraw(&idle, selected);
+    EXPECT_TRUE(idle.m_vSpheres.empty() && idle.m_vBoxes.empty()); // not active
+    camera.m_bActive = true;
+    camera.m_bDeadZone = true;
+    camera.m_v3DeadZoneCentre = qCVec3(1.0f, 0.0f, 1.0f);
+    camera.m_v3Focus = qCVec3(0.0f, 0.0f, 0.0f);
+    camera.m_v3Target = qCVec3(1.0f, 0.0f, 0.0f);
+    camera.m_v3ComputedTarget = qCVec3(2.0f, 0.0f, 0.0f);
+    CArenaDrawRecorder drawn;
+    camera.DebugDraw(&drawn, selected);
+    ASSERT_EQ(drawn.m_vSpheres.size(), 4u);
+    EXPECT_EQ(drawn.m_vSpheres[0].second, 0.05f);
+    for (size_t i = 1; i < 4; ++i)
+        EXPECT_EQ(drawn.m_vSpheres[i].second, 0.1f);
+    EXPECT_TRUE(drawn.m_vSpheres[1].first == camera.m_v3ComputedTarget);
+    ASSERT_EQ(drawn.m_vBoxes.size(), 1u); // no rail: no rail dead zone
+    EXPECT_TRUE(drawn.m_vBoxes[0].first == qCVec3(0.8f, 0.0f, 0.8f));
+    EXPECT_TRUE(drawn.m_vBoxes[0].second == qCVec3(1.2f, 0.5f, 1.2f));
+    EXPECT_EQ(drawn.m_uLines, 1u);
+    CArenaDrawRecorder quiet;
+    camera.DebugDraw(&quiet, qSGoDebugDrawParams()); // neither selected nor flagged
+    EXPECT_TRUE(quiet.m_vSpheres.empty());
+}
+
 TEST(TkCameraLimit, MovesWithTheObjectAndRefusesDegenerateLines)
 {
     EnsureMetaStarted();
