@@ -176,12 +176,11 @@ public:
     f32 GetWaitingTimer() const { return m_fWaitingTimer; }
     // The waiting animation the idle rule plays next, and the delay before the one after.
     void StepWaiting(f32 dt);
-    // The developer keys, numeric pad 1 to 5, while cheats are allowed: 1 the animation flag, 2 to
-    // 4 the faces "Happy", "Sad" and "Angry", 5 a look-at target a unit ahead; each held while the
-    // key is, released with it.
-    static constexpr u32 kDeveloperKeys[5] = {qSInputKeyCode::Numpad0 + 1, qSInputKeyCode::Numpad0 + 2,
-                                              qSInputKeyCode::Numpad0 + 3, qSInputKeyCode::Numpad0 + 4,
-                                              qSInputKeyCode::Numpad0 + 5};
+    // The developer keys, F5 to F9 (the numeric pad is the second player's), while cheats are
+    // allowed: F5 the animation flag, F6 to F8 the faces "Happy", "Sad" and "Angry", F9 a look-at
+    // target a unit ahead; each held while the key is, released with it.
+    static constexpr u32 kDeveloperKeys[5] = {qSInputKeyCode::F1 + 4, qSInputKeyCode::F1 + 5, qSInputKeyCode::F1 + 6,
+                                              qSInputKeyCode::F1 + 7, qSInputKeyCode::F1 + 8};
     void StepDeveloperKeys(bool cheatsAllowed);
 
     void SetWorldState(qCTkWorldStateSceneContext* worldState) { m_pWorldState = worldState; }

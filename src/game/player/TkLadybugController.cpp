@@ -158,6 +158,12 @@ void qCTkEntityCpntLadybugController::ResolveLinks()
         m_vpStateCpnts.Append(settings->m_vStateCpntPickers[i].Pick(m_pEntity));
     m_pFireCpnt = settings->m_oFireCpntPicker.Pick(m_pEntity);
     m_pRechargeCpnt = settings->m_oRechargeCpntPicker.Pick(m_pEntity);
+    m_pAwayCpnt = settings->m_oAwayCpntPicker.Pick(m_pEntity);
+    m_pEmoticonCpnt = settings->m_oEmoticonCpntPicker.Pick(m_pEntity);
+    m_pEmoticonBlockCpnt = settings->m_oEmoticonBlockCpntPicker.Pick(m_pEntity);
+    m_pJumpCpnt = settings->m_oJumpCpntPicker.Pick(m_pEntity);
+    m_pBoostCpnt = settings->m_oBoostCpntPicker.Pick(m_pEntity);
+    m_pAttachCpnt = settings->m_oAttachCpntPicker.Pick(m_pEntity);
     m_oMaxEnergyValuePicker.Bind(m_pEntity, settings->m_oMaxEnergyValuePicker);
     m_pPhysic = static_cast<qCTkEntityCpntCharacterPhysic*>(m_pEntity->FindCpnt(qCTkEntityCpntCharacterPhysic::s_pMetaClass));
 }
@@ -165,7 +171,8 @@ void qCTkEntityCpntLadybugController::ResolveLinks()
 void qCTkEntityCpntLadybugController::UnresolveLinks()
 {
     m_vpStateCpnts.Clear();
-    m_pFireCpnt = m_pRechargeCpnt = nullptr;
+    m_pFireCpnt = m_pRechargeCpnt = m_pAwayCpnt = m_pEmoticonCpnt = m_pEmoticonBlockCpnt = nullptr;
+    m_pJumpCpnt = m_pBoostCpnt = m_pAttachCpnt = nullptr;
     m_oMaxEnergyValuePicker.Unbind();
     m_pPhysic = nullptr;
     qIEntityCpnt::UnresolveLinks();
@@ -192,6 +199,42 @@ void qCTkEntityCpntLadybugController::OnActivate()
 void qCTkEntityCpntLadybugController::OnDeactivate()
 {
     UnregisterPostUpdate(kPostUpdatePriority);
+    TkPublish(m_vHudTimeListeners, TkFloatValue(0.0f));
+    TkPublish(m_vBeamTargetListeners, qCEntityValueUnion(qCVec3(0.0f, 0.0f, 0.0f)));
+}
+
+void qCTkEntityCpntLadybugController::UpdateAwayFeedback()
+{
+    const qCTkEntityCpntLadybugControllerSettings* settings = GetLadybugSettings();
+    const qCEntity* character = m_pCharacter ? m_pCharacter->GetEntity() : nullptr;
+    if (!settings || !character || !m_pEntity || !m_pAwayCpnt || m_uState == 1)
+        return;
+    const qCVec3 d = character->GetPosition() - m_pEntity->GetPosition();
+    if (d.Dot(d) > settings->m_fAwayDistance * settings->m_fAwayDistance)
+        m_pAwayCpnt->Activate();
+    else
+        m_pAwayCpnt->Deactivate();
+}
+
+void qCTkEntityCpntLadybugController::PlayEmoticon(u32 index)
+{
+    TkPublish(m_vEmoticonListeners, qCEntityValueUnion(i32(index)));
+    if (!m_pEmoticonCpnt)
+        return;
+    m_pEmoticonCpnt->Deactivate();
+    m_pEmoticonCpnt->Activate();
+}
+
+void qCTkEntityCpntLadybugController::UpdateEmoticons(const bool pressed[4])
+{
+    if (!m_pEmoticonCpnt || (m_pEmoticonBlockCpnt && m_pEmoticonBlockCpnt->IsActive()))
+        return;
+    for (u32 i = 0; i < 4; ++i)
+        if (pressed[i])
+        {
+            PlayEmoticon(i);
+            return;
+        }
 }
 
 qCEntityValueListeners* qCTkEntityCpntLadybugController::GetValueListeners(u32 valueId)
@@ -206,6 +249,12 @@ qCEntityValueListeners* qCTkEntityCpntLadybugController::GetValueListeners(u32 v
         return &m_vNotGrowingListeners;
     case kEnergyChangeValueId:
         return &m_vChangeListeners;
+    case kHudTimeValueId:
+        return &m_vHudTimeListeners;
+    case kEmoticonValueId:
+        return &m_vEmoticonListeners;
+    case kBeamTargetValueId:
+        return &m_vBeamTargetListeners;
     default:
         return qIEntityCpnt::GetValueListeners(valueId);
     }
@@ -222,6 +271,8 @@ void qCTkEntityCpntLadybugController::SetState(u32 state)
     m_fHoldTime = 0.0f;
     m_bJumping = false;
     qIEntityCpnt::DeactivateCpnt(nullptr, m_pFireCpnt);
+    qIEntityCpnt::DeactivateCpnt(nullptr, m_pJumpCpnt);
+    qIEntityCpnt::DeactivateCpnt(nullptr, m_pBoostCpnt);
     m_bBoost = false;
     m_fBoostTime = 0.0f;
 }
@@ -552,6 +603,8 @@ void qCTkEntityCpntLadybugController::UpdateAttach(f32 dt, bool teleportPressed)
         return;
     m_bAttachCounting = true;
     m_fAttachCountdown = settings->m_fAttachCountdown;
+    if (m_pAttachCpnt)
+        m_pAttachCpnt->Activate();
 }
 
 void qCTkEntityCpntLadybugController::PostUpdate(const qSTime& time)
@@ -567,6 +620,7 @@ void qCTkEntityCpntLadybugController::PostUpdate(const qSTime& time)
                                         input->GetLeftStick(1).GetValue(), cameras->GetOutputCamera())));
     // Without its player the companion returns to following the character.
     m_bPlayer2Gone = input && !input->IsPlayer2Joined();
+    UpdateAwayFeedback();
     _UpdateBank(time.m_fElapsed);
     UpdateStates(time, ActionStroke(input, kTeleportAction));
     if (m_uState == 0)
@@ -582,6 +636,10 @@ void qCTkEntityCpntLadybugController::PostUpdate(const qSTime& time)
         }
     }
     _PublishEnergy();
+    bool emoticons[4];
+    for (u32 i = 0; i < 4; ++i)
+        emoticons[i] = ActionStroke(input, kFirstEmoticonAction + i);
+    UpdateEmoticons(emoticons);
 }
 
 qCTkEntityCpntLadybugController* qCTkEntityCpntLadybugController::FindPlayerCompanion(const qCEntity* entity)

@@ -100,6 +100,13 @@ public:
     static constexpr u32 kEnergyRatioValueId = 0x15B815A1u;
     static constexpr u32 kEnergyNotGrowingValueId = 0x15B81781u;
     static constexpr u32 kEnergyChangeValueId = 0x15B83F7Bu;
+    static constexpr u32 kHudTimeValueId = 0x15B854EAu;
+    static constexpr u32 kEmoticonValueId = 0x15BD59B9u;
+    static constexpr u32 kBeamTargetValueId = 0x15F8AD4Cu;
+    // "Player 2 Shock Wave" and "Player 2 Emoticon One" of the input context's actions (the four
+    // emoticons follow in order).
+    static constexpr u32 kShockWaveAction = 17;
+    static constexpr u32 kFirstEmoticonAction = 18;
     static constexpr i32 kPostUpdatePriority = 93;
     static constexpr f32 kMaxSubStep = 1.0f / 60.0f;
     static constexpr f32 kMaxBank = 0.7853982f;
@@ -115,6 +122,14 @@ public:
     qCEntityValueListeners* GetValueListeners(u32 valueId) override;
 
     void SetState(u32 state);
+    // Outside the appearing state, the away component is active while the companion is farther
+    // than the away distance from the character.
+    void UpdateAwayFeedback();
+    // The index (0 to 3) goes out and the emoticon component starts over.
+    void PlayEmoticon(u32 index);
+    // The first pressed emoticon key of the four, in order, plays its emoticon; none while the
+    // block component is active or without an emoticon component.
+    void UpdateEmoticons(const bool pressed[4]);
     // The state timers: 1 appears, 2 teleports beside the character, 3 leaves, 4 rides in the hand.
     void UpdateStates(const qSTime& time, bool launchPressed);
     void _UpdateHeightControl(const qSTime& time, bool jumpHeld);
@@ -176,6 +191,15 @@ private:
     qCTVector<qIEntityCpnt*> m_vpStateCpnts;
     qIEntityCpnt* m_pFireCpnt = nullptr;
     qIEntityCpnt* m_pRechargeCpnt = nullptr;
+    qIEntityCpnt* m_pAwayCpnt = nullptr;
+    qIEntityCpnt* m_pEmoticonCpnt = nullptr;
+    qIEntityCpnt* m_pEmoticonBlockCpnt = nullptr;
+    qIEntityCpnt* m_pJumpCpnt = nullptr;
+    qIEntityCpnt* m_pBoostCpnt = nullptr;
+    qIEntityCpnt* m_pAttachCpnt = nullptr;
+    qCEntityValueListeners m_vHudTimeListeners;
+    qCEntityValueListeners m_vEmoticonListeners;
+    qCEntityValueListeners m_vBeamTargetListeners;
     qCEntityCpntValuePickerRt m_oMaxEnergyValuePicker;
     qCTkEntityCpntCharacterController* m_pCharacter = nullptr;
     qCTkEntityCpntCharacterPhysic* m_pPhysic = nullptr;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 
 namespace
 {
@@ -192,6 +193,72 @@ TEST_F(TkLadybugTest, ItAttachesAfterTheCountdownAndStaysWhileForced)
     Bug()->m_bPlayer2Gone = true;
     EXPECT_TRUE(Bug()->ShouldAttach(false));
     Bug()->SetCharacter(nullptr);
+}
+
+// The feedback components: away beyond the away distance (not while appearing), the emoticon
+// restarted by the first pressed key in order and ignored while blocked, the attach component
+// when the countdown starts, the jump and boost components off at a change of state.
+namespace
+{
+class TkCompanionFeedbackTest : public TkPlayerEntityTest
+{
+};
+} // namespace
+
+TEST_F(TkCompanionFeedbackTest, EachFeedbackComponentFollowsItsRule)
+{
+    qCTkEntityCpntLadybugControllerSettings bug;
+    CTkMarkCpntSettings away, emoticon, block, attach, jump;
+    TkName(bug, "bug");
+    for (auto [mark, name, picker] : {std::tuple{&away, "away", &bug.m_oAwayCpntPicker},
+                                      std::tuple{&emoticon, "emoticon", &bug.m_oEmoticonCpntPicker},
+                                      std::tuple{&block, "block", &bug.m_oEmoticonBlockCpntPicker},
+                                      std::tuple{&attach, "attach", &bug.m_oAttachCpntPicker},
+                                      std::tuple{&jump, "jump", &bug.m_oJumpCpntPicker}})
+    {
+        TkName(*mark, name);
+        TkPick(*picker, name);
+        Add(*mark);
+    }
+    Add(bug);
+    Build();
+    qCTkEntityCpntCharacterControllerSettings controller;
+    qCTVector<qIEntityCpntSettings*> settings;
+    settings.Append(&controller);
+    auto character = MakeEntity(settings);
+    auto* ladybug = Get<Ladybug>("bug");
+    ladybug->SetCharacter(static_cast<qCTkEntityCpntCharacterController*>(
+        character->FindCpnt(qCTkEntityCpntCharacterController::s_pMetaClass)));
+    ladybug->Activate(); // appearing: no away feedback
+    m_pEntity->SetPosition(qCVec3(7.0f, 0.0f, 0.0f), "test");
+    ladybug->UpdateAwayFeedback();
+    EXPECT_FALSE(Get<qIEntityCpnt>("away")->IsActive());
+    ladybug->SetState(0);
+    ladybug->UpdateAwayFeedback();
+    EXPECT_TRUE(Get<qIEntityCpnt>("away")->IsActive());
+    m_pEntity->SetPosition(qCVec3(5.0f, 0.0f, 0.0f), "test");
+    ladybug->UpdateAwayFeedback();
+    EXPECT_FALSE(Get<qIEntityCpnt>("away")->IsActive());
+
+    CTkValueLog& shown = m_aoLogs[0];
+    Listen(ladybug, Ladybug::kEmoticonValueId, shown);
+    const bool twoAndFour[4] = {false, true, false, true};
+    ladybug->UpdateEmoticons(twoAndFour);
+    EXPECT_TRUE(Get<qIEntityCpnt>("emoticon")->IsActive());
+    Get<qIEntityCpnt>("block")->Activate();
+    const bool first[4] = {true, false, false, false};
+    ladybug->UpdateEmoticons(first);
+    Get<qIEntityCpnt>("block")->Deactivate();
+    ladybug->UpdateEmoticons(first);
+    EXPECT_EQ(shown.Joined(), "1 0");
+
+    ladybug->UpdateAttach(0.1f, true);
+    EXPECT_TRUE(Get<qIEntityCpnt>("attach")->IsActive());
+    Get<qIEntityCpnt>("jump")->Activate();
+    ladybug->SetState(4);
+    EXPECT_FALSE(Get<qIEntityCpnt>("jump")->IsActive());
+    ladybug->SetCharacter(nullptr);
+    ladybug->Deactivate();
 }
 
 // Written at each stored layout, each field reads back from the layout that added it on, the
