@@ -165,6 +165,7 @@ void qCTkEntityCpntLadybugController::ResolveLinks()
     m_pBoostCpnt = settings->m_oBoostCpntPicker.Pick(m_pEntity);
     m_pAttachCpnt = settings->m_oAttachCpntPicker.Pick(m_pEntity);
     m_oMaxEnergyValuePicker.Bind(m_pEntity, settings->m_oMaxEnergyValuePicker);
+    m_oGaugeFactor.Bind(m_pEntity, settings->m_oGaugeFactorValuePicker);
     m_pPhysic = static_cast<qCTkEntityCpntCharacterPhysic*>(m_pEntity->FindCpnt(qCTkEntityCpntCharacterPhysic::s_pMetaClass));
 }
 
@@ -174,6 +175,7 @@ void qCTkEntityCpntLadybugController::UnresolveLinks()
     m_pFireCpnt = m_pRechargeCpnt = m_pAwayCpnt = m_pEmoticonCpnt = m_pEmoticonBlockCpnt = nullptr;
     m_pJumpCpnt = m_pBoostCpnt = m_pAttachCpnt = nullptr;
     m_oMaxEnergyValuePicker.Unbind();
+    m_oGaugeFactor.Unbind();
     m_pPhysic = nullptr;
     qIEntityCpnt::UnresolveLinks();
 }
@@ -537,9 +539,11 @@ void qCTkEntityCpntLadybugController::_PublishEnergy()
     const f32 maximum = MaxEnergy();
     if (!(maximum > 0.0f))
         return;
+    // The gauge shows the ratios scaled by the factor, kept within 0 to 1.
+    const f32 factor = m_oGaugeFactor.GetSettings() ? std::clamp(m_oGaugeFactor.GetFloat(), 0.0f, 1.0f) : 1.0f;
     if (m_fEnergy != m_fPrevEnergy || m_bBoost)
-        TkPublish(m_vChangeListeners, TkFloatValue((m_fEnergy - m_fPrevEnergy) / maximum));
-    TkPublish(m_vEnergyListeners, TkFloatValue(m_fEnergy / maximum));
+        TkPublish(m_vChangeListeners, TkFloatValue((m_fEnergy - m_fPrevEnergy) / maximum * factor));
+    TkPublish(m_vEnergyListeners, TkFloatValue(m_fEnergy / maximum * factor));
     TkPublish(m_vNotGrowingListeners, TkBoolValue(m_fPrevEnergy >= m_fEnergy));
     m_fPrevEnergy = m_fEnergy;
 }

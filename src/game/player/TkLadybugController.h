@@ -197,6 +197,7 @@ private:
     qIEntityCpnt* m_pJumpCpnt = nullptr;
     qIEntityCpnt* m_pBoostCpnt = nullptr;
     qIEntityCpnt* m_pAttachCpnt = nullptr;
+    qCEntityCpntValuePickerRt m_oGaugeFactor;
     qCEntityValueListeners m_vHudTimeListeners;
     qCEntityValueListeners m_vEmoticonListeners;
     qCEntityValueListeners m_vBeamTargetListeners;

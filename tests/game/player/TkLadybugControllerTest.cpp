@@ -13,6 +13,7 @@
 #include <cmath>
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace
 {
@@ -259,6 +260,27 @@ TEST_F(TkCompanionFeedbackTest, EachFeedbackComponentFollowsItsRule)
     EXPECT_FALSE(Get<qIEntityCpnt>("jump")->IsActive());
     ladybug->SetCharacter(nullptr);
     ladybug->Deactivate();
+}
+
+// The gauge's energy ratio is scaled by the gauge factor, kept within 0 to 1.
+TEST_F(TkCompanionFeedbackTest, TheGaugeShowsTheEnergyScaledByItsFactor)
+{
+    qCTkEntityCpntLadybugControllerSettings bug;
+    TkName(bug, "bug");
+    Add(bug);
+    CTkValueLog& ratio = m_aoLogs[0];
+    for (const auto& [factor, shown] : {std::pair{0.5f, "0.5"}, std::pair{3.0f, "1"}, std::pair{-1.0f, "0"}})
+    {
+        bug.m_oGaugeFactorValuePicker.m_oDefault.SetFloat(factor);
+        Build();
+        auto* ladybug = Get<Ladybug>("bug");
+        ladybug->Activate();
+        Listen(ladybug, Ladybug::kEnergyRatioValueId, ratio);
+        ladybug->_PublishEnergy();
+        EXPECT_EQ(ratio.m_vValues.back(), shown) << factor;
+        ladybug->Deactivate();
+        m_pEntity.reset();
+    }
 }
 
 // Written at each stored layout, each field reads back from the layout that added it on, the
