@@ -279,6 +279,27 @@ void qCTkEntityCpntLadybugController::SetState(u32 state)
     m_fBoostTime = 0.0f;
 }
 
+void qCTkEntityCpntLadybugController::SetStick(const qCVec3& cameraSpace, bool centred)
+{
+    m_bStickWasCentred = m_bStickCentred;
+    m_bStickCentred = centred;
+    m_v3Stick = cameraSpace;
+}
+
+bool qCTkEntityCpntLadybugController::WantsToLeave(bool teleportPressed, qCVec3& outDirection) const
+{
+    const qCTkEntityCpntLadybugControllerSettings* settings = GetLadybugSettings();
+    outDirection = qCVec3(0.0f, 0.0f, 0.0f);
+    if (settings && !m_bStickCentred && (!settings->m_bLeaveNeedsFreshStick || m_bStickWasCentred))
+    {
+        const qCEntity* character = m_pCharacter ? m_pCharacter->GetEntity() : nullptr;
+        const qCVec3 launch = character ? character->GetRotation().Rotate(settings->m_v3DashDirection) : settings->m_v3DashDirection;
+        outDirection = launch + m_v3Stick;
+        return true;
+    }
+    return teleportPressed;
+}
+
 void qCTkEntityCpntLadybugController::SetGround(bool found, f32 y, f32 time)
 {
     m_bGroundFound = found;
@@ -319,8 +340,9 @@ void qCTkEntityCpntLadybugController::UpdateStates(const qSTime& time, bool laun
     case 4:
         m_bReturnRequested = false;
         // Held on the character while a state keeps it there.
-        if (!m_bForcedAttach && !m_bStayAttached && m_fStateTime > settings->m_fAttachedTime && launchPressed)
-            Launch(qCVec3(0.0f, 0.0f, 0.0f));
+        if (qCVec3 direction; !m_bForcedAttach && !m_bStayAttached && m_fStateTime > settings->m_fAttachedTime &&
+                              WantsToLeave(launchPressed, direction))
+            Launch(direction);
         break;
     default:
         break;
@@ -620,8 +642,14 @@ void qCTkEntityCpntLadybugController::PostUpdate(const qSTime& time)
     qCTkInputSceneContext* input = FindSceneContextOfKind<qCTkInputSceneContext>(m_pEntity->GetScene());
     qCCameraSceneContext* cameras = FindSceneContextOfKind<qCCameraSceneContext>(m_pEntity->GetScene());
     if (input && cameras)
-        TkPublish(m_vMoveListeners, qCEntityValueUnion(qCTkEntityCpntCharacterController::CameraRelativeMove(
-                                        input->GetLeftStick(1).GetValue(), cameras->GetOutputCamera())));
+    {
+        const qCVec2 stick = input->GetLeftStick(1).GetValue();
+        SetStick(qCTkEntityCpntCharacterController::CameraRelativeMove(stick, cameras->GetOutputCamera()),
+                 stick.m_fX == 0.0f && stick.m_fY == 0.0f);
+        TkPublish(m_vMoveListeners, qCEntityValueUnion(m_v3Stick));
+    }
+    else
+        SetStick(qCVec3(0.0f, 0.0f, 0.0f), true);
     // Without its player the companion returns to following the character.
     m_bPlayer2Gone = input && !input->IsPlayer2Joined();
     UpdateAwayFeedback();

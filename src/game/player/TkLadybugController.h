@@ -130,6 +130,12 @@ public:
     // The first pressed emoticon key of the four, in order, plays its emoticon; none while the
     // block component is active or without an emoticon component.
     void UpdateEmoticons(const bool pressed[4]);
+    // The second player's stick this frame, in camera space, and whether it is centred.
+    void SetStick(const qCVec3& cameraSpace, bool centred);
+    // Leaving the character: the stick moved (with the fresh-stick option, only when it was
+    // centred the frame before), the dash along the dash direction turned by the character plus
+    // the stick; or the teleport key, with no dash direction.
+    bool WantsToLeave(bool teleportPressed, qCVec3& outDirection) const;
     // The state timers: 1 appears, 2 teleports beside the character, 3 leaves, 4 rides in the hand.
     void UpdateStates(const qSTime& time, bool launchPressed);
     void _UpdateHeightControl(const qSTime& time, bool jumpHeld);
@@ -159,6 +165,7 @@ public:
     bool IsJumping() const { return m_bJumping; }
     bool IsHovering() const { return m_bHovering; }
     bool IsDashing() const { return m_bDashing; }
+    const qCVec3& GetDashDirection() const { return m_v3DashDirection; }
 
     // Whether the companion should go back to the character: forced (the use-door state), kept
     // attached (the bump and sprint states), its player gone, the teleport key, or farther than the
@@ -198,6 +205,9 @@ private:
     qIEntityCpnt* m_pBoostCpnt = nullptr;
     qIEntityCpnt* m_pAttachCpnt = nullptr;
     qCEntityCpntValuePickerRt m_oGaugeFactor;
+    qCVec3 m_v3Stick{0.0f, 0.0f, 0.0f};
+    bool m_bStickCentred = true;
+    bool m_bStickWasCentred = true;
     qCEntityValueListeners m_vHudTimeListeners;
     qCEntityValueListeners m_vEmoticonListeners;
     qCEntityValueListeners m_vBeamTargetListeners;

@@ -196,6 +196,52 @@ TEST_F(TkLadybugTest, ItAttachesAfterTheCountdownAndStaysWhileForced)
     Bug()->SetCharacter(nullptr);
 }
 
+// On the character, past the attached time, the second player's stick takes it out with a dash
+// along the dash direction turned by the character plus the stick; the teleport key with none;
+// with the fresh-stick option a stick held since before does not.
+TEST_F(TkLadybugTest, ItLeavesTheCharacterByTheStickOrTheTeleportKey)
+{
+    qCTkEntityCpntCharacterControllerSettings controller;
+    qCTVector<qIEntityCpntSettings*> settings;
+    settings.Append(&controller);
+    auto character = MakeEntity(settings);
+    const qCQuaternion turned(0.0f, std::sqrt(0.5f), 0.0f, std::sqrt(0.5f));
+    character->SetRotation(turned);
+    Bug()->SetCharacter(static_cast<qCTkEntityCpntCharacterController*>(
+        character->FindCpnt(qCTkEntityCpntCharacterController::s_pMetaClass)));
+    m_oLadybug.m_v3DashDirection = qCVec3(1.0f, 0.0f, 0.0f);
+    const qCVec3 stick(0.0f, 0.0f, 0.5f);
+    const auto attached = [&] {
+        Bug()->SetState(4);
+        Bug()->SetStick(qCVec3(0.0f, 0.0f, 0.0f), true);
+        Bug()->UpdateStates(Frame(0.5f), false); // within the attached time
+        Bug()->SetStick(stick, false);
+        Bug()->UpdateStates(Frame(0.1f), false);
+        EXPECT_EQ(Bug()->GetState(), 4u);
+        Bug()->SetStick(stick, false); // the next frame, still held
+        Bug()->UpdateStates(Frame(0.6f), false);
+    };
+    attached();
+    ASSERT_EQ(Bug()->GetState(), 0u);
+    EXPECT_TRUE(Bug()->IsDashing());
+    EXPECT_TRUE(Bug()->GetDashDirection().IsNear(turned.Rotate(qCVec3(1.0f, 0.0f, 0.0f)) + stick, 1e-5f));
+    // The teleport key: out, no direction.
+    Bug()->SetState(4);
+    Bug()->SetStick(qCVec3(0.0f, 0.0f, 0.0f), true);
+    Bug()->UpdateStates(Frame(1.5f), true);
+    ASSERT_EQ(Bug()->GetState(), 0u);
+    EXPECT_TRUE(Bug()->GetDashDirection() == qCVec3(0.0f, 0.0f, 0.0f));
+    // A fresh stick only: held through the attached time it keeps the companion on.
+    m_oLadybug.m_bLeaveNeedsFreshStick = true;
+    attached();
+    EXPECT_EQ(Bug()->GetState(), 4u);
+    Bug()->SetStick(qCVec3(0.0f, 0.0f, 0.0f), true);
+    Bug()->SetStick(stick, false);
+    Bug()->UpdateStates(Frame(0.1f), false);
+    EXPECT_EQ(Bug()->GetState(), 0u);
+    Bug()->SetCharacter(nullptr);
+}
+
 // The feedback components: away beyond the away distance (not while appearing), the emoticon
 // restarted by the first pressed key in order and ignored while blocked, the attach component
 // when the countdown starts, the jump and boost components off at a change of state.
