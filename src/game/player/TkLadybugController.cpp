@@ -196,11 +196,13 @@ void qCTkEntityCpntLadybugController::OnActivate()
         m_qHandRotation = m_qPrevRotation = m_pEntity->GetRotation();
     }
     RegisterPostUpdate(kPostUpdatePriority);
+    RegisterLastUpdate(kLastUpdatePriority);
 }
 
 void qCTkEntityCpntLadybugController::OnDeactivate()
 {
     UnregisterPostUpdate(kPostUpdatePriority);
+    UnregisterLastUpdate(kLastUpdatePriority);
     TkPublish(m_vHudTimeListeners, TkFloatValue(0.0f));
     TkPublish(m_vBeamTargetListeners, qCEntityValueUnion(qCVec3(0.0f, 0.0f, 0.0f)));
 }
@@ -576,6 +578,18 @@ void qCTkEntityCpntLadybugController::TeleportTo(const qCVec3& position, const q
         return;
     // "Entity::Teleport", then the teleport listeners.
     m_pEntity->Teleport(position, rotation);
+}
+
+void qCTkEntityCpntLadybugController::LastUpdate(const qSTime&)
+{
+    if (m_uState == 4)
+        PlaceOnCharacter();
+}
+
+void qCTkEntityCpntLadybugController::PlaceOnCharacter()
+{
+    if (const qCEntity* character = m_pCharacter ? m_pCharacter->GetEntity() : nullptr)
+        TeleportTo(character->GetPosition(), character->GetRotation());
 }
 
 void qCTkEntityCpntLadybugController::_TeleportBesideCharacter()

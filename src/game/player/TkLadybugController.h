@@ -108,6 +108,7 @@ public:
     static constexpr u32 kShockWaveAction = 17;
     static constexpr u32 kFirstEmoticonAction = 18;
     static constexpr i32 kPostUpdatePriority = 93;
+    static constexpr i32 kLastUpdatePriority = 1000;
     static constexpr f32 kMaxSubStep = 1.0f / 60.0f;
     static constexpr f32 kMaxBank = 0.7853982f;
 
@@ -119,6 +120,11 @@ public:
     void OnActivate() override;
     void OnDeactivate() override;
     void PostUpdate(const qSTime& time) override;
+    // On the character (state 4): placed on it after everything else has moved.
+    void LastUpdate(const qSTime& time) override;
+    // Teleported to the character with its rotation (the character has no attachment locator of
+    // its own: its entity's transform).
+    void PlaceOnCharacter();
     qCEntityValueListeners* GetValueListeners(u32 valueId) override;
 
     void SetState(u32 state);

@@ -242,6 +242,28 @@ TEST_F(TkLadybugTest, ItLeavesTheCharacterByTheStickOrTheTeleportKey)
     Bug()->SetCharacter(nullptr);
 }
 
+// On the character, the last update puts it there with the character's rotation; free, it stays.
+TEST_F(TkLadybugTest, OnTheCharacterTheLastUpdatePlacesItThere)
+{
+    qCTkEntityCpntCharacterControllerSettings controller;
+    qCTVector<qIEntityCpntSettings*> settings;
+    settings.Append(&controller);
+    auto character = MakeEntity(settings);
+    const qCQuaternion turned(0.0f, std::sqrt(0.5f), 0.0f, std::sqrt(0.5f));
+    character->SetPosition(qCVec3(3.0f, 0.0f, 1.0f), "test");
+    character->SetRotation(turned);
+    Bug()->SetCharacter(static_cast<qCTkEntityCpntCharacterController*>(
+        character->FindCpnt(qCTkEntityCpntCharacterController::s_pMetaClass)));
+    m_oHost.RunPhase(EntityPhase_Last, 0.1f); // free: left where it is
+    EXPECT_TRUE(m_pEntity->GetPosition() == qCVec3(0.0f, 0.0f, 0.0f));
+    Bug()->SetState(4);
+    m_oHost.RunPhase(EntityPhase_Last, 0.1f);
+    // The companion's own physic stands it 0.02 above a teleport's point.
+    EXPECT_TRUE(m_pEntity->GetPosition().IsNear(qCVec3(3.0f, 0.02f, 1.0f), 1e-5f));
+    EXPECT_TRUE(m_pEntity->GetRotation() == turned);
+    Bug()->SetCharacter(nullptr);
+}
+
 // The feedback components: away beyond the away distance (not while appearing), the emoticon
 // restarted by the first pressed key in order and ignored while blocked, the attach component
 // when the countdown starts, the jump and boost components off at a change of state.
