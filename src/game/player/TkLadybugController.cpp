@@ -2,6 +2,7 @@
 
 #include "cameras/CameraSceneContext.h"
 #include "entity/Entity.h"
+#include "entity/EntityCpntEntitySpawner.h"
 #include "entity/gameplay/StoredLayout.h"
 #include "game/core/TkInputSceneContext.h"
 #include "game/player/TkCharacterController.h"
@@ -164,6 +165,11 @@ void qCTkEntityCpntLadybugController::ResolveLinks()
     m_pJumpCpnt = settings->m_oJumpCpntPicker.Pick(m_pEntity);
     m_pBoostCpnt = settings->m_oBoostCpntPicker.Pick(m_pEntity);
     m_pAttachCpnt = settings->m_oAttachCpntPicker.Pick(m_pEntity);
+    m_pShockWaveSpawner = static_cast<qCEntityCpntEntitySpawner*>(
+        settings->m_oShockWaveSpawnerPicker.PickOfType(m_pEntity, qCEntityCpntEntitySpawner::s_pMetaClass));
+    m_pAltShockWaveSpawner = static_cast<qCEntityCpntEntitySpawner*>(
+        settings->m_oAltShockWaveSpawnerPicker.PickOfType(m_pEntity, qCEntityCpntEntitySpawner::s_pMetaClass));
+    m_pShockWaveEndCpnt = settings->m_oShockWaveEndCpntPicker.Pick(m_pEntity);
     m_oMaxEnergyValuePicker.Bind(m_pEntity, settings->m_oMaxEnergyValuePicker);
     m_oGaugeFactor.Bind(m_pEntity, settings->m_oGaugeFactorValuePicker);
     m_pPhysic = static_cast<qCTkEntityCpntCharacterPhysic*>(m_pEntity->FindCpnt(qCTkEntityCpntCharacterPhysic::s_pMetaClass));
@@ -173,7 +179,8 @@ void qCTkEntityCpntLadybugController::UnresolveLinks()
 {
     m_vpStateCpnts.Clear();
     m_pFireCpnt = m_pRechargeCpnt = m_pAwayCpnt = m_pEmoticonCpnt = m_pEmoticonBlockCpnt = nullptr;
-    m_pJumpCpnt = m_pBoostCpnt = m_pAttachCpnt = nullptr;
+    m_pJumpCpnt = m_pBoostCpnt = m_pAttachCpnt = m_pShockWaveEndCpnt = nullptr;
+    m_pShockWaveSpawner = m_pAltShockWaveSpawner = m_pShockWave = nullptr;
     m_oMaxEnergyValuePicker.Unbind();
     m_oGaugeFactor.Unbind();
     m_pPhysic = nullptr;
@@ -203,6 +210,7 @@ void qCTkEntityCpntLadybugController::OnDeactivate()
 {
     UnregisterPostUpdate(kPostUpdatePriority);
     UnregisterLastUpdate(kLastUpdatePriority);
+    m_pShockWave = nullptr;
     TkPublish(m_vHudTimeListeners, TkFloatValue(0.0f));
     TkPublish(m_vBeamTargetListeners, qCEntityValueUnion(qCVec3(0.0f, 0.0f, 0.0f)));
 }
@@ -279,6 +287,43 @@ void qCTkEntityCpntLadybugController::SetState(u32 state)
     qIEntityCpnt::DeactivateCpnt(nullptr, m_pBoostCpnt);
     m_bBoost = false;
     m_fBoostTime = 0.0f;
+    m_fShockWaveTimer = 0.0f;
+}
+
+void qCTkEntityCpntLadybugController::UpdateShockWave(f32 dt, bool pressed)
+{
+    const qCTkEntityCpntLadybugControllerSettings* settings = GetLadybugSettings();
+    if (!settings)
+        return;
+    if (m_pShockWave)
+    {
+        // A wave that spawned nothing (or whose entities are gone) has ended.
+        if (!m_pShockWave->m_vpSpawnedEntities.IsEmpty())
+            return;
+        m_pShockWave = nullptr;
+        m_fShockWaveTimer = settings->m_fShockWaveCooldown;
+        m_bShockWaveEndPending = true;
+    }
+    if (m_fShockWaveTimer > 0.0f)
+    {
+        m_fShockWaveTimer -= dt;
+        if (m_fShockWaveTimer > 0.0f)
+            return;
+        m_fShockWaveTimer = 0.0f;
+    }
+    if (m_bShockWaveEndPending)
+    {
+        m_bShockWaveEndPending = false;
+        if (m_pShockWaveEndCpnt)
+            m_pShockWaveEndCpnt->Activate();
+    }
+    qCEntityCpntEntitySpawner* spawner = m_bBoost && m_pAltShockWaveSpawner ? m_pAltShockWaveSpawner : m_pShockWaveSpawner;
+    if (!pressed || !spawner)
+        return;
+    // A fresh activation spawns again.
+    spawner->Deactivate();
+    spawner->Activate();
+    m_pShockWave = spawner;
 }
 
 void qCTkEntityCpntLadybugController::SetStick(const qCVec3& cameraSpace, bool centred)
@@ -680,6 +725,7 @@ void qCTkEntityCpntLadybugController::PostUpdate(const qSTime& time)
             _DriftStep(std::min(left, kMaxSubStep));
             _DashStep(std::min(left, kMaxSubStep));
         }
+        UpdateShockWave(time.m_fElapsed, ActionStroke(input, kShockWaveAction));
     }
     _PublishEnergy();
     bool emoticons[4];

@@ -9,6 +9,7 @@
 #include "maths/Quaternion.h"
 #include "maths/Vector.h"
 
+class qCEntityCpntEntitySpawner;
 class qCTkEntityCpntCharacterController;
 class qCTkEntityCpntCharacterPhysic;
 
@@ -136,6 +137,12 @@ public:
     // The first pressed emoticon key of the four, in order, plays its emoticon; none while the
     // block component is active or without an emoticon component.
     void UpdateEmoticons(const bool pressed[4]);
+    // The shock wave: pressed once its cooldown is over, the spawner (the alternate one during a
+    // boost) starts it; once what it spawned is gone, the cooldown runs and its end activates the
+    // end component once.
+    void UpdateShockWave(f32 dt, bool pressed);
+    bool IsShockWaveRunning() const { return m_pShockWave != nullptr; }
+    f32 GetShockWaveCooldown() const { return m_fShockWaveTimer; }
     // The second player's stick this frame, in camera space, and whether it is centred.
     void SetStick(const qCVec3& cameraSpace, bool centred);
     // Leaving the character: the stick moved (with the fresh-stick option, only when it was
@@ -210,6 +217,13 @@ private:
     qIEntityCpnt* m_pJumpCpnt = nullptr;
     qIEntityCpnt* m_pBoostCpnt = nullptr;
     qIEntityCpnt* m_pAttachCpnt = nullptr;
+    qCEntityCpntEntitySpawner* m_pShockWaveSpawner = nullptr;
+    qCEntityCpntEntitySpawner* m_pAltShockWaveSpawner = nullptr;
+    qIEntityCpnt* m_pShockWaveEndCpnt = nullptr;
+    // The spawner of the running wave, until what it spawned is gone.
+    qCEntityCpntEntitySpawner* m_pShockWave = nullptr;
+    f32 m_fShockWaveTimer = 0.0f;
+    bool m_bShockWaveEndPending = false;
     qCEntityCpntValuePickerRt m_oGaugeFactor;
     qCVec3 m_v3Stick{0.0f, 0.0f, 0.0f};
     bool m_bStickCentred = true;

@@ -4,6 +4,7 @@
 
 #include "app/SettingsTestSupport.h"
 
+#include "entity/EntityCpntEntitySpawner.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkCharacterPhysic.h"
 #include "game/player/TkLadybugController.h"
@@ -328,6 +329,7 @@ TEST_F(TkCompanionFeedbackTest, EachFeedbackComponentFollowsItsRule)
     EXPECT_FALSE(Get<qIEntityCpnt>("jump")->IsActive());
     ladybug->SetCharacter(nullptr);
     ladybug->Deactivate();
+    m_pEntity.reset(); // before its settings go
 }
 
 // The gauge's energy ratio is scaled by the gauge factor, kept within 0 to 1.
@@ -349,6 +351,46 @@ TEST_F(TkCompanionFeedbackTest, TheGaugeShowsTheEnergyScaledByItsFactor)
         ladybug->Deactivate();
         m_pEntity.reset();
     }
+}
+
+// A shock wave starts its spawner; once what it spawned is gone (here nothing was) the cooldown
+// runs, presses are ignored, and its end activates the end component once.
+TEST_F(TkCompanionFeedbackTest, AShockWaveCoolsDownThenEnds)
+{
+    qCTkEntityCpntLadybugControllerSettings bug;
+    qCEntityCpntEntitySpawnerSettings wave;
+    CTkMarkCpntSettings end;
+    TkName(bug, "bug");
+    TkName(wave, "wave");
+    TkName(end, "end");
+    TkPick(bug.m_oShockWaveSpawnerPicker, "wave");
+    TkPick(bug.m_oShockWaveEndCpntPicker, "end");
+    Add(bug);
+    Add(wave);
+    Add(end);
+    Build();
+    auto* ladybug = Get<Ladybug>("bug");
+    ladybug->Activate();
+    ladybug->SetState(0);
+    ladybug->UpdateShockWave(0.1f, true);
+    EXPECT_TRUE(ladybug->IsShockWaveRunning());
+    EXPECT_TRUE(Get<qIEntityCpnt>("wave")->IsActive());
+    ladybug->UpdateShockWave(0.25f, false); // nothing alive: ended, cooling down
+    EXPECT_FALSE(ladybug->IsShockWaveRunning());
+    EXPECT_NEAR(ladybug->GetShockWaveCooldown(), 0.75f, 1e-5f);
+    ladybug->UpdateShockWave(0.5f, true);
+    EXPECT_FALSE(ladybug->IsShockWaveRunning()); // still cooling down
+    EXPECT_FALSE(Get<qIEntityCpnt>("end")->IsActive());
+    ladybug->UpdateShockWave(0.5f, false);
+    EXPECT_TRUE(Get<qIEntityCpnt>("end")->IsActive());
+    Get<qIEntityCpnt>("end")->Deactivate();
+    ladybug->UpdateShockWave(0.1f, false);
+    EXPECT_FALSE(Get<qIEntityCpnt>("end")->IsActive()); // once
+    ladybug->UpdateShockWave(0.1f, true);
+    EXPECT_TRUE(ladybug->IsShockWaveRunning());
+    ladybug->Deactivate();
+    EXPECT_FALSE(ladybug->IsShockWaveRunning());
+    m_pEntity.reset(); // before its settings go
 }
 
 // Written at each stored layout, each field reads back from the layout that added it on, the
