@@ -5,9 +5,10 @@
 # left button then shoots it out. The log shows "Sample player: walked 3 m", "... jump state
 # entered", "... landed", "... spray hit the target", "... vacuum caught the prop" and "... vacuum
 # shot the prop" in that order, and every PrintScreen picture shows the body's flat violet with its
-# centre in the picture's centre third (the camera follows). The pictures are kept on failure.
+# centre in the picture's centre third (the camera follows). Before that, a run without keys checks
+# the standing body's idle sway. The pictures are kept on failure.
 #
-#   PlayerPlayTest.sh <program> <body_colour_check>
+#   PlayerPlayTest.sh <program> <body_colour_check> <animated_frames_check>
 set -u
 
 if [ -z "${Q_PLAYER_PLAY_DISPLAY:-}" ]; then
@@ -21,6 +22,7 @@ fi
 
 program=$1
 colour_check=$2
+sway_check=$3
 # The body's flat violet as the game pipeline shows it (as in PlayerRunTest.sh).
 body="255,90,255"
 tolerance=40
@@ -58,6 +60,30 @@ turned() {
 walked_on() {
     [ $((SECONDS - walk_start)) -ge 2 ] && logged 1 "Sample player: walked 3 m"
 }
+
+# First, with no key held: the program takes its own pictures of the standing body in fixed game
+# steps, half a second of game time apart once the sample cameras rest; two of them in a row must
+# differ in at least 5 % of the body's screen box (a pixel wider each way) while the floor in front
+# keeps its pixels: the idle animation sways the skinned body on the GPU.
+# shellcheck disable=SC2046
+start_program "$program" $(timed_picture_switches 4,4.5,5,5.5,6)
+shots=()
+swayed=""
+for n in 1 2 3 4 5; do
+    take_timed_shot "$n"
+    shots+=("$shot")
+    if [ "$n" -eq 1 ]; then
+        box=$("$colour_check" "$shot" "$body" "$tolerance" "$least" box) || fail "the standing body is not in the picture (kept: $shot)"
+        box=$(echo "$box" | awk -v w="$width" -v h="$height" \
+            '{ printf "%.4f,%.4f,%.4f,%.4f", ($4 - 1) / w, ($5 - 1) / h, ($6 + 2) / w, ($7 + 2) / h }')
+    elif "$sway_check" "${shots[n - 2]}" "$shot" "$width" "$height" "$box" 0.05,0.80,0.30,0.95 5; then
+        swayed=1
+        break
+    fi
+done
+[ -n "$swayed" ] || fail "the standing body did not sway between pictures half a second apart (kept: ${shots[*]})"
+stop_program
+shots=()
 
 start_program "$program"
 wait_for "Game: player 1 on the keyboard"

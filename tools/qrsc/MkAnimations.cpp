@@ -122,7 +122,8 @@ bool WriteAnimations(const std::string& folder)
         tracks.push_back({"Root", {}});
         tracks.push_back({"rig:Spine", {}});
         tracks.push_back({"Tip", {}});
-        const f32 sway[3] = {0.0f, 5.0f, 0.0f};
+        // 20 degrees sideways: every half second of a sway moves the body by pixels even far away.
+        const f32 sway[3] = {0.0f, 20.0f, 0.0f};
         for (u32 k = 0; k < 3; ++k)
         {
             times.Append(f32(k));

@@ -10,6 +10,8 @@
 // player: fall state entered" from the fall's, "Sample player: landed" whenever the ground state
 // is entered (at the start too), and "Sample player: walked 1 m" once the capsule reaches a ring
 // of marks a metre around the start.
+#include "animation/EntityAnimPlayer.h"
+#include "animation/EntityAnimatic.h"
 #include "entity/EntityCpntEnhancedState.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/EntityCpntGameCall.h"
@@ -34,7 +36,9 @@
 #include "physics/CollisionVolumeDetector.h"
 #include "SampleEntities.h"
 
+#include <cmath>
 #include <iterator>
+#include <tuple>
 
 void AddPlayerCharacterObjects(qCGameLevel& level);
 // The player's camera and the dummy it follows, which the controller moves with the player
@@ -199,7 +203,8 @@ void AddMoveStates(qCEntitySettings& player)
 }
 
 // The visual entity the controller spawns beside its own: the sample skinned capsule in the
-// body's violet, with the character animator that makes it follow the controller.
+// body's violet, skinned by an anim player, with the character animator that makes it follow the
+// controller and plays the sample Idle and Walk through that player as the body's Idle and Walk.
 void AddVisual(qCGameLevel& level)
 {
     auto* visual = new qCEntitySettingsGo();
@@ -212,12 +217,29 @@ void AddVisual(qCGameLevel& level)
     entry.m_oGeometry.Set("Meshes"_qs, "SkinnedCapsule.ogeo"_qs);
     entry.m_vrMaterialRef.AppendDefault()->Set("Materials"_qs, "SamplePlayerBody.mat.ot"_qs);
     look->m_oProfile.SetAll(entry);
-    AddCpnt<qCTkEntityCpntCharacterAnimatorSettings>(entity, "Animator", true);
+    Pick(look->m_oAnimation, "Player");
+    AddCpnt<qCEntityCpntAnimPlayerSettings>(entity, "Player", true);
+    auto* animator = AddCpnt<qCTkEntityCpntCharacterAnimatorSettings>(entity, "Animator", true);
+    animator->ResizeLayerPickers(animator->m_avLayerPickers[qSTkCharacterAnimLists::Body],
+                                 qSTkCharacterAnimLists::GetLayerAnimCount(qSTkCharacterAnimLists::Body));
+    for (const auto& [anim, name, file, duration] :
+         {std::tuple{qSTkCharacterAnimLists::Idle, "Idle", "Idle.anim.ot", 2.0f},
+          std::tuple{qSTkCharacterAnimLists::Walk, "Walk", "Walk.anim.ot", 1.0f}})
+    {
+        auto* animatic = AddCpnt<qCEntityCpntAnimaticSettings>(entity, name, false);
+        Pick(animatic->m_oAnimaticPlayer, "Player");
+        animatic->m_rAnimation.Set("Animations"_qs, qCTStringRef<qChar>(file));
+        animatic->m_oCinematic.m_fDuration = duration;
+        Pick(animator->m_avLayerPickers[qSTkCharacterAnimLists::Body][anim], name);
+    }
 }
 
 void AddPlayer(qCGameLevel& level)
 {
     qCEntitySettings& player = AddEntity(level, "SamplePlayer", kStart + qCVec3(0.0f, 0.02f, 0.0f));
+    // Facing -x at the start, its side to the sample camera from +x: its idle sway shows there.
+    if (auto* spawner = static_cast<qCEntitySpawnerGo*>(level.FindGo("SamplePlayer"_qs)))
+        spawner->SetRotation(qCQuaternion(0.0f, -std::sqrt(0.5f), 0.0f, std::sqrt(0.5f)));
     auto* body = AddCpnt<qCEntityCpntCollisionVolumeSettings>(player, "Body", true);
     body->m_oShape = qCExtentUnion::MakeCapsule(0.3f, 1.0f);
     body->m_oRadius.m_oDefault.SetFloat(0.3f);

@@ -1,5 +1,6 @@
 #include "game/cameras/TkCameraArena.h"
 
+#include "cameras/CameraInterface.h"
 #include "cameras/CameraSceneContext.h"
 #include "cameras/StoredVersion.h"
 #include "entity/Entity.h"
@@ -11,10 +12,14 @@
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
 #include "kernel/text/Format.h"
+#include "maths/DebugDrawFlags.h"
+#include "maths/ImRenderer.h"
+#include "maths/Matrix.h"
 #include "meta/MetaClass.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -468,4 +473,56 @@ void qCTkCameraArenaGo::Rail(f32 dt, bool forced, qCVec3& eye, qCVec3& focus)
     }
     if (m_bRailMovesFocus)
         focus += eye - old;
+}
+
+void qCTkCameraArenaGo::DrawCameraGizmo(qCImRenderer* renderer, const qSGoDebugDrawParams& view, const qCVec3& eye,
+                                        const qCVec3& lookAt, f32 fov, f32 aspect, f32 nearPlane, f32 farPlane,
+                                        bool selected, bool highlighted)
+{
+    qCBasicCameraGo::DrawCameraGizmo(renderer, view, eye, lookAt, fov, aspect, nearPlane, farPlane, selected, highlighted);
+    if (!renderer || !m_bActive || (!selected && !qIDebugDrawFlags::IsOn(kCameraDebugDrawFlagId)))
+        return;
+    qSImDrawParams draw = qSImDrawParams::GetDefault();
+    draw.m_oColor = qCColor(1.0f, 1.0f, 0.0f, 1.0f);
+    renderer->DrawSphereCircles(m_v3Focus, 0.05f, draw);
+    if (m_bDeadZone)
+    {
+        const qCVec3& c = m_v3DeadZoneCentre;
+        renderer->DrawBoxMinMax(qCVec3(c.m_fX - m_fDeadZoneHalfWidth, c.m_fY - m_fDeadZoneDown, c.m_fZ - m_fDeadZoneHalfWidth),
+                                qCVec3(c.m_fX + m_fDeadZoneHalfWidth, c.m_fY + m_fDeadZoneUp, c.m_fZ + m_fDeadZoneHalfWidth),
+                                qCMatrix4(), draw);
+    }
+    if (m_bRailDeadZone && m_oRail.PeekTarget())
+    {
+        const qCVec3& c = m_v3RailDeadZoneCentre;
+        const qCVec3 half(m_fRailDeadZoneHalfX, 0.4f, m_fRailDeadZoneHalfZ);
+        renderer->DrawBoxMinMax(c - half, c + half, qCMatrix4(), draw);
+    }
+}
+
+void qCTkCameraArenaGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
+{
+    qCBasicCameraGo::DebugDraw(renderer, params);
+    const bool selected = params.m_abRequests[0] || params.m_abRequests[1];
+    if (!renderer || (!selected && !qIDebugDrawFlags::IsOn(kCameraDebugDrawFlagId)))
+        return;
+    const qCGameScene* scene = GetScene();
+    const bool playing = scene && scene->IsStarted();
+    const qCVec3 eye = playing ? GetWorldPosition() : GetPosition();
+    const qCVec3 ahead = eye + (playing ? GetWorldRotation() : GetRotation()).Rotate(qCVec3(0.0f, 0.0f, 1.0f));
+    DrawCameraGizmo(renderer, params, eye, m_bActive ? m_v3Focus : ahead, m_fFov * 57.29578f, 1.7777778f, m_fNear,
+                    m_fFar, selected, false);
+    if (!m_bActive || !selected)
+        return;
+    qSImDrawParams draw = qSImDrawParams::GetDefault();
+    if ((m_v3Focus - m_v3Target).GetSquaredNorm() > 0.05f)
+        renderer->DrawLine(m_v3Focus, m_v3Target + m_v3FocusVelocity, draw);
+    const std::pair<qCVec3, qCColor> points[] = {{m_v3ComputedTarget, qCColor(1.0f, 0.0f, 0.0f, 1.0f)},
+                                                 {m_v3Target, qCColor(0.0f, 1.0f, 0.0f, 1.0f)},
+                                                 {m_v3Focus, qCColor(0.0f, 0.0f, 1.0f, 1.0f)}};
+    for (const auto& [at, colour] : points)
+    {
+        draw.m_oColor = colour;
+        renderer->DrawSphereCircles(at, 0.1f, draw);
+    }
 }

@@ -36,6 +36,12 @@ public:
     void ComputeCamera(qCCamera& out) override;
     void SetCameraActive(bool active) override;
     void OnRequested() override;
+    // Selected or with the "Camera" debug flag on: the gizmo and, while active, the focus and the
+    // dead zones; selected and active, the focus's way to the target and the three points.
+    void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) override;
+    void DrawCameraGizmo(qCImRenderer* renderer, const qSGoDebugDrawParams& view, const qCVec3& eye,
+                         const qCVec3& lookAt, f32 fov, f32 aspect, f32 nearPlane, f32 farPlane, bool selected,
+                         bool highlighted) override;
 
     // The warnings on lens values outside the game's limits (the values are kept).
     std::vector<std::string> CheckLensLimits() const;

@@ -2,10 +2,12 @@
 
 #include "cameras/CameraSceneContext.h"
 #include "entity/Entity.h"
+#include "entity/EntityRenderSceneContext.h"
 #include "entity/gameplay/StoredLayout.h"
 #include "game/player/TkPlayerValues.h"
 #include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/ImRenderer.h"
 #include "maths/Matrix.h"
 #include "meta/MetaClass.h"
 #include "render/Camera.h"
@@ -122,6 +124,18 @@ qCTkEntityCpntSimpleCamera::~qCTkEntityCpntSimpleCamera()
         m_pContext->GetRootModifier().RemoveChild(&m_oModifier);
 }
 
+void qCTkEntityCpntSimpleCamera::ResolveLinks()
+{
+    qIEntityCpnt::ResolveLinks();
+    m_pShadows = m_pEntity ? GetRenderContext(m_pEntity->GetScene()) : nullptr;
+}
+
+void qCTkEntityCpntSimpleCamera::UnresolveLinks()
+{
+    m_pShadows = nullptr;
+    qIEntityCpnt::UnresolveLinks();
+}
+
 void qCTkEntityCpntSimpleCamera::OnActivate()
 {
     m_pContext = CameraContextOf(m_pEntity);
@@ -129,6 +143,9 @@ void qCTkEntityCpntSimpleCamera::OnActivate()
         m_oModifier.AttachAndActivate(m_pContext->GetRootModifier(), true);
     qSTime none;
     PostUpdate(none);
+    // The view cuts here: shadows drawn for the old one would lag behind.
+    if (m_pShadows)
+        m_pShadows->RefreshAllShadows();
     if (!IsPhaseRegistered(EntityPhase_PostUpdate))
         RegisterPostUpdate(kPostUpdatePriority);
 }
@@ -263,6 +280,13 @@ void qCTkEntityCpntCameraObstructionFactor::PostUpdate(const qSTime&)
     const qCCamera* camera = TkGameCameraOf(m_pEntity);
     if (!settings || !camera)
         return;
+    m_fFactor = Measure(*camera, kViewWidth, kViewHeight, GetSpheres(), settings->m_fRangeStart, settings->m_fRangeEnd,
+                        settings->m_fMinFactor);
+    TkPublish(m_oFactorListeners, TkFloatValue(m_fFactor));
+}
+
+std::vector<qCVec4> qCTkEntityCpntCameraObstructionFactor::GetSpheres() const
+{
     std::vector<qCVec4> spheres;
     for (const auto& locator : m_vpLocators)
     {
@@ -271,9 +295,33 @@ void qCTkEntityCpntCameraObstructionFactor::PostUpdate(const qSTime&)
         const qCVec3 c = m.GetTranslation();
         spheres.push_back(qCVec4(c.m_fX, c.m_fY, c.m_fZ, m.GetRow(1).GetNorm()));
     }
-    m_fFactor = Measure(*camera, kViewWidth, kViewHeight, spheres, settings->m_fRangeStart, settings->m_fRangeEnd,
-                        settings->m_fMinFactor);
-    TkPublish(m_oFactorListeners, TkFloatValue(m_fFactor));
+    return spheres;
+}
+
+void qCTkEntityCpntCameraObstructionFactor::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams*)
+{
+    if (const qCCamera* camera = TkGameCameraOf(m_pEntity); renderer && camera)
+        DrawSpheres(*renderer, *camera);
+}
+
+void qCTkEntityCpntCameraObstructionFactor::DrawSpheres(qCImRenderer& renderer, const qCCamera& camera) const
+{
+    qCVec3 forward = camera.GetViewDirection();
+    if (!forward.Normalize())
+        return;
+    qCVec3 side = camera.m_v3Up.Cross(forward);
+    if (!side.Normalize())
+        return;
+    const qCVec3 up = forward.Cross(side);
+    qSImDrawParams draw = qSImDrawParams::GetDefault();
+    draw.m_oColor = qCColor(1.0f, 0.5f, 0.0f, 1.0f);
+    for (const qCVec4& s : GetSpheres())
+    {
+        const qCVec3 c(s.m_fX, s.m_fY, s.m_fZ);
+        renderer.DrawSphereCircles(c, s.m_fW, draw);
+        // Square to the view: the disc the measure counts.
+        renderer.DrawCircleAxes(c, s.m_fW, side, up, draw);
+    }
 }
 
 // --- Is the camera looking at me -------------------------------------------------------------
@@ -346,6 +394,30 @@ void qCTkEntityCpntIsCameraLookingMe::PostUpdate(const qSTime&)
 qCEntityValueListeners* qCTkEntityCpntIsCameraLookingMe::GetValueListeners(u32 valueId)
 {
     return valueId == kLookedAtValueId ? &m_oListeners : qIEntityCpnt::GetValueListeners(valueId);
+}
+
+void qCTkEntityCpntIsCameraLookingMe::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams*)
+{
+    const qCCamera* camera = TkGameCameraOf(m_pEntity);
+    if (renderer && camera && m_pSettings && m_pSettings->m_bDebugDraw)
+        DrawCone(*renderer, *camera);
+}
+
+void qCTkEntityCpntIsCameraLookingMe::DrawCone(qCImRenderer& renderer, const qCCamera& camera) const
+{
+    const auto* settings = static_cast<const qCTkEntityCpntIsCameraLookingMeSettings*>(m_pSettings);
+    const f32 max = m_oMaxAngle.GetSettings() ? m_oMaxAngle.GetFloat()
+                                              : (settings ? settings->m_oMaxAngle.m_oDefault.GetFloat() : 0.7853982f);
+    qCVec3 d = camera.GetViewDirection();
+    if (!d.Normalize())
+        return;
+    // Two axes across the view direction.
+    qCVec3 side = std::fabs(d.m_fY) < 0.99f ? qCVec3(0.0f, 1.0f, 0.0f).Cross(d) : qCVec3(1.0f, 0.0f, 0.0f).Cross(d);
+    side.Normalize();
+    const qCVec3 up = d.Cross(side);
+    qSImDrawParams draw = qSImDrawParams::GetDefault();
+    draw.m_oColor = m_bLookedAt ? qCColor(0.0f, 1.0f, 0.0f, 1.0f) : qCColor(1.0f, 0.0f, 0.0f, 1.0f);
+    renderer.DrawCircleAxes(camera.m_v3Eye + d, std::tan(max), side, up, draw);
 }
 
 void qCTkEntityCpntIsCameraLookingMe::Evaluate(const qCCamera* camera)

@@ -16,6 +16,7 @@
 
 class qCCamera;
 class qCCameraSceneContext;
+class qCEntityRenderSceneContext;
 
 class qCTkEntityCpntSimpleCameraSettings : public qIEntityCpntSettings
 {
@@ -47,6 +48,9 @@ public:
     qCTkEntityCpntSimpleCamera(const qCTkEntityCpntSimpleCamera& other) : qIEntityCpnt(other) {}
     ~qCTkEntityCpntSimpleCamera() override;
 
+    // The scene's shadow controllers, whose cascades start over when the view jumps here.
+    void ResolveLinks() override;
+    void UnresolveLinks() override;
     void OnActivate() override;
     void OnDeactivate() override;
     void PostUpdate(const qSTime& time) override;
@@ -56,6 +60,7 @@ public:
 private:
     qCPositionCameraModifier m_oModifier;
     qCCameraSceneContext* m_pContext = nullptr;
+    qCEntityRenderSceneContext* m_pShadows = nullptr;
 };
 
 class qCTkEntityCpntCameraObstructionFactorSettings : public qIEntityCpntSettings
@@ -102,6 +107,11 @@ public:
     static f32 Measure(const qCCamera& camera, u32 width, u32 height, const std::vector<qCVec4>& spheres,
                        f32 rangeStart, f32 rangeEnd, f32 minFactor);
     f32 GetFactor() const { return m_fFactor; }
+    // Each locator's sphere, and its outline as the game camera sees it (the disc it covers).
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
+    void DrawSpheres(qCImRenderer& renderer, const qCCamera& camera) const;
+    // The locators' spheres (centre and radius).
+    std::vector<qCVec4> GetSpheres() const;
 
 private:
     std::vector<std::unique_ptr<qCEntity3dLocator>> m_vpLocators;
@@ -149,6 +159,9 @@ public:
 
     // Looks with camera; the game camera when it is null.
     void Evaluate(const qCCamera* camera = nullptr);
+    // With the component's debug drawing on: the cone's cross-section a unit in front of the eye.
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
+    void DrawCone(qCImRenderer& renderer, const qCCamera& camera) const;
     void SetLookedAt(bool looked);
     bool IsLookedAt() const { return m_bLookedAt; }
 

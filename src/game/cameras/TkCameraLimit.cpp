@@ -1,9 +1,13 @@
 #include "game/cameras/TkCameraLimit.h"
 
+#include "cameras/CameraInterface.h"
 #include "game/core/TkGameScene.h"
 #include "game_framework/CheckReport.h"
 #include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
+#include "maths/DebugDrawFlags.h"
+#include "maths/ImRenderer.h"
+#include "maths/Matrix.h"
 #include "meta/MetaClass.h"
 
 namespace
@@ -92,6 +96,25 @@ void qCTkCameraLimitGo::UpdateBounds()
     m_oBounds.m_v3Max.m_fZ += m_fMarginPosZ;
     m_oBounds.m_v3Min.m_fX -= m_fMarginNegX;
     m_oBounds.m_v3Min.m_fZ -= m_fMarginNegZ;
+}
+
+void qCTkCameraLimitGo::DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params)
+{
+    qCPosRotGo::DebugDraw(renderer, params);
+    const bool picked = params.m_abRequests[0] || params.m_abRequests[1];
+    if (!renderer || (!picked && !qIDebugDrawFlags::IsOn(kCameraDebugDrawFlagId)))
+        return;
+    qSImDrawParams draw = qSImDrawParams::GetDefault();
+    draw.m_oColor = picked ? params.GetColor() : qCColor(1.0f, 0.5f, 0.0f, 1.0f);
+    for (u32 i = 0; i + 1 < m_oLine.GetPointCount(); ++i)
+    {
+        qCVec3 normal;
+        if (!GetSegmentNormal(i, normal))
+            continue;
+        const qCVec3 middle = (m_oLine.m_v3Points[i] + m_oLine.m_v3Points[i + 1]) * 0.5f;
+        renderer->DrawArrow(middle, middle + normal, 0.2f, draw);
+    }
+    renderer->DrawBox(m_oBounds, qCMatrix4(), draw);
 }
 
 bool qCTkCameraLimitGo::GetSegmentNormal(u32 i, qCVec3& out) const

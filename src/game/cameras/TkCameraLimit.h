@@ -29,6 +29,9 @@ public:
     // The points move and turn with the object.
     void SetPosition(const qCVec3& position) override;
     void SetRotation(const qCQuaternion& rotation) override;
+    // Selected, or with the "Camera" debug flag on: an arrow a unit long from each segment's middle
+    // toward its allowed side, and the bounds.
+    void DebugDraw(qCImRenderer* renderer, const qSGoDebugDrawParams& params) override;
 
     // The line's bounding box widened by the margins.
     void UpdateBounds();

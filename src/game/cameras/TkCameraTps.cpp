@@ -1228,6 +1228,13 @@ bool qCTkCameraTpsGo::StartFocus(qCGameObject* object, bool playerRequested)
     return true;
 }
 
+qCTkCameraTpsGo* qCTkCameraTpsGo::FindActive(const qIGameScene* scene)
+{
+    const qCCameraSceneContext* cameras = scene ? FindSceneContextOfKind<qCCameraSceneContext>(scene) : nullptr;
+    qICameraInterfaceGo* current = cameras ? cameras->GetActiveCamera() : nullptr;
+    return current && current->GetTypeId() == kTypeId ? static_cast<qCTkCameraTpsGo*>(current) : nullptr;
+}
+
 void qCTkCameraTpsGo::EndFocus()
 {
     ChangeFocusMode(false);

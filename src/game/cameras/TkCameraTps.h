@@ -114,6 +114,8 @@ struct qSTkCameraInputFlags
     bool m_bReset = false;
 };
 
+class qIGameScene;
+
 class qCTkCameraTpsGo : public qCBasicCameraGo
 {
     Q_META_CLASS(qCTkCameraTpsGo, 0x13FA7C2Au)
@@ -346,6 +348,8 @@ public:
     // or focus is no longer allowed. False when it does not start.
     bool StartFocus(qCGameObject* object, bool playerRequested);
     void EndFocus();
+    // The scene's active camera when it is a third-person camera, else null.
+    static qCTkCameraTpsGo* FindActive(const qIGameScene* scene);
     void UpdateFocus(f32 dt);
     void CheckFocusEnd();
     bool IsFocusAllowed(bool playerRequested) const;

@@ -499,17 +499,23 @@ bool qCTkGameScene::UnmakeWorldState()
     }
     if (m_pCutsceneContext)
         m_pCutsceneContext->SetWorldState(nullptr);
+    if (m_pWorldState)
+        m_pWorldState->SetCutsceneContext(nullptr);
     return RemoveOwnContext(m_pWorldState);
 }
 
 bool qCTkGameScene::MakeCutscene()
 {
     MakeContext(m_pCutsceneContext)->SetWorldState(m_pWorldState);
+    if (m_pWorldState)
+        m_pWorldState->SetCutsceneContext(m_pCutsceneContext);
     return true;
 }
 
 bool qCTkGameScene::UnmakeCutscene()
 {
+    if (m_pWorldState)
+        m_pWorldState->SetCutsceneContext(nullptr);
     return RemoveOwnContext(m_pCutsceneContext);
 }
 

@@ -18,10 +18,14 @@ public:
     const char* GetDebugText() const { return "Cutscene: none"; }
     // No cutscene plays in this least form.
     u32 GetPlayingCount() const { return 0; }
+    // Stops every cutscene playing (the player died); counted until cutscenes exist.
+    void StopPlaying() { ++m_uStopRequests; }
+    u32 GetStopRequests() const { return m_uStopRequests; }
 
 private:
     qCTkWorldStateSceneContext* m_pWorldState = nullptr;
     u32 m_uValue = 0;
+    u32 m_uStopRequests = 0;
 };
 
 class qCTkDialogSceneContext : public qIGameSceneContext

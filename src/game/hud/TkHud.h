@@ -6,6 +6,9 @@
 #include "game/hud/TkScreenFade.h"
 #include "kernel/system/Log.h"
 
+#include <map>
+#include <string>
+
 class qIGame;
 class qCGameScene;
 
@@ -57,6 +60,27 @@ public:
             qLogInfo("HUD: jump chain hidden");
         m_iJumpChain = -1;
     }
+    // A text window of the HUD ("VACUUM_COUNTER"...), in its normal or its full style. Until the
+    // windows exist the last text and style of each are kept and a change is logged.
+    void SetWindowText(const char* window, const char* text, bool fullStyle)
+    {
+        SWindow& shown = m_mWindows[window ? window : ""];
+        if (shown.m_bSet && shown.m_sText == text && shown.m_bFull == fullStyle)
+            return;
+        shown = {text ? text : "", fullStyle, true};
+        qLogInfo("HUD: %s shows \"%s\"%s", window ? window : "", shown.m_sText.c_str(), fullStyle ? " (full)" : "");
+    }
+    // The window's last text ("" when never set) and style.
+    const char* GetWindowText(const char* window) const
+    {
+        const auto found = m_mWindows.find(window ? window : "");
+        return found == m_mWindows.end() ? "" : found->second.m_sText.c_str();
+    }
+    bool IsWindowFull(const char* window) const
+    {
+        const auto found = m_mWindows.find(window ? window : "");
+        return found != m_mWindows.end() && found->second.m_bFull;
+    }
     // The count shown; -1 while hidden.
     int GetJumpChain() const { return m_iJumpChain; }
     int GetTutorial() const { return m_iTutorial; }
@@ -65,6 +89,12 @@ public:
     float GetFadeSeconds() const { return m_fFadeSeconds; }
 
 private:
+    struct SWindow
+    {
+        std::string m_sText;
+        bool m_bFull = false;
+        bool m_bSet = false;
+    };
     qIGame* m_pGame = nullptr;
     qCGameScene* m_pScene = nullptr;
     bool m_bInitialised = false;
@@ -75,4 +105,5 @@ private:
     bool m_bBlack = false;
     float m_fFadeSeconds = 0.0f;
     qCTkScreenFade m_oScreenFade;
+    std::map<std::string, SWindow> m_mWindows;
 };

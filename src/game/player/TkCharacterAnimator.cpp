@@ -1,11 +1,16 @@
 #include "game/player/TkCharacterAnimator.h"
 
 #include "animation/EntityAnimNode.h"
+#include "app/Engine.h"
+#include "animation/EntityAnimPlayer.h"
 #include "entity/Entity.h"
 #include "entity/gameplay/StoredLayout.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/EntityCpntEnhancedStateMove.h"
+#include "entity/gameplay/SimpleMove.h"
+#include "game/player/TkCharacterPhysic.h"
 #include "game/core/TkEnums.h"
+#include "game_framework/InputKeyAction.h"
 #include "game/player/TkAbilities.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkVacuum.h"
@@ -299,7 +304,7 @@ qCEntityValueListeners* qCTkEntityCpntCharacterAnimator::GetValueListeners(u32 v
 {
     switch (valueId)
     {
-    case kMainChangedValueId:
+    case kLocomotionSpeedValueId:
         return &m_oMainChangedListeners;
     case kTopAnimValueId:
         return &m_oTopAnimListeners;
@@ -344,16 +349,32 @@ void qCTkEntityCpntCharacterAnimator::PlayLayerAnim(u32 anim, u32 layer, bool fo
     if (anim == Lists::kNone)
         return;
     qIEntityCpntAnimaticNode* cpnt = GetLayerCpnt(anim, layer);
-    if (!cpnt || (!force && cpnt->IsActive()))
+    if (!cpnt || (!force && IsShown(*cpnt)))
         return;
-    cpnt->Activate();
+    Restart(*cpnt);
     m_auCurrentAnim[layer] = anim;
+}
+
+bool qCTkEntityCpntCharacterAnimator::IsShown(const qIEntityCpntAnimaticNode& cpnt)
+{
+    // Entries sharing an anim player stay active when another takes the player over: only the
+    // player's current input is seen.
+    const qCEntityCpntAnimPlayer* player = cpnt.GetPlayer();
+    return cpnt.IsActive() && (!player || player->GetCurrentInput() == static_cast<const qIEntityCpntBlendable*>(&cpnt));
+}
+
+void qCTkEntityCpntCharacterAnimator::Restart(qIEntityCpntAnimaticNode& cpnt)
+{
+    // An active component ignores a second activation: one blended out by its player starts over.
+    if (cpnt.IsActive() && !IsShown(cpnt))
+        cpnt.Deactivate();
+    cpnt.Activate();
 }
 
 bool qCTkEntityCpntCharacterAnimator::IsLayerAnimPlaying(u32 anim, u32 layer, f32 dt) const
 {
     const qIEntityCpntAnimaticNode* cpnt = GetLayerCpnt(anim, layer);
-    return cpnt && cpnt->IsActive() && !cpnt->IsFinished(dt);
+    return cpnt && IsShown(*cpnt) && !cpnt->IsFinished(dt);
 }
 
 bool qCTkEntityCpntCharacterAnimator::WillLayerAnimEnd(u32 anim, u32 layer, f32 dt) const
@@ -654,7 +675,7 @@ void qCTkEntityCpntCharacterAnimator::Enter(u32 anim, u32 layer)
         return;
     if (qIEntityCpntAnimaticNode* cpnt = GetLayerCpnt(anim, layer))
     {
-        cpnt->Activate();
+        Restart(*cpnt);
         m_auCurrentAnim[layer] = anim;
     }
 }
@@ -729,15 +750,139 @@ void qCTkEntityCpntCharacterAnimator::UpdateFlowerLayer()
     PlayLayerAnim(anim, Lists::Flower, false);
 }
 
+void qCTkEntityCpntCharacterAnimator::PublishLocomotionSpeed(f32 speed)
+{
+    PublishEntityValue(m_oMainChangedListeners, qCEntityValueUnionArg(TkFloatValue(speed)));
+}
+
+bool qCTkEntityCpntCharacterAnimator::StepMainLayer(f32 dt)
+{
+    constexpr u32 kBrake = 8, kWalkStealth = 23, kMaxAnalogJump = 27, kBrakeSprint = 28, kLandSoft = 29,
+                  kWalkSlow = 30, kWalkContaminated = 36, kHover = 51, kHurtRapide = 56, kBunny = 58, kIdleLowLife = 19,
+                  kIdleFight = 20, kSplashLoop = 11;
+    constexpr u32 kSplashLand[3] = {22, 12, 13};
+    qCEntityCpntEnhancedState* state = m_pMainState;
+    const qCTkEntityCpntBaseController* controller = m_pController;
+    const bool holding = m_uHeldCount > 0 && !m_bAttracting;
+    const auto play = [this](u32 anim) { PlayLayerAnim(anim, Lists::Body, false); };
+    if (TkIsState<qCEntityCpntEnhancedStateMove>(state))
+    {
+        const auto* move = static_cast<const qCEntityCpntEnhancedStateMove*>(state);
+        const i32 phase = move->GetMovePhase();
+        const bool locked = controller && controller->IsDirectionLocked();
+        if (phase == qCEntityCpntEnhancedStateMove::Phase_Brake)
+            play(kBrake);
+        else if (!holding || locked)
+        {
+            const bool contaminated = controller && controller->GetContaminatedLink().GetValue().GetBool();
+            if (contaminated && !locked)
+                play(kWalkContaminated);
+            else if (phase == qCEntityCpntEnhancedStateMove::Phase_Slow)
+                play(kWalkSlow);
+            else if (phase == qCEntityCpntEnhancedStateMove::Phase_Move)
+                play(m_pWorldState && m_pWorldState->GetWalkFlag() ? kWalkStealth : u32(Lists::Walk));
+            else if (phase == qCEntityCpntEnhancedStateMove::Phase_Run)
+                play(Lists::Run);
+        }
+        else
+            play(Lists::WalkHolding);
+        if (const qCEntityCpntSimpleMove* simple = move->GetSimpleMove())
+            PublishLocomotionSpeed(simple->GetSpeed());
+        return true;
+    }
+    if (TkIsState<qCTkEntityCpntEnhancedStateJump>(state))
+    {
+        const auto* jump = static_cast<const qCTkEntityCpntEnhancedStateJump*>(state);
+        if (!jump->IsChained() && jump->IsHoldComplete())
+            play(kMaxAnalogJump);
+        return true;
+    }
+    if (TkIsState<qCTkEntityCpntEnhancedStateSprint>(state))
+    {
+        const auto* sprint = static_cast<const qCTkEntityCpntEnhancedStateSprint*>(state);
+        const u32 phase = sprint->GetSprintPhase();
+        if (phase == qCTkEntityCpntEnhancedStateSprint::Phase_WallHit || phase == qCTkEntityCpntEnhancedStateSprint::Phase_Deceleration)
+        {
+            play(phase == qCTkEntityCpntEnhancedStateSprint::Phase_WallHit ? kHurtRapide : kBrakeSprint);
+            PublishLocomotionSpeed(1.0f);
+        }
+        else
+        {
+            if (phase != qCTkEntityCpntEnhancedStateSprint::Phase_WindUp)
+                play(Lists::Sprint);
+            PublishLocomotionSpeed(sprint->GetSprintSpeed());
+        }
+        return true;
+    }
+    if (TkIsState<qCTkEntityCpntEnhancedStateFall>(state))
+    {
+        auto* fall = static_cast<qCTkEntityCpntEnhancedStateFall*>(state);
+        if (fall->m_bHardLandingStarted)
+        {
+            play(Lists::Land);
+            fall->m_bHardLandingStarted = false;
+        }
+        else if (fall->m_bLandingStarted)
+        {
+            play(kLandSoft);
+            fall->m_bLandingStarted = false;
+        }
+        else if (controller && controller->IsMistralMoving())
+            play(kHover);
+        return true;
+    }
+    if (TkIsState<qCTkEntityCpntEnhancedStateSplashJump>(state))
+    {
+        const auto* splash = static_cast<const qCTkEntityCpntEnhancedStateSplashJump*>(state);
+        const qCTkEntityCpntCharacterPhysic* physic =
+            controller && controller->GetMetaClass()->IsKindOf(qCTkEntityCpntCharacterController::GetStaticMetaClass())
+                ? static_cast<const qCTkEntityCpntCharacterController*>(controller)->GetPhysic()
+                : nullptr;
+        const u32 variant = splash->GetSplashJumpSettings() ? splash->GetSplashJumpSettings()->m_uVariant : 3u;
+        if (splash->IsImpactPending())
+            play(kSplashLoop);
+        else if (splash->IsBouncing())
+            play(kBunny);
+        else if (physic && physic->IsOnWalkableGround() && variant < 3)
+            play(kSplashLand[variant]);
+        return true;
+    }
+    if (TkIsState<qCTkEntityCpntEnhancedStateUseDoor>(state))
+    {
+        if (const auto* settings = static_cast<const qCTkEntityCpntEnhancedStateUseDoorSettings*>(state->GetSettings()))
+            PublishLocomotionSpeed(settings->m_fSpeed);
+        return false;
+    }
+    if (!state || state->GetMetaClass() != qCEntityCpntEnhancedState::GetStaticMetaClass())
+        return false;
+    // The plain state: standing.
+    PublishLocomotionSpeed(1.0f);
+    if (controller && controller->IsTurning())
+        play(holding ? u32(Lists::WalkHolding) : u32(Lists::Walk));
+    else if (controller && controller->IsHealthLow())
+        play(kIdleLowLife);
+    else if (controller && controller->IsPlayer() && m_pWorldState &&
+             (m_pWorldState->GetPlayState() == 2 || m_pWorldState->GetPlayState() == 3))
+        play(kIdleFight);
+    else if (holding)
+        play(Lists::IdleHolding);
+    else
+        StepWaiting(dt);
+    return true;
+}
+
 void qCTkEntityCpntCharacterAnimator::StepUpdate(const qSTime& time)
 {
-    // The continuing animation of each state plays again once it has run out; idle without a state.
-    const bool idle = m_pMainState && m_pMainState->GetMetaClass() == qCEntityCpntEnhancedState::GetStaticMetaClass();
-    const u32 body = m_pMainMachine && m_pMainState ? MainAnimForState(m_pMainState) : Lists::Idle;
-    if (idle && body == Lists::Idle)
+    // The states the step rules name choose there; any other's continuing animation plays again
+    // once it has run out; idle without a state.
+    if (!m_pMainMachine || !m_pMainState)
         StepWaiting(time.m_fElapsed);
-    else if (body != Lists::kNone && !IsLayerAnimPlaying(body, Lists::Body, time.m_fElapsed))
-        PlayLayerAnim(body, Lists::Body, true);
+    else if (!StepMainLayer(time.m_fElapsed))
+    {
+        const u32 body = MainAnimForState(m_pMainState);
+        if (body != Lists::kNone && !IsLayerAnimPlaying(body, Lists::Body, time.m_fElapsed))
+            PlayLayerAnim(body, Lists::Body, true);
+    }
     if (!StepToolTopLayer(time.m_fElapsed))
     {
         const u32 top = m_pTopState ? TopAnimForState(m_pTopState) : Lists::kNone;
@@ -843,8 +988,32 @@ void qCTkEntityCpntCharacterAnimator::HandOverPlayedAnimation(qCEntityCpntEnhanc
              Lists::GetListName(layer));
 }
 
+void qCTkEntityCpntCharacterAnimator::StepDeveloperKeys(bool cheatsAllowed)
+{
+    if (!cheatsAllowed)
+        return;
+    constexpr i32 kFaces[3] = {8, 4, 6};
+    for (u32 i = 0; i < 5; ++i)
+    {
+        const qSInputKeyState& key = GetInputKeyState(kDeveloperKeys[i]);
+        const bool pressed = key.IsJustPressed(), released = key.IsJustReleased();
+        if (!pressed && !released)
+            continue;
+        if (i == 0)
+            SetAnimFlag(pressed ? 1.0f : 0.0f);
+        else if (i < 4)
+            SetFaceExpression(pressed ? kFaces[i - 1] : -1);
+        else if (pressed && m_pEntity)
+            SetLookAtTarget(m_pEntity->GetPosition() + Forward(*m_pEntity));
+        else
+            SetLookAtTarget(qCVec3(0.0f, 0.0f, 0.0f));
+    }
+}
+
 void qCTkEntityCpntCharacterAnimator::PostUpdate(const qSTime& time)
 {
+    const qIEngine* engine = qIEngine::GetInstance();
+    StepDeveloperKeys(engine && engine->GetInternalSettings().m_bCheatsAllowed);
     UpdateHeadYaw(time.m_fElapsed);
     FollowController();
     PublishGauge();

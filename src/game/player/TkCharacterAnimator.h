@@ -7,6 +7,7 @@
 #include "entity/EntityCpnt.h"
 #include "entity/EntityCpntSettings.h"
 #include "entity/EntityCpntValuePicker.h"
+#include "game_framework/InputKeys.h"
 #include "kernel/color/Color.h"
 #include "maths/ControlPoint.h"
 #include "maths/Quaternion.h"
@@ -111,7 +112,7 @@ class qCTkEntityCpntCharacterAnimator : public qIEntityCpnt
 
 public:
     using Lists = qSTkCharacterAnimLists;
-    static constexpr u32 kMainChangedValueId = 0x1365B401u;
+    static constexpr u32 kLocomotionSpeedValueId = 0x1365B401u;
     static constexpr u32 kTopAnimValueId = 0x1365B402u;
     static constexpr u32 kTopChangedValueId = 0x1365B403u;
     static constexpr u32 kGaugeColourValueId = 0x1365B404u;
@@ -169,11 +170,18 @@ public:
     void SetFaceExpression(i32 index);
     // The head turns toward it; the zero vector for none.
     void SetLookAtTarget(const qCVec3& position) { m_v3LookAtTarget = position; }
+    const qCVec3& GetLookAtTarget() const { return m_v3LookAtTarget; }
     f32 GetHeadYaw() const { return m_fHeadYaw; }
     i32 GetForcedFace() const { return m_iForcedFace; }
     f32 GetWaitingTimer() const { return m_fWaitingTimer; }
     // The waiting animation the idle rule plays next, and the delay before the one after.
     void StepWaiting(f32 dt);
+    // The developer keys, F5 to F9 (the numeric pad is the second player's), while cheats are
+    // allowed: F5 the animation flag, F6 to F8 the faces "Happy", "Sad" and "Angry", F9 a look-at
+    // target a unit ahead; each held while the key is, released with it.
+    static constexpr u32 kDeveloperKeys[5] = {qSInputKeyCode::F1 + 4, qSInputKeyCode::F1 + 5, qSInputKeyCode::F1 + 6,
+                                              qSInputKeyCode::F1 + 7, qSInputKeyCode::F1 + 8};
+    void StepDeveloperKeys(bool cheatsAllowed);
 
     void SetWorldState(qCTkWorldStateSceneContext* worldState) { m_pWorldState = worldState; }
     void SetHeldCount(u32 count) { m_uHeldCount = count; }
@@ -187,6 +195,12 @@ private:
     {
         return static_cast<const qCTkEntityCpntCharacterAnimatorSettings*>(m_pSettings);
     }
+    static bool IsShown(const qIEntityCpntAnimaticNode& cpnt);
+    static void Restart(qIEntityCpntAnimaticNode& cpnt);
+    // The main layer's choice by the body state, on the states the rules name (false for the
+    // others, whose continuing animation plays).
+    bool StepMainLayer(f32 dt);
+    void PublishLocomotionSpeed(f32 speed);
     void DrawIdleWait();
     void UpdateHeadYaw(f32 dt);
     void FollowController();

@@ -665,10 +665,7 @@ void qCTkEntityCpntCharacterController::MoveDummy()
 
 qCTkCameraTpsGo* qCTkEntityCpntCharacterController::FindThirdPersonCamera() const
 {
-    qCCameraSceneContext* cameras = m_pEntity ? FindSceneContextOfKind<qCCameraSceneContext>(m_pEntity->GetScene()) : nullptr;
-    qICameraInterfaceGo* current = cameras ? cameras->GetActiveCamera() : nullptr;
-    return current && current->GetTypeId() == qCTkCameraTpsGo::kTypeId ? static_cast<qCTkCameraTpsGo*>(current)
-                                                                        : nullptr;
+    return m_pEntity ? qCTkCameraTpsGo::FindActive(m_pEntity->GetScene()) : nullptr;
 }
 
 void qCTkEntityCpntCharacterController::UpdateCameraTarget(const qCEntityCpntEnhancedState* oldState,

@@ -2,12 +2,15 @@
 
 #include "cameras/CameraSceneContext.h"
 #include "entity/Entity.h"
+#include "entity/EntityCpntEntitySpawner.h"
+#include "entity/gameplay/StoredLayout.h"
 #include "game/core/TkInputSceneContext.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkCharacterPhysic.h"
 #include "game/player/TkPlayerValues.h"
 #include "game/player/TkSceneSlots.h"
 #include "game_framework/GameScene.h"
+#include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 
 #include <algorithm>
@@ -18,6 +21,8 @@ namespace
 void FillLadybugSettings(qIMetaClass* meta)
 {
     static_cast<qCMetaClass*>(meta)->SetLabel("Tiklins Ladybug Controller"_qs);
+    static_cast<qCMetaClass*>(meta)->SetVersion(qCTkEntityCpntLadybugControllerSettings::kVersionMajor,
+                                                qCTkEntityCpntLadybugControllerSettings::kVersionMinor);
     AddCategory(meta, GetEntityCpntCategory("Tiklins"));
 }
 
@@ -47,10 +52,95 @@ Q_META_CLASS_REGISTER(qCTkEntityCpntLadybugControllerSettings, qIEntityCpntSetti
 Q_META_CLASS_REGISTER(qCTkEntityCpntLadybugController, qIEntityCpnt, MetaClassOption_NoCopy, nullptr)
 
 qCTkEntityCpntLadybugControllerSettings::qCTkEntityCpntLadybugControllerSettings()
-    : m_oFireCpnt(this), m_oRechargeCpnt(this), m_oMaxEnergy(this, TkFloatValue(100.0f), true)
+    : m_oFireCpntPicker(this)
+    , m_oAwayCpntPicker(this)
+    , m_oMaxEnergyValuePicker(this, TkFloatValue(100.0f), true)
+    , m_oRechargeCpntPicker(this)
+    , m_oEmoticonCpntPicker(this)
+    , m_oJumpCpntPicker(this)
+    , m_oGlideCpntPicker(this)
+    , m_oSuspendCpntPicker(this)
+    , m_oShockWaveSpawnerPicker(this)
+    , m_oShockWaveEndCpntPicker(this)
+    , m_oBoostCpntPicker(this)
+    , m_oAltShockWaveSpawnerPicker(this)
+    , m_oAttachCpntPicker(this)
+    , m_oEmoticonBlockCpntPicker(this)
+    , m_oGaugeFactorValuePicker(this, TkFloatValue(1.0f), true)
+    , m_oNoGroundValuePicker(this, TkBoolValue(false), true)
+    , m_oBeamTraverserPicker(this)
 {
-    for (u32 i = 0; i < 5; ++i)
-        m_voStatePickers.Append(qCEntityCpntPicker(this));
+    FixStatePickers();
+}
+
+void qCTkEntityCpntLadybugControllerSettings::FixStatePickers()
+{
+    while (m_vStateCpntPickers.GetCount() < kStateCount)
+        m_vStateCpntPickers.Append(qCEntityCpntPicker(this));
+    while (m_vStateCpntPickers.GetCount() > kStateCount)
+        m_vStateCpntPickers.RemoveAt(m_vStateCpntPickers.GetCount() - 1);
+    for (u32 i = 0; i < m_vStateCpntPickers.GetCount(); ++i)
+        m_vStateCpntPickers[i].m_pOwner = this;
+}
+
+bool qCTkEntityCpntLadybugControllerSettings::Serialize(qISerializer& s)
+{
+    if (!qIEntityCpntSettings::Serialize(s))
+        return false;
+    const u32 v = StoredMinor(s, *s_pMetaClass);
+    const auto F = [&s](f32& x) { return s.SerializeFloat(x, ""); };
+    const auto O = [&s](qISerializable& o) { return s.SerializeObject(o, ""); };
+    const auto V3 = [&s](qCVec3& x) {
+        return s.SerializeFloat(x.m_fX, "") && s.SerializeFloat(x.m_fY, "") && s.SerializeFloat(x.m_fZ, "");
+    };
+    f32 droppedFloat = 0.0f;
+    if (v >= 1)
+    {
+        if (!O(m_oFireCpntPicker) || !O(m_oAwayCpntPicker) || !F(m_fAwayDistance) || !F(m_fRecallDistance) ||
+            !F(m_fRecallTime) || !F(m_fAppearTime) || !SerializeVector(s, m_vStateCpntPickers))
+            return false;
+        FixStatePickers();
+    }
+    if ((v >= 2 && (!F(m_fGlideRiseSpeed) || !F(m_fGlideFallSpeed) || !F(m_fHoverHeight) || !F(m_fGlideHeight) ||
+                    !F(m_fHeightSmoothing))) ||
+        (v >= 3 && v <= 7 && !F(droppedFloat)) ||
+        (v >= 3 && (!F(m_fJumpGravity) || !F(m_fJumpHeight) || !F(m_fTiltFactor))) || (v >= 4 && !F(m_fAttachedTime)) ||
+        (v >= 5 && !F(m_fSprintAttachDelay)) || (v >= 6 && !F(m_fFallSpeed)) || (v >= 7 && !F(m_fCoyoteTime)) ||
+        (v >= 9 && (!O(m_oMaxEnergyValuePicker) || !s.SerializeUInt(m_uBeamDrain, "") || !O(m_oRechargeCpntPicker) ||
+                    !s.SerializeUInt(m_uRechargeRate, ""))))
+        return false;
+    // A component picker, a value picker and a float that layouts 10 to 18 kept.
+    qCEntityCpntPicker droppedPicker(this);
+    qCEntityCpntValuePicker droppedValue(this, TkFloatValue(0.0f), true);
+    if ((v >= 10 && v <= 18 && !O(droppedPicker)) || (v >= 11 && v <= 18 && !O(droppedValue)) ||
+        (v >= 12 && v <= 18 && !F(droppedFloat)))
+        return false;
+    return (v < 13 || O(m_oEmoticonCpntPicker)) && (v < 14 || (O(m_oJumpCpntPicker) && O(m_oGlideCpntPicker))) &&
+           (v < 15 || (s.SerializeBool(m_bShowScreenSphere, "") && V3(m_v3ScreenSphereOffset) && F(m_fScreenSphereRadius))) &&
+           (v < 16 || O(m_oSuspendCpntPicker)) && (v < 17 || (F(m_fDashTime) && F(m_fDashSpeed))) &&
+           (v < 18 || F(m_fBumpAttachRadius)) && (v < 19 || (O(m_oShockWaveSpawnerPicker) && F(m_fShockWaveCooldown))) &&
+           (v < 20 || s.SerializeBool(m_bLeaveNeedsFreshStick, "")) && (v < 21 || O(m_oShockWaveEndCpntPicker)) &&
+           (v < 22 || (F(m_fRegenCap) && F(m_fRegenRate))) && (v < 23 || (F(m_fBoostTime) && O(m_oBoostCpntPicker))) &&
+           (v < 24 || O(m_oAltShockWaveSpawnerPicker)) && (v < 25 || F(m_fRegenDelay)) &&
+           (v < 26 || F(m_fAttachCountdown)) && (v < 27 || O(m_oAttachCpntPicker)) &&
+           (v < 28 || (F(m_fPlayer2MenuDelay) && O(m_oEmoticonBlockCpntPicker))) && (v < 29 || F(m_fPlayer2MenuDuration)) &&
+           (v < 30 || (F(m_fPushTime) && F(m_fPushSpeed))) && (v < 31 || V3(m_v3DashDirection)) &&
+           (v < 32 || O(m_oGaugeFactorValuePicker)) && (v < 33 || O(m_oNoGroundValuePicker)) &&
+           (v < 34 || O(m_oBeamTraverserPicker));
+}
+
+void qCTkEntityCpntLadybugControllerSettings::LoadResources(qCEntitySettings* owner)
+{
+    qIEntityCpntSettings::LoadResources(owner);
+    for (qCEntityCpntValuePicker* picker : {&m_oMaxEnergyValuePicker, &m_oGaugeFactorValuePicker, &m_oNoGroundValuePicker})
+        picker->AcquireValueResources();
+}
+
+void qCTkEntityCpntLadybugControllerSettings::UnloadResources()
+{
+    for (qCEntityCpntValuePicker* picker : {&m_oMaxEnergyValuePicker, &m_oGaugeFactorValuePicker, &m_oNoGroundValuePicker})
+        picker->ReleaseValueResources();
+    qIEntityCpntSettings::UnloadResources();
 }
 
 const qIMetaClass* qCTkEntityCpntLadybugControllerSettings::GetCpntMetaClass() const
@@ -65,26 +155,41 @@ void qCTkEntityCpntLadybugController::ResolveLinks()
     if (!settings || !m_pEntity)
         return;
     m_vpStateCpnts.Clear();
-    for (u32 i = 0; i < settings->m_voStatePickers.GetCount(); ++i)
-        m_vpStateCpnts.Append(settings->m_voStatePickers[i].Pick(m_pEntity));
-    m_pFireCpnt = settings->m_oFireCpnt.Pick(m_pEntity);
-    m_pRechargeCpnt = settings->m_oRechargeCpnt.Pick(m_pEntity);
-    m_oMaxEnergy.Bind(m_pEntity, settings->m_oMaxEnergy);
+    for (u32 i = 0; i < settings->m_vStateCpntPickers.GetCount(); ++i)
+        m_vpStateCpnts.Append(settings->m_vStateCpntPickers[i].Pick(m_pEntity));
+    m_pFireCpnt = settings->m_oFireCpntPicker.Pick(m_pEntity);
+    m_pRechargeCpnt = settings->m_oRechargeCpntPicker.Pick(m_pEntity);
+    m_pAwayCpnt = settings->m_oAwayCpntPicker.Pick(m_pEntity);
+    m_pEmoticonCpnt = settings->m_oEmoticonCpntPicker.Pick(m_pEntity);
+    m_pEmoticonBlockCpnt = settings->m_oEmoticonBlockCpntPicker.Pick(m_pEntity);
+    m_pJumpCpnt = settings->m_oJumpCpntPicker.Pick(m_pEntity);
+    m_pBoostCpnt = settings->m_oBoostCpntPicker.Pick(m_pEntity);
+    m_pAttachCpnt = settings->m_oAttachCpntPicker.Pick(m_pEntity);
+    m_pShockWaveSpawner = static_cast<qCEntityCpntEntitySpawner*>(
+        settings->m_oShockWaveSpawnerPicker.PickOfType(m_pEntity, qCEntityCpntEntitySpawner::s_pMetaClass));
+    m_pAltShockWaveSpawner = static_cast<qCEntityCpntEntitySpawner*>(
+        settings->m_oAltShockWaveSpawnerPicker.PickOfType(m_pEntity, qCEntityCpntEntitySpawner::s_pMetaClass));
+    m_pShockWaveEndCpnt = settings->m_oShockWaveEndCpntPicker.Pick(m_pEntity);
+    m_oMaxEnergyValuePicker.Bind(m_pEntity, settings->m_oMaxEnergyValuePicker);
+    m_oGaugeFactor.Bind(m_pEntity, settings->m_oGaugeFactorValuePicker);
     m_pPhysic = static_cast<qCTkEntityCpntCharacterPhysic*>(m_pEntity->FindCpnt(qCTkEntityCpntCharacterPhysic::s_pMetaClass));
 }
 
 void qCTkEntityCpntLadybugController::UnresolveLinks()
 {
     m_vpStateCpnts.Clear();
-    m_pFireCpnt = m_pRechargeCpnt = nullptr;
-    m_oMaxEnergy.Unbind();
+    m_pFireCpnt = m_pRechargeCpnt = m_pAwayCpnt = m_pEmoticonCpnt = m_pEmoticonBlockCpnt = nullptr;
+    m_pJumpCpnt = m_pBoostCpnt = m_pAttachCpnt = m_pShockWaveEndCpnt = nullptr;
+    m_pShockWaveSpawner = m_pAltShockWaveSpawner = m_pShockWave = nullptr;
+    m_oMaxEnergyValuePicker.Unbind();
+    m_oGaugeFactor.Unbind();
     m_pPhysic = nullptr;
     qIEntityCpnt::UnresolveLinks();
 }
 
 f32 qCTkEntityCpntLadybugController::MaxEnergy() const
 {
-    return m_oMaxEnergy.GetValue().GetFloat();
+    return m_oMaxEnergyValuePicker.GetValue().GetFloat();
 }
 
 void qCTkEntityCpntLadybugController::OnActivate()
@@ -98,11 +203,50 @@ void qCTkEntityCpntLadybugController::OnActivate()
         m_qHandRotation = m_qPrevRotation = m_pEntity->GetRotation();
     }
     RegisterPostUpdate(kPostUpdatePriority);
+    RegisterLastUpdate(kLastUpdatePriority);
 }
 
 void qCTkEntityCpntLadybugController::OnDeactivate()
 {
     UnregisterPostUpdate(kPostUpdatePriority);
+    UnregisterLastUpdate(kLastUpdatePriority);
+    m_pShockWave = nullptr;
+    TkPublish(m_vHudTimeListeners, TkFloatValue(0.0f));
+    TkPublish(m_vBeamTargetListeners, qCEntityValueUnion(qCVec3(0.0f, 0.0f, 0.0f)));
+}
+
+void qCTkEntityCpntLadybugController::UpdateAwayFeedback()
+{
+    const qCTkEntityCpntLadybugControllerSettings* settings = GetLadybugSettings();
+    const qCEntity* character = m_pCharacter ? m_pCharacter->GetEntity() : nullptr;
+    if (!settings || !character || !m_pEntity || !m_pAwayCpnt || m_uState == 1)
+        return;
+    const qCVec3 d = character->GetPosition() - m_pEntity->GetPosition();
+    if (d.Dot(d) > settings->m_fAwayDistance * settings->m_fAwayDistance)
+        m_pAwayCpnt->Activate();
+    else
+        m_pAwayCpnt->Deactivate();
+}
+
+void qCTkEntityCpntLadybugController::PlayEmoticon(u32 index)
+{
+    TkPublish(m_vEmoticonListeners, qCEntityValueUnion(i32(index)));
+    if (!m_pEmoticonCpnt)
+        return;
+    m_pEmoticonCpnt->Deactivate();
+    m_pEmoticonCpnt->Activate();
+}
+
+void qCTkEntityCpntLadybugController::UpdateEmoticons(const bool pressed[4])
+{
+    if (!m_pEmoticonCpnt || (m_pEmoticonBlockCpnt && m_pEmoticonBlockCpnt->IsActive()))
+        return;
+    for (u32 i = 0; i < 4; ++i)
+        if (pressed[i])
+        {
+            PlayEmoticon(i);
+            return;
+        }
 }
 
 qCEntityValueListeners* qCTkEntityCpntLadybugController::GetValueListeners(u32 valueId)
@@ -117,6 +261,12 @@ qCEntityValueListeners* qCTkEntityCpntLadybugController::GetValueListeners(u32 v
         return &m_vNotGrowingListeners;
     case kEnergyChangeValueId:
         return &m_vChangeListeners;
+    case kHudTimeValueId:
+        return &m_vHudTimeListeners;
+    case kEmoticonValueId:
+        return &m_vEmoticonListeners;
+    case kBeamTargetValueId:
+        return &m_vBeamTargetListeners;
     default:
         return qIEntityCpnt::GetValueListeners(valueId);
     }
@@ -133,8 +283,68 @@ void qCTkEntityCpntLadybugController::SetState(u32 state)
     m_fHoldTime = 0.0f;
     m_bJumping = false;
     qIEntityCpnt::DeactivateCpnt(nullptr, m_pFireCpnt);
+    qIEntityCpnt::DeactivateCpnt(nullptr, m_pJumpCpnt);
+    qIEntityCpnt::DeactivateCpnt(nullptr, m_pBoostCpnt);
     m_bBoost = false;
     m_fBoostTime = 0.0f;
+    m_fShockWaveTimer = 0.0f;
+}
+
+void qCTkEntityCpntLadybugController::UpdateShockWave(f32 dt, bool pressed)
+{
+    const qCTkEntityCpntLadybugControllerSettings* settings = GetLadybugSettings();
+    if (!settings)
+        return;
+    if (m_pShockWave)
+    {
+        // A wave that spawned nothing (or whose entities are gone) has ended.
+        if (!m_pShockWave->m_vpSpawnedEntities.IsEmpty())
+            return;
+        m_pShockWave = nullptr;
+        m_fShockWaveTimer = settings->m_fShockWaveCooldown;
+        m_bShockWaveEndPending = true;
+    }
+    if (m_fShockWaveTimer > 0.0f)
+    {
+        m_fShockWaveTimer -= dt;
+        if (m_fShockWaveTimer > 0.0f)
+            return;
+        m_fShockWaveTimer = 0.0f;
+    }
+    if (m_bShockWaveEndPending)
+    {
+        m_bShockWaveEndPending = false;
+        if (m_pShockWaveEndCpnt)
+            m_pShockWaveEndCpnt->Activate();
+    }
+    qCEntityCpntEntitySpawner* spawner = m_bBoost && m_pAltShockWaveSpawner ? m_pAltShockWaveSpawner : m_pShockWaveSpawner;
+    if (!pressed || !spawner)
+        return;
+    // A fresh activation spawns again.
+    spawner->Deactivate();
+    spawner->Activate();
+    m_pShockWave = spawner;
+}
+
+void qCTkEntityCpntLadybugController::SetStick(const qCVec3& cameraSpace, bool centred)
+{
+    m_bStickWasCentred = m_bStickCentred;
+    m_bStickCentred = centred;
+    m_v3Stick = cameraSpace;
+}
+
+bool qCTkEntityCpntLadybugController::WantsToLeave(bool teleportPressed, qCVec3& outDirection) const
+{
+    const qCTkEntityCpntLadybugControllerSettings* settings = GetLadybugSettings();
+    outDirection = qCVec3(0.0f, 0.0f, 0.0f);
+    if (settings && !m_bStickCentred && (!settings->m_bLeaveNeedsFreshStick || m_bStickWasCentred))
+    {
+        const qCEntity* character = m_pCharacter ? m_pCharacter->GetEntity() : nullptr;
+        const qCVec3 launch = character ? character->GetRotation().Rotate(settings->m_v3DashDirection) : settings->m_v3DashDirection;
+        outDirection = launch + m_v3Stick;
+        return true;
+    }
+    return teleportPressed;
 }
 
 void qCTkEntityCpntLadybugController::SetGround(bool found, f32 y, f32 time)
@@ -156,18 +366,18 @@ void qCTkEntityCpntLadybugController::UpdateStates(const qSTime& time, bool laun
     switch (m_uState)
     {
     case 1:
-        if (m_fStateTime > settings->m_fAppearStateTime)
+        if (m_fStateTime > settings->m_fAppearTime)
             SetState(0);
         break;
     case 2:
-        if (m_fStateTime > settings->m_fTeleportStateTime)
+        if (m_fStateTime > settings->m_fRecallTime)
         {
             _TeleportBesideCharacter();
             SetState(1);
         }
         break;
     case 3:
-        if (m_fStateTime > settings->m_fTeleportStateTime)
+        if (m_fStateTime > settings->m_fRecallTime)
         {
             SetState(1);
             if (m_pEntity)
@@ -177,8 +387,9 @@ void qCTkEntityCpntLadybugController::UpdateStates(const qSTime& time, bool laun
     case 4:
         m_bReturnRequested = false;
         // Held on the character while a state keeps it there.
-        if (!m_bForcedAttach && !m_bStayAttached && m_fStateTime > settings->m_fHandMinTime && launchPressed)
-            Launch(qCVec3(0.0f, 0.0f, 0.0f));
+        if (qCVec3 direction; !m_bForcedAttach && !m_bStayAttached && m_fStateTime > settings->m_fAttachedTime &&
+                              WantsToLeave(launchPressed, direction))
+            Launch(direction);
         break;
     default:
         break;
@@ -195,7 +406,7 @@ void qCTkEntityCpntLadybugController::Launch(const qCVec3& direction)
     m_v3DashDirection = direction;
     SetState(0);
     m_bDashing = true;
-    m_fDashTime = settings->m_fDashDuration;
+    m_fDashTime = settings->m_fDashTime;
 }
 
 void qCTkEntityCpntLadybugController::_UpdateHeightControl(const qSTime& time, bool jumpHeld)
@@ -203,7 +414,7 @@ void qCTkEntityCpntLadybugController::_UpdateHeightControl(const qSTime& time, b
     const qCTkEntityCpntLadybugControllerSettings* settings = GetLadybugSettings();
     if (!settings || !m_pEntity)
         return;
-    const bool nearGround = m_bGroundFound || time.m_fTotal - m_fGroundTime <= settings->m_fGroundMemory;
+    const bool nearGround = m_bGroundFound || time.m_fTotal - m_fGroundTime <= settings->m_fCoyoteTime;
     if (!jumpHeld || !nearGround)
     {
         m_bJumping = m_bHovering = false;
@@ -216,7 +427,7 @@ void qCTkEntityCpntLadybugController::_UpdateHeightControl(const qSTime& time, b
         {
             m_bJumping = true;
             m_fJumpDuration =
-                std::sqrt(2.0f * settings->m_fJumpHeight * settings->m_fJumpRiseSpeed) / settings->m_fJumpRiseSpeed;
+                std::sqrt(2.0f * settings->m_fJumpHeight * settings->m_fJumpGravity) / settings->m_fJumpGravity;
         }
         else
             m_bHovering = true;
@@ -227,7 +438,7 @@ void qCTkEntityCpntLadybugController::_UpdateHeightControl(const qSTime& time, b
         const f32 dt = std::min(left, kMaxSubStep);
         if (m_bJumping)
         {
-            m_fTargetHeight = std::min(m_fTargetHeight + dt * settings->m_fJumpRiseSpeed, g + settings->m_fJumpHeight);
+            m_fTargetHeight = std::min(m_fTargetHeight + dt * settings->m_fJumpGravity, g + settings->m_fJumpHeight);
             m_fHoldTime += dt;
             if (m_fHoldTime > m_fJumpDuration || (m_pPhysic && m_pPhysic->m_oCeiling.m_oCurrent.m_bFound))
             {
@@ -237,17 +448,17 @@ void qCTkEntityCpntLadybugController::_UpdateHeightControl(const qSTime& time, b
         }
         else if (m_bHovering)
         {
-            const f32 hover = g + settings->m_fHoverHeight;
+            const f32 hover = g + settings->m_fGlideHeight;
             if (m_fTargetHeight <= hover)
-                m_fTargetHeight = std::min(m_fTargetHeight + dt * settings->m_fHoverRiseSpeed, hover);
+                m_fTargetHeight = std::min(m_fTargetHeight + dt * settings->m_fGlideRiseSpeed, hover);
             else
-                m_fTargetHeight -= dt * settings->m_fHeldSinkSpeed;
+                m_fTargetHeight -= dt * settings->m_fGlideFallSpeed;
         }
         else
         {
-            m_fTargetHeight -= dt * (jumpHeld ? settings->m_fHeldSinkSpeed : settings->m_fFallSpeed);
+            m_fTargetHeight -= dt * (jumpHeld ? settings->m_fGlideFallSpeed : settings->m_fFallSpeed);
             if (m_bGroundFound)
-                m_fTargetHeight = std::max(m_fTargetHeight, g + settings->m_fMinClearance);
+                m_fTargetHeight = std::max(m_fTargetHeight, g + settings->m_fHoverHeight);
         }
         _SmoothHeightStep(dt);
     }
@@ -277,7 +488,7 @@ void qCTkEntityCpntLadybugController::_UpdateBank(f32 dt)
         const qCVec3 before = m_qPrevRotation.Rotate(qCVec3(0.0f, 0.0f, 1.0f));
         const f32 yaw = std::atan2(before.m_fZ * forward.m_fX - before.m_fX * forward.m_fZ,
                                    before.m_fX * forward.m_fX + before.m_fZ * forward.m_fZ);
-        const f32 target = std::clamp(yaw * speed * settings->m_fBankFactor / (dt * 100.0f), -kMaxBank, kMaxBank);
+        const f32 target = std::clamp(yaw * speed * settings->m_fTiltFactor / (dt * 100.0f), -kMaxBank, kMaxBank);
         m_fBank = (1.0f - d) * m_fBank + target * d;
     }
     else if (m_uState != 4)
@@ -322,7 +533,7 @@ void qCTkEntityCpntLadybugController::StartDrift()
 {
     const qCTkEntityCpntLadybugControllerSettings* settings = GetLadybugSettings();
     m_bDrifting = true;
-    m_fDriftTime = settings ? settings->m_fDriftDuration : 0.2f;
+    m_fDriftTime = settings ? settings->m_fPushTime : 0.2f;
 }
 
 void qCTkEntityCpntLadybugController::_DriftStep(f32 dt)
@@ -332,7 +543,7 @@ void qCTkEntityCpntLadybugController::_DriftStep(f32 dt)
         return;
     if (m_fDriftTime > 0.0f && m_v3DriftDirection.Dot(m_v3DriftDirection) > 0.0f)
     {
-        const qCVec3 position = m_pEntity->GetPosition() + m_v3DriftDirection * (settings->m_fDriftSpeed * dt);
+        const qCVec3 position = m_pEntity->GetPosition() + m_v3DriftDirection * (settings->m_fPushSpeed * dt);
         m_pEntity->SetPosition(position, "Ladybug");
         m_fDriftTime -= dt;
         m_fTargetHeight = position.m_fY;
@@ -362,7 +573,7 @@ void qCTkEntityCpntLadybugController::_UpdateFire(const qSTime& time, bool fireH
     else
     {
         m_fDrainTime += dt;
-        const f32 drain = static_cast<f32>(settings->m_uDrainRate) * m_fDrainTime;
+        const f32 drain = static_cast<f32>(settings->m_uBeamDrain) * m_fDrainTime;
         if (drain > 0.0f)
         {
             if (!m_bBoost)
@@ -376,13 +587,13 @@ void qCTkEntityCpntLadybugController::_UpdateFire(const qSTime& time, bool fireH
             else
                 m_pFireCpnt->Deactivate();
         }
-        m_fRegenDelay = settings->m_fRegenDelayTime;
+        m_fRegenDelay = settings->m_fRegenDelay;
     }
     if (m_pRechargeCpnt && m_pRechargeCpnt->IsActive())
     {
         m_fEnergy = std::min(m_fEnergy + static_cast<f32>(settings->m_uRechargeRate) * dt, MaxEnergy());
         m_bBoost = true;
-        m_fBoostTime = settings->m_fBoostDuration;
+        m_fBoostTime = settings->m_fBoostTime;
     }
     else if (m_bBoost)
     {
@@ -397,9 +608,11 @@ void qCTkEntityCpntLadybugController::_PublishEnergy()
     const f32 maximum = MaxEnergy();
     if (!(maximum > 0.0f))
         return;
+    // The gauge shows the ratios scaled by the factor, kept within 0 to 1.
+    const f32 factor = m_oGaugeFactor.GetSettings() ? std::clamp(m_oGaugeFactor.GetFloat(), 0.0f, 1.0f) : 1.0f;
     if (m_fEnergy != m_fPrevEnergy || m_bBoost)
-        TkPublish(m_vChangeListeners, TkFloatValue((m_fEnergy - m_fPrevEnergy) / maximum));
-    TkPublish(m_vEnergyListeners, TkFloatValue(m_fEnergy / maximum));
+        TkPublish(m_vChangeListeners, TkFloatValue((m_fEnergy - m_fPrevEnergy) / maximum * factor));
+    TkPublish(m_vEnergyListeners, TkFloatValue(m_fEnergy / maximum * factor));
     TkPublish(m_vNotGrowingListeners, TkBoolValue(m_fPrevEnergy >= m_fEnergy));
     m_fPrevEnergy = m_fEnergy;
 }
@@ -410,6 +623,18 @@ void qCTkEntityCpntLadybugController::TeleportTo(const qCVec3& position, const q
         return;
     // "Entity::Teleport", then the teleport listeners.
     m_pEntity->Teleport(position, rotation);
+}
+
+void qCTkEntityCpntLadybugController::LastUpdate(const qSTime&)
+{
+    if (m_uState == 4)
+        PlaceOnCharacter();
+}
+
+void qCTkEntityCpntLadybugController::PlaceOnCharacter()
+{
+    if (const qCEntity* character = m_pCharacter ? m_pCharacter->GetEntity() : nullptr)
+        TeleportTo(character->GetPosition(), character->GetRotation());
 }
 
 void qCTkEntityCpntLadybugController::_TeleportBesideCharacter()
@@ -437,7 +662,7 @@ bool qCTkEntityCpntLadybugController::ShouldAttach(bool teleportPressed) const
     if (!settings || !character || !m_pEntity)
         return false;
     const qCVec3 d = character->GetPosition() - m_pEntity->GetPosition();
-    return d.Dot(d) > settings->m_fReturnDistance * settings->m_fReturnDistance;
+    return d.Dot(d) > settings->m_fRecallDistance * settings->m_fRecallDistance;
 }
 
 void qCTkEntityCpntLadybugController::UpdateAttach(f32 dt, bool teleportPressed)
@@ -462,7 +687,9 @@ void qCTkEntityCpntLadybugController::UpdateAttach(f32 dt, bool teleportPressed)
     if (!ShouldAttach(teleportPressed))
         return;
     m_bAttachCounting = true;
-    m_fAttachCountdown = settings->m_fReturnDelay;
+    m_fAttachCountdown = settings->m_fAttachCountdown;
+    if (m_pAttachCpnt)
+        m_pAttachCpnt->Activate();
 }
 
 void qCTkEntityCpntLadybugController::PostUpdate(const qSTime& time)
@@ -474,10 +701,17 @@ void qCTkEntityCpntLadybugController::PostUpdate(const qSTime& time)
     qCTkInputSceneContext* input = FindSceneContextOfKind<qCTkInputSceneContext>(m_pEntity->GetScene());
     qCCameraSceneContext* cameras = FindSceneContextOfKind<qCCameraSceneContext>(m_pEntity->GetScene());
     if (input && cameras)
-        TkPublish(m_vMoveListeners, qCEntityValueUnion(qCTkEntityCpntCharacterController::CameraRelativeMove(
-                                        input->GetLeftStick(1).GetValue(), cameras->GetOutputCamera())));
+    {
+        const qCVec2 stick = input->GetLeftStick(1).GetValue();
+        SetStick(qCTkEntityCpntCharacterController::CameraRelativeMove(stick, cameras->GetOutputCamera()),
+                 stick.m_fX == 0.0f && stick.m_fY == 0.0f);
+        TkPublish(m_vMoveListeners, qCEntityValueUnion(m_v3Stick));
+    }
+    else
+        SetStick(qCVec3(0.0f, 0.0f, 0.0f), true);
     // Without its player the companion returns to following the character.
     m_bPlayer2Gone = input && !input->IsPlayer2Joined();
+    UpdateAwayFeedback();
     _UpdateBank(time.m_fElapsed);
     UpdateStates(time, ActionStroke(input, kTeleportAction));
     if (m_uState == 0)
@@ -491,6 +725,17 @@ void qCTkEntityCpntLadybugController::PostUpdate(const qSTime& time)
             _DriftStep(std::min(left, kMaxSubStep));
             _DashStep(std::min(left, kMaxSubStep));
         }
+        UpdateShockWave(time.m_fElapsed, ActionStroke(input, kShockWaveAction));
     }
     _PublishEnergy();
+    bool emoticons[4];
+    for (u32 i = 0; i < 4; ++i)
+        emoticons[i] = ActionStroke(input, kFirstEmoticonAction + i);
+    UpdateEmoticons(emoticons);
+}
+
+qCTkEntityCpntLadybugController* qCTkEntityCpntLadybugController::FindPlayerCompanion(const qCEntity* entity)
+{
+    const qCTkEntityCpntCharacterController* player = entity ? qSTkSceneSlots::GetPlayer(entity->GetScene()) : nullptr;
+    return player ? player->GetCompanion() : nullptr;
 }

@@ -5,8 +5,11 @@
 
 #include "entity/EntityCpnt.h"
 #include "entity/EntityCpntSettings.h"
+#include "entity/EntityCpntValuePicker.h"
 #include "maths/Quaternion.h"
+#include "maths/Vector.h"
 
+class qCEntityCpntEntitySpawner;
 class qCTkEntityCpntCharacterController;
 class qCTkEntityCpntCharacterPhysic;
 
@@ -15,42 +18,78 @@ class qCTkEntityCpntLadybugControllerSettings : public qIEntityCpntSettings
     Q_META_CLASS(qCTkEntityCpntLadybugControllerSettings, 0x14024303u)
 
 public:
-    qCTkEntityCpntLadybugControllerSettings();
-    const qIMetaClass* GetCpntMetaClass() const override;
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 34;
+    static constexpr u32 kStateCount = 5;
 
-    qCTVector<qCEntityCpntPicker> m_voStatePickers;
-    qCEntityCpntPicker m_oFireCpnt;
-    qCEntityCpntPicker m_oRechargeCpnt;
-    qCEntityCpntValuePicker m_oMaxEnergy;
-    f32 m_fHoverRiseSpeed = 6.0f;
-    f32 m_fMinClearance = 0.75f;
-    f32 m_fHoverHeight = 3.5f;
+    qCTkEntityCpntLadybugControllerSettings();
+    // Each field from the layout that added it; the fields later layouts dropped are read and
+    // discarded; always five state pickers.
+    bool Serialize(qISerializer& s) override;
+    const qIMetaClass* GetCpntMetaClass() const override;
+    void LoadResources(qCEntitySettings* owner) override;
+    void UnloadResources() override;
+
+    // In stored order.
+    qCEntityCpntPicker m_oFireCpntPicker;
+    qCEntityCpntPicker m_oAwayCpntPicker;
+    f32 m_fAwayDistance = 6.0f;
+    f32 m_fRecallDistance = 8.0f;
+    f32 m_fRecallTime = 0.5f;
+    f32 m_fAppearTime = 0.5f;
+    qCTVector<qCEntityCpntPicker> m_vStateCpntPickers;
+    f32 m_fGlideRiseSpeed = 6.0f;
+    f32 m_fGlideFallSpeed = 3.0f;
+    f32 m_fHoverHeight = 0.75f;
+    f32 m_fGlideHeight = 3.5f;
     f32 m_fHeightSmoothing = 3.0f;
+    f32 m_fJumpGravity = 9.0f;
     f32 m_fJumpHeight = 6.0f;
-    f32 m_fJumpRiseSpeed = 9.0f;
-    f32 m_fGroundMemory = 0.3f;
-    f32 m_fHeldSinkSpeed = 3.0f;
+    f32 m_fTiltFactor = 1.0f;
+    f32 m_fAttachedTime = 1.0f;
+    // Read by the sprint state: full speed held longer keeps the companion attached.
+    f32 m_fSprintAttachDelay = 0.4f;
     f32 m_fFallSpeed = 8.0f;
-    f32 m_fBankFactor = 1.0f;
-    f32 m_fMarkerDistance = 6.0f;
-    f32 m_fReturnDistance = 8.0f;
-    f32 m_fTeleportStateTime = 0.5f;
-    f32 m_fAppearStateTime = 0.5f;
-    f32 m_fHandMinTime = 1.0f;
-    f32 m_fDashDuration = 0.05f;
-    f32 m_fDashSpeed = 100.0f;
-    bool m_bLaunchNeedsStickRelease = false;
-    f32 m_fReturnDelay = 0.7f;
-    qCVec3 m_v3LaunchOffset{0.0f, 1.0f, 0.0f};
-    f32 m_fDriftDuration = 0.2f;
-    f32 m_fDriftSpeed = 3.3f;
-    u32 m_uDrainRate = 50;
+    f32 m_fCoyoteTime = 0.3f;
+    qCEntityCpntValuePicker m_oMaxEnergyValuePicker;
+    u32 m_uBeamDrain = 50;
+    qCEntityCpntPicker m_oRechargeCpntPicker;
     u32 m_uRechargeRate = 50;
-    f32 m_fRegenRate = 1.0f;
+    qCEntityCpntPicker m_oEmoticonCpntPicker;
+    qCEntityCpntPicker m_oJumpCpntPicker;
+    qCEntityCpntPicker m_oGlideCpntPicker;
+    bool m_bShowScreenSphere = false;
+    qCVec3 m_v3ScreenSphereOffset{0.0f, 0.0f, 0.0f};
+    f32 m_fScreenSphereRadius = 0.0f;
+    qCEntityCpntPicker m_oSuspendCpntPicker;
+    f32 m_fDashTime = 0.05f;
+    f32 m_fDashSpeed = 100.0f;
+    // Read by the bump state: a bump with the companion this close keeps it attached.
+    f32 m_fBumpAttachRadius = 5.0f;
+    qCEntityCpntPicker m_oShockWaveSpawnerPicker;
+    f32 m_fShockWaveCooldown = 1.0f;
+    bool m_bLeaveNeedsFreshStick = false;
+    qCEntityCpntPicker m_oShockWaveEndCpntPicker;
     f32 m_fRegenCap = 30.0f;
-    f32 m_fRegenDelayTime = 0.5f;
-    f32 m_fBoostDuration = 2.0f;
-    f32 m_fShockWaveCooldownTime = 1.0f;
+    f32 m_fRegenRate = 1.0f;
+    f32 m_fBoostTime = 2.0f;
+    qCEntityCpntPicker m_oBoostCpntPicker;
+    qCEntityCpntPicker m_oAltShockWaveSpawnerPicker;
+    f32 m_fRegenDelay = 0.5f;
+    f32 m_fAttachCountdown = 0.7f;
+    qCEntityCpntPicker m_oAttachCpntPicker;
+    f32 m_fPlayer2MenuDelay = 1.0f;
+    qCEntityCpntPicker m_oEmoticonBlockCpntPicker;
+    f32 m_fPlayer2MenuDuration = 3.0f;
+    f32 m_fPushTime = 0.2f;
+    f32 m_fPushSpeed = 3.3f;
+    qCVec3 m_v3DashDirection{0.0f, 1.0f, 0.0f};
+    qCEntityCpntValuePicker m_oGaugeFactorValuePicker;
+    qCEntityCpntValuePicker m_oNoGroundValuePicker;
+    qCEntityCpntPicker m_oBeamTraverserPicker;
+
+private:
+    void FixStatePickers();
 };
 
 class qCTkEntityCpntLadybugController : public qIEntityCpnt
@@ -62,7 +101,15 @@ public:
     static constexpr u32 kEnergyRatioValueId = 0x15B815A1u;
     static constexpr u32 kEnergyNotGrowingValueId = 0x15B81781u;
     static constexpr u32 kEnergyChangeValueId = 0x15B83F7Bu;
+    static constexpr u32 kHudTimeValueId = 0x15B854EAu;
+    static constexpr u32 kEmoticonValueId = 0x15BD59B9u;
+    static constexpr u32 kBeamTargetValueId = 0x15F8AD4Cu;
+    // "Player 2 Shock Wave" and "Player 2 Emoticon One" of the input context's actions (the four
+    // emoticons follow in order).
+    static constexpr u32 kShockWaveAction = 17;
+    static constexpr u32 kFirstEmoticonAction = 18;
     static constexpr i32 kPostUpdatePriority = 93;
+    static constexpr i32 kLastUpdatePriority = 1000;
     static constexpr f32 kMaxSubStep = 1.0f / 60.0f;
     static constexpr f32 kMaxBank = 0.7853982f;
 
@@ -74,9 +121,34 @@ public:
     void OnActivate() override;
     void OnDeactivate() override;
     void PostUpdate(const qSTime& time) override;
+    // On the character (state 4): placed on it after everything else has moved.
+    void LastUpdate(const qSTime& time) override;
+    // Teleported to the character with its rotation (the character has no attachment locator of
+    // its own: its entity's transform).
+    void PlaceOnCharacter();
     qCEntityValueListeners* GetValueListeners(u32 valueId) override;
 
     void SetState(u32 state);
+    // Outside the appearing state, the away component is active while the companion is farther
+    // than the away distance from the character.
+    void UpdateAwayFeedback();
+    // The index (0 to 3) goes out and the emoticon component starts over.
+    void PlayEmoticon(u32 index);
+    // The first pressed emoticon key of the four, in order, plays its emoticon; none while the
+    // block component is active or without an emoticon component.
+    void UpdateEmoticons(const bool pressed[4]);
+    // The shock wave: pressed once its cooldown is over, the spawner (the alternate one during a
+    // boost) starts it; once what it spawned is gone, the cooldown runs and its end activates the
+    // end component once.
+    void UpdateShockWave(f32 dt, bool pressed);
+    bool IsShockWaveRunning() const { return m_pShockWave != nullptr; }
+    f32 GetShockWaveCooldown() const { return m_fShockWaveTimer; }
+    // The second player's stick this frame, in camera space, and whether it is centred.
+    void SetStick(const qCVec3& cameraSpace, bool centred);
+    // Leaving the character: the stick moved (with the fresh-stick option, only when it was
+    // centred the frame before), the dash along the dash direction turned by the character plus
+    // the stick; or the teleport key, with no dash direction.
+    bool WantsToLeave(bool teleportPressed, qCVec3& outDirection) const;
     // The state timers: 1 appears, 2 teleports beside the character, 3 leaves, 4 rides in the hand.
     void UpdateStates(const qSTime& time, bool launchPressed);
     void _UpdateHeightControl(const qSTime& time, bool jumpHeld);
@@ -106,6 +178,7 @@ public:
     bool IsJumping() const { return m_bJumping; }
     bool IsHovering() const { return m_bHovering; }
     bool IsDashing() const { return m_bDashing; }
+    const qCVec3& GetDashDirection() const { return m_v3DashDirection; }
 
     // Whether the companion should go back to the character: forced (the use-door state), kept
     // attached (the bump and sprint states), its player gone, the teleport key, or farther than the
@@ -119,6 +192,11 @@ public:
     bool m_bForcedAttach = false;
     // Set by the bump and sprint states: the companion attaches and stays.
     bool m_bStayAttached = false;
+    // While its recharge component is active (a sprint then keeps it free).
+    bool IsRecharging() const { return m_pRechargeCpnt && m_pRechargeCpnt->IsActive(); }
+    const qCTkEntityCpntLadybugControllerSettings* GetCompanionSettings() const { return GetLadybugSettings(); }
+    // The companion of the scene's player (the scene of entity), or null.
+    static qCTkEntityCpntLadybugController* FindPlayerCompanion(const qCEntity* entity);
     // The second player left (or lost its pad): the companion goes back to the character.
     bool m_bPlayer2Gone = false;
 
@@ -133,7 +211,27 @@ private:
     qCTVector<qIEntityCpnt*> m_vpStateCpnts;
     qIEntityCpnt* m_pFireCpnt = nullptr;
     qIEntityCpnt* m_pRechargeCpnt = nullptr;
-    qCEntityCpntValuePickerRt m_oMaxEnergy;
+    qIEntityCpnt* m_pAwayCpnt = nullptr;
+    qIEntityCpnt* m_pEmoticonCpnt = nullptr;
+    qIEntityCpnt* m_pEmoticonBlockCpnt = nullptr;
+    qIEntityCpnt* m_pJumpCpnt = nullptr;
+    qIEntityCpnt* m_pBoostCpnt = nullptr;
+    qIEntityCpnt* m_pAttachCpnt = nullptr;
+    qCEntityCpntEntitySpawner* m_pShockWaveSpawner = nullptr;
+    qCEntityCpntEntitySpawner* m_pAltShockWaveSpawner = nullptr;
+    qIEntityCpnt* m_pShockWaveEndCpnt = nullptr;
+    // The spawner of the running wave, until what it spawned is gone.
+    qCEntityCpntEntitySpawner* m_pShockWave = nullptr;
+    f32 m_fShockWaveTimer = 0.0f;
+    bool m_bShockWaveEndPending = false;
+    qCEntityCpntValuePickerRt m_oGaugeFactor;
+    qCVec3 m_v3Stick{0.0f, 0.0f, 0.0f};
+    bool m_bStickCentred = true;
+    bool m_bStickWasCentred = true;
+    qCEntityValueListeners m_vHudTimeListeners;
+    qCEntityValueListeners m_vEmoticonListeners;
+    qCEntityValueListeners m_vBeamTargetListeners;
+    qCEntityCpntValuePickerRt m_oMaxEnergyValuePicker;
     qCTkEntityCpntCharacterController* m_pCharacter = nullptr;
     qCTkEntityCpntCharacterPhysic* m_pPhysic = nullptr;
     u32 m_uState = 1;

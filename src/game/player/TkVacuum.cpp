@@ -4,6 +4,7 @@
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "entity/gameplay/GpnQueries.h"
 #include "entity/gameplay/StoredLayout.h"
+#include "game/core/TkGameScene.h"
 #include "game/player/TkAspirable.h"
 #include "game/player/TkPlayerValues.h"
 #include "game/player/TkToolTargets.h"
@@ -224,6 +225,9 @@ void qCTkEntityCpntVacuum::UpdateCounterUi()
     // The HUD's "VACUUM_COUNTER" window shows this text, in the full style when it says so.
     std::snprintf(m_acCounterText, sizeof(m_acCounterText), "%u", GetCount());
     m_bCounterFull = IsFull() || HasBlockingItem();
+    if (auto* scene = m_pEntity ? dynamic_cast<qCTkGameScene*>(m_pEntity->GetScene()) : nullptr)
+        if (scene->GetHud().IsInitialised())
+            scene->GetHud().SetWindowText(kCounterLabelName, m_acCounterText, m_bCounterFull);
 }
 
 bool qCTkEntityCpntVacuum::AddToInventory(qCTkEntityCpntAspirable* aspirable)

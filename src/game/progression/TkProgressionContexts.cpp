@@ -1,5 +1,6 @@
 #include "game/progression/TkProgressionContexts.h"
 
+#include "game/cutscenes/TkCutsceneContexts.h"
 #include "game/progression/TkSettingsProfile.h"
 #include "meta/MetaRegistry.h"
 
@@ -53,3 +54,10 @@ bool qCTkSavesSceneContext::Save(u32 mode, bool notify, i32 slot)
 }
 
 Q_META_CLASS_REGISTER(qCTkCollectibleSceneContext, qIGameSceneContext, MetaClassOption_NoCopy, nullptr)
+
+void qCTkWorldStateSceneContext::SetPlayerDead(bool dead)
+{
+    m_bPlayerDead = dead;
+    if (dead && m_pCutscenes)
+        m_pCutscenes->StopPlaying();
+}

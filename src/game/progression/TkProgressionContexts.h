@@ -11,6 +11,7 @@
 #include "maths/Vector.h"
 #include "platform/Types.h"
 
+class qCTkCutsceneSceneContext;
 class qCTkSettingsProfile;
 
 class qCTkQuestSceneContext : public qIGameSceneContext
@@ -71,9 +72,15 @@ public:
     // Cameras ignore player input during a cutscene or a door's teleport, and while flag 8 is
     // raised.
     bool IsInputLocked() const { return m_uPlayState < 2 || GetFlag(8); }
-    // Raised by the player's death state while it is current.
-    void SetPlayerDead(bool dead) { m_bPlayerDead = dead; }
+    // Raised by the player's death state while it is current; raising it stops the cutscenes
+    // playing.
+    void SetPlayerDead(bool dead);
     bool IsPlayerDead() const { return m_bPlayerDead; }
+    // Set while the player sneaks: the character animator walks stealthily.
+    void SetWalkFlag(bool walk) { m_bWalkFlag = walk; }
+    bool GetWalkFlag() const { return m_bWalkFlag; }
+    // The scene's cutscene context, which the game scene hands over (null when none).
+    void SetCutsceneContext(qCTkCutsceneSceneContext* cutscenes) { m_pCutscenes = cutscenes; }
 
 private:
     void Recompute();
@@ -84,7 +91,9 @@ private:
     u32 m_uPlayState = 4;
     bool m_abFlags[kFlagCount] = {};
     bool m_bPlayerDead = false;
+    bool m_bWalkFlag = false;
     PlayStateListeners m_oPlayStateListeners;
+    qCTkCutsceneSceneContext* m_pCutscenes = nullptr;
 };
 
 class qCTkProgressionSceneContext : public qIGameSceneContext

@@ -4,13 +4,17 @@
 #include "app/SettingsTestSupport.h"
 #include "game/cameras/TkCameraArena.h"
 #include "game/cameras/TkCameraLimit.h"
+#include "game_objects/GameObject.h"
 #include "kernel/system/LogTestSupport.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -95,6 +99,96 @@ TEST(TkCameraLimit, CornersAndOverlappingLines)
 }
 
 // Points move with the object; the stored form comes back; two equal points in a row are refused.
+namespace
+{
+// The arrows and boxes drawn.
+class CLimitDrawRecorder : public qCImRenderer
+{
+public:
+    void DrawArrow(const qCVec3& from, const qCVec3& to, f32, const qSImDrawParams&) override
+    {
+        m_vArrows.push_back({from, to});
+    }
+    void DrawBox(const qCBox3& box, const qCMatrix4&, const qSImDrawParams&) override { m_vBoxes.push_back(box); }
+    std::vector<std::pair<qCVec3, qCVec3>> m_vArrows;
+    std::vector<qCBox3> m_vBoxes;
+};
+} // namespace
+
+// Selected, a line draws a unit arrow from each segment's middle toward its allowed side (none
+// for a segment without horizontal extent) and its bounds; unselected without the flag, nothing.
+TEST(TkCameraLimit, DebugDrawingShowsTheAllowedSidesAndTheBounds)
+{
+    EnsureMetaStarted();
+    std::unique_ptr<qCTkCameraLimitGo> line(
+        MakeLine({qCVec3(-1, 0, 0), qCVec3(1, 0, 0), qCVec3(1, 2, 0), qCVec3(1, 2, 2)}, 1.0f));
+    CLimitDrawRecorder quiet;
+    line->DebugDraw(&quiet, qSGoDebugDrawParams());
+    EXPECT_TRUE(quiet.m_vArrows.empty() && quiet.m_vBoxes.empty());
+    qSGoDebugDrawParams selected;
+    selected.m_abRequests[0] = true;
+    CLimitDrawRecorder drawn;
+    line->DebugDraw(&drawn, selected);
+    ASSERT_EQ(drawn.m_vArrows.size(), 2u);
+    EXPECT_TRUE(drawn.m_vArrows[0].first == qCVec3(0, 0, 0));
+    EXPECT_TRUE(drawn.m_vArrows[0].second == qCVec3(0, 0, -1));
+    EXPECT_TRUE(drawn.m_vArrows[1].first == qCVec3(1, 2, 1));
+    EXPECT_TRUE(drawn.m_vArrows[1].second == qCVec3(2, 2, 1));
+    ASSERT_EQ(drawn.m_vBoxes.size(), 1u);
+    EXPECT_TRUE(drawn.m_vBoxes[0].m_v3Min == line->m_oBounds.m_v3Min);
+    EXPECT_TRUE(drawn.m_vBoxes[0].m_v3Max == line->m_oBounds.m_v3Max);
+}
+
+namespace
+{
+class CArenaDrawRecorder : public qCImRenderer
+{
+public:
+    void DrawSphereCircles(const qCVec3& centre, f32 r, const qSImDrawParams&) override { m_vSpheres.push_back({centre, r}); }
+    void DrawBoxMinMax(const qCVec3& min, const qCVec3& max, const qCMatrix4&, const qSImDrawParams&) override
+    {
+        m_vBoxes.push_back({min, max});
+    }
+    void DrawLine(const qCVec3&, const qCVec3&, const qSImDrawParams&) override { ++m_uLines; }
+    std::vector<std::pair<qCVec3, f32>> m_vSpheres;
+    std::vector<std::pair<qCVec3, qCVec3>> m_vBoxes;
+    u32 m_uLines = 0;
+};
+} // namespace
+
+// Selected and active: the focus (small), the dead zone around its centre, the line from the
+// focus while it trails the target, and the computed target, target and focus.
+TEST(TkCameraArena, DebugDrawingShowsTheFocusTheDeadZoneAndTheTargets)
+{
+    EnsureMetaStarted();
+    qCTkCameraArenaGo camera;
+    qSGoDebugDrawParams selected;
+    selected.m_abRequests[0] = true;
+    CArenaDrawRecorder idle;
+    camera.DebugDraw(&idle, selected);
+    EXPECT_TRUE(idle.m_vSpheres.empty() && idle.m_vBoxes.empty()); // not active
+    camera.m_bActive = true;
+    camera.m_bDeadZone = true;
+    camera.m_v3DeadZoneCentre = qCVec3(1.0f, 0.0f, 1.0f);
+    camera.m_v3Focus = qCVec3(0.0f, 0.0f, 0.0f);
+    camera.m_v3Target = qCVec3(1.0f, 0.0f, 0.0f);
+    camera.m_v3ComputedTarget = qCVec3(2.0f, 0.0f, 0.0f);
+    CArenaDrawRecorder drawn;
+    camera.DebugDraw(&drawn, selected);
+    ASSERT_EQ(drawn.m_vSpheres.size(), 4u);
+    EXPECT_EQ(drawn.m_vSpheres[0].second, 0.05f);
+    for (size_t i = 1; i < 4; ++i)
+        EXPECT_EQ(drawn.m_vSpheres[i].second, 0.1f);
+    EXPECT_TRUE(drawn.m_vSpheres[1].first == camera.m_v3ComputedTarget);
+    ASSERT_EQ(drawn.m_vBoxes.size(), 1u); // no rail: no rail dead zone
+    EXPECT_TRUE(drawn.m_vBoxes[0].first == qCVec3(0.8f, 0.0f, 0.8f));
+    EXPECT_TRUE(drawn.m_vBoxes[0].second == qCVec3(1.2f, 0.5f, 1.2f));
+    EXPECT_EQ(drawn.m_uLines, 1u);
+    CArenaDrawRecorder quiet;
+    camera.DebugDraw(&quiet, qSGoDebugDrawParams()); // neither selected nor flagged
+    EXPECT_TRUE(quiet.m_vSpheres.empty());
+}
+
 TEST(TkCameraLimit, MovesWithTheObjectAndRefusesDegenerateLines)
 {
     EnsureMetaStarted();

@@ -3,8 +3,10 @@
 #include "cameras/CameraSceneContext.h"
 #include "entity/Entity.h"
 #include "entity/EntitySceneHost.h"
+#include "entity/EntityRenderSceneContext.h"
 #include "game/cameras/TkCameraComponents.h"
 #include "game_framework/GameScene.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaTestSupport.h"
 #include "render/Camera.h"
 
@@ -12,6 +14,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -140,6 +143,147 @@ TEST(TkIsCameraLookingMe, AnswersWithinTheConeAndNotifiesChanges)
     EXPECT_EQ(log.m_vValues.back(), false);
     EXPECT_FALSE(duringCpnt->IsActive());
     entity.reset();
+}
+
+namespace
+{
+struct SCircle
+{
+    qCVec3 m_v3Centre, m_v3A, m_v3B;
+    f32 m_fRadius;
+};
+class CCircleRecorder : public qCImRenderer
+{
+public:
+    void DrawCircleAxes(const qCVec3& centre, f32 r, const qCVec3& a, const qCVec3& b, const qSImDrawParams&) override
+    {
+        m_vCircles.push_back({centre, a, b, r});
+    }
+    void DrawSphereCircles(const qCVec3& centre, f32 r, const qSImDrawParams&) override
+    {
+        m_vSpheres.push_back({centre, qCVec3(), qCVec3(), r});
+    }
+    std::vector<SCircle> m_vCircles;
+    std::vector<SCircle> m_vSpheres;
+};
+} // namespace
+
+// The cone's cross-section a unit in front of the eye: tan(angle) across the view direction, drawn
+// only with the component's debug drawing on.
+TEST(TkIsCameraLookingMe, DebugDrawingShowsTheConeAUnitAhead)
+{
+    EnsureMetaStarted();
+    qCGameScene scene;
+    CTkLookHost host;
+    qCTkEntityCpntIsCameraLookingMeSettings settings;
+    settings.m_oMaxAngle.m_oDefault.SetFloat(0.5f);
+    qCTVector<qIEntityCpntSettings*> list;
+    list.Append(&settings);
+    auto entity = std::make_unique<qCEntity>(&scene);
+    entity->SetSceneHost(&host);
+    entity->Build(list);
+    entity->EnterScene();
+    auto* look = static_cast<qCTkEntityCpntIsCameraLookingMe*>(entity->FindCpnt(qCTkEntityCpntIsCameraLookingMe::s_pMetaClass));
+    qCCamera camera;
+    camera.SetEye(qCVec3(1.0f, 2.0f, 3.0f));
+    camera.SetTarget(qCVec3(1.0f, 2.0f, 13.0f));
+    CCircleRecorder quiet;
+    look->DebugDraw(&quiet, nullptr); // off, and no game camera in this scene
+    EXPECT_TRUE(quiet.m_vCircles.empty());
+    CCircleRecorder drawn;
+    look->DrawCone(drawn, camera);
+    ASSERT_EQ(drawn.m_vCircles.size(), 1u);
+    const SCircle& c = drawn.m_vCircles[0];
+    EXPECT_TRUE(c.m_v3Centre.IsNear(qCVec3(1.0f, 2.0f, 4.0f), 1e-5f));
+    EXPECT_NEAR(c.m_fRadius, std::tan(0.5f), 1e-5f);
+    const qCVec3 d(0.0f, 0.0f, 1.0f);
+    EXPECT_NEAR(c.m_v3A.Dot(d), 0.0f, 1e-5f);
+    EXPECT_NEAR(c.m_v3B.Dot(d), 0.0f, 1e-5f);
+    EXPECT_NEAR(c.m_v3A.Dot(c.m_v3B), 0.0f, 1e-5f);
+    EXPECT_NEAR(c.m_v3A.GetNorm(), 1.0f, 1e-5f);
+    entity.reset();
+}
+
+// Each locator's sphere and, square to the view, the disc the measure counts.
+TEST(TkCameraObstructionFactor, DebugDrawingShowsEachSphereAndItsDisc)
+{
+    EnsureMetaStarted();
+    qCGameScene scene;
+    CTkLookHost host;
+    qCTkEntityCpntCameraObstructionFactorSettings settings;
+    for (f32 x : {1.0f, -2.0f})
+    {
+        settings.m_aoLocators.push_back(std::make_unique<qCEntity3dLocatorSettings>());
+        settings.m_aoLocators.back()->SetOwner(&settings);
+        settings.m_aoLocators.back()->m_oOffset.m_aoValues[qCEntity3dTransformPicker::PositionX].m_oDefault.SetFloat(x);
+    }
+    qCTVector<qIEntityCpntSettings*> list;
+    list.Append(&settings);
+    auto entity = std::make_unique<qCEntity>(&scene);
+    entity->SetSceneHost(&host);
+    entity->Build(list);
+    entity->EnterScene();
+    entity->SetPosition(qCVec3(0.0f, 0.0f, 5.0f), "test");
+    auto* factor = static_cast<qCTkEntityCpntCameraObstructionFactor*>(
+        entity->FindCpnt(qCTkEntityCpntCameraObstructionFactor::s_pMetaClass));
+    qCCamera camera;
+    camera.SetEye(qCVec3(0.0f, 0.0f, 0.0f));
+    camera.SetTarget(qCVec3(0.0f, 0.0f, 1.0f));
+    CCircleRecorder drawn;
+    factor->DrawSpheres(drawn, camera);
+    ASSERT_EQ(drawn.m_vSpheres.size(), 2u);
+    ASSERT_EQ(drawn.m_vCircles.size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const qCVec3 at(i == 0 ? 1.0f : -2.0f, 0.0f, 5.0f);
+        EXPECT_TRUE(drawn.m_vSpheres[i].m_v3Centre.IsNear(at, 1e-5f)) << i;
+        EXPECT_TRUE(drawn.m_vCircles[i].m_v3Centre.IsNear(at, 1e-5f)) << i;
+        EXPECT_NEAR(drawn.m_vCircles[i].m_fRadius, drawn.m_vSpheres[i].m_fRadius, 1e-6f);
+        EXPECT_NEAR(std::fabs(drawn.m_vCircles[i].m_v3A.m_fZ) + std::fabs(drawn.m_vCircles[i].m_v3B.m_fZ), 0.0f, 1e-5f);
+    }
+    entity.reset();
+}
+
+namespace
+{
+u32 g_uShadowRefreshes = 0;
+void CountShadowRefresh(qIEntityCpntShadowController*)
+{
+    ++g_uShadowRefreshes;
+}
+} // namespace
+
+// Taking the view over, the simple camera has every shadow controller of the scene draw its
+// cascades again together.
+TEST(TkSimpleCamera, ActivationRefreshesTheScenesShadowCascades)
+{
+    EnsureMetaStarted();
+    qCGameScene scene;
+    auto* shadows = scene.CreateContext<qCEntityRenderSceneContext>();
+    ASSERT_NE(shadows, nullptr);
+    shadows->m_vpShadowControllers.Append(nullptr); // one controller; the hook counts its refresh
+    qCEntityRenderSceneContext::SetRefreshShadowsFn(&CountShadowRefresh);
+    g_uShadowRefreshes = 0;
+    CTkLookHost host;
+    qCTkEntityCpntSimpleCameraSettings settings;
+    qCTVector<qIEntityCpntSettings*> list;
+    list.Append(&settings);
+    auto entity = std::make_unique<qCEntity>(&scene);
+    entity->SetSceneHost(&host);
+    entity->Build(list);
+    entity->EnterScene();
+    auto* camera = static_cast<qCTkEntityCpntSimpleCamera*>(entity->FindCpnt(qCTkEntityCpntSimpleCamera::s_pMetaClass));
+    EXPECT_EQ(g_uShadowRefreshes, 0u);
+    camera->Activate();
+    EXPECT_EQ(g_uShadowRefreshes, 1u);
+    qSTime time;
+    time.m_fElapsed = 0.1f;
+    host.m_aoSchedulers[EntityPhase_PostUpdate].Update(time);
+    EXPECT_EQ(g_uShadowRefreshes, 1u); // only on taking over
+    camera->Deactivate();
+    entity.reset();
+    qCEntityRenderSceneContext::SetRefreshShadowsFn(nullptr);
+    shadows->m_vpShadowControllers.Clear();
 }
 
 // The simple camera's modifier joins the camera context's root at full weight while active.

@@ -7,6 +7,7 @@
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "entity/gameplay/Hittable.h"
 #include "game/core/TkGameScene.h"
+#include "game/cutscenes/TkCutsceneContexts.h"
 #include "game/player/TkAspirable.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkVacuum.h"
@@ -223,6 +224,42 @@ TEST(TkDeathState, ReleasesTheVacuumRaisesTheFlagAndStartsTheCountdownWithoutEve
     EXPECT_FLOAT_EQ(scene.GetRespawnCountdown(), 5.0f);
     player.reset();
     item.reset();
+}
+
+TEST(TkDeathState, FindsTheWorldStateAmongNewerContextsAndStopsTheCutscenes)
+{
+    EnsureMetaStarted();
+    qCTkGameScene scene;
+    auto* world = scene.CreateContext<qCTkWorldStateSceneContext>();
+    auto* cutscenes = scene.CreateContext<qCTkCutsceneSceneContext>(); // the newer context
+    world->SetCutsceneContext(cutscenes);
+    CTkPlayerHost host;
+    qCTkEntityCpntEnhancedStateDeathSettings death;
+    qCEntityCpntEnhancedStateMachineSettings main;
+    TkName(death, "death");
+    TkName(main, "main");
+    main.m_vStates.Append(qCEntityCpntPicker());
+    TkPick(main.m_vStates[0], "death");
+    qCTVector<qIEntityCpntSettings*> list;
+    list.Append(&death);
+    list.Append(&main);
+    auto player = std::make_unique<qCEntity>(&scene);
+    player->SetSceneHost(&host);
+    player->Build(list);
+    player->EnterScene();
+    const u32 mainId = qCHashId("main"_qs).GetId();
+    auto* machine = static_cast<qCEntityCpntEnhancedStateMachine*>(player->FindCpntByName(&mainId));
+    machine->Activate();
+    qSTime time;
+    time.m_fElapsed = kBodyDt;
+    host.m_aoSchedulers[EntityPhase_Step].Update(time);
+    ASSERT_NE(machine->GetCurrentState(), nullptr);
+    EXPECT_TRUE(world->IsPlayerDead());
+    EXPECT_EQ(cutscenes->GetStopRequests(), 1u);
+    machine->Deactivate();
+    EXPECT_FALSE(world->IsPlayerDead());
+    EXPECT_EQ(cutscenes->GetStopRequests(), 1u); // only dying stops them
+    player.reset();
 }
 
 // The slide's older layouts carry parameters now the controller's: each is skipped in full.

@@ -2,6 +2,7 @@
 // controller's body and top states change.
 #include "TkPlayerTestSupport.h"
 
+#include "animation/EntityAnimPlayer.h"
 #include "animation/EntityAnimatic.h"
 #include "app/SettingsTestSupport.h"
 #include "game/player/TkAbilities.h"
@@ -10,7 +11,10 @@
 #include "game/player/TkCharacterAnimator.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/states/TkPlayerStates.h"
+#include "game_framework/InputKeyAction.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
+
+#include <map>
 
 #include <memory>
 
@@ -184,6 +188,50 @@ TEST_F(TkCharacterAnimatorTest, PlayLayerAnimRestartsOnlyWithForceAndUnbindingRe
     EXPECT_EQ(Anim()->GetCurrentAnim(Lists::Body), Lists::Idle);
 }
 
+TEST_F(TkCharacterAnimatorTest, StepRulesPickTheSprintAndLandingAnimationsAndSendTheLocomotionSpeed)
+{
+    constexpr u32 kBrakeSprint = 28, kLandSoft = 29, kHurtRapide = 56;
+    for (u32 anim : {u32(Lists::Land), u32(Lists::Sprint), kBrakeSprint, kLandSoft, kHurtRapide})
+        Clip(Lists::Body, anim);
+    BuildBound();
+    CTkValueLog& speed = m_aoLogs[0];
+    Listen(Anim(), Animator::kLocomotionSpeedValueId, speed);
+    qSTime time;
+    time.m_fElapsed = 1.0f / 60.0f;
+    auto* sprint = static_cast<qCTkEntityCpntEnhancedStateSprint*>(S("sprint"));
+    Body("sprint");
+    speed.m_vValues.clear();
+    const struct
+    {
+        u32 m_uPhase;
+        u32 m_uAnim;
+        const char* m_pSpeed;
+    } kSprintCases[] = {
+        {qCTkEntityCpntEnhancedStateSprint::Phase_WindUp, Lists::kNone, "0"}, // no choice yet: the sprint's speed
+        {qCTkEntityCpntEnhancedStateSprint::Phase_FullSpeed, Lists::Sprint, "0"},
+        {qCTkEntityCpntEnhancedStateSprint::Phase_Deceleration, kBrakeSprint, "1"},
+        {qCTkEntityCpntEnhancedStateSprint::Phase_WallHit, kHurtRapide, "1"},
+    };
+    const u32 before = Anim()->GetCurrentAnim(Lists::Body);
+    for (const auto& c : kSprintCases)
+    {
+        sprint->m_uPhase = c.m_uPhase;
+        Anim()->StepUpdate(time);
+        EXPECT_EQ(Anim()->GetCurrentAnim(Lists::Body), c.m_uAnim == Lists::kNone ? before : c.m_uAnim) << c.m_uPhase;
+        EXPECT_EQ(speed.m_vValues.back(), c.m_pSpeed) << c.m_uPhase;
+    }
+    // A landing's first grounded step: played once, the flag taken.
+    Body("fall");
+    auto* fall = static_cast<qCTkEntityCpntEnhancedStateFall*>(S("fall"));
+    for (const auto& [hard, anim] : {std::pair{true, u32(Lists::Land)}, std::pair{false, kLandSoft}})
+    {
+        (hard ? fall->m_bHardLandingStarted : fall->m_bLandingStarted) = true;
+        Anim()->StepUpdate(time);
+        EXPECT_EQ(Anim()->GetCurrentAnim(Lists::Body), anim);
+        EXPECT_FALSE(fall->m_bHardLandingStarted || fall->m_bLandingStarted);
+    }
+}
+
 namespace
 {
 // The animator on a visual entity of its own, following a controller entity with an idle state
@@ -228,6 +276,8 @@ protected:
             Get<qIEntityCpnt>(name)->Activate();
         qCTVector<qIEntityCpntSettings*> visual;
         visual.Append(&m_oAnimator);
+        for (qIEntityCpntSettings* extra : m_vpVisualExtras)
+            visual.Append(extra);
         for (auto& clip : m_vpClips)
             visual.Append(clip.get());
         m_pVisual = MakeEntity(visual);
@@ -251,6 +301,7 @@ protected:
     qCTkEntityCpntAbilitiesManagerSettings m_oManager;
     qCTkEntityCpntCharacterAnimatorSettings m_oAnimator;
     std::vector<std::unique_ptr<qCEntityCpntAnimaticSettings>> m_vpClips;
+    std::vector<qIEntityCpntSettings*> m_vpVisualExtras;
     qCTkWorldStateSceneContext m_oWorld;
     std::unique_ptr<qCEntity> m_pVisual;
 };
@@ -280,6 +331,113 @@ TEST_F(TkVisualAnimatorTest, IdlingStartsAWaitingAnimationAfterSevenToTwelveSeco
         EXPECT_GE(gap, 7.0f - 2 * dt) << i;
         EXPECT_LE(gap, 12.0f + 2 * dt) << i;
     }
+}
+
+TEST_F(TkVisualAnimatorTest, EntriesSharingAnAnimPlayerTakeItOverInTurn)
+{
+    // Idle and Walk feed one player, as on a skinned body: an entry the other blended out is still
+    // active, and must start again when its state comes back.
+    qCEntityCpntAnimPlayerSettings player;
+    TkName(player, "player");
+    m_vpVisualExtras.push_back(&player);
+    m_vpClips.push_back(std::make_unique<qCEntityCpntAnimaticSettings>());
+    TkName(*m_vpClips.back(), "walk");
+    TkPick(m_oAnimator.m_avLayerPickers[Lists::Body][Lists::Walk], "walk");
+    for (auto& clip : m_vpClips)
+        TkPick(clip->m_oAnimaticPlayer, "player");
+    Start();
+    const auto* shown = static_cast<const qCEntityCpntAnimPlayer*>(m_pVisual->FindCpnt(qCEntityCpntAnimPlayer::GetStaticMetaClass()));
+    ASSERT_NE(shown, nullptr);
+    const auto input = [&](u32 anim) { return static_cast<const qIEntityCpntBlendable*>(Anim()->GetLayerCpnt(anim, Lists::Body)); };
+    Frame(0.1f);
+    EXPECT_EQ(shown->GetCurrentInput(), input(Lists::Idle));
+    Anim()->PlayLayerAnim(Lists::Walk, Lists::Body, false);
+    EXPECT_EQ(shown->GetCurrentInput(), input(Lists::Walk));
+    EXPECT_TRUE(Anim()->GetLayerCpnt(Lists::Idle, Lists::Body)->IsActive());
+    EXPECT_FALSE(Anim()->IsLayerAnimPlaying(Lists::Idle, Lists::Body, 0.1f));
+    Frame(0.1f); // the idle state's rule plays Idle again
+    EXPECT_EQ(Anim()->GetCurrentAnim(Lists::Body), Lists::Idle);
+    EXPECT_EQ(shown->GetCurrentInput(), input(Lists::Idle));
+    EXPECT_FALSE(Anim()->IsLayerAnimPlaying(Lists::Walk, Lists::Body, 0.1f));
+    Anim()->PlayLayerAnim(Lists::Idle, Lists::Body, false); // shown: left alone
+    EXPECT_EQ(shown->GetCurrentInput(), input(Lists::Idle));
+}
+
+namespace
+{
+// Key states set by the test; every other key is up.
+class CAnimatorKeys : public qIInputServices
+{
+public:
+    CAnimatorKeys() { m_pPrevious = SetInputServices(this); }
+    ~CAnimatorKeys() override { SetInputServices(m_pPrevious); }
+    void GetCurrentPadState(qSPadState& out) const override { out = qSPadState(); }
+    const qSInputKeyState& GetKeyState(u32 code) const override
+    {
+        const auto it = m_States.find(code);
+        return it == m_States.end() ? m_oUp : it->second;
+    }
+    // Only the key's edge of this step: pressed (true) or released.
+    void Edge(u32 code, bool pressed)
+    {
+        m_States.clear();
+        m_States[code].m_uFlags = u8(qSInputKeyState::kExists | (pressed ? qSInputKeyState::kJustPressed | qSInputKeyState::kDown
+                                                                          : qSInputKeyState::kJustReleased));
+    }
+
+    std::map<u32, qSInputKeyState> m_States;
+    qSInputKeyState m_oUp;
+    qIInputServices* m_pPrevious = nullptr;
+};
+} // namespace
+
+TEST_F(TkVisualAnimatorTest, DeveloperKeysWorkOnlyWhileCheatsAreAllowed)
+{
+    m_vpClips.push_back(std::make_unique<qCEntityCpntAnimaticSettings>());
+    TkName(*m_vpClips.back(), "happy");
+    m_oAnimator.ResizeLayerPickers(m_oAnimator.m_avLayerPickers[Lists::Face], Lists::GetLayerAnimCount(Lists::Face));
+    TkPick(m_oAnimator.m_avLayerPickers[Lists::Face][8], "happy");
+    Start();
+    CTkValueLog& flag = m_aoLogs[0];
+    CTkValueLog& forced = m_aoLogs[1];
+    Listen(Anim(), Animator::kAnimFlagValueId, flag);
+    Listen(Anim(), Animator::kFaceForcedValueId, forced);
+    CAnimatorKeys keys;
+    keys.Edge(Animator::kDeveloperKeys[0], true);
+    Anim()->StepDeveloperKeys(false);
+    EXPECT_EQ(flag.Joined(), "");
+    Anim()->StepDeveloperKeys(true);
+    keys.Edge(Animator::kDeveloperKeys[0], false);
+    Anim()->StepDeveloperKeys(true);
+    EXPECT_EQ(flag.Joined(), "1 0");
+    keys.Edge(Animator::kDeveloperKeys[1], true); // "Happy" while held
+    Anim()->StepDeveloperKeys(true);
+    EXPECT_EQ(Anim()->GetForcedFace(), 8);
+    keys.Edge(Animator::kDeveloperKeys[1], false);
+    Anim()->StepDeveloperKeys(true);
+    EXPECT_EQ(Anim()->GetForcedFace(), -1);
+    EXPECT_EQ(forced.Joined(), "1 0");
+    // The look-at key: a target a unit ahead along the visual's forward axis, gone on release.
+    const qCVec3 ahead = m_pVisual->GetPosition() + m_pVisual->GetRotation().Rotate(qCVec3(0.0f, 0.0f, 1.0f));
+    keys.Edge(Animator::kDeveloperKeys[4], true);
+    Anim()->StepDeveloperKeys(true);
+    EXPECT_TRUE(Anim()->GetLookAtTarget() == ahead);
+    keys.Edge(Animator::kDeveloperKeys[4], false);
+    Anim()->StepDeveloperKeys(true);
+    EXPECT_TRUE(Anim()->GetLookAtTarget() == qCVec3(0.0f, 0.0f, 0.0f));
+}
+
+TEST_F(TkVisualAnimatorTest, TheCameraProximityFadeReachesTheAnimatorsVisibility)
+{
+    Start();
+    CTkValueLog& visibility = m_aoLogs[0];
+    Listen(Anim(), Animator::kVisibilityValueId, visibility);
+    auto* controller = Get<qCTkEntityCpntCharacterController>("ctrl");
+    const qCVec3 near = m_pEntity->GetPosition() + qCVec3(0.0f, 0.0f, 1.9f); // between hiding (1.8) and fading (2)
+    for (int i = 0; i < 3; ++i)
+        controller->_UpdateCameraProximityFade(0.25f, near);
+    controller->_UpdateCameraProximityFade(0.25f, m_pEntity->GetPosition() + qCVec3(0.0f, 0.0f, 10.0f));
+    EXPECT_EQ(visibility.Joined(), "0.5 0 0 0.5");
 }
 
 TEST_F(TkVisualAnimatorTest, TheHeadTurnsAtMostSeventyDegreesAndTheGaugeFollowsTheEnergy)

@@ -1,5 +1,5 @@
 // The settings of the interactors, interactibles, door, the use-door, turn-around, greet and
-// celebration states, the camera components, the lantern controller, and the arena camera and
+// celebration states, the camera components, the lantern and companion controllers, and the arena camera and
 // camera lines, in level files: every stored layout written and
 // read back in both formats; and the level loaders' fuzz seeds of them.
 #include "entity/EntitySpawnerGo.h"
@@ -9,6 +9,7 @@
 #include "game/level_mechanics/TkInteractible.h"
 #include "game/level_mechanics/TkTeleportDoor.h"
 #include "game/player/TkInteractors.h"
+#include "game/player/TkLadybugController.h"
 #include "game/player/TkLantern.h"
 #include "game/player/states/TkGreetStates.h"
 #include "game/player/states/TkTurnAroundState.h"
@@ -47,6 +48,7 @@ const qIMetaClass* const* DoorCameraCpntClasses(u32& count)
         qCTkEntityCpntCameraObstructionFactorSettings::GetStaticMetaClass(),
         qCTkEntityCpntIsCameraLookingMeSettings::GetStaticMetaClass(),
         qCTkEntityCpntLanternControllerSettings::GetStaticMetaClass(),
+        qCTkEntityCpntLadybugControllerSettings::GetStaticMetaClass(),
     };
     count = u32(std::size(classes));
     return classes;
@@ -67,13 +69,14 @@ const qIMetaClass* const* DoorCameraVersionedClasses(u32& count)
         qCTkCameraArenaGo::GetStaticMetaClass(),
         qCTkEntityCpntCameraObstructionFactorSettings::GetStaticMetaClass(),
         qCTkEntityCpntLanternControllerSettings::GetStaticMetaClass(),
+        qCTkEntityCpntLadybugControllerSettings::GetStaticMetaClass(),
     };
     count = u32(std::size(classes));
     return classes;
 }
 
-// The highest minor of them (the lantern controller's).
-constexpr u32 kDoorCameraNewestMinor = qCTkEntityCpntLanternControllerSettings::kVersionMinor;
+// The highest minor of them (the companion controller's).
+constexpr u32 kDoorCameraNewestMinor = qCTkEntityCpntLadybugControllerSettings::kVersionMinor;
 
 void FillDoorCameraLevel(qCGameLevel& level)
 {

@@ -2,12 +2,19 @@
 // and the teleports of its states.
 #include "TkPlayerTestSupport.h"
 
+#include "app/SettingsTestSupport.h"
+
+#include "entity/EntityCpntEntitySpawner.h"
 #include "game/player/TkCharacterController.h"
 #include "game/player/TkCharacterPhysic.h"
 #include "game/player/TkLadybugController.h"
+#include "meta/MetaTestSupport.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <tuple>
+#include <utility>
 
 namespace
 {
@@ -170,7 +177,7 @@ TEST_F(TkLadybugTest, ItAttachesAfterTheCountdownAndStaysWhileForced)
     EXPECT_TRUE(Bug()->ShouldAttach(true));
     Bug()->m_bForcedAttach = true;
     Bug()->UpdateAttach(0.1f, false);
-    EXPECT_FLOAT_EQ(Bug()->GetAttachCountdown(), m_oLadybug.m_fReturnDelay);
+    EXPECT_FLOAT_EQ(Bug()->GetAttachCountdown(), m_oLadybug.m_fAttachCountdown);
     for (int i = 0; i < 6; ++i)
         Bug()->UpdateAttach(0.1f, false);
     EXPECT_EQ(Bug()->GetState(), 0u);
@@ -188,4 +195,265 @@ TEST_F(TkLadybugTest, ItAttachesAfterTheCountdownAndStaysWhileForced)
     Bug()->m_bPlayer2Gone = true;
     EXPECT_TRUE(Bug()->ShouldAttach(false));
     Bug()->SetCharacter(nullptr);
+}
+
+// On the character, past the attached time, the second player's stick takes it out with a dash
+// along the dash direction turned by the character plus the stick; the teleport key with none;
+// with the fresh-stick option a stick held since before does not.
+TEST_F(TkLadybugTest, ItLeavesTheCharacterByTheStickOrTheTeleportKey)
+{
+    qCTkEntityCpntCharacterControllerSettings controller;
+    qCTVector<qIEntityCpntSettings*> settings;
+    settings.Append(&controller);
+    auto character = MakeEntity(settings);
+    const qCQuaternion turned(0.0f, std::sqrt(0.5f), 0.0f, std::sqrt(0.5f));
+    character->SetRotation(turned);
+    Bug()->SetCharacter(static_cast<qCTkEntityCpntCharacterController*>(
+        character->FindCpnt(qCTkEntityCpntCharacterController::s_pMetaClass)));
+    m_oLadybug.m_v3DashDirection = qCVec3(1.0f, 0.0f, 0.0f);
+    const qCVec3 stick(0.0f, 0.0f, 0.5f);
+    const auto attached = [&] {
+        Bug()->SetState(4);
+        Bug()->SetStick(qCVec3(0.0f, 0.0f, 0.0f), true);
+        Bug()->UpdateStates(Frame(0.5f), false); // within the attached time
+        Bug()->SetStick(stick, false);
+        Bug()->UpdateStates(Frame(0.1f), false);
+        EXPECT_EQ(Bug()->GetState(), 4u);
+        Bug()->SetStick(stick, false); // the next frame, still held
+        Bug()->UpdateStates(Frame(0.6f), false);
+    };
+    attached();
+    ASSERT_EQ(Bug()->GetState(), 0u);
+    EXPECT_TRUE(Bug()->IsDashing());
+    EXPECT_TRUE(Bug()->GetDashDirection().IsNear(turned.Rotate(qCVec3(1.0f, 0.0f, 0.0f)) + stick, 1e-5f));
+    // The teleport key: out, no direction.
+    Bug()->SetState(4);
+    Bug()->SetStick(qCVec3(0.0f, 0.0f, 0.0f), true);
+    Bug()->UpdateStates(Frame(1.5f), true);
+    ASSERT_EQ(Bug()->GetState(), 0u);
+    EXPECT_TRUE(Bug()->GetDashDirection() == qCVec3(0.0f, 0.0f, 0.0f));
+    // A fresh stick only: held through the attached time it keeps the companion on.
+    m_oLadybug.m_bLeaveNeedsFreshStick = true;
+    attached();
+    EXPECT_EQ(Bug()->GetState(), 4u);
+    Bug()->SetStick(qCVec3(0.0f, 0.0f, 0.0f), true);
+    Bug()->SetStick(stick, false);
+    Bug()->UpdateStates(Frame(0.1f), false);
+    EXPECT_EQ(Bug()->GetState(), 0u);
+    Bug()->SetCharacter(nullptr);
+}
+
+// On the character, the last update puts it there with the character's rotation; free, it stays.
+TEST_F(TkLadybugTest, OnTheCharacterTheLastUpdatePlacesItThere)
+{
+    qCTkEntityCpntCharacterControllerSettings controller;
+    qCTVector<qIEntityCpntSettings*> settings;
+    settings.Append(&controller);
+    auto character = MakeEntity(settings);
+    const qCQuaternion turned(0.0f, std::sqrt(0.5f), 0.0f, std::sqrt(0.5f));
+    character->SetPosition(qCVec3(3.0f, 0.0f, 1.0f), "test");
+    character->SetRotation(turned);
+    Bug()->SetCharacter(static_cast<qCTkEntityCpntCharacterController*>(
+        character->FindCpnt(qCTkEntityCpntCharacterController::s_pMetaClass)));
+    m_oHost.RunPhase(EntityPhase_Last, 0.1f); // free: left where it is
+    EXPECT_TRUE(m_pEntity->GetPosition() == qCVec3(0.0f, 0.0f, 0.0f));
+    Bug()->SetState(4);
+    m_oHost.RunPhase(EntityPhase_Last, 0.1f);
+    // The companion's own physic stands it 0.02 above a teleport's point.
+    EXPECT_TRUE(m_pEntity->GetPosition().IsNear(qCVec3(3.0f, 0.02f, 1.0f), 1e-5f));
+    EXPECT_TRUE(m_pEntity->GetRotation() == turned);
+    Bug()->SetCharacter(nullptr);
+}
+
+// The feedback components: away beyond the away distance (not while appearing), the emoticon
+// restarted by the first pressed key in order and ignored while blocked, the attach component
+// when the countdown starts, the jump and boost components off at a change of state.
+namespace
+{
+class TkCompanionFeedbackTest : public TkPlayerEntityTest
+{
+};
+} // namespace
+
+TEST_F(TkCompanionFeedbackTest, EachFeedbackComponentFollowsItsRule)
+{
+    qCTkEntityCpntLadybugControllerSettings bug;
+    CTkMarkCpntSettings away, emoticon, block, attach, jump;
+    TkName(bug, "bug");
+    for (auto [mark, name, picker] : {std::tuple{&away, "away", &bug.m_oAwayCpntPicker},
+                                      std::tuple{&emoticon, "emoticon", &bug.m_oEmoticonCpntPicker},
+                                      std::tuple{&block, "block", &bug.m_oEmoticonBlockCpntPicker},
+                                      std::tuple{&attach, "attach", &bug.m_oAttachCpntPicker},
+                                      std::tuple{&jump, "jump", &bug.m_oJumpCpntPicker}})
+    {
+        TkName(*mark, name);
+        TkPick(*picker, name);
+        Add(*mark);
+    }
+    Add(bug);
+    Build();
+    qCTkEntityCpntCharacterControllerSettings controller;
+    qCTVector<qIEntityCpntSettings*> settings;
+    settings.Append(&controller);
+    auto character = MakeEntity(settings);
+    auto* ladybug = Get<Ladybug>("bug");
+    ladybug->SetCharacter(static_cast<qCTkEntityCpntCharacterController*>(
+        character->FindCpnt(qCTkEntityCpntCharacterController::s_pMetaClass)));
+    ladybug->Activate(); // appearing: no away feedback
+    m_pEntity->SetPosition(qCVec3(7.0f, 0.0f, 0.0f), "test");
+    ladybug->UpdateAwayFeedback();
+    EXPECT_FALSE(Get<qIEntityCpnt>("away")->IsActive());
+    ladybug->SetState(0);
+    ladybug->UpdateAwayFeedback();
+    EXPECT_TRUE(Get<qIEntityCpnt>("away")->IsActive());
+    m_pEntity->SetPosition(qCVec3(5.0f, 0.0f, 0.0f), "test");
+    ladybug->UpdateAwayFeedback();
+    EXPECT_FALSE(Get<qIEntityCpnt>("away")->IsActive());
+
+    CTkValueLog& shown = m_aoLogs[0];
+    Listen(ladybug, Ladybug::kEmoticonValueId, shown);
+    const bool twoAndFour[4] = {false, true, false, true};
+    ladybug->UpdateEmoticons(twoAndFour);
+    EXPECT_TRUE(Get<qIEntityCpnt>("emoticon")->IsActive());
+    Get<qIEntityCpnt>("block")->Activate();
+    const bool first[4] = {true, false, false, false};
+    ladybug->UpdateEmoticons(first);
+    Get<qIEntityCpnt>("block")->Deactivate();
+    ladybug->UpdateEmoticons(first);
+    EXPECT_EQ(shown.Joined(), "1 0");
+
+    ladybug->UpdateAttach(0.1f, true);
+    EXPECT_TRUE(Get<qIEntityCpnt>("attach")->IsActive());
+    Get<qIEntityCpnt>("jump")->Activate();
+    ladybug->SetState(4);
+    EXPECT_FALSE(Get<qIEntityCpnt>("jump")->IsActive());
+    ladybug->SetCharacter(nullptr);
+    ladybug->Deactivate();
+    m_pEntity.reset(); // before its settings go
+}
+
+// The gauge's energy ratio is scaled by the gauge factor, kept within 0 to 1.
+TEST_F(TkCompanionFeedbackTest, TheGaugeShowsTheEnergyScaledByItsFactor)
+{
+    qCTkEntityCpntLadybugControllerSettings bug;
+    TkName(bug, "bug");
+    Add(bug);
+    CTkValueLog& ratio = m_aoLogs[0];
+    for (const auto& [factor, shown] : {std::pair{0.5f, "0.5"}, std::pair{3.0f, "1"}, std::pair{-1.0f, "0"}})
+    {
+        bug.m_oGaugeFactorValuePicker.m_oDefault.SetFloat(factor);
+        Build();
+        auto* ladybug = Get<Ladybug>("bug");
+        ladybug->Activate();
+        Listen(ladybug, Ladybug::kEnergyRatioValueId, ratio);
+        ladybug->_PublishEnergy();
+        EXPECT_EQ(ratio.m_vValues.back(), shown) << factor;
+        ladybug->Deactivate();
+        m_pEntity.reset();
+    }
+}
+
+// A shock wave starts its spawner; once what it spawned is gone (here nothing was) the cooldown
+// runs, presses are ignored, and its end activates the end component once.
+TEST_F(TkCompanionFeedbackTest, AShockWaveCoolsDownThenEnds)
+{
+    qCTkEntityCpntLadybugControllerSettings bug;
+    qCEntityCpntEntitySpawnerSettings wave;
+    CTkMarkCpntSettings end;
+    TkName(bug, "bug");
+    TkName(wave, "wave");
+    TkName(end, "end");
+    TkPick(bug.m_oShockWaveSpawnerPicker, "wave");
+    TkPick(bug.m_oShockWaveEndCpntPicker, "end");
+    Add(bug);
+    Add(wave);
+    Add(end);
+    Build();
+    auto* ladybug = Get<Ladybug>("bug");
+    ladybug->Activate();
+    ladybug->SetState(0);
+    ladybug->UpdateShockWave(0.1f, true);
+    EXPECT_TRUE(ladybug->IsShockWaveRunning());
+    EXPECT_TRUE(Get<qIEntityCpnt>("wave")->IsActive());
+    ladybug->UpdateShockWave(0.25f, false); // nothing alive: ended, cooling down
+    EXPECT_FALSE(ladybug->IsShockWaveRunning());
+    EXPECT_NEAR(ladybug->GetShockWaveCooldown(), 0.75f, 1e-5f);
+    ladybug->UpdateShockWave(0.5f, true);
+    EXPECT_FALSE(ladybug->IsShockWaveRunning()); // still cooling down
+    EXPECT_FALSE(Get<qIEntityCpnt>("end")->IsActive());
+    ladybug->UpdateShockWave(0.5f, false);
+    EXPECT_TRUE(Get<qIEntityCpnt>("end")->IsActive());
+    Get<qIEntityCpnt>("end")->Deactivate();
+    ladybug->UpdateShockWave(0.1f, false);
+    EXPECT_FALSE(Get<qIEntityCpnt>("end")->IsActive()); // once
+    ladybug->UpdateShockWave(0.1f, true);
+    EXPECT_TRUE(ladybug->IsShockWaveRunning());
+    ladybug->Deactivate();
+    EXPECT_FALSE(ladybug->IsShockWaveRunning());
+    m_pEntity.reset(); // before its settings go
+}
+
+// Written at each stored layout, each field reads back from the layout that added it on, the
+// state pickers always five.
+TEST(TkLadybugSettings, EveryStoredVersionReadsItsOwnFields)
+{
+    EnsureMetaStarted();
+    using S = qCTkEntityCpntLadybugControllerSettings;
+    const struct
+    {
+        u32 m_uSince;
+        f32 S::*m_pField;
+    } kFloats[] = {
+        {1, &S::m_fAwayDistance},      {1, &S::m_fAppearTime},       {2, &S::m_fGlideFallSpeed},
+        {2, &S::m_fHeightSmoothing},   {3, &S::m_fJumpGravity},      {3, &S::m_fTiltFactor},
+        {4, &S::m_fAttachedTime},      {5, &S::m_fSprintAttachDelay}, {6, &S::m_fFallSpeed},
+        {7, &S::m_fCoyoteTime},        {15, &S::m_fScreenSphereRadius}, {17, &S::m_fDashSpeed},
+        {18, &S::m_fBumpAttachRadius}, {19, &S::m_fShockWaveCooldown}, {22, &S::m_fRegenRate},
+        {23, &S::m_fBoostTime},        {25, &S::m_fRegenDelay},      {26, &S::m_fAttachCountdown},
+        {28, &S::m_fPlayer2MenuDelay}, {29, &S::m_fPlayer2MenuDuration}, {30, &S::m_fPushSpeed},
+    };
+    const struct
+    {
+        u32 m_uSince;
+        qCEntityCpntPicker S::*m_pField;
+    } kPickers[] = {
+        {1, &S::m_oAwayCpntPicker},         {9, &S::m_oRechargeCpntPicker},  {13, &S::m_oEmoticonCpntPicker},
+        {14, &S::m_oGlideCpntPicker},       {16, &S::m_oSuspendCpntPicker},  {19, &S::m_oShockWaveSpawnerPicker},
+        {21, &S::m_oShockWaveEndCpntPicker}, {24, &S::m_oAltShockWaveSpawnerPicker}, {27, &S::m_oAttachCpntPicker},
+        {28, &S::m_oEmoticonBlockCpntPicker}, {34, &S::m_oBeamTraverserPicker},
+    };
+    for (u32 minor = 0; minor <= S::kVersionMinor; ++minor)
+    {
+        SCOPED_TRACE("1." + std::to_string(minor));
+        S written, read;
+        const S defaults;
+        for (const auto& f : kFloats)
+            written.*f.m_pField = 10.0f + f32(f.m_uSince);
+        for (const auto& p : kPickers)
+            TkPick(written.*p.m_pField, ("p" + std::to_string(p.m_uSince)).c_str());
+        TkPick(written.m_vStateCpntPickers[4], "attached");
+        written.m_uBeamDrain = 7;
+        written.m_bLeaveNeedsFreshStick = true;
+        written.m_v3DashDirection = qCVec3(1.0f, 2.0f, 3.0f);
+        written.m_oMaxEnergyValuePicker.m_oDefault.SetFloat(40.0f);
+        written.m_oNoGroundValuePicker.m_oDefault.SetBool(true);
+        std::string text;
+        {
+            const qIMetaClass* classes[] = {S::GetStaticMetaClass()};
+            const CMetaOlderVersions older(classes, 1, minor);
+            text = SaveToText(written);
+        }
+        ASSERT_TRUE(LoadFromText(text, read)) << text;
+        for (const auto& f : kFloats)
+            EXPECT_EQ(read.*f.m_pField, minor >= f.m_uSince ? written.*f.m_pField : defaults.*f.m_pField) << f.m_uSince;
+        for (const auto& p : kPickers)
+            EXPECT_EQ((read.*p.m_pField).m_oMainId.GetId() != 0, minor >= p.m_uSince) << p.m_uSince;
+        ASSERT_EQ(read.m_vStateCpntPickers.GetCount(), 5u);
+        EXPECT_EQ(read.m_vStateCpntPickers[4].m_oMainId.GetId() != 0, minor >= 1);
+        EXPECT_EQ(read.m_uBeamDrain, minor >= 9 ? 7u : 50u);
+        EXPECT_EQ(read.m_bLeaveNeedsFreshStick, minor >= 20);
+        EXPECT_EQ(read.m_v3DashDirection.m_fZ, minor >= 31 ? 3.0f : 0.0f);
+        EXPECT_EQ(read.m_oMaxEnergyValuePicker.m_oDefault.GetFloat(), minor >= 9 ? 40.0f : 100.0f);
+        EXPECT_EQ(read.m_oNoGroundValuePicker.m_oDefault.GetBool(), minor >= 33);
+    }
 }

@@ -12,9 +12,13 @@
 #include "kernel/system/LogTestSupport.h"
 #include "meta/MetaTestSupport.h"
 
+#include "TkLevelReadBack.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -171,5 +175,68 @@ TEST(TkNearbyTraverser, SettingsRefuseAnUnknownKindAndAnglesOutOfRange)
         else
             EXPECT_TRUE(log.Contains({"qCTkEntityCpntNearbyTraverserSettings"}, qSLogLevel::Error)) << text;
     }
+}
+
+// A level holding one traverser of each kind, written in both formats.
+void WriteTraverserLevels(const std::string& base)
+{
+    qCGameLevel level;
+    for (u32 kind = 0; kind < qCTkEntityCpntNearbyTraverserSettings::Kind_Count; ++kind)
+    {
+        auto* spawner = new qCEntitySpawnerGo;
+        spawner->SetName(qCTStringRef<qChar>(kind ? "SeedAspirables" : "SeedTargetables"));
+        auto* settings = static_cast<qCTkEntityCpntNearbyTraverserSettings*>(
+            spawner->GetSettings().CreateCpntSettings(qCTkEntityCpntNearbyTraverserSettings::GetStaticMetaClass()));
+        ASSERT_NE(settings, nullptr);
+        settings->m_eKind = kind;
+        settings->m_fRange = 3.0f + f32(kind);
+        settings->m_fHalfAngle = 0.25f;
+        level.AddGameObject(spawner);
+    }
+    qCGameLevelIdentifier identifier;
+    qCGameLevelLinks links;
+    ASSERT_TRUE(WriteLevelTextFile(&level, (base + ".level.ot").c_str(), false, &identifier, &links));
+    ASSERT_TRUE(WriteLevelBinaryFile(&level, (base + ".level.ob").c_str(), false, &identifier, &links));
+}
+
+TEST(TkNearbyTraverserLevels, BothKindsReadBackInBothFormats)
+{
+    EnsureMetaStarted();
+    const std::string base = ::testing::TempDir() + "Nearby_Traverser_Settings";
+    WriteTraverserLevels(base);
+    for (bool binary : {false, true})
+    {
+        SCOPED_TRACE(binary ? "binary" : "text");
+        qCGameLevel read;
+        ASSERT_TRUE(TkReadLevelBack(read, base, binary));
+        for (u32 kind = 0; kind < qCTkEntityCpntNearbyTraverserSettings::Kind_Count; ++kind)
+        {
+            auto* spawner = read.FindGo<qCEntitySpawnerGo>(qCTStringRef<qChar>(kind ? "SeedAspirables" : "SeedTargetables"));
+            ASSERT_NE(spawner, nullptr);
+            auto* settings = static_cast<qCTkEntityCpntNearbyTraverserSettings*>(spawner->GetSettings().FindCpntSettings(
+                0, qCTkEntityCpntNearbyTraverserSettings::GetStaticMetaClass(), false));
+            ASSERT_NE(settings, nullptr);
+            EXPECT_EQ(settings->m_eKind, kind);
+            EXPECT_EQ(settings->m_fRange, 3.0f + f32(kind));
+            EXPECT_EQ(settings->m_fHalfAngle, 0.25f);
+        }
+    }
+    std::remove((base + ".level.ot").c_str());
+    std::remove((base + ".level.ob").c_str());
+}
+
+// Run by hand with --gtest_also_run_disabled_tests and Q_SEED_DIR set to fuzz/corpus: both level
+// corpora get Nearby_Traverser_Settings.
+TEST(TkNearbyTraverserLevels, DISABLED_WriteFuzzSeeds)
+{
+    EnsureMetaStarted();
+    const char* dir = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    const std::string text = std::string(dir) + "/LevelTextFuzz/Nearby_Traverser_Settings";
+    const std::string binary = std::string(dir) + "/LevelBinaryFuzz/Nearby_Traverser_Settings";
+    WriteTraverserLevels(text);
+    WriteTraverserLevels(binary);
+    std::remove((text + ".level.ob").c_str());
+    std::remove((binary + ".level.ot").c_str());
 }
 } // namespace

@@ -7,6 +7,8 @@
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "game/player/TkAbilities.h"
 #include "game/player/TkCharacterController.h"
+#include "game/player/TkLadybugController.h"
+#include "game/player/TkSceneSlots.h"
 #include "game/player/states/TkBumpState.h"
 #include "game/player/states/TkFlyState.h"
 #include "game/player/states/TkSplashJumpState.h"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -775,6 +778,96 @@ TEST_F(TkFlyTest, InfiniteFlightGlidesWithoutDrainOrLimit)
         KeyFrame(false);
         KeyFrame(true);
         EXPECT_TRUE(Fly()->IsActive()) << "a second glide in the air";
+        m_pEntity.reset();
+    }
+}
+
+namespace
+{
+// The scene's player: a controller on the tested entity, in the scene's player slot, with a
+// companion on an entity of its own at an offset from it.
+struct CTkPlayerWithCompanion
+{
+    CTkPlayerWithCompanion(qCGameScene& scene, CTkPlayerHost& host, qCEntity& player, const qCVec3& offset)
+        : m_pScene(&scene)
+    {
+        TkName(m_oBug, "bug");
+        qCTVector<qIEntityCpntSettings*> list;
+        list.Append(&m_oBug);
+        m_pCompanion = std::make_unique<qCEntity>(&scene);
+        m_pCompanion->SetSceneHost(&host);
+        m_pCompanion->Build(list);
+        m_pCompanion->EnterScene();
+        m_pCompanion->SetPosition(player.GetPosition() + offset, "test");
+        m_oController.Init(&player);
+        qSTkSceneSlots::SetPlayer(&scene, &m_oController);
+        m_oController.SetCompanion(m_pCompanion.get(), Bug());
+    }
+    ~CTkPlayerWithCompanion()
+    {
+        m_oController.SetCompanion(nullptr, nullptr);
+        qSTkSceneSlots::ClearPlayer(m_pScene, &m_oController);
+    }
+    qCTkEntityCpntLadybugController* Bug() const
+    {
+        return static_cast<qCTkEntityCpntLadybugController*>(m_pCompanion->FindCpnt(qCTkEntityCpntLadybugController::s_pMetaClass));
+    }
+
+    qCGameScene* m_pScene;
+    qCTkEntityCpntLadybugControllerSettings m_oBug;
+    std::unique_ptr<qCEntity> m_pCompanion;
+    qCTkEntityCpntCharacterController m_oController;
+};
+} // namespace
+
+// Past the companion's sprint attach delay at full speed the companion stays attached, until the
+// sprint slows down.
+TEST_F(TkSprintTest, ALongRunAtFullSpeedKeepsTheCompanionAttachedUntilItSlows)
+{
+    Begin(60.0f);
+    auto player = std::make_unique<CTkPlayerWithCompanion>(m_oScene, m_oHost, *m_pEntity, qCVec3(1.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(Press());
+    f32 full = -1.0f, attached = -1.0f, released = -1.0f;
+    for (int i = 0; i < 1000 && Sprint()->IsActive(); ++i)
+    {
+        SprintFrame(true);
+        const f32 t = f32(i + 1) * m_fDt;
+        if (full < 0.0f && Sprint()->GetSprintPhase() == qCTkEntityCpntEnhancedStateSprint::Phase_FullSpeed)
+            full = t;
+        if (attached < 0.0f && player->Bug()->m_bStayAttached)
+            attached = t;
+        if (attached >= 0.0f && released < 0.0f && !player->Bug()->m_bStayAttached)
+            released = t;
+    }
+    ASSERT_GE(full, 0.0f);
+    EXPECT_NEAR(attached - full, 0.4f, 2.5f * m_fDt);
+    EXPECT_NEAR(released - full, 1.0f, 2.5f * m_fDt); // the full-speed second held, then the slow-down
+    EXPECT_FALSE(player->Bug()->m_bStayAttached);
+    player.reset();
+    m_pEntity.reset();
+}
+
+// A bump with the companion within its bump attach radius keeps it attached while the bump lasts;
+// one farther away leaves it free.
+TEST_F(TkBumpTest, ABumpKeepsACompanionCloseByAttachedWhileItLasts)
+{
+    for (const auto& [distance, kept] : {std::pair{4.0f, true}, std::pair{6.0f, false}})
+    {
+        SCOPED_TRACE(distance);
+        m_oBump.m_oOriginValue.m_oDefault.SetVec3(0.0f, 0.0f, 0.0f);
+        Start(qCVec3(0.0f, 0.0f, 0.0f), 60.0f);
+        Run(1.1f);
+        auto player = std::make_unique<CTkPlayerWithCompanion>(m_oScene, m_oHost, *m_pEntity, qCVec3(distance, 0.0f, 0.0f));
+        Mark("go")->Activate();
+        KeyFrame(false);
+        Mark("go")->Deactivate();
+        ASSERT_TRUE(Bump()->IsActive());
+        EXPECT_EQ(player->Bug()->m_bStayAttached, kept);
+        for (int i = 0; i < 1000 && !Mark("left")->IsActive(); ++i)
+            KeyFrame(false);
+        ASSERT_TRUE(Mark("left")->IsActive());
+        EXPECT_FALSE(player->Bug()->m_bStayAttached);
+        player.reset();
         m_pEntity.reset();
     }
 }

@@ -5,6 +5,10 @@
 #include "TkPlayerTestSupport.h"
 
 #include "app/SettingsTestSupport.h"
+#include "cameras/CameraSceneContext.h"
+#include "game/cameras/TkCameraTps.h"
+#include "game_framework/GameLevel.h"
+#include "game_objects/PosRotGo.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
 #include "game/player/TkAbilities.h"
 #include "game/player/TkAspirable.h"
@@ -305,6 +309,37 @@ TEST_F(TkToolStatesTest, SprayRunsItsMinimumTimeAndPausesAtTheMarkThenSpraysRedu
     EXPECT_NEAR(f32(paused), 0.2f / kToolDt, 1.5f);
     EXPECT_EQ(Sprayer()->m_vInputs.back(), 0.5f);
     RunWhile(spray, 2.0f);
+}
+
+TEST_F(TkToolStatesTest, LeavingTheSprayEndsTheThirdPersonCamerasFocus)
+{
+    auto* cameras = m_oScene.CreateContext<qCCameraSceneContext>();
+    ASSERT_NE(cameras, nullptr);
+    qCGameLevel level;
+    auto* camera = new qCTkCameraTpsGo;
+    auto* lamp = new qCPosRotGo;
+    lamp->SetName("Lamp"_qs);
+    level.AddGameObject(camera);
+    level.AddGameObject(lamp);
+    qCPosRotGo target;
+    camera->m_pTargetObject = &target;
+    camera->SetCameraActive(true);
+    cameras->RequestCamera(camera);
+    cameras->_ClearCurrentCamera(qSTime());
+    ASSERT_EQ(qCTkCameraTpsGo::FindActive(&m_oScene), camera);
+    Start();
+    auto* spray = Get<Spray>("spray");
+    Frame(kToolDt, false, false, true);
+    ASSERT_EQ(Current(), spray);
+    ASSERT_TRUE(camera->StartFocus(lamp, false));
+    RunWhile(spray, 2.0f);
+    EXPECT_NE(Current(), spray);
+    EXPECT_FALSE(camera->m_bFocus);
+    EXPECT_EQ(camera->GetFocusObject(), nullptr);
+    EXPECT_FALSE(camera->m_bFocusRequested);
+    m_pEntity.reset();
+    cameras->UnbindCamera(camera);
+    camera->m_pTargetObject = nullptr;
 }
 
 TEST_F(TkToolStatesTest, AHeldFireDoesNotSprayAfterAPushUntilPressedAgain)

@@ -2,9 +2,11 @@
 // throwing, free flight, anchored objects, and the inventory's published values.
 #include "TkPlayerTestSupport.h"
 
+#include "game/core/TkGameScene.h"
 #include "game/player/TkAspirable.h"
 #include "game/player/TkToolTargets.h"
 #include "game/player/TkVacuum.h"
+#include "kernel/system/LogTestSupport.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
 #include <cmath>
@@ -413,6 +415,46 @@ TEST_F(TkVacuumTest, AFullVacuumNeitherPullsNorCatchesAndShowsItsLastItemAtTheMu
     Vac()->ShootItem(b);
     EXPECT_FALSE(Vac()->IsLoaded());
     Vac()->ReleaseAll();
+}
+
+TEST(TkVacuumCounter, TheScenesHudShowsTheCountInTheFullStyleOnceFull)
+{
+    EnsureMetaStarted();
+    qCTkGameScene scene;
+    CTkPlayerHost host;
+    qCTkEntityCpntVacuumSettings vacuum;
+    vacuum.m_oCapacityValuePicker.m_oDefault.SetInt(2);
+    qCTkEntityCpntAspirableSettings aspirable;
+    const auto make = [&](qIEntityCpntSettings& settings) {
+        qCTVector<qIEntityCpntSettings*> list;
+        list.Append(&settings);
+        auto entity = std::make_unique<qCEntity>(&scene);
+        entity->SetSceneHost(&host);
+        entity->Build(list);
+        entity->EnterScene();
+        return entity;
+    };
+    auto player = make(vacuum);
+    auto a = make(aspirable), b = make(aspirable);
+    auto* vac = static_cast<qCTkEntityCpntVacuum*>(player->FindCpnt(qCTkEntityCpntVacuum::s_pMetaClass));
+    const auto item = [](qCEntity& e) { return static_cast<qCTkEntityCpntAspirable*>(e.FindCpnt(qCTkEntityCpntAspirable::s_pMetaClass)); };
+    const char* window = qCTkEntityCpntVacuum::kCounterLabelName;
+    ASSERT_TRUE(vac->AddToInventory(item(*a)));
+    EXPECT_STREQ(scene.GetHud().GetWindowText(window), ""); // before play starts there is no HUD
+    scene.GetHud().Init(nullptr, &scene);
+    CLogCapture log;
+    ASSERT_TRUE(vac->AddToInventory(item(*b)));
+    EXPECT_STREQ(scene.GetHud().GetWindowText(window), "2");
+    EXPECT_TRUE(scene.GetHud().IsWindowFull(window));
+    vac->RemoveFromInventory(item(*b));
+    EXPECT_STREQ(scene.GetHud().GetWindowText(window), "1");
+    EXPECT_FALSE(scene.GetHud().IsWindowFull(window));
+    EXPECT_TRUE(log.Contains("HUD: VACUUM_COUNTER shows \"2\" (full)"));
+    vac->ReleaseAll();
+    scene.GetHud().Uninit();
+    a.reset();
+    b.reset();
+    player.reset();
 }
 
 TEST_F(TkVacuumTest, AimFollowsTheTargetableOrTheLockAndHidesWhileFullySucking)

@@ -6,7 +6,10 @@
 #include "entity/gameplay/LookAt.h"
 #include "entity/gameplay/SimpleMove.h"
 #include "entity/gameplay/StoredLayout.h"
+#include "game/player/TkCharacterController.h"
 #include "game/player/TkCharacterPhysic.h"
+#include "game/player/TkLadybugController.h"
+#include "game/player/TkSceneSlots.h"
 #include "game/player/states/TkStateSupport.h"
 #include "game/progression/TkProgressionContexts.h"
 #include "kernel/serialize/Serializer.h"
@@ -203,12 +206,21 @@ void qCTkEntityCpntEnhancedStateBump::OnActivate()
         m_pPhysic->SetMovementSwitches(false);
     m_uUpdateCount = 0;
     m_fElapsed = 0.0f;
+    // A companion close by stays on the player through the bump.
+    const qCTkEntityCpntCharacterController* player = qSTkSceneSlots::GetPlayer(m_pEntity->GetScene());
+    qCTkEntityCpntLadybugController* companion = player ? player->GetCompanion() : nullptr;
+    const qCEntity* companionEntity = companion ? companion->GetEntity() : nullptr;
+    if (companionEntity && player->GetEntity() && companion->GetCompanionSettings() &&
+        companionEntity->GetPosition().IsNear(player->GetEntity()->GetPosition(), companion->GetCompanionSettings()->m_fBumpAttachRadius))
+        companion->m_bStayAttached = true;
 }
 
 void qCTkEntityCpntEnhancedStateBump::OnDeactivate()
 {
     if (m_pPhysic)
         m_pPhysic->SetMovementSwitches(true);
+    if (qCTkEntityCpntLadybugController* companion = qCTkEntityCpntLadybugController::FindPlayerCompanion(m_pEntity))
+        companion->m_bStayAttached = false;
     qCEntityCpntEnhancedState::OnDeactivate();
 }
 

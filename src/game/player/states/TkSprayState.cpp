@@ -3,6 +3,7 @@
 #include "entity/Entity.h"
 #include "entity/EntityCategories.h"
 #include "entity/gameplay/StoredLayout.h"
+#include "game/cameras/TkCameraTps.h"
 #include "game/player/TkAbilities.h"
 #include "game/player/states/TkStateActions.h"
 #include "game/progression/TkProgressionContexts.h"
@@ -169,5 +170,8 @@ void qCTkEntityCpntEnhancedStateSpray::OnDeactivate()
 {
     if (qITkEntityCpntAbility* sprayer = GetSprayer())
         sprayer->Use(0.0f, qSTime());
+    // A focus the spray asked of the camera ends with it.
+    if (qCTkCameraTpsGo* camera = m_pEntity ? qCTkCameraTpsGo::FindActive(m_pEntity->GetScene()) : nullptr)
+        camera->EndFocus();
     qCEntityCpntEnhancedState::OnDeactivate();
 }

@@ -6,6 +6,7 @@
 #include "entity/gameplay/StoredLayout.h"
 #include "game/player/TkAbilities.h"
 #include "game/player/TkCharacterController.h"
+#include "game/player/TkLadybugController.h"
 #include "game/player/TkCharacterPhysic.h"
 #include "game/player/TkPlayerValues.h"
 #include "game/player/states/TkStateSupport.h"
@@ -247,6 +248,8 @@ void qCTkEntityCpntEnhancedStateSprint::OnDeactivate()
         m_pSprintCpnt->Deactivate();
     if (m_pWindUpCpnt)
         m_pWindUpCpnt->Deactivate();
+    if (qCTkEntityCpntLadybugController* companion = qCTkEntityCpntLadybugController::FindPlayerCompanion(m_pEntity))
+        companion->m_bStayAttached = false;
     qCEntityCpntEnhancedState::OnDeactivate();
 }
 
@@ -320,14 +323,22 @@ i32 qCTkEntityCpntEnhancedStateSprint::UpdateState(const qSTime& time)
         m_fCurrentSpeed = settings->m_fSprintSpeed;
         const f32 drain = f32(settings->m_uEnergyPerSecond) * dt;
         const f32 energy = m_pManager ? m_pManager->GetTankAmount() : 0.0f;
+        qCTkEntityCpntLadybugController* companion = qCTkEntityCpntLadybugController::FindPlayerCompanion(m_pEntity);
         if (m_fPhaseTimer > settings->m_fMaxSprintTime ||
             (!TkActionHeld(m_pSprintAction) && m_fPhaseTimer >= settings->m_fMinSprintTime) || drain > energy)
         {
             m_uPhase = Phase_Deceleration;
             m_fPhaseTimer = 0.0f;
+            if (companion)
+                companion->m_bStayAttached = false;
+            break;
         }
-        else if (m_pManager)
+        if (m_pManager)
             m_pManager->ConsumeTank(drain);
+        // A long enough run at full speed takes the companion along.
+        if (companion && !companion->IsRecharging() && companion->GetCompanionSettings() &&
+            m_fPhaseTimer > companion->GetCompanionSettings()->m_fSprintAttachDelay)
+            companion->m_bStayAttached = true;
         break;
     }
     case Phase_Deceleration:
