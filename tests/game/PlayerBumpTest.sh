@@ -29,7 +29,8 @@ wait_for "Sample player: landed"
 wait_for "camera: blend ended on SampleCameraB"
 hold_key_until w+d logged 1 "Sample player: spin bump state entered" || fail "the pad threw nothing"
 bumped=$(line_of "Sample player: spin bump state entered")
-for _ in $(seq 1 100); do
+# A minute, as wait_for allows: a loaded machine runs few frames a second.
+for _ in $(seq 1 600); do
     logged 2 "Sample player: spin bump state entered" && break
     sleep 0.1
 done

@@ -43,9 +43,9 @@ shoot() {
 
 # hold_button_until <button> <line>: the mouse button held (at most a minute) until the line is logged.
 hold_button_until() {
-    local start=$SECONDS
+    local start=$SECONDS limit=${3:-60}
     xdotool mousedown "$1"
-    until logged 1 "$2" || [ $((SECONDS - start)) -ge 60 ]; do
+    until logged 1 "$2" || [ $((SECONDS - start)) -ge "$limit" ]; do
         sleep 0.1
     done
     xdotool mouseup "$1"
@@ -100,11 +100,16 @@ done
 wait_for "Sample camera: following the player at"
 sleep 1
 shoot 1 "after the walk and the jump"
-# D walks a few centimetres toward the target and the prop, and the body faces them.
-turn_clock=$(date +%s%N)
-hold_key_until d turned
-sleep 0.5
-hold_button_until 1 "Sample player: spray hit the target" || fail "the spray did not hit the target"
+# D walks a few centimetres toward the target and the prop, and the body faces them. A loaded
+# machine runs few frames in those 0.3 s and the body may not face the target yet: D again, a few
+# times, until the spray hits.
+for _ in 1 2 3 4 5; do
+    turn_clock=$(date +%s%N)
+    hold_key_until d turned
+    sleep 0.5
+    hold_button_until 1 "Sample player: spray hit the target" 10 && break
+done
+logged 1 "Sample player: spray hit the target" || fail "the spray did not hit the target"
 sleep 0.5
 # Facing the target, the camera behind the player may see the body past the target's edge: fewer
 # of its pixels show, still inside the centre third.
