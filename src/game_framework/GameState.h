@@ -94,6 +94,9 @@ public:
     static void SetModalWindowQuery(bool (*query)());
 
 protected:
+    // This state's closing flag alone (Close also closes the states above).
+    void MarkClosing() { m_bClosing = true; }
+
     ECursorMode m_eCursorMode = CursorKeep;
 
 private:

@@ -77,7 +77,7 @@ void qCGameOptionsInputKeyBinderGs::Update(const qSTime&)
         return;
     for (u32 cancel : kCancelKeys)
         if (JustPressed(*input, cancel))
-            Close();
+            MarkClosing();
     // A later range wins over an earlier one pressed in the same step.
     struct SRange
     {
@@ -94,7 +94,7 @@ void qCGameOptionsInputKeyBinderGs::Update(const qSTime&)
         if (const u32 code = Scan(range.m_uFirst, range.m_uLast))
         {
             m_uChosenKey = code;
-            Close();
+            MarkClosing();
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "render/RenderModule.h"
 #include "ui/game_states/WindowDesc.h"
 #include "ui/toolkit/UILabel.h"
+#include "ui/toolkit/UILayouters.h"
 
 #include <algorithm>
 
@@ -49,7 +50,7 @@ void qIAutoPopGs::SkipStep(const qSTime& time)
         return;
     }
     if (time.m_fTotal - m_fEnterTime >= m_fMinimumTime && !IsClosing() && ShouldSkip(time))
-        Close();
+        MarkClosing();
 }
 
 qCAutoPopShownGs::~qCAutoPopShownGs()
@@ -69,7 +70,7 @@ bool qCAutoPopShownGs::CreateBackground()
         m_pBackground->SetTexture(qIRenderModule::GetInstance()->GetWhiteTexture());
     // Black behind the content, whatever the window behind shows.
     m_pBackground->m_cColor = qCColor(0.0f, 0.0f, 0.0f, 1.0f);
-    m_pBackground->SetLayouter(nullptr);
+    m_pBackground->SetLayouter(&qCUILayouterNull::Instance());
     return true;
 }
 
@@ -121,7 +122,7 @@ void qCAutoPopShownGs::Update(const qSTime& time)
             m_pContent->SetOpacity(std::max(0.0f, 1.0f - m_fFadeOutElapsed / fadeOut));
         return;
     }
-    Close();
+    MarkClosing();
 }
 
 void qCAutoPopShownGs::Leave(const qSTime& time)

@@ -173,7 +173,7 @@ void qCConsolesRootGs::OnUncovering(const qSTime& time)
         m_bSkipEngagement = false;
     }
     else if (m_uPhase == Phase_Engaged)
-        Close();
+        MarkClosing();
 }
 
 void qCConsolesRootGs::ReturnToEngagement()

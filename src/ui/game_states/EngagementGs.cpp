@@ -171,13 +171,13 @@ void qCEngagementGs::PostUpdate(const qSTime& time)
 
 void qCEngagementGs::Engage()
 {
-    Close();
+    MarkClosing();
 }
 
 void qCEngagementGs::Back()
 {
     m_bBackedOut = true;
-    Close();
+    MarkClosing();
 }
 
 void qCEngagementGs::Leave(const qSTime& time)

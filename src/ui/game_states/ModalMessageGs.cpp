@@ -221,7 +221,7 @@ void qCModalSystemMessageGs::Update(const qSTime& time)
         m_dResult(this, m_bConfirmed);
     }
     else
-        Close();
+        MarkClosing();
 }
 
 void qCModalSystemMessageGs::StartClosing(bool fadeOut)
