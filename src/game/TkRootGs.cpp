@@ -1,5 +1,6 @@
 #include "game/TkRootGs.h"
 
+#include "game/TkEngineMenusGs.h"
 #include "game/TkTestScreenGs.h"
 #include "game/core/TkGame.h"
 #include "game_framework/Game.h"
@@ -11,6 +12,7 @@
 #include "meta/MetaClass.h"
 #include "render/RenderModule.h"
 #include "render/pipeline/RenderPipeline.h"
+#include "samples/EngineMenusSampleGo.h"
 #include "samples/UiSampleGo.h"
 
 qCTkRootGs::qCTkRootGs()
@@ -83,6 +85,21 @@ void qCTkRootGs::Enter(const qSTime& time)
     // Until the menus come, a root level marked as the UI sample's shows its test screen.
     if (m_pRootLevel && static_cast<qCLevelRecord*>(m_pRootLevel)->m_oLevel.FindGoOfClass(qCUiSampleGo::kTypeId))
         PushChild(new qCTkTestScreenGs());
+    // The engine-menus sample's mark: the engine's start-up road and menus run above the root.
+    if (m_pRootLevel &&
+        static_cast<qCLevelRecord*>(m_pRootLevel)->m_oLevel.FindGoOfClass(qCEngineMenusSampleGo::kTypeId))
+    {
+        auto* menus = new qCTkEngineMenusRootGs();
+        menus->SetScene(&m_oScene);
+        PushChild(menus);
+    }
+}
+
+void qCTkRootGs::OnUncovering(const qSTime&)
+{
+    // The engine menus' root closing (its main menu quit) ends the game.
+    if (GetChild() && GetChild()->GetMetaClass() == qCTkEngineMenusRootGs::GetStaticMetaClass())
+        MarkClosing();
 }
 
 void qCTkRootGs::Leave(const qSTime& time)

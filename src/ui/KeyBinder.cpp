@@ -146,6 +146,8 @@ void qCOptionsMenuKeyBindingElementGameUi::OnLoaded(qCUIWindow* window)
     m_pInputDisplay = window->FindDescendant(qCTString<>("INPUT_DISPLAY"));
     if (m_pMainButton)
     {
+        // The row acts through its main button: a row description with arrows must not lock it.
+        m_pMainButton->SetLocked(false);
         m_pMainButton->m_dActivated.ConnectMember<&qCOptionsMenuKeyBindingElementGameUi::OnMain>(this);
         if (m_pMainButton->m_pNavigable)
             m_pMainButton->m_pNavigable->m_bClickOnPress = true;

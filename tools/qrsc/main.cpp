@@ -54,6 +54,7 @@ int RunCook(int argc, char** argv);
 int MakeSampleLevels(int argc, char** argv);
 int MakeToolSample(int argc, char** argv);
 int MakeUiSample(int argc, char** argv);
+int MakeEngineMenusSample(int argc, char** argv);
 int MakeLangFamily(int argc, char** argv);
 int MakeShaderStubs(const char* root);
 int MakeScaleLevels(int argc, char** argv);
@@ -73,7 +74,7 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mkshaders <root>|mkfont <root>|mktextures <root>|mkmaterials <root>|mkinput <root>|mkanims <root>|mkshadergraphs <root>|shadergen <graph> <template>|mkaudio <root>|mktoolsample <data> <output>|mkuisample <data> <output>|mklang <table.csv> <text file> [--cooked]|audio <bankset> <event> [-loc=XX]|sound <archive\\file> [pitch] [fade-in]|"
+    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mkshaders <root>|mkfont <root>|mktextures <root>|mkmaterials <root>|mkinput <root>|mkanims <root>|mkshadergraphs <root>|shadergen <graph> <template>|mkaudio <root>|mktoolsample <data> <output>|mkuisample <data> <output>|mkenginemenus <data> <output>|mklang <table.csv> <text file> [--cooked]|audio <bankset> <event> [-loc=XX]|sound <archive\\file> [pitch] [fade-in]|"
                          "mkscalelevels <folder> [count]... [-usenocache] [-ord=<folder>] "
                          "[-override@A@B]...\n");
     return 2;
@@ -291,6 +292,8 @@ int main(int argc, char** argv)
         return MakeToolSample(argc, argv);
     if (std::strcmp(argv[1], "mkuisample") == 0)
         return MakeUiSample(argc, argv);
+    if (std::strcmp(argv[1], "mkenginemenus") == 0)
+        return MakeEngineMenusSample(argc, argv);
     if (std::strcmp(argv[1], "mklang") == 0)
         return MakeLangFamily(argc, argv);
     if (std::strcmp(argv[1], "mkaudio") == 0)

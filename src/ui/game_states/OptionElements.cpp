@@ -510,7 +510,11 @@ void qCOptionsMenuConfirmationButtonElementGameUi::OnLoaded(qCUIWindow* window)
 {
     qCOptionsMenuElementGameUi::OnLoaded(window);
     if (m_pMainButton)
+    {
+        // The row acts through its main button: a row description with arrows must not lock it.
+        m_pMainButton->SetLocked(false);
         m_pMainButton->m_dActivated.ConnectMember<&qCOptionsMenuConfirmationButtonElementGameUi::OnMain>(this);
+    }
 }
 
 void qCOptionsMenuConfirmationButtonElementGameUi::OnUnload()

@@ -143,6 +143,11 @@ TEST_F(OptionsMenuTest, RowsStackAndTheFocusedRowMovesWithTheKeys)
     EXPECT_FALSE(menu->IsModified()) << "Setup calls no change listener";
     EXPECT_EQ(counts.changes, 0u);
 
+    auto* zone = static_cast<qCUINavigableZone*>(column);
+    ASSERT_EQ(zone->GetNavigables().GetCount(), 2u);
+    zone->BuildColumn();
+    zone->FocusFirst();
+    EXPECT_TRUE(zone->CanMoveDown()) << "the rows form a column";
     Focus(first);
     Tap(kScanRight);
     EXPECT_FLOAT_EQ(ratio, 0.55f);
@@ -287,7 +292,7 @@ TEST_F(OptionsMenuTest, ConfirmationRowsAskFirstAndReportTheAnswer)
     row->Setup("Defaults", "Reset?", "All settings return to their defaults.");
     row->m_dResultListeners.ConnectMember<&SCounts::OnResult>(&counts);
     EXPECT_FALSE(row->CanSelectPrevious() || row->CanSelectNext());
-    row->m_pMainButton->SetLocked(false);
+    EXPECT_FALSE(row->m_pMainButton->m_bLocked) << "the row acts through its main button";
     row->m_pMainButton->Press();
     auto* message = dynamic_cast<qCModalSystemMessageGs*>(menu->GetPendingChild());
     ASSERT_NE(message, nullptr);
@@ -316,7 +321,7 @@ TEST_F(OptionsMenuTest, TheKeyBindingRowRebindsThroughTheBinder)
     ASSERT_NE(row->m_pInputDisplay, nullptr);
     EXPECT_EQ(row->m_pInputDisplay->GetText(), qCTString<>("Space"));
     EXPECT_TRUE(row->m_pMainButton->m_pNavigable->m_bClickOnPress);
-    row->m_pMainButton->SetLocked(false);
+    EXPECT_FALSE(row->m_pMainButton->m_bLocked);
     row->m_pMainButton->Press();
     ASSERT_NE(dynamic_cast<qCGameOptionsInputKeyBinderGs*>(menu->GetPendingChild()), nullptr);
     EXPECT_EQ(ValueText(row), qCTString<>("Press a key"));
