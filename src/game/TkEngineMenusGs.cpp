@@ -289,7 +289,7 @@ void qCTkEngineOptionsGs::CreateRows()
     qCTVector<u32> languages;
     languages.Append(qLanguageEN);
     languages.Append(qLanguageFR);
-    qCLocalTextRef names(qCTStringRef<>(Sample::kTextArchive), qCTStringRef<>(Sample::kTextFile));
+    qCLocalTextRef names{qCTStringRef<>(Sample::kTextArchive), qCTStringRef<>(Sample::kTextFile)};
     names.Resolve();
     auto* language = CreateLanguageElement(scene, row, m_pZone, rect);
     language->m_dChangeListeners.ConnectMember<&qCTkEngineOptionsGs::OnLanguageChanged>(this);

@@ -97,20 +97,13 @@ protected:
     // Root/Levels/<name> holding one window description with the root's children.
     void WriteScreen(const char* name, std::function<void(qC2dElementDesc&)> fill, f32 fadeTime = 0.0f)
     {
-        MakeFolder("Root/Levels");
         qCGameLevel level;
         auto* go = new qC2dWindowDescGo();
         go->m_oRootElement.m_sName = name;
         go->m_oRootElement.m_fFadeTime = fadeTime;
         fill(go->m_oRootElement);
         level.AddGameObject(go);
-        qCGameLevelIdentifier identifier;
-        identifier.m_oIdentifier.m_oRef = LevelPath(name);
-        identifier.m_oIdentifier.m_oId.m_u32Val1 = 1;
-        qCGameLevelLinks links;
-        const qCTString<> path = EnginePath(std::string("Root/Levels/") + name);
-        ASSERT_TRUE(WriteLevelTextFile(&level, path.CStr(), false, &identifier, &links));
-        Cook(name, path);
+        WriteLevelWith(name, level);
     }
 
     // One frame of dt seconds: the input step, then the stack's walk.
