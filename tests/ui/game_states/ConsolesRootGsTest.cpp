@@ -40,11 +40,13 @@ public:
     u32 GetDetectedPadCount() const override { return m_uPads; }
     bool HasMainPad() const override { return true; }
     void UpdateSaves(const qSTime&) override {}
+    void OnEngagementModalCreated(qCEngagementGs* state) override { m_pModal = state; }
 
     u32 m_uEngaged = 0;
     std::string m_sWaits;
     bool m_bOpenMenu = true;
     u32 m_uPads = 0;
+    qCEngagementGs* m_pModal = nullptr;
 };
 
 class ConsolesRootTest : public EngineStatesTest
@@ -166,4 +168,24 @@ TEST_F(ConsolesRootTest, LostPadsAndProfilesOpenOneMessage)
     Frames(5);
     EXPECT_EQ(stack.GetCount(), 1u) << "the message and the states above the root left";
     EXPECT_EQ(root->GetProfileMessage(), nullptr);
+}
+
+// The modal press-any-key screen goes over whatever is on top, with the modal description.
+TEST_F(ConsolesRootTest, TheModalEngagementGoesOverTheTopStateWithItsOwnDescription)
+{
+    auto* game = new qCTestIntroGs('G');
+    stack.Push(time, game);
+    qSEngagementDesc modal;
+    modal.m_bShowBack = true;
+    root->SetEngagementModalDesc(modal);
+    root->PushEngagementModal(time);
+    ASSERT_NE(root->m_pModal, nullptr);
+    EXPECT_EQ(game->GetPendingChild(), root->m_pModal);
+    EXPECT_TRUE(root->m_pModal->m_oDesc.m_bShowBack);
+    Frame();
+    EXPECT_EQ(stack.GetTop(), root->m_pModal);
+    EXPECT_EQ(root->GetEngagementState(), nullptr) << "not the root's own engagement";
+    Tap(kScanSpace);
+    EXPECT_EQ(Top(), 'G');
+    EXPECT_EQ(root->m_uEngaged, 0u);
 }
