@@ -1,6 +1,7 @@
 #include "ui/game_states/EngagementGs.h"
 
 #include "EngineStatesTestSupport.h"
+#include "ui/game_states/GameUiDesktop.h"
 #include "ui/toolkit/UILabel.h"
 
 #include <cmath>
@@ -127,4 +128,23 @@ TEST(EngagementDesc, IsValidWithASceneAParentALevelOutsideTheDefaultArchiveAndAR
     EXPECT_FALSE(qSEngagementDesc(&scene, nullptr, level, {0, 0, 10, 10}).IsValid());
     EXPECT_FALSE(qSEngagementDesc(&scene, &parent, qSResourcePath(">DEFARCHIVE"_qs, "x"_qs), {0, 0, 10, 10}).IsValid());
     EXPECT_FALSE(qSEngagementDesc(&scene, &parent, level, {}).IsValid());
+}
+
+// After a resize of the game UI desktop the screen is laid out against its new main area.
+TEST_F(EngagementTest, AResizedDesktopLaysTheScreenOutAgain)
+{
+    WriteScreen("Engage.level.ot", [](qC2dElementDesc& root) { root.AddChild(Desc("ENGAGEMENT_FRAME", 0, 0, 0.5f, 0.5f)); });
+    Open();
+    qCGameUiDesktop* ui = qCGameUiDesktop::Create(desktop);
+    ASSERT_EQ(FindGameUiDesktop(), ui);
+    auto* state = new qCEngagementGs();
+    state->m_oDesc = qSEngagementDesc(&scene, ui->GetMainWindow(), LevelPath("Engage.level.ot"), ui->GetMainRect());
+    stack.Push(time, state);
+    qCUIWindow* frame = state->GetWindow() ? state->GetWindow()->FindChild(qCTString<>("ENGAGEMENT_FRAME")) : nullptr;
+    ASSERT_NE(frame, nullptr);
+    const i32 before = frame->m_iWidth;
+    desktop->SetSize(500, 500);
+    EXPECT_EQ(frame->m_iWidth, ui->GetMainRect().m_iWidth / 2);
+    EXPECT_NE(frame->m_iWidth, before);
+    stack.Pop(time);
 }
