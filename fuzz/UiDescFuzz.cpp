@@ -2,9 +2,12 @@
 // description tree, text, split picture and scroll bar styles, element animation, then the picture,
 // animated picture, button, scroll bar, split picture, scroll panel, label, navigable zone,
 // navigable and game button descriptions, the game button style, the element animation object, then
-// the linear and circular gauge, input display and navigable listener descriptions); the rest is an object text file or the object binary form of any stored minor version. What loads
-// saves in both formats and reads back the same, and a description never lists itself or a child
-// twice.
+// the linear and circular gauge, input display and navigable listener descriptions, then a
+// window-description object whose screen the option rows bind (toggle, ratio, key binding) and one
+// whose screen the system message binds); the rest is an object text file or the object binary form
+// of any stored minor version. What loads saves in both formats and reads back the same, and a
+// description never lists itself or a child twice; the bound screens are built, driven and
+// unloaded.
 #include "FuzzSupport.h"
 
 #include "serialisation/ObjectBinary.h"
@@ -18,9 +21,14 @@
 #include "ui/elements/Navigation.h"
 #include "ui/elements/PictureDesc.h"
 #include "ui/elements/ScrollDesc.h"
+#include "ui/KeyBinder.h"
 #include "ui/entity_ui/Gauge.h"
+#include "ui/game_states/EngagementGs.h"
+#include "ui/game_states/ModalMessageGs.h"
+#include "ui/game_states/OptionElements.h"
 #include "ui/game_states/WindowDesc.h"
 #include "ui/localisation/InputDisplay.h"
+#include "ui/toolkit/UIManager.h"
 #include "ui/navigation/ElementAnimGo.h"
 
 #include <cstring>
@@ -30,7 +38,9 @@ Q_FUZZ_START_BEFORE_INPUTS(true)
 
 namespace
 {
-constexpr u8 kKinds = 22;
+constexpr u8 kKinds = 24;
+constexpr u8 kOptionRowsKind = 22;
+constexpr u8 kMessageKind = 23;
 
 std::unique_ptr<qISerializable> Make(u8 kind)
 {
@@ -78,8 +88,106 @@ std::unique_ptr<qISerializable> Make(u8 kind)
         return std::make_unique<qCUICircularGaugeDesc>();
     case 20:
         return std::make_unique<qCUIGameInputDisplayDesc>();
-    default:
+    case 21:
         return std::make_unique<qCUINavigableListenerDesc>();
+    default:
+        return std::make_unique<qC2dWindowDescGo>();
+    }
+}
+
+// The tool UI root the bound screens build under.
+qCUIDesktop* Desktop()
+{
+    static qCUIManager s_Manager;
+    static qCUIDesktop* s_pDesktop = [] {
+        qCUIDesktop* desktop = s_Manager.CreateDesktop(nullptr, "Fuzz");
+        desktop->SetSize(320, 180);
+        s_Manager.Init();
+        qIGameState::SetUiDesktop(desktop, desktop);
+        return desktop;
+    }();
+    return s_pDesktop;
+}
+
+// Each row binds its own copy of the screen, edits its value and lets the window go.
+void BindOptionRows(qC2dWindowDescGo& screen)
+{
+    auto* scene = reinterpret_cast<qCGameScene*>(&screen); // only stored by the holders
+    bool on = true;
+    f32 ratio = 0.5f;
+    i32 key = 1;
+    qCOptionsMenuToggleElementGameUi toggle;
+    qCOptionsMenuRatioElementGameUi slider;
+    qCOptionsMenuKeyBindingElementGameUi binding;
+    qCOptionsMenuElementGameUi* rows[] = {&toggle, &slider, &binding};
+    for (qCOptionsMenuElementGameUi* row : rows)
+    {
+        qCUIWindow* window = screen.m_oRootElement.BuildWindows(Desktop(), {0, 0, 320, 180});
+        if (window)
+            row->Attach(scene, window);
+    }
+    toggle.Setup("Toggle", &on, "On", "Off");
+    slider.Setup("Ratio", &ratio, 0.0f, 1.0f, 0.05f);
+    binding.Setup("Key", &key, "Action", "Press");
+    for (qCOptionsMenuElementGameUi* row : rows)
+    {
+        if (row->CanSelectNext())
+            row->SelectNext();
+        if (row->CanSelectPrevious())
+            row->SelectPrevious();
+        row->UpdateArrows();
+    }
+    slider.OnSliderMoved(0.333f);
+    slider.OnSliderMoveEnded(0.333f);
+    binding.OnKeyChosen(6);
+    for (qCOptionsMenuElementGameUi* row : rows)
+        row->Unload();
+    // The toggle's value depends on which arrows the screen has; the chosen key is always stored.
+    Q_FUZZ_CHECK(key == 6);
+}
+
+// The system message over the fuzzed screen: every kind enters, answers and leaves.
+class qCFuzzMessageGs : public qCModalSystemMessageGs
+{
+public:
+    explicit qCFuzzMessageGs(qC2dWindowDescGo& screen) : m_rScreen(screen) {}
+
+protected:
+    qCUIWindow* LoadWindow() override
+    {
+        return m_pBuilt = m_rScreen.m_oRootElement.BuildWindows(Desktop(), {0, 0, 320, 180});
+    }
+    void UnloadWindow() override
+    {
+        if (m_pBuilt)
+            m_pBuilt->CloseAndDelete();
+        m_pBuilt = nullptr;
+    }
+
+private:
+    qC2dWindowDescGo& m_rScreen;
+    qCUIWindow* m_pBuilt = nullptr;
+};
+
+void BindMessage(qC2dWindowDescGo& screen)
+{
+    for (u32 kind = 0; kind < 4; ++kind)
+    {
+        qCGameStateStack stack;
+        qSTime time;
+        auto* message = new qCFuzzMessageGs(screen);
+        message->SetTexts("Title", "Message", kind);
+        stack.Push(time, message);
+        if (qCUIWindow* window = message->GetWindow())
+            for (const char* name : {"ENGAGEMENT_FRAME", "BACK_FRAME", "PC_FRAME"})
+                FindWindowChildrenFirst(window, name);
+        message->Confirm();
+        for (u32 frame = 0; frame < 4 && !stack.IsEmpty(); ++frame)
+        {
+            time.Advance(0.25f);
+            stack.Update(time);
+        }
+        stack.PopAll(time);
     }
 }
 
@@ -117,10 +225,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!loaded)
         return 0;
     const u8 picked = kind % kKinds;
-    if (picked == 0)
+    if (picked == 0 || picked == kOptionRowsKind || picked == kMessageKind)
         CheckChildren(static_cast<qC2dWindowDescGo*>(object.get())->m_oRootElement);
     else if (picked == 1 || (picked >= 6 && picked <= 15) || picked >= 18)
         CheckChildren(*static_cast<qC2dElementDesc*>(object.get()));
+    if (picked == kOptionRowsKind)
+        BindOptionRows(*static_cast<qC2dWindowDescGo*>(object.get()));
+    else if (picked == kMessageKind)
+        BindMessage(*static_cast<qC2dWindowDescGo*>(object.get()));
     std::unique_ptr<qISerializable> fromText = Make(kind), fromBinary = Make(kind);
     FuzzCheckSavesAreStable(*object, *fromText, *fromBinary);
     return 0;

@@ -260,6 +260,7 @@ public:
 
     // ---- frame clock, time and frames per second
     void SetClock(const qSEngineClock& clock) { m_oClock = clock; }
+    const qSEngineClock& GetClock() const { return m_oClock; }
     i64 Now() const;
     const qSTime& GetTime() const { return m_oTime; }
     f32 GetFps() const { return m_fFps; }

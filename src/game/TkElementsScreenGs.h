@@ -14,7 +14,7 @@ class qCUINavigableZone;
 
 class qCTkElementsScreenGs : public qIWindowDescGs
 {
-    Q_META_CLASS(qCTkElementsScreenGs, 0x0A063DD6u)
+    Q_META_CLASS(qCTkElementsScreenGs, 0x0A063DD9u)
 
 public:
     qCTkElementsScreenGs();

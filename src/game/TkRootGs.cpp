@@ -1,5 +1,7 @@
 #include "game/TkRootGs.h"
 
+#include "game/TkElementsScreenGs.h"
+#include "game/TkEngineMenusGs.h"
 #include "game/TkTestScreenGs.h"
 #include "game/core/TkGame.h"
 #include "game_framework/Game.h"
@@ -11,7 +13,7 @@
 #include "meta/MetaClass.h"
 #include "render/RenderModule.h"
 #include "render/pipeline/RenderPipeline.h"
-#include "game/TkElementsScreenGs.h"
+#include "samples/EngineMenusSampleGo.h"
 #include "samples/UiElementsSampleGo.h"
 #include "samples/UiSampleGo.h"
 
@@ -87,6 +89,21 @@ void qCTkRootGs::Enter(const qSTime& time)
         PushChild(new qCTkTestScreenGs());
     else if (m_pRootLevel && static_cast<qCLevelRecord*>(m_pRootLevel)->m_oLevel.FindGoOfClass(qCUiElementsSampleGo::kTypeId))
         PushChild(new qCTkElementsScreenGs());
+    // The engine-menus sample's mark: the engine's start-up road and menus run above the root.
+    else if (m_pRootLevel &&
+             static_cast<qCLevelRecord*>(m_pRootLevel)->m_oLevel.FindGoOfClass(qCEngineMenusSampleGo::kTypeId))
+    {
+        auto* menus = new qCTkEngineMenusRootGs();
+        menus->SetScene(&m_oScene);
+        PushChild(menus);
+    }
+}
+
+void qCTkRootGs::OnUncovering(const qSTime&)
+{
+    // The engine menus' root closing (its main menu quit) ends the game.
+    if (GetChild() && GetChild()->GetMetaClass() == qCTkEngineMenusRootGs::GetStaticMetaClass())
+        MarkClosing();
 }
 
 void qCTkRootGs::Leave(const qSTime& time)

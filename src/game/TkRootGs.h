@@ -6,8 +6,9 @@
 // the scene for play level 0 (until the menus and the play state come), and it takes the screenshots
 // the command line names at times of the scene ("-screenshotat="); a root level holding the UI
 // sample's mark has the test screen state pushed above the root; leaving forgets the level and
-// stops the scene. The splash videos, engagement, loading screens
-// and menus come with the game's menus.
+// stops the scene. A root level holding the engine-menus sample's mark has the engine menus' root
+// pushed above it, and the game ends when that root closes. The splash videos, engagement,
+// loading screens and menus come with the game's menus.
 #pragma once
 
 #include "app/TimedScreenshots.h"
@@ -33,6 +34,7 @@ public:
     void Enter(const qSTime& time) override;
     void Leave(const qSTime& time) override;
     void PostUpdate(const qSTime& time) override;
+    void OnUncovering(const qSTime& time) override;
 
     qCTkGameScene& GetScene() { return m_oScene; }
     // The loaded root level, null until it is loaded and after Leave.

@@ -164,6 +164,8 @@ bool qCGameStateStack::Push(const qSTime& time, qIGameState* state)
 {
     if (!state)
         return false;
+    if (s_bLogChanges)
+        qLogInfo("Game state pushed: %s", state->GetMetaClass() ? state->GetMetaClass()->GetName().CStr() : "?");
     if (m_uCount >= kMaxStates)
     {
         qLogError("%s: the game-state stack already holds %u states; the state is dropped",
@@ -199,6 +201,8 @@ void qCGameStateStack::Pop(const qSTime& time)
         return;
     qIGameState* top = m_apStates[m_uCount - 1];
     qIGameState* below = m_uCount > 1 ? m_apStates[m_uCount - 2] : nullptr;
+    if (s_bLogChanges)
+        qLogInfo("Game state popped: %s", top->GetMetaClass() ? top->GetMetaClass()->GetName().CStr() : "?");
     if (below)
         below->OnUncovering(time);
     top->SetActive(time, false);

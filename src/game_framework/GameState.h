@@ -94,6 +94,9 @@ public:
     static void SetModalWindowQuery(bool (*query)());
 
 protected:
+    // This state's closing flag alone (Close also closes the states above).
+    void MarkClosing() { m_bClosing = true; }
+
     ECursorMode m_eCursorMode = CursorKeep;
 
 private:
@@ -142,9 +145,12 @@ public:
 
     // Whether the engine is stopping (pushes then pop again, pops activate nothing).
     static bool IsEngineStopping();
+    // Pushes and pops are logged at Info with the states' class names while on.
+    static void SetLogChanges(bool on) { s_bLogChanges = on; }
 
 private:
     u32 m_uCount = 0;
     qIGameState* m_apStates[kMaxStates] = {};
     qIGame* m_pGame = nullptr;
+    static inline bool s_bLogChanges = false;
 };

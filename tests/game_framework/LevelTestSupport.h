@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 inline qSResourcePath LevelPath(const char* name)
@@ -62,8 +63,14 @@ protected:
     void WriteLevel(const char* name, std::vector<qCGameLevelLink> subLevels = {},
                     std::vector<qCGameLevelLink> neighbours = {}, const char* shortId = "")
     {
-        MakeFolder("Root/Levels");
         qCGameLevel level;
+        WriteLevelWith(name, level, std::move(subLevels), std::move(neighbours), shortId);
+    }
+    // The same with the level's objects.
+    void WriteLevelWith(const char* name, qCGameLevel& level, std::vector<qCGameLevelLink> subLevels = {},
+                        std::vector<qCGameLevelLink> neighbours = {}, const char* shortId = "")
+    {
+        MakeFolder("Root/Levels");
         qCGameLevelIdentifier identifier;
         identifier.m_oIdentifier.m_oRef = LevelPath(name);
         identifier.m_oIdentifier.m_oId.m_u32Val1 = 1;

@@ -1,7 +1,8 @@
 // qrsc mktextures <root>: writes the sample textures made in code as source PNGs into the root's
 // "Textures" archive (a checker, an albedo and a normal map), the render pipeline's images into
 // its "shaders" archive (the neutral colour table, the blue-noise image), the tool UI's skin
-// "Ui\UI.png" (UiSkin.h) and the plain white "Ui\Panel.png" that UI panels tint, then cooks every PNG of the root
+// "Ui\UI.png" (UiSkin.h) and the plain white "Ui\Panel.png" that UI panels tint and the engine-menus sample's splash
+// picture "Ui\Splash.png", then cooks every PNG of the root
 // into the object binary form the engine reads (RGBA8 with its mips) at its cooked path, skipping
 // cooked copies that are up to date.
 #include "kernel/files/File.h"
@@ -108,6 +109,23 @@ void MakeWhite(std::vector<u8>& rgba)
     std::fill(rgba.begin(), rgba.end(), u8(255));
 }
 
+// The engine-menus sample's splash picture (64 x 36): orange with a blue band across its middle.
+constexpr u32 kSplashWidth = 64;
+constexpr u32 kSplashHeight = 36;
+void MakeSplash(std::vector<u8>& rgba)
+{
+    for (u32 y = 0; y < kSplashHeight; ++y)
+        for (u32 x = 0; x < kSplashWidth; ++x)
+        {
+            u8* p = &rgba[(y * kSplashWidth + x) * 4];
+            const bool band = y >= 12 && y < 24;
+            p[0] = band ? 40 : 230;
+            p[1] = band ? 90 : 140;
+            p[2] = band ? 220 : 30;
+            p[3] = 255;
+        }
+}
+
 // The tool UI's skin: every cell is a flat colour inside a border, so that a picture of a control
 // shows which cell it drew.
 void MakeUiSkin(std::vector<u8>& rgba)
@@ -167,6 +185,7 @@ constexpr SShaderImage kShaderImages[] = {
 constexpr SShaderImage kUiImages[] = {
     {"UI.png", qUiSkin::kWidth, qUiSkin::kHeight, &MakeUiSkin},
     {"Panel.png", 8, 8, &MakeWhite},
+    {"Splash.png", kSplashWidth, kSplashHeight, &MakeSplash},
 };
 
 struct SSampleTexture

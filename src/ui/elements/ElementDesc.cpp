@@ -137,6 +137,25 @@ bool qC2dElementDesc::Serialize(qISerializer& s)
                           m_sName.CStr());
                 return false;
             }
+        // So is a subtree that loops back or reaches one description twice (building its windows
+        // would never end): the node read last of such a loop sees it.
+        std::vector<const qC2dElementDesc*> pending(m_vChildren.begin(), m_vChildren.end());
+        while (!pending.empty())
+        {
+            const qC2dElementDesc* node = pending.back();
+            pending.pop_back();
+            for (const qC2dElementDesc* child : node->m_vChildren)
+            {
+                if (child && !seen.insert(child).second)
+                {
+                    qLogError("2D element description '%s': its subtree loops back or holds a description twice",
+                              m_sName.CStr());
+                    return false;
+                }
+                if (child)
+                    pending.push_back(child);
+            }
+        }
     }
     if (!s.IsSaving() && minor < 8 && m_bSizeFirstFlag)
         m_bWidthInHeights = true;

@@ -181,3 +181,10 @@ void qCGameUiDesktop::LayOut()
 }
 
 Q_META_CLASS_REGISTER(qCGameUiDesktop, qCUIWindow, MetaClassOption_NoCopy, nullptr)
+
+qCGameUiDesktop* FindGameUiDesktop()
+{
+    qCUIWindow* root = qIGameState::GetRootWindow();
+    return root ? static_cast<qCGameUiDesktop*>(root->FindDescendantOfKind(qCGameUiDesktop::GetStaticMetaClass()))
+                : nullptr;
+}

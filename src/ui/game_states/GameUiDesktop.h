@@ -77,3 +77,6 @@ private:
     // The window Create recorded for the game states; the record goes with this desktop.
     qCUIWindow* m_pRecordedRoot = nullptr;
 };
+
+// The game UI desktop below the tool UI root the game states record; null when there is none.
+qCGameUiDesktop* FindGameUiDesktop();

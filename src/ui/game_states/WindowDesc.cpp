@@ -294,6 +294,17 @@ bool qC2dWindowDescHolder::Load(qCGameScene* scene, const qCTString<>& levelName
     return true;
 }
 
+bool qC2dWindowDescHolder::Load(qCGameScene* scene, const qSResourcePath& level, qCUIWindow* parent,
+                                const qSUIRect& root)
+{
+    if (level.IsEmpty())
+        return false;
+    qCTString<> name(level.GetFolder());
+    name.AppendChar('\\');
+    name.Append(level.GetName());
+    return Load(scene, name, parent, root);
+}
+
 void qC2dWindowDescHolder::Unload()
 {
     if (m_pWindow)

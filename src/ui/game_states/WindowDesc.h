@@ -100,6 +100,8 @@ public:
     // Acquires the level ("Folder\Name") from the scene's loaded levels and builds its window under
     // parent against root. False (the level released again) without a window-description object.
     bool Load(qCGameScene* scene, const qCTString<>& levelName, qCUIWindow* parent, const qSUIRect& root);
+    // The same with the level as a path; an empty path loads nothing.
+    bool Load(qCGameScene* scene, const qSResourcePath& level, qCUIWindow* parent, const qSUIRect& root);
     void Unload();
     // Adopts a window built elsewhere.
     void Attach(qCGameScene* scene, qCUIWindow* window);

@@ -1,6 +1,7 @@
 #include "ui/toolkit/UILayouters.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace
 {
@@ -78,11 +79,20 @@ qSUIPoint qCUILayouterNull::ComputeMinSize(qCUIWindow& window) const
     return {ClientWidth(window), ClientHeight(window)};
 }
 
+namespace
+{
+// Sums of pixel coordinates, held to the i32 range: data may place windows anywhere.
+i32 SaturatedSum(i64 value)
+{
+    return value > INT32_MAX ? INT32_MAX : (value < INT32_MIN ? INT32_MIN : i32(value));
+}
+} // namespace
+
 void qCUILayouterNull::Layout(qCUIWindow& window) const
 {
     const qSUIRect& prev = window.m_rPrevRect;
-    const i32 a = (window.m_iX + window.m_iWidth) - (prev.m_iX + prev.m_iWidth);
-    const i32 b = (window.m_iY + window.m_iHeight) - (prev.m_iY + prev.m_iHeight);
+    const i32 a = SaturatedSum((i64(window.m_iX) + window.m_iWidth) - (i64(prev.m_iX) + prev.m_iWidth));
+    const i32 b = SaturatedSum((i64(window.m_iY) + window.m_iHeight) - (i64(prev.m_iY) + prev.m_iHeight));
     if (a == 0 && b == 0)
         return;
     for (qCUIWindow* child = window.GetFirstChild(); child; child = child->GetNext())
@@ -98,15 +108,15 @@ void qCUILayouterNull::Layout(qCUIWindow& window) const
         i32 height = child->m_iHeight;
         i32 x = child->m_iX;
         if (stretchW)
-            width += a;
+            width = SaturatedSum(i64(width) + a);
         if (moveX)
-            x += a;
+            x = SaturatedSum(i64(x) + a);
         if ((anchor & qCUIWindow::Anchor_Bottom) && b != 0)
         {
             if (anchor & qCUIWindow::Anchor_Top)
-                height += b;
+                height = SaturatedSum(i64(height) + b);
             else
-                child->SetPosition(x, child->m_iY + b);
+                child->SetPosition(x, SaturatedSum(i64(child->m_iY) + b));
         }
         else if (moveX)
             child->SetPosition(x, child->m_iY);

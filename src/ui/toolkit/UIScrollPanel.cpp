@@ -112,9 +112,13 @@ void qCUIScrollBar::OnMouse(qSUIPoint point, const qSUIMouseState& state)
     }
     if (left.m_uReleased)
     {
-        if (m_bDragging)
+        const bool dragged = m_bDragging;
+        if (dragged)
             ReleaseCapture();
         m_bDragging = false;
+        // The end of a drag is reported too, so that owners can settle the value.
+        if (dragged)
+            OnChange({this, true});
     }
     if (m_bDragging && left.m_uHeld)
     {

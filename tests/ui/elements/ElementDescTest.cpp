@@ -119,6 +119,26 @@ TEST(ElementDesc, StreamsTheTreeAndReadsOldPivotAlignments)
         EXPECT_TRUE(log.Contains({"Root", "listed twice"}, qSLogLevel::Error));
     }
 
+    // A subtree that loops back (A lists B, B lists A) is refused: building it would never end.
+    {
+        qC2dElementDesc chain;
+        chain.m_sName = "Chain";
+        qC2dElementDesc* a = Named("A");
+        a->AddChild(Named("B"));
+        chain.AddChild(a);
+        std::string loop = SaveToText(chain);
+        const size_t aRef = loop.rfind("Vector[0]=&"); // the root lists A
+        ASSERT_NE(aRef, std::string::npos) << loop;
+        const std::string aId = loop.substr(aRef + 11, loop.find('\n', aRef) - aRef - 11);
+        const size_t empty = loop.find("u|Vector.Length=0");
+        ASSERT_NE(empty, std::string::npos) << loop;
+        loop.replace(empty, 17, "u|Vector.Length=1\nVector[0]=&" + aId);
+        CLogCapture log;
+        qC2dElementDesc refused;
+        EXPECT_FALSE(LoadFromText(loop, refused)) << loop;
+        EXPECT_TRUE(log.Contains({"loops back"}, qSLogLevel::Error)) << loop;
+    }
+
     // A 1.5 file: no size flags, two alignments (right, top) instead of the pivot, and nothing
     // after the render window's place up to the rotation.
     qC2dElementDesc leaf;

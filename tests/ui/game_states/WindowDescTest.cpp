@@ -178,7 +178,6 @@ protected:
     // A level with one window-description object (or none) whose root has a child "Panel".
     void WriteUiLevel(const char* name, bool withDesc)
     {
-        MakeFolder("Root/Levels");
         qCGameLevel level;
         if (withDesc)
         {
@@ -187,13 +186,7 @@ protected:
             go->m_oRootElement.AddChild(Element("Panel"));
             level.AddGameObject(go);
         }
-        qCGameLevelIdentifier identifier;
-        identifier.m_oIdentifier.m_oRef = LevelPath(name);
-        identifier.m_oIdentifier.m_oId.m_u32Val1 = 1;
-        qCGameLevelLinks links;
-        const qCTString<> path = EnginePath(std::string("Root/Levels/") + name);
-        ASSERT_TRUE(WriteLevelTextFile(&level, path.CStr(), false, &identifier, &links));
-        Cook(name, path);
+        WriteLevelWith(name, level);
     }
 
     qCUIManager manager;

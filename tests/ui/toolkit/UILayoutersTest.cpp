@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <climits>
 
 namespace
@@ -130,6 +132,22 @@ TEST_F(RowFixture, NullLayouterFollowsAnchorsOnly)
     EXPECT_EQ(stretched->m_iHeight, 40);
     EXPECT_EQ(loose->m_iX, 7);
     EXPECT_EQ(loose->m_iWidth, 20);
+}
+
+// Described screens may place windows near the ends of the pixel range: the anchored moves stop
+// at the range instead of overflowing.
+TEST_F(RowFixture, NullLayouterMovesNearThePixelRangeEndsWithoutOverflow)
+{
+    qCUIWindow* right = Child(20, 20);
+    qCUIWindow* stretched = Child(2000000000, 20);
+    right->m_uAnchor = qCUIWindow::Anchor_Right;
+    stretched->m_uAnchor = qCUIWindow::Anchor_Left | qCUIWindow::Anchor_Right;
+    right->SetPosition(2000000000, 0);
+    window.SetLayouter(&qCUILayouterNull::Instance());
+    window.SetPosition(999999936, 0);
+    window.SetSize(2000000000, 60);
+    EXPECT_EQ(right->m_iX, INT32_MAX);
+    EXPECT_EQ(stretched->m_iWidth, INT32_MAX);
 }
 
 TEST_F(RowFixture, AutoSizedWindowTakesItsChildrenBounds)
