@@ -296,12 +296,30 @@ void qCCinematic::TakeBlocsFrom(qCCinematic& source)
 
 void qCCinematic::Activate()
 {
+    if (m_bActive)
+        return;
+    for (qICineBloc* bloc : m_vpBlocs)
+        if (bloc)
+            bloc->OnActivate();
     m_bActive = true;
 }
 
 void qCCinematic::Deactivate()
 {
+    if (!m_bActive)
+        return;
+    for (qICineBloc* bloc : m_vpBlocs)
+        if (bloc)
+            bloc->OnDeactivate();
     m_bActive = false;
+}
+
+void qCCinematic::SendNamedEvent(const qCGameNamedEvent& event)
+{
+    // A bloc may act on the cinematic: read the count again each time.
+    for (u32 i = 0; i < m_vpBlocs.GetCount(); ++i)
+        if (qICineBloc* bloc = m_vpBlocs[i])
+            bloc->OnNamedEvent(event);
 }
 
 void qCCinematic::AddBloc(qICineBloc* bloc)
@@ -310,6 +328,8 @@ void qCCinematic::AddBloc(qICineBloc* bloc)
         return;
     bloc->SetCinematic(this);
     m_vpBlocs.Append(bloc);
+    if (m_bActive)
+        bloc->OnActivate();
 }
 
 qICineBloc* qCCinematic::FindMoveAnimBloc() const
