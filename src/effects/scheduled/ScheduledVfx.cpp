@@ -359,7 +359,7 @@ void qCScheduledVfx::OnNamedEvent(const qCGameNamedEvent& event)
 // Pool
 
 void PlaceScheduledVfxNode(qI3dGraphNode* node, const qCVec3& position, const qCQuaternion& rotation,
-                           const qCVec3& scale)
+                           const qCVec3& scale, bool updateNow)
 {
     auto* basic = dynamic_cast<qCBasic3dGraphNode*>(node);
     if (!basic)
@@ -367,7 +367,7 @@ void PlaceScheduledVfxNode(qI3dGraphNode* node, const qCVec3& position, const qC
     basic->SetTranslation(position);
     basic->SetRotation(rotation);
     basic->SetScale(scale);
-    if (basic->GetParent())
+    if (updateNow && basic->GetParent())
         basic->UpdateTransformNow();
 }
 

@@ -188,10 +188,10 @@ public:
     i32 m_iLoopMode = qCScheduledVfx::Loop_FromSettings;
 };
 
-// Takes each value that differs (marking the node dirty); a node with a parent is brought up to
-// date at once. Only basic nodes carry a local transform: other nodes are left as they are.
+// Takes each value that differs (marking the node dirty); with updateNow a node with a parent is
+// brought up to date at once. Only basic nodes carry a local transform: others are left alone.
 void PlaceScheduledVfxNode(qI3dGraphNode* node, const qCVec3& position, const qCQuaternion& rotation,
-                           const qCVec3& scale);
+                           const qCVec3& scale, bool updateNow = true);
 
 class qCScheduledVfxPool
 {
