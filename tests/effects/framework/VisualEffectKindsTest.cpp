@@ -6,6 +6,7 @@
 #include "cameras/CameraSceneContext.h"
 #include "game_framework/GameScene.h"
 #include "game_objects/RoundTripTestSupport.h"
+#include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
 #include "meta/RegisteredClassTestSupport.h"
 #include "render/scenegraph/SceneGraph.h"
@@ -40,6 +41,13 @@ TEST(VisualEffectKinds, ClassesAreRegisteredAndEndEveryWalk)
     };
     for (const qSExpectedClass& row : rows)
         ExpectRegisteredClass(FindMetaClassById(row.m_uTypeId, false), row);
+    // The settings reflect what they play, for editing.
+    for (const auto& [meta, member] : {std::pair{qCVisualEffectSoundSetting::GetStaticMetaClass(), "m_oSoundDesc"},
+                                       std::pair{qCVisualEffectCameraShakeSetting::GetStaticMetaClass(), "m_oNoise"}})
+        EXPECT_NE(static_cast<const qCMetaClass*>(meta)->FindMemberByName(EMetaMemberList::Attributes,
+                                                                            qCTStringRef<qChar>(member), false),
+                  nullptr)
+            << member;
     qCVisualEffectSoundSetting sound;
     qCVisualEffectCameraShakeSetting shake;
     for (qIVisualEffectSetting* settings : {static_cast<qIVisualEffectSetting*>(&sound),
