@@ -28,6 +28,8 @@
 // deferred chain (MkRenderSettingsLevel.cpp).
 // A twelfth, "Game\Sample_Player.level.ot", holds the game's settings objects and the game pipeline's
 // fog, LOD, sun and light cone (MkPlayerLevel.cpp).
+// A thirteenth, "Game\Sample_Vfx.level.ot", plays a looping composite effect: a tone and a camera
+// shake (MkVfxLevel.cpp).
 // SampleTimeline.h says when each sample's event happens.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -103,6 +105,7 @@ void AddEntityPhysicsSampleObjects(qCGameLevel& level);
 void AddHeroSampleObjects(qCGameLevel& level);
 void AddRenderSettingsSampleObjects(qCGameLevel& level);
 void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char* levelName);
+void AddVfxSampleObjects(qCGameLevel& level);
 bool WriteSampleTextTables(const std::string& root);
 
 namespace
@@ -131,6 +134,7 @@ constexpr SSampleLevel kEntityPhysics{"Game\\Sample_EntityPhysics.level.ot", "En
 constexpr SSampleLevel kHero{"Game\\Sample_Hero.level.ot", "Hero"};
 constexpr SSampleLevel kRenderSettings{"Game\\Sample_RenderSettings.level.ot", "RenderSettings"};
 constexpr SSampleLevel kPlayer{"Game\\Sample_Player.level.ot", "Player"};
+constexpr SSampleLevel kVfx{"Game\\Sample_Vfx.level.ot", "Vfx"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -675,6 +679,7 @@ int MakeSampleLevels(int argc, char** argv)
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kHero), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kRenderSettings), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kPlayer), qCGameLevelLink::kNewLinkFlags));
+    rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kVfx), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vNeighbours.Append(qCGameLevelLink(PathOf(kNeighbour), qCGameLevelLink::kNewLinkFlags));
     const qCGameLevelLinks none;
     const bool ok = WriteSampleTexture(argv[2]) && WriteSampleTextTables(argv[2]) && WriteSample(folder, kRoot, rootLinks, &AddRootObjects) && WriteSample(folder, kSub, none) &&
@@ -701,6 +706,7 @@ int MakeSampleLevels(int argc, char** argv)
                                 [](qCGameLevel& level, const SSampleLevel&) { AddRenderSettingsSampleObjects(level); }) &&
                     WriteSample(folder, kPlayer, none, [](qCGameLevel& level, const SSampleLevel& sample) {
                         AddPlayerSampleObjects(level, kArchive, sample.m_pName);
-                    });
+                    }) &&
+                    WriteSample(folder, kVfx, none, [](qCGameLevel& level, const SSampleLevel&) { AddVfxSampleObjects(level); });
     return ok ? 0 : 1;
 }
