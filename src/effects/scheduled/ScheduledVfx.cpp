@@ -55,8 +55,7 @@ bool qCScheduledVfxSettings::Serialize(qISerializer& s)
 {
     if (!s.SerializeObject(m_oSetting, "") || !s.SerializeObject(m_oCine, ""))
         return false;
-    const bool all = s.IsSaving() || s.IsReleasing();
-    const u32 minor = all ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    const u32 minor = GetEffectClassMinor(s, s_pMetaClass);
     if (minor >= 1 && !s.SerializeBool(m_bLoop, ""))
         return false;
     return minor < 2 || s.SerializeFloat(m_fRandBetweenLoop, "");

@@ -39,8 +39,7 @@ qCVFxSettingsGo::qCVFxSettingsGo()
 
 bool qCVFxSettingsGo::Serialize(qISerializer& s)
 {
-    const bool saving = s.IsSaving() || s.IsReleasing();
-    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    const u32 minor = GetEffectClassMinor(s, s_pMetaClass);
     // 1.0 data come from the time the class had no position.
     if (!(minor >= 1 ? qCPosRotGo::Serialize(s) : qCGameObject::Serialize(s)))
         return false;
@@ -137,11 +136,11 @@ bool qCVFxGo::Serialize(qISerializer& s)
 {
     if (!qCPosRotGo::Serialize(s) || !m_pSettings.Serialize(s))
         return false;
-    const bool saving = s.IsSaving() || s.IsReleasing();
-    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(kTypeId).m_uMinor;
+    const u32 minor = GetEffectClassMinor(s, s_pMetaClass);
     if (minor >= 1 && !s.SerializeBool(m_bPlayOnStart, ""))
         return false;
-    if (!saving && minor == 2)
+    // The flag of 1.2 data is written too when the class is given that version.
+    if (minor == 2)
     {
         bool dropped = false;
         return s.SerializeBool(dropped, "");

@@ -3,8 +3,14 @@
 // its script methods and named events, and reads its older layouts.
 #include "effects/scheduled/VFxSettingsGo.h"
 
+#include "effects/framework/VisualEffectCameraShake.h"
+#include "effects/framework/VisualEffectSound.h"
+
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
+#include "game_framework/LevelFile.h"
+#include "game_framework/LevelIdentifier.h"
+#include "game_framework/LevelLink.h"
 #include "game_framework/LevelManager.h"
 #include "game_framework/StickTimeBloc.h"
 #include "game_objects/RoundTripTestSupport.h"
@@ -14,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -267,3 +274,89 @@ TEST_F(VFxGoTest, OlderLayoutsRead)
     }
 }
 } // namespace
+
+namespace VFxGoSeeds
+{
+// The sample's objects, with a stick-time and an event bloc besides the two control blocs.
+void AddSeedObjects(qCGameLevel& level)
+{
+    auto* settingsGo = new qCVFxSettingsGo;
+    settingsGo->SetName("Settings"_qs);
+    qCScheduledVfxSettings& settings = settingsGo->GetSettings();
+    settings.m_bLoop = true;
+    settings.m_fRandBetweenLoop = 0.5f;
+    auto* sound = new qCVisualEffectSoundSetting;
+    sound->m_sName = "VFX Sound"_qs;
+    sound->m_oSoundDesc.m_b2d = true;
+    settings.m_oSetting.AddSettings(sound);
+    auto* shake = new qCVisualEffectCameraShakeSetting;
+    shake->m_sName = "VFX Camera Shake"_qs;
+    shake->m_oNoise.m_v3RotAmplitude = qCVec3(0.1f, 0.0f, 0.0f);
+    settings.m_oSetting.AddSettings(shake);
+    for (const char* name : {"VFX Sound", "VFX Camera Shake"})
+    {
+        auto* control = new qCVfxControlCineBloc;
+        control->m_sVfxName = qCTStringRef<qChar>(name);
+        settings.m_oCine.AddBloc(control);
+    }
+    auto* stick = new qCStickTimeBloc;
+    stick->m_sBlocName = "end"_qs;
+    settings.m_oCine.AddBloc(stick);
+    settings.m_oCine.AddBloc(new qCVfxEventCineBloc);
+    level.AddGameObject(settingsGo);
+    auto* instance = new qCVFxGo;
+    instance->SetName("Instance"_qs);
+    instance->m_pSettings.SetPath("level:Settings"_qs);
+    instance->m_bPlayOnStart = true;
+    level.AddGameObject(instance);
+}
+
+// Writes the level text and binary seeds of every stored version of the scheduled settings, the
+// VFX objects and the name-less entries (Q_SEED_DIR: the fuzz corpus folder).
+TEST(VFxGoSeeds, DISABLED_WriteFuzzSeeds)
+{
+    EnsureMetaStarted();
+    const char* dir = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    struct SVersioned
+    {
+        const qIMetaClass* m_pMeta;
+        const char* m_pName;
+        u16 m_uFirstMinor;
+    };
+    const SVersioned classes[] = {
+        {qCScheduledVfxSettings::GetStaticMetaClass(), "ScheduledVfxSettings", 0},
+        {qCVFxSettingsGo::GetStaticMetaClass(), "VFxSettingsGo", 0},
+        {qCVFxGo::GetStaticMetaClass(), "VFxGo", 0},
+        {qIVisualEffectSetting::GetStaticMetaClass(), "VisualEffectSetting", 0},
+    };
+    for (const SVersioned& c : classes)
+    {
+        auto* meta = static_cast<qCMetaClass*>(const_cast<qIMetaClass*>(c.m_pMeta));
+        const qSClassVersion current = meta->GetVersion();
+        for (u16 minor = c.m_uFirstMinor; minor <= current.m_u16Minor; ++minor)
+        {
+            qCGameLevel level;
+            AddSeedObjects(level);
+            const std::string name = std::string("Scene_Vfx_") + c.m_pName + "_1_" + std::to_string(minor);
+            qCGameLevelIdentifier identifier;
+            qCGameLevelLinks links;
+            meta->SetVersion(current.m_u16Major, minor);
+            const bool text = WriteLevelTextFile(&level, (std::string(dir) + "/LevelTextFuzz/" + name).c_str(), false,
+                                                 &identifier, &links);
+            const bool binary = WriteLevelBinaryFile(&level, (std::string(dir) + "/LevelBinaryFuzz/" + name).c_str(),
+                                                     false, &identifier, &links);
+            meta->SetVersion(current.m_u16Major, current.m_u16Minor);
+            EXPECT_TRUE(text && binary) << name;
+            for (const std::string folder : {"/LevelTextFuzz/", "/LevelBinaryFuzz/"})
+            {
+                qCGameLevel read;
+                const std::string path = std::string(dir) + folder + name;
+                EXPECT_TRUE(folder == "/LevelTextFuzz/" ? ReadLevelTextFile(&read, path.c_str(), nullptr, nullptr)
+                                                        : ReadLevelBinaryFile(&read, path.c_str(), nullptr, nullptr))
+                    << path;
+            }
+        }
+    }
+}
+} // namespace VFxGoSeeds
