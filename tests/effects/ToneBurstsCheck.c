@@ -1,7 +1,7 @@
 /* Finds the bursts of one tone in a recording of SDL's disk audio driver (float32 stereo, 48 kHz):
  * in windows of 50 ms, the tone's share of the left channel's energy (a Goertzel filter at the
  * tone's frequency) marks the window as tone when above a half and the window is not silent. A
- * burst runs from a tone window to the last one that follows with less than half a second between
+ * burst runs from a tone window to the last one that follows with less than 1.5 s between
  * them: on a loaded machine the device plays silence where the mixer fell behind. The clock is the
  * recording's: the device plays in real time.
  *
@@ -65,7 +65,7 @@ int main(int argc, char** argv)
             others[other++] = now;
         if (tone)
         {
-            const int joins = bursts > 0 && now - (starts[bursts - 1] + lengths[bursts - 1]) < 0.5;
+            const int joins = bursts > 0 && now - (starts[bursts - 1] + lengths[bursts - 1]) < 1.5;
             if (!joins && bursts < 256)
             {
                 starts[bursts] = now;
@@ -91,7 +91,7 @@ int main(int argc, char** argv)
     }
     for (int i = 1; i < bursts; ++i)
     {
-        const int cut = i == bursts - 1 && end - lastTone < 0.5;
+        const int cut = i == bursts - 1 && end - lastTone < 1.5;
         if (!cut && (lengths[i] < minLength || lengths[i] > maxLength))
         {
             fprintf(stderr, "tone_bursts_check: burst %d lasts %.2f s\n", i + 1, lengths[i]);

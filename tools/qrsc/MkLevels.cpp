@@ -29,7 +29,8 @@
 // A twelfth, "Game\Sample_Player.level.ot", holds the game's settings objects and the game pipeline's
 // fog, LOD, sun and light cone (MkPlayerLevel.cpp).
 // A thirteenth, "Game\Sample_Vfx.level.ot", plays a looping composite effect: a tone and a camera
-// shake (MkVfxLevel.cpp).
+// shake (MkVfxLevel.cpp). The shake moves the whole view, which other samples' pictures must not
+// see: the level is not linked from the root; the program loads it with -withlevel=.
 // SampleTimeline.h says when each sample's event happens.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -679,7 +680,6 @@ int MakeSampleLevels(int argc, char** argv)
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kHero), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kRenderSettings), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kPlayer), qCGameLevelLink::kNewLinkFlags));
-    rootLinks.m_vSubLevels.Append(qCGameLevelLink(PathOf(kVfx), qCGameLevelLink::kNewLinkFlags));
     rootLinks.m_vNeighbours.Append(qCGameLevelLink(PathOf(kNeighbour), qCGameLevelLink::kNewLinkFlags));
     const qCGameLevelLinks none;
     const bool ok = WriteSampleTexture(argv[2]) && WriteSampleTextTables(argv[2]) && WriteSample(folder, kRoot, rootLinks, &AddRootObjects) && WriteSample(folder, kSub, none) &&
