@@ -2,6 +2,7 @@
 
 #include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 
 #include <algorithm>
@@ -265,6 +266,9 @@ bool qCCinematic::Serialize(qISerializer& s)
             return a && b && a->m_fStartTime < b->m_fStartTime;
         });
     const bool read = SerializeVector(s, m_vpBlocs);
+    // Data may list one bloc twice: owned once, it is kept once (read or not, the list is freed).
+    if (!saving && !s.IsReleasing() && RemoveRepeatedPointers(m_vpBlocs) != 0)
+        qLogWarn("Cinematic: a bloc listed more than once in the data is kept once");
     for (qICineBloc* bloc : m_vpBlocs)
         if (bloc)
             bloc->SetCinematic(this);

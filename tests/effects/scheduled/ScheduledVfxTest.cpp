@@ -528,6 +528,34 @@ TEST_F(ScheduledVfxTest, SettingsStoreTheirVersionedMembersAndCheckBlocNames)
     EXPECT_STREQ(static_cast<qCVfxControlCineBloc*>(example.m_oCine.m_vpBlocs[0])->m_sVfxName.CStr(), "Particle1");
 }
 
+// Data that list one entry or one bloc twice (a fuzzed level did): each is owned once, so it is
+// kept once, and freeing the settings frees it once.
+TEST_F(ScheduledVfxTest, EntriesAndBlocsListedTwiceAreKeptOnce)
+{
+    qCScheduledVfxSettings settings;
+    AddEntry(settings, "Spark");
+    AddControl(settings.m_oCine, "Spark", 0.0f, 1.0f);
+    std::string text = SaveAsText(settings);
+    u32 doubled = 0;
+    for (size_t at = text.find("u|Vector.Length=1\nVector[0]=&"); at != std::string::npos;
+         at = text.find("u|Vector.Length=1\nVector[0]=&", at))
+    {
+        const size_t line = text.find("Vector[0]=", at);
+        const size_t end = text.find('\n', line);
+        const std::string reference = text.substr(line + 10, end - line - 10);
+        text.replace(at, end - at, "u|Vector.Length=2\nVector[0]=" + reference + "\nVector[1]=" + reference);
+        ++doubled;
+    }
+    ASSERT_EQ(doubled, 2u) << text;
+    CLogCapture log;
+    qCScheduledVfxSettings back;
+    ASSERT_TRUE(LoadFromText(back, text)) << text;
+    EXPECT_EQ(back.m_oSetting.GetCount(), 1u);
+    EXPECT_EQ(back.m_oCine.m_vpBlocs.GetCount(), 1u);
+    EXPECT_TRUE(log.Contains("qCVisualEffectSettings: an entry listed more than once", qSLogLevel::Warn)) << log.Text();
+    EXPECT_TRUE(log.Contains("Cinematic: a bloc listed more than once", qSLogLevel::Warn)) << log.Text();
+}
+
 // Spawns reuse the oldest finished effect whose runtimes are dead, without a new node, and it keeps
 // the loop flag of its first spawn; releasing destroys every effect and node.
 TEST_F(ScheduledVfxTest, ThePoolReusesFinishedEffects)
