@@ -3,7 +3,7 @@
 // that suspends entity sectorization for its span.
 #pragma once
 
-#include "effects/ScheduledVfx.h"
+#include "game_framework/Cinematic.h"
 #include "entity/EntityRetriever.h"
 
 class qCCineEntityRetrieverSelector : public qCEntityRetrieverSelector

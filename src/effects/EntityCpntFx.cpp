@@ -282,22 +282,30 @@ void qCEntityCpntFxSetupRt::Start()
     qCMatrix4 first, second;
     m_oLocator.ComputeMatrix(first, true);
     m_oSubEffectsLocator.ComputeMatrix(second, true);
-    qSVFxSpawnDesc desc;
-    Split(first, desc.m_v3Position, desc.m_qRotation, desc.m_v3Scale);
-    desc.m_pCallerData = m_pCpnt;
-    desc.m_uMode = 2;
-    desc.m_mSubEffects = second;
-    qIVFxInstance* instance = settings->Spawn(desc);
-    if (!instance)
+    qCVec3 position, scale;
+    qCQuaternion rotation;
+    Split(first, position, rotation, scale);
+    qCScheduledVfxParam param(position, rotation, scale);
+    param.m_mTransform = second;
+    param.m_pUser = m_pCpnt;
+    param.m_iLoopMode = qCScheduledVfx::Loop_FromSettings;
+    qCScheduledVfx* effect = settings->Spawn(param);
+    if (!effect)
         return;
-    instance->SetOwner(this);
-    instance->SetEndCallback(qIVFxInstance::EndCallback::FromMember<&qCEntityCpntFxSetupRt::_OnInstanceEnded>(this));
-    m_vInstances.push_back(instance);
+    effect->SetOwnerKey(this);
+    effect->GetFinishedListeners().ConnectMember<&qCEntityCpntFxSetupRt::_OnInstanceEnded>(this);
+    m_vInstances.push_back({effect, false});
 }
 
-void qCEntityCpntFxSetupRt::_OnInstanceEnded(qIVFxInstance* instance)
+void qCEntityCpntFxSetupRt::_OnInstanceEnded(qCScheduledVfx* effect)
 {
-    m_vInstances.erase(std::remove(m_vInstances.begin(), m_vInstances.end(), instance), m_vInstances.end());
+    std::erase_if(m_vInstances, [effect](const SInstance& instance) { return instance.m_pEffect == effect; });
+}
+
+void qCEntityCpntFxSetupRt::Forget(size_t index)
+{
+    m_vInstances[index].m_pEffect->GetFinishedListeners().RemoveMember<&qCEntityCpntFxSetupRt::_OnInstanceEnded>(this);
+    m_vInstances.erase(m_vInstances.begin() + std::ptrdiff_t(index));
 }
 
 bool qCEntityCpntFxSetupRt::Update()
@@ -309,11 +317,12 @@ bool qCEntityCpntFxSetupRt::Update()
         qCMatrix4 first, second;
         m_oLocator.ComputeMatrix(first, true);
         m_oSubEffectsLocator.ComputeMatrix(second, true);
-        m_vInstances[i]->SetSubEffectsMatrix(second);
+        qCScheduledVfx* effect = m_vInstances[i].m_pEffect;
+        effect->GetRuntimes().SetEffectsTransform(second);
         qCVec3 position, scale;
         qCQuaternion rotation;
         Split(first, position, rotation, scale);
-        m_vInstances[i]->SetPlacement(position, rotation, scale);
+        PlaceScheduledVfxNode(effect->GetNode(), position, rotation, scale, false);
     }
     return !m_vInstances.empty();
 }
@@ -324,32 +333,36 @@ void qCEntityCpntFxSetupRt::End(bool immediately, bool keepRunning)
     {
         if (i >= m_vInstances.size())
             continue;
-        qIVFxInstance* instance = m_vInstances[i];
-        const bool handled = !keepRunning || instance->IsEnding() || instance->HasStickBloc();
+        const SInstance instance = m_vInstances[i];
+        qCScheduledVfx* effect = instance.m_pEffect;
+        const bool handled = !keepRunning || instance.m_bEnding || effect->HasStickTimeBloc(""_qs);
         if (!handled)
             continue;
         if (immediately)
         {
-            instance->End(true);
+            // Ended whether it plays or not: the list lets it go too.
+            Forget(i);
+            effect->Stop(true);
             continue;
         }
-        if (instance->IsEnding() || !instance->HasStickBloc("end"_qs))
+        if (instance.m_bEnding || !effect->HasStickTimeBloc("end"_qs))
         {
-            instance->SetEndCallback(qIVFxInstance::EndCallback());
-            m_vInstances.erase(m_vInstances.begin() + std::ptrdiff_t(i));
-            instance->End(false);
+            Forget(i);
+            effect->Stop(false);
         }
         else
-            // Runs its own ending until its cinematic finishes.
-            instance->SendEndingEvent("end"_qs);
+        {
+            // Runs its own ending until its timeline finishes.
+            m_vInstances[i].m_bEnding = true;
+            effect->SendNamedEvent(qCGameNamedEvent("end"_qs));
+        }
     }
 }
 
 void qCEntityCpntFxSetupRt::Release()
 {
-    for (qIVFxInstance* instance : m_vInstances)
-        instance->SetEndCallback(qIVFxInstance::EndCallback());
-    m_vInstances.clear();
+    while (!m_vInstances.empty())
+        Forget(m_vInstances.size() - 1);
     m_oLocator.Unbind();
     m_oSubEffectsLocator.Unbind();
     m_pCpnt = nullptr;

@@ -2,7 +2,7 @@
 // placed by two locators, ends them when deactivated and deactivates itself once none is running.
 #pragma once
 
-#include "effects/VFxSettingsGo.h"
+#include "effects/scheduled/VFxSettingsGo.h"
 #include "entity/Entity3dLocator.h"
 #include "entity/EntityCpnt.h"
 #include "entity/EntityCpntSettings.h"
@@ -120,15 +120,24 @@ public:
     void End(bool immediately, bool keepRunning);
     void Release();
 
-    const std::vector<qIVFxInstance*>& GetInstances() const { return m_vInstances; }
-    void _OnInstanceEnded(qIVFxInstance* instance);
+    struct SInstance
+    {
+        qCScheduledVfx* m_pEffect = nullptr;
+        // Told "end": it runs its own ending.
+        bool m_bEnding = false;
+    };
+    const std::vector<SInstance>& GetInstances() const { return m_vInstances; }
+    void _OnInstanceEnded(qCScheduledVfx* effect);
 
 private:
     qCEntityCpntFx* m_pCpnt = nullptr;
     qCEntityCpntFxSetup* m_pSetup = nullptr;
     qCEntity3dLocator m_oLocator;
     qCEntity3dLocator m_oSubEffectsLocator;
-    std::vector<qIVFxInstance*> m_vInstances;
+    // Stops listening to the instance and drops it from the list.
+    void Forget(size_t index);
+
+    std::vector<SInstance> m_vInstances;
 };
 
 class qCEntityCpntFx : public qIEntityCpnt

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "effects/LightLensFlare.h"
-#include "effects/ScheduledVfx.h"
+#include "effects/framework/VisualEffect.h"
 #include "game_objects/GoComponent.h"
 
 // The component's runtimes and the layer they are in.

@@ -4,6 +4,7 @@
 #include "game/TkEngineMenusGs.h"
 #include "game/TkTestScreenGs.h"
 #include "game/core/TkGame.h"
+#include "app/CommandLine.h"
 #include "game_framework/Game.h"
 #include "game_framework/LevelManager.h"
 #include "game_framework/OcclusionSceneContext.h"
@@ -16,6 +17,8 @@
 #include "samples/EngineMenusSampleGo.h"
 #include "samples/UiElementsSampleGo.h"
 #include "samples/UiSampleGo.h"
+
+#include <cstring>
 
 qCTkRootGs::qCTkRootGs()
 {
@@ -45,6 +48,18 @@ void* qCTkRootGs::RequestRootLevel()
     {
         qLogWarn("%s\\%s: the game runs without its root level", kRootLevelArchive, kRootLevelPath);
         return nullptr;
+    }
+    // "-withlevel=Archive\Name": one more level beside the root's (a sample kept out of the
+    // default set, since it acts on the whole view).
+    if (const char* extra = FindArgumentValue(qSApplicationArgs::GetInstance(), "-withlevel="))
+    {
+        const char* split = std::strchr(extra, '\\');
+        qCLevelRecord* added = nullptr;
+        if (!split || split == extra ||
+            !levels.LoadLevel(qSResourcePath{qCTStringRef<qChar>(extra, u32(split - extra)),
+                                             qCTStringRef<qChar>(split + 1, u32(std::strlen(split + 1)))},
+                              &added, true))
+            qLogWarn("-withlevel=%s: no such level (Archive\\Name)", extra);
     }
     qCTString<qChar> set;
     for (const qCLevelRecord* loaded : levels.GetRecords())

@@ -10,6 +10,7 @@
 #include "platform/Types.h"
 
 class qCCinematic;
+class qCGameNamedEvent;
 class qIGameScene;
 
 class qICineBloc : public qISerializable
@@ -32,6 +33,11 @@ public:
     virtual bool IsIgnoredOnSkip() const { return false; }
     // After the OnStop of a skip that passed over the bloc's end.
     virtual void OnSkipped() {}
+    // A named event handed to the cinematic (every bloc gets it, in list order).
+    virtual void OnNamedEvent(const qCGameNamedEvent&) {}
+    // The cinematic's activation and deactivation.
+    virtual void OnActivate() {}
+    virtual void OnDeactivate() {}
 
     qCCinematic* GetCinematic() const { return m_pCinematic; }
     void SetCinematic(qCCinematic* cinematic) { m_pCinematic = cinematic; }

@@ -2,6 +2,7 @@
 
 #include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
 
 #include <algorithm>
@@ -265,6 +266,9 @@ bool qCCinematic::Serialize(qISerializer& s)
             return a && b && a->m_fStartTime < b->m_fStartTime;
         });
     const bool read = SerializeVector(s, m_vpBlocs);
+    // Data may list one bloc twice: owned once, it is kept once (read or not, the list is freed).
+    if (!saving && !s.IsReleasing() && RemoveRepeatedPointers(m_vpBlocs) != 0)
+        qLogWarn("Cinematic: a bloc listed more than once in the data is kept once");
     for (qICineBloc* bloc : m_vpBlocs)
         if (bloc)
             bloc->SetCinematic(this);
@@ -296,12 +300,30 @@ void qCCinematic::TakeBlocsFrom(qCCinematic& source)
 
 void qCCinematic::Activate()
 {
+    if (m_bActive)
+        return;
+    for (qICineBloc* bloc : m_vpBlocs)
+        if (bloc)
+            bloc->OnActivate();
     m_bActive = true;
 }
 
 void qCCinematic::Deactivate()
 {
+    if (!m_bActive)
+        return;
+    for (qICineBloc* bloc : m_vpBlocs)
+        if (bloc)
+            bloc->OnDeactivate();
     m_bActive = false;
+}
+
+void qCCinematic::SendNamedEvent(const qCGameNamedEvent& event)
+{
+    // A bloc may act on the cinematic: read the count again each time.
+    for (u32 i = 0; i < m_vpBlocs.GetCount(); ++i)
+        if (qICineBloc* bloc = m_vpBlocs[i])
+            bloc->OnNamedEvent(event);
 }
 
 void qCCinematic::AddBloc(qICineBloc* bloc)
@@ -310,6 +332,8 @@ void qCCinematic::AddBloc(qICineBloc* bloc)
         return;
     bloc->SetCinematic(this);
     m_vpBlocs.Append(bloc);
+    if (m_bActive)
+        bloc->OnActivate();
 }
 
 qICineBloc* qCCinematic::FindMoveAnimBloc() const

@@ -46,6 +46,7 @@ public:
         if (m_bIsPlaying && !m_bIsPaused)
             Update(m_bIsStuck ? 0.0f : dt);
     }
+    bool IsInUpdate() const { return m_bInUpdate; }
     // Calls the start hooks once for this player's cinematic.
     void AnnounceStart();
     // The first time a player of a cinematic in a scene of parameter 0 plays: AnnounceStart.
@@ -128,6 +129,8 @@ public:
     // Each bloc's activation or deactivation once, tracked by the active flag.
     void Activate();
     void Deactivate();
+    // Every bloc in list order.
+    void SendNamedEvent(const qCGameNamedEvent& event);
 
     // Appends a bloc the cinematic owns from now on; an active cinematic activates it.
     void AddBloc(qICineBloc* bloc);

@@ -3,6 +3,8 @@
 // runs; its settings read back and older setup layouts are converted into the first locator.
 #include "effects/EntityCpntFx.h"
 
+#include "game_framework/StickTimeBloc.h"
+
 #include "entity/EntitySpawnerGo.h"
 #include "entity/EntityTestSupport.h"
 #include "game_framework/CheckReport.h"
@@ -26,47 +28,34 @@
 
 namespace EntityFxTest
 {
-class CFakeInstance : public qIVFxInstance
+// Counts what the component hands the runtimes of its instances.
+class CFxRuntime : public qIVisualEffect
 {
-public:
-    void SetPlacement(const qCVec3& position, const qCQuaternion&, const qCVec3&) override { m_v3Position = position; }
-    void SetSubEffectsMatrix(const qCMatrix4&) override { ++m_uSubMatrices; }
-    bool IsEnding() const override { return m_bEnding; }
-    bool HasStickBloc() const override { return m_bEndBloc; }
-    bool HasStickBloc(const qCTStringRef<qChar>& name) const override { return m_bEndBloc && name == "end"_qs; }
-    void SendEndingEvent(const qCTStringRef<qChar>& name) override { m_sEvent.assign(name.GetData(), name.GetLength()); }
-    void End(bool immediate) override
-    {
-        m_bEnded = true;
-        m_bImmediate = immediate;
-        NotifyEnded();
-    }
-    void Finish() { NotifyEnded(); }
+    Q_META_CLASS(CFxRuntime, 0x7E5C4C01u)
 
-    qCVec3 m_v3Position{0.0f, 0.0f, 0.0f};
-    u32 m_uSubMatrices = 0;
-    bool m_bEnding = false;
-    bool m_bEndBloc = false;
-    bool m_bEnded = false;
-    bool m_bImmediate = false;
-    std::string m_sEvent;
+public:
+    void SetTransform(const qCMatrix4&) override { ++m_uTransforms; }
+    void Stop(bool immediate) override { m_vStops.push_back(immediate); }
+    u32 m_uTransforms = 0;
+    std::vector<bool> m_vStops;
 };
 
-class CFakeEffect : public qCVFxSettingsGo
+class CFxSetting : public qIVisualEffectSetting
 {
-public:
-    bool IsReady() const override { return true; }
-    qIVFxInstance* Spawn(const qSVFxSpawnDesc& desc) override
-    {
-        m_vInstances.push_back(std::make_unique<CFakeInstance>());
-        m_vInstances.back()->m_v3Position = desc.m_v3Position;
-        m_vInstances.back()->m_bEndBloc = m_bEndBloc;
-        return m_vInstances.back().get();
-    }
-    bool m_bEndBloc = false;
-    std::vector<std::unique_ptr<CFakeInstance>> m_vInstances;
-};
+    Q_META_CLASS(CFxSetting, 0x7E5C4C02u)
 
+public:
+    qIMetaClass* GetRuntimeMetaClass() const override { return CFxRuntime::GetStaticMetaClass(); }
+    void DebugDraw(const qCMatrix4&, qCImRenderer&, u32) override {}
+    void ComputeBounds(const qCMatrix4&, qCOBox3&) const override {}
+};
+} // namespace EntityFxTest
+
+Q_META_CLASS_REGISTER(EntityFxTest::CFxRuntime, qIVisualEffect, MetaClassOption_None, nullptr)
+Q_META_CLASS_REGISTER(EntityFxTest::CFxSetting, qIVisualEffectSetting, MetaClassOption_NoCopy, nullptr)
+
+namespace EntityFxTest
+{
 class EntityFx : public ::testing::Test
 {
 protected:
@@ -75,8 +64,12 @@ protected:
         EnsureMetaStarted();
         m_oSettings.m_oName.SetNameString(qCTString<qChar>("Sparks"));
         // The effect lives in a level; the settings find it through it.
-        m_pEffect = new CFakeEffect;
+        m_pEffect = new qCVFxSettingsGo;
         m_pEffect->SetName("Effect"_qs);
+        auto* entry = new CFxSetting;
+        entry->m_sName = "Spark"_qs;
+        m_pEffect->GetSettings().m_oSetting.AddSettings(entry);
+        m_pEffect->GetSettings().m_oCine.m_fDuration = 3.0f;
         m_oScene.GetLevelManager().CreateEmptyLevel()->m_oLevel.AddGameObject(m_pEffect);
         m_oSettings.SetRelayGo(m_pEffect);
     }
@@ -94,7 +87,7 @@ protected:
 
     qCGameScene m_oScene;
     CTestEntityHost m_oHost;
-    CFakeEffect* m_pEffect = nullptr;
+    qCVFxSettingsGo* m_pEffect = nullptr;
     qCEntityCpntFxSettings m_oSettings;
     std::unique_ptr<qCEntity> m_pEntity;
 };
@@ -117,28 +110,44 @@ TEST_F(EntityFx, InstancesArePlacedAndEndedOrToldToEnd)
     for (bool endBloc : {false, true})
     {
         SCOPED_TRACE(endBloc);
-        CFakeEffect& effect = *m_pEffect;
-        effect.m_bEndBloc = endBloc;
-        effect.m_vInstances.clear();
+        qCScheduledVfxSettings& effect = m_pEffect->GetSettings();
+        m_pEffect->GetPool().ReleaseAll();
+        effect.m_oCine.ClearBlocs();
+        qCStickTimeBloc* stick = nullptr;
+        if (endBloc)
+        {
+            stick = new qCStickTimeBloc;
+            stick->m_sBlocName = "end"_qs;
+            stick->m_fStartTime = 0.0f;
+            effect.m_oCine.AddBloc(stick);
+        }
         m_oSettings.m_vSetups.Clear();
         qCEntityCpntFxSetup* setup = m_oSettings.AddSetup();
         setup->m_oEffect.SetPath("level:Effect"_qs);
         qCEntityCpntFx* fx = Spawn();
         fx->Activate();
-        ASSERT_EQ(effect.m_vInstances.size(), 1u);
-        CFakeInstance& instance = *effect.m_vInstances[0];
+        ASSERT_EQ(m_pEffect->GetPool().GetEffectCount(), 1u);
+        qCScheduledVfx& instance = *m_pEffect->GetPool().GetEffect(0);
+        EXPECT_TRUE(instance.IsPlaying());
+        EXPECT_EQ(instance.GetOwnerKey(), fx->GetRuntimes()[0]);
+        auto* runtime = static_cast<CFxRuntime*>(instance.GetRuntimes().GetRuntime(0));
         // Spawned and kept at the entity's place.
-        EXPECT_EQ(instance.m_v3Position, qCVec3(1.0f, 2.0f, 3.0f));
+        EXPECT_EQ(static_cast<qCBasic3dGraphNode*>(instance.GetNode())->GetTranslation(), qCVec3(1.0f, 2.0f, 3.0f));
+        const u32 transforms = runtime->m_uTransforms;
         fx->LastUpdate(qSTime());
         EXPECT_TRUE(fx->IsActive());
-        EXPECT_EQ(instance.m_uSubMatrices, 1u);
+        EXPECT_EQ(runtime->m_uTransforms, transforms + 1);
 
         fx->Deactivate();
-        EXPECT_EQ(instance.m_bEnded, !endBloc);
-        EXPECT_EQ(instance.m_sEvent, endBloc ? "end" : "");
+        EXPECT_EQ(instance.IsPlaying(), endBloc);
+        if (stick)
+        {
+            const auto* copied = static_cast<const qCStickTimeBloc*>(instance.GetCinematic().m_vpBlocs[0]);
+            EXPECT_TRUE(copied->IsReleased()) << "told \"end\"";
+        }
         EXPECT_EQ(fx->GetRuntimes()[0]->GetInstances().size(), endBloc ? 1u : 0u);
         // An instance that finishes on its own leaves its runtime's list.
-        instance.Finish();
+        instance.Stop(false);
         EXPECT_TRUE(fx->GetRuntimes()[0]->GetInstances().empty());
         m_pEntity.reset();
         for (qCEntityCpntFxSetup* s : m_oSettings.m_vSetups)

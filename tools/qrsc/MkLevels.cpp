@@ -28,6 +28,9 @@
 // deferred chain (MkRenderSettingsLevel.cpp).
 // A twelfth, "Game\Sample_Player.level.ot", holds the game's settings objects and the game pipeline's
 // fog, LOD, sun and light cone (MkPlayerLevel.cpp).
+// A thirteenth, "Game\Sample_Vfx.level.ot", plays a looping composite effect: a tone and a camera
+// shake (MkVfxLevel.cpp). The shake moves the whole view, which other samples' pictures must not
+// see: the level is not linked from the root; the program loads it with -withlevel=.
 // SampleTimeline.h says when each sample's event happens.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -103,6 +106,7 @@ void AddEntityPhysicsSampleObjects(qCGameLevel& level);
 void AddHeroSampleObjects(qCGameLevel& level);
 void AddRenderSettingsSampleObjects(qCGameLevel& level);
 void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char* levelName);
+void AddVfxSampleObjects(qCGameLevel& level);
 bool WriteSampleTextTables(const std::string& root);
 
 namespace
@@ -131,6 +135,7 @@ constexpr SSampleLevel kEntityPhysics{"Game\\Sample_EntityPhysics.level.ot", "En
 constexpr SSampleLevel kHero{"Game\\Sample_Hero.level.ot", "Hero"};
 constexpr SSampleLevel kRenderSettings{"Game\\Sample_RenderSettings.level.ot", "RenderSettings"};
 constexpr SSampleLevel kPlayer{"Game\\Sample_Player.level.ot", "Player"};
+constexpr SSampleLevel kVfx{"Game\\Sample_Vfx.level.ot", "Vfx"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -701,6 +706,7 @@ int MakeSampleLevels(int argc, char** argv)
                                 [](qCGameLevel& level, const SSampleLevel&) { AddRenderSettingsSampleObjects(level); }) &&
                     WriteSample(folder, kPlayer, none, [](qCGameLevel& level, const SSampleLevel& sample) {
                         AddPlayerSampleObjects(level, kArchive, sample.m_pName);
-                    });
+                    }) &&
+                    WriteSample(folder, kVfx, none, [](qCGameLevel& level, const SSampleLevel&) { AddVfxSampleObjects(level); });
     return ok ? 0 : 1;
 }

@@ -91,9 +91,14 @@ void qIRsSettingsGroup::DisposeAll()
 
 bool qIRsSettingsGroup::Serialize(qISerializer& s)
 {
-    if (!s.IsSaving() && !s.IsReleasing())
+    const bool loading = !s.IsSaving() && !s.IsReleasing();
+    if (loading)
         DisposeAll();
-    return SerializeVector(s, m_vpSettings);
+    const bool read = SerializeVector(s, m_vpSettings);
+    // Data may list one entry twice: owned once, it is kept once (read or not, the group frees it).
+    if (loading && RemoveRepeatedPointers(m_vpSettings) != 0)
+        qLogWarn("%s: an entry listed more than once in the data is kept once", GetMetaClass()->GetName().CStr());
+    return read;
 }
 
 void qIRsSettingsGroup::AddSettings(qIRsSettings* settings)

@@ -19,9 +19,16 @@ Q_META_CLASS_REGISTER(qIVisualEffectSetting, qIRsSettings, MetaClassOption_Abstr
 Q_META_CLASS_REGISTER(qCVisualEffectSettings, qIRsSettingsGroup, MetaClassOption_NoCopy,
                       &qCVisualEffectSettings::_RegisterMembers)
 
+u32 GetEffectClassMinor(qISerializer& s, const qIMetaClass* meta)
+{
+    if (s.IsSaving() || s.IsReleasing())
+        return meta->GetClassVersion().m_u16Minor;
+    return s.GetClassVersion(meta->GetTypeId()).m_uMinor;
+}
+
 bool qIVisualEffectSetting::Serialize(qISerializer& s)
 {
-    if (!s.IsSaving() && !s.IsReleasing() && s.GetClassVersion(kTypeId).m_uMinor < 1)
+    if (GetEffectClassMinor(s, s_pMetaClass) < 1)
         return true;
     return s.SerializeString(m_sName, "");
 }

@@ -13,6 +13,10 @@ class qI3dGraphNode;
 class qIGameScene;
 struct qSTime;
 
+// The class version minor of meta that s reads (the file's) or writes (the class's own, so that a
+// class given an older version writes that version's layout).
+u32 GetEffectClassMinor(qISerializer& s, const qIMetaClass* meta);
+
 class qIVisualEffect : public qIRsRuntime
 {
     Q_META_CLASS(qIVisualEffect, 0x081D3E85u)

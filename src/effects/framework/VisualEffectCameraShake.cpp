@@ -3,10 +3,13 @@
 #include "cameras/CameraSceneContext.h"
 #include "game_framework/GameScene.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 
 void qCVisualEffectCameraShakeSetting::_RegisterMembers(qIMetaClass* meta)
 {
     meta->SetLabel("VFX Camera Shake"_qs);
+    // Stored by the class's own serialisation: reflected for editing only.
+    Q_META_ATTRIBUTE(meta, qCVisualEffectCameraShakeSetting, m_oNoise, 0);
 }
 
 void qCVisualEffectCameraShake::_RegisterMembers(qIMetaClass* meta)

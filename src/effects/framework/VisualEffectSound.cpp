@@ -5,11 +5,14 @@
 #include "maths/ImRenderer.h"
 #include "maths/ShapeRecords.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 #include "render/scenegraph/SceneGraph.h"
 
 void qCVisualEffectSoundSetting::_RegisterMembers(qIMetaClass* meta)
 {
     meta->SetLabel("VFX Sound"_qs);
+    // Stored by the class's own serialisation: reflected for editing only.
+    Q_META_ATTRIBUTE(meta, qCVisualEffectSoundSetting, m_oSoundDesc, 0);
 }
 
 void qCVisualEffectSound::_RegisterMembers(qIMetaClass* meta)

@@ -2,7 +2,7 @@
 // them: it owns none, adds no step and reacts to no scene event.
 #pragma once
 
-#include "effects/ScheduledVfx.h"
+#include "effects/scheduled/ScheduledVfx.h"
 #include "game_framework/SceneContext.h"
 
 class qCScheduledVfxSceneContext : public qIGameSceneContext

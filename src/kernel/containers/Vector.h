@@ -390,3 +390,25 @@ template <class T, class TAllocator, int N>
 struct qSIsRelocatable<qCTVector<T, TAllocator, N>> : std::true_type
 {
 };
+
+// Removes every repeat of a non-null pointer after its first place, keeping the order; returns how
+// many went. For lists that own their elements, read from data that may name one twice.
+template <class T, class TAllocator, int N>
+u32 RemoveRepeatedPointers(qCTVector<T*, TAllocator, N>& v)
+{
+    u32 removed = 0;
+    for (u32 i = 1; i < v.GetCount();)
+    {
+        bool repeat = false;
+        for (u32 j = 0; j < i && !repeat && v[i]; ++j)
+            repeat = v[j] == v[i];
+        if (repeat)
+        {
+            v.RemoveAt(i);
+            ++removed;
+        }
+        else
+            ++i;
+    }
+    return removed;
+}

@@ -1,3 +1,4 @@
+#include "effects/framework/FModEventVisualEffect.h"
 #include "effects/framework/VisualEffectCameraShake.h"
 #include "effects/framework/VisualEffectSound.h"
 
@@ -6,6 +7,7 @@
 #include "cameras/CameraSceneContext.h"
 #include "game_framework/GameScene.h"
 #include "game_objects/RoundTripTestSupport.h"
+#include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
 #include "meta/RegisteredClassTestSupport.h"
 #include "render/scenegraph/SceneGraph.h"
@@ -37,13 +39,25 @@ TEST(VisualEffectKinds, ClassesAreRegisteredAndEndEveryWalk)
         {"qCVisualEffectSound", 0x0C26E5F0u, "qIVisualEffect", {}, "Visual effect sound"},
         {"qCVisualEffectCameraShakeSetting", 0x1079E1B8u, "qIVisualEffectSetting", {}, "VFX Camera Shake"},
         {"qCVisualEffectCameraShake", 0x1079DFC1u, "qIVisualEffect", {}, "Visual effect camera shake"},
+        {"qCFModEventVisualEffectSetting", 0x0D1AC5E4u, "qIVisualEffectSetting", {1, 1}, "FMod event VFX"},
+        {"qCFModEventVisualEffect", 0x0D1AC5E3u, "qIVisualEffect", {1, 0}, "Visual effect sound"},
     };
     for (const qSExpectedClass& row : rows)
         ExpectRegisteredClass(FindMetaClassById(row.m_uTypeId, false), row);
+    // The settings reflect what they play, for editing.
+    for (const auto& [meta, member] : {std::pair{qCVisualEffectSoundSetting::GetStaticMetaClass(), "m_oSoundDesc"},
+                                       std::pair{qCVisualEffectCameraShakeSetting::GetStaticMetaClass(), "m_oNoise"}})
+        EXPECT_NE(static_cast<const qCMetaClass*>(meta)->FindMemberByName(EMetaMemberList::Attributes,
+                                                                            qCTStringRef<qChar>(member), false),
+                  nullptr)
+            << member;
     qCVisualEffectSoundSetting sound;
     qCVisualEffectCameraShakeSetting shake;
+    qCFModEventVisualEffectSetting event;
+    EXPECT_STREQ(event.m_sName.CStr(), "FModEvent");
     for (qIVisualEffectSetting* settings : {static_cast<qIVisualEffectSetting*>(&sound),
-                                            static_cast<qIVisualEffectSetting*>(&shake)})
+                                            static_cast<qIVisualEffectSetting*>(&shake),
+                                            static_cast<qIVisualEffectSetting*>(&event)})
     {
         qIRsRuntime* runtime = settings->CreateRuntime();
         ASSERT_NE(runtime, nullptr);

@@ -1,0 +1,87 @@
+#include "effects/scheduled/VfxCineBlocs.h"
+
+#include "effects/framework/VisualEffect.h"
+#include "game_framework/CheckReport.h"
+#include "game_framework/Cinematic.h"
+#include "game_framework/GameProbe.h"
+#include "game_framework/GameScene.h"
+#include "kernel/serialize/Serializer.h"
+#include "meta/MetaClass.h"
+
+namespace
+{
+void FillVfxEventCineBloc(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetVersion(1, qCVfxEventCineBloc::kVersionMinor);
+    meta->SetLabel("Game Named Event"_qs);
+}
+
+void FillVfxControlCineBloc(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetVersion(1, qCVfxControlCineBloc::kVersionMinor);
+    meta->SetLabel("VFX Schedule"_qs);
+}
+
+// Blocs reach their cinematic's scene through this.
+qIGameScene* SceneOfCinematic(const qCCinematic* cinematic)
+{
+    return cinematic ? cinematic->m_pScene : nullptr;
+}
+
+const bool gSceneGetterSet = (SetCinematicSceneGetter(&SceneOfCinematic), true);
+} // namespace
+
+Q_META_CLASS_REGISTER(qCVfxEventCineBloc, qICineBloc, MetaClassOption_None, &FillVfxEventCineBloc)
+Q_META_CLASS_REGISTER(qCVfxControlCineBloc, qIDurationCineBloc, MetaClassOption_None, &FillVfxControlCineBloc)
+
+bool qCVfxEventCineBloc::Serialize(qISerializer& s)
+{
+    if (!qICineBloc::Serialize(s))
+        return false;
+    if (s.IsSaving() || s.GetClassVersion(kTypeId).m_uMinor >= 1)
+        return true;
+    return s.SerializeString(m_sBlocName, "");
+}
+
+void qCVfxEventCineBloc::OnStart()
+{
+    m_bPlaying = true;
+    const qCGameNamedEvent event(m_sBlocName);
+    if (m_pListener)
+        m_pListener->OnNamedEvent(event);
+    if (m_pCinematic && m_pCinematic->m_pEventReceiver)
+        m_pCinematic->m_pEventReceiver->OnNamedEvent(event);
+}
+
+bool qCVfxControlCineBloc::Serialize(qISerializer& s)
+{
+    if (!qIDurationCineBloc::Serialize(s) || !s.SerializeString(m_sVfxName, ""))
+        return false;
+    if (!s.IsSaving() && s.GetClassVersion(kTypeId).m_uMinor < 1)
+        return true;
+    return s.SerializeBool(m_bStoredFlag, "");
+}
+
+void qCVfxControlCineBloc::OnStart()
+{
+    m_bPlaying = true;
+    if (!m_pEffect)
+        return;
+    qSTime time;
+    if (const auto* scene = dynamic_cast<const qCGameScene*>(GetScene()))
+        time = scene->GetSceneTime();
+    m_pEffect->Start(time);
+}
+
+void qCVfxControlCineBloc::OnStop()
+{
+    m_bPlaying = false;
+    if (m_pEffect)
+        m_pEffect->Stop(false);
+}
+
+void qCVfxControlCineBloc::Check(qCCheckReport& report, const qIBase* object) const
+{
+    if (m_sVfxName.IsEmpty())
+        report.AddWarning("CineBloc with empty VFX name found"_qs, object);
+}

@@ -1,0 +1,62 @@
+// The two timeline blocs of scheduled effects: the event bloc fires a named event when the time
+// reaches it, the control bloc starts one named visual effect of its scheduled effect while the
+// time is inside its span. Both are bound to a running effect after each copy of the timeline.
+#pragma once
+
+#include "game_framework/CineBloc.h"
+
+class qCCheckReport;
+class qIBase;
+class qIGameNamedEventReceiver;
+class qIVisualEffect;
+
+class qCVfxEventCineBloc : public qICineBloc
+{
+    Q_META_CLASS(qCVfxEventCineBloc, 127731852u)
+
+public:
+    static constexpr u16 kVersionMinor = 1;
+
+    qICineBloc* Clone() const override { return new qCVfxEventCineBloc(*this); }
+    // The bloc part; data of 1.0 follow it with the event name, which becomes the bloc's name.
+    bool Serialize(qISerializer& s) override;
+    // Sends an event of the bloc's name to the listener, then to the cinematic's receiver.
+    void OnStart() override;
+
+    void SetListener(qIGameNamedEventReceiver* listener) { m_pListener = listener; }
+    qIGameNamedEventReceiver* GetListener() const { return m_pListener; }
+
+private:
+    qIGameNamedEventReceiver* m_pListener = nullptr; // not owned
+};
+
+class qCVfxControlCineBloc : public qIDurationCineBloc
+{
+    Q_META_CLASS(qCVfxControlCineBloc, 127740852u)
+
+public:
+    static constexpr u16 kVersionMinor = 1;
+
+    qCVfxControlCineBloc() : qIDurationCineBloc(1.0f) {}
+
+    qICineBloc* Clone() const override { return new qCVfxControlCineBloc(*this); }
+    // The duration bloc, the VFX name, then (1.1 on) the stored flag.
+    bool Serialize(qISerializer& s) override;
+    // The VFX name.
+    void GetClassLabel(qCTString<qChar>& out) const override { out = m_sVfxName; }
+    // Starts the bound effect at the scene's time.
+    void OnStart() override;
+    // Lets the bound effect end by itself.
+    void OnStop() override;
+    // A warning attached to object when the VFX name is empty.
+    void Check(qCCheckReport& report, const qIBase* object) const;
+
+    void SetEffect(qIVisualEffect* effect) { m_pEffect = effect; }
+    qIVisualEffect* GetEffect() const { return m_pEffect; }
+
+    qCTString<qChar> m_sVfxName;
+    bool m_bStoredFlag = false;
+
+private:
+    qIVisualEffect* m_pEffect = nullptr; // a runtime of the scheduled effect; not owned
+};
