@@ -50,11 +50,17 @@ hold_button_until() {
     logged 1 "$2"
 }
 
-# turned: D has been held for a third of a second.
+# turned: D has been held for 0.15 s of game time, a frame at least (a frame advances the game a
+# tenth of a second at most), time enough for the body to face the target. Held longer, it walks
+# the player off the walkway's edge 1.2 m aside: a fixed time of the clock (and each check's lag
+# behind a loaded machine's game) walked it there.
 turned() {
-    [ $(($(date +%s%N) - turn_clock)) -ge 300000000 ]
+    game_time_reached "$turn_until"
 }
 
+# walked_on: two seconds of the walk have passed and the player is 3 m on. Seconds of the clock: a
+# loaded machine's game runs slower than the clock, and a wait on game time would add each check's
+# lag behind the game to the walk.
 walked_on() {
     [ $((SECONDS - walk_start)) -ge 2 ] && logged 1 "Sample player: walked 3 m"
 }
@@ -72,20 +78,20 @@ for _ in $(seq 1 100); do
     sleep 0.1
 done
 wait_for "Sample camera: following the player at"
-sleep 1
+wait_game_time 1
 shoot 1 "after the walk and the jump"
 # D walks a few centimetres toward the target and the prop, and the body faces them.
-turn_clock=$(date +%s%N)
+turn_until=$(game_time_after 0.15)
 hold_key_until d turned
-sleep 0.5
+wait_game_time 0.5
 hold_button_until 1 "Sample player: spray hit the target" || fail "the spray did not hit the target"
-sleep 0.5
+wait_game_time 0.5
 # Facing the target, the camera behind the player may see the body past the target's edge: fewer
 # of its pixels show, still inside the centre third.
 shoot 2 "after the spray" 6
 hold_button_until 3 "Sample player: vacuum caught the prop" || fail "the vacuum did not catch the prop"
 hold_button_until 1 "Sample player: vacuum shot the prop" || fail "the vacuum did not shoot the prop"
-sleep 0.5
+wait_game_time 0.5
 shoot 3 "after the shot"
 
 walked=$(line_of "Sample player: walked 3 m")
