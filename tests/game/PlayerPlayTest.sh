@@ -55,6 +55,8 @@ hold_button_until() {
 # the player off the walkway's edge 1.2 m aside: a fixed time of the clock (and each check's lag
 # behind a loaded machine's game) walked it there.
 turned() {
+    # Counted from the first check, once the key is down (focusing the window takes a while).
+    [ -n "$turn_until" ] || turn_until=$(game_time_after 0.15)
     game_time_reached "$turn_until"
 }
 
@@ -81,7 +83,7 @@ wait_for "Sample camera: following the player at"
 wait_game_time 1
 shoot 1 "after the walk and the jump"
 # D walks a few centimetres toward the target and the prop, and the body faces them.
-turn_until=$(game_time_after 0.15)
+turn_until=""
 hold_key_until d turned
 wait_game_time 0.5
 hold_button_until 1 "Sample player: spray hit the target" || fail "the spray did not hit the target"
