@@ -55,6 +55,27 @@ hold_key_until() {
     "$@"
 }
 
+# hold_key_for <xdotool key name> <seconds>: focuses the program's window and holds the key down for
+# that many seconds of the clock, let go by xdotool itself: a hold that must stay short (a step
+# aside) is not lengthened by each check's lag behind a loaded machine's game, and game time never
+# runs faster than the clock. A hold no frame saw (the game ran less than a tenth of a second
+# meanwhile) is made again, up to three times; fails when none was seen.
+hold_key_for() {
+    local window before attempt
+    window=$(xdotool search --class LumethWndClass | head -1)
+    [ -n "$window" ] || fail "the program's window is not on the display"
+    xdotool windowfocus --sync "$window" && xdotool mousemove --window "$window" $pointer_at || fail "the window takes no focus"
+    for attempt in 1 2 3; do
+        before=$(game_time)
+        xdotool keydown "$1" sleep "$2" keyup "$1"
+        # The frame that was running when the key went up logs its mark a moment later.
+        wait_game_time 0
+        awk -v a="$before" -v b="$(game_time)" -v step="$time_mark_step" 'BEGIN { exit !(b - a >= 0.1 + step) }' &&
+            return 0
+    done
+    fail "the game ran no frame while $1 was held, three times"
+}
+
 # wait_for <line>: waits at most a minute for the program to log it; fails otherwise.
 wait_for() {
     for _ in $(seq 1 600); do

@@ -50,16 +50,6 @@ hold_button_until() {
     logged 1 "$2"
 }
 
-# turned: D has been held for 0.15 s of game time, a frame at least (a frame advances the game a
-# tenth of a second at most), time enough for the body to face the target. Held longer, it walks
-# the player off the walkway's edge 1.2 m aside: a fixed time of the clock (and each check's lag
-# behind a loaded machine's game) walked it there.
-turned() {
-    # Counted from the first check, once the key is down (focusing the window takes a while).
-    [ -n "$turn_until" ] || turn_until=$(game_time_after 0.15)
-    game_time_reached "$turn_until"
-}
-
 # walked_on: two seconds of the walk have passed and the player is 3 m on. Seconds of the clock: a
 # loaded machine's game runs slower than the clock, and a wait on game time would add each check's
 # lag behind the game to the walk.
@@ -83,8 +73,9 @@ wait_for "Sample camera: following the player at"
 wait_game_time 1
 shoot 1 "after the walk and the jump"
 # D walks a few centimetres toward the target and the prop, and the body faces them.
-turn_until=""
-hold_key_until d turned
+# Held for a third of a second of the clock, let go by xdotool: held longer (a loaded machine's
+# check lags behind its game), it walks the player off the walkway's edge 1.2 m aside.
+hold_key_for d 0.3
 wait_game_time 0.5
 hold_button_until 1 "Sample player: spray hit the target" || fail "the spray did not hit the target"
 wait_game_time 0.5
