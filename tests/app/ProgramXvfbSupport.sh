@@ -14,8 +14,8 @@ fail() {
 command -v xdotool > /dev/null 2>&1 || { echo "xdotool is missing: test skipped"; exit 77; }
 
 # The game times the program marks in its log ("time mark at <t> s of game time", once its root
-# level is loaded): every tenth of a second for ten minutes (a key held for a third of a second must
-# not be held for much longer). game_time and wait_game_time read them.
+# level is loaded): every tenth of a second, the most a frame advances the game, for ten minutes.
+# game_time and wait_game_time read them.
 time_mark_step=0.1
 time_mark_switch="-logtimeat=$(LC_ALL=C seq -s, "$time_mark_step" "$time_mark_step" 600)"
 
@@ -97,8 +97,8 @@ game_time_after() {
     awk -v t="$(game_time)" -v s="$1" -v step="$time_mark_step" 'BEGIN { print t + step + s }'
 }
 
-# game_time_reached <time>: true once the program marked that game time. One process: a key held
-# until it is true is let go with little delay even on a loaded machine.
+# game_time_reached <time>: true once the program marked that game time. One process: cheap to
+# poll on a loaded machine.
 game_time_reached() {
     awk -F'time mark at ' -v until="$1" 'NF > 1 { split($2, at, " "); t = at[1] } END { exit !(t + 0 >= until - 0.0005) }' "$out"
 }
@@ -183,8 +183,8 @@ wait_for_settled_cameras() {
 
 # shoot_lit_frame <lit_frame_check> <width> <height> <top face> <front face>: once the sample
 # cameras have settled; the sample levels share the origin and some of their objects move, so up
-# to three screenshots (the 'Take screen shot' key) two seconds of game time apart; the first that passes
-# every check wins. Sets shot_file to the last picture; false when none passed.
+# to three screenshots (the 'Take screen shot' key) two seconds of game time apart; the first
+# that passes every check wins. Sets shot_file to the last picture; false when none passed.
 shoot_lit_frame() {
     local attempt shot
     shot_file=""
