@@ -95,6 +95,7 @@ void qCTkRootGs::Enter(const qSTime& time)
     m_uFrames = 0;
     m_bStartLevelRequested = false;
     m_oTimedScreenshots.ReadSwitch(qSApplicationArgs::GetInstance());
+    m_oLoggedTimes.ReadSwitch(qSApplicationArgs::GetInstance());
     m_oScene.SetGame(GetGame());
     m_oScene.InstallScenePartitions();
     m_oScene.TimedStartGame();
@@ -173,6 +174,8 @@ void qCTkRootGs::PostUpdate(const qSTime& time)
         const bool flags[2] = {false, false};
         m_oScene.Frame(time, flags);
         m_oTimedScreenshots.Update(m_oScene.GetSceneTime().m_fTotal, m_oScene.GetSceneName().CStr());
+        // After the frame's own lines: a test waiting for the time has them all.
+        m_oLoggedTimes.Update(m_oScene.GetSceneTime().m_fTotal, m_oScene.GetSceneName().CStr());
         // Until the menus and the play state come, the root asks for the first play level once the
         // root settings have entered the scene.
         if (!m_bStartLevelRequested && m_oScene.GetRootSettings())

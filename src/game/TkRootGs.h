@@ -4,7 +4,8 @@
 // while the root level is loaded, the window's scene pass draws the scene's graphic objects and
 // its debug view the scene's debug shapes; once the root settings have entered the scene it asks
 // the scene for play level 0 (until the menus and the play state come), and it takes the screenshots
-// the command line names at times of the scene ("-screenshotat="); a root level holding the UI
+// the command line names at times of the scene ("-screenshotat=") and logs the times it names for
+// the log ("-logtimeat="); a root level holding the UI
 // sample's mark has the test screen state pushed above the root; leaving forgets the level and
 // stops the scene. A root level holding the engine-menus sample's mark has the engine menus' root
 // pushed above it, and the game ends when that root closes. The splash videos, engagement,
@@ -56,6 +57,7 @@ private:
     qCTkDebugView m_oDebugView;
     qCSceneObjectsPass m_oScenePass;
     qCTimedScreenshots m_oTimedScreenshots;
+    qCNamedGameTimes m_oLoggedTimes{"-logtimeat=", "time mark"};
     void* m_pRootLevel = nullptr;
     // The pipeline that was given the scene.
     qCRenderPipeline* m_pScenePipeline = nullptr;

@@ -6,17 +6,24 @@
 
 fail() {
     echo "FAIL: $*"
-    [ -n "${out:-}" ] && [ -f "$out" ] && { echo "--- program output"; cat "$out"; }
+    [ -n "${out:-}" ] && [ -f "$out" ] && { echo "--- program output (but its time marks)"; grep -v "time mark at" "$out"; }
     [ -n "${pid:-}" ] && kill -KILL "$pid" 2> /dev/null
     exit 1
 }
 
 command -v xdotool > /dev/null 2>&1 || { echo "xdotool is missing: test skipped"; exit 77; }
 
-# start_program <program> [argument...]: starts it and waits (at most a minute) for its main window.
+# The game times the program marks in its log ("time mark at <t> s of game time", once its root
+# level is loaded): every tenth of a second, the most a frame advances the game, for ten minutes.
+# game_time and wait_game_time read them.
+time_mark_step=0.1
+time_mark_switch="-logtimeat=$(LC_ALL=C seq -s, "$time_mark_step" "$time_mark_step" 600)"
+
+# start_program <program> [argument...]: starts it, marking game times, and waits (at most a
+# minute) for its main window.
 start_program() {
     out=$(mktemp)
-    "$@" > "$out" 2>&1 &
+    "$@" "$time_mark_switch" > "$out" 2>&1 &
     pid=$!
     for _ in $(seq 1 600); do
         grep -q "main window open" "$out" && break
@@ -48,6 +55,27 @@ hold_key_until() {
     "$@"
 }
 
+# hold_key_for <xdotool key name> <seconds>: focuses the program's window and holds the key down for
+# that many seconds of the clock, let go by xdotool itself: a hold that must stay short (a step
+# aside) is not lengthened by each check's lag behind a loaded machine's game, and game time never
+# runs faster than the clock. A hold no frame saw (the game ran less than a tenth of a second
+# meanwhile) is made again, up to three times; fails when none was seen.
+hold_key_for() {
+    local window before attempt
+    window=$(xdotool search --class LumethWndClass | head -1)
+    [ -n "$window" ] || fail "the program's window is not on the display"
+    xdotool windowfocus --sync "$window" && xdotool mousemove --window "$window" $pointer_at || fail "the window takes no focus"
+    for attempt in 1 2 3; do
+        before=$(game_time)
+        xdotool keydown "$1" sleep "$2" keyup "$1"
+        # The frame that was running when the key went up logs its mark a moment later.
+        wait_game_time 0
+        awk -v a="$before" -v b="$(game_time)" -v step="$time_mark_step" 'BEGIN { exit !(b - a >= 0.1 + step) }' &&
+            return 0
+    done
+    fail "the game ran no frame while $1 was held, three times"
+}
+
 # wait_for <line>: waits at most a minute for the program to log it; fails otherwise.
 wait_for() {
     for _ in $(seq 1 600); do
@@ -56,6 +84,36 @@ wait_for() {
         sleep 0.1
     done
     fail "'$1' was not logged"
+}
+
+# game_time: the last game time the program marked, 0 before the first mark.
+game_time() {
+    awk -F'time mark at ' 'NF > 1 { split($2, at, " "); t = at[1] } END { print t + 0 }' "$out"
+}
+
+# game_time_after <seconds>: a game time that many seconds of game time from now, at least: the
+# last mark may be up to a step old.
+game_time_after() {
+    awk -v t="$(game_time)" -v s="$1" -v step="$time_mark_step" 'BEGIN { print t + step + s }'
+}
+
+# game_time_reached <time>: true once the program marked that game time. One process: cheap to
+# poll on a loaded machine.
+game_time_reached() {
+    awk -F'time mark at ' -v until="$1" 'NF > 1 { split($2, at, " "); t = at[1] } END { exit !(t + 0 >= until - 0.0005) }' "$out"
+}
+
+# wait_game_time <seconds>: waits until the game has run at least that many seconds of game time
+# (a camera settling, a body moving), not of the clock, which a loaded machine spends on few
+# frames; fails after two minutes of wall time.
+wait_game_time() {
+    local target start=$SECONDS
+    target=$(game_time_after "$1")
+    until game_time_reached "$target"; do
+        kill -0 "$pid" 2> /dev/null || fail "the program ended while waiting for $target s of game time"
+        [ $((SECONDS - start)) -lt 120 ] || fail "the game did not reach $target s of game time in two minutes"
+        sleep 0.1
+    done
 }
 
 # line_of <pattern> [last]: the output line number of the first (or last) match.
@@ -125,8 +183,8 @@ wait_for_settled_cameras() {
 
 # shoot_lit_frame <lit_frame_check> <width> <height> <top face> <front face>: once the sample
 # cameras have settled; the sample levels share the origin and some of their objects move, so up
-# to three screenshots (the 'Take screen shot' key) a few seconds apart; the first that passes
-# every check wins. Sets shot_file to the last picture; false when none passed.
+# to three screenshots (the 'Take screen shot' key) two seconds of game time apart; the first
+# that passes every check wins. Sets shot_file to the last picture; false when none passed.
 shoot_lit_frame() {
     local attempt shot
     shot_file=""
@@ -138,7 +196,7 @@ shoot_lit_frame() {
         shot_file=$shot
         [ -f "$shot_file" ] || fail "the logged screenshot $shot_file is missing"
         "$1" "$shot_file" "$2" "$3" "$4" "$5" && return 0
-        sleep 2
+        wait_game_time 2
     done
     return 1
 }

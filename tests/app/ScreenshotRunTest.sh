@@ -24,7 +24,7 @@ scene_text_colour="0,255,255~24"
 start_program "$program"
 size=$(sed -n 's/.*main window open (\([0-9]*x[0-9]*\)).*/\1/p' "$out" | head -1)
 [ -n "$size" ] || fail "the main window's size was not logged"
-sleep 1
+wait_for "sample: detector enter"
 
 hold_key_until Print logged 1 'Screenshot: .*\.png' || fail "no screenshot logged after PrintScreen"
 shot=$(sed -n 's/.*Screenshot: \(.*\.png\) ([0-9]*x[0-9]*).*/\1/p' "$out" | head -1)

@@ -103,3 +103,53 @@ TEST(TimedScreenshots, TheSwitchNamesTheTimesAndEachShotIsLogged)
     EXPECT_FALSE(shots.Update(1.0, "Scene"));
     EXPECT_EQ(shots.GetTaken(), 0u);
 }
+
+TEST(TimedScreenshots, LoggedTimesReadTheirOwnSwitchAndTakeNoPicture)
+{
+    qSEngineTestGuard guard;
+    qCTestEngine engine;
+    qSApplicationArgs* programList = qSApplicationArgs::GetInstance();
+    CLogCapture log;
+    qCNamedGameTimes marks("-logtimeat=", "time mark");
+    qCTimedScreenshots shots;
+    {
+        const char* arguments[] = {"game", "-screenshotat=9", "-logtimeat=0.5,1"};
+        qSApplicationArgs args;
+        args.Set(3, arguments);
+        marks.ReadSwitch(&args);
+        shots.ReadSwitch(&args);
+    }
+    ASSERT_EQ(marks.GetTimes().GetCount(), 2u);
+    ASSERT_EQ(shots.GetTimes().GetCount(), 1u);
+    EXPECT_EQ(shots.GetTimes()[0], 9.0);
+    std::vector<u32> reached;
+    f32 time = 0.0f;
+    for (u32 frame = 1; frame <= 30; ++frame)
+    {
+        time += 0.05f;
+        if (marks.Update(time, "Scene"))
+            reached.push_back(frame);
+        EXPECT_FALSE(engine.IsScreenshotRequested()) << frame;
+    }
+    EXPECT_EQ(reached, (std::vector<u32>{10, 20}));
+    EXPECT_EQ(marks.GetTaken(), 2u);
+    EXPECT_TRUE(log.Contains("Scene: time mark at 0.500 s of game time (asked for 0.500 s)", qSLogLevel::Info))
+        << log.Text();
+
+    log.Clear();
+    {
+        const char* arguments[] = {"game", "-logtimeat=1,x"};
+        qSApplicationArgs args;
+        args.Set(2, arguments);
+        marks.ReadSwitch(&args);
+    }
+    EXPECT_TRUE(marks.GetTimes().IsEmpty());
+    EXPECT_TRUE(log.Contains("-logtimeat=1,x is refused", qSLogLevel::Error)) << log.Text();
+    if (programList)
+        programList->SetInstance();
+
+    // Logging needs no engine.
+    qIEngine::ResetInstance();
+    marks.SetTimes(Times({0.0}));
+    EXPECT_TRUE(marks.Update(1.0, "Scene"));
+}

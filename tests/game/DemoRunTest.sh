@@ -72,20 +72,26 @@ events=(
     "Sample player: the lantern reached its second pause point"
 )
 
-# run <ready lines> [env assignments...]: the program in the background until it has logged every
-# ready line ("|" between them; start-up under a loaded machine can take many seconds), three more
-# seconds, then SIGINT. Gives up waiting after 150 s of wall time (counted in seconds, not polls: a
-# poll is slow under load); the checks below then name what is missing. A program still running a
-# minute after SIGINT fails the test with its output (the test's own time limit would show none).
+# The last event comes at about 7.8 s of scene time: a line logged twice (a bouncing crate touching
+# its plate again) shows within the three seconds of scene time that follow. The program logs
+# "time mark at" when its scene reaches the seconds "-logtimeat=" names (once the root level is
+# loaded): the test waits for that, not for the clock, which a loaded machine spends on few frames.
+mark="time mark at"
+
+# run <ready lines> <mark seconds> [env assignments...]: the program in the background until it has
+# logged every ready line ("|" between them; start-up under a loaded machine can take many
+# seconds), then SIGINT. Gives up waiting after 150 s of wall time (counted in seconds, not polls:
+# a poll is slow under load); the checks below then name what is missing. A program still running
+# a minute after SIGINT fails the test with its output (the test's own time limit would show none).
 run() {
-    local ready=$1 start=$SECONDS pid line missing stopped
-    shift
+    local ready=$1 seconds=$2 start=$SECONDS pid line missing stopped
+    shift 2
     # Emptied here, not by the program's redirection: until the program's shell has opened it, the
     # file would still hold the last run's lines, and those ready lines would send SIGINT to a
     # program still loading, before it handles the signal (a background job starts with SIGINT
     # ignored), which then runs on forever.
     : > "$out"
-    env "$@" "$program" -cmdline > "$out" 2>&1 &
+    env "$@" "$program" -cmdline -logtimeat="$seconds" > "$out" 2>&1 &
     pid=$!
     while kill -0 "$pid" 2>/dev/null && [ $((SECONDS - start)) -lt 150 ]; do
         missing=0
@@ -97,7 +103,6 @@ run() {
         sleep 0.1
     done
     echo "ready after $((SECONDS - start)) s"
-    sleep 3
     kill -INT "$pid" 2>/dev/null
     stopped=$SECONDS
     while kill -0 "$pid" 2>/dev/null && [ $((SECONDS - stopped)) -lt 60 ]; do
@@ -113,10 +118,10 @@ run() {
 
 ready="main window open"
 if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
-    ready=$(IFS='|'; echo "${events[*]}")
+    ready=$(IFS='|'; echo "${events[*]}|$mark")
 fi
 
-run "$ready" SDL_VIDEODRIVER=offscreen
+run "$ready" 11 SDL_VIDEODRIVER=offscreen
 rc=$?
 [ "$rc" -eq 0 ] || fail "exit code $rc after SIGINT"
 grep -q "main window open" "$out" || fail "no main window"
@@ -127,6 +132,7 @@ frames=$(sed -n 's/.*the root state ran \([0-9]*\) frames.*/\1/p' "$out" | tail 
 if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
     grep -q "root level set" "$out" || fail "the root level set was not logged"
     grep -q "ERROR" "$out" && fail "errors were logged"
+    grep -q "$mark" "$out" || fail "the run stopped before 11 s of scene time"
     # Every event line once, in the order above: the logged sequence of those lines is the list.
     expected=$(printf '%s\n' "${events[@]}")
     logged=$(grep -oF -f <(printf '%s\n' "${events[@]}") "$out")
@@ -143,7 +149,10 @@ if [ -e TiklinsResources/Levels/Game/Game_Root.level.ot ]; then
 fi
 echo "first run: $frames frames"
 
-run "main window open" -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY
+# Some frames: a second of scene time.
+second_ready="main window open"
+[ -e TiklinsResources/Levels/Game/Game_Root.level.ot ] && second_ready="main window open|$mark"
+run "$second_ready" 1 -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY
 rc=$?
 [ "$rc" -eq 0 ] || fail "exit code $rc without a display"
 grep -q "main window open" "$out" || fail "no main window without a display"

@@ -59,7 +59,7 @@ for attempt in 1 2 3; do
         passed=1
         break
     fi
-    sleep 2
+    wait_game_time 2
 done
 if [ -z "$passed" ]; then
     echo "the picture is kept: $file"

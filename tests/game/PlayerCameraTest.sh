@@ -46,7 +46,9 @@ compare() {
         fail "$3 (kept: ${shots[*]})"
 }
 
-# walked_on: two seconds of the walk have passed and the player is 3 m on.
+# walked_on: two seconds of the walk have passed and the player is 3 m on. Seconds of the clock: a
+# loaded machine's game runs slower than the clock, and a wait on game time would add each check's
+# lag behind the game to the walk.
 walked_on() {
     [ $((SECONDS - walk_start)) -ge 2 ] && logged 1 "Sample player: walked 3 m"
 }
@@ -56,7 +58,7 @@ wait_for "Game: player 1 on the keyboard"
 wait_for "Sample player: landed"
 # Until the player walks, the camera sample's second camera frames it from +x.
 wait_for "camera: blend ended on SampleCameraB"
-sleep 1
+wait_game_time 1
 shoot 1
 window=$(xdotool search --class LumethWndClass | head -1)
 walk_start=$SECONDS
@@ -84,13 +86,13 @@ following=$(line_of "Sample camera: following the player at")
 distance=$(sed -n 's/.*Sample camera: following the player at \([0-9.]*\) m.*/\1/p' "$out" | head -1)
 awk -v d="$distance" -v a="$min_distance" -v b="$max_distance" 'BEGIN { exit !(d >= a && d <= b) }' ||
     fail "the camera follows at '$distance' m, outside $min_distance to $max_distance m"
-sleep 1
+wait_game_time 1
 shoot 2
 compare 0 1 "the camera did not move with the player"
 # The pointer 60 pixels to the right turns the camera about the player.
 pointer_at="80 20"
 xdotool mousemove --window "$window" $pointer_at
-sleep 1
+wait_game_time 1
 shoot 3
 compare 1 2 "the pointer did not turn the camera"
 grep -q "ERROR" "$out" && fail "errors were logged"

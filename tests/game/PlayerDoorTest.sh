@@ -47,19 +47,19 @@ shoot() {
 start_program "$program"
 wait_for "Game: player 1 on the keyboard"
 wait_for "Sample player: landed"
-sleep 2
+wait_game_time 2
 shoot 1 "$body"
 tall=$(echo "$box" | awk '{ print ($4 - $2 > $3 - $1) ? 1 : 0 }')
 [ "$tall" = 1 ] || fail "before the door the body's box $box is not taller than wide (kept: ${shots[*]})"
 hold_key_until w logged 1 "Sample player: the door is in front" || fail "the door never came in front (kept: ${shots[*]})"
-sleep 0.5
+wait_game_time 0.5
 hold_key_until e logged 1 "Sample player: door used, teleported" || fail "E did not use the door (kept: ${shots[*]})"
 wait_for "Player: through the door to (30.00, 0.00, 0.00)"
 wait_for "Game: screen fade hidden"
 # Out of the door at its exit, then on along -x under the arena camera.
-sleep 1
+wait_game_time 1
 hold_key_until w logged 1 "Sample camera: arena camera active" || fail "the player did not walk into the arena (kept: ${shots[*]})"
-sleep 2
+wait_game_time 2
 # Seen from above, the idle sway (skinned on the GPU) tilts the capsule by a pixel or two along its
 # swing, and the arena camera's speed-limited spring may still be closing in on a slow machine: up
 # to five pictures, the first that shows the body centred and no taller than wide passes.
@@ -68,7 +68,7 @@ for n in 2 3 4 5 6; do
     inside=$(echo "$box $size" | awk '{ cx = ($1 + $3) / 2; cy = ($2 + $4) / 2;
         print (cx > $5 / 3 && cx < 2 * $5 / 3 && cy > $6 / 3 && cy < 2 * $6 / 3 && $4 - $2 <= $3 - $1) ? 1 : 0 }')
     [ "$inside" = 1 ] && break
-    sleep 0.7
+    wait_game_time 0.7
 done
 [ "$inside" = 1 ] || fail "in the arena the body's box $box is off the centre third or taller than wide (kept: ${shots[*]})"
 grep -q "ERROR" "$out" && fail "errors were logged (kept: ${shots[*]})"

@@ -52,11 +52,9 @@ hold_button_until() {
     logged 1 "$2"
 }
 
-# turned: D has been held for a third of a second.
-turned() {
-    [ $(($(date +%s%N) - turn_clock)) -ge 300000000 ]
-}
-
+# walked_on: two seconds of the walk have passed and the player is 3 m on. Seconds of the clock: a
+# loaded machine's game runs slower than the clock, and a wait on game time would add each check's
+# lag behind the game to the walk.
 walked_on() {
     [ $((SECONDS - walk_start)) -ge 2 ] && logged 1 "Sample player: walked 3 m"
 }
@@ -98,25 +96,26 @@ for _ in $(seq 1 100); do
     sleep 0.1
 done
 wait_for "Sample camera: following the player at"
-sleep 1
+wait_game_time 1
 shoot 1 "after the walk and the jump"
-# D walks a few centimetres toward the target and the prop, and the body faces them. A loaded
-# machine runs few frames in those 0.3 s and the body may not face the target yet: D again, a few
-# times, until the spray hits.
-for _ in 1 2 3 4 5; do
-    turn_clock=$(date +%s%N)
-    hold_key_until d turned
-    sleep 0.5
+# D walks a few centimetres toward the target and the prop, and the body faces them.
+# Held for a third of a second of the clock, let go by xdotool: held longer (a loaded machine's
+# check lags behind its game), it walks the player off the walkway's edge 1.2 m aside. A body not
+# yet facing the target gets up to three short taps more, until the spray hits.
+hold_key_for d 0.3
+for tap in 0 1 2 3; do
+    [ "$tap" -gt 0 ] && hold_key_for d 0.1
+    wait_game_time 0.5
     hold_button_until 1 "Sample player: spray hit the target" 10 && break
 done
 logged 1 "Sample player: spray hit the target" || fail "the spray did not hit the target"
-sleep 0.5
+wait_game_time 0.5
 # Facing the target, the camera behind the player may see the body past the target's edge: fewer
 # of its pixels show, still inside the centre third.
 shoot 2 "after the spray" 6
 hold_button_until 3 "Sample player: vacuum caught the prop" || fail "the vacuum did not catch the prop"
 hold_button_until 1 "Sample player: vacuum shot the prop" || fail "the vacuum did not shoot the prop"
-sleep 0.5
+wait_game_time 0.5
 shoot 3 "after the shot"
 
 walked=$(line_of "Sample player: walked 3 m")

@@ -40,11 +40,11 @@ wait_for "Game: player 1 on the keyboard"
 wait_for "Sample player: landed"
 # The second sample camera looks at the player from +x once its blend has ended.
 wait_for "camera: blend ended on SampleCameraB"
-sleep 1
+wait_game_time 1
 shoot 1
 before=$centre
 hold_key_until w logged 1 "Sample player: walked 1 m" || fail "the player did not walk a metre (kept: ${shots[*]})"
-sleep 1
+wait_game_time 1
 shoot 2
 after=$centre
 moved=$(echo "$before $after" | awk '{ dx = $3 - $1; dy = $4 - $2; print (dx * dx + dy * dy >= 4) ? 1 : 0 }')

@@ -36,13 +36,16 @@ ready=("sample: logic state alert" "sample: target destroyed" "sample: checkpoin
     "Sample physics: the box slid down the ramp" "Sample physics: the box landed on the terrain"
     "Sample entity physics: the crate touched the plate" "camera: blend ended on SampleCameraB"
     "Sample camera: the orbit shortened in front of the wall" "Sample animation: the walk reached its last pose"
-    "Sample entity animation: clip ended" "sample: hero arrived")
+    "Sample entity animation: clip ended" "sample: hero arrived"
+    # Two seconds of scene time past the last of them (the clip's end, at about 6.6 s), whatever
+    # the frame rate: the program logs the time "-logtimeat=" names.
+    "time mark at")
 
 mkdir -p "$work/home" "$work/config" "$work/share" "$work/runtime"
 chmod 700 "$work/runtime"
 cd "$work" || fail "no work folder"
 HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/share" XDG_RUNTIME_DIR="$work/runtime" \
-    SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$program" -cmdline -usecache > "$out" 2>&1 &
+    SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$program" -cmdline -usecache -logtimeat=9 > "$out" 2>&1 &
 pid=$!
 start=$SECONDS
 while kill -0 "$pid" 2> /dev/null && [ $((SECONDS - start)) -lt 150 ]; do
@@ -53,7 +56,6 @@ while kill -0 "$pid" 2> /dev/null && [ $((SECONDS - start)) -lt 150 ]; do
     [ "$missing" -eq 0 ] && break
     sleep 0.2
 done
-sleep 2
 kill -INT "$pid" 2> /dev/null
 wait "$pid"
 rc=$?
