@@ -6,6 +6,8 @@
 #include "meta/MetaField.h"
 #include "meta/MetaTestSupport.h"
 
+#include "OlderMinor.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -14,24 +16,7 @@
 
 namespace DetourNavMeshConfigTest
 {
-class COlderConfig
-{
-public:
-    explicit COlderConfig(u16 minor)
-        : m_pMeta(static_cast<qCMetaClass*>(const_cast<qIMetaClass*>(qCDetourNavMeshConfig::GetStaticMetaClass())))
-    {
-        m_pMeta->SetVersion(qCDetourNavMeshConfig::kVersionMajor, minor);
-    }
-    ~COlderConfig()
-    {
-        m_pMeta->SetVersion(qCDetourNavMeshConfig::kVersionMajor, qCDetourNavMeshConfig::kVersionMinor);
-    }
-    COlderConfig(const COlderConfig&) = delete;
-    COlderConfig& operator=(const COlderConfig&) = delete;
-
-private:
-    qCMetaClass* m_pMeta;
-};
+using COlderConfig = COlderMinor<qCDetourNavMeshConfig>;
 
 TEST(DetourNavMeshConfig, Defaults)
 {
