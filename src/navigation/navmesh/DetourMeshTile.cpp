@@ -2,7 +2,9 @@
 
 #include "entity/gameplay/StoredLayout.h"
 #include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
 #include "meta/MetaClass.h"
+#include "navigation/navmesh/DetourNavMeshByTiles.h"
 #include "navigation/navmesh/DetourTileCheck.h"
 
 namespace
@@ -97,4 +99,64 @@ bool qCDetourMeshTile::Serialize(qISerializer& s)
                        !s.SerializeUInt(m_uCheckerFlagBit, nullptr)))
         return false;
     return minor < 9 || ::Serialize(s, m_oTileBox);
+}
+
+void qCDetourMeshTile::ReleaseData(qCDetourNavMeshByTiles& mesh)
+{
+    if (m_bBuilt && !m_bAddedToDetour)
+    {
+        m_vData.Clear();
+        m_bDebugMeshDirty = true;
+        m_bBuilt = false;
+        --mesh.m_iBuiltTileCount;
+        mesh.m_bDebugMeshDirty = true;
+    }
+    m_bBuiltEmpty = false;
+}
+
+void qCDetourMeshTile::RemoveFromNavMesh(qCDetourNavMeshByTiles& mesh)
+{
+    if (!m_bBuilt || !m_bAddedToDetour || m_vData.IsEmpty() || !mesh.m_pDetourMesh)
+        return;
+    if (!dtStatusSucceed(mesh.m_pDetourMesh->removeTile(m_uTileRef, nullptr, nullptr)))
+        return;
+    m_bAddedToDetour = false;
+    m_bInDetourMirror = false;
+    m_uTileRef = 0;
+    --mesh.m_iTilesInDetourCount;
+    mesh.m_bDebugMeshDirty = true;
+}
+
+bool qCDetourMeshTile::AddToNavMesh(qCDetourNavMeshByTiles& mesh)
+{
+    if (!m_bBuilt || m_bAddedToDetour || m_vData.IsEmpty() || !mesh.m_pDetourMesh)
+        return false;
+    if (const char* error = CheckData(mesh.m_iMaxPolysPerTile))
+    {
+        if (!m_bRefusalReported)
+            qLogError("Tile mesh: tile (%d, %d) refused: %s", m_iTileX, m_iTileZ, error);
+        m_bRefusalReported = true;
+        return false;
+    }
+    dtTileRef ref = 0;
+    if (!dtStatusSucceed(mesh.m_pDetourMesh->addTile(m_vData.GetData(), i32(m_vData.GetCount()), 0, 0, &ref)))
+    {
+        if (m_bInsideGrid && !m_bBuiltEmpty)
+            m_vData.Clear();
+        return false;
+    }
+    m_uTileRef = ref;
+    m_bAddedToDetour = true;
+    m_bInDetourMirror = true;
+    ++mesh.m_iTilesInDetourCount;
+    mesh.m_bDebugMeshDirty = true;
+    return true;
+}
+
+u32 qCDetourMeshTile::GetPolyCount() const
+{
+    if (!m_pOwner || !m_pOwner->m_pDetourMesh || !m_uTileRef)
+        return 0;
+    const dtMeshTile* tile = m_pOwner->m_pDetourMesh->getTileByRef(m_uTileRef);
+    return tile && tile->header ? u32(tile->header->polyCount) : 0u;
 }

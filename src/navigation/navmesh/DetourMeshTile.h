@@ -38,6 +38,21 @@ public:
     // Null when the data may go to a Detour mesh allowing maxPolys polygons per tile (0: any).
     const char* CheckData(i32 maxPolys = 0) const;
 
+    void SetCoordinates(i32 x, i32 z)
+    {
+        m_iTileX = x;
+        m_iTileZ = z;
+    }
+    // When built and not added: the data goes, built and built-empty clear.
+    void ReleaseData(qCDetourNavMeshByTiles& mesh);
+    // When built, added and holding data: out of the mesh's Detour mesh.
+    void RemoveFromNavMesh(qCDetourNavMeshByTiles& mesh);
+    // When built, not added and holding data that passes the tile check: into the mesh's Detour
+    // mesh. A tile Detour refuses stays built and out; data that fails the check is kept (and
+    // saved back unchanged) and reported once, naming the tile.
+    bool AddToNavMesh(qCDetourNavMeshByTiles& mesh);
+    u32 GetPolyCount() const;
+
     u32 m_uTileRef = 0;
     bool m_bInDetourMirror = false;
     u32 m_uHighlightedPoly = 0;
@@ -59,4 +74,5 @@ public:
 
 private:
     qCTVector<u8> m_vData;
+    bool m_bRefusalReported = false;
 };

@@ -114,10 +114,20 @@ qCDetourNavMeshConfig::qCDetourNavMeshConfig()
     r.maxEdgeLen = 12;
 }
 
+namespace
+{
+// Cells over an extent; 0 when bounds or cell size give no number an int holds.
+i32 CellCount(f32 extent, f32 cell)
+{
+    const f32 cells = extent / cell + 0.5f;
+    return std::isfinite(cells) && cells > -2147483520.0f && cells < 2147483520.0f ? i32(cells) : 0;
+}
+} // namespace
+
 void qCDetourNavMeshConfig::SetGridFromBounds()
 {
-    m_oRecast.width = i32((m_oRecast.bmax[0] - m_oRecast.bmin[0]) / m_oRecast.cs + 0.5f);
-    m_oRecast.height = i32((m_oRecast.bmax[2] - m_oRecast.bmin[2]) / m_oRecast.cs + 0.5f);
+    m_oRecast.width = CellCount(m_oRecast.bmax[0] - m_oRecast.bmin[0], m_oRecast.cs);
+    m_oRecast.height = CellCount(m_oRecast.bmax[2] - m_oRecast.bmin[2], m_oRecast.cs);
 }
 
 void qCDetourNavMeshConfig::SetRadiusCells(f32 radius)

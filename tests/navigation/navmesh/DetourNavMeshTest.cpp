@@ -69,9 +69,10 @@ TEST(DetourNavMesh, BadFirstSlotLeavesTheMeshEmptyAndCountsMustFit)
     EXPECT_EQ(SaveAsBinary(read), binary);
     // A slot count far beyond the data fails before making any slot.
     std::string text = SaveAsText(m);
-    const size_t at = text.find("=2\n");
+    const std::string count = "i|(null)=2\n";
+    const size_t at = text.find(count);
     ASSERT_NE(at, std::string::npos) << text;
-    text.replace(at + 1, 1, "900000");
+    text.replace(at + count.size() - 2, 1, "900000");
     qCDetourNavMesh huge;
     EXPECT_FALSE(LoadFromText(huge, text));
 }
