@@ -1,6 +1,7 @@
 #include "navigation/navmesh/DetourTileBuild.h"
 
 #include "maths/Matrix.h"
+#include "navigation/navmesh/DetourContext.h"
 #include "navigation/navmesh/DetourMeshTile.h"
 #include "navigation/navmesh/DetourNavMeshByTiles.h"
 #include "partitioning/TriangleMesh.h"
@@ -280,7 +281,7 @@ qSDetourTileBuildResult BuildTileData(const qCDetourNavMeshConfig& config, const
         if (!std::isfinite(v))
             return result;
 
-    rcContext context(false);
+    qCDetourContext context(params.m_iTileX, params.m_iTileZ);
     SRecastScratch scratch;
     // 2. The tile's heightfield, with a border of border-size cells on every side.
     const f32 border = f32(r.borderSize) * r.cs;

@@ -1,6 +1,7 @@
 #include "navigation/navmesh/DetourTileBuild.h"
 
 #include "maths/Matrix.h"
+#include "navigation/navmesh/DetourContext.h"
 #include "navigation/navmesh/DetourMeshTile.h"
 #include "navigation/navmesh/DetourNavMeshByTiles.h"
 #include "navigation/navmesh/DetourTileCheck.h"
@@ -184,5 +185,18 @@ TEST(DetourTileBuild, BuildTileStatesAndGridLimits)
     qCVec3 nearest;
     EXPECT_TRUE(m.mesh.FindNearestPoly(qCVec3(12.0f, 0.5f, 12.0f), qCVec3(1.0f, 2.0f, 1.0f), ref, nearest));
     EXPECT_NE(ref, 0u);
+}
+} // namespace DetourTileBuildTest
+
+namespace DetourTileBuildTest
+{
+// Recast reports a failure through the context; only the first of one build reaches the log.
+TEST(DetourContext, CountsErrorsAndIgnoresProgress)
+{
+    qCDetourContext context(2, 5);
+    context.log(RC_LOG_PROGRESS, "step");
+    context.log(RC_LOG_ERROR, "first %d", 1);
+    context.log(RC_LOG_ERROR, "second");
+    EXPECT_EQ(context.GetErrorCount(), 2u);
 }
 } // namespace DetourTileBuildTest
