@@ -5,6 +5,7 @@
 #include "meta/MetaClass.h"
 #include "kernel/system/Log.h"
 #include "navigation/navmesh/DetourMeshTile.h"
+#include "navigation/navmesh/DetourTileBuild.h"
 
 #include <cmath>
 
@@ -407,4 +408,68 @@ void qCDetourNavMeshByTiles::ApplyMarkToPolys(const u32* refs, u32 count, u8 val
         m_pDetourMesh->setPolyArea(refs[i], next);
         m_pDetourMesh->setPolyFlags(refs[i], next);
     }
+}
+
+void qCDetourNavMeshByTiles::BuildAllTiles()
+{
+    if (!m_bBuildEnabled)
+        return;
+    InitGrid();
+    for (u32 i = 0; i < m_vTileGrid.GetCount(); ++i)
+        if (qCDetourMeshTile* tile = m_vTileGrid[i])
+        {
+            BuildTile(*tile, *this, nullptr);
+            if (tile->m_bBuilt)
+                tile->AddToNavMesh(*this);
+        }
+}
+
+i32 qCDetourNavMeshByTiles::RebuildTilesInBox(const qCVec3& min, const qCVec3& max)
+{
+    if (m_vTileGrid.IsEmpty() || !m_pDetourMesh)
+        return 0;
+    const dtNavMeshParams& p = *m_pDetourMesh->getParams();
+    const qCVec3 step(p.tileWidth, 0.0f, p.tileHeight);
+    qCTVector<qCDetourMeshTile*> tiles;
+    CollectTilesInBox(min - step, max + step, tiles);
+    i32 added = 0;
+    for (qCDetourMeshTile* tile : tiles)
+    {
+        if (tile->m_bBuilt)
+        {
+            if (tile->m_bAddedToDetour)
+                tile->RemoveFromNavMesh(*this);
+            tile->ReleaseData(*this);
+        }
+        if (!tile->m_bBuilt)
+        {
+            BuildTile(*tile, *this, nullptr);
+            if (tile->m_bBuilt && !tile->m_bAddedToDetour && tile->AddToNavMesh(*this))
+                ++added;
+        }
+    }
+    return added;
+}
+
+i32 qCDetourNavMeshByTiles::RebuildTiles(const qCTVector<qCDetourMeshTile*>& tiles)
+{
+    i32 added = 0;
+    for (qCDetourMeshTile* tile : tiles)
+    {
+        if (!tile)
+            continue;
+        if (tile->m_bBuilt)
+        {
+            if (tile->m_bAddedToDetour)
+                tile->RemoveFromNavMesh(*this);
+            tile->ReleaseData(*this);
+        }
+        else
+        {
+            BuildTile(*tile, *this, nullptr);
+            if (tile->m_bBuilt && tile->AddToNavMesh(*this))
+                ++added;
+        }
+    }
+    return added;
 }

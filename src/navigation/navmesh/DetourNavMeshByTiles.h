@@ -16,6 +16,7 @@
 #include <DetourNavMeshQuery.h>
 
 class qCDetourMeshTile;
+class qIDetourMeshTileTriangleBuilder;
 
 class qCDetourNavMeshByTiles : public qISerializable
 {
@@ -70,6 +71,14 @@ public:
     void SetPosition(const qCVec3& position);
     void SetLocalBounds(const qCBox3& box);
 
+    // With building enabled: the grid anew, then every registered tile built and added.
+    void BuildAllTiles();
+    // Every registered tile of the cells the box touches, grown by one tile on each side, built
+    // anew; the tiles added.
+    i32 RebuildTilesInBox(const qCVec3& min, const qCVec3& max);
+    // Each tile: a built one is removed and released, an unbuilt one built and added (counted).
+    i32 RebuildTiles(const qCTVector<qCDetourMeshTile*>& tiles);
+
     // Nearest polygon of every flag within the box; false when Detour's search fails.
     bool FindNearestPoly(const qCVec3& centre, const qCVec3& halfExtents, u32& ref, qCVec3& nearest) const;
     bool GetPolyArea(u32 ref, u8& area) const;
@@ -110,6 +119,8 @@ public:
     qCVec3 m_v3Position;
     bool m_bActive = false;
     bool m_bActiveAtStart = true;
+    // Fills the inputs of tiles built without one (the world's builder); not owned.
+    qIDetourMeshTileTriangleBuilder* m_pTriangleBuilder = nullptr;
 
 private:
     qCTNodeList<qCDetourOffMeshLink> m_lOffMeshLinks;

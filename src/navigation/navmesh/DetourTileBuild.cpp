@@ -107,6 +107,28 @@ u32 qCDetourTileBuildInput::GetTriangleCount() const
     return count;
 }
 
+bool qIDetourMeshTileTriangleBuilder::GetFlagsFromName(const qCTString<qChar>& name, u8& flags) const
+{
+    if (name.GetLength() < 7 || std::strncmp(name.CStr(), "Detour_", 7) != 0)
+        return false;
+    const qCDetourFlagsMgr& manager = qCDetourFlagsMgr::GetInstance();
+    u8 found = 0;
+    for (u32 i = 0; i < qCDetourFlagsMgr::kFlagCount; ++i)
+    {
+        const qCTString<qChar>& flag = manager.GetFlagName(i);
+        if (!flag.IsEmpty() && name.IndexOf(flag) >= 0)
+            found = u8(found | (1u << i));
+    }
+    flags = found;
+    return true;
+}
+
+qCNullDetourMeshTileTriangleBuilder& qCNullDetourMeshTileTriangleBuilder::GetShared()
+{
+    static qCNullDetourMeshTileTriangleBuilder s_oShared;
+    return s_oShared;
+}
+
 qCBox3 ComputeDetourTileBox(const qCDetourNavMeshConfig& config, i32 x, i32 z)
 {
     const rcConfig& r = config.m_oRecast;
@@ -392,6 +414,13 @@ void BuildTile(qCDetourMeshTile& tile, qCDetourNavMeshByTiles& mesh, qCDetourTil
     if (!input)
     {
         input = &local;
+        qSDetourTileBuildRequest request;
+        request.m_pNavMesh = &mesh;
+        request.m_pTile = &tile;
+        request.m_oMeshVolume = config.Ui_GetBounding();
+        request.m_oTileBox = tile.m_oTileBox;
+        qIDetourMeshTileTriangleBuilder* builder = mesh.m_pTriangleBuilder;
+        (builder ? *builder : qCNullDetourMeshTileTriangleBuilder::GetShared()).BuildTriangles(request, local);
         if (tile.m_bCheckerTest && tile.m_uCheckerFlagBit < 8)
         {
             const u8 m = u8(1u << tile.m_uCheckerFlagBit);

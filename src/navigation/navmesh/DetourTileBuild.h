@@ -4,6 +4,7 @@
 #pragma once
 
 #include "kernel/containers/Vector.h"
+#include "kernel/text/String.h"
 #include "maths/Box.h"
 #include "navigation/navmesh/DetourAreaMark.h"
 #include "platform/Types.h"
@@ -79,6 +80,34 @@ struct qSDetourTileBuildResult
     u8* m_pData = nullptr;
 };
 
+// What a triangle builder is told about the tile it fills an input for.
+struct qSDetourTileBuildRequest
+{
+    qCDetourNavMeshByTiles* m_pNavMesh = nullptr;
+    qCDetourMeshTile* m_pTile = nullptr;
+    qCBox3 m_oMeshVolume;
+    qCBox3 m_oTileBox;
+};
+
+// Fills a tile's input with the triangles and area marks that concern it.
+class qIDetourMeshTileTriangleBuilder
+{
+public:
+    virtual ~qIDetourMeshTileTriangleBuilder() = default;
+    virtual void BuildTriangles(const qSDetourTileBuildRequest& request, qCDetourTileBuildInput& input) = 0;
+    // False unless the name starts with "Detour_"; else bit i is set for each flag name it contains.
+    virtual bool GetFlagsFromName(const qCTString<qChar>& name, u8& flags) const;
+
+    class qCGameScene* m_pScene = nullptr;
+};
+
+class qCNullDetourMeshTileTriangleBuilder : public qIDetourMeshTileTriangleBuilder
+{
+public:
+    void BuildTriangles(const qSDetourTileBuildRequest&, qCDetourTileBuildInput&) override {}
+    static qCNullDetourMeshTileTriangleBuilder& GetShared();
+};
+
 // The box of tile (x, z): w = tile size x cell size from the configuration's bounds minimum; the
 // bounds' heights.
 qCBox3 ComputeDetourTileBox(const qCDetourNavMeshConfig& config, i32 x, i32 z);
@@ -88,5 +117,6 @@ qSDetourTileBuildResult BuildTileData(const qCDetourNavMeshConfig& config, const
 
 // Builds a tile of the mesh on the calling thread: nothing unless the grid is ready and the tile
 // unbuilt; a tile outside the grid stays unbuilt, one without sources is marked built-empty.
-// Without an input the tile gets only its checker marks (no triangle builder here yet).
+// Without an input the mesh's triangle builder fills one (the shared null builder when it has
+// none), with the tile's checker marks.
 void BuildTile(qCDetourMeshTile& tile, qCDetourNavMeshByTiles& mesh, qCDetourTileBuildInput* input);

@@ -200,3 +200,64 @@ TEST(DetourContext, CountsErrorsAndIgnoresProgress)
     EXPECT_EQ(context.GetErrorCount(), 2u);
 }
 } // namespace DetourTileBuildTest
+
+namespace DetourTileBuildTest
+{
+// A floor under every tile it is asked for, counting the requests.
+class CFloorBuilder : public qIDetourMeshTileTriangleBuilder
+{
+public:
+    void BuildTriangles(const qSDetourTileBuildRequest& request, qCDetourTileBuildInput& input) override
+    {
+        ++m_iRequests;
+        const qCBox3& b = request.m_oTileBox;
+        input.AddMesh(Quad(b.m_v3Min[0] - 1.0f, b.m_v3Min[2] - 1.0f, b.m_v3Max[0] + 1.0f, b.m_v3Max[2] + 1.0f, 0.0f), 0x3F);
+    }
+    i32 m_iRequests = 0;
+};
+
+TEST(DetourTileBuild, GridBuildsAndRebuildsThroughItsBuilder)
+{
+    SMesh m;
+    CFloorBuilder builder;
+    m.mesh.m_pTriangleBuilder = &builder;
+    qCDetourMeshTile tiles[4];
+    for (i32 i = 0; i < 4; ++i)
+    {
+        tiles[i].SetCoordinates(i % 2, i / 2);
+        ASSERT_TRUE(m.mesh.AttachTile(tiles[i]));
+    }
+    m.mesh.BuildAllTiles();
+    EXPECT_EQ(builder.m_iRequests, 4);
+    EXPECT_EQ(m.mesh.m_iTilesInDetourCount, 4);
+    EXPECT_EQ(m.mesh.m_iBuiltTileCount, 4);
+
+    // A point in tile (0, 0): the box grown by a tile reaches all four.
+    EXPECT_EQ(m.mesh.RebuildTilesInBox(qCVec3(1.0f, 0.0f, 1.0f), qCVec3(1.0f, 0.0f, 1.0f)), 4);
+    EXPECT_EQ(builder.m_iRequests, 8);
+    EXPECT_EQ(m.mesh.m_iTilesInDetourCount, 4);
+
+    qCTVector<qCDetourMeshTile*> list;
+    list.Append(&tiles[3]);
+    EXPECT_EQ(m.mesh.RebuildTiles(list), 0) << "a built tile is taken out";
+    EXPECT_FALSE(tiles[3].m_bBuilt);
+    EXPECT_EQ(m.mesh.RebuildTiles(list), 1) << "an unbuilt one is built and added";
+    EXPECT_EQ(m.mesh.m_iTilesInDetourCount, 4);
+    m.mesh.m_pTriangleBuilder = nullptr;
+}
+
+TEST(DetourTileBuild, FlagsFromObjectNames)
+{
+    qCDetourFlagsMgr& flags = qCDetourFlagsMgr::GetInstance();
+    flags.Reset();
+    flags.SetFlagName(0, "Hero");
+    flags.SetFlagName(3, "Water");
+    const qCNullDetourMeshTileTriangleBuilder& builder = qCNullDetourMeshTileTriangleBuilder::GetShared();
+    u8 found = 0x80;
+    EXPECT_FALSE(builder.GetFlagsFromName("Floor_Hero"_qs, found));
+    EXPECT_EQ(found, 0x80);
+    EXPECT_TRUE(builder.GetFlagsFromName("Detour_WaterHero"_qs, found));
+    EXPECT_EQ(found, 0x09);
+    flags.Reset();
+}
+} // namespace DetourTileBuildTest
