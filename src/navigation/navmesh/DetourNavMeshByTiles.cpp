@@ -4,8 +4,11 @@
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 #include "kernel/system/Log.h"
+#include "navigation/navmesh/DetourDebugDraw.h"
 #include "navigation/navmesh/DetourMeshTile.h"
 #include "navigation/navmesh/DetourTileBuild.h"
+
+#include <DetourDebugDraw.h>
 
 #include <cmath>
 
@@ -472,4 +475,34 @@ i32 qCDetourNavMeshByTiles::RebuildTiles(const qCTVector<qCDetourMeshTile*>& til
         }
     }
     return added;
+}
+
+void qCDetourNavMeshByTiles::DebugDraw(qCImRenderer& renderer) const
+{
+    if (!m_pDetourMesh)
+        return;
+    const dtNavMesh& detour = *m_pDetourMesh;
+    u32 polys = 0;
+    for (i32 i = 0; i < detour.getMaxTiles(); ++i)
+        if (const dtMeshTile* tile = detour.getTile(i); tile && tile->header)
+            polys += u32(tile->header->polyCount);
+    if (polys == 0)
+        return;
+    qCDetourDebugDraw draw(renderer, m_fDebugLift);
+    draw.Reserve(polys);
+    duDebugDrawNavMesh(&draw, detour, m_u8NavMeshDrawFlags);
+    for (i32 i = 0; i < detour.getMaxTiles(); ++i)
+    {
+        const dtMeshTile* tile = detour.getTile(i);
+        if (!tile || !tile->header)
+            continue;
+        for (i32 k = 0; k < tile->header->offMeshConCount; ++k)
+        {
+            const dtOffMeshConnection& con = tile->offMeshCons[k];
+            draw.begin(DU_DRAW_LINES);
+            draw.vertex(con.pos, con.flags);
+            draw.vertex(con.pos + 3, con.flags);
+            draw.end();
+        }
+    }
 }

@@ -17,6 +17,7 @@
 
 class qCDetourMeshTile;
 class qIDetourMeshTileTriangleBuilder;
+class qCImRenderer;
 
 class qCDetourNavMeshByTiles : public qISerializable
 {
@@ -78,6 +79,10 @@ public:
     i32 RebuildTilesInBox(const qCVec3& min, const qCVec3& max);
     // Each tile: a built one is removed and released, an unbuilt one built and added (counted).
     i32 RebuildTiles(const qCTVector<qCDetourMeshTile*>& tiles);
+
+    // The Detour mesh's polygons through the library's drawing, raised by the debug lift, then each
+    // off-mesh connection as a line; nothing without polygons.
+    void DebugDraw(qCImRenderer& renderer) const;
 
     // Nearest polygon of every flag within the box; false when Detour's search fails.
     bool FindNearestPoly(const qCVec3& centre, const qCVec3& halfExtents, u32& ref, qCVec3& nearest) const;

@@ -68,3 +68,51 @@ TEST(DetourDebugDraw, PolygonColoursComeFromTheFlags)
     EXPECT_EQ(library.areaToCol(0x3F), qCDetourFlagsMgr::GetInstance().GetAreaColour(0x3F, 64));
 }
 } // namespace DetourDebugDrawTest
+
+#include "NavTestTiles.h"
+#include "navigation/navmesh/DetourMeshTile.h"
+#include "navigation/navmesh/DetourNavMeshByTiles.h"
+
+namespace DetourDebugDrawTest
+{
+class CColourRecorder : public qCImRenderer
+{
+public:
+    void DrawTriangleMesh(const qSTriangleMesh& mesh, const qSImDrawParams&) override
+    {
+        for (const qSVertex& v : mesh.m_vVertices)
+            m_vColours.push_back(v.m_cColor);
+        m_uTriangles += mesh.GetNbTriangles();
+    }
+    std::vector<qCColor> m_vColours;
+    u32 m_uTriangles = 0;
+};
+
+// The strip tile's two polygons carry area 1: they are drawn in flag 0's blue, lifted.
+TEST(DetourDebugDraw, TiledMeshDrawsItsPolygonsInTheirFlagColour)
+{
+    qCDetourFlagsMgr::GetInstance().Reset();
+    qCDetourNavMeshByTiles mesh;
+    CColourRecorder none;
+    mesh.DebugDraw(none);
+    EXPECT_EQ(none.m_uTriangles, 0u);
+    mesh.m_oLocalBounds = qCBox3(0.0f, -1.0f, 0.0f, 4.0f, 1.0f, 4.0f);
+    mesh.m_oConfig.SetProbeCellWidth(0.25f);
+    mesh.m_oConfig.m_oRecast.tileSize = 8;
+    ASSERT_TRUE(mesh.InitGrid());
+    qCDetourMeshTile tile;
+    const std::vector<unsigned char> data = MakeStripTile();
+    tile.SetData(data.data(), i32(data.size()));
+    tile.m_bBuilt = true;
+    ASSERT_TRUE(tile.AddToNavMesh(mesh));
+    CColourRecorder recorder;
+    mesh.DebugDraw(recorder);
+    ASSERT_GE(recorder.m_uTriangles, 2u);
+    u32 blue = 0;
+    for (const qCColor& c : recorder.m_vColours)
+        if (c.m_fB > 0.9f && c.m_fR < 0.1f && c.m_fG < 0.1f)
+            ++blue;
+    EXPECT_GE(blue, 6u);
+    tile.RemoveFromNavMesh(mesh);
+}
+} // namespace DetourDebugDrawTest
