@@ -4,6 +4,7 @@
 #include "FuzzSupport.h"
 
 #include "app/ApplicationSettings.h"
+#include "game_framework/navigation/DetourFlags.h"
 #include "resources/MasteringAction.h"
 #include "resources/MasteringOptions.h"
 #include "resources/MasteringSettings.h"
@@ -25,7 +26,7 @@ namespace
     qCMasteringOptions::kTypeId, qCMasteringConfig::kTypeId, qCSku::kTypeId, qCSkuGroup::kTypeId,
     qCSkuFiltering::kTypeId, qIMasteringAction::kTypeId, qCDeleteFilesMasteringAction::kTypeId,
     qCCopyFilesMasteringAction::kTypeId, qCCopyFileMasteringActionItem::kTypeId, qCMasteringDefine::kTypeId,
-    qCInputApplicationSettingsSection::kTypeId};
+    qCInputApplicationSettingsSection::kTypeId, qCDetourFlagsApplicationSettingsSection::kTypeId};
 
 bool SaveText(qCApplicationSettings& settings, qCTString<qChar>& out)
 {

@@ -1,9 +1,10 @@
-// qrsc mkdata <root>: writes the sample "Mastering" and "Bullet" sections into
+// qrsc mkdata <root>: writes the sample "Mastering", "Bullet" and "Detour Flags" sections into
 // <root>/ApplicationSettings.ot through the engine's own saver, so that type ids, class tables and
 // versions are the engine's, and the stored debug-draw flag states into <root>/DebugDrawFlags.ot.
 // The file's other sections are kept; an existing file that cannot be read is left alone. The file
 // is replaced only when its bytes change, so a build that runs this step leaves it untouched.
 #include "app/ApplicationSettings.h"
+#include "game_framework/navigation/DetourFlags.h"
 #include "kernel/files/File.h"
 #include "kernel/system/Log.h"
 #include "meta/MetaRegistry.h"
@@ -44,6 +45,20 @@ void FillBulletSection(qCBulletApplicationSettingsSection& section)
     section.m_sName = "Bullet"_qs;
     section.m_fFixedTimeStep = 1.0f / 60.0f;
     section.m_iMaxSubSteps = 8;
+}
+
+// The six navigation flags named, in the flag manager's own palette.
+void FillDetourFlagsSection(qCDetourFlagsApplicationSettingsSection& section)
+{
+    section.m_sName = "Detour Flags"_qs;
+    const char* const names[qCDetourFlagsMgr::kFlagCount] = {"Hero", "Enemies", "Forbidden for everybody",
+                                                             "Water", "Jump", "Door"};
+    const qCDetourFlagsMgr palette;
+    for (u32 i = 0; i < qCDetourFlagsMgr::kFlagCount; ++i)
+    {
+        section.m_aFlags[i].m_sName.Assign(qCTStringRef<qChar>(names[i]));
+        section.m_aFlags[i].m_oColour = palette.GetColour(i);
+    }
 }
 
 // Puts section in the place of the file's section of its class, keeping the order of sections, or
@@ -142,6 +157,9 @@ int MakeSampleData(const char* root)
     auto* bullet = new qCBulletApplicationSettingsSection();
     FillBulletSection(*bullet);
     ReplaceSection(settings, bullet);
+    auto* detourFlags = new qCDetourFlagsApplicationSettingsSection();
+    FillDetourFlagsSection(*detourFlags);
+    ReplaceSection(settings, detourFlags);
     const int result = WriteSettings(settings, path);
     settings.DeleteAllSections();
     return result;

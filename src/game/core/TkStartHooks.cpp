@@ -3,6 +3,7 @@
 #include "audio_video/fmod/FModModule.h"
 #include "game/player/TkPhysicLayers.h"
 #include "game_framework/navigation/DetourFlags.h"
+#include "kernel/serialize/Serializer.h"
 #include "kernel/system/Log.h"
 #include "kernel/system/StartHook.h"
 #include "render/DebugDrawFlags.h"
@@ -41,7 +42,10 @@ void StoreSideHook(bool start)
 void NavigationTestHook(bool start)
 {
     if (Announce(3000, start, "extra navigation test"))
+    {
         qCDetourFlagsMgr::GetInstance().SetExtraTest(&qSTkStartHooks::IsNavigationObjectUsable);
+        qCDetourFlagsMgr::GetInstance().SetSerializeHook(&qSTkStartHooks::SerializeDetourFlagsExtra);
+    }
 }
 
 // Before the engine starts its modules: the audio module builds the event system the game's bank
@@ -99,6 +103,12 @@ qSInitHook gDebugDrawFlagHook(&DebugDrawFlagHook, 1750);
 qSInitHook gPhysicLayersHook(&PhysicLayersHook, 1750);
 qSInitHook gLastHook(&LastHook, 0);
 } // namespace
+
+bool qSTkStartHooks::SerializeDetourFlagsExtra(qISerializer& s, qCDetourFlagSet&, u32)
+{
+    i32 spare = 0;
+    return s.SerializeInt(spare, nullptr);
+}
 
 bool qSTkStartHooks::IsNavigationObjectUsable(const qIDetourUsability& object)
 {

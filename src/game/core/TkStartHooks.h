@@ -15,6 +15,8 @@ struct qSTkStartHooks
 
     // The extra navigation test: the object answers 1 to its usability query.
     static bool IsNavigationObjectUsable(const class qIDetourUsability& object);
+    // The game's navigation flag sets carry one more i32 (written as 0, ignored when read).
+    static bool SerializeDetourFlagsExtra(class qISerializer& s, class qCDetourFlagSet& flags, u32 version);
     // The audio module starts with its event system (before the engine starts its modules).
     static void EnableStudioAudio();
     // Whether the second hook of priority 3000 and the hook of 0 ran their start.

@@ -3,6 +3,8 @@
 #include "audio_video/fmod/FModModule.h"
 #include "game/core/TkGame.h"
 #include "game_framework/navigation/DetourFlags.h"
+#include "game_objects/RoundTripTestSupport.h"
+#include "meta/MetaTestSupport.h"
 #include "kernel/system/StartHook.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +53,35 @@ TEST(TkStartHooksTest, TheExtraNavigationTestWantsUsabilityOne)
     EXPECT_EQ(flags.GetFlagName(5), "Flag 5"_qs);
     EXPECT_EQ(flags.GetFlagName(6), ""_qs);
     EXPECT_FALSE(flags.IsFlagUsed(0));
+}
+
+// Stores one navigation flag set, as the game's objects embed one.
+class qCTkTestFlagsHolder : public qISerializable
+{
+    Q_META_CLASS(qCTkTestFlagsHolder, 0x7E5A5E61u)
+
+public:
+    qCDetourFlagSet m_oFlags;
+    bool Serialize(qISerializer& s) override { return m_oFlags.Serialize(s); }
+};
+Q_META_CLASS_REGISTER(qCTkTestFlagsHolder, qISerializable, MetaClassOption_None, nullptr)
+
+TEST(TkStartHooksTest, TheGamesNavigationFlagSetsCarryOneMoreValue)
+{
+    EnsureMetaStarted();
+    qCDetourFlagsMgr& flags = qCDetourFlagsMgr::GetInstance();
+    const qCDetourFlagsMgr::SerializeHook before = flags.GetSerializeHook();
+    flags.SetSerializeHook(nullptr);
+    qCTkTestFlagsHolder holder;
+    holder.m_oFlags.Set(0x21);
+    const std::string plain = SaveAsBinary(holder);
+    flags.SetSerializeHook(&qSTkStartHooks::SerializeDetourFlagsExtra);
+    const std::string game = SaveAsBinary(holder);
+    EXPECT_EQ(game.size(), plain.size() + 4);
+    qCTkTestFlagsHolder back;
+    EXPECT_TRUE(LoadFromBinary(back, game));
+    EXPECT_EQ(back.m_oFlags.m_u8Flags, 0x21);
+    flags.SetSerializeHook(before);
 }
 
 TEST(TkStartHooksTest, TheAudioModuleStartsWithItsEventSystemAndTheGamesLanguages)

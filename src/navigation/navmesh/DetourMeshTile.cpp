@@ -1,0 +1,162 @@
+#include "navigation/navmesh/DetourMeshTile.h"
+
+#include "entity/gameplay/StoredLayout.h"
+#include "kernel/serialize/Serializer.h"
+#include "kernel/system/Log.h"
+#include "meta/MetaClass.h"
+#include "navigation/navmesh/DetourNavMeshByTiles.h"
+#include "navigation/navmesh/DetourTileCheck.h"
+
+namespace
+{
+void FillDetourMeshTile(qIMetaClass* meta)
+{
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel("Mesh tile"_qs);
+    metaClass->SetVersion(qCDetourMeshTile::kVersionMajor, qCDetourMeshTile::kVersionMinor);
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qCDetourMeshTile, qISerializable, MetaClassOption_None, &FillDetourMeshTile)
+
+qCDetourMeshTile::qCDetourMeshTile(const qCDetourMeshTile& other) : qISerializable()
+{
+    *this = other;
+}
+
+qCDetourMeshTile& qCDetourMeshTile::operator=(const qCDetourMeshTile& other)
+{
+    if (this == &other)
+        return *this;
+    m_vData = other.m_vData;
+    m_uTileRef = 0;
+    m_bInDetourMirror = false;
+    m_bAddedToDetour = false;
+    m_pOwner = nullptr;
+    m_uHighlightedPoly = other.m_uHighlightedPoly;
+    m_oHighlightColor = other.m_oHighlightColor;
+    for (u32 i = 0; i < 5; ++i)
+        m_abStoredFlags[i] = other.m_abStoredFlags[i];
+    m_bBuilt = other.m_bBuilt;
+    m_bBuiltEmpty = other.m_bBuiltEmpty;
+    m_bInsideGrid = other.m_bInsideGrid;
+    m_iBuildGeneration = other.m_iBuildGeneration;
+    m_iTileX = other.m_iTileX;
+    m_iTileZ = other.m_iTileZ;
+    m_bCheckerTest = other.m_bCheckerTest;
+    m_uCheckerSquareSize = other.m_uCheckerSquareSize;
+    m_uCheckerFlagBit = other.m_uCheckerFlagBit;
+    m_oTileBox = other.m_oTileBox;
+    m_bDebugMeshDirty = true;
+    return *this;
+}
+
+void qCDetourMeshTile::SetData(const u8* data, i32 size)
+{
+    m_vData.Clear();
+    if (!data || size <= 0)
+        return;
+    m_vData.Resize(u32(size));
+    for (i32 i = 0; i < size; ++i)
+        m_vData[u32(i)] = data[i];
+}
+
+const char* qCDetourMeshTile::CheckData(i32 maxPolys) const
+{
+    return CheckDetourTileData(GetData(), GetDataSize(), maxPolys);
+}
+
+bool qCDetourMeshTile::Serialize(qISerializer& s)
+{
+    const u32 minor = StoredMinor(s, *s_pMetaClass);
+    if (minor <= 7)
+    {
+        bool dropped = false;
+        if (!s.SerializeBool(dropped, nullptr))
+            return false;
+    }
+    for (bool& flag : m_abStoredFlags)
+        if (!s.SerializeBool(flag, nullptr))
+            return false;
+    if (!s.SerializeBool(m_bBuilt, nullptr) || !s.SerializeBool(m_bAddedToDetour, nullptr))
+        return false;
+    i32 size = GetDataSize();
+    if (!s.SerializeInt(size, nullptr))
+        return false;
+    if (!s.IsSaving() && size <= 0)
+        m_vData.Clear();
+    if (!s.SerializeDataBlock(m_vData, size > 0 ? u32(size) : 0u, "m_bufData"))
+        return false;
+    if (!s.SerializeInt(m_iTileX, nullptr) || !s.SerializeInt(m_iTileZ, nullptr) ||
+        !s.SerializeInt(m_iBuildGeneration, nullptr) || !s.SerializeBool(m_bInsideGrid, nullptr) ||
+        !s.SerializeBool(m_bBuiltEmpty, nullptr))
+        return false;
+    if (minor >= 5 && !s.SerializeUInt(m_uHighlightedPoly, nullptr))
+        return false;
+    if (minor >= 6 && !::Serialize(s, m_oHighlightColor))
+        return false;
+    if (minor >= 7 && (!s.SerializeBool(m_bCheckerTest, nullptr) || !s.SerializeUInt(m_uCheckerSquareSize, nullptr) ||
+                       !s.SerializeUInt(m_uCheckerFlagBit, nullptr)))
+        return false;
+    return minor < 9 || ::Serialize(s, m_oTileBox);
+}
+
+void qCDetourMeshTile::ReleaseData(qCDetourNavMeshByTiles& mesh)
+{
+    if (m_bBuilt && !m_bAddedToDetour)
+    {
+        m_vData.Clear();
+        m_bDebugMeshDirty = true;
+        m_bBuilt = false;
+        --mesh.m_iBuiltTileCount;
+        mesh.m_bDebugMeshDirty = true;
+    }
+    m_bBuiltEmpty = false;
+}
+
+void qCDetourMeshTile::RemoveFromNavMesh(qCDetourNavMeshByTiles& mesh)
+{
+    if (!m_bBuilt || !m_bAddedToDetour || m_vData.IsEmpty() || !mesh.m_pDetourMesh)
+        return;
+    if (!dtStatusSucceed(mesh.m_pDetourMesh->removeTile(m_uTileRef, nullptr, nullptr)))
+        return;
+    m_bAddedToDetour = false;
+    m_bInDetourMirror = false;
+    m_uTileRef = 0;
+    --mesh.m_iTilesInDetourCount;
+    mesh.m_bDebugMeshDirty = true;
+}
+
+bool qCDetourMeshTile::AddToNavMesh(qCDetourNavMeshByTiles& mesh)
+{
+    if (!m_bBuilt || m_bAddedToDetour || m_vData.IsEmpty() || !mesh.m_pDetourMesh)
+        return false;
+    if (const char* error = CheckData(mesh.m_iMaxPolysPerTile))
+    {
+        if (!m_bRefusalReported)
+            qLogError("Tile mesh: tile (%d, %d) refused: %s", m_iTileX, m_iTileZ, error);
+        m_bRefusalReported = true;
+        return false;
+    }
+    dtTileRef ref = 0;
+    if (!dtStatusSucceed(mesh.m_pDetourMesh->addTile(m_vData.GetData(), i32(m_vData.GetCount()), 0, 0, &ref)))
+    {
+        if (m_bInsideGrid && !m_bBuiltEmpty)
+            m_vData.Clear();
+        return false;
+    }
+    m_uTileRef = ref;
+    m_bAddedToDetour = true;
+    m_bInDetourMirror = true;
+    ++mesh.m_iTilesInDetourCount;
+    mesh.m_bDebugMeshDirty = true;
+    return true;
+}
+
+u32 qCDetourMeshTile::GetPolyCount() const
+{
+    if (!m_pOwner || !m_pOwner->m_pDetourMesh || !m_uTileRef)
+        return 0;
+    const dtMeshTile* tile = m_pOwner->m_pDetourMesh->getTileByRef(m_uTileRef);
+    return tile && tile->header ? u32(tile->header->polyCount) : 0u;
+}

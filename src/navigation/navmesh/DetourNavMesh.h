@@ -1,0 +1,55 @@
+// One Detour navigation mesh in its single-tile form, as stored with a level. The object keeps the
+// bytes of every stored slot; the Detour mesh refers to those that pass the tile check and never
+// frees them. Refused slots stay out of the mesh and are saved back unchanged.
+#pragma once
+
+#include "kernel/containers/Vector.h"
+#include "maths/Box.h"
+#include "meta/Serializable.h"
+#include "platform/Types.h"
+
+#include <DetourNavMesh.h>
+
+#include <memory>
+
+class qCDetourNavMesh : public qISerializable
+{
+    Q_META_CLASS(qCDetourNavMesh, 0x015FA33Du)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 1;
+
+    qCDetourNavMesh();
+    qCDetourNavMesh(const qCDetourNavMesh&) = delete;
+    qCDetourNavMesh& operator=(const qCDetourNavMesh&) = delete;
+    ~qCDetourNavMesh() override;
+
+    // Minor 0 starts with a dropped bool. Slot 0 sets the mesh up from its own header, later
+    // slots are added to it; a slot failing the tile check is reported and left out.
+    bool Serialize(qISerializer& s) override;
+
+    dtNavMesh& GetDetourMesh() { return *m_pMesh; }
+    const dtNavMesh& GetDetourMesh() const { return *m_pMesh; }
+    u32 GetSlotCount() const { return m_vSlots.GetCount(); }
+    const qCTVector<u8>& GetSlot(u32 i) const { return *m_vSlots[i]; }
+    // How many slots the Detour mesh holds.
+    u32 GetTilesInMesh() const { return m_uTilesInMesh; }
+
+    qCBox3 m_oSourceBounds;
+    bool m_bPolyDebugMeshDirty = true;
+    bool m_bVoxelDebugMeshDirty = true;
+
+    // Appends a slot holding a copy of size bytes and hands it to the Detour mesh: null, or why the
+    // mesh refused it (it then stays out of the mesh, kept and saved with the object).
+    const char* AddSlot(const u8* data, i32 size);
+
+private:
+    const char* HandSlotToDetour(u32 i);
+    void FreeSlots();
+
+    // The Detour mesh goes before the bytes it refers to.
+    qCTVector<qCTVector<u8>*> m_vSlots; // owned
+    std::unique_ptr<dtNavMesh> m_pMesh;
+    u32 m_uTilesInMesh = 0;
+};

@@ -1,0 +1,508 @@
+#include "navigation/navmesh/DetourNavMeshByTiles.h"
+
+#include "entity/gameplay/StoredLayout.h"
+#include "kernel/serialize/Serializer.h"
+#include "meta/MetaClass.h"
+#include "kernel/system/Log.h"
+#include "navigation/navmesh/DetourDebugDraw.h"
+#include "navigation/navmesh/DetourMeshTile.h"
+#include "navigation/navmesh/DetourTileBuild.h"
+
+#include <DetourDebugDraw.h>
+
+#include <cmath>
+
+namespace
+{
+void FillDetourNavMeshByTiles(qIMetaClass* meta)
+{
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel("Tile mesh"_qs);
+    metaClass->SetVersion(qCDetourNavMeshByTiles::kVersionMajor, qCDetourNavMeshByTiles::kVersionMinor);
+}
+
+bool Dropped(qISerializer& s, bool condition, bool& ok)
+{
+    bool value = false;
+    return ok = ok && (!condition || s.SerializeBool(value, nullptr));
+}
+
+bool Floats(qISerializer& s, f32* values, u32 count)
+{
+    for (u32 i = 0; i < count; ++i)
+        if (!s.SerializeFloat(values[i], nullptr))
+            return false;
+    return true;
+}
+
+bool Ints(qISerializer& s, i32* values, u32 count)
+{
+    for (u32 i = 0; i < count; ++i)
+        if (!s.SerializeInt(values[i], nullptr))
+            return false;
+    return true;
+}
+
+bool Box(qISerializer& s, qCBox3& box, bool raw)
+{
+    if (!raw)
+        return Serialize(s, box);
+    f32 v[6] = {box.m_v3Min[0], box.m_v3Min[1], box.m_v3Min[2], box.m_v3Max[0], box.m_v3Max[1], box.m_v3Max[2]};
+    if (!Floats(s, v, 6))
+        return false;
+    box = qCBox3(v[0], v[1], v[2], v[3], v[4], v[5]);
+    return true;
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qCDetourNavMeshByTiles, qISerializable, MetaClassOption_NoCopy, &FillDetourNavMeshByTiles)
+
+qCDetourNavMeshByTiles::qCDetourNavMeshByTiles() = default;
+
+qCDetourNavMeshByTiles::~qCDetourNavMeshByTiles()
+{
+    while (qCDetourOffMeshLink* link = m_lOffMeshLinks.GetFirst())
+    {
+        if (link == m_lOffMeshLinks.GetEnd())
+            break;
+        link->RemoveFromNavMesh();
+    }
+    dtFreeNavMesh(m_pDetourMesh);
+}
+
+bool qCDetourNavMeshByTiles::AddOffMeshLink(qCDetourOffMeshLink& link)
+{
+    if (!CanAddOffMeshLink())
+        return false;
+    if (link.m_pOwner)
+        link.LeaveNavMesh();
+    link.m_uId = m_uNextOffMeshLinkId++;
+    link.m_pOwner = this;
+    m_lOffMeshLinks.Append(&link);
+    return true;
+}
+
+bool qCDetourNavMeshByTiles::SerializeOlderLists(qISerializer& s, u32 minor)
+{
+    if (minor <= 3)
+    {
+        // An old off-mesh connection list, all dropped; a count the input cannot hold fails at its end.
+        i32 count = 0;
+        if (!s.SerializeInt(count, nullptr))
+            return false;
+        for (i32 i = 0; i < count; ++i)
+        {
+            f32 radius = 0.0f;
+            u8 a = 0, b = 0;
+            u32 c = 0, d = 0;
+            if (!s.SerializeFloat(radius, nullptr) || !s.SerializeUChar(a, nullptr) || !s.SerializeUInt(c, nullptr) ||
+                !s.SerializeUChar(b, nullptr) || !s.SerializeUInt(d, nullptr))
+                return false;
+        }
+        for (i64 i = 0; i < i64(count) * 6; ++i)
+        {
+            f32 value = 0.0f;
+            if (!s.SerializeFloat(value, nullptr))
+                return false;
+        }
+        i32 last = 0;
+        if (!s.SerializeInt(last, nullptr))
+            return false;
+    }
+    if (minor <= 8 && !SerializeVector(s, m_vTileGrid))
+        return false;
+    if (minor <= 13)
+    {
+        qCTVector<qISerializable*> dropped;
+        if (!SerializeVector(s, dropped))
+            return false;
+    }
+    return true;
+}
+
+bool qCDetourNavMeshByTiles::Serialize(qISerializer& s)
+{
+    const u32 minor = StoredMinor(s, *s_pMetaClass);
+    if (minor <= 10)
+    {
+        f32 dropped = 0.0f;
+        if (!s.SerializeFloat(dropped, nullptr))
+            return false;
+    }
+    if (minor <= 9 && !s.SerializeInt(m_iMaxTiles, nullptr))
+        return false;
+    bool drawFlags = m_u8NavMeshDrawFlags != 0;
+    if (!s.SerializeInt(m_iBuiltTileCount, nullptr) || !s.SerializeInt(m_iMaxPolysPerTile, nullptr) ||
+        !s.SerializeBool(m_bStoredFlagC, nullptr) || !s.SerializeBool(m_bGridReady, nullptr) ||
+        !s.SerializeFloat(m_fDebugLift, nullptr) || !s.SerializeBool(drawFlags, nullptr) ||
+        !s.SerializeBool(m_bInitialisedOnce, nullptr))
+        return false;
+    if (!s.IsSaving())
+        m_u8NavMeshDrawFlags = drawFlags ? 1 : 0;
+    bool ok = true;
+    if (!Dropped(s, minor <= 12, ok) || !Box(s, m_oLocalBounds, minor <= 4) || !s.SerializeBool(m_bStoredFlagB, nullptr) ||
+        !Dropped(s, minor <= 11, ok))
+        return false;
+    if (!s.SerializeBool(m_bStoredFlagE, nullptr) || !s.SerializeBool(m_bStoredFlagF, nullptr) ||
+        !s.SerializeBool(m_bStoredFlagG, nullptr) || !s.SerializeBool(m_bStoredFlagH, nullptr) ||
+        !s.SerializeFloat(m_fStoredValueD, nullptr) || !s.SerializeBool(m_bDrawTiles, nullptr) ||
+        !::Serialize(s, m_oWorldBounds) || !SerializeOlderLists(s, minor))
+        return false;
+    // The old parameter block: only its last value, the tile size, is kept.
+    i32 oldTileSize = m_oConfig.m_oRecast.tileSize;
+    if (minor <= 10)
+    {
+        f32 floats[7] = {};
+        i32 ints[7] = {};
+        if (!Floats(s, floats, 6) || !Ints(s, ints, 3) || !Floats(s, floats + 6, 1) || !Ints(s, ints + 3, 3) ||
+            !s.SerializeInt(oldTileSize, nullptr))
+            return false;
+    }
+    if (!s.SerializeObject(m_oConfig, nullptr))
+        return false;
+    if (minor <= 10 && !s.IsSaving())
+        m_oConfig.m_oRecast.tileSize = oldTileSize;
+    if (!s.SerializeBool(m_bGatherAllCollision, nullptr) || !s.SerializeInt(m_iBuildGeneration, nullptr) ||
+        !s.SerializeInt(m_iMaxTiles, nullptr) || !s.SerializeInt(m_iTilesX, nullptr) ||
+        !s.SerializeInt(m_iTilesZ, nullptr) || !Dropped(s, minor <= 11, ok))
+        return false;
+    if (minor >= 4 && !s.SerializeUInt(m_uNextOffMeshLinkId, nullptr))
+        return false;
+    if (!Dropped(s, minor >= 6 && minor <= 10, ok))
+        return false;
+    if (minor >= 7 && !s.SerializeBool(m_bBuildEnabled, nullptr))
+        return false;
+    if (minor >= 8)
+        return s.SerializeBool(m_bActiveAtStart, nullptr);
+    if (!s.IsSaving())
+        m_bActiveAtStart = true;
+    return true;
+}
+
+void qCDetourNavMeshByTiles::ComputeTileCounts()
+{
+    const rcConfig& r = m_oConfig.m_oRecast;
+    const f32 t = f32(r.tileSize);
+    m_iTilesX = r.tileSize > 0 ? i32(std::ceil(f32(r.width) / t)) : 0;
+    m_iTilesZ = r.tileSize > 0 ? i32(std::ceil(f32(r.height) / t)) : 0;
+    const i64 product = i64(m_iTilesX) * i64(m_iTilesZ);
+    if (product <= 0 || product > (i64(1) << 19))
+    {
+        m_iMaxTiles = 0;
+        m_iMaxPolysPerTile = 0;
+        return;
+    }
+    i32 bits = 0;
+    while ((i64(1) << bits) < product)
+        ++bits;
+    m_iMaxTiles = 1 << bits;
+    m_iMaxPolysPerTile = 1 << (19 - bits);
+}
+
+bool qCDetourNavMeshByTiles::CreateDetourMesh()
+{
+    dtFreeNavMesh(m_pDetourMesh);
+    m_pDetourMesh = nullptr;
+    m_bDebugMeshDirty = true;
+    const rcConfig& r = m_oConfig.m_oRecast;
+    const f32 w = f32(r.tileSize) * r.cs;
+    const bool finite = std::isfinite(r.cs) && std::isfinite(w) && std::isfinite(m_oWorldBounds.m_v3Min[0]) &&
+                        std::isfinite(m_oWorldBounds.m_v3Min[1]) && std::isfinite(m_oWorldBounds.m_v3Min[2]);
+    if (!finite || r.cs < 1e-7f || !(w > 0.0f) || m_iMaxTiles <= 0)
+    {
+        qLogError("Tile mesh: the configuration gives no usable tile grid (cell size %g, tile size %d, %d x %d tiles)",
+                  double(r.cs), r.tileSize, m_iTilesX, m_iTilesZ);
+        return false;
+    }
+    dtNavMeshParams params{};
+    for (u32 i = 0; i < 3; ++i)
+        params.orig[i] = m_oWorldBounds.m_v3Min[i];
+    params.tileWidth = w;
+    params.tileHeight = w;
+    params.maxTiles = m_iMaxTiles;
+    params.maxPolys = m_iMaxPolysPerTile;
+    m_pDetourMesh = dtAllocNavMesh();
+    if (!m_pDetourMesh || !dtStatusSucceed(m_pDetourMesh->init(&params)) ||
+        !dtStatusSucceed(m_oQuery.init(m_pDetourMesh, kQueryNodes)))
+    {
+        qLogError("Tile mesh: Detour refused a grid of %d tiles", m_iMaxTiles);
+        dtFreeNavMesh(m_pDetourMesh);
+        m_pDetourMesh = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void qCDetourNavMeshByTiles::PlaceConfigurationOnBounds()
+{
+    qCBox3 world = m_oLocalBounds;
+    world.m_v3Min = world.m_v3Min + m_v3Position;
+    world.m_v3Max = world.m_v3Max + m_v3Position;
+    m_oWorldBounds = world;
+    m_oConfig.Ui_SetBounding(world);
+}
+
+bool qCDetourNavMeshByTiles::InitGrid()
+{
+    if (m_iTilesInDetourCount > 0)
+        return false;
+    PlaceConfigurationOnBounds();
+    ComputeTileCounts();
+    m_bGridReady = true;
+    const bool created = CreateDetourMesh();
+    m_bInitialisedOnce = true;
+    ResizeGrid(created ? u32(m_iTilesX * m_iTilesZ) : 0u);
+    return created;
+}
+
+void qCDetourNavMeshByTiles::ResizeGrid(u32 count)
+{
+    qCTVector<qCDetourMeshTile*> registered;
+    for (u32 i = m_vTileGrid.GetCount(); i-- > 0;)
+        if (m_vTileGrid[i])
+            registered.Append(m_vTileGrid[i]);
+    m_vTileGrid.Clear();
+    for (u32 i = 0; i < count; ++i)
+        m_vTileGrid.Append(nullptr);
+    for (qCDetourMeshTile* tile : registered)
+    {
+        tile->m_pOwner = this;
+        RegisterTile(*tile);
+    }
+}
+
+bool qCDetourNavMeshByTiles::IsInsideGrid(i32 x, i32 z) const
+{
+    const rcConfig& r = m_oConfig.m_oRecast;
+    return x >= 0 && z >= 0 && i64(x) * r.tileSize <= r.width && i64(z) * r.tileSize <= r.height;
+}
+
+bool qCDetourNavMeshByTiles::RegisterTile(qCDetourMeshTile& tile)
+{
+    tile.m_bInsideGrid = IsInsideGrid(tile.m_iTileX, tile.m_iTileZ);
+    // A tile on the far edge (x x t == W) would share the slot of the next row's first tile.
+    if (!tile.m_bInsideGrid || tile.m_iTileX >= m_iTilesX || tile.m_iTileZ >= m_iTilesZ)
+        return false;
+    const i64 index = GetTileIndex(tile.m_iTileX, tile.m_iTileZ);
+    if (index >= i64(m_vTileGrid.GetCount()) || m_vTileGrid[u32(index)])
+        return false;
+    m_vTileGrid[u32(index)] = &tile;
+    return true;
+}
+
+bool qCDetourNavMeshByTiles::AttachTile(qCDetourMeshTile& tile)
+{
+    tile.m_pOwner = this;
+    return RegisterTile(tile);
+}
+
+i32 qCDetourNavMeshByTiles::UnregisterTileFromGrid(const qCDetourMeshTile& tile)
+{
+    for (u32 i = 0; i < m_vTileGrid.GetCount(); ++i)
+        if (m_vTileGrid[i] == &tile)
+        {
+            m_vTileGrid[i] = nullptr;
+            return i32(i);
+        }
+    return -1;
+}
+
+void qCDetourNavMeshByTiles::RemoveAllTiles()
+{
+    ++m_iBuildGeneration;
+    if (!m_bBuildEnabled)
+        return;
+    for (qCDetourMeshTile* tile : m_vTileGrid)
+        if (tile && tile->m_bBuilt)
+        {
+            if (tile->m_bAddedToDetour)
+                tile->RemoveFromNavMesh(*this);
+            tile->ReleaseData(*this);
+        }
+}
+
+void qCDetourNavMeshByTiles::CollectTilesInBox(const qCVec3& min, const qCVec3& max,
+                                               qCTVector<qCDetourMeshTile*>& out) const
+{
+    if (!m_pDetourMesh)
+        return;
+    const dtNavMeshParams& p = *m_pDetourMesh->getParams();
+    const f32 x0 = std::floor((min[0] - p.orig[0]) / p.tileWidth), x1 = std::floor((max[0] - p.orig[0]) / p.tileWidth);
+    const f32 z0 = std::floor((min[2] - p.orig[2]) / p.tileHeight), z1 = std::floor((max[2] - p.orig[2]) / p.tileHeight);
+    // Cells past the grid hold nothing: clamping first keeps far boxes from walking huge ranges.
+    const i32 fromX = i32(std::fmax(x0, 0.0f)), toX = i32(std::fmin(x1, f32(m_iTilesX - 1)));
+    const i32 fromZ = i32(std::fmax(z0, 0.0f)), toZ = i32(std::fmin(z1, f32(m_iTilesZ - 1)));
+    for (i32 z = fromZ; z <= toZ; ++z)
+        for (i32 x = fromX; x <= toX; ++x)
+        {
+            const i64 index = GetTileIndex(x, z);
+            if (index < i64(m_vTileGrid.GetCount()) && m_vTileGrid[u32(index)])
+                out.Append(m_vTileGrid[u32(index)]);
+        }
+}
+
+bool qCDetourNavMeshByTiles::OverlapsBox(const qCBox3& box) const
+{
+    for (u32 i = 0; i < 3; ++i)
+        if (box.m_v3Max[i] < m_oWorldBounds.m_v3Min[i] || box.m_v3Min[i] > m_oWorldBounds.m_v3Max[i])
+            return false;
+    return true;
+}
+
+bool qCDetourNavMeshByTiles::OverlapsBox(const qCVec3& centre, const qCVec3& halfExtents) const
+{
+    qCBox3 box;
+    box.m_v3Min = centre - halfExtents;
+    box.m_v3Max = centre + halfExtents;
+    return OverlapsBox(box);
+}
+
+void qCDetourNavMeshByTiles::SetPosition(const qCVec3& position)
+{
+    m_v3Position = position;
+    RemoveAllTiles();
+    PlaceConfigurationOnBounds();
+}
+
+void qCDetourNavMeshByTiles::SetLocalBounds(const qCBox3& box)
+{
+    m_oLocalBounds = box;
+    RemoveAllTiles();
+    PlaceConfigurationOnBounds();
+}
+
+bool qCDetourNavMeshByTiles::FindNearestPoly(const qCVec3& centre, const qCVec3& halfExtents, u32& ref,
+                                             qCVec3& nearest) const
+{
+    ref = 0;
+    if (!m_pDetourMesh)
+        return false;
+    dtNavMeshQuery query;
+    if (!dtStatusSucceed(query.init(m_pDetourMesh, 2)))
+        return false;
+    dtQueryFilter filter;
+    filter.setIncludeFlags(0xFFFF);
+    filter.setExcludeFlags(0);
+    const float c[3] = {centre[0], centre[1], centre[2]}, h[3] = {halfExtents[0], halfExtents[1], halfExtents[2]};
+    float p[3] = {c[0], c[1], c[2]};
+    dtPolyRef found = 0;
+    if (!dtStatusSucceed(query.findNearestPoly(c, h, &filter, &found, p)))
+        return false;
+    ref = found;
+    nearest = qCVec3(p[0], p[1], p[2]);
+    return true;
+}
+
+bool qCDetourNavMeshByTiles::GetPolyArea(u32 ref, u8& area) const
+{
+    return ref != 0 && m_pDetourMesh && dtStatusSucceed(m_pDetourMesh->getPolyArea(ref, &area));
+}
+
+void qCDetourNavMeshByTiles::ApplyMarkToPolys(const u32* refs, u32 count, u8 value, u8 mask)
+{
+    if (!m_pDetourMesh || !refs)
+        return;
+    for (u32 i = 0; i < count; ++i)
+    {
+        u8 area = 0;
+        if (!GetPolyArea(refs[i], area))
+            continue;
+        const u8 next = u8(((value & mask) | (area & ~mask)) & qCDetourFlagSet::kAll);
+        m_pDetourMesh->setPolyArea(refs[i], next);
+        m_pDetourMesh->setPolyFlags(refs[i], next);
+    }
+}
+
+void qCDetourNavMeshByTiles::BuildAllTiles()
+{
+    if (!m_bBuildEnabled)
+        return;
+    InitGrid();
+    for (u32 i = 0; i < m_vTileGrid.GetCount(); ++i)
+        if (qCDetourMeshTile* tile = m_vTileGrid[i])
+        {
+            BuildTile(*tile, *this, nullptr);
+            if (tile->m_bBuilt)
+                tile->AddToNavMesh(*this);
+        }
+}
+
+i32 qCDetourNavMeshByTiles::RebuildTilesInBox(const qCVec3& min, const qCVec3& max)
+{
+    if (m_vTileGrid.IsEmpty() || !m_pDetourMesh)
+        return 0;
+    const dtNavMeshParams& p = *m_pDetourMesh->getParams();
+    const qCVec3 step(p.tileWidth, 0.0f, p.tileHeight);
+    qCTVector<qCDetourMeshTile*> tiles;
+    CollectTilesInBox(min - step, max + step, tiles);
+    i32 added = 0;
+    for (qCDetourMeshTile* tile : tiles)
+    {
+        if (tile->m_bBuilt)
+        {
+            if (tile->m_bAddedToDetour)
+                tile->RemoveFromNavMesh(*this);
+            tile->ReleaseData(*this);
+        }
+        if (!tile->m_bBuilt)
+        {
+            BuildTile(*tile, *this, nullptr);
+            if (tile->m_bBuilt && !tile->m_bAddedToDetour && tile->AddToNavMesh(*this))
+                ++added;
+        }
+    }
+    return added;
+}
+
+i32 qCDetourNavMeshByTiles::RebuildTiles(const qCTVector<qCDetourMeshTile*>& tiles)
+{
+    i32 added = 0;
+    for (qCDetourMeshTile* tile : tiles)
+    {
+        if (!tile)
+            continue;
+        if (tile->m_bBuilt)
+        {
+            if (tile->m_bAddedToDetour)
+                tile->RemoveFromNavMesh(*this);
+            tile->ReleaseData(*this);
+        }
+        else
+        {
+            BuildTile(*tile, *this, nullptr);
+            if (tile->m_bBuilt && tile->AddToNavMesh(*this))
+                ++added;
+        }
+    }
+    return added;
+}
+
+void qCDetourNavMeshByTiles::DebugDraw(qCImRenderer& renderer) const
+{
+    if (!m_pDetourMesh)
+        return;
+    const dtNavMesh& detour = *m_pDetourMesh;
+    u32 polys = 0;
+    for (i32 i = 0; i < detour.getMaxTiles(); ++i)
+        if (const dtMeshTile* tile = detour.getTile(i); tile && tile->header)
+            polys += u32(tile->header->polyCount);
+    if (polys == 0)
+        return;
+    qCDetourDebugDraw draw(renderer, m_fDebugLift);
+    draw.Reserve(polys);
+    duDebugDrawNavMesh(&draw, detour, m_u8NavMeshDrawFlags);
+    for (i32 i = 0; i < detour.getMaxTiles(); ++i)
+    {
+        const dtMeshTile* tile = detour.getTile(i);
+        if (!tile || !tile->header)
+            continue;
+        for (i32 k = 0; k < tile->header->offMeshConCount; ++k)
+        {
+            const dtOffMeshConnection& con = tile->offMeshCons[k];
+            draw.begin(DU_DRAW_LINES);
+            draw.vertex(con.pos, con.flags);
+            draw.vertex(con.pos + 3, con.flags);
+            draw.end();
+        }
+    }
+}

@@ -1,0 +1,136 @@
+// A tiled Detour navigation mesh laid over a regular grid of tiles, with its build configuration,
+// its query object and its settings. The tiles are separate objects registered in the grid; the
+// Detour mesh refers to their data while they are added and never frees it.
+#pragma once
+
+#include "kernel/containers/NodeList.h"
+#include "kernel/containers/Vector.h"
+#include "maths/Box.h"
+#include "maths/Vector.h"
+#include "meta/Serializable.h"
+#include "navigation/navmesh/DetourNavMeshConfig.h"
+#include "navigation/navmesh/DetourOffMeshLink.h"
+#include "platform/Types.h"
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+class qCDetourMeshTile;
+class qIDetourMeshTileTriangleBuilder;
+class qCImRenderer;
+
+class qCDetourNavMeshByTiles : public qISerializable
+{
+    Q_META_CLASS(qCDetourNavMeshByTiles, 0x0DBC43C5u)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 14;
+
+    qCDetourNavMeshByTiles();
+    qCDetourNavMeshByTiles(const qCDetourNavMeshByTiles&) = delete;
+    qCDetourNavMeshByTiles& operator=(const qCDetourNavMeshByTiles&) = delete;
+    ~qCDetourNavMeshByTiles() override;
+
+    // Every older minor back to 0 reads, dropping what the current form no longer holds.
+    bool Serialize(qISerializer& s) override;
+    void PostLoad(qISerializerPostLoad&) override {}
+    bool NeedsPostLoad() const override { return true; }
+
+    static constexpr u32 kMaxOffMeshLinks = 256;
+    bool CanAddOffMeshLink() const { return m_lOffMeshLinks.GetCount() < kMaxOffMeshLinks; }
+    // The link gets the next id (ids are never reused) and goes last; false once 256 are in.
+    bool AddOffMeshLink(qCDetourOffMeshLink& link);
+    const qCTNodeList<qCDetourOffMeshLink>& GetOffMeshLinks() const { return m_lOffMeshLinks; }
+
+    // Detour refuses query pools above 65535 nodes (and is then unusable).
+    static constexpr i32 kQueryNodes = 65535;
+
+    // Tiles along x and z, max tiles (a power of two) and polygons per tile from the configuration.
+    void ComputeTileCounts();
+    // A new Detour mesh over the world bounds with the counts above, and the query bound to it.
+    // False, logged, for a configuration Detour cannot lay out (non-finite, cells under 1e-7,
+    // tiles over 2^19); the mesh then has no Detour mesh.
+    bool CreateDetourMesh();
+    // Nothing (false) while tiles are in the Detour mesh: they would refer to the old one.
+    bool InitGrid();
+    // Grid slots anew: registered tiles go back to their slot when it is still inside the grid.
+    void ResizeGrid(u32 count);
+    bool IsInsideGrid(i32 x, i32 z) const;
+    i32 GetTileIndex(i32 x, i32 z) const { return x + z * m_iTilesX; }
+    // Puts the tile in its slot when that is inside the grid and free.
+    bool RegisterTile(qCDetourMeshTile& tile);
+    bool AttachTile(qCDetourMeshTile& tile);
+    // Clears the first slot holding the tile: its index, or -1.
+    i32 UnregisterTileFromGrid(const qCDetourMeshTile& tile);
+    // A new build generation; with building enabled, every built tile leaves Detour and its data.
+    void RemoveAllTiles();
+    // The registered tiles of the cells the box touches.
+    void CollectTilesInBox(const qCVec3& min, const qCVec3& max, qCTVector<qCDetourMeshTile*>& out) const;
+    bool OverlapsBox(const qCBox3& box) const;
+    bool OverlapsBox(const qCVec3& centre, const qCVec3& halfExtents) const;
+    void SetPosition(const qCVec3& position);
+    void SetLocalBounds(const qCBox3& box);
+
+    // With building enabled: the grid anew, then every registered tile built and added.
+    void BuildAllTiles();
+    // Every registered tile of the cells the box touches, grown by one tile on each side, built
+    // anew; the tiles added.
+    i32 RebuildTilesInBox(const qCVec3& min, const qCVec3& max);
+    // Each tile: a built one is removed and released, an unbuilt one built and added (counted).
+    i32 RebuildTiles(const qCTVector<qCDetourMeshTile*>& tiles);
+
+    // The Detour mesh's polygons through the library's drawing, raised by the debug lift, then each
+    // off-mesh connection as a line; nothing without polygons.
+    void DebugDraw(qCImRenderer& renderer) const;
+
+    // Nearest polygon of every flag within the box; false when Detour's search fails.
+    bool FindNearestPoly(const qCVec3& centre, const qCVec3& halfExtents, u32& ref, qCVec3& nearest) const;
+    bool GetPolyArea(u32 ref, u8& area) const;
+    // New area = (value AND mask) OR (area AND NOT mask), as both area and flags of each polygon
+    // Detour resolves; the others are skipped.
+    void ApplyMarkToPolys(const u32* refs, u32 count, u8 value, u8 mask);
+
+    dtNavMesh* m_pDetourMesh = nullptr;
+    dtNavMeshQuery m_oQuery;
+    i32 m_iMaxPolysPerTile = 0;
+    i32 m_iMaxTiles = 0;
+    i32 m_iTilesX = 0;
+    i32 m_iTilesZ = 0;
+    bool m_bGatherAllCollision = true;
+    i32 m_iBuildGeneration = 0;
+    bool m_bDebugMeshDirty = false;
+    bool m_bStoredFlagB = true;
+    bool m_bStoredFlagC = false;
+    f32 m_fStoredValueD = 0.01f;
+    bool m_bDrawTiles = true;
+    bool m_bStoredFlagE = false;
+    bool m_bStoredFlagF = false;
+    bool m_bStoredFlagG = false;
+    bool m_bStoredFlagH = false;
+    u8 m_u8NavMeshDrawFlags = 0;
+    f32 m_fDebugLift = 0.1f;
+    bool m_bBuildEnabled = false;
+    bool m_bGridReady = false;
+    qCBox3 m_oWorldBounds = qCBox3::Empty;
+    qCBox3 m_oLocalBounds{-1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
+    qCDetourNavMeshConfig m_oConfig;
+    // Tile x + z * tiles along x; null where no tile is registered.
+    qCTVector<qCDetourMeshTile*> m_vTileGrid;
+    u32 m_uNextOffMeshLinkId = 0;
+    i32 m_iBuiltTileCount = 0;
+    i32 m_iTilesInDetourCount = 0;
+    bool m_bInitialisedOnce = false;
+    qCVec3 m_v3Position;
+    bool m_bActive = false;
+    bool m_bActiveAtStart = true;
+    // Fills the inputs of tiles built without one (the world's builder); not owned.
+    qIDetourMeshTileTriangleBuilder* m_pTriangleBuilder = nullptr;
+
+private:
+    qCTNodeList<qCDetourOffMeshLink> m_lOffMeshLinks;
+
+    void PlaceConfigurationOnBounds();
+
+    bool SerializeOlderLists(qISerializer& s, u32 minor);
+};

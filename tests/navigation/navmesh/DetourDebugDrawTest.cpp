@@ -1,0 +1,118 @@
+#include "navigation/navmesh/DetourDebugDraw.h"
+
+#include "game_framework/navigation/DetourFlags.h"
+#include "maths/ImRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace DetourDebugDrawTest
+{
+// Records what reaches the renderer, in order.
+class CRecorder : public qCImRenderer
+{
+public:
+    void DrawLine(const qCVec3& a, const qCVec3&, const qSImDrawParams& params) override
+    {
+        m_vEvents.push_back("line");
+        m_fLastY = a[1];
+        m_oLastColour = params.m_oColor;
+    }
+    void DrawTriangleMesh(const qSTriangleMesh& mesh, const qSImDrawParams&) override
+    {
+        m_vEvents.push_back("tris " + std::to_string(mesh.GetNbTriangles()));
+    }
+    std::vector<std::string> m_vEvents;
+    f32 m_fLastY = 0.0f;
+    qCColor m_oLastColour;
+};
+
+TEST(DetourDebugDraw, TrianglesGoBeforeTheNextLinesAndColoursLoseAlpha)
+{
+    CRecorder recorder;
+    {
+        qCDetourDebugDraw draw(recorder, 0.25f);
+        draw.begin(DU_DRAW_TRIS);
+        for (int i = 0; i < 6; ++i)
+            draw.vertex(float(i), 0.0f, 0.0f, 0xFF0000FFu);
+        draw.end();
+        EXPECT_TRUE(recorder.m_vEvents.empty());
+        draw.begin(DU_DRAW_LINES, 2.0f);
+        draw.vertex(0.0f, 1.0f, 0.0f, 0xFF00FF00u);
+        draw.vertex(1.0f, 1.0f, 0.0f, 0u);
+        draw.vertex(2.0f, 1.0f, 0.0f, 0u);
+        draw.end();
+        // Lines then triangles: the triangles wait for the end of the drawing.
+        draw.begin(DU_DRAW_TRIS);
+        draw.vertex(0.0f, 0.0f, 0.0f, 0u);
+        draw.vertex(1.0f, 0.0f, 0.0f, 0u);
+        draw.vertex(0.0f, 0.0f, 1.0f, 0u);
+        draw.end();
+        EXPECT_EQ(recorder.m_vEvents, (std::vector<std::string>{"tris 2", "line"}));
+        EXPECT_FLOAT_EQ(recorder.m_fLastY, 1.25f);
+        EXPECT_FLOAT_EQ(recorder.m_oLastColour.m_fG, 1.0f);
+        EXPECT_FLOAT_EQ(recorder.m_oLastColour.m_fA, 0.5f);
+    }
+    EXPECT_EQ(recorder.m_vEvents.back(), "tris 1");
+}
+
+TEST(DetourDebugDraw, PolygonColoursComeFromTheFlags)
+{
+    qCDetourFlagsMgr::GetInstance().Reset();
+    CRecorder recorder;
+    qCDetourDebugDraw draw(recorder, 0.0f);
+    duDebugDraw& library = draw;
+    EXPECT_EQ(library.areaToCol(0x04), qCDetourFlagsMgr::GetInstance().GetAreaColour(0x04, 64));
+    EXPECT_EQ(library.areaToCol(0x3F), qCDetourFlagsMgr::GetInstance().GetAreaColour(0x3F, 64));
+}
+} // namespace DetourDebugDrawTest
+
+#include "NavTestTiles.h"
+#include "navigation/navmesh/DetourMeshTile.h"
+#include "navigation/navmesh/DetourNavMeshByTiles.h"
+
+namespace DetourDebugDrawTest
+{
+class CColourRecorder : public qCImRenderer
+{
+public:
+    void DrawTriangleMesh(const qSTriangleMesh& mesh, const qSImDrawParams&) override
+    {
+        for (const qSVertex& v : mesh.m_vVertices)
+            m_vColours.push_back(v.m_cColor);
+        m_uTriangles += mesh.GetNbTriangles();
+    }
+    std::vector<qCColor> m_vColours;
+    u32 m_uTriangles = 0;
+};
+
+// The strip tile's two polygons carry area 1: they are drawn in flag 0's blue, lifted.
+TEST(DetourDebugDraw, TiledMeshDrawsItsPolygonsInTheirFlagColour)
+{
+    qCDetourFlagsMgr::GetInstance().Reset();
+    qCDetourNavMeshByTiles mesh;
+    CColourRecorder none;
+    mesh.DebugDraw(none);
+    EXPECT_EQ(none.m_uTriangles, 0u);
+    mesh.m_oLocalBounds = qCBox3(0.0f, -1.0f, 0.0f, 4.0f, 1.0f, 4.0f);
+    mesh.m_oConfig.SetProbeCellWidth(0.25f);
+    mesh.m_oConfig.m_oRecast.tileSize = 8;
+    ASSERT_TRUE(mesh.InitGrid());
+    qCDetourMeshTile tile;
+    const std::vector<unsigned char> data = MakeStripTile();
+    tile.SetData(data.data(), i32(data.size()));
+    tile.m_bBuilt = true;
+    ASSERT_TRUE(tile.AddToNavMesh(mesh));
+    CColourRecorder recorder;
+    mesh.DebugDraw(recorder);
+    ASSERT_GE(recorder.m_uTriangles, 2u);
+    u32 blue = 0;
+    for (const qCColor& c : recorder.m_vColours)
+        if (c.m_fB > 0.9f && c.m_fR < 0.1f && c.m_fG < 0.1f)
+            ++blue;
+    EXPECT_GE(blue, 6u);
+    tile.RemoveFromNavMesh(mesh);
+}
+} // namespace DetourDebugDrawTest

@@ -1,0 +1,144 @@
+#include "navigation/navmesh/DetourMeshTile.h"
+#include "navigation/navmesh/DetourNavMeshByTiles.h"
+
+#include "NavTestTiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace DetourNavMeshGridTest
+{
+TEST(DetourNavMeshGrid, TileCountsAndInsideTest)
+{
+    qCDetourNavMeshByTiles mesh;
+    rcConfig& r = mesh.m_oConfig.m_oRecast;
+    r.width = 100;
+    r.height = 40;
+    r.tileSize = 32;
+    mesh.ComputeTileCounts();
+    EXPECT_EQ(mesh.m_iTilesX, 4);
+    EXPECT_EQ(mesh.m_iTilesZ, 2);
+    EXPECT_EQ(mesh.m_iMaxTiles, 8);
+    EXPECT_EQ(mesh.m_iMaxPolysPerTile, 1 << 16);
+    r.width = 128;
+    EXPECT_TRUE(mesh.IsInsideGrid(4, 0));
+    EXPECT_FALSE(mesh.IsInsideGrid(5, 0));
+    EXPECT_FALSE(mesh.IsInsideGrid(-1, 0));
+    // More than 2^19 tiles cannot be told apart by 32-bit references.
+    r.width = 1 << 20;
+    r.height = 1 << 20;
+    r.tileSize = 1;
+    mesh.ComputeTileCounts();
+    EXPECT_EQ(mesh.m_iMaxTiles, 0);
+}
+
+TEST(DetourNavMeshGrid, UnusableConfigurationsAreRefusedAtSetUp)
+{
+    const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+    for (const f32 cell : {0.25f, nan, 1e-9f})
+    {
+        qCDetourNavMeshByTiles mesh;
+        mesh.m_oLocalBounds = qCBox3(0.0f, -1.0f, 0.0f, 4.0f, 1.0f, 4.0f);
+        mesh.m_oConfig.m_oRecast.cs = cell;
+        mesh.m_oConfig.m_oRecast.tileSize = 8;
+        const bool usable = cell == 0.25f;
+        EXPECT_EQ(mesh.InitGrid(), usable) << cell;
+        EXPECT_EQ(mesh.m_pDetourMesh != nullptr, usable);
+        EXPECT_EQ(mesh.m_vTileGrid.GetCount(), usable ? 4u : 0u);
+    }
+    qCDetourNavMeshByTiles noTiles;
+    EXPECT_FALSE(noTiles.InitGrid()) << "tile size 0";
+}
+
+TEST(DetourNavMeshGrid, RemoveAllTilesOnlyCountsAGenerationUnlessBuildingIsOn)
+{
+    qCDetourNavMeshByTiles mesh;
+    mesh.RemoveAllTiles();
+    EXPECT_EQ(mesh.m_iBuildGeneration, 1);
+}
+
+struct SGrid
+{
+    qCDetourNavMeshByTiles mesh;
+    qCDetourMeshTile tiles[4];
+
+    SGrid()
+    {
+        mesh.m_oLocalBounds = qCBox3(0.0f, -1.0f, 0.0f, 4.0f, 1.0f, 4.0f);
+        mesh.m_oConfig.SetProbeCellWidth(0.25f);
+        mesh.m_oConfig.m_oRecast.tileSize = 8;
+        mesh.m_bBuildEnabled = true;
+        EXPECT_TRUE(mesh.InitGrid());
+        for (i32 i = 0; i < 4; ++i)
+        {
+            const std::vector<unsigned char> data = MakeStripTile(i % 2, i / 2);
+            tiles[i].SetData(data.data(), i32(data.size()));
+            tiles[i].SetCoordinates(i % 2, i / 2);
+            tiles[i].m_bBuilt = true;
+            ++mesh.m_iBuiltTileCount;
+            EXPECT_TRUE(mesh.AttachTile(tiles[i]));
+        }
+    }
+};
+
+TEST(DetourNavMeshGrid, TilesJoinAndLeaveDetourAndMarksRewriteAreas)
+{
+    SGrid g;
+    qCDetourNavMeshByTiles& mesh = g.mesh;
+    qCDetourMeshTile stray;
+    stray.SetCoordinates(2, 0);
+    EXPECT_FALSE(mesh.AttachTile(stray)) << "x * t == W is inside, but has no slot of its own";
+    for (qCDetourMeshTile& tile : g.tiles)
+        EXPECT_TRUE(tile.AddToNavMesh(mesh));
+    EXPECT_FALSE(g.tiles[0].AddToNavMesh(mesh)) << "already added";
+    EXPECT_EQ(mesh.m_iTilesInDetourCount, 4);
+    EXPECT_EQ(g.tiles[3].GetPolyCount(), 2u);
+    EXPECT_FALSE(mesh.InitGrid()) << "tiles are in the Detour mesh";
+
+    u32 ref = 0;
+    qCVec3 nearest;
+    ASSERT_TRUE(mesh.FindNearestPoly(qCVec3(2.5f, 0.0f, 2.5f), qCVec3(0.5f, 1.0f, 0.5f), ref, nearest));
+    ASSERT_NE(ref, 0u);
+    u8 area = 0;
+    ASSERT_TRUE(mesh.GetPolyArea(ref, area));
+    EXPECT_EQ(area, 1);
+    const u32 refs[] = {ref, 0xDEADu};
+    mesh.ApplyMarkToPolys(refs, 2, 0x06, 0x06);
+    ASSERT_TRUE(mesh.GetPolyArea(ref, area));
+    EXPECT_EQ(area, 0x07);
+    mesh.ApplyMarkToPolys(refs, 1, 0x00, 0x04);
+    ASSERT_TRUE(mesh.GetPolyArea(ref, area));
+    EXPECT_EQ(area, 0x03);
+
+    qCTVector<qCDetourMeshTile*> found;
+    mesh.CollectTilesInBox(qCVec3(1.0f, 0.0f, 1.0f), qCVec3(3.0f, 0.0f, 1.5f), found);
+    ASSERT_EQ(found.GetCount(), 2u);
+    EXPECT_EQ(found[1], &g.tiles[1]);
+
+    mesh.RemoveAllTiles();
+    EXPECT_EQ(mesh.m_iBuildGeneration, 1);
+    EXPECT_EQ(mesh.m_iTilesInDetourCount, 0);
+    EXPECT_EQ(mesh.m_iBuiltTileCount, 0);
+    EXPECT_FALSE(g.tiles[2].m_bBuilt);
+    EXPECT_EQ(g.tiles[2].GetDataSize(), 0);
+    EXPECT_FALSE(mesh.FindNearestPoly(qCVec3(2.5f, 0.0f, 2.5f), qCVec3(0.5f, 1.0f, 0.5f), ref, nearest) && ref != 0);
+}
+
+TEST(DetourNavMeshGrid, DamagedTileDataStaysOutAndIsKept)
+{
+    SGrid g;
+    qCDetourMeshTile& tile = g.tiles[1];
+    std::vector<u8> bytes(tile.GetData(), tile.GetData() + tile.GetDataSize());
+    bytes[bytes.size() / 2] ^= 0xFF;
+    bytes.resize(bytes.size() - 16);
+    tile.SetData(bytes.data(), i32(bytes.size()));
+    EXPECT_FALSE(tile.AddToNavMesh(g.mesh));
+    EXPECT_FALSE(tile.AddToNavMesh(g.mesh));
+    EXPECT_FALSE(tile.m_bAddedToDetour);
+    EXPECT_EQ(tile.GetDataSize(), i32(bytes.size()));
+    EXPECT_EQ(g.mesh.m_iTilesInDetourCount, 0);
+    EXPECT_TRUE(g.tiles[0].AddToNavMesh(g.mesh));
+}
+} // namespace DetourNavMeshGridTest
