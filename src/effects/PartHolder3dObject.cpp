@@ -1,34 +1,6 @@
 #include "effects/PartHolder3dObject.h"
 
-#include <algorithm>
-
 Q_META_CLASS_REGISTER(qCPartHolder3dObject, qI3dObject, MetaClassOption_NoCopy, nullptr)
-
-void qCParticleTank::FindNearest(const qCVec3& point, qCTVector<qSNearParticle>& out) const
-{
-    out.Resize(0);
-    for (u32 i = 0; i < m_vParticles.GetCount(); ++i)
-    {
-        const qSParticle& particle = m_vParticles[i];
-        if (!(particle.m_fLife > 0.0f))
-            continue;
-        const qCVec3 d = particle.m_v3Position - point;
-        out.Append({i, d.m_fX * d.m_fX + d.m_fY * d.m_fY + d.m_fZ * d.m_fZ});
-    }
-    std::stable_sort(out.begin(), out.end(), [](const qSNearParticle& a, const qSNearParticle& b) {
-        return a.m_fSquaredDistance < b.m_fSquaredDistance;
-    });
-    if (out.GetCount() > m_uMaxNearest)
-        out.Resize(m_uMaxNearest);
-}
-
-u32 qCParticleTank::GetLiveCount() const
-{
-    u32 count = 0;
-    for (const qSParticle& particle : m_vParticles)
-        count += particle.m_fLife > 0.0f ? 1u : 0u;
-    return count;
-}
 
 void qCPartHolder3dObject::SetTank(qCParticleTank* tank)
 {
