@@ -48,6 +48,93 @@ qCVec3 DrawMeanBias(qI3dParticleEmitter& emitter, const qCVec3& mean, const qCVe
     v.m_fX = emitter.Draw(mean.m_fX - bias.m_fX, mean.m_fX + bias.m_fX);
     return v;
 }
+
+constexpr f32 kPi = 3.14159265f;
+
+// The direction of shapes without a radius: z, y, x each in [-1, 1] from the process-wide
+// generator of the general emitter (never the emitter's own state), normalised.
+qCVec3 FallbackDirection()
+{
+    static u32 state = 1;
+    qCVec3 d;
+    d.m_fZ = -1.0f + RandomUnit(state) * 2.0f;
+    d.m_fY = -1.0f + RandomUnit(state) * 2.0f;
+    d.m_fX = -1.0f + RandomUnit(state) * 2.0f;
+    const f32 length = std::sqrt(d.Dot(d));
+    return length > 0.0f ? d * (1.0f / length) : d;
+}
+
+bool IsZero(const qCVec3& v)
+{
+    return v.m_fX == 0.0f && v.m_fY == 0.0f && v.m_fZ == 0.0f;
+}
+
+// S.x along the horizontal part of d, S.y around the vertical axis, S.z up by d.y.
+qCVec3 MapNTY(const qCVec3& s, const qCVec3& d)
+{
+    if (IsZero(s))
+        return s;
+    return qCVec3(s.m_fX * d.m_fX + s.m_fY * d.m_fZ, s.m_fZ * d.m_fY, s.m_fX * d.m_fZ - s.m_fY * d.m_fX);
+}
+
+// S.x along d in all three axes.
+qCVec3 MapNXZY(const qCVec3& s, const qCVec3& d)
+{
+    if (IsZero(s))
+        return s;
+    return qCVec3(s.m_fX * d.m_fX + s.m_fY * d.m_fZ, (s.m_fX + s.m_fZ) * d.m_fY, s.m_fX * d.m_fZ - s.m_fY * d.m_fX);
+}
+
+void SampleCylinder(qI3dParticleEmitter& e, f32 radius, f32 height, bool onSurface, qCVec3& p, qCVec3& d)
+{
+    if (!(radius > 0.0f))
+    {
+        p = qCVec3(0.0f, 0.0f, 0.0f);
+        d = FallbackDirection();
+        return;
+    }
+    f32 x = 0.0f, z = 0.0f;
+    do
+    {
+        z = 2.0f * e.Draw() - 1.0f;
+        x = 2.0f * e.Draw() - 1.0f;
+        if (onSurface)
+        {
+            const f32 squared = x * x + z * z;
+            if (squared > 3e-6f)
+            {
+                const f32 length = std::sqrt(squared);
+                x /= length;
+                z /= length;
+            }
+            else
+                x = z = 0.0f;
+            break;
+        }
+    } while (std::sqrt(x * x + z * z) > 1.0f);
+    const f32 y = e.Draw() - 0.5f;
+    d = qCVec3(x, y, z);
+    p = qCVec3(x * radius, height * y, z * radius);
+}
+
+void SampleSphere(qI3dParticleEmitter& e, f32 radius, bool onSurface, bool hemisphere, qCVec3& p, qCVec3& d)
+{
+    if (!(radius > 0.0f))
+    {
+        p = qCVec3(0.0f, 0.0f, 0.0f);
+        d = FallbackDirection();
+        return;
+    }
+    const f32 azimuth = e.Draw() * 2.0f * kPi - kPi;
+    const f32 v = 2.0f * e.Draw() - 1.0f;
+    f32 elevation = v * v * kPi;
+    if (!hemisphere && v < 0.0f)
+        elevation = -elevation;
+    if (!onSurface)
+        radius *= e.Draw();
+    d = qCVec3(std::sin(azimuth) * std::cos(elevation), std::sin(elevation), std::cos(azimuth) * std::cos(elevation));
+    p = d * radius;
+}
 } // namespace
 
 Q_META_CLASS_REGISTER(qI3dParticleEmitterSetting, qIRsSettings, MetaClassOption_Abstract, &FillEmitterSettingBase)
@@ -339,7 +426,52 @@ i32 qC3dParticleEmitter::EmitParticle(const qSParticleEmitContext& context,
         position = m.TransformPoint(s->m_oBox.GetRandomPoint(m_pRandomState));
         velocity = m.TransformDirection(DrawMeanBias(*this, s->m_v3SpeedMean, s->m_v3SpeedBias));
         break;
-    default: // point and none; the round shapes come with their own sampling
+    case EmitterShape_Cone:
+    {
+        const qCVec3 axis = s->m_qOrientation.Rotate(qCVec3(0.0f, 0.0f, 1.0f));
+        if (s->m_fRadius != 0.0f)
+        {
+            // The base disc draws from the process-wide rand(), not the emitter's state.
+            const f32 f = qRandFraction1000();
+            const f32 angle = qRandFraction1000() * 2.0f * kPi;
+            const qCVec3 disc = qCVec3(std::cos(angle), std::sin(angle), 0.0f) * (f * s->m_fRadius);
+            position = m.TransformPoint(s->m_qOrientation.Rotate(disc) + s->m_v3LocalOffset);
+        }
+        else
+            position = m.TransformPoint(s->m_v3LocalOffset);
+        const f32 a = s->m_fConeAngle * 0.5f * 0.017453292f;
+        qCVec3 euler;
+        euler.m_fX = (2.0f * Draw() - 1.0f) * a;
+        euler.m_fY = (2.0f * Draw() - 1.0f) * a;
+        euler.m_fZ = (2.0f * Draw() - 1.0f) * a;
+        qCMatrix4 r;
+        r.SetRotationEuler(euler);
+        qCVec3 d(axis.m_fX * r.m_af[0][0] + axis.m_fY * r.m_af[1][0] + axis.m_fZ * r.m_af[2][0],
+                 axis.m_fX * r.m_af[0][1] + axis.m_fY * r.m_af[1][1] + axis.m_fZ * r.m_af[2][1],
+                 axis.m_fX * r.m_af[0][2] + axis.m_fY * r.m_af[1][2] + axis.m_fZ * r.m_af[2][2]);
+        if (d.Dot(d) > 3e-6f)
+            d = d * (1.0f / std::sqrt(d.Dot(d)));
+        velocity = m.TransformDirection(MapNTY(DrawMeanBias(*this, s->m_v3SpeedMean, s->m_v3SpeedBias), d));
+        break;
+    }
+    case EmitterShape_Cylinder:
+    {
+        qCVec3 p, d;
+        SampleCylinder(*this, s->m_fRadius, s->m_fHeight, s->m_bCylinderOnSurface, p, d);
+        position = m.TransformPoint(p + s->m_v3LocalOffset);
+        velocity = m.TransformDirection(MapNTY(DrawMeanBias(*this, s->m_v3SpeedMean, s->m_v3SpeedBias), d));
+        break;
+    }
+    case EmitterShape_Hemisphere:
+    case EmitterShape_Sphere:
+    {
+        qCVec3 p, d;
+        SampleSphere(*this, s->m_fRadius, s->m_bOnSurface, s->m_eShapeType == EmitterShape_Hemisphere, p, d);
+        position = m.TransformPoint(p);
+        velocity = m.TransformDirection(MapNXZY(s->m_v3SpeedMean, d));
+        break;
+    }
+    default: // point and none
     {
         qCVec3 local = s->m_v3LocalOffset;
         if (s->m_fRandomRadius > 0.0f)

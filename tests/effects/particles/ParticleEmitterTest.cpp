@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 namespace
@@ -262,4 +263,134 @@ TEST(ParticleEmitterSettings, StoredFormRoundTripsRefusesBadShapesAndUpgradesOld
     EXPECT_EQ(only.m_v2Size.m_fY, 2.0f);
     EXPECT_EQ(only.m_oRotation.m_fSingleMin, -0.5f);
     EXPECT_EQ(only.m_oRotation.m_oInterval.m_v3Max.m_fX, 0.5f);
+}
+
+TEST(ParticleEmitter, RoundShapesPlaceAndLaunchTheirParticles)
+{
+    struct Case
+    {
+        const char* name;
+        void (*setup)(qC3dParticleEmitterSettings&);
+        bool (*check)(const qSParticle&);
+    };
+    const Case cases[] = {
+        {"sphere surface outward",
+         [](qC3dParticleEmitterSettings& s) {
+             s.m_eShapeType = EmitterShape_Sphere;
+             s.m_fRadius = 2.0f;
+             s.m_v3SpeedMean = qCVec3(3, 0, 0);
+         },
+         [](const qSParticle& p) {
+             const qCVec3 d = p.m_v3Velocity - p.m_v3Position * 1.5f;
+             return std::fabs(std::sqrt(p.m_v3Position.Dot(p.m_v3Position)) - 2.0f) < 1e-4f && d.Dot(d) < 1e-6f;
+         }},
+        {"sphere surface tangent",
+         [](qC3dParticleEmitterSettings& s) {
+             s.m_eShapeType = EmitterShape_Sphere;
+             s.m_fRadius = 2.0f;
+             s.m_v3SpeedMean = qCVec3(0, 1, 0);
+         },
+         [](const qSParticle& p) {
+             return p.m_v3Velocity.m_fY == 0.0f &&
+                    std::fabs(p.m_v3Velocity.m_fX * p.m_v3Position.m_fX + p.m_v3Velocity.m_fZ * p.m_v3Position.m_fZ) < 1e-5f;
+         }},
+        {"sphere volume",
+         [](qC3dParticleEmitterSettings& s) {
+             s.m_eShapeType = EmitterShape_Sphere;
+             s.m_fRadius = 2.0f;
+             s.m_bOnSurface = false;
+         },
+         [](const qSParticle& p) { return p.m_v3Position.Dot(p.m_v3Position) <= 4.0001f; }},
+        {"hemisphere above the plane",
+         [](qC3dParticleEmitterSettings& s) {
+             s.m_eShapeType = EmitterShape_Hemisphere;
+             s.m_fRadius = 1.0f;
+         },
+         [](const qSParticle& p) { return p.m_v3Position.m_fY >= -1e-6f; }},
+        {"cylinder surface",
+         [](qC3dParticleEmitterSettings& s) {
+             s.m_eShapeType = EmitterShape_Cylinder;
+             s.m_fRadius = 1.0f;
+             s.m_fHeight = 4.0f;
+         },
+         [](const qSParticle& p) {
+             const f32 r = std::sqrt(p.m_v3Position.m_fX * p.m_v3Position.m_fX + p.m_v3Position.m_fZ * p.m_v3Position.m_fZ);
+             return std::fabs(r - 1.0f) < 1e-5f && std::fabs(p.m_v3Position.m_fY) <= 2.0f;
+         }},
+        {"cylinder volume",
+         [](qC3dParticleEmitterSettings& s) {
+             s.m_eShapeType = EmitterShape_Cylinder;
+             s.m_fRadius = 1.0f;
+             s.m_bCylinderOnSurface = false;
+         },
+         [](const qSParticle& p) {
+             return p.m_v3Position.m_fX * p.m_v3Position.m_fX + p.m_v3Position.m_fZ * p.m_v3Position.m_fZ <= 1.00001f;
+         }},
+        {"flat box",
+         [](qC3dParticleEmitterSettings& s) {
+             s.m_eShapeType = EmitterShape_Box;
+             s.m_oBox = qCBox3(1, 2, 3, 1, 2, 3);
+         },
+         [](const qSParticle& p) { return p.m_v3Position == qCVec3(1, 2, 3); }},
+        {"closed cone along its axis",
+         [](qC3dParticleEmitterSettings& s) {
+             s.m_eShapeType = EmitterShape_Cone;
+             s.m_fConeAngle = 0.0f;
+             s.m_fRadius = 0.0f;
+             s.m_v3LocalOffset = qCVec3(0, 1, 0);
+             s.m_v3SpeedMean = qCVec3(2, 0, 0);
+         },
+         [](const qSParticle& p) { return p.m_v3Position == qCVec3(0, 1, 0) && p.m_v3Velocity == qCVec3(0, 0, 2); }},
+        {"open cone within its angle",
+         [](qC3dParticleEmitterSettings& s) {
+             s.m_eShapeType = EmitterShape_Cone;
+             s.m_fConeAngle = 60.0f;
+             s.m_fRadius = 0.5f;
+             s.m_v3SpeedMean = qCVec3(1, 0, 0);
+         },
+         [](const qSParticle& p) {
+             return std::fabs(p.m_v3Position.m_fZ) < 1e-6f && p.m_v3Position.m_fX * p.m_v3Position.m_fX +
+                    p.m_v3Position.m_fY * p.m_v3Position.m_fY <= 0.2501f && p.m_v3Velocity.m_fZ > 0.5f;
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CEmitterFixture f(3);
+        c.setup(f.m_oSettings);
+        f.m_oSettings.m_uEmissionBurst = 40;
+        ASSERT_EQ(f.Burst(), 40u);
+        for (u32 i = 0; i < 40; ++i)
+            EXPECT_TRUE(c.check(f.Tank().m_vParticles[i])) << i;
+    }
+
+    // Without a radius the sphere starts at T along a fallback direction that leaves the
+    // emitter's state to the shared attributes: burst word, then size, life, spin, random, rotation.
+    CEmitterFixture f(3);
+    f.m_oSettings.m_eShapeType = EmitterShape_Sphere;
+    f.m_oSettings.m_fRadius = 0.0f;
+    f.m_oSettings.m_v3SpeedMean = qCVec3(2, 0, 0);
+    f.m_oContext.m_mSimulation.m_af[3][1] = 5.0f;
+    ASSERT_EQ(f.Burst(), 1u);
+    const qSParticle& p = f.Tank().m_vParticles[0];
+    EXPECT_EQ(p.m_v3Position, qCVec3(0, 5, 0));
+    EXPECT_NEAR(std::sqrt(p.m_v3Velocity.Dot(p.m_v3Velocity)), 2.0f, 1e-5f);
+    u32 state = 3;
+    for (int i = 0; i < 6; ++i)
+        Unit(state);
+    EXPECT_EQ(f.m_uState, state);
+
+    // A cone under a simulation matrix turned a quarter about Y launches along the turned axis.
+    CEmitterFixture turned(3);
+    turned.m_oSettings.m_eShapeType = EmitterShape_Cone;
+    turned.m_oSettings.m_fConeAngle = 0.0f;
+    turned.m_oSettings.m_fRadius = 0.0f;
+    turned.m_oSettings.m_v3SpeedMean = qCVec3(2, 0, 0);
+    qCMatrix4& m = turned.m_oContext.m_mSimulation;
+    m.m_af[0][0] = 0.0f;
+    m.m_af[0][2] = -1.0f;
+    m.m_af[2][0] = 1.0f;
+    m.m_af[2][2] = 0.0f;
+    ASSERT_EQ(turned.Burst(), 1u);
+    EXPECT_EQ(turned.Tank().m_vParticles[0].m_v3Velocity, qCVec3(2, 0, 0));
 }
