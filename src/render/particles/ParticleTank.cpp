@@ -4,6 +4,7 @@
 #include "kernel/system/Log.h"
 #include "maths/Matrix.h"
 #include "meta/MetaClass.h"
+#include "meta/ResourceRefMetaClass.h"
 #include "render/RenderModule.h"
 
 #include <algorithm>
@@ -49,6 +50,7 @@ bool Differs(const qCVec3& a, const qCVec3& b, f32 d)
 } // namespace
 
 Q_META_CLASS_REGISTER(qCParticleTank, qIResource, MetaClassOption_NoCopy, &FillParticleTank)
+Q_META_RESOURCE_REF_INSTANCE(qCTResourceRef<qCParticleTank>)
 
 qCTLibrary<qCParticleTank>& GetParticleTankLibrary()
 {
