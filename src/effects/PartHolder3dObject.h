@@ -2,6 +2,8 @@
 // box, so that the graph files and culls the cloud as a whole.
 #pragma once
 
+#include "effects/framework/RsSettingsGroup.h"
+#include "effects/particles/ParticleRenderer.h"
 #include "render/particles/ParticleTank.h"
 #include "render/scenegraph/3dObject.h"
 
@@ -10,10 +12,34 @@ class qCPartHolder3dObject : public qI3dObject
     Q_META_CLASS(qCPartHolder3dObject, 0x00780088)
 
 public:
-    qCPartHolder3dObject() = default;
+    using RendererPool = qCTRsRuntimePool<qI3dParticleRenderer>;
+    // Told of every renderer that drew the cloud for a view.
+    using Listener = void (*)(void* object, qCPartHolder3dObject& holder, qI3dParticleRenderer& renderer);
 
-    // Drawn by the cloud's renderers.
-    void Render(qIRenderCollector&) override {}
+    // Holds a new dynamic tank.
+    qCPartHolder3dObject();
+
+    // Each enabled renderer of the pool draws the particles; listeners hear of those that did.
+    // Nothing without particles or without a pool.
+    void Render(qIRenderCollector& collector) override;
+    void SetRendererPool(const RendererPool* pool) { m_pRendererPool = pool; }
+    const RendererPool* GetRendererPool() const { return m_pRendererPool; }
+    void AddListener(void* object, Listener listener);
+    void RemoveListener(void* object, Listener listener);
+
+    // Thin particle operations over the tank; -1 when the tank is full.
+    i32 AllocateParticle();
+    i32 AddParticle(const qCVec3& position, f32 size);
+    qSParticle* GetParticle(u32 index);
+    u32 GetParticleCount() const { return m_pTank ? m_pTank->GetCount() : 0; }
+    // The local box empties with the last particle.
+    void RemoveParticle(u32 index);
+    void ClearParticles();
+    void SetParticleMargin(f32 margin);
+    void RefreshLocalBox() { RefreshBounds(); }
+    // Version word, two strings of a former reference (written empty, read and dropped), the tank;
+    // the local box then takes the tank's.
+    bool Serialize(qISerializer& s);
 
     // Holds tank (counted) and takes its box.
     void SetTank(qCParticleTank* tank);
@@ -31,5 +57,13 @@ public:
     const qSParticle* GetParticle(u32 index) const;
 
 private:
+    struct SListener
+    {
+        void* m_pObject;
+        Listener m_pFunction;
+    };
+
+    const RendererPool* m_pRendererPool = nullptr;
     qCTCountedRef<qCParticleTank> m_pTank;
+    qCTVector<SListener> m_vListeners;
 };

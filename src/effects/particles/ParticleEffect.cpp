@@ -110,10 +110,7 @@ f32 qC3dParticleEffectSetting::GetMaxParticleSize() const
 
 // ---- runtime ----------------------------------------------------------------------------------
 
-qC3dParticleEffect::qC3dParticleEffect()
-{
-    m_oHolder.SetTank(CreateDynamicParticleTank().Get());
-}
+qC3dParticleEffect::qC3dParticleEffect() = default;
 
 qC3dParticleEffect::~qC3dParticleEffect()
 {
@@ -323,8 +320,7 @@ void qC3dParticleEffect::Stop(bool clear)
     ResetAll(clear);
     if (clear)
     {
-        m_oHolder.GetTank()->Clear(false);
-        m_oHolder.ClearLocalBox();
+        m_oHolder.ClearParticles();
     }
 }
 
@@ -350,11 +346,13 @@ void qC3dParticleEffect::Attach(qI3dGraphNode* node)
     if (s)
         m_oHolder.GetTank()->SetMargin(s->GetMaxParticleSize());
     _RefreshHolderBox();
+    m_oHolder.SetRendererPool(&m_oRendererPool);
 }
 
 void qC3dParticleEffect::Detach()
 {
     _UnregisterUpdate();
+    m_oHolder.SetRendererPool(nullptr);
     if (qI3dGraphNode* parent = m_oHolder.GetNode())
         parent->Detach3dObject(&m_oHolder);
     m_pNode = nullptr;
@@ -366,8 +364,7 @@ void qC3dParticleEffect::_ApplySettings(qIRsSettings* settings)
     if (registered)
     {
         ResetAll(true);
-        m_oHolder.GetTank()->Clear(false);
-        m_oHolder.ClearLocalBox();
+        m_oHolder.ClearParticles();
         _UnregisterUpdate();
     }
     qI3dGraphNode* node = m_pNode;

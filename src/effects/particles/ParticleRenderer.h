@@ -5,7 +5,7 @@
 #include "effects/ParticleEffector.h"
 
 class qCPartHolder3dObject;
-class qCRenderView;
+class qIRenderCollector;
 
 class qI3dParticleRendererSetting : public qIRsSettings
 {
@@ -27,8 +27,9 @@ class qI3dParticleRenderer : public qIRsRuntime
 public:
     virtual void Update(const qSParticleUpdateContext&, const qSTime&) {}
     virtual void Reset(bool) {}
-    // Draws the holder's particles for view; true when something was handed to the view.
-    virtual bool Collect(qCRenderView&, qCPartHolder3dObject&) { return false; }
+    // Draws the holder's particles for the view being collected; true when it handed the view
+    // something.
+    virtual bool Collect(qIRenderCollector&, qCPartHolder3dObject&) { return false; }
 
     // Takes the active flag and the culling distance (FLT_MAX when culling is off).
     void _ApplySettings(qIRsSettings* settings) override;

@@ -1,3 +1,4 @@
+#include "app/EngineSettings.h"
 #include "effects/PartHolder3dObject.h"
 #include "effects/particles/ParticleEmitter.h"
 #include "kernel/system/LogTestSupport.h"
@@ -393,4 +394,35 @@ TEST(ParticleEmitter, RoundShapesPlaceAndLaunchTheirParticles)
     m.m_af[2][2] = 0.0f;
     ASSERT_EQ(turned.Burst(), 1u);
     EXPECT_EQ(turned.Tank().m_vParticles[0].m_v3Velocity, qCVec3(2, 0, 0));
+}
+
+TEST(ParticleEmitterSettings, NewSettingsStartFromTheEngineDefaults)
+{
+    ParticleEmitterDefaults& defaults = GetParticleEmitterDefaults();
+    const ParticleEmitterDefaults saved = defaults;
+    defaults.m_afLifeTime[0] = 2.0f;
+    defaults.m_afLifeTime[1] = 3.0f;
+    defaults.m_bInfiniteLifeTime = true;
+    defaults.m_fEmissionRate = 12.0f;
+    defaults.m_iEmissionBurst = 4;
+    defaults.m_iEmissionBurstBias = 2;
+    defaults.m_uShapeType = EmitterShape_Sphere;
+    defaults.m_afSpeedMean[1] = 5.0f;
+    defaults.m_afSpeedBias[2] = 1.0f;
+    qC3dParticleEmitterSettings s;
+    defaults = saved;
+    EXPECT_EQ(s.m_v2LifeTime.m_fY, 3.0f);
+    EXPECT_TRUE(s.m_bInfiniteLifeTime);
+    EXPECT_EQ(s.m_fEmissionRate, 12.0f);
+    EXPECT_EQ(s.m_uEmissionBurst, 4u);
+    EXPECT_EQ(s.m_uEmissionBurstBias, 2u);
+    EXPECT_EQ(s.m_eShapeType, u32(EmitterShape_Sphere));
+    EXPECT_EQ(s.m_v3SpeedMean, qCVec3(0, 5, 0));
+    EXPECT_EQ(s.m_v3SpeedBias, qCVec3(0, 0, 1));
+    // The owner's colour start: white, a white ramp on [0, 1].
+    EXPECT_EQ(s.m_oColor.m_oInterval.m_cMin.m_fR, 1.0f);
+    EXPECT_EQ(s.m_oColor.m_oRamp.GetKeyCount(), 2u);
+    qC3dParticleEmitterSettings plain;
+    EXPECT_EQ(plain.m_eShapeType, u32(EmitterShape_Point));
+    EXPECT_EQ(plain.m_uEmissionBurst, 1u);
 }
