@@ -4,6 +4,8 @@
 #include "game_objects/GameObject.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
+#include "meta/MetaMethod.h"
 #include "render/scenegraph/SceneGraph.h"
 
 Q_META_CLASS_REGISTER(qCGoCptParticleEffect, qCGoComponent, MetaClassOption_NoCopy,
@@ -14,6 +16,11 @@ void qCGoCptParticleEffect::_RegisterMembers(qIMetaClass* meta)
     auto* metaClass = static_cast<qCMetaClass*>(meta);
     metaClass->SetLabel("Particle component"_qs);
     metaClass->SetVersion(kVersionMajor, kVersionMinor);
+    using C = qCGoCptParticleEffect;
+    if (auto* settings = RegisterMetaAttribute<C, &C::m_oParticleSetting>(meta, NextMemberId(), "m_oParticleSetting"_qs))
+        settings->SetLabel("Settings"_qs);
+    if (auto* method = RegisterMetaMethod<C>(meta, NextMemberId(), "UiTestEmitOneFrame"_qs, &C::UiTestEmitOneFrame, {}))
+        method->SetLabel("Emit one"_qs);
 }
 
 qCGoCptParticleEffect::~qCGoCptParticleEffect()

@@ -198,7 +198,9 @@ void qCParticleTank::Age(f32 dt)
                 advance(p);
         }
     }
-    if (m_uCount != 0)
+    // A tank whose margin was never set (-1) keeps the bare box: a negative margin would turn the
+    // box of a lone particle inside out and cull it.
+    if (m_uCount != 0 && m_fMargin > 0.0f)
         m_oBox.InflateBy(m_fMargin);
 }
 
@@ -214,14 +216,15 @@ void qCParticleTank::RecomputeBox()
         ++seen;
         m_oBox.ExtendByPoint(p.m_v3Position);
     }
-    if (m_uCount != 0)
+    if (m_uCount != 0 && m_fMargin > 0.0f)
         m_oBox.InflateBy(m_fMargin);
 }
 
 void qCParticleTank::SetMargin(f32 margin)
 {
-    if (m_uCount != 0 && margin > m_fMargin)
-        m_oBox.InflateBy(margin - m_fMargin);
+    const f32 grow = std::max(margin, 0.0f) - std::max(m_fMargin, 0.0f);
+    if (m_uCount != 0 && grow > 0.0f)
+        m_oBox.InflateBy(grow);
     m_fMargin = margin;
 }
 

@@ -1,6 +1,7 @@
 #include "effects/particles/GoCptParticleEffect.h"
 #include "game_framework/GameScene.h"
 #include "meta/MetaTestSupport.h"
+#include "partitioning/NullPartitioner.h"
 #include "render/scenegraph/SceneGraph.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 
@@ -24,6 +25,7 @@ TEST(GoCptParticleEffect, LivesInTheSceneAndEmitsOnRequestOnly)
 {
     EnsureMetaStarted();
     qCGameScene scene;
+    scene.GetSceneGraph().InstallPartitioner(0, qCNullPartitioner::GetStaticMetaClass());
     qCGoCptParticleEffect cpt;
     AddBurstEmitter(cpt.m_oParticleSetting, 20);
     cpt.Play(); // outside a scene: nothing
