@@ -1,34 +1,8 @@
 #include "effects/PartHolder3dObject.h"
 
-#include <algorithm>
+#include "kernel/serialize/Serializer.h"
 
 Q_META_CLASS_REGISTER(qCPartHolder3dObject, qI3dObject, MetaClassOption_NoCopy, nullptr)
-
-void qCParticleTank::FindNearest(const qCVec3& point, qCTVector<qSNearParticle>& out) const
-{
-    out.Resize(0);
-    for (u32 i = 0; i < m_vParticles.GetCount(); ++i)
-    {
-        const qSParticle& particle = m_vParticles[i];
-        if (!(particle.m_fLife > 0.0f))
-            continue;
-        const qCVec3 d = particle.m_v3Position - point;
-        out.Append({i, d.m_fX * d.m_fX + d.m_fY * d.m_fY + d.m_fZ * d.m_fZ});
-    }
-    std::stable_sort(out.begin(), out.end(), [](const qSNearParticle& a, const qSNearParticle& b) {
-        return a.m_fSquaredDistance < b.m_fSquaredDistance;
-    });
-    if (out.GetCount() > m_uMaxNearest)
-        out.Resize(m_uMaxNearest);
-}
-
-u32 qCParticleTank::GetLiveCount() const
-{
-    u32 count = 0;
-    for (const qSParticle& particle : m_vParticles)
-        count += particle.m_fLife > 0.0f ? 1u : 0u;
-    return count;
-}
 
 void qCPartHolder3dObject::SetTank(qCParticleTank* tank)
 {
@@ -72,4 +46,87 @@ void qCPartHolder3dObject::StopTank()
 const qSParticle* qCPartHolder3dObject::GetParticle(u32 index) const
 {
     return m_pTank && index < m_pTank->m_vParticles.GetCount() ? &m_pTank->m_vParticles[index] : nullptr;
+}
+
+qCPartHolder3dObject::qCPartHolder3dObject()
+{
+    m_pTank = CreateDynamicParticleTank().Get();
+}
+
+void qCPartHolder3dObject::Render(qIRenderCollector& collector)
+{
+    if (!m_pTank || m_pTank->GetCount() == 0 || !m_pRendererPool)
+        return;
+    for (u32 i = 0; i < m_pRendererPool->GetCount(); ++i)
+    {
+        qI3dParticleRenderer* renderer = m_pRendererPool->Get(i);
+        if (!renderer->m_bEnabled || !renderer->Collect(collector, *this))
+            continue;
+        for (u32 l = 0; l < m_vListeners.GetCount(); ++l)
+            m_vListeners[l].m_pFunction(m_vListeners[l].m_pObject, *this, *renderer);
+    }
+}
+
+void qCPartHolder3dObject::AddListener(void* object, Listener listener)
+{
+    m_vListeners.Append({object, listener});
+}
+
+void qCPartHolder3dObject::RemoveListener(void* object, Listener listener)
+{
+    for (u32 i = 0; i < m_vListeners.GetCount(); ++i)
+        if (m_vListeners[i].m_pObject == object && m_vListeners[i].m_pFunction == listener)
+        {
+            m_vListeners.RemoveAt(i);
+            return;
+        }
+}
+
+i32 qCPartHolder3dObject::AllocateParticle()
+{
+    return m_pTank ? m_pTank->Allocate() : -1;
+}
+
+i32 qCPartHolder3dObject::AddParticle(const qCVec3& position, f32 size)
+{
+    return m_pTank ? m_pTank->AllocateAt(position, size) : -1;
+}
+
+qSParticle* qCPartHolder3dObject::GetParticle(u32 index)
+{
+    return m_pTank && index < m_pTank->m_vParticles.GetCount() ? &m_pTank->m_vParticles[index] : nullptr;
+}
+
+void qCPartHolder3dObject::RemoveParticle(u32 index)
+{
+    if (m_pTank && m_pTank->Remove(index))
+        SetLocalBox(m_pTank->m_oBox);
+}
+
+void qCPartHolder3dObject::ClearParticles()
+{
+    if (m_pTank)
+        m_pTank->Clear(false);
+    ClearLocalBox();
+}
+
+void qCPartHolder3dObject::SetParticleMargin(f32 margin)
+{
+    if (!m_pTank)
+        return;
+    m_pTank->SetMargin(margin);
+    SetLocalBox(m_pTank->m_oBox);
+}
+
+bool qCPartHolder3dObject::Serialize(qISerializer& s)
+{
+    if (!m_pTank)
+        m_pTank = CreateDynamicParticleTank().Get();
+    u32 version = 0;
+    qCTString<> folder, file;
+    const bool ok = m_pTank && s.SerializeUInt(version, nullptr) && s.SerializeString(folder, nullptr) &&
+                    s.SerializeString(file, nullptr) && m_pTank->Serialize(s);
+    if (m_pTank)
+        SetLocalBox(m_pTank->m_oBox);
+    return ok;
 }

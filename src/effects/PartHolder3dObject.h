@@ -2,60 +2,44 @@
 // box, so that the graph files and culls the cloud as a whole.
 #pragma once
 
-#include "kernel/containers/RefCount.h"
-#include "kernel/containers/Vector.h"
-#include "maths/Box.h"
+#include "effects/framework/RsSettingsGroup.h"
+#include "effects/particles/ParticleRenderer.h"
+#include "render/particles/ParticleTank.h"
 #include "render/scenegraph/3dObject.h"
-
-#include <cstddef>
-
-// One particle: 32 words shared by every emitter, effector and renderer. Position and velocity
-// (units per second) first; the remaining life is word 24.
-struct qSParticle
-{
-    qCVec3 m_v3Position{0.0f, 0.0f, 0.0f};
-    qCVec3 m_v3Velocity{0.0f, 0.0f, 0.0f};
-    f32 m_afData[18] = {};
-    f32 m_fLife = 0.0f;
-    f32 m_afTail[7] = {};
-};
-static_assert(sizeof(qSParticle) == 128 && offsetof(qSParticle, m_fLife) == 96);
-
-struct qSNearParticle
-{
-    u32 m_uIndex = 0;
-    f32 m_fSquaredDistance = 0.0f;
-};
-
-// The particles of one cloud and their box. The slots hold live and dead particles alike.
-class qCParticleTank : public qCRefCountObject
-{
-public:
-    qCParticleTank() = default;
-    qCParticleTank(const qCParticleTank&) = delete;
-    qCParticleTank& operator=(const qCParticleTank&) = delete;
-
-    // The particles with a positive remaining life nearest to point, at most the maximum, nearest
-    // first.
-    void FindNearest(const qCVec3& point, qCTVector<qSNearParticle>& out) const;
-    u32 GetLiveCount() const;
-
-    qCBox3 m_oBox = qCBox3::Empty;
-    qCTVector<qSParticle> m_vParticles;
-    u32 m_uMaxNearest = 16;
-    f32 m_fTime = 0.0f;
-    bool m_bRunning = false;
-};
 
 class qCPartHolder3dObject : public qI3dObject
 {
     Q_META_CLASS(qCPartHolder3dObject, 0x00780088)
 
 public:
-    qCPartHolder3dObject() = default;
+    using RendererPool = qCTRsRuntimePool<qI3dParticleRenderer>;
+    // Told of every renderer that drew the cloud for a view.
+    using Listener = void (*)(void* object, qCPartHolder3dObject& holder, qI3dParticleRenderer& renderer);
 
-    // Drawn by the cloud's renderers.
-    void Render(qIRenderCollector&) override {}
+    // Holds a new dynamic tank.
+    qCPartHolder3dObject();
+
+    // Each enabled renderer of the pool draws the particles; listeners hear of those that did.
+    // Nothing without particles or without a pool.
+    void Render(qIRenderCollector& collector) override;
+    void SetRendererPool(const RendererPool* pool) { m_pRendererPool = pool; }
+    const RendererPool* GetRendererPool() const { return m_pRendererPool; }
+    void AddListener(void* object, Listener listener);
+    void RemoveListener(void* object, Listener listener);
+
+    // Thin particle operations over the tank; -1 when the tank is full.
+    i32 AllocateParticle();
+    i32 AddParticle(const qCVec3& position, f32 size);
+    qSParticle* GetParticle(u32 index);
+    u32 GetParticleCount() const { return m_pTank ? m_pTank->GetCount() : 0; }
+    // The local box empties with the last particle.
+    void RemoveParticle(u32 index);
+    void ClearParticles();
+    void SetParticleMargin(f32 margin);
+    void RefreshLocalBox() { RefreshBounds(); }
+    // Version word, two strings of a former reference (written empty, read and dropped), the tank;
+    // the local box then takes the tank's.
+    bool Serialize(qISerializer& s);
 
     // Holds tank (counted) and takes its box.
     void SetTank(qCParticleTank* tank);
@@ -73,5 +57,13 @@ public:
     const qSParticle* GetParticle(u32 index) const;
 
 private:
+    struct SListener
+    {
+        void* m_pObject;
+        Listener m_pFunction;
+    };
+
+    const RendererPool* m_pRendererPool = nullptr;
     qCTCountedRef<qCParticleTank> m_pTank;
+    qCTVector<SListener> m_vListeners;
 };

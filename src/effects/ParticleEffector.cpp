@@ -6,6 +6,8 @@
 
 namespace
 {
+u32 gEffectorRandomState = 1;
+
 void FillEffectorSetting(qIMetaClass* meta)
 {
     using C = qI3dParticleEffectorSetting;
@@ -15,23 +17,29 @@ void FillEffectorSetting(qIMetaClass* meta)
 }
 } // namespace
 
-Q_META_CLASS_REGISTER(qI3dParticleEffectorSetting, qISerializable, MetaClassOption_Abstract, &FillEffectorSetting)
-Q_META_CLASS_REGISTER(qI3dParticleEffector, qCNullClass, MetaClassOption_Abstract, nullptr)
+Q_META_CLASS_REGISTER(qI3dParticleEffectorSetting, qIRsSettings, MetaClassOption_Abstract, &FillEffectorSetting)
+Q_META_CLASS_REGISTER(qI3dParticleEffector, qIRsRuntime, MetaClassOption_Abstract, nullptr)
 
 bool qI3dParticleEffectorSetting::Serialize(qISerializer& s)
 {
     return s.SerializeBool(m_bActive, nullptr);
 }
 
-void qI3dParticleEffector::SetSettings(qI3dParticleEffectorSetting* settings)
+u32& GetSharedEffectorRandomState()
 {
-    if (settings == m_pSettings)
-        return;
-    m_pSettings = settings;
-    if (settings)
-        OnSettingsSet();
-    else
-        OnSettingsCleared();
+    return gEffectorRandomState;
+}
+
+void qI3dParticleEffector::_ApplySettings(qIRsSettings* settings)
+{
+    m_pSettings = static_cast<qI3dParticleEffectorSetting*>(settings);
+    OnSettingsSet();
+}
+
+void qI3dParticleEffector::_ReleaseSettings()
+{
+    m_pSettings = nullptr;
+    OnSettingsCleared();
 }
 
 void qI3dParticleEffector::OnSettingsSet()

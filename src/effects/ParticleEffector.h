@@ -2,30 +2,42 @@
 // from it, which edits the particles of its effect's tank once per effect update.
 #pragma once
 
-#include "meta/Serializable.h"
+#include "effects/framework/RsRuntime.h"
+#include "kernel/color/Color.h"
+#include "maths/Matrix.h"
 
 class qCGameScene;
+class qCPartHolder3dObject;
 class qCParticleTank;
 class qIMetaClass;
+struct qSParticle;
 struct qSTime;
 
-// What an effect hands its effectors on each update.
+// What an effect hands its effectors and renderers on each update.
 struct qSParticleUpdateContext
 {
     qCGameScene* m_pScene = nullptr;  // the scene the effect plays in
     qCParticleTank* m_pTank = nullptr; // the effect's particles
     void* m_pUser = nullptr;
+    qCPartHolder3dObject* m_pHolder = nullptr;
+    qCMatrix4 m_mSimulation;
+    qCMatrix4 m_mTransform;
+    qCColor m_oParentColor{1.0f, 1.0f, 1.0f, 1.0f};
+    qCVec3 m_v3ParentVelocity{0.0f, 0.0f, 0.0f};
 };
 
-class qI3dParticleEffectorSetting : public qISerializable
+// The shared effector random state of unseeded effects.
+u32& GetSharedEffectorRandomState();
+
+class qI3dParticleEffectorSetting : public qIRsSettings
 {
     Q_META_CLASS(qI3dParticleEffectorSetting, 0x04BC30AAu)
 
 public:
     // The active flag alone, unnamed.
     bool Serialize(qISerializer& s) override;
-    // The class of the runtime these settings make.
-    virtual const qIMetaClass* GetRuntimeMetaClass() const = 0;
+    // The largest particle size once this effector changed it (unchanged here).
+    virtual f32 AdjustMaxParticleSize(f32 size) const { return size; }
 
     bool GetActive() const { return m_bActive; }
     void UiSetActive(bool active) { m_bActive = active; }
@@ -33,23 +45,25 @@ public:
     bool m_bActive = true;
 };
 
-class qI3dParticleEffector
+class qI3dParticleEffector : public qIRsRuntime
 {
     Q_META_CLASS(qI3dParticleEffector, 0x001DA1D4u)
 
 public:
-    virtual ~qI3dParticleEffector() = default;
-
-    // A pointer that differs from the held one is stored, then OnSettingsSet or OnSettingsCleared.
-    void SetSettings(qI3dParticleEffectorSetting* settings);
-    qI3dParticleEffectorSetting* GetSettings() const { return m_pSettings; }
     // Takes the settings' active flag.
     virtual void OnSettingsSet();
     virtual void OnSettingsCleared() {}
+    // Prepares one new particle.
+    virtual void InitParticle(qSParticle&) {}
     virtual void Update(const qSParticleUpdateContext& context, const qSTime& time) = 0;
+    virtual void Reset(bool) {}
 
     bool m_bEnabled = true;
+    u32* m_pRandomState = &GetSharedEffectorRandomState();
 
 protected:
+    void _ApplySettings(qIRsSettings* settings) override;
+    void _ReleaseSettings() override;
+
     qI3dParticleEffectorSetting* m_pSettings = nullptr;
 };

@@ -44,7 +44,7 @@ bool qC3dParticleEffectorPhysicCollisionSettings::Serialize(qISerializer& s)
     return m_oColliderFilter.Serialize(s);
 }
 
-const qIMetaClass* qC3dParticleEffectorPhysicCollisionSettings::GetRuntimeMetaClass() const
+qIMetaClass* qC3dParticleEffectorPhysicCollisionSettings::GetRuntimeMetaClass() const
 {
     return qC3dParticleEffectorPhysicCollision::GetStaticMetaClass();
 }

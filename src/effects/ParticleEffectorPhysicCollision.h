@@ -15,7 +15,7 @@ public:
 
     // The active flag, the bounce ratio, then (from minor 1) damping and radius, then the filter.
     bool Serialize(qISerializer& s) override;
-    const qIMetaClass* GetRuntimeMetaClass() const override;
+    qIMetaClass* GetRuntimeMetaClass() const override;
 
     static void _RegisterMembers(qIMetaClass* meta);
 

@@ -28,7 +28,7 @@ bool qC3dParticleEffectorWindSettings::Serialize(qISerializer& s)
     return s.SerializeFloat(m_fStrength, nullptr);
 }
 
-const qIMetaClass* qC3dParticleEffectorWindSettings::GetRuntimeMetaClass() const
+qIMetaClass* qC3dParticleEffectorWindSettings::GetRuntimeMetaClass() const
 {
     return qC3dParticleEffectorWind::GetStaticMetaClass();
 }

@@ -19,7 +19,7 @@ public:
 
     // The strength alone: the active flag is not stored and stays on.
     bool Serialize(qISerializer& s) override;
-    const qIMetaClass* GetRuntimeMetaClass() const override;
+    qIMetaClass* GetRuntimeMetaClass() const override;
 
     static void _RegisterMembers(qIMetaClass* meta);
 

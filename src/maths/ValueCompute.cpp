@@ -1,6 +1,9 @@
 #include "maths/ValueCompute.h"
 
 #include "kernel/serialize/Serializer.h"
+#include "maths/Random.h"
+
+#include <algorithm>
 
 const char* GetValueComputeInputMethodName(u32 method)
 {
@@ -55,4 +58,43 @@ bool qCColorValueCompute::Serialize(qISerializer& s)
     m_oRamp.SetKey(0.0f, m_oInterval.m_cMin);
     m_oRamp.SetKey(1.0f, m_oInterval.m_cMax);
     return true;
+}
+
+qCColorValueCompute qCColorValueCompute::MakeWhite()
+{
+    qCColorValueCompute c;
+    c.m_oInterval.m_cMin = qCColor(1.0f, 1.0f, 1.0f, 1.0f);
+    c.m_oRamp.SetRange(0.0f, 1.0f);
+    c.m_oRamp._SelectEvaluator();
+    c.m_oRamp.SetKey(0.0f, c.m_oInterval.m_cMin);
+    c.m_oRamp.SetKey(1.0f, c.m_oInterval.m_cMax);
+    return c;
+}
+
+qCColor qCColorValueCompute::Compute() const
+{
+    const qCColor& a = m_oInterval.m_cMin;
+    const qCColor& b = m_oInterval.m_cMax;
+    switch (m_eInputMethod)
+    {
+    case qEInputMethod_Constant:
+        return a;
+    case qEInputMethod_PickBetweenTwoConstant:
+        return (qRand() & 1u) != 0 ? a : b;
+    case qEInputMethod_RandomBetweenTwoConstant:
+    {
+        const auto channel = [](f32 x, f32 y) {
+            const f32 lo = std::min(x, y);
+            return lo + qRandFraction1000() * (std::max(x, y) - lo);
+        };
+        qCColor out;
+        out.m_fA = channel(a.m_fA, b.m_fA);
+        out.m_fB = channel(a.m_fB, b.m_fB);
+        out.m_fG = channel(a.m_fG, b.m_fG);
+        out.m_fR = channel(a.m_fR, b.m_fR);
+        return out;
+    }
+    default:
+        return m_oRamp.EvaluateRandom();
+    }
 }

@@ -1,6 +1,6 @@
 // How a colour is drawn from authored data: a constant, one of two constants, a random blend
-// between two constants, or a random point of a ramp. The users of the descriptor (the particle
-// emitter settings) evaluate it; this family keeps its data and stored form.
+// between two constants, or a random point of a ramp. The particle emitter settings hold one and
+// draw each new particle's colour from it. Draws use the process-wide rand() generator.
 #pragma once
 
 #include "maths/Interval.h"
@@ -43,6 +43,13 @@ public:
     // Mode, interval and ramp (its keys included).
     qCColorValueCompute(const qCColorValueCompute& other) = default;
     qCColorValueCompute& operator=(const qCColorValueCompute& other) = default;
+    // What an owner starts with: both colours white, a ramp on [0, 1] with white keys at 0 and 1.
+    static qCColorValueCompute MakeWhite();
+
+    // The value for the input method: A; A on an odd draw else B; per channel between the two
+    // (draws for alpha, blue, green, red); or the ramp at one of 0.000 to 0.999 (any method above 3
+    // too).
+    qCColor Compute() const;
 
     u32 GetTypeId() const override { return kTypeId; }
     // Base version word (files of format 1.14 on), mode, own version word (same rule), the two

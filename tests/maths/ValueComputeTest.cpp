@@ -1,8 +1,11 @@
 #include "maths/ValueCompute.h"
 #include "ValueTapeTestSupport.h"
 #include "kernel/system/LogTestSupport.h"
+#include "maths/Random.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -87,4 +90,56 @@ TEST(ColorValueCompute, OldFilesHoldNoVersionWordsAndGetATwoKeyRamp)
     ASSERT_EQ(c.m_oRamp.GetKeyCount(), 2u);
     EXPECT_TRUE(Same(c.m_oRamp.Evaluate(0.0f), kRed));
     EXPECT_TRUE(Same(c.m_oRamp.Evaluate(1.0f), kBlue));
+}
+
+TEST(ColorValueCompute, ComputeDrawsByInputMethod)
+{
+    qCColorValueCompute c;
+    c.m_oInterval = qCColorInterval(kRed, kBlue);
+    EXPECT_TRUE(Same(c.Compute(), kRed)) << "constant";
+
+    // Pick: A on an odd draw, B on an even one.
+    c.m_eInputMethod = qIValueCompute::qEInputMethod_PickBetweenTwoConstant;
+    qSRand(7);
+    std::vector<u32> draws;
+    for (int i = 0; i < 8; ++i)
+        draws.push_back(qRand());
+    qSRand(7);
+    for (u32 draw : draws)
+        EXPECT_TRUE(Same(c.Compute(), (draw & 1u) ? kRed : kBlue));
+
+    // Between: each channel on its own, alpha drawn first and red last.
+    c.m_eInputMethod = qIValueCompute::qEInputMethod_RandomBetweenTwoConstant;
+    c.m_oInterval = qCColorInterval(qCColor(1, 0, 0, 1), qCColor(0, 0, 1, 1));
+    qSRand(11);
+    qRand(); // alpha
+    const f32 blue = qRandFraction1000();
+    qRand(); // green
+    const f32 red = qRandFraction1000();
+    qSRand(11);
+    const qCColor first = c.Compute();
+    EXPECT_EQ(first.m_fB, blue);
+    EXPECT_EQ(first.m_fR, red);
+    bool differ = false;
+    for (int i = 0; i < 50; ++i)
+    {
+        const qCColor v = c.Compute();
+        EXPECT_EQ(v.m_fG, 0.0f);
+        EXPECT_EQ(v.m_fA, 1.0f);
+        EXPECT_TRUE(v.m_fR >= 0.0f && v.m_fR <= 0.999f && v.m_fB >= 0.0f && v.m_fB <= 0.999f);
+        differ = differ || v.m_fR != v.m_fB;
+    }
+    EXPECT_TRUE(differ);
+
+    // Ramp (and any method above 3): never at exactly 1.
+    qCColorValueCompute white = qCColorValueCompute::MakeWhite();
+    EXPECT_TRUE(Same(white.Compute(), qCColor(1, 1, 1, 1)));
+    ASSERT_EQ(white.m_oRamp.GetKeyCount(), 2u);
+    white.m_oRamp.SetKey(0.0f, qCColor(0, 0, 0, 0));
+    for (u32 method : {3u, 9u})
+    {
+        white.m_eInputMethod = method;
+        for (int i = 0; i < 200; ++i)
+            EXPECT_LE(white.Compute().m_fR, 0.9995f);
+    }
 }

@@ -1,0 +1,412 @@
+#include "effects/particles/ParticleEffect.h"
+
+#include "kernel/serialize/Serializer.h"
+#include "meta/MetaClass.h"
+#include "render/scenegraph/SceneGraph.h"
+
+#include <algorithm>
+
+namespace
+{
+using ParticleStep = qCTArrayScheduleStep<qC3dParticleEffect, &qC3dParticleEffect::_UpdateStep>;
+
+void FillEffectSetting(qIMetaClass* meta)
+{
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel("Particle setting"_qs);
+    metaClass->SetVersion(qC3dParticleEffectSetting::kVersionMajor, qC3dParticleEffectSetting::kVersionMinor);
+}
+
+void FillRendererSetting(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetVersion(1, 2);
+}
+
+} // namespace
+
+Q_META_CLASS_REGISTER(qCParticleEmittersSettings, qIRsSettingsGroup, MetaClassOption_NoCopy, &FillEmittersGroupClass)
+Q_META_CLASS_REGISTER(qCParticleModifiersSettings, qIRsSettingsGroup, MetaClassOption_NoCopy, &FillEffectorsGroupClass)
+Q_META_CLASS_REGISTER(qCParticleRenderersSettings, qIRsSettingsGroup, MetaClassOption_NoCopy, &FillRenderersGroupClass)
+Q_META_CLASS_REGISTER(qI3dParticleRendererSetting, qIRsSettings, MetaClassOption_Abstract, &FillRendererSetting)
+Q_META_CLASS_REGISTER(qI3dParticleRenderer, qIRsRuntime, MetaClassOption_Abstract, nullptr)
+Q_META_CLASS_REGISTER(qC3dParticleEffectSetting, qIRsSettings, MetaClassOption_NoCopy, &FillEffectSetting)
+Q_META_CLASS_REGISTER(qC3dParticleEffect, qIRsRuntime, MetaClassOption_NoCopy, nullptr)
+
+void qI3dParticleRenderer::_ApplySettings(qIRsSettings* settings)
+{
+    const auto* s = static_cast<const qI3dParticleRendererSetting*>(settings);
+    m_bEnabled = s->m_bActive;
+    m_fMaxDistance = s->m_bMaxDistanceEnabled ? s->m_fMaxDistance : 3.4028235e38f;
+}
+
+// ---- settings ---------------------------------------------------------------------------------
+
+bool qC3dParticleEffectSetting::Serialize(qISerializer& s)
+{
+    const bool saving = s.IsSaving();
+    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(GetStaticMetaClass()->GetTypeId()).m_uMinor;
+    if (!saving && minor == 0)
+    {
+        bool dropped = false;
+        if (!s.SerializeBool(dropped, nullptr))
+            return false;
+    }
+    if (!s.SerializeObject(m_oEffectors, nullptr) || !s.SerializeObject(m_oEmitters, nullptr) ||
+        !s.SerializeObject(m_oRenderers, nullptr))
+        return false;
+    if ((saving || minor > 1) && !s.SerializeBool(m_bPreWarm, nullptr))
+        return false;
+    if ((saving || minor > 2) && !s.SerializeUInt(m_uRandomSeed, nullptr))
+        return false;
+    if (!saving && minor < 5)
+    {
+        bool local = true;
+        if (minor == 4 && !s.SerializeBool(local, nullptr))
+            return false;
+        m_eSimulationSpace = local ? ParticleSpace_Local : ParticleSpace_World;
+    }
+    else
+    {
+        i32 space = i32(m_eSimulationSpace);
+        if (!s.SerializeInt(space, nullptr))
+            return false;
+        if (u32(space) >= ParticleSpace_Count)
+        {
+            s.ReportError("qC3dParticleEffectSetting: simulation space %d is neither World (0) nor Local (1)", space);
+            return false;
+        }
+        m_eSimulationSpace = u32(space);
+    }
+    // Minor-6 files hold the flag only for two former resource roots; files of this project never
+    // come from them, so a minor-6 file keeps the default.
+    if ((saving || minor > 6) && !s.SerializeBool(m_bBatchable, nullptr))
+        return false;
+    if (!saving && minor == 7)
+    {
+        f32 dropped[3];
+        for (f32& f : dropped)
+            if (!s.SerializeFloat(f, nullptr))
+                return false;
+    }
+    return true;
+}
+
+qIMetaClass* qC3dParticleEffectSetting::GetRuntimeMetaClass() const
+{
+    return qC3dParticleEffect::GetStaticMetaClass();
+}
+
+f32 qC3dParticleEffectSetting::GetMaxParticleSize() const
+{
+    f32 size = 0.0f;
+    for (qIRsSettings* e : m_oEmitters.m_vpSettings)
+        size = std::max(size, static_cast<const qI3dParticleEmitterSetting*>(e)->GetMaxParticleSize());
+    for (qIRsSettings* e : m_oEffectors.m_vpSettings)
+        size = static_cast<const qI3dParticleEffectorSetting*>(e)->AdjustMaxParticleSize(size);
+    for (qIRsSettings* r : m_oRenderers.m_vpSettings)
+        size = static_cast<const qI3dParticleRendererSetting*>(r)->AdjustMaxParticleSize(size);
+    return size;
+}
+
+// ---- runtime ----------------------------------------------------------------------------------
+
+qC3dParticleEffect::qC3dParticleEffect() = default;
+
+qC3dParticleEffect::~qC3dParticleEffect()
+{
+    _UnregisterUpdate();
+    m_oRendererPool.Clear();
+    m_oEffectorPool.Clear();
+    m_oEmitterPool.Clear();
+}
+
+void qC3dParticleEffect::GetSimulationMatrix(qCMatrix4& out) const
+{
+    const qC3dParticleEffectSetting* s = GetEffectSettings();
+    if (s && s->m_eSimulationSpace == ParticleSpace_World && m_pNode)
+        out = m_pNode->GetWorldMatrix();
+    else
+        out = qCMatrix4::Identity;
+}
+
+void qC3dParticleEffect::_BuildEmitContext(qSParticleEmitContext& context, const qSTime& time) const
+{
+    context.m_oTime = time;
+    context.m_pHolder = const_cast<qCPartHolder3dObject*>(&m_oHolder);
+    GetSimulationMatrix(context.m_mSimulation);
+}
+
+void qC3dParticleEffect::_InitNewParticles(const qCTVector<u32>& indices)
+{
+    qCParticleTank& tank = *m_oHolder.GetTank();
+    for (u32 e = 0; e < m_oEffectorPool.GetCount(); ++e)
+    {
+        qI3dParticleEffector* effector = m_oEffectorPool.Get(e);
+        if (!effector->m_bEnabled)
+            continue;
+        for (u32 index : indices)
+            effector->InitParticle(tank.m_vParticles[index]);
+    }
+}
+
+void qC3dParticleEffect::_Emit(const qSTime& time, bool all)
+{
+    const qC3dParticleEffectSetting* s = GetEffectSettings();
+    if (!s)
+        return;
+    qSParticleEmitContext context;
+    _BuildEmitContext(context, time);
+    qCTVector<u32> indices;
+    for (u32 i = 0; i < m_oEmitterPool.GetCount(); ++i)
+    {
+        qI3dParticleEmitter* emitter = m_oEmitterPool.Get(i);
+        const qI3dParticleEmitterSetting* es = emitter->GetEmitterSettings();
+        if (emitter->m_bEnabled && es && (all || es->m_bContinuousEmission))
+            emitter->Emit(context, indices);
+    }
+    _InitNewParticles(indices);
+}
+
+void qC3dParticleEffect::_EmitStep(const qSTime& time)
+{
+    _Emit(time, false);
+    _RegisterUpdate(time);
+}
+
+void qC3dParticleEffect::_EmitAll(const qSTime& time)
+{
+    _Emit(time, true);
+    _RefreshHolderBox();
+}
+
+void qC3dParticleEffect::_RefreshHolderBox()
+{
+    m_oHolder.RefreshBounds();
+}
+
+void qC3dParticleEffect::_Simulate(const qSTime& time)
+{
+    const qC3dParticleEffectSetting* s = GetEffectSettings();
+    qCParticleTank& tank = *m_oHolder.GetTank();
+    for (u32 i = 0; i < tank.GetCount() && i < tank.GetSlotCount(); ++i)
+        tank.m_vParticles[i].m_afFrameFactor[0] = tank.m_vParticles[i].m_afFrameFactor[1] = 1.0f;
+    qSParticleUpdateContext context;
+    context.m_pUser = m_pUser;
+    context.m_pTank = &tank;
+    context.m_pHolder = &m_oHolder;
+    GetSimulationMatrix(context.m_mSimulation);
+    context.m_mTransform = m_mTransform;
+    context.m_oParentColor = m_oParentColor;
+    context.m_v3ParentVelocity = m_v3ParentVelocity;
+    for (u32 i = 0; i < m_oEffectorPool.GetCount(); ++i)
+        if (m_oEffectorPool.Get(i)->m_bEnabled)
+            m_oEffectorPool.Get(i)->Update(context, time);
+    if (tank.GetCount() != 0)
+        tank.Age(time.m_fElapsed);
+    const bool batchable = s && !s->m_bPreWarm && s->m_bBatchable;
+    for (u32 i = 0; i < m_oRendererPool.GetCount(); ++i)
+    {
+        qI3dParticleRenderer* renderer = m_oRendererPool.Get(i);
+        renderer->m_bBatchable = batchable;
+        if (renderer->m_bEnabled)
+            renderer->Update(context, time);
+    }
+    if (tank.GetCount() == 0 && !m_bEmitting)
+    {
+        ResetAll(true);
+        _UnregisterUpdate();
+    }
+    _RefreshHolderBox();
+}
+
+void qC3dParticleEffect::_UpdateStep(const qSTime& t)
+{
+    const qSTime time = m_bPaused ? qSTime{} : t;
+    if (m_bEmitting)
+        _EmitStep(time);
+    _Simulate(time);
+}
+
+void qC3dParticleEffect::_RegisterUpdate(const qSTime& time)
+{
+    if (m_bRegistered)
+        return;
+    qI3dGraphNode* node = m_oHolder.GetNode();
+    qCSceneGraph* graph = node ? node->GetSceneGraph() : nullptr;
+    if (!graph)
+        return;
+    graph->GetLocalSteps().AddToArrayStep<ParticleStep>(this, {kStepPriority, kStepTypeId, false, 1});
+    m_pStepGraph = graph;
+    m_bRegistered = true;
+    const qC3dParticleEffectSetting* s = GetEffectSettings();
+    if (s && s->m_bPreWarm)
+        _PreWarm(time);
+}
+
+void qC3dParticleEffect::_UnregisterUpdate()
+{
+    if (!m_bRegistered)
+        return;
+    if (m_pStepGraph)
+        m_pStepGraph->GetLocalSteps().RemoveFromArrayStep(this, {kStepPriority, kStepTypeId});
+    m_pStepGraph = nullptr;
+    m_bRegistered = false;
+}
+
+void qC3dParticleEffect::_PreWarm(const qSTime& time)
+{
+    const qC3dParticleEffectSetting* s = GetEffectSettings();
+    if (!s)
+        return;
+    f32 duration = 0.0f;
+    for (qIRsSettings* e : s->m_oEmitters.m_vpSettings)
+    {
+        const auto* es = static_cast<const qI3dParticleEmitterSetting*>(e);
+        if (es->m_bCountsForPreWarm)
+            duration = std::max(duration, (es->m_v2LifeTime.m_fX + es->m_v2LifeTime.m_fY) / 2.0f);
+    }
+    qSTime step{kPreWarmStep, time.m_fTotal - duration};
+    while (duration > 0.0f)
+    {
+        if (m_bEmitting)
+            _EmitStep(step);
+        _Simulate(step);
+        m_oHolder.GetTank()->Age(step.m_fElapsed);
+        step.m_fTotal += kPreWarmStep;
+        duration -= kPreWarmStep;
+    }
+}
+
+void qC3dParticleEffect::Start(const qSTime& t)
+{
+    const qC3dParticleEffectSetting* s = GetEffectSettings();
+    if (s && s->m_uRandomSeed != 0)
+        m_uSeed = s->m_uRandomSeed * kRandomMultiplier + kRandomIncrement;
+    for (u32 i = 0; i < m_oEmitterPool.GetCount(); ++i)
+        m_oEmitterPool.Get(i)->m_pRandomState =
+            s && s->m_uRandomSeed != 0 ? &m_uSeed : &GetSharedEmitterRandomState();
+    for (u32 i = 0; i < m_oEffectorPool.GetCount(); ++i)
+        m_oEffectorPool.Get(i)->m_pRandomState =
+            s && s->m_uRandomSeed != 0 ? &m_uSeed : &GetSharedEffectorRandomState();
+    qSParticleEmitContext context;
+    _BuildEmitContext(context, t);
+    qCTVector<u32> indices;
+    for (u32 i = 0; i < m_oEmitterPool.GetCount(); ++i)
+        if (m_oEmitterPool.Get(i)->m_bEnabled)
+            m_oEmitterPool.Get(i)->EmitBurst(context, indices);
+    _InitNewParticles(indices);
+    _RegisterUpdate(t);
+}
+
+void qC3dParticleEffect::EmitNow(const qSTime& t)
+{
+    _EmitAll(t);
+    _RegisterUpdate(t);
+}
+
+void qC3dParticleEffect::ResetAll(bool clear)
+{
+    for (u32 i = 0; i < m_oEmitterPool.GetCount(); ++i)
+        m_oEmitterPool.Get(i)->Reset(clear);
+    for (u32 i = 0; i < m_oEffectorPool.GetCount(); ++i)
+        m_oEffectorPool.Get(i)->Reset(clear);
+    for (u32 i = 0; i < m_oRendererPool.GetCount(); ++i)
+        m_oRendererPool.Get(i)->Reset(clear);
+}
+
+void qC3dParticleEffect::Stop(bool clear)
+{
+    m_bEmitting = false;
+    ResetAll(clear);
+    if (clear)
+    {
+        m_oHolder.ClearParticles();
+    }
+}
+
+void qC3dParticleEffect::SetEmitting(bool on)
+{
+    if (on == m_bEmitting)
+        return;
+    m_bEmitting = on;
+    if (on)
+        _RegisterUpdate(qSTime{});
+}
+
+void qC3dParticleEffect::Attach(qI3dGraphNode* node)
+{
+    m_pNode = node;
+    if (!node)
+        return;
+    const qC3dParticleEffectSetting* s = GetEffectSettings();
+    qI3dGraphNode* parent = node;
+    if (s && s->m_eSimulationSpace == ParticleSpace_World && node->GetSceneGraph())
+        parent = &node->GetSceneGraph()->GetRoot();
+    parent->Attach3dObject(&m_oHolder);
+    if (s)
+        m_oHolder.GetTank()->SetMargin(s->GetMaxParticleSize());
+    _RefreshHolderBox();
+    m_oHolder.SetRendererPool(&m_oRendererPool);
+}
+
+void qC3dParticleEffect::Detach()
+{
+    _UnregisterUpdate();
+    m_oHolder.SetRendererPool(nullptr);
+    if (qI3dGraphNode* parent = m_oHolder.GetNode())
+        parent->Detach3dObject(&m_oHolder);
+    m_pNode = nullptr;
+}
+
+void qC3dParticleEffect::_ApplySettings(qIRsSettings* settings)
+{
+    const bool registered = m_bRegistered;
+    if (registered)
+    {
+        ResetAll(true);
+        m_oHolder.ClearParticles();
+        _UnregisterUpdate();
+    }
+    qI3dGraphNode* node = m_pNode;
+    if (node)
+        Detach();
+    const auto* s = static_cast<const qC3dParticleEffectSetting*>(settings);
+    s->m_oEffectors.SyncRuntimePool(m_oEffectorPool);
+    s->m_oEmitters.SyncRuntimePool(m_oEmitterPool);
+    s->m_oRenderers.SyncRuntimePool(m_oRendererPool);
+    if (node)
+        Attach(node);
+    if (registered)
+        Start(qSTime{});
+}
+
+void qC3dParticleEffect::GetBounds(qCBox3& out) const
+{
+    out = qCBox3::Empty;
+    qCMatrix4 simulation;
+    GetSimulationMatrix(simulation);
+    const qCMatrix4& world = m_pNode ? m_pNode->GetWorldMatrix() : qCMatrix4::Identity;
+    for (u32 i = 0; i < m_oEmitterPool.GetCount(); ++i)
+    {
+        const qI3dParticleEmitter* emitter = m_oEmitterPool.Get(i);
+        if (!emitter->m_bEnabled)
+            continue;
+        qCBox3 local = qCBox3::Empty;
+        emitter->GetLocalBounds(local, simulation);
+        if (!local.IsValid())
+            continue;
+        qCBox3 box;
+        box.SetTransformed(world, local);
+        out.ExtendByBox(box);
+    }
+}
+
+bool qC3dParticleEffect::ForEachRuntime(qIRsRuntimeTraverser& visitor) const
+{
+    for (const qCRsRuntimePool* pool :
+         {static_cast<const qCRsRuntimePool*>(&m_oEffectorPool), static_cast<const qCRsRuntimePool*>(&m_oEmitterPool),
+          static_cast<const qCRsRuntimePool*>(&m_oRendererPool)})
+        if (!pool->Traverse(visitor))
+            return false;
+    return true;
+}

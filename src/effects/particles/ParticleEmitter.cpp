@@ -1,0 +1,523 @@
+#include "effects/particles/ParticleEmitter.h"
+
+#include "app/EngineSettings.h"
+#include "effects/PartHolder3dObject.h"
+#include "kernel/serialize/Serializer.h"
+#include "meta/MetaClass.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+u32 gEmitterRandomState = 1;
+
+void FillEmitterSettingBase(qIMetaClass* meta)
+{
+    static_cast<qCMetaClass*>(meta)->SetVersion(qI3dParticleEmitterSetting::kVersionMajor,
+                                                qI3dParticleEmitterSetting::kVersionMinor);
+}
+
+void FillEmitterSettings(qIMetaClass* meta)
+{
+    auto* metaClass = static_cast<qCMetaClass*>(meta);
+    metaClass->SetLabel("Emitter"_qs);
+    metaClass->SetVersion(qC3dParticleEmitterSettings::kVersionMajor, qC3dParticleEmitterSettings::kVersionMinor);
+}
+
+bool SerializeFloats(qISerializer& s, f32* values, u32 count)
+{
+    for (u32 i = 0; i < count; ++i)
+        if (!s.SerializeFloat(values[i], nullptr))
+            return false;
+    return true;
+}
+
+f32 RowLength(const qCMatrix4& m, u32 row)
+{
+    const qCVec3 r = m.GetRow(row);
+    return std::sqrt(r.Dot(r));
+}
+
+// Components u(mean - bias, mean + bias), drawn z first.
+qCVec3 DrawMeanBias(qI3dParticleEmitter& emitter, const qCVec3& mean, const qCVec3& bias)
+{
+    qCVec3 v;
+    v.m_fZ = emitter.Draw(mean.m_fZ - bias.m_fZ, mean.m_fZ + bias.m_fZ);
+    v.m_fY = emitter.Draw(mean.m_fY - bias.m_fY, mean.m_fY + bias.m_fY);
+    v.m_fX = emitter.Draw(mean.m_fX - bias.m_fX, mean.m_fX + bias.m_fX);
+    return v;
+}
+
+constexpr f32 kPi = 3.14159265f;
+
+// The direction of shapes without a radius: z, y, x each in [-1, 1] from the process-wide
+// generator of the general emitter (never the emitter's own state), normalised.
+qCVec3 FallbackDirection()
+{
+    static u32 state = 1;
+    qCVec3 d;
+    d.m_fZ = -1.0f + RandomUnit(state) * 2.0f;
+    d.m_fY = -1.0f + RandomUnit(state) * 2.0f;
+    d.m_fX = -1.0f + RandomUnit(state) * 2.0f;
+    const f32 length = std::sqrt(d.Dot(d));
+    return length > 0.0f ? d * (1.0f / length) : d;
+}
+
+bool IsZero(const qCVec3& v)
+{
+    return v.m_fX == 0.0f && v.m_fY == 0.0f && v.m_fZ == 0.0f;
+}
+
+// S.x along the horizontal part of d, S.y around the vertical axis, S.z up by d.y.
+qCVec3 MapNTY(const qCVec3& s, const qCVec3& d)
+{
+    if (IsZero(s))
+        return s;
+    return qCVec3(s.m_fX * d.m_fX + s.m_fY * d.m_fZ, s.m_fZ * d.m_fY, s.m_fX * d.m_fZ - s.m_fY * d.m_fX);
+}
+
+// S.x along d in all three axes.
+qCVec3 MapNXZY(const qCVec3& s, const qCVec3& d)
+{
+    if (IsZero(s))
+        return s;
+    return qCVec3(s.m_fX * d.m_fX + s.m_fY * d.m_fZ, (s.m_fX + s.m_fZ) * d.m_fY, s.m_fX * d.m_fZ - s.m_fY * d.m_fX);
+}
+
+void SampleCylinder(qI3dParticleEmitter& e, f32 radius, f32 height, bool onSurface, qCVec3& p, qCVec3& d)
+{
+    if (!(radius > 0.0f))
+    {
+        p = qCVec3(0.0f, 0.0f, 0.0f);
+        d = FallbackDirection();
+        return;
+    }
+    f32 x = 0.0f, z = 0.0f;
+    do
+    {
+        z = 2.0f * e.Draw() - 1.0f;
+        x = 2.0f * e.Draw() - 1.0f;
+        if (onSurface)
+        {
+            const f32 squared = x * x + z * z;
+            if (squared > 3e-6f)
+            {
+                const f32 length = std::sqrt(squared);
+                x /= length;
+                z /= length;
+            }
+            else
+                x = z = 0.0f;
+            break;
+        }
+    } while (std::sqrt(x * x + z * z) > 1.0f);
+    const f32 y = e.Draw() - 0.5f;
+    d = qCVec3(x, y, z);
+    p = qCVec3(x * radius, height * y, z * radius);
+}
+
+void SampleSphere(qI3dParticleEmitter& e, f32 radius, bool onSurface, bool hemisphere, qCVec3& p, qCVec3& d)
+{
+    if (!(radius > 0.0f))
+    {
+        p = qCVec3(0.0f, 0.0f, 0.0f);
+        d = FallbackDirection();
+        return;
+    }
+    const f32 azimuth = e.Draw() * 2.0f * kPi - kPi;
+    const f32 v = 2.0f * e.Draw() - 1.0f;
+    f32 elevation = v * v * kPi;
+    if (!hemisphere && v < 0.0f)
+        elevation = -elevation;
+    if (!onSurface)
+        radius *= e.Draw();
+    d = qCVec3(std::sin(azimuth) * std::cos(elevation), std::sin(elevation), std::cos(azimuth) * std::cos(elevation));
+    p = d * radius;
+}
+} // namespace
+
+Q_META_CLASS_REGISTER(qI3dParticleEmitterSetting, qIRsSettings, MetaClassOption_Abstract, &FillEmitterSettingBase)
+Q_META_CLASS_REGISTER(qI3dParticleEmitter, qIRsRuntime, MetaClassOption_Abstract, nullptr)
+Q_META_CLASS_REGISTER(qC3dParticleEmitterSettings, qI3dParticleEmitterSetting, MetaClassOption_NoCopy,
+                      &FillEmitterSettings)
+Q_META_CLASS_REGISTER(qC3dParticleEmitter, qI3dParticleEmitter, MetaClassOption_None, nullptr)
+
+u32& GetSharedEmitterRandomState()
+{
+    return gEmitterRandomState;
+}
+
+// ---- settings ---------------------------------------------------------------------------------
+
+qI3dParticleEmitterSetting::qI3dParticleEmitterSetting()
+{
+    const ParticleEmitterDefaults& d = GetParticleEmitterDefaults();
+    m_v2LifeTime = qCVec2(d.m_afLifeTime[0], d.m_afLifeTime[1]);
+    m_bInfiniteLifeTime = d.m_bInfiniteLifeTime;
+    m_fEmissionRate = d.m_fEmissionRate;
+    m_uEmissionBurst = u32(d.m_iEmissionBurst);
+    m_uEmissionBurstBias = u32(d.m_iEmissionBurstBias);
+}
+
+bool qI3dParticleEmitterSetting::Serialize(qISerializer& s)
+{
+    const bool saving = s.IsSaving();
+    const u32 minor = saving ? kVersionMinor : s.GetClassVersion(GetStaticMetaClass()->GetTypeId()).m_uMinor;
+    const auto from = [&](u32 n) { return saving || minor >= n; };
+    if (!s.SerializeFloat(m_fEmissionRate, nullptr) || !s.SerializeBool(m_bCountsForPreWarm, nullptr))
+        return false;
+    if (from(1) && !s.SerializeUInt(m_uEmissionBurst, nullptr))
+        return false;
+    if (from(2) && !m_v2LifeTime.Serialize(s))
+        return false;
+    f32 dropped[3] = {};
+    if (!saving && minor == 3 && !SerializeFloats(s, dropped, 3))
+        return false;
+    f32 old[3] = {0.0f, 0.0f, 0.0f}; // F1 to F3 of the oldest spin data
+    if (!saving && minor >= 5 && minor <= 7 && !SerializeFloats(s, old, 3))
+        return false;
+    if (from(6))
+    {
+        if (!s.SerializeUInt(m_uEmissionBurstBias, nullptr))
+            return false;
+        if (!saving && minor <= 9 && m_uEmissionBurstBias > 32766)
+            m_uEmissionBurstBias = 32766;
+    }
+    if (from(7))
+    {
+        if (!s.SerializeFloat(m_fEmissionDuration, nullptr) || !s.SerializeBool(m_bContinuousEmission, nullptr))
+            return false;
+    }
+    else
+        m_bContinuousEmission = false;
+    if (!saving && minor >= 8 && minor <= 10)
+    {
+        f32 colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        if (!SerializeFloats(s, colour, 4))
+            return false;
+        if (minor == 10)
+            m_oColor.m_oInterval.m_cMin = m_oColor.m_oInterval.m_cMax =
+                qCColor(colour[0], colour[1], colour[2], colour[3]);
+    }
+    if (from(8) && (!m_v2Size.Serialize(s) || !m_v2AngularSpeed.Serialize(s)))
+        return false;
+    if (from(13))
+    {
+        if (!m_oRotation.Serialize(s))
+            return false;
+    }
+    else if (minor >= 9)
+    {
+        f32 range[2] = {};
+        if (!SerializeFloats(s, range, 2))
+            return false;
+        m_oRotation.m_fSingleMin = m_oRotation.m_oInterval.m_v3Min.m_fX = range[0];
+        m_oRotation.m_fSingleMax = m_oRotation.m_oInterval.m_v3Max.m_fX = range[1];
+    }
+    if (from(12))
+    {
+        if (!m_oColor.Serialize(s))
+            return false;
+    }
+    else if (minor == 11)
+    {
+        f32 colours[8] = {0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+        if (!SerializeFloats(s, colours, 8))
+            return false;
+        m_oColor.m_oInterval.m_cMin = qCColor(colours[0], colours[1], colours[2], colours[3]);
+        m_oColor.m_oInterval.m_cMax = qCColor(colours[4], colours[5], colours[6], colours[7]);
+    }
+    if (from(14) && !s.SerializeBool(m_bInfiniteLifeTime, nullptr))
+        return false;
+    if (!saving && minor <= 7)
+    {
+        m_v2AngularSpeed = qCVec2(old[1] - old[2], old[1] + old[2]);
+        m_oRotation.m_fSingleMin = m_oRotation.m_oInterval.m_v3Min.m_fX = -old[0];
+        m_oRotation.m_fSingleMax = m_oRotation.m_oInterval.m_v3Max.m_fX = old[0];
+    }
+    return true;
+}
+
+f32 qI3dParticleEmitterSetting::GetMaxParticleSize() const
+{
+    const f32 size = std::max(m_v2Size.m_fX, m_v2Size.m_fY);
+    const bool still = m_v2AngularSpeed.m_fX == 0.0f && m_v2AngularSpeed.m_fY == 0.0f && m_oRotation.IsZero();
+    return still ? size : size * 1.4142135f;
+}
+
+void qI3dParticleEmitterSetting::GetBounds(const qCMatrix4&, qCMatrix4&, qCBox3&) const {}
+
+qC3dParticleEmitterSettings::qC3dParticleEmitterSettings()
+{
+    const ParticleEmitterDefaults& d = GetParticleEmitterDefaults();
+    m_eShapeType = d.m_uShapeType;
+    m_v3SpeedMean = qCVec3(d.m_afSpeedMean[0], d.m_afSpeedMean[1], d.m_afSpeedMean[2]);
+    m_v3SpeedBias = qCVec3(d.m_afSpeedBias[0], d.m_afSpeedBias[1], d.m_afSpeedBias[2]);
+}
+
+bool qC3dParticleEmitterSettings::Serialize(qISerializer& s)
+{
+    if (!qI3dParticleEmitterSetting::Serialize(s) || !m_v3SpeedMean.Serialize(s) ||
+        !m_v3SpeedBias.Serialize(s))
+        return false;
+    u32 shape = m_eShapeType;
+    if (!s.SerializeUInt(shape, nullptr))
+        return false;
+    if (shape >= EmitterShape_Count)
+    {
+        s.ReportError("qC3dParticleEmitterSettings: emitter shape %u is not one of 0 to 6", shape);
+        return false;
+    }
+    m_eShapeType = shape;
+    if (!m_oBox.m_v3Min.Serialize(s) || !m_oBox.m_v3Max.Serialize(s) ||
+        !s.SerializeFloat(m_fConeAngle, nullptr) || !s.SerializeFloat(m_fHeight, nullptr) ||
+        !s.SerializeBool(m_bCylinderOnSurface, nullptr) || !s.SerializeFloat(m_fRandomRadius, nullptr) ||
+        !m_v3LocalOffset.Serialize(s) || !s.SerializeBool(m_bInterpolateBetweenFrames, nullptr) ||
+        !s.SerializeFloat(m_fRadius, nullptr) || !s.SerializeBool(m_bOnSurface, nullptr))
+        return false;
+    const u32 minor = s.IsSaving() ? kVersionMinor : s.GetClassVersion(GetStaticMetaClass()->GetTypeId()).m_uMinor;
+    if (minor >= 1)
+        return s.SerializeFloat(m_qOrientation.m_fX, nullptr) && s.SerializeFloat(m_qOrientation.m_fY, nullptr) &&
+               s.SerializeFloat(m_qOrientation.m_fZ, nullptr) && s.SerializeFloat(m_qOrientation.m_fW, nullptr);
+    return true;
+}
+
+qIMetaClass* qC3dParticleEmitterSettings::GetRuntimeMetaClass() const
+{
+    return qC3dParticleEmitter::GetStaticMetaClass();
+}
+
+void qC3dParticleEmitterSettings::GetBounds(const qCMatrix4& m, qCMatrix4& outMatrix, qCBox3& outBox) const
+{
+    outMatrix = m;
+    f32 half = 0.0f;
+    switch (m_eShapeType)
+    {
+    case EmitterShape_Box:
+        outBox = m_oBox;
+        return;
+    case EmitterShape_Cone:
+        half = m_fHeight;
+        break;
+    case EmitterShape_Point:
+        half = m_fRandomRadius;
+        break;
+    case EmitterShape_Cylinder:
+    case EmitterShape_Hemisphere:
+    case EmitterShape_Sphere:
+        half = m_fRadius;
+        break;
+    default:
+        break;
+    }
+    outBox.SetCenterHalfSize(qCVec3(0.0f, 0.0f, 0.0f), half);
+}
+
+// ---- runtime ----------------------------------------------------------------------------------
+
+void qI3dParticleEmitter::Append(const qSParticleEmitContext& context, const qSParticleEmitInterpolation* interpolation,
+                                 qCTVector<u32>& newIndices)
+{
+    const i32 index = EmitParticle(context, interpolation);
+    if (index >= 0)
+        newIndices.Append(u32(index));
+}
+
+void qI3dParticleEmitter::EmitBurst(const qSParticleEmitContext& context, qCTVector<u32>& newIndices)
+{
+    const qI3dParticleEmitterSetting* settings = GetEmitterSettings();
+    if (!settings)
+        return;
+    if (settings->m_fEmissionDuration != 0.0f)
+        m_fRemainingDuration = settings->m_fEmissionDuration;
+    const u32 bias = std::min<u32>(settings->m_uEmissionBurstBias, 32767);
+    const u32 v = RandomStep(*m_pRandomState);
+    const u32 count = settings->m_uEmissionBurst + v % (bias + 1);
+    for (u32 i = 0; i < count; ++i)
+        Append(context, nullptr, newIndices);
+}
+
+void qI3dParticleEmitter::Emit(const qSParticleEmitContext& context, qCTVector<u32>& newIndices)
+{
+    const qI3dParticleEmitterSetting* settings = GetEmitterSettings();
+    if (!settings)
+        return;
+    const f32 dt = context.m_oTime.m_fElapsed;
+    if (settings->m_fEmissionDuration != 0.0f)
+    {
+        if (!(m_fRemainingDuration > 0.0f))
+            return;
+        m_fRemainingDuration -= dt;
+    }
+    if (!(settings->m_fEmissionRate > 1e-7f) || !(dt > 0.0f))
+        return;
+    const f32 period = 1.0f / settings->m_fEmissionRate;
+    const f32 step = period / dt;
+    f32 fraction = step;
+    f32 t = m_fNextEmissionTime;
+    qSParticleEmitInterpolation record;
+    while (dt > t)
+    {
+        fraction += step;
+        t += period;
+        if (!(fraction < 1.0f))
+            fraction = 1.0f;
+        record.m_fFraction = fraction;
+        record.m_bLast = t >= dt;
+        Append(context, &record, newIndices);
+    }
+    m_fNextEmissionTime = t - dt;
+}
+
+void qI3dParticleEmitter::InitNewParticle(qSParticle& p, const qCMatrix4& m)
+{
+    const qI3dParticleEmitterSetting& s = *GetEmitterSettings();
+    const f32 half = Draw(s.m_v2Size.m_fX, s.m_v2Size.m_fY) * 0.5f;
+    const f32 life = Draw(s.m_v2LifeTime.m_fX, s.m_v2LifeTime.m_fY);
+    p.m_afHalfSize[0] = half * RowLength(m, 2);
+    p.m_afHalfSize[1] = half * RowLength(m, 1);
+    p.m_fLife = life;
+    p.m_fTotalLife = std::max(life, 1e-7f);
+    p.m_bInfiniteLife = s.m_bInfiniteLifeTime;
+    const qCColor colour = s.m_oColor.Compute();
+    p.m_afColor[0] = colour.m_fR;
+    p.m_afColor[1] = colour.m_fG;
+    p.m_afColor[2] = colour.m_fB;
+    p.m_afColor[3] = colour.m_fA;
+    p.m_afPivot[0] = p.m_afPivot[1] = 0.0f;
+    p.m_fAngularSpeed = Draw(s.m_v2AngularSpeed.m_fX, s.m_v2AngularSpeed.m_fY);
+    p.m_afUvOffset[0] = p.m_afUvOffset[1] = 0.0f;
+    p.m_fSubImage = FLT_MAX;
+    p.m_fRandom = Draw();
+    const qCVec3ValueCompute& r = s.m_oRotation;
+    if (r.m_uInputMethod == qEInputMethod_Single)
+    {
+        p.m_v3At = m.GetRow(1);
+        p.m_v3Up = m.GetRow(2);
+        p.m_fRotation = Draw(r.m_fSingleMin, r.m_fSingleMax);
+        return;
+    }
+    qCVec3 euler;
+    euler.m_fX = Draw(r.m_oInterval.m_v3Min.m_fX, r.m_oInterval.m_v3Max.m_fX);
+    euler.m_fY = Draw(r.m_oInterval.m_v3Min.m_fY, r.m_oInterval.m_v3Max.m_fY);
+    euler.m_fZ = Draw(r.m_oInterval.m_v3Min.m_fZ, r.m_oInterval.m_v3Max.m_fZ);
+    qCQuaternion q;
+    q.SetFromEuler(euler);
+    p.m_v3At = m.TransformDirection(q.Rotate(qCVec3(0.0f, 1.0f, 0.0f)));
+    p.m_v3Up = m.TransformDirection(q.Rotate(qCVec3(0.0f, 0.0f, 1.0f)));
+    p.m_fRotation = Draw(r.m_oInterval.m_v3Min.m_fX, r.m_oInterval.m_v3Max.m_fX);
+}
+
+i32 qC3dParticleEmitter::EmitParticle(const qSParticleEmitContext& context,
+                                      const qSParticleEmitInterpolation* interpolation)
+{
+    const auto* s = static_cast<const qC3dParticleEmitterSettings*>(GetSettings());
+    qCParticleTank* tank = context.m_pHolder ? context.m_pHolder->GetTank() : nullptr;
+    if (!s || !tank)
+        return -1;
+    const qCMatrix4& m = context.m_mSimulation;
+    const qCVec3 t = m.GetTranslation();
+    qCVec3 position;
+    qCVec3 velocity;
+    switch (s->m_eShapeType)
+    {
+    case EmitterShape_Box:
+        position = m.TransformPoint(s->m_oBox.GetRandomPoint(m_pRandomState));
+        velocity = m.TransformDirection(DrawMeanBias(*this, s->m_v3SpeedMean, s->m_v3SpeedBias));
+        break;
+    case EmitterShape_Cone:
+    {
+        const qCVec3 axis = s->m_qOrientation.Rotate(qCVec3(0.0f, 0.0f, 1.0f));
+        if (s->m_fRadius != 0.0f)
+        {
+            // The base disc draws from the process-wide rand(), not the emitter's state.
+            const f32 f = qRandFraction1000();
+            const f32 angle = qRandFraction1000() * 2.0f * kPi;
+            const qCVec3 disc = qCVec3(std::cos(angle), std::sin(angle), 0.0f) * (f * s->m_fRadius);
+            position = m.TransformPoint(s->m_qOrientation.Rotate(disc) + s->m_v3LocalOffset);
+        }
+        else
+            position = m.TransformPoint(s->m_v3LocalOffset);
+        const f32 a = s->m_fConeAngle * 0.5f * 0.017453292f;
+        qCVec3 euler;
+        euler.m_fX = (2.0f * Draw() - 1.0f) * a;
+        euler.m_fY = (2.0f * Draw() - 1.0f) * a;
+        euler.m_fZ = (2.0f * Draw() - 1.0f) * a;
+        qCMatrix4 r;
+        r.SetRotationEuler(euler);
+        qCVec3 d(axis.m_fX * r.m_af[0][0] + axis.m_fY * r.m_af[1][0] + axis.m_fZ * r.m_af[2][0],
+                 axis.m_fX * r.m_af[0][1] + axis.m_fY * r.m_af[1][1] + axis.m_fZ * r.m_af[2][1],
+                 axis.m_fX * r.m_af[0][2] + axis.m_fY * r.m_af[1][2] + axis.m_fZ * r.m_af[2][2]);
+        if (d.Dot(d) > 3e-6f)
+            d = d * (1.0f / std::sqrt(d.Dot(d)));
+        velocity = m.TransformDirection(MapNTY(DrawMeanBias(*this, s->m_v3SpeedMean, s->m_v3SpeedBias), d));
+        break;
+    }
+    case EmitterShape_Cylinder:
+    {
+        qCVec3 p, d;
+        SampleCylinder(*this, s->m_fRadius, s->m_fHeight, s->m_bCylinderOnSurface, p, d);
+        position = m.TransformPoint(p + s->m_v3LocalOffset);
+        velocity = m.TransformDirection(MapNTY(DrawMeanBias(*this, s->m_v3SpeedMean, s->m_v3SpeedBias), d));
+        break;
+    }
+    case EmitterShape_Hemisphere:
+    case EmitterShape_Sphere:
+    {
+        qCVec3 p, d;
+        SampleSphere(*this, s->m_fRadius, s->m_bOnSurface, s->m_eShapeType == EmitterShape_Hemisphere, p, d);
+        position = m.TransformPoint(p);
+        velocity = m.TransformDirection(MapNXZY(s->m_v3SpeedMean, d));
+        break;
+    }
+    default: // point and none
+    {
+        qCVec3 local = s->m_v3LocalOffset;
+        if (s->m_fRandomRadius > 0.0f)
+        {
+            const f32 rr = s->m_fRandomRadius;
+            local.m_fX += Draw(-rr, rr);
+            local.m_fY += Draw(-rr, rr);
+            local.m_fZ += Draw(-rr, rr);
+        }
+        position = m.TransformPoint(local);
+        velocity = m.TransformDirection(DrawMeanBias(*this, s->m_v3SpeedMean, s->m_v3SpeedBias)) + m_v3AddedVelocity;
+        if (s->m_bInterpolateBetweenFrames)
+        {
+            if (!(m_v3PreviousPosition == qCVec3(FLT_MAX, FLT_MAX, FLT_MAX)))
+            {
+                qCVec3 offset = m_v3PreviousPosition - t;
+                if (interpolation)
+                    offset = offset * interpolation->m_fFraction;
+                position += offset;
+            }
+            if (interpolation && interpolation->m_bLast)
+                m_v3PreviousPosition = t;
+        }
+        break;
+    }
+    }
+    const i32 index = tank->Allocate();
+    if (index < 0)
+        return index;
+    qSParticle& p = tank->m_vParticles[u32(index)];
+    InitNewParticle(p, m);
+    p.m_v3Position = position;
+    p.m_v3Velocity = velocity;
+    return index;
+}
+
+void qC3dParticleEmitter::GetLocalBounds(qCBox3& out, const qCMatrix4& simulation) const
+{
+    const auto* s = static_cast<const qC3dParticleEmitterSettings*>(GetSettings());
+    if (!s || s->m_eShapeType == EmitterShape_None)
+        return;
+    if (s->m_eShapeType == EmitterShape_Box)
+    {
+        out.SetTransformed(simulation, s->m_oBox);
+        return;
+    }
+    const f32 half = s->m_eShapeType == EmitterShape_Point ? s->m_fRandomRadius : s->m_fRadius;
+    out.SetCenterHalfSize(simulation.GetTranslation(), half);
+}

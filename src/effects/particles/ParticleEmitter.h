@@ -1,0 +1,156 @@
+// Particle emitters: settings that effect files store (how many particles, their starting
+// attributes) and the runtime made from them (burst, rate emission with the due time carried from
+// frame to frame, duration), and the general emitter that places particles by a chosen shape.
+#pragma once
+
+#include "app/Scheduler.h"
+#include "effects/framework/RsRuntime.h"
+#include "maths/AxisValueCompute.h"
+#include "maths/Box.h"
+#include "maths/Matrix.h"
+#include "maths/Quaternion.h"
+#include "maths/Random.h"
+#include "maths/ValueCompute.h"
+
+#include <cfloat>
+
+class qCPartHolder3dObject;
+struct qSParticle;
+
+struct qSParticleEmitContext
+{
+    qSTime m_oTime;
+    qCPartHolder3dObject* m_pHolder = nullptr;
+    qCMatrix4 m_mSimulation; // world matrix of the effect's node in world space, else identity
+};
+
+struct qSParticleEmitInterpolation
+{
+    bool m_bLast = false;     // the last particle of this frame's rate emission
+    f32 m_fFraction = 0.0f;   // its fraction of the frame, at most 1
+};
+
+// The shared emitter random state of unseeded effects.
+u32& GetSharedEmitterRandomState();
+
+class qI3dParticleEmitterSetting : public qIRsSettings
+{
+    Q_META_CLASS(qI3dParticleEmitterSetting, 0x04BCC4DAu)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 14;
+
+    // Life, burst, bias and rate start from the engine's emitter defaults.
+    qI3dParticleEmitterSetting();
+
+    bool Serialize(qISerializer& s) override;
+    // The largest size, times sqrt 2 when particles may turn.
+    virtual f32 GetMaxParticleSize() const;
+    // The emission shape's local box (around the origin) for the transform m.
+    virtual void GetBounds(const qCMatrix4& m, qCMatrix4& outMatrix, qCBox3& outBox) const;
+
+    qCVec2 m_v2LifeTime{1.0f, 1.0f};
+    bool m_bInfiniteLifeTime = false;
+    f32 m_fEmissionRate = 0.0f;
+    u32 m_uEmissionBurst = 1;
+    u32 m_uEmissionBurstBias = 0;
+    bool m_bCountsForPreWarm = true;
+    bool m_bContinuousEmission = true;
+    qCColorValueCompute m_oColor = qCColorValueCompute::MakeWhite();
+    qCVec2 m_v2Size{1.0f, 1.0f};
+    qCVec2 m_v2AngularSpeed{0.0f, 0.0f};
+    qCVec3ValueCompute m_oRotation;
+    f32 m_fEmissionDuration = 0.0f;
+};
+
+class qI3dParticleEmitter : public qIRsRuntime
+{
+    Q_META_CLASS(qI3dParticleEmitter, 0x04BCC543u)
+
+public:
+    // Returns the index of the new particle in the holder's tank; -1 when the tank is full.
+    virtual i32 EmitParticle(const qSParticleEmitContext& context, const qSParticleEmitInterpolation* interpolation) = 0;
+    // The start burst: burst plus a drawn part of the bias; restarts the duration.
+    virtual void EmitBurst(const qSParticleEmitContext& context, qCTVector<u32>& newIndices);
+    // The due time, remaining duration and remembered position survive a stop.
+    virtual void Reset(bool) {}
+    virtual bool IsAvailable() const { return true; }
+    virtual void GetLocalBounds(qCBox3& out, const qCMatrix4& simulation) const = 0;
+
+    // The rate emission of one frame.
+    void Emit(const qSParticleEmitContext& context, qCTVector<u32>& newIndices);
+    // The attributes every emitter gives a new particle (size, life, colour, spin, axes).
+    void InitNewParticle(qSParticle& particle, const qCMatrix4& m);
+
+    const qI3dParticleEmitterSetting* GetEmitterSettings() const
+    {
+        return static_cast<const qI3dParticleEmitterSetting*>(GetSettings());
+    }
+    // One draw in [0, 1] from the emitter's state.
+    f32 Draw() { return RandomUnit(*m_pRandomState); }
+    f32 Draw(f32 a, f32 b) { return a + Draw() * (b - a); }
+
+    bool m_bEnabled = true;
+    f32 m_fNextEmissionTime = 0.0f;
+    f32 m_fRemainingDuration = 0.0f;
+    u32* m_pRandomState = &GetSharedEmitterRandomState();
+
+private:
+    void Append(const qSParticleEmitContext& context, const qSParticleEmitInterpolation* interpolation,
+                qCTVector<u32>& newIndices);
+};
+
+enum qS3dParticleEmitterShape : u32
+{
+    EmitterShape_None = 0,
+    EmitterShape_Box = 1,
+    EmitterShape_Cone = 2,
+    EmitterShape_Cylinder = 3,
+    EmitterShape_Point = 4,
+    EmitterShape_Hemisphere = 5,
+    EmitterShape_Sphere = 6,
+    EmitterShape_Count
+};
+
+class qC3dParticleEmitterSettings : public qI3dParticleEmitterSetting
+{
+    Q_META_CLASS(qC3dParticleEmitterSettings, 0x10D79F73u)
+
+public:
+    static constexpr u16 kVersionMajor = 1;
+    static constexpr u16 kVersionMinor = 1;
+
+    // Shape and speed start from the engine's emitter defaults.
+    qC3dParticleEmitterSettings();
+
+    bool Serialize(qISerializer& s) override;
+    qIMetaClass* GetRuntimeMetaClass() const override;
+    void GetBounds(const qCMatrix4& m, qCMatrix4& outMatrix, qCBox3& outBox) const override;
+
+    u32 m_eShapeType = EmitterShape_Point;
+    qCVec3 m_v3SpeedMean{0.0f, 0.0f, 0.0f};
+    qCVec3 m_v3SpeedBias{0.0f, 0.0f, 0.0f};
+    qCBox3 m_oBox{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    qCQuaternion m_qOrientation;
+    f32 m_fConeAngle = 90.0f;
+    f32 m_fHeight = 1.0f;
+    bool m_bCylinderOnSurface = true;
+    qCVec3 m_v3LocalOffset{0.0f, 0.0f, 0.0f};
+    f32 m_fRandomRadius = 0.0f;
+    bool m_bInterpolateBetweenFrames = false;
+    f32 m_fRadius = 1.0f;
+    bool m_bOnSurface = true;
+};
+
+class qC3dParticleEmitter : public qI3dParticleEmitter
+{
+    Q_META_CLASS(qC3dParticleEmitter, 0x10D79F72u)
+
+public:
+    i32 EmitParticle(const qSParticleEmitContext& context, const qSParticleEmitInterpolation* interpolation) override;
+    void GetLocalBounds(qCBox3& out, const qCMatrix4& simulation) const override;
+
+    qCVec3 m_v3AddedVelocity{0.0f, 0.0f, 0.0f};
+    qCVec3 m_v3PreviousPosition{FLT_MAX, FLT_MAX, FLT_MAX};
+};

@@ -1,0 +1,89 @@
+#include "effects/particles/GoCptParticleEffect.h"
+#include "game_framework/GameScene.h"
+#include "meta/MetaTestSupport.h"
+#include "partitioning/NullPartitioner.h"
+#include "render/scenegraph/SceneGraph.h"
+#include "serialisation/RecordingSerializerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace
+{
+qC3dParticleEmitterSettings* AddBurstEmitter(qC3dParticleEffectSetting& settings, u32 burst)
+{
+    auto* emitter =
+        static_cast<qC3dParticleEmitterSettings*>(qC3dParticleEmitterSettings::GetStaticMetaClass()->CreateInstance());
+    emitter->m_uEmissionBurst = burst;
+    settings.m_oEmitters.AddSettings(emitter);
+    return emitter;
+}
+} // namespace
+
+TEST(GoCptParticleEffect, LivesInTheSceneAndEmitsOnRequestOnly)
+{
+    EnsureMetaStarted();
+    qCGameScene scene;
+    scene.GetSceneGraph().InstallPartitioner(0, qCNullPartitioner::GetStaticMetaClass());
+    qCGoCptParticleEffect cpt;
+    AddBurstEmitter(cpt.m_oParticleSetting, 20);
+    cpt.Play(); // outside a scene: nothing
+    cpt.UiTestEmitOneFrame();
+    EXPECT_EQ(cpt.GetEffect(), nullptr);
+    qCBox3 bounds;
+    cpt.GetBounds(bounds);
+    EXPECT_TRUE(bounds.IsInverted());
+
+    cpt.SetGameAndScene(nullptr, &scene);
+    cpt.OnEnterScene();
+    ASSERT_NE(cpt.GetEffect(), nullptr);
+    EXPECT_EQ(cpt.GetNode()->GetParent(), &scene.GetSceneGraph().GetRoot());
+    EXPECT_EQ(cpt.GetEffect()->m_pUser, &scene);
+    EXPECT_FALSE(cpt.GetEffect()->IsEmitting());
+    EXPECT_FALSE(cpt.GetEffect()->IsRegistered());
+    EXPECT_EQ(cpt.GetEffect()->m_oEmitterPool.GetCount(), 1u);
+
+    // "Emit one" twice: two start bursts.
+    cpt.UiTestEmitOneFrame();
+    cpt.UiTestEmitOneFrame();
+    EXPECT_EQ(cpt.GetEffect()->GetTank().GetCount(), 40u);
+    EXPECT_TRUE(cpt.GetEffect()->IsRegistered());
+
+    cpt.Play();
+    EXPECT_TRUE(cpt.GetEffect()->IsEmitting());
+    EXPECT_EQ(cpt.GetEffect()->GetTank().GetCount(), 60u);
+    cpt.StopEmitting();
+    EXPECT_FALSE(cpt.GetEffect()->IsEmitting());
+
+    cpt.OnExitScene();
+    EXPECT_EQ(cpt.GetEffect(), nullptr);
+    EXPECT_EQ(cpt.GetNode(), nullptr);
+    EXPECT_EQ(scene.GetSceneGraph().GetLocalSteps().GetStepCount(), 0u);
+}
+
+TEST(GoCptParticleEffect, MinorZeroFilesHoldAFlagAndAValueBeforeTheSettings)
+{
+    EnsureMetaStarted();
+    qCGoCptParticleEffect cpt;
+    AddBurstEmitter(cpt.m_oParticleSetting, 3);
+    CRecords records;
+    CRecordingSaver saver(records);
+    ASSERT_TRUE(saver.SerializeRoot(&cpt, "Component"));
+    const u64 settingsId = qC3dParticleEffectSetting::GetStaticMetaClass()->GetTypeId();
+    auto at = std::find_if(records.begin(), records.end(),
+                           [&](const CRecord& r) { return r.m_cKind == 'O' && r.m_uValue == settingsId; });
+    ASSERT_NE(at, records.end());
+    CRecord value;
+    value.m_cKind = 'F';
+    value.m_fValue = 2.5f;
+    records.insert(at, {MakeRecordU('B', 1), value});
+
+    qCGoCptParticleEffect old;
+    CRecordingLoader loader(records);
+    loader.m_FileVersions[qCGoCptParticleEffect::GetStaticMetaClass()->GetTypeId()] = qSClassInfo{1, 0};
+    ASSERT_TRUE(loader.SerializeRoot(&old, "Component"));
+    ASSERT_EQ(old.m_oParticleSetting.m_oEmitters.GetCount(), 1u);
+    EXPECT_EQ(static_cast<qC3dParticleEmitterSettings*>(old.m_oParticleSetting.m_oEmitters.GetSettings(0))->m_uEmissionBurst,
+              3u);
+}
