@@ -6,6 +6,7 @@
 #include "maths/OBox.h"
 #include "meta/GoPtrMetaClass.h"
 #include "meta/MetaClass.h"
+#include "meta/MetaField.h"
 #include "meta/MetaMethod.h"
 
 Q_META_CLASS_REGISTER(qCVFxSettingsGo, qCPosRotGo, MetaClassOption_NoCopy, &qCVFxSettingsGo::_RegisterMembers)
