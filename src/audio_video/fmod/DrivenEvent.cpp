@@ -24,15 +24,6 @@ bool FindParameter(qStudio::StudioSystem* studio, qStudio::EventDescriptionHandl
 
 void FillCodeDrivenEvent(qIMetaClass* meta) { meta->SetLabel("FMod code driven event"_qs); }
 
-// The minor version of the stored layout: the file's when it records major 1, else the current.
-u32 StoredMinor(qISerializer& s, u32 typeId, u32 current)
-{
-    if (s.IsSaving() || s.IsReleasing())
-        return current;
-    const qSClassInfo version = s.GetClassVersion(typeId);
-    return version.m_uMajor == 1 ? version.m_uMinor : current;
-}
-
 // Two floats and a flag that older files stored after the volume or after the parameters.
 bool ReadLegacyTriple(qISerializer& s, float& first, float& second, bool& flag)
 {
@@ -140,7 +131,7 @@ bool qCFModDataDrivenEvent::Serialize(qISerializer& s)
 {
     if (!qCFModEvent::Serialize(s) || !s.SerializeFloat(m_fVolume, "m_fVolume"))
         return false;
-    const u32 minor = StoredMinor(s, kTypeId, kVersionMinor);
+    const u32 minor = StoredMinorVersion(s, kTypeId, kVersionMinor);
     if (minor < 2 && !ReadLegacyTriple(s, m_afPitchRange[0], m_afPitchRange[1], m_bRandomPitch))
         return false;
     const bool parameters =
@@ -152,6 +143,14 @@ bool qCFModDataDrivenEvent::Serialize(qISerializer& s)
     if (!parameters)
         return false;
     return minor != 1 || ReadLegacyTriple(s, m_fMinDistance, m_fMaxDistance, m_bDistanceOverride);
+}
+
+u32 StoredMinorVersion(qISerializer& s, u32 typeId, u32 current)
+{
+    if (s.IsSaving() || s.IsReleasing())
+        return current;
+    const qSClassInfo version = s.GetClassVersion(typeId);
+    return version.m_uMajor == 1 ? version.m_uMinor : current;
 }
 
 bool qCFModCodeDrivenEventParameter::Bind(const qCFModEventInstance& holder, const qCTStringRef<qChar>& name)

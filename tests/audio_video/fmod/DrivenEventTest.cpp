@@ -3,8 +3,7 @@
 // bindings need the instance first.
 #include "audio_video/fmod/DrivenEvent.h"
 
-#include "audio_video/AudioTestSupport.h"
-#include "audio_video/fmod/FModModule.h"
+#include "audio_video/fmod/EventBankTestSupport.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "meta/MetaTestSupport.h"
 
@@ -14,59 +13,7 @@
 
 namespace DrivenEventTest
 {
-class DrivenEventFixture : public AudioFolderTest
-{
-protected:
-    void SetUp() override
-    {
-        AudioFolderTest::SetUp();
-        EnsureMetaStarted();
-        m_oModule.SetOutputType(qStudio::OutputType::Offline);
-        m_oModule.EnableStudio();
-        m_oModule.Init();
-        Make("Audio/Bank/tone.wav", MakeSineWav(440.0f, 0.1f));
-        Make("Audio/Bank/Engine.bank", "[Bank]\n[event:/Sample/Engine]\nId={00000000-0000-0000-0000-0000000000E9}\n"
-                                       "Parameters=speed:2:10, rpm:0:8000:ro, wind\nClip0=tone.wav,1,1,1\n");
-        const std::string path = Make("Audio/Bank/Engine.bankset", "[BANKSET]\nB=Engine.bank\n");
-        ASSERT_TRUE(m_oProject.LoadFile(qCTString<>(qCTStringRef<qChar>(path.c_str()))));
-    }
-    void TearDown() override
-    {
-        m_oProject.Unload();
-        m_oModule.Exit();
-        AudioFolderTest::TearDown();
-    }
-    void Use(qCFModEvent& event)
-    {
-        event.SetResolvedProject(&m_oProject);
-        event.SetEventByPath("Sample/Engine"_qs);
-        event.Load();
-    }
-    static float Parameter(const qCFModEventInstance& holder, const char* name)
-    {
-        float value = -1.0f;
-        holder.GetStudio()->InstanceGetParameterByName(holder.GetInstance(), name, &value);
-        return value;
-    }
-    static void Add(qCFModDataDrivenEvent& event, const char* name, float value)
-    {
-        qCFModDataDrivenEventParameter* p = event.m_vParameters.AppendDefault();
-        p->m_sName.Assign(qCTStringRef<qChar>(name));
-        p->m_fValue = value;
-    }
-    static std::string Names(const qCFModDataDrivenEvent& event)
-    {
-        std::string names;
-        for (const qCFModDataDrivenEventParameter& p : event.m_vParameters)
-            names += std::string(p.m_sName.CStr()) + "=" + std::to_string(int(p.m_fValue)) + " ";
-        return names;
-    }
-
-    qCFModModule m_oModule;
-    qCFModEventProject m_oProject;
-};
-
-TEST_F(DrivenEventFixture, LoadKeepsTheBankParametersAndInstancesGetValuesButNeverReadOnlyOnes)
+TEST_F(EventBankFixture, LoadKeepsTheBankParametersAndInstancesGetValuesButNeverReadOnlyOnes)
 {
     qCFModDataDrivenEvent event;
     Add(event, "gone", 7.0f);
@@ -102,7 +49,7 @@ TEST_F(DrivenEventFixture, LoadKeepsTheBankParametersAndInstancesGetValuesButNev
     holder.Stop(true);
 }
 
-TEST_F(DrivenEventFixture, CodeBindingsNeedTheInstanceAndTakeTheParameterRange)
+TEST_F(EventBankFixture, CodeBindingsNeedTheInstanceAndTakeTheParameterRange)
 {
     qCFModCodeDrivenEvent event;
     Use(event);
