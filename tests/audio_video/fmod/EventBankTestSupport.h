@@ -1,5 +1,5 @@
 // A module without output and one bank set, "Sample/Engine" (3D, parameters speed 2..10, rpm
-// read-only, wind 0..1, fade-out 0.2 s), for the tests of events and their holders.
+// read-only, wind 0..1, fade-out 0.2 s) and the global parameter wind, for the tests of events and their holders.
 #pragma once
 
 #include "audio_video/AudioTestSupport.h"
@@ -36,7 +36,7 @@ protected:
         m_oModule.EnableStudio();
         m_oModule.Init();
         Make("Audio/Bank/tone.wav", MakeSineWav(440.0f, 0.1f));
-        Make("Audio/Bank/Engine.bank", "[Bank]\n[event:/Sample/Engine]\nId={00000000-0000-0000-0000-0000000000E9}\n"
+        Make("Audio/Bank/Engine.bank", "[Bank]\n[parameter:/wind]\nValue=0\n[event:/Sample/Engine]\nId={00000000-0000-0000-0000-0000000000E9}\n"
                                        "Mode=3D\nFadeOut=0.2\nParameters=speed:2:10, rpm:0:8000:ro, wind\nClip0=tone.wav,1,1,1\n");
         const std::string path = Make("Audio/Bank/Engine.bankset", "[BANKSET]\nB=Engine.bank\n");
         ASSERT_TRUE(m_oProject.LoadFile(qCTString<>(qCTStringRef<qChar>(path.c_str()))));
