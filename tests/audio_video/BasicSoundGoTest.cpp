@@ -62,6 +62,29 @@ TEST_F(SoundLibraryTest, PlaysStopTheLastOneAndTakeThePositionOnce)
     EXPECT_EQ(go.m_oSound.m_oSound.GetSound(), nullptr);
 }
 
+TEST_F(SoundLibraryTest, TheMusicObjectStartsItsMusicAtTheMultiplierAndStopsIt)
+{
+    qCBasicMusicGo go;
+    go.m_oMusic.m_rMusic.Set("Music"_qs, "Theme.ogg"_qs);
+    go.m_oMusic.m_fVolumeMultiplier = 0.25f;
+    go.m_oMusic.Play(); // not held outside a scene
+    EXPECT_EQ(m_oModule.Count("PlayMusic"), 0u);
+    go.m_oMusic.OnEnterScene();
+    ASSERT_NE(go.m_oMusic.m_rMusic.Get(), nullptr);
+    go.OnGameStart();
+    EXPECT_EQ(m_oModule.Count("PlayMusic"), 1u);
+    EXPECT_TRUE(go.m_oMusic.IsPlaying());
+    EXPECT_EQ(go.m_oMusic.m_rMusic.Get()->m_fVolume, 0.25f);
+    go.OnGameStop();
+    EXPECT_EQ(m_oModule.Count("StopMusic"), 1u);
+    EXPECT_FALSE(go.m_oMusic.IsPlaying());
+    go.m_bPlayOnStart = false;
+    go.OnGameStart();
+    EXPECT_EQ(m_oModule.Count("PlayMusic"), 1u);
+    go.m_oMusic.OnExitScene();
+    EXPECT_EQ(go.m_oMusic.m_rMusic.Get(), nullptr);
+}
+
 TEST(BasicSoundGoStore, EveryStoredVersionReadsItsOwnFields)
 {
     EnsureMetaStarted();

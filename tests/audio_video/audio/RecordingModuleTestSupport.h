@@ -1,5 +1,6 @@
 // An audio module that answers like the null module and writes down each call, and a resource
-// root holding one sound, "Sounds\\Tone.wav", with that module in place.
+// root holding one sound, "Sounds\Tone.wav", and one music, "Music\Theme.ogg", with that
+// module in place.
 #pragma once
 
 #include "audio_video/audio/AudioModule.h"
@@ -84,6 +85,7 @@ protected:
     {
         ResourceFolderTest::SetUp();
         Write("Root/Sounds/Tone.wav", "RIFF");
+        Write("Root/Music/Theme.ogg", "OggS");
         ASSERT_TRUE(BuildDatabaseFromFolders());
         RegisterLibraries();
     }
