@@ -4,6 +4,7 @@
 #include "audio_video/fmod/DrivenEvent.h"
 
 #include "audio_video/fmod/EventBankTestSupport.h"
+#include "audio_video/fmod/ReverbPreset.h"
 #include "game_objects/RoundTripTestSupport.h"
 #include "meta/MetaTestSupport.h"
 
@@ -115,5 +116,21 @@ TEST(DataDrivenEventStore, EachStoredVersionReadsItsOwnFieldsAndTheCurrentOneRou
         event.m_vParameters.AppendDefault()->m_sName = "speed"_qs;
         event.m_vParameters[0].m_fValue = 2.5f;
     });
+}
+TEST(ReverbPresetStore, TheNameRoundTripsEmptyOrNot)
+{
+    EnsureMetaStarted();
+    for (const char* name : {"", "Cave"})
+    {
+        qCFModEventReverbPreset preset;
+        preset.m_sName.Assign(qCTStringRef<qChar>(name));
+        qCFModEventReverbPreset read;
+        read.m_sName = "stale"_qs;
+        ASSERT_TRUE(LoadFromText(read, SaveAsText(preset)));
+        EXPECT_STREQ(read.m_sName.CStr(), name);
+        const qCFModEventReverbPreset copy(preset);
+        EXPECT_STREQ(copy.m_sName.CStr(), name);
+    }
+    EXPECT_STREQ(qCFModEventReverbPreset::GetStaticMetaClass()->GetLabel().CStr(), "Reverb preset");
 }
 } // namespace DrivenEventTest
