@@ -1,5 +1,6 @@
 #include "audio_video/fmod/FModEventGo.h"
 
+#include "audio_video/fmod/FModGameCalls.h"
 #include "game_framework/CheckReport.h"
 #include "game_framework/GameScene.h"
 #include "game_objects/GameObjectClasses.h"
@@ -35,11 +36,14 @@ void EventHolderLabel(const qCFModEvent& event, const qCTString<qChar>& name, co
         out.Assign(meta->HasLabel() ? meta->GetLabel() : meta->GetName());
 }
 
-// A warning naming the holder when its event does not resolve.
-void CheckEvent(u32 pass, qCCheckReport& report, const qCFModEvent& event, const qCTString<qChar>& name,
+// A warning naming the holder when its event does not resolve, then the reference's own check.
+void CheckEvent(u32 pass, qCCheckReport& report, qCFModDataDrivenEvent& event, const qCTString<qChar>& name,
                 const qIBase* subject)
 {
-    if (pass != 0 || !event.GetDescription().IsNull())
+    if (pass != 0)
+        return;
+    CheckFModEventReference(pass, report, event, subject);
+    if (!event.GetDescription().IsNull())
         return;
     const std::string message = "FMod Event " + std::string(name.CStr()) + " has an invalid sound";
     report.AddWarning(qCTStringRef<qChar>(message.c_str(), u32(message.size())), subject);
