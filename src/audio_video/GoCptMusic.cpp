@@ -1,5 +1,6 @@
 #include "audio_video/GoCptMusic.h"
 
+#include "audio_video/audio/AudioModule.h"
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaField.h"
@@ -33,12 +34,41 @@ void qCGoCptMusic::UISetMusicRef(const qCResourceRef& music)
         OnEnterScene();
 }
 
+void qCGoCptMusic::OnEnterScene()
+{
+    qCGoComponent::OnEnterScene();
+    if (!m_rMusic.IsEmpty())
+        m_rMusic.Resolve();
+}
+
+void qCGoCptMusic::OnExitScene()
+{
+    m_rMusic.Release();
+    qCGoComponent::OnExitScene();
+}
+
 void qCGoCptMusic::Play()
 {
-    // No music is held until the sound module streams music.
+    qCMusic* music = m_rMusic.Get();
+    qIAudioModule* module = qIAudioModule::GetInstance();
+    if (!music || !module)
+        return;
+    music->m_bPlaying = true;
+    music->m_bPaused = false;
+    music->m_bEnded = false;
+    module->PlayMusic(*music);
+    music->m_fVolume = m_fVolumeMultiplier;
+    if (music->m_pModuleData)
+        module->SetMusicChannelVolume(*music, m_fVolumeMultiplier);
 }
 
 void qCGoCptMusic::Stop()
 {
-    m_bPlaying = false;
+    qCMusic* music = m_rMusic.Get();
+    qIAudioModule* module = qIAudioModule::GetInstance();
+    if (!music || !module)
+        return;
+    module->StopMusic(*music);
+    music->m_bPlaying = false;
+    music->m_bPaused = false;
 }

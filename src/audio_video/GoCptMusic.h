@@ -1,9 +1,9 @@
-// The music component: names a music resource and the volume it plays at. The sound module that
-// resolves and streams music is not part of the engine yet, so no music is ever held: plays and
-// stops do nothing, as they do for a component whose music did not load.
+// The music component: names a music resource and the volume it plays at. The music is held while
+// the component is in a scene; plays and stops do nothing without it.
 #pragma once
 
 #include "game_objects/GoComponent.h"
+#include "audio_video/audio/SoundInstance.h"
 #include "resources/ResourceRef.h"
 
 class qCGoCptMusic : public qCGoComponent
@@ -18,20 +18,21 @@ public:
 
     // The component's part, the music reference, the volume multiplier.
     bool Serialize(qISerializer& s) override;
+    // Holds the music named, when one is.
+    void OnEnterScene() override;
+    void OnExitScene() override;
     static void _RegisterMembers(qIMetaClass* meta);
 
     const qCResourceRef& UIGetMusicRef() const { return m_rMusic; }
     // In a scene the component leaves it and enters again, so the new music is taken at once.
     void UISetMusicRef(const qCResourceRef& music);
 
-    // Nothing without a held music.
+    // Nothing without a held music. The stream starts at the music's last volume and takes the
+    // multiplier right after.
     void Play();
     void Stop();
-    bool IsPlaying() const { return m_bPlaying; }
+    bool IsPlaying() const { return m_rMusic.Get() && m_rMusic.Get()->m_bPlaying; }
 
-    qCResourceRef m_rMusic;
+    qCTResourceRef<qCMusic> m_rMusic;
     f32 m_fVolumeMultiplier = 0.5f;
-
-private:
-    bool m_bPlaying = false;
 };

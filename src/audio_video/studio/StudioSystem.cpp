@@ -86,7 +86,7 @@ struct StudioSystem::Event
     std::string m_sBus;
     float m_fVolume = 1.0f;
     float m_fFadeOut = 0.0f;
-    std::vector<std::string> m_vParameters;
+    std::vector<ParameterDescription> m_vParameters;
     std::vector<Clip> m_vClips;
     BankHandle m_hBank;
     bool m_bSampleDataLoaded = false;
@@ -263,9 +263,35 @@ Result StudioSystem::LoadBankFile(const char* path, BankHandle* out)
                 event->m_fVolume = v;
             if (ParseFloat(IniString(file, name, "FadeOut"), v) && v >= 0.0f)
                 event->m_fFadeOut = v;
+            // name[:minimum:maximum[:ro]]; a parameter without range spans 0..1.
             for (const std::string& p : SplitList(IniString(file, name, "Parameters")))
-                if (!p.empty())
-                    event->m_vParameters.push_back(p);
+            {
+                if (p.empty())
+                    continue;
+                ParameterDescription parameter;
+                const size_t colon = p.find(':');
+                parameter.m_sName = p.substr(0, colon);
+                if (colon != std::string::npos)
+                {
+                    std::vector<std::string> parts;
+                    for (size_t at = colon + 1;;)
+                    {
+                        const size_t next = p.find(':', at);
+                        parts.push_back(p.substr(at, next == std::string::npos ? std::string::npos : next - at));
+                        if (next == std::string::npos)
+                            break;
+                        at = next + 1;
+                    }
+                    if (parts.size() < 2 || parts.size() > 3 || !ParseFloat(parts[0], parameter.m_fMinimum) ||
+                        !ParseFloat(parts[1], parameter.m_fMaximum) || !(parameter.m_fMaximum >= parameter.m_fMinimum) ||
+                        (parts.size() == 3 && parts[2] != "ro"))
+                        return Result::ErrFileBad;
+                    parameter.m_bReadOnly = parts.size() == 3;
+                }
+                if (parameter.m_sName.empty())
+                    return Result::ErrFileBad;
+                event->m_vParameters.push_back(parameter);
+            }
             for (u32 c = 0;; ++c)
             {
                 const std::string key = "Clip" + std::to_string(c);
@@ -663,18 +689,23 @@ Result StudioSystem::DescriptionGetParameterByIndex(EventDescriptionHandle event
     if (index < 0 || size_t(index) >= e.m_vParameters.size())
         return Result::ErrInvalidParam;
     if (name)
-        *name = e.m_vParameters[size_t(index)];
+        *name = e.m_vParameters[size_t(index)].m_sName;
     return Result::Ok;
 }
 
-Result StudioSystem::DescriptionGetParameterByName(EventDescriptionHandle event, const char* name)
+Result StudioSystem::DescriptionGetParameterByName(EventDescriptionHandle event, const char* name,
+                                                   ParameterDescription* out)
 {
     Q_STUDIO_EVENT(event);
     if (!name)
         return Result::ErrInvalidParam;
-    for (const std::string& p : e.m_vParameters)
-        if (Lower(p) == Lower(name))
+    for (const ParameterDescription& p : e.m_vParameters)
+        if (Lower(p.m_sName) == Lower(name))
+        {
+            if (out)
+                *out = p;
             return Result::Ok;
+        }
     return Result::ErrNotFound;
 }
 
@@ -795,16 +826,26 @@ Result StudioSystem::InstanceSetParameterByName(EventInstanceHandle instance, co
     Q_STUDIO_INSTANCE(instance);
     if (!name || !std::isfinite(value))
         return Result::ErrInvalidParam;
-    std::shared_ptr<Event>* event = m_oEvents.Get(i.m_hEvent);
-    if (!event)
-        return Result::ErrInvalidHandle;
-    for (const std::string& p : (*event)->m_vParameters)
-        if (Lower(p) == Lower(name))
-        {
-            i.m_mParameters[p] = value;
-            return Result::Ok;
-        }
-    return Result::ErrNotFound;
+    ParameterDescription p;
+    if (const Result found = DescriptionGetParameterByName(i.m_hEvent, name, &p); found != Result::Ok)
+        return found;
+    if (p.m_bReadOnly)
+        return Result::ErrInvalidParam;
+    i.m_mParameters[p.m_sName] = value;
+    return Result::Ok;
+}
+
+Result StudioSystem::InstanceGetParameterByName(EventInstanceHandle instance, const char* name, float* value)
+{
+    Q_STUDIO_INSTANCE(instance);
+    if (!name || !value)
+        return Result::ErrInvalidParam;
+    ParameterDescription p;
+    if (const Result found = DescriptionGetParameterByName(i.m_hEvent, name, &p); found != Result::Ok)
+        return found;
+    auto it = i.m_mParameters.find(p.m_sName);
+    *value = it == i.m_mParameters.end() ? p.m_fMinimum : it->second;
+    return Result::Ok;
 }
 
 Result StudioSystem::InstanceSetVolume(EventInstanceHandle instance, float volume)

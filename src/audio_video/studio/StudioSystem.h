@@ -19,6 +19,15 @@ enum class EventProperty : u32
     MaximumDistance = 4,
 };
 
+// One parameter of an event; a read-only one is driven by the event itself.
+struct ParameterDescription
+{
+    std::string m_sName;
+    float m_fMinimum = 0.0f;
+    float m_fMaximum = 1.0f;
+    bool m_bReadOnly = false;
+};
+
 // Called with the instance's user data.
 using EventCallback = Result (*)(u32 type, EventInstanceHandle instance, void* userData);
 
@@ -70,7 +79,9 @@ public:
     Result DescriptionGetMaximumDistance(EventDescriptionHandle event, float* distance);
     Result DescriptionGetParameterCount(EventDescriptionHandle event, i32* count);
     Result DescriptionGetParameterByIndex(EventDescriptionHandle event, i32 index, std::string* name);
-    Result DescriptionGetParameterByName(EventDescriptionHandle event, const char* name);
+    // Found by name, case ignored; out (when given) receives its range and read-only flag.
+    Result DescriptionGetParameterByName(EventDescriptionHandle event, const char* name,
+                                         ParameterDescription* out = nullptr);
     Result DescriptionLoadSampleData(EventDescriptionHandle event);
     Result DescriptionUnloadSampleData(EventDescriptionHandle event);
     Result DescriptionCreateInstance(EventDescriptionHandle event, EventInstanceHandle* out);
@@ -83,7 +94,10 @@ public:
     Result InstanceSetUserData(EventInstanceHandle instance, void* userData);
     Result InstanceGetUserData(EventInstanceHandle instance, void** userData);
     Result InstanceGetDescription(EventInstanceHandle instance, EventDescriptionHandle* out);
+    // A read-only parameter is refused.
     Result InstanceSetParameterByName(EventInstanceHandle instance, const char* name, float value, bool ignoreSeekSpeed);
+    // The value set, else the parameter's minimum.
+    Result InstanceGetParameterByName(EventInstanceHandle instance, const char* name, float* value);
     Result InstanceSetVolume(EventInstanceHandle instance, float volume);
     Result InstanceGetVolume(EventInstanceHandle instance, float* volume);
     Result InstanceSetPaused(EventInstanceHandle instance, bool paused);

@@ -4,6 +4,7 @@
 #include "audio_video/audio/SoundAnim.h"
 #include "audio_video/audio/SoundDesc.h"
 
+#include "audio_video/audio/RecordingModuleTestSupport.h"
 #include "render/RenderTestSupport.h"
 #include "resources/ResourceTestSupport.h"
 
@@ -16,73 +17,6 @@
 
 namespace SoundInstanceTest
 {
-// Answers like the null module and writes down each call; started channels get fresh handles.
-class RecordingModule : public qCNullAudioModule
-{
-public:
-    bool LoadSound(qCSound&, const qCTStringRef<qChar>& path) override
-    {
-        m_sLastPath.assign(path.GetData(), path.GetLength());
-        return Note("LoadSound", m_bLoads);
-    }
-    void UnloadSound(qCSound&) override { Note("UnloadSound"); }
-    float GetSoundLength(qCSound&) override { return 2.0f; }
-    void PlaySound(qSSoundInstance& instance) override
-    {
-        Note("PlaySound");
-        Start(instance);
-    }
-    void PlaySound3d(qSSound3dInstance& instance) override
-    {
-        Note("PlaySound3d");
-        Start(instance);
-    }
-    bool StopSoundInstance(qSSoundInstance&) override { return Note("StopSoundInstance"); }
-    void DetachSoundInstance(qSSoundInstance& instance) override
-    {
-        if (instance.HasChannel())
-            Note("DetachSoundInstance");
-    }
-    void SetChannelVolume(qStudio::ChannelHandle, float volume) override { m_vVolumes.push_back(volume); }
-    bool LoadMusic(qCMusic&) override { return Note("LoadMusic"); }
-    void UnloadMusic(qCMusic&) override { Note("UnloadMusic"); }
-    void PlayMusic(qCMusic& music) override
-    {
-        Note("PlayMusic");
-        music.m_pOpener = this;
-        music.m_pModuleData = this;
-    }
-    void StopMusic(qCMusic& music) override
-    {
-        Note("StopMusic");
-        music.m_pOpener = nullptr;
-        music.m_pModuleData = nullptr;
-    }
-    void SetMusicPaused(qCMusic&, bool) override { Note("SetMusicPaused"); }
-    u32 GetMusicPosition(qCMusic&) override { return 1500; }
-
-    u32 Count(const char* call) const { return u32(std::count(m_vCalls.begin(), m_vCalls.end(), call)); }
-
-    std::vector<std::string> m_vCalls;
-    std::vector<float> m_vVolumes;
-    std::vector<float> m_vPitches;
-    bool m_bLoads = true;
-    u32 m_uNext = 1;
-    std::string m_sLastPath;
-
-private:
-    bool Note(const char* call, bool answer = true)
-    {
-        m_vCalls.push_back(call);
-        return answer;
-    }
-    void Start(qSSoundInstance& instance)
-    {
-        instance.m_hChannel = {0, m_uNext++};
-        m_vPitches.push_back(instance.m_fPitchFactor);
-    }
-};
-
 TEST(SoundRecords, LoadFlagsAndCaseSensitiveNameMarkersChooseLoopAnd2d)
 {
     RecordingModule module;
@@ -326,24 +260,6 @@ TEST(SoundRecords, TheFadeInRaisesTheVolumeOverItsTimeThenLetsGo)
     EXPECT_EQ(GetSignalScheduleStep()->GetSignal().GetCount(), 0u);
     SignalStepHook(false);
 }
-
-class SoundLibraryTest : public ResourceFolderTest
-{
-protected:
-    void SetUp() override
-    {
-        ResourceFolderTest::SetUp();
-        Write("Root/Sounds/Tone.wav", "RIFF");
-        ASSERT_TRUE(BuildDatabaseFromFolders());
-        RegisterLibraries();
-    }
-    void TearDown() override
-    {
-        UnloadAllResources();
-        ResourceFolderTest::TearDown();
-    }
-    RecordingModule m_oModule;
-};
 
 TEST_F(SoundLibraryTest, DescriptionsLoadByTheirFlagsAndPlayAfterTheGaspDuration)
 {

@@ -7,6 +7,7 @@
 #include "meta/MetaTestSupport.h"
 
 #include "audio_video/AudioTestSupport.h"
+#include "audio_video/fmod/EventBankTestSupport.h"
 #include "audio_video/fmod/FModModule.h"
 #include "kernel/system/LogTestSupport.h"
 #include "kernel/text/Language.h"
@@ -146,17 +147,7 @@ protected:
         event.SetEventByPath(qCTStringRef<qChar>(path));
         event.Load();
     }
-    void Run(u32 frames)
-    {
-        std::vector<float> out(480 * 2);
-        for (u32 i = 0; i < frames; ++i)
-        {
-            qSTime time;
-            time.Advance(0.01f);
-            m_oModule.Execute(time);
-            m_oModule.GetCoreSystem()->Render(out.data(), 480);
-        }
-    }
+    void Run(u32 frames) { RunModule(m_oModule, frames); }
     static void Listen(void* object, qCFModEventInstance*, u32 reason) { static_cast<std::vector<u32>*>(object)->push_back(reason); }
     static void Own(void* object, qCFModEventInstance*, u32 reason) { static_cast<std::vector<u32>*>(object)->push_back(100 + reason); }
     void Watch(qCFModEventInstance& holder)

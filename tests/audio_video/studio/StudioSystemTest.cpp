@@ -197,6 +197,10 @@ TEST_F(StudioSystemFixture, DamagedBanksAreRefused)
         "[Bank]\n[event:/A]\nId={11111111-2222-3333-4444-000000000001}\nClip0=tone.wav,0,1\n",
         "[Bank]\n[event:/A]\nId={11111111-2222-3333-4444-000000000001}\nClip0=tone.wav,0,1,0\n",
         "[Bank]\n[event:/A]\nId={11111111-2222-3333-4444-000000000001}\nMinDistance=5\nMaxDistance=1\n",
+        "[Bank]\n[event:/A]\nId={11111111-2222-3333-4444-000000000001}\nParameters=speed:5:1\n",
+        "[Bank]\n[event:/A]\nId={11111111-2222-3333-4444-000000000001}\nParameters=speed:0\n",
+        "[Bank]\n[event:/A]\nId={11111111-2222-3333-4444-000000000001}\nParameters=speed:0:1:rw\n",
+        "[Bank]\n[event:/A]\nId={11111111-2222-3333-4444-000000000001}\nParameters=:0:1\n",
     };
     int n = 0;
     for (const char* text : cases)

@@ -1,0 +1,165 @@
+// Placed events: the object and the component own their instances (released ones leave), the
+// object follows only its world position and keeps its playing state across a save, the stored
+// flags come with their versions, and the sample object drives its first parameter.
+#include "audio_video/fmod/FModEventGo.h"
+
+#include "audio_video/fmod/EventBankTestSupport.h"
+#include "game_framework/CheckReport.h"
+#include "game_objects/RoundTripTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace FModEventGoTest
+{
+class FModEventGoFixture : public EventBankFixture
+{
+protected:
+    static qCVec3 At(const qCFModEventInstance& holder)
+    {
+        qCVec3 position, velocity;
+        GetInstanceAttributes(holder.GetInstance(), position, velocity);
+        return position;
+    }
+};
+
+TEST_F(FModEventGoFixture, TheObjectOwnsItsInstancesFollowsItsWorldPositionAndKeepsItsPlayingState)
+{
+    qCBasicFModEventGo go;
+    go.SetPosition(qCVec3(1, 0, 0));
+    Use(go.m_oEvent);
+    go.Sc_Start();
+    go.Sc_Start();
+    ASSERT_EQ(go.GetInstanceCount(), 2u);
+    EXPECT_TRUE(IsInstancePlaying(go.GetInstances().GetAt(1)->GetInstance()));
+    EXPECT_EQ(At(*go.GetInstances().GetAt(0)).GetX(), 1.0f);
+    go.SetPosition(qCVec3(2, 0, 0));
+    EXPECT_EQ(At(*go.GetInstances().GetAt(0)).GetX(), 1.0f); // not moved
+    go.SetWorldPosition(qCVec3(3, 0, 0));
+    EXPECT_EQ(At(*go.GetInstances().GetAt(1)).GetX(), 3.0f);
+    go.Sc_SetParamIntensity50(); // the event has no such parameter: ignored
+    go.SetParameterByName("speed", 7.0f);
+    EXPECT_EQ(Parameter(*go.GetInstances().GetAt(0), "speed"), 7.0f);
+
+    // A fade-out stop keeps the instances until the event reports them stopped.
+    go.Sc_Stop();
+    EXPECT_EQ(go.GetInstanceCount(), 2u);
+    Run(40);
+    EXPECT_EQ(go.GetInstanceCount(), 0u);
+    go.Sc_Start();
+    go.Sc_StopImmediate();
+    EXPECT_EQ(go.GetInstanceCount(), 0u);
+
+    // Saved playing: restored only when the object keeps that, as one instance at the saved place.
+    go.Sc_Start();
+    qCBasicFModEventGoState state;
+    go.SaveState(&state);
+    EXPECT_TRUE(state.m_bIsPlaying);
+    EXPECT_EQ(state.m_v3CurrentPos.GetX(), 3.0f);
+    go.SetWorldPosition(qCVec3(9, 0, 0));
+    go.LoadState(&state);
+    EXPECT_EQ(go.GetInstanceCount(), 0u);
+    go.m_bSaveWhetherPlaying = true;
+    go.LoadState(&state);
+    ASSERT_EQ(go.GetInstanceCount(), 1u);
+    EXPECT_EQ(At(*go.GetInstances().GetAt(0)).GetX(), 3.0f);
+    go.Sc_Start();
+    go.OnGameStop();
+    EXPECT_EQ(go.GetInstanceCount(), 0u);
+
+    // Started and left playing: the object going away releases its instances first.
+    auto* playing = new qCBasicFModEventGo;
+    Use(playing->m_oEvent);
+    playing->Play();
+    delete playing;
+    Run(5);
+}
+
+TEST_F(FModEventGoFixture, TheComponentPlaysAtItsOwnerAndUnresolvedEventsWarn)
+{
+    qCPosRotGo owner;
+    owner.SetPosition(qCVec3(0, 0, 5));
+    qCFModEventGoCpt component;
+    component.SetOwner(&owner);
+    component.m_bPlayOnStart = true;
+    Use(component.m_oEvent);
+    component.OnGameStart();
+    ASSERT_EQ(component.GetInstanceCount(), 1u);
+    owner.SetPosition(qCVec3(0, 0, 8));
+    EXPECT_EQ(At(*component.GetInstances().GetAt(0)).GetZ(), 5.0f); // stays at the start
+    component.Play(qCVec3(1, 1, 1));
+    component.OnGameStop();
+    EXPECT_EQ(component.GetInstanceCount(), 0u);
+
+    // Nothing plays without a resolved event; the data pass names the holder.
+    qCFModEventGoCpt silent;
+    silent.SetName("Hum"_qs);
+    silent.SetOwner(&owner);
+    silent.m_bPlayOnStart = true;
+    silent.OnGameStart();
+    EXPECT_EQ(silent.GetInstanceCount(), 0u);
+    qCCheckReport report;
+    silent.Check(1, report);
+    EXPECT_EQ(report.GetEntryCount(), 0u);
+    silent.Check(0, report);
+    ASSERT_EQ(report.GetEntryCount(), 1u);
+    EXPECT_STREQ(report.GetEntry(0)->m_sMessage.CStr(), "FMod Event Hum has an invalid sound");
+    EXPECT_EQ(report.GetEntry(0)->m_pSubject, &silent);
+    qCBasicFModEventGo go;
+    go.Play();
+    EXPECT_EQ(go.GetInstanceCount(), 0u);
+    qCTString<qChar> label;
+    go.GetClassLabel(label);
+    EXPECT_STREQ(label.CStr(), "ID-{00000000-0000-0000-0000-000000000000} (Project not loaded)");
+}
+
+TEST_F(FModEventGoFixture, TheSampleObjectDrivesItsFirstParameterFromTheSceneTime)
+{
+    qCSampleFModCodeDrivenEventGo go;
+    Use(go.m_oEvent);
+    go.OnGameStart();
+    ASSERT_TRUE(go.m_oInstance.HasInstance());
+    EXPECT_FALSE(IsInstancePlaying(go.m_oInstance.GetInstance())); // prepared, not started
+    ASSERT_TRUE(go.m_aParameters[0].IsBound());
+    go.DriveParameter(0.25f);
+    EXPECT_NEAR(Parameter(go.m_oInstance, "speed"), 1.0f, 1e-6f);
+    go.OnGameStop();
+    EXPECT_FALSE(go.m_oInstance.HasInstance());
+}
+
+TEST(FModEventGoStore, FlagsComeWithTheirVersionsAndTheStoredFormsRoundTrip)
+{
+    EnsureMetaStarted();
+    qCBasicFModEventGo source;
+    source.m_bPlayOnStart = source.m_bSaveWhetherPlaying = true;
+    const std::string text = SaveAsText(source);
+    const std::string current = "qCBasicFModEventGo[8800](1.2)";
+    ASSERT_NE(text.find(current), std::string::npos) << text;
+    for (u32 minor = 0; minor <= 2; ++minor)
+    {
+        SCOPED_TRACE(minor);
+        std::string old = text;
+        old.replace(old.find(current), current.size(), "qCBasicFModEventGo[8800](1." + std::to_string(minor) + ")");
+        if (minor < 2)
+            old.erase(old.find("b|m_bSaveWhetherPlaying=1\n"), 26);
+        if (minor < 1)
+            old.erase(old.find("b|m_bPlayOnStart=1\n"), 19);
+        qCBasicFModEventGo read;
+        ASSERT_TRUE(LoadFromText(read, old)) << old;
+        EXPECT_EQ(read.m_bPlayOnStart, minor >= 1);
+        EXPECT_EQ(read.m_bSaveWhetherPlaying, minor >= 2);
+    }
+    ExpectByteIdenticalRoundTrips<qCBasicFModEventGo>([](qCBasicFModEventGo& go) {
+        go.m_bPlayOnStart = true;
+        go.m_oEvent.m_fVolume = 0.5f;
+    });
+    ExpectByteIdenticalRoundTrips<qCFModEventGoCpt>([](qCFModEventGoCpt& c) { c.m_bPlayOnStart = true; });
+    ExpectByteIdenticalRoundTrips<qCSampleFModCodeDrivenEventGo>([](qCSampleFModCodeDrivenEventGo&) {});
+    ExpectByteIdenticalRoundTrips<qCBasicFModEventGoState>([](qCBasicFModEventGoState& st) {
+        st.m_v3CurrentPos = qCVec3(1, 2, 3);
+        st.m_bIsPlaying = true;
+    });
+}
+} // namespace FModEventGoTest
