@@ -1,4 +1,9 @@
 #include "ui/entity_ui/EntityCpntGameUi.h"
+#include "ui/entity_ui/EntityCpntLabelUi.h"
+
+#include "entity/EntityCategories.h"
+#include "serialisation/RecordingSerializerTestSupport.h"
+#include "ui/elements/LabelDesc.h"
 
 #include "entity/Entity.h"
 #include "game_framework/GameScene.h"
@@ -12,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -147,4 +153,117 @@ TEST_F(EntityWindowUiTest, OpacityHidesAtZeroAndSizeFollowsTheFactors)
     const qCUIWindow* parent = gauge->GetParent();
     EXPECT_EQ(gauge->Sc_GetWidth(), qCEntityCpntWindowUi::RoundSize(0.5f * f32(parent->Sc_GetWidth())));
     EXPECT_EQ(gauge->Sc_GetHeight(), qCEntityCpntWindowUi::RoundSize(0.6f * f32(parent->Sc_GetHeight())));
+}
+
+namespace
+{
+// The window fixture with a label named "Value" under the screen and a label component on it.
+class EntityLabelUiTest : public EntityWindowUiTest
+{
+protected:
+    void SetUp() override
+    {
+        EntityWindowUiTest::SetUp();
+        qC2dElementDesc* label = m_oGameUi.m_oRootDesc.AddNewChild(qC2dLabelDesc::GetStaticMetaClass());
+        label->m_sName = qCTString<>("Value");
+        m_oLabel.m_sWindowName = qCTString<>("Value");
+    }
+    qCEntityCpntLabelUi* BuildLabel()
+    {
+        qCTVector<qIEntityCpntSettings*> settings;
+        settings.Append(&m_oLabel);
+        settings.Append(&m_oGameUi);
+        m_pEntity = std::make_unique<qCEntity>(&m_oScene);
+        m_pEntity->Build(settings);
+        m_pEntity->EnterScene();
+        m_pGameUiCpnt = static_cast<qCEntityCpntGameUi*>(m_pEntity->FindCpnt(qCEntityCpntGameUi::GetStaticMetaClass()));
+        auto* label = static_cast<qCEntityCpntLabelUi*>(m_pEntity->FindCpnt(qCEntityCpntLabelUi::GetStaticMetaClass()));
+        m_pGameUiCpnt->Activate();
+        label->Activate();
+        return label;
+    }
+    qCEntityCpntLabelUiSettings m_oLabel;
+};
+
+std::string Text(const qCUIWindow* w)
+{
+    return w && w->GetText().GetLength() ? std::string(w->GetText().CStr(), w->GetText().GetLength()) : std::string();
+}
+} // namespace
+
+// Each value kind reaches the label once on activation, formatted by its rule; the colour only when asked.
+TEST_F(EntityLabelUiTest, EachValueKindIsFormattedOntoTheLabel)
+{
+    struct SCase
+    {
+        i32 kind;
+        u32 display;
+        f32 number;
+        const char* text;
+    };
+    const SCase cases[] = {
+        {qSLabelValueType::Float, qSFloatDisplay::TimeMinutes, 75.9f, "01:15"},
+        {qSLabelValueType::Float, qSFloatDisplay::TimeHours, 3725.0f, "01:02:05"},
+        {qSLabelValueType::Int, 0, 42.0f, "42"},
+        {qSLabelValueType::String, 0, 0.0f, "Hello"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        m_oLabel.m_eValueType = c.kind;
+        m_oLabel.m_eFloatDisplay = c.display;
+        m_oLabel.m_oFloat.m_oDefault.SetFloat(c.number);
+        m_oLabel.m_oInt.m_oDefault.SetInt(i32(c.number));
+        m_oLabel.m_oText.m_oDefault.SetString(qCTStringRef<qChar>("Hello"_qs));
+        m_oLabel.m_bUseColor = c.kind == qSLabelValueType::Int;
+        m_oLabel.m_oColor.m_oDefault.SetColor(qCColor(1.0f, 0.0f, 0.0f, 1.0f));
+        qCEntityCpntLabelUi* label = BuildLabel();
+        ASSERT_NE(label->GetLabel(), nullptr);
+        EXPECT_EQ(Text(label->GetLabel()), c.text);
+        EXPECT_EQ(label->GetLabel()->m_cTextColor.m_fG, m_oLabel.m_bUseColor ? 0.0f : 1.0f);
+    }
+}
+
+TEST(EntityLabelUiSettings, OldFlagsBecomeTheFloatDisplayAndOldDataReadsWithoutTheWindowBase)
+{
+    EnsureMetaStarted();
+    struct SCase
+    {
+        bool percent, integer;
+        u32 expected;
+    };
+    for (const SCase& c : {SCase{true, false, qSFloatDisplay::Percent}, SCase{false, true, qSFloatDisplay::Int},
+                           SCase{true, true, qSFloatDisplay::Percent}, SCase{false, false, qSFloatDisplay::Raw}})
+    {
+        qCEntityCpntLabelUiSettings written;
+        CRecords records;
+        records.emplace_back().m_cKind = 'N';
+        CRecordingSaver s(records);
+        ASSERT_TRUE(written.qIEntityCpntSettings::Serialize(s));
+        qCTString<> name("Value");
+        ASSERT_TRUE(s.SerializeString(name, ""));
+        ASSERT_TRUE(s.SerializeObject(written.m_oGameUiPicker, ""));
+        i32 kind = qSLabelValueType::Float;
+        ASSERT_TRUE(s.SerializeInt(kind, ""));
+        for (qCEntityCpntValuePicker* p : {&written.m_oText, &written.m_oFloat, &written.m_oInt})
+            ASSERT_TRUE(s.SerializeObject(*p, ""));
+        bool percent = c.percent, integer = c.integer, colour = true;
+        ASSERT_TRUE(s.SerializeBool(percent, ""));
+        ASSERT_TRUE(s.SerializeBool(integer, ""));
+        ASSERT_TRUE(s.SerializeBool(colour, ""));
+        ASSERT_TRUE(s.SerializeObject(written.m_oColor, ""));
+        CRecordingLoader loader(records);
+        loader.m_FileVersions[qCEntityCpntLabelUiSettings::s_pMetaClass->GetTypeId()] = {1, 3};
+        qCEntityCpntLabelUiSettings read;
+        ASSERT_TRUE(loader.SerializeRoot(&read, "Root"));
+        EXPECT_EQ(read.m_eFloatDisplay, c.expected);
+        EXPECT_EQ(read.m_sWindowName, name);
+        EXPECT_EQ(read.m_eValueType, qSLabelValueType::Float);
+        EXPECT_TRUE(read.m_bUseColor);
+    }
+    // A new kind forgets the sources the old kind used.
+    qCEntityCpntLabelUiSettings settings;
+    settings.m_oFloat.SetSource("Health"_qs, 5);
+    settings.SetValueType(qSLabelValueType::Float);
+    EXPECT_EQ(settings.m_oFloat.m_iValueId, qCEntityCpntValuePicker::kNoValue);
 }
