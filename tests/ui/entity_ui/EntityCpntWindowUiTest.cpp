@@ -1,5 +1,7 @@
 #include "ui/entity_ui/EntityCpntGameUi.h"
+#include "ui/entity_ui/EntityCpntGaugeUi.h"
 #include "ui/entity_ui/EntityCpntLabelUi.h"
+#include "ui/entity_ui/Gauge.h"
 
 #include "entity/EntityCategories.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
@@ -266,4 +268,88 @@ TEST(EntityLabelUiSettings, OldFlagsBecomeTheFloatDisplayAndOldDataReadsWithoutT
     settings.m_oFloat.SetSource("Health"_qs, 5);
     settings.SetValueType(qSLabelValueType::Float);
     EXPECT_EQ(settings.m_oFloat.m_iValueId, qCEntityCpntValuePicker::kNoValue);
+}
+
+// Values go into the fills unchanged; visibility follows the deciding value at exactly 0 and 1.
+TEST_F(EntityWindowUiTest, GaugeFillsAndHidesWhenFullOrEmptyAsTold)
+{
+    qC2dElementDesc* bar = m_oGameUi.m_oRootDesc.AddNewChild(qCUIGaugeDesc::GetStaticMetaClass());
+    bar->m_sName = qCTString<>("Bar");
+    qCEntityCpntGaugeUiSettings gauge;
+    gauge.m_sWindowName = qCTString<>("Bar");
+    gauge.m_oValue.m_oDefault.SetFloat(2.0f);
+    gauge.m_bVisibleWhenFull = false;
+    qCTVector<qIEntityCpntSettings*> settings;
+    settings.Append(&gauge);
+    settings.Append(&m_oGameUi);
+    m_pEntity = std::make_unique<qCEntity>(&m_oScene);
+    m_pEntity->Build(settings);
+    m_pEntity->EnterScene();
+    auto* cpnt = static_cast<qCEntityCpntGaugeUi*>(m_pEntity->FindCpnt(qCEntityCpntGaugeUi::GetStaticMetaClass()));
+    ASSERT_NE(cpnt, nullptr);
+    ASSERT_NE(cpnt->GetGauge(), nullptr);
+    EXPECT_EQ(cpnt->GetCircularGauge(), nullptr);
+    cpnt->UpdateGauges(1.0f, 0.0f);
+    EXPECT_FALSE(cpnt->GetGauge()->IsVisible()) << "inactive: the fill moves, the visibility does not";
+    EXPECT_EQ(cpnt->GetGauge()->m_fPrimaryFill, 1.0f);
+    cpnt->Activate();
+    EXPECT_EQ(cpnt->GetGauge()->m_fPrimaryFill, 2.0f) << "no clamping";
+    EXPECT_TRUE(cpnt->GetGauge()->IsVisible());
+    struct SCase
+    {
+        bool useSecond;
+        f32 value, second;
+        bool shown;
+    };
+    for (const SCase& c : {SCase{false, 1.0f, 0.3f, false}, SCase{false, 0.999f, 0.0f, true}, SCase{false, 0.0f, 0.0f, true},
+                           SCase{true, 0.0f, 0.5f, true}, SCase{true, 0.5f, 1.0f, false}})
+    {
+        SCOPED_TRACE(testing::Message() << c.value << " " << c.second);
+        gauge.m_bUseSecondValue = c.useSecond;
+        cpnt->UpdateGauges(c.value, c.second);
+        EXPECT_EQ(cpnt->GetGauge()->IsVisible(), c.shown);
+        EXPECT_EQ(cpnt->GetGauge()->m_fSecondaryFill, c.second);
+    }
+}
+
+TEST(EntityGaugeUiSettings, OldDataReadsWithoutTheWindowBaseAndEachFieldFromItsVersion)
+{
+    EnsureMetaStarted();
+    for (u16 minor : {u16(0), u16(2), u16(3)})
+    {
+        SCOPED_TRACE(minor);
+        qCEntityCpntGaugeUiSettings written;
+        written.m_oValue.m_oDefault.SetFloat(0.5f);
+        CRecords records;
+        records.emplace_back().m_cKind = 'N';
+        CRecordingSaver s(records);
+        ASSERT_TRUE(written.qIEntityCpntSettings::Serialize(s));
+        qCTString<> name("Bar");
+        ASSERT_TRUE(s.SerializeString(name, ""));
+        ASSERT_TRUE(s.SerializeObject(written.m_oGameUiPicker, ""));
+        ASSERT_TRUE(s.SerializeObject(written.m_oValue, ""));
+        bool off = false, on = true;
+        if (minor >= 1)
+        {
+            ASSERT_TRUE(s.SerializeBool(off, ""));
+        }
+        if (minor >= 2)
+        {
+            ASSERT_TRUE(s.SerializeObject(written.m_oSecondValue, ""));
+            ASSERT_TRUE(s.SerializeBool(off, ""));
+        }
+        if (minor >= 3)
+        {
+            ASSERT_TRUE(s.SerializeBool(on, ""));
+        }
+        CRecordingLoader loader(records);
+        loader.m_FileVersions[qCEntityCpntGaugeUiSettings::s_pMetaClass->GetTypeId()] = {1, minor};
+        qCEntityCpntGaugeUiSettings read;
+        ASSERT_TRUE(loader.SerializeRoot(&read, "Root"));
+        EXPECT_EQ(read.m_sWindowName, name);
+        EXPECT_EQ(read.m_oValue.m_oDefault.GetFloat(), 0.5f);
+        EXPECT_EQ(read.m_bVisibleWhenFull, minor < 1);
+        EXPECT_EQ(read.m_bVisibleWhenEmpty, minor < 2);
+        EXPECT_EQ(read.m_bUseSecondValue, minor >= 3);
+    }
 }
