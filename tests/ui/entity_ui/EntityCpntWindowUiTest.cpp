@@ -8,6 +8,7 @@
 #include "ui/elements/LabelDesc.h"
 
 #include "entity/Entity.h"
+#include "game_framework/Game.h"
 #include "game_framework/GameScene.h"
 #include "game_framework/GameState.h"
 #include "meta/MetaClass.h"
@@ -352,4 +353,44 @@ TEST(EntityGaugeUiSettings, OldDataReadsWithoutTheWindowBaseAndEachFieldFromItsV
         EXPECT_EQ(read.m_bVisibleWhenEmpty, minor < 2);
         EXPECT_EQ(read.m_bUseSecondValue, minor >= 3);
     }
+}
+
+namespace
+{
+class CTestGame : public qIGame
+{
+public:
+    qIMetaClass* GetRootStateClass() const override { return nullptr; }
+};
+} // namespace
+
+// A following screen is centred over the locator's projection at activation and on each last update,
+// and stops following when deactivated. The camera's eye on its target projects with the identity.
+TEST_F(EntityWindowUiTest, AFollowingScreenStaysOverItsLocator)
+{
+    qIGame* before = qIGame::GetInstance();
+    {
+        CTestGame game;
+        *qIGame::GetInstanceAddress() = &game;
+        game.GetGameCamera().SetEye(qCVec3(0, 0, 0));
+        game.GetGameCamera().SetTarget(qCVec3(0, 0, 0));
+        m_oGameUi.m_bFollowLocator = true;
+        m_oGameUi.m_oRootDesc.m_fSizeX = 0.1f;
+        m_oGameUi.m_oRootDesc.m_fSizeY = 0.1f;
+        Build();
+        m_pEntity->SetPositionRaw(qCVec3(0.5f, 0.0f, 0.0f), "");
+        m_pGameUiCpnt->Activate();
+        EXPECT_TRUE(m_pGameUiCpnt->IsFollowing());
+        const qCUIWindow* screen = m_pGameUiCpnt->GetRootWindow();
+        const i32 half = screen->GetRect().m_iWidth / 2;
+        EXPECT_EQ(screen->GetRect().m_iX, 1440 - half);
+        m_pEntity->SetPositionRaw(qCVec3(-0.5f, 0.0f, 0.0f), "");
+        m_pGameUiCpnt->LastUpdate(qSTime());
+        EXPECT_EQ(screen->GetRect().m_iX, 480 - half);
+        m_pGameUiCpnt->Deactivate();
+        EXPECT_FALSE(m_pGameUiCpnt->IsFollowing());
+        m_pEntity.reset();
+        *qIGame::GetInstanceAddress() = nullptr;
+    }
+    *qIGame::GetInstanceAddress() = before;
 }
