@@ -446,6 +446,16 @@ qCUIWindow* qCEntityCpntWindowUi::FindWindow(const qIMetaClass* windowClass)
     return root->FindDescendantOfKind(settings->m_sWindowName, windowClass);
 }
 
+qCUIWindow* qCEntityCpntWindowUi::FindElementWindow(const qIMetaClass* windowClass) const
+{
+    const qCEntityCpntWindowUiSettings* settings = GetWindowUiSettings();
+    if (!settings || !m_pGameUi || !m_pGameUi->IsBuilt())
+        return nullptr;
+    qCUIWindow* root = m_pGameUi->GetRootWindow();
+    return settings->m_sWindowName.IsEmpty() ? root->FindDescendantOfKind(windowClass)
+                                             : root->FindDescendantOfKind(settings->m_sWindowName, windowClass);
+}
+
 void qCEntityCpntWindowUi::ResolveLinks()
 {
     qIEntityCpnt::ResolveLinks();

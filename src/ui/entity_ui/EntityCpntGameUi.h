@@ -195,6 +195,9 @@ public:
 protected:
     // The window of the settings' name under the game UI root (or the layer); null when missing.
     qCUIWindow* FindWindow(const qIMetaClass* windowClass);
+    // For the element components: below the game UI root (never the root itself), by name, or the
+    // first window of the class in depth-first order when unnamed; null when bound by layer.
+    qCUIWindow* FindElementWindow(const qIMetaClass* windowClass) const;
 
     qCEntityCpntValuePickerRt m_aPickers[PickerCount];
     qCEntityCpntGameUi* m_pGameUi = nullptr;

@@ -77,8 +77,8 @@ void qCEntityCpntGaugeUi::ResolveLinks()
     const qCEntityCpntGaugeUiSettings* settings = GetGaugeSettings();
     if (!settings || !m_pEntity)
         return;
-    m_pGauge = static_cast<qCUIGauge*>(FindWindow(qCUIGauge::GetStaticMetaClass()));
-    m_pCircularGauge = static_cast<qCUICircularGauge*>(FindWindow(qCUICircularGauge::GetStaticMetaClass()));
+    m_pGauge = static_cast<qCUIGauge*>(FindElementWindow(qCUIGauge::GetStaticMetaClass()));
+    m_pCircularGauge = static_cast<qCUICircularGauge*>(FindElementWindow(qCUICircularGauge::GetStaticMetaClass()));
     m_oValue.Bind(m_pEntity, settings->m_oValue);
     m_oSecondValue.Bind(m_pEntity, settings->m_oSecondValue);
 }

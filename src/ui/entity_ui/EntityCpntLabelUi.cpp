@@ -103,7 +103,7 @@ void qCEntityCpntLabelUi::ResolveLinks()
     const qCEntityCpntLabelUiSettings* settings = GetLabelSettings();
     if (!settings || !m_pEntity)
         return;
-    m_pLabel = static_cast<qCUILabel*>(FindWindow(qCUILabel::GetStaticMetaClass()));
+    m_pLabel = static_cast<qCUILabel*>(FindElementWindow(qCUILabel::GetStaticMetaClass()));
     m_oText.Bind(m_pEntity, settings->m_oText);
     m_oFloat.Bind(m_pEntity, settings->m_oFloat);
     m_oInt.Bind(m_pEntity, settings->m_oInt);

@@ -394,3 +394,32 @@ TEST_F(EntityWindowUiTest, AFollowingScreenStaysOverItsLocator)
     }
     *qIGame::GetInstanceAddress() = before;
 }
+
+// Unnamed, an element component takes the first window of its class below the root; by layer, none.
+TEST_F(EntityWindowUiTest, UnnamedElementComponentsTakeTheFirstWindowOfTheirClass)
+{
+    qC2dElementDesc* bar = m_oGameUi.m_oRootDesc.AddNewChild(qCUIGaugeDesc::GetStaticMetaClass());
+    bar->m_sName = qCTString<>("Bar");
+    for (bool byLayer : {false, true})
+    {
+        SCOPED_TRACE(byLayer);
+        qCEntityCpntGaugeUiSettings gauge;
+        gauge.m_bUseLayer = byLayer;
+        gauge.m_iLayerId = i32(kLayer);
+        qCTVector<qIEntityCpntSettings*> settings;
+        settings.Append(&gauge);
+        settings.Append(&m_oGameUi);
+        m_pEntity = std::make_unique<qCEntity>(&m_oScene);
+        m_pEntity->Build(settings);
+        m_pEntity->EnterScene();
+        auto* cpnt = static_cast<qCEntityCpntGaugeUi*>(m_pEntity->FindCpnt(qCEntityCpntGaugeUi::GetStaticMetaClass()));
+        ASSERT_NE(cpnt, nullptr);
+        if (byLayer)
+        {
+            EXPECT_EQ(cpnt->GetGauge(), nullptr);
+            continue;
+        }
+        ASSERT_NE(cpnt->GetGauge(), nullptr);
+        EXPECT_EQ(cpnt->GetGauge()->GetName(), qCTString<>("Bar"));
+    }
+}
