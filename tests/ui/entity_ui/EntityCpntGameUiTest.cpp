@@ -56,6 +56,12 @@ TEST(EntityUiClasses, RegisteredIdsLabelsVersionsCategoriesAndOrder)
         {"qCEntityCpntGameUi", 261911251u, "", 0},
         {"qCEntityCpntWindowUiSettings", 266940329u, "Window Ui", 5},
         {"qCEntityCpntWindowUi", 266940327u, "", 0},
+        {"qCEntityCpntLabelUiSettings", 266772273u, "Label Ui", 5},
+        {"qCEntityCpntLabelUi", 266772271u, "", 0},
+        {"qCEntityCpntGaugeUiSettings", 266406524u, "Gauge Ui", 4},
+        {"qCEntityCpntGaugeUi", 266406521u, "", 0},
+        {"qCEntityCpntScrollPanelUiSettings", 312365793u, "ScrollPanel Ui", 0},
+        {"qCEntityCpntScrollPanelUi", 312365796u, "", 0},
     };
     for (const Row& row : rows)
     {
@@ -65,9 +71,12 @@ TEST(EntityUiClasses, RegisteredIdsLabelsVersionsCategoriesAndOrder)
         EXPECT_EQ(meta->GetTypeId(), row.typeId);
         EXPECT_STREQ(meta->GetLabel().CStr(), row.label);
         EXPECT_EQ(meta->GetVersion().m_u16Minor, row.minor);
+        if (*row.label)
+        {
+            ASSERT_NE(FindCategory(meta), nullptr);
+            EXPECT_STREQ(FindCategory(meta)->GetName().CStr(), "Game UI");
+        }
     }
-    EXPECT_STREQ(FindCategory(qCEntityCpntGameUiSettings::s_pMetaClass)->GetName().CStr(), "Game UI");
-    EXPECT_STREQ(FindCategory(qCEntityCpntWindowUiSettings::s_pMetaClass)->GetName().CStr(), "Game UI");
     // The game UI component of an entity comes before its window components, and both before the rest.
     EXPECT_EQ(qCEntityCpntGameUiSettings().GetOrderPriority(), 651);
     EXPECT_EQ(qCEntityCpntWindowUiSettings().GetOrderPriority(), 650);

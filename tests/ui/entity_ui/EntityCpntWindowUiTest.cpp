@@ -1,11 +1,13 @@
 #include "ui/entity_ui/EntityCpntGameUi.h"
 #include "ui/entity_ui/EntityCpntGaugeUi.h"
 #include "ui/entity_ui/EntityCpntLabelUi.h"
+#include "ui/entity_ui/EntityCpntScrollPanelUi.h"
 #include "ui/entity_ui/Gauge.h"
 
 #include "entity/EntityCategories.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 #include "ui/elements/LabelDesc.h"
+#include "ui/elements/ScrollDesc.h"
 
 #include "entity/Entity.h"
 #include "game_framework/Game.h"
@@ -15,6 +17,7 @@
 #include "meta/MetaTestSupport.h"
 #include "ui/game_states/GameUiDesktop.h"
 #include "ui/toolkit/UILayoutWindow.h"
+#include "ui/toolkit/UIScrollPanel.h"
 #include "ui/toolkit/UIManager.h"
 
 #include <gtest/gtest.h>
@@ -421,5 +424,38 @@ TEST_F(EntityWindowUiTest, UnnamedElementComponentsTakeTheFirstWindowOfTheirClas
         }
         ASSERT_NE(cpnt->GetGauge(), nullptr);
         EXPECT_EQ(cpnt->GetGauge()->GetName(), qCTString<>("Bar"));
+    }
+}
+
+// The scroll value moves the panel's bar, clamped to [0, 1], only when the settings use it.
+TEST_F(EntityWindowUiTest, ScrollValueSetsTheClampedBarPosition)
+{
+    qC2dElementDesc* panel = m_oGameUi.m_oRootDesc.AddNewChild(qCUIScrollPanelDesc::GetStaticMetaClass());
+    panel->m_sName = qCTString<>("List");
+    for (bool use : {false, true})
+    {
+        SCOPED_TRACE(use);
+        qCEntityCpntScrollPanelUiSettings scroll;
+        scroll.m_bUseScroll = use;
+        scroll.m_oScroll.m_oDefault.SetFloat(0.25f);
+        qCTVector<qIEntityCpntSettings*> settings;
+        settings.Append(&scroll);
+        settings.Append(&m_oGameUi);
+        m_pEntity = std::make_unique<qCEntity>(&m_oScene);
+        m_pEntity->Build(settings);
+        m_pEntity->EnterScene();
+        auto* cpnt =
+            static_cast<qCEntityCpntScrollPanelUi*>(m_pEntity->FindCpnt(qCEntityCpntScrollPanelUi::GetStaticMetaClass()));
+        ASSERT_NE(cpnt, nullptr);
+        qCUIScrollPanel* found = cpnt->GetScrollPanel();
+        ASSERT_NE(found, nullptr);
+        ASSERT_NE(found->m_pBar, nullptr);
+        cpnt->Activate();
+        EXPECT_EQ(found->m_pBar->m_fPosition, use ? 0.25f : 0.0f);
+        for (const f32 v : {-1.0f, 3.0f, 0.5f})
+        {
+            cpnt->SetScroll(qCEntityValueUnion(v));
+            EXPECT_EQ(found->m_pBar->m_fPosition, v < 0 ? 0.0f : v > 1 ? 1.0f : v);
+        }
     }
 }
