@@ -62,6 +62,8 @@ TEST(EntityUiClasses, RegisteredIdsLabelsVersionsCategoriesAndOrder)
         {"qCEntityCpntGaugeUi", 266406521u, "", 0},
         {"qCEntityCpntScrollPanelUiSettings", 312365793u, "ScrollPanel Ui", 0},
         {"qCEntityCpntScrollPanelUi", 312365796u, "", 0},
+        {"qCEntityCpntPictureUiSettings", 266925649u, "Picture Ui", 4},
+        {"qCEntityCpntPictureUi", 266925652u, "", 0},
     };
     for (const Row& row : rows)
     {

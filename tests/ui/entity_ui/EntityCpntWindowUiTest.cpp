@@ -1,12 +1,14 @@
 #include "ui/entity_ui/EntityCpntGameUi.h"
 #include "ui/entity_ui/EntityCpntGaugeUi.h"
 #include "ui/entity_ui/EntityCpntLabelUi.h"
+#include "ui/entity_ui/EntityCpntPictureUi.h"
 #include "ui/entity_ui/EntityCpntScrollPanelUi.h"
 #include "ui/entity_ui/Gauge.h"
 
 #include "entity/EntityCategories.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
 #include "ui/elements/LabelDesc.h"
+#include "ui/elements/PictureDesc.h"
 #include "ui/elements/ScrollDesc.h"
 
 #include "entity/Entity.h"
@@ -16,6 +18,7 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
 #include "ui/game_states/GameUiDesktop.h"
+#include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UILayoutWindow.h"
 #include "ui/toolkit/UIScrollPanel.h"
 #include "ui/toolkit/UIManager.h"
@@ -458,4 +461,46 @@ TEST_F(EntityWindowUiTest, ScrollValueSetsTheClampedBarPosition)
             EXPECT_EQ(found->m_pBar->m_fPosition, v < 0 ? 0.0f : v > 1 ? 1.0f : v);
         }
     }
+}
+
+// The colour reaches the picture when asked; picture data older than 1.3 reads without the window base.
+TEST_F(EntityWindowUiTest, PictureTakesTheColourAndOldDataReads)
+{
+    qC2dElementDesc* picture = m_oGameUi.m_oRootDesc.AddNewChild(qC2dPictureDesc::GetStaticMetaClass());
+    picture->m_sName = qCTString<>("Icon");
+    qCEntityCpntPictureUiSettings settingsPicture;
+    settingsPicture.m_bUseColor = true;
+    settingsPicture.m_oColor.m_oDefault.SetColor(qCColor(0.0f, 0.5f, 1.0f, 1.0f));
+    qCTVector<qIEntityCpntSettings*> settings;
+    settings.Append(&settingsPicture);
+    settings.Append(&m_oGameUi);
+    m_pEntity = std::make_unique<qCEntity>(&m_oScene);
+    m_pEntity->Build(settings);
+    m_pEntity->EnterScene();
+    auto* cpnt = static_cast<qCEntityCpntPictureUi*>(m_pEntity->FindCpnt(qCEntityCpntPictureUi::GetStaticMetaClass()));
+    ASSERT_NE(cpnt, nullptr);
+    ASSERT_NE(cpnt->GetPicture(), nullptr);
+    cpnt->Activate();
+    EXPECT_EQ(cpnt->GetPicture()->m_cColor.m_fG, 0.5f);
+    EXPECT_EQ(cpnt->GetPicture()->m_oTexture.Get(), nullptr) << "an empty texture value clears the picture";
+
+    qCEntityCpntPictureUiSettings written;
+    CRecords records;
+    records.emplace_back().m_cKind = 'N';
+    CRecordingSaver s(records);
+    ASSERT_TRUE(written.qIEntityCpntSettings::Serialize(s));
+    qCTString<> name("Icon");
+    ASSERT_TRUE(s.SerializeString(name, ""));
+    ASSERT_TRUE(s.SerializeObject(written.m_oGameUiPicker, ""));
+    ASSERT_TRUE(s.SerializeObject(written.m_oTexture, ""));
+    bool colour = true;
+    ASSERT_TRUE(s.SerializeBool(colour, ""));
+    ASSERT_TRUE(s.SerializeObject(written.m_oColor, ""));
+    CRecordingLoader loader(records);
+    loader.m_FileVersions[qCEntityCpntPictureUiSettings::s_pMetaClass->GetTypeId()] = {1, 2};
+    qCEntityCpntPictureUiSettings read;
+    ASSERT_TRUE(loader.SerializeRoot(&read, "Root"));
+    EXPECT_EQ(read.m_sWindowName, name);
+    EXPECT_TRUE(read.m_bUseColor);
+    EXPECT_TRUE(read.m_bUseTexture) << "before 1.4 the texture is always used";
 }
