@@ -130,6 +130,17 @@ public:
     bool ComputeGhostMatrix(qCMatrix4& matrix, qCVec3& scale) const;
     // The volume's box around the given box's centre, from the settings (not from the ghost).
     void GetLocalBox(qCBox3& box) const;
+    // Where the volume is and how big: the locator's matrix (offset applied) and the caller's box
+    // around its own centre with the shape's half extents.
+    struct qSShapeTransform
+    {
+        qCMatrix4 m_mWorld;
+        qCBox3 m_oBox;
+    };
+    bool GetShapeTransform(qSShapeTransform& out) const;
+    // The shape in the colour of its flag mask, then again at quarter alpha, then each recorded
+    // contact as a small sphere with its two vectors; also used for another component's debug view.
+    void DrawShape(qCImRenderer* renderer, const qSImDrawParams& params) const;
     // False, with the data-check text in message when given, when the ghost's matrix is skewed.
     // A volume without a ghost has nothing to check.
     bool CheckOrthogonal(qCTString<qChar>* message) const;

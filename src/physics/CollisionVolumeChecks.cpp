@@ -6,6 +6,8 @@
 #include "game_framework/CheckReport.h"
 #include "game_objects/GameObject.h"
 #include "kernel/text/Format.h"
+#include "maths/ImRenderer.h"
+#include "maths/ShapeRecords.h"
 #include "meta/MetaClass.h"
 #include "physics/CollisionVolume.h"
 
@@ -102,6 +104,77 @@ void qCEntityCpntCollisionVolume::GetLocalBox(qCBox3& box) const
     }
     }
     box.SetHalfSizeKeepCentre(half);
+}
+
+bool qCEntityCpntCollisionVolume::GetShapeTransform(qSShapeTransform& out) const
+{
+    out.m_mWorld = GetVolumeMatrix();
+    GetLocalBox(out.m_oBox);
+    return true;
+}
+
+void qCEntityCpntCollisionVolume::DrawShape(qCImRenderer* renderer, const qSImDrawParams& params) const
+{
+    const qCEntityCpntCollisionVolumeSettings* settings = GetVolumeSettings();
+    if (!renderer || !settings)
+        return;
+    const qCMatrix4 m = GetVolumeMatrix();
+    const qCVec3 scale = m.GetAxisLengths();
+    const qCColor colour = qSPhysicFlags::GetInstance().GetMaskColour(
+        m_pObject ? m_pObject->GetFilter().m_uGroup : settings->m_oFilter.m_uGroup);
+    const f32 r = std::max(kMinRadius, m_oRadius.GetFloat());
+    const qCExtentUnion& shape = settings->m_oShape;
+    for (const f32 alpha : {colour.m_fA, 0.25f})
+    {
+        qSImDrawParams p(params, qCColor(colour.m_fR, colour.m_fG, colour.m_fB, alpha));
+        p.m_m4Transform = m;
+        if (settings->m_eVolumeType != qSCollisionVolumeType::ManualExtent)
+        {
+            if (const qCCollisionMesh* mesh = settings->m_oCollisionMesh.Get())
+                mesh->GetShapes().Draw(*renderer, m, qSImDrawParams(params, p.m_oColor));
+            continue;
+        }
+        // The matrix is drawn without its scale, which goes into the sizes instead.
+        p.m_m4Transform.SetRow(0, p.m_m4Transform.GetRow(0) / std::max(scale.m_fX, kMinRadius));
+        p.m_m4Transform.SetRow(1, p.m_m4Transform.GetRow(1) / std::max(scale.m_fY, kMinRadius));
+        p.m_m4Transform.SetRow(2, p.m_m4Transform.GetRow(2) / std::max(scale.m_fZ, kMinRadius));
+        switch (shape.m_uKind)
+        {
+        case qEExtentKind_Box:
+        {
+            const qCVec3 half(shape.m_v3BoxHalfSize.m_fX * scale.m_fX, shape.m_v3BoxHalfSize.m_fY * scale.m_fY,
+                              shape.m_v3BoxHalfSize.m_fZ * scale.m_fZ);
+            renderer->DrawBox(qCBox3(-half, half), p.m_m4Transform, qSImDrawParams(params, p.m_oColor));
+            break;
+        }
+        case qEExtentKind_Sphere:
+        {
+            const f32 radius = r * scale.m_fX;
+            renderer->DrawSphere(qSImSphere(qCVec3(), radius, radius * radius), p);
+            break;
+        }
+        case qEExtentKind_Cylinder:
+        {
+            const f32 half = shape.m_fCylinderHalfHeight * scale.m_fY;
+            renderer->DrawCylinder(qSImCylinder(qCVec3(), r * scale.m_fX, half, -half, true, 16, 4), p);
+            break;
+        }
+        default:
+        {
+            const f32 height = shape.m_uKind == qEExtentKind_Cone ? 2.0f * shape.m_fConeHalfHeight : shape.m_fCapsuleHeight;
+            renderer->DrawCapsule(r * scale.m_fX, height * scale.m_fY, p);
+            break;
+        }
+        }
+    }
+    const qCColor contactColour(colour.m_fR * 0.5f, colour.m_fG * 0.5f, colour.m_fB * 0.5f, colour.m_fA);
+    qSImDrawParams p(params, contactColour);
+    for (const qSGhostContact& contact : m_vContacts)
+    {
+        renderer->DrawSphere(qSImSphere(contact.m_v3Point, 0.05f, 0.05f * 0.05f, 16, 8), p);
+        renderer->DrawArrow(contact.m_v3Point, contact.m_v3Point + contact.m_v3Normal, 0.3f, p);
+        renderer->DrawArrow(contact.m_v3Point, contact.m_v3Point + contact.m_v3Offset, 0.1f, p);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -476,3 +476,108 @@ TEST(CollisionVolumeDataCheck, DISABLED_WriteLevelSeeds)
     }
 }
 } // namespace
+
+namespace
+{
+// Records what the volume's shape drawing hands the renderer.
+struct CShapeRecorder : qCImRenderer
+{
+    struct SCall
+    {
+        std::string kind;
+        f32 a = 0.0f, b = 0.0f; // radius or half size x; height, half height or half size y
+        qSImDrawParams params;
+    };
+    void DrawSphere(const qSImSphere& s, const qSImDrawParams& p) override { m_v.push_back({"sphere", s.m_fRadius, 0, p}); }
+    void DrawCylinder(const qSImCylinder& c, const qSImDrawParams& p) override
+    {
+        m_v.push_back({"cylinder", c.m_fRadius, c.m_fTop, p});
+    }
+    void DrawCapsule(f32 r, f32 h, const qSImDrawParams& p) override { m_v.push_back({"capsule", r, h, p}); }
+    void DrawBoxMinMax(const qCVec3&, const qCVec3& max, const qCMatrix4& m, const qSImDrawParams& p) override
+    {
+        SCall call{"box", max.m_fX, max.m_fY, p};
+        call.params.m_m4Transform = m;
+        m_v.push_back(call);
+    }
+    void DrawArrow(const qCVec3& from, const qCVec3& to, f32 head, const qSImDrawParams& p) override
+    {
+        m_v.push_back({"arrow", head, (to - from).GetNorm(), p});
+    }
+    using qCImRenderer::DrawArrow;
+    std::vector<SCall> m_v;
+};
+} // namespace
+
+// The record's matrix is the locator's and the box the local box; drawing gives every shape kind
+// twice (full then quarter alpha) at the matrix's scale, and the matrix drawn carries no scale.
+TEST_F(VolumeChecksTest, ShapeTransformAndDrawingFollowTheShapeAndTheScale)
+{
+    struct SCase
+    {
+        const char* name;
+        qCExtentUnion shape;
+        const char* kind;
+        f32 a, b; // expected at scale (2, 3, 2) and size 0.5
+    };
+    const SCase cases[] = {
+        {"box", qCExtentUnion(qCVec3(1, 2, 3)), "box", 2.0f, 6.0f},
+        {"sphere", qCExtentUnion::MakeSphere(9.0f), "sphere", 1.0f, 0.0f},
+        {"cylinder", qCExtentUnion::MakeCylinder(9.0f, 1.5f), "cylinder", 1.0f, 4.5f},
+        {"capsule", qCExtentUnion::MakeCapsule(9.0f, 2.0f), "capsule", 1.0f, 6.0f},
+        {"cone, as a capsule as tall", Cone(0.3f, 1.0f), "capsule", 1.0f, 6.0f},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_oSettings.m_oShape = c.shape;
+        qCEntityCpntCollisionVolume* volume = Spawn({1, 5, 0}, {2, 3, 2});
+        ASSERT_NE(volume, nullptr);
+        qCEntityCpntCollisionVolume::qSShapeTransform record;
+        record.m_oBox = qCBox3(qCVec3(-1, -1, -1), qCVec3(1, 1, 1));
+        ASSERT_TRUE(volume->GetShapeTransform(record));
+        EXPECT_EQ(record.m_mWorld.GetTranslation(), qCVec3(1, 5, 0));
+        qCBox3 local(qCVec3(-1, -1, -1), qCVec3(1, 1, 1));
+        volume->GetLocalBox(local);
+        EXPECT_EQ(record.m_oBox.m_v3Max, local.m_v3Max);
+
+        CShapeRecorder recorder;
+        volume->DrawShape(&recorder, qSImDrawParams::GetDefault());
+        ASSERT_EQ(recorder.m_v.size(), 2u);
+        for (size_t i = 0; i < 2; ++i)
+        {
+            const CShapeRecorder::SCall& call = recorder.m_v[i];
+            EXPECT_EQ(call.kind, c.kind);
+            EXPECT_NEAR(call.a, c.a, 1e-5f);
+            if (c.b != 0.0f)
+                EXPECT_NEAR(call.b, c.b, 1e-5f);
+            EXPECT_NEAR(call.params.m_m4Transform.GetAxisLengths().m_fY, 1.0f, 1e-5f);
+            EXPECT_EQ(call.params.m_m4Transform.GetTranslation(), qCVec3(1, 5, 0));
+        }
+        EXPECT_EQ(recorder.m_v[1].params.m_oColor.m_fA, 0.25f);
+        EXPECT_EQ(recorder.m_v[0].params.m_oColor.m_fR, recorder.m_v[1].params.m_oColor.m_fR);
+    }
+}
+
+// Each recorded contact adds a small sphere and two arrows in the volume colour at half brightness.
+TEST_F(VolumeChecksTest, DrawingMarksEachContactWithASphereAndTwoArrows)
+{
+    int owner = 0;
+    AddBox({0.6f, 5, 0}, 0x1, &owner);
+    qCEntityCpntCollisionVolume* volume = Spawn({0, 5, 0});
+    Refresh(volume);
+    const size_t contacts = volume->GetContacts().GetCount();
+    ASSERT_GT(contacts, 0u);
+    CShapeRecorder recorder;
+    volume->DrawShape(&recorder, qSImDrawParams::GetDefault());
+    ASSERT_EQ(recorder.m_v.size(), 2 + 3 * contacts);
+    const qCColor shape = recorder.m_v[0].params.m_oColor;
+    const CShapeRecorder::SCall& marker = recorder.m_v[2];
+    EXPECT_EQ(marker.kind, "sphere");
+    EXPECT_FLOAT_EQ(marker.a, 0.05f);
+    EXPECT_FLOAT_EQ(marker.params.m_oColor.m_fG, shape.m_fG * 0.5f);
+    EXPECT_EQ(recorder.m_v[3].kind, "arrow");
+    EXPECT_FLOAT_EQ(recorder.m_v[3].a, 0.3f);
+    EXPECT_FLOAT_EQ(recorder.m_v[4].a, 0.1f);
+    volume->DrawShape(nullptr, qSImDrawParams::GetDefault()); // no renderer: nothing, no crash
+}

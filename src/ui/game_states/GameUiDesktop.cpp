@@ -38,6 +38,7 @@ void Place(qCUIWindow* window, const qSUiRect& rect)
 
 qCGameUiDesktop::qCGameUiDesktop() : m_fTargetAspect(kGameUiTargetAspect)
 {
+    s_pCurrent = this;
     SetMargins(0, 0, 0, 0);
     SetLayouter(&qCUILayouterNull::Instance());
     SetFlag(Flag_ClipChildren | Flag_MouseTarget, false);
@@ -61,6 +62,8 @@ qCGameUiDesktop::qCGameUiDesktop() : m_fTargetAspect(kGameUiTargetAspect)
 qCGameUiDesktop::~qCGameUiDesktop()
 {
     m_vGoingListeners.Invoke(this);
+    if (s_pCurrent == this)
+        s_pCurrent = nullptr;
     if (m_pRecordedRoot && qIGameState::GetRootWindow() == m_pRecordedRoot)
         qIGameState::SetUiDesktop(nullptr, nullptr);
 }

@@ -32,6 +32,8 @@ public:
     // Makes the desktop under root (the tool UI desktop's first root window), filling it and
     // following its size, and records root's desktop for the game states until it goes.
     static qCGameUiDesktop* Create(qCUIWindow* root);
+    // The desktop made last that still lives: what entity UI components put their screens in.
+    static qCGameUiDesktop* GetCurrent() { return s_pCurrent; }
 
     // A layer window under the main area, named after name. An id already used is refused
     // (reported): null.
@@ -76,6 +78,7 @@ private:
     qCTVector<SLayerName> m_vLayerNames;
     // The window Create recorded for the game states; the record goes with this desktop.
     qCUIWindow* m_pRecordedRoot = nullptr;
+    static inline qCGameUiDesktop* s_pCurrent = nullptr;
 };
 
 // The game UI desktop below the tool UI root the game states record; null when there is none.

@@ -1,0 +1,280 @@
+#include "ui/entity_ui/EntityCpntGameUi.h"
+
+#include "meta/MetaClass.h"
+#include "meta/MetaRegistry.h"
+#include "meta/MetaTestSupport.h"
+#include "serialisation/RecordingSerializerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace
+{
+// Writes the fields of an older layout behind the root's header, then reads them at that version.
+class COldLayout
+{
+public:
+    COldLayout() { m_vRecords.emplace_back().m_cKind = 'N'; }
+    CRecordingSaver& Saver() { return m_oSaver; }
+    bool Load(qISerializable& object, u32 typeId, u16 minor)
+    {
+        CRecordingLoader loader(m_vRecords);
+        loader.m_FileVersions[typeId] = {1, minor};
+        return loader.SerializeRoot(&object, "Root");
+    }
+
+private:
+    CRecords m_vRecords;
+    CRecordingSaver m_oSaver{m_vRecords};
+};
+
+template <class T>
+void RoundTrip(T& written, T& read)
+{
+    CRecords records;
+    CRecordingSaver saver(records);
+    ASSERT_TRUE(saver.SerializeRoot(&written, "Root"));
+    CRecordingLoader loader(records);
+    ASSERT_TRUE(loader.SerializeRoot(&read, "Root"));
+}
+} // namespace
+
+TEST(EntityUiClasses, RegisteredIdsLabelsVersionsCategoriesAndOrder)
+{
+    EnsureMetaStarted();
+    struct Row
+    {
+        const char* name;
+        u32 typeId;
+        const char* label;
+        u32 minor;
+    };
+    const Row rows[] = {
+        {"qCEntityCpntGameUiSettings", 261911253u, "Game Ui", 8},
+        {"qCEntityCpntGameUi", 261911251u, "", 0},
+        {"qCEntityCpntWindowUiSettings", 266940329u, "Window Ui", 5},
+        {"qCEntityCpntWindowUi", 266940327u, "", 0},
+        {"qCEntityCpntLabelUiSettings", 266772273u, "Label Ui", 5},
+        {"qCEntityCpntLabelUi", 266772271u, "", 0},
+        {"qCEntityCpntGaugeUiSettings", 266406524u, "Gauge Ui", 4},
+        {"qCEntityCpntGaugeUi", 266406521u, "", 0},
+        {"qCEntityCpntScrollPanelUiSettings", 312365793u, "ScrollPanel Ui", 0},
+        {"qCEntityCpntScrollPanelUi", 312365796u, "", 0},
+        {"qCEntityCpntPictureUiSettings", 266925649u, "Picture Ui", 4},
+        {"qCEntityCpntPictureUi", 266925652u, "", 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const qIMetaClass* meta = FindMetaClassByName(row.name, false);
+        ASSERT_NE(meta, nullptr);
+        EXPECT_EQ(meta->GetTypeId(), row.typeId);
+        EXPECT_STREQ(meta->GetLabel().CStr(), row.label);
+        EXPECT_EQ(meta->GetVersion().m_u16Minor, row.minor);
+        if (*row.label)
+        {
+            ASSERT_NE(FindCategory(meta), nullptr);
+            EXPECT_STREQ(FindCategory(meta)->GetName().CStr(), "Game UI");
+        }
+    }
+    // The game UI component of an entity comes before its window components, and both before the rest.
+    EXPECT_EQ(qCEntityCpntGameUiSettings().GetOrderPriority(), 651);
+    EXPECT_EQ(qCEntityCpntWindowUiSettings().GetOrderPriority(), 650);
+    EXPECT_EQ(qCEntityCpntGameUiSettings().GetCpntMetaClass(), qCEntityCpntGameUi::s_pMetaClass);
+    EXPECT_EQ(qCEntityCpntWindowUiSettings().GetCpntMetaClass(), qCEntityCpntWindowUi::s_pMetaClass);
+}
+
+TEST(EntityGameUiSettings, CurrentDataReadsBackAndVersionZeroKeepsTheDefaults)
+{
+    EnsureMetaStarted();
+    qCEntityCpntGameUiSettings written;
+    written.m_bFollowLocator = false;
+    written.m_fScreenOffsetX = 0.25f;
+    written.m_fScreenOffsetY = -0.5f;
+    written.m_sParentWindowName = qCTString<>("Slot");
+    written.m_iLayerId = 7;
+    written.m_oMirror.m_oDefault.SetBool(true);
+    qCEntityCpntGameUiSettings read;
+    RoundTrip(written, read);
+    EXPECT_FALSE(read.m_bFollowLocator);
+    EXPECT_EQ(read.m_fScreenOffsetX, 0.25f);
+    EXPECT_EQ(read.m_fScreenOffsetY, -0.5f);
+    EXPECT_EQ(read.m_sParentWindowName, qCTString<>("Slot"));
+    EXPECT_EQ(read.m_iLayerId, 7);
+    EXPECT_TRUE(read.m_oMirror.m_oDefault.GetBool());
+
+    // Version 0 holds the base only: follow the locator, no offsets, layer -1, no mirror.
+    COldLayout old;
+    ASSERT_TRUE(written.qIEntityCpntSettings::Serialize(old.Saver()));
+    qCEntityCpntGameUiSettings zero;
+    ASSERT_TRUE(old.Load(zero, qCEntityCpntGameUiSettings::s_pMetaClass->GetTypeId(), 0));
+    EXPECT_TRUE(zero.m_bFollowLocator);
+    EXPECT_EQ(zero.m_fScreenOffsetX, 0.0f);
+    EXPECT_EQ(zero.m_iLayerId, -1);
+    EXPECT_FALSE(zero.m_oMirror.m_oDefault.GetBool());
+}
+
+TEST(EntityGameUiSettings, TheOldNodeLocatorOfVersionsOneToFourBecomesTheLocator)
+{
+    EnsureMetaStarted();
+    qCEntityCpntGameUiSettings written;
+    COldLayout old;
+    ASSERT_TRUE(written.qIEntityCpntSettings::Serialize(old.Saver()));
+    ASSERT_TRUE(written.m_oUiLevel.Serialize(old.Saver()));
+    bool follow = false;
+    f32 offsetY = 0.3f, offsetX = 0.2f;
+    ASSERT_TRUE(old.Saver().SerializeBool(follow, ""));
+    ASSERT_TRUE(old.Saver().SerializeFloat(offsetY, ""));
+    ASSERT_TRUE(old.Saver().SerializeFloat(offsetX, ""));
+    qCEntity3dNodeCpntLocatorSettings node;
+    node.m_sNodeName = qCTString<qChar>("Head");
+    ASSERT_TRUE(old.Saver().SerializeObject(node, ""));
+    ASSERT_TRUE(old.Saver().SerializeObject(written.m_oParentGameUiPicker, ""));
+    qCTString<> parentWindow("Panel");
+    ASSERT_TRUE(old.Saver().SerializeString(parentWindow, ""));
+    i32 layer = 3;
+    ASSERT_TRUE(old.Saver().SerializeInt(layer, ""));
+
+    qCEntityCpntGameUiSettings read;
+    ASSERT_TRUE(old.Load(read, qCEntityCpntGameUiSettings::s_pMetaClass->GetTypeId(), 4));
+    EXPECT_FALSE(read.m_bFollowLocator);
+    EXPECT_EQ(read.m_fScreenOffsetY, 0.3f);
+    EXPECT_EQ(read.m_fScreenOffsetX, 0.2f);
+    EXPECT_EQ(read.m_oLocator.m_oPositionNode.m_sNodeName, node.m_sNodeName);
+    EXPECT_EQ(read.m_sParentWindowName, parentWindow);
+    EXPECT_EQ(read.m_iLayerId, 3);
+}
+
+TEST(EntityWindowUiSettings, OlderDataAlwaysAppliesTheOpacityAndVersionZeroDropsItsFloat)
+{
+    EnsureMetaStarted();
+    struct SCase
+    {
+        u16 minor;
+        bool storedUseOpacity;
+        bool expected;
+    };
+    for (const SCase& c : {SCase{0, false, true}, SCase{3, false, true}, SCase{4, false, false}, SCase{5, true, true}})
+    {
+        SCOPED_TRACE(c.minor);
+        qCEntityCpntWindowUiSettings written;
+        written.m_sWindowName = qCTString<>("Gauge");
+        COldLayout old;
+        CRecordingSaver& s = old.Saver();
+        ASSERT_TRUE(written.qIEntityCpntSettings::Serialize(s));
+        ASSERT_TRUE(s.SerializeString(written.m_sWindowName, ""));
+        ASSERT_TRUE(s.SerializeObject(written.m_oGameUiPicker, ""));
+        bool useLayer = true;
+        i32 layer = 5;
+        if (c.minor >= 3)
+        {
+            ASSERT_TRUE(s.SerializeBool(useLayer, ""));
+            ASSERT_TRUE(s.SerializeInt(layer, ""));
+        }
+        ASSERT_TRUE(s.SerializeObject(written.m_oVisible, ""));
+        f32 legacy = 42.0f;
+        if (c.minor == 0)
+        {
+            ASSERT_TRUE(s.SerializeFloat(legacy, ""));
+        }
+        bool useOpacity = c.storedUseOpacity;
+        if (c.minor >= 4)
+        {
+            ASSERT_TRUE(s.SerializeBool(useOpacity, ""));
+        }
+        qCEntityCpntValuePicker opacity(nullptr, qCEntityValueUnion(0.5f), false);
+        if (c.minor >= 1)
+        {
+            ASSERT_TRUE(s.SerializeObject(opacity, ""));
+        }
+        qCEntityCpntValuePicker scale(nullptr, qCEntityValueUnion(2.0f), false);
+        for (int i = 0; c.minor >= 2 && i < 5; ++i)
+        {
+            ASSERT_TRUE(s.SerializeObject(scale, ""));
+        }
+        bool drive = true;
+        qCEntityCpntValuePicker factor(nullptr, qCEntityValueUnion(0.5f), false);
+        if (c.minor >= 5)
+        {
+            ASSERT_TRUE(s.SerializeBool(drive, ""));
+            ASSERT_TRUE(s.SerializeBool(drive, ""));
+            ASSERT_TRUE(s.SerializeObject(factor, ""));
+            ASSERT_TRUE(s.SerializeObject(factor, ""));
+        }
+
+        qCEntityCpntWindowUiSettings read;
+        ASSERT_TRUE(old.Load(read, qCEntityCpntWindowUiSettings::s_pMetaClass->GetTypeId(), c.minor));
+        EXPECT_EQ(read.m_sWindowName, qCTString<>("Gauge"));
+        EXPECT_EQ(read.m_bUseOpacity, c.expected);
+        EXPECT_EQ(read.m_bUseLayer, c.minor >= 3);
+        EXPECT_EQ(read.m_oOpacity.m_oDefault.GetFloat(), c.minor >= 1 ? 0.5f : 1.0f);
+        EXPECT_EQ(read.m_oScaleX.m_oDefault.GetFloat(), c.minor >= 2 ? 2.0f : 1.0f);
+        EXPECT_EQ(read.m_oRotation.m_oDefault.GetFloat(), c.minor >= 2 ? 2.0f : 0.0f);
+        EXPECT_EQ(read.m_bDriveSize, c.minor >= 5);
+        EXPECT_EQ(read.m_oHeightFactor.m_oDefault.GetFloat(), c.minor >= 5 ? 0.5f : 1.0f);
+    }
+    // The current layout reads back whole.
+    qCEntityCpntWindowUiSettings written, read;
+    written.m_bSizeFromRoot = true;
+    written.m_oOffsetY.m_oDefault.SetFloat(10.0f);
+    RoundTrip(written, read);
+    EXPECT_TRUE(read.m_bSizeFromRoot);
+    EXPECT_EQ(read.m_oOffsetY.m_oDefault.GetFloat(), 10.0f);
+}
+
+TEST(EntityWindowUiSettings, OnlyTheExactOldFrameNameIsUpgraded)
+{
+    EnsureMetaStarted();
+    qCEntityCpntWindowUiSettings settings;
+    struct SCase
+    {
+        const char* file;
+        const char* expected;
+        bool upgraded;
+    };
+    for (const SCase& c : {SCase{"qCEntityCpntFrameUiSettings", "qCEntityCpntWindowUiSettings", true},
+                           SCase{"qCEntityCpntFrameUiSettingsX", "qCEntityCpntWindowUiSettings", false},
+                           SCase{"qCEntityCpntFrameUiSettings", "qCEntityCpntWindowUi", false}})
+    {
+        SCOPED_TRACE(c.file);
+        qSClassInfoUpgrade record;
+        record.m_sFileName.Assign(qCTStringRef<qChar>(c.file));
+        record.m_sExpectedName.Assign(qCTStringRef<qChar>(c.expected));
+        EXPECT_EQ(settings.UpgradeClassInfo(record), c.upgraded);
+        if (c.upgraded)
+        {
+            EXPECT_EQ(record.m_sFileName, qCTString<qChar>("qCEntityCpntWindowUiSettings"));
+            EXPECT_EQ(record.m_uFileId, 266940329u);
+        }
+    }
+}
+
+// Size factors round half a pixel down; the transform scales and turns about the centre and moves by
+// percent of the desktop height.
+TEST(EntityWindowUi, SizeRoundingAndTheCentredTransform)
+{
+    struct SSize
+    {
+        f32 factor;
+        f32 reference;
+        i32 expected;
+    };
+    for (const SSize& c : {SSize{0.5f, 101, 50}, SSize{0.5f, 103, 51}, SSize{0.6f, 101, 61}, SSize{1.0f, 64, 64}})
+        EXPECT_EQ(qCEntityCpntWindowUi::RoundSize(c.factor * c.reference), c.expected) << c.factor << " of " << c.reference;
+
+    f32 m[6];
+    // A quarter turn keeps the centre where it is.
+    qCEntityCpntWindowUi::ComputeTransform(100, 50, 1, 1, std::numbers::pi_v<f32> / 2, 0, 0, 1080, m);
+    EXPECT_NEAR(m[0] * 100 + m[2] * 50 + m[4], 100.0f, 1e-3f);
+    EXPECT_NEAR(m[1] * 100 + m[3] * 50 + m[5], 50.0f, 1e-3f);
+    EXPECT_NEAR(m[0] * 110 + m[2] * 50 + m[4], 100.0f, 1e-3f) << "a point right of the centre turns below it";
+    EXPECT_NEAR(m[1] * 110 + m[3] * 50 + m[5], 60.0f, 1e-3f);
+    // Offsets are percent of the height, whatever the width; scaling keeps the centre.
+    qCEntityCpntWindowUi::ComputeTransform(100, 50, 2, 3, 0, 10, -5, 1080, m);
+    EXPECT_FLOAT_EQ(m[0] * 100 + m[4], 100.0f + 108.0f);
+    EXPECT_FLOAT_EQ(m[3] * 50 + m[5], 50.0f - 54.0f);
+    EXPECT_FLOAT_EQ(m[0], 2.0f);
+    EXPECT_FLOAT_EQ(m[3], 3.0f);
+}

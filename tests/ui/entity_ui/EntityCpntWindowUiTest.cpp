@@ -1,0 +1,506 @@
+#include "ui/entity_ui/EntityCpntGameUi.h"
+#include "ui/entity_ui/EntityCpntGaugeUi.h"
+#include "ui/entity_ui/EntityCpntLabelUi.h"
+#include "ui/entity_ui/EntityCpntPictureUi.h"
+#include "ui/entity_ui/EntityCpntScrollPanelUi.h"
+#include "ui/entity_ui/Gauge.h"
+
+#include "entity/EntityCategories.h"
+#include "serialisation/RecordingSerializerTestSupport.h"
+#include "ui/elements/LabelDesc.h"
+#include "ui/elements/PictureDesc.h"
+#include "ui/elements/ScrollDesc.h"
+
+#include "entity/Entity.h"
+#include "game_framework/Game.h"
+#include "game_framework/GameScene.h"
+#include "game_framework/GameState.h"
+#include "meta/MetaClass.h"
+#include "meta/MetaTestSupport.h"
+#include "ui/game_states/GameUiDesktop.h"
+#include "ui/toolkit/UILabel.h"
+#include "ui/toolkit/UILayoutWindow.h"
+#include "ui/toolkit/UIScrollPanel.h"
+#include "ui/toolkit/UIManager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+constexpr u32 kLayer = 0x4755494Cu;
+
+// A 1920 x 1080 game UI desktop with one layer, and an entity whose game UI component builds an
+// inline screen (a root with a "Gauge" child) that a window UI component drives.
+class EntityWindowUiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureMetaStarted();
+        m_pRoot = m_oManager.CreateDesktop(nullptr, "Main");
+        m_pRoot->SetSize(1920, 1080);
+        m_oManager.Init();
+        m_pDesktop = qCGameUiDesktop::Create(m_pRoot);
+        m_pLayer = m_pDesktop->AddLayer(kLayer, "GameUi");
+        m_oGameUi.m_iLayerId = i32(kLayer);
+        m_oGameUi.m_bFollowLocator = false;
+        m_oGameUi.m_oRootDesc.m_sName = qCTString<>("Screen");
+        qC2dElementDesc* gauge = m_oGameUi.m_oRootDesc.AddNewChild(qC2dElementDesc::GetStaticMetaClass());
+        gauge->m_sName = qCTString<>("Gauge");
+        gauge->m_fSizeX = 0.25f;
+        gauge->m_fSizeY = 0.1f;
+        m_oWindow.m_sWindowName = qCTString<>("Gauge");
+    }
+    void TearDown() override
+    {
+        m_pEntity.reset();
+        qIGameState::SetUiDesktop(nullptr, nullptr);
+    }
+    void Build()
+    {
+        qCTVector<qIEntityCpntSettings*> settings;
+        settings.Append(&m_oWindow); // out of order on purpose: the sort puts the game UI first
+        settings.Append(&m_oGameUi);
+        m_pEntity = std::make_unique<qCEntity>(&m_oScene);
+        m_pEntity->Build(settings);
+        m_pEntity->EnterScene();
+        m_pGameUiCpnt = static_cast<qCEntityCpntGameUi*>(m_pEntity->FindCpnt(qCEntityCpntGameUi::GetStaticMetaClass()));
+        m_pWindowCpnt = static_cast<qCEntityCpntWindowUi*>(m_pEntity->FindCpnt(qCEntityCpntWindowUi::GetStaticMetaClass()));
+    }
+
+    qCUIManager m_oManager;
+    qCUIDesktop* m_pRoot = nullptr;
+    qCGameUiDesktop* m_pDesktop = nullptr;
+    qCUIWindow* m_pLayer = nullptr;
+    qIGameScene m_oScene;
+    qCEntityCpntGameUiSettings m_oGameUi;
+    qCEntityCpntWindowUiSettings m_oWindow;
+    std::unique_ptr<qCEntity> m_pEntity;
+    qCEntityCpntGameUi* m_pGameUiCpnt = nullptr;
+    qCEntityCpntWindowUi* m_pWindowCpnt = nullptr;
+};
+} // namespace
+
+TEST_F(EntityWindowUiTest, TheScreenGoesIntoItsLayerHiddenShowsOnActivationAndLeavesWithTheEntity)
+{
+    Build();
+    ASSERT_NE(m_pGameUiCpnt, nullptr);
+    ASSERT_TRUE(m_pGameUiCpnt->IsBuilt());
+    qCUIWindow* screen = m_pGameUiCpnt->GetRootWindow();
+    EXPECT_EQ(m_pGameUiCpnt->GetDefaultParent(), m_pLayer);
+    EXPECT_EQ(screen->GetParent(), m_pLayer) << "bound persistent data attaches the tree";
+    EXPECT_FALSE(screen->IsVisible());
+    ASSERT_NE(m_pWindowCpnt, nullptr);
+    ASSERT_NE(m_pWindowCpnt->GetWindow(), nullptr);
+    EXPECT_EQ(m_pWindowCpnt->GetWindow()->GetName(), qCTString<>("Gauge"));
+    EXPECT_EQ(m_pWindowCpnt->GetGameUi(), m_pGameUiCpnt);
+
+    m_pGameUiCpnt->Activate();
+    m_pWindowCpnt->Activate();
+    EXPECT_TRUE(screen->IsVisible());
+    EXPECT_TRUE(m_pWindowCpnt->GetWindow()->IsVisible());
+    EXPECT_FALSE(m_pGameUiCpnt->IsFollowing()) << "following is off in these settings";
+    m_pWindowCpnt->Deactivate();
+    EXPECT_FALSE(m_pWindowCpnt->GetWindow()->IsVisible());
+
+    m_pEntity.reset();
+    EXPECT_EQ(m_pLayer->GetFirstChild(), nullptr) << "the screen left the layer with its entity";
+}
+
+TEST_F(EntityWindowUiTest, WindowNamesBindTheRootADescendantOrNothing)
+{
+    struct SCase
+    {
+        const char* name;
+        const char* bound; // null: nothing
+    };
+    for (const SCase& c : {SCase{"", "Screen"}, SCase{"Screen", "Screen"}, SCase{"Gauge", "Gauge"}, SCase{"Nope", nullptr}})
+    {
+        SCOPED_TRACE(c.name);
+        m_oWindow.m_sWindowName = qCTString<>(c.name);
+        Build();
+        qCUIWindow* window = m_pWindowCpnt->GetWindow();
+        if (!c.bound)
+        {
+            EXPECT_EQ(window, nullptr);
+            m_pWindowCpnt->Activate(); // a missing window disables the feature only
+            continue;
+        }
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->GetName(), qCTString<>(c.bound));
+    }
+    // Bound by layer: the layer itself, or the main area for an unknown id.
+    m_oWindow.m_bUseLayer = true;
+    m_oWindow.m_iLayerId = i32(kLayer);
+    Build();
+    EXPECT_EQ(m_pWindowCpnt->GetWindow(), m_pLayer);
+    EXPECT_EQ(m_pWindowCpnt->GetGameUi(), nullptr);
+    m_oWindow.m_iLayerId = 12345;
+    Build();
+    EXPECT_EQ(m_pWindowCpnt->GetWindow(), static_cast<qCUIWindow*>(m_pDesktop->GetMainWindow()));
+}
+
+TEST_F(EntityWindowUiTest, OpacityHidesAtZeroAndSizeFollowsTheFactors)
+{
+    m_oWindow.m_bUseOpacity = true;
+    m_oWindow.m_oOpacity.m_oDefault.SetFloat(0.0f);
+    m_oWindow.m_bDriveSize = true;
+    m_oWindow.m_oWidthFactor.m_oDefault.SetFloat(0.5f);
+    m_oWindow.m_oHeightFactor.m_oDefault.SetFloat(0.6f);
+    Build();
+    m_pGameUiCpnt->Activate();
+    m_pWindowCpnt->Activate();
+    qCUIWindow* gauge = m_pWindowCpnt->GetWindow();
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_FALSE(gauge->IsVisible()) << "visible with opacity 0 hides";
+    m_pWindowCpnt->ShowWithOpacity(0.4f);
+    EXPECT_TRUE(gauge->IsVisible());
+    EXPECT_FLOAT_EQ(gauge->GetOpacity(), 0.4f);
+    const qCUIWindow* parent = gauge->GetParent();
+    EXPECT_EQ(gauge->Sc_GetWidth(), qCEntityCpntWindowUi::RoundSize(0.5f * f32(parent->Sc_GetWidth())));
+    EXPECT_EQ(gauge->Sc_GetHeight(), qCEntityCpntWindowUi::RoundSize(0.6f * f32(parent->Sc_GetHeight())));
+}
+
+namespace
+{
+// The window fixture with a label named "Value" under the screen and a label component on it.
+class EntityLabelUiTest : public EntityWindowUiTest
+{
+protected:
+    void SetUp() override
+    {
+        EntityWindowUiTest::SetUp();
+        qC2dElementDesc* label = m_oGameUi.m_oRootDesc.AddNewChild(qC2dLabelDesc::GetStaticMetaClass());
+        label->m_sName = qCTString<>("Value");
+        m_oLabel.m_sWindowName = qCTString<>("Value");
+    }
+    qCEntityCpntLabelUi* BuildLabel()
+    {
+        qCTVector<qIEntityCpntSettings*> settings;
+        settings.Append(&m_oLabel);
+        settings.Append(&m_oGameUi);
+        m_pEntity = std::make_unique<qCEntity>(&m_oScene);
+        m_pEntity->Build(settings);
+        m_pEntity->EnterScene();
+        m_pGameUiCpnt = static_cast<qCEntityCpntGameUi*>(m_pEntity->FindCpnt(qCEntityCpntGameUi::GetStaticMetaClass()));
+        auto* label = static_cast<qCEntityCpntLabelUi*>(m_pEntity->FindCpnt(qCEntityCpntLabelUi::GetStaticMetaClass()));
+        m_pGameUiCpnt->Activate();
+        label->Activate();
+        return label;
+    }
+    qCEntityCpntLabelUiSettings m_oLabel;
+};
+
+std::string Text(const qCUIWindow* w)
+{
+    return w && w->GetText().GetLength() ? std::string(w->GetText().CStr(), w->GetText().GetLength()) : std::string();
+}
+} // namespace
+
+// Each value kind reaches the label once on activation, formatted by its rule; the colour only when asked.
+TEST_F(EntityLabelUiTest, EachValueKindIsFormattedOntoTheLabel)
+{
+    struct SCase
+    {
+        i32 kind;
+        u32 display;
+        f32 number;
+        const char* text;
+    };
+    const SCase cases[] = {
+        {qSLabelValueType::Float, qSFloatDisplay::TimeMinutes, 75.9f, "01:15"},
+        {qSLabelValueType::Float, qSFloatDisplay::TimeHours, 3725.0f, "01:02:05"},
+        {qSLabelValueType::Int, 0, 42.0f, "42"},
+        {qSLabelValueType::String, 0, 0.0f, "Hello"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        m_oLabel.m_eValueType = c.kind;
+        m_oLabel.m_eFloatDisplay = c.display;
+        m_oLabel.m_oFloat.m_oDefault.SetFloat(c.number);
+        m_oLabel.m_oInt.m_oDefault.SetInt(i32(c.number));
+        m_oLabel.m_oText.m_oDefault.SetString(qCTStringRef<qChar>("Hello"_qs));
+        m_oLabel.m_bUseColor = c.kind == qSLabelValueType::Int;
+        m_oLabel.m_oColor.m_oDefault.SetColor(qCColor(1.0f, 0.0f, 0.0f, 1.0f));
+        qCEntityCpntLabelUi* label = BuildLabel();
+        ASSERT_NE(label->GetLabel(), nullptr);
+        EXPECT_EQ(Text(label->GetLabel()), c.text);
+        EXPECT_EQ(label->GetLabel()->m_cTextColor.m_fG, m_oLabel.m_bUseColor ? 0.0f : 1.0f);
+    }
+}
+
+TEST(EntityLabelUiSettings, OldFlagsBecomeTheFloatDisplayAndOldDataReadsWithoutTheWindowBase)
+{
+    EnsureMetaStarted();
+    struct SCase
+    {
+        bool percent, integer;
+        u32 expected;
+    };
+    for (const SCase& c : {SCase{true, false, qSFloatDisplay::Percent}, SCase{false, true, qSFloatDisplay::Int},
+                           SCase{true, true, qSFloatDisplay::Percent}, SCase{false, false, qSFloatDisplay::Raw}})
+    {
+        qCEntityCpntLabelUiSettings written;
+        CRecords records;
+        records.emplace_back().m_cKind = 'N';
+        CRecordingSaver s(records);
+        ASSERT_TRUE(written.qIEntityCpntSettings::Serialize(s));
+        qCTString<> name("Value");
+        ASSERT_TRUE(s.SerializeString(name, ""));
+        ASSERT_TRUE(s.SerializeObject(written.m_oGameUiPicker, ""));
+        i32 kind = qSLabelValueType::Float;
+        ASSERT_TRUE(s.SerializeInt(kind, ""));
+        for (qCEntityCpntValuePicker* p : {&written.m_oText, &written.m_oFloat, &written.m_oInt})
+            ASSERT_TRUE(s.SerializeObject(*p, ""));
+        bool percent = c.percent, integer = c.integer, colour = true;
+        ASSERT_TRUE(s.SerializeBool(percent, ""));
+        ASSERT_TRUE(s.SerializeBool(integer, ""));
+        ASSERT_TRUE(s.SerializeBool(colour, ""));
+        ASSERT_TRUE(s.SerializeObject(written.m_oColor, ""));
+        CRecordingLoader loader(records);
+        loader.m_FileVersions[qCEntityCpntLabelUiSettings::s_pMetaClass->GetTypeId()] = {1, 3};
+        qCEntityCpntLabelUiSettings read;
+        ASSERT_TRUE(loader.SerializeRoot(&read, "Root"));
+        EXPECT_EQ(read.m_eFloatDisplay, c.expected);
+        EXPECT_EQ(read.m_sWindowName, name);
+        EXPECT_EQ(read.m_eValueType, qSLabelValueType::Float);
+        EXPECT_TRUE(read.m_bUseColor);
+    }
+    // A new kind forgets the sources the old kind used.
+    qCEntityCpntLabelUiSettings settings;
+    settings.m_oFloat.SetSource("Health"_qs, 5);
+    settings.SetValueType(qSLabelValueType::Float);
+    EXPECT_EQ(settings.m_oFloat.m_iValueId, qCEntityCpntValuePicker::kNoValue);
+}
+
+// Values go into the fills unchanged; visibility follows the deciding value at exactly 0 and 1.
+TEST_F(EntityWindowUiTest, GaugeFillsAndHidesWhenFullOrEmptyAsTold)
+{
+    qC2dElementDesc* bar = m_oGameUi.m_oRootDesc.AddNewChild(qCUIGaugeDesc::GetStaticMetaClass());
+    bar->m_sName = qCTString<>("Bar");
+    qCEntityCpntGaugeUiSettings gauge;
+    gauge.m_sWindowName = qCTString<>("Bar");
+    gauge.m_oValue.m_oDefault.SetFloat(2.0f);
+    gauge.m_bVisibleWhenFull = false;
+    qCTVector<qIEntityCpntSettings*> settings;
+    settings.Append(&gauge);
+    settings.Append(&m_oGameUi);
+    m_pEntity = std::make_unique<qCEntity>(&m_oScene);
+    m_pEntity->Build(settings);
+    m_pEntity->EnterScene();
+    auto* cpnt = static_cast<qCEntityCpntGaugeUi*>(m_pEntity->FindCpnt(qCEntityCpntGaugeUi::GetStaticMetaClass()));
+    ASSERT_NE(cpnt, nullptr);
+    ASSERT_NE(cpnt->GetGauge(), nullptr);
+    EXPECT_EQ(cpnt->GetCircularGauge(), nullptr);
+    cpnt->UpdateGauges(1.0f, 0.0f);
+    EXPECT_FALSE(cpnt->GetGauge()->IsVisible()) << "inactive: the fill moves, the visibility does not";
+    EXPECT_EQ(cpnt->GetGauge()->m_fPrimaryFill, 1.0f);
+    cpnt->Activate();
+    EXPECT_EQ(cpnt->GetGauge()->m_fPrimaryFill, 2.0f) << "no clamping";
+    EXPECT_TRUE(cpnt->GetGauge()->IsVisible());
+    struct SCase
+    {
+        bool useSecond;
+        f32 value, second;
+        bool shown;
+    };
+    for (const SCase& c : {SCase{false, 1.0f, 0.3f, false}, SCase{false, 0.999f, 0.0f, true}, SCase{false, 0.0f, 0.0f, true},
+                           SCase{true, 0.0f, 0.5f, true}, SCase{true, 0.5f, 1.0f, false}})
+    {
+        SCOPED_TRACE(testing::Message() << c.value << " " << c.second);
+        gauge.m_bUseSecondValue = c.useSecond;
+        cpnt->UpdateGauges(c.value, c.second);
+        EXPECT_EQ(cpnt->GetGauge()->IsVisible(), c.shown);
+        EXPECT_EQ(cpnt->GetGauge()->m_fSecondaryFill, c.second);
+    }
+}
+
+TEST(EntityGaugeUiSettings, OldDataReadsWithoutTheWindowBaseAndEachFieldFromItsVersion)
+{
+    EnsureMetaStarted();
+    for (u16 minor : {u16(0), u16(2), u16(3)})
+    {
+        SCOPED_TRACE(minor);
+        qCEntityCpntGaugeUiSettings written;
+        written.m_oValue.m_oDefault.SetFloat(0.5f);
+        CRecords records;
+        records.emplace_back().m_cKind = 'N';
+        CRecordingSaver s(records);
+        ASSERT_TRUE(written.qIEntityCpntSettings::Serialize(s));
+        qCTString<> name("Bar");
+        ASSERT_TRUE(s.SerializeString(name, ""));
+        ASSERT_TRUE(s.SerializeObject(written.m_oGameUiPicker, ""));
+        ASSERT_TRUE(s.SerializeObject(written.m_oValue, ""));
+        bool off = false, on = true;
+        if (minor >= 1)
+        {
+            ASSERT_TRUE(s.SerializeBool(off, ""));
+        }
+        if (minor >= 2)
+        {
+            ASSERT_TRUE(s.SerializeObject(written.m_oSecondValue, ""));
+            ASSERT_TRUE(s.SerializeBool(off, ""));
+        }
+        if (minor >= 3)
+        {
+            ASSERT_TRUE(s.SerializeBool(on, ""));
+        }
+        CRecordingLoader loader(records);
+        loader.m_FileVersions[qCEntityCpntGaugeUiSettings::s_pMetaClass->GetTypeId()] = {1, minor};
+        qCEntityCpntGaugeUiSettings read;
+        ASSERT_TRUE(loader.SerializeRoot(&read, "Root"));
+        EXPECT_EQ(read.m_sWindowName, name);
+        EXPECT_EQ(read.m_oValue.m_oDefault.GetFloat(), 0.5f);
+        EXPECT_EQ(read.m_bVisibleWhenFull, minor < 1);
+        EXPECT_EQ(read.m_bVisibleWhenEmpty, minor < 2);
+        EXPECT_EQ(read.m_bUseSecondValue, minor >= 3);
+    }
+}
+
+namespace
+{
+class CTestGame : public qIGame
+{
+public:
+    qIMetaClass* GetRootStateClass() const override { return nullptr; }
+};
+} // namespace
+
+// A following screen is centred over the locator's projection at activation and on each last update,
+// and stops following when deactivated. The camera's eye on its target projects with the identity.
+TEST_F(EntityWindowUiTest, AFollowingScreenStaysOverItsLocator)
+{
+    qIGame* before = qIGame::GetInstance();
+    {
+        CTestGame game;
+        *qIGame::GetInstanceAddress() = &game;
+        game.GetGameCamera().SetEye(qCVec3(0, 0, 0));
+        game.GetGameCamera().SetTarget(qCVec3(0, 0, 0));
+        m_oGameUi.m_bFollowLocator = true;
+        m_oGameUi.m_oRootDesc.m_fSizeX = 0.1f;
+        m_oGameUi.m_oRootDesc.m_fSizeY = 0.1f;
+        Build();
+        m_pEntity->SetPositionRaw(qCVec3(0.5f, 0.0f, 0.0f), "");
+        m_pGameUiCpnt->Activate();
+        EXPECT_TRUE(m_pGameUiCpnt->IsFollowing());
+        const qCUIWindow* screen = m_pGameUiCpnt->GetRootWindow();
+        const i32 half = screen->GetRect().m_iWidth / 2;
+        EXPECT_EQ(screen->GetRect().m_iX, 1440 - half);
+        m_pEntity->SetPositionRaw(qCVec3(-0.5f, 0.0f, 0.0f), "");
+        m_pGameUiCpnt->LastUpdate(qSTime());
+        EXPECT_EQ(screen->GetRect().m_iX, 480 - half);
+        m_pGameUiCpnt->Deactivate();
+        EXPECT_FALSE(m_pGameUiCpnt->IsFollowing());
+        m_pEntity.reset();
+        *qIGame::GetInstanceAddress() = nullptr;
+    }
+    *qIGame::GetInstanceAddress() = before;
+}
+
+// Unnamed, an element component takes the first window of its class below the root; by layer, none.
+TEST_F(EntityWindowUiTest, UnnamedElementComponentsTakeTheFirstWindowOfTheirClass)
+{
+    qC2dElementDesc* bar = m_oGameUi.m_oRootDesc.AddNewChild(qCUIGaugeDesc::GetStaticMetaClass());
+    bar->m_sName = qCTString<>("Bar");
+    for (bool byLayer : {false, true})
+    {
+        SCOPED_TRACE(byLayer);
+        qCEntityCpntGaugeUiSettings gauge;
+        gauge.m_bUseLayer = byLayer;
+        gauge.m_iLayerId = i32(kLayer);
+        qCTVector<qIEntityCpntSettings*> settings;
+        settings.Append(&gauge);
+        settings.Append(&m_oGameUi);
+        m_pEntity = std::make_unique<qCEntity>(&m_oScene);
+        m_pEntity->Build(settings);
+        m_pEntity->EnterScene();
+        auto* cpnt = static_cast<qCEntityCpntGaugeUi*>(m_pEntity->FindCpnt(qCEntityCpntGaugeUi::GetStaticMetaClass()));
+        ASSERT_NE(cpnt, nullptr);
+        if (byLayer)
+        {
+            EXPECT_EQ(cpnt->GetGauge(), nullptr);
+            continue;
+        }
+        ASSERT_NE(cpnt->GetGauge(), nullptr);
+        EXPECT_EQ(cpnt->GetGauge()->GetName(), qCTString<>("Bar"));
+    }
+}
+
+// The scroll value moves the panel's bar, clamped to [0, 1], only when the settings use it.
+TEST_F(EntityWindowUiTest, ScrollValueSetsTheClampedBarPosition)
+{
+    qC2dElementDesc* panel = m_oGameUi.m_oRootDesc.AddNewChild(qCUIScrollPanelDesc::GetStaticMetaClass());
+    panel->m_sName = qCTString<>("List");
+    for (bool use : {false, true})
+    {
+        SCOPED_TRACE(use);
+        qCEntityCpntScrollPanelUiSettings scroll;
+        scroll.m_bUseScroll = use;
+        scroll.m_oScroll.m_oDefault.SetFloat(0.25f);
+        qCTVector<qIEntityCpntSettings*> settings;
+        settings.Append(&scroll);
+        settings.Append(&m_oGameUi);
+        m_pEntity = std::make_unique<qCEntity>(&m_oScene);
+        m_pEntity->Build(settings);
+        m_pEntity->EnterScene();
+        auto* cpnt =
+            static_cast<qCEntityCpntScrollPanelUi*>(m_pEntity->FindCpnt(qCEntityCpntScrollPanelUi::GetStaticMetaClass()));
+        ASSERT_NE(cpnt, nullptr);
+        qCUIScrollPanel* found = cpnt->GetScrollPanel();
+        ASSERT_NE(found, nullptr);
+        ASSERT_NE(found->m_pBar, nullptr);
+        cpnt->Activate();
+        EXPECT_EQ(found->m_pBar->m_fPosition, use ? 0.25f : 0.0f);
+        for (const f32 v : {-1.0f, 3.0f, 0.5f})
+        {
+            cpnt->SetScroll(qCEntityValueUnion(v));
+            EXPECT_EQ(found->m_pBar->m_fPosition, v < 0 ? 0.0f : v > 1 ? 1.0f : v);
+        }
+    }
+}
+
+// The colour reaches the picture when asked; picture data older than 1.3 reads without the window base.
+TEST_F(EntityWindowUiTest, PictureTakesTheColourAndOldDataReads)
+{
+    qC2dElementDesc* picture = m_oGameUi.m_oRootDesc.AddNewChild(qC2dPictureDesc::GetStaticMetaClass());
+    picture->m_sName = qCTString<>("Icon");
+    qCEntityCpntPictureUiSettings settingsPicture;
+    settingsPicture.m_bUseColor = true;
+    settingsPicture.m_oColor.m_oDefault.SetColor(qCColor(0.0f, 0.5f, 1.0f, 1.0f));
+    qCTVector<qIEntityCpntSettings*> settings;
+    settings.Append(&settingsPicture);
+    settings.Append(&m_oGameUi);
+    m_pEntity = std::make_unique<qCEntity>(&m_oScene);
+    m_pEntity->Build(settings);
+    m_pEntity->EnterScene();
+    auto* cpnt = static_cast<qCEntityCpntPictureUi*>(m_pEntity->FindCpnt(qCEntityCpntPictureUi::GetStaticMetaClass()));
+    ASSERT_NE(cpnt, nullptr);
+    ASSERT_NE(cpnt->GetPicture(), nullptr);
+    cpnt->Activate();
+    EXPECT_EQ(cpnt->GetPicture()->m_cColor.m_fG, 0.5f);
+    EXPECT_EQ(cpnt->GetPicture()->m_oTexture.Get(), nullptr) << "an empty texture value clears the picture";
+
+    qCEntityCpntPictureUiSettings written;
+    CRecords records;
+    records.emplace_back().m_cKind = 'N';
+    CRecordingSaver s(records);
+    ASSERT_TRUE(written.qIEntityCpntSettings::Serialize(s));
+    qCTString<> name("Icon");
+    ASSERT_TRUE(s.SerializeString(name, ""));
+    ASSERT_TRUE(s.SerializeObject(written.m_oGameUiPicker, ""));
+    ASSERT_TRUE(s.SerializeObject(written.m_oTexture, ""));
+    bool colour = true;
+    ASSERT_TRUE(s.SerializeBool(colour, ""));
+    ASSERT_TRUE(s.SerializeObject(written.m_oColor, ""));
+    CRecordingLoader loader(records);
+    loader.m_FileVersions[qCEntityCpntPictureUiSettings::s_pMetaClass->GetTypeId()] = {1, 2};
+    qCEntityCpntPictureUiSettings read;
+    ASSERT_TRUE(loader.SerializeRoot(&read, "Root"));
+    EXPECT_EQ(read.m_sWindowName, name);
+    EXPECT_TRUE(read.m_bUseColor);
+    EXPECT_TRUE(read.m_bUseTexture) << "before 1.4 the texture is always used";
+}
