@@ -550,7 +550,9 @@ TEST_F(VolumeChecksTest, ShapeTransformAndDrawingFollowTheShapeAndTheScale)
             EXPECT_EQ(call.kind, c.kind);
             EXPECT_NEAR(call.a, c.a, 1e-5f);
             if (c.b != 0.0f)
+            {
                 EXPECT_NEAR(call.b, c.b, 1e-5f);
+            }
             EXPECT_NEAR(call.params.m_m4Transform.GetAxisLengths().m_fY, 1.0f, 1e-5f);
             EXPECT_EQ(call.params.m_m4Transform.GetTranslation(), qCVec3(1, 5, 0));
         }
