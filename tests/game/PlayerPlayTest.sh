@@ -113,7 +113,13 @@ wait_game_time 0.5
 # Facing the target, the camera behind the player may see the body past the target's edge: fewer
 # of its pixels show, still inside the centre third.
 shoot 2 "after the spray" 6
-hold_button_until 3 "Sample player: vacuum caught the prop" || fail "the vacuum did not catch the prop"
+# The vacuum reaches less far aside than the spray: two more short taps of D at most, until it
+# catches the prop.
+for tap in 0 1 2; do
+    [ "$tap" -gt 0 ] && hold_key_for d 0.1 && wait_game_time 0.5
+    hold_button_until 3 "Sample player: vacuum caught the prop" 10 && break
+done
+logged 1 "Sample player: vacuum caught the prop" || fail "the vacuum did not catch the prop"
 hold_button_until 1 "Sample player: vacuum shot the prop" || fail "the vacuum did not shoot the prop"
 wait_game_time 0.5
 shoot 3 "after the shot"
