@@ -134,6 +134,14 @@ bool qCEntityCpntWindowUiSettings::UpgradeClassInfo(qSClassInfoUpgrade& record)
     return qIEntityCpntSettings::UpgradeClassInfo(record);
 }
 
+bool qCEntityCpntWindowUiSettings::SerializeWindowBase(qISerializer& s, u32 storedMinor, u32 firstWithBase)
+{
+    if (storedMinor >= firstWithBase)
+        return qCEntityCpntWindowUiSettings::Serialize(s);
+    return qIEntityCpntSettings::Serialize(s) && s.SerializeString(m_sWindowName, "") &&
+           s.SerializeObject(m_oGameUiPicker, "");
+}
+
 bool qCEntityCpntWindowUiSettings::Serialize(qISerializer& s)
 {
     if (!qIEntityCpntSettings::Serialize(s))

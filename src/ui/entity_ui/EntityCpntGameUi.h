@@ -84,6 +84,11 @@ public:
     qCEntityCpntValuePicker m_oWidthFactor;
     qCEntityCpntValuePicker m_oHeightFactor;
 
+protected:
+    // Element components stored before they derived this class kept only the window's name and
+    // the game UI picker: the whole base from minor version `firstWithBase` on, those two before.
+    bool SerializeWindowBase(qISerializer& s, u32 storedMinor, u32 firstWithBase);
+
 private:
     qCEntityCpntValuePicker* Pickers(u32 i);
 };

@@ -33,13 +33,7 @@ const qIMetaClass* qCEntityCpntGaugeUiSettings::GetCpntMetaClass() const
 bool qCEntityCpntGaugeUiSettings::Serialize(qISerializer& s)
 {
     const u32 v = StoredMinor(s, *s_pMetaClass);
-    if (v >= 4)
-    {
-        if (!qCEntityCpntWindowUiSettings::Serialize(s))
-            return false;
-    }
-    else if (!qIEntityCpntSettings::Serialize(s) || !s.SerializeString(m_sWindowName, "") ||
-             !s.SerializeObject(m_oGameUiPicker, ""))
+    if (!SerializeWindowBase(s, v, 4))
         return false;
     if (!s.SerializeObject(m_oValue, ""))
         return false;

@@ -37,13 +37,7 @@ const qIMetaClass* qCEntityCpntLabelUiSettings::GetCpntMetaClass() const
 bool qCEntityCpntLabelUiSettings::Serialize(qISerializer& s)
 {
     const u32 v = StoredMinor(s, *s_pMetaClass);
-    if (v >= 4)
-    {
-        if (!qCEntityCpntWindowUiSettings::Serialize(s))
-            return false;
-    }
-    else if (!qIEntityCpntSettings::Serialize(s) || !s.SerializeString(m_sWindowName, "") ||
-             !s.SerializeObject(m_oGameUiPicker, ""))
+    if (!SerializeWindowBase(s, v, 4))
         return false;
     if (v >= 1 && !s.SerializeInt(m_eValueType, ""))
         return false;

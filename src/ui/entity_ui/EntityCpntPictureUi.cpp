@@ -35,13 +35,7 @@ const qIMetaClass* qCEntityCpntPictureUiSettings::GetCpntMetaClass() const
 bool qCEntityCpntPictureUiSettings::Serialize(qISerializer& s)
 {
     const u32 v = StoredMinor(s, *s_pMetaClass);
-    if (v >= 3)
-    {
-        if (!qCEntityCpntWindowUiSettings::Serialize(s))
-            return false;
-    }
-    else if (!qIEntityCpntSettings::Serialize(s) || !s.SerializeString(m_sWindowName, "") ||
-             !s.SerializeObject(m_oGameUiPicker, ""))
+    if (!SerializeWindowBase(s, v, 3))
         return false;
     if (!s.SerializeObject(m_oTexture, ""))
         return false;
