@@ -269,10 +269,12 @@ bool qCCinematic::Serialize(qISerializer& s)
     // Data may list one bloc twice: owned once, it is kept once (read or not, the list is freed).
     if (!saving && !s.IsReleasing() && RemoveRepeatedPointers(m_vpBlocs) != 0)
         qLogWarn("Cinematic: a bloc listed more than once in the data is kept once");
+    // A bloc another object of the file owns (a level's owned objects) stays with that owner.
+    const bool taken = TakeOwnedReferences(s, m_vpBlocs, "a cinematic's blocs");
     for (qICineBloc* bloc : m_vpBlocs)
         if (bloc)
             bloc->SetCinematic(this);
-    if (!read)
+    if (!read || !taken)
         return false;
     if ((saving || minor >= 1) && !s.SerializeFloat(m_fDuration, ""))
         return false;
