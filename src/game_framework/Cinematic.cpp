@@ -115,7 +115,7 @@ void qCCinematicPlayer::RunSkip()
     qCTVector<SEvent> events;
     for (qICineBloc* bloc : m_pCinematic->m_vpBlocs)
     {
-        if (!bloc)
+        if (!bloc || !bloc->m_bEnabled)
             continue;
         const f32 start = bloc->m_fStartTime;
         const f32 end = start + bloc->GetSpan();
@@ -205,7 +205,7 @@ void qCCinematicPlayer::Update(f32 dt)
         for (u32 i = 0; i < m_pCinematic->m_vpBlocs.GetCount(); ++i)
         {
             qICineBloc* bloc = m_pCinematic->m_vpBlocs[i];
-            if (!bloc)
+            if (!bloc || !bloc->m_bEnabled)
                 continue;
             const f32 start = bloc->m_fStartTime;
             const f32 end = start + bloc->GetSpan();
