@@ -76,6 +76,25 @@ hold_key_for() {
     fail "the game ran no frame while $1 was held, three times"
 }
 
+# step_key_until <key> <first hold> <settle> <check command...>: holds the key for the first hold's
+# seconds of the clock (hold_key_for: a game never runs further than the clock), then taps it for a
+# tenth of a second until the check passes, each hold followed by settle seconds of game time for the
+# game to react and log. The game stops where the check first passed, at most a tap on, at any load:
+# a hold let go once a check passed runs on for as long as the check lags behind the game. At most
+# sixty taps; returns the check's result.
+step_key_until() {
+    local key=$1 first=$2 settle=$3
+    shift 3
+    hold_key_for "$key" "$first"
+    wait_game_time "$settle"
+    for _ in $(seq 1 60); do
+        "$@" && return 0
+        hold_key_for "$key" 0.1
+        wait_game_time "$settle"
+    done
+    "$@"
+}
+
 # wait_for <line>: waits at most a minute for the program to log it; fails otherwise.
 wait_for() {
     for _ in $(seq 1 600); do
