@@ -38,9 +38,10 @@ start_program() {
 pointer_at="20 20"
 
 # hold_key_until <xdotool key name> <check command...>: focuses the program's window and holds the
-# key down until the check succeeds (at most a minute), then lets it go; returns the check's result.
-# The input step reads the key's level once a frame: held until the program has reacted, the key
-# is seen however long a frame takes (a cold shader cache, a loaded machine).
+# key down until the check succeeds (at most a minute), then lets it go and waits for a frame to
+# see it up (key_up_seen); returns the check's result. The input step reads the key's level once a
+# frame: held until the program has reacted, the key is seen however long a frame takes (a cold
+# shader cache, a loaded machine).
 hold_key_until() {
     local key=$1 window start=$SECONDS
     shift
@@ -52,7 +53,23 @@ hold_key_until() {
         sleep 0.1
     done
     xdotool keyup "$key"
+    key_up_seen
     "$@"
+}
+
+# key_up_seen: waits until a frame began after the last key went up, so that a press of the same key
+# next is a fresh one: the key's level is read once a frame, and an up and a down between two reads
+# are never seen. Two time marks on, a frame began since (a frame advances the game a tenth of a
+# second at most). Returns at once when the program has ended, and after ten seconds of the clock
+# when the game's time stands.
+key_up_seen() {
+    local target start=$SECONDS
+    target=$(game_time_after "$time_mark_step")
+    until game_time_reached "$target"; do
+        kill -0 "$pid" 2> /dev/null || return 0
+        [ $((SECONDS - start)) -lt 10 ] || return 0
+        sleep 0.1
+    done
 }
 
 # hold_key_for <xdotool key name> <seconds>: focuses the program's window and holds the key down for
