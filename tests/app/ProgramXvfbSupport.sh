@@ -38,9 +38,10 @@ start_program() {
 pointer_at="20 20"
 
 # hold_key_until <xdotool key name> <check command...>: focuses the program's window and holds the
-# key down until the check succeeds (at most a minute), then lets it go; returns the check's result.
-# The input step reads the key's level once a frame: held until the program has reacted, the key
-# is seen however long a frame takes (a cold shader cache, a loaded machine).
+# key down until the check succeeds (at most a minute), then lets it go and waits for a frame to
+# see it up (key_up_seen); returns the check's result. The input step reads the key's level once a
+# frame: held until the program has reacted, the key is seen however long a frame takes (a cold
+# shader cache, a loaded machine).
 hold_key_until() {
     local key=$1 window start=$SECONDS
     shift
@@ -52,7 +53,23 @@ hold_key_until() {
         sleep 0.1
     done
     xdotool keyup "$key"
+    key_up_seen
     "$@"
+}
+
+# key_up_seen: waits until a frame began after the last key went up, so that a press of the same key
+# next is a fresh one: the key's level is read once a frame, and an up and a down between two reads
+# are never seen. Two time marks on, a frame began since (a frame advances the game a tenth of a
+# second at most). Returns at once when the program has ended, and after ten seconds of the clock
+# when the game's time stands.
+key_up_seen() {
+    local target start=$SECONDS
+    target=$(game_time_after "$time_mark_step")
+    until game_time_reached "$target"; do
+        kill -0 "$pid" 2> /dev/null || return 0
+        [ $((SECONDS - start)) -lt 10 ] || return 0
+        sleep 0.1
+    done
 }
 
 # hold_key_for <xdotool key name> <seconds>: focuses the program's window and holds the key down for
@@ -74,6 +91,25 @@ hold_key_for() {
             return 0
     done
     fail "the game ran no frame while $1 was held, three times"
+}
+
+# step_key_until <key> <first hold> <settle> <check command...>: holds the key for the first hold's
+# seconds of the clock (hold_key_for: a game never runs further than the clock), then taps it for a
+# tenth of a second until the check passes, each hold followed by settle seconds of game time for the
+# game to react and log. The game stops where the check first passed, at most a tap on, at any load:
+# a hold let go once a check passed runs on for as long as the check lags behind the game. At most
+# sixty taps; returns the check's result.
+step_key_until() {
+    local key=$1 first=$2 settle=$3
+    shift 3
+    hold_key_for "$key" "$first"
+    wait_game_time "$settle"
+    for _ in $(seq 1 60); do
+        "$@" && return 0
+        hold_key_for "$key" 0.1
+        wait_game_time "$settle"
+    done
+    "$@"
 }
 
 # wait_for <line>: waits at most a minute for the program to log it; fails otherwise.

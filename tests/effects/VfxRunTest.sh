@@ -29,8 +29,8 @@ export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$recording"
 start_program "$program" "-withlevel=Levels\\Game\\Sample_Vfx.level.ot"
 wait_for "Game: player 1 on the keyboard"
 grep -q "root level set: .*Levels\\\\Game\\\\Sample_Vfx.level.ot" "$out" || fail "the sample level was not loaded"
-# Four loops and a part of a fifth.
-sleep 26
+# Four loops and a part of a fifth, in game time: a loaded machine's game runs slower than the clock.
+wait_game_time 26
 stop_program_keep_output() {
     kill -TERM "$pid"
     wait "$pid" || fail "the program did not end cleanly after SIGTERM"
