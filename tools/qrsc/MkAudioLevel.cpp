@@ -5,11 +5,13 @@
 // spatialised event "Bell" at 2.5 s from the origin with a radius of 3 m (one receiver, 1 m away,
 // plays the click where the event happened and logs; another, 10 m away, would log that it heard
 // too), an entity whose event component clicks once and whose global parameter component keeps
-// "music_sequence" at 1, and a VFX instance whose entry plays the click at the game's start.
+// "music_sequence" at 1, and a VFX instance whose entry plays the click at the game's start while
+// its timeline's play bloc starts the 440 Hz tone, which its stop bloc cuts half a second later.
 #include "audio_video/BasicSoundGo.h"
 #include "audio_video/audio/SoundCalls.h"
 #include "audio_video/entity/EntityCpntFModEvent.h"
 #include "audio_video/entity/EntityCpntFModGlobalParam.h"
+#include "audio_video/fmod/FModCineBlocs.h"
 #include "audio_video/fmod/FModEventGo.h"
 #include "audio_video/fmod/FModGameCalls.h"
 #include "effects/framework/FModEventVisualEffect.h"
@@ -23,6 +25,7 @@ void AddAudioSampleObjects(qCGameLevel& level);
 namespace
 {
 const char* const kClickId = "{6a1c0001-0000-4000-8000-000000000001}";
+const char* const kToneId = "{6a1c0001-0000-4000-8000-000000000002}";
 const char* const kLoopId = "{6a1c0001-0000-4000-8000-000000000003}";
 
 void SetEvent(qCFModEvent& event, const char* id)
@@ -121,6 +124,17 @@ void AddAudioSampleObjects(qCGameLevel& level)
     bloc->m_sVfxName = "VFX Click"_qs;
     bloc->SetDuration(0.5f);
     settings.m_oCine.AddBloc(bloc);
+    // The effect's timeline also starts the 440 Hz tone and cuts it half-way.
+    auto* tone = new qCPlayFModEventCineBloc;
+    SetEvent(tone->m_oEvent, kToneId);
+    tone->m_sInstanceIdentifier = "Tone"_qs;
+    tone->SetDuration(0.5f);
+    settings.m_oCine.AddBloc(tone);
+    auto* cut = new qCStopFModEventCineBloc;
+    cut->m_sInstanceIdentifier = "Tone"_qs;
+    cut->m_bForceStop = true;
+    cut->m_fStartTime = 0.5f;
+    settings.m_oCine.AddBloc(cut);
     auto* instance = new qCVFxGo;
     instance->SetName("SampleAudioVfx"_qs);
     instance->m_pSettings.SetPath("level:SampleAudioVfxSettings"_qs);
