@@ -1,9 +1,12 @@
 #include "audio_video/entity/EntityCpntFModEvent.h"
 
+#include "audio_video/fmod/FModGameCalls.h"
 #include "entity/Entity.h"
 #include "entity/EntityCategories.h"
 #include "game_framework/GameScene.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/DebugDrawFlags.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 
 #include <algorithm>
@@ -69,13 +72,16 @@ bool qCEntityCpntFModEventSettings::Serialize(qISerializer& s)
     const u32 minor = StoredMinorVersion(s, kTypeId, kVersionMinor);
     if (minor >= 1 && !s.SerializeBool(m_bLoop, "m_bLoop"))
         return false;
-    if (!saving && minor <= 4)
+    if (minor <= 4)
     {
+        // Older layouts place the sound by a node locator (a default one before 1.2); writing one
+        // of them (a tool's seed) stores a default.
         qCEntity3dNodeCpntLocatorSettings node;
         node.SetOwner(this);
         if (minor >= 2 && !s.SerializeObject(node, "m_oNodeLocator"))
             return false;
-        m_oLocator.SetFromNodeLocatorSettings(node);
+        if (!saving)
+            m_oLocator.SetFromNodeLocatorSettings(node);
     }
     if (minor >= 5 && !s.SerializeObject(m_oLocator, "m_oLocator"))
         return false;
@@ -154,6 +160,12 @@ void qCEntityCpntFModEventSettings::UnloadResources()
     for (qCEntityCpntFModEventParamSettings* parameter : m_vpParameters)
         parameter->m_oValue.ReleaseValueResources();
     qIEntityCpntSettings::UnloadResources();
+}
+
+void qCEntityCpntFModEventSettings::Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner)
+{
+    qIEntityCpntSettings::Check(pass, report, owner);
+    CheckFModEventReference(pass, report, m_oEvent, this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -253,6 +265,20 @@ void qCEntityCpntFModEvent::LastUpdate(const qSTime&)
     const qCVec3 velocity = m_pEntity ? m_pEntity->GetVelocity() : qCVec3(0.0f, 0.0f, 0.0f);
     for (qCFModEvent3dInstance* instance : m_vpInstances)
         instance->SetAttributes(position, velocity);
+}
+
+void qCEntityCpntFModEvent::DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params)
+{
+    auto* settings = const_cast<qCEntityCpntFModEventSettings*>(GetEventSettings());
+    const bool requested = params && params->IsRequested();
+    if (!renderer || !settings ||
+        !((IsActive() && qIDebugDrawFlags::IsOn(kDebugDrawFlagId)) || settings->m_bDebugDraw || requested))
+        return;
+    if (!requested)
+        return;
+    qCVec3 position;
+    m_oLocator.ComputePosition(position);
+    settings->m_oEvent.DebugDrawDistances(position, *renderer, qCColor(0.5f, 0.5f, 1.0f, 1.0f));
 }
 
 void qCEntityCpntFModEvent::Play()

@@ -54,6 +54,8 @@ public:
     // kept for names that remain, every value a float).
     void LoadResources(qCEntitySettings* owner) override;
     void UnloadResources() override;
+    // The base check, then a warning in the data pass when the event does not resolve.
+    void Check(u32 pass, qCCheckReport& report, qCEntitySettings* owner) override;
 
     bool IsOneShot() const { return m_bAutoDeactivate; }
     // The parameters mirror the event's, sorted by name; kept entries keep their pickers.
@@ -76,6 +78,8 @@ class qCEntityCpntFModEvent : public qIEntityCpnt
 
 public:
     static constexpr i32 kLastUpdatePriority = 85;
+    // The debug-draw flag that shows active event components.
+    static constexpr u32 kDebugDrawFlagId = 0x0FC31342u;
 
     qCEntityCpntFModEvent() = default;
     qCEntityCpntFModEvent(const qCEntityCpntFModEvent&) = delete;
@@ -90,6 +94,9 @@ public:
     void OnDeactivate() override;
     // Every instance at the locator, with the entity's velocity.
     void LastUpdate(const qSTime& time) override;
+    // When the flag is on and the component active, its settings ask, or the view does: a view's
+    // request also shows a 3D event's distance spheres at the locator.
+    void DebugDraw(qCImRenderer* renderer, const qSEntityDebugDrawParams* params) override;
 
     // One more instance at the locator; nothing without an event.
     void Play();

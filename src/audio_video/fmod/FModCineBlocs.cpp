@@ -18,6 +18,12 @@ void qCPlayFModEventCineBloc::_RegisterMembers(qIMetaClass* meta)
     using C = qCPlayFModEventCineBloc;
     static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
     meta->SetLabel("Play FMod event"_qs);
+    Q_META_ATTRIBUTE(meta, C, m_oEvent, 0x06A2B21Cu);
+    if (auto* informative = RegisterMetaProperty<C>(
+            meta, 0x06DCE8DBu,
+            "qThisType::_qThisUiType::GetInformativeDuration/qThisType::_qThisUiType::SetInformativeDuration"_qs,
+            &C::GetInformativeDuration))
+        informative->SetLabel("Informative duration"_qs);
     Q_META_ATTRIBUTE(meta, C, m_sInstanceIdentifier, 0x06DCE8EEu);
     RegisterMetaAttribute<C, &C::m_b3d>(meta, 0x06DCE8EFu, "m_b3d"_qs, "3D"_qs);
     RegisterMetaAttribute<C, &C::m_bUpdate3d>(meta, 0x06DCE8F2u, "m_bUpdate3d"_qs, "Update 3D"_qs);

@@ -54,6 +54,7 @@ void qCFModEventCall::_RegisterMembers(qIMetaClass* meta)
     using C = qCFModEventCall;
     static_cast<qCMetaClass*>(meta)->SetVersion(kVersionMajor, kVersionMinor);
     meta->SetLabel("Play FMod event"_qs);
+    Q_META_ATTRIBUTE(meta, C, m_oEvent, 0x2024u);
     RegisterMetaAttribute<C, &C::m_bStopPreviousInstance>(meta, 0x1C2Bu, "m_bStopPreviousInstance"_qs,
                                                           "Stop previous instance"_qs);
     RegisterMetaAttribute<C, &C::m_b3d>(meta, 0x1C2Cu, "m_b3d"_qs, "3D"_qs);

@@ -14,6 +14,7 @@ void qCFModEventVisualEffectSetting::_RegisterMembers(qIMetaClass* meta)
 {
     static_cast<qCMetaClass*>(meta)->SetVersion(1, kVersionMinor);
     meta->SetLabel("FMod event VFX"_qs);
+    Q_META_ATTRIBUTE(meta, qCFModEventVisualEffectSetting, m_oEvent, 0x0D1AC5E5u);
     Q_META_ATTRIBUTE(meta, qCFModEventVisualEffectSetting, m_bUpdate3d, 0x15DA82EEu);
 }
 

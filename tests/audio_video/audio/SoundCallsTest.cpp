@@ -3,6 +3,7 @@
 // plays at the signal's position.
 #include "audio_video/audio/SoundCalls.h"
 
+#include "audio_video/audio/RecordingModuleTestSupport.h"
 #include "game_framework/GameLevel.h"
 #include "game_framework/GameScene.h"
 #include "game_objects/RoundTripTestSupport.h"
@@ -169,5 +170,38 @@ TEST_F(SpatialisedEvents, TheReceiverAndTheCallKeepTheirStoredForms)
     readCall.GetClassLabel(label);
     EXPECT_STREQ(label.CStr(), "Bell");
     EXPECT_STREQ(qCSoundCall::GetStaticMetaClass()->GetLabel().CStr(), "Play sound");
+}
+
+TEST_F(SoundLibraryTest, TheSoundCallPlaysAtTheSignalsPositionReplacingItsLastSound)
+{
+    qCGameCallSignal signal(nullptr);
+    auto* call = new qCSoundCall;
+    call->m_oSoundDesc.m_rSound.Set("Sounds"_qs, "Tone.wav"_qs);
+    call->m_oSoundDesc.m_fGaspDuration = 0.25f;
+    call->m_oSoundDesc.m_bLoop = true;
+    signal.AddCall(call, true);
+    call->OnEnterScene();
+    ASSERT_NE(call->m_oSoundDesc.GetSound(), nullptr);
+    call->Run(qSGameCallArgs(nullptr, qCVec3(10, 0, 2)));
+    EXPECT_EQ(m_oModule.Count("PlaySound3d"), 1u);
+    EXPECT_EQ(call->Get3dInstance().m_vPosition, qCVec3(10, 0, 2));
+    EXPECT_EQ(call->Get3dInstance().m_iLoopCount, -1);
+    // An accepted firing stops the previous sound first.
+    call->Run(qSGameCallArgs(nullptr, qCVec3(1, 0, 0)));
+    EXPECT_EQ(m_oModule.Count("PlaySound3d"), 2u);
+    EXPECT_EQ(m_oModule.Count("StopSoundInstance"), 1u);
+    EXPECT_EQ(call->Get3dInstance().m_vPosition, qCVec3(1, 0, 0));
+    qCTString<qChar> label;
+    call->GetClassLabel(label);
+    EXPECT_STREQ(label.CStr(), "Tone.wav (3D)");
+    // Stopping the signal stops the sound and lets the sound go until the next start.
+    call->OnExitScene();
+    EXPECT_EQ(m_oModule.Count("StopSoundInstance"), 2u);
+    EXPECT_EQ(call->m_oSoundDesc.GetSound(), nullptr);
+    call->m_oSoundDesc.m_b2d = true;
+    call->OnEnterScene();
+    call->Run(qSGameCallArgs(nullptr, qCVec3(1, 0, 0)));
+    EXPECT_EQ(m_oModule.Count("PlaySound"), 1u);
+    call->OnExitScene();
 }
 } // namespace SoundCallsTest

@@ -5,9 +5,11 @@
 
 #include "audio_video/fmod/EventBankTestSupport.h"
 #include "entity/EntityTestSupport.h"
+#include "game_framework/CheckReport.h"
 #include "entity/GlobalEntityValueSceneContext.h"
 #include "game_framework/GameScene.h"
 #include "game_objects/RoundTripTestSupport.h"
+#include "maths/ImRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,13 @@
 namespace EntityCpntFModEventTest
 {
 constexpr i32 kLoudnessId = 0x1143EB00;
+
+class CSphereCounter : public qCImRenderer
+{
+public:
+    void DrawSphere(const qSImSphere&, const qSImDrawParams&) override { ++m_uCount; }
+    u32 m_uCount = 0;
+};
 
 class EntityFModEventFixture : public EventBankFixture
 {
@@ -92,6 +101,14 @@ TEST_F(EntityFModEventFixture, ParametersMirrorTheEventSortedAndKeepTheirValues)
     EXPECT_EQ(Names(m_oSettings), "rpm=0 speed=0 wind=7 ");
     EXPECT_EQ(m_oSettings.m_vpParameters[1]->m_oValue.m_oDefault.GetType(), qCEntityValueUnion::Type_Float);
     m_oSettings.UnloadResources();
+
+    // The data check names a bank set that does not load.
+    qCEntityCpntFModEventSettings missing;
+    missing.m_oEvent.m_rProject.Set("Audio"_qs, "Bank\\None.bankset"_qs);
+    qCCheckReport report;
+    missing.Check(0, report, nullptr);
+    ASSERT_EQ(report.GetEntryCount(), 1u);
+    EXPECT_STREQ(report.GetEntry(0)->m_sMessage.CStr(), "Error loading FMod project 'Audio\\Bank\\None.bankset'");
 }
 
 TEST_F(EntityFModEventFixture, InstancesTakeThePickedVolumeAndFollowTheEntity)
@@ -116,6 +133,15 @@ TEST_F(EntityFModEventFixture, InstancesTakeThePickedVolumeAndFollowTheEntity)
     qCVec3 position, velocity;
     GetInstanceAttributes(instance, position, velocity);
     EXPECT_EQ(position.GetX(), 3.0f);
+
+    // A view's request draws the event's two distance spheres; nothing asked, nothing drawn.
+    CSphereCounter spheres;
+    cpnt.DebugDraw(&spheres, nullptr);
+    EXPECT_EQ(spheres.m_uCount, 0u);
+    qSEntityDebugDrawParams selected;
+    selected.m_abViewFlags[0] = true;
+    cpnt.DebugDraw(&spheres, &selected);
+    EXPECT_EQ(spheres.m_uCount, 2u);
 
     // Pausing the scene touches nothing without the pause flag.
     m_oScene.SetPaused(true);
@@ -171,14 +197,23 @@ TEST(EntityFModEventStore, OlderLayoutsKeepTheirDefaults)
     source.m_bLoop = true;
     source.m_bPause = true;
     source.m_oVolume.m_oDefault.SetFloat(0.5f);
-    const std::string text = SaveAsText(source);
-    qCEntityCpntFModEventSettings read;
-    ASSERT_TRUE(LoadFromText(read, text)) << text;
-    EXPECT_TRUE(read.m_bLoop);
-    EXPECT_TRUE(read.m_bPause);
-    EXPECT_EQ(read.m_oVolume.m_oDefault.GetFloat(), 0.5f);
+    auto* parameter = new qCEntityCpntFModEventParamSettings(&source);
+    parameter->m_sName = "speed"_qs;
+    source.m_vpParameters.Append(parameter);
     EXPECT_STREQ(qCEntityCpntFModEventSettings::GetStaticMetaClass()->GetLabel().CStr(), "FMod Event");
-    const std::string current = "qCEntityCpntFModEventSettings[289663544](1.5)";
-    ASSERT_NE(text.find(current), std::string::npos) << text;
+    auto* meta = static_cast<qCMetaClass*>(qCEntityCpntFModEventSettings::GetStaticMetaClass());
+    for (u16 minor = 0; minor <= qCEntityCpntFModEventSettings::kVersionMinor; ++minor)
+    {
+        SCOPED_TRACE(minor);
+        meta->SetVersion(1, minor);
+        const std::string text = SaveAsText(source);
+        meta->SetVersion(1, qCEntityCpntFModEventSettings::kVersionMinor);
+        qCEntityCpntFModEventSettings read;
+        ASSERT_TRUE(LoadFromText(read, text)) << text;
+        EXPECT_EQ(read.m_bLoop, minor >= 1);
+        EXPECT_EQ(read.m_oVolume.m_oDefault.GetFloat(), minor >= 3 ? 0.5f : 1.0f);
+        EXPECT_EQ(read.m_vpParameters.GetCount(), minor >= 3 ? 1u : 0u);
+        EXPECT_EQ(read.m_bPause, minor >= 4);
+    }
 }
 } // namespace EntityCpntFModEventTest
