@@ -20,9 +20,9 @@ public:
         m_fLastY = a[1];
         m_oLastColour = params.m_oColor;
     }
-    void DrawTriangleMesh(const qSTriangleMesh& mesh, const qSImDrawParams&) override
+    void DrawTriangleMesh(const qSTriangleMesh& mesh, const qSImDrawParams& params) override
     {
-        m_vEvents.push_back("tris " + std::to_string(mesh.GetNbTriangles()));
+        m_vEvents.push_back((params.m_uWire ? "wire " : "tris ") + std::to_string(mesh.GetNbTriangles()));
     }
     std::vector<std::string> m_vEvents;
     f32 m_fLastY = 0.0f;
