@@ -255,6 +255,22 @@ bool qCDetourNavMeshByTiles::InitGrid()
     return created;
 }
 
+void qCDetourNavMeshByTiles::InitNavMesh(const qCVec3& position)
+{
+    m_bActive = m_bActiveAtStart;
+    // Tiles still in the Detour mesh would be left pointing into a freed one: it stays.
+    if (m_iMaxTiles > 0 && m_iTilesInDetourCount == 0)
+    {
+        const bool dirty = m_bDebugMeshDirty;
+        CreateDetourMesh();
+        m_bDebugMeshDirty = dirty;
+    }
+    for (qCDetourOffMeshLink* link : m_lOffMeshLinks)
+        link->m_pOwner = this;
+    m_v3Position = position;
+    ResizeGrid(u32(m_iTilesX * m_iTilesZ));
+}
+
 void qCDetourNavMeshByTiles::ResizeGrid(u32 count)
 {
     qCTVector<qCDetourMeshTile*> registered;
@@ -391,6 +407,69 @@ bool qCDetourNavMeshByTiles::FindNearestPoly(const qCVec3& centre, const qCVec3&
     ref = found;
     nearest = qCVec3(p[0], p[1], p[2]);
     return true;
+}
+
+bool qCDetourNavMeshByTiles::ProjectPoint(const qCVec3& point, qCVec3& closest) const
+{
+    u32 ref = 0;
+    qCVec3 nearest;
+    if (!FindNearestPoly(point, qCVec3(1.0f, 1.0f, 1.0f), ref, nearest))
+        return false;
+    closest = point;
+    dtNavMeshQuery query;
+    if (ref == 0 || !dtStatusSucceed(query.init(m_pDetourMesh, 2)))
+        return true;
+    const float p[3] = {point[0], point[1], point[2]};
+    float c[3] = {p[0], p[1], p[2]};
+    if (dtStatusSucceed(query.closestPointOnPoly(ref, p, c, nullptr)))
+        closest = qCVec3(c[0], c[1], c[2]);
+    return true;
+}
+
+bool qCDetourNavMeshByTiles::GetAreaAt(const qCVec3& point, const qCVec3& halfExtents, u8& area) const
+{
+    u32 ref = 0;
+    qCVec3 nearest;
+    return FindNearestPoly(point, halfExtents, ref, nearest) && GetPolyArea(ref, area);
+}
+
+bool qCDetourNavMeshByTiles::GetTileAndPoly(u32 ref, const dtMeshTile*& tile, const dtPoly*& poly) const
+{
+    return ref != 0 && m_pDetourMesh && dtStatusSucceed(m_pDetourMesh->getTileAndPolyByRef(ref, &tile, &poly));
+}
+
+void qCDetourNavMeshByTiles::DecodePolyRef(u32 ref, u32& salt, u32& tile, u32& poly) const
+{
+    salt = tile = poly = 0;
+    if (m_pDetourMesh)
+    {
+        unsigned int s = 0, t = 0, p = 0;
+        m_pDetourMesh->decodePolyId(ref, s, t, p);
+        salt = s;
+        tile = t;
+        poly = p;
+    }
+}
+
+void qCDetourNavMeshByTiles::GetTileBoxNear(const qCVec3& point, qCBox3& out) const
+{
+    if (m_vTileGrid.IsEmpty() || !m_pDetourMesh)
+        return;
+    const dtNavMeshParams& p = *m_pDetourMesh->getParams();
+    const f32 fx = std::floor((point[0] - p.orig[0]) / p.tileWidth), fz = std::floor((point[2] - p.orig[2]) / p.tileHeight);
+    // Far points have no neighbours in the grid; the range test keeps the casts defined.
+    if (!(fx >= -1.0f && fx <= f32(m_iTilesX)) || !(fz >= -1.0f && fz <= f32(m_iTilesZ)))
+        return;
+    const i32 cx = i32(fx), cz = i32(fz);
+    for (i32 x = cx - 1; x <= cx + 1; ++x)
+        for (i32 z = cz - 1; z <= cz + 1; ++z)
+        {
+            if (x < 0 || z < 0 || x >= m_iTilesX || z >= m_iTilesZ)
+                continue;
+            const i64 index = GetTileIndex(x, z);
+            if (index < i64(m_vTileGrid.GetCount()) && m_vTileGrid[u32(index)])
+                out = m_vTileGrid[u32(index)]->m_oTileBox;
+        }
 }
 
 bool qCDetourNavMeshByTiles::GetPolyArea(u32 ref, u8& area) const

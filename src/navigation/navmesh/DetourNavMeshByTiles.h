@@ -54,6 +54,9 @@ public:
     bool CreateDetourMesh();
     // Nothing (false) while tiles are in the Detour mesh: they would refer to the old one.
     bool InitGrid();
+    // On entering the scene: active as at start, the Detour mesh anew when the grid has tiles and
+    // none is in the current one, the links owned by this mesh, the position, the grid slots.
+    void InitNavMesh(const qCVec3& position);
     // Grid slots anew: registered tiles go back to their slot when it is still inside the grid.
     void ResizeGrid(u32 count);
     bool IsInsideGrid(i32 x, i32 z) const;
@@ -86,7 +89,18 @@ public:
 
     // Nearest polygon of every flag within the box; false when Detour's search fails.
     bool FindNearestPoly(const qCVec3& centre, const qCVec3& halfExtents, u32& ref, qCVec3& nearest) const;
+    // The closest point on the nearest polygon within (1, 1, 1); the point itself when no polygon
+    // lies there. False only when the search fails.
+    bool ProjectPoint(const qCVec3& point, qCVec3& closest) const;
+    // The area of the nearest polygon within the box; false without one.
+    bool GetAreaAt(const qCVec3& point, const qCVec3& halfExtents, u8& area) const;
     bool GetPolyArea(u32 ref, u8& area) const;
+    bool GetTileAndPoly(u32 ref, const dtMeshTile*& tile, const dtPoly*& poly) const;
+    // The salt, tile and polygon indices of a reference (all 0 without a Detour mesh).
+    void DecodePolyRef(u32 ref, u32& salt, u32& tile, u32& poly) const;
+    // The box of the last registered tile among the 3 x 3 around the point's (x outer, z inner);
+    // out is left alone when there is none.
+    void GetTileBoxNear(const qCVec3& point, qCBox3& out) const;
     // New area = (value AND mask) OR (area AND NOT mask), as both area and flags of each polygon
     // Detour resolves; the others are skipped.
     void ApplyMarkToPolys(const u32* refs, u32 count, u8 value, u8 mask);
