@@ -8,7 +8,6 @@
 #include "navigation/navmesh/DetourMeshTile.h"
 #include "navigation/navmesh/DetourNavMeshByTiles.h"
 #include "navigation/navmesh/DetourTileBuild.h"
-#include "navigation/pathfinding/DetourPathSearch.h"
 #include "partitioning/TriangleMesh.h"
 #include "render/Camera.h"
 #include "render/RenderModule.h"
@@ -82,11 +81,11 @@ void qCNavigationSampleGo::OnEnterScene()
         polys += tile.GetPolyCount();
     qLogInfo("Navigation sample: %d of 4 tiles in the mesh, %u polygons", mesh.m_iTilesInDetourCount, polys);
 
-    qCDetourPathSearch search(mesh);
     qCDetourRequest request;
-    request.Attach(&search);
-    const u32 status = request.FindPath(kPathFrom, kPathTo, qSNavQueryProfile());
-    m_pState->m_vPath = request.GetPoints();
+    request.Attach(&mesh);
+    const u32 status = request.ComputePath(kPathFrom, kPathTo, qCDetourRequestProfile(), false);
+    for (u32 i = 0; i < request.GetPointCount(); ++i)
+        m_pState->m_vPath.Append(request.GetPoint(i));
     request.Detach();
     qCTString<qChar> points;
     char buffer[64];

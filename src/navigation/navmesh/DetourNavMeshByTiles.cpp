@@ -2,6 +2,7 @@
 
 #include "entity/gameplay/StoredLayout.h"
 #include "kernel/serialize/Serializer.h"
+#include "maths/ImRenderer.h"
 #include "meta/MetaClass.h"
 #include "kernel/system/Log.h"
 #include "navigation/navmesh/DetourDebugDraw.h"
@@ -61,6 +62,7 @@ qCDetourNavMeshByTiles::qCDetourNavMeshByTiles() = default;
 
 qCDetourNavMeshByTiles::~qCDetourNavMeshByTiles()
 {
+    DetachRequests();
     while (qCDetourOffMeshLink* link = m_lOffMeshLinks.GetFirst())
     {
         if (link == m_lOffMeshLinks.GetEnd())
@@ -490,6 +492,101 @@ void qCDetourNavMeshByTiles::ApplyMarkToPolys(const u32* refs, u32 count, u8 val
         m_pDetourMesh->setPolyArea(refs[i], next);
         m_pDetourMesh->setPolyFlags(refs[i], next);
     }
+    for (qCDetourRequest* request : m_vpRequests)
+        request->SetNavMeshChanged();
+}
+
+void qCDetourNavMeshByTiles::DetachRequests()
+{
+    // Detaching takes the request out of the list.
+    while (!m_vpRequests.IsEmpty())
+    {
+        qCDetourRequest* request = m_vpRequests[0];
+        request->Detach();
+        if (!m_vpRequests.IsEmpty() && m_vpRequests[0] == request)
+            m_vpRequests.RemoveAt(0);
+    }
+}
+
+// The request's own records mirror the library's.
+static_assert(DT_MAX_AREAS == qSDetourQueryFilter::kMaxAreas);
+static_assert(DT_SUCCESS == qIDetourRequestMesh::kStatusSuccess && DT_INVALID_PARAM == qIDetourRequestMesh::kStatusInvalidParam &&
+              DT_BUFFER_TOO_SMALL == qIDetourRequestMesh::kStatusBufferTooSmall &&
+              DT_PARTIAL_RESULT == qIDetourRequestMesh::kStatusPartialResult);
+static_assert((DT_STRAIGHTPATH_AREA_CROSSINGS | DT_STRAIGHTPATH_ALL_CROSSINGS) == qIDetourRequestMesh::kStraightPathOptions);
+static_assert(DT_STRAIGHTPATH_OFFMESH_CONNECTION == qCDetourRequest::kOffMeshConnectionPoint);
+
+namespace
+{
+dtQueryFilter ToDetourFilter(const qSDetourQueryFilter& in)
+{
+    dtQueryFilter out;
+    for (i32 i = 0; i < qSDetourQueryFilter::kMaxAreas; ++i)
+        out.setAreaCost(i, in.m_areaCost[i]);
+    out.setIncludeFlags(in.m_includeFlags);
+    out.setExcludeFlags(in.m_excludeFlags);
+    return out;
+}
+} // namespace
+
+u32 qCDetourNavMeshByTiles::QueryNearestPoly(const qCVec3& centre, const qCVec3& halfExtents,
+                                              const qSDetourQueryFilter& filter, u32& ref)
+{
+    ref = 0;
+    if (!m_pDetourMesh)
+        return DT_FAILURE;
+    const dtQueryFilter detour = ToDetourFilter(filter);
+    const float c[3] = {centre[0], centre[1], centre[2]}, h[3] = {halfExtents[0], halfExtents[1], halfExtents[2]};
+    dtPolyRef found = 0;
+    const dtStatus status = m_oQuery.findNearestPoly(c, h, &detour, &found, nullptr);
+    ref = found;
+    return status;
+}
+
+u32 qCDetourNavMeshByTiles::QueryPath(u32 startRef, u32 endRef, const qCVec3& start, const qCVec3& end,
+                                       const qSDetourQueryFilter& filter, u32* path, i32& count, i32 maxPath)
+{
+    count = 0;
+    if (!m_pDetourMesh)
+        return DT_FAILURE;
+    const dtQueryFilter detour = ToDetourFilter(filter);
+    const float s[3] = {start[0], start[1], start[2]}, e[3] = {end[0], end[1], end[2]};
+    return m_oQuery.findPath(startRef, endRef, s, e, &detour, path, &count, maxPath);
+}
+
+u32 qCDetourNavMeshByTiles::QueryStraightPath(const qCVec3& start, const qCVec3& end, const u32* path, i32 pathCount,
+                                               f32* points, u8* flags, i32& count, i32 maxPoints, i32 options)
+{
+    count = 0;
+    if (!m_pDetourMesh)
+        return DT_FAILURE;
+    const float s[3] = {start[0], start[1], start[2]}, e[3] = {end[0], end[1], end[2]};
+    return m_oQuery.findStraightPath(s, e, path, pathCount, points, flags, nullptr, &count, maxPoints, options);
+}
+
+void qCDetourNavMeshByTiles::DrawPoly(qCImRenderer& renderer, const qSImDrawParams& params, u32 ref,
+                                      bool withBounds) const
+{
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    if (!GetTileAndPoly(ref, tile, poly) || poly->vertCount == 0)
+        return;
+    const qCVec3 lift(0.0f, 2.0f * m_fDebugLift, 0.0f);
+    qCVec3 outline[DT_VERTS_PER_POLYGON];
+    qCBox3 bounds = qCBox3::Empty;
+    for (u32 i = 0; i < poly->vertCount; ++i)
+    {
+        const float* v = &tile->verts[poly->verts[i] * 3];
+        outline[i] = qCVec3(v[0], v[1], v[2]) + lift;
+        for (u32 k = 0; k < 3; ++k)
+        {
+            bounds.m_v3Min[k] = std::fmin(bounds.m_v3Min[k], outline[i][k]);
+            bounds.m_v3Max[k] = std::fmax(bounds.m_v3Max[k], outline[i][k]);
+        }
+    }
+    renderer.DrawPolyline(qSImPointView{poly->vertCount, outline}, true, params);
+    if (withBounds)
+        renderer.DrawBox(bounds, params.m_m4Transform, qSImDrawParams(params, qCColor(1.0f, 1.0f, 0.0f, 1.0f)));
 }
 
 void qCDetourNavMeshByTiles::BuildAllTiles()

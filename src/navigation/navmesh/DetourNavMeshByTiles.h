@@ -3,6 +3,7 @@
 // Detour mesh refers to their data while they are added and never frees it.
 #pragma once
 
+#include "game_framework/navigation/DetourRequest.h"
 #include "kernel/containers/NodeList.h"
 #include "kernel/containers/Vector.h"
 #include "maths/Box.h"
@@ -19,7 +20,7 @@ class qCDetourMeshTile;
 class qIDetourMeshTileTriangleBuilder;
 class qCImRenderer;
 
-class qCDetourNavMeshByTiles : public qISerializable
+class qCDetourNavMeshByTiles : public qISerializable, public qIDetourRequestMesh
 {
     Q_META_CLASS(qCDetourNavMeshByTiles, 0x0DBC43C5u)
 
@@ -30,6 +31,7 @@ public:
     qCDetourNavMeshByTiles();
     qCDetourNavMeshByTiles(const qCDetourNavMeshByTiles&) = delete;
     qCDetourNavMeshByTiles& operator=(const qCDetourNavMeshByTiles&) = delete;
+    // Attached requests are detached first.
     ~qCDetourNavMeshByTiles() override;
 
     // Every older minor back to 0 reads, dropping what the current form no longer holds.
@@ -91,7 +93,7 @@ public:
     bool FindNearestPoly(const qCVec3& centre, const qCVec3& halfExtents, u32& ref, qCVec3& nearest) const;
     // The closest point on the nearest polygon within (1, 1, 1); the point itself when no polygon
     // lies there. False only when the search fails.
-    bool ProjectPoint(const qCVec3& point, qCVec3& closest) const;
+    bool ProjectPoint(const qCVec3& point, qCVec3& closest) const override;
     // The area of the nearest polygon within the box; false without one.
     bool GetAreaAt(const qCVec3& point, const qCVec3& halfExtents, u8& area) const;
     bool GetPolyArea(u32 ref, u8& area) const;
@@ -104,6 +106,22 @@ public:
     // New area = (value AND mask) OR (area AND NOT mask), as both area and flags of each polygon
     // Detour resolves; the others are skipped.
     void ApplyMarkToPolys(const u32* refs, u32 count, u8 value, u8 mask);
+
+    // The requests attached to this mesh, as Detour's queries on the mesh's query object.
+    void AddRequest(qCDetourRequest& request) override { m_vpRequests.Append(&request); }
+    void RemoveRequest(qCDetourRequest& request) override { m_vpRequests.Remove(&request); }
+    const qCTVector<qCDetourRequest*>& GetRequests() const { return m_vpRequests; }
+    // Each request in turn, first to last: out of the list, no points, not available.
+    void DetachRequests();
+    u32 QueryNearestPoly(const qCVec3& centre, const qCVec3& halfExtents, const qSDetourQueryFilter& filter,
+                         u32& ref) override;
+    u32 QueryPath(u32 startRef, u32 endRef, const qCVec3& start, const qCVec3& end, const qSDetourQueryFilter& filter,
+                  u32* path, i32& count, i32 maxPath) override;
+    u32 QueryStraightPath(const qCVec3& start, const qCVec3& end, const u32* path, i32 pathCount, f32* points,
+                          u8* flags, i32& count, i32 maxPoints, i32 options) override;
+    // The polygon's outline raised by twice the debug lift; with bounds, the box round its
+    // vertices in yellow.
+    void DrawPoly(qCImRenderer& renderer, const qSImDrawParams& params, u32 ref, bool withBounds) const override;
 
     dtNavMesh* m_pDetourMesh = nullptr;
     dtNavMeshQuery m_oQuery;
@@ -143,6 +161,7 @@ public:
 
 private:
     qCTNodeList<qCDetourOffMeshLink> m_lOffMeshLinks;
+    qCTVector<qCDetourRequest*> m_vpRequests; // not owned
 
     void PlaceConfigurationOnBounds();
 
