@@ -1,4 +1,6 @@
 #include "navigation/navmesh/DetourMeshTile.h"
+
+#include "maths/ImRenderer.h"
 #include "navigation/navmesh/DetourNavMeshByTiles.h"
 #include "navigation/navmesh/DetourTileBuild.h"
 
@@ -8,6 +10,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace DetourNavMeshGridTest
 {
@@ -212,5 +216,86 @@ TEST(DetourNavMeshGrid, EnteringTheSceneGivesTheLinksTheirMeshAndKeepsAddedTiles
     u32 ref = 0;
     qCVec3 nearest;
     EXPECT_TRUE(mesh.FindNearestPoly(qCVec3(0.5f, 0.0f, 0.5f), qCVec3(0.5f, 1.0f, 0.5f), ref, nearest) && ref != 0);
+}
+// Records the tile drawing's boxes and labels.
+class CTileShapes : public qCImRenderer
+{
+public:
+    void DrawBox(const qCBox3& box, const qCMatrix4&, const qSImDrawParams& params) override
+    {
+        m_vColours.push_back(params.m_oColor);
+        m_oLastBox = box;
+    }
+    void DrawText3d(const qCTString<>& text, const qCVec3& position, f32, const qSImDrawParams&) override
+    {
+        m_vLabels.push_back(text.CStr());
+        m_v3LastLabel = position;
+    }
+    std::vector<qCColor> m_vColours;
+    std::vector<std::string> m_vLabels;
+    qCBox3 m_oLastBox;
+    qCVec3 m_v3LastLabel;
+};
+
+TEST(DetourNavMeshGrid, TilesDrawTheirBoxInTheirStateColour)
+{
+    SGrid g;
+    qCDetourNavMeshByTiles& mesh = g.mesh;
+    qCDetourMeshTile& tile = g.tiles[3];
+    ASSERT_TRUE(tile.AddToNavMesh(mesh));
+    CTileShapes shapes;
+    tile.DebugDraw(shapes, mesh);
+    ASSERT_EQ(shapes.m_vColours.size(), 1u);
+    EXPECT_EQ(shapes.m_vColours[0], qCColor(0.0f, 1.0f, 0.0f, 1.0f));
+    EXPECT_EQ(shapes.m_oLastBox.m_v3Min, qCVec3(2.0f, -1.0f, 2.0f));
+    EXPECT_EQ(shapes.m_vLabels, std::vector<std::string>{"1 ; 1"});
+    EXPECT_EQ(shapes.m_v3LastLabel, qCVec3(3.0f, 1.0f, 3.0f)) << "the box centre raised by half its height";
+
+    // The Detour tile's detail triangles, positions only: two quads, four triangles.
+    tile.UpdateDebugMesh(*mesh.m_pDetourMesh);
+    EXPECT_EQ(tile.GetDebugMesh().GetNbTriangles(), 4u);
+    EXPECT_FALSE(tile.m_bDebugMeshDirty);
+
+    const qCColor green(0.0f, 1.0f, 0.0f, 1.0f), red(1.0f, 0.0f, 0.0f, 1.0f), cyan(0.0f, 1.0f, 1.0f, 1.0f),
+        orange(1.0f, 0.6f, 0.0f, 1.0f), yellow(1.0f, 1.0f, 0.0f, 1.0f), magenta(1.0f, 0.0f, 1.0f, 1.0f);
+    struct Case
+    {
+        const char* what;
+        i32 x;
+        bool built, added, empty;
+        i32 generation;
+        qCColor colour;
+    };
+    const Case cases[] = {
+        {"added in this generation", 0, true, true, false, 0, green},
+        {"outside the grid", 5, true, false, false, 0, red},
+        {"built empty", 0, false, false, true, 0, cyan},
+        {"built, not added", 0, true, false, false, 0, orange},
+        {"built in an older generation", 0, true, true, false, -1, yellow},
+        {"unbuilt", 0, false, false, false, 0, magenta},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        qCDetourMeshTile t;
+        t.SetCoordinates(c.x, 0);
+        t.m_bBuilt = c.built;
+        t.m_bAddedToDetour = c.added;
+        t.m_bBuiltEmpty = c.empty;
+        t.m_iBuildGeneration = mesh.m_iBuildGeneration + c.generation;
+        EXPECT_EQ(t.GetStateColour(mesh), c.colour);
+    }
+
+    // Every tile removed, none rebuilt: an unbuilt tile, drawn without its owner's label when it
+    // has none.
+    mesh.RemoveAllTiles();
+    EXPECT_EQ(tile.GetStateColour(mesh), magenta);
+    qCDetourMeshTile stray;
+    CTileShapes none;
+    stray.DebugDraw(none, mesh);
+    EXPECT_TRUE(none.m_vLabels.empty());
+    mesh.m_bDrawTiles = false;
+    tile.DebugDraw(none, mesh);
+    EXPECT_EQ(none.m_vColours.size(), 1u) << "tiles hidden";
 }
 } // namespace DetourNavMeshGridTest
