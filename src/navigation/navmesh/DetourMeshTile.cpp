@@ -10,6 +10,8 @@
 #include "navigation/navmesh/DetourTileBuild.h"
 #include "navigation/navmesh/DetourTileCheck.h"
 
+#include <algorithm>
+
 namespace
 {
 void FillDetourMeshTile(qIMetaClass* meta)
@@ -208,30 +210,47 @@ void qCDetourMeshTile::UpdateDebugMesh(const dtNavMesh& detour)
     m_bDebugMeshDirty = false;
     m_oDebugMesh.m_vVertices.Clear();
     m_oDebugMesh.m_vTriangles.Clear();
-    const dtMeshTile* tile = m_uTileRef ? detour.getTileByRef(m_uTileRef) : nullptr;
-    if (!tile || !tile->header)
+    if (const dtMeshTile* tile = m_uTileRef ? detour.getTileByRef(m_uTileRef) : nullptr)
+        AppendDetourDetailTriangles(*tile, m_oDebugMesh, false);
+}
+
+void AppendDetourDetailTriangles(const dtMeshTile& tile, qSTriangleMesh& out, bool coloured)
+{
+    if (!tile.header)
         return;
-    for (i32 i = 0; i < tile->header->polyCount; ++i)
+    for (i32 i = 0; i < tile.header->polyCount; ++i)
     {
-        const dtPoly& poly = tile->polys[i];
-        if (poly.getType() == DT_POLYTYPE_OFFMESH_CONNECTION || i >= tile->header->detailMeshCount)
+        const dtPoly& poly = tile.polys[i];
+        if (poly.getType() == DT_POLYTYPE_OFFMESH_CONNECTION || i >= tile.header->detailMeshCount)
             continue;
-        const dtPolyDetail& detail = tile->detailMeshes[i];
+        const dtPolyDetail& detail = tile.detailMeshes[i];
         for (u32 t = 0; t < detail.triCount; ++t)
         {
-            const u8* tri = &tile->detailTris[(detail.triBase + t) * 4];
-            const u32 base = m_oDebugMesh.GetNbVertices();
+            const u8* tri = &tile.detailTris[(detail.triBase + t) * 4];
+            const f32 light = 0.02f * f32(t % 5);
+            const qCColor colour(std::min(light, 1.0f), std::min(light, 1.0f), std::min(0.5f + light, 1.0f), 1.0f);
+            const u32 base = out.GetNbVertices();
             for (u32 k = 0; k < 3; ++k)
             {
-                // Detour's detail triangles index the polygon's own vertices first, then the
-                // detail vertices of the polygon.
-                const float* v = tri[k] < poly.vertCount ? &tile->verts[poly.verts[tri[k]] * 3]
-                                                         : &tile->detailVerts[(detail.vertBase + tri[k] - poly.vertCount) * 3];
+                // Detail triangles index the polygon's own vertices first, then its detail vertices.
+                const float* v = tri[k] < poly.vertCount ? &tile.verts[poly.verts[tri[k]] * 3]
+                                                         : &tile.detailVerts[(detail.vertBase + tri[k] - poly.vertCount) * 3];
                 qSVertex vertex;
                 vertex.m_v3Position = qCVec3(v[0], v[1], v[2]);
-                m_oDebugMesh.m_vVertices.Append(vertex);
+                if (coloured)
+                    vertex.m_cColor = colour;
+                out.m_vVertices.Append(vertex);
             }
-            m_oDebugMesh.m_vTriangles.Append(qSTriangle{{base, base + 1, base + 2}});
+            out.m_vTriangles.Append(qSTriangle{{base, base + 1, base + 2}});
         }
     }
+}
+
+void BuildDetourPolyDebugMesh(const dtNavMesh& detour, qSTriangleMesh& out)
+{
+    out.m_vVertices.Clear();
+    out.m_vTriangles.Clear();
+    for (i32 i = 0; i < detour.getMaxTiles(); ++i)
+        if (const dtMeshTile* tile = detour.getTile(i); tile && tile->header)
+            AppendDetourDetailTriangles(*tile, out, true);
 }

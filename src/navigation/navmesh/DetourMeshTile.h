@@ -11,6 +11,7 @@
 #include "platform/Types.h"
 
 class dtNavMesh;
+struct dtMeshTile;
 class qCDetourNavMeshByTiles;
 class qCDetourNavMeshConfig;
 class qCImRenderer;
@@ -98,3 +99,9 @@ private:
     qSTriangleMesh m_oDebugMesh;
     bool m_bRefusalReported = false;
 };
+
+// Every detail triangle of every ground polygon of the Detour tile, appended to out; coloured, in
+// dark blue (0, 0, 0.5) lightened by 0.02 for each triangle before it in its polygon, modulo 5.
+void AppendDetourDetailTriangles(const dtMeshTile& tile, qSTriangleMesh& out, bool coloured);
+// The polygon debug mesh of a whole Detour mesh: every tile's coloured detail triangles.
+void BuildDetourPolyDebugMesh(const dtNavMesh& detour, qSTriangleMesh& out);

@@ -653,11 +653,18 @@ i32 qCDetourNavMeshByTiles::RebuildTiles(const qCTVector<qCDetourMeshTile*>& til
     return added;
 }
 
-void qCDetourNavMeshByTiles::DebugDraw(qCImRenderer& renderer) const
+void qCDetourNavMeshByTiles::DebugDraw(qCImRenderer& renderer)
 {
     if (!m_pDetourMesh)
         return;
     const dtNavMesh& detour = *m_pDetourMesh;
+    if (m_bDebugMeshDirty)
+    {
+        m_bDebugMeshDirty = false;
+        BuildDetourPolyDebugMesh(detour, m_oPolyDebugMesh);
+    }
+    if (m_oPolyDebugMesh.GetNbTriangles() == 0)
+        return;
     u32 polys = 0;
     for (i32 i = 0; i < detour.getMaxTiles(); ++i)
         if (const dtMeshTile* tile = detour.getTile(i); tile && tile->header)

@@ -9,6 +9,7 @@
 #include "maths/Box.h"
 #include "maths/Vector.h"
 #include "meta/Serializable.h"
+#include "partitioning/TriangleMesh.h"
 #include "navigation/navmesh/DetourNavMeshConfig.h"
 #include "navigation/navmesh/DetourOffMeshLink.h"
 #include "platform/Types.h"
@@ -85,9 +86,11 @@ public:
     // Each tile: a built one is removed and released, an unbuilt one built and added (counted).
     i32 RebuildTiles(const qCTVector<qCDetourMeshTile*>& tiles);
 
-    // The Detour mesh's polygons through the library's drawing, raised by the debug lift, then each
-    // off-mesh connection as a line; nothing without polygons.
-    void DebugDraw(qCImRenderer& renderer) const;
+    // The polygon debug mesh again when dirty; with triangles in it, the Detour mesh's polygons
+    // through the library's drawing, raised by the debug lift, then each off-mesh connection as a
+    // line.
+    void DebugDraw(qCImRenderer& renderer);
+    const qSTriangleMesh& GetPolyDebugMesh() const { return m_oPolyDebugMesh; }
 
     // Nearest polygon of every flag within the box; false when Detour's search fails.
     bool FindNearestPoly(const qCVec3& centre, const qCVec3& halfExtents, u32& ref, qCVec3& nearest) const;
@@ -162,6 +165,7 @@ public:
 private:
     qCTNodeList<qCDetourOffMeshLink> m_lOffMeshLinks;
     qCTVector<qCDetourRequest*> m_vpRequests; // not owned
+    qSTriangleMesh m_oPolyDebugMesh;
 
     void PlaceConfigurationOnBounds();
 
