@@ -54,6 +54,7 @@ int RunCook(int argc, char** argv);
 int MakeSampleLevels(int argc, char** argv);
 int MakeToolSample(int argc, char** argv);
 int MakeUiSample(int argc, char** argv);
+int MakeNavigationSample(int argc, char** argv);
 int MakeUiElements(int argc, char** argv);
 int MakeEngineMenusSample(int argc, char** argv);
 int MakeLangFamily(int argc, char** argv);
@@ -75,7 +76,7 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mkshaders <root>|mkfont <root>|mktextures <root>|mkmaterials <root>|mkinput <root>|mkanims <root>|mkshadergraphs <root>|shadergen <graph> <template>|mkaudio <root>|mktoolsample <data> <output>|mkuisample <data> <output>|mkuielements <data> <output>|mkenginemenus <data> <output>|mklang <table.csv> <text file> [--cooked]|audio <bankset> <event> [-loc=XX]|sound <archive\\file> [pitch] [fade-in]|"
+    std::fprintf(stderr, "usage: qrsc roots|list|sku|version|cook|dump|load <archive\\file>...|mkdata <root>|mklevels <root>|mkshaders <root>|mkfont <root>|mktextures <root>|mkmaterials <root>|mkinput <root>|mkanims <root>|mkshadergraphs <root>|shadergen <graph> <template>|mkaudio <root>|mktoolsample <data> <output>|mkuisample <data> <output>|mknavsample <data> <output>|mkuielements <data> <output>|mkenginemenus <data> <output>|mklang <table.csv> <text file> [--cooked]|audio <bankset> <event> [-loc=XX]|sound <archive\\file> [pitch] [fade-in]|"
                          "mkscalelevels <folder> [count]... [-usenocache] [-ord=<folder>] "
                          "[-override@A@B]...\n");
     return 2;
@@ -293,6 +294,8 @@ int main(int argc, char** argv)
         return MakeToolSample(argc, argv);
     if (std::strcmp(argv[1], "mkuisample") == 0)
         return MakeUiSample(argc, argv);
+    if (std::strcmp(argv[1], "mknavsample") == 0)
+        return MakeNavigationSample(argc, argv);
     if (std::strcmp(argv[1], "mkuielements") == 0)
         return MakeUiElements(argc, argv);
     if (std::strcmp(argv[1], "mkenginemenus") == 0)

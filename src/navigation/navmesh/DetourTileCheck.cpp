@@ -81,6 +81,9 @@ const char* CheckPolys(const u8* data, const dtMeshHeader& h, const SLayout& l)
         const dtPolyDetail& d = details[i];
         if (i64(d.vertBase) + d.vertCount > h.detailVertCount || i64(d.triBase) + d.triCount > h.detailTriCount)
             return "a detail mesh is out of range";
+        // Detour's closest point on a polygon takes its detail triangles' edges: none is a fault.
+        if (d.triCount == 0)
+            return "a polygon's detail mesh has no triangle";
         for (u32 t = 0; t < d.triCount; ++t)
             for (u32 k = 0; k < 3; ++k)
                 if (tris[(i64(d.triBase) + t) * 4 + k] >= p.vertCount + d.vertCount)

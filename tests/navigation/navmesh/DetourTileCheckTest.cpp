@@ -86,6 +86,7 @@ TEST(DetourTileCheck, DamagedTilesAreRefused)
         {"neighbour index", "neighbour", [](STile& t) { t.Polys()[0].neis[0] = 3; }},
         {"polygon type", "type", [](STile& t) { t.Polys()[1].setType(DT_POLYTYPE_OFFMESH_CONNECTION); }},
         {"detail triangles", "detail", [](STile& t) { t.Details()[1].triBase = 1000; }},
+        {"detail mesh without triangles", "no triangle", [](STile& t) { t.Details()[0].triCount = 0; }},
         {"tree leaf", "bounding-volume", [](STile& t) { t.Nodes()[0].i >= 0 ? t.Nodes()[0].i = 2 : t.Nodes()[1].i = 2; }},
         {"tree escape", "bounding-volume", [](STile& t) { t.Nodes()[0].i = std::numeric_limits<int>::min(); }},
     };
