@@ -1,3 +1,4 @@
+#include "ui/entity_ui/EntityCpntButtonUi.h"
 #include "ui/entity_ui/EntityCpntGameUi.h"
 #include "ui/entity_ui/EntityCpntGaugeUi.h"
 #include "ui/entity_ui/EntityCpntLabelUi.h"
@@ -6,7 +7,9 @@
 #include "ui/entity_ui/Gauge.h"
 
 #include "entity/EntityCategories.h"
+#include "entity/EntityCpntCounter.h"
 #include "serialisation/RecordingSerializerTestSupport.h"
+#include "ui/elements/GameButtonDesc.h"
 #include "ui/elements/LabelDesc.h"
 #include "ui/elements/PictureDesc.h"
 #include "ui/elements/ScrollDesc.h"
@@ -503,4 +506,187 @@ TEST_F(EntityWindowUiTest, PictureTakesTheColourAndOldDataReads)
     EXPECT_EQ(read.m_sWindowName, name);
     EXPECT_TRUE(read.m_bUseColor);
     EXPECT_TRUE(read.m_bUseTexture) << "before 1.4 the texture is always used";
+}
+
+namespace
+{
+// A screen with two game buttons; the button component drives the first it finds (or the named
+// one), with a counter component picked for each of the six slots.
+class EntityButtonUiTest : public EntityWindowUiTest
+{
+protected:
+    void SetUp() override
+    {
+        EntityWindowUiTest::SetUp();
+        for (const char* name : {"Play", "Quit"})
+            m_oGameUi.m_oRootDesc.AddNewChild(qCUIGameButtonDesc::GetStaticMetaClass())->m_sName = qCTString<>(name);
+        const char* names[qCEntityCpntButtonUiSettings::Cpnt_Count] = {"OnActivated", "OnHovered", "OnPressed",
+                                                                       "OnActive",    "OnEnabled", "OnDisabled"};
+        qCEntityCpntPicker* pickers[] = {&m_oButton.m_oActivatedCpnt, &m_oButton.m_oHoveredCpnt, &m_oButton.m_oPressedCpnt,
+                                         &m_oButton.m_oActiveCpnt,    &m_oButton.m_oEnabledCpnt, &m_oButton.m_oDisabledCpnt};
+        for (u32 i = 0; i < qCEntityCpntButtonUiSettings::Cpnt_Count; ++i)
+        {
+            m_aoCalls[i].m_oName.SetNameString(qCTString<qChar>(names[i]));
+            pickers[i]->m_oMainId = m_aoCalls[i].m_oName;
+        }
+    }
+    qCEntityCpntButtonUi* BuildButton()
+    {
+        qCTVector<qIEntityCpntSettings*> settings;
+        settings.Append(&m_oButton);
+        for (qCEntityCpntCounterSettings& call : m_aoCalls)
+            settings.Append(&call);
+        settings.Append(&m_oGameUi);
+        m_pEntity = std::make_unique<qCEntity>(&m_oScene);
+        m_pEntity->Build(settings);
+        m_pEntity->EnterScene();
+        m_pGameUiCpnt = static_cast<qCEntityCpntGameUi*>(m_pEntity->FindCpnt(qCEntityCpntGameUi::GetStaticMetaClass()));
+        auto* cpnt = static_cast<qCEntityCpntButtonUi*>(m_pEntity->FindCpnt(qCEntityCpntButtonUi::GetStaticMetaClass()));
+        for (u32 id : {qCEntityCpntButtonUi::kHoveredValueId, qCEntityCpntButtonUi::kPressedValueId,
+                       qCEntityCpntButtonUi::kActiveValueId, qCEntityCpntButtonUi::kEnabledValueId,
+                       qCEntityCpntButtonUi::kDisabledValueId})
+            cpnt->GetValueListeners(id)->Append(qCEntityValueListener::FromMember<&EntityButtonUiTest::OnValue>(this));
+        return cpnt;
+    }
+    void OnValue(const qCEntityValueUnionArg& value) { m_sValues += value.GetBool() ? '1' : '0'; }
+    // Which of the six picked components are active, as 0/1 in slot order.
+    std::string ActiveCpnts(const qCEntityCpntButtonUi& cpnt) const
+    {
+        std::string out;
+        for (u32 i = 0; i < qCEntityCpntButtonUiSettings::Cpnt_Count; ++i)
+            out += cpnt.GetPickedCpnt(i) && cpnt.GetPickedCpnt(i)->IsActive() ? '1' : '0';
+        return out;
+    }
+
+    qCEntityCpntButtonUiSettings m_oButton;
+    qCEntityCpntCounterSettings m_aoCalls[qCEntityCpntButtonUiSettings::Cpnt_Count];
+    std::string m_sValues;
+};
+} // namespace
+
+// Activation publishes the state at once: five values in table order (hovered, pressed, active,
+// enabled, disabled) and the matching components; each state change sends all five again.
+TEST_F(EntityButtonUiTest, TheButtonsStateGoesOutAsValuesAndComponentActivations)
+{
+    qCEntityCpntButtonUi* cpnt = BuildButton();
+    ASSERT_NE(cpnt->GetButton(), nullptr);
+    EXPECT_EQ(cpnt->GetButton()->GetName(), qCTString<>("Play")) << "unnamed: the first game button";
+    m_pGameUiCpnt->Activate();
+    cpnt->Activate();
+    EXPECT_EQ(m_sValues, "00010");
+    EXPECT_EQ(ActiveCpnts(*cpnt), "000010");
+
+    struct SCase
+    {
+        i32 state;
+        const char* values;
+        const char* cpnts;
+    };
+    const SCase cases[] = {
+        {qSUIGameButtonState::Hovered, "10010", "010010"},
+        {qSUIGameButtonState::Pressed, "01010", "001010"},
+        {qSUIGameButtonState::Active, "00110", "000110"},
+        {qSUIGameButtonState::Standard, "00010", "000010"},
+    };
+    struct SCount
+    {
+        u32 m_uChanges = 0;
+        void On(qCUIGameButton*) { ++m_uChanges; }
+    } count;
+    cpnt->m_oStateChangedSignal.ConnectMember<&SCount::On>(&count);
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.state);
+        m_sValues.clear();
+        cpnt->GetButton()->ApplyState(c.state, true);
+        EXPECT_EQ(m_sValues, c.values);
+        EXPECT_EQ(ActiveCpnts(*cpnt), c.cpnts);
+    }
+    EXPECT_EQ(count.m_uChanges, 4u);
+
+    // Inactive, the button's changes go nowhere; the components keep what they last received.
+    cpnt->Deactivate();
+    m_sValues.clear();
+    cpnt->GetButton()->ApplyState(qSUIGameButtonState::Hovered, true);
+    EXPECT_EQ(m_sValues, "");
+    EXPECT_EQ(ActiveCpnts(*cpnt), "000010");
+}
+
+// An Enabled value of false disables the button at activation, which publishes Disabled; the title
+// and its colour come from their values only when overridden.
+TEST_F(EntityButtonUiTest, EnabledTitleAndColourValues)
+{
+    m_oButton.m_sWindowName = qCTString<>("Quit");
+    m_oButton.m_oEnabled.m_oDefault.SetBool(false);
+    m_oButton.m_bOverrideTitle = true;
+    m_oButton.m_oTitle.m_oDefault.SetString("Leave"_qs);
+    m_oButton.m_oTitleColor.m_oDefault.SetColor(qCColor(1.0f, 0.0f, 0.0f, 1.0f));
+    qCEntityCpntButtonUi* cpnt = BuildButton();
+    ASSERT_NE(cpnt->GetButton(), nullptr);
+    EXPECT_EQ(cpnt->GetButton()->GetName(), qCTString<>("Quit"));
+    const qCColor before = cpnt->GetButton()->m_cTextColor;
+    m_pGameUiCpnt->Activate();
+    cpnt->Activate();
+    EXPECT_TRUE(cpnt->GetButton()->IsDisabled());
+    EXPECT_EQ(m_sValues.substr(m_sValues.size() - 5), "00001");
+    EXPECT_EQ(ActiveCpnts(*cpnt), "000001");
+    EXPECT_EQ(Text(cpnt->GetButton()), "Leave");
+    EXPECT_EQ(cpnt->GetButton()->m_cTextColor.m_fG, before.m_fG) << "the colour is not overridden";
+}
+
+// Each activation of the button fires the signal, then asks the Activated component to activate.
+TEST_F(EntityButtonUiTest, ActivationFiresTheSignalThenActivatesItsComponent)
+{
+    qCEntityCpntButtonUi* cpnt = BuildButton();
+    m_pGameUiCpnt->Activate();
+    cpnt->Activate();
+    std::vector<qCUIGameButton*> told;
+    struct SLog
+    {
+        std::vector<qCUIGameButton*>* m_pTold;
+        void On(qCUIGameButton* button) { m_pTold->push_back(button); }
+    } log{&told};
+    cpnt->m_oActivatedSignal.ConnectMember<&SLog::On>(&log);
+    cpnt->GetButton()->m_dActivated.Invoke({cpnt->GetButton(), true});
+    EXPECT_EQ(told, std::vector<qCUIGameButton*>{cpnt->GetButton()});
+    EXPECT_TRUE(cpnt->GetPickedCpnt(qCEntityCpntButtonUiSettings::Cpnt_Activated)->IsActive());
+    cpnt->Deactivate();
+    cpnt->GetButton()->m_dActivated.Invoke({cpnt->GetButton(), true});
+    EXPECT_EQ(told.size(), 1u) << "inactive: no listener on the button";
+}
+
+TEST(EntityButtonUiSettings, EachPickerFromItsVersion)
+{
+    EnsureMetaStarted();
+    qCEntityCpntButtonUiSettings written;
+    written.m_bOverrideTitle = true;
+    const char* names[6] = {"A", "H", "P", "Ac", "E", "D"};
+    for (u32 i = 0; i < 6; ++i)
+        const_cast<qCEntityCpntPicker&>(written.GetCpntPicker(i)).m_oMainId.SetNameString(qCTString<qChar>(names[i]));
+    written.m_oEnabled.m_oDefault.SetBool(false);
+    struct SCase
+    {
+        u16 minor;
+        const char* named; // which of the six pickers came back named
+        bool enabled;
+    };
+    const SCase cases[] = {{0, "100000", true}, {1, "111010", true}, {2, "111110", true}, {3, "111111", true}, {4, "111111", false}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.minor);
+        // The stored layout of that version: what a writer of then put down.
+        CRecords records;
+        CRecordingSaver saver(records);
+        ASSERT_TRUE(saver.SerializeRoot(&written, "Root"));
+        CRecordingLoader loader(records);
+        loader.m_FileVersions[qCEntityCpntButtonUiSettings::s_pMetaClass->GetTypeId()] = {1, c.minor};
+        qCEntityCpntButtonUiSettings read;
+        loader.SerializeRoot(&read, "Root");
+        EXPECT_TRUE(read.m_bOverrideTitle);
+        std::string named;
+        for (u32 i = 0; i < 6; ++i)
+            named += read.GetCpntPicker(i).m_oMainId.GetId() != 0 ? '1' : '0';
+        EXPECT_EQ(named, c.named);
+        EXPECT_EQ(read.m_oEnabled.m_oDefault.GetBool(), c.enabled);
+    }
 }
