@@ -224,7 +224,7 @@ void qCEntityCpntRenderUiToTexture::Render()
 {
     if (!m_pRenderTarget)
         return;
-    if (qIRenderModule::HasInstance() && qIRenderModule::GetInstance()->IsStarted())
+    if (qIRenderModule::HasInstance())
     {
         qIRenderModule* module = qIRenderModule::GetInstance();
         module->Begin2d(qCUInt2(m_pRenderTarget->m_uWidth, m_pRenderTarget->m_uHeight), m_pRenderTarget.Get());

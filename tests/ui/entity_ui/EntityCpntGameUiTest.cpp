@@ -66,6 +66,12 @@ TEST(EntityUiClasses, RegisteredIdsLabelsVersionsCategoriesAndOrder)
         {"qCEntityCpntPictureUi", 266925652u, "", 0},
         {"qCEntityCpntRenderUiToTextureSettings", 340187546u, "Render Ui To Texture", 4},
         {"qCEntityCpntRenderUiToTexture", 340187547u, "", 0},
+        {"qCEntityCpntButtonUiSettings", 299497933u, "Button Ui", 4},
+        {"qCEntityCpntButtonUi", 299497934u, "", 0},
+        {"qCEntityCpntNavigableZoneUiSettings", 309887363u, "NavigableZone Ui", 5},
+        {"qCEntityCpntNavigableZoneUi", 309887369u, "", 0},
+        {"qCEntityCpntNavigableListenerUiSettings", 311178986u, "NavigableListener Ui", 0},
+        {"qCEntityCpntNavigableListenerUi", 311178976u, "", 0},
     };
     for (const Row& row : rows)
     {
