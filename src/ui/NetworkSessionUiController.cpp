@@ -7,7 +7,7 @@
 #include "kernel/serialize/Serializer.h"
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
-#include "ui/EntityCpntButtonUi.h"
+#include "ui/entity_ui/EntityCpntButtonUi.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "meta/MetaClass.h"
 #include "meta/MetaRegistry.h"
 #include "meta/MetaTestSupport.h"
-#include "ui/EntityCpntButtonUi.h"
+#include "ui/entity_ui/EntityCpntButtonUi.h"
 
 #include <gtest/gtest.h>
 
@@ -83,11 +83,13 @@ protected:
     void Press(u32 i, u32 state = qCUIGameButton::State_Active)
     {
         auto* button = static_cast<qCEntityCpntButtonUi*>(m_pEntity->GetCpnts()[i]);
-        button->GetButton().SetState(state);
-        button->NotifyActivated();
+        m_oButton.SetState(state);
+        button->OnButtonActivated({&m_oButton, true});
     }
 
     qIGameScene m_oScene;
+    // The game button the pressed component reports.
+    qCUIGameButton m_oButton;
     qCEntityCpntButtonUiSettings m_aoButtons[3];
     qCEntityCpntNetworkSessionUiControllerSettings m_oController;
     qCTVector<qIEntityCpntSettings*> m_vpSettings;

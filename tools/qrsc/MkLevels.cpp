@@ -34,6 +34,8 @@
 // A fourteenth, "Game\Sample_Audio.level.ot", plays sounds, music and events from objects, calls,
 // an entity and an effect (MkAudioLevel.cpp). Its looping tone would sound in every other sample's
 // recording: it is not linked from the root either.
+// A fifteenth, "Game\Sample_EntityUi.level.ot", shows an entity's screen: a label and a gauge that
+// G raises (MkEntityUiLevel.cpp); loaded with -withlevel= as well.
 // SampleTimeline.h says when each sample's event happens.
 #include "entity/EntityCpntConstantValue.h"
 #include "entity/EntityCpntEnhancedStateMachine.h"
@@ -111,6 +113,7 @@ void AddRenderSettingsSampleObjects(qCGameLevel& level);
 void AddPlayerSampleObjects(qCGameLevel& level, const char* archive, const char* levelName);
 void AddVfxSampleObjects(qCGameLevel& level);
 void AddAudioSampleObjects(qCGameLevel& level);
+void AddEntityUiSampleObjects(qCGameLevel& level);
 bool WriteSampleTextTables(const std::string& root);
 
 namespace
@@ -141,6 +144,7 @@ constexpr SSampleLevel kRenderSettings{"Game\\Sample_RenderSettings.level.ot", "
 constexpr SSampleLevel kPlayer{"Game\\Sample_Player.level.ot", "Player"};
 constexpr SSampleLevel kVfx{"Game\\Sample_Vfx.level.ot", "Vfx"};
 constexpr SSampleLevel kAudio{"Game\\Sample_Audio.level.ot", "Audio"};
+constexpr SSampleLevel kEntityUi{"Game\\Sample_EntityUi.level.ot", "EntityUi"};
 
 qSResourcePath PathOf(const SSampleLevel& level)
 {
@@ -713,6 +717,8 @@ int MakeSampleLevels(int argc, char** argv)
                         AddPlayerSampleObjects(level, kArchive, sample.m_pName);
                     }) &&
                     WriteSample(folder, kVfx, none, [](qCGameLevel& level, const SSampleLevel&) { AddVfxSampleObjects(level); }) &&
-                    WriteSample(folder, kAudio, none, [](qCGameLevel& level, const SSampleLevel&) { AddAudioSampleObjects(level); });
+                    WriteSample(folder, kAudio, none, [](qCGameLevel& level, const SSampleLevel&) { AddAudioSampleObjects(level); }) &&
+                    WriteSample(folder, kEntityUi, none,
+                                [](qCGameLevel& level, const SSampleLevel&) { AddEntityUiSampleObjects(level); });
     return ok ? 0 : 1;
 }
