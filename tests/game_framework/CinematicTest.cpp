@@ -230,7 +230,9 @@ TEST(CineBlocTest, TheBlocPartReadsEveryStoredVersion)
         ASSERT_TRUE(ReplaceOnce(text, "qICineBloc[20520188](1.4)", std::string("qICineBloc[20520188]") + c.m_pVersion));
         ASSERT_TRUE(ReplaceOnce(text, body, c.m_pBody));
         if (c.m_bCooked)
+        {
             ASSERT_TRUE(ReplaceOnce(text, "//FLAGS=0\n", "//FLAGS=1\n//FLAG:Cooked=1\n")) << text;
+        }
         qCStickTimeBloc back;
         ASSERT_TRUE(LoadFromText(text, back)) << text;
         EXPECT_EQ(back.m_fStartTime, 1.5f) << text;
