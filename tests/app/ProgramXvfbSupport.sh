@@ -99,11 +99,11 @@ frame_began_since() {
 }
 
 # step_key_until <key> <first hold> <settle> <check command...>: holds the key for the first hold's
-# seconds of the clock (hold_key_for: a game never runs further than the clock), then taps it for a
-# tenth of a second until the check passes, each hold followed by settle seconds of game time for the
-# game to react and log. The game stops where the check first passed, at most a tap on, at any load:
-# a hold let go once a check passed runs on for as long as the check lags behind the game. At most
-# sixty taps; returns the check's result.
+# seconds of the clock (hold_key_for: a game never runs further than the clock, a frame more at
+# most), then taps it (a tenth of a second, or until a frame saw it) until the check passes, each
+# hold followed by settle seconds of game time for the game to react and log. The game stops where
+# the check first passed, at most a tap on, at any load: a hold let go once a check passed runs on
+# for as long as the check lags behind the game. At most sixty taps; returns the check's result.
 step_key_until() {
     local key=$1 first=$2 settle=$3
     shift 3
