@@ -84,10 +84,19 @@ const char* CheckPolys(const u8* data, const dtMeshHeader& h, const SLayout& l)
         // Detour's closest point on a polygon takes its detail triangles' edges: none is a fault.
         if (d.triCount == 0)
             return "a polygon's detail mesh has no triangle";
+        // The closest point off a polygon comes from its detail triangles' boundary edges.
+        constexpr u8 kAnyBoundaryEdge = DT_DETAIL_EDGE_BOUNDARY | (DT_DETAIL_EDGE_BOUNDARY << 2) | (DT_DETAIL_EDGE_BOUNDARY << 4);
+        bool boundary = false;
         for (u32 t = 0; t < d.triCount; ++t)
+        {
+            const u8* tri = tris + (i64(d.triBase) + t) * 4;
             for (u32 k = 0; k < 3; ++k)
-                if (tris[(i64(d.triBase) + t) * 4 + k] >= p.vertCount + d.vertCount)
+                if (tri[k] >= p.vertCount + d.vertCount)
                     return "a detail triangle vertex is out of range";
+            boundary = boundary || (tri[3] & kAnyBoundaryEdge) != 0;
+        }
+        if (!boundary)
+            return "a polygon's detail mesh has no boundary edge";
     }
     return nullptr;
 }

@@ -28,11 +28,18 @@ struct STile
     dtPoly* Polys() { return reinterpret_cast<dtPoly*>(Verts() + Align4(12 * Header()->vertCount)); }
     unsigned char* Links() { return reinterpret_cast<unsigned char*>(Polys()) + Align4(sizeof(dtPoly) * Header()->polyCount); }
     dtPolyDetail* Details() { return reinterpret_cast<dtPolyDetail*>(Links() + Align4(sizeof(dtLink) * Header()->maxLinkCount)); }
-    dtBVNode* Nodes()
+    unsigned char* Tris()
     {
         unsigned char* detailVerts = reinterpret_cast<unsigned char*>(Details()) + Align4(sizeof(dtPolyDetail) * Header()->detailMeshCount);
-        unsigned char* tris = detailVerts + Align4(12 * Header()->detailVertCount);
-        return reinterpret_cast<dtBVNode*>(tris + Align4(4 * Header()->detailTriCount));
+        return detailVerts + Align4(12 * Header()->detailVertCount);
+    }
+    dtBVNode* Nodes() { return reinterpret_cast<dtBVNode*>(Tris() + Align4(4 * Header()->detailTriCount)); }
+    // No edge of the polygon's detail triangles lies on its boundary.
+    void ClearDetailEdgeFlags(int poly)
+    {
+        const dtPolyDetail& d = Details()[poly];
+        for (unsigned t = 0; t < d.triCount; ++t)
+            Tris()[(d.triBase + t) * 4 + 3] = 0;
     }
 };
 
@@ -87,6 +94,7 @@ TEST(DetourTileCheck, DamagedTilesAreRefused)
         {"polygon type", "type", [](STile& t) { t.Polys()[1].setType(DT_POLYTYPE_OFFMESH_CONNECTION); }},
         {"detail triangles", "detail", [](STile& t) { t.Details()[1].triBase = 1000; }},
         {"detail mesh without triangles", "no triangle", [](STile& t) { t.Details()[0].triCount = 0; }},
+        {"detail mesh without boundary", "no boundary edge", [](STile& t) { t.ClearDetailEdgeFlags(1); }},
         {"tree leaf", "bounding-volume", [](STile& t) { t.Nodes()[0].i >= 0 ? t.Nodes()[0].i = 2 : t.Nodes()[1].i = 2; }},
         {"tree escape", "bounding-volume", [](STile& t) { t.Nodes()[0].i = std::numeric_limits<int>::min(); }},
     };
