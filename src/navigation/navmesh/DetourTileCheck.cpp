@@ -25,6 +25,18 @@ bool Finite(const float* values, i64 count)
     return true;
 }
 
+// Detour squares coordinate differences: beyond this its distances overflow and its closest-point
+// searches find no edge (and read through a null pointer). No level comes near it.
+constexpr float kMaxCoordinate = 1e9f;
+
+bool InRange(const float* values, i64 count)
+{
+    for (i64 i = 0; i < count; ++i)
+        if (!(std::fabs(values[i]) <= kMaxCoordinate))
+            return false;
+    return true;
+}
+
 // The sections of the data, as Detour lays them out after the header.
 struct SLayout
 {
@@ -114,6 +126,8 @@ const char* CheckTreeAndLinks(const u8* data, const dtMeshHeader& h, const SLayo
             return "an off-mesh connection names the wrong polygon";
         if (!Finite(cons[i].pos, 6) || !std::isfinite(cons[i].rad))
             return "an off-mesh connection has a non-finite value";
+        if (!InRange(cons[i].pos, 6) || !InRange(&cons[i].rad, 1))
+            return "a tile coordinate is out of range";
     }
     return nullptr;
 }
@@ -152,6 +166,9 @@ const char* CheckDetourTileData(const u8* data, i32 size, i32 maxPolys)
     if (!Finite(At<float>(data, l.verts), i64(h.vertCount) * 3) ||
         !Finite(At<float>(data, l.detailVerts), i64(h.detailVertCount) * 3))
         return "a tile vertex is not finite";
+    if (!InRange(h.bmin, 3) || !InRange(h.bmax, 3) || !InRange(At<float>(data, l.verts), i64(h.vertCount) * 3) ||
+        !InRange(At<float>(data, l.detailVerts), i64(h.detailVertCount) * 3))
+        return "a tile coordinate is out of range";
     if (const char* error = CheckPolys(data, h, l))
         return error;
     return CheckTreeAndLinks(data, h, l);

@@ -88,6 +88,7 @@ TEST(DetourTileCheck, DamagedTilesAreRefused)
         {"off-mesh base past the polygons", "disagree", [](STile& t) { t.Header()->offMeshBase = 3; }},
         {"non-finite bounds", "header has a non-finite", [nan](STile& t) { t.Header()->bmax[1] = nan; }},
         {"non-finite vertex", "vertex is not finite", [nan](STile& t) { std::memcpy(t.Verts() + 4, &nan, 4); }},
+        {"far vertex", "coordinate is out of range", [](STile& t) { const float far = 5e19f; std::memcpy(t.Verts(), &far, 4); }},
         {"vertex index", "vertex index", [](STile& t) { t.Polys()[1].verts[2] = 6; }},
         {"vertex count", "vertex count", [](STile& t) { t.Polys()[0].vertCount = 7; }},
         {"neighbour index", "neighbour", [](STile& t) { t.Polys()[0].neis[0] = 3; }},
