@@ -29,6 +29,9 @@ bool Finite(const float* values, i64 count)
 // searches find no edge (and read through a null pointer). No level comes near it.
 constexpr float kMaxCoordinate = 1e9f;
 
+// The least width and depth of a tile's bounds (a centimetre).
+constexpr float kMinTileExtent = 0.01f;
+
 bool InRange(const float* values, i64 count)
 {
     for (i64 i = 0; i < count; ++i)
@@ -157,6 +160,11 @@ const char* CheckDetourTileData(const u8* data, i32 size, i32 maxPolys)
         !std::isfinite(h.walkableRadius) || !std::isfinite(h.walkableClimb) || !std::isfinite(h.bvQuantFactor) ||
         h.bvQuantFactor < 0.0f)
         return "the tile header has a non-finite value";
+    // A mesh of this one tile takes its cell sizes from these bounds: a flat tile makes every
+    // query walk an enormous grid of empty cells.
+    if (!(h.bmax[0] - h.bmin[0] >= kMinTileExtent) || !(h.bmax[2] - h.bmin[2] >= kMinTileExtent) ||
+        !(h.bmax[1] >= h.bmin[1]))
+        return "the tile's bounds are flat or inverted";
     const SLayout l = Lay(h);
     if (l.end > size)
         return "the tile data is shorter than its header says";

@@ -87,6 +87,8 @@ TEST(DetourTileCheck, DamagedTilesAreRefused)
         {"huge count", "count", [](STile& t) { t.Header()->maxLinkCount = 1 << 28; }},
         {"off-mesh base past the polygons", "disagree", [](STile& t) { t.Header()->offMeshBase = 3; }},
         {"non-finite bounds", "header has a non-finite", [nan](STile& t) { t.Header()->bmax[1] = nan; }},
+        {"flat bounds", "flat or inverted", [](STile& t) { t.Header()->bmax[2] = t.Header()->bmin[2] + 1e-8f; }},
+        {"inverted bounds", "flat or inverted", [](STile& t) { t.Header()->bmax[1] = t.Header()->bmin[1] - 1.0f; }},
         {"non-finite vertex", "vertex is not finite", [nan](STile& t) { std::memcpy(t.Verts() + 4, &nan, 4); }},
         {"far vertex", "coordinate is out of range", [](STile& t) { const float far = 5e19f; std::memcpy(t.Verts(), &far, 4); }},
         {"vertex index", "vertex index", [](STile& t) { t.Polys()[1].verts[2] = 6; }},
