@@ -37,12 +37,12 @@ qCVec3 DirectionTo(const qCVec3& a, const qCVec3& b)
 
 const char* qSDetourRequestStatus::GetName(EType status)
 {
-    return kStatusNames[status < Count ? static_cast<int>(status) : 0];
+    return kStatusNames[status < Count ? u32(status) : 0u];
 }
 
 const qCColor& qSDetourRequestStatus::GetColour(EType status)
 {
-    return kStatusColours[status < Count ? static_cast<int>(status) : 0];
+    return kStatusColours[status < Count ? u32(status) : 0u];
 }
 
 qCDetourRequest::qCDetourRequest()

@@ -585,6 +585,39 @@ void qCDetourNavMeshByTiles::DrawPoly(qCImRenderer& renderer, const qSImDrawPara
         }
     }
     renderer.DrawPolyline(qSImPointView{poly->vertCount, outline}, true, params);
+    // Each vertex's box as Detour quantises its bounding-volume tree: down to even, up to odd
+    // steps of 1 / cell size from the tile's minimum.
+    // With them, the box around them all; else around the vertices.
+    bool boxed = false;
+    const f32 q = tile->header->bvQuantFactor;
+    if (q > 0.0f)
+        for (u32 i = 0; i < poly->vertCount; ++i)
+        {
+            const float* v = &tile->verts[poly->verts[i] * 3];
+            qCBox3 box;
+            bool drawable = true;
+            for (u32 k = 0; k < 3 && drawable; ++k)
+            {
+                const f32 local = (v[k] - tile->header->bmin[k]) * q;
+                // A stored quantisation far off the cell size gives steps no integer holds.
+                drawable = std::fabs(local) < 1e9f;
+                if (!drawable)
+                    break;
+                box.m_v3Min[k] = f32(i64(std::floor(local)) & ~i64(1)) / q + tile->header->bmin[k];
+                box.m_v3Max[k] = f32(i64(std::ceil(local)) | i64(1)) / q + tile->header->bmin[k];
+            }
+            if (!drawable)
+                continue;
+            renderer.DrawBox(box, params.m_m4Transform, params);
+            if (!boxed)
+                bounds = box;
+            boxed = true;
+            for (u32 k = 0; k < 3; ++k)
+            {
+                bounds.m_v3Min[k] = std::fmin(bounds.m_v3Min[k], box.m_v3Min[k]);
+                bounds.m_v3Max[k] = std::fmax(bounds.m_v3Max[k], box.m_v3Max[k]);
+            }
+        }
     if (withBounds)
         renderer.DrawBox(bounds, params.m_m4Transform, qSImDrawParams(params, qCColor(1.0f, 1.0f, 0.0f, 1.0f)));
 }

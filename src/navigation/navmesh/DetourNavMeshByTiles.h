@@ -122,8 +122,8 @@ public:
                   u32* path, i32& count, i32 maxPath) override;
     u32 QueryStraightPath(const qCVec3& start, const qCVec3& end, const u32* path, i32 pathCount, f32* points,
                           u8* flags, i32& count, i32 maxPoints, i32 options) override;
-    // The polygon's outline raised by twice the debug lift; with bounds, the box round its
-    // vertices in yellow.
+    // The polygon's outline raised by twice the debug lift and each vertex's box as Detour's
+    // bounding-volume tree quantises it; with bounds, the box round those in yellow.
     void DrawPoly(qCImRenderer& renderer, const qSImDrawParams& params, u32 ref, bool withBounds) const override;
 
     dtNavMesh* m_pDetourMesh = nullptr;

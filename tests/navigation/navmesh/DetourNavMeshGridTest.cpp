@@ -298,4 +298,53 @@ TEST(DetourNavMeshGrid, TilesDrawTheirBoxInTheirStateColour)
     tile.DebugDraw(none, mesh);
     EXPECT_EQ(none.m_vColours.size(), 1u) << "tiles hidden";
 }
+// Records a polygon's drawing.
+class CPolyShapes : public qCImRenderer
+{
+public:
+    void DrawPolyline(const qSImPointView& points, bool closed, const qSImDrawParams&) override
+    {
+        m_vOutline.assign(points.m_pPoints, points.m_pPoints + points.m_uCount);
+        m_bClosed = closed;
+    }
+    void DrawBox(const qCBox3& box, const qCMatrix4&, const qSImDrawParams& params) override
+    {
+        m_vBoxes.push_back(box);
+        m_vColours.push_back(params.m_oColor);
+    }
+    std::vector<qCVec3> m_vOutline;
+    bool m_bClosed = false;
+    std::vector<qCBox3> m_vBoxes;
+    std::vector<qCColor> m_vColours;
+};
+
+TEST(DetourNavMeshGrid, APolygonDrawsItsOutlineAndQuantisedVertexBoxes)
+{
+    SGrid g;
+    ASSERT_TRUE(g.tiles[1].AddToNavMesh(g.mesh));
+    u32 ref = 0;
+    qCVec3 nearest;
+    ASSERT_TRUE(g.mesh.FindNearestPoly(qCVec3(2.5f, 0.0f, 0.5f), qCVec3(0.2f, 1.0f, 0.2f), ref, nearest));
+    ASSERT_NE(ref, 0u);
+    CPolyShapes shapes;
+    g.mesh.DrawPoly(shapes, qSImDrawParams(), ref, true);
+    ASSERT_EQ(shapes.m_vOutline.size(), 4u);
+    EXPECT_TRUE(shapes.m_bClosed);
+    for (const qCVec3& p : shapes.m_vOutline)
+        EXPECT_FLOAT_EQ(p[1], 0.2f) << "raised by twice the debug lift";
+    // Cells of 1 m from the tile's minimum (2, 0, 0): a vertex at x = 3 is one step in, and
+    // its box runs from the even step below (2) to the odd step above (3).
+    ASSERT_EQ(shapes.m_vBoxes.size(), 5u);
+    for (u32 i = 0; i < 4; ++i)
+    {
+        EXPECT_FLOAT_EQ(shapes.m_vBoxes[i].m_v3Min[0], 2.0f);
+        EXPECT_FLOAT_EQ(shapes.m_vBoxes[i].m_v3Max[0], 3.0f);
+        EXPECT_FLOAT_EQ(shapes.m_vBoxes[i].m_v3Max[1], 1.0f);
+    }
+    EXPECT_EQ(shapes.m_vColours[4], qCColor(1.0f, 1.0f, 0.0f, 1.0f)) << "the box round them";
+    EXPECT_FLOAT_EQ(shapes.m_vBoxes[4].m_v3Max[2], 1.0f);
+    CPolyShapes none;
+    g.mesh.DrawPoly(none, qSImDrawParams(), 0, true);
+    EXPECT_TRUE(none.m_vOutline.empty() && none.m_vBoxes.empty());
+}
 } // namespace DetourNavMeshGridTest

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <DetourNavMesh.h>
+
 #include <vector>
 
 namespace RebuildTaskSetTest
@@ -75,15 +77,17 @@ TEST_F(RebuildTaskSet, ResultsBuiltOnWorkersReplaceTheTilesInTheirDetourMesh)
     EXPECT_TRUE(HasPolyAt(8.0f, 4.0f));
     m_oBuilder.m_bWall = true;
     qCRebuildTaskSet set(4);
-    {
-        qCDetourOffMeshLink link;
-        link.SetEnds(qCVec3(2.0f, 0.0f, 2.0f), qCVec3(3.0f, 0.0f, 2.0f));
-        ASSERT_TRUE(m_oMesh.AddOffMeshLink(link));
-        for (u32 i = 0; i < 4; ++i)
-            set.SetTile(i, m_aTiles[i]);
-        // Links come and go on the main thread while the jobs run: this one is gone before they
-        // start, and they build from the batch's copy.
-    }
+    // Links a little above the floor: Recast's surface lies a cell or so over the triangles, and
+    // Detour drops a link that starts below it.
+    qCDetourOffMeshLink link, later;
+    link.SetEnds(qCVec3(2.0f, 0.2f, 2.0f), qCVec3(3.0f, 0.2f, 2.0f));
+    later.SetEnds(qCVec3(2.0f, 0.2f, 5.0f), qCVec3(3.0f, 0.2f, 5.0f));
+    ASSERT_TRUE(m_oMesh.AddOffMeshLink(link));
+    for (u32 i = 0; i < 4; ++i)
+        set.SetTile(i, m_aTiles[i]);
+    // Links come and go on the main thread while the jobs run: the jobs build from the batch's
+    // copy, without the one that came after.
+    ASSERT_TRUE(m_oMesh.AddOffMeshLink(later));
 
     qCTaskScheduler scheduler;
     qSThreadParams worker;
@@ -107,6 +111,8 @@ TEST_F(RebuildTaskSet, ResultsBuiltOnWorkersReplaceTheTilesInTheirDetourMesh)
     EXPECT_TRUE(HasPolyAt(4.0f, 4.0f));
     for (const qCDetourMeshTile& tile : m_aTiles)
         EXPECT_TRUE(tile.m_bAddedToDetour && tile.GetDataSize() > 0);
+    const auto* header = reinterpret_cast<const dtMeshHeader*>(m_aTiles[0].GetData());
+    EXPECT_EQ(header->offMeshConCount, 1) << "the links held at submission";
 }
 
 TEST_F(RebuildTaskSet, AnEmptyInputTakesTheTilesPolygonsOut)
