@@ -1,8 +1,9 @@
 // The entity-UI sample level's objects ("Game\Sample_EntityUi.level.ot", written by qrsc mklevels):
 // an entity whose game UI component puts a small screen in the "GameUi" layer, kept over a point
 // above the entity: a label showing a counter's filling ratio in percent, a linear gauge filled by
-// the same ratio, and a button. The counter starts at 1 of 4; each fresh press of G, seen by the
-// level's input tester, posts "COUNTER_INC" to the entity, which raises the ratio by a quarter.
+// the same ratio, and a game button. The counter starts at 1 of 4; each fresh press of G, seen by the
+// level's input tester, posts "COUNTER_INC" to the entity, which raises the ratio by a quarter. A
+// button UI component drives the screen's game button; a render-to-texture component stays idle.
 #include "SampleEntities.h"
 #include "SampleUiDesc.h"
 
@@ -12,11 +13,13 @@
 #include "game_framework/GameTest.h"
 #include "game_framework/InputKeys.h"
 #include "game_objects/Timer.h"
-#include "ui/elements/ButtonDesc.h"
+#include "ui/elements/GameButtonDesc.h"
 #include "ui/elements/LabelDesc.h"
+#include "ui/entity_ui/EntityCpntButtonUi.h"
 #include "ui/entity_ui/EntityCpntGameUi.h"
 #include "ui/entity_ui/EntityCpntGaugeUi.h"
 #include "ui/entity_ui/EntityCpntLabelUi.h"
+#include "ui/entity_ui/EntityCpntRenderUiToTexture.h"
 #include "ui/entity_ui/Gauge.h"
 
 void AddEntityUiSampleObjects(qCGameLevel& level);
@@ -53,7 +56,8 @@ void BuildScreen(qC2dElementDesc& root)
     gauge->m_acColors[qCUIGauge::Back] = {0.1f, 0.1f, 0.4f, 1.0f};
     gauge->m_acColors[qCUIGauge::Primary] = {0.0f, 1.0f, 0.0f, 1.0f};
     root.AddChild(gauge);
-    auto* button = Place(new qC2dButtonDesc(), "Button", 0.5f, 0.9f, 0.3f, 0.2f);
+    auto* button = Place(new qCUIGameButtonDesc(), "Button", 0.5f, 0.9f, 0.3f, 0.2f);
+    button->m_sRawText = qCTString<>("Raise");
     root.AddChild(button);
 }
 } // namespace
@@ -81,6 +85,13 @@ void AddEntityUiSampleObjects(qCGameLevel& level)
     auto* gauge = AddCpnt<qCEntityCpntGaugeUiSettings>(entity, "ValueGauge", true);
     gauge->m_sWindowName = qCTString<>("Gauge");
     gauge->m_oValue.SetSource(qCTStringRef<qChar>(kCounterName), i32(qCEntityCpntCounter::kRatioValueId));
+
+    // The screen's game button publishes its state; a small off-screen texture stays idle.
+    auto* button = AddCpnt<qCEntityCpntButtonUiSettings>(entity, "RaiseButton", true);
+    button->m_sWindowName = qCTString<>("Button");
+    auto* texture = AddCpnt<qCEntityCpntRenderUiToTextureSettings>(entity, "Snapshot", false);
+    texture->m_uWidth = 64;
+    texture->m_uHeight = 64;
 
     // Every frame the input tester looks at G; a fresh press raises the counter and is logged.
     auto* timer = new qCTimerGo();

@@ -72,6 +72,8 @@ TEST(EntityUiClasses, RegisteredIdsLabelsVersionsCategoriesAndOrder)
         {"qCEntityCpntNavigableZoneUi", 309887369u, "", 0},
         {"qCEntityCpntNavigableListenerUiSettings", 311178986u, "NavigableListener Ui", 0},
         {"qCEntityCpntNavigableListenerUi", 311178976u, "", 0},
+        {"qCEntityCpntInputUiSettings", 308744803u, "Input Ui", 0},
+        {"qCEntityCpntInputUi", 308744805u, "", 0},
     };
     for (const Row& row : rows)
     {

@@ -1,5 +1,6 @@
 #include "ui/entity_ui/EntityCpntButtonUi.h"
 #include "ui/entity_ui/EntityCpntGameUi.h"
+#include "ui/entity_ui/EntityCpntInputUi.h"
 #include "ui/entity_ui/EntityCpntNavigableListenerUi.h"
 #include "ui/entity_ui/EntityCpntNavigableZoneUi.h"
 #include "ui/entity_ui/EntityCpntGaugeUi.h"
@@ -13,6 +14,7 @@
 #include "serialisation/RecordingSerializerTestSupport.h"
 #include "ui/elements/GameButtonDesc.h"
 #include "ui/elements/LabelDesc.h"
+#include "ui/localisation/InputDisplay.h"
 #include "ui/elements/PictureDesc.h"
 #include "ui/elements/ScrollDesc.h"
 
@@ -879,4 +881,25 @@ TEST(EntityNavigationUiSettings, ZoneEnablingFromVersionFiveListenerPickersAlway
     qCEntityCpntNavigableListenerUiSettings read;
     ASSERT_TRUE(loader.SerializeRoot(&read, "Root"));
     EXPECT_EQ(read.m_oValidateCpnt.m_oMainId.GetId(), listener.m_oValidateCpnt.m_oMainId.GetId());
+}
+
+// The action name goes to the first input display on activation; each new value replaces it.
+TEST_F(EntityWindowUiTest, InputNamesTheDisplaysAction)
+{
+    m_oGameUi.m_oRootDesc.AddNewChild(qCUIGameInputDisplayDesc::GetStaticMetaClass())->m_sName = qCTString<>("Prompt");
+    qCEntityCpntInputUiSettings input;
+    input.m_oActionName.m_oDefault.SetString("UI_Validate"_qs);
+    qCTVector<qIEntityCpntSettings*> settings;
+    settings.Append(&input);
+    settings.Append(&m_oGameUi);
+    m_pEntity = std::make_unique<qCEntity>(&m_oScene);
+    m_pEntity->Build(settings);
+    m_pEntity->EnterScene();
+    auto* cpnt = static_cast<qCEntityCpntInputUi*>(m_pEntity->FindCpnt(qCEntityCpntInputUi::GetStaticMetaClass()));
+    ASSERT_NE(cpnt->GetInputDisplay(), nullptr);
+    EXPECT_TRUE(cpnt->GetInputDisplay()->m_sActionName.IsEmpty()) << "inactive: nothing yet";
+    cpnt->Activate();
+    EXPECT_EQ(cpnt->GetInputDisplay()->m_sActionName, qCTString<>("UI_Validate"));
+    cpnt->SetActionName(qCEntityValueUnion(qCTStringRef<qChar>("UI_Back"_qs)));
+    EXPECT_EQ(cpnt->GetInputDisplay()->m_sActionName, qCTString<>("UI_Back"));
 }
