@@ -190,8 +190,7 @@ void qCTkRootGs::Enter(const qSTime& time)
     }
     qCGameStateStack::SetLogChanges(true);
     qCConsolesRootGs::Enter(time);
-    for (qCInputKeyAction& key : m_aMessageKeys)
-        key.Register();
+    qTkUiResources::ReportMissing();
     SetUpFrontDoor();
     m_oScene.TimedStartGame();
     m_iFrontPhase = Front_Splashes;
@@ -227,6 +226,15 @@ void qCTkRootGs::SetUpFrontDoor()
 
 void qCTkRootGs::OnMessagePause(u32 open)
 {
+    // The messages' keys take their keys only while one is open: play keeps them otherwise.
+    m_iOpenMessages += open ? 1 : -1;
+    for (qCInputKeyAction& key : m_aMessageKeys)
+        if (m_iOpenMessages > 0 && !key.IsRegistered())
+            key.Register();
+        else if (m_iOpenMessages <= 0 && key.IsRegistered())
+            key.Unregister();
+    if (m_iOpenMessages < 0)
+        m_iOpenMessages = 0;
     // Menus that pause the game themselves keep it as it is.
     if (GetStack() && (GetStack()->FindStateOfKind(qCTkMainMenuGs::GetStaticMetaClass()) || !m_pRootLevel))
         return;

@@ -119,8 +119,9 @@ private:
     i32 m_iFrontPhase = Front_Splashes;
     qCTkLoadingScreen m_oBootLoading;
     qCTkLoadingScreen m_oDataLoading;
-    // The modal messages' keys: validate, cancel, up, down, left, right; registered only on the
-    // front door, where nothing plays under them.
+    // The modal messages' keys: validate, cancel, up, down, left, right; registered only while a
+    // message is open.
     qCInputKeyAction m_aMessageKeys[6];
+    i32 m_iOpenMessages = 0;
     static inline qCTkRootGs* s_pInstance = nullptr;
 };

@@ -277,12 +277,19 @@ void qCTkMainMenuGs::OnQuitAnswer(qCModalSystemMessageGs*, bool yes)
 
 void qCTkMainMenuGs::OnCovered(const qSTime&)
 {
+    // The states above (play) have the menu's keys meanwhile.
+    for (qCGameStateInputKeyAction* action : {&m_oUp, &m_oDown, &m_oValidate})
+        if (action->IsRegistered())
+            action->Unregister();
     if (qCUIWindow* window = m_oHolder.GetWindow(); window && !m_bQuitAsked)
         window->Show(false, false);
 }
 
 void qCTkMainMenuGs::OnUncovered(const qSTime&)
 {
+    for (qCGameStateInputKeyAction* action : {&m_oUp, &m_oDown, &m_oValidate})
+        if (!action->IsRegistered())
+            action->Register();
     if (qCUIWindow* window = m_oHolder.GetWindow())
     {
         window->Show(true, false);

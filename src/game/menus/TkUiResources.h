@@ -29,6 +29,10 @@ const qSResourcePath& GetEngagementLevel();
 const qSResourcePath& GetEngagementModalLevel();
 const qSResourcePath& GetNowSavingLevel();
 const qSResourcePath& GetLoadingScreenLevel();
+// Every resource the game's screens name, typed and plain, in one list.
+const qSResourcePath* GetAll(u32& count);
+// Lists once, at Warning, those whose file is missing; the count of missing ones.
+u32 ReportMissing();
 // The menus' sentences ("Texts\Menus.csv").
 inline constexpr const char* kTextArchive = "Texts";
 inline constexpr const char* kTextFile = "Menus.csv";

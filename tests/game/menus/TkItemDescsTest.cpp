@@ -1,7 +1,13 @@
 // The level settings and loading-level items through the object binary format: an item stored at
 // class version 1.0 keeps the defaults of everything added later, and the loading-level item keeps
-// its references' stored order.
+// its references' stored order. A disabled case writes the level fuzz corpora's seeds.
 #include "game/menus/TkItemDescs.h"
+
+#include "game/core/TkRootSettingsGo.h"
+#include "game_framework/GameLevel.h"
+#include "game_framework/LevelFile.h"
+#include "game_framework/LevelIdentifier.h"
+#include "game_framework/LevelLink.h"
 
 #include "meta/MetaClass.h"
 #include "meta/MetaTestSupport.h"
@@ -9,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 TEST(TkItemDescs, AnItemOfVersionOneZeroKeepsTheLaterMembersDefaults)
@@ -70,4 +77,40 @@ TEST(TkItemDescs, ALoadingLevelItemRoundTripsItsThreeReferences)
     ASSERT_NE(level, std::string::npos);
     EXPECT_LT(loading, level);
     EXPECT_LT(level, inGame);
+}
+
+// Run by hand with --gtest_also_run_disabled_tests and Q_SEED_DIR set: one text and one binary
+// level per minor of the level settings item, held by a root settings object with a loading-level
+// item.
+TEST(TkItemDescs, DISABLED_WriteFuzzSeeds)
+{
+    EnsureMetaStarted();
+    const char* dir = std::getenv("Q_SEED_DIR");
+    ASSERT_NE(dir, nullptr);
+    auto* meta = static_cast<qCMetaClass*>(const_cast<qIMetaClass*>(qCTkLevelSettingsItemDesc::GetStaticMetaClass()));
+    for (u16 minor = 0; minor <= qCTkLevelSettingsItemDesc::kVersionMinor; ++minor)
+    {
+        qCGameLevel level;
+        auto* root = new qCTkRootSettingsGo();
+        root->SetName("Tk Root Settings"_qs);
+        qCTkLevelSettingsItemDesc& item = root->GetLevel(0);
+        item.m_oLevelRef.Set("Levels"_qs, "Game\\Sample_Player.level.ot"_qs);
+        item.m_PictureLoading.Set("Ui"_qs, "Splash.png"_qs);
+        item.m_iCurrencyMax = 3;
+        item.m_bCanBeLoaded = true;
+        item.m_vLevelToPreload.Append(qCResourceRef("Levels"_qs, "Game\\Game_Sub.level.ot"_qs));
+        qCTkLoadingLevelItemDesc loading;
+        loading.m_sLevelPath.Set("Levels"_qs, "Game\\Sample_Player.level.ot"_qs);
+        loading.m_rLoadingPic.Set("Ui"_qs, "Splash.png"_qs);
+        root->m_vLoadingLevels.Append(loading);
+        level.AddGameObject(root);
+        const std::string base = std::string(dir) + "/Tk_LevelItems_1_" + std::to_string(minor);
+        qCGameLevelIdentifier identifier;
+        qCGameLevelLinks links;
+        meta->SetVersion(1, minor);
+        const bool ok = WriteLevelTextFile(&level, (base + ".level.ot").c_str(), false, &identifier, &links) &&
+                        WriteLevelBinaryFile(&level, (base + ".level.ob").c_str(), false, &identifier, &links);
+        meta->SetVersion(qCTkLevelSettingsItemDesc::kVersionMajor, qCTkLevelSettingsItemDesc::kVersionMinor);
+        ASSERT_TRUE(ok) << minor;
+    }
 }
