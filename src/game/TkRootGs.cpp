@@ -336,13 +336,12 @@ void qCTkRootGs::OnUncovering(const qSTime& time)
             MarkClosing();
         return;
     }
+    // After start-up the base closes the root when the state on it leaves (not when a second
+    // engagement request closed it).
     const bool menuLeaving = GetChild() && GetChild()->GetMetaClass() == qCTkMainMenuGs::GetStaticMetaClass();
     qCConsolesRootGs::OnUncovering(time);
-    if (menuLeaving)
-    {
+    if (menuLeaving && IsClosing())
         qLogInfo("Root: the main menu closed; the game ends");
-        MarkClosing();
-    }
 }
 
 void qCTkRootGs::Update(const qSTime& time)

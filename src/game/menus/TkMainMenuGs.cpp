@@ -230,6 +230,13 @@ void qCTkMainMenuGs::Activate(u32 row)
 {
     if (!IsActive() || GetPendingChild() || IsClosing() || !IsRowAvailable(row))
         return;
+    // A greyed row refuses.
+    if (row == Row_Load && !m_bAnySave)
+    {
+        qTkMenus::PlayUiEffect(21);
+        qLogInfo("Main menu: row %s is disabled", GetRowName(row));
+        return;
+    }
     qTkMenus::PlayUiEffect(1);
     qLogInfo("Main menu: row %s validated", GetRowName(row));
     switch (row)

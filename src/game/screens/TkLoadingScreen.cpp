@@ -133,6 +133,7 @@ void qCTkLoadingScreen::Show(f32 fadeIn, bool manualFinish)
     m_bFinished = false;
     m_bSkipNextRender = false;
     m_fShownTime = 0.0f;
+    m_uHookCalls = 0;
     qLogInfo("Loading screen (%s): shown, fade %.2f s, %s finish", m_pName, double(fadeIn),
              manualFinish ? "manual" : "timed");
     qTkMenuMusic::StartLoadingMusic(m_pScene);
@@ -226,6 +227,7 @@ void qCTkLoadingScreen::RenderLoadingFrame(const qIEngine::qSLoadingProgressDraw
 {
     if (!GetWindow() || !m_bActive)
         return;
+    ++m_uHookCalls;
     f32 dt = 1e-6f * f32(frame.m_iSincePrevious);
     if (dt > kMaxRenderStep)
         dt = kMaxRenderStep;
@@ -305,10 +307,11 @@ void qCTkLoadingScreen::Finish()
     m_bFinished = true;
     m_bSkipNextRender = true;
     RemoveHook();
+    qLogInfo("Loading screen (%s): finished, drawn %u times during the load, gauge at %.2f", m_pName, m_uHookCalls,
+             double(m_pGauge ? m_pGauge->m_fPrimaryFill : 0.0f));
     if (m_pGauge && m_bShowProgress)
         m_pGauge->m_fPrimaryFill = 1.0f;
     m_bActive = false;
-    qLogInfo("Loading screen (%s): finished", m_pName);
     // The base fades the window out and tells the owner.
     Hide();
     if (m_bFadeOutAfterFinish)

@@ -63,6 +63,7 @@ public:
     bool IsLoadStarted() const { return m_bLoadStarted; }
     bool IsHookRegistered() const { return m_bHookRegistered; }
     f32 GetStartDelay() const { return m_fStartDelay; }
+    u32 GetHookCalls() const { return m_uHookCalls; }
     u32 GetShownIconFrame() const { return m_uShownIconFrame; }
     f32 GetIconStepTimer() const { return m_fIconStepTimer; }
     f32 GetIconPauseTimer() const { return m_fIconPauseTimer; }
@@ -116,6 +117,8 @@ private:
     bool m_bSkipNextRender = false;
     f32 m_fShownTime = 0.0f;
     f32 m_fStartDelay = 0.0f;
+    // Hook calls since Show (reported at Finish).
+    u32 m_uHookCalls = 0;
     const qCTkRootSettingsGo* m_pRootSettings = nullptr;
     static inline bool s_bShowLoadingAtOnce = false;
 };
