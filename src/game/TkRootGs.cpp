@@ -170,8 +170,8 @@ void qCTkRootGs::Enter(const qSTime& time)
     const qSApplicationArgs* args = qSApplicationArgs::GetInstance();
     // The program's own start (an engine with its main window) goes through the front door; a root
     // made without one (tools, tests) loads the root level at once, as "-skipmenus" does.
-    m_bFrontDoor = qIEngine::HasInstance() && qIEngine::GetInstance()->GetMainWindow() &&
-                   !FindArgumentValue(args, "-skipmenus") &&
+    const bool program = qIEngine::HasInstance() && qIEngine::GetInstance()->GetMainWindow();
+    m_bFrontDoor = (program || s_bFrontDoorWithoutWindow) && !FindArgumentValue(args, "-skipmenus") &&
                    !FindArgumentValue(args, "-withlevel=");
     m_uFrames = 0;
     m_bStartLevelRequested = false;

@@ -66,6 +66,8 @@ public:
 
     // Whether this run goes through the front door (else the root level loads at Enter).
     bool IsFrontDoor() const { return m_bFrontDoor; }
+    // Roots entered without a main window (tests) take the front door too while set.
+    static void SetFrontDoorWithoutWindow(bool on) { s_bFrontDoorWithoutWindow = on; }
     i32 GetFrontPhase() const { return m_iFrontPhase; }
     qCTkLoadingScreen& GetBootLoadingScreen() { return m_oBootLoading; }
     qCTkLoadingScreen& GetDataLoadingScreen() { return m_oDataLoading; }
@@ -124,4 +126,5 @@ private:
     qCInputKeyAction m_aMessageKeys[6];
     i32 m_iOpenMessages = 0;
     static inline qCTkRootGs* s_pInstance = nullptr;
+    static inline bool s_bFrontDoorWithoutWindow = false;
 };
