@@ -12,6 +12,7 @@
 #include "game_framework/InputKeys.h"
 #include "ui/game_states/GameUiDesktop.h"
 #include "ui/game_states/ModalMessageGs.h"
+#include "ui/toolkit/UILabel.h"
 #include "ui/toolkit/UIWindow.h"
 #include "app/CommandLine.h"
 #include "app/Engine.h"
@@ -281,6 +282,15 @@ void qCTkRootGs::OnDataShown(const qSLoadingScreenArgs&)
         saves->SetLoaded(true);
     m_iFrontPhase = Front_MainMenu;
     qLogInfo("Root: front door at %s", kFrontPhaseNames[m_iFrontPhase]);
+    // Without its description the indicator stays off.
+    if (!m_oNowSavingHolder.IsLoaded() &&
+        m_oNowSavingHolder.Load(&m_oScene, qTkUiResources::GetNowSavingLevel(), FindLayer(qTkUiResources::kNowSavingLayer),
+                                GetLayerRect()))
+    {
+        qCUIWindow* window = m_oNowSavingHolder.GetWindow();
+        window->Show(false, true);
+        m_oNowSaving.Bind(window, window->FindDescendantOf<qCUILabel>("SAVE_ICON_LABEL"_qs));
+    }
     if (!GetChild() && !GetPendingChild())
         PushChild(new qCTkMainMenuGs());
     m_oDataLoading.Stop();
@@ -388,6 +398,9 @@ void qCTkRootGs::Leave(const qSTime& time)
     m_pRootLevel = nullptr;
     m_oBootLoading.Unload();
     m_oDataLoading.Unload();
+    m_oNowSaving.Bind(nullptr, nullptr);
+    if (m_oNowSavingHolder.IsLoaded())
+        m_oNowSavingHolder.Unload();
     m_oDebugView.Detach();
     m_oScenePass.Detach();
     if (qCRenderPipeline* pipeline = MainPipeline(); pipeline && pipeline == m_pScenePipeline)
@@ -418,6 +431,7 @@ void qCTkRootGs::PostUpdate(const qSTime& time)
         qCConsolesRootGs::PostUpdate(time);
         ShowEngagementLogo();
         FrontPhaseStep(time);
+        m_oNowSaving.Update(time.m_fElapsed);
     }
     else
         GetSavesManager().Update(time);

@@ -17,6 +17,7 @@
 #include "app/TimedScreenshots.h"
 #include "game/TkDebugView.h"
 #include "game/core/TkGameScene.h"
+#include "game/menus/TkNowSaving.h"
 #include "game/screens/TkLoadingScreen.h"
 #include "game_framework/InputKeyAction.h"
 #include "render/SceneObjectsPass.h"
@@ -71,6 +72,8 @@ public:
     i32 GetFrontPhase() const { return m_iFrontPhase; }
     qCTkLoadingScreen& GetBootLoadingScreen() { return m_oBootLoading; }
     qCTkLoadingScreen& GetDataLoadingScreen() { return m_oDataLoading; }
+    // The now-saving indicator the saves' callbacks show and hide.
+    qCTkNowSaving& GetNowSaving() { return m_oNowSaving; }
     // The UI layer of that id on the game UI desktop; the desktop's main area when it lacks it, the
     // first root window without a desktop.
     static qCUIWindow* FindLayer(u32 id);
@@ -121,6 +124,8 @@ private:
     i32 m_iFrontPhase = Front_Splashes;
     qCTkLoadingScreen m_oBootLoading;
     qCTkLoadingScreen m_oDataLoading;
+    qC2dWindowDescHolder m_oNowSavingHolder;
+    qCTkNowSaving m_oNowSaving;
     // The modal messages' keys: validate, cancel, up, down, left, right; registered only while a
     // message is open.
     qCInputKeyAction m_aMessageKeys[6];

@@ -1,6 +1,6 @@
 // qrsc mkmenus <root>: writes the game's front-door screens into the root's "Ui" archive: the
 // loading screen (background, six-frame icon, progress gauge, zone name, auto-save text), the
-// engagement screen, the main menu with its seven rows (each an above, main and below variant; the
+// engagement screen, the now-saving indicator, the main menu with its seven rows (each an above, main and below variant; the
 // main one holds the "BUTTON", the "LABEL" and the "SELECTED" marker), its background level, and
 // the system message with its OK and cancel buttons and its prompts. Texts are "Texts\Menus.csv".
 #include "SampleRoot.h"
@@ -76,6 +76,13 @@ void FillLoadingScreen(qC2dElementDesc& r)
     r.AddChild(Text("LOADING_TITLE", "LOADING_Title", 0.3f, 0.4f, 0.4f, 0.15f, 0.1f));
     r.AddChild(Text("AUTO_SAVE_MSG", "LOADING_AutoSave", 0.05f, 0.02f, 0.9f, 0.08f, 0.04f));
     r.AddChild(Text("DEBUG_TIMER", nullptr, 0.0f, 0.9f, 0.3f, 0.1f));
+}
+
+void FillNowSaving(qC2dElementDesc& r)
+{
+    qC2dPictureDesc* icon = SamplePanel("SAVE_ICON", 0.86f, 0.04f, 0.1f, 0.08f, kIconColour);
+    icon->AddChild(Text("SAVE_ICON_LABEL", nullptr, 0.0f, 0.0f, 1.0f, 1.0f, 0.05f));
+    r.AddChild(icon);
 }
 
 void FillEngagement(qC2dElementDesc& r)
@@ -186,6 +193,7 @@ int MakeMenus(int argc, char** argv)
                    WriteScreen(root, "Menus\\EngagementUiDesc.level.ot", "Menus_Engagement", &FillEngagement) &&
                    WriteScreen(root, "Menus\\MainMenu.level.ot", "Menus_MainMenu", &FillMainMenu) &&
                    WriteScreen(root, "Menus\\SystemMessageUiDesc.level.ot", "Menus_SystemMessage", &FillSystemMessage) &&
+                   WriteScreen(root, "Menus\\NowSavingUiDesc.level.ot", "Menus_NowSaving", &FillNowSaving) &&
                    WriteSampleRootLevel(root, "Ui", "Menus\\MainMenuBackground.level.ot", background, "Menus",
                                         "Menus_MainMenuBackground", "Ui", "mkmenus")
                ? 0

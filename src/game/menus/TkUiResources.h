@@ -16,6 +16,7 @@ namespace qTkUiResources
 // The game's UI layers by id.
 inline constexpr u32 kMenuLayer = 0x137A982Eu;
 inline constexpr u32 kWarnMessageLayer = 0x137A9830u;
+inline constexpr u32 kNowSavingLayer = 0x137A9831u;
 // The menus' keys come before the game's own actions on the same keys.
 inline constexpr u32 kMenuKeyPriority = 1000;
 inline constexpr u32 kSplashCount = 4;
